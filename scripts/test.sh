@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Sets up a fresh machine, builds everything and runs every test: the unit
+# tests, the tests that need a display (under Xvfb), the unit tests again
+# with AddressSanitizer and UndefinedBehaviorSanitizer, and a short run of
+# each fuzz target.
+set -euo pipefail
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+bash "$ROOT/scripts/setup.sh"
+
+JOBS="${JOBS:-$(nproc)}"
+GEN=()
+if command -v ninja >/dev/null; then GEN=(-G Ninja); fi
+FUZZ_SECONDS="${FUZZ_SECONDS:-10}"
+
+echo "== build"
+cmake -S "$ROOT" -B "$ROOT/build" "${GEN[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$ROOT/build" -j "$JOBS"
+
+echo "== unit tests"
+(cd "$ROOT/build" && ctest -L unit -j "$JOBS" --output-on-failure --timeout 300)
+
+echo "== tests under Xvfb"
+(cd "$ROOT/build" && LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1920x1080x24" \
+  ctest -L x11 --output-on-failure --timeout 300 --no-tests=ignore)
+
+echo "== script-driven suites"
+(cd "$ROOT/build" && ctest -L suite -j "$JOBS" --output-on-failure --timeout 300 --no-tests=ignore)
+
+echo "== unit tests with sanitizers"
+cmake -S "$ROOT" -B "$ROOT/build-asan" "${GEN[@]}" -DCMAKE_BUILD_TYPE=Debug \
+  -DDENDRELL_SANITIZE=ON -DDENDRELL_BENCH=OFF -DCMAKE_CXX_FLAGS="-O1"
+cmake --build "$ROOT/build-asan" -j "$JOBS" --target unit_tests
+(cd "$ROOT/build-asan" && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest -L unit -j "$JOBS" --output-on-failure --timeout 600)
+
+echo "== fuzz targets, ${FUZZ_SECONDS}s each"
+CC=clang CXX=clang++ cmake -S "$ROOT" -B "$ROOT/build-fuzz" "${GEN[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DDENDRELL_FUZZ=ON -DDENDRELL_BENCH=OFF
+cmake --build "$ROOT/build-fuzz" -j "$JOBS" --target fuzz_all
+shopt -s nullglob
+for f in "$ROOT"/build-fuzz/fuzz/fuzz_*; do
+  [ -x "$f" ] || continue
+  name="$(basename "$f")"
+  corpus="$ROOT/fuzz/corpus/${name#fuzz_}"
+  work="$(mktemp -d)"
+  args=("$work")
+  if [ -d "$corpus" ]; then args+=("$corpus"); fi
+  echo "-- $name"
+  "$f" -max_total_time="$FUZZ_SECONDS" -rss_limit_mb=2048 -print_final_stats=0 "${args[@]}" 2>&1 | tail -n 3
+  rm -rf "$work"
+done
+echo "== all tests done"

@@ -1,0 +1,11 @@
+#pragma once
+#include <functional>
+#include <string>
+
+// The one way the process ends on an impossible state: the message on
+// standard output, the hook (the run log keeps it as a crash log), exit 255.
+// An empty message is the quiet end: exit code 0.
+[[noreturn]] void Fatal(const std::string& message);
+
+// Called by Fatal before the process exits, with the message.
+void SetFatalHook(std::function<void(const std::string&)> hook);

@@ -1,0 +1,19 @@
+#pragma once
+#include <cstdint>
+
+// The game's one shared random generator: a 32-bit linear congruential
+// sequence (seed * 1664525 + 1013904223). Everything that draws random
+// numbers draws from it, so the order of draws is behaviour.
+namespace GameRandom {
+
+// The seed is 1234 until start-up replaces it; tests set their own.
+void SetSeed(uint32_t seed);
+uint32_t Seed();
+
+// Advances the seed and returns the new seed's upper 24 bits / 2^24, in [0, 1).
+float Next();
+
+// a + (b - a) * Next().
+float Range(float a, float b);
+
+}  // namespace GameRandom

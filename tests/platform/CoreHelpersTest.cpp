@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "platform/Fatal.h"
+#include "platform/Numbers.h"
+#include "platform/Random.h"
+
+TEST(NumberText, FormsOfNumbers) {
+  struct Case { double in; const char* out; };
+  const Case cases[] = {
+      {60.0f, "60.0"}, {0.5f, "0.5"}, {0.1f, "0.10000000149011612"},
+      {-3.0f, "-3.0"}, {1e20, "1e+20"}, {0.0, "0.0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NumberText(c.in), c.out) << c.in;
+}
+
+TEST(ToIntChecked, NanAndRangesSaturate) {
+  EXPECT_EQ(ToIntChecked(std::nan("")), 0);
+  EXPECT_EQ(ToIntChecked(1e300), 2147483647);
+  EXPECT_EQ(ToIntChecked(-1e300), -2147483647 - 1);
+  EXPECT_EQ(ToIntChecked(std::numeric_limits<double>::infinity()), 2147483647);
+  EXPECT_EQ(ToIntChecked(-2.9), -2);
+  EXPECT_EQ(ToIntChecked(2.9), 2);
+}
+
+TEST(GameRandom, SequenceFollowsTheGenerator) {
+  GameRandom::SetSeed(1234);
+  float first = GameRandom::Next();
+  uint32_t expected = 1234u * 1664525u + 1013904223u;
+  EXPECT_EQ(GameRandom::Seed(), expected);
+  EXPECT_FLOAT_EQ(first, static_cast<float>(expected >> 8) / 16777216.0f);
+  for (int i = 0; i < 1000; ++i) {
+    float v = GameRandom::Range(2.0f, 5.0f);
+    EXPECT_GE(v, 2.0f);
+    EXPECT_LT(v, 5.0f);
+  }
+}
+
+TEST(FatalDeathTest, MessageAndExitCode) {
+  EXPECT_EXIT(Fatal("BAD THING"), testing::ExitedWithCode(255), "");
+  EXPECT_EXIT(Fatal(""), testing::ExitedWithCode(0), "");
+}
