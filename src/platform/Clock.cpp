@@ -1,0 +1,33 @@
+#include "platform/Clock.h"
+
+#include <chrono>
+#include <ctime>
+
+namespace {
+int64_t SteadyNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+IClock* installed = nullptr;
+}  // namespace
+
+SystemClock::SystemClock() : startNs_(SteadyNs()) {}
+
+int64_t SystemClock::MonotonicMs() const { return (SteadyNs() - startNs_) / 1000000; }
+
+DateTime SystemClock::LocalNow() const {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return DateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                  local.tm_hour,        local.tm_min,     local.tm_sec};
+}
+
+IClock& GameClock() {
+  static SystemClock system;
+  return installed ? *installed : system;
+}
+
+void SetGameClock(IClock* clock) { installed = clock; }

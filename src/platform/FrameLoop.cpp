@@ -1,0 +1,213 @@
+#include "platform/FrameLoop.h"
+
+#include <epoxy/gl.h>
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include <csignal>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/Clock.h"
+#include "platform/Fatal.h"
+#include "platform/InputState.h"
+#include "platform/KeyTable.h"
+
+namespace {
+
+volatile std::sig_atomic_t termRequested = 0;
+void OnTerm(int) { termRequested = 1; }
+
+std::string& LastGlfwError() {
+  static std::string text;
+  return text;
+}
+void OnGlfwError(int, const char* description) { LastGlfwError() = description ? description : ""; }
+
+class GlfwWindow : public IDeviceWindow {
+ public:
+  explicit GlfwWindow(GLFWwindow* window) : window_(window) {}
+
+  int Width() const override { return FramebufferSize().first; }
+  int Height() const override { return FramebufferSize().second; }
+  int DesktopWidth() const override { return Desktop().first; }
+  int DesktopHeight() const override { return Desktop().second; }
+
+  void SetWindow(int width, int height, int flags) override {
+    if (width < 1 || height < 1) return;
+    GLFWmonitor* primary = glfwGetPrimaryMonitor();
+    if ((flags & kWindowFullscreen) && primary) {
+      glfwSetWindowMonitor(window_, primary, 0, 0, width, height, GLFW_DONT_CARE);
+      return;
+    }
+    glfwSetWindowAttrib(window_, GLFW_RESIZABLE, (flags & kWindowResizable) ? GLFW_TRUE : GLFW_FALSE);
+    glfwSetWindowAttrib(window_, GLFW_DECORATED, (flags & kWindowDecorated) ? GLFW_TRUE : GLFW_FALSE);
+    if (glfwGetWindowMonitor(window_)) {
+      // Leaving full screen: a window centred on the desktop.
+      auto [dw, dh] = Desktop();
+      glfwSetWindowMonitor(window_, nullptr, (dw - width) / 2, (dh - height) / 2, width, height,
+                           GLFW_DONT_CARE);
+    } else {
+      glfwSetWindowSize(window_, width, height);
+    }
+  }
+
+ private:
+  std::pair<int, int> FramebufferSize() const {
+    int w = 0, h = 0;
+    glfwGetFramebufferSize(window_, &w, &h);
+    return {w, h};
+  }
+  std::pair<int, int> Desktop() const {
+    GLFWmonitor* primary = glfwGetPrimaryMonitor();
+    const GLFWvidmode* mode = primary ? glfwGetVideoMode(primary) : nullptr;
+    if (mode) return {mode->width, mode->height};
+    return FramebufferSize();
+  }
+
+  GLFWwindow* window_;
+};
+
+// Window-state changes seen while polling; handled after polling so that no
+// game handler runs inside a GLFW callback.
+enum class WindowEvent { Iconified, Restored, FocusGained };
+
+struct Callbacks {
+  std::vector<WindowEvent> pending;
+};
+
+Callbacks& CallbackState(GLFWwindow* window) {
+  return *static_cast<Callbacks*>(glfwGetWindowUserPointer(window));
+}
+
+void OnKey(GLFWwindow*, int key, int, int action, int) {
+  InputState& input = GameInput();
+  int code = KeyTable::FromGlfwKey(key);
+  if (action == GLFW_PRESS) input.KeyEvent(code, true);
+  if (action == GLFW_RELEASE) input.KeyEvent(code, false);
+  if (action == GLFW_PRESS || action == GLFW_REPEAT) {
+    int typed = KeyTable::TypedCodeFromGlfwKey(key);
+    if (typed) input.TypedChar(typed);
+  }
+}
+
+void OnChar(GLFWwindow*, unsigned int codepoint) {
+  GameInput().TypedChar(static_cast<int32_t>(codepoint));
+}
+
+void OnMouseButton(GLFWwindow*, int button, int action, int) {
+  int code = KeyTable::FromGlfwMouseButton(button);
+  if (action == GLFW_PRESS) GameInput().KeyEvent(code, true);
+  if (action == GLFW_RELEASE) GameInput().KeyEvent(code, false);
+}
+
+void OnCursor(GLFWwindow*, double x, double y) {
+  GameInput().MouseMoved(static_cast<float>(x), static_cast<float>(y));
+}
+
+void OnScroll(GLFWwindow*, double, double dy) { GameInput().WheelMoved(static_cast<float>(dy)); }
+
+void OnIconify(GLFWwindow* window, int iconified) {
+  CallbackState(window).pending.push_back(iconified ? WindowEvent::Iconified
+                                                    : WindowEvent::Restored);
+}
+
+void OnFocus(GLFWwindow* window, int focused) {
+  if (focused) CallbackState(window).pending.push_back(WindowEvent::FocusGained);
+}
+
+GLFWwindow* OpenWindow() {
+  glfwDefaultWindowHints();
+  glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+  GLFWwindow* window = glfwCreateWindow(FrameLoop::kStartWidth, FrameLoop::kStartHeight,
+                                        "dendrell", nullptr, nullptr);
+  if (window) return window;
+  // Some GLX set-ups offer no ES contexts; EGL usually does.
+  glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);
+  return glfwCreateWindow(FrameLoop::kStartWidth, FrameLoop::kStartHeight, "dendrell", nullptr,
+                          nullptr);
+}
+
+}  // namespace
+
+namespace FrameLoop {
+
+int Run(IApplication& app, SoundHooks sound) {
+  glfwSetErrorCallback(OnGlfwError);
+  if (!glfwInit()) {
+    Fatal("Cannot open the game window: no display available (" + LastGlfwError() + ")");
+  }
+  GLFWwindow* window = OpenWindow();
+  if (!window) {
+    std::string reason = LastGlfwError();
+    glfwTerminate();
+    Fatal("Cannot open the game window with an OpenGL ES 2.0 context (" + reason + ")");
+  }
+  glfwMakeContextCurrent(window);
+  glfwSwapInterval(1);
+
+  Callbacks callbacks;
+  glfwSetWindowUserPointer(window, &callbacks);
+  glfwSetKeyCallback(window, OnKey);
+  glfwSetCharCallback(window, OnChar);
+  glfwSetMouseButtonCallback(window, OnMouseButton);
+  glfwSetCursorPosCallback(window, OnCursor);
+  glfwSetScrollCallback(window, OnScroll);
+  glfwSetWindowIconifyCallback(window, OnIconify);
+  glfwSetWindowFocusCallback(window, OnFocus);
+
+  termRequested = 0;
+  struct sigaction term {}, previousTerm {};
+  term.sa_handler = OnTerm;
+  sigemptyset(&term.sa_mask);
+  sigaction(SIGTERM, &term, &previousTerm);
+
+  GameInput().Clear();
+  GlfwWindow device(window);
+  LoopCore core(app, GameClock(), device, GameInput(), std::move(sound));
+
+  while (!core.Closed()) {
+    // A suspended game waits for events instead of spinning; the timeout
+    // keeps SIGTERM noticed.
+    if (core.Suspended()) {
+      glfwWaitEventsTimeout(0.1);
+    } else {
+      glfwPollEvents();
+    }
+    for (WindowEvent event : callbacks.pending) {
+      if (event == WindowEvent::Iconified) core.Suspend();
+      else core.Resume();
+    }
+    callbacks.pending.clear();
+
+    if (termRequested || glfwWindowShouldClose(window)) {
+      termRequested = 0;
+      core.Close();
+      break;
+    }
+
+    core.Frame();
+    if (core.Suspended() || core.Closed()) continue;
+    auto before = std::chrono::steady_clock::now();
+    glfwSwapBuffers(window);
+    auto swapMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before);
+    // Where vertical sync is not honoured (software or virtual displays)
+    // the swap returns at once; wait for the next update instead of
+    // rendering frames nobody sees.
+    if (swapMs.count() < 1.0) {
+      double wait = core.NextUpdateMs() - static_cast<double>(GameClock().MonotonicMs());
+      if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(wait));
+    }
+  }
+
+  sigaction(SIGTERM, &previousTerm, nullptr);
+  glfwDestroyWindow(window);
+  glfwTerminate();
+  return 0;
+}
+
+}  // namespace FrameLoop

@@ -1,0 +1,52 @@
+#include "platform/InputState.h"
+
+void InputState::KeyEvent(int code, bool down) {
+  if (!Valid(code)) return;
+  if (down) {
+    if (held_[code] < 255) ++held_[code];
+    ++hits_[code];
+  } else if (held_[code] > 0) {
+    --held_[code];
+  }
+}
+
+void InputState::TypedChar(int32_t code) {
+  // A bounded queue: a stuck key between two slow updates cannot grow it
+  // without limit.
+  if (chars_.size() < 256) chars_.push_back(code);
+}
+
+void InputState::MouseMoved(float x, float y) {
+  mouseX_ = x;
+  mouseY_ = y;
+}
+
+void InputState::WheelMoved(float steps) { wheel_ += steps; }
+
+bool InputState::Down(int code) const { return Valid(code) && held_[code] > 0; }
+
+int InputState::Hits(int code) const { return Valid(code) ? hits_[code] : 0; }
+
+int32_t InputState::TakeChar() {
+  if (chars_.empty()) return 0;
+  int32_t code = chars_.front();
+  chars_.pop_front();
+  return code;
+}
+
+void InputState::EndUpdate() {
+  hits_.fill(0);
+  chars_.clear();
+}
+
+void InputState::Clear() {
+  held_.fill(0);
+  hits_.fill(0);
+  chars_.clear();
+  wheel_ = 0;
+}
+
+InputState& GameInput() {
+  static InputState input;
+  return input;
+}

@@ -1,0 +1,96 @@
+#include "platform/LoopCore.h"
+
+#include <algorithm>
+
+namespace {
+LoopCore* current = nullptr;
+}
+
+LoopCore::LoopCore(IApplication& app, IClock& clock, IDeviceWindow& window, InputState& input,
+                   SoundHooks sound)
+    : app_(app), clock_(clock), window_(window), input_(input), sound_(std::move(sound)),
+      previous_(current) {
+  current = this;
+}
+
+LoopCore::~LoopCore() {
+  if (current == this) current = previous_;
+}
+
+LoopCore* LoopCore::Current() { return current; }
+
+int LoopCore::Frame() {
+  if (!created_) {
+    // The first size is the window's opening size, not a resize.
+    width_ = window_.Width();
+    height_ = window_.Height();
+    created_ = true;
+    app_.OnCreate();
+    // Creation may take long; the schedule starts after it.
+    nextUpdateMs_ = static_cast<double>(clock_.MonotonicMs());
+  }
+  if (suspended_ || closed_) return 0;
+
+  const double now = static_cast<double>(clock_.MonotonicMs());
+  int updates = 0;
+  while (nextUpdateMs_ <= now && updates < kMaxUpdatesPerFrame && !suspended_ && !closed_) {
+    // Advance before the handler runs: an update that changes the rate
+    // restarts the schedule from its own new period.
+    nextUpdateMs_ += PeriodMs();
+    CheckResize();
+    app_.OnUpdate();
+    input_.EndUpdate();
+    ++updates;
+  }
+  // A backlog beyond the cap is dropped: the next update is one period away.
+  if (nextUpdateMs_ <= now) nextUpdateMs_ = now + PeriodMs();
+  if (suspended_ || closed_) return updates;
+
+  CheckResize();
+  app_.OnRender();
+  return updates;
+}
+
+void LoopCore::SetUpdateRate(int perSecond) {
+  rate_ = std::max(1, perSecond);
+  nextUpdateMs_ = static_cast<double>(clock_.MonotonicMs()) + PeriodMs();
+}
+
+void LoopCore::Suspend() {
+  if (!created_ || suspended_ || closed_) return;
+  suspended_ = true;
+  app_.OnSuspend();
+  if (sound_.pauseAll) sound_.pauseAll();
+}
+
+void LoopCore::Resume() {
+  if (!suspended_ || closed_) return;
+  suspended_ = false;
+  if (sound_.resumeAll) sound_.resumeAll();
+  app_.OnResume();
+  nextUpdateMs_ = static_cast<double>(clock_.MonotonicMs());
+}
+
+void LoopCore::Close() {
+  if (closed_) return;
+  closed_ = true;
+  // An application that was never created has nothing to save or close.
+  if (created_) app_.OnClose();
+}
+
+void LoopCore::Back() { app_.OnBack(); }
+
+void LoopCore::SetDeviceWindow(int width, int height, int flags) {
+  window_.SetWindow(width, height, flags);
+  width_ = window_.Width();
+  height_ = window_.Height();
+}
+
+void LoopCore::CheckResize() {
+  int w = window_.Width();
+  int h = window_.Height();
+  if (w == width_ && h == height_) return;
+  width_ = w;
+  height_ = h;
+  app_.OnResize();
+}

@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# The game started as a player starts it (its own copy in a fresh folder with
+# data/ beside it): it opens its window, and ends cleanly (exit 0, through
+# its close handler) on the window's close request and on SIGTERM. Without a
+# display it says so and fails. Argument: the build folder. Needs DISPLAY
+# (run under xvfb-run) for the first two cases.
+set -uo pipefail
+BUILD="$(cd "${1:?build folder}" && pwd)"
+HERE="$(cd "$(dirname "$0")" && pwd)"
+ROOT="$(cd "$HERE/../.." && pwd)"
+WORK="$(mktemp -d)"
+PID=""
+cleanup() {
+  if [ -n "$PID" ]; then kill -KILL "$PID" 2>/dev/null; fi
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*"; for f in "$WORK"/*.log; do [ -f "$f" ] && { echo "-- $f"; cat "$f"; }; done; exit 1; }
+
+# A copy, not a link: the game finds data/ and internal/ beside its own
+# executable as /proc/self/exe names it.
+cp "$BUILD/dendrell" "$WORK/dendrell"
+ln -s "$ROOT/data" "$WORK/data"
+
+start_game() {  # $1: log name
+  (cd "$WORK" && exec ./dendrell >"$WORK/$1.log" 2>&1) &
+  PID=$!
+  for _ in $(seq 1 100); do
+    grep -q "window opened" "$WORK/$1.log" 2>/dev/null && break
+    kill -0 "$PID" 2>/dev/null || fail "$1: the game ended before opening its window"
+    sleep 0.1
+  done
+  grep -q "window opened" "$WORK/$1.log" || fail "$1: no 'window opened' within 10 s"
+}
+
+wait_exit() {  # $1: log name; sets RC
+  for _ in $(seq 1 100); do
+    kill -0 "$PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$PID" 2>/dev/null && fail "$1: the game still runs 10 s after being asked to close"
+  wait "$PID"
+  RC=$?
+  PID=""
+}
+
+find_window() {  # prints the id of the game's window
+  local id=""
+  for _ in $(seq 1 50); do
+    id="$(xdotool search --name '^dendrell$' 2>/dev/null | head -n 1)"
+    [ -n "$id" ] && break
+    sleep 0.1
+  done
+  echo "$id"
+}
+
+if [ -z "${DISPLAY:-}" ]; then fail "no DISPLAY: run this under xvfb-run"; fi
+
+# 1. The window's close request, as a desktop sends it: a WM_DELETE_WINDOW
+# client message (see lib/close_request.py).
+start_game close
+[ -d "$WORK/internal" ] || fail "close: no internal/ folder beside the executable"
+WIN="$(find_window)"
+[ -n "$WIN" ] || fail "close: no window named dendrell"
+python3 "$HERE/lib/close_request.py" "$WIN" || fail "close: could not send the close request"
+wait_exit close
+[ "$RC" -eq 0 ] || fail "close: exit code $RC, expected 0"
+grep -q "window closed" "$WORK/close.log" || fail "close: the close handler did not run"
+echo "ok: close request ends the game with 0"
+
+# 2. SIGTERM goes through the same close handler.
+start_game term
+[ -n "$(find_window)" ] || fail "term: no window named dendrell"
+kill -TERM "$PID"
+wait_exit term
+[ "$RC" -eq 0 ] || fail "term: exit code $RC, expected 0"
+grep -q "window closed" "$WORK/term.log" || fail "term: the close handler did not run"
+echo "ok: SIGTERM ends the game with 0 through its close handler"
+
+# 3. No display: a clear message and a non-zero exit.
+(cd "$WORK" && env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 ./dendrell >"$WORK/nodisplay.log" 2>&1)
+RC=$?
+[ "$RC" -ne 0 ] || fail "nodisplay: exit code 0, expected non-zero"
+[ "$RC" -ne 124 ] || fail "nodisplay: the game hung without a display"
+grep -q "Cannot open the game window: no display" "$WORK/nodisplay.log" ||
+  fail "nodisplay: no clear message"
+echo "ok: no display gives a message and exit code $RC"
