@@ -72,7 +72,7 @@ class GlfwWindow : public IDeviceWindow {
 
 // Window-state changes seen while polling; handled after polling so that no
 // game handler runs inside a GLFW callback.
-enum class WindowEvent { Iconified, Restored, FocusGained };
+enum class WindowEvent { Iconified, Restored, FocusGained, FocusLost };
 
 struct Callbacks {
   std::vector<WindowEvent> pending;
@@ -115,7 +115,8 @@ void OnIconify(GLFWwindow* window, int iconified) {
 }
 
 void OnFocus(GLFWwindow* window, int focused) {
-  if (focused) CallbackState(window).pending.push_back(WindowEvent::FocusGained);
+  CallbackState(window).pending.push_back(focused ? WindowEvent::FocusGained
+                                                  : WindowEvent::FocusLost);
 }
 
 GLFWwindow* OpenWindow() {
@@ -179,8 +180,12 @@ int Run(IApplication& app, SoundHooks sound) {
       glfwPollEvents();
     }
     for (WindowEvent event : callbacks.pending) {
-      if (event == WindowEvent::Iconified) core.Suspend();
-      else core.Resume();
+      switch (event) {
+        case WindowEvent::Iconified: core.WindowIconified(true); break;
+        case WindowEvent::Restored: core.WindowIconified(false); break;
+        case WindowEvent::FocusGained: core.WindowFocused(true); break;
+        case WindowEvent::FocusLost: core.WindowFocused(false); break;
+      }
     }
     callbacks.pending.clear();
 

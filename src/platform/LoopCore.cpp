@@ -71,6 +71,15 @@ void LoopCore::Resume() {
   nextUpdateMs_ = static_cast<double>(clock_.MonotonicMs());
 }
 
+void LoopCore::WindowIconified(bool iconified) {
+  if (iconified) Suspend();
+  else Resume();
+}
+
+void LoopCore::WindowFocused(bool focused) {
+  if (focused) Resume();
+}
+
 void LoopCore::Close() {
   if (closed_) return;
   closed_ = true;

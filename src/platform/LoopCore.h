@@ -47,6 +47,10 @@ class LoopCore {
   void Suspend();
   void Resume();
   bool Suspended() const { return suspended_; }
+  // Window events: iconifying suspends and restoring resumes; losing the
+  // focus changes nothing, regaining it resumes a suspended game.
+  void WindowIconified(bool iconified);
+  void WindowFocused(bool focused);
 
   // The close request: OnClose once (not before OnCreate); afterwards
   // Closed() is true and the loop owning this core ends.
