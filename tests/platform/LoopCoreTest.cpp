@@ -198,14 +198,14 @@ TEST(LoopCore, SuspendWrapsTheSoundAndStopsFrames) {
             (std::vector<std::string>{"suspend", "sound paused", "sound resumed", "resume"}));
 }
 
-TEST(LoopCore, CloseRunsOnceAndEndsTheFrames) {
+TEST(LoopCore, CloseBeforeCreateSkipsOnClose) {
   Rig closedEarly;
   closedEarly.core.Close();  // before OnCreate: nothing to close
   EXPECT_TRUE(closedEarly.core.Closed());
   EXPECT_TRUE(closedEarly.app.log.empty());
 }
 
-TEST(LoopCore, CloseAfterCreate) {
+TEST(LoopCore, CloseRunsOnceAndEndsTheFrames) {
   Rig rig;
   rig.FrameAt(0);
   rig.ClearLog();
