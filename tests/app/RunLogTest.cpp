@@ -65,11 +65,16 @@ TEST_F(RunLogTest, FirstStartMakesTheFoldersAndAnEmptyRunLog) {
   EXPECT_EQ(ReadFile(logs + "crashlog.txt"), "");
 }
 
-TEST_F(RunLogTest, RootIsAbsoluteAndNormal) {
-  InitUserDataRoot("./internal");
-  EXPECT_EQ(userDataRoot, (fs::current_path() / "internal").generic_string() + "/");
+TEST_F(RunLogTest, RootIsFoundBesideTheWorkingFolder) {
+  fs::path saved = fs::current_path();
+  fs::create_directory(folder.Path() + "game");
+  fs::current_path(folder.Path() + "game");
+  InitUserDataRoot();
+  fs::path game = fs::current_path();
+  fs::current_path(saved);
+  EXPECT_EQ(userDataRoot, (game / "internal").generic_string() + "/");
   EXPECT_EQ(userDataRoot.find("/./"), std::string::npos);
-  fs::remove_all(fs::current_path() / "internal");
+  EXPECT_THAT(FileNames(userDataRoot), ElementsAre("creatures", "levels", "logs", "recordings"));
 }
 
 TEST_F(RunLogTest, GamePrintGoesToConsoleAndRunLog) {
