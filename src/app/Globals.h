@@ -1,0 +1,36 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+// Shared values of the application shell, each with its starting value.
+// Singletons (the settings store, the timekeeper, the run logger, the pulse
+// timers) live beside their classes.
+
+// Updates per second; set whenever the "framerate" setting is applied.
+extern int framerate;
+
+// The user-data folder as an absolute path with "/" at the end; empty until
+// InitUserDataRoot has run.
+extern std::string userDataRoot;
+
+// The trans_pride colours as 24-bit values (red in the high byte).
+extern const uint32_t pridePink;
+extern const uint32_t prideBlue;
+extern const uint32_t prideWhite;
+
+// A red, green and blue triple in 0..1. The renderer builds its colour
+// objects from these; the shell only keeps the numbers.
+struct AccentRgb {
+  float r = 0.0f;
+  float g = 0.0f;
+  float b = 0.0f;
+};
+
+// The triple of a 24-bit colour value (each byte / 255).
+AccentRgb RgbFromHex(uint32_t hex);
+
+// Accent of the workshop's menus (opaque); pink while trans_pride is applied.
+extern AccentRgb accentColor;
+
+// Accent of the workshop's panels and the neuron recorder; pink likewise.
+extern AccentRgb accentShade;

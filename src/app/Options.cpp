@@ -1,0 +1,227 @@
+#include "app/Options.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+#include "app/Globals.h"
+#include "app/Log.h"
+#include "app/PrintLogger.h"
+#include "app/TimeKeeper.h"
+#include "platform/Files.h"
+#include "platform/Numbers.h"
+
+std::unique_ptr<Options> options;
+
+namespace {
+
+constexpr int kDefaultRate = 60;
+constexpr int kMinRate = 2;
+constexpr int kMaxRate = 240;
+
+std::string Lower(const std::string& text) {
+  std::string lower = text;
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
+bool HasForbiddenChar(std::string_view text) {
+  return text.find_first_of(std::string_view("\t\r\n\0", 4)) != std::string_view::npos;
+}
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (true) {
+    size_t end = text.find(separator, start);
+    parts.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return parts;
+}
+
+bool IsCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// C's atoi over at most 63 characters, saturating instead of overflowing.
+int AtoiPart(const std::string& part) {
+  std::string_view text(part);
+  if (text.size() > 63) text = text.substr(0, 63);
+  size_t i = 0;
+  while (i < text.size() && IsCSpace(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  int64_t value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = value * 10 + (text[i] - '0');
+    if (value > INT32_MAX) value = int64_t{INT32_MAX} + 1;  // stays saturated
+  }
+  if (negative) value = -value;
+  if (value > INT32_MAX) return INT32_MAX;
+  if (value < INT32_MIN) return INT32_MIN;
+  return static_cast<int>(value);
+}
+
+}  // namespace
+
+std::array<int, 3> ParseVersion(const std::string& text) {
+  std::vector<std::string> parts = Split(text, '.');
+  std::array<int, 3> version{0, 0, 0};
+  for (size_t i = 0; i < version.size() && i < parts.size(); ++i) version[i] = AtoiPart(parts[i]);
+  return version;
+}
+
+std::string Options::FilePath() { return userDataRoot + "settings.csv"; }
+
+void Options::SetDefaults(int desktopWidth, int desktopHeight) {
+  SetString("version", kVersion, false);
+  SetInt("framerate", 60, false);
+  SetFloat("volume_music", 0.5f, false);
+  SetFloat("volume_sound", 0.5f, false);
+  SetFloat("resolution_x", static_cast<float>(desktopWidth), false);
+  SetFloat("resolution_y", static_cast<float>(desktopHeight), false);
+  SetBool("fullscreen", true, false);
+  SetBool("half_resolution", false, false);
+  SetBool("show_keyboard_controls", true, false);
+  SetBool("print_to_log", true, false);
+  SetBool("enable_shaders", false, false);
+  SetBool("autosave_creatures", true, false);
+  SetString("creature", "", false);
+  SetBool("open_patterns_on_start", true, false);
+  SetBool("enable_recorder", false, false);
+  SetBool("enable_map_editor", false, false);
+  SetString("pool", "tarninals", false);
+  SetBool("trans_pride", false, false);
+}
+
+bool Options::Load() {
+  // Without a user-data root the path would point into the game data.
+  if (userDataRoot.empty()) return false;
+  auto text = Files::LoadText(FilePath());
+  if (!text) return false;
+  return LoadText(*text);
+}
+
+bool Options::LoadText(const std::string& fileText) {
+  if (fileText.empty()) return false;
+  std::string text;
+  text.reserve(fileText.size());
+  for (char c : fileText) {
+    if (c != '\r') text += c;
+  }
+
+  std::map<std::string, std::string> found;
+  for (const std::string& line : Split(text, '\n')) {
+    std::vector<std::string> fields = Split(line, '\t');
+    if (fields.size() < 2 || fields[0].empty() || fields[1].empty()) continue;
+    found[fields[0]] = fields[1];
+  }
+
+  auto version = found.find("version");
+  std::string stored = version == found.end() ? "unknown" : version->second;
+  bool takeOver = false;
+  if (version != found.end()) {
+    std::array<int, 3> ours = ParseVersion(kVersion);
+    std::array<int, 3> theirs = ParseVersion(stored);
+    takeOver = ours[0] == theirs[0] && ours[1] == theirs[1];
+  }
+
+  if (takeOver) {
+    Log("Loading settings (created with version '" + stored + "')");
+    for (const auto& [key, value] : found) SetString(key, value, false);
+  } else {
+    Log("GAME UPDATE DETECTED: from '" + stored + "' >>> to >>> '" + kVersion + "'");
+    Log("Resetting settings to default in case it's now expecting different setting types. Sorry for the "
+        "inconvenience.");
+  }
+  return true;
+}
+
+std::string Options::FileText() const {
+  std::string text;
+  for (const auto& [key, value] : settings) text += key + "\t" + value + "\n";
+  return text;
+}
+
+bool Options::Save() {
+  if (userDataRoot.empty()) return false;
+  if (!Files::SaveAtomic(FilePath(), FileText())) return false;
+  Log("- saving options to file -");
+  return true;
+}
+
+void Options::Apply(const std::string& rawKey) {
+  const std::string key = Lower(rawKey);
+  if (key == "framerate") {
+    int rate = ToIntChecked(GetFloat("framerate"));
+    if (rate < kMinRate) rate = kDefaultRate;
+    if (rate > kMaxRate) rate = kMaxRate;
+    framerate = rate;
+    if (effects_) effects_->SetUpdateRate(rate);
+    if (theTimeKeeper) theTimeKeeper->targetRate = rate;
+  } else if (key == "volume_music") {
+    if (effects_) effects_->SetMusicVolume(std::clamp(GetFloat("volume_music"), 0.0f, 1.0f));
+  } else if (key == "volume_sound") {
+    if (effects_) effects_->SetSoundVolume(std::clamp(GetFloat("volume_sound"), 0.0f, 1.0f));
+  } else if (key == "resolution") {
+    float width = GetFloat("resolution_x");
+    float height = GetFloat("resolution_y");
+    bool fullscreen = GetBool("fullscreen");
+    if (GetBool("half_resolution") && fullscreen) {
+      width = std::max(width / 2.0f, 1024.0f);
+      height = std::max(height / 2.0f, 768.0f);
+    }
+    int antialias = ToIntChecked(GetFloat("antialias"));
+    if (effects_) effects_->SetResolution(width, height, fullscreen, antialias);
+  } else if (key == "print_to_log") {
+    if (!GetBool("print_to_log") && currentLogger) currentLogger->isOn = false;
+  } else if (key == "trans_pride") {
+    if (GetBool("trans_pride")) {
+      accentShade = RgbFromHex(pridePink);
+      accentColor = RgbFromHex(pridePink);
+    }
+  }
+}
+
+void Options::ApplyAll() {
+  // Applying never changes the set of keys, so walking the map is safe.
+  for (const auto& entry : settings) Apply(entry.first);
+  Apply("resolution");
+}
+
+std::string Options::GetString(const std::string& key) const {
+  auto found = settings.find(Lower(key));
+  return found == settings.end() ? std::string() : found->second;
+}
+
+bool Options::GetBool(const std::string& key) const { return GetString(key) == "true"; }
+
+float Options::GetFloat(const std::string& key) const {
+  auto found = settings.find(Lower(key));
+  if (found == settings.end()) return 0.0f;
+  std::string text = found->second.substr(0, 255);
+  float value = static_cast<float>(std::strtod(text.c_str(), nullptr));
+  return std::isfinite(value) ? value : 0.0f;
+}
+
+void Options::SetString(const std::string& rawKey, const std::string& value, bool save) {
+  const std::string key = Lower(rawKey);
+  if (HasForbiddenChar(key) || HasForbiddenChar(value)) {
+    Log("ERROR: refused setting '" + (HasForbiddenChar(key) ? std::string("?") : key) +
+        "': keys and values may not hold tabs, line breaks or NUL");
+    return;
+  }
+  settings[key] = value;
+  Apply(key);
+  if (save) Save();
+}
+
+void Options::SetBool(const std::string& key, bool value, bool save) { SetString(key, value ? "true" : "false", save); }
+
+void Options::SetFloat(const std::string& key, float value, bool save) { SetString(key, NumberText(value), save); }
+
+void Options::SetInt(const std::string& key, int value, bool save) { SetFloat(key, static_cast<float>(value), save); }

@@ -1,0 +1,395 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/Globals.h"
+#include "app/Options.h"
+#include "app/PrintLogger.h"
+#include "app/TimeKeeper.h"
+#include "AppTestSupport.h"
+
+namespace {
+
+using testing::ElementsAre;
+
+// Records what applying settings asked of the window and sound.
+struct RecordingEffects : OptionsEffects {
+  std::vector<int> rates;
+  std::vector<float> music, sound;
+  struct Resolution { float w, h; bool fullscreen; int antialias; };
+  std::vector<Resolution> resolutions;
+  void SetUpdateRate(int rate) override { rates.push_back(rate); }
+  void SetMusicVolume(float v) override { music.push_back(v); }
+  void SetSoundVolume(float v) override { sound.push_back(v); }
+  void SetResolution(float w, float h, bool f, int a) override { resolutions.push_back({w, h, f, a}); }
+};
+
+class OptionsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    userDataRoot = folder.Path();
+    framerate = 60;
+    accentColor = RgbFromHex(0xCD3B2F);
+    accentShade = {0.65f, 0.18f, 0.18f};
+    store.SetEffects(&effects);
+  }
+  void TearDown() override {
+    userDataRoot.clear();
+    framerate = 60;
+    accentColor = RgbFromHex(0xCD3B2F);
+    accentShade = {0.65f, 0.18f, 0.18f};
+    currentLogger.reset();
+    theTimeKeeper.reset();
+  }
+  std::string SettingsFile() const { return folder.Path() + "settings.csv"; }
+
+  TempFolder folder;
+  RecordingEffects effects;
+  Options store;
+};
+
+const char* const kDefaultText =
+    "autosave_creatures\ttrue\n"
+    "creature\t\n"
+    "enable_map_editor\tfalse\n"
+    "enable_recorder\tfalse\n"
+    "enable_shaders\tfalse\n"
+    "framerate\t60.0\n"
+    "fullscreen\ttrue\n"
+    "half_resolution\tfalse\n"
+    "open_patterns_on_start\ttrue\n"
+    "pool\ttarninals\n"
+    "print_to_log\ttrue\n"
+    "resolution_x\t1920.0\n"
+    "resolution_y\t1080.0\n"
+    "show_keyboard_controls\ttrue\n"
+    "trans_pride\tfalse\n"
+    "version\t0.7.18\n"
+    "volume_music\t0.5\n"
+    "volume_sound\t0.5\n";
+
+TEST_F(OptionsTest, DefaultsAndTheExactFileText) {
+  store.SetDefaults(1920, 1080);
+  LogCapture log;
+  EXPECT_FALSE(store.Load());  // no file: defaults stay, nothing printed
+  EXPECT_TRUE(log.lines.empty());
+  ASSERT_TRUE(store.Save());
+  EXPECT_EQ(ReadFile(SettingsFile()), kDefaultText);
+  EXPECT_THAT(log.lines, ElementsAre("- saving options to file -"));
+  EXPECT_THAT(FileNames(folder.Path()), ElementsAre("settings.csv"));  // no temporary left
+  // Each default was applied as it was set.
+  EXPECT_THAT(effects.rates, ElementsAre(60));
+  EXPECT_THAT(effects.music, ElementsAre(0.5f));
+  EXPECT_THAT(effects.sound, ElementsAre(0.5f));
+}
+
+TEST_F(OptionsTest, TypedGettersOfEveryDefault) {
+  store.SetDefaults(1366, 768);
+  struct Case { const char* key; const char* text; bool asBool; float asFloat; };
+  const Case cases[] = {
+      {"version", "0.7.18", false, 0.7f},
+      {"framerate", "60.0", false, 60.0f},
+      {"volume_music", "0.5", false, 0.5f},
+      {"volume_sound", "0.5", false, 0.5f},
+      {"resolution_x", "1366.0", false, 1366.0f},
+      {"resolution_y", "768.0", false, 768.0f},
+      {"fullscreen", "true", true, 0.0f},
+      {"half_resolution", "false", false, 0.0f},
+      {"show_keyboard_controls", "true", true, 0.0f},
+      {"print_to_log", "true", true, 0.0f},
+      {"enable_shaders", "false", false, 0.0f},
+      {"autosave_creatures", "true", true, 0.0f},
+      {"creature", "", false, 0.0f},
+      {"open_patterns_on_start", "true", true, 0.0f},
+      {"enable_recorder", "false", false, 0.0f},
+      {"enable_map_editor", "false", false, 0.0f},
+      {"pool", "tarninals", false, 0.0f},
+      {"trans_pride", "false", false, 0.0f},
+      {"antialias", "", false, 0.0f},  // understood, never stored by default
+      {"no_such_key", "", false, 0.0f},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(store.GetString(c.key), c.text) << c.key;
+    EXPECT_EQ(store.GetBool(c.key), c.asBool) << c.key;
+    EXPECT_FLOAT_EQ(store.GetFloat(c.key), c.asFloat) << c.key;
+  }
+  EXPECT_EQ(store.settings.size(), 18u);
+  EXPECT_EQ(store.GetString("FullScreen"), "true");  // keys are looked up in lower case
+}
+
+TEST_F(OptionsTest, SettersStoreTheirFormsUnderLowerCaseKeys) {
+  struct Case { const char* what; std::function<void()> set; const char* key; const char* stored; };
+  const Case cases[] = {
+      {"int as float", [&] { store.SetInt("framerate", 30, false); }, "framerate", "30.0"},
+      {"float", [&] { store.SetFloat("Volume_Music", 0.3f, false); }, "volume_music", "0.30000001192092896"},
+      {"bool", [&] { store.SetBool("FULLSCREEN", false, false); }, "fullscreen", "false"},
+      {"text keeps case", [&] { store.SetString("Pool", "MyPool", false); }, "pool", "MyPool"},
+      {"large float", [&] { store.SetFloat("resolution_x", 1e20f, false); }, "resolution_x", "1.0000000200408773e+20"},
+  };
+  for (const Case& c : cases) {
+    c.set();
+    EXPECT_EQ(store.settings.at(c.key), c.stored) << c.what;
+  }
+  EXPECT_EQ(store.settings.count("Pool"), 0u);
+  EXPECT_EQ(framerate, 30);
+  EXPECT_FALSE(std::filesystem::exists(SettingsFile()));  // no save asked
+  store.SetBool("enable_recorder", true, true);
+  EXPECT_NE(ReadFile(SettingsFile()).find("enable_recorder\ttrue\n"), std::string::npos);
+}
+
+TEST_F(OptionsTest, GetterReadings) {
+  struct Case { const char* value; bool asBool; float asFloat; };
+  const Case cases[] = {
+      {"True", false, 0.0f},    {"true", true, 0.0f},     {"loud", false, 0.0f},  {" 12.5abc", false, 12.5f},
+      {"-3e2", false, -300.0f}, {"nan", false, 0.0f},     {"inf", false, 0.0f},   {"-Infinity", false, 0.0f},
+      {"1e39", false, 0.0f},    {"0x10", false, 16.0f},   {"+.5", false, 0.5f},
+  };
+  for (const Case& c : cases) {
+    store.settings["k"] = c.value;
+    EXPECT_EQ(store.GetBool("k"), c.asBool) << c.value;
+    EXPECT_FLOAT_EQ(store.GetFloat("k"), c.asFloat) << c.value;
+  }
+  // Only the first 255 characters are read.
+  store.settings["k"] = std::string(255, '1') + "5";
+  EXPECT_FLOAT_EQ(store.GetFloat("k"), 0.0f);  // 1e254 is beyond float range: absent
+  store.settings["k"] = std::string(250, ' ') + "12345";
+  EXPECT_FLOAT_EQ(store.GetFloat("k"), 12345.0f);
+  store.settings["k"] = std::string(252, ' ') + "12345";
+  EXPECT_FLOAT_EQ(store.GetFloat("k"), 123.0f);
+}
+
+TEST_F(OptionsTest, RefusesTabsLineBreaksAndNul) {
+  store.SetString("pool", "tarninals", false);
+  LogCapture log;
+  const std::string bad[] = {std::string("s3cret\tb"), "s3cret\nb", "s3cret\rb", std::string("s3cret\0b", 8)};
+  for (const std::string& text : bad) {
+    store.SetString("pool", text, true);
+    store.SetString(text, "s3cret", true);
+  }
+  EXPECT_EQ(store.GetString("pool"), "tarninals");
+  EXPECT_EQ(store.settings.size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(SettingsFile()));
+  ASSERT_EQ(log.lines.size(), 8u);
+  for (const std::string& line : log.lines) {
+    EXPECT_EQ(line.rfind("ERROR: ", 0), 0u) << line;
+    EXPECT_EQ(line.find("s3cret"), std::string::npos) << "values are never logged";
+  }
+}
+
+TEST_F(OptionsTest, VersionGuard) {
+  struct Case { const char* file; bool takenOver; std::vector<std::string> messages; };
+  const Case cases[] = {
+      {"version\t0.7.3\npool\tmine\n", true, {"Loading settings (created with version '0.7.3')"}},
+      {"version\t0.7\npool\tmine\n", true, {"Loading settings (created with version '0.7')"}},
+      {"version\t0.8.0\npool\tmine\n", false,
+       {"GAME UPDATE DETECTED: from '0.8.0' >>> to >>> '0.7.18'",
+        "Resetting settings to default in case it's now expecting different setting types. Sorry for the "
+        "inconvenience."}},
+      {"version\t1.7.18\npool\tmine\n", false,
+       {"GAME UPDATE DETECTED: from '1.7.18' >>> to >>> '0.7.18'",
+        "Resetting settings to default in case it's now expecting different setting types. Sorry for the "
+        "inconvenience."}},
+      {"pool\tmine\n", false,
+       {"GAME UPDATE DETECTED: from 'unknown' >>> to >>> '0.7.18'",
+        "Resetting settings to default in case it's now expecting different setting types. Sorry for the "
+        "inconvenience."}},
+      {"Version\t0.7.18\npool\tmine\n", false,
+       {"GAME UPDATE DETECTED: from 'unknown' >>> to >>> '0.7.18'",
+        "Resetting settings to default in case it's now expecting different setting types. Sorry for the "
+        "inconvenience."}},
+      {"version\tbanana\npool\tmine\n", false,
+       {"GAME UPDATE DETECTED: from 'banana' >>> to >>> '0.7.18'",
+        "Resetting settings to default in case it's now expecting different setting types. Sorry for the "
+        "inconvenience."}},
+  };
+  for (const Case& c : cases) {
+    Options fresh;
+    fresh.SetDefaults(1920, 1080);
+    WriteFile(SettingsFile(), c.file);
+    LogCapture log;
+    EXPECT_TRUE(fresh.Load()) << c.file;
+    EXPECT_EQ(log.lines, c.messages) << c.file;
+    EXPECT_EQ(fresh.GetString("pool"), c.takenOver ? "mine" : "tarninals") << c.file;
+    if (c.takenOver) {
+      ASSERT_TRUE(fresh.Save());
+      EXPECT_NE(ReadFile(SettingsFile()).find("version\t" + fresh.GetString("version") + "\n"), std::string::npos);
+      EXPECT_NE(fresh.GetString("version"), "0.7.18");
+    }
+  }
+}
+
+TEST_F(OptionsTest, FileLinesAndKeysAsRead) {
+  store.SetDefaults(1920, 1080);
+  const std::string lf =
+      "version\t0.7.18\n"
+      "Fullscreen\tfalse\n"
+      "pool\tdeep\textra\n"
+      "volume_music\tloud\n"
+      "no tab here\n"
+      "\tvalue without key\n"
+      "creature\t\n"
+      "zz_unknown\tkept\n"
+      "\n"
+      "enable_recorder\ttrue";  // last line without a line break
+  std::string crlf;
+  for (char c : lf) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  for (const std::string& text : {lf, crlf}) {
+    Options fresh;
+    fresh.SetDefaults(1920, 1080);
+    WriteFile(SettingsFile(), text);
+    ASSERT_TRUE(fresh.Load());
+    EXPECT_FALSE(fresh.GetBool("fullscreen"));
+    EXPECT_EQ(fresh.settings.count("Fullscreen"), 0u);
+    EXPECT_EQ(fresh.GetString("pool"), "deep");
+    EXPECT_FLOAT_EQ(fresh.GetFloat("volume_music"), 0.0f);
+    EXPECT_EQ(fresh.GetString("zz_unknown"), "kept");
+    EXPECT_TRUE(fresh.GetBool("enable_recorder"));
+    EXPECT_EQ(fresh.settings.size(), 19u);
+    ASSERT_TRUE(fresh.Save());
+    std::string saved = ReadFile(SettingsFile());
+    EXPECT_NE(saved.find("zz_unknown\tkept\n"), std::string::npos);
+    EXPECT_EQ(saved.find('\r'), std::string::npos);
+  }
+  // With a byte-order mark the first key still reads.
+  WriteFile(SettingsFile(), "\xEF\xBB\xBFversion\t0.7.1\npool\tbom\n");
+  Options withBom;
+  ASSERT_TRUE(withBom.Load());
+  EXPECT_EQ(withBom.GetString("pool"), "bom");
+  // An empty file is as good as none.
+  WriteFile(SettingsFile(), "");
+  LogCapture log;
+  EXPECT_FALSE(withBom.Load());
+  EXPECT_TRUE(log.lines.empty());
+}
+
+TEST_F(OptionsTest, LoadedNulIsRefused) {
+  const char text[] = "version\t0.7.18\npool\tbad\0pool\n";
+  WriteFile(SettingsFile(), std::string(text, sizeof text - 1));
+  store.SetString("pool", "tarninals", false);
+  ASSERT_TRUE(store.Load());
+  EXPECT_EQ(store.GetString("pool"), "tarninals");
+}
+
+TEST_F(OptionsTest, FailedSaveReturnsFalseAndKeepsTheOldFile) {
+  store.SetDefaults(1920, 1080);
+  ASSERT_TRUE(store.Save());
+  // A folder where the temporary file would go makes the write fail.
+  std::filesystem::create_directory(SettingsFile() + ".tmp");
+  store.SetString("pool", "changed", false);
+  LogCapture log;
+  EXPECT_FALSE(store.Save());
+  EXPECT_TRUE(log.lines.empty());
+  EXPECT_EQ(ReadFile(SettingsFile()), kDefaultText);
+  EXPECT_EQ(store.GetString("pool"), "changed");
+  // A root that does not exist fails too; no root at all never writes.
+  userDataRoot = folder.Path() + "missing/";
+  EXPECT_FALSE(store.Save());
+  userDataRoot.clear();
+  EXPECT_FALSE(store.Save());
+  EXPECT_FALSE(store.Load());
+}
+
+TEST_F(OptionsTest, FramerateAppliesASaneRateAndKeepsTheText) {
+  FakeClock clock;
+  CreateTimeKeeper(clock);
+  struct Case { const char* text; int rate; };
+  const Case cases[] = {{"30.0", 30}, {"45", 45}, {"2", 2},    {"1.9", 60},  {"0", 60},  {"-30", 60},
+                        {"fast", 60}, {"nan", 60}, {"inf", 60}, {"240.5", 240}, {"1e9", 240}};
+  for (const Case& c : cases) {
+    effects.rates.clear();
+    store.SetString("framerate", c.text, false);
+    EXPECT_EQ(framerate, c.rate) << c.text;
+    EXPECT_EQ(theTimeKeeper->targetRate, c.rate) << c.text;
+    EXPECT_THAT(effects.rates, ElementsAre(c.rate)) << c.text;
+    EXPECT_EQ(store.GetString("framerate"), c.text);
+  }
+}
+
+TEST_F(OptionsTest, VolumesClampToUnitRange) {
+  struct Case { const char* text; float volume; };
+  const Case cases[] = {{"0.25", 0.25f}, {"2", 1.0f}, {"-1", 0.0f}, {"nan", 0.0f}, {"inf", 0.0f}, {"loud", 0.0f}};
+  for (const Case& c : cases) {
+    effects.music.clear();
+    effects.sound.clear();
+    store.SetString("volume_music", c.text, false);
+    store.SetString("volume_sound", c.text, false);
+    EXPECT_THAT(effects.music, ElementsAre(c.volume)) << c.text;
+    EXPECT_THAT(effects.sound, ElementsAre(c.volume)) << c.text;
+  }
+}
+
+TEST_F(OptionsTest, ResolutionAppliesOnlyOnRequest) {
+  struct Case { float x, y; bool fullscreen, half; const char* antialias; float w, h; int aa; };
+  const Case cases[] = {
+      {1600, 1200, true, true, nullptr, 1024, 768, 0},  {1600, 1200, false, true, nullptr, 1600, 1200, 0},
+      {3840, 2160, true, true, "4", 1920, 1080, 4},     {1920, 1080, true, false, "2.7", 1920, 1080, 2},
+  };
+  for (const Case& c : cases) {
+    effects.resolutions.clear();
+    Options fresh;
+    fresh.SetEffects(&effects);
+    fresh.SetFloat("resolution_x", c.x, false);
+    fresh.SetFloat("resolution_y", c.y, false);
+    fresh.SetBool("fullscreen", c.fullscreen, false);
+    fresh.SetBool("half_resolution", c.half, false);
+    if (c.antialias) fresh.SetString("antialias", c.antialias, false);
+    ASSERT_TRUE(effects.resolutions.empty());  // setting the parts alone changes nothing
+    fresh.Apply("Resolution");
+    ASSERT_EQ(effects.resolutions.size(), 1u);
+    EXPECT_FLOAT_EQ(effects.resolutions[0].w, c.w);
+    EXPECT_FLOAT_EQ(effects.resolutions[0].h, c.h);
+    EXPECT_EQ(effects.resolutions[0].fullscreen, c.fullscreen);
+    EXPECT_EQ(effects.resolutions[0].antialias, c.aa);
+  }
+}
+
+TEST_F(OptionsTest, ApplyAllWalksKeysThenResolution) {
+  store.SetDefaults(1920, 1080);
+  effects = RecordingEffects();
+  store.ApplyAll();
+  EXPECT_THAT(effects.rates, ElementsAre(60));
+  EXPECT_EQ(effects.resolutions.size(), 1u);
+  EXPECT_FLOAT_EQ(effects.resolutions[0].w, 1920.0f);
+  // Without effects nothing breaks.
+  Options bare;
+  bare.SetDefaults(800, 600);
+  bare.ApplyAll();
+  EXPECT_EQ(framerate, 60);
+}
+
+TEST_F(OptionsTest, PrintToLogOnlySwitchesOff) {
+  TempFolder logs;
+  PrintLogger::RotateCrashLog(false, logs.Path());
+  store.SetBool("print_to_log", true, false);
+  EXPECT_TRUE(currentLogger->isOn);
+  store.SetBool("print_to_log", false, false);
+  EXPECT_FALSE(currentLogger->isOn);
+  store.SetBool("print_to_log", true, false);
+  EXPECT_FALSE(currentLogger->isOn);
+}
+
+TEST_F(OptionsTest, TransPrideOnlyRecolours) {
+  store.SetBool("trans_pride", false, false);
+  EXPECT_FLOAT_EQ(accentColor.r, 0xCD / 255.0f);
+  EXPECT_FLOAT_EQ(accentShade.r, 0.65f);
+  store.SetBool("trans_pride", true, false);
+  for (const AccentRgb& c : {accentColor, accentShade}) {
+    EXPECT_FLOAT_EQ(c.r, 0xF7 / 255.0f);
+    EXPECT_FLOAT_EQ(c.g, 0xA8 / 255.0f);
+    EXPECT_FLOAT_EQ(c.b, 0xB8 / 255.0f);
+  }
+  store.SetBool("trans_pride", false, false);
+  EXPECT_FLOAT_EQ(accentColor.g, 0xA8 / 255.0f);  // pink until the next start
+}
+
+TEST(ParseVersion, ReadsThreePartsLikeAtoi) {
+  struct Case { const char* text; std::array<int, 3> parts; };
+  const Case cases[] = {
+      {"0.7.18", {0, 7, 18}}, {"1.0", {1, 0, 0}},       {"banana", {0, 0, 0}},       {"", {0, 0, 0}},
+      {" 2.x3.-4", {2, 0, -4}}, {"0.7.18.9", {0, 7, 18}}, {"+3.7b.99999999999", {3, 7, 2147483647}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseVersion(c.text), c.parts) << c.text;
+}
+
+}  // namespace

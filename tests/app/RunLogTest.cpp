@@ -1,0 +1,193 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/Globals.h"
+#include "app/Log.h"
+#include "app/PrintLogger.h"
+#include "app/UserData.h"
+#include "platform/Fatal.h"
+#include "platform/Files.h"
+#include "AppTestSupport.h"
+
+namespace {
+
+using testing::ElementsAre;
+namespace fs = std::filesystem;
+
+// A temporary user-data root, a fixed local time, no logger to begin with.
+class RunLogTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    savedUserRoot = Files::UserRoot();
+    SetLocalTimeSource([this] { return now; });
+    InitUserDataRoot(folder.Path() + "internal");
+    logs = userDataRoot + "logs/";
+  }
+  void TearDown() override {
+    currentLogger.reset();
+    SetFatalHook(nullptr);
+    SetLocalTimeSource(nullptr);
+    userDataRoot.clear();
+    Files::SetUserRoot(savedUserRoot);
+  }
+
+  TempFolder folder;
+  std::string savedUserRoot;
+  std::string logs;
+  LocalDateTime now{2020, 5, 7, 9, 5, 30};
+};
+
+TEST(DateStamp, Forms) {
+  struct Case { LocalDateTime time; const char* stamp; };
+  const Case cases[] = {
+      {{2020, 5, 7, 9, 5, 59}, "2020-5-7_905"},
+      {{2021, 11, 14, 23, 41, 0}, "2021-11-14_2341"},
+      {{2022, 1, 1, 0, 7, 0}, "2022-1-1_007"},
+      {{2022, 12, 31, 10, 0, 0}, "2022-12-31_1000"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DateStampOf(c.time), c.stamp);
+}
+
+TEST_F(RunLogTest, FirstStartMakesTheFoldersAndAnEmptyRunLog) {
+  EXPECT_EQ(userDataRoot, folder.Path() + "internal/");
+  EXPECT_EQ(UserDataPath("settings.csv"), folder.Path() + "internal/settings.csv");
+  EXPECT_EQ(Files::UserRoot(), userDataRoot);
+  EXPECT_THAT(FileNames(userDataRoot), ElementsAre("creatures", "levels", "logs", "recordings"));
+  EXPECT_FALSE(currentLogger);
+  PrintLogger::RotateCrashLog(true, UserDataPath("logs/"));
+  ASSERT_TRUE(currentLogger);
+  EXPECT_TRUE(currentLogger->isOn);
+  EXPECT_TRUE(currentLogger->isReady);
+  EXPECT_EQ(currentLogger->keptName, "");
+  EXPECT_THAT(FileNames(logs), ElementsAre("crashlog.txt"));
+  EXPECT_EQ(ReadFile(logs + "crashlog.txt"), "");
+}
+
+TEST_F(RunLogTest, RootIsFoundBesideTheWorkingFolder) {
+  fs::path saved = fs::current_path();
+  fs::create_directory(folder.Path() + "game");
+  fs::current_path(folder.Path() + "game");
+  InitUserDataRoot();
+  fs::path game = fs::current_path();
+  fs::current_path(saved);
+  EXPECT_EQ(userDataRoot, (game / "internal").generic_string() + "/");
+  EXPECT_EQ(userDataRoot.find("/./"), std::string::npos);
+  EXPECT_THAT(FileNames(userDataRoot), ElementsAre("creatures", "levels", "logs", "recordings"));
+}
+
+TEST_F(RunLogTest, GamePrintGoesToConsoleAndRunLog) {
+  testing::internal::CaptureStdout();
+  Log("before the logger");  // console only
+  PrintLogger::RotateCrashLog(true, logs);
+  Log("");
+  Log("abc");
+  Log("d e");
+  std::string console = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(console, "| before the logger\n| abc\n| d e\n");
+  EXPECT_EQ(ReadFile(logs + "crashlog.txt"), "abc\r\nd e\r\n");
+
+  PrintLogger::RotateCrashLog(false, logs);
+  Log("lf");
+  EXPECT_EQ(ReadFile(logs + "crashlog.txt"), "lf\n");
+}
+
+TEST_F(RunLogTest, ErrorIfPrintsOnlyWhenTheConditionHolds) {
+  LogCapture log;
+  EXPECT_FALSE(ErrorIf(false, "quiet"));
+  EXPECT_TRUE(ErrorIf(true, "loud"));
+  EXPECT_THAT(log.lines, ElementsAre("ERROR: loud"));
+}
+
+TEST_F(RunLogTest, LeftOverRunLogIsKeptAsCrashLogWithoutOverwriting) {
+  WriteFile(logs + "crashlog.txt", "first crash\r\n");
+  PrintLogger::RotateCrashLog(true, logs);
+  EXPECT_EQ(currentLogger->keptName, "crashlog_2020-5-7_905.txt");
+  Log("second run");
+  // The second run dies too, in the same minute.
+  PrintLogger::RotateCrashLog(true, logs);
+  EXPECT_EQ(currentLogger->keptName, "crashlog_2020-5-7_905_2.txt");
+  EXPECT_THAT(FileNames(logs), ElementsAre("crashlog.txt", "crashlog_2020-5-7_905.txt", "crashlog_2020-5-7_905_2.txt"));
+  EXPECT_EQ(ReadFile(logs + "crashlog_2020-5-7_905.txt"), "first crash\r\n");
+  EXPECT_EQ(ReadFile(logs + "crashlog_2020-5-7_905_2.txt"), "second run\r\n");
+  EXPECT_EQ(ReadFile(logs + "crashlog.txt"), "");
+}
+
+TEST_F(RunLogTest, GracefulEndArchivesTheRunLog) {
+  PrintLogger::RotateCrashLog(true, logs);
+  Log("played");
+  PrintLogger::ArchiveLog();
+  EXPECT_THAT(FileNames(logs), ElementsAre("log_2020_5_7_905.txt"));
+  EXPECT_EQ(ReadFile(logs + "log_2020_5_7_905.txt"), "played\r\n");
+  // A second graceful run in the same minute keeps the first archive.
+  PrintLogger::RotateCrashLog(true, logs);
+  Log("again");
+  PrintLogger::ArchiveLog();
+  EXPECT_THAT(FileNames(logs), ElementsAre("log_2020_5_7_905.txt", "log_2020_5_7_905_2.txt"));
+  EXPECT_EQ(ReadFile(logs + "log_2020_5_7_905_2.txt"), "again\r\n");
+  // Lines after the archive start a new run log.
+  Log("late line");
+  EXPECT_EQ(ReadFile(logs + "crashlog.txt"), "late line\r\n");
+}
+
+TEST_F(RunLogTest, LoggingSwitchedOff) {
+  PrintLogger::RotateCrashLog(true, logs);
+  currentLogger->isOn = false;
+  Log("not in the file");
+  PrintLogger::ArchiveLog();
+  EXPECT_THAT(FileNames(logs), ElementsAre("crashlog.txt"));
+  EXPECT_EQ(ReadFile(logs + "crashlog.txt"), "");
+  PrintLogger::RotateCrashLog(true, logs);
+  EXPECT_THAT(FileNames(logs), ElementsAre("crashlog.txt", "crashlog_2020-5-7_905.txt"));
+  EXPECT_EQ(ReadFile(logs + "crashlog_2020-5-7_905.txt"), "");
+}
+
+TEST_F(RunLogTest, ALogIsDeletedOnlyAfterItsCopySucceeded) {
+  // A folder in the way of the copy's temporary file makes the copy fail.
+  WriteFile(logs + "crashlog.txt", "precious\r\n");
+  fs::create_directory(logs + "crashlog_2020-5-7_905.txt.tmp");
+  LogCapture log;
+  PrintLogger::RotateCrashLog(true, logs);
+  EXPECT_FALSE(currentLogger->isOn);
+  EXPECT_EQ(currentLogger->keptName, "");
+  EXPECT_EQ(ReadFile(logs + "crashlog.txt"), "precious\r\n");
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_EQ(log.lines[0].rfind("ERROR: ", 0), 0u);
+  Log("not appended");
+  EXPECT_EQ(ReadFile(logs + "crashlog.txt"), "precious\r\n");
+  fs::remove(logs + "crashlog_2020-5-7_905.txt.tmp");
+
+  // The same for the archive at a graceful end.
+  fs::remove(logs + "crashlog.txt");
+  PrintLogger::RotateCrashLog(true, logs);
+  Log("run");
+  fs::create_directory(logs + "log_2020_5_7_905.txt.tmp");
+  PrintLogger::ArchiveLog();
+  EXPECT_EQ(ReadFile(logs + "crashlog.txt"), "run\r\n");
+  EXPECT_FALSE(fs::exists(logs + "log_2020_5_7_905.txt"));
+}
+
+TEST_F(RunLogTest, RunLogThatCannotBeCreatedTurnsTheFileLogOff) {
+  WriteFile(folder.Path() + "afile", "x");
+  PrintLogger::RotateCrashLog(true, folder.Path() + "afile/logs/");
+  EXPECT_FALSE(currentLogger->isOn);
+  EXPECT_FALSE(currentLogger->isReady);
+  Log("console only");  // must not fail
+}
+
+TEST_F(RunLogTest, MissingLogsFolderIsCreated) {
+  fs::remove_all(logs);
+  PrintLogger::RotateCrashLog(true, logs);
+  EXPECT_TRUE(currentLogger->isReady);
+  EXPECT_TRUE(fs::is_regular_file(logs + "crashlog.txt"));
+}
+
+TEST_F(RunLogTest, FatalMessageEndsUpInTheRunLog) {
+  PrintLogger::RotateCrashLog(true, logs);
+  Log("last words");
+  EXPECT_EXIT(Fatal("App has already been created"), testing::ExitedWithCode(255), "");
+  EXPECT_EQ(ReadFile(logs + "crashlog.txt"), "last words\r\nApp has already been created\r\n");
+}
+
+}  // namespace
