@@ -1,6 +1,8 @@
 #pragma once
 #include <memory>
 
+#include "app/Point2.h"
+
 // One mouse button as the game sees it after an update: held, and the
 // edges of this update.
 struct InputButton {
@@ -15,13 +17,6 @@ struct InputButton {
   void Reset();
 };
 
-// A mouse position in window pixels. (x, y) as public fields, like the
-// game's vectors, so readers write cursor.position.x.
-struct CursorPoint {
-  float x = 0.0f;
-  float y = 0.0f;
-};
-
 // The one object through which the game reads the mouse. Sampled once per
 // update; every GUI element, tool, camera and editor reads it.
 class Cursor {
@@ -29,8 +24,8 @@ class Cursor {
   InputButton left;            // platform code 1
   InputButton right;           // platform code 2
   int used = 0;                // > 0 while an element has taken the mouse
-  CursorPoint position;        // mouse position of the last update
-  CursorPoint pressPosition;   // where the current left press began
+  Point2 position;             // mouse position of the last update
+  Point2 pressPosition;        // where the current left press began
   int wheel = 0;               // wheel steps of the last update
 
   // Makes the game's cursor when there is none, and builds a fresh
