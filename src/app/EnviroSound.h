@@ -1,11 +1,11 @@
 #pragma once
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "app/Point2.h"
+#include "app/PriorityList.h"
 #include "app/SoundAsset.h"
 
 // A looping sound placed in the world of a room (the rushing of a water
@@ -41,7 +41,7 @@ class EnviroSoundController {
   std::function<std::optional<Point2>()> listener;
 
   std::vector<EnviroSoundRef> sounds;                   // every sound of the room
-  std::map<int, std::vector<EnviroSoundRef>> channelLists;  // sounds sharing each channel
+  PriorityList<EnviroSoundRef> channelLists;  // sounds sharing each channel, by channel
 
   // Creates a sound there with that range and adds it to the room.
   EnviroSoundRef Add(const SoundRef& sound, Point2 position, float range);
@@ -54,8 +54,4 @@ class EnviroSoundController {
   void RemoveAll();
   // Once per update of the room simulation.
   void Update();
-
- private:
-  // Every sound holding a channel, in channel order.
-  std::vector<EnviroSoundRef> Holders() const;
 };
