@@ -355,9 +355,13 @@ TEST(OpenALSound, NoDeviceMeansTheSilentBackendAndOneNotice) {
   std::string said = ::testing::internal::GetCapturedStdout();
   EXPECT_STREQ(first->Name(), "null");
   EXPECT_STREQ(second->Name(), "null");
-  size_t at = said.find("no audio device");
-  ASSERT_NE(at, std::string::npos) << said;
-  EXPECT_EQ(said.find("no audio device", at + 1), std::string::npos) << "said more than once: " << said;
+  // Said once per process: on this test's first run, not on repeats.
+  static bool firstRun = true;
+  size_t times = 0;
+  for (size_t at = said.find("no audio device"); at != std::string::npos; at = said.find("no audio device", at + 1))
+    ++times;
+  EXPECT_EQ(times, firstRun ? 1u : 0u) << said;
+  firstRun = false;
 
   // The silent game still plays, pauses and ends its sounds.
   SampleHandle tone = first->AddSample(Tone(0.05));
