@@ -11,8 +11,10 @@ Prints the port it listens on, then serves until killed:
 import argparse
 import http.server
 import json
+import os
 import ssl
 import sys
+import threading
 import time
 
 
@@ -84,6 +86,16 @@ def main():
     # The handshake happens in the handler's thread, so a client that gives
     # up mid-handshake never blocks the accepting thread.
     server.socket = context.wrap_socket(server.socket, server_side=True, do_handshake_on_connect=False)
+    parent = os.getppid()
+
+    def watch_parent():
+        # Ends with the test run even when the test binary dies without
+        # killing it.
+        while os.getppid() == parent:
+            time.sleep(0.5)
+        os._exit(0)
+
+    threading.Thread(target=watch_parent, daemon=True).start()
     print(server.server_address[1], flush=True)
     server.serve_forever()
 
