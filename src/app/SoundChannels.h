@@ -4,9 +4,9 @@
 
 // What the sound services need of the platform's sound module: 32 sound
 // channels (0..31), the music channel (32) and loaded samples named by id
-// (0 = no sample). The application installs an adapter over the platform
-// module; tests install a fake. Until one is installed a silent stand-in
-// answers (nothing loads, every channel reads stopped).
+// (0 = no sample). Unless something else is installed, the platform's
+// current sound module (Sound::Get) answers through a thin adapter; tests
+// install a fake.
 class ISoundChannels {
  public:
   static constexpr int kStopped = 0;
@@ -37,6 +37,6 @@ class ISoundChannels {
   virtual void SetMusicVolume(float volume) = 0;
 };
 
-// The installed channels (not owned; null restores the silent stand-in).
+// The installed channels (not owned; null restores the platform adapter).
 void SetSoundChannels(ISoundChannels* channels);
 ISoundChannels& SoundChannels();
