@@ -338,24 +338,36 @@ void Brain::AddGanglionFromJson(Ganglion* ganglion, const nlohmann::ordered_json
   for (Biobit* b : doomed) b->Destroy();
 
   // Nothing of this brain may keep pointing into the temporary one: links to
-  // tiles that stayed behind (a neurite leaving the copied ganglion) go.
+  // tiles that stayed behind (a neurite leaving the copied ganglion), and a
+  // bundle member that followed its base onto the copy without being copied
+  // itself (only in malformed documents), are dropped.
   std::unordered_set<const Biobit*> ours;
   for (const auto& b : biobits_) ours.insert(b.get());
-  for (Biobit* b : collected) {
-    auto& n = b->neighbours;
-    for (Biobit* x : std::vector<Biobit*>(n)) {
-      if (!ours.count(x)) Biobit::Disconnect(b, x);
+  auto foreign = [&ours](const Biobit* x) { return x && !ours.count(x); };
+  for (const auto& owned : biobits_) {
+    Biobit* b = owned.get();
+    for (Biobit* x : std::vector<Biobit*>(b->neighbours)) {
+      if (foreign(x)) Biobit::Disconnect(b, x);
     }
     std::vector<Synapse*> dead;
     for (const auto& s : b->synapses) {
-      if (!ours.count(s->post)) dead.push_back(s.get());
+      if (foreign(s->post)) dead.push_back(s.get());
     }
     for (Synapse* s : dead) b->RemoveSynapse(s);
-    if (b->mirrorSource && !ours.count(b->mirrorSource)) b->mirrorSource = nullptr;
+    if (foreign(b->mirrorSource)) b->mirrorSource = nullptr;
     if (b->bundle) {
       for (Biobit* m : std::vector<Biobit*>(b->bundle->members)) {
-        if (!ours.count(m)) b->bundle->Forget(m);
+        if (foreign(m)) b->bundle->Forget(m);
       }
+    }
+  }
+  for (const auto& cell : cells_) {
+    auto& list = cell->biobits;
+    list.erase(std::remove_if(list.begin(), list.end(), foreign), list.end());
+  }
+  for (const auto& tile : copy->Tiles()) {
+    for (Biobit* x : std::vector<Biobit*>(tile->biobits)) {
+      if (foreign(x)) x->RemoveFromTile();
     }
   }
 }

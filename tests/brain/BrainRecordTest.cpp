@@ -189,3 +189,24 @@ TEST_F(BrainTest, CopyThatWouldOverfillTheBrainIsRefused) {
   EXPECT_EQ(brain.Ganglia().size(), 2u);
   for (const auto& t : G(1)->Tiles()) EXPECT_TRUE(t->IsEmpty());
 }
+
+TEST_F(BrainTest, CopyLeavesNothingBehindFromAMalformedBundle) {
+  // A bundle whose member sits on another ganglion than its base: the member
+  // follows the copied base onto the copy but is not part of the copy.
+  ordered_json base = Record(1, 1, 10000, 0, 0, 0, kSomaScript);
+  base["bundle"] = {10001};
+  ordered_json member = Record(0, 2, 10001, 1, -1, 0, kSomaScript);
+  LoadBiobitsFromJson(ordered_json::array({base, member}), brain);
+  brain.AddGanglionFromJson(G(1), Document(brain));
+  ASSERT_EQ(brain.Ganglia().size(), 3u);
+  Biobit* copy = T(0, 0, 0, 2)->biobits.at(0);
+  EXPECT_EQ(copy->bundle->members, (std::vector<Biobit*>{copy}));
+  EXPECT_TRUE(T(1, -1, 0, 2)->IsEmpty());
+  for (const auto& cell : brain.Cells()) {
+    for (Biobit* b : cell->biobits) EXPECT_NE(brain.FindBiobit(b->id), nullptr);
+  }
+  brain.Update();
+  brain.DestroyAllBiobits();
+  brain.Update();
+  EXPECT_TRUE(brain.Biobits().empty());
+}
