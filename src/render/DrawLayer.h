@@ -45,7 +45,8 @@ class DrawLayer : public DrawList {
   float depthFactor = 1;      // divides the scale of a camera layer (the scale divisor)
   float rotation = 0;         // degrees
   std::string name;           // unique within the canvas
-  bool persistent = false;    // batches kept between frames, drawn in layer units
+  bool persistent = false;    // batches kept between frames, drawn in layer units (push,
+                              // reset the matrix, draw, pop: the matrix is the view)
   LayerCanvas* canvas = nullptr;  // the owner
   int priority = 0;           // render order, ascending
   bool hidden = false;        // skipped when rendering
