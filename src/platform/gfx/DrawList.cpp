@@ -85,6 +85,7 @@ GfxVertex* DrawList::Reserve(PrimitiveKind kind, const std::shared_ptr<Texture>&
 }
 
 void DrawList::AppendBatches(const DrawList& other, const Affine2D* m) {
+  if (&other == this) return;  // a list cannot be rendered into itself
   for (const Batch& b : other.ops_) {
     if (ops_.empty() || ops_.back().kind != b.kind || ops_.back().blend != b.blend ||
         ops_.back().material != b.material || ops_.back().texture != b.texture) {
