@@ -71,9 +71,9 @@ IndexedPolygon JoinHoleToOuter(const IndexedPolygon& outer, const IndexedPolygon
     int32_t A = P[static_cast<size_t>(d)], B = Wrapped(P, d - 1);
     for (long e = 0; e < static_cast<long>(H.size()); ++e) {
       int32_t D = H[static_cast<size_t>(e)], C = Wrapped(H, e - 1);
-      if (SegmentCrossesPolygon(A, C, P, pool) || SegmentCrossesPolygon(C, A, H, pool) ||
-          SegmentCrossesPolygon(B, D, P, pool) || SegmentCrossesPolygon(D, B, H, pool))
-        continue;
+      // All tests must pass; the smaller polygons (hole, remaining holes) go
+      // first because they reject most pairs at a fraction of the cost.
+      if (SegmentCrossesPolygon(C, A, H, pool) || SegmentCrossesPolygon(D, B, H, pool)) continue;
       bool blocked = false;
       for (const IndexedPolygon& other : queue) {
         if (SegmentCrossesPolygon(A, C, other.offsets, pool) || SegmentCrossesPolygon(D, B, other.offsets, pool)) {
@@ -81,7 +81,7 @@ IndexedPolygon JoinHoleToOuter(const IndexedPolygon& outer, const IndexedPolygon
           break;
         }
       }
-      if (blocked) continue;
+      if (blocked || SegmentCrossesPolygon(A, C, P, pool) || SegmentCrossesPolygon(B, D, P, pool)) continue;
 
       IndexedPolygon joined;
       joined.SetPool(outer.pool);
