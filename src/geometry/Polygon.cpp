@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "geometry/ConvexDecomposition.h"
+#include "geometry/SVG.h"
 #include "platform/ConsolePrint.h"
 
 namespace {
@@ -147,6 +148,29 @@ std::vector<Polygon> Polygon::MakeConvexPieces(const std::vector<SharedVector2>&
     if (piece.hull) piece.hull->centre = centre;
   }
   return pieces;
+}
+
+std::vector<Polygon> Polygon::FromSvgPaths(const SVG& drawing, const std::string& layer, float scale,
+                                           bool firstOnly) {
+  std::vector<Polygon> out;
+  auto found = drawing.layers.find(layer);
+  if (found == drawing.layers.end()) return out;
+  for (const auto& object : found->second) {
+    if (object->tagName == "path") {
+      std::array<float, 3> rgb = object->ParseColor();
+      for (const std::vector<float>& list : object->pointLists) {
+        if (list.empty()) continue;
+        std::vector<SharedVector2> verts;
+        for (size_t k = 0; 2 * k + 1 < list.size(); ++k)
+          verts.push_back(std::make_shared<Vector2>(scale * list[2 * k], scale * list[2 * k + 1]));
+        std::vector<Polygon> pieces = MakeConvexPieces(verts, rgb[0], rgb[1], rgb[2], object->fillAlpha);
+        out.insert(out.end(), pieces.begin(), pieces.end());
+        if (firstOnly) break;
+      }
+    }
+    if (firstOnly) break;
+  }
+  return out;
 }
 
 std::vector<SharedVector2> MakeSharedVertices(const std::vector<Vector2>& points) {

@@ -1,8 +1,11 @@
 #pragma once
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "geometry/Vector2.h"
+
+class SVG;
 
 // A vertex that several polygons may hold: a hull holds the very vertices of
 // the outline it was made from, and the pieces of one outline share one centre.
@@ -48,6 +51,12 @@ class Polygon {
   // Validates and decomposes an outline; the pieces and their hull share one centre.
   static std::vector<Polygon> MakeConvexPieces(const std::vector<SharedVector2>& verts, float r, float g,
                                                float b, float alpha);
+  // Convex pieces of the "path" objects of one layer of a drawing, points
+  // scaled by `scale`, each path in its fill colour and alpha. With firstOnly,
+  // only the first object of the layer is looked at (no pieces when it is no
+  // path). A missing layer gives no pieces.
+  static std::vector<Polygon> FromSvgPaths(const SVG& drawing, const std::string& layer, float scale,
+                                           bool firstOnly);
 };
 
 // Shared vertices made from plain points (a convenience for callers and tests).
