@@ -11,6 +11,7 @@
 #include "geometry/BlueNoise.h"
 #include "geometry/CompoundPolygon.h"
 #include "geometry/Delaunay.h"
+#include "geometry/SVG.h"
 #include "geometry/Voronoi.h"
 #include "platform/Random.h"
 
@@ -127,6 +128,47 @@ BENCHMARK(BM_RoomDelaunayVoronoi)->Unit(benchmark::kMillisecond);
 // One point per cell of the 56 x 56 room: 3,136 points.
 void BM_RoomDelaunayVoronoiDense(benchmark::State& state) { RoomBench(state, 56 * 56); }
 BENCHMARK(BM_RoomDelaunayVoronoiDense)->Unit(benchmark::kMillisecond);
+
+// A drawing of 200 closed paths in four layers, each two lines and four
+// cubic curves (about 24 points after flattening), in its own colour.
+std::string DrawingOf200Paths() {
+  std::string svg = R"(<svg xmlns:inkscape="x" width="400" height="400" viewBox="0 0 800 800">)";
+  char buf[512];
+  for (int layer = 0; layer < 4; ++layer) {
+    std::snprintf(buf, sizeof buf, R"(<g inkscape:label="layer%d">)", layer);
+    svg += buf;
+    for (int i = 0; i < 50; ++i) {
+      float x = static_cast<float>((i % 10) * 80 + 10), y = static_cast<float>((i / 10) * 150 + layer * 10);
+      std::snprintf(buf, sizeof buf,
+                    R"~(<path style="fill:#%02x%02x%02x;fill-opacity:0.9" transform="translate(%d,%d)" )~"
+                    R"~(d="M %.1f,%.1f l 40,0 c 10,5 20,20 10,30 c -5,10 -20,20 -30,10 l -10,-10 )~"
+                    R"~(c -10,-5 -15,-15 -5,-20 c 5,-5 0,-10 -15,-10 z"/>)~",
+                    static_cast<unsigned>((i * 37) & 255), static_cast<unsigned>((i * 91) & 255),
+                    static_cast<unsigned>((layer * 60) & 255), layer, i % 3, static_cast<double>(x),
+                    static_cast<double>(y));
+      svg += buf;
+    }
+    svg += "</g>";
+  }
+  return svg + "</svg>";
+}
+
+void BM_SvgDrawing200Paths(benchmark::State& state) {
+  std::string text = DrawingOf200Paths();
+  size_t triangles = 0;
+  for (auto _ : state) {
+    SVG svg;
+    svg.Load(text, 0.5f, 0.5f);
+    triangles = 0;
+    for (const auto& [name, prims] : svg.layerTriangles)
+      for (const TriPrims& p : prims) triangles += p.indices.size() / 3;
+    benchmark::DoNotOptimize(triangles);
+  }
+  state.counters["paths"] = 200;
+  state.counters["triangles"] = static_cast<double>(triangles);
+  state.counters["drawings_per_s"] = benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_SvgDrawing200Paths)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

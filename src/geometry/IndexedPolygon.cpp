@@ -51,8 +51,12 @@ bool IndexedPolygon::ClipEar() {
     int32_t p = offsets.back();
     int32_t f = offsets.front();
     std::array<int32_t, 3> tri{p, c, f};
-    bool isEar = static_cast<int32_t>(SignOf(TriangleArea(pts, p, c, f))) == orientation &&
-                 TriangleIsEmpty(offsets, pts, tri);
+    // A vertex lying exactly on a neighbour (path data repeats the pen at each
+    // curve) can never pass the orientation test, and a few of them would leave
+    // the shape partly unfilled: it goes as a flat ear instead.
+    bool duplicate = (pts[c] == pts[p] && pts[c + 1] == pts[p + 1]) || (pts[c] == pts[f] && pts[c + 1] == pts[f + 1]);
+    bool isEar = duplicate || (static_cast<int32_t>(SignOf(TriangleArea(pts, p, c, f))) == orientation &&
+                               TriangleIsEmpty(offsets, pts, tri));
     if (isEar) {
       ear = tri;
       return true;

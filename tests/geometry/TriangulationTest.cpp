@@ -131,6 +131,8 @@ TEST(TriangulateWithHoles, OutlinesAndHoles) {
       {"empty list among holes", {Square(0, 0, 4), {}, Square(1, 1, 2, true)}, 8, 8, 12, ""},
       {"nothing", {}, 0, 0, 0, ""},
       {"odd list", {{0, 0, 1, 0, 1, 1, 5}}, 3, 1, 0.5f, ""},
+      // Every corner doubled, as curve data repeats the pen: still filled whole.
+      {"doubled corners", {{0, 0, 0, 0, 4, 0, 4, 0, 4, 4, 4, 4, 0, 4, 0, 4}}, 8, 6, 16, ""},
   };
   for (const auto& c : cases) {
     IndexedTriangles t;
