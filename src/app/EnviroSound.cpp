@@ -9,12 +9,12 @@
 #include "app/SoundFrame.h"
 #include "app/SoundGroups.h"
 
-float EnviroSound::DistanceToListener(const std::optional<Point2>& listener) const {
+float EnviroSound::DistanceToListener(const std::optional<Vector2>& listener) const {
   if (!listener) return std::numeric_limits<float>::infinity();
   return FastDistanceXY(listener->x - position.x, listener->y - position.y);
 }
 
-EnviroSoundRef EnviroSoundController::Add(const SoundRef& sound, Point2 position, float range) {
+EnviroSoundRef EnviroSoundController::Add(const SoundRef& sound, Vector2 position, float range) {
   auto made = std::make_shared<EnviroSound>();
   made->sound = sound;
   made->position = position;
@@ -41,7 +41,7 @@ void EnviroSoundController::RemoveAll() {
 }
 
 void EnviroSoundController::Update() {
-  std::optional<Point2> here = listener ? listener() : std::nullopt;
+  std::optional<Vector2> here = listener ? listener() : std::nullopt;
 
   // Drop removed sounds; their channels go in the release step.
   std::erase_if(sounds, [](const EnviroSoundRef& s) { return s->removed; });

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/Point2.h"
+#include "geometry/Vector2.h"
 #include "app/PriorityList.h"
 #include "app/SoundAsset.h"
 
@@ -13,7 +13,7 @@
 // sets removed or active, the controller does the rest.
 struct EnviroSound {
   SoundRef sound;         // the looping recording
-  Point2 position;        // where it is, in world units of the "main" layer
+  Vector2 position;        // where it is, in world units of the "main" layer
   float range = 450.0f;   // distance at which it falls silent
   int channel = -1;       // the channel it is heard on; -1 while none
   bool removed = false;   // set: the controller drops it
@@ -24,7 +24,7 @@ struct EnviroSound {
 
   // Distance to the listening point by the fast estimate; infinite when
   // there is no listening point.
-  float DistanceToListener(const std::optional<Point2>& listener) const;
+  float DistanceToListener(const std::optional<Vector2>& listener) const;
 };
 
 using EnviroSoundRef = std::shared_ptr<EnviroSound>;
@@ -38,13 +38,13 @@ class EnviroSoundController {
   // The listening point (the world point under the screen's top-left
   // corner), asked afresh each update. With none set, or when it answers
   // nothing (no play mode), every sound counts as out of reach: silent.
-  std::function<std::optional<Point2>()> listener;
+  std::function<std::optional<Vector2>()> listener;
 
   std::vector<EnviroSoundRef> sounds;                   // every sound of the room
   PriorityList<EnviroSoundRef> channelLists;  // sounds sharing each channel, by channel
 
   // Creates a sound there with that range and adds it to the room.
-  EnviroSoundRef Add(const SoundRef& sound, Point2 position, float range);
+  EnviroSoundRef Add(const SoundRef& sound, Vector2 position, float range);
   // Puts the sound on the channel, beside any that share it.
   void Assign(const EnviroSoundRef& sound, int channel);
   // Takes the sound off its channel; the last one off stops the channel.

@@ -68,7 +68,7 @@ void LineController::Update(ZelCanvas* canvas) {
 
   if (!canvas) return;
   if (segmentTimer.Update(-1)) ShowSegment(segment + 1);
-  Point2 size = view_->TextSize();
+  Vector2 size = view_->TextSize();
   view_->SetPanel(!view_->Text().empty(), {size.x + 16.0f, size.y + 12.0f});
   view_->Update(canvas);
 }

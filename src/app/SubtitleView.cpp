@@ -31,6 +31,6 @@ std::vector<std::string> SubtitleStandIn::Wrap(const std::string& text, int widt
   return lines;
 }
 
-Point2 SubtitleStandIn::TextSize() const {
+Vector2 SubtitleStandIn::TextSize() const {
   return {kGlyphWidth * static_cast<float>(CharacterCount(text_)), text_.empty() ? 0.0f : kGlyphHeight};
 }

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Point2.h"
+#include "geometry/Vector2.h"
 
 class ZelCanvas;  // the GUI toolkit's canvas; only passed through here
 class DrawLayer;  // a draw layer of the renderer; only passed through here
@@ -24,9 +24,9 @@ class ISubtitleView {
   virtual void SetText(const std::string& text) = 0;
   virtual const std::string& Text() const = 0;
   // The label's size in pixels for its text.
-  virtual Point2 TextSize() const = 0;
+  virtual Vector2 TextSize() const = 0;
   // The panel: shown or hidden, and its size.
-  virtual void SetPanel(bool shown, Point2 size) = 0;
+  virtual void SetPanel(bool shown, Vector2 size) = 0;
   // Layout and fades, panel then label, with the current mode's canvas.
   virtual void Update(ZelCanvas* canvas) = 0;
   // Draws panel then label on the layer.
@@ -44,17 +44,17 @@ class SubtitleStandIn : public ISubtitleView {
   std::vector<std::string> Wrap(const std::string& text, int width) override;
   void SetText(const std::string& text) override { text_ = text; }
   const std::string& Text() const override { return text_; }
-  Point2 TextSize() const override;
-  void SetPanel(bool shown, Point2 size) override {
+  Vector2 TextSize() const override;
+  void SetPanel(bool shown, Vector2 size) override {
     panelShown = shown;
     panelSize = size;
   }
   void Update(ZelCanvas*) override { ++updates; }
   void Draw(DrawLayer*) override { ++draws; }
 
-  Point2 place;             // screen fractions of the label's centre
+  Vector2 place;            // screen fractions of the label's centre
   bool panelShown = false;  // the panel behind the label is shown
-  Point2 panelSize;         // its size
+  Vector2 panelSize;        // its size
   int updates = 0;          // Update calls
   int draws = 0;            // Draw calls
 

@@ -14,7 +14,7 @@ class EnviroSoundTest : public ::testing::Test {
     ClearSoundGroups();
     CreateSoundGroups();
     framerate = 60;
-    controller.listener = [this]() -> std::optional<Point2> {
+    controller.listener = [this]() -> std::optional<Vector2> {
       if (!hasView) return std::nullopt;
       return view;
     };
@@ -35,7 +35,7 @@ class EnviroSoundTest : public ::testing::Test {
   FakeSoundChannels fake;
   EnviroSoundController controller;
   std::vector<SoundRef> recordings;
-  Point2 view{0, 0};
+  Vector2 view{0, 0};
   bool hasView = true;
 };
 
@@ -71,7 +71,7 @@ TEST_F(EnviroSoundTest, LevelFollowsDistanceAndTheChannelGoesAtTheRange) {
   const Case cases[] = {{0.0f, 1.0f, true}, {0.66f, 1.0f, true}, {0.83f, 0.5f, true}, {1.0f, 0.0f, false}};
   for (const Case& c : cases) {
     EnviroSoundController room;
-    room.listener = [] { return std::optional<Point2>(Point2{0, 0}); };
+    room.listener = [] { return std::optional<Vector2>(Vector2{0, 0}); };
     // Along one axis the fast distance is 1007/1024 of the offset.
     auto s = room.Add(recordings[1], {c.share * 400.0f * 1024.0f / 1007.0f, 0}, 400);
     room.Update();
