@@ -24,8 +24,8 @@ class Cursor {
   InputButton left;            // platform code 1
   InputButton right;           // platform code 2
   int used = 0;                // > 0 while an element has taken the mouse
-  Vector2 position;           // mouse position of the last update
-  Vector2 pressPosition;      // where the current left press began
+  Vector2 position;            // mouse position of the last update
+  Vector2 pressPosition;       // where the current left press began
   int wheel = 0;               // wheel steps of the last update
 
   // Makes the game's cursor when there is none, and builds a fresh
