@@ -1,16 +1,12 @@
-// The game binary. Until the application class arrives, a small stand-in
-// opens the window through the frame loop and clears it every frame.
-#include <epoxy/gl.h>
-
+// The game binary: finds its data and user-data folders beside the
+// executable, makes the application and hands it to the frame loop.
 #include <filesystem>
 #include <system_error>
 
-#include "platform/ConsolePrint.h"
-#include "platform/Device.h"
+#include "app/Dendrell.h"
 #include "platform/Fatal.h"
 #include "platform/Files.h"
 #include "platform/FrameLoop.h"
-#include "platform/IApplication.h"
 
 namespace {
 
@@ -22,27 +18,12 @@ std::string ExecutableDir() {
   return exe.parent_path().string() + "/";
 }
 
-class ClearScreen : public IApplication {
- public:
-  void OnCreate() override { ConsolePrint("window opened"); }
-  void OnRender() override {
-    glViewport(0, 0, Device::Width(), Device::Height());
-    glClearColor(0.02f, 0.16f, 0.24f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-  }
-  void OnClose() override { ConsolePrint("window closed"); }
-};
-
 }  // namespace
 
 int main() {
   const std::string dir = ExecutableDir();
   Files::SetDataRoot(dir + "data/");
-  Files::SetUserRoot(dir + "internal/");
-  std::error_code error;
-  std::filesystem::create_directories(dir + "internal", error);
-  if (error) Fatal("Cannot create the user-data folder " + dir + "internal/: " + error.message());
-
-  ClearScreen app;
+  Dendrell app;
+  app.userDataFolder = dir + "internal";
   return FrameLoop::Run(app);
 }
