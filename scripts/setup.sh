@@ -12,6 +12,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick
   fonts-dejavu-core zenity openssl python3 lua5.4
+  libvorbis-dev vorbis-tools
 )
 
 missing=()

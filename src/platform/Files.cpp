@@ -1,9 +1,12 @@
 #include "platform/Files.h"
 
-#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -11,9 +14,111 @@ namespace {
 std::string dataRoot = "./data/";
 std::string userRoot = "./internal/";
 
+const std::string kDataScheme = "kestrel://data/";
+const std::string kUserScheme = "kestrel://internal/";
+
 std::string WithSlash(std::string dir) {
   if (dir.empty() || dir.back() != '/') dir += '/';
   return dir;
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool IsAsciiAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+void AppendUtf8(std::string& out, uint32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// UTF-16 after its mark; unpaired surrogates and an odd last byte become U+FFFD.
+std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
+  constexpr uint32_t kReplacement = 0xFFFD;
+  std::string out;
+  out.reserve(bytes.size());
+  auto unit = [&](size_t i) -> uint32_t {
+    auto b0 = static_cast<uint8_t>(bytes[i]);
+    auto b1 = static_cast<uint8_t>(bytes[i + 1]);
+    return bigEndian ? (uint32_t(b0) << 8 | b1) : (uint32_t(b1) << 8 | b0);
+  };
+  size_t i = 0;
+  while (i + 1 < bytes.size()) {
+    uint32_t u = unit(i);
+    i += 2;
+    if (u >= 0xD800 && u <= 0xDBFF) {
+      if (i + 1 < bytes.size()) {
+        uint32_t low = unit(i);
+        if (low >= 0xDC00 && low <= 0xDFFF) {
+          i += 2;
+          AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+          continue;
+        }
+      }
+      AppendUtf8(out, kReplacement);
+    } else if (u >= 0xDC00 && u <= 0xDFFF) {
+      AppendUtf8(out, kReplacement);
+    } else {
+      AppendUtf8(out, u);
+    }
+  }
+  if (i < bytes.size()) AppendUtf8(out, kReplacement);
+  return out;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Writes the bytes to a fresh temporary file beside the target and renames
+// it over the target. The temporary file never survives a failure.
+bool ReplaceFile(const std::string& target, std::string_view bytes) {
+  fs::path targetPath(target);
+  fs::path dir = targetPath.parent_path();
+  std::string pattern = (dir.empty() ? std::string(".") : dir.string()) + "/.save-XXXXXX";
+  int fd = ::mkstemp(pattern.data());
+  if (fd < 0) return false;
+
+  mode_t mode = 0644;
+  struct stat old {};
+  if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) mode = old.st_mode & 07777;
+  ::fchmod(fd, mode);
+
+  bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  if (ok) ok = ::rename(pattern.c_str(), target.c_str()) == 0;
+  if (!ok) ::unlink(pattern.c_str());
+  return ok;
+}
+
+std::string Normalised(const std::string& path) {
+  return fs::absolute(fs::path(path)).lexically_normal().generic_string();
 }
 }  // namespace
 
@@ -24,65 +129,196 @@ void SetUserRoot(const std::string& dir) { userRoot = WithSlash(dir); }
 const std::string& DataRoot() { return dataRoot; }
 const std::string& UserRoot() { return userRoot; }
 
+std::string ExecutableDir() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec || exe.empty()) return {};
+  return WithSlash(exe.parent_path().generic_string());
+}
+
+bool InitRootsBesideExecutable() {
+  std::string dir = ExecutableDir();
+  if (dir.empty()) return false;
+  SetDataRoot(dir + "data/");
+  SetUserRoot(dir + "internal/");
+  return CreateFolders(UserRoot());
+}
+
+bool HasScheme(std::string_view path) {
+  if (path.empty() || !IsAsciiAlpha(path[0])) return false;
+  for (size_t i = 1; i < path.size(); ++i) {
+    char c = path[i];
+    if (c == ':') return path.substr(i).rfind("://", 0) == 0;
+    if (!(IsAsciiAlpha(c) || IsAsciiDigit(c) || c == '+' || c == '-' || c == '.')) return false;
+  }
+  return false;
+}
+
 std::string Resolve(const std::string& path) {
-  static const std::string kData = "kestrel://data/";
-  static const std::string kInternal = "kestrel://internal/";
-  if (path.rfind(kData, 0) == 0) return dataRoot + path.substr(kData.size());
-  if (path.rfind(kInternal, 0) == 0) return userRoot + path.substr(kInternal.size());
-  if (path.rfind("./", 0) == 0 || path.rfind("/", 0) == 0) return path;
-  if (path.find("://") != std::string::npos) return path;
+  if (StartsWith(path, kDataScheme)) return dataRoot + path.substr(kDataScheme.size());
+  if (StartsWith(path, kUserScheme)) return userRoot + path.substr(kUserScheme.size());
+  if (HasScheme(path) || StartsWith(path, "./") || StartsWith(path, "/")) return path;
   return dataRoot + path;
 }
 
+std::string AbsolutePath(const std::string& path) { return Normalised(Resolve(path)); }
+
 std::optional<std::vector<uint8_t>> LoadBytes(const std::string& path) {
-  std::ifstream in(Resolve(path), std::ios::binary);
-  if (!in) return std::nullopt;
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
+  std::FILE* f = std::fopen(Resolve(path).c_str(), "rb");
+  if (!f) return std::nullopt;
+  std::vector<uint8_t> bytes;
+  uint8_t buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
+  bool failed = std::ferror(f) != 0;  // a folder opens but does not read
+  std::fclose(f);
+  if (failed) return std::nullopt;
   return bytes;
+}
+
+std::string DecodeText(std::string_view bytes) {
+  if (StartsWith(bytes, "\xEF\xBB\xBF")) return std::string(bytes.substr(3));
+  if (StartsWith(bytes, "\xFF\xFE")) return Utf16ToUtf8(bytes.substr(2), false);
+  if (StartsWith(bytes, "\xFE\xFF")) return Utf16ToUtf8(bytes.substr(2), true);
+  return std::string(bytes);
 }
 
 std::optional<std::string> LoadText(const std::string& path) {
   auto bytes = LoadBytes(path);
   if (!bytes) return std::nullopt;
-  std::string text(bytes->begin(), bytes->end());
-  if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
-  return text;
+  return DecodeText(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
 }
 
-bool SaveAtomic(const std::string& path, std::string_view bytes) {
-  std::string target = Resolve(path);
-  std::string temp = target + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-      out.close();
-      std::remove(temp.c_str());
-      return false;
+std::vector<std::string> SplitDataLines(std::string_view text) {
+  std::vector<std::string> lines(1);
+  for (char c : text) {
+    if (c == '\r') continue;
+    if (c == '\n') {
+      lines.emplace_back();
+    } else {
+      lines.back() += c;
     }
   }
+  return lines;
+}
+
+std::optional<std::vector<std::string>> LoadDataLines(const std::string& path) {
+  auto text = LoadText(path);
+  if (!text) return std::nullopt;
+  return SplitDataLines(*text);
+}
+
+bool SaveAtomic(const std::string& path, std::string_view bytes) { return ReplaceFile(Resolve(path), bytes); }
+
+FileType TypeOf(const std::string& path) {
   std::error_code ec;
-  fs::rename(temp, target, ec);
-  if (ec) {
-    fs::remove(temp, ec);
-    return false;
+  auto status = fs::status(Resolve(path), ec);
+  if (ec) return FileType::None;
+  if (fs::is_directory(status)) return FileType::Folder;
+  if (fs::exists(status)) return FileType::File;
+  return FileType::None;
+}
+
+bool CreateFolders(const std::string& path) {
+  std::error_code ec;
+  std::string real = Resolve(path);
+  fs::create_directories(real, ec);
+  return fs::is_directory(real, ec);
+}
+
+bool CopyFile(const std::string& from, const std::string& to) {
+  if (TypeOf(from) != FileType::File) return false;
+  auto bytes = LoadBytes(from);
+  if (!bytes) return false;
+  return ReplaceFile(Resolve(to), std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+}
+
+bool DeleteFile(const std::string& path) {
+  if (TypeOf(path) != FileType::File) return false;
+  return ::unlink(Resolve(path).c_str()) == 0;
+}
+
+std::vector<std::string> ListFolder(const std::string& path) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  fs::directory_iterator it(Resolve(path), ec);
+  if (ec) return names;
+  for (const auto& entry : it) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+OutStream::~OutStream() { Close(); }
+
+OutStream::OutStream(OutStream&& other) noexcept : file_(other.file_), failed_(other.failed_) {
+  other.file_ = nullptr;
+  other.failed_ = false;
+}
+
+OutStream& OutStream::operator=(OutStream&& other) noexcept {
+  if (this != &other) {
+    Close();
+    file_ = other.file_;
+    failed_ = other.failed_;
+    other.file_ = nullptr;
+    other.failed_ = false;
   }
-  return true;
+  return *this;
+}
+
+bool OutStream::Open(const std::string& path, Mode mode) {
+  Close();
+  failed_ = false;
+  file_ = std::fopen(Resolve(path).c_str(), mode == Mode::Append ? "ab" : "wb");
+  return file_ != nullptr;
+}
+
+bool OutStream::Write(std::string_view bytes) {
+  if (!file_) return false;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) failed_ = true;
+  return !failed_;
+}
+
+bool OutStream::Write(const std::vector<uint8_t>& bytes) {
+  return Write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+bool OutStream::Close() {
+  if (!file_) return false;
+  if (std::fflush(file_) != 0) failed_ = true;
+  if (std::fclose(file_) != 0) failed_ = true;
+  file_ = nullptr;
+  return !failed_;
+}
+
+bool AppendToFile(const std::string& path, std::string_view bytes) {
+  OutStream out;
+  if (!out.Open(path, OutStream::Mode::Append)) return false;
+  out.Write(bytes);
+  return out.Close();
 }
 
 bool IsSafeName(std::string_view name) {
-  if (name.empty() || name.front() == '.') return false;
+  if (name.empty() || name.size() > 255 || name.front() == '.' || name.back() == '.') return false;
   int dots = 0;
   for (char c : name) {
-    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-              c == '-' || c == '.';
-    if (!ok) return false;
-    if (c == '.') ++dots;
+    if (c == '.') {
+      ++dots;
+    } else if (!(IsAsciiAlpha(c) || IsAsciiDigit(c) || c == '_' || c == '-')) {
+      return false;
+    }
   }
-  return dots <= 1 && name.back() != '.';
+  return dots <= 1;
+}
+
+std::optional<std::string> JoinSafe(const std::string& root, std::string_view name) {
+  if (root.empty() || !IsSafeName(name)) return std::nullopt;
+  std::string joined = WithSlash(root) + std::string(name);
+  // Checked on the real paths, so a root given through a scheme is covered too.
+  std::string realRoot = WithSlash(Normalised(Resolve(WithSlash(root))));
+  std::string realJoined = Normalised(Resolve(joined));
+  if (!StartsWith(realJoined, realRoot) || realJoined.size() == realRoot.size()) return std::nullopt;
+  return joined;
 }
 
 }  // namespace Files

@@ -12,3 +12,9 @@ int32_t ToIntChecked(double value);
 
 // The same into 64 bits.
 int64_t ToInt64Checked(double value);
+
+// 32-bit two's-complement arithmetic that wraps instead of overflowing, for
+// hashes and keys defined on 32-bit integers (computed in uint32_t).
+int32_t WrapAdd32(int32_t a, int32_t b);
+int32_t WrapSub32(int32_t a, int32_t b);
+int32_t WrapMul32(int32_t a, int32_t b);

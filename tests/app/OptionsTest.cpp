@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "support/FileSizeLimit.h"
+
 #include <filesystem>
 
 #include "app/Globals.h"
@@ -274,11 +276,12 @@ TEST_F(OptionsTest, LoadedNulIsRefused) {
 TEST_F(OptionsTest, FailedSaveReturnsFalseAndKeepsTheOldFile) {
   store.SetDefaults(1920, 1080);
   ASSERT_TRUE(store.Save());
-  // A folder where the temporary file would go makes the write fail.
-  std::filesystem::create_directory(SettingsFile() + ".tmp");
   store.SetString("pool", "changed", false);
   LogCapture log;
-  EXPECT_FALSE(store.Save());
+  {
+    ScopedFileSizeLimit limit(16);
+    EXPECT_FALSE(store.Save());
+  }
   EXPECT_TRUE(log.lines.empty());
   EXPECT_EQ(ReadFile(SettingsFile()), kDefaultText);
   EXPECT_EQ(store.GetString("pool"), "changed");

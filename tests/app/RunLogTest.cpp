@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "support/FileSizeLimit.h"
+
 #include <filesystem>
 
 #include "app/Globals.h"
@@ -144,11 +146,13 @@ TEST_F(RunLogTest, LoggingSwitchedOff) {
 }
 
 TEST_F(RunLogTest, ALogIsDeletedOnlyAfterItsCopySucceeded) {
-  // A folder in the way of the copy's temporary file makes the copy fail.
+  // A file-size limit makes the copy fail part-way.
   WriteFile(logs + "crashlog.txt", "precious\r\n");
-  fs::create_directory(logs + "crashlog_2020-5-7_905.txt.tmp");
   LogCapture log;
-  PrintLogger::RotateCrashLog(true, logs);
+  {
+    ScopedFileSizeLimit limit(4);
+    PrintLogger::RotateCrashLog(true, logs);
+  }
   EXPECT_FALSE(currentLogger->isOn);
   EXPECT_EQ(currentLogger->keptName, "");
   EXPECT_EQ(ReadFile(logs + "crashlog.txt"), "precious\r\n");
@@ -156,14 +160,15 @@ TEST_F(RunLogTest, ALogIsDeletedOnlyAfterItsCopySucceeded) {
   EXPECT_EQ(log.lines[0].rfind("ERROR: ", 0), 0u);
   Log("not appended");
   EXPECT_EQ(ReadFile(logs + "crashlog.txt"), "precious\r\n");
-  fs::remove(logs + "crashlog_2020-5-7_905.txt.tmp");
 
   // The same for the archive at a graceful end.
   fs::remove(logs + "crashlog.txt");
   PrintLogger::RotateCrashLog(true, logs);
   Log("run");
-  fs::create_directory(logs + "log_2020_5_7_905.txt.tmp");
-  PrintLogger::ArchiveLog();
+  {
+    ScopedFileSizeLimit limit(2);
+    PrintLogger::ArchiveLog();
+  }
   EXPECT_EQ(ReadFile(logs + "crashlog.txt"), "run\r\n");
   EXPECT_FALSE(fs::exists(logs + "log_2020_5_7_905.txt"));
 }

@@ -42,3 +42,15 @@ TEST(FatalDeathTest, MessageAndExitCode) {
   EXPECT_EXIT(Fatal("BAD THING"), testing::ExitedWithCode(255), "");
   EXPECT_EXIT(Fatal(""), testing::ExitedWithCode(0), "");
 }
+
+TEST(WrapArithmetic, WrapsAt32BitsWithoutOverflow) {
+  const int32_t kMax = std::numeric_limits<int32_t>::max(), kMin = std::numeric_limits<int32_t>::min();
+  EXPECT_EQ(WrapAdd32(kMax, 1), kMin);
+  EXPECT_EQ(WrapSub32(kMin, 1), kMax);
+  EXPECT_EQ(WrapMul32(kMax, 2), -2);
+  EXPECT_EQ(WrapMul32(kMin, -1), kMin);
+  EXPECT_EQ(WrapMul32(-3, 7), -21);
+  // A key of the form (z * 1000 + y) * 1000 + x that leaves the int range.
+  int32_t key = WrapAdd32(WrapMul32(WrapAdd32(WrapMul32(5000, 1000), 7), 1000), 3);
+  EXPECT_EQ(key, static_cast<int32_t>(static_cast<uint32_t>(5000007003LL & 0xFFFFFFFF)));
+}

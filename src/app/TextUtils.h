@@ -1,0 +1,32 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// Small text helpers. Texts are UTF-8; "character" means a Unicode code
+// point (a byte that is not valid UTF-8 counts as one character and is kept
+// as it is). Case changes cover ASCII, Latin-1, Latin Extended-A, Greek and
+// Cyrillic; other characters keep their case.
+
+// The text with every character lower-cased.
+std::string LowerCase(const std::string& text);
+
+// Without everyWord: the first character upper-cased, the rest unchanged.
+// With it: a character at the start or right after a space " " upper-cased,
+// every other character lower-cased.
+std::string Capitalize(const std::string& text, bool everyWord);
+
+// The items in order with the separator between consecutive items.
+std::string JoinStrings(const std::vector<std::string>& items, const std::string& separator);
+
+// The text cut or filled with pad to exactly width characters: the first
+// width characters of text + pad repeated width times.
+std::string PadToWidth(const std::string& text, const std::string& pad, int width);
+
+// x as a whole percentage, halves away from zero, its digits cut to three,
+// then "%": 0.5 -> "50%", 0.126 -> "13%", 12.5 -> "125%".
+std::string FormatPercent(float x);
+
+// The decimal digits of n in pairs from the left (an odd last digit alone),
+// each pair v giving the letter "abcdefghijklmnopqrstuvwxyz"[v % 26]:
+// 12345 -> "mif". A negative n uses the digits of its magnitude.
+std::string IntToLetters(int n);

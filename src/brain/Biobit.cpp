@@ -1,0 +1,412 @@
+#include "brain/Biobit.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "app/Log.h"
+#include "brain/BiobitRelay.h"
+#include "brain/Brain.h"
+#include "brain/BrainFrameTime.h"
+#include "brain/Bundle.h"
+#include "brain/Cell.h"
+#include "brain/CellScriptRunner.h"
+#include "brain/Ganglion.h"
+#include "brain/Synapse.h"
+
+namespace {
+
+bool Contains(const std::vector<Biobit*>& list, const Biobit* b) {
+  return std::find(list.begin(), list.end(), b) != list.end();
+}
+
+template <class T>
+void EraseAll(std::vector<T>& list, const T& value) {
+  list.erase(std::remove(list.begin(), list.end(), value), list.end());
+}
+
+bool EqualIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void GrowthTimer::Restart() {
+  remaining = duration;
+  done = remaining < 1;
+}
+
+void GrowthTimer::CountDown(float ms) {
+  if (done) return;
+  remaining = static_cast<int>(static_cast<float>(remaining) - ms);
+  if (remaining < 1) done = true;
+}
+
+Biobit::Biobit() = default;
+
+Biobit::~Biobit() {
+  if (bundle) bundle->Forget(this);
+}
+
+Biobit& Biobit::Setup() {
+  CreateGrowthTimer();
+  ResetEditFlags();
+  return *this;
+}
+
+void Biobit::CreateGrowthTimer() {
+  growTimer = std::make_unique<GrowthTimer>();
+  growTimer->duration = 200;
+  growTimer->Restart();
+}
+
+void Biobit::ResetEditFlags() {
+  canMove = true;
+  canConnect = true;
+  canAcceptConnections = true;
+  canDelete = true;
+  customGraphic = false;
+  graphic.clear();
+  text.clear();
+}
+
+void Biobit::SetNeuriteType(int type) {
+  neuriteType = type;
+  if (!IsNeuriteType(type) || !growTimer) return;
+  growTimer->duration = type == kSoma ? 200 : 80;
+  growTimer->Restart();
+}
+
+Ganglion* Biobit::GetGanglion() const { return tile ? tile->ganglion : nullptr; }
+
+bool Biobit::IsGhost() const { return cell && cell->ghost; }
+
+Brain* Biobit::GetBrain() const {
+  if (cell && cell->brain) return cell->brain;
+  Ganglion* g = GetGanglion();
+  return g ? g->brain : nullptr;
+}
+
+int Biobit::IndexInBundle() const { return bundle ? bundle->IndexOf(this) : -1; }
+
+bool Biobit::IsBundleBase() const { return bundle && bundle->GetBase() == this; }
+
+Bundle* Biobit::MakeBundle() {
+  // A former bundle lets go of it, so that it never lists a freed biobit.
+  if (bundle) bundle->Forget(this);
+  bundle = std::make_shared<Bundle>();
+  bundle->members.push_back(this);
+  bundle->offsets.push_back({0.0f, 0.0f, 0.0f});
+  canMove = true;
+  return bundle.get();
+}
+
+void Biobit::PlaceOnTile(HexTile* target, bool force) {
+  if (!target) return;
+  Ganglion* ganglion = target->ganglion;
+  if (force || (ganglion && ganglion->CanPlaceBiobit(target, this, true))) {
+    RemoveFromTile();
+    tile = target;
+    tile->AddBiobit(this);
+    if (IsBundleBase() && ganglion) {
+      // Copies: a member's placement never changes the bundle, but stay safe.
+      std::vector<Biobit*> members = bundle->members;
+      std::vector<HexCoord> offsets = bundle->offsets;
+      for (size_t i = 1; i < members.size() && i < offsets.size(); ++i) {
+        if (HexTile* t = ganglion->GetTile(target->coordinate + offsets[i])) members[i]->PlaceOnTile(t, false);
+      }
+    }
+    return;
+  }
+  Log(" ERROR: tried to place biobit at " + target->coordinate.ToString() + " but it couldn't fit! xxxx");
+  Log("   (we're placing it there anyway) ");
+  Log("        biobit : " + NeuriteTypeName(neuriteType) + " name: '" + name + "'");
+  RemoveFromTile();
+  tile = target;
+  tile->AddBiobit(this);
+}
+
+void Biobit::RemoveFromTile() {
+  if (tile) tile->RemoveBiobit(this);
+  tile = nullptr;
+}
+
+void Biobit::Connect(Biobit* a, Biobit* b) {
+  if (!a || !b) return;
+  if (!Contains(a->neighbours, b)) a->neighbours.push_back(b);
+  if (!Contains(b->neighbours, a)) b->neighbours.push_back(a);
+}
+
+void Biobit::Disconnect(Biobit* a, Biobit* b) {
+  if (!a || !b) return;
+  EraseAll(a->neighbours, b);
+  EraseAll(b->neighbours, a);
+}
+
+void Biobit::SetDepth(int newDepth, std::vector<Biobit*>* visited) {
+  std::vector<Biobit*> fresh;
+  if (newDepth == 0) {
+    if (!IsSoma()) return;
+    fresh.push_back(this);
+    visited = &fresh;
+  } else if (!visited) {
+    fresh.push_back(this);
+    visited = &fresh;
+  }
+  depth = newDepth;
+  for (Biobit* n : neighbours) {
+    if (Contains(*visited, n)) continue;
+    visited->push_back(n);
+    n->SetDepth(newDepth + 1, visited);
+  }
+}
+
+Biobit* Biobit::GetParent() {
+  if (IsSoma()) return this;
+  for (Biobit* n : neighbours) {
+    if (n->depth < depth) return n;
+  }
+  return this;
+}
+
+Biobit* Biobit::GetBranchStart() {
+  Biobit* b = this;
+  while (true) {
+    Biobit* p = b->GetParent();
+    // A tile without a shallower neighbour is its own parent: the walk ends there.
+    if (p == b) break;
+    int deeper = 0;
+    for (Biobit* n : p->neighbours) {
+      if (n->depth >= p->depth) ++deeper;
+    }
+    if (deeper > 1) break;
+    if (!p->synapses.empty()) break;
+    if (p->GetGanglion() == b->GetGanglion() && !p->IsSoma()) {
+      b = p;
+      continue;
+    }
+    break;
+  }
+  return b;
+}
+
+bool Biobit::HasForkDownstream() const {
+  const Biobit* b = this;
+  while (true) {
+    size_t n = b->neighbours.size();
+    if (n <= 1) return false;
+    if (n > 2) return true;
+    const Biobit* next = nullptr;
+    for (const Biobit* nb : b->neighbours) {
+      if (nb->depth > b->depth) {
+        next = nb;
+        break;
+      }
+    }
+    if (!next) return true;
+    b = next;
+  }
+}
+
+int Biobit::CountSynapsesDownstream(int start) const {
+  int count = start;
+  std::vector<const Biobit*> visited{this};
+  std::vector<const Biobit*> pending{this};
+  while (!pending.empty()) {
+    const Biobit* b = pending.back();
+    pending.pop_back();
+    count += static_cast<int>(b->synapses.size());
+    for (const Biobit* n : b->neighbours) {
+      if (n->depth > b->depth && std::find(visited.begin(), visited.end(), n) == visited.end()) {
+        visited.push_back(n);
+        pending.push_back(n);
+      }
+    }
+  }
+  return count;
+}
+
+std::vector<Biobit*> Biobit::CollectNeurite(std::vector<Biobit*>* visited, bool includeSelf) {
+  std::vector<Biobit*> fresh;
+  if (!visited) visited = &fresh;
+  if (!includeSelf && IsSoma()) return {};
+  visited->push_back(this);
+  std::vector<Biobit*> result{this};
+  for (Biobit* n : neighbours) {
+    if (Contains(*visited, n)) continue;
+    std::vector<Biobit*> part = n->CollectNeurite(visited, false);
+    result.insert(result.end(), part.begin(), part.end());
+  }
+  return result;
+}
+
+bool Biobit::MatchesSomaName(const std::string& wanted) const {
+  if (!IsSoma() || bundle || !canDelete) return false;
+  return wanted.empty() || EqualIgnoringCase(wanted, name);
+}
+
+void Biobit::Destroy() {
+  if (deleted) return;
+  deleted = true;
+  std::vector<Biobit*> linked = neighbours;
+  for (Biobit* n : linked) {
+    if (n->depth <= depth) {
+      EraseAll(n->neighbours, static_cast<Biobit*>(this));
+    } else {
+      n->Destroy();
+    }
+  }
+  neighbours.clear();
+  RemoveAllSynapses();
+  if (IsBundleBase()) {
+    std::vector<Biobit*> members = bundle->members;
+    for (Biobit* m : members) {
+      if (m != this) m->Destroy();
+    }
+  }
+  if (cell) cell->RemoveBiobit(this);
+  RemoveFromTile();
+}
+
+void Biobit::Delete() {
+  if (cell) cell->needsSetup = true;
+  Destroy();
+}
+
+void Biobit::CutAllConnections() {
+  RemoveAllSynapses();
+  if (Brain* brain = GetBrain()) {
+    for (const auto& other : brain->Biobits()) {
+      if (other->HasSynapseTo(this)) other->RemoveSynapsesTo(this);
+    }
+  }
+  std::vector<Biobit*> linked = neighbours;
+  for (Biobit* n : linked) n->Destroy();
+}
+
+void Biobit::ReplaceGhostWith(Biobit* other) {
+  if (!other || other == this) return;
+  if (IsBundleBase() && other->bundle && bundle->members.size() == other->bundle->members.size()) {
+    std::vector<Biobit*> mine = bundle->members;
+    std::vector<Biobit*> theirs = other->bundle->members;
+    for (size_t i = mine.size() - 1; i >= 1; --i) mine[i]->ReplaceGhostWith(theirs[i]);
+  }
+  ResetEditFlags();
+  std::vector<std::shared_ptr<Choice>> otherOptions = other->options;
+  ApplyScriptByHash(other->scriptHash, &otherOptions);
+  if (other->relay) other->relay->SetCell(this);
+  customGraphic = other->customGraphic;
+  graphic = other->graphic;
+  text = other->text;
+  if (cell) cell->ghost = false;
+  other->Destroy();
+}
+
+void Biobit::Update() {
+  if (growTimer && !growTimer->done) {
+    bool parentsGrown = true;
+    for (const Biobit* n : neighbours) {
+      if (n->depth < depth && n->growTimer && !n->growTimer->done) parentsGrown = false;
+    }
+    if (parentsGrown) growTimer->CountDown(BrainFrameTimeMs());
+  }
+  MaintainSynapses();
+  if (stimulation > 0) {
+    --stimulation;
+  } else if (stimulation < 0) {
+    ++stimulation;
+  }
+  if (!tile) {
+    Log("ERROR: biobit ended up without a tile somehow, removing itself");
+    Destroy();
+  }
+  if (spikeCounter > 0) {
+    --spikeCounter;
+    for (Biobit* n : neighbours) {
+      if (n->depth > depth) n->spikeCounter = n->spikeCounter != 0 ? 2 : -1;
+    }
+  }
+  voltageHistory.clear();
+  smoothedVoltage = (voltage + smoothedVoltage) * 0.5f;
+  if (changeCounter > 0) --changeCounter;
+}
+
+bool Biobit::HasSynapseTo(const Biobit* post) const {
+  for (const auto& s : synapses) {
+    if (s->post == post) return true;
+  }
+  return false;
+}
+
+void Biobit::AddSynapse(Biobit* post, const std::string&) {
+  if (!post || HasSynapseTo(post)) return;
+  auto synapse = std::make_unique<Synapse>();
+  synapse->pre = this;
+  synapse->post = post;
+  synapses.push_back(std::move(synapse));
+}
+
+void Biobit::RemoveSynapse(Synapse* synapse) {
+  if (!synapse) return;
+  if (synapse->pre && synapse->preChannel) EraseAll(synapse->pre->channels, synapse->preChannel);
+  if (synapse->post && synapse->postChannel) EraseAll(synapse->post->channels, synapse->postChannel);
+  synapses.erase(std::remove_if(synapses.begin(), synapses.end(),
+                                [synapse](const std::unique_ptr<Synapse>& s) { return s.get() == synapse; }),
+                 synapses.end());
+}
+
+void Biobit::RemoveAllSynapses() {
+  std::vector<Synapse*> all;
+  for (const auto& s : synapses) all.push_back(s.get());
+  for (Synapse* s : all) RemoveSynapse(s);
+}
+
+void Biobit::RemoveSynapsesTo(const Biobit* post) {
+  std::vector<Synapse*> matching;
+  for (const auto& s : synapses) {
+    if (s->post == post) matching.push_back(s.get());
+  }
+  for (Synapse* s : matching) RemoveSynapse(s);
+}
+
+void Biobit::MaintainSynapses() {
+  synapseRemovalList.clear();
+  for (const auto& s : synapses) {
+    if (s->post && s->post->deleted) synapseRemovalList.push_back(s.get());
+    bool changed = (s->pre && s->pre->changeCounter > 0) || (s->post && s->post->changeCounter > 0);
+    if (!changed) continue;
+    if (s->pre && s->preChannel &&
+        std::find(s->pre->channels.begin(), s->pre->channels.end(), s->preChannel) == s->pre->channels.end()) {
+      s->pre->channels.push_back(s->preChannel);
+    }
+    if (s->post && s->postChannel &&
+        std::find(s->post->channels.begin(), s->post->channels.end(), s->postChannel) == s->post->channels.end()) {
+      s->post->channels.push_back(s->postChannel);
+    }
+  }
+  for (Synapse* s : synapseRemovalList) RemoveSynapse(s);
+  synapseRemovalList.clear();
+}
+
+void Biobit::ResetChannels(const std::vector<std::shared_ptr<Choice>>* newOptions) {
+  capacitance = 0.5f;
+  resistance = 5.0f;
+  channels.clear();
+  voltage = startingVoltage;
+  if (newOptions) {
+    options = *newOptions;
+  } else {
+    options.clear();
+  }
+  if (growTimer) growTimer->Restart();
+  MarkChanged();
+  if (cell) cell->needsSetup = true;
+}
+
+void Biobit::ApplyScriptByHash(int hash, const std::vector<std::shared_ptr<Choice>>* newOptions) {
+  ResetChannels(newOptions);
+  if (CellScriptRunner* runner = GetCellScriptRunner()) runner->ApplyToBiobit(*this, hash);
+}

@@ -1,0 +1,158 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "brain/NeuriteTypes.h"
+
+class Brain;
+class Bundle;
+class Cell;
+class Choice;
+class Ganglion;
+class HexTile;
+class IonChannel;
+class Synapse;
+class BiobitRelay;
+
+// The growth display timer of a biobit: a one-shot countdown in whole
+// milliseconds. Stand-in for the application's named timer.
+struct GrowthTimer {
+  int duration = 200;   // ms
+  int remaining = 200;  // ms left
+  bool done = false;    // ran out
+  // remaining = duration; done when that is below 1.
+  void Restart();
+  // Counts down by a frame time, keeping whole milliseconds.
+  void CountDown(float ms);
+};
+
+// One part of a cell on one hex tile: a soma, or one tile of an axon or a
+// dendrite. The brain owns every biobit; a destroyed biobit is only marked
+// deleted and stays in the brain's list until the brain's next update.
+class Biobit {
+ public:
+  Biobit();
+  // Leaves its bundle, the only link that can outlive it.
+  ~Biobit();
+  Biobit(const Biobit&) = delete;
+  Biobit& operator=(const Biobit&) = delete;
+
+  // Growth timer and edit flags, as every new biobit gets them.
+  Biobit& Setup();
+  // A new 200 ms growth timer.
+  void CreateGrowthTimer();
+  // Can move, connect, accept connections and delete; no custom graphic or text.
+  void ResetEditFlags();
+  // Stores the type; 0 gives a 200 ms growth, 1 and 2 80 ms, and restarts it.
+  void SetNeuriteType(int type);
+
+  bool IsSoma() const { return neuriteType == kSoma; }
+  // Its tile's ganglion, or none.
+  Ganglion* GetGanglion() const;
+  // Its cell exists and is a ghost.
+  bool IsGhost() const;
+  // The brain it belongs to (through its cell, else its tile), or none.
+  Brain* GetBrain() const;
+  // Its position in its bundle, -1 without one.
+  int IndexInBundle() const;
+  // It is the first member of its bundle.
+  bool IsBundleBase() const;
+  // Change counter = 2.
+  void MarkChanged() { changeCounter = 2; }
+  // Makes a new bundle with this biobit as its base; it can move.
+  Bundle* MakeBundle();
+
+  // Places it on a tile (its bundle follows when it is the base); a refused
+  // placement without force is logged and done anyway, alone.
+  void PlaceOnTile(HexTile* target, bool force);
+  // Leaves its tile.
+  void RemoveFromTile();
+
+  // Links two biobits as neighbours (each once).
+  static void Connect(Biobit* a, Biobit* b);
+  // Removes the link both ways.
+  static void Disconnect(Biobit* a, Biobit* b);
+  // Sets depths outward from a soma (depth 0 on a non-soma does nothing).
+  void SetDepth(int newDepth, std::vector<Biobit*>* visited = nullptr);
+  // A soma is its own parent; else the first shallower neighbour, or itself.
+  Biobit* GetParent();
+  // The first tile of the unbranched, synapse-free stretch ending here.
+  Biobit* GetBranchStart();
+  // Whether the neurite forks somewhere beyond this tile.
+  bool HasForkDownstream() const;
+  // start + outgoing synapses of this tile and every deeper tile reached.
+  int CountSynapsesDownstream(int start) const;
+  // This tile and every tile reached through neighbours, never passing a soma.
+  std::vector<Biobit*> CollectNeurite(std::vector<Biobit*>* visited, bool includeSelf);
+  // Deletable soma outside a bundle whose name matches (empty matches all).
+  bool MatchesSomaName(const std::string& wanted) const;
+
+  // Marks it deleted, destroys deeper tiles and bundle members, unlinks it.
+  void Destroy();
+  // Marks its cell for solver set-up, then destroys it.
+  void Delete();
+  // Drops its synapses both ways, then destroys its neighbours.
+  void CutAllConnections();
+  // This ghost soma takes over from a living biobit, which is destroyed.
+  void ReplaceGhostWith(Biobit* other);
+
+  // The per-frame update: growth, synapse upkeep, stimulation, spikes.
+  void Update();
+
+  // Synapse and script operations (their full behaviour comes with the
+  // synapse and channel dynamics).
+  bool HasSynapseTo(const Biobit* post) const;
+  void AddSynapse(Biobit* post, const std::string& typeName);
+  void RemoveSynapse(Synapse* synapse);
+  void RemoveAllSynapses();
+  void RemoveSynapsesTo(const Biobit* post);
+  void MaintainSynapses();
+  // Capacitance 0.5, resistance 5, no channels, voltage back to the start,
+  // options replaced, growth restarted, marked changed, cell marked for set-up.
+  void ResetChannels(const std::vector<std::shared_ptr<Choice>>* newOptions);
+  // ResetChannels, then the cached cell script with that hash.
+  void ApplyScriptByHash(int hash, const std::vector<std::shared_ptr<Choice>>* newOptions);
+
+  bool deleted = false;                                 // dropped at the brain's next update
+  std::vector<Biobit*> neighbours;                      // linked tiles of the same cell (mutual)
+  int depth = 0;                                        // 0 for a soma, parent + 1 along a neurite
+  std::vector<std::unique_ptr<Synapse>> synapses;       // outgoing synapses
+  std::vector<std::shared_ptr<IonChannel>> channels;    // its ion channels
+  std::shared_ptr<Bundle> bundle;                       // shared with the other members
+  Cell* cell = nullptr;                                 // the neuron it belongs to
+  HexTile* tile = nullptr;                              // where it sits
+  int neuriteType = kSoma;                              // 0 soma, 1 axon, 2 dendrite
+  bool canDelete = false;                               // the player may delete it
+  std::unique_ptr<GrowthTimer> growTimer;               // growth display timer "grow"
+  bool canMove = false;                                 // the player may move it
+  bool canConnect = false;                              // may start connections
+  bool canAcceptConnections = false;                    // may receive connections
+  bool customGraphic = false;                           // graphic chosen by the player
+  std::string graphic;                                  // name of its graphic
+  std::string text;                                     // set by its cell script
+  int id = 0;                                           // unique within the brain
+  int scriptHash = 0;                                   // cell script last applied
+  float capacitance = 0.0f;                             // 0.5 after a channel reset
+  float resistance = 0.0f;                              // 5 after a channel reset
+  float startingVoltage = -70.0f;                       // mV after a channel reset
+  float voltage = 0.0f;                                 // mV, written by the cell
+  std::vector<std::shared_ptr<Choice>> options;         // the cell script's options
+  int changeCounter = 0;                                // 2 after a change, down once per frame
+  std::string name;                                     // the soma's name
+  int solverNode = 0;                                   // its node in the cell's solver
+  bool mirrored = false;                                // shows another node's voltage
+  Biobit* mirrorSource = nullptr;                       // the tile whose voltage it shows
+  int stimulation = 0;                                  // frames left: + excites, - inhibits
+  int optoType = 0;                                     // optogenetics light it answers
+  BiobitRelay* relay = nullptr;                         // the body part using this soma
+  std::string description;                              // set by its cell script
+  bool hidden = false;                                  // not drawn
+  float smoothedVoltage = 0.0f;                         // running average for the editor
+  std::vector<float> voltageHistory;                    // substep voltages since last frame
+  std::vector<Synapse*> synapseRemovalList;             // scratch of the synapse upkeep
+  int spikeCounter = 0;                                 // drives the spike display
+  bool placementBlocked = false;                        // set by the editor for one frame
+  float nextModulationFactor = 0.0f;                    // modulation collected in a substep
+  float modulationFactor = 1.0f;                        // modulation in force in a substep
+};

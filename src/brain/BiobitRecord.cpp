@@ -1,0 +1,166 @@
+#include "brain/BiobitRecord.h"
+
+#include <algorithm>
+#include <map>
+
+#include "app/Log.h"
+#include "brain/Biobit.h"
+#include "brain/Brain.h"
+#include "brain/Bundle.h"
+#include "brain/Cell.h"
+#include "brain/CellScriptRunner.h"
+#include "brain/Ganglion.h"
+#include "platform/Numbers.h"
+
+using nlohmann::ordered_json;
+
+namespace {
+
+// No more ganglia than biobits can be useful; larger indices are refused so a
+// hostile document cannot make millions of them.
+const int kMaxGanglionIndex = kShortNameCount - 1;
+
+int ReadInt(const ordered_json& record, const char* key, int fallback) {
+  auto it = record.find(key);
+  if (it == record.end() || !it->is_number()) return fallback;
+  return ToIntChecked(it->get<double>());
+}
+
+bool ReadBool(const ordered_json& record, const char* key, bool fallback) {
+  auto it = record.find(key);
+  if (it == record.end() || !it->is_boolean()) return fallback;
+  return it->get<bool>();
+}
+
+const ordered_json* ReadArray(const ordered_json& record, const char* key) {
+  auto it = record.find(key);
+  return it != record.end() && it->is_array() ? &*it : nullptr;
+}
+
+}  // namespace
+
+ordered_json BiobitToJson(const Biobit& b) {
+  ordered_json record = ordered_json::object();
+  Ganglion* ganglion = b.GetGanglion();
+  record["gang"] = ganglion ? ganglion->id : 0;
+  record["cid"] = b.cell ? b.cell->id : 0;
+  record["id"] = b.id;
+  record["x"] = b.tile ? b.tile->coordinate.Xi() : 0;
+  record["y"] = b.tile ? b.tile->coordinate.Yi() : 0;
+  record["z"] = b.tile ? b.tile->coordinate.Zi() : 0;
+  if (b.IsSoma()) record["name"] = b.name;
+  if (b.canMove) record["move"] = true;
+  if (!b.canConnect) record["cxn"] = false;
+  if (!b.canAcceptConnections) record["acceptcxn"] = false;
+  if (!b.canDelete) record["del"] = false;
+  if (b.IsGhost()) record["ghost"] = true;
+  if (b.customGraphic) record["gfx"] = b.graphic;
+  record["script"] = b.scriptHash;
+  if (!b.neighbours.empty()) {
+    ordered_json ids = ordered_json::array();
+    for (const Biobit* n : b.neighbours) ids.push_back(n->id);
+    record["cxns"] = ids;
+  }
+  if (b.IsBundleBase()) {
+    ordered_json ids = ordered_json::array();
+    for (size_t i = 1; i < b.bundle->members.size(); ++i) ids.push_back(b.bundle->members[i]->id);
+    record["bundle"] = ids;
+  }
+  return record;
+}
+
+ordered_json SaveBiobitsToJson(Brain& brain) {
+  brain.RemoveDeletedBiobits();
+  ordered_json records = ordered_json::array();
+  for (const auto& b : brain.Biobits()) records.push_back(BiobitToJson(*b));
+  return records;
+}
+
+std::vector<Biobit*> LoadBiobitsFromJson(const ordered_json& input, Brain& brain) {
+  static const ordered_json kEmpty = ordered_json::array();
+  const ordered_json* records = input.is_array() ? &input : &kEmpty;
+  if (records->size() > static_cast<size_t>(kShortNameCount)) {
+    Log("ERROR: a brain of " + std::to_string(records->size()) + " biobits is more than the " +
+        std::to_string(kShortNameCount) + " a brain can hold; not loaded");
+    records = &kEmpty;
+  }
+
+  std::vector<Ganglion*> old;
+  for (const auto& g : brain.Ganglia()) old.push_back(g.get());
+  for (Ganglion* g : old) brain.DestroyGanglion(g, true);
+
+  int highest = 0;
+  for (const auto& record : *records) {
+    if (!record.is_object()) continue;
+    int gang = ReadInt(record, "gang", 0);
+    if (gang >= 0 && gang <= kMaxGanglionIndex) highest = std::max(highest, gang);
+  }
+  for (int i = 0; i <= highest; ++i) brain.AddGanglion();
+  brain.SetCurrentGanglion(brain.Ganglia().front().get());
+
+  std::vector<std::unique_ptr<Biobit>> owned;
+  std::vector<std::pair<Biobit*, const ordered_json*>> loaded;
+  std::map<int, Biobit*> byId;
+  for (const auto& record : *records) {
+    if (!record.is_object()) continue;
+    int gang = ReadInt(record, "gang", 0);
+    if (gang < 0 || gang > kMaxGanglionIndex) {
+      Log("ERROR: skipped a biobit record for ganglion " + std::to_string(gang));
+      continue;
+    }
+    auto biobit = std::make_unique<Biobit>();
+    Biobit* b = biobit.get();
+    b->Setup();
+    b->id = ReadInt(record, "id", 0);
+    b->cell = brain.GetOrCreateCell(ReadInt(record, "cid", 0));
+    b->cell->biobits.push_back(b);
+    if (ReadBool(record, "ghost", false)) b->cell->ghost = true;
+    b->canMove = ReadBool(record, "move", false);
+    b->canConnect = ReadBool(record, "cxn", true);
+    b->canAcceptConnections = ReadBool(record, "acceptcxn", true);
+    b->canDelete = ReadBool(record, "del", true);
+    b->scriptHash = ReadInt(record, "script", 0);
+    b->ResetChannels(nullptr);
+    if (CellScriptRunner* runner = GetCellScriptRunner()) runner->ApplyToBiobit(*b, b->scriptHash);
+    Ganglion* ganglion = brain.Ganglia()[static_cast<size_t>(gang)].get();
+    b->PlaceOnTile(ganglion->GetTileAt(ReadInt(record, "x", 0), ReadInt(record, "y", 0), ReadInt(record, "z", 0)),
+                   true);
+    auto gfx = record.find("gfx");
+    if (gfx != record.end() && gfx->is_string()) {
+      b->graphic = gfx->get<std::string>();
+      b->customGraphic = true;
+    }
+    loaded.emplace_back(b, &record);
+    byId[b->id] = b;
+    owned.push_back(std::move(biobit));
+  }
+
+  for (auto& [b, record] : loaded) {
+    if (const ordered_json* cxns = ReadArray(*record, "cxns")) {
+      for (const auto& id : *cxns) {
+        if (!id.is_number()) continue;
+        auto it = byId.find(ToIntChecked(id.get<double>()));
+        if (it != byId.end() && it->second != b) Biobit::Connect(b, it->second);
+      }
+    }
+    if (const ordered_json* members = ReadArray(*record, "bundle")) {
+      Bundle* bundle = b->MakeBundle();
+      for (const auto& id : *members) {
+        if (!id.is_number()) continue;
+        auto it = byId.find(ToIntChecked(id.get<double>()));
+        if (it != byId.end()) bundle->AddBiobit(it->second);
+      }
+    }
+  }
+
+  std::vector<Biobit*> result;
+  for (auto& [b, record] : loaded) result.push_back(b);
+  for (Biobit* b : result) {
+    if (!b->IsSoma()) continue;
+    b->SetDepth(0);
+    for (Biobit* part : b->CollectNeurite(nullptr, true)) part->name = b->name;
+    if (b->cell) b->cell->SetupSolver();
+  }
+  brain.ReplaceBiobits(std::move(owned));
+  return result;
+}

@@ -1,0 +1,99 @@
+#pragma once
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "brain/IonConcentration.h"
+
+class Biobit;
+class Cell;
+class Ganglion;
+
+// The nervous system of one creature: it owns every biobit, every cell and
+// every ganglion. A biobit destroyed during a frame stays in the biobit list
+// (marked deleted) until the next Update frees it.
+class Brain {
+ public:
+  Brain();
+  ~Brain();
+  Brain(const Brain&) = delete;
+  Brain& operator=(const Brain&) = delete;
+
+  // The first ganglion (current) and the outside ions; must follow construction.
+  Brain& Init();
+  // Per frame: frees deleted biobits, updates the others, sets up marked cells.
+  void Update();
+  // Per fixed step: three substeps of the cells and their synapses.
+  void Simulate(float dt);
+
+  // Takes ownership and appends the biobit (its cell is marked for set-up).
+  // Refused with an ERROR line when the brain already holds 552 biobits; a
+  // refused biobit is destroyed and freed. Returns the biobit or none.
+  Biobit* AddBiobit(std::unique_ptr<Biobit> biobit);
+  // The last biobit with that id, none for id 0 or less.
+  Biobit* FindBiobit(int id) const;
+  // A random id whose short name no biobit of the list uses; 0 with an ERROR
+  // line when all 552 are taken. A biobit given as `self` may give up its own
+  // name when it is the only one left (a copied biobit drawing its new id).
+  int NewBiobitId(const Biobit* self = nullptr);
+  // The smallest positive id no cell has.
+  int NewCellId() const;
+  // The last cell with that id, or a new one appended.
+  Cell* GetOrCreateCell(int id);
+
+  // A new ganglion with the next id, appended; the current one is unchanged.
+  Ganglion* AddGanglion();
+  // Resets its highlights and makes it current; none does nothing.
+  void SetCurrentGanglion(Ganglion* ganglion);
+  // Every ganglion's id = its position.
+  void RenumberGanglia();
+  // Exchanges two ganglia's places; the same or a none ganglion is refused.
+  void SwapGanglia(Ganglion* a, Ganglion* b);
+  // Destroys a ganglion and its biobits; without force the last ganglion and
+  // ganglia with undeletable somas are refused. True when destroyed.
+  bool DestroyGanglion(Ganglion* ganglion, bool force);
+  // Duplicates one ganglion of a creature document (section [4] read with the
+  // biobit loader) into a new ganglion at the end.
+  void AddGanglionFromJson(Ganglion* ganglion, const nlohmann::ordered_json& document);
+  // Biobits on ports that reached them from inside their own ganglion.
+  std::vector<Biobit*> GetLooseEnds() const;
+  // Destroys every soma, then every biobit.
+  void DestroyAllBiobits();
+  // Outside sodium 150 and potassium 4 mM.
+  void ResetOutsideIons();
+
+  // Every biobit in insertion order, deleted ones included until Update.
+  const std::vector<std::unique_ptr<Biobit>>& Biobits() const { return biobits_; }
+  // Every cell in insertion order.
+  const std::vector<std::unique_ptr<Cell>>& Cells() const { return cells_; }
+  // The ganglia; a ganglion's id is its position.
+  const std::vector<std::unique_ptr<Ganglion>>& Ganglia() const { return ganglia_; }
+  // The ganglion the editor shows.
+  Ganglion* CurrentGanglion() const { return currentGanglion_; }
+
+  // Frees every biobit marked deleted now (as Update does), first dropping
+  // the links other biobits still hold to them.
+  void RemoveDeletedBiobits();
+  // Replaces the biobit list (the loader installs what it read); the old
+  // biobits must be destroyed already.
+  void ReplaceBiobits(std::vector<std::unique_ptr<Biobit>> biobits);
+  // Takes a biobit out of the list without destroying it, for a move to another brain.
+  std::unique_ptr<Biobit> ReleaseBiobit(const Biobit* biobit);
+  // Takes a cell out of the list, for a move to another brain.
+  std::unique_ptr<Cell> ReleaseCell(const Cell* cell);
+
+  bool destroyed = false;          // set when its creature is destroyed
+  IonConcentration outsideIons;    // concentrations outside every cell
+  int optogeneticsLight = 0;       // 0 none, 1 or 2
+  bool paused = false;             // Simulate does nothing while set
+
+ private:
+  // Frees the listed biobits after dropping every link to them.
+  void FreeBiobits(const std::vector<Biobit*>& removal);
+
+  std::vector<std::unique_ptr<Biobit>> biobits_;
+  std::vector<std::unique_ptr<Cell>> cells_;
+  std::vector<std::unique_ptr<Ganglion>> ganglia_;
+  Ganglion* currentGanglion_ = nullptr;
+  std::vector<Biobit*> removalList_;
+};

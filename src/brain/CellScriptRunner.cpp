@@ -1,0 +1,8 @@
+#include "brain/CellScriptRunner.h"
+
+namespace {
+CellScriptRunner* installed = nullptr;
+}
+
+CellScriptRunner* GetCellScriptRunner() { return installed; }
+void SetCellScriptRunner(CellScriptRunner* runner) { installed = runner; }

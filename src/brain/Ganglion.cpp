@@ -1,0 +1,270 @@
+#include "brain/Ganglion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <map>
+#include <unordered_set>
+
+#include "app/Log.h"
+#include "brain/Biobit.h"
+#include "brain/Bundle.h"
+#include "brain/Cell.h"
+
+namespace {
+
+const float kHexSize = 19.0f;
+const float kSqrt3 = 1.7320508f;
+const float kPi = 3.14159265f;
+const unsigned kBaseBrainColour = 0x5D7DA8;
+
+// Lowest priority first, first in first out within a priority.
+// (Replace with the game's PriorityList once it is in.)
+class TileQueue {
+ public:
+  void Push(HexTile* tile, int priority) { lists_[priority].push_back(tile); }
+  bool Empty() const { return lists_.empty(); }
+  HexTile* PopLowest() {
+    auto it = lists_.begin();
+    HexTile* tile = it->second.front();
+    it->second.pop_front();
+    if (it->second.empty()) lists_.erase(it);
+    return tile;
+  }
+
+ private:
+  std::map<int, std::deque<HexTile*>> lists_;
+};
+
+bool SameBundle(const Biobit* a, const Biobit* b) { return a->bundle == b->bundle; }
+
+}  // namespace
+
+Ganglion::Ganglion() = default;
+
+Ganglion* Ganglion::Init(Brain* owner, int ganglionId) {
+  brain = owner;
+  id = ganglionId;
+  BuildTiles();
+  return this;
+}
+
+HexTile* Ganglion::MakeTile(int x, int y, int z) {
+  tiles_.push_back(std::make_unique<HexTile>());
+  HexTile* tile = tiles_.back()->Init(x, y, z, this);
+  tileMap_[TileKey(x, y, z)] = tile;
+  return tile;
+}
+
+void Ganglion::BuildTiles() {
+  tiles_.clear();
+  tileMap_.clear();
+  ports_.clear();
+  for (int x = -6; x <= 6; ++x) {
+    for (int y = -6; y <= 6; ++y) {
+      for (int z = -6; z <= 6; ++z) {
+        if (x + y + z == 0) MakeTile(x, y, z);
+      }
+    }
+  }
+  for (int i = 0; i < 6; ++i) {
+    HexCoord d = HexTile::Direction(i);
+    ports_.push_back(MakeTile(7 * d.Xi(), 7 * d.Yi(), 7 * d.Zi()));
+  }
+}
+
+bool Ganglion::IsInside(int x, int y, int z) {
+  bool interior = x >= -6 && x <= 6 && y >= -6 && y <= 6 && z >= -6 && z <= 6;
+  return interior || HexTile::IsPort(x, y, z);
+}
+
+HexTile* Ganglion::GetTile(const HexCoord& coordinate) const {
+  return GetTileAt(coordinate.Xi(), coordinate.Yi(), coordinate.Zi());
+}
+
+HexTile* Ganglion::GetTileAt(int x, int y, int z) const {
+  if (int64_t(x) + y + z != 0 || !IsInside(x, y, z)) return nullptr;
+  auto it = tileMap_.find(TileKey(x, y, z));
+  return it == tileMap_.end() ? nullptr : it->second;
+}
+
+int Ganglion::HexDistance(const HexCoord& a, const HexCoord& b) {
+  int64_t sum = std::llabs(int64_t(a.Xi()) - b.Xi()) + std::llabs(int64_t(a.Yi()) - b.Yi()) +
+                std::llabs(int64_t(a.Zi()) - b.Zi());
+  return static_cast<int>(sum / 2);
+}
+
+ViewPoint Ganglion::CubeToPosition(const HexCoord& c) {
+  return {c.x * 28.5f, (c.x * 0.5f + c.z) * kHexSize * kSqrt3};
+}
+
+HexCoord Ganglion::CubeRound(const HexCoord& c) {
+  float rx = std::floor(c.x + 0.5f);
+  float ry = std::floor(c.y + 0.5f);
+  float rz = std::floor(c.z + 0.5f);
+  float dx = std::fabs(rx - c.x);
+  float dy = std::fabs(ry - c.y);
+  float dz = std::fabs(rz - c.z);
+  if (dx > dy && dx > dz) {
+    rx = -ry - rz;
+  } else if (dy > dz) {
+    ry = -rx - rz;
+  } else {
+    rz = -rx - ry;
+  }
+  // Adding 0 turns a negative zero into a plain one.
+  return {rx + 0.0f, ry + 0.0f, rz + 0.0f};
+}
+
+HexTile* Ganglion::TileAtPosition(float px, float py) const {
+  float x = px * 2.0f / 57.0f;
+  float z = (py * kSqrt3 / 3.0f - px / 3.0f) / kHexSize;
+  float y = -x - z;
+  return GetTile(CubeRound({x, y, z}));
+}
+
+HexTile* Ganglion::TileAtAngle(float angle) const {
+  float a = (90.0f - angle) * kPi / 180.0f;
+  float radius = 6.0f * kHexSize * 1.5f;
+  return TileAtPosition(std::cos(a) * radius, std::sin(a) * radius);
+}
+
+std::vector<HexTile*> Ganglion::GetNeighbours(const HexTile* tile) const {
+  std::vector<HexTile*> result;
+  if (tile) {
+    for (int i = 0; i < 6; ++i) {
+      if (HexTile* n = GetTile(tile->coordinate + HexTile::Direction(i))) result.push_back(n);
+    }
+  }
+  if (result.empty()) Log("ERROR:  returning an empty neighborlist!");
+  return result;
+}
+
+bool Ganglion::CanShareTile(const HexTile* tile, const Biobit* biobit, bool replaceGhost) {
+  if (!tile || !biobit) return false;
+  for (const Biobit* s : tile->biobits) {
+    if (s == biobit) continue;
+    if (s->IsSoma() != biobit->IsSoma()) return false;
+    if (s->IsSoma()) {
+      bool takesGhostsPlace = replaceGhost && s->cell && s->cell->ghost && !biobit->IsGhost();
+      bool bundledWithIt = biobit->bundle && biobit->bundle->IndexOf(s) >= 0;
+      if (!takesGhostsPlace && !bundledWithIt) return false;
+    }
+    if (!SameBundle(s, biobit)) {
+      if (s->IndexInBundle() != biobit->IndexInBundle()) return false;
+      if (s->scriptHash != biobit->scriptHash) return false;
+    }
+  }
+  return true;
+}
+
+bool Ganglion::CanPlaceBiobit(const HexTile* tile, const Biobit* biobit, bool replaceGhost) const {
+  if (!tile || !biobit) return false;
+  if (!biobit->bundle) return CanShareTile(tile, biobit, replaceGhost);
+  if (!biobit->IsBundleBase()) return true;
+  const Bundle& bundle = *biobit->bundle;
+  for (size_t i = 0; i < bundle.members.size(); ++i) {
+    HexTile* t = GetTile(tile->coordinate + bundle.offsets[i]);
+    if (!t || !CanShareTile(t, bundle.members[i], replaceGhost)) return false;
+  }
+  return true;
+}
+
+HexTile* Ganglion::FindFreeTileNear(float angle, const Biobit* biobit) const {
+  HexTile* start = TileAtAngle(angle);
+  if (!start) return nullptr;
+  std::deque<HexTile*> queue;
+  std::unordered_set<const HexTile*> seen;  // queued now or taken before
+  for (HexTile* n : GetNeighbours(start)) {
+    queue.push_back(n);
+    seen.insert(n);
+  }
+  while (!queue.empty()) {
+    HexTile* tile = queue.front();
+    queue.pop_front();
+    if (CanPlaceBiobit(tile, biobit, false)) return tile;
+    for (HexTile* n : GetNeighbours(tile)) {
+      if (seen.insert(n).second) queue.push_back(n);
+    }
+  }
+  return nullptr;
+}
+
+std::vector<HexTile*> Ganglion::FindPath(HexTile* from, HexTile* to, int cellId) const {
+  if (!Owns(from) || !Owns(to) || from == to) return {};
+  bool targetOccupied = !to->IsEmpty();
+  Biobit* source = from->IsEmpty() ? nullptr : from->biobits.front();
+  Cell* sourceCell = source ? source->cell : nullptr;
+
+  TileQueue frontier;
+  frontier.Push(from, 0);
+  Vector3Map<HexCoord> predecessor;
+  predecessor[from->coordinate] = from->coordinate;
+
+  HexTile* current = nullptr;
+  while (!frontier.Empty()) {
+    current = frontier.PopLowest();
+    if (current == to) break;
+    for (HexTile* b : GetNeighbours(current)) {
+      if (predecessor.count(b->coordinate)) continue;
+      bool blocked = false;
+      // An existing connection of this cell is not walked again.
+      for (Biobit* h : current->biobits) {
+        if (!h->cell || h->cell->id != cellId) continue;
+        for (Biobit* on : b->biobits) {
+          if (std::find(h->neighbours.begin(), h->neighbours.end(), on) != h->neighbours.end()) blocked = true;
+        }
+      }
+      if (b == to && targetOccupied) {
+        for (Biobit* h : current->biobits) {
+          if (h->synapses.empty()) continue;
+          if (h->cell != sourceCell) {
+            blocked = true;
+          } else if (h->HasSynapseTo(to->biobits.front()) || current != from) {
+            blocked = true;
+          }
+        }
+      }
+      if (b != to) {
+        for (Biobit* on : b->biobits) {
+          if (on->IsSoma()) blocked = true;
+        }
+      }
+      // A soma never synapses directly onto the next tile.
+      if (source && source->IsSoma() && targetOccupied && b == to && current == from) blocked = true;
+      if (blocked) continue;
+      frontier.Push(b, HexDistance(b->coordinate, to->coordinate) + (b->IsEmpty() ? 0 : 2));
+      predecessor[b->coordinate] = current->coordinate;
+    }
+  }
+  if (current != to) return {};
+
+  std::vector<HexTile*> path;
+  HexTile* step = to;
+  while (step) {
+    path.push_back(step);
+    if (step == from) break;
+    step = GetTile(predecessor[step->coordinate]);
+  }
+  path.pop_back();  // from itself
+  return path;
+}
+
+RgbaColour Ganglion::GetColour() {
+  if (colour_) return *colour_;
+  RgbaColour colour;
+  colour.SetHex(kBaseBrainColour);
+  float h = 0.0f, s = 0.0f, l = 0.0f;
+  colour.ToHsl(h, s, l);
+  h += static_cast<float>(id) * 0.0675f;
+  if (h < 0.0f || h > 1.0f) h -= std::floor(h);
+  s = std::clamp(s, 0.0f, 1.0f);
+  l = std::clamp(l - 0.1f * static_cast<float>(id / 8), 0.0f, 1.0f);
+  colour.SetHsl(h, s, l);
+  colour_ = colour;
+  return colour;
+}
+
+void Ganglion::ResetTileHighlights() {
+  for (auto& tile : tiles_) tile->ResetHighlight();
+}

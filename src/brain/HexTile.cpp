@@ -1,0 +1,49 @@
+#include "brain/HexTile.h"
+
+#include <algorithm>
+
+#include "brain/Ganglion.h"
+
+namespace {
+const int kDirections[6][3] = {{0, 1, -1}, {1, 0, -1}, {1, -1, 0}, {0, -1, 1}, {-1, 0, 1}, {-1, 1, 0}};
+const unsigned kHighlightColour = 0x5EBFD8;
+}  // namespace
+
+HexTile::HexTile() = default;
+
+HexTile* HexTile::Init(int x, int y, int z, Ganglion* owner) {
+  ganglion = owner;
+  SetCoordinate(x, y, z);
+  biobits.clear();
+  biobits.reserve(3);
+  return this;
+}
+
+void HexTile::SetCoordinate(int x, int y, int z) {
+  coordinate = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
+}
+
+void HexTile::AddBiobit(Biobit* biobit) { biobits.push_back(biobit); }
+
+void HexTile::RemoveBiobit(const Biobit* biobit) {
+  biobits.erase(std::remove(biobits.begin(), biobits.end(), biobit), biobits.end());
+}
+
+void HexTile::ResetHighlight() {
+  highlighted = false;
+  marked = false;
+  colour.SetHex(kHighlightColour);
+}
+
+ViewPoint HexTile::GetPosition() const { return Ganglion::CubeToPosition(coordinate); }
+
+bool HexTile::IsPort(int x, int y, int z) {
+  return std::max({x, y, z}) == 7 && (x == 0 || y == 0 || z == 0);
+}
+
+HexCoord HexTile::Direction(int i) {
+  int r = i % 6;
+  if (r < 0) r = 5;
+  return {static_cast<float>(kDirections[r][0]), static_cast<float>(kDirections[r][1]),
+          static_cast<float>(kDirections[r][2])};
+}

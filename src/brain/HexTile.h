@@ -1,0 +1,41 @@
+#pragma once
+#include <vector>
+
+#include "brain/HexCoord.h"
+#include "brain/RgbaColour.h"
+
+class Biobit;
+class Ganglion;
+
+// One tile of a ganglion's hex grid and the biobits placed on it.
+class HexTile {
+ public:
+  HexTile();
+
+  // Sets ganglion and coordinate, with an empty biobit list.
+  HexTile* Init(int x, int y, int z, Ganglion* owner);
+  // Replaces the coordinate.
+  void SetCoordinate(int x, int y, int z);
+  // Appends a biobit.
+  void AddBiobit(Biobit* biobit);
+  // Removes every occurrence of a biobit.
+  void RemoveBiobit(const Biobit* biobit);
+  // True when no biobit is on the tile.
+  bool IsEmpty() const { return biobits.empty(); }
+  // Both flags cleared, colour back to 0x5EBFD8.
+  void ResetHighlight();
+  // The tile's position in the brain view.
+  ViewPoint GetPosition() const;
+
+  // True exactly for the six ports: the largest component is 7 and one is 0.
+  static bool IsPort(int x, int y, int z);
+  // Entry i mod 6 of the direction table (a negative i gives entry 5).
+  static HexCoord Direction(int i);
+
+  std::vector<Biobit*> biobits;  // biobits on the tile, in placement order
+  Ganglion* ganglion = nullptr;  // the ganglion it belongs to
+  HexCoord coordinate;           // its cube coordinate
+  bool highlighted = false;      // set by editor tools, read by the drawing
+  bool marked = false;           // set by editor tools, read by the drawing
+  RgbaColour colour;             // highlight colour
+};

@@ -1,0 +1,82 @@
+#pragma once
+#include <atomic>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class HttpRequest;
+
+enum class HttpMethod { Get, Post, Delete };
+
+// Told on the game thread, during the client's dispatch, that a request's
+// transfer has ended. Must outlive the requests it listens to, or the client.
+class IHttpRequestListener {
+ public:
+  virtual ~IHttpRequestListener() = default;
+  virtual void OnRequestComplete(const std::shared_ptr<HttpRequest>& request) = 0;
+};
+
+// One HTTP transfer, made by an HttpClient. Set it up (Open, SetHeader,
+// SetTimeout) and Send it once, all on the game thread; the transfer runs on
+// a worker. Status is -1 until the transfer has ended; then the reply's HTTP
+// status, or 0 when no usable reply came (no connection, certificate refused,
+// time-out, body over the size cap, client shut down).
+class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
+ public:
+  virtual ~HttpRequest() = default;
+  HttpRequest(const HttpRequest&) = delete;
+  HttpRequest& operator=(const HttpRequest&) = delete;
+
+  // Method and URL; only before Send.
+  void Open(HttpMethod method, std::string url);
+  // Adds a request header; refused (false) after Send or when the name or
+  // value holds CR, LF or NUL, or the name is empty or holds ':'.
+  bool SetHeader(std::string name, std::string value);
+  // Whole-transfer time-out in seconds; 0 or less (or NaN) means none.
+  void SetTimeout(double seconds);
+  // Starts the transfer, with a body for POST. False when the request was
+  // never opened or was already sent.
+  bool Send(std::string body = {});
+
+  // -1 while in flight (or not sent), else the final status. Read with
+  // acquire ordering: once it is not -1, Body and Error are complete.
+  int Status() const { return status_.load(std::memory_order_acquire); }
+  bool Finished() const { return Status() != -1; }
+  // The reply body (bytes, the game reads them as UTF-8); empty until finished.
+  const std::string& Body() const;
+  // Why the transfer failed (status 0); empty otherwise and until finished.
+  const std::string& Error() const;
+
+  HttpMethod Method() const { return method_; }
+  const std::string& Url() const { return url_; }
+  const std::vector<std::pair<std::string, std::string>>& Headers() const { return headers_; }
+  const std::string& RequestBody() const { return requestBody_; }
+  double TimeoutSeconds() const { return timeoutSeconds_; }
+  bool WasSent() const { return sent_; }
+
+ protected:
+  explicit HttpRequest(IHttpRequestListener* listener) : listener_(listener) {}
+
+  // Hands the transfer to the backend; called once by Send.
+  virtual void Start() = 0;
+
+  // Ends the transfer: body and error first, then the status with release
+  // ordering. Called once, by whichever thread ran the transfer.
+  void Finish(int status, std::string body, std::string error);
+
+ private:
+  friend class HttpCompletionQueue;
+
+  IHttpRequestListener* listener_;
+  HttpMethod method_ = HttpMethod::Get;
+  std::string url_;
+  std::vector<std::pair<std::string, std::string>> headers_;
+  double timeoutSeconds_ = 0.0;
+  std::string requestBody_;
+  bool opened_ = false;
+  bool sent_ = false;
+  std::string body_;
+  std::string error_;
+  std::atomic<int> status_{-1};
+};

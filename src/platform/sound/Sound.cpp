@@ -1,0 +1,38 @@
+#include "platform/sound/Sound.h"
+
+#include "platform/ConsolePrint.h"
+#include "platform/sound/null/NullSoundSystem.h"
+#include "platform/sound/openal/OpenALSoundSystem.h"
+
+namespace {
+std::unique_ptr<SoundSystem> current;
+bool toldSilent = false;
+}  // namespace
+
+namespace Sound {
+
+std::unique_ptr<SoundSystem> OpenBackend(const char* deviceName) {
+  if (auto openal = OpenALSoundSystem::Open(deviceName)) return openal;
+  if (!toldSilent) {
+    ConsolePrint("Sound: no audio device could be opened; the game runs without sound.");
+    toldSilent = true;
+  }
+  return std::make_unique<NullSoundSystem>();
+}
+
+SoundSystem& Start(const char* deviceName) {
+  current.reset();  // one device at a time
+  current = OpenBackend(deviceName);
+  return *current;
+}
+
+void Install(std::unique_ptr<SoundSystem> system) { current = std::move(system); }
+
+SoundSystem& Get() {
+  if (!current) current = std::make_unique<NullSoundSystem>();
+  return *current;
+}
+
+void Shutdown() { current.reset(); }
+
+}  // namespace Sound

@@ -1,0 +1,176 @@
+#include "render/ZelColor.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include "app/Log.h"
+#include "platform/Random.h"
+
+namespace {
+
+float Clamp01(float v) {
+  if (v > 1.0f) return 1.0f;
+  if (v >= 0.0f) return v;
+  return 0.0f;  // below 0, and NaN
+}
+
+float HueToRgb(float p, float q, float t) {
+  if (t < 0) t += 1;
+  if (t > 1) t -= 1;
+  if (t < 1.0f / 6.0f) return p + (q - p) * 6 * t;
+  if (t < 0.5f) return q;
+  if (t < 2.0f / 3.0f) return p + (q - p) * (2.0f / 3.0f - t) * 6;
+  return p;
+}
+
+// The shortest decimal that reads back as this float, so that the JSON
+// text shows 0.124 rather than the float's full double expansion.
+double ShortDecimal(float v) {
+  char buffer[32];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof(buffer) - 1, v);
+  if (ec != std::errc()) return v;
+  *end = 0;
+  return std::strtod(buffer, nullptr);
+}
+
+}  // namespace
+
+ZelColor ZelColor::NewHex(int hex) {
+  ZelColor c;
+  c.SetHex(hex);
+  return c;
+}
+
+ZelColor& ZelColor::SetHex(int hex) {
+  return SetRgba(((hex >> 16) & 255) / 255.0f, ((hex >> 8) & 255) / 255.0f, (hex & 255) / 255.0f, -1);
+}
+
+int ZelColor::ToHex() const {
+  auto channel = [](float v) {
+    const float p = v * 255.0f;
+    if (!(p > 0)) return 0;
+    if (p >= 255.0f) return 255;
+    return static_cast<int>(p);
+  };
+  return (channel(rgb.x) << 16) | (channel(rgb.y) << 8) | channel(rgb.z);
+}
+
+ZelColor& ZelColor::CopyFrom(const ZelColor& other) {
+  rgb = other.rgb;
+  alpha = other.alpha;
+  return *this;
+}
+
+ZelColor& ZelColor::SetRgbArray(const float a[3]) { return SetRgba(a[0], a[1], a[2], -1); }
+
+ZelColor& ZelColor::SetRgba(float r, float g, float b, float a) {
+  rgb = {Clamp01(r), Clamp01(g), Clamp01(b)};
+  if (a >= 0) alpha = a;
+  return *this;
+}
+
+bool ZelColor::Equals(const ZelColor& o, bool compareAlpha) const {
+  return rgb.x == o.rgb.x && rgb.y == o.rgb.y && rgb.z == o.rgb.z && (!compareAlpha || alpha == o.alpha);
+}
+
+ZelColor& ZelColor::SetHsl(float h, float s, float l) {
+  float r, g, b;
+  if (s == 0) {
+    r = g = b = l;
+  } else {
+    const float q = l < 0.5f ? l * (1 + s) : l + s - l * s;
+    const float p = 2 * l - q;
+    r = HueToRgb(p, q, h + 1.0f / 3.0f);
+    g = HueToRgb(p, q, h);
+    b = HueToRgb(p, q, h - 1.0f / 3.0f);
+  }
+  rgb = {Clamp01(r), Clamp01(g), Clamp01(b)};
+  return *this;
+}
+
+Rgb3 ZelColor::ToHsl() const {
+  const float r = rgb.x, g = rgb.y, b = rgb.z;
+  const float mx = std::max(std::max(0.0f, r), std::max(g, b));
+  const float mn = std::min(std::min(1.0f, r), std::min(g, b));
+  const float d = mx - mn;
+  const float l = (mx + mn) / 2;
+  if (d == 0) return {0, 0, l};
+  const float s = l <= 0.5f ? d / (mx + mn) : d / (2 - mx - mn);
+  float h;
+  if (mx == r) {
+    h = (g - b) / d + (g < b ? 6 : 0);
+  } else if (mx == g) {
+    h = (b - r) / d + 2;
+  } else {
+    h = (r - g) / d + 4;
+  }
+  return {h / 6, s, l};
+}
+
+ZelColor& ZelColor::ShiftHsl(float dh, float ds, float dl) {
+  Rgb3 hsl = ToHsl();
+  float h = hsl.x + dh;
+  if (h < 0 || h > 1) h -= std::floor(h);
+  return SetHsl(h, Clamp01(hsl.y + ds), Clamp01(hsl.z + dl));
+}
+
+ZelColor& ZelColor::RandomizeBrightness(float a) {
+  const float f = 1 - a + 2 * a * GameRandom::Next();
+  rgb = {Clamp01(rgb.x * f), Clamp01(rgb.y * f), Clamp01(rgb.z * f)};
+  return *this;
+}
+
+ZelColor& ZelColor::RandomizeChannels(float a) {
+  rgb.z = Clamp01(rgb.z * (1 - a + 2 * a * GameRandom::Next()));
+  rgb.y = Clamp01(rgb.y * (1 - a + 2 * a * GameRandom::Next()));
+  rgb.x = Clamp01(rgb.x * (1 - a + 2 * a * GameRandom::Next()));
+  return *this;
+}
+
+ZelColor& ZelColor::Approach(const ZelColor& target, float rate, float dt) {
+  if (rate >= 1) {
+    rgb = target.rgb;
+    return *this;
+  }
+  const float k = rate * dt;
+  rgb.x += k * (target.rgb.x - rgb.x);
+  rgb.y += k * (target.rgb.y - rgb.y);
+  rgb.z += k * (target.rgb.z - rgb.z);
+  return *this;
+}
+
+float ZelColor::RoundDecimals(float v, int decimals) {
+  float scale = 1;
+  for (int i = 0; i < decimals; ++i) scale *= 10;
+  const float sign = v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f);
+  float r = std::trunc((v + sign * (0.5f / scale)) * scale) / scale;
+  if (r == 0) r = 0;  // no negative zero in the text
+  return r;
+}
+
+nlohmann::ordered_json ZelColor::ToJson() const {
+  nlohmann::ordered_json j = nlohmann::ordered_json::object();
+  j["r"] = ShortDecimal(RoundDecimals(rgb.x, 3));
+  j["g"] = ShortDecimal(RoundDecimals(rgb.y, 3));
+  j["b"] = ShortDecimal(RoundDecimals(rgb.z, 3));
+  if (alpha < 1) j["a"] = ShortDecimal(RoundDecimals(alpha, 3));
+  return j;
+}
+
+ZelColor ZelColor::FromJson(const nlohmann::ordered_json* object) {
+  ZelColor c;
+  if (object == nullptr || object->is_null()) {
+    Log("ERROR: tried to load from null color json!");
+    return c;
+  }
+  auto number = [&](const char* key, float fallback) {
+    if (!object->is_object()) return fallback;
+    auto it = object->find(key);
+    if (it == object->end() || !it->is_number()) return fallback;
+    return it->get<float>();
+  };
+  c.rgb = {Clamp01(number("r", 0)), Clamp01(number("g", 0)), Clamp01(number("b", 0))};
+  c.alpha = number("a", 1);
+  return c;
+}

@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include "BrainTestKit.h"
+#include "brain/BiobitRelay.h"
+#include "brain/BrainFrameTime.h"
+#include "brain/Synapse.h"
+
+namespace {
+
+class FakeRelay : public BiobitRelay {
+ public:
+  void SetCell(Biobit* soma) override {
+    bound = soma;
+    soma->relay = this;
+    soma->canDelete = false;
+  }
+  Biobit* bound = nullptr;
+};
+
+}  // namespace
+
+class BiobitTest : public BrainTest {
+ protected:
+  void SetUp() override {
+    BrainTest::SetUp();
+    SetBrainFrameTimeMs(50.0f);
+    soma = Soma(T(0, 0, 0));
+    a1 = Grow(soma, T(0, 1, -1));
+    a2 = Grow(a1, T(0, 2, -2));
+    a3 = Grow(a2, T(0, 3, -3));
+  }
+  void TearDown() override {
+    SetBrainFrameTimeMs(1000.0f / 60.0f);
+    BrainTest::TearDown();
+  }
+  Biobit* soma = nullptr;
+  Biobit* a1 = nullptr;
+  Biobit* a2 = nullptr;
+  Biobit* a3 = nullptr;
+};
+
+TEST_F(BiobitTest, SetupFlagsAndGrowthTimer) {
+  Biobit b;
+  b.Setup();
+  EXPECT_TRUE(b.canMove && b.canConnect && b.canAcceptConnections && b.canDelete);
+  EXPECT_EQ(b.growTimer->duration, 200);
+  b.growTimer->remaining = 3;
+  b.SetNeuriteType(kAxon);
+  EXPECT_EQ(b.growTimer->duration, 80);
+  EXPECT_EQ(b.growTimer->remaining, 80);
+  EXPECT_FALSE(b.growTimer->done);
+  b.SetNeuriteType(7);
+  EXPECT_EQ(b.neuriteType, 7);
+  EXPECT_EQ(b.growTimer->duration, 80);
+}
+
+TEST_F(BiobitTest, GrowthCascadesOutwardFromTheSoma) {
+  // 200 ms for the soma at 50 ms a frame; the axon waits, then 80 ms per tile.
+  for (int frame = 1; frame <= 3; ++frame) brain.Update();
+  EXPECT_EQ(soma->growTimer->remaining, 50);
+  EXPECT_EQ(a1->growTimer->remaining, 80);
+  brain.Update();
+  EXPECT_TRUE(soma->growTimer->done);
+  EXPECT_EQ(a1->growTimer->remaining, 30);  // same frame: it comes after the soma in the list
+  EXPECT_EQ(a2->growTimer->remaining, 80);
+  brain.Update();
+  EXPECT_TRUE(a1->growTimer->done);
+  EXPECT_EQ(a2->growTimer->remaining, 30);
+  EXPECT_EQ(a3->growTimer->remaining, 80);
+}
+
+TEST_F(BiobitTest, SpikeTravelsOneTilePerFrame) {
+  a1->spikeCounter = 7;
+  struct Frame { int a1, a2, a3; };
+  const Frame frames[] = {{6, -1, 0}, {5, 1, -1}, {4, 1, 1}, {3, 1, 1}};
+  for (const auto& f : frames) {
+    brain.Update();
+    EXPECT_EQ(a1->spikeCounter, f.a1);
+    EXPECT_EQ(a2->spikeCounter, f.a2);
+    EXPECT_EQ(a3->spikeCounter, f.a3);
+  }
+  EXPECT_EQ(soma->spikeCounter, 0);  // never backwards
+}
+
+TEST_F(BiobitTest, StimulationDecaysAndChangeCounterCountsDown) {
+  a1->stimulation = 2;
+  a2->stimulation = -2;
+  a3->MarkChanged();
+  a3->voltage = -40.0f;
+  a3->smoothedVoltage = -80.0f;
+  a3->voltageHistory = {1.0f, 2.0f};
+  brain.Update();
+  EXPECT_EQ(a1->stimulation, 1);
+  EXPECT_EQ(a3->changeCounter, 1);
+  EXPECT_TRUE(a3->voltageHistory.empty());
+  EXPECT_FLOAT_EQ(a3->smoothedVoltage, -60.0f);
+  brain.Update();
+  brain.Update();
+  EXPECT_EQ(a1->stimulation, 0);
+  EXPECT_EQ(a2->stimulation, 0);
+  EXPECT_EQ(a3->changeCounter, 0);
+}
+
+TEST_F(BiobitTest, DepthsParentsAndWalks) {
+  Biobit* side = Grow(a1, T(1, 1, -2), kDendrite);
+  for (Biobit* b : {a1, a2, a3, side}) b->depth = 0;
+  soma->SetDepth(0);
+  EXPECT_EQ(a3->depth, 3);
+  EXPECT_EQ(side->depth, 2);
+  a1->SetDepth(0);  // only a soma starts a walk
+  EXPECT_EQ(a1->depth, 1);
+
+  EXPECT_EQ(a2->GetParent(), a1);
+  EXPECT_EQ(soma->GetParent(), soma);
+  Biobit* orphan = Make(kAxon, soma->cell, T(5, 0, -5));
+  orphan->depth = 4;
+  EXPECT_EQ(orphan->GetParent(), orphan);
+  EXPECT_EQ(orphan->GetBranchStart(), orphan);
+
+  // a1 forks (a2 and side), so the stretch ending at a3 starts at a2.
+  EXPECT_EQ(a3->GetBranchStart(), a2);
+  EXPECT_TRUE(a1->HasForkDownstream());
+  EXPECT_FALSE(a2->HasForkDownstream());
+
+  EXPECT_EQ(soma->CollectNeurite(nullptr, true), (std::vector<Biobit*>{soma, a1, a2, a3, side}));
+  EXPECT_EQ(a2->CollectNeurite(nullptr, true), (std::vector<Biobit*>{a2, a1, side, a3}));
+  EXPECT_TRUE(soma->CollectNeurite(nullptr, false).empty());
+
+  Biobit* other = Soma(T(-3, 0, 3));
+  a3->AddSynapse(other, "x");
+  side->AddSynapse(other, "x");
+  EXPECT_EQ(a1->CountSynapsesDownstream(0), 2);
+  EXPECT_EQ(a2->CountSynapsesDownstream(1), 2);
+  // A synapse on the way stops the branch walk.
+  a2->AddSynapse(other, "x");
+  EXPECT_EQ(a3->GetBranchStart(), a3);
+}
+
+TEST_F(BiobitTest, BranchStartOnAnUnbranchedAxon) {
+  EXPECT_EQ(a3->GetBranchStart(), a1);
+  EXPECT_EQ(soma->GetBranchStart(), soma);
+}
+
+TEST_F(BiobitTest, SomaNameMatching) {
+  soma->name = "Jaw Motor";
+  EXPECT_TRUE(soma->MatchesSomaName(""));
+  EXPECT_TRUE(soma->MatchesSomaName("jaw MOTOR"));
+  EXPECT_FALSE(soma->MatchesSomaName("jaw"));
+  EXPECT_FALSE(a1->MatchesSomaName(""));
+  soma->canDelete = false;
+  EXPECT_FALSE(soma->MatchesSomaName(""));
+}
+
+TEST_F(BiobitTest, DestroyRecursion) {
+  // Cutting the axon in the middle keeps the part toward the soma.
+  a2->Destroy();
+  EXPECT_TRUE(a2->deleted && a3->deleted);
+  EXPECT_FALSE(a1->deleted);
+  EXPECT_EQ(a1->neighbours, (std::vector<Biobit*>{soma}));
+  EXPECT_EQ(a2->tile, nullptr);
+  EXPECT_TRUE(T(0, 3, -3)->IsEmpty());
+  EXPECT_EQ(soma->cell->biobits, (std::vector<Biobit*>{soma, a1}));
+  // Still listed (and found) until the next update.
+  EXPECT_EQ(brain.FindBiobit(a2->id), a2);
+  int id = a2->id;
+  brain.Update();
+  EXPECT_EQ(brain.FindBiobit(id), nullptr);
+  EXPECT_EQ(brain.Biobits().size(), 2u);
+}
+
+TEST_F(BiobitTest, DestroyingASomaTakesEverythingAndTwiceIsOnce) {
+  Biobit* other = Soma(T(-3, 0, 3));
+  soma->AddSynapse(other, "x");
+  other->AddSynapse(a3, "x");
+  soma->Destroy();
+  EXPECT_TRUE(a1->deleted && a2->deleted && a3->deleted);
+  EXPECT_TRUE(soma->synapses.empty());
+  EXPECT_TRUE(soma->neighbours.empty());
+  EXPECT_TRUE(soma->cell->biobits.empty());
+  soma->Destroy();
+  EXPECT_TRUE(soma->cell->biobits.empty());
+  // The other soma's synapse onto a dead tile goes with the next frame.
+  brain.Update();
+  EXPECT_TRUE(other->synapses.empty());
+  EXPECT_EQ(brain.Biobits().size(), 1u);
+}
+
+TEST_F(BiobitTest, CutAllConnections) {
+  Biobit* other = Soma(T(-3, 0, 3));
+  other->AddSynapse(soma, "x");
+  other->AddSynapse(a3, "x");
+  soma->AddSynapse(other, "x");
+  soma->CutAllConnections();
+  EXPECT_TRUE(soma->synapses.empty());
+  ASSERT_EQ(other->synapses.size(), 1u);  // only the one onto the soma went
+  EXPECT_EQ(other->synapses[0]->post, a3);
+  EXPECT_TRUE(a1->deleted && a2->deleted && a3->deleted);
+  EXPECT_FALSE(soma->deleted);
+  EXPECT_TRUE(soma->neighbours.empty());
+}
+
+TEST_F(BiobitTest, DeleteMarksTheCellAndUpdateOfATilelessBiobitDestroysIt) {
+  soma->cell->needsSetup = false;
+  a3->Delete();
+  EXPECT_TRUE(soma->cell->needsSetup);
+  a2->RemoveFromTile();
+  brain.Update();
+  EXPECT_TRUE(Logged("ERROR: biobit ended up without a tile somehow, removing itself"));
+  EXPECT_TRUE(a2->deleted);
+}
+
+TEST_F(BiobitTest, GhostIsReplacedByALivingSoma) {
+  soma->cell->ghost = true;
+  soma->graphic = "old";
+  Biobit* fresh = Soma(T(3, 0, -3));
+  fresh->scriptHash = kSomaScript;
+  fresh->customGraphic = true;
+  fresh->graphic = "eye";
+  FakeRelay relay;
+  fresh->relay = &relay;
+  int runs = runner.runs;
+  EXPECT_TRUE(G()->CanPlaceBiobit(soma->tile, fresh, true));
+  soma->ReplaceGhostWith(fresh);
+  EXPECT_FALSE(soma->cell->ghost);
+  EXPECT_EQ(relay.bound, soma);
+  EXPECT_FALSE(soma->canDelete);
+  EXPECT_EQ(soma->graphic, "eye");
+  EXPECT_TRUE(soma->customGraphic);
+  EXPECT_EQ(runner.runs, runs + 1);
+  EXPECT_FLOAT_EQ(soma->capacitance, 0.5f);
+  EXPECT_TRUE(fresh->deleted);
+  EXPECT_FALSE(a1->deleted);
+}

@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include "BrainTestKit.h"
+#include "brain/BiobitRecord.h"
+
+using nlohmann::ordered_json;
+
+namespace {
+
+ordered_json Document(Brain& brain) {
+  ordered_json doc = ordered_json::array({nullptr, nullptr, nullptr, nullptr});
+  doc.push_back(SaveBiobitsToJson(brain));
+  return doc;
+}
+
+ordered_json Record(int gang, int cid, int id, int x, int y, int z, int script) {
+  return {{"gang", gang}, {"cid", cid}, {"id", id}, {"x", x}, {"y", y}, {"z", z}, {"script", script}};
+}
+
+}  // namespace
+
+TEST_F(BrainTest, RecordKeysAndFlagDefaults) {
+  Biobit* soma = Soma(T(1, -1, 0));
+  soma->name = "Jaw";
+  Biobit* axon = Grow(soma, T(1, 0, -1));
+  ordered_json r = BiobitToJson(*soma);
+  std::vector<std::string> keys;
+  for (auto it = r.begin(); it != r.end(); ++it) keys.push_back(it.key());
+  EXPECT_EQ(keys, (std::vector<std::string>{"gang", "cid", "id", "x", "y", "z", "name", "move", "script", "cxns"}));
+  EXPECT_EQ(r["cxns"], ordered_json::array({axon->id}));
+  EXPECT_FALSE(BiobitToJson(*axon).contains("name"));
+
+  axon->canDelete = false;
+  axon->canConnect = false;
+  axon->canMove = false;
+  ordered_json a = BiobitToJson(*axon);
+  EXPECT_EQ(a["del"], false);
+  EXPECT_EQ(a["cxn"], false);
+  EXPECT_FALSE(a.contains("move"));
+  EXPECT_FALSE(a.contains("acceptcxn"));
+
+  // Read back: a record without flags can do everything but move.
+  Brain loaded;
+  loaded.Init();
+  std::vector<Biobit*> list = LoadBiobitsFromJson(ordered_json::array({Record(0, 1, 10000, 0, 0, 0, kSomaScript)}), loaded);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_FALSE(list[0]->canMove);
+  EXPECT_TRUE(list[0]->canConnect && list[0]->canAcceptConnections && list[0]->canDelete);
+  EXPECT_EQ(list[0]->tile, loaded.Ganglia()[0]->GetTileAt(0, 0, 0));
+  EXPECT_TRUE(list[0]->IsSoma());
+}
+
+TEST_F(BrainTest, LoadingRebuildsGangliaLinksNamesAndBundles) {
+  ordered_json soma = Record(2, 5, 10000, 0, 0, 0, kSomaScript);
+  soma["name"] = "ignored";
+  soma["cxns"] = {10001};
+  soma["bundle"] = {10003};
+  ordered_json axon = Record(2, 5, 10001, 0, 1, -1, kAxonScript);
+  axon["cxns"] = {10000, 4242};  // an id nobody has is skipped
+  ordered_json member = Record(2, 5, 10003, 1, -1, 0, kSomaScript);
+  ordered_json stray = Record(-1, 6, 10004, 0, 0, 0, kSomaScript);
+  ordered_json records = ordered_json::array({soma, axon, member, stray});
+
+  Brain b;
+  b.Init();
+  std::vector<Biobit*> list = LoadBiobitsFromJson(records, b);
+  ASSERT_EQ(b.Ganglia().size(), 3u);
+  EXPECT_EQ(b.CurrentGanglion(), b.Ganglia()[0].get());
+  for (const auto& t : b.Ganglia()[1]->Tiles()) EXPECT_TRUE(t->IsEmpty());
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(b.Biobits().size(), 3u);
+  EXPECT_TRUE(Logged("ERROR: skipped a biobit record for ganglion -1"));
+
+  Biobit* s = list[0];
+  Biobit* a = list[1];
+  EXPECT_EQ(a->neighbours, (std::vector<Biobit*>{s}));
+  EXPECT_EQ(a->depth, 1);
+  EXPECT_EQ(a->cell, s->cell);
+  EXPECT_EQ(s->cell->id, 5);
+  EXPECT_EQ(a->neuriteType, kAxon);
+  ASSERT_TRUE(s->IsBundleBase());
+  EXPECT_EQ(s->bundle->offsets[1], (HexCoord{1, -1, 0}));
+  EXPECT_FALSE(list[2]->canDelete);
+
+  // Empty and oversized sections both leave one empty ganglion.
+  LoadBiobitsFromJson(ordered_json::array(), b);
+  EXPECT_EQ(b.Ganglia().size(), 1u);
+  EXPECT_TRUE(b.Biobits().empty());
+  ordered_json many = ordered_json::array();
+  for (int i = 0; i < 553; ++i) many.push_back(Record(0, 1, 10000 + i, 0, 0, 0, kAxonScript));
+  EXPECT_TRUE(LoadBiobitsFromJson(many, b).empty());
+  EXPECT_TRUE(Logged("ERROR: a brain of 553 biobits is more than the 552 a brain can hold; not loaded"));
+  EXPECT_EQ(b.Ganglia().size(), 1u);
+}
+
+TEST_F(BrainTest, NeuriteTilesTakeTheirSomasName) {
+  class Namer : public CellScriptRunner {
+   public:
+    void ApplyToBiobit(Biobit& b, int hash) override {
+      b.scriptHash = hash;
+      b.SetNeuriteType(hash == kSomaScript ? kSoma : kAxon);
+      b.name = hash == kSomaScript ? "Fin" : "axon name";
+    }
+  } namer;
+  SetCellScriptRunner(&namer);
+  ordered_json soma = Record(0, 1, 10000, 0, 0, 0, kSomaScript);
+  soma["cxns"] = {10001};
+  ordered_json axon = Record(0, 1, 10001, 0, 1, -1, kAxonScript);
+  axon["cxns"] = {10000};
+  Brain b;
+  b.Init();
+  std::vector<Biobit*> list = LoadBiobitsFromJson(ordered_json::array({soma, axon}), b);
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[1]->name, "Fin");
+  SetCellScriptRunner(&runner);
+}
+
+TEST_F(BrainTest, CopyingAGanglionMakesGhostsOfMotorNeurons) {
+  Biobit* motor = Soma(T(0, 0, 0));
+  motor->canDelete = false;
+  Biobit* a1 = Grow(motor, T(0, 1, -1));
+  Biobit* a2 = Grow(a1, T(0, 2, -2));
+  std::vector<int> oldIds = {motor->id, a1->id, a2->id};
+  ordered_json doc = Document(brain);
+
+  brain.AddGanglionFromJson(G(0), doc);
+  ASSERT_EQ(brain.Ganglia().size(), 2u);
+  EXPECT_EQ(brain.CurrentGanglion(), G(0));
+  ASSERT_EQ(brain.Biobits().size(), 6u);
+  Biobit* copy = T(0, 0, 0, 1)->biobits.at(0);
+  Biobit* c1 = T(0, 1, -1, 1)->biobits.at(0);
+  Biobit* c2 = T(0, 2, -2, 1)->biobits.at(0);
+  EXPECT_TRUE(copy->IsGhost());
+  EXPECT_TRUE(copy->canDelete);
+  EXPECT_FALSE(motor->IsGhost());
+  EXPECT_FALSE(motor->canDelete);
+  EXPECT_NE(copy->cell, motor->cell);
+  EXPECT_EQ(copy->cell->id, 2);
+  EXPECT_EQ(copy->cell->brain, &brain);
+  EXPECT_EQ(copy->cell->biobits, (std::vector<Biobit*>{copy, c1, c2}));
+  EXPECT_EQ(c1->neighbours, (std::vector<Biobit*>{copy, c2}));
+  // Every id of the brain keeps a short name of its own.
+  std::vector<bool> seen(kShortNameCount);
+  for (const auto& b : brain.Biobits()) {
+    EXPECT_FALSE(seen[ShortNameIndex(b->id)]);
+    seen[ShortNameIndex(b->id)] = true;
+  }
+  EXPECT_EQ((std::vector<int>{motor->id, a1->id, a2->id}), oldIds);
+
+  // The ghost copy can be deleted like any other neuron.
+  copy->Delete();
+  brain.Update();
+  EXPECT_EQ(brain.Biobits().size(), 3u);
+}
+
+TEST_F(BrainTest, CopiedNeuriteFromAnotherGanglionJoinsTheOriginalNeuron) {
+  brain.AddGanglion();
+  Biobit* soma = Soma(T(0, 5, -5));
+  Biobit* a1 = Grow(soma, T(0, 6, -6));
+  Biobit* port = Grow(a1, T(0, 7, -7));
+  Biobit* in = Grow(port, T(0, -7, 7, 1));
+  Biobit* inner = Grow(in, T(0, -6, 6, 1));
+  Grow(inner, T(1, -6, 5, 1));
+  ordered_json doc = Document(brain);
+
+  brain.AddGanglionFromJson(G(1), doc);
+  ASSERT_EQ(brain.Ganglia().size(), 3u);
+  Biobit* copiedIn = T(0, -7, 7, 2)->biobits.at(0);
+  Biobit* copiedInner = T(0, -6, 6, 2)->biobits.at(0);
+  EXPECT_EQ(copiedIn->cell, soma->cell);
+  // Relinking every copied tile to its parent leaves the port link first.
+  EXPECT_EQ(copiedIn->neighbours, (std::vector<Biobit*>{port, copiedInner}));
+  EXPECT_NE(std::find(port->neighbours.begin(), port->neighbours.end(), copiedIn), port->neighbours.end());
+  EXPECT_EQ(brain.Cells().size(), 1u);
+  EXPECT_EQ(brain.Biobits().size(), 9u);
+}
+
+TEST_F(BrainTest, CopyThatWouldOverfillTheBrainIsRefused) {
+  Biobit* first = Soma(T(0, 0, 0));
+  for (int i = 0; i < 300; ++i) Grow(first, T(1, 0, -1));
+  brain.AddGanglionFromJson(G(0), Document(brain));
+  EXPECT_TRUE(Logged("ERROR: copying this ganglion would take the brain past 552 biobits; not copied"));
+  EXPECT_EQ(brain.Ganglia().size(), 1u);
+  EXPECT_EQ(brain.Biobits().size(), 301u);
+  // A missing ganglion or section does nothing harmful.
+  brain.AddGanglionFromJson(nullptr, Document(brain));
+  EXPECT_EQ(brain.Ganglia().size(), 1u);
+  brain.AddGanglionFromJson(G(0), ordered_json::array());
+  EXPECT_EQ(brain.Ganglia().size(), 2u);
+  for (const auto& t : G(1)->Tiles()) EXPECT_TRUE(t->IsEmpty());
+}
+
+TEST_F(BrainTest, CopyLeavesNothingBehindFromAMalformedBundle) {
+  // A bundle whose member sits on another ganglion than its base: the member
+  // follows the copied base onto the copy but is not part of the copy.
+  ordered_json base = Record(1, 1, 10000, 0, 0, 0, kSomaScript);
+  base["bundle"] = {10001};
+  ordered_json member = Record(0, 2, 10001, 1, -1, 0, kSomaScript);
+  LoadBiobitsFromJson(ordered_json::array({base, member}), brain);
+  brain.AddGanglionFromJson(G(1), Document(brain));
+  ASSERT_EQ(brain.Ganglia().size(), 3u);
+  Biobit* copy = T(0, 0, 0, 2)->biobits.at(0);
+  EXPECT_EQ(copy->bundle->members, (std::vector<Biobit*>{copy}));
+  EXPECT_TRUE(T(1, -1, 0, 2)->IsEmpty());
+  for (const auto& cell : brain.Cells()) {
+    for (Biobit* b : cell->biobits) EXPECT_NE(brain.FindBiobit(b->id), nullptr);
+  }
+  brain.Update();
+  brain.DestroyAllBiobits();
+  brain.Update();
+  EXPECT_TRUE(brain.Biobits().empty());
+}

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include "BrainTestKit.h"
+#include "brain/BiobitRecord.h"
+#include "brain/Synapse.h"
+
+namespace {
+
+// The first candidate the shared generator gives after a seed.
+int CandidateAfter(uint32_t seed, int draws) {
+  GameRandom::SetSeed(seed);
+  int c = 0;
+  for (int i = 0; i < draws; ++i) c = static_cast<int>(10000.0f + 89999.0f * GameRandom::Next());
+  return c;
+}
+
+}  // namespace
+
+TEST_F(BrainTest, NewBrain) {
+  Brain b;
+  b.Init();
+  ASSERT_EQ(b.Ganglia().size(), 1u);
+  EXPECT_EQ(b.Ganglia()[0]->id, 0);
+  EXPECT_EQ(b.CurrentGanglion(), b.Ganglia()[0].get());
+  EXPECT_FLOAT_EQ(b.outsideIons.Get(0), 150.0f);
+  EXPECT_FLOAT_EQ(b.outsideIons.Get(1), 4.0f);
+  EXPECT_EQ(b.optogeneticsLight, 0);
+  EXPECT_FALSE(b.destroyed || b.paused);
+  EXPECT_TRUE(b.Biobits().empty() && b.Cells().empty());
+}
+
+TEST_F(BrainTest, NewCellIdsFillGaps) {
+  EXPECT_EQ(brain.NewCellId(), 1);
+  for (int id : {1, 2, 4}) brain.GetOrCreateCell(id);
+  EXPECT_EQ(brain.NewCellId(), 3);
+  // An existing id gives the same cell; 0 always makes a new one.
+  Cell* two = brain.GetOrCreateCell(2);
+  EXPECT_EQ(brain.GetOrCreateCell(2), two);
+  size_t before = brain.Cells().size();
+  brain.GetOrCreateCell(0);
+  brain.GetOrCreateCell(0);
+  EXPECT_EQ(brain.Cells().size(), before + 2);
+}
+
+TEST_F(BrainTest, NewBiobitIdFollowsTheSeededDraws) {
+  const uint32_t seed = 777;
+  int first = CandidateAfter(seed, 1);
+  int second = CandidateAfter(seed, 2);
+  GameRandom::SetSeed(seed);
+  EXPECT_EQ(brain.NewBiobitId(), first);
+  EXPECT_GE(first, 10000);
+  EXPECT_LE(first, 99998);
+
+  // A biobit whose id differs but whose short name equals the first candidate's
+  // forces a second draw.
+  Biobit* s = Soma(T(0, 0, 0));
+  s->id = first + kShortNameCount;
+  if (ShortNameIndex(second) == ShortNameIndex(first)) GTEST_SKIP();
+  GameRandom::SetSeed(seed);
+  EXPECT_EQ(brain.NewBiobitId(), second);
+}
+
+TEST_F(BrainTest, FullBrainRefusesNewBiobits) {
+  // One biobit per short name, all on one tile of axons.
+  Biobit* first = Soma(T(0, 0, 0));
+  for (int i = 1; i < kShortNameCount; ++i) Grow(first, T(1, 0, -1));
+  ASSERT_EQ(brain.Biobits().size(), static_cast<size_t>(kShortNameCount));
+  std::vector<bool> seen(kShortNameCount);
+  for (const auto& b : brain.Biobits()) {
+    EXPECT_FALSE(seen[ShortNameIndex(b->id)]) << b->id;
+    seen[ShortNameIndex(b->id)] = true;
+  }
+  EXPECT_EQ(brain.NewBiobitId(), 0);
+  EXPECT_TRUE(Logged("ERROR: all 552 short names are in use; no new biobit id"));
+  // A biobit may give up its own name when it is the only one left.
+  int id = brain.NewBiobitId(first);
+  EXPECT_EQ(ShortNameIndex(id), ShortNameIndex(first->id));
+
+  auto extra = std::make_unique<Biobit>();
+  extra->Setup();
+  extra->cell = first->cell;
+  first->cell->biobits.push_back(extra.get());
+  extra->PlaceOnTile(T(2, 0, -2), true);
+  EXPECT_EQ(brain.AddBiobit(std::move(extra)), nullptr);
+  EXPECT_TRUE(T(2, 0, -2)->IsEmpty());
+  EXPECT_EQ(first->cell->biobits.size(), static_cast<size_t>(kShortNameCount));
+}
+
+TEST_F(BrainTest, DestroyGanglionRefusalsAndCurrent) {
+  EXPECT_FALSE(brain.DestroyGanglion(G(0), false));
+  EXPECT_EQ(logs.back(), "Cannot destroy final ganglion in brain.");
+
+  brain.AddGanglion();
+  brain.AddGanglion();
+  Biobit* motor = Soma(T(0, 0, 0, 1));
+  motor->canDelete = false;
+  Biobit* plain = Soma(T(2, 0, -2, 1));
+  EXPECT_FALSE(brain.DestroyGanglion(G(1), false));
+  EXPECT_EQ(logs.back(), "Aborted destruction of ganglia due to presence of motor/sensory neurons.");
+  EXPECT_EQ(brain.CurrentGanglion(), G(1));
+  EXPECT_FALSE(motor->deleted || plain->deleted);
+
+  // The second of three goes; ids close up; the current one moves to the first.
+  motor->canDelete = true;
+  Ganglion* third = G(2);
+  EXPECT_TRUE(brain.DestroyGanglion(G(1), false));
+  EXPECT_TRUE(motor->deleted && plain->deleted);
+  ASSERT_EQ(brain.Ganglia().size(), 2u);
+  EXPECT_EQ(G(1), third);
+  EXPECT_EQ(third->id, 1);
+  EXPECT_EQ(brain.CurrentGanglion(), G(0));
+  brain.Update();
+  EXPECT_TRUE(brain.Biobits().empty());
+
+  // Destroying the current first ganglion makes the next one current.
+  EXPECT_TRUE(brain.DestroyGanglion(G(0), false));
+  EXPECT_EQ(brain.CurrentGanglion(), third);
+  EXPECT_EQ(third->id, 0);
+  // With force even the last one goes; nothing is left current.
+  EXPECT_TRUE(brain.DestroyGanglion(third, true));
+  EXPECT_TRUE(brain.Ganglia().empty());
+  EXPECT_EQ(brain.CurrentGanglion(), nullptr);
+}
+
+TEST_F(BrainTest, SwapAndRenumberGanglia) {
+  Ganglion* a = G(0);
+  Ganglion* b = brain.AddGanglion();
+  Ganglion* c = brain.AddGanglion();
+  brain.SwapGanglia(a, a);
+  EXPECT_EQ(logs.back(), "ERROR: Can't swap a ganglion with itself!");
+  brain.SwapGanglia(nullptr, nullptr);
+  EXPECT_EQ(logs.back(), "ERROR: Can't swap a ganglion with itself!");
+  brain.SwapGanglia(a, nullptr);
+  EXPECT_EQ(logs.back(), "ERROR: Can't swap a null ganglion!");
+  brain.SwapGanglia(a, c);
+  EXPECT_EQ(G(0), c);
+  EXPECT_EQ(G(1), b);
+  EXPECT_EQ(G(2), a);
+  EXPECT_EQ(a->id, 2);
+  EXPECT_EQ(c->id, 0);
+  EXPECT_EQ(brain.CurrentGanglion(), a);
+  a->id = 9;
+  brain.RenumberGanglia();
+  EXPECT_EQ(a->id, 2);
+}
+
+TEST_F(BrainTest, LooseEndsAndDestroyAll) {
+  brain.AddGanglion();
+  // A neurite that reaches the port (0, 7, -7) from inside its own ganglion.
+  Biobit* soma = Soma(T(0, 5, -5));
+  Biobit* a1 = Grow(soma, T(0, 6, -6));
+  Biobit* port = Grow(a1, T(0, 7, -7));
+  // One that comes in through a port of ganglion 1 from ganglion 0.
+  Biobit* inPort = Grow(port, T(0, -7, 7, 1));
+  EXPECT_EQ(brain.GetLooseEnds(), (std::vector<Biobit*>{port}));
+  (void)inPort;
+
+  brain.DestroyAllBiobits();
+  for (const auto& b : brain.Biobits()) EXPECT_TRUE(b->deleted);
+  brain.Update();
+  EXPECT_TRUE(brain.Biobits().empty());
+}
+
+TEST_F(BrainTest, UpdateFreesDeletedBiobitsWithoutLeavingLinks) {
+  Biobit* pre = Soma(T(0, 0, 0));
+  Biobit* post = Soma(T(3, 0, -3));
+  Biobit* postAxon = Grow(post, T(3, 1, -4));
+  Biobit* tail = Grow(postAxon, T(3, 2, -5));
+  pre->AddSynapse(tail, "x");
+  // The axon destroys itself (and the tail) during the update, after `pre`
+  // ran its upkeep; the tail is freed in the same update, so the synapse onto
+  // it must go with it.
+  postAxon->RemoveFromTile();
+  brain.Update();
+  EXPECT_TRUE(postAxon->deleted);
+  EXPECT_TRUE(pre->synapses.empty());
+  brain.Update();
+  EXPECT_EQ(brain.Biobits().size(), 2u);
+}
+
+TEST_F(BrainTest, PausedBrainDoesNotSimulate) {
+  Biobit* ghost = Soma(T(0, 0, 0));
+  ghost->cell->ghost = true;
+  ghost->voltage = 12.0f;
+  brain.paused = true;
+  brain.Simulate(1.0f / 60.0f);
+  EXPECT_FLOAT_EQ(ghost->voltage, 12.0f);
+  brain.paused = false;
+  brain.Simulate(1.0f / 60.0f);
+  EXPECT_FLOAT_EQ(ghost->voltage, -70.0f);
+}

@@ -1,0 +1,256 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "platform/Files.h"
+#include "support/TempDir.h"
+
+using testing::ElementsAre;
+
+namespace {
+void WriteRaw(const std::string& path, std::string_view bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr) << path;
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+}
+
+std::string ReadRaw(const std::string& path) {
+  auto bytes = Files::LoadBytes(path);
+  return bytes ? std::string(bytes->begin(), bytes->end()) : std::string("<unreadable>");
+}
+}  // namespace
+
+TEST(FilesPaths, RulesForEveryKindOfPath) {
+  ScopedRoots roots;
+  const std::string d = roots.Data().Path(), u = roots.User().Path();
+  struct Case { std::string in, out; };
+  const Case cases[] = {
+      {"kestrel://data/fonts/a.fnt", d + "fonts/a.fnt"},
+      {"kestrel://internal/settings.csv", u + "settings.csv"},
+      {"kestrel://internal/", u},
+      {"images/x.png", d + "images/x.png"},
+      {"x.png", d + "x.png"},
+      {"./here.txt", "./here.txt"},
+      {"/abs/file", "/abs/file"},
+      {"https://example.org/x", "https://example.org/x"},
+      {"kestrel://other/x", "kestrel://other/x"},
+      {"svg+xml.v2://x", "svg+xml.v2://x"},
+      {"dir/a://b", d + "dir/a://b"},   // a scheme only counts at the start
+      {"1x://b", d + "1x://b"},         // a scheme begins with a letter
+      {"c:/x", d + "c:/x"},
+      {"", d},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Files::Resolve(c.in), c.out) << c.in;
+}
+
+TEST(FilesPaths, AbsolutePathIsNormalised) {
+  ScopedRoots roots;
+  EXPECT_EQ(Files::AbsolutePath("kestrel://internal/logs/../a/./b.txt"), roots.User().Path() + "a/b.txt");
+  EXPECT_EQ(Files::AbsolutePath("/x/y/../z"), "/x/z");
+  std::string cwd = std::filesystem::current_path().generic_string();
+  EXPECT_EQ(Files::AbsolutePath("./q"), cwd + "/q");
+}
+
+TEST(FilesText, ByteOrderMarksAreHonoured) {
+  ScopedRoots roots;
+  struct Case { const char* name; std::string bytes; std::string text; };
+  const Case cases[] = {
+      {"plain.txt", "h\xC3\xA9llo", "h\xC3\xA9llo"},
+      {"utf8bom.txt", "\xEF\xBB\xBFh\xC3\xA9llo", "h\xC3\xA9llo"},
+      {"le.txt", std::string("\xFF\xFEh\0\xE9\0", 6), "h\xC3\xA9"},
+      {"be.txt", std::string("\xFE\xFF\0h\0\xE9", 6), "h\xC3\xA9"},
+      {"pair.txt", std::string("\xFF\xFE\x3D\xD8\x00\xDE", 6), "\xF0\x9F\x98\x80"},  // U+1F600
+      {"lone.txt", std::string("\xFF\xFE\x00\xDC" "a", 5), "\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"bomonly.txt", "\xEF\xBB\xBF", ""},
+      {"empty.txt", "", ""},
+  };
+  for (const auto& c : cases) {
+    WriteRaw(roots.Data() / c.name, c.bytes);
+    auto text = Files::LoadText(c.name);
+    ASSERT_TRUE(text) << c.name;
+    EXPECT_EQ(*text, c.text) << c.name;
+  }
+}
+
+TEST(FilesText, UnreadableGivesNothing) {
+  ScopedRoots roots;
+  std::filesystem::create_directory(roots.Data() / "folder");
+  EXPECT_FALSE(Files::LoadText("missing.txt"));
+  EXPECT_FALSE(Files::LoadBytes("missing.bin"));
+  EXPECT_FALSE(Files::LoadText("folder"));
+  EXPECT_FALSE(Files::LoadDataLines("missing.txt"));
+}
+
+TEST(FilesText, DataLinesLoseCarriageReturns) {
+  EXPECT_THAT(Files::SplitDataLines("a\r\nb\n"), ElementsAre("a", "b", ""));
+  EXPECT_THAT(Files::SplitDataLines("a\rb"), ElementsAre("ab"));
+  EXPECT_THAT(Files::SplitDataLines(""), ElementsAre(""));
+  EXPECT_THAT(Files::SplitDataLines("\n\n"), ElementsAre("", "", ""));
+  ScopedRoots roots;
+  WriteRaw(roots.Data() / "list.txt", "\xEF\xBB\xBFone.mc\r\n#two.mc\r\n");
+  auto lines = Files::LoadDataLines("list.txt");
+  ASSERT_TRUE(lines);
+  EXPECT_THAT(*lines, ElementsAre("one.mc", "#two.mc", ""));
+}
+
+class FilesSave : public testing::Test {
+ protected:
+  // Entries of the user folder, to see that no temporary file is left.
+  std::vector<std::string> Entries() { return Files::ListFolder("kestrel://internal/"); }
+  ScopedRoots roots;
+};
+
+TEST_F(FilesSave, ReplacesTheOldFile) {
+  WriteRaw(roots.User() / "s.csv", "old");
+  ASSERT_TRUE(Files::SaveAtomic("kestrel://internal/s.csv", "new text"));
+  EXPECT_EQ(ReadRaw("kestrel://internal/s.csv"), "new text");
+  ASSERT_TRUE(Files::SaveAtomic("kestrel://internal/t.csv", std::string("a\0b", 3)));
+  EXPECT_EQ(ReadRaw("kestrel://internal/t.csv"), std::string("a\0b", 3));
+  EXPECT_THAT(Entries(), ElementsAre("s.csv", "t.csv"));
+}
+
+TEST_F(FilesSave, MissingFolderFails) {
+  EXPECT_FALSE(Files::SaveAtomic("kestrel://internal/nowhere/s.csv", "x"));
+  EXPECT_TRUE(Entries().empty());
+}
+
+TEST_F(FilesSave, FolderInTheWayFailsAndLeavesNoTemporaryFile) {
+  std::filesystem::create_directories(roots.User() / "busy/inner");
+  EXPECT_FALSE(Files::SaveAtomic("kestrel://internal/busy", "x"));
+  EXPECT_EQ(Files::TypeOf("kestrel://internal/busy"), Files::FileType::Folder);
+  EXPECT_THAT(Entries(), ElementsAre("busy"));
+}
+
+TEST_F(FilesSave, FailedWriteKeepsTheOldFile) {
+  WriteRaw(roots.User() / "s.csv", "old");
+  // A file-size limit makes the write itself fail part-way, even for root.
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  rlimit small = old;
+  small.rlim_cur = 16;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  bool saved = Files::SaveAtomic("kestrel://internal/s.csv", std::string(4096, 'x'));
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(ReadRaw("kestrel://internal/s.csv"), "old");
+  EXPECT_THAT(Entries(), ElementsAre("s.csv"));
+}
+
+TEST_F(FilesSave, ReadOnlyFolderFailsAndKeepsTheOldFile) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  WriteRaw(roots.User() / "s.csv", "old");
+  ASSERT_EQ(chmod(roots.User().Path().c_str(), 0555), 0);
+  EXPECT_FALSE(Files::SaveAtomic("kestrel://internal/s.csv", "new"));
+  chmod(roots.User().Path().c_str(), 0755);
+  EXPECT_EQ(ReadRaw("kestrel://internal/s.csv"), "old");
+  EXPECT_THAT(Entries(), ElementsAre("s.csv"));
+}
+
+TEST_F(FilesSave, KeepsTheOldFilesPermissions) {
+  WriteRaw(roots.User() / "s.csv", "old");
+  chmod((roots.User() / "s.csv").c_str(), 0640);
+  ASSERT_TRUE(Files::SaveAtomic("kestrel://internal/s.csv", "new"));
+  struct stat st {};
+  ASSERT_EQ(stat((roots.User() / "s.csv").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST(FilesFolders, TypesFoldersCopyDeleteList) {
+  ScopedRoots roots;
+  const std::string u = "kestrel://internal/";
+  EXPECT_EQ(Files::TypeOf(u + "a"), Files::FileType::None);
+  ASSERT_TRUE(Files::CreateFolders(u + "a/b/c"));
+  EXPECT_TRUE(Files::CreateFolders(u + "a/b/c"));  // already there
+  EXPECT_EQ(Files::TypeOf(u + "a/b/c"), Files::FileType::Folder);
+
+  ASSERT_TRUE(Files::SaveAtomic(u + "a/f.txt", "one"));
+  EXPECT_EQ(Files::TypeOf(u + "a/f.txt"), Files::FileType::File);
+  EXPECT_FALSE(Files::CreateFolders(u + "a/f.txt/x"));  // a file in the way
+
+  ASSERT_TRUE(Files::SaveAtomic(u + "a/g.txt", "two"));
+  EXPECT_TRUE(Files::CopyFile(u + "a/f.txt", u + "a/g.txt"));  // replaces
+  EXPECT_EQ(ReadRaw(u + "a/g.txt"), "one");
+  EXPECT_FALSE(Files::CopyFile(u + "a/missing", u + "a/h.txt"));
+  EXPECT_FALSE(Files::CopyFile(u + "a/b", u + "a/h.txt"));  // a folder is not copied
+  EXPECT_FALSE(Files::CopyFile(u + "a/f.txt", u + "nowhere/h.txt"));
+  EXPECT_THAT(Files::ListFolder(u + "a"), ElementsAre("b", "f.txt", "g.txt"));
+
+  EXPECT_TRUE(Files::DeleteFile(u + "a/g.txt"));
+  EXPECT_FALSE(Files::DeleteFile(u + "a/g.txt"));
+  EXPECT_FALSE(Files::DeleteFile(u + "a/b"));  // folders are never deleted
+  EXPECT_EQ(Files::TypeOf(u + "a/b"), Files::FileType::Folder);
+  EXPECT_THAT(Files::ListFolder(u + "a"), ElementsAre("b", "f.txt"));
+  EXPECT_TRUE(Files::ListFolder(u + "missing").empty());
+}
+
+TEST(FilesStreams, AppendAndTruncate) {
+  ScopedRoots roots;
+  const std::string log = "kestrel://internal/log.txt";
+  EXPECT_TRUE(Files::AppendToFile(log, "abc\r\n"));
+  EXPECT_TRUE(Files::AppendToFile(log, "def\r\n"));
+  EXPECT_EQ(ReadRaw(log), "abc\r\ndef\r\n");
+
+  Files::OutStream out;
+  EXPECT_FALSE(out.Write("x"));  // not open
+  ASSERT_TRUE(out.Open(log, Files::OutStream::Mode::Append));
+  EXPECT_TRUE(out.Write(std::vector<uint8_t>{'g', 0, 'h'}));
+  Files::OutStream moved = std::move(out);
+  EXPECT_FALSE(out.IsOpen());
+  EXPECT_TRUE(moved.Close());
+  EXPECT_EQ(ReadRaw(log), std::string("abc\r\ndef\r\ng\0h", 13));
+
+  ASSERT_TRUE(moved.Open(log, Files::OutStream::Mode::Truncate));
+  EXPECT_TRUE(moved.Write("fresh"));
+  EXPECT_TRUE(moved.Close());
+  EXPECT_EQ(ReadRaw(log), "fresh");
+
+  EXPECT_FALSE(moved.Open("kestrel://internal/nowhere/x.txt", Files::OutStream::Mode::Append));
+  EXPECT_FALSE(Files::AppendToFile("kestrel://internal/nowhere/x.txt", "x"));
+}
+
+TEST(FilesNames, SafeNames) {
+  const char* accepted[] = {"creature.json", "My_Creature-2", "a", "level1.mc", "A.B", "x-y_z.txt"};
+  for (const char* name : accepted) EXPECT_TRUE(Files::IsSafeName(name)) << name;
+  const std::string refused[] = {
+      "", ".", "..", ".hidden", "a..b", "a.b.c", "name.", "../x", "a/b", "a\\b", "/abs",
+      "sp ace", "tab\t", "nul" + std::string(1, '\0'), "caf\xC3\xA9", "a:b", "~home", "*",
+      std::string(256, 'a'),
+  };
+  for (const auto& name : refused) EXPECT_FALSE(Files::IsSafeName(name)) << name;
+  EXPECT_TRUE(Files::IsSafeName(std::string(255, 'a')));
+}
+
+TEST(FilesNames, JoinSafeStaysUnderTheRoot) {
+  ScopedRoots roots;
+  EXPECT_EQ(Files::JoinSafe("kestrel://internal/creatures", "bob.json"), "kestrel://internal/creatures/bob.json");
+  EXPECT_EQ(Files::JoinSafe("kestrel://internal/creatures/", "bob.json"), "kestrel://internal/creatures/bob.json");
+  EXPECT_EQ(Files::JoinSafe("/tmp/x", "y"), "/tmp/x/y");
+  EXPECT_EQ(Files::JoinSafe("kestrel://internal/creatures", "../settings.csv"), std::nullopt);
+  EXPECT_EQ(Files::JoinSafe("kestrel://internal/creatures", ".."), std::nullopt);
+  EXPECT_EQ(Files::JoinSafe("kestrel://internal/creatures", "a/b"), std::nullopt);
+  EXPECT_EQ(Files::JoinSafe("", "a"), std::nullopt);
+}
+
+TEST(FilesRoots, BesideTheExecutable) {
+  std::string oldData = Files::DataRoot(), oldUser = Files::UserRoot();
+  std::string dir = Files::ExecutableDir();
+  ASSERT_FALSE(dir.empty());
+  EXPECT_EQ(dir.back(), '/');
+  EXPECT_EQ(Files::TypeOf(dir), Files::FileType::Folder);
+  bool hadInternal = Files::TypeOf(dir + "internal") == Files::FileType::Folder;
+  EXPECT_TRUE(Files::InitRootsBesideExecutable());
+  EXPECT_EQ(Files::DataRoot(), dir + "data/");
+  EXPECT_EQ(Files::UserRoot(), dir + "internal/");
+  EXPECT_EQ(Files::TypeOf("kestrel://internal/"), Files::FileType::Folder);
+  if (!hadInternal) std::filesystem::remove(dir + "internal");
+  Files::SetDataRoot(oldData);
+  Files::SetUserRoot(oldUser);
+}

@@ -1,0 +1,356 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "platform/http/Http.h"
+#include "platform/http/curl/CurlHttpClient.h"
+#include "platform/http/fake/FakeHttpClient.h"
+#include "support/TestSupport.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Records completions and checks they arrive on the dispatching thread.
+struct Recorder : IHttpRequestListener {
+  std::vector<std::shared_ptr<HttpRequest>> done;
+  std::thread::id gameThread = std::this_thread::get_id();
+  bool wrongThread = false;
+  void OnRequestComplete(const std::shared_ptr<HttpRequest>& request) override {
+    if (std::this_thread::get_id() != gameThread) wrongThread = true;
+    done.push_back(request);
+  }
+};
+
+// Dispatches until the condition holds or ten seconds went by.
+bool PumpUntil(HttpClient& client, const std::function<bool()>& condition) {
+  for (int i = 0; i < 2000; ++i) {
+    client.DispatchCompletions();
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
+void RunShell(const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; }
+
+}  // namespace
+
+// A real HTTPS server on loopback with its own certificates, made fresh by
+// openssl for this run: a test CA that signed the server's certificate (for
+// "localhost" only) and a second CA that signed nothing the server shows.
+class HttpsTest : public ::testing::Test {
+ protected:
+  static inline fs::path dir;
+  static inline pid_t server = 0;
+  static inline int port = 0;
+
+  static void SetUpTestSuite() {
+    dir = fs::temp_directory_path() / ("dendrell_https_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::string d = dir.string();
+    const std::string key = " -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
+    for (const char* ca : {"ca", "other_ca"}) {
+      RunShell("openssl req -x509" + key + " -keyout " + d + "/" + ca + ".key -out " + d + "/" + ca +
+          ".crt -days 2 -subj /CN=dendrell-" + ca +
+          " -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign,cRLSign 2>/dev/null");
+    }
+    std::ofstream(dir / "server.ext") << "basicConstraints=CA:FALSE\nsubjectAltName=DNS:localhost\n"
+                                      << "extendedKeyUsage=serverAuth\n";
+    RunShell("openssl req" + key + " -keyout " + d + "/server.key -out " + d + "/server.csr -subj /CN=localhost 2>/dev/null");
+    RunShell("openssl x509 -req -in " + d + "/server.csr -CA " + d + "/ca.crt -CAkey " + d + "/ca.key -CAcreateserial -out " +
+        d + "/server.crt -days 2 -extfile " + d + "/server.ext 2>/dev/null");
+
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::string script = SourceDir() + "/tests/support/https_test_server.py";
+    std::string cert = d + "/server.crt";
+    std::string keyFile = d + "/server.key";
+    std::vector<char*> argv = {const_cast<char*>("python3"), script.data(), const_cast<char*>("--cert"),
+                               cert.data(), const_cast<char*>("--key"), keyFile.data(), nullptr};
+    ASSERT_EQ(posix_spawnp(&server, "python3", &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    FILE* reader = ::fdopen(out[0], "r");
+    ASSERT_NE(reader, nullptr);
+    ASSERT_EQ(std::fscanf(reader, "%d", &port), 1) << "the test server did not start";
+    std::fclose(reader);
+  }
+
+  static void TearDownTestSuite() {
+    if (server > 0) {
+      ::kill(server, SIGKILL);
+      ::waitpid(server, nullptr, 0);
+    }
+    fs::remove_all(dir);
+  }
+
+  static std::string Url(const std::string& path, const std::string& host = "localhost") {
+    return "https://" + host + ":" + std::to_string(port) + path;
+  }
+
+  static HttpOptions Trusting(const std::string& ca = "ca.crt") {
+    HttpOptions options;
+    options.extraCaFile = (dir / ca).string();
+    return options;
+  }
+
+  // Sends one request and waits for its completion.
+  std::shared_ptr<HttpRequest> Exchange(CurlHttpClient& client, HttpMethod method, const std::string& url,
+                                        const std::string& body = {}, double timeout = 0.0) {
+    auto request = client.CreateRequest(&recorder);
+    request->Open(method, url);
+    request->SetTimeout(timeout);
+    EXPECT_TRUE(request->Send(body));
+    size_t before = recorder.done.size();
+    EXPECT_TRUE(PumpUntil(client, [&] { return recorder.done.size() > before; })) << url;
+    return request;
+  }
+
+  Recorder recorder;
+};
+
+TEST_F(HttpsTest, GetPostDeleteRoundTrip) {
+  CurlHttpClient client(Trusting());
+
+  auto get = client.CreateRequest(&recorder);
+  get->Open(HttpMethod::Get, Url("/echo?key=abc"));
+  EXPECT_TRUE(get->SetHeader("X-Dendrell", "fish"));
+  EXPECT_EQ(get->Status(), -1);
+  ASSERT_TRUE(get->Send());
+  EXPECT_FALSE(get->Send());  // once only
+  ASSERT_TRUE(PumpUntil(client, [&] { return recorder.done.size() == 1; }));
+  EXPECT_EQ(recorder.done[0], get);
+  ASSERT_EQ(get->Status(), 200) << get->Error();
+  auto echo = nlohmann::json::parse(get->Body());
+  EXPECT_EQ(echo["method"], "GET");
+  EXPECT_EQ(echo["path"], "/echo?key=abc");
+  EXPECT_EQ(echo["headers"]["x-dendrell"], "fish");
+
+  auto post = client.CreateRequest(&recorder);
+  post->Open(HttpMethod::Post, Url("/echo"));
+  post->SetHeader("Content-Type", "application/json");
+  std::string creature = R"({"name":"Ödön","parts":[1,2,3]})" + std::string(3000, ' ');
+  post->Send(creature);
+  ASSERT_TRUE(PumpUntil(client, [&] { return recorder.done.size() == 2; }));
+  ASSERT_EQ(post->Status(), 200) << post->Error();
+  echo = nlohmann::json::parse(post->Body());
+  EXPECT_EQ(echo["method"], "POST");
+  EXPECT_EQ(echo["headers"]["content-type"], "application/json");
+  EXPECT_EQ(echo["body"], creature);
+
+  auto del = Exchange(client, HttpMethod::Delete, Url("/echo/fish.json"));
+  EXPECT_EQ(nlohmann::json::parse(del->Body())["method"], "DELETE");
+
+  auto missing = Exchange(client, HttpMethod::Get, Url("/status/404"));
+  EXPECT_EQ(missing->Status(), 404);
+  EXPECT_EQ(missing->Body(), "status 404");
+  EXPECT_EQ(Exchange(client, HttpMethod::Post, Url("/status/201"), "x")->Status(), 201);
+
+  EXPECT_FALSE(recorder.wrongThread);
+  EXPECT_EQ(recorder.done.size(), 5u);
+}
+
+TEST_F(HttpsTest, CertificateAndHostChecksStayOn) {
+  struct Case {
+    const char* name;
+    HttpOptions options;
+    std::string url;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"trusted CA, right host", Trusting(), Url("/echo"), true},
+      {"system store only", HttpOptions{}, Url("/echo"), false},
+      {"another CA", Trusting("other_ca.crt"), Url("/echo"), false},
+      {"host name mismatch", Trusting(), Url("/echo", "127.0.0.1"), false},
+      {"plain http", Trusting(), "http://localhost:" + std::to_string(port) + "/echo", false},
+  };
+  for (const auto& c : cases) {
+    CurlHttpClient client(c.options);
+    auto request = Exchange(client, HttpMethod::Get, c.url);
+    if (c.accepted) {
+      EXPECT_EQ(request->Status(), 200) << c.name << ": " << request->Error();
+    } else {
+      EXPECT_EQ(request->Status(), 0) << c.name;
+      EXPECT_FALSE(request->Error().empty()) << c.name;
+      EXPECT_TRUE(request->Body().empty()) << c.name;
+    }
+  }
+  CurlHttpClient client;
+  EXPECT_FALSE(client.SetOptions(Trusting("no_such_file.crt")));
+}
+
+TEST_F(HttpsTest, BodiesOverTheCapFail) {
+  HttpOptions options = Trusting();
+  options.maxBodyBytes = 2000;
+  CurlHttpClient client(options);
+  struct Case {
+    std::string path;
+    int status;
+  };
+  const Case cases[] = {{"/big/2000", 200}, {"/big/2001", 0}, {"/stream/2000", 200}, {"/stream/2001", 0},
+                        {"/stream/100000", 0}};
+  for (const auto& c : cases) {
+    auto request = Exchange(client, HttpMethod::Get, Url(c.path));
+    EXPECT_EQ(request->Status(), c.status) << c.path << ": " << request->Error();
+    if (c.status == 200) {
+      EXPECT_EQ(request->Body().size(), 2000u) << c.path;
+    } else {
+      EXPECT_NE(request->Error().find("larger than 2000"), std::string::npos) << c.path << ": " << request->Error();
+    }
+  }
+}
+
+TEST_F(HttpsTest, TimeOutEndsAStalledTransfer) {
+  CurlHttpClient client(Trusting());
+  auto request = Exchange(client, HttpMethod::Get, Url("/stall"), {}, 0.3);
+  EXPECT_EQ(request->Status(), 0);
+  EXPECT_FALSE(request->Error().empty());
+}
+
+TEST_F(HttpsTest, ShutdownWithTransfersInFlightIsQuiet) {
+  std::shared_ptr<HttpRequest> stalled, late, unsent;
+  {
+    CurlHttpClient client(Trusting());
+    stalled = client.CreateRequest(&recorder);
+    stalled->Open(HttpMethod::Get, Url("/stall"));
+    stalled->Send();
+    // One that finishes before the shutdown but is never dispatched.
+    late = client.CreateRequest(&recorder);
+    late->Open(HttpMethod::Get, Url("/echo"));
+    late->Send();
+    for (int i = 0; i < 2000 && !late->Finished(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(late->Status(), 200);
+    unsent = client.CreateRequest(&recorder);
+    unsent->Open(HttpMethod::Get, Url("/echo"));
+    client.Shutdown();
+    client.DispatchCompletions();
+    // Sent after the shutdown: fails at once.
+    ASSERT_TRUE(unsent->Send());
+    EXPECT_EQ(unsent->Status(), 0);
+  }
+  EXPECT_TRUE(recorder.done.empty());
+  EXPECT_EQ(stalled->Status(), 0);
+
+  // A request that outlives its client fails when sent, and says why.
+  std::shared_ptr<HttpRequest> orphan;
+  {
+    CurlHttpClient client(Trusting());
+    orphan = client.CreateRequest(&recorder);
+  }
+  orphan->Open(HttpMethod::Get, Url("/echo"));
+  orphan->Send();
+  EXPECT_EQ(orphan->Status(), 0);
+  EXPECT_FALSE(orphan->Error().empty());
+  EXPECT_TRUE(recorder.done.empty());
+}
+
+TEST(HttpRequest, RefusesHeadersThatCouldSplitTheRequest) {
+  FakeHttpClient client;
+  auto request = client.CreateRequest(nullptr);
+  request->Open(HttpMethod::Get, "https://example.invalid/");
+  EXPECT_TRUE(request->SetHeader("Content-Type", "application/json"));
+  EXPECT_FALSE(request->SetHeader("X-A", "b\r\nX-Injected: 1"));
+  EXPECT_FALSE(request->SetHeader("X-A\n", "b"));
+  EXPECT_FALSE(request->SetHeader("X-A: c", "b"));
+  EXPECT_FALSE(request->SetHeader("", "b"));
+  EXPECT_FALSE(request->SetHeader("X-A", std::string("b\0c", 3)));
+  EXPECT_EQ(request->Headers().size(), 1u);
+  EXPECT_FALSE(client.CreateRequest(nullptr)->Send());  // never opened
+}
+
+TEST(FakeHttpClient, ScriptedRepliesComeBackThroughDispatch) {
+  FakeHttpClient client;
+  client.SetResponder([](const HttpRequest& request) -> std::optional<FakeHttpClient::Response> {
+    if (request.Url().find("/hold") != std::string::npos) return std::nullopt;
+    return FakeHttpClient::Response{request.Method() == HttpMethod::Delete ? 204 : 200, "body of " + request.Url()};
+  });
+  Recorder recorder;
+  auto answered = client.CreateRequest(&recorder);
+  answered->Open(HttpMethod::Post, "https://pool/o");
+  answered->SetHeader("Content-Type", "application/json");
+  answered->Send("{}");
+  auto held = client.CreateRequest(&recorder);
+  held->Open(HttpMethod::Get, "https://pool/hold");
+  held->Send();
+
+  // Finished at once, heard only at the dispatch.
+  EXPECT_EQ(answered->Status(), 200);
+  EXPECT_EQ(answered->Body(), "body of https://pool/o");
+  EXPECT_EQ(held->Status(), -1);
+  EXPECT_TRUE(recorder.done.empty());
+  client.DispatchCompletions();
+  ASSERT_EQ(recorder.done.size(), 1u);
+
+  client.Finish(held, 404, "gone");
+  client.Finish(held, 200, "twice");  // a finished request stays as it ended
+  EXPECT_EQ(held->Status(), 404);
+  client.DispatchCompletions();
+  ASSERT_EQ(recorder.done.size(), 2u);
+  EXPECT_EQ(recorder.done[1], held);
+  EXPECT_EQ(held->Body(), "gone");
+
+  ASSERT_EQ(client.Sent().size(), 2u);
+  EXPECT_EQ(client.Sent()[0]->RequestBody(), "{}");
+  EXPECT_EQ(client.Sent()[0]->Headers()[0].second, "application/json");
+
+  auto pending = client.CreateRequest(&recorder);
+  pending->Open(HttpMethod::Get, "https://pool/o");
+  pending->Send();
+  client.Shutdown();
+  client.DispatchCompletions();
+  EXPECT_EQ(recorder.done.size(), 2u);  // nothing after the shutdown
+}
+
+TEST(FakeHttpClient, AListenerMayShutTheClientDownMidDispatch) {
+  FakeHttpClient client;
+  client.SetResponder([](const HttpRequest&) { return FakeHttpClient::Response{200, ""}; });
+  struct Stopper : IHttpRequestListener {
+    HttpClient* client = nullptr;
+    int heard = 0;
+    void OnRequestComplete(const std::shared_ptr<HttpRequest>&) override {
+      ++heard;
+      client->Shutdown();
+    }
+  } stopper;
+  stopper.client = &client;
+  for (int i = 0; i < 3; ++i) {
+    auto request = client.CreateRequest(&stopper);
+    request->Open(HttpMethod::Get, "https://x/");
+    request->Send();
+  }
+  client.DispatchCompletions();
+  EXPECT_EQ(stopper.heard, 1);
+}
+
+TEST(HttpModule, InstalledClientReceivesTheDispatch) {
+  auto fake = std::make_unique<FakeHttpClient>();
+  FakeHttpClient* raw = fake.get();
+  Http::Install(std::move(fake));
+  raw->SetResponder([](const HttpRequest&) { return FakeHttpClient::Response{200, "ok"}; });
+  Recorder recorder;
+  auto request = Http::Get().CreateRequest(&recorder);
+  request->Open(HttpMethod::Get, "https://x/");
+  request->Send();
+  Http::DispatchCompletions();
+  EXPECT_EQ(recorder.done.size(), 1u);
+  Http::Shutdown();
+  Http::DispatchCompletions();  // nothing installed: nothing happens
+}

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+#include <stb/stb_image_write.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/gfx/Image.h"
+#include "support/GfxTestSupport.h"
+
+namespace {
+
+class ImageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() / ("dendrell_image_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::string WritePng(const std::string& name, int w, int h) {
+    std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4, 200);
+    std::string path = (dir_ / name).string();
+    stbi_write_png(path.c_str(), w, h, 4, px.data(), w * 4);
+    return path;
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(ImageTest, LoadsWithHandleAndStripOfFrames) {
+  RecordingScope rec;
+  const std::string path = WritePng("strip.png", 30, 10);
+  auto image = Image::Load(path, 0.5f, 0.5f);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->Width(), 30);
+  EXPECT_FLOAT_EQ(image->HandleX(), 15);
+  EXPECT_FLOAT_EQ(image->HandleY(), 5);
+  EXPECT_EQ(rec.backend.TextureSize(image->TextureId()), std::make_pair(30, 10));
+
+  auto frames = Image::LoadFrames(path, 3, 0.5f, 0.5f);
+  ASSERT_EQ(frames.size(), 3u);
+  EXPECT_EQ(frames[1]->Width(), 10);
+  EXPECT_EQ(frames[1]->TextureX(), 10);
+  EXPECT_EQ(frames[0]->TextureId(), frames[2]->TextureId());
+  EXPECT_FLOAT_EQ(frames[2]->S0(), 20.0f / 30);
+  EXPECT_FLOAT_EQ(frames[2]->HandleX(), 5);
+}
+
+TEST_F(ImageTest, MissingOrBrokenFilesAreReportedAndGiveNothing) {
+  RecordingScope rec;
+  std::ofstream((dir_ / "broken.png").string()) << "not a png";
+  EXPECT_EQ(Image::Load((dir_ / "absent.png").string()), nullptr);
+  EXPECT_EQ(Image::Load((dir_ / "broken.png").string()), nullptr);
+  EXPECT_TRUE(Image::LoadFrames((dir_ / "absent.png").string(), 3).empty());
+  EXPECT_TRUE(Image::LoadFrames(WritePng("ok.png", 4, 4), 0).empty());
+  ASSERT_EQ(rec.messages.size(), 4u);
+  EXPECT_NE(rec.messages[0].find("absent.png"), std::string::npos);
+  EXPECT_NE(rec.messages[1].find("broken.png"), std::string::npos);
+  EXPECT_EQ(rec.backend.LiveTextures(), 0u);
+}
+
+TEST_F(ImageTest, WritePixelsIsClippedToTheImage) {
+  RecordingScope rec;
+  auto sheet = Image::CreateTarget(16, 16);
+  auto part = sheet->SubImage(4, 4, 4, 4);
+  std::vector<uint32_t> pixels(36, 0xff0000ffu);
+  rec.backend.Forget();
+  part->WritePixels(-1, 2, 6, 6, pixels.data());
+  auto calls = rec.backend.Calls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].kind, RecordingBackend::Call::Kind::UpdateTexture);
+  // Columns 0..3, rows 2..3 of the part, i.e. texture (4, 6) 4 x 2.
+  EXPECT_EQ(calls[0].rect[0], 4);
+  EXPECT_EQ(calls[0].rect[1], 6);
+  EXPECT_EQ(calls[0].rect[2], 4);
+  EXPECT_EQ(calls[0].rect[3], 2);
+  part->WritePixels(10, 10, 2, 2, pixels.data());  // wholly outside
+  EXPECT_EQ(rec.backend.Calls().size(), 1u);
+}
+
+TEST_F(ImageTest, TexturesAreReleasedWithTheirLastImage) {
+  RecordingScope rec;
+  auto image = Image::CreateTarget(8, 8);
+  auto sub = image->SubImage(0, 0, 2, 2);
+  image.reset();
+  EXPECT_EQ(rec.backend.LiveTextures(), 1u);
+  sub.reset();
+  EXPECT_EQ(rec.backend.LiveTextures(), 0u);
+}
+
+}  // namespace

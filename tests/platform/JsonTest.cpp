@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/Json.h"
+
+TEST(Json, ParsesAndSerialisesRoundTrip) {
+  auto r = Json::Parse(R"({"a":1,"b":[true,null,"x\u00e9"],"c":{"d":-2.5}})");
+  ASSERT_TRUE(r.Ok()) << r.error;
+  EXPECT_EQ(Json::Serialize(r.value), R"({"a":1,"b":[true,null,"xé"],"c":{"d":-2.5}})");
+  auto again = Json::Parse(Json::Serialize(r.value, 2));
+  ASSERT_TRUE(again.Ok());
+  EXPECT_EQ(again.value, r.value);
+  // A top-level scalar is a document too.
+  EXPECT_EQ(Json::Parse("  42 ").value, 42);
+}
+
+TEST(Json, MalformedInputGivesAnErrorNotACrash) {
+  const std::string bad[] = {
+      "", "   ", "{", "}", "[1,", "[1,]", "{\"a\" 1}", "{\"a\":1,}", "nul", "tru", "01", "1.", ".5",
+      "\"unterminated", "\"bad \\q escape\"", "\"\xC3\x28\"",  // broken UTF-8
+      "[1] trailing", "// comment\n1", "{\"a\":1}{}", "1e400", "NaN", "[\"\x01\"]",
+      std::string(Json::kMaxDepth + 1, '[') + std::string(Json::kMaxDepth + 1, ']'),
+      std::string(100000, '['),
+      std::string("[1,\0 2]", 7),
+  };
+  for (const auto& text : bad) {
+    auto r = Json::Parse(text);
+    EXPECT_FALSE(r.Ok()) << text.substr(0, 40);
+    EXPECT_TRUE(r.value.is_null()) << text.substr(0, 40);
+  }
+  auto deepest = Json::Parse(std::string(Json::kMaxDepth, '[') + std::string(Json::kMaxDepth, ']'));
+  EXPECT_TRUE(deepest.Ok()) << deepest.error;
+}
+
+TEST(Json, TypedGettersFallBackOnMissingOrWrongType) {
+  auto r = Json::Parse(R"({"n":2.75,"i":7,"neg":-3.9,"big":1e12,"u":18446744073709551615,
+                           "t":true,"s":"text","arr":[1,"2",3.5],"obj":{"k":1},"nul":null})");
+  ASSERT_TRUE(r.Ok()) << r.error;
+  const auto& v = r.value;
+  EXPECT_DOUBLE_EQ(Json::GetNumber(v, "n", 0), 2.75);
+  EXPECT_DOUBLE_EQ(Json::GetNumber(v, "i", 0), 7);
+  EXPECT_DOUBLE_EQ(Json::GetNumber(v, "s", -1), -1);
+  EXPECT_FLOAT_EQ(Json::GetFloat(v, "n", 0), 2.75f);
+  EXPECT_FLOAT_EQ(Json::GetFloat(v, "missing", 9.5f), 9.5f);
+  EXPECT_EQ(Json::GetInt(v, "i", 0), 7);
+  EXPECT_EQ(Json::GetInt(v, "n", 0), 2);
+  EXPECT_EQ(Json::GetInt(v, "neg", 0), -3);
+  EXPECT_EQ(Json::GetInt(v, "big", 0), 2147483647);
+  EXPECT_EQ(Json::GetInt(v, "u", 0), 2147483647);
+  EXPECT_EQ(Json::GetInt(v, "t", 5), 5);
+  EXPECT_EQ(Json::GetInt(v, "nul", 5), 5);
+  EXPECT_TRUE(Json::GetBool(v, "t", false));
+  EXPECT_TRUE(Json::GetBool(v, "i", true));  // a number is not a boolean
+  EXPECT_EQ(Json::GetString(v, "s"), "text");
+  EXPECT_EQ(Json::GetString(v, "i", "dflt"), "dflt");
+  EXPECT_EQ(Json::GetString(v, "missing"), "");
+  ASSERT_NE(Json::GetArray(v, "arr"), nullptr);
+  EXPECT_EQ(Json::GetArray(v, "obj"), nullptr);
+  EXPECT_EQ(Json::GetArray(v, "missing"), nullptr);
+  ASSERT_NE(Json::GetObject(v, "obj"), nullptr);
+  EXPECT_EQ(Json::GetInt(*Json::GetObject(v, "obj"), "k", 0), 1);
+  EXPECT_EQ(Json::GetObject(v, "arr"), nullptr);
+
+  const auto& arr = *Json::GetArray(v, "arr");
+  EXPECT_EQ(Json::AsInt(arr[0], -1), 1);
+  EXPECT_EQ(Json::AsInt(arr[1], -1), -1);
+  EXPECT_EQ(Json::AsString(arr[1]), "2");
+  EXPECT_FLOAT_EQ(Json::AsFloat(arr[2], 0), 3.5f);
+  EXPECT_FALSE(Json::AsBool(arr[0], false));
+
+  // Getters on something that is not an object give their defaults.
+  EXPECT_EQ(Json::GetInt(arr, "k", 4), 4);
+  EXPECT_EQ(Json::Find(arr, "k"), nullptr);
+}
+
+TEST(Json, SerialiseNeverThrows) {
+  Json::Value v = Json::Value::object();
+  v["bad"] = std::string("a\xFF" "b");
+  v["nan"] = std::nan("");
+  v["f"] = static_cast<double>(0.1f);
+  EXPECT_EQ(Json::Serialize(v), "{\"bad\":\"a\xEF\xBF\xBD" "b\",\"f\":0.10000000149011612,\"nan\":null}");
+}
