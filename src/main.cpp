@@ -1,12 +1,20 @@
 // The game binary: finds its data and user-data folders beside the
-// executable, makes the application and hands it to the frame loop.
+// executable, makes the application over the real renderer and hands it to
+// the frame loop.
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "app/Dendrell.h"
+#include "app/Log.h"
+#include "app/ShellServices.h"
+#include "gui/ModeCanvasOverZel.h"
+#include "platform/Device.h"
 #include "platform/Fatal.h"
 #include "platform/Files.h"
 #include "platform/FrameLoop.h"
+#include "platform/gfx/Gfx.h"
+#include "platform/gfx/GlBackend.h"
 
 namespace {
 
@@ -18,12 +26,45 @@ std::string ExecutableDir() {
   return exe.parent_path().string() + "/";
 }
 
+void SyncDeviceSize() { Gfx::SetDeviceSize(Device::Width(), Device::Height()); }
+
+// The application with the OpenGL backend: installed once the window's
+// context exists, and told the window size before every handler that draws
+// or lays out (the settings may resize the window without a resize event).
+class Game : public Dendrell {
+ public:
+  void OnCreate() override {
+    backend_ = std::make_unique<GlBackend>();
+    Gfx::Install(backend_.get());
+    Gfx::SetLogSink([](const std::string& message) { Log(message); });
+    SyncDeviceSize();
+    Dendrell::OnCreate();
+  }
+  void OnUpdate() override {
+    SyncDeviceSize();
+    Dendrell::OnUpdate();
+  }
+  void OnRender() override {
+    SyncDeviceSize();
+    Dendrell::OnRender();
+  }
+  void OnResize() override {
+    SyncDeviceSize();
+    Dendrell::OnResize();
+  }
+
+ private:
+  std::unique_ptr<GlBackend> backend_;
+};
+
 }  // namespace
 
 int main() {
   const std::string dir = ExecutableDir();
   Files::SetDataRoot(dir + "data/");
-  Dendrell app;
+  static ShellGuiServices gui;
+  Services().gui = &gui;
+  Game app;
   app.userDataFolder = dir + "internal";
   return FrameLoop::Run(app);
 }

@@ -31,7 +31,7 @@ class ConfirmStandIn : public IConfirmModal {
 class GuiStandIn : public IGuiServices {
  public:
   std::unique_ptr<IModeCanvas> MakeCanvas() override { return std::make_unique<LayerListCanvas>(); }
-  std::unique_ptr<IConfirmModal> MakeConfirmModal() override { return std::make_unique<ConfirmStandIn>(); }
+  std::unique_ptr<IConfirmModal> MakeConfirmModal() override { return MakeConfirmStandIn(); }
   void LoadFont(const std::string&) override {}
 };
 
@@ -209,6 +209,8 @@ ShellServices& Services() {
 }
 
 void UseStandInServices() { Services() = StandInServices(); }
+
+std::unique_ptr<IConfirmModal> MakeConfirmStandIn() { return std::make_unique<ConfirmStandIn>(); }
 
 bool DataFileThere(const std::string& path) {
   std::error_code ec;

@@ -55,6 +55,10 @@ class MapEditorStandIn : public GameMode {
   void Render() override;
 };
 
+// The yes/no dialog until the GUI's dialogs exist: it never opens by itself
+// and answers only what a test or caller stores in its result.
+std::unique_ptr<IConfirmModal> MakeConfirmStandIn();
+
 // The plain background every stand-in mode draws on "hud".
 void DrawStandInBackground(IModeCanvas& canvas);
 
