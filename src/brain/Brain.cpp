@@ -66,12 +66,7 @@ void Brain::Simulate(float dt) {
   float substep = dt * 60.0f;
   for (int step = 0; step < 3; ++step) {
     for (const auto& cell : cells_) cell->Update(substep);
-    for (const auto& cell : cells_) {
-      if (cell->ghost || cell->ablated) continue;
-      for (Biobit* b : cell->biobits) {
-        for (const auto& synapse : b->synapses) synapse->Transmit();
-      }
-    }
+    for (const auto& cell : cells_) cell->TransmitSynapses();
   }
 }
 
