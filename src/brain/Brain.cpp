@@ -365,6 +365,15 @@ void Brain::AddGanglionFromJson(Ganglion* ganglion, const nlohmann::ordered_json
       if (foreign(x)) x->RemoveFromTile();
     }
   }
+  // Synapses that stay behind onto copied biobits take their post channels
+  // with them: nothing would ever transmit to those channels again.
+  for (const auto& left : temp.biobits_) {
+    std::vector<Synapse*> into;
+    for (const auto& s : left->synapses) {
+      if (s->post && ours.count(s->post)) into.push_back(s.get());
+    }
+    for (Synapse* s : into) left->RemoveSynapse(s);
+  }
 }
 
 std::vector<Biobit*> Brain::GetLooseEnds() const {
