@@ -328,7 +328,9 @@ TEST_F(DishEngineTest, ClearDestroysItemsCreaturesAndTheRoomContents) {
   EXPECT_TRUE(room.emptied);
   EXPECT_TRUE(current.destroyed);
   EXPECT_EQ(dish.physics->world->GetBodyCount(), 0);
-  Frame(16);
+  clock.now += 16;  // the tracked creature goes in this frame
+  theTimeKeeper->Tick();
+  dish.Update();
   EXPECT_TRUE(dish.items.empty());
   EXPECT_TRUE(dish.creatures.empty());
 }
