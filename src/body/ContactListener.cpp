@@ -48,7 +48,7 @@ void ContactListener::Update() {
   touching.clear();
   // A touch that ended is only compared, never read: its contact may be gone.
   for (const ContactRecord& record : contacts) {
-    if (manager.HasEnded(record) || !manager.IsLive(record)) continue;
+    if (!manager.IsLive(record)) continue;  // ended since the last upkeep
     if (record.contact->IsTouching()) touching.push_back(record);
   }
   for (const ContactRecord& record : manager.begun) {

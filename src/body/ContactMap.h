@@ -38,9 +38,11 @@ class b2ContactMap {
   }
   // Removes every entry whose key is not the key of one of the contacts.
   void KeepOnly(const std::vector<ContactRecord>& contacts) {
+    kept_.clear();
+    for (const ContactRecord& c : contacts) kept_.push_back(KeyOf(c));
+    std::sort(kept_.begin(), kept_.end(), std::less<Key>());
     std::erase_if(entries_, [&](const Entry& entry) {
-      return std::none_of(contacts.begin(), contacts.end(),
-                          [&](const ContactRecord& c) { return KeyOf(c) == entry.first; });
+      return !std::binary_search(kept_.begin(), kept_.end(), entry.first, std::less<Key>());
     });
   }
   size_t Size() const { return entries_.size(); }
@@ -58,4 +60,5 @@ class b2ContactMap {
                             [](const Entry& e, const Key& k) { return std::less<Key>()(e.first, k); });
   }
   std::vector<Entry> entries_;
+  std::vector<Key> kept_;  // scratch list of KeepOnly
 };
