@@ -46,13 +46,13 @@ class ChainCreature : public ICreature {
 std::vector<b2Body*> MakeChain(b2World& world, int index, std::vector<std::pair<b2Body*, b2Body*>>& joined) {
   std::vector<b2Body*> bodies;
   float x0 = static_cast<float>(index % 5) * 22.0f;
-  float y0 = static_cast<float>(index / 5) * 3.0f;
+  float y0 = static_cast<float>(index / 5) * 0.7f;  // rows 0.1 apart: they bump
   for (int s = 0; s < kSegments; ++s) {
     b2BodyDef def;
     def.type = b2_dynamicBody;
     def.position.Set(x0 + s * kSegmentLength, y0);
     def.angle = 0.05f * static_cast<float>(s % 3);
-    def.linearVelocity.Set(index % 2 == 0 ? 1.0f : -1.0f, 0.3f);
+    def.linearVelocity.Set(index % 2 == 0 ? 1.0f : -1.0f, (index / 5) % 2 == 0 ? 0.5f : -0.5f);
     b2Body* body = world.CreateBody(&def);
     b2PolygonShape box;
     box.SetAsBox(kSegmentLength * 0.5f, 0.3f);
