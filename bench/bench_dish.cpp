@@ -68,7 +68,7 @@ std::vector<b2Body*> MakeChain(b2World& world, int index, std::vector<std::pair<
 }
 
 struct DishFixture {
-  FakeClock clock;
+  FakeMilliClock clock;
   DishEngine dish;
   DishFixture() {
     clock.now = 100000;

@@ -1,5 +1,5 @@
 #include "body/BodyKeys.h"
 
-#include "platform/InputState.h"
+#include "app/Key.h"
 
-bool KeyHeld(int code) { return GameInput().Down(code); }
+bool KeyHeld(int code) { return Key::Down("", code); }

@@ -104,7 +104,7 @@ class DishEngineTest : public ::testing::Test {
     return creature->steps - before;
   }
 
-  FakeClock clock;
+  FakeMilliClock clock;
   FakeRoom room;
   FakeCamera* camera = nullptr;
   std::vector<float> timeScales;
