@@ -5,6 +5,7 @@
 #include "platform/gfx/Image.h"
 #include "render/CircleSprite.h"
 #include "render/GraphicSprite.h"
+#include "render/ImageSheeted.h"
 #include "render/LineSprite.h"
 #include "render/PolySprite.h"
 #include "render/SpriteAssets.h"
@@ -424,6 +425,24 @@ TEST(GraphicSpriteLoad, PngOfTheSameNameThroughTheLoaderHook) {
   missing->Draw(&layer);
   EXPECT_TRUE(rec.backend.Records().empty());
   SpriteAssets::SetImageLoader(nullptr);
+}
+
+TEST(ImageSheetedPiece, ShowsTheSheetFromTheGivenCornerForEvenCoordinates) {
+  RecordingScope rec;
+  std::vector<uint8_t> px(64 * 32 * 4, 255);
+  auto sheet = Image::FromPixels(64, 32, px.data(), 0.5f, 0.5f);
+  ImageSheeted piece;
+  piece.Init(*sheet, 10, 7, 8, 4);
+  EXPECT_FLOAT_EQ(piece.sheetX, 5);
+  EXPECT_FLOAT_EQ(piece.sheetY, 3);
+  EXPECT_EQ(piece.TextureX(), 10);
+  EXPECT_EQ(piece.TextureY(), 6);  // an odd coordinate lands one pixel up
+  EXPECT_EQ(piece.Width(), 8);
+  EXPECT_FLOAT_EQ(piece.HandleX(), 0);
+  EXPECT_EQ(piece.GetTexture(), sheet->GetTexture());
+  piece.SetRect(0, 0, 2, 2);
+  EXPECT_EQ(piece.TextureX(), 5);
+  EXPECT_EQ(piece.Height(), 2);
 }
 
 TEST(TextSpriteJson, CentredOnlyWrittenWhenFalse) {
