@@ -58,6 +58,7 @@ void GraphicSprite::WriteJson(nlohmann::ordered_json& object) const { object["gf
 std::unique_ptr<GraphicSprite> GraphicSpriteFromJson(const nlohmann::ordered_json& object) {
   auto g = std::make_unique<GraphicSprite>();
   const std::string gfx = JsonString(object, "gfx");
-  g->SetGraphic(SpriteAssets::SafeDataName(gfx).value_or(""), false);
+  // ".png" is what a graphic without a path writes: missing, and silently so.
+  g->SetGraphic(gfx == ".png" ? "" : SpriteAssets::SafeDataName(gfx).value_or(""), false);
   return g;
 }

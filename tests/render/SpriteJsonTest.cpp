@@ -209,6 +209,10 @@ TEST(SpriteJsonRead, GraphicAndFontNamesFromDocumentsStayUnderData) {
   EXPECT_EQ(static_cast<TextSprite*>(font.get())->fontName, "");
   EXPECT_TRUE(log.Has("ERROR: refused unsafe file name '../secret.png'"));
   EXPECT_TRUE(log.Has("ERROR: refused unsafe file name '../../fonts/x'"));
+  log.lines.clear();
+  auto pathless = SpriteFromJson(SpriteFromJson(OJson{{"type", 3}})->ToJson());
+  EXPECT_EQ(static_cast<GraphicSprite*>(pathless.get())->graphicPath, ".png");
+  EXPECT_TRUE(log.lines.empty());
   SpriteAssets::SetImageLoader(nullptr);
 }
 
