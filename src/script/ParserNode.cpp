@@ -77,6 +77,7 @@ const char* ParserNode::TypeName(int32_t code) {
 ParserNode* ScriptProgram::NewNode(int32_t code) {
   nodes_.emplace_back();
   nodes_.back().type = code;
+  nodes_.back().program = this;
   return &nodes_.back();
 }
 

@@ -26,6 +26,8 @@ enum : int32_t {
 
 // One node of the syntax tree: at most two children; lists are chains
 // linked through `second`.
+class ScriptProgram;
+
 struct ParserNode {
   int32_t type = 0;
   // The value of a Float node; the quiet mark (1) of a Return node.
@@ -34,11 +36,16 @@ struct ParserNode {
   Ref<VMString> text;
   // The interned name of an Ident node (-1 otherwise).
   int32_t atom = -1;
+  // Where an Ident's name was last found in a scope's slots (a guess that
+  // lookups check before searching).
+  mutable int32_t slotHint = 0;
   // The source line of the token the node was made from (from 0).
   int32_t line = 0;
   ParserNode* first = nullptr;
   ParserNode* second = nullptr;
   ParserNode* parent = nullptr;
+  // The program that owns the node.
+  ScriptProgram* program = nullptr;
   // Set once the parent links below this node are made.
   bool linked = false;
 

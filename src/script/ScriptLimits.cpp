@@ -6,13 +6,10 @@
 
 namespace {
 constexpr int64_t kNoBudget = std::numeric_limits<int64_t>::max();
-// Stack that nested evaluation may use below the outermost run.
-constexpr ptrdiff_t kStackBudget = ptrdiff_t{3} << 20;
 
 ScriptRunLimits current;
 int32_t callDepth = 0;
 int32_t runDepth = 0;
-uintptr_t stackBase = 0;
 
 [[noreturn]] void LimitFault(const std::string& message) {
   RaiseScriptFault(ScriptFaultKind::Limit, "DazuV D.Edition Runtime Error: " + message);
@@ -20,6 +17,7 @@ uintptr_t stackBase = 0;
 }  // namespace
 
 int64_t ScriptLimits::remainingBudget = kNoBudget;
+uintptr_t ScriptLimits::stackBase = 0;
 
 ScopedRunLimits::ScopedRunLimits(const ScriptRunLimits& limits)
     : saved_(current), savedBudget_(ScriptLimits::remainingBudget) {
@@ -42,7 +40,7 @@ ScriptRunFrame::ScriptRunFrame() {
 }
 
 ScriptRunFrame::~ScriptRunFrame() {
-  if (--runDepth == 0) stackBase = 0;
+  if (--runDepth == 0) ScriptLimits::stackBase = 0;
 }
 
 namespace ScriptLimits {
@@ -73,11 +71,7 @@ void EnterCall() {
 
 void LeaveCall() { --callDepth; }
 
-void CheckStack() {
-  auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-  if (stackBase && here < stackBase && static_cast<ptrdiff_t>(stackBase - here) > kStackBudget)
-    LimitFault("Script nested too deeply");
-}
+void StackExhausted() { LimitFault("Script nested too deeply"); }
 
 void MarkStackBase(const void* address) { stackBase = reinterpret_cast<uintptr_t>(address); }
 

@@ -44,12 +44,21 @@ void CheckArrayLength(size_t length);
 void EnterCall();
 void LeaveCall();
 // Checks that evaluation still has stack to spare.
-void CheckStack();
+inline void CheckStack();
+[[noreturn]] void StackExhausted();
+extern uintptr_t stackBase;
 // Remembers where the outermost run began on the stack.
 void MarkStackBase(const void* address);
 [[noreturn]] void BudgetExhausted();
 extern int64_t remainingBudget;
 }  // namespace ScriptLimits
+
+inline void ScriptLimits::CheckStack() {
+  // Stack that nested evaluation may use below the outermost run.
+  constexpr uintptr_t kStackBudget = uintptr_t{3} << 20;
+  const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+  if (here + kStackBudget < stackBase) StackExhausted();
+}
 
 inline void ScriptLimits::CountStatement() {
   if (--remainingBudget < 0) BudgetExhausted();

@@ -10,7 +10,7 @@ VMPool& Pool() {
   return *pool;
 }
 // Beyond this many own variables a scope keeps a hash index.
-constexpr size_t kIndexFrom = 12;
+constexpr size_t kIndexFrom = 8;
 }  // namespace
 
 void* VMScope::operator new(size_t) { return Pool().Take(); }
@@ -20,23 +20,56 @@ Ref<VMScope> VMScope::Init(VMScope* parent, const ParserNode* statements, Ref<Sc
   Ref<VMScope> scope(new VMScope());
   scope->parent = parent;
   scope->statements = statements;
-  scope->program = std::move(program);
+  // Statements keep their own program alive while this scope can run them.
+  scope->program = statements && statements->program ? Ref<ScriptProgram>(statements->program) : std::move(program);
   return scope;
 }
 
-VMValue* VMScope::FindOwn(int32_t atom) const {
-  if (index_) {
-    auto it = index_->find(atom);
-    return it == index_->end() ? nullptr : vars_[it->second].cell.get();
+namespace {
+uint64_t Bit(int32_t atom) { return uint64_t{1} << (static_cast<uint32_t>(atom) & 63); }
+size_t Probe(int32_t atom, size_t capacity) {
+  return (static_cast<uint32_t>(atom) * 2654435761u) & (capacity - 1);
+}
+}  // namespace
+
+int32_t VMScope::SlotIndex(int32_t atom) const {
+  if (!(mask_ & Bit(atom))) return -1;
+  if (!index_.empty()) {
+    for (size_t i = Probe(atom, index_.size());; i = (i + 1) & (index_.size() - 1)) {
+      const int32_t slot = index_[i];
+      if (slot < 0 || vars_[slot].atom == atom) return slot;
+    }
   }
-  for (const Slot& slot : vars_)
-    if (slot.atom == atom) return slot.cell.get();
-  return nullptr;
+  for (size_t i = 0; i < vars_.size(); ++i)
+    if (vars_[i].atom == atom) return static_cast<int32_t>(i);
+  return -1;
+}
+
+VMValue* VMScope::FindOwn(int32_t atom) const {
+  const int32_t slot = SlotIndex(atom);
+  return slot < 0 ? nullptr : vars_[slot].cell.get();
 }
 
 VMValue* VMScope::Lookup(int32_t atom) const {
+  const uint64_t bit = Bit(atom);
   for (const VMScope* s = this; s; s = s->parent.get())
-    if (VMValue* cell = s->FindOwn(atom)) return cell;
+    if (s->mask_ & bit)
+      if (VMValue* cell = s->FindOwn(atom)) return cell;
+  return nullptr;
+}
+
+VMValue* VMScope::LookupHinted(int32_t atom, int32_t& hint, VMScope** owner) {
+  const uint64_t bit = Bit(atom);
+  for (VMScope* s = this; s; s = s->parent.get()) {
+    if (!(s->mask_ & bit)) continue;
+    const auto h = static_cast<size_t>(hint);
+    int32_t slot = h < s->vars_.size() && s->vars_[h].atom == atom ? hint : s->SlotIndex(atom);
+    if (slot >= 0) {
+      hint = slot;
+      if (owner) *owner = s;
+      return s->vars_[slot].cell.get();
+    }
+  }
   return nullptr;
 }
 
@@ -52,28 +85,31 @@ VMScope* VMScope::FindOwner(int32_t atom) {
 }
 
 void VMScope::BuildIndex() {
-  index_ = std::make_unique<std::unordered_map<int32_t, uint32_t>>();
-  for (uint32_t i = 0; i < vars_.size(); ++i) (*index_)[vars_[i].atom] = i;
+  size_t capacity = 32;
+  while (capacity < vars_.size() * 2) capacity *= 2;
+  index_.assign(capacity, -1);
+  for (size_t n = 0; n < vars_.size(); ++n) {
+    size_t i = Probe(vars_[n].atom, capacity);
+    while (index_[i] >= 0) i = (i + 1) & (capacity - 1);
+    index_[i] = static_cast<int32_t>(n);
+  }
 }
 
 void VMScope::SetVariable(int32_t atom, Ref<VMValue> cell) {
-  if (index_) {
-    auto it = index_->find(atom);
-    if (it != index_->end()) {
-      vars_[it->second].cell = std::move(cell);
-      return;
-    }
-  } else {
-    for (Slot& slot : vars_) {
-      if (slot.atom == atom) {
-        slot.cell = std::move(cell);
-        return;
-      }
-    }
+  const int32_t existing = SlotIndex(atom);
+  if (existing >= 0) {
+    vars_[existing].cell = std::move(cell);
+    return;
   }
+  mask_ |= Bit(atom);
   vars_.push_back({atom, std::move(cell)});
-  if (index_) (*index_)[atom] = static_cast<uint32_t>(vars_.size() - 1);
-  else if (vars_.size() > kIndexFrom) BuildIndex();
+  if (!index_.empty() ? vars_.size() * 2 > index_.size() : vars_.size() > kIndexFrom) {
+    BuildIndex();
+  } else if (!index_.empty()) {
+    size_t i = Probe(atom, index_.size());
+    while (index_[i] >= 0) i = (i + 1) & (index_.size() - 1);
+    index_[i] = static_cast<int32_t>(vars_.size() - 1);
+  }
 }
 
 void VMScope::SetVariable(const std::string& name, Ref<VMValue> cell) {
@@ -83,8 +119,8 @@ void VMScope::SetVariable(const std::string& name, Ref<VMValue> cell) {
 bool VMScope::RemoveVariable(int32_t atom) {
   for (size_t i = 0; i < vars_.size(); ++i) {
     if (vars_[i].atom != atom) continue;
-    vars_.erase(vars_.begin() + static_cast<ptrdiff_t>(i));
-    if (index_) BuildIndex();
+    vars_.erase(i);
+    if (!index_.empty()) BuildIndex();
     return true;
   }
   return false;
@@ -92,11 +128,12 @@ bool VMScope::RemoveVariable(int32_t atom) {
 
 void VMScope::ClearVariables() {
   vars_.clear();  // keeps the capacity: loop bodies clear their scope every iteration
-  index_.reset();
+  index_.clear();
+  mask_ = 0;
 }
 
 std::vector<VMScope::Slot> VMScope::SortedVariables() const {
-  std::vector<Slot> sorted = vars_;
+  std::vector<Slot> sorted(vars_.begin(), vars_.end());
   std::sort(sorted.begin(), sorted.end(),
             [](const Slot& a, const Slot& b) { return VMAtoms::Text(a.atom) < VMAtoms::Text(b.atom); });
   return sorted;

@@ -1,11 +1,11 @@
 #pragma once
 #include <cstdint>
-#include <memory>
+#include <functional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "script/GcObject.h"
+#include "script/SmallVector.h"
 #include "script/ParserNode.h"
 #include "script/VMEval.h"
 #include "script/VMInterfaces.h"
@@ -25,18 +25,23 @@ class VMScope final : public GcObject {
   // start. Returns the value of a return (or a break/continue special value),
   // or none. Script faults raise ScriptFault.
   Ref<VMValue> Run();
+  // The same, keeping a number result as a number (the interpreter's path).
+  Val RunInternal();
   // True while a yield keeps this scope (or a child scope it waits for) suspended.
   bool IsSuspended() const { return resumeAt_ || pendingScope_; }
 
   // Names, by interned atom or by name.
   VMValue* Lookup(int32_t atom) const;
   VMValue* Lookup(const std::string& name) const;
+  // Lookup with a slot guess kept by the caller; also gives the owning scope.
+  VMValue* LookupHinted(int32_t atom, int32_t& hint, VMScope** owner = nullptr);
   // The scope of the chain whose own variables hold the name.
   VMScope* FindOwner(int32_t atom);
   // This scope's own variable, or none.
   VMValue* FindOwn(int32_t atom) const;
   // Stores a value by the assignment rules (copy, sharing, in-place change).
   VMValue* AssignVariable(int32_t atom, Val value);
+  VMValue* AssignVariable(int32_t atom, Val value, int32_t& hint);
   VMValue* AssignVariable(const std::string& name, const Ref<VMValue>& value);
   // Puts the cell itself into this scope's own variables.
   void SetVariable(int32_t atom, Ref<VMValue> cell);
@@ -54,7 +59,7 @@ class VMScope final : public GcObject {
     int32_t atom;
     Ref<VMValue> cell;
   };
-  const std::vector<Slot>& Variables() const { return vars_; }
+  const SmallVector<Slot, 4>& Variables() const { return vars_; }
   // The own variables in ascending name order (code-unit order).
   std::vector<Slot> SortedVariables() const;
 
@@ -70,6 +75,8 @@ class VMScope final : public GcObject {
   // Evaluation (the interpreter's own entry points; see VMEval.h for Val).
   Val Evaluate(const ParserNode* node);
   Val EvalAssignment(const ParserNode* node);
+  // An assignment that stands as a statement (its value is not used).
+  void ExecAssignment(const ParserNode* node);
   Val EvalReference(const ParserNode* node);
   Val EvalVarDeclaration(const ParserNode* node);
   Val EvalConditional(const ParserNode* node);
@@ -105,16 +112,17 @@ class VMScope final : public GcObject {
   static void operator delete(void* memory);
 
  private:
-  friend class VMEvaluator;
   VMScope() = default;
-  struct LoopOutcome;
   void BuildIndex();
+  int32_t SlotIndex(int32_t atom) const;
 
   // Statements.
   enum class Flow { Next, End, Suspend };
-  Flow ExecWhile(const ParserNode* node, Ref<VMValue>& result);
-  Flow ExecFor(const ParserNode* node, Ref<VMValue>& result);
-  Flow ExecForEach(const ParserNode* node, Ref<VMValue>& result);
+  Flow ExecWhile(const ParserNode* node, Val& result);
+  Flow ExecFor(const ParserNode* node, Val& result);
+  Flow ExecForEach(const ParserNode* node, Val& result);
+  Val CallScriptFunction(const VMValue& function, size_t argumentCount,
+                         const std::function<Ref<VMValue>(size_t)>& argument);
   void ExecDelete(const ParserNode* node);
   Val EvalBinary(const ParserNode* node);
   Val EvalUnary(const ParserNode* node);
@@ -126,8 +134,12 @@ class VMScope final : public GcObject {
   Ref<VMValue> CallScopeOverload(VMScope* target, int32_t overloadAtom, const Val& left, const Val* right,
                                  const char* missingMessage);
 
-  std::vector<Slot> vars_;
-  std::unique_ptr<std::unordered_map<int32_t, uint32_t>> index_;
+  SmallVector<Slot, 4> vars_;
+  // One bit per (atom mod 64) of the own variables: most scopes of a lookup
+  // chain are passed over without looking at their slots.
+  uint64_t mask_ = 0;
+  // Open-addressing index of slot numbers (-1 empty), kept for larger scopes.
+  std::vector<int32_t> index_;
   bool syntaxError_ = false;
   const ParserNode* resumeAt_ = nullptr;
   Ref<VMScope> pendingScope_;

@@ -12,6 +12,9 @@ class VMString final : public VMRefCounted {
 
   const std::u16string& Text() const { return text_; }
   std::string Utf8() const;
+  // Appends to the text. Only for a holder that has the only reference, to
+  // whom the change cannot be told from a new string.
+  void AppendInPlace(std::u16string_view more) { text_.append(more); }
 
  private:
   explicit VMString(std::u16string text) : text_(std::move(text)) {}

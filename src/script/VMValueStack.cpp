@@ -39,7 +39,11 @@ void VMValueStack::operator delete(void* memory) { Pool().Give(memory); }
 
 Ref<VMValueStack> VMValueStack::Make() { return Ref<VMValueStack>(new VMValueStack()); }
 
-void VMValueStack::FillFrom(std::vector<Ref<VMValue>> cells) { elements = std::move(cells); }
+void VMValueStack::FillFrom(std::vector<Ref<VMValue>> cells) {
+  elements.clear();
+  elements.reserve(cells.size());
+  for (Ref<VMValue>& cell : cells) elements.push_back(std::move(cell));
+}
 
 bool VMValueStack::ElementsEqual(const VMValue*, const VMValue*) { return false; }
 
@@ -60,7 +64,7 @@ Ref<VMValue> VMValueStack::CallMember(int32_t atom, const VMArgs& arguments) {
   }
   if (atom == n.pop) {
     if (elements.empty()) return nullptr;
-    Ref<VMValue> last = std::move(elements.back());
+    Ref<VMValue> last = elements.back();
     elements.pop_back();
     return last;
   }
@@ -69,14 +73,14 @@ Ref<VMValue> VMValueStack::CallMember(int32_t atom, const VMArgs& arguments) {
     if (arguments.size() < 2 || !Position(arguments, at) || at < 0 || at > static_cast<int64_t>(elements.size()))
       return nullptr;
     ScriptLimits::CheckArrayLength(elements.size() + 1);
-    elements.insert(elements.begin() + at, arguments[1]);
+    elements.insert(static_cast<size_t>(at), arguments[1]);
     return nullptr;
   }
   if (atom == n.remove) {
     int64_t at = 0;
     if (elements.empty() || !Position(arguments, at) || at < 0) return nullptr;
     if (at >= static_cast<int64_t>(elements.size())) at = static_cast<int64_t>(elements.size()) - 1;
-    elements.erase(elements.begin() + at);
+    elements.erase(static_cast<size_t>(at));
     return nullptr;
   }
   if (atom == n.contains) {
@@ -102,6 +106,7 @@ void VMValueStack::SetMember(int32_t atom, const VMValue* value) {
     return;
   }
   ScriptLimits::CheckArrayLength(static_cast<size_t>(length));
+  elements.reserve(static_cast<size_t>(length));
   while (elements.size() < static_cast<size_t>(length)) elements.push_back(VMValue::NewNull());
 }
 

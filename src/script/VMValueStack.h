@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "script/GcObject.h"
+#include "script/SmallVector.h"
 #include "script/VMInterfaces.h"
 #include "script/VMValue.h"
 
@@ -31,7 +32,7 @@ class VMValueStack final : public GcObject, public IVMObjectInterface {
 
   size_t Length() const { return elements.size(); }
   // The cells; a slot may be empty (an element expression that gave no value).
-  std::vector<Ref<VMValue>> elements;
+  SmallVector<Ref<VMValue>, 4> elements;
 
   void Trace(GcVisitor& visitor) override;
   void ClearRefs() override;
