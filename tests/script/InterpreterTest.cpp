@@ -237,6 +237,7 @@ TEST_F(Interpreter, MachineSetUpAndCompilation) {
 }
 
 TEST_F(Interpreter, ScriptCyclesAreCollected) {
+  Output("");  // the library's one sine value is made on first registration and kept
   VMHeap::Collect();
   const size_t before = VMHeap::LiveCount();
   Output("o = { }; o.me = o; a = []; a.push(a); f = func() { var s = this; s.self = s; }; f();"
