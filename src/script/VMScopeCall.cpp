@@ -86,6 +86,8 @@ Val VMScope::EvalCall(const ParserNode* n, VMScope* argumentScope) {
   }
   VMArgs arguments;
   EvalCells(args, n->second, arguments);
+  if (type != ValueKind::Delegate)
+    ScriptRuntimeError(std::string("Variable is not a function. Type given was ") + TypeOfName(type));
   return Val::Cell(CallValue(*callee.CellPtr(), arguments));
 }
 
