@@ -14,15 +14,13 @@ PY="/usr/bin/python3"
 DIR="$ROOT/bench/interp"
 REPEAT="${REPEAT:-3}"
 
-# Best wall time in seconds over REPEAT runs.
+# Best CPU time (user + system, seconds) over REPEAT runs: steadier than
+# wall time on a shared machine.
 best() {
   local best_t=""
   for _ in $(seq "$REPEAT"); do
-    local s e t
-    s=$(date +%s.%N)
-    "$@" > /dev/null
-    e=$(date +%s.%N)
-    t=$(echo "$e - $s" | bc -l)
+    local t
+    t=$( { /usr/bin/time -f "%U %S" "$@" > /dev/null; } 2>&1 | tail -n 1 | awk '{ printf "%.3f", $1 + $2 }')
     if [ -z "$best_t" ] || [ "$(echo "$t < $best_t" | bc -l)" = 1 ]; then best_t=$t; fi
   done
   echo "$best_t"
@@ -33,5 +31,5 @@ for p in fib loop text array; do
   out_d=$("$DAZUV" "$DIR/$p.mc"); out_l=$("$LUA" "$DIR/$p.lua"); out_p=$("$PY" "$DIR/$p.py")
   td=$(best "$DAZUV" "$DIR/$p.mc"); tl=$(best "$LUA" "$DIR/$p.lua"); tp=$(best "$PY" "$DIR/$p.py")
   printf "%-8s %9.3fs %9.3fs %9.3fs %12.2f %12.2f   (%s | %s | %s)\n" "$p" "$td" "$tl" "$tp" \
-    "$(echo "$td / $tl" | bc -l)" "$(echo "$td / $tp" | bc -l)" "$out_d" "$out_l" "$out_p"
+    "$(echo "$td / ($tl + 0.0005)" | bc -l)" "$(echo "$td / ($tp + 0.0005)" | bc -l)" "$out_d" "$out_l" "$out_p"
 done

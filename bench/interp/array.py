@@ -1,6 +1,6 @@
 a = []
 i = 0
-while i < 300000:
+while i < 1000000:
     a.append(i)
     i = i + 1
 s = 0

@@ -125,6 +125,12 @@ void VMHeap::Collect() {
 
 void* VMPool::Take() {
 #ifndef DENDRELL_NO_POOLS
+  if (!free_) {
+    constexpr size_t kPerBlock = 256;
+    char* block = static_cast<char*>(::operator new(size_ * kPerBlock));
+    blocks_.push_back(block);
+    for (size_t i = kPerBlock; i-- > 0;) Give(block + i * size_);
+  }
   if (free_) {
     Node* n = free_;
     free_ = n->next;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "script/VMRef.h"
 
@@ -57,10 +58,11 @@ class VMHeap {
   static size_t collectThreshold_;
 };
 
-// A free list for one pooled kind (cells, scopes, arrays): memory of freed
-// objects is kept for the next ones, so steady-state script work does not
-// go to the allocator. Sanitizer builds bypass it to keep use-after-free
-// detection.
+// A free list for one pooled kind (cells, scopes, arrays): memory is taken
+// from the allocator in blocks and the memory of freed objects is kept for
+// the next ones, so script work rarely goes to the allocator. The blocks are
+// kept for the whole run. Sanitizer builds bypass the pool to keep
+// use-after-free and leak detection.
 class VMPool {
  public:
   explicit VMPool(size_t size) : size_(size) {}
@@ -73,4 +75,5 @@ class VMPool {
   };
   size_t size_;
   Node* free_ = nullptr;
+  std::vector<void*> blocks_;
 };

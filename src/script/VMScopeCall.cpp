@@ -197,7 +197,11 @@ Val VMScope::EvalMemberAccess(const ParserNode* n, bool forAssignment) {
       EvalCells(*this, member->second, arguments);
       const std::u16string& name = CalleeName(member);
       Ref<VMRefCounted> keep = cell->object;
-      if (array) return Val::Cell(array->CallMember(VMAtoms::Intern(name), arguments));
+      if (array) {
+        const ParserNode* callee = member->first;
+        const int32_t atom = callee && callee->type == NodeType::Ident ? callee->atom : VMAtoms::Intern(name);
+        return Val::Cell(array->CallMember(atom, arguments));
+      }
       return Val::Cell(target->Call(*this, Utf16ToUtf8(name), arguments));
     }
     ScriptRuntimeError("Internal object does not know how to interface with DazuV this way");
