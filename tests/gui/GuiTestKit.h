@@ -91,6 +91,7 @@ class GuiTest : public ::testing::Test {
       canvas.AddLayer(name, priority, false, 1)->screenSpace = true;
     }
     canvas.UpdateProjection();
+    logLines.clear();
   }
   void TearDown() override {
     SetLogMirror(nullptr);
