@@ -50,7 +50,7 @@ ZelGuiTextBox* ZelGuiTextBox::Build(const std::string& newFontName, float x, flo
   clearButton->SetParent(this, 3, 2, 0);
   clearButton->AddButton(true);
   clearButton->colour.alpha = 0;
-  clearButton->shown = false;
+  clearButton->HideNow();  // hidden from the start, not faded out
 
   blinkTimer = NewTimer(400, true);
   ownerName = "ZelGuiTextBox " + std::to_string(RandomInt(10000, 99999));
