@@ -1,12 +1,19 @@
 #include "gui/ZelGuiGraphic.h"
 
 #include "gui/GuiDraw.h"
-#include "gui/GuiPictures.h"
 #include "gui/ZelGuiButton.h"
 #include "platform/gfx/Image.h"
 #include "render/DrawLayer.h"
+#include "render/GraphicSprite.h"
+
+std::string StripGuiExtension(const std::string& path) {
+  const size_t dot = path.rfind('.');
+  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return path;
+  return path.substr(0, dot);
+}
 
 ZelGuiGraphic::ZelGuiGraphic() = default;
+ZelGuiGraphic::~ZelGuiGraphic() = default;
 
 ZelGuiGraphic* ZelGuiGraphic::Init(const std::string& imagePath, float x, float y, float newScale,
                                    GuiList* list) {
@@ -18,6 +25,7 @@ ZelGuiGraphic* ZelGuiGraphic::Init(const std::string& imagePath, float x, float 
 }
 
 void ZelGuiGraphic::RefreshSize() {
+  const Image* image = sprite ? sprite->image : nullptr;
   if (image == nullptr) {
     size = {0, 0};
     return;
@@ -27,9 +35,9 @@ void ZelGuiGraphic::RefreshSize() {
 
 void ZelGuiGraphic::SetImage(const std::string& imagePath) {
   if (imagePath.empty()) return;
-  const std::string p = GuiStripExtension(imagePath) + ".png";
+  const std::string p = StripGuiExtension(imagePath) + ".png";
   if (p == path) return;
-  image = LoadGuiImage(p);
+  sprite = GraphicSprite::New(p, false);
   RefreshSize();
   path = p;
 }
@@ -39,9 +47,9 @@ void ZelGuiGraphic::SetScale(float s) {
   RefreshSize();
 }
 
-void ZelGuiGraphic::SetSprite(const Image* newImage) {
-  if (newImage == image) return;
-  image = newImage;
+void ZelGuiGraphic::SetSprite(std::unique_ptr<GraphicSprite> newSprite) {
+  if (!newSprite || newSprite == sprite) return;
+  sprite = std::move(newSprite);
   RefreshSize();
 }
 
@@ -57,15 +65,15 @@ void ZelGuiGraphic::Update(ZelCanvas& canvas) {
 void ZelGuiGraphic::Draw(DrawLayer& layer) {
   if (DeferToTop(false)) return;
   const float a = GetAlpha();
-  if (!(a > 0) || image == nullptr) return;
+  if (!(a > 0) || !sprite) return;
   Vector2 pos = GetTopLeft();
   ApplyColor(layer);
-  layer.SetAlpha(transition == 1 ? colour.alpha : colour.alpha * a);
+  sprite->color.alpha = transition == 1 ? colour.alpha : colour.alpha * a;
+  // The image's handle is its centre.
   pos.AddVector(size.HalfCopy());
-  // Drawn about its centre whatever handle the loader gave it.
-  const float hx = (image->HandleX() - static_cast<float>(image->Width()) * 0.5f) * scale;
-  const float hy = (image->HandleY() - static_cast<float>(image->Height()) * 0.5f) * scale;
-  layer.DrawImageTransformed(image, pos.x + hx, pos.y + hy, 0, scale, scale);
+  sprite->SetPositionFromVector(pos);
+  sprite->SetScale(scale);
+  sprite->Draw(&layer, true);
   if (flashColour.alpha > 0 && IsVisible()) {
     SetLayerColour(layer, flashColour, flashColour.alpha);
     DrawTexturedQuad(layer, pos.x - size.x * 0.5f, pos.y - size.y * 0.5f, pos.x + size.x * 0.5f,

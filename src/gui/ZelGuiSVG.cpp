@@ -2,22 +2,24 @@
 
 #include "app/Log.h"
 #include "geometry/SVG.h"
-#include "gui/GuiPictures.h"
-#include "gui/GuiPolySprite.h"
 #include "gui/ZelGuiButton.h"
+#include "gui/ZelGuiGraphic.h"
 #include "render/DrawLayer.h"
+#include "render/PolySprite.h"
+#include "render/SpriteAssets.h"
+#include "render/SpritesFromSvg.h"
 
 ZelGuiSVG::ZelGuiSVG() = default;
 ZelGuiSVG::~ZelGuiSVG() = default;
 
-ZelGuiSVG* ZelGuiSVG::InitFromSvg(std::shared_ptr<GuiPolySprite> picture, float x, float y, GuiList* list) {
+ZelGuiSVG* ZelGuiSVG::InitFromSvg(std::shared_ptr<PolySprite> picture, float x, float y, GuiList* list) {
   position = {x, y};
   SetSvg(std::move(picture));
   if (list != nullptr) list->push_back(this);
   return this;
 }
 
-void ZelGuiSVG::SetSvg(std::shared_ptr<GuiPolySprite> picture) {
+void ZelGuiSVG::SetSvg(std::shared_ptr<PolySprite> picture) {
   if (!picture) {
     Log("ERROR: tried to set gui element to a null svg");
     return;
@@ -44,28 +46,16 @@ void ZelGuiSVG::LoadByPath(const std::string& svgPath, const std::string& svgLay
   sprite = BuildSprite(svgPath, svgLayer, scale);
 }
 
-std::shared_ptr<GuiPolySprite> ZelGuiSVG::BuildSprite(const std::string& svgPath, const std::string& svgLayer,
-                                                      float scale) {
-  const SVG* svg = LoadGuiSvg(GuiStripExtension(svgPath) + ".svg");
+std::shared_ptr<PolySprite> ZelGuiSVG::BuildSprite(const std::string& svgPath, const std::string& svgLayer,
+                                                   float scale) {
+  const SVG* svg = SpriteAssets::LoadSvg(StripGuiExtension(svgPath) + ".svg", 0.5f, 0.5f);
   if (svg == nullptr) return nullptr;
   size = {svg->width, svg->height};
-  std::shared_ptr<GuiPolySprite> root;
-  auto take = [&](const std::vector<TriPrims>& prims) {
-    for (const TriPrims& p : prims) {
-      auto part = GuiPolySprite::FromTriPrims(p, scale);
-      if (!root) {
-        root = std::move(part);
-      } else {
-        root->AddChild(std::move(part));
-      }
-    }
-  };
-  if (svgLayer.empty()) {
-    for (const auto& [name, prims] : svg->layerTriangles) take(prims);
-  } else if (auto it = svg->layerTriangles.find(svgLayer); it != svg->layerTriangles.end()) {
-    take(it->second);
-  }
-  if (root) root->ComputeBounds();
+  std::vector<std::unique_ptr<PolySprite>> sprites = SpritesFromSvg(svg, scale, svgLayer);
+  if (sprites.empty()) return nullptr;
+  std::shared_ptr<PolySprite> root = std::move(sprites.front());
+  for (size_t i = 1; i < sprites.size(); ++i) root->AddChild(std::move(sprites[i]));
+  root->ComputeBounds();
   return root;
 }
 
@@ -79,10 +69,10 @@ void ZelGuiSVG::Draw(DrawLayer& layer) {
   if (!(a > 0) || !sprite) return;
   Vector2 pos = GetTopLeft();
   ApplyColor(layer);
-  if (transition == 0) sprite->colour.alpha = colour.alpha * a;
+  if (transition == 0) sprite->color.alpha = colour.alpha * a;
   pos.AddVector(size.HalfCopy());
   if (alignToBounds) pos.SubtractXY(sprite->minX * sprite->scale, sprite->minY * sprite->scale);
-  sprite->position = pos;
-  sprite->Draw(layer);
+  sprite->SetPositionFromVector(pos);
+  sprite->Draw(&layer, true);
   DrawButtonHighlight(layer);
 }

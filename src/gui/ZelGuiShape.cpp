@@ -4,12 +4,12 @@
 
 #include "gui/GuiDraw.h"
 #include "gui/GuiFrame.h"
-#include "gui/GuiPolySprite.h"
 #include "gui/ZelGuiButton.h"
 #include "gui/ZelGuiLabel.h"
 #include "platform/Fatal.h"
 #include "render/DrawLayer.h"
 #include "render/DrawPrimitives.h"
+#include "render/PolySprite.h"
 
 ZelGuiShape::ZelGuiShape() = default;
 ZelGuiShape::~ZelGuiShape() = default;
@@ -83,7 +83,7 @@ void ZelGuiShape::DrawKind(DrawLayer& layer) {
     case 8: {
       if (!polygonSprite) {
         // Built once: later size or segment changes keep this outline.
-        polygonSprite = std::make_unique<GuiPolySprite>();
+        polygonSprite = std::make_unique<PolySprite>();
         std::vector<float> outline;
         const int n = segments < 3 ? 3 : segments;
         for (int i = 0; i < n; ++i) {
@@ -91,12 +91,13 @@ void ZelGuiShape::DrawKind(DrawLayer& layer) {
           outline.push_back(static_cast<float>(std::sin(a)) * w * 0.5f);
           outline.push_back(static_cast<float>(-std::cos(a)) * w * 0.5f);
         }
-        polygonSprite->SetPolygon(std::move(outline));
+        polygonSprite->SetPolygon(outline);
       }
-      polygonSprite->position = {cx, cy};
-      polygonSprite->scale = 1;
-      polygonSprite->colour = ZelColor(1, 1, 1, 1);
-      polygonSprite->Draw(layer, layer.Alpha());
+      polygonSprite->SetPosition(cx, cy);
+      polygonSprite->SetScale(1);
+      polygonSprite->color = tint.alpha > 0 ? blendColour : colour;
+      polygonSprite->color.alpha = layer.Alpha();
+      polygonSprite->Draw(&layer, true);
       break;
     }
     case 9:

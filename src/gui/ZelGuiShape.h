@@ -4,7 +4,7 @@
 #include "gui/GuiList.h"
 #include "gui/ZelGuiElement.h"
 
-class GuiPolySprite;
+class PolySprite;
 class ZelGuiLabel;
 
 // A filled shape of one of ten kinds in the element's colour, with up to
@@ -44,7 +44,7 @@ class ZelGuiShape : public ZelGuiElement {
   float arcEnd = 0;
   int segments = 6;                   // kinds 8 and 9
   float arcThickness = 0;             // kind 9
-  std::unique_ptr<GuiPolySprite> polygonSprite;  // kind 8, built on its first draw
+  std::unique_ptr<PolySprite> polygonSprite;  // kind 8, built on its first draw
   int polygonStartAngle = 0;          // degrees, kind 8's first vertex
 
  protected:

@@ -11,7 +11,7 @@
 
 #include "gui/ConfirmModal.h"
 #include "gui/GuiList.h"
-#include "gui/GuiPictures.h"
+#include "render/SpriteAssets.h"
 #include "gui/ZelCanvas.h"
 #include "gui/ZelGuiLabel.h"
 #include "gui/ZelGuiShape.h"
@@ -57,7 +57,7 @@ class ConfirmModalGoldenTest : public ::testing::Test {
   }
   void TearDown() override {
     FontTable::Clear();
-    ClearGuiPictureCache();
+    SpriteAssets::ClearBuiltInCache();
     Gfx::Install(nullptr);
   }
 

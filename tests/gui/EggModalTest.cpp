@@ -7,6 +7,7 @@
 #include "gui/ZelGuiLabel.h"
 #include "gui/ZelGuiShape.h"
 #include "gui/ZelGuiTextBox.h"
+#include "render/GraphicSprite.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ TEST_F(EggModalTest, PanelAndButtonsAroundTheScreenCentre) {
   modal.AddPanel();
   modal.AddTwoButtons("Load", "Save");
   modal.AddTrashButton();
-  ASSERT_NE(modal.panel->image, nullptr);
+  ASSERT_TRUE(modal.panel->sprite && modal.panel->sprite->image);
   EXPECT_TRUE(modal.panel->GetTopLeft().EqualsXY(200, 150));
   EXPECT_TRUE(Centre(modal.leftButton).EqualsXY(400 - 187, 453));
   EXPECT_TRUE(Centre(modal.rightButton).EqualsXY(400 + 187, 453));

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "GuiTestKit.h"
-#include "gui/GuiPolySprite.h"
+#include "render/GraphicSprite.h"
+#include "render/PolySprite.h"
+#include "render/SpriteAssets.h"
 #include "gui/ZelGuiButton.h"
 #include "gui/ZelGuiGraphic.h"
 #include "gui/ZelGuiSVG.h"
@@ -26,17 +28,17 @@ class PictureTest : public guitest::GuiTest {
 TEST_F(PictureTest, GraphicSizedByImageAndScale) {
   ZelGuiGraphic g;
   g.Init("gfx/test/pic.png", 0, 0, 0.5f);
-  ASSERT_NE(g.image, nullptr);
+  ASSERT_TRUE(g.sprite && g.sprite->image);
   EXPECT_TRUE(g.size.EqualsXY(32, 16));
-  const Image* first = g.image;
+  const GraphicSprite* first = g.sprite.get();
   g.SetImage("gfx/test/pic");  // the same file: nothing happens
-  EXPECT_EQ(g.image, first);
+  EXPECT_EQ(g.sprite.get(), first);
   EXPECT_EQ(g.path, "gfx/test/pic.png");
   g.scale = 2;
   StepList({&g});
   EXPECT_TRUE(g.size.EqualsXY(128, 64));
   g.SetImage("");
-  EXPECT_EQ(g.image, first);
+  EXPECT_EQ(g.sprite.get(), first);
 }
 
 TEST_F(PictureTest, GraphicDrawsAboutItsCentreAndFlashesOnce) {
@@ -61,7 +63,7 @@ TEST_F(PictureTest, GraphicDrawsAboutItsCentreAndFlashesOnce) {
 TEST_F(PictureTest, MissingImageDrawsNothing) {
   ZelGuiGraphic g;
   g.Init("gfx/test/none.png", 0, 0, 1);
-  EXPECT_EQ(g.image, nullptr);
+  EXPECT_TRUE(g.sprite == nullptr || g.sprite->image == nullptr);
   EXPECT_TRUE(g.size.EqualsXY(0, 0));
   g.DrawAll(Layer("hud"));
   EXPECT_TRUE(RecordsOf(DrawOp::Image).empty());
@@ -74,9 +76,9 @@ TEST_F(PictureTest, SvgObjectsBecomeRootAndChildren) {
   EXPECT_EQ(s.path, "gfx/test/three");
   EXPECT_TRUE(s.size.EqualsXY(100, 50));
   ASSERT_EQ(s.sprite->children.size(), 2u);
-  EXPECT_FLOAT_EQ(s.sprite->colour.rgb.x, 1);
-  EXPECT_FLOAT_EQ(s.sprite->children[0]->colour.rgb.y, 1);
-  EXPECT_FLOAT_EQ(s.sprite->children[1]->colour.rgb.z, 1);
+  EXPECT_FLOAT_EQ(s.sprite->color.rgb.x, 1);
+  EXPECT_FLOAT_EQ(s.sprite->children[0]->color.rgb.y, 1);
+  EXPECT_FLOAT_EQ(s.sprite->children[1]->color.rgb.z, 1);
   // Handle at the centre: the first square starts at (-50, -25).
   EXPECT_FLOAT_EQ(s.sprite->minX, -50);
   EXPECT_FLOAT_EQ(s.sprite->minY, -25);
@@ -105,7 +107,7 @@ TEST_F(PictureTest, SvgErrorsLeaveNoPicture) {
 }
 
 TEST_F(PictureTest, HandedInPictureAndLoaderHook) {
-  auto picture = std::make_shared<GuiPolySprite>();
+  auto picture = std::make_shared<PolySprite>();
   picture->SetPolygon({0, 0, 8, 0, 8, 4});
   picture->ComputeBounds();
   ZelGuiSVG s;
@@ -114,7 +116,7 @@ TEST_F(PictureTest, HandedInPictureAndLoaderHook) {
   EXPECT_TRUE(s.size.EqualsXY(8, 4));
 
   int asked = 0;
-  SetGuiImageLoader([&](const std::string& path) -> const Image* {
+  SpriteAssets::SetImageLoader([&](const std::string& path) -> const Image* {
     ++asked;
     EXPECT_EQ(path, "gfx/hooked.png");
     return nullptr;
@@ -122,7 +124,7 @@ TEST_F(PictureTest, HandedInPictureAndLoaderHook) {
   ZelGuiGraphic g;
   g.Init("gfx/hooked.jpg", 0, 0, 1);
   EXPECT_EQ(asked, 1);
-  SetGuiImageLoader(nullptr);
+  SpriteAssets::SetImageLoader(nullptr);
 }
 
 }  // namespace

@@ -84,11 +84,10 @@ TEST_F(ShapeTest, PolygonIsBuiltOnceAtItsFirstSize) {
   s.size = {60, 60};
   rec.backend.Forget();
   s.DrawAll(Layer("hud"));
-  auto polys = RecordsOf(DrawOp::Polygon);
-  ASSERT_EQ(polys.size(), 1u);
-  ASSERT_EQ(polys[0].vertices.size(), 5u);
+  auto tris = RecordsOf(DrawOp::Triangles);
+  ASSERT_EQ(tris.size(), 3u);  // a pentagon in three triangles
   // Centred on the new centre (30, 30) but still radius 10.
-  for (const auto& v : polys[0].vertices) EXPECT_NEAR(std::hypot(v.x - 30, v.y - 30), 10, 1e-4);
+  for (const auto& v : AllVertices(tris)) EXPECT_NEAR(std::hypot(v.x - 30, v.y - 30), 10, 1e-4);
 }
 
 TEST_F(ShapeTest, StretchFollowsTheDevice) {
