@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/Cursor.h"
 #include "app/Log.h"
 #include "platform/ConsolePrint.h"
 #include "platform/gfx/Gfx.h"
@@ -186,6 +187,8 @@ Vec2f ZelCanvas::MouseOnLayerObject(const DrawLayer* layer) {
   Vec2f mouse{0, 0};
   if (CursorSource()) {
     if (auto p = CursorSource()()) mouse = *p;
+  } else if (theCursor) {
+    mouse = {theCursor->position.x, theCursor->position.y};
   }
   return ScreenToLayer(mouse, layer);
 }

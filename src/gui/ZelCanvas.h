@@ -63,8 +63,9 @@ class ZelCanvas : public Canvas, public LayerCanvas {
   float GetLayerScale(const DrawLayer& layer, float zoom) const;
   float GetTotalZoom(const DrawLayer& layer) const { return this->zoom + layer.zoom; }
 
-  // Where the mouse is, in window pixels; the cursor service installs it.
-  // Without one the mouse counts as (0, 0).
+  // Where the mouse is, in window pixels, when something other than the
+  // game's cursor should say so. Without one the game's cursor position is
+  // read, and (0, 0) while there is no cursor.
   static void SetCursorSource(std::function<std::optional<Vec2f>()> source);
 
   Vec2f screenSize;            // pixels

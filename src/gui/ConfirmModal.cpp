@@ -1,0 +1,70 @@
+#include "gui/ConfirmModal.h"
+
+#include "gui/GuiInput.h"
+#include "gui/ZelGuiButton.h"
+#include "gui/ZelGuiLabel.h"
+#include "gui/ZelGuiShape.h"
+
+namespace {
+constexpr int kEscape = 27;
+constexpr int kInputDelayMs = 300;
+
+void OnScreenCentre(ZelGuiElement* e) {
+  e->margin = 0;
+  e->anchorFactor = {0.5f, 0.5f};
+  e->anchorMode = {5, 5};
+}
+}  // namespace
+
+ConfirmModal::ConfirmModal() = default;
+ConfirmModal::~ConfirmModal() = default;
+
+ZelGuiShape* ConfirmModal::AddAnswerButton(float x, const std::string& text) {
+  ZelGuiShape* shape = Make<ZelGuiShape>();
+  shape->Init(0, 0, 250, 100, 0);
+  shape->position = {x, -50};
+  OnScreenCentre(shape);
+  shape->colour = ZelColor(0.25f, 0.25f, 0.25f, 1);
+  shape->AddButton(true);
+  ZelGuiLabel* label = Make<ZelGuiLabel>();
+  label->Init(text, "rawengulk_bold", 0, 0);
+  label->SetParent(shape, 2, 2, 0);
+  label->centred = true;
+  return shape;
+}
+
+void ConfirmModal::Build() {
+  AddBackdrop();
+  backdrop->colour.alpha = 0.95f;
+  question = Make<ZelGuiLabel>();
+  question->Init("Are you sure?", "rawengulk_bold", 0, -100);
+  question->centred = true;
+  OnScreenCentre(question);
+  yesButton = AddAnswerButton(-270, "YES");
+  noButton = AddAnswerButton(20, "NO");
+  inputDelay = NewTimer(kInputDelayMs, false);
+}
+
+void ConfirmModal::Ask(const std::string& questionText, const std::string& key, bool escape) {
+  if (question) question->SetText(questionText, -1);
+  answerKey = key;
+  escapeAnswer = escape;
+  inputDelay.Reset();
+}
+
+void ConfirmModal::Answer(bool yes) { Close({{answerKey, yes ? "yes" : "no"}}); }
+
+bool ConfirmModal::TakeAnswer(const std::string& key) {
+  if (!HasResult(key)) return false;
+  std::optional<ModalResult> taken = TakeResult();
+  return taken->at(key) == "yes";
+}
+
+void ConfirmModal::Update(ZelCanvas& canvas) {
+  Modal::Update(canvas);
+  inputDelay.Update();
+  if (!active || inputDelay.remaining > 0) return;
+  if (yesButton && yesButton->button && yesButton->button->released) Answer(true);
+  if (noButton && noButton->button && noButton->button->released) Answer(false);
+  if (GuiKeyHit("", kEscape) > 0) Answer(escapeAnswer);
+}

@@ -1,0 +1,111 @@
+#include "gui/EggModal.h"
+
+#include "app/Key.h"
+#include "gui/InterfaceStyle.h"
+#include "gui/ZelGuiButton.h"
+#include "gui/ZelGuiGraphic.h"
+#include "gui/ZelGuiLabel.h"
+#include "gui/ZelGuiShape.h"
+#include "gui/ZelGuiTextBox.h"
+
+namespace {
+constexpr float kButtonY = 153;
+constexpr int kButtonW = 290;
+constexpr int kButtonH = 46;
+
+// Margin 0, factor (0.5, 0.5), modes (5, 5): position is an offset from the
+// screen centre.
+void OnScreenCentre(ZelGuiElement* e) {
+  e->margin = 0;
+  e->anchorFactor = {0.5f, 0.5f};
+  e->anchorMode = {5, 5};
+}
+}  // namespace
+
+EggModal::EggModal() = default;
+EggModal::~EggModal() = default;
+
+void EggModal::AddPanel() {
+  panel = Make<ZelGuiGraphic>();
+  panel->Init("gfx/unsheeted/menupanels/save_panel.png", 0, 0, 1);
+  panel->centred = true;
+  OnScreenCentre(panel);
+}
+
+void EggModal::AddNameBox(int maxLength) {
+  auto box = std::make_unique<ZelGuiTextBox>();
+  box->Build("rawengulk", 0, 94, maxLength);
+  box->allowUpper = false;
+  box->allowSymbols = false;
+  box->showClearButton = true;
+  box->centred = true;
+  OnScreenCentre(box.get());
+  nameBar = Make<ZelGuiGraphic>();
+  nameBar->Init("gfx/unsheeted/menupanels/save_panel_bar.png", 0, 0, 1);
+  nameBar->SetParent(box.get(), 2, 2, 0);
+  nameBar->centred = true;
+  nameBox = Add(std::move(box));  // after the bar: drawn over it
+}
+
+ZelGuiShape* EggModal::AddPanelButton(float x, float y, const std::string& text) {
+  ZelGuiShape* shape = Make<ZelGuiShape>();
+  shape->Init(0, 0, kButtonW, kButtonH, 0);
+  shape->position = {x, y};
+  shape->colour.CopyFrom(InterfaceStyle::panelButtonColour);
+  shape->centred = true;
+  shape->AddButton(true);
+  auto* label = shape->Make<ZelGuiLabel>();
+  label->Init(text, "rawengulk", 0, 0);
+  label->colour.CopyFrom(InterfaceStyle::panelLabelColour);
+  shape->SetLabel(label);
+  return shape;
+}
+
+void EggModal::AddOneButton(const std::string& text) {
+  rightButton = AddPanelButton(0, kButtonY, text);
+  rightButton->SetParent(backdrop, 2, 2, 0);
+}
+
+void EggModal::AddTwoButtons(const std::string& leftText, const std::string& rightText) {
+  leftButton = AddPanelButton(-187, kButtonY, leftText);
+  OnScreenCentre(leftButton);
+  rightButton = AddPanelButton(187, kButtonY, rightText);
+  OnScreenCentre(rightButton);
+}
+
+void EggModal::AddTrashButton() {
+  trashButton = Make<ZelGuiShape>();
+  trashButton->Init(0, 0, kButtonH, kButtonH, 0);
+  trashButton->position = {0, kButtonY};
+  trashButton->colour.SetRgb(InterfaceStyle::panelTrashColour.rgb);
+  trashButton->centred = true;
+  OnScreenCentre(trashButton);
+  trashButton->AddButton(true);
+  auto* icon = trashButton->Make<ZelGuiGraphic>();
+  icon->Init("gfx/menus/icon_trash", 0, 0, 1);
+  trashButton->SetIcon(icon);
+}
+
+void EggModal::DisableLeftButton() {
+  if (leftButton == nullptr) return;
+  leftButton->colour.SetRgb(InterfaceStyle::panelDisabledButtonColour.rgb);
+  if (leftButton->label) leftButton->label->colour.SetRgb(InterfaceStyle::panelDisabledLabelColour.rgb);
+  if (leftButton->button) leftButton->button->enabled = false;
+}
+
+void EggModal::EnableLeftButton() {
+  if (leftButton == nullptr) return;
+  if (leftButton->label) leftButton->label->colour = ZelColor(0, 0, 0, 1);
+  leftButton->colour = InterfaceStyle::panelButtonColour;
+  leftButton->colour.alpha = 1;
+  if (leftButton->button) leftButton->button->enabled = true;
+}
+
+void EggModal::OnOpen() {
+  if (nameBox) Key::SetOwner(nameBox->ownerName);
+}
+
+void EggModal::Close(ModalResult newResult) {
+  if (nameBox && Key::Owner() == nameBox->ownerName) Key::ClearOwner();
+  Modal::Close(std::move(newResult));
+}

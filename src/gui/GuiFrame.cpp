@@ -1,0 +1,10 @@
+#include "gui/GuiFrame.h"
+
+#include "app/TimeKeeper.h"
+#include "platform/gfx/Gfx.h"
+
+float GuiFrameFactor() { return theTimeKeeper ? theTimeKeeper->frameScale : 1.0f; }
+
+Vector2 GuiDeviceSize() {
+  return {static_cast<float>(Gfx::DeviceWidth()), static_cast<float>(Gfx::DeviceHeight())};
+}

@@ -1,0 +1,72 @@
+#include "gui/GuiInput.h"
+
+#include "app/Cursor.h"
+#include "app/Key.h"
+#include "app/SoundGroups.h"
+#include "platform/InputState.h"
+
+namespace {
+const InputButton* ButtonOf(int button) {
+  if (!theCursor) return nullptr;
+  return button == 0 ? &theCursor->left : &theCursor->right;
+}
+struct ButtonSounds {
+  SoundRef hover;
+  SoundRef press;
+};
+ButtonSounds& Sounds() {
+  static ButtonSounds sounds;
+  return sounds;
+}
+}  // namespace
+
+bool GuiMouseHit(int button) {
+  const InputButton* b = ButtonOf(button);
+  return b != nullptr && b->hit;
+}
+
+bool GuiMouseDown(int button) {
+  const InputButton* b = ButtonOf(button);
+  return b != nullptr && b->down;
+}
+
+bool GuiBusy() { return theCursor && theCursor->used > 0; }
+
+void MarkGuiBusy() {
+  if (theCursor) theCursor->MarkUsed();
+}
+
+int GuiWheel() { return theCursor ? theCursor->wheel : 0; }
+
+int GuiRawKeyHits(int code) { return GameInput().Hits(code); }
+
+int GuiKeyHit(const std::string& owner, int code) { return Key::Hit(owner, code); }
+
+int32_t GuiTakeChar() { return GameInput().TakeChar(); }
+
+bool GuiHasChar() { return GameInput().HasChar(); }
+
+void GuiResetInput() {
+  if (theCursor) {
+    theCursor->ResetInput();
+  } else {
+    GameInput().Clear();
+  }
+}
+
+const SoundRef& DefaultHoverSound() { return Sounds().hover; }
+const SoundRef& DefaultPressSound() { return Sounds().press; }
+
+void LoadDefaultButtonSounds() {
+  Sounds().hover = LoadSoundAsset("sfx/ui/click_hover.ogg");
+  Sounds().press = LoadSoundAsset("sfx/ui/click_select.ogg");
+}
+
+void SetDefaultButtonSounds(SoundRef hover, SoundRef press) {
+  Sounds().hover = std::move(hover);
+  Sounds().press = std::move(press);
+}
+
+void PlayButtonSound(const SoundRef& sound) {
+  if (sound) PlaySampleInGroup(sound, "buttons", false, false, 1.0f);
+}

@@ -1,0 +1,39 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "app/SoundAsset.h"
+
+// The GUI's one door to the cursor, the keyboard and the button sounds, so
+// that every widget reads them the same way and a missing cursor (tests,
+// early start-up) reads as no input.
+
+// Mouse buttons: 0 left, 1 right.
+bool GuiMouseHit(int button);   // went down in this update
+bool GuiMouseDown(int button);  // held now
+// The cursor's GUI-busy count is above 0.
+bool GuiBusy();
+// Sets the GUI-busy count to 1: the mouse is taken.
+void MarkGuiBusy();
+// Wheel steps of this update (positive upwards).
+int GuiWheel();
+// Presses of the key in this update, whoever holds the keyboard.
+int GuiRawKeyHits(int code);
+// Presses of the key for that owner name (0 while another owner holds it).
+int GuiKeyHit(const std::string& owner, int code);
+// The next typed character of this update, 0 when none waits.
+int32_t GuiTakeChar();
+bool GuiHasChar();
+// Every key, character, wheel and mouse-button state cleared.
+void GuiResetInput();
+
+// The default button sounds ("sfx/ui/click_hover.ogg" and
+// "sfx/ui/click_select.ogg"); none until LoadDefaultButtonSounds has run.
+const SoundRef& DefaultHoverSound();
+const SoundRef& DefaultPressSound();
+// Loads both through the sound cache (the first-frame initialisation calls it).
+void LoadDefaultButtonSounds();
+// Sets or clears both slots (tests).
+void SetDefaultButtonSounds(SoundRef hover, SoundRef press);
+// Plays a button sound in the group "buttons" at volume 1 without stealing.
+void PlayButtonSound(const SoundRef& sound);

@@ -1,0 +1,130 @@
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "geometry/Vector2.h"
+#include "render/ZelColor.h"
+
+class DrawLayer;
+class ZelCanvas;
+class ZelGuiButton;
+
+// The base of every widget: a rectangle laid out each frame relative to a
+// parent (or the screen) by per-axis anchors, with an alpha that eases toward
+// shown or hidden, an optional border, an optional button that makes it
+// clickable, an optional drag, and the name of the canvas layer it is drawn
+// on. Owners poll its state and its button's flags; it never calls back.
+//
+// Ownership: an element may own elements it made (Adopt); parents, list
+// entries and children set by owners are plain pointers that the owner keeps
+// alive.
+class ZelGuiElement {
+ public:
+  ZelGuiElement();
+  virtual ~ZelGuiElement();
+  ZelGuiElement(const ZelGuiElement&) = delete;
+  ZelGuiElement& operator=(const ZelGuiElement&) = delete;
+
+  // --- Setup ---
+  // Parent (nullptr allowed), anchor modes and margin. Mode 6 is the screen
+  // centre: factor 0.5 and mode 5 on that axis. Copies the parent's
+  // transition and fade snap when inheriting. A parent that is the element
+  // or one of its descendants ends the game ("ERROR: I'M MY OWN GRANDPA").
+  void SetParent(ZelGuiElement* newParent, int modeX, int modeY, int newMargin);
+  // The anchors alone (6 handled as in SetParent).
+  void SetAnchor(int modeX, int modeY, int newMargin);
+  void SetAnchorModeX(int mode);
+  // Vertical mode 5: the screen's height.
+  void AnchorYToScreen();
+  void SetPosition(float x, float y) { position = {x, y}; }
+  void SetPositionVector(const Vector2& v) { position = v; }
+  // A new button with the default sounds, its highlight flag as given.
+  void AddButton(bool highlight);
+  // Attaches a button made elsewhere (its missing sounds stay missing).
+  void SetButton(std::unique_ptr<ZelGuiButton> newButton);
+  void ShowNow();
+  // Hidden at once; the button's flags are cleared.
+  void HideNow();
+
+  // Keeps an element alive as long as this one; returns it.
+  template <class T>
+  T* Adopt(std::unique_ptr<T> child) {
+    T* raw = child.get();
+    adopted_.push_back(std::move(child));
+    return raw;
+  }
+  template <class T>
+  T* Make() {
+    return Adopt(std::make_unique<T>());
+  }
+
+  // --- Per frame (virtual, in the order subclasses rely on) ---
+  virtual bool IsVisible() const;
+  virtual float GetAlpha() const;
+  // Button, drag, fade, offset and on-top inheritance.
+  virtual void Update(ZelCanvas& canvas);
+  // The element's own drawing; called by DrawAll only.
+  virtual void Draw(DrawLayer& layer) = 0;
+  // Border, button highlight, Draw, inside the layer's transform.
+  virtual void DrawAll(DrawLayer& layer);
+
+  // --- Layout ---
+  // Runs the layout and keeps it in screenPosition.
+  Vector2 ComputeScreenPosition();
+  // screenPosition freshly computed, less half the size when centred.
+  Vector2 GetTopLeft();
+  // The layer's draw colour and alpha for the element (tint blended in).
+  void ApplyColor(DrawLayer& layer);
+  void DrawButtonHighlight(DrawLayer& layer);
+
+  Vector2 size;                   // width, height in layer units
+  Vector2 position;               // added last in the layout
+  int margin = 0;                 // gap to the parent's edge (modes 0, 1, 3, 4)
+  Vector2 anchorFactor{1, 1};     // per-axis factor of the anchor arithmetic
+  Vector2 anchorMode{1, 1};       // per-axis anchor mode (-1, 0 .. 5)
+  bool centred = false;           // position names the centre
+  ZelGuiElement* parent = nullptr;  // layout parent (not owned)
+  bool inheritFromParent = true;  // visibility and alpha combine with the parent's
+  int transition = 0;             // 0 fade, 1 slide
+  float fadeSnap = 0.01f;         // alpha snaps to 0 or 1 this close
+  ZelColor colour;                // draw colour
+  float fadeSpeed = 0.4f;         // share of the remaining fade per frame factor; >= 1 jumps
+  std::unique_ptr<ZelGuiButton> button;  // attached button, or none
+  std::string layerName = "hud";  // canvas layer drawn and hit-tested on
+  bool shown = true;              // target visibility
+  float alpha = 1;                // current alpha 0..1
+  Vector2 screenPosition;         // last layout result
+  Vector2 offset;                 // one-frame displacement, cleared after DrawAll
+  std::optional<Vector2> slideVector;  // displacement of a sliding element at alpha 0
+  ZelColor tint{1, 1, 1, 0};      // blended into colour by its alpha
+  bool draggable = false;         // dragged by its button
+  std::optional<Vector2> grabOffset;  // top-left minus mouse when the drag began
+  bool inheritOffset = false;     // copy the parent's non-zero offset
+  bool inheritOnTop = true;       // become on-top with the parent
+  bool onTop = false;             // drawn from the top-label list
+  ZelColor borderColour{0.2f, 0.2f, 0.2f, 1};
+  int borderWidth = 0;            // 0: no border
+  bool borderFilled = true;       // filled behind, else an outline
+  std::string tag;                // free text for widgets
+  bool flag = false;              // free flag for widgets
+  int borderShape = 0;            // 0 rectangle, 1 ellipse
+  bool deferPending = false;      // queued on the top-label list this frame
+  ZelColor blendColour;           // scratch: colour and tint blended
+
+ protected:
+  // Draw colour for a border, a body or a highlight: rgb and alpha as given.
+  static void SetLayerColour(DrawLayer& layer, const ZelColor& c, float alphaValue);
+  // On-top deferral shared by labels and graphics: true when the element is
+  // queued now and must not draw (atFront: where it joins the list).
+  bool DeferToTop(bool atFront);
+
+ private:
+  void DrawBorder(DrawLayer& layer);
+  bool IsAncestorOrSelf(const ZelGuiElement* candidate) const;
+  std::vector<std::unique_ptr<ZelGuiElement>> adopted_;
+};
+
+// Anchor modes compared by value.
+inline bool AnchorIs(float mode, int value) { return mode == static_cast<float>(value); }

@@ -1,0 +1,149 @@
+#pragma once
+// Shared fixture of the GUI tests: a recording backend, an 800 x 600
+// device, temporary data with a fixed-width fake font ("fake": every
+// character 10 wide, lines 20 high), a canvas with the game mode's
+// screen-space layers, the game's cursor fed through the input state, a
+// time keeper on a hand-moved clock (60 updates per second, 16 ms steps)
+// and the game print captured.
+#include <gtest/gtest.h>
+#include <stb/stb_image_write.h>
+
+#include <string>
+#include <vector>
+
+#include "app/Cursor.h"
+#include "app/Globals.h"
+#include "app/Key.h"
+#include "app/Log.h"
+#include "app/MilliClock.h"
+#include "app/TimeKeeper.h"
+#include "gui/GuiInput.h"
+#include "gui/GuiList.h"
+#include "render/SpriteAssets.h"
+#include "gui/ZelCanvas.h"
+#include "platform/InputState.h"
+#include "platform/gfx/Gfx.h"
+#include "render/FontTable.h"
+#include "support/GfxTestSupport.h"
+#include "support/TempFolders.h"
+#include "support/TestSupport.h"
+
+namespace guitest {
+
+class HandClock : public MilliClock {
+ public:
+  int64_t now = 100000;
+  int64_t NowMs() const override { return now; }
+};
+
+// PNG bytes of a w x h image of one colour.
+inline std::string PngBytes(int w, int h, uint32_t rgba = 0xffffffffu) {
+  std::vector<uint32_t> pixels(static_cast<size_t>(w * h), rgba);
+  std::string out;
+  stbi_write_png_to_func(
+      [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+      },
+      &out, w, h, 4, pixels.data(), w * 4);
+  return out;
+}
+
+// A BMFont text description: printable ASCII, each glyph `advance` wide.
+inline std::string FakeFontText(int advance, int lineHeight) {
+  std::string t = "info face=\"fake\" size=" + std::to_string(lineHeight) + "\n";
+  t += "common lineHeight=" + std::to_string(lineHeight) + " base=" + std::to_string(lineHeight - 4) +
+       " scaleW=16 scaleH=16 pages=1\n";
+  t += "page id=0 file=\"fake_0.png\"\n";
+  t += "chars count=95\n";
+  for (int c = 32; c < 127; ++c) {
+    t += "char id=" + std::to_string(c) + " x=0 y=0 width=8 height=8 xoffset=0 yoffset=0 xadvance=" +
+         std::to_string(advance) + " page=0\n";
+  }
+  return t;
+}
+
+class GuiTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Gfx::SetDeviceSize(800, 600);
+    SetLogMirror([this](const std::string& m) { logLines.push_back(m); });
+    FontTable::Clear();
+    SpriteAssets::ClearBuiltInCache();
+    ClearTopLabels();
+    SeedGameRandom();
+    const std::string font = FakeFontText(10, 20);
+    const std::string page = PngBytes(16, 16);
+    for (const char* name : {"fake", "rawengulk", "rawengulk_bold", "rawengulk_small"}) {
+      roots.WriteData(std::string("gfx/fonts/") + name + ".xml", font);
+      roots.WriteData(std::string("gfx/fonts/") + name + "_0.png", page);
+    }
+    GameInput().Clear();
+    GameInput().MouseMoved(0, 0);
+    theCursor.reset();
+    Cursor::Create();
+    Key::Create();
+    framerate = 60;
+    CreateTimeKeeper(clock);
+    canvas.Init();
+    canvas.Resize(800, 600);
+    for (auto [name, priority] : std::vector<std::pair<const char*, int>>{
+             {"brainhud", 45}, {"draggable_panel", 53}, {"tooltips", 55}, {"hudmodal", 60}}) {
+      canvas.AddLayer(name, priority, false, 1)->screenSpace = true;
+    }
+    canvas.UpdateProjection();
+    logLines.clear();
+  }
+  void TearDown() override {
+    SetLogMirror(nullptr);
+    theCursor.reset();
+    theTimeKeeper.reset();
+    GameInput().Clear();
+    Key::Create();
+    ClearTopLabels();
+    FontTable::Clear();
+    SpriteAssets::ClearBuiltInCache();
+    SetDefaultButtonSounds(nullptr, nullptr);
+  }
+
+  // One update as the game runs it: the clock moves 16 ms, the time keeper
+  // ticks, the cursor samples, `body` updates the GUI, the update ends.
+  template <class F>
+  void Step(F body) {
+    clock.now += 16;
+    theTimeKeeper->Tick();
+    theCursor->Update();
+    body();
+    GameInput().EndUpdate();
+  }
+  void StepList(const GuiList& list) {
+    Step([&] { UpdateGuiList(canvas, list); });
+  }
+  void MoveMouse(float x, float y) { GameInput().MouseMoved(x, y); }
+  void Press(int code = 1) { GameInput().KeyEvent(code, true); }
+  void Release(int code = 1) { GameInput().KeyEvent(code, false); }
+
+  // Drawing records of one kind made on a layer.
+  std::vector<DrawRecord> RecordsOf(DrawOp op) const {
+    std::vector<DrawRecord> out;
+    for (const DrawRecord& r : rec.backend.Records()) {
+      if (r.op == op) out.push_back(r);
+    }
+    return out;
+  }
+  std::vector<std::string> TextsDrawn() const {
+    std::vector<std::string> out;
+    for (const DrawRecord& r : rec.backend.Records()) {
+      if (r.op == DrawOp::Text) out.push_back(r.text);
+    }
+    return out;
+  }
+  DrawLayer& Layer(const std::string& name) { return *canvas.FindLayer(name); }
+
+  RecordingScope rec;
+  TempRoots roots;
+  HandClock clock;
+  ZelCanvas canvas;
+  std::vector<std::string> logLines;
+};
+
+}  // namespace guitest
