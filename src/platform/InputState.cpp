@@ -34,10 +34,9 @@ int32_t InputState::TakeChar() {
   return code;
 }
 
-void InputState::EndUpdate() {
-  hits_.fill(0);
-  chars_.clear();
-}
+// Typed characters stay queued until read: a text box takes one per update,
+// so two typed in one update are entered over two.
+void InputState::EndUpdate() { hits_.fill(0); }
 
 void InputState::Clear() {
   held_.fill(0);

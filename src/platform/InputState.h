@@ -6,8 +6,8 @@
 // Keyboard and mouse state as the game reads it. Key codes are Windows
 // virtual-key values (1..511); the mouse buttons are codes 1 (left) and 2
 // (right). The window's event handlers (or a test) feed it; the game reads
-// it once per update. Hit counts and unread typed characters belong to one
-// update: the frame loop calls EndUpdate after every update.
+// it once per update. Hit counts belong to one update (the frame loop calls
+// EndUpdate after every update); typed characters wait until read.
 class InputState {
  public:
   static constexpr int kCodeCount = 512;  // codes 0..511; 0 is never valid
@@ -44,7 +44,7 @@ class InputState {
 
   // --- Housekeeping ---
 
-  // Ends one update: hit counts go to 0 and unread characters are dropped.
+  // Ends one update: hit counts go to 0; typed characters stay queued.
   void EndUpdate();
   // Drops everything pending: held flags, hits, typed characters and the
   // wheel. The mouse position stays (it is where the mouse is).

@@ -107,13 +107,16 @@ TEST_F(TextBoxTest, OneCharacterPerUpdateAndOnlyWhileActive) {
     EXPECT_EQ(box.text, "a");
     EXPECT_TRUE(GameInput().HasChar());  // the second waits for a later update
   });
+  Step([&] { box.Update(canvas); });
+  EXPECT_EQ(box.text, "ab");
+  EXPECT_FALSE(GameInput().HasChar());
   box.active = false;
   TypeText("c");
-  EXPECT_EQ(box.text, "a");
+  EXPECT_EQ(box.text, "ab");
   box.active = true;
   box.HideNow();
   TypeText("c");
-  EXPECT_EQ(box.text, "a");
+  EXPECT_EQ(box.text, "ab");
 }
 
 TEST_F(TextBoxTest, MaskAndPlaceholder) {

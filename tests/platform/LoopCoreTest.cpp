@@ -216,7 +216,7 @@ TEST(LoopCore, CloseRunsOnceAndEndsTheFrames) {
   EXPECT_EQ(rig.app.log, (std::vector<std::string>{"back", "close"}));
 }
 
-TEST(LoopCore, HitsAndTypedCharactersLastOneUpdate) {
+TEST(LoopCore, HitsLastOneUpdateTypedCharactersWaitToBeRead) {
   Rig rig;
   rig.FrameAt(0);
   std::vector<int> hitsSeen;
@@ -230,7 +230,7 @@ TEST(LoopCore, HitsAndTypedCharactersLastOneUpdate) {
   rig.input.TypedChar('b');
   rig.FrameAt(34);  // two updates in this frame
   EXPECT_EQ(hitsSeen, (std::vector<int>{1, 0}));
-  EXPECT_EQ(charsSeen, (std::vector<int>{'a', 0})) << "unread characters go with their update";
+  EXPECT_EQ(charsSeen, (std::vector<int>{'a', 'b'})) << "one character read per update, none lost";
   EXPECT_TRUE(rig.input.Down(65));
 }
 
