@@ -2,6 +2,10 @@
 
 int framerate = 60;
 std::string userDataRoot;
+bool assetCaching = true;
+std::string fontFolder;
+std::string tooltipLayerName;
+std::string buttonSoundGroup;
 
 const uint32_t pridePink = 0xF7A8B8;
 const uint32_t prideBlue = 0x55CDFC;

@@ -9,6 +9,18 @@
 // Updates per second; set whenever the "framerate" setting is applied.
 extern int framerate;
 
+// The asset loaders use their caches while true; F3 toggles it.
+extern bool assetCaching;
+
+// Folder of the bitmap fonts ("gfx/fonts/" from start-up on).
+extern std::string fontFolder;
+
+// Draw layer of tooltips ("tooltips" from start-up on).
+extern std::string tooltipLayerName;
+
+// Sound group in which GUI buttons play ("buttons" once start-up loads them).
+extern std::string buttonSoundGroup;
+
 // The user-data folder as an absolute path with "/" at the end; empty until
 // InitUserDataRoot has run.
 extern std::string userDataRoot;
