@@ -1,16 +1,20 @@
-// The game binary. Until the application class arrives, a small stand-in
-// opens the window through the frame loop and clears it every frame.
-#include <epoxy/gl.h>
-
+// The game binary: finds its data and user-data folders beside the
+// executable, makes the application over the real renderer and hands it to
+// the frame loop.
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
-#include "platform/ConsolePrint.h"
+#include "app/Dendrell.h"
+#include "app/Log.h"
+#include "app/ShellServices.h"
+#include "gui/ModeCanvasOverZel.h"
 #include "platform/Device.h"
 #include "platform/Fatal.h"
 #include "platform/Files.h"
 #include "platform/FrameLoop.h"
-#include "platform/IApplication.h"
+#include "platform/gfx/Gfx.h"
+#include "platform/gfx/GlBackend.h"
 
 namespace {
 
@@ -22,15 +26,35 @@ std::string ExecutableDir() {
   return exe.parent_path().string() + "/";
 }
 
-class ClearScreen : public IApplication {
+void SyncDeviceSize() { Gfx::SetDeviceSize(Device::Width(), Device::Height()); }
+
+// The application with the OpenGL backend: installed once the window's
+// context exists, and told the window size before every handler that draws
+// or lays out (the settings may resize the window without a resize event).
+class Game : public Dendrell {
  public:
-  void OnCreate() override { ConsolePrint("window opened"); }
-  void OnRender() override {
-    glViewport(0, 0, Device::Width(), Device::Height());
-    glClearColor(0.02f, 0.16f, 0.24f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+  void OnCreate() override {
+    backend_ = std::make_unique<GlBackend>();
+    Gfx::Install(backend_.get());
+    Gfx::SetLogSink([](const std::string& message) { Log(message); });
+    SyncDeviceSize();
+    Dendrell::OnCreate();
   }
-  void OnClose() override { ConsolePrint("window closed"); }
+  void OnUpdate() override {
+    SyncDeviceSize();
+    Dendrell::OnUpdate();
+  }
+  void OnRender() override {
+    SyncDeviceSize();
+    Dendrell::OnRender();
+  }
+  void OnResize() override {
+    SyncDeviceSize();
+    Dendrell::OnResize();
+  }
+
+ private:
+  std::unique_ptr<GlBackend> backend_;
 };
 
 }  // namespace
@@ -38,11 +62,9 @@ class ClearScreen : public IApplication {
 int main() {
   const std::string dir = ExecutableDir();
   Files::SetDataRoot(dir + "data/");
-  Files::SetUserRoot(dir + "internal/");
-  std::error_code error;
-  std::filesystem::create_directories(dir + "internal", error);
-  if (error) Fatal("Cannot create the user-data folder " + dir + "internal/: " + error.message());
-
-  ClearScreen app;
+  static ShellGuiServices gui;
+  Services().gui = &gui;
+  Game app;
+  app.userDataFolder = dir + "internal";
   return FrameLoop::Run(app);
 }

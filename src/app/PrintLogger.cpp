@@ -77,7 +77,9 @@ void PrintLogger::RotateCrashLog(bool useCrLf, const std::string& folder) {
   logger.folder = folder;
   logger.lineEnd = useCrLf ? "\r\n" : "\n";
   SetFatalHook([](const std::string& message) {
-    if (currentLogger) currentLogger->AppendLine(message);
+    // The quiet end has no message; after a graceful archive an empty line
+    // would bring the run log back and pass for a crash at the next start.
+    if (currentLogger && !message.empty()) currentLogger->AppendLine(message);
   });
 
   const std::string runLog = folder + logger.fileName;

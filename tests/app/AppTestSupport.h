@@ -28,8 +28,9 @@ class TempFolder {
   std::string path_;
 };
 
-// A clock the test moves by hand.
-class FakeClock : public MilliClock {
+// A millisecond clock the test moves by hand (not platform/FakeClock.h,
+// whose name it must not share: both end up in one test binary).
+class FakeMilliClock : public MilliClock {
  public:
   int64_t now = 100000;
   int64_t NowMs() const override { return now; }

@@ -294,7 +294,7 @@ TEST_F(OptionsTest, FailedSaveReturnsFalseAndKeepsTheOldFile) {
 }
 
 TEST_F(OptionsTest, FramerateAppliesASaneRateAndKeepsTheText) {
-  FakeClock clock;
+  FakeMilliClock clock;
   CreateTimeKeeper(clock);
   struct Case { const char* text; int rate; };
   const Case cases[] = {{"30.0", 30}, {"45", 45}, {"2", 2},    {"1.9", 60},  {"0", 60},  {"-30", 60},

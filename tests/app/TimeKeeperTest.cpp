@@ -22,7 +22,7 @@ class TimeKeeperTest : public testing::Test {
     clock.now += ms;
     keeper->Tick();
   }
-  FakeClock clock;
+  FakeMilliClock clock;
   TimeKeeper* keeper = nullptr;
 };
 

@@ -16,7 +16,7 @@ class TimerTest : public testing::Test {
   void SetUp() override { CreateTimeKeeper(clock); }
   void TearDown() override { theTimeKeeper.reset(); }
   void SetFrameMs(float ms) { theTimeKeeper->frameMs = ms; }
-  FakeClock clock;
+  FakeMilliClock clock;
 };
 
 TEST_F(TimerTest, UpdateCases) {

@@ -27,11 +27,11 @@ start_game() {  # $1: log name
   (cd "$WORK" && exec ./dendrell >"$WORK/$1.log" 2>&1) &
   PID=$!
   for _ in $(seq 1 100); do
-    grep -q "window opened" "$WORK/$1.log" 2>/dev/null && break
+    grep -q "game is initialized" "$WORK/$1.log" 2>/dev/null && break
     kill -0 "$PID" 2>/dev/null || fail "$1: the game ended before opening its window"
     sleep 0.1
   done
-  grep -q "window opened" "$WORK/$1.log" || fail "$1: no 'window opened' within 10 s"
+  grep -q "game is initialized" "$WORK/$1.log" || fail "$1: no 'game is initialized' within 10 s"
 }
 
 wait_exit() {  # $1: log name; sets RC
@@ -66,7 +66,7 @@ WIN="$(find_window)"
 python3 "$HERE/lib/close_request.py" "$WIN" || fail "close: could not send the close request"
 wait_exit close
 [ "$RC" -eq 0 ] || fail "close: exit code $RC, expected 0"
-grep -q "window closed" "$WORK/close.log" || fail "close: the close handler did not run"
+grep -q "#### hit close ####" "$WORK/close.log" || fail "close: the close handler did not run"
 echo "ok: close request ends the game with 0"
 
 # 2. SIGTERM goes through the same close handler.
@@ -75,7 +75,7 @@ start_game term
 kill -TERM "$PID"
 wait_exit term
 [ "$RC" -eq 0 ] || fail "term: exit code $RC, expected 0"
-grep -q "window closed" "$WORK/term.log" || fail "term: the close handler did not run"
+grep -q "#### hit close ####" "$WORK/term.log" || fail "term: the close handler did not run"
 echo "ok: SIGTERM ends the game with 0 through its close handler"
 
 # 3. No display: a clear message and a non-zero exit.

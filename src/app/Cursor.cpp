@@ -1,0 +1,57 @@
+#include "app/Cursor.h"
+
+#include "app/Key.h"
+#include "platform/InputState.h"
+#include "platform/Numbers.h"
+
+std::unique_ptr<Cursor> theCursor;
+
+namespace {
+constexpr int kLeftCode = 1;
+constexpr int kRightCode = 2;
+constexpr int kPageUp = 33;
+constexpr int kPageDown = 34;
+}  // namespace
+
+bool InputButton::Update(bool held, int hits) {
+  pressed = !down && held;
+  released = down && !held;
+  hit = hits > 0;
+  down = held;
+  return down;
+}
+
+void InputButton::Reset() { *this = InputButton{}; }
+
+void Cursor::Create() {
+  if (!theCursor) theCursor = std::make_unique<Cursor>();
+  BuildKeyNameTable();
+}
+
+void Cursor::Update() {
+  InputState& input = GameInput();
+  if (used > 0) --used;
+  position = {input.MouseX(), input.MouseY()};
+  if (!left.down) pressPosition = position;
+  left.Update(input.Down(kLeftCode), input.Hits(kLeftCode));
+  right.Update(input.Down(kRightCode), input.Hits(kRightCode));
+  wheel = ToIntChecked(input.Wheel());
+  input.ResetWheel();
+  if (input.Hits(kPageUp) > 0) ++wheel;
+  if (input.Hits(kPageDown) > 0) --wheel;
+}
+
+void Cursor::ResetInput() {
+  GameInput().Clear();
+  left.Reset();
+  right.Reset();
+  Update();
+  Update();
+}
+
+bool AnyKeyOrClick() {
+  InputState& input = GameInput();
+  if (input.HasChar() && input.TakeChar() > 0) return true;
+  if (!theCursor) return false;
+  return theCursor->left.hit || theCursor->right.hit;
+}

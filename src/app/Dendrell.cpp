@@ -1,0 +1,395 @@
+#include "app/Dendrell.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "app/Globals.h"
+#include "app/Log.h"
+#include "app/PrintLogger.h"
+#include "app/PulseTimers.h"
+#include "app/ShellServices.h"
+#include "app/TimeKeeper.h"
+#include "app/UserData.h"
+#include "platform/Clock.h"
+#include "platform/Device.h"
+#include "platform/DeviceWindow.h"
+#include "platform/Fatal.h"
+#include "platform/Files.h"
+#include "platform/Numbers.h"
+#include "platform/Random.h"
+
+Dendrell* theApp = nullptr;
+PlayMode* currentGameWindow = nullptr;
+GameMode* currentMapEditor = nullptr;
+
+namespace {
+
+// Key codes of the developer keys.
+constexpr int kKeyCtrl = 17;
+constexpr int kKeyP = 80;
+constexpr int kKeyQ = 81;
+constexpr int kKeyF1 = 112;
+constexpr int kKeyF3 = 114;
+constexpr int kKeyF4 = 115;
+constexpr int kKeyF6 = 117;
+constexpr int kKeyF12 = 123;
+constexpr int kKeyFullStop = 190;  // held: profiling
+
+constexpr int kMinimisedSize = 10;
+
+}  // namespace
+
+std::string PassageName(int k) {
+  switch (k) {
+    case 2: return "bible_youtakeaway";
+    case 4: return "frankenstein_iwillpioneer";
+    case 5: return "frankenstein_whenceioftenask";
+    case 6: return "frankenstein_ifeelmyheart";
+    default: return "bible_allgotothesame";  // 1 and 3
+  }
+}
+
+int64_t Dendrell::GameMilliClock::NowMs() const { return GameClock().MonotonicMs(); }
+
+Dendrell::Dendrell() = default;
+
+Dendrell::~Dendrell() {
+  if (options) options->SetEffects(nullptr);
+  if (theApp == this) {
+    theApp = nullptr;
+    currentGameWindow = nullptr;
+    currentMapEditor = nullptr;
+  }
+}
+
+void Dendrell::OnCreate() {
+  ShellServices& services = Services();
+  theApp = this;
+  InitUserDataRoot(userDataFolder);
+  PrintLogger::RotateCrashLog(true, UserDataPath("logs/"));
+  StartupBanner();
+  Device::SetUpdateRate(framerate);
+  CreateTimeKeeper(clock_);
+  services.assets->ResetCaches();
+  services.assets->LoadLightImage();
+  fontFolder = "gfx/fonts/";
+  for (const char* font : {"rawengulk", "rawengulk_bold", "rawengulk_small", "rawengulkPcs"}) {
+    services.gui->LoadFont(font);
+  }
+  services.sound->CreateSoundGroups();
+  services.server->Init();
+  services.server->CreateEntryHelper();
+  services.input->Create();
+
+  options = std::make_unique<Options>();
+  options->SetEffects(this);
+  options->SetDefaults(Device::DesktopWidth(), Device::DesktopHeight());
+  options->Load();
+  options->ApplyAll();
+
+  CreatePulseTimers();
+  services.lines->Build();
+  tooltipLayerName = "tooltips";
+
+  std::unique_ptr<MainMenuMode> menu = services.modes->MakeMainMenu();
+  mainMenu = menu.get();
+  Keep(std::move(menu));
+  mainMenu->Start();
+  currentMode = mainMenu;
+}
+
+void Dendrell::OnUpdate() {
+  ShellServices& services = Services();
+  theTimeKeeper->Tick();
+  theTimeKeeper->profiling = services.input->Down(kKeyFullStop);
+  theTimeKeeper->BeginSection("_upda");
+  services.input->Update();
+  UpdatePulseTimers();
+  services.sound->UpdateChannels();
+  services.sound->UpdateMusic();
+  services.async->Dispatch();
+  services.server->UpdateEntryHelper();
+
+  ChooseCurrentMode();
+
+  if (!initialised) {
+    mainMenu->Tick();
+    DeferredInit();
+  } else if (currentMode->loaded) {
+    currentMode->Tick();
+    HandleDebugKeys();
+  } else {
+    currentMode->UpdateLoading();
+    if (currentMode->loaded) {
+      if (mainMenu->PromptState() == MainMenuMode::kPromptLoading) mainMenu->ShowPrompt(MainMenuMode::kPromptWorldMap);
+      mainMenu->SetStatus(" ");
+      mainMenu->fadeFromBlack.Reset();
+    }
+    mainMenu->Tick();
+  }
+
+  services.lines->Update(*currentMode->canvas);
+  theTimeKeeper->EndSection("_upda");
+}
+
+void Dendrell::ChooseCurrentMode() {
+  if (currentMode && !currentMode->active) currentMode = nullptr;
+  if (!currentMode && !modeStack.empty()) {
+    currentMode = modeStack.back();
+    modeStack.pop_back();
+    currentMode->active = true;
+  }
+  if (!currentMode) {
+    currentMode = mainMenu;
+    currentMode->active = true;
+  }
+  ReleaseUnreachableModes();
+}
+
+void Dendrell::ReleaseUnreachableModes() {
+  auto reachable = [this](const GameMode* mode) {
+    return mode == mainMenu || mode == currentMode || mode == currentGameWindow || mode == currentMapEditor ||
+           std::find(modeStack.begin(), modeStack.end(), mode) != modeStack.end();
+  };
+  std::erase_if(modes_, [&](const std::unique_ptr<GameMode>& mode) { return !reachable(mode.get()); });
+}
+
+GameMode* Dendrell::Keep(std::unique_ptr<GameMode> mode) {
+  modes_.push_back(std::move(mode));
+  return modes_.back().get();
+}
+
+void Dendrell::OnRender() {
+  theTimeKeeper->BeginSection("_rend");
+  GameMode* drawn = currentMode && currentMode->loaded && currentMode->active ? currentMode : mainMenu;
+  if (screenshotRequested) {
+    Log("HIT SCREENSHOT BUTTON");
+    // The capture follows the canvas that is drawn this frame.
+    screenshotCanvas_ = drawn->canvas.get();
+    Services().screenshots->BeginCapture(*screenshotCanvas_);
+  }
+  drawn->RenderFrame();
+  SaveScreenshot();
+  theTimeKeeper->frameRendered = true;
+  theTimeKeeper->EndSection("_rend");
+}
+
+void Dendrell::SaveScreenshot() {
+  if (!screenshotCanvas_) return;
+  Log("saving the screenshot...");
+  Services().screenshots->SaveCapture(*screenshotCanvas_);
+  screenshotCanvas_ = nullptr;
+  screenshotRequested = false;
+}
+
+void Dendrell::DeferredInit() {
+  ShellServices& services = Services();
+  const int step = initStep++;
+  switch (step) {
+    case 0:
+      theTimeKeeper->LogInterval();
+      break;
+    case 1: {
+      services.sound->SwitchMusic(titleMusic);
+      services.lines->LoadLineSet("passage");
+      int k = ToIntChecked(1.0f + 6.0f * GameRandom::Next());
+      services.lines->QueuePassage(PassageName(k));
+      break;
+    }
+    case 2:
+      services.assets->LoadSliderDrawings();
+      break;
+    case 3:
+      mainMenu->UpdateLoading();
+      if (!mainMenu->loaded) --initStep;
+      break;
+    case 4:
+      services.assets->LoadMungedTexts("mungedText", "mungedTextMap", false);
+      break;
+    case 5:
+      services.assets->LoadMungedTexts("mungedSVG", "mungedSVGMap", true);
+      break;
+    case 6:
+      services.assets->LoadMungedImages("mungedPNG", "mungedPNGMap");
+      theTimeKeeper->LogInterval();
+      break;
+    case 7:
+      buttonSoundGroup = "buttons";
+      services.assets->LoadButtonSounds();
+      theTimeKeeper->LogInterval();
+      break;
+    case 8:
+      services.server->LoadBackerData();
+      break;
+    case 9:
+    case 10: {
+      IGeneratorRegistry& registry = step == 9 ? *services.limbGenerators : *services.cellGenerators;
+      registry.LoadFolder(step == 9 ? "limbs" : "cells");
+      if (!registry.Finished()) {
+        --initStep;
+      } else {
+        theTimeKeeper->LogInterval();
+      }
+      break;
+    }
+    case 11:
+      break;
+    case 12:
+      initialised = true;
+      Log("...");
+      Log("____________________________ game is initialized _________________________________");
+      Log("...");
+      break;
+    default:
+      break;
+  }
+}
+
+void Dendrell::ShowOnLevel(const std::string& text) {
+  if (currentGameWindow && currentGameWindow->level) currentGameWindow->level->ShowText(text);
+}
+
+void Dendrell::ReloadGenerators(IGeneratorRegistry& registry, const std::string& folder) {
+  registry.Clear();
+  do {
+    registry.LoadFolder(folder);
+  } while (!registry.Finished());
+}
+
+void Dendrell::HandleDebugKeys() {
+  ShellServices& services = Services();
+  IInputServices& input = *services.input;
+  if (input.Hit(kKeyF1)) {
+    options->SetFloat("volume_music", 0, false);
+    options->SetFloat("volume_sound", 0, false);
+  }
+  if (input.Hit(kKeyF6)) {
+    const int old = framerate;
+    const int next = old == 60 ? 30 : 60;
+    options->SetInt("framerate", next, false);
+    options->Apply("framerate");
+    options->Apply("resolution");
+    ShowOnLevel("Set framerate from " + std::to_string(old) + " to " + std::to_string(next));
+  }
+  if (input.Hit(kKeyF12)) options->Apply("resolution");
+  if (input.Hit(kKeyF4)) {
+    Log("--CLEARING CACHES--");
+    services.assets->ClearSvgCache();
+    services.assets->ClearTextCache();
+    services.assets->ClearImageCache();
+    services.server->ClearRequestTable();
+    services.scripts->ClearLimbScripts();
+    ReloadGenerators(*services.limbGenerators, "limbs");
+    services.scripts->ClearCellScripts();
+    services.scripts->ClearIonChannelScripts();
+    ReloadGenerators(*services.cellGenerators, "cells");
+    ShowOnLevel("Cleared asset cache.");
+  }
+  if (input.Hit(kKeyF3)) {
+    assetCaching = !assetCaching;
+    if (!assetCaching) {
+      ShowOnLevel("Disabled asset caching.");
+      Log("--DISABLING ASSET CACHING--");
+    } else {
+      ShowOnLevel("Enabled asset caching.");
+      Log("--ENABLING ASSET CACHING--");
+    }
+  }
+  if (input.Down(kKeyCtrl) && input.Hit(kKeyP)) screenshotRequested = true;
+  if (input.Down(kKeyCtrl) && input.Hit(kKeyQ)) EndGracefully();
+}
+
+void Dendrell::NewGame(const std::string& levelPath) {
+  ShellServices& services = Services();
+  Log("making new game '" + levelPath + "'");
+  startedLevels.insert(levelPath);
+  mainMenu->ShowPrompt(MainMenuMode::kPromptLoading);
+  if (currentMode) currentMode->active = false;
+  std::unique_ptr<PlayMode> window = services.modes->MakeGameWindow();
+  currentGameWindow = window.get();
+  Keep(std::move(window));
+  currentGameWindow->Start();
+  currentGameWindow->level = services.modes->MakeLevel();
+  currentGameWindow->level->InitFromScript(levelPath);
+  currentMode = currentGameWindow;
+}
+
+void Dendrell::EnterMapEditor() {
+  Log("entering map editor");
+  mainMenu->ShowPrompt(MainMenuMode::kPromptLoading);
+  if (currentMode) currentMode->active = false;
+  currentMapEditor = Keep(Services().modes->MakeMapEditor());
+  currentMapEditor->Start();
+  currentMode = currentMapEditor;
+}
+
+void Dendrell::EndGracefully() {
+  if (options) options->Save();
+  Log("~~~~~ ending with grace ~~~~~");
+  PrintLogger::ArchiveLog();
+  Fatal("");
+}
+
+void Dendrell::StartupBanner() {
+  const DateTime now = GameClock().LocalNow();
+  Log(kBannerTitle);
+  Log("Operating system: PC (linux)");
+  std::string dataFolder = Files::DataRoot();
+  if (dataFolder.empty()) {
+    std::error_code ec;
+    dataFolder = std::filesystem::absolute("data/", ec).generic_string();
+  }
+  Log("Game directory: " + dataFolder);
+  Log(std::to_string(now.year) + " " + std::to_string(now.month) + " " + std::to_string(now.day));
+  Log(std::to_string(now.hour) + ":" + std::to_string(now.minute));
+  const uint32_t seed = static_cast<uint32_t>(now.hour * now.minute * now.second);
+  Log("rand seed : " + std::to_string(seed));
+  GameRandom::SetSeed(seed);
+  Log("Special build mode? : NORMAL");
+}
+
+void Dendrell::OnResize() {
+  const int width = Device::Width();
+  const int height = Device::Height();
+  Log("#### resize detected ####");
+  Log("     new dimensions : " + std::to_string(width) + ", " + std::to_string(height));
+  if (width <= kMinimisedSize || height <= kMinimisedSize) {
+    Log("    (I think it was a minimize)");
+    return;
+  }
+  if (currentMode) currentMode->OnResize(static_cast<float>(width), static_cast<float>(height));
+  if (mainMenu && mainMenu->canvas) mainMenu->canvas->Resize(width, height);
+  if (options) {
+    options->SetInt("resolution_x", width, false);
+    options->SetInt("resolution_y", height, false);
+  }
+}
+
+void Dendrell::OnSuspend() { Services().sound->PauseLines(); }
+
+void Dendrell::OnResume() {
+  theTimeKeeper->Tick();
+  Log("#### resumed! ####           time pass (sec): " + NumberText(theTimeKeeper->frameMs / 1000.0f));
+  Services().sound->ResumeLines();
+  options->Apply("volume_music");
+  options->Apply("volume_sound");
+}
+
+void Dendrell::OnClose() {
+  Log("#### hit close ####");
+  EndGracefully();
+}
+
+void Dendrell::OnBack() { Log("#### hit back ####"); }
+
+void Dendrell::SetUpdateRate(int rate) { Device::SetUpdateRate(rate); }
+
+void Dendrell::SetMusicVolume(float volume) { Services().sound->SetMusicVolume(volume); }
+
+void Dendrell::SetSoundVolume(float volume) { Services().sound->SetSoundVolume(volume); }
+
+void Dendrell::SetResolution(float width, float height, bool fullscreen, int) {
+  resolutionWidth = ToIntChecked(width);
+  resolutionHeight = ToIntChecked(height);
+  Device::SetWindow(resolutionWidth, resolutionHeight, fullscreen ? kWindowFullscreen : kWindowDecorated);
+}

@@ -1,0 +1,99 @@
+#include "app/Key.h"
+
+#include <map>
+#include <memory>
+#include <set>
+
+#include "platform/ConsolePrint.h"
+#include "platform/InputState.h"
+
+namespace {
+
+std::string& OwnerName() {
+  static std::string owner;
+  return owner;
+}
+
+struct KeyNameTable {
+  std::map<std::string, int> codes;
+  // Unknown names already reported, so a trigger asking every update does
+  // not flood the console.
+  std::set<std::string> reported;
+};
+
+std::unique_ptr<KeyNameTable>& Table() {
+  static std::unique_ptr<KeyNameTable> table;
+  return table;
+}
+
+// Names come from creature files: the report stays bounded in size.
+constexpr size_t kMaxReportedNames = 256;
+constexpr size_t kMaxReportedLength = 64;
+
+bool ValidCode(int code) { return code >= 1 && code <= 511; }
+
+std::string Lower(const std::string& text) {
+  std::string out = text;
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+void ReportUnknown(KeyNameTable& table, const std::string& lowerName) {
+  if (table.reported.size() >= kMaxReportedNames) return;
+  std::string shown = lowerName.substr(0, kMaxReportedLength);
+  if (!table.reported.insert(shown).second) return;
+  ConsolePrint("tried to get key for invalid string (" + shown + ")");
+}
+
+}  // namespace
+
+void Key::Create() { OwnerName().clear(); }
+
+void Key::SetOwner(const std::string& name) { OwnerName() = name; }
+
+void Key::ClearOwner() { OwnerName().clear(); }
+
+const std::string& Key::Owner() { return OwnerName(); }
+
+bool Key::IsAllowed(const std::string& name) { return OwnerName().empty() || OwnerName() == name; }
+
+int Key::Hit(const std::string& name, int code) {
+  if (!IsAllowed(name) || !ValidCode(code)) return 0;
+  return GameInput().Hits(code);
+}
+
+bool Key::Down(const std::string& name, int code) {
+  if (!IsAllowed(name) || !ValidCode(code)) return false;
+  return GameInput().Down(code);
+}
+
+bool Key::DownByName(const std::string& keyName) {
+  std::string lower = Lower(keyName);
+  if (!Table()) BuildKeyNameTable();
+  int code = KeyCodeForName(lower);
+  if (code == 0) {
+    ReportUnknown(*Table(), lower);
+    return false;
+  }
+  return GameInput().Down(code);
+}
+
+void BuildKeyNameTable() {
+  auto table = std::make_unique<KeyNameTable>();
+  for (char c = 'a'; c <= 'z'; ++c) table->codes[std::string(1, c)] = 65 + (c - 'a');
+  for (char c = '0'; c <= '9'; ++c) table->codes[std::string(1, c)] = 48 + (c - '0');
+  table->codes["up"] = 38;
+  table->codes["down"] = 40;
+  table->codes["left"] = 37;
+  table->codes["right"] = 39;
+  Table() = std::move(table);
+}
+
+int KeyCodeForName(const std::string& lowerName) {
+  if (!Table()) BuildKeyNameTable();
+  auto it = Table()->codes.find(lowerName);
+  if (it == Table()->codes.end() || !ValidCode(it->second)) return 0;
+  return it->second;
+}

@@ -1,0 +1,56 @@
+#include "app/SoundAsset.h"
+
+#include <map>
+
+#include "app/Log.h"
+#include "app/SoundChannels.h"
+#include "platform/Files.h"
+
+namespace {
+
+std::map<std::string, SoundRef>& Cache() {
+  static std::map<std::string, SoundRef> cache;
+  return cache;
+}
+
+// A refused path may come from a level or creature file: print a short,
+// printable form of it.
+std::string Printable(const std::string& text) {
+  std::string out;
+  for (char c : text.substr(0, 80)) out += (c >= 32 && c < 127) ? c : '?';
+  if (text.size() > 80) out += "...";
+  return out;
+}
+
+}  // namespace
+
+bool IsSafeSoundPath(const std::string& path) {
+  if (path.empty()) return false;
+  size_t start = 0;
+  while (true) {
+    size_t slash = path.find('/', start);
+    std::string_view part(path.data() + start, (slash == std::string::npos ? path.size() : slash) - start);
+    if (!Files::IsSafeName(part)) return false;
+    if (slash == std::string::npos) return true;
+    start = slash + 1;
+  }
+}
+
+SoundRef LoadSoundAsset(const std::string& path) {
+  auto found = Cache().find(path);
+  if (found != Cache().end()) return found->second;
+  if (!IsSafeSoundPath(path)) {
+    Log("ERROR: refused sound path '" + Printable(path) + "'");
+    if (Cache().size() < 4096) Cache()[path] = nullptr;  // said once
+    return nullptr;
+  }
+  Log("loading sfx : '" + path + "'");
+  SoundRef sound;
+  uint32_t sample = SoundChannels().LoadSample(path);
+  if (sample != 0) sound = std::make_shared<SoundAsset>(SoundAsset{path, sample});
+  Cache()[path] = sound;
+  if (!sound) Log("  >>> FAILURE!");
+  return sound;
+}
+
+void ClearSoundCache() { Cache().clear(); }

@@ -1,0 +1,63 @@
+#include "gui/ModeCanvasOverZel.h"
+
+#include "app/Globals.h"
+#include "app/StandIns.h"
+#include "gui/Fonts.h"
+#include "render/FontTable.h"
+
+ModeCanvasOverZel::ModeCanvasOverZel() { canvas_.Init(); }
+
+void ModeCanvasOverZel::AddLayer(const std::string& name, int priority, bool persistent, float scale) {
+  canvas_.AddLayer(name, priority, persistent, scale);
+}
+
+bool ModeCanvasOverZel::HasLayer(const std::string& name) const { return canvas_.FindLayer(name) != nullptr; }
+
+void ModeCanvasOverZel::SetScreenSpace(const std::string& name) {
+  if (DrawLayer* layer = canvas_.FindLayer(name)) layer->screenSpace = true;
+}
+
+void ModeCanvasOverZel::SetLayerScale(const std::string& name, float scale) {
+  if (DrawLayer* layer = canvas_.FindLayer(name)) layer->SetScale(scale);
+}
+
+void ModeCanvasOverZel::CopyView(const std::string& target, const std::string& source) {
+  DrawLayer* to = canvas_.FindLayer(target);
+  const DrawLayer* from = canvas_.FindLayer(source);
+  if (to && from) to->CopyView(*from, true);
+}
+
+void ModeCanvasOverZel::SetOffset(float x, float y) { canvas_.offset = {x, y}; }
+
+void ModeCanvasOverZel::Resize(int width, int height) { canvas_.Resize(width, height); }
+
+void ModeCanvasOverZel::UpdateProjection() { canvas_.UpdateProjection(); }
+
+void ModeCanvasOverZel::BeginFrame() { canvas_.BeginFrame(); }
+
+void ModeCanvasOverZel::FillRect(const std::string& name, const Rgba& colour, float x, float y, float width,
+                                 float height) {
+  DrawLayer* layer = canvas_.FindLayer(name);
+  if (!layer) return;
+  layer->SetColor(colour.r, colour.g, colour.b, colour.a);
+  layer->DrawRect(x, y, width, height);
+}
+
+void ModeCanvasOverZel::DrawText(const std::string& name, const std::string& text, float x, float y,
+                                 const Rgba& colour) {
+  DrawLayer* layer = canvas_.FindLayer(name);
+  if (!layer) return;
+  layer->SetColor(colour.r, colour.g, colour.b, colour.a);
+  layer->DrawText(text, static_cast<int>(x), static_cast<int>(y), kTextFont, 0);
+}
+
+void ModeCanvasOverZel::RenderLayers() { canvas_.RenderLayers(); }
+
+std::unique_ptr<IModeCanvas> ShellGuiServices::MakeCanvas() { return std::make_unique<ModeCanvasOverZel>(); }
+
+std::unique_ptr<IConfirmModal> ShellGuiServices::MakeConfirmModal() { return MakeConfirmStandIn(); }
+
+void ShellGuiServices::LoadFont(const std::string& name) {
+  if (!fontFolder.empty()) FontTable::SetFolder(fontFolder);
+  GetFont(name);
+}

@@ -1,0 +1,48 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "app/GuiServices.h"
+#include "gui/ZelCanvas.h"
+
+// A game mode's canvas as the shell sees it, over the real game canvas:
+// layers by name, fades and plain drawing as rectangles and text in the
+// "rawengulk" font.
+class ModeCanvasOverZel : public IModeCanvas {
+ public:
+  static constexpr const char* kTextFont = "rawengulk";
+
+  // Makes and initialises the game canvas ("NEW ZELCANVAS", "main", "hud").
+  ModeCanvasOverZel();
+
+  // The game canvas itself, for modes that draw with the full toolkit.
+  ZelCanvas& Zel() { return canvas_; }
+
+  void AddLayer(const std::string& name, int priority, bool persistent, float scale) override;
+  bool HasLayer(const std::string& name) const override;
+  void SetScreenSpace(const std::string& name) override;
+  void SetLayerScale(const std::string& name, float scale) override;
+  void CopyView(const std::string& target, const std::string& source) override;
+  void SetOffset(float x, float y) override;
+  void Resize(int width, int height) override;
+  void UpdateProjection() override;
+  void BeginFrame() override;
+  void FillRect(const std::string& layer, const Rgba& colour, float x, float y, float width,
+                float height) override;
+  void DrawText(const std::string& layer, const std::string& text, float x, float y,
+                const Rgba& colour) override;
+  void RenderLayers() override;
+
+ private:
+  ZelCanvas canvas_;
+};
+
+// The GUI services the shell uses, over the real canvas and font table.
+// Dialogs stay stand-ins until the GUI's own dialogs exist.
+class ShellGuiServices : public IGuiServices {
+ public:
+  std::unique_ptr<IModeCanvas> MakeCanvas() override;
+  std::unique_ptr<IConfirmModal> MakeConfirmModal() override;
+  // Loads the font from fontFolder into the font table.
+  void LoadFont(const std::string& name) override;
+};

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include "app/Cursor.h"
+#include "app/Key.h"
+#include "platform/InputState.h"
+
+namespace {
+
+class CursorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GameInput().Clear();
+    GameInput().MouseMoved(0, 0);
+    theCursor.reset();
+    Cursor::Create();
+  }
+  void TearDown() override {
+    theCursor.reset();
+    GameInput().Clear();
+  }
+  // One update as the frame loop runs it: the cursor samples, the update
+  // ends and its hit counts go.
+  void Step() {
+    theCursor->Update();
+    GameInput().EndUpdate();
+  }
+  InputState& in = GameInput();
+};
+
+TEST_F(CursorTest, HeldButtonGivesPressedOnceThenReleased) {
+  Cursor& c = *theCursor;
+  in.KeyEvent(1, true);
+  theCursor->Update();
+  EXPECT_TRUE(c.left.pressed && c.left.down && c.left.hit);
+  GameInput().EndUpdate();
+  for (int i = 0; i < 2; ++i) {
+    Step();
+    EXPECT_FALSE(c.left.pressed);
+    EXPECT_TRUE(c.left.down);
+    EXPECT_FALSE(c.left.hit);
+    EXPECT_FALSE(c.left.released);
+  }
+  in.KeyEvent(1, false);
+  Step();
+  EXPECT_TRUE(c.left.released);
+  EXPECT_FALSE(c.left.down);
+  Step();
+  EXPECT_FALSE(c.left.released);
+}
+
+TEST_F(CursorTest, ClickBetweenTwoUpdatesIsAHitOnly) {
+  in.KeyEvent(2, true);
+  in.KeyEvent(2, false);
+  Step();
+  const InputButton& r = theCursor->right;
+  EXPECT_TRUE(r.hit);
+  EXPECT_FALSE(r.pressed);
+  EXPECT_FALSE(r.down);
+  EXPECT_FALSE(r.released);
+  EXPECT_FALSE(theCursor->left.hit);
+}
+
+TEST_F(CursorTest, PressPositionStaysWhereTheLeftPressBegan) {
+  in.MouseMoved(10, 20);
+  Step();
+  in.KeyEvent(1, true);
+  in.MouseMoved(15, 25);
+  Step();  // left was up at the previous update: the press begins here
+  EXPECT_FLOAT_EQ(theCursor->pressPosition.x, 15);
+  in.MouseMoved(300.5f, 400);
+  Step();
+  EXPECT_FLOAT_EQ(theCursor->position.x, 300.5f);
+  EXPECT_FLOAT_EQ(theCursor->position.y, 400);
+  EXPECT_FLOAT_EQ(theCursor->pressPosition.x, 15);
+  EXPECT_FLOAT_EQ(theCursor->pressPosition.y, 25);
+  in.KeyEvent(1, false);
+  Step();  // released in this update: the previous state was held
+  EXPECT_FLOAT_EQ(theCursor->pressPosition.x, 15);
+  in.MouseMoved(1, 2);
+  Step();
+  EXPECT_FLOAT_EQ(theCursor->pressPosition.x, 1);
+}
+
+TEST_F(CursorTest, WheelTruncatesAndPageKeysAddOneStep) {
+  struct Case {
+    float wheel;
+    int pageUps;
+    int pageDowns;
+    int expected;
+  };
+  const Case cases[] = {{2.7f, 0, 0, 2}, {-0.5f, 0, 0, 0}, {-2.9f, 0, 0, -2}, {0, 2, 0, 1},
+                        {1.0f, 1, 1, 1}, {0, 0, 3, -1}, {1e30f, 0, 0, 2147483647}};
+  for (const Case& c : cases) {
+    in.WheelMoved(c.wheel);
+    for (int i = 0; i < c.pageUps; ++i) in.KeyEvent(33, true), in.KeyEvent(33, false);
+    for (int i = 0; i < c.pageDowns; ++i) in.KeyEvent(34, true), in.KeyEvent(34, false);
+    Step();
+    EXPECT_EQ(theCursor->Wheel(), c.expected) << c.wheel;
+    EXPECT_EQ(in.Wheel(), 0.0f) << "the accumulator is taken";
+  }
+}
+
+TEST_F(CursorTest, UsedMarkLastsUntilTheNextUpdate) {
+  Step();
+  theCursor->MarkUsed();
+  EXPECT_TRUE(theCursor->IsUsed());
+  Step();
+  EXPECT_FALSE(theCursor->IsUsed());
+}
+
+TEST_F(CursorTest, ResetInputDropsEverythingPending) {
+  in.KeyEvent(1, true);
+  in.KeyEvent(65, true);
+  Step();
+  in.KeyEvent(2, true);
+  in.TypedChar('x');
+  in.WheelMoved(3);
+  in.MouseMoved(50, 60);
+  theCursor->MarkUsed();
+  theCursor->ResetInput();
+  for (const InputButton* b : {&theCursor->left, &theCursor->right}) {
+    EXPECT_FALSE(b->down || b->pressed || b->hit || b->released);
+  }
+  EXPECT_FALSE(Key::Down("", 65));
+  EXPECT_FALSE(in.HasChar());
+  EXPECT_EQ(theCursor->wheel, 0);
+  EXPECT_FALSE(theCursor->IsUsed());
+  EXPECT_FLOAT_EQ(theCursor->position.x, 50);
+  EXPECT_FLOAT_EQ(theCursor->pressPosition.y, 60);
+  Step();
+  EXPECT_FALSE(theCursor->left.released) << "a cleared button does not come back as released";
+}
+
+TEST_F(CursorTest, CreateKeepsTheCursorAndRebuildsTheKeyTable) {
+  Cursor* first = theCursor.get();
+  first->wheel = 7;
+  Cursor::Create();
+  EXPECT_EQ(theCursor.get(), first);
+  EXPECT_EQ(theCursor->wheel, 7);
+  EXPECT_EQ(KeyCodeForName("up"), 38);
+}
+
+TEST_F(CursorTest, AnyKeyOrClickTakesOneCharacterOrReadsHits) {
+  EXPECT_FALSE(AnyKeyOrClick());
+  in.TypedChar('a');
+  in.TypedChar('b');
+  EXPECT_TRUE(AnyKeyOrClick());
+  EXPECT_TRUE(in.HasChar()) << "only one character is taken";
+  EXPECT_TRUE(AnyKeyOrClick());
+  EXPECT_FALSE(AnyKeyOrClick());
+  in.TypedChar(0);  // a code of 0 falls through to the buttons
+  in.KeyEvent(1, true);
+  in.KeyEvent(1, false);
+  theCursor->Update();
+  EXPECT_TRUE(AnyKeyOrClick());
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include "app/Key.h"
+#include "platform/InputState.h"
+
+namespace {
+
+class KeyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GameInput().Clear();
+    Key::Create();
+    BuildKeyNameTable();
+  }
+  void TearDown() override {
+    GameInput().Clear();
+    Key::ClearOwner();
+  }
+};
+
+TEST_F(KeyTest, WithoutOwnerEveryNameReadsTheKeyboard) {
+  GameInput().KeyEvent(65, true);
+  GameInput().KeyEvent(65, false);
+  GameInput().KeyEvent(65, true);
+  EXPECT_EQ(Key::Hit("", 65), 2);
+  EXPECT_EQ(Key::Hit("anyone", 65), 2);
+  EXPECT_TRUE(Key::Down("", 65));
+}
+
+TEST_F(KeyTest, OwnerAloneReadsTheKeyboardByExactName) {
+  GameInput().KeyEvent(65, true);
+  Key::SetOwner("box");
+  EXPECT_FALSE(Key::Down("", 65));
+  EXPECT_TRUE(Key::Down("box", 65));
+  EXPECT_FALSE(Key::Down("Box", 65));
+  EXPECT_EQ(Key::Hit("", 65), 0);
+  EXPECT_EQ(Key::Hit("box", 65), 1);
+  Key::ClearOwner();
+  EXPECT_TRUE(Key::Down("", 65));
+}
+
+TEST_F(KeyTest, CodesOutsideTheRangeReadNothingForAnyone) {
+  GameInput().KeyEvent(511, true);
+  for (int code : {0, -1, 512, 1 << 30}) {
+    EXPECT_EQ(Key::Hit("", code), 0) << code;
+    EXPECT_FALSE(Key::Down("", code)) << code;
+  }
+  EXPECT_TRUE(Key::Down("", 511));
+}
+
+TEST_F(KeyTest, NamesMapToCodesCaseBlindAndIgnoreTheOwner) {
+  struct Case {
+    const char* name;
+    int code;
+  };
+  const Case cases[] = {{"a", 65}, {"U", 85}, {"t", 84}, {"z", 90}, {"0", 48},
+                        {"1", 49}, {"9", 57}, {"Up", 38}, {"DOWN", 40}, {"left", 37}, {"right", 39}};
+  Key::SetOwner("box");  // a text box editing does not hide named keys
+  for (const Case& c : cases) {
+    GameInput().Clear();
+    EXPECT_FALSE(Key::DownByName(c.name)) << c.name;
+    GameInput().KeyEvent(c.code, true);
+    EXPECT_TRUE(Key::DownByName(c.name)) << c.name;
+  }
+}
+
+TEST_F(KeyTest, UnknownNameIsReportedOnceAndReadsFalse) {
+  GameInput().KeyEvent(32, true);
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(Key::DownByName("Space"));
+  EXPECT_FALSE(Key::DownByName("space"));
+  EXPECT_FALSE(Key::DownByName("SPACE"));
+  EXPECT_FALSE(Key::DownByName("tab"));
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out,
+            "tried to get key for invalid string (space)\n"
+            "tried to get key for invalid string (tab)\n");
+}
+
+TEST_F(KeyTest, FloodOfUnknownNamesStaysBounded) {
+  testing::internal::CaptureStdout();
+  std::string longName(10000, 'q');
+  EXPECT_FALSE(Key::DownByName(longName));
+  for (int i = 0; i < 5000; ++i) Key::DownByName("name" + std::to_string(i));
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_LT(out.size(), 64u * 1024u) << "each name reported at most once, the report capped";
+  EXPECT_EQ(out.find(longName), std::string::npos) << "a huge name is shortened in the report";
+}
+
+TEST_F(KeyTest, RebuildingTheTableKeepsItsEntries) {
+  BuildKeyNameTable();
+  EXPECT_EQ(KeyCodeForName("m"), 77);
+  EXPECT_EQ(KeyCodeForName("space"), 0);
+}
+
+}  // namespace

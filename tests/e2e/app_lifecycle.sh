@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# The game's life as a player sees it: started in a fresh folder (its own
+# copy, data/ linked beside it, a settings file asking for a 1024x768
+# window), it finishes its start-up even with missing data, and Ctrl+Q (real
+# X key events) ends it gracefully: exit code 0, the run log archived, no
+# crash log left. A run killed with SIGKILL leaves its run log behind, and the
+# next start keeps it as a crash log. Argument: the build folder. Needs
+# DISPLAY (run under xvfb-run).
+set -uo pipefail
+BUILD="$(cd "${1:?build folder}" && pwd)"
+HERE="$(cd "$(dirname "$0")" && pwd)"
+ROOT="$(cd "$HERE/../.." && pwd)"
+WORK="$(mktemp -d)"
+PID=""
+cleanup() {
+  if [ -n "$PID" ]; then kill -KILL "$PID" 2>/dev/null; fi
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*"; for f in "$WORK"/*.out; do [ -f "$f" ] && { echo "-- $f"; cat "$f"; }; done; exit 1; }
+
+[ -n "${DISPLAY:-}" ] || fail "no DISPLAY: run this under xvfb-run"
+
+cp "$BUILD/dendrell" "$WORK/dendrell"
+ln -s "$ROOT/data" "$WORK/data"
+LOGS="$WORK/internal/logs"
+mkdir -p "$WORK/internal"
+printf 'version\t0.7.18\nfullscreen\tfalse\nresolution_x\t1024.0\nresolution_y\t768.0\n' >"$WORK/internal/settings.csv"
+
+BANNER="game is initialized"
+
+start_game() {  # $1: output name
+  (cd "$WORK" && exec ./dendrell >"$WORK/$1.out" 2>&1) &
+  PID=$!
+  for _ in $(seq 1 200); do
+    grep -q "$BANNER" "$WORK/$1.out" 2>/dev/null && return 0
+    kill -0 "$PID" 2>/dev/null || fail "$1: the game ended before it was initialised"
+    sleep 0.1
+  done
+  fail "$1: no '$BANNER' within 20 s"
+}
+
+wait_exit() {  # $1: output name; sets RC
+  for _ in $(seq 1 100); do
+    kill -0 "$PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$PID" 2>/dev/null && fail "$1: the game still runs 10 s after being asked to end"
+  wait "$PID"
+  RC=$?
+  PID=""
+}
+
+find_window() {
+  local id=""
+  for _ in $(seq 1 50); do
+    id="$(xdotool search --name '^dendrell$' 2>/dev/null | head -n 1)"
+    [ -n "$id" ] && break
+    sleep 0.1
+  done
+  echo "$id"
+}
+
+# 1. Ctrl+Q: Ctrl held down across at least one update while Q is pressed.
+start_game first
+WIN="$(find_window)"
+[ -n "$WIN" ] || fail "first: no window named dendrell"
+grep -q "ERROR" "$WORK/first.out" || fail "first: missing data was not reported"
+xdotool keydown --window "$WIN" ctrl
+sleep 0.3
+xdotool key --window "$WIN" q
+sleep 0.3
+xdotool keyup --window "$WIN" ctrl 2>/dev/null  # the window may be gone already
+wait_exit first
+[ "$RC" -eq 0 ] || fail "first: exit code $RC, expected 0"
+grep -q "ending with grace" "$WORK/first.out" || fail "first: no graceful end"
+[ -e "$LOGS/crashlog.txt" ] && fail "first: crashlog.txt left behind after a graceful end"
+ls "$LOGS"/log_*.txt >/dev/null 2>&1 || fail "first: no archived log in $LOGS"
+grep -q "$BANNER" "$LOGS"/log_*.txt || fail "first: the archived log lacks the run's lines"
+grep -q "resolution_x	1024.0" "$WORK/internal/settings.csv" || fail "first: settings not saved"
+echo "ok: Ctrl+Q ends with 0, log archived, no crash log"
+
+# 2. Killed: the run log stays behind; 3. the next start keeps it as a crash log.
+start_game second
+kill -KILL "$PID"
+wait "$PID" 2>/dev/null
+PID=""
+[ -f "$LOGS/crashlog.txt" ] || fail "second: no run log left after SIGKILL"
+start_game third
+CRASH="$(ls "$LOGS"/crashlog_*.txt 2>/dev/null | head -n 1)"
+[ -n "$CRASH" ] || fail "third: the killed run's log was not kept as crashlog_*.txt"
+grep -q "$BANNER" "$CRASH" || fail "third: the kept crash log lacks the killed run's lines"
+kill -TERM "$PID"
+wait_exit third
+[ "$RC" -eq 0 ] || fail "third: exit code $RC after SIGTERM, expected 0"
+echo "ok: a killed run's log survives as $(basename "$CRASH")"

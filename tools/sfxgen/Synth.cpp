@@ -1,0 +1,173 @@
+#include "Synth.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Synth {
+
+float Noise::Next() {
+  state_ = state_ * 1664525u + 1013904223u;
+  return static_cast<float>(state_ >> 8) / 8388608.0f - 1.0f;
+}
+
+LowPass::LowPass(double cutoff, int rate) { SetCutoff(cutoff, rate); }
+
+void LowPass::SetCutoff(double cutoff, int rate) { a_ = 1.0 - std::exp(-2.0 * kPi * cutoff / rate); }
+
+float LowPass::Step(float x) {
+  y_ += a_ * (x - y_);
+  return static_cast<float>(y_);
+}
+
+namespace {
+
+// Attack then exponential decay, t in seconds.
+double Envelope(double t, double attack, double decay) {
+  if (t < attack) return t / attack;
+  return std::exp(-(t - attack) / decay);
+}
+
+}  // namespace
+
+std::vector<float> ClickHover(int rate) {
+  // A soft, short glassy tick: two sine partials with a quick decay.
+  int n = rate * 70 / 1000;
+  std::vector<float> out(n);
+  for (int i = 0; i < n; ++i) {
+    double t = static_cast<double>(i) / rate;
+    double env = Envelope(t, 0.002, 0.014);
+    out[i] = static_cast<float>(env * (0.7 * std::sin(2 * kPi * 1320 * t) + 0.3 * std::sin(2 * kPi * 2640 * t)));
+  }
+  Normalize(out, 0.5f);
+  return out;
+}
+
+std::vector<float> ClickSelect(int rate) {
+  // A brighter two-step click: a noise transient, then a rising pair of tones.
+  int n = rate * 160 / 1000;
+  std::vector<float> out(n);
+  Noise noise(7);
+  LowPass lp(3000, rate);
+  for (int i = 0; i < n; ++i) {
+    double t = static_cast<double>(i) / rate;
+    double click = lp.Step(noise.Next()) * Envelope(t, 0.0005, 0.004);
+    double f = t < 0.05 ? 780 : 1170;
+    double start = t < 0.05 ? 0.0 : 0.05;
+    double tone = std::sin(2 * kPi * f * t) * Envelope(t - start, 0.002, 0.03);
+    out[i] = static_cast<float>(0.6 * click + 0.6 * tone);
+  }
+  Normalize(out, 0.7f);
+  return out;
+}
+
+std::vector<float> LimbRemove(int rate) {
+  // A wet pop: a pitch dropping from 420 to 90 Hz under a burst of
+  // low-passed noise, like something soft pulled loose.
+  int n = rate * 320 / 1000;
+  std::vector<float> out(n);
+  Noise noise(99);
+  LowPass lp(1400, rate);
+  double phase = 0;
+  for (int i = 0; i < n; ++i) {
+    double t = static_cast<double>(i) / rate;
+    double f = 90 + 330 * std::exp(-t / 0.05);
+    phase += 2 * kPi * f / rate;
+    double body = std::sin(phase) * Envelope(t, 0.003, 0.07);
+    double squelch = lp.Step(noise.Next()) * Envelope(t, 0.001, 0.03);
+    out[i] = static_cast<float>(0.8 * body + 0.5 * squelch);
+  }
+  Normalize(out, 0.8f);
+  return out;
+}
+
+std::vector<float> WaterCurrent(int rate, double seconds) {
+  // Rushing water: noise through two low-pass stages whose cutoff wanders
+  // slowly, with a gentle swell in loudness.
+  int n = static_cast<int>(rate * seconds);
+  std::vector<float> out(n);
+  Noise noise(2024);
+  LowPass a(900, rate);
+  LowPass b(900, rate);
+  for (int i = 0; i < n; ++i) {
+    double t = static_cast<double>(i) / rate;
+    double cutoff = 700 + 250 * std::sin(2 * kPi * 0.37 * t) + 120 * std::sin(2 * kPi * 1.3 * t);
+    a.SetCutoff(cutoff, rate);
+    b.SetCutoff(cutoff * 1.4, rate);
+    double swell = 0.75 + 0.25 * std::sin(2 * kPi * 0.23 * t);
+    out[i] = static_cast<float>(b.Step(a.Step(noise.Next())) * swell);
+  }
+  Normalize(out, 0.6f);
+  return out;
+}
+
+std::vector<float> UnderwaterMusic(int rate, double seconds) {
+  // A calm pad: a slow cycle of four soft chords, each voice a sine with a
+  // little vibrato and its octave, over a muffled noise bed and sparse
+  // bubble-like blips.
+  const double chords[4][3] = {
+      {110.00, 164.81, 220.00},  // A
+      {98.00, 146.83, 246.94},   // G with a ninth colour
+      {87.31, 130.81, 220.00},   // F
+      {98.00, 146.83, 196.00},   // G
+  };
+  const double chordLength = seconds / 8.0;  // two rounds of the cycle
+  int n = static_cast<int>(rate * seconds);
+  std::vector<float> out(n);
+  Noise noise(31337);
+  LowPass bed(220, rate);
+  Noise bubbles(4242);
+  double bubbleAt = 1.7, bubbleFreq = 600;
+  double phases[3] = {0, 0, 0};
+  for (int i = 0; i < n; ++i) {
+    double t = static_cast<double>(i) / rate;
+    int index = static_cast<int>(t / chordLength);
+    double local = t - index * chordLength;
+    // Crossfade into the next chord over the last 3 seconds of each.
+    double blend = std::clamp((local - (chordLength - 3.0)) / 3.0, 0.0, 1.0);
+    const double* now = chords[index % 4];
+    const double* next = chords[(index + 1) % 4];
+    double sample = 0;
+    for (int v = 0; v < 3; ++v) {
+      double f = now[v] + (next[v] - now[v]) * (blend * blend * (3 - 2 * blend));
+      f *= 1.0 + 0.003 * std::sin(2 * kPi * (0.2 + 0.07 * v) * t);
+      phases[v] += 2 * kPi * f / rate;
+      double breath = 0.6 + 0.4 * std::sin(2 * kPi * (0.05 + 0.013 * v) * t + v);
+      sample += breath * (std::sin(phases[v]) + 0.25 * std::sin(2 * phases[v]));
+    }
+    sample *= 0.18;
+    sample += 0.35 * bed.Step(noise.Next());
+    if (t >= bubbleAt) {
+      double bt = t - bubbleAt;
+      double f = bubbleFreq * (1 + 2.5 * bt);
+      sample += 0.08 * std::sin(2 * kPi * f * bt) * Envelope(bt, 0.002, 0.025);
+      if (bt > 0.2) {
+        bubbleAt = t + 0.8 + 3.5 * (bubbles.Next() + 1) / 2;
+        bubbleFreq = 450 + 500 * (bubbles.Next() + 1) / 2;
+      }
+    }
+    out[i] = static_cast<float>(sample);
+  }
+  Normalize(out, 0.6f);
+  return out;
+}
+
+std::vector<float> MakeLoop(std::vector<float> samples, int rate, double overlap) {
+  size_t x = static_cast<size_t>(overlap * rate);
+  if (x * 2 >= samples.size()) return samples;
+  size_t keep = samples.size() - x;
+  for (size_t i = 0; i < x; ++i) {
+    double w = static_cast<double>(i) / x;  // 0 at the start: all tail
+    samples[i] = static_cast<float>(samples[i] * w + samples[keep + i] * (1 - w));
+  }
+  samples.resize(keep);
+  return samples;
+}
+
+void Normalize(std::vector<float>& samples, float peak) {
+  float loudest = 0;
+  for (float s : samples) loudest = std::max(loudest, std::fabs(s));
+  if (loudest <= 0) return;
+  for (float& s : samples) s *= peak / loudest;
+}
+
+}  // namespace Synth

@@ -1,0 +1,47 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+// Small building blocks for synthesized sounds. Samples are floats in
+// -1..1 at a given rate; everything is deterministic (own noise generator).
+namespace Synth {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// A repeatable white-noise source in -1..1.
+class Noise {
+ public:
+  explicit Noise(uint32_t seed) : state_(seed) {}
+  float Next();
+
+ private:
+  uint32_t state_;
+};
+
+// A one-pole low-pass filter; cutoff in Hz.
+class LowPass {
+ public:
+  LowPass(double cutoff, int rate);
+  float Step(float x);
+  void SetCutoff(double cutoff, int rate);
+
+ private:
+  double a_ = 0;
+  double y_ = 0;
+};
+
+// The game's sounds, each as mono samples at the given rate.
+std::vector<float> ClickHover(int rate);
+std::vector<float> ClickSelect(int rate);
+std::vector<float> LimbRemove(int rate);
+std::vector<float> WaterCurrent(int rate, double seconds);
+std::vector<float> UnderwaterMusic(int rate, double seconds);
+
+// Blends the last `overlap` seconds into the start and cuts them off, so the
+// result loops without a seam.
+std::vector<float> MakeLoop(std::vector<float> samples, int rate, double overlap);
+
+// Scales so the loudest sample reaches peak.
+void Normalize(std::vector<float>& samples, float peak);
+
+}  // namespace Synth

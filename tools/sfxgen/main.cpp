@@ -1,0 +1,48 @@
+// Writes the game's synthesized sounds into <data folder>/sfx.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "OggWriter.h"
+#include "Synth.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: sfxgen <data folder>\n");
+    return 2;
+  }
+  std::filesystem::path data = argv[1];
+  std::error_code ec;
+  std::filesystem::create_directories(data / "sfx" / "ui", ec);
+  std::filesystem::create_directories(data / "sfx" / "environmental", ec);
+
+  const int effects = 44100;
+  const int ambience = 22050;
+  struct Output {
+    const char* path;
+    std::vector<float> samples;
+    int rate;
+    float quality;
+  };
+  Output outputs[] = {
+      {"sfx/ui/click_hover.ogg", Synth::ClickHover(effects), effects, 0.3f},
+      {"sfx/ui/click_select.ogg", Synth::ClickSelect(effects), effects, 0.3f},
+      {"sfx/ui/limb_remove.ogg", Synth::LimbRemove(effects), effects, 0.3f},
+      {"sfx/environmental/water_current.ogg", Synth::MakeLoop(Synth::WaterCurrent(ambience, 7.0), ambience, 1.0),
+       ambience, 0.0f},
+      // 72 s generated, 4 s blended back into the start: a 68 s loop.
+      {"sfx/Uluru_underwater.ogg", Synth::MakeLoop(Synth::UnderwaterMusic(ambience, 72.0), ambience, 4.0), ambience,
+       -0.1f},
+  };
+  int failures = 0;
+  for (const Output& out : outputs) {
+    std::string path = (data / out.path).string();
+    if (WriteOggVorbis(path, out.samples, out.rate, out.quality)) {
+      std::printf("wrote %s (%.2f s)\n", path.c_str(), static_cast<double>(out.samples.size()) / out.rate);
+    } else {
+      std::fprintf(stderr, "failed to write %s\n", path.c_str());
+      ++failures;
+    }
+  }
+  return failures == 0 ? 0 : 1;
+}
