@@ -7,6 +7,7 @@
 
 #include "app/Dendrell.h"
 #include "app/Log.h"
+#include "app/ShellAdapters.h"
 #include "app/ShellServices.h"
 #include "gui/ModeCanvasOverZel.h"
 #include "platform/Device.h"
@@ -15,6 +16,8 @@
 #include "platform/FrameLoop.h"
 #include "platform/gfx/Gfx.h"
 #include "platform/gfx/GlBackend.h"
+#include "platform/sound/Sound.h"
+#include "platform/sound/SoundSystem.h"
 
 namespace {
 
@@ -38,6 +41,7 @@ class Game : public Dendrell {
     Gfx::Install(backend_.get());
     Gfx::SetLogSink([](const std::string& message) { Log(message); });
     SyncDeviceSize();
+    Sound::Start();  // falls back to silence, and says so, without a device
     Dendrell::OnCreate();
   }
   void OnUpdate() override {
@@ -63,8 +67,17 @@ int main() {
   const std::string dir = ExecutableDir();
   Files::SetDataRoot(dir + "data/");
   static ShellGuiServices gui;
+  static SoundGroupServices sound;
+  static KeyCursorInput input;
+  static HttpAsyncEvents async;
   Services().gui = &gui;
+  Services().sound = &sound;
+  Services().input = &input;
+  Services().async = &async;
   Game app;
   app.userDataFolder = dir + "internal";
-  return FrameLoop::Run(app);
+  SoundHooks hooks;
+  hooks.pauseAll = [] { Sound::Get().PauseAll(); };
+  hooks.resumeAll = [] { Sound::Get().ResumeAll(); };
+  return FrameLoop::Run(app, hooks);
 }

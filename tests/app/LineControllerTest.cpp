@@ -73,7 +73,7 @@ class LineTest : public ::testing::Test {
 
   TempRoots roots;
   FakeSoundChannels fake;
-  FakeClock clock;
+  FakeMilliClock clock;
   int ticks = 0;
   LineController controller;
   PresetWrapView* wrap = nullptr;

@@ -1,0 +1,32 @@
+#pragma once
+#include "app/ShellServices.h"
+
+// The shell's services over the subsystems that exist: sound groups and
+// music, the keyboard and cursor, and the platform's network completions.
+// main installs them over the stand-ins.
+
+class SoundGroupServices : public ISoundServices {
+ public:
+  void CreateSoundGroups() override;
+  void UpdateChannels() override;
+  void UpdateMusic() override;
+  void SwitchMusic(const std::string& path) override;
+  void PauseLines() override;
+  void ResumeLines() override;
+  void SetMusicVolume(float volume) override;
+  void SetSoundVolume(float volume) override;
+};
+
+class KeyCursorInput : public IInputServices {
+ public:
+  void Create() override;
+  void Update() override;
+  void ResetInput() override;
+  bool Down(int code) override;
+  bool Hit(int code) override;
+};
+
+class HttpAsyncEvents : public IAsyncEvents {
+ public:
+  void Dispatch() override;
+};
