@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes as section [4] of a creature document to the biobit
-// loader, then runs a frame, writes the brain back and copies a ganglion.
+// loader, then runs a frame and a fixed step, writes the brain back and
+// copies a ganglion.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -16,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   brain.Init();
   LoadBiobitsFromJson(records, brain);
   brain.Update();
+  brain.Simulate(1.0f / 60.0f);
   nlohmann::ordered_json doc = nlohmann::ordered_json::array({nullptr, nullptr, nullptr, nullptr});
   doc.push_back(SaveBiobitsToJson(brain));
   if (!brain.Ganglia().empty()) brain.AddGanglionFromJson(brain.Ganglia().back().get(), doc);

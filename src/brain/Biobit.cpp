@@ -4,13 +4,16 @@
 #include <cctype>
 
 #include "app/Log.h"
+#include "app/TextUtils.h"
 #include "brain/BiobitRelay.h"
 #include "brain/Brain.h"
 #include "brain/BrainFrameTime.h"
 #include "brain/Bundle.h"
 #include "brain/Cell.h"
 #include "brain/CellScriptRunner.h"
+#include "brain/Choice.h"
 #include "brain/Ganglion.h"
+#include "brain/IonChannel.h"
 #include "brain/Synapse.h"
 
 namespace {
@@ -341,11 +344,10 @@ bool Biobit::HasSynapseTo(const Biobit* post) const {
   return false;
 }
 
-void Biobit::AddSynapse(Biobit* post, const std::string&) {
+void Biobit::AddSynapse(Biobit* post, const std::string& typeName) {
   if (!post || HasSynapseTo(post)) return;
   auto synapse = std::make_unique<Synapse>();
-  synapse->pre = this;
-  synapse->post = post;
+  synapse->Init(this, post, typeName);
   synapses.push_back(std::move(synapse));
 }
 
@@ -372,20 +374,23 @@ void Biobit::RemoveSynapsesTo(const Biobit* post) {
   for (Synapse* s : matching) RemoveSynapse(s);
 }
 
+void Biobit::SetSynapseStrength(float strength) {
+  bool changed = false;
+  for (const auto& s : synapses) {
+    if (s->strength != strength) {
+      s->strength = strength;
+      changed = true;
+    }
+  }
+  if (changed) MarkChanged();
+}
+
 void Biobit::MaintainSynapses() {
   synapseRemovalList.clear();
   for (const auto& s : synapses) {
     if (s->post && s->post->deleted) synapseRemovalList.push_back(s.get());
     bool changed = (s->pre && s->pre->changeCounter > 0) || (s->post && s->post->changeCounter > 0);
-    if (!changed) continue;
-    if (s->pre && s->preChannel &&
-        std::find(s->pre->channels.begin(), s->pre->channels.end(), s->preChannel) == s->pre->channels.end()) {
-      s->pre->channels.push_back(s->preChannel);
-    }
-    if (s->post && s->postChannel &&
-        std::find(s->post->channels.begin(), s->post->channels.end(), s->postChannel) == s->post->channels.end()) {
-      s->post->channels.push_back(s->postChannel);
-    }
+    if (changed) s->EnsureChannels();
   }
   for (Synapse* s : synapseRemovalList) RemoveSynapse(s);
   synapseRemovalList.clear();
@@ -396,17 +401,78 @@ void Biobit::ResetChannels(const std::vector<std::shared_ptr<Choice>>* newOption
   resistance = 5.0f;
   channels.clear();
   voltage = startingVoltage;
-  if (newOptions) {
-    options = *newOptions;
-  } else {
-    options.clear();
-  }
+  options = CopyChoices(newOptions);
   if (growTimer) growTimer->Restart();
   MarkChanged();
   if (cell) cell->needsSetup = true;
 }
 
+void Biobit::ApplyScriptByName(const std::string& scriptName, const std::vector<std::shared_ptr<Choice>>* newOptions) {
+  ResetChannels(newOptions);
+  if (CellScriptRunner* runner = GetCellScriptRunner()) runner->ApplyByName(*this, scriptName);
+}
+
 void Biobit::ApplyScriptByHash(int hash, const std::vector<std::shared_ptr<Choice>>* newOptions) {
   ResetChannels(newOptions);
   if (CellScriptRunner* runner = GetCellScriptRunner()) runner->ApplyToBiobit(*this, hash);
+}
+
+void Biobit::ApplyScript(const CellScript& script, const std::vector<std::shared_ptr<Choice>>* newOptions) {
+  ResetChannels(newOptions);
+  script.ApplyToBiobit(*this);
+}
+
+void Biobit::ApplyNeuriteTypeToBranch(int type) {
+  if (type == kSoma || IsSoma()) return;
+  std::string scriptName = NeuriteScriptName(type, cell && cell->simulateAxons);
+  for (Biobit* t : CollectNeurite(nullptr, true)) {
+    ChoiceList own = t->options;  // ResetChannels clones from this list
+    t->ResetChannels(&own);
+    if (CellScriptRunner* runner = GetCellScriptRunner()) runner->ApplyByName(*t, scriptName);
+  }
+}
+
+void Biobit::AddOption(const std::shared_ptr<Choice>& choice) {
+  if (!choice || std::find(options.begin(), options.end(), choice) != options.end()) return;
+  options.push_back(choice);
+}
+
+std::string Biobit::GetTypeLabel() const { return Capitalize(name + " " + NeuriteTypeName(neuriteType), true); }
+
+float Biobit::GetIonConductance(int ion) const {
+  float sum = 0.0f;
+  if (ion == 0 || ion == 1) {
+    for (const auto& channel : channels) {
+      if (channel->enabled) sum += channel->conductance[ion] * channel->scale * channel->openLevel;
+    }
+  }
+  if (ion == 0 && stimulation > 0) sum += 0.25f;
+  if (ion == 1 && stimulation < 0) sum += 0.25f;
+  Brain* brain = GetBrain();
+  if (brain && optoType == brain->optogeneticsLight) {
+    if ((optoType == 1 && ion == 0) || (optoType == 2 && ion == 1)) sum += 0.25f;
+  }
+  return sum + 0.000001f;
+}
+
+void Biobit::Simulate(float dt) {
+  int step = ChannelStepFor(dt);
+  bool hasNode = cell && cell->solver.HasNode(solverNode);
+  if (mirrored) {
+    for (const auto& s : synapses) {
+      if (s->preChannel) s->preChannel->Update(step);
+      if (s->postChannel) s->postChannel->Update(step);
+    }
+  } else {
+    for (const auto& channel : channels) channel->Update(step);
+    if (hasNode) cell->solver.UpdateConductances(*this);
+  }
+  if (neuriteType == kAxon && depth == 1 && voltage > -10.0f) spikeCounter = 7;
+  // A tile the set-up gave no node keeps its voltage.
+  if (hasNode) voltage = cell->solver.V[static_cast<size_t>(solverNode)];
+  // The history grows to twice its length plus 10, so most substeps allocate nothing.
+  if (voltageHistory.size() == voltageHistory.capacity()) voltageHistory.reserve(voltageHistory.size() * 2 + 10);
+  voltageHistory.push_back(voltage);
+  modulationFactor = nextModulationFactor;
+  nextModulationFactor = 1.0f;
 }

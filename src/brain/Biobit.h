@@ -14,6 +14,7 @@ class HexTile;
 class IonChannel;
 class Synapse;
 class BiobitRelay;
+class CellScript;
 
 // The growth display timer of a biobit: a one-shot countdown in whole
 // milliseconds. Stand-in for the application's named timer.
@@ -100,19 +101,47 @@ class Biobit {
   // The per-frame update: growth, synapse upkeep, stimulation, spikes.
   void Update();
 
-  // Synapse and script operations (their full behaviour comes with the
-  // synapse and channel dynamics).
+  // Outgoing synapses.
   bool HasSynapseTo(const Biobit* post) const;
+  // A new synapse of that type onto post, unless one onto post exists.
   void AddSynapse(Biobit* post, const std::string& typeName);
+  // Takes the synapse's channels off both biobits and drops the synapse.
   void RemoveSynapse(Synapse* synapse);
   void RemoveAllSynapses();
   void RemoveSynapsesTo(const Biobit* post);
+  // Every synapse takes the strength; marked changed when any differed.
+  void SetSynapseStrength(float strength);
+  // Drops synapses onto deleted biobits; while either end changed, puts
+  // missing synapse channels back on both ends.
   void MaintainSynapses();
+
+  // Cell scripts and options.
   // Capacitance 0.5, resistance 5, no channels, voltage back to the start,
-  // options replaced, growth restarted, marked changed, cell marked for set-up.
+  // options replaced by copies (emptied for none), growth restarted, marked
+  // changed, cell marked for set-up.
   void ResetChannels(const std::vector<std::shared_ptr<Choice>>* newOptions);
+  // ResetChannels, then the cell script of that name.
+  void ApplyScriptByName(const std::string& scriptName, const std::vector<std::shared_ptr<Choice>>* newOptions);
   // ResetChannels, then the cached cell script with that hash.
   void ApplyScriptByHash(int hash, const std::vector<std::shared_ptr<Choice>>* newOptions);
+  // ResetChannels, then that script.
+  void ApplyScript(const CellScript& script, const std::vector<std::shared_ptr<Choice>>* newOptions);
+  // Re-scripts its whole neurite as axon (1) or dendrite (2), each tile
+  // keeping its options; nothing for 0 or on a soma.
+  void ApplyNeuriteTypeToBranch(int type);
+  // Appends the choice unless that very choice is there.
+  void AddOption(const std::shared_ptr<Choice>& choice);
+  // Name and neurite type, every word capitalised.
+  std::string GetTypeLabel() const;
+
+  // Electrical readout.
+  // The conductance of one ion it gives its cell's solver: enabled channels,
+  // stimulation and the optogenetics light, plus 0.000001.
+  float GetIonConductance(int ion) const;
+  // One substep of this biobit after its cell's solver step: channels,
+  // conductances, spike, voltage, history and modulation. Allocates nothing
+  // but the history's growth.
+  void Simulate(float dt);
 
   bool deleted = false;                                 // dropped at the brain's next update
   std::vector<Biobit*> neighbours;                      // linked tiles of the same cell (mutual)

@@ -8,8 +8,10 @@
 #include "brain/Brain.h"
 #include "brain/Bundle.h"
 #include "brain/Cell.h"
+#include "brain/Choice.h"
 #include "brain/CellScriptRunner.h"
 #include "brain/Ganglion.h"
+#include "brain/Synapse.h"
 #include "platform/Numbers.h"
 
 using nlohmann::ordered_json;
@@ -56,10 +58,16 @@ ordered_json BiobitToJson(const Biobit& b) {
   if (b.IsGhost()) record["ghost"] = true;
   if (b.customGraphic) record["gfx"] = b.graphic;
   record["script"] = b.scriptHash;
+  ChoicesToJson(record, b.options);
   if (!b.neighbours.empty()) {
     ordered_json ids = ordered_json::array();
     for (const Biobit* n : b.neighbours) ids.push_back(n->id);
     record["cxns"] = ids;
+  }
+  if (!b.synapses.empty()) {
+    ordered_json syns = ordered_json::array();
+    for (const auto& s : b.synapses) syns.push_back(s->ToJson());
+    record["syns"] = syns;
   }
   if (b.IsBundleBase()) {
     ordered_json ids = ordered_json::array();
@@ -120,7 +128,8 @@ std::vector<Biobit*> LoadBiobitsFromJson(const ordered_json& input, Brain& brain
     b->canAcceptConnections = ReadBool(record, "acceptcxn", true);
     b->canDelete = ReadBool(record, "del", true);
     b->scriptHash = ReadInt(record, "script", 0);
-    b->ResetChannels(nullptr);
+    ChoiceList options = ChoicesFromJson(record);
+    b->ResetChannels(&options);
     if (CellScriptRunner* runner = GetCellScriptRunner()) runner->ApplyToBiobit(*b, b->scriptHash);
     Ganglion* ganglion = brain.Ganglia()[static_cast<size_t>(gang)].get();
     b->PlaceOnTile(ganglion->GetTileAt(ReadInt(record, "x", 0), ReadInt(record, "y", 0), ReadInt(record, "z", 0)),
@@ -135,6 +144,8 @@ std::vector<Biobit*> LoadBiobitsFromJson(const ordered_json& input, Brain& brain
     owned.push_back(std::move(biobit));
   }
 
+  std::vector<Biobit*> all;
+  for (auto& entry : loaded) all.push_back(entry.first);
   for (auto& [b, record] : loaded) {
     if (const ordered_json* cxns = ReadArray(*record, "cxns")) {
       for (const auto& id : *cxns) {
@@ -142,6 +153,22 @@ std::vector<Biobit*> LoadBiobitsFromJson(const ordered_json& input, Brain& brain
         auto it = byId.find(ToIntChecked(id.get<double>()));
         if (it != byId.end() && it->second != b) Biobit::Connect(b, it->second);
       }
+    }
+    if (const ordered_json* syns = ReadArray(*record, "syns")) {
+      for (const auto& entry : *syns) {
+        std::unique_ptr<Synapse> synapse = Synapse::FromJson(entry, all);
+        if (!synapse) continue;
+        if (synapse->pre != b) {
+          // A synapse always lives with its pre biobit; one filed elsewhere
+          // would outlive that biobit.
+          Log("ERROR: dropped a synapse filed under biobit " + std::to_string(b->id) + " but starting at " +
+              std::to_string(synapse->pre->id));
+          synapse->RemoveChannels();
+          continue;
+        }
+        b->synapses.push_back(std::move(synapse));
+      }
+      b->MarkChanged();
     }
     if (const ordered_json* members = ReadArray(*record, "bundle")) {
       Bundle* bundle = b->MakeBundle();

@@ -66,12 +66,7 @@ void Brain::Simulate(float dt) {
   float substep = dt * 60.0f;
   for (int step = 0; step < 3; ++step) {
     for (const auto& cell : cells_) cell->Update(substep);
-    for (const auto& cell : cells_) {
-      if (cell->ghost || cell->ablated) continue;
-      for (Biobit* b : cell->biobits) {
-        for (const auto& synapse : b->synapses) synapse->Transmit();
-      }
-    }
+    for (const auto& cell : cells_) cell->TransmitSynapses();
   }
 }
 
@@ -369,6 +364,15 @@ void Brain::AddGanglionFromJson(Ganglion* ganglion, const nlohmann::ordered_json
     for (Biobit* x : std::vector<Biobit*>(tile->biobits)) {
       if (foreign(x)) x->RemoveFromTile();
     }
+  }
+  // Synapses that stay behind onto copied biobits take their post channels
+  // with them: nothing would ever transmit to those channels again.
+  for (const auto& left : temp.biobits_) {
+    std::vector<Synapse*> into;
+    for (const auto& s : left->synapses) {
+      if (s->post && ours.count(s->post)) into.push_back(s.get());
+    }
+    for (Synapse* s : into) left->RemoveSynapse(s);
   }
 }
 

@@ -1,27 +1,96 @@
 #include "brain/Cell.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "app/Log.h"
 #include "brain/Biobit.h"
+#include "brain/Brain.h"
+#include "brain/Ions.h"
 #include "brain/NeuriteTypes.h"
+#include "brain/Synapse.h"
+#include "platform/Numbers.h"
+
+int ChannelStepFor(float dt) {
+  if (!(dt > 0.0f)) return 0;
+  return std::max(1, ToIntChecked(std::round(dt)));
+}
 
 Cell* Cell::Init(int cellId, Brain* owner) {
   id = cellId;
   brain = owner;
+  inside = IonConcentration();
   inside.Set(15.0f, 0);
   inside.Set(150.0f, 1);
+  UpdateReversalPotentials();
+  solver = MathSolver();
   return this;
 }
 
-void Cell::Update(float) {
+void Cell::Update(float dt) {
   if (ghost || ablated) {
     for (Biobit* b : biobits) b->voltage = -70.0f;
+    return;
   }
+  solver.Step(dt);
+  if (solver.ResetNonFinite() > 0 && !reportedNonFinite) {
+    reportedNonFinite = true;
+    Log("ERROR: the voltage of cell " + std::to_string(id) + " " + GetShortName(true) +
+        " diverged; its diverging nodes were reset to their starting voltage");
+  }
+  for (Biobit* b : biobits) b->Simulate(dt);
 }
 
 void Cell::SetupSolver() {
-  if (!GetSoma()) return;
+  Biobit* soma = GetSoma();
+  if (!soma) return;
   needsSetup = false;
+  reportedNonFinite = false;
+  // Every tile starts without a node: one the set-up skips reads none.
+  for (Biobit* b : biobits) {
+    b->solverNode = -1;
+    b->mirrored = false;
+    b->mirrorSource = nullptr;
+  }
+  std::vector<Biobit*> nodes;
+  auto append = [&nodes](Biobit* b) {
+    b->solverNode = static_cast<int>(nodes.size());
+    nodes.push_back(b);
+  };
+  append(soma);
+  if (simulateAxons) {
+    for (Biobit* b : biobits) {
+      if (b->neuriteType == kAxon || b->neuriteType == kDendrite) append(b);
+    }
+  } else {
+    Biobit* firstAxon = nullptr;
+    for (Biobit* n : soma->neighbours) {
+      if (n->neuriteType == kAxon) {
+        firstAxon = n;
+        break;
+      }
+    }
+    if (firstAxon) {
+      append(firstAxon);
+      for (Biobit* b : biobits) {
+        if (b->neuriteType != kAxon || b == firstAxon) continue;
+        b->solverNode = firstAxon->solverNode;
+        b->mirrored = true;
+        b->mirrorSource = firstAxon;
+      }
+    }
+    for (Biobit* b : biobits) {
+      if (b->neuriteType == kDendrite) append(b);
+    }
+  }
+  solver.Setup(nodes);
+}
+
+void Cell::TransmitSynapses() {
+  if (ghost || ablated) return;
+  for (Biobit* b : biobits) {
+    for (const auto& synapse : b->synapses) synapse->Transmit();
+  }
 }
 
 Biobit* Cell::GetSoma() const {
@@ -36,6 +105,19 @@ std::string Cell::GetShortName(bool quoted) const {
   if (!soma) return "";
   const std::string& name = ShortNameForId(soma->id);
   return quoted ? "'" + name + "'" : name;
+}
+
+void Cell::ResetIons() {
+  inside.Set(15.0f, 0);
+  inside.Set(150.0f, 1);
+  UpdateReversalPotentials();
+}
+
+void Cell::UpdateReversalPotentials() {
+  for (int k = 0; k < kSimulatedIons; ++k) {
+    float outside = brain ? brain->outsideIons.Get(k) : 0.0f;
+    reversal[k] = NernstPotential(k, outside, inside.Get(k));
+  }
 }
 
 void Cell::RemoveBiobit(const Biobit* biobit) {

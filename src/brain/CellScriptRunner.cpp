@@ -4,5 +4,7 @@ namespace {
 CellScriptRunner* installed = nullptr;
 }
 
+void CellScriptRunner::ApplyByName(Biobit&, const std::string&) {}
+
 CellScriptRunner* GetCellScriptRunner() { return installed; }
 void SetCellScriptRunner(CellScriptRunner* runner) { installed = runner; }

@@ -1,15 +1,33 @@
 #pragma once
+#include <memory>
 
+class Canvas;
 class Image;
+class Material;
+class Shader;
+class Texture;
 
 // A full-screen pass the game canvas can run over its lower layers: they
 // are rendered into one screen-sized image, the effect turns it into a
 // second one, which is drawn on the screen before the remaining layers.
 class ShaderEffect {
  public:
-  virtual ~ShaderEffect() = default;
-  // Draws `source` through the effect into `target`.
-  virtual void Render(Image* source, Image* target) = 0;
+  ShaderEffect();
+  virtual ~ShaderEffect();
+  ShaderEffect(const ShaderEffect&) = delete;
+  ShaderEffect& operator=(const ShaderEffect&) = delete;
 
-  int cutoff = 40;  // layers with priority up to this go through the effect
+  // Makes the shared ShaderCanvas when missing and a material for the shader (not owned).
+  void Init(const Shader* shader);
+  // The material's "ColorTexture".
+  void SetTexture(std::shared_ptr<Texture> texture);
+  // Draws `source` through the material into `target` in one quad.
+  virtual void Render(Image* source, Image* target);
+
+  int cutoff = 40;                     // layers with priority up to this go through the effect
+  std::unique_ptr<Material> material;  // the shader and its parameters; none before Init
 };
+
+// The one canvas every effect draws its off-screen passes with; made by the
+// first ShaderEffect::Init.
+extern std::unique_ptr<Canvas> ShaderCanvas;

@@ -3,6 +3,7 @@
 #include "BrainTestKit.h"
 #include "brain/BiobitRelay.h"
 #include "brain/BrainFrameTime.h"
+#include "brain/Choice.h"
 #include "brain/Synapse.h"
 
 namespace {
@@ -218,6 +219,9 @@ TEST_F(BiobitTest, GhostIsReplacedByALivingSoma) {
   fresh->graphic = "eye";
   FakeRelay relay;
   fresh->relay = &relay;
+  auto option = std::make_shared<ChoiceSlider>();
+  option->Setup("Gain", 0.0f, 0.5f, 1.0f, 0.25f);
+  fresh->options = {option};
   int runs = runner.runs;
   EXPECT_TRUE(G()->CanPlaceBiobit(soma->tile, fresh, true));
   soma->ReplaceGhostWith(fresh);
@@ -228,6 +232,9 @@ TEST_F(BiobitTest, GhostIsReplacedByALivingSoma) {
   EXPECT_TRUE(soma->customGraphic);
   EXPECT_EQ(runner.runs, runs + 1);
   EXPECT_FLOAT_EQ(soma->capacitance, 0.5f);
+  ASSERT_EQ(soma->options.size(), 1u);
+  EXPECT_NE(soma->options[0], option) << "the options are copied, not shared";
+  EXPECT_EQ(soma->options[0]->Describe(), option->Describe());
   EXPECT_TRUE(fresh->deleted);
   EXPECT_FALSE(a1->deleted);
 }

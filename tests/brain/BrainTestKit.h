@@ -29,7 +29,17 @@ class TypeByHashRunner : public CellScriptRunner {
     biobit.SetNeuriteType(hash == kAxonScript ? kAxon : hash == kDendriteScript ? kDendrite : kSoma);
     ++runs;
   }
+  // Named scripts: the neurite scripts set their type; every name is recorded.
+  void ApplyByName(Biobit& biobit, const std::string& scriptName) override {
+    names.push_back(scriptName);
+    if (scriptName == NeuriteScriptName(kDendrite, false)) {
+      ApplyToBiobit(biobit, kDendriteScript);
+    } else if (scriptName == NeuriteScriptName(kAxon, false) || scriptName == NeuriteScriptName(kAxon, true)) {
+      ApplyToBiobit(biobit, kAxonScript);
+    }
+  }
   int runs = 0;
+  std::vector<std::string> names;
 };
 
 class BrainTest : public testing::Test {

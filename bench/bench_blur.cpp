@@ -1,0 +1,66 @@
+// Milliseconds per frame of the screen blur at 1920x1080 on the OpenGL ES
+// backend (Mesa's software renderer under Xvfb in CI); skipped without a display.
+#include <GLFW/glfw3.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "platform/Files.h"
+#include "platform/gfx/Canvas.h"
+#include "platform/gfx/Gfx.h"
+#include "platform/gfx/GlBackend.h"
+#include "platform/gfx/Image.h"
+#include "render/BlurShaderEffect.h"
+
+namespace {
+
+void BM_Blur1920x1080(benchmark::State& state) {
+  if (std::getenv("DISPLAY") == nullptr || !glfwInit()) {
+    state.SkipWithError("no display");
+    return;
+  }
+  glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+  glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+  GLFWwindow* window = glfwCreateWindow(64, 64, "bench", nullptr, nullptr);
+  if (window == nullptr) {
+    glfwTerminate();
+    state.SkipWithError("no OpenGL ES 2.0 context");
+    return;
+  }
+  glfwMakeContextCurrent(window);
+  {
+    GlBackend backend;
+    Gfx::Install(&backend);
+    Files::SetDataRoot(std::string(DENDRELL_SOURCE_DIR) + "/data/");
+    {
+      BlurShader shader;
+      BlurShaderEffect blur;
+      if (shader.Load()) {
+        blur.Init(&shader);
+        auto source = Image::CreateTarget(1920, 1080), target = Image::CreateTarget(1920, 1080);
+        Canvas reader;
+        reader.SetRenderTarget(target.get());
+        std::vector<uint8_t> pixel;
+        blur.Render(source.get(), target.get());  // make the reduced images
+        for (auto _ : state) {
+          blur.Render(source.get(), target.get());
+          reader.ReadPixels(0, 0, 1, 1, pixel);  // wait for the GPU to finish
+        }
+      } else {
+        state.SkipWithError("blur shader did not build");
+      }
+      ShaderCanvas.reset();
+    }
+    Gfx::Install(nullptr);
+  }
+  glfwDestroyWindow(window);
+  glfwTerminate();
+}
+BENCHMARK(BM_Blur1920x1080)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,203 @@
+// The brain's fixed step: three substeps of every cell's solver, channels
+// and conductances, then every synapse's transmission. Items are
+// biobit-substeps; "allocs_per_iter" counts heap allocations inside
+// Brain::Simulate (the target is none).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <new>
+
+#include "app/Log.h"
+#include "brain/Biobit.h"
+#include "brain/Brain.h"
+#include "brain/Cell.h"
+#include "brain/Ganglion.h"
+#include "brain/HexTile.h"
+#include "brain/IonChannel.h"
+#include "brain/NeuriteTypes.h"
+#include "brain/Synapse.h"
+#include "brain/Transmitters.h"
+#include "platform/Random.h"
+
+namespace {
+
+std::atomic<long> allocations{0};
+
+}  // namespace
+
+// Counting replacements of the global allocation functions; GCC cannot see
+// that the matching new is this malloc-based one.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace {
+
+// Channel scripts built in C++: a spiking sodium channel, a delayed
+// potassium channel, a leak, and an excitatory synapse pair.
+class BenchChannels : public ChannelScriptRunner {
+ public:
+  void ApplyByName(IonChannel& c, const std::string& name, const std::string& option) override {
+    c.option = option;
+    if (name == "nav") {
+      c.scriptHash = 1;
+      c.SetConductance(0, 120.0f);
+      c.SetSpeed(0.5f, true);
+      c.SetSpeed(0.5f, false);
+      c.open = false;
+      c.openLevel = 0.0f;
+      c.AddTrigger(TriggerVoltage::Create(&c, -55.0f, true));
+      IonTrigger* ready = c.AddTrigger(TriggerTimer::Create(&c, "refractory", 12, false));
+      ready->SetActionArgs(kActionOpen, 0);
+      ready->SetActionArgs(kActionResetTimer, 0);
+      c.AddTrigger(TriggerVoltage::Create(&c, 20.0f, true))->SetActionArgs(kActionClose, 0);
+    } else if (name == "kv") {
+      c.scriptHash = 2;
+      c.SetConductance(1, 36.0f);
+      c.SetSpeed(0.3f, true);
+      c.SetSpeed(0.3f, false);
+      c.open = false;
+      c.openLevel = 0.0f;
+      c.AddTrigger(TriggerVoltage::Create(&c, 0.0f, true))->SetActionArgs(kActionOpen, 0);
+      c.AddTrigger(TriggerVoltage::Create(&c, -65.0f, false))->SetActionArgs(kActionClose, 0);
+    } else if (name == "leak") {
+      c.scriptHash = 3;
+      c.SetConductance(1, 0.3f);
+    } else if (name == "syn_pre") {
+      c.scriptHash = 4;
+      c.AddTrigger(TriggerVoltage::Create(&c, -20.0f, true))->SetActionArgs(kActionReleaseTransmitter, 0);
+    } else if (name == "syn_post") {
+      c.scriptHash = 5;
+      c.SetConductance(0, 20.0f);
+      c.open = false;
+      c.openLevel = 0.0f;
+      c.SetSpeed(0.5f, false);
+      c.AddTrigger(TriggerTransmitter::Create(&c, 0))->SetActionArgs(kActionOpen, 0);
+      auto absent = TriggerTransmitter::Create(&c, 0);
+      absent->expected = false;
+      c.AddTrigger(std::move(absent))->SetActionArgs(kActionClose, 0);
+    }
+  }
+  void ApplyByHash(IonChannel&, int, const std::string&) override {}
+  const std::string* SourceForHash(int) const override { return nullptr; }
+};
+
+class BenchSynapses : public SynapseScriptRunner {
+ public:
+  void RunScript(Synapse& s, const std::string&) override {
+    s.name = "Excitatory";
+    s.preChannel = IonChannel::CreateByName(s.pre, "syn_pre", "");
+    s.postChannel = IonChannel::CreateByName(s.post, "syn_post", "");
+  }
+  std::string TypeKeyByName(const std::string&) const override { return "excite"; }
+};
+
+// A brain of `count` biobits: neurons of a soma, a two-tile axon and a
+// dendrite tile, each axon end synapsing onto the next neuron's dendrite;
+// every third soma is held stimulated so the circuit keeps spiking.
+class BenchBrain {
+ public:
+  explicit BenchBrain(int count) {
+    SetChannelScriptRunner(&channels_);
+    SetSynapseScriptRunner(&synapses_);
+    GameRandom::SetSeed(7);
+    brain_.Init();
+    std::vector<Biobit*> axonEnds, dendrites;
+    int made = 0;
+    while (made < count) {
+      int parts = std::min(4, count - made);
+      Cell* cell = brain_.GetOrCreateCell(brain_.NewCellId());
+      Biobit* soma = Add(cell, kSoma, nullptr);
+      soma->channels.push_back(IonChannel::CreateByName(soma, "nav", ""));
+      soma->channels.push_back(IonChannel::CreateByName(soma, "kv", ""));
+      if (cell->id % 3 == 0) soma->stimulation = 1;
+      if (parts >= 3) {
+        Biobit* a1 = Add(cell, kAxon, soma);
+        Biobit* a2 = Add(cell, kAxon, a1);
+        axonEnds.push_back(a2);
+      }
+      if (parts == 2 || parts == 4) dendrites.push_back(Add(cell, kDendrite, soma));
+      made += parts;
+    }
+    for (size_t i = 0; i < axonEnds.size() && !dendrites.empty(); ++i) {
+      axonEnds[i]->AddSynapse(dendrites[(i + 1) % dendrites.size()], "excite.mc");
+    }
+    for (const auto& cell : brain_.Cells()) cell->SetupSolver();
+  }
+  ~BenchBrain() {
+    SetChannelScriptRunner(nullptr);
+    SetSynapseScriptRunner(nullptr);
+  }
+  // One fixed step, after the frame's clearing of the voltage histories.
+  void Step() {
+    for (const auto& b : brain_.Biobits()) b->voltageHistory.clear();
+    long before = allocations.load(std::memory_order_relaxed);
+    brain_.Simulate(1.0f / 60.0f);
+    allocated_ += allocations.load(std::memory_order_relaxed) - before;
+  }
+  long Allocated() const { return allocated_; }
+  // Neurons whose first axon tile spiked since the last call (nothing else
+  // lowers the counters here); shows the circuit is active.
+  int SpikingAxons() {
+    int n = 0;
+    for (const auto& b : brain_.Biobits()) {
+      if (b->neuriteType == kAxon && b->depth == 1 && b->spikeCounter == 7) ++n;
+      b->spikeCounter = 0;
+    }
+    return n;
+  }
+
+ private:
+  Biobit* Add(Cell* cell, int type, Biobit* parent) {
+    int index = static_cast<int>(brain_.Biobits().size());
+    size_t g = static_cast<size_t>(index / Ganglion::kTileCount);
+    while (brain_.Ganglia().size() <= g) brain_.AddGanglion();
+    auto b = std::make_unique<Biobit>();
+    b->Setup();
+    b->SetNeuriteType(type);
+    b->id = brain_.NewBiobitId();
+    b->cell = cell;
+    cell->biobits.push_back(b.get());
+    b->ResetChannels(nullptr);
+    b->channels.push_back(IonChannel::CreateByName(b.get(), "leak", ""));
+    b->PlaceOnTile(brain_.Ganglia()[g]->Tiles()[static_cast<size_t>(index % Ganglion::kTileCount)].get(), true);
+    if (parent) {
+      Biobit::Connect(parent, b.get());
+      b->depth = parent->depth + 1;
+    }
+    return brain_.AddBiobit(std::move(b));
+  }
+
+  BenchChannels channels_;
+  BenchSynapses synapses_;
+  Brain brain_;
+  long allocated_ = 0;
+};
+
+void BM_BrainSimulate(benchmark::State& state) {
+  int count = static_cast<int>(state.range(0));
+  BenchBrain brain(count);
+  for (int i = 0; i < 200; ++i) brain.Step();  // warm up: histories reach their size
+  long warm = brain.Allocated();
+  brain.SpikingAxons();
+  for (auto _ : state) brain.Step();
+  state.SetItemsProcessed(state.iterations() * count * 3);
+  state.counters["spiking_neurons"] = brain.SpikingAxons();
+  state.counters["allocs_per_iter"] =
+      benchmark::Counter(static_cast<double>(brain.Allocated() - warm) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_BrainSimulate)->Arg(50)->Arg(200)->Arg(552);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,174 @@
+// Dish steps per second for 20 creatures' worth of bodies and joints (400
+// bodies, 380 spring joints), against the same bodies and joints stepped in a
+// plain Box2D world with the same iterations. Prints the overhead ratio.
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/AppTestSupport.h"
+#include "app/PulseTimers.h"
+#include "app/TimeKeeper.h"
+#include "body/BodyTag.h"
+#include "body/BranchPhysics.h"
+#include "body/DishEngine.h"
+
+namespace {
+
+constexpr int kCreatures = 20;
+constexpr int kSegments = 20;
+constexpr float kSegmentLength = 1.0f;
+
+// A chain of box branches joined by angular springs.
+class ChainCreature : public ICreature {
+ public:
+  explicit ChainCreature(int id) : id_(id) {}
+  int Id() const override { return id_; }
+  std::string Name() const override { return "chain"; }
+  bool IsDestroyed() const override { return false; }
+  void Destroy() override {}
+  void Update(float, bool) override {}
+  void UpdateFrame() override {}
+  Vector2 GetPosition() const override { return CopyVector2(branches[0]->body->GetPosition()); }
+  int BranchCount() const override { return static_cast<int>(branches.size()); }
+  BranchPhysics* BranchAt(int index) override { return branches[index].get(); }
+  std::vector<std::unique_ptr<BranchPhysics>> branches;
+
+ private:
+  int id_;
+};
+
+// Makes one creature's bodies; `joined` receives each neighbouring pair.
+std::vector<b2Body*> MakeChain(b2World& world, int index, std::vector<std::pair<b2Body*, b2Body*>>& joined) {
+  std::vector<b2Body*> bodies;
+  float x0 = static_cast<float>(index % 5) * 22.0f;
+  float y0 = static_cast<float>(index / 5) * 0.7f;  // rows 0.1 apart: they bump
+  for (int s = 0; s < kSegments; ++s) {
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    def.position.Set(x0 + s * kSegmentLength, y0);
+    def.angle = 0.05f * static_cast<float>(s % 3);
+    def.linearVelocity.Set(index % 2 == 0 ? 1.0f : -1.0f, (index / 5) % 2 == 0 ? 0.5f : -0.5f);
+    b2Body* body = world.CreateBody(&def);
+    b2PolygonShape box;
+    box.SetAsBox(kSegmentLength * 0.5f, 0.3f);
+    b2FixtureDef fixture;
+    fixture.shape = &box;
+    fixture.density = 1.0f;
+    fixture.filter.groupIndex = static_cast<int16_t>(-(index + 1));
+    body->CreateFixture(&fixture);
+    if (!bodies.empty()) joined.emplace_back(bodies.back(), body);
+    bodies.push_back(body);
+  }
+  return bodies;
+}
+
+struct DishFixture {
+  FakeMilliClock clock;
+  DishEngine dish;
+  DishFixture() {
+    clock.now = 100000;
+    CreateTimeKeeper(clock);
+    dish.Init();
+    dish.SetRoom(nullptr);
+    dish.live = true;
+    for (int c = 0; c < kCreatures; ++c) {
+      auto creature = std::make_unique<ChainCreature>(c + 1);
+      std::vector<std::pair<b2Body*, b2Body*>> joined;
+      for (b2Body* body : MakeChain(*dish.physics->world, c, joined)) {
+        creature->branches.push_back(std::make_unique<BranchPhysics>());
+        creature->branches.back()->body = body;
+        creature->branches.back()->area = body->GetMass();
+        SetBodyBranch(body, creature->branches.back().get());
+      }
+      for (auto& [a, b] : joined) {
+        Vector2 anchor(kSegmentLength * 0.5f, 0.0f);
+        dish.physics->CreateRevoluteJoint(a, b, &anchor, 20.0f, 30.0f, 1.0f);
+      }
+      dish.AddCreature(std::move(creature));
+    }
+  }
+  ~DishFixture() { theTimeKeeper.reset(); }
+  // One frame of 16 ms: one fixed step at speed 1, with the frame upkeep.
+  void Frame() {
+    clock.now += 16;
+    theTimeKeeper->Tick();
+    dish.Update();
+  }
+};
+
+struct PlainFixture {
+  b2World world{b2Vec2(0.0f, 0.0f)};
+  PlainFixture() {
+    // The dish's springs keep every body awake; so does this world.
+    world.SetAllowSleeping(false);
+    world.SetContinuousPhysics(false);
+    for (int c = 0; c < kCreatures; ++c) {
+      std::vector<std::pair<b2Body*, b2Body*>> joined;
+      MakeChain(world, c, joined);
+      for (auto& [a, b] : joined) {
+        b2RevoluteJointDef def;
+        def.Initialize(a, b, a->GetWorldPoint(b2Vec2(kSegmentLength * 0.5f, 0.0f)));
+        def.enableLimit = true;
+        def.lowerAngle = -0.5235988f;
+        def.upperAngle = 0.5235988f;
+        def.enableMotor = true;
+        def.maxMotorTorque = 5.0f;
+        world.CreateJoint(&def);
+      }
+    }
+  }
+  void Step() { world.Step(1.0f / 60.0f, 12, 3); }
+};
+
+void BM_DishStep(benchmark::State& state) {
+  DishFixture fixture;
+  pulseMedium = 0.5f;
+  for (auto _ : state) fixture.Frame();
+  state.SetItemsProcessed(state.iterations());
+  state.counters["bodies"] = fixture.dish.physics->world->GetBodyCount();
+  state.counters["joints"] = fixture.dish.physics->world->GetJointCount();
+  state.counters["contacts"] = fixture.dish.physics->world->GetContactCount();
+}
+BENCHMARK(BM_DishStep)->Unit(benchmark::kMicrosecond);
+
+void BM_PlainWorldStep(benchmark::State& state) {
+  PlainFixture fixture;
+  for (auto _ : state) fixture.Step();
+  state.SetItemsProcessed(state.iterations());
+  state.counters["bodies"] = fixture.world.GetBodyCount();
+  state.counters["joints"] = fixture.world.GetJointCount();
+  state.counters["contacts"] = fixture.world.GetContactCount();
+}
+BENCHMARK(BM_PlainWorldStep)->Unit(benchmark::kMicrosecond);
+
+// Keeps each benchmark's time per step for the ratio line.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Iteration) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  auto dish = reporter.times.find("BM_DishStep");
+  auto plain = reporter.times.find("BM_PlainWorldStep");
+  if (dish != reporter.times.end() && plain != reporter.times.end() && plain->second > 0.0) {
+    std::printf("dish / plain world time per step: %.2fx (target at most 1.5x)\n", dish->second / plain->second);
+  }
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Runs the same four programs (recursive Fibonacci, a numeric while loop,
+# building a text, array pushes and reads) through dazuv, Lua 5.4 and
+# CPython 3, and prints each time with dazuv's ratio to the other two.
+# Usage: bench/interp_compare.sh [BUILD_DIR]   (default: build)
+set -euo pipefail
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+BUILD="${1:-$ROOT/build}"
+DAZUV="$BUILD/tools/dazuv/dazuv"
+LUA="$(command -v lua5.4)"
+PY="/usr/bin/python3"
+[ -x "$PY" ] || PY="$(command -v python3)"
+[ -x "$DAZUV" ] || { echo "build dazuv first: cmake --build $BUILD --target dazuv" >&2; exit 2; }
+DIR="$ROOT/bench/interp"
+REPEAT="${REPEAT:-3}"
+
+# Best CPU time (user + system, seconds) over REPEAT runs: steadier than
+# wall time on a shared machine.
+best() {
+  local best_t=""
+  for _ in $(seq "$REPEAT"); do
+    local t
+    t=$( { /usr/bin/time -f "%U %S" "$@" > /dev/null; } 2>&1 | tail -n 1 | awk '{ printf "%.3f", $1 + $2 }')
+    if [ -z "$best_t" ] || [ "$(echo "$t < $best_t" | bc -l)" = 1 ]; then best_t=$t; fi
+  done
+  echo "$best_t"
+}
+
+printf "%-8s %10s %10s %10s %12s %12s\n" program dazuv lua5.4 python3 "dazuv/lua" "dazuv/python"
+for p in fib loop text array; do
+  out_d=$("$DAZUV" "$DIR/$p.mc"); out_l=$("$LUA" "$DIR/$p.lua"); out_p=$("$PY" "$DIR/$p.py")
+  td=$(best "$DAZUV" "$DIR/$p.mc"); tl=$(best "$LUA" "$DIR/$p.lua"); tp=$(best "$PY" "$DIR/$p.py")
+  printf "%-8s %9.3fs %9.3fs %9.3fs %12.2f %12.2f   (%s | %s | %s)\n" "$p" "$td" "$tl" "$tp" \
+    "$(echo "$td / ($tl + 0.0005)" | bc -l)" "$(echo "$td / ($tp + 0.0005)" | bc -l)" "$out_d" "$out_l" "$out_p"
+done

@@ -1,0 +1,58 @@
+// Feeds arbitrary bytes to the sprite JSON reader: a list or one sprite, its
+// behaviours attached by name, a few ticks of updates and draws into a layer,
+// then written back and read again. Images never touch the disc here.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "app/MilliClock.h"
+#include "app/TimeKeeper.h"
+#include "platform/Json.h"
+#include "platform/Random.h"
+#include "render/DrawLayer.h"
+#include "render/SpriteAssets.h"
+#include "render/SpriteBehavior.h"
+#include "render/SpriteJson.h"
+
+namespace {
+struct StepClock : MilliClock {
+  int64_t now = 1000;
+  int64_t NowMs() const override { return now; }
+};
+
+void Exercise(std::vector<std::unique_ptr<ZelSprite>>& sprites, StepClock& clock, DrawLayer& layer) {
+  for (auto& s : sprites) LoadBehaviorsFromJson(*s);
+  for (int tick = 0; tick < 3; ++tick) {
+    clock.now += 33;
+    theTimeKeeper->Tick();
+    layer.Reset();
+    for (auto& s : sprites) s->Draw(&layer);
+  }
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static StepClock clock;
+  if (!theTimeKeeper) {
+    theTimeKeeper = std::make_unique<TimeKeeper>(clock);
+    SpriteAssets::SetImageLoader([](const std::string&) -> const Image* { return nullptr; });
+  }
+  GameRandom::SetSeed(1234);
+  Json::ParseResult r = Json::Parse(std::string_view(reinterpret_cast<const char*>(data), size));
+  if (!r.Ok()) return 0;
+  const nlohmann::ordered_json doc(r.value);
+  std::vector<std::unique_ptr<ZelSprite>> sprites;
+  if (doc.is_array()) {
+    sprites = SpritesFromJson(doc);
+  } else if (auto one = SpriteFromJson(doc)) {
+    sprites.push_back(std::move(one));
+  }
+  DrawLayer layer;
+  Exercise(sprites, clock, layer);
+  const nlohmann::ordered_json written = SpritesToJson(sprites);
+  auto again = SpritesFromJson(written);
+  Exercise(again, clock, layer);
+  (void)Json::Serialize(nlohmann::json(SpritesToJson(again)));
+  return 0;
+}

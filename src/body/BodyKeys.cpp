@@ -1,0 +1,5 @@
+#include "body/BodyKeys.h"
+
+#include "app/Key.h"
+
+bool KeyHeld(int code) { return Key::Down("", code); }

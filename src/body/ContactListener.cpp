@@ -1,0 +1,93 @@
+#include "body/ContactListener.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/Log.h"
+#include "body/ContactManager.h"
+#include "body/PhysicsEngine.h"
+
+namespace {
+bool Holds(const std::vector<ContactRecord>& list, const ContactRecord& record) {
+  return std::find(list.begin(), list.end(), record) != list.end();
+}
+}  // namespace
+
+ContactListener::~ContactListener() {
+  if (manager_ != nullptr) manager_->RemoveListener(this);
+}
+
+ContactListener& ContactListener::Register(PhysicsEngine* physics, b2Fixture* watched) {
+  engine = physics;
+  fixture = watched;
+  ContactManager* target = physics != nullptr ? physics->contactManager.get() : nullptr;
+  if (manager_ != nullptr && manager_ != target) manager_->RemoveListener(this);
+  if (target != nullptr) target->AddListener(this);
+  return *this;
+}
+
+void ContactListener::Unregister() {
+  contacts.clear();
+  touching.clear();
+  fixture = nullptr;
+  if (manager_ != nullptr) manager_->RemoveListener(this);
+  finished = true;
+}
+
+bool ContactListener::Concerns(const ContactRecord& contact) const {
+  return fixture == nullptr || contact.fixtureA == fixture || contact.fixtureB == fixture;
+}
+
+void ContactListener::Update() {
+  if (autoUnregister && fixture == nullptr) {
+    Unregister();
+    return;
+  }
+  if (manager_ == nullptr) return;
+  const ContactManager& manager = *manager_;
+  touching.clear();
+  // A touch that ended is only compared, never read: its contact may be gone.
+  for (const ContactRecord& record : contacts) {
+    if (!manager.IsLive(record)) continue;  // ended since the last upkeep
+    if (record.contact->IsTouching()) touching.push_back(record);
+  }
+  for (const ContactRecord& record : manager.begun) {
+    if (!Concerns(record)) continue;
+    if (!Holds(contacts, record)) contacts.push_back(record);
+    if (manager.IsLive(record)) touching.push_back(record);
+  }
+  if (trackPositions) {
+    for (const ContactRecord& record : touching) ComputeContactPosition(record);
+    positions.KeepOnly(touching);
+  }
+  for (const ContactRecord& record : manager.ended) {
+    if (!Concerns(record)) continue;
+    auto found = std::find(contacts.begin(), contacts.end(), record);
+    if (found != contacts.end()) contacts.erase(found);
+  }
+}
+
+std::optional<Vector2> ContactListener::GetContactPosition(const ContactRecord& contact) const {
+  if (!trackPositions) {
+    Log("ERROR : tried to find position of contact without tracking it.");
+    return std::nullopt;
+  }
+  return positions.Find(contact);
+}
+
+void ContactListener::ComputeContactPosition(const ContactRecord& contact) {
+  if (manager_ != nullptr && !manager_->IsLive(contact)) return;
+  b2Fixture* a = contact.fixtureA;
+  b2Fixture* b = contact.fixtureB;
+  if (a == nullptr || b == nullptr || a->GetBody() == nullptr || b->GetBody() == nullptr ||
+      a->GetShape() == nullptr || b->GetShape() == nullptr) {
+    positions.Remove(contact);
+    return;
+  }
+  // Zeroed first: a touch without manifold points (a sensor) reads the origin.
+  b2WorldManifold manifold{};
+  contact.contact->GetWorldManifold(&manifold);
+  b2Vec2 point = manifold.points[0];
+  if (std::fabs(point.x) < 1e-6f && std::fabs(point.y) < 1e-6f) return;
+  positions.Set(contact, CopyVector2(point));
+}

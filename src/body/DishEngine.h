@@ -1,0 +1,101 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "app/Timer.h"
+#include "body/ContactListener.h"
+#include "body/DishItem.h"
+#include "body/DishPresentation.h"
+#include "body/DishRoom.h"
+#include "body/ICreature.h"
+#include "body/PhysicsEngine.h"
+#include "geometry/Vector2.h"
+
+// One simulated room: the physics world, the creatures and items in it, and
+// the fixed-step clock whose speed the player sets. Updated once per frame.
+class DishEngine {
+ public:
+  DishEngine();
+  ~DishEngine();
+  DishEngine(const DishEngine&) = delete;
+  DishEngine& operator=(const DishEngine&) = delete;
+
+  // Speeds are always clamped to this range.
+  static constexpr float kMinSpeed = 0.0f;
+  static constexpr float kMaxSpeed = 4.0f;
+
+  std::unique_ptr<PhysicsEngine> physics;        // made by Init
+  bool live = false;                             // organs act, currents push, physics steps
+  std::vector<std::unique_ptr<DishItem>> items;  // items of the room
+  IRoom* room = nullptr;                         // the built room (not owned)
+  std::unique_ptr<IDishCamera> camera;           // camera of the room
+  std::unique_ptr<IDishEffects> effects;         // particles, dust and ambience
+  std::vector<std::unique_ptr<ICreature>> creatures;  // in order of addition
+  float speed = 1.0f;                            // simulation speed, in [0, 4]
+  int stepsPerSecond = 60;                       // whole part of speed x 60
+  std::unique_ptr<ContactListener> contactListener;  // every fixture, with positions
+  Timer dustTimer;                               // 30 ms, paces contact dust
+  bool singleStepPending = false;                // one frame of steps at speed 1 asked for
+  std::vector<ICreature*> removedCreatures;      // scratch list of the creature upkeep
+  int64_t nextStepTime = 0;                      // ms at which the next step is due; 0 at first
+  float waveStrength = 10.0f;                    // strength of the room-wide wave push
+  std::vector<DishItem*> deadItems;              // scratch list of the item upkeep
+
+  // Makes the physics engine (continuous collision off), the camera and
+  // effects (no-op stand-ins when none are given), the contact listener on
+  // every fixture and the dust timer.
+  DishEngine& Init(std::unique_ptr<IDishEffects> dishEffects = nullptr,
+                   std::unique_ptr<IDishCamera> dishCamera = nullptr);
+
+  void SetRoom(IRoom* newRoom) { room = newRoom; }
+
+  // Takes the creature (once; adding the same creature again keeps one entry).
+  ICreature* AddCreature(std::unique_ptr<ICreature> creature);
+  // The first creature with that id; none for ids of 0 or less.
+  ICreature* FindCreatureById(int id) const;
+  // Takes the item and makes this its dish.
+  DishItem* AddItem(std::unique_ptr<DishItem> item);
+  // The first item with that id; none for ids of 0 or less.
+  DishItem* FindItemById(int id) const;
+  // Destroys the creature, drops (and frees) it and logs its name.
+  void RemoveCreature(ICreature* creature);
+  // Destroys the item's body, marks it dead, drops (and frees) it.
+  void RemoveItem(DishItem* item);
+  // Drops dead items; updates the others.
+  void UpdateItems();
+  // Destroys every item body and creature and empties the room.
+  void Clear();
+
+  // Clamps and sets the speed (and steps per second and particle time scale).
+  void SetSpeed(float newSpeed);
+  // From a pause: one frame of steps at speed 1, then paused again.
+  void StepOnce();
+
+  // The per-frame update.
+  void Update();
+  // The fixed-step clock: runs the steps that are due.
+  void Step();
+  // Frame upkeep of the creatures: frame update, wrap around the room, removal.
+  void KeepCreaturesInRoom();
+  // Removes every environment sound.
+  void ClearAmbience();
+
+  static float StepSeconds() { return 1.0f / 60.0f; }
+  // 1000 / steps per second, in ms (not truncated).
+  double StepIntervalMs() const;
+  // Backlog worked off at most, in whole ms (33 for every positive rate).
+  int64_t MaxLagMs() const;
+  // The frame time scaled by the speed.
+  float GetScaledFrameTime() const;
+
+ private:
+  // One fixed step: creatures, then (live) currents, items and physics.
+  void RunOneStep();
+  void PushCurrents();
+  void WavePush();
+  // Destroys every item's body and marks it dead.
+  void KillItems();
+
+  std::vector<b2Body*> pushBodies_;  // scratch list of the current push
+};

@@ -1,0 +1,38 @@
+#pragma once
+#include <box2d/box2d.h>
+
+#include <vector>
+
+class DishEngine;
+
+// The room's camera as the dish drives it. The render layer implements it;
+// until then the dish holds a camera that follows nothing.
+class IDishCamera {
+ public:
+  virtual ~IDishCamera() = default;
+  // Once per frame: zoom and position of the main layer.
+  virtual void Update() {}
+  // The bodies the camera follows, first first.
+  virtual const std::vector<b2Body*>& FollowTargets() const { return none_; }
+  // The next update jumps instead of gliding.
+  virtual void SkipNextMove() {}
+
+ private:
+  std::vector<b2Body*> none_;
+};
+
+// What the dish asks of its drawing, particles and sounds each frame. The
+// dish rendering implements it; the default does nothing.
+class IDishEffects {
+ public:
+  virtual ~IDishEffects() = default;
+  // A bubble where the player clicked (checks the cursor itself).
+  virtual void ClickBubble(DishEngine& dish) { (void)dish; }
+  // Dust where fast bodies hit, from the dish's tracked contacts.
+  virtual void EmitContactDust(DishEngine& dish) { (void)dish; }
+  // The particle manager's time scale follows the dish's speed.
+  virtual void SetTimeScale(float scale) { (void)scale; }
+  // The room's environment sounds, once per frame / all removed.
+  virtual void UpdateAmbience() {}
+  virtual void ClearAmbience() {}
+};

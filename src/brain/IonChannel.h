@@ -1,0 +1,104 @@
+#pragma once
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "app/Timer.h"
+#include "brain/IonTrigger.h"
+
+class Biobit;
+class Brain;
+
+// One membrane channel on one biobit: a conductance per simulated ion, a
+// scale (set by synapses) and an open level that follows an open or closed
+// target. Its rules open, close and lock it, run its timers and release
+// transmitters. Made by channel scripts, by name or by script hash.
+class IonChannel {
+ public:
+  // Internal units per script unit of conductance.
+  static constexpr float kConductanceUnit = 0.001f;
+
+  // Sets the owner and two zero conductances.
+  void Init(Biobit* newOwner);
+
+  // A new channel on the owner, built by the channel script of that name
+  // (script hash and option set by the script binding).
+  static std::shared_ptr<IonChannel> CreateByName(Biobit* owner, const std::string& scriptName,
+                                                  const std::string& option);
+  // The same with the cached channel script of that hash (used when loading).
+  static std::shared_ptr<IonChannel> CreateByHash(Biobit* owner, int hash, const std::string& option);
+
+  // conductance[ion] = value x 0.001; another ion is logged and ignored.
+  void SetConductance(int ion, float value);
+  // The conductance in script units; 0 for another ion.
+  float GetConductance(int ion) const;
+  // conductance x scale x open level when enabled, else 0.
+  float GetEffectiveConductance(int ion) const;
+  float GetEffectiveConductanceInScriptUnits(int ion) const;
+  // Opening (true) or closing speed, clamped to 0..1.
+  void SetSpeed(float value, bool opening);
+  // Sets the open target unless locked.
+  void SetOpen(bool newOpen);
+  // Enabled and open level above 0.
+  bool IsActive() const { return enabled && openLevel > 0.0f; }
+  void ReleaseTransmitter(int transmitter);
+  bool ReceivesTransmitter(int transmitter) const;
+  // The long name when set, else the name.
+  const std::string& GetDisplayName() const { return longName.empty() ? name : longName; }
+  // The transmitters its transmitter conditions test.
+  int GetSensedTransmitters() const;
+  // The transmitters its rules release.
+  int GetReleasedTransmitters() const;
+  // Adds a new rule, or an and-condition of the last rule while that rule's
+  // action holder has no actions yet. Returns the condition.
+  IonTrigger* AddTrigger(std::unique_ptr<IonTrigger> condition);
+  // One substep: timers, rules, open level, masks. Allocates nothing.
+  void Update(int step);
+
+  Biobit* owner = nullptr;                          // the biobit that carries it
+  float conductance[2] = {0.0f, 0.0f};              // internal units per ion
+  int scriptHash = 0;                               // the channel script that made it
+  std::string option;                               // the option the script ran with
+  bool enabled = true;                              // off: no conductance, no rules
+  float scale = 1.0f;                               // set by synapse transmission
+  float openLevel = 1.0f;                           // 0 closed .. 1 open
+  std::string name = "Channel";                     // set by its script
+  std::vector<std::unique_ptr<IonTrigger>> rules;   // in the order they were added
+  std::string longName;                             // set by its script
+  std::string description;                          // set by its script
+  TimerList timers;                                 // made by timer conditions
+  float openingSpeed = 1.0f;                        // 0..1
+  float closingSpeed = 1.0f;                        // 0..1
+  int released = 0;                                 // transmitters released this substep
+  bool locked = false;                              // ignores open and close
+  bool open = true;                                 // the target of the open level
+  int received = 0;                                 // transmitters received this substep
+  float modulationGain = 0.0f;                      // modulatory strength onto its biobit
+  bool sensory = false;                             // opened by sense organs
+};
+
+// Runs channel scripts on channels. The script bindings install the real
+// runner; without one, channels keep their defaults (a hook for scripts).
+class ChannelScriptRunner {
+ public:
+  virtual ~ChannelScriptRunner() = default;
+  // Runs "channels/<name>.mc" on the channel, which gets the script's hash
+  // and the option.
+  virtual void ApplyByName(IonChannel& channel, const std::string& scriptName, const std::string& option) = 0;
+  // Runs the cached channel script of that hash on the channel.
+  virtual void ApplyByHash(IonChannel& channel, int hash, const std::string& option) = 0;
+  // The source text of the cached channel script of that hash, or none.
+  virtual const std::string* SourceForHash(int hash) const = 0;
+};
+
+// The installed runner, or none.
+ChannelScriptRunner* GetChannelScriptRunner();
+// Installs a runner (none removes it); the caller keeps ownership.
+void SetChannelScriptRunner(ChannelScriptRunner* runner);
+
+// The creature document's table of channel scripts: frees the brain's
+// deleted biobits, then one {"hash", "script"} record per distinct script
+// hash of their channels, in ascending hash order. A hash without a cached
+// script is logged and left out.
+nlohmann::ordered_json SaveChannelScripts(Brain& brain);

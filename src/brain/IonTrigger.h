@@ -1,0 +1,134 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+class IonChannel;
+
+// A condition of a channel rule, with the actions the rule runs. A rule is a
+// condition held in the channel's rule list, optional and-conditions that
+// must hold as well, and the actions attached to the condition made last.
+class IonTrigger {
+ public:
+  virtual ~IonTrigger() = default;
+
+  // The condition's text for the workshop's rule rows.
+  virtual std::string Describe() const = 0;
+  // The raw test; the condition holds when it equals `expected`.
+  virtual bool Test() const = 0;
+
+  // Appends an and-condition; returns it.
+  IonTrigger* AddCondition(std::unique_ptr<IonTrigger> condition);
+  // Appends an action code with its argument.
+  void SetActionArgs(int action, int argument);
+  // Test() equals expected.
+  bool Holds() const { return Test() == expected; }
+  // Every and-condition holds (tested in order, stopping at the first that
+  // does not); true when there are none.
+  bool AllConditionsHold() const;
+  // Runs the actions when this condition and all its and-conditions hold.
+  void Evaluate();
+  // Runs the actions of the action holder (the last and-condition, walking
+  // down while there are any; this condition itself when it has none).
+  void RunActions();
+  // The condition that carries this rule's actions (see RunActions).
+  const IonTrigger* ActionHolder() const;
+
+  std::vector<std::unique_ptr<IonTrigger>> andConditions;  // further conditions of the rule
+  std::vector<int> actions;                                // action codes, in order
+  std::vector<int> actionArgs;                             // one argument per action
+  IonChannel* channel = nullptr;                           // the channel whose rules hold it
+  bool expected = true;                                    // false after the script's "not"
+  std::string typeName = "-";                              // the kind's name
+
+ protected:
+  // The voltage of the channel's biobit (0 without one).
+  float OwnerVoltage() const;
+  // "NOT " when the condition is negated, else empty.
+  std::string NotPrefix() const { return expected ? "" : "NOT "; }
+};
+
+// Holds while the named key is down.
+class TriggerKeyboard : public IonTrigger {
+ public:
+  static std::unique_ptr<TriggerKeyboard> Create(IonChannel* channel, const std::string& keyName);
+  std::string Describe() const override;
+  bool Test() const override;
+  std::string key;  // lower case
+};
+
+// Compares the channel's lock with `wanted`.
+class TriggerChannelLocked : public IonTrigger {
+ public:
+  static std::unique_ptr<TriggerChannelLocked> Create(IonChannel* channel, bool wanted);
+  std::string Describe() const override;
+  bool Test() const override;
+  bool wanted = false;
+};
+
+// Compares the channel's open target (not its level) with `wanted`.
+class TriggerChannelOpen : public IonTrigger {
+ public:
+  static std::unique_ptr<TriggerChannelOpen> Create(IonChannel* channel, bool wanted);
+  std::string Describe() const override;
+  bool Test() const override;
+  bool wanted = false;
+};
+
+// Holds by chance: a fixed chance, or a chance growing with the voltage
+// from 0 at range.x to 1 at range.y. Every test draws one number.
+class TriggerRandom : public IonTrigger {
+ public:
+  struct Range {
+    float x = 0.0f;  // mV where the chance is 0
+    float y = 0.0f;  // mV where the chance is 1
+  };
+  static std::unique_ptr<TriggerRandom> Create(IonChannel* channel, const Range* range, float chance);
+  std::string Describe() const override;
+  // A chance of 0 or less without a range never holds; a range whose ends
+  // are equal holds above that voltage.
+  bool Test() const override;
+  float chance = 0.0f;
+  bool hasRange = false;
+  Range range;
+};
+
+// Tests one of the channel's timers: its done flag, or its just-fired flag.
+class TriggerTimer : public IonTrigger {
+ public:
+  // Finds the channel's timer of that name or appends a new one; either way
+  // it gets the duration and stops repeating.
+  static std::unique_ptr<TriggerTimer> Create(IonChannel* channel, const std::string& timerName, int duration,
+                                              bool justFired);
+  std::string Describe() const override;
+  bool Test() const override;
+  bool justFired = false;
+  std::string timerName;
+  int duration = 0;
+  int timerIndex = 0;  // position in the channel's timers
+};
+
+// Compares the voltage of the channel's biobit with a threshold (strictly).
+class TriggerVoltage : public IonTrigger {
+ public:
+  static std::unique_ptr<TriggerVoltage> Create(IonChannel* channel, float threshold, bool above);
+  std::string Describe() const override;
+  bool Test() const override;
+  float threshold = 0.0f;  // mV
+  bool above = false;
+};
+
+// Holds while the channel received the transmitter in this substep.
+class TriggerTransmitter : public IonTrigger {
+ public:
+  static std::unique_ptr<TriggerTransmitter> Create(IonChannel* channel, int transmitter);
+  std::string Describe() const override;
+  bool Test() const override;
+  int transmitter = 0;  // index 0..3
+};
+
+// Whether the named key is held. The application installs the real query
+// (its key-name table); until then no key is ever down.
+using KeyDownQuery = bool (*)(const std::string& keyName);
+void SetKeyDownQuery(KeyDownQuery query);
+bool KeyDownByName(const std::string& keyName);

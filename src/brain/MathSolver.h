@@ -1,0 +1,47 @@
+#pragma once
+#include <array>
+#include <vector>
+
+class Biobit;
+
+// The compartment model of one cell: one node per simulated biobit, linked
+// to up to six neighbours by axial resistances, each with a capacitance and
+// a conductance and reversal potential per ion. Advanced by explicit Euler
+// steps. Arrays are sized only in Setup; a step allocates nothing.
+class MathSolver {
+ public:
+  static constexpr int kMaxLinks = 6;
+  // Capacitances and resistances are kept at least this large: a zero would
+  // divide by zero.
+  static constexpr float kMinimumElectrical = 0.001f;
+
+  // Sizes every array for the nodes (node i = element i) and fills them:
+  // starting voltages, capacitances, conductances and the links between
+  // nodes that are neighbours. A seventh neighbour is logged and ignored.
+  void Setup(const std::vector<Biobit*>& nodes);
+  // Rewrites the reversal potentials and conductances of the biobit's node
+  // (a biobit outside the solver is ignored).
+  void UpdateConductances(const Biobit& biobit);
+  // One explicit Euler step of every node.
+  void Step(float dt);
+  // Puts every node whose voltage is not finite back to its starting
+  // voltage; returns how many were reset.
+  int ResetNonFinite();
+
+  // The number of nodes.
+  int Count() const { return static_cast<int>(V.size()); }
+  // Whether index names a node.
+  bool HasNode(int index) const { return index >= 0 && index < Count(); }
+
+  std::vector<float> V;                                // membrane voltage per node (mV)
+  std::vector<float> I;                                // net membrane current of the step
+  std::vector<float> C;                                // capacitance per node
+  std::vector<std::array<float, 2>> E;                 // reversal potential per node and ion
+  std::vector<std::array<float, 2>> g;                 // conductance per node and ion
+  std::vector<std::array<int, kMaxLinks>> nb;          // neighbour nodes, -1 in free slots
+  std::vector<std::array<float, kMaxLinks>> R;         // axial resistances, -1 in free slots
+  std::vector<float> start;                            // starting voltage per node
+
+ private:
+  void WriteConductances(int row, const Biobit& biobit);
+};

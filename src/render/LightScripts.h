@@ -1,0 +1,27 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+class ZelLight;
+
+// What lights need of the light scripts: the caches of compiled light
+// scripts and applying one to a light. The script bindings provide the real
+// one; until they are installed a stand-in serves, which knows every hash
+// and leaves a light's parameters at their defaults.
+class LightScripts {
+ public:
+  virtual ~LightScripts() = default;
+  // Makes the caches and the light interpreter when missing.
+  virtual void EnsureCaches() = 0;
+  // Whether a light script with that hash is cached.
+  virtual bool HasScript(int64_t hash) = 0;
+  // Runs the cached script of that hash on the light; sets its scriptHash.
+  virtual void ApplyToLight(ZelLight& light, int64_t hash) = 0;
+  // Loads (on first use) and runs the named light script on the light.
+  virtual void ApplyByName(const std::string& name, ZelLight& light) = 0;
+};
+
+// The installed light scripts (the stand-in while none is installed).
+LightScripts& GetLightScripts();
+// Installs the bindings' implementation (not owned); nullptr restores the stand-in.
+void SetLightScripts(LightScripts* scripts);

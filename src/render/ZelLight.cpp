@@ -1,0 +1,200 @@
+#include "render/ZelLight.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ConsolePrint.h"
+#include "platform/Random.h"
+#include "platform/gfx/Image.h"
+#include "render/DrawLayer.h"
+#include "render/DrawPrimitives.h"
+#include "render/LayerCanvas.h"
+#include "render/LightScripts.h"
+
+std::vector<std::unique_ptr<Image>> lightImage;
+
+namespace {
+
+constexpr float kDegToRad = static_cast<float>(3.14159265358979323846 / 180.0);
+
+// Half away from zero to 4 decimals in single precision.
+float Round4(float v) {
+  const float sign = v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f);
+  return std::trunc((v + sign * 0.00005f) * 10000.0f) / 10000.0f;
+}
+
+// Number members of a JSON object, with the platform reader's rules.
+const nlohmann::ordered_json* Member(const nlohmann::ordered_json& o, const char* key) {
+  if (!o.is_object()) return nullptr;
+  auto it = o.find(key);
+  return it == o.end() ? nullptr : &*it;
+}
+double Number(const nlohmann::ordered_json& o, const char* key, double fallback) {
+  const auto* m = Member(o, key);
+  return m != nullptr && m->is_number() ? m->get<double>() : fallback;
+}
+int64_t Integer(const nlohmann::ordered_json& o, const char* key, int64_t fallback) {
+  const double d = Number(o, key, static_cast<double>(fallback));
+  if (std::isnan(d)) return 0;
+  return static_cast<int64_t>(std::clamp(std::trunc(d), -9.2e18, 9.2e18));
+}
+
+int ChannelByte(float c) { return static_cast<int>(c * 255.0f); }
+
+}  // namespace
+
+ZelLight& ZelLight::SetDefaults() {
+  params["alpha"] = 1;
+  params["r"] = 1;
+  params["g"] = 1;
+  params["b"] = 1;
+  params["scale"] = 1;
+  params["pulsemag"] = 0.1f;
+  params["pulsetimer"] = 3000;
+  return *this;
+}
+
+float ZelLight::Param(const std::string& name, float fallback) const {
+  auto it = params.find(name);
+  return it == params.end() ? fallback : it->second;
+}
+
+ZelColor ZelLight::ParamColour() const {
+  return ZelColor(std::clamp(Param("r"), 0.0f, 1.0f), std::clamp(Param("g"), 0.0f, 1.0f),
+                  std::clamp(Param("b"), 0.0f, 1.0f), 1);
+}
+
+void ZelLight::Update() {
+  if (!pulseTimer) {
+    const float ms = Param("pulsetimer");
+    pulseTimer = NewTimer(std::isfinite(ms) ? static_cast<int32_t>(std::clamp(ms, -2e9f, 2e9f)) : 0, true);
+    pulseTimer->RandomizeRemaining(0);
+  }
+  if (!colour) colour = ParamColour();
+  if (id == 0) id = static_cast<int>(100000.0f + 899999.0f * GameRandom::Next());
+}
+
+void ZelLight::Tick() {
+  Update();
+  pulseTimer->Update();
+}
+
+Vector2 ZelLight::GetRotatedOffset(float angle, float factor) const {
+  return RotateVectorDegrees(offset, angle).MultiplyScalar(factor);
+}
+
+void ZelLight::Draw(DrawLayer* layer, const Vector2& position, float angle, float size) {
+  Update();
+  if (layer == nullptr) return;
+  layer->PushMatrix();
+  const Vector2 turned = GetRotatedOffset(angle, size);
+  layer->Translate(turned.x, turned.y);
+  const float s = Param("scale");
+  const bool onScreen = layer->canvas == nullptr || layer->canvas->IsOnScreen(*layer, {position.x, position.y}, 50 * s);
+  if (onScreen) {
+    const float pm = Param("pulsemag");
+    const float k = std::sin(pulseTimer->Progress() * 360.0f * kDegToRad) * pm + (1 - pm);
+    const float d = s * size * k;
+    if (showRing) {
+      layer->SetColor(0.1f, 0.1f, 0.11f, 0.8f);
+      DrawRing(*layer, position.x, position.y, 5 * d, 10 * d, 0, 360);
+    } else if (showDisc) {
+      layer->SetColor(0.1f, 0.1f, 0.1f, 0.8f);
+      layer->DrawOval(position.x - 7 * d, position.y - 7 * d, 14 * d, 14 * d);
+    }
+    showRing = false;
+    showDisc = false;
+    const float a = Param("alpha");
+    layer->SetColor(1, 1, 1);
+    layer->SetBlendMode(BlendMode::Additive);
+    const float weights[3] = {colour->GetR(), colour->GetG(), colour->GetB()};
+    for (float factor : {1.0f, 0.7f}) {  // the glow, then a brighter core
+      layer->PushMatrix();
+      layer->TranslateRotateScale(position.x, position.y, 0, d * factor, d * factor);
+      for (size_t i = 0; i < 3; ++i) {
+        layer->SetAlpha(a / 3 * weights[i] * colour->alpha);
+        if (i < lightImage.size() && lightImage[i]) layer->DrawImage(lightImage[i].get());
+      }
+      layer->PopMatrix();
+    }
+    layer->SetBlendMode(BlendMode::Alpha);
+  }
+  layer->PopMatrix();
+}
+
+nlohmann::ordered_json ZelLight::ToJson() const {
+  nlohmann::ordered_json o = nlohmann::ordered_json::object();
+  if (id > 0) o["id"] = id;
+  o["h"] = scriptHash;
+  o["x"] = Round4(offset.x);
+  o["y"] = Round4(offset.y);
+  if (colour) {
+    const ZelColor own = ParamColour();
+    if (colour->GetR() != own.GetR() || colour->GetG() != own.GetG() || colour->GetB() != own.GetB()) {
+      o["hex"] = (ChannelByte(colour->GetR()) << 16) | (ChannelByte(colour->GetG()) << 8) | ChannelByte(colour->GetB());
+    }
+  }
+  if (!bulb) o["bulb"] = false;
+  return o;
+}
+
+void LoadLightImage(const std::string& folder) {
+  lightImage = Image::LoadFrames(folder + "light.png", 3, 0.5f, 0.5f, kTextureFilter | kTextureMipmap);
+}
+
+std::unique_ptr<ZelLight> NewLight(int64_t hash) {
+  auto light = std::make_unique<ZelLight>();
+  light->SetDefaults();
+  LightScripts& scripts = GetLightScripts();
+  scripts.EnsureCaches();
+  // A hash with no cached script leaves the defaults.
+  if (scripts.HasScript(hash)) scripts.ApplyToLight(*light, hash);
+  light->Update();
+  return light;
+}
+
+std::unique_ptr<ZelLight> NewLightFromScript(const std::string& name) {
+  auto light = std::make_unique<ZelLight>();
+  light->SetDefaults();
+  GetLightScripts().ApplyByName(name, *light);
+  light->Update();
+  return light;
+}
+
+nlohmann::ordered_json LightsToJson(const std::vector<std::unique_ptr<ZelLight>>& lights) {
+  nlohmann::ordered_json array = nlohmann::ordered_json::array();
+  for (const auto& light : lights) array.push_back(light->ToJson());
+  return array;
+}
+
+std::vector<std::unique_ptr<ZelLight>> LightsFromJson(const nlohmann::ordered_json& array) {
+  std::vector<std::unique_ptr<ZelLight>> lights;
+  if (!array.is_array()) return lights;
+  LightScripts& scripts = GetLightScripts();
+  for (const auto& entry : array) {
+    const int64_t h = Integer(entry, "h", 0);
+    auto light = std::make_unique<ZelLight>();
+    light->SetDefaults();
+    scripts.EnsureCaches();
+    if (!scripts.HasScript(h)) {
+      ConsolePrint("ERROR: could not find cached light script with hash " + std::to_string(h));
+      continue;
+    }
+    scripts.ApplyToLight(*light, h);
+    light->Update();
+    light->id = static_cast<int>(std::clamp<int64_t>(Integer(entry, "id", 0), INT32_MIN, INT32_MAX));
+    light->offset = {static_cast<float>(Number(entry, "x", 0)), static_cast<float>(Number(entry, "y", 0))};
+    const auto* bulb = Member(entry, "bulb");
+    light->bulb = bulb != nullptr && bulb->is_boolean() ? bulb->get<bool>() : true;
+    if (Member(entry, "rgb") != nullptr) light->colour = ZelColor().SetHex(static_cast<int>(Integer(entry, "rgb", 0)));
+    if (Member(entry, "hex") != nullptr) light->colour = ZelColor().SetHex(static_cast<int>(Integer(entry, "hex", 0)));
+    lights.push_back(std::move(light));
+  }
+  return lights;
+}
+
+Vector2 RotateVectorDegrees(const Vector2& v, float degrees) {
+  const float a = degrees * kDegToRad;
+  const float c = std::cos(a), s = std::sin(a);
+  return {v.x * c - v.y * s, v.y * c + v.x * s};
+}

@@ -1,0 +1,121 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "geometry/Vector2.h"
+#include "render/ZelColor.h"
+
+class DrawLayer;
+class SpriteBehavior;
+
+// The sprite kinds; the number is also the JSON "type".
+namespace SpriteKind {
+constexpr int Poly = 0;
+constexpr int Circle = 1;
+constexpr int Line = 2;
+constexpr int Graphic = 3;
+constexpr int Text = 4;
+}  // namespace SpriteKind
+
+// Blend modes a sprite draws with.
+namespace SpriteBlend {
+constexpr int Alpha = 1;     // source over
+constexpr int Additive = 2;  // added
+}  // namespace SpriteBlend
+
+// The base of every drawable scene object: a transform, a colour and tint,
+// a blend mode, children drawn in its frame and behaviours that animate it
+// once per tick of the frame clock. A sprite owns its children and its
+// behaviours; `parent` and `layer` point at objects owned elsewhere.
+class ZelSprite {
+ public:
+  ZelSprite();
+  virtual ~ZelSprite();
+  ZelSprite(const ZelSprite&) = delete;
+  ZelSprite& operator=(const ZelSprite&) = delete;
+
+  // Runs the behaviours once per frame-clock tick (fixture kinds first follow their body).
+  virtual void Update();
+  // Whether the sprite's anchor (its origin when `local`, the matrix then
+  // holding its placement) lands on the screen with the culling margin.
+  // Without a canvas behind the layer everything counts as visible.
+  virtual bool IsOnScreen(DrawLayer& layer, bool local);
+  // Draws the kind's own graphic in the sprite's frame.
+  virtual void DrawSelf(DrawLayer& layer) = 0;
+  // Writes the kind's own JSON keys.
+  virtual void WriteJson(nlohmann::ordered_json& object) const = 0;
+
+  // Draws into `layer`, or into the stored layer when it is null; nothing
+  // without either. The given layer becomes the stored one.
+  void Draw(DrawLayer* layer, bool withChildren = true);
+  // Draws the children, each placed in this sprite's frame.
+  void DrawChildren(DrawLayer& layer);
+  // The layer's draw colour from `color` mixed toward `tint` by the tint's alpha.
+  void ApplyTint(DrawLayer& layer) const { ApplyTintOf(layer, color); }
+  // The same for another base colour (a highlighted poly).
+  void ApplyTintOf(DrawLayer& layer, const ZelColor& base) const;
+
+  // Takes the child (nullptr does nothing) and sets its parent; returns it.
+  ZelSprite* AddChild(std::unique_ptr<ZelSprite> child);
+  // Attaches the behaviour: sets its sprite references, runs its OnAttach
+  // and appends it. Returns it (nullptr for none).
+  SpriteBehavior* AddBehavior(std::unique_ptr<SpriteBehavior> behavior);
+  // Runs OnAttach again on a behaviour already attached to this sprite.
+  void ReattachBehavior(SpriteBehavior* behavior);
+  // AddBehavior of a behaviour that exists; returns it or nullptr.
+  SpriteBehavior* TryAddBehavior(std::unique_ptr<SpriteBehavior> behavior);
+  // Drops every attached behaviour of that name.
+  void RemoveBehaviorsNamed(const std::string& name);
+  // This sprite followed by its direct children.
+  std::vector<ZelSprite*> SelfAndChildren();
+  void MarkRemoved() { removed = true; }
+
+  // Transform accessors; rotation in degrees.
+  void SetPosition(float px, float py) { x = px; y = py; }
+  void SetPositionFromVector(const Vector2& v) { x = v.x; y = v.y; }
+  void MoveBy(float dx, float dy) { x += dx; y += dy; }
+  Vector2 GetPosition() const { return {x, y}; }
+  float GetX() const { return x; }
+  float GetY() const { return y; }
+  void SetRotation(float degrees) { rotation = degrees; }
+  void Rotate(float degrees) { rotation += degrees; }
+  float GetRotation() const { return rotation; }
+  void SetScale(float s) { scale = s; }
+  void ScaleBy(float f) { scale *= f; }
+  float GetScale() const { return scale; }
+
+  // The sprite and its tree as JSON.
+  nlohmann::ordered_json ToJson() const;
+
+  int kind = SpriteKind::Poly;  // SpriteKind
+  Vector2 size;                 // width and height, for the culling margin
+  float x = 0, y = 0;           // position in layer units
+  float rotation = 0;           // degrees; positive turns counter-clockwise on the y-down screen
+  float scale = 1;              // uniform scale (lines: thickness only)
+  std::vector<std::unique_ptr<ZelSprite>> children;  // drawn after the sprite, in its frame
+  std::string layerName;        // the draw layer the owner should use (JSON "layer")
+  ZelColor color;               // fill colour and opacity
+  ZelSprite* parent = nullptr;  // set by AddChild
+  int blendMode = SpriteBlend::Alpha;  // 1 alpha blending, 2 additive
+  ZelColor tint{1, 1, 1, 0};    // mixed into `color` by its alpha
+  DrawLayer* layer = nullptr;   // stored by the last Draw that named one (not owned)
+  std::vector<std::unique_ptr<SpriteBehavior>> behaviors;  // run in order
+  int64_t lastBehaviorTime = 0;                 // frame clock of the last behaviour run
+  std::vector<SpriteBehavior*> finishedBehaviors;  // scratch: finished during the current run
+  Vector2 offset;               // added to the position when drawing and culling
+  bool flipX = false, flipY = false;  // mirror an axis
+  bool alwaysDraw = false;      // skip the culling test
+  Vector2 screenPoint;          // scratch point of the culling test
+  bool childrenUseParentLayer = false;  // children draw into (and take) this sprite's layer
+  bool highlighted = false;     // one-draw highlight, handed to the children
+  bool fixtureBound = false;    // follows a physics fixture; JSON carries "fixid"
+  std::vector<std::string> behaviorNames;  // JSON "behav", attached by LoadBehaviorsFromJson
+  bool removed = false;         // owners drop a marked sprite instead of drawing it
+
+ protected:
+  // The culling test for a point of the layer and a margin.
+  bool PointOnScreen(DrawLayer& layer, Vector2 point, float margin);
+};

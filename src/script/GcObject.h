@@ -1,0 +1,79 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "script/VMRef.h"
+
+// Visits the script references an object holds (see GcObject::Trace).
+class GcVisitor {
+ public:
+  virtual ~GcVisitor() = default;
+  virtual void Visit(VMRefCounted* child) = 0;
+};
+
+// An object that can hold references to other script objects and so take
+// part in a cycle (cells, scopes, arrays). Counting frees what is dropped;
+// the cycle collector (VMHeap::Collect) frees unreachable cycles.
+class GcObject : public VMRefCounted {
+ public:
+  GcObject();
+  ~GcObject() override;
+  GcObject* AsGcObject() override { return this; }
+
+  // Visits every VMRefCounted this object holds a counted reference to.
+  virtual void Trace(GcVisitor& visitor) = 0;
+  // Drops every reference this object holds (breaks a dead cycle).
+  virtual void ClearRefs() = 0;
+
+ private:
+  friend class VMHeap;
+  friend struct GcAccess;
+  GcObject* prev_ = nullptr;
+  GcObject* next_ = nullptr;
+  int32_t gcRefs_ = 0;
+  bool marked_ = false;
+};
+
+// The collector of the interpreter's objects: a list of every live GcObject
+// and the cycle collection over them. Holders outside the script objects
+// (C++ locals, bindings) are found from the counts, so nothing registers as
+// a root.
+class VMHeap {
+ public:
+  // Frees every cycle that nothing outside the script objects reaches.
+  static void Collect();
+  // Collects when enough objects were made since the last collection.
+  static void MaybeCollect() {
+    if (madeSinceCollect_ > collectThreshold_) Collect();
+  }
+  // Number of live GcObjects.
+  static size_t LiveCount() { return liveCount_; }
+
+ private:
+  friend class GcObject;
+  static GcObject* head_;
+  static size_t liveCount_;
+  static size_t madeSinceCollect_;
+  static size_t collectThreshold_;
+};
+
+// A free list for one pooled kind (cells, scopes, arrays): memory is taken
+// from the allocator in blocks and the memory of freed objects is kept for
+// the next ones, so script work rarely goes to the allocator. The blocks are
+// kept for the whole run. Sanitizer builds bypass the pool to keep
+// use-after-free and leak detection.
+class VMPool {
+ public:
+  explicit VMPool(size_t size) : size_(size) {}
+  void* Take();
+  void Give(void* memory);
+
+ private:
+  struct Node {
+    Node* next;
+  };
+  size_t size_;
+  Node* free_ = nullptr;
+  std::vector<void*> blocks_;
+};

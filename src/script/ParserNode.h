@@ -1,0 +1,74 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include "script/VMString.h"
+
+// Node type codes of the syntax tree.
+namespace NodeType {
+enum : int32_t {
+  Undef = 0, Float = 1, String = 2, Ident = 3, ArrayAccessor = 4, TypeCast = 5,
+  ScopeAccessor = 6, ScopeVariable = 7, ArgumentList = 8, ParameterList = 9,
+  Negate = 10, Add = 11, Subtract = 12, Multiply = 13, Divide = 14, Modulo = 15,
+  IntDivide = 16, IntModulo = 17, Statement = 20, Assignment = 21, IfBlock = 22,
+  If = 23, Else = 24, While = 25, Continue = 26, Break = 27, For = 28, ForEach = 29,
+  BoolNot = 30, BoolAnd = 31, BoolOr = 32, BitwiseNot = 33, BitwiseAnd = 34,
+  BitwiseOr = 35, BitwiseXor = 36, ShiftLeft = 37, ShiftRight = 38,
+  LogicalShiftRight = 39, GreaterThan = 40, GreaterEqual = 41, LessThan = 42,
+  LessEqual = 43, Equal = 44, NotEqual = 45, StrictEqual = 46, StrictNotEqual = 47,
+  Func = 50, FuncCall = 51, Return = 52, This = 53, Yield = 54, PreIncrement = 60,
+  PreDecrement = 61, PostIncrement = 62, PostDecrement = 63, ScopeObject = 70,
+  Null = 71, ArrayOfExpressions = 72, Contains = 73, ForLoopExpressionList = 74,
+  ForEachItem = 75, Reference = 76,
+};
+}  // namespace NodeType
+
+// One node of the syntax tree: at most two children; lists are chains
+// linked through `second`.
+class ScriptProgram;
+
+struct ParserNode {
+  int32_t type = 0;
+  // The value of a Float node; the quiet mark (1) of a Return node.
+  float number = 0;
+  // The characters of a String node, the name of an Ident node.
+  Ref<VMString> text;
+  // The interned name of an Ident node (-1 otherwise).
+  int32_t atom = -1;
+  // Where an Ident's name was last found in a scope's slots (a guess that
+  // lookups check before searching).
+  mutable int32_t slotHint = 0;
+  // The source line of the token the node was made from (from 0).
+  int32_t line = 0;
+  ParserNode* first = nullptr;
+  ParserNode* second = nullptr;
+  ParserNode* parent = nullptr;
+  // The program that owns the node.
+  ScriptProgram* program = nullptr;
+  // Set once the parent links below this node are made.
+  bool linked = false;
+
+  const std::u16string& Text() const;
+  // The debug name of a type code ("Unknown" for codes not in the table).
+  static const char* TypeName(int32_t code);
+};
+
+// The tree of one compiled text. Nodes live as long as the program, which
+// every scope running it and every function value made from it holds.
+class ScriptProgram final : public VMRefCounted {
+ public:
+  // A new node of the code, owned by this program.
+  ParserNode* NewNode(int32_t code);
+  size_t NodeCount() const { return nodes_.size(); }
+
+  // The top of the tree (a Statement chain, or a Null node).
+  ParserNode* root = nullptr;
+
+ private:
+  std::deque<ParserNode> nodes_;
+};
+
+// A readable dump of a tree, for tests and tools: "code:payload(first, second)"
+// with "-" for a missing child, e.g. 20(21(3:a, 11(3:a, 1:2.0))).
+std::string DumpTree(const ParserNode* node);

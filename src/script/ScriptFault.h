@@ -1,0 +1,40 @@
+#pragma once
+#include <exception>
+#include <functional>
+#include <string>
+
+// What kind of fault ended a script run.
+enum class ScriptFaultKind {
+  Scan,           // the scanner met text it cannot read
+  Runtime,        // ScriptRuntimeError
+  ArgumentCount,  // CheckArgumentCount refused a call
+  Limit,          // a statement budget, depth or size cap was passed
+};
+
+// The one exception of the game: it aborts a script run and is caught by
+// whoever started the run. Its line has already been printed and logged
+// when it is thrown.
+class ScriptFault : public std::exception {
+ public:
+  ScriptFault(ScriptFaultKind kind, std::string line) : kind_(kind), line_(std::move(line)) {}
+  ScriptFaultKind Kind() const { return kind_; }
+  // The printed fault line, e.g. "DazuV D.Edition Runtime Error: Division by 0 error".
+  const std::string& Line() const { return line_; }
+  const char* what() const noexcept override { return line_.c_str(); }
+
+ private:
+  ScriptFaultKind kind_;
+  std::string line_;
+};
+
+// The language's own output (print, syntax errors, malformed-number reports,
+// fault lines): one plain line on standard output unless a sink is set.
+void ScriptPrint(const std::string& line);
+// Replaces the output (tests, tools, fuzzing); an empty function restores it.
+void SetScriptPrintSink(std::function<void(const std::string&)> sink);
+
+// Prints the line through ScriptPrint and the game print, then throws.
+[[noreturn]] void RaiseScriptFault(ScriptFaultKind kind, const std::string& line);
+
+// The interpreter's one failure path: "DazuV D.Edition Runtime Error: " + message.
+[[noreturn]] void ScriptRuntimeError(const std::string& message);

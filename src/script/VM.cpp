@@ -1,0 +1,73 @@
+#include "script/VM.h"
+
+#include "platform/Fatal.h"
+#include "script/Parser2.h"
+#include "script/VMBuiltins.h"
+#include "script/VMNames.h"
+
+Ref<VM> VM::New() {
+  Ref<VM> vm(new VM());
+  vm->SetUp();
+  return vm;
+}
+
+void VM::SetUp() {
+  root_ = Compile(std::string("false=0; true=1;"));
+  root_->DefineDelegate("typeof", Ref<IVMDelegate>(TypeOfDelegate::GetInstance()));
+  root_->DefineDelegate("print", Ref<IVMDelegate>(PrintDelegate::GetInstance()));
+  root_->Run();
+  const VMNames& names = VMNames::Get();
+  for (int32_t atom : {names.trueName, names.falseName, names.print, names.typeOf})
+    if (VMValue* cell = root_->FindOwn(atom)) cell->isProtected = true;
+}
+
+Ref<VMScope> VM::Compile(const std::string& source, VMScope* parent, const std::string& name) {
+  return Compile(Utf8ToUtf16(source), parent, name);
+}
+
+Ref<VMScope> VM::Compile(std::u16string source, VMScope* parent, const std::string& name) {
+  VMScope* attach = parent ? parent : root_.get();
+  if (attach && attach->HasSyntaxError()) attach->ClearSyntaxError();
+  int32_t errors = 0;
+  Ref<ScriptProgram> program = ParseScriptText(std::move(source), &errors);
+  Ref<VMScope> scope = VMScope::Init(attach, program->root, program);
+  scope->name = name;
+  if (errors > 0) scope->SetSyntaxError();
+  return scope;
+}
+
+VM& ScriptVM::Instance() {
+  static ScriptVM* instance = [] {
+    auto* vm = new ScriptVM();
+    vm->AddRef();  // lives until the process ends
+    vm->SetUp();
+    return vm;
+  }();
+  return *instance;
+}
+
+ScriptRunResult RunContained(const ScriptRunLimits& limits, const std::function<Ref<VMValue>()>& work) {
+  ScriptRunResult result;
+  try {
+    ScopedRunLimits scoped(limits);
+    result.value = work();
+  } catch (const ScriptFault& fault) {
+    result.ok = false;
+    result.faultLine = fault.Line();
+  }
+  return result;
+}
+
+ScriptRunResult RunContained(VMScope& scope, const ScriptRunLimits& limits) {
+  Ref<VMScope> keep(&scope);
+  return RunContained(limits, [&scope] { return scope.Run(); });
+}
+
+Ref<VMValue> RunTrusted(VMScope& scope) {
+  Ref<VMScope> keep(&scope);
+  try {
+    return scope.Run();
+  } catch (const ScriptFault& fault) {
+    Fatal(fault.Line());
+  }
+}

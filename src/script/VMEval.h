@@ -1,0 +1,49 @@
+#pragma once
+#include <cstdint>
+
+#include "script/VMValue.h"
+
+// The result of evaluating an expression: no value, a new number that no
+// cell holds yet (so arithmetic allocates nothing), or a cell. A number
+// becomes a cell only when something stores it.
+class Val {
+ public:
+  // Kind code reported for "no value at all".
+  static constexpr int32_t kNoValue = -100;
+
+  Val() = default;
+  static Val Number(float x) {
+    Val v;
+    v.tag_ = kNum;
+    v.num_ = x;
+    return v;
+  }
+  static Val Cell(Ref<VMValue> cell) {
+    Val v;
+    if (cell) {
+      v.tag_ = kCell;
+      v.cell_ = std::move(cell);
+    }
+    return v;
+  }
+
+  bool IsNone() const { return tag_ == kNone; }
+  bool IsCell() const { return tag_ == kCell; }
+  bool IsImmediate() const { return tag_ == kNum; }
+  // The kind code (kNoValue for no value).
+  int32_t Type() const { return tag_ == kNum ? ValueKind::Number : tag_ == kCell ? cell_->type : kNoValue; }
+  bool IsNoneOrNull() const { return tag_ == kNone || (tag_ == kCell && cell_->type == ValueKind::Null); }
+  // The number field (0 for no value).
+  float Num() const { return tag_ == kNum ? num_ : tag_ == kCell ? cell_->number : 0.0f; }
+  // The cell, when the value is one.
+  VMValue* CellPtr() const { return cell_.get(); }
+  const Ref<VMValue>& CellRef() const { return cell_; }
+  // The value as a cell: a new one for an immediate number, none for no value.
+  Ref<VMValue> ToCell() const { return tag_ == kNum ? VMValue::FromNumber(num_) : cell_; }
+
+ private:
+  enum Tag : uint8_t { kNone, kNum, kCell };
+  Tag tag_ = kNone;
+  float num_ = 0;
+  Ref<VMValue> cell_;
+};

@@ -1,0 +1,10 @@
+#pragma once
+#include <cstdint>
+
+// Names the interpreter looks for, interned once.
+struct VMNames {
+  int32_t arguments, length, toString, trueName, falseName, print, typeOf;
+  static const VMNames& Get();
+  // True for the root entries a contained run may not change.
+  static bool IsProtectedRootName(int32_t atom);
+};

@@ -1,0 +1,179 @@
+#include "script/VMScope.h"
+
+#include <algorithm>
+
+#include "script/VMAtoms.h"
+
+namespace {
+VMPool& Pool() {
+  static VMPool* pool = new VMPool(sizeof(VMScope));
+  return *pool;
+}
+// Beyond this many own variables a scope keeps a hash index.
+constexpr size_t kIndexFrom = 8;
+}  // namespace
+
+void* VMScope::operator new(size_t) { return Pool().Take(); }
+void VMScope::operator delete(void* memory) { Pool().Give(memory); }
+
+Ref<VMScope> VMScope::Init(VMScope* parent, const ParserNode* statements, Ref<ScriptProgram> program) {
+  Ref<VMScope> scope(new VMScope());
+  scope->parent = parent;
+  scope->statements = statements;
+  // Statements keep their own program alive while this scope can run them.
+  scope->program = statements && statements->program ? Ref<ScriptProgram>(statements->program) : std::move(program);
+  return scope;
+}
+
+namespace {
+uint64_t Bit(int32_t atom) { return uint64_t{1} << (static_cast<uint32_t>(atom) & 63); }
+size_t Probe(int32_t atom, size_t capacity) {
+  return (static_cast<uint32_t>(atom) * 2654435761u) & (capacity - 1);
+}
+}  // namespace
+
+int32_t VMScope::SlotIndex(int32_t atom) const {
+  if (!(mask_ & Bit(atom))) return -1;
+  if (!index_.empty()) {
+    for (size_t i = Probe(atom, index_.size());; i = (i + 1) & (index_.size() - 1)) {
+      const int32_t slot = index_[i];
+      if (slot < 0 || vars_[slot].atom == atom) return slot;
+    }
+  }
+  for (size_t i = 0; i < vars_.size(); ++i)
+    if (vars_[i].atom == atom) return static_cast<int32_t>(i);
+  return -1;
+}
+
+VMValue* VMScope::FindOwn(int32_t atom) const {
+  const int32_t slot = SlotIndex(atom);
+  return slot < 0 ? nullptr : vars_[slot].cell.get();
+}
+
+VMValue* VMScope::Lookup(int32_t atom) const {
+  const uint64_t bit = Bit(atom);
+  for (const VMScope* s = this; s; s = s->parent.get())
+    if (s->mask_ & bit)
+      if (VMValue* cell = s->FindOwn(atom)) return cell;
+  return nullptr;
+}
+
+VMValue* VMScope::LookupHinted(int32_t atom, int32_t& hint, VMScope** owner) {
+  const uint64_t bit = Bit(atom);
+  for (VMScope* s = this; s; s = s->parent.get()) {
+    if (!(s->mask_ & bit)) continue;
+    const auto h = static_cast<size_t>(hint);
+    int32_t slot = h < s->vars_.size() && s->vars_[h].atom == atom ? hint : s->SlotIndex(atom);
+    if (slot >= 0) {
+      hint = slot;
+      if (owner) *owner = s;
+      return s->vars_[slot].cell.get();
+    }
+  }
+  return nullptr;
+}
+
+VMValue* VMScope::Lookup(const std::string& name) const {
+  int32_t atom = VMAtoms::Find(Utf8ToUtf16(name));
+  return atom < 0 ? nullptr : Lookup(atom);
+}
+
+VMScope* VMScope::FindOwner(int32_t atom) {
+  for (VMScope* s = this; s; s = s->parent.get())
+    if (s->FindOwn(atom)) return s;
+  return nullptr;
+}
+
+void VMScope::BuildIndex() {
+  size_t capacity = 32;
+  while (capacity < vars_.size() * 2) capacity *= 2;
+  index_.assign(capacity, -1);
+  for (size_t n = 0; n < vars_.size(); ++n) {
+    size_t i = Probe(vars_[n].atom, capacity);
+    while (index_[i] >= 0) i = (i + 1) & (capacity - 1);
+    index_[i] = static_cast<int32_t>(n);
+  }
+}
+
+void VMScope::SetVariable(int32_t atom, Ref<VMValue> cell) {
+  const int32_t existing = SlotIndex(atom);
+  if (existing >= 0) {
+    vars_[existing].cell = std::move(cell);
+    return;
+  }
+  mask_ |= Bit(atom);
+  vars_.push_back({atom, std::move(cell)});
+  if (!index_.empty() ? vars_.size() * 2 > index_.size() : vars_.size() > kIndexFrom) {
+    BuildIndex();
+  } else if (!index_.empty()) {
+    size_t i = Probe(atom, index_.size());
+    while (index_[i] >= 0) i = (i + 1) & (index_.size() - 1);
+    index_[i] = static_cast<int32_t>(vars_.size() - 1);
+  }
+}
+
+void VMScope::SetVariable(const std::string& name, Ref<VMValue> cell) {
+  SetVariable(VMAtoms::InternUtf8(name), std::move(cell));
+}
+
+bool VMScope::RemoveVariable(int32_t atom) {
+  for (size_t i = 0; i < vars_.size(); ++i) {
+    if (vars_[i].atom != atom) continue;
+    vars_.erase(i);
+    if (!index_.empty()) BuildIndex();
+    return true;
+  }
+  return false;
+}
+
+void VMScope::ClearVariables() {
+  vars_.clear();  // keeps the capacity: loop bodies clear their scope every iteration
+  index_.clear();
+  mask_ = 0;
+}
+
+std::vector<VMScope::Slot> VMScope::SortedVariables() const {
+  std::vector<Slot> sorted(vars_.begin(), vars_.end());
+  std::sort(sorted.begin(), sorted.end(),
+            [](const Slot& a, const Slot& b) { return VMAtoms::Text(a.atom) < VMAtoms::Text(b.atom); });
+  return sorted;
+}
+
+void VMScope::DefineGlobal(const std::string& name, Ref<VMValue> cell) {
+  VMScope* root = Root();
+  int32_t atom = VMAtoms::InternUtf8(name);
+  if (!root->FindOwn(atom)) root->SetVariable(atom, std::move(cell));
+}
+
+void VMScope::DefineDelegate(const std::string& name, Ref<IVMDelegate> delegate) {
+  SetVariable(name, VMValue::FromDelegate(std::move(delegate)));
+}
+
+VMScope* VMScope::Root() {
+  VMScope* s = this;
+  while (s->parent) s = s->parent.get();
+  return s;
+}
+
+void VMScope::SetSyntaxError() { Root()->syntaxError_ = true; }
+void VMScope::ClearSyntaxError() { Root()->syntaxError_ = false; }
+bool VMScope::HasSyntaxError() const {
+  const VMScope* s = this;
+  while (s->parent) s = s->parent.get();
+  return s->syntaxError_;
+}
+
+Ref<VMValue> VMScope::ThisValue() { return VMValue::FromScope(Ref<VMScope>(this)); }
+
+void VMScope::Trace(GcVisitor& visitor) {
+  if (parent) visitor.Visit(parent.get());
+  if (pendingScope_) visitor.Visit(pendingScope_.get());
+  for (const Slot& slot : vars_)
+    if (slot.cell) visitor.Visit(slot.cell.get());
+}
+
+void VMScope::ClearRefs() {
+  parent = nullptr;
+  pendingScope_ = nullptr;
+  ClearVariables();
+}

@@ -1,0 +1,150 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "script/GcObject.h"
+#include "script/SmallVector.h"
+#include "script/ParserNode.h"
+#include "script/VMEval.h"
+#include "script/VMInterfaces.h"
+#include "script/VMValue.h"
+
+// A script scope: the interpreter's unit of naming and execution. It holds
+// variables, points to the scope it was made in (name lookup follows the
+// parent chain: dynamic scoping), and runs a statement chain that a yield can
+// suspend and the next Run resumes.
+class VMScope final : public GcObject {
+ public:
+  // A new idle scope with a parent (none for a root) and a statement chain
+  // belonging to `program`.
+  static Ref<VMScope> Init(VMScope* parent, const ParserNode* statements, Ref<ScriptProgram> program);
+
+  // Runs the statement chain from where it was suspended, else from the
+  // start. Returns the value of a return (or a break/continue special value),
+  // or none. Script faults raise ScriptFault.
+  Ref<VMValue> Run();
+  // The same, keeping a number result as a number (the interpreter's path).
+  Val RunInternal();
+  // True while a yield keeps this scope (or a child scope it waits for) suspended.
+  bool IsSuspended() const { return resumeAt_ || pendingScope_; }
+
+  // Names, by interned atom or by name.
+  VMValue* Lookup(int32_t atom) const;
+  VMValue* Lookup(const std::string& name) const;
+  // Lookup with a slot guess kept by the caller; also gives the owning scope.
+  VMValue* LookupHinted(int32_t atom, int32_t& hint, VMScope** owner = nullptr);
+  // The scope of the chain whose own variables hold the name.
+  VMScope* FindOwner(int32_t atom);
+  // This scope's own variable, or none.
+  VMValue* FindOwn(int32_t atom) const;
+  // Stores a value by the assignment rules (copy, sharing, in-place change).
+  VMValue* AssignVariable(int32_t atom, Val value);
+  VMValue* AssignVariable(int32_t atom, Val value, int32_t& hint);
+  VMValue* AssignVariable(const std::string& name, const Ref<VMValue>& value);
+  // Puts the cell itself into this scope's own variables.
+  void SetVariable(int32_t atom, Ref<VMValue> cell);
+  void SetVariable(const std::string& name, Ref<VMValue> cell);
+  // Puts the cell into the root of the chain unless the root has the name.
+  void DefineGlobal(const std::string& name, Ref<VMValue> cell);
+  // Binds a native function under a name in this scope.
+  void DefineDelegate(const std::string& name, Ref<IVMDelegate> delegate);
+  // Removes an own variable; false when there was none.
+  bool RemoveVariable(int32_t atom);
+  // Drops every own variable.
+  void ClearVariables();
+  // The own variables (name atom, cell), in the order they were made.
+  struct Slot {
+    int32_t atom;
+    Ref<VMValue> cell;
+  };
+  const SmallVector<Slot, 4>& Variables() const { return vars_; }
+  // The own variables in ascending name order (code-unit order).
+  std::vector<Slot> SortedVariables() const;
+
+  // The syntax-error flag of the root of the chain.
+  void SetSyntaxError();
+  void ClearSyntaxError();
+  bool HasSyntaxError() const;
+  VMScope* Root();
+
+  // The scope as a scope value (`this`).
+  Ref<VMValue> ThisValue();
+
+  // Evaluation (the interpreter's own entry points; see VMEval.h for Val).
+  Val Evaluate(const ParserNode* node);
+  Val EvalAssignment(const ParserNode* node);
+  // An assignment that stands as a statement (its value is not used).
+  void ExecAssignment(const ParserNode* node);
+  Val EvalReference(const ParserNode* node);
+  Val EvalVarDeclaration(const ParserNode* node);
+  Val EvalConditional(const ParserNode* node);
+  Val EvalCall(const ParserNode* node, VMScope* argumentScope);
+  Val EvalMemberAccess(const ParserNode* node, bool forAssignment);
+  Val EvalIndex(const ParserNode* node, VMScope* lookIn);
+  Val EvalCast(const ParserNode* node);
+  Val EvalHas(const ParserNode* node);
+  Val EvalArrayLiteral(const ParserNode* node);
+  Val EvalObjectLiteral(const ParserNode* node);
+  Val EvalFunctionLiteral(const ParserNode* node);
+  Val CallStringMethod(const VMValue& text, const ParserNode* callNode);
+  // Runs a script function with this scope as the calling scope.
+  Ref<VMValue> CallFunction(const VMValue& function, const VMArgs& arguments);
+  // Calls a function (script or native) found by name along the parents.
+  Ref<VMValue> CallByName(const std::string& name, const VMArgs& arguments);
+  // Calls any callable value (function or delegate) from this scope.
+  Ref<VMValue> CallValue(const VMValue& callee, const VMArgs& arguments);
+  // The statement runner's echo to the script console.
+  static void EchoToConsole(const Val& value);
+
+  // The scope's name (empty for every script the game compiles).
+  std::string name;
+  // The program that owns `statements` (kept alive while the scope lives).
+  Ref<ScriptProgram> program;
+  const ParserNode* statements = nullptr;
+  Ref<VMScope> parent;
+
+  void Trace(GcVisitor& visitor) override;
+  void ClearRefs() override;
+
+  static void* operator new(size_t size);
+  static void operator delete(void* memory);
+
+ private:
+  VMScope() = default;
+  void BuildIndex();
+  int32_t SlotIndex(int32_t atom) const;
+
+  // Statements.
+  enum class Flow { Next, End, Suspend };
+  Flow ExecWhile(const ParserNode* node, Val& result);
+  Flow ExecFor(const ParserNode* node, Val& result);
+  Flow ExecForEach(const ParserNode* node, Val& result);
+  Val CallScriptFunction(const VMValue& function, size_t argumentCount,
+                         const std::function<Ref<VMValue>(size_t)>& argument);
+  void ExecDelete(const ParserNode* node);
+  Val EvalBinary(const ParserNode* node);
+  Val EvalUnary(const ParserNode* node);
+  Val EvalIncrement(const ParserNode* node);
+  Val EvalEquality(const ParserNode* node);
+  Val EvalStrictEquality(const ParserNode* node);
+  Val EvalBoolAnd(const ParserNode* node);
+  Val EvalBoolOr(const ParserNode* node);
+  Ref<VMValue> CallScopeOverload(VMScope* target, int32_t overloadAtom, const Val& left, const Val* right,
+                                 const char* missingMessage);
+
+  SmallVector<Slot, 4> vars_;
+  // One bit per (atom mod 64) of the own variables: most scopes of a lookup
+  // chain are passed over without looking at their slots.
+  uint64_t mask_ = 0;
+  // Open-addressing index of slot numbers (-1 empty), kept for larger scopes.
+  std::vector<int32_t> index_;
+  bool syntaxError_ = false;
+  const ParserNode* resumeAt_ = nullptr;
+  Ref<VMScope> pendingScope_;
+  // After a bare yield: it has suspended once already.
+  bool yieldMarker_ = false;
+  // While a for loop's body is suspended: its three clause lists.
+  const ParserNode* forClauses_[3] = {nullptr, nullptr, nullptr};
+};

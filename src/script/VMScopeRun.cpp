@@ -1,0 +1,403 @@
+// Statement execution: the statement runner, loops, yield and resume,
+// delete, variable declarations and assignment to names.
+#include "platform/Numbers.h"
+#include "script/ScriptFault.h"
+#include "script/ScriptLimits.h"
+#include "script/VMAtoms.h"
+#include "script/VMConversions.h"
+#include "script/VMConsole.h"
+#include "script/VMNames.h"
+#include "script/VMScope.h"
+
+namespace {
+
+bool IsContinue(const Val& v) { return v.Type() == ValueKind::Special && v.Num() == -1.0f; }
+
+// Loop conditions: no value, null or a number equal to 0 end the loop.
+bool LoopGoesOn(const Val& c) {
+  if (c.IsNoneOrNull()) return false;
+  return !(c.Type() == ValueKind::Number && c.Num() == 0.0f);
+}
+
+// The cell a store keeps: a marked cell itself (mark cleared), else a copy.
+Ref<VMValue> Prepare(const Val& v) {
+  if (v.IsNone()) return VMValue::NewNull();
+  if (v.IsImmediate()) return VMValue::FromNumber(v.Num());
+  VMValue* cell = v.CellPtr();
+  if (cell->isReference) {
+    cell->isReference = false;
+    return v.CellRef();
+  }
+  return cell->Copy();
+}
+
+}  // namespace
+
+void CheckCellMutable(const VMValue* cell) {
+  if (cell->isProtected && ScriptLimits::Current().protectRootNames)
+    ScriptRuntimeError("Cannot change true, false, print or typeof from this script");
+}
+
+Ref<VMValue> VMScope::Run() { return RunInternal().ToCell(); }
+
+Val VMScope::RunInternal() {
+  ScriptRunFrame frame;
+  Ref<VMScope> keepAlive(this);
+  const ParserNode* node = resumeAt_ ? resumeAt_ : statements;
+  resumeAt_ = nullptr;
+  if (!node || !node->first) return Val();
+  for (; node; node = node->second) {
+    VMHeap::MaybeCollect();
+    ScriptLimits::CountStatement();
+    const ParserNode* s = node->first;
+    if (!s) continue;
+    switch (s->type) {
+      case NodeType::Assignment:
+        ExecAssignment(s);
+        break;
+      case NodeType::ScopeVariable:
+        EvalVarDeclaration(s);
+        break;
+      case NodeType::While:
+      case NodeType::For:
+      case NodeType::ForEach: {
+        Val result;
+        Flow flow = s->type == NodeType::While ? ExecWhile(s, result)
+                    : s->type == NodeType::For ? ExecFor(s, result)
+                                               : ExecForEach(s, result);
+        if (flow == Flow::Suspend || pendingScope_) {
+          resumeAt_ = node;
+          return Val();
+        }
+        if (flow == Flow::End && !result.IsNoneOrNull()) return result;
+        break;
+      }
+      case NodeType::If: {
+        Val result = EvalConditional(s);
+        if (pendingScope_) {
+          resumeAt_ = node;
+          return Val();
+        }
+        if (!result.IsNoneOrNull()) return result;
+        break;
+      }
+      case NodeType::FuncCall: {
+        Val result = EvalCall(s, nullptr);
+        if (pendingScope_) {
+          resumeAt_ = node;
+          return Val();
+        }
+        EchoToConsole(result);
+        break;
+      }
+      case NodeType::This:
+        ExecDelete(s);
+        break;
+      case NodeType::ScopeAccessor: {
+        Val result = EvalMemberAccess(s, false);
+        if (node->type == NodeType::Return) return result;
+        break;
+      }
+      case NodeType::ScopeObject:
+        EvalObjectLiteral(s);
+        break;
+      case NodeType::Return:
+        return Evaluate(s->first);
+      case NodeType::Yield:
+        if (s->first) {
+          Val condition = Evaluate(s->first);
+          if (condition.IsNone() || ToIntChecked(condition.Num()) == 0) {
+            resumeAt_ = node;
+            return Val();
+          }
+        } else if (!yieldMarker_) {
+          yieldMarker_ = true;
+          resumeAt_ = node;
+          return Val();
+        } else {
+          yieldMarker_ = false;
+        }
+        break;
+      case NodeType::Continue:
+        return Val::Cell(VMValue::FromSpecial(-1));
+      case NodeType::Break:
+        return Val::Cell(VMValue::FromSpecial(0));
+      default: {
+        Val result = Evaluate(s);
+        if (node->type == NodeType::Return) {
+          if (node->number != 1.0f) EchoToConsole(result);
+          return result;
+        }
+        if (node->type == NodeType::Yield) return result;
+        EchoToConsole(result);
+        break;
+      }
+    }
+  }
+  return Val();
+}
+
+VMScope::Flow VMScope::ExecWhile(const ParserNode* node, Val& result) {
+  Ref<VMScope> body;
+  Val run;
+  bool resumed = false;
+  if (pendingScope_) {
+    body = pendingScope_;
+    run = body->RunInternal();
+    if (body->IsSuspended()) return Flow::Suspend;
+    pendingScope_ = nullptr;
+    resumed = true;
+  } else {
+    body = Init(this, node->second, program);
+  }
+  for (;;) {
+    if (!resumed) {
+      ScriptLimits::CountStatement();
+      if (!LoopGoesOn(body->Evaluate(node->first))) return Flow::Next;
+      run = body->RunInternal();
+      if (body->IsSuspended()) {
+        pendingScope_ = body;
+        return Flow::Suspend;
+      }
+    }
+    resumed = false;
+    if (run.IsNoneOrNull()) {
+      body->ClearVariables();
+      continue;
+    }
+    if (IsContinue(run)) continue;
+    result = run;
+    return Flow::End;
+  }
+}
+
+VMScope::Flow VMScope::ExecFor(const ParserNode* node, Val& result) {
+  Ref<VMScope> header;
+  Ref<VMScope> body;
+  Val run;
+  bool resumed = false;
+  const ParserNode** clauses = forClauses_;
+  if (pendingScope_) {
+    body = pendingScope_;
+    header = body->parent;
+    const ParserNode* saved[3] = {forClauses_[0], forClauses_[1], forClauses_[2]};
+    run = body->RunInternal();
+    if (body->IsSuspended()) return Flow::Suspend;
+    forClauses_[0] = saved[0];
+    forClauses_[1] = saved[1];
+    forClauses_[2] = saved[2];
+    pendingScope_ = nullptr;
+    resumed = true;
+  } else {
+    header = Init(this, nullptr, program);
+    body = Init(header.get(), node->second, program);
+    int count = 0;
+    for (const ParserNode* c = node->first; c; c = c->second) {
+      if (count < 3) clauses[count] = c->first;
+      ++count;
+    }
+    if (count != 3) ScriptRuntimeError("For loops require 3 expression lists separated by semi-colons");
+    for (const ParserNode* e = clauses[0]; e; e = e->second) header->Evaluate(e->first);
+  }
+  // The clause lists of this loop, kept here while the body runs (a nested
+  // for loop of this scope cannot run meanwhile: the body is another scope).
+  const ParserNode* condition = clauses[1];
+  const ParserNode* step = clauses[2];
+  for (;;) {
+    if (!resumed) {
+      ScriptLimits::CountStatement();
+      if (!LoopGoesOn(condition ? header->Evaluate(condition->first) : Val())) {
+        forClauses_[0] = forClauses_[1] = forClauses_[2] = nullptr;
+        return Flow::Next;
+      }
+      run = body->RunInternal();
+      if (body->IsSuspended()) {
+        pendingScope_ = body;
+        forClauses_[1] = condition;
+        forClauses_[2] = step;
+        return Flow::Suspend;
+      }
+    }
+    resumed = false;
+    if (run.IsNoneOrNull()) {
+      body->ClearVariables();
+      for (const ParserNode* e = step; e; e = e->second) header->Evaluate(e->first);
+      continue;
+    }
+    if (IsContinue(run)) continue;
+    forClauses_[0] = forClauses_[1] = forClauses_[2] = nullptr;
+    result = run;
+    return Flow::End;
+  }
+}
+
+VMScope::Flow VMScope::ExecForEach(const ParserNode* node, Val& result) {
+  Ref<VMScope> loop = Init(this, node->second, program);
+  const ParserNode* item = node->first;
+  const ParserNode* name = item && item->type == NodeType::ForEachItem ? item->first : nullptr;
+  Val collection = Evaluate(item && item->type == NodeType::ForEachItem ? item->second : nullptr);
+  if (collection.Type() != ValueKind::Scope || !collection.CellPtr()->scope)
+    ScriptRuntimeError("Type given in foreach statement was not scope or array");
+  const int32_t itemAtom = name && name->type == NodeType::Ident ? name->atom : VMAtoms::Intern(u"");
+  // The variables as they are when the loop starts, in name order.
+  for (const Slot& slot : collection.CellPtr()->scope->SortedVariables()) {
+    ScriptLimits::CountStatement();
+    loop->SetVariable(itemAtom, slot.cell);
+    Val run = loop->RunInternal();
+    if (run.IsNoneOrNull()) {
+      loop->ClearVariables();
+      continue;
+    }
+    if (IsContinue(run)) continue;
+    result = run;
+    return Flow::End;
+  }
+  return Flow::Next;
+}
+
+Val VMScope::EvalConditional(const ParserNode* node) {
+  if (pendingScope_) {
+    Ref<VMScope> branch = pendingScope_;
+    Val run = branch->RunInternal();
+    pendingScope_ = branch->IsSuspended() ? branch : nullptr;
+    return run;
+  }
+  Val condition = Evaluate(node->first);
+  const int32_t type = condition.Type();
+  const bool truth = type == ValueKind::Object || (type == ValueKind::Number && ToIntChecked(condition.Num()) != 0);
+  const ParserNode* block = node->second;
+  if (!block) return Val();
+  const ParserNode* list = truth ? block->first : block->second;
+  if (!list) return Val();
+  Ref<VMScope> branch = Init(this, list, program);
+  Val run = branch->RunInternal();
+  if (branch->IsSuspended()) pendingScope_ = branch;
+  return run;
+}
+
+void VMScope::ExecDelete(const ParserNode* node) {
+  for (const ParserNode* n = node->first; n; n = n->second) {
+    if (!n->first || n->first->type != NodeType::Ident) continue;
+    VMValue* cell = FindOwn(n->first->atom);
+    if (!cell) continue;
+    CheckCellMutable(cell);
+    cell->Reset();
+    RemoveVariable(n->first->atom);
+  }
+}
+
+Val VMScope::EvalVarDeclaration(const ParserNode* node) {
+  if (!node->first) ScriptRuntimeError("Error in assignment, no variable to assign");
+  if (node->first->type != NodeType::Ident) return Val();
+  Val value = Evaluate(node->second);
+  Ref<VMValue> cell = value.IsNone() ? VMValue::NewNull() : value.ToCell();
+  SetVariable(node->first->atom, cell);
+  return Val::Cell(std::move(cell));
+}
+
+VMValue* VMScope::AssignVariable(const std::string& name, const Ref<VMValue>& value) {
+  return AssignVariable(VMAtoms::InternUtf8(name), Val::Cell(value));
+}
+
+VMValue* VMScope::AssignVariable(int32_t atom, Val value) {
+  int32_t hint = 0;
+  return AssignVariable(atom, std::move(value), hint);
+}
+
+VMValue* VMScope::AssignVariable(int32_t atom, Val value, int32_t& hint) {
+  VMScope* owner = nullptr;
+  VMValue* existing = LookupHinted(atom, hint, &owner);
+  if (!existing) {
+    SetVariable(atom, Prepare(value));
+    return nullptr;
+  }
+  const int32_t type = value.IsNone() ? ValueKind::Null : value.Type();
+  if (type == ValueKind::Number || type == ValueKind::String) {
+    CheckCellMutable(existing);
+    const bool rootName = !owner->parent && VMNames::IsProtectedRootName(atom);
+    // A cell that only this variable holds can take the new value in place:
+    // nobody could tell it from a replacement, and numbers need no cell.
+    if (existing->RefCount() == 1 && !rootName) {
+      if (value.IsImmediate()) {
+        existing->BecomeNumber(value.Num());
+        return existing;
+      }
+      VMValue* source = value.CellPtr();
+      if (!source->isReference) {
+        existing->TakeOver(*source);
+        existing->owner = source->owner;
+        existing->member = source->member;
+        existing->isReference = false;
+        return existing;
+      }
+    }
+    Ref<VMValue> keep(existing);
+    Ref<VMValue> prepared = Prepare(value);
+    if (rootName) prepared->isProtected = true;
+    owner->SetVariable(atom, prepared);
+    return existing;
+  }
+  if (existing->type == ValueKind::Delegate) ScriptRuntimeError("Cannot override delegated functions");
+  CheckCellMutable(existing);
+  if (value.IsNone()) {
+    Ref<VMValue> null = VMValue::NewNull();
+    existing->TakeOver(*null);
+  } else {
+    VMValue* source = value.CellPtr();
+    source->isReference = false;
+    existing->TakeOver(*source);
+  }
+  return existing;
+}
+
+void VMScope::ExecAssignment(const ParserNode* n) {
+  // s = s + t (and s += t) on a text that only this variable holds appends
+  // in place: the same result as a new cell, without copying the text each
+  // time. The right side must be a literal or a name, so that evaluating it
+  // cannot change s meanwhile.
+  const ParserNode* target = n->first;
+  const ParserNode* add = n->second;
+  if (target && add && target->type == NodeType::Ident && add->type == NodeType::Add && add->first &&
+      add->first->type == NodeType::Ident && add->first->atom == target->atom && add->second) {
+    const ParserNode* right = add->second;
+    VMScope* owner = nullptr;
+    VMValue* cell = LookupHinted(target->atom, target->slotHint, &owner);
+    if (cell && cell->type == ValueKind::String && cell->RefCount() == 1 && cell->text &&
+        cell->text->RefCount() == 1 && !cell->isProtected) {
+      std::u16string number;
+      const std::u16string* more = nullptr;
+      if (right->type == NodeType::String) {
+        more = &right->Text();
+      } else if (right->type == NodeType::Float) {
+        number = NumberTextU16(right->number);
+        more = &number;
+      } else if (right->type == NodeType::Ident) {
+        const VMValue* other = Lookup(right->atom);
+        if (other && other->type == ValueKind::String) {
+          number = other->Text();  // a copy: the name may be s itself
+          more = &number;
+        } else if (other && other->type == ValueKind::Number) {
+          number = NumberTextU16(other->number);
+          more = &number;
+        }
+      }
+      if (more) {
+        ScriptLimits::CheckTextLength(cell->text->Text().size() + more->size());
+        cell->text->AppendInPlace(*more);
+        cell->owner = nullptr;
+        cell->member = -1;
+        return;
+      }
+    }
+  }
+  EvalAssignment(n);
+}
+
+void VMScope::EchoToConsole(const Val& value) {
+  switch (value.Type()) {
+    case ValueKind::Number: VMConsole::Instance().AddNumber(value.Num()); break;
+    case ValueKind::String: VMConsole::Instance().AddText(value.CellPtr()->text); break;
+    case ValueKind::Object: VMConsole::Instance().AddLine("{object}"); break;
+    default: break;
+  }
+}

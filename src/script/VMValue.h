@@ -1,0 +1,117 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "script/GcObject.h"
+#include "script/ParserNode.h"
+#include "script/VMInterfaces.h"
+#include "script/VMString.h"
+
+class VMScope;
+class VMValueStack;
+
+// Kind codes of a value.
+namespace ValueKind {
+enum : int32_t {
+  Deleted = -1, Number = 0, String = 1, Func = 2, Delegate = 3, Object = 4,
+  Scope = 5, Special = 6, Null = 7, Array = 8, Undefined = 9,
+};
+}
+
+// A script value cell. Cells are shared by reference: a variable, a
+// parameter, an array element may all hold the same cell, and writing into
+// the cell changes what all of them see. All numbers are 32-bit floats.
+class VMValue final : public GcObject {
+ public:
+  // The number 0.
+  static Ref<VMValue> New();
+  static Ref<VMValue> FromNumber(float x);
+  static Ref<VMValue> FromBool(bool b);
+  static Ref<VMValue> FromString(std::string_view utf8);
+  static Ref<VMValue> FromText(std::u16string text);
+  static Ref<VMValue> FromText(Ref<VMString> text);
+  // A script function: its Parameter List chain and body chain, kept alive by the program.
+  static Ref<VMValue> FromFunc(const ParserNode* params, const ParserNode* body, Ref<ScriptProgram> program);
+  static Ref<VMValue> FromDelegate(Ref<IVMDelegate> d);
+  // An internal object (normally a VMNativeObject); may be none.
+  static Ref<VMValue> FromObject(Ref<VMRefCounted> o);
+  static Ref<VMValue> FromScope(Ref<VMScope> s);
+  // Loop control: 0 for break, -1 for continue.
+  static Ref<VMValue> FromSpecial(int32_t n);
+  static Ref<VMValue> NewNull();
+  // A new array holding the given cells themselves, in order.
+  static Ref<VMValue> FromArray(std::vector<Ref<VMValue>> cells);
+
+  // A new cell with this cell's payload, owner and member; never marked as a reference.
+  Ref<VMValue> Copy() const;
+  // Clears the cell in place (kind -1); scope, number and the reference mark stay.
+  void Reset();
+  // Takes over another cell's payload in place: kind, number, text, function,
+  // scope, array or object, delegate (not owner, member or the mark).
+  void TakeOver(const VMValue& from);
+  // Becomes the number x, every other field cleared (a fresh number cell).
+  void BecomeNumber(float x);
+
+  // The text of a string value (empty for other kinds).
+  const std::u16string& Text() const;
+  std::string Utf8Text() const;
+  // The array of an array value, else none.
+  VMValueStack* Array() const;
+  // The object interface of an internal object or array value, else none.
+  IVMObjectInterface* ObjectInterface() const;
+  // The name under which a native object gave this value (empty when none).
+  const std::string& MemberName() const;
+
+  int32_t type = ValueKind::Number;
+  // Set by the & operator: the next store shares this cell instead of copying it.
+  bool isReference = false;
+  // A root entry that a contained run may not change (true, false, print, typeof).
+  bool isProtected = false;
+  Ref<IVMDelegate> delegate;
+  // The internal object (kind 4) or the array (kind 8).
+  Ref<VMRefCounted> object;
+  Ref<VMScope> scope;
+  // A function's body chain and Parameter List chain, and their program.
+  const ParserNode* body = nullptr;
+  const ParserNode* params = nullptr;
+  Ref<ScriptProgram> program;
+  Ref<VMString> text;
+  float number = 0;
+  // Set on a value read from a native object: the object and the member name (atom).
+  Ref<VMRefCounted> owner;
+  int32_t member = -1;
+
+  void Trace(GcVisitor& visitor) override;
+  void ClearRefs() override;
+
+  static void* operator new(size_t size);
+  static void operator delete(void* memory);
+
+ private:
+  VMValue() = default;
+};
+
+// Names of kinds: in error texts ("Float", "String", ...) and for typeof
+// ("number", "string", ...).
+const char* ValueTypeName(int32_t type);
+const char* TypeOfName(int32_t type);
+
+// The argument cells of a call, in call order (a few held inline).
+class VMArgs {
+ public:
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const Ref<VMValue>& operator[](size_t i) const { return i < kInline ? inline_[i] : more_[i - kInline]; }
+  void push_back(Ref<VMValue> v) {
+    if (size_ < kInline) inline_[size_] = std::move(v);
+    else more_.push_back(std::move(v));
+    ++size_;
+  }
+
+ private:
+  static constexpr size_t kInline = 6;
+  Ref<VMValue> inline_[kInline];
+  std::vector<Ref<VMValue>> more_;
+  size_t size_ = 0;
+};

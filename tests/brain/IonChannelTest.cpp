@@ -1,0 +1,296 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "DynamicsKit.h"
+
+namespace {
+
+// A condition that always holds (every voltage is above -1000 mV).
+std::unique_ptr<IonTrigger> Always(IonChannel& c) { return TriggerVoltage::Create(&c, -1000.0f, true); }
+
+std::set<std::string> keysDown;
+bool FakeKeyDown(const std::string& name) { return keysDown.count(name) > 0; }
+
+}  // namespace
+
+class IonChannelTest : public DynamicsTest {
+ protected:
+  void SetUp() override {
+    DynamicsTest::SetUp();
+    soma = Soma(T(0, 0, 0));
+    soma->ResetChannels(nullptr);
+    channel = IonChannel::CreateByName(soma, "leak", "");
+    soma->channels.push_back(channel);
+    keysDown.clear();
+    SetKeyDownQuery(&FakeKeyDown);
+  }
+  void TearDown() override {
+    SetKeyDownQuery(nullptr);
+    DynamicsTest::TearDown();
+  }
+  Biobit* soma = nullptr;
+  std::shared_ptr<IonChannel> channel;
+};
+
+TEST_F(IonChannelTest, DefaultsConductanceUnitsAndNames) {
+  IonChannel fresh;
+  EXPECT_TRUE(fresh.enabled && fresh.open);
+  EXPECT_EQ(fresh.openLevel, 1.0f);
+  EXPECT_EQ(fresh.GetDisplayName(), "Channel");
+  fresh.longName = "Fast sodium";
+  EXPECT_EQ(fresh.GetDisplayName(), "Fast sodium");
+  EXPECT_EQ(channel->scriptHash, kLeakHash);
+  EXPECT_FLOAT_EQ(channel->conductance[1], 0.01f);
+  EXPECT_FLOAT_EQ(channel->GetConductance(1), 10.0f);
+  channel->scale = 0.5f;
+  channel->openLevel = 0.5f;
+  EXPECT_FLOAT_EQ(channel->GetEffectiveConductanceInScriptUnits(1), 2.5f);
+  channel->enabled = false;
+  EXPECT_EQ(channel->GetEffectiveConductance(1), 0.0f);
+  EXPECT_FALSE(channel->IsActive());
+  channel->SetConductance(2, 5.0f);
+  EXPECT_TRUE(Logged("given invalid ion (2) or conductance (5.0) for channel"));
+  channel->SetSpeed(3.0f, true);
+  channel->SetSpeed(-1.0f, false);
+  EXPECT_EQ(channel->openingSpeed, 1.0f);
+  EXPECT_EQ(channel->closingSpeed, 0.0f);
+}
+
+TEST_F(IonChannelTest, OpenLevelFollowsItsTargetAtItsSpeeds) {
+  channel->AddTrigger(Always(*channel));  // a rule without actions keeps the channel running
+  channel->openLevel = 0.0f;
+  channel->SetSpeed(0.5f, true);
+  const float expected[] = {0.5f, 0.75f, 0.875f, 0.9375f, 0.96875f, 0.984375f, 1.0f};
+  for (float level : expected) {
+    channel->Update(1);
+    EXPECT_FLOAT_EQ(channel->openLevel, level);
+  }
+  channel->SetOpen(false);
+  channel->Update(1);
+  EXPECT_EQ(channel->openLevel, 0.0f) << "closing speed 1 closes at once";
+  channel->SetSpeed(0.5f, false);
+  channel->SetOpen(true);
+  channel->Update(1);
+  channel->SetOpen(false);
+  channel->Update(1);
+  EXPECT_FLOAT_EQ(channel->openLevel, 0.25f);
+}
+
+TEST_F(IonChannelTest, WithoutRulesNothingRunsAndDisabledOnlyClearsMasks) {
+  TriggerTimer::Create(channel.get(), "t", 5, false);
+  channel->openLevel = 0.3f;
+  channel->SetOpen(false);
+  channel->released = 3;
+  channel->Update(1);
+  EXPECT_EQ(channel->openLevel, 0.3f);
+  EXPECT_EQ(channel->released, 3);
+  EXPECT_EQ(channel->timers[0]->remaining, 0);
+  EXPECT_FALSE(channel->timers[0]->done) << "timers of a channel without rules do not run";
+
+  channel->AddTrigger(Always(*channel))->SetActionArgs(kActionOpen, 0);
+  channel->enabled = false;
+  channel->received = 4;
+  channel->Update(1);
+  EXPECT_EQ(channel->released, 0);
+  EXPECT_EQ(channel->received, 0);
+  EXPECT_EQ(channel->openLevel, 0.3f);
+  EXPECT_FALSE(channel->open);
+  EXPECT_FALSE(channel->timers[0]->done);
+}
+
+TEST_F(IonChannelTest, LockFreezesTheTargetButUnlockStillWorks) {
+  IonTrigger* lockAndOpen = channel->AddTrigger(Always(*channel));
+  channel->SetOpen(false);
+  lockAndOpen->SetActionArgs(kActionLock, 0);
+  lockAndOpen->SetActionArgs(kActionOpen, 0);
+  channel->Update(1);
+  EXPECT_TRUE(channel->locked);
+  EXPECT_FALSE(channel->open);
+  channel->rules.clear();
+  IonTrigger* unlockAndOpen = channel->AddTrigger(Always(*channel));
+  unlockAndOpen->SetActionArgs(kActionUnlock, 0);
+  unlockAndOpen->SetActionArgs(kActionOpen, 0);
+  channel->Update(1);
+  EXPECT_FALSE(channel->locked);
+  EXPECT_TRUE(channel->open);
+}
+
+TEST_F(IonChannelTest, EveryConditionTestsAndDescribes) {
+  IonChannel& c = *channel;
+  struct Row {
+    std::unique_ptr<IonTrigger> condition;
+    bool expected;
+    std::function<void()> state;
+    bool holds;
+    std::string text;
+    std::string type;
+  };
+  std::vector<Row> rows;
+  auto add = [&](std::unique_ptr<IonTrigger> t, bool expected, std::function<void()> state, bool holds,
+                 std::string text, std::string type) {
+    rows.push_back({std::move(t), expected, std::move(state), holds, std::move(text), std::move(type)});
+  };
+  add(TriggerKeyboard::Create(&c, "W"), false, [] { keysDown = {}; }, true, "KEY 'w' NOT DOWN", "Keyboard");
+  add(TriggerKeyboard::Create(&c, "W"), true, [] { keysDown = {"w"}; }, true, "KEY 'w' DOWN", "Keyboard");
+  add(TriggerChannelLocked::Create(&c, true), true, [&] { c.locked = true; }, true, "LOCKED", "Locked");
+  add(TriggerChannelLocked::Create(&c, true), false, [&] { c.locked = true; }, false, "UNLOCKED", "Locked");
+  add(TriggerChannelLocked::Create(&c, false), true, [&] { c.locked = true; }, false, "UNLOCKED", "Locked");
+  add(TriggerChannelOpen::Create(&c, true), true, [&] { c.open = true; c.openLevel = 0; }, true, "OPENED", "Open");
+  add(TriggerChannelOpen::Create(&c, false), true, [&] { c.open = true; }, false, "CLOSED", "Open");
+  add(TriggerChannelOpen::Create(&c, false), false, [&] { c.open = true; }, true, "OPENED", "Open");
+  add(TriggerRandom::Create(&c, nullptr, 1.0f), true, [] {}, true, "RANDOM 100%", "Random");
+  add(TriggerRandom::Create(&c, nullptr, 1.0f), false, [] {}, false, "NOT RANDOM 100%", "Random");
+  TriggerRandom::Range range{-70.0f, -40.0f};
+  add(TriggerRandom::Create(&c, &range, 0.0f), true, [&] { soma->voltage = -70.0f; }, false,
+      "RANDOM (0% at -70mV) TO (100% at -40mV)", "Random");
+  add(TriggerRandom::Create(&c, &range, 0.0f), false, [&] { soma->voltage = -40.0f; }, false,
+      "NOT RANDOM (0% at -70mV) TO (100% at -40mV)", "Random");
+  add(TriggerRandom::Create(&c, &range, 0.0f), true, [&] { soma->voltage = 10.0f; }, true,
+      "RANDOM (0% at -70mV) TO (100% at -40mV)", "Random");
+  add(TriggerRandom::Create(&c, nullptr, -1.0f), true, [] {}, false, "RANDOM -100%", "Random");
+  TriggerRandom::Range flat{-50.0f, -50.0f};
+  add(TriggerRandom::Create(&c, &flat, 0.0f), true, [&] { soma->voltage = -50.0f; }, false,
+      "RANDOM (0% at -50mV) TO (100% at -50mV)", "Random");
+  add(TriggerRandom::Create(&c, &flat, 0.0f), true, [&] { soma->voltage = -49.0f; }, true,
+      "RANDOM (0% at -50mV) TO (100% at -50mV)", "Random");
+  add(TriggerTimer::Create(&c, "refractory", 40, false), false, [] {}, true, "TIMER 'refractory' (40) HASN'T TICKED",
+      "Timer");
+  add(TriggerTimer::Create(&c, "refractory", 40, true), true, [] {}, false, "TIMER 'refractory' (40) TICKED", "Timer");
+  add(TriggerVoltage::Create(&c, -50.5f, true), true, [&] { soma->voltage = -50.5f; }, false, "VOLTAGE ABOVE -50mV",
+      "Voltage");
+  add(TriggerVoltage::Create(&c, -50.0f, true), true, [&] { soma->voltage = -49.9f; }, true, "VOLTAGE ABOVE -50mV",
+      "Voltage");
+  add(TriggerVoltage::Create(&c, -50.0f, false), true, [&] { soma->voltage = -50.0f; }, false, "VOLTAGE BELOW -50mV",
+      "Voltage");
+  add(TriggerVoltage::Create(&c, -50.0f, true), false, [&] { soma->voltage = -60.0f; }, true, "VOLTAGE BELOW -50mV",
+      "Voltage");
+  add(TriggerTransmitter::Create(&c, 0), true, [&] { c.received = 1; }, true, "GLUTAMATE PRESENT", "Transmitter");
+  add(TriggerTransmitter::Create(&c, 3), false, [&] { c.received = 1; }, true, "SEROTONIN ABSENT", "Transmitter");
+  add(TriggerTransmitter::Create(&c, 1), true, [&] { c.received = 2; }, true, "GABA PRESENT", "Transmitter");
+  EXPECT_EQ(TriggerRandom::Create(&c, nullptr, 0.25f)->Describe(), "RANDOM 25%");
+  for (auto& row : rows) {
+    row.condition->expected = row.expected;
+    row.state();
+    EXPECT_EQ(row.condition->Describe(), row.text);
+    EXPECT_EQ(row.condition->typeName, row.type);
+    EXPECT_EQ(row.condition->Holds(), row.holds) << row.text;
+  }
+}
+
+TEST_F(IonChannelTest, EveryActionAndItsName) {
+  const std::string names[] = {"Close", "Open", "Reset timer", "Release transmitter", "Lock", "Unlock"};
+  for (int code = 0; code < 6; ++code) EXPECT_EQ(ChannelRuleActionName(code), names[code]);
+  EXPECT_EQ(ChannelRuleActionName(6), "");
+  EXPECT_EQ(ChannelRuleActionName(-1), "");
+
+  auto timerCondition = TriggerTimer::Create(channel.get(), "t", 40, false);
+  IonTrigger* rule = channel->AddTrigger(Always(*channel));
+  rule->SetActionArgs(kActionClose, 0);
+  rule->SetActionArgs(kActionReleaseTransmitter, 2);
+  rule->SetActionArgs(kActionReleaseTransmitter, 3);
+  rule->SetActionArgs(kActionResetTimer, timerCondition->timerIndex);
+  channel->Update(1);
+  EXPECT_FALSE(channel->open);
+  EXPECT_EQ(channel->released, 4 | 8);
+  EXPECT_EQ(channel->GetReleasedTransmitters(), 4 | 8);
+  const Timer& timer = *channel->timers[0];
+  EXPECT_GE(timer.remaining, 38);
+  EXPECT_LE(timer.remaining, 40);
+  EXPECT_FALSE(timer.done);
+  // The released mask holds for one substep only.
+  channel->rules.clear();
+  channel->AddTrigger(Always(*channel));
+  channel->Update(1);
+  EXPECT_EQ(channel->released, 0);
+}
+
+TEST_F(IonChannelTest, RulesGroupConditionsUntilAnActionIsAttached) {
+  channel->SetOpen(false);
+  auto a = TriggerVoltage::Create(channel.get(), -60.0f, true);
+  auto b = TriggerTransmitter::Create(channel.get(), 0);
+  channel->AddTrigger(std::move(a));
+  IonTrigger* last = channel->AddTrigger(std::move(b));
+  last->SetActionArgs(kActionOpen, 0);
+  channel->AddTrigger(TriggerTransmitter::Create(channel.get(), 2));
+  ASSERT_EQ(channel->rules.size(), 2u);
+  EXPECT_EQ(channel->rules[0]->andConditions.size(), 1u);
+  EXPECT_EQ(channel->GetSensedTransmitters(), 1 | 4);
+
+  struct Case {
+    float voltage;
+    int received;
+    bool opens;
+  };
+  for (const Case& k : {Case{-70.0f, 1, false}, Case{-50.0f, 0, false}, Case{-50.0f, 1, true}}) {
+    channel->SetOpen(false);
+    soma->voltage = k.voltage;
+    channel->received = k.received;
+    channel->Update(1);
+    EXPECT_EQ(channel->open, k.opens) << k.voltage << " " << k.received;
+    EXPECT_EQ(channel->received, 0);
+  }
+}
+
+TEST_F(IonChannelTest, TimersFireOnceAndAreSharedByName) {
+  auto justFired = TriggerTimer::Create(channel.get(), "beat", 3, true);
+  auto done = TriggerTimer::Create(channel.get(), "beat", 3, false);
+  ASSERT_EQ(channel->timers.size(), 1u);
+  EXPECT_EQ(justFired->timerIndex, done->timerIndex);
+  EXPECT_FALSE(channel->timers[0]->repeat);
+  channel->AddTrigger(Always(*channel));
+  int justFiredCount = 0, doneCount = 0;
+  for (int i = 0; i < 10; ++i) {
+    channel->Update(1);
+    justFiredCount += justFired->Holds() ? 1 : 0;
+    doneCount += done->Holds() ? 1 : 0;
+  }
+  EXPECT_EQ(justFiredCount, 1) << "a new timer fires in its first update";
+  EXPECT_EQ(doneCount, 10);
+
+  // A reset for that name restarts it for both conditions: it fires again once.
+  IonTrigger* reset = channel->AddTrigger(TriggerVoltage::Create(channel.get(), 0.0f, true));
+  reset->SetActionArgs(kActionResetTimer, justFired->timerIndex);
+  soma->voltage = 5.0f;
+  channel->Update(1);
+  EXPECT_FALSE(done->Holds());
+  soma->voltage = -70.0f;
+  justFiredCount = 0;
+  for (int i = 0; i < 10; ++i) {
+    channel->Update(1);
+    justFiredCount += justFired->Holds() ? 1 : 0;
+  }
+  EXPECT_EQ(justFiredCount, 1);
+}
+
+TEST_F(IonChannelTest, TransmitterMasksAndTheirErrors) {
+  auto names = TransmitterNamesInMask(5);
+  EXPECT_EQ(names, (std::vector<std::string>{"Glutamate", "Noradrenaline"}));
+  EXPECT_EQ(TransmitterName(4), "nil");
+  EXPECT_EQ(AddTransmitter(2, 1), 2);
+  EXPECT_EQ(AddTransmitter(0, 3), 8);
+  EXPECT_EQ(AddTransmitter(1, 4), 1);
+  EXPECT_TRUE(Logged("tried to add invalid transmitter 4"));
+  EXPECT_FALSE(HasTransmitter(255, -1));
+  EXPECT_TRUE(Logged("tried to check for invalid transmitter -1"));
+  std::vector<std::pair<std::string, float>> defined;
+  RegisterTransmitterConstants([&](const std::string& n, float v) { defined.emplace_back(n, v); });
+  ASSERT_EQ(defined.size(), 4u);
+  EXPECT_EQ(defined[1], std::make_pair(std::string("gaba"), 1.0f));
+  EXPECT_EQ(defined[3], std::make_pair(std::string("serotonin"), 3.0f));
+}
+
+TEST_F(IonChannelTest, ChannelScriptTableWritesEachScriptOnceByHash) {
+  Biobit* other = Soma(T(2, -2, 0));
+  other->channels.push_back(IonChannel::CreateByName(other, "leak", ""));
+  other->channels.push_back(IonChannel::CreateByName(other, "syn_pre", ""));
+  auto lost = IonChannel::CreateByHash(other, 999, "");
+  other->channels.push_back(lost);
+  nlohmann::ordered_json table = SaveChannelScripts(brain);
+  ASSERT_EQ(table.size(), 2u);
+  EXPECT_EQ(table[0]["hash"], kSynPreHash);
+  EXPECT_EQ(table[0]["script"], "source of syn_pre");
+  EXPECT_EQ(table[1]["hash"], kLeakHash);
+  EXPECT_EQ(lost->scriptHash, 999);
+  EXPECT_TRUE(Logged("ERROR: no cached channel script with hash 999; it is not saved"));
+}

@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+
+#include "DynamicsKit.h"
+#include "brain/BiobitRecord.h"
+#include "brain/Choice.h"
+
+using nlohmann::ordered_json;
+
+class SynapseTest : public DynamicsTest {
+ protected:
+  void SetUp() override {
+    DynamicsTest::SetUp();
+    a = Soma(T(0, 0, 0));
+    b = Soma(T(3, -3, 0));
+    for (Biobit* x : {a, b}) x->ResetChannels(nullptr);
+  }
+  Synapse* Link(Biobit* from, Biobit* to, const std::string& type = "excite.mc") {
+    from->AddSynapse(to, type);
+    return from->synapses.back().get();
+  }
+  Biobit* a = nullptr;
+  Biobit* b = nullptr;
+};
+
+TEST_F(SynapseTest, AddingMakesBothChannelsOnceAndRemovingTakesThemOff) {
+  Synapse* s = Link(a, b);
+  EXPECT_EQ(s->type, "excite");
+  EXPECT_EQ(s->name, "Excitatory");
+  EXPECT_EQ(synapses.ran, (std::vector<std::string>{"excite.mc"}));
+  ASSERT_EQ(a->channels.size(), 1u);
+  ASSERT_EQ(b->channels.size(), 1u);
+  EXPECT_EQ(a->channels[0], s->preChannel);
+  EXPECT_EQ(b->channels[0]->owner, b);
+  EXPECT_TRUE(a->HasSynapseTo(b));
+  a->AddSynapse(b, "modulate");
+  EXPECT_EQ(a->synapses.size(), 1u) << "one synapse per post, whatever the type";
+  a->RemoveSynapsesTo(b);
+  EXPECT_TRUE(a->synapses.empty());
+  EXPECT_TRUE(a->channels.empty());
+  EXPECT_TRUE(b->channels.empty());
+}
+
+TEST_F(SynapseTest, ChannelsComeBackAfterAResetThroughTheUpkeep) {
+  Link(a, b);
+  Synapse* in = Link(b, a);
+  a->ResetChannels(nullptr);
+  EXPECT_TRUE(a->channels.empty());
+  brain.Update();
+  ASSERT_EQ(a->channels.size(), 2u);
+  EXPECT_EQ(a->channels[0], a->synapses[0]->preChannel);
+  EXPECT_EQ(a->channels[1], in->postChannel);
+}
+
+TEST_F(SynapseTest, DestroyedPostDropsTheSynapseAndItsPreChannel) {
+  Link(a, b);
+  b->Destroy();
+  brain.Update();
+  EXPECT_TRUE(a->synapses.empty());
+  EXPECT_TRUE(a->channels.empty());
+}
+
+TEST_F(SynapseTest, StrengthChangeMarksOnlyWhenItDiffers) {
+  Link(a, b);
+  a->changeCounter = 0;
+  a->SetSynapseStrength(1.0f);
+  EXPECT_EQ(a->changeCounter, 0);
+  a->SetSynapseStrength(0.5f);
+  EXPECT_EQ(a->changeCounter, 2);
+  EXPECT_EQ(a->synapses[0]->strength, 0.5f);
+}
+
+TEST_F(SynapseTest, ChangingTypeReplacesTheChannelsAndReplaysGrowth) {
+  Synapse* s = Link(a, b);
+  auto oldPost = s->postChannel;
+  a->growTimer->done = true;
+  a->changeCounter = 0;
+  s->ChangeType("modulate", nullptr);
+  ASSERT_EQ(b->channels.size(), 1u);
+  EXPECT_NE(b->channels[0], oldPost);
+  EXPECT_EQ(b->channels[0]->modulationGain, 0.5f);
+  EXPECT_FALSE(a->growTimer->done);
+  EXPECT_EQ(a->changeCounter, 2);
+  auto opt = std::make_shared<ChoiceVariant>();
+  opt->SetVariants("Kind", "A", "B", "", "", 0);
+  s->AddOption(opt);
+  auto same = std::make_shared<ChoiceSlider>();
+  same->Setup("Kind", 0, 1, 2, 1);
+  s->AddOption(same);
+  EXPECT_EQ(s->options.size(), 1u);
+}
+
+TEST_F(SynapseTest, TransmitterReachesThePostRulesOneSubstepLater) {
+  Synapse* s = Link(a, b);
+  SetupAll();
+  IonChannel& post = *s->postChannel;
+  Substep();
+  EXPECT_EQ(s->preChannel->released, 1);
+  EXPECT_EQ(post.received, 1) << "delivered after the cells' updates";
+  EXPECT_EQ(post.openLevel, 0.0f) << "its rules have not seen it yet";
+  EXPECT_EQ(post.scale, 0.0f) << "the first substep's modulation factor is 0";
+  Substep();
+  EXPECT_EQ(post.openLevel, 1.0f);
+  EXPECT_FLOAT_EQ(post.scale, 1.0f) << "pre fully open, strength 1, no modulation";
+  EXPECT_EQ(s->preChannel->scale, 1.0f);
+
+  // A closed pre channel gives a zero scale, whatever the post channel's level.
+  s->preChannel->openLevel = 0.0f;
+  s->preChannel->SetSpeed(0.0f, true);
+  s->Transmit();
+  EXPECT_EQ(post.scale, 0.0f);
+}
+
+TEST_F(SynapseTest, ModulationMultipliesTheNextSubstep) {
+  Synapse* s = Link(a, b, "modulate");
+  SetupAll();
+  Substep();
+  Substep();
+  EXPECT_FLOAT_EQ(b->nextModulationFactor, 1.5f);
+  for (const auto& c : brain.Cells()) c->Update(1.0f);
+  EXPECT_FLOAT_EQ(b->modulationFactor, 1.5f);
+  s->Transmit();
+  EXPECT_FLOAT_EQ(s->postChannel->scale, 1.5f);
+}
+
+TEST_F(SynapseTest, GhostCellsDoNotTransmit) {
+  Synapse* s = Link(a, b);
+  SetupAll();
+  Substep();
+  Substep();
+  a->cell->ghost = true;
+  s->postChannel->received = 1;
+  s->preChannel->openLevel = 0.0f;
+  a->cell->TransmitSynapses();
+  EXPECT_FLOAT_EQ(s->postChannel->scale, 1.0f);
+  EXPECT_EQ(s->postChannel->received, 1);
+}
+
+TEST_F(SynapseTest, PostChannelOfAMirroredPreRunsTwicePerSubstep) {
+  Biobit* a1 = Grow(a, T(0, 1, -1), kAxon);
+  Biobit* a2 = Grow(a1, T(0, 2, -2), kAxon);
+  for (Biobit* x : {a1, a2}) x->ResetChannels(nullptr);
+  Synapse* s = Link(a2, b);
+  SetupAll();
+  ASSERT_TRUE(a2->mirrored);
+  IonChannel& post = *s->postChannel;
+  post.rules.clear();
+  post.AddTrigger(TriggerVoltage::Create(&post, -1000.0f, true));
+  post.openLevel = 0.0f;
+  post.open = true;
+  post.SetSpeed(0.5f, true);
+  for (const auto& c : brain.Cells()) c->Update(1.0f);
+  EXPECT_FLOAT_EQ(post.openLevel, 0.75f);
+}
+
+TEST_F(SynapseTest, RecordRoundsStrengthAndKeepsOneChannelPerSide) {
+  Synapse* s = Link(a, b);
+  struct Row {
+    float strength;
+    double written;
+  };
+  for (const Row& r : {Row{0.123456f, double(0.1235f)}, Row{-0.12345f, double(-0.1235f)}, Row{2.0f, 2.0}}) {
+    s->strength = r.strength;
+    EXPECT_EQ(s->ToJson()["str"].get<double>(), r.written);
+  }
+  ordered_json record = s->ToJson();
+  EXPECT_EQ(record["n"], "Excitatory");
+  EXPECT_EQ(record["pre"], a->id);
+  EXPECT_EQ(record["post"], b->id);
+  EXPECT_EQ(record["prechns"], ordered_json::array({kSynPreHash}));
+  EXPECT_EQ(record["postchns"], ordered_json::array({kSynPostHash}));
+  EXPECT_FALSE(record.contains("ops"));
+
+  a->RemoveAllSynapses();
+  record["n"] = "glutamate";
+  record["prechns"] = ordered_json::array({kSynPreHash, kLeakHash, kLeakHash});
+  std::vector<Biobit*> all{a, b};
+  auto back = Synapse::FromJson(record, all);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->type, "excite");
+  EXPECT_EQ(back->pre, a);
+  EXPECT_EQ(a->channels.size(), 1u) << "only the first stored channel is made";
+  EXPECT_EQ(a->channels[0]->scriptHash, kSynPreHash);
+  EXPECT_EQ(b->channels.size(), 1u);
+  EXPECT_FLOAT_EQ(back->strength, 2.0f);
+}
+
+TEST_F(SynapseTest, RecordWithAMissingEndIsDroppedWithErrors) {
+  ordered_json record = {{"n", "Excitatory"}, {"pre", 123}, {"post", b->id}, {"prechns", {kSynPreHash}},
+                         {"postchns", {kSynPostHash}}};
+  std::vector<Biobit*> all{a, b};
+  EXPECT_EQ(Synapse::FromJson(record, all), nullptr);
+  EXPECT_TRUE(Logged("ERROR: ERROR : synapse could not find its pre/post biobits!!!!"));
+  EXPECT_TRUE(Logged("ERROR:     pre null! ID 123"));
+  EXPECT_TRUE(b->channels.empty());
+}
+
+TEST_F(SynapseTest, BiobitRecordsCarryOptionsAndSynapses) {
+  Synapse* s = Link(a, b);
+  s->strength = 0.5f;
+  auto opt = std::make_shared<ChoiceVariant>();
+  opt->SetVariants("Transmitter", "Glutamate", "GABA", "", "", 1);
+  s->AddOption(opt);
+  auto slider = std::make_shared<ChoiceSlider>();
+  slider->Setup("Gain", 0, 1, 2, 1.5f);
+  a->AddOption(slider);
+  a->AddOption(slider);
+  EXPECT_EQ(a->options.size(), 1u);
+
+  ordered_json records = SaveBiobitsToJson(brain);
+  ordered_json aRecord = records[0];
+  ASSERT_TRUE(aRecord.contains("ops"));
+  ASSERT_TRUE(aRecord.contains("syns"));
+  EXPECT_FALSE(records[1].contains("syns"));
+
+  Brain other;
+  other.Init();
+  std::vector<Biobit*> loaded = LoadBiobitsFromJson(records, other);
+  ASSERT_EQ(loaded.size(), 2u);
+  Biobit* la = loaded[0];
+  Biobit* lb = loaded[1];
+  ASSERT_EQ(la->options.size(), 1u);
+  EXPECT_EQ(la->options[0]->Describe(), slider->Describe());
+  EXPECT_NE(la->options[0], a->options[0]);
+  ASSERT_EQ(la->synapses.size(), 1u);
+  Synapse* ls = la->synapses[0].get();
+  EXPECT_EQ(ls->post, lb);
+  EXPECT_FLOAT_EQ(ls->strength, 0.5f);
+  ASSERT_EQ(ls->options.size(), 1u);
+  EXPECT_EQ(ls->options[0]->Describe(), opt->Describe());
+  EXPECT_EQ(la->channels.size(), 1u);
+  EXPECT_EQ(lb->channels.size(), 1u);
+  EXPECT_EQ(la->changeCounter, 2);
+  EXPECT_EQ(SaveBiobitsToJson(other), records);
+}
+
+TEST_F(SynapseTest, SynapseFiledUnderAnotherBiobitIsDropped) {
+  Link(a, b);
+  ordered_json records = SaveBiobitsToJson(brain);
+  records[1]["syns"] = records[0]["syns"];
+  records[0].erase("syns");
+  Brain other;
+  other.Init();
+  std::vector<Biobit*> loaded = LoadBiobitsFromJson(records, other);
+  EXPECT_TRUE(loaded[0]->synapses.empty());
+  EXPECT_TRUE(loaded[1]->synapses.empty());
+  EXPECT_TRUE(loaded[0]->channels.empty());
+  EXPECT_TRUE(loaded[1]->channels.empty());
+}
+
+TEST_F(SynapseTest, NeuriteTypeChangeRescriptsTheWholeNeuriteKeepingOptions) {
+  Biobit* a1 = Grow(a, T(0, 1, -1), kAxon);
+  Biobit* a2 = Grow(a1, T(0, 2, -2), kAxon);
+  auto slider = std::make_shared<ChoiceSlider>();
+  slider->Setup("Gain", 0, 1, 2, 1.5f);
+  a2->options = {slider};
+  a->ApplyNeuriteTypeToBranch(kDendrite);
+  EXPECT_TRUE(runner.names.empty()) << "a soma changes nothing";
+  a1->ApplyNeuriteTypeToBranch(kDendrite);
+  EXPECT_EQ(runner.names, (std::vector<std::string>{"neurite_dendrite.mc", "neurite_dendrite.mc"}));
+  EXPECT_EQ(a1->neuriteType, kDendrite);
+  EXPECT_EQ(a2->neuriteType, kDendrite);
+  ASSERT_EQ(a2->options.size(), 1u);
+  EXPECT_NE(a2->options[0], slider);
+  EXPECT_EQ(a2->options[0]->Describe(), slider->Describe());
+  a->name = "motor neuron";
+  EXPECT_EQ(a->GetTypeLabel(), "Motor Neuron Soma");
+}
+
+TEST_F(SynapseTest, CopiedGanglionKeepsNoChannelOfASynapseLeftBehind) {
+  Ganglion* second = brain.AddGanglion();
+  b->PlaceOnTile(second->GetTileAt(0, 0, 0), true);
+  Link(a, b);
+  ordered_json document = ordered_json::array({0, 0, 0, 0, SaveBiobitsToJson(brain)});
+  brain.AddGanglionFromJson(second, document);
+  Ganglion* copy = brain.Ganglia().back().get();
+  Biobit* copied = copy->GetTileAt(0, 0, 0)->biobits.at(0);
+  EXPECT_NE(copied, b);
+  EXPECT_TRUE(copied->channels.empty());
+  EXPECT_EQ(b->channels.size(), 1u);
+}

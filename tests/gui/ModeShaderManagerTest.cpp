@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include "app/Options.h"
+#include "gui/ModeShaderManager.h"
+#include "gui/ZelCanvas.h"
+#include "platform/Files.h"
+#include "render/ShaderEffect.h"
+#include "support/GfxTestSupport.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+class ModeShaderManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Files::SetDataRoot(SourceDir() + "/data/");
+    options = std::make_unique<Options>();
+    canvas.Init();
+  }
+  void TearDown() override {
+    options.reset();
+    ShaderCanvas.reset();
+  }
+  RecordingScope rec;
+  ZelCanvas canvas;
+};
+
+TEST_F(ModeShaderManagerTest, SettingSwitchesTheBlurOnAndOff) {
+  ModeShaderManager manager;
+  manager.Init(&canvas);
+  EXPECT_EQ(manager.blur->cutoff, 40);
+  EXPECT_FLOAT_EQ(manager.blur->downscale, 4);
+  EXPECT_EQ(manager.blur->passes, 3);
+  manager.UpdateEnabled();
+  EXPECT_EQ(canvas.shaderEffect, nullptr);
+  options->settings["enable_shaders"] = "true";
+  manager.UpdateEnabled();
+  EXPECT_EQ(canvas.shaderEffect, manager.blur.get());
+  options->settings["enable_shaders"] = "false";
+  manager.UpdateEnabled();
+  EXPECT_EQ(canvas.shaderEffect, nullptr);
+}
+
+TEST_F(ModeShaderManagerTest, ABlurThatDoesNotBuildStaysOffAndTheFrameStillRenders) {
+  rec.backend.SetProgramsFail(true);
+  options->settings["enable_shaders"] = "true";
+  ModeShaderManager manager;
+  manager.Init(&canvas);
+  manager.UpdateEnabled();
+  EXPECT_EQ(canvas.shaderEffect, nullptr);
+  canvas.FindLayer("main")->DrawRect(0, 0, 10, 10);
+  canvas.RenderLayers();
+  EXPECT_FALSE(rec.backend.Draws().empty());
+}
+
+TEST_F(ModeShaderManagerTest, MissingShaderFileStaysOff) {
+  Files::SetDataRoot("/nonexistent-dendrell-data/");
+  options->settings["enable_shaders"] = "true";
+  ModeShaderManager manager;
+  manager.Init(&canvas);
+  manager.UpdateEnabled();
+  EXPECT_EQ(canvas.shaderEffect, nullptr);
+}
+
+}  // namespace
+
+#include "gui/ZelCanvasCameraView.h"
+#include "render/Camera.h"
+
+namespace {
+
+TEST(ZelCanvasCameraView, CameraFramesItsAnchorAtTheScreenCentre) {
+  RecordingScope rec;
+  ZelCanvas canvas;
+  canvas.Init();
+  canvas.Resize(800, 600);
+  ZelCanvasCameraView view(canvas);
+  Camera camera;
+  camera.SetCanvas(&view);
+  camera.mouseLook = false;
+  camera.anchor = {30, -10};
+  camera.zoom = 2;
+  camera.Apply();  // the first update jumps
+  EXPECT_FLOAT_EQ(canvas.camera.x, -30);
+  EXPECT_FLOAT_EQ(canvas.camera.y, 10);
+  canvas.UpdateProjection();
+  camera.UpdateViewBox();
+  const Vector2 centre = camera.viewBox.Center();
+  EXPECT_NEAR(centre.x, 30, 0.5);
+  EXPECT_NEAR(centre.y, -10, 0.5);
+}
+
+}  // namespace

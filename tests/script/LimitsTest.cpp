@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include "InterpreterTestSupport.h"
+
+namespace {
+
+using Limits = ScriptTest;
+
+ScriptRunLimits Contained() {
+  ScriptRunLimits limits;
+  limits.statementBudget = 5000;
+  limits.maxCallDepth = 50;
+  limits.maxTextLength = 1000;
+  limits.maxArrayLength = 100;
+  limits.protectRootNames = true;
+  return limits;
+}
+
+TEST_F(Limits, RunawayScriptsAreContained) {
+  const std::string prefix = "DazuV D.Edition Runtime Error: ";
+  struct Case {
+    const char* source;
+    const char* fault;
+  };
+  const Case cases[] = {
+      {"while (1) { }", "Statement budget exhausted"},
+      {"for (;1;) { }", "Statement budget exhausted"},
+      {"f = func() { f(); }; f();", "Call depth limit of 50 reached"},
+      {"s = 'x' * 2000;", "Text longer than the limit of 1000"},
+      {"s = 'x'; while (1) { s = s + s; }", "Text longer than the limit of 1000"},
+      {"s = ''; while (1) { s += 'abc'; }", "Text longer than the limit of 1000"},
+      {"a = []; while (1) { a.push(1); }", "Array longer than the limit of 100"},
+      {"a = []; a.length = 1e+9;", "Array longer than the limit of 100"},
+      {"true = 0;", "Cannot change true, false, print or typeof from this script"},
+      {"print = 1;", "Cannot change true, false, print or typeof from this script"},
+      {"this.false = 1;", "Cannot change true, false, print or typeof from this script"},
+      {"t = &true; t++;", "Cannot change true, false, print or typeof from this script"},
+      {"[true][0] = 5;", "Cannot change true, false, print or typeof from this script"},
+      {"var t = true; delete t;", "Cannot change true, false, print or typeof from this script"},
+  };
+  for (const Case& c : cases) {
+    Outcome o = Run(c.source, Contained());
+    EXPECT_EQ(o.fault, prefix + c.fault) << c.source;
+  }
+  // Nothing leaked into the root: the protected names still hold.
+  EXPECT_EQ(Output("print(true, false, typeof(print), typeof(typeof));"), "1.0 0.0 internal func internal func\n");
+  // A shadowing variable of the script's own is allowed.
+  EXPECT_EQ(Run("var true = 5; print(true);", Contained()).output, "5.0\n");
+}
+
+TEST_F(Limits, DeepRecursionFaultsInsteadOfOverflowingTheStack) {
+  ScriptRunLimits deep;
+  deep.maxCallDepth = 1000000;
+  Outcome o = Run("f = func(n) { return 1 + f(n + 1); }; f(0);", deep);
+  EXPECT_EQ(o.fault, "DazuV D.Edition Runtime Error: Script nested too deeply");
+  std::string chain = "x = 1";
+  for (int i = 0; i < 200000; ++i) chain += " + 1";
+  EXPECT_EQ(Run(chain + ";").fault, "DazuV D.Edition Runtime Error: Script nested too deeply");
+}
+
+TEST_F(Limits, BudgetCountsOnlyTheContainedRunAndRestores) {
+  ScriptRunLimits small;
+  small.statementBudget = 10;
+  EXPECT_EQ(Run("i = 0; while (i < 3) { i++; } print(i);", small).output, "3.0\n");
+  EXPECT_NE(Run("i = 0; while (i < 30) { i++; }", small).fault, "");
+  // After the contained runs the default limits are back.
+  EXPECT_EQ(ScriptLimits::Current().statementBudget, -1);
+  EXPECT_EQ(Output("i = 0; while (i < 1000) { i++; } print(i);"), "1000.0\n");
+}
+
+TEST_F(Limits, AFaultLeavesTheMachineUsable) {
+  EXPECT_NE(Run("x = 1 / 0;").fault, "");
+  EXPECT_NE(Run("f = func() { return 1 / 0; }; g = func() { return f(); }; g();").fault, "");
+  EXPECT_EQ(Output("f = func(n) { if (n) return f(n - 1); return 'ok'; }; print(f(100));"), "ok\n");
+}
+
+}  // namespace

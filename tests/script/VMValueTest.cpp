@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include "platform/Numbers.h"
+#include "script/VMScope.h"
+#include "script/VMValue.h"
+#include "script/VMValueStack.h"
+
+namespace {
+
+TEST(VMValue, FactoriesMakeTheirKinds) {
+  EXPECT_EQ(VMValue::New()->type, ValueKind::Number);
+  EXPECT_EQ(VMValue::New()->number, 0.0f);
+  auto b = VMValue::FromBool(true);
+  EXPECT_EQ(b->type, ValueKind::Number);
+  EXPECT_EQ(b->number, 1.0f);
+  EXPECT_STREQ(TypeOfName(b->type), "number");
+  auto special = VMValue::FromSpecial(-1);
+  EXPECT_EQ(special->type, ValueKind::Special);
+  EXPECT_EQ(special->number, -1.0f);
+  auto text = VMValue::FromString("h\xC3\xA9");
+  EXPECT_EQ(text->type, ValueKind::String);
+  EXPECT_EQ(text->Text(), u"h\u00e9");
+  EXPECT_EQ(text->Utf8Text(), "h\xC3\xA9");
+  EXPECT_EQ(VMValue::NewNull()->type, ValueKind::Null);
+  EXPECT_EQ(VMValue::FromObject(nullptr)->type, ValueKind::Object);
+}
+
+TEST(VMValue, KindNames) {
+  const char* errorNames[] = {"Float", "String", "Func", "Delegate", "Object", "Scope", "Special", "Null", "Array"};
+  const char* typeofNames[] = {"number", "string", "func", "internal func", "internal object",
+                               "scope", "special", "null", "array"};
+  for (int i = 0; i < 9; ++i) {
+    EXPECT_STREQ(ValueTypeName(i), errorNames[i]);
+    EXPECT_STREQ(TypeOfName(i), typeofNames[i]);
+  }
+  EXPECT_STREQ(ValueTypeName(9), "Undefined");
+  EXPECT_STREQ(TypeOfName(9), "object");
+  EXPECT_STREQ(ValueTypeName(-1), "Undefined");
+  EXPECT_STREQ(TypeOfName(-1), "undefined");
+}
+
+TEST(VMValue, CopyDropsTheReferenceMarkAndSharesPayloads) {
+  auto source = VMValue::FromNumber(3);
+  source->isReference = true;
+  auto copy = source->Copy();
+  EXPECT_FALSE(copy->isReference);
+  EXPECT_TRUE(source->isReference);
+  EXPECT_EQ(copy->number, 3.0f);
+
+  auto array = VMValue::FromArray({VMValue::FromNumber(1)});
+  auto arrayCopy = array->Copy();
+  arrayCopy->Array()->elements.push_back(VMValue::FromNumber(2));
+  EXPECT_EQ(array->Array()->Length(), 2u);
+  EXPECT_NE(array.get(), arrayCopy.get());
+}
+
+TEST(VMValue, FromArrayHoldsTheSameCells) {
+  auto x = VMValue::FromNumber(1);
+  auto array = VMValue::FromArray({x});
+  EXPECT_EQ(array->Array()->elements[0].get(), x.get());
+}
+
+TEST(VMValue, ResetClearsForEveryHolder) {
+  auto cell = VMValue::FromString("x");
+  cell->number = 4;
+  Ref<VMValue> otherHolder = cell;
+  cell->Reset();
+  EXPECT_EQ(otherHolder->type, ValueKind::Deleted);
+  EXPECT_STREQ(ValueTypeName(otherHolder->type), "Undefined");
+  EXPECT_STREQ(TypeOfName(otherHolder->type), "undefined");
+  EXPECT_TRUE(otherHolder->Text().empty());
+  EXPECT_EQ(otherHolder->number, 4.0f);  // the number is left as it was
+}
+
+TEST(VMValue, NumberTextForm) {
+  struct Case {
+    float number;
+    const char* text;
+  };
+  const Case cases[] = {{5, "5.0"},
+                        {-2, "-2.0"},
+                        {0.5f, "0.5"},
+                        {0.1f, "0.10000000149011612"},
+                        {123456789.0f, "123456792.0"},
+                        {0.0001f, "9.9999997473787516e-05"},
+                        {1e20f, "1.0000000200408773e+20"}};
+  for (const Case& c : cases) EXPECT_EQ(NumberText(c.number), c.text);
+}
+
+TEST(VMHeap, CyclesAreCollected) {
+  const size_t before = VMHeap::LiveCount();
+  {
+    // An array holding itself, and a scope holding a value of itself.
+    auto array = VMValue::FromArray({});
+    array->Array()->elements.push_back(array);
+    Ref<VMScope> scope = VMScope::Init(nullptr, nullptr, nullptr);
+    scope->SetVariable("me", scope->ThisValue());
+  }
+  EXPECT_GT(VMHeap::LiveCount(), before);
+  VMHeap::Collect();
+  EXPECT_EQ(VMHeap::LiveCount(), before);
+}
+
+TEST(VMHeap, HeldObjectsSurviveCollection) {
+  auto array = VMValue::FromArray({});
+  array->Array()->elements.push_back(array);
+  VMHeap::Collect();
+  ASSERT_EQ(array->Array()->Length(), 1u);
+  EXPECT_EQ(array->Array()->elements[0].get(), array.get());
+  array->Array()->elements.clear();
+}
+
+TEST(VMHeap, LongChainsAreReleasedWithoutRecursion) {
+  const size_t before = VMHeap::LiveCount();
+  {
+    auto outer = VMValue::FromArray({});
+    for (int i = 0; i < 200000; ++i) outer = VMValue::FromArray({outer});
+  }
+  EXPECT_EQ(VMHeap::LiveCount(), before);
+}
+
+}  // namespace

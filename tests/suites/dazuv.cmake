@@ -1,0 +1,11 @@
+# The script conformance suite: each tests/script_conformance/NAME.mc runs
+# through dazuv and its output must equal NAME.out.
+if(TARGET dazuv)
+  file(GLOB dazuv_cases CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/script_conformance/*.mc)
+  foreach(case ${dazuv_cases})
+    get_filename_component(case_name ${case} NAME_WE)
+    add_test(NAME dazuv_${case_name}
+      COMMAND bash ${CMAKE_SOURCE_DIR}/tests/script_conformance/run_case.sh $<TARGET_FILE:dazuv> ${case})
+    set_tests_properties(dazuv_${case_name} PROPERTIES LABELS suite TIMEOUT 60)
+  endforeach()
+endif()
