@@ -101,7 +101,7 @@ class CameraTest : public ::testing::Test {
     GameInput().EndUpdate();
   }
 
-  FakeClock clock;
+  FakeMilliClock clock;
   FakeCanvas canvas;
   Camera camera;
 };
