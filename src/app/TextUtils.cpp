@@ -5,6 +5,7 @@
 
 #include "app/MathUtils.h"
 #include "platform/Numbers.h"
+#include "platform/Utf8.h"
 
 namespace {
 // One character of a UTF-8 text: its code point and byte length, or a single
@@ -31,23 +32,6 @@ Char Decode(const std::string& s, size_t i) {
   return {cp, len, true};
 }
 
-void Encode(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 bool In(uint32_t cp, uint32_t lo, uint32_t hi) { return cp >= lo && cp <= hi; }
 
@@ -89,7 +73,7 @@ std::string MapChars(const std::string& text, F map) {
   for (size_t i = 0; i < text.size(); ++index) {
     Char c = Decode(text, i);
     if (c.valid) {
-      Encode(out, map(index, previous, c.cp));
+      AppendUtf8(out, map(index, previous, c.cp));
     } else {
       out += text[i];
     }
