@@ -5,8 +5,10 @@
 #include <memory>
 #include <system_error>
 
+#include "app/AssetsServices.h"
 #include "app/Dendrell.h"
 #include "app/Log.h"
+#include "app/ScreenshotService.h"
 #include "app/ShellAdapters.h"
 #include "app/ShellServices.h"
 #include "gui/ModeCanvasOverZel.h"
@@ -70,10 +72,14 @@ int main() {
   static SoundGroupServices sound;
   static KeyCursorInput input;
   static HttpAsyncEvents async;
+  static AssetsServices assets;
+  static ScreenshotService screenshots;
   Services().gui = &gui;
   Services().sound = &sound;
   Services().input = &input;
   Services().async = &async;
+  Services().assets = &assets;
+  Services().screenshots = &screenshots;
   Game app;
   app.userDataFolder = dir + "internal";
   SoundHooks hooks;

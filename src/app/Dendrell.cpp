@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app/DisplayMode.h"
 #include "app/Globals.h"
 #include "app/Log.h"
 #include "app/PrintLogger.h"
@@ -388,8 +389,11 @@ void Dendrell::SetMusicVolume(float volume) { Services().sound->SetMusicVolume(v
 
 void Dendrell::SetSoundVolume(float volume) { Services().sound->SetSoundVolume(volume); }
 
-void Dendrell::SetResolution(float width, float height, bool fullscreen, int) {
-  resolutionWidth = ToIntChecked(width);
-  resolutionHeight = ToIntChecked(height);
-  Device::SetWindow(resolutionWidth, resolutionHeight, fullscreen ? kWindowFullscreen : kWindowDecorated);
+void Dendrell::SetResolution(float width, float height, bool fullscreen, int antialias) {
+  Vector2 size(width, height);
+  DesktopScreenMode mode = ::SetResolution(size, fullscreen, antialias);
+  resolutionWidth = mode.width;
+  resolutionHeight = mode.height;
+  if (currentMode) currentMode->OnResize(size.x, size.y);
+  if (mainMenu && mainMenu->canvas) mainMenu->canvas->Resize(ToIntChecked(size.x), ToIntChecked(size.y));
 }

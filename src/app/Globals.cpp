@@ -6,6 +6,11 @@ bool assetCaching = true;
 std::string fontFolder;
 std::string tooltipLayerName;
 std::string buttonSoundGroup;
+std::shared_ptr<SoundAsset> buttonHoverSound;
+std::shared_ptr<SoundAsset> buttonSelectSound;
+std::shared_ptr<SVG> sliderEmptySvg;
+std::shared_ptr<SVG> sliderFillSvg;
+std::shared_ptr<SVG> sliderEndSvg;
 
 const uint32_t pridePink = 0xF7A8B8;
 const uint32_t prideBlue = 0x55CDFC;

@@ -1,6 +1,10 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
+
+class SVG;
+struct SoundAsset;
 
 // Shared values of the application shell, each with its starting value.
 // Singletons (the settings store, the timekeeper, the run logger, the pulse
@@ -20,6 +24,17 @@ extern std::string tooltipLayerName;
 
 // Sound group in which GUI buttons play ("buttons" once start-up loads them).
 extern std::string buttonSoundGroup;
+
+// The GUI buttons' default hover and select sounds; none until start-up
+// loads them.
+extern std::shared_ptr<SoundAsset> buttonHoverSound;
+extern std::shared_ptr<SoundAsset> buttonSelectSound;
+
+// The slider's drawings (empty track, filled track, end cap); none until
+// start-up loads them.
+extern std::shared_ptr<SVG> sliderEmptySvg;
+extern std::shared_ptr<SVG> sliderFillSvg;
+extern std::shared_ptr<SVG> sliderEndSvg;
 
 // The user-data folder as an absolute path with "/" at the end; empty until
 // InitUserDataRoot has run.

@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+class Canvas;
+
 // What the application shell asks of the GUI toolkit: a game mode's canvas
 // with its named draw layers, modal dialogs, and the bitmap fonts. The GUI
 // layer implements these over its own canvas and dialogs; until then the
@@ -56,6 +58,10 @@ class IModeCanvas {
 
   // Renders every layer in ascending priority.
   virtual void RenderLayers() = 0;
+
+  // The platform canvas the layers render into (screenshots point it at an
+  // off-screen image); none for canvases that do not draw.
+  virtual Canvas* DrawingCanvas() { return nullptr; }
 };
 
 // A modal dialog: while it is open it takes the update and draws on

@@ -129,3 +129,11 @@ std::string IntToLetters(int n) {
   }
   return out;
 }
+
+std::vector<size_t> CharacterOffsets(const std::string& text) {
+  std::vector<size_t> offsets;
+  offsets.reserve(text.size() + 1);
+  for (size_t i = 0; i < text.size(); i += Decode(text, i).len) offsets.push_back(i);
+  offsets.push_back(text.size());
+  return offsets;
+}

@@ -30,3 +30,8 @@ std::string FormatPercent(float x);
 // each pair v giving the letter "abcdefghijklmnopqrstuvwxyz"[v % 26]:
 // 12345 -> "mif". A negative n uses the digits of its magnitude.
 std::string IntToLetters(int n);
+
+// Where each character of the text begins, in bytes, followed by the text's
+// byte size: n characters give n + 1 offsets, so character i spans
+// offsets[i] to offsets[i + 1].
+std::vector<size_t> CharacterOffsets(const std::string& text);

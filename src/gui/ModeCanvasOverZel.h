@@ -32,6 +32,7 @@ class ModeCanvasOverZel : public IModeCanvas {
   void DrawText(const std::string& layer, const std::string& text, float x, float y,
                 const Rgba& colour) override;
   void RenderLayers() override;
+  Canvas* DrawingCanvas() override { return &canvas_; }
 
  private:
   ZelCanvas canvas_;

@@ -496,7 +496,7 @@ TEST_F(DendrellTest, FramerateKeyTellsThePlayModesLevel) {
 TEST_F(DendrellTest, DeveloperKeys) {
   WriteSettings("fullscreen\tfalse\nresolution_x\t1024.0\nresolution_y\t768.0\n");
   InitialiseAll();
-  EXPECT_EQ(driver.Window().lastFlags, kWindowDecorated);
+  EXPECT_EQ(driver.Window().lastFlags, kWindowResizable | kWindowDecorated);
 
   driver.Tap(112);  // F1: silence
   driver.Updates(1);

@@ -1,0 +1,82 @@
+#include "app/AssetsServices.h"
+
+#include <gtest/gtest.h>
+
+#include "FakeSoundChannels.h"
+#include "app/AssetsTestSupport.h"
+#include "app/SoundAsset.h"
+#include "geometry/SVG.h"
+
+namespace {
+
+class AssetsServicesTest : public AssetsTest {
+ protected:
+  void TearDown() override {
+    ClearSoundCache();
+    buttonHoverSound = buttonSelectSound = nullptr;
+    sliderEmptySvg = sliderFillSvg = sliderEndSvg = nullptr;
+    AssetsTest::TearDown();
+  }
+  AssetsServices service;
+  FakeSoundChannels sound;
+};
+
+TEST_F(AssetsServicesTest, StartUpLoadsTheSlidersAndButtonSoundsThroughTheCaches) {
+  roots.WriteData(AssetsServices::kSliderEnd, "<svg width=\"8\" height=\"4\"><rect width=\"8\" height=\"4\"/></svg>");
+  sound.AddFile(AssetsServices::kButtonHover);
+  service.LoadSliderDrawings();
+  service.LoadButtonSounds();
+  ASSERT_TRUE(sliderEndSvg && sliderEmptySvg && sliderFillSvg);
+  EXPECT_EQ(sliderEndSvg->width, 8);
+  EXPECT_EQ(LoadSvgAsset(AssetsServices::kSliderEnd, 0, 0), sliderEndSvg);
+  ASSERT_TRUE(buttonHoverSound);
+  EXPECT_EQ(buttonHoverSound->path, AssetsServices::kButtonHover);
+  EXPECT_EQ(buttonSelectSound, nullptr) << "a missing sound is none";
+  EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(AssetsServicesTest, TheDeveloperKeysSwitchAndClearTheCaches) {
+  roots.WriteData("t.txt", "text");
+  roots.WriteData("d.svg", "<svg width=\"2\" height=\"2\"/>");
+  WritePng("i.png", 2, 2);
+  sound.AddFile("s.ogg");
+  auto loadAll = [] {
+    LoadTextAsset("t.txt");
+    LoadSvgAsset("d.svg", 0.5f, 0.5f);
+    LoadImageAsset("i.png");
+    LoadSoundAsset("s.ogg");
+  };
+  loadAll();
+  log.lines.clear();
+  loadAll();
+  EXPECT_TRUE(log.lines.empty()) << "all four cached";
+
+  // F3: caching off reads every file again, sounds included.
+  assetCaching = false;
+  loadAll();
+  EXPECT_EQ(Count("loading txt : 't.txt'"), 1);
+  EXPECT_EQ(Count("loading txt : 'd.svg'"), 1);
+  EXPECT_EQ(Count("loading gfx : 'i.png'"), 1);
+  EXPECT_EQ(Count("loading sfx : 's.ogg'"), 1);
+  assetCaching = true;
+
+  // F4: the SVG, text and image caches are emptied; sounds stay.
+  service.ClearSvgCache();
+  service.ClearTextCache();
+  service.ClearImageCache();
+  log.lines.clear();
+  loadAll();
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"loading txt : 't.txt'", "loading txt : 'd.svg'",
+                                                 "processing svg : 'd.svg'", "loading gfx : 'i.png'"}));
+}
+
+TEST_F(AssetsServicesTest, PacksGoToTheTextCacheByKind) {
+  roots.WriteData("mungedSVG.txt", "<svg/>");
+  roots.WriteData("mungedSVGMap.csv", "name,start,length\ngfx/x.svg,0,6");
+  service.LoadMungedTexts("mungedSVG", "mungedSVGMap", true);
+  log.lines.clear();
+  EXPECT_EQ(LoadTextAsset("gfx/x.svg"), "<svg/>");
+  EXPECT_TRUE(log.lines.empty());
+}
+
+}  // namespace
