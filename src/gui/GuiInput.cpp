@@ -1,6 +1,7 @@
 #include "gui/GuiInput.h"
 
 #include "app/Cursor.h"
+#include "app/Globals.h"
 #include "app/Key.h"
 #include "app/SoundGroups.h"
 #include "platform/InputState.h"
@@ -9,14 +10,6 @@ namespace {
 const InputButton* ButtonOf(int button) {
   if (!theCursor) return nullptr;
   return button == 0 ? &theCursor->left : &theCursor->right;
-}
-struct ButtonSounds {
-  SoundRef hover;
-  SoundRef press;
-};
-ButtonSounds& Sounds() {
-  static ButtonSounds sounds;
-  return sounds;
 }
 }  // namespace
 
@@ -54,17 +47,18 @@ void GuiResetInput() {
   }
 }
 
-const SoundRef& DefaultHoverSound() { return Sounds().hover; }
-const SoundRef& DefaultPressSound() { return Sounds().press; }
+// The start-up's asset step loads these two globals; the GUI only reads them.
+const SoundRef& DefaultHoverSound() { return buttonHoverSound; }
+const SoundRef& DefaultPressSound() { return buttonSelectSound; }
 
 void LoadDefaultButtonSounds() {
-  Sounds().hover = LoadSoundAsset("sfx/ui/click_hover.ogg");
-  Sounds().press = LoadSoundAsset("sfx/ui/click_select.ogg");
+  buttonHoverSound = LoadSoundAsset("sfx/ui/click_hover.ogg");
+  buttonSelectSound = LoadSoundAsset("sfx/ui/click_select.ogg");
 }
 
 void SetDefaultButtonSounds(SoundRef hover, SoundRef press) {
-  Sounds().hover = std::move(hover);
-  Sounds().press = std::move(press);
+  buttonHoverSound = std::move(hover);
+  buttonSelectSound = std::move(press);
 }
 
 void PlayButtonSound(const SoundRef& sound) {
