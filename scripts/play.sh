@@ -2,6 +2,8 @@
 # Sets up a fresh machine, builds the game and starts it.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+# Paths relative to the checkout, so ccache hits across clones of it.
+export CCACHE_BASEDIR="$ROOT"
 bash "$ROOT/scripts/setup.sh"
 GEN=()
 if command -v ninja >/dev/null; then GEN=(-G Ninja); fi

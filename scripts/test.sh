@@ -5,6 +5,8 @@
 # each fuzz target.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+# Paths relative to the checkout, so ccache hits across clones of it.
+export CCACHE_BASEDIR="$ROOT"
 bash "$ROOT/scripts/setup.sh"
 
 JOBS="${JOBS:-$(nproc)}"
