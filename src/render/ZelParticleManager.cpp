@@ -1,0 +1,82 @@
+#include "render/ZelParticleManager.h"
+
+#include <algorithm>
+
+#include "render/ZelParticle.h"
+#include "render/ZelParticleEmitter.h"
+
+ZelParticleManager* DefaultParticleManager = nullptr;
+
+namespace {
+// Every manager alive, so a dying emitter can leave all of their lists.
+std::vector<ZelParticleManager*>& LiveManagers() {
+  static std::vector<ZelParticleManager*> live;
+  return live;
+}
+}  // namespace
+
+void ForgetParticleEmitter(ZelParticleEmitter* emitter) {
+  for (ZelParticleManager* m : LiveManagers()) std::erase(m->emitters, emitter);
+}
+
+namespace {
+template <class T>
+void EraseFirst(std::vector<T*>& list, T* item) {
+  auto it = std::find(list.begin(), list.end(), item);
+  if (it != list.end()) list.erase(it);
+}
+}  // namespace
+
+ZelParticleManager::ZelParticleManager() { LiveManagers().push_back(this); }
+
+ZelParticleManager::~ZelParticleManager() {
+  auto& live = LiveManagers();
+  live.erase(std::find(live.begin(), live.end(), this));
+  for (ZelParticle* p : particles) p->Free();
+  particles.clear();
+  ForgetParticleManager(this);
+  if (DefaultParticleManager == this) DefaultParticleManager = nullptr;
+}
+
+void ZelParticleManager::AddParticle(ZelParticle* particle) {
+  if (particle != nullptr) particles.push_back(particle);
+}
+
+void ZelParticleManager::AddEmitter(ZelParticleEmitter* emitter) {
+  if (emitter == nullptr) return;
+  if (std::find(emitters.begin(), emitters.end(), emitter) == emitters.end()) emitters.push_back(emitter);
+}
+
+void ZelParticleManager::RemoveEmitter(ZelParticleEmitter* emitter) { EraseFirst(emitters, emitter); }
+
+void ZelParticleManager::RemoveParticle(ZelParticle* particle) {
+  if (particle == nullptr) return;
+  particle->Free();
+  EraseFirst(particles, particle);
+}
+
+void ZelParticleManager::Update() {
+  finishedEmitters_.clear();
+  // By index: a burst may register nothing, but stay safe if the list grows.
+  for (size_t i = 0; i < emitters.size(); ++i) {
+    ZelParticleEmitter* e = emitters[i];
+    if (!e->finished) e->Update(timeScale);
+    if (e->finished) finishedEmitters_.push_back(e);
+  }
+  for (ZelParticleEmitter* e : finishedEmitters_) EraseFirst(emitters, e);
+
+  deadParticles_.clear();
+  for (ZelParticle* p : particles) {
+    p->Update(timeScale);
+    if (p->dead) deadParticles_.push_back(p);
+  }
+  if (deadParticles_.empty()) return;
+  // RemoveParticle for each, in one pass: freed particles leave the list.
+  for (ZelParticle* p : deadParticles_) p->Free();
+  std::erase_if(particles, [](const ZelParticle* p) { return p->free; });
+  deadParticles_.clear();
+}
+
+void ZelParticleManager::Draw() {
+  for (ZelParticle* p : particles) p->Draw();
+}
