@@ -59,9 +59,11 @@ void MainMenuAnim::Build() {
   island->SetScale(islandScale);
 
   shadeTop = Picture("shade_top.png", 0, 0, 1, true);
+  shadeTop->centred = false;  // the shades lie along the screen's edges
   shadeTop->SetParent(band, -1, 4, 0);
 
   shadeBottom = Picture("shade_bottom.png", 0, 0, 1, true);
+  shadeBottom->centred = false;
   shadeBottom->SetPosition(0, -shadeBottom->size.y);
   shadeBottom->SetAnchor(-1, 5, 0);
   shadeBottom->anchorFactor.y = 1;

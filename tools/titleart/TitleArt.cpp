@@ -155,17 +155,17 @@ bool Sunset() {
 }
 
 bool Clouds(int i) {
-  Picture p(900, 300);
+  Picture p(900, 160);
   std::vector<Field> puffs;
   // A band of puffs whose places follow the cloud's number, so each differs.
   for (int k = 0; k < 9; ++k) {
     const float x = 60.0f + static_cast<float>((k * 97 + i * 131) % 780);
-    const float y = 150.0f + 40.0f * std::sin(static_cast<float>(k * 3 + i));
-    const float r = 40.0f + static_cast<float>((k * 37 + i * 17) % 50);
+    const float y = 80.0f + 20.0f * std::sin(static_cast<float>(k * 3 + i));
+    const float r = 20.0f + static_cast<float>((k * 37 + i * 17) % 25);
     puffs.push_back(Ellipse(x, y, r * 1.8f, r * 0.7f));
   }
   Rgba c = Mix(kCloud, kGlow, 0.15f * static_cast<float>(i));
-  c.a = 0.55f - 0.06f * static_cast<float>(i);
+  c.a = 0.35f - 0.04f * static_cast<float>(i);
   p.Fill(Union(puffs), c);
   return p.Save(dir + "clouds_" + std::to_string(i) + ".png");
 }
