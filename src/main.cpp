@@ -11,7 +11,10 @@
 #include "app/ScreenshotService.h"
 #include "app/ShellAdapters.h"
 #include "app/ShellServices.h"
+#include "app/TimeKeeper.h"
+#include "gui/MainMenuMaker.h"
 #include "gui/ModeCanvasOverZel.h"
+#include "platform/FolderPicker.h"
 #include "platform/Device.h"
 #include "platform/Fatal.h"
 #include "platform/Files.h"
@@ -80,6 +83,13 @@ int main() {
   Services().async = &async;
   Services().assets = &assets;
   Services().screenshots = &screenshots;
+  // The real title screen; the other modes stay those of the maker it wraps.
+  static MainMenuMaker menus(Services().modes);
+  Services().modes = &menus;
+  FolderPicker::SetLogSink([](const std::string& message) { Log(message); });
+  FolderPicker::SetAfterHook([] {
+    if (theTimeKeeper) theTimeKeeper->Tick();
+  });
   Game app;
   app.userDataFolder = dir + "internal";
   SoundHooks hooks;

@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# The title screen as a player meets it: the game starts on the title and
+# asks for any key once it is initialised; a key brings the title buttons;
+# OPTIONS opens the options dialog and Escape closes it; CREDITS shows the
+# credits and BACK returns; Ctrl+Q ends gracefully. Everything is driven by
+# real X input (xdotool) and checked through the game's own print of its
+# menu state. Argument: the build folder. Needs DISPLAY (xvfb-run).
+set -uo pipefail
+BUILD="$(cd "${1:?build folder}" && pwd)"
+HERE="$(cd "$(dirname "$0")" && pwd)"
+ROOT="$(cd "$HERE/../.." && pwd)"
+WORK="$(mktemp -d)"
+PID=""
+cleanup() {
+  if [ -n "$PID" ]; then kill -KILL "$PID" 2>/dev/null; fi
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+OUT="$WORK/game.out"
+
+fail() { echo "FAIL: $*"; [ -f "$OUT" ] && tail -n 60 "$OUT"; exit 1; }
+
+[ -n "${DISPLAY:-}" ] || fail "no DISPLAY: run this under xvfb-run"
+
+cp "$BUILD/dendrell" "$WORK/dendrell"
+ln -s "$ROOT/data" "$WORK/data"
+mkdir -p "$WORK/internal"
+printf 'version\t0.7.18\nfullscreen\tfalse\nresolution_x\t1024.0\nresolution_y\t768.0\n' >"$WORK/internal/settings.csv"
+
+# Waits until the output holds a line at least $2 times (default 1).
+wait_line() {
+  local want="${2:-1}"
+  for _ in $(seq 1 200); do
+    [ "$(grep -cF -- "$1" "$OUT" 2>/dev/null)" -ge "$want" ] && return 0
+    kill -0 "$PID" 2>/dev/null || fail "the game ended while waiting for '$1'"
+    sleep 0.1
+  done
+  fail "no '$1' (x$want) within 20 s"
+}
+
+click() {  # window-relative x, y
+  xdotool mousemove --window "$WIN" "$1" "$2"
+  sleep 0.2
+  xdotool mousedown --window "$WIN" 1
+  sleep 0.15  # held across a few updates, as a hand holds it
+  xdotool mouseup --window "$WIN" 1
+}
+
+(cd "$WORK" && exec ./dendrell >"$OUT" 2>&1) &
+PID=$!
+wait_line "game is initialized"
+WIN=""
+for _ in $(seq 1 50); do
+  WIN="$(xdotool search --name '^dendrell$' 2>/dev/null | head -n 1)"
+  [ -n "$WIN" ] && break
+  sleep 0.1
+done
+[ -n "$WIN" ] || fail "no window named dendrell"
+grep -qF "main menu state 2" "$OUT" && fail "the buttons showed before any key"
+wait_line "main menu state 1"
+echo "ok: the title asks for any key once the game is initialised"
+
+sleep 0.3
+xdotool key --window "$WIN" space
+wait_line "main menu state 2"
+echo "ok: a key brings the title buttons"
+sleep 0.8  # the buttons fade in
+
+read -r W H < <(xdotool getwindowgeometry "$WIN" | awk '/Geometry:/ { split($2, d, "x"); print d[1], d[2] }')
+[ -n "${W:-}" ] || fail "cannot read the window size"
+
+click $((W * 85 / 100)) $((H * 73 / 100))  # OPTIONS
+wait_line "main menu state 4"
+wait_line "~ activating modal ~"
+sleep 0.3
+xdotool key --window "$WIN" Escape
+wait_line "main menu state 2" 2
+echo "ok: OPTIONS opens the options dialog and Escape closes it"
+sleep 0.8
+
+click $((W * 15 / 100)) $((H * 73 / 100))  # CREDITS
+wait_line "main menu state 5"
+sleep 0.5
+click $((W / 2)) $((H - 40))  # BACK
+wait_line "main menu state 2" 3
+echo "ok: CREDITS shows the credits and BACK returns"
+
+xdotool keydown --window "$WIN" ctrl
+sleep 0.3
+xdotool key --window "$WIN" q
+sleep 0.3
+xdotool keyup --window "$WIN" ctrl 2>/dev/null
+for _ in $(seq 1 100); do
+  kill -0 "$PID" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$PID" 2>/dev/null && fail "the game still runs 10 s after Ctrl+Q"
+wait "$PID"
+RC=$?
+PID=""
+[ "$RC" -eq 0 ] || fail "exit code $RC after Ctrl+Q"
+grep -qF "ending with grace" "$OUT" || fail "no graceful end"
+grep -F "FAILED to LOAD" "$OUT" | grep -F islandanim && fail "a title picture did not load"
+echo "ok: Ctrl+Q ends gracefully"

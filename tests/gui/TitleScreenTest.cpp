@@ -1,0 +1,222 @@
+#include <filesystem>
+#include <fstream>
+
+#include "GuiTestKit.h"
+#include "app/Assets.h"
+#include "app/Options.h"
+#include "app/PulseTimers.h"
+#include "gui/CreditsPanel.h"
+#include "gui/OptionsDialog.h"
+#include "gui/TitleAnimation.h"
+#include "gui/ZelGuiButton.h"
+#include "gui/ZelGuiGraphic.h"
+#include "gui/ZelGuiLabel.h"
+
+namespace {
+
+using guitest::GuiTest;
+
+// --- Credits ---
+
+class CreditsPanelTest : public GuiTest {
+ protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    UncacheAsset("");  // credits read by an earlier test came from another data folder
+  }
+};
+
+TEST_F(CreditsPanelTest, LinesBecomeHeadingsLinksAndPlainEntries) {
+  CreditsPanel panel;
+  GuiList list;
+  roots.WriteData("credits.txt", "<Made by>\r\nThe Dendrell developers\r\nlink:example.org\nlink:\n<link:x>\n<\n");
+  panel.Build(720, 400, &list);
+  ASSERT_EQ(panel.entries.size(), 7u);  // the empty last line is an entry too
+  struct Want {
+    std::string text, tag;
+    ZelColor colour;
+    bool enabled;
+  };
+  const ZelColor grey(0.1f, 0.1f, 0.1f, 1), black(0, 0, 0, 1), blue = ZelColor::NewHex(0x424EFB);
+  const std::vector<Want> want = {{"== Made by ==", "", black, false},
+                                  {"The Dendrell developers", "", grey, false},
+                                  {"example.org", "http://example.org", blue, true},
+                                  {"", "http://", blue, true},
+                                  {"== link:x ==", "", black, false},
+                                  {"<", "", grey, false},
+                                  {"", "", grey, false}};
+  for (size_t i = 0; i < want.size(); ++i) {
+    const ZelGuiLabel* e = panel.entries[i];
+    EXPECT_EQ(e->text, want[i].text) << i;
+    EXPECT_EQ(e->tag, want[i].tag) << i;
+    EXPECT_TRUE(e->colour.Equals(want[i].colour, true)) << i;
+    EXPECT_EQ(e->button->enabled, want[i].enabled) << i;
+  }
+}
+
+TEST_F(CreditsPanelTest, HeadingsSitAboveTheirLine) {
+  CreditsPanel panel;
+  GuiList list;
+  roots.WriteData("credits.txt", "<A>\nb\n");
+  panel.Build(720, 400, &list);
+  Step([&] { UpdateGuiList(canvas, list); });
+  const float step = static_cast<float>(panel.lineHeight);
+  EXPECT_FLOAT_EQ(panel.entries[1]->position.y - panel.entries[0]->position.y, step + CreditsPanel::kHeadingRaise);
+}
+
+TEST_F(CreditsPanelTest, MissingFileGivesOneEmptyEntry) {
+  CreditsPanel panel;
+  GuiList list;
+  panel.Build(720, 400, &list);
+  ASSERT_EQ(panel.entries.size(), 1u);
+  EXPECT_EQ(panel.entries[0]->text, "");
+}
+
+// --- Options dialog ---
+
+class FakeSlider : public IOptionSlider {
+ public:
+  bool SelectionChanged() const override { return changed; }
+  float Value() const override { return selected < 0 ? 0 : notches[static_cast<size_t>(selected)]; }
+  void SetValue(float v) override { selected = NearestNotch(notches, v); }
+  bool Hovered() const override { return hovered; }
+  void SetWheelCycles(bool on) override { wheel = on; }
+  std::vector<float> notches = VolumeNotches();
+  int selected = -1;
+  bool changed = false, hovered = false, wheel = false;
+};
+
+class FakeBox : public IOptionBox {
+ public:
+  bool Toggled() const override { return toggled; }
+  bool Ticked() const override { return ticked; }
+  void SetTicked(bool t) override { ticked = t; }
+  void HideNow() override { hidden = true; }
+  bool toggled = false, ticked = false, hidden = false;
+};
+
+class OptionsDialogTest : public GuiTest {
+ protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    userDataRoot = roots.User();
+    if (userDataRoot.back() != '/') userDataRoot += '/';
+    options = std::make_unique<Options>();
+    options->SetDefaults(1920, 1080);
+    std::filesystem::remove(Options::FilePath());
+    dialog.Build();
+    dialog.UseControls(&music, &sound, {&boxes[0], &boxes[1], &boxes[2], &boxes[3]});
+    dialog.desktopSize = Vector2(1920, 1080);
+  }
+  void TearDown() override {
+    options.reset();
+    userDataRoot.clear();
+    GuiTest::TearDown();
+  }
+  bool FileThere() const { return std::filesystem::exists(Options::FilePath()); }
+  void Frame() {
+    Step([&] { dialog.Update(canvas); });
+  }
+
+  OptionsModal dialog;
+  FakeSlider music, sound;
+  std::array<FakeBox, OptionsModal::kBoxCount> boxes;
+};
+
+TEST(VolumeNotchesTest, SevenNotchesAndTheNearestIsChosen) {
+  const std::vector<float> n = VolumeNotches();
+  EXPECT_EQ(n, (std::vector<float>{0, 0.1667f, 0.3333f, 0.5f, 0.6667f, 0.8333f, 1}));
+  EXPECT_EQ(NearestNotch(n, 0.4f), 2);
+  EXPECT_EQ(NearestNotch(n, -3), 0);
+  EXPECT_EQ(NearestNotch(n, 7), 6);
+  EXPECT_EQ(NearestNotch({}, 0.5f), -1);
+}
+
+TEST_F(OptionsDialogTest, VolumesAreStoredAtOnceAndWrittenOnlyOnClose) {
+  options->SetFloat("volume_music", 0.4f, false);
+  dialog.Open();
+  Frame();
+  EXPECT_EQ(music.selected, 2);  // 0.4 shows the 0.3333 notch
+  music.selected = 1;
+  music.changed = true;
+  Frame();
+  EXPECT_EQ(options->GetString("volume_music"), "0.16670000553131104");
+  EXPECT_FALSE(FileThere());
+  MoveMouse(400, 300 + 153);  // the "Close" button
+  Press();
+  Frame();
+  Release();
+  Frame();
+  EXPECT_FALSE(dialog.active);
+  ASSERT_TRUE(FileThere());
+  std::ifstream in(Options::FilePath());
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(text.find("volume_music\t0.16670000553131104"), std::string::npos);
+}
+
+TEST_F(OptionsDialogTest, OpeningReadsTheTicksAndFullscreenResetsTheSize) {
+  options->SetBool("enable_shaders", true, false);
+  options->SetBool("fullscreen", false, false);
+  dialog.Open();
+  EXPECT_TRUE(boxes[OptionsModal::kShaders].ticked);
+  EXPECT_FALSE(boxes[OptionsModal::kFullscreen].ticked);
+  options->SetFloat("resolution_x", 800, false);
+  boxes[OptionsModal::kFullscreen].ticked = true;
+  boxes[OptionsModal::kFullscreen].toggled = true;
+  Frame();
+  EXPECT_TRUE(options->GetBool("fullscreen"));
+  EXPECT_FLOAT_EQ(options->GetFloat("resolution_x"), 1920);
+  EXPECT_FALSE(boxes[OptionsModal::kHalfResolution].hidden);
+  boxes[OptionsModal::kFullscreen].ticked = false;
+  Frame();
+  EXPECT_TRUE(boxes[OptionsModal::kHalfResolution].hidden);  // cannot be clicked without full screen
+  dialog.Close({});
+  EXPECT_TRUE(FileThere());  // any close writes the file
+}
+
+// --- Title animation ---
+
+class TitleAnimationTest : public GuiTest {
+ protected:
+  void WritePictures(bool withIsland) {
+    for (const char* name : {"logo_quillon", "title", "island", "shade_top", "shade_bottom", "sunset", "clouds_0",
+                             "clouds_1", "clouds_2", "clouds_3", "clouds_4", "island_shadow", "logo_egg",
+                             "logo_creature"}) {
+      if (!withIsland && std::string(name) == "island") continue;
+      roots.WriteData(std::string(MainMenuAnim::kFolder) + name + ".png", guitest::PngBytes(100, 50));
+    }
+  }
+};
+
+TEST_F(TitleAnimationTest, ScalesFollowTheScreenAndAMissingIslandKeepsScaleOne) {
+  WritePictures(true);
+  MainMenuAnim anim;
+  anim.Build();  // 800 x 600
+  EXPECT_FLOAT_EQ(anim.islandScale, 800 * 0.92f / 100);
+  EXPECT_FLOAT_EQ(anim.logoScale, 0.5f);
+  EXPECT_EQ(anim.elements.size(), 15u);
+  EXPECT_EQ(anim.elements[4], anim.island);  // drawn over the sunset
+  EXPECT_EQ(anim.elements.back(), anim.title);
+  EXPECT_EQ(anim.swingTimer.remaining, 12500);
+
+  Gfx::SetDeviceSize(1920, 1080);
+  MainMenuAnim big;
+  big.Build();
+  EXPECT_FLOAT_EQ(big.logoScale, 1.0f);
+
+  WritePictures(false);
+  SpriteAssets::ClearBuiltInCache();
+}
+
+TEST_F(TitleAnimationTest, NoIslandPictureGivesScaleOne) {
+  WritePictures(false);
+  MainMenuAnim anim;
+  anim.Build();
+  EXPECT_FLOAT_EQ(anim.islandWidth, 0);
+  EXPECT_FLOAT_EQ(anim.islandScale, 1);
+  Step([&] { anim.Update(canvas); });
+  EXPECT_FLOAT_EQ(anim.islandScale, 1);
+  EXPECT_TRUE(std::isfinite(anim.logo->scale));
+}
+
+}  // namespace
