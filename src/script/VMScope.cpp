@@ -58,19 +58,12 @@ VMValue* VMScope::Lookup(int32_t atom) const {
   return nullptr;
 }
 
-VMValue* VMScope::LookupHinted(int32_t atom, int32_t& hint, VMScope** owner) {
-  const uint64_t bit = Bit(atom);
-  for (VMScope* s = this; s; s = s->parent.get()) {
-    if (!(s->mask_ & bit)) continue;
-    const auto h = static_cast<size_t>(hint);
-    int32_t slot = h < s->vars_.size() && s->vars_[h].atom == atom ? hint : s->SlotIndex(atom);
-    if (slot >= 0) {
-      hint = slot;
-      if (owner) *owner = s;
-      return s->vars_[slot].cell.get();
-    }
-  }
-  return nullptr;
+VMValue* VMScope::LookupSlot(int32_t atom, int32_t& hint, VMScope** owner) {
+  const int32_t slot = SlotIndex(atom);
+  if (slot < 0) return nullptr;
+  hint = slot;
+  if (owner) *owner = this;
+  return vars_[slot].cell.get();
 }
 
 VMValue* VMScope::Lookup(const std::string& name) const {

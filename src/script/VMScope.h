@@ -34,7 +34,19 @@ class VMScope final : public GcObject {
   VMValue* Lookup(int32_t atom) const;
   VMValue* Lookup(const std::string& name) const;
   // Lookup with a slot guess kept by the caller; also gives the owning scope.
-  VMValue* LookupHinted(int32_t atom, int32_t& hint, VMScope** owner = nullptr);
+  VMValue* LookupHinted(int32_t atom, int32_t& hint, VMScope** owner = nullptr) {
+    const uint64_t bit = uint64_t{1} << (static_cast<uint32_t>(atom) & 63);
+    for (VMScope* s = this; s; s = s->parent.get()) {
+      if (!(s->mask_ & bit)) continue;
+      const auto h = static_cast<size_t>(hint);
+      if (h < s->vars_.size() && s->vars_[h].atom == atom) {
+        if (owner) *owner = s;
+        return s->vars_[h].cell.get();
+      }
+      if (VMValue* cell = s->LookupSlot(atom, hint, owner)) return cell;
+    }
+    return nullptr;
+  }
   // The scope of the chain whose own variables hold the name.
   VMScope* FindOwner(int32_t atom);
   // This scope's own variable, or none.
@@ -115,6 +127,8 @@ class VMScope final : public GcObject {
   VMScope() = default;
   void BuildIndex();
   int32_t SlotIndex(int32_t atom) const;
+  // The searching part of LookupHinted for this one scope.
+  VMValue* LookupSlot(int32_t atom, int32_t& hint, VMScope** owner);
 
   // Statements.
   enum class Flow { Next, End, Suspend };
@@ -125,6 +139,11 @@ class VMScope final : public GcObject {
                          const std::function<Ref<VMValue>(size_t)>& argument);
   void ExecDelete(const ParserNode* node);
   Val EvalBinary(const ParserNode* node);
+  // The value of a side-effect-free number expression (literals, number
+  // variables, arithmetic over them, at most `depth` operators deep);
+  // false when it is anything else, having changed nothing.
+  bool PeekNumber(const ParserNode* node, float& out, int depth);
+  static constexpr int kPeekDepth = 3;
   Val EvalUnary(const ParserNode* node);
   Val EvalIncrement(const ParserNode* node);
   Val EvalEquality(const ParserNode* node);

@@ -305,8 +305,57 @@ Val VMScope::Evaluate(const ParserNode* n) {
   }
 }
 
+bool VMScope::PeekNumber(const ParserNode* n, float& out, int depth) {
+  if (!n) return false;
+  switch (n->type) {
+    case NodeType::Float:
+      out = n->number;
+      return true;
+    case NodeType::Ident: {
+      const VMValue* cell = LookupHinted(n->atom, n->slotHint);
+      if (!cell || cell->type != ValueKind::Number) return false;
+      out = cell->number;
+      return true;
+    }
+    case NodeType::Negate:
+      if (depth == 0 || !PeekNumber(n->first, out, depth - 1)) return false;
+      out = -out;
+      return true;
+    case NodeType::Add:
+    case NodeType::Subtract:
+    case NodeType::Multiply:
+    case NodeType::Divide:
+    case NodeType::Modulo:
+    case NodeType::IntDivide:
+    case NodeType::IntModulo:
+    case NodeType::LessThan:
+    case NodeType::GreaterThan:
+    case NodeType::LessEqual:
+    case NodeType::GreaterEqual:
+    case NodeType::BitwiseAnd:
+    case NodeType::BitwiseOr:
+    case NodeType::BitwiseXor:
+    case NodeType::ShiftLeft:
+    case NodeType::ShiftRight:
+    case NodeType::LogicalShiftRight: {
+      float l, r;
+      if (depth == 0 || !PeekNumber(n->first, l, depth - 1) || !PeekNumber(n->second, r, depth - 1)) return false;
+      out = NumberRule(n->type, l, r).Num();
+      return true;
+    }
+    default: return false;
+  }
+}
+
 Val VMScope::EvalBinary(const ParserNode* n) {
   const int32_t op = n->type;
+  {
+    // Operands that are plain numbers (literals, number variables, small
+    // arithmetic over them) are read without touching their cells. Peeking
+    // has no side effects, so on a miss the full rule below starts afresh.
+    float l, r;
+    if (PeekNumber(n->first, l, kPeekDepth) && PeekNumber(n->second, r, kPeekDepth)) return NumberRule(op, l, r);
+  }
   Val left = Evaluate(n->first);
   Val right = Evaluate(n->second);
   const int32_t lt = left.Type();

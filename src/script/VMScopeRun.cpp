@@ -307,6 +307,13 @@ VMValue* VMScope::AssignVariable(int32_t atom, Val value) {
 VMValue* VMScope::AssignVariable(int32_t atom, Val value, int32_t& hint) {
   VMScope* owner = nullptr;
   VMValue* existing = LookupHinted(atom, hint, &owner);
+  // A number into a plain number cell that only this variable holds: the
+  // cell takes the number in place (nobody could tell it from a new cell).
+  if (existing && value.IsImmediate() && existing->type == ValueKind::Number && existing->RefCount() == 1 &&
+      owner->parent && !existing->isProtected) {
+    existing->BecomeNumber(value.Num());
+    return existing;
+  }
   if (!existing) {
     SetVariable(atom, Prepare(value));
     return nullptr;
@@ -357,6 +364,14 @@ void VMScope::ExecAssignment(const ParserNode* n) {
   // cannot change s meanwhile.
   const ParserNode* target = n->first;
   const ParserNode* add = n->second;
+  // A number computed from plain numbers is stored without a value cell. A
+  // lone name is left to the full rule: its cell may carry the reference mark.
+  float number;
+  if (target && target->type == NodeType::Ident && add && add->type != NodeType::Ident &&
+      PeekNumber(add, number, kPeekDepth + 1)) {
+    AssignVariable(target->atom, Val::Number(number), target->slotHint);
+    return;
+  }
   if (target && add && target->type == NodeType::Ident && add->type == NodeType::Add && add->first &&
       add->first->type == NodeType::Ident && add->first->atom == target->atom && add->second) {
     const ParserNode* right = add->second;

@@ -51,7 +51,20 @@ class VMValue final : public GcObject {
   // scope, array or object, delegate (not owner, member or the mark).
   void TakeOver(const VMValue& from);
   // Becomes the number x, every other field cleared (a fresh number cell).
-  void BecomeNumber(float x);
+  void BecomeNumber(float x) {
+    type = ValueKind::Number;
+    number = x;
+    isReference = false;
+    if (text) text = nullptr;
+    if (object) object = nullptr;
+    if (scope) DropScope();
+    if (delegate) delegate = nullptr;
+    if (owner) owner = nullptr;
+    if (program) program = nullptr;
+    body = nullptr;
+    params = nullptr;
+    member = -1;
+  }
 
   // The text of a string value (empty for other kinds).
   const std::u16string& Text() const;
@@ -90,6 +103,7 @@ class VMValue final : public GcObject {
 
  private:
   VMValue() = default;
+  void DropScope();
 };
 
 // Names of kinds: in error texts ("Float", "String", ...) and for typeof
