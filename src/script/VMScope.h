@@ -71,7 +71,10 @@ class VMScope final : public GcObject {
     int32_t atom;
     Ref<VMValue> cell;
   };
-  const SmallVector<Slot, 4>& Variables() const { return vars_; }
+  const SmallVector<Slot, 4>& Variables() const {
+    MaterializeArguments();
+    return vars_;
+  }
   // The own variables in ascending name order (code-unit order).
   std::vector<Slot> SortedVariables() const;
 
@@ -135,8 +138,14 @@ class VMScope final : public GcObject {
   Flow ExecWhile(const ParserNode* node, Val& result);
   Flow ExecFor(const ParserNode* node, Val& result);
   Flow ExecForEach(const ParserNode* node, Val& result);
+  // `argument(context, i)` gives the cell of the i-th argument.
   Val CallScriptFunction(const VMValue& function, size_t argumentCount,
-                         const std::function<Ref<VMValue>(size_t)>& argument);
+                         Ref<VMValue> (*argument)(const void* context, size_t i), const void* context);
+  // Puts the call's "arguments" array into the variables if it is still pending.
+  void MaterializeArguments() const {
+    if (argumentsPending_) const_cast<VMScope*>(this)->MakeArgumentsArray();
+  }
+  void MakeArgumentsArray();
   void ExecDelete(const ParserNode* node);
   Val EvalBinary(const ParserNode* node);
   // The value of a side-effect-free number expression (literals, number
@@ -154,6 +163,11 @@ class VMScope final : public GcObject {
                                  const char* missingMessage);
 
   SmallVector<Slot, 4> vars_;
+  // A script call's argument cells. Its "arguments" array is made from them
+  // only when something looks at that name (or at all variables): most
+  // calls never do, and nobody can tell the difference.
+  SmallVector<Ref<VMValue>, 4> argumentCells_;
+  bool argumentsPending_ = false;
   // One bit per (atom mod 64) of the own variables: most scopes of a lookup
   // chain are passed over without looking at their slots.
   uint64_t mask_ = 0;
