@@ -11,6 +11,11 @@
 
 namespace {
 
+bool IsArithmetic(int32_t type) {
+  return (type >= NodeType::Negate && type <= NodeType::IntModulo) ||
+         (type >= NodeType::BitwiseAnd && type <= NodeType::LessEqual);
+}
+
 bool IsContinue(const Val& v) { return v.Type() == ValueKind::Special && v.Num() == -1.0f; }
 
 // Loop conditions: no value, null or a number equal to 0 end the loop.
@@ -269,6 +274,23 @@ Val VMScope::EvalConditional(const ParserNode* node) {
   if (!block) return Val();
   const ParserNode* list = truth ? block->first : block->second;
   if (!list) return Val();
+  // A branch that only returns a literal, a name that exists or plain
+  // arithmetic would leave its fresh scope untouched: give the value
+  // without making the scope (the statement still counts).
+  if (!list->second && list->first && list->first->type == NodeType::Return) {
+    const ParserNode* e = list->first->first;
+    if (e && (e->type == NodeType::Ident || e->type == NodeType::Float || IsArithmetic(e->type))) {
+      VMHeap::MaybeCollect();
+      ScriptLimits::CountStatement();
+      float number;
+      if (e->type == NodeType::Ident) {
+        if (VMValue* cell = LookupHinted(e->atom, e->slotHint)) return Val::Cell(Ref<VMValue>(cell));
+      } else if (PeekNumber(e, number, kPeekDepth)) {
+        return Val::Number(number);
+      }
+      ++ScriptLimits::remainingBudget;  // the branch's own run counts it
+    }
+  }
   Ref<VMScope> branch = Init(this, list, program);
   Val run = branch->RunInternal();
   if (branch->IsSuspended()) pendingScope_ = branch;
