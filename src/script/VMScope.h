@@ -151,7 +151,22 @@ class VMScope final : public GcObject {
   // The value of a side-effect-free number expression (literals, number
   // variables, arithmetic over them, at most `depth` operators deep);
   // false when it is anything else, having changed nothing.
-  bool PeekNumber(const ParserNode* node, float& out, int depth);
+  bool PeekNumber(const ParserNode* node, float& out, int depth) {
+    if (!node) return false;
+    if (node->type == NodeType::Float) {
+      out = node->number;
+      return true;
+    }
+    if (node->type == NodeType::Ident) {
+      const VMValue* cell = LookupHinted(node->atom, node->slotHint);
+      if (!cell || cell->type != ValueKind::Number) return false;
+      out = cell->number;
+      return true;
+    }
+    return PeekTree(node, out, depth);
+  }
+  // PeekNumber of operators and element reads.
+  bool PeekTree(const ParserNode* node, float& out, int depth);
   static constexpr int kPeekDepth = 3;
   Val EvalUnary(const ParserNode* node);
   Val EvalIncrement(const ParserNode* node);

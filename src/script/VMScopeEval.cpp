@@ -7,6 +7,7 @@
 #include "script/VMAtoms.h"
 #include "script/VMConversions.h"
 #include "script/VMScope.h"
+#include "script/VMValueStack.h"
 
 void CheckCellMutable(const VMValue* cell);
 
@@ -182,7 +183,7 @@ bool LogicalTruth(float x) { return ToIntChecked(x) >= 1; }
 
 [[noreturn]] void DivisionByZero() { ScriptRuntimeError("Division by 0 error"); }
 
-Val NumberRule(int32_t op, float l, float r) {
+inline Val NumberRule(int32_t op, float l, float r) {
   switch (op) {
     case NodeType::Add: return Val::Number(l + r);
     case NodeType::Subtract: return Val::Number(l - r);
@@ -305,20 +306,11 @@ Val VMScope::Evaluate(const ParserNode* n) {
   }
 }
 
-bool VMScope::PeekNumber(const ParserNode* n, float& out, int depth) {
-  if (!n) return false;
+bool VMScope::PeekTree(const ParserNode* n, float& out, int depth) {
+  if (depth == 0) return false;
   switch (n->type) {
-    case NodeType::Float:
-      out = n->number;
-      return true;
-    case NodeType::Ident: {
-      const VMValue* cell = LookupHinted(n->atom, n->slotHint);
-      if (!cell || cell->type != ValueKind::Number) return false;
-      out = cell->number;
-      return true;
-    }
     case NodeType::Negate:
-      if (depth == 0 || !PeekNumber(n->first, out, depth - 1)) return false;
+      if (!PeekNumber(n->first, out, depth - 1)) return false;
       out = -out;
       return true;
     case NodeType::Add:
@@ -339,8 +331,24 @@ bool VMScope::PeekNumber(const ParserNode* n, float& out, int depth) {
     case NodeType::ShiftRight:
     case NodeType::LogicalShiftRight: {
       float l, r;
-      if (depth == 0 || !PeekNumber(n->first, l, depth - 1) || !PeekNumber(n->second, r, depth - 1)) return false;
+      if (!PeekNumber(n->first, l, depth - 1) || !PeekNumber(n->second, r, depth - 1)) return false;
       out = NumberRule(n->type, l, r).Num();
+      return true;
+    }
+    case NodeType::ArrayAccessor: {
+      // An element read of an array variable with a number index in range.
+      const ParserNode* a = n->first;
+      if (!a || a->type != NodeType::Ident) return false;
+      const VMValue* container = LookupHinted(a->atom, a->slotHint);
+      if (!container || container->type != ValueKind::Array) return false;
+      float index;
+      if (!PeekNumber(n->second, index, depth - 1)) return false;
+      const VMValueStack* array = container->Array();
+      const int32_t at = ToIntChecked(index);
+      if (!array || at < 0 || static_cast<size_t>(at) >= array->Length()) return false;
+      const VMValue* element = array->elements[static_cast<size_t>(at)].get();
+      if (!element || element->type != ValueKind::Number) return false;
+      out = element->number;
       return true;
     }
     default: return false;

@@ -387,10 +387,11 @@ void VMScope::ExecAssignment(const ParserNode* n) {
   const ParserNode* target = n->first;
   const ParserNode* add = n->second;
   // A number computed from plain numbers is stored without a value cell. A
-  // lone name is left to the full rule: its cell may carry the reference mark.
+  // lone name or element is left to the full rule: its cell may carry the
+  // reference mark.
   float number;
-  if (target && target->type == NodeType::Ident && add && add->type != NodeType::Ident &&
-      PeekNumber(add, number, kPeekDepth + 1)) {
+  if (target && target->type == NodeType::Ident && add &&
+      (add->type == NodeType::Float || IsArithmetic(add->type)) && PeekNumber(add, number, kPeekDepth + 1)) {
     AssignVariable(target->atom, Val::Number(number), target->slotHint);
     return;
   }
