@@ -158,7 +158,12 @@ VMScope::Flow VMScope::ExecWhile(const ParserNode* node, Val& result) {
   for (;;) {
     if (!resumed) {
       ScriptLimits::CountStatement();
-      if (!LoopGoesOn(body->Evaluate(node->first))) return Flow::Next;
+      float number;
+      if (body->PeekNumber(node->first, number, kPeekDepth)) {
+        if (number == 0.0f) return Flow::Next;
+      } else if (!LoopGoesOn(body->Evaluate(node->first))) {
+        return Flow::Next;
+      }
       run = body->RunInternal();
       if (body->IsSuspended()) {
         pendingScope_ = body;
@@ -211,7 +216,11 @@ VMScope::Flow VMScope::ExecFor(const ParserNode* node, Val& result) {
   for (;;) {
     if (!resumed) {
       ScriptLimits::CountStatement();
-      if (!LoopGoesOn(condition ? header->Evaluate(condition->first) : Val())) {
+      float number;
+      const bool goesOn = condition && header->PeekNumber(condition->first, number, kPeekDepth)
+                              ? number != 0.0f
+                              : LoopGoesOn(condition ? header->Evaluate(condition->first) : Val());
+      if (!goesOn) {
         forClauses_[0] = forClauses_[1] = forClauses_[2] = nullptr;
         return Flow::Next;
       }
@@ -267,9 +276,15 @@ Val VMScope::EvalConditional(const ParserNode* node) {
     pendingScope_ = branch->IsSuspended() ? branch : nullptr;
     return run;
   }
-  Val condition = Evaluate(node->first);
-  const int32_t type = condition.Type();
-  const bool truth = type == ValueKind::Object || (type == ValueKind::Number && ToIntChecked(condition.Num()) != 0);
+  bool truth;
+  float number;
+  if (PeekNumber(node->first, number, kPeekDepth)) {
+    truth = ToIntChecked(number) != 0;
+  } else {
+    Val condition = Evaluate(node->first);
+    const int32_t type = condition.Type();
+    truth = type == ValueKind::Object || (type == ValueKind::Number && ToIntChecked(condition.Num()) != 0);
+  }
   const ParserNode* block = node->second;
   if (!block) return Val();
   const ParserNode* list = truth ? block->first : block->second;
