@@ -23,9 +23,12 @@ bool draining = false;
 
 void VMRefCounted::ReleaseLast(VMRefCounted* object) {
   auto& pending = PendingReleases();
-  pending.push_back(object);
-  if (draining) return;
+  if (draining) {
+    pending.push_back(object);
+    return;
+  }
   draining = true;
+  object->Destroy();
   while (!pending.empty()) {
     VMRefCounted* next = pending.back();
     pending.pop_back();

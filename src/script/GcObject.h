@@ -29,9 +29,10 @@ class GcObject : public VMRefCounted {
  private:
   friend class VMHeap;
   friend struct GcAccess;
+  // Ordered to fill the counted base's padding: cells are many.
+  int32_t gcRefs_ = 0;
   GcObject* prev_ = nullptr;
   GcObject* next_ = nullptr;
-  int32_t gcRefs_ = 0;
   bool marked_ = false;
 };
 

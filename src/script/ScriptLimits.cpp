@@ -9,7 +9,6 @@ constexpr int64_t kNoBudget = std::numeric_limits<int64_t>::max();
 
 ScriptRunLimits current;
 int32_t callDepth = 0;
-int32_t runDepth = 0;
 
 [[noreturn]] void LimitFault(const std::string& message) {
   RaiseScriptFault(ScriptFaultKind::Limit, "DazuV D.Edition Runtime Error: " + message);
@@ -18,6 +17,7 @@ int32_t runDepth = 0;
 
 int64_t ScriptLimits::remainingBudget = kNoBudget;
 uintptr_t ScriptLimits::stackBase = 0;
+int32_t ScriptLimits::runDepth = 0;
 
 ScopedRunLimits::ScopedRunLimits(const ScriptRunLimits& limits)
     : saved_(current), savedBudget_(ScriptLimits::remainingBudget) {
@@ -31,16 +31,6 @@ ScopedRunLimits::~ScopedRunLimits() {
   if (used < 0) used = current.statementBudget;
   current = saved_;
   ScriptLimits::remainingBudget = savedBudget_ == kNoBudget ? kNoBudget : savedBudget_ - used;
-}
-
-ScriptRunFrame::ScriptRunFrame() {
-  if (runDepth++ == 0) {
-    ScriptLimits::MarkStackBase(__builtin_frame_address(0));
-  }
-}
-
-ScriptRunFrame::~ScriptRunFrame() {
-  if (--runDepth == 0) ScriptLimits::stackBase = 0;
 }
 
 namespace ScriptLimits {

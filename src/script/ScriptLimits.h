@@ -51,6 +51,8 @@ extern uintptr_t stackBase;
 void MarkStackBase(const void* address);
 [[noreturn]] void BudgetExhausted();
 extern int64_t remainingBudget;
+// Nested VMScope::Run levels (see ScriptRunFrame).
+extern int32_t runDepth;
 }  // namespace ScriptLimits
 
 inline void ScriptLimits::CheckStack() {
@@ -68,8 +70,12 @@ inline void ScriptLimits::CountStatement() {
 // where the stack check measures from.
 class ScriptRunFrame {
  public:
-  ScriptRunFrame();
-  ~ScriptRunFrame();
+  ScriptRunFrame() {
+    if (ScriptLimits::runDepth++ == 0) ScriptLimits::MarkStackBase(__builtin_frame_address(0));
+  }
+  ~ScriptRunFrame() {
+    if (--ScriptLimits::runDepth == 0) ScriptLimits::stackBase = 0;
+  }
   ScriptRunFrame(const ScriptRunFrame&) = delete;
   ScriptRunFrame& operator=(const ScriptRunFrame&) = delete;
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "script/VMAtoms.h"
+#include "script/VMNames.h"
+#include "script/VMValueStack.h"
 
 namespace {
 VMPool& Pool() {
@@ -34,6 +36,7 @@ size_t Probe(int32_t atom, size_t capacity) {
 
 int32_t VMScope::SlotIndex(int32_t atom) const {
   if (!(mask_ & Bit(atom))) return -1;
+  if (argumentsPending_ && atom == VMNames::Get().arguments) MaterializeArguments();
   if (!index_.empty()) {
     for (size_t i = Probe(atom, index_.size());; i = (i + 1) & (index_.size() - 1)) {
       const int32_t slot = index_[i];
@@ -58,19 +61,12 @@ VMValue* VMScope::Lookup(int32_t atom) const {
   return nullptr;
 }
 
-VMValue* VMScope::LookupHinted(int32_t atom, int32_t& hint, VMScope** owner) {
-  const uint64_t bit = Bit(atom);
-  for (VMScope* s = this; s; s = s->parent.get()) {
-    if (!(s->mask_ & bit)) continue;
-    const auto h = static_cast<size_t>(hint);
-    int32_t slot = h < s->vars_.size() && s->vars_[h].atom == atom ? hint : s->SlotIndex(atom);
-    if (slot >= 0) {
-      hint = slot;
-      if (owner) *owner = s;
-      return s->vars_[slot].cell.get();
-    }
-  }
-  return nullptr;
+VMValue* VMScope::LookupSlot(int32_t atom, int32_t& hint, VMScope** owner) {
+  const int32_t slot = SlotIndex(atom);
+  if (slot < 0) return nullptr;
+  hint = slot;
+  if (owner) *owner = this;
+  return vars_[slot].cell.get();
 }
 
 VMValue* VMScope::Lookup(const std::string& name) const {
@@ -116,7 +112,20 @@ void VMScope::SetVariable(const std::string& name, Ref<VMValue> cell) {
   SetVariable(VMAtoms::InternUtf8(name), std::move(cell));
 }
 
+void VMScope::MakeArgumentsArray() {
+  argumentsPending_ = false;
+  Ref<VMValueStack> list = VMValueStack::Make();
+  list->elements.reserve(argumentCells_.size());
+  for (Ref<VMValue>& cell : argumentCells_) list->elements.push_back(std::move(cell));
+  argumentCells_.clear();
+  Ref<VMValue> array = VMValue::New();
+  array->type = ValueKind::Array;
+  array->object = std::move(list);
+  SetVariable(VMNames::Get().arguments, std::move(array));
+}
+
 bool VMScope::RemoveVariable(int32_t atom) {
+  MaterializeArguments();
   for (size_t i = 0; i < vars_.size(); ++i) {
     if (vars_[i].atom != atom) continue;
     vars_.erase(i);
@@ -127,12 +136,15 @@ bool VMScope::RemoveVariable(int32_t atom) {
 }
 
 void VMScope::ClearVariables() {
+  argumentsPending_ = false;
+  argumentCells_.clear();
   vars_.clear();  // keeps the capacity: loop bodies clear their scope every iteration
   index_.clear();
   mask_ = 0;
 }
 
 std::vector<VMScope::Slot> VMScope::SortedVariables() const {
+  MaterializeArguments();
   std::vector<Slot> sorted(vars_.begin(), vars_.end());
   std::sort(sorted.begin(), sorted.end(),
             [](const Slot& a, const Slot& b) { return VMAtoms::Text(a.atom) < VMAtoms::Text(b.atom); });
@@ -170,6 +182,8 @@ void VMScope::Trace(GcVisitor& visitor) {
   if (pendingScope_) visitor.Visit(pendingScope_.get());
   for (const Slot& slot : vars_)
     if (slot.cell) visitor.Visit(slot.cell.get());
+  for (const Ref<VMValue>& cell : argumentCells_)
+    if (cell) visitor.Visit(cell.get());
 }
 
 void VMScope::ClearRefs() {

@@ -34,7 +34,19 @@ class VMScope final : public GcObject {
   VMValue* Lookup(int32_t atom) const;
   VMValue* Lookup(const std::string& name) const;
   // Lookup with a slot guess kept by the caller; also gives the owning scope.
-  VMValue* LookupHinted(int32_t atom, int32_t& hint, VMScope** owner = nullptr);
+  VMValue* LookupHinted(int32_t atom, int32_t& hint, VMScope** owner = nullptr) {
+    const uint64_t bit = uint64_t{1} << (static_cast<uint32_t>(atom) & 63);
+    for (VMScope* s = this; s; s = s->parent.get()) {
+      if (!(s->mask_ & bit)) continue;
+      const auto h = static_cast<size_t>(hint);
+      if (h < s->vars_.size() && s->vars_[h].atom == atom) {
+        if (owner) *owner = s;
+        return s->vars_[h].cell.get();
+      }
+      if (VMValue* cell = s->LookupSlot(atom, hint, owner)) return cell;
+    }
+    return nullptr;
+  }
   // The scope of the chain whose own variables hold the name.
   VMScope* FindOwner(int32_t atom);
   // This scope's own variable, or none.
@@ -59,7 +71,10 @@ class VMScope final : public GcObject {
     int32_t atom;
     Ref<VMValue> cell;
   };
-  const SmallVector<Slot, 4>& Variables() const { return vars_; }
+  const SmallVector<Slot, 4>& Variables() const {
+    MaterializeArguments();
+    return vars_;
+  }
   // The own variables in ascending name order (code-unit order).
   std::vector<Slot> SortedVariables() const;
 
@@ -115,16 +130,44 @@ class VMScope final : public GcObject {
   VMScope() = default;
   void BuildIndex();
   int32_t SlotIndex(int32_t atom) const;
+  // The searching part of LookupHinted for this one scope.
+  VMValue* LookupSlot(int32_t atom, int32_t& hint, VMScope** owner);
 
   // Statements.
   enum class Flow { Next, End, Suspend };
   Flow ExecWhile(const ParserNode* node, Val& result);
   Flow ExecFor(const ParserNode* node, Val& result);
   Flow ExecForEach(const ParserNode* node, Val& result);
+  // `argument(context, i)` gives the cell of the i-th argument.
   Val CallScriptFunction(const VMValue& function, size_t argumentCount,
-                         const std::function<Ref<VMValue>(size_t)>& argument);
+                         Ref<VMValue> (*argument)(const void* context, size_t i), const void* context);
+  // Puts the call's "arguments" array into the variables if it is still pending.
+  void MaterializeArguments() const {
+    if (argumentsPending_) const_cast<VMScope*>(this)->MakeArgumentsArray();
+  }
+  void MakeArgumentsArray();
   void ExecDelete(const ParserNode* node);
   Val EvalBinary(const ParserNode* node);
+  // The value of a side-effect-free number expression (literals, number
+  // variables, arithmetic over them, at most `depth` operators deep);
+  // false when it is anything else, having changed nothing.
+  bool PeekNumber(const ParserNode* node, float& out, int depth) {
+    if (!node) return false;
+    if (node->type == NodeType::Float) {
+      out = node->number;
+      return true;
+    }
+    if (node->type == NodeType::Ident) {
+      const VMValue* cell = LookupHinted(node->atom, node->slotHint);
+      if (!cell || cell->type != ValueKind::Number) return false;
+      out = cell->number;
+      return true;
+    }
+    return PeekTree(node, out, depth);
+  }
+  // PeekNumber of operators and element reads.
+  bool PeekTree(const ParserNode* node, float& out, int depth);
+  static constexpr int kPeekDepth = 3;
   Val EvalUnary(const ParserNode* node);
   Val EvalIncrement(const ParserNode* node);
   Val EvalEquality(const ParserNode* node);
@@ -135,6 +178,11 @@ class VMScope final : public GcObject {
                                  const char* missingMessage);
 
   SmallVector<Slot, 4> vars_;
+  // A script call's argument cells. Its "arguments" array is made from them
+  // only when something looks at that name (or at all variables): most
+  // calls never do, and nobody can tell the difference.
+  SmallVector<Ref<VMValue>, 4> argumentCells_;
+  bool argumentsPending_ = false;
   // One bit per (atom mod 64) of the own variables: most scopes of a lookup
   // chain are passed over without looking at their slots.
   uint64_t mask_ = 0;

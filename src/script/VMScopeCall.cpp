@@ -81,8 +81,10 @@ Val VMScope::EvalCall(const ParserNode* n, VMScope* argumentScope) {
   if (type == ValueKind::Func) {
     ValList arguments;
     EvalList(args, n->second, arguments);
-    return CallScriptFunction(*callee.CellPtr(), arguments.size(),
-                              [&arguments](size_t i) { return ParameterCell(arguments[i]); });
+    return CallScriptFunction(
+        *callee.CellPtr(), arguments.size(),
+        [](const void* list, size_t i) { return ParameterCell((*static_cast<const ValList*>(list))[i]); },
+        &arguments);
   }
   VMArgs arguments;
   EvalCells(args, n->second, arguments);
@@ -92,13 +94,15 @@ Val VMScope::EvalCall(const ParserNode* n, VMScope* argumentScope) {
 }
 
 Ref<VMValue> VMScope::CallFunction(const VMValue& function, const VMArgs& arguments) {
-  return CallScriptFunction(function, arguments.size(),
-                            [&arguments](size_t i) { return ParameterCell(Val::Cell(arguments[i])); })
+  return CallScriptFunction(
+             function, arguments.size(),
+             [](const void* list, size_t i) { return ParameterCell(Val::Cell((*static_cast<const VMArgs*>(list))[i])); },
+             &arguments)
       .ToCell();
 }
 
 Val VMScope::CallScriptFunction(const VMValue& function, size_t argumentCount,
-                                const std::function<Ref<VMValue>(size_t)>& argument) {
+                                Ref<VMValue> (*argument)(const void* context, size_t i), const void* context) {
   if (pendingScope_) {
     // A call from this scope was suspended: it continues, whatever is called now.
     Ref<VMScope> pending = pendingScope_;
@@ -112,22 +116,25 @@ Val VMScope::CallScriptFunction(const VMValue& function, size_t argumentCount,
   for (const ParserNode* p = function.params; p; p = p->second)
     if (p->first) ++parameters;
   const size_t count = std::max(parameters, argumentCount);
-  Ref<VMValueStack> list = VMValueStack::Make();
-  list->elements.reserve(count);
+  call->argumentCells_.reserve(count);
   const ParserNode* p = function.params;
   for (size_t i = 0; i < count; ++i) {
-    Ref<VMValue> cell = i < argumentCount ? argument(i) : VMValue::NewNull();
+    Ref<VMValue> cell = i < argumentCount ? argument(context, i) : VMValue::NewNull();
     while (p && !p->first) p = p->second;
     if (p) {
       call->SetVariable(p->first->atom, cell);  // the parameter and its "arguments" element share one cell
       p = p->second;
     }
-    list->elements.push_back(std::move(cell));
+    call->argumentCells_.push_back(std::move(cell));
   }
-  Ref<VMValue> array = VMValue::New();
-  array->type = ValueKind::Array;
-  array->object = std::move(list);
-  call->SetVariable(VMNames::Get().arguments, std::move(array));
+  // "arguments" is made when first looked at (see MaterializeArguments).
+  const int32_t argumentsAtom = VMNames::Get().arguments;
+  if (call->SlotIndex(argumentsAtom) >= 0) {
+    call->MakeArgumentsArray();  // a parameter named "arguments": the array replaces it, as it always did
+  } else {
+    call->argumentsPending_ = true;
+    call->mask_ |= uint64_t{1} << (static_cast<uint32_t>(argumentsAtom) & 63);
+  }
   Val run = call->RunInternal();
   if (call->IsSuspended()) pendingScope_ = call;
   return run;

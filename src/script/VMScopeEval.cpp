@@ -7,6 +7,7 @@
 #include "script/VMAtoms.h"
 #include "script/VMConversions.h"
 #include "script/VMScope.h"
+#include "script/VMValueStack.h"
 
 void CheckCellMutable(const VMValue* cell);
 
@@ -182,7 +183,7 @@ bool LogicalTruth(float x) { return ToIntChecked(x) >= 1; }
 
 [[noreturn]] void DivisionByZero() { ScriptRuntimeError("Division by 0 error"); }
 
-Val NumberRule(int32_t op, float l, float r) {
+inline Val NumberRule(int32_t op, float l, float r) {
   switch (op) {
     case NodeType::Add: return Val::Number(l + r);
     case NodeType::Subtract: return Val::Number(l - r);
@@ -305,8 +306,64 @@ Val VMScope::Evaluate(const ParserNode* n) {
   }
 }
 
+bool VMScope::PeekTree(const ParserNode* n, float& out, int depth) {
+  if (depth == 0) return false;
+  switch (n->type) {
+    case NodeType::Negate:
+      if (!PeekNumber(n->first, out, depth - 1)) return false;
+      out = -out;
+      return true;
+    case NodeType::Add:
+    case NodeType::Subtract:
+    case NodeType::Multiply:
+    case NodeType::Divide:
+    case NodeType::Modulo:
+    case NodeType::IntDivide:
+    case NodeType::IntModulo:
+    case NodeType::LessThan:
+    case NodeType::GreaterThan:
+    case NodeType::LessEqual:
+    case NodeType::GreaterEqual:
+    case NodeType::BitwiseAnd:
+    case NodeType::BitwiseOr:
+    case NodeType::BitwiseXor:
+    case NodeType::ShiftLeft:
+    case NodeType::ShiftRight:
+    case NodeType::LogicalShiftRight: {
+      float l, r;
+      if (!PeekNumber(n->first, l, depth - 1) || !PeekNumber(n->second, r, depth - 1)) return false;
+      out = NumberRule(n->type, l, r).Num();
+      return true;
+    }
+    case NodeType::ArrayAccessor: {
+      // An element read of an array variable with a number index in range.
+      const ParserNode* a = n->first;
+      if (!a || a->type != NodeType::Ident) return false;
+      const VMValue* container = LookupHinted(a->atom, a->slotHint);
+      if (!container || container->type != ValueKind::Array) return false;
+      float index;
+      if (!PeekNumber(n->second, index, depth - 1)) return false;
+      const VMValueStack* array = container->Array();
+      const int32_t at = ToIntChecked(index);
+      if (!array || at < 0 || static_cast<size_t>(at) >= array->Length()) return false;
+      const VMValue* element = array->elements[static_cast<size_t>(at)].get();
+      if (!element || element->type != ValueKind::Number) return false;
+      out = element->number;
+      return true;
+    }
+    default: return false;
+  }
+}
+
 Val VMScope::EvalBinary(const ParserNode* n) {
   const int32_t op = n->type;
+  {
+    // Operands that are plain numbers (literals, number variables, small
+    // arithmetic over them) are read without touching their cells. Peeking
+    // has no side effects, so on a miss the full rule below starts afresh.
+    float l, r;
+    if (PeekNumber(n->first, l, kPeekDepth) && PeekNumber(n->second, r, kPeekDepth)) return NumberRule(op, l, r);
+  }
   Val left = Evaluate(n->first);
   Val right = Evaluate(n->second);
   const int32_t lt = left.Type();

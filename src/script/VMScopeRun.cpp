@@ -11,6 +11,11 @@
 
 namespace {
 
+bool IsArithmetic(int32_t type) {
+  return (type >= NodeType::Negate && type <= NodeType::IntModulo) ||
+         (type >= NodeType::BitwiseAnd && type <= NodeType::LessEqual);
+}
+
 bool IsContinue(const Val& v) { return v.Type() == ValueKind::Special && v.Num() == -1.0f; }
 
 // Loop conditions: no value, null or a number equal to 0 end the loop.
@@ -153,7 +158,12 @@ VMScope::Flow VMScope::ExecWhile(const ParserNode* node, Val& result) {
   for (;;) {
     if (!resumed) {
       ScriptLimits::CountStatement();
-      if (!LoopGoesOn(body->Evaluate(node->first))) return Flow::Next;
+      float number;
+      if (body->PeekNumber(node->first, number, kPeekDepth)) {
+        if (number == 0.0f) return Flow::Next;
+      } else if (!LoopGoesOn(body->Evaluate(node->first))) {
+        return Flow::Next;
+      }
       run = body->RunInternal();
       if (body->IsSuspended()) {
         pendingScope_ = body;
@@ -206,7 +216,11 @@ VMScope::Flow VMScope::ExecFor(const ParserNode* node, Val& result) {
   for (;;) {
     if (!resumed) {
       ScriptLimits::CountStatement();
-      if (!LoopGoesOn(condition ? header->Evaluate(condition->first) : Val())) {
+      float number;
+      const bool goesOn = condition && header->PeekNumber(condition->first, number, kPeekDepth)
+                              ? number != 0.0f
+                              : LoopGoesOn(condition ? header->Evaluate(condition->first) : Val());
+      if (!goesOn) {
         forClauses_[0] = forClauses_[1] = forClauses_[2] = nullptr;
         return Flow::Next;
       }
@@ -262,13 +276,36 @@ Val VMScope::EvalConditional(const ParserNode* node) {
     pendingScope_ = branch->IsSuspended() ? branch : nullptr;
     return run;
   }
-  Val condition = Evaluate(node->first);
-  const int32_t type = condition.Type();
-  const bool truth = type == ValueKind::Object || (type == ValueKind::Number && ToIntChecked(condition.Num()) != 0);
+  bool truth;
+  float number;
+  if (PeekNumber(node->first, number, kPeekDepth)) {
+    truth = ToIntChecked(number) != 0;
+  } else {
+    Val condition = Evaluate(node->first);
+    const int32_t type = condition.Type();
+    truth = type == ValueKind::Object || (type == ValueKind::Number && ToIntChecked(condition.Num()) != 0);
+  }
   const ParserNode* block = node->second;
   if (!block) return Val();
   const ParserNode* list = truth ? block->first : block->second;
   if (!list) return Val();
+  // A branch that only returns a literal, a name that exists or plain
+  // arithmetic would leave its fresh scope untouched: give the value
+  // without making the scope (the statement still counts).
+  if (!list->second && list->first && list->first->type == NodeType::Return) {
+    const ParserNode* e = list->first->first;
+    if (e && (e->type == NodeType::Ident || e->type == NodeType::Float || IsArithmetic(e->type))) {
+      VMHeap::MaybeCollect();
+      ScriptLimits::CountStatement();
+      float number;
+      if (e->type == NodeType::Ident) {
+        if (VMValue* cell = LookupHinted(e->atom, e->slotHint)) return Val::Cell(Ref<VMValue>(cell));
+      } else if (PeekNumber(e, number, kPeekDepth)) {
+        return Val::Number(number);
+      }
+      ++ScriptLimits::remainingBudget;  // the branch's own run counts it
+    }
+  }
   Ref<VMScope> branch = Init(this, list, program);
   Val run = branch->RunInternal();
   if (branch->IsSuspended()) pendingScope_ = branch;
@@ -307,6 +344,13 @@ VMValue* VMScope::AssignVariable(int32_t atom, Val value) {
 VMValue* VMScope::AssignVariable(int32_t atom, Val value, int32_t& hint) {
   VMScope* owner = nullptr;
   VMValue* existing = LookupHinted(atom, hint, &owner);
+  // A number into a plain number cell that only this variable holds: the
+  // cell takes the number in place (nobody could tell it from a new cell).
+  if (existing && value.IsImmediate() && existing->type == ValueKind::Number && existing->RefCount() == 1 &&
+      owner->parent && !existing->isProtected) {
+    existing->BecomeNumber(value.Num());
+    return existing;
+  }
   if (!existing) {
     SetVariable(atom, Prepare(value));
     return nullptr;
@@ -357,6 +401,15 @@ void VMScope::ExecAssignment(const ParserNode* n) {
   // cannot change s meanwhile.
   const ParserNode* target = n->first;
   const ParserNode* add = n->second;
+  // A number computed from plain numbers is stored without a value cell. A
+  // lone name or element is left to the full rule: its cell may carry the
+  // reference mark.
+  float number;
+  if (target && target->type == NodeType::Ident && add &&
+      (add->type == NodeType::Float || IsArithmetic(add->type)) && PeekNumber(add, number, kPeekDepth + 1)) {
+    AssignVariable(target->atom, Val::Number(number), target->slotHint);
+    return;
+  }
   if (target && add && target->type == NodeType::Ident && add->type == NodeType::Add && add->first &&
       add->first->type == NodeType::Ident && add->first->atom == target->atom && add->second) {
     const ParserNode* right = add->second;

@@ -130,20 +130,7 @@ void VMValue::TakeOver(const VMValue& from) {
   delegate = from.delegate;
 }
 
-void VMValue::BecomeNumber(float x) {
-  type = ValueKind::Number;
-  number = x;
-  isReference = false;
-  if (text) text = nullptr;
-  if (object) object = nullptr;
-  if (scope) scope = nullptr;
-  if (delegate) delegate = nullptr;
-  if (owner) owner = nullptr;
-  if (program) program = nullptr;
-  body = nullptr;
-  params = nullptr;
-  member = -1;
-}
+void VMValue::DropScope() { scope = nullptr; }
 
 const std::u16string& VMValue::Text() const {
   static const std::u16string empty;

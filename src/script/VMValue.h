@@ -51,7 +51,20 @@ class VMValue final : public GcObject {
   // scope, array or object, delegate (not owner, member or the mark).
   void TakeOver(const VMValue& from);
   // Becomes the number x, every other field cleared (a fresh number cell).
-  void BecomeNumber(float x);
+  void BecomeNumber(float x) {
+    type = ValueKind::Number;
+    number = x;
+    isReference = false;
+    if (text) text = nullptr;
+    if (object) object = nullptr;
+    if (scope) DropScope();
+    if (delegate) delegate = nullptr;
+    if (owner) owner = nullptr;
+    if (program) program = nullptr;
+    body = nullptr;
+    params = nullptr;
+    member = -1;
+  }
 
   // The text of a string value (empty for other kinds).
   const std::u16string& Text() const;
@@ -63,11 +76,14 @@ class VMValue final : public GcObject {
   // The name under which a native object gave this value (empty when none).
   const std::string& MemberName() const;
 
-  int32_t type = ValueKind::Number;
   // Set by the & operator: the next store shares this cell instead of copying it.
   bool isReference = false;
   // A root entry that a contained run may not change (true, false, print, typeof).
   bool isProtected = false;
+  int32_t type = ValueKind::Number;
+  float number = 0;
+  // Set on a value read from a native object: the member name (atom); the object is `owner`.
+  int32_t member = -1;
   Ref<IVMDelegate> delegate;
   // The internal object (kind 4) or the array (kind 8).
   Ref<VMRefCounted> object;
@@ -77,10 +93,8 @@ class VMValue final : public GcObject {
   const ParserNode* params = nullptr;
   Ref<ScriptProgram> program;
   Ref<VMString> text;
-  float number = 0;
-  // Set on a value read from a native object: the object and the member name (atom).
+  // Set on a value read from a native object: the object it came from.
   Ref<VMRefCounted> owner;
-  int32_t member = -1;
 
   void Trace(GcVisitor& visitor) override;
   void ClearRefs() override;
@@ -90,6 +104,7 @@ class VMValue final : public GcObject {
 
  private:
   VMValue() = default;
+  void DropScope();
 };
 
 // Names of kinds: in error texts ("Float", "String", ...) and for typeof
