@@ -19,5 +19,12 @@ extern ZelColor panelLabelColour;          // black
 extern ZelColor panelDisabledButtonColour; // (0.1, 0.1, 0.1)
 extern ZelColor panelDisabledLabelColour;  // (0.3, 0.3, 0.3)
 extern ZelColor panelTrashColour;          // #A71E39
+extern ZelColor sliderEmptyDotColour;      // #474747
+extern ZelColor sliderFilledDotColour;     // #EF2525
+extern ZelColor sliderEmptyTrackColour;    // #2B2B2B, also the far end cap
+extern ZelColor sliderFilledTrackColour;   // #7F0909, also the near end cap
+extern ZelColor sliderCaptionColour;       // #7FDE74, caption and notch tooltip titles
+extern ZelColor draggablePanelBodyColour;  // black, alpha 0.95
+extern ZelColor choiceMenuColour;          // #2593EF, choice-menu highlight and caption
 
 }  // namespace InterfaceStyle
