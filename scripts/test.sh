@@ -49,7 +49,13 @@ for f in "$ROOT"/build-fuzz/fuzz/fuzz_*; do
   args=("$work")
   if [ -d "$corpus" ]; then args+=("$corpus"); fi
   echo "-- $name"
-  "$f" -max_total_time="$FUZZ_SECONDS" -rss_limit_mb=2048 -print_final_stats=0 "${args[@]}" 2>&1 | tail -n 3
-  rm -rf "$work"
+  if ! "$f" -max_total_time="$FUZZ_SECONDS" -rss_limit_mb=2048 -print_final_stats=0 \
+      -artifact_prefix="$work/" "${args[@]}" > "$work.log" 2>&1; then
+    tail -n 80 "$work.log"
+    echo "fuzz target $name failed"
+    exit 1
+  fi
+  tail -n 1 "$work.log"
+  rm -rf "$work" "$work.log"
 done
 echo "== all tests done"

@@ -5,9 +5,11 @@
 
 namespace {
 RecordingBackend& NullBackend() {
-  // Keeps nothing: a stand-in until a real backend is installed.
-  static RecordingBackend backend(RecordingBackend::Mode::Null);
-  return backend;
+  // Keeps nothing: a stand-in until a real backend is installed. Never
+  // destroyed, so images held by other statics can still release their
+  // textures while the process exits.
+  static RecordingBackend* backend = new RecordingBackend(RecordingBackend::Mode::Null);
+  return *backend;
 }
 GfxBackend* installed = nullptr;
 DrawRecorder* recorder = nullptr;
