@@ -6,48 +6,14 @@
 #include <map>
 
 #include "platform/Numbers.h"
+#include "render/Vocabulary.h"
 
 namespace {
 
 const char* const kTypeNames[] = {"Soma", "Axon", "Dendrite"};
 
-// The short names; alphabetical except that LOO stands before LOL.
-const std::array<std::string, kShortNameCount> kShortNames = {
-    "AAH", "ABA", "ABO", "ABS", "ACE", "ACT", "ADD", "ADO", "ADS", "AFT", "AGE", "AGO", "AHA", "AHI", "AID", "AIL",
-    "AIM", "AIR", "ALA", "ALE", "ALL", "ALT", "AMP", "AND", "ANT", "ANY", "APE", "APT", "ARC", "ARE", "ARF", "ARK",
-    "ARM", "ART", "ASH", "ASK", "ASP", "ATE", "AWE", "AWL", "AXE", "AYE", "BAA", "BAG", "BAH", "BAM", "BAN", "BAP",
-    "BAR", "BAT", "BAY", "BED", "BEE", "BEG", "BET", "BIB", "BID", "BIG", "BIN", "BIO", "BIT", "BOA", "BOG", "BOO",
-    "BOP", "BOT", "BOW", "BOX", "BOY", "BRO", "BRR", "BUB", "BUD", "BUG", "BUN", "BUS", "BUT", "BUY", "BYE", "CAB",
-    "CAN", "CAP", "CAR", "CAT", "CAW", "CAY", "CIS", "COD", "COG", "CON", "COO", "COT", "COW", "COY", "CRY", "CUB",
-    "CUD", "CUE", "CUP", "CUT", "DAB", "DAD", "DAN", "DAP", "DAW", "DAY", "DEW", "DID", "DIE", "DIG", "DIM", "DIN",
-    "DIP", "DOE", "DOG", "DOT", "DRY", "DUB", "DUD", "DUE", "DUG", "DUH", "DUN", "DUO", "DYE", "EAR", "EAT", "EBB",
-    "EEK", "EEL", "EGG", "EGO", "EKE", "ELF", "ELK", "ELM", "EMU", "END", "EON", "ERA", "ERE", "ERR", "ETA", "EVE",
-    "EWE", "EYE", "FAB", "FAD", "FAE", "FAN", "FAR", "FAX", "FED", "FEE", "FEH", "FEM", "FEN", "FEW", "FEZ", "FIB",
-    "FIE", "FIG", "FIN", "FIR", "FIT", "FIX", "FLY", "FOB", "FOE", "FOG", "FOR", "FOX", "FRO", "FRY", "FUN", "FUR",
-    "GAB", "GAG", "GAL", "GAM", "GAP", "GAS", "GAY", "GEE", "GEL", "GEM", "GET", "GIB", "GIG", "GNU", "GOB", "GOD",
-    "GOO", "GOT", "GUM", "GUT", "GUY", "GYM", "HAD", "HAH", "HAM", "HAP", "HAS", "HAT", "HAW", "HAY", "HEH", "HEM",
-    "HEN", "HER", "HES", "HET", "HEW", "HEX", "HEY", "HIC", "HID", "HIM", "HIP", "HIS", "HIT", "HMM", "HOG", "HOP",
-    "HOT", "HOW", "HUB", "HUE", "HUG", "HUH", "HUM", "HUN", "ICE", "ICH", "ICK", "ICY", "ILK", "ILL", "IMP", "INK",
-    "INN", "ION", "IRE", "IRK", "IVY", "JAB", "JAM", "JAR", "JAW", "JAY", "JEE", "JET", "JIB", "JIG", "JOB", "JOE",
-    "JOG", "JOT", "JOY", "JUG", "JUT", "KAT", "KAY", "KEA", "KEN", "KEY", "KID", "KIN", "KIT", "KOI", "LAB", "LAD",
-    "LAG", "LAP", "LAW", "LAX", "LAY", "LED", "LEG", "LET", "LEY", "LEZ", "LID", "LIE", "LIP", "LIT", "LOB", "LOG",
-    "LOO", "LOL", "LOP", "LOT", "LOW", "LOX", "LUG", "LUV", "LUX", "LYE", "MAD", "MAN", "MAP", "MAR", "MAT", "MAW",
-    "MAX", "MAY", "MEG", "MEN", "MET", "MEW", "MIC", "MID", "MOB", "MOD", "MOL", "MOM", "MOO", "MOP", "MOW", "MUD",
-    "MUG", "MUM", "NAB", "NAE", "NAH", "NAP", "NAW", "NAY", "NET", "NEW", "NIB", "NIL", "NIP", "NIX", "NOD", "NOM",
-    "NOO", "NOR", "NOT", "NOW", "NUB", "NUN", "NUT", "OAF", "OAK", "OAR", "OAT", "ODD", "ODE", "OFF", "OFT", "OHM",
-    "OHO", "OIL", "OLD", "OLE", "ONE", "ONO", "OOH", "OPT", "ORB", "ORE", "OUR", "OUT", "OWL", "OWN", "OXO", "PAD",
-    "PAL", "PAN", "PAR", "PAT", "PAW", "PAY", "PEA", "PEG", "PEN", "PER", "PET", "PEW", "PIE", "PIG", "PIN", "PIP",
-    "PIT", "PLY", "POD", "POI", "POP", "POT", "POW", "POX", "PRO", "PRY", "PSI", "PUG", "PUN", "PUP", "PUS", "PUT",
-    "RAD", "RAG", "RAM", "RAN", "RAP", "RAT", "RAW", "RAY", "RED", "REF", "RET", "REX", "RIB", "RID", "RIF", "RIG",
-    "RIM", "RIP", "ROB", "ROD", "ROE", "ROT", "ROW", "RUE", "RUG", "RUN", "RUT", "RYE", "SAD", "SAG", "SAP", "SAT",
-    "SAW", "SAY", "SEA", "SEE", "SEG", "SET", "SEW", "SHE", "SHH", "SHY", "SIN", "SIP", "SIR", "SIS", "SIT", "SIX",
-    "SKA", "SKI", "SKY", "SLY", "SOB", "SOD", "SOL", "SON", "SOS", "SOW", "SOY", "SPA", "SPY", "STY", "SUB", "SUE",
-    "SUM", "SUN", "TAB", "TAD", "TAG", "TAN", "TAO", "TAP", "TAR", "TAU", "TEA", "TED", "TEE", "TEN", "THE", "THO",
-    "THY", "TIC", "TIE", "TIN", "TIP", "TOE", "TOG", "TOM", "TON", "TOO", "TOP", "TOW", "TOY", "TRY", "TSK", "TUB",
-    "TUG", "TUX", "TWO", "UGH", "UKE", "UMM", "URN", "USE", "UWU", "VAN", "VAT", "VET", "VEX", "VIA", "VOW", "WAD",
-    "WAG", "WAS", "WAX", "WAY", "WEB", "WED", "WEE", "WET", "WHO", "WHY", "WIG", "WIN", "WIT", "WOE", "WON", "WOO",
-    "WOT", "WOW", "WRY", "YAH", "YAM", "YAR", "YAW", "YAY", "YEA", "YEH", "YEP", "YES", "YET", "YEW", "YOU", "YUK",
-    "YUM", "YUP", "ZAG", "ZAP", "ZIG", "ZIP", "ZIT", "ZOO"};
+// The short names are the shared word table.
+const std::array<std::string, kShortNameCount>& kShortNames = cellWords;
 
 std::string Lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
