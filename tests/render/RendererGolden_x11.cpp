@@ -2,11 +2,6 @@
 // golden images. Set DENDRELL_UPDATE_GOLDEN=1 to rewrite the goldens.
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
-#include <stb/stb_image_write.h>
-
-#include <cstdlib>
-#include <filesystem>
 
 #include "app/Log.h"
 #include "platform/Files.h"
@@ -20,94 +15,14 @@
 #include "render/DrawLayer.h"
 #include "render/DrawPrimitives.h"
 #include "render/FontTable.h"
+#include "support/GlGoldenTest.h"
 #include "support/TestSupport.h"
 
 namespace {
 
 constexpr int kSize = 128;
 
-class RendererGoldenTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    if (!glfwInit()) return;
-    glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    window_ = glfwCreateWindow(256, 256, "golden", nullptr, nullptr);
-    if (window_ == nullptr) return;
-    glfwMakeContextCurrent(window_);
-    backend_ = new GlBackend();
-  }
-  static void TearDownTestSuite() {
-    Gfx::Install(nullptr);
-    delete backend_;
-    backend_ = nullptr;
-    if (window_) glfwDestroyWindow(window_);
-    window_ = nullptr;
-    glfwTerminate();
-  }
-  void SetUp() override {
-    if (backend_ == nullptr || !backend_->IsUsable()) GTEST_SKIP() << "no OpenGL ES 2.0 context";
-    Gfx::Install(backend_);
-    int w = 0, h = 0;
-    glfwGetFramebufferSize(window_, &w, &h);
-    Gfx::SetDeviceSize(w, h);
-    Files::SetDataRoot(SourceDir() + "/data/");
-  }
-  void TearDown() override { Gfx::Install(nullptr); }
-
-  // Reads a canvas's target, top row first as in a PNG.
-  static std::vector<uint8_t> ReadTopFirst(Canvas& canvas, int w, int h) {
-    std::vector<uint8_t> bottomFirst;
-    EXPECT_TRUE(canvas.ReadPixels(0, 0, w, h, bottomFirst));
-    std::vector<uint8_t> top(bottomFirst.size());
-    const size_t stride = static_cast<size_t>(w) * 4;
-    for (int row = 0; row < h; ++row) {
-      std::copy_n(bottomFirst.begin() + (h - 1 - row) * stride, stride, top.begin() + row * stride);
-    }
-    return top;
-  }
-
-  // Compares with the golden image: channels may differ by 24, and at most
-  // 0.5 per cent of the pixels may differ by more.
-  static void ExpectMatchesGolden(const std::vector<uint8_t>& pixels, int w, int h, const std::string& name) {
-    const std::string path = SourceDir() + "/tests/fixtures/golden/" + name + ".png";
-    const char* update = std::getenv("DENDRELL_UPDATE_GOLDEN");
-    if (update != nullptr && std::string(update) == "1") {
-      std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-      ASSERT_TRUE(stbi_write_png(path.c_str(), w, h, 4, pixels.data(), w * 4));
-      return;
-    }
-    int gw = 0, gh = 0, channels = 0;
-    stbi_uc* golden = stbi_load(path.c_str(), &gw, &gh, &channels, 4);
-    ASSERT_NE(golden, nullptr) << "missing golden " << path;
-    ASSERT_EQ(gw, w);
-    ASSERT_EQ(gh, h);
-    size_t bad = 0;
-    for (size_t i = 0; i < pixels.size(); i += 4) {
-      for (int c = 0; c < 4; ++c) {
-        if (std::abs(int(pixels[i + c]) - int(golden[i + c])) > 24) {
-          ++bad;
-          break;
-        }
-      }
-    }
-    stbi_image_free(golden);
-    EXPECT_LE(bad, pixels.size() / 4 / 200) << name << ": " << bad << " pixels differ";
-    if (bad > pixels.size() / 4 / 200) {
-      const std::string actual = std::filesystem::temp_directory_path() / (name + "_actual.png");
-      stbi_write_png(actual.c_str(), w, h, 4, pixels.data(), w * 4);
-      ADD_FAILURE() << "actual image written to " << actual;
-    }
-  }
-
-  static GLFWwindow* window_;
-  static GlBackend* backend_;
-};
-
-GLFWwindow* RendererGoldenTest::window_ = nullptr;
-GlBackend* RendererGoldenTest::backend_ = nullptr;
+class RendererGoldenTest : public GlGoldenTest {};
 
 TEST_F(RendererGoldenTest, LayerOfPrimitives) {
   auto target = Image::CreateTarget(kSize, kSize);

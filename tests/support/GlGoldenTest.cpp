@@ -1,0 +1,100 @@
+#include "support/GlGoldenTest.h"
+
+#include <GLFW/glfw3.h>
+#include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/Files.h"
+#include "platform/gfx/Canvas.h"
+#include "platform/gfx/Gfx.h"
+#include "platform/gfx/GlBackend.h"
+#include "support/TestSupport.h"
+
+GLFWwindow* GlGoldenTest::window_ = nullptr;
+GlBackend* GlGoldenTest::backend_ = nullptr;
+
+void GlGoldenTest::SetUpTestSuite() {
+  if (!glfwInit()) return;
+  glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+  glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+  window_ = glfwCreateWindow(256, 256, "golden", nullptr, nullptr);
+  if (window_ == nullptr) return;
+  glfwMakeContextCurrent(window_);
+  backend_ = new GlBackend();
+}
+
+void GlGoldenTest::TearDownTestSuite() {
+  Gfx::Install(nullptr);
+  delete backend_;
+  backend_ = nullptr;
+  if (window_) glfwDestroyWindow(window_);
+  window_ = nullptr;
+  glfwTerminate();
+}
+
+void GlGoldenTest::SetUp() {
+  if (backend_ == nullptr || !backend_->IsUsable()) GTEST_SKIP() << "no OpenGL ES 2.0 context";
+  Gfx::Install(backend_);
+  int w = 0, h = 0;
+  WindowSize(w, h);
+  Gfx::SetDeviceSize(w, h);
+  Files::SetDataRoot(SourceDir() + "/data/");
+}
+
+void GlGoldenTest::TearDown() { Gfx::Install(nullptr); }
+
+void GlGoldenTest::WindowSize(int& w, int& h) {
+  w = h = 0;
+  if (window_) glfwGetFramebufferSize(window_, &w, &h);
+}
+
+std::vector<uint8_t> GlGoldenTest::ReadTopFirst(Canvas& canvas, int w, int h) {
+  std::vector<uint8_t> bottomFirst;
+  EXPECT_TRUE(canvas.ReadPixels(0, 0, w, h, bottomFirst));
+  std::vector<uint8_t> top(bottomFirst.size());
+  const size_t stride = static_cast<size_t>(w) * 4;
+  for (int row = 0; row < h && bottomFirst.size() >= static_cast<size_t>(h) * stride; ++row) {
+    std::copy_n(bottomFirst.begin() + (h - 1 - row) * stride, stride, top.begin() + row * stride);
+  }
+  return top;
+}
+
+void GlGoldenTest::ExpectMatchesGolden(const std::vector<uint8_t>& pixels, int w, int h, const std::string& name,
+                                       int tolerance) {
+  const std::string path = SourceDir() + "/tests/fixtures/golden/" + name + ".png";
+  const char* update = std::getenv("DENDRELL_UPDATE_GOLDEN");
+  if (update != nullptr && std::string(update) == "1") {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    ASSERT_TRUE(stbi_write_png(path.c_str(), w, h, 4, pixels.data(), w * 4));
+    return;
+  }
+  int gw = 0, gh = 0, channels = 0;
+  stbi_uc* golden = stbi_load(path.c_str(), &gw, &gh, &channels, 4);
+  ASSERT_NE(golden, nullptr) << "missing golden " << path;
+  ASSERT_EQ(gw, w);
+  ASSERT_EQ(gh, h);
+  ASSERT_EQ(pixels.size(), static_cast<size_t>(w) * h * 4);
+  size_t bad = 0;
+  for (size_t i = 0; i < pixels.size(); i += 4) {
+    for (int c = 0; c < 4; ++c) {
+      if (std::abs(int(pixels[i + c]) - int(golden[i + c])) > tolerance) {
+        ++bad;
+        break;
+      }
+    }
+  }
+  stbi_image_free(golden);
+  const size_t allowed = pixels.size() / 4 / 200;
+  EXPECT_LE(bad, allowed) << name << ": " << bad << " pixels differ";
+  if (bad > allowed) {
+    const std::string actual = std::filesystem::temp_directory_path() / (name + "_actual.png");
+    stbi_write_png(actual.c_str(), w, h, 4, pixels.data(), w * 4);
+    ADD_FAILURE() << "actual image written to " << actual;
+  }
+}

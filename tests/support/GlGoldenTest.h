@@ -1,0 +1,37 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class Canvas;
+class GlBackend;
+struct GLFWwindow;
+
+// Tests that draw through the real OpenGL ES 2.0 backend in a hidden window
+// (under Xvfb) and compare against golden images in tests/fixtures/golden/.
+// Set DENDRELL_UPDATE_GOLDEN=1 to rewrite the goldens. Each test skips when
+// no ES 2.0 context can be made.
+class GlGoldenTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite();
+  static void TearDownTestSuite();
+  // Installs the backend and points the data root at the repository's data/.
+  void SetUp() override;
+  void TearDown() override;
+
+  // The window's framebuffer size.
+  static void WindowSize(int& w, int& h);
+
+  // Reads a canvas's target, top row first as in a PNG.
+  static std::vector<uint8_t> ReadTopFirst(Canvas& canvas, int w, int h);
+
+  // Channels may differ by `tolerance`, and at most 0.5 per cent of the
+  // pixels by more; a failing image is written beside the temporary folder.
+  static void ExpectMatchesGolden(const std::vector<uint8_t>& pixels, int w, int h, const std::string& name,
+                                  int tolerance = 24);
+
+  static GLFWwindow* window_;
+  static GlBackend* backend_;
+};
