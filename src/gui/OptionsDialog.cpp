@@ -6,68 +6,44 @@
 #include "app/Options.h"
 #include "gui/GuiFrame.h"
 #include "gui/ZelGuiButton.h"
+#include "gui/ZelGuiCheckbox.h"
+#include "gui/ZelGuiGraphic.h"
 #include "gui/ZelGuiLabel.h"
-#include "gui/ZelGuiShape.h"
+#include "gui/ZelGuiSlider.h"
 #include "platform/Device.h"
 
 namespace {
 
-// Until the notched slider and the checkbox widgets join the toolkit, the
-// dialog's controls are labels: a click on a volume steps to the next notch
-// (wrapping), a click on a box flips it.
-class LabelSlider : public IOptionSlider {
+// The dialog's view of a notched slider.
+class SliderControl : public IOptionSlider {
  public:
-  LabelSlider(ZelGuiLabel* label, std::string caption) : label_(label), caption_(std::move(caption)) {}
-  bool SelectionChanged() const override { return changed_; }
-  float Value() const override { return selected_ < 0 ? 0.0f : notches_[static_cast<size_t>(selected_)]; }
-  void SetValue(float value) override { Select(NearestNotch(notches_, value)); }
-  bool Hovered() const override { return label_->button && label_->button->hover; }
-  void SetWheelCycles(bool) override {}
-  // Reads this update's click.
-  void Poll() {
-    changed_ = false;
-    if (label_->button && label_->button->clicked) {
-      Select((selected_ + 1) % static_cast<int>(notches_.size()));
-      changed_ = true;
-    }
-  }
+  explicit SliderControl(ZelGuiSlider* slider) : slider_(slider) {}
+  bool SelectionChanged() const override { return slider_->selectionChanged; }
+  float Value() const override { return slider_->GetValue(); }
+  void SetValue(float value) override { slider_->SetValue(value); }
+  bool Hovered() const override { return slider_->button && slider_->button->hover; }
+  void SetWheelCycles(bool on) override { slider_->wheelCycles = on; }
 
  private:
-  void Select(int index) {
-    selected_ = index;
-    label_->SetText(caption_ + ": " + std::to_string(static_cast<int>(std::lround(Value() * 100))) + "%");
-  }
-  ZelGuiLabel* label_;
-  std::string caption_;
-  std::vector<float> notches_ = VolumeNotches();
-  int selected_ = -1;
-  bool changed_ = false;
+  ZelGuiSlider* slider_;
 };
 
-class LabelBox : public IOptionBox {
+// The dialog's view of a checkbox.
+class BoxControl : public IOptionBox {
  public:
-  LabelBox(ZelGuiLabel* label, std::string caption) : label_(label), caption_(std::move(caption)) {}
-  bool Toggled() const override { return toggled_; }
-  bool Ticked() const override { return ticked_; }
-  void SetTicked(bool ticked) override {
-    ticked_ = ticked;
-    label_->SetText((ticked ? "[x] " : "[ ] ") + caption_);
-  }
-  void HideNow() override { label_->HideNow(); }
-  void Poll() {
-    toggled_ = false;
-    if (label_->IsVisible() && label_->button && label_->button->clicked) {
-      SetTicked(!ticked_);
-      toggled_ = true;
-    }
-  }
+  explicit BoxControl(ZelGuiCheckbox* box) : box_(box) {}
+  bool Toggled() const override { return box_->toggled; }
+  bool Ticked() const override { return box_->checked; }
+  void SetTicked(bool ticked) override { box_->checked = ticked; }
+  void HideNow() override { box_->HideNow(); }
+  void Show() override { box_->shown = true; }
 
  private:
-  ZelGuiLabel* label_;
-  std::string caption_;
-  bool ticked_ = false;
-  bool toggled_ = false;
+  ZelGuiCheckbox* box_;
 };
+
+constexpr int kSliderW = 300;
+constexpr int kSliderH = 28;
 
 }  // namespace
 
@@ -98,30 +74,43 @@ void OptionsModal::Build() {
   AddPanel();
   desktopSize = Vector2(static_cast<float>(Device::DesktopWidth()), static_cast<float>(Device::DesktopHeight()));
 
-  auto label = [this](const std::string& text, float x, float y) {
-    ZelGuiLabel* l = Make<ZelGuiLabel>();
-    l->Init(text, "rawengulk", static_cast<int>(x), static_cast<int>(y));
-    l->centred = true;
-    l->layerName = "hudmodal";
-    l->SetAnchor(6, 6, 0);
-    l->AddButton(true);
-    l->button->InitDefaultSounds();
-    return l;
+  auto slider = [this](const char* caption, float y) {
+    ZelGuiSlider* s = Make<ZelGuiSlider>();
+    s->Init(0, 0, kSliderW, kSliderH);
+    s->layerName = "hudmodal";
+    s->itemSize = Vector2{kSliderH, kSliderH};
+    s->BuildNotches(0, 0.5f, 1, caption, true, true);
+    s->SetParent(panel, 3, 2, 0);
+    s->position = {-428, y};
+    sliderWidgets.push_back(s);
+    ownSliders_.push_back(std::make_unique<SliderControl>(s));
+    return ownSliders_.back().get();
   };
-  auto music = std::make_unique<LabelSlider>(label("Music", -180, -36), "Music");
-  auto sound = std::make_unique<LabelSlider>(label("Sound", -180, 36), "Sound");
+  IOptionSlider* music = slider("Music", -36);
+  IOptionSlider* sound = slider("Sound", 36);
+
   const std::array<const char*, kBoxCount> captions = {"Fullscreen", "Half-reso (2X zoom)",
                                                        "Enable shaders (UNSTABLE)", "Enable cell recorder"};
   std::array<IOptionBox*, kBoxCount> made{};
-  for (int i = 0; i < kBoxCount; ++i) {
-    auto box = std::make_unique<LabelBox>(label(captions[static_cast<size_t>(i)], 160, -72.0f + 36.0f * static_cast<float>(i)),
-                                          captions[static_cast<size_t>(i)]);
-    made[static_cast<size_t>(i)] = box.get();
-    ownBoxes_.push_back(std::move(box));
+  for (size_t i = 0; i < static_cast<size_t>(kBoxCount); ++i) {
+    ZelGuiCheckbox* box = Make<ZelGuiCheckbox>();
+    box->Init(0, 0);
+    box->layerName = "hudmodal";
+    box->SetParent(panel, 0, 2, 0);
+    box->position = {160, -72.0f + 36.0f * static_cast<float>(i)};
+    ZelGuiLabel* caption = box->Make<ZelGuiLabel>();
+    caption->Init(captions[i], "rawengulk_small", 12, -10);
+    box->SetLabel(caption);
+    // Beside the box, not over it: the label's top-left follows the anchor.
+    caption->SetAnchor(3, 2, 0);
+    caption->centred = false;
+    caption->position = {12, -10};
+    caption->tint = ZelColor(0.9f, 0.9f, 0.9f, 1);
+    boxWidgets[i] = box;
+    ownBoxes_.push_back(std::make_unique<BoxControl>(box));
+    made[i] = ownBoxes_.back().get();
   }
-  UseControls(music.get(), sound.get(), made);
-  ownSliders_.push_back(std::move(music));
-  ownSliders_.push_back(std::move(sound));
+  UseControls(music, sound, made);
   AddOneButton("Close");
 }
 
@@ -139,6 +128,14 @@ void OptionsModal::OnOpen() {
   for (int i = 0; i < kBoxCount; ++i) {
     if (boxes[static_cast<size_t>(i)]) boxes[static_cast<size_t>(i)]->SetTicked(options->GetBool(kKeys[static_cast<size_t>(i)]));
   }
+  sliderFill = ZelColor(0, 0, 0, 0);
+  sliderBorder = ZelColor(0, 0, 0, 0);
+  for (ZelGuiSlider* s : sliderWidgets) {
+    s->tint = sliderFill;
+    s->borderColour = sliderBorder;
+    s->borderWidth = 0;
+    if (s->label) s->label->tint = ZelColor(1, 1, 1, 1);
+  }
 }
 
 void OptionsModal::FollowVolume(IOptionSlider* slider, const char* key) {
@@ -150,9 +147,6 @@ void OptionsModal::FollowVolume(IOptionSlider* slider, const char* key) {
 void OptionsModal::Update(ZelCanvas& canvas) {
   EggModal::Update(canvas);
   if (!active || !options) return;
-  for (auto& own : ownSliders_) static_cast<LabelSlider*>(own.get())->Poll();
-  for (auto& own : ownBoxes_) static_cast<LabelBox*>(own.get())->Poll();
-
   for (IOptionSlider* slider : {musicSlider, soundSlider}) {
     if (slider) slider->SetWheelCycles(slider->Hovered());
   }
@@ -168,7 +162,14 @@ void OptionsModal::Update(ZelCanvas& canvas) {
     options->SetBool("fullscreen", fullscreen->Ticked(), false);
     options->Apply("resolution");
   }
-  if (fullscreen && half && !fullscreen->Ticked()) half->HideNow();
+  if (fullscreen && half) {
+    // Half resolution only means something in full screen.
+    if (fullscreen->Ticked()) {
+      half->Show();
+    } else {
+      half->HideNow();
+    }
+  }
   if (half && half->Toggled()) {
     options->SetBool("half_resolution", half->Ticked(), false);
     options->Apply("resolution");

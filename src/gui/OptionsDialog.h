@@ -5,6 +5,10 @@
 
 #include "geometry/Vector2.h"
 #include "gui/EggModal.h"
+#include "render/ZelColor.h"
+
+class ZelGuiCheckbox;
+class ZelGuiSlider;
 
 // What the options dialog reads and sets of a notched volume slider.
 class IOptionSlider {
@@ -31,6 +35,8 @@ class IOptionBox {
   virtual void SetTicked(bool ticked) = 0;
   // Hidden at once and not clickable.
   virtual void HideNow() = 0;
+  // Shown again (fading in).
+  virtual void Show() = 0;
 };
 
 // The seven values of a volume slider: 0 to 1 in sixths, to 4 decimals.
@@ -51,8 +57,8 @@ class OptionsModal : public EggModal {
 
   // Backdrop, panel, the controls and the "Close" button.
   void Build();
-  // The controls the dialog works with (Build makes its own; tests give
-  // fakes). Not owned.
+  // The controls the dialog works with (Build makes adapters over its own
+  // widgets; tests may give fakes). Not owned.
   void UseControls(IOptionSlider* music, IOptionSlider* sound, std::array<IOptionBox*, kBoxCount> boxes);
 
   void OnOpen() override;
@@ -63,6 +69,10 @@ class OptionsModal : public EggModal {
   IOptionSlider* musicSlider = nullptr;          // "Music"
   IOptionSlider* soundSlider = nullptr;          // "Sound"
   std::array<IOptionBox*, kBoxCount> boxes{};    // the four checkboxes
+  std::vector<ZelGuiSlider*> sliderWidgets;      // the "Music" and "Sound" widgets Build made
+  std::array<ZelGuiCheckbox*, kBoxCount> boxWidgets{};  // the checkbox widgets Build made
+  ZelColor sliderFill;                           // slider tint, made on opening
+  ZelColor sliderBorder;                         // slider border colour, made on opening
 
  private:
   void FollowVolume(IOptionSlider* slider, const char* key);

@@ -9,6 +9,8 @@
 #include "gui/OptionsDialog.h"
 #include "gui/TitleAnimation.h"
 #include "gui/ZelGuiButton.h"
+#include "gui/ZelGuiCheckbox.h"
+#include "gui/ZelGuiSlider.h"
 #include "gui/ZelGuiGraphic.h"
 #include "gui/ZelGuiLabel.h"
 
@@ -92,6 +94,7 @@ class FakeBox : public IOptionBox {
   bool Ticked() const override { return ticked; }
   void SetTicked(bool t) override { ticked = t; }
   void HideNow() override { hidden = true; }
+  void Show() override { hidden = false; }
   bool toggled = false, ticked = false, hidden = false;
 };
 
@@ -172,6 +175,149 @@ TEST_F(OptionsDialogTest, OpeningReadsTheTicksAndFullscreenResetsTheSize) {
   EXPECT_TRUE(boxes[OptionsModal::kHalfResolution].hidden);  // cannot be clicked without full screen
   dialog.Close({});
   EXPECT_TRUE(FileThere());  // any close writes the file
+}
+
+// The dialog as the game builds it, driven through the cursor.
+class OptionsDialogControlsTest : public GuiTest {
+ protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    userDataRoot = roots.User();
+    if (userDataRoot.back() != '/') userDataRoot += '/';
+    options = std::make_unique<Options>();
+    options->SetDefaults(1920, 1080);
+    std::filesystem::remove(Options::FilePath());
+    roots.WriteData("gfx/unsheeted/menupanels/save_panel.png", guitest::PngBytes(760, 440));
+    dialog.Build();
+    dialog.desktopSize = Vector2(1920, 1080);
+  }
+  void TearDown() override {
+    options.reset();
+    userDataRoot.clear();
+    GuiTest::TearDown();
+  }
+  void Frame() {
+    Step([&] { dialog.Update(canvas); });
+  }
+  void ClickAt(Vector2 p) {
+    MoveMouse(p.x, p.y);
+    Frame();
+    Press();
+    Frame();
+    Release();
+    Frame();
+  }
+  Vector2 Inside(ZelGuiElement* e) { return Vector2::Add(e->GetTopLeft(), e->size.HalfCopy()); }
+  ZelGuiCheckbox* Box(int which) { return dialog.boxWidgets[static_cast<size_t>(which)]; }
+  std::string FileText() const {
+    std::ifstream in(Options::FilePath());
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  }
+
+  OptionsModal dialog;
+};
+
+TEST_F(OptionsDialogControlsTest, ControlsSitOnThePanelAsLaidOut) {
+  dialog.Open();
+  Frame();
+  ASSERT_EQ(dialog.sliderWidgets.size(), 2u);
+  const Vector2 panelTopLeft = dialog.panel->GetTopLeft();  // (20, 80) on 800 x 600
+  const std::vector<std::pair<float, const char*>> sliders = {{-36, "Music"}, {36, "Sound"}};
+  for (size_t i = 0; i < 2; ++i) {
+    ZelGuiSlider* s = dialog.sliderWidgets[i];
+    EXPECT_FLOAT_EQ(s->GetTopLeft().x, panelTopLeft.x + 760 - 428) << i;
+    EXPECT_FLOAT_EQ(s->GetTopLeft().y, panelTopLeft.y + 220 + sliders[i].first) << i;
+    EXPECT_FLOAT_EQ(s->size.y, 28);
+    EXPECT_EQ(s->notchValues, VolumeNotches());
+    ASSERT_NE(s->label, nullptr);
+    EXPECT_EQ(s->label->text, sliders[i].second);
+    for (ZelGuiShape* item : s->notchItems) EXPECT_TRUE(item->size.EqualsXY(28, 28));
+  }
+  const std::vector<std::string> captions = {"Fullscreen", "Half-reso (2X zoom)", "Enable shaders (UNSTABLE)",
+                                             "Enable cell recorder"};
+  for (int i = 0; i < OptionsModal::kBoxCount; ++i) {
+    ZelGuiCheckbox* b = Box(i);
+    EXPECT_FLOAT_EQ(b->GetTopLeft().x, panelTopLeft.x - 20 + 160) << i;
+    EXPECT_FLOAT_EQ(b->GetTopLeft().y, panelTopLeft.y + 220 - 72 + 36 * static_cast<float>(i)) << i;
+    EXPECT_EQ(b->label->text, captions[static_cast<size_t>(i)]);
+    EXPECT_GT(b->label->GetTopLeft().x, b->GetTopLeft().x + b->size.x);  // beside the box, not over it
+  }
+}
+
+TEST_F(OptionsDialogControlsTest, DraggedVolumeIsStoredAtOnceAndSavedOnClose) {
+  options->SetFloat("volume_music", 0.4f, false);
+  options->SetFloat("volume_sound", 1, false);
+  dialog.Open();
+  Frame();
+  ZelGuiSlider* music = dialog.sliderWidgets[0];
+  ZelGuiSlider* sound = dialog.sliderWidgets[1];
+  EXPECT_EQ(music->SelectedNotch(), 2);  // 0.4 shows the 0.3333 notch
+  EXPECT_EQ(sound->SelectedNotch(), 6);
+
+  // Press on notch 3, drag to notch 1, let go.
+  MoveMouse(Inside(music->notchItems[3]).x, Inside(music->notchItems[3]).y);
+  Frame();
+  Press();
+  Frame();
+  EXPECT_EQ(options->GetString("volume_music"), "0.5");
+  MoveMouse(Inside(music->notchItems[1]).x, Inside(music->notchItems[1]).y);
+  Frame();
+  Release();
+  Frame();
+  EXPECT_EQ(options->GetString("volume_music"), "0.16670000553131104");
+  EXPECT_EQ(music->SelectedNotch(), 1);
+
+  // The wheel moves the sound slider only while the pointer is over it.
+  MoveMouse(790, 590);
+  Frame();
+  GameInput().WheelMoved(-1);
+  Frame();
+  EXPECT_FLOAT_EQ(options->GetFloat("volume_sound"), 1);
+  MoveMouse(Inside(sound->notchItems[6]).x, Inside(sound->notchItems[6]).y);
+  Frame();
+  GameInput().WheelMoved(-1);
+  Frame();
+  EXPECT_FLOAT_EQ(options->GetFloat("volume_sound"), 0.8333f);
+  EXPECT_FALSE(std::filesystem::exists(Options::FilePath()));  // nothing written while open
+
+  ClickAt({400, 300 + 153});  // "Close"
+  EXPECT_FALSE(dialog.active);
+  const std::string text = FileText();
+  EXPECT_NE(text.find("volume_music\t0.16670000553131104"), std::string::npos);
+  EXPECT_NE(text.find("volume_sound\t" + options->GetString("volume_sound") + "\n"), std::string::npos);
+}
+
+TEST_F(OptionsDialogControlsTest, ClickedBoxesChangeTheSettings) {
+  options->SetBool("fullscreen", false, false);
+  options->SetBool("half_resolution", true, false);
+  options->SetBool("enable_recorder", true, false);
+  options->SetFloat("resolution_x", 800, false);
+  dialog.Open();
+  EXPECT_FALSE(Box(OptionsModal::kFullscreen)->checked);
+  EXPECT_TRUE(Box(OptionsModal::kRecorder)->checked);
+  Frame();
+
+  // Without full screen the half-resolution box cannot be clicked.
+  ClickAt(Inside(Box(OptionsModal::kHalfResolution)));
+  EXPECT_FALSE(Box(OptionsModal::kHalfResolution)->IsVisible());
+  EXPECT_TRUE(options->GetBool("half_resolution"));
+
+  ClickAt(Inside(Box(OptionsModal::kShaders)));
+  EXPECT_TRUE(options->GetBool("enable_shaders"));
+  ClickAt(Inside(Box(OptionsModal::kRecorder)));
+  EXPECT_FALSE(options->GetBool("enable_recorder"));
+
+  ClickAt(Inside(Box(OptionsModal::kFullscreen)));
+  EXPECT_TRUE(options->GetBool("fullscreen"));
+  EXPECT_FLOAT_EQ(options->GetFloat("resolution_x"), 1920);
+  for (int i = 0; i < 30; ++i) Frame();  // the half-resolution box fades back in
+  ClickAt(Inside(Box(OptionsModal::kHalfResolution)));
+  EXPECT_FALSE(options->GetBool("half_resolution"));
+
+  dialog.Close({});
+  const std::string text = FileText();
+  EXPECT_NE(text.find("enable_shaders\ttrue"), std::string::npos);
+  EXPECT_NE(text.find("half_resolution\tfalse"), std::string::npos);
 }
 
 // --- Title animation ---
