@@ -6,24 +6,8 @@
 # crash log left. A run killed with SIGKILL leaves its run log behind, and the
 # next start keeps it as a crash log. Argument: the build folder. Needs
 # DISPLAY (run under xvfb-run).
-set -uo pipefail
-BUILD="$(cd "${1:?build folder}" && pwd)"
-HERE="$(cd "$(dirname "$0")" && pwd)"
-ROOT="$(cd "$HERE/../.." && pwd)"
-WORK="$(mktemp -d)"
-PID=""
-cleanup() {
-  if [ -n "$PID" ]; then kill -KILL "$PID" 2>/dev/null; fi
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-fail() { echo "FAIL: $*"; for f in "$WORK"/*.out; do [ -f "$f" ] && { echo "-- $f"; cat "$f"; }; done; exit 1; }
-
-[ -n "${DISPLAY:-}" ] || fail "no DISPLAY: run this under xvfb-run"
-
-cp "$BUILD/dendrell" "$WORK/dendrell"
-ln -s "$ROOT/data" "$WORK/data"
+source "$(dirname "$0")/lib/game_folder.sh" "$@"
+require_display
 LOGS="$WORK/internal/logs"
 mkdir -p "$WORK/internal"
 printf 'version\t0.7.18\nfullscreen\tfalse\nresolution_x\t1024.0\nresolution_y\t768.0\n' >"$WORK/internal/settings.csv"

@@ -6,24 +6,8 @@
 # shows them; a second Ctrl+P replaces it. A stored size beyond the desktop
 # opens a window 50 x 100 pixels smaller than the desktop, and its screenshot
 # has that size. Argument: the build folder. Needs DISPLAY (xvfb-run).
-set -uo pipefail
-BUILD="$(cd "${1:?build folder}" && pwd)"
-HERE="$(cd "$(dirname "$0")" && pwd)"
-ROOT="$(cd "$HERE/../.." && pwd)"
-WORK="$(mktemp -d)"
-PID=""
-cleanup() {
-  if [ -n "$PID" ]; then kill -KILL "$PID" 2>/dev/null; fi
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-fail() { echo "FAIL: $*"; for f in "$WORK"/*.out; do [ -f "$f" ] && { echo "-- $f"; tail -n 40 "$f"; }; done; exit 1; }
-
-[ -n "${DISPLAY:-}" ] || fail "no DISPLAY: run this under xvfb-run"
-
-cp "$BUILD/dendrell" "$WORK/dendrell"
-ln -s "$ROOT/data" "$WORK/data"
+source "$(dirname "$0")/lib/game_folder.sh" "$@"
+require_display
 mkdir -p "$WORK/internal"
 SHOT="$WORK/internal/screenshot.bmp"
 BANNER="game is initialized"
@@ -102,7 +86,7 @@ FIRST_INODE="$(stat -c %i "$SHOT")"
 take_screenshot small 2
 [ "$(stat -c %i "$SHOT")" != "$FIRST_INODE" ] || fail "small: the second screenshot did not replace the first"
 [ "$(ls "$WORK/internal" | grep -c screenshot)" -eq 1 ] || fail "small: more than one screenshot file: $(ls "$WORK/internal")"
-python3 "$HERE/lib/screenshot_check.py" "$WIN" "$SHOT" >/dev/null || fail "small: second screenshot differs"
+RESULT="$(python3 "$HERE/lib/screenshot_check.py" "$WIN" "$SHOT")" || fail "small: second screenshot differs: $RESULT"
 grep -q "resolution_x	640.0" "$WORK/internal/settings.csv" || fail "small: the stored size changed"
 stop_game small
 grep -q "resolution_x	640.0" "$WORK/internal/settings.csv" || fail "small: opening 800x600 overwrote the stored 640"

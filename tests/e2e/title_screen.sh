@@ -5,25 +5,9 @@
 # credits and BACK returns; Ctrl+Q ends gracefully. Everything is driven by
 # real X input (xdotool) and checked through the game's own print of its
 # menu state. Argument: the build folder. Needs DISPLAY (xvfb-run).
-set -uo pipefail
-BUILD="$(cd "${1:?build folder}" && pwd)"
-HERE="$(cd "$(dirname "$0")" && pwd)"
-ROOT="$(cd "$HERE/../.." && pwd)"
-WORK="$(mktemp -d)"
-PID=""
-cleanup() {
-  if [ -n "$PID" ]; then kill -KILL "$PID" 2>/dev/null; fi
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/lib/game_folder.sh" "$@"
+require_display
 OUT="$WORK/game.out"
-
-fail() { echo "FAIL: $*"; [ -f "$OUT" ] && tail -n 60 "$OUT"; exit 1; }
-
-[ -n "${DISPLAY:-}" ] || fail "no DISPLAY: run this under xvfb-run"
-
-cp "$BUILD/dendrell" "$WORK/dendrell"
-ln -s "$ROOT/data" "$WORK/data"
 mkdir -p "$WORK/internal"
 printf 'version\t0.7.18\nfullscreen\tfalse\nresolution_x\t1024.0\nresolution_y\t768.0\n' >"$WORK/internal/settings.csv"
 

@@ -4,24 +4,7 @@
 # its close handler) on the window's close request and on SIGTERM. Without a
 # display it says so and fails. Argument: the build folder. Needs DISPLAY
 # (run under xvfb-run) for the first two cases.
-set -uo pipefail
-BUILD="$(cd "${1:?build folder}" && pwd)"
-HERE="$(cd "$(dirname "$0")" && pwd)"
-ROOT="$(cd "$HERE/../.." && pwd)"
-WORK="$(mktemp -d)"
-PID=""
-cleanup() {
-  if [ -n "$PID" ]; then kill -KILL "$PID" 2>/dev/null; fi
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-fail() { echo "FAIL: $*"; for f in "$WORK"/*.log; do [ -f "$f" ] && { echo "-- $f"; cat "$f"; }; done; exit 1; }
-
-# A copy, not a link: the game finds data/ and internal/ beside its own
-# executable as /proc/self/exe names it.
-cp "$BUILD/dendrell" "$WORK/dendrell"
-ln -s "$ROOT/data" "$WORK/data"
+source "$(dirname "$0")/lib/game_folder.sh" "$@"
 
 start_game() {  # $1: log name
   (cd "$WORK" && exec ./dendrell >"$WORK/$1.log" 2>&1) &

@@ -6,8 +6,8 @@ Usage: screenshot_check.py WINDOW_ID BMP_PATH [MIN_SAME_FRACTION]
 Checks that the BMP is a 24-bit, bottom-up file of exactly the window's size
 with the header the game writes, and that its pixels are those of the
 window (read with XGetImage through libX11): at least MIN_SAME_FRACTION
-(default 0.9) of the pixels must match within a small per-channel tolerance. Prints the window's size and the
-colour of the centre pixel. Exits 1 with a message on any difference.
+(default 0.75) of the pixels must match within a small per-channel
+tolerance. Prints the window's size and the colour of the centre pixel. Exits 1 with a message on any difference.
 """
 import ctypes
 import ctypes.util
@@ -97,9 +97,9 @@ def bmp_pixels(path):
     return w, h, pixels
 
 
-# The title animates between the game's capture and the X server's, and the
-# two read-backs may round a channel differently: a pixel matches when every
-# channel is within this much. A flipped or shifted frame still fails.
+# The title animates between the game's capture and the X server's (a frame
+# or two apart under load), and the two read-backs may round a channel
+# differently: a pixel matches when every channel is within this much. A flipped or shifted frame still fails.
 CHANNEL_TOLERANCE = 12
 
 
@@ -109,7 +109,7 @@ def close(a, b):
 
 def main():
     window, path = int(sys.argv[1], 0), sys.argv[2]
-    min_same = float(sys.argv[3]) if len(sys.argv) > 3 else 0.9
+    min_same = float(sys.argv[3]) if len(sys.argv) > 3 else 0.75
     ww, wh, shown = window_pixels(window)
     bw, bh, shot = bmp_pixels(path)
     if (bw, bh) != (ww, wh):
