@@ -99,7 +99,8 @@ def bmp_pixels(path):
 
 # The title animates between the game's capture and the X server's (a frame
 # or two apart under load), and the two read-backs may round a channel
-# differently: a pixel matches when every channel is within this much. A flipped or shifted frame still fails.
+# differently: a pixel matches when every channel is within this much. A
+# flipped or shifted frame still fails.
 CHANNEL_TOLERANCE = 12
 
 
