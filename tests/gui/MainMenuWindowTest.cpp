@@ -30,11 +30,13 @@ namespace {
 constexpr int kEscape = 27;
 constexpr int kMouseLeft = 1;
 
-// A mode that needs `loadSteps` loading updates and counts its ticks.
+// A mode that needs `loadSteps` loading updates and counts its ticks (in a
+// counter that outlives it: an abandoned mode is released).
 class SlowMode : public PlayMode {
  public:
+  explicit SlowMode(int& updates) : updates(updates) {}
   int loadSteps = 3;
-  int updates = 0;
+  int& updates;
   void Build() override {}
   void Update() override { ++updates; }
   void End() override {}
@@ -50,18 +52,20 @@ class SlowModes : public IModeMaker {
   explicit SlowModes(IModeMaker* standIns) : standIns_(standIns) {}
   std::unique_ptr<MainMenuMode> MakeMainMenu() override { return standIns_->MakeMainMenu(); }
   std::unique_ptr<PlayMode> MakeGameWindow() override {
-    auto mode = std::make_unique<SlowMode>();
+    auto mode = std::make_unique<SlowMode>(gameUpdates);
     game = mode.get();
     return mode;
   }
   std::unique_ptr<ILevel> MakeLevel() override { return standIns_->MakeLevel(); }
   std::unique_ptr<GameMode> MakeMapEditor() override {
-    auto mode = std::make_unique<SlowMode>();
+    auto mode = std::make_unique<SlowMode>(editorUpdates);
     editor = mode.get();
     return mode;
   }
   SlowMode* game = nullptr;
   SlowMode* editor = nullptr;
+  int gameUpdates = 0;
+  int editorUpdates = 0;
 
  private:
   IModeMaker* standIns_;
@@ -358,7 +362,7 @@ TEST_F(MainMenuWindowTest, TheTutorialLoadsBehindTheMenuThenReturnsToTheMap) {
   EXPECT_EQ(m.prompt->text, " ");
   Updates(2);
   EXPECT_EQ(app.currentMode, modes->game);
-  EXPECT_GT(modes->game->updates, 0);
+  EXPECT_GT(modes->gameUpdates, 0);
 
   // The game ends: the menu comes back on the world map, and Escape
   // returns to the buttons.
@@ -375,14 +379,13 @@ TEST_F(MainMenuWindowTest, EscapeWhileLoadingAbandonsTheGame) {
   MainMenuWindow& m = Menu();
   Click(*m.buttons["tutorial"]);
   ASSERT_EQ(m.state, MainMenuWindow::kMenuLoading);
-  SlowMode* game = modes->game;
-  ASSERT_FALSE(game->loaded);
+  ASSERT_FALSE(modes->game->loaded);
   Escape();
-  EXPECT_FALSE(game->active);
+  EXPECT_FALSE(modes->game->active);
   EXPECT_EQ(currentGameWindow, nullptr);
-  ExpectButtons();
+  ExpectButtons();  // the game is released here
   Updates(10);
-  EXPECT_EQ(game->updates, 0) << "the abandoned game never runs";
+  EXPECT_EQ(modes->gameUpdates, 0) << "the abandoned game never runs";
   EXPECT_EQ(app.currentMode, app.mainMenu);
 }
 
@@ -394,6 +397,7 @@ TEST_F(MainMenuWindowTest, TheMapEditorLoadsBehindTheMenuAndEscapeAbandonsIt) {
     if (!abandon) {
       ToButtons();
     }
+    modes->editorUpdates = 0;
     MainMenuWindow& m = Menu();
     Click(*m.buttons["play"]);
     ASSERT_EQ(m.state, MainMenuWindow::kMenuWorldMap);
@@ -412,12 +416,12 @@ TEST_F(MainMenuWindowTest, TheMapEditorLoadsBehindTheMenuAndEscapeAbandonsIt) {
       EXPECT_EQ(currentMapEditor, nullptr);
       ExpectButtons();
       Updates(10);
-      EXPECT_EQ(editor->updates, 0);
+      EXPECT_EQ(modes->editorUpdates, 0);
     } else {
       while (!editor->loaded) Updates();
       EXPECT_EQ(m.state, MainMenuWindow::kMenuWorldMap);
       Updates();
-      EXPECT_GT(editor->updates, 0);
+      EXPECT_GT(modes->editorUpdates, 0);
       editor->active = false;
       Updates();
       EXPECT_EQ(app.currentMode, app.mainMenu);
