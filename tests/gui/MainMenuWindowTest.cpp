@@ -1,0 +1,460 @@
+// The title screen driven through the whole application without a window:
+// the real menu over stand-in services, a game window and map editor that
+// take a few updates to load, keys and clicks fed to the game's input.
+#include <gmock/gmock.h>
+
+#include <algorithm>
+
+#include "GuiTestKit.h"
+#include "app/Dendrell.h"
+#include "app/Options.h"
+#include "app/PrintLogger.h"
+#include "app/PulseTimers.h"
+#include "app/ShellAdapters.h"
+#include "app/ShellServices.h"
+#include "app/TimeKeeper.h"
+#include "gui/CreditsPanel.h"
+#include "gui/MainMenuMaker.h"
+#include "gui/MainMenuWindow.h"
+#include "gui/MainMenuWorldMap.h"
+#include "gui/OptionsDialog.h"
+#include "gui/TitleAnimation.h"
+#include "gui/ZelGuiButton.h"
+#include "gui/ZelGuiGraphic.h"
+#include "gui/ZelGuiLabel.h"
+#include "gui/ZelGuiShape.h"
+#include "support/HeadlessDriver.h"
+
+namespace {
+
+constexpr int kEscape = 27;
+constexpr int kMouseLeft = 1;
+
+// A mode that needs `loadSteps` loading updates and counts its ticks (in a
+// counter that outlives it: an abandoned mode is released).
+class SlowMode : public PlayMode {
+ public:
+  explicit SlowMode(int& updates) : updates(updates) {}
+  int loadSteps = 3;
+  int& updates;
+  void Build() override {}
+  void Update() override { ++updates; }
+  void End() override {}
+  void UpdateLoading() override {
+    if (++loadingStep >= loadSteps) loaded = true;
+  }
+  void Render() override {}
+};
+
+// The game window and map editor as slow modes; levels from the stand-ins.
+class SlowModes : public IModeMaker {
+ public:
+  explicit SlowModes(IModeMaker* standIns) : standIns_(standIns) {}
+  std::unique_ptr<MainMenuMode> MakeMainMenu() override { return standIns_->MakeMainMenu(); }
+  std::unique_ptr<PlayMode> MakeGameWindow() override {
+    auto mode = std::make_unique<SlowMode>(gameUpdates);
+    game = mode.get();
+    return mode;
+  }
+  std::unique_ptr<ILevel> MakeLevel() override { return standIns_->MakeLevel(); }
+  std::unique_ptr<GameMode> MakeMapEditor() override {
+    auto mode = std::make_unique<SlowMode>(editorUpdates);
+    editor = mode.get();
+    return mode;
+  }
+  SlowMode* game = nullptr;
+  SlowMode* editor = nullptr;
+  int gameUpdates = 0;
+  int editorUpdates = 0;
+
+ private:
+  IModeMaker* standIns_;
+};
+
+// A world map whose open layers a test sets; it records zooms and can ask
+// the menu for the map editor.
+struct MapRecord {
+  int layers = 1;
+  int zoomIns = 0;
+  int zoomOuts = 0;
+  int updates = 0;
+  bool openEditor = false;
+};
+class FakeWorldMap : public IWorldMap {
+ public:
+  FakeWorldMap(MainMenuWindow& menu, MapRecord& record) : menu_(menu), r_(record) {}
+  bool Loaded() const override { return true; }
+  int OpenLayers() const override { return r_.layers; }
+  void UpdateLoading() override {}
+  void Update(ZelCanvas&) override {
+    ++r_.updates;
+    if (r_.openEditor) {
+      r_.openEditor = false;
+      menu_.OpenMapEditor();
+    }
+  }
+  void Draw(ZelCanvas&) override {}
+  void StartZoomAt() override { ++r_.zoomIns; }
+  void ZoomOut() override {
+    ++r_.zoomOuts;
+    --r_.layers;
+  }
+
+ private:
+  MainMenuWindow& menu_;
+  MapRecord& r_;
+};
+
+class MainMenuWindowTest : public guitest::GuiTest {
+ protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    roots.WriteData("gfx/fonts/rawengulkPcs.xml", guitest::FakeFontText(10, 20));
+    roots.WriteData("gfx/fonts/rawengulkPcs_0.png", guitest::PngBytes(16, 16));
+    UseStandInServices();
+    modes = std::make_unique<SlowModes>(Services().modes);
+    menus = std::make_unique<MainMenuMaker>(modes.get());
+    Services().input = &input;
+    Services().modes = menus.get();
+    app.userDataFolder = roots.User() + "internal";
+  }
+  void TearDown() override {
+    SetWorldMapMaker(nullptr);
+    UseStandInServices();
+    options.reset();
+    currentLogger.reset();
+    userDataRoot.clear();
+    framerate = 60;
+    fontFolder.clear();
+    tooltipLayerName.clear();
+    buttonSoundGroup.clear();
+    for (auto* timer : {&blinkTimer, &pulseTimerSlow, &pulseTimerMedium, &pulseTimerFast}) timer->reset();
+    pulseSlow = pulseMedium = pulseMediumUnit = pulseFast = pulseFastUnit = 0;
+    GuiTest::TearDown();
+  }
+
+  MainMenuWindow& Menu() { return *dynamic_cast<MainMenuWindow*>(app.mainMenu); }
+  void Updates(int n = 1) { driver.Updates(n); }
+  // Updates until the menu reaches `state`; false if it never does.
+  bool UpdateUntil(int state, int limit = 300) {
+    for (int i = 0; i < limit; ++i) {
+      if (app.mainMenu && Menu().state == state) return true;
+      Updates();
+    }
+    return Menu().state == state;
+  }
+  // Up to the title buttons, faded in.
+  void ToButtons() {
+    ASSERT_TRUE(UpdateUntil(MainMenuWindow::kMenuPressAnyKey));
+    driver.Input().TypedChar('a');
+    Updates();
+    ASSERT_EQ(Menu().state, MainMenuWindow::kMenuButtons);
+    Updates(60);
+  }
+  // A left click at the centre of a shown element, over two updates.
+  void Click(ZelGuiShape& shape) {
+    const Vector2 at = shape.screenPosition;
+    driver.Input().MouseMoved(at.x, at.y);
+    Updates();
+    driver.Press(kMouseLeft);
+    Updates();
+    driver.Release(kMouseLeft);
+    Updates();
+  }
+  void Escape() {
+    driver.Tap(kEscape);
+    Updates();
+  }
+  // What state 2 shows, and that the menu is the current mode again.
+  void ExpectButtons() {
+    MainMenuWindow& m = Menu();
+    EXPECT_EQ(m.state, MainMenuWindow::kMenuButtons);
+    for (auto& [name, b] : m.buttons) EXPECT_TRUE(b->shown) << name;
+    EXPECT_FALSE(m.backButton->shown);
+    EXPECT_FALSE(m.creditsPanel->shown);
+    EXPECT_FALSE(m.optionsModal->active);
+    EXPECT_FALSE(m.anim->title->shown);
+    EXPECT_EQ(m.prompt->text, " ");
+    Updates();
+    EXPECT_EQ(app.currentMode, app.mainMenu);
+    EXPECT_TRUE(m.active);
+  }
+  // "exit" and BACK share a place: never both shown.
+  void ExpectExitOrBack() {
+    EXPECT_FALSE(Menu().buttons["exit"]->shown && Menu().backButton->shown) << "state " << Menu().state;
+  }
+
+  KeyCursorInput input;
+  std::unique_ptr<SlowModes> modes;
+  std::unique_ptr<MainMenuMaker> menus;
+  Dendrell app;
+  HeadlessDriver driver{app, 800, 600};
+};
+
+TEST_F(MainMenuWindowTest, WaitsForTheStartUpThenTheFirstKeyShowsTheButtons) {
+  driver.Frame(0);
+  ASSERT_NE(dynamic_cast<MainMenuWindow*>(app.mainMenu), nullptr);
+  MainMenuWindow& m = Menu();
+  EXPECT_EQ(m.prompt->text, MainMenuWindow::kLoadingText);
+  // Clicks and keys while the game initialises do not leave the wait.
+  while (!app.initialised) {
+    EXPECT_EQ(m.state, MainMenuWindow::kMenuWait);
+    EXPECT_EQ(m.prompt->text, MainMenuWindow::kLoadingText);
+    driver.Press(kMouseLeft);
+    Updates();
+    driver.Release(kMouseLeft);
+    Updates();
+  }
+  ASSERT_TRUE(m.loaded);
+  Updates();
+  ASSERT_EQ(m.state, MainMenuWindow::kMenuPressAnyKey);
+  EXPECT_EQ(m.prompt->text, MainMenuWindow::kPressAnyKeyText);
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_GE(m.prompt->alpha, 0.2f - 1e-6f);
+    EXPECT_LE(m.prompt->alpha, 1.0f + 1e-6f);
+    Updates();
+  }
+  EXPECT_EQ(m.state, MainMenuWindow::kMenuPressAnyKey);
+
+  driver.Input().TypedChar('q');
+  Updates();
+  EXPECT_EQ(m.state, MainMenuWindow::kMenuButtons);
+  EXPECT_FALSE(driver.Input().HasChar()) << "the key is consumed";
+  EXPECT_FLOAT_EQ(m.prompt->alpha, 1);
+  ExpectButtons();
+  ExpectExitOrBack();
+}
+
+TEST_F(MainMenuWindowTest, AClickAlsoCountsAsAnyKey) {
+  ASSERT_TRUE(UpdateUntil(MainMenuWindow::kMenuPressAnyKey));
+  driver.Press(kMouseLeft);
+  Updates();
+  driver.Release(kMouseLeft);
+  EXPECT_EQ(Menu().state, MainMenuWindow::kMenuButtons);
+}
+
+TEST_F(MainMenuWindowTest, EscapeAndBackBeforeTheButtonsChangeNothing) {
+  driver.Frame(0);
+  Escape();
+  EXPECT_EQ(Menu().state, MainMenuWindow::kMenuWait);
+  ASSERT_TRUE(UpdateUntil(MainMenuWindow::kMenuPressAnyKey));
+  // Escape is a key press but not a typed character: it neither steps
+  // back nor skips the prompt.
+  Escape();
+  EXPECT_EQ(Menu().state, MainMenuWindow::kMenuPressAnyKey);
+  EXPECT_EQ(Menu().prompt->text, MainMenuWindow::kPressAnyKeyText);
+}
+
+TEST_F(MainMenuWindowTest, EscapeOnTheButtonsKeepsThemAndTheMenuCurrent) {
+  ToButtons();
+  Escape();
+  ExpectButtons();
+  Escape();
+  ExpectButtons();
+}
+
+// Each title button opens its state; BACK or Escape returns to the buttons.
+TEST_F(MainMenuWindowTest, TitleButtonsOpenTheirStateAndBackOrEscapeReturns) {
+  struct Case {
+    const char* button;
+    int state;
+    bool back;  // shown in that state
+    bool useBackButton;
+  };
+  const Case cases[] = {
+      {"play", MainMenuWindow::kMenuWorldMap, true, false},
+      {"play", MainMenuWindow::kMenuWorldMap, true, true},
+      {"credits", MainMenuWindow::kMenuCredits, true, false},
+      {"credits", MainMenuWindow::kMenuCredits, true, true},
+      {"options", MainMenuWindow::kMenuOptions, false, false},
+  };
+  ToButtons();
+  MainMenuWindow& m = Menu();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.button) + (c.useBackButton ? " BACK" : " Escape"));
+    Click(*m.buttons[c.button]);
+    ASSERT_EQ(m.state, c.state);
+    Updates(60);
+    EXPECT_EQ(m.backButton->shown, c.back);
+    for (auto& [name, b] : m.buttons) EXPECT_FALSE(b->shown) << name;
+    EXPECT_EQ(m.creditsPanel->shown, c.state == MainMenuWindow::kMenuCredits);
+    EXPECT_EQ(m.optionsModal->active, c.state == MainMenuWindow::kMenuOptions);
+    if (c.state == MainMenuWindow::kMenuOptions) {
+      EXPECT_NE(m.activeModal, nullptr);
+    }
+    if (c.state == MainMenuWindow::kMenuCredits) {
+      EXPECT_FLOAT_EQ(m.creditsPanel->alpha, 1);
+    }
+    ExpectExitOrBack();
+    EXPECT_EQ(app.currentMode, app.mainMenu);
+    if (c.useBackButton) {
+      Click(*m.backButton);
+    } else {
+      Escape();
+    }
+    ExpectButtons();
+    Updates(60);
+    ExpectExitOrBack();
+  }
+}
+
+TEST_F(MainMenuWindowTest, ClosingTheOptionsDialogReturnsToTheButtons) {
+  ToButtons();
+  MainMenuWindow& m = Menu();
+  Click(*m.buttons["options"]);
+  ASSERT_EQ(m.state, MainMenuWindow::kMenuOptions);
+  m.optionsModal->Close({});
+  Updates();
+  ExpectButtons();
+}
+
+TEST_F(MainMenuWindowTest, PlayZoomsIntoTheMapAndEscapeClosesNestedLayersFirst) {
+  MapRecord map;
+  SetWorldMapMaker([&map](MainMenuWindow& menu) { return std::make_unique<FakeWorldMap>(menu, map); });
+  ToButtons();
+  MainMenuWindow& m = Menu();
+  Click(*m.buttons["play"]);
+  ASSERT_EQ(m.state, MainMenuWindow::kMenuWorldMap);
+  EXPECT_EQ(map.zoomIns, 1);
+  EXPECT_EQ(m.prompt->text, " ");
+  const int before = map.updates;
+  Updates(3);
+  EXPECT_EQ(map.updates, before + 3) << "the map updates with the menu";
+  EXPECT_FALSE(m.anim->logo->shown);
+
+  map.layers = 3;
+  Escape();
+  EXPECT_EQ(m.state, MainMenuWindow::kMenuWorldMap);
+  EXPECT_EQ(map.zoomOuts, 1);
+  Escape();
+  EXPECT_EQ(m.state, MainMenuWindow::kMenuWorldMap);
+  EXPECT_EQ(map.zoomOuts, 2);
+  Escape();  // only the world layer is left
+  EXPECT_EQ(map.zoomOuts, 2);
+  ExpectButtons();
+}
+
+TEST_F(MainMenuWindowTest, TheTutorialLoadsBehindTheMenuThenReturnsToTheMap) {
+  ToButtons();
+  MainMenuWindow& m = Menu();
+  Click(*m.buttons["tutorial"]);
+  EXPECT_EQ(m.state, MainMenuWindow::kMenuLoading);
+  EXPECT_THAT(app.startedLevels, testing::Contains(MainMenuWindow::kTutorialLevel));
+  ASSERT_NE(modes->game, nullptr);
+  EXPECT_EQ(app.currentMode, modes->game);
+  EXPECT_EQ(m.prompt->text, MainMenuWindow::kLoadingText);
+  EXPECT_FALSE(m.backButton->shown);
+  for (auto& [name, b] : m.buttons) EXPECT_FALSE(b->shown) << name;
+  EXPECT_FALSE(modes->game->loaded) << "the load takes updates";
+
+  // The menu goes on animating while the game loads.
+  const int32_t animTime = m.anim->swingTimer.remaining;
+  const size_t from = rec.backend.Records().size();
+  Updates();
+  EXPECT_NE(m.anim->swingTimer.remaining, animTime);
+  const std::vector<DrawRecord>& records = rec.backend.Records();
+  EXPECT_TRUE(std::any_of(records.begin() + static_cast<std::ptrdiff_t>(from), records.end(), [](const DrawRecord& r) {
+    return r.op == DrawOp::Text && r.text == MainMenuWindow::kLoadingText;
+  })) << "the prompt is drawn while the game loads";
+
+  while (!modes->game->loaded) Updates();
+  EXPECT_EQ(m.state, MainMenuWindow::kMenuWorldMap);
+  EXPECT_EQ(m.prompt->text, " ");
+  Updates(2);
+  EXPECT_EQ(app.currentMode, modes->game);
+  EXPECT_GT(modes->gameUpdates, 0);
+
+  // The game ends: the menu comes back on the world map, and Escape
+  // returns to the buttons.
+  modes->game->active = false;
+  Updates();
+  EXPECT_EQ(app.currentMode, app.mainMenu);
+  EXPECT_EQ(m.state, MainMenuWindow::kMenuWorldMap);
+  Escape();
+  ExpectButtons();
+}
+
+TEST_F(MainMenuWindowTest, EscapeWhileLoadingAbandonsTheGame) {
+  ToButtons();
+  MainMenuWindow& m = Menu();
+  Click(*m.buttons["tutorial"]);
+  ASSERT_EQ(m.state, MainMenuWindow::kMenuLoading);
+  ASSERT_FALSE(modes->game->loaded);
+  Escape();
+  EXPECT_FALSE(modes->game->active);
+  EXPECT_EQ(currentGameWindow, nullptr);
+  ExpectButtons();  // the game is released here
+  Updates(10);
+  EXPECT_EQ(modes->gameUpdates, 0) << "the abandoned game never runs";
+  EXPECT_EQ(app.currentMode, app.mainMenu);
+}
+
+TEST_F(MainMenuWindowTest, TheMapEditorLoadsBehindTheMenuAndEscapeAbandonsIt) {
+  MapRecord map;
+  SetWorldMapMaker([&map](MainMenuWindow& menu) { return std::make_unique<FakeWorldMap>(menu, map); });
+  for (bool abandon : {false, true}) {
+    SCOPED_TRACE(abandon ? "abandoned" : "loaded");
+    if (!abandon) {
+      ToButtons();
+    }
+    modes->editorUpdates = 0;
+    MainMenuWindow& m = Menu();
+    Click(*m.buttons["play"]);
+    ASSERT_EQ(m.state, MainMenuWindow::kMenuWorldMap);
+    map.openEditor = true;
+    Updates();
+    EXPECT_EQ(m.state, MainMenuWindow::kMenuLoading);
+    EXPECT_EQ(m.prompt->text, MainMenuWindow::kLoadingText);
+    EXPECT_FALSE(m.backButton->shown);
+    ASSERT_NE(modes->editor, nullptr);
+    EXPECT_EQ(currentMapEditor, modes->editor);
+    SlowMode* editor = modes->editor;
+    Updates();
+    EXPECT_EQ(app.currentMode, editor);
+    if (abandon) {
+      Escape();
+      EXPECT_EQ(currentMapEditor, nullptr);
+      ExpectButtons();
+      Updates(10);
+      EXPECT_EQ(modes->editorUpdates, 0);
+    } else {
+      while (!editor->loaded) Updates();
+      EXPECT_EQ(m.state, MainMenuWindow::kMenuWorldMap);
+      Updates();
+      EXPECT_GT(modes->editorUpdates, 0);
+      editor->active = false;
+      Updates();
+      EXPECT_EQ(app.currentMode, app.mainMenu);
+      Escape();
+      ExpectButtons();
+      Updates(60);
+    }
+  }
+}
+
+// The stand-in world map offers its Room Editor button only while the
+// setting is on.
+TEST_F(MainMenuWindowTest, TheRoomEditorButtonFollowsTheSetting) {
+  for (bool on : {false, true}) {
+    SCOPED_TRACE(on ? "on" : "off");
+    if (!on) ToButtons();
+    MainMenuWindow& m = Menu();
+    options->SetBool("enable_map_editor", on, false);
+    Click(*m.buttons["play"]);
+    ASSERT_EQ(m.state, MainMenuWindow::kMenuWorldMap);
+    Updates(60);
+    const size_t from = rec.backend.Records().size();
+    Updates();
+    bool drawn = false;
+    const std::vector<DrawRecord>& records = rec.backend.Records();
+    for (size_t i = from; i < records.size(); ++i) {
+      if (records[i].op == DrawOp::Text && records[i].text == "ROOM EDITOR") drawn = true;
+    }
+    EXPECT_EQ(drawn, on);
+    Escape();
+    ExpectButtons();
+    Updates(60);
+  }
+}
+
+}  // namespace
