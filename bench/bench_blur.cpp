@@ -1,6 +1,5 @@
 // Milliseconds per frame of the screen blur at 1920x1080 on the OpenGL ES
 // backend (Mesa's software renderer under Xvfb in CI); skipped without a display.
-#include <GLFW/glfw3.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -12,25 +11,16 @@
 #include "platform/gfx/GlBackend.h"
 #include "platform/gfx/Image.h"
 #include "render/BlurShaderEffect.h"
+#include "support/HiddenGlWindow.h"
 
 namespace {
 
 void BM_Blur1920x1080(benchmark::State& state) {
-  if (std::getenv("DISPLAY") == nullptr || !glfwInit()) {
-    state.SkipWithError("no display");
+  HiddenGlWindow window;
+  if (!window.Open(64, 64)) {
+    state.SkipWithError(window.error.c_str());
     return;
   }
-  glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
-  glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
-  glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
-  glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-  GLFWwindow* window = glfwCreateWindow(64, 64, "bench", nullptr, nullptr);
-  if (window == nullptr) {
-    glfwTerminate();
-    state.SkipWithError("no OpenGL ES 2.0 context");
-    return;
-  }
-  glfwMakeContextCurrent(window);
   {
     GlBackend backend;
     Gfx::Install(&backend);
@@ -56,8 +46,6 @@ void BM_Blur1920x1080(benchmark::State& state) {
     }
     Gfx::Install(nullptr);
   }
-  glfwDestroyWindow(window);
-  glfwTerminate();
 }
 BENCHMARK(BM_Blur1920x1080)->Unit(benchmark::kMillisecond)->UseRealTime();
 

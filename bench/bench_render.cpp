@@ -1,7 +1,6 @@
 // Quads per second through the 2D batcher, and draw calls per frame for
 // 10,000 quads of one texture: on the recording backend (no GL), and on
 // the OpenGL ES backend when a display is there (skipped otherwise).
-#include <GLFW/glfw3.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -14,6 +13,7 @@
 #include "platform/gfx/Image.h"
 #include "platform/gfx/RecordingBackend.h"
 #include "render/DrawLayer.h"
+#include "support/HiddenGlWindow.h"
 
 namespace {
 
@@ -55,21 +55,11 @@ void BM_QuadsRecordingBackend(benchmark::State& state) {
 BENCHMARK(BM_QuadsRecordingBackend)->Unit(benchmark::kMillisecond);
 
 void BM_QuadsOpenGL(benchmark::State& state) {
-  if (std::getenv("DISPLAY") == nullptr || !glfwInit()) {
-    state.SkipWithError("no display");
+  HiddenGlWindow window;
+  if (!window.Open(800, 600)) {
+    state.SkipWithError(window.error.c_str());
     return;
   }
-  glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
-  glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
-  glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
-  glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-  GLFWwindow* window = glfwCreateWindow(800, 600, "bench", nullptr, nullptr);
-  if (window == nullptr) {
-    glfwTerminate();
-    state.SkipWithError("no OpenGL ES 2.0 context");
-    return;
-  }
-  glfwMakeContextCurrent(window);
   {
     GlBackend backend;
     Gfx::Install(&backend);
@@ -91,8 +81,6 @@ void BM_QuadsOpenGL(benchmark::State& state) {
     }
     Gfx::Install(nullptr);
   }
-  glfwDestroyWindow(window);
-  glfwTerminate();
 }
 BENCHMARK(BM_QuadsOpenGL)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -3,7 +3,6 @@
 // 500 lines, into one draw layer rendered and flushed by a canvas. On the
 // recording backend (no GL), and on the OpenGL ES backend when a display is
 // there (skipped otherwise).
-#include <GLFW/glfw3.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -25,6 +24,7 @@
 #include "render/SpriteBehavior.h"
 #include "render/SpritesFromSvg.h"
 #include "support/TestSupport.h"
+#include "support/HiddenGlWindow.h"
 
 namespace {
 
@@ -114,21 +114,11 @@ void BM_SpritesRecordingBackend(benchmark::State& state) {
 BENCHMARK(BM_SpritesRecordingBackend)->Unit(benchmark::kMillisecond);
 
 void BM_SpritesOpenGL(benchmark::State& state) {
-  if (std::getenv("DISPLAY") == nullptr || !glfwInit()) {
-    state.SkipWithError("no display");
+  HiddenGlWindow window;
+  if (!window.Open(800, 600)) {
+    state.SkipWithError(window.error.c_str());
     return;
   }
-  glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
-  glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
-  glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
-  glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-  GLFWwindow* window = glfwCreateWindow(800, 600, "bench", nullptr, nullptr);
-  if (window == nullptr) {
-    glfwTerminate();
-    state.SkipWithError("no OpenGL ES 2.0 context");
-    return;
-  }
-  glfwMakeContextCurrent(window);
   {
     BenchClock clock;
     theTimeKeeper = std::make_unique<TimeKeeper>(clock);
@@ -139,8 +129,6 @@ void BM_SpritesOpenGL(benchmark::State& state) {
     Gfx::Install(nullptr);
     theTimeKeeper.reset();
   }
-  glfwDestroyWindow(window);
-  glfwTerminate();
 }
 BENCHMARK(BM_SpritesOpenGL)->Unit(benchmark::kMillisecond)->UseRealTime();
 

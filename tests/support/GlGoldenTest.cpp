@@ -12,30 +12,23 @@
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Gfx.h"
 #include "platform/gfx/GlBackend.h"
+#include "support/HiddenGlWindow.h"
 #include "support/TestSupport.h"
 
-GLFWwindow* GlGoldenTest::window_ = nullptr;
+HiddenGlWindow* GlGoldenTest::window_ = nullptr;
 GlBackend* GlGoldenTest::backend_ = nullptr;
 
 void GlGoldenTest::SetUpTestSuite() {
-  if (!glfwInit()) return;
-  glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
-  glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
-  glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
-  glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-  window_ = glfwCreateWindow(256, 256, "golden", nullptr, nullptr);
-  if (window_ == nullptr) return;
-  glfwMakeContextCurrent(window_);
-  backend_ = new GlBackend();
+  window_ = new HiddenGlWindow();
+  if (window_->Open(256, 256)) backend_ = new GlBackend();
 }
 
 void GlGoldenTest::TearDownTestSuite() {
   Gfx::Install(nullptr);
   delete backend_;
   backend_ = nullptr;
-  if (window_) glfwDestroyWindow(window_);
+  delete window_;
   window_ = nullptr;
-  glfwTerminate();
 }
 
 void GlGoldenTest::SetUp() {
@@ -51,7 +44,7 @@ void GlGoldenTest::TearDown() { Gfx::Install(nullptr); }
 
 void GlGoldenTest::WindowSize(int& w, int& h) {
   w = h = 0;
-  if (window_) glfwGetFramebufferSize(window_, &w, &h);
+  if (window_ && window_->Window()) glfwGetFramebufferSize(window_->Window(), &w, &h);
 }
 
 std::vector<uint8_t> GlGoldenTest::ReadTopFirst(Canvas& canvas, int w, int h) {

@@ -7,7 +7,7 @@
 
 class Canvas;
 class GlBackend;
-struct GLFWwindow;
+class HiddenGlWindow;
 
 // Tests that draw through the real OpenGL ES 2.0 backend in a hidden window
 // (under Xvfb) and compare against golden images in tests/fixtures/golden/.
@@ -32,6 +32,6 @@ class GlGoldenTest : public ::testing::Test {
   static void ExpectMatchesGolden(const std::vector<uint8_t>& pixels, int w, int h, const std::string& name,
                                   int tolerance = 24);
 
-  static GLFWwindow* window_;
+  static HiddenGlWindow* window_;
   static GlBackend* backend_;
 };
