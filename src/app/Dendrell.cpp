@@ -18,6 +18,7 @@
 #include "platform/Files.h"
 #include "platform/Numbers.h"
 #include "platform/Random.h"
+#include "platform/KeyCodes.h"
 
 Dendrell* theApp = nullptr;
 PlayMode* currentGameWindow = nullptr;
@@ -26,15 +27,15 @@ GameMode* currentMapEditor = nullptr;
 namespace {
 
 // Key codes of the developer keys.
-constexpr int kKeyCtrl = 17;
+constexpr int kKeyCtrl = KeyCode::kCtrl;
 constexpr int kKeyP = 80;
 constexpr int kKeyQ = 81;
-constexpr int kKeyF1 = 112;
-constexpr int kKeyF3 = 114;
-constexpr int kKeyF4 = 115;
-constexpr int kKeyF6 = 117;
-constexpr int kKeyF12 = 123;
-constexpr int kKeyFullStop = 190;  // held: profiling
+constexpr int kKeyF1 = KeyCode::kF1;
+constexpr int kKeyF3 = KeyCode::kF1 + 2;
+constexpr int kKeyF4 = KeyCode::kF1 + 3;
+constexpr int kKeyF6 = KeyCode::kF1 + 5;
+constexpr int kKeyF12 = KeyCode::kF1 + 11;
+constexpr int kKeyFullStop = KeyCode::kFullStop;  // held: profiling
 
 constexpr int kMinimisedSize = 10;
 

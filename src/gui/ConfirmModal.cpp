@@ -4,9 +4,10 @@
 #include "gui/ZelGuiButton.h"
 #include "gui/ZelGuiLabel.h"
 #include "gui/ZelGuiShape.h"
+#include "platform/KeyCodes.h"
 
 namespace {
-constexpr int kEscape = 27;
+constexpr int kEscape = KeyCode::kEscape;
 constexpr int kInputDelayMs = 300;
 
 void OnScreenCentre(ZelGuiElement* e) {

@@ -17,10 +17,11 @@
 #include "gui/ZelGuiGraphic.h"
 #include "gui/ZelGuiLabel.h"
 #include "gui/ZelGuiShape.h"
+#include "platform/KeyCodes.h"
 
 namespace {
 
-constexpr int kKeyEscape = 27;
+constexpr int kKeyEscape = KeyCode::kEscape;
 constexpr const char* kButtonFont = "rawengulkPcs";
 const char* const kButtonOrder[] = {"play", "credits", "exit", "options", "tutorial"};
 

@@ -11,14 +11,15 @@
 #include "gui/ZelGuiLabel.h"
 #include "gui/ZelGuiShape.h"
 #include "render/DrawLayer.h"
+#include "platform/KeyCodes.h"
 
 namespace {
-constexpr int32_t kBackspace = 8;
-constexpr int32_t kDelete = 127;
-constexpr int32_t kEnd = 0x10023;
-constexpr int32_t kHome = 0x10024;
-constexpr int32_t kLeft = 0x10025;
-constexpr int32_t kRight = 0x10027;
+using TypedCode::kBackspace;
+using TypedCode::kDelete;
+using TypedCode::kEnd;
+using TypedCode::kHome;
+using TypedCode::kLeft;
+using TypedCode::kRight;
 constexpr int kClearIdle = 0x990000;
 constexpr int kClearHover = 0xFF2929;
 

@@ -2,6 +2,8 @@
 
 #include <GLFW/glfw3.h>
 
+#include "platform/KeyCodes.h"
+
 #include <array>
 
 namespace {
@@ -100,12 +102,12 @@ int FromGlfwMouseButton(int glfwButton) {
 
 int TypedCodeFromGlfwKey(int glfwKey) {
   switch (glfwKey) {
-    case GLFW_KEY_BACKSPACE: return 8;
-    case GLFW_KEY_TAB: return 9;
+    case GLFW_KEY_BACKSPACE: return TypedCode::kBackspace;
+    case GLFW_KEY_TAB: return TypedCode::kTab;
     case GLFW_KEY_ENTER:
-    case GLFW_KEY_KP_ENTER: return 13;
-    case GLFW_KEY_ESCAPE: return 27;
-    case GLFW_KEY_DELETE: return 127;
+    case GLFW_KEY_KP_ENTER: return TypedCode::kEnter;
+    case GLFW_KEY_ESCAPE: return TypedCode::kEscape;
+    case GLFW_KEY_DELETE: return TypedCode::kDelete;
     case GLFW_KEY_PAGE_UP:
     case GLFW_KEY_PAGE_DOWN:
     case GLFW_KEY_END:
@@ -114,7 +116,7 @@ int TypedCodeFromGlfwKey(int glfwKey) {
     case GLFW_KEY_UP:
     case GLFW_KEY_RIGHT:
     case GLFW_KEY_DOWN:
-    case GLFW_KEY_INSERT: return 0x10000 + FromGlfwKey(glfwKey);
+    case GLFW_KEY_INSERT: return TypedCode::kMoveBase + FromGlfwKey(glfwKey);
     default: return 0;
   }
 }

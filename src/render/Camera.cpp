@@ -8,6 +8,7 @@
 #include "app/MathUtils.h"
 #include "app/TimeKeeper.h"
 #include "platform/Numbers.h"
+#include "platform/KeyCodes.h"
 #include "render/CameraAttractor.h"
 #include "render/CameraCanvas.h"
 #include "render/CameraTarget.h"
@@ -15,9 +16,9 @@
 
 namespace {
 
-constexpr int kKeyShift = 16, kKeyControl = 17;
+constexpr int kKeyShift = KeyCode::kShift, kKeyControl = KeyCode::kCtrl;
 constexpr int kKeyA = 65, kKeyC = 67, kKeyD = 68, kKeyS = 83, kKeyW = 87;
-constexpr int kKeyPadPlus = 107, kKeyPadMinus = 109;
+constexpr int kKeyPadPlus = KeyCode::kPadPlus, kKeyPadMinus = KeyCode::kPadMinus;
 
 std::function<bool()>& LiveQuery() {
   static std::function<bool()> query;
