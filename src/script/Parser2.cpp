@@ -140,10 +140,14 @@ ParserNode* Parser2::ParseStatementList() {
   ParserNode* head = nullptr;
   ParserNode* tail = nullptr;
   do {
+    size_t before = next_;
     ParserNode* statement = ParseStatement();
     if (tail) tail->second = statement;
     else head = statement;
     tail = statement;
+    // A statement cut off for depth may stop at a stray ")" or "]" without
+    // reading it; pass it over, or the list would read that token forever.
+    if (next_ == before && !AtEnd() && !current_.IsOperator(u"}")) NextToken();
   } while (!AtEnd() && !current_.IsOperator(u"}"));
   return head;
 }

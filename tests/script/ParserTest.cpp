@@ -151,6 +151,14 @@ TEST(Parser, DeepNestingAndLongChainsStayWithinTheStack) {
   Parsed deepBlocks = ParseText(blocks);
   EXPECT_FALSE(deepBlocks.errors.empty());
 
+  // A function body that starts past the depth limit, right before a stray
+  // closer: the statement list must still move on and end.
+  for (int depth = 190; depth <= 205; ++depth) {
+    Parsed stray = ParseText(std::string(depth, '[') + "func(){ ) ;");
+    EXPECT_FALSE(stray.errors.empty()) << depth;
+    EXPECT_LT(stray.errors.size(), 1000u) << depth;
+  }
+
   std::string chain = "x = 1";
   for (int i = 0; i < 100000; ++i) chain += " + 1";
   std::string assignments;
