@@ -3,13 +3,20 @@
 #include <GLFW/glfw3.h>
 
 #include <cstdlib>
+#include <string>
 
 HiddenGlWindow::~HiddenGlWindow() { Close(); }
 
 bool HiddenGlWindow::Open(int width, int height) {
   Close();
-  if (std::getenv("DISPLAY") == nullptr || !glfwInit()) {
+  if (std::getenv("DISPLAY") == nullptr) {
     error = "no display";
+    return false;
+  }
+  if (!glfwInit()) {
+    const char* why = nullptr;
+    glfwGetError(&why);
+    error = std::string("the window system did not start: ") + (why ? why : "unknown");
     return false;
   }
   glfwStarted_ = true;
