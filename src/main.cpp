@@ -14,6 +14,7 @@
 #include "app/TimeKeeper.h"
 #include "gui/MainMenuMaker.h"
 #include "gui/ModeCanvasOverZel.h"
+#include "gui/ShellVoiceLines.h"
 #include "platform/FolderPicker.h"
 #include "platform/Device.h"
 #include "platform/Fatal.h"
@@ -77,12 +78,14 @@ int main() {
   static HttpAsyncEvents async;
   static AssetsServices assets;
   static ScreenshotService screenshots;
+  static ShellVoiceLines lines;
   Services().gui = &gui;
   Services().sound = &sound;
   Services().input = &input;
   Services().async = &async;
   Services().assets = &assets;
   Services().screenshots = &screenshots;
+  Services().lines = &lines;
   // The real title screen; the other modes stay those of the maker it wraps.
   static MainMenuMaker menus(Services().modes);
   Services().modes = &menus;

@@ -50,7 +50,7 @@ class LineController {
   // Lets every line be queued again (a game mode ended).
   void ForgetQueued() { queuedNames.clear(); }
 
-  // The subtitle's view (the stand-in until the GUI provides one).
+  // The subtitle's view (the stand-in unless Build was given one).
   ISubtitleView& View() { return *view_; }
 
  private:

@@ -55,8 +55,8 @@ class MapEditorStandIn : public GameMode {
   void Render() override;
 };
 
-// The yes/no dialog until the GUI's dialogs exist: it never opens by itself
-// and answers only what a test or caller stores in its result.
+// A yes/no dialog without GUI: it never opens by itself and answers only
+// what a test or caller stores in its result.
 std::unique_ptr<IConfirmModal> MakeConfirmStandIn();
 
 // The plain background every stand-in mode draws on "hud".

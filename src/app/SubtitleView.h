@@ -10,7 +10,7 @@ class DrawLayer;  // a draw layer of the renderer; only passed through here
 // The subtitle's GUI as the voice lines use it: a one-line label centred at
 // a screen point, a dark panel behind it, and a hidden label that word-wraps
 // the whole subtitle. The GUI toolkit implements it over its labels and
-// shape; SubtitleStandIn serves until then.
+// shape (ZelSubtitleView); SubtitleStandIn keeps it as plain data.
 class ISubtitleView {
  public:
   virtual ~ISubtitleView() = default;

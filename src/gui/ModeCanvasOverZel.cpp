@@ -1,8 +1,8 @@
 #include "gui/ModeCanvasOverZel.h"
 
 #include "app/Globals.h"
-#include "app/StandIns.h"
 #include "gui/Fonts.h"
+#include "gui/ShellConfirmModal.h"
 #include "render/FontTable.h"
 
 ModeCanvasOverZel::ModeCanvasOverZel() { canvas_.Init(); }
@@ -55,7 +55,7 @@ void ModeCanvasOverZel::RenderLayers() { canvas_.RenderLayers(); }
 
 std::unique_ptr<IModeCanvas> ShellGuiServices::MakeCanvas() { return std::make_unique<ModeCanvasOverZel>(); }
 
-std::unique_ptr<IConfirmModal> ShellGuiServices::MakeConfirmModal() { return MakeConfirmStandIn(); }
+std::unique_ptr<IConfirmModal> ShellGuiServices::MakeConfirmModal() { return std::make_unique<ShellConfirmModal>(); }
 
 void ShellGuiServices::LoadFont(const std::string& name) {
   if (!fontFolder.empty()) FontTable::SetFolder(fontFolder);

@@ -38,8 +38,8 @@ class ModeCanvasOverZel : public IModeCanvas {
   ZelCanvas canvas_;
 };
 
-// The GUI services the shell uses, over the real canvas and font table.
-// Dialogs stay stand-ins until the GUI's own dialogs exist.
+// The GUI services the shell uses, over the real canvas, dialogs and font
+// table.
 class ShellGuiServices : public IGuiServices {
  public:
   std::unique_ptr<IModeCanvas> MakeCanvas() override;

@@ -1,0 +1,37 @@
+#include "gui/ShellVoiceLines.h"
+
+#include <memory>
+
+#include "app/LineSet.h"
+#include "gui/ModeCanvasOverZel.h"
+#include "gui/ZelSubtitleView.h"
+
+namespace {
+ZelCanvas* ZelOf(IModeCanvas& canvas) {
+  auto* over = dynamic_cast<ModeCanvasOverZel*>(&canvas);
+  return over ? &over->Zel() : nullptr;
+}
+}  // namespace
+
+void ShellVoiceLines::Build() { controller.Build(std::make_unique<ZelSubtitleView>()); }
+
+void ShellVoiceLines::LoadLineSet(const std::string& set) { ::LoadLineSet(set); }
+
+bool ShellVoiceLines::QueuePassage(const std::string& name) {
+  LineRef line = FindLine(name, "passage");
+  if (!line) return false;
+  line->LoadSound();
+  controller.Enqueue(line, false);
+  Timer& wait = controller.lineTimer;
+  wait.duration = 1000;
+  wait.remaining = 1000;
+  wait.done = false;
+  return true;
+}
+
+void ShellVoiceLines::Update(IModeCanvas& canvas) { controller.Update(ZelOf(canvas)); }
+
+void ShellVoiceLines::Draw(IModeCanvas& canvas) {
+  ZelCanvas* zel = ZelOf(canvas);
+  controller.Draw(zel ? zel->FindLayer("hud") : nullptr);
+}
