@@ -1,8 +1,13 @@
 #include "script/GcObject.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 #include <vector>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #if defined(__SANITIZE_ADDRESS__)
 #define DENDRELL_NO_POOLS 1
@@ -37,88 +42,112 @@ void VMRefCounted::ReleaseLast(VMRefCounted* object) {
   draining = false;
 }
 
-GcObject* VMHeap::head_ = nullptr;
+GcObject** VMHeap::live_ = nullptr;
 size_t VMHeap::liveCount_ = 0;
+size_t VMHeap::liveCapacity_ = 0;
 size_t VMHeap::madeSinceCollect_ = 0;
 size_t VMHeap::collectThreshold_ = 20000;
 
+void VMHeap::Grow() {
+  const size_t capacity = liveCapacity_ ? liveCapacity_ * 2 : 1024;
+  auto* grown = static_cast<GcObject**>(std::realloc(live_, capacity * sizeof(GcObject*)));
+  if (!grown) throw std::bad_alloc();
+  live_ = grown;
+  liveCapacity_ = capacity;
+}
+
 GcObject::GcObject() {
-  next_ = VMHeap::head_;
-  if (next_) next_->prev_ = this;
-  VMHeap::head_ = this;
-  ++VMHeap::liveCount_;
+  if (VMHeap::liveCount_ == VMHeap::liveCapacity_) VMHeap::Grow();
+  gcIndex_ = static_cast<uint32_t>(VMHeap::liveCount_);
+  VMHeap::live_[VMHeap::liveCount_++] = this;
   ++VMHeap::madeSinceCollect_;
 }
 
 GcObject::~GcObject() {
-  if (prev_) prev_->next_ = next_;
-  else VMHeap::head_ = next_;
-  if (next_) next_->prev_ = prev_;
-  --VMHeap::liveCount_;
+  // The last entry takes this one's place.
+  GcObject* last = VMHeap::live_[--VMHeap::liveCount_];
+  VMHeap::live_[gcIndex_] = last;
+  last->gcIndex_ = gcIndex_;
 }
 
 namespace {
-class SubtractInternal final : public GcVisitor {
- public:
-  void Visit(VMRefCounted* child) override;
+// The collector's working state, by gcIndex_: the count left after the
+// references held by script objects, and the reachable mark. Kept between
+// collections so a large heap does not fault in fresh pages every time.
+struct CollectState {
+  std::vector<int32_t> refs;
+  std::vector<uint8_t> marked;
+  std::vector<GcObject*> stack;
 };
-class MarkReachable final : public GcVisitor {
- public:
-  explicit MarkReachable(std::vector<GcObject*>& stack) : stack_(stack) {}
-  void Visit(VMRefCounted* child) override;
-
- private:
-  std::vector<GcObject*>& stack_;
-};
+CollectState& State() {
+  static CollectState* state = new CollectState();
+  return *state;
+}
 }  // namespace
 
 // The two visitors need the collector's private fields.
 struct GcAccess {
-  static int32_t& Refs(GcObject* o) { return o->gcRefs_; }
-  static bool& Marked(GcObject* o) { return o->marked_; }
+  static uint32_t Index(const GcObject* o) { return o->gcIndex_; }
 };
 
-void SubtractInternal::Visit(VMRefCounted* child) {
-  if (GcObject* g = child ? child->AsGcObject() : nullptr) --GcAccess::Refs(g);
-}
-
-void MarkReachable::Visit(VMRefCounted* child) {
-  GcObject* g = child ? child->AsGcObject() : nullptr;
-  if (g && !GcAccess::Marked(g)) {
-    GcAccess::Marked(g) = true;
-    stack_.push_back(g);
+namespace {
+class SubtractInternal final : public GcVisitor {
+ public:
+  explicit SubtractInternal(int32_t* refs) : refs_(refs) {}
+  void Visit(VMRefCounted* child) override {
+    if (GcObject* g = child ? child->AsGcObject() : nullptr) --refs_[GcAccess::Index(g)];
   }
-}
+
+ private:
+  int32_t* refs_;
+};
+class MarkReachable final : public GcVisitor {
+ public:
+  explicit MarkReachable(CollectState& state) : state_(state) {}
+  void Visit(VMRefCounted* child) override {
+    GcObject* g = child ? child->AsGcObject() : nullptr;
+    if (!g) return;
+    uint8_t& marked = state_.marked[GcAccess::Index(g)];
+    if (!marked) {
+      marked = 1;
+      state_.stack.push_back(g);
+    }
+  }
+
+ private:
+  CollectState& state_;
+};
+}  // namespace
 
 void VMHeap::Collect() {
   madeSinceCollect_ = 0;
-  std::vector<GcObject*> all;
-  all.reserve(liveCount_);
-  for (GcObject* o = head_; o; o = o->next_) {
-    o->gcRefs_ = o->RefCount();
-    o->marked_ = false;
-    all.push_back(o);
-  }
+  CollectState& state = State();
+  const size_t count = liveCount_;
+  // Nothing is freed until the garbage is known, so the table stays put.
+  GcObject* const* all = live_;
+  state.refs.resize(count);
+  state.marked.assign(count, 0);
+  for (size_t i = 0; i < count; ++i) state.refs[i] = all[i]->RefCount();
   // What is left of a count after the references held by script objects is
   // held from outside: those objects are the roots.
-  SubtractInternal subtract;
-  for (GcObject* o : all) o->Trace(subtract);
-  std::vector<GcObject*> stack;
-  for (GcObject* o : all) {
-    if (o->gcRefs_ > 0 && !o->marked_) {
-      o->marked_ = true;
-      stack.push_back(o);
+  SubtractInternal subtract(state.refs.data());
+  for (size_t i = 0; i < count; ++i) all[i]->Trace(subtract);
+  state.stack.clear();
+  for (size_t i = 0; i < count; ++i) {
+    if (state.refs[i] > 0 && !state.marked[i]) {
+      state.marked[i] = 1;
+      state.stack.push_back(all[i]);
     }
   }
-  MarkReachable mark(stack);
-  while (!stack.empty()) {
-    GcObject* o = stack.back();
-    stack.pop_back();
+  MarkReachable mark(state);
+  while (!state.stack.empty()) {
+    GcObject* o = state.stack.back();
+    state.stack.pop_back();
     o->Trace(mark);
   }
   std::vector<GcObject*> garbage;
-  for (GcObject* o : all)
-    if (!o->marked_) garbage.push_back(o);
+  for (size_t i = 0; i < count; ++i)
+    if (!state.marked[i]) garbage.push_back(all[i]);
   // Hold the dead while their references are cleared, then let them go.
   for (GcObject* o : garbage) o->AddRef();
   for (GcObject* o : garbage) o->ClearRefs();
@@ -126,21 +155,34 @@ void VMHeap::Collect() {
   collectThreshold_ = liveCount_ * 2 > 20000 ? liveCount_ * 2 : 20000;
 }
 
-void* VMPool::Take() {
+namespace {
+// Beyond this size a block is laid on huge pages where the system allows:
+// a big heap of cells then costs few page faults.
+constexpr size_t kHugeBlock = size_t{2} << 20;
+constexpr size_t kMaxBlock = size_t{8} << 20;
+}  // namespace
+
+void* VMPool::TakeSlow() {
 #ifndef DENDRELL_NO_POOLS
-  if (!free_) {
-    constexpr size_t kPerBlock = 256;
-    char* block = static_cast<char*>(::operator new(size_ * kPerBlock));
-    blocks_.push_back(block);
-    for (size_t i = kPerBlock; i-- > 0;) Give(block + i * size_);
-  }
-  if (free_) {
-    Node* n = free_;
-    free_ = n->next;
-    return n;
-  }
+  blockBytes_ = blockBytes_ ? std::min(blockBytes_ * 2, kMaxBlock) : size_ * 256;
+  if (blockBytes_ < size_) blockBytes_ = size_;
+  char* block;
+  if (blockBytes_ >= kHugeBlock) {
+    blockBytes_ = (blockBytes_ + kHugeBlock - 1) & ~(kHugeBlock - 1);
+    block = static_cast<char*>(std::aligned_alloc(kHugeBlock, blockBytes_));
+    if (!block) throw std::bad_alloc();
+#if defined(__linux__)
+    madvise(block, blockBytes_, MADV_HUGEPAGE);
 #endif
+  } else {
+    block = static_cast<char*>(::operator new(blockBytes_));
+  }
+  next_ = block + size_;
+  end_ = block + (blockBytes_ / size_) * size_;
+  return block;
+#else
   return ::operator new(size_);
+#endif
 }
 
 void VMPool::Give(void* memory) {

@@ -1,7 +1,6 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "script/VMRef.h"
 
@@ -29,11 +28,9 @@ class GcObject : public VMRefCounted {
  private:
   friend class VMHeap;
   friend struct GcAccess;
-  // Ordered to fill the counted base's padding: cells are many.
-  int32_t gcRefs_ = 0;
-  GcObject* prev_ = nullptr;
-  GcObject* next_ = nullptr;
-  bool marked_ = false;
+  // Place in the collector's table of live objects; fills the counted
+  // base's padding, so a cell carries no list links of its own.
+  uint32_t gcIndex_;
 };
 
 // The collector of the interpreter's objects: a list of every live GcObject
@@ -53,28 +50,48 @@ class VMHeap {
 
  private:
   friend class GcObject;
-  static GcObject* head_;
+  static void Grow();
+  // Every live GcObject at its gcIndex_. A plain array with constant
+  // initialisation: objects may come and go during static set-up and teardown.
+  static GcObject** live_;
   static size_t liveCount_;
+  static size_t liveCapacity_;
   static size_t madeSinceCollect_;
   static size_t collectThreshold_;
 };
 
 // A free list for one pooled kind (cells, scopes, arrays): memory is taken
 // from the allocator in blocks and the memory of freed objects is kept for
-// the next ones, so script work rarely goes to the allocator. The blocks are
-// kept for the whole run. Sanitizer builds bypass the pool to keep
-// use-after-free and leak detection.
+// the next ones, so script work rarely goes to the allocator. Blocks grow
+// as a run needs more, are handed out front to back (pages are touched only
+// when used) and are kept for the whole run. Sanitizer builds bypass the
+// pool to keep use-after-free and leak detection.
 class VMPool {
  public:
   explicit VMPool(size_t size) : size_(size) {}
-  void* Take();
+  void* Take() {
+    if (free_) {
+      Node* n = free_;
+      free_ = n->next;
+      return n;
+    }
+    if (next_ != end_) {
+      char* p = next_;
+      next_ += size_;
+      return p;
+    }
+    return TakeSlow();
+  }
   void Give(void* memory);
 
  private:
   struct Node {
     Node* next;
   };
+  void* TakeSlow();
   size_t size_;
   Node* free_ = nullptr;
-  std::vector<void*> blocks_;
+  char* next_ = nullptr;
+  char* end_ = nullptr;
+  size_t blockBytes_ = 0;
 };
