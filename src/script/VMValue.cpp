@@ -33,37 +33,63 @@ Ref<VMValue> VMValue::FromText(std::u16string text) {
 Ref<VMValue> VMValue::FromText(Ref<VMString> text) {
   Ref<VMValue> v = New();
   v->type = ValueKind::String;
-  if (text && !text->Text().empty()) v->text = std::move(text);
+  if (text && !text->Text().empty()) v->payload_ = std::move(text);
   return v;
 }
+
+namespace {
+// What a function value carries.
+class FuncParts final : public VMRefCounted {
+ public:
+  FuncParts(const ParserNode* p, const ParserNode* b, Ref<ScriptProgram> prog)
+      : params(p), body(b), program(std::move(prog)) {}
+  const ParserNode* params;
+  const ParserNode* body;
+  Ref<ScriptProgram> program;
+};
+}  // namespace
 
 Ref<VMValue> VMValue::FromFunc(const ParserNode* params, const ParserNode* body, Ref<ScriptProgram> program) {
   Ref<VMValue> v = New();
   v->type = ValueKind::Func;
-  v->params = params;
-  v->body = body;
-  v->program = std::move(program);
+  v->payload_ = MakeRef<FuncParts>(params, body, std::move(program));
   return v;
+}
+
+const ParserNode* VMValue::Body() const {
+  return type == ValueKind::Func && payload_ ? static_cast<const FuncParts*>(payload_.get())->body : nullptr;
+}
+
+const ParserNode* VMValue::Params() const {
+  return type == ValueKind::Func && payload_ ? static_cast<const FuncParts*>(payload_.get())->params : nullptr;
+}
+
+ScriptProgram* VMValue::Program() const {
+  return type == ValueKind::Func && payload_ ? static_cast<const FuncParts*>(payload_.get())->program.get() : nullptr;
+}
+
+VMScope* VMValue::Scope() const {
+  return type == ValueKind::Scope ? static_cast<VMScope*>(payload_.get()) : nullptr;
 }
 
 Ref<VMValue> VMValue::FromDelegate(Ref<IVMDelegate> d) {
   Ref<VMValue> v = New();
   v->type = ValueKind::Delegate;
-  v->delegate = std::move(d);
+  v->payload_ = std::move(d);
   return v;
 }
 
 Ref<VMValue> VMValue::FromObject(Ref<VMRefCounted> o) {
   Ref<VMValue> v = New();
   v->type = ValueKind::Object;
-  v->object = std::move(o);
+  v->payload_ = std::move(o);
   return v;
 }
 
 Ref<VMValue> VMValue::FromScope(Ref<VMScope> s) {
   Ref<VMValue> v = New();
   v->type = ValueKind::Scope;
-  v->scope = std::move(s);
+  v->payload_ = std::move(s);
   return v;
 }
 
@@ -83,37 +109,31 @@ Ref<VMValue> VMValue::NewNull() {
 Ref<VMValue> VMValue::FromArray(std::vector<Ref<VMValue>> cells) {
   Ref<VMValueStack> stack = VMValueStack::Make();
   stack->FillFrom(std::move(cells));
+  return FromStack(std::move(stack));
+}
+
+Ref<VMValue> VMValue::FromStack(Ref<VMValueStack> array) {
   Ref<VMValue> v = New();
   v->type = ValueKind::Array;
-  v->object = std::move(stack);
+  v->payload_ = std::move(array);
   return v;
 }
 
 Ref<VMValue> VMValue::Copy() const {
   Ref<VMValue> v = New();
   v->type = type;
-  v->text = text;
   v->number = number;
-  v->object = object;
-  v->scope = scope;
+  v->payload_ = payload_;
   v->owner = owner;
   v->member = member;
-  v->params = params;
-  v->body = body;
-  v->program = program;
-  v->delegate = delegate;
   return v;
 }
 
 void VMValue::Reset() {
+  // A scope stays held, as it always did; every other payload goes.
+  if (type != ValueKind::Scope) payload_ = nullptr;
   type = ValueKind::Deleted;
-  delegate = nullptr;
-  object = nullptr;
   owner = nullptr;
-  params = nullptr;
-  body = nullptr;
-  program = nullptr;
-  text = nullptr;
   member = -1;
 }
 
@@ -121,30 +141,29 @@ void VMValue::TakeOver(const VMValue& from) {
   if (&from == this) return;
   type = from.type;
   number = from.number;
-  text = from.text;
-  body = from.body;
-  params = from.params;
-  program = from.program;
-  scope = from.scope;
-  object = from.object;
-  delegate = from.delegate;
+  payload_ = from.payload_;
 }
-
-void VMValue::DropScope() { scope = nullptr; }
 
 const std::u16string& VMValue::Text() const {
   static const std::u16string empty;
+  const VMString* text = TextObject();
   return text ? text->Text() : empty;
 }
 
-std::string VMValue::Utf8Text() const { return text ? text->Utf8() : std::string(); }
-
-VMValueStack* VMValue::Array() const {
-  return type == ValueKind::Array ? static_cast<VMValueStack*>(object ? object->AsObjectInterface() : nullptr)
-                                  : nullptr;
+std::string VMValue::Utf8Text() const {
+  const VMString* text = TextObject();
+  return text ? text->Utf8() : std::string();
 }
 
-IVMObjectInterface* VMValue::ObjectInterface() const { return object ? object->AsObjectInterface() : nullptr; }
+VMValueStack* VMValue::Array() const {
+  // Array values are only ever made over a VMValueStack.
+  return type == ValueKind::Array ? static_cast<VMValueStack*>(payload_.get()) : nullptr;
+}
+
+IVMObjectInterface* VMValue::ObjectInterface() const {
+  VMRefCounted* object = Object();
+  return object ? object->AsObjectInterface() : nullptr;
+}
 
 const std::string& VMValue::MemberName() const {
   static const std::string empty;
@@ -152,16 +171,13 @@ const std::string& VMValue::MemberName() const {
 }
 
 void VMValue::Trace(GcVisitor& visitor) {
-  if (object) visitor.Visit(object.get());
-  if (scope) visitor.Visit(scope.get());
+  if (payload_) visitor.Visit(payload_.get());
   if (owner) visitor.Visit(owner.get());
 }
 
 void VMValue::ClearRefs() {
-  object = nullptr;
-  scope = nullptr;
+  payload_ = nullptr;
   owner = nullptr;
-  delegate = nullptr;
 }
 
 const char* ValueTypeName(int32_t type) {

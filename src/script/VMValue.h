@@ -42,6 +42,8 @@ class VMValue final : public GcObject {
   static Ref<VMValue> NewNull();
   // A new array holding the given cells themselves, in order.
   static Ref<VMValue> FromArray(std::vector<Ref<VMValue>> cells);
+  // An array value over an existing array.
+  static Ref<VMValue> FromStack(Ref<VMValueStack> array);
 
   // A new cell with this cell's payload, owner and member; never marked as a reference.
   Ref<VMValue> Copy() const;
@@ -55,20 +57,31 @@ class VMValue final : public GcObject {
     type = ValueKind::Number;
     number = x;
     isReference = false;
-    if (text) text = nullptr;
-    if (object) object = nullptr;
-    if (scope) DropScope();
-    if (delegate) delegate = nullptr;
+    if (payload_) payload_ = nullptr;
     if (owner) owner = nullptr;
-    if (program) program = nullptr;
-    body = nullptr;
-    params = nullptr;
     member = -1;
   }
 
   // The text of a string value (empty for other kinds).
   const std::u16string& Text() const;
   std::string Utf8Text() const;
+  // The shared text of a string value; none for other kinds and for "".
+  VMString* TextObject() const { return type == ValueKind::String ? static_cast<VMString*>(payload_.get()) : nullptr; }
+  // The internal object (kind 4) or the array (kind 8), else none.
+  VMRefCounted* Object() const {
+    return type == ValueKind::Object || type == ValueKind::Array ? payload_.get() : nullptr;
+  }
+  // The scope of a scope value, else none.
+  VMScope* Scope() const;
+  // The native function of a delegate value, else none.
+  IVMDelegate* Delegate() const {
+    return type == ValueKind::Delegate ? static_cast<IVMDelegate*>(payload_.get()) : nullptr;
+  }
+  // A function's body chain, Parameter List chain and their program (none
+  // for other kinds).
+  const ParserNode* Body() const;
+  const ParserNode* Params() const;
+  ScriptProgram* Program() const;
   // The array of an array value, else none.
   VMValueStack* Array() const;
   // The object interface of an internal object or array value, else none.
@@ -84,15 +97,6 @@ class VMValue final : public GcObject {
   float number = 0;
   // Set on a value read from a native object: the member name (atom); the object is `owner`.
   int32_t member = -1;
-  Ref<IVMDelegate> delegate;
-  // The internal object (kind 4) or the array (kind 8).
-  Ref<VMRefCounted> object;
-  Ref<VMScope> scope;
-  // A function's body chain and Parameter List chain, and their program.
-  const ParserNode* body = nullptr;
-  const ParserNode* params = nullptr;
-  Ref<ScriptProgram> program;
-  Ref<VMString> text;
   // Set on a value read from a native object: the object it came from.
   Ref<VMRefCounted> owner;
 
@@ -104,7 +108,10 @@ class VMValue final : public GcObject {
 
  private:
   VMValue() = default;
-  void DropScope();
+  // What the kind carries: the text (1), the function (2), the delegate (3),
+  // the object (4), the scope (5) or the array (8). One slot for all keeps
+  // cells small: arrays of numbers are arrays of cells.
+  Ref<VMRefCounted> payload_;
 };
 
 // Names of kinds: in error texts ("Float", "String", ...) and for typeof
