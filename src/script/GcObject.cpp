@@ -45,6 +45,7 @@ void VMRefCounted::ReleaseLast(VMRefCounted* object) {
 GcObject** VMHeap::live_ = nullptr;
 size_t VMHeap::liveCount_ = 0;
 size_t VMHeap::liveCapacity_ = 0;
+size_t VMHeap::allCount_ = 0;
 size_t VMHeap::madeSinceCollect_ = 0;
 size_t VMHeap::collectThreshold_ = 20000;
 
@@ -56,14 +57,26 @@ void VMHeap::Grow() {
   liveCapacity_ = capacity;
 }
 
-GcObject::GcObject() {
-  if (VMHeap::liveCount_ == VMHeap::liveCapacity_) VMHeap::Grow();
-  gcIndex_ = static_cast<uint32_t>(VMHeap::liveCount_);
-  VMHeap::live_[VMHeap::liveCount_++] = this;
+GcObject::GcObject() : gcIndex_(kUnlisted) {
+  ++VMHeap::allCount_;
+  ++VMHeap::madeSinceCollect_;
+  ListNow();
+}
+
+GcObject::GcObject(Unlisted) : gcIndex_(kUnlisted) {
+  ++VMHeap::allCount_;
   ++VMHeap::madeSinceCollect_;
 }
 
+void GcObject::ListNow() {
+  if (VMHeap::liveCount_ == VMHeap::liveCapacity_) VMHeap::Grow();
+  gcIndex_ = static_cast<uint32_t>(VMHeap::liveCount_);
+  VMHeap::live_[VMHeap::liveCount_++] = this;
+}
+
 GcObject::~GcObject() {
+  --VMHeap::allCount_;
+  if (gcIndex_ == kUnlisted) return;
   // The last entry takes this one's place.
   GcObject* last = VMHeap::live_[--VMHeap::liveCount_];
   VMHeap::live_[gcIndex_] = last;
@@ -88,6 +101,7 @@ CollectState& State() {
 // The two visitors need the collector's private fields.
 struct GcAccess {
   static uint32_t Index(const GcObject* o) { return o->gcIndex_; }
+  static constexpr uint32_t kUnlisted = GcObject::kUnlisted;
 };
 
 namespace {
@@ -95,8 +109,12 @@ class SubtractInternal final : public GcVisitor {
  public:
   explicit SubtractInternal(int32_t* refs) : refs_(refs) {}
   void Visit(VMRefCounted* child) override {
-    if (GcObject* g = child ? child->AsGcObject() : nullptr) --refs_[GcAccess::Index(g)];
+    ++edges;
+    GcObject* g = child ? child->AsGcObject() : nullptr;
+    if (g && GcAccess::Index(g) != GcAccess::kUnlisted) --refs_[GcAccess::Index(g)];
   }
+  // References looked at: the work of a collection beyond the objects.
+  size_t edges = 0;
 
  private:
   int32_t* refs_;
@@ -106,7 +124,7 @@ class MarkReachable final : public GcVisitor {
   explicit MarkReachable(CollectState& state) : state_(state) {}
   void Visit(VMRefCounted* child) override {
     GcObject* g = child ? child->AsGcObject() : nullptr;
-    if (!g) return;
+    if (!g || GcAccess::Index(g) == GcAccess::kUnlisted) return;
     uint8_t& marked = state_.marked[GcAccess::Index(g)];
     if (!marked) {
       marked = 1;
@@ -152,7 +170,10 @@ void VMHeap::Collect() {
   for (GcObject* o : garbage) o->AddRef();
   for (GcObject* o : garbage) o->ClearRefs();
   for (GcObject* o : garbage) o->Release();
-  collectThreshold_ = liveCount_ * 2 > 20000 ? liveCount_ * 2 : 20000;
+  // The next collection waits for twice the work of this one, so its cost
+  // spreads thinly over the objects made meanwhile.
+  const size_t work = liveCount_ + subtract.edges;
+  collectThreshold_ = work * 2 > 20000 ? work * 2 : 20000;
 }
 
 namespace {

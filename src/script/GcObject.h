@@ -19,15 +19,30 @@ class GcObject : public VMRefCounted {
   GcObject();
   ~GcObject() override;
   GcObject* AsGcObject() override { return this; }
+  // False while the object is left out of collection (see Unlisted).
+  bool IsListed() const { return gcIndex_ != kUnlisted; }
 
   // Visits every VMRefCounted this object holds a counted reference to.
   virtual void Trace(GcVisitor& visitor) = 0;
   // Drops every reference this object holds (breaks a dead cycle).
   virtual void ClearRefs() = 0;
 
+ protected:
+  // For objects that start out holding no traced references (a number
+  // cell): they join the collector's table only when List() is called,
+  // before they first take one. Until then nothing of theirs can be in a
+  // cycle, and the collector does not look at them.
+  struct Unlisted {};
+  explicit GcObject(Unlisted);
+  void List() {
+    if (gcIndex_ == kUnlisted) ListNow();
+  }
+
  private:
   friend class VMHeap;
   friend struct GcAccess;
+  static constexpr uint32_t kUnlisted = ~uint32_t{0};
+  void ListNow();
   // Place in the collector's table of live objects; fills the counted
   // base's padding, so a cell carries no list links of its own.
   uint32_t gcIndex_;
@@ -45,8 +60,8 @@ class VMHeap {
   static void MaybeCollect() {
     if (madeSinceCollect_ > collectThreshold_) Collect();
   }
-  // Number of live GcObjects.
-  static size_t LiveCount() { return liveCount_; }
+  // Number of live GcObjects (listed or not).
+  static size_t LiveCount() { return allCount_; }
 
  private:
   friend class GcObject;
@@ -55,6 +70,7 @@ class VMHeap {
   // initialisation: objects may come and go during static set-up and teardown.
   static GcObject** live_;
   static size_t liveCount_;
+  static size_t allCount_;
   static size_t liveCapacity_;
   static size_t madeSinceCollect_;
   static size_t collectThreshold_;

@@ -194,8 +194,7 @@ Val VMScope::EvalMemberAccess(const ParserNode* n, bool forAssignment) {
     if (member && member->type == NodeType::Ident) {
       Ref<VMValue> result = array ? array->GetMember(member->atom) : target->Get(*this, VMAtoms::Utf8(member->atom));
       if (result) {
-        result->owner = cell->Object();
-        result->member = member->atom;
+        result->SetOwner(cell->Object(), member->atom);
       }
       return Val::Cell(std::move(result));
     }

@@ -530,8 +530,8 @@ Val VMScope::EvalIncrement(const ParserNode* n) {
     CheckCellMutable(cell);
     cell->number = cell->number + (up ? 1.0f : -1.0f);
     now = cell->number;
-    if (cell->owner) {
-      if (IVMObjectInterface* owner = cell->owner->AsObjectInterface()) owner->Set(*this, cell->MemberName(), v.CellRef());
+    if (cell->Owner()) {
+      if (IVMObjectInterface* owner = cell->Owner()->AsObjectInterface()) owner->Set(*this, cell->MemberName(), v.CellRef());
     }
   }
   if (prefix) return Val::Number(now);
@@ -577,8 +577,8 @@ Val VMScope::EvalAssignment(const ParserNode* n) {
       Val value = Evaluate(n->second);
       if (!cell.IsCell()) return value;
       VMValue* c = cell.CellPtr();
-      if (c->owner) {
-        if (IVMObjectInterface* owner = c->owner->AsObjectInterface()) owner->Set(*this, c->MemberName(), value.ToCell());
+      if (c->Owner()) {
+        if (IVMObjectInterface* owner = c->Owner()->AsObjectInterface()) owner->Set(*this, c->MemberName(), value.ToCell());
       } else {
         StoreIntoCell(c, value);
       }

@@ -369,8 +369,7 @@ VMValue* VMScope::AssignVariable(int32_t atom, Val value, int32_t& hint) {
       VMValue* source = value.CellPtr();
       if (!source->isReference) {
         existing->TakeOver(*source);
-        existing->owner = source->owner;
-        existing->member = source->member;
+        existing->SetOwner(source->Owner(), source->member);
         existing->isReference = false;
         return existing;
       }
@@ -437,8 +436,7 @@ void VMScope::ExecAssignment(const ParserNode* n) {
       if (more) {
         ScriptLimits::CheckTextLength(cell->TextObject()->Text().size() + more->size());
         cell->TextObject()->AppendInPlace(*more);
-        cell->owner = nullptr;
-        cell->member = -1;
+        cell->SetOwner(nullptr, -1);
         return;
       }
     }

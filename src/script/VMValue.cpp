@@ -83,6 +83,7 @@ Ref<VMValue> VMValue::FromObject(Ref<VMRefCounted> o) {
   Ref<VMValue> v = New();
   v->type = ValueKind::Object;
   v->payload_ = std::move(o);
+  v->List();
   return v;
 }
 
@@ -90,6 +91,7 @@ Ref<VMValue> VMValue::FromScope(Ref<VMScope> s) {
   Ref<VMValue> v = New();
   v->type = ValueKind::Scope;
   v->payload_ = std::move(s);
+  v->List();
   return v;
 }
 
@@ -116,6 +118,7 @@ Ref<VMValue> VMValue::FromStack(Ref<VMValueStack> array) {
   Ref<VMValue> v = New();
   v->type = ValueKind::Array;
   v->payload_ = std::move(array);
+  v->List();
   return v;
 }
 
@@ -124,8 +127,10 @@ Ref<VMValue> VMValue::Copy() const {
   v->type = type;
   v->number = number;
   v->payload_ = payload_;
-  v->owner = owner;
+  v->owner_ = owner_;
   v->member = member;
+  if (owner_) v->List();
+  v->TrackPayload();
   return v;
 }
 
@@ -133,7 +138,7 @@ void VMValue::Reset() {
   // A scope stays held, as it always did; every other payload goes.
   if (type != ValueKind::Scope) payload_ = nullptr;
   type = ValueKind::Deleted;
-  owner = nullptr;
+  owner_ = nullptr;
   member = -1;
 }
 
@@ -142,6 +147,13 @@ void VMValue::TakeOver(const VMValue& from) {
   type = from.type;
   number = from.number;
   payload_ = from.payload_;
+  TrackPayload();
+}
+
+void VMValue::SetOwner(Ref<VMRefCounted> object, int32_t atom) {
+  owner_ = std::move(object);
+  member = atom;
+  if (owner_) List();
 }
 
 const std::u16string& VMValue::Text() const {
@@ -172,12 +184,12 @@ const std::string& VMValue::MemberName() const {
 
 void VMValue::Trace(GcVisitor& visitor) {
   if (payload_) visitor.Visit(payload_.get());
-  if (owner) visitor.Visit(owner.get());
+  if (owner_) visitor.Visit(owner_.get());
 }
 
 void VMValue::ClearRefs() {
   payload_ = nullptr;
-  owner = nullptr;
+  owner_ = nullptr;
 }
 
 const char* ValueTypeName(int32_t type) {

@@ -58,7 +58,7 @@ class VMValue final : public GcObject {
     number = x;
     isReference = false;
     if (payload_) payload_ = nullptr;
-    if (owner) owner = nullptr;
+    if (owner_) owner_ = nullptr;
     member = -1;
   }
 
@@ -88,6 +88,10 @@ class VMValue final : public GcObject {
   IVMObjectInterface* ObjectInterface() const;
   // The name under which a native object gave this value (empty when none).
   const std::string& MemberName() const;
+  // The native object (or array) a value was read from, else none.
+  VMRefCounted* Owner() const { return owner_.get(); }
+  // Marks the value as read from `object` under the name `atom` (none, -1: not read from one).
+  void SetOwner(Ref<VMRefCounted> object, int32_t atom);
 
   // Set by the & operator: the next store shares this cell instead of copying it.
   bool isReference = false;
@@ -95,10 +99,8 @@ class VMValue final : public GcObject {
   bool isProtected = false;
   int32_t type = ValueKind::Number;
   float number = 0;
-  // Set on a value read from a native object: the member name (atom); the object is `owner`.
+  // Set on a value read from a native object: the member name (atom); the object is Owner().
   int32_t member = -1;
-  // Set on a value read from a native object: the object it came from.
-  Ref<VMRefCounted> owner;
 
   void Trace(GcVisitor& visitor) override;
   void ClearRefs() override;
@@ -107,11 +109,17 @@ class VMValue final : public GcObject {
   static void operator delete(void* memory);
 
  private:
-  VMValue() = default;
+  // Cells start outside the collector's table and join it when they first
+  // hold an object, scope or array (TrackPayload), or an owner.
+  VMValue() : GcObject(Unlisted{}) {}
+  void TrackPayload() {
+    if (payload_ && type != ValueKind::String && type != ValueKind::Func && type != ValueKind::Delegate) List();
+  }
   // What the kind carries: the text (1), the function (2), the delegate (3),
   // the object (4), the scope (5) or the array (8). One slot for all keeps
   // cells small: arrays of numbers are arrays of cells.
   Ref<VMRefCounted> payload_;
+  Ref<VMRefCounted> owner_;
 };
 
 // Names of kinds: in error texts ("Float", "String", ...) and for typeof
