@@ -9,34 +9,25 @@
 #include <sys/mman.h>
 #endif
 
-#if defined(__SANITIZE_ADDRESS__)
-#define DENDRELL_NO_POOLS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define DENDRELL_NO_POOLS 1
-#endif
-#endif
-
 namespace {
-// Objects whose last holder let go, waiting to be destroyed.
-std::vector<VMRefCounted*>& PendingReleases() {
-  static std::vector<VMRefCounted*>* pending = new std::vector<VMRefCounted*>();
-  return *pending;
-}
+// Objects whose last holder let go while another was being destroyed,
+// waiting their turn. Made on first use and kept: releases happen during
+// static teardown too.
+std::vector<VMRefCounted*>* pending = nullptr;
 bool draining = false;
 }  // namespace
 
 void VMRefCounted::ReleaseLast(VMRefCounted* object) {
-  auto& pending = PendingReleases();
   if (draining) {
-    pending.push_back(object);
+    if (!pending) pending = new std::vector<VMRefCounted*>();
+    pending->push_back(object);
     return;
   }
   draining = true;
   object->Destroy();
-  while (!pending.empty()) {
-    VMRefCounted* next = pending.back();
-    pending.pop_back();
+  while (pending && !pending->empty()) {
+    VMRefCounted* next = pending->back();
+    pending->pop_back();
     next->Destroy();
   }
   draining = false;
@@ -63,20 +54,13 @@ GcObject::GcObject() : gcIndex_(kUnlisted) {
   ListNow();
 }
 
-GcObject::GcObject(Unlisted) : gcIndex_(kUnlisted) {
-  ++VMHeap::allCount_;
-  ++VMHeap::madeSinceCollect_;
-}
-
 void GcObject::ListNow() {
   if (VMHeap::liveCount_ == VMHeap::liveCapacity_) VMHeap::Grow();
   gcIndex_ = static_cast<uint32_t>(VMHeap::liveCount_);
   VMHeap::live_[VMHeap::liveCount_++] = this;
 }
 
-GcObject::~GcObject() {
-  --VMHeap::allCount_;
-  if (gcIndex_ == kUnlisted) return;
+void GcObject::Unlist() {
   // The last entry takes this one's place.
   GcObject* last = VMHeap::live_[--VMHeap::liveCount_];
   VMHeap::live_[gcIndex_] = last;
@@ -203,15 +187,5 @@ void* VMPool::TakeSlow() {
   return block;
 #else
   return ::operator new(size_);
-#endif
-}
-
-void VMPool::Give(void* memory) {
-#ifndef DENDRELL_NO_POOLS
-  Node* n = static_cast<Node*>(memory);
-  n->next = free_;
-  free_ = n;
-#else
-  ::operator delete(memory);
 #endif
 }

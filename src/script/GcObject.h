@@ -4,6 +4,15 @@
 
 #include "script/VMRef.h"
 
+// Sanitizer builds bypass the pools (see VMPool).
+#if defined(__SANITIZE_ADDRESS__)
+#define DENDRELL_NO_POOLS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DENDRELL_NO_POOLS 1
+#endif
+#endif
+
 // Visits the script references an object holds (see GcObject::Trace).
 class GcVisitor {
  public:
@@ -43,6 +52,7 @@ class GcObject : public VMRefCounted {
   friend struct GcAccess;
   static constexpr uint32_t kUnlisted = ~uint32_t{0};
   void ListNow();
+  void Unlist();
   // Place in the collector's table of live objects; fills the counted
   // base's padding, so a cell carries no list links of its own.
   uint32_t gcIndex_;
@@ -76,6 +86,16 @@ class VMHeap {
   static size_t collectThreshold_;
 };
 
+inline GcObject::GcObject(Unlisted) : gcIndex_(kUnlisted) {
+  ++VMHeap::allCount_;
+  ++VMHeap::madeSinceCollect_;
+}
+
+inline GcObject::~GcObject() {
+  --VMHeap::allCount_;
+  if (gcIndex_ != kUnlisted) Unlist();
+}
+
 // A free list for one pooled kind (cells, scopes, arrays): memory is taken
 // from the allocator in blocks and the memory of freed objects is kept for
 // the next ones, so script work rarely goes to the allocator. Blocks grow
@@ -84,7 +104,7 @@ class VMHeap {
 // pool to keep use-after-free and leak detection.
 class VMPool {
  public:
-  explicit VMPool(size_t size) : size_(size) {}
+  explicit constexpr VMPool(size_t size) : size_(size) {}
   void* Take() {
     if (free_) {
       Node* n = free_;
@@ -98,7 +118,15 @@ class VMPool {
     }
     return TakeSlow();
   }
-  void Give(void* memory);
+  void Give(void* memory) {
+#ifndef DENDRELL_NO_POOLS
+    Node* n = static_cast<Node*>(memory);
+    n->next = free_;
+    free_ = n;
+#else
+    ::operator delete(memory);
+#endif
+  }
 
  private:
   struct Node {

@@ -5,14 +5,12 @@
 #include "script/VMValueStack.h"
 
 namespace {
-VMPool& Pool() {
-  static VMPool* pool = new VMPool(sizeof(VMValue));
-  return *pool;
-}
+// Constant-initialised: cells may come and go during static set-up and teardown.
+constinit VMPool pool(sizeof(VMValue));
 }  // namespace
 
-void* VMValue::operator new(size_t) { return Pool().Take(); }
-void VMValue::operator delete(void* memory) { Pool().Give(memory); }
+void* VMValue::operator new(size_t) { return pool.Take(); }
+void VMValue::operator delete(void* memory) { pool.Give(memory); }
 
 Ref<VMValue> VMValue::New() { return Ref<VMValue>(new VMValue()); }
 
