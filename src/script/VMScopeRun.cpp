@@ -369,7 +369,7 @@ VMValue* VMScope::AssignVariable(int32_t atom, Val value, int32_t& hint) {
       VMValue* source = value.CellPtr();
       if (!source->isReference) {
         existing->TakeOver(*source);
-        existing->SetOwner(source->Owner(), source->member);
+        existing->SetOwner(source->Owner(), source->Member());
         existing->isReference = false;
         return existing;
       }

@@ -31,7 +31,7 @@ Ref<VMValue> VMValue::FromText(std::u16string text) {
 Ref<VMValue> VMValue::FromText(Ref<VMString> text) {
   Ref<VMValue> v = New();
   v->type = ValueKind::String;
-  if (text && !text->Text().empty()) v->payload_ = std::move(text);
+  if (text && !text->Text().empty()) v->slot_ = std::move(text);
   return v;
 }
 
@@ -50,37 +50,37 @@ class FuncParts final : public VMRefCounted {
 Ref<VMValue> VMValue::FromFunc(const ParserNode* params, const ParserNode* body, Ref<ScriptProgram> program) {
   Ref<VMValue> v = New();
   v->type = ValueKind::Func;
-  v->payload_ = MakeRef<FuncParts>(params, body, std::move(program));
+  v->slot_ = MakeRef<FuncParts>(params, body, std::move(program));
   return v;
 }
 
 const ParserNode* VMValue::Body() const {
-  return type == ValueKind::Func && payload_ ? static_cast<const FuncParts*>(payload_.get())->body : nullptr;
+  return type == ValueKind::Func && Payload() ? static_cast<const FuncParts*>(Payload())->body : nullptr;
 }
 
 const ParserNode* VMValue::Params() const {
-  return type == ValueKind::Func && payload_ ? static_cast<const FuncParts*>(payload_.get())->params : nullptr;
+  return type == ValueKind::Func && Payload() ? static_cast<const FuncParts*>(Payload())->params : nullptr;
 }
 
 ScriptProgram* VMValue::Program() const {
-  return type == ValueKind::Func && payload_ ? static_cast<const FuncParts*>(payload_.get())->program.get() : nullptr;
+  return type == ValueKind::Func && Payload() ? static_cast<const FuncParts*>(Payload())->program.get() : nullptr;
 }
 
 VMScope* VMValue::Scope() const {
-  return type == ValueKind::Scope ? static_cast<VMScope*>(payload_.get()) : nullptr;
+  return type == ValueKind::Scope ? static_cast<VMScope*>(Payload()) : nullptr;
 }
 
 Ref<VMValue> VMValue::FromDelegate(Ref<IVMDelegate> d) {
   Ref<VMValue> v = New();
   v->type = ValueKind::Delegate;
-  v->payload_ = std::move(d);
+  v->slot_ = std::move(d);
   return v;
 }
 
 Ref<VMValue> VMValue::FromObject(Ref<VMRefCounted> o) {
   Ref<VMValue> v = New();
   v->type = ValueKind::Object;
-  v->payload_ = std::move(o);
+  v->slot_ = std::move(o);
   v->List();
   return v;
 }
@@ -88,7 +88,7 @@ Ref<VMValue> VMValue::FromObject(Ref<VMRefCounted> o) {
 Ref<VMValue> VMValue::FromScope(Ref<VMScope> s) {
   Ref<VMValue> v = New();
   v->type = ValueKind::Scope;
-  v->payload_ = std::move(s);
+  v->slot_ = std::move(s);
   v->List();
   return v;
 }
@@ -115,7 +115,7 @@ Ref<VMValue> VMValue::FromArray(std::vector<Ref<VMValue>> cells) {
 Ref<VMValue> VMValue::FromStack(Ref<VMValueStack> array) {
   Ref<VMValue> v = New();
   v->type = ValueKind::Array;
-  v->payload_ = std::move(array);
+  v->slot_ = std::move(array);
   v->List();
   return v;
 }
@@ -124,34 +124,50 @@ Ref<VMValue> VMValue::Copy() const {
   Ref<VMValue> v = New();
   v->type = type;
   v->number = number;
-  v->payload_ = payload_;
-  v->owner_ = owner_;
-  v->member = member;
-  if (owner_) v->List();
+  if (owned_) {
+    v->SetOwner(Ref<VMRefCounted>(Owned()->owner), Owned()->member);
+    v->SetPayload(Ref<VMRefCounted>(Payload()));
+  } else {
+    v->slot_ = slot_;
+  }
   v->TrackPayload();
   return v;
 }
 
 void VMValue::Reset() {
   // A scope stays held, as it always did; every other payload goes.
-  if (type != ValueKind::Scope) payload_ = nullptr;
+  Ref<VMRefCounted> keep(type == ValueKind::Scope ? Payload() : nullptr);
+  slot_ = std::move(keep);
+  owned_ = false;
   type = ValueKind::Deleted;
-  owner_ = nullptr;
-  member = -1;
 }
 
 void VMValue::TakeOver(const VMValue& from) {
   if (&from == this) return;
   type = from.type;
   number = from.number;
-  payload_ = from.payload_;
+  SetPayload(Ref<VMRefCounted>(from.Payload()));
   TrackPayload();
 }
 
 void VMValue::SetOwner(Ref<VMRefCounted> object, int32_t atom) {
-  owner_ = std::move(object);
-  member = atom;
-  if (owner_) List();
+  if (!object && atom < 0) {
+    if (owned_) {
+      Ref<VMRefCounted> payload(Payload());
+      owned_ = false;
+      slot_ = std::move(payload);
+    }
+    return;
+  }
+  if (!owned_) {
+    Ref<VMOwnedPayload> wrap = MakeRef<VMOwnedPayload>();
+    wrap->payload = std::move(slot_);
+    slot_ = std::move(wrap);
+    owned_ = true;
+  }
+  Owned()->owner = std::move(object);
+  Owned()->member = atom;
+  if (Owned()->owner) List();
 }
 
 const std::u16string& VMValue::Text() const {
@@ -167,7 +183,7 @@ std::string VMValue::Utf8Text() const {
 
 VMValueStack* VMValue::Array() const {
   // Array values are only ever made over a VMValueStack.
-  return type == ValueKind::Array ? static_cast<VMValueStack*>(payload_.get()) : nullptr;
+  return type == ValueKind::Array ? static_cast<VMValueStack*>(Payload()) : nullptr;
 }
 
 IVMObjectInterface* VMValue::ObjectInterface() const {
@@ -177,17 +193,21 @@ IVMObjectInterface* VMValue::ObjectInterface() const {
 
 const std::string& VMValue::MemberName() const {
   static const std::string empty;
-  return member >= 0 ? VMAtoms::Utf8(member) : empty;
+  return Member() >= 0 ? VMAtoms::Utf8(Member()) : empty;
 }
 
 void VMValue::Trace(GcVisitor& visitor) {
-  if (payload_) visitor.Visit(payload_.get());
-  if (owner_) visitor.Visit(owner_.get());
+  if (owned_) {
+    if (Owned()->payload) visitor.Visit(Owned()->payload.get());
+    if (Owned()->owner) visitor.Visit(Owned()->owner.get());
+  } else if (slot_) {
+    visitor.Visit(slot_.get());
+  }
 }
 
 void VMValue::ClearRefs() {
-  payload_ = nullptr;
-  owner_ = nullptr;
+  slot_ = nullptr;
+  owned_ = false;
 }
 
 const char* ValueTypeName(int32_t type) {

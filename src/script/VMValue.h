@@ -19,6 +19,15 @@ enum : int32_t {
 };
 }
 
+// What a value read from a native object carries besides its payload: the
+// object it came from and the member name (atom). Only such cells pay for it.
+class VMOwnedPayload final : public VMRefCounted {
+ public:
+  Ref<VMRefCounted> payload;
+  Ref<VMRefCounted> owner;
+  int32_t member = -1;
+};
+
 // A script value cell. Cells are shared by reference: a variable, a
 // parameter, an array element may all hold the same cell, and writing into
 // the cell changes what all of them see. All numbers are 32-bit floats.
@@ -57,25 +66,24 @@ class VMValue final : public GcObject {
     type = ValueKind::Number;
     number = x;
     isReference = false;
-    if (payload_) payload_ = nullptr;
-    if (owner_) owner_ = nullptr;
-    member = -1;
+    if (slot_) slot_ = nullptr;
+    owned_ = false;
   }
 
   // The text of a string value (empty for other kinds).
   const std::u16string& Text() const;
   std::string Utf8Text() const;
   // The shared text of a string value; none for other kinds and for "".
-  VMString* TextObject() const { return type == ValueKind::String ? static_cast<VMString*>(payload_.get()) : nullptr; }
+  VMString* TextObject() const { return type == ValueKind::String ? static_cast<VMString*>(Payload()) : nullptr; }
   // The internal object (kind 4) or the array (kind 8), else none.
   VMRefCounted* Object() const {
-    return type == ValueKind::Object || type == ValueKind::Array ? payload_.get() : nullptr;
+    return type == ValueKind::Object || type == ValueKind::Array ? Payload() : nullptr;
   }
   // The scope of a scope value, else none.
   VMScope* Scope() const;
   // The native function of a delegate value, else none.
   IVMDelegate* Delegate() const {
-    return type == ValueKind::Delegate ? static_cast<IVMDelegate*>(payload_.get()) : nullptr;
+    return type == ValueKind::Delegate ? static_cast<IVMDelegate*>(Payload()) : nullptr;
   }
   // A function's body chain, Parameter List chain and their program (none
   // for other kinds).
@@ -89,7 +97,9 @@ class VMValue final : public GcObject {
   // The name under which a native object gave this value (empty when none).
   const std::string& MemberName() const;
   // The native object (or array) a value was read from, else none.
-  VMRefCounted* Owner() const { return owner_.get(); }
+  VMRefCounted* Owner() const { return owned_ ? Owned()->owner.get() : nullptr; }
+  // The member name (atom) under which it was read, else -1.
+  int32_t Member() const { return owned_ ? Owned()->member : -1; }
   // Marks the value as read from `object` under the name `atom` (none, -1: not read from one).
   void SetOwner(Ref<VMRefCounted> object, int32_t atom);
 
@@ -97,10 +107,13 @@ class VMValue final : public GcObject {
   bool isReference = false;
   // A root entry that a contained run may not change (true, false, print, typeof).
   bool isProtected = false;
-  int32_t type = ValueKind::Number;
+ private:
+  // Whether slot_ holds a VMOwnedPayload (placed here to fill padding).
+  bool owned_ = false;
+
+ public:
+  int8_t type = ValueKind::Number;
   float number = 0;
-  // Set on a value read from a native object: the member name (atom); the object is Owner().
-  int32_t member = -1;
 
   void Trace(GcVisitor& visitor) override;
   void ClearRefs() override;
@@ -113,13 +126,19 @@ class VMValue final : public GcObject {
   // hold an object, scope or array (TrackPayload), or an owner.
   VMValue() : GcObject(Unlisted{}) {}
   void TrackPayload() {
-    if (payload_ && type != ValueKind::String && type != ValueKind::Func && type != ValueKind::Delegate) List();
+    if (Payload() && type != ValueKind::String && type != ValueKind::Func && type != ValueKind::Delegate) List();
   }
+  VMOwnedPayload* Owned() const { return static_cast<VMOwnedPayload*>(slot_.get()); }
   // What the kind carries: the text (1), the function (2), the delegate (3),
-  // the object (4), the scope (5) or the array (8). One slot for all keeps
-  // cells small: arrays of numbers are arrays of cells.
-  Ref<VMRefCounted> payload_;
-  Ref<VMRefCounted> owner_;
+  // the object (4), the scope (5) or the array (8).
+  VMRefCounted* Payload() const { return owned_ ? Owned()->payload.get() : slot_.get(); }
+  void SetPayload(Ref<VMRefCounted> payload) {
+    if (owned_) Owned()->payload = std::move(payload);
+    else slot_ = std::move(payload);
+  }
+  // The payload, or the payload with its owner (owned_). One slot for all
+  // keeps cells small: arrays of numbers are arrays of cells.
+  Ref<VMRefCounted> slot_;
 };
 
 // Names of kinds: in error texts ("Float", "String", ...) and for typeof
