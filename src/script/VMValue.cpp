@@ -181,11 +181,6 @@ std::string VMValue::Utf8Text() const {
   return text ? text->Utf8() : std::string();
 }
 
-VMValueStack* VMValue::Array() const {
-  // Array values are only ever made over a VMValueStack.
-  return type == ValueKind::Array ? static_cast<VMValueStack*>(Payload()) : nullptr;
-}
-
 IVMObjectInterface* VMValue::ObjectInterface() const {
   VMRefCounted* object = Object();
   return object ? object->AsObjectInterface() : nullptr;

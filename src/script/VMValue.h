@@ -90,7 +90,7 @@ class VMValue final : public GcObject {
   const ParserNode* Body() const;
   const ParserNode* Params() const;
   ScriptProgram* Program() const;
-  // The array of an array value, else none.
+  // The array of an array value, else none (defined with VMValueStack).
   VMValueStack* Array() const;
   // The object interface of an internal object or array value, else none.
   IVMObjectInterface* ObjectInterface() const;

@@ -43,3 +43,8 @@ class VMValueStack final : public GcObject, public IVMObjectInterface {
  private:
   VMValueStack() = default;
 };
+
+// Array values are only ever made over a VMValueStack.
+inline VMValueStack* VMValue::Array() const {
+  return type == ValueKind::Array ? static_cast<VMValueStack*>(Payload()) : nullptr;
+}
