@@ -10,27 +10,32 @@
 #endif
 
 namespace {
-// Objects whose last holder let go while another was being destroyed,
-// waiting their turn. Made on first use and kept: releases happen during
-// static teardown too.
+// Objects whose last holder let go while destructions were already nested
+// kMaxDepth deep, waiting their turn: releasing a long chain never recurses
+// deeper than that, while the usual short cascades (an array letting go of
+// its number cells) are freed directly. Made on first use and kept:
+// releases happen during static teardown too.
 std::vector<VMRefCounted*>* pending = nullptr;
-bool draining = false;
+int depth = 0;
+constexpr int kMaxDepth = 8;
 }  // namespace
 
 void VMRefCounted::ReleaseLast(VMRefCounted* object) {
-  if (draining) {
+  if (depth >= kMaxDepth) {
     if (!pending) pending = new std::vector<VMRefCounted*>();
     pending->push_back(object);
     return;
   }
-  draining = true;
+  ++depth;
   object->Destroy();
-  while (pending && !pending->empty()) {
-    VMRefCounted* next = pending->back();
-    pending->pop_back();
-    next->Destroy();
+  if (depth == 1) {
+    while (pending && !pending->empty()) {
+      VMRefCounted* next = pending->back();
+      pending->pop_back();
+      next->Destroy();
+    }
   }
-  draining = false;
+  --depth;
 }
 
 GcObject** VMHeap::live_ = nullptr;
