@@ -12,6 +12,13 @@ constinit VMPool pool(sizeof(VMValue));
 void* VMValue::operator new(size_t) { return pool.Take(); }
 void VMValue::operator delete(void* memory) { pool.Give(memory); }
 
+namespace {
+constinit VMPool ownedPool(sizeof(VMOwnedPayload));
+}  // namespace
+
+void* VMOwnedPayload::operator new(size_t) { return ownedPool.Take(); }
+void VMOwnedPayload::operator delete(void* memory) { ownedPool.Give(memory); }
+
 Ref<VMValue> VMValue::New() { return Ref<VMValue>(new VMValue()); }
 
 Ref<VMValue> VMValue::FromNumber(float x) {

@@ -26,6 +26,9 @@ class VMOwnedPayload final : public VMRefCounted {
   Ref<VMRefCounted> payload;
   Ref<VMRefCounted> owner;
   int32_t member = -1;
+
+  static void* operator new(size_t size);
+  static void operator delete(void* memory);
 };
 
 // A script value cell. Cells are shared by reference: a variable, a
