@@ -188,10 +188,6 @@ std::string VMValue::Utf8Text() const {
   return text ? text->Utf8() : std::string();
 }
 
-IVMObjectInterface* VMValue::ObjectInterface() const {
-  VMRefCounted* object = Object();
-  return object ? object->AsObjectInterface() : nullptr;
-}
 
 const std::string& VMValue::MemberName() const {
   static const std::string empty;

@@ -5,6 +5,7 @@
 
 #include "script/GcObject.h"
 #include "script/ParserNode.h"
+#include "script/SmallVector.h"
 #include "script/VMInterfaces.h"
 #include "script/VMString.h"
 
@@ -95,7 +96,8 @@ class VMValue final : public GcObject {
   ScriptProgram* Program() const;
   // The array of an array value, else none (defined with VMValueStack).
   VMValueStack* Array() const;
-  // The object interface of an internal object or array value, else none.
+  // The object interface of an internal object or array value, else none
+  // (defined with VMValueStack).
   IVMObjectInterface* ObjectInterface() const;
   // The name under which a native object gave this value (empty when none).
   const std::string& MemberName() const;
@@ -149,21 +151,15 @@ class VMValue final : public GcObject {
 const char* ValueTypeName(int32_t type);
 const char* TypeOfName(int32_t type);
 
-// The argument cells of a call, in call order (a few held inline).
+// The argument cells of a call, in call order (a few held inline; only the
+// ones given are ever made or dropped).
 class VMArgs {
  public:
-  size_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
-  const Ref<VMValue>& operator[](size_t i) const { return i < kInline ? inline_[i] : more_[i - kInline]; }
-  void push_back(Ref<VMValue> v) {
-    if (size_ < kInline) inline_[size_] = std::move(v);
-    else more_.push_back(std::move(v));
-    ++size_;
-  }
+  size_t size() const { return cells_.size(); }
+  bool empty() const { return cells_.empty(); }
+  const Ref<VMValue>& operator[](size_t i) const { return cells_[i]; }
+  void push_back(Ref<VMValue> v) { cells_.push_back(std::move(v)); }
 
  private:
-  static constexpr size_t kInline = 6;
-  Ref<VMValue> inline_[kInline];
-  std::vector<Ref<VMValue>> more_;
-  size_t size_ = 0;
+  SmallVector<Ref<VMValue>, 6> cells_;
 };
