@@ -51,7 +51,13 @@ class FuncParts final : public VMRefCounted {
   const ParserNode* params;
   const ParserNode* body;
   Ref<ScriptProgram> program;
+
+  static void* operator new(size_t size);
+  static void operator delete(void* memory);
 };
+constinit VMPool funcPool(sizeof(FuncParts));
+void* FuncParts::operator new(size_t) { return funcPool.Take(); }
+void FuncParts::operator delete(void* memory) { funcPool.Give(memory); }
 }  // namespace
 
 Ref<VMValue> VMValue::FromFunc(const ParserNode* params, const ParserNode* body, Ref<ScriptProgram> program) {
