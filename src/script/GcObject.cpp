@@ -1,154 +1,196 @@
 #include "script/GcObject.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define DENDRELL_NO_POOLS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define DENDRELL_NO_POOLS 1
-#endif
+#if defined(__linux__)
+#include <sys/mman.h>
 #endif
 
 namespace {
-// Objects whose last holder let go, waiting to be destroyed.
-std::vector<VMRefCounted*>& PendingReleases() {
-  static std::vector<VMRefCounted*>* pending = new std::vector<VMRefCounted*>();
-  return *pending;
-}
-bool draining = false;
+// Objects whose last holder let go while destructions were already nested
+// kMaxDepth deep, waiting their turn: releasing a long chain never recurses
+// deeper than that, while the usual short cascades (an array letting go of
+// its number cells) are freed directly. Made on first use and kept:
+// releases happen during static teardown too.
+std::vector<VMRefCounted*>* pending = nullptr;
+int depth = 0;
+constexpr int kMaxDepth = 8;
 }  // namespace
 
 void VMRefCounted::ReleaseLast(VMRefCounted* object) {
-  auto& pending = PendingReleases();
-  if (draining) {
-    pending.push_back(object);
+  if (depth >= kMaxDepth) {
+    if (!pending) pending = new std::vector<VMRefCounted*>();
+    pending->push_back(object);
     return;
   }
-  draining = true;
+  ++depth;
   object->Destroy();
-  while (!pending.empty()) {
-    VMRefCounted* next = pending.back();
-    pending.pop_back();
-    next->Destroy();
+  if (depth == 1) {
+    while (pending && !pending->empty()) {
+      VMRefCounted* next = pending->back();
+      pending->pop_back();
+      next->Destroy();
+    }
   }
-  draining = false;
+  --depth;
 }
 
-GcObject* VMHeap::head_ = nullptr;
+GcObject** VMHeap::live_ = nullptr;
 size_t VMHeap::liveCount_ = 0;
+size_t VMHeap::liveCapacity_ = 0;
+size_t VMHeap::allCount_ = 0;
 size_t VMHeap::madeSinceCollect_ = 0;
 size_t VMHeap::collectThreshold_ = 20000;
 
-GcObject::GcObject() {
-  next_ = VMHeap::head_;
-  if (next_) next_->prev_ = this;
-  VMHeap::head_ = this;
-  ++VMHeap::liveCount_;
-  ++VMHeap::madeSinceCollect_;
+void VMHeap::Grow() {
+  const size_t capacity = liveCapacity_ ? liveCapacity_ * 2 : 1024;
+  auto* grown = static_cast<GcObject**>(std::realloc(live_, capacity * sizeof(GcObject*)));
+  if (!grown) throw std::bad_alloc();
+  live_ = grown;
+  liveCapacity_ = capacity;
 }
 
-GcObject::~GcObject() {
-  if (prev_) prev_->next_ = next_;
-  else VMHeap::head_ = next_;
-  if (next_) next_->prev_ = prev_;
-  --VMHeap::liveCount_;
+GcObject::GcObject() : gcIndex_(kUnlisted) {
+  ++VMHeap::allCount_;
+  ++VMHeap::madeSinceCollect_;
+  ListNow();
+}
+
+void GcObject::ListNow() {
+  if (VMHeap::liveCount_ == VMHeap::liveCapacity_) VMHeap::Grow();
+  gcIndex_ = static_cast<uint32_t>(VMHeap::liveCount_);
+  VMHeap::live_[VMHeap::liveCount_++] = this;
+}
+
+void GcObject::Unlist() {
+  // The last entry takes this one's place.
+  GcObject* last = VMHeap::live_[--VMHeap::liveCount_];
+  VMHeap::live_[gcIndex_] = last;
+  last->gcIndex_ = gcIndex_;
 }
 
 namespace {
-class SubtractInternal final : public GcVisitor {
- public:
-  void Visit(VMRefCounted* child) override;
+// The collector's working state, by gcIndex_: the count left after the
+// references held by script objects, and the reachable mark. Kept between
+// collections so a large heap does not fault in fresh pages every time.
+struct CollectState {
+  std::vector<int32_t> refs;
+  std::vector<uint8_t> marked;
+  std::vector<GcObject*> stack;
 };
-class MarkReachable final : public GcVisitor {
- public:
-  explicit MarkReachable(std::vector<GcObject*>& stack) : stack_(stack) {}
-  void Visit(VMRefCounted* child) override;
-
- private:
-  std::vector<GcObject*>& stack_;
-};
+CollectState& State() {
+  static CollectState* state = new CollectState();
+  return *state;
+}
 }  // namespace
 
 // The two visitors need the collector's private fields.
 struct GcAccess {
-  static int32_t& Refs(GcObject* o) { return o->gcRefs_; }
-  static bool& Marked(GcObject* o) { return o->marked_; }
+  static uint32_t Index(const GcObject* o) { return o->gcIndex_; }
+  static constexpr uint32_t kUnlisted = GcObject::kUnlisted;
 };
 
-void SubtractInternal::Visit(VMRefCounted* child) {
-  if (GcObject* g = child ? child->AsGcObject() : nullptr) --GcAccess::Refs(g);
-}
-
-void MarkReachable::Visit(VMRefCounted* child) {
-  GcObject* g = child ? child->AsGcObject() : nullptr;
-  if (g && !GcAccess::Marked(g)) {
-    GcAccess::Marked(g) = true;
-    stack_.push_back(g);
+namespace {
+class SubtractInternal final : public GcVisitor {
+ public:
+  explicit SubtractInternal(int32_t* refs) : refs_(refs) {}
+  void Visit(VMRefCounted* child) override {
+    ++edges;
+    GcObject* g = child ? child->AsGcObject() : nullptr;
+    if (g && GcAccess::Index(g) != GcAccess::kUnlisted) --refs_[GcAccess::Index(g)];
   }
-}
+  // References looked at: the work of a collection beyond the objects.
+  size_t edges = 0;
+
+ private:
+  int32_t* refs_;
+};
+class MarkReachable final : public GcVisitor {
+ public:
+  explicit MarkReachable(CollectState& state) : state_(state) {}
+  void Visit(VMRefCounted* child) override {
+    GcObject* g = child ? child->AsGcObject() : nullptr;
+    if (!g || GcAccess::Index(g) == GcAccess::kUnlisted) return;
+    uint8_t& marked = state_.marked[GcAccess::Index(g)];
+    if (!marked) {
+      marked = 1;
+      state_.stack.push_back(g);
+    }
+  }
+
+ private:
+  CollectState& state_;
+};
+}  // namespace
 
 void VMHeap::Collect() {
   madeSinceCollect_ = 0;
-  std::vector<GcObject*> all;
-  all.reserve(liveCount_);
-  for (GcObject* o = head_; o; o = o->next_) {
-    o->gcRefs_ = o->RefCount();
-    o->marked_ = false;
-    all.push_back(o);
-  }
+  CollectState& state = State();
+  const size_t count = liveCount_;
+  // Nothing is freed until the garbage is known, so the table stays put.
+  GcObject* const* all = live_;
+  state.refs.resize(count);
+  state.marked.assign(count, 0);
+  for (size_t i = 0; i < count; ++i) state.refs[i] = all[i]->RefCount();
   // What is left of a count after the references held by script objects is
   // held from outside: those objects are the roots.
-  SubtractInternal subtract;
-  for (GcObject* o : all) o->Trace(subtract);
-  std::vector<GcObject*> stack;
-  for (GcObject* o : all) {
-    if (o->gcRefs_ > 0 && !o->marked_) {
-      o->marked_ = true;
-      stack.push_back(o);
+  SubtractInternal subtract(state.refs.data());
+  for (size_t i = 0; i < count; ++i) all[i]->Trace(subtract);
+  state.stack.clear();
+  for (size_t i = 0; i < count; ++i) {
+    if (state.refs[i] > 0 && !state.marked[i]) {
+      state.marked[i] = 1;
+      state.stack.push_back(all[i]);
     }
   }
-  MarkReachable mark(stack);
-  while (!stack.empty()) {
-    GcObject* o = stack.back();
-    stack.pop_back();
+  MarkReachable mark(state);
+  while (!state.stack.empty()) {
+    GcObject* o = state.stack.back();
+    state.stack.pop_back();
     o->Trace(mark);
   }
   std::vector<GcObject*> garbage;
-  for (GcObject* o : all)
-    if (!o->marked_) garbage.push_back(o);
+  for (size_t i = 0; i < count; ++i)
+    if (!state.marked[i]) garbage.push_back(all[i]);
   // Hold the dead while their references are cleared, then let them go.
   for (GcObject* o : garbage) o->AddRef();
   for (GcObject* o : garbage) o->ClearRefs();
   for (GcObject* o : garbage) o->Release();
-  collectThreshold_ = liveCount_ * 2 > 20000 ? liveCount_ * 2 : 20000;
+  // The next collection waits for twice the work of this one, so its cost
+  // spreads thinly over the objects made meanwhile.
+  const size_t work = liveCount_ + subtract.edges;
+  collectThreshold_ = work * 2 > 20000 ? work * 2 : 20000;
 }
 
-void* VMPool::Take() {
+namespace {
+// Beyond this size a block is laid on huge pages where the system allows:
+// a big heap of cells then costs few page faults.
+constexpr size_t kHugeBlock = size_t{2} << 20;
+constexpr size_t kMaxBlock = size_t{8} << 20;
+}  // namespace
+
+void* VMPool::TakeSlow() {
 #ifndef DENDRELL_NO_POOLS
-  if (!free_) {
-    constexpr size_t kPerBlock = 256;
-    char* block = static_cast<char*>(::operator new(size_ * kPerBlock));
-    blocks_.push_back(block);
-    for (size_t i = kPerBlock; i-- > 0;) Give(block + i * size_);
-  }
-  if (free_) {
-    Node* n = free_;
-    free_ = n->next;
-    return n;
-  }
+  blockBytes_ = blockBytes_ ? std::min(blockBytes_ * 2, kMaxBlock) : size_ * 256;
+  if (blockBytes_ < size_) blockBytes_ = size_;
+  char* block;
+  if (blockBytes_ >= kHugeBlock) {
+    blockBytes_ = (blockBytes_ + kHugeBlock - 1) & ~(kHugeBlock - 1);
+    block = static_cast<char*>(std::aligned_alloc(kHugeBlock, blockBytes_));
+    if (!block) throw std::bad_alloc();
+#if defined(__linux__)
+    madvise(block, blockBytes_, MADV_HUGEPAGE);
 #endif
-  return ::operator new(size_);
-}
-
-void VMPool::Give(void* memory) {
-#ifndef DENDRELL_NO_POOLS
-  Node* n = static_cast<Node*>(memory);
-  n->next = free_;
-  free_ = n;
+  } else {
+    block = static_cast<char*>(::operator new(blockBytes_));
+  }
+  next_ = block + size_;
+  end_ = block + (blockBytes_ / size_) * size_;
+  return block;
 #else
-  ::operator delete(memory);
+  return ::operator new(size_);
 #endif
 }

@@ -1,8 +1,20 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <new>
+#include <type_traits>
 #include <utility>
+
+template <class T>
+class Ref;
+
+// Element types that may be moved by copying their bytes: a growing large
+// vector of them is resized in place by the allocator instead of copied.
+template <class T>
+struct IsRelocatable : std::is_trivially_copyable<T> {};
+template <class U>
+struct IsRelocatable<Ref<U>> : std::true_type {};
 
 // A vector that keeps its first N elements inside itself, so the small
 // scopes and argument lists of every call need no allocation. Only what the
@@ -21,7 +33,7 @@ class SmallVector {
   }
   ~SmallVector() {
     clear();
-    if (data_ != Inline()) ::operator delete(data_);
+    if (data_ != Inline()) Free(data_);
   }
 
   size_t size() const { return size_; }
@@ -38,12 +50,21 @@ class SmallVector {
 
   void reserve(size_t n) {
     if (n <= capacity_) return;
-    T* grown = static_cast<T*>(::operator new(n * sizeof(T)));
+    if constexpr (kRelocatable) {
+      if (data_ != Inline()) {
+        void* grown = std::realloc(static_cast<void*>(data_), n * sizeof(T));
+        if (!grown) throw std::bad_alloc();
+        data_ = static_cast<T*>(grown);
+        capacity_ = n;
+        return;
+      }
+    }
+    T* grown = static_cast<T*>(Allocate(n * sizeof(T)));
     for (size_t i = 0; i < size_; ++i) {
       new (grown + i) T(std::move(data_[i]));
       data_[i].~T();
     }
-    if (data_ != Inline()) ::operator delete(data_);
+    if (data_ != Inline()) Free(data_);
     data_ = grown;
     capacity_ = n;
   }
@@ -72,6 +93,20 @@ class SmallVector {
   }
 
  private:
+  static constexpr bool kRelocatable = IsRelocatable<T>::value;
+  static void* Allocate(size_t bytes) {
+    if constexpr (kRelocatable) {
+      void* p = std::malloc(bytes);
+      if (!p) throw std::bad_alloc();
+      return p;
+    } else {
+      return ::operator new(bytes);
+    }
+  }
+  static void Free(void* p) {
+    if constexpr (kRelocatable) std::free(p);
+    else ::operator delete(p);
+  }
   T* Inline() { return reinterpret_cast<T*>(inline_); }
   void Append(const SmallVector& o) {
     reserve(o.size_);

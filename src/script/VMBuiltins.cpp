@@ -31,8 +31,8 @@ Ref<VMValue> PrintDelegate::Invoke(VMScope&, const VMArgs& arguments) {
       line += NumberText(value->number);
     } else if (type == ValueKind::String) {
       line += value->Utf8Text();
-    } else if (type == ValueKind::Scope && value->scope) {
-      Ref<VMScope> object = value->scope;
+    } else if (type == ValueKind::Scope && value->Scope()) {
+      Ref<VMScope> object(value->Scope());
       VMValue* toString = object->Lookup(VMNames::Get().toString);
       if (toString && toString->type == ValueKind::Func) {
         Ref<VMValue> function(toString);

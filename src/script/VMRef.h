@@ -8,8 +8,8 @@ class IVMObjectInterface;
 
 // Base of everything the interpreter shares by reference. Holders count
 // themselves in (script work is single-threaded, so the count is plain).
-// The last release goes through a queue, so dropping a long chain of cells,
-// arrays or scopes never recurses.
+// Past a few nested destructions the last release goes through a queue, so
+// dropping a long chain of cells, arrays or scopes never recurses deeply.
 class VMRefCounted {
  public:
   VMRefCounted() = default;

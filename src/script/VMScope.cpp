@@ -118,10 +118,7 @@ void VMScope::MakeArgumentsArray() {
   list->elements.reserve(argumentCells_.size());
   for (Ref<VMValue>& cell : argumentCells_) list->elements.push_back(std::move(cell));
   argumentCells_.clear();
-  Ref<VMValue> array = VMValue::New();
-  array->type = ValueKind::Array;
-  array->object = std::move(list);
-  SetVariable(VMNames::Get().arguments, std::move(array));
+  SetVariable(VMNames::Get().arguments, VMValue::FromStack(std::move(list)));
 }
 
 bool VMScope::RemoveVariable(int32_t atom) {

@@ -111,13 +111,13 @@ Val VMScope::CallScriptFunction(const VMValue& function, size_t argumentCount,
     return run;
   }
   CallLevel level;
-  Ref<VMScope> call = Init(this, function.body, function.program);
+  Ref<VMScope> call = Init(this, function.Body(), Ref<ScriptProgram>(function.Program()));
   size_t parameters = 0;
-  for (const ParserNode* p = function.params; p; p = p->second)
+  for (const ParserNode* p = function.Params(); p; p = p->second)
     if (p->first) ++parameters;
   const size_t count = std::max(parameters, argumentCount);
   call->argumentCells_.reserve(count);
-  const ParserNode* p = function.params;
+  const ParserNode* p = function.Params();
   for (size_t i = 0; i < count; ++i) {
     Ref<VMValue> cell = i < argumentCount ? argument(context, i) : VMValue::NewNull();
     while (p && !p->first) p = p->second;
@@ -143,9 +143,9 @@ Val VMScope::CallScriptFunction(const VMValue& function, size_t argumentCount,
 Ref<VMValue> VMScope::CallValue(const VMValue& callee, const VMArgs& arguments) {
   if (callee.type == ValueKind::Func) return CallFunction(callee, arguments);
   if (callee.type == ValueKind::Delegate) {
-    if (!callee.delegate) ScriptRuntimeError("Internal delegate does not exist in context");
+    if (!callee.Delegate()) ScriptRuntimeError("Internal delegate does not exist in context");
     CallLevel level;
-    Ref<IVMDelegate> delegate = callee.delegate;
+    Ref<IVMDelegate> delegate(callee.Delegate());
     Ref<VMScope> call = Init(this, nullptr, nullptr);
     return delegate->Invoke(*call, arguments);
   }
@@ -169,7 +169,7 @@ Val VMScope::EvalMemberAccess(const ParserNode* n, bool forAssignment) {
   if (object.IsNoneOrNull()) ScriptRuntimeError("Can't access scope with null object");
   const int32_t type = object.Type();
   if (type == ValueKind::Scope) {
-    Ref<VMScope> scope = object.CellPtr()->scope;
+    Ref<VMScope> scope(object.CellPtr()->Scope());
     if (!scope) ScriptRuntimeError("Scope found does not exist, this is likely due to a non-existant variable");
     if (!member) ScriptRuntimeError("Can't access scope without identifier");
     switch (member->type) {
@@ -194,8 +194,7 @@ Val VMScope::EvalMemberAccess(const ParserNode* n, bool forAssignment) {
     if (member && member->type == NodeType::Ident) {
       Ref<VMValue> result = array ? array->GetMember(member->atom) : target->Get(*this, VMAtoms::Utf8(member->atom));
       if (result) {
-        result->owner = cell->object;
-        result->member = member->atom;
+        result->SetOwner(cell->Object(), member->atom);
       }
       return Val::Cell(std::move(result));
     }
@@ -203,7 +202,7 @@ Val VMScope::EvalMemberAccess(const ParserNode* n, bool forAssignment) {
       VMArgs arguments;
       EvalCells(*this, member->second, arguments);
       const std::u16string& name = CalleeName(member);
-      Ref<VMRefCounted> keep = cell->object;
+      Ref<VMRefCounted> keep(cell->Object());
       if (array) {
         const ParserNode* callee = member->first;
         const int32_t atom = callee && callee->type == NodeType::Ident ? callee->atom : VMAtoms::Intern(name);
@@ -240,7 +239,7 @@ Val VMScope::EvalIndex(const ParserNode* n, VMScope* lookIn) {
       ScriptRuntimeError(std::string("Array keys can only be strings. Type '") + ValueTypeName(index.Type()) +
                          "' is invalid.");
     }
-    Ref<VMScope> scope = container.CellPtr()->scope;
+    Ref<VMScope> scope(container.CellPtr()->Scope());
     if (!scope) ScriptRuntimeError("Scope found does not exist, this is likely due to a non-existant variable");
     if (VMValue* cell = scope->FindOwn(key)) return Val::Cell(Ref<VMValue>(cell));
     Ref<VMValue> null = VMValue::NewNull();
@@ -287,7 +286,7 @@ Val VMScope::EvalCast(const ParserNode* n) {
   if (type == ValueKind::String) {
     const VMValue* cell = value.CellPtr();
     switch (target) {
-      case kText: return Val::Cell(VMValue::FromText(cell->text));
+      case kText: return Val::Cell(VMValue::FromText(Ref<VMString>(cell->TextObject())));
       case kInt: return Val::Number(static_cast<float>(LeadingInteger(cell->Text())));
       case kFloat: return Val::Number(VMValueToFloat(cell));
       default: return boolRule(VMValueToFloat(cell));
@@ -306,7 +305,7 @@ Val VMScope::EvalHas(const ParserNode* n) {
   Val left = Evaluate(n->first);
   Val key = Evaluate(n->second);
   if (left.Type() != ValueKind::Scope) ScriptRuntimeError("Cannot check non-scope values if they have a property");
-  VMScope* scope = left.CellPtr()->scope.get();
+  VMScope* scope = left.CellPtr()->Scope();
   if (!scope) ScriptRuntimeError("Given scope is null");
   std::u16string text;
   if (key.Type() == ValueKind::String) text = key.CellPtr()->Text();

@@ -373,11 +373,11 @@ Val VMScope::EvalBinary(const ParserNode* n) {
   if (left.IsNoneOrNull() || right.IsNoneOrNull()) ScriptRuntimeError(info->nullText);
   if (lt == ValueKind::Object) {
     Ref<VMValue> out;
-    if (!NativeBinary(op, left.CellPtr()->object.get(), *this, right.ToCell(), out)) ScriptRuntimeError(info->nativeText);
+    if (!NativeBinary(op, left.CellPtr()->Object(), *this, right.ToCell(), out)) ScriptRuntimeError(info->nativeText);
     return Val::Cell(std::move(out));
   }
   if (lt == ValueKind::Scope)
-    return Val::Cell(CallScopeOverload(left.CellPtr()->scope.get(), OverloadAtom(op), left, &right, info->scopeText));
+    return Val::Cell(CallScopeOverload(left.CellPtr()->Scope(), OverloadAtom(op), left, &right, info->scopeText));
   if (lt == ValueKind::String || rt == ValueKind::String) {
     if (op == NodeType::Add) {
       std::u16string text = TextForm(left);
@@ -415,13 +415,13 @@ Val VMScope::EvalEquality(const ParserNode* n) {
   const int32_t rt = right.Type();
   if (lt == ValueKind::Object) {
     Ref<VMValue> out;
-    if (!NativeBinary(n->type, left.CellPtr()->object.get(), *this, right.ToCell(), out))
+    if (!NativeBinary(n->type, left.CellPtr()->Object(), *this, right.ToCell(), out))
       ScriptRuntimeError(info->nativeText);
     return Val::Cell(std::move(out));
   }
   if (lt == ValueKind::Scope)
     return Val::Cell(
-        CallScopeOverload(left.CellPtr()->scope.get(), OverloadAtom(n->type), left, &right, info->scopeText));
+        CallScopeOverload(left.CellPtr()->Scope(), OverloadAtom(n->type), left, &right, info->scopeText));
   if (lt == ValueKind::String || rt == ValueKind::String) {
     auto comparable = [](int32_t t) { return t == ValueKind::String || t == ValueKind::Number; };
     if (!comparable(lt) || !comparable(rt)) ScriptRuntimeError(info->stringText);
@@ -494,11 +494,11 @@ Val VMScope::EvalUnary(const ParserNode* n) {
   const int32_t t = v.Type();
   if (t == ValueKind::Object) {
     Ref<VMValue> out;
-    if (!NativeUnary(op, v.CellPtr()->object.get(), *this, out)) ScriptRuntimeError(info->nativeText);
+    if (!NativeUnary(op, v.CellPtr()->Object(), *this, out)) ScriptRuntimeError(info->nativeText);
     return Val::Cell(std::move(out));
   }
   if (t == ValueKind::Scope)
-    return Val::Cell(CallScopeOverload(v.CellPtr()->scope.get(), OverloadAtom(op), v, nullptr, info->scopeText));
+    return Val::Cell(CallScopeOverload(v.CellPtr()->Scope(), OverloadAtom(op), v, nullptr, info->scopeText));
   if (t == ValueKind::String) ScriptRuntimeError(info->stringText);
   const float x = v.Num();
   if (op == NodeType::Negate) return Val::Number(-x);
@@ -514,11 +514,11 @@ Val VMScope::EvalIncrement(const ParserNode* n) {
   const int32_t t = v.Type();
   if (t == ValueKind::Object) {
     Ref<VMValue> out;
-    if (!NativeUnary(op, v.CellPtr()->object.get(), *this, out)) ScriptRuntimeError(info->nativeText);
+    if (!NativeUnary(op, v.CellPtr()->Object(), *this, out)) ScriptRuntimeError(info->nativeText);
     return Val::Cell(std::move(out));
   }
   if (t == ValueKind::Scope)
-    return Val::Cell(CallScopeOverload(v.CellPtr()->scope.get(), OverloadAtom(op), v, nullptr, info->scopeText));
+    return Val::Cell(CallScopeOverload(v.CellPtr()->Scope(), OverloadAtom(op), v, nullptr, info->scopeText));
   if (t == ValueKind::String) ScriptRuntimeError(info->stringText);
   const bool up = op == NodeType::PreIncrement || op == NodeType::PostIncrement;
   const bool prefix = op == NodeType::PreIncrement || op == NodeType::PreDecrement;
@@ -530,8 +530,8 @@ Val VMScope::EvalIncrement(const ParserNode* n) {
     CheckCellMutable(cell);
     cell->number = cell->number + (up ? 1.0f : -1.0f);
     now = cell->number;
-    if (cell->owner) {
-      if (IVMObjectInterface* owner = cell->owner->AsObjectInterface()) owner->Set(*this, cell->MemberName(), v.CellRef());
+    if (cell->Owner()) {
+      if (IVMObjectInterface* owner = cell->Owner()->AsObjectInterface()) owner->Set(*this, cell->MemberName(), v.CellRef());
     }
   }
   if (prefix) return Val::Number(now);
@@ -577,8 +577,8 @@ Val VMScope::EvalAssignment(const ParserNode* n) {
       Val value = Evaluate(n->second);
       if (!cell.IsCell()) return value;
       VMValue* c = cell.CellPtr();
-      if (c->owner) {
-        if (IVMObjectInterface* owner = c->owner->AsObjectInterface()) owner->Set(*this, c->MemberName(), value.ToCell());
+      if (c->Owner()) {
+        if (IVMObjectInterface* owner = c->Owner()->AsObjectInterface()) owner->Set(*this, c->MemberName(), value.ToCell());
       } else {
         StoreIntoCell(c, value);
       }

@@ -250,11 +250,11 @@ VMScope::Flow VMScope::ExecForEach(const ParserNode* node, Val& result) {
   const ParserNode* item = node->first;
   const ParserNode* name = item && item->type == NodeType::ForEachItem ? item->first : nullptr;
   Val collection = Evaluate(item && item->type == NodeType::ForEachItem ? item->second : nullptr);
-  if (collection.Type() != ValueKind::Scope || !collection.CellPtr()->scope)
+  if (collection.Type() != ValueKind::Scope || !collection.CellPtr()->Scope())
     ScriptRuntimeError("Type given in foreach statement was not scope or array");
   const int32_t itemAtom = name && name->type == NodeType::Ident ? name->atom : VMAtoms::Intern(u"");
   // The variables as they are when the loop starts, in name order.
-  for (const Slot& slot : collection.CellPtr()->scope->SortedVariables()) {
+  for (const Slot& slot : collection.CellPtr()->Scope()->SortedVariables()) {
     ScriptLimits::CountStatement();
     loop->SetVariable(itemAtom, slot.cell);
     Val run = loop->RunInternal();
@@ -369,8 +369,7 @@ VMValue* VMScope::AssignVariable(int32_t atom, Val value, int32_t& hint) {
       VMValue* source = value.CellPtr();
       if (!source->isReference) {
         existing->TakeOver(*source);
-        existing->owner = source->owner;
-        existing->member = source->member;
+        existing->SetOwner(source->Owner(), source->Member());
         existing->isReference = false;
         return existing;
       }
@@ -415,8 +414,8 @@ void VMScope::ExecAssignment(const ParserNode* n) {
     const ParserNode* right = add->second;
     VMScope* owner = nullptr;
     VMValue* cell = LookupHinted(target->atom, target->slotHint, &owner);
-    if (cell && cell->type == ValueKind::String && cell->RefCount() == 1 && cell->text &&
-        cell->text->RefCount() == 1 && !cell->isProtected) {
+    if (cell && cell->type == ValueKind::String && cell->RefCount() == 1 && cell->TextObject() &&
+        cell->TextObject()->RefCount() == 1 && !cell->isProtected) {
       std::u16string number;
       const std::u16string* more = nullptr;
       if (right->type == NodeType::String) {
@@ -435,10 +434,9 @@ void VMScope::ExecAssignment(const ParserNode* n) {
         }
       }
       if (more) {
-        ScriptLimits::CheckTextLength(cell->text->Text().size() + more->size());
-        cell->text->AppendInPlace(*more);
-        cell->owner = nullptr;
-        cell->member = -1;
+        ScriptLimits::CheckTextLength(cell->TextObject()->Text().size() + more->size());
+        cell->TextObject()->AppendInPlace(*more);
+        cell->SetOwner(nullptr, -1);
         return;
       }
     }
@@ -449,7 +447,7 @@ void VMScope::ExecAssignment(const ParserNode* n) {
 void VMScope::EchoToConsole(const Val& value) {
   switch (value.Type()) {
     case ValueKind::Number: VMConsole::Instance().AddNumber(value.Num()); break;
-    case ValueKind::String: VMConsole::Instance().AddText(value.CellPtr()->text); break;
+    case ValueKind::String: VMConsole::Instance().AddText(Ref<VMString>(value.CellPtr()->TextObject())); break;
     case ValueKind::Object: VMConsole::Instance().AddLine("{object}"); break;
     default: break;
   }

@@ -5,14 +5,19 @@
 #include "script/VMValueStack.h"
 
 namespace {
-VMPool& Pool() {
-  static VMPool* pool = new VMPool(sizeof(VMValue));
-  return *pool;
-}
+// Constant-initialised: cells may come and go during static set-up and teardown.
+constinit VMPool pool(sizeof(VMValue));
 }  // namespace
 
-void* VMValue::operator new(size_t) { return Pool().Take(); }
-void VMValue::operator delete(void* memory) { Pool().Give(memory); }
+void* VMValue::operator new(size_t) { return pool.Take(); }
+void VMValue::operator delete(void* memory) { pool.Give(memory); }
+
+namespace {
+constinit VMPool ownedPool(sizeof(VMOwnedPayload));
+}  // namespace
+
+void* VMOwnedPayload::operator new(size_t) { return ownedPool.Take(); }
+void VMOwnedPayload::operator delete(void* memory) { ownedPool.Give(memory); }
 
 Ref<VMValue> VMValue::New() { return Ref<VMValue>(new VMValue()); }
 
@@ -33,37 +38,71 @@ Ref<VMValue> VMValue::FromText(std::u16string text) {
 Ref<VMValue> VMValue::FromText(Ref<VMString> text) {
   Ref<VMValue> v = New();
   v->type = ValueKind::String;
-  if (text && !text->Text().empty()) v->text = std::move(text);
+  if (text && !text->Text().empty()) v->slot_ = std::move(text);
   return v;
 }
+
+namespace {
+// What a function value carries.
+class FuncParts final : public VMRefCounted {
+ public:
+  FuncParts(const ParserNode* p, const ParserNode* b, Ref<ScriptProgram> prog)
+      : params(p), body(b), program(std::move(prog)) {}
+  const ParserNode* params;
+  const ParserNode* body;
+  Ref<ScriptProgram> program;
+
+  static void* operator new(size_t size);
+  static void operator delete(void* memory);
+};
+constinit VMPool funcPool(sizeof(FuncParts));
+void* FuncParts::operator new(size_t) { return funcPool.Take(); }
+void FuncParts::operator delete(void* memory) { funcPool.Give(memory); }
+}  // namespace
 
 Ref<VMValue> VMValue::FromFunc(const ParserNode* params, const ParserNode* body, Ref<ScriptProgram> program) {
   Ref<VMValue> v = New();
   v->type = ValueKind::Func;
-  v->params = params;
-  v->body = body;
-  v->program = std::move(program);
+  v->slot_ = MakeRef<FuncParts>(params, body, std::move(program));
   return v;
+}
+
+const ParserNode* VMValue::Body() const {
+  return type == ValueKind::Func && Payload() ? static_cast<const FuncParts*>(Payload())->body : nullptr;
+}
+
+const ParserNode* VMValue::Params() const {
+  return type == ValueKind::Func && Payload() ? static_cast<const FuncParts*>(Payload())->params : nullptr;
+}
+
+ScriptProgram* VMValue::Program() const {
+  return type == ValueKind::Func && Payload() ? static_cast<const FuncParts*>(Payload())->program.get() : nullptr;
+}
+
+VMScope* VMValue::Scope() const {
+  return type == ValueKind::Scope ? static_cast<VMScope*>(Payload()) : nullptr;
 }
 
 Ref<VMValue> VMValue::FromDelegate(Ref<IVMDelegate> d) {
   Ref<VMValue> v = New();
   v->type = ValueKind::Delegate;
-  v->delegate = std::move(d);
+  v->slot_ = std::move(d);
   return v;
 }
 
 Ref<VMValue> VMValue::FromObject(Ref<VMRefCounted> o) {
   Ref<VMValue> v = New();
   v->type = ValueKind::Object;
-  v->object = std::move(o);
+  v->slot_ = std::move(o);
+  v->List();
   return v;
 }
 
 Ref<VMValue> VMValue::FromScope(Ref<VMScope> s) {
   Ref<VMValue> v = New();
   v->type = ValueKind::Scope;
-  v->scope = std::move(s);
+  v->slot_ = std::move(s);
+  v->List();
   return v;
 }
 
@@ -83,85 +122,96 @@ Ref<VMValue> VMValue::NewNull() {
 Ref<VMValue> VMValue::FromArray(std::vector<Ref<VMValue>> cells) {
   Ref<VMValueStack> stack = VMValueStack::Make();
   stack->FillFrom(std::move(cells));
+  return FromStack(std::move(stack));
+}
+
+Ref<VMValue> VMValue::FromStack(Ref<VMValueStack> array) {
   Ref<VMValue> v = New();
   v->type = ValueKind::Array;
-  v->object = std::move(stack);
+  v->slot_ = std::move(array);
+  v->List();
   return v;
 }
 
 Ref<VMValue> VMValue::Copy() const {
   Ref<VMValue> v = New();
   v->type = type;
-  v->text = text;
   v->number = number;
-  v->object = object;
-  v->scope = scope;
-  v->owner = owner;
-  v->member = member;
-  v->params = params;
-  v->body = body;
-  v->program = program;
-  v->delegate = delegate;
+  if (owned_) {
+    v->SetOwner(Ref<VMRefCounted>(Owned()->owner), Owned()->member);
+    v->SetPayload(Ref<VMRefCounted>(Payload()));
+  } else {
+    v->slot_ = slot_;
+  }
+  v->TrackPayload();
   return v;
 }
 
 void VMValue::Reset() {
+  // A scope stays held, as it always did; every other payload goes.
+  Ref<VMRefCounted> keep(type == ValueKind::Scope ? Payload() : nullptr);
+  slot_ = std::move(keep);
+  owned_ = false;
   type = ValueKind::Deleted;
-  delegate = nullptr;
-  object = nullptr;
-  owner = nullptr;
-  params = nullptr;
-  body = nullptr;
-  program = nullptr;
-  text = nullptr;
-  member = -1;
 }
 
 void VMValue::TakeOver(const VMValue& from) {
   if (&from == this) return;
   type = from.type;
   number = from.number;
-  text = from.text;
-  body = from.body;
-  params = from.params;
-  program = from.program;
-  scope = from.scope;
-  object = from.object;
-  delegate = from.delegate;
+  SetPayload(Ref<VMRefCounted>(from.Payload()));
+  TrackPayload();
 }
 
-void VMValue::DropScope() { scope = nullptr; }
+void VMValue::SetOwner(Ref<VMRefCounted> object, int32_t atom) {
+  if (!object && atom < 0) {
+    if (owned_) {
+      Ref<VMRefCounted> payload(Payload());
+      owned_ = false;
+      slot_ = std::move(payload);
+    }
+    return;
+  }
+  if (!owned_) {
+    Ref<VMOwnedPayload> wrap = MakeRef<VMOwnedPayload>();
+    wrap->payload = std::move(slot_);
+    slot_ = std::move(wrap);
+    owned_ = true;
+  }
+  Owned()->owner = std::move(object);
+  Owned()->member = atom;
+  if (Owned()->owner) List();
+}
 
 const std::u16string& VMValue::Text() const {
   static const std::u16string empty;
+  const VMString* text = TextObject();
   return text ? text->Text() : empty;
 }
 
-std::string VMValue::Utf8Text() const { return text ? text->Utf8() : std::string(); }
-
-VMValueStack* VMValue::Array() const {
-  return type == ValueKind::Array ? static_cast<VMValueStack*>(object ? object->AsObjectInterface() : nullptr)
-                                  : nullptr;
+std::string VMValue::Utf8Text() const {
+  const VMString* text = TextObject();
+  return text ? text->Utf8() : std::string();
 }
 
-IVMObjectInterface* VMValue::ObjectInterface() const { return object ? object->AsObjectInterface() : nullptr; }
 
 const std::string& VMValue::MemberName() const {
   static const std::string empty;
-  return member >= 0 ? VMAtoms::Utf8(member) : empty;
+  return Member() >= 0 ? VMAtoms::Utf8(Member()) : empty;
 }
 
 void VMValue::Trace(GcVisitor& visitor) {
-  if (object) visitor.Visit(object.get());
-  if (scope) visitor.Visit(scope.get());
-  if (owner) visitor.Visit(owner.get());
+  if (owned_) {
+    if (Owned()->payload) visitor.Visit(Owned()->payload.get());
+    if (Owned()->owner) visitor.Visit(Owned()->owner.get());
+  } else if (slot_) {
+    visitor.Visit(slot_.get());
+  }
 }
 
 void VMValue::ClearRefs() {
-  object = nullptr;
-  scope = nullptr;
-  owner = nullptr;
-  delegate = nullptr;
+  slot_ = nullptr;
+  owned_ = false;
 }
 
 const char* ValueTypeName(int32_t type) {

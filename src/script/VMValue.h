@@ -5,6 +5,7 @@
 
 #include "script/GcObject.h"
 #include "script/ParserNode.h"
+#include "script/SmallVector.h"
 #include "script/VMInterfaces.h"
 #include "script/VMString.h"
 
@@ -18,6 +19,18 @@ enum : int32_t {
   Scope = 5, Special = 6, Null = 7, Array = 8, Undefined = 9,
 };
 }
+
+// What a value read from a native object carries besides its payload: the
+// object it came from and the member name (atom). Only such cells pay for it.
+class VMOwnedPayload final : public VMRefCounted {
+ public:
+  Ref<VMRefCounted> payload;
+  Ref<VMRefCounted> owner;
+  int32_t member = -1;
+
+  static void* operator new(size_t size);
+  static void operator delete(void* memory);
+};
 
 // A script value cell. Cells are shared by reference: a variable, a
 // parameter, an array element may all hold the same cell, and writing into
@@ -42,6 +55,8 @@ class VMValue final : public GcObject {
   static Ref<VMValue> NewNull();
   // A new array holding the given cells themselves, in order.
   static Ref<VMValue> FromArray(std::vector<Ref<VMValue>> cells);
+  // An array value over an existing array.
+  static Ref<VMValue> FromStack(Ref<VMValueStack> array);
 
   // A new cell with this cell's payload, owner and member; never marked as a reference.
   Ref<VMValue> Copy() const;
@@ -55,46 +70,55 @@ class VMValue final : public GcObject {
     type = ValueKind::Number;
     number = x;
     isReference = false;
-    if (text) text = nullptr;
-    if (object) object = nullptr;
-    if (scope) DropScope();
-    if (delegate) delegate = nullptr;
-    if (owner) owner = nullptr;
-    if (program) program = nullptr;
-    body = nullptr;
-    params = nullptr;
-    member = -1;
+    if (slot_) slot_ = nullptr;
+    owned_ = false;
   }
 
   // The text of a string value (empty for other kinds).
   const std::u16string& Text() const;
   std::string Utf8Text() const;
-  // The array of an array value, else none.
+  // The shared text of a string value; none for other kinds and for "".
+  VMString* TextObject() const { return type == ValueKind::String ? static_cast<VMString*>(Payload()) : nullptr; }
+  // The internal object (kind 4) or the array (kind 8), else none.
+  VMRefCounted* Object() const {
+    return type == ValueKind::Object || type == ValueKind::Array ? Payload() : nullptr;
+  }
+  // The scope of a scope value, else none.
+  VMScope* Scope() const;
+  // The native function of a delegate value, else none.
+  IVMDelegate* Delegate() const {
+    return type == ValueKind::Delegate ? static_cast<IVMDelegate*>(Payload()) : nullptr;
+  }
+  // A function's body chain, Parameter List chain and their program (none
+  // for other kinds).
+  const ParserNode* Body() const;
+  const ParserNode* Params() const;
+  ScriptProgram* Program() const;
+  // The array of an array value, else none (defined with VMValueStack).
   VMValueStack* Array() const;
-  // The object interface of an internal object or array value, else none.
+  // The object interface of an internal object or array value, else none
+  // (defined with VMValueStack).
   IVMObjectInterface* ObjectInterface() const;
   // The name under which a native object gave this value (empty when none).
   const std::string& MemberName() const;
+  // The native object (or array) a value was read from, else none.
+  VMRefCounted* Owner() const { return owned_ ? Owned()->owner.get() : nullptr; }
+  // The member name (atom) under which it was read, else -1.
+  int32_t Member() const { return owned_ ? Owned()->member : -1; }
+  // Marks the value as read from `object` under the name `atom` (none, -1: not read from one).
+  void SetOwner(Ref<VMRefCounted> object, int32_t atom);
 
   // Set by the & operator: the next store shares this cell instead of copying it.
   bool isReference = false;
   // A root entry that a contained run may not change (true, false, print, typeof).
   bool isProtected = false;
-  int32_t type = ValueKind::Number;
+ private:
+  // Whether slot_ holds a VMOwnedPayload (placed here to fill padding).
+  bool owned_ = false;
+
+ public:
+  int8_t type = ValueKind::Number;
   float number = 0;
-  // Set on a value read from a native object: the member name (atom); the object is `owner`.
-  int32_t member = -1;
-  Ref<IVMDelegate> delegate;
-  // The internal object (kind 4) or the array (kind 8).
-  Ref<VMRefCounted> object;
-  Ref<VMScope> scope;
-  // A function's body chain and Parameter List chain, and their program.
-  const ParserNode* body = nullptr;
-  const ParserNode* params = nullptr;
-  Ref<ScriptProgram> program;
-  Ref<VMString> text;
-  // Set on a value read from a native object: the object it came from.
-  Ref<VMRefCounted> owner;
 
   void Trace(GcVisitor& visitor) override;
   void ClearRefs() override;
@@ -103,8 +127,23 @@ class VMValue final : public GcObject {
   static void operator delete(void* memory);
 
  private:
-  VMValue() = default;
-  void DropScope();
+  // Cells start outside the collector's table and join it when they first
+  // hold an object, scope or array (TrackPayload), or an owner.
+  VMValue() : GcObject(Unlisted{}) {}
+  void TrackPayload() {
+    if (Payload() && type != ValueKind::String && type != ValueKind::Func && type != ValueKind::Delegate) List();
+  }
+  VMOwnedPayload* Owned() const { return static_cast<VMOwnedPayload*>(slot_.get()); }
+  // What the kind carries: the text (1), the function (2), the delegate (3),
+  // the object (4), the scope (5) or the array (8).
+  VMRefCounted* Payload() const { return owned_ ? Owned()->payload.get() : slot_.get(); }
+  void SetPayload(Ref<VMRefCounted> payload) {
+    if (owned_) Owned()->payload = std::move(payload);
+    else slot_ = std::move(payload);
+  }
+  // The payload, or the payload with its owner (owned_). One slot for all
+  // keeps cells small: arrays of numbers are arrays of cells.
+  Ref<VMRefCounted> slot_;
 };
 
 // Names of kinds: in error texts ("Float", "String", ...) and for typeof
@@ -112,21 +151,15 @@ class VMValue final : public GcObject {
 const char* ValueTypeName(int32_t type);
 const char* TypeOfName(int32_t type);
 
-// The argument cells of a call, in call order (a few held inline).
+// The argument cells of a call, in call order (a few held inline; only the
+// ones given are ever made or dropped).
 class VMArgs {
  public:
-  size_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
-  const Ref<VMValue>& operator[](size_t i) const { return i < kInline ? inline_[i] : more_[i - kInline]; }
-  void push_back(Ref<VMValue> v) {
-    if (size_ < kInline) inline_[size_] = std::move(v);
-    else more_.push_back(std::move(v));
-    ++size_;
-  }
+  size_t size() const { return cells_.size(); }
+  bool empty() const { return cells_.empty(); }
+  const Ref<VMValue>& operator[](size_t i) const { return cells_[i]; }
+  void push_back(Ref<VMValue> v) { cells_.push_back(std::move(v)); }
 
  private:
-  static constexpr size_t kInline = 6;
-  Ref<VMValue> inline_[kInline];
-  std::vector<Ref<VMValue>> more_;
-  size_t size_ = 0;
+  SmallVector<Ref<VMValue>, 6> cells_;
 };

@@ -5,10 +5,8 @@
 #include "script/VMAtoms.h"
 
 namespace {
-VMPool& Pool() {
-  static VMPool* pool = new VMPool(sizeof(VMValueStack));
-  return *pool;
-}
+// Constant-initialised: cells may come and go during static set-up and teardown.
+constinit VMPool pool(sizeof(VMValueStack));
 
 struct Names {
   int32_t length = VMAtoms::InternUtf8("length");
@@ -34,8 +32,8 @@ bool Position(const VMArgs& arguments, int64_t& position) {
 }
 }  // namespace
 
-void* VMValueStack::operator new(size_t) { return Pool().Take(); }
-void VMValueStack::operator delete(void* memory) { Pool().Give(memory); }
+void* VMValueStack::operator new(size_t) { return pool.Take(); }
+void VMValueStack::operator delete(void* memory) { pool.Give(memory); }
 
 Ref<VMValueStack> VMValueStack::Make() { return Ref<VMValueStack>(new VMValueStack()); }
 

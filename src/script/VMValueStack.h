@@ -43,3 +43,15 @@ class VMValueStack final : public GcObject, public IVMObjectInterface {
  private:
   VMValueStack() = default;
 };
+
+// Array values are only ever made over a VMValueStack.
+inline VMValueStack* VMValue::Array() const {
+  return type == ValueKind::Array ? static_cast<VMValueStack*>(Payload()) : nullptr;
+}
+
+// An array's interface is known without asking the object.
+inline IVMObjectInterface* VMValue::ObjectInterface() const {
+  if (type == ValueKind::Array) return Array();
+  VMRefCounted* object = Object();
+  return object ? object->AsObjectInterface() : nullptr;
+}

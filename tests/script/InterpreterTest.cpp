@@ -246,4 +246,20 @@ TEST_F(Interpreter, ScriptCyclesAreCollected) {
   EXPECT_EQ(VMHeap::LiveCount(), before);
 }
 
+TEST_F(Interpreter, CyclesClosedByCellsThatStartedAsNumbersAreCollected) {
+  Output("");
+  const char* sources[] = {
+      "x = 1; a = []; a.push(x); x = a;",  // the element cell itself becomes the array
+      "b = []; b.push(1); t = b.top;",     // the element read back remembers its array
+      "b = []; b.push(2); b.top++;",
+  };
+  for (const char* source : sources) {
+    VMHeap::Collect();
+    const size_t before = VMHeap::LiveCount();
+    Output(source);
+    VMHeap::Collect();
+    EXPECT_EQ(VMHeap::LiveCount(), before) << source;
+  }
+}
+
 }  // namespace

@@ -54,6 +54,40 @@ TEST(VMValue, CopyDropsTheReferenceMarkAndSharesPayloads) {
   EXPECT_NE(array.get(), arrayCopy.get());
 }
 
+TEST(VMValue, PayloadFollowsTheKindAndTheOwnerStaysApart) {
+  auto text = VMValue::FromString("ab");
+  ASSERT_NE(text->TextObject(), nullptr);
+  EXPECT_EQ(text->Object(), nullptr);
+  EXPECT_EQ(text->Scope(), nullptr);
+  EXPECT_EQ(text->Array(), nullptr);
+  EXPECT_EQ(text->Delegate(), nullptr);
+  EXPECT_EQ(text->Body(), nullptr);
+  EXPECT_EQ(text->Owner(), nullptr);
+  EXPECT_EQ(text->Member(), -1);
+
+  auto array = VMValue::FromArray({});
+  text->SetOwner(Ref<VMRefCounted>(array->Object()), 7);
+  auto copy = text->Copy();
+  EXPECT_EQ(copy->Owner(), array->Object());
+  EXPECT_EQ(copy->Member(), 7);
+  EXPECT_EQ(copy->Text(), u"ab");
+  // Taking over another cell's payload keeps where the cell was read from.
+  copy->TakeOver(*VMValue::FromNumber(4));
+  EXPECT_EQ(copy->number, 4.0f);
+  EXPECT_EQ(copy->TextObject(), nullptr);
+  EXPECT_EQ(copy->Owner(), array->Object());
+  copy->TakeOver(*array);
+  EXPECT_EQ(copy->Array(), array->Array());
+  EXPECT_EQ(copy->Member(), 7);
+  copy->BecomeNumber(2);
+  EXPECT_EQ(copy->Array(), nullptr);
+  EXPECT_EQ(copy->Owner(), nullptr);
+  EXPECT_EQ(copy->Member(), -1);
+  text->SetOwner(nullptr, -1);
+  EXPECT_EQ(text->Owner(), nullptr);
+  EXPECT_EQ(text->Text(), u"ab");
+}
+
 TEST(VMValue, FromArrayHoldsTheSameCells) {
   auto x = VMValue::FromNumber(1);
   auto array = VMValue::FromArray({x});
@@ -108,6 +142,23 @@ TEST(VMHeap, HeldObjectsSurviveCollection) {
   ASSERT_EQ(array->Array()->Length(), 1u);
   EXPECT_EQ(array->Array()->elements[0].get(), array.get());
   array->Array()->elements.clear();
+}
+
+TEST(VMHeap, LargeArraysKeepTheirCellsAndReleaseThem) {
+  const size_t before = VMHeap::LiveCount();
+  {
+    auto array = VMValue::FromArray({});
+    VMValueStack* stack = array->Array();
+    for (int i = 0; i < 100000; ++i) stack->elements.push_back(VMValue::FromNumber(static_cast<float>(i)));
+    VMHeap::Collect();
+    ASSERT_EQ(stack->Length(), 100000u);
+    for (size_t i = 0; i < 100000; i += 9999) {
+      EXPECT_EQ(stack->elements[i]->number, static_cast<float>(i));
+      EXPECT_EQ(stack->elements[i]->RefCount(), 1);
+    }
+    EXPECT_EQ(VMHeap::LiveCount(), before + 100002);
+  }
+  EXPECT_EQ(VMHeap::LiveCount(), before);
 }
 
 TEST(VMHeap, LongChainsAreReleasedWithoutRecursion) {
