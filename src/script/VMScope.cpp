@@ -21,10 +21,35 @@ void VMScope::operator delete(void* memory) { Pool().Give(memory); }
 Ref<VMScope> VMScope::Init(VMScope* parent, const ParserNode* statements, Ref<ScriptProgram> program) {
   Ref<VMScope> scope(new VMScope());
   scope->parent = parent;
+  if (parent && parent->parent) {
+    scope->base_ = parent->base_;
+    scope->counted_ = true;
+  }
   scope->statements = statements;
   // Statements keep their own program alive while this scope can run them.
   scope->program = statements && statements->program ? Ref<ScriptProgram>(statements->program) : std::move(program);
   return scope;
+}
+
+uint32_t* VMScope::ownerCounts_ = nullptr;
+size_t VMScope::ownerCountsSize_ = 0;
+
+VMScope::~VMScope() { UncountAll(); }
+
+void VMScope::GrowOwnerCounts(uint32_t atom) {
+  size_t size = ownerCountsSize_ ? ownerCountsSize_ : 256;
+  while (size <= atom) size *= 2;
+  auto* grown = new uint32_t[size]();
+  std::copy(ownerCounts_, ownerCounts_ + ownerCountsSize_, grown);
+  delete[] ownerCounts_;
+  ownerCounts_ = grown;
+  ownerCountsSize_ = size;
+}
+
+void VMScope::UncountAll() {
+  if (!counted_) return;
+  for (const Slot& slot : vars_) UncountOwned(slot.atom);
+  if (argumentsPending_) UncountOwned(VMNames::Get().arguments);
 }
 
 namespace {
@@ -55,7 +80,7 @@ VMValue* VMScope::FindOwn(int32_t atom) const {
 
 VMValue* VMScope::Lookup(int32_t atom) const {
   const uint64_t bit = Bit(atom);
-  for (const VMScope* s = this; s; s = s->parent.get())
+  for (const VMScope* s = OnlyBaseMayOwn(atom) ? base_ : this; s; s = s->parent.get())
     if (s->mask_ & bit)
       if (VMValue* cell = s->FindOwn(atom)) return cell;
   return nullptr;
@@ -75,7 +100,7 @@ VMValue* VMScope::Lookup(const std::string& name) const {
 }
 
 VMScope* VMScope::FindOwner(int32_t atom) {
-  for (VMScope* s = this; s; s = s->parent.get())
+  for (VMScope* s = OnlyBaseMayOwn(atom) ? base_ : this; s; s = s->parent.get())
     if (s->FindOwn(atom)) return s;
   return nullptr;
 }
@@ -98,6 +123,7 @@ void VMScope::SetVariable(int32_t atom, Ref<VMValue> cell) {
     return;
   }
   mask_ |= Bit(atom);
+  CountOwned(atom);
   vars_.push_back({atom, std::move(cell)});
   if (!index_.empty() ? vars_.size() * 2 > index_.size() : vars_.size() > kIndexFrom) {
     BuildIndex();
@@ -113,6 +139,7 @@ void VMScope::SetVariable(const std::string& name, Ref<VMValue> cell) {
 }
 
 void VMScope::MakeArgumentsArray() {
+  if (argumentsPending_) UncountOwned(VMNames::Get().arguments);
   argumentsPending_ = false;
   Ref<VMValueStack> list = VMValueStack::Make();
   list->elements.reserve(argumentCells_.size());
@@ -128,6 +155,7 @@ bool VMScope::RemoveVariable(int32_t atom) {
   MaterializeArguments();
   for (size_t i = 0; i < vars_.size(); ++i) {
     if (vars_[i].atom != atom) continue;
+    UncountOwned(atom);
     vars_.erase(i);
     if (!index_.empty()) BuildIndex();
     return true;
@@ -136,6 +164,7 @@ bool VMScope::RemoveVariable(int32_t atom) {
 }
 
 void VMScope::ClearVariables() {
+  UncountAll();
   argumentsPending_ = false;
   argumentCells_.clear();
   vars_.clear();  // keeps the capacity: loop bodies clear their scope every iteration
@@ -188,6 +217,7 @@ void VMScope::Trace(GcVisitor& visitor) {
 
 void VMScope::ClearRefs() {
   parent = nullptr;
+  base_ = this;
   pendingScope_ = nullptr;
   ClearVariables();
 }

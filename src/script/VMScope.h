@@ -36,7 +36,7 @@ class VMScope final : public GcObject {
   // Lookup with a slot guess kept by the caller; also gives the owning scope.
   VMValue* LookupHinted(int32_t atom, int32_t& hint, VMScope** owner = nullptr) {
     const uint64_t bit = uint64_t{1} << (static_cast<uint32_t>(atom) & 63);
-    for (VMScope* s = this; s; s = s->parent.get()) {
+    for (VMScope* s = OnlyBaseMayOwn(atom) ? base_ : this; s; s = s->parent.get()) {
       if (!(s->mask_ & bit)) continue;
       const auto h = static_cast<size_t>(hint);
       if (h < s->vars_.size() && s->vars_[h].atom == atom) {
@@ -125,9 +125,32 @@ class VMScope final : public GcObject {
 
   static void* operator new(size_t size);
   static void operator delete(void* memory);
+  ~VMScope() override;
 
  private:
   VMScope() = default;
+  // Per atom, how many scopes below the base of their chain own that name (a
+  // pending "arguments" included). The base is the scope just below the root
+  // (a compiled script's own scope), where globals such as a recursive
+  // function's name live: when no deeper scope owns a name, a lookup starts
+  // at the base instead of walking the whole caller chain.
+  static uint32_t* ownerCounts_;
+  static size_t ownerCountsSize_;
+  static bool OnlyBaseMayOwn(int32_t atom) {
+    const auto a = static_cast<uint32_t>(atom);
+    return a >= ownerCountsSize_ || ownerCounts_[a] == 0;
+  }
+  void CountOwned(int32_t atom) {
+    const auto a = static_cast<uint32_t>(atom);
+    if (!counted_) return;
+    if (a >= ownerCountsSize_) GrowOwnerCounts(a);
+    ++ownerCounts_[a];
+  }
+  static void GrowOwnerCounts(uint32_t atom);
+  void UncountOwned(int32_t atom) {
+    if (counted_) --ownerCounts_[static_cast<uint32_t>(atom)];
+  }
+  void UncountAll();
   void BuildIndex();
   int32_t SlotIndex(int32_t atom) const;
   // The searching part of LookupHinted for this one scope.
@@ -178,6 +201,11 @@ class VMScope final : public GcObject {
                                  const char* missingMessage);
 
   SmallVector<Slot, 4> vars_;
+  // The scope of the chain just below the root (this scope for the root and
+  // for a child of the root).
+  VMScope* base_ = this;
+  // Made below the base: its names are in ownerCounts_.
+  bool counted_ = false;
   // A script call's argument cells. Its "arguments" array is made from them
   // only when something looks at that name (or at all variables): most
   // calls never do, and nobody can tell the difference.
