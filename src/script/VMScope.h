@@ -128,7 +128,7 @@ class VMScope final : public GcObject {
   ~VMScope() override;
 
  private:
-  VMScope() = default;
+  VMScope() {}  // not defaulted: "new VMScope()" would zero the whole object first
   // Per atom, how many scopes below the base of their chain own that name (a
   // pending "arguments" included). The base is the scope just below the root
   // (a compiled script's own scope), where globals such as a recursive
