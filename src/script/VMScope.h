@@ -186,7 +186,14 @@ class VMScope final : public GcObject {
       out = cell->number;
       return true;
     }
-    return PeekTree(node, out, depth);
+    return IsPeekable(node->type) && PeekTree(node, out, depth);
+  }
+  // Node types PeekTree looks into (element reads, negation, arithmetic,
+  // bitwise and order operators).
+  static bool IsPeekable(int32_t type) {
+    constexpr uint64_t kPeekable = (uint64_t{1} << NodeType::ArrayAccessor) | (uint64_t{0xff} << NodeType::Negate) |
+                                   (uint64_t{0x3ff} << NodeType::BitwiseAnd);
+    return static_cast<uint32_t>(type) < 64 && ((kPeekable >> type) & 1);
   }
   // PeekNumber of operators and element reads.
   bool PeekTree(const ParserNode* node, float& out, int depth);

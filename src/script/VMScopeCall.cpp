@@ -79,6 +79,14 @@ Val VMScope::EvalCall(const ParserNode* n, VMScope* argumentScope) {
   VMScope& args = argumentScope ? *argumentScope : *this;
   const int32_t type = callee.Type();
   if (type == ValueKind::Func) {
+    const ParserNode* list = n->second;
+    if (!list || !list->second) {
+      // None or one argument (most calls): no list to fill.
+      Val argument = list ? args.Evaluate(list->first) : Val();
+      return CallScriptFunction(
+          *callee.CellPtr(), list ? 1 : 0,
+          [](const void* one, size_t) { return ParameterCell(*static_cast<const Val*>(one)); }, &argument);
+    }
     ValList arguments;
     EvalList(args, n->second, arguments);
     return CallScriptFunction(

@@ -279,7 +279,7 @@ Val VMScope::EvalConditional(const ParserNode* node) {
   bool truth;
   float number;
   if (PeekNumber(node->first, number, kPeekDepth)) {
-    truth = ToIntChecked(number) != 0;
+    truth = number >= 1.0f || number <= -1.0f;  // ToIntChecked(number) != 0, NaN false
   } else {
     Val condition = Evaluate(node->first);
     const int32_t type = condition.Type();
