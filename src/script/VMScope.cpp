@@ -164,6 +164,7 @@ bool VMScope::RemoveVariable(int32_t atom) {
 }
 
 void VMScope::ClearVariables() {
+  if (!mask_) return;  // nothing was ever set (a pending "arguments" sets its bit too)
   UncountAll();
   argumentsPending_ = false;
   argumentCells_.clear();

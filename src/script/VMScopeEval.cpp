@@ -218,20 +218,24 @@ float IntegerRule(int32_t op, float l, float r) {
   }
 }
 
-// A two-operand operator over numbers (op is one of the binary operators).
-inline float NumberOp(int32_t op, float l, float r) {
+float DivideRule(float l, float r) {
+  if (r == 0.0f) DivisionByZero();
+  return l / r;
+}
+
+// A two-operand operator over numbers (op is one of the binary operators);
+// the common ones inline, the rest called.
+__attribute__((always_inline)) inline float NumberOp(int32_t op, float l, float r) {
   switch (op) {
     case NodeType::Add: return l + r;
     case NodeType::Subtract: return l - r;
     case NodeType::Multiply: return l * r;
-    case NodeType::Divide:
-      if (r == 0.0f) DivisionByZero();
-      return l / r;
-    case NodeType::Modulo: return ModuloRule(l, r);
     case NodeType::LessThan: return l < r ? 1.0f : 0.0f;
     case NodeType::GreaterThan: return l > r ? 1.0f : 0.0f;
     case NodeType::LessEqual: return l <= r ? 1.0f : 0.0f;
     case NodeType::GreaterEqual: return l >= r ? 1.0f : 0.0f;
+    case NodeType::Divide: return DivideRule(l, r);
+    case NodeType::Modulo: return ModuloRule(l, r);
     default: return IntegerRule(op, l, r);
   }
 }

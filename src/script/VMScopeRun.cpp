@@ -407,6 +407,14 @@ void VMScope::ExecAssignment(const ParserNode* n) {
   float number;
   if (target && target->type == NodeType::Ident && add &&
       (add->type == NodeType::Float || IsArithmetic(add->type)) && PeekNumber(add, number, kPeekDepth + 1)) {
+    VMScope* owner = nullptr;
+    VMValue* existing = LookupHinted(target->atom, target->slotHint, &owner);
+    // The in-place case of AssignVariable, without making a value first.
+    if (existing && existing->type == ValueKind::Number && existing->RefCount() == 1 && owner->parent &&
+        !existing->isProtected) {
+      existing->BecomeNumber(number);
+      return;
+    }
     AssignVariable(target->atom, Val::Number(number), target->slotHint);
     return;
   }
