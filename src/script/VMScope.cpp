@@ -18,7 +18,7 @@ constexpr size_t kIndexFrom = 8;
 void* VMScope::operator new(size_t) { return Pool().Take(); }
 void VMScope::operator delete(void* memory) { Pool().Give(memory); }
 
-Ref<VMScope> VMScope::Init(VMScope* parent, const ParserNode* statements, Ref<ScriptProgram> program) {
+Ref<VMScope> VMScope::Init(VMScope* parent, const ParserNode* statements, const Ref<ScriptProgram>& program) {
   Ref<VMScope> scope(new VMScope());
   scope->parent = parent;
   if (parent && parent->parent) {
@@ -27,7 +27,9 @@ Ref<VMScope> VMScope::Init(VMScope* parent, const ParserNode* statements, Ref<Sc
   }
   scope->statements = statements;
   // Statements keep their own program alive while this scope can run them.
-  scope->program = statements && statements->program ? Ref<ScriptProgram>(statements->program) : std::move(program);
+  ScriptProgram* runs = statements && statements->program ? statements->program : program.get();
+  scope->runs_ = runs;
+  if (!parent || parent->runs_ != runs) scope->program = runs;
   return scope;
 }
 

@@ -19,7 +19,7 @@ class VMScope final : public GcObject {
  public:
   // A new idle scope with a parent (none for a root) and a statement chain
   // belonging to `program`.
-  static Ref<VMScope> Init(VMScope* parent, const ParserNode* statements, Ref<ScriptProgram> program);
+  static Ref<VMScope> Init(VMScope* parent, const ParserNode* statements, const Ref<ScriptProgram>& program);
 
   // Runs the statement chain from where it was suspended, else from the
   // start. Returns the value of a return (or a break/continue special value),
@@ -115,7 +115,8 @@ class VMScope final : public GcObject {
 
   // The scope's name (empty for every script the game compiles).
   std::string name;
-  // The program that owns `statements` (kept alive while the scope lives).
+  // The program that owns `statements`, kept alive while the scope lives;
+  // none when a parent already keeps that same program alive.
   Ref<ScriptProgram> program;
   const ParserNode* statements = nullptr;
   Ref<VMScope> parent;
@@ -208,6 +209,8 @@ class VMScope final : public GcObject {
                                  const char* missingMessage);
 
   SmallVector<Slot, 4> vars_;
+  // The program `statements` belong to (held here or by a parent).
+  ScriptProgram* runs_ = nullptr;
   // The scope of the chain just below the root (this scope for the root and
   // for a child of the root).
   VMScope* base_ = this;
