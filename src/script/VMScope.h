@@ -7,6 +7,7 @@
 #include "script/GcObject.h"
 #include "script/SmallVector.h"
 #include "script/ParserNode.h"
+#include "script/ScriptLimits.h"
 #include "script/VMEval.h"
 #include "script/VMInterfaces.h"
 #include "script/VMValue.h"
@@ -27,6 +28,9 @@ class VMScope final : public GcObject {
   Ref<VMValue> Run();
   // The same, keeping a number result as a number (the interpreter's path).
   Val RunInternal();
+  // RunInternal for a scope the caller holds a reference to: inside a run it
+  // needs neither a run frame nor a reference of its own.
+  Val RunHeld() { return ScriptLimits::runDepth > 0 ? RunStatements() : RunInternal(); }
   // True while a yield keeps this scope (or a child scope it waits for) suspended.
   bool IsSuspended() const { return resumeAt_ || pendingScope_; }
 
@@ -158,6 +162,7 @@ class VMScope final : public GcObject {
   VMValue* LookupSlot(int32_t atom, int32_t& hint, VMScope** owner);
 
   // Statements.
+  Val RunStatements();
   enum class Flow { Next, End, Suspend };
   Flow ExecWhile(const ParserNode* node, Val& result);
   Flow ExecFor(const ParserNode* node, Val& result);

@@ -114,7 +114,7 @@ Val VMScope::CallScriptFunction(const VMValue& function, size_t argumentCount,
   if (pendingScope_) {
     // A call from this scope was suspended: it continues, whatever is called now.
     Ref<VMScope> pending = pendingScope_;
-    Val run = pending->RunInternal();
+    Val run = pending->RunHeld();
     if (!pending->IsSuspended()) pendingScope_ = nullptr;
     return run;
   }
@@ -137,14 +137,14 @@ Val VMScope::CallScriptFunction(const VMValue& function, size_t argumentCount,
   }
   // "arguments" is made when first looked at (see MaterializeArguments).
   const int32_t argumentsAtom = VMNames::Get().arguments;
-  if (call->SlotIndex(argumentsAtom) >= 0) {
+  if ((call->mask_ & (uint64_t{1} << (static_cast<uint32_t>(argumentsAtom) & 63))) && call->SlotIndex(argumentsAtom) >= 0) {
     call->MakeArgumentsArray();  // a parameter named "arguments": the array replaces it, as it always did
   } else {
     call->argumentsPending_ = true;
     call->CountOwned(argumentsAtom);
     call->mask_ |= uint64_t{1} << (static_cast<uint32_t>(argumentsAtom) & 63);
   }
-  Val run = call->RunInternal();
+  Val run = call->RunHeld();
   if (call->IsSuspended()) pendingScope_ = call;
   return run;
 }

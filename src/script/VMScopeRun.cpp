@@ -48,6 +48,10 @@ Ref<VMValue> VMScope::Run() { return RunInternal().ToCell(); }
 Val VMScope::RunInternal() {
   ScriptRunFrame frame;
   Ref<VMScope> keepAlive(this);
+  return RunStatements();
+}
+
+Val VMScope::RunStatements() {
   const ParserNode* node = resumeAt_ ? resumeAt_ : statements;
   resumeAt_ = nullptr;
   if (!node || !node->first) return Val();
@@ -148,7 +152,7 @@ VMScope::Flow VMScope::ExecWhile(const ParserNode* node, Val& result) {
   bool resumed = false;
   if (pendingScope_) {
     body = pendingScope_;
-    run = body->RunInternal();
+    run = body->RunHeld();
     if (body->IsSuspended()) return Flow::Suspend;
     pendingScope_ = nullptr;
     resumed = true;
@@ -164,7 +168,7 @@ VMScope::Flow VMScope::ExecWhile(const ParserNode* node, Val& result) {
       } else if (!LoopGoesOn(body->Evaluate(node->first))) {
         return Flow::Next;
       }
-      run = body->RunInternal();
+      run = body->RunHeld();
       if (body->IsSuspended()) {
         pendingScope_ = body;
         return Flow::Suspend;
@@ -191,7 +195,7 @@ VMScope::Flow VMScope::ExecFor(const ParserNode* node, Val& result) {
     body = pendingScope_;
     header = body->parent;
     const ParserNode* saved[3] = {forClauses_[0], forClauses_[1], forClauses_[2]};
-    run = body->RunInternal();
+    run = body->RunHeld();
     if (body->IsSuspended()) return Flow::Suspend;
     forClauses_[0] = saved[0];
     forClauses_[1] = saved[1];
@@ -224,7 +228,7 @@ VMScope::Flow VMScope::ExecFor(const ParserNode* node, Val& result) {
         forClauses_[0] = forClauses_[1] = forClauses_[2] = nullptr;
         return Flow::Next;
       }
-      run = body->RunInternal();
+      run = body->RunHeld();
       if (body->IsSuspended()) {
         pendingScope_ = body;
         forClauses_[1] = condition;
@@ -257,7 +261,7 @@ VMScope::Flow VMScope::ExecForEach(const ParserNode* node, Val& result) {
   for (const Slot& slot : collection.CellPtr()->scope->SortedVariables()) {
     ScriptLimits::CountStatement();
     loop->SetVariable(itemAtom, slot.cell);
-    Val run = loop->RunInternal();
+    Val run = loop->RunHeld();
     if (run.IsNoneOrNull()) {
       loop->ClearVariables();
       continue;
@@ -272,7 +276,7 @@ VMScope::Flow VMScope::ExecForEach(const ParserNode* node, Val& result) {
 Val VMScope::EvalConditional(const ParserNode* node) {
   if (pendingScope_) {
     Ref<VMScope> branch = pendingScope_;
-    Val run = branch->RunInternal();
+    Val run = branch->RunHeld();
     pendingScope_ = branch->IsSuspended() ? branch : nullptr;
     return run;
   }
@@ -307,7 +311,7 @@ Val VMScope::EvalConditional(const ParserNode* node) {
     }
   }
   Ref<VMScope> branch = Init(this, list, program);
-  Val run = branch->RunInternal();
+  Val run = branch->RunHeld();
   if (branch->IsSuspended()) pendingScope_ = branch;
   return run;
 }
