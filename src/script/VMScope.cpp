@@ -36,7 +36,25 @@ Ref<VMScope> VMScope::Init(VMScope* parent, const ParserNode* statements, const 
 uint32_t* VMScope::ownerCounts_ = nullptr;
 size_t VMScope::ownerCountsSize_ = 0;
 
-VMScope::~VMScope() { UncountAll(); }
+uint64_t VMScope::namesEpoch_ = 1;
+
+VMScope::~VMScope() {
+  NamesChanged();  // a new scope may take this one's address
+  UncountAll();
+}
+
+VMValue* VMScope::LookupAndKeep(const ParserNode* node, VMScope** owner) {
+  VMScope* found = nullptr;
+  VMValue* cell = LookupHinted(node->atom, node->slotHint, &found);
+  if (owner) *owner = found;
+  if (cell && found != this) {
+    node->lookupEpoch = namesEpoch_;
+    node->lookupFrom = this;
+    node->lookupOwner = found;
+    node->lookupCell = cell;
+  }
+  return cell;
+}
 
 void VMScope::GrowOwnerCounts(uint32_t atom) {
   size_t size = ownerCountsSize_ ? ownerCountsSize_ : 256;
@@ -119,6 +137,7 @@ void VMScope::BuildIndex() {
 }
 
 void VMScope::SetVariable(int32_t atom, Ref<VMValue> cell) {
+  NamesChanged();
   const int32_t existing = SlotIndex(atom);
   if (existing >= 0) {
     vars_[existing].cell = std::move(cell);
@@ -158,6 +177,7 @@ bool VMScope::RemoveVariable(int32_t atom) {
   for (size_t i = 0; i < vars_.size(); ++i) {
     if (vars_[i].atom != atom) continue;
     UncountOwned(atom);
+    NamesChanged();
     vars_.erase(i);
     if (!index_.empty()) BuildIndex();
     return true;
@@ -167,6 +187,7 @@ bool VMScope::RemoveVariable(int32_t atom) {
 
 void VMScope::ClearVariables() {
   if (!mask_) return;  // nothing was ever set (a pending "arguments" sets its bit too)
+  NamesChanged();
   UncountAll();
   argumentsPending_ = false;
   argumentCells_.clear();
@@ -219,6 +240,7 @@ void VMScope::Trace(GcVisitor& visitor) {
 }
 
 void VMScope::ClearRefs() {
+  NamesChanged();
   parent = nullptr;
   base_ = this;
   pendingScope_ = nullptr;

@@ -51,6 +51,21 @@ class VMScope final : public GcObject {
     }
     return nullptr;
   }
+  // Lookup of an Ident node. The result is kept on the node and given again
+  // while no scope's names have changed (a loop reading the same variables).
+  VMValue* LookupNode(const ParserNode* node, VMScope** owner = nullptr) {
+    const auto h = static_cast<size_t>(node->slotHint);
+    if (h < vars_.size() && vars_[h].atom == node->atom) {
+      // An own variable where it was last found (a call's parameters).
+      if (owner) *owner = this;
+      return vars_[h].cell.get();
+    }
+    if (node->lookupEpoch == namesEpoch_ && node->lookupFrom == this) {
+      if (owner) *owner = node->lookupOwner;
+      return node->lookupCell;
+    }
+    return LookupAndKeep(node, owner);
+  }
   // The scope of the chain whose own variables hold the name.
   VMScope* FindOwner(int32_t atom);
   // This scope's own variable, or none.
@@ -139,6 +154,11 @@ class VMScope final : public GcObject {
   // (a compiled script's own scope), where globals such as a recursive
   // function's name live: when no deeper scope owns a name, a lookup starts
   // at the base instead of walking the whole caller chain.
+  // Counts every change to any scope's names (a variable made, replaced or
+  // removed, a scope gone); node lookups made before a change are not used.
+  static uint64_t namesEpoch_;
+  static void NamesChanged() { ++namesEpoch_; }
+  VMValue* LookupAndKeep(const ParserNode* node, VMScope** owner);
   static uint32_t* ownerCounts_;
   static size_t ownerCountsSize_;
   static bool OnlyBaseMayOwn(int32_t atom) {
@@ -187,7 +207,7 @@ class VMScope final : public GcObject {
       return true;
     }
     if (node->type == NodeType::Ident) {
-      const VMValue* cell = LookupHinted(node->atom, node->slotHint);
+      const VMValue* cell = LookupNode(node);
       if (!cell || cell->type != ValueKind::Number) return false;
       out = cell->number;
       return true;

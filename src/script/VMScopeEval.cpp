@@ -261,7 +261,7 @@ Val VMScope::Evaluate(const ParserNode* n) {
     case NodeType::Float: return Val::Number(n->number);
     case NodeType::String: return Val::Cell(VMValue::FromText(n->text));
     case NodeType::Ident: {
-      if (VMValue* cell = LookupHinted(n->atom, n->slotHint)) return Val::Cell(Ref<VMValue>(cell));
+      if (VMValue* cell = LookupNode(n)) return Val::Cell(Ref<VMValue>(cell));
       Ref<VMValue> null = VMValue::NewNull();
       SetVariable(n->atom, null);
       return Val::Cell(std::move(null));
@@ -351,7 +351,7 @@ bool VMScope::PeekTree(const ParserNode* n, float& out, int depth) {
       // An element read of an array variable with a number index in range.
       const ParserNode* a = n->first;
       if (!a || a->type != NodeType::Ident) return false;
-      const VMValue* container = LookupHinted(a->atom, a->slotHint);
+      const VMValue* container = LookupNode(a);
       if (!container || container->type != ValueKind::Array) return false;
       float index;
       if (!PeekNumber(n->second, index, depth - 1)) return false;

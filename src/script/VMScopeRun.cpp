@@ -303,7 +303,7 @@ Val VMScope::EvalConditional(const ParserNode* node) {
       ScriptLimits::CountStatement();
       float number;
       if (e->type == NodeType::Ident) {
-        if (VMValue* cell = LookupHinted(e->atom, e->slotHint)) return Val::Cell(Ref<VMValue>(cell));
+        if (VMValue* cell = LookupNode(e)) return Val::Cell(Ref<VMValue>(cell));
       } else if (PeekNumber(e, number, kPeekDepth)) {
         return Val::Number(number);
       }
@@ -412,7 +412,7 @@ void VMScope::ExecAssignment(const ParserNode* n) {
   if (target && target->type == NodeType::Ident && add &&
       (add->type == NodeType::Float || IsArithmetic(add->type)) && PeekNumber(add, number, kPeekDepth + 1)) {
     VMScope* owner = nullptr;
-    VMValue* existing = LookupHinted(target->atom, target->slotHint, &owner);
+    VMValue* existing = LookupNode(target, &owner);
     // The in-place case of AssignVariable, without making a value first.
     if (existing && existing->type == ValueKind::Number && existing->RefCount() == 1 && owner->parent &&
         !existing->isProtected) {
@@ -426,7 +426,7 @@ void VMScope::ExecAssignment(const ParserNode* n) {
       add->first->type == NodeType::Ident && add->first->atom == target->atom && add->second) {
     const ParserNode* right = add->second;
     VMScope* owner = nullptr;
-    VMValue* cell = LookupHinted(target->atom, target->slotHint, &owner);
+    VMValue* cell = LookupNode(target, &owner);
     if (cell && cell->type == ValueKind::String && cell->RefCount() == 1 && cell->text &&
         cell->text->RefCount() == 1 && !cell->isProtected) {
       std::u16string number;

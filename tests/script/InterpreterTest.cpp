@@ -117,6 +117,11 @@ TEST_F(Interpreter, NamesResolveThroughTheCallerChain) {
        "5.0\n6.0\n1.0\n"},
       {"g = func() { return n; }; f = func(n) { if (n > 0) return f(n - 1) + g(); return 0; }; print(f(3));",
        "6.0\n"},
+      // Repeated reads see every change of which variable a name means.
+      {"x = 1; i = 0; while (i < 2) { print(x); var x = 5; print(x); i++; }", "1.0\n5.0\n1.0\n5.0\n"},
+      {"x = 1; f = func() { var x = 2; print(x); delete x; print(x); }; f();", "2.0\n1.0\n"},
+      {"x = 1; var y = x; i = 0; while (i < 2) { print(x); x = 'a' + i; i++; } print(y);", "1.0\na0.0\n1.0\n"},
+      {"g = func() { return v; }; f = func(v) { return g(); }; print(f(1), f(2), f('t'));", "1.0 2.0 t\n"},
       // A call's "arguments" is seen from the blocks inside it, and nowhere else.
       {"f = func(a) { if (a) { return arguments[0]; } return 0; }; print(f(4), typeof(arguments));", "4.0 null\n"},
   };
