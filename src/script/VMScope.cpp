@@ -185,8 +185,7 @@ bool VMScope::RemoveVariable(int32_t atom) {
   return false;
 }
 
-void VMScope::ClearVariables() {
-  if (!mask_) return;  // nothing was ever set (a pending "arguments" sets its bit too)
+void VMScope::ClearSetVariables() {
   NamesChanged();
   UncountAll();
   argumentsPending_ = false;

@@ -84,7 +84,9 @@ class VMScope final : public GcObject {
   // Removes an own variable; false when there was none.
   bool RemoveVariable(int32_t atom);
   // Drops every own variable.
-  void ClearVariables();
+  void ClearVariables() {
+    if (mask_) ClearSetVariables();  // no bit: nothing was ever set (a pending "arguments" sets its bit too)
+  }
   // The own variables (name atom, cell), in the order they were made.
   struct Slot {
     int32_t atom;
@@ -177,6 +179,7 @@ class VMScope final : public GcObject {
   }
   void UncountAll();
   void BuildIndex();
+  void ClearSetVariables();
   int32_t SlotIndex(int32_t atom) const;
   // The searching part of LookupHinted for this one scope.
   VMValue* LookupSlot(int32_t atom, int32_t& hint, VMScope** owner);

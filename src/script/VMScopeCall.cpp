@@ -82,7 +82,15 @@ Val VMScope::EvalCall(const ParserNode* n, VMScope* argumentScope) {
     const ParserNode* list = n->second;
     if (!list || !list->second) {
       // None or one argument (most calls): no list to fill.
-      Val argument = list ? args.Evaluate(list->first) : Val();
+      // Arithmetic over numbers is peeked (no side effects, the same new
+      // number), anything else evaluated: a lone name or element gives its
+      // cell, which the parameter may share.
+      float number;
+      const ParserNode* e = list ? list->first : nullptr;
+      Val argument = !e ? Val()
+                     : IsPeekable(e->type) && e->type != NodeType::ArrayAccessor && args.PeekTree(e, number, kPeekDepth)
+                         ? Val::Number(number)
+                         : args.Evaluate(e);
       return CallScriptFunction(
           *callee.CellPtr(), list ? 1 : 0,
           [](const void* one, size_t) { return ParameterCell(*static_cast<const Val*>(one)); }, &argument);

@@ -410,7 +410,8 @@ void VMScope::ExecAssignment(const ParserNode* n) {
   // reference mark.
   float number;
   if (target && target->type == NodeType::Ident && add &&
-      (add->type == NodeType::Float || IsArithmetic(add->type)) && PeekNumber(add, number, kPeekDepth + 1)) {
+      (add->type == NodeType::Float ? (number = add->number, true)
+                                    : IsArithmetic(add->type) && PeekTree(add, number, kPeekDepth + 1))) {
     VMScope* owner = nullptr;
     VMValue* existing = LookupNode(target, &owner);
     // The in-place case of AssignVariable, without making a value first.
