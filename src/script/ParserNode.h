@@ -42,8 +42,11 @@ struct ParserNode {
   // lookups check before searching).
   mutable int32_t slotHint = 0;
   // The last lookup of an Ident: from which scope, the cell and its owner,
-  // valid while no scope's names have changed since (see VMScope::LookupNode).
+  // valid while no scope's names have changed since, or (when the owner is
+  // the base of the chain) while the owner's names have not (see
+  // VMScope::LookupNode).
   mutable uint64_t lookupEpoch = 0;
+  mutable uint64_t lookupOwnerVersion = 0;
   mutable const VMScope* lookupFrom = nullptr;
   mutable VMScope* lookupOwner = nullptr;
   mutable VMValue* lookupCell = nullptr;

@@ -39,7 +39,7 @@ size_t VMScope::ownerCountsSize_ = 0;
 uint64_t VMScope::namesEpoch_ = 1;
 
 VMScope::~VMScope() {
-  NamesChanged();  // a new scope may take this one's address
+  ++namesEpoch_;  // a new scope may take this one's address
   UncountAll();
 }
 
@@ -51,6 +51,8 @@ VMValue* VMScope::LookupAndKeep(const ParserNode* node, VMScope** owner) {
     node->lookupEpoch = namesEpoch_;
     node->lookupFrom = this;
     node->lookupOwner = found;
+    // 0 never matches: versions start at 1.
+    node->lookupOwnerVersion = found == base_ && OnlyBaseMayOwn(node->atom) ? found->namesVersion_ : 0;
     node->lookupCell = cell;
   }
   return cell;

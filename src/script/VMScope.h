@@ -60,7 +60,12 @@ class VMScope final : public GcObject {
       if (owner) *owner = this;
       return vars_[h].cell.get();
     }
-    if (node->lookupEpoch == namesEpoch_ && node->lookupFrom == this) {
+    // Kept from this scope while no names changed anywhere, or kept from
+    // the base, which this lookup would start at, while the base's own
+    // names did not change.
+    if ((node->lookupFrom == this && node->lookupEpoch == namesEpoch_) ||
+        (node->lookupOwner == base_ && node->lookupOwnerVersion == base_->namesVersion_ &&
+         OnlyBaseMayOwn(node->atom))) {
       if (owner) *owner = node->lookupOwner;
       return node->lookupCell;
     }
@@ -159,7 +164,9 @@ class VMScope final : public GcObject {
   // Counts every change to any scope's names (a variable made, replaced or
   // removed, a scope gone); node lookups made before a change are not used.
   static uint64_t namesEpoch_;
-  static void NamesChanged() { ++namesEpoch_; }
+  void NamesChanged() { namesVersion_ = ++namesEpoch_; }
+  // The count when this scope's own names last changed (or when it was made).
+  uint64_t namesVersion_ = namesEpoch_;
   VMValue* LookupAndKeep(const ParserNode* node, VMScope** owner);
   static uint32_t* ownerCounts_;
   static size_t ownerCountsSize_;

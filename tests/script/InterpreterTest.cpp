@@ -122,6 +122,11 @@ TEST_F(Interpreter, NamesResolveThroughTheCallerChain) {
       {"x = 1; f = func() { var x = 2; print(x); delete x; print(x); }; f();", "2.0\n1.0\n"},
       {"x = 1; var y = x; i = 0; while (i < 2) { print(x); x = 'a' + i; i++; } print(y);", "1.0\na0.0\n1.0\n"},
       {"g = func() { return v; }; f = func(v) { return g(); }; print(f(1), f(2), f('t'));", "1.0 2.0 t\n"},
+      {"g = func() { return 1; }; h = func() { return g(); }; print(h()); delete g; g = func() { return 2; }; print(h());",
+       "1.0\n2.0\n"},
+      {"g = func() { return 1; }; h = func() { return g(); }; k = func() { var g = func() { return 3; }; return h(); };"
+       "print(h(), k(), h());",
+       "1.0 3.0 1.0\n"},
       // A call's "arguments" is seen from the blocks inside it, and nowhere else.
       {"f = func(a) { if (a) { return arguments[0]; } return 0; }; print(f(4), typeof(arguments));", "4.0 null\n"},
   };
