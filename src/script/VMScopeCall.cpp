@@ -74,7 +74,9 @@ Val VMScope::EvalFunctionLiteral(const ParserNode* n) {
 }
 
 Val VMScope::EvalCall(const ParserNode* n, VMScope* argumentScope) {
-  Val callee = Evaluate(n->first);
+  const ParserNode* name = n->first;
+  VMValue* found = name && name->type == NodeType::Ident ? LookupNode(name) : nullptr;
+  Val callee = found ? Val::Cell(Ref<VMValue>(found)) : Evaluate(name);
   if (callee.IsNone()) ScriptRuntimeError("Function not declared");
   VMScope& args = argumentScope ? *argumentScope : *this;
   const int32_t type = callee.Type();

@@ -185,7 +185,9 @@ bool LogicalTruth(float x) { return ToIntChecked(x) >= 1; }
 
 float ModuloRule(float l, float r) {
   if (r == 0.0f) DivisionByZero();
-  if (std::fabs(l) < 16777216.0f && std::fabs(r) < 16777216.0f && l == std::trunc(l) && r == std::trunc(r)) {
+  // Below 2^24 a float is whole exactly when it survives the trip through int.
+  if (std::fabs(l) < 16777216.0f && std::fabs(r) < 16777216.0f &&
+      static_cast<float>(static_cast<int32_t>(l)) == l && static_cast<float>(static_cast<int32_t>(r)) == r) {
     // Whole numbers: the integer remainder is fmod's exact result (its
     // zero keeps the left side's sign).
     const auto rem = static_cast<float>(static_cast<int32_t>(l) % static_cast<int32_t>(r));
