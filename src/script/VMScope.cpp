@@ -11,8 +11,6 @@ VMPool& Pool() {
   static VMPool* pool = new VMPool(sizeof(VMScope));
   return *pool;
 }
-// Beyond this many own variables a scope keeps a hash index.
-constexpr size_t kIndexFrom = 8;
 }  // namespace
 
 void* VMScope::operator new(size_t) { return Pool().Take(); }

@@ -187,6 +187,20 @@ class VMScope final : public GcObject {
   void UncountAll();
   void BuildIndex();
   void ClearSetVariables();
+  // Beyond this many own variables a scope keeps a hash index.
+  static constexpr size_t kIndexFrom = 8;
+  // SetVariable for a call scope still being made: nothing can have looked
+  // into it yet, so no kept lookup needs dropping.
+  void BindParameter(int32_t atom, Ref<VMValue> cell) {
+    const uint64_t bit = uint64_t{1} << (static_cast<uint32_t>(atom) & 63);
+    if ((mask_ & bit) || vars_.size() + 1 > kIndexFrom) {
+      SetVariable(atom, std::move(cell));
+      return;
+    }
+    mask_ |= bit;
+    CountOwned(atom);
+    vars_.push_back({atom, std::move(cell)});
+  }
   int32_t SlotIndex(int32_t atom) const;
   // The searching part of LookupHinted for this one scope.
   VMValue* LookupSlot(int32_t atom, int32_t& hint, VMScope** owner);

@@ -140,7 +140,7 @@ Val VMScope::CallScriptFunction(const VMValue& function, size_t argumentCount,
     Ref<VMValue> cell = i < argumentCount ? argument(context, i) : VMValue::NewNull();
     while (p && !p->first) p = p->second;
     if (p) {
-      call->SetVariable(p->first->atom, cell);  // the parameter and its "arguments" element share one cell
+      call->BindParameter(p->first->atom, cell);  // the parameter and its "arguments" element share one cell
       p = p->second;
     }
     call->argumentCells_.push_back(std::move(cell));
@@ -151,7 +151,6 @@ Val VMScope::CallScriptFunction(const VMValue& function, size_t argumentCount,
     call->MakeArgumentsArray();  // a parameter named "arguments": the array replaces it, as it always did
   } else {
     call->argumentsPending_ = true;
-    call->NamesChanged();
     call->CountOwned(argumentsAtom);
     call->mask_ |= uint64_t{1} << (static_cast<uint32_t>(argumentsAtom) & 63);
   }
