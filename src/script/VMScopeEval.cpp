@@ -322,19 +322,35 @@ Val VMScope::Evaluate(const ParserNode* n) {
 
 bool VMScope::PeekTree(const ParserNode* n, float& out, int depth) {
   if (depth == 0) return false;
+  float l, r;
+  // The common operators each have their own case: one dispatch per node.
+#define PEEK_OPERANDS() (PeekNumber(n->first, l, depth - 1) && PeekNumber(n->second, r, depth - 1))
   switch (n->type) {
+    case NodeType::Add:
+      if (!PEEK_OPERANDS()) return false;
+      out = l + r;
+      return true;
+    case NodeType::Subtract:
+      if (!PEEK_OPERANDS()) return false;
+      out = l - r;
+      return true;
+    case NodeType::Multiply:
+      if (!PEEK_OPERANDS()) return false;
+      out = l * r;
+      return true;
+    case NodeType::LessThan:
+      if (!PEEK_OPERANDS()) return false;
+      out = l < r ? 1.0f : 0.0f;
+      return true;
+#undef PEEK_OPERANDS
     case NodeType::Negate:
       if (!PeekNumber(n->first, out, depth - 1)) return false;
       out = -out;
       return true;
-    case NodeType::Add:
-    case NodeType::Subtract:
-    case NodeType::Multiply:
     case NodeType::Divide:
     case NodeType::Modulo:
     case NodeType::IntDivide:
     case NodeType::IntModulo:
-    case NodeType::LessThan:
     case NodeType::GreaterThan:
     case NodeType::LessEqual:
     case NodeType::GreaterEqual:
@@ -343,12 +359,10 @@ bool VMScope::PeekTree(const ParserNode* n, float& out, int depth) {
     case NodeType::BitwiseXor:
     case NodeType::ShiftLeft:
     case NodeType::ShiftRight:
-    case NodeType::LogicalShiftRight: {
-      float l, r;
+    case NodeType::LogicalShiftRight:
       if (!PeekNumber(n->first, l, depth - 1) || !PeekNumber(n->second, r, depth - 1)) return false;
       out = NumberOp(n->type, l, r);
       return true;
-    }
     case NodeType::ArrayAccessor: {
       // An element read of an array variable with a number index in range.
       const ParserNode* a = n->first;
