@@ -156,11 +156,6 @@ class VMScope final : public GcObject {
 
  private:
   VMScope() {}  // not defaulted: "new VMScope()" would zero the whole object first
-  // Per atom, how many scopes below the base of their chain own that name (a
-  // pending "arguments" included). The base is the scope just below the root
-  // (a compiled script's own scope), where globals such as a recursive
-  // function's name live: when no deeper scope owns a name, a lookup starts
-  // at the base instead of walking the whole caller chain.
   // Counts every change to any scope's names (a variable made, replaced or
   // removed, a scope gone); node lookups made before a change are not used.
   static uint64_t namesEpoch_;
@@ -168,6 +163,11 @@ class VMScope final : public GcObject {
   // The count when this scope's own names last changed (or when it was made).
   uint64_t namesVersion_ = namesEpoch_;
   VMValue* LookupAndKeep(const ParserNode* node, VMScope** owner);
+  // Per atom, how many scopes below the base of their chain own that name (a
+  // pending "arguments" included). The base is the scope just below the root
+  // (a compiled script's own scope), where globals such as a recursive
+  // function's name live: when no deeper scope owns a name, a lookup starts
+  // at the base instead of walking the whole caller chain.
   static uint32_t* ownerCounts_;
   static size_t ownerCountsSize_;
   static bool OnlyBaseMayOwn(int32_t atom) {
