@@ -57,10 +57,17 @@ VMValue* VMScope::LookupAndKeep(const ParserNode* node, VMScope** owner) {
 }
 
 void VMScope::GrowOwnerCounts(uint32_t atom) {
+  const auto arguments = static_cast<uint32_t>(VMNames::Get().arguments);
   size_t size = ownerCountsSize_ ? ownerCountsSize_ : 256;
-  while (size <= atom) size *= 2;
+  while (size <= atom || size <= arguments) size *= 2;
   auto* grown = new uint32_t[size]();
-  std::copy(ownerCounts_, ownerCounts_ + ownerCountsSize_, grown);
+  if (ownerCounts_) {
+    std::copy(ownerCounts_, ownerCounts_ + ownerCountsSize_, grown);
+  } else {
+    // Any call scope may have its "arguments" pending, uncounted: lookups of
+    // that name always walk the chain.
+    grown[arguments] = kAlwaysOwned;
+  }
   delete[] ownerCounts_;
   ownerCounts_ = grown;
   ownerCountsSize_ = size;
@@ -69,7 +76,6 @@ void VMScope::GrowOwnerCounts(uint32_t atom) {
 void VMScope::UncountAll() {
   if (!counted_) return;
   for (const Slot& slot : vars_) UncountOwned(slot.atom);
-  if (argumentsPending_) UncountOwned(VMNames::Get().arguments);
 }
 
 namespace {
@@ -160,7 +166,6 @@ void VMScope::SetVariable(const std::string& name, Ref<VMValue> cell) {
 }
 
 void VMScope::MakeArgumentsArray() {
-  if (argumentsPending_) UncountOwned(VMNames::Get().arguments);
   argumentsPending_ = false;
   Ref<VMValueStack> list = VMValueStack::Make();
   list->elements.reserve(argumentCells_.size());

@@ -163,13 +163,14 @@ class VMScope final : public GcObject {
   // The count when this scope's own names last changed (or when it was made).
   uint64_t namesVersion_ = namesEpoch_;
   VMValue* LookupAndKeep(const ParserNode* node, VMScope** owner);
-  // Per atom, how many scopes below the base of their chain own that name (a
-  // pending "arguments" included). The base is the scope just below the root
-  // (a compiled script's own scope), where globals such as a recursive
-  // function's name live: when no deeper scope owns a name, a lookup starts
-  // at the base instead of walking the whole caller chain.
+  // Per atom, how many scopes below the base of their chain own that name
+  // ("arguments" counts as always owned). The base is the scope just below
+  // the root (a compiled script's own scope), where globals such as a
+  // recursive function's name live: when no deeper scope owns a name, a
+  // lookup starts at the base instead of walking the whole caller chain.
   static uint32_t* ownerCounts_;
   static size_t ownerCountsSize_;
+  static constexpr uint32_t kAlwaysOwned = uint32_t{1} << 30;
   static bool OnlyBaseMayOwn(int32_t atom) {
     const auto a = static_cast<uint32_t>(atom);
     return a >= ownerCountsSize_ || ownerCounts_[a] == 0;

@@ -151,7 +151,7 @@ Val VMScope::CallScriptFunction(const VMValue& function, size_t argumentCount,
     call->MakeArgumentsArray();  // a parameter named "arguments": the array replaces it, as it always did
   } else {
     call->argumentsPending_ = true;
-    call->CountOwned(argumentsAtom);
+    if (call->counted_ && !ownerCounts_) GrowOwnerCounts(static_cast<uint32_t>(argumentsAtom));
     call->mask_ |= uint64_t{1} << (static_cast<uint32_t>(argumentsAtom) & 63);
   }
   Val run = call->RunHeld();
