@@ -63,9 +63,10 @@ class VMScope final : public GcObject {
     // Kept from this scope while no names changed anywhere, or kept from
     // the base, which this lookup would start at, while the base's own
     // names did not change.
-    if ((node->lookupFrom == this && node->lookupEpoch == namesEpoch_) ||
-        (node->lookupOwner == base_ && node->lookupOwnerVersion == base_->namesVersion_ &&
-         OnlyBaseMayOwn(node->atom))) {
+    if (__builtin_expect((node->lookupFrom == this && node->lookupEpoch == namesEpoch_) ||
+                             (node->lookupOwner == base_ && node->lookupOwnerVersion == base_->namesVersion_ &&
+                              OnlyBaseMayOwn(node->atom)),
+                         1)) {
       if (owner) *owner = node->lookupOwner;
       return node->lookupCell;
     }
