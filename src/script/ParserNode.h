@@ -27,6 +27,8 @@ enum : int32_t {
 // One node of the syntax tree: at most two children; lists are chains
 // linked through `second`.
 class ScriptProgram;
+class VMScope;
+class VMValue;
 
 struct ParserNode {
   int32_t type = 0;
@@ -39,6 +41,15 @@ struct ParserNode {
   // Where an Ident's name was last found in a scope's slots (a guess that
   // lookups check before searching).
   mutable int32_t slotHint = 0;
+  // The last lookup of an Ident: from which scope, the cell and its owner,
+  // valid while no scope's names have changed since, or (when the owner is
+  // the base of the chain) while the owner's names have not (see
+  // VMScope::LookupNode).
+  mutable uint64_t lookupEpoch = 0;
+  mutable uint64_t lookupOwnerVersion = 0;
+  mutable const VMScope* lookupFrom = nullptr;
+  mutable VMScope* lookupOwner = nullptr;
+  mutable VMValue* lookupCell = nullptr;
   // The source line of the token the node was made from (from 0).
   int32_t line = 0;
   ParserNode* first = nullptr;

@@ -2,12 +2,10 @@
 
 #include "script/VMAtoms.h"
 
-const VMNames& VMNames::Get() {
-  static const VMNames names{VMAtoms::InternUtf8("arguments"), VMAtoms::InternUtf8("length"),
-                             VMAtoms::InternUtf8("toString"),  VMAtoms::InternUtf8("true"),
-                             VMAtoms::InternUtf8("false"),     VMAtoms::InternUtf8("print"),
-                             VMAtoms::InternUtf8("typeof")};
-  return names;
+VMNames VMNames::Make() {
+  return VMNames{VMAtoms::InternUtf8("arguments"), VMAtoms::InternUtf8("length"), VMAtoms::InternUtf8("toString"),
+                 VMAtoms::InternUtf8("true"),      VMAtoms::InternUtf8("false"),  VMAtoms::InternUtf8("print"),
+                 VMAtoms::InternUtf8("typeof")};
 }
 
 bool VMNames::IsProtectedRootName(int32_t atom) {

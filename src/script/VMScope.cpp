@@ -11,20 +11,71 @@ VMPool& Pool() {
   static VMPool* pool = new VMPool(sizeof(VMScope));
   return *pool;
 }
-// Beyond this many own variables a scope keeps a hash index.
-constexpr size_t kIndexFrom = 8;
 }  // namespace
 
 void* VMScope::operator new(size_t) { return Pool().Take(); }
 void VMScope::operator delete(void* memory) { Pool().Give(memory); }
 
-Ref<VMScope> VMScope::Init(VMScope* parent, const ParserNode* statements, Ref<ScriptProgram> program) {
+Ref<VMScope> VMScope::Init(VMScope* parent, const ParserNode* statements, const Ref<ScriptProgram>& program) {
   Ref<VMScope> scope(new VMScope());
   scope->parent = parent;
+  if (parent && parent->parent) {
+    scope->base_ = parent->base_;
+    scope->counted_ = true;
+  }
   scope->statements = statements;
   // Statements keep their own program alive while this scope can run them.
-  scope->program = statements && statements->program ? Ref<ScriptProgram>(statements->program) : std::move(program);
+  ScriptProgram* runs = statements && statements->program ? statements->program : program.get();
+  scope->runs_ = runs;
+  if (!parent || parent->runs_ != runs) scope->program = runs;
   return scope;
+}
+
+uint32_t* VMScope::ownerCounts_ = nullptr;
+size_t VMScope::ownerCountsSize_ = 0;
+
+uint64_t VMScope::namesEpoch_ = 1;
+
+VMScope::~VMScope() {
+  ++namesEpoch_;  // a new scope may take this one's address
+  UncountAll();
+}
+
+VMValue* VMScope::LookupAndKeep(const ParserNode* node, VMScope** owner) {
+  VMScope* found = nullptr;
+  VMValue* cell = LookupHinted(node->atom, node->slotHint, &found);
+  if (owner) *owner = found;
+  if (cell && found != this) {
+    node->lookupEpoch = namesEpoch_;
+    node->lookupFrom = this;
+    node->lookupOwner = found;
+    // 0 never matches: versions start at 1.
+    node->lookupOwnerVersion = found == base_ && OnlyBaseMayOwn(node->atom) ? found->namesVersion_ : 0;
+    node->lookupCell = cell;
+  }
+  return cell;
+}
+
+void VMScope::GrowOwnerCounts(uint32_t atom) {
+  const auto arguments = static_cast<uint32_t>(VMNames::Get().arguments);
+  size_t size = ownerCountsSize_ ? ownerCountsSize_ : 256;
+  while (size <= atom || size <= arguments) size *= 2;
+  auto* grown = new uint32_t[size]();
+  if (ownerCounts_) {
+    std::copy(ownerCounts_, ownerCounts_ + ownerCountsSize_, grown);
+  } else {
+    // Any call scope may have its "arguments" pending, uncounted: lookups of
+    // that name always walk the chain.
+    grown[arguments] = kAlwaysOwned;
+  }
+  delete[] ownerCounts_;
+  ownerCounts_ = grown;
+  ownerCountsSize_ = size;
+}
+
+void VMScope::UncountAll() {
+  if (!counted_) return;
+  for (const Slot& slot : vars_) UncountOwned(slot.atom);
 }
 
 namespace {
@@ -55,7 +106,7 @@ VMValue* VMScope::FindOwn(int32_t atom) const {
 
 VMValue* VMScope::Lookup(int32_t atom) const {
   const uint64_t bit = Bit(atom);
-  for (const VMScope* s = this; s; s = s->parent.get())
+  for (const VMScope* s = OnlyBaseMayOwn(atom) ? base_ : this; s; s = s->parent.get())
     if (s->mask_ & bit)
       if (VMValue* cell = s->FindOwn(atom)) return cell;
   return nullptr;
@@ -75,7 +126,7 @@ VMValue* VMScope::Lookup(const std::string& name) const {
 }
 
 VMScope* VMScope::FindOwner(int32_t atom) {
-  for (VMScope* s = this; s; s = s->parent.get())
+  for (VMScope* s = OnlyBaseMayOwn(atom) ? base_ : this; s; s = s->parent.get())
     if (s->FindOwn(atom)) return s;
   return nullptr;
 }
@@ -92,12 +143,14 @@ void VMScope::BuildIndex() {
 }
 
 void VMScope::SetVariable(int32_t atom, Ref<VMValue> cell) {
+  NamesChanged();
   const int32_t existing = SlotIndex(atom);
   if (existing >= 0) {
     vars_[existing].cell = std::move(cell);
     return;
   }
   mask_ |= Bit(atom);
+  CountOwned(atom);
   vars_.push_back({atom, std::move(cell)});
   if (!index_.empty() ? vars_.size() * 2 > index_.size() : vars_.size() > kIndexFrom) {
     BuildIndex();
@@ -125,6 +178,8 @@ bool VMScope::RemoveVariable(int32_t atom) {
   MaterializeArguments();
   for (size_t i = 0; i < vars_.size(); ++i) {
     if (vars_[i].atom != atom) continue;
+    UncountOwned(atom);
+    NamesChanged();
     vars_.erase(i);
     if (!index_.empty()) BuildIndex();
     return true;
@@ -132,7 +187,9 @@ bool VMScope::RemoveVariable(int32_t atom) {
   return false;
 }
 
-void VMScope::ClearVariables() {
+void VMScope::ClearSetVariables() {
+  NamesChanged();
+  UncountAll();
   argumentsPending_ = false;
   argumentCells_.clear();
   vars_.clear();  // keeps the capacity: loop bodies clear their scope every iteration
@@ -184,7 +241,9 @@ void VMScope::Trace(GcVisitor& visitor) {
 }
 
 void VMScope::ClearRefs() {
+  NamesChanged();
   parent = nullptr;
+  base_ = this;
   pendingScope_ = nullptr;
   ClearVariables();
 }

@@ -7,6 +7,7 @@
 #include "script/GcObject.h"
 #include "script/SmallVector.h"
 #include "script/ParserNode.h"
+#include "script/ScriptLimits.h"
 #include "script/VMEval.h"
 #include "script/VMInterfaces.h"
 #include "script/VMValue.h"
@@ -19,7 +20,7 @@ class VMScope final : public GcObject {
  public:
   // A new idle scope with a parent (none for a root) and a statement chain
   // belonging to `program`.
-  static Ref<VMScope> Init(VMScope* parent, const ParserNode* statements, Ref<ScriptProgram> program);
+  static Ref<VMScope> Init(VMScope* parent, const ParserNode* statements, const Ref<ScriptProgram>& program);
 
   // Runs the statement chain from where it was suspended, else from the
   // start. Returns the value of a return (or a break/continue special value),
@@ -27,6 +28,9 @@ class VMScope final : public GcObject {
   Ref<VMValue> Run();
   // The same, keeping a number result as a number (the interpreter's path).
   Val RunInternal();
+  // RunInternal for a scope the caller holds a reference to: inside a run it
+  // needs neither a run frame nor a reference of its own.
+  Val RunHeld() { return ScriptLimits::runDepth > 0 ? RunStatements() : RunInternal(); }
   // True while a yield keeps this scope (or a child scope it waits for) suspended.
   bool IsSuspended() const { return resumeAt_ || pendingScope_; }
 
@@ -36,7 +40,7 @@ class VMScope final : public GcObject {
   // Lookup with a slot guess kept by the caller; also gives the owning scope.
   VMValue* LookupHinted(int32_t atom, int32_t& hint, VMScope** owner = nullptr) {
     const uint64_t bit = uint64_t{1} << (static_cast<uint32_t>(atom) & 63);
-    for (VMScope* s = this; s; s = s->parent.get()) {
+    for (VMScope* s = OnlyBaseMayOwn(atom) ? base_ : this; s; s = s->parent.get()) {
       if (!(s->mask_ & bit)) continue;
       const auto h = static_cast<size_t>(hint);
       if (h < s->vars_.size() && s->vars_[h].atom == atom) {
@@ -46,6 +50,27 @@ class VMScope final : public GcObject {
       if (VMValue* cell = s->LookupSlot(atom, hint, owner)) return cell;
     }
     return nullptr;
+  }
+  // Lookup of an Ident node. The result is kept on the node and given again
+  // while no scope's names have changed (a loop reading the same variables).
+  VMValue* LookupNode(const ParserNode* node, VMScope** owner = nullptr) {
+    const auto h = static_cast<size_t>(node->slotHint);
+    if (h < vars_.size() && vars_[h].atom == node->atom) {
+      // An own variable where it was last found (a call's parameters).
+      if (owner) *owner = this;
+      return vars_[h].cell.get();
+    }
+    // Kept from this scope while no names changed anywhere, or kept from
+    // the base, which this lookup would start at, while the base's own
+    // names did not change.
+    if (__builtin_expect((node->lookupFrom == this && node->lookupEpoch == namesEpoch_) ||
+                             (node->lookupOwner == base_ && node->lookupOwnerVersion == base_->namesVersion_ &&
+                              OnlyBaseMayOwn(node->atom)),
+                         1)) {
+      if (owner) *owner = node->lookupOwner;
+      return node->lookupCell;
+    }
+    return LookupAndKeep(node, owner);
   }
   // The scope of the chain whose own variables hold the name.
   VMScope* FindOwner(int32_t atom);
@@ -65,7 +90,9 @@ class VMScope final : public GcObject {
   // Removes an own variable; false when there was none.
   bool RemoveVariable(int32_t atom);
   // Drops every own variable.
-  void ClearVariables();
+  void ClearVariables() {
+    if (mask_) ClearSetVariables();  // no bit: nothing was ever set (a pending "arguments" sets its bit too)
+  }
   // The own variables (name atom, cell), in the order they were made.
   struct Slot {
     int32_t atom;
@@ -115,7 +142,8 @@ class VMScope final : public GcObject {
 
   // The scope's name (empty for every script the game compiles).
   std::string name;
-  // The program that owns `statements` (kept alive while the scope lives).
+  // The program that owns `statements`, kept alive while the scope lives;
+  // none when a parent already keeps that same program alive.
   Ref<ScriptProgram> program;
   const ParserNode* statements = nullptr;
   Ref<VMScope> parent;
@@ -125,15 +153,62 @@ class VMScope final : public GcObject {
 
   static void* operator new(size_t size);
   static void operator delete(void* memory);
+  ~VMScope() override;
 
  private:
-  VMScope() = default;
+  VMScope() {}  // not defaulted: "new VMScope()" would zero the whole object first
+  // Counts every change to any scope's names (a variable made, replaced or
+  // removed, a scope gone); node lookups made before a change are not used.
+  static uint64_t namesEpoch_;
+  void NamesChanged() { namesVersion_ = ++namesEpoch_; }
+  // The count when this scope's own names last changed (or when it was made).
+  uint64_t namesVersion_ = namesEpoch_;
+  VMValue* LookupAndKeep(const ParserNode* node, VMScope** owner);
+  // Per atom, how many scopes below the base of their chain own that name
+  // ("arguments" counts as always owned). The base is the scope just below
+  // the root (a compiled script's own scope), where globals such as a
+  // recursive function's name live: when no deeper scope owns a name, a
+  // lookup starts at the base instead of walking the whole caller chain.
+  static uint32_t* ownerCounts_;
+  static size_t ownerCountsSize_;
+  static constexpr uint32_t kAlwaysOwned = uint32_t{1} << 30;
+  static bool OnlyBaseMayOwn(int32_t atom) {
+    const auto a = static_cast<uint32_t>(atom);
+    return a >= ownerCountsSize_ || ownerCounts_[a] == 0;
+  }
+  void CountOwned(int32_t atom) {
+    const auto a = static_cast<uint32_t>(atom);
+    if (!counted_) return;
+    if (a >= ownerCountsSize_) GrowOwnerCounts(a);
+    ++ownerCounts_[a];
+  }
+  static void GrowOwnerCounts(uint32_t atom);
+  void UncountOwned(int32_t atom) {
+    if (counted_) --ownerCounts_[static_cast<uint32_t>(atom)];
+  }
+  void UncountAll();
   void BuildIndex();
+  void ClearSetVariables();
+  // Beyond this many own variables a scope keeps a hash index.
+  static constexpr size_t kIndexFrom = 8;
+  // SetVariable for a call scope still being made: nothing can have looked
+  // into it yet, so no kept lookup needs dropping.
+  void BindParameter(int32_t atom, Ref<VMValue> cell) {
+    const uint64_t bit = uint64_t{1} << (static_cast<uint32_t>(atom) & 63);
+    if ((mask_ & bit) || vars_.size() + 1 > kIndexFrom) {
+      SetVariable(atom, std::move(cell));
+      return;
+    }
+    mask_ |= bit;
+    CountOwned(atom);
+    vars_.push_back({atom, std::move(cell)});
+  }
   int32_t SlotIndex(int32_t atom) const;
   // The searching part of LookupHinted for this one scope.
   VMValue* LookupSlot(int32_t atom, int32_t& hint, VMScope** owner);
 
   // Statements.
+  Val RunStatements();
   enum class Flow { Next, End, Suspend };
   Flow ExecWhile(const ParserNode* node, Val& result);
   Flow ExecFor(const ParserNode* node, Val& result);
@@ -158,12 +233,19 @@ class VMScope final : public GcObject {
       return true;
     }
     if (node->type == NodeType::Ident) {
-      const VMValue* cell = LookupHinted(node->atom, node->slotHint);
+      const VMValue* cell = LookupNode(node);
       if (!cell || cell->type != ValueKind::Number) return false;
       out = cell->number;
       return true;
     }
-    return PeekTree(node, out, depth);
+    return IsPeekable(node->type) && PeekTree(node, out, depth);
+  }
+  // Node types PeekTree looks into (element reads, negation, arithmetic,
+  // bitwise and order operators).
+  static bool IsPeekable(int32_t type) {
+    constexpr uint64_t kPeekable = (uint64_t{1} << NodeType::ArrayAccessor) | (uint64_t{0xff} << NodeType::Negate) |
+                                   (uint64_t{0x3ff} << NodeType::BitwiseAnd);
+    return static_cast<uint32_t>(type) < 64 && ((kPeekable >> type) & 1);
   }
   // PeekNumber of operators and element reads.
   bool PeekTree(const ParserNode* node, float& out, int depth);
@@ -178,6 +260,13 @@ class VMScope final : public GcObject {
                                  const char* missingMessage);
 
   SmallVector<Slot, 4> vars_;
+  // The program `statements` belong to (held here or by a parent).
+  ScriptProgram* runs_ = nullptr;
+  // The scope of the chain just below the root (this scope for the root and
+  // for a child of the root).
+  VMScope* base_ = this;
+  // Made below the base: its names are in ownerCounts_.
+  bool counted_ = false;
   // A script call's argument cells. Its "arguments" array is made from them
   // only when something looks at that name (or at all variables): most
   // calls never do, and nobody can tell the difference.

@@ -74,11 +74,29 @@ Val VMScope::EvalFunctionLiteral(const ParserNode* n) {
 }
 
 Val VMScope::EvalCall(const ParserNode* n, VMScope* argumentScope) {
-  Val callee = Evaluate(n->first);
+  const ParserNode* name = n->first;
+  VMValue* found = name && name->type == NodeType::Ident ? LookupNode(name) : nullptr;
+  Val callee = found ? Val::Cell(Ref<VMValue>(found)) : Evaluate(name);
   if (callee.IsNone()) ScriptRuntimeError("Function not declared");
   VMScope& args = argumentScope ? *argumentScope : *this;
   const int32_t type = callee.Type();
   if (type == ValueKind::Func) {
+    const ParserNode* list = n->second;
+    if (!list || !list->second) {
+      // None or one argument (most calls): no list to fill.
+      // Arithmetic over numbers is peeked (no side effects, the same new
+      // number), anything else evaluated: a lone name or element gives its
+      // cell, which the parameter may share.
+      float number;
+      const ParserNode* e = list ? list->first : nullptr;
+      Val argument = !e ? Val()
+                     : IsPeekable(e->type) && e->type != NodeType::ArrayAccessor && args.PeekTree(e, number, kPeekDepth)
+                         ? Val::Number(number)
+                         : args.Evaluate(e);
+      return CallScriptFunction(
+          *callee.CellPtr(), list ? 1 : 0,
+          [](const void* one, size_t) { return ParameterCell(*static_cast<const Val*>(one)); }, &argument);
+    }
     ValList arguments;
     EvalList(args, n->second, arguments);
     return CallScriptFunction(
@@ -106,7 +124,7 @@ Val VMScope::CallScriptFunction(const VMValue& function, size_t argumentCount,
   if (pendingScope_) {
     // A call from this scope was suspended: it continues, whatever is called now.
     Ref<VMScope> pending = pendingScope_;
-    Val run = pending->RunInternal();
+    Val run = pending->RunHeld();
     if (!pending->IsSuspended()) pendingScope_ = nullptr;
     return run;
   }
@@ -122,20 +140,21 @@ Val VMScope::CallScriptFunction(const VMValue& function, size_t argumentCount,
     Ref<VMValue> cell = i < argumentCount ? argument(context, i) : VMValue::NewNull();
     while (p && !p->first) p = p->second;
     if (p) {
-      call->SetVariable(p->first->atom, cell);  // the parameter and its "arguments" element share one cell
+      call->BindParameter(p->first->atom, cell);  // the parameter and its "arguments" element share one cell
       p = p->second;
     }
     call->argumentCells_.push_back(std::move(cell));
   }
   // "arguments" is made when first looked at (see MaterializeArguments).
   const int32_t argumentsAtom = VMNames::Get().arguments;
-  if (call->SlotIndex(argumentsAtom) >= 0) {
+  if ((call->mask_ & (uint64_t{1} << (static_cast<uint32_t>(argumentsAtom) & 63))) && call->SlotIndex(argumentsAtom) >= 0) {
     call->MakeArgumentsArray();  // a parameter named "arguments": the array replaces it, as it always did
   } else {
     call->argumentsPending_ = true;
+    if (call->counted_ && !ownerCounts_) GrowOwnerCounts(static_cast<uint32_t>(argumentsAtom));
     call->mask_ |= uint64_t{1} << (static_cast<uint32_t>(argumentsAtom) & 63);
   }
-  Val run = call->RunInternal();
+  Val run = call->RunHeld();
   if (call->IsSuspended()) pendingScope_ = call;
   return run;
 }

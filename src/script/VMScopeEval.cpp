@@ -183,31 +183,22 @@ bool LogicalTruth(float x) { return ToIntChecked(x) >= 1; }
 
 [[noreturn]] void DivisionByZero() { ScriptRuntimeError("Division by 0 error"); }
 
-inline Val NumberRule(int32_t op, float l, float r) {
-  switch (op) {
-    case NodeType::Add: return Val::Number(l + r);
-    case NodeType::Subtract: return Val::Number(l - r);
-    case NodeType::Multiply: return Val::Number(l * r);
-    case NodeType::Divide:
-      if (r == 0.0f) DivisionByZero();
-      return Val::Number(l / r);
-    case NodeType::Modulo:
-      if (r == 0.0f) DivisionByZero();
-      if (std::fabs(l) < 16777216.0f && std::fabs(r) < 16777216.0f && l == std::trunc(l) && r == std::trunc(r)) {
-        // Whole numbers: the integer remainder is fmod's exact result (its
-        // zero keeps the left side's sign).
-        const auto rem = static_cast<float>(static_cast<int32_t>(l) % static_cast<int32_t>(r));
-        return Val::Number(rem == 0.0f ? std::copysign(0.0f, l) : rem);
-      }
-      return Val::Number(static_cast<float>(std::fmod(static_cast<double>(l), static_cast<double>(r))));
-    case NodeType::LessThan: return Val::Number(l < r ? 1.0f : 0.0f);
-    case NodeType::GreaterThan: return Val::Number(l > r ? 1.0f : 0.0f);
-    case NodeType::LessEqual: return Val::Number(l <= r ? 1.0f : 0.0f);
-    case NodeType::GreaterEqual: return Val::Number(l >= r ? 1.0f : 0.0f);
-    default: break;
+float ModuloRule(float l, float r) {
+  if (r == 0.0f) DivisionByZero();
+  // Below 2^24 a float is whole exactly when it survives the trip through int.
+  if (std::fabs(l) < 16777216.0f && std::fabs(r) < 16777216.0f &&
+      static_cast<float>(static_cast<int32_t>(l)) == l && static_cast<float>(static_cast<int32_t>(r)) == r) {
+    // Whole numbers: the integer remainder is fmod's exact result (its
+    // zero keeps the left side's sign).
+    const auto rem = static_cast<float>(static_cast<int32_t>(l) % static_cast<int32_t>(r));
+    return rem == 0.0f ? std::copysign(0.0f, l) : rem;
   }
-  // Integer operators: both sides truncated (NaN 0, out of range saturated),
-  // results wrapped to 32 bits, shift counts taken modulo 32.
+  return static_cast<float>(std::fmod(static_cast<double>(l), static_cast<double>(r)));
+}
+
+// Integer operators: both sides truncated (NaN 0, out of range saturated),
+// results wrapped to 32 bits, shift counts taken modulo 32.
+float IntegerRule(int32_t op, float l, float r) {
   const int32_t li = ToIntChecked(l);
   const int32_t ri = ToIntChecked(r);
   const auto u = static_cast<uint32_t>(li);
@@ -215,20 +206,43 @@ inline Val NumberRule(int32_t op, float l, float r) {
   switch (op) {
     case NodeType::IntDivide:
       if (ri == 0) DivisionByZero();
-      return Val::Number(static_cast<float>(static_cast<int32_t>(static_cast<uint32_t>(int64_t{li} / ri))));
+      return static_cast<float>(static_cast<int32_t>(static_cast<uint32_t>(int64_t{li} / ri)));
     case NodeType::IntModulo:
       if (ri == 0) DivisionByZero();
-      return Val::Number(static_cast<float>(static_cast<int32_t>(int64_t{li} % ri)));
-    case NodeType::BitwiseAnd: return Val::Number(static_cast<float>(li & ri));
-    case NodeType::BitwiseOr: return Val::Number(static_cast<float>(li | ri));
-    case NodeType::BitwiseXor: return Val::Number(static_cast<float>(li ^ ri));
-    case NodeType::ShiftLeft: return Val::Number(static_cast<float>(static_cast<int32_t>(u << shift)));
-    case NodeType::ShiftRight: return Val::Number(static_cast<float>(li >> shift));
-    case NodeType::LogicalShiftRight:
-      return Val::Number(static_cast<float>(shift == 0 ? li : static_cast<int32_t>(u >> shift)));
-    default: return Val();
+      return static_cast<float>(static_cast<int32_t>(int64_t{li} % ri));
+    case NodeType::BitwiseAnd: return static_cast<float>(li & ri);
+    case NodeType::BitwiseOr: return static_cast<float>(li | ri);
+    case NodeType::BitwiseXor: return static_cast<float>(li ^ ri);
+    case NodeType::ShiftLeft: return static_cast<float>(static_cast<int32_t>(u << shift));
+    case NodeType::ShiftRight: return static_cast<float>(li >> shift);
+    case NodeType::LogicalShiftRight: return static_cast<float>(shift == 0 ? li : static_cast<int32_t>(u >> shift));
+    default: return 0.0f;
   }
 }
+
+float DivideRule(float l, float r) {
+  if (r == 0.0f) DivisionByZero();
+  return l / r;
+}
+
+// A two-operand operator over numbers (op is one of the binary operators);
+// the common ones inline, the rest called.
+__attribute__((always_inline)) inline float NumberOp(int32_t op, float l, float r) {
+  switch (op) {
+    case NodeType::Add: return l + r;
+    case NodeType::Subtract: return l - r;
+    case NodeType::Multiply: return l * r;
+    case NodeType::LessThan: return l < r ? 1.0f : 0.0f;
+    case NodeType::GreaterThan: return l > r ? 1.0f : 0.0f;
+    case NodeType::LessEqual: return l <= r ? 1.0f : 0.0f;
+    case NodeType::GreaterEqual: return l >= r ? 1.0f : 0.0f;
+    case NodeType::Divide: return DivideRule(l, r);
+    case NodeType::Modulo: return ModuloRule(l, r);
+    default: return IntegerRule(op, l, r);
+  }
+}
+
+inline Val NumberRule(int32_t op, float l, float r) { return Val::Number(NumberOp(op, l, r)); }
 
 }  // namespace
 
@@ -249,7 +263,7 @@ Val VMScope::Evaluate(const ParserNode* n) {
     case NodeType::Float: return Val::Number(n->number);
     case NodeType::String: return Val::Cell(VMValue::FromText(n->text));
     case NodeType::Ident: {
-      if (VMValue* cell = LookupHinted(n->atom, n->slotHint)) return Val::Cell(Ref<VMValue>(cell));
+      if (VMValue* cell = LookupNode(n)) return Val::Cell(Ref<VMValue>(cell));
       Ref<VMValue> null = VMValue::NewNull();
       SetVariable(n->atom, null);
       return Val::Cell(std::move(null));
@@ -308,19 +322,35 @@ Val VMScope::Evaluate(const ParserNode* n) {
 
 bool VMScope::PeekTree(const ParserNode* n, float& out, int depth) {
   if (depth == 0) return false;
+  float l, r;
+  // The common operators each have their own case: one dispatch per node.
+#define PEEK_OPERANDS() (PeekNumber(n->first, l, depth - 1) && PeekNumber(n->second, r, depth - 1))
   switch (n->type) {
+    case NodeType::Add:
+      if (!PEEK_OPERANDS()) return false;
+      out = l + r;
+      return true;
+    case NodeType::Subtract:
+      if (!PEEK_OPERANDS()) return false;
+      out = l - r;
+      return true;
+    case NodeType::Multiply:
+      if (!PEEK_OPERANDS()) return false;
+      out = l * r;
+      return true;
+    case NodeType::LessThan:
+      if (!PEEK_OPERANDS()) return false;
+      out = l < r ? 1.0f : 0.0f;
+      return true;
+#undef PEEK_OPERANDS
     case NodeType::Negate:
       if (!PeekNumber(n->first, out, depth - 1)) return false;
       out = -out;
       return true;
-    case NodeType::Add:
-    case NodeType::Subtract:
-    case NodeType::Multiply:
     case NodeType::Divide:
     case NodeType::Modulo:
     case NodeType::IntDivide:
     case NodeType::IntModulo:
-    case NodeType::LessThan:
     case NodeType::GreaterThan:
     case NodeType::LessEqual:
     case NodeType::GreaterEqual:
@@ -329,17 +359,15 @@ bool VMScope::PeekTree(const ParserNode* n, float& out, int depth) {
     case NodeType::BitwiseXor:
     case NodeType::ShiftLeft:
     case NodeType::ShiftRight:
-    case NodeType::LogicalShiftRight: {
-      float l, r;
+    case NodeType::LogicalShiftRight:
       if (!PeekNumber(n->first, l, depth - 1) || !PeekNumber(n->second, r, depth - 1)) return false;
-      out = NumberRule(n->type, l, r).Num();
+      out = NumberOp(n->type, l, r);
       return true;
-    }
     case NodeType::ArrayAccessor: {
       // An element read of an array variable with a number index in range.
       const ParserNode* a = n->first;
       if (!a || a->type != NodeType::Ident) return false;
-      const VMValue* container = LookupHinted(a->atom, a->slotHint);
+      const VMValue* container = LookupNode(a);
       if (!container || container->type != ValueKind::Array) return false;
       float index;
       if (!PeekNumber(n->second, index, depth - 1)) return false;

@@ -48,6 +48,10 @@ Ref<VMValue> VMScope::Run() { return RunInternal().ToCell(); }
 Val VMScope::RunInternal() {
   ScriptRunFrame frame;
   Ref<VMScope> keepAlive(this);
+  return RunStatements();
+}
+
+Val VMScope::RunStatements() {
   const ParserNode* node = resumeAt_ ? resumeAt_ : statements;
   resumeAt_ = nullptr;
   if (!node || !node->first) return Val();
@@ -148,7 +152,7 @@ VMScope::Flow VMScope::ExecWhile(const ParserNode* node, Val& result) {
   bool resumed = false;
   if (pendingScope_) {
     body = pendingScope_;
-    run = body->RunInternal();
+    run = body->RunHeld();
     if (body->IsSuspended()) return Flow::Suspend;
     pendingScope_ = nullptr;
     resumed = true;
@@ -164,7 +168,7 @@ VMScope::Flow VMScope::ExecWhile(const ParserNode* node, Val& result) {
       } else if (!LoopGoesOn(body->Evaluate(node->first))) {
         return Flow::Next;
       }
-      run = body->RunInternal();
+      run = body->RunHeld();
       if (body->IsSuspended()) {
         pendingScope_ = body;
         return Flow::Suspend;
@@ -191,7 +195,7 @@ VMScope::Flow VMScope::ExecFor(const ParserNode* node, Val& result) {
     body = pendingScope_;
     header = body->parent;
     const ParserNode* saved[3] = {forClauses_[0], forClauses_[1], forClauses_[2]};
-    run = body->RunInternal();
+    run = body->RunHeld();
     if (body->IsSuspended()) return Flow::Suspend;
     forClauses_[0] = saved[0];
     forClauses_[1] = saved[1];
@@ -224,7 +228,7 @@ VMScope::Flow VMScope::ExecFor(const ParserNode* node, Val& result) {
         forClauses_[0] = forClauses_[1] = forClauses_[2] = nullptr;
         return Flow::Next;
       }
-      run = body->RunInternal();
+      run = body->RunHeld();
       if (body->IsSuspended()) {
         pendingScope_ = body;
         forClauses_[1] = condition;
@@ -257,7 +261,7 @@ VMScope::Flow VMScope::ExecForEach(const ParserNode* node, Val& result) {
   for (const Slot& slot : collection.CellPtr()->Scope()->SortedVariables()) {
     ScriptLimits::CountStatement();
     loop->SetVariable(itemAtom, slot.cell);
-    Val run = loop->RunInternal();
+    Val run = loop->RunHeld();
     if (run.IsNoneOrNull()) {
       loop->ClearVariables();
       continue;
@@ -272,14 +276,14 @@ VMScope::Flow VMScope::ExecForEach(const ParserNode* node, Val& result) {
 Val VMScope::EvalConditional(const ParserNode* node) {
   if (pendingScope_) {
     Ref<VMScope> branch = pendingScope_;
-    Val run = branch->RunInternal();
+    Val run = branch->RunHeld();
     pendingScope_ = branch->IsSuspended() ? branch : nullptr;
     return run;
   }
   bool truth;
   float number;
   if (PeekNumber(node->first, number, kPeekDepth)) {
-    truth = ToIntChecked(number) != 0;
+    truth = number >= 1.0f || number <= -1.0f;  // ToIntChecked(number) != 0, NaN false
   } else {
     Val condition = Evaluate(node->first);
     const int32_t type = condition.Type();
@@ -299,7 +303,7 @@ Val VMScope::EvalConditional(const ParserNode* node) {
       ScriptLimits::CountStatement();
       float number;
       if (e->type == NodeType::Ident) {
-        if (VMValue* cell = LookupHinted(e->atom, e->slotHint)) return Val::Cell(Ref<VMValue>(cell));
+        if (VMValue* cell = LookupNode(e)) return Val::Cell(Ref<VMValue>(cell));
       } else if (PeekNumber(e, number, kPeekDepth)) {
         return Val::Number(number);
       }
@@ -307,7 +311,7 @@ Val VMScope::EvalConditional(const ParserNode* node) {
     }
   }
   Ref<VMScope> branch = Init(this, list, program);
-  Val run = branch->RunInternal();
+  Val run = branch->RunHeld();
   if (branch->IsSuspended()) pendingScope_ = branch;
   return run;
 }
@@ -405,7 +409,16 @@ void VMScope::ExecAssignment(const ParserNode* n) {
   // reference mark.
   float number;
   if (target && target->type == NodeType::Ident && add &&
-      (add->type == NodeType::Float || IsArithmetic(add->type)) && PeekNumber(add, number, kPeekDepth + 1)) {
+      (add->type == NodeType::Float ? (number = add->number, true)
+                                    : IsArithmetic(add->type) && PeekTree(add, number, kPeekDepth + 1))) {
+    VMScope* owner = nullptr;
+    VMValue* existing = LookupNode(target, &owner);
+    // The in-place case of AssignVariable, without making a value first.
+    if (existing && existing->type == ValueKind::Number && existing->RefCount() == 1 && owner->parent &&
+        !existing->isProtected) {
+      existing->BecomeNumber(number);
+      return;
+    }
     AssignVariable(target->atom, Val::Number(number), target->slotHint);
     return;
   }
@@ -413,7 +426,7 @@ void VMScope::ExecAssignment(const ParserNode* n) {
       add->first->type == NodeType::Ident && add->first->atom == target->atom && add->second) {
     const ParserNode* right = add->second;
     VMScope* owner = nullptr;
-    VMValue* cell = LookupHinted(target->atom, target->slotHint, &owner);
+    VMValue* cell = LookupNode(target, &owner);
     if (cell && cell->type == ValueKind::String && cell->RefCount() == 1 && cell->TextObject() &&
         cell->TextObject()->RefCount() == 1 && !cell->isProtected) {
       std::u16string number;

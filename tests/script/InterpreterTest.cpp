@@ -108,6 +108,41 @@ TEST_F(Interpreter, CallsAndMembers) {
   for (const Case& c : cases) EXPECT_EQ(Output(c.source), c.expected) << c.source;
 }
 
+TEST_F(Interpreter, NamesResolveThroughTheCallerChain) {
+  const Case cases[] = {
+      // A caller's variable hides the global for as long as the caller runs.
+      {"x = 1; g = func() { return x; }; f = func() { var x = 2; return g(); }; print(f(), g());", "2.0 1.0\n"},
+      {"x = 1; g = func() { return x; }; f = func() { var x = 2; delete x; return g(); }; print(f());", "1.0\n"},
+      {"x = 1; g = func() { return x; }; i = 0; while (i < 2) { var x = 5 + i; print(g()); i++; } print(g());",
+       "5.0\n6.0\n1.0\n"},
+      {"g = func() { return n; }; f = func(n) { if (n > 0) return f(n - 1) + g(); return 0; }; print(f(3));",
+       "6.0\n"},
+      // Repeated reads see every change of which variable a name means.
+      {"x = 1; i = 0; while (i < 2) { print(x); var x = 5; print(x); i++; }", "1.0\n5.0\n1.0\n5.0\n"},
+      {"x = 1; f = func() { var x = 2; print(x); delete x; print(x); }; f();", "2.0\n1.0\n"},
+      {"x = 1; var y = x; i = 0; while (i < 2) { print(x); x = 'a' + i; i++; } print(y);", "1.0\na0.0\n1.0\n"},
+      {"g = func() { return v; }; f = func(v) { return g(); }; print(f(1), f(2), f('t'));", "1.0 2.0 t\n"},
+      {"g = func() { return 1; }; h = func() { return g(); }; print(h()); delete g; g = func() { return 2; }; print(h());",
+       "1.0\n2.0\n"},
+      {"g = func() { return 1; }; h = func() { return g(); }; k = func() { var g = func() { return 3; }; return h(); };"
+       "print(h(), k(), h());",
+       "1.0 3.0 1.0\n"},
+      // A call's "arguments" is seen from the blocks inside it, and nowhere else.
+      {"f = func(a) { if (a) { return arguments[0]; } return 0; }; print(f(4), typeof(arguments));", "4.0 null\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Output(c.source), c.expected) << c.source;
+
+  // A script compiled inside another one: its own names hide the outer ones
+  // from the outer script's functions that it calls.
+  CapturedScriptOutput out;
+  Ref<VMScope> outer = vm->Compile(std::string("y = 1; h = func() { return y; };"));
+  outer->Run();
+  vm->Compile(std::string("print(h());"), outer.get())->Run();
+  vm->Compile(std::string("var y = 2; print(h());"), outer.get())->Run();
+  vm->Compile(std::string("print(h());"), outer.get())->Run();
+  EXPECT_EQ(out.Joined(), "1.0\n2.0\n1.0\n");
+}
+
 TEST_F(Interpreter, RuntimeErrors) {
   const Case cases[] = {
       {"f = func(a, b) { return a + b; }; f(1);", "+ operator cannot be used on null objects"},
