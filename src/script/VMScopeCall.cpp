@@ -218,10 +218,12 @@ Val VMScope::EvalMemberAccess(const ParserNode* n, bool forAssignment) {
       return Val::Cell(std::move(result));
     }
     if (member && member->type == NodeType::FuncCall) {
+      // Held before the arguments run: one of them may store a new value
+      // in the variable and drop the object being called.
+      Ref<VMRefCounted> keep(cell->Object());
       VMArgs arguments;
       EvalCells(*this, member->second, arguments);
       const std::u16string& name = CalleeName(member);
-      Ref<VMRefCounted> keep(cell->Object());
       if (array) {
         const ParserNode* callee = member->first;
         const int32_t atom = callee && callee->type == NodeType::Ident ? callee->atom : VMAtoms::Intern(name);

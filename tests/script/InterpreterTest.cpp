@@ -104,6 +104,10 @@ TEST_F(Interpreter, CallsAndMembers) {
       {"f = func() { break; }; print(typeof(f()));", "special\n"},
       {"x = 10; o = { x = 1 }; print(x);", "1.0\n"},
       {"o = { var x = 1 }; print(o.x, typeof(x));", "1.0 null\n"},
+      // An argument that replaces the array being called: the call still
+      // reaches the array it was made on.
+      {"a = [1]; b = a; a.push(a = 7); print(a, b.length, b[1]);", "7.0 2.0 7.0\n"},
+      {"a = [1]; a.push(a = [2, 3]); print(a.length, a[1]);", "2.0 3.0\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(Output(c.source), c.expected) << c.source;
 }
