@@ -16,7 +16,7 @@ VMPool& Pool() {
 void* VMScope::operator new(size_t) { return Pool().Take(); }
 void VMScope::operator delete(void* memory) { Pool().Give(memory); }
 
-Ref<VMScope> VMScope::Init(VMScope* parent, const ParserNode* statements, const Ref<ScriptProgram>& program) {
+Ref<VMScope> VMScope::Init(VMScope* parent, const ParserNode* statements, ScriptProgram* program) {
   Ref<VMScope> scope(new VMScope());
   scope->parent = parent;
   if (parent && parent->parent) {
@@ -25,7 +25,7 @@ Ref<VMScope> VMScope::Init(VMScope* parent, const ParserNode* statements, const 
   }
   scope->statements = statements;
   // Statements keep their own program alive while this scope can run them.
-  ScriptProgram* runs = statements && statements->program ? statements->program : program.get();
+  ScriptProgram* runs = statements && statements->program ? statements->program : program;
   scope->runs_ = runs;
   if (!parent || parent->runs_ != runs) scope->program = runs;
   return scope;

@@ -20,7 +20,7 @@ class VMScope final : public GcObject {
  public:
   // A new idle scope with a parent (none for a root) and a statement chain
   // belonging to `program`.
-  static Ref<VMScope> Init(VMScope* parent, const ParserNode* statements, const Ref<ScriptProgram>& program);
+  static Ref<VMScope> Init(VMScope* parent, const ParserNode* statements, ScriptProgram* program);
 
   // Runs the statement chain from where it was suspended, else from the
   // start. Returns the value of a return (or a break/continue special value),

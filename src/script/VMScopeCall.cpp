@@ -129,13 +129,15 @@ Val VMScope::CallScriptFunction(const VMValue& function, size_t argumentCount,
     return run;
   }
   CallLevel level;
-  Ref<VMScope> call = Init(this, function.Body(), Ref<ScriptProgram>(function.Program()));
+  const VMFuncParts* parts = function.Func();
+  const ParserNode* params = parts ? parts->params : nullptr;
+  Ref<VMScope> call = Init(this, parts ? parts->body : nullptr, parts ? parts->program.get() : nullptr);
   size_t parameters = 0;
-  for (const ParserNode* p = function.Params(); p; p = p->second)
+  for (const ParserNode* p = params; p; p = p->second)
     if (p->first) ++parameters;
   const size_t count = std::max(parameters, argumentCount);
   call->argumentCells_.reserve(count);
-  const ParserNode* p = function.Params();
+  const ParserNode* p = params;
   for (size_t i = 0; i < count; ++i) {
     Ref<VMValue> cell = i < argumentCount ? argument(context, i) : VMValue::NewNull();
     while (p && !p->first) p = p->second;
