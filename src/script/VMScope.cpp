@@ -51,7 +51,7 @@ VMValue* VMScope::LookupAndKeep(const ParserNode* node, VMScope** owner) {
     node->lookupOwner = found;
     // 0 never matches: versions start at 1.
     node->lookupOwnerVersion = found == base_ && OnlyBaseMayOwn(node->atom) ? found->namesVersion_ : 0;
-    node->lookupCell = cell;
+    node->lookupSlot = &found->vars_[static_cast<size_t>(node->slotHint)].cell;
   }
   return cell;
 }
@@ -143,12 +143,14 @@ void VMScope::BuildIndex() {
 }
 
 void VMScope::SetVariable(int32_t atom, Ref<VMValue> cell) {
-  NamesChanged();
   const int32_t existing = SlotIndex(atom);
   if (existing >= 0) {
+    // Kept lookups read the slot; an empty slot is passed over by a search.
+    if (!cell || !vars_[existing].cell) NamesChanged();
     vars_[existing].cell = std::move(cell);
     return;
   }
+  NamesChanged();
   mask_ |= Bit(atom);
   CountOwned(atom);
   vars_.push_back({atom, std::move(cell)});
