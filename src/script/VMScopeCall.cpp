@@ -222,14 +222,14 @@ Val VMScope::EvalMemberAccess(const ParserNode* n, bool forAssignment) {
     if (member && member->type == NodeType::FuncCall) {
       VMArgs arguments;
       EvalCells(*this, member->second, arguments);
-      const std::u16string& name = CalleeName(member);
       Ref<VMRefCounted> keep(cell->Object());
       if (array) {
         const ParserNode* callee = member->first;
-        const int32_t atom = callee && callee->type == NodeType::Ident ? callee->atom : VMAtoms::Intern(name);
+        const int32_t atom =
+            callee && callee->type == NodeType::Ident ? callee->atom : VMAtoms::Intern(CalleeName(member));
         return Val::Cell(array->CallMember(atom, arguments));
       }
-      return Val::Cell(target->Call(*this, Utf16ToUtf8(name), arguments));
+      return Val::Cell(target->Call(*this, Utf16ToUtf8(CalleeName(member)), arguments));
     }
     ScriptRuntimeError("Internal object does not know how to interface with DazuV this way");
   }
