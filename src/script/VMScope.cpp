@@ -7,14 +7,12 @@
 #include "script/VMValueStack.h"
 
 namespace {
-VMPool& Pool() {
-  static VMPool* pool = new VMPool(sizeof(VMScope));
-  return *pool;
-}
+// Constant-initialised: scopes may come and go during static set-up and teardown.
+constinit VMPool pool(sizeof(VMScope));
 }  // namespace
 
-void* VMScope::operator new(size_t) { return Pool().Take(); }
-void VMScope::operator delete(void* memory) { Pool().Give(memory); }
+void* VMScope::operator new(size_t) { return pool.Take(); }
+void VMScope::operator delete(void* memory) { pool.Give(memory); }
 
 Ref<VMScope> VMScope::Init(VMScope* parent, const ParserNode* statements, ScriptProgram* program) {
   Ref<VMScope> scope(new VMScope());
