@@ -419,6 +419,12 @@ void VMScope::ExecAssignment(const ParserNode* n) {
       existing->BecomeNumber(number);
       return;
     }
+    // A shared cell (an array element, a parameter's "arguments"): the
+    // variable takes a new number cell, as AssignVariable would give it.
+    if (existing && existing->RefCount() > 1 && owner->parent && !existing->isProtected) {
+      owner->SetVariable(target->atom, VMValue::FromNumber(number));
+      return;
+    }
     AssignVariable(target->atom, Val::Number(number), target->slotHint);
     return;
   }
