@@ -53,18 +53,6 @@ void VMHeap::Grow() {
   liveCapacity_ = capacity;
 }
 
-GcObject::GcObject() : gcIndex_(kUnlisted) {
-  ++VMHeap::allCount_;
-  ++VMHeap::madeSinceCollect_;
-  ListNow();
-}
-
-void GcObject::ListNow() {
-  if (VMHeap::liveCount_ == VMHeap::liveCapacity_) VMHeap::Grow();
-  gcIndex_ = static_cast<uint32_t>(VMHeap::liveCount_);
-  VMHeap::live_[VMHeap::liveCount_++] = this;
-}
-
 void GcObject::Unlist() {
   // The last entry takes this one's place.
   GcObject* last = VMHeap::live_[--VMHeap::liveCount_];

@@ -91,6 +91,18 @@ inline GcObject::GcObject(Unlisted) : gcIndex_(kUnlisted) {
   ++VMHeap::madeSinceCollect_;
 }
 
+inline GcObject::GcObject() : gcIndex_(kUnlisted) {
+  ++VMHeap::allCount_;
+  ++VMHeap::madeSinceCollect_;
+  ListNow();
+}
+
+inline void GcObject::ListNow() {
+  if (VMHeap::liveCount_ == VMHeap::liveCapacity_) VMHeap::Grow();
+  gcIndex_ = static_cast<uint32_t>(VMHeap::liveCount_);
+  VMHeap::live_[VMHeap::liveCount_++] = this;
+}
+
 inline GcObject::~GcObject() {
   --VMHeap::allCount_;
   if (gcIndex_ != kUnlisted) Unlist();

@@ -41,7 +41,8 @@ struct ParserNode {
   // Where an Ident's name was last found in a scope's slots (a guess that
   // lookups check before searching).
   mutable int32_t slotHint = 0;
-  // The last lookup of an Ident: from which scope, the cell and its owner,
+  // The last lookup of an Ident: from which scope, the owner's slot that
+  // holds the cell (a cell put in its place is seen too) and the owner,
   // valid while no scope's names have changed since, or (when the owner is
   // the base of the chain) while the owner's names have not (see
   // VMScope::LookupNode).
@@ -49,7 +50,7 @@ struct ParserNode {
   mutable uint64_t lookupOwnerVersion = 0;
   mutable const VMScope* lookupFrom = nullptr;
   mutable VMScope* lookupOwner = nullptr;
-  mutable VMValue* lookupCell = nullptr;
+  mutable const Ref<VMValue>* lookupSlot = nullptr;
   // The source line of the token the node was made from (from 0).
   int32_t line = 0;
   ParserNode* first = nullptr;

@@ -8,7 +8,6 @@ namespace {
 constexpr int64_t kNoBudget = std::numeric_limits<int64_t>::max();
 
 ScriptRunLimits current;
-int32_t callDepth = 0;
 
 [[noreturn]] void LimitFault(const std::string& message) {
   RaiseScriptFault(ScriptFaultKind::Limit, "DazuV D.Edition Runtime Error: " + message);
@@ -18,10 +17,13 @@ int32_t callDepth = 0;
 int64_t ScriptLimits::remainingBudget = kNoBudget;
 uintptr_t ScriptLimits::stackBase = 0;
 int32_t ScriptLimits::runDepth = 0;
+int32_t ScriptLimits::callDepth = 0;
+constinit int32_t ScriptLimits::maxCallDepth = ScriptRunLimits{}.maxCallDepth;
 
 ScopedRunLimits::ScopedRunLimits(const ScriptRunLimits& limits)
     : saved_(current), savedBudget_(ScriptLimits::remainingBudget) {
   current = limits;
+  ScriptLimits::maxCallDepth = limits.maxCallDepth;
   ScriptLimits::remainingBudget = limits.statementBudget < 0 ? kNoBudget : limits.statementBudget;
 }
 
@@ -30,6 +32,7 @@ ScopedRunLimits::~ScopedRunLimits() {
   int64_t used = current.statementBudget < 0 ? 0 : current.statementBudget - ScriptLimits::remainingBudget;
   if (used < 0) used = current.statementBudget;
   current = saved_;
+  ScriptLimits::maxCallDepth = saved_.maxCallDepth;
   ScriptLimits::remainingBudget = savedBudget_ == kNoBudget ? kNoBudget : savedBudget_ - used;
 }
 
@@ -51,15 +54,9 @@ void CheckArrayLength(size_t length) {
     LimitFault("Array longer than the limit of " + std::to_string(current.maxArrayLength));
 }
 
-void EnterCall() {
-  CheckStack();
-  if (callDepth + 1 > current.maxCallDepth) {
-    LimitFault("Call depth limit of " + std::to_string(current.maxCallDepth) + " reached");
-  }
-  ++callDepth;
+void CallDepthExceeded() {
+  LimitFault("Call depth limit of " + std::to_string(current.maxCallDepth) + " reached");
 }
-
-void LeaveCall() { --callDepth; }
 
 void StackExhausted() { LimitFault("Script nested too deeply"); }
 

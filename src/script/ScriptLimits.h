@@ -41,8 +41,12 @@ inline void CountStatement();
 void CheckTextLength(size_t length);
 void CheckArrayLength(size_t length);
 // Enters one level of script or native call (and checks the stack).
-void EnterCall();
-void LeaveCall();
+inline void EnterCall();
+inline void LeaveCall();
+[[noreturn]] void CallDepthExceeded();
+extern int32_t callDepth;
+// The call depth limit in force (kept with Current()).
+extern int32_t maxCallDepth;
 // Checks that evaluation still has stack to spare.
 inline void CheckStack();
 [[noreturn]] void StackExhausted();
@@ -61,6 +65,14 @@ inline void ScriptLimits::CheckStack() {
   const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
   if (here + kStackBudget < stackBase) StackExhausted();
 }
+
+inline void ScriptLimits::EnterCall() {
+  CheckStack();
+  if (callDepth + 1 > maxCallDepth) CallDepthExceeded();
+  ++callDepth;
+}
+
+inline void ScriptLimits::LeaveCall() { --callDepth; }
 
 inline void ScriptLimits::CountStatement() {
   if (--remainingBudget < 0) BudgetExhausted();

@@ -7,16 +7,14 @@
 #include "script/VMValueStack.h"
 
 namespace {
-VMPool& Pool() {
-  static VMPool* pool = new VMPool(sizeof(VMScope));
-  return *pool;
-}
+// Constant-initialised: scopes may come and go during static set-up and teardown.
+constinit VMPool pool(sizeof(VMScope));
 }  // namespace
 
-void* VMScope::operator new(size_t) { return Pool().Take(); }
-void VMScope::operator delete(void* memory) { Pool().Give(memory); }
+void* VMScope::operator new(size_t) { return pool.Take(); }
+void VMScope::operator delete(void* memory) { pool.Give(memory); }
 
-Ref<VMScope> VMScope::Init(VMScope* parent, const ParserNode* statements, const Ref<ScriptProgram>& program) {
+Ref<VMScope> VMScope::Init(VMScope* parent, const ParserNode* statements, ScriptProgram* program) {
   Ref<VMScope> scope(new VMScope());
   scope->parent = parent;
   if (parent && parent->parent) {
@@ -25,7 +23,7 @@ Ref<VMScope> VMScope::Init(VMScope* parent, const ParserNode* statements, const 
   }
   scope->statements = statements;
   // Statements keep their own program alive while this scope can run them.
-  ScriptProgram* runs = statements && statements->program ? statements->program : program.get();
+  ScriptProgram* runs = statements && statements->program ? statements->program : program;
   scope->runs_ = runs;
   if (!parent || parent->runs_ != runs) scope->program = runs;
   return scope;
@@ -51,7 +49,7 @@ VMValue* VMScope::LookupAndKeep(const ParserNode* node, VMScope** owner) {
     node->lookupOwner = found;
     // 0 never matches: versions start at 1.
     node->lookupOwnerVersion = found == base_ && OnlyBaseMayOwn(node->atom) ? found->namesVersion_ : 0;
-    node->lookupCell = cell;
+    node->lookupSlot = &found->vars_[static_cast<size_t>(node->slotHint)].cell;
   }
   return cell;
 }
@@ -143,12 +141,14 @@ void VMScope::BuildIndex() {
 }
 
 void VMScope::SetVariable(int32_t atom, Ref<VMValue> cell) {
-  NamesChanged();
   const int32_t existing = SlotIndex(atom);
   if (existing >= 0) {
+    // Kept lookups read the slot; an empty slot is passed over by a search.
+    if (!cell || !vars_[existing].cell) NamesChanged();
     vars_[existing].cell = std::move(cell);
     return;
   }
+  NamesChanged();
   mask_ |= Bit(atom);
   CountOwned(atom);
   vars_.push_back({atom, std::move(cell)});

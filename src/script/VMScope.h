@@ -20,7 +20,7 @@ class VMScope final : public GcObject {
  public:
   // A new idle scope with a parent (none for a root) and a statement chain
   // belonging to `program`.
-  static Ref<VMScope> Init(VMScope* parent, const ParserNode* statements, const Ref<ScriptProgram>& program);
+  static Ref<VMScope> Init(VMScope* parent, const ParserNode* statements, ScriptProgram* program);
 
   // Runs the statement chain from where it was suspended, else from the
   // start. Returns the value of a return (or a break/continue special value),
@@ -68,7 +68,7 @@ class VMScope final : public GcObject {
                               OnlyBaseMayOwn(node->atom)),
                          1)) {
       if (owner) *owner = node->lookupOwner;
-      return node->lookupCell;
+      return node->lookupSlot->get();
     }
     return LookupAndKeep(node, owner);
   }
@@ -157,8 +157,9 @@ class VMScope final : public GcObject {
 
  private:
   VMScope() {}  // not defaulted: "new VMScope()" would zero the whole object first
-  // Counts every change to any scope's names (a variable made, replaced or
-  // removed, a scope gone); node lookups made before a change are not used.
+  // Counts every change to any scope's names (a variable made or removed,
+  // a scope gone); node lookups made before a change are not used. A cell
+  // put into an existing slot is not a change: lookups keep the slot.
   static uint64_t namesEpoch_;
   void NamesChanged() { namesVersion_ = ++namesEpoch_; }
   // The count when this scope's own names last changed (or when it was made).

@@ -129,13 +129,15 @@ Val VMScope::CallScriptFunction(const VMValue& function, size_t argumentCount,
     return run;
   }
   CallLevel level;
-  Ref<VMScope> call = Init(this, function.Body(), Ref<ScriptProgram>(function.Program()));
+  const VMFuncParts* parts = function.Func();
+  const ParserNode* params = parts ? parts->params : nullptr;
+  Ref<VMScope> call = Init(this, parts ? parts->body : nullptr, parts ? parts->program.get() : nullptr);
   size_t parameters = 0;
-  for (const ParserNode* p = function.Params(); p; p = p->second)
+  for (const ParserNode* p = params; p; p = p->second)
     if (p->first) ++parameters;
   const size_t count = std::max(parameters, argumentCount);
   call->argumentCells_.reserve(count);
-  const ParserNode* p = function.Params();
+  const ParserNode* p = params;
   for (size_t i = 0; i < count; ++i) {
     Ref<VMValue> cell = i < argumentCount ? argument(context, i) : VMValue::NewNull();
     while (p && !p->first) p = p->second;
@@ -223,13 +225,13 @@ Val VMScope::EvalMemberAccess(const ParserNode* n, bool forAssignment) {
       Ref<VMRefCounted> keep(cell->Object());
       VMArgs arguments;
       EvalCells(*this, member->second, arguments);
-      const std::u16string& name = CalleeName(member);
       if (array) {
         const ParserNode* callee = member->first;
-        const int32_t atom = callee && callee->type == NodeType::Ident ? callee->atom : VMAtoms::Intern(name);
+        const int32_t atom =
+            callee && callee->type == NodeType::Ident ? callee->atom : VMAtoms::Intern(CalleeName(member));
         return Val::Cell(array->CallMember(atom, arguments));
       }
-      return Val::Cell(target->Call(*this, Utf16ToUtf8(name), arguments));
+      return Val::Cell(target->Call(*this, Utf16ToUtf8(CalleeName(member)), arguments));
     }
     ScriptRuntimeError("Internal object does not know how to interface with DazuV this way");
   }

@@ -157,7 +157,7 @@ VMScope::Flow VMScope::ExecWhile(const ParserNode* node, Val& result) {
     pendingScope_ = nullptr;
     resumed = true;
   } else {
-    body = Init(this, node->second, program);
+    body = Init(this, node->second, program.get());
   }
   for (;;) {
     if (!resumed) {
@@ -203,8 +203,8 @@ VMScope::Flow VMScope::ExecFor(const ParserNode* node, Val& result) {
     pendingScope_ = nullptr;
     resumed = true;
   } else {
-    header = Init(this, nullptr, program);
-    body = Init(header.get(), node->second, program);
+    header = Init(this, nullptr, program.get());
+    body = Init(header.get(), node->second, program.get());
     int count = 0;
     for (const ParserNode* c = node->first; c; c = c->second) {
       if (count < 3) clauses[count] = c->first;
@@ -250,7 +250,7 @@ VMScope::Flow VMScope::ExecFor(const ParserNode* node, Val& result) {
 }
 
 VMScope::Flow VMScope::ExecForEach(const ParserNode* node, Val& result) {
-  Ref<VMScope> loop = Init(this, node->second, program);
+  Ref<VMScope> loop = Init(this, node->second, program.get());
   const ParserNode* item = node->first;
   const ParserNode* name = item && item->type == NodeType::ForEachItem ? item->first : nullptr;
   Val collection = Evaluate(item && item->type == NodeType::ForEachItem ? item->second : nullptr);
@@ -310,7 +310,7 @@ Val VMScope::EvalConditional(const ParserNode* node) {
       ++ScriptLimits::remainingBudget;  // the branch's own run counts it
     }
   }
-  Ref<VMScope> branch = Init(this, list, program);
+  Ref<VMScope> branch = Init(this, list, program.get());
   Val run = branch->RunHeld();
   if (branch->IsSuspended()) pendingScope_ = branch;
   return run;
@@ -417,6 +417,12 @@ void VMScope::ExecAssignment(const ParserNode* n) {
     if (existing && existing->type == ValueKind::Number && existing->RefCount() == 1 && owner->parent &&
         !existing->isProtected) {
       existing->BecomeNumber(number);
+      return;
+    }
+    // A shared cell (an array element, a parameter's "arguments"): the
+    // variable takes a new number cell, as AssignVariable would give it.
+    if (existing && existing->RefCount() > 1 && owner->parent && !existing->isProtected) {
+      owner->SetVariable(target->atom, VMValue::FromNumber(number));
       return;
     }
     AssignVariable(target->atom, Val::Number(number), target->slotHint);

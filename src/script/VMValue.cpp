@@ -43,40 +43,17 @@ Ref<VMValue> VMValue::FromText(Ref<VMString> text) {
 }
 
 namespace {
-// What a function value carries.
-class FuncParts final : public VMRefCounted {
- public:
-  FuncParts(const ParserNode* p, const ParserNode* b, Ref<ScriptProgram> prog)
-      : params(p), body(b), program(std::move(prog)) {}
-  const ParserNode* params;
-  const ParserNode* body;
-  Ref<ScriptProgram> program;
-
-  static void* operator new(size_t size);
-  static void operator delete(void* memory);
-};
-constinit VMPool funcPool(sizeof(FuncParts));
-void* FuncParts::operator new(size_t) { return funcPool.Take(); }
-void FuncParts::operator delete(void* memory) { funcPool.Give(memory); }
+constinit VMPool funcPool(sizeof(VMFuncParts));
 }  // namespace
+
+void* VMFuncParts::operator new(size_t) { return funcPool.Take(); }
+void VMFuncParts::operator delete(void* memory) { funcPool.Give(memory); }
 
 Ref<VMValue> VMValue::FromFunc(const ParserNode* params, const ParserNode* body, Ref<ScriptProgram> program) {
   Ref<VMValue> v = New();
   v->type = ValueKind::Func;
-  v->slot_ = MakeRef<FuncParts>(params, body, std::move(program));
+  v->slot_ = MakeRef<VMFuncParts>(params, body, std::move(program));
   return v;
-}
-
-const ParserNode* VMValue::Body() const {
-  return type == ValueKind::Func && Payload() ? static_cast<const FuncParts*>(Payload())->body : nullptr;
-}
-
-const ParserNode* VMValue::Params() const {
-  return type == ValueKind::Func && Payload() ? static_cast<const FuncParts*>(Payload())->params : nullptr;
-}
-
-ScriptProgram* VMValue::Program() const {
-  return type == ValueKind::Func && Payload() ? static_cast<const FuncParts*>(Payload())->program.get() : nullptr;
 }
 
 VMScope* VMValue::Scope() const {

@@ -32,6 +32,19 @@ class VMOwnedPayload final : public VMRefCounted {
   static void operator delete(void* memory);
 };
 
+// What a function value carries.
+class VMFuncParts final : public VMRefCounted {
+ public:
+  VMFuncParts(const ParserNode* p, const ParserNode* b, Ref<ScriptProgram> prog)
+      : params(p), body(b), program(std::move(prog)) {}
+  const ParserNode* params;
+  const ParserNode* body;
+  Ref<ScriptProgram> program;
+
+  static void* operator new(size_t size);
+  static void operator delete(void* memory);
+};
+
 // A script value cell. Cells are shared by reference: a variable, a
 // parameter, an array element may all hold the same cell, and writing into
 // the cell changes what all of them see. All numbers are 32-bit floats.
@@ -91,9 +104,12 @@ class VMValue final : public GcObject {
   }
   // A function's body chain, Parameter List chain and their program (none
   // for other kinds).
-  const ParserNode* Body() const;
-  const ParserNode* Params() const;
-  ScriptProgram* Program() const;
+  const ParserNode* Body() const { return Func() ? Func()->body : nullptr; }
+  const ParserNode* Params() const { return Func() ? Func()->params : nullptr; }
+  ScriptProgram* Program() const { return Func() ? Func()->program.get() : nullptr; }
+  const VMFuncParts* Func() const {
+    return type == ValueKind::Func ? static_cast<const VMFuncParts*>(Payload()) : nullptr;
+  }
   // The array of an array value, else none (defined with VMValueStack).
   VMValueStack* Array() const;
   // The object interface of an internal object or array value, else none

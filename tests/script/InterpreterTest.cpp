@@ -125,6 +125,11 @@ TEST_F(Interpreter, NamesResolveThroughTheCallerChain) {
       {"x = 1; i = 0; while (i < 2) { print(x); var x = 5; print(x); i++; }", "1.0\n5.0\n1.0\n5.0\n"},
       {"x = 1; f = func() { var x = 2; print(x); delete x; print(x); }; f();", "2.0\n1.0\n"},
       {"x = 1; var y = x; i = 0; while (i < 2) { print(x); x = 'a' + i; i++; } print(y);", "1.0\na0.0\n1.0\n"},
+      // An array keeps the cell, so each store puts a new cell in the variable's place.
+      {"a = []; i = 0; while (i < 3) { a.push(i); i = i + 1; } print(i, a[0], a[2]);", "3.0 0.0 2.0\n"},
+      {"f = func() { var x = 0; var a = []; while (x < 3) { a.push(x); x = x + 1; } return x * 10 + a[2]; };"
+       "print(f());",
+       "32.0\n"},
       {"g = func() { return v; }; f = func(v) { return g(); }; print(f(1), f(2), f('t'));", "1.0 2.0 t\n"},
       {"g = func() { return 1; }; h = func() { return g(); }; print(h()); delete g; g = func() { return 2; }; print(h());",
        "1.0\n2.0\n"},
