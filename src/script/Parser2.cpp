@@ -161,7 +161,7 @@ ParserNode* Parser2::ParseStatement() {
     return statement;
   }
   if (current_.IsKeyword(u"while")) {
-    statement->first = ParseWhile();
+    statement->first = ParseLoop(NodeType::While);
   } else if (current_.IsKeyword(u"if")) {
     statement->first = ParseIf();
   } else if (current_.IsKeyword(u"return")) {
@@ -171,9 +171,9 @@ ParserNode* Parser2::ParseStatement() {
     statement->first = ParseYield();
     ExpectSemicolon();
   } else if (current_.IsKeyword(u"for")) {
-    statement->first = ParseFor();
+    statement->first = ParseLoop(NodeType::For);
   } else if (current_.IsKeyword(u"foreach")) {
-    statement->first = ParseForEach();
+    statement->first = ParseLoop(NodeType::ForEach);
   } else {
     statement->first = ParseExpression();
     ExpectSemicolon();
@@ -186,30 +186,30 @@ ParserNode* Parser2::ParseBody() {
   return ParseStatement();
 }
 
-ParserNode* Parser2::ParseWhile() {
-  ParserNode* node = NewNode(NodeType::While);
+// A keyword's node with its parenthesised head in `first`: the clauses of
+// a for, else one expression.
+ParserNode* Parser2::ParseHead(int32_t type) {
+  ParserNode* node = NewNode(type);
   NextToken();
   Expect(u"(", "Expected (");
   NextToken();
   quiet_ = true;
-  node->first = ParseExpression();
+  node->first = type == NodeType::For ? ParseForClauses() : ParseExpression();
   quiet_ = false;
   Expect(u")", "Expected )");
   NextToken();
+  return node;
+}
+
+// while, for and foreach: the head, then the body.
+ParserNode* Parser2::ParseLoop(int32_t type) {
+  ParserNode* node = ParseHead(type);
   node->second = ParseBody();
   return node;
 }
 
 ParserNode* Parser2::ParseIf() {
-  ParserNode* node = NewNode(NodeType::If);
-  NextToken();
-  Expect(u"(", "Expected (");
-  NextToken();
-  quiet_ = true;
-  node->first = ParseExpression();
-  quiet_ = false;
-  Expect(u")", "Expected )");
-  NextToken();
+  ParserNode* node = ParseHead(NodeType::If);
   ParserNode* block = NewNode(NodeType::IfBlock);
   node->second = block;
   auto branch = [this]() -> ParserNode* {
@@ -224,20 +224,6 @@ ParserNode* Parser2::ParseIf() {
     NextToken();
     block->second = branch();
   }
-  return node;
-}
-
-ParserNode* Parser2::ParseFor() {
-  ParserNode* node = NewNode(NodeType::For);
-  NextToken();
-  Expect(u"(", "Expected (");
-  NextToken();
-  quiet_ = true;
-  node->first = ParseForClauses();
-  quiet_ = false;
-  Expect(u")", "Expected )");
-  NextToken();
-  node->second = ParseBody();
   return node;
 }
 
@@ -261,20 +247,6 @@ ParserNode* Parser2::ParseForClauses() {
     NextToken();
   }
   return head;
-}
-
-ParserNode* Parser2::ParseForEach() {
-  ParserNode* node = NewNode(NodeType::ForEach);
-  NextToken();
-  Expect(u"(", "Expected (");
-  NextToken();
-  quiet_ = true;
-  node->first = ParseExpression();
-  quiet_ = false;
-  Expect(u")", "Expected )");
-  NextToken();
-  node->second = ParseBody();
-  return node;
 }
 
 ParserNode* Parser2::ParseReturn() {

@@ -38,11 +38,10 @@ class Parser2 {
 
   ParserNode* ParseStatementList();
   ParserNode* ParseStatement();
-  ParserNode* ParseWhile();
+  ParserNode* ParseHead(int32_t type);
+  ParserNode* ParseLoop(int32_t type);
   ParserNode* ParseIf();
-  ParserNode* ParseFor();
   ParserNode* ParseForClauses();
-  ParserNode* ParseForEach();
   ParserNode* ParseReturn();
   ParserNode* ParseYield();
   ParserNode* ParseBlock();
