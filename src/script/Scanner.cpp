@@ -26,6 +26,13 @@ bool IsKeyword(const std::u16string& word) {
   return false;
 }
 
+bool Scanner::TakeIf(char16_t c, std::u16string& text) {
+  if (Peek() != c) return false;
+  text.push_back(c);
+  ++pos_;
+  return true;
+}
+
 int32_t Scanner::Peek(int32_t k) const {
   int64_t at = static_cast<int64_t>(pos_) + k;
   return at >= 0 && at < static_cast<int64_t>(source_.size()) ? source_[at] : -1;
@@ -193,10 +200,7 @@ bool Scanner::ScanArithmetic() {
     default:
       return false;
   }
-  if (Peek() == '=') {
-    text.push_back(u'=');
-    ++pos_;
-  }
+  TakeIf(u'=', text);
   token_ = MakeToken(TokenKind::Operator, std::move(text));
   return true;
 }
@@ -215,26 +219,13 @@ bool Scanner::ScanBitwise() {
     case '~':
       break;
     case '<':
-      if (Peek() != '<') return false;
-      text.push_back(u'<');
-      ++pos_;
-      if (Peek() == '=') {
-        text.push_back(u'=');
-        ++pos_;
-      }
+      if (!TakeIf(u'<', text)) return false;
+      TakeIf(u'=', text);
       break;
     case '>':
-      if (Peek() != '>') return false;
-      text.push_back(u'>');
-      ++pos_;
-      if (Peek() == '>') {
-        text.push_back(u'>');
-        ++pos_;
-      }
-      if (Peek() == '=') {
-        text.push_back(u'=');
-        ++pos_;
-      }
+      if (!TakeIf(u'>', text)) return false;
+      TakeIf(u'>', text);
+      TakeIf(u'=', text);
       break;
     default:
       return false;
@@ -248,21 +239,11 @@ bool Scanner::ScanComparison() {
   switch (current_) {
     case '<':
     case '>':
-      if (Peek() == '=') {
-        text.push_back(u'=');
-        ++pos_;
-      }
+      TakeIf(u'=', text);
       break;
     case '=':
     case '!':
-      if (Peek() == '=') {
-        text.push_back(u'=');
-        ++pos_;
-        if (Peek() == '=') {
-          text.push_back(u'=');
-          ++pos_;
-        }
-      }
+      if (TakeIf(u'=', text)) TakeIf(u'=', text);
       break;
     default:
       return false;

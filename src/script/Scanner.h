@@ -17,6 +17,8 @@ class Scanner {
  private:
   // The character at pos + k, or -1 beyond the end.
   int32_t Peek(int32_t k = 0) const;
+  // Appends the next character to `text` and passes it when it is `c`.
+  bool TakeIf(char16_t c, std::u16string& text);
   // The character at pos, moving past it; a fault at the end of the text.
   int32_t Advance();
   // A token of the kind at the current token's start.
