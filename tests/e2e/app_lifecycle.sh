@@ -12,40 +12,6 @@ LOGS="$WORK/internal/logs"
 mkdir -p "$WORK/internal"
 printf 'version\t0.7.18\nfullscreen\tfalse\nresolution_x\t1024.0\nresolution_y\t768.0\n' >"$WORK/internal/settings.csv"
 
-BANNER="game is initialized"
-
-start_game() {  # $1: output name
-  (cd "$WORK" && exec ./dendrell >"$WORK/$1.out" 2>&1) &
-  PID=$!
-  for _ in $(seq 1 200); do
-    grep -q "$BANNER" "$WORK/$1.out" 2>/dev/null && return 0
-    kill -0 "$PID" 2>/dev/null || fail "$1: the game ended before it was initialised"
-    sleep 0.1
-  done
-  fail "$1: no '$BANNER' within 20 s"
-}
-
-wait_exit() {  # $1: output name; sets RC
-  for _ in $(seq 1 100); do
-    kill -0 "$PID" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$PID" 2>/dev/null && fail "$1: the game still runs 10 s after being asked to end"
-  wait "$PID"
-  RC=$?
-  PID=""
-}
-
-find_window() {
-  local id=""
-  for _ in $(seq 1 50); do
-    id="$(xdotool search --name '^dendrell$' 2>/dev/null | head -n 1)"
-    [ -n "$id" ] && break
-    sleep 0.1
-  done
-  echo "$id"
-}
-
 # 1. Ctrl+Q: Ctrl held down across at least one update while Q is pressed.
 start_game first
 WIN="$(find_window)"

@@ -10,22 +10,10 @@ source "$(dirname "$0")/lib/game_folder.sh" "$@"
 require_display
 mkdir -p "$WORK/internal"
 SHOT="$WORK/internal/screenshot.bmp"
-BANNER="game is initialized"
 
 settings() {  # $1 x $2: the stored window size
   printf 'version\t0.7.18\nfullscreen\tfalse\nresolution_x\t%s.0\nresolution_y\t%s.0\n' "$1" "$2" \
     >"$WORK/internal/settings.csv"
-}
-
-start_game() {  # $1: output name
-  (cd "$WORK" && exec ./dendrell >"$WORK/$1.out" 2>&1) &
-  PID=$!
-  for _ in $(seq 1 200); do
-    grep -q "$BANNER" "$WORK/$1.out" 2>/dev/null && return 0
-    kill -0 "$PID" 2>/dev/null || fail "$1: the game ended before it was initialised"
-    sleep 0.1
-  done
-  fail "$1: no '$BANNER' within 20 s"
 }
 
 stop_game() {  # $1: output name
@@ -39,16 +27,6 @@ stop_game() {  # $1: output name
   local rc=$?
   PID=""
   [ "$rc" -eq 0 ] || fail "$1: exit code $rc after SIGTERM"
-}
-
-find_window() {
-  local id=""
-  for _ in $(seq 1 50); do
-    id="$(xdotool search --name '^dendrell$' 2>/dev/null | head -n 1)"
-    [ -n "$id" ] && break
-    sleep 0.1
-  done
-  echo "$id"
 }
 
 # Ctrl held across an update while P is hit; waits for the n-th

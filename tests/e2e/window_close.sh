@@ -6,39 +6,7 @@
 # (run under xvfb-run) for the first two cases.
 source "$(dirname "$0")/lib/game_folder.sh" "$@"
 
-start_game() {  # $1: log name
-  (cd "$WORK" && exec ./dendrell >"$WORK/$1.log" 2>&1) &
-  PID=$!
-  for _ in $(seq 1 100); do
-    grep -q "game is initialized" "$WORK/$1.log" 2>/dev/null && break
-    kill -0 "$PID" 2>/dev/null || fail "$1: the game ended before opening its window"
-    sleep 0.1
-  done
-  grep -q "game is initialized" "$WORK/$1.log" || fail "$1: no 'game is initialized' within 10 s"
-}
-
-wait_exit() {  # $1: log name; sets RC
-  for _ in $(seq 1 100); do
-    kill -0 "$PID" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$PID" 2>/dev/null && fail "$1: the game still runs 10 s after being asked to close"
-  wait "$PID"
-  RC=$?
-  PID=""
-}
-
-find_window() {  # prints the id of the game's window
-  local id=""
-  for _ in $(seq 1 50); do
-    id="$(xdotool search --name '^dendrell$' 2>/dev/null | head -n 1)"
-    [ -n "$id" ] && break
-    sleep 0.1
-  done
-  echo "$id"
-}
-
-if [ -z "${DISPLAY:-}" ]; then fail "no DISPLAY: run this under xvfb-run"; fi
+require_display
 
 # 1. The window's close request, as a desktop sends it: a WM_DELETE_WINDOW
 # client message (see lib/close_request.py).
@@ -49,7 +17,7 @@ WIN="$(find_window)"
 python3 "$HERE/lib/close_request.py" "$WIN" || fail "close: could not send the close request"
 wait_exit close
 [ "$RC" -eq 0 ] || fail "close: exit code $RC, expected 0"
-grep -q "#### hit close ####" "$WORK/close.log" || fail "close: the close handler did not run"
+grep -q "#### hit close ####" "$WORK/close.out" || fail "close: the close handler did not run"
 echo "ok: close request ends the game with 0"
 
 # 2. SIGTERM goes through the same close handler.
@@ -58,7 +26,7 @@ start_game term
 kill -TERM "$PID"
 wait_exit term
 [ "$RC" -eq 0 ] || fail "term: exit code $RC, expected 0"
-grep -q "#### hit close ####" "$WORK/term.log" || fail "term: the close handler did not run"
+grep -q "#### hit close ####" "$WORK/term.out" || fail "term: the close handler did not run"
 echo "ok: SIGTERM ends the game with 0 through its close handler"
 
 # 3. No display: a clear message and a non-zero exit.

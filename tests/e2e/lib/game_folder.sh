@@ -3,6 +3,9 @@
 # link: the game finds data/ and internal/ beside its own executable as
 # /proc/self/exe names it). A game started with its pid in PID is killed on
 # exit; `fail` prints the game's output files (*.out, *.log) and exits 1.
+# start_game NAME runs the game with its output in $WORK/NAME.out and waits
+# for it to be initialised; wait_exit NAME waits for it to end and sets RC;
+# find_window prints the id of the game's window.
 set -uo pipefail
 BUILD="$(cd "${1:?build folder}" && pwd)"
 HERE="$(cd "$(dirname "$0")" && pwd)"
@@ -19,6 +22,40 @@ fail() {
   echo "FAIL: $*"
   for f in "$WORK"/*.out "$WORK"/*.log; do [ -f "$f" ] && { echo "-- $f"; tail -n 60 "$f"; }; done
   exit 1
+}
+
+BANNER="game is initialized"
+
+start_game() {  # $1: output name
+  (cd "$WORK" && exec ./dendrell >"$WORK/$1.out" 2>&1) &
+  PID=$!
+  for _ in $(seq 1 200); do
+    grep -q "$BANNER" "$WORK/$1.out" 2>/dev/null && return 0
+    kill -0 "$PID" 2>/dev/null || fail "$1: the game ended before it was initialised"
+    sleep 0.1
+  done
+  fail "$1: no '$BANNER' within 20 s"
+}
+
+wait_exit() {  # $1: output name; sets RC
+  for _ in $(seq 1 100); do
+    kill -0 "$PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$PID" 2>/dev/null && fail "$1: the game still runs 10 s after being asked to end"
+  wait "$PID"
+  RC=$?
+  PID=""
+}
+
+find_window() {
+  local id=""
+  for _ in $(seq 1 50); do
+    id="$(xdotool search --name '^dendrell$' 2>/dev/null | head -n 1)"
+    [ -n "$id" ] && break
+    sleep 0.1
+  done
+  echo "$id"
 }
 
 require_display() { [ -n "${DISPLAY:-}" ] || fail "no DISPLAY: run this under xvfb-run"; }
