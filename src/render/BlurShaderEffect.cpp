@@ -67,13 +67,7 @@ void BlurShaderEffect::DrawQuad(float w, float h, const Image* image) {
     c.SetMaterial(nullptr);
     c.DrawImageRect(image, 0, 0, w, h, 0, 0, static_cast<float>(image->Width()), static_cast<float>(image->Height()));
   } else {
-    c.SetMaterial(material.get());
-    c.BeginPrimitives(4);
-    c.AddVertex(0, 0, 0, 0);
-    c.AddVertex(w, 0, 1, 0);
-    c.AddVertex(w, h, 1, 1);
-    c.AddVertex(0, h, 0, 1);
-    c.SetMaterial(nullptr);
+    DrawMaterialQuad(w, h);
   }
   c.Flush();
 }

@@ -30,6 +30,12 @@ void ShaderEffect::Render(Image* source, Image* target) {
   c.SetViewport(0, 0, target->Width(), target->Height());
   c.SetProjection2D(0, w, 0, h, -1, 1);
   c.SetBlendMode(BlendMode::Opaque);
+  DrawMaterialQuad(w, h);
+  c.Flush();
+}
+
+void ShaderEffect::DrawMaterialQuad(float w, float h) {
+  Canvas& c = *ShaderCanvas;
   c.SetMaterial(material.get());
   c.BeginPrimitives(4);
   c.AddVertex(0, 0, 0, 0);
@@ -37,5 +43,4 @@ void ShaderEffect::Render(Image* source, Image* target) {
   c.AddVertex(w, h, 1, 1);
   c.AddVertex(0, h, 0, 1);
   c.SetMaterial(nullptr);
-  c.Flush();
 }

@@ -26,6 +26,11 @@ class ShaderEffect {
 
   int cutoff = 40;                     // layers with priority up to this go through the effect
   std::unique_ptr<Material> material;  // the shader and its parameters; none before Init
+
+ protected:
+  // One quad of w x h through the material on ShaderCanvas, its texture
+  // spread over the whole quad.
+  void DrawMaterialQuad(float w, float h);
 };
 
 // The one canvas every effect draws its off-screen passes with; made by the
