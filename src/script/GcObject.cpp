@@ -53,13 +53,6 @@ void VMHeap::Grow() {
   liveCapacity_ = capacity;
 }
 
-void GcObject::Unlist() {
-  // The last entry takes this one's place.
-  GcObject* last = VMHeap::live_[--VMHeap::liveCount_];
-  VMHeap::live_[gcIndex_] = last;
-  last->gcIndex_ = gcIndex_;
-}
-
 namespace {
 // The collector's working state, by gcIndex_: the count left after the
 // references held by script objects, and the reachable mark. Kept between

@@ -46,6 +46,10 @@ class GcObject : public VMRefCounted {
   void List() {
     if (gcIndex_ == kUnlisted) ListNow();
   }
+  // For an object kept made for reuse after its last release: it leaves the
+  // collector's table and the live count, and joins them again when reused.
+  void Retire();
+  void Revive();
 
  private:
   friend class VMHeap;
@@ -101,6 +105,25 @@ inline void GcObject::ListNow() {
   if (VMHeap::liveCount_ == VMHeap::liveCapacity_) VMHeap::Grow();
   gcIndex_ = static_cast<uint32_t>(VMHeap::liveCount_);
   VMHeap::live_[VMHeap::liveCount_++] = this;
+}
+
+inline void GcObject::Unlist() {
+  // The last entry takes this one's place.
+  GcObject* last = VMHeap::live_[--VMHeap::liveCount_];
+  VMHeap::live_[gcIndex_] = last;
+  last->gcIndex_ = gcIndex_;
+}
+
+inline void GcObject::Retire() {
+  --VMHeap::allCount_;
+  if (gcIndex_ != kUnlisted) Unlist();
+  gcIndex_ = kUnlisted;
+}
+
+inline void GcObject::Revive() {
+  ++VMHeap::allCount_;
+  ++VMHeap::madeSinceCollect_;
+  ListNow();
 }
 
 inline GcObject::~GcObject() {

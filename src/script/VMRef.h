@@ -32,8 +32,6 @@ class VMRefCounted {
  protected:
   // Frees the object; pooled kinds recycle their memory instead.
   virtual void Destroy() { delete this; }
-
- private:
   static void ReleaseLast(VMRefCounted* object);
   int32_t refs_ = 0;
 };
@@ -76,6 +74,12 @@ class Ref {
   T& operator*() const { return *p_; }
   explicit operator bool() const { return p_ != nullptr; }
   bool operator==(const Ref& o) const { return p_ == o.p_; }
+  // Takes over a reference counted in already (one given up by Detach).
+  static Ref Adopt(T* p) {
+    Ref r;
+    r.p_ = p;
+    return r;
+  }
   // Gives up the reference without releasing it.
   T* Detach() {
     T* p = p_;

@@ -14,21 +14,6 @@ constinit VMPool pool(sizeof(VMScope));
 void* VMScope::operator new(size_t) { return pool.Take(); }
 void VMScope::operator delete(void* memory) { pool.Give(memory); }
 
-Ref<VMScope> VMScope::Init(VMScope* parent, const ParserNode* statements, ScriptProgram* program) {
-  Ref<VMScope> scope(new VMScope());
-  scope->parent = parent;
-  if (parent && parent->parent) {
-    scope->base_ = parent->base_;
-    scope->counted_ = true;
-  }
-  scope->statements = statements;
-  // Statements keep their own program alive while this scope can run them.
-  ScriptProgram* runs = statements && statements->program ? statements->program : program;
-  scope->runs_ = runs;
-  if (!parent || parent->runs_ != runs) scope->program = runs;
-  return scope;
-}
-
 uint32_t* VMScope::ownerCounts_ = nullptr;
 size_t VMScope::ownerCountsSize_ = 0;
 
@@ -37,6 +22,48 @@ uint64_t VMScope::namesEpoch_ = 1;
 VMScope::~VMScope() {
   ++namesEpoch_;  // a new scope may take this one's address
   UncountAll();
+}
+
+VMScope* VMScope::spares_[kMaxSpares];
+size_t VMScope::spareCount_ = 0;
+
+void VMScope::Destroy() {
+#ifndef DENDRELL_NO_POOLS
+  // Only scopes whose parts are still in place (sanitizer builds free every
+  // scope, to keep use-after-free detection).
+  if (spareCount_ < kMaxSpares && index_.capacity() == 0 && vars_.capacity() == 4 && argumentCells_.capacity() == 4) {
+    Clear();
+    // Letting go may have kept other scopes meanwhile.
+    if (spareCount_ < kMaxSpares) {
+      Retire();
+      spares_[spareCount_++] = this;
+      return;
+    }
+  }
+#endif
+  delete this;
+}
+
+void VMScope::Clear() {
+  // What the destructor does, in the same order, leaving each part as new.
+  ++namesEpoch_;  // the next scope made here is another scope
+  UncountAll();
+  counted_ = false;
+  forClauses_[0] = forClauses_[1] = forClauses_[2] = nullptr;
+  pendingScope_ = nullptr;
+  resumeAt_ = nullptr;
+  yieldMarker_ = false;
+  syntaxError_ = false;
+  argumentCells_.clear();
+  argumentsPending_ = false;
+  vars_.clear();
+  mask_ = 0;
+  parent = nullptr;
+  program = nullptr;
+  statements = nullptr;
+  runs_ = nullptr;
+  base_ = this;
+  name.clear();
 }
 
 VMValue* VMScope::LookupAndKeep(const ParserNode* node, VMScope** owner) {

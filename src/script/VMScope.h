@@ -140,8 +140,6 @@ class VMScope final : public GcObject {
   // The statement runner's echo to the script console.
   static void EchoToConsole(const Val& value);
 
-  // The scope's name (empty for every script the game compiles).
-  std::string name;
   // The program that owns `statements`, kept alive while the scope lives;
   // none when a parent already keeps that same program alive.
   Ref<ScriptProgram> program;
@@ -155,8 +153,25 @@ class VMScope final : public GcObject {
   static void operator delete(void* memory);
   ~VMScope() override;
 
+ protected:
+  void Destroy() override;
+
  private:
   VMScope() {}  // not defaulted: "new VMScope()" would zero the whole object first
+  // Scopes come and go with every call and branch: a small one whose last
+  // holder let go is kept made (holding nothing) for the next Init.
+  static constexpr size_t kMaxSpares = 64;
+  static VMScope* spares_[kMaxSpares];
+  static size_t spareCount_;
+  static VMScope* Make() {
+    if (spareCount_ == 0) return new VMScope();
+    VMScope* scope = spares_[--spareCount_];
+    scope->Revive();
+    scope->namesVersion_ = namesEpoch_;
+    return scope;
+  }
+  // Lets go of everything the scope holds, leaving it as a new one.
+  void Clear();
   // Counts every change to any scope's names (a variable made or removed,
   // a scope gone); node lookups made before a change are not used. A cell
   // put into an existing slot is not a change: lookups keep the slot.
@@ -214,9 +229,16 @@ class VMScope final : public GcObject {
   Flow ExecWhile(const ParserNode* node, Val& result);
   Flow ExecFor(const ParserNode* node, Val& result);
   Flow ExecForEach(const ParserNode* node, Val& result);
-  // `argument(context, i)` gives the cell of the i-th argument.
-  Val CallScriptFunction(const VMValue& function, size_t argumentCount,
-                         Ref<VMValue> (*argument)(const void* context, size_t i), const void* context);
+  // Runs a script function on the parameter cells of its arguments (taken
+  // from `cells`). A call of this scope that a yield suspended is resumed
+  // instead, whatever is called now: callers check ResumesCall() before
+  // making the cells.
+  Val CallScriptFunction(const VMValue& function, Ref<VMValue>* cells, size_t count);
+  bool ResumesCall() const { return static_cast<bool>(pendingScope_); }
+  Val ResumeCall();
+  // Binds the parameters of a fresh call scope.
+  void BindPlainParameters(const VMFuncParts& parts, Ref<VMValue>* cells, size_t count);
+  void BindParameters(const ParserNode* params, Ref<VMValue>* cells, size_t count);
   // Puts the call's "arguments" array into the variables if it is still pending.
   void MaterializeArguments() const {
     if (argumentsPending_) const_cast<VMScope*>(this)->MakeArgumentsArray();
@@ -260,29 +282,50 @@ class VMScope final : public GcObject {
   Ref<VMValue> CallScopeOverload(VMScope* target, int32_t overloadAtom, const Val& left, const Val* right,
                                  const char* missingMessage);
 
-  SmallVector<Slot, 4> vars_;
+  // Fields a call touches first, then the cold ones: a call scope is made
+  // and dropped on every call.
   // The program `statements` belong to (held here or by a parent).
   ScriptProgram* runs_ = nullptr;
   // The scope of the chain just below the root (this scope for the root and
   // for a child of the root).
   VMScope* base_ = this;
+  // One bit per (atom mod 64) of the own variables: most scopes of a lookup
+  // chain are passed over without looking at their slots.
+  uint64_t mask_ = 0;
+  const ParserNode* resumeAt_ = nullptr;
+  Ref<VMScope> pendingScope_;
   // Made below the base: its names are in ownerCounts_.
   bool counted_ = false;
+  bool argumentsPending_ = false;
+  // After a bare yield: it has suspended once already.
+  bool yieldMarker_ = false;
+  bool syntaxError_ = false;
+  SmallVector<Slot, 4> vars_;
   // A script call's argument cells. Its "arguments" array is made from them
   // only when something looks at that name (or at all variables): most
   // calls never do, and nobody can tell the difference.
   SmallVector<Ref<VMValue>, 4> argumentCells_;
-  bool argumentsPending_ = false;
-  // One bit per (atom mod 64) of the own variables: most scopes of a lookup
-  // chain are passed over without looking at their slots.
-  uint64_t mask_ = 0;
   // Open-addressing index of slot numbers (-1 empty), kept for larger scopes.
   std::vector<int32_t> index_;
-  bool syntaxError_ = false;
-  const ParserNode* resumeAt_ = nullptr;
-  Ref<VMScope> pendingScope_;
-  // After a bare yield: it has suspended once already.
-  bool yieldMarker_ = false;
   // While a for loop's body is suspended: its three clause lists.
   const ParserNode* forClauses_[3] = {nullptr, nullptr, nullptr};
+
+ public:
+  // The scope's name (empty for every script the game compiles).
+  std::string name;
 };
+
+inline Ref<VMScope> VMScope::Init(VMScope* parent, const ParserNode* statements, ScriptProgram* program) {
+  Ref<VMScope> scope(Make());
+  scope->parent = parent;
+  if (parent && parent->parent) {
+    scope->base_ = parent->base_;
+    scope->counted_ = true;
+  }
+  scope->statements = statements;
+  // Statements keep their own program alive while this scope can run them.
+  ScriptProgram* runs = statements && statements->program ? statements->program : program;
+  scope->runs_ = runs;
+  if (!parent || parent->runs_ != runs) scope->program = runs;
+  return scope;
+}

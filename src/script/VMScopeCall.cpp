@@ -87,22 +87,25 @@ Val VMScope::EvalCall(const ParserNode* n, VMScope* argumentScope) {
       // Arithmetic over numbers is peeked (no side effects, the same new
       // number), anything else evaluated: a lone name or element gives its
       // cell, which the parameter may share.
-      float number;
       const ParserNode* e = list ? list->first : nullptr;
-      Val argument = !e ? Val()
-                     : IsPeekable(e->type) && e->type != NodeType::ArrayAccessor && args.PeekTree(e, number, kPeekDepth)
-                         ? Val::Number(number)
-                         : args.Evaluate(e);
-      return CallScriptFunction(
-          *callee.CellPtr(), list ? 1 : 0,
-          [](const void* one, size_t) { return ParameterCell(*static_cast<const Val*>(one)); }, &argument);
+      float number;
+      Ref<VMValue> cell;
+      if (e && IsPeekable(e->type) && e->type != NodeType::ArrayAccessor && args.PeekTree(e, number, kPeekDepth)) {
+        if (ResumesCall()) return ResumeCall();
+        cell = VMValue::FromNumber(number);
+      } else {
+        Val argument = e ? args.Evaluate(e) : Val();
+        if (ResumesCall()) return ResumeCall();
+        if (e) cell = ParameterCell(argument);
+      }
+      return CallScriptFunction(*callee.CellPtr(), &cell, e ? 1 : 0);
     }
     ValList arguments;
     EvalList(args, n->second, arguments);
-    return CallScriptFunction(
-        *callee.CellPtr(), arguments.size(),
-        [](const void* list, size_t i) { return ParameterCell((*static_cast<const ValList*>(list))[i]); },
-        &arguments);
+    if (ResumesCall()) return ResumeCall();
+    SmallVector<Ref<VMValue>, 6> cells;
+    for (size_t i = 0; i < arguments.size(); ++i) cells.push_back(ParameterCell(arguments[i]));
+    return CallScriptFunction(*callee.CellPtr(), cells.begin(), cells.size());
   }
   VMArgs arguments;
   EvalCells(args, n->second, arguments);
@@ -112,53 +115,79 @@ Val VMScope::EvalCall(const ParserNode* n, VMScope* argumentScope) {
 }
 
 Ref<VMValue> VMScope::CallFunction(const VMValue& function, const VMArgs& arguments) {
-  return CallScriptFunction(
-             function, arguments.size(),
-             [](const void* list, size_t i) { return ParameterCell(Val::Cell((*static_cast<const VMArgs*>(list))[i])); },
-             &arguments)
-      .ToCell();
+  if (ResumesCall()) return ResumeCall().ToCell();
+  SmallVector<Ref<VMValue>, 6> cells;
+  for (size_t i = 0; i < arguments.size(); ++i) cells.push_back(ParameterCell(Val::Cell(arguments[i])));
+  return CallScriptFunction(function, cells.begin(), cells.size()).ToCell();
 }
 
-Val VMScope::CallScriptFunction(const VMValue& function, size_t argumentCount,
-                                Ref<VMValue> (*argument)(const void* context, size_t i), const void* context) {
-  if (pendingScope_) {
-    // A call from this scope was suspended: it continues, whatever is called now.
-    Ref<VMScope> pending = pendingScope_;
-    Val run = pending->RunHeld();
-    if (!pending->IsSuspended()) pendingScope_ = nullptr;
-    return run;
-  }
+Val VMScope::ResumeCall() {
+  // A call from this scope was suspended: it continues, whatever is called now.
+  Ref<VMScope> pending = pendingScope_;
+  Val run = pending->RunHeld();
+  if (!pending->IsSuspended()) pendingScope_ = nullptr;
+  return run;
+}
+
+Val VMScope::CallScriptFunction(const VMValue& function, Ref<VMValue>* cells, size_t count) {
   CallLevel level;
   const VMFuncParts* parts = function.Func();
-  const ParserNode* params = parts ? parts->params : nullptr;
   Ref<VMScope> call = Init(this, parts ? parts->body : nullptr, parts ? parts->program.get() : nullptr);
-  size_t parameters = 0;
-  for (const ParserNode* p = params; p; p = p->second)
-    if (p->first) ++parameters;
-  const size_t count = std::max(parameters, argumentCount);
-  call->argumentCells_.reserve(count);
-  const ParserNode* p = params;
-  for (size_t i = 0; i < count; ++i) {
-    Ref<VMValue> cell = i < argumentCount ? argument(context, i) : VMValue::NewNull();
-    while (p && !p->first) p = p->second;
-    if (p) {
-      call->BindParameter(p->first->atom, cell);  // the parameter and its "arguments" element share one cell
-      p = p->second;
-    }
-    call->argumentCells_.push_back(std::move(cell));
-  }
-  // "arguments" is made when first looked at (see MaterializeArguments).
-  const int32_t argumentsAtom = VMNames::Get().arguments;
-  if ((call->mask_ & (uint64_t{1} << (static_cast<uint32_t>(argumentsAtom) & 63))) && call->SlotIndex(argumentsAtom) >= 0) {
-    call->MakeArgumentsArray();  // a parameter named "arguments": the array replaces it, as it always did
-  } else {
-    call->argumentsPending_ = true;
-    if (call->counted_ && !ownerCounts_) GrowOwnerCounts(static_cast<uint32_t>(argumentsAtom));
-    call->mask_ |= uint64_t{1} << (static_cast<uint32_t>(argumentsAtom) & 63);
-  }
+  if (parts && parts->plain) call->BindPlainParameters(*parts, cells, count);
+  else call->BindParameters(parts ? parts->params : nullptr, cells, count);
   Val run = call->RunHeld();
   if (call->IsSuspended()) pendingScope_ = call;
   return run;
+}
+
+void VMScope::BindPlainParameters(const VMFuncParts& parts, Ref<VMValue>* cells, size_t count) {
+  // Each parameter and its "arguments" element share one cell; "arguments"
+  // is made when first looked at (see MaterializeArguments).
+  const size_t named = parts.named;
+  const size_t total = named > count ? named : count;
+  if (total > argumentCells_.capacity()) {
+    argumentCells_.reserve(total);
+    vars_.reserve(named);
+  }
+  for (size_t i = 0; i < named; ++i) {
+    VMValue* cell = i < count ? cells[i].Detach() : VMValue::NewNull().Detach();
+    vars_.push_back({parts.atoms[i], Ref<VMValue>(cell)});
+    argumentCells_.push_back(Ref<VMValue>::Adopt(cell));
+  }
+  for (size_t i = named; i < count; ++i) argumentCells_.push_back(std::move(cells[i]));
+  mask_ = parts.mask;
+  argumentsPending_ = true;
+  if (counted_) {
+    if (!ownerCounts_) GrowOwnerCounts(static_cast<uint32_t>(VMNames::Get().arguments));
+    for (size_t i = 0; i < named; ++i) CountOwned(parts.atoms[i]);
+  }
+}
+
+void VMScope::BindParameters(const ParserNode* params, Ref<VMValue>* cells, size_t count) {
+  size_t parameters = 0;
+  for (const ParserNode* p = params; p; p = p->second)
+    if (p->first) ++parameters;
+  const size_t total = std::max(parameters, count);
+  argumentCells_.reserve(total);
+  const ParserNode* p = params;
+  for (size_t i = 0; i < total; ++i) {
+    Ref<VMValue> cell = i < count ? std::move(cells[i]) : VMValue::NewNull();
+    while (p && !p->first) p = p->second;
+    if (p) {
+      BindParameter(p->first->atom, cell);  // the parameter and its "arguments" element share one cell
+      p = p->second;
+    }
+    argumentCells_.push_back(std::move(cell));
+  }
+  // "arguments" is made when first looked at (see MaterializeArguments).
+  const int32_t argumentsAtom = VMNames::Get().arguments;
+  if ((mask_ & (uint64_t{1} << (static_cast<uint32_t>(argumentsAtom) & 63))) && SlotIndex(argumentsAtom) >= 0) {
+    MakeArgumentsArray();  // a parameter named "arguments": the array replaces it, as it always did
+  } else {
+    argumentsPending_ = true;
+    if (counted_ && !ownerCounts_) GrowOwnerCounts(static_cast<uint32_t>(argumentsAtom));
+    mask_ |= uint64_t{1} << (static_cast<uint32_t>(argumentsAtom) & 63);
+  }
 }
 
 Ref<VMValue> VMScope::CallValue(const VMValue& callee, const VMArgs& arguments) {

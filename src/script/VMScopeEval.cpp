@@ -270,6 +270,7 @@ Val VMScope::Evaluate(const ParserNode* n) {
     }
     case NodeType::This: return Val::Cell(ThisValue());
     case NodeType::Null: return Val::Cell(VMValue::NewNull());
+    case NodeType::FuncCall: return EvalCall(n, nullptr);  // a call checks the stack itself
     default: break;
   }
   ScriptLimits::CheckStack();
@@ -309,7 +310,6 @@ Val VMScope::Evaluate(const ParserNode* n) {
     case NodeType::ScopeVariable: return EvalVarDeclaration(n);
     case NodeType::If: return EvalConditional(n);
     case NodeType::ScopeAccessor: return EvalMemberAccess(n, false);
-    case NodeType::FuncCall: return EvalCall(n, nullptr);
     case NodeType::Func: return EvalFunctionLiteral(n);
     case NodeType::ArrayAccessor: return EvalIndex(n, nullptr);
     case NodeType::TypeCast: return EvalCast(n);
@@ -322,65 +322,43 @@ Val VMScope::Evaluate(const ParserNode* n) {
 
 bool VMScope::PeekTree(const ParserNode* n, float& out, int depth) {
   if (depth == 0) return false;
-  float l, r;
-  // The common operators each have their own case: one dispatch per node.
-#define PEEK_OPERANDS() (PeekNumber(n->first, l, depth - 1) && PeekNumber(n->second, r, depth - 1))
-  switch (n->type) {
-    case NodeType::Add:
-      if (!PEEK_OPERANDS()) return false;
-      out = l + r;
-      return true;
-    case NodeType::Subtract:
-      if (!PEEK_OPERANDS()) return false;
-      out = l - r;
-      return true;
-    case NodeType::Multiply:
-      if (!PEEK_OPERANDS()) return false;
-      out = l * r;
-      return true;
-    case NodeType::LessThan:
-      if (!PEEK_OPERANDS()) return false;
-      out = l < r ? 1.0f : 0.0f;
-      return true;
-#undef PEEK_OPERANDS
-    case NodeType::Negate:
-      if (!PeekNumber(n->first, out, depth - 1)) return false;
-      out = -out;
-      return true;
-    case NodeType::Divide:
-    case NodeType::Modulo:
-    case NodeType::IntDivide:
-    case NodeType::IntModulo:
-    case NodeType::GreaterThan:
-    case NodeType::LessEqual:
-    case NodeType::GreaterEqual:
-    case NodeType::BitwiseAnd:
-    case NodeType::BitwiseOr:
-    case NodeType::BitwiseXor:
-    case NodeType::ShiftLeft:
-    case NodeType::ShiftRight:
-    case NodeType::LogicalShiftRight:
-      if (!PeekNumber(n->first, l, depth - 1) || !PeekNumber(n->second, r, depth - 1)) return false;
-      out = NumberOp(n->type, l, r);
-      return true;
-    case NodeType::ArrayAccessor: {
-      // An element read of an array variable with a number index in range.
-      const ParserNode* a = n->first;
-      if (!a || a->type != NodeType::Ident) return false;
-      const VMValue* container = LookupNode(a);
-      if (!container || container->type != ValueKind::Array) return false;
-      float index;
-      if (!PeekNumber(n->second, index, depth - 1)) return false;
-      const VMValueStack* array = container->Array();
-      const int32_t at = ToIntChecked(index);
-      if (!array || at < 0 || static_cast<size_t>(at) >= array->Length()) return false;
-      const VMValue* element = array->elements[static_cast<size_t>(at)].get();
-      if (!element || element->type != ValueKind::Number) return false;
-      out = element->number;
-      return true;
-    }
-    default: return false;
+  const int32_t type = n->type;
+  if (type == NodeType::ArrayAccessor) {
+    // An element read of an array variable with a number index in range.
+    const ParserNode* a = n->first;
+    if (!a || a->type != NodeType::Ident) return false;
+    const VMValue* container = LookupNode(a);
+    if (!container || container->type != ValueKind::Array) return false;
+    float index;
+    if (!PeekNumber(n->second, index, depth - 1)) return false;
+    const VMValueStack* array = container->Array();
+    const int32_t at = ToIntChecked(index);
+    if (!array || at < 0 || static_cast<size_t>(at) >= array->Length()) return false;
+    const VMValue* element = array->elements[static_cast<size_t>(at)].get();
+    if (!element || element->type != ValueKind::Number) return false;
+    out = element->number;
+    return true;
   }
+  if (type == NodeType::Negate) {
+    if (!PeekNumber(n->first, out, depth - 1)) return false;
+    out = -out;
+    return true;
+  }
+  // A two-operand operator.
+  float l, r;
+  const ParserNode* a = n->first;
+  const ParserNode* b = n->second;
+  if (a && b && a->type == NodeType::Ident && b->type == NodeType::Float) {
+    // A name and a literal (i < 10, n - 1): the most common shape.
+    const VMValue* cell = LookupNode(a);
+    if (!cell || cell->type != ValueKind::Number) return false;
+    l = cell->number;
+    r = b->number;
+  } else if (!PeekNumber(a, l, depth - 1) || !PeekNumber(b, r, depth - 1)) {
+    return false;
+  }
+  out = NumberOp(type, l, r);
+  return true;
 }
 
 Val VMScope::EvalBinary(const ParserNode* n) {

@@ -1,16 +1,12 @@
 #include "script/VMValue.h"
 
 #include "script/VMAtoms.h"
+#include "script/VMNames.h"
 #include "script/VMScope.h"
 #include "script/VMValueStack.h"
 
-namespace {
 // Constant-initialised: cells may come and go during static set-up and teardown.
-constinit VMPool pool(sizeof(VMValue));
-}  // namespace
-
-void* VMValue::operator new(size_t) { return pool.Take(); }
-void VMValue::operator delete(void* memory) { pool.Give(memory); }
+constinit VMPool VMValue::pool_(sizeof(VMValue));
 
 namespace {
 constinit VMPool ownedPool(sizeof(VMOwnedPayload));
@@ -18,14 +14,6 @@ constinit VMPool ownedPool(sizeof(VMOwnedPayload));
 
 void* VMOwnedPayload::operator new(size_t) { return ownedPool.Take(); }
 void VMOwnedPayload::operator delete(void* memory) { ownedPool.Give(memory); }
-
-Ref<VMValue> VMValue::New() { return Ref<VMValue>(new VMValue()); }
-
-Ref<VMValue> VMValue::FromNumber(float x) {
-  Ref<VMValue> v = New();
-  v->number = x;
-  return v;
-}
 
 Ref<VMValue> VMValue::FromBool(bool b) { return FromNumber(b ? 1.0f : 0.0f); }
 
@@ -47,6 +35,27 @@ constinit VMPool funcPool(sizeof(VMFuncParts));
 }  // namespace
 
 void* VMFuncParts::operator new(size_t) { return funcPool.Take(); }
+
+VMFuncParts::VMFuncParts(const ParserNode* p, const ParserNode* b, Ref<ScriptProgram> prog)
+    : params(p), body(b), program(std::move(prog)) {
+  const int32_t arguments = VMNames::Get().arguments;
+  plain = true;
+  mask = uint64_t{1} << (static_cast<uint32_t>(arguments) & 63);
+  for (const ParserNode* n = params; n; n = n->second) {
+    const ParserNode* name = n->first;
+    if (!name) continue;
+    if (plain) {
+      bool ok = named < kMaxPlain && name->type == NodeType::Ident && name->atom >= 0 && name->atom != arguments;
+      for (size_t i = 0; ok && i < named; ++i) ok = atoms[i] != name->atom;
+      if (ok) {
+        atoms[named] = name->atom;
+        mask |= uint64_t{1} << (static_cast<uint32_t>(name->atom) & 63);
+      }
+      plain = ok;
+    }
+    ++named;
+  }
+}
 void VMFuncParts::operator delete(void* memory) { funcPool.Give(memory); }
 
 Ref<VMValue> VMValue::FromFunc(const ParserNode* params, const ParserNode* body, Ref<ScriptProgram> program) {

@@ -35,11 +35,20 @@ class VMOwnedPayload final : public VMRefCounted {
 // What a function value carries.
 class VMFuncParts final : public VMRefCounted {
  public:
-  VMFuncParts(const ParserNode* p, const ParserNode* b, Ref<ScriptProgram> prog)
-      : params(p), body(b), program(std::move(prog)) {}
+  VMFuncParts(const ParserNode* p, const ParserNode* b, Ref<ScriptProgram> prog);
   const ParserNode* params;
   const ParserNode* body;
   Ref<ScriptProgram> program;
+  // What a call needs to know of the parameters, worked out once: how many
+  // have a name and, when they are plain (each named, names distinct, none
+  // "arguments", few enough for an unindexed scope), their names and the
+  // call scope's name mask (with the "arguments" bit), so a call binds them
+  // without searching.
+  static constexpr size_t kMaxPlain = 8;
+  size_t named = 0;
+  bool plain = false;
+  uint64_t mask = 0;
+  int32_t atoms[kMaxPlain];
 
   static void* operator new(size_t size);
   static void operator delete(void* memory);
@@ -51,8 +60,12 @@ class VMFuncParts final : public VMRefCounted {
 class VMValue final : public GcObject {
  public:
   // The number 0.
-  static Ref<VMValue> New();
-  static Ref<VMValue> FromNumber(float x);
+  static Ref<VMValue> New() { return Ref<VMValue>(new VMValue()); }
+  static Ref<VMValue> FromNumber(float x) {
+    Ref<VMValue> v = New();
+    v->number = x;
+    return v;
+  }
   static Ref<VMValue> FromBool(bool b);
   static Ref<VMValue> FromString(std::string_view utf8);
   static Ref<VMValue> FromText(std::u16string text);
@@ -139,10 +152,21 @@ class VMValue final : public GcObject {
   void Trace(GcVisitor& visitor) override;
   void ClearRefs() override;
 
-  static void* operator new(size_t size);
-  static void operator delete(void* memory);
+  static void* operator new(size_t) { return pool_.Take(); }
+  static void operator delete(void* memory) { pool_.Give(memory); }
+
+  // Dropping the last holder of a cell that holds nothing (a number, null,
+  // an empty text) and is outside the collector's table frees it at once:
+  // nothing it could release can nest.
+  void Release() {
+    if (--refs_ == 0) {
+      if (!slot_ && !IsListed()) delete this;
+      else ReleaseLast(this);
+    }
+  }
 
  private:
+  static VMPool pool_;
   // Cells start outside the collector's table and join it when they first
   // hold an object, scope or array (TrackPayload), or an owner.
   VMValue() : GcObject(Unlisted{}) {}
