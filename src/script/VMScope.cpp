@@ -27,24 +27,7 @@ VMScope::~VMScope() {
 VMScope* VMScope::spares_[kMaxSpares];
 size_t VMScope::spareCount_ = 0;
 
-void VMScope::Destroy() {
-#ifndef DENDRELL_NO_POOLS
-  // Only scopes whose parts are still in place (sanitizer builds free every
-  // scope, to keep use-after-free detection).
-  if (spareCount_ < kMaxSpares && index_.capacity() == 0 && vars_.capacity() == 4 && argumentCells_.capacity() == 4) {
-    Clear();
-    // Letting go may have kept other scopes meanwhile.
-    if (spareCount_ < kMaxSpares) {
-      Retire();
-      spares_[spareCount_++] = this;
-      return;
-    }
-  }
-#endif
-  delete this;
-}
-
-void VMScope::Clear() {
+__attribute__((always_inline)) inline void VMScope::Clear() {
   // What the destructor does, in the same order, leaving each part as new.
   ++namesEpoch_;  // the next scope made here is another scope
   UncountAll();
@@ -65,6 +48,24 @@ void VMScope::Clear() {
   base_ = this;
   name.clear();
 }
+
+void VMScope::Destroy() {
+#ifndef DENDRELL_NO_POOLS
+  // Only scopes whose parts are still in place (sanitizer builds free every
+  // scope, to keep use-after-free detection).
+  if (spareCount_ < kMaxSpares && index_.capacity() == 0 && vars_.capacity() == 4 && argumentCells_.capacity() == 4) {
+    Clear();
+    // Letting go may have kept other scopes meanwhile.
+    if (spareCount_ < kMaxSpares) {
+      Retire();
+      spares_[spareCount_++] = this;
+      return;
+    }
+  }
+#endif
+  delete this;
+}
+
 
 VMValue* VMScope::LookupAndKeep(const ParserNode* node, VMScope** owner) {
   VMScope* found = nullptr;

@@ -315,7 +315,7 @@ class VMScope final : public GcObject {
   std::string name;
 };
 
-inline Ref<VMScope> VMScope::Init(VMScope* parent, const ParserNode* statements, ScriptProgram* program) {
+__attribute__((always_inline)) inline Ref<VMScope> VMScope::Init(VMScope* parent, const ParserNode* statements, ScriptProgram* program) {
   Ref<VMScope> scope(Make());
   scope->parent = parent;
   if (parent && parent->parent) {

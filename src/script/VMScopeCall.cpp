@@ -129,18 +129,7 @@ Val VMScope::ResumeCall() {
   return run;
 }
 
-Val VMScope::CallScriptFunction(const VMValue& function, Ref<VMValue>* cells, size_t count) {
-  CallLevel level;
-  const VMFuncParts* parts = function.Func();
-  Ref<VMScope> call = Init(this, parts ? parts->body : nullptr, parts ? parts->program.get() : nullptr);
-  if (parts && parts->plain) call->BindPlainParameters(*parts, cells, count);
-  else call->BindParameters(parts ? parts->params : nullptr, cells, count);
-  Val run = call->RunHeld();
-  if (call->IsSuspended()) pendingScope_ = call;
-  return run;
-}
-
-void VMScope::BindPlainParameters(const VMFuncParts& parts, Ref<VMValue>* cells, size_t count) {
+__attribute__((always_inline)) inline void VMScope::BindPlainParameters(const VMFuncParts& parts, Ref<VMValue>* cells, size_t count) {
   // Each parameter and its "arguments" element share one cell; "arguments"
   // is made when first looked at (see MaterializeArguments).
   const size_t named = parts.named;
@@ -161,6 +150,17 @@ void VMScope::BindPlainParameters(const VMFuncParts& parts, Ref<VMValue>* cells,
     if (!ownerCounts_) GrowOwnerCounts(static_cast<uint32_t>(VMNames::Get().arguments));
     for (size_t i = 0; i < named; ++i) CountOwned(parts.atoms[i]);
   }
+}
+
+Val VMScope::CallScriptFunction(const VMValue& function, Ref<VMValue>* cells, size_t count) {
+  CallLevel level;
+  const VMFuncParts* parts = function.Func();
+  Ref<VMScope> call = Init(this, parts ? parts->body : nullptr, parts ? parts->program.get() : nullptr);
+  if (parts && parts->plain) call->BindPlainParameters(*parts, cells, count);
+  else call->BindParameters(parts ? parts->params : nullptr, cells, count);
+  Val run = call->RunHeld();
+  if (call->IsSuspended()) pendingScope_ = call;
+  return run;
 }
 
 void VMScope::BindParameters(const ParserNode* params, Ref<VMValue>* cells, size_t count) {
