@@ -263,6 +263,29 @@ class VMScope final : public GcObject {
     }
     return IsPeekable(node->type) && PeekTree(node, out, depth);
   }
+  // PeekNumber for the expressions that statements and calls start from
+  // (conditions, arguments, the right side of an assignment).
+  bool PeekExpression(const ParserNode* node, float& out, int depth) {
+    if (node && IsPeekable(node->type)) return PeekOperator(node, out, depth);
+    return PeekNumber(node, out, depth);
+  }
+  // PeekTree for a peekable node, with its commonest shape inline: a name
+  // and a literal under +, - or < (n - 1, i < 10).
+  bool PeekOperator(const ParserNode* n, float& out, int depth) {
+    const ParserNode* a = n->first;
+    const ParserNode* b = n->second;
+    const int32_t type = n->type;
+    if (depth > 0 && a && b && a->type == NodeType::Ident && b->type == NodeType::Float &&
+        (type == NodeType::Subtract || type == NodeType::Add || type == NodeType::LessThan)) {
+      const VMValue* cell = LookupNode(a);
+      if (!cell || cell->type != ValueKind::Number) return false;
+      const float l = cell->number;
+      const float r = b->number;
+      out = type == NodeType::Subtract ? l - r : type == NodeType::Add ? l + r : l < r ? 1.0f : 0.0f;
+      return true;
+    }
+    return PeekTree(n, out, depth);
+  }
   // Node types PeekTree looks into (element reads, negation, arithmetic,
   // bitwise and order operators).
   static bool IsPeekable(int32_t type) {

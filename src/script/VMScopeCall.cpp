@@ -90,7 +90,7 @@ Val VMScope::EvalCall(const ParserNode* n, VMScope* argumentScope) {
       const ParserNode* e = list ? list->first : nullptr;
       float number;
       Ref<VMValue> cell;
-      if (e && IsPeekable(e->type) && e->type != NodeType::ArrayAccessor && args.PeekTree(e, number, kPeekDepth)) {
+      if (e && IsPeekable(e->type) && e->type != NodeType::ArrayAccessor && args.PeekOperator(e, number, kPeekDepth)) {
         if (ResumesCall()) return ResumeCall();
         cell = VMValue::FromNumber(number);
       } else {

@@ -163,7 +163,7 @@ VMScope::Flow VMScope::ExecWhile(const ParserNode* node, Val& result) {
     if (!resumed) {
       ScriptLimits::CountStatement();
       float number;
-      if (body->PeekNumber(node->first, number, kPeekDepth)) {
+      if (body->PeekExpression(node->first, number, kPeekDepth)) {
         if (number == 0.0f) return Flow::Next;
       } else if (!LoopGoesOn(body->Evaluate(node->first))) {
         return Flow::Next;
@@ -221,7 +221,7 @@ VMScope::Flow VMScope::ExecFor(const ParserNode* node, Val& result) {
     if (!resumed) {
       ScriptLimits::CountStatement();
       float number;
-      const bool goesOn = condition && header->PeekNumber(condition->first, number, kPeekDepth)
+      const bool goesOn = condition && header->PeekExpression(condition->first, number, kPeekDepth)
                               ? number != 0.0f
                               : LoopGoesOn(condition ? header->Evaluate(condition->first) : Val());
       if (!goesOn) {
@@ -282,7 +282,7 @@ Val VMScope::EvalConditional(const ParserNode* node) {
   }
   bool truth;
   float number;
-  if (PeekNumber(node->first, number, kPeekDepth)) {
+  if (PeekExpression(node->first, number, kPeekDepth)) {
     truth = number >= 1.0f || number <= -1.0f;  // ToIntChecked(number) != 0, NaN false
   } else {
     Val condition = Evaluate(node->first);
@@ -410,7 +410,7 @@ void VMScope::ExecAssignment(const ParserNode* n) {
   float number;
   if (target && target->type == NodeType::Ident && add &&
       (add->type == NodeType::Float ? (number = add->number, true)
-                                    : IsArithmetic(add->type) && PeekTree(add, number, kPeekDepth + 1))) {
+                                    : IsArithmetic(add->type) && PeekOperator(add, number, kPeekDepth + 1))) {
     VMScope* owner = nullptr;
     VMValue* existing = LookupNode(target, &owner);
     // The in-place case of AssignVariable, without making a value first.
