@@ -172,6 +172,12 @@ class VMScope final : public GcObject {
   }
   // Lets go of everything the scope holds, leaving it as a new one.
   void Clear();
+  // Lets go of a scope made here: the last hold clears it at once, without
+  // the release queue (this is no nested destruction).
+  static void LetGo(Ref<VMScope>&& scope) {
+    VMScope* s = scope.Detach();
+    if (--s->refs_ == 0) s->Destroy();
+  }
   // Counts every change to any scope's names (a variable made or removed,
   // a scope gone); node lookups made before a change are not used. A cell
   // put into an existing slot is not a change: lookups keep the slot.

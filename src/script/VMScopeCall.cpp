@@ -160,6 +160,7 @@ Val VMScope::CallScriptFunction(const VMValue& function, Ref<VMValue>* cells, si
   else call->BindParameters(parts ? parts->params : nullptr, cells, count);
   Val run = call->RunHeld();
   if (call->IsSuspended()) pendingScope_ = call;
+  LetGo(std::move(call));
   return run;
 }
 

@@ -313,6 +313,7 @@ Val VMScope::EvalConditional(const ParserNode* node) {
   Ref<VMScope> branch = Init(this, list, program.get());
   Val run = branch->RunHeld();
   if (branch->IsSuspended()) pendingScope_ = branch;
+  LetGo(std::move(branch));
   return run;
 }
 
