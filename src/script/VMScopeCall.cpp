@@ -76,10 +76,11 @@ Val VMScope::EvalFunctionLiteral(const ParserNode* n) {
 Val VMScope::EvalCall(const ParserNode* n, VMScope* argumentScope) {
   const ParserNode* name = n->first;
   VMValue* found = name && name->type == NodeType::Ident ? LookupNode(name) : nullptr;
-  Val callee = found ? Val::Cell(Ref<VMValue>(found)) : Evaluate(name);
-  if (callee.IsNone()) ScriptRuntimeError("Function not declared");
+  // Held while the arguments run: one of them may replace the variable.
+  Ref<VMValue> callee = found ? Ref<VMValue>(found) : Evaluate(name).ToCell();
+  if (!callee) ScriptRuntimeError("Function not declared");
   VMScope& args = argumentScope ? *argumentScope : *this;
-  const int32_t type = callee.Type();
+  const int32_t type = callee->type;
   if (type == ValueKind::Func) {
     const ParserNode* list = n->second;
     if (!list || !list->second) {
@@ -98,20 +99,20 @@ Val VMScope::EvalCall(const ParserNode* n, VMScope* argumentScope) {
         if (ResumesCall()) return ResumeCall();
         if (e) cell = ParameterCell(argument);
       }
-      return CallScriptFunction(*callee.CellPtr(), &cell, e ? 1 : 0);
+      return CallScriptFunction(*callee, &cell, e ? 1 : 0);
     }
     ValList arguments;
     EvalList(args, n->second, arguments);
     if (ResumesCall()) return ResumeCall();
     SmallVector<Ref<VMValue>, 6> cells;
     for (size_t i = 0; i < arguments.size(); ++i) cells.push_back(ParameterCell(arguments[i]));
-    return CallScriptFunction(*callee.CellPtr(), cells.begin(), cells.size());
+    return CallScriptFunction(*callee, cells.begin(), cells.size());
   }
   VMArgs arguments;
   EvalCells(args, n->second, arguments);
   if (type != ValueKind::Delegate)
     ScriptRuntimeError(std::string("Variable is not a function. Type given was ") + TypeOfName(type));
-  return Val::Cell(CallValue(*callee.CellPtr(), arguments));
+  return Val::Cell(CallValue(*callee, arguments));
 }
 
 Ref<VMValue> VMScope::CallFunction(const VMValue& function, const VMArgs& arguments) {

@@ -370,8 +370,12 @@ Val VMScope::EvalBinary(const ParserNode* n) {
     float l, r;
     if (PeekNumber(n->first, l, kPeekDepth) && PeekNumber(n->second, r, kPeekDepth)) return NumberRule(op, l, r);
   }
-  Val left = Evaluate(n->first);
-  Val right = Evaluate(n->second);
+  // Calls as operands (fib(n - 1) + fib(n - 2)) go straight to the call.
+  auto operand = [this](const ParserNode* e) {
+    return e && e->type == NodeType::FuncCall ? EvalCall(e, nullptr) : Evaluate(e);
+  };
+  Val left = operand(n->first);
+  Val right = operand(n->second);
   const int32_t lt = left.Type();
   const int32_t rt = right.Type();
   if (lt == ValueKind::Number && rt == ValueKind::Number) return NumberRule(op, left.Num(), right.Num());
