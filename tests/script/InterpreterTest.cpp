@@ -108,6 +108,17 @@ TEST_F(Interpreter, CallsAndMembers) {
       // reaches the array it was made on.
       {"a = [1]; b = a; a.push(a = 7); print(a, b.length, b[1]);", "7.0 2.0 7.0\n"},
       {"a = [1]; a.push(a = [2, 3]); print(a.length, a[1]);", "2.0 3.0\n"},
+      // Missing arguments read as null, extra ones only through "arguments";
+      // a repeated parameter name takes the later argument.
+      {"h = func(a, b) { return arguments; }; x = h(1); y = h(1, 2, 3); print(x.length, typeof(x[1]), y[2]);",
+       "2.0 null 3.0\n"},
+      {"k = func(a, a) { return a; }; print(k(1, 2));", "2.0\n"},
+      // Call scopes are made and dropped on every call: one kept by a value
+      // outlives its call untouched by the calls after it, and recursion
+      // deeper than the scopes kept for reuse unwinds cleanly.
+      {"f = func(n) { return this; }; a = f(1); b = f(2); g = func(m) { return m; }; g(3); g(4); print(a.n, b.n);",
+       "1.0 2.0\n"},
+      {"d = func(n) { if (n < 1) return 0; return d(n - 1) + 1; }; print(d(200), d(3));", "200.0 3.0\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(Output(c.source), c.expected) << c.source;
 }
