@@ -51,9 +51,10 @@ __attribute__((always_inline)) inline void VMScope::Clear() {
 
 void VMScope::Destroy() {
 #ifndef DENDRELL_NO_POOLS
-  // Only scopes whose parts are still in place (sanitizer builds free every
-  // scope, to keep use-after-free detection).
-  if (spareCount_ < kMaxSpares && index_.capacity() == 0 && vars_.capacity() == 4 && argumentCells_.capacity() == 4) {
+  // Kept only while its vectors use their inline room: a scope that grew is
+  // freed. Sanitizer builds free every scope, to keep use-after-free detection.
+  if (spareCount_ < kMaxSpares && index_.capacity() == 0 && vars_.capacity() == 4 &&
+      argumentCells_.capacity() == 4) {
     Clear();
     // Letting go may have kept other scopes meanwhile.
     if (spareCount_ < kMaxSpares) {
@@ -65,7 +66,6 @@ void VMScope::Destroy() {
 #endif
   delete this;
 }
-
 
 VMValue* VMScope::LookupAndKeep(const ParserNode* node, VMScope** owner) {
   VMScope* found = nullptr;

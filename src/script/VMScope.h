@@ -172,8 +172,9 @@ class VMScope final : public GcObject {
   }
   // Lets go of everything the scope holds, leaving it as a new one.
   void Clear();
-  // Lets go of a scope made here: the last hold clears it at once, without
-  // the release queue (this is no nested destruction).
+  // Drops the hold on a scope that a call or branch made and has finished
+  // running. Not a release from inside another destruction, so a last hold
+  // clears the scope at once instead of going through the release queue.
   static void LetGo(Ref<VMScope>&& scope) {
     VMScope* s = scope.Detach();
     if (--s->refs_ == 0) s->Destroy();
@@ -262,12 +263,21 @@ class VMScope final : public GcObject {
       return true;
     }
     if (node->type == NodeType::Ident) {
-      const VMValue* cell = LookupNode(node);
-      if (!cell || cell->type != ValueKind::Number) return false;
+      const VMValue* cell = NumberCell(node);
+      if (!cell) return false;
       out = cell->number;
       return true;
     }
     return IsPeekable(node->type) && PeekTree(node, out, depth);
+  }
+  // The cell a name means when it holds a number, else none.
+  __attribute__((always_inline)) const VMValue* NumberCell(const ParserNode* name) {
+    const VMValue* cell = LookupNode(name);
+    return cell && cell->type == ValueKind::Number ? cell : nullptr;
+  }
+  // An operator over a name and a literal (n - 1, i < 10): the commonest shape.
+  static bool IsNameAndLiteral(const ParserNode* n) {
+    return n->first && n->second && n->first->type == NodeType::Ident && n->second->type == NodeType::Float;
   }
   // PeekNumber for the expressions that statements and calls start from
   // (conditions, arguments, the right side of an assignment).
@@ -275,18 +285,16 @@ class VMScope final : public GcObject {
     if (node && IsPeekable(node->type)) return PeekOperator(node, out, depth);
     return PeekNumber(node, out, depth);
   }
-  // PeekTree for a peekable node, with its commonest shape inline: a name
-  // and a literal under +, - or < (n - 1, i < 10).
-  bool PeekOperator(const ParserNode* n, float& out, int depth) {
-    const ParserNode* a = n->first;
-    const ParserNode* b = n->second;
+  // PeekTree for a peekable node, with a name and a literal under +, - or <
+  // done inline.
+  __attribute__((always_inline)) bool PeekOperator(const ParserNode* n, float& out, int depth) {
     const int32_t type = n->type;
-    if (depth > 0 && a && b && a->type == NodeType::Ident && b->type == NodeType::Float &&
-        (type == NodeType::Subtract || type == NodeType::Add || type == NodeType::LessThan)) {
-      const VMValue* cell = LookupNode(a);
-      if (!cell || cell->type != ValueKind::Number) return false;
+    if (depth > 0 && (type == NodeType::Subtract || type == NodeType::Add || type == NodeType::LessThan) &&
+        IsNameAndLiteral(n)) {
+      const VMValue* cell = NumberCell(n->first);
+      if (!cell) return false;
       const float l = cell->number;
-      const float r = b->number;
+      const float r = n->second->number;
       out = type == NodeType::Subtract ? l - r : type == NodeType::Add ? l + r : l < r ? 1.0f : 0.0f;
       return true;
     }
@@ -344,7 +352,8 @@ class VMScope final : public GcObject {
   std::string name;
 };
 
-__attribute__((always_inline)) inline Ref<VMScope> VMScope::Init(VMScope* parent, const ParserNode* statements, ScriptProgram* program) {
+__attribute__((always_inline)) inline Ref<VMScope> VMScope::Init(VMScope* parent, const ParserNode* statements,
+                                                                  ScriptProgram* program) {
   Ref<VMScope> scope(Make());
   scope->parent = parent;
   if (parent && parent->parent) {

@@ -130,7 +130,8 @@ Val VMScope::ResumeCall() {
   return run;
 }
 
-__attribute__((always_inline)) inline void VMScope::BindPlainParameters(const VMFuncParts& parts, Ref<VMValue>* cells, size_t count) {
+__attribute__((always_inline)) inline void VMScope::BindPlainParameters(const VMFuncParts& parts, Ref<VMValue>* cells,
+                                                                        size_t count) {
   // Each parameter and its "arguments" element share one cell; "arguments"
   // is made when first looked at (see MaterializeArguments).
   const size_t named = parts.named;

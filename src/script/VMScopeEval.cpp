@@ -346,15 +346,12 @@ bool VMScope::PeekTree(const ParserNode* n, float& out, int depth) {
   }
   // A two-operand operator.
   float l, r;
-  const ParserNode* a = n->first;
-  const ParserNode* b = n->second;
-  if (a && b && a->type == NodeType::Ident && b->type == NodeType::Float) {
-    // A name and a literal (i < 10, n - 1): the most common shape.
-    const VMValue* cell = LookupNode(a);
-    if (!cell || cell->type != ValueKind::Number) return false;
+  if (IsNameAndLiteral(n)) {
+    const VMValue* cell = NumberCell(n->first);
+    if (!cell) return false;
     l = cell->number;
-    r = b->number;
-  } else if (!PeekNumber(a, l, depth - 1) || !PeekNumber(b, r, depth - 1)) {
+    r = n->second->number;
+  } else if (!PeekNumber(n->first, l, depth - 1) || !PeekNumber(n->second, r, depth - 1)) {
     return false;
   }
   out = NumberOp(type, l, r);
