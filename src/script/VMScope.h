@@ -281,7 +281,7 @@ class VMScope final : public GcObject {
   }
   // PeekNumber for the expressions that statements and calls start from
   // (conditions, arguments, the right side of an assignment).
-  bool PeekExpression(const ParserNode* node, float& out, int depth) {
+  __attribute__((always_inline)) bool PeekExpression(const ParserNode* node, float& out, int depth) {
     if (node && IsPeekable(node->type)) return PeekOperator(node, out, depth);
     return PeekNumber(node, out, depth);
   }
