@@ -15,12 +15,12 @@ DIR="$ROOT/bench/interp"
 REPEAT="${REPEAT:-3}"
 
 # Best CPU time (user + system, seconds) over REPEAT runs: steadier than
-# wall time on a shared machine.
+# wall time on a shared machine. The shell's own timer reports milliseconds.
 best() {
-  local best_t=""
+  local best_t="" TIMEFORMAT="%3U %3S"
   for _ in $(seq "$REPEAT"); do
     local t
-    t=$( { /usr/bin/time -f "%U %S" "$@" > /dev/null; } 2>&1 | tail -n 1 | awk '{ printf "%.3f", $1 + $2 }')
+    t=$( { time "$@" > /dev/null 2>&1; } 2>&1 | tail -n 1 | awk '{ printf "%.3f", $1 + $2 }')
     if [ -z "$best_t" ] || [ "$(echo "$t < $best_t" | bc -l)" = 1 ]; then best_t=$t; fi
   done
   echo "$best_t"
