@@ -154,7 +154,8 @@ __attribute__((always_inline)) inline void VMScope::BindPlainParameters(const VM
   }
 }
 
-Val VMScope::CallScriptFunction(const VMValue& function, Ref<VMValue>* cells, size_t count) {
+__attribute__((always_inline)) inline Val VMScope::CallScriptFunction(const VMValue& function, Ref<VMValue>* cells,
+                                                                    size_t count) {
   CallLevel level;
   const VMFuncParts* parts = function.Func();
   Ref<VMScope> call = Init(this, parts ? parts->body : nullptr, parts ? parts->program.get() : nullptr);
