@@ -128,6 +128,8 @@ void Parser2::LinkParents(ParserNode* node) {
     stack.pop_back();
     if (n->linked) continue;
     n->linked = true;
+    n->nameAndLiteral =
+        n->first && n->second && n->first->type == NodeType::Ident && n->second->type == NodeType::Float;
     for (ParserNode* child : {n->first, n->second}) {
       if (!child) continue;
       child->parent = n;

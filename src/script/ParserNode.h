@@ -60,6 +60,10 @@ struct ParserNode {
   ScriptProgram* program = nullptr;
   // Set once the parent links below this node are made.
   bool linked = false;
+  // Set then too: the first child is an Ident and the second a Float (the
+  // commonest operator shape, n - 1 or i < 10, which the interpreter peeks
+  // without a general walk).
+  bool nameAndLiteral = false;
 
   const std::u16string& Text() const;
   // The debug name of a type code ("Unknown" for codes not in the table).

@@ -276,9 +276,7 @@ class VMScope final : public GcObject {
     return cell && cell->type == ValueKind::Number ? cell : nullptr;
   }
   // An operator over a name and a literal (n - 1, i < 10): the commonest shape.
-  static bool IsNameAndLiteral(const ParserNode* n) {
-    return n->first && n->second && n->first->type == NodeType::Ident && n->second->type == NodeType::Float;
-  }
+  static bool IsNameAndLiteral(const ParserNode* n) { return n->nameAndLiteral; }
   // PeekNumber for the expressions that statements and calls start from
   // (conditions, arguments, the right side of an assignment).
   __attribute__((always_inline)) bool PeekExpression(const ParserNode* node, float& out, int depth) {
