@@ -302,20 +302,28 @@ TEST_F(NullSoundTest, MusicLoopsFromAFileWithItsOwnVolume) {
 namespace {
 
 // OpenAL Soft reads its configuration once per process, so every test here
-// that touches OpenAL shares one wave-file set-up, made before the first call.
-fs::path WaveOutputFile() {
-  static fs::path file = [] {
-    fs::path dir = fs::temp_directory_path() / ("dendrell_alsoft_" + std::to_string(::getpid()));
+// that touches OpenAL shares one wave-file set-up, made before the first call
+// and removed when the process ends.
+struct WaveSetUp {
+  fs::path dir = fs::temp_directory_path() / ("dendrell_alsoft_" + std::to_string(::getpid()));
+  fs::path file = dir / "out.wav";
+  WaveSetUp() {
     fs::create_directories(dir);
-    fs::path out = dir / "out.wav";
     std::ofstream conf(dir / "alsoft.conf");
     conf << "[general]\ndrivers = wave\nchannels = stereo\nsample-type = int16\nfrequency = 22050\nhrtf = false\n"
-         << "[wave]\nfile = " << out.string() << "\n";
+         << "[wave]\nfile = " << file.string() << "\n";
     conf.close();
     ::setenv("ALSOFT_CONF", (dir / "alsoft.conf").c_str(), 1);
-    return out;
-  }();
-  return file;
+  }
+  ~WaveSetUp() {
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+  }
+};
+
+fs::path WaveOutputFile() {
+  static WaveSetUp setUp;
+  return setUp.file;
 }
 
 }  // namespace
