@@ -52,11 +52,14 @@ Val VMScope::RunInternal() {
 }
 
 Val VMScope::RunStatements() {
+  // Every run of a statement list is a point where dead cycles may be
+  // collected: each call, branch and loop turn passes one, and a list
+  // without them makes only so much garbage.
+  VMHeap::MaybeCollect();
   const ParserNode* node = resumeAt_ ? resumeAt_ : statements;
   resumeAt_ = nullptr;
   if (!node || !node->first) return Val();
   for (; node; node = node->second) {
-    VMHeap::MaybeCollect();
     ScriptLimits::CountStatement();
     const ParserNode* s = node->first;
     if (!s) continue;
@@ -299,7 +302,6 @@ Val VMScope::EvalConditional(const ParserNode* node) {
   if (!list->second && list->first && list->first->type == NodeType::Return) {
     const ParserNode* e = list->first->first;
     if (e && (e->type == NodeType::Ident || e->type == NodeType::Float || IsArithmetic(e->type))) {
-      VMHeap::MaybeCollect();
       ScriptLimits::CountStatement();
       float number;
       if (e->type == NodeType::Ident) {
