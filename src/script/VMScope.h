@@ -275,8 +275,6 @@ class VMScope final : public GcObject {
     const VMValue* cell = LookupNode(name);
     return cell && cell->type == ValueKind::Number ? cell : nullptr;
   }
-  // An operator over a name and a literal (n - 1, i < 10): the commonest shape.
-  static bool IsNameAndLiteral(const ParserNode* n) { return n->nameAndLiteral; }
   // PeekNumber for the expressions that statements and calls start from
   // (conditions, arguments, the right side of an assignment).
   __attribute__((always_inline)) bool PeekExpression(const ParserNode* node, float& out, int depth) {
@@ -288,7 +286,7 @@ class VMScope final : public GcObject {
   __attribute__((always_inline)) bool PeekOperator(const ParserNode* n, float& out, int depth) {
     const int32_t type = n->type;
     if (depth > 0 && (type == NodeType::Subtract || type == NodeType::Add || type == NodeType::LessThan) &&
-        IsNameAndLiteral(n)) {
+        n->nameAndLiteral) {
       const VMValue* cell = NumberCell(n->first);
       if (!cell) return false;
       const float l = cell->number;

@@ -346,7 +346,7 @@ bool VMScope::PeekTree(const ParserNode* n, float& out, int depth) {
   }
   // A two-operand operator.
   float l, r;
-  if (IsNameAndLiteral(n)) {
+  if (n->nameAndLiteral) {
     const VMValue* cell = NumberCell(n->first);
     if (!cell) return false;
     l = cell->number;
