@@ -18,15 +18,8 @@ settings() {  # $1 x $2: the stored window size
 
 stop_game() {  # $1: output name
   kill -TERM "$PID"
-  for _ in $(seq 1 100); do
-    kill -0 "$PID" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$PID" 2>/dev/null && fail "$1: the game still runs 10 s after SIGTERM"
-  wait "$PID"
-  local rc=$?
-  PID=""
-  [ "$rc" -eq 0 ] || fail "$1: exit code $rc after SIGTERM"
+  wait_exit "$1"
+  [ "$RC" -eq 0 ] || fail "$1: exit code $RC after SIGTERM"
 }
 
 # Ctrl held across an update while P is hit; waits for the n-th

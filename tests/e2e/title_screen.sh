@@ -74,14 +74,7 @@ sleep 0.3
 xdotool key --window "$WIN" q
 sleep 0.3
 xdotool keyup --window "$WIN" ctrl 2>/dev/null
-for _ in $(seq 1 100); do
-  kill -0 "$PID" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$PID" 2>/dev/null && fail "the game still runs 10 s after Ctrl+Q"
-wait "$PID"
-RC=$?
-PID=""
+wait_exit game
 [ "$RC" -eq 0 ] || fail "exit code $RC after Ctrl+Q"
 grep -qF "ending with grace" "$OUT" || fail "no graceful end"
 grep -F "FAILED to LOAD" "$OUT" | grep -F islandanim && fail "a title picture did not load"
