@@ -236,6 +236,8 @@ class VMScope final : public GcObject {
   Flow ExecWhile(const ParserNode* node, Val& result);
   Flow ExecFor(const ParserNode* node, Val& result);
   Flow ExecForEach(const ParserNode* node, Val& result);
+  // Runs the chosen statement list of an if.
+  Val RunBranch(const ParserNode* list);
   // Runs a script function on the parameter cells of its arguments (taken
   // from `cells`). A call of this scope that a yield suspended is resumed
   // instead, whatever is called now: callers check ResumesCall() before

@@ -16,6 +16,11 @@ bool IsArithmetic(int32_t type) {
          (type >= NodeType::BitwiseAnd && type <= NodeType::LessEqual);
 }
 
+bool IsBinaryOperator(int32_t type) {
+  return (type >= NodeType::Add && type <= NodeType::IntModulo) ||
+         (type >= NodeType::BitwiseAnd && type <= NodeType::LessEqual);
+}
+
 bool IsContinue(const Val& v) { return v.Type() == ValueKind::Special && v.Num() == -1.0f; }
 
 // Loop conditions: no value, null or a number equal to 0 end the loop.
@@ -85,7 +90,18 @@ Val VMScope::RunStatements() {
         break;
       }
       case NodeType::If: {
-        Val result = EvalConditional(s);
+        // A condition over plain numbers is peeked here: an if without
+        // else that does not hold then costs no more than the peek.
+        float number;
+        Val result;
+        if (!pendingScope_ && PeekExpression(s->first, number, kPeekDepth)) {
+          const ParserNode* block = s->second;
+          const ParserNode* list = !block ? nullptr : (number >= 1.0f || number <= -1.0f) ? block->first : block->second;
+          if (!list) break;
+          result = RunBranch(list);
+        } else {
+          result = EvalConditional(s);
+        }
         if (pendingScope_) {
           resumeAt_ = node;
           return Val();
@@ -114,6 +130,10 @@ Val VMScope::RunStatements() {
         EvalObjectLiteral(s);
         break;
       case NodeType::Return:
+        // An operator result goes straight to its rule (the call in an
+        // operand checks the stack itself; operator nesting is bounded by
+        // the parser).
+        if (s->first && IsBinaryOperator(s->first->type)) return EvalBinary(s->first);
         return Evaluate(s->first);
       case NodeType::Yield:
         if (s->first) {
@@ -296,6 +316,10 @@ Val VMScope::EvalConditional(const ParserNode* node) {
   if (!block) return Val();
   const ParserNode* list = truth ? block->first : block->second;
   if (!list) return Val();
+  return RunBranch(list);
+}
+
+Val VMScope::RunBranch(const ParserNode* list) {
   // A branch that only returns a literal, a name that exists or plain
   // arithmetic would leave its fresh scope untouched: give the value
   // without making the scope (the statement still counts).
