@@ -47,7 +47,9 @@ class GcObject : public VMRefCounted {
     if (gcIndex_ == kUnlisted) ListNow();
   }
   // For an object kept made for reuse after its last release: it leaves the
-  // collector's table and the live count, and joins them again when reused.
+  // live count and joins it again when reused. It stays in the collector's
+  // table, held once by whatever keeps it (a root with nothing to trace),
+  // so reuse costs no table work.
   void Retire();
   void Revive();
 
@@ -116,14 +118,12 @@ inline void GcObject::Unlist() {
 
 inline void GcObject::Retire() {
   --VMHeap::allCount_;
-  if (gcIndex_ != kUnlisted) Unlist();
-  gcIndex_ = kUnlisted;
+  refs_ = 1;
 }
 
 inline void GcObject::Revive() {
   ++VMHeap::allCount_;
   ++VMHeap::madeSinceCollect_;
-  ListNow();
 }
 
 inline GcObject::~GcObject() {

@@ -163,9 +163,14 @@ class VMScope final : public GcObject {
   static constexpr size_t kMaxSpares = 64;
   static VMScope* spares_[kMaxSpares];
   static size_t spareCount_;
+  // A scope with its holder counted in.
   static VMScope* Make() {
-    if (spareCount_ == 0) return new VMScope();
-    VMScope* scope = spares_[--spareCount_];
+    if (spareCount_ == 0) {
+      auto* scope = new VMScope();
+      scope->AddRef();
+      return scope;
+    }
+    VMScope* scope = spares_[--spareCount_];  // the spare list's hold passes on
     scope->Revive();
     scope->namesVersion_ = namesEpoch_;
     return scope;
@@ -352,7 +357,7 @@ class VMScope final : public GcObject {
 
 __attribute__((always_inline)) inline Ref<VMScope> VMScope::Init(VMScope* parent, const ParserNode* statements,
                                                                   ScriptProgram* program) {
-  Ref<VMScope> scope(Make());
+  Ref<VMScope> scope = Ref<VMScope>::Adopt(Make());
   scope->parent = parent;
   if (parent && parent->parent) {
     scope->base_ = parent->base_;

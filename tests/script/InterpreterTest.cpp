@@ -299,6 +299,11 @@ TEST_F(Interpreter, ScriptCyclesAreCollected) {
          "i = 0; while (i < 100) { p = { q = 1 }; p.p = p; i++; }");
   VMHeap::Collect();
   EXPECT_EQ(VMHeap::LiveCount(), before);
+  // Scopes kept for reuse live through a collection and serve later calls.
+  const std::string fib = "g = func(n) { if (n < 2) return n; return g(n - 1) + g(n - 2); }; ";
+  EXPECT_EQ(Output(fib + "print(g(12));"), "144.0\n");
+  VMHeap::Collect();
+  EXPECT_EQ(Output(fib + "print(g(11));"), "89.0\n");
 }
 
 TEST_F(Interpreter, CyclesClosedByCellsThatStartedAsNumbersAreCollected) {
