@@ -62,7 +62,16 @@ extern int32_t runDepth;
 inline void ScriptLimits::CheckStack() {
   // Stack that nested evaluation may use below the outermost run.
   constexpr uintptr_t kStackBudget = uintptr_t{3} << 20;
+#if defined(__SANITIZE_ADDRESS__) || defined(__clang__)
+  // Sanitizer builds (clang builds the fuzz targets) use the frame address:
+  // a sanitizer may move locals to a side stack.
   const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+#else
+  // A local's address, not the frame address: asking for the frame address
+  // makes every function this is inlined into keep a frame pointer.
+  char probe;
+  const auto here = reinterpret_cast<uintptr_t>(&probe);
+#endif
   if (here + kStackBudget < stackBase) StackExhausted();
 }
 
