@@ -82,6 +82,16 @@ class VMScope final : public GcObject {
   VMValue* AssignVariable(const std::string& name, const Ref<VMValue>& value);
   // Puts the cell itself into this scope's own variables.
   void SetVariable(int32_t atom, Ref<VMValue> cell);
+  // SetVariable for an own variable that holds a cell, with a guess of its
+  // slot (a lookup's hint): a cell put there is no change of names.
+  void ReplaceVariable(int32_t atom, int32_t hint, Ref<VMValue> cell) {
+    const auto h = static_cast<size_t>(hint);
+    if (h < vars_.size() && vars_[h].atom == atom && vars_[h].cell && cell) {
+      vars_[h].cell = std::move(cell);
+      return;
+    }
+    SetVariable(atom, std::move(cell));
+  }
   void SetVariable(const std::string& name, Ref<VMValue> cell);
   // Puts the cell into the root of the chain unless the root has the name.
   void DefineGlobal(const std::string& name, Ref<VMValue> cell);

@@ -408,7 +408,7 @@ VMValue* VMScope::AssignVariable(int32_t atom, Val value, int32_t& hint) {
     Ref<VMValue> keep(existing);
     Ref<VMValue> prepared = Prepare(value);
     if (rootName) prepared->isProtected = true;
-    owner->SetVariable(atom, prepared);
+    owner->ReplaceVariable(atom, hint, prepared);
     return existing;
   }
   if (existing->type == ValueKind::Delegate) ScriptRuntimeError("Cannot override delegated functions");
@@ -449,7 +449,7 @@ void VMScope::ExecAssignment(const ParserNode* n) {
     // A shared cell (an array element, a parameter's "arguments"): the
     // variable takes a new number cell, as AssignVariable would give it.
     if (existing && existing->RefCount() > 1 && owner->parent && !existing->isProtected) {
-      owner->SetVariable(target->atom, VMValue::FromNumber(number));
+      owner->ReplaceVariable(target->atom, target->slotHint, VMValue::FromNumber(number));
       return;
     }
     AssignVariable(target->atom, Val::Number(number), target->slotHint);
