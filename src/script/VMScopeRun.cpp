@@ -425,12 +425,22 @@ VMValue* VMScope::AssignVariable(int32_t atom, Val value, int32_t& hint) {
 }
 
 void VMScope::ExecAssignment(const ParserNode* n) {
-  // s = s + t (and s += t) on a text that only this variable holds appends
-  // in place: the same result as a new cell, without copying the text each
-  // time. The right side must be a literal or a name, so that evaluating it
-  // cannot change s meanwhile.
   const ParserNode* target = n->first;
   const ParserNode* add = n->second;
+  // i = i + 1 (and i = i - 1) on a number variable: one lookup serves both
+  // sides; the two cases of the number path below.
+  if (target && add && add->nameAndLiteral && target->type == NodeType::Ident && add->first->atom == target->atom &&
+      (add->type == NodeType::Add || add->type == NodeType::Subtract)) {
+    VMScope* owner = nullptr;
+    VMValue* cell = LookupNode(target, &owner);
+    if (cell && cell->type == ValueKind::Number && owner->parent && !cell->isProtected) {
+      const float r = add->second->number;
+      const float x = add->type == NodeType::Add ? cell->number + r : cell->number - r;
+      if (cell->RefCount() == 1) cell->BecomeNumber(x);
+      else owner->ReplaceVariable(target->atom, target->slotHint, VMValue::FromNumber(x));
+      return;
+    }
+  }
   // A number computed from plain numbers is stored without a value cell. A
   // lone name or element is left to the full rule: its cell may carry the
   // reference mark.
@@ -455,6 +465,10 @@ void VMScope::ExecAssignment(const ParserNode* n) {
     AssignVariable(target->atom, Val::Number(number), target->slotHint);
     return;
   }
+  // s = s + t (and s += t) on a text that only this variable holds appends
+  // in place: the same result as a new cell, without copying the text each
+  // time. The right side must be a literal or a name, so that evaluating it
+  // cannot change s meanwhile.
   if (target && add && target->type == NodeType::Ident && add->type == NodeType::Add && add->first &&
       add->first->type == NodeType::Ident && add->first->atom == target->atom && add->second) {
     const ParserNode* right = add->second;

@@ -95,6 +95,7 @@ TEST_F(Interpreter, CallsAndMembers) {
       {"f = func(a, b) { return a + b; }; print(f(1, 2), f(1, 2, 3));", "3.0 3.0\n"},
       {"g = func() { return arguments; }; a = g(4, 5); print(a.length, a[0], a[1]);", "2.0 4.0 5.0\n"},
       {"f = func(a) { a = 9; return arguments[0]; }; print(f(1));", "1.0\n"},
+      {"f = func(a) { a = a + 1; return arguments[0] * 10 + a; }; print(f(1));", "12.0\n"},
       {"f = func(a) { a.push(1); }; x = []; f(x); print(x.length);", "1.0\n"},
       {"f = func(a) { a++; }; x = 1; f(x); print(x); f(&x); print(x);", "1.0\n2.0\n"},
       {"o = { v = 2, get = func() { return this.v; } }; print(o.get()); o.w = 3; print(o.w);", "2.0\n3.0\n"},
