@@ -133,21 +133,28 @@ Val VMScope::ResumeCall() {
 __attribute__((always_inline)) inline void VMScope::BindPlainParameters(const VMFuncParts& parts, Ref<VMValue>* cells,
                                                                         size_t count) {
   // Each parameter and its "arguments" element share one cell; "arguments"
-  // is made when first looked at (see MaterializeArguments).
+  // is made when first looked at (see MaterializeArguments), and not kept
+  // at all for a body that cannot see it.
   const size_t named = parts.named;
+  const bool keep = parts.seesArguments;
   const size_t total = named > count ? named : count;
-  if (total > argumentCells_.capacity()) {
+  if (total > argumentCells_.capacity() || named > vars_.capacity()) {
     argumentCells_.reserve(total);
     vars_.reserve(named);
   }
   for (size_t i = 0; i < named; ++i) {
     VMValue* cell = i < count ? cells[i].Detach() : VMValue::NewNull().Detach();
-    vars_.push_back({parts.atoms[i], Ref<VMValue>(cell)});
-    argumentCells_.push_back(Ref<VMValue>::Adopt(cell));
+    vars_.push_back({parts.atoms[i], Ref<VMValue>::Adopt(cell)});
+    if (keep) {
+      cell->AddRef();
+      argumentCells_.push_back(Ref<VMValue>::Adopt(cell));
+    }
   }
-  for (size_t i = named; i < count; ++i) argumentCells_.push_back(std::move(cells[i]));
+  if (keep) {
+    for (size_t i = named; i < count; ++i) argumentCells_.push_back(std::move(cells[i]));
+    argumentsPending_ = true;
+  }
   mask_ = parts.mask;
-  argumentsPending_ = true;
   if (counted_) {
     if (!ownerCounts_) GrowOwnerCounts(static_cast<uint32_t>(VMNames::Get().arguments));
     for (size_t i = 0; i < named; ++i) CountOwned(parts.atoms[i]);

@@ -36,11 +36,31 @@ constinit VMPool funcPool(sizeof(VMFuncParts));
 
 void* VMFuncParts::operator new(size_t) { return funcPool.Take(); }
 
+namespace {
+bool BodySeesArguments(const ParserNode* body, int32_t arguments) {
+  if (!body) return false;
+  if (body->seesArguments < 0) {
+    bool sees = false;
+    std::vector<const ParserNode*> stack{body};
+    while (!stack.empty() && !sees) {
+      const ParserNode* n = stack.back();
+      stack.pop_back();
+      sees = n->type == NodeType::This || (n->type == NodeType::Ident && n->atom == arguments);
+      if (n->first) stack.push_back(n->first);
+      if (n->second) stack.push_back(n->second);
+    }
+    body->seesArguments = sees ? 1 : 0;
+  }
+  return body->seesArguments == 1;
+}
+}  // namespace
+
 VMFuncParts::VMFuncParts(const ParserNode* p, const ParserNode* b, Ref<ScriptProgram> prog)
     : params(p), body(b), program(std::move(prog)) {
   const int32_t arguments = VMNames::Get().arguments;
   plain = true;
-  mask = uint64_t{1} << (static_cast<uint32_t>(arguments) & 63);
+  seesArguments = BodySeesArguments(body, arguments);
+  if (seesArguments) mask = uint64_t{1} << (static_cast<uint32_t>(arguments) & 63);
   for (const ParserNode* n = params; n; n = n->second) {
     const ParserNode* name = n->first;
     if (!name) continue;

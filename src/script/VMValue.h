@@ -42,11 +42,15 @@ class VMFuncParts final : public VMRefCounted {
   // What a call needs to know of the parameters, worked out once: how many
   // have a name and, when they are plain (each named, names distinct, none
   // "arguments", few enough for an unindexed scope), their names and the
-  // call scope's name mask (with the "arguments" bit), so a call binds them
-  // without searching.
+  // call scope's name mask (with the "arguments" bit when the body can see
+  // them), so a call binds them without searching.
   static constexpr size_t kMaxPlain = 8;
   size_t named = 0;
   bool plain = false;
+  // The body names "arguments" or takes its scope as a value (this),
+  // through which they can be listed. When it does neither, nobody can
+  // ever see them, and a call keeps no "arguments" at all.
+  bool seesArguments = true;
   uint64_t mask = 0;
   int32_t atoms[kMaxPlain];
 

@@ -96,6 +96,11 @@ TEST_F(Interpreter, CallsAndMembers) {
       {"g = func() { return arguments; }; a = g(4, 5); print(a.length, a[0], a[1]);", "2.0 4.0 5.0\n"},
       {"f = func(a) { a = 9; return arguments[0]; }; print(f(1));", "1.0\n"},
       {"f = func(a) { a = a + 1; return arguments[0] * 10 + a; }; print(f(1));", "12.0\n"},
+      // A body that neither names "arguments" nor takes its scope keeps none;
+      // one that takes its scope still lists them.
+      {"f = func(a, b) { a = a + b; b = 7; return a * 10 + b; }; y = 2; print(f(y, 3), y, f(1, 2, 3));",
+       "57.0 2.0 37.0\n"},
+      {"g = func(a) { s = this; foreach (k in s) print(typeof(k)); }; g(5, 6);", "number\narray\nscope\n"},
       {"f = func(a) { a.push(1); }; x = []; f(x); print(x.length);", "1.0\n"},
       {"f = func(a) { a++; }; x = 1; f(x); print(x); f(&x); print(x);", "1.0\n2.0\n"},
       {"o = { v = 2, get = func() { return this.v; } }; print(o.get()); o.w = 3; print(o.w);", "2.0\n3.0\n"},
