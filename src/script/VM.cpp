@@ -31,7 +31,7 @@ Ref<VMScope> VM::Compile(std::u16string source, VMScope* parent, const std::stri
   int32_t errors = 0;
   Ref<ScriptProgram> program = ParseScriptText(std::move(source), &errors);
   Ref<VMScope> scope = VMScope::Init(attach, program->root, program.get());
-  scope->name = name;
+  if (!name.empty()) scope->SetName(name);
   if (errors > 0) scope->SetSyntaxError();
   return scope;
 }

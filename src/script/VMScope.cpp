@@ -32,12 +32,16 @@ __attribute__((always_inline)) inline void VMScope::Clear() {
   ++namesEpoch_;  // the next scope made here is another scope
   UncountAll();
   counted_ = false;
-  forClauses_[0] = forClauses_[1] = forClauses_[2] = nullptr;
   pendingScope_ = nullptr;
   resumeAt_ = nullptr;
   yieldMarker_ = false;
   syntaxError_ = false;
-  argumentCells_.clear();
+  if (coldUsed_) {
+    forClauses_[0] = forClauses_[1] = forClauses_[2] = nullptr;
+    argumentCells_.clear();
+    name_.clear();
+    coldUsed_ = false;
+  }
   argumentsPending_ = false;
   vars_.clear();
   mask_ = 0;
@@ -46,15 +50,14 @@ __attribute__((always_inline)) inline void VMScope::Clear() {
   statements = nullptr;
   runs_ = nullptr;
   base_ = this;
-  name.clear();
 }
 
 void VMScope::Destroy() {
 #ifndef DENDRELL_NO_POOLS
   // Kept only while its vectors use their inline room: a scope that grew is
   // freed. Sanitizer builds free every scope, to keep use-after-free detection.
-  if (spareCount_ < kMaxSpares && index_.capacity() == 0 && vars_.capacity() == 4 &&
-      argumentCells_.capacity() == 4) {
+  if (spareCount_ < kMaxSpares && vars_.capacity() == 4 &&
+      (!coldUsed_ || (index_.capacity() == 0 && argumentCells_.capacity() == 4))) {
     Clear();
     // Letting go may have kept other scopes meanwhile.
     if (spareCount_ < kMaxSpares) {
@@ -160,6 +163,7 @@ VMScope* VMScope::FindOwner(int32_t atom) {
 void VMScope::BuildIndex() {
   size_t capacity = 32;
   while (capacity < vars_.size() * 2) capacity *= 2;
+  coldUsed_ = true;
   index_.assign(capacity, -1);
   for (size_t n = 0; n < vars_.size(); ++n) {
     size_t i = Probe(vars_[n].atom, capacity);

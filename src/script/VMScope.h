@@ -350,6 +350,10 @@ class VMScope final : public GcObject {
   // After a bare yield: it has suspended once already.
   bool yieldMarker_ = false;
   bool syntaxError_ = false;
+  // Set once any of the fields after vars_ was used: a scope that never
+  // used them (most call and branch scopes) is cleared without touching
+  // their memory.
+  bool coldUsed_ = false;
   SmallVector<Slot, 4> vars_;
   // A script call's argument cells. Its "arguments" array is made from them
   // only when something looks at that name (or at all variables): most
@@ -359,10 +363,14 @@ class VMScope final : public GcObject {
   std::vector<int32_t> index_;
   // While a for loop's body is suspended: its three clause lists.
   const ParserNode* forClauses_[3] = {nullptr, nullptr, nullptr};
+  // The scope's name (empty for every script the game compiles).
+  std::string name_;
 
  public:
-  // The scope's name (empty for every script the game compiles).
-  std::string name;
+  void SetName(std::string name) {
+    coldUsed_ = true;
+    name_ = std::move(name);
+  }
 };
 
 __attribute__((always_inline)) inline Ref<VMScope> VMScope::Init(VMScope* parent, const ParserNode* statements,

@@ -137,10 +137,11 @@ __attribute__((always_inline)) inline void VMScope::BindPlainParameters(const VM
   // at all for a body that cannot see it.
   const size_t named = parts.named;
   const bool keep = parts.seesArguments;
-  const size_t total = named > count ? named : count;
-  if (total > argumentCells_.capacity() || named > vars_.capacity()) {
-    argumentCells_.reserve(total);
-    vars_.reserve(named);
+  if (named > vars_.capacity()) vars_.reserve(named);
+  if (keep) {
+    coldUsed_ = true;
+    const size_t total = named > count ? named : count;
+    if (total > argumentCells_.capacity()) argumentCells_.reserve(total);
   }
   for (size_t i = 0; i < named; ++i) {
     VMValue* cell = i < count ? cells[i].Detach() : VMValue::NewNull().Detach();
@@ -179,6 +180,7 @@ void VMScope::BindParameters(const ParserNode* params, Ref<VMValue>* cells, size
   for (const ParserNode* p = params; p; p = p->second)
     if (p->first) ++parameters;
   const size_t total = std::max(parameters, count);
+  coldUsed_ = true;
   argumentCells_.reserve(total);
   const ParserNode* p = params;
   for (size_t i = 0; i < total; ++i) {

@@ -214,6 +214,7 @@ VMScope::Flow VMScope::ExecFor(const ParserNode* node, Val& result) {
   Val run;
   bool resumed = false;
   const ParserNode** clauses = forClauses_;
+  coldUsed_ = true;
   if (pendingScope_) {
     body = pendingScope_;
     header = body->parent;

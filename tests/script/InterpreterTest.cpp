@@ -101,6 +101,11 @@ TEST_F(Interpreter, CallsAndMembers) {
       {"f = func(a, b) { a = a + b; b = 7; return a * 10 + b; }; y = 2; print(f(y, 3), y, f(1, 2, 3));",
        "57.0 2.0 37.0\n"},
       {"g = func(a) { s = this; foreach (k in s) print(typeof(k)); }; g(5, 6);", "number\narray\nscope\n"},
+      // Call scopes are reused: each call starts with only its own arguments.
+      {"h = func(x) { if (x > 100) return arguments.length; return x; };"
+       "p = func(x) { n = 0; for (i = 0; i < x; i++) { n++; } return n; };"
+       "print(h(1, 2), h(200), p(3), h(5, 6, 7), p(1), h(300));",
+       "1.0 1.0 3.0 5.0 1.0 1.0\n"},
       {"f = func(a) { a.push(1); }; x = []; f(x); print(x.length);", "1.0\n"},
       {"f = func(a) { a++; }; x = 1; f(x); print(x); f(&x); print(x);", "1.0\n2.0\n"},
       {"o = { v = 2, get = func() { return this.v; } }; print(o.get()); o.w = 3; print(o.w);", "2.0\n3.0\n"},
