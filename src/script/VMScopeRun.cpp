@@ -21,6 +21,15 @@ bool IsBinaryOperator(int32_t type) {
          (type >= NodeType::BitwiseAnd && type <= NodeType::LessEqual);
 }
 
+// An if's test of a number: true when it truncates to non-zero (NaN false).
+bool NumberTruth(float x) { return x >= 1.0f || x <= -1.0f; }
+
+// The statement list an if runs (none when that side is absent).
+const ParserNode* ChosenBranch(const ParserNode* ifNode, bool truth) {
+  const ParserNode* block = ifNode->second;
+  return !block ? nullptr : truth ? block->first : block->second;
+}
+
 bool IsContinue(const Val& v) { return v.Type() == ValueKind::Special && v.Num() == -1.0f; }
 
 // Loop conditions: no value, null or a number equal to 0 end the loop.
@@ -95,8 +104,7 @@ Val VMScope::RunStatements() {
         float number;
         Val result;
         if (!pendingScope_ && PeekExpression(s->first, number, kPeekDepth)) {
-          const ParserNode* block = s->second;
-          const ParserNode* list = !block ? nullptr : (number >= 1.0f || number <= -1.0f) ? block->first : block->second;
+          const ParserNode* list = ChosenBranch(s, NumberTruth(number));
           if (!list) break;
           result = RunBranch(list);
         } else {
@@ -307,17 +315,14 @@ Val VMScope::EvalConditional(const ParserNode* node) {
   bool truth;
   float number;
   if (PeekExpression(node->first, number, kPeekDepth)) {
-    truth = number >= 1.0f || number <= -1.0f;  // ToIntChecked(number) != 0, NaN false
+    truth = NumberTruth(number);
   } else {
     Val condition = Evaluate(node->first);
     const int32_t type = condition.Type();
     truth = type == ValueKind::Object || (type == ValueKind::Number && ToIntChecked(condition.Num()) != 0);
   }
-  const ParserNode* block = node->second;
-  if (!block) return Val();
-  const ParserNode* list = truth ? block->first : block->second;
-  if (!list) return Val();
-  return RunBranch(list);
+  const ParserNode* list = ChosenBranch(node, truth);
+  return list ? RunBranch(list) : Val();
 }
 
 Val VMScope::RunBranch(const ParserNode* list) {
