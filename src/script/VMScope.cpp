@@ -108,14 +108,13 @@ void VMScope::UncountAll() {
 }
 
 namespace {
-uint64_t Bit(int32_t atom) { return uint64_t{1} << (static_cast<uint32_t>(atom) & 63); }
 size_t Probe(int32_t atom, size_t capacity) {
   return (static_cast<uint32_t>(atom) * 2654435761u) & (capacity - 1);
 }
 }  // namespace
 
 int32_t VMScope::SlotIndex(int32_t atom) const {
-  if (!(mask_ & Bit(atom))) return -1;
+  if (!(mask_ & NameBit(atom))) return -1;
   if (argumentsPending_ && atom == VMNames::Get().arguments) MaterializeArguments();
   if (!index_.empty()) {
     for (size_t i = Probe(atom, index_.size());; i = (i + 1) & (index_.size() - 1)) {
@@ -134,7 +133,7 @@ VMValue* VMScope::FindOwn(int32_t atom) const {
 }
 
 VMValue* VMScope::Lookup(int32_t atom) const {
-  const uint64_t bit = Bit(atom);
+  const uint64_t bit = NameBit(atom);
   for (const VMScope* s = OnlyBaseMayOwn(atom) ? base_ : this; s; s = s->parent.get())
     if (s->mask_ & bit)
       if (VMValue* cell = s->FindOwn(atom)) return cell;
@@ -181,7 +180,7 @@ void VMScope::SetVariable(int32_t atom, Ref<VMValue> cell) {
     return;
   }
   NamesChanged();
-  mask_ |= Bit(atom);
+  mask_ |= NameBit(atom);
   CountOwned(atom);
   vars_.push_back({atom, std::move(cell)});
   if (!index_.empty() ? vars_.size() * 2 > index_.size() : vars_.size() > kIndexFrom) {

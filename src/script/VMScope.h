@@ -34,12 +34,14 @@ class VMScope final : public GcObject {
   // True while a yield keeps this scope (or a child scope it waits for) suspended.
   bool IsSuspended() const { return resumeAt_ || pendingScope_; }
 
+  // A name's bit in a scope's name mask (one bit per atom mod 64).
+  static uint64_t NameBit(int32_t atom) { return uint64_t{1} << (static_cast<uint32_t>(atom) & 63); }
   // Names, by interned atom or by name.
   VMValue* Lookup(int32_t atom) const;
   VMValue* Lookup(const std::string& name) const;
   // Lookup with a slot guess kept by the caller; also gives the owning scope.
   VMValue* LookupHinted(int32_t atom, int32_t& hint, VMScope** owner = nullptr) {
-    const uint64_t bit = uint64_t{1} << (static_cast<uint32_t>(atom) & 63);
+    const uint64_t bit = NameBit(atom);
     for (VMScope* s = OnlyBaseMayOwn(atom) ? base_ : this; s; s = s->parent.get()) {
       if (!(s->mask_ & bit)) continue;
       const auto h = static_cast<size_t>(hint);
@@ -232,7 +234,7 @@ class VMScope final : public GcObject {
   // SetVariable for a call scope still being made: nothing can have looked
   // into it yet, so no kept lookup needs dropping.
   void BindParameter(int32_t atom, Ref<VMValue> cell) {
-    const uint64_t bit = uint64_t{1} << (static_cast<uint32_t>(atom) & 63);
+    const uint64_t bit = NameBit(atom);
     if ((mask_ & bit) || vars_.size() + 1 > kIndexFrom) {
       SetVariable(atom, std::move(cell));
       return;

@@ -194,12 +194,12 @@ void VMScope::BindParameters(const ParserNode* params, Ref<VMValue>* cells, size
   }
   // "arguments" is made when first looked at (see MaterializeArguments).
   const int32_t argumentsAtom = VMNames::Get().arguments;
-  if ((mask_ & (uint64_t{1} << (static_cast<uint32_t>(argumentsAtom) & 63))) && SlotIndex(argumentsAtom) >= 0) {
+  if ((mask_ & NameBit(argumentsAtom)) && SlotIndex(argumentsAtom) >= 0) {
     MakeArgumentsArray();  // a parameter named "arguments": the array replaces it, as it always did
   } else {
     argumentsPending_ = true;
     if (counted_ && !ownerCounts_) GrowOwnerCounts(static_cast<uint32_t>(argumentsAtom));
-    mask_ |= uint64_t{1} << (static_cast<uint32_t>(argumentsAtom) & 63);
+    mask_ |= NameBit(argumentsAtom);
   }
 }
 

@@ -60,7 +60,7 @@ VMFuncParts::VMFuncParts(const ParserNode* p, const ParserNode* b, Ref<ScriptPro
   const int32_t arguments = VMNames::Get().arguments;
   plain = true;
   seesArguments = BodySeesArguments(body, arguments);
-  if (seesArguments) mask = uint64_t{1} << (static_cast<uint32_t>(arguments) & 63);
+  if (seesArguments) mask = VMScope::NameBit(arguments);
   for (const ParserNode* n = params; n; n = n->second) {
     const ParserNode* name = n->first;
     if (!name) continue;
@@ -69,7 +69,7 @@ VMFuncParts::VMFuncParts(const ParserNode* p, const ParserNode* b, Ref<ScriptPro
       for (size_t i = 0; ok && i < named; ++i) ok = atoms[i] != name->atom;
       if (ok) {
         atoms[named] = name->atom;
-        mask |= uint64_t{1} << (static_cast<uint32_t>(name->atom) & 63);
+        mask |= VMScope::NameBit(name->atom);
       }
       plain = ok;
     }
