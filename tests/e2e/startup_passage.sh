@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# The start-up passage as a player meets it: a fresh start loads the line
+# set "passage", one of its lines starts about a second after the first
+# update, its subtitle is printed as it starts and is drawn on the title
+# screen (checked in the game's own screenshot while the line still plays).
+# The line set is never reported missing and the line never fails to play.
+# Argument: the build folder. Needs DISPLAY (xvfb-run).
+source "$(dirname "$0")/lib/game_folder.sh" "$@"
+require_display
+mkdir -p "$WORK/internal"
+printf 'version\t0.7.18\nfullscreen\tfalse\nresolution_x\t1024.0\nresolution_y\t768.0\n' >"$WORK/internal/settings.csv"
+OUT="$WORK/game.out"
+SHOT="$WORK/internal/screenshot.bmp"
+
+(cd "$WORK" && exec ./dendrell >"$OUT" 2>&1) &
+PID=$!
+for _ in $(seq 1 200); do
+  grep -qF "%% playing line '" "$OUT" 2>/dev/null && break
+  kill -0 "$PID" 2>/dev/null || fail "the game ended before a line played"
+  sleep 0.1
+done
+STARTED_MS=$(($(date +%s%N) / 1000000))
+NAME="$(sed -n "s/.*%% playing line '\(.*\)' %%.*/\1/p" "$OUT" | head -n 1)"
+[ -n "$NAME" ] || fail "no line of the passage played within 20 s"
+grep -qF "could not find lineset 'passage'" "$OUT" && fail "the line set 'passage' was not found"
+
+# The printed subtitle is the set's own subtitle of that line.
+ROW="$(awk -F '\t' -v n="$NAME" '$1 == n' "$ROOT/data/lines/passage.csv")"
+[ -n "$ROW" ] || fail "'$NAME' is no line of data/lines/passage.csv"
+SECONDS_LONG="$(printf '%s' "$ROW" | cut -f 3)"
+SUBTITLE="$(printf '%s' "$ROW" | cut -f 4)"
+grep -qxF "|  %% $SUBTITLE" "$OUT" || fail "the subtitle of '$NAME' was not printed as it started"
+echo "ok: a fresh start plays '$NAME' and prints its subtitle"
+
+# The screenshot key works once the game is initialised.
+for _ in $(seq 1 300); do
+  grep -qF "$BANNER" "$OUT" && break
+  sleep 0.1
+done
+grep -qF "$BANNER" "$OUT" || fail "no '$BANNER' within 30 s"
+WIN="$(find_window)"
+[ -n "$WIN" ] || fail "no window named dendrell"
+xdotool keydown --window "$WIN" ctrl
+sleep 0.3
+xdotool key --window "$WIN" p
+sleep 0.3
+xdotool keyup --window "$WIN" ctrl
+for _ in $(seq 1 50); do
+  grep -qF "saving the screenshot" "$OUT" && [ -f "$SHOT" ] && break
+  sleep 0.1
+done
+[ -f "$SHOT" ] || fail "no screenshot within 5 s"
+ELAPSED_MS=$(($(date +%s%N) / 1000000 - STARTED_MS))
+if [ "$ELAPSED_MS" -lt $((SECONDS_LONG * 1000 - 1000)) ]; then
+  # White text on the dark subtitle panel, centred at 0.78 of the height.
+  python3 - "$HERE/lib" "$SHOT" <<'PY' || fail "no subtitle in the screenshot"
+import sys
+sys.path.insert(0, sys.argv[1])
+from screenshot_check import bmp_pixels
+w, h, px = bmp_pixels(sys.argv[2])
+y0 = int(0.78 * h)
+white = sum(1 for y in range(y0 - 14, y0 + 15) for x in range(w // 2 - 300, w // 2 + 300)
+            if min(px[y * w + x]) > 200)
+print("white subtitle pixels: %d" % white)
+sys.exit(0 if white >= 40 else 1)
+PY
+  echo "ok: the subtitle is drawn on the title screen"
+else
+  echo "note: the line had ended before the screenshot (${ELAPSED_MS} ms); its drawing is not checked"
+fi
+grep -qF "failed to play" "$OUT" && fail "a line failed to play"
+kill -TERM "$PID"
+wait_exit game
+echo "ok: the passage plays without errors"
