@@ -4,13 +4,19 @@
 // Brain::Simulate (the target is none).
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <new>
 
+#include "app/Assets.h"
 #include "app/Log.h"
+#include "bindings/ScriptBindings.h"
 #include "brain/Biobit.h"
 #include "brain/Brain.h"
 #include "brain/Cell.h"
@@ -20,7 +26,9 @@
 #include "brain/NeuriteTypes.h"
 #include "brain/Synapse.h"
 #include "brain/Transmitters.h"
+#include "platform/Files.h"
 #include "platform/Random.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -197,6 +205,116 @@ void BM_BrainSimulate(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(brain.Allocated() - warm) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_BrainSimulate)->Arg(50)->Arg(200)->Arg(552);
+
+// The same layout built from the shipped scripts: soma_default somas,
+// neurite_axon and neurite_dendrite tiles, "excite.mc" synapses. Besides
+// the step, it reports how fast the scripts configure biobits and type
+// synapses while the brain is built.
+class ShippedBrain {
+ public:
+  explicit ShippedBrain(int count) {
+    // The game print of the loading goes to standard error, not the report.
+    std::fflush(stdout);
+    int saved = dup(1);
+    dup2(2, 1);
+    Files::SetDataRoot(SourceDir() + "/data/");
+    ResetAssetCaches();
+    InstallScriptBindings();
+    GameRandom::SetSeed(7);
+    brain_.Init();
+    std::vector<Biobit*> axonEnds, dendrites;
+    int made = 0;
+    auto configureStart = std::chrono::steady_clock::now();
+    while (made < count) {
+      int parts = std::min(4, count - made);
+      Cell* cell = brain_.GetOrCreateCell(brain_.NewCellId());
+      Biobit* soma = Add(cell, "soma_default", nullptr);
+      if (cell->id % 3 == 0) soma->stimulation = 1000000;
+      if (parts >= 3) {
+        Biobit* a1 = Add(cell, "neurite_axon", soma);
+        axonEnds.push_back(Add(cell, "neurite_axon", a1));
+      }
+      if (parts == 2 || parts == 4) dendrites.push_back(Add(cell, "neurite_dendrite", soma));
+      made += parts;
+    }
+    auto typeStart = std::chrono::steady_clock::now();
+    for (size_t i = 0; i < axonEnds.size() && !dendrites.empty(); ++i) {
+      axonEnds[i]->AddSynapse(dendrites[(i + 1) % dendrites.size()], "excite.mc");
+      ++synapses_;
+    }
+    auto end = std::chrono::steady_clock::now();
+    configureSeconds_ = std::chrono::duration<double>(typeStart - configureStart).count();
+    typeSeconds_ = std::chrono::duration<double>(end - typeStart).count();
+    for (const auto& cell : brain_.Cells()) cell->SetupSolver();
+    std::fflush(stdout);
+    dup2(saved, 1);
+    close(saved);
+  }
+  ~ShippedBrain() {
+    SetChannelScriptRunner(nullptr);
+    SetSynapseScriptRunner(nullptr);
+    SetCellScriptRunner(nullptr);
+  }
+  void Step() {
+    for (const auto& b : brain_.Biobits()) b->voltageHistory.clear();
+    long before = allocations.load(std::memory_order_relaxed);
+    brain_.Simulate(1.0f / 60.0f);
+    allocated_ += allocations.load(std::memory_order_relaxed) - before;
+  }
+  long Allocated() const { return allocated_; }
+  int SpikingAxons() {
+    int n = 0;
+    for (const auto& b : brain_.Biobits()) {
+      if (b->neuriteType == kAxon && b->depth == 1 && b->spikeCounter == 7) ++n;
+      b->spikeCounter = 0;
+    }
+    return n;
+  }
+  double BiobitsPerSecond() const { return static_cast<double>(brain_.Biobits().size()) / configureSeconds_; }
+  double SynapsesPerSecond() const { return static_cast<double>(synapses_) / typeSeconds_; }
+
+ private:
+  Biobit* Add(Cell* cell, const std::string& script, Biobit* parent) {
+    int index = static_cast<int>(brain_.Biobits().size());
+    size_t g = static_cast<size_t>(index / Ganglion::kTileCount);
+    while (brain_.Ganglia().size() <= g) brain_.AddGanglion();
+    auto b = std::make_unique<Biobit>();
+    b->Setup();
+    b->id = brain_.NewBiobitId();
+    b->cell = cell;
+    cell->biobits.push_back(b.get());
+    b->PlaceOnTile(brain_.Ganglia()[g]->Tiles()[static_cast<size_t>(index % Ganglion::kTileCount)].get(), true);
+    Biobit* added = brain_.AddBiobit(std::move(b));
+    added->ApplyScriptByName(script, nullptr);
+    if (parent) {
+      Biobit::Connect(parent, added);
+      added->depth = parent->depth + 1;
+    }
+    return added;
+  }
+
+  Brain brain_;
+  long allocated_ = 0;
+  int synapses_ = 0;
+  double configureSeconds_ = 0.0;
+  double typeSeconds_ = 0.0;
+};
+
+void BM_BrainShippedScripts(benchmark::State& state) {
+  int count = static_cast<int>(state.range(0));
+  ShippedBrain brain(count);
+  for (int i = 0; i < 200; ++i) brain.Step();
+  long warm = brain.Allocated();
+  brain.SpikingAxons();
+  for (auto _ : state) brain.Step();
+  state.SetItemsProcessed(state.iterations() * count * 3);
+  state.counters["spiking_neurons"] = brain.SpikingAxons();
+  state.counters["allocs_per_iter"] =
+      benchmark::Counter(static_cast<double>(brain.Allocated() - warm) / static_cast<double>(state.iterations()));
+  state.counters["biobits_configured_per_s"] = brain.BiobitsPerSecond();
+  state.counters["synapses_typed_per_s"] = brain.SynapsesPerSecond();
+}
+BENCHMARK(BM_BrainShippedScripts)->Arg(552);
 
 }  // namespace
 

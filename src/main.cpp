@@ -12,6 +12,7 @@
 #include "app/ShellAdapters.h"
 #include "app/ShellServices.h"
 #include "app/TimeKeeper.h"
+#include "bindings/ScriptBindings.h"
 #include "gui/MainMenuMaker.h"
 #include "gui/ModeCanvasOverZel.h"
 #include "gui/ShellVoiceLines.h"
@@ -86,6 +87,7 @@ int main() {
   Services().assets = &assets;
   Services().screenshots = &screenshots;
   Services().lines = &lines;
+  Services().scripts = &InstallScriptBindings();
   // The real title screen; the other modes stay those of the maker it wraps.
   static MainMenuMaker menus(Services().modes);
   Services().modes = &menus;

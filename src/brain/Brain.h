@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "brain/BrainScripts.h"
 #include "brain/IonConcentration.h"
 
 class Biobit;
@@ -86,6 +87,7 @@ class Brain {
   IonConcentration outsideIons;    // concentrations outside every cell
   int optogeneticsLight = 0;       // 0 none, 1 or 2
   bool paused = false;             // Simulate does nothing while set
+  std::shared_ptr<BrainScripts> documentScripts;  // scripts its creature document brought
 
  private:
   // Frees the listed biobits after dropping every link to them.

@@ -1,0 +1,127 @@
+#include "bindings/DocumentScripts.h"
+
+#include "app/Log.h"
+#include "bindings/BiobitScripts.h"
+#include "bindings/IonChannelScripts.h"
+#include "bindings/LightScriptInterface.h"
+#include "bindings/ScriptCache.h"
+#include "bindings/ScriptText.h"
+#include "brain/Brain.h"
+#include "script/VM.h"
+
+namespace {
+
+DocumentScripts* current = nullptr;
+
+const char* KindName(ScriptKind kind) {
+  switch (kind) {
+    case ScriptKind::Cell:
+      return "cell";
+    case ScriptKind::Channel:
+      return "channel";
+    case ScriptKind::Light:
+      return "light";
+  }
+  return "";
+}
+
+}  // namespace
+
+Ref<ScriptInterface> NewScriptInterface(ScriptKind kind) {
+  switch (kind) {
+    case ScriptKind::Cell:
+      return MakeRef<BiobitScriptInterface>();
+    case ScriptKind::Channel:
+      return MakeRef<IonChannelScriptInterface>();
+    case ScriptKind::Light:
+      return MakeRef<LightScriptInterface>();
+  }
+  return Ref<ScriptInterface>();
+}
+
+ScriptRunLimits DocumentScriptLimits() {
+  ScriptRunLimits limits;
+  limits.maxCallDepth = 32;
+  limits.maxTextLength = 16384;
+  limits.maxArrayLength = 4096;
+  limits.protectRootNames = true;
+  return limits;
+}
+
+VM& DocumentVM() {
+  // Never destroyed, like the game's machine.
+  static VM* machine = [] {
+    Ref<VM> made = VM::New();
+    VM* raw = made.get();
+    raw->AddRef();
+    return raw;
+  }();
+  return *machine;
+}
+
+DocumentScripts::~DocumentScripts() {
+  for (auto& table : tables_) {
+    for (auto& [hash, script] : table) {
+      script->Dispose();
+      script->document = nullptr;
+    }
+  }
+  if (current == this) current = nullptr;
+}
+
+bool DocumentScripts::Add(ScriptKind kind, int64_t statedHash, const std::string& text) {
+  const std::string what = std::string(KindName(kind)) + " script " + std::to_string(statedHash);
+  if (text.size() > kMaxTextBytes) {
+    Log("ERROR: the creature document's " + what + " is longer than 32 KiB; it is left out");
+    return false;
+  }
+  const int32_t hash = ScriptHash(text);
+  if (statedHash != hash) {
+    Log("ERROR: the creature document's " + what + " does not match its text; it is left out");
+    return false;
+  }
+  // The game's own text under this hash: its objects use the game's script.
+  if (ScriptInterface* game = GameScripts(kind).Find(hash); game && game->source == text) return true;
+  auto& table = tables_[static_cast<int>(kind)];
+  if (table.count(hash)) {
+    if (table[hash]->source == text) return true;
+    Log("ERROR: the creature document holds two texts for its " + what + "; the second is left out");
+    return false;
+  }
+  Ref<ScriptInterface> script = NewScriptInterface(kind);
+  script->source = text;
+  script->hash = hash;
+  script->document = this;
+  if (!script->Compile()) {
+    Log("ERROR: the creature document's " + what + " cannot be read; it is left out");
+    return false;
+  }
+  table[hash] = script;
+  return true;
+}
+
+ScriptInterface* DocumentScripts::Find(ScriptKind kind, int32_t hash) const {
+  const auto& table = tables_[static_cast<int>(kind)];
+  auto it = table.find(hash);
+  return it == table.end() ? nullptr : it->second.get();
+}
+
+DocumentScripts* CurrentDocumentScripts() { return current; }
+
+DocumentScriptsScope::DocumentScriptsScope(DocumentScripts* document) : saved_(current) { current = document; }
+
+DocumentScriptsScope::~DocumentScriptsScope() { current = saved_; }
+
+DocumentScripts* DocumentScriptsOf(const Brain* brain) {
+  return brain ? dynamic_cast<DocumentScripts*>(brain->documentScripts.get()) : nullptr;
+}
+
+ScriptInterface* ResolveScript(ScriptKind kind, int32_t hash, const Brain* brain) {
+  if (current) {
+    if (ScriptInterface* own = current->Find(kind, hash)) return own;
+  }
+  if (DocumentScripts* document = DocumentScriptsOf(brain); document && document != current) {
+    if (ScriptInterface* own = document->Find(kind, hash)) return own;
+  }
+  return GameScripts(kind).Find(hash);
+}

@@ -1,0 +1,71 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "bindings/ScriptInterface.h"
+#include "brain/BrainScripts.h"
+#include "script/ScriptLimits.h"
+
+class Brain;
+class VM;
+
+// The scripts of one creature document (its cell, channel and light
+// sections). Document texts are untrusted: each entry's hash is recomputed
+// and an entry that does not match, or is too long, is dropped. A text equal
+// to the game's own text under its hash uses the game's script; any other
+// stays here, compiled under the document machine, and is found before the
+// game's scripts by the objects of this document only. Nothing here ever
+// enters or shadows the game's caches. Kept with the creature's brain.
+class DocumentScripts : public BrainScripts {
+ public:
+  // Longest script text a document may carry, in bytes.
+  static constexpr size_t kMaxTextBytes = 32 * 1024;
+
+  DocumentScripts() = default;
+  ~DocumentScripts() override;
+  DocumentScripts(const DocumentScripts&) = delete;
+  DocumentScripts& operator=(const DocumentScripts&) = delete;
+
+  // Takes one (hash, text) entry of a document section. False, with an
+  // ERROR line, when the entry is dropped.
+  bool Add(ScriptKind kind, int64_t statedHash, const std::string& text);
+  // This document's own script of that kind and hash, or none.
+  ScriptInterface* Find(ScriptKind kind, int32_t hash) const;
+  // How many texts of a kind it keeps as its own.
+  size_t OwnCount(ScriptKind kind) const { return tables_[static_cast<int>(kind)].size(); }
+
+  // Statements all of this document's script runs may still take.
+  int64_t remainingStatements = 2000000;
+
+ private:
+  std::map<int32_t, Ref<ScriptInterface>> tables_[kScriptKindCount];
+};
+
+// The limits of a document's script run (the statement budget is set per run).
+ScriptRunLimits DocumentScriptLimits();
+// The machine whose root document scripts compile under: apart from the
+// game's, and its root entries cannot be changed.
+VM& DocumentVM();
+
+// The document being read or written, if any.
+DocumentScripts* CurrentDocumentScripts();
+// Makes a document current for as long as it lives (restoring the one before).
+class DocumentScriptsScope {
+ public:
+  explicit DocumentScriptsScope(DocumentScripts* document);
+  ~DocumentScriptsScope();
+  DocumentScriptsScope(const DocumentScriptsScope&) = delete;
+  DocumentScriptsScope& operator=(const DocumentScriptsScope&) = delete;
+
+ private:
+  DocumentScripts* saved_;
+};
+
+// The document table of a brain, or none.
+DocumentScripts* DocumentScriptsOf(const Brain* brain);
+
+// The script of that kind and hash as an object of that brain finds it:
+// the current document's, then the brain's document's, then the game's own
+// (none when no one has it).
+ScriptInterface* ResolveScript(ScriptKind kind, int32_t hash, const Brain* brain);

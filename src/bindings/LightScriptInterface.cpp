@@ -1,0 +1,90 @@
+#include "bindings/LightScriptInterface.h"
+
+#include "app/Assets.h"
+#include "app/TextUtils.h"
+#include "bindings/DocumentScripts.h"
+#include "bindings/ScriptCache.h"
+#include "bindings/ScriptText.h"
+#include "render/ZelLight.h"
+#include "script/VM.h"
+
+LightDelegate* LightDelegate::GetInstance() {
+  static LightDelegate* instance = [] {
+    auto* d = new LightDelegate();
+    d->AddRef();
+    return d;
+  }();
+  return instance;
+}
+
+Ref<VMValue> LightDelegate::Invoke(VMScope&, const VMArgs&) { return VMValue::FromObject(current); }
+
+void LightScriptInterface::EnsureCaches() {
+  GameScripts(ScriptKind::Light);
+  ScriptVM::Instance();
+}
+
+std::string LightScriptInterface::ProgramText(const std::string& fileText) {
+  return PrepareScriptText(fileText + "initialize();");
+}
+
+void LightScriptInterface::ApplyByName(ZelLight& target, const std::string& name) {
+  EnsureCaches();
+  const std::string cut = StripExtension(name);
+  if (!CheckScriptPathName(cut, "light script")) return;
+  static const ScriptFileRule rule{ScriptKind::Light, "lights/", &LightScriptInterface::ProgramText, true};
+  if (ScriptInterface* script = LoadGameScript(rule, LowerCase(cut), cut)) {
+    static_cast<LightScriptInterface*>(script)->ApplyToLight(target, script->hash);
+  }
+}
+
+void LightScriptInterface::ApplyToLight(ZelLight& target, int64_t scriptHash) {
+  if (!program) return;
+  light = &target;
+  target.scriptHash = scriptHash;
+  LightDelegate* delegate = LightDelegate::GetInstance();
+  program->DefineDelegate("registerlight", Ref<IVMDelegate>(delegate));
+  Ref<ScriptInterface> outer = delegate->current;
+  delegate->current = Ref<ScriptInterface>(this);
+  if (document) {
+    auto before = target.params;
+    if (!RunScriptProgram(*this, "light")) target.params = before;
+    delegate->current = outer;
+  } else {
+    RunScriptProgram(*this, "light");
+  }
+}
+
+Ref<VMValue> LightScriptInterface::Get(VMScope&, const std::string& name) {
+  if (!light) return VMValue::FromNumber(0.0f);
+  auto it = light->params.find(name);
+  return VMValue::FromNumber(it == light->params.end() ? 0.0f : it->second);
+}
+
+Ref<VMValue> LightScriptInterface::Call(VMScope&, const std::string& name, const VMArgs&) {
+  ScriptRuntimeError("No context for calling '" + name + "' found in internal object");
+}
+
+void LightScriptInterface::Set(VMScope&, const std::string& name, const Ref<VMValue>& value) {
+  if (!light || !value) return;
+  if (!CheckFinite(value->number, "light." + name)) return;
+  light->params[name] = value->number;
+}
+
+LightScriptInterface* FindLightScript(int64_t hash) {
+  if (hash < 0 || hash > INT32_MAX) return nullptr;
+  return static_cast<LightScriptInterface*>(ResolveScript(ScriptKind::Light, static_cast<int32_t>(hash), nullptr));
+}
+
+void BoundLightScripts::EnsureCaches() { LightScriptInterface::EnsureCaches(); }
+
+bool BoundLightScripts::HasScript(int64_t hash) { return FindLightScript(hash) != nullptr; }
+
+void BoundLightScripts::ApplyToLight(ZelLight& light, int64_t hash) {
+  // An uncached hash leaves the light as it is.
+  if (LightScriptInterface* script = FindLightScript(hash)) script->ApplyToLight(light, hash);
+}
+
+void BoundLightScripts::ApplyByName(const std::string& name, ZelLight& light) {
+  LightScriptInterface::ApplyByName(light, name);
+}

@@ -1,0 +1,28 @@
+#include "bindings/ScriptBindings.h"
+
+#include "bindings/BiobitScripts.h"
+#include "bindings/IonChannelScripts.h"
+#include "bindings/LightScriptInterface.h"
+#include "bindings/ScriptCache.h"
+#include "bindings/SynapseScripts.h"
+#include "brain/CellScriptRunner.h"
+#include "brain/IonChannel.h"
+#include "brain/Synapse.h"
+#include "render/LightScripts.h"
+
+void BoundScriptCaches::ClearCellScripts() { GameScripts(ScriptKind::Cell).ClearNames(); }
+
+void BoundScriptCaches::ClearIonChannelScripts() { GameScripts(ScriptKind::Channel).ClearNames(); }
+
+IScriptCaches& InstallScriptBindings() {
+  static BoundCellScripts cells;
+  static BoundChannelScripts channels;
+  static BoundSynapseScripts synapses;
+  static BoundLightScripts lights;
+  static BoundScriptCaches caches;
+  SetCellScriptRunner(&cells);
+  SetChannelScriptRunner(&channels);
+  SetSynapseScriptRunner(&synapses);
+  SetLightScripts(&lights);
+  return caches;
+}

@@ -1,0 +1,18 @@
+#pragma once
+#include "app/ScriptCaches.h"
+
+// The bindings' caches of the game's scripts by name, which the developer
+// reload key empties (the compiled scripts by hash stay: live objects and
+// saves name them).
+class BoundScriptCaches final : public IScriptCaches {
+ public:
+  // Limb scripts belong to the limb bindings.
+  void ClearLimbScripts() override {}
+  void ClearCellScripts() override;
+  void ClearIonChannelScripts() override;
+};
+
+// Installs the cell, channel, synapse-type and light scripts into the brain
+// and the lights; the returned caches are what the shell's reload key
+// empties. Idempotent.
+IScriptCaches& InstallScriptBindings();

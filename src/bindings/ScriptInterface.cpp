@@ -1,0 +1,99 @@
+#include "bindings/ScriptInterface.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/Log.h"
+#include "bindings/ScriptCache.h"
+#include "platform/Fatal.h"
+#include "bindings/DocumentScripts.h"
+#include "script/VM.h"
+
+namespace {
+int containedRuns = 0;
+
+// Per run of one document script; the document as a whole has its own budget.
+constexpr int64_t kStatementsPerRun = 20000;
+}  // namespace
+
+bool ScriptInterface::Compile() {
+  VM& vm = document ? DocumentVM() : ScriptVM::Instance();
+  try {
+    program = vm.Compile(source);
+  } catch (const ScriptFault& fault) {
+    program = Ref<VMScope>();
+    // The game's own scripts keep the fatal path.
+    if (!document && containedRuns == 0) Fatal(fault.Line());
+    if (!document) throw;
+    return false;
+  }
+  return true;
+}
+
+void ScriptInterface::Dispose() {
+  if (program) program->ClearVariables();
+  program = Ref<VMScope>();
+}
+
+bool InContainedRun() { return containedRuns > 0; }
+
+ContainGameScriptFaults::ContainGameScriptFaults() { ++containedRuns; }
+ContainGameScriptFaults::~ContainGameScriptFaults() { --containedRuns; }
+
+bool RunScriptProgram(ScriptInterface& script, const char* kindName) {
+  if (!script.program) return false;
+  Ref<VMScope> program = script.program;
+  if (!script.document) {
+    // Inside a document's run a fault must end that run, not the game.
+    if (containedRuns > 0) {
+      program->Run();
+    } else {
+      RunTrusted(*program);
+    }
+    return true;
+  }
+  DocumentScripts& document = *script.document;
+  int64_t budget = std::min(kStatementsPerRun, document.remainingStatements);
+  if (containedRuns > 0) budget = std::min(budget, ScriptLimits::remainingBudget);
+  if (budget <= 0) {
+    Log("ERROR: the creature document's scripts used up their statements; its " + std::string(kindName) +
+        " script " + std::to_string(script.hash) + " was not run");
+    return false;
+  }
+  ScriptRunLimits limits = DocumentScriptLimits();
+  limits.statementBudget = budget;
+  int64_t left = 0;
+  ++containedRuns;
+  ScriptRunResult result = RunContained(limits, [&program, &left] {
+    Ref<VMValue> value = program->Run();
+    left = ScriptLimits::remainingBudget;
+    return value;
+  });
+  --containedRuns;
+  document.remainingStatements -= result.ok ? budget - left : budget;
+  if (!result.ok) {
+    Log("ERROR: stopped the creature document's " + std::string(kindName) + " script " +
+        std::to_string(script.hash) + "; it changed nothing");
+  }
+  return result.ok;
+}
+
+std::string RawText(const VMValue* value) {
+  return value && value->type == ValueKind::String ? value->Utf8Text() : std::string();
+}
+
+float RawNumber(const VMValue* value) { return value && value->type != ValueKind::String ? value->number : 0.0f; }
+
+std::string RawText(const VMArgs& arguments, size_t index) {
+  return index < arguments.size() ? RawText(arguments[index].get()) : std::string();
+}
+
+float RawNumber(const VMArgs& arguments, size_t index) {
+  return index < arguments.size() ? RawNumber(arguments[index].get()) : 0.0f;
+}
+
+bool CheckFinite(float value, const std::string& what) {
+  if (std::isfinite(value)) return true;
+  Log("ERROR: refused a number that is not finite for " + what);
+  return false;
+}

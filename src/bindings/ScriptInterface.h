@@ -1,0 +1,51 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "script/VMInterfaces.h"
+#include "script/VMRef.h"
+#include "script/VMScope.h"
+
+class DocumentScripts;
+
+// The kinds of script whose texts creature documents carry (sections 5, 6
+// and 7 of the document).
+enum class ScriptKind { Cell = 0, Channel = 1, Light = 2 };
+inline constexpr int kScriptKindCount = 3;
+
+// What every script interface holds: the text it was compiled from, the
+// compiled program and where the text came from. One interface serves every
+// object configured by the same text; each run first points it at its object.
+class ScriptInterface : public VMNativeObject {
+ public:
+  std::string source;       // the compiled text (prepared for cells, channels, lights)
+  Ref<VMScope> program;     // none until compiled, and again once disposed
+  int32_t hash = 0;         // the key it is cached under
+  DocumentScripts* document = nullptr;  // the document that brought it, or none for the game's own
+
+  // Compiles the source: the game's own under the game's machine, a
+  // document's under the document machine. False when a scan fault stopped it.
+  bool Compile();
+  // Lets go of the program and its variables (which hold this interface).
+  void Dispose();
+};
+
+// Runs an interface's program. The game's own scripts run trusted: a fault
+// takes the fatal path, or, inside a contained run, ends that run. A
+// document's script runs contained under the document limits; a fault or
+// an exhausted budget ends it alone with one ERROR line. True when the run
+// finished.
+bool RunScriptProgram(ScriptInterface& script, const char* kindName);
+
+// True while a document's script runs (its nested runs are contained too).
+bool InContainedRun();
+
+// The values of a call's arguments as the bindings read them: raw text is
+// the text of a string value ("" for anything else), raw number the number
+// field (0 for a string).
+std::string RawText(const VMArgs& arguments, size_t index);
+float RawNumber(const VMArgs& arguments, size_t index);
+std::string RawText(const VMValue* value);
+float RawNumber(const VMValue* value);
+// False, with an ERROR line naming the call, when the number is NaN or infinite.
+bool CheckFinite(float value, const std::string& what);

@@ -1,0 +1,148 @@
+// Cell scripts: properties, options, channels and bundles of a biobit.
+#include "BindingsTestKit.h"
+#include "bindings/BiobitScripts.h"
+#include "brain/Bundle.h"
+#include "brain/Choice.h"
+
+namespace {
+
+using CellScripts = BindingsTest;
+
+const char kHeader[] = "var cell = registercell(); initialize = func() { ";
+
+TEST_F(CellScripts, PropertiesReadAndWrite) {
+  Biobit* b = Scripted("t_cell_props", std::string(kHeader) +
+                                           "cell.name = 'n'; cell.desc = 'd'; cell.text = 't'; cell.graphic = 'g.svg';"
+                                           " cell.type = axon; cell.capacitance = 2; cell.resistance = 7;"
+                                           " cell.starting_voltage = -60; cell.can_delete = 0; cell.efferent = 1;"
+                                           " cell.can_accept_connections = cell.efferent; cell.simulate_axons = 1;"
+                                           " cell.optionlabel = 5; cell.name = cell.name + cell.type + cell.can_move; };");
+  EXPECT_EQ(b->name, "n1.01.0");
+  EXPECT_EQ(b->description, "d");
+  EXPECT_EQ(b->text, "t");
+  EXPECT_EQ(b->graphic, "g.svg");
+  EXPECT_EQ(b->neuriteType, kAxon);
+  EXPECT_EQ(b->growTimer->duration, 80);
+  EXPECT_EQ(b->capacitance, 2.0f);
+  EXPECT_EQ(b->resistance, 7.0f);
+  EXPECT_EQ(b->startingVoltage, -60.0f);
+  EXPECT_FALSE(b->canDelete);
+  EXPECT_TRUE(b->canMove);       // efferent = 1 sets can_move
+  EXPECT_FALSE(b->canConnect);   // and clears can_connect
+  EXPECT_FALSE(b->canAcceptConnections);  // efferent always reads 0
+  EXPECT_TRUE(b->cell->simulateAxons);
+
+  // Without a cell, simulate_axons reads 1 and cannot be set.
+  File("cells/t_cell_nocell.mc", std::string(kHeader) + "cell.simulate_axons = 0; cell.name = '' + cell.simulate_axons; cell.print(); cell.add_option(1); };");
+  Biobit loose;
+  loose.Setup();
+  BiobitScriptInterface::Load("t_cell_nocell")->ApplyToBiobit(loose);
+  EXPECT_EQ(loose.name, "1.0");
+  EXPECT_TRUE(Logged("Need to be in debug mode to print dazuv params!"));
+}
+
+TEST_F(CellScripts, OptionsAreMadeOnceAndRead) {
+  const std::string script = std::string(kHeader) +
+                             "cell.add_slider('gain', 0, 10); cell.add_slider('mid', 0, 2, 10);"
+                             " cell.add_slider('keep', 0, -255, 10); cell.add_variants('sees', 'all', 'rock');"
+                             " cell.add_varients('more', 'a', 'b', 'c', 'd');"
+                             " cell.set_default_option('gain', 50); cell.set_default_option('sees', 7);"
+                             " cell.set_default_option('more', 'C');"
+                             " cell.name = cell.get_selected_option('GAIN') + '|' + cell.get_selected_option('more')"
+                             " + '|' + cell.get_selected_option('none');"
+                             " cell.add_channel('leak'); cell.add_channel('leak', 'fast'); };";
+  Biobit* b = Scripted("t_cell_options", script);
+  ASSERT_EQ(b->options.size(), 5u);
+  auto* gain = dynamic_cast<ChoiceSlider*>(b->options[0].get());
+  EXPECT_EQ(gain->range.x, 0.0f);
+  EXPECT_EQ(gain->range.y, 5.0f);
+  EXPECT_EQ(gain->range.z, 10.0f);
+  EXPECT_EQ(gain->value, 10.0f);  // set_default_option clamps 50
+  EXPECT_EQ(dynamic_cast<ChoiceSlider*>(b->options[1].get())->value, 2.0f);
+  EXPECT_EQ(dynamic_cast<ChoiceSlider*>(b->options[2].get())->value, 0.0f);
+  EXPECT_EQ(dynamic_cast<ChoiceVariant*>(b->options[3].get())->GetSelected(), "all");
+  EXPECT_EQ(b->name, "10.0|c|");
+  EXPECT_TRUE(Logged("ERROR: can't find option 'none'"));
+  ASSERT_EQ(b->channels.size(), 2u);
+  EXPECT_EQ(b->channels[0]->option, "");
+  EXPECT_EQ(b->channels[1]->option, "fast");
+
+  // Applied again with options it has: they stay, channels are made anew.
+  dynamic_cast<ChoiceSlider*>(b->options[0].get())->value = 3.0f;
+  ChoiceList own = b->options;
+  b->ApplyScriptByName("t_cell_options", &own);
+  ASSERT_EQ(b->options.size(), 5u);
+  EXPECT_EQ(dynamic_cast<ChoiceSlider*>(b->options[0].get())->value, 3.0f);
+  EXPECT_EQ(b->name, "3.0|c|");
+  EXPECT_EQ(b->channels.size(), 2u);
+}
+
+TEST_F(CellScripts, ChannelsByNameOrHashAndBundles) {
+  auto leak = IonChannel::CreateByName(nullptr, "leak", "");
+  const std::string script = std::string(kHeader) + "cell.add_channel(" + std::to_string(leak->scriptHash) +
+                             "); cell.add_channel(''); cell.add_channel('../x'); cell.add_to_bundle('bundle_harpoon', 2.7); };";
+  Biobit* b = Scripted("t_cell_hash", script);
+  ASSERT_EQ(b->channels.size(), 1u);
+  EXPECT_EQ(b->channels[0]->scriptHash, leak->scriptHash);
+  EXPECT_TRUE(Logged("invalid ion channel!    name = ''  ||  hash = '0'"));
+  EXPECT_TRUE(Logged("ERROR: refused channel script name '../x' from a script"));
+  ASSERT_TRUE(b->bundle);
+  EXPECT_TRUE(b->IsBundleBase());
+  // Every application appends again.
+  b->ApplyScriptByName("t_cell_hash", nullptr);
+  EXPECT_EQ(b->bundle->pendingNames, (std::vector<std::string>{"bundle_harpoon", "bundle_harpoon"}));
+  EXPECT_EQ(b->bundle->pendingDirections, (std::vector<int>{2, 2}));
+}
+
+TEST_F(CellScripts, ShippedCellsConfigureTheirBiobits) {
+  struct Case {
+    const char* name;
+    int type;
+    size_t options;
+    size_t bundleMembers;
+    bool sensory;
+  };
+  const Case cases[] = {
+      {"soma_default", kSoma, 0, 0, false},          {"soma_motor", kSoma, 0, 0, false},
+      {"soma_motor_jet", kSoma, 0, 0, false},        {"soma_photophore", kSoma, 0, 0, false},
+      {"soma_sensory", kSoma, 0, 0, true},           {"soma_sensory_eye", kSoma, 4, 0, true},
+      {"soma_sensory_sucker", kSoma, 1, 0, true},    {"soma_orientation_base", kSoma, 0, 6, false},
+      {"soma_harpoon_base", kSoma, 0, 3, false},     {"neurite_axon", kAxon, 0, 0, false},
+      {"neurite_axon_simulated", kAxon, 0, 0, false}, {"neurite_dendrite", kDendrite, 0, 0, false},
+      {"bundle_direction", kSoma, 0, 0, true},       {"bundle_harpoon", kSoma, 0, 0, true},
+  };
+  for (const Case& c : cases) {
+    Biobit* b = NewBiobit();
+    b->ApplyScriptByName(c.name, nullptr);
+    EXPECT_NE(b->scriptHash, 0) << c.name;
+    EXPECT_EQ(b->neuriteType, c.type) << c.name;
+    EXPECT_EQ(b->options.size(), c.options) << c.name;
+    EXPECT_EQ(b->bundle ? b->bundle->pendingNames.size() : 0u, c.bundleMembers) << c.name;
+    bool sensory = false;
+    for (const auto& ch : b->channels) {
+      if (ch->sensory) {
+        sensory = true;
+        EXPECT_FALSE(ch->timers.empty()) << c.name;
+      }
+    }
+    EXPECT_EQ(sensory, c.sensory) << c.name;
+  }
+  Biobit* eye = NewBiobit();
+  eye->ApplyScriptByName("soma_sensory_eye", nullptr);
+  auto range = std::dynamic_pointer_cast<ChoiceSlider>(FindChoiceByName(eye->options, "range"));
+  ASSERT_TRUE(range);
+  EXPECT_EQ(range->range.y, 1.0f);
+  auto arc = std::dynamic_pointer_cast<ChoiceSlider>(FindChoiceByName(eye->options, "arc"));
+  ASSERT_TRUE(arc);
+  EXPECT_EQ(arc->value, 60.0f);
+  auto touchy = std::dynamic_pointer_cast<ChoiceVariant>(FindChoiceByName(eye->options, "touchy"));
+  ASSERT_TRUE(touchy);
+  EXPECT_EQ(touchy->variants, (std::vector<std::string>{"normal", "high", "low", ""}));
+  Biobit* orientation = NewBiobit();
+  orientation->ApplyScriptByName("soma_orientation_base", nullptr);
+  EXPECT_EQ(orientation->bundle->pendingDirections, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+  EXPECT_EQ(ErrorLines(), 0);
+  EXPECT_TRUE(printed.empty());
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+// Channel scripts: the rules their calls build, their properties and loading.
+#include "BindingsTestKit.h"
+#include "brain/IonTrigger.h"
+#include "brain/Transmitters.h"
+
+namespace {
+
+using ChannelScripts = BindingsTest;
+
+// A rule as text: each condition's type (with ! when negated), then the
+// actions of its last condition.
+std::string Rule(const IonTrigger& rule) {
+  std::string text;
+  auto condition = [&text](const IonTrigger& c) { text += (c.expected ? "" : "!") + c.typeName + " "; };
+  condition(rule);
+  for (const auto& c : rule.andConditions) condition(*c);
+  const IonTrigger* holder = rule.ActionHolder();
+  for (size_t i = 0; i < holder->actions.size(); ++i)
+    text += "a" + std::to_string(holder->actions[i]) + ":" + std::to_string(holder->actionArgs[i]) + " ";
+  return text;
+}
+
+std::vector<std::string> Rules(const IonChannel& channel) {
+  std::vector<std::string> rules;
+  for (const auto& r : channel.rules) rules.push_back(Rule(*r));
+  return rules;
+}
+
+TEST_F(ChannelScripts, CallsBuildRules) {
+  struct Case {
+    const char* script;
+    std::vector<std::string> rules;
+  };
+  const Case cases[] = {
+      {"channel.if_voltage_above(-55); channel.not(); channel.if_locked(); channel.open(); channel.lock();"
+       " channel.if_timer('refractory', 20); channel.unlock();",
+       {"Voltage !Locked a1:0 a4:0 ", "Timer a5:0 "}},
+      {"channel.if_open(); channel.if_closed(); channel.close(); channel.if_voltage_below(0); channel.open();",
+       {"Open Open a0:0 ", "Voltage a1:0 "}},
+      {"channel.not(); channel.if_open(); channel.close();", {"!Open a0:0 "}},
+      {"channel.not(); channel.not(); channel.if_open(); channel.if_open(); channel.close();", {"!Open Open a0:0 "}},
+      {"channel.if_transmitter(gaba); channel.release_transmitter(serotonin); channel.if_keyboard('A');"
+       " channel.if_random(0.1); channel.if_unlocked(); channel.if_timer_justdinged('t', 5); channel.reset_timer('u');",
+       {"Transmitter a3:3 ", "Keyboard Random Locked Timer a2:1 "}},
+  };
+  for (const Case& c : cases) {
+    auto channel = Channel("t_rules", c.script);
+    EXPECT_EQ(Rules(*channel), c.rules) << c.script;
+    InstallScriptBindings().ClearIonChannelScripts();
+  }
+}
+
+TEST_F(ChannelScripts, ConditionsAndSettingsKeepTheirParameters) {
+  auto c = Channel("t_params",
+                   "channel.set_conductance(ion_k, 36); channel.set_conductance_opened(ion_na, 120);"
+                   " channel.set_conductance_closed(5); channel.set_opening_speed(2); channel.set_closing_speed(-1);"
+                   " channel.set_modulation(0.25); channel.if_random(0.1); channel.if_random(-60, -40);"
+                   " channel.if_voltage_below(-65.5); channel.if_keyboard('Space'); channel.start_closed();"
+                   " channel.sensory = 1; channel.name = 'N'; channel.longname = 'Long'; channel.desc = 'D';"
+                   " channel.option = channel.option + '!'; var q = channel.foo;",
+                   nullptr, "fast");
+  EXPECT_FLOAT_EQ(c->conductance[1], 0.036f);
+  EXPECT_FLOAT_EQ(c->conductance[0], 0.12f);
+  EXPECT_EQ(c->openingSpeed, 1.0f);
+  EXPECT_EQ(c->closingSpeed, 0.0f);
+  EXPECT_EQ(c->modulationGain, 0.25f);
+  ASSERT_EQ(c->rules.size(), 1u);
+  auto* fixed = dynamic_cast<TriggerRandom*>(c->rules[0].get());
+  ASSERT_NE(fixed, nullptr);
+  EXPECT_FLOAT_EQ(fixed->chance, 0.1f);
+  EXPECT_FALSE(fixed->hasRange);
+  auto* ranged = dynamic_cast<TriggerRandom*>(c->rules[0]->andConditions[0].get());
+  ASSERT_NE(ranged, nullptr);
+  EXPECT_TRUE(ranged->hasRange);
+  EXPECT_EQ(ranged->range.x, -60.0f);
+  EXPECT_EQ(ranged->range.y, -40.0f);
+  EXPECT_EQ(ranged->chance, 0.0f);
+  auto* below = dynamic_cast<TriggerVoltage*>(c->rules[0]->andConditions[1].get());
+  ASSERT_NE(below, nullptr);
+  EXPECT_EQ(below->threshold, -65.5f);
+  EXPECT_FALSE(below->above);
+  EXPECT_EQ(dynamic_cast<TriggerKeyboard*>(c->rules[0]->andConditions[2].get())->key, "space");
+  EXPECT_FALSE(c->open);
+  EXPECT_EQ(c->openLevel, 0.0f);  // made closed, it does not conduct at first
+  EXPECT_TRUE(c->sensory);
+  EXPECT_EQ(c->name, "N");
+  EXPECT_EQ(c->GetDisplayName(), "Long");
+  EXPECT_EQ(c->description, "D");
+  EXPECT_EQ(c->option, "fast!");
+  EXPECT_TRUE(Logged("===== ERROR: No context for getting 'foo' found in internal ion channel object"));
+}
+
+TEST_F(ChannelScripts, TimersAndEffectsWithoutATrigger) {
+  auto timers = Channel("t_timers",
+                        "channel.if_open(); channel.reset_timer('t'); channel.if_timer('t', 50);"
+                        " channel.if_timer('fresh'); channel.close();");
+  ASSERT_EQ(timers->timers.size(), 2u);
+  EXPECT_EQ(timers->timers[0]->name, "t");
+  EXPECT_EQ(timers->timers[0]->duration, 50);
+  EXPECT_EQ(timers->timers[1]->duration, 0);  // named alone, a new timer lasts 0
+  EXPECT_EQ(dynamic_cast<TriggerTimer*>(timers->rules[1].get())->timerIndex, 0);
+
+  auto early = Channel("t_early", "channel.open(); channel.release_transmitter(glutamate); channel.reset_timer('x');");
+  EXPECT_TRUE(early->rules.empty());
+  EXPECT_TRUE(early->timers.empty());
+  EXPECT_TRUE(Logged("Must make a trigger before you can add ion channel effects!"));
+  EXPECT_TRUE(Logged("ERROR: Must make a trigger before you can add ion channel effects!"));
+
+  auto invalid = Channel("t_invalid", "channel.set_conductance(2, 1); channel.frobnicate();");
+  EXPECT_TRUE(Logged("given invalid ion (2) or conductance (1.0) for channel"));
+  EXPECT_TRUE(Logged("===== ERROR: No context for calling 'frobnicate' found in internal object"));
+}
+
+TEST_F(ChannelScripts, NamesAndTextsShareScripts) {
+  File("channels/t_share.mc", "channel.name = channel.option;");
+  auto a = IonChannel::CreateByName(nullptr, "T_Share", "x");
+  auto b = IonChannel::CreateByName(nullptr, "t_share.mc", "y");
+  auto c = IonChannel::CreateByName(nullptr, "T_SHARE", "z");
+  EXPECT_EQ(a->scriptHash, b->scriptHash);
+  EXPECT_EQ(b->scriptHash, c->scriptHash);
+  EXPECT_EQ(c->name, "z");
+  // Comments, tabs, carriage returns and double quotes do not change a text's script.
+  auto d = Channel("t_share_variant", "channel.name\t = \"x\"; // note\r\n");
+  auto e = Channel("t_share_plain", "channel.name = 'x'; ");
+  EXPECT_EQ(d->scriptHash, e->scriptHash);
+  // By hash: the cached script, or a report and the defaults.
+  auto f = IonChannel::CreateByHash(nullptr, a->scriptHash, "w");
+  EXPECT_EQ(f->name, "w");
+  auto g = IonChannel::CreateByHash(nullptr, 42, "o");
+  EXPECT_TRUE(Logged("ERROR: null script, could not find with hash '42' and option 'o'"));
+  EXPECT_EQ(g->name, "Channel");
+  // A pending not() negates the first condition of the script's next application.
+  auto h = Channel("t_pending", "if (channel.option == 'neg') { channel.not(); } else { channel.if_open(); channel.close(); }",
+                   nullptr, "neg");
+  auto i = IonChannel::CreateByName(nullptr, "t_pending", "");
+  ASSERT_EQ(i->rules.size(), 1u);
+  EXPECT_FALSE(i->rules[0]->expected);
+}
+
+TEST_F(ChannelScripts, ShippedChannelsLoadCleanly) {
+  for (const char* name : {"leak", "na", "k", "sensory", "excite_pre", "excite_post", "inhibit_pre", "inhibit_post",
+                           "modulate_pre", "modulate_post"}) {
+    auto c = IonChannel::CreateByName(nullptr, name, "");
+    EXPECT_NE(c->scriptHash, 0) << name;
+    EXPECT_NE(c->name, "Channel") << name;
+  }
+  EXPECT_EQ(ErrorLines(), 0);
+  EXPECT_TRUE(printed.empty());
+}
+
+}  // namespace

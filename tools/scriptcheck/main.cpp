@@ -1,0 +1,255 @@
+// scriptcheck DATA_FOLDER: checks the game's cell, channel, synapse-type and
+// light scripts. Each script is compiled and run on a scratch object (a cell
+// once per choice of its options); the check fails on a script fault, on a
+// text whose tokens preparation changes, on a channel, cell, bundle member
+// or synapse channel named without a script, and on two cells of one name.
+// Missing graphics and icons are warnings. Standard output is the report;
+// the game's print goes to standard error.
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/Assets.h"
+#include "app/Log.h"
+#include "app/ScriptFiles.h"
+#include "bindings/BiobitScripts.h"
+#include "bindings/IonChannelScripts.h"
+#include "bindings/LightScriptInterface.h"
+#include "bindings/ScriptBindings.h"
+#include "bindings/ScriptCache.h"
+#include "bindings/ScriptText.h"
+#include "bindings/SynapseScripts.h"
+#include "brain/Biobit.h"
+#include "brain/Brain.h"
+#include "brain/Bundle.h"
+#include "brain/Cell.h"
+#include "brain/Choice.h"
+#include "brain/Ganglion.h"
+#include "brain/IonChannel.h"
+#include "brain/NeuriteTypes.h"
+#include "platform/Files.h"
+#include "render/ZelLight.h"
+#include "script/Scanner.h"
+#include "script/ScriptFault.h"
+#include "script/VMString.h"
+
+namespace {
+
+// The somas the organ kinds make by name.
+const char* const kOrganSomas[] = {"soma_motor",          "soma_motor_jet",        "soma_photophore",
+                                   "soma_sensory",        "soma_sensory_eye",      "soma_sensory_sucker",
+                                   "soma_orientation_base", "soma_harpoon_base"};
+
+FILE* report = stdout;
+int failures = 0;
+int warnings = 0;
+
+void Fail(const std::string& what) {
+  ++failures;
+  std::fprintf(report, "FAIL %s\n", what.c_str());
+}
+
+void Warn(const std::string& what) {
+  ++warnings;
+  std::fprintf(report, "warning %s\n", what.c_str());
+}
+
+// The game print's ERROR lines since the last call (missing scripts and the like).
+std::vector<std::string> errors;
+std::vector<std::string> TakeErrors() { return std::move(errors); }
+
+bool DataFileThere(const std::string& path) { return !LoadTextAsset(path).empty(); }
+
+// The tokens of a text, or a note when it cannot be scanned.
+std::vector<std::pair<int32_t, std::u16string>> Tokens(const std::string& text) {
+  std::vector<std::pair<int32_t, std::u16string>> tokens;
+  try {
+    for (const Token& t : Scanner().Scan(Utf8ToUtf16(text))) tokens.emplace_back(t.kind, t.text);
+  } catch (const ScriptFault& fault) {
+    tokens.emplace_back(-1, Utf8ToUtf16(fault.Line()));
+  }
+  return tokens;
+}
+
+// Fails when preparing the file's program text changes what it says.
+void CheckPreparation(const std::string& path, const std::string& raw, const std::string& prepared) {
+  if (Tokens(raw) != Tokens(prepared)) Fail(path + ": preparing the text changes its tokens (tabs, '//' in a text, '&' or a block comment?)");
+}
+
+// Runs work with faults contained; reports the fault and the ERROR lines.
+template <class Work>
+void Checked(const std::string& what, Work work) {
+  ContainGameScriptFaults contained;
+  try {
+    work();
+  } catch (const ScriptFault& fault) {
+    Fail(what + ": " + fault.Line());
+  }
+  for (const std::string& line : TakeErrors()) Fail(what + ": " + line);
+}
+
+std::vector<std::string> FolderScripts(const std::string& root, const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(root + folder, error)) {
+    if (entry.path().extension() == ".mc") names.push_back(entry.path().stem().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class Checker {
+ public:
+  explicit Checker(std::string root) : root_(std::move(root)) { brain_.Init(); }
+
+  void Channels() {
+    for (const std::string& name : FolderScripts(root_, "channels/")) {
+      const std::string path = "channels/" + name + ".mc";
+      const std::string raw = LoadTextAsset(path);
+      CheckPreparation(path, "var channel = registerchannel();" + raw, IonChannelScriptInterface::ProgramText(raw));
+      Checked(path, [&] { IonChannel::CreateByName(nullptr, name, ""); });
+      std::fprintf(report, "channel %s\n", name.c_str());
+    }
+  }
+
+  void Lights() {
+    for (const std::string& name : FolderScripts(root_, "lights/")) {
+      const std::string path = "lights/" + name + ".mc";
+      const std::string raw = LoadTextAsset(path);
+      CheckPreparation(path, raw + "initialize();", LightScriptInterface::ProgramText(raw));
+      Checked(path, [&] { NewLightFromScript(name); });
+      std::fprintf(report, "light %s\n", name.c_str());
+    }
+  }
+
+  void Synapses() {
+    std::vector<std::string> listed = ListScriptFiles("synapses", ".mc");
+    if (listed.empty()) Fail("synapses/scripts.txt lists no synapse type");
+    Checked("synapses", [] { LoadSynapseTypes(true); });
+    for (int i = 0; i < SynapseTypeCount(); ++i) {
+      Synapse* type = SynapseTypeAt(i);
+      const std::string what = "synapses/" + type->type;
+      if (!type->preChannel || !type->postChannel) Fail(what + ": makes no pre or no post channel");
+      if (!type->icon.empty() && !DataFileThere(type->icon)) Warn(what + ": icon " + type->icon + " is missing");
+      std::fprintf(report, "synapse %s (%s)\n", type->type.c_str(), type->name.c_str());
+    }
+  }
+
+  void Cells() {
+    std::set<std::string> pending;
+    for (const std::string& file : ListScriptFiles("cells", ".mc")) pending.insert(StripExtension(file));
+    for (const char* organ : kOrganSomas) pending.insert(organ);
+    for (int type : {kAxon, kDendrite}) {
+      for (bool simulated : {false, true}) pending.insert(StripExtension(NeuriteScriptName(type, simulated)));
+    }
+    std::set<std::string> done;
+    while (!pending.empty()) {
+      std::string name = *pending.begin();
+      pending.erase(pending.begin());
+      if (!done.insert(name).second) continue;
+      for (const std::string& member : Cell(name)) pending.insert(member);
+    }
+  }
+
+ private:
+  // Runs a cell script once per choice of its options; gives the bundle members it names.
+  std::vector<std::string> Cell(const std::string& name) {
+    const std::string path = "cells/" + name + ".mc";
+    const std::string raw = LoadTextAsset(path);
+    if (raw.empty()) {
+      TakeErrors();
+      Fail(path + ": the cell is named but its script is missing");
+      return {};
+    }
+    CheckPreparation(path, raw + "initialize();", BiobitScriptInterface::ProgramText(raw));
+    std::vector<std::string> members;
+    Biobit* bit = NewBiobit();
+    Checked(path, [&] { bit->ApplyScriptByName(name, nullptr); });
+    if (bit->bundle) members = bit->bundle->pendingNames;
+    if (!bit->name.empty()) {
+      auto [it, fresh] = names_.emplace(bit->name, name);
+      if (!fresh && it->second != name) Fail(path + ": its cell name '" + bit->name + "' is also " + it->second + "'s");
+    }
+    if (!bit->graphic.empty() && !DataFileThere("gfx/cells/" + bit->graphic)) {
+      Warn(path + ": graphic gfx/cells/" + bit->graphic + " is missing");
+    }
+    // Every choice of every option, one option at a time.
+    const ChoiceList options = bit->options;
+    for (size_t i = 0; i < options.size(); ++i) {
+      for (const std::string& choice : Choices(*options[i])) {
+        ChoiceList variant = CopyChoices(&options);
+        if (auto* v = dynamic_cast<ChoiceVariant*>(variant[i].get())) v->Select(choice);
+        if (auto* s = dynamic_cast<ChoiceSlider*>(variant[i].get())) s->SetValue(std::stof(choice));
+        Biobit* other = NewBiobit();
+        Checked(path + " with " + options[i]->label + " " + choice, [&] { other->ApplyScriptByName(name, &variant); });
+      }
+    }
+    std::fprintf(report, "cell %s\n", name.c_str());
+    return members;
+  }
+
+  static std::vector<std::string> Choices(const Choice& option) {
+    std::vector<std::string> choices;
+    if (const auto* v = dynamic_cast<const ChoiceVariant*>(&option)) {
+      for (const std::string& name : v->variants) {
+        if (!name.empty()) choices.push_back(name);
+      }
+    } else if (const auto* s = dynamic_cast<const ChoiceSlider*>(&option)) {
+      for (float value : {s->range.x, s->range.y, s->range.z}) choices.push_back(std::to_string(value));
+    }
+    return choices;
+  }
+
+  Biobit* NewBiobit() {
+    // A fresh brain now and then: a brain holds at most 552 biobits.
+    if (brain_.Biobits().size() > 500) {
+      brain_.DestroyAllBiobits();
+      brain_.Update();
+    }
+    auto b = std::make_unique<Biobit>();
+    b->Setup();
+    b->cell = brain_.GetOrCreateCell(brain_.NewCellId());
+    b->cell->biobits.push_back(b.get());
+    return brain_.AddBiobit(std::move(b));
+  }
+
+  std::string root_;
+  Brain brain_;
+  std::map<std::string, std::string> names_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fputs("usage: scriptcheck DATA_FOLDER\n", stderr);
+    return 2;
+  }
+  // The report keeps standard output; the game's print goes to standard error.
+  std::fflush(stdout);
+  report = fdopen(dup(1), "w");
+  dup2(2, 1);
+  std::string root = argv[1];
+  if (root.back() != '/') root += '/';
+  Files::SetDataRoot(root);
+  ResetAssetCaches();
+  InstallScriptBindings();
+  SetLogMirror([](const std::string& line) {
+    if (line.rfind("ERROR", 0) == 0 || line.rfind("===== ERROR", 0) == 0) errors.push_back(line);
+  });
+
+  Checker checker(root);
+  checker.Channels();
+  checker.Lights();
+  checker.Synapses();
+  checker.Cells();
+  std::fprintf(report, "%d failure(s), %d warning(s)\n", failures, warnings);
+  std::fflush(report);
+  return failures > 0 ? 1 : 0;
+}
