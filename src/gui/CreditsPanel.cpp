@@ -1,6 +1,11 @@
 #include "gui/CreditsPanel.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "app/Assets.h"
+#include "gui/Fonts.h"
+#include "gui/GuiText.h"
 #include "gui/InterfaceStyle.h"
 #include "gui/ZelGuiButton.h"
 #include "gui/ZelGuiLabel.h"
@@ -12,7 +17,63 @@ const ZelColor kHeadingColour(0, 0, 0, 1);
 const ZelColor kLinkColour = ZelColor::NewHex(0x424EFB);
 const std::string kLinkPrefix = "link:";
 
+// Length of the UTF-8 sequence that starts with this byte (1 for a stray
+// continuation byte, so a cut never lands inside a character).
+size_t CharLength(unsigned char lead) {
+  if (lead >= 0xF0) return 4;
+  if (lead >= 0xE0) return 3;
+  if (lead >= 0xC0) return 2;
+  return 1;
+}
+
 }  // namespace
+
+int CreditsPanel::LineWidthLimit() const {
+  // Entries stand columnWidth apart from the text area's left edge, so the
+  // last column has columnWidth - 2 * inset before the text area ends; the
+  // same limit keeps a gap of 2 * inset between neighbouring columns.
+  return std::max(columnWidth - 2 * inset, 1);
+}
+
+std::vector<std::string> CreditsPanel::FitLine(const std::string& line) const {
+  const BitmapFont* font = GetFont(fontName);
+  const float limit = static_cast<float>(LineWidthLimit());
+  auto fits = [&](std::string_view text) { return GuiTextWidth(font, text) <= limit; };
+  if (font == nullptr || fits(line)) return {line};
+
+  // Greedy word wrap at spaces; a word wider than the column alone is cut
+  // between characters.
+  std::vector<std::string> pieces;
+  std::string current;
+  size_t at = 0;
+  while (at < line.size()) {
+    size_t end = line.find(' ', at);
+    if (end == std::string::npos) end = line.size();
+    std::string word = line.substr(at, end - at);
+    at = end + 1;
+    const std::string joined = current.empty() ? word : current + " " + word;
+    if (fits(joined)) {
+      current = joined;
+      continue;
+    }
+    if (!current.empty()) pieces.push_back(current);
+    current.clear();
+    while (!fits(word)) {
+      size_t cut = 0;
+      for (size_t next = CharLength(static_cast<unsigned char>(word[0]));
+           next < word.size() && fits(std::string_view(word).substr(0, next));
+           next += CharLength(static_cast<unsigned char>(word[next]))) {
+        cut = next;
+      }
+      if (cut == 0) cut = std::min(word.size(), CharLength(static_cast<unsigned char>(word[0])));
+      pieces.push_back(word.substr(0, cut));
+      word.erase(0, cut);
+    }
+    current = word;
+  }
+  if (!current.empty() || pieces.empty()) pieces.push_back(current);
+  return pieces;
+}
 
 CreditsPanel* CreditsPanel::Build(int width, int height, GuiList* list) {
   ZelGuiTextColumn::Build(0, width, height, 3, list);
@@ -44,11 +105,15 @@ void CreditsPanel::Fill(const std::string& source) {
       entryTag = "http://" + line;
       textColour.CopyFrom(kLinkColour);
     }
-    ZelGuiLabel* entry = AddEntry(line, entryTag);
-    if (heading) headings_.push_back(entry);
-    if (entryTag.empty()) {
-      entry->button->enabled = false;
-      entry->button->hoverSound = nullptr;
+    // A line wider than its column goes on over the next entries, each
+    // piece in the line's colour and with its tag.
+    for (const std::string& piece : FitLine(line)) {
+      ZelGuiLabel* entry = AddEntry(piece, entryTag);
+      if (heading) headings_.push_back(entry);
+      if (entryTag.empty()) {
+        entry->button->enabled = false;
+        entry->button->hoverSound = nullptr;
+      }
     }
     if (end == std::string::npos) break;
     start = end + 1;

@@ -8,7 +8,8 @@
 // "credits.txt", one entry per line. A line "<text>" is a heading shown as
 // "== text ==" in black, a little above the line; a line "link:rest" is a
 // blue entry tagged "http://rest" that reacts to the mouse; every other line
-// is dark grey and inert. The panel does not open links: the tag stays on
+// is dark grey and inert. A line wider than its column is wrapped at
+// spaces over as many entries as it needs. The panel does not open links: the tag stays on
 // the entry for whoever wants it.
 class CreditsPanel : public ZelGuiTextColumn {
  public:
@@ -19,6 +20,10 @@ class CreditsPanel : public ZelGuiTextColumn {
   CreditsPanel* Build(int width, int height, GuiList* list);
   // Fills the column from the text of a credits file.
   void Fill(const std::string& text);
+  // The widest a drawn line may be: its column's share of the text area.
+  int LineWidthLimit() const;
+  // A line cut into pieces no wider than LineWidthLimit in the entry font.
+  std::vector<std::string> FitLine(const std::string& line) const;
 
   void Update(ZelCanvas& canvas) override;
 

@@ -1,11 +1,13 @@
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "GuiTestKit.h"
 #include "app/Assets.h"
 #include "app/Options.h"
 #include "app/PulseTimers.h"
 #include "gui/CreditsPanel.h"
+#include "gui/Fonts.h"
 #include "gui/OptionsDialog.h"
 #include "gui/TitleAnimation.h"
 #include "gui/ZelGuiButton.h"
@@ -13,6 +15,7 @@
 #include "gui/ZelGuiSlider.h"
 #include "gui/ZelGuiGraphic.h"
 #include "gui/ZelGuiLabel.h"
+#include "platform/Files.h"
 
 namespace {
 
@@ -26,12 +29,42 @@ class CreditsPanelTest : public GuiTest {
     GuiTest::SetUp();
     UncacheAsset("");  // credits read by an earlier test came from another data folder
   }
+
+  // Draws every page of the panel and checks that each entry line drawn
+  // stays inside its column's share of the text area; returns the lines.
+  std::vector<std::string> DrawnLinesInsideColumns(CreditsPanel& panel, GuiList& list) {
+    std::vector<std::string> drawn;
+    const BitmapFont* font = GetFont(panel.fontName);
+    panel.shown = true;  // as the menu shows it
+    panel.alpha = 1;
+    for (int page = 0; page < std::max(panel.pageCount, 1); ++page) {
+      panel.SetPage(page);
+      StepList(list);  // places the page's entries
+      StepList(list);  // and fades them in
+      const size_t before = rec.backend.Records().size();
+      panel.Draw(Layer("hudmodal"));
+      const Vector2 topLeft = panel.GetTopLeft();
+      const float areaLeft = topLeft.x + panel.textArea.pos.x;
+      const std::vector<DrawRecord>& records = rec.backend.Records();
+      for (size_t i = before; i < records.size(); ++i) {
+        const DrawRecord& r = records[i];
+        // Entries only: not the page buttons' labels, not the page counter below the box.
+        if (r.op != DrawOp::Text || r.font != font || r.rect[1] >= topLeft.y + panel.size.y) continue;
+        const int column = static_cast<int>((r.rect[0] - areaLeft) / static_cast<float>(panel.columnWidth));
+        const float right = areaLeft + static_cast<float>(column * panel.columnWidth + panel.LineWidthLimit());
+        EXPECT_GE(r.rect[0], areaLeft) << r.text;
+        EXPECT_LE(r.rect[0] + r.rect[2], right) << "'" << r.text << "' in column " << column;
+        drawn.push_back(r.text);
+      }
+    }
+    return drawn;
+  }
 };
 
 TEST_F(CreditsPanelTest, LinesBecomeHeadingsLinksAndPlainEntries) {
   CreditsPanel panel;
   GuiList list;
-  roots.WriteData("credits.txt", "<Made by>\r\nThe Dendrell developers\r\nlink:example.org\nlink:\n<link:x>\n<\n");
+  roots.WriteData("credits.txt", "<Made by>\r\nDendrell developers\r\nlink:example.org\nlink:\n<link:x>\n<\n");
   panel.Build(720, 400, &list);
   ASSERT_EQ(panel.entries.size(), 7u);  // the empty last line is an entry too
   struct Want {
@@ -41,7 +74,7 @@ TEST_F(CreditsPanelTest, LinesBecomeHeadingsLinksAndPlainEntries) {
   };
   const ZelColor grey(0.1f, 0.1f, 0.1f, 1), black(0, 0, 0, 1), blue = ZelColor::NewHex(0x424EFB);
   const std::vector<Want> want = {{"== Made by ==", "", black, false},
-                                  {"The Dendrell developers", "", grey, false},
+                                  {"Dendrell developers", "", grey, false},
                                   {"example.org", "http://example.org", blue, true},
                                   {"", "http://", blue, true},
                                   {"== link:x ==", "", black, false},
@@ -72,6 +105,55 @@ TEST_F(CreditsPanelTest, MissingFileGivesOneEmptyEntry) {
   panel.Build(720, 400, &list);
   ASSERT_EQ(panel.entries.size(), 1u);
   EXPECT_EQ(panel.entries[0]->text, "");
+}
+
+TEST_F(CreditsPanelTest, LongLinesWrapInsideTheirColumn) {
+  // The fake font is 10 wide a character: a column of 240 takes 20.
+  CreditsPanel panel;
+  GuiList list;
+  roots.WriteData("credits.txt",
+                  "<Free tools and libraries we used>\ncreatures that swim in an underwater world\n"
+                  "link:github.com/a-very-long-name-without-spaces\nshort\n");
+  panel.Build(720, 400, &list);
+  ASSERT_EQ(panel.LineWidthLimit(), 208);
+  std::vector<std::string> texts, tags;
+  for (const ZelGuiLabel* e : panel.entries) {
+    texts.push_back(e->text);
+    tags.push_back(e->tag);
+  }
+  const std::string link = "http://github.com/a-very-long-name-without-spaces";
+  EXPECT_EQ(texts, (std::vector<std::string>{"== Free tools and", "libraries we used ==", "creatures that swim",
+                                             "in an underwater", "world", "github.com/a-very-lo",
+                                             "ng-name-without-spac", "es", "short", ""}));
+  EXPECT_EQ(tags, (std::vector<std::string>{"", "", "", "", "", link, link, link, "", ""}));
+  EXPECT_FALSE(panel.entries[2]->button->enabled);
+  EXPECT_TRUE(panel.entries[6]->button->enabled);
+  EXPECT_TRUE(panel.entries[6]->colour.Equals(ZelColor::NewHex(0x424EFB), true));
+
+  const std::vector<std::string> drawn = DrawnLinesInsideColumns(panel, list);
+  EXPECT_EQ(drawn, texts);
+}
+
+TEST_F(CreditsPanelTest, ShippedCreditsFitTheirColumnsAtEveryWindowSize) {
+  Files::SetDataRoot(SourceDir() + "/data/");
+  FontTable::Clear();
+  UncacheAsset("");
+  for (auto [w, h] : std::vector<std::pair<int, int>>{{1024, 768}, {1280, 1024}, {1920, 1080}, {2560, 1440}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    Gfx::SetDeviceSize(w, h);
+    canvas.Resize(w, h);
+    CreditsPanel panel;
+    GuiList list;
+    panel.Build(720, 400, &list);
+    panel.centred = true;
+    panel.SetAnchor(5, 5, 0);  // the menu's place: the screen's centre
+    panel.anchorFactor = {0.5f, 0.5f};
+    const std::vector<std::string> drawn = DrawnLinesInsideColumns(panel, list);
+    EXPECT_GT(drawn.size(), 30u);
+  }
+  Files::SetDataRoot(roots.Data());
+  FontTable::Clear();
+  UncacheAsset("");
 }
 
 // --- Options dialog ---
