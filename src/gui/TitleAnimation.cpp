@@ -10,6 +10,7 @@
 #include "gui/ZelGuiButton.h"
 #include "gui/ZelGuiGraphic.h"
 #include "gui/ZelGuiShape.h"
+#include "platform/gfx/Image.h"
 #include "render/DrawLayer.h"
 #include "render/GraphicSprite.h"
 
@@ -40,6 +41,20 @@ float MainMenuAnim::IslandScaleFor(float screenWidth) const {
   return screenWidth * islandWidthFraction / islandWidth;
 }
 
+void MainMenuAnim::CoverWithShades(const Vector2& screen) {
+  // At least scale 1; more only when the window outgrows the picture.
+  auto cover = [](ZelGuiGraphic* shade, float width, float height) {
+    const Image* image = shade->sprite ? shade->sprite->image : nullptr;
+    if (image == nullptr || image->Width() <= 0 || image->Height() <= 0) return;
+    const float s = std::max({1.0f, width / static_cast<float>(image->Width()),
+                              height / static_cast<float>(image->Height())});
+    if (s != shade->scale) shade->SetScale(s);
+  };
+  cover(shadeTop, screen.x, screen.y * (1 - bandFraction));
+  cover(shadeBottom, screen.x, 0);
+  shadeBottom->SetPosition(0, -shadeBottom->size.y);
+}
+
 void MainMenuAnim::Build() {
   const Vector2 screen = GuiDeviceSize();
 
@@ -67,6 +82,7 @@ void MainMenuAnim::Build() {
   shadeBottom->SetPosition(0, -shadeBottom->size.y);
   shadeBottom->SetAnchor(-1, 5, 0);
   shadeBottom->anchorFactor.y = 1;
+  CoverWithShades(screen);
 
   sunset = Picture("sunset.png", 0, 0, islandScale, true);
   sunset->SetParent(band, 2, 4, 0);
@@ -121,6 +137,7 @@ void MainMenuAnim::Update(ZelCanvas& canvas) {
     islandShadow->SetScale(s);
     islandShadow->SetPosition(0, 0.45f * islandShadow->size.y);
   }
+  CoverWithShades(screen);
 
   const std::array<float, kCloudCount> drift = {5 * M, 12 * S + 5 * M, 9 * S * S - 2 * M, 4 * M * M - 12 * S,
                                                 -5 * S};

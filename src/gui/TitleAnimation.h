@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/Timer.h"
+#include "geometry/Vector2.h"
 #include "gui/GuiList.h"
 
 class DrawLayer;
@@ -40,6 +41,10 @@ class MainMenuAnim {
   // The island's scale for a screen width: 0.92 of the width over the
   // island's own width, or 1 when the island picture is missing (width 0).
   float IslandScaleFor(float screenWidth) const;
+  // The shades are the water under the band and are drawn at their own
+  // size, which covers windows up to 2560 x 1440; a larger window scales
+  // them up just enough to reach its sides and bottom.
+  void CoverWithShades(const Vector2& screen);
 
   ZelGuiGraphic* logo = nullptr;    // "logo_quillon.png"; clickable
   ZelGuiGraphic* title = nullptr;   // "title.png", below the logo

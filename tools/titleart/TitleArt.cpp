@@ -132,14 +132,34 @@ bool Island() {
   return p.Save(dir + "island.png");
 }
 
-bool Shade(const std::string& name, int h, bool top) {
-  Picture p(1024, h);
+// The water under the sky band: as wide as the widest window the title is
+// drawn in at scale 1 (2560), so it never ends short of the window's side.
+constexpr int kWaterWidth = 2560;
+// The water behind the title: the title's clear colour, darkening slowly.
+constexpr Rgba kBackWater{0.082f, 0.129f, 0.110f, 1};
+
+// The top shade is the water itself: opaque, dark just under the band and
+// fading into the water colour, tall enough to reach the bottom of a 1440
+// high window (the band takes a fifth of it).
+bool ShadeTop() {
+  Picture p(kWaterWidth, 1200);
+  p.Fill(Everywhere(), [](float, float y) {
+    const float t = std::max(0.0f, 1 - y / 160);
+    const Rgba water = Mix(kBackWater, kDeep, 0.3f * y / 1200);
+    return Mix(water, kDeep, 0.85f * t * t);
+  });
+  return p.Save(dir + "shade_top.png");
+}
+
+// The bottom shade darkens the water towards the window's bottom edge.
+bool ShadeBottom() {
+  Picture p(kWaterWidth, 220);
   const float height = p.H();
   p.Fill(Everywhere(), [=](float, float y) {
-    const float t = top ? 1 - y / height : y / height;
+    const float t = y / height;
     return Rgba{kDeep.r, kDeep.g, kDeep.b, 0.85f * t * t};
   });
-  return p.Save(dir + name);
+  return p.Save(dir + "shade_bottom.png");
 }
 
 bool Sunset() {
@@ -154,12 +174,19 @@ bool Sunset() {
   return p.Save(dir + "sunset.png");
 }
 
+// Cloud bands are drawn at the island's scale, centred on the sky band; at
+// 1160 / 900 of the island's width they reach past both sides of the window
+// (the island spans 0.92 of it) with room for their drift, so no end of a
+// band is ever seen.
+constexpr int kCloudWidth = 1160;
+
 bool Clouds(int i) {
-  Picture p(900, 160);
+  Picture p(kCloudWidth, 160);
   std::vector<Field> puffs;
-  // A band of puffs whose places follow the cloud's number, so each differs.
-  for (int k = 0; k < 9; ++k) {
-    const float x = 60.0f + static_cast<float>((k * 97 + i * 131) % 780);
+  // A band of puffs across the whole picture whose places follow the
+  // cloud's number, so each differs; the outer ones run over the edges.
+  for (int k = 0; k < 12; ++k) {
+    const float x = static_cast<float>((k * 97 + i * 131) % 1000) * (kCloudWidth + 40) / 1000 - 20;
     const float y = 80.0f + 20.0f * std::sin(static_cast<float>(k * 3 + i));
     const float r = 20.0f + static_cast<float>((k * 37 + i * 17) % 25);
     puffs.push_back(Ellipse(x, y, r * 1.8f, r * 0.7f));
@@ -264,7 +291,7 @@ int main(int argc, char** argv) {
   std::string root = argv[1];
   if (!root.empty() && root.back() != '/') root += '/';
   dir = root + "gfx/unsheeted/islandanim/";
-  bool ok = Island() && Shade("shade_top.png", 160, true) && Shade("shade_bottom.png", 220, false) && Sunset() &&
+  bool ok = Island() && ShadeTop() && ShadeBottom() && Sunset() &&
             IslandShadow() && Logo() && Egg() && Creature() && Title();
   for (int i = 0; i < 5 && ok; ++i) ok = Clouds(i);
   if (!ok) std::fprintf(stderr, "titleart: could not write the pictures\n");
