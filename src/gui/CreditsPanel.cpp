@@ -9,6 +9,7 @@
 #include "gui/InterfaceStyle.h"
 #include "gui/ZelGuiButton.h"
 #include "gui/ZelGuiLabel.h"
+#include "platform/gfx/BitmapFont.h"
 
 namespace {
 
@@ -16,15 +17,6 @@ const ZelColor kLineColour(0.1f, 0.1f, 0.1f, 1);
 const ZelColor kHeadingColour(0, 0, 0, 1);
 const ZelColor kLinkColour = ZelColor::NewHex(0x424EFB);
 const std::string kLinkPrefix = "link:";
-
-// Length of the UTF-8 sequence that starts with this byte (1 for a stray
-// continuation byte, so a cut never lands inside a character).
-size_t CharLength(unsigned char lead) {
-  if (lead >= 0xF0) return 4;
-  if (lead >= 0xE0) return 3;
-  if (lead >= 0xC0) return 2;
-  return 1;
-}
 
 }  // namespace
 
@@ -59,13 +51,14 @@ std::vector<std::string> CreditsPanel::FitLine(const std::string& line) const {
     if (!current.empty()) pieces.push_back(current);
     current.clear();
     while (!fits(word)) {
+      // The longest head that fits, cut between characters; at least one
+      // character, so the cutting always moves on.
       size_t cut = 0;
-      for (size_t next = CharLength(static_cast<unsigned char>(word[0]));
-           next < word.size() && fits(std::string_view(word).substr(0, next));
-           next += CharLength(static_cast<unsigned char>(word[next]))) {
+      for (size_t next = 0; next < word.size();) {
+        BitmapFont::NextCodepoint(word, next);
+        if (cut > 0 && !fits(std::string_view(word).substr(0, next))) break;
         cut = next;
       }
-      if (cut == 0) cut = std::min(word.size(), CharLength(static_cast<unsigned char>(word[0])));
       pieces.push_back(word.substr(0, cut));
       word.erase(0, cut);
     }

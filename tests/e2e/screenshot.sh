@@ -9,7 +9,6 @@
 source "$(dirname "$0")/lib/game_folder.sh" "$@"
 require_display
 mkdir -p "$WORK/internal"
-SHOT="$WORK/internal/screenshot.bmp"
 
 settings() {  # $1 x $2: the stored window size
   printf 'version\t0.7.18\nfullscreen\tfalse\nresolution_x\t%s.0\nresolution_y\t%s.0\n' "$1" "$2" \
@@ -20,21 +19,6 @@ stop_game() {  # $1: output name
   kill -TERM "$PID"
   wait_exit "$1"
   [ "$RC" -eq 0 ] || fail "$1: exit code $RC after SIGTERM"
-}
-
-# Ctrl held across an update while P is hit; waits for the n-th
-# "saving the screenshot..." line. $1: output name, $2: n.
-take_screenshot() {
-  xdotool keydown --window "$WIN" ctrl
-  sleep 0.3
-  xdotool key --window "$WIN" p
-  sleep 0.3
-  xdotool keyup --window "$WIN" ctrl
-  for _ in $(seq 1 50); do
-    [ "$(grep -c 'saving the screenshot' "$WORK/$1.out")" -ge "$2" ] && [ -f "$SHOT" ] && return 0
-    sleep 0.1
-  done
-  fail "$1: no screenshot $2 within 5 s"
 }
 
 # 1. A small stored size opens the smallest window; its screenshot matches it.

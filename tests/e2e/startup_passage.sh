@@ -10,7 +10,6 @@ require_display
 mkdir -p "$WORK/internal"
 printf 'version\t0.7.18\nfullscreen\tfalse\nresolution_x\t1024.0\nresolution_y\t768.0\n' >"$WORK/internal/settings.csv"
 OUT="$WORK/game.out"
-SHOT="$WORK/internal/screenshot.bmp"
 
 (cd "$WORK" && exec ./dendrell >"$OUT" 2>&1) &
 PID=$!
@@ -40,16 +39,7 @@ done
 grep -qF "$BANNER" "$OUT" || fail "no '$BANNER' within 30 s"
 WIN="$(find_window)"
 [ -n "$WIN" ] || fail "no window named dendrell"
-xdotool keydown --window "$WIN" ctrl
-sleep 0.3
-xdotool key --window "$WIN" p
-sleep 0.3
-xdotool keyup --window "$WIN" ctrl
-for _ in $(seq 1 50); do
-  grep -qF "saving the screenshot" "$OUT" && [ -f "$SHOT" ] && break
-  sleep 0.1
-done
-[ -f "$SHOT" ] || fail "no screenshot within 5 s"
+take_screenshot game 1
 ELAPSED_MS=$(($(date +%s%N) / 1000000 - STARTED_MS))
 if [ "$ELAPSED_MS" -lt $((SECONDS_LONG * 1000 - 1000)) ]; then
   # White text on the dark subtitle panel, centred at 0.78 of the height.

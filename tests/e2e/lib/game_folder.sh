@@ -5,7 +5,8 @@
 # exit; `fail` prints the game's output files (*.out, *.log) and exits 1.
 # start_game NAME runs the game with its output in $WORK/NAME.out and waits
 # for it to be initialised; wait_exit NAME waits for it to end and sets RC;
-# find_window prints the id of the game's window.
+# find_window prints the id of the game's window; take_screenshot NAME N
+# presses Ctrl+P in the window WIN and waits for the N-th screenshot, SHOT.
 set -uo pipefail
 BUILD="$(cd "${1:?build folder}" && pwd)"
 HERE="$(cd "$(dirname "$0")" && pwd)"
@@ -56,6 +57,23 @@ find_window() {
     sleep 0.1
   done
   echo "$id"
+}
+
+SHOT="$WORK/internal/screenshot.bmp"
+
+# Ctrl held across an update while P is hit; waits for the n-th
+# "saving the screenshot..." line. $1: output name, $2: n.
+take_screenshot() {
+  xdotool keydown --window "$WIN" ctrl
+  sleep 0.3
+  xdotool key --window "$WIN" p
+  sleep 0.3
+  xdotool keyup --window "$WIN" ctrl
+  for _ in $(seq 1 50); do
+    [ "$(grep -c 'saving the screenshot' "$WORK/$1.out")" -ge "$2" ] && [ -f "$SHOT" ] && return 0
+    sleep 0.1
+  done
+  fail "$1: no screenshot $2 within 5 s"
 }
 
 require_display() { [ -n "${DISPLAY:-}" ] || fail "no DISPLAY: run this under xvfb-run"; }
