@@ -1,6 +1,9 @@
 # One static library per source folder, sources found by glob so that new
 # files need no edit here.
+# The order of the calls is the layer order: the layer check and the test
+# folders read it from the DENDRELL_LAYERS property.
 function(dendrell_layer name)
+  set_property(GLOBAL APPEND PROPERTY DENDRELL_LAYERS ${name})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/src/${name}/*.cpp ${CMAKE_SOURCE_DIR}/src/${name}/*.c)
   set(target dendrell_${name})
