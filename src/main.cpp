@@ -5,7 +5,6 @@
 #include <memory>
 #include <system_error>
 
-#include "app/AssetsServices.h"
 #include "app/Dendrell.h"
 #include "app/Log.h"
 #include "app/ScreenshotService.h"
@@ -25,6 +24,7 @@
 #include "platform/gfx/GlBackend.h"
 #include "platform/sound/Sound.h"
 #include "platform/sound/SoundSystem.h"
+#include "render/SceneAssetsServices.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ int main() {
   static SoundGroupServices sound;
   static KeyCursorInput input;
   static HttpAsyncEvents async;
-  static AssetsServices assets;
+  static SceneAssetsServices assets;
   static ScreenshotService screenshots;
   static ShellVoiceLines lines;
   Services().gui = &gui;

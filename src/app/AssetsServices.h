@@ -16,8 +16,8 @@ class AssetsServices : public IAssetServices {
 
   // ResetAssetCaches.
   void ResetCaches() override;
-  // The light image belongs to the lights; until they load it, its file is
-  // only looked for.
+  // The light image belongs to the lights (SceneAssetsServices loads it);
+  // here its file is only looked for.
   void LoadLightImage() override;
   // sliderEmptySvg, sliderFillSvg and sliderEndSvg through the SVG cache,
   // handle at the centre.

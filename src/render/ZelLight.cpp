@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/Assets.h"
+#include "app/Log.h"
 #include "platform/ConsolePrint.h"
 #include "platform/Random.h"
 #include "platform/gfx/Image.h"
@@ -139,7 +141,19 @@ nlohmann::ordered_json ZelLight::ToJson() const {
 }
 
 void LoadLightImage(const std::string& folder) {
-  lightImage = Image::LoadFrames(folder + "light.png", 3, 0.5f, 0.5f, kTextureFilter | kTextureMipmap);
+  lightImage.clear();
+  // The strip comes through the image cache; the frames share its texture,
+  // so they stay drawable after the cache is cleared.
+  const ImageRef strip = LoadImageAsset(folder + "light.png");
+  if (!strip) return;
+  const int frameWidth = strip->Width() / 3;
+  if (frameWidth < 1) {
+    Log("ERROR: the light image '" + folder + "light.png' is narrower than its three frames");
+    return;
+  }
+  for (int i = 0; i < 3; ++i) {
+    lightImage.push_back(strip->SubImage(i * frameWidth, 0, frameWidth, strip->Height(), 0.5f, 0.5f));
+  }
 }
 
 std::unique_ptr<ZelLight> NewLight(int64_t hash) {
