@@ -17,10 +17,10 @@
 #include "platform/gfx/RecordingBackend.h"
 #include "render/DrawLayer.h"
 #include "render/ParticleEmitters.h"
-#include "render/SpriteAssets.h"
 #include "render/SpritesFromSvg.h"
 #include "render/ZelParticle.h"
 #include "render/ZelParticleManager.h"
+#include "support/AssetCacheReset.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -45,11 +45,11 @@ struct BenchWorld {
     theTimeKeeper->targetRate = 30;
     Gfx::Install(&backend);
     layer.name = "main";
-    bubble = std::move(SpritesFromSvg(SpriteAssets::LoadSvg("gfx/effects/bubble.svg"), 1, "")[0]);
-    dust = std::move(SpritesFromSvg(SpriteAssets::LoadSvg("gfx/effects/dust.svg"), 1, "")[0]);
+    bubble = std::move(SpritesFromSvg(LoadSvgAsset("gfx/effects/bubble.svg", 0.5f, 0.5f).get(), 1, "")[0]);
+    dust = std::move(SpritesFromSvg(LoadSvgAsset("gfx/effects/dust.svg", 0.5f, 0.5f).get(), 1, "")[0]);
   }
   ~BenchWorld() {
-    SpriteAssets::ClearBuiltInCache();
+    EmptyAssetCaches();
     Gfx::Install(nullptr);
     theTimeKeeper.reset();
   }

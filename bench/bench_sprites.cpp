@@ -20,9 +20,9 @@
 #include "render/CircleSprite.h"
 #include "render/DrawLayer.h"
 #include "render/LineSprite.h"
-#include "render/SpriteAssets.h"
 #include "render/SpriteBehavior.h"
 #include "render/SpritesFromSvg.h"
+#include "support/AssetCacheReset.h"
 #include "support/TestSupport.h"
 #include "support/HiddenGlWindow.h"
 
@@ -42,10 +42,10 @@ std::vector<std::unique_ptr<ZelSprite>> MakeScene() {
   GameRandom::SetSeed(1234);
   Files::SetDataRoot(SourceDir() + "/data/");
   std::vector<std::unique_ptr<ZelSprite>> scene;
-  const SVG* touched = SpriteAssets::LoadSvg("gfx/effects/touched.svg");
+  const SvgRef touched = LoadSvgAsset("gfx/effects/touched.svg", 0.5f, 0.5f);
   const char* behaviours[] = {"spinleft", "heartbeat", "faedrift", "bubblewiggle"};
   for (int i = 0; i < kTrees; ++i) {
-    auto parts = SpritesFromSvg(touched, 1, "");
+    auto parts = SpritesFromSvg(touched.get(), 1, "");
     std::unique_ptr<ZelSprite> root = std::move(parts[0]);
     for (size_t k = 1; k < parts.size(); ++k) root->AddChild(std::move(parts[k]));
     root->SetPosition(static_cast<float>(i % 50) * 16, static_cast<float>(i / 50) * 15);
@@ -99,7 +99,7 @@ void Run(benchmark::State& state, BenchClock& clock, bool waitForGpu) {
   state.counters["vertices_per_frame"] = static_cast<double>(vertices);
   state.counters["draw_calls_per_frame"] =
       static_cast<double>(canvas.DrawCallsSent() - before) / static_cast<double>(state.iterations());
-  SpriteAssets::ClearBuiltInCache();
+  EmptyAssetCaches();
 }
 
 void BM_SpritesRecordingBackend(benchmark::State& state) {

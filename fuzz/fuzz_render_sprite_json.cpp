@@ -1,17 +1,19 @@
 // Feeds arbitrary bytes to the sprite JSON reader: a list or one sprite, its
 // behaviours attached by name, a few ticks of updates and draws into a layer,
-// then written back and read again. Images never touch the disc here.
+// then written back and read again. Images are looked for in a data folder
+// that does not exist, so every one loads as missing.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
 
+#include "app/Assets.h"
 #include "app/MilliClock.h"
 #include "app/TimeKeeper.h"
+#include "platform/Files.h"
 #include "platform/Json.h"
 #include "platform/Random.h"
 #include "render/DrawLayer.h"
-#include "render/SpriteAssets.h"
 #include "render/SpriteBehavior.h"
 #include "render/SpriteJson.h"
 
@@ -36,8 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static StepClock clock;
   if (!theTimeKeeper) {
     theTimeKeeper = std::make_unique<TimeKeeper>(clock);
-    SpriteAssets::SetImageLoader([](const std::string&) -> const Image* { return nullptr; });
+    Files::SetDataRoot("/nonexistent/dendrell-fuzz-data/");
   }
+  // Each input starts from empty caches, so the names it makes up do not pile up.
+  ClearImageCache();
   GameRandom::SetSeed(1234);
   Json::ParseResult r = Json::Parse(std::string_view(reinterpret_cast<const char*>(data), size));
   if (!r.Ok()) return 0;

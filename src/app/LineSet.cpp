@@ -3,6 +3,7 @@
 #include <climits>
 #include <map>
 
+#include "app/Assets.h"
 #include "app/Log.h"
 #include "app/TextUtils.h"
 #include "platform/Files.h"
@@ -16,19 +17,6 @@ std::map<std::string, LineSetRef>& Sets() {
 
 bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
-// The part before the last "."; the whole path when there is none or a "/"
-// follows it.
-std::string StripExtension(const std::string& path) {
-  size_t dot = path.rfind('.');
-  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return path;
-  return path.substr(0, dot);
-}
-
-std::string StripFolder(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 std::string Printable(const std::string& text) {
@@ -93,12 +81,8 @@ LineSetRef LoadLineSet(const std::string& nameOrPath) {
   auto found = Sets().find(key);
   if (found != Sets().end()) return found->second;
 
-  Log("loading txt : '" + path + "'");
-  std::string text = Files::LoadText(path).value_or("");
-  if (text.empty()) {
-    Log("  >>> Empty string!");
-    return nullptr;
-  }
+  std::string text = LoadTextAsset(path);
+  if (text.empty()) return nullptr;
   auto set = std::make_shared<LineSet>();
   set->name = base;
   std::erase(text, '\r');

@@ -6,12 +6,12 @@
 #include <cctype>
 #include <cmath>
 
+#include "app/Assets.h"
 #include "app/Cursor.h"
 #include "body/BodyTag.h"
 #include "body/DishEngine.h"
 #include "gui/ZelCanvas.h"
 #include "render/ParticleEmitters.h"
-#include "render/SpriteAssets.h"
 #include "render/SpritesFromSvg.h"
 #include "render/ZelParticleManager.h"
 
@@ -19,7 +19,7 @@ namespace {
 
 // The first sprite of the drawing, or nullptr.
 std::unique_ptr<ZelSprite> FirstSprite(const std::string& path) {
-  auto sprites = SpritesFromSvg(SpriteAssets::LoadSvg(path), 1, "");
+  auto sprites = SpritesFromSvg(LoadSvgAsset(path, 0.5f, 0.5f).get(), 1, "");
   if (sprites.empty()) return nullptr;
   return std::move(sprites.front());
 }

@@ -44,7 +44,7 @@ float MainMenuAnim::IslandScaleFor(float screenWidth) const {
 void MainMenuAnim::CoverWithShades(const Vector2& screen) {
   // At least scale 1; more only when the window outgrows the picture.
   auto cover = [](ZelGuiGraphic* shade, float width, float height) {
-    const Image* image = shade->sprite ? shade->sprite->image : nullptr;
+    const Image* image = shade->sprite ? shade->sprite->image.get() : nullptr;
     if (image == nullptr || image->Width() <= 0 || image->Height() <= 0) return;
     const float s = std::max({1.0f, width / static_cast<float>(image->Width()),
                               height / static_cast<float>(image->Height())});

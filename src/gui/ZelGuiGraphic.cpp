@@ -25,7 +25,7 @@ ZelGuiGraphic* ZelGuiGraphic::Init(const std::string& imagePath, float x, float 
 }
 
 void ZelGuiGraphic::RefreshSize() {
-  const Image* image = sprite ? sprite->image : nullptr;
+  const Image* image = sprite ? sprite->image.get() : nullptr;
   if (image == nullptr) {
     size = {0, 0};
     return;

@@ -1,12 +1,12 @@
 #include "gui/ZelGuiSVG.h"
 
+#include "app/Assets.h"
 #include "app/Log.h"
 #include "geometry/SVG.h"
 #include "gui/ZelGuiButton.h"
 #include "gui/ZelGuiGraphic.h"
 #include "render/DrawLayer.h"
 #include "render/PolySprite.h"
-#include "render/SpriteAssets.h"
 #include "render/SpritesFromSvg.h"
 
 ZelGuiSVG::ZelGuiSVG() = default;
@@ -48,10 +48,9 @@ void ZelGuiSVG::LoadByPath(const std::string& svgPath, const std::string& svgLay
 
 std::shared_ptr<PolySprite> ZelGuiSVG::BuildSprite(const std::string& svgPath, const std::string& svgLayer,
                                                    float scale) {
-  const SVG* svg = SpriteAssets::LoadSvg(StripGuiExtension(svgPath) + ".svg", 0.5f, 0.5f);
-  if (svg == nullptr) return nullptr;
+  const SvgRef svg = LoadSvgAsset(StripGuiExtension(svgPath) + ".svg", 0.5f, 0.5f);
   size = {svg->width, svg->height};
-  std::vector<std::unique_ptr<PolySprite>> sprites = SpritesFromSvg(svg, scale, svgLayer);
+  std::vector<std::unique_ptr<PolySprite>> sprites = SpritesFromSvg(svg.get(), scale, svgLayer);
   if (sprites.empty()) return nullptr;
   std::shared_ptr<PolySprite> root = std::move(sprites.front());
   for (size_t i = 1; i < sprites.size(); ++i) root->AddChild(std::move(sprites[i]));

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/Assets.h"
 #include "app/Log.h"
 #include "platform/Files.h"
 #include "platform/gfx/Canvas.h"
@@ -36,9 +37,9 @@ void BlurShader::SetDefaults(Material& material) const {
 }
 
 bool BlurShader::Load() {
-  const auto text = Files::LoadText(kBlurFile);
-  if (ErrorIf(!text, std::string("could not load ") + kBlurFile)) return false;
-  return BuildFromSource(*text);
+  const std::string text = LoadTextAsset(kBlurFile);
+  if (ErrorIf(text.empty(), std::string("could not load ") + kBlurFile)) return false;
+  return BuildFromSource(text);
 }
 
 BlurShaderEffect::BlurShaderEffect() = default;

@@ -1,5 +1,6 @@
 #include "render/GraphicSprite.h"
 
+#include "app/Assets.h"
 #include "platform/ConsolePrint.h"
 #include "platform/gfx/Image.h"
 #include "render/DrawLayer.h"
@@ -32,13 +33,11 @@ std::string WithoutExtension(const std::string& path) {
 
 void GraphicSprite::LoadGraphic(const std::string& path, bool direct) {
   graphicPath = WithoutExtension(path) + ".png";
-  ownImage_.reset();
   image = nullptr;
   if (direct) {
-    ownImage_ = Image::Load(graphicPath, 0.5f, 0.5f, kTextureFilter | kTextureMipmap);
-    image = ownImage_.get();
+    image = Image::Load(graphicPath, 0.5f, 0.5f, kTextureFilter | kTextureMipmap);
   } else if (!path.empty()) {
-    image = SpriteAssets::LoadImage(graphicPath);
+    image = LoadImageAsset(graphicPath);
   }
   if (image != nullptr) {
     size = {static_cast<float>(image->Width()), static_cast<float>(image->Height())};
@@ -49,7 +48,7 @@ void GraphicSprite::LoadGraphic(const std::string& path, bool direct) {
 
 void GraphicSprite::DrawSelf(DrawLayer& layer) {
   ApplyTint(layer);
-  if (image != nullptr) layer.DrawImage(image);
+  if (image != nullptr) layer.DrawImage(image.get());
   highlighted = false;
 }
 

@@ -17,19 +17,16 @@ class GraphicSprite : public ZelSprite {
   // Sets the kind and loads the image.
   void SetGraphic(const std::string& path, bool direct);
   // graphicPath = the path with its extension replaced by ".png"; with
-  // `direct` the file is loaded straight (and owned here), else it comes
-  // through the asset loader. The size becomes the image's; a failed load
+  // `direct` the file is loaded straight, else it comes through the image
+  // cache (a packed piece of that name included). The size becomes the image's; a failed load
   // of a path that is not empty prints "FAILED to LOAD SPRITE GRAPHIC '<path>'".
   void LoadGraphic(const std::string& path, bool direct);
 
   void DrawSelf(DrawLayer& layer) override;
   void WriteJson(nlohmann::ordered_json& object) const override;
 
-  std::string graphicPath;       // the image path, ending in ".png"
-  const Image* image = nullptr;  // the image drawn, or none
-
- private:
-  std::unique_ptr<Image> ownImage_;  // a directly loaded image
+  std::string graphicPath;              // the image path, ending in ".png"
+  std::shared_ptr<const Image> image;  // the image drawn, or none; kept alive across a cache clear
 };
 
 // A graphic sprite with the image of "gfx" (a safe name under data/;

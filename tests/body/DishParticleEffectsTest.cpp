@@ -9,10 +9,10 @@
 #include "gui/ZelCanvas.h"
 #include "platform/Files.h"
 #include "platform/Random.h"
-#include "render/SpriteAssets.h"
 #include "render/ZelParticle.h"
 #include "render/ZelParticleEmitter.h"
 #include "render/ZelParticleManager.h"
+#include "support/AssetCacheReset.h"
 #include "support/GfxTestSupport.h"
 #include "support/TestSupport.h"
 
@@ -28,7 +28,7 @@ class DishParticleEffectsTest : public ::testing::Test {
   }
   void TearDown() override {
     effects.reset();
-    SpriteAssets::ClearBuiltInCache();
+    EmptyAssetCaches();
   }
 
   RecordingScope rec;

@@ -6,7 +6,6 @@
 
 #include "gui/ConfirmModal.h"
 #include "gui/GuiList.h"
-#include "render/SpriteAssets.h"
 #include "gui/ZelCanvas.h"
 #include "gui/ZelGuiLabel.h"
 #include "gui/ZelGuiShape.h"
@@ -14,6 +13,7 @@
 #include "platform/gfx/Gfx.h"
 #include "platform/gfx/Image.h"
 #include "render/FontTable.h"
+#include "support/AssetCacheReset.h"
 #include "support/GlGoldenTest.h"
 #include "support/TestSupport.h"
 
@@ -32,7 +32,7 @@ class ConfirmModalGoldenTest : public GlGoldenTest {
   }
   void TearDown() override {
     FontTable::Clear();
-    SpriteAssets::ClearBuiltInCache();
+    EmptyAssetCaches();
     GlGoldenTest::TearDown();
   }
 };

@@ -19,11 +19,11 @@
 #include "app/TimeKeeper.h"
 #include "gui/GuiInput.h"
 #include "gui/GuiList.h"
-#include "render/SpriteAssets.h"
 #include "gui/ZelCanvas.h"
 #include "platform/InputState.h"
 #include "platform/gfx/Gfx.h"
 #include "render/FontTable.h"
+#include "support/AssetCacheReset.h"
 #include "support/GfxTestSupport.h"
 #include "support/TempFolders.h"
 #include "support/TestSupport.h"
@@ -68,7 +68,7 @@ class GuiTest : public ::testing::Test {
     Gfx::SetDeviceSize(800, 600);
     SetLogMirror([this](const std::string& m) { logLines.push_back(m); });
     FontTable::Clear();
-    SpriteAssets::ClearBuiltInCache();
+    EmptyAssetCaches();
     ClearTopLabels();
     SeedGameRandom();
     const std::string font = FakeFontText(10, 20);
@@ -101,7 +101,7 @@ class GuiTest : public ::testing::Test {
     Key::Create();
     ClearTopLabels();
     FontTable::Clear();
-    SpriteAssets::ClearBuiltInCache();
+    EmptyAssetCaches();
     SetDefaultButtonSounds(nullptr, nullptr);
   }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "GuiTestKit.h"
+#include "ShellTestKit.h"
 #include "app/Dendrell.h"
 #include "app/Options.h"
 #include "app/PrintLogger.h"
@@ -120,16 +121,7 @@ class MainMenuWindowTest : public guitest::GuiTest {
   }
   void TearDown() override {
     SetWorldMapMaker(nullptr);
-    UseStandInServices();
-    options.reset();
-    currentLogger.reset();
-    userDataRoot.clear();
-    framerate = 60;
-    fontFolder.clear();
-    tooltipLayerName.clear();
-    buttonSoundGroup.clear();
-    for (auto* timer : {&blinkTimer, &pulseTimerSlow, &pulseTimerMedium, &pulseTimerFast}) timer->reset();
-    pulseSlow = pulseMedium = pulseMediumUnit = pulseFast = pulseFastUnit = 0;
+    guitest::ResetShellGlobals();
     GuiTest::TearDown();
   }
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "GuiTestKit.h"
+#include "app/Assets.h"
 #include "render/GraphicSprite.h"
 #include "render/PolySprite.h"
-#include "render/SpriteAssets.h"
 #include "gui/ZelGuiButton.h"
 #include "gui/ZelGuiGraphic.h"
 #include "gui/ZelGuiSVG.h"
@@ -115,16 +115,13 @@ TEST_F(PictureTest, HandedInPictureAndLoaderHook) {
   EXPECT_EQ(s.path, "manually-set");
   EXPECT_TRUE(s.size.EqualsXY(8, 4));
 
-  int asked = 0;
-  SpriteAssets::SetImageLoader([&](const std::string& path) -> const Image* {
-    ++asked;
-    EXPECT_EQ(path, "gfx/hooked.png");
-    return nullptr;
-  });
+  // Any extension asks the image cache for the ".png" of that name.
+  logLines.clear();
   ZelGuiGraphic g;
-  g.Init("gfx/hooked.jpg", 0, 0, 1);
-  EXPECT_EQ(asked, 1);
-  SpriteAssets::SetImageLoader(nullptr);
+  g.Init("gfx/test/pic.jpg", 0, 0, 1);
+  EXPECT_EQ(logLines, std::vector<std::string>{"loading gfx : 'gfx/test/pic.png'"});
+  ASSERT_TRUE(g.sprite);
+  EXPECT_EQ(g.sprite->image, LoadImageAsset("gfx/test/pic.png"));
 }
 
 }  // namespace

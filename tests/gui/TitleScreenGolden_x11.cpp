@@ -18,7 +18,7 @@
 #include "platform/gfx/Image.h"
 #include "render/DrawLayer.h"
 #include "render/FontTable.h"
-#include "render/SpriteAssets.h"
+#include "support/AssetCacheReset.h"
 #include "support/GlGoldenTest.h"
 
 namespace {
@@ -32,10 +32,10 @@ class TitleScreenGoldenTest : public GlGoldenTest {
     GlGoldenTest::SetUp();
     if (IsSkipped()) return;
     FontTable::Clear();
-    SpriteAssets::ClearBuiltInCache();
+    EmptyAssetCaches();
   }
   void TearDown() override {
-    SpriteAssets::ClearBuiltInCache();
+    EmptyAssetCaches();
     FontTable::Clear();
     GlGoldenTest::TearDown();
   }

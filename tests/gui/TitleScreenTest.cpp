@@ -433,7 +433,7 @@ TEST_F(TitleAnimationTest, ScalesFollowTheScreenAndAMissingIslandKeepsScaleOne) 
   EXPECT_FLOAT_EQ(big.logoScale, 1.0f);
 
   WritePictures(false);
-  SpriteAssets::ClearBuiltInCache();
+  EmptyAssetCaches();
 }
 
 TEST_F(TitleAnimationTest, NoIslandPictureGivesScaleOne) {

@@ -6,6 +6,7 @@
 #include "platform/gfx/Image.h"
 #include "platform/gfx/Material.h"
 #include "render/BlurShaderEffect.h"
+#include "support/AssetCacheReset.h"
 #include "support/GfxTestSupport.h"
 #include "support/TestSupport.h"
 
@@ -107,13 +108,16 @@ TEST(BlurShader, MissingFileOrBrokenSourceLeavesItInvalid) {
   BlurShader missing;
   EXPECT_FALSE(missing.Load());
   EXPECT_FALSE(missing.IsValid());
-  ASSERT_FALSE(log.lines.empty());
-  EXPECT_EQ(log.lines[0], "ERROR: could not load shaders/blur7shader.glsl");
+  // The source is read through the text cache, which reports the missing file.
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"loading txt : 'shaders/blur7shader.glsl'", "  >>> Empty string!",
+                                                 "ERROR: could not load shaders/blur7shader.glsl"}));
+  EmptyAssetCaches();
   Files::SetDataRoot(SourceDir() + "/data/");
   rec.backend.SetProgramsFail(true);
   BlurShader broken;
   EXPECT_FALSE(broken.Load());
   EXPECT_FALSE(broken.IsValid());
+  EmptyAssetCaches();
 }
 
 }  // namespace

@@ -8,11 +8,11 @@
 #include "render/GraphicSprite.h"
 #include "render/LineSprite.h"
 #include "render/PolySprite.h"
-#include "render/SpriteAssets.h"
 #include "render/SpriteBehavior.h"
 #include "render/SpriteJson.h"
 #include "render/TextSprite.h"
 #include "SpriteTestKit.h"
+#include "support/AssetCacheReset.h"
 
 namespace {
 
@@ -190,11 +190,7 @@ TEST(SpriteJsonFixtures, FixidFollowsTheListFromItsHeadInARealWorld) {
 }
 
 TEST(SpriteJsonRead, GraphicAndFontNamesFromDocumentsStayUnderData) {
-  std::vector<std::string> asked;
-  SpriteAssets::SetImageLoader([&](const std::string& path) -> const Image* {
-    asked.push_back(path);
-    return nullptr;
-  });
+  EmptyAssetCaches();
   SpriteLogCapture log;
   testing::internal::CaptureStdout();
   auto ok = SpriteFromJson(OJson::parse(R"({"type":3,"gfx":"gfx/items/egg.png"})"));
@@ -205,7 +201,11 @@ TEST(SpriteJsonRead, GraphicAndFontNamesFromDocumentsStayUnderData) {
   }
   auto font = SpriteFromJson(OJson::parse(R"({"type":4,"fnt":"../../fonts/x","txt":"a"})"));
   testing::internal::GetCapturedStdout();
-  EXPECT_EQ(asked, (std::vector<std::string>{"gfx/items/egg.png"}));
+  std::vector<std::string> asked;
+  for (const auto& line : log.lines) {
+    if (line.rfind("loading gfx : ", 0) == 0) asked.push_back(line);
+  }
+  EXPECT_EQ(asked, (std::vector<std::string>{"loading gfx : 'gfx/items/egg.png'"}));
   EXPECT_EQ(static_cast<TextSprite*>(font.get())->fontName, "");
   EXPECT_TRUE(log.Has("ERROR: refused unsafe file name '../secret.png'"));
   EXPECT_TRUE(log.Has("ERROR: refused unsafe file name '../../fonts/x'"));
@@ -213,7 +213,7 @@ TEST(SpriteJsonRead, GraphicAndFontNamesFromDocumentsStayUnderData) {
   auto pathless = SpriteFromJson(SpriteFromJson(OJson{{"type", 3}})->ToJson());
   EXPECT_EQ(static_cast<GraphicSprite*>(pathless.get())->graphicPath, ".png");
   EXPECT_TRUE(log.lines.empty());
-  SpriteAssets::SetImageLoader(nullptr);
+  EmptyAssetCaches();
 }
 
 }  // namespace

@@ -8,11 +8,11 @@
 #include "render/ImageSheeted.h"
 #include "render/LineSprite.h"
 #include "render/PolySprite.h"
-#include "render/SpriteAssets.h"
 #include "render/SpriteBehaviors.h"
 #include "render/SpriteJson.h"
 #include "render/TextSprite.h"
 #include "SpriteTestKit.h"
+#include "support/AssetCacheReset.h"
 
 namespace {
 
@@ -398,15 +398,11 @@ TEST(FixtureSprites, WrongShapeIsReportedAndLeftUnbound) {
 
 // --- Graphic and text -------------------------------------------------------------
 
-TEST(GraphicSpriteLoad, PngOfTheSameNameThroughTheLoaderHook) {
+TEST(GraphicSpriteLoad, PngOfTheSameNameThroughTheImageCache) {
   RecordingScope rec;
   std::vector<uint8_t> px(4 * 3 * 4, 255);
-  auto picture = Image::FromPixels(4, 3, px.data(), 0.5f, 0.5f);
-  std::vector<std::string> asked;
-  SpriteAssets::SetImageLoader([&](const std::string& path) -> const Image* {
-    asked.push_back(path);
-    return path == "gfx/items/egg.png" ? picture.get() : nullptr;
-  });
+  std::shared_ptr<Image> picture = Image::FromPixels(4, 3, px.data(), 0.5f, 0.5f);
+  StoreImageAsset("gfx/items/egg.png", picture);  // as a packed piece of that name
   auto g = GraphicSprite::New("gfx/items/egg.svg", false);
   EXPECT_EQ(g->graphicPath, "gfx/items/egg.png");
   EXPECT_FLOAT_EQ(g->size.x, 4);
@@ -419,12 +415,19 @@ TEST(GraphicSpriteLoad, PngOfTheSameNameThroughTheLoaderHook) {
   auto missing = GraphicSprite::New("gfx/none", false);
   auto empty = GraphicSprite::New("", false);
   const std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(out, "FAILED to LOAD SPRITE GRAPHIC 'gfx/none.png'\n");
-  EXPECT_EQ(asked.size(), 2u);  // the empty path never reaches the loader
+  // The stored piece was found without a load; a missing file is the cache's
+  // failure first; the empty path never reaches the cache.
+  EXPECT_EQ(out, "| loading gfx : 'gfx/none.png'\n|   >>> FAILURE!\nFAILED to LOAD SPRITE GRAPHIC 'gfx/none.png'\n");
   rec.backend.Forget();
   missing->Draw(&layer);
   EXPECT_TRUE(rec.backend.Records().empty());
-  SpriteAssets::SetImageLoader(nullptr);
+
+  // Clearing the cache does not take the image from the sprite that shows it.
+  EmptyAssetCaches();
+  picture.reset();
+  g->Draw(&layer);
+  ASSERT_EQ(rec.backend.Records().size(), 1u);
+  EXPECT_EQ(rec.backend.Records()[0].image, g->image.get());
 }
 
 TEST(ImageSheetedPiece, ShowsTheSheetFromTheGivenCornerForEvenCoordinates) {

@@ -2,9 +2,9 @@
 
 #include "geometry/SVG.h"
 #include "platform/Files.h"
-#include "render/SpriteAssets.h"
 #include "render/SpritesFromSvg.h"
 #include "SpriteTestKit.h"
+#include "support/AssetCacheReset.h"
 
 namespace {
 
@@ -60,9 +60,8 @@ TEST(SpritesFromSvg, EffectDrawingsOfTheGameData) {
   struct Case { const char* path; size_t atLeast; };
   for (Case c : {Case{"gfx/effects/bubble.svg", 1}, Case{"gfx/effects/dust.svg", 1},
                  Case{"gfx/effects/touched.svg", 3}}) {
-    const SVG* drawing = SpriteAssets::LoadSvg(c.path);
-    ASSERT_NE(drawing, nullptr);
-    auto sprites = SpritesFromSvg(drawing, 1, "");
+    const SvgRef drawing = LoadSvgAsset(c.path, 0.5f, 0.5f);
+    auto sprites = SpritesFromSvg(drawing.get(), 1, "");
     ASSERT_GE(sprites.size(), c.atLeast) << c.path;
     for (const auto& s : sprites) {
       EXPECT_GT(s->triangleCount, 0) << c.path;
@@ -72,7 +71,7 @@ TEST(SpritesFromSvg, EffectDrawingsOfTheGameData) {
     }
   }
   EXPECT_FALSE(log.Has("ERROR"));
-  SpriteAssets::ClearBuiltInCache();
+  EmptyAssetCaches();
   Files::SetDataRoot(oldRoot);
 }
 

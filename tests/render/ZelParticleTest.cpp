@@ -7,11 +7,11 @@
 #include "platform/Random.h"
 #include "render/CircleSprite.h"
 #include "render/GraphicSprite.h"
-#include "render/SpriteAssets.h"
 #include "render/ZelParticle.h"
 #include "render/ZelParticleEmitter.h"
 #include "render/ZelParticleManager.h"
 #include "SpriteTestKit.h"
+#include "support/AssetCacheReset.h"
 
 namespace {
 
@@ -258,7 +258,7 @@ TEST_F(ParticleTest, AGraphicSpriteShowingTheTemplateGraphicIsKeptOtherwiseRebui
   ASSERT_EQ(rebuilt, first);
   EXPECT_EQ(rebuilt->sprite->kind, SpriteKind::Circle);
   manager->RemoveParticle(rebuilt);
-  SpriteAssets::ClearBuiltInCache();
+  EmptyAssetCaches();
 }
 
 TEST_F(ParticleTest, EmittingWithNoManagerAnywhereLogsEachParticleAndReturnsItToThePool) {
