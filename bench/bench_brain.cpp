@@ -20,6 +20,7 @@
 #include "brain/Biobit.h"
 #include "brain/Brain.h"
 #include "brain/Cell.h"
+#include "brain/CellScriptRunner.h"
 #include "brain/Ganglion.h"
 #include "brain/HexTile.h"
 #include "brain/IonChannel.h"
