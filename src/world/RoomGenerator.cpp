@@ -1,0 +1,158 @@
+#include "world/RoomGenerator.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "app/Log.h"
+#include "app/TextUtils.h"
+#include "geometry/VoronoiPolygon.h"
+#include "platform/Numbers.h"
+#include "world/FloorIsland.h"
+#include "world/RoomCells.h"
+
+RoomGenerator::RoomGenerator() = default;
+RoomGenerator::~RoomGenerator() = default;
+
+void RoomGenerator::SetSize(const Vector2& size) {
+  box = Box::NewXYWH(0, 0, size.x, size.y);
+  corners = box->Corners();
+  for (Vector2& corner : corners) corner.MultiplyScalar(50.0f);
+}
+
+void RoomGenerator::FillBorderCells() {
+  for (VoronoiPolygon* cell : cells)
+    if (cell->border) cell->fill = enclosed;
+}
+
+void RoomGenerator::ClearCells() {
+  islands.clear();
+  cells.clear();
+  vertices.clear();
+  edges.clear();
+  graph = VoronoiGraph();
+}
+
+Json::Value RoomGenerator::ToJson() const {
+  Json::Value room = Json::Value::object();
+  room["wid"] = box ? ToIntChecked(box->size.x) : 0;
+  room["het"] = box ? ToIntChecked(box->size.y) : 0;
+  room["enclosed"] = enclosed;
+
+  Json::Value polygon = Json::Value::array();
+  for (const VoronoiPolygon* cell : cells) polygon.push_back(cell->ToJson());
+  room["polygon"] = std::move(polygon);
+
+  Json::Value marker = Json::Value::array();
+  for (const auto& [name, m] : markers) {
+    marker.push_back(LowerCase(m.name));
+    marker.push_back(ToIntChecked(m.position.x));
+    marker.push_back(ToIntChecked(m.position.y));
+  }
+  room["marker"] = std::move(marker);
+
+  Json::Value stamp = Json::Value::array();
+  for (const std::string& name : stamps) stamp.push_back(name);
+  room["stamp"] = std::move(stamp);
+
+  Json::Value tileArray = Json::Value::array();
+  for (const auto& tile : tiles) tileArray.push_back(tile->ToJson());
+  room["tiles"] = std::move(tileArray);
+
+  Json::Value creatureArray = Json::Value::array();
+  for (const auto& creature : creatures) creatureArray.push_back(creature->ToJson());
+  room["creature"] = std::move(creatureArray);
+
+  // One slot per stored current; those too short to make a section are left
+  // out, so the unused slots stay null at the end.
+  Json::Value currentArray = Json::Value::array();
+  for (size_t i = 0; i < currents.size(); ++i) currentArray.push_back(nullptr);
+  size_t slot = 0;
+  for (const auto& current : currents)
+    if (current->points.size() >= 2) currentArray[slot++] = current->ToJson();
+  room["currents"] = std::move(currentArray);
+
+  Json::Value array = Json::Value::array();
+  array.push_back(std::move(room));
+  return array;
+}
+
+std::string RoomGenerator::ToJsonText() const { return Json::Serialize(ToJson()); }
+
+std::unique_ptr<RoomGenerator> RoomGenerator::FromJsonText(const std::string& text) {
+  if (ErrorIf(text.empty(), "tried to load room from blank json")) return nullptr;
+  Json::ParseResult parsed = Json::Parse(text);
+  return FromJson(parsed.value);
+}
+
+namespace {
+using SiteKey = std::pair<int, int>;
+
+SiteKey KeyOf(const Vector2& site) { return {ToIntChecked(site.x), ToIntChecked(site.y)}; }
+}  // namespace
+
+std::unique_ptr<RoomGenerator> RoomGenerator::FromJson(const Json::Value& array) {
+  if (ErrorIf(!array.is_array() || array.empty() || !array[0].is_object(), "tried to load room from null json"))
+    return nullptr;
+  const Json::Value& object = array[0];
+  int width = std::max(0, Json::GetInt(object, "wid", 0));
+  int height = std::max(0, Json::GetInt(object, "het", 0));
+  if (ErrorIf(width > kMaxSideCells || height > kMaxSideCells,
+              "room of " + std::to_string(width) + " x " + std::to_string(height) + " cells is larger than " +
+                  std::to_string(kMaxSideCells) + " cells a side"))
+    return nullptr;
+  const Json::Value* polygon = Json::GetArray(object, "polygon");
+  if (ErrorIf(polygon && polygon->size() > static_cast<size_t>(kMaxSites),
+              "room has more than " + std::to_string(kMaxSites) + " cells"))
+    return nullptr;
+
+  auto room = std::make_unique<RoomGenerator>();
+  room->SetSize(Vector2(static_cast<float>(width), static_cast<float>(height)));
+  room->enclosed = Json::GetBool(object, "enclosed", false);
+
+  // Cell objects are matched to the rebuilt cells by whole-number site; a
+  // later object at the same site replaces an earlier one.
+  std::map<SiteKey, const Json::Value*> cellObjects;
+  if (polygon) {
+    for (const Json::Value& cellObject : *polygon) {
+      if (!cellObject.is_object()) continue;
+      int x = Json::GetInt(cellObject, "x", 0);
+      int y = Json::GetInt(cellObject, "y", 0);
+      room->points.push_back(DelaunayPoint().Init(static_cast<float>(x), static_cast<float>(y)));
+      cellObjects[{x, y}] = &cellObject;
+    }
+  }
+  BuildVoronoiCells(*room);
+  for (VoronoiPolygon* cell : room->cells) {
+    auto found = cellObjects.find(KeyOf(cell->site));
+    if (found != cellObjects.end())
+      cell->LoadFromJson(*found->second);
+    else
+      Log("ERROR: could not find poly data for tile at " + cell->site.ToString(true));
+  }
+
+  if (const Json::Value* marker = Json::GetArray(object, "marker")) {
+    for (size_t i = 0; i + 2 < marker->size(); i += 3) {
+      std::string name = Json::AsString((*marker)[i]);
+      Vector2 position(static_cast<float>(Json::AsInt((*marker)[i + 1], 0)),
+                       static_cast<float>(Json::AsInt((*marker)[i + 2], 0)));
+      room->markers[name] = RoomMarker().Init(name, position);
+    }
+  }
+  if (const Json::Value* stamp = Json::GetArray(object, "stamp")) {
+    for (const Json::Value& name : *stamp)
+      if (name.is_string()) room->stamps.push_back(name.get<std::string>());
+  }
+  if (const Json::Value* tileArray = Json::GetArray(object, "tiles")) {
+    for (const Json::Value& element : *tileArray)
+      if (auto tile = RoomTile::FromJson(element)) room->tiles.push_back(std::move(tile));
+  }
+  if (const Json::Value* creatureArray = Json::GetArray(object, "creature")) {
+    for (const Json::Value& element : *creatureArray)
+      if (auto creature = RoomCreature::FromJson(element)) room->creatures.push_back(std::move(creature));
+  }
+  if (const Json::Value* currentArray = Json::GetArray(object, "currents")) {
+    for (const Json::Value& element : *currentArray)
+      if (element.is_array()) room->currents.push_back(RoomWaterCurrent::FromJson(element));
+  }
+  return room;
+}
