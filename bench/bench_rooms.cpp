@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include "platform/Random.h"
-#include "world/FloorIsland.h"
 #include "world/RoomCells.h"
 #include "world/RoomGenerator.h"
 

@@ -6,7 +6,7 @@
 
 class VoronoiEdge;
 class VoronoiVertex;
-class FloorIsland;  // a run of floor cells; the world layer makes them, a cell only points at one
+class FloorIsland;
 
 // A cell of a room's terrain: the Voronoi region around one site, with its
 // drawing flags, its neighbours sorted by direction and the surface flags

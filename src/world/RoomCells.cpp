@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "app/Log.h"
+#include "geometry/FloorIsland.h"
 #include "geometry/VoronoiPolygon.h"
 #include "world/RoomGenerator.h"
 
@@ -217,4 +218,21 @@ void BuildVoronoiCells(RoomGenerator& room) {
     if (cell->border) cell->fill = room.enclosed;
   }
   room.FillBorderCells();
+}
+
+void BuildFloorIslands(RoomGenerator& room) {
+  for (VoronoiPolygon* cell : room.cells) cell->ComputeSurfaceFlags();
+  for (auto& island : room.islands) island->ClearCells();
+  room.islands.clear();
+  for (VoronoiPolygon* cell : room.cells) {
+    auto island = FloorIsland::FromCell(cell);
+    if (!island) continue;
+    bool repeats = std::any_of(room.islands.begin(), room.islands.end(), [&](const auto& listed) {
+      return std::find(island->cells.begin(), island->cells.end(), listed->cells.front()) != island->cells.end();
+    });
+    if (repeats)
+      island->ClearCells();  // its cells must not point at an island that is not kept
+    else
+      room.islands.push_back(std::move(island));
+  }
 }

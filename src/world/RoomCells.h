@@ -21,3 +21,7 @@ void SmoothRoomCells(RoomGenerator& room);
 // Two passes in which each open cell may open each of its neighbours that
 // is not a border cell (one draw per neighbour, border ones included).
 void ErodeRoomCells(RoomGenerator& room);
+
+// Computes every cell's floor, ceiling and gap flags and the description's
+// floor islands afresh.
+void BuildFloorIslands(RoomGenerator& room);

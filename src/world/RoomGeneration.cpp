@@ -6,7 +6,6 @@
 #include "geometry/VoronoiPolygon.h"
 #include "platform/Numbers.h"
 #include "platform/Random.h"
-#include "world/FloorIsland.h"
 #include "world/RoomCells.h"
 #include "world/RoomGenerator.h"
 

@@ -7,7 +7,7 @@
 #include "app/TextUtils.h"
 #include "geometry/VoronoiPolygon.h"
 #include "platform/Numbers.h"
-#include "world/FloorIsland.h"
+#include "geometry/FloorIsland.h"
 #include "world/RoomCells.h"
 
 RoomGenerator::RoomGenerator() = default;

@@ -10,9 +10,10 @@
 #include <set>
 
 #include "app/Log.h"
+#include "geometry/FloorIsland.h"
 #include "geometry/VoronoiPolygon.h"
 #include "support/TestSupport.h"
-#include "world/FloorIsland.h"
+#include "world/RoomCells.h"
 #include "world/RoomGenerator.h"
 #include "world/StampConditions.h"
 

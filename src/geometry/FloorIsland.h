@@ -2,7 +2,6 @@
 #include <memory>
 #include <vector>
 
-class RoomGenerator;
 class VoronoiPolygon;
 
 // A run of floor cells of one fill joined through their left and right
@@ -23,7 +22,3 @@ class FloorIsland {
   // A floor cell of the island's fill.
   bool CanJoin(const VoronoiPolygon* cell) const;
 };
-
-// Computes every cell's floor, ceiling and gap flags and the description's
-// floor islands afresh.
-void BuildFloorIslands(RoomGenerator& room);

@@ -1,9 +1,8 @@
-#include "world/FloorIsland.h"
+#include "geometry/FloorIsland.h"
 
 #include <algorithm>
 
 #include "geometry/VoronoiPolygon.h"
-#include "world/RoomGenerator.h"
 
 void FloorIsland::FloodFill(VoronoiPolygon* start) {
   // Depth first with an explicit stack, in the order a recursion over the
@@ -36,20 +35,3 @@ void FloorIsland::ClearCells() {
 }
 
 bool FloorIsland::CanJoin(const VoronoiPolygon* cell) const { return cell->floor && cell->fill == fillKind; }
-
-void BuildFloorIslands(RoomGenerator& room) {
-  for (VoronoiPolygon* cell : room.cells) cell->ComputeSurfaceFlags();
-  for (auto& island : room.islands) island->ClearCells();
-  room.islands.clear();
-  for (VoronoiPolygon* cell : room.cells) {
-    auto island = FloorIsland::FromCell(cell);
-    if (!island) continue;
-    bool repeats = std::any_of(room.islands.begin(), room.islands.end(), [&](const auto& listed) {
-      return std::find(island->cells.begin(), island->cells.end(), listed->cells.front()) != island->cells.end();
-    });
-    if (repeats)
-      island->ClearCells();  // its cells must not point at an island that is not kept
-    else
-      room.islands.push_back(std::move(island));
-  }
-}
