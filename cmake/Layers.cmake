@@ -1,3 +1,10 @@
+# Code under src/ builds warning-free in the test command.
+function(dendrell_src_warnings target)
+  if(DENDRELL_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
 # One static library per source folder, sources found by glob so that new
 # files need no edit here.
 # The order of the calls is the layer order: the layer check and the test
@@ -19,6 +26,7 @@ function(dendrell_layer name)
     add_library(${target} STATIC ${srcs})
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${target} PUBLIC ${deps})
+    dendrell_src_warnings(${target})
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR}/src)

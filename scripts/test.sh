@@ -13,20 +13,22 @@ JOBS="${JOBS:-$(nproc)}"
 GEN=()
 if command -v ninja >/dev/null; then GEN=(-G Ninja); fi
 FUZZ_SECONDS="${FUZZ_SECONDS:-10}"
+# Here a golden test without an OpenGL context fails instead of skipping.
+export DENDRELL_REQUIRE_GL=1
 
 echo "== build"
-cmake -S "$ROOT" -B "$ROOT/build" "${GEN[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S "$ROOT" -B "$ROOT/build" "${GEN[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDENDRELL_WERROR=ON
 cmake --build "$ROOT/build" -j "$JOBS"
 
 echo "== unit tests"
-(cd "$ROOT/build" && ctest -L unit -j "$JOBS" --output-on-failure --timeout 300)
+(cd "$ROOT/build" && ctest -L unit -j "$JOBS" --no-tests=error --output-on-failure --timeout 300)
 
 echo "== tests under Xvfb"
 (cd "$ROOT/build" && LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1920x1080x24" \
-  ctest -L x11 --output-on-failure --timeout 300 --no-tests=ignore)
+  ctest -L x11 --output-on-failure --timeout 300 --no-tests=error)
 
 echo "== script-driven suites"
-(cd "$ROOT/build" && ctest -L suite -j "$JOBS" --output-on-failure --timeout 300 --no-tests=ignore)
+(cd "$ROOT/build" && ctest -L suite -j "$JOBS" --output-on-failure --timeout 300 --no-tests=error)
 
 echo "== unit tests with sanitizers"
 cmake -S "$ROOT" -B "$ROOT/build-asan" "${GEN[@]}" -DCMAKE_BUILD_TYPE=Debug \
@@ -34,15 +36,22 @@ cmake -S "$ROOT" -B "$ROOT/build-asan" "${GEN[@]}" -DCMAKE_BUILD_TYPE=Debug \
 cmake --build "$ROOT/build-asan" -j "$JOBS" --target unit_tests
 (cd "$ROOT/build-asan" && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest -L unit -j "$JOBS" --output-on-failure --timeout 600)
+  ctest -L unit -j "$JOBS" --no-tests=error --output-on-failure --timeout 600)
 
 echo "== fuzz targets, ${FUZZ_SECONDS}s each"
 CC=clang CXX=clang++ cmake -S "$ROOT" -B "$ROOT/build-fuzz" "${GEN[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DDENDRELL_FUZZ=ON -DDENDRELL_BENCH=OFF
 cmake --build "$ROOT/build-fuzz" -j "$JOBS" --target fuzz_all
 shopt -s nullglob
+fuzzers=()
 for f in "$ROOT"/build-fuzz/fuzz/fuzz_*; do
-  [ -x "$f" ] || continue
+  if [ -x "$f" ]; then fuzzers+=("$f"); fi
+done
+if [ ${#fuzzers[@]} -eq 0 ]; then
+  echo "no fuzz targets were built"
+  exit 1
+fi
+for f in "${fuzzers[@]}"; do
   name="$(basename "$f")"
   corpus="$ROOT/fuzz/corpus/${name#fuzz_}"
   work="$(mktemp -d)"

@@ -32,7 +32,13 @@ void GlGoldenTest::TearDownTestSuite() {
 }
 
 void GlGoldenTest::SetUp() {
-  if (backend_ == nullptr || !backend_->IsUsable()) GTEST_SKIP() << "no OpenGL ES 2.0 context";
+  if (backend_ == nullptr || !backend_->IsUsable()) {
+    const std::string why = window_ != nullptr && !window_->error.empty() ? window_->error : "no OpenGL ES 2.0 context";
+    // The test command sets DENDRELL_REQUIRE_GL: there a missing context is
+    // a broken setup, not a reason to pass.
+    if (std::getenv("DENDRELL_REQUIRE_GL") != nullptr) GTEST_FAIL() << why << " (DENDRELL_REQUIRE_GL is set)";
+    GTEST_SKIP() << why;
+  }
   Gfx::Install(backend_);
   int w = 0, h = 0;
   WindowSize(w, h);

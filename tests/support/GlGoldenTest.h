@@ -12,7 +12,7 @@ class HiddenGlWindow;
 // Tests that draw through the real OpenGL ES 2.0 backend in a hidden window
 // (under Xvfb) and compare against golden images in tests/fixtures/golden/.
 // Set DENDRELL_UPDATE_GOLDEN=1 to rewrite the goldens. Each test skips when
-// no ES 2.0 context can be made.
+// no ES 2.0 context can be made, or fails when DENDRELL_REQUIRE_GL is set.
 class GlGoldenTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite();
