@@ -51,7 +51,7 @@ function(dendrell_test_folder name)
   if(NOT TARGET ${lib})
     set(lib dendrell_sharing)
   endif()
-  if(unit_srcs)
+  if(unit_srcs AND DENDRELL_UNIT_TESTS)
     add_executable(test_${name} ${unit_srcs})
     target_link_libraries(test_${name} PRIVATE ${lib} dendrell_testsupport GTest::gmock GTest::gtest_main)
     gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST

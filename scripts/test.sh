@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Sets up a fresh machine, builds everything and runs every test: the unit
-# tests, the tests that need a display (under Xvfb), the unit tests again
-# with AddressSanitizer and UndefinedBehaviorSanitizer, and a short run of
-# each fuzz target.
+# Sets up a fresh machine, builds everything and runs every test: the tests
+# that need a display (under Xvfb) and the script-driven suites in the build
+# players get, the unit tests once, with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and a short run of each fuzz target. The unit
+# tests are built only there, so no test program is compiled twice.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 # Paths relative to the checkout, so ccache hits across clones of it.
@@ -17,11 +18,9 @@ FUZZ_SECONDS="${FUZZ_SECONDS:-10}"
 export DENDRELL_REQUIRE_GL=1
 
 echo "== build"
-cmake -S "$ROOT" -B "$ROOT/build" "${GEN[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDENDRELL_WERROR=ON
+cmake -S "$ROOT" -B "$ROOT/build" "${GEN[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDENDRELL_WERROR=ON \
+  -DDENDRELL_UNIT_TESTS=OFF
 cmake --build "$ROOT/build" -j "$JOBS"
-
-echo "== unit tests"
-(cd "$ROOT/build" && ctest -L unit -j "$JOBS" --no-tests=error --output-on-failure --timeout 300)
 
 echo "== tests under Xvfb"
 (cd "$ROOT/build" && LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1920x1080x24" \
