@@ -168,7 +168,7 @@ Ref<VMValue> IonChannelScriptInterface::Call(VMScope&, const std::string& name, 
       if (arguments.size() == 1) {
         AddCondition(TriggerRandom::Create(&c, nullptr, a));
       } else {
-        TriggerRandom::Range range{a, b};
+        Vector2 range{a, b};
         AddCondition(TriggerRandom::Create(&c, &range, 0.0f));
       }
     }

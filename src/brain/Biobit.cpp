@@ -7,7 +7,6 @@
 #include "app/TextUtils.h"
 #include "brain/BiobitRelay.h"
 #include "brain/Brain.h"
-#include "brain/BrainFrameTime.h"
 #include "brain/Bundle.h"
 #include "brain/Cell.h"
 #include "brain/CellScriptRunner.h"
@@ -37,17 +36,6 @@ bool EqualIgnoringCase(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-void GrowthTimer::Restart() {
-  remaining = duration;
-  done = remaining < 1;
-}
-
-void GrowthTimer::CountDown(float ms) {
-  if (done) return;
-  remaining = static_cast<int>(static_cast<float>(remaining) - ms);
-  if (remaining < 1) done = true;
-}
-
 Biobit::Biobit() = default;
 
 Biobit::~Biobit() {
@@ -61,9 +49,8 @@ Biobit& Biobit::Setup() {
 }
 
 void Biobit::CreateGrowthTimer() {
-  growTimer = std::make_unique<GrowthTimer>();
-  growTimer->duration = 200;
-  growTimer->Restart();
+  growTimer = std::make_unique<Timer>(CreateNamedTimer(200, "grow"));
+  growTimer->repeat = false;
 }
 
 void Biobit::ResetEditFlags() {
@@ -80,7 +67,7 @@ void Biobit::SetNeuriteType(int type) {
   neuriteType = type;
   if (!IsNeuriteType(type) || !growTimer) return;
   growTimer->duration = type == kSoma ? 200 : 80;
-  growTimer->Restart();
+  growTimer->Reset();
 }
 
 Ganglion* Biobit::GetGanglion() const { return tile ? tile->ganglion : nullptr; }
@@ -117,7 +104,7 @@ void Biobit::PlaceOnTile(HexTile* target, bool force) {
     if (IsBundleBase() && ganglion) {
       // Copies: a member's placement never changes the bundle, but stay safe.
       std::vector<Biobit*> members = bundle->members;
-      std::vector<HexCoord> offsets = bundle->offsets;
+      std::vector<Vector3> offsets = bundle->offsets;
       for (size_t i = 1; i < members.size() && i < offsets.size(); ++i) {
         if (HexTile* t = ganglion->GetTile(target->coordinate + offsets[i])) members[i]->PlaceOnTile(t, false);
       }
@@ -314,7 +301,8 @@ void Biobit::Update() {
     for (const Biobit* n : neighbours) {
       if (n->depth < depth && n->growTimer && !n->growTimer->done) parentsGrown = false;
     }
-    if (parentsGrown) growTimer->CountDown(BrainFrameTimeMs());
+    // By the time keeper's frame time.
+    if (parentsGrown) growTimer->Update();
   }
   MaintainSynapses();
   if (stimulation > 0) {
@@ -402,7 +390,7 @@ void Biobit::ResetChannels(const std::vector<std::shared_ptr<Choice>>* newOption
   channels.clear();
   voltage = startingVoltage;
   options = CopyChoices(newOptions);
-  if (growTimer) growTimer->Restart();
+  if (growTimer) growTimer->Reset();
   MarkChanged();
   if (cell) cell->needsSetup = true;
 }

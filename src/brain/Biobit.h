@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Timer.h"
 #include "brain/NeuriteTypes.h"
 
 class Brain;
@@ -15,18 +16,6 @@ class IonChannel;
 class Synapse;
 class BiobitRelay;
 class CellScript;
-
-// The growth display timer of a biobit: a one-shot countdown in whole
-// milliseconds. Stand-in for the application's named timer.
-struct GrowthTimer {
-  int duration = 200;   // ms
-  int remaining = 200;  // ms left
-  bool done = false;    // ran out
-  // remaining = duration; done when that is below 1.
-  void Restart();
-  // Counts down by a frame time, keeping whole milliseconds.
-  void CountDown(float ms);
-};
 
 // One part of a cell on one hex tile: a soma, or one tile of an axon or a
 // dendrite. The brain owns every biobit; a destroyed biobit is only marked
@@ -41,7 +30,7 @@ class Biobit {
 
   // Growth timer and edit flags, as every new biobit gets them.
   Biobit& Setup();
-  // A new 200 ms growth timer.
+  // A new one-shot 200 ms timer "grow".
   void CreateGrowthTimer();
   // Can move, connect, accept connections and delete; no custom graphic or text.
   void ResetEditFlags();
@@ -153,7 +142,7 @@ class Biobit {
   HexTile* tile = nullptr;                              // where it sits
   int neuriteType = kSoma;                              // 0 soma, 1 axon, 2 dendrite
   bool canDelete = false;                               // the player may delete it
-  std::unique_ptr<GrowthTimer> growTimer;               // growth display timer "grow"
+  std::unique_ptr<Timer> growTimer;                     // growth display timer "grow"
   bool canMove = false;                                 // the player may move it
   bool canConnect = false;                              // may start connections
   bool canAcceptConnections = false;                    // may receive connections

@@ -11,6 +11,7 @@
 #include "brain/Choice.h"
 #include "brain/CellScriptRunner.h"
 #include "brain/Ganglion.h"
+#include "brain/Vector3Map.h"
 #include "brain/Synapse.h"
 #include "platform/Numbers.h"
 
@@ -47,9 +48,10 @@ ordered_json BiobitToJson(const Biobit& b) {
   record["gang"] = ganglion ? ganglion->id : 0;
   record["cid"] = b.cell ? b.cell->id : 0;
   record["id"] = b.id;
-  record["x"] = b.tile ? b.tile->coordinate.Xi() : 0;
-  record["y"] = b.tile ? b.tile->coordinate.Yi() : 0;
-  record["z"] = b.tile ? b.tile->coordinate.Zi() : 0;
+  CubeInts at = b.tile ? TruncateCube(b.tile->coordinate) : CubeInts{};
+  record["x"] = at.x;
+  record["y"] = at.y;
+  record["z"] = at.z;
   if (b.IsSoma()) record["name"] = b.name;
   if (b.canMove) record["move"] = true;
   if (!b.canConnect) record["cxn"] = false;

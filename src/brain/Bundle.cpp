@@ -6,7 +6,7 @@
 #include "brain/Biobit.h"
 #include "brain/HexTile.h"
 
-void Bundle::AddBiobit(Biobit* biobit, std::optional<HexCoord> offset) {
+void Bundle::AddBiobit(Biobit* biobit, std::optional<Vector3> offset) {
   if (!biobit || biobit->bundle) {
     Log("ERROR: tried to add a biobit to bundle when it already belonged to one!");
     return;
@@ -18,8 +18,8 @@ void Bundle::AddBiobit(Biobit* biobit, std::optional<HexCoord> offset) {
     return;
   }
   members.push_back(biobit);
-  HexCoord at = offset ? *offset : biobit->tile->coordinate - base->tile->coordinate;
-  for (const HexCoord& existing : offsets) {
+  Vector3 at = offset ? *offset : biobit->tile->coordinate - base->tile->coordinate;
+  for (const Vector3& existing : offsets) {
     if (existing == at) {
       Log("ERROR: tried to add a biobit to a bundle with an already-occupied offset! " + at.ToString());
       members.pop_back();

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "brain/HexCoord.h"
+#include "geometry/Vector3.h"
 
 class Biobit;
 
@@ -16,7 +16,7 @@ class Bundle : public std::enable_shared_from_this<Bundle> {
  public:
   // Adds a member at the given offset from the base, or at its tile's offset
   // when none is given; refusals are logged and change nothing.
-  void AddBiobit(Biobit* biobit, std::optional<HexCoord> offset = std::nullopt);
+  void AddBiobit(Biobit* biobit, std::optional<Vector3> offset = std::nullopt);
   // The member's position, -1 when absent.
   int IndexOf(const Biobit* biobit) const;
   // The first member, none for an empty bundle.
@@ -25,7 +25,7 @@ class Bundle : public std::enable_shared_from_this<Bundle> {
   void Forget(const Biobit* biobit);
 
   std::vector<Biobit*> members;             // the first is the base
-  std::vector<HexCoord> offsets;            // each member's cube offset from the base
+  std::vector<Vector3> offsets;            // each member's cube offset from the base
   std::vector<std::string> pendingNames;    // cell scripts of members still to make
   std::vector<int> pendingDirections;       // direction index of each pending member
 };

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "geometry/Vector3.h"
+
 // One option of a biobit or a synapse that the player can change: a list of
 // up to four named variants with one selected, or a number on a range
 // (a slider). Stored in creature files under "ops".
@@ -56,14 +58,6 @@ class ChoiceVariant : public Choice {
   int selected = 0;                   // slot index
 };
 
-// Minimum, middle and maximum of a slider. Stand-in for the geometry
-// vector the game keeps ranges in.
-struct ChoiceRange {
-  float x = 0.0f;  // minimum
-  float y = 0.0f;  // middle
-  float z = 0.0f;  // maximum
-};
-
 // A number on a range with a middle value.
 class ChoiceSlider : public Choice {
  public:
@@ -87,7 +81,7 @@ class ChoiceSlider : public Choice {
   // Reads "cur", "r2", "r1", "r0" and "l", then Setup.
   static std::shared_ptr<ChoiceSlider> FromJson(const nlohmann::ordered_json& record);
 
-  ChoiceRange range;   // minimum, middle, maximum
+  Vector3 range;       // minimum (x), middle (y), maximum (z)
   float value = 0.0f;  // the current value
 };
 

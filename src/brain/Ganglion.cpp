@@ -10,13 +10,14 @@
 #include "brain/Biobit.h"
 #include "brain/Bundle.h"
 #include "brain/Cell.h"
+#include "brain/Vector3Map.h"
 
 namespace {
 
 const float kHexSize = 19.0f;
 const float kSqrt3 = 1.7320508f;
 const float kPi = 3.14159265f;
-const unsigned kBaseBrainColour = 0x5D7DA8;
+const int kBaseBrainColour = 0x5D7DA8;
 
 // Lowest priority first, first in first out within a priority.
 // (Replace with the game's PriorityList once it is in.)
@@ -68,8 +69,8 @@ void Ganglion::BuildTiles() {
     }
   }
   for (int i = 0; i < 6; ++i) {
-    HexCoord d = HexTile::Direction(i);
-    ports_.push_back(MakeTile(7 * d.Xi(), 7 * d.Yi(), 7 * d.Zi()));
+    CubeInts d = TruncateCube(HexTile::Direction(i));
+    ports_.push_back(MakeTile(7 * d.x, 7 * d.y, 7 * d.z));
   }
 }
 
@@ -78,8 +79,9 @@ bool Ganglion::IsInside(int x, int y, int z) {
   return interior || HexTile::IsPort(x, y, z);
 }
 
-HexTile* Ganglion::GetTile(const HexCoord& coordinate) const {
-  return GetTileAt(coordinate.Xi(), coordinate.Yi(), coordinate.Zi());
+HexTile* Ganglion::GetTile(const Vector3& coordinate) const {
+  CubeInts c = TruncateCube(coordinate);
+  return GetTileAt(c.x, c.y, c.z);
 }
 
 HexTile* Ganglion::GetTileAt(int x, int y, int z) const {
@@ -88,17 +90,19 @@ HexTile* Ganglion::GetTileAt(int x, int y, int z) const {
   return it == tileMap_.end() ? nullptr : it->second;
 }
 
-int Ganglion::HexDistance(const HexCoord& a, const HexCoord& b) {
-  int64_t sum = std::llabs(int64_t(a.Xi()) - b.Xi()) + std::llabs(int64_t(a.Yi()) - b.Yi()) +
-                std::llabs(int64_t(a.Zi()) - b.Zi());
+int Ganglion::HexDistance(const Vector3& a, const Vector3& b) {
+  CubeInts ia = TruncateCube(a);
+  CubeInts ib = TruncateCube(b);
+  int64_t sum = std::llabs(int64_t(ia.x) - ib.x) + std::llabs(int64_t(ia.y) - ib.y) +
+                std::llabs(int64_t(ia.z) - ib.z);
   return static_cast<int>(sum / 2);
 }
 
-ViewPoint Ganglion::CubeToPosition(const HexCoord& c) {
+Vector2 Ganglion::CubeToPosition(const Vector3& c) {
   return {c.x * 28.5f, (c.x * 0.5f + c.z) * kHexSize * kSqrt3};
 }
 
-HexCoord Ganglion::CubeRound(const HexCoord& c) {
+Vector3 Ganglion::CubeRound(const Vector3& c) {
   float rx = std::floor(c.x + 0.5f);
   float ry = std::floor(c.y + 0.5f);
   float rz = std::floor(c.z + 0.5f);
@@ -198,7 +202,7 @@ std::vector<HexTile*> Ganglion::FindPath(HexTile* from, HexTile* to, int cellId)
 
   TileQueue frontier;
   frontier.Push(from, 0);
-  Vector3Map<HexCoord> predecessor;
+  Vector3Map<Vector3> predecessor;
   predecessor[from->coordinate] = from->coordinate;
 
   HexTile* current = nullptr;
@@ -250,12 +254,12 @@ std::vector<HexTile*> Ganglion::FindPath(HexTile* from, HexTile* to, int cellId)
   return path;
 }
 
-RgbaColour Ganglion::GetColour() {
+ZelColor Ganglion::GetColour() {
   if (colour_) return *colour_;
-  RgbaColour colour;
+  ZelColor colour;
   colour.SetHex(kBaseBrainColour);
-  float h = 0.0f, s = 0.0f, l = 0.0f;
-  colour.ToHsl(h, s, l);
+  Vector3 hsl = colour.ToHsl();
+  float h = hsl.x, s = hsl.y, l = hsl.z;
   h += static_cast<float>(id) * 0.0675f;
   if (h < 0.0f || h > 1.0f) h -= std::floor(h);
   s = std::clamp(s, 0.0f, 1.0f);

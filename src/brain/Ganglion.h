@@ -4,9 +4,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "brain/HexCoord.h"
 #include "brain/HexTile.h"
-#include "brain/RgbaColour.h"
+#include "geometry/Vector2.h"
+#include "geometry/Vector3.h"
+#include "render/ZelColor.h"
 
 class Biobit;
 class Brain;
@@ -28,14 +29,14 @@ class Ganglion {
   // All three in -6..6, or one of the ports (the sum is not checked).
   static bool IsInside(int x, int y, int z);
   // The tile at the truncated coordinate; none off the plane or outside.
-  HexTile* GetTile(const HexCoord& coordinate) const;
+  HexTile* GetTile(const Vector3& coordinate) const;
   HexTile* GetTileAt(int x, int y, int z) const;
   // Cube distance of the truncated difference.
-  static int HexDistance(const HexCoord& a, const HexCoord& b);
+  static int HexDistance(const Vector3& a, const Vector3& b);
   // The brain-view position of a cube coordinate.
-  static ViewPoint CubeToPosition(const HexCoord& coordinate);
+  static Vector2 CubeToPosition(const Vector3& coordinate);
   // The nearest whole cube coordinate.
-  static HexCoord CubeRound(const HexCoord& c);
+  static Vector3 CubeRound(const Vector3& c);
   // The tile under a brain-view position, or none.
   HexTile* TileAtPosition(float px, float py) const;
   // The tile on the ring of radius 6 at an angle in degrees (0 along +y, 90 along +x).
@@ -54,7 +55,7 @@ class Ganglion {
   std::vector<HexTile*> FindPath(HexTile* from, HexTile* to, int cellId) const;
 
   // The ganglion's colour, made from its id on first use and kept.
-  RgbaColour GetColour();
+  ZelColor GetColour();
   // Resets every tile's highlight.
   void ResetTileHighlights();
 
@@ -79,5 +80,5 @@ class Ganglion {
   std::vector<std::unique_ptr<HexTile>> tiles_;
   std::unordered_map<int, HexTile*> tileMap_;
   std::vector<HexTile*> ports_;
-  std::optional<RgbaColour> colour_;
+  std::optional<ZelColor> colour_;
 };

@@ -6,7 +6,7 @@
 
 namespace {
 const int kDirections[6][3] = {{0, 1, -1}, {1, 0, -1}, {1, -1, 0}, {0, -1, 1}, {-1, 0, 1}, {-1, 1, 0}};
-const unsigned kHighlightColour = 0x5EBFD8;
+const int kHighlightColour = 0x5EBFD8;
 }  // namespace
 
 HexTile::HexTile() = default;
@@ -35,13 +35,13 @@ void HexTile::ResetHighlight() {
   colour.SetHex(kHighlightColour);
 }
 
-ViewPoint HexTile::GetPosition() const { return Ganglion::CubeToPosition(coordinate); }
+Vector2 HexTile::GetPosition() const { return Ganglion::CubeToPosition(coordinate); }
 
 bool HexTile::IsPort(int x, int y, int z) {
   return std::max({x, y, z}) == 7 && (x == 0 || y == 0 || z == 0);
 }
 
-HexCoord HexTile::Direction(int i) {
+Vector3 HexTile::Direction(int i) {
   int r = i % 6;
   if (r < 0) r = 5;
   return {static_cast<float>(kDirections[r][0]), static_cast<float>(kDirections[r][1]),

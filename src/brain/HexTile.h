@@ -1,8 +1,9 @@
 #pragma once
 #include <vector>
 
-#include "brain/HexCoord.h"
-#include "brain/RgbaColour.h"
+#include "geometry/Vector2.h"
+#include "geometry/Vector3.h"
+#include "render/ZelColor.h"
 
 class Biobit;
 class Ganglion;
@@ -25,17 +26,17 @@ class HexTile {
   // Both flags cleared, colour back to 0x5EBFD8.
   void ResetHighlight();
   // The tile's position in the brain view.
-  ViewPoint GetPosition() const;
+  Vector2 GetPosition() const;
 
   // True exactly for the six ports: the largest component is 7 and one is 0.
   static bool IsPort(int x, int y, int z);
   // Entry i mod 6 of the direction table (a negative i gives entry 5).
-  static HexCoord Direction(int i);
+  static Vector3 Direction(int i);
 
   std::vector<Biobit*> biobits;  // biobits on the tile, in placement order
   Ganglion* ganglion = nullptr;  // the ganglion it belongs to
-  HexCoord coordinate;           // its cube coordinate
+  Vector3 coordinate;            // its cube coordinate
   bool highlighted = false;      // set by editor tools, read by the drawing
   bool marked = false;           // set by editor tools, read by the drawing
-  RgbaColour colour;             // highlight colour
+  ZelColor colour;              // highlight colour
 };

@@ -131,7 +131,7 @@ std::string TriggerChannelOpen::Describe() const { return expected == wanted ? "
 
 bool TriggerChannelOpen::Test() const { return channel && channel->open == wanted; }
 
-std::unique_ptr<TriggerRandom> TriggerRandom::Create(IonChannel* channel, const Range* range, float chance) {
+std::unique_ptr<TriggerRandom> TriggerRandom::Create(IonChannel* channel, const Vector2* range, float chance) {
   auto t = std::make_unique<TriggerRandom>();
   t->typeName = "Random";
   t->channel = channel;

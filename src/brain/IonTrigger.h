@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "geometry/Vector2.h"
+
 class IonChannel;
 
 // A condition of a channel rule, with the actions the rule runs. A rule is a
@@ -79,18 +81,15 @@ class TriggerChannelOpen : public IonTrigger {
 // from 0 at range.x to 1 at range.y. Every test draws one number.
 class TriggerRandom : public IonTrigger {
  public:
-  struct Range {
-    float x = 0.0f;  // mV where the chance is 0
-    float y = 0.0f;  // mV where the chance is 1
-  };
-  static std::unique_ptr<TriggerRandom> Create(IonChannel* channel, const Range* range, float chance);
+  // range: x the voltage (mV) where the chance is 0, y where it is 1.
+  static std::unique_ptr<TriggerRandom> Create(IonChannel* channel, const Vector2* range, float chance);
   std::string Describe() const override;
   // A chance of 0 or less without a range never holds; a range whose ends
   // are equal holds above that voltage.
   bool Test() const override;
   float chance = 0.0f;
   bool hasRange = false;
-  Range range;
+  Vector2 range;
 };
 
 // Tests one of the channel's timers: its done flag, or its just-fired flag.

@@ -63,7 +63,7 @@ void Synapse::ChangeType(const std::string& typeName, const ChoiceList* newOptio
   RemoveChannels();
   ApplyType(typeName, newOptions);
   for (Biobit* b : {pre, post}) {
-    if (b && b->growTimer) b->growTimer->Restart();
+    if (b && b->growTimer) b->growTimer->Reset();
   }
   if (pre) pre->MarkChanged();
 }

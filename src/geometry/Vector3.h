@@ -42,6 +42,10 @@ class Vector3 {
 
   // Exact equality of all three components.
   bool Equals(const Vector3& v) const { return x == v.x && y == v.y && z == v.z; }
+  bool operator==(const Vector3& v) const { return Equals(v); }
+  bool operator!=(const Vector3& v) const { return !Equals(v); }
+  Vector3 operator+(const Vector3& v) const { return {x + v.x, y + v.y, z + v.z}; }
+  Vector3 operator-(const Vector3& v) const { return {x - v.x, y - v.y, z - v.z}; }
   // Exact equality of y and z only.
   bool EqualsYZ(float a, float b) const { return y == a && z == b; }
   // (int(z) * 1000 + int(y)) * 1000 + int(x), wrapping at 32 bits; orders hex tiles.

@@ -165,7 +165,7 @@ void MainMenuAnim::Update(ZelCanvas& canvas) {
     for (int i = 0; i < kCloudCount; ++i) {
       ZelGuiGraphic* cloud = clouds[static_cast<size_t>(i)];
       if (!cloud->sprite) continue;
-      Rgb3 hsl = ZelColor(1, 0.5f, 0.5f).ToHsl();
+      Vector3 hsl = ZelColor(1, 0.5f, 0.5f).ToHsl();
       hsl.x += std::sin(kTwoPi * 0.25f * static_cast<float>(i) * p);
       if (hsl.x < 0 || hsl.x > 1) hsl.x -= std::floor(hsl.x);
       hsl.y = std::clamp(hsl.y, 0.0f, 1.0f);

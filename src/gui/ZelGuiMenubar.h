@@ -82,7 +82,7 @@ class ZelGuiMenubar : public ZelGuiShape {
   bool claimBusy = true;               // hovered bar marks the cursor busy
   GuiList markedItems;                 // always drawn highlighted
   float dimAlpha = 0;                  // > 0: other items get a dim highlight
-  Rgb3 dimColour{0, 0, 0};
+  Vector3 dimColour{0, 0, 0};
   bool drawTooltips = true;
 
  private:

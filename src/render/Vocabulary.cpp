@@ -100,7 +100,7 @@ const uint32_t ganglionTintB = 0xCD980A;
 const uint32_t ganglionBaseColor = 0x5D7DA8;
 
 const ZelColor branchColor(0.79f, 0.75f, 0.66f, 1);
-const Rgb3 muscleTint{0.6f, 0, 0.1f};
+const Vector3 muscleTint{0.6f, 0, 0.1f};
 const float polygonDrag = 0.3f;
 std::map<std::string, uint16_t> collisionBits;
 const Vector2 speedRange(0, 4);
@@ -109,7 +109,7 @@ const std::string lightScriptFolder = "lights/";
 
 const ZelColor roomDarkColor = ZelColor::NewHex(0x1C1912);
 const ZelColor roomEarthColor = ZelColor::NewHex(0x4F3F2C);
-const Rgb3 editorShade{0.37f, 0.12f, 0.12f};
+const Vector3 editorShade{0.37f, 0.12f, 0.12f};
 
 const std::string tooltipTitleFont = "rawengulk_bold";
 const std::string tooltipTextFont = "rawengulk_small";
@@ -125,10 +125,10 @@ const ZelColor goldColor = ZelColor::NewHex(0xE8AB31);
 const ZelColor blackColor(0, 0, 0, 1);
 const ZelColor whiteColor(1, 1, 1, 1);
 const ZelColor shadowColor(0, 0, 0, 0.95f);
-const Rgb3 dimShade{0.3f, 0.3f, 0.3f};
-const Rgb3 darkShade{0.1f, 0.1f, 0.1f};
-const Rgb3 greyShade{0.6f, 0.6f, 0.6f};
-const Rgb3 paleShade{0.75f, 0.75f, 0.75f};
+const Vector3 dimShade{0.3f, 0.3f, 0.3f};
+const Vector3 darkShade{0.1f, 0.1f, 0.1f};
+const Vector3 greyShade{0.6f, 0.6f, 0.6f};
+const Vector3 paleShade{0.75f, 0.75f, 0.75f};
 const ZelColor greenColor = ZelColor::NewHex(0x5BAD4D);
 const ZelColor cyanColor = ZelColor::NewHex(0x5EBFD8);
 const ZelColor traceYellow = ZelColor::NewHex(0xF8D95A);

@@ -51,7 +51,7 @@ extern const uint32_t ganglionBaseColor; // 5D7DA8: each ganglion's colour deriv
 
 // --- Creature bodies and physics ---
 extern const ZelColor branchColor;   // default colour of a limb branch
-extern const Rgb3 muscleTint;        // motor-unit and muscle lines
+extern const Vector3 muscleTint;        // motor-unit and muscle lines
 extern const float polygonDrag;      // polygon drag coefficient
 extern std::map<std::string, uint16_t> collisionBits;  // filled by the physics engine
 extern const Vector2 speedRange;     // lowest and highest simulation speed
@@ -62,7 +62,7 @@ extern const std::string lightScriptFolder;  // "lights/"
 // --- Levels, rooms and map editor ---
 extern const ZelColor roomDarkColor;   // generated rooms' sprites
 extern const ZelColor roomEarthColor;  // generated rooms; a level's enclosure
-extern const Rgb3 editorShade;         // the map editor's tool menus
+extern const Vector3 editorShade;         // the map editor's tool menus
 
 // --- GUI toolkit ---
 extern const std::string tooltipTitleFont;  // "rawengulk_bold"
@@ -80,10 +80,10 @@ extern const ZelColor goldColor;
 extern const ZelColor blackColor;
 extern const ZelColor whiteColor;
 extern const ZelColor shadowColor;  // black, alpha 0.95
-extern const Rgb3 dimShade;
-extern const Rgb3 darkShade;
-extern const Rgb3 greyShade;
-extern const Rgb3 paleShade;
+extern const Vector3 dimShade;
+extern const Vector3 darkShade;
+extern const Vector3 greyShade;
+extern const Vector3 paleShade;
 extern const ZelColor greenColor;
 extern const ZelColor cyanColor;
 extern const ZelColor traceYellow;

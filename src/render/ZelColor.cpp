@@ -89,7 +89,7 @@ ZelColor& ZelColor::SetHsl(float h, float s, float l) {
   return *this;
 }
 
-Rgb3 ZelColor::ToHsl() const {
+Vector3 ZelColor::ToHsl() const {
   const float r = rgb.x, g = rgb.y, b = rgb.z;
   const float mx = std::max(std::max(0.0f, r), std::max(g, b));
   const float mn = std::min(std::min(1.0f, r), std::min(g, b));
@@ -109,7 +109,7 @@ Rgb3 ZelColor::ToHsl() const {
 }
 
 ZelColor& ZelColor::ShiftHsl(float dh, float ds, float dl) {
-  Rgb3 hsl = ToHsl();
+  Vector3 hsl = ToHsl();
   float h = hsl.x + dh;
   if (h < 0 || h > 1) h -= std::floor(h);
   return SetHsl(h, Clamp01(hsl.y + ds), Clamp01(hsl.z + dl));

@@ -1,11 +1,7 @@
 #pragma once
 #include <nlohmann/json.hpp>
 
-// Three colour channels as a small vector (x red, y green, z blue), or a
-// hue, saturation and lightness triple.
-struct Rgb3 {
-  float x = 0, y = 0, z = 0;
-};
+#include "geometry/Vector3.h"
 
 // The game's one colour type: red, green and blue in 0..1 and an opacity.
 // A new colour is opaque white.
@@ -48,7 +44,7 @@ class ZelColor {
   ZelColor& SetHslVector(const V& v) {
     return SetHsl(v.x, v.y, v.z);
   }
-  Rgb3 ToHsl() const;
+  Vector3 ToHsl() const;
   // Hue wraps into [0, 1); saturation and lightness are clamped.
   ZelColor& ShiftHsl(float dh, float ds, float dl);
 
@@ -69,6 +65,6 @@ class ZelColor {
   // Rounds half away from zero to `decimals` in single precision.
   static float RoundDecimals(float v, int decimals);
 
-  Rgb3 rgb{1, 1, 1};  // red, green, blue
+  Vector3 rgb{1, 1, 1};  // red, green, blue
   float alpha = 1;    // opacity, never clamped
 };

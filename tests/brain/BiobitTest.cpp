@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "BrainTestKit.h"
+#include "app/AppTestSupport.h"
+#include "app/TimeKeeper.h"
 #include "brain/BiobitRelay.h"
-#include "brain/BrainFrameTime.h"
 #include "brain/Choice.h"
 #include "brain/Synapse.h"
 
@@ -24,16 +25,19 @@ class BiobitTest : public BrainTest {
  protected:
   void SetUp() override {
     BrainTest::SetUp();
-    SetBrainFrameTimeMs(50.0f);
+    // Growth counts down by the time keeper's frame time.
+    CreateTimeKeeper(clock);
+    theTimeKeeper->frameMs = 50.0f;
     soma = Soma(T(0, 0, 0));
     a1 = Grow(soma, T(0, 1, -1));
     a2 = Grow(a1, T(0, 2, -2));
     a3 = Grow(a2, T(0, 3, -3));
   }
   void TearDown() override {
-    SetBrainFrameTimeMs(1000.0f / 60.0f);
+    theTimeKeeper.reset();
     BrainTest::TearDown();
   }
+  FakeMilliClock clock;
   Biobit* soma = nullptr;
   Biobit* a1 = nullptr;
   Biobit* a2 = nullptr;

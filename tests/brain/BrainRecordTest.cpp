@@ -79,7 +79,7 @@ TEST_F(BrainTest, LoadingRebuildsGangliaLinksNamesAndBundles) {
   EXPECT_EQ(s->cell->id, 5);
   EXPECT_EQ(a->neuriteType, kAxon);
   ASSERT_TRUE(s->IsBundleBase());
-  EXPECT_EQ(s->bundle->offsets[1], (HexCoord{1, -1, 0}));
+  EXPECT_EQ(s->bundle->offsets[1], (Vector3{1, -1, 0}));
   EXPECT_FALSE(list[2]->canDelete);
 
   // Empty and oversized sections both leave one empty ganglion.

@@ -3,12 +3,15 @@
 #include <cmath>
 
 #include "BrainTestKit.h"
-#include "brain/HexCoord.h"
 #include "brain/HexTile.h"
+#include "brain/Vector3Map.h"
 
 namespace {
 
-bool SameCoord(const HexCoord& c, int x, int y, int z) { return c.Xi() == x && c.Yi() == y && c.Zi() == z; }
+bool SameCoord(const Vector3& c, int x, int y, int z) {
+  CubeInts i = TruncateCube(c);
+  return i.x == x && i.y == y && i.z == z;
+}
 
 }  // namespace
 
@@ -53,20 +56,20 @@ TEST(HexGrid, DirectionsKeysAndDistances) {
   EXPECT_EQ(Ganglion::TileKey(1, -2, 1), 1 - 2000 + 1000000);
   EXPECT_EQ(Ganglion::HexDistance({0, 0, 0}, {0, 7, -7}), 7);
   EXPECT_EQ(Ganglion::HexDistance({2, -1, -1}, {-1, 2, -1}), 3);
-  EXPECT_EQ(CompareHexCoords({1.9f, 0, -1.9f}, {1, 0, -1}), 0);
-  EXPECT_EQ(CompareHexCoords({0, 0, 1}, {0, 0, 0}), 1000000);
-  EXPECT_EQ(CompareHexCoords({0, -1, 0}, {1, 0, 0}), -1001);
+  EXPECT_EQ(CompareCubeCoordinates({1.9f, 0, -1.9f}, {1, 0, -1}), 0);
+  EXPECT_EQ(CompareCubeCoordinates({0, 0, 1}, {0, 0, 0}), 1000000);
+  EXPECT_EQ(CompareCubeCoordinates({0, -1, 0}, {1, 0, 0}), -1001);
 
   Vector3Map<int> map;
   map[{1.9f, 0, -1.9f}] = 5;
   map[{1, 0, -1}] = 7;
   EXPECT_EQ(map.size(), 1u);
   EXPECT_EQ(map.begin()->second, 7);
-  EXPECT_EQ((HexCoord{0, 7, -7}.ToString()), "0.0, 7.0, -7.0");
+  EXPECT_EQ((Vector3{0, 7, -7}.ToString()), "0.0, 7.0, -7.0");
 }
 
 TEST(HexGrid, CubeRoundingAndPositions) {
-  struct Case { HexCoord in; int x, y, z; };
+  struct Case { Vector3 in; int x, y, z; };
   const Case cases[] = {
       {{0.4f, 0.4f, -0.8f}, 0, 1, -1},  // no strict x maximum, y recomputed
       {{0.6f, -0.2f, -0.4f}, 1, 0, -1},
@@ -75,7 +78,7 @@ TEST(HexGrid, CubeRoundingAndPositions) {
   };
   for (const auto& c : cases) EXPECT_TRUE(SameCoord(Ganglion::CubeRound(c.in), c.x, c.y, c.z)) << c.in.ToString();
 
-  ViewPoint p = Ganglion::CubeToPosition({2, -3, 1});
+  Vector2 p = Ganglion::CubeToPosition({2, -3, 1});
   EXPECT_FLOAT_EQ(p.x, 57.0f);
   EXPECT_NEAR(p.y, (1.0f + 1.0f) * 19.0f * std::sqrt(3.0f), 1e-3);
 
@@ -83,7 +86,7 @@ TEST(HexGrid, CubeRoundingAndPositions) {
   g.Init(nullptr, 0);
   // Every tile's own position leads back to it.
   for (const auto& t : g.Tiles()) {
-    ViewPoint q = t->GetPosition();
+    Vector2 q = t->GetPosition();
     EXPECT_EQ(g.TileAtPosition(q.x, q.y), t.get()) << t->coordinate.ToString();
   }
   EXPECT_TRUE(SameCoord(g.TileAtAngle(90.0f)->coordinate, 6, -3, -3));
@@ -111,10 +114,8 @@ TEST_F(BrainTest, NeighbourWalks) {
 }
 
 TEST(GanglionColour, StepsRoundTheWheelWithDarkerBands) {
-  RgbaColour base;
-  base.SetHex(0x5D7DA8);
-  float h0, s0, l0;
-  base.ToHsl(h0, s0, l0);
+  Vector3 hsl0 = ZelColor::NewHex(0x5D7DA8).ToHsl();
+  float h0 = hsl0.x, s0 = hsl0.y, l0 = hsl0.z;
   struct Case { int id; float hue; float lightness; };
   const Case cases[] = {
       {0, h0, l0},
@@ -125,15 +126,14 @@ TEST(GanglionColour, StepsRoundTheWheelWithDarkerBands) {
   for (const auto& c : cases) {
     Ganglion g;
     g.id = c.id;
-    RgbaColour colour = g.GetColour();
-    float h, s, l;
-    colour.ToHsl(h, s, l);
-    EXPECT_NEAR(h, c.hue, 1e-3) << c.id;
-    EXPECT_NEAR(s, s0, 1e-3) << c.id;
-    EXPECT_NEAR(l, c.lightness, 1e-3) << c.id;
+    ZelColor colour = g.GetColour();
+    Vector3 hsl = colour.ToHsl();
+    EXPECT_NEAR(hsl.x, c.hue, 1e-3) << c.id;
+    EXPECT_NEAR(hsl.y, s0, 1e-3) << c.id;
+    EXPECT_NEAR(hsl.z, c.lightness, 1e-3) << c.id;
     // Made once: a later renumbering keeps it.
     g.id = c.id + 3;
-    EXPECT_FLOAT_EQ(g.GetColour().r, colour.r);
+    EXPECT_FLOAT_EQ(g.GetColour().GetR(), colour.GetR());
   }
 }
 
@@ -142,6 +142,6 @@ TEST(HexTileHighlight, ResetClearsFlagsAndColour) {
   t.highlighted = t.marked = true;
   t.ResetHighlight();
   EXPECT_FALSE(t.highlighted || t.marked);
-  EXPECT_FLOAT_EQ(t.colour.r, 0x5E / 255.0f);
-  EXPECT_FLOAT_EQ(t.colour.b, 0xD8 / 255.0f);
+  EXPECT_FLOAT_EQ(t.colour.GetR(), 0x5E / 255.0f);
+  EXPECT_FLOAT_EQ(t.colour.GetB(), 0xD8 / 255.0f);
 }

@@ -141,7 +141,7 @@ TEST_F(IonChannelTest, EveryConditionTestsAndDescribes) {
   add(TriggerChannelOpen::Create(&c, false), false, [&] { c.open = true; }, true, "OPENED", "Open");
   add(TriggerRandom::Create(&c, nullptr, 1.0f), true, [] {}, true, "RANDOM 100%", "Random");
   add(TriggerRandom::Create(&c, nullptr, 1.0f), false, [] {}, false, "NOT RANDOM 100%", "Random");
-  TriggerRandom::Range range{-70.0f, -40.0f};
+  Vector2 range{-70.0f, -40.0f};
   add(TriggerRandom::Create(&c, &range, 0.0f), true, [&] { soma->voltage = -70.0f; }, false,
       "RANDOM (0% at -70mV) TO (100% at -40mV)", "Random");
   add(TriggerRandom::Create(&c, &range, 0.0f), false, [&] { soma->voltage = -40.0f; }, false,
@@ -149,7 +149,7 @@ TEST_F(IonChannelTest, EveryConditionTestsAndDescribes) {
   add(TriggerRandom::Create(&c, &range, 0.0f), true, [&] { soma->voltage = 10.0f; }, true,
       "RANDOM (0% at -70mV) TO (100% at -40mV)", "Random");
   add(TriggerRandom::Create(&c, nullptr, -1.0f), true, [] {}, false, "RANDOM -100%", "Random");
-  TriggerRandom::Range flat{-50.0f, -50.0f};
+  Vector2 flat{-50.0f, -50.0f};
   add(TriggerRandom::Create(&c, &flat, 0.0f), true, [&] { soma->voltage = -50.0f; }, false,
       "RANDOM (0% at -50mV) TO (100% at -50mV)", "Random");
   add(TriggerRandom::Create(&c, &flat, 0.0f), true, [&] { soma->voltage = -49.0f; }, true,

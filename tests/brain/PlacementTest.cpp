@@ -68,7 +68,7 @@ TEST_F(BrainTest, SharingRules) {
          return std::make_pair(t, loose(kSoma, c, kSomaScript)); }, true, false},
       {"soma bundled with the soma there", [&] {
          HexTile* t = tileFor(); Biobit* base = Make(kSoma, newCell(), t); base->MakeBundle();
-         Biobit* m = loose(kSoma, base->cell, kSomaScript); base->bundle->AddBiobit(m, HexCoord{0, 1, -1});
+         Biobit* m = loose(kSoma, base->cell, kSomaScript); base->bundle->AddBiobit(m, Vector3{0, 1, -1});
          return std::make_pair(t, m); }, false, true},
       {"bundled axon with a loose axon", [&] {
          HexTile* t = tileFor(); Make(kAxon, newCell(), t);
@@ -118,7 +118,7 @@ TEST_F(BrainTest, BundleMembersAndRefusals) {
   Biobit* base = Soma(T(0, 0, 0));
   Bundle* bundle = base->MakeBundle();
   ASSERT_EQ(bundle->members.size(), 1u);
-  EXPECT_EQ(bundle->offsets[0], (HexCoord{0, 0, 0}));
+  EXPECT_EQ(bundle->offsets[0], (Vector3{0, 0, 0}));
   EXPECT_TRUE(base->canMove);
   EXPECT_TRUE(base->IsBundleBase());
 
@@ -128,7 +128,7 @@ TEST_F(BrainTest, BundleMembersAndRefusals) {
   EXPECT_EQ(m->IndexInBundle(), 1);
   EXPECT_FALSE(m->canMove);
   EXPECT_FALSE(m->canDelete);
-  EXPECT_EQ(bundle->offsets[1], (HexCoord{0, 1, -1}));
+  EXPECT_EQ(bundle->offsets[1], (Vector3{0, 1, -1}));
 
   bundle->AddBiobit(m);
   EXPECT_EQ(logs.back(), "ERROR: tried to add a biobit to bundle when it already belonged to one!");
@@ -136,7 +136,7 @@ TEST_F(BrainTest, BundleMembersAndRefusals) {
   bundle->AddBiobit(unplaced.get());
   EXPECT_EQ(logs.back(), "ERROR: tried to add a biobit to bundle without a tile or a given offset!");
   Biobit* clash = Make(kSoma, base->cell, T(3, 0, -3));
-  bundle->AddBiobit(clash, HexCoord{0, 1, -1});
+  bundle->AddBiobit(clash, Vector3{0, 1, -1});
   EXPECT_EQ(logs.back(), "ERROR: tried to add a biobit to a bundle with an already-occupied offset! 0.0, 1.0, -1.0");
   EXPECT_EQ(bundle->members.size(), 2u);
   EXPECT_EQ(clash->bundle, nullptr);

@@ -43,7 +43,7 @@ TEST(ZelColor, SettersClampChannelsButNotAlpha) {
 }
 
 TEST(ZelColor, HslConversions) {
-  Rgb3 red = ZelColor(1, 0, 0).ToHsl();
+  Vector3 red = ZelColor(1, 0, 0).ToHsl();
   EXPECT_FLOAT_EQ(red.x, 0);
   EXPECT_FLOAT_EQ(red.y, 1);
   EXPECT_FLOAT_EQ(red.z, 0.5f);
@@ -51,7 +51,7 @@ TEST(ZelColor, HslConversions) {
   EXPECT_NEAR(fromHsl.GetR(), 1, 1e-6);
   EXPECT_NEAR(fromHsl.GetG(), 0, 1e-6);
   EXPECT_NEAR(fromHsl.GetB(), 0, 1e-6);
-  Rgb3 grey = ZelColor(0.5f, 0.5f, 0.5f).ToHsl();
+  Vector3 grey = ZelColor(0.5f, 0.5f, 0.5f).ToHsl();
   EXPECT_FLOAT_EQ(grey.x, 0);
   EXPECT_FLOAT_EQ(grey.y, 0);
   EXPECT_FLOAT_EQ(grey.z, 0.5f);
