@@ -13,7 +13,7 @@
 #include "app/TimeKeeper.h"
 #include "bindings/ScriptBindings.h"
 #include "gui/MainMenuMaker.h"
-#include "gui/ModeCanvasOverZel.h"
+#include "gui/ShellGuiServices.h"
 #include "gui/ShellVoiceLines.h"
 #include "platform/FolderPicker.h"
 #include "platform/Device.h"

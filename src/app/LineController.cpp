@@ -48,7 +48,7 @@ bool LineController::IsPlaying() const {
   return SoundChannels().State(channels->back()) == ISoundChannels::kPlaying;
 }
 
-void LineController::Update(ZelCanvas* canvas) {
+void LineController::Update(IModeCanvas* canvas) {
   if (fadingOut && IsPlaying()) {
     if (fade > 0.0f) fade -= 0.1f * SoundFrameScale();
     if (fade <= 0.0f) {
@@ -70,7 +70,7 @@ void LineController::Update(ZelCanvas* canvas) {
   if (segmentTimer.Update(-1)) ShowSegment(segment + 1);
   Vector2 size = view_->TextSize();
   view_->SetPanel(!view_->Text().empty(), {size.x + 16.0f, size.y + 12.0f});
-  view_->Update(canvas);
+  view_->Update(*canvas);
 }
 
 void LineController::StartNextLine() {
@@ -128,6 +128,6 @@ void LineController::ClearSubtitle() {
   segmentTimer.paused = true;
 }
 
-void LineController::Draw(DrawLayer* layer) {
-  if (layer) view_->Draw(layer);
+void LineController::Draw(IModeCanvas* canvas) {
+  if (canvas) view_->Draw(*canvas);
 }

@@ -36,10 +36,11 @@ class LineController {
   // interrupt empties the queue and fades the current line out.
   void Enqueue(const LineRef& line, bool interrupt);
 
-  // Once per update, with the current mode's canvas (or none).
-  void Update(ZelCanvas* canvas);
-  // Draws the subtitle on the layer (the mode's "hud").
-  void Draw(DrawLayer* layer);
+  // Once per update, with the current mode's canvas (or none: no subtitle
+  // layout).
+  void Update(IModeCanvas* canvas);
+  // Draws the subtitle on the canvas's "hud" layer (none draws nothing).
+  void Draw(IModeCanvas* canvas);
 
   // Whether the "lines" channel plays (paused or stopped gives false).
   bool IsPlaying() const;

@@ -2,10 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "app/GuiServices.h"
 #include "geometry/Vector2.h"
-
-class ZelCanvas;  // the GUI toolkit's canvas; only passed through here
-class DrawLayer;  // a draw layer of the renderer; only passed through here
 
 // The subtitle's GUI as the voice lines use it: a one-line label centred at
 // a screen point, a dark panel behind it, and a hidden label that word-wraps
@@ -28,9 +26,9 @@ class ISubtitleView {
   // The panel: shown or hidden, and its size.
   virtual void SetPanel(bool shown, Vector2 size) = 0;
   // Layout and fades, panel then label, with the current mode's canvas.
-  virtual void Update(ZelCanvas* canvas) = 0;
-  // Draws panel then label on the layer.
-  virtual void Draw(DrawLayer* layer) = 0;
+  virtual void Update(IModeCanvas& canvas) = 0;
+  // Draws panel then label on the canvas's "hud" layer.
+  virtual void Draw(IModeCanvas& canvas) = 0;
 };
 
 // Keeps the subtitle as data: a fixed glyph size (8 x 16 pixels), wrapping
@@ -49,8 +47,8 @@ class SubtitleStandIn : public ISubtitleView {
     panelShown = shown;
     panelSize = size;
   }
-  void Update(ZelCanvas*) override { ++updates; }
-  void Draw(DrawLayer*) override { ++draws; }
+  void Update(IModeCanvas&) override { ++updates; }
+  void Draw(IModeCanvas&) override { ++draws; }
 
   Vector2 place;            // screen fractions of the label's centre
   bool panelShown = false;  // the panel behind the label is shown

@@ -1,10 +1,5 @@
 #include "gui/ModeCanvasOverZel.h"
 
-#include "app/Globals.h"
-#include "gui/Fonts.h"
-#include "gui/ShellConfirmModal.h"
-#include "render/FontTable.h"
-
 ModeCanvasOverZel::ModeCanvasOverZel() { canvas_.Init(); }
 
 void ModeCanvasOverZel::AddLayer(const std::string& name, int priority, bool persistent, float scale) {
@@ -53,11 +48,7 @@ void ModeCanvasOverZel::DrawText(const std::string& name, const std::string& tex
 
 void ModeCanvasOverZel::RenderLayers() { canvas_.RenderLayers(); }
 
-std::unique_ptr<IModeCanvas> ShellGuiServices::MakeCanvas() { return std::make_unique<ModeCanvasOverZel>(); }
-
-std::unique_ptr<IConfirmModal> ShellGuiServices::MakeConfirmModal() { return std::make_unique<ShellConfirmModal>(); }
-
-void ShellGuiServices::LoadFont(const std::string& name) {
-  if (!fontFolder.empty()) FontTable::SetFolder(fontFolder);
-  GetFont(name);
+ZelCanvas* ZelCanvasOf(IModeCanvas& canvas) {
+  auto* over = dynamic_cast<ModeCanvasOverZel*>(&canvas);
+  return over ? &over->Zel() : nullptr;
 }

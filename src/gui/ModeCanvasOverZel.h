@@ -1,5 +1,4 @@
 #pragma once
-#include <memory>
 #include <string>
 
 #include "app/GuiServices.h"
@@ -38,12 +37,5 @@ class ModeCanvasOverZel : public IModeCanvas {
   ZelCanvas canvas_;
 };
 
-// The GUI services the shell uses, over the real canvas, dialogs and font
-// table.
-class ShellGuiServices : public IGuiServices {
- public:
-  std::unique_ptr<IModeCanvas> MakeCanvas() override;
-  std::unique_ptr<IConfirmModal> MakeConfirmModal() override;
-  // Loads the font from fontFolder into the font table.
-  void LoadFont(const std::string& name) override;
-};
+// The game canvas under a mode canvas, none for other kinds of canvas.
+ZelCanvas* ZelCanvasOf(IModeCanvas& canvas);

@@ -2,13 +2,6 @@
 
 #include "gui/ModeCanvasOverZel.h"
 
-namespace {
-ZelCanvas* ZelOf(IModeCanvas& canvas) {
-  auto* over = dynamic_cast<ModeCanvasOverZel*>(&canvas);
-  return over ? &over->Zel() : nullptr;
-}
-}  // namespace
-
 ShellConfirmModal::ShellConfirmModal() { modal_.Build(); }
 
 void ShellConfirmModal::Mirror() {
@@ -17,7 +10,7 @@ void ShellConfirmModal::Mirror() {
 }
 
 void ShellConfirmModal::Update(IModeCanvas& canvas) {
-  if (ZelCanvas* zel = ZelOf(canvas)) modal_.Update(*zel);
+  if (ZelCanvas* zel = ZelCanvasOf(canvas)) modal_.Update(*zel);
   Mirror();
 }
 
@@ -27,7 +20,7 @@ void ShellConfirmModal::OnOpen() {
 }
 
 void ShellConfirmModal::Draw(IModeCanvas& canvas) {
-  if (ZelCanvas* zel = ZelOf(canvas)) modal_.Draw(*zel);
+  if (ZelCanvas* zel = ZelCanvasOf(canvas)) modal_.Draw(*zel);
 }
 
 void ShellConfirmModal::Close(std::map<std::string, std::string> answer) {

@@ -6,13 +6,6 @@
 #include "gui/ModeCanvasOverZel.h"
 #include "gui/ZelSubtitleView.h"
 
-namespace {
-ZelCanvas* ZelOf(IModeCanvas& canvas) {
-  auto* over = dynamic_cast<ModeCanvasOverZel*>(&canvas);
-  return over ? &over->Zel() : nullptr;
-}
-}  // namespace
-
 void ShellVoiceLines::Build() { controller.Build(std::make_unique<ZelSubtitleView>()); }
 
 void ShellVoiceLines::LoadLineSet(const std::string& set) { ::LoadLineSet(set); }
@@ -29,9 +22,6 @@ bool ShellVoiceLines::QueuePassage(const std::string& name) {
   return true;
 }
 
-void ShellVoiceLines::Update(IModeCanvas& canvas) { controller.Update(ZelOf(canvas)); }
+void ShellVoiceLines::Update(IModeCanvas& canvas) { controller.Update(ZelCanvasOf(canvas) ? &canvas : nullptr); }
 
-void ShellVoiceLines::Draw(IModeCanvas& canvas) {
-  ZelCanvas* zel = ZelOf(canvas);
-  controller.Draw(zel ? zel->FindLayer("hud") : nullptr);
-}
+void ShellVoiceLines::Draw(IModeCanvas& canvas) { controller.Draw(ZelCanvasOf(canvas) ? &canvas : nullptr); }

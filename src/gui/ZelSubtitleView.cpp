@@ -1,5 +1,7 @@
 #include "gui/ZelSubtitleView.h"
 
+#include "gui/ModeCanvasOverZel.h"
+
 ZelSubtitleView::ZelSubtitleView() {
   label.Init("", kFont, 0, 0);
   label.margin = 0;
@@ -32,13 +34,20 @@ void ZelSubtitleView::SetPanel(bool shown, Vector2 size) {
   if (shown) panel.size = size;
 }
 
-void ZelSubtitleView::Update(ZelCanvas* canvas) {
+void ZelSubtitleView::Update(IModeCanvas& canvas) { LayOut(ZelCanvasOf(canvas)); }
+
+void ZelSubtitleView::Draw(IModeCanvas& canvas) {
+  ZelCanvas* zel = ZelCanvasOf(canvas);
+  DrawOn(zel ? zel->FindLayer("hud") : nullptr);
+}
+
+void ZelSubtitleView::LayOut(ZelCanvas* canvas) {
   if (!canvas) return;
   panel.Update(*canvas);
   label.Update(*canvas);
 }
 
-void ZelSubtitleView::Draw(DrawLayer* layer) {
+void ZelSubtitleView::DrawOn(DrawLayer* layer) {
   if (!layer) return;
   panel.DrawAll(*layer);
   label.DrawAll(*layer);

@@ -21,8 +21,13 @@ class ZelSubtitleView : public ISubtitleView {
   const std::string& Text() const override { return label.text; }
   Vector2 TextSize() const override { return label.size; }
   void SetPanel(bool shown, Vector2 size) override;
-  void Update(ZelCanvas* canvas) override;
-  void Draw(DrawLayer* layer) override;
+  // Lays out and draws only on a game canvas (ModeCanvasOverZel).
+  void Update(IModeCanvas& canvas) override;
+  void Draw(IModeCanvas& canvas) override;
+  // Layout and fades with the game canvas (none: nothing moves).
+  void LayOut(ZelCanvas* canvas);
+  // Panel then label on the layer (none: nothing drawn).
+  void DrawOn(DrawLayer* layer);
 
   ZelGuiLabel label;      // the segment shown
   ZelGuiShape panel;      // behind the label

@@ -5,6 +5,7 @@
 #include "AppTestSupport.h"
 #include "FakeSoundChannels.h"
 #include "app/Globals.h"
+#include "app/LayerListCanvas.h"
 #include "app/LineController.h"
 #include "app/SoundGroups.h"
 #include "app/TimeKeeper.h"
@@ -19,9 +20,9 @@ class PresetWrapView : public SubtitleStandIn {
   std::vector<std::string> lines;
 };
 
-ZelCanvas* SomeCanvas() {
-  static char canvas;  // never read through: the view only passes it on
-  return reinterpret_cast<ZelCanvas*>(&canvas);
+IModeCanvas* SomeCanvas() {
+  static LayerListCanvas canvas;  // the view only passes it on
+  return &canvas;
 }
 
 class LineTest : public ::testing::Test {

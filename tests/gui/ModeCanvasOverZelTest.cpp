@@ -3,6 +3,7 @@
 #include "app/GameMode.h"
 #include "app/ShellServices.h"
 #include "gui/ModeCanvasOverZel.h"
+#include "gui/ShellGuiServices.h"
 
 namespace {
 

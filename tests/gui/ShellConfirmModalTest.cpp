@@ -4,6 +4,7 @@
 #include "app/GameMode.h"
 #include "app/ShellServices.h"
 #include "gui/ModeCanvasOverZel.h"
+#include "gui/ShellGuiServices.h"
 #include "gui/ShellConfirmModal.h"
 #include "gui/ZelGuiLabel.h"
 

@@ -68,16 +68,16 @@ TEST_F(SubtitleViewTest, CentredOnItsScreenFractionsWithThePanelBehind) {
   ExpectNear(view.label.GetTopLeft(), 175, 290);
 
   view.SetPanel(true, {66, 32});
-  view.Update(&canvas);
+  view.LayOut(&canvas);
   EXPECT_TRUE(view.panel.size.EqualsXY(66, 32));
   ExpectNear(view.panel.GetTopLeft(), 200 - 33, 300 - 16);
   EXPECT_FLOAT_EQ(view.panel.GetAlpha(), 1.0f);  // no easing in
 
   view.SetPanel(false, {16, 32});
-  view.Update(&canvas);
+  view.LayOut(&canvas);
   EXPECT_FLOAT_EQ(view.panel.GetAlpha(), 0.0f);  // nor out
   EXPECT_TRUE(view.panel.size.EqualsXY(66, 32));
-  view.Update(nullptr);  // without a canvas nothing moves
+  view.LayOut(nullptr);  // without a canvas nothing moves
   EXPECT_FLOAT_EQ(view.panel.GetAlpha(), 0.0f);
 }
 
@@ -86,8 +86,8 @@ TEST_F(SubtitleViewTest, DrawsThePanelThenTheLabelAndOnlyShownParts) {
   view.SetText("hello");
   view.Wrap("the whole subtitle", 600);
   view.SetPanel(true, {66, 32});
-  view.Update(&canvas);
-  view.Draw(&Layer("hud"));
+  view.LayOut(&canvas);
+  view.DrawOn(&Layer("hud"));
   const std::vector<DrawRecord>& records = rec.backend.Records();
   int panel = FirstOf(records, DrawOp::Quads);
   int text = FirstOf(records, DrawOp::Text);
@@ -101,9 +101,9 @@ TEST_F(SubtitleViewTest, DrawsThePanelThenTheLabelAndOnlyShownParts) {
 
   const size_t before = records.size();
   view.SetPanel(false, {66, 32});
-  view.Update(&canvas);
-  view.Draw(&Layer("hud"));
-  view.Draw(nullptr);
+  view.LayOut(&canvas);
+  view.DrawOn(&Layer("hud"));
+  view.DrawOn(nullptr);
   const std::vector<DrawRecord> after(records.begin() + static_cast<long>(before), records.end());
   EXPECT_EQ(FirstOf(after, DrawOp::Quads), -1);
   ASSERT_EQ(after.size(), 1u);

@@ -1,0 +1,16 @@
+#include "gui/ShellGuiServices.h"
+
+#include "app/Globals.h"
+#include "gui/Fonts.h"
+#include "gui/ModeCanvasOverZel.h"
+#include "gui/ShellConfirmModal.h"
+#include "render/FontTable.h"
+
+std::unique_ptr<IModeCanvas> ShellGuiServices::MakeCanvas() { return std::make_unique<ModeCanvasOverZel>(); }
+
+std::unique_ptr<IConfirmModal> ShellGuiServices::MakeConfirmModal() { return std::make_unique<ShellConfirmModal>(); }
+
+void ShellGuiServices::LoadFont(const std::string& name) {
+  if (!fontFolder.empty()) FontTable::SetFolder(fontFolder);
+  GetFont(name);
+}
