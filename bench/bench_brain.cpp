@@ -1,7 +1,8 @@
 // The brain's fixed step: three substeps of every cell's solver, channels
 // and conductances, then every synapse's transmission. Items are
 // biobit-substeps; "allocs_per_iter" counts heap allocations inside
-// Brain::Simulate (the target is none).
+// Brain::Simulate (the target is none). The voltage solver is also timed
+// alone, on a chain of nodes; its items are node-steps.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "app/Assets.h"
 #include "app/Log.h"
@@ -24,6 +26,7 @@
 #include "brain/Ganglion.h"
 #include "brain/HexTile.h"
 #include "brain/IonChannel.h"
+#include "brain/MathSolver.h"
 #include "brain/NeuriteTypes.h"
 #include "brain/Synapse.h"
 #include "brain/Transmitters.h"
@@ -316,6 +319,34 @@ void BM_BrainShippedScripts(benchmark::State& state) {
   state.counters["synapses_typed_per_s"] = brain.SynapsesPerSecond();
 }
 BENCHMARK(BM_BrainShippedScripts)->Arg(552);
+
+// A dendrite-like chain: each node linked to the one before and after, a
+// leak on every node.
+void BM_MathSolverStep(benchmark::State& state) {
+  int count = static_cast<int>(state.range(0));
+  std::vector<SolverNode> nodes(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    SolverNode& node = nodes[static_cast<size_t>(i)];
+    node.startingVoltage = i == 0 ? -20.0f : -70.0f;
+    node.capacitance = 0.5f;
+    node.resistance = 5.0f;
+    node.reversal = {59.5f, -93.7f};
+    node.conductance = {0.001f, 0.01f};
+    if (i > 0) node.neighbours.push_back(i - 1);
+    if (i + 1 < count) node.neighbours.push_back(i + 1);
+  }
+  MathSolver solver;
+  solver.Setup(nodes);
+  long before = allocations.load();
+  for (auto _ : state) {
+    solver.Step(1.0f);
+    benchmark::DoNotOptimize(solver.V.data());
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+  state.counters["allocs_per_iter"] =
+      benchmark::Counter(static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_MathSolverStep)->Arg(8)->Arg(64)->Arg(552);
 
 }  // namespace
 

@@ -453,7 +453,7 @@ void Biobit::Simulate(float dt) {
     }
   } else {
     for (const auto& channel : channels) channel->Update(step);
-    if (hasNode) cell->solver.UpdateConductances(*this);
+    if (hasNode) cell->UpdateConductances(*this);
   }
   if (neuriteType == kAxon && depth == 1 && voltage > -10.0f) spikeCounter = 7;
   // A tile the set-up gave no node keeps its voltage.

@@ -1,6 +1,7 @@
 #include "brain/Cell.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "app/Log.h"
@@ -10,6 +11,16 @@
 #include "brain/NeuriteTypes.h"
 #include "brain/Synapse.h"
 #include "platform/Numbers.h"
+
+namespace {
+
+std::array<float, 2> ReversalOf(const Biobit& b) {
+  return b.cell ? std::array<float, 2>{b.cell->reversal[0], b.cell->reversal[1]} : std::array<float, 2>{0.0f, 0.0f};
+}
+
+std::array<float, 2> ConductanceOf(const Biobit& b) { return {b.GetIonConductance(0), b.GetIonConductance(1)}; }
+
+}  // namespace
 
 int ChannelStepFor(float dt) {
   if (!(dt > 0.0f)) return 0;
@@ -83,7 +94,26 @@ void Cell::SetupSolver() {
       if (b->neuriteType == kDendrite) append(b);
     }
   }
-  solver.Setup(nodes);
+  std::vector<SolverNode> solverNodes(nodes.size());
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    const Biobit& b = *nodes[i];
+    SolverNode& node = solverNodes[i];
+    node.startingVoltage = b.startingVoltage;
+    node.capacitance = b.capacitance;
+    node.resistance = b.resistance;
+    node.reversal = ReversalOf(b);
+    node.conductance = ConductanceOf(b);
+    for (size_t k = 0; k < nodes.size(); ++k) {
+      if (std::find(b.neighbours.begin(), b.neighbours.end(), nodes[k]) != b.neighbours.end()) {
+        node.neighbours.push_back(static_cast<int>(k));
+      }
+    }
+  }
+  solver.Setup(solverNodes);
+}
+
+void Cell::UpdateConductances(const Biobit& biobit) {
+  solver.UpdateConductances(biobit.solverNode, ReversalOf(biobit), ConductanceOf(biobit));
 }
 
 void Cell::TransmitSynapses() {

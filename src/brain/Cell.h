@@ -27,6 +27,9 @@ class Cell {
   // Numbers the solver nodes and rebuilds the solver, restarting every node
   // from its starting voltage; a cell without a soma stays marked.
   void SetupSolver();
+  // Writes the biobit's conductances and its cell's reversal potentials
+  // into its solver node (a biobit without a node is ignored).
+  void UpdateConductances(const Biobit& biobit);
   // Every synapse of every biobit transmits, unless ghost or ablated.
   void TransmitSynapses();
   // The first biobit of the list that is a soma, or none.

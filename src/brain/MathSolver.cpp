@@ -1,11 +1,8 @@
 #include "brain/MathSolver.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "app/Log.h"
-#include "brain/Biobit.h"
-#include "brain/Cell.h"
 
 namespace {
 
@@ -16,7 +13,7 @@ float AtLeastMinimum(float value) {
 
 }  // namespace
 
-void MathSolver::Setup(const std::vector<Biobit*>& nodes) {
+void MathSolver::Setup(const std::vector<SolverNode>& nodes) {
   size_t n = nodes.size();
   V.assign(n, 0.0f);
   I.assign(n, 0.0f);
@@ -27,21 +24,21 @@ void MathSolver::Setup(const std::vector<Biobit*>& nodes) {
   R.assign(n, {});
   start.assign(n, 0.0f);
   for (size_t i = 0; i < n; ++i) {
-    const Biobit& b = *nodes[i];
-    V[i] = b.startingVoltage;
-    start[i] = b.startingVoltage;
-    C[i] = AtLeastMinimum(b.capacitance);
-    WriteConductances(static_cast<int>(i), b);
+    const SolverNode& node = nodes[i];
+    V[i] = node.startingVoltage;
+    start[i] = node.startingVoltage;
+    C[i] = AtLeastMinimum(node.capacitance);
+    E[i] = node.reversal;
+    g[i] = node.conductance;
     int slot = 0;
-    for (size_t k = 0; k < n; ++k) {
-      const Biobit* other = nodes[k];
-      if (std::find(b.neighbours.begin(), b.neighbours.end(), other) == b.neighbours.end()) continue;
+    for (int k : node.neighbours) {
+      if (k < 0 || static_cast<size_t>(k) >= n) continue;
       if (slot == kMaxLinks) {
         Log("ERROR: biobit exceeds the maximum number of connections (6)");
         break;
       }
-      nb[i][static_cast<size_t>(slot)] = static_cast<int>(k);
-      R[i][static_cast<size_t>(slot)] = AtLeastMinimum((b.resistance + other->resistance) * 0.5f);
+      nb[i][static_cast<size_t>(slot)] = k;
+      R[i][static_cast<size_t>(slot)] = AtLeastMinimum((node.resistance + nodes[static_cast<size_t>(k)].resistance) * 0.5f);
       ++slot;
     }
     for (int s = slot; s < kMaxLinks; ++s) {
@@ -51,16 +48,11 @@ void MathSolver::Setup(const std::vector<Biobit*>& nodes) {
   }
 }
 
-void MathSolver::UpdateConductances(const Biobit& biobit) {
-  if (HasNode(biobit.solverNode)) WriteConductances(biobit.solverNode, biobit);
-}
-
-void MathSolver::WriteConductances(int row, const Biobit& biobit) {
-  const Cell* cell = biobit.cell;
-  for (int k = 0; k < 2; ++k) {
-    E[static_cast<size_t>(row)][static_cast<size_t>(k)] = cell ? cell->reversal[k] : 0.0f;
-    g[static_cast<size_t>(row)][static_cast<size_t>(k)] = biobit.GetIonConductance(k);
-  }
+void MathSolver::UpdateConductances(int node, const std::array<float, 2>& reversal,
+                                    const std::array<float, 2>& conductance) {
+  if (!HasNode(node)) return;
+  E[static_cast<size_t>(node)] = reversal;
+  g[static_cast<size_t>(node)] = conductance;
 }
 
 void MathSolver::Step(float dt) {

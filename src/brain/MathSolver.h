@@ -2,12 +2,21 @@
 #include <array>
 #include <vector>
 
-class Biobit;
+// What the solver takes of one node when it is set up.
+struct SolverNode {
+  float startingVoltage = 0.0f;        // mV
+  float capacitance = 0.0f;
+  float resistance = 0.0f;             // a link's resistance is the mean of its two ends'
+  std::array<float, 2> reversal{};     // reversal potential per ion (mV)
+  std::array<float, 2> conductance{};  // conductance per ion
+  std::vector<int> neighbours;         // the nodes it is linked to, ascending
+};
 
 // The compartment model of one cell: one node per simulated biobit, linked
 // to up to six neighbours by axial resistances, each with a capacitance and
 // a conductance and reversal potential per ion. Advanced by explicit Euler
-// steps. Arrays are sized only in Setup; a step allocates nothing.
+// steps. Arrays are sized only in Setup; a step allocates nothing. It knows
+// nothing of biobits and cells: the cell hands it plain numbers.
 class MathSolver {
  public:
   static constexpr int kMaxLinks = 6;
@@ -18,10 +27,10 @@ class MathSolver {
   // Sizes every array for the nodes (node i = element i) and fills them:
   // starting voltages, capacitances, conductances and the links between
   // nodes that are neighbours. A seventh neighbour is logged and ignored.
-  void Setup(const std::vector<Biobit*>& nodes);
-  // Rewrites the reversal potentials and conductances of the biobit's node
-  // (a biobit outside the solver is ignored).
-  void UpdateConductances(const Biobit& biobit);
+  void Setup(const std::vector<SolverNode>& nodes);
+  // Rewrites the reversal potentials and conductances of a node (an index
+  // outside the solver is ignored).
+  void UpdateConductances(int node, const std::array<float, 2>& reversal, const std::array<float, 2>& conductance);
   // One explicit Euler step of every node.
   void Step(float dt);
   // Puts every node whose voltage is not finite back to its starting
@@ -41,7 +50,4 @@ class MathSolver {
   std::vector<std::array<int, kMaxLinks>> nb;          // neighbour nodes, -1 in free slots
   std::vector<std::array<float, kMaxLinks>> R;         // axial resistances, -1 in free slots
   std::vector<float> start;                            // starting voltage per node
-
- private:
-  void WriteConductances(int row, const Biobit& biobit);
 };
