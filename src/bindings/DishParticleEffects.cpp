@@ -1,4 +1,4 @@
-#include "body/DishParticleEffects.h"
+#include "bindings/DishParticleEffects.h"
 
 #include <box2d/box2d.h>
 

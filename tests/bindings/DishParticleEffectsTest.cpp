@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "app/TimeKeeper.h"
-#include "body/DishParticleEffects.h"
+#include "bindings/DishParticleEffects.h"
 #include "gui/ZelCanvas.h"
 #include "platform/Files.h"
 #include "platform/Random.h"

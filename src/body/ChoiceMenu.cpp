@@ -1,4 +1,4 @@
-#include "brain/ChoiceMenu.h"
+#include "body/ChoiceMenu.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "brain/Choice.h"
-#include "brain/ChoiceMenu.h"
+#include "body/ChoiceMenu.h"
 #include "gui/GuiTestKit.h"
 #include "gui/ZelGuiButton.h"
 #include "gui/ZelGuiLabel.h"
