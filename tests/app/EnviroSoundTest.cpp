@@ -152,6 +152,7 @@ TEST_F(EnviroSoundTest, RemoveAllKeepsTheSoundsForLater) {
   Updates(2);
   controller.RemoveAll();
   EXPECT_EQ(fake.State(12), ISoundChannels::kStopped);
+  ASSERT_EQ(controller.sounds.size(), 2u) << "the sounds stay in the room";
   for (const auto& s : controller.sounds) EXPECT_EQ(s->channel, -1);
   UpdateSoundChannels();
   Updates(1);

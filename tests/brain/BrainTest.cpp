@@ -43,7 +43,10 @@ TEST_F(BrainTest, NewCellIdsFillGaps) {
 }
 
 TEST_F(BrainTest, NewBiobitIdFollowsTheSeededDraws) {
-  const uint32_t seed = 777;
+  // A seed whose first two candidates have different short names, so that a
+  // clash with the first forces the second draw.
+  uint32_t seed = 777;
+  while (ShortNameIndex(CandidateAfter(seed, 2)) == ShortNameIndex(CandidateAfter(seed, 1))) ++seed;
   int first = CandidateAfter(seed, 1);
   int second = CandidateAfter(seed, 2);
   GameRandom::SetSeed(seed);
@@ -55,7 +58,6 @@ TEST_F(BrainTest, NewBiobitIdFollowsTheSeededDraws) {
   // forces a second draw.
   Biobit* s = Soma(T(0, 0, 0));
   s->id = first + kShortNameCount;
-  if (ShortNameIndex(second) == ShortNameIndex(first)) GTEST_SKIP();
   GameRandom::SetSeed(seed);
   EXPECT_EQ(brain.NewBiobitId(), second);
 }
