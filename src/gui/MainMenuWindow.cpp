@@ -42,32 +42,10 @@ void AnchorToScreen(ZelGuiElement& e, float fx, float fy) {
 
 }  // namespace
 
-ZelCanvas& ZelOf(IModeCanvas& canvas) {
-  if (auto* over = dynamic_cast<ModeCanvasOverZel*>(&canvas)) return over->Zel();
-  static ZelCanvas* fallback = [] {
-    auto* c = new ZelCanvas();  // lives as long as the process, like the font table
-    c->Init();
-    return c;
-  }();
-  return *fallback;
-}
-
-void ModalOnMode::Update(IModeCanvas& canvas) {
-  modal_.Update(ZelOf(canvas));
-  open = modal_.active;
-}
-
-void ModalOnMode::OnOpen() { modal_.Open(); }
-
-void ModalOnMode::Draw(IModeCanvas& canvas) { modal_.Draw(ZelOf(canvas)); }
-
-void ModalOnMode::Close(std::map<std::string, std::string> answer) {
-  if (modal_.active) modal_.Close(answer);
-  IModal::Close(std::move(answer));
-}
-
 MainMenuWindow::MainMenuWindow() = default;
 MainMenuWindow::~MainMenuWindow() = default;
+
+ZelCanvas& MainMenuWindow::Zel() { return ZelCanvasOrSpare(*canvas); }
 
 void MainMenuWindow::Build() {
   pauseUnderModal = false;

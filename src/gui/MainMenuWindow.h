@@ -5,6 +5,7 @@
 
 #include "app/ModeKinds.h"
 #include "gui/GuiList.h"
+#include "gui/ModalOnMode.h"
 #include "gui/ZelCanvas.h"
 #include "render/ZelColor.h"
 
@@ -15,23 +16,6 @@ class Modal;
 class OptionsModal;
 class ZelGuiLabel;
 class ZelGuiShape;
-
-// A dialog of the GUI toolkit as a game mode's active modal.
-class ModalOnMode : public IModal {
- public:
-  explicit ModalOnMode(Modal& modal) : modal_(modal) {}
-  void Update(IModeCanvas& canvas) override;
-  void OnOpen() override;
-  void Draw(IModeCanvas& canvas) override;
-  void Close(std::map<std::string, std::string> answer) override;
-
- private:
-  Modal& modal_;
-};
-
-// The game canvas behind a mode's canvas (a private one for canvases that
-// do not draw).
-ZelCanvas& ZelOf(IModeCanvas& canvas);
 
 // The title screen: the mode the game starts in and returns to. It shows
 // the title animation, waits for the start-up to finish, asks for any key,
@@ -90,7 +74,7 @@ class MainMenuWindow : public MainMenuMode {
   ZelGuiLabel* versionLabel = nullptr;      // the version line near the top
 
  private:
-  ZelCanvas& Zel() { return ZelOf(*canvas); }
+  ZelCanvas& Zel();
   void SetState(int newState);
   void MakeTitleButtons();
   void HideCredits();

@@ -52,3 +52,13 @@ ZelCanvas* ZelCanvasOf(IModeCanvas& canvas) {
   auto* over = dynamic_cast<ModeCanvasOverZel*>(&canvas);
   return over ? &over->Zel() : nullptr;
 }
+
+ZelCanvas& ZelCanvasOrSpare(IModeCanvas& canvas) {
+  if (ZelCanvas* zel = ZelCanvasOf(canvas)) return *zel;
+  static ZelCanvas* spare = [] {
+    auto* c = new ZelCanvas();  // lives as long as the process, like the font table
+    c->Init();
+    return c;
+  }();
+  return *spare;
+}

@@ -39,3 +39,6 @@ class ModeCanvasOverZel : public IModeCanvas {
 
 // The game canvas under a mode canvas, none for other kinds of canvas.
 ZelCanvas* ZelCanvasOf(IModeCanvas& canvas);
+// The same, or a spare canvas that lives as long as the process for other
+// kinds (which do not draw).
+ZelCanvas& ZelCanvasOrSpare(IModeCanvas& canvas);
