@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
-#include <map>
 #include <unordered_set>
 
 #include "app/Log.h"
+#include "app/PriorityList.h"
 #include "brain/Biobit.h"
 #include "brain/Bundle.h"
 #include "brain/Cell.h"
@@ -18,24 +18,6 @@ const float kHexSize = 19.0f;
 const float kSqrt3 = 1.7320508f;
 const float kPi = 3.14159265f;
 const int kBaseBrainColour = 0x5D7DA8;
-
-// Lowest priority first, first in first out within a priority.
-// (Replace with the game's PriorityList once it is in.)
-class TileQueue {
- public:
-  void Push(HexTile* tile, int priority) { lists_[priority].push_back(tile); }
-  bool Empty() const { return lists_.empty(); }
-  HexTile* PopLowest() {
-    auto it = lists_.begin();
-    HexTile* tile = it->second.front();
-    it->second.pop_front();
-    if (it->second.empty()) lists_.erase(it);
-    return tile;
-  }
-
- private:
-  std::map<int, std::deque<HexTile*>> lists_;
-};
 
 bool SameBundle(const Biobit* a, const Biobit* b) { return a->bundle == b->bundle; }
 
@@ -200,14 +182,15 @@ std::vector<HexTile*> Ganglion::FindPath(HexTile* from, HexTile* to, int cellId)
   Biobit* source = from->IsEmpty() ? nullptr : from->biobits.front();
   Cell* sourceCell = source ? source->cell : nullptr;
 
-  TileQueue frontier;
-  frontier.Push(from, 0);
+  // Lowest priority first, first in first out within a priority.
+  PriorityList<HexTile*> frontier;
+  frontier.Add(from, 0);
   Vector3Map<Vector3> predecessor;
   predecessor[from->coordinate] = from->coordinate;
 
   HexTile* current = nullptr;
-  while (!frontier.Empty()) {
-    current = frontier.PopLowest();
+  while (!frontier.IsEmpty()) {
+    current = *frontier.PopLowest();
     if (current == to) break;
     for (HexTile* b : GetNeighbours(current)) {
       if (predecessor.count(b->coordinate)) continue;
@@ -237,7 +220,7 @@ std::vector<HexTile*> Ganglion::FindPath(HexTile* from, HexTile* to, int cellId)
       // A soma never synapses directly onto the next tile.
       if (source && source->IsSoma() && targetOccupied && b == to && current == from) blocked = true;
       if (blocked) continue;
-      frontier.Push(b, HexDistance(b->coordinate, to->coordinate) + (b->IsEmpty() ? 0 : 2));
+      frontier.Add(b, HexDistance(b->coordinate, to->coordinate) + (b->IsEmpty() ? 0 : 2));
       predecessor[b->coordinate] = current->coordinate;
     }
   }
