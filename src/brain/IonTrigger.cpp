@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "app/Key.h"
 #include "app/TextUtils.h"
 #include "brain/Biobit.h"
 #include "brain/IonChannel.h"
@@ -12,16 +13,10 @@
 
 namespace {
 
-KeyDownQuery keyQuery = nullptr;
-
 // Numbers in rule texts are whole, truncated toward zero.
 std::string Whole(float value) { return std::to_string(ToIntChecked(value)); }
 
 }  // namespace
-
-void SetKeyDownQuery(KeyDownQuery query) { keyQuery = query; }
-
-bool KeyDownByName(const std::string& keyName) { return keyQuery ? keyQuery(keyName) : false; }
 
 // ---- IonTrigger ----
 
@@ -105,7 +100,7 @@ std::unique_ptr<TriggerKeyboard> TriggerKeyboard::Create(IonChannel* channel, co
 
 std::string TriggerKeyboard::Describe() const { return "KEY '" + key + "' " + (expected ? "DOWN" : "NOT DOWN"); }
 
-bool TriggerKeyboard::Test() const { return KeyDownByName(key); }
+bool TriggerKeyboard::Test() const { return Key::DownByName(key); }
 
 std::unique_ptr<TriggerChannelLocked> TriggerChannelLocked::Create(IonChannel* channel, bool wanted) {
   auto t = std::make_unique<TriggerChannelLocked>();

@@ -126,8 +126,3 @@ class TriggerTransmitter : public IonTrigger {
   int transmitter = 0;  // index 0..3
 };
 
-// Whether the named key is held. The application installs the real query
-// (its key-name table); until then no key is ever down.
-using KeyDownQuery = bool (*)(const std::string& keyName);
-void SetKeyDownQuery(KeyDownQuery query);
-bool KeyDownByName(const std::string& keyName);

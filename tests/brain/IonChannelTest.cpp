@@ -1,16 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <set>
 
 #include "DynamicsKit.h"
+#include "platform/InputState.h"
 
 namespace {
 
 // A condition that always holds (every voltage is above -1000 mV).
 std::unique_ptr<IonTrigger> Always(IonChannel& c) { return TriggerVoltage::Create(&c, -1000.0f, true); }
-
-std::set<std::string> keysDown;
-bool FakeKeyDown(const std::string& name) { return keysDown.count(name) > 0; }
 
 }  // namespace
 
@@ -22,11 +19,10 @@ class IonChannelTest : public DynamicsTest {
     soma->ResetChannels(nullptr);
     channel = IonChannel::CreateByName(soma, "leak", "");
     soma->channels.push_back(channel);
-    keysDown.clear();
-    SetKeyDownQuery(&FakeKeyDown);
+    GameInput().Clear();
   }
   void TearDown() override {
-    SetKeyDownQuery(nullptr);
+    GameInput().Clear();
     DynamicsTest::TearDown();
   }
   Biobit* soma = nullptr;
@@ -131,8 +127,8 @@ TEST_F(IonChannelTest, EveryConditionTestsAndDescribes) {
                  std::string text, std::string type) {
     rows.push_back({std::move(t), expected, std::move(state), holds, std::move(text), std::move(type)});
   };
-  add(TriggerKeyboard::Create(&c, "W"), false, [] { keysDown = {}; }, true, "KEY 'w' NOT DOWN", "Keyboard");
-  add(TriggerKeyboard::Create(&c, "W"), true, [] { keysDown = {"w"}; }, true, "KEY 'w' DOWN", "Keyboard");
+  add(TriggerKeyboard::Create(&c, "W"), false, [] { GameInput().Clear(); }, true, "KEY 'w' NOT DOWN", "Keyboard");
+  add(TriggerKeyboard::Create(&c, "W"), true, [] { GameInput().KeyEvent(87, true); }, true, "KEY 'w' DOWN", "Keyboard");
   add(TriggerChannelLocked::Create(&c, true), true, [&] { c.locked = true; }, true, "LOCKED", "Locked");
   add(TriggerChannelLocked::Create(&c, true), false, [&] { c.locked = true; }, false, "UNLOCKED", "Locked");
   add(TriggerChannelLocked::Create(&c, false), true, [&] { c.locked = true; }, false, "UNLOCKED", "Locked");
