@@ -14,10 +14,8 @@
 
 namespace {
 
-const float kHexSize = 19.0f;
 const float kSqrt3 = 1.7320508f;
 const float kPi = 3.14159265f;
-const int kBaseBrainColour = 0x5D7DA8;
 
 bool SameBundle(const Biobit* a, const Biobit* b) { return a->bundle == b->bundle; }
 
@@ -81,7 +79,7 @@ int Ganglion::HexDistance(const Vector3& a, const Vector3& b) {
 }
 
 Vector2 Ganglion::CubeToPosition(const Vector3& c) {
-  return {c.x * 28.5f, (c.x * 0.5f + c.z) * kHexSize * kSqrt3};
+  return {c.x * hexRowStep, (c.x * 0.5f + c.z) * hexRadius * kSqrt3};
 }
 
 Vector3 Ganglion::CubeRound(const Vector3& c) {
@@ -104,14 +102,14 @@ Vector3 Ganglion::CubeRound(const Vector3& c) {
 
 HexTile* Ganglion::TileAtPosition(float px, float py) const {
   float x = px * 2.0f / 57.0f;
-  float z = (py * kSqrt3 / 3.0f - px / 3.0f) / kHexSize;
+  float z = (py * kSqrt3 / 3.0f - px / 3.0f) / hexRadius;
   float y = -x - z;
   return GetTile(CubeRound({x, y, z}));
 }
 
 HexTile* Ganglion::TileAtAngle(float angle) const {
   float a = (90.0f - angle) * kPi / 180.0f;
-  float radius = 6.0f * kHexSize * 1.5f;
+  float radius = 6.0f * hexRadius * 1.5f;
   return TileAtPosition(std::cos(a) * radius, std::sin(a) * radius);
 }
 
@@ -240,7 +238,7 @@ std::vector<HexTile*> Ganglion::FindPath(HexTile* from, HexTile* to, int cellId)
 ZelColor Ganglion::GetColour() {
   if (colour_) return *colour_;
   ZelColor colour;
-  colour.SetHex(kBaseBrainColour);
+  colour.SetHex(ganglionBaseColor);
   Vector3 hsl = colour.ToHsl();
   float h = hsl.x, s = hsl.y, l = hsl.z;
   h += static_cast<float>(id) * 0.0675f;

@@ -12,6 +12,11 @@
 class Biobit;
 class Brain;
 
+// Colours of the nervous system's drawing, as 24-bit values.
+inline constexpr int ganglionTintA = 0x1F2DF2;
+inline constexpr int ganglionTintB = 0xCD980A;
+inline constexpr int ganglionBaseColor = 0x5D7DA8;  // each ganglion's colour derives from it
+
 // One hexagonal grid of the brain: 127 tiles within distance 6 of the centre
 // and the 6 corner ports at distance 7 through which neurites pass.
 class Ganglion {

@@ -1,11 +1,18 @@
 #include "brain/HexTile.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "brain/Ganglion.h"
 
+const float hexRadius = 19.0f;
+const float hexRadiusInverse = 1.0f / 19.0f;
+const float hexRowStep = 1.5f * hexRadius;
+const float hexColumnStep = std::sqrt(3.0f) * hexRadius;
+const std::array<Vector3, 6> hexDirections = {Vector3(0, 1, -1), Vector3(1, 0, -1), Vector3(1, -1, 0),
+                                              Vector3(0, -1, 1), Vector3(-1, 0, 1), Vector3(-1, 1, 0)};
+
 namespace {
-const int kDirections[6][3] = {{0, 1, -1}, {1, 0, -1}, {1, -1, 0}, {0, -1, 1}, {-1, 0, 1}, {-1, 1, 0}};
 const int kHighlightColour = 0x5EBFD8;
 }  // namespace
 
@@ -44,6 +51,5 @@ bool HexTile::IsPort(int x, int y, int z) {
 Vector3 HexTile::Direction(int i) {
   int r = i % 6;
   if (r < 0) r = 5;
-  return {static_cast<float>(kDirections[r][0]), static_cast<float>(kDirections[r][1]),
-          static_cast<float>(kDirections[r][2])};
+  return hexDirections[static_cast<size_t>(r)];
 }

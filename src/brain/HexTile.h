@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <vector>
 
 #include "geometry/Vector2.h"
@@ -7,6 +8,14 @@
 
 class Biobit;
 class Ganglion;
+
+// The hex grid of the brain view.
+extern const float hexRadius;         // 19: size of a ganglion's hex tile
+extern const float hexRadiusInverse;  // 1 / 19
+extern const float hexRowStep;        // 1.5 x hexRadius: between tile rows
+extern const float hexColumnStep;     // sqrt(3) x hexRadius: between tile columns
+// Cube-coordinate steps to the six neighbours of a tile, direction i (mod 6).
+extern const std::array<Vector3, 6> hexDirections;
 
 // One tile of a ganglion's hex grid and the biobits placed on it.
 class HexTile {
@@ -30,7 +39,7 @@ class HexTile {
 
   // True exactly for the six ports: the largest component is 7 and one is 0.
   static bool IsPort(int x, int y, int z);
-  // Entry i mod 6 of the direction table (a negative i gives entry 5).
+  // Entry i mod 6 of hexDirections (a negative i gives entry 5).
   static Vector3 Direction(int i);
 
   std::vector<Biobit*> biobits;  // biobits on the tile, in placement order

@@ -1,7 +1,6 @@
 #include "render/Vocabulary.h"
 
 #include <cctype>
-#include <cmath>
 
 const std::array<std::string, 4> ionSymbols = {"Na", "K", "Cl", "Ca"};
 const std::array<std::string, 4> ionNames = {"Sodium", "Potassium", "Chloride", "Calcium"};
@@ -13,7 +12,6 @@ const std::array<std::string, 6> ruleActionNames = {"Close", "Open", "Reset time
 const std::array<std::string, 4> limbCategoryNames = {"Basic", "Organs", "Senses", "Decoration"};
 const std::array<std::string, 6> itemKindNames = {"Plant", "Rock", "Plankton", "Meat", "Egg", "Metal"};
 const std::array<std::string, 4> racePlaces = {"1st", "2nd", "3rd", "4th"};
-const std::array<std::string, 3> collisionLayerNames = {"main", "terrain", "currents"};
 
 // Alphabetical except that LOO stands before LOL.
 const std::array<std::string, kCellWordCount> cellWords = {
@@ -88,38 +86,14 @@ bool IsBannedName(const std::string& name) {
   return false;
 }
 
-const float hexRadius = 19.0f;
-const float hexRadiusInverse = 1.0f / 19.0f;
-const float hexRowStep = 1.5f * hexRadius;
-const float hexColumnStep = std::sqrt(3.0f) * hexRadius;
-const std::array<Vector3, 6> hexDirections = {Vector3(0, 1, -1), Vector3(1, 0, -1), Vector3(1, -1, 0),
-                                              Vector3(0, -1, 1), Vector3(-1, 0, 1), Vector3(-1, 1, 0)};
-
-const uint32_t ganglionTintA = 0x1F2DF2;
-const uint32_t ganglionTintB = 0xCD980A;
-const uint32_t ganglionBaseColor = 0x5D7DA8;
-
 const ZelColor branchColor(0.79f, 0.75f, 0.66f, 1);
 const Vector3 muscleTint{0.6f, 0, 0.1f};
-const float polygonDrag = 0.3f;
-std::map<std::string, uint16_t> collisionBits;
-const Vector2 speedRange(0, 4);
 
 const std::string lightScriptFolder = "lights/";
 
 const ZelColor roomDarkColor = ZelColor::NewHex(0x1C1912);
 const ZelColor roomEarthColor = ZelColor::NewHex(0x4F3F2C);
 const Vector3 editorShade{0.37f, 0.12f, 0.12f};
-
-const std::string tooltipTitleFont = "rawengulk_bold";
-const std::string tooltipTextFont = "rawengulk_small";
-const ZelColor tooltipTitleColor = ZelColor::NewHex(0x3197FF);
-const ZelColor tooltipTextColor = ZelColor::NewHex(0xFFFFFF);
-const ZelColor sliderGrey = ZelColor::NewHex(0x474747);
-const ZelColor sliderRed = ZelColor::NewHex(0xEF2525);
-const ZelColor sliderDark = ZelColor::NewHex(0x2B2B2B);
-const ZelColor sliderDarkRed = ZelColor::NewHex(0x7F0909);
-const ZelColor choiceBlue = ZelColor::NewHex(0x2593EF);
 
 const ZelColor goldColor = ZelColor::NewHex(0xE8AB31);
 const ZelColor blackColor(0, 0, 0, 1);

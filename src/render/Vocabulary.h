@@ -1,18 +1,19 @@
 #pragma once
 #include <array>
-#include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
-#include "geometry/Vector2.h"
 #include "geometry/Vector3.h"
 #include "render/ZelColor.h"
 
 // The word tables and shared constants that the GUI, the creature bodies,
 // the nervous system, the scripts, the levels, the workshop and the sharing
 // code read. They live here, below all of their readers, with their
-// starting values; readers index them as documented beside each.
+// starting values; readers index them as documented beside each. Constants
+// with an owner live with it: the hex grid and the ganglion colours in
+// brain/HexTile.h and brain/Ganglion.h, the collision categories, polygon
+// drag and speed range in the physics engine and the dish, the tooltip,
+// slider and choice-menu styles in gui/InterfaceStyle.h.
 
 // --- Word tables ---
 extern const std::array<std::string, 4> ionSymbols;        // short name of ion 0..3
@@ -24,7 +25,6 @@ extern const std::array<std::string, 6> ruleActionNames;   // ion-channel rule a
 extern const std::array<std::string, 4> limbCategoryNames; // body editor's limb categories
 extern const std::array<std::string, 6> itemKindNames;     // item kinds of levels and rooms
 extern const std::array<std::string, 4> racePlaces;        // race result table
-extern const std::array<std::string, 3> collisionLayerNames;  // each gets a collision bit
 constexpr int kCellWordCount = 552;
 extern const std::array<std::string, kCellWordCount> cellWords;  // a cell's short name: id modulo 552
 
@@ -36,25 +36,9 @@ const std::vector<std::string>& BannedNameList();
 // Whether the lower-cased name equals an entry of the list.
 bool IsBannedName(const std::string& name);
 
-// --- Hexagon grid of the brain ---
-extern const float hexRadius;         // 19: size of a ganglion's hex tile
-extern const float hexRadiusInverse;  // 1 / 19
-extern const float hexRowStep;        // 1.5 x hexRadius: between tile rows
-extern const float hexColumnStep;     // sqrt(3) x hexRadius: between tile columns
-// Cube-coordinate steps to the six neighbours of a tile, direction i (mod 6).
-extern const std::array<Vector3, 6> hexDirections;
-
-// --- Nervous system drawing (24-bit colour values) ---
-extern const uint32_t ganglionTintA;     // 1F2DF2
-extern const uint32_t ganglionTintB;     // CD980A
-extern const uint32_t ganglionBaseColor; // 5D7DA8: each ganglion's colour derives from it
-
 // --- Creature bodies and physics ---
 extern const ZelColor branchColor;   // default colour of a limb branch
 extern const Vector3 muscleTint;        // motor-unit and muscle lines
-extern const float polygonDrag;      // polygon drag coefficient
-extern std::map<std::string, uint16_t> collisionBits;  // filled by the physics engine
-extern const Vector2 speedRange;     // lowest and highest simulation speed
 
 // --- Scripts ---
 extern const std::string lightScriptFolder;  // "lights/"
@@ -63,17 +47,6 @@ extern const std::string lightScriptFolder;  // "lights/"
 extern const ZelColor roomDarkColor;   // generated rooms' sprites
 extern const ZelColor roomEarthColor;  // generated rooms; a level's enclosure
 extern const Vector3 editorShade;         // the map editor's tool menus
-
-// --- GUI toolkit ---
-extern const std::string tooltipTitleFont;  // "rawengulk_bold"
-extern const std::string tooltipTextFont;   // "rawengulk_small"
-extern const ZelColor tooltipTitleColor;
-extern const ZelColor tooltipTextColor;
-extern const ZelColor sliderGrey;
-extern const ZelColor sliderRed;
-extern const ZelColor sliderDark;
-extern const ZelColor sliderDarkRed;
-extern const ZelColor choiceBlue;  // a choice's variant menu
 
 // --- Colours shared by the workshop, the levels, the sharing and the GUI ---
 extern const ZelColor goldColor;

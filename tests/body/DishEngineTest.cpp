@@ -143,6 +143,8 @@ TEST_F(DishEngineTest, FramesRunTheirShareOfStepsAndNeverABurst) {
   EXPECT_GE(first, 1);
   EXPECT_LE(first, 2);
   for (int i = 0; i < 20; ++i) EXPECT_EQ(Frame(16), 1);
+  dish.SetSpeed(9.0f);
+  EXPECT_EQ(dish.speed, 4.0f);  // the speed range ends at 4
   dish.SetSpeed(4.0f);
   int steps = 0;
   for (int i = 0; i < 20; ++i) steps += Frame(16);

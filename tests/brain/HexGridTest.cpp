@@ -48,6 +48,10 @@ TEST(HexGrid, TilesPortsAndLookups) {
 }
 
 TEST(HexGrid, DirectionsKeysAndDistances) {
+  EXPECT_FLOAT_EQ(hexRowStep, 28.5f);
+  EXPECT_FLOAT_EQ(hexColumnStep, 32.908966f);
+  EXPECT_FLOAT_EQ(hexRadiusInverse, 0.0526315793f);
+  for (const Vector3& d : hexDirections) EXPECT_FLOAT_EQ(d.x + d.y + d.z, 0.0f);
   EXPECT_TRUE(SameCoord(HexTile::Direction(0), 0, 1, -1));
   EXPECT_TRUE(SameCoord(HexTile::Direction(4), -1, 0, 1));
   EXPECT_TRUE(SameCoord(HexTile::Direction(7), 1, 0, -1));

@@ -40,15 +40,10 @@ TEST(VocabularyTest, BannedNamesHaveTheirFormAndMatchWithoutCase) {
   EXPECT_FALSE(IsBannedName(list.front() + "x"));  // whole names only
 }
 
-TEST(VocabularyTest, HexGridAndSharedValues) {
-  EXPECT_FLOAT_EQ(hexRowStep, 28.5f);
-  EXPECT_FLOAT_EQ(hexColumnStep, 32.908966f);
-  EXPECT_FLOAT_EQ(hexRadiusInverse, 0.0526315793f);
-  for (const Vector3& d : hexDirections) EXPECT_FLOAT_EQ(d.x + d.y + d.z, 0.0f);
+TEST(VocabularyTest, SharedValues) {
   EXPECT_EQ(ionCharges[2], -1);
   EXPECT_EQ(goldColor.ToHex(), 0xE8AB31);
   EXPECT_FLOAT_EQ(shadowColor.alpha, 0.95f);
-  EXPECT_FLOAT_EQ(speedRange.y, 4.0f);
   EXPECT_TRUE(recordingFolder.empty());
 }
 
