@@ -18,11 +18,7 @@ SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".c", ".inl")
 # Crossings the order forbids that are being moved out, as
 # "src/<file>: <included path under src>" or "src/<file>: <layer>/<Class>".
 # They are printed as notes; delete an entry once its move has landed.
-KNOWN_EXCEPTIONS = {
-    # The subtitle view draws on the GUI canvas; it moves above gui.
-    "src/app/SubtitleView.h: gui/ZelCanvas",
-    "src/app/SubtitleView.h: render/DrawLayer",
-}
+KNOWN_EXCEPTIONS = set()
 
 INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*"([^"]+)"', re.M)
 # class/struct/enum definitions: the name that follows the keyword, nested
