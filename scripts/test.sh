@@ -16,10 +16,15 @@ if command -v ninja >/dev/null; then GEN=(-G Ninja); fi
 FUZZ_SECONDS="${FUZZ_SECONDS:-10}"
 # Here a golden test without an OpenGL context fails instead of skipping.
 export DENDRELL_REQUIRE_GL=1
+# Line tables only (-g1): sanitizer and crash reports keep their file and
+# line, and compiling and linking take less than with full debug information.
+# The level of debug information does not change the code.
+RELEASE_FLAGS=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
+DEBUG_FLAGS=(-DCMAKE_C_FLAGS_DEBUG="-g1" -DCMAKE_CXX_FLAGS_DEBUG="-g1")
 
 echo "== build"
-cmake -S "$ROOT" -B "$ROOT/build" "${GEN[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDENDRELL_WERROR=ON \
-  -DDENDRELL_UNIT_TESTS=OFF
+cmake -S "$ROOT" -B "$ROOT/build" "${GEN[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${RELEASE_FLAGS[@]}" \
+  -DDENDRELL_WERROR=ON -DDENDRELL_UNIT_TESTS=OFF
 cmake --build "$ROOT/build" -j "$JOBS"
 
 echo "== tests under Xvfb"
@@ -30,7 +35,7 @@ echo "== script-driven suites"
 (cd "$ROOT/build" && ctest -L suite -j "$JOBS" --output-on-failure --timeout 300 --no-tests=error)
 
 echo "== unit tests with sanitizers"
-cmake -S "$ROOT" -B "$ROOT/build-asan" "${GEN[@]}" -DCMAKE_BUILD_TYPE=Debug \
+cmake -S "$ROOT" -B "$ROOT/build-asan" "${GEN[@]}" -DCMAKE_BUILD_TYPE=Debug "${DEBUG_FLAGS[@]}" \
   -DDENDRELL_SANITIZE=ON -DDENDRELL_BENCH=OFF -DCMAKE_CXX_FLAGS="-O1"
 cmake --build "$ROOT/build-asan" -j "$JOBS" --target unit_tests
 (cd "$ROOT/build-asan" && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
@@ -38,7 +43,7 @@ cmake --build "$ROOT/build-asan" -j "$JOBS" --target unit_tests
   ctest -L unit -j "$JOBS" --no-tests=error --output-on-failure --timeout 600)
 
 echo "== fuzz targets, ${FUZZ_SECONDS}s each"
-CC=clang CXX=clang++ cmake -S "$ROOT" -B "$ROOT/build-fuzz" "${GEN[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+CC=clang CXX=clang++ cmake -S "$ROOT" -B "$ROOT/build-fuzz" "${GEN[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${RELEASE_FLAGS[@]}" \
   -DDENDRELL_FUZZ=ON -DDENDRELL_BENCH=OFF
 cmake --build "$ROOT/build-fuzz" -j "$JOBS" --target fuzz_all
 shopt -s nullglob
