@@ -146,28 +146,48 @@ void BM_PlainWorldStep(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainWorldStep)->Unit(benchmark::kMicrosecond);
 
-// Keeps each benchmark's time per step for the ratio line.
-class RatioReporter : public benchmark::ConsoleReporter {
+// Keeps each benchmark's time per step for the ratio line and passes every
+// run on to the report in the format asked for (console or json).
+class RatioReporter : public benchmark::BenchmarkReporter {
  public:
+  explicit RatioReporter(std::unique_ptr<benchmark::BenchmarkReporter> report) : report_(std::move(report)) {}
+  bool ReportContext(const Context& context) override { return report_->ReportContext(context); }
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.run_type == Run::RT_Iteration) times[run.benchmark_name()] = run.GetAdjustedRealTime();
     }
-    ConsoleReporter::ReportRuns(runs);
+    report_->ReportRuns(runs);
   }
+  void Finalize() override { report_->Finalize(); }
   std::map<std::string, double> times;
+
+ private:
+  std::unique_ptr<benchmark::BenchmarkReporter> report_;
 };
+
+std::unique_ptr<benchmark::BenchmarkReporter> ReportFor(int argc, char** argv) {
+  std::string format = "console";
+  const std::string flag = "--benchmark_format=";
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg.rfind(flag, 0) == 0) format = arg.substr(flag.size());
+  }
+  if (format == "json") return std::make_unique<benchmark::JSONReporter>();
+  return std::make_unique<benchmark::ConsoleReporter>();
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  RatioReporter reporter(ReportFor(argc, argv));
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   auto dish = reporter.times.find("BM_DishStep");
   auto plain = reporter.times.find("BM_PlainWorldStep");
   if (dish != reporter.times.end() && plain != reporter.times.end() && plain->second > 0.0) {
-    std::printf("dish / plain world time per step: %.2fx (target at most 1.5x)\n", dish->second / plain->second);
+    // Commentary, not report: standard error.
+    std::fprintf(stderr, "dish / plain world time per step: %.2fx (target at most 1.5x)\n",
+                 dish->second / plain->second);
   }
   benchmark::Shutdown();
   return 0;

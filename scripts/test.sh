@@ -3,7 +3,9 @@
 # that need a display (under Xvfb) and the script-driven suites in the build
 # players get, the unit tests once, with AddressSanitizer and
 # UndefinedBehaviorSanitizer, and a short run of each fuzz target. The unit
-# tests are built only there, so no test program is compiled twice.
+# tests are built only there, so no test program is compiled twice. The
+# script tool dazuv is also built without the interpreter's fast paths, and
+# scripts run through both builds must agree.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 # Paths relative to the checkout, so ccache hits across clones of it.
@@ -33,6 +35,14 @@ echo "== tests under Xvfb"
 
 echo "== script-driven suites"
 (cd "$ROOT/build" && ctest -L suite -j "$JOBS" --output-on-failure --timeout 300 --no-tests=error)
+
+echo "== script interpreter with and without its fast paths"
+# Only dazuv is built the second way (the script and platform layers).
+cmake -S "$ROOT" -B "$ROOT/build-plain" "${GEN[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${RELEASE_FLAGS[@]}" \
+  -DDENDRELL_WERROR=ON -DDENDRELL_UNIT_TESTS=OFF -DDENDRELL_BENCH=OFF -DDENDRELL_SCRIPT_FAST_PATHS=OFF
+cmake --build "$ROOT/build-plain" -j "$JOBS" --target dazuv
+bash "$ROOT/tests/script_conformance/compare_fast_paths.sh" \
+  "$ROOT/build/tools/dazuv/dazuv" "$ROOT/build-plain/tools/dazuv/dazuv"
 
 echo "== unit tests with sanitizers"
 cmake -S "$ROOT" -B "$ROOT/build-asan" "${GEN[@]}" -DCMAKE_BUILD_TYPE=Debug "${DEBUG_FLAGS[@]}" \

@@ -25,6 +25,7 @@
 #include "platform/sound/Sound.h"
 #include "platform/sound/SoundSystem.h"
 #include "render/SceneAssetsServices.h"
+#include "script/ScriptFault.h"
 
 namespace {
 
@@ -92,6 +93,7 @@ int main() {
   static MainMenuMaker menus(Services().modes);
   Services().modes = &menus;
   FolderPicker::SetLogSink([](const std::string& message) { Log(message); });
+  SetScriptLogSink([](const std::string& line) { Log(line); });
   FolderPicker::SetAfterHook([] {
     if (theTimeKeeper) theTimeKeeper->Tick();
   });

@@ -64,9 +64,6 @@ struct ParserNode {
   // commonest operator shape, n - 1 or i < 10, which the interpreter peeks
   // without a general walk).
   bool nameAndLiteral = false;
-  // On a function body: whether it can see its call's "arguments" (-1 not
-  // worked out yet; see VMFuncParts).
-  mutable int8_t seesArguments = -1;
 
   const std::u16string& Text() const;
   // The debug name of a type code ("Unknown" for codes not in the table).

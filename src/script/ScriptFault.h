@@ -12,8 +12,9 @@ enum class ScriptFaultKind {
 };
 
 // The one exception of the game: it aborts a script run and is caught by
-// whoever started the run. Its line has already been printed and logged
-// when it is thrown.
+// whoever started the run. In a contained run its line has already been
+// printed and logged when it is thrown; a trusted run leaves that to the
+// fatal path it ends in.
 class ScriptFault : public std::exception {
  public:
   ScriptFault(ScriptFaultKind kind, std::string line) : kind_(kind), line_(std::move(line)) {}
@@ -33,7 +34,12 @@ void ScriptPrint(const std::string& line);
 // Replaces the output (tests, tools, fuzzing); an empty function restores it.
 void SetScriptPrintSink(std::function<void(const std::string&)> sink);
 
-// Prints the line through ScriptPrint and the game print, then throws.
+// The run-log copy of fault lines: the game installs its game print here,
+// a tool its standard error. None by default; an empty function removes it.
+void SetScriptLogSink(std::function<void(const std::string&)> sink);
+
+// Prints the line through ScriptPrint and the log sink (unless a trusted run
+// is innermost), then throws.
 [[noreturn]] void RaiseScriptFault(ScriptFaultKind kind, const std::string& line);
 
 // The interpreter's one failure path: "DazuV D.Edition Runtime Error: " + message.

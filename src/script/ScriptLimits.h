@@ -2,24 +2,12 @@
 #include <cstddef>
 #include <cstdint>
 
-// Limits of one script run. Scripts from creature documents run under
-// tight ones; the game's own scripts under the defaults, which only keep a
-// runaway script from exhausting the stack or memory.
-struct ScriptRunLimits {
-  // Statements (and loop iterations) the run may execute; -1 for no limit.
-  int64_t statementBudget = -1;
-  // Nested script and native calls.
-  int32_t maxCallDepth = 1000;
-  // Longest text a script may build, in UTF-16 code units.
-  size_t maxTextLength = size_t{1} << 26;
-  // Most elements of one array.
-  size_t maxArrayLength = size_t{1} << 24;
-  // The root entries true, false, print and typeof cannot be changed.
-  bool protectRootNames = false;
-};
+#include "script/ScriptRunLimits.h"
+#include "script/VMMemory.h"
 
 // Puts limits in force for as long as it lives (restoring the earlier ones
-// afterwards); the statement budget counts from here.
+// afterwards); the statement budget counts from here. A contained run is
+// never a trusted one, whatever encloses it.
 class ScopedRunLimits {
  public:
   explicit ScopedRunLimits(const ScriptRunLimits& limits);
@@ -30,10 +18,12 @@ class ScopedRunLimits {
  private:
   ScriptRunLimits saved_;
   int64_t savedBudget_;
+  bool savedTrusted_;
 };
 
-// The checks the interpreter makes against the limits in force. Each raises
-// a ScriptFault (kind Limit) when a limit is passed.
+// The checks the interpreter makes against the limits in force (the run
+// state in vmMemory.run). Each raises a ScriptFault (kind Limit) when a
+// limit is passed.
 namespace ScriptLimits {
 const ScriptRunLimits& Current();
 // Counts one statement against the budget.
@@ -44,19 +34,18 @@ void CheckArrayLength(size_t length);
 inline void EnterCall();
 inline void LeaveCall();
 [[noreturn]] void CallDepthExceeded();
-extern int32_t callDepth;
-// The call depth limit in force (kept with Current()).
-extern int32_t maxCallDepth;
 // Checks that evaluation still has stack to spare.
 inline void CheckStack();
 [[noreturn]] void StackExhausted();
-extern uintptr_t stackBase;
 // Remembers where the outermost run began on the stack.
 void MarkStackBase(const void* address);
 [[noreturn]] void BudgetExhausted();
-extern int64_t remainingBudget;
-// Nested VMScope::Run levels (see ScriptRunFrame).
-extern int32_t runDepth;
+// What is left of the statement budget in force (a name for the field in
+// vmMemory.run, which bindings read to share a budget between runs).
+inline int64_t& remainingBudget = vmMemory.run.remainingBudget;
+// True while the innermost run is one of the game's own (RunTrusted): its
+// faults are printed by the fatal path they end in.
+inline bool TrustedRun() { return vmMemory.run.trusted; }
 }  // namespace ScriptLimits
 
 inline void ScriptLimits::CheckStack() {
@@ -72,19 +61,20 @@ inline void ScriptLimits::CheckStack() {
   char probe;
   const auto here = reinterpret_cast<uintptr_t>(&probe);
 #endif
-  if (here + kStackBudget < stackBase) StackExhausted();
+  if (here + kStackBudget < vmMemory.run.stackBase) StackExhausted();
 }
 
 inline void ScriptLimits::EnterCall() {
   CheckStack();
-  if (callDepth + 1 > maxCallDepth) CallDepthExceeded();
-  ++callDepth;
+  VMMemory::Run& run = vmMemory.run;
+  if (run.callDepth + 1 > run.maxCallDepth) CallDepthExceeded();
+  ++run.callDepth;
 }
 
-inline void ScriptLimits::LeaveCall() { --callDepth; }
+inline void ScriptLimits::LeaveCall() { --vmMemory.run.callDepth; }
 
 inline void ScriptLimits::CountStatement() {
-  if (--remainingBudget < 0) BudgetExhausted();
+  if (--vmMemory.run.remainingBudget < 0) BudgetExhausted();
 }
 
 // Marks one level of VMScope::Run on the stack; the outermost one records
@@ -92,10 +82,10 @@ inline void ScriptLimits::CountStatement() {
 class ScriptRunFrame {
  public:
   ScriptRunFrame() {
-    if (ScriptLimits::runDepth++ == 0) ScriptLimits::MarkStackBase(__builtin_frame_address(0));
+    if (vmMemory.run.runDepth++ == 0) ScriptLimits::MarkStackBase(__builtin_frame_address(0));
   }
   ~ScriptRunFrame() {
-    if (--ScriptLimits::runDepth == 0) ScriptLimits::stackBase = 0;
+    if (--vmMemory.run.runDepth == 0) vmMemory.run.stackBase = 0;
   }
   ScriptRunFrame(const ScriptRunFrame&) = delete;
   ScriptRunFrame& operator=(const ScriptRunFrame&) = delete;

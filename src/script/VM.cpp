@@ -65,9 +65,14 @@ ScriptRunResult RunContained(VMScope& scope, const ScriptRunLimits& limits) {
 
 Ref<VMValue> RunTrusted(VMScope& scope) {
   Ref<VMScope> keep(&scope);
+  const bool outer = vmMemory.run.trusted;
+  vmMemory.run.trusted = true;
   try {
-    return scope.Run();
+    Ref<VMValue> value = scope.Run();
+    vmMemory.run.trusted = outer;
+    return value;
   } catch (const ScriptFault& fault) {
+    // The fault line has not been printed yet: the fatal path prints it once.
     Fatal(fault.Line());
   }
 }

@@ -22,6 +22,9 @@ class VM : public VMRefCounted {
 
   // The root scope (none only while the set-up compiles it).
   const Ref<VMScope>& Root() const { return root_; }
+  // The interpreter's memory and run state (see VMMemory.h). Every machine
+  // points at the same one: cells may pass between machines' scripts.
+  VMMemory& Memory() const { return vmMemory; }
 
  protected:
   VM() = default;

@@ -6,30 +6,17 @@
 #include "script/VMNames.h"
 #include "script/VMValueStack.h"
 
-namespace {
-// Constant-initialised: scopes may come and go during static set-up and teardown.
-constinit VMPool pool(sizeof(VMScope));
-}  // namespace
-
-void* VMScope::operator new(size_t) { return pool.Take(); }
-void VMScope::operator delete(void* memory) { pool.Give(memory); }
-
-uint32_t* VMScope::ownerCounts_ = nullptr;
-size_t VMScope::ownerCountsSize_ = 0;
-
-uint64_t VMScope::namesEpoch_ = 1;
+void* VMScope::operator new(size_t) { return vmMemory.scopes.Take(); }
+void VMScope::operator delete(void* memory) { vmMemory.scopes.Give(memory); }
 
 VMScope::~VMScope() {
-  ++namesEpoch_;  // a new scope may take this one's address
+  ++vmMemory.namesEpoch;  // a new scope may take this one's address
   UncountAll();
 }
 
-VMScope* VMScope::spares_[kMaxSpares];
-size_t VMScope::spareCount_ = 0;
-
 __attribute__((always_inline)) inline void VMScope::Clear() {
   // What the destructor does, in the same order, leaving each part as new.
-  ++namesEpoch_;  // the next scope made here is another scope
+  ++vmMemory.namesEpoch;  // the next scope made here is another scope
   UncountAll();
   counted_ = false;
   pendingScope_ = nullptr;
@@ -38,10 +25,10 @@ __attribute__((always_inline)) inline void VMScope::Clear() {
   syntaxError_ = false;
   if (coldUsed_) {
     forClauses_[0] = forClauses_[1] = forClauses_[2] = nullptr;
-    argumentCells_.clear();
     name_.clear();
     coldUsed_ = false;
   }
+  argumentCells_.clear();
   argumentsPending_ = false;
   vars_.clear();
   mask_ = 0;
@@ -53,20 +40,18 @@ __attribute__((always_inline)) inline void VMScope::Clear() {
 }
 
 void VMScope::Destroy() {
-#ifndef DENDRELL_NO_POOLS
-  // Kept only while its vectors use their inline room: a scope that grew is
-  // freed. Sanitizer builds free every scope, to keep use-after-free detection.
-  if (spareCount_ < kMaxSpares && vars_.capacity() == 4 &&
-      (!coldUsed_ || (index_.capacity() == 0 && argumentCells_.capacity() == 4))) {
+  // Kept only while its vectors use their inline room: a scope that grew is freed.
+  VMMemory& memory = vmMemory;
+  if (memory.spareScopeCount < VMMemory::kMaxSpareScopes && vars_.capacity() == 4 &&
+      argumentCells_.capacity() == 4 && (!coldUsed_ || index_.capacity() == 0)) {
     Clear();
     // Letting go may have kept other scopes meanwhile.
-    if (spareCount_ < kMaxSpares) {
+    if (memory.spareScopeCount < VMMemory::kMaxSpareScopes) {
       Retire();
-      spares_[spareCount_++] = this;
+      memory.spareScopes[memory.spareScopeCount++] = this;
       return;
     }
   }
-#endif
   delete this;
 }
 
@@ -75,7 +60,7 @@ VMValue* VMScope::LookupAndKeep(const ParserNode* node, VMScope** owner) {
   VMValue* cell = LookupHinted(node->atom, node->slotHint, &found);
   if (owner) *owner = found;
   if (cell && found != this) {
-    node->lookupEpoch = namesEpoch_;
+    node->lookupEpoch = vmMemory.namesEpoch;
     node->lookupFrom = this;
     node->lookupOwner = found;
     // 0 never matches: versions start at 1.
@@ -87,19 +72,19 @@ VMValue* VMScope::LookupAndKeep(const ParserNode* node, VMScope** owner) {
 
 void VMScope::GrowOwnerCounts(uint32_t atom) {
   const auto arguments = static_cast<uint32_t>(VMNames::Get().arguments);
-  size_t size = ownerCountsSize_ ? ownerCountsSize_ : 256;
+  size_t size = vmMemory.ownerCountsSize ? vmMemory.ownerCountsSize : 256;
   while (size <= atom || size <= arguments) size *= 2;
   auto* grown = new uint32_t[size]();
-  if (ownerCounts_) {
-    std::copy(ownerCounts_, ownerCounts_ + ownerCountsSize_, grown);
+  if (vmMemory.ownerCounts) {
+    std::copy(vmMemory.ownerCounts, vmMemory.ownerCounts + vmMemory.ownerCountsSize, grown);
   } else {
     // Any call scope may have its "arguments" pending, uncounted: lookups of
     // that name always walk the chain.
     grown[arguments] = kAlwaysOwned;
   }
-  delete[] ownerCounts_;
-  ownerCounts_ = grown;
-  ownerCountsSize_ = size;
+  delete[] vmMemory.ownerCounts;
+  vmMemory.ownerCounts = grown;
+  vmMemory.ownerCountsSize = size;
 }
 
 void VMScope::UncountAll() {

@@ -12,6 +12,18 @@
 #include "script/VMInterfaces.h"
 #include "script/VMValue.h"
 
+// The interpreter's fast paths: numbers peeked without making values, kept
+// lookups, lookups that start at the base, values stored into a cell in
+// place. A build with DENDRELL_SCRIPT_FAST_PATHS=OFF leaves them out (every
+// expression evaluated, every name looked up along the whole chain, every
+// store by the full rule); the test command runs scripts through both
+// builds and compares what they print.
+#ifdef DENDRELL_SCRIPT_NO_FAST_PATHS
+inline constexpr bool kScriptFastPaths = false;
+#else
+inline constexpr bool kScriptFastPaths = true;
+#endif
+
 // A script scope: the interpreter's unit of naming and execution. It holds
 // variables, points to the scope it was made in (name lookup follows the
 // parent chain: dynamic scoping), and runs a statement chain that a yield can
@@ -30,7 +42,7 @@ class VMScope final : public GcObject {
   Val RunInternal();
   // RunInternal for a scope the caller holds a reference to: inside a run it
   // needs neither a run frame nor a reference of its own.
-  Val RunHeld() { return ScriptLimits::runDepth > 0 ? RunStatements() : RunInternal(); }
+  Val RunHeld() { return vmMemory.run.runDepth > 0 ? RunStatements() : RunInternal(); }
   // True while a yield keeps this scope (or a child scope it waits for) suspended.
   bool IsSuspended() const { return resumeAt_ || pendingScope_; }
 
@@ -65,10 +77,10 @@ class VMScope final : public GcObject {
     // Kept from this scope while no names changed anywhere, or kept from
     // the base, which this lookup would start at, while the base's own
     // names did not change.
-    if (__builtin_expect((node->lookupFrom == this && node->lookupEpoch == namesEpoch_) ||
-                             (node->lookupOwner == base_ && node->lookupOwnerVersion == base_->namesVersion_ &&
-                              OnlyBaseMayOwn(node->atom)),
-                         1)) {
+    const bool kept = (node->lookupFrom == this && node->lookupEpoch == vmMemory.namesEpoch) ||
+                      (node->lookupOwner == base_ && node->lookupOwnerVersion == base_->namesVersion_ &&
+                       OnlyBaseMayOwn(node->atom));
+    if (__builtin_expect(kScriptFastPaths && kept, 1)) {
       if (owner) *owner = node->lookupOwner;
       return node->lookupSlot->get();
     }
@@ -172,19 +184,17 @@ class VMScope final : public GcObject {
   VMScope() {}  // not defaulted: "new VMScope()" would zero the whole object first
   // Scopes come and go with every call and branch: a small one whose last
   // holder let go is kept made (holding nothing) for the next Init.
-  static constexpr size_t kMaxSpares = 64;
-  static VMScope* spares_[kMaxSpares];
-  static size_t spareCount_;
   // A scope with its holder counted in.
   static VMScope* Make() {
-    if (spareCount_ == 0) {
+    VMMemory& memory = vmMemory;
+    if (memory.spareScopeCount == 0) {
       auto* scope = new VMScope();
       scope->AddRef();
       return scope;
     }
-    VMScope* scope = spares_[--spareCount_];  // the spare list's hold passes on
+    VMScope* scope = memory.spareScopes[--memory.spareScopeCount];  // the spare list's hold passes on
     scope->Revive();
-    scope->namesVersion_ = namesEpoch_;
+    scope->namesVersion_ = memory.namesEpoch;
     return scope;
   }
   // Lets go of everything the scope holds, leaving it as a new one.
@@ -196,35 +206,32 @@ class VMScope final : public GcObject {
     VMScope* s = scope.Detach();
     if (--s->refs_ == 0) s->Destroy();
   }
-  // Counts every change to any scope's names (a variable made or removed,
-  // a scope gone); node lookups made before a change are not used. A cell
-  // put into an existing slot is not a change: lookups keep the slot.
-  static uint64_t namesEpoch_;
-  void NamesChanged() { namesVersion_ = ++namesEpoch_; }
-  // The count when this scope's own names last changed (or when it was made).
-  uint64_t namesVersion_ = namesEpoch_;
+  // A change of this scope's names (see VMMemory: lookup caches).
+  void NamesChanged() { namesVersion_ = ++vmMemory.namesEpoch; }
+  // The names epoch when this scope's own names last changed (or when it was made).
+  uint64_t namesVersion_ = vmMemory.namesEpoch;
   VMValue* LookupAndKeep(const ParserNode* node, VMScope** owner);
   // Per atom, how many scopes below the base of their chain own that name
-  // ("arguments" counts as always owned). The base is the scope just below
-  // the root (a compiled script's own scope), where globals such as a
-  // recursive function's name live: when no deeper scope owns a name, a
-  // lookup starts at the base instead of walking the whole caller chain.
-  static uint32_t* ownerCounts_;
-  static size_t ownerCountsSize_;
+  // (vmMemory.ownerCounts; "arguments" counts as always owned). The base is
+  // the scope just below the root (a compiled script's own scope), where
+  // globals such as a recursive function's name live: when no deeper scope
+  // owns a name, a lookup starts at the base instead of walking the whole
+  // caller chain.
   static constexpr uint32_t kAlwaysOwned = uint32_t{1} << 30;
   static bool OnlyBaseMayOwn(int32_t atom) {
+    if (!kScriptFastPaths) return false;
     const auto a = static_cast<uint32_t>(atom);
-    return a >= ownerCountsSize_ || ownerCounts_[a] == 0;
+    return a >= vmMemory.ownerCountsSize || vmMemory.ownerCounts[a] == 0;
   }
   void CountOwned(int32_t atom) {
     const auto a = static_cast<uint32_t>(atom);
     if (!counted_) return;
-    if (a >= ownerCountsSize_) GrowOwnerCounts(a);
-    ++ownerCounts_[a];
+    if (a >= vmMemory.ownerCountsSize) GrowOwnerCounts(a);
+    ++vmMemory.ownerCounts[a];
   }
   static void GrowOwnerCounts(uint32_t atom);
   void UncountOwned(int32_t atom) {
-    if (counted_) --ownerCounts_[static_cast<uint32_t>(atom)];
+    if (counted_) --vmMemory.ownerCounts[static_cast<uint32_t>(atom)];
   }
   void UncountAll();
   void BuildIndex();
@@ -276,7 +283,7 @@ class VMScope final : public GcObject {
   // variables, arithmetic over them, at most `depth` operators deep);
   // false when it is anything else, having changed nothing.
   bool PeekNumber(const ParserNode* node, float& out, int depth) {
-    if (!node) return false;
+    if (!kScriptFastPaths || !node) return false;
     if (node->type == NodeType::Float) {
       out = node->number;
       return true;
@@ -297,12 +304,14 @@ class VMScope final : public GcObject {
   // PeekNumber for the expressions that statements and calls start from
   // (conditions, arguments, the right side of an assignment).
   __attribute__((always_inline)) bool PeekExpression(const ParserNode* node, float& out, int depth) {
+    if (!kScriptFastPaths) return false;
     if (node && IsPeekable(node->type)) return PeekOperator(node, out, depth);
     return PeekNumber(node, out, depth);
   }
   // PeekTree for a peekable node, with a name and a literal under +, - or <
   // done inline.
   __attribute__((always_inline)) bool PeekOperator(const ParserNode* n, float& out, int depth) {
+    if (!kScriptFastPaths) return false;
     const int32_t type = n->type;
     if (depth > 0 && (type == NodeType::Subtract || type == NodeType::Add || type == NodeType::LessThan) &&
         n->nameAndLiteral) {
@@ -346,15 +355,15 @@ class VMScope final : public GcObject {
   uint64_t mask_ = 0;
   const ParserNode* resumeAt_ = nullptr;
   Ref<VMScope> pendingScope_;
-  // Made below the base: its names are in ownerCounts_.
+  // Made below the base: its names are in vmMemory.ownerCounts.
   bool counted_ = false;
   bool argumentsPending_ = false;
   // After a bare yield: it has suspended once already.
   bool yieldMarker_ = false;
   bool syntaxError_ = false;
-  // Set once any of the fields after vars_ was used: a scope that never
-  // used them (most call and branch scopes) is cleared without touching
-  // their memory.
+  // Set once any of the fields after argumentCells_ was used: a scope that
+  // never used them (most call and branch scopes) is cleared without
+  // touching their memory.
   bool coldUsed_ = false;
   SmallVector<Slot, 4> vars_;
   // A script call's argument cells. Its "arguments" array is made from them

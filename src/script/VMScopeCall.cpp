@@ -49,6 +49,14 @@ void EvalCells(VMScope& scope, const ParserNode* list, VMArgs& out) {
   for (const ParserNode* n = list; n; n = n->second) out.push_back(scope.Evaluate(n->first).ToCell());
 }
 
+// A call whose callee cell one of its arguments turned into something other
+// than a script function: it is called (or refused) as what it is now.
+Val CallChangedCallee(VMScope& scope, const VMValue& callee, const ValList& arguments) {
+  VMArgs cells;
+  for (size_t i = 0; i < arguments.size(); ++i) cells.push_back(arguments[i].ToCell());
+  return Val::Cell(scope.CallValue(callee, cells));
+}
+
 // The cell a script function's parameter gets: a marked argument itself,
 // else a copy.
 Ref<VMValue> ParameterCell(const Val& argument) {
@@ -96,6 +104,12 @@ Val VMScope::EvalCall(const ParserNode* n, VMScope* argumentScope) {
         cell = VMValue::FromNumber(number);
       } else {
         Val argument = e ? args.Evaluate(e) : Val();
+        // The argument may have stored another kind of value in the callee's cell.
+        if (callee->type != ValueKind::Func) {
+          ValList arguments;
+          if (e) arguments.push_back(std::move(argument));
+          return CallChangedCallee(*this, *callee, arguments);
+        }
         if (ResumesCall()) return ResumeCall();
         if (e) cell = ParameterCell(argument);
       }
@@ -103,6 +117,7 @@ Val VMScope::EvalCall(const ParserNode* n, VMScope* argumentScope) {
     }
     ValList arguments;
     EvalList(args, n->second, arguments);
+    if (callee->type != ValueKind::Func) return CallChangedCallee(*this, *callee, arguments);
     if (ResumesCall()) return ResumeCall();
     SmallVector<Ref<VMValue>, 6> cells;
     for (size_t i = 0; i < arguments.size(); ++i) cells.push_back(ParameterCell(arguments[i]));
@@ -110,8 +125,7 @@ Val VMScope::EvalCall(const ParserNode* n, VMScope* argumentScope) {
   }
   VMArgs arguments;
   EvalCells(args, n->second, arguments);
-  if (type != ValueKind::Delegate)
-    ScriptRuntimeError(std::string("Variable is not a function. Type given was ") + TypeOfName(type));
+  // The type is checked after the arguments, which may have changed it.
   return Val::Cell(CallValue(*callee, arguments));
 }
 
@@ -133,31 +147,22 @@ Val VMScope::ResumeCall() {
 __attribute__((always_inline)) inline void VMScope::BindPlainParameters(const VMFuncParts& parts, Ref<VMValue>* cells,
                                                                         size_t count) {
   // Each parameter and its "arguments" element share one cell; "arguments"
-  // is made when first looked at (see MaterializeArguments), and not kept
-  // at all for a body that cannot see it.
+  // is made when first looked at (see MaterializeArguments).
   const size_t named = parts.named;
-  const bool keep = parts.seesArguments;
   if (named > vars_.capacity()) vars_.reserve(named);
-  if (keep) {
-    coldUsed_ = true;
-    const size_t total = named > count ? named : count;
-    if (total > argumentCells_.capacity()) argumentCells_.reserve(total);
-  }
+  const size_t total = named > count ? named : count;
+  if (total > argumentCells_.capacity()) argumentCells_.reserve(total);
   for (size_t i = 0; i < named; ++i) {
     VMValue* cell = i < count ? cells[i].Detach() : VMValue::NewNull().Detach();
     vars_.push_back({parts.atoms[i], Ref<VMValue>::Adopt(cell)});
-    if (keep) {
-      cell->AddRef();
-      argumentCells_.push_back(Ref<VMValue>::Adopt(cell));
-    }
+    cell->AddRef();
+    argumentCells_.push_back(Ref<VMValue>::Adopt(cell));
   }
-  if (keep) {
-    for (size_t i = named; i < count; ++i) argumentCells_.push_back(std::move(cells[i]));
-    argumentsPending_ = true;
-  }
+  for (size_t i = named; i < count; ++i) argumentCells_.push_back(std::move(cells[i]));
+  argumentsPending_ = true;
   mask_ = parts.mask;
   if (counted_) {
-    if (!ownerCounts_) GrowOwnerCounts(static_cast<uint32_t>(VMNames::Get().arguments));
+    if (!vmMemory.ownerCounts) GrowOwnerCounts(static_cast<uint32_t>(VMNames::Get().arguments));
     for (size_t i = 0; i < named; ++i) CountOwned(parts.atoms[i]);
   }
 }
@@ -180,7 +185,6 @@ void VMScope::BindParameters(const ParserNode* params, Ref<VMValue>* cells, size
   for (const ParserNode* p = params; p; p = p->second)
     if (p->first) ++parameters;
   const size_t total = std::max(parameters, count);
-  coldUsed_ = true;
   argumentCells_.reserve(total);
   const ParserNode* p = params;
   for (size_t i = 0; i < total; ++i) {
@@ -198,7 +202,7 @@ void VMScope::BindParameters(const ParserNode* params, Ref<VMValue>* cells, size
     MakeArgumentsArray();  // a parameter named "arguments": the array replaces it, as it always did
   } else {
     argumentsPending_ = true;
-    if (counted_ && !ownerCounts_) GrowOwnerCounts(static_cast<uint32_t>(argumentsAtom));
+    if (counted_ && !vmMemory.ownerCounts) GrowOwnerCounts(static_cast<uint32_t>(argumentsAtom));
     mask_ |= NameBit(argumentsAtom);
   }
 }

@@ -329,7 +329,7 @@ Val VMScope::RunBranch(const ParserNode* list) {
   // A branch that only returns a literal, a name that exists or plain
   // arithmetic would leave its fresh scope untouched: give the value
   // without making the scope (the statement still counts).
-  if (!list->second && list->first && list->first->type == NodeType::Return) {
+  if (kScriptFastPaths && !list->second && list->first && list->first->type == NodeType::Return) {
     const ParserNode* e = list->first->first;
     if (e && (e->type == NodeType::Ident || e->type == NodeType::Float || IsArithmetic(e->type))) {
       ScriptLimits::CountStatement();
@@ -339,7 +339,7 @@ Val VMScope::RunBranch(const ParserNode* list) {
       } else if (PeekNumber(e, number, kPeekDepth)) {
         return Val::Number(number);
       }
-      ++ScriptLimits::remainingBudget;  // the branch's own run counts it
+      ++vmMemory.run.remainingBudget;  // the branch's own run counts it
     }
   }
   Ref<VMScope> branch = Init(this, list, program.get());
@@ -383,8 +383,8 @@ VMValue* VMScope::AssignVariable(int32_t atom, Val value, int32_t& hint) {
   VMValue* existing = LookupHinted(atom, hint, &owner);
   // A number into a plain number cell that only this variable holds: the
   // cell takes the number in place (nobody could tell it from a new cell).
-  if (existing && value.IsImmediate() && existing->type == ValueKind::Number && existing->RefCount() == 1 &&
-      owner->parent && !existing->isProtected) {
+  if (kScriptFastPaths && existing && value.IsImmediate() && existing->type == ValueKind::Number &&
+      existing->RefCount() == 1 && owner->parent && !existing->isProtected) {
     existing->BecomeNumber(value.Num());
     return existing;
   }
@@ -398,7 +398,7 @@ VMValue* VMScope::AssignVariable(int32_t atom, Val value, int32_t& hint) {
     const bool rootName = !owner->parent && VMNames::IsProtectedRootName(atom);
     // A cell that only this variable holds can take the new value in place:
     // nobody could tell it from a replacement, and numbers need no cell.
-    if (existing->RefCount() == 1 && !rootName) {
+    if (kScriptFastPaths && existing->RefCount() == 1 && !rootName) {
       if (value.IsImmediate()) {
         existing->BecomeNumber(value.Num());
         return existing;
@@ -431,6 +431,10 @@ VMValue* VMScope::AssignVariable(int32_t atom, Val value, int32_t& hint) {
 }
 
 void VMScope::ExecAssignment(const ParserNode* n) {
+  if (!kScriptFastPaths) {
+    EvalAssignment(n);
+    return;
+  }
   const ParserNode* target = n->first;
   const ParserNode* add = n->second;
   // i = i + 1 (and i = i - 1) on a number variable: one lookup serves both
@@ -502,7 +506,9 @@ void VMScope::ExecAssignment(const ParserNode* n) {
       if (more) {
         ScriptLimits::CheckTextLength(cell->TextObject()->Text().size() + more->size());
         cell->TextObject()->AppendInPlace(*more);
+        // What a new cell would be: no owner, no reference mark.
         cell->SetOwner(nullptr, -1);
+        cell->isReference = false;
         return;
       }
     }

@@ -5,15 +5,8 @@
 #include "script/VMScope.h"
 #include "script/VMValueStack.h"
 
-// Constant-initialised: cells may come and go during static set-up and teardown.
-constinit VMPool VMValue::pool_(sizeof(VMValue));
-
-namespace {
-constinit VMPool ownedPool(sizeof(VMOwnedPayload));
-}  // namespace
-
-void* VMOwnedPayload::operator new(size_t) { return ownedPool.Take(); }
-void VMOwnedPayload::operator delete(void* memory) { ownedPool.Give(memory); }
+void* VMOwnedPayload::operator new(size_t) { return vmMemory.ownedPayloads.Take(); }
+void VMOwnedPayload::operator delete(void* memory) { vmMemory.ownedPayloads.Give(memory); }
 
 Ref<VMValue> VMValue::FromBool(bool b) { return FromNumber(b ? 1.0f : 0.0f); }
 
@@ -30,37 +23,15 @@ Ref<VMValue> VMValue::FromText(Ref<VMString> text) {
   return v;
 }
 
-namespace {
-constinit VMPool funcPool(sizeof(VMFuncParts));
-}  // namespace
-
-void* VMFuncParts::operator new(size_t) { return funcPool.Take(); }
-
-namespace {
-bool BodySeesArguments(const ParserNode* body, int32_t arguments) {
-  if (!body) return false;
-  if (body->seesArguments < 0) {
-    bool sees = false;
-    std::vector<const ParserNode*> stack{body};
-    while (!stack.empty() && !sees) {
-      const ParserNode* n = stack.back();
-      stack.pop_back();
-      sees = n->type == NodeType::This || (n->type == NodeType::Ident && n->atom == arguments);
-      if (n->first) stack.push_back(n->first);
-      if (n->second) stack.push_back(n->second);
-    }
-    body->seesArguments = sees ? 1 : 0;
-  }
-  return body->seesArguments == 1;
-}
-}  // namespace
+void* VMFuncParts::operator new(size_t) { return vmMemory.funcParts.Take(); }
 
 VMFuncParts::VMFuncParts(const ParserNode* p, const ParserNode* b, Ref<ScriptProgram> prog)
     : params(p), body(b), program(std::move(prog)) {
   const int32_t arguments = VMNames::Get().arguments;
   plain = true;
-  seesArguments = BodySeesArguments(body, arguments);
-  if (seesArguments) mask = VMScope::NameBit(arguments);
+  // Every call has "arguments": even a body that never names them may call
+  // a function whose this reaches them.
+  mask = VMScope::NameBit(arguments);
   for (const ParserNode* n = params; n; n = n->second) {
     const ParserNode* name = n->first;
     if (!name) continue;
@@ -76,7 +47,7 @@ VMFuncParts::VMFuncParts(const ParserNode* p, const ParserNode* b, Ref<ScriptPro
     ++named;
   }
 }
-void VMFuncParts::operator delete(void* memory) { funcPool.Give(memory); }
+void VMFuncParts::operator delete(void* memory) { vmMemory.funcParts.Give(memory); }
 
 Ref<VMValue> VMValue::FromFunc(const ParserNode* params, const ParserNode* body, Ref<ScriptProgram> program) {
   Ref<VMValue> v = New();

@@ -42,15 +42,11 @@ class VMFuncParts final : public VMRefCounted {
   // What a call needs to know of the parameters, worked out once: how many
   // have a name and, when they are plain (each named, names distinct, none
   // "arguments", few enough for an unindexed scope), their names and the
-  // call scope's name mask (with the "arguments" bit when the body can see
-  // them), so a call binds them without searching.
+  // call scope's name mask (with the "arguments" bit), so a call binds them
+  // without searching.
   static constexpr size_t kMaxPlain = 8;
   size_t named = 0;
   bool plain = false;
-  // The body names "arguments" or takes its scope as a value (this),
-  // through which they can be listed. When it does neither, nobody can
-  // ever see them, and a call keeps no "arguments" at all.
-  bool seesArguments = true;
   uint64_t mask = 0;
   int32_t atoms[kMaxPlain];
 
@@ -156,8 +152,8 @@ class VMValue final : public GcObject {
   void Trace(GcVisitor& visitor) override;
   void ClearRefs() override;
 
-  static void* operator new(size_t) { return pool_.Take(); }
-  static void operator delete(void* memory) { pool_.Give(memory); }
+  static void* operator new(size_t) { return vmMemory.cells.Take(); }
+  static void operator delete(void* memory) { vmMemory.cells.Give(memory); }
 
   // Dropping the last holder of a cell that holds nothing (a number, null,
   // an empty text) and is outside the collector's table frees it at once:
@@ -170,7 +166,6 @@ class VMValue final : public GcObject {
   }
 
  private:
-  static VMPool pool_;
   // Cells start outside the collector's table and join it when they first
   // hold an object, scope or array (TrackPayload), or an owner.
   VMValue() : GcObject(Unlisted{}) {}

@@ -5,9 +5,6 @@
 #include "script/VMAtoms.h"
 
 namespace {
-// Constant-initialised: cells may come and go during static set-up and teardown.
-constinit VMPool pool(sizeof(VMValueStack));
-
 struct Names {
   int32_t length = VMAtoms::InternUtf8("length");
   int32_t top = VMAtoms::InternUtf8("top");
@@ -32,8 +29,8 @@ bool Position(const VMArgs& arguments, int64_t& position) {
 }
 }  // namespace
 
-void* VMValueStack::operator new(size_t) { return pool.Take(); }
-void VMValueStack::operator delete(void* memory) { pool.Give(memory); }
+void* VMValueStack::operator new(size_t) { return vmMemory.arrays.Take(); }
+void VMValueStack::operator delete(void* memory) { vmMemory.arrays.Give(memory); }
 
 Ref<VMValueStack> VMValueStack::Make() { return Ref<VMValueStack>(new VMValueStack()); }
 

@@ -203,6 +203,10 @@ TEST_F(Interpreter, RuntimeErrors) {
       {"'a'.compare(1);", "Cannot compare non-string value"},
       {"x = 1; x.y = 2;", "Scope access can only happen in scopes, given type was Float"},
       {"o = {}; o + 1;", "Scope does not contain overload for + operator"},
+      // The callee's type is checked after its arguments, which may change it in place.
+      {"f = func(a) { }; f(f = [1]);", "Variable is not a function. Type given was array"},
+      {"f = func(a, b) { }; f(1, f = {});", "Variable is not a function. Type given was scope"},
+      {"f = func() { }; f(f = [1]);", "Variable is not a function. Type given was array"},
   };
   for (const Case& c : cases) EXPECT_EQ(RuntimeError(c.source), c.expected) << c.source;
 }

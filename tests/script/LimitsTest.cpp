@@ -1,10 +1,27 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <utility>
+
 #include "InterpreterTestSupport.h"
+#include "platform/Fatal.h"
 
 namespace {
 
 using Limits = ScriptTest;
+
+// Runs a script under its own default limits from inside another run.
+class RunContainedDelegate final : public IVMDelegate {
+ public:
+  explicit RunContainedDelegate(Ref<VMScope> scope) : scope_(std::move(scope)) {}
+  Ref<VMValue> Invoke(VMScope&, const VMArgs&) override {
+    RunContained(*scope_, ScriptRunLimits());
+    return nullptr;
+  }
+
+ private:
+  Ref<VMScope> scope_;
+};
 
 ScriptRunLimits Contained() {
   ScriptRunLimits limits;
@@ -72,6 +89,26 @@ TEST_F(Limits, AFaultLeavesTheMachineUsable) {
   EXPECT_NE(Run("x = 1 / 0;").fault, "");
   EXPECT_NE(Run("f = func() { return 1 / 0; }; g = func() { return f(); }; g();").fault, "");
   EXPECT_EQ(Output("f = func(n) { if (n) return f(n - 1); return 'ok'; }; print(f(100));"), "ok\n");
+}
+
+// A fault in one of the game's own scripts is printed once, by the fatal
+// path, which ends the process; a contained run inside it reports its own
+// fault and goes on.
+TEST_F(Limits, TrustedRunFaultIsPrintedOnceByTheFatalPath) {
+  EXPECT_EXIT(
+      {
+        int printed = 0;
+        SetScriptPrintSink([&](const std::string&) { ++printed; });
+        SetScriptLogSink([&](const std::string&) { ++printed; });
+        SetFatalHook([&](const std::string& message) {
+          std::fprintf(stderr, "printed %d before the fatal path: %s\n", printed, message.c_str());
+        });
+        Ref<VMScope> scope = Compile("contained(); x = 2 / 0;");
+        scope->DefineDelegate("contained", MakeRef<RunContainedDelegate>(Compile("print(1 / 0);")));
+        RunTrusted(*scope);
+      },
+      ::testing::ExitedWithCode(255),
+      "printed 2 before the fatal path: DazuV D.Edition Runtime Error: Division by 0 error");
 }
 
 }  // namespace

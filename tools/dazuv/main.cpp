@@ -1,8 +1,9 @@
 // dazuv [--budget N] [--runs N] FILE
 //
 // Compiles FILE and runs it in a fresh root scope with the mathematics and
-// random-number libraries bound. What print writes goes to standard output.
-// Exit code 0 after a clean run, 1 after a script fault (its line printed),
+// random-number libraries bound. Standard output carries what the script
+// prints and the fault line; the run-log copy of a fault ("| " and the line)
+// goes to standard error. Exit code 0 after a clean run, 1 after a script fault,
 // 2 for a usage or file error. --budget runs under a statement budget;
 // --runs runs the script's scope N times, as a binding does once per frame,
 // so that yields resume.
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
   std::stringstream text;
   text << in.rdbuf();
 
+  SetScriptLogSink([](const std::string& line) { std::fprintf(stderr, "| %s\n", line.c_str()); });
   Ref<VM> vm = VM::New();
   ScriptRunResult result = RunContained(limits, [&] {
     Ref<VMScope> scope = vm->Compile(text.str());

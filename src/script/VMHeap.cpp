@@ -1,56 +1,37 @@
-#include "script/GcObject.h"
+#include "script/VMHeap.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <new>
 #include <vector>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
-namespace {
-// Objects whose last holder let go while destructions were already nested
-// kMaxDepth deep, waiting their turn: releasing a long chain never recurses
-// deeper than that, while the usual short cascades (an array letting go of
-// its number cells) are freed directly. Made on first use and kept:
-// releases happen during static teardown too.
-std::vector<VMRefCounted*>* pending = nullptr;
-int depth = 0;
-constexpr int kMaxDepth = 8;
-}  // namespace
+#include "script/GcObject.h"
 
 void VMRefCounted::ReleaseLast(VMRefCounted* object) {
-  if (depth >= kMaxDepth) {
-    if (!pending) pending = new std::vector<VMRefCounted*>();
-    pending->push_back(object);
+  VMMemory::Releases& releases = vmMemory.releases;
+  if (releases.depth >= VMMemory::kMaxReleaseDepth) {
+    if (!releases.waiting) releases.waiting = new std::vector<VMRefCounted*>();
+    releases.waiting->push_back(object);
     return;
   }
-  ++depth;
+  ++releases.depth;
   object->Destroy();
-  if (depth == 1) {
-    while (pending && !pending->empty()) {
-      VMRefCounted* next = pending->back();
-      pending->pop_back();
+  if (releases.depth == 1) {
+    while (releases.waiting && !releases.waiting->empty()) {
+      VMRefCounted* next = releases.waiting->back();
+      releases.waiting->pop_back();
       next->Destroy();
     }
   }
-  --depth;
+  --releases.depth;
 }
 
-GcObject** VMHeap::live_ = nullptr;
-size_t VMHeap::liveCount_ = 0;
-size_t VMHeap::liveCapacity_ = 0;
-size_t VMHeap::allCount_ = 0;
-size_t VMHeap::madeSinceCollect_ = 0;
-size_t VMHeap::collectThreshold_ = 20000;
-
 void VMHeap::Grow() {
-  const size_t capacity = liveCapacity_ ? liveCapacity_ * 2 : 1024;
-  auto* grown = static_cast<GcObject**>(std::realloc(live_, capacity * sizeof(GcObject*)));
+  VMMemory::Heap& heap = vmMemory.heap;
+  const size_t capacity = heap.capacity ? heap.capacity * 2 : 1024;
+  auto* grown = static_cast<GcObject**>(std::realloc(heap.live, capacity * sizeof(GcObject*)));
   if (!grown) throw std::bad_alloc();
-  live_ = grown;
-  liveCapacity_ = capacity;
+  heap.live = grown;
+  heap.capacity = capacity;
 }
 
 namespace {
@@ -108,11 +89,12 @@ class MarkReachable final : public GcVisitor {
 }  // namespace
 
 void VMHeap::Collect() {
-  madeSinceCollect_ = 0;
+  VMMemory::Heap& heap = vmMemory.heap;
+  heap.madeSinceCollect = 0;
   CollectState& state = State();
-  const size_t count = liveCount_;
+  const size_t count = heap.listed;
   // Nothing is freed until the garbage is known, so the table stays put.
-  GcObject* const* all = live_;
+  GcObject* const* all = heap.live;
   state.refs.resize(count);
   state.marked.assign(count, 0);
   for (size_t i = 0; i < count; ++i) state.refs[i] = all[i]->RefCount();
@@ -142,36 +124,6 @@ void VMHeap::Collect() {
   for (GcObject* o : garbage) o->Release();
   // The next collection waits for twice the work of this one, so its cost
   // spreads thinly over the objects made meanwhile.
-  const size_t work = liveCount_ + subtract.edges;
-  collectThreshold_ = work * 2 > 20000 ? work * 2 : 20000;
-}
-
-namespace {
-// Beyond this size a block is laid on huge pages where the system allows:
-// a big heap of cells then costs few page faults.
-constexpr size_t kHugeBlock = size_t{2} << 20;
-constexpr size_t kMaxBlock = size_t{8} << 20;
-}  // namespace
-
-void* VMPool::TakeSlow() {
-#ifndef DENDRELL_NO_POOLS
-  blockBytes_ = blockBytes_ ? std::min(blockBytes_ * 2, kMaxBlock) : size_ * 256;
-  if (blockBytes_ < size_) blockBytes_ = size_;
-  char* block;
-  if (blockBytes_ >= kHugeBlock) {
-    blockBytes_ = (blockBytes_ + kHugeBlock - 1) & ~(kHugeBlock - 1);
-    block = static_cast<char*>(std::aligned_alloc(kHugeBlock, blockBytes_));
-    if (!block) throw std::bad_alloc();
-#if defined(__linux__)
-    madvise(block, blockBytes_, MADV_HUGEPAGE);
-#endif
-  } else {
-    block = static_cast<char*>(::operator new(blockBytes_));
-  }
-  next_ = block + size_;
-  end_ = block + (blockBytes_ / size_) * size_;
-  return block;
-#else
-  return ::operator new(size_);
-#endif
+  const size_t work = heap.listed + subtract.edges;
+  heap.collectThreshold = work * 2 > 20000 ? work * 2 : 20000;
 }

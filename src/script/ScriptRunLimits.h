@@ -1,0 +1,19 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// Limits of one script run. Scripts from creature documents run under
+// tight ones; the game's own scripts under the defaults, which only keep a
+// runaway script from exhausting the stack or memory.
+struct ScriptRunLimits {
+  // Statements (and loop iterations) the run may execute; -1 for no limit.
+  int64_t statementBudget = -1;
+  // Nested script and native calls.
+  int32_t maxCallDepth = 1000;
+  // Longest text a script may build, in UTF-16 code units.
+  size_t maxTextLength = size_t{1} << 26;
+  // Most elements of one array.
+  size_t maxArrayLength = size_t{1} << 24;
+  // The root entries true, false, print and typeof cannot be changed.
+  bool protectRootNames = false;
+};
