@@ -170,4 +170,19 @@ TEST(VMHeap, LongChainsAreReleasedWithoutRecursion) {
   EXPECT_EQ(VMHeap::LiveCount(), before);
 }
 
+#ifdef DENDRELL_POOL_POISON
+// Sanitizer builds run the pools too: memory a pool holds is poisoned, so a
+// cell used after its release is reported.
+TEST(VMPool, ACellUsedAfterItsReleaseIsReported) {
+  EXPECT_DEATH(
+      {
+        VMValue* cell = VMValue::FromNumber(1).Detach();
+        cell->Release();
+        volatile float number = cell->number;
+        (void)number;
+      },
+      "use-after-poison");
+}
+#endif
+
 }  // namespace
