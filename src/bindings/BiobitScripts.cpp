@@ -73,17 +73,6 @@ bool LabelMatches(const std::shared_ptr<Choice>& option, const std::string& lowe
 
 }  // namespace
 
-BiobitDelegate* BiobitDelegate::GetInstance() {
-  static BiobitDelegate* instance = [] {
-    auto* d = new BiobitDelegate();
-    d->AddRef();
-    return d;
-  }();
-  return instance;
-}
-
-Ref<VMValue> BiobitDelegate::Invoke(VMScope&, const VMArgs&) { return VMValue::FromObject(current); }
-
 std::string BiobitScriptInterface::ProgramText(const std::string& fileText) {
   return PrepareScriptText(fileText + "initialize();");
 }

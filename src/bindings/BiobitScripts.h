@@ -6,14 +6,6 @@
 
 class Biobit;
 
-// registercell(): hands a cell script the interface of its current run.
-class BiobitDelegate final : public IVMDelegate {
- public:
-  static BiobitDelegate* GetInstance();
-  Ref<VMValue> Invoke(VMScope& scope, const VMArgs& arguments) override;
-  Ref<ScriptInterface> current;
-};
-
 // One cell script text: it sets a biobit's texts, graphic, edit flags and
 // electrical values, makes its options on the first run and adds its channels.
 class BiobitScriptInterface final : public ScriptInterface, public CellScript {
@@ -41,6 +33,9 @@ class BiobitScriptInterface final : public ScriptInterface, public CellScript {
   void SetDefaultOption(const std::string& label, const VMValue* value);
   std::string SelectedOption(const std::string& label);
 };
+
+// registercell() in the scripts of this kind.
+using BiobitDelegate = KindDelegate<BiobitScriptInterface>;
 
 // The cell scripts as the brain asks for them.
 class BoundCellScripts final : public CellScriptRunner {

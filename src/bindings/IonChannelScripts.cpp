@@ -47,17 +47,6 @@ std::string Text(const VMArgs& arguments, size_t index) {
 
 }  // namespace
 
-IonChannelDelegate* IonChannelDelegate::GetInstance() {
-  static IonChannelDelegate* instance = [] {
-    auto* d = new IonChannelDelegate();
-    d->AddRef();
-    return d;
-  }();
-  return instance;
-}
-
-Ref<VMValue> IonChannelDelegate::Invoke(VMScope&, const VMArgs&) { return VMValue::FromObject(current); }
-
 std::string IonChannelScriptInterface::ProgramText(const std::string& fileText) {
   return PrepareScriptText(kRegisterLine + fileText);
 }

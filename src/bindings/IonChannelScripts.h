@@ -6,14 +6,6 @@
 
 class IonTrigger;
 
-// registerchannel(): hands a channel script the interface of its current run.
-class IonChannelDelegate final : public IVMDelegate {
- public:
-  static IonChannelDelegate* GetInstance();
-  Ref<VMValue> Invoke(VMScope& scope, const VMArgs& arguments) override;
-  Ref<ScriptInterface> current;  // the interface of the run in progress
-};
-
 // One channel script text: its calls build the rules, conductances, speeds
 // and texts of the channel it is applied to.
 class IonChannelScriptInterface final : public ScriptInterface {
@@ -42,6 +34,9 @@ class IonChannelScriptInterface final : public ScriptInterface {
   void AddCondition(std::unique_ptr<IonTrigger> condition);
   void AddEffect(int action, int argument, bool errorPrefix);
 };
+
+// registerchannel() in the scripts of this kind.
+using IonChannelDelegate = KindDelegate<IonChannelScriptInterface>;
 
 // The channel scripts as the brain asks for them.
 class BoundChannelScripts final : public ChannelScriptRunner {

@@ -8,17 +8,6 @@
 #include "render/ZelLight.h"
 #include "script/VM.h"
 
-LightDelegate* LightDelegate::GetInstance() {
-  static LightDelegate* instance = [] {
-    auto* d = new LightDelegate();
-    d->AddRef();
-    return d;
-  }();
-  return instance;
-}
-
-Ref<VMValue> LightDelegate::Invoke(VMScope&, const VMArgs&) { return VMValue::FromObject(current); }
-
 void LightScriptInterface::EnsureCaches() {
   GameScripts(ScriptKind::Light);
   ScriptVM::Instance();

@@ -6,14 +6,6 @@
 
 class ZelLight;
 
-// registerlight(): hands a light script the interface of its current run.
-class LightDelegate final : public IVMDelegate {
- public:
-  static LightDelegate* GetInstance();
-  Ref<VMValue> Invoke(VMScope& scope, const VMArgs& arguments) override;
-  Ref<ScriptInterface> current;
-};
-
 // One light script text: it writes named numbers into a light's parameters.
 class LightScriptInterface final : public ScriptInterface {
  public:
@@ -35,6 +27,9 @@ class LightScriptInterface final : public ScriptInterface {
 
   ZelLight* light = nullptr;  // the light of the current (or last) run
 };
+
+// registerlight() in the scripts of this kind.
+using LightDelegate = KindDelegate<LightScriptInterface>;
 
 // The cached light script of that hash (the current document's first, then
 // the game's), or none.

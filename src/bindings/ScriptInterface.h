@@ -30,6 +30,25 @@ class ScriptInterface : public VMNativeObject {
   void Dispose();
 };
 
+// The register built-in of one kind (registercell, registerchannel,
+// registersynapse, registerlight): it hands a running script the interface
+// of its run. One per kind, made on first use and kept for the whole run.
+template <class Interface>
+class KindDelegate final : public IVMDelegate {
+ public:
+  static KindDelegate* GetInstance() {
+    static KindDelegate* instance = [] {
+      auto* made = new KindDelegate();
+      made->AddRef();
+      return made;
+    }();
+    return instance;
+  }
+  // Ignores its arguments.
+  Ref<VMValue> Invoke(VMScope&, const VMArgs&) override { return VMValue::FromObject(current); }
+  Ref<ScriptInterface> current;  // the interface of the run in progress (or the last one)
+};
+
 // Runs an interface's program. The game's own scripts run trusted: a fault
 // takes the fatal path, or, inside a contained run, ends that run. A
 // document's script runs contained under the document limits; a fault or

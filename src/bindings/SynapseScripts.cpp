@@ -29,17 +29,6 @@ int FirstIndexNamed(const std::string& name) {
 
 }  // namespace
 
-SynapseDelegate* SynapseDelegate::GetInstance() {
-  static SynapseDelegate* instance = [] {
-    auto* d = new SynapseDelegate();
-    d->AddRef();
-    return d;
-  }();
-  return instance;
-}
-
-Ref<VMValue> SynapseDelegate::Invoke(VMScope&, const VMArgs&) { return VMValue::FromObject(current); }
-
 void SynapseScriptInterface::RunScript(Synapse& target, const std::string& scriptName, bool applyDefaults) {
   name = scriptName;
   synapse = &target;

@@ -6,14 +6,6 @@
 #include "bindings/ScriptInterface.h"
 #include "brain/Synapse.h"
 
-// registersynapse(): hands a synapse-type script the interface of its run.
-class SynapseDelegate final : public IVMDelegate {
- public:
-  static SynapseDelegate* GetInstance();
-  Ref<VMValue> Invoke(VMScope& scope, const VMArgs& arguments) override;
-  Ref<ScriptInterface> current;
-};
-
 // A synapse-type script run: it names the type, makes the synapse's pre and
 // post channels and its options. Compiled anew at every run, never cached.
 class SynapseScriptInterface final : public ScriptInterface {
@@ -33,6 +25,9 @@ class SynapseScriptInterface final : public ScriptInterface {
  private:
   std::shared_ptr<IonChannel> MakeChannel(Biobit* owner, const VMArgs& arguments);
 };
+
+// registersynapse() in the scripts of this kind.
+using SynapseDelegate = KindDelegate<SynapseScriptInterface>;
 
 // The synapse-type registry: one template synapse per line of
 // "synapses/scripts.txt", in order. Loaded once; a forced load rebuilds it.
