@@ -76,9 +76,10 @@ uint32_t GlBackend::CreateTexture(int w, int h, const uint8_t* rgba, uint32_t fl
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
   const bool filter = flags & kTextureFilter;
   const bool mipmap = (flags & kTextureMipmap) && !(flags & kTextureTarget);
+  // The sampling is set before the pixels arrive, so that a driver sizes the
+  // texture's storage for its mipmaps once instead of growing it afterwards.
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter ? GL_LINEAR : GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                   mipmap ? (filter ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST)
@@ -86,6 +87,7 @@ uint32_t GlBackend::CreateTexture(int w, int h, const uint8_t* rgba, uint32_t fl
   // Sizes are rarely powers of two, where ES 2.0 allows only clamping.
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
   if (mipmap) glGenerateMipmap(GL_TEXTURE_2D);
   textureFlags_[id] = mipmap ? flags : (flags & ~static_cast<uint32_t>(kTextureMipmap));
   return id;
