@@ -39,11 +39,36 @@ std::string ExecutableDir() {
 
 void SyncDeviceSize() { Gfx::SetDeviceSize(Device::Width(), Device::Height()); }
 
-// The application with the OpenGL backend: installed once the window's
-// context exists, and told the window size before every handler that draws
-// or lays out (the settings may resize the window without a resize event).
-class Game : public Dendrell {
+// The game's own services. A base of the game, so they outlive the
+// application's modes.
+struct GameServices {
+  ShellGuiServices gui;
+  SoundGroupServices sound;
+  KeyCursorInput input;
+  HttpAsyncEvents async;
+  SceneAssetsServices assets;
+  ScreenshotService screenshots;
+  ShellVoiceLines lines;
+};
+
+// The application over the game's own services and the OpenGL backend:
+// installed once the window's context exists, and told the window size
+// before every handler that draws or lays out (the settings may resize the
+// window without a resize event).
+class Game : private GameServices, public Dendrell {
  public:
+  Game() : menus_(services.modes) {
+    services.gui = &gui;
+    services.sound = &sound;
+    services.input = &input;
+    services.async = &async;
+    services.assets = &assets;
+    services.screenshots = &screenshots;
+    services.lines = &lines;
+    services.scripts = &InstallScriptBindings();
+    // The real title screen; the other modes stay those of the maker it wraps.
+    services.modes = &menus_;
+  }
   void OnCreate() override {
     backend_ = std::make_unique<GlBackend>();
     Gfx::Install(backend_.get());
@@ -66,6 +91,7 @@ class Game : public Dendrell {
   }
 
  private:
+  MainMenuMaker menus_;
   std::unique_ptr<GlBackend> backend_;
 };
 
@@ -74,24 +100,6 @@ class Game : public Dendrell {
 int main() {
   const std::string dir = ExecutableDir();
   Files::SetDataRoot(dir + "data/");
-  static ShellGuiServices gui;
-  static SoundGroupServices sound;
-  static KeyCursorInput input;
-  static HttpAsyncEvents async;
-  static SceneAssetsServices assets;
-  static ScreenshotService screenshots;
-  static ShellVoiceLines lines;
-  Services().gui = &gui;
-  Services().sound = &sound;
-  Services().input = &input;
-  Services().async = &async;
-  Services().assets = &assets;
-  Services().screenshots = &screenshots;
-  Services().lines = &lines;
-  Services().scripts = &InstallScriptBindings();
-  // The real title screen; the other modes stay those of the maker it wraps.
-  static MainMenuMaker menus(Services().modes);
-  Services().modes = &menus;
   FolderPicker::SetLogSink([](const std::string& message) { Log(message); });
   SetScriptLogSink([](const std::string& line) { Log(line); });
   FolderPicker::SetAfterHook([] {

@@ -4,7 +4,7 @@
 #include "app/Globals.h"
 #include "app/PackedAssets.h"
 #include "app/SoundAsset.h"
-#include "app/StandIns.h"
+#include "app/NullServices.h"
 
 void AssetsServices::ResetCaches() { ResetAssetCaches(); }
 

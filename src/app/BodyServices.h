@@ -5,7 +5,7 @@ class IModeCanvas;
 
 // What the application shell and the play mode ask of the creature bodies
 // and the room simulation. The body layer implements these; until then the
-// shell's stand-ins serve (StandIns.h).
+// shell's null objects serve (NullServices.h).
 
 // A registry of generators built from the ".mc" scripts of one data folder
 // ("limbs" or "cells"), a part per call.

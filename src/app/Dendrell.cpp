@@ -6,9 +6,9 @@
 #include "app/DisplayMode.h"
 #include "app/Globals.h"
 #include "app/Log.h"
+#include "app/NullServices.h"
 #include "app/PrintLogger.h"
 #include "app/PulseTimers.h"
-#include "app/ShellServices.h"
 #include "app/TimeKeeper.h"
 #include "app/UserData.h"
 #include "platform/Clock.h"
@@ -53,7 +53,7 @@ std::string PassageName(int k) {
 
 int64_t Dendrell::GameMilliClock::NowMs() const { return GameClock().MonotonicMs(); }
 
-Dendrell::Dendrell() = default;
+Dendrell::Dendrell() : nulls_(std::make_unique<NullServices>()) { services = nulls_->services; }
 
 Dendrell::~Dendrell() {
   if (options) options->SetEffects(nullptr);
@@ -65,7 +65,6 @@ Dendrell::~Dendrell() {
 }
 
 void Dendrell::OnCreate() {
-  ShellServices& services = Services();
   theApp = this;
   InitUserDataRoot(userDataFolder);
   PrintLogger::RotateCrashLog(true, UserDataPath("logs/"));
@@ -96,12 +95,11 @@ void Dendrell::OnCreate() {
   std::unique_ptr<MainMenuMode> menu = services.modes->MakeMainMenu();
   mainMenu = menu.get();
   Keep(std::move(menu));
-  mainMenu->Start();
+  mainMenu->Start(services);
   currentMode = mainMenu;
 }
 
 void Dendrell::OnUpdate() {
-  ShellServices& services = Services();
   theTimeKeeper->Tick();
   theTimeKeeper->profiling = services.input->Down(kKeyFullStop);
   theTimeKeeper->BeginSection("_upda");
@@ -168,7 +166,7 @@ void Dendrell::OnRender() {
     Log("HIT SCREENSHOT BUTTON");
     // The capture follows the canvas that is drawn this frame.
     screenshotCanvas_ = drawn->canvas.get();
-    Services().screenshots->BeginCapture(*screenshotCanvas_);
+    services.screenshots->BeginCapture(*screenshotCanvas_);
   }
   drawn->RenderFrame();
   SaveScreenshot();
@@ -179,13 +177,12 @@ void Dendrell::OnRender() {
 void Dendrell::SaveScreenshot() {
   if (!screenshotCanvas_) return;
   Log("saving the screenshot...");
-  Services().screenshots->SaveCapture(*screenshotCanvas_);
+  services.screenshots->SaveCapture(*screenshotCanvas_);
   screenshotCanvas_ = nullptr;
   screenshotRequested = false;
 }
 
 void Dendrell::DeferredInit() {
-  ShellServices& services = Services();
   const int step = initStep++;
   switch (step) {
     case 0:
@@ -259,7 +256,6 @@ void Dendrell::ReloadGenerators(IGeneratorRegistry& registry, const std::string&
 }
 
 void Dendrell::HandleDebugKeys() {
-  ShellServices& services = Services();
   IInputServices& input = *services.input;
   if (input.Hit(kKeyF1)) {
     options->SetFloat("volume_music", 0, false);
@@ -302,7 +298,6 @@ void Dendrell::HandleDebugKeys() {
 }
 
 void Dendrell::NewGame(const std::string& levelPath) {
-  ShellServices& services = Services();
   Log("making new game '" + levelPath + "'");
   startedLevels.insert(levelPath);
   mainMenu->ShowPrompt(MainMenuMode::kPromptLoading);
@@ -310,7 +305,7 @@ void Dendrell::NewGame(const std::string& levelPath) {
   std::unique_ptr<PlayMode> window = services.modes->MakeGameWindow();
   currentGameWindow = window.get();
   Keep(std::move(window));
-  currentGameWindow->Start();
+  currentGameWindow->Start(services);
   currentGameWindow->level = services.modes->MakeLevel();
   currentGameWindow->level->InitFromScript(levelPath);
   currentMode = currentGameWindow;
@@ -320,8 +315,8 @@ void Dendrell::EnterMapEditor() {
   Log("entering map editor");
   mainMenu->ShowPrompt(MainMenuMode::kPromptLoading);
   if (currentMode) currentMode->active = false;
-  currentMapEditor = Keep(Services().modes->MakeMapEditor());
-  currentMapEditor->Start();
+  currentMapEditor = Keep(services.modes->MakeMapEditor());
+  currentMapEditor->Start(services);
   currentMode = currentMapEditor;
 }
 
@@ -367,12 +362,12 @@ void Dendrell::OnResize() {
   }
 }
 
-void Dendrell::OnSuspend() { Services().sound->PauseLines(); }
+void Dendrell::OnSuspend() { services.sound->PauseLines(); }
 
 void Dendrell::OnResume() {
   theTimeKeeper->Tick();
   Log("#### resumed! ####           time pass (sec): " + NumberText(theTimeKeeper->frameMs / 1000.0f));
-  Services().sound->ResumeLines();
+  services.sound->ResumeLines();
   options->Apply("volume_music");
   options->Apply("volume_sound");
 }
@@ -386,9 +381,9 @@ void Dendrell::OnBack() { Log("#### hit back ####"); }
 
 void Dendrell::SetUpdateRate(int rate) { Device::SetUpdateRate(rate); }
 
-void Dendrell::SetMusicVolume(float volume) { Services().sound->SetMusicVolume(volume); }
+void Dendrell::SetMusicVolume(float volume) { services.sound->SetMusicVolume(volume); }
 
-void Dendrell::SetSoundVolume(float volume) { Services().sound->SetSoundVolume(volume); }
+void Dendrell::SetSoundVolume(float volume) { services.sound->SetSoundVolume(volume); }
 
 void Dendrell::SetResolution(float width, float height, bool fullscreen, int antialias) {
   Vector2 size(width, height);

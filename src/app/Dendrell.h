@@ -8,6 +8,7 @@
 #include "app/MilliClock.h"
 #include "app/ModeKinds.h"
 #include "app/Options.h"
+#include "app/ShellServices.h"
 #include "platform/IApplication.h"
 
 // The application: the one object the frame loop calls. It owns the game
@@ -15,6 +16,8 @@
 // to), runs the start-up sequence and the first-updates initialisation, and
 // calls every service in a fixed order each update and render; it also
 // handles the developer keys, screenshots and the graceful end.
+class NullServices;
+
 class Dendrell : public IApplication, public OptionsEffects {
  public:
   static constexpr const char* kBannerTitle = "QUILLON TARN v0.7.18";
@@ -22,6 +25,11 @@ class Dendrell : public IApplication, public OptionsEffects {
 
   Dendrell();
   ~Dendrell() override;
+
+  // The services the application calls and hands to the modes it starts:
+  // null objects until the owner of the application sets its own, before
+  // OnCreate.
+  ShellServices services;
 
   GameMode* currentMode = nullptr;        // the mode updated and drawn
   MainMenuMode* mainMenu = nullptr;       // made in OnCreate; the fallback mode
@@ -84,6 +92,7 @@ class Dendrell : public IApplication, public OptionsEffects {
   void ShowOnLevel(const std::string& text);
   GameMode* Keep(std::unique_ptr<GameMode> mode);
 
+  std::unique_ptr<NullServices> nulls_;  // what `services` starts with
   GameMilliClock clock_;
   std::vector<std::unique_ptr<GameMode>> modes_;  // every mode still reachable
   IModeCanvas* screenshotCanvas_ = nullptr;       // the canvas being captured, if any

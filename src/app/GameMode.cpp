@@ -26,8 +26,8 @@ void GameMode::OnResize(float width, float height) {
   if (canvas) canvas->Resize(ToIntChecked(width), ToIntChecked(height));
 }
 
-void GameMode::Start() {
-  ShellServices& services = Services();
+void GameMode::Start(const ShellServices& services) {
+  services_ = &services;
   // Input that ended the previous screen must not reach this one.
   services.input->ResetInput();
 

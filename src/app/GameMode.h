@@ -5,6 +5,8 @@
 #include "app/GuiServices.h"
 #include "app/Timer.h"
 
+struct ShellServices;
+
 // One screen of the game with its own canvas: the main menu, the play mode
 // or the map editor. Every mode gets the same named draw layers, a
 // confirmation dialog and at most one active dialog, a loading phase run one
@@ -45,9 +47,10 @@ class GameMode {
   // Draws the mode into its layers.
   virtual void Render() = 0;
 
-  // Prepares the new mode: input cleared, canvas and layers made, fades
-  // stopped, confirmation dialog made; then Build.
-  void Start();
+  // Prepares the new mode over the application's services (kept for the
+  // mode's life): input cleared, canvas and layers made, fades stopped,
+  // confirmation dialog made; then Build.
+  void Start(const ShellServices& services);
   // One update: the dialog or the mode's Update, the fades, the end.
   void Tick();
   // One frame: views, cleared layers, Render, dialog, fades, subtitles, and
@@ -57,6 +60,13 @@ class GameMode {
   void DrawFades(const std::string& layer);
   // Opens a dialog as the active one (replacing any other, which stays open).
   void ActivateModal(IModal* modal);
+
+ protected:
+  // The services the mode was started over.
+  const ShellServices& Services() const { return *services_; }
+
+ private:
+  const ShellServices* services_ = nullptr;
 };
 
 // A layer every mode's canvas holds beyond "main" and "hud".

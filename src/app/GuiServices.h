@@ -8,7 +8,7 @@ class Canvas;
 // What the application shell asks of the GUI toolkit: a game mode's canvas
 // with its named draw layers, modal dialogs, and the bitmap fonts. The GUI
 // layer implements these over its own canvas and dialogs; the shell's
-// stand-ins (StandIns.h) serve without it.
+// null objects (NullServices.h) serve without it.
 
 // An RGBA colour in 0..1, as the shell hands colours to the canvas.
 struct Rgba {

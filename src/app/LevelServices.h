@@ -4,7 +4,7 @@
 class IModeCanvas;
 
 // One playable level, as the application and the play mode use it. The
-// world layer implements it; until then a stand-in serves.
+// world layer implements it; until then a null object serves.
 class ILevel {
  public:
   virtual ~ILevel() = default;

@@ -6,7 +6,7 @@
 #include "app/LevelServices.h"
 
 // The main menu as the application drives it. The real menu (with its
-// world map) derives from this; until it exists a stand-in serves.
+// world map) derives from this; until it exists a null object serves.
 class MainMenuMode : public GameMode {
  public:
   static constexpr int kPromptWorldMap = 3;  // the world map with BACK

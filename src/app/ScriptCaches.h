@@ -2,7 +2,7 @@
 
 // The script bindings' caches of loaded scripts by name, which the
 // developer key F4 empties so that scripts are read again on next use. The
-// bindings layer implements this; until then a stand-in serves.
+// bindings layer implements this; until then a null object serves.
 class IScriptCaches {
  public:
   virtual ~IScriptCaches() = default;

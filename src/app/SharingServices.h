@@ -1,7 +1,7 @@
 #pragma once
 
 // What the application asks of the creature files and the creature server.
-// The sharing layer implements it; until then a stand-in serves.
+// The sharing layer implements it; until then a null object serves.
 class ICreatureServer {
  public:
   virtual ~ICreatureServer() = default;

@@ -2,8 +2,8 @@
 #include "app/ShellServices.h"
 
 // The shell's services over the subsystems that exist: sound groups and
-// music, the keyboard and cursor, and the platform's network completions.
-// main installs them over the stand-ins.
+// music, the keyboard and cursor, and the platform's network completions;
+// the game hands them to the application in place of the null objects.
 
 class SoundGroupServices : public ISoundServices {
  public:

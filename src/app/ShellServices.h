@@ -9,8 +9,8 @@
 #include "app/SharingServices.h"
 
 // The services the application class calls each frame and at start-up.
-// Each is an interface its owner implements; the shell starts with
-// stand-ins (StandIns.h) that finish at once, so start-up and loading always
+// Each is an interface its owner implements; where none exists yet a null
+// object (NullServices.h) finishes at once, so start-up and loading always
 // finish while a service is still being built.
 
 // Asset loading and caches.
@@ -115,8 +115,3 @@ struct ShellServices {
   IModeMaker* modes = nullptr;
 };
 
-// The services in use: the stand-ins until an owner installs its own.
-ShellServices& Services();
-
-// Puts every stand-in back.
-void UseStandInServices();

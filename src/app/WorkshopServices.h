@@ -3,7 +3,7 @@
 class IModeCanvas;
 
 // The creature workshop, as the play mode drives it. The workshop layer
-// implements it; until then a stand-in serves.
+// implements it; until then a null object serves.
 class IWorkshopWindow {
  public:
   virtual ~IWorkshopWindow() = default;

@@ -2,7 +2,7 @@
 #include "app/ModeKinds.h"
 
 // The mode maker the game installs: the real main menu, and every other mode
-// and the levels from the maker it wraps (the stand-ins until those exist).
+// and the levels from the maker it wraps (null objects until those exist).
 class MainMenuMaker : public IModeMaker {
  public:
   explicit MainMenuMaker(IModeMaker* others) : others_(others) {}

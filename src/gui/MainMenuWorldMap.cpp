@@ -8,11 +8,11 @@
 
 namespace {
 
-// The world map until the levels code has one: a line saying so and the
+// A world map without levels, until the levels code has one: a line saying so and the
 // Room Editor button.
-class WorldMapStandIn : public IWorldMap {
+class NullWorldMap : public IWorldMap {
  public:
-  explicit WorldMapStandIn(MainMenuWindow& menu) : menu_(menu) {}
+  explicit NullWorldMap(MainMenuWindow& menu) : menu_(menu) {}
   bool Loaded() const override { return loaded_; }
   int OpenLayers() const override { return 1; }
   void UpdateLoading() override {
@@ -58,5 +58,5 @@ void SetWorldMapMaker(WorldMapMaker maker) { Maker() = std::move(maker); }
 
 std::unique_ptr<IWorldMap> MakeWorldMap(MainMenuWindow& menu) {
   if (Maker()) return Maker()(menu);
-  return std::make_unique<WorldMapStandIn>(menu);
+  return std::make_unique<NullWorldMap>(menu);
 }

@@ -216,7 +216,7 @@ class DendrellTest : public testing::Test {
  protected:
   void SetUp() override {
     journal.clear();
-    Services() = {&rec, &rec, &rec, &rec, &rec, &rec, &rec, &rec, &rec, &rec.limbs, &rec.cells, &rec};
+    app.services = {&rec, &rec, &rec, &rec, &rec, &rec, &rec, &rec, &rec, &rec.limbs, &rec.cells, &rec};
     SetLogMirror([](const std::string& line) { Note("log: " + line); });
     SetLocalTimeSource([] { return LocalDateTime{2020, 5, 7, 9, 5, 30}; });
     app.userDataFolder = roots.User() + "internal";
@@ -225,7 +225,6 @@ class DendrellTest : public testing::Test {
   void TearDown() override {
     SetLogMirror(nullptr);
     SetLocalTimeSource(nullptr);
-    UseStandInServices();
     options.reset();
     theTimeKeeper.reset();
     currentLogger.reset();

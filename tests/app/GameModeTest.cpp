@@ -3,6 +3,7 @@
 
 #include "app/GameMode.h"
 #include "app/LayerListCanvas.h"
+#include "app/NullServices.h"
 #include "app/ShellServices.h"
 #include "app/TimeKeeper.h"
 #include "platform/InputState.h"
@@ -49,11 +50,10 @@ class TestModal : public IModal {
   void Draw(IModeCanvas&) override { ++draws; }
 };
 
-// A timekeeper over a hand-moved clock and the stand-in services.
+// A timekeeper over a hand-moved clock and the null services.
 class GameModeTest : public testing::Test {
  protected:
   void SetUp() override {
-    UseStandInServices();
     CreateTimeKeeper(clock);
   }
   void TearDown() override { theTimeKeeper.reset(); }
@@ -65,13 +65,14 @@ class GameModeTest : public testing::Test {
   }
 
   FakeMilliClock clock;
+  NullServices nulls;
 };
 
 TEST_F(GameModeTest, StartMakesTheLayersStopsTheFadesAndClearsInput) {
   GameInput().KeyEvent(65, true);
   LogCapture log;
   CountingMode mode;
-  mode.Start();
+  mode.Start(nulls.services);
   EXPECT_FALSE(GameInput().Down(65));
   EXPECT_THAT(log.lines, ElementsAre("NEW ZELCANVAS"));
   EXPECT_EQ(mode.builds, 1);
@@ -107,7 +108,7 @@ TEST_F(GameModeTest, StartMakesTheLayersStopsTheFadesAndClearsInput) {
 
 TEST_F(GameModeTest, EndingFadesToBlackForThreeHundredMsThenEndsOnce) {
   CountingMode mode;
-  mode.Start();
+  mode.Start(nulls.services);
   mode.RenderFrame();
   EXPECT_TRUE(mode.Fades().empty()) << "the first frame shows no fade";
 
@@ -133,7 +134,7 @@ TEST_F(GameModeTest, EndingFadesToBlackForThreeHundredMsThenEndsOnce) {
 
 TEST_F(GameModeTest, FadeFromBlackFallsFromOpaque) {
   CountingMode mode;
-  mode.Start();
+  mode.Start(nulls.services);
   mode.fadeFromBlack.Reset();
   mode.RenderFrame();
   EXPECT_THAT(mode.Fades(), ElementsAre("rect 0.0 0.0 0.0 1.0"));
@@ -147,7 +148,7 @@ TEST_F(GameModeTest, FadeFromBlackFallsFromOpaque) {
 
 TEST_F(GameModeTest, AnOpenModalPausesUpdateButNotFadesOrEnding) {
   CountingMode mode;
-  mode.Start();
+  mode.Start(nulls.services);
   TestModal modal;
   LogCapture log;
   modal.result["old"] = "x";
@@ -170,7 +171,7 @@ TEST_F(GameModeTest, AnOpenModalPausesUpdateButNotFadesOrEnding) {
 
 TEST_F(GameModeTest, ModalThatClosesIsDroppedAndTheModeUpdatesInTheSameTick) {
   CountingMode mode;
-  mode.Start();
+  mode.Start(nulls.services);
   TestModal modal;
   mode.ActivateModal(&modal);
   mode.pauseUnderModal = false;
@@ -186,7 +187,7 @@ TEST_F(GameModeTest, ModalThatClosesIsDroppedAndTheModeUpdatesInTheSameTick) {
 
 TEST_F(GameModeTest, FramesClearOnlyTheLayersThatAreNotPersistentAndRenderInPriorityOrder) {
   CountingMode mode;
-  mode.Start();
+  mode.Start(nulls.services);
   mode.RenderFrame();
   mode.RenderFrame();
   LayerListCanvas& layers = mode.Layers();

@@ -39,8 +39,8 @@ class AssetPathTest : public guitest::GuiTest {
     roots.WriteData("mungedSVGMap.csv",
                     std::string("name,start,length\n") + kPackedDrawing + ",0," + std::to_string(strlen(kDrawing)));
     roots.WriteData("notes.txt", "first");
-    Services().assets = &assets;
-    Services().input = &input;
+    app.services.assets = &assets;
+    app.services.input = &input;
     app.userDataFolder = roots.User() + "internal";
   }
   void TearDown() override {

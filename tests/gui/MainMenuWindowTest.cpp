@@ -50,14 +50,14 @@ class SlowMode : public PlayMode {
 // The game window and map editor as slow modes; levels from the stand-ins.
 class SlowModes : public IModeMaker {
  public:
-  explicit SlowModes(IModeMaker* standIns) : standIns_(standIns) {}
-  std::unique_ptr<MainMenuMode> MakeMainMenu() override { return standIns_->MakeMainMenu(); }
+  explicit SlowModes(IModeMaker* nulls) : nulls_(nulls) {}
+  std::unique_ptr<MainMenuMode> MakeMainMenu() override { return nulls_->MakeMainMenu(); }
   std::unique_ptr<PlayMode> MakeGameWindow() override {
     auto mode = std::make_unique<SlowMode>(gameUpdates);
     game = mode.get();
     return mode;
   }
-  std::unique_ptr<ILevel> MakeLevel() override { return standIns_->MakeLevel(); }
+  std::unique_ptr<ILevel> MakeLevel() override { return nulls_->MakeLevel(); }
   std::unique_ptr<GameMode> MakeMapEditor() override {
     auto mode = std::make_unique<SlowMode>(editorUpdates);
     editor = mode.get();
@@ -69,7 +69,7 @@ class SlowModes : public IModeMaker {
   int editorUpdates = 0;
 
  private:
-  IModeMaker* standIns_;
+  IModeMaker* nulls_;
 };
 
 // A world map whose open layers a test sets; it records zooms and can ask
@@ -112,11 +112,10 @@ class MainMenuWindowTest : public guitest::GuiTest {
     GuiTest::SetUp();
     roots.WriteData("gfx/fonts/rawengulkPcs.xml", guitest::FakeFontText(10, 20));
     roots.WriteData("gfx/fonts/rawengulkPcs_0.png", guitest::PngBytes(16, 16));
-    UseStandInServices();
-    modes = std::make_unique<SlowModes>(Services().modes);
+    modes = std::make_unique<SlowModes>(app.services.modes);
     menus = std::make_unique<MainMenuMaker>(modes.get());
-    Services().input = &input;
-    Services().modes = menus.get();
+    app.services.input = &input;
+    app.services.modes = menus.get();
     app.userDataFolder = roots.User() + "internal";
   }
   void TearDown() override {

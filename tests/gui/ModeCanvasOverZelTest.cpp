@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/GameMode.h"
-#include "app/ShellServices.h"
+#include "app/NullServices.h"
 #include "gui/ModeCanvasOverZel.h"
 #include "gui/ShellGuiServices.h"
 
@@ -19,9 +19,10 @@ class PlainMode : public GameMode {
 // and its fade overlay lands in "hud" as drawing.
 TEST(ModeCanvasOverZel, ModeLayersAndFadesOnTheGameCanvas) {
   ShellGuiServices gui;
-  Services().gui = &gui;
+  NullServices nulls;
+  nulls.services.gui = &gui;
   PlainMode mode;
-  mode.Start();
+  mode.Start(nulls.services);
   ZelCanvas& canvas = static_cast<ModeCanvasOverZel&>(*mode.canvas).Zel();
   EXPECT_EQ(canvas.LayerOrder().size(), 18u);
   EXPECT_EQ(canvas.LayerOrder().front()->name, "bgcolor");
@@ -37,7 +38,6 @@ TEST(ModeCanvasOverZel, ModeLayersAndFadesOnTheGameCanvas) {
   mode.DrawFades("hud");
   EXPECT_FALSE(canvas.FindLayer("hud")->IsEmpty());
   EXPECT_EQ(canvas.FindLayer("hud")->Alpha(), 1.0f);
-  UseStandInServices();
 }
 
 }  // namespace

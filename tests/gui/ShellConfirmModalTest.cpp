@@ -2,7 +2,7 @@
 
 #include "GuiTestKit.h"
 #include "app/GameMode.h"
-#include "app/ShellServices.h"
+#include "app/NullServices.h"
 #include "gui/ModeCanvasOverZel.h"
 #include "gui/ShellGuiServices.h"
 #include "gui/ShellConfirmModal.h"
@@ -25,12 +25,8 @@ class ServicesConfirmTest : public guitest::GuiTest {
  protected:
   void SetUp() override {
     GuiTest::SetUp();
-    Services().gui = &gui;
-    mode.Start();
-  }
-  void TearDown() override {
-    UseStandInServices();
-    GuiTest::TearDown();
+    nulls.services.gui = &gui;
+    mode.Start(nulls.services);
   }
   void Ask(const std::string& question, const std::string& key) {
     mode.confirmModal->Ask(question, key);
@@ -55,6 +51,7 @@ class ServicesConfirmTest : public guitest::GuiTest {
   }
 
   ShellGuiServices gui;
+  NullServices nulls;
   PlainMode mode;
   static constexpr float kYesX = 400 - 270 + 125, kButtonY = 300;
 };

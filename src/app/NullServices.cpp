@@ -1,4 +1,4 @@
-#include "app/StandIns.h"
+#include "app/NullServices.h"
 
 #include <filesystem>
 
@@ -11,7 +11,7 @@
 
 namespace {
 
-class ConfirmStandIn : public IConfirmModal {
+class NullConfirm : public IConfirmModal {
  public:
   void Update(IModeCanvas&) override {}
   void Draw(IModeCanvas&) override {}
@@ -28,14 +28,14 @@ class ConfirmStandIn : public IConfirmModal {
   std::string key_;
 };
 
-class GuiStandIn : public IGuiServices {
+class NullGui : public IGuiServices {
  public:
   std::unique_ptr<IModeCanvas> MakeCanvas() override { return std::make_unique<LayerListCanvas>(); }
-  std::unique_ptr<IConfirmModal> MakeConfirmModal() override { return MakeConfirmStandIn(); }
+  std::unique_ptr<IConfirmModal> MakeConfirmModal() override { return MakeNullConfirm(); }
   void LoadFont(const std::string&) override {}
 };
 
-class AssetStandIn : public IAssetServices {
+class NullAssets : public IAssetServices {
  public:
   void ResetCaches() override {}
   void LoadLightImage() override { DataFileThere("gfx/unsheeted/light/light.png"); }
@@ -55,7 +55,7 @@ class AssetStandIn : public IAssetServices {
   void ClearImageCache() override {}
 };
 
-class SoundStandIn : public ISoundServices {
+class NullSound : public ISoundServices {
  public:
   void CreateSoundGroups() override {}
   void UpdateChannels() override {}
@@ -67,7 +67,7 @@ class SoundStandIn : public ISoundServices {
   void SetSoundVolume(float) override {}
 };
 
-class VoiceLinesStandIn : public IVoiceLines {
+class NullVoiceLines : public IVoiceLines {
  public:
   void Build() override {}
   void LoadLineSet(const std::string& set) override { DataFileThere("lines/" + set + ".csv"); }
@@ -79,7 +79,7 @@ class VoiceLinesStandIn : public IVoiceLines {
 
 // Keys straight from the platform's input state, which every reader shares
 // until keyboard ownership exists.
-class InputStandIn : public IInputServices {
+class NullInput : public IInputServices {
  public:
   void Create() override {}
   void Update() override {}
@@ -88,18 +88,18 @@ class InputStandIn : public IInputServices {
   bool Hit(int code) override { return GameInput().Hits(code) > 0; }
 };
 
-class ScreenshotStandIn : public IScreenshots {
+class NullScreenshots : public IScreenshots {
  public:
   void BeginCapture(IModeCanvas&) override {}
   void SaveCapture(IModeCanvas&) override {}
 };
 
-class AsyncStandIn : public IAsyncEvents {
+class NullAsync : public IAsyncEvents {
  public:
   void Dispatch() override {}
 };
 
-class ServerStandIn : public ICreatureServer {
+class NullServer : public ICreatureServer {
  public:
   void Init() override {}
   void CreateEntryHelper() override {}
@@ -108,7 +108,7 @@ class ServerStandIn : public ICreatureServer {
   void ClearRequestTable() override {}
 };
 
-class ScriptCachesStandIn : public IScriptCaches {
+class NullScriptCaches : public IScriptCaches {
  public:
   void ClearLimbScripts() override {}
   void ClearCellScripts() override {}
@@ -117,7 +117,7 @@ class ScriptCachesStandIn : public IScriptCaches {
 
 // Reads the folder's script list (so a missing list is reported) and is
 // finished with the first call.
-class GeneratorsStandIn : public IGeneratorRegistry {
+class NullGenerators : public IGeneratorRegistry {
  public:
   void LoadFolder(const std::string& folder) override {
     ListScriptFiles(folder, ".mc");
@@ -130,7 +130,7 @@ class GeneratorsStandIn : public IGeneratorRegistry {
   bool finished_ = false;
 };
 
-class LevelStandIn : public ILevel {
+class NullLevel : public ILevel {
  public:
   void InitFromScript(const std::string& path) override { DataFileThere(path); }
   void UpdateLoading() override { loaded_ = true; }
@@ -145,7 +145,7 @@ class LevelStandIn : public ILevel {
   bool loaded_ = false;
 };
 
-class WorkshopStandIn : public IWorkshopWindow {
+class NullWorkshop : public IWorkshopWindow {
  public:
   void Load() override { loaded_ = true; }
   bool Loaded() const override { return loaded_; }
@@ -156,7 +156,7 @@ class WorkshopStandIn : public IWorkshopWindow {
   bool loaded_ = false;
 };
 
-class DishStandIn : public IDishEngine {
+class NullDish : public IDishEngine {
  public:
   void Update() override {}
   void Render(IModeCanvas&) override {}
@@ -165,52 +165,40 @@ class DishStandIn : public IDishEngine {
   bool Live() const override { return false; }
 };
 
-class ModeMakerStandIn : public IModeMaker {
+class NullModeMaker : public IModeMaker {
  public:
-  std::unique_ptr<MainMenuMode> MakeMainMenu() override { return std::make_unique<MainMenuStandIn>(); }
-  std::unique_ptr<PlayMode> MakeGameWindow() override { return std::make_unique<PlayModeStandIn>(); }
-  std::unique_ptr<ILevel> MakeLevel() override { return std::make_unique<LevelStandIn>(); }
-  std::unique_ptr<GameMode> MakeMapEditor() override { return std::make_unique<MapEditorStandIn>(); }
+  std::unique_ptr<MainMenuMode> MakeMainMenu() override { return std::make_unique<NullMainMenu>(); }
+  std::unique_ptr<PlayMode> MakeGameWindow() override { return std::make_unique<NullPlayMode>(); }
+  std::unique_ptr<ILevel> MakeLevel() override { return std::make_unique<NullLevel>(); }
+  std::unique_ptr<GameMode> MakeMapEditor() override { return std::make_unique<NullMapEditor>(); }
 };
-
-struct StandInSet {
-  GuiStandIn gui;
-  AssetStandIn assets;
-  SoundStandIn sound;
-  VoiceLinesStandIn lines;
-  InputStandIn input;
-  ScreenshotStandIn screenshots;
-  AsyncStandIn async;
-  ServerStandIn server;
-  ScriptCachesStandIn scripts;
-  GeneratorsStandIn limbGenerators;
-  GeneratorsStandIn cellGenerators;
-  ModeMakerStandIn modes;
-};
-
-StandInSet& StandInsInstance() {
-  static StandInSet set;
-  return set;
-}
-
-ShellServices StandInServices() {
-  StandInSet& s = StandInsInstance();
-  s.limbGenerators.Clear();
-  s.cellGenerators.Clear();
-  return {&s.gui,    &s.assets,  &s.sound,          &s.lines,          &s.input, &s.screenshots,
-          &s.async,  &s.server, &s.scripts, &s.limbGenerators, &s.cellGenerators, &s.modes};
-}
 
 }  // namespace
 
-ShellServices& Services() {
-  static ShellServices services = StandInServices();
-  return services;
+struct NullServices::Set {
+  NullGui gui;
+  NullAssets assets;
+  NullSound sound;
+  NullVoiceLines lines;
+  NullInput input;
+  NullScreenshots screenshots;
+  NullAsync async;
+  NullServer server;
+  NullScriptCaches scripts;
+  NullGenerators limbGenerators;
+  NullGenerators cellGenerators;
+  NullModeMaker modes;
+};
+
+NullServices::NullServices() : set_(std::make_unique<Set>()) {
+  Set& s = *set_;
+  services = {&s.gui,   &s.assets, &s.sound,   &s.lines,          &s.input,          &s.screenshots,
+              &s.async, &s.server, &s.scripts, &s.limbGenerators, &s.cellGenerators, &s.modes};
 }
 
-void UseStandInServices() { Services() = StandInServices(); }
+NullServices::~NullServices() = default;
 
-std::unique_ptr<IConfirmModal> MakeConfirmStandIn() { return std::make_unique<ConfirmStandIn>(); }
+std::unique_ptr<IConfirmModal> MakeNullConfirm() { return std::make_unique<NullConfirm>(); }
 
 bool DataFileThere(const std::string& path) {
   std::error_code ec;
@@ -219,29 +207,29 @@ bool DataFileThere(const std::string& path) {
   return false;
 }
 
-void DrawStandInBackground(IModeCanvas& canvas) {
+void DrawNullBackground(IModeCanvas& canvas) {
   canvas.FillRect("hud", Rgba{0.02f, 0.16f, 0.24f, 1.0f}, 0, 0, static_cast<float>(Device::Width()),
                   static_cast<float>(Device::Height()));
 }
 
-void MainMenuStandIn::Render() {
-  DrawStandInBackground(*canvas);
+void NullMainMenu::Render() {
+  DrawNullBackground(*canvas);
   canvas->DrawText("hud", status_, 24, static_cast<float>(Device::Height()) - 48, Rgba{});
 }
 
-void MainMenuStandIn::ShowPrompt(int state) {
+void NullMainMenu::ShowPrompt(int state) {
   if (state == prompt_) return;
   prompt_ = state;
   if (state == kPromptLoading) status_ = "( Loading, please wait... )";
   if (state == kPromptWorldMap) status_ = " ";
 }
 
-PlayModeStandIn::PlayModeStandIn()
-    : workshop_(std::make_unique<WorkshopStandIn>()), dish_(std::make_unique<DishStandIn>()) {}
+NullPlayMode::NullPlayMode()
+    : workshop_(std::make_unique<NullWorkshop>()), dish_(std::make_unique<NullDish>()) {}
 
-PlayModeStandIn::~PlayModeStandIn() = default;
+NullPlayMode::~NullPlayMode() = default;
 
-void PlayModeStandIn::UpdateLoading() {
+void NullPlayMode::UpdateLoading() {
   if (level && !level->Loaded()) {
     level->UpdateLoading();
     return;
@@ -253,17 +241,17 @@ void PlayModeStandIn::UpdateLoading() {
   loaded = true;
 }
 
-void PlayModeStandIn::Update() {
+void NullPlayMode::Update() {
   if (level) level->Update();
   workshop_->Update(*canvas);
   dish_->Update();
 }
 
-void PlayModeStandIn::Render() {
-  DrawStandInBackground(*canvas);
+void NullPlayMode::Render() {
+  DrawNullBackground(*canvas);
   dish_->Render(*canvas);
   workshop_->Render(*canvas);
   if (level) level->DrawHud(*canvas);
 }
 
-void MapEditorStandIn::Render() { DrawStandInBackground(*canvas); }
+void NullMapEditor::Render() { DrawNullBackground(*canvas); }
