@@ -69,10 +69,11 @@ std::vector<b2Body*> MakeChain(b2World& world, int index, std::vector<std::pair<
 
 struct DishFixture {
   FakeMilliClock clock;
+  std::unique_ptr<TimeKeeper> keeper;
   DishEngine dish;
   DishFixture() {
     clock.now = 100000;
-    CreateTimeKeeper(clock);
+    keeper = CreateTimeKeeper(clock);
     dish.Init();
     dish.SetRoom(nullptr);
     dish.live = true;
@@ -92,7 +93,6 @@ struct DishFixture {
       dish.AddCreature(std::move(creature));
     }
   }
-  ~DishFixture() { theTimeKeeper.reset(); }
   // One frame of 16 ms: one fixed step at speed 1, with the frame upkeep.
   void Frame() {
     clock.now += 16;

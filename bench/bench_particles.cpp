@@ -37,11 +37,12 @@ struct BenchWorld {
   DrawLayer layer;
   Canvas canvas;
   std::unique_ptr<ZelSprite> bubble, dust;
+  TimeKeeper keeper{clock};
 
   BenchWorld() {
     GameRandom::SetSeed(1234);
     Files::SetDataRoot(SourceDir() + "/data/");
-    theTimeKeeper = std::make_unique<TimeKeeper>(clock);
+    theTimeKeeper = &keeper;
     theTimeKeeper->targetRate = 30;
     Gfx::Install(&backend);
     layer.name = "main";
@@ -51,7 +52,6 @@ struct BenchWorld {
   ~BenchWorld() {
     EmptyAssetCaches();
     Gfx::Install(nullptr);
-    theTimeKeeper.reset();
   }
   void Tick() {
     clock.now += 33;

@@ -104,12 +104,12 @@ void Run(benchmark::State& state, BenchClock& clock, bool waitForGpu) {
 
 void BM_SpritesRecordingBackend(benchmark::State& state) {
   BenchClock clock;
-  theTimeKeeper = std::make_unique<TimeKeeper>(clock);
+  TimeKeeper keeper(clock);
+  theTimeKeeper = &keeper;
   RecordingBackend backend(RecordingBackend::Mode::CountOnly);
   Gfx::Install(&backend);
   Run(state, clock, false);
   Gfx::Install(nullptr);
-  theTimeKeeper.reset();
 }
 BENCHMARK(BM_SpritesRecordingBackend)->Unit(benchmark::kMillisecond);
 
@@ -121,13 +121,13 @@ void BM_SpritesOpenGL(benchmark::State& state) {
   }
   {
     BenchClock clock;
-    theTimeKeeper = std::make_unique<TimeKeeper>(clock);
+    TimeKeeper keeper(clock);
+    theTimeKeeper = &keeper;
     GlBackend backend;
     Gfx::Install(&backend);
     Gfx::SetDeviceSize(800, 600);
     Run(state, clock, true);
     Gfx::Install(nullptr);
-    theTimeKeeper.reset();
   }
 }
 BENCHMARK(BM_SpritesOpenGL)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -36,8 +36,9 @@ void Exercise(std::vector<std::unique_ptr<ZelSprite>>& sprites, StepClock& clock
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static StepClock clock;
+  static TimeKeeper keeper(clock);
   if (!theTimeKeeper) {
-    theTimeKeeper = std::make_unique<TimeKeeper>(clock);
+    theTimeKeeper = &keeper;
     Files::SetDataRoot("/nonexistent/dendrell-fuzz-data/");
   }
   // Each input starts from empty caches, so the names it makes up do not pile up.

@@ -4,7 +4,7 @@
 #include "platform/InputState.h"
 #include "platform/Numbers.h"
 
-std::unique_ptr<Cursor> theCursor;
+Cursor* theCursor = nullptr;
 
 namespace {
 constexpr int kLeftCode = 1;
@@ -23,8 +23,15 @@ bool InputButton::Update(bool held, int hits) {
 
 void InputButton::Reset() { *this = InputButton{}; }
 
-void Cursor::Create() {
-  if (!theCursor) theCursor = std::make_unique<Cursor>();
+Cursor::~Cursor() {
+  if (theCursor == this) theCursor = nullptr;
+}
+
+void Cursor::Create(std::unique_ptr<Cursor>& owner) {
+  if (!theCursor) {
+    owner = std::make_unique<Cursor>();
+    theCursor = owner.get();
+  }
   BuildKeyNameTable();
 }
 

@@ -28,9 +28,15 @@ class Cursor {
   Vector2 pressPosition;       // where the current left press began
   int wheel = 0;               // wheel steps of the last update
 
-  // Makes the game's cursor when there is none, and builds a fresh
-  // key-name table on every call.
-  static void Create();
+  Cursor() = default;
+  // Stops being theCursor.
+  ~Cursor();
+  Cursor(const Cursor&) = delete;
+  Cursor& operator=(const Cursor&) = delete;
+
+  // When the game has no cursor, makes one into `owner` and makes it
+  // theCursor; builds a fresh key-name table on every call.
+  static void Create(std::unique_ptr<Cursor>& owner);
 
   // Samples the platform's mouse, buttons and wheel; once per update,
   // before the pulse timers and the game mode.
@@ -47,8 +53,9 @@ class Cursor {
   int Wheel() const { return wheel; }
 };
 
-// The game's cursor, made by Cursor::Create; none before.
-extern std::unique_ptr<Cursor> theCursor;
+// The game's cursor, made by Cursor::Create, while its owner keeps it; none
+// before.
+extern Cursor* theCursor;
 
 // Takes one typed character when one waits and answers whether its code is
 // above 0; otherwise (or for a code of 0 or less) whether either mouse

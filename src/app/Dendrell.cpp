@@ -56,7 +56,7 @@ int64_t Dendrell::GameMilliClock::NowMs() const { return GameClock().MonotonicMs
 Dendrell::Dendrell() : nulls_(std::make_unique<NullServices>()) { services = nulls_->services; }
 
 Dendrell::~Dendrell() {
-  if (options) options->SetEffects(nullptr);
+  if (options_) options_->SetEffects(nullptr);
   if (theApp == this) {
     theApp = nullptr;
     currentGameWindow = nullptr;
@@ -67,10 +67,10 @@ Dendrell::~Dendrell() {
 void Dendrell::OnCreate() {
   theApp = this;
   InitUserDataRoot(userDataFolder);
-  PrintLogger::RotateCrashLog(true, UserDataPath("logs/"));
+  logger_ = PrintLogger::RotateCrashLog(true, UserDataPath("logs/"));
   StartupBanner();
   Device::SetUpdateRate(framerate);
-  CreateTimeKeeper(clock_);
+  timeKeeper_ = CreateTimeKeeper(clock_);
   services.assets->ResetCaches();
   services.assets->LoadLightImage();
   fontFolder = "gfx/fonts/";
@@ -82,7 +82,7 @@ void Dendrell::OnCreate() {
   services.server->CreateEntryHelper();
   services.input->Create();
 
-  options = std::make_unique<Options>();
+  options_ = CreateOptions();
   options->SetEffects(this);
   options->SetDefaults(Device::DesktopWidth(), Device::DesktopHeight());
   options->Load();

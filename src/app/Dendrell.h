@@ -17,6 +17,8 @@
 // calls every service in a fixed order each update and render; it also
 // handles the developer keys, screenshots and the graceful end.
 class NullServices;
+class PrintLogger;
+class TimeKeeper;
 
 class Dendrell : public IApplication, public OptionsEffects {
  public:
@@ -93,7 +95,12 @@ class Dendrell : public IApplication, public OptionsEffects {
   GameMode* Keep(std::unique_ptr<GameMode> mode);
 
   std::unique_ptr<NullServices> nulls_;  // what `services` starts with
+  // The application-wide objects the game reaches through `currentLogger`,
+  // `options` and `theTimeKeeper`; each clears its name when it goes.
+  std::unique_ptr<PrintLogger> logger_;
+  std::unique_ptr<Options> options_;
   GameMilliClock clock_;
+  std::unique_ptr<TimeKeeper> timeKeeper_;
   std::vector<std::unique_ptr<GameMode>> modes_;  // every mode still reachable
   IModeCanvas* screenshotCanvas_ = nullptr;       // the canvas being captured, if any
 };

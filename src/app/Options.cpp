@@ -13,7 +13,17 @@
 #include "platform/Files.h"
 #include "platform/Numbers.h"
 
-std::unique_ptr<Options> options;
+Options* options = nullptr;
+
+Options::~Options() {
+  if (options == this) options = nullptr;
+}
+
+std::unique_ptr<Options> CreateOptions() {
+  auto store = std::make_unique<Options>();
+  options = store.get();
+  return store;
+}
 
 namespace {
 

@@ -33,6 +33,12 @@ class Options {
  public:
   static constexpr const char* kVersion = "0.7.18";
 
+  Options() = default;
+  // Stops being `options`.
+  ~Options();
+  Options(const Options&) = delete;
+  Options& operator=(const Options&) = delete;
+
   // The store, ordered by key.
   std::map<std::string, std::string> settings;
 
@@ -89,8 +95,12 @@ class Options {
   OptionsEffects* effects_ = nullptr;
 };
 
-// The one settings store, made by the application at start-up; none before.
-extern std::unique_ptr<Options> options;
+// The settings store the game reads: the application's, made at start-up
+// and owned by it; none before.
+extern Options* options;
+
+// Makes an empty settings store and makes it `options`. The caller owns it.
+[[nodiscard]] std::unique_ptr<Options> CreateOptions();
 
 // The first three "."-separated parts of a version as atoi reads them;
 // missing parts read 0.

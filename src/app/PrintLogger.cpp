@@ -13,7 +13,7 @@
 // here.
 namespace fs = std::filesystem;
 
-std::unique_ptr<PrintLogger> currentLogger;
+PrintLogger* currentLogger = nullptr;
 
 namespace {
 
@@ -71,9 +71,16 @@ std::string DateStampOf(const LocalDateTime& t) {
 
 std::string DateStamp() { return DateStampOf(TimeSource() ? TimeSource()() : SystemLocalTime()); }
 
-void PrintLogger::RotateCrashLog(bool useCrLf, const std::string& folder) {
-  currentLogger = std::make_unique<PrintLogger>();
-  PrintLogger& logger = *currentLogger;
+PrintLogger::~PrintLogger() {
+  if (currentLogger != this) return;
+  currentLogger = nullptr;
+  SetFatalHook(nullptr);
+}
+
+std::unique_ptr<PrintLogger> PrintLogger::RotateCrashLog(bool useCrLf, const std::string& folder) {
+  auto owned = std::make_unique<PrintLogger>();
+  currentLogger = owned.get();
+  PrintLogger& logger = *owned;
   logger.folder = folder;
   logger.lineEnd = useCrLf ? "\r\n" : "\n";
   SetFatalHook([](const std::string& message) {
@@ -89,7 +96,7 @@ void PrintLogger::RotateCrashLog(bool useCrLf, const std::string& folder) {
       // Starting a fresh log would destroy the only copy of the crash log.
       logger.isOn = false;
       Log("ERROR: could not keep the run log left by the last run; the run log is off for this run");
-      return;
+      return owned;
     }
     Remove(runLog);
   }
@@ -102,6 +109,7 @@ void PrintLogger::RotateCrashLog(bool useCrLf, const std::string& folder) {
   } else {
     logger.isOn = false;
   }
+  return owned;
 }
 
 void PrintLogger::ArchiveLog() {

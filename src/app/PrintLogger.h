@@ -38,11 +38,18 @@ class PrintLogger {
   std::string lineEnd;                    // CR LF or LF, appended to every line
   std::string keptName;                   // copy of a left-over run log made at start; "" if none
 
-  // Makes the logger current, keeps a left-over run log aside, starts an
-  // empty one, and has the fatal path write its message into it. When the
-  // left-over log cannot be copied it stays untouched and the file log is off
-  // for this run, so the next start tries again.
-  static void RotateCrashLog(bool useCrLf, const std::string& folder);
+  PrintLogger() = default;
+  // Stops being currentLogger and takes the fatal path's hook back.
+  ~PrintLogger();
+  PrintLogger(const PrintLogger&) = delete;
+  PrintLogger& operator=(const PrintLogger&) = delete;
+
+  // Makes a logger (owned by the caller) and makes it current, keeps a
+  // left-over run log aside, starts an empty one, and has the fatal path
+  // write its message into it. When the left-over log cannot be copied it
+  // stays untouched and the file log is off for this run, so the next start
+  // tries again.
+  [[nodiscard]] static std::unique_ptr<PrintLogger> RotateCrashLog(bool useCrLf, const std::string& folder);
 
   // At a graceful end: copies the run log to "log_" + stamp (with "_" for
   // "-") and deletes it once the copy is on disc. Nothing while off.
@@ -53,5 +60,6 @@ class PrintLogger {
   void AppendLine(const std::string& message);
 };
 
-// The one run logger, or none before RotateCrashLog.
-extern std::unique_ptr<PrintLogger> currentLogger;
+// The run logger in use: the one RotateCrashLog made last, while its owner
+// keeps it; none before.
+extern PrintLogger* currentLogger;

@@ -39,8 +39,11 @@ void SoundGroupServices::SetMusicVolume(float volume) { SoundChannels().SetMusic
 // The empty group name sets every group.
 void SoundGroupServices::SetSoundVolume(float volume) { SetSoundGroupVolume(volume, ""); }
 
+KeyCursorInput::KeyCursorInput() = default;
+KeyCursorInput::~KeyCursorInput() = default;
+
 void KeyCursorInput::Create() {
-  Cursor::Create();
+  Cursor::Create(cursor_);
   Key::Create();
 }
 

@@ -1,5 +1,9 @@
 #pragma once
+#include <memory>
+
 #include "app/ShellServices.h"
+
+class Cursor;
 
 // The shell's services over the subsystems that exist: sound groups and
 // music, the keyboard and cursor, and the platform's network completions;
@@ -19,11 +23,17 @@ class SoundGroupServices : public ISoundServices {
 
 class KeyCursorInput : public IInputServices {
  public:
+  KeyCursorInput();
+  ~KeyCursorInput() override;
+  // Makes the cursor (owned here) unless the game has one.
   void Create() override;
   void Update() override;
   void ResetInput() override;
   bool Down(int code) override;
   bool Hit(int code) override;
+
+ private:
+  std::unique_ptr<Cursor> cursor_;
 };
 
 class HttpAsyncEvents : public IAsyncEvents {

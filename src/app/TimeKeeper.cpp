@@ -6,7 +6,7 @@
 #include "app/Log.h"
 #include "platform/Numbers.h"
 
-std::unique_ptr<TimeKeeper> theTimeKeeper;
+TimeKeeper* theTimeKeeper = nullptr;
 
 namespace {
 constexpr size_t kMaxFpsSamples = 30;
@@ -14,6 +14,10 @@ constexpr int64_t kMinReportMs = 1;
 }  // namespace
 
 TimeKeeper::TimeKeeper(const MilliClock& clock) : clock_(clock) {}
+
+TimeKeeper::~TimeKeeper() {
+  if (theTimeKeeper == this) theTimeKeeper = nullptr;
+}
 
 void TimeKeeper::Tick() {
   clock = clock_.NowMs();
@@ -73,13 +77,15 @@ void TimeKeeper::LogInterval() {
   lastInterval = now;
 }
 
-void CreateTimeKeeper(const MilliClock& clock) {
-  theTimeKeeper = std::make_unique<TimeKeeper>(clock);
+std::unique_ptr<TimeKeeper> CreateTimeKeeper(const MilliClock& clock) {
+  auto keeper = std::make_unique<TimeKeeper>(clock);
   int64_t now = clock.NowMs();
-  theTimeKeeper->targetRate = framerate;
-  theTimeKeeper->lastTick = now - 33;
-  theTimeKeeper->lastInterval = now;
-  theTimeKeeper->Tick();
+  keeper->targetRate = framerate;
+  keeper->lastTick = now - 33;
+  keeper->lastInterval = now;
+  keeper->Tick();
+  theTimeKeeper = keeper.get();
+  return keeper;
 }
 
 float FrameMs() { return theTimeKeeper ? theTimeKeeper->frameMs : 0.0f; }

@@ -15,6 +15,10 @@ class TimeKeeper {
  public:
   // Reads the given clock, which must outlive the timekeeper.
   explicit TimeKeeper(const MilliClock& clock);
+  // Stops being theTimeKeeper.
+  ~TimeKeeper();
+  TimeKeeper(const TimeKeeper&) = delete;
+  TimeKeeper& operator=(const TimeKeeper&) = delete;
 
   int targetRate = 30;          // update rate the game asks for
   int64_t lastTick = 0;         // clock of the last tick with a positive frame time
@@ -54,12 +58,14 @@ class TimeKeeper {
   std::map<std::string, std::vector<int64_t>> sections_;
 };
 
-// The one timekeeper, made by CreateTimeKeeper; none before.
-extern std::unique_ptr<TimeKeeper> theTimeKeeper;
+// The timekeeper the game reads: the one CreateTimeKeeper made last, while
+// its owner keeps it; none before.
+extern TimeKeeper* theTimeKeeper;
 
-// Makes theTimeKeeper (targetRate = framerate, the last tick 33 ms ago) and
-// ticks it once, so the first frame time is about 33 ms.
-void CreateTimeKeeper(const MilliClock& clock);
+// Makes a timekeeper (targetRate = framerate, the last tick 33 ms ago),
+// ticks it once, so the first frame time is about 33 ms, and makes it
+// theTimeKeeper. The caller owns it.
+[[nodiscard]] std::unique_ptr<TimeKeeper> CreateTimeKeeper(const MilliClock& clock);
 
 // The frame time of theTimeKeeper, 0 while there is none.
 float FrameMs();

@@ -14,7 +14,7 @@ int32_t Saturate(int64_t value) {
 }
 
 // Minutes and seconds, with hours in front from one hour on.
-std::string StandInFormat(int32_t milliseconds) {
+std::string BuiltInClockText(int32_t milliseconds) {
   int32_t seconds = ToIntChecked(static_cast<float>(milliseconds) / 1000.0f);
   float minutes = std::floor(static_cast<float>(seconds) / 60.0f);
   float hours = std::floor(minutes / 60.0f);
@@ -32,7 +32,7 @@ std::string StandInFormat(int32_t milliseconds) {
   return text;
 }
 
-MillisecondsFormatter formatter = &StandInFormat;
+MillisecondsFormatter formatter = &BuiltInClockText;
 
 Timer Started(int32_t duration, const std::string& name) {
   Timer timer;
@@ -113,4 +113,4 @@ Timer* FindTimer(const TimerList& list, const std::string& name) {
   return nullptr;
 }
 
-void SetMillisecondsFormatter(MillisecondsFormatter f) { formatter = f ? f : &StandInFormat; }
+void SetMillisecondsFormatter(MillisecondsFormatter f) { formatter = f ? f : &BuiltInClockText; }

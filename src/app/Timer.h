@@ -57,7 +57,7 @@ Timer* CreateNamedTimer(int32_t duration, TimerList& list, const std::string& na
 Timer* FindTimer(const TimerList& list, const std::string& name);
 
 // The clock text of a duration, used by RemainingText. The level code owns
-// the game's formatter and plugs it in here; until then a stand-in with the
-// same rules serves. nullptr restores the stand-in.
+// the game's formatter and plugs it in here; until then a built-in one with
+// the same rules serves. nullptr restores the built-in one.
 using MillisecondsFormatter = std::string (*)(int32_t milliseconds);
 void SetMillisecondsFormatter(MillisecondsFormatter formatter);

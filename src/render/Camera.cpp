@@ -85,7 +85,7 @@ void Camera::PanWithKeys(float rate) {
 }
 
 void Camera::Drag() {
-  Cursor* cursor = theCursor.get();
+  Cursor* cursor = theCursor;
   if (grabEnabled && cursor != nullptr && canvas != nullptr) {
     if (cursor->left.hit && !cursor->IsUsed()) grabPoint = ToVector(canvas->MouseOnLayer("main"));
     if (cursor->left.down && !grabPoint.IsZero()) {

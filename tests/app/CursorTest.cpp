@@ -11,13 +11,9 @@ class CursorTest : public ::testing::Test {
   void SetUp() override {
     GameInput().Clear();
     GameInput().MouseMoved(0, 0);
-    theCursor.reset();
-    Cursor::Create();
+    Cursor::Create(cursor);
   }
-  void TearDown() override {
-    theCursor.reset();
-    GameInput().Clear();
-  }
+  void TearDown() override { GameInput().Clear(); }
   // One update as the frame loop runs it: the cursor samples, the update
   // ends and its hit counts go.
   void Step() {
@@ -25,6 +21,7 @@ class CursorTest : public ::testing::Test {
     GameInput().EndUpdate();
   }
   InputState& in = GameInput();
+  std::unique_ptr<Cursor> cursor;
 };
 
 TEST_F(CursorTest, HeldButtonGivesPressedOnceThenReleased) {
@@ -132,10 +129,12 @@ TEST_F(CursorTest, ResetInputDropsEverythingPending) {
 }
 
 TEST_F(CursorTest, CreateKeepsTheCursorAndRebuildsTheKeyTable) {
-  Cursor* first = theCursor.get();
+  Cursor* first = theCursor;
   first->wheel = 7;
-  Cursor::Create();
-  EXPECT_EQ(theCursor.get(), first);
+  std::unique_ptr<Cursor> second;
+  Cursor::Create(second);
+  EXPECT_FALSE(second);
+  EXPECT_EQ(theCursor, first);
   EXPECT_EQ(theCursor->wheel, 7);
   EXPECT_EQ(KeyCodeForName("up"), 38);
 }

@@ -225,10 +225,6 @@ class DendrellTest : public testing::Test {
   void TearDown() override {
     SetLogMirror(nullptr);
     SetLocalTimeSource(nullptr);
-    options.reset();
-    theTimeKeeper.reset();
-    currentLogger.reset();
-    SetFatalHook(nullptr);
     userDataRoot.clear();
     framerate = 60;
     assetCaching = true;

@@ -54,9 +54,8 @@ class TestModal : public IModal {
 class GameModeTest : public testing::Test {
  protected:
   void SetUp() override {
-    CreateTimeKeeper(clock);
+    keeper = CreateTimeKeeper(clock);
   }
-  void TearDown() override { theTimeKeeper.reset(); }
   // One update after ms of time.
   void Step(CountingMode& mode, int64_t ms) {
     clock.now += ms;
@@ -65,6 +64,7 @@ class GameModeTest : public testing::Test {
   }
 
   FakeMilliClock clock;
+  std::unique_ptr<TimeKeeper> keeper;
   NullServices nulls;
 };
 

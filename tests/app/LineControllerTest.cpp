@@ -33,7 +33,7 @@ class LineTest : public ::testing::Test {
     ClearSoundGroups();
     CreateSoundGroups();
     framerate = 60;
-    CreateTimeKeeper(clock);
+    keeper = CreateTimeKeeper(clock);
     roots.WriteData("lines/passage.csv",
                     "hello\tnote one\t4\tHello there\r\n"
                     "Second.wav\t\t 3.5 \tThe second line\n"
@@ -51,7 +51,6 @@ class LineTest : public ::testing::Test {
     controller.Build(std::move(view));
   }
   void TearDown() override {
-    theTimeKeeper.reset();
     ClearLineSets();
     ClearSoundCache();
     ClearSoundGroups();
@@ -75,6 +74,7 @@ class LineTest : public ::testing::Test {
   TempRoots roots;
   FakeSoundChannels fake;
   FakeMilliClock clock;
+  std::unique_ptr<TimeKeeper> keeper;
   int ticks = 0;
   LineController controller;
   PresetWrapView* wrap = nullptr;

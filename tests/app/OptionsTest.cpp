@@ -41,8 +41,6 @@ class OptionsTest : public testing::Test {
     framerate = 60;
     accentColor = RgbFromHex(0xCD3B2F);
     accentShade = {0.65f, 0.18f, 0.18f};
-    currentLogger.reset();
-    theTimeKeeper.reset();
   }
   std::string SettingsFile() const { return folder.Path() + "settings.csv"; }
 
@@ -295,7 +293,7 @@ TEST_F(OptionsTest, FailedSaveReturnsFalseAndKeepsTheOldFile) {
 
 TEST_F(OptionsTest, FramerateAppliesASaneRateAndKeepsTheText) {
   FakeMilliClock clock;
-  CreateTimeKeeper(clock);
+  auto keeper = CreateTimeKeeper(clock);
   struct Case { const char* text; int rate; };
   const Case cases[] = {{"30.0", 30}, {"45", 45}, {"2", 2},    {"1.9", 60},  {"0", 60},  {"-30", 60},
                         {"fast", 60}, {"nan", 60}, {"inf", 60}, {"240.5", 240}, {"1e9", 240}};
@@ -363,7 +361,7 @@ TEST_F(OptionsTest, ApplyAllWalksKeysThenResolution) {
 
 TEST_F(OptionsTest, PrintToLogOnlySwitchesOff) {
   TempFolder logs;
-  PrintLogger::RotateCrashLog(false, logs.Path());
+  auto logger = PrintLogger::RotateCrashLog(false, logs.Path());
   store.SetBool("print_to_log", true, false);
   EXPECT_TRUE(currentLogger->isOn);
   store.SetBool("print_to_log", false, false);

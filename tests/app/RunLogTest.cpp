@@ -28,8 +28,6 @@ class RunLogTest : public testing::Test {
     logs = userDataRoot + "logs/";
   }
   void TearDown() override {
-    currentLogger.reset();
-    SetFatalHook(nullptr);
     SetLocalTimeSource(nullptr);
     userDataRoot.clear();
     Files::SetUserRoot(savedUserRoot);
@@ -39,6 +37,7 @@ class RunLogTest : public testing::Test {
   std::string savedUserRoot;
   std::string logs;
   LocalDateTime now{2020, 5, 7, 9, 5, 30};
+  std::unique_ptr<PrintLogger> logger;
 };
 
 TEST(DateStamp, Forms) {
@@ -58,7 +57,7 @@ TEST_F(RunLogTest, FirstStartMakesTheFoldersAndAnEmptyRunLog) {
   EXPECT_EQ(Files::UserRoot(), userDataRoot);
   EXPECT_THAT(FileNames(userDataRoot), ElementsAre("creatures", "levels", "logs", "recordings"));
   EXPECT_FALSE(currentLogger);
-  PrintLogger::RotateCrashLog(true, UserDataPath("logs/"));
+  logger = PrintLogger::RotateCrashLog(true, UserDataPath("logs/"));
   ASSERT_TRUE(currentLogger);
   EXPECT_TRUE(currentLogger->isOn);
   EXPECT_TRUE(currentLogger->isReady);
@@ -82,7 +81,7 @@ TEST_F(RunLogTest, RootIsFoundBesideTheWorkingFolder) {
 TEST_F(RunLogTest, GamePrintGoesToConsoleAndRunLog) {
   testing::internal::CaptureStdout();
   Log("before the logger");  // console only
-  PrintLogger::RotateCrashLog(true, logs);
+  logger = PrintLogger::RotateCrashLog(true, logs);
   Log("");
   Log("abc");
   Log("d e");
@@ -90,7 +89,7 @@ TEST_F(RunLogTest, GamePrintGoesToConsoleAndRunLog) {
   EXPECT_EQ(console, "| before the logger\n| abc\n| d e\n");
   EXPECT_EQ(ReadFile(logs + "crashlog.txt"), "abc\r\nd e\r\n");
 
-  PrintLogger::RotateCrashLog(false, logs);
+  logger = PrintLogger::RotateCrashLog(false, logs);
   Log("lf");
   EXPECT_EQ(ReadFile(logs + "crashlog.txt"), "lf\n");
 }
@@ -104,11 +103,11 @@ TEST_F(RunLogTest, ErrorIfPrintsOnlyWhenTheConditionHolds) {
 
 TEST_F(RunLogTest, LeftOverRunLogIsKeptAsCrashLogWithoutOverwriting) {
   WriteFile(logs + "crashlog.txt", "first crash\r\n");
-  PrintLogger::RotateCrashLog(true, logs);
+  logger = PrintLogger::RotateCrashLog(true, logs);
   EXPECT_EQ(currentLogger->keptName, "crashlog_2020-5-7_905.txt");
   Log("second run");
   // The second run dies too, in the same minute.
-  PrintLogger::RotateCrashLog(true, logs);
+  logger = PrintLogger::RotateCrashLog(true, logs);
   EXPECT_EQ(currentLogger->keptName, "crashlog_2020-5-7_905_2.txt");
   EXPECT_THAT(FileNames(logs), ElementsAre("crashlog.txt", "crashlog_2020-5-7_905.txt", "crashlog_2020-5-7_905_2.txt"));
   EXPECT_EQ(ReadFile(logs + "crashlog_2020-5-7_905.txt"), "first crash\r\n");
@@ -117,13 +116,13 @@ TEST_F(RunLogTest, LeftOverRunLogIsKeptAsCrashLogWithoutOverwriting) {
 }
 
 TEST_F(RunLogTest, GracefulEndArchivesTheRunLog) {
-  PrintLogger::RotateCrashLog(true, logs);
+  logger = PrintLogger::RotateCrashLog(true, logs);
   Log("played");
   PrintLogger::ArchiveLog();
   EXPECT_THAT(FileNames(logs), ElementsAre("log_2020_5_7_905.txt"));
   EXPECT_EQ(ReadFile(logs + "log_2020_5_7_905.txt"), "played\r\n");
   // A second graceful run in the same minute keeps the first archive.
-  PrintLogger::RotateCrashLog(true, logs);
+  logger = PrintLogger::RotateCrashLog(true, logs);
   Log("again");
   PrintLogger::ArchiveLog();
   EXPECT_THAT(FileNames(logs), ElementsAre("log_2020_5_7_905.txt", "log_2020_5_7_905_2.txt"));
@@ -134,13 +133,13 @@ TEST_F(RunLogTest, GracefulEndArchivesTheRunLog) {
 }
 
 TEST_F(RunLogTest, LoggingSwitchedOff) {
-  PrintLogger::RotateCrashLog(true, logs);
+  logger = PrintLogger::RotateCrashLog(true, logs);
   currentLogger->isOn = false;
   Log("not in the file");
   PrintLogger::ArchiveLog();
   EXPECT_THAT(FileNames(logs), ElementsAre("crashlog.txt"));
   EXPECT_EQ(ReadFile(logs + "crashlog.txt"), "");
-  PrintLogger::RotateCrashLog(true, logs);
+  logger = PrintLogger::RotateCrashLog(true, logs);
   EXPECT_THAT(FileNames(logs), ElementsAre("crashlog.txt", "crashlog_2020-5-7_905.txt"));
   EXPECT_EQ(ReadFile(logs + "crashlog_2020-5-7_905.txt"), "");
 }
@@ -151,7 +150,7 @@ TEST_F(RunLogTest, ALogIsDeletedOnlyAfterItsCopySucceeded) {
   LogCapture log;
   {
     ScopedFileSizeLimit limit(4);
-    PrintLogger::RotateCrashLog(true, logs);
+    logger = PrintLogger::RotateCrashLog(true, logs);
   }
   EXPECT_FALSE(currentLogger->isOn);
   EXPECT_EQ(currentLogger->keptName, "");
@@ -163,7 +162,7 @@ TEST_F(RunLogTest, ALogIsDeletedOnlyAfterItsCopySucceeded) {
 
   // The same for the archive at a graceful end.
   fs::remove(logs + "crashlog.txt");
-  PrintLogger::RotateCrashLog(true, logs);
+  logger = PrintLogger::RotateCrashLog(true, logs);
   Log("run");
   {
     ScopedFileSizeLimit limit(2);
@@ -175,7 +174,7 @@ TEST_F(RunLogTest, ALogIsDeletedOnlyAfterItsCopySucceeded) {
 
 TEST_F(RunLogTest, RunLogThatCannotBeCreatedTurnsTheFileLogOff) {
   WriteFile(folder.Path() + "afile", "x");
-  PrintLogger::RotateCrashLog(true, folder.Path() + "afile/logs/");
+  logger = PrintLogger::RotateCrashLog(true, folder.Path() + "afile/logs/");
   EXPECT_FALSE(currentLogger->isOn);
   EXPECT_FALSE(currentLogger->isReady);
   Log("console only");  // must not fail
@@ -183,13 +182,13 @@ TEST_F(RunLogTest, RunLogThatCannotBeCreatedTurnsTheFileLogOff) {
 
 TEST_F(RunLogTest, MissingLogsFolderIsCreated) {
   fs::remove_all(logs);
-  PrintLogger::RotateCrashLog(true, logs);
+  logger = PrintLogger::RotateCrashLog(true, logs);
   EXPECT_TRUE(currentLogger->isReady);
   EXPECT_TRUE(fs::is_regular_file(logs + "crashlog.txt"));
 }
 
 TEST_F(RunLogTest, FatalMessageEndsUpInTheRunLog) {
-  PrintLogger::RotateCrashLog(true, logs);
+  logger = PrintLogger::RotateCrashLog(true, logs);
   Log("last words");
   EXPECT_EXIT(Fatal("App has already been created"), testing::ExitedWithCode(255), "");
   EXPECT_EQ(ReadFile(logs + "crashlog.txt"), "last words\r\nApp has already been created\r\n");

@@ -10,19 +10,17 @@ class TimeKeeperTest : public testing::Test {
  protected:
   void SetUp() override {
     framerate = 60;
-    CreateTimeKeeper(clock);
-    keeper = theTimeKeeper.get();
+    owned = CreateTimeKeeper(clock);
+    keeper = owned.get();
   }
-  void TearDown() override {
-    theTimeKeeper.reset();
-    framerate = 60;
-  }
+  void TearDown() override { framerate = 60; }
   // Moves the clock on and ticks.
   void TickAfter(int64_t ms) {
     clock.now += ms;
     keeper->Tick();
   }
   FakeMilliClock clock;
+  std::unique_ptr<TimeKeeper> owned;
   TimeKeeper* keeper = nullptr;
 };
 

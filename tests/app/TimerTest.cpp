@@ -13,10 +13,10 @@ namespace {
 // Timers read the frame time from the one timekeeper; each test sets it.
 class TimerTest : public testing::Test {
  protected:
-  void SetUp() override { CreateTimeKeeper(clock); }
-  void TearDown() override { theTimeKeeper.reset(); }
+  void SetUp() override { keeper = CreateTimeKeeper(clock); }
   void SetFrameMs(float ms) { theTimeKeeper->frameMs = ms; }
   FakeMilliClock clock;
+  std::unique_ptr<TimeKeeper> keeper;
 };
 
 TEST_F(TimerTest, UpdateCases) {

@@ -77,7 +77,7 @@ class DishEngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
     clock.now = 100000;
-    CreateTimeKeeper(clock);
+    keeper = CreateTimeKeeper(clock);
     auto cam = std::make_unique<FakeCamera>();
     camera = cam.get();
     dish.Init(std::make_unique<FakeEffects>(&timeScales), std::move(cam));
@@ -85,7 +85,6 @@ class DishEngineTest : public ::testing::Test {
     creature = AddCreature(4242, "Nemo", 100, 100);
   }
   void TearDown() override {
-    theTimeKeeper.reset();
     pulseMedium = 0.0f;
     GameInput().Clear();
   }
@@ -105,6 +104,7 @@ class DishEngineTest : public ::testing::Test {
   }
 
   FakeMilliClock clock;
+  std::unique_ptr<TimeKeeper> keeper;
   FakeRoom room;
   FakeCamera* camera = nullptr;
   std::vector<float> timeScales;

@@ -79,11 +79,10 @@ class GuiTest : public ::testing::Test {
     }
     GameInput().Clear();
     GameInput().MouseMoved(0, 0);
-    theCursor.reset();
-    Cursor::Create();
+    Cursor::Create(cursor);
     Key::Create();
     framerate = 60;
-    CreateTimeKeeper(clock);
+    keeper = CreateTimeKeeper(clock);
     canvas.Init();
     canvas.Resize(800, 600);
     for (auto [name, priority] : std::vector<std::pair<const char*, int>>{
@@ -95,8 +94,6 @@ class GuiTest : public ::testing::Test {
   }
   void TearDown() override {
     SetLogMirror(nullptr);
-    theCursor.reset();
-    theTimeKeeper.reset();
     GameInput().Clear();
     Key::Create();
     ClearTopLabels();
@@ -142,6 +139,8 @@ class GuiTest : public ::testing::Test {
   RecordingScope rec;
   TempRoots roots;
   HandClock clock;
+  std::unique_ptr<Cursor> cursor;
+  std::unique_ptr<TimeKeeper> keeper;
   ZelCanvas canvas;
   std::vector<std::string> logLines;
 };

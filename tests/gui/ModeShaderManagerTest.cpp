@@ -14,13 +14,13 @@ class ModeShaderManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Files::SetDataRoot(SourceDir() + "/data/");
-    options = std::make_unique<Options>();
+    settings = CreateOptions();
     canvas.Init();
   }
   void TearDown() override {
-    options.reset();
     ShaderCanvas.reset();
   }
+  std::unique_ptr<Options> settings;
   RecordingScope rec;
   ZelCanvas canvas;
 };

@@ -2,15 +2,11 @@
 // For GUI tests that run the whole application without a window: gives the
 // globals the application's start-up sets their first values again.
 #include "app/Globals.h"
-#include "app/Options.h"
-#include "app/PrintLogger.h"
 #include "app/PulseTimers.h"
 
 namespace guitest {
 
 inline void ResetShellGlobals() {
-  options.reset();
-  currentLogger.reset();
   userDataRoot.clear();
   framerate = 60;
   assetCaching = true;

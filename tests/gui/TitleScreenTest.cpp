@@ -186,7 +186,7 @@ class OptionsDialogTest : public GuiTest {
     GuiTest::SetUp();
     userDataRoot = roots.User();
     if (userDataRoot.back() != '/') userDataRoot += '/';
-    options = std::make_unique<Options>();
+    settings = CreateOptions();
     options->SetDefaults(1920, 1080);
     std::filesystem::remove(Options::FilePath());
     dialog.Build();
@@ -194,7 +194,6 @@ class OptionsDialogTest : public GuiTest {
     dialog.desktopSize = Vector2(1920, 1080);
   }
   void TearDown() override {
-    options.reset();
     userDataRoot.clear();
     GuiTest::TearDown();
   }
@@ -203,6 +202,7 @@ class OptionsDialogTest : public GuiTest {
     Step([&] { dialog.Update(canvas); });
   }
 
+  std::unique_ptr<Options> settings;
   OptionsModal dialog;
   FakeSlider music, sound;
   std::array<FakeBox, OptionsModal::kBoxCount> boxes;
@@ -266,7 +266,7 @@ class OptionsDialogControlsTest : public GuiTest {
     GuiTest::SetUp();
     userDataRoot = roots.User();
     if (userDataRoot.back() != '/') userDataRoot += '/';
-    options = std::make_unique<Options>();
+    settings = CreateOptions();
     options->SetDefaults(1920, 1080);
     std::filesystem::remove(Options::FilePath());
     roots.WriteData("gfx/unsheeted/menupanels/save_panel.png", guitest::PngBytes(760, 440));
@@ -274,7 +274,6 @@ class OptionsDialogControlsTest : public GuiTest {
     dialog.desktopSize = Vector2(1920, 1080);
   }
   void TearDown() override {
-    options.reset();
     userDataRoot.clear();
     GuiTest::TearDown();
   }
@@ -296,6 +295,7 @@ class OptionsDialogControlsTest : public GuiTest {
     return std::string((std::istreambuf_iterator<char>(in)), {});
   }
 
+  std::unique_ptr<Options> settings;
   OptionsModal dialog;
 };
 

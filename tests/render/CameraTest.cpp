@@ -81,15 +81,13 @@ class CameraTest : public ::testing::Test {
     GameInput().Clear();
     GameInput().MouseMoved(500, 400);  // screen centre: no mouse look
     Key::Create();
-    Cursor::Create();
-    CreateTimeKeeper(clock);
+    Cursor::Create(cursor);
+    keeper = CreateTimeKeeper(clock);
     theTimeKeeper->targetRate = 30;
     camera.SetCanvas(&canvas);
   }
   void TearDown() override {
     GameInput().Clear();
-    theCursor.reset();
-    theTimeKeeper.reset();
     Camera::SetLiveQuery(nullptr);
   }
   // One game update: the clock moves 33 ms, input is sampled, the camera steps.
@@ -102,6 +100,8 @@ class CameraTest : public ::testing::Test {
   }
 
   FakeMilliClock clock;
+  std::unique_ptr<Cursor> cursor;
+  std::unique_ptr<TimeKeeper> keeper;
   FakeCanvas canvas;
   Camera camera;
 };

@@ -16,12 +16,11 @@
 class SpriteClockScope {
  public:
   SpriteClockScope() {
-    theTimeKeeper = std::make_unique<TimeKeeper>(clock_);
+    theTimeKeeper = &keeper_;
     theTimeKeeper->targetRate = 30;
     theTimeKeeper->lastTick = clock_.now - 33;
     theTimeKeeper->Tick();
   }
-  ~SpriteClockScope() { theTimeKeeper.reset(); }
   // Moves the clock by ms and ticks.
   void Advance(int64_t ms) {
     clock_.now += ms;
@@ -34,6 +33,7 @@ class SpriteClockScope {
     int64_t now = 100000;
     int64_t NowMs() const override { return now; }
   } clock_;
+  TimeKeeper keeper_{clock_};
 };
 
 // A screen of the given size that layers test their points against, as the
