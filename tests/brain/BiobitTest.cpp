@@ -26,18 +26,15 @@ class BiobitTest : public BrainTest {
   void SetUp() override {
     BrainTest::SetUp();
     // Growth counts down by the time keeper's frame time.
-    CreateTimeKeeper(clock);
+    keeper = CreateTimeKeeper(clock);
     theTimeKeeper->frameMs = 50.0f;
     soma = Soma(T(0, 0, 0));
     a1 = Grow(soma, T(0, 1, -1));
     a2 = Grow(a1, T(0, 2, -2));
     a3 = Grow(a2, T(0, 3, -3));
   }
-  void TearDown() override {
-    theTimeKeeper.reset();
-    BrainTest::TearDown();
-  }
   FakeMilliClock clock;
+  std::unique_ptr<TimeKeeper> keeper;
   Biobit* soma = nullptr;
   Biobit* a1 = nullptr;
   Biobit* a2 = nullptr;
