@@ -27,7 +27,7 @@ void* Untagged(const b2Body* body, BodyKind kind) {
 
 void SetBodyBranch(b2Body* body, BranchPhysics* branch) { SetTagged(body, branch, BodyKind::Branch); }
 void SetBodyItem(b2Body* body, DishItem* item) { SetTagged(body, item, BodyKind::Item); }
-void SetBodyTile(b2Body* body, Tile* tile) { SetTagged(body, tile, BodyKind::Tile); }
+void SetBodyTile(b2Body* body, ITileOwner* tile) { SetTagged(body, tile, BodyKind::Tile); }
 
 void ClearBodyOwner(b2Body* body) {
   if (body != nullptr) body->GetUserData().pointer = 0;
@@ -44,4 +44,4 @@ BranchPhysics* BodyBranch(const b2Body* body) {
   return static_cast<BranchPhysics*>(Untagged(body, BodyKind::Branch));
 }
 DishItem* BodyItem(const b2Body* body) { return static_cast<DishItem*>(Untagged(body, BodyKind::Item)); }
-Tile* BodyTile(const b2Body* body) { return static_cast<Tile*>(Untagged(body, BodyKind::Tile)); }
+ITileOwner* BodyTile(const b2Body* body) { return static_cast<ITileOwner*>(Untagged(body, BodyKind::Tile)); }
