@@ -2,7 +2,6 @@
 #include <box2d/box2d.h>
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "geometry/Vector2.h"
@@ -14,6 +13,9 @@ class IOrgan {
   virtual ~IOrgan() = default;
   // One per-step update of the organ.
   virtual void Update() = 0;
+  // Its branch was destroyed: the organ unregisters its contact listeners
+  // and lets go of what it held.
+  virtual void OnRemoved() {}
 };
 
 // The physical state of one branch of a creature's body: what the force pass,
@@ -29,9 +31,11 @@ struct BranchPhysics {
   std::vector<Vector2> pendingForces;  // forces queued during the step
   Vector2 dragForce;               // flow vector: minus the local water velocity
   float drag = 1.0f;               // drag coefficient ("drag")
-  std::optional<b2PolygonShape> hullShape;  // convex hull taking the drag, or none
+  // The convex hull taking the drag, in the outline's own order (a Box2D
+  // polygon would keep only 8 vertices and reorder them); empty: none.
+  std::vector<b2Vec2> hullShape;
   uint32_t shieldedEdges = 0;      // bit i: edge i takes no drag
-  float health = 1.0f;             // intact while above 0
+  int health = 1;                  // intact while above 0
   bool destroyed = false;          // set when the branch is destroyed
 
   // Queues a force for the next physics step, applied at the centre of mass.
@@ -39,6 +43,6 @@ struct BranchPhysics {
 
   // Health above 0, not destroyed, and a body that still has fixtures.
   bool IsIntact() const {
-    return health > 0.0f && !destroyed && body != nullptr && body->GetFixtureList() != nullptr;
+    return health > 0 && !destroyed && body != nullptr && body->GetFixtureList() != nullptr;
   }
 };

@@ -163,6 +163,10 @@ int64_t DishEngine::MaxLagMs() const {
 
 float DishEngine::GetScaledFrameTime() const { return FrameMs() * speed; }
 
+void DishEngine::Emit(const std::string& name, const Vector2& position, b2Body* source, float amount) {
+  if (effects) effects->Emit(name, position, source, amount);
+}
+
 void DishEngine::ClearAmbience() {
   if (effects) effects->ClearAmbience();
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/Timer.h"
@@ -80,6 +81,8 @@ class DishEngine {
   void KeepCreaturesInRoom();
   // Removes every environment sound.
   void ClearAmbience();
+  // A named particle effect through the dish's effects.
+  void Emit(const std::string& name, const Vector2& position, b2Body* source, float amount);
 
   static float StepSeconds() { return 1.0f / 60.0f; }
   // 1000 / steps per second, in ms (not truncated).

@@ -1,7 +1,10 @@
 #pragma once
 #include <box2d/box2d.h>
 
+#include <string>
 #include <vector>
+
+#include "geometry/Vector2.h"
 
 class DishEngine;
 
@@ -35,4 +38,9 @@ class IDishEffects {
   // The room's environment sounds, once per frame / all removed.
   virtual void UpdateAmbience() {}
   virtual void ClearAmbience() {}
+  // A named particle effect ("gib", "bubble", ...) at a world position,
+  // scaled by amount; source is the body it comes from, or none.
+  virtual void Emit(const std::string& name, const Vector2& position, b2Body* source, float amount) {
+    (void)name, (void)position, (void)source, (void)amount;
+  }
 };

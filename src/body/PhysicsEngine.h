@@ -84,9 +84,9 @@ class PhysicsEngine {
   void ApplyForces();
   // Drag of one body: over the hull when given, else over each fixture.
   void ApplyDrag(float drag, b2Body* body, uint32_t hullEdgeMask, const b2Vec2& flow,
-                 const b2PolygonShape* hull);
-  // Per-edge drag and lift of a polygon.
-  void ApplyPolygonDrag(float k, const b2Vec2& flow, b2Body* body, const b2PolygonShape& polygon,
+                 const std::vector<b2Vec2>* hull);
+  // Per-edge drag and lift of a closed outline of count vertices (body coordinates).
+  void ApplyPolygonDrag(float k, const b2Vec2& flow, b2Body* body, const b2Vec2* vertices, int count,
                         uint32_t edgeMask);
   // Drag of a circle, at the body's centre of mass.
   void ApplyCircleDrag(float k, const b2Vec2& flow, b2Body* body, const b2CircleShape& circle);
@@ -100,4 +100,5 @@ class PhysicsEngine {
   void ReleaseJoint(b2Joint* joint);
   JointData* AttachData(b2Joint* joint, std::unique_ptr<JointData> data);
   std::unique_ptr<Goodbyes> goodbyes_;
+  std::vector<b2Vec2> turned_;  // scratch outline of ApplyPolygonDrag
 };

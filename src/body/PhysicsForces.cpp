@@ -46,18 +46,18 @@ void PhysicsEngine::ApplyForces() {
       for (const Vector2& force : branch->pendingForces) body->ApplyForce(ToB2Vec2(force), body->GetWorldCenter(), true);
       if (branch->IsIntact()) {
         ApplyDrag(branch->drag, body, branch->shieldedEdges, ToB2Vec2(branch->dragForce),
-                  branch->hullShape ? &*branch->hullShape : nullptr);
+                  branch->hullShape.empty() ? nullptr : &branch->hullShape);
       }
     }
   }
 }
 
 void PhysicsEngine::ApplyDrag(float drag, b2Body* body, uint32_t hullEdgeMask, const b2Vec2& flow,
-                              const b2PolygonShape* hull) {
+                              const std::vector<b2Vec2>* hull) {
   if (!(drag > 0.0f) || body == nullptr) return;
   float k = dragScale * drag;
   if (hull != nullptr) {
-    ApplyPolygonDrag(k, flow, body, *hull, hullEdgeMask);
+    ApplyPolygonDrag(k, flow, body, hull->data(), static_cast<int>(hull->size()), hullEdgeMask);
     return;
   }
   for (b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext()) {
@@ -65,20 +65,21 @@ void PhysicsEngine::ApplyDrag(float drag, b2Body* body, uint32_t hullEdgeMask, c
     if (shape->GetType() == b2Shape::e_circle) {
       ApplyCircleDrag(k, flow, body, *static_cast<const b2CircleShape*>(shape));
     } else if (shape->GetType() == b2Shape::e_polygon) {
-      ApplyPolygonDrag(k, flow, body, *static_cast<const b2PolygonShape*>(shape), hullEdgeMask);
+      const auto* polygon = static_cast<const b2PolygonShape*>(shape);
+      ApplyPolygonDrag(k, flow, body, polygon->m_vertices, polygon->m_count, hullEdgeMask);
     }
   }
 }
 
-void PhysicsEngine::ApplyPolygonDrag(float k, const b2Vec2& flow, b2Body* body, const b2PolygonShape& polygon,
+void PhysicsEngine::ApplyPolygonDrag(float k, const b2Vec2& flow, b2Body* body, const b2Vec2* vertices, int count,
                                      uint32_t edgeMask) {
   if (k < kMinDrag) return;
-  const int count = polygon.m_count;
   if (count < 2) return;
   // The outline turned by the body's angle; the position is added per edge.
   const b2Rot rotation = body->GetTransform().q;
-  b2Vec2 turned[b2_maxPolygonVertices];
-  for (int i = 0; i < count; ++i) turned[i] = b2Mul(rotation, polygon.m_vertices[i]);
+  turned_.resize(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) turned_[i] = b2Mul(rotation, vertices[i]);
+  const std::vector<b2Vec2>& turned = turned_;
 
   const b2Vec2 position = body->GetPosition();
   const b2Vec2 centre = body->GetWorldCenter();

@@ -89,7 +89,7 @@ TEST_F(ForcesTest, ForcePassAppliesDragBuoyancyAndQueuedForcesInTheStep) {
 TEST_F(ForcesTest, BrokenBranchRunsItsOrganAndBuoyancyButTakesNoDrag) {
   CountingOrgan organ;
   branch->organ = &organ;
-  branch->health = 0.0f;
+  branch->health = 0;
   branch->buoyancy = 1.0f;
   branch->area = 4.0f;  // (0, 12) on a mass of 4
   body->SetLinearVelocity(b2Vec2(2.0f, 0.0f));
@@ -114,9 +114,8 @@ TEST_F(ForcesTest, NoDragForZeroOrTinyCoefficients) {
 
 TEST_F(ForcesTest, HullTakesTheDragInsteadOfTheFixtures) {
   GameInput().KeyEvent(70, true);
-  b2PolygonShape hull;
-  hull.SetAsBox(2.0f, 2.0f);  // edges of length 4
-  branch->hullShape = hull;
+  // A square of edges of length 4, in the order Box2D gives a box.
+  branch->hullShape = {{-2.0f, -2.0f}, {2.0f, -2.0f}, {2.0f, 2.0f}, {-2.0f, 2.0f}};
   body->SetLinearVelocity(b2Vec2(2.0f, 0.0f));
   dish.physics->ApplyForces();
   std::vector<b2Vec2> forces = EdgeForces();

@@ -1,0 +1,6 @@
+#include "body/Creature.h"
+
+#include "body/Branch.h"
+
+Creature::Creature() = default;
+Creature::~Creature() = default;
