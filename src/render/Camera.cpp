@@ -42,7 +42,7 @@ void Camera::SetTarget(CameraTarget* body) {
 
 void Camera::AddAttractor(CameraAttractor* attractor) { attractors.push_back(attractor); }
 
-Creature* Camera::TargetCreature() const {
+CameraCreature* Camera::TargetCreature() const {
   for (const CameraTarget* t : targets) {
     if (t->BelongsToBranch()) return t->OwningCreature();
   }

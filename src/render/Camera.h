@@ -7,7 +7,7 @@
 
 class CameraCanvas;
 class CameraTarget;
-class Creature;
+class CameraCreature;
 struct CameraAttractor;
 
 // The room camera: follows bodies and nearby attractors, zooms to keep them
@@ -23,7 +23,7 @@ class Camera {
   void AddAttractor(CameraAttractor* attractor);
   void ResetPlayerOffset() { player = Vector2(); }
   // The creature of the first target that belongs to a branch, or nullptr.
-  Creature* TargetCreature() const;
+  CameraCreature* TargetCreature() const;
   // The per-update step; ends with Apply.
   void Update();
   // Writes the smoothed camera and zoom into the canvas; ends with UpdateViewBox.

@@ -1,7 +1,9 @@
 #pragma once
 #include "geometry/Vector2.h"
 
-class Creature;
+// The creature a followed branch belongs to: opaque here; the layer that
+// implements the targets hands out its own creature as this.
+class CameraCreature;
 
 // A physics body the camera follows, as the camera sees it. The body layer
 // implements it over its bodies and branches; whoever owns the body takes
@@ -19,5 +21,5 @@ class CameraTarget {
   // The body's own position, world units.
   virtual Vector2 BodyPosition() const = 0;
   // The branch's creature, or nullptr.
-  virtual Creature* OwningCreature() const = 0;
+  virtual CameraCreature* OwningCreature() const = 0;
 };

@@ -67,7 +67,7 @@ class FakeBody : public CameraTarget {
   bool IsLivingBranch() const override { return alive; }
   Vector2 CreatureCenter() const override { return {position.x + 1, position.y + 1}; }
   Vector2 BodyPosition() const override { return position; }
-  Creature* OwningCreature() const override { return reinterpret_cast<Creature*>(creatureTag); }
+  CameraCreature* OwningCreature() const override { return reinterpret_cast<CameraCreature*>(creatureTag); }
 
   Vector2 position;
   bool branch;
