@@ -117,7 +117,34 @@ class BenchSynapses : public SynapseScriptRunner {
 // A brain of `count` biobits: neurons of a soma, a two-tile axon and a
 // dendrite tile, each axon end synapsing onto the next neuron's dendrite;
 // every third soma is held stimulated so the circuit keeps spiking.
-class BenchBrain {
+// A brain run step by step, counting allocations and spiking neurons.
+class SteppedBrain {
+ public:
+  // One fixed step, after the frame's clearing of the voltage histories.
+  void Step() {
+    for (const auto& b : brain_.Biobits()) b->voltageHistory.clear();
+    long before = allocations.load(std::memory_order_relaxed);
+    brain_.Simulate(1.0f / 60.0f);
+    allocated_ += allocations.load(std::memory_order_relaxed) - before;
+  }
+  long Allocated() const { return allocated_; }
+  // Neurons whose first axon tile spiked since the last call (nothing else
+  // lowers the counters here); shows the circuit is active.
+  int SpikingAxons() {
+    int n = 0;
+    for (const auto& b : brain_.Biobits()) {
+      if (b->neuriteType == kAxon && b->depth == 1 && b->spikeCounter == 7) ++n;
+      b->spikeCounter = 0;
+    }
+    return n;
+  }
+
+ protected:
+  Brain brain_;
+  long allocated_ = 0;
+};
+
+class BenchBrain : public SteppedBrain {
  public:
   explicit BenchBrain(int count) {
     SetChannelScriptRunner(&channels_);
@@ -150,24 +177,6 @@ class BenchBrain {
     SetChannelScriptRunner(nullptr);
     SetSynapseScriptRunner(nullptr);
   }
-  // One fixed step, after the frame's clearing of the voltage histories.
-  void Step() {
-    for (const auto& b : brain_.Biobits()) b->voltageHistory.clear();
-    long before = allocations.load(std::memory_order_relaxed);
-    brain_.Simulate(1.0f / 60.0f);
-    allocated_ += allocations.load(std::memory_order_relaxed) - before;
-  }
-  long Allocated() const { return allocated_; }
-  // Neurons whose first axon tile spiked since the last call (nothing else
-  // lowers the counters here); shows the circuit is active.
-  int SpikingAxons() {
-    int n = 0;
-    for (const auto& b : brain_.Biobits()) {
-      if (b->neuriteType == kAxon && b->depth == 1 && b->spikeCounter == 7) ++n;
-      b->spikeCounter = 0;
-    }
-    return n;
-  }
 
  private:
   Biobit* Add(Cell* cell, int type, Biobit* parent) {
@@ -192,8 +201,6 @@ class BenchBrain {
 
   BenchChannels channels_;
   BenchSynapses synapses_;
-  Brain brain_;
-  long allocated_ = 0;
 };
 
 void BM_BrainSimulate(benchmark::State& state) {
@@ -214,7 +221,7 @@ BENCHMARK(BM_BrainSimulate)->Arg(50)->Arg(200)->Arg(552);
 // neurite_axon and neurite_dendrite tiles, "excite.mc" synapses. Besides
 // the step, it reports how fast the scripts configure biobits and type
 // synapses while the brain is built.
-class ShippedBrain {
+class ShippedBrain : public SteppedBrain {
  public:
   explicit ShippedBrain(int count) {
     // The game print of the loading goes to standard error, not the report.
@@ -259,21 +266,6 @@ class ShippedBrain {
     SetSynapseScriptRunner(nullptr);
     SetCellScriptRunner(nullptr);
   }
-  void Step() {
-    for (const auto& b : brain_.Biobits()) b->voltageHistory.clear();
-    long before = allocations.load(std::memory_order_relaxed);
-    brain_.Simulate(1.0f / 60.0f);
-    allocated_ += allocations.load(std::memory_order_relaxed) - before;
-  }
-  long Allocated() const { return allocated_; }
-  int SpikingAxons() {
-    int n = 0;
-    for (const auto& b : brain_.Biobits()) {
-      if (b->neuriteType == kAxon && b->depth == 1 && b->spikeCounter == 7) ++n;
-      b->spikeCounter = 0;
-    }
-    return n;
-  }
   double BiobitsPerSecond() const { return static_cast<double>(brain_.Biobits().size()) / configureSeconds_; }
   double SynapsesPerSecond() const { return static_cast<double>(synapses_) / typeSeconds_; }
 
@@ -297,8 +289,6 @@ class ShippedBrain {
     return added;
   }
 
-  Brain brain_;
-  long allocated_ = 0;
   int synapses_ = 0;
   double configureSeconds_ = 0.0;
   double typeSeconds_ = 0.0;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "gui/ShellTestKit.h"
 #include "app/Dendrell.h"
 #include "app/Globals.h"
 #include "app/LayerListCanvas.h"
@@ -225,15 +226,7 @@ class DendrellTest : public testing::Test {
   void TearDown() override {
     SetLogMirror(nullptr);
     SetLocalTimeSource(nullptr);
-    userDataRoot.clear();
-    framerate = 60;
-    assetCaching = true;
-    fontFolder.clear();
-    tooltipLayerName.clear();
-    buttonSoundGroup.clear();
-    for (auto* timer : {&blinkTimer, &pulseTimerSlow, &pulseTimerMedium, &pulseTimerFast}) timer->reset();
-    blinkOn = false;
-    pulseSlow = pulseMedium = pulseMediumUnit = pulseFast = pulseFastUnit = 0;
+    guitest::ResetShellGlobals();
   }
 
   // Writes the settings file the next start reads.

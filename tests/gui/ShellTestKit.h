@@ -14,6 +14,7 @@ inline void ResetShellGlobals() {
   tooltipLayerName.clear();
   buttonSoundGroup.clear();
   for (auto* timer : {&blinkTimer, &pulseTimerSlow, &pulseTimerMedium, &pulseTimerFast}) timer->reset();
+  blinkOn = false;
   pulseSlow = pulseMedium = pulseMediumUnit = pulseFast = pulseFastUnit = 0;
 }
 
