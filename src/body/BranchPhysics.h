@@ -16,6 +16,10 @@ class IOrgan {
   // Its branch was destroyed: the organ unregisters its contact listeners
   // and lets go of what it held.
   virtual void OnRemoved() {}
+  // Lets go of everything the organ holds (suckers and harpoons).
+  virtual void ResetAttachments() {}
+  // Id of the organ's soma biobit; 0 or less: none.
+  virtual int SomaId() const { return 0; }
 };
 
 // The physical state of one branch of a creature's body: what the force pass,

@@ -1,6 +1,534 @@
 #include "body/Creature.h"
 
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "app/Assets.h"
+#include "app/Dendrell.h"
+#include "app/Log.h"
+#include "app/MathUtils.h"
+#include "body/BodyTag.h"
 #include "body/Branch.h"
+#include "body/DishEngine.h"
+#include "brain/Biobit.h"
+#include "brain/Brain.h"
+#include "geometry/SVG.h"
+#include "render/CircleSprite.h"
+#include "render/ParticleEmitters.h"
+#include "render/PolySprite.h"
+#include "render/ZelLight.h"
+
+CreaturePartMakers& TheCreaturePartMakers() {
+  static CreaturePartMakers makers;
+  return makers;
+}
+
+int16 CollisionGroupFor(int id) {
+  if (id <= 0) return 0;
+  // Box2D's group index has 16 bits, too few for -id: each id gets the next
+  // free negative group (the same one every time), so that creatures of
+  // different ids never share one until 32767 ids have been seen.
+  static std::unordered_map<int, int16> groups;
+  auto found = groups.find(id);
+  if (found != groups.end()) return found->second;
+  int16 group = groups.size() < 32767 ? static_cast<int16>(-1 - static_cast<int>(groups.size()))
+                                      : static_cast<int16>(-(1 + (id - 1) % 32767));
+  groups.emplace(id, group);
+  return group;
+}
+
+void SetCollisionGroup(b2Body* body, int16 group) {
+  if (body == nullptr) return;
+  for (b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
+    b2Filter filter = f->GetFilterData();
+    filter.groupIndex = group;
+    f->SetFilterData(filter);
+  }
+}
+
+namespace {
+template <typename T>
+bool Contains(const std::vector<T*>& list, const T* item) {
+  return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+template <typename T>
+void Erase(std::vector<T*>& list, const T* item) {
+  list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
+
+bool Links(b2Joint* joint, const b2Body* body) {
+  return joint != nullptr && body != nullptr && (joint->GetBodyA() == body || joint->GetBodyB() == body);
+}
+
+bool Finite(const Vector2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
+Vector2 TurnedDegrees(const Vector2& v, float degrees) {
+  float a = degrees * BranchAngles::kDegToRad;
+  float c = std::cos(a);
+  float s = std::sin(a);
+  return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+
+// The first branch of the list whose parent is none or outside the list.
+Branch* FirstRoot(const std::vector<Branch*>& list) {
+  for (Branch* b : list) {
+    if (b != nullptr && (b->parent == nullptr || !Contains(list, b->parent))) return b;
+  }
+  return nullptr;
+}
+
+// True when the branch hangs from the root through parents in the list.
+bool HangsFrom(const Branch* branch, const Branch* root, const std::vector<Branch*>& list) {
+  const Branch* b = branch;
+  for (size_t steps = 0; b != nullptr && steps <= list.size(); ++steps) {
+    if (b == root) return true;
+    if (!Contains(list, b->parent)) return false;
+    b = b->parent;
+  }
+  return false;
+}
+
+// A weld or revolute joint made again with both local anchors scaled (Box2D
+// has no setter for them); the JointData moves over. Null for other kinds.
+b2Joint* RemadeWithScaledAnchors(b2World& world, b2Joint* joint, float factor) {
+  b2Joint* made = nullptr;
+  if (joint->GetType() == e_revoluteJoint) {
+    auto* old = static_cast<b2RevoluteJoint*>(joint);
+    b2RevoluteJointDef def;
+    def.bodyA = old->GetBodyA();
+    def.bodyB = old->GetBodyB();
+    def.collideConnected = old->GetCollideConnected();
+    def.localAnchorA = factor * old->GetLocalAnchorA();
+    def.localAnchorB = factor * old->GetLocalAnchorB();
+    def.referenceAngle = old->GetReferenceAngle();
+    def.enableLimit = old->IsLimitEnabled();
+    def.lowerAngle = old->GetLowerLimit();
+    def.upperAngle = old->GetUpperLimit();
+    def.enableMotor = old->IsMotorEnabled();
+    def.motorSpeed = old->GetMotorSpeed();
+    def.maxMotorTorque = old->GetMaxMotorTorque();
+    made = world.CreateJoint(&def);
+  } else if (joint->GetType() == e_weldJoint) {
+    auto* old = static_cast<b2WeldJoint*>(joint);
+    b2WeldJointDef def;
+    def.bodyA = old->GetBodyA();
+    def.bodyB = old->GetBodyB();
+    def.collideConnected = old->GetCollideConnected();
+    def.localAnchorA = factor * old->GetLocalAnchorA();
+    def.localAnchorB = factor * old->GetLocalAnchorB();
+    def.referenceAngle = old->GetReferenceAngle();
+    def.stiffness = old->GetStiffness();
+    def.damping = old->GetDamping();
+    made = world.CreateJoint(&def);
+  }
+  if (made == nullptr) return nullptr;
+  made->GetUserData().pointer = joint->GetUserData().pointer;
+  joint->GetUserData().pointer = 0;
+  world.DestroyJoint(joint);
+  return made;
+}
+}  // namespace
 
 Creature::Creature() = default;
-Creature::~Creature() = default;
+
+Creature::~Creature() {
+  // Bodies go before the muscles and organs whose owners they tell.
+  for (auto& branch : ownedBranches) branch->Destroy();
+  branches.clear();
+}
+
+Creature& Creature::Init(DishEngine* newDish) {
+  dish = newDish;
+  photophores.clear();
+  muscles.clear();
+  joints.clear();
+  branches.clear();
+  brain = std::make_unique<Brain>();
+  brain->Init();
+  calories = kStartCalories;
+  CreateBubbleEmitter();
+  id = RandomInt(10000, 99999);
+  return *this;
+}
+
+std::unique_ptr<Creature> Creature::CreateDefault(DishEngine* newDish) {
+  auto creature = std::make_unique<Creature>();
+  creature->Init(newDish);
+  creature->AddBaseBranch();
+  if (TheCreaturePartMakers().document) creature->cachedJson = TheCreaturePartMakers().document(*creature);
+  return creature;
+}
+
+void Creature::AddBaseBranch() {
+  SvgRef drawing = LoadSvgAsset("limbs/core.svg", 0.5f, 0.5f);
+  std::vector<Polygon> pieces;
+  if (drawing) pieces = Polygon::FromSvgPaths(*drawing, "base", 0.52f, true);
+  if (ErrorIf(pieces.empty(), "no outline in layer 'base' of limbs/core.svg: creature '" + name + "' has no core"))
+    return;
+  b2World* world = dish != nullptr && dish->physics ? dish->physics->world.get() : nullptr;
+  if (ErrorIf(world == nullptr, "creature '" + name + "' has no dish to build its core in")) return;
+  auto core = BranchPoly::Create(world, Vector2(), 0.0f, std::move(pieces), std::nullopt, std::nullopt);
+  core->drag = 0.0f;
+  core->density = 0.1f;
+  core->ApplyMaterial();
+  baseBranch = AddBranch(std::move(core));
+}
+
+Branch* Creature::Own(std::unique_ptr<Branch> branch) {
+  Branch* raw = branch.get();
+  if (raw != nullptr) ownedBranches.push_back(std::move(branch));
+  return raw;
+}
+
+Branch* Creature::AddBranch(std::unique_ptr<Branch> branch) {
+  Branch* raw = Own(std::move(branch));
+  AddBranch(raw);
+  return raw;
+}
+
+void Creature::AddBranch(Branch* branch) {
+  if (branch == nullptr || Contains(branches, branch)) return;
+  bool owned = std::any_of(ownedBranches.begin(), ownedBranches.end(),
+                           [&](const std::unique_ptr<Branch>& held) { return held.get() == branch; });
+  if (ErrorIf(!owned, "tried to add a branch that creature '" + name + "' does not hold")) return;
+  branch->creature = this;
+  branches.push_back(branch);
+  std::vector<Branch*> ordered = OrderBranchesByDepth(branches).ToStack();
+  // A second root's tree keeps its place at the end: dropping it would leave
+  // its bodies undestroyed and unsaved.
+  for (Branch* b : branches) {
+    if (!Contains(ordered, b)) ordered.push_back(b);
+  }
+  branches = std::move(ordered);
+  for (MuscleMark& mark : branch->muscleMarks) {
+    if (mark.body != nullptr && mark.local) mark.world = BodyPointToWorld(mark.body, *mark.local);
+  }
+  AdoptBranch(branch);
+  UpdateMass();
+}
+
+void Creature::AdoptBranch(Branch* branch) {
+  if (branch == nullptr) return;
+  branch->creature = this;
+  branch->dish = dish;
+  SetCollisionGroup(branch->body, CollisionGroupFor(id));
+}
+
+void Creature::RemoveBranch(Branch* branch, bool withChildren, bool gib) {
+  if (branch == nullptr || branch->destroyed) return;
+  if (gib) branch->Gib(1.0f);
+  if (branch->organ != nullptr && brain) {
+    Biobit* soma = brain->FindBiobit(branch->organ->SomaId());
+    if (soma != nullptr) soma->Destroy();
+  }
+  CutMotorUnitsOf(branch->body);
+  for (b2Joint* joint : std::vector<b2Joint*>(joints)) {
+    if (Links(joint, branch->body)) CutJoint(joint);
+  }
+  if (branch->parent != nullptr) branch->parent->RemoveChild(branch);
+  if (withChildren) {
+    for (Branch* child : std::vector<Branch*>(branches)) {
+      if (child->parent == branch) RemoveBranch(child, true, gib);
+    }
+  }
+  Erase(branches, branch);
+  branch->Destroy();
+  UpdateMass();
+}
+
+void Creature::RemoveLimbAt(Branch* branch) {
+  if (branch == nullptr) return;
+  RemoveBranch(branch->GetLimbRoot(), true, true);
+}
+
+std::vector<Branch*> Creature::CollectSubtree(Branch* branch) const {
+  std::vector<Branch*> collected{branch};
+  bool added = true;
+  while (added) {
+    added = false;
+    for (Branch* b : branches) {
+      if (!Contains(collected, b) && Contains(collected, b->parent)) {
+        collected.push_back(b);
+        added = true;
+      }
+    }
+  }
+  return collected;
+}
+
+ICreatureMuscle* Creature::AddMuscle(b2Body* bodyA, b2Body* bodyB, const Vector2& anchorA, const Vector2& anchorB) {
+  const MuscleMaker& make = TheCreaturePartMakers().muscle;
+  if (!IsAlive() || !make || GetPhysics() == nullptr) return nullptr;
+  MuscleRequest request;
+  request.world = GetPhysics()->world.get();
+  request.bodyA = bodyA;
+  request.bodyB = bodyB;
+  request.anchorA = ToB2Vec2(anchorA);
+  request.anchorB = ToB2Vec2(anchorB);
+  request.brain = brain.get();
+  request.origin = baseBranch->GetPosition();
+  return AdoptMuscle(make(request));
+}
+
+ICreatureMuscle* Creature::AdoptMuscle(std::unique_ptr<ICreatureMuscle> muscle) {
+  ICreatureMuscle* raw = muscle.get();
+  if (raw == nullptr) return nullptr;
+  ownedMuscles.push_back(std::move(muscle));
+  muscles.push_back(raw);
+  return raw;
+}
+
+void Creature::RemoveMuscle(ICreatureMuscle* muscle) {
+  if (muscle == nullptr) return;
+  if (brain) {
+    Biobit* soma = brain->FindBiobit(muscle->SomaId());
+    if (soma != nullptr) soma->Destroy();
+  }
+  for (int i = muscle->UnitCount() - 1; i >= 0; --i) CutJoint(muscle->UnitJoint(i));
+  Erase(muscles, muscle);
+}
+
+void Creature::RemoveMotorUnit(ICreatureMuscle* muscle, int unit) {
+  if (muscle == nullptr || unit < 0 || unit >= muscle->UnitCount()) return;
+  CutJoint(muscle->UnitJoint(unit));
+  muscle->RemoveUnit(unit);
+  if (muscle->UnitCount() == 0) RemoveMuscle(muscle);
+}
+
+void Creature::AddJoint(b2Joint* joint) {
+  if (joint == nullptr || Contains(joints, joint)) return;
+  joints.push_back(joint);
+  if (GetPhysics() != nullptr) GetPhysics()->AddJointOwner(joint, this);
+}
+
+void Creature::ForgetJoint(b2Joint* joint) { Erase(joints, joint); }
+
+void Creature::JointRemade(b2Joint* before, b2Joint* after) {
+  std::replace(joints.begin(), joints.end(), before, after);
+}
+
+void Creature::DestroyJoint(b2Joint* joint) { CutJoint(joint); }
+
+void Creature::CutJoint(b2Joint* joint) {
+  if (joint == nullptr) return;
+  Erase(joints, joint);
+  PhysicsEngine* physics = GetPhysics();
+  if (physics != nullptr) physics->DestroyJoint(joint);
+}
+
+void Creature::CutMotorUnitsOf(const b2Body* body) {
+  if (body == nullptr) return;
+  for (ICreatureMuscle* muscle : std::vector<ICreatureMuscle*>(muscles)) {
+    for (int i = muscle->UnitCount() - 1; i >= 0; --i) {
+      if (!Links(muscle->UnitJoint(i), body)) continue;
+      CutJoint(muscle->UnitJoint(i));
+      muscle->RemoveUnit(i);
+    }
+    if (muscle->UnitCount() == 0) RemoveMuscle(muscle);
+  }
+}
+
+ICreaturePhotophore* Creature::AddPhotophore(const std::vector<std::shared_ptr<ZelLight>>& lights) {
+  const PhotophoreMaker& make = TheCreaturePartMakers().photophore;
+  if (lights.empty() || !IsAlive() || !make) return nullptr;
+  PhotophoreRequest request;
+  request.lights = lights;
+  request.brain = brain.get();
+  request.origin = baseBranch->GetPosition();
+  return AdoptPhotophore(make(request));
+}
+
+ICreaturePhotophore* Creature::AdoptPhotophore(std::unique_ptr<ICreaturePhotophore> photophore) {
+  ICreaturePhotophore* raw = photophore.get();
+  if (raw == nullptr) return nullptr;
+  ownedPhotophores.push_back(std::move(photophore));
+  photophores.push_back(raw);
+  return raw;
+}
+
+bool Creature::IsAlive() const { return baseBranch != nullptr && baseBranch->IsAlive(); }
+
+void Creature::UpdateMass() {
+  mass = 0.0f;
+  for (Branch* b : branches) {
+    if (b->IsAlive() && !b->decomposing) mass += b->body->GetMass();
+  }
+}
+
+b2Body* Creature::GetBody() const {
+  if (ErrorIf(branches.empty(), "tried to get the body of creature " + name + " who has no branches!")) return nullptr;
+  return branches.front()->body;
+}
+
+Vector2 Creature::GetPosition() const {
+  if (branches.empty()) return {};
+  if (baseBranch != nullptr && baseBranch->body != nullptr) return baseBranch->GetPosition();
+  return branches.front()->GetPosition();
+}
+
+Vector2 Creature::GetCenter() const {
+  Vector2 sum;
+  int count = 0;
+  for (Branch* b : branches) {
+    if (!b->IsAlive() || b->decomposing) continue;
+    Vector2 p = b->GetPosition();
+    sum.x += p.x;
+    sum.y += p.y;
+    ++count;
+  }
+  if (count == 0) return {};
+  return {sum.x / static_cast<float>(count), sum.y / static_cast<float>(count)};
+}
+
+float Creature::GetAngle() const {
+  if (branches.empty()) return 0.0f;
+  return branches.front()->GetAngleDegrees();
+}
+
+PhysicsEngine* Creature::GetPhysics() const { return dish != nullptr ? dish->physics.get() : nullptr; }
+
+std::vector<std::shared_ptr<ZelLight>> Creature::CollectLights() const {
+  std::vector<std::shared_ptr<ZelLight>> lights;
+  for (Branch* b : branches) lights.insert(lights.end(), b->lights.begin(), b->lights.end());
+  return lights;
+}
+
+std::vector<b2Body*> Creature::CollectBodies() const {
+  std::vector<b2Body*> bodies;
+  for (Branch* b : branches) bodies.push_back(b->body);
+  return bodies;
+}
+
+BranchPhysics* Creature::BranchAt(int index) {
+  if (index < 0 || index >= BranchCount()) return nullptr;
+  return branches[static_cast<size_t>(index)];
+}
+
+void SetBranchListPosition(const std::vector<Branch*>& list, const std::optional<Vector2>& position, float angle) {
+  if (ErrorIf(list.empty(), "tried to set pos of empty branchlist!")) return;
+  if (ErrorIf(!position, "tried to set branchlist to null position!")) return;
+  if (ErrorIf(!Finite(*position) || !std::isfinite(angle), "refused a non-finite branch list placement")) return;
+  Branch* root = FirstRoot(list);
+  if (root == nullptr || root->body == nullptr) return;
+  Vector2 target = *position;
+  if (root->attachPoint) target = Vector2::Add(target, root->AttachOffsetFor(angle + root->attachAngle));
+  root->SetPosition(target);
+  root->SetAngleDegrees(angle);
+  const Vector2 origin = root->GetPosition();
+  for (Branch* c : list) {
+    if (c == root || c->body == nullptr || c->parent == nullptr) continue;
+    // A second root and what hangs from it stay where they are.
+    if (!HangsFrom(c, root, list)) continue;
+    Vector2 offset;
+    for (Branch* b = c; b != root && b != nullptr; b = b->parent) {
+      if (b->parentOffset) offset = Vector2::Add(offset, *b->parentOffset);
+    }
+    float t = std::fmod(c->parent->GetAngleDegrees() - c->referenceAngle, 360.0f);
+    c->SetPosition(Vector2::Add(origin, TurnedDegrees(offset, t)));
+    c->SetAngleDegrees(c->angleOffset + t);
+  }
+}
+
+void Creature::SetPosition(const Vector2& position, float angle) {
+  SetBranchListPosition(branches, position, angle);
+  for (Branch* b : branches) {
+    if (b->body != nullptr && b->body->GetType() != b2_staticBody) {
+      b->body->SetAngularVelocity(0.0f);
+      b->body->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+    }
+    if (b->organ != nullptr) b->organ->ResetAttachments();
+  }
+  if (!startPoint || (std::fabs(startPoint->x) < 1e-6f && std::fabs(startPoint->y) < 1e-6f)) startPoint = position;
+  SeverExternalJoints();
+}
+
+void Creature::MoveTo(const Vector2& point) {
+  if (ErrorIf(!Finite(point), "refused to move creature '" + name + "' to a non-finite point")) return;
+  Vector2 offset = Vector2::Subtract(point, GetPosition());
+  for (Branch* b : branches) {
+    if (b->body == nullptr) continue;
+    b->body->SetTransform(b->body->GetPosition() + ToB2Vec2(offset), b->body->GetAngle());
+  }
+}
+
+void Creature::SeverExternalJoints() {
+  PhysicsEngine* physics = GetPhysics();
+  if (physics == nullptr || !physics->world) return;
+  b2World& world = *physics->world;
+  std::vector<b2Joint*> snapshot;
+  for (b2Joint* j = world.GetJointList(); j != nullptr; j = j->GetNext()) snapshot.push_back(j);
+  std::vector<b2Body*> mine = CollectBodies();
+  for (b2Joint* joint : snapshot) {
+    // A reset may have destroyed later joints of the snapshot: only joints
+    // still in the world are read.
+    bool live = false;
+    for (b2Joint* j = world.GetJointList(); j != nullptr && !live; j = j->GetNext()) live = j == joint;
+    if (!live) continue;
+    b2Body* a = joint->GetBodyA();
+    b2Body* b = joint->GetBodyB();
+    bool holdsA = Contains(mine, a);
+    bool holdsB = Contains(mine, b);
+    if (holdsA == holdsB) continue;
+    BranchPhysics* other = BodyBranch(holdsB ? a : b);
+    if (other != nullptr && other->organ != nullptr) other->organ->ResetAttachments();
+  }
+}
+
+void Creature::Rescale(float factor) {
+  if (factor == 1.0f) return;
+  if (ErrorIf(!std::isfinite(factor) || factor <= 0.0f, "refused to rescale creature '" + name + "' by " +
+                                                            std::to_string(factor)))
+    return;
+  size *= factor;
+  for (Branch* branch : branches) {
+    if (!branch->IsAlive()) continue;
+    for (b2Fixture* f = branch->body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
+      b2Shape* shape = f->GetShape();
+      if (branch->shapeKind == 0 && shape->GetType() == b2Shape::e_circle && f->GetNext() == nullptr) {
+        shape->m_radius *= factor;  // the first fixture is the list's last
+      } else if (branch->shapeKind == 2 && shape->GetType() == b2Shape::e_polygon) {
+        auto* polygon = static_cast<b2PolygonShape*>(shape);
+        for (int i = 0; i < polygon->m_count; ++i) polygon->m_vertices[i] *= factor;
+        polygon->m_centroid *= factor;
+      }
+    }
+    for (auto& sprite : branch->fixtureSprites) {
+      if (auto* poly = dynamic_cast<FixturePolySprite*>(sprite.get())) {
+        poly->needsPolygon = true;
+      } else {
+        sprite->SetScale(size);
+      }
+    }
+  }
+  PhysicsEngine* physics = GetPhysics();
+  if (physics == nullptr || !physics->world) return;
+  for (b2Joint* joint : std::vector<b2Joint*>(joints)) {
+    JointData* data = JointDataOf(joint);
+    b2Joint* made = RemadeWithScaledAnchors(*physics->world, joint, factor);
+    if (made == nullptr) continue;
+    std::replace(physics->springJoints.begin(), physics->springJoints.end(), joint, made);
+    if (data == nullptr) {
+      std::replace(joints.begin(), joints.end(), joint, made);
+      continue;
+    }
+    data->scale = size;
+    // The creature is one of the owners: it takes the new joint into its list.
+    for (IJointOwner* owner : std::vector<IJointOwner*>(data->owners)) owner->JointRemade(joint, made);
+  }
+}
+
+void Creature::Destroy() {
+  if (destroyed) return;
+  destroyed = true;
+  if (brain) brain->destroyed = true;
+  for (Branch* b : std::vector<Branch*>(branches)) RemoveBranch(b, false, false);
+  if (brain) brain->DestroyAllBiobits();
+  Log("removing creature '" + name + "'");
+  if (bubbleEmitter) bubbleEmitter->Finish();
+}
+
+bool Creature::LevelFlag(const std::string& flag) {
+  return currentGameWindow != nullptr && currentGameWindow->level != nullptr && currentGameWindow->level->GetFlag(flag);
+}

@@ -1,22 +1,156 @@
 #pragma once
+#include <box2d/box2d.h>
+
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "body/CreatureParts.h"
+#include "body/ICreature.h"
+#include "body/JointData.h"
+#include "geometry/Vector2.h"
+
+class Brain;
 class Branch;
 class DishEngine;
+class DrawLayer;
+class EmitterBubbles;
+class PhysicsEngine;
+class ZelLight;
 
-// One creature in a dish: a tree of branches rooted in its base branch.
-class Creature {
+// One creature in a dish: a tree of branches rooted in its base branch, the
+// joints between them, its muscles, photophores and brain, and the
+// bookkeeping of the living body (calories, size and growth, age, mass).
+class Creature : public ICreature, private IJointOwner {
  public:
+  static constexpr float kStartCalories = 70.0f;
+  static constexpr float kStarvation = 10.0f;   // below: the core dies ("creature_death")
+  static constexpr float kEggThreshold = 150.0f;
+  static constexpr float kEggCost = 70.0f;
+  static constexpr int kBrainPauseKey = 50;     // held: the cells freeze
+
   Creature();
-  ~Creature();
+  ~Creature() override;
   Creature(const Creature&) = delete;
   Creature& operator=(const Creature&) = delete;
 
+  // Construction.
+  // Lists, brain, 70 calories, bubble trail and a random id 10000..99998.
+  Creature& Init(DishEngine* newDish);
+  // A new creature with its core, its document cached.
+  static std::unique_ptr<Creature> CreateDefault(DishEngine* newDish);
+  // The core from "limbs/core.svg"; an ERROR line and no core without it.
+  void AddBaseBranch();
+
+  // Body parts.
+  // Takes the branch, links it to this creature and keeps the tree order.
+  Branch* AddBranch(std::unique_ptr<Branch> branch);
+  // The same for a branch this creature already owns (a loaded one).
+  void AddBranch(Branch* branch);
+  // Takes the branch without linking it (the loader places it itself).
+  Branch* Own(std::unique_ptr<Branch> branch);
+  void AdoptBranch(Branch* branch);
+  void RemoveBranch(Branch* branch, bool withChildren, bool gib);
+  void RemoveLimbAt(Branch* branch);
+  std::vector<Branch*> CollectSubtree(Branch* branch) const;
+  ICreatureMuscle* AddMuscle(b2Body* bodyA, b2Body* bodyB, const Vector2& anchorA, const Vector2& anchorB);
+  // Takes a muscle made elsewhere (the loader).
+  ICreatureMuscle* AdoptMuscle(std::unique_ptr<ICreatureMuscle> muscle);
+  void RemoveMuscle(ICreatureMuscle* muscle);
+  void RemoveMotorUnit(ICreatureMuscle* muscle, int unit);
+  // Keeps the joint (once) and hears of its death.
+  void AddJoint(b2Joint* joint);
+  void DestroyJoint(b2Joint* joint);
+  ICreaturePhotophore* AddPhotophore(const std::vector<std::shared_ptr<ZelLight>>& lights);
+  ICreaturePhotophore* AdoptPhotophore(std::unique_ptr<ICreaturePhotophore> photophore);
+
+  // Queries.
+  bool IsAlive() const;
+  void UpdateMass();
+  b2Body* GetBody() const;
+  Vector2 GetPosition() const override;
+  Vector2 GetCenter() const;
+  float GetAngle() const;
+  PhysicsEngine* GetPhysics() const;
+  std::vector<std::shared_ptr<ZelLight>> CollectLights() const;
+  std::vector<b2Body*> CollectBodies() const;
+
+  // Placement and scale (angles in degrees).
+  void SetPosition(const Vector2& position, float angle);
+  void MoveTo(const Vector2& point);
+  void SeverExternalJoints();
+  void Rescale(float factor);
+
+  // Life (CreatureLife.cpp).
+  void Update(float dt, bool live) override;
+  void UpdateFrame() override;
+  void KillBranch(Branch* branch);
+  void MoveCaloriesToBranch(Branch* branch);
+  void Eat(const std::string& food, float amount);
+  void TryLayEgg();
+  void CreateBubbleEmitter();
+
+  // Drawing (CreatureDraw.cpp).
+  // The per-frame update of every branch's frame (sprites, lights, marks).
+  void UpdateBranchFrames();
+  void Draw(DrawLayer* layer);
+  void DrawLights(DrawLayer* layer);
+  void DrawBrainOverlay(DrawLayer* layer);
+
+  // Removal: bodies, joints and biobits go; a second call does nothing.
+  void Destroy() override;
+
+  // ICreature.
+  int Id() const override { return id; }
+  std::string Name() const override { return name; }
+  bool IsDestroyed() const override { return destroyed; }
+  int BranchCount() const override { return static_cast<int>(branches.size()); }
+  BranchPhysics* BranchAt(int index) override;
+
   // Every live branch in tree order: the root, then each generation.
   std::vector<Branch*> branches;
-  // Every branch the creature made or took; a removed branch stays here,
-  // marked destroyed, so organs and marks that point at it never dangle.
-  std::vector<std::unique_ptr<Branch>> ownedBranches;
+  Branch* baseBranch = nullptr;
+  std::optional<Vector2> startPoint;
+  std::optional<nlohmann::ordered_json> cachedJson;
   DishEngine* dish = nullptr;
+  bool destroyed = false;
+  std::unique_ptr<Brain> brain;
+  std::vector<ICreatureMuscle*> muscles;  // in creation order
+  std::vector<b2Joint*> joints;           // welds and revolutes between branches
+  float mass = 0.0f;
+  std::string name;
+  std::unique_ptr<EmitterBubbles> bubbleEmitter;
+  std::vector<ICreaturePhotophore*> photophores;  // in creation order
+  float calories = 0.0f;
+  int id = 0;
+  float size = 1.0f;
+  float growthRate = 1.0f;
+  float targetSize = 1.0f;
+  bool captured = false;
+  std::vector<ICreaturePhotophore*> photophoreRemovals;
+  float age = 0.0f;  // seconds lived while alive
+
+  // Every branch, muscle and photophore the creature made or took. A removed
+  // one stays here until the creature is freed, so that organs, limbs and
+  // marks that still point at it never read freed memory.
+  std::vector<std::unique_ptr<Branch>> ownedBranches;
+  std::vector<std::unique_ptr<ICreatureMuscle>> ownedMuscles;
+  std::vector<std::unique_ptr<ICreaturePhotophore>> ownedPhotophores;
+
+ private:
+  // A joint of the list died with a body / was remade by a rescale.
+  void ForgetJoint(b2Joint* joint) override;
+  void JointRemade(b2Joint* before, b2Joint* after) override;
+  // Destroys the joint under its user-data guard and drops it from joints.
+  void CutJoint(b2Joint* joint);
+  // Cuts every motor unit whose joint links the body.
+  void CutMotorUnitsOf(const b2Body* body);
+  // The level flag of the running game; false outside a game.
+  static bool LevelFlag(const std::string& flag);
 };
+
+// Places the branches: the first root at the position and angle (degrees),
+// every other branch from its parent offsets.
+void SetBranchListPosition(const std::vector<Branch*>& list, const std::optional<Vector2>& position, float angle);

@@ -14,6 +14,12 @@ class IJointOwner {
   virtual ~IJointOwner() = default;
   // The joint is about to be freed.
   virtual void ForgetJoint(b2Joint* joint) = 0;
+  // The joint was remade as another (a rescale moves anchors that Box2D
+  // cannot set); owners that keep it take the new one. By default: forget.
+  virtual void JointRemade(b2Joint* before, b2Joint* after) {
+    (void)after;
+    ForgetJoint(before);
+  }
 };
 
 // The record attached to every joint the game makes (the joint's user data).

@@ -1,0 +1,186 @@
+#include <algorithm>
+#include <cmath>
+
+#include "app/Assets.h"
+#include "app/Dendrell.h"
+#include "app/Key.h"
+#include "app/Log.h"
+#include "app/MathUtils.h"
+#include "app/TimeKeeper.h"
+#include "body/Branch.h"
+#include "body/Creature.h"
+#include "body/DishEngine.h"
+#include "brain/Brain.h"
+#include "geometry/SVG.h"
+#include "platform/Numbers.h"
+#include "render/ParticleEmitters.h"
+#include "render/PolySprite.h"
+#include "render/SpritesFromSvg.h"
+
+namespace {
+constexpr float kGrowthStep = 0.02f;
+constexpr float kEatingGrowthRate = 0.1f;
+constexpr float kTargetGainPerCalorie = 0.005f;
+constexpr int kBubbleIntervalMs = 3500;
+constexpr float kBubbleDrift = 0.01f;
+
+void BeginSection(const char* name) {
+  if (theTimeKeeper) theTimeKeeper->BeginSection(name);
+}
+void EndSection(const char* name) {
+  if (theTimeKeeper) theTimeKeeper->EndSection(name);
+}
+
+// The branch's sprites with their direct children, turned grey.
+void GreyOut(Branch& branch) {
+  auto grey = [](ZelSprite& sprite) {
+    for (ZelSprite* s : sprite.SelfAndChildren()) {
+      s->color.SetR(0.4f);
+      s->color.SetG(0.4f);
+      s->color.SetB(0.4f);
+    }
+  };
+  for (auto& sprite : branch.fixtureSprites) grey(*sprite);
+  for (auto& sprite : branch.decorSprites) grey(*sprite);
+}
+}  // namespace
+
+void Creature::Update(float dt, bool live) {
+  if (!Key::Down("", kBrainPauseKey) && brain) {
+    BeginSection("brain");
+    brain->Simulate(dt);
+    EndSection("brain");
+  }
+  for (size_t i = 0; i < muscles.size(); ++i) muscles[i]->Update();
+  if (!live) return;
+
+  if (size > 0.0f && targetSize / size > 1.0f) Rescale(1.0f + (targetSize / size) * kGrowthStep * growthRate);
+  if (branches.empty()) {
+    Destroy();
+    return;
+  }
+  if (IsAlive()) {
+    if (LevelFlag("creature_death")) {
+      if (calories < kStarvation) KillBranch(baseBranch);
+      bool limbLeft = std::any_of(baseBranch->children.begin(), baseBranch->children.end(),
+                                  [](const Branch* child) { return !child->decomposing; });
+      if (!limbLeft) KillBranch(baseBranch);
+    }
+    age += FrameMs() / 1000.0f;
+  } else {
+    for (Branch* b : branches) {
+      if (!b->killed) b->StartDecompose();
+    }
+  }
+
+  for (Branch* branch : std::vector<Branch*>(branches)) {
+    if (branch->destroyed) continue;
+    if (branch->organ != nullptr) branch->organ->Update();
+    if (branch->health <= 0) KillBranch(branch);
+    if (!branch->decomposeTimer || !branch->decomposeTimer->Update(-1)) continue;
+    if (branch->IsAlive()) {
+      // Killed at the next step; then it lies a while longer before it goes.
+      branch->health = 0;
+      branch->decomposeTimer->RandomizeRemaining(branch->decomposeTimer->duration / 2);
+    } else {
+      branch->Gib(1.0f);
+      RemoveBranch(branch, false, false);
+    }
+  }
+}
+
+void Creature::UpdateFrame() {
+  if (brain) brain->Update();
+  photophoreRemovals.clear();
+  for (ICreaturePhotophore* photophore : photophores) {
+    photophore->Update();
+    if (photophore->IsRemoved()) photophoreRemovals.push_back(photophore);
+  }
+  for (ICreaturePhotophore* removed : photophoreRemovals)
+    photophores.erase(std::remove(photophores.begin(), photophores.end(), removed), photophores.end());
+  UpdateBranchFrames();
+  if (!IsAlive()) {
+    if (bubbleEmitter) bubbleEmitter->Finish();
+    return;
+  }
+  if (bubbleEmitter) {
+    b2Vec2 v = baseBranch->body->GetLinearVelocity();
+    bubbleEmitter->position = GetPosition();
+    bubbleEmitter->velocity = Vector2(v.x * kBubbleDrift, v.y * kBubbleDrift);
+    float speed = v.Length();
+    bubbleEmitter->interval = static_cast<int>(static_cast<float>(kBubbleIntervalMs) / std::max(1.0f, std::sqrt(speed)));
+  }
+  TryLayEgg();
+}
+
+void Creature::KillBranch(Branch* branch) {
+  if (branch == nullptr || branch->killed) return;
+  for (b2Joint* joint : std::vector<b2Joint*>(joints)) {
+    if (joint->GetBodyA() == branch->body || joint->GetBodyB() == branch->body) CutJoint(joint);
+  }
+  CutMotorUnitsOf(branch->body);
+  GreyOut(*branch);
+  branch->Gib(1.0f);
+  // Shares come from what is left, in this order, against the mass before the kill.
+  if (!branch->decomposing) {
+    branch->decomposing = true;
+    branch->StartDecompose();
+    MoveCaloriesToBranch(branch);
+  }
+  for (Branch* cut : branch->CollectDescendants(branches, false, false)) {
+    if (cut->decomposing) continue;
+    cut->decomposing = true;
+    cut->StartDecompose();
+    MoveCaloriesToBranch(cut);
+  }
+  branch->killed = true;
+  UpdateMass();
+}
+
+void Creature::MoveCaloriesToBranch(Branch* branch) {
+  if (branch == nullptr || branch->body == nullptr) return;
+  if (branch->caloriesKept != 0.0f || calories <= 0.0f || mass <= 0.0f) return;
+  float share = branch->body->GetMass() / mass * calories;
+  branch->caloriesKept += share;
+  calories -= share;
+}
+
+void Creature::Eat(const std::string& food, float amount) {
+  calories += amount;
+  growthRate = kEatingGrowthRate;
+  targetSize = std::min(1.0f, targetSize + amount * kTargetGainPerCalorie);
+  Log("creature " + name + " ate " + NumberText(amount) + " of " + food + "   ( new total : " +
+      NumberText(calories) + " )");
+}
+
+void Creature::TryLayEgg() {
+  if (currentGameWindow == nullptr || dish == nullptr) return;
+  if (!LevelFlag("egg_laying") || calories < kEggThreshold) return;
+  Log("Creature '" + name + "' laying egg.");
+  IEggSpawner* spawner = TheCreaturePartMakers().eggs;
+  static const nlohmann::ordered_json kNoDocument;
+  DishItem* egg = spawner != nullptr ? spawner->Spawn(GetPosition(), cachedJson ? *cachedJson : kNoDocument, *dish)
+                                     : nullptr;
+  // No egg, no cost.
+  if (egg == nullptr) return;
+  if (egg->body != nullptr) {
+    SetCollisionGroup(egg->body, CollisionGroupFor(id));
+    int m = static_cast<int>(egg->body->GetMass() * 100.0f);
+    int x = RandomInt(-m, m);
+    int y = RandomInt(-m, m);
+    egg->body->ApplyLinearImpulseToCenter(b2Vec2(static_cast<float>(x), static_cast<float>(y)), true);
+  }
+  calories -= kEggCost;
+}
+
+void Creature::CreateBubbleEmitter() {
+  SvgRef drawing = LoadSvgAsset("gfx/effects/bubble.svg", 0.5f, 0.5f);
+  std::vector<std::unique_ptr<PolySprite>> sprites = SpritesFromSvg(drawing.get(), 1.0f, "");
+  bubbleEmitter = std::make_unique<EmitterBubbles>();
+  bubbleEmitter->Init(sprites.empty() ? nullptr : sprites.front().get(), nullptr, -1, 1750);
+  ZelParticleValueVariations& ranges = bubbleEmitter->variations;
+  ranges.velocityRangeX = Vector2(-0.1f, 0.1f);
+  ranges.velocityRangeY = Vector2(-0.4f, -0.1f);
+  ranges.accelerationRangeY = Vector2(-0.008f, -0.008f);
+  bubbleEmitter->countRange = Vector2(1.0f, 3.0f);
+}

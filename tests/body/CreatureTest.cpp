@@ -1,0 +1,310 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
+#include "app/Log.h"
+#include "app/MathUtils.h"
+#include "body/BodyTestSupport.h"
+#include "body/Branch.h"
+#include "body/Creature.h"
+#include "platform/Files.h"
+#include "render/ParticleEmitters.h"
+#include "support/AssetCacheReset.h"
+#include "support/TempFolders.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+Polygon BoxPiece(float hx, float hy) {
+  Polygon piece;
+  piece.vertices = MakeSharedVertices({{-hx, -hy}, {hx, -hy}, {hx, hy}, {-hx, hy}});
+  return piece;
+}
+
+void ExpectAt(const Vector2& v, float x, float y) {
+  EXPECT_NEAR(v.x, x, 1e-4f);
+  EXPECT_NEAR(v.y, y, 1e-4f);
+}
+
+class CreatureTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Files::SetDataRoot(SourceDir() + "/data/");
+    EmptyAssetCaches();
+    SeedGameRandom(77);
+    dish.Init();
+    SetLogMirror([this](const std::string& m) { logLines.push_back(m); });
+  }
+  void TearDown() override {
+    SetLogMirror(nullptr);
+    creatures.clear();
+    EmptyAssetCaches();
+  }
+
+  Creature& Default() {
+    creatures.push_back(Creature::CreateDefault(&dish));
+    return *creatures.back();
+  }
+  Creature& Bare() {
+    creatures.push_back(std::make_unique<Creature>());
+    creatures.back()->Init(&dish);
+    return *creatures.back();
+  }
+  // A box branch of the creature at the position, hanging from the parent.
+  Branch* Box(Creature& c, Branch* parent, Vector2 at, float hx = 1.0f, float hy = 1.0f) {
+    auto made = BranchPoly::Create(dish.physics->world.get(), at, 0.0f, {BoxPiece(hx, hy)}, std::nullopt, std::nullopt);
+    Branch* raw = c.Own(std::move(made));
+    if (parent != nullptr) raw->SetParent(parent, false);
+    c.AddBranch(raw);
+    return raw;
+  }
+  int Lines(const std::string& part) const {
+    int n = 0;
+    for (const auto& line : logLines) n += line.find(part) != std::string::npos;
+    return n;
+  }
+
+  DishEngine dish;
+  std::vector<std::unique_ptr<Creature>> creatures;
+  std::vector<std::string> logLines;
+};
+
+TEST_F(CreatureTest, DefaultCreatureIsItsCoreFromTheDrawing) {
+  SeedGameRandom(77);
+  int expectedId = RandomInt(10000, 99999);
+  SeedGameRandom(77);
+  Creature& c = Default();
+  EXPECT_EQ(c.id, expectedId);
+  EXPECT_GE(c.id, 10000);
+  EXPECT_LE(c.id, 99998);
+  EXPECT_FLOAT_EQ(c.calories, 70.0f);
+  ASSERT_EQ(c.branches.size(), 1u);
+  Branch* core = c.baseBranch;
+  ASSERT_EQ(core, c.branches[0]);
+  EXPECT_EQ(core->creature, &c);
+  EXPECT_FLOAT_EQ(core->drag, 0.0f);
+  int fixtures = 0;
+  for (b2Fixture* f = core->body->GetFixtureList(); f != nullptr; f = f->GetNext(), ++fixtures) {
+    EXPECT_FLOAT_EQ(f->GetDensity(), 0.1f);
+    EXPECT_EQ(f->GetFilterData().groupIndex, CollisionGroupFor(c.id));
+  }
+  EXPECT_GT(fixtures, 0);
+  EXPECT_LT(CollisionGroupFor(c.id), 0);
+  EXPECT_FLOAT_EQ(c.mass, core->body->GetMass());
+  EXPECT_GT(c.mass, 0.0f);
+  // The drawing's outline of radius 16, at 0.52.
+  Vector2 bounds = core->GetBounds();
+  EXPECT_NEAR(bounds.x, 2 * 16 * 0.52f, 0.2f);
+  EXPECT_NEAR(bounds.y, 2 * 16 * 0.52f, 0.2f);
+  EXPECT_TRUE(c.IsAlive());
+  EXPECT_EQ(Lines("ERROR"), 0);
+}
+
+TEST_F(CreatureTest, MissingCoreDrawingOrLayerGivesABodilessCreatureAndOneError) {
+  struct Case {
+    const char* name;
+    const char* svg;  // nullptr: no file at all
+  };
+  const Case cases[] = {
+      {"no file", nullptr},
+      {"no base layer",
+       "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:inkscape=\"http://www.inkscape.org/namespaces/inkscape\" "
+       "width=\"40\" height=\"40\"><g inkscape:label=\"other\"><path d=\"M 4,4 L 36,4 L 36,36 Z\"/></g></svg>"},
+  };
+  for (const Case& k : cases) {
+    TempDir root;
+    std::filesystem::create_directories(root.Path() + "limbs");
+    if (k.svg != nullptr) std::ofstream(root.Path() + "limbs/core.svg") << k.svg;
+    Files::SetDataRoot(root.Path());
+    EmptyAssetCaches();
+    logLines.clear();
+    Creature& c = Default();
+    EXPECT_TRUE(c.branches.empty()) << k.name;
+    EXPECT_EQ(c.baseBranch, nullptr) << k.name;
+    EXPECT_FALSE(c.IsAlive()) << k.name;
+    EXPECT_EQ(Lines("ERROR"), 1) << k.name;
+  }
+}
+
+TEST_F(CreatureTest, PositionAndAngleQueries) {
+  Creature& empty = Bare();
+  ExpectAt(empty.GetPosition(), 0, 0);
+  EXPECT_FLOAT_EQ(empty.GetAngle(), 0.0f);
+  EXPECT_EQ(empty.GetBody(), nullptr);
+  EXPECT_EQ(Lines("ERROR: tried to get the body of creature"), 1);
+
+  Creature& loose = Bare();  // branches, but no base branch: the first one counts
+  Branch* first = Box(loose, nullptr, {3, 4});
+  first->SetAngleDegrees(-90.0f);
+  ExpectAt(loose.GetPosition(), 3, 4);
+  EXPECT_NEAR(loose.GetAngle(), 270.0f, 1e-3f);
+
+  Creature& c = Default();
+  Branch* limb = Box(c, c.baseBranch, {4, 0});
+  ExpectAt(c.GetPosition(), 0, 0);
+  EXPECT_NEAR(c.GetCenter().x, 2.0f, 1e-4f);
+  EXPECT_FLOAT_EQ(c.mass, c.baseBranch->body->GetMass() + limb->body->GetMass());
+  EXPECT_EQ(c.CollectBodies(), (std::vector<b2Body*>{c.baseBranch->body, limb->body}));
+}
+
+TEST_F(CreatureTest, SetPositionPlacesTheTreeAndKeepsTheFirstStartPoint) {
+  Creature& c = Default();
+  Branch* arm = Box(c, c.baseBranch, {2, 0});
+  Branch* hand = Box(c, arm, {3, 0}, 0.5f, 0.5f);
+  c.SetPosition({10, 5}, 90.0f);
+  EXPECT_NEAR(c.baseBranch->GetPosition().x, 10.0f, 1e-4f);
+  EXPECT_NEAR(arm->GetPosition().x, 10.0f, 1e-4f);
+  EXPECT_NEAR(arm->GetPosition().y, 7.0f, 1e-4f);
+  EXPECT_NEAR(arm->GetAngleDegrees(), 90.0f, 1e-3f);
+  // Offsets of the hand (1, 0) and the arm (2, 0) add up below the root.
+  EXPECT_NEAR(hand->GetPosition().x, 10.0f, 1e-4f);
+  EXPECT_NEAR(hand->GetPosition().y, 8.0f, 1e-4f);
+  ExpectAt(*c.startPoint, 10, 5);
+  c.SetPosition({20, 20}, 0.0f);
+  ExpectAt(*c.startPoint, 10, 5);
+
+  Creature& d = Default();
+  d.SetPosition({0, 0}, 0.0f);
+  d.SetPosition({7, 8}, 0.0f);
+  ExpectAt(*d.startPoint, 7, 8);
+
+  logLines.clear();
+  d.SetPosition({std::numeric_limits<float>::infinity(), 0}, 0.0f);
+  d.SetPosition({1, 1}, std::nanf(""));
+  ExpectAt(d.GetPosition(), 7, 8);
+  EXPECT_EQ(Lines("ERROR"), 2);
+  SetBranchListPosition({}, Vector2(1, 1), 0.0f);
+  SetBranchListPosition(d.branches, std::nullopt, 0.0f);
+  EXPECT_EQ(Lines("ERROR: tried to set pos of empty branchlist!"), 1);
+  EXPECT_EQ(Lines("ERROR: tried to set branchlist to null position!"), 1);
+}
+
+TEST_F(CreatureTest, AddBranchKeepsTreeOrderAndKeepsASecondRoot) {
+  Creature& c = Default();
+  Branch* arm = Box(c, c.baseBranch, {2, 0});
+  Branch* stray = Box(c, nullptr, {9, 9});
+  Branch* hand = Box(c, arm, {3, 0});
+  Branch* leg = Box(c, c.baseBranch, {-2, 0});
+  EXPECT_EQ(c.branches, (std::vector<Branch*>{c.baseBranch, arm, leg, hand, stray}));
+  EXPECT_EQ(c.CollectSubtree(arm), (std::vector<Branch*>{arm, hand}));
+  c.AddBranch(arm);  // already in: nothing
+  EXPECT_EQ(c.branches.size(), 5u);
+  // Placing leaves the second root where it is.
+  c.SetPosition({30, 30}, 0.0f);
+  ExpectAt(stray->GetPosition(), 9, 9);
+  EXPECT_NEAR(hand->GetPosition().x, 33.0f, 1e-4f);
+}
+
+TEST_F(CreatureTest, RescaleScalesShapesAndRemakesJointsAtScaledAnchors) {
+  Creature& c = Default();
+  Branch* arm = Box(c, c.baseBranch, {4, 0});
+  Branch* hand = Box(c, arm, {6, 0});
+  PhysicsEngine& physics = *dish.physics;
+  Vector2 anchor(1, 0);
+  b2RevoluteJoint* spring = physics.CreateRevoluteJoint(arm->body, hand->body, &anchor, 5.0f, 30.0f, 1.0f);
+  b2WeldJoint* weld = physics.CreateWeldJoint(c.baseBranch->body, arm->body);
+  c.AddJoint(spring);
+  c.AddJoint(weld);
+  const b2Vec2 revA = spring->GetLocalAnchorA();
+  const b2Vec2 weldB = weld->GetLocalAnchorB();
+  const auto* box = static_cast<const b2PolygonShape*>(arm->body->GetFixtureList()->GetShape());
+  const b2Vec2 corner = box->m_vertices[0];
+
+  c.Rescale(1.0f);
+  EXPECT_EQ(c.joints, (std::vector<b2Joint*>{spring, weld}));
+  EXPECT_FLOAT_EQ(c.size, 1.0f);
+
+  c.Rescale(0.5f);
+  EXPECT_FLOAT_EQ(c.size, 0.5f);
+  EXPECT_FLOAT_EQ(box->m_vertices[0].x, corner.x * 0.5f);
+  EXPECT_FLOAT_EQ(box->m_vertices[0].y, corner.y * 0.5f);
+  ASSERT_EQ(c.joints.size(), 2u);
+  auto* newSpring = static_cast<b2RevoluteJoint*>(c.joints[0]);
+  auto* newWeld = static_cast<b2WeldJoint*>(c.joints[1]);
+  ASSERT_EQ(newSpring->GetType(), e_revoluteJoint);
+  ASSERT_EQ(newWeld->GetType(), e_weldJoint);
+  EXPECT_FLOAT_EQ(newSpring->GetLocalAnchorA().x, revA.x * 0.5f);
+  EXPECT_FLOAT_EQ(newWeld->GetLocalAnchorB().x, weldB.x * 0.5f);
+  EXPECT_TRUE(newSpring->IsLimitEnabled());
+  EXPECT_NEAR(newSpring->GetUpperLimit(), 30.0f * 0.017453292f, 1e-5f);
+  for (b2Joint* j : c.joints) {
+    ASSERT_NE(JointDataOf(j), nullptr);
+    EXPECT_FLOAT_EQ(JointDataOf(j)->scale, 0.5f);
+  }
+  EXPECT_EQ(JointDataOf(newSpring)->type, 2);
+  EXPECT_FLOAT_EQ(JointDataOf(newSpring)->k, 5.0f);
+  // The spring pass walks the new joint, and the world holds two joints.
+  EXPECT_NE(std::find(physics.springJoints.begin(), physics.springJoints.end(), newSpring), physics.springJoints.end());
+  EXPECT_EQ(physics.world->GetJointCount(), 2);
+  // Still heard of: a destroyed body takes the joint off the list.
+  c.RemoveBranch(hand, false, false);
+  EXPECT_EQ(c.joints, (std::vector<b2Joint*>{newWeld}));
+}
+
+TEST_F(CreatureTest, RemovingBranchesKeepsOrTakesWhatHangsFromThem) {
+  Creature& c = Default();
+  Branch* arm = Box(c, c.baseBranch, {2, 0});
+  Branch* hand = Box(c, arm, {3, 0});
+  Branch* finger = Box(c, hand, {4, 0});
+  c.AddJoint(dish.physics->CreateWeldJoint(arm->body, hand->body));
+  c.RemoveBranch(hand, false, false);
+  EXPECT_EQ(c.branches, (std::vector<Branch*>{c.baseBranch, arm, finger}));
+  EXPECT_TRUE(hand->destroyed);
+  EXPECT_EQ(finger->parent, hand);  // left as it was
+  EXPECT_TRUE(c.joints.empty());
+  EXPECT_EQ(dish.physics->world->GetJointCount(), 0);
+  c.RemoveBranch(hand, false, false);  // a destroyed branch: nothing
+  EXPECT_EQ(c.ownedBranches.size(), 4u);  // kept allocated until the creature goes
+
+  Creature& d = Default();
+  Branch* leg = Box(d, d.baseBranch, {-2, 0});
+  leg->limbRoot = true;
+  Branch* shin = Box(d, leg, {-3, 0});
+  Branch* foot = Box(d, shin, {-4, 0});
+  Branch* tail = Box(d, d.baseBranch, {0, 2});
+  d.RemoveLimbAt(foot);
+  EXPECT_EQ(d.branches, (std::vector<Branch*>{d.baseBranch, tail}));
+  EXPECT_TRUE(leg->destroyed && shin->destroyed && foot->destroyed);
+  EXPECT_FLOAT_EQ(d.mass, d.baseBranch->body->GetMass() + tail->body->GetMass());
+}
+
+TEST_F(CreatureTest, DestroyRemovesEveryBodyOnce) {
+  Creature& c = Default();
+  c.name = "Blob";
+  Box(c, c.baseBranch, {2, 0});
+  c.Destroy();
+  c.Destroy();
+  EXPECT_TRUE(c.IsDestroyed());
+  EXPECT_TRUE(c.branches.empty());
+  EXPECT_EQ(dish.physics->world->GetBodyCount(), 0);
+  EXPECT_EQ(Lines("removing creature 'Blob'"), 1);
+  EXPECT_TRUE(c.bubbleEmitter->finished);
+}
+
+TEST_F(CreatureTest, CreaturesCollideWithEachOtherButNeverWithThemselves) {
+  Creature& a = Default();
+  Creature& b = Default();
+  b.id = a.id + 32767;  // would share a group if ids were folded into 16 bits
+  b.AdoptBranch(b.baseBranch);
+  Branch* arm = Box(a, a.baseBranch, {1, 0});
+  b2ContactFilter filter;
+  b2Fixture* coreA = a.baseBranch->body->GetFixtureList();
+  EXPECT_FALSE(filter.ShouldCollide(coreA, arm->body->GetFixtureList()));
+  EXPECT_TRUE(filter.ShouldCollide(coreA, b.baseBranch->body->GetFixtureList()));
+  // Overlapping in a stepping world: contacts touch only across creatures.
+  dish.physics->world->Step(1.0f / 60.0f, 12, 3);
+  int across = 0;
+  for (b2Contact* contact = dish.physics->world->GetContactList(); contact != nullptr; contact = contact->GetNext()) {
+    const b2Body* x = contact->GetFixtureA()->GetBody();
+    const b2Body* y = contact->GetFixtureB()->GetBody();
+    bool sameCreature = (x == arm->body || x == a.baseBranch->body) == (y == arm->body || y == a.baseBranch->body);
+    EXPECT_FALSE(sameCreature && contact->IsTouching());
+    across += contact->IsTouching() ? 1 : 0;
+  }
+  EXPECT_GT(across, 0);
+}
+
+}  // namespace
