@@ -10,6 +10,8 @@
 #include "body/BodyTestSupport.h"
 #include "body/Branch.h"
 #include "body/Creature.h"
+#include "brain/Biobit.h"
+#include "brain/Brain.h"
 #include "platform/Files.h"
 #include "render/ParticleEmitters.h"
 #include "support/AssetCacheReset.h"
@@ -29,6 +31,47 @@ void ExpectAt(const Vector2& v, float x, float y) {
   EXPECT_NEAR(v.y, y, 1e-4f);
 }
 
+// A muscle of two motor units, each a spring between the two bodies.
+class FakeMuscle : public ICreatureMuscle {
+ public:
+  void Update() override { ++updates; }
+  int SomaId() const override { return somaId; }
+  int UnitCount() const override { return static_cast<int>(units.size()); }
+  b2Joint* UnitJoint(int index) const override { return units[static_cast<size_t>(index)]; }
+  ZelSprite* UnitLineSprite(int) const override { return nullptr; }
+  void RemoveUnit(int index) override { units.erase(units.begin() + index); }
+
+  std::vector<b2Joint*> units;
+  int somaId = 0;
+  int updates = 0;
+};
+
+// An organ that lets go of its joints when asked, as a sucker does.
+struct HoldingOrgan : IOrgan {
+  void Update() override {}
+  void ResetAttachments() override {
+    ++resets;
+    for (b2Joint*& joint : held) engine->DestroyJoint(joint);
+  }
+  int SomaId() const override { return somaId; }
+  PhysicsEngine* engine = nullptr;
+  std::vector<b2Joint*> held;
+  int resets = 0;
+  int somaId = 0;
+};
+
+// A new soma in the creature's brain; its id.
+int AddSoma(Creature& c) {
+  auto soma = std::make_unique<Biobit>();
+  soma->id = c.brain->NewBiobitId();
+  return c.brain->AddBiobit(std::move(soma))->id;
+}
+
+bool SomaGone(Creature& c, int id) {
+  Biobit* soma = c.brain->FindBiobit(id);
+  return soma == nullptr || soma->deleted;
+}
+
 class CreatureTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -40,6 +83,7 @@ class CreatureTest : public ::testing::Test {
   }
   void TearDown() override {
     SetLogMirror(nullptr);
+    TheCreaturePartMakers() = CreaturePartMakers();
     creatures.clear();
     EmptyAssetCaches();
   }
@@ -148,6 +192,11 @@ TEST_F(CreatureTest, PositionAndAngleQueries) {
   EXPECT_NEAR(c.GetCenter().x, 2.0f, 1e-4f);
   EXPECT_FLOAT_EQ(c.mass, c.baseBranch->body->GetMass() + limb->body->GetMass());
   EXPECT_EQ(c.CollectBodies(), (std::vector<b2Body*>{c.baseBranch->body, limb->body}));
+  limb->SetAngleDegrees(30.0f);
+  c.MoveTo({10, 10});
+  ExpectAt(c.GetPosition(), 10, 10);
+  ExpectAt(limb->GetPosition(), 14, 10);
+  EXPECT_NEAR(limb->GetAngleDegrees(), 30.0f, 1e-3f);
 }
 
 TEST_F(CreatureTest, SetPositionPlacesTheTreeAndKeepsTheFirstStartPoint) {
@@ -187,7 +236,12 @@ TEST_F(CreatureTest, AddBranchKeepsTreeOrderAndKeepsASecondRoot) {
   Branch* arm = Box(c, c.baseBranch, {2, 0});
   Branch* stray = Box(c, nullptr, {9, 9});
   Branch* hand = Box(c, arm, {3, 0});
-  Branch* leg = Box(c, c.baseBranch, {-2, 0});
+  auto made = BranchPoly::Create(dish.physics->world.get(), {-2, 0}, 90.0f, {BoxPiece(1, 1)}, std::nullopt, std::nullopt);
+  made->AddMuscleMark(std::make_shared<Vector2>(1.0f, 0.0f));
+  made->body->SetTransform(b2Vec2(-2.0f, 0.0f), 0.0f);  // moved since the mark was made
+  made->SetParent(c.baseBranch, false);
+  Branch* leg = c.AddBranch(std::move(made));
+  ExpectAt(leg->muscleMarks[0].world, -1, 0);
   EXPECT_EQ(c.branches, (std::vector<Branch*>{c.baseBranch, arm, leg, hand, stray}));
   EXPECT_EQ(c.CollectSubtree(arm), (std::vector<Branch*>{arm, hand}));
   c.AddBranch(arm);  // already in: nothing
@@ -305,6 +359,98 @@ TEST_F(CreatureTest, CreaturesCollideWithEachOtherButNeverWithThemselves) {
     across += contact->IsTouching() ? 1 : 0;
   }
   EXPECT_GT(across, 0);
+}
+
+TEST_F(CreatureTest, MusclesGoWithTheirLastUnitOrTheirBranch) {
+  std::vector<MuscleRequest> requests;
+  TheCreaturePartMakers().muscle = [&](const MuscleRequest& r) {
+    requests.push_back(r);
+    auto muscle = std::make_unique<FakeMuscle>();
+    for (int i = 0; i < 2; ++i) muscle->units.push_back(dish.physics->CreateRopeJoint(r.bodyA, r.bodyB, nullptr, 4, 0, 0.5f));
+    return muscle;
+  };
+  Creature& dead = Bare();
+  EXPECT_EQ(dead.AddMuscle(nullptr, nullptr, {}, {}), nullptr);
+  EXPECT_TRUE(requests.empty());
+
+  Creature& c = Default();
+  c.SetPosition({5, 6}, 0.0f);
+  Branch* arm = Box(c, c.baseBranch, {7, 6});
+  Branch* tail = Box(c, c.baseBranch, {3, 6});
+  auto* first = static_cast<FakeMuscle*>(c.AddMuscle(c.baseBranch->body, arm->body, {1, 0}, {-1, 0}));
+  ASSERT_NE(first, nullptr);
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].brain, c.brain.get());
+  ExpectAt(requests[0].origin, 5, 6);
+  EXPECT_FLOAT_EQ(requests[0].anchorA.x, 1.0f);
+  first->somaId = AddSoma(c);
+  c.Update(1.0f / 60.0f, false);
+  EXPECT_EQ(first->updates, 1);
+
+  c.RemoveMotorUnit(first, 0);
+  EXPECT_EQ(first->UnitCount(), 1);
+  EXPECT_EQ(dish.physics->world->GetJointCount(), 1);
+  EXPECT_FALSE(SomaGone(c, first->somaId));
+  c.RemoveMotorUnit(first, 0);
+  EXPECT_TRUE(c.muscles.empty());
+  EXPECT_TRUE(SomaGone(c, first->somaId));
+
+  auto* second = static_cast<FakeMuscle*>(c.AddMuscle(arm->body, tail->body, {}, {}));
+  second->somaId = AddSoma(c);
+  c.RemoveBranch(tail, false, false);
+  EXPECT_TRUE(c.muscles.empty());
+  EXPECT_TRUE(SomaGone(c, second->somaId));
+  EXPECT_EQ(dish.physics->world->GetJointCount(), 0);
+}
+
+TEST_F(CreatureTest, PhotophoresNeedLightsAndALivingCreature) {
+  struct Glow : ICreaturePhotophore {
+    void Update() override {}
+    bool IsRemoved() const override { return false; }
+  };
+  int made = 0;
+  TheCreaturePartMakers().photophore = [&](const PhotophoreRequest& r) {
+    made += static_cast<int>(r.lights.size());
+    return std::make_unique<Glow>();
+  };
+  std::vector<std::shared_ptr<ZelLight>> lights{nullptr};
+  EXPECT_EQ(Bare().AddPhotophore(lights), nullptr);
+  Creature& c = Default();
+  EXPECT_EQ(c.AddPhotophore({}), nullptr);
+  EXPECT_NE(c.AddPhotophore(lights), nullptr);
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(c.photophores.size(), 1u);
+}
+
+TEST_F(CreatureTest, PlacingACreatureMakesOrgansHoldingItLetGo) {
+  Creature& prey = Default();
+  Branch* fin = Box(prey, prey.baseBranch, {2, 0});
+  Creature& hunter = Default();
+  Branch* sucker = Box(hunter, hunter.baseBranch, {0, 3});
+  Branch* plain = Box(hunter, hunter.baseBranch, {0, -3});
+  PhysicsEngine& physics = *dish.physics;
+  HoldingOrgan grip;
+  grip.engine = &physics;
+  sucker->organ = &grip;
+  // Two holds on the prey (the walk must survive both going at the first
+  // reset), one hold without an organ, one joint inside the prey.
+  grip.held = {physics.CreateWeldJoint(sucker->body, prey.baseBranch->body),
+               physics.CreateWeldJoint(fin->body, sucker->body)};
+  b2Joint* loose = physics.CreateWeldJoint(plain->body, fin->body);
+  prey.AddJoint(physics.CreateWeldJoint(prey.baseBranch->body, fin->body));
+
+  prey.SetPosition({40, 0}, 0.0f);
+  EXPECT_EQ(grip.resets, 1);
+  EXPECT_EQ(physics.world->GetJointCount(), 2);
+  EXPECT_NE(JointDataOf(loose), nullptr);
+
+  // The hunter's own organ lets go too when the hunter is placed; its soma
+  // goes with its branch.
+  grip.somaId = AddSoma(hunter);
+  hunter.SetPosition({0, 0}, 0.0f);
+  EXPECT_EQ(grip.resets, 2);
+  hunter.RemoveBranch(sucker, false, false);
+  EXPECT_TRUE(SomaGone(hunter, grip.somaId));
 }
 
 }  // namespace
