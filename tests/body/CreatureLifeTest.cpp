@@ -1,0 +1,386 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include "app/AppTestSupport.h"
+#include "app/Dendrell.h"
+#include "app/Log.h"
+#include "app/MathUtils.h"
+#include "app/TimeKeeper.h"
+#include "body/BodyTestSupport.h"
+#include "body/Branch.h"
+#include "body/Creature.h"
+#include "brain/Biobit.h"
+#include "brain/Brain.h"
+#include "brain/Cell.h"
+#include "platform/Files.h"
+#include "platform/InputState.h"
+#include "render/ParticleEmitters.h"
+#include "render/ZelSprite.h"
+#include "support/AssetCacheReset.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+Polygon BoxPiece(float hx, float hy) {
+  Polygon piece;
+  piece.vertices = MakeSharedVertices({{-hx, -hy}, {hx, -hy}, {hx, hy}, {-hx, hy}});
+  return piece;
+}
+
+// A level that answers the flags it was given.
+class FlagLevel : public ILevel {
+ public:
+  void InitFromScript(const std::string&) override {}
+  void UpdateLoading() override {}
+  bool Loaded() const override { return true; }
+  void Update() override {}
+  void DrawHud(IModeCanvas&) override {}
+  bool GetFlag(const std::string& name) const override { return flags.count(name) > 0; }
+  void RunScriptEvent(const std::string&) override {}
+  void ShowText(const std::string&) override {}
+  std::set<std::string> flags;
+};
+
+class RunningGame : public PlayMode {
+ public:
+  void Build() override {}
+  void Update() override {}
+  void End() override {}
+  void Render() override {}
+};
+
+struct Egg : DishItem {};
+
+// Lays eggs as small boxes in the dish; remembers the generator's seed at
+// each spawn, so a test can replay the kick's draws.
+class FakeEggs : public IEggSpawner {
+ public:
+  DishItem* Spawn(const Vector2& position, const nlohmann::ordered_json& document, DishEngine& dish) override {
+    documents.push_back(document);
+    if (fail) return nullptr;
+    seeds.push_back(GameRandom::Seed());
+    auto egg = std::make_unique<Egg>();
+    egg->body = MakeBox(*dish.physics->world, position.x, position.y, 0.5f, 0.5f);
+    eggs.push_back(egg.get());
+    return dish.AddItem(std::move(egg));
+  }
+  bool fail = false;
+  std::vector<nlohmann::ordered_json> documents;
+  std::vector<uint32_t> seeds;
+  std::vector<DishItem*> eggs;
+};
+
+struct Gibs : IDishEffects {
+  void Emit(const std::string& name, const Vector2&, b2Body*, float) override { names.push_back(name); }
+  std::vector<std::string> names;
+};
+
+struct CountingMuscle : ICreatureMuscle {
+  void Update() override { ++updates; }
+  int SomaId() const override { return 0; }
+  int UnitCount() const override { return 1; }
+  b2Joint* UnitJoint(int) const override { return nullptr; }
+  ZelSprite* UnitLineSprite(int) const override { return nullptr; }
+  void RemoveUnit(int) override {}
+  int updates = 0;
+};
+
+class CreatureLifeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Files::SetDataRoot(SourceDir() + "/data/");
+    EmptyAssetCaches();
+    SeedGameRandom(5);
+    keeper = CreateTimeKeeper(clock);
+    auto effects = std::make_unique<Gibs>();
+    gibs = effects.get();
+    dish.Init(std::move(effects));
+    game.level = std::make_unique<FlagLevel>();
+    level = static_cast<FlagLevel*>(game.level.get());
+    currentGameWindow = &game;
+    TheCreaturePartMakers().eggs = &eggs;
+    SetLogMirror([this](const std::string& m) { logLines.push_back(m); });
+  }
+  void TearDown() override {
+    SetLogMirror(nullptr);
+    currentGameWindow = nullptr;
+    TheCreaturePartMakers() = CreaturePartMakers();
+    GameInput().Clear();
+    creatures.clear();
+    EmptyAssetCaches();
+  }
+
+  Creature& Default(float calories = 100.0f) {
+    creatures.push_back(Creature::CreateDefault(&dish));
+    creatures.back()->calories = calories;
+    return *creatures.back();
+  }
+  Branch* Box(Creature& c, Branch* parent, Vector2 at, float half = 1.0f) {
+    auto made = BranchPoly::Create(dish.physics->world.get(), at, 0.0f, {BoxPiece(half, half)}, std::nullopt,
+                                   std::nullopt);
+    made->SetParent(parent, false);
+    return c.AddBranch(std::move(made));
+  }
+  // One fixed step after a frame of ms milliseconds.
+  void Step(Creature& c, bool live, int ms = 16) {
+    clock.now += ms;
+    keeper->Tick();
+    c.Update(1.0f / 60.0f, live);
+  }
+  int Lines(const std::string& part) const {
+    int n = 0;
+    for (const auto& line : logLines) n += line.find(part) != std::string::npos;
+    return n;
+  }
+
+  FakeMilliClock clock;
+  std::unique_ptr<TimeKeeper> keeper;
+  DishEngine dish;
+  Gibs* gibs = nullptr;
+  RunningGame game;
+  FlagLevel* level = nullptr;
+  FakeEggs eggs;
+  std::vector<std::unique_ptr<Creature>> creatures;
+  std::vector<std::string> logLines;
+};
+
+TEST_F(CreatureLifeTest, StarvationAndLostLimbsKillTheCoreOnlyWhenLiveUnderTheFlag) {
+  enum Limbs { kHealthy, kDecomposing, kNone };
+  struct Case {
+    const char* name;
+    bool live;
+    bool deathFlag;
+    float calories;
+    Limbs limbs;
+    bool coreKilled;
+  };
+  const Case cases[] = {
+      {"starving", true, true, 9.9f, kHealthy, true},
+      {"fed", true, true, 10.0f, kHealthy, false},
+      {"no flag", true, false, 9.9f, kDecomposing, false},
+      {"editing", false, true, 5.0f, kHealthy, false},
+      {"limbs all decomposing", true, true, 100.0f, kDecomposing, true},
+      {"only a core", true, true, 100.0f, kNone, true},
+  };
+  for (const Case& k : cases) {
+    level->flags.clear();
+    if (k.deathFlag) level->flags.insert("creature_death");
+    Creature& c = Default(k.calories);
+    if (k.limbs != kNone) {
+      Box(c, c.baseBranch, {3, 0})->decomposing = k.limbs == kDecomposing;
+      Box(c, c.baseBranch, {-3, 0})->decomposing = k.limbs == kDecomposing;
+    }
+    Step(c, k.live, 20);
+    EXPECT_EQ(c.baseBranch->killed, k.coreKilled) << k.name;
+    EXPECT_TRUE(c.IsAlive()) << k.name;  // killed, but its health is left
+    EXPECT_FLOAT_EQ(c.age, k.live ? 0.02f : 0.0f) << k.name;
+  }
+}
+
+TEST_F(CreatureLifeTest, HoldingTheBrainKeyFreezesTheCellsButNotTheMuscles) {
+  Creature& c = Default();
+  auto* muscle = static_cast<CountingMuscle*>(c.AdoptMuscle(std::make_unique<CountingMuscle>()));
+  // An ablated cell pins its biobits to -70 mV at every simulated substep.
+  Cell* cell = c.brain->GetOrCreateCell(1);
+  cell->ablated = true;
+  auto owned = std::make_unique<Biobit>();
+  Biobit* bit = owned.get();
+  c.brain->AddBiobit(std::move(owned));
+  cell->biobits.push_back(bit);
+  bit->voltage = 5.0f;
+  GameInput().KeyEvent(Creature::kBrainPauseKey, true);
+  Step(c, true);
+  EXPECT_FLOAT_EQ(bit->voltage, 5.0f);
+  EXPECT_EQ(muscle->updates, 1);
+  GameInput().KeyEvent(Creature::kBrainPauseKey, false);
+  Step(c, false);
+  EXPECT_FLOAT_EQ(bit->voltage, -70.0f);
+  EXPECT_EQ(muscle->updates, 2);
+}
+
+TEST_F(CreatureLifeTest, GrowthAndEating) {
+  Creature& c = Default();
+  c.Rescale(0.02f);
+  c.growthRate = 0.75f;
+  Step(c, false);
+  EXPECT_FLOAT_EQ(c.size, 0.02f);
+  Step(c, true);
+  EXPECT_FLOAT_EQ(c.size, 0.02f * 1.75f);  // the full ratio, not the ratio minus 1
+
+  struct Case {
+    float target;
+    float amount;
+    float after;
+  };
+  for (const Case& k : {Case{0.7f, 100.0f, 1.0f}, Case{0.3f, 100.0f, 0.8f}, Case{0.5f, 20.0f, 0.6f}}) {
+    c.targetSize = k.target;
+    c.growthRate = 1.0f;
+    c.Eat("Plankton", k.amount);
+    EXPECT_FLOAT_EQ(c.targetSize, k.after) << k.target;
+    EXPECT_FLOAT_EQ(c.growthRate, 0.1f);
+  }
+  c.name = "Bob";
+  c.calories = 70.0f;
+  logLines.clear();
+  c.Eat("Meat", 5.0f);
+  EXPECT_EQ(Lines("creature Bob ate 5.0 of Meat   ( new total : 75.0 )"), 1);
+}
+
+TEST_F(CreatureLifeTest, AKillGreysCutsAndSharesCaloriesByMassInOrder) {
+  Creature& c = Default(100.0f);
+  Branch* arm = Box(c, c.baseBranch, {3, 0}, 1.0f);
+  Branch* hand = Box(c, arm, {5, 0}, 0.5f);
+  c.AddJoint(dish.physics->CreateWeldJoint(c.baseBranch->body, arm->body));
+  c.AddJoint(dish.physics->CreateWeldJoint(arm->body, hand->body));
+  const float whole = c.mass;
+  const float armShare = arm->body->GetMass() / whole * 100.0f;
+  const float handShare = hand->body->GetMass() / whole * (100.0f - armShare);
+
+  c.KillBranch(arm);
+  EXPECT_TRUE(arm->killed);
+  EXPECT_FALSE(hand->killed);
+  EXPECT_TRUE(arm->decomposing && hand->decomposing);
+  EXPECT_TRUE(arm->decomposeTimer && hand->decomposeTimer);
+  EXPECT_FLOAT_EQ(arm->caloriesKept, armShare);
+  EXPECT_FLOAT_EQ(hand->caloriesKept, handShare);
+  EXPECT_FLOAT_EQ(c.calories, 100.0f - armShare - handShare);
+  EXPECT_TRUE(c.joints.empty());
+  EXPECT_FLOAT_EQ(c.mass, c.baseBranch->body->GetMass());
+  EXPECT_FLOAT_EQ(arm->fixtureSprites[0]->color.GetR(), 0.4f);
+  EXPECT_FLOAT_EQ(arm->fixtureSprites[0]->color.GetB(), 0.4f);
+  EXPECT_FLOAT_EQ(hand->fixtureSprites[0]->color.GetR(), Branch::DefaultColor().GetR());
+  EXPECT_EQ(gibs->names, (std::vector<std::string>{"gib"}));
+  c.KillBranch(arm);  // once only
+  EXPECT_EQ(gibs->names.size(), 1u);
+}
+
+TEST_F(CreatureLifeTest, DecomposingBranchesDieThenBurstAndGo) {
+  Creature& c = Default();
+  Branch* arm = Box(c, c.baseBranch, {3, 0});
+  arm->TakeDamage(100);
+  Step(c, true);
+  ASSERT_TRUE(arm->killed);
+  ASSERT_TRUE(arm->decomposeTimer);
+  // The dead arm bursts and goes when its timer runs out.
+  Step(c, true, 35000);
+  EXPECT_TRUE(arm->destroyed);
+  EXPECT_EQ(c.branches, (std::vector<Branch*>{c.baseBranch}));
+  EXPECT_EQ(gibs->names, (std::vector<std::string>{"gib", "gib"}));
+
+  // A dead creature decomposes as a whole: the core's first run-out kills
+  // it, the second removes it, and the next live step destroys the creature.
+  Box(c, c.baseBranch, {-3, 0});
+  c.baseBranch->health = 0;
+  Step(c, true);
+  for (Branch* b : c.branches) EXPECT_TRUE(b->decomposeTimer.has_value());
+  Step(c, true, 35000);
+  Step(c, true, 35000);
+  EXPECT_TRUE(c.branches.empty());
+  EXPECT_FALSE(c.IsDestroyed());
+  Step(c, true);
+  EXPECT_TRUE(c.IsDestroyed());
+}
+
+TEST_F(CreatureLifeTest, DecomposingLivingBranchIsKilledAndGetsASecondCountdown) {
+  Creature& c = Default();
+  Branch* fin = Box(c, c.baseBranch, {3, 0});
+  fin->StartDecompose();
+  const int period = fin->decomposeTimer->duration;
+  Step(c, true, period);
+  EXPECT_EQ(fin->health, 0);
+  EXPECT_FALSE(fin->killed);  // killed at the next step
+  EXPECT_GE(fin->decomposeTimer->remaining, period / 2);
+  EXPECT_LT(fin->decomposeTimer->remaining, period);
+  Step(c, true);
+  EXPECT_TRUE(fin->killed);
+  EXPECT_FALSE(fin->destroyed);
+}
+
+TEST_F(CreatureLifeTest, EggsUnderTheFlagCostSeventyAndKeepTheirParentsGroup) {
+  level->flags.insert("egg_laying");
+  Creature& c = Default(220.0f);
+  c.cachedJson = nlohmann::ordered_json::array({"doc"});
+  Creature& other = Default();
+  for (int frame = 0; frame < 3; ++frame) c.UpdateFrame();
+  EXPECT_FLOAT_EQ(c.calories, 80.0f);
+  ASSERT_EQ(eggs.eggs.size(), 2u);
+  EXPECT_EQ(Lines("Creature '' laying egg."), 2);
+  EXPECT_EQ(eggs.documents[0], *c.cachedJson);
+  b2ContactFilter filter;
+  for (size_t i = 0; i < eggs.eggs.size(); ++i) {
+    b2Body* egg = eggs.eggs[i]->body;
+    EXPECT_EQ(egg->GetFixtureList()->GetFilterData().groupIndex, CollisionGroupFor(c.id));
+    EXPECT_FALSE(filter.ShouldCollide(egg->GetFixtureList(), c.baseBranch->body->GetFixtureList()));
+    EXPECT_TRUE(filter.ShouldCollide(egg->GetFixtureList(), other.baseBranch->body->GetFixtureList()));
+    // The kick: x then y, each within +-int(mass x 100).
+    GameRandom::SetSeed(eggs.seeds[i]);
+    int m = static_cast<int>(egg->GetMass() * 100.0f);
+    int x = RandomInt(-m, m);
+    int y = RandomInt(-m, m);
+    EXPECT_FLOAT_EQ(egg->GetLinearVelocity().x * egg->GetMass(), static_cast<float>(x));
+    EXPECT_FLOAT_EQ(egg->GetLinearVelocity().y * egg->GetMass(), static_cast<float>(y));
+  }
+  EXPECT_NE(eggs.eggs[0]->body->GetLinearVelocity(), eggs.eggs[1]->body->GetLinearVelocity());
+
+  struct Case {
+    const char* name;
+    bool flag;
+    bool game;
+    bool spawnFails;
+  };
+  for (const Case& k : {Case{"no flag", false, true, false}, Case{"no game", true, false, false},
+                        Case{"no egg made", true, true, true}}) {
+    level->flags.clear();
+    if (k.flag) level->flags.insert("egg_laying");
+    currentGameWindow = k.game ? &game : nullptr;
+    eggs.fail = k.spawnFails;
+    c.calories = 200.0f;
+    c.UpdateFrame();
+    EXPECT_FLOAT_EQ(c.calories, 200.0f) << k.name;
+    EXPECT_EQ(eggs.eggs.size(), 2u) << k.name;
+  }
+}
+
+TEST_F(CreatureLifeTest, BubbleTrailFollowsTheLivingAndEndsAtDeath) {
+  Creature& c = Default();
+  c.SetPosition({4, 5}, 0.0f);
+  struct Case {
+    float vy;
+    int interval;
+  };
+  for (const Case& k : {Case{16.0f, 875}, Case{0.25f, 3500}, Case{3.0f, 2020}}) {
+    c.baseBranch->body->SetLinearVelocity(b2Vec2(0.0f, k.vy));
+    c.UpdateFrame();
+    EXPECT_EQ(c.bubbleEmitter->interval, k.interval) << k.vy;
+    EXPECT_FLOAT_EQ(c.bubbleEmitter->velocity.y, k.vy * 0.01f);
+  }
+  EXPECT_FLOAT_EQ(c.bubbleEmitter->position.x, 4.0f);
+  // Starved: the core is killed but keeps its health, and the trail goes on.
+  c.KillBranch(c.baseBranch);
+  c.UpdateFrame();
+  EXPECT_FALSE(c.bubbleEmitter->finished);
+  c.baseBranch->health = 0;
+  c.UpdateFrame();
+  EXPECT_TRUE(c.bubbleEmitter->finished);
+}
+
+TEST_F(CreatureLifeTest, RemovedPhotophoresLeaveAtTheNextFrame) {
+  struct Glow : ICreaturePhotophore {
+    void Update() override { ++updates; }
+    bool IsRemoved() const override { return removed; }
+    int updates = 0;
+    bool removed = false;
+  };
+  Creature& c = Default();
+  auto* kept = static_cast<Glow*>(c.AdoptPhotophore(std::make_unique<Glow>()));
+  auto* gone = static_cast<Glow*>(c.AdoptPhotophore(std::make_unique<Glow>()));
+  gone->removed = true;
+  c.UpdateFrame();
+  EXPECT_EQ(c.photophores, (std::vector<ICreaturePhotophore*>{kept}));
+  EXPECT_EQ(c.photophoreRemovals, (std::vector<ICreaturePhotophore*>{gone}));
+  EXPECT_EQ(gone->updates, 1);
+}
+
+}  // namespace
