@@ -149,6 +149,8 @@ class Creature : public ICreature, private IJointOwner {
   void CutMotorUnitsOf(const b2Body* body);
   // The level flag of the running game; false outside a game.
   static bool LevelFlag(const std::string& flag);
+
+  std::vector<Branch*> stepBranches_;  // scratch list of the per-step branch walk
 };
 
 // Places the branches: the first root at the position and angle (degrees),

@@ -73,7 +73,9 @@ void Creature::Update(float dt, bool live) {
     }
   }
 
-  for (Branch* branch : std::vector<Branch*>(branches)) {
+  // Branches may leave the list during the walk; removed ones stay allocated.
+  stepBranches_.assign(branches.begin(), branches.end());
+  for (Branch* branch : stepBranches_) {
     if (branch->destroyed) continue;
     if (branch->organ != nullptr) branch->organ->Update();
     if (branch->health <= 0) KillBranch(branch);
