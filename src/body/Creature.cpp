@@ -14,7 +14,6 @@
 #include "brain/Biobit.h"
 #include "brain/Brain.h"
 #include "geometry/SVG.h"
-#include "render/CircleSprite.h"
 #include "render/ParticleEmitters.h"
 #include "render/PolySprite.h"
 #include "render/ZelLight.h"

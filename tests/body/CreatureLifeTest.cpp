@@ -383,4 +383,35 @@ TEST_F(CreatureLifeTest, RemovedPhotophoresLeaveAtTheNextFrame) {
   EXPECT_EQ(gone->updates, 1);
 }
 
+TEST_F(CreatureLifeTest, DefaultCreaturesLiveInADishUntilTheyStarve) {
+  level->flags.insert("creature_death");
+  auto owned = Creature::CreateDefault(&dish);
+  Creature* hungry = owned.get();
+  hungry->calories = 5.0f;
+  Box(*hungry, hungry->baseBranch, {3, 0});
+  dish.AddCreature(std::move(owned));
+  auto fed = Creature::CreateDefault(&dish);
+  Box(*fed, fed->baseBranch, {3, 0});
+  fed->SetPosition({40, 0}, 0.0f);
+  dish.AddCreature(std::move(fed));
+  dish.live = true;
+  for (int frame = 0; frame < 10; ++frame) {
+    clock.now += 16;
+    keeper->Tick();
+    dish.Update();
+  }
+  EXPECT_TRUE(hungry->baseBranch->killed);
+  EXPECT_GT(hungry->age, 0.0f);
+  EXPECT_EQ(dish.creatures.size(), 2u);
+  // Its branches die, then burst and go; the emptied creature leaves the dish.
+  for (int frame = 0; frame < 8 && dish.creatures.size() == 2; ++frame) {
+    clock.now += 20000;
+    keeper->Tick();
+    dish.Update();
+  }
+  EXPECT_EQ(dish.creatures.size(), 1u);
+  EXPECT_EQ(dish.physics->world->GetBodyCount(), 2);
+  EXPECT_EQ(Lines("ERROR"), 0);
+}
+
 }  // namespace
