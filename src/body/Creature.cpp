@@ -57,6 +57,16 @@ void Erase(std::vector<T*>& list, const T* item) {
   list.erase(std::remove(list.begin(), list.end(), item), list.end());
 }
 
+// Keeps the part for good and lists it; none for none.
+template <typename T>
+T* Keep(std::vector<std::unique_ptr<T>>& owned, std::vector<T*>& list, std::unique_ptr<T> part) {
+  T* raw = part.get();
+  if (raw == nullptr) return nullptr;
+  owned.push_back(std::move(part));
+  list.push_back(raw);
+  return raw;
+}
+
 bool Links(b2Joint* joint, const b2Body* body) {
   return joint != nullptr && body != nullptr && (joint->GetBodyA() == body || joint->GetBodyB() == body);
 }
@@ -272,11 +282,7 @@ ICreatureMuscle* Creature::AddMuscle(b2Body* bodyA, b2Body* bodyB, const Vector2
 }
 
 ICreatureMuscle* Creature::AdoptMuscle(std::unique_ptr<ICreatureMuscle> muscle) {
-  ICreatureMuscle* raw = muscle.get();
-  if (raw == nullptr) return nullptr;
-  ownedMuscles.push_back(std::move(muscle));
-  muscles.push_back(raw);
-  return raw;
+  return Keep(ownedMuscles, muscles, std::move(muscle));
 }
 
 void Creature::RemoveMuscle(ICreatureMuscle* muscle) {
@@ -340,11 +346,7 @@ ICreaturePhotophore* Creature::AddPhotophore(const std::vector<std::shared_ptr<Z
 }
 
 ICreaturePhotophore* Creature::AdoptPhotophore(std::unique_ptr<ICreaturePhotophore> photophore) {
-  ICreaturePhotophore* raw = photophore.get();
-  if (raw == nullptr) return nullptr;
-  ownedPhotophores.push_back(std::move(photophore));
-  photophores.push_back(raw);
-  return raw;
+  return Keep(ownedPhotophores, photophores, std::move(photophore));
 }
 
 bool Creature::IsAlive() const { return baseBranch != nullptr && baseBranch->IsAlive(); }
