@@ -99,6 +99,17 @@ bool HangsFrom(const Branch* branch, const Branch* root, const std::vector<Branc
   return false;
 }
 
+// What a weld and a revolute joint share: bodies, anchors (scaled), angle.
+template <typename Joint, typename Def>
+void CopyScaled(Joint& old, float factor, Def& def) {
+  def.bodyA = old.GetBodyA();
+  def.bodyB = old.GetBodyB();
+  def.collideConnected = old.GetCollideConnected();
+  def.localAnchorA = factor * old.GetLocalAnchorA();
+  def.localAnchorB = factor * old.GetLocalAnchorB();
+  def.referenceAngle = old.GetReferenceAngle();
+}
+
 // A weld or revolute joint made again with both local anchors scaled (Box2D
 // has no setter for them); the JointData moves over. Null for other kinds.
 b2Joint* RemadeWithScaledAnchors(b2World& world, b2Joint* joint, float factor) {
@@ -106,12 +117,7 @@ b2Joint* RemadeWithScaledAnchors(b2World& world, b2Joint* joint, float factor) {
   if (joint->GetType() == e_revoluteJoint) {
     auto* old = static_cast<b2RevoluteJoint*>(joint);
     b2RevoluteJointDef def;
-    def.bodyA = old->GetBodyA();
-    def.bodyB = old->GetBodyB();
-    def.collideConnected = old->GetCollideConnected();
-    def.localAnchorA = factor * old->GetLocalAnchorA();
-    def.localAnchorB = factor * old->GetLocalAnchorB();
-    def.referenceAngle = old->GetReferenceAngle();
+    CopyScaled(*old, factor, def);
     def.enableLimit = old->IsLimitEnabled();
     def.lowerAngle = old->GetLowerLimit();
     def.upperAngle = old->GetUpperLimit();
@@ -122,12 +128,7 @@ b2Joint* RemadeWithScaledAnchors(b2World& world, b2Joint* joint, float factor) {
   } else if (joint->GetType() == e_weldJoint) {
     auto* old = static_cast<b2WeldJoint*>(joint);
     b2WeldJointDef def;
-    def.bodyA = old->GetBodyA();
-    def.bodyB = old->GetBodyB();
-    def.collideConnected = old->GetCollideConnected();
-    def.localAnchorA = factor * old->GetLocalAnchorA();
-    def.localAnchorB = factor * old->GetLocalAnchorB();
-    def.referenceAngle = old->GetReferenceAngle();
+    CopyScaled(*old, factor, def);
     def.stiffness = old->GetStiffness();
     def.damping = old->GetDamping();
     made = world.CreateJoint(&def);
