@@ -11,6 +11,7 @@
 #include "app/ShellAdapters.h"
 #include "app/ShellServices.h"
 #include "app/TimeKeeper.h"
+#include "bindings/CellGenerators.h"
 #include "bindings/ScriptBindings.h"
 #include "gui/MainMenuMaker.h"
 #include "gui/ShellGuiServices.h"
@@ -25,6 +26,7 @@
 #include "platform/sound/Sound.h"
 #include "platform/sound/SoundSystem.h"
 #include "render/SceneAssetsServices.h"
+#include "world/TilesetScripts.h"
 #include "script/ScriptFault.h"
 
 namespace {
@@ -66,6 +68,8 @@ class Game : private GameServices, public Dendrell {
     services.screenshots = &screenshots;
     services.lines = &lines;
     services.scripts = &InstallScriptBindings();
+    services.cellGenerators = &CellGenerators();
+    InstallTilesetScripts();
     // The real title screen; the other modes stay those of the maker it wraps.
     services.modes = &menus_;
   }

@@ -1,6 +1,7 @@
 #include "bindings/ScriptBindings.h"
 
 #include "bindings/BiobitScripts.h"
+#include "bindings/CellGenerators.h"
 #include "bindings/IonChannelScripts.h"
 #include "bindings/LightScriptInterface.h"
 #include "bindings/ScriptCache.h"
@@ -20,9 +21,11 @@ IScriptCaches& InstallScriptBindings() {
   static BoundSynapseScripts synapses;
   static BoundLightScripts lights;
   static BoundScriptCaches caches;
+  static BoundCellMaker cellMaker;
   SetCellScriptRunner(&cells);
   SetChannelScriptRunner(&channels);
   SetSynapseScriptRunner(&synapses);
   SetLightScripts(&lights);
+  SetCellMaker(&cellMaker);
   return caches;
 }

@@ -1,12 +1,14 @@
-// scriptcheck DATA_FOLDER: checks the game's cell, channel, synapse-type and
-// light scripts. Each script is compiled and run on a scratch object (a cell
-// once per choice of its options); the check fails on a script fault, on a
-// text whose tokens preparation changes, on a channel, cell, bundle member
-// or synapse channel named without a script, and on two cells of one name.
-// Missing graphics and icons are warnings. Standard output is the report;
+// scriptcheck DATA_FOLDER: checks the game's cell, channel, synapse-type,
+// light and tileset scripts. Each script is compiled and run on a scratch
+// object (a cell once per choice of its options); the check fails on a
+// script fault, on a text whose tokens preparation changes, on a channel,
+// cell, bundle member or synapse channel named without a script, on two
+// cells of one name, and on a listed tileset that adds no tile or names art
+// that is missing. Missing graphics and icons are warnings. Standard output is the report;
 // the game's print goes to standard error.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -38,6 +40,8 @@
 #include "script/Scanner.h"
 #include "script/ScriptFault.h"
 #include "script/VMString.h"
+#include "world/Tileset.h"
+#include "world/TilesetScripts.h"
 
 namespace {
 
@@ -141,6 +145,27 @@ class Checker {
     }
   }
 
+  void Tilesets() {
+    std::vector<std::string> listed = ListScriptFiles("tilesets", ".mc");
+    for (const std::string& name : FolderScripts(root_, "tilesets/")) {
+      if (std::find(listed.begin(), listed.end(), name + ".mc") == listed.end()) {
+        Warn("tilesets/" + name + ".mc is not listed in tilesets/scripts.txt");
+      }
+    }
+    for (const std::string& file : listed) {
+      const std::string name = StripExtension(file);
+      const std::string what = "tilesets/" + file;
+      Tileset* tileset = nullptr;
+      Checked(what, [&] { tileset = FindTileset(name); });
+      if (!tileset) continue;
+      if (tileset->tiles.empty()) Fail(what + ": adds no tile");
+      for (const auto& [key, tile] : tileset->tiles) {
+        if (!DataFileThere(tile->fileName)) Fail(what + ": art " + tile->fileName + " is missing");
+      }
+      std::fprintf(report, "tileset %s (%zu tiles)\n", name.c_str(), tileset->tiles.size());
+    }
+  }
+
   void Cells() {
     std::set<std::string> pending;
     for (const std::string& file : ListScriptFiles("cells", ".mc")) pending.insert(StripExtension(file));
@@ -240,6 +265,7 @@ int main(int argc, char** argv) {
   Files::SetDataRoot(root);
   ResetAssetCaches();
   InstallScriptBindings();
+  InstallTilesetScripts();
   SetLogMirror([](const std::string& line) {
     if (line.rfind("ERROR", 0) == 0 || line.rfind("===== ERROR", 0) == 0) errors.push_back(line);
   });
@@ -249,6 +275,7 @@ int main(int argc, char** argv) {
   checker.Lights();
   checker.Synapses();
   checker.Cells();
+  checker.Tilesets();
   std::fprintf(report, "%d failure(s), %d warning(s)\n", failures, warnings);
   std::fflush(report);
   return failures > 0 ? 1 : 0;

@@ -1,0 +1,132 @@
+#include "bindings/CellGenerators.h"
+
+#include <cctype>
+
+#include "app/Assets.h"
+#include "bindings/BiobitScripts.h"
+#include "brain/Biobit.h"
+#include "brain/Brain.h"
+#include "brain/Bundle.h"
+#include "brain/Cell.h"
+#include "brain/Ganglion.h"
+#include "brain/HexTile.h"
+#include "brain/NeuriteTypes.h"
+
+namespace {
+// Bundle members that name further bundles: how deep and how many one
+// MakeCell may go, so that a script naming itself ends.
+constexpr int kMaxBundleDepth = 4;
+constexpr int kMaxBundleMembers = 64;
+int bundleDepth = 0;
+int bundleMembersMade = 0;
+
+// One level of bundle making; the outermost starts the member count afresh.
+struct BundleLevel {
+  BundleLevel() {
+    if (bundleDepth++ == 0) bundleMembersMade = 0;
+  }
+  ~BundleLevel() { --bundleDepth; }
+  BundleLevel(const BundleLevel&) = delete;
+  BundleLevel& operator=(const BundleLevel&) = delete;
+};
+}  // namespace
+
+bool IsGeneratorName(const std::string& name, bool allowFolder) {
+  const std::string cut = StripExtension(name);
+  if (cut.empty()) return false;
+  int slashes = 0;
+  for (size_t i = 0; i < cut.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(cut[i]);
+    if (c == '/') {
+      // One folder part, neither empty nor the whole name.
+      if (!allowFolder || ++slashes > 1 || i == 0 || i + 1 == cut.size()) return false;
+    } else if (!std::isalnum(c) && c != '_' && c != '-') {
+      return false;
+    }
+  }
+  return true;
+}
+
+BiobitGenerator::BiobitGenerator() = default;
+BiobitGenerator::~BiobitGenerator() = default;
+
+void BiobitGenerator::LoadScript(const std::string& name) {
+  script = BiobitScriptInterface::Load(name);
+  if (!script) {
+    Log("ERROR: could not make script for cell file '" + name + "'");
+    return;
+  }
+  template_ = std::make_unique<Biobit>();
+  template_->Setup();
+  template_->ApplyScript(*script, nullptr);
+}
+
+std::string BiobitGenerator::GetName() const { return template_ ? template_->name : std::string(); }
+
+std::string BiobitGenerator::GetDescription() const { return template_ ? template_->description : std::string(); }
+
+void BiobitGenerator::ApplyScript(Biobit& biobit) const {
+  const auto* options = template_ ? &template_->options : nullptr;
+  if (script) {
+    biobit.ApplyScript(*script, options);
+  } else {
+    biobit.ResetChannels(options);
+  }
+}
+
+Biobit* BiobitGenerator::MakeCell(Brain& brain, HexTile* tile, Biobit* parent) const {
+  const int cellId = parent && parent->cell ? parent->cell->id : brain.NewCellId();
+  auto made = std::make_unique<Biobit>();
+  made->Setup();
+  made->cell = brain.GetOrCreateCell(cellId);
+  made->cell->biobits.push_back(made.get());
+  made->id = brain.NewBiobitId();
+  Biobit* biobit = brain.AddBiobit(std::move(made));
+  if (!biobit) return nullptr;
+  if (parent) {
+    biobit->SetNeuriteType(kAxon);
+    Biobit::Connect(parent, biobit);
+    biobit->depth = parent->depth + 1;
+  } else {
+    biobit->SetNeuriteType(kSoma);
+    biobit->graphic = "cell_basic.svg";
+  }
+  ApplyScript(*biobit);
+  if (parent) biobit->canMove = false;
+  if (tile) biobit->PlaceOnTile(tile, false);
+
+  BundleLevel level;
+  std::shared_ptr<Bundle> bundle = biobit->bundle;
+  while (bundle && !bundle->pendingNames.empty()) {
+    const std::string memberName = bundle->pendingNames.back();
+    bundle->pendingNames.pop_back();
+    int direction = 0;
+    if (!bundle->pendingDirections.empty()) {
+      direction = bundle->pendingDirections.back();
+      bundle->pendingDirections.pop_back();
+    }
+    if (bundleDepth > kMaxBundleDepth || bundleMembersMade >= kMaxBundleMembers) {
+      Log("ERROR: too many bundle members nested in cell '" + biobit->name + "'; '" + memberName + "' was not made");
+      continue;
+    }
+    BiobitGenerator* generator = FindCellGenerator(memberName);
+    if (!generator) continue;
+    const Vector3 step = HexTile::Direction(direction);
+    HexTile* memberTile = tile && tile->ganglion ? tile->ganglion->GetTile(tile->coordinate + step) : nullptr;
+    ++bundleMembersMade;
+    if (Biobit* member = generator->MakeCell(brain, memberTile, nullptr)) bundle->AddBiobit(member, step);
+  }
+  return biobit;
+}
+
+GeneratorManager2& CellGenerators() {
+  static GeneratorManager2 registry;
+  return registry;
+}
+
+BiobitGenerator* FindCellGenerator(const std::string& name) { return CellGenerators().Find(name); }
+
+Biobit* BoundCellMaker::MakeCell(const std::string& generatorName, Brain& brain, HexTile* tile, Biobit* parent) {
+  BiobitGenerator* generator = FindCellGenerator(generatorName);
+  return generator ? generator->MakeCell(brain, tile, parent) : nullptr;
+}
