@@ -114,6 +114,7 @@ class ZelSprite {
   bool fixtureBound = false;    // follows a physics fixture; JSON carries "fixid"
   std::vector<std::string> behaviorNames;  // JSON "behav", attached by LoadBehaviorsFromJson
   bool removed = false;         // owners drop a marked sprite instead of drawing it
+  int tag = 0;                  // the owner's number for the sprite (a room cell's, a placed tile's id)
 
  protected:
   // The culling test for a point of the layer and a margin.

@@ -6,6 +6,8 @@
 #include "geometry/Vector2.h"
 #include "platform/Json.h"
 
+class DishEngine;
+
 // A tile placed in a room description (world units).
 class RoomTile {
  public:
@@ -19,6 +21,13 @@ class RoomTile {
   Json::Value ToJson() const;
   // Missing keys read as empty text and 0; null for something not an object.
   static std::unique_ptr<RoomTile> FromJson(const Json::Value& object);
+
+  // A random tile of the named batch of the named tileset placed into the
+  // dish's built room; refused, with an ERROR line, while built or when the
+  // tileset or the batch is missing.
+  void Build(DishEngine& dish);
+  // Whatever the last build placed (its items, lights and sprites) goes.
+  void Remove(DishEngine& dish);
 };
 
 // A creature (or an egg holding it) placed in a room description.

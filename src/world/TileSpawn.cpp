@@ -87,12 +87,12 @@ int Tile::Spawn(DishEngine& dish, Room& room, const Vector2& position) {
 std::vector<std::unique_ptr<ZelSprite>> Tile::MakeSprites(float rotationDegrees, const LayerCanvas* canvas,
                                                           const Vector2& point, float scale, int id,
                                                           b2Body* body) const {
-  (void)id;
   std::vector<std::unique_ptr<ZelSprite>> sprites = SpritesFromJson(spriteJson, body);
   const auto shiftColor = Property("shiftcolor");
   const auto shiftBrightness = Property("shiftbrightness");
   for (auto& sprite : sprites) {
     sprite->SetPositionFromVector(point);
+    sprite->tag = id;
     sprite->SetRotation(rotationDegrees);
     // Children keep the names they were given but run no behaviour.
     LoadBehaviorsFromJson(*sprite);

@@ -13,32 +13,13 @@
 #include "support/AssetCacheReset.h"
 #include "support/TempFolders.h"
 #include "support/TestSupport.h"
+#include "world/WorldCanvas.h"
 #include "world/WorldLog.h"
 #include "world/Item.h"
 #include "world/Room.h"
 #include "world/TileSVG.h"
 
 namespace {
-
-// Layers by name; "static" keeps its drawing.
-class FakeCanvas : public LayerCanvas {
- public:
-  FakeCanvas() {
-    for (const char* name : {"main", "static", "static_back", "foreground"}) {
-      layers[name] = std::make_unique<DrawLayer>();
-      layers[name]->name = name;
-    }
-    layers["static"]->persistent = true;
-    layers["static_back"]->persistent = true;
-  }
-  bool IsOnScreen(const DrawLayer&, Vec2f, float) override { return true; }
-  float LayerZoom(const DrawLayer&) const override { return 1; }
-  DrawLayer* FindLayer(const std::string& name) const override {
-    auto found = layers.find(name);
-    return found == layers.end() ? nullptr : found->second.get();
-  }
-  std::map<std::string, std::unique_ptr<DrawLayer>> layers;
-};
 
 const char* kShape = R"(<svg xmlns="http://www.w3.org/2000/svg"
   xmlns:inkscape="http://www.inkscape.org/namespaces/inkscape" width="20" height="20">
@@ -77,7 +58,7 @@ class RoomTest : public ::testing::Test {
   TempRoots roots;
   FakeMilliClock clock;
   std::unique_ptr<TimeKeeper> keeper;
-  FakeCanvas canvas;
+  WorldCanvas canvas;
   DishEngine dish;
   Room room;
 };
