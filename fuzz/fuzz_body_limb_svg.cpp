@@ -1,6 +1,6 @@
-// Limb drawings: any text read as a drawing, its layers read as a limb and
-// every branch built in a headless world. No fixture may hold more than 8
-// vertices.
+// Limb drawings: any text read as a drawing and built into a limb in a
+// headless dish. No crash, no physics assertion, and no fixture holds more
+// than 8 vertices.
 #include <box2d/box2d.h>
 
 #include <cstdint>
@@ -8,26 +8,28 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "body/Branch.h"
-#include "body/LimbDrawing.h"
+#include "../tests/bindings/FakeLimb.h"
+#include "body/LimbFromSvg.h"
 #include "geometry/SVG.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool quiet = [] { return std::freopen("/dev/null", "w", stdout) != nullptr; }();
   (void)quiet;
+  static DishEngine* dish = [] {
+    auto* made = new DishEngine();
+    made->Init();
+    return made;
+  }();
   SVG svg;
   svg.Load(std::string_view(reinterpret_cast<const char*>(data), size), 0.0f, 0.5f);
-  LimbDrawing drawing = ReadLimbDrawing(svg, 0.5f);
-  LimbDrawingParents(drawing);
-  b2World world(b2Vec2(0.0f, 0.0f));
-  for (LimbDrawingBranch& read : drawing.branches) {
-    auto branch = BranchPoly::Create(&world, read.position, 0.0f, read.pieces, b2Filter(), std::nullopt);
-    if (!branch || !branch->body) continue;
+  FakeLimb limb;
+  limb.dish = dish;
+  BuildLimbFromSvg(limb, svg, 0.5f);
+  for (Branch* branch : limb.Branches()) {
+    if (!branch->body) continue;
     for (b2Fixture* f = branch->body->GetFixtureList(); f; f = f->GetNext()) {
-      auto* shape = static_cast<b2PolygonShape*>(f->GetShape());
-      if (shape->m_count > b2_maxPolygonVertices) std::abort();
+      if (static_cast<b2PolygonShape*>(f->GetShape())->m_count > b2_maxPolygonVertices) std::abort();
     }
-    branch->Destroy();
   }
   return 0;
 }

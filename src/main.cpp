@@ -12,6 +12,7 @@
 #include "app/ShellServices.h"
 #include "app/TimeKeeper.h"
 #include "bindings/CellGenerators.h"
+#include "bindings/LimbGenerators.h"
 #include "bindings/ScriptBindings.h"
 #include "gui/MainMenuMaker.h"
 #include "gui/ShellGuiServices.h"
@@ -68,6 +69,7 @@ class Game : private GameServices, public Dendrell {
     services.screenshots = &screenshots;
     services.lines = &lines;
     services.scripts = &InstallScriptBindings();
+    services.limbGenerators = &LimbGenerators();
     services.cellGenerators = &CellGenerators();
     InstallTilesetScripts();
     // The real title screen; the other modes stay those of the maker it wraps.

@@ -4,12 +4,15 @@
 #include "bindings/CellGenerators.h"
 #include "bindings/IonChannelScripts.h"
 #include "bindings/LightScriptInterface.h"
+#include "bindings/LimbScripts.h"
 #include "bindings/ScriptCache.h"
 #include "bindings/SynapseScripts.h"
 #include "brain/CellScriptRunner.h"
 #include "brain/IonChannel.h"
 #include "brain/Synapse.h"
 #include "render/LightScripts.h"
+
+void BoundScriptCaches::ClearLimbScripts() { LimbScriptInterface::ClearLoaded(); }
 
 void BoundScriptCaches::ClearCellScripts() { GameScripts(ScriptKind::Cell).ClearNames(); }
 

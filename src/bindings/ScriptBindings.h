@@ -6,8 +6,7 @@
 // saves name them).
 class BoundScriptCaches final : public IScriptCaches {
  public:
-  // Limb scripts belong to the limb bindings.
-  void ClearLimbScripts() override {}
+  void ClearLimbScripts() override;
   void ClearCellScripts() override;
   void ClearIonChannelScripts() override;
 };

@@ -51,7 +51,6 @@ TEST_F(Generators, AFolderLoadsAScriptPerCallAndListsSortedLowerCaseNames) {
 TEST_F(Generators, RefusedAndMissingNamesGiveNoGenerator) {
   File("t_gens2/scripts.txt", "t_gen_gone.mc\n");
   GeneratorManager2 registry;
-  registry.LoadAll();
   registry.folder = "t_gens2";
   registry.LoadAll();
   EXPECT_TRUE(Logged("ERROR: could not make script for cell file 't_gen_gone.mc'"));

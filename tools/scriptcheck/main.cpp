@@ -1,10 +1,13 @@
 // scriptcheck DATA_FOLDER: checks the game's cell, channel, synapse-type,
-// light and tileset scripts. Each script is compiled and run on a scratch
-// object (a cell once per choice of its options); the check fails on a
-// script fault, on a text whose tokens preparation changes, on a channel,
-// cell, bundle member or synapse channel named without a script, on two
-// cells of one name, and on a listed tileset that adds no tile or names art
-// that is missing. Missing graphics and icons are warnings. Standard output is the report;
+// light, tileset and limb scripts. Each script is compiled and run on a
+// scratch object (a cell once per choice of its options, a limb built in a
+// headless dish); the check fails on a script fault, on a text whose tokens
+// preparation changes, on a channel, cell, bundle member or synapse channel
+// named without a script, on two cells of one name, on a listed tileset that
+// adds no tile or names art that is missing, and on a listed limb that does
+// not build one root from its drawing, lacks its icon, names an organ kind
+// the game does not have or a light without a script. Missing graphics and
+// cell and synapse icons are warnings. Standard output is the report;
 // the game's print goes to standard error.
 #include <unistd.h>
 
@@ -23,6 +26,7 @@
 #include "bindings/BiobitScripts.h"
 #include "bindings/IonChannelScripts.h"
 #include "bindings/LightScriptInterface.h"
+#include "bindings/LimbGenerators.h"
 #include "bindings/ScriptBindings.h"
 #include "bindings/ScriptCache.h"
 #include "bindings/ScriptText.h"
@@ -42,8 +46,13 @@
 #include "script/VMString.h"
 #include "world/Tileset.h"
 #include "world/TilesetScripts.h"
+#include "../../tests/bindings/FakeLimb.h"
 
 namespace {
+
+// The organ kinds a limb may name.
+const char* const kOrganKinds[] = {"mouth",  "tooth", "jet",         "harpoon", "sucker",   "balloon",
+                                   "sight",  "touch", "orientation", "larynx",  "aesthetic"};
 
 // The somas the organ kinds make by name.
 const char* const kOrganSomas[] = {"soma_motor",          "soma_motor_jet",        "soma_photophore",
@@ -166,6 +175,40 @@ class Checker {
     }
   }
 
+  void Limbs() {
+    DishEngine dish;
+    dish.Init();
+    for (const std::string& file : ListScriptFiles("limbs", ".mc")) {
+      const std::string what = "limbs/" + file;
+      LimbGenerator* generator = nullptr;
+      Checked(what, [&] { generator = LimbGenerators().MakeGenerator(file); });
+      if (!generator || !generator->HasTemplate()) continue;
+      if (!DataFileThere("limbs/" + generator->GetIcon() + ".png")) Fail(what + ": icon limbs/" + generator->GetIcon() + ".png is missing");
+      FakeLimb limb;
+      bool built = false;
+      Checked(what, [&] { built = generator->MakeLimb(limb, dish, -1, 1.0f); });
+      if (!built) continue;
+      int roots = 0;
+      size_t lights = 0;
+      for (Branch* branch : limb.Branches()) {
+        roots += branch->parent == nullptr;
+        for (const auto& light : branch->lights) {
+          ++lights;
+          if (light->scriptHash == 0) Fail(what + ": a light of its drawing has no light script");
+        }
+      }
+      if (roots != 1) Fail(what + ": builds " + std::to_string(roots) + " root branches");
+      for (const auto& [branch, kind] : limb.organs) {
+        if (std::find(std::begin(kOrganKinds), std::end(kOrganKinds), kind) == std::end(kOrganKinds)) {
+          Fail(what + ": names the organ kind '" + kind + "' that the game does not have");
+        }
+      }
+      std::fprintf(report, "limb %s (%zu branches, %zu joints, %zu muscles, %zu organs, %zu lights)\n",
+                   generator->GetName().c_str(), limb.Branches().size(), limb.joints.size(), limb.specs.size(),
+                   limb.organs.size(), lights);
+    }
+  }
+
   void Cells() {
     std::set<std::string> pending;
     for (const std::string& file : ListScriptFiles("cells", ".mc")) pending.insert(StripExtension(file));
@@ -276,6 +319,7 @@ int main(int argc, char** argv) {
   checker.Synapses();
   checker.Cells();
   checker.Tilesets();
+  checker.Limbs();
   std::fprintf(report, "%d failure(s), %d warning(s)\n", failures, warnings);
   std::fflush(report);
   return failures > 0 ? 1 : 0;
