@@ -250,6 +250,12 @@ TEST_F(LimbScripts, ShippedLimbsBuildHeadless) {
   registry.LoadAll();
   const std::vector<std::string> names = registry.ListGenerators();
   EXPECT_EQ(names, std::vector<std::string>({"eye", "fin", "frill", "jet"}));
+  // Loaded twice, each icon is known once, after "ball_icon".
+  registry.LoadAll();
+  EXPECT_EQ(KnownLimbIcons().front(), "ball_icon");
+  for (const char* icon : {"basic/fin_icon", "organs/jet_icon", "senses/eye_icon", "decoration/frill_icon"}) {
+    EXPECT_EQ(std::count(KnownLimbIcons().begin(), KnownLimbIcons().end(), icon), 1) << icon;
+  }
   for (const std::string& name : names) {
     LimbGenerator* generator = registry.Find(name);
     ASSERT_NE(generator, nullptr) << name;
