@@ -14,7 +14,7 @@
 #include "body/LimbCategories.h"
 #include "body/LimbFromSvg.h"
 #include "body/LimbTarget.h"
-#include "geometry/ConvexDecomposition.h"
+#include "body/LimbDrawing.h"
 #include "geometry/SVG.h"
 #include "platform/Numbers.h"
 #include "script/VM.h"
@@ -125,20 +125,9 @@ int LimbScriptInterface::AddPoly(const VMArgs& arguments) {
   std::vector<Polygon> pieces;
   std::shared_ptr<Polygon> hull;
   if (outline.vertices.size() >= 3) {
-    for (const Polygon& piece : outline.Decompose()) {
-      if (!hull) hull = piece.hull;
-      ConvexPiece corners;
-      for (const SharedVector2& v : piece.vertices) {
-        if (v) corners.push_back(b2Vec2(v->x, v->y));
-      }
-      for (const ConvexPiece& fit : FixturePieces(corners)) {
-        Polygon made;
-        std::vector<Vector2> plain;
-        for (const b2Vec2& p : fit) plain.emplace_back(p.x, p.y);
-        made.SetColor(MakeSharedVertices(plain), 1, 1, 1, 1);
-        pieces.push_back(std::move(made));
-      }
-    }
+    std::vector<Polygon> convex = outline.Decompose();
+    if (!convex.empty()) hull = convex.front().hull;
+    pieces = FixtureReadyPieces(convex, Vector2(0.0f, 0.0f));
   }
   if (pieces.empty()) {
     Log("ERROR: limb.add_poly needs at least three vertices around an area");

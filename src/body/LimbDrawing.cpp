@@ -21,9 +21,9 @@ std::vector<std::string> SplitAtUnderscores(const std::string& name) {
   }
 }
 
-// Every piece made fit for a fixture (at most 8 vertices, no slivers),
-// moved to be relative to the outline's centre.
-std::vector<Polygon> FixtureReady(const std::vector<Polygon>& pieces, const Vector2& centre) {
+}  // namespace
+
+std::vector<Polygon> FixtureReadyPieces(const std::vector<Polygon>& pieces, const Vector2& centre) {
   std::vector<Polygon> ready;
   for (const Polygon& piece : pieces) {
     ConvexPiece points;
@@ -42,6 +42,8 @@ std::vector<Polygon> FixtureReady(const std::vector<Polygon>& pieces, const Vect
   }
   return ready;
 }
+
+namespace {
 
 std::shared_ptr<Polygon> RelativeHull(const Polygon& firstPiece, const Vector2& centre) {
   if (!firstPiece.hull) return nullptr;
@@ -99,7 +101,7 @@ LimbDrawing ReadLimbDrawing(const SVG& drawing, float scale) {
       continue;
     }
     const Vector2 position = *outline.front().centre;
-    std::vector<Polygon> pieces = FixtureReady(outline, position);
+    std::vector<Polygon> pieces = FixtureReadyPieces(outline, position);
     if (pieces.empty()) {
       InvalidLayer(name);
       continue;

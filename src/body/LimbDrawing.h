@@ -69,6 +69,10 @@ struct LimbDrawing {
   std::vector<LimbDrawingPoint> lights;
 };
 
+// Convex pieces made fit for fixtures (at most 8 vertices, no slivers),
+// moved to be relative to the centre; their colours kept.
+std::vector<Polygon> FixtureReadyPieces(const std::vector<Polygon>& pieces, const Vector2& centre);
+
 // Reads a limb drawing at the scale; problems are reported through the
 // game print ("'<layer>' is an invalid layer!" and the like).
 LimbDrawing ReadLimbDrawing(const SVG& drawing, float scale);
