@@ -90,14 +90,16 @@ class GeneratorRegistry final : public IGeneratorRegistry {
   }
 
   // The generator of that name (case ignored), made on the spot when absent;
-  // none for a refused name or a script that made no template.
+  // none for a refused name or a script that made no template (reported
+  // once).
   G* Find(const std::string& name) {
     const std::string lower = LowerCase(name);
     auto it = generators.find(lower);
     if (it != generators.end() && it->second->HasTemplate() && !lower.empty()) return it->second.get();
-    // A script whose own name differs from its file name is not read again.
-    auto file = byFile_.find(lower);
-    if (file != byFile_.end() && file->second->HasTemplate()) return file->second;
+    // A file loaded before (under another name, or without a template) is
+    // not loaded again until the registry is emptied.
+    auto file = byFile_.find(StripExtension(lower));
+    if (file != byFile_.end()) return file->second->HasTemplate() ? file->second : nullptr;
     G* made = MakeGenerator(lower);
     return made && made->HasTemplate() ? made : nullptr;
   }

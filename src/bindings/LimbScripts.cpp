@@ -144,6 +144,7 @@ int LimbScriptInterface::AddPoly(const VMArgs& arguments) {
     if (at >= 0 && at < static_cast<int>(branches.size())) parent = branches[static_cast<size_t>(at)];
   }
   Branch* added = limb->AddBranch(std::move(made));
+  if (!added) return -1;
   if (parent) added->SetParent(parent, true);
   return static_cast<int>(limb->Branches().size()) - 1;
 }

@@ -71,6 +71,7 @@ int BuildLimbFromSvg(ILimbTarget& limb, const SVG& drawing, float scale) {
     made->hull = layer.hull;
     made->BuildHullShape();
     Branch* added = limb.AddBranch(std::move(made));
+    if (!added) continue;
     byName[layer.name] = added;
     organs[added] = layer.organ;
   }

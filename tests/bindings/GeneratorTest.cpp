@@ -60,6 +60,10 @@ TEST_F(Generators, RefusedAndMissingNamesGiveNoGenerator) {
     EXPECT_EQ(FindCellGenerator(name), nullptr) << name;
     EXPECT_TRUE(Logged("ERROR: could not make script for cell file '" + std::string(name) + "'")) << name;
   }
+  // A missing script is looked for once.
+  logs.clear();
+  EXPECT_EQ(FindCellGenerator("T_Gen_Unlisted"), nullptr);
+  EXPECT_TRUE(logs.empty());
 }
 
 TEST_F(Generators, CellsWithoutParentAreSomasAndWithOneAxonTiles) {
