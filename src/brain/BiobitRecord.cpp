@@ -13,6 +13,7 @@
 #include "brain/Ganglion.h"
 #include "brain/Vector3Map.h"
 #include "brain/Synapse.h"
+#include "platform/Files.h"
 #include "platform/Numbers.h"
 
 using nlohmann::ordered_json;
@@ -33,6 +34,12 @@ bool ReadBool(const ordered_json& record, const char* key, bool fallback) {
   auto it = record.find(key);
   if (it == record.end() || !it->is_boolean()) return fallback;
   return it->get<bool>();
+}
+
+bool IsSafeGraphicName(const std::string& name) {
+  const std::string ending = ".svg";
+  return name.size() > ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0 &&
+         Files::IsSafeName(name);
 }
 
 const ordered_json* ReadArray(const ordered_json& record, const char* key) {
@@ -138,8 +145,18 @@ std::vector<Biobit*> LoadBiobitsFromJson(const ordered_json& input, Brain& brain
                    true);
     auto gfx = record.find("gfx");
     if (gfx != record.end() && gfx->is_string()) {
-      b->graphic = gfx->get<std::string>();
-      b->customGraphic = true;
+      // The graphic becomes a path under the cell graphics: only a plain
+      // drawing name may.
+      const std::string name = gfx->get<std::string>();
+      if (IsSafeGraphicName(name)) {
+        b->graphic = name;
+        b->customGraphic = true;
+      } else {
+        std::string shown;
+        for (char c : name.substr(0, 80)) shown += (c >= 32 && c < 127) ? c : '?';
+        Log("ERROR: dropped the graphic '" + shown + "' of biobit " + std::to_string(b->id) +
+            ": not a plain .svg file name");
+      }
     }
     loaded.emplace_back(b, &record);
     byId[b->id] = b;

@@ -1,0 +1,129 @@
+#include "bindings/CreatureDocumentScripts.h"
+
+#include "app/Log.h"
+#include "bindings/BiobitScripts.h"
+#include "bindings/DocumentScripts.h"
+#include "bindings/IonChannelScripts.h"
+#include "bindings/ScriptCache.h"
+#include "bindings/ScriptText.h"
+#include "brain/Biobit.h"
+#include "brain/Brain.h"
+#include "platform/Numbers.h"
+#include "render/ZelLight.h"
+
+using nlohmann::ordered_json;
+
+namespace {
+
+// The hash of a channel script named in a cell script: the cached one, else
+// the game's file loaded by its (checked) name; 0 when there is none.
+int32_t ChannelHashForName(const std::string& name) {
+  const std::string base = ChannelScriptBaseName(name);
+  if (base.empty() || !CheckScriptPathName(base, "channel script")) return 0;
+  if (int32_t hash = GameScripts(ScriptKind::Channel).HashForName(base)) return hash;
+  static const ScriptFileRule rule{ScriptKind::Channel, "channels/", &IonChannelScriptInterface::ProgramText, false};
+  ScriptInterface* script = LoadGameScript(rule, base, base);
+  return script ? script->hash : 0;
+}
+
+void ReplaceAll(std::string& text, const std::string& what, const std::string& with) {
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+    text.replace(at, what.size(), with);
+}
+
+// Every double-quoted channel name passed to add_channel( becomes its hash.
+std::string RewriteChannelNames(std::string text) {
+  const std::string call = "add_channel(\"";
+  for (size_t at = text.find(call); at != std::string::npos; at = text.find(call, at + 1)) {
+    const size_t open = at + call.size() - 1;
+    const size_t closing = text.find("\")", open + 1);
+    const size_t comma = text.find("\",", open + 1);
+    const size_t end = std::min(closing, comma);
+    if (end == std::string::npos || end == open + 1) continue;
+    const std::string name = text.substr(open + 1, end - open - 1);
+    ReplaceAll(text, "\"" + name + "\"", std::to_string(ChannelHashForName(name)));
+  }
+  return text;
+}
+
+}  // namespace
+
+ordered_json SaveScriptTable(const std::map<int32_t, std::string>& table) {
+  ordered_json records = ordered_json::array();
+  for (const auto& [hash, script] : table) {
+    ordered_json record = ordered_json::object();
+    record["hash"] = hash;
+    record["script"] = script;
+    records.push_back(record);
+  }
+  return records;
+}
+
+std::map<int64_t, std::string> LoadScriptTable(const ordered_json& array) {
+  std::map<int64_t, std::string> table;
+  if (!array.is_array()) return table;
+  if (array.size() > kMaxScriptTableEntries) {
+    Log("ERROR: a script table of " + std::to_string(array.size()) + " entries is more than the " +
+        std::to_string(kMaxScriptTableEntries) + " a creature may carry; not loaded");
+    return table;
+  }
+  for (const ordered_json& entry : array) {
+    int64_t hash = 0;
+    std::string script;
+    if (entry.is_object()) {
+      auto h = entry.find("hash");
+      if (h != entry.end() && h->is_number()) hash = ToInt64Checked(h->get<double>());
+      auto s = entry.find("script");
+      if (s != entry.end() && s->is_string()) script = s->get<std::string>();
+    }
+    table.emplace(hash, std::move(script));
+  }
+  return table;
+}
+
+ordered_json SaveBiobitScripts(Brain& brain, std::map<int32_t, int32_t>* rehashed) {
+  brain.RemoveDeletedBiobits();
+  std::map<int32_t, std::string> found;
+  for (const auto& b : brain.Biobits()) {
+    const int32_t hash = b->scriptHash;
+    if (found.count(hash)) continue;
+    const std::string* source = CellScriptSource(hash);
+    if (source == nullptr) {
+      Log("ERROR: thought we had script hash " + std::to_string(hash) + " but it was null!");
+      continue;
+    }
+    found[hash] = *source;
+  }
+  std::map<int32_t, std::string> table;
+  for (const auto& [hash, text] : found) {
+    std::string rewritten = RewriteChannelNames(text);
+    int32_t key = hash;
+    if (rewritten != text) {
+      key = ScriptHash(rewritten);
+      if (rehashed != nullptr) (*rehashed)[hash] = key;
+    }
+    table.emplace(key, std::move(rewritten));
+  }
+  return SaveScriptTable(table);
+}
+
+ordered_json SaveLightScripts(const std::vector<std::shared_ptr<ZelLight>>& lights) {
+  std::map<int32_t, std::string> table;
+  for (const auto& light : lights) {
+    if (!light || light->scriptHash < INT32_MIN || light->scriptHash > INT32_MAX) continue;
+    const auto hash = static_cast<int32_t>(light->scriptHash);
+    if (table.count(hash)) continue;
+    if (ScriptInterface* script = ResolveScript(ScriptKind::Light, hash, nullptr)) table[hash] = script->source;
+  }
+  return SaveScriptTable(table);
+}
+
+void LoadDocumentScripts(DocumentScripts& scripts, const ordered_json* channels, const ordered_json* cells,
+                         const ordered_json* lights) {
+  const std::pair<ScriptKind, const ordered_json*> sections[] = {
+      {ScriptKind::Channel, channels}, {ScriptKind::Cell, cells}, {ScriptKind::Light, lights}};
+  for (const auto& [kind, section] : sections) {
+    if (section == nullptr) continue;
+    for (const auto& [hash, text] : LoadScriptTable(*section)) scripts.Add(kind, hash, text);
+  }
+}

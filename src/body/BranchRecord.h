@@ -1,0 +1,60 @@
+#pragma once
+#include <box2d/box2d.h>
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+class Brain;
+class Branch;
+class DishEngine;
+class IOrgan;
+class Limb;
+
+// The organ and limb sub-records of a branch record, which the organ factory
+// and the limb write and read. Without them branches load and save bare.
+class BranchPartRecords {
+ public:
+  virtual ~BranchPartRecords() = default;
+  // The organ's object ("organ").
+  virtual nlohmann::ordered_json OrganToJson(const IOrgan& organ) const = 0;
+  // Makes the organ of an "organ" object and attaches the branch to it; an
+  // unknown or broken organ is reported and leaves the branch without one.
+  virtual void OrganFromJson(const nlohmann::ordered_json& object, DishEngine& dish, Brain* brain,
+                             Branch& branch) const = 0;
+  // Another branch of an organ already made ("orgid").
+  virtual void OrganAddBranch(IOrgan& organ, Branch& branch) const = 0;
+  // The limb's object ("limb").
+  virtual nlohmann::ordered_json LimbToJson(const Limb& limb) const = 0;
+  // The limb of a "limb" object, started by the branch; none when broken.
+  virtual Limb* LimbFromJson(const nlohmann::ordered_json& object, Branch& root) const = 0;
+  // Appends a branch to the limb's branch list.
+  virtual void LimbAddBranch(Limb& limb, Branch& branch) const = 0;
+};
+
+// Section [2] of the creature document: one record per branch.
+namespace BranchRecord {
+
+// Most records a section may hold, and most pieces, points and sprites a
+// record may hold; more are refused with an ERROR line.
+constexpr size_t kMaxRecords = 1000;
+constexpr size_t kMaxPieces = 64;
+constexpr size_t kMaxPoints = 256;
+constexpr size_t kMaxSprites = 256;
+
+// The records of a branch list, tree by tree and depth by depth ("branch"
+// numbers in that order); "body" is the branch's body's place in bodies.
+// A second root follows the first tree with its subtree, "parent" -1.
+nlohmann::ordered_json ToJson(const std::vector<Branch*>& branches, const std::vector<b2Body*>& bodies,
+                              const BranchPartRecords* parts);
+
+// The branches of section [2] in "branch" order, with bodies in the dish's
+// world (collision group groupIndex), tree links, limbs, organs, marks,
+// sprites and lights. A record that is not an object refuses the whole
+// section: every branch made is destroyed and the list is empty. A record
+// that is broken (bad "branch", "parent", shape or "verts") is dropped with
+// an ERROR line, and so are the records that hang from it.
+std::vector<std::unique_ptr<Branch>> FromJson(const nlohmann::ordered_json& records, DishEngine& dish, Brain* brain,
+                                              int groupIndex, const BranchPartRecords* parts);
+
+}  // namespace BranchRecord

@@ -1,0 +1,103 @@
+#include "body/CreatureDocumentFields.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include "app/Log.h"
+#include "app/MathUtils.h"
+#include "platform/Numbers.h"
+
+using nlohmann::ordered_json;
+
+namespace DocumentFields {
+
+namespace {
+const ordered_json* Member(const ordered_json& record, const char* key) {
+  if (!record.is_object()) return nullptr;
+  auto it = record.find(key);
+  return it == record.end() ? nullptr : &*it;
+}
+
+std::string Shown(double v) {
+  char buffer[40];
+  std::snprintf(buffer, sizeof(buffer), "%g", v);
+  return buffer;
+}
+}  // namespace
+
+float Float(const ordered_json& record, const char* key, float fallback, float low, float high) {
+  const ordered_json* v = Member(record, key);
+  if (!v || !v->is_number()) return fallback;
+  const double d = v->get<double>();
+  if (!std::isfinite(d) || d < low || d > high) {
+    Log(std::string("ERROR: creature document value \"") + key + "\" " + Shown(d) + " is outside [" + Shown(low) +
+        ", " + Shown(high) + "]; " + Shown(fallback) + " used");
+    return fallback;
+  }
+  return static_cast<float>(d);
+}
+
+float Coordinate(const ordered_json& record, const char* key, float fallback) {
+  return Float(record, key, fallback, -kMaxCoordinate, kMaxCoordinate);
+}
+
+float Angle(const ordered_json& record, const char* key, float fallback) {
+  return Float(record, key, fallback, -kMaxAngle, kMaxAngle);
+}
+
+int Int(const ordered_json& record, const char* key, int fallback) {
+  const ordered_json* v = Member(record, key);
+  return v && v->is_number() ? ToIntChecked(v->get<double>()) : fallback;
+}
+
+bool Bool(const ordered_json& record, const char* key, bool fallback) {
+  const ordered_json* v = Member(record, key);
+  return v && v->is_boolean() ? v->get<bool>() : fallback;
+}
+
+bool Has(const ordered_json& record, const char* key) { return Member(record, key) != nullptr; }
+
+const ordered_json* Array(const ordered_json& record, const char* key) {
+  const ordered_json* v = Member(record, key);
+  return v && v->is_array() ? v : nullptr;
+}
+
+const ordered_json* Object(const ordered_json& record, const char* key) {
+  const ordered_json* v = Member(record, key);
+  return v && v->is_object() ? v : nullptr;
+}
+
+bool Points(const ordered_json& flat, size_t minPoints, size_t maxPoints, std::vector<Vector2>& out) {
+  out.clear();
+  if (!flat.is_array() || flat.size() % 2 != 0 || flat.size() / 2 < minPoints || flat.size() / 2 > maxPoints)
+    return false;
+  for (size_t i = 0; i < flat.size(); i += 2) {
+    if (!flat[i].is_number() || !flat[i + 1].is_number()) return false;
+    const double x = flat[i].get<double>();
+    const double y = flat[i + 1].get<double>();
+    if (!(std::fabs(x) <= kMaxCoordinate) || !(std::fabs(y) <= kMaxCoordinate)) return false;
+    out.emplace_back(static_cast<float>(x), static_cast<float>(y));
+  }
+  return true;
+}
+
+double Round4(float v) {
+  const float r = SnapToDecimals(4, v);
+  char buffer[32];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof(buffer) - 1, r);
+  if (ec != std::errc()) return r;
+  *end = 0;
+  return std::strtod(buffer, nullptr);
+}
+
+ordered_json FlatList(const std::vector<Vector2>& points) {
+  ordered_json flat = ordered_json::array();
+  for (const Vector2& p : points) {
+    flat.push_back(Round4(p.x));
+    flat.push_back(Round4(p.y));
+  }
+  return flat;
+}
+
+}  // namespace DocumentFields

@@ -1,0 +1,45 @@
+#pragma once
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "geometry/Vector2.h"
+
+// Reads and writes of creature-document numbers. Documents come from other
+// players, so every number is checked before it reaches the physics or a
+// loop: a value of the wrong JSON type is read as the default, a number that
+// is not finite or lies outside its bounds is refused with an ERROR line and
+// read as the default.
+namespace DocumentFields {
+
+// Largest |coordinate| (body or world pixels) a document may hold.
+constexpr float kMaxCoordinate = 1e5f;
+// Largest |angle| in degrees.
+constexpr float kMaxAngle = 1e5f;
+
+// A float within [low, high]; the ERROR line names the key.
+float Float(const nlohmann::ordered_json& record, const char* key, float fallback, float low, float high);
+// A coordinate: |v| <= kMaxCoordinate.
+float Coordinate(const nlohmann::ordered_json& record, const char* key, float fallback = 0.0f);
+// An angle in degrees: |v| <= kMaxAngle.
+float Angle(const nlohmann::ordered_json& record, const char* key, float fallback = 0.0f);
+// An int through the checked conversion (NaN 0, saturated).
+int Int(const nlohmann::ordered_json& record, const char* key, int fallback);
+bool Bool(const nlohmann::ordered_json& record, const char* key, bool fallback);
+// True when the key is present, whatever its value.
+bool Has(const nlohmann::ordered_json& record, const char* key);
+// The member when it is an array / an object, else none.
+const nlohmann::ordered_json* Array(const nlohmann::ordered_json& record, const char* key);
+const nlohmann::ordered_json* Object(const nlohmann::ordered_json& record, const char* key);
+
+// A flat list [x0, y0, x1, y1, ...] of at least minPoints and at most
+// maxPoints finite points within kMaxCoordinate; none (and false) otherwise.
+bool Points(const nlohmann::ordered_json& flat, size_t minPoints, size_t maxPoints, std::vector<Vector2>& out);
+
+// A saved float: rounded to 4 decimals, halves away from zero, and written as
+// the shortest decimal that reads back as that float (0.1235, 2.0).
+double Round4(float v);
+// A flat vertex list of rounded numbers.
+nlohmann::ordered_json FlatList(const std::vector<Vector2>& points);
+
+}  // namespace DocumentFields
