@@ -2,6 +2,7 @@
 
 #include "bindings/BiobitScripts.h"
 #include "bindings/CellGenerators.h"
+#include "bindings/CreatureDocument.h"
 #include "bindings/IonChannelScripts.h"
 #include "bindings/LightScriptInterface.h"
 #include "bindings/LimbScripts.h"
@@ -30,5 +31,6 @@ IScriptCaches& InstallScriptBindings() {
   SetSynapseScriptRunner(&synapses);
   SetLightScripts(&lights);
   SetCellMaker(&cellMaker);
+  CreatureDocument::InstallCreatureDocument();
   return caches;
 }

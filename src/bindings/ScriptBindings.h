@@ -12,6 +12,7 @@ class BoundScriptCaches final : public IScriptCaches {
 };
 
 // Installs the cell, channel, synapse-type and light scripts into the brain
-// and the lights, and the cell maker into the body; the returned caches are what the shell's reload key
+// and the lights, the cell maker into the body and the creature document
+// into the creature; the returned caches are what the shell's reload key
 // empties. Idempotent.
 IScriptCaches& InstallScriptBindings();

@@ -1,0 +1,343 @@
+#include "bindings/CreatureDocument.h"
+
+#include <cmath>
+#include <map>
+
+#include "app/Log.h"
+#include "app/TextUtils.h"
+#include "bindings/CreatureDocumentScripts.h"
+#include "bindings/DocumentScripts.h"
+#include "bindings/ScriptText.h"
+#include "body/Branch.h"
+#include "body/BranchRecord.h"
+#include "body/Creature.h"
+#include "body/CreatureDocumentFields.h"
+#include "body/DishEngine.h"
+#include "body/PhysicsEngine.h"
+#include "brain/BiobitRecord.h"
+#include "brain/Brain.h"
+#include "brain/IonChannel.h"
+
+using nlohmann::ordered_json;
+namespace Fields = DocumentFields;
+
+namespace {
+
+const char kVersion[] = "0.7.18";
+constexpr int kMaxDepth = 256;
+
+int IndexOf(const std::vector<b2Body*>& bodies, const b2Body* body) {
+  int found = -1;
+  for (size_t i = 0; i < bodies.size(); ++i)
+    if (bodies[i] == body) found = static_cast<int>(i);
+  return found;
+}
+
+// The sub-records of branches that other parts of the body write and read.
+class DocumentParts final : public BranchPartRecords {
+ public:
+  ordered_json OrganToJson(const IOrgan&) const override { return ordered_json::object(); }
+  void OrganFromJson(const ordered_json&, DishEngine&, Brain*, Branch&) const override {
+    Log("ERROR: unknown organ type; the branch has no organ");
+  }
+  void OrganAddBranch(IOrgan&, Branch&) const override {}
+  ordered_json LimbToJson(const Limb&) const override { return ordered_json::object(); }
+  Limb* LimbFromJson(const ordered_json&, Branch&) const override { return nullptr; }
+  void LimbAddBranch(Limb&, Branch&) const override {}
+};
+
+const DocumentParts& Parts() {
+  static const DocumentParts parts;
+  return parts;
+}
+
+// True when the text nests arrays and objects no deeper than the limit.
+bool NestingWithin(const std::string& text, int limit) {
+  int depth = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return false;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return true;
+}
+
+void ReplaceAll(std::string& text, const std::string& what, const std::string& with) {
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+    text.replace(at, what.size(), with);
+}
+
+// Why the document cannot be built at all, or the empty text.
+std::string Refusal(const ordered_json& document) {
+  if (!document.is_array()) return "it is not an array";
+  if (document.size() < 9) return "it has " + std::to_string(document.size()) + " sections, not 9 or 10";
+  for (int i = 0; i <= 6; ++i)
+    if (!document[i].is_array()) return "its section [" + std::to_string(i) + "] is not an array";
+  const ordered_json& branches = document[2];
+  if (branches.empty()) return "it has no branch";
+  for (const ordered_json& record : branches)
+    if (!record.is_object()) return "a branch record is not an object";
+  const size_t caps[] = {CreatureDocument::kMaxRecords, CreatureDocument::kMaxRecords, BranchRecord::kMaxRecords,
+                         CreatureDocument::kMaxRecords};
+  for (int i = 0; i < 4; ++i) {
+    if (document[i].size() > caps[i])
+      return "its section [" + std::to_string(i) + "] has more than " + std::to_string(caps[i]) + " records";
+  }
+  if (document.size() > 9 && document[9].is_array() && document[9].size() > CreatureDocument::kMaxRecords)
+    return "its section [9] has more than " + std::to_string(CreatureDocument::kMaxRecords) + " records";
+  return "";
+}
+
+}  // namespace
+
+namespace CreatureDocument {
+
+std::vector<b2Joint*> PruneJoints(const Creature& creature) {
+  std::vector<b2Joint*> joints;
+  for (b2Joint* joint : creature.joints) {
+    if (joint == nullptr) {
+      Log("ERROR: PRUNED null joint. You should track down where it came from!!");
+      continue;
+    }
+    joints.push_back(joint);
+  }
+  for (ICreatureMuscle* muscle : creature.muscles) {
+    if (muscle == nullptr) continue;
+    for (int i = muscle->UnitCount() - 1; i >= 0; --i) {
+      if (muscle->UnitJoint(i) != nullptr) continue;
+      Log("ERROR: PRUNED muscle unit with null joint. You should track down where it came from!!");
+      muscle->RemoveUnit(i);
+    }
+    for (int i = 0; i < muscle->UnitCount(); ++i) joints.push_back(muscle->UnitJoint(i));
+  }
+  return joints;
+}
+
+ordered_json JointsToJson(const std::vector<b2Joint*>& joints, const std::vector<b2Body*>& bodies) {
+  ordered_json records = ordered_json::array();
+  for (b2Joint* joint : joints) {
+    ordered_json r = ordered_json::object();
+    r["id"] = static_cast<int>(records.size());
+    r["t"] = static_cast<int>(joint->GetType());
+    const int a = IndexOf(bodies, joint->GetBodyA());
+    const int b = IndexOf(bodies, joint->GetBodyB());
+    if (a < 0 || b < 0) Log("ERROR: could not find joint's bodies while saving");
+    r["A"] = a;
+    r["B"] = b;
+    if (const JointData* data = JointDataOf(joint)) {
+      r["1x"] = Fields::Round4(data->anchorA.x);
+      r["1y"] = Fields::Round4(data->anchorA.y);
+      r["2x"] = Fields::Round4(data->anchorB.x);
+      r["2y"] = Fields::Round4(data->anchorB.y);
+    }
+    if (joint->GetType() == e_revoluteJoint) {
+      const float upper = static_cast<b2RevoluteJoint*>(joint)->GetUpperLimit();
+      r["f"] = Fields::Round4(std::fabs(upper / BranchAngles::kDegToRad));
+    }
+    records.push_back(r);
+  }
+  return records;
+}
+
+ordered_json HeaderToJson(const Creature& creature) {
+  return ordered_json::array({{{"version", kVersion}}, {{"name", creature.name}}});
+}
+
+ordered_json ToJson(const Creature& creature) {
+  Brain* brain = creature.brain.get();
+  DocumentScriptsScope writing(DocumentScriptsOf(brain));
+  const std::vector<b2Joint*> joints = PruneJoints(creature);
+  const std::vector<b2Body*> bodies = creature.CollectBodies();
+  ordered_json document = ordered_json::array();
+  document.push_back(JointsToJson(joints, bodies));
+  ordered_json springs = ordered_json::array();
+  for (const auto& r : PhysicsEngine::JointDataToJson(joints))
+    springs.push_back({{"type", r["type"]}, {"k", r["k"]}, {"damp", r["damp"]}, {"id", r["id"]}});
+  document.push_back(springs);
+  document.push_back(BranchRecord::ToJson(creature.branches, bodies, &Parts()));
+  document.push_back(ordered_json::array());
+  ordered_json biobits = ordered_json::array();
+  ordered_json cells = ordered_json::array();
+  ordered_json channels = ordered_json::array();
+  if (brain != nullptr) {
+    biobits = SaveBiobitsToJson(*brain);
+    std::map<int32_t, int32_t> rehashed;
+    cells = SaveBiobitScripts(*brain, &rehashed);
+    for (ordered_json& record : biobits) {
+      auto it = rehashed.find(Fields::Int(record, "script", 0));
+      if (it != rehashed.end()) record["script"] = it->second;
+    }
+    channels = SaveChannelScripts(*brain);
+  }
+  document.push_back(biobits);
+  document.push_back(cells);
+  document.push_back(channels);
+  document.push_back(SaveLightScripts(creature.CollectLights()));
+  document.push_back(HeaderToJson(creature));
+  document.push_back(ordered_json::array());
+  return document;
+}
+
+std::string ToJsonText(const Creature& creature) {
+  return ToJson(creature).dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+}
+
+ordered_json ToJsonFromCache(const Creature& creature) {
+  const ordered_json fresh = ToJson(creature);
+  if (!creature.cachedJson || !creature.cachedJson->is_array() || creature.cachedJson->size() < 9) return fresh;
+  const ordered_json& cached = *creature.cachedJson;
+  ordered_json document = ordered_json::array();
+  for (size_t i = 0; i < 10; ++i) {
+    const bool fromBrain = i == 4 || i == 5 || i == 6;
+    if (fromBrain || (i == 9 && cached.size() < 10)) {
+      document.push_back(fresh[i]);
+    } else {
+      document.push_back(cached[i]);
+    }
+  }
+  return document;
+}
+
+std::vector<b2Joint*> JointsFromJson(const ordered_json& joints, const ordered_json& springs,
+                                     const std::vector<Branch*>& branches, PhysicsEngine& physics) {
+  std::vector<b2Joint*> made;
+  auto bodyNumbered = [&](int number) -> b2Body* {
+    b2Body* found = nullptr;
+    if (number < 0) return nullptr;
+    for (Branch* b : branches)
+      if (b->savedBodyNumber == number) found = b->body;
+    return found;
+  };
+  for (const ordered_json& record : joints) {
+    if (!record.is_object() || Fields::Has(record, "muscle")) continue;
+    const int id = Fields::Int(record, "id", 0);
+    b2Body* a = bodyNumbered(Fields::Int(record, "A", -1));
+    b2Body* b = bodyNumbered(Fields::Int(record, "B", -1));
+    if (a == nullptr || b == nullptr) {
+      Log("ERROR: dropped joint " + std::to_string(id) + ": its bodies are not branches of the creature");
+      continue;
+    }
+    const Vector2 anchor(Fields::Coordinate(record, "1x"), Fields::Coordinate(record, "1y"));
+    float k = 0.0f;
+    float damp = 0.0f;
+    for (const ordered_json& spring : springs) {
+      if (!spring.is_object() || Fields::Int(spring, "id", -1) != id) continue;
+      k = Fields::Float(spring, "k", 0.0f, 0.0f, 1e6f);
+      damp = Fields::Float(spring, "damp", 0.0f, 0.0f, 1e6f);
+    }
+    const int type = Fields::Int(record, "t", 0);
+    b2Joint* joint = nullptr;
+    if (type == e_weldJoint) {
+      joint = physics.CreateWeldJoint(a, b);
+    } else if (type == e_revoluteJoint) {
+      const char* key = Fields::Has(record, "freedom") ? "freedom" : "f";
+      float limit = 180.0f;
+      if (Fields::Has(record, key)) {
+        limit = std::fabs(Fields::Float(record, key, 0.0f, -180.0f, 180.0f));
+        if (!(limit > 0.0f)) {
+          Log(std::string("ERROR: joint ") + std::to_string(id) + " has no freedom in (0, 180]; 180 used");
+          limit = 180.0f;
+        }
+      }
+      joint = physics.CreateRevoluteJoint(a, b, &anchor, k, limit, damp);
+    } else {
+      Log("UNKNOWN JOINT TYPE " + std::to_string(type));
+    }
+    if (joint != nullptr) made.push_back(joint);
+  }
+  return made;
+}
+
+std::unique_ptr<Creature> FromJsonText(const std::string& input, DishEngine& dish) {
+  if (input.empty() || input[0] != '[') {
+    Log("ERROR: tried to load invalid creature json");
+    return nullptr;
+  }
+  if (input.size() > kMaxTextBytes) {
+    Log("ERROR: refused a creature json of " + std::to_string(input.size()) + " bytes (more than " +
+        std::to_string(kMaxTextBytes) + ")");
+    return nullptr;
+  }
+  const int32_t h = ScriptHash(input);
+  Log("+++ LOADING creature json " + IntToLetters(h) + "   (" + std::to_string(h) + ") +++");
+  std::string text = input;
+  if (text.find("$q") != std::string::npos) {
+    ReplaceAll(text, "$q", "\"");
+    ReplaceAll(text, "$Q", "'");
+  }
+  if (!NestingWithin(text, kMaxDepth)) {
+    Log("ERROR: refused a creature json nested deeper than " + std::to_string(kMaxDepth));
+    return nullptr;
+  }
+  ordered_json document = ordered_json::parse(text, nullptr, false);
+  if (document.is_discarded()) {
+    Log("ERROR: tried to load invalid creature json: it does not parse");
+    return nullptr;
+  }
+  return FromJson(document, dish);
+}
+
+std::unique_ptr<Creature> FromJson(const ordered_json& document, DishEngine& dish) {
+  if (const std::string why = Refusal(document); !why.empty()) {
+    Log("ERROR: refused a creature document: " + why);
+    return nullptr;
+  }
+  if (dish.physics == nullptr || dish.physics->world == nullptr) {
+    Log("ERROR: refused a creature document: the dish has no world");
+    return nullptr;
+  }
+  auto creature = std::make_unique<Creature>();
+  creature->Init(&dish);
+  creature->cachedJson = document;
+  Brain& brain = *creature->brain;
+
+  auto scripts = std::make_shared<DocumentScripts>();
+  const ordered_json* lights = document[7].is_array() ? &document[7] : nullptr;
+  LoadDocumentScripts(*scripts, &document[6], &document[5], lights);
+  brain.documentScripts = scripts;
+  DocumentScriptsScope reading(scripts.get());
+
+  LoadBiobitsFromJson(document[4], brain);
+
+  auto branches = BranchRecord::FromJson(document[2], dish, &brain, CollisionGroupFor(creature->id), &Parts());
+  if (branches.empty()) {
+    Log("ERROR: refused a creature document: none of its branches could be built");
+    creature->Destroy();
+    return nullptr;
+  }
+  for (auto& branch : branches) {
+    Branch* b = creature->Own(std::move(branch));
+    b->creature = creature.get();
+    creature->branches.push_back(b);
+  }
+
+  ordered_json jointRecords = document[0];
+  for (b2Joint* joint : JointsFromJson(jointRecords, document[1], creature->branches, *dish.physics))
+    creature->AddJoint(joint);
+
+  for (Branch* b : creature->branches) creature->AdoptBranch(b);
+  creature->SetPosition(Vector2(), 0.0f);
+  creature->UpdateMass();
+  for (Branch* b : creature->branches)
+    if (b->parent == nullptr) creature->baseBranch = b;
+  Log("+++++ finished creature load ++++");
+  return creature;
+}
+
+void InstallCreatureDocument() {
+  TheCreaturePartMakers().document = [](const Creature& creature) { return ToJson(creature); };
+}
+
+}  // namespace CreatureDocument

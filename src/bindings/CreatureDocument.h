@@ -1,0 +1,56 @@
+#pragma once
+#include <box2d/box2d.h>
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+class Branch;
+class Creature;
+class DishEngine;
+class PhysicsEngine;
+
+// The creature JSON document: an array of ten sections, [0] joints, [1]
+// joint springs, [2] branches, [3] muscles, [4] biobits, [5] cell scripts,
+// [6] channel scripts, [7] light scripts, [8] header, [9] photophores.
+// Documents come from other players and the sharing server: the reader
+// checks every number and index, keeps the document's scripts in its own
+// table, and refuses what it cannot build with one ERROR line.
+namespace CreatureDocument {
+
+// Longest document text read, in bytes.
+constexpr size_t kMaxTextBytes = 8 * 1024 * 1024;
+// Most joint, spring, muscle and photophore records a section may hold.
+constexpr size_t kMaxRecords = 4096;
+
+// The whole document of the creature as it is now.
+nlohmann::ordered_json ToJson(const Creature& creature);
+// ToJson as JSON text.
+std::string ToJsonText(const Creature& creature);
+// The body from the cached document, the brain and its scripts as they are
+// now; the cached document is left as it is.
+nlohmann::ordered_json ToJsonFromCache(const Creature& creature);
+
+// The creature's welds and revolutes, then every motor unit's joint.
+std::vector<b2Joint*> PruneJoints(const Creature& creature);
+// Section [0]: "A"/"B" are the bodies' places in bodies (-1: not there).
+nlohmann::ordered_json JointsToJson(const std::vector<b2Joint*>& joints, const std::vector<b2Body*>& bodies);
+// Section [8].
+nlohmann::ordered_json HeaderToJson(const Creature& creature);
+
+// The creature of a document text in the dish, or none (after one ERROR
+// line) when the text is not a document that can be built.
+std::unique_ptr<Creature> FromJsonText(const std::string& text, DishEngine& dish);
+// The creature of a parsed document, or none (after one ERROR line, with
+// everything built for it destroyed).
+std::unique_ptr<Creature> FromJson(const nlohmann::ordered_json& document, DishEngine& dish);
+// The joints of section [0] (records marked "muscle" skipped) with the
+// springs of section [1], between the loaded branches' bodies.
+std::vector<b2Joint*> JointsFromJson(const nlohmann::ordered_json& joints, const nlohmann::ordered_json& springs,
+                                     const std::vector<Branch*>& branches, PhysicsEngine& physics);
+
+// Installs the document as the creature's (cached by a new creature).
+void InstallCreatureDocument();
+
+}  // namespace CreatureDocument

@@ -1,0 +1,168 @@
+// The creature document: its sections, joints, round trips and refusals.
+#include "BindingsTestKit.h"
+#include "bindings/CreatureDocument.h"
+#include "body/Branch.h"
+#include "body/Creature.h"
+#include "body/DishEngine.h"
+#include "support/CreatureSamples.h"
+
+using nlohmann::ordered_json;
+
+namespace {
+
+std::string Text(const ordered_json& value) { return value.dump(-1, ' ', false, ordered_json::error_handler_t::replace); }
+
+class CreatureDocumentTest : public BindingsTest {
+ protected:
+  void SetUp() override {
+    BindingsTest::SetUp();
+    CreatureDocument::InstallCreatureDocument();
+    dish.Init();
+  }
+  b2World& World() { return *dish.physics->world; }
+  // The joint of a loaded creature (none when there is no joint).
+  static b2RevoluteJoint* Revolute(const Creature& c) {
+    for (b2Joint* j : c.joints)
+      if (j->GetType() == e_revoluteJoint) return static_cast<b2RevoluteJoint*>(j);
+    return nullptr;
+  }
+
+  DishEngine dish;
+};
+
+TEST_F(CreatureDocumentTest, ACoreOnlyCreatureWritesItsSections) {
+  auto creature = Creature::CreateDefault(&dish);
+  ASSERT_TRUE(creature->cachedJson.has_value());
+  const ordered_json doc = CreatureDocument::ToJson(*creature);
+  ASSERT_EQ(doc.size(), 10u);
+  for (int i : {0, 1, 3, 4, 5, 6, 7, 9}) EXPECT_EQ(Text(doc[i]), "[]") << i;
+  EXPECT_EQ(doc[2].size(), 1u);
+  EXPECT_EQ(Text(doc[8]), R"([{"version":"0.7.18"},{"name":""}])");
+  EXPECT_EQ(Text(*creature->cachedJson), Text(doc));
+}
+
+TEST_F(CreatureDocumentTest, JointRecordsAndTheirFreedom) {
+  auto creature = SampleCreature(dish, 1, 0);
+  const ordered_json doc = CreatureDocument::ToJson(*creature);
+  ASSERT_EQ(doc[0].size(), 2u);
+  const std::string revolute = Text(doc[0][0]);
+  for (const char* part : {"\"t\":1", "\"A\":1", "\"B\":0", "\"1x\":-7.0", "\"1y\":0.1235", "\"f\":30.0"})
+    EXPECT_NE(revolute.find(part), std::string::npos) << part << " in " << revolute;
+  EXPECT_EQ(doc[0][1]["t"], 8);
+  ASSERT_EQ(doc[1].size(), 1u);
+  EXPECT_EQ(doc[1][0]["id"], 0);
+
+  struct Case {
+    ordered_json freedom;
+    ordered_json f;
+    float limit;
+    int errors;
+  };
+  const Case cases[] = {{45, 90, 45.0f, 0}, {nullptr, nullptr, 180.0f, 0}, {nullptr, -20, 20.0f, 0},
+                        {nullptr, 0, 180.0f, 1}, {nullptr, 1e9, 180.0f, 2}, {"x", 60, 180.0f, 1}};
+  for (const Case& c : cases) {
+    ordered_json changed = doc;
+    ordered_json& record = changed[0][0];
+    record.erase("f");
+    if (!c.freedom.is_null()) record["freedom"] = c.freedom;
+    if (!c.f.is_null()) record["f"] = c.f;
+    logs.clear();
+    auto loaded = CreatureDocument::FromJson(changed, dish);
+    ASSERT_TRUE(loaded);
+    ASSERT_NE(Revolute(*loaded), nullptr);
+    EXPECT_NEAR(Revolute(*loaded)->GetUpperLimit() / 0.017453292f, c.limit, 1e-3f) << Text(record);
+    EXPECT_EQ(ErrorLines(), c.errors) << Text(record);
+    loaded->Destroy();
+  }
+}
+
+TEST_F(CreatureDocumentTest, SaveLoadSaveGivesTheSameText) {
+  auto creature = SampleCreature(dish, 3, 6);
+  creature->SetPosition(Vector2(), 0.0f);
+  const std::string first = CreatureDocument::ToJsonText(*creature);
+  auto loaded = CreatureDocument::FromJsonText(first, dish);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->branches.size(), creature->branches.size());
+  EXPECT_EQ(loaded->joints.size(), creature->joints.size());
+  EXPECT_EQ(loaded->brain->Biobits().size(), 6u);
+  EXPECT_EQ(loaded->baseBranch, loaded->branches.front());
+  EXPECT_EQ(CreatureDocument::ToJsonText(*loaded), first);
+  EXPECT_EQ(ErrorLines(), 0);
+
+  // The escaped form loads as the plain one; "$Q" alone is left as it is.
+  std::string escaped = first;
+  for (size_t at = escaped.find('"'); at != std::string::npos; at = escaped.find('"', at)) escaped.replace(at, 1, "$q");
+  auto fromEscaped = CreatureDocument::FromJsonText(escaped, dish);
+  ASSERT_TRUE(fromEscaped);
+  EXPECT_EQ(CreatureDocument::ToJsonText(*fromEscaped), first);
+  ordered_json withExtra = ordered_json::parse(first);
+  withExtra.push_back("it$Qs");
+  auto kept = CreatureDocument::FromJsonText(Text(withExtra), dish);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ((*kept->cachedJson)[10], "it$Qs");
+}
+
+TEST_F(CreatureDocumentTest, TheCacheKeepsTheBodyAndTakesTheBrainAsItIs) {
+  auto creature = SampleCreature(dish, 1, 2);
+  ordered_json cached = CreatureDocument::ToJson(*creature);
+  cached.erase(9);
+  cached[2][0]["drag"] = 0.5;
+  creature->cachedJson = cached;
+  const ordered_json doc = CreatureDocument::ToJsonFromCache(*creature);
+  ASSERT_EQ(doc.size(), 10u);
+  EXPECT_EQ(doc[2][0]["drag"], 0.5);
+  EXPECT_EQ(doc[4].size(), 2u);
+  EXPECT_EQ(Text(doc[9]), "[]");
+  EXPECT_EQ(Text(*creature->cachedJson), Text(cached));
+}
+
+TEST_F(CreatureDocumentTest, DocumentsThatCannotBeBuiltAreRefusedWithOneLine) {
+  auto creature = SampleCreature(dish, 2, 4);
+  const ordered_json good = CreatureDocument::ToJson(*creature);
+  creature->Destroy();
+  const int bodies = World().GetBodyCount();
+  const int joints = World().GetJointCount();
+  auto with = [&](int section, ordered_json value) {
+    ordered_json d = good;
+    d[section] = std::move(value);
+    return Text(d);
+  };
+  const std::string cases[] = {
+      "",
+      "{}",
+      Text(good).substr(0, 200),
+      std::string(300, '[') + std::string(300, ']'),
+      "[[],[],[],[],[],[],[],[]]",
+      with(0, {{"id", 0}}),
+      with(6, "scripts"),
+      with(2, ordered_json::array()),
+      with(2, ordered_json::array({good[2][0], 7})),
+      with(2, ordered_json::array({{{"branch", 0}, {"verts", {{0, 0, 1, 0}}}}})),
+  };
+  for (const std::string& text : cases) {
+    logs.clear();
+    EXPECT_EQ(CreatureDocument::FromJsonText(text, dish), nullptr) << text.substr(0, 80);
+    EXPECT_GE(ErrorLines(), 1) << text.substr(0, 80);
+    EXPECT_EQ(World().GetBodyCount(), bodies) << text.substr(0, 80);
+    EXPECT_EQ(World().GetJointCount(), joints) << text.substr(0, 80);
+  }
+}
+
+TEST_F(CreatureDocumentTest, FaultsWithinRecordsDropThoseRecords) {
+  auto creature = SampleCreature(dish, 2, 0);
+  ordered_json doc = CreatureDocument::ToJson(*creature);
+  doc[0][0]["A"] = 40;      // names no branch
+  doc[0][1]["B"] = -1;      // neither
+  doc[0][2]["t"] = 3;       // a distance joint not made by a muscle
+  doc[2][1].erase("body");  // the first limb's upper branch: body 1 is no one's now
+  doc[0][3]["A"] = 1;
+  logs.clear();
+  auto loaded = CreatureDocument::FromJson(doc, dish);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->branches.size(), 5u);
+  EXPECT_EQ(loaded->joints.size(), 0u);
+  EXPECT_TRUE(Logged("UNKNOWN JOINT TYPE 3"));
+  EXPECT_EQ(ErrorLines(), 3);
+}
+
+}  // namespace

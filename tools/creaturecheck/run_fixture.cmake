@@ -1,0 +1,22 @@
+# One creaturecheck fixture: -DTOOL, -DFIXTURE, -DWORK (a scratch folder).
+get_filename_component(name ${FIXTURE} NAME_WE)
+file(MAKE_DIRECTORY ${WORK})
+execute_process(COMMAND ${TOOL} ${FIXTURE} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(name MATCHES "^refused_")
+  if(NOT rc STREQUAL "1" OR NOT err MATCHES "ERROR" OR NOT out STREQUAL "")
+    message(FATAL_ERROR "expected a refusal (exit 1, an ERROR line, no output), got exit ${rc}:\n${err}")
+  endif()
+  return()
+endif()
+if(NOT rc STREQUAL "0" OR NOT out MATCHES "^\\[")
+  message(FATAL_ERROR "expected a saved document (exit 0), got exit ${rc}:\n${err}")
+endif()
+# Without steps, one load and save reaches a fixed point.
+execute_process(COMMAND ${TOOL} ${FIXTURE} --steps 0 RESULT_VARIABLE rc1 OUTPUT_FILE ${WORK}/first.json ERROR_QUIET)
+execute_process(COMMAND ${TOOL} ${WORK}/first.json --steps 0 RESULT_VARIABLE rc2 OUTPUT_FILE ${WORK}/second.json
+                ERROR_VARIABLE err2)
+file(READ ${WORK}/first.json first)
+file(READ ${WORK}/second.json second)
+if(NOT rc1 STREQUAL "0" OR NOT rc2 STREQUAL "0" OR NOT first STREQUAL second)
+  message(FATAL_ERROR "the save of the save differs (exits ${rc1}, ${rc2}):\n${first}\n${second}\n${err2}")
+endif()
