@@ -12,6 +12,7 @@
 #include "body/BranchRecord.h"
 #include "body/Creature.h"
 #include "body/CreatureDocumentFields.h"
+#include "brain/RecordFields.h"
 #include "body/DishEngine.h"
 #include "body/PhysicsEngine.h"
 #include "brain/BiobitRecord.h"
@@ -176,7 +177,7 @@ ordered_json ToJson(const Creature& creature) {
     std::map<int32_t, int32_t> rehashed;
     cells = SaveBiobitScripts(*brain, &rehashed);
     for (ordered_json& record : biobits) {
-      auto it = rehashed.find(Fields::Int(record, "script", 0));
+      auto it = rehashed.find(RecordFields::Int(record, "script", 0));
       if (it != rehashed.end()) record["script"] = it->second;
     }
     channels = SaveChannelScripts(*brain);
@@ -222,9 +223,9 @@ std::vector<b2Joint*> JointsFromJson(const ordered_json& joints, const ordered_j
   };
   for (const ordered_json& record : joints) {
     if (!record.is_object() || Fields::Has(record, "muscle")) continue;
-    const int id = Fields::Int(record, "id", 0);
-    b2Body* a = bodyNumbered(Fields::Int(record, "A", -1));
-    b2Body* b = bodyNumbered(Fields::Int(record, "B", -1));
+    const int id = RecordFields::Int(record, "id", 0);
+    b2Body* a = bodyNumbered(RecordFields::Int(record, "A", -1));
+    b2Body* b = bodyNumbered(RecordFields::Int(record, "B", -1));
     if (a == nullptr || b == nullptr) {
       Log("ERROR: dropped joint " + std::to_string(id) + ": its bodies are not branches of the creature");
       continue;
@@ -233,11 +234,11 @@ std::vector<b2Joint*> JointsFromJson(const ordered_json& joints, const ordered_j
     float k = 0.0f;
     float damp = 0.0f;
     for (const ordered_json& spring : springs) {
-      if (!spring.is_object() || Fields::Int(spring, "id", -1) != id) continue;
+      if (!spring.is_object() || RecordFields::Int(spring, "id", -1) != id) continue;
       k = Fields::Float(spring, "k", 0.0f, 0.0f, 1e6f);
       damp = Fields::Float(spring, "damp", 0.0f, 0.0f, 1e6f);
     }
-    const int type = Fields::Int(record, "t", 0);
+    const int type = RecordFields::Int(record, "t", 0);
     b2Joint* joint = nullptr;
     if (type == e_weldJoint) {
       joint = physics.CreateWeldJoint(a, b);

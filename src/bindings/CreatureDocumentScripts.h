@@ -6,22 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "brain/ScriptTable.h"
+
 class Brain;
 class DocumentScripts;
 class ZelLight;
 
 // The script tables of the creature document: cell scripts [5], channel
 // scripts [6] and light scripts [7], each an array of {"hash", "script"}.
-
-// Most entries a table may hold; more are refused with an ERROR line.
-constexpr size_t kMaxScriptTableEntries = 1024;
-
-// One record per entry, in ascending hash order.
-nlohmann::ordered_json SaveScriptTable(const std::map<int32_t, std::string>& table);
-
-// The entries of a table in element order, the first of equal hashes kept;
-// an element that is not an object is read as hash 0 with an empty script.
-std::map<int64_t, std::string> LoadScriptTable(const nlohmann::ordered_json& array);
 
 // Section [5] for the brain's biobits (deleted ones are freed first): the
 // text of each distinct cell script, with every double-quoted channel script

@@ -7,6 +7,7 @@
 #include "app/Log.h"
 #include "body/Branch.h"
 #include "body/CreatureDocumentFields.h"
+#include "brain/RecordFields.h"
 #include "body/DishEngine.h"
 #include "geometry/Polygon.h"
 #include "render/SpriteJson.h"
@@ -159,7 +160,7 @@ ordered_json WriteRecord(Branch& b, int number, const std::vector<b2Body*>& bodi
 // The convex pieces of a shape-2 record, or none (with the reason) when its
 // "verts" are not lists of at least 3 finite points.
 bool ReadPieces(const ordered_json& record, std::vector<Polygon>& pieces) {
-  const ordered_json* verts = Fields::Array(record, "verts");
+  const ordered_json* verts = RecordFields::Array(record, "verts");
   if (verts == nullptr || verts->empty() || verts->size() > BranchRecord::kMaxPieces) return false;
   for (const ordered_json& list : *verts) {
     std::vector<Vector2> points;
@@ -219,12 +220,12 @@ std::vector<std::unique_ptr<Branch>> FromJson(const ordered_json& records, DishE
       DestroyAll(built);
       return built;
     }
-    const int slot = Fields::Int(record, "branch", 0);
+    const int slot = RecordFields::Int(record, "branch", 0);
     if (slot < 0 || slot >= count || built[slot]) {
       Log("ERROR: dropped the branch record numbered " + std::to_string(slot) + " (out of range or repeated)");
       continue;
     }
-    const int p = Fields::Int(record, "parent", 0);
+    const int p = RecordFields::Int(record, "parent", 0);
     Branch* parent = nullptr;
     if (p >= 0) {
       if (p >= count || !built[p] || p == slot) {
@@ -248,7 +249,7 @@ std::vector<std::unique_ptr<Branch>> FromJson(const ordered_json& records, DishE
     if (const ordered_json* col = Fields::Object(record, "col")) colour = ZelColor::FromJson(col);
 
     std::vector<Polygon> pieces;
-    const int shape = Fields::Int(record, "shape", 2);
+    const int shape = RecordFields::Int(record, "shape", 2);
     if (shape == 2) {
       if (!ReadPieces(record, pieces)) {
         Log("ERROR: dropped branch " + std::to_string(slot) + ": its \"verts\" are not lists of 3 to " +
@@ -269,7 +270,7 @@ std::vector<std::unique_ptr<Branch>> FromJson(const ordered_json& records, DishE
     }
     branch->dish = &dish;
 
-    if (const ordered_json* hull = Fields::Array(record, "hull")) {
+    if (const ordered_json* hull = RecordFields::Array(record, "hull")) {
       std::vector<Vector2> points;
       if (Fields::Points(*hull, 3, kMaxPoints, points)) {
         std::vector<Polygon> hullPieces = Polygon::MakeConvexPieces(MakeSharedVertices(points), 1, 1, 1, 1);
@@ -305,9 +306,9 @@ std::vector<std::unique_ptr<Branch>> FromJson(const ordered_json& records, DishE
     branch->friction = Fields::Float(record, "fric", kDefaultFriction, 0.0f, 1000.0f);
     branch->restitution = Fields::Float(record, "rest", kDefaultRestitution, 0.0f, 1000.0f);
     branch->ApplyMaterial();
-    branch->attachable = Fields::Bool(record, "attach", true);
-    branch->invulnerable = Fields::Bool(record, "invuln", false);
-    branch->invisible = Fields::Bool(record, "invis", false);
+    branch->attachable = RecordFields::Bool(record, "attach", true);
+    branch->invulnerable = RecordFields::Bool(record, "invuln", false);
+    branch->invisible = RecordFields::Bool(record, "invis", false);
 
     if (const ordered_json* organ = Fields::Object(record, "organ")) {
       if (parts != nullptr) {
@@ -316,7 +317,7 @@ std::vector<std::unique_ptr<Branch>> FromJson(const ordered_json& records, DishE
         Log("ERROR: branch " + std::to_string(slot) + " has an organ no organ kind can read; left out");
       }
     }
-    if (const ordered_json* marks = Fields::Array(record, "marks")) {
+    if (const ordered_json* marks = RecordFields::Array(record, "marks")) {
       std::vector<Vector2> points;
       if (Fields::Points(*marks, 0, kMaxPoints, points)) {
         for (const Vector2& m : points) branch->AddMuscleMark(std::make_shared<Vector2>(m));
@@ -324,7 +325,7 @@ std::vector<std::unique_ptr<Branch>> FromJson(const ordered_json& records, DishE
         Log("ERROR: branch " + std::to_string(slot) + " has \"marks\" that are not a list of finite points");
       }
     }
-    if (const ordered_json* sprites = Fields::Array(record, "spr")) {
+    if (const ordered_json* sprites = RecordFields::Array(record, "spr")) {
       if (sprites->size() <= kMaxSprites) {
         branch->decorSprites = SpritesFromJson(*sprites, branch->body);
       } else {
@@ -332,7 +333,7 @@ std::vector<std::unique_ptr<Branch>> FromJson(const ordered_json& records, DishE
             " sprites; they are left out");
       }
     }
-    if (const ordered_json* lights = Fields::Array(record, "lights")) {
+    if (const ordered_json* lights = RecordFields::Array(record, "lights")) {
       if (lights->size() <= kMaxSprites) {
         for (auto& light : LightsFromJson(*lights)) branch->lights.push_back(std::move(light));
       } else {
@@ -341,14 +342,14 @@ std::vector<std::unique_ptr<Branch>> FromJson(const ordered_json& records, DishE
       }
     }
     // No "body": no number, so no joint can name it (0 would alias the first body).
-    branch->savedBodyNumber = Fields::Int(record, "body", -1);
+    branch->savedBodyNumber = RecordFields::Int(record, "body", -1);
     built[slot] = std::move(branch);
   }
 
   for (const ordered_json& record : records) {
-    const int source = Fields::Int(record, "orgid", -1);
+    const int source = RecordFields::Int(record, "orgid", -1);
     if (source < 0) continue;
-    const int slot = Fields::Int(record, "branch", 0);
+    const int slot = RecordFields::Int(record, "branch", 0);
     if (slot < 0 || slot >= count || !built[slot]) continue;
     if (source >= count || !built[source]) {
       Log("ERROR: referencing a organ of a branch that apparently doesn't exist: " + std::to_string(source));

@@ -6,7 +6,6 @@
 
 #include "app/Log.h"
 #include "app/MathUtils.h"
-#include "platform/Numbers.h"
 
 using nlohmann::ordered_json;
 
@@ -46,22 +45,7 @@ float Angle(const ordered_json& record, const char* key, float fallback) {
   return Float(record, key, fallback, -kMaxAngle, kMaxAngle);
 }
 
-int Int(const ordered_json& record, const char* key, int fallback) {
-  const ordered_json* v = Member(record, key);
-  return v && v->is_number() ? ToIntChecked(v->get<double>()) : fallback;
-}
-
-bool Bool(const ordered_json& record, const char* key, bool fallback) {
-  const ordered_json* v = Member(record, key);
-  return v && v->is_boolean() ? v->get<bool>() : fallback;
-}
-
 bool Has(const ordered_json& record, const char* key) { return Member(record, key) != nullptr; }
-
-const ordered_json* Array(const ordered_json& record, const char* key) {
-  const ordered_json* v = Member(record, key);
-  return v && v->is_array() ? v : nullptr;
-}
 
 const ordered_json* Object(const ordered_json& record, const char* key) {
   const ordered_json* v = Member(record, key);

@@ -23,13 +23,9 @@ float Float(const nlohmann::ordered_json& record, const char* key, float fallbac
 float Coordinate(const nlohmann::ordered_json& record, const char* key, float fallback = 0.0f);
 // An angle in degrees: |v| <= kMaxAngle.
 float Angle(const nlohmann::ordered_json& record, const char* key, float fallback = 0.0f);
-// An int through the checked conversion (NaN 0, saturated).
-int Int(const nlohmann::ordered_json& record, const char* key, int fallback);
-bool Bool(const nlohmann::ordered_json& record, const char* key, bool fallback);
 // True when the key is present, whatever its value.
 bool Has(const nlohmann::ordered_json& record, const char* key);
-// The member when it is an array / an object, else none.
-const nlohmann::ordered_json* Array(const nlohmann::ordered_json& record, const char* key);
+// The member when it is an object, else none (ints, flags and arrays: RecordFields).
 const nlohmann::ordered_json* Object(const nlohmann::ordered_json& record, const char* key);
 
 // A flat list [x0, y0, x1, y1, ...] of at least minPoints and at most

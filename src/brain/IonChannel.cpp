@@ -6,6 +6,7 @@
 #include "app/Log.h"
 #include "brain/Biobit.h"
 #include "brain/Brain.h"
+#include "brain/ScriptTable.h"
 #include "brain/Transmitters.h"
 #include "platform/Numbers.h"
 
@@ -146,7 +147,7 @@ void IonChannel::Update(int step) {
 
 ordered_json SaveChannelScripts(Brain& brain) {
   brain.RemoveDeletedBiobits();
-  std::map<int, std::string> table;
+  std::map<int32_t, std::string> table;
   std::map<int, bool> missing;
   ChannelScriptRunner* runner = GetChannelScriptRunner();
   for (const auto& b : brain.Biobits()) {
@@ -162,12 +163,5 @@ ordered_json SaveChannelScripts(Brain& brain) {
       table[hash] = *source;
     }
   }
-  ordered_json records = ordered_json::array();
-  for (const auto& [hash, script] : table) {
-    ordered_json record = ordered_json::object();
-    record["hash"] = hash;
-    record["script"] = script;
-    records.push_back(record);
-  }
-  return records;
+  return SaveScriptTable(table);
 }
