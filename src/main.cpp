@@ -27,6 +27,7 @@
 #include "platform/sound/Sound.h"
 #include "platform/sound/SoundSystem.h"
 #include "render/SceneAssetsServices.h"
+#include "world/ItemTypes.h"
 #include "world/TilesetScripts.h"
 #include "script/ScriptFault.h"
 
@@ -72,6 +73,7 @@ class Game : private GameServices, public Dendrell {
     services.limbGenerators = &LimbGenerators();
     services.cellGenerators = &CellGenerators();
     InstallTilesetScripts();
+    InstallEggSpawner();
     // The real title screen; the other modes stay those of the maker it wraps.
     services.modes = &menus_;
   }

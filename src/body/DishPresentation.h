@@ -19,6 +19,8 @@ class IDishCamera {
   virtual const std::vector<b2Body*>& FollowTargets() const { return none_; }
   // The next update jumps instead of gliding.
   virtual void SkipNextMove() {}
+  // Follows that body alone from now on.
+  virtual void FollowOnly(b2Body* body) { (void)body; }
 
  private:
   std::vector<b2Body*> none_;

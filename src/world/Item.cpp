@@ -8,6 +8,7 @@
 #include "body/DishEngine.h"
 #include "body/PhysicsEngine.h"
 #include "platform/Random.h"
+#include "world/ItemTypes.h"
 
 namespace {
 const char* const kKindNames[] = {"Plant", "Rock", "Plankton", "Meat", "Egg", "Metal"};
@@ -126,9 +127,16 @@ void Item::SetBody(b2Body* newBody) {
 }
 
 std::unique_ptr<Item> CreateItem(b2Body* body, DishEngine& dish, const std::string& itemClass) {
-  // The egg, nest and plankton kinds join here when they exist.
-  (void)itemClass;
-  std::unique_ptr<Item> item = std::make_unique<ItemGeneric>();
+  std::unique_ptr<Item> item;
+  if (itemClass == "egg") {
+    item = std::make_unique<ItemEgg>();
+  } else if (itemClass == "faenest") {
+    item = std::make_unique<ItemNest>();
+  } else if (itemClass == "plankton") {
+    item = std::make_unique<ItemPlankton>();
+  } else {
+    item = std::make_unique<ItemGeneric>();
+  }
   item->dish = &dish;
   item->SetBody(body);
   item->Init();

@@ -9,10 +9,14 @@
 #include "geometry/VoronoiPolygon.h"
 #include "render/LayerCanvas.h"
 #include "render/Vocabulary.h"
+#include "body/Creature.h"
+#include "world/CreatureFiles.h"
 #include "world/Item.h"
+#include "world/ItemTypes.h"
 #include "world/Room.h"
 #include "world/RoomCells.h"
 #include "world/RoomGenerator.h"
+#include "world/StampScripts.h"
 #include "world/Tileset.h"
 
 namespace {
@@ -155,6 +159,7 @@ void BuildTerrainBodies(const RoomGenerator& description, PhysicsEngine& physics
 }
 
 void BuildSprites(const RoomGenerator& description, Room& room) {
+  if (room.services.canvas == nullptr) return;  // headless: nothing to draw into
   int number = 0;
   for (const VoronoiPolygon* cell : description.cells) {
     ++number;
@@ -177,6 +182,30 @@ void BuildTiles(RoomGenerator& description, DishEngine& dish) {
     tile->Remove(dish);
     tile->Build(dish);
   }
+}
+
+void BuildCreatures(RoomGenerator& description, DishEngine& dish) {
+  for (auto& creature : description.creatures) {
+    creature->Remove(dish);
+    creature->Build(dish);
+  }
+}
+
+int PlaceCreatureFile(DishEngine& dish, const std::string& name, const Vector2& point, bool egg) {
+  const std::string text = ReadCreatureFile(name);
+  if (text.empty()) return 0;
+  if (egg) {
+    ItemEgg* made = ItemEgg::FromJsonText(dish, point, text, false);
+    return made != nullptr ? made->id : 0;
+  }
+  Json::ParseResult parsed = Json::Parse(text);
+  if (ErrorIf(!parsed.Ok(), "creature file '" + name + "' is not JSON: " + parsed.error)) return 0;
+  std::unique_ptr<Creature> creature = ReadUntrustedCreature(dish, nlohmann::ordered_json::parse(text, nullptr, false));
+  if (!creature) return 0;
+  creature->SetPosition(point, 0.0f);
+  const int id = creature->id;
+  dish.AddCreature(std::move(creature));
+  return id;
 }
 
 void BuildCurrents(RoomGenerator& description, DishEngine& dish, Room& room, bool makeBodies) {
@@ -205,6 +234,8 @@ std::unique_ptr<Room> BuildRoom(RoomGenerator& description, DishEngine& dish, bo
   BuildTiles(description, dish);
   // Rooms read from files carry no floor flags; stamps need them.
   BuildFloorIslands(description);
+  ApplyStamps(description, dish);
+  BuildCreatures(description, dish);
   BuildCurrents(description, dish, *room, makeBodies);
   room->SortSprites();
   return room;
@@ -219,6 +250,20 @@ void RoomTile::Build(DishEngine& dish) {
   Tile* tile = tileset->GetTile(tileName, -1);
   if (ErrorIf(tile == nullptr, "Could not find tile '" + tileName + "'")) return;
   builtId = tile->Spawn(dish, *room, position);
+}
+
+void RoomCreature::Build(DishEngine& dish) {
+  if (ErrorIf(builtId > 0, "RoomCreature is trying to re-build its creature before deleting the old one!")) return;
+  builtId = PlaceCreatureFile(dish, name, position, egg);
+}
+
+void RoomCreature::Remove(DishEngine& dish) {
+  if (builtId > 0) {
+    RemoveBuilt(builtId, dish, nullptr);
+    for (auto& creature : dish.creatures)
+      if (creature->Id() == builtId) creature->Destroy();
+  }
+  builtId = 0;
 }
 
 void RoomTile::Remove(DishEngine& dish) {

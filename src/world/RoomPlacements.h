@@ -43,6 +43,12 @@ class RoomCreature {
   Json::Value ToJson() const;
   // Missing keys read as empty text, 0 and false; null for something not an object.
   static std::unique_ptr<RoomCreature> FromJson(const Json::Value& object);
+
+  // The creature's file placed as an egg or as the creature; refused, with an
+  // ERROR line, while built. A missing file places nothing.
+  void Build(DishEngine& dish);
+  // The built egg item or creature goes.
+  void Remove(DishEngine& dish);
 };
 
 // A named point of a room.

@@ -78,8 +78,11 @@ int Tile::Spawn(DishEngine& dish, Room& room, const Vector2& position) {
     dish.AddItem(std::move(item));
     return id;
   }
+  // Without a canvas (headless tools) there is nothing to draw into.
   const bool atStart = EndsWithPng(fileName);
-  for (auto& sprite : MakeSprites(rotation, canvas, point, scale, id, nullptr)) room.AddSprite(std::move(sprite), atStart);
+  if (canvas != nullptr) {
+    for (auto& sprite : MakeSprites(rotation, canvas, point, scale, id, nullptr)) room.AddSprite(std::move(sprite), atStart);
+  }
   if (light) room.lights.push_back(RoomLight{std::move(light), point, lightLayer});
   return id;
 }

@@ -1,14 +1,15 @@
 // scriptcheck DATA_FOLDER: checks the game's cell, channel, synapse-type,
-// light, tileset and limb scripts. Each script is compiled and run on a
+// light, tileset, limb and stamp scripts. Each script is compiled and run on a
 // scratch object (a cell once per choice of its options, a limb built in a
 // headless dish); the check fails on a script fault, on a text whose tokens
 // preparation changes, on a channel, cell, bundle member or synapse channel
 // named without a script, on two cells of one name, on a listed tileset that
 // adds no tile or names art that is missing, and on a listed limb that does
 // not build one root from its drawing, lacks its icon, names an organ kind
-// the game does not have or a light without a script. Missing graphics and
-// cell and synapse icons are warnings. Standard output is the report;
-// the game's print goes to standard error.
+// the game does not have or a light without a script, and on a listed stamp
+// that faults on a generated room or asks its tileset for a batch it does
+// not have. Missing graphics and cell and synapse icons are warnings.
+// Standard output is the report; the game's print goes to standard error.
 #include <unistd.h>
 
 #include <algorithm>
@@ -44,6 +45,12 @@
 #include "script/Scanner.h"
 #include "script/ScriptFault.h"
 #include "script/VMString.h"
+#include "body/DishEngine.h"
+#include "platform/Random.h"
+#include "world/Room.h"
+#include "world/RoomBuilder.h"
+#include "world/RoomGenerator.h"
+#include "world/StampScripts.h"
 #include "world/Tileset.h"
 #include "world/TilesetScripts.h"
 #include "../../tests/bindings/FakeLimb.h"
@@ -209,6 +216,30 @@ class Checker {
     }
   }
 
+  // Each listed stamp on a fresh generated room built with bodies.
+  void Stamps() {
+    std::vector<std::string> listed = ListScriptFiles("stamps", ".mc");
+    for (const std::string& name : FolderScripts(root_, "stamps/")) {
+      if (std::find(listed.begin(), listed.end(), name + ".mc") == listed.end()) {
+        Warn("stamps/" + name + ".mc is not listed in stamps/scripts.txt");
+      }
+    }
+    for (const std::string& file : listed) {
+      const std::string name = StripExtension(file);
+      const std::string what = "stamps/" + file;
+      GameRandom::SetSeed(1234);
+      DishEngine dish;
+      dish.Init();
+      auto description = RoomGenerator::Generate({40, 24});
+      auto room = BuildRoom(*description, dish, true);
+      Checked(what, [&] { StampScriptInterface::Load(*description, dish, name); });
+      StampScriptInterface* stamp = FindStampScript(name);
+      if (stamp == nullptr) continue;
+      for (const std::string& batch : stamp->unknownBatches) Fail(what + ": tileset batch " + batch + " does not exist");
+      std::fprintf(report, "stamp %s (%zu markers on a generated room)\n", name.c_str(), room->markers.size());
+    }
+  }
+
   void Cells() {
     std::set<std::string> pending;
     for (const std::string& file : ListScriptFiles("cells", ".mc")) pending.insert(StripExtension(file));
@@ -320,6 +351,7 @@ int main(int argc, char** argv) {
   checker.Cells();
   checker.Tilesets();
   checker.Limbs();
+  checker.Stamps();
   std::fprintf(report, "%d failure(s), %d warning(s)\n", failures, warnings);
   std::fflush(report);
   return failures > 0 ? 1 : 0;

@@ -80,6 +80,35 @@ std::vector<float> LimbRemove(int rate) {
   return out;
 }
 
+std::vector<float> EggCrack(int rate) {
+  // A shell giving way: three dry ticks of high-passed noise, each with a
+  // short woody knock under it, then a soft wet release as the shell parts.
+  int n = rate * 420 / 1000;
+  std::vector<float> out(n, 0.0f);
+  Noise noise(7);
+  LowPass rumble(600, rate);
+  LowPass smooth(4000, rate);
+  const double ticks[] = {0.0, 0.055, 0.13};
+  const double pitches[] = {1900, 1500, 1150};
+  for (int i = 0; i < n; ++i) {
+    double t = static_cast<double>(i) / rate;
+    float white = noise.Next();
+    double high = white - smooth.Step(white);
+    double crack = 0;
+    for (int k = 0; k < 3; ++k) {
+      double dt = t - ticks[k];
+      if (dt < 0) continue;
+      double hiss = high * Envelope(dt, 0.0005, 0.012);
+      double knock = std::sin(2 * kPi * pitches[k] * dt) * Envelope(dt, 0.001, 0.02);
+      crack += (0.9 - 0.2 * k) * (0.7 * hiss + 0.5 * knock);
+    }
+    double release = t > 0.16 ? rumble.Step(white) * Envelope(t - 0.16, 0.02, 0.08) : 0.0;
+    out[i] = static_cast<float>(crack + 0.6 * release);
+  }
+  Normalize(out, 0.8f);
+  return out;
+}
+
 std::vector<float> WaterCurrent(int rate, double seconds) {
   // Rushing water: noise through two low-pass stages whose cutoff wanders
   // slowly, with a gentle swell in loudness.

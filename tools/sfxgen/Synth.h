@@ -34,6 +34,7 @@ class LowPass {
 std::vector<float> ClickHover(int rate);
 std::vector<float> ClickSelect(int rate);
 std::vector<float> LimbRemove(int rate);
+std::vector<float> EggCrack(int rate);
 std::vector<float> WaterCurrent(int rate, double seconds);
 std::vector<float> UnderwaterMusic(int rate, double seconds);
 

@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
       {"sfx/ui/click_hover.ogg", Synth::ClickHover(effects), effects, 0.3f},
       {"sfx/ui/click_select.ogg", Synth::ClickSelect(effects), effects, 0.3f},
       {"sfx/ui/limb_remove.ogg", Synth::LimbRemove(effects), effects, 0.3f},
+      {"sfx/environmental/egg_crack.ogg", Synth::EggCrack(effects), effects, 0.3f},
       {"sfx/environmental/water_current.ogg", Synth::MakeLoop(Synth::WaterCurrent(ambience, 7.0), ambience, 1.0),
        ambience, 0.0f},
       // 72 s generated, 4 s blended back into the start: a 68 s loop.

@@ -1,0 +1,49 @@
+#include "world/CreatureFiles.h"
+
+#include "app/Assets.h"
+#include "app/Log.h"
+#include "body/Creature.h"
+#include "platform/Files.h"
+
+namespace {
+constexpr size_t kMaxNameLength = 64;
+
+CreatureDocumentReader& Reader() {
+  static CreatureDocumentReader reader;
+  return reader;
+}
+}  // namespace
+
+bool IsCreatureName(const std::string& name) {
+  if (name.empty() || name.size() > kMaxNameLength) return false;
+  if (name.front() == '.' || name.back() == '.' || name.find("..") != std::string::npos) return false;
+  for (char c : name) {
+    const bool allowed = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.';
+    if (!allowed) return false;
+  }
+  return true;
+}
+
+std::string ReadCreatureFile(const std::string& name) {
+  if (!IsCreatureName(name)) {
+    std::string shown;
+    for (char c : name.substr(0, 80)) shown += (c >= 32 && c < 127) ? c : '?';
+    Log("ERROR: refused creature name '" + shown + "'");
+    return "";
+  }
+  const std::string relative = "creatures/" + name + ".json";
+  if (!Files::UserRoot().empty()) {
+    std::string own = Files::LoadText(Files::UserRoot() + relative).value_or("");
+    if (!own.empty()) return own;
+  }
+  return LoadTextAsset(relative);
+}
+
+void SetCreatureDocumentReader(CreatureDocumentReader reader) { Reader() = std::move(reader); }
+
+std::unique_ptr<Creature> ReadUntrustedCreature(DishEngine& dish, const nlohmann::ordered_json& document) {
+  std::unique_ptr<Creature> creature;
+  if (Reader()) creature = Reader()(dish, document);
+  if (!creature) Log("ERROR: the creature document made no creature; nothing placed");
+  return creature;
+}
