@@ -2,16 +2,13 @@
 
 #include "app/Assets.h"
 #include "app/Log.h"
+#include "bindings/CreatureDocument.h"
 #include "body/Creature.h"
 #include "platform/Files.h"
 
 namespace {
 constexpr size_t kMaxNameLength = 64;
 
-CreatureDocumentReader& Reader() {
-  static CreatureDocumentReader reader;
-  return reader;
-}
 }  // namespace
 
 bool IsCreatureName(const std::string& name) {
@@ -39,11 +36,8 @@ std::string ReadCreatureFile(const std::string& name) {
   return LoadTextAsset(relative);
 }
 
-void SetCreatureDocumentReader(CreatureDocumentReader reader) { Reader() = std::move(reader); }
-
 std::unique_ptr<Creature> ReadUntrustedCreature(DishEngine& dish, const nlohmann::ordered_json& document) {
-  std::unique_ptr<Creature> creature;
-  if (Reader()) creature = Reader()(dish, document);
+  std::unique_ptr<Creature> creature = CreatureDocument::FromJson(document, dish);
   if (!creature) Log("ERROR: the creature document made no creature; nothing placed");
   return creature;
 }

@@ -1,5 +1,4 @@
 #pragma once
-#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -17,12 +16,7 @@ bool IsCreatureName(const std::string& name);
 // with an ERROR line.
 std::string ReadCreatureFile(const std::string& name);
 
-// Makes a creature in the dish (not yet in its list) from a creature
-// document read from outside the player's own saves: its scripts run
-// contained. None when the document does not make one.
-using CreatureDocumentReader =
-    std::function<std::unique_ptr<Creature>(DishEngine& dish, const nlohmann::ordered_json& document)>;
-void SetCreatureDocumentReader(CreatureDocumentReader reader);
-// Through the installed reader; none, with an ERROR line, when it gives none
-// or none is installed.
+// A creature in the dish (not yet in its list) from a document that did not
+// come from the player's own saves: read by the checking reader, its scripts
+// kept to itself. None, with an ERROR line, when it makes none.
 std::unique_ptr<Creature> ReadUntrustedCreature(DishEngine& dish, const nlohmann::ordered_json& document);

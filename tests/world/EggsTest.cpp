@@ -11,6 +11,7 @@
 #include "app/Key.h"
 #include "app/SoundGroups.h"
 #include "app/TimeKeeper.h"
+#include "bindings/ScriptBindings.h"
 #include "body/Creature.h"
 #include "body/CreatureParts.h"
 #include "body/DishEngine.h"
@@ -24,6 +25,7 @@
 #include "world/RoomBuilder.h"
 #include "world/RoomGenerator.h"
 #include "world/Tileset.h"
+#include "world/TilesetScripts.h"
 #include "world/WorldCanvas.h"
 #include "world/WorldLog.h"
 
@@ -60,7 +62,8 @@ struct FollowingCamera : IDishCamera {
   std::vector<b2Body*> followed;
 };
 
-const char* kDocument = R"([{"name": "swimmer"}])";
+// A small creature's document.
+const std::string kDocument = ReadFile(SourceDir() + "/tests/fixtures/creatures/base.json");
 
 class EggsTest : public ::testing::Test {
  protected:
@@ -74,24 +77,27 @@ class EggsTest : public ::testing::Test {
     crack = sound.AddFile("sfx/environmental/egg_crack.ogg");
     GameInput().Clear();
     Key::Create();
-    roots.WriteData("limbs/core.svg", ReadFile(SourceDir() + "/data/limbs/core.svg"));
-    roots.WriteData("tilesets/scripts.txt", "game.mc\nocean.mc\n");
-    for (const char* file : {"egg", "eggpiece1", "eggpiece2", "nest"}) roots.WriteData(std::string("tilesets/game/") + file + ".svg", Square(12));
+    // The shipped scripts, limbs and tilesets, and a test tileset "ocean"
+    // with a nest and its fae.
+    for (const char* folder : {"cells", "channels", "synapses", "lights", "limbs", "tilesets"})
+      std::filesystem::copy(SourceDir() + "/data/" + folder, roots.Data() + folder,
+                            std::filesystem::copy_options::recursive);
+    roots.WriteData("tilesets/scripts.txt", ReadFile(SourceDir() + "/data/tilesets/scripts.txt") + "ocean.mc\n");
+    roots.WriteData("tilesets/ocean.mc", R"(var tileset = registertileset();
+initialize = func() {
+  tileset.newTileBatch('nest');
+  tileset.body = 'dynamic';
+  tileset.class = 'faenest';
+  tileset.add('nest.svg');
+  tileset.newTileBatch('fae');
+  tileset.body = 'dynamic';
+  tileset.add('fae.svg');
+};
+)");
+    roots.WriteData("tilesets/ocean/nest.svg", Square(12));
     roots.WriteData("tilesets/ocean/fae.svg", Square(4));
-    SetTilesetScriptRunner([](Tileset& set) {
-      if (set.name == "game") {
-        set.AddTile("egg", "egg.svg", {{"body", "dynamic"}, {"class", "egg"}, {"material", "Egg"}});
-        set.AddTile("eggpiece1", "eggpiece1.svg", {{"body", "dynamic"}, {"behavior", "decompose"}});
-        set.AddTile("eggpiece2", "eggpiece2.svg", {{"body", "dynamic"}, {"behavior", "decompose"}});
-        set.AddTile("nest", "nest.svg", {{"body", "dynamic"}, {"class", "faenest"}});
-      } else if (set.name == "ocean") {
-        set.AddTile("fae", "fae.svg", {{"body", "dynamic"}});
-      }
-    });
-    // Documents holding an array make a plain creature; others make none.
-    SetCreatureDocumentReader([](DishEngine& dish, const nlohmann::ordered_json& document) {
-      return document.is_array() && !document.empty() ? Creature::CreateDefault(&dish) : nullptr;
-    });
+    InstallScriptBindings();
+    InstallTilesetScripts();
     clock.now = 100000;
     keeper = CreateTimeKeeper(clock);
     auto fx = std::make_unique<RecordingEffects>();
@@ -106,7 +112,6 @@ class EggsTest : public ::testing::Test {
   }
   void TearDown() override {
     room.reset();
-    SetCreatureDocumentReader(nullptr);
     SetTilesetScriptRunner(nullptr);
     ClearTilesets();
     ClearSoundGroups();
@@ -256,7 +261,7 @@ TEST_F(EggsTest, AnEggKeepsOutOfItsParentsWay) {
 
 TEST_F(EggsTest, ANestSettlesOnRockAndKeepsSixFae) {
   dish.physics->world->SetGravity(b2Vec2(0, 300));
-  Tile* tile = FindTileset("game")->GetTile("nest", 0);
+  Tile* tile = FindTileset("ocean")->GetTile("nest", 0);
   auto* nest = dynamic_cast<ItemNest*>(dish.FindItemById(tile->Spawn(dish, *room, Middle())));
   ASSERT_NE(nest, nullptr);
   for (int i = 0; i < 300 && nest->settling; ++i) Frame(20);
@@ -270,9 +275,9 @@ TEST_F(EggsTest, ANestSettlesOnRockAndKeepsSixFae) {
 }
 
 TEST_F(EggsTest, PlanktonIsPushedOnlyWhileTheDishRuns) {
-  roots.WriteData("tilesets/game/plankton.svg", Square(4));
+  roots.WriteData("tilesets/ocean/plankton.svg", Square(4));
   Tileset set;
-  set.name = "game";
+  set.name = "ocean";
   Tile* tile = set.AddTile("plankton", "plankton.svg", {{"body", "dynamic"}, {"class", "plankton"}});
   for (float speed : {0.0f, 1.0f}) {
     auto* plankton = dynamic_cast<ItemPlankton*>(dish.FindItemById(tile->Spawn(dish, *room, Middle())));
