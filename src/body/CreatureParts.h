@@ -84,8 +84,9 @@ struct CreaturePartMakers {
 };
 CreaturePartMakers& TheCreaturePartMakers();
 
-// The collision group of a creature's fixtures and eggs: negative, one per
-// id (Box2D's 16 bits cannot hold minus the id itself).
+// The collision group of a creature's fixtures, eggs and placed limbs:
+// negative, one per id (Box2D's 16 bits cannot hold minus the id itself).
+// Whoever asks "is this fixture of creature X" compares with this.
 int16 CollisionGroupFor(int creatureId);
 // Gives every fixture of the body that group index, keeping its bits.
 void SetCollisionGroup(b2Body* body, int16 group);
