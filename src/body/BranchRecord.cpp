@@ -157,7 +157,7 @@ ordered_json WriteRecord(Branch& b, int number, const std::vector<b2Body*>& bodi
   return r;
 }
 
-// The convex pieces of a shape-2 record, or none (with the reason) when its
+// The convex pieces of a shape-2 record; false when its
 // "verts" are not lists of at least 3 finite points.
 bool ReadPieces(const ordered_json& record, std::vector<Polygon>& pieces) {
   const ordered_json* verts = RecordFields::Array(record, "verts");
