@@ -99,7 +99,7 @@ void GameMode::DrawFades(const std::string& layer) {
   const float height = static_cast<float>(Device::Height());
   auto overlay = [&](float alpha) {
     // A fully transparent quad changes nothing on screen.
-    if (alpha > 0.0f) canvas->FillRect(layer, Rgba{0, 0, 0, alpha}, 0, 0, width, height);
+    if (alpha > 0.0f) canvas->FillRect(layer, ZelColor(0, 0, 0, alpha), 0, 0, width, height);
   };
   if (!fadeFromBlack.done) {
     float duration = static_cast<float>(fadeFromBlack.duration);

@@ -16,10 +16,5 @@ const uint32_t pridePink = 0xF7A8B8;
 const uint32_t prideBlue = 0x55CDFC;
 const uint32_t prideWhite = 0xFFFFFF;
 
-AccentRgb RgbFromHex(uint32_t hex) {
-  return {static_cast<float>((hex >> 16) & 0xFF) / 255.0f, static_cast<float>((hex >> 8) & 0xFF) / 255.0f,
-          static_cast<float>(hex & 0xFF) / 255.0f};
-}
-
-AccentRgb accentColor = RgbFromHex(0xCD3B2F);
-AccentRgb accentShade = {0.65f, 0.18f, 0.18f};
+ZelColor accentColor = ZelColor::NewHex(0xCD3B2F);
+ZelColor accentShade(0.65f, 0.18f, 0.18f);

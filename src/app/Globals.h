@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "geometry/ZelColor.h"
+
 class SVG;
 struct SoundAsset;
 
@@ -45,19 +47,8 @@ extern const uint32_t pridePink;
 extern const uint32_t prideBlue;
 extern const uint32_t prideWhite;
 
-// A red, green and blue triple in 0..1. The renderer builds its colour
-// objects from these; the shell only keeps the numbers.
-struct AccentRgb {
-  float r = 0.0f;
-  float g = 0.0f;
-  float b = 0.0f;
-};
-
-// The triple of a 24-bit colour value (each byte / 255).
-AccentRgb RgbFromHex(uint32_t hex);
-
 // Accent of the workshop's menus (opaque); pink while trans_pride is applied.
-extern AccentRgb accentColor;
+extern ZelColor accentColor;
 
 // Accent of the workshop's panels and the neuron recorder; pink likewise.
-extern AccentRgb accentShade;
+extern ZelColor accentShade;

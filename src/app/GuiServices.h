@@ -3,20 +3,14 @@
 #include <memory>
 #include <string>
 
+#include "geometry/ZelColor.h"
+
 class Canvas;
 
 // What the application shell asks of the GUI toolkit: a game mode's canvas
 // with its named draw layers, modal dialogs, and the bitmap fonts. The GUI
 // layer implements these over its own canvas and dialogs; the shell's
 // null objects (NullServices.h) serve without it.
-
-// An RGBA colour in 0..1, as the shell hands colours to the canvas.
-struct Rgba {
-  float r = 1.0f;
-  float g = 1.0f;
-  float b = 1.0f;
-  float a = 1.0f;
-};
 
 // The canvas of one game mode, seen from the shell: named, prioritised draw
 // layers that are drawn into during a frame and rendered in priority order.
@@ -50,11 +44,11 @@ class IModeCanvas {
   virtual void BeginFrame() = 0;
 
   // A filled rectangle in the layer's units, in the colour given.
-  virtual void FillRect(const std::string& layer, const Rgba& colour, float x, float y, float width,
+  virtual void FillRect(const std::string& layer, const ZelColor& colour, float x, float y, float width,
                         float height) = 0;
   // One line of text in the default font, left-aligned at (x, y).
   virtual void DrawText(const std::string& layer, const std::string& text, float x, float y,
-                        const Rgba& colour) = 0;
+                        const ZelColor& colour) = 0;
 
   // Renders every layer in ascending priority.
   virtual void RenderLayers() = 0;

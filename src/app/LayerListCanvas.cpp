@@ -7,8 +7,8 @@
 #include "platform/Numbers.h"
 
 namespace {
-std::string Colour(const Rgba& c) {
-  return NumberText(c.r) + " " + NumberText(c.g) + " " + NumberText(c.b) + " " + NumberText(c.a);
+std::string Colour(const ZelColor& c) {
+  return NumberText(c.GetR()) + " " + NumberText(c.GetG()) + " " + NumberText(c.GetB()) + " " + NumberText(c.alpha);
 }
 }  // namespace
 
@@ -70,7 +70,7 @@ void LayerListCanvas::BeginFrame() {
   }
 }
 
-void LayerListCanvas::FillRect(const std::string& name, const Rgba& colour, float x, float y, float w,
+void LayerListCanvas::FillRect(const std::string& name, const ZelColor& colour, float x, float y, float w,
                                float h) {
   if (Layer* layer = FindMutable(name)) {
     layer->drawn.push_back("rect " + Colour(colour) + " at " + NumberText(x) + " " + NumberText(y) + " size " +
@@ -79,7 +79,7 @@ void LayerListCanvas::FillRect(const std::string& name, const Rgba& colour, floa
 }
 
 void LayerListCanvas::DrawText(const std::string& name, const std::string& text, float x, float y,
-                               const Rgba& colour) {
+                               const ZelColor& colour) {
   if (Layer* layer = FindMutable(name)) {
     layer->drawn.push_back("text '" + text + "' " + Colour(colour) + " at " + NumberText(x) + " " + NumberText(y));
   }

@@ -31,10 +31,10 @@ class LayerListCanvas : public IModeCanvas {
   void Resize(int width, int height) override;
   void UpdateProjection() override { ++projections; }
   void BeginFrame() override;
-  void FillRect(const std::string& layer, const Rgba& colour, float x, float y, float width,
+  void FillRect(const std::string& layer, const ZelColor& colour, float x, float y, float width,
                 float height) override;
   void DrawText(const std::string& layer, const std::string& text, float x, float y,
-                const Rgba& colour) override;
+                const ZelColor& colour) override;
   void RenderLayers() override;
 
   // The layer of that name, or none.

@@ -208,13 +208,13 @@ bool DataFileThere(const std::string& path) {
 }
 
 void DrawNullBackground(IModeCanvas& canvas) {
-  canvas.FillRect("hud", Rgba{0.02f, 0.16f, 0.24f, 1.0f}, 0, 0, static_cast<float>(Device::Width()),
+  canvas.FillRect("hud", ZelColor(0.02f, 0.16f, 0.24f, 1.0f), 0, 0, static_cast<float>(Device::Width()),
                   static_cast<float>(Device::Height()));
 }
 
 void NullMainMenu::Render() {
   DrawNullBackground(*canvas);
-  canvas->DrawText("hud", status_, 24, static_cast<float>(Device::Height()) - 48, Rgba{});
+  canvas->DrawText("hud", status_, 24, static_cast<float>(Device::Height()) - 48, ZelColor());
 }
 
 void NullMainMenu::ShowPrompt(int state) {

@@ -191,8 +191,8 @@ void Options::Apply(const std::string& rawKey) {
     if (!GetBool("print_to_log") && currentLogger) currentLogger->isOn = false;
   } else if (key == "trans_pride") {
     if (GetBool("trans_pride")) {
-      accentShade = RgbFromHex(pridePink);
-      accentColor = RgbFromHex(pridePink);
+      accentShade = ZelColor::NewHex(pridePink);
+      accentColor = ZelColor::NewHex(pridePink);
     }
   }
 }

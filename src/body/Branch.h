@@ -11,7 +11,7 @@
 #include "body/BranchPhysics.h"
 #include "geometry/Polygon.h"
 #include "geometry/Vector2.h"
-#include "render/ZelColor.h"
+#include "geometry/ZelColor.h"
 
 class Creature;
 class DishEngine;

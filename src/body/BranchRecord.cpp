@@ -246,7 +246,7 @@ std::vector<std::unique_ptr<Branch>> FromJson(const ordered_json& records, DishE
     if (parent != nullptr) position = Vector2::Add(offset, parent->GetPosition());
 
     ZelColor colour = Branch::DefaultColor();
-    if (const ordered_json* col = Fields::Object(record, "col")) colour = ZelColor::FromJson(col);
+    if (const ordered_json* col = Fields::Object(record, "col")) colour = ZelColor::FromJson(col, Log);
 
     std::vector<Polygon> pieces;
     const int shape = RecordFields::Int(record, "shape", 2);

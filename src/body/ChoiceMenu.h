@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "brain/Choice.h"
+#include "geometry/ZelColor.h"
 #include "gui/GuiList.h"
-#include "render/ZelColor.h"
 
 class ZelGuiElement;
 class ZelGuiMenubar;

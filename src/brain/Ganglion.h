@@ -7,7 +7,7 @@
 #include "brain/HexTile.h"
 #include "geometry/Vector2.h"
 #include "geometry/Vector3.h"
-#include "render/ZelColor.h"
+#include "geometry/ZelColor.h"
 
 class Biobit;
 class Brain;

@@ -4,7 +4,7 @@
 
 #include "geometry/Vector2.h"
 #include "geometry/Vector3.h"
-#include "render/ZelColor.h"
+#include "geometry/ZelColor.h"
 
 class Biobit;
 class Ganglion;

@@ -25,7 +25,7 @@ std::vector<SharedVector2> HullOf(const std::vector<SharedVector2>& verts) {
   return hull;
 }
 
-Polygon PieceFrom(const ConvexPiece& piece, const PolygonColor& colour, const std::shared_ptr<Polygon>& hull) {
+Polygon PieceFrom(const ConvexPiece& piece, const ZelColor& colour, const std::shared_ptr<Polygon>& hull) {
   Polygon p;
   for (const b2Vec2& v : piece) p.vertices.push_back(std::make_shared<Vector2>(CopyVector2(v)));
   p.colour = colour;
@@ -37,7 +37,7 @@ Polygon PieceFrom(const ConvexPiece& piece, const PolygonColor& colour, const st
 
 Polygon& Polygon::SetColor(std::vector<SharedVector2> verts, float r, float g, float b, float alpha) {
   vertices = std::move(verts);
-  colour = {Clamp01(r), Clamp01(g), Clamp01(b), alpha};
+  colour = ZelColor(Clamp01(r), Clamp01(g), Clamp01(b), alpha);
   return *this;
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "geometry/Vector2.h"
+#include "geometry/ZelColor.h"
 
 class SVG;
 
@@ -11,20 +12,12 @@ class SVG;
 // the outline it was made from, and the pieces of one outline share one centre.
 using SharedVector2 = std::shared_ptr<Vector2>;
 
-// Fill colour of a polygon, each channel 0 to 1 (alpha is not clamped).
-struct PolygonColor {
-  float r = 1.0f;
-  float g = 1.0f;
-  float b = 1.0f;
-  float a = 1.0f;
-};
-
 // A coloured outline and the bridge from drawings to physics: outlines are
 // validated, given a fixed winding and cut into convex pieces fit for fixtures.
 class Polygon {
  public:
   std::vector<SharedVector2> vertices;  // the outline; the closing edge runs from last to first
-  PolygonColor colour;                  // white with alpha 1 until set
+  ZelColor colour;                      // white with alpha 1 until set
   std::shared_ptr<Polygon> hull;        // for a piece: the hull of the whole outline
   SharedVector2 centre;                 // cached; shared by all pieces of one outline
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "render/ZelColor.h"
+#include "geometry/ZelColor.h"
 
 // The module colours and texts the widgets read, with the values the game
 // starts with. They never change while the game runs.

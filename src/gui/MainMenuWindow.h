@@ -4,10 +4,10 @@
 #include <string>
 
 #include "app/ModeKinds.h"
+#include "geometry/ZelColor.h"
 #include "gui/GuiList.h"
 #include "gui/ModalOnMode.h"
 #include "gui/ZelCanvas.h"
-#include "render/ZelColor.h"
 
 class CreditsPanel;
 class IWorldMap;

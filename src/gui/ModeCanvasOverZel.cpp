@@ -30,19 +30,19 @@ void ModeCanvasOverZel::UpdateProjection() { canvas_.UpdateProjection(); }
 
 void ModeCanvasOverZel::BeginFrame() { canvas_.BeginFrame(); }
 
-void ModeCanvasOverZel::FillRect(const std::string& name, const Rgba& colour, float x, float y, float width,
+void ModeCanvasOverZel::FillRect(const std::string& name, const ZelColor& colour, float x, float y, float width,
                                  float height) {
   DrawLayer* layer = canvas_.FindLayer(name);
   if (!layer) return;
-  layer->SetColor(colour.r, colour.g, colour.b, colour.a);
+  layer->SetColor(colour.GetR(), colour.GetG(), colour.GetB(), colour.alpha);
   layer->DrawRect(x, y, width, height);
 }
 
 void ModeCanvasOverZel::DrawText(const std::string& name, const std::string& text, float x, float y,
-                                 const Rgba& colour) {
+                                 const ZelColor& colour) {
   DrawLayer* layer = canvas_.FindLayer(name);
   if (!layer) return;
-  layer->SetColor(colour.r, colour.g, colour.b, colour.a);
+  layer->SetColor(colour.GetR(), colour.GetG(), colour.GetB(), colour.alpha);
   layer->DrawText(text, static_cast<int>(x), static_cast<int>(y), kTextFont, 0);
 }
 

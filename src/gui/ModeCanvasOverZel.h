@@ -26,10 +26,10 @@ class ModeCanvasOverZel : public IModeCanvas {
   void Resize(int width, int height) override;
   void UpdateProjection() override;
   void BeginFrame() override;
-  void FillRect(const std::string& layer, const Rgba& colour, float x, float y, float width,
+  void FillRect(const std::string& layer, const ZelColor& colour, float x, float y, float width,
                 float height) override;
   void DrawText(const std::string& layer, const std::string& text, float x, float y,
-                const Rgba& colour) override;
+                const ZelColor& colour) override;
   void RenderLayers() override;
   Canvas* DrawingCanvas() override { return &canvas_; }
 

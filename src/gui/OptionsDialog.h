@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "geometry/Vector2.h"
+#include "geometry/ZelColor.h"
 #include "gui/EggModal.h"
-#include "render/ZelColor.h"
 
 class ZelGuiCheckbox;
 class ZelGuiSlider;

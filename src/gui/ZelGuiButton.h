@@ -2,7 +2,7 @@
 #include <string>
 
 #include "app/SoundAsset.h"
-#include "render/ZelColor.h"
+#include "geometry/ZelColor.h"
 
 class DrawLayer;
 class ZelCanvas;

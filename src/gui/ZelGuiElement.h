@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "geometry/Vector2.h"
-#include "render/ZelColor.h"
+#include "geometry/ZelColor.h"
 
 class DrawLayer;
 class ZelCanvas;

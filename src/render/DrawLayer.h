@@ -2,8 +2,8 @@
 #include <string>
 #include <string_view>
 
+#include "geometry/ZelColor.h"
 #include "platform/gfx/DrawList.h"
-#include "render/ZelColor.h"
 
 class LayerCanvas;
 

@@ -3,8 +3,8 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "geometry/ZelColor.h"
 #include "platform/Numbers.h"
-#include "render/ZelColor.h"
 
 double SpriteJsonNumber(float v) {
   const float rounded = ZelColor::RoundDecimals(v, 4);

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "geometry/Vector3.h"
-#include "render/ZelColor.h"
+#include "geometry/ZelColor.h"
 
 // The word tables and shared constants that the GUI, the creature bodies,
 // the nervous system, the scripts, the levels, the workshop and the sharing

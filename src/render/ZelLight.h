@@ -10,7 +10,7 @@
 
 #include "app/Timer.h"
 #include "geometry/Vector2.h"
-#include "render/ZelColor.h"
+#include "geometry/ZelColor.h"
 
 class DrawLayer;
 class Image;

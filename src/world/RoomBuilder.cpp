@@ -119,7 +119,7 @@ std::vector<std::unique_ptr<PolySprite>> PolySpritesFromPolygons(const std::vect
   for (const Polygon& polygon : polygons) {
     auto sprite = std::make_unique<PolySprite>();
     sprite->SetPolygon(polygon.FlattenVertices());
-    sprite->color = ZelColor(polygon.colour.r, polygon.colour.g, polygon.colour.b, polygon.colour.a);
+    sprite->color = polygon.colour;
     sprites.push_back(std::move(sprite));
   }
   return sprites;

@@ -26,8 +26,8 @@ class CountingMode : public GameMode {
   void End() override { ++ends; }
   void Render() override {
     ++renders;
-    canvas->FillRect("main", Rgba{}, 0, 0, 1, 1);
-    canvas->FillRect("static", Rgba{}, 0, 0, 1, 1);
+    canvas->FillRect("main", ZelColor(), 0, 0, 1, 1);
+    canvas->FillRect("static", ZelColor(), 0, 0, 1, 1);
   }
   LayerListCanvas& Layers() { return static_cast<LayerListCanvas&>(*canvas); }
   // The fade rectangles drawn on "hud" in the last frame, by alpha text.

@@ -32,15 +32,15 @@ class OptionsTest : public testing::Test {
   void SetUp() override {
     userDataRoot = folder.Path();
     framerate = 60;
-    accentColor = RgbFromHex(0xCD3B2F);
-    accentShade = {0.65f, 0.18f, 0.18f};
+    accentColor = ZelColor::NewHex(0xCD3B2F);
+    accentShade = ZelColor(0.65f, 0.18f, 0.18f);
     store.SetEffects(&effects);
   }
   void TearDown() override {
     userDataRoot.clear();
     framerate = 60;
-    accentColor = RgbFromHex(0xCD3B2F);
-    accentShade = {0.65f, 0.18f, 0.18f};
+    accentColor = ZelColor::NewHex(0xCD3B2F);
+    accentShade = ZelColor(0.65f, 0.18f, 0.18f);
   }
   std::string SettingsFile() const { return folder.Path() + "settings.csv"; }
 
@@ -372,16 +372,16 @@ TEST_F(OptionsTest, PrintToLogOnlySwitchesOff) {
 
 TEST_F(OptionsTest, TransPrideOnlyRecolours) {
   store.SetBool("trans_pride", false, false);
-  EXPECT_FLOAT_EQ(accentColor.r, 0xCD / 255.0f);
-  EXPECT_FLOAT_EQ(accentShade.r, 0.65f);
+  EXPECT_FLOAT_EQ(accentColor.GetR(), 0xCD / 255.0f);
+  EXPECT_FLOAT_EQ(accentShade.GetR(), 0.65f);
   store.SetBool("trans_pride", true, false);
-  for (const AccentRgb& c : {accentColor, accentShade}) {
-    EXPECT_FLOAT_EQ(c.r, 0xF7 / 255.0f);
-    EXPECT_FLOAT_EQ(c.g, 0xA8 / 255.0f);
-    EXPECT_FLOAT_EQ(c.b, 0xB8 / 255.0f);
+  for (const ZelColor& c : {accentColor, accentShade}) {
+    EXPECT_FLOAT_EQ(c.GetR(), 0xF7 / 255.0f);
+    EXPECT_FLOAT_EQ(c.GetG(), 0xA8 / 255.0f);
+    EXPECT_FLOAT_EQ(c.GetB(), 0xB8 / 255.0f);
   }
   store.SetBool("trans_pride", false, false);
-  EXPECT_FLOAT_EQ(accentColor.g, 0xA8 / 255.0f);  // pink until the next start
+  EXPECT_FLOAT_EQ(accentColor.GetG(), 0xA8 / 255.0f);  // pink until the next start
 }
 
 TEST(ParseVersion, ReadsThreePartsLikeAtoi) {

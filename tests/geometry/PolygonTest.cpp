@@ -108,14 +108,14 @@ TEST(Polygon, ValidateVertsFixesWindingOrRefuses) {
 TEST(Polygon, ConvexOutlineIsOnePieceWithItsColourAndHull) {
   Polygon p;
   p.SetColor(MakeSharedVertices({{0, 0}, {4, 0}, {4, 3}, {0, 3}}), 2.0f, 0.5f, -1.0f, 1.5f);
-  EXPECT_EQ(p.colour.r, 1.0f);
-  EXPECT_EQ(p.colour.b, 0.0f);
-  EXPECT_EQ(p.colour.a, 1.5f);
+  EXPECT_EQ(p.colour.GetR(), 1.0f);
+  EXPECT_EQ(p.colour.GetB(), 0.0f);
+  EXPECT_EQ(p.colour.alpha, 1.5f);
   auto pieces = p.Decompose();
   ASSERT_EQ(pieces.size(), 1u);
   ExpectPoints(ValuesOf(pieces[0].vertices), ValuesOf(p.vertices));
   EXPECT_NE(pieces[0].vertices[0], p.vertices[0]);  // new vector objects
-  EXPECT_EQ(pieces[0].colour.g, 0.5f);
+  EXPECT_EQ(pieces[0].colour.GetG(), 0.5f);
   ASSERT_TRUE(pieces[0].hull);
   // The hull holds the outline's own vertex objects.
   for (const auto& v : pieces[0].hull->vertices)

@@ -286,8 +286,8 @@ TEST(Svg, FixtureDrawingsGiveLayersTrianglesAndPieces) {
   std::vector<Polygon> pieces;
   Captured([&] { pieces = Polygon::FromSvgPaths(limb, "body", 0.1f, false); });
   ASSERT_GE(pieces.size(), 2u);
-  EXPECT_NEAR(pieces[0].colour.r, 0x3a / 255.0f, 1e-6f);
-  EXPECT_FLOAT_EQ(pieces[0].colour.a, 0.4f);
+  EXPECT_NEAR(pieces[0].colour.GetR(), 0x3a / 255.0f, 1e-6f);
+  EXPECT_FLOAT_EQ(pieces[0].colour.alpha, 0.4f);
   std::vector<Polygon> first;
   Captured([&] { first = Polygon::FromSvgPaths(limb, "body", 1, true); });
   EXPECT_LT(first.size(), pieces.size() + 1);

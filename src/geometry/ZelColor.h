@@ -1,5 +1,8 @@
 #pragma once
-#include <nlohmann/json.hpp>
+#include <functional>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "geometry/Vector3.h"
 
@@ -59,8 +62,10 @@ class ZelColor {
   // {"r", "g", "b"} and "a" when alpha < 1, each rounded to 3 decimals.
   nlohmann::ordered_json ToJson() const;
   // Missing channels read 0 (clamped), missing alpha 1 (unclamped). A null
-  // object is reported and gives opaque white.
-  static ZelColor FromJson(const nlohmann::ordered_json* object);
+  // object gives opaque white and is reported through `print`, the caller's
+  // game print (this layer has none of its own).
+  static ZelColor FromJson(const nlohmann::ordered_json* object,
+                           const std::function<void(const std::string&)>& print);
 
   // Rounds half away from zero to `decimals` in single precision.
   static float RoundDecimals(float v, int decimals);

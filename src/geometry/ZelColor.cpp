@@ -1,10 +1,11 @@
-#include "render/ZelColor.h"
+#include "geometry/ZelColor.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 
-#include "app/Log.h"
+#include <nlohmann/json.hpp>
+
 #include "platform/Random.h"
 
 namespace {
@@ -158,10 +159,11 @@ nlohmann::ordered_json ZelColor::ToJson() const {
   return j;
 }
 
-ZelColor ZelColor::FromJson(const nlohmann::ordered_json* object) {
+ZelColor ZelColor::FromJson(const nlohmann::ordered_json* object,
+                            const std::function<void(const std::string&)>& print) {
   ZelColor c;
   if (object == nullptr || object->is_null()) {
-    Log("ERROR: tried to load from null color json!");
+    if (print) print("ERROR: tried to load from null color json!");
     return c;
   }
   auto number = [&](const char* key, float fallback) {

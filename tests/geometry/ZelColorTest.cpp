@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "app/Log.h"
+#include <nlohmann/json.hpp>
+
+#include "geometry/ZelColor.h"
 #include "platform/Random.h"
-#include "render/ZelColor.h"
 
 namespace {
 
@@ -110,19 +111,18 @@ TEST(ZelColor, JsonRoundsToThreeDecimals) {
 
 TEST(ZelColor, JsonReadsWithDefaults) {
   std::vector<std::string> lines;
-  SetLogMirror([&](const std::string& m) { lines.push_back(m); });
+  auto print = [&](const std::string& m) { lines.push_back(m); };
   auto j = nlohmann::ordered_json::parse(R"({"r":1.5,"g":0.25,"a":2})");
-  ZelColor c = ZelColor::FromJson(&j);
+  ZelColor c = ZelColor::FromJson(&j, print);
   EXPECT_TRUE(c.Equals(ZelColor(1, 0.25f, 0, 2), true));
   auto empty = nlohmann::ordered_json::parse("{}");
-  EXPECT_TRUE(ZelColor::FromJson(&empty).Equals(ZelColor(0, 0, 0, 1), true));
+  EXPECT_TRUE(ZelColor::FromJson(&empty, print).Equals(ZelColor(0, 0, 0, 1), true));
   EXPECT_TRUE(lines.empty());
   auto null = nlohmann::ordered_json();
-  EXPECT_TRUE(ZelColor::FromJson(&null).Equals(ZelColor(), true));
-  EXPECT_TRUE(ZelColor::FromJson(nullptr).Equals(ZelColor(), true));
+  EXPECT_TRUE(ZelColor::FromJson(&null, print).Equals(ZelColor(), true));
+  EXPECT_TRUE(ZelColor::FromJson(nullptr, print).Equals(ZelColor(), true));
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], "ERROR: tried to load from null color json!");
-  SetLogMirror(nullptr);
 }
 
 }  // namespace
