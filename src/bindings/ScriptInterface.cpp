@@ -5,7 +5,6 @@
 
 #include "app/Log.h"
 #include "bindings/ScriptCache.h"
-#include "platform/Fatal.h"
 #include "bindings/DocumentScripts.h"
 #include "script/VM.h"
 
@@ -18,12 +17,15 @@ constexpr int64_t kStatementsPerRun = 20000;
 
 bool ScriptInterface::Compile() {
   VM& vm = document ? DocumentVM() : ScriptVM::Instance();
+  // The game's own scripts keep the fatal path, which prints the fault once.
+  if (!document && containedRuns == 0) {
+    program = CompileTrusted(vm, source);
+    return true;
+  }
   try {
     program = vm.Compile(source);
-  } catch (const ScriptFault& fault) {
+  } catch (const ScriptFault&) {
     program = Ref<VMScope>();
-    // The game's own scripts keep the fatal path.
-    if (!document && containedRuns == 0) Fatal(fault.Line());
     if (!document) throw;
     return false;
   }

@@ -63,6 +63,18 @@ ScriptRunResult RunContained(VMScope& scope, const ScriptRunLimits& limits) {
   return RunContained(limits, [&scope] { return scope.Run(); });
 }
 
+Ref<VMScope> CompileTrusted(VM& vm, const std::string& source) {
+  const bool outer = vmMemory.run.trusted;
+  vmMemory.run.trusted = true;
+  try {
+    Ref<VMScope> scope = vm.Compile(source);
+    vmMemory.run.trusted = outer;
+    return scope;
+  } catch (const ScriptFault& fault) {
+    Fatal(fault.Line());
+  }
+}
+
 Ref<VMValue> RunTrusted(VMScope& scope) {
   Ref<VMScope> keep(&scope);
   const bool outer = vmMemory.run.trusted;

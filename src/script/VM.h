@@ -57,3 +57,6 @@ ScriptRunResult RunContained(const ScriptRunLimits& limits, const std::function<
 ScriptRunResult RunContained(VMScope& scope, const ScriptRunLimits& limits);
 // Runs one of the game's own scripts: a fault takes the fatal path.
 Ref<VMValue> RunTrusted(VMScope& scope);
+// Compiles one of the game's own scripts: a scan fault takes the fatal
+// path, which alone prints it.
+Ref<VMScope> CompileTrusted(VM& vm, const std::string& source);

@@ -1,9 +1,12 @@
 // Script texts, their preparation and hash, loading by name and the light
 // scripts.
+#include <cstdio>
+
 #include "BindingsTestKit.h"
 #include "bindings/LightScriptInterface.h"
 #include "bindings/ScriptCache.h"
 #include "bindings/ScriptText.h"
+#include "platform/Fatal.h"
 #include "render/ZelLight.h"
 
 namespace {
@@ -39,6 +42,24 @@ TEST(ScriptText, HashesAndPreparation) {
   for (const auto& c : preparations) EXPECT_EQ(PrepareScriptText(c.raw), c.prepared) << c.raw;
   EXPECT_EQ(StripComments("a#b|c|#d", "#", "|", ";"), "a;c;;");
   EXPECT_EQ(ChannelScriptBaseName("LEAK.mc"), "leak");
+}
+
+// A scan fault in one of the game's own scripts is printed once, by the
+// fatal path.
+TEST(ScriptInterfaceCompile, AGameScriptScanFaultIsPrintedOnce) {
+  EXPECT_EXIT(
+      {
+        int printed = 0;
+        SetScriptPrintSink([&](const std::string&) { ++printed; });
+        SetScriptLogSink([&](const std::string&) { ++printed; });
+        SetFatalHook([&](const std::string& message) {
+          std::fprintf(stderr, "printed %d before the fatal path: %s\n", printed, message.c_str());
+        });
+        Ref<LightScriptInterface> script = MakeRef<LightScriptInterface>();
+        script->source = "s = 'unclosed";
+        script->Compile();
+      },
+      ::testing::ExitedWithCode(255), "printed 0 before the fatal path: Scanner error: String ended unexpectedly");
 }
 
 TEST_F(ScriptKinds, ACellScriptEndingInACommentLosesItsEntryCall) {
