@@ -357,7 +357,7 @@ void Branch::Destroy() {
     if (body->GetFixtureList() != nullptr && world != nullptr) world->DestroyBody(body);
     body = nullptr;
   }
-  if (organ != nullptr) organ->OnRemoved();
+  if (organ != nullptr) organ->Destroy();
   destroyed = true;
   killed = true;
   decomposing = true;

@@ -15,7 +15,7 @@ class IOrgan {
   virtual void Update() = 0;
   // Its branch was destroyed: the organ unregisters its contact listeners
   // and lets go of what it held.
-  virtual void OnRemoved() {}
+  virtual void Destroy() {}
   // Lets go of everything the organ holds (suckers and harpoons).
   virtual void ResetAttachments() {}
   // Id of the organ's soma biobit; 0 or less: none.

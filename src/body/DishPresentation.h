@@ -7,6 +7,8 @@
 #include "geometry/Vector2.h"
 
 class DishEngine;
+class DrawLayer;
+class ZelParticleManager;
 
 // The room's camera as the dish drives it. The render layer implements it;
 // until then the dish holds a camera that follows nothing.
@@ -44,5 +46,12 @@ class IDishEffects {
   // scaled by amount; source is the body it comes from, or none.
   virtual void Emit(const std::string& name, const Vector2& position, b2Body* source, float amount) {
     (void)name, (void)position, (void)source, (void)amount;
+  }
+  // The manager of the room's particle emitters (organs register theirs), or none.
+  virtual ZelParticleManager* ParticleManager() { return nullptr; }
+  // The dish's draw layer of that name ("main", "main_forefront"), or none.
+  virtual DrawLayer* Layer(const std::string& name) {
+    (void)name;
+    return nullptr;
   }
 };

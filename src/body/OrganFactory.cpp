@@ -1,0 +1,117 @@
+#include <cmath>
+#include "platform/Numbers.h"
+
+#include "app/Log.h"
+#include "app/TextUtils.h"
+#include "body/Branch.h"
+#include "body/OrganAesthetic.h"
+#include "body/OrganBalloon.h"
+#include "body/OrganHarpoon.h"
+#include "body/OrganJet.h"
+#include "body/OrganLarynx.h"
+#include "body/OrganMouth.h"
+#include "body/OrganOrientation.h"
+#include "body/OrganSight.h"
+#include "body/OrganSucker.h"
+#include "body/OrganTooth.h"
+#include "body/OrganTouch.h"
+#include "brain/Biobit.h"
+
+namespace {
+const char kLarynxPrefix[] = "larynx";
+const char kNoOrganName[] = "XXXXXXXXXXXXXXXXXX";
+
+// Letters, digits, "_" and "-": a call number never names a file elsewhere.
+bool IsCallNumber(const std::string& text) {
+  for (char c : text) {
+    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+std::unique_ptr<Organ> MakeKind(const std::string& name) {
+  if (name == "aesthetic") return std::make_unique<OrganAesthetic>();
+  if (name == "touch" || name == "touchsensor") {
+    auto touch = std::make_unique<OrganTouch>();
+    touch->intangible = name == "touchsensor";
+    return touch;
+  }
+  if (name == "sight") return std::make_unique<OrganSight>();
+  if (name == "orientation") return std::make_unique<OrganOrientation>();
+  if (name == "balloon") return std::make_unique<OrganBalloon>();
+  if (name == "sucker") return std::make_unique<OrganSucker>();
+  if (name == "harpoon") return std::make_unique<OrganHarpoon>();
+  if (name == "jet") return std::make_unique<OrganJet>();
+  if (name == "tooth") return std::make_unique<OrganTooth>();
+  if (LarynxName(name) == name) return std::make_unique<OrganLarynx>();
+  if (name == "eat" || name == "eatveggie") {
+    auto mouth = std::make_unique<OrganMouth>();
+    if (name.find("veggie") != std::string::npos) mouth->biteDamage = 0.0f;
+    return mouth;
+  }
+  return nullptr;
+}
+}  // namespace
+
+OrganLarynx::OrganLarynx() {
+  hasCell = true;
+  somaScript = "soma_motor.mc";
+}
+
+std::string LarynxName(const std::string& name) {
+  if (name.rfind(kLarynxPrefix, 0) != 0) return kNoOrganName;
+  // The character right after the prefix is not looked at.
+  std::string number = name.size() > 7 ? name.substr(7) : "";
+  if (!IsCallNumber(number)) return kNoOrganName;
+  return LoadSoundAsset("sfx/creatures/call_" + number + ".wav") != nullptr ? name : kNoOrganName;
+}
+
+std::unique_ptr<Organ> CreateOrganByName(DishEngine* dish, Branch* branch, const std::string& name, Brain* brain,
+                                         int cellId) {
+  std::string lower = LowerCase(name);
+  std::unique_ptr<Organ> organ = MakeKind(lower);
+  if (organ == nullptr) {
+    Log("ERROR : on organ creation, UNRECOGNIZED organ name '" + lower + "'");
+    return nullptr;
+  }
+  organ->dish = dish;
+  organ->branches.reserve(6);
+  organ->type = lower;
+  float angle = 0.0f;
+  if (branch != nullptr) {
+    organ->AddBranch(branch);
+    if (branch->body != nullptr) {
+      const b2Vec2& p = branch->body->GetPosition();
+      angle = std::atan2(p.x, p.y) * 57.29578f;
+    }
+  }
+  if (organ->hasCell) {
+    organ->brain = brain;
+    if (cellId == 0) {
+      organ->CreateCell(angle);
+    } else if (cellId > 0) {
+      organ->LinkToNeuronId(cellId);
+    }
+    if (organ->cell != nullptr) organ->cell->canDelete = false;
+  }
+  organ->CreateEffects();
+  return organ;
+}
+
+std::unique_ptr<Organ> OrganFromJson(const nlohmann::ordered_json& record, DishEngine* dish, Brain* brain,
+                                     Branch* branch) {
+  int cellId = 0;
+  std::string typeName;
+  if (record.is_object()) {
+    auto cellField = record.find("cell");
+    if (cellField != record.end() && cellField->is_number()) cellId = ToIntChecked(cellField->get<double>());
+    auto typeField = record.find("type");
+    if (typeField != record.end() && typeField->is_string()) typeName = typeField->get<std::string>();
+  }
+  std::unique_ptr<Organ> organ = CreateOrganByName(dish, nullptr, typeName, brain, cellId);
+  if (organ == nullptr) return nullptr;
+  if (branch != nullptr) organ->AddBranch(branch);
+  if (record.is_object()) organ->LoadJson(record);
+  return organ;
+}

@@ -1,0 +1,158 @@
+#include <cmath>
+#include <limits>
+
+#include "body/DishItem.h"
+#include "body/OrganSight.h"
+#include "body/OrganTouch.h"
+#include "body/OrganTestKit.h"
+#include "render/PolySprite.h"
+
+namespace {
+
+class SightTest : public OrganTest {
+ protected:
+  // An eye at the origin looking along +x, on a parent branch.
+  OrganSight* MakeEye(const char* sees, float arc = -1.0f, const char* touchy = nullptr, float y = 0.0f) {
+    Biobit* soma = Soma(15);
+    if (sees != nullptr) AddVariant(soma, "sees", sees);
+    if (touchy != nullptr) AddVariant(soma, "touchy", touchy);
+    if (arc >= 0.0f) AddSlider(soma, "arc", arc);
+    eyeSoma = soma;
+    Branch* body = AddBranch(-3, y);
+    Branch* eye = AddBranch(0, y, 0.5f);
+    eye->SetParent(body, false);
+    return Make<OrganSight>("sight", eye, soma);
+  }
+  DishItem* AddItem(int kind, float x, float y, float hx, float hy) {
+    auto item = std::make_unique<DishItem>();
+    item->kind = kind;
+    item->body = MakeBox(World(), x, y, hx, hy, b2_staticBody);
+    SetBodyItem(item->body, item.get());
+    return dish.AddItem(std::move(item));
+  }
+  Biobit* eyeSoma = nullptr;
+};
+
+TEST_F(SightTest, SeesWhatItsOptionAllows) {
+  enum Target { kOtherBranch, kOwnBranch, kSensor, kWall, kPlant, kRock, kPlankton, kMeat, kEgg, kMetal };
+  struct Case {
+    const char* sees;
+    std::vector<bool> seen;  // per target, in enum order
+  };
+  const Case cases[] = {
+      {"all", {true, false, false, true, true, true, true, true, true, true}},
+      {"rock", {false, false, false, true, true, false, false, false, false, true}},
+      {"biology", {true, false, false, false, false, true, true, true, true, false}},
+  };
+  float y = 0.0f;
+  for (const Case& c : cases) {
+    for (int target = kOtherBranch; target <= kMetal; ++target, y += 1000.0f) {
+      OrganSight* eye = MakeEye(c.sees, -1.0f, nullptr, y);
+      if (target == kOtherBranch) {
+        Branch* seen = AddBranch(50, y, 40.0f, &other);
+        seen->health = 0;  // dead branches are seen too
+      } else if (target == kOwnBranch) {
+        AddBranch(50, y, 40.0f, &own);
+      } else if (target == kSensor) {
+        MakeBox(World(), 50, y, 40, 40, b2_staticBody, true);
+      } else if (target == kWall) {
+        MakeBox(World(), 50, y, 40, 40, b2_staticBody);
+      } else {
+        AddItem(target - kPlant, 50, y, 40, 40);
+      }
+      eye->Act();
+      EXPECT_EQ(eye->level > 0.0f, c.seen[static_cast<size_t>(target)]) << c.sees << " target " << target;
+    }
+  }
+}
+
+TEST_F(SightTest, LevelWeighsHitsByNearnessAndDecaysWhenNothingIsInView) {
+  OrganSight* eye = MakeEye("all", 0.0f);  // every ray straight ahead
+  b2Body* wall = MakeBox(World(), 85, 0, 10, 10, b2_staticBody);  // face at 75: fraction 0.5
+  eye->Act();
+  EXPECT_FLOAT_EQ(eye->rayFractions[7], 0.5f);
+  EXPECT_FLOAT_EQ(eye->level, 1.0f);
+  EXPECT_EQ(OpenSensory(eyeSoma), 15);
+  dish.physics->DestroyBody(wall);
+  eye->level = 0.9f;
+  CloseAll(eyeSoma);
+  eye->Act();
+  EXPECT_NEAR(eye->level, 0.06f, 1e-6f);
+  EXPECT_EQ(OpenSensory(eyeSoma), 1) << "the first channel opens whatever the level";
+
+  OrganSight* low = MakeEye("all", 90.0f, "low", 200.0f);
+  MakeBox(World(), 107, 200, 2, 1, b2_staticBody);  // face at 105 on the middle ray only
+  low->Act();
+  EXPECT_NEAR(low->level, 0.02f, 1e-5f);
+  for (int i = 0; i < 15; ++i) EXPECT_NEAR(low->rayOffsets[static_cast<size_t>(i)], -42.0f + 6.0f * i, 1e-4f);
+}
+
+TEST_F(SightTest, NoRayIsCastForAnEmptyOrBrokenRange) {
+  for (float range : {0.0f, -2.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+    OrganSight* eye = MakeEye("all");
+    AddSlider(eyeSoma, "range", 1.0f);
+    dynamic_cast<ChoiceSlider&>(*eyeSoma->options.back()).value = range;
+    MakeBox(World(), 10, 0, 5, 5, b2_staticBody);
+    eye->Act();
+    EXPECT_EQ(eye->level, 0.0f) << range;
+  }
+  OrganSight* wide = MakeEye("all", 1e9f, nullptr, 500.0f);
+  wide->Act();
+  dynamic_cast<ChoiceSlider&>(*eyeSoma->options.back()).value = std::numeric_limits<float>::quiet_NaN();
+  wide->level = 0.3f;
+  wide->Act();
+  EXPECT_FLOAT_EQ(wide->level, 0.02f) << "an arc that is no number casts nothing";
+}
+
+TEST_F(SightTest, ConeIsTriangulatedOnceAndHiddenWithADeadEye) {
+  OrganSight* eye = MakeEye("all");
+  MakeBox(World(), 60, 0, 10, 80, b2_staticBody);
+  eye->Act();
+  eye->Draw(nullptr);
+  ASSERT_TRUE(eye->coneBuilt);
+  std::vector<int32_t> fan = eye->cone->indices;
+  EXPECT_EQ(eye->cone->triangleCount, 14);
+  EXPECT_NEAR(eye->cone->verts[14], 50.0f, 0.5f) << "the middle ray ends at the wall";
+  EXPECT_FLOAT_EQ(eye->cone->verts[30], 0.0f) << "the apex is the eye";
+  EXPECT_GT(eye->cone->color.GetR(), 0.5f) << "the cone turns towards the colour of seeing";
+  eye->branches[0]->body->SetTransform(b2Vec2(0, 5), 0);
+  eye->Draw(nullptr);
+  EXPECT_EQ(eye->cone->indices, fan);
+  EXPECT_FLOAT_EQ(eye->cone->verts[31], 5.0f) << "later frames only move the vertices";
+  eye->branches[0]->parent->health = 0;
+  eye->Draw(nullptr);
+  EXPECT_EQ(eye->cone->color.alpha, 0.0f);
+}
+
+TEST_F(OrganTest, TouchCountsDownAfterTheContactAndGlows) {
+  Biobit* soma = Soma(2);
+  Branch* branch = AddBranch(0, 0);
+  auto* touch = Make<OrganTouch>("touch", branch, soma);
+  ASSERT_GE(touch->sprites.size(), 3u);
+  b2Body* wall = MakeBox(World(), 1.5f, 0, 1, 1, b2_staticBody);
+  LiveStep();
+  Advance(16);
+  touch->Update();
+  EXPECT_EQ(touch->touchCounter, 1) << "set to 2 by the touch, counted down by Act";
+  EXPECT_EQ(OpenSensory(soma), 2);
+  touch->Draw(nullptr);
+  EXPECT_EQ(touch->sprites[0]->color.alpha, 0.0f) << "the first two sprites keep their alpha";
+  EXPECT_GT(touch->sprites[2]->color.alpha, 0.0f) << "from the third on they fade in";
+  EXPECT_EQ(touch->sprites[2]->GetPosition().x, branch->GetPosition().x);
+
+  dish.physics->DestroyBody(wall);
+  dish.physics->Step(DishEngine::StepSeconds());
+  std::vector<bool> stimulated;
+  for (int i = 0; i < 3; ++i) {
+    CloseAll(soma);
+    touch->Update();
+    stimulated.push_back(OpenSensory(soma) > 0);
+  }
+  EXPECT_EQ(stimulated, (std::vector<bool>{true, false, false})) << "one more update after the contact";
+  EXPECT_EQ(touch->touchCounter, 0);
+  branch->health = 0;
+  touch->Draw(nullptr);
+  EXPECT_EQ(touch->sprites[0]->color.alpha, 0.0f);
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+#pragma once
+// A live dish with branches, a brain with somas whose sensory channels can
+// be counted, captured log lines and a recording sound backend for organ tests.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/FakeSoundChannels.h"
+#include "app/Log.h"
+#include "app/MilliClock.h"
+#include "app/SoundGroups.h"
+#include "app/TimeKeeper.h"
+#include "body/BodyTestSupport.h"
+#include "body/Branch.h"
+#include "body/Creature.h"
+#include "body/Organ.h"
+#include "brain/Biobit.h"
+#include "brain/Brain.h"
+#include "brain/Bundle.h"
+#include "brain/Cell.h"
+#include "brain/Choice.h"
+#include "brain/IonChannel.h"
+#include "platform/Files.h"
+#include "platform/Random.h"
+#include "render/ZelSprite.h"
+#include "support/TestSupport.h"
+
+// A clock the test moves by hand.
+class OrganClock : public MilliClock {
+ public:
+  int64_t now = 1000;
+  int64_t NowMs() const override { return now; }
+};
+
+class OrganTest : public ::testing::Test {
+ public:  // the golden test borrows the kit
+  void SetUp() override {
+    GameRandom::SetSeed(424242);
+    Files::SetDataRoot(SourceDir() + "/data/");
+    keeper = std::make_unique<TimeKeeper>(clock);
+    keeper->targetRate = 60;
+    theTimeKeeper = keeper.get();
+    Advance(0);
+    Advance(0);  // the first tick measured from the clock's start
+    dish.Init();
+    dish.live = true;
+    brain.Init();
+    own.Init(&dish);
+    other.Init(&dish);
+    ClearSoundCache();
+    ClearSoundGroups();
+    CreateSoundGroups();
+    for (const char* file : {"sfx/creatures/eat_1.ogg", "sfx/creatures/eat_2.ogg", "sfx/creatures/call_3.wav"}) {
+      sounds.AddFile(file);
+    }
+    SetLogMirror([this](const std::string& line) { logs.push_back(line); });
+  }
+  void TearDown() override {
+    SetLogMirror(nullptr);
+    ClearSoundGroups();
+    ClearSoundCache();
+  }
+
+  b2World& World() { return *dish.physics->world; }
+
+  // The frame time of the next updates becomes ms.
+  void Advance(int64_t ms) {
+    clock.now += ms;
+    keeper->Tick();
+  }
+
+  static Polygon Square(float h) {
+    Polygon piece;
+    piece.vertices = MakeSharedVertices({{-h, -h}, {h, -h}, {h, h}, {-h, h}});
+    return piece;
+  }
+  // A square branch of half size h at (x, y), owned by the test, of creature c.
+  Branch* AddBranch(float x, float y, float h = 1.0f, Creature* c = nullptr, float angle = 0.0f) {
+    auto branch = BranchPoly::Create(&World(), {x, y}, angle, {Square(h)}, std::nullopt, std::nullopt);
+    branch->creature = c != nullptr ? c : &own;
+    branch->dish = &dish;
+    branch->FinishCreate();
+    ownedBranches.push_back(std::move(branch));
+    return ownedBranches.back().get();
+  }
+
+  // A soma with n sensory channels (closed), and one plain channel first.
+  Biobit* Soma(int sensory) {
+    auto soma = std::make_unique<Biobit>();
+    soma->Setup();
+    soma->id = brain.NewBiobitId();
+    soma->cell = brain.GetOrCreateCell(brain.NewCellId());
+    soma->cell->biobits.push_back(soma.get());
+    for (int i = 0; i <= sensory; ++i) {
+      auto channel = std::make_shared<IonChannel>();
+      channel->Init(soma.get());
+      channel->sensory = i > 0;
+      channel->open = false;
+      soma->channels.push_back(channel);
+    }
+    return brain.AddBiobit(std::move(soma));
+  }
+  // A soma at the base of a bundle of `members` biobits (the base included).
+  Biobit* BundleSoma(int members, int sensoryEach) {
+    Biobit* base = Soma(0);
+    base->MakeBundle();
+    for (int i = 1; i < members; ++i) base->bundle->AddBiobit(Soma(sensoryEach), Vector3(i, -i, 0));
+    return base;
+  }
+  static int OpenSensory(const Biobit* b) {
+    int n = 0;
+    for (const auto& c : b->channels) n += c->sensory && c->open ? 1 : 0;
+    return n;
+  }
+  static void CloseAll(Biobit* b) {
+    for (auto& c : b->channels) c->open = false;
+  }
+  static void AddSlider(Biobit* b, const std::string& label, float value) {
+    auto slider = std::make_shared<ChoiceSlider>();
+    slider->Setup(label, -1000.0f, value, 1000.0f, value);
+    b->options.push_back(slider);
+  }
+  static void AddVariant(Biobit* b, const std::string& label, const std::string& selected) {
+    auto variant = std::make_shared<ChoiceVariant>();
+    variant->SetVariants(label, selected, "other", "", "", 0);
+    b->options.push_back(variant);
+  }
+  // The organ of that name on the branch, linked to the soma when given.
+  template <class Kind = Organ>
+  Kind* Make(const std::string& name, Branch* branch, Biobit* soma = nullptr) {
+    organs.push_back(CreateOrganByName(&dish, branch, name, &brain, soma != nullptr ? soma->id : -1));
+    return dynamic_cast<Kind*>(organs.back().get());
+  }
+  // One live step: the creature's and the force pass's organ updates, then the physics.
+  void LiveStep() {
+    for (int pass = 0; pass < 2; ++pass) {
+      for (auto& organ : organs) {
+        if (organ) organ->Update();
+      }
+    }
+    dish.physics->Step(DishEngine::StepSeconds());
+  }
+  bool Logged(const std::string& text) const {
+    return std::any_of(logs.begin(), logs.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+  }
+  int CountLogged(const std::string& text) const {
+    return static_cast<int>(
+        std::count_if(logs.begin(), logs.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; }));
+  }
+
+  OrganClock clock;
+  std::unique_ptr<TimeKeeper> keeper;
+  DishEngine dish;
+  Brain brain;
+  FakeSoundChannels sounds;
+  Creature own;
+  Creature other;
+  std::vector<std::string> logs;
+  // Organs go before the branches they point at.
+  std::vector<std::unique_ptr<Branch>> ownedBranches;
+  std::vector<std::unique_ptr<Organ>> organs;
+};
