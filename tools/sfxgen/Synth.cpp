@@ -109,6 +109,43 @@ std::vector<float> EggCrack(int rate) {
   return out;
 }
 
+std::vector<float> Chew(int rate, int bites, uint32_t seed) {
+  const double spacing = 0.11;
+  int n = static_cast<int>(rate * (spacing * bites + 0.12));
+  std::vector<float> out(n);
+  Noise noise(seed);
+  LowPass lp(1800, rate);
+  for (int i = 0; i < n; ++i) {
+    double t = static_cast<double>(i) / rate;
+    int bite = std::min(bites - 1, static_cast<int>(t / spacing));
+    double local = t - bite * spacing;
+    double squelch = lp.Step(noise.Next()) * Envelope(local, 0.004, 0.035);
+    double thump = std::sin(2 * kPi * (140 - 60 * local / spacing) * local) * Envelope(local, 0.002, 0.05);
+    out[i] = static_cast<float>((0.7 * squelch + 0.5 * thump) * (1.0 - 0.15 * bite));
+  }
+  Normalize(out, 0.7f);
+  return out;
+}
+
+std::vector<float> CreatureCall(int rate, int voice) {
+  const double base = 220.0 * std::pow(1.26, voice - 1);
+  const double length = 0.6 + 0.15 * voice;
+  int n = static_cast<int>(rate * length);
+  std::vector<float> out(n);
+  double phase = 0;
+  for (int i = 0; i < n; ++i) {
+    double t = static_cast<double>(i) / rate;
+    double arc = std::sin(kPi * t / length);  // up, then down
+    double f = base * (1.0 + 0.5 * arc) * (1.0 + 0.03 * std::sin(2 * kPi * (5.0 + voice) * t));
+    phase += 2 * kPi * f / rate;
+    double tone = std::sin(phase) + 0.35 * std::sin(2 * phase) + 0.1 * std::sin(3 * phase);
+    double env = std::min(1.0, t / 0.03) * std::min(1.0, (length - t) / 0.12);
+    out[i] = static_cast<float>(tone * env);
+  }
+  Normalize(out, 0.6f);
+  return out;
+}
+
 std::vector<float> WaterCurrent(int rate, double seconds) {
   // Rushing water: noise through two low-pass stages whose cutoff wanders
   // slowly, with a gentle swell in loudness.

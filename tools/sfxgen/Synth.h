@@ -36,6 +36,11 @@ std::vector<float> ClickSelect(int rate);
 std::vector<float> LimbRemove(int rate);
 std::vector<float> EggCrack(int rate);
 std::vector<float> WaterCurrent(int rate, double seconds);
+// A wet bite: `bites` squelches of filtered noise over a soft thump.
+std::vector<float> Chew(int rate, int bites, uint32_t seed);
+// A creature's call: a warbling tone whose pitch rises, then falls; `voice`
+// picks its pitch and pace.
+std::vector<float> CreatureCall(int rate, int voice);
 std::vector<float> UnderwaterMusic(int rate, double seconds);
 
 // Blends the last `overlap` seconds into the start and cuts them off, so the

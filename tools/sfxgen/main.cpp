@@ -4,6 +4,7 @@
 #include <string>
 
 #include "OggWriter.h"
+#include "WavWriter.h"
 #include "Synth.h"
 
 int main(int argc, char** argv) {
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
   std::error_code ec;
   std::filesystem::create_directories(data / "sfx" / "ui", ec);
   std::filesystem::create_directories(data / "sfx" / "environmental", ec);
+  std::filesystem::create_directories(data / "sfx" / "creatures", ec);
 
   const int effects = 44100;
   const int ambience = 22050;
@@ -29,6 +31,8 @@ int main(int argc, char** argv) {
       {"sfx/ui/click_select.ogg", Synth::ClickSelect(effects), effects, 0.3f},
       {"sfx/ui/limb_remove.ogg", Synth::LimbRemove(effects), effects, 0.3f},
       {"sfx/environmental/egg_crack.ogg", Synth::EggCrack(effects), effects, 0.3f},
+      {"sfx/creatures/eat_1.ogg", Synth::Chew(effects, 2, 11), effects, 0.3f},
+      {"sfx/creatures/eat_2.ogg", Synth::Chew(effects, 3, 23), effects, 0.3f},
       {"sfx/environmental/water_current.ogg", Synth::MakeLoop(Synth::WaterCurrent(ambience, 7.0), ambience, 1.0),
        ambience, 0.0f},
       // 72 s generated, 4 s blended back into the start: a 68 s loop.
@@ -40,6 +44,17 @@ int main(int argc, char** argv) {
     std::string path = (data / out.path).string();
     if (WriteOggVorbis(path, out.samples, out.rate, out.quality)) {
       std::printf("wrote %s (%.2f s)\n", path.c_str(), static_cast<double>(out.samples.size()) / out.rate);
+    } else {
+      std::fprintf(stderr, "failed to write %s\n", path.c_str());
+      ++failures;
+    }
+  }
+  // Creature calls are plain PCM: short, and played as they are.
+  for (int voice = 1; voice <= 4; ++voice) {
+    std::string path = (data / ("sfx/creatures/call_" + std::to_string(voice) + ".wav")).string();
+    std::vector<float> call = Synth::CreatureCall(ambience, voice);
+    if (WriteWav(path, call, ambience)) {
+      std::printf("wrote %s (%.2f s)\n", path.c_str(), static_cast<double>(call.size()) / ambience);
     } else {
       std::fprintf(stderr, "failed to write %s\n", path.c_str());
       ++failures;
