@@ -6,7 +6,7 @@
 #include "body/JointData.h"
 #include "body/JointSprite.h"
 #include "body/Organ.h"
-#include "render/ZelColor.h"
+#include "geometry/ZelColor.h"
 
 // A head branch welded to its parent: its Fire cell shoots it away on a
 // slack rope, it latches onto the first body it touches, reels in and is

@@ -2,7 +2,7 @@
 #include <box2d/box2d.h>
 
 #include "body/Organ.h"
-#include "render/ZelColor.h"
+#include "geometry/ZelColor.h"
 
 class PolySprite;
 

@@ -4,7 +4,7 @@
 #include "app/Timer.h"
 #include "body/JointData.h"
 #include "body/Organ.h"
-#include "render/ZelColor.h"
+#include "geometry/ZelColor.h"
 
 // Sticks to what its branches touch while its soma is excited and lets go
 // when the soma falls quiet; the soma's "attach" option chooses rock, life

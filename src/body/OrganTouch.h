@@ -1,6 +1,6 @@
 #pragma once
 #include "body/Organ.h"
-#include "render/ZelColor.h"
+#include "geometry/ZelColor.h"
 
 // Stimulates its soma while its branch touches anything, and glows.
 class OrganTouch : public Organ {
