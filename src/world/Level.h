@@ -1,0 +1,69 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/LevelServices.h"
+#include "geometry/Vector2.h"
+#include "script/VMRef.h"
+
+class Level;
+class LevelScriptInterface;
+class VMScope;
+
+// A level's dot on the world map, as its setinfo entry describes it.
+struct LevelDot {
+  Level* level = nullptr;
+  std::string name;
+  std::string desc;
+  Vector2 coord;
+  std::string icon;
+  void Refresh() {}
+};
+
+// Statements one run of a level program may execute (setinfo, initialize,
+// update or one event); past it the run stops and the level goes on.
+extern int64_t levelStatementBudget;
+
+// One playable level: its flags, its script and the state its functions
+// keep. The world map makes one per dot and only runs setinfo.
+class Level final : public ILevel {
+ public:
+  enum Entry { kSetinfo = 0, kInitialize = 1, kUpdate = 2, kEvent = 3 };
+
+  Level();
+  ~Level() override;
+  Level(const Level&) = delete;
+  Level& operator=(const Level&) = delete;
+
+  void InitFromScript(const std::string& path) override;
+  void UpdateLoading() override;
+  bool Loaded() const override { return loaded; }
+  void Update() override;
+  void DrawHud(IModeCanvas& canvas) override;
+  bool GetFlag(const std::string& name) const override;
+  void RunScriptEvent(const std::string& name) override { RunScriptEvent(kEvent, name); }
+  void ShowText(const std::string& text) override;
+
+  void SetDefaultFlags();
+  void RunScriptEvent(int kind, const std::string& eventName);
+
+  std::map<std::string, bool> flags;
+  Ref<LevelScriptInterface> script;
+  std::shared_ptr<LevelDot> dot;
+  std::string name;
+  bool complete = false;
+  Vector2 startPosition;
+  std::map<std::string, std::string> variables;  // level variables beyond the named ones
+  std::string startMarker;
+  int32_t loadingStep = 0;
+  bool loaded = false;
+
+ private:
+  // One contained run of a program under the statement budget; a fault ends
+  // that run alone, logged. A program already running is not entered again.
+  void RunProgram(const Ref<VMScope>& program, const char* entry);
+  std::vector<const VMScope*> running_;
+};
