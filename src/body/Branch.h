@@ -15,6 +15,7 @@
 
 class Creature;
 class DishEngine;
+class DrawLayer;
 class Limb;
 class ZelLight;
 class ZelSprite;
@@ -100,6 +101,18 @@ class Branch : public BranchPhysics {
   void Destroy();
   // Gib particles from the branch on its own dish.
   void Gib(float amount);
+
+  // Once per rendered frame: marks follow the body, lights tick and drop
+  // out once expired, depth = parent's + 1.
+  void UpdateFrame();
+  // The fixture sprites (unless invisible), then the organ. Pure white
+  // sprites are drawn in the body paint and are white again afterwards.
+  void Draw(DrawLayer* layer);
+  // The lights at the body, white ones in the body paint.
+  void DrawLights(DrawLayer* layer);
+  // Fixture sprites, then decoration sprites, each followed by its direct
+  // children; the organ's sprites are not among them.
+  std::vector<ZelSprite*> CollectSprites() const;
 
   Branch* parent = nullptr;
   std::vector<Branch*> children;

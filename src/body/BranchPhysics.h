@@ -6,6 +6,8 @@
 
 #include "geometry/Vector2.h"
 
+class DrawLayer;
+
 // The part of an organ the force pass drives: its per-step update (touch
 // dispatch, sprites and action). Organs implement it.
 class IOrgan {
@@ -20,6 +22,9 @@ class IOrgan {
   virtual void ResetAttachments() {}
   // Id of the organ's soma biobit; 0 or less: none.
   virtual int SomaId() const { return 0; }
+  // Brings its graphics up to date and draws them (sprites without a layer
+  // take the given one).
+  virtual void Draw(DrawLayer* layer) { (void)layer; }
 };
 
 // The physical state of one branch of a creature's body: what the force pass,
