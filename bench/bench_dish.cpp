@@ -36,6 +36,9 @@ class ChainCreature : public ICreature {
   Vector2 GetPosition() const override { return CopyVector2(branches[0]->body->GetPosition()); }
   int BranchCount() const override { return static_cast<int>(branches.size()); }
   BranchPhysics* BranchAt(int index) override { return branches[index].get(); }
+  void Draw(DrawLayer*) override {}
+  void DrawLights(DrawLayer*) override {}
+  void DrawBrainOverlay(DrawLayer*) override {}
   std::vector<std::unique_ptr<BranchPhysics>> branches;
 
  private:

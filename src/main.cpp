@@ -12,6 +12,7 @@
 #include "app/ShellServices.h"
 #include "app/TimeKeeper.h"
 #include "bindings/CellGenerators.h"
+#include "bindings/DishParticleEffects.h"
 #include "bindings/LimbGenerators.h"
 #include "bindings/ScriptBindings.h"
 #include "gui/MainMenuMaker.h"
@@ -74,6 +75,7 @@ class Game : private GameServices, public Dendrell {
     services.cellGenerators = &CellGenerators();
     InstallTilesetScripts();
     InstallEggSpawner();
+    InstallDishParticleEffects();
     // The real title screen; the other modes stay those of the maker it wraps.
     services.modes = &menus_;
   }

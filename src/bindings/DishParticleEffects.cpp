@@ -9,6 +9,7 @@
 #include "app/Assets.h"
 #include "app/Cursor.h"
 #include "body/BodyTag.h"
+#include "body/ContactManager.h"
 #include "body/DishEngine.h"
 #include "gui/ZelCanvas.h"
 #include "render/ParticleEmitters.h"
@@ -89,7 +90,12 @@ void DishParticleEffects::EmitContactDust(DishEngine& dish) {
   const DrawLayer* main = canvas_.FindLayer("main");
   if (main == nullptr) return;
   const ContactListener& listener = *dish.contactListener;
+  const ContactManager* manager = dish.physics ? dish.physics->contactManager.get() : nullptr;
+  if (manager == nullptr) return;
   for (const ContactRecord& contact : listener.touching) {
+    // Between steps (paused, or frames without a step) a body may have gone
+    // with its fixtures: only a touch still going on may be read.
+    if (!manager->IsLive(contact)) continue;
     if (contact.fixtureA == nullptr || contact.fixtureB == nullptr) continue;
     b2Body* a = contact.fixtureA->GetBody();
     b2Body* b = contact.fixtureB->GetBody();
@@ -115,3 +121,11 @@ void DishParticleEffects::EmitContactDust(DishEngine& dish) {
 }
 
 void DishParticleEffects::SetTimeScale(float scale) { particles_.timeScale = scale; }
+
+void InstallDishParticleEffects() {
+  SetDishPresentationFactory([](ZelCanvas& canvas, ZelParticleManager& particles) {
+    DishPresentation made;
+    made.effects = std::make_unique<DishParticleEffects>(canvas, particles);
+    return made;
+  });
+}

@@ -41,6 +41,9 @@ class DishParticleEffects : public IDishEffects {
   std::map<std::string, std::unique_ptr<ZelParticleEmitter>> emitters_;
 };
 
+// Makes every dish made over a canvas (DishEngine::Init) use these effects.
+void InstallDishParticleEffects();
+
 // The dust a body moving at `speed` raises where it hits: ln(speed / 5),
 // at least 0.4; none unless the squared speed exceeds 5.
 std::optional<float> ContactDustIntensity(float speed);

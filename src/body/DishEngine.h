@@ -12,6 +12,11 @@
 #include "body/ICreature.h"
 #include "body/PhysicsEngine.h"
 #include "geometry/Vector2.h"
+#include "geometry/ZelColor.h"
+
+class DrawLayer;
+class ZelCanvas;
+class ZelParticleManager;
 
 // One simulated room: the physics world, the creatures and items in it, and
 // the fixed-step clock whose speed the player sets. Updated once per frame.
@@ -42,12 +47,19 @@ class DishEngine {
   int64_t nextStepTime = 0;                      // ms at which the next step is due; 0 at first
   float waveStrength = 10.0f;                    // strength of the room-wide wave push
   std::vector<DishItem*> deadItems;              // scratch list of the item upkeep
+  ZelCanvas* canvas = nullptr;                   // the mode's canvas (not owned); none: nothing drawn
+  ZelParticleManager* particles = nullptr;       // the mode's particle manager (not owned)
+  bool backgroundBuilt = false;                  // the persistent background is drawn
+  ZelColor backgroundColor{22.0f / 255.0f, 58.0f / 255.0f, 62.0f / 255.0f, 1.0f};  // behind the room
 
   // Makes the physics engine (continuous collision off), the camera and
   // effects (no-op stand-ins when none are given), the contact listener on
   // every fixture and the dust timer.
   DishEngine& Init(std::unique_ptr<IDishEffects> dishEffects = nullptr,
                    std::unique_ptr<IDishCamera> dishCamera = nullptr);
+  // The same over the mode's canvas and particle manager (both must outlive
+  // the dish): effects and camera come from the installed factory.
+  DishEngine& Init(ZelCanvas& modeCanvas, ZelParticleManager& modeParticles);
 
   void SetRoom(IRoom* newRoom) { room = newRoom; }
 
@@ -84,6 +96,15 @@ class DishEngine {
   // A named particle effect through the dish's effects.
   void Emit(const std::string& name, const Vector2& position, b2Body* source, float amount);
 
+  // Draws the dish into the canvas: background (once), room, items,
+  // creatures, their lights, brain overlays, and debug forces while F is held.
+  void Render();
+  // The background colour and the room's static sprites into the persistent
+  // layers, once until ClearLayers.
+  void DrawBackground();
+  // Empties the persistent layers, so the next Render draws the background again.
+  void ClearLayers();
+
   static float StepSeconds() { return 1.0f / 60.0f; }
   // 1000 / steps per second, in ms (not truncated).
   double StepIntervalMs() const;
@@ -99,6 +120,8 @@ class DishEngine {
   void WavePush();
   // Destroys every item's body and marks it dead.
   void KillItems();
+  void DrawItems(DrawLayer* main);
+  void DrawDebugForces(DrawLayer* main);
 
   std::vector<b2Body*> pushBodies_;  // scratch list of the current push
 };

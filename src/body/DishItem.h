@@ -1,6 +1,12 @@
 #pragma once
 #include <box2d/box2d.h>
 
+#include <memory>
+#include <vector>
+
+#include "render/ZelLight.h"
+#include "render/ZelSprite.h"
+
 class DishEngine;
 
 // Base of the room's items (plants, rocks, plankton, meat, eggs, metal) as the
@@ -16,6 +22,8 @@ class DishItem {
   b2Body* body = nullptr;      // its physics body, or none
   bool dead = false;           // the dish drops a dead item at its next item upkeep
   DishEngine* dish = nullptr;  // the dish it lives in (set by DishEngine::AddItem)
+  std::vector<std::unique_ptr<ZelSprite>> sprites;  // drawn into their own layers
+  std::vector<std::unique_ptr<ZelLight>> lights;    // drawn at the body, move with it
 
   // Once per frame.
   virtual void Update(bool live) { (void)live; }

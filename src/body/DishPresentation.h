@@ -1,6 +1,8 @@
 #pragma once
 #include <box2d/box2d.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,6 +10,7 @@
 
 class DishEngine;
 class DrawLayer;
+class ZelCanvas;
 class ZelParticleManager;
 
 // The room's camera as the dish drives it. The render layer implements it;
@@ -55,3 +58,15 @@ class IDishEffects {
     return nullptr;
   }
 };
+
+// What a dish made over a mode's canvas and particle manager draws and
+// moves its view with.
+struct DishPresentation {
+  std::unique_ptr<IDishEffects> effects;  // none: effects that do nothing
+  std::unique_ptr<IDishCamera> camera;    // none: a camera that follows nothing
+};
+
+// Makes a dish's presentation. The layer that owns the effects installs it
+// at start-up; nullptr restores the stand-ins.
+using DishPresentationFactory = std::function<DishPresentation(ZelCanvas& canvas, ZelParticleManager& particles)>;
+void SetDishPresentationFactory(DishPresentationFactory factory);

@@ -38,6 +38,10 @@ class IRoom {
   virtual Vector2 Size() const = 0;
   // Once per frame.
   virtual void Update() = 0;
+  // Once per rendered frame: the sprites drawn every frame and the lights.
+  virtual void Draw() = 0;
+  // The sprites of the persistent layers, dropping those marked removed.
+  virtual void DrawStatic() = 0;
   // Empties the static and dynamic sprite lists, the item list and the markers.
   virtual void EmptyContents() = 0;
   virtual int CurrentCount() const = 0;

@@ -3,6 +3,7 @@
 
 #include "geometry/Vector2.h"
 
+class DrawLayer;
 struct BranchPhysics;
 
 // What the dish and its physics need of a creature. The creature class
@@ -32,4 +33,10 @@ class ICreature {
   // The creature's branches, in branch order.
   virtual int BranchCount() const = 0;
   virtual BranchPhysics* BranchAt(int index) = 0;
+
+  // Drawing, once per rendered frame: the body, then (after every
+  // creature's body) its lights, then its brain overlay.
+  virtual void Draw(DrawLayer* layer) = 0;
+  virtual void DrawLights(DrawLayer* layer) = 0;
+  virtual void DrawBrainOverlay(DrawLayer* layer) = 0;
 };

@@ -32,8 +32,6 @@ class Item : public DishItem {
   float bouyancy = 0.0f;        // force (0, area x bouyancy): positive sinks
   float drag = 1.0f;
   std::vector<std::string> behaviors;  // "decompose", "bump"; others do nothing
-  std::vector<std::unique_ptr<ZelLight>> lights;   // move with the item
-  std::vector<std::unique_ptr<ZelSprite>> sprites;
   std::vector<std::string> tags;
   TimerList timers;             // the behaviours' timers
 

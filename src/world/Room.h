@@ -48,9 +48,9 @@ class Room : public IRoom {
   // their order.
   void SortSprites();
   // The dynamic sprites (dropping those marked removed), then the lights.
-  void Draw();
+  void Draw() override;
   // The static sprites (dropping those marked removed).
-  void DrawStatic();
+  void DrawStatic() override;
   // A copy of the marker's position; (0, 0), logged, when there is none.
   Vector2 GetMarker(const std::string& name) const;
   void SetMarker(const std::string& name, const Vector2& position);

@@ -4,7 +4,11 @@
 
 #include <cmath>
 
+#include "app/AppTestSupport.h"
 #include "app/TimeKeeper.h"
+#include "body/BodyTag.h"
+#include "body/BranchPhysics.h"
+#include "body/DishEngine.h"
 #include "bindings/DishParticleEffects.h"
 #include "gui/ZelCanvas.h"
 #include "platform/Files.h"
@@ -85,6 +89,91 @@ TEST_F(DishParticleEffectsTest, TimeScaleAndContactDustIntensity) {
   EXPECT_NEAR(*ContactDustIntensity(10), std::log(2.0f), 1e-6);
   EXPECT_FLOAT_EQ(*ContactDustIntensity(3), 0.4f);
   EXPECT_FALSE(ContactDustIntensity(std::nanf("")).has_value());
+}
+
+// A branch body resting on a body of no owner (terrain), touching after
+// one step, in a live dish whose effects are the real ones.
+class ContactDustTest : public DishParticleEffectsTest {
+ protected:
+  void SetUp() override {
+    DishParticleEffectsTest::SetUp();
+    Gfx::SetDeviceSize(800, 600);
+    canvas.Resize(800, 600);
+    keeper = CreateTimeKeeper(clock);
+    dustEffects = effects.get();
+    dish.Init(std::move(effects));
+    dish.live = true;
+    b2World& world = *dish.physics->world;
+    b2BodyDef def;
+    b2PolygonShape box;
+    box.SetAsBox(5, 1);
+    ground = world.CreateBody(&def);
+    ground->CreateFixture(&box, 1);
+    def.type = b2_dynamicBody;
+    def.position.Set(0, 1.95f);
+    box.SetAsBox(1, 1);
+    mover = world.CreateBody(&def);
+    mover->CreateFixture(&box, 1);
+    SetBodyBranch(mover, &moverBranch);
+    dish.physics->Step(1.0f / 60.0f);
+    dust = dustEffects->Find("dust");
+  }
+  // Frames of ms each, then whether dust rose since the last call.
+  bool DustAfter(int ms, int frames = 1) {
+    dust->position = {-999, -999};
+    for (int i = 0; i < frames; ++i) {
+      clock.now += ms;
+      theTimeKeeper->Tick();
+      dustEffects->EmitContactDust(dish);
+    }
+    return dust->position.x != -999;
+  }
+
+  FakeMilliClock clock;
+  std::unique_ptr<TimeKeeper> keeper;
+  BranchPhysics moverBranch, groundBranch;
+  DishEngine dish;
+  DishParticleEffects* dustEffects = nullptr;
+  ZelParticleEmitter* dust = nullptr;
+  b2Body* ground = nullptr;
+  b2Body* mover = nullptr;
+};
+
+TEST_F(ContactDustTest, FastBodiesHittingOwnerlessOnesRaiseDustByTheirSpeed) {
+  ASSERT_EQ(dish.contactListener->touching.size(), 1u);
+  struct Case { float speed; bool groundIsBranch; bool dusts; float intensity; };
+  const Case cases[] = {{2, false, false, 0}, {3, false, true, 0.4f}, {10, false, true, std::log(2.0f)},
+                        {10, true, false, 0}};
+  for (const Case& c : cases) {
+    SetBodyBranch(ground, c.groundIsBranch ? &groundBranch : nullptr);
+    mover->SetLinearVelocity(b2Vec2(c.speed, 0));
+    EXPECT_EQ(DustAfter(31), c.dusts) << c.speed;
+    if (!c.dusts) continue;
+    EXPECT_NEAR(dust->countRange.x, c.intensity, 1e-5) << c.speed;
+    EXPECT_NEAR(dust->velocity.x, c.speed * 0.01f, 1e-6);  // drifts with the body
+    EXPECT_NEAR(dust->position.y, 0.95f, 0.1f);            // where they touch
+  }
+}
+
+TEST_F(ContactDustTest, DustWaitsThirtyMillisecondsAfterEachBurst) {
+  mover->SetLinearVelocity(b2Vec2(10, 0));
+  EXPECT_TRUE(DustAfter(31));
+  EXPECT_FALSE(DustAfter(16));
+  EXPECT_TRUE(DustAfter(16));
+}
+
+TEST_F(ContactDustTest, ABodyDestroyedBetweenStepsRaisesNoDust) {
+  // Paused but live: no step comes to clear the touch the body leaves behind.
+  mover->SetLinearVelocity(b2Vec2(10, 0));
+  dish.SetSpeed(0);
+  dish.physics->DestroyBody(mover);
+  dust->position = {-999, -999};
+  for (int frame = 0; frame < 3; ++frame) {
+    clock.now += 16;
+    theTimeKeeper->Tick();
+    dish.Update();
+  }
+  EXPECT_EQ(dust->position.x, -999);
 }
 
 }  // namespace

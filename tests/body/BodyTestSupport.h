@@ -89,6 +89,9 @@ class FakeCreature : public ICreature {
   }
   int BranchCount() const override { return static_cast<int>(branches.size()); }
   BranchPhysics* BranchAt(int index) override { return branches[index].get(); }
+  void Draw(DrawLayer*) override {}
+  void DrawLights(DrawLayer*) override {}
+  void DrawBrainOverlay(DrawLayer*) override {}
 
   std::vector<std::unique_ptr<BranchPhysics>> branches;
   PhysicsEngine* engine = nullptr;  // for destroying the bodies

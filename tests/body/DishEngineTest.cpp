@@ -55,6 +55,8 @@ struct FakeRoom : IRoom {
   std::vector<FakeCurrent*> currents;
   Vector2 Size() const override { return size; }
   void Update() override { ++updates; }
+  void Draw() override {}
+  void DrawStatic() override {}
   void EmptyContents() override { emptied = true; }
   int CurrentCount() const override { return static_cast<int>(currents.size()); }
   IWaterCurrent* CurrentAt(int index) override { return currents[index]; }

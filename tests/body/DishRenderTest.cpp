@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "body/BodyTestSupport.h"
+#include "gui/ZelCanvas.h"
+#include "platform/InputState.h"
+#include "platform/Random.h"
+#include "platform/gfx/Image.h"
+#include "render/DrawLayer.h"
+#include "render/ZelLight.h"
+#include "render/ZelParticleManager.h"
+#include "support/GfxTestSupport.h"
+
+namespace {
+
+// Leaves a point in the layer whose red channel names who drew it.
+void Mark(DrawLayer* layer, int code) {
+  ASSERT_NE(layer, nullptr);
+  layer->SetColor(static_cast<float>(code) / 100.0f, 0, 0);
+  layer->DrawPoint(0, 0);
+}
+
+enum Code { kStatic = 1, kRoom = 2, kItem = 3, kBody = 10, kLights = 20, kBrain = 30 };
+
+struct MarkingSprite : ZelSprite {
+  void DrawSelf(DrawLayer& layer) override { Mark(&layer, kItem); }
+  void WriteJson(nlohmann::ordered_json&) const override {}
+};
+
+struct MarkingRoom : IRoom {
+  DrawLayer* layer = nullptr;  // where the persistent sprites go
+  Vector2 Size() const override { return {20, 12}; }
+  void Update() override {}
+  void Draw() override { Mark(layer, kRoom); }
+  void DrawStatic() override { Mark(layer, kStatic); }
+  void EmptyContents() override {}
+  int CurrentCount() const override { return 0; }
+  IWaterCurrent* CurrentAt(int) override { return nullptr; }
+};
+
+// Marks its drawing with its id added to the kind of drawing.
+struct MarkingCreature : FakeCreature {
+  using FakeCreature::FakeCreature;
+  void Draw(DrawLayer* layer) override { Mark(layer, kBody + Id()); }
+  void DrawLights(DrawLayer* layer) override { Mark(layer, kLights + Id()); }
+  void DrawBrainOverlay(DrawLayer* layer) override { Mark(layer, kBrain + Id()); }
+};
+
+class DishRenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GameRandom::SetSeed(8);
+    Gfx::SetDeviceSize(800, 600);
+    canvas.Init();
+    canvas.Resize(800, 600);
+    background = canvas.AddLayer("bgcolor", -100, true, 1);
+    scenery = canvas.AddLayer("scenery", 5, true, 1);
+    dish.Init(canvas, particles);
+    room.layer = scenery;
+    dish.SetRoom(&room);
+    uint8_t px[4 * 4 * 4] = {};
+    lightImage.clear();
+    for (int i = 0; i < 3; ++i) lightImage.push_back(Image::FromPixels(4, 4, px, 0.5f, 0.5f));
+  }
+  void TearDown() override {
+    lightImage.clear();
+    GameInput().Clear();
+  }
+
+  // What was drawn, in order: marks by who made them, background quads,
+  // light frames and debug lines; repeats of one thing count once.
+  std::vector<std::string> Drawn() const {
+    static const std::map<int, std::string> marks = {
+        {kStatic, "static"},      {kRoom, "room"},          {kItem, "item"},
+        {kBody + 1, "body 1"},    {kBody + 2, "body 2"},    {kLights + 1, "lights 1"},
+        {kLights + 2, "lights 2"}, {kBrain + 1, "brain 1"}, {kBrain + 2, "brain 2"}};
+    std::vector<std::string> out;
+    for (const DrawRecord& r : rec.backend.Records()) {
+      std::string what;
+      if (r.op == DrawOp::Points) {
+        what = marks.at(static_cast<int>(std::lround(r.r * 100)));
+      } else if (r.op == DrawOp::Quads && r.list == background) {
+        what = "background";
+      } else if (r.op == DrawOp::Image) {
+        what = "light";
+      } else {
+        what = r.b == 1 ? "blue line" : "red line";
+      }
+      if (out.empty() || out.back() != what) out.push_back(what);
+    }
+    return out;
+  }
+
+  RecordingScope rec;
+  ZelCanvas canvas;
+  ZelParticleManager particles;
+  DrawLayer* background = nullptr;
+  DrawLayer* scenery = nullptr;
+  MarkingRoom room;
+  DishEngine dish;
+};
+
+TEST_F(DishRenderTest, DrawsBackgroundRoomItemsCreaturesLightsAndOverlaysInThatOrder) {
+  auto item = std::make_unique<DishItem>();
+  item->body = MakeBox(*dish.physics->world, 30, 40, 1, 1);
+  auto sprite = std::make_unique<MarkingSprite>();
+  sprite->layer = canvas.FindLayer("main");
+  item->sprites.push_back(std::move(sprite));
+  item->lights.push_back(std::make_unique<ZelLight>());
+  item->lights.back()->SetDefaults();
+  dish.AddItem(std::move(item));
+  auto unbodied = std::make_unique<DishItem>();  // draws its sprites, not its lights
+  unbodied->lights.push_back(std::make_unique<ZelLight>());
+  dish.AddItem(std::move(unbodied));
+  for (int id : {1, 2}) dish.AddCreature(std::make_unique<MarkingCreature>(id, "c"));
+
+  DebugForce edge, force;
+  edge.Set({0, 0}, {1, 0}, 0);
+  force.Set({0, 0}, {0, 1}, 1);
+  for (bool held : {false, true}) {
+    GameInput().KeyEvent(70, held);  // F shows the debug forces
+    dish.physics->debugForces = {edge, force};
+    rec.backend.Forget();
+    dish.Render();
+    std::vector<std::string> expected = {"room", "item", "light", "body 1", "body 2", "lights 1", "lights 2",
+                                         "brain 1", "brain 2"};
+    // Background and scenery come once, into their persistent layers.
+    if (!held) expected.insert(expected.begin(), {"background", "static"});
+    if (held) expected.insert(expected.end(), {"blue line", "red line"});
+    EXPECT_EQ(Drawn(), expected) << held;
+  }
+}
+
+TEST_F(DishRenderTest, TheBackgroundIsDrawnOnceUntilTheLayersAreCleared) {
+  for (int frame = 0; frame < 3; ++frame) dish.Render();
+  int quads = 0;
+  for (const DrawRecord& r : rec.backend.Records()) {
+    if (r.list != background) continue;
+    ++quads;
+    // Over the whole screen in untransformed pixels, in the dish's colour.
+    ASSERT_EQ(r.vertices.size(), 4u);
+    EXPECT_FLOAT_EQ(r.vertices[2].x, 800);
+    EXPECT_FLOAT_EQ(r.vertices[2].y, 600);
+    EXPECT_FLOAT_EQ(r.vertices[2].u, 1);
+    EXPECT_NEAR(r.r * 255, 22, 1e-3);
+    EXPECT_NEAR(r.g * 255, 58, 1e-3);
+    EXPECT_NEAR(r.b * 255, 62, 1e-3);
+  }
+  EXPECT_EQ(quads, 1);
+  EXPECT_TRUE(dish.backgroundBuilt);
+  EXPECT_FALSE(background->IsEmpty());
+
+  dish.ClearLayers();
+  EXPECT_TRUE(background->IsEmpty());
+  EXPECT_TRUE(scenery->IsEmpty());
+  EXPECT_FALSE(dish.backgroundBuilt);
+  rec.backend.Forget();
+  dish.Render();
+  EXPECT_EQ(Drawn(), (std::vector<std::string>{"background", "static", "room"}));
+}
+
+TEST_F(DishRenderTest, TheInstalledFactoryGivesADishOverACanvasItsEffects) {
+  struct CountingEffects : IDishEffects {
+    int* emitted;
+    explicit CountingEffects(int* e) : emitted(e) {}
+    void Emit(const std::string&, const Vector2&, b2Body*, float) override { ++*emitted; }
+  };
+  int emitted = 0;
+  ZelCanvas* seenCanvas = nullptr;
+  SetDishPresentationFactory([&](ZelCanvas& c, ZelParticleManager&) {
+    seenCanvas = &c;
+    DishPresentation made;
+    made.effects = std::make_unique<CountingEffects>(&emitted);
+    return made;
+  });
+  DishEngine other;
+  other.Init(canvas, particles);
+  SetDishPresentationFactory(nullptr);
+  EXPECT_EQ(seenCanvas, &canvas);
+  EXPECT_EQ(other.canvas, &canvas);
+  other.Emit("gib", {}, nullptr, 1);
+  EXPECT_EQ(emitted, 1);
+  dish.Emit("gib", {}, nullptr, 1);  // made without a factory: effects that do nothing
+  EXPECT_EQ(emitted, 1);
+}
+
+}  // namespace
