@@ -1,6 +1,7 @@
 #pragma once
 #include <box2d/box2d.h>
 
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -17,6 +18,7 @@ class Branch;
 class DishEngine;
 class DrawLayer;
 class EmitterBubbles;
+class Ganglion;
 class PhysicsEngine;
 class ZelLight;
 
@@ -95,9 +97,13 @@ class Creature : public ICreature, private IJointOwner {
   // Drawing (CreatureDraw.cpp).
   // The per-frame update of every branch's frame (sprites, lights, marks).
   void UpdateBranchFrames();
-  void Draw(DrawLayer* layer);
-  void DrawLights(DrawLayer* layer);
-  void DrawBrainOverlay(DrawLayer* layer);
+  // The branches from the last to the base (drawn on top), then the
+  // muscles' line sprites at the creature's size.
+  void Draw(DrawLayer* layer) override;
+  // Every branch's lights, first to last.
+  void DrawLights(DrawLayer* layer) override;
+  // The current ganglion over the body while alive and not captured.
+  void DrawBrainOverlay(DrawLayer* layer) override;
 
   // Removal: bodies, joints and biobits go; a second call does nothing.
   void Destroy() override;
@@ -156,3 +162,9 @@ class Creature : public ICreature, private IJointOwner {
 // Places the branches: the first root at the position and angle (degrees),
 // every other branch from its parent offsets.
 void SetBranchListPosition(const std::vector<Branch*>& list, const std::optional<Vector2>& position, float angle);
+
+// Draws a ganglion flat over a creature (layer, ganglion, position, angle in
+// degrees, scale). The brain's drawing installs it; until then no overlay.
+using GanglionOverlayDrawer =
+    std::function<void(DrawLayer* layer, Ganglion& ganglion, const Vector2& position, float angle, float scale)>;
+void SetGanglionOverlayDrawer(GanglionOverlayDrawer drawer);

@@ -6,6 +6,11 @@
 #include <vector>
 
 #include "body/BodyTestSupport.h"
+#include "body/Branch.h"
+#include "body/Creature.h"
+#include "platform/Files.h"
+#include "support/AssetCacheReset.h"
+#include "support/TestSupport.h"
 #include "gui/ZelCanvas.h"
 #include "platform/InputState.h"
 #include "platform/Random.h"
@@ -186,6 +191,43 @@ TEST_F(DishRenderTest, TheInstalledFactoryGivesADishOverACanvasItsEffects) {
   EXPECT_EQ(emitted, 1);
   dish.Emit("gib", {}, nullptr, 1);  // made without a factory: effects that do nothing
   EXPECT_EQ(emitted, 1);
+}
+
+TEST_F(DishRenderTest, TheDefaultCreatureShowsAsItsCoreInTheBranchColourUnderItsOverlay) {
+  Files::SetDataRoot(SourceDir() + "/data/");
+  struct Overlay { Vector2 at; float angle = 0, scale = 0; int draws = 0; } overlay;
+  SetGanglionOverlayDrawer([&](DrawLayer* layer, Ganglion&, const Vector2& at, float angle, float scale) {
+    EXPECT_EQ(layer, canvas.FindLayer("main"));
+    overlay = {at, angle, scale, overlay.draws + 1};
+  });
+  dish.SetRoom(nullptr);
+  auto* creature = static_cast<Creature*>(dish.AddCreature(Creature::CreateDefault(&dish)));
+  creature->SetPosition({40, 30}, 90);
+  creature->size = 0.5f;
+  ASSERT_NE(creature->baseBranch, nullptr);
+  dish.Render();
+  int triangles = 0;
+  for (const DrawRecord& r : rec.backend.Records()) {
+    if (r.op != DrawOp::Triangles) continue;
+    ++triangles;
+    EXPECT_FLOAT_EQ(r.r, 0.79f);
+    EXPECT_FLOAT_EQ(r.g, 0.75f);
+    EXPECT_FLOAT_EQ(r.b, 0.66f);
+  }
+  EXPECT_GT(triangles, 0);
+  EXPECT_EQ(overlay.draws, 1);
+  EXPECT_FLOAT_EQ(overlay.at.x, 40);
+  EXPECT_FLOAT_EQ(overlay.angle, -90);
+  EXPECT_FLOAT_EQ(overlay.scale, 0.015f);
+
+  creature->captured = true;  // a captured creature shows no brain
+  dish.Render();
+  creature->captured = false;
+  creature->baseBranch->health = 0;  // nor a dead one
+  dish.Render();
+  EXPECT_EQ(overlay.draws, 1);
+  SetGanglionOverlayDrawer(nullptr);
+  EmptyAssetCaches();
 }
 
 }  // namespace
