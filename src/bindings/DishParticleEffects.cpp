@@ -70,7 +70,8 @@ ZelParticleEmitter* DishParticleEffects::Find(const std::string& name) const {
 void DishParticleEffects::Emit(const std::string& name, const Vector2& position, b2Body* sourceBody,
                                float intensity) {
   ZelParticleEmitter* e = Find(Lower(name));
-  if (e == nullptr) return;
+  // Without its drawing an effect would only make invisible particles.
+  if (e == nullptr || e->templateJson.is_null()) return;
   e->velocity = sourceBody != nullptr ? CopyVector2(sourceBody->GetLinearVelocity()).ScaledCopy(0.01f) : Vector2();
   e->position = position;
   e->Configure(intensity);

@@ -24,9 +24,10 @@ class DishParticleEffects : public IDishEffects {
   DishParticleEffects(ZelCanvas& canvas, ZelParticleManager& particles);
   ~DishParticleEffects() override;
 
-  // The named emitter (compared in lower case; unknown names do nothing)
-  // placed at `position`, drifting with the body's velocity x 0.01 (none
-  // without a body), configured with the intensity and burst once.
+  // The named emitter (compared in lower case) placed at `position`,
+  // drifting with the body's velocity x 0.01 (none without a body),
+  // configured with the intensity and burst once. Unknown names, and
+  // effects whose drawing is missing, do nothing.
   void Emit(const std::string& name, const Vector2& position, b2Body* sourceBody, float intensity);
   // The emitter of that (lower-case) name, or nullptr.
   ZelParticleEmitter* Find(const std::string& name) const;

@@ -12,6 +12,7 @@
 #include "body/DishEngine.h"
 #include "brain/Brain.h"
 #include "geometry/SVG.h"
+#include "gui/ZelCanvas.h"
 #include "platform/Numbers.h"
 #include "render/ParticleEmitters.h"
 #include "render/PolySprite.h"
@@ -179,10 +180,17 @@ void Creature::CreateBubbleEmitter() {
   SvgRef drawing = LoadSvgAsset("gfx/effects/bubble.svg", 0.5f, 0.5f);
   std::vector<std::unique_ptr<PolySprite>> sprites = SpritesFromSvg(drawing.get(), 1.0f, "");
   bubbleEmitter = std::make_unique<EmitterBubbles>();
-  bubbleEmitter->Init(sprites.empty() ? nullptr : sprites.front().get(), nullptr, -1, 1750);
+  DrawLayer* main = dish != nullptr && dish->canvas != nullptr ? dish->canvas->FindLayer("main") : nullptr;
+  bubbleEmitter->Init(sprites.empty() ? nullptr : sprites.front().get(), main, -1, 1750);
   ZelParticleValueVariations& ranges = bubbleEmitter->variations;
   ranges.velocityRangeX = Vector2(-0.1f, 0.1f);
   ranges.velocityRangeY = Vector2(-0.4f, -0.1f);
   ranges.accelerationRangeY = Vector2(-0.008f, -0.008f);
   bubbleEmitter->countRange = Vector2(1.0f, 3.0f);
+  // Without its drawing the trail would only make invisible particles.
+  if (sprites.empty()) {
+    bubbleEmitter->active = false;
+    return;
+  }
+  if (dish != nullptr && dish->particles != nullptr) bubbleEmitter->SetManager(dish->particles);
 }

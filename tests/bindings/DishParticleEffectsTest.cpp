@@ -3,11 +3,13 @@
 #include <box2d/box2d.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "app/AppTestSupport.h"
 #include "app/TimeKeeper.h"
 #include "body/BodyTag.h"
 #include "body/BranchPhysics.h"
+#include "body/Creature.h"
 #include "body/DishEngine.h"
 #include "bindings/DishParticleEffects.h"
 #include "gui/ZelCanvas.h"
@@ -18,6 +20,7 @@
 #include "render/ZelParticleManager.h"
 #include "support/AssetCacheReset.h"
 #include "support/GfxTestSupport.h"
+#include "support/TempDir.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -174,6 +177,42 @@ TEST_F(ContactDustTest, ABodyDestroyedBetweenStepsRaisesNoDust) {
     dish.Update();
   }
   EXPECT_EQ(dust->position.x, -999);
+}
+
+TEST(BubbleDrawingTest, WithoutItsDrawingNeitherTheDishNorATrailMakesBubbles) {
+  for (bool drawn : {true, false}) {
+    ScopedRoots roots;
+    if (drawn) {
+      std::filesystem::create_directories(roots.Data() / "gfx/effects");
+      std::filesystem::copy_file(SourceDir() + "/data/gfx/effects/bubble.svg", roots.Data() / "gfx/effects/bubble.svg");
+    }
+    EmptyAssetCaches();
+    RecordingScope rec;
+    FakeMilliClock clock;
+    auto keeper = CreateTimeKeeper(clock);
+    ZelCanvas canvas;
+    canvas.Init();
+    ZelParticleManager particles;
+    InstallDishParticleEffects();
+    DishEngine dish;
+    dish.Init(canvas, particles);
+    SetDishPresentationFactory(nullptr);
+    auto creature = Creature::CreateDefault(&dish);  // no core here: the trail alone
+    ASSERT_NE(creature->bubbleEmitter, nullptr);
+    size_t trail = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+      clock.now += 50;
+      theTimeKeeper->Tick();
+      particles.Update();
+      trail = std::max(trail, particles.particles.size());
+    }
+    EXPECT_EQ(trail > 0, drawn);
+    const size_t before = particles.particles.size();
+    dish.Emit("bubble", {0, 0}, nullptr, 1.5f);
+    EXPECT_EQ(particles.particles.size() > before, drawn);
+    creature.reset();
+    EmptyAssetCaches();
+  }
 }
 
 }  // namespace
