@@ -3,22 +3,20 @@
 #include "body/PhysicsEngine.h"
 
 JointSprite::~JointSprite() {
-  if (engine_ != nullptr && joint != nullptr) engine_->RemoveJointOwner(joint, this);
+  if (joint != nullptr) PhysicsEngine::RemoveJointOwner(joint, this);
 }
 
-void JointSprite::SetJoint(PhysicsEngine& engine, b2Joint* followed) {
-  if (engine_ != nullptr && joint != nullptr) engine_->RemoveJointOwner(joint, this);
-  kind = 2;
-  engine_ = &engine;
+void JointSprite::SetJoint(b2Joint* followed) {
+  if (joint != nullptr) PhysicsEngine::RemoveJointOwner(joint, this);
+  kind = SpriteKind::Line;
   joint = followed;
-  if (joint != nullptr) engine.AddJointOwner(joint, this);
+  if (joint != nullptr) PhysicsEngine::AddJointOwner(joint, this);
   Update();
 }
 
 void JointSprite::Update() {
-  if (joint == nullptr) return;
-  endA = CopyVector2(joint->GetAnchorA());
-  endB = CopyVector2(joint->GetAnchorB());
+  if (joint != nullptr) SetEnds(CopyVector2(joint->GetAnchorA()), CopyVector2(joint->GetAnchorB()));
+  ZelSprite::Update();
 }
 
 void JointSprite::ForgetJoint(b2Joint* dying) {

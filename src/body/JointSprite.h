@@ -1,30 +1,21 @@
 #pragma once
 #include "body/JointData.h"
-#include "geometry/Vector2.h"
+#include "render/LineSprite.h"
 
-class PhysicsEngine;
-
-// A line that follows a joint on screen, from its world anchor A to its world
-// anchor B. It forgets a joint that dies. Drawing belongs to the line sprite
-// of the render layer; this keeps the ends up to date.
-class JointSprite : public IJointOwner {
+// A line sprite that follows a joint: its first end sits on the joint's world
+// anchor A, its second on anchor B, refreshed at every update. It forgets a
+// joint that dies and then keeps its last ends.
+class JointSprite : public LineSprite, public IJointOwner {
  public:
   JointSprite() = default;
   ~JointSprite() override;
-  JointSprite(const JointSprite&) = delete;
-  JointSprite& operator=(const JointSprite&) = delete;
 
-  int kind = 0;              // 2 (line) once it follows a joint
-  b2Joint* joint = nullptr;  // the joint it follows, or none
-  Vector2 endA;              // first end: world anchor A
-  Vector2 endB;              // second end: world anchor B
-
-  // Follows the joint of that engine and updates at once.
-  void SetJoint(PhysicsEngine& engine, b2Joint* followed);
-  // Moves the ends to the joint's anchors.
-  void Update();
+  // Follows the joint (one the game made, with its JointData) as a line
+  // (kind 2) and updates at once.
+  void SetJoint(b2Joint* followed);
+  // Moves the ends to the joint's anchors, then runs the behaviours.
+  void Update() override;
   void ForgetJoint(b2Joint* dying) override;
 
- private:
-  PhysicsEngine* engine_ = nullptr;
+  b2Joint* joint = nullptr;  // the joint it follows, or none
 };

@@ -65,8 +65,11 @@ class PhysicsEngine {
   static bool IsBodyDestroyed(const b2Body* body);
 
   // Registers an owner to be told when the joint dies / removes it again.
-  void AddJointOwner(b2Joint* joint, IJointOwner* owner);
-  void RemoveJointOwner(b2Joint* joint, IJointOwner* owner);
+  static void AddJointOwner(b2Joint* joint, IJointOwner* owner);
+  static void RemoveJointOwner(b2Joint* joint, IJointOwner* owner);
+  // Gives a joint made in an engine's world its record, which the engine
+  // frees when the joint dies; returns the record.
+  static JointData* AttachData(b2Joint* joint, std::unique_ptr<JointData> data);
 
   // The spring records of a creature's joints: {"type","k","damp","id"} for
   // each joint with k > 0, id being its index in the list.
@@ -98,7 +101,6 @@ class PhysicsEngine {
   class Goodbyes;
   // Tells the owners, frees the JointData and takes the joint off the spring list.
   void ReleaseJoint(b2Joint* joint);
-  JointData* AttachData(b2Joint* joint, std::unique_ptr<JointData> data);
   std::unique_ptr<Goodbyes> goodbyes_;
   std::vector<b2Vec2> turned_;  // scratch outline of ApplyPolygonDrag
 };

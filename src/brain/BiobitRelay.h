@@ -9,4 +9,6 @@ class BiobitRelay {
   virtual ~BiobitRelay() = default;
   // Binds the relay to this soma (and makes the soma undeletable).
   virtual void SetCell(Biobit* soma) = 0;
+  // The soma is being freed: a relay still bound to it lets go of it.
+  virtual void ForgetCell(Biobit* soma) { (void)soma; }
 };

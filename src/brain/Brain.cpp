@@ -7,6 +7,7 @@
 #include "app/Log.h"
 #include "brain/Biobit.h"
 #include "brain/BiobitRecord.h"
+#include "brain/BiobitRelay.h"
 #include "brain/Bundle.h"
 #include "brain/Cell.h"
 #include "brain/Ganglion.h"
@@ -89,7 +90,11 @@ void Brain::FreeBiobits(const std::vector<Biobit*>& removal) {
     list.erase(std::remove_if(list.begin(), list.end(), [&](Biobit* x) { return leaving.count(x) > 0; }),
                list.end());
   }
-  for (Biobit* b : removal) b->RemoveFromTile();
+  for (Biobit* b : removal) {
+    b->RemoveFromTile();
+    // A body part still bound to it must never read it once it is freed.
+    if (b->relay) b->relay->ForgetCell(b);
+  }
   biobits_.erase(std::remove_if(biobits_.begin(), biobits_.end(),
                                 [&](const std::unique_ptr<Biobit>& b) { return leaving.count(b.get()) > 0; }),
                  biobits_.end());

@@ -187,9 +187,9 @@ TEST_F(PhysicsEngineTest, JointsDestroyedWithTheirBodyAreForgottenByEveryOwner) 
   engine.AddJointOwner(spring, &owner);
   engine.AddJointOwner(rope, &owner);
   JointSprite sprite;
-  sprite.SetJoint(engine, rope);
+  sprite.SetJoint(rope);
   EXPECT_EQ(sprite.kind, 2);
-  EXPECT_NEAR(sprite.endB.x, 3.0f, 1e-5f);
+  EXPECT_NEAR(sprite.end.x, 3.0f, 1e-5f);
   engine.DestroyBody(b);
   EXPECT_EQ(owner.forgotten.size(), 2u);
   EXPECT_EQ(sprite.joint, nullptr);

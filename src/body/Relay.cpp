@@ -1,0 +1,74 @@
+#include "body/Relay.h"
+
+#include <cmath>
+
+#include "app/Assets.h"
+#include "app/Log.h"
+#include "brain/Biobit.h"
+#include "brain/Brain.h"
+#include "brain/Ganglion.h"
+
+namespace {
+RelayCellMaker& CellMaker() {
+  static RelayCellMaker maker;
+  return maker;
+}
+}  // namespace
+
+void SetRelayCellMaker(RelayCellMaker maker) { CellMaker() = std::move(maker); }
+
+Relay::Relay() = default;
+
+Relay::~Relay() {
+  if (cell != nullptr && cell->relay == this) cell->relay = nullptr;
+}
+
+bool Relay::LinkToNeuronId(int id) {
+  if (brain != nullptr && id > 0) {
+    for (const auto& b : brain->Biobits()) {
+      if (b->id == id && !b->deleted) {
+        SetCell(b.get());
+        return true;
+      }
+    }
+  }
+  Log("FAILED to find neuron with id " + std::to_string(id));
+  return false;
+}
+
+void Relay::CreateCell(float angle) {
+  if (cell != nullptr || brain == nullptr) return;
+  if (!CellMaker()) {
+    Log("ERROR: no cell maker for '" + somaScript + "'");
+    return;
+  }
+  Biobit* soma = CellMaker()(StripExtension(somaScript), *brain);
+  if (soma == nullptr) return;
+  SetCell(soma);
+  Ganglion* ganglion = brain->CurrentGanglion();
+  if (ganglion == nullptr) return;
+  if (!std::isfinite(angle)) angle = 0.0f;
+  HexTile* tile = ganglion->FindFreeTileNear(angle, soma);
+  if (tile != nullptr && ganglion->CanPlaceBiobit(tile, soma, true)) soma->PlaceOnTile(tile, false);
+}
+
+void Relay::SetCell(Biobit* soma) {
+  if (cell != nullptr && cell != soma && cell->relay == this) cell->relay = nullptr;
+  cell = soma;
+  if (soma == nullptr) return;
+  soma->relay = this;
+  soma->canDelete = false;
+  if (!cellGraphic.empty()) {
+    soma->graphic = cellGraphic;
+    soma->customGraphic = true;
+  }
+}
+
+void Relay::ForgetCell(Biobit* soma) {
+  if (soma != nullptr && soma == cell) cell = nullptr;
+}
+
+std::optional<float> Relay::SomaVoltage() const {
+  if (cell == nullptr) return std::nullopt;
+  return cell->voltage;
+}

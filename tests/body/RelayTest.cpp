@@ -1,0 +1,98 @@
+#include "RelayTestKit.h"
+
+TEST_F(RelayTest, LinkingAMissingNeuronIsReportedAndKeepsTheCell) {
+  Relay relay;
+  relay.SetBrain(&brain);
+  Biobit* soma = MakeSoma("soma_default", brain);
+  ASSERT_TRUE(relay.LinkToNeuronId(soma->id));
+  const int missing = soma->id == 99998 ? 10000 : soma->id + 1;
+  for (int id : {0, -3, missing}) {
+    logs.clear();
+    EXPECT_FALSE(relay.LinkToNeuronId(id)) << id;
+    EXPECT_EQ(logs, std::vector<std::string>{"FAILED to find neuron with id " + std::to_string(id)});
+    EXPECT_EQ(relay.cell, soma);
+  }
+  Relay brainless;
+  EXPECT_FALSE(brainless.LinkToNeuronId(soma->id));
+  EXPECT_EQ(brainless.cell, nullptr);
+}
+
+TEST_F(RelayTest, DuplicateIdsBindTheFirstLiveBiobit) {
+  Biobit* first = MakeSoma("a", brain);
+  Biobit* second = MakeSoma("b", brain);
+  second->id = first->id;
+  Relay relay;
+  relay.SetBrain(&brain);
+  ASSERT_TRUE(relay.LinkToNeuronId(first->id));
+  EXPECT_EQ(relay.cell, first);
+  // A biobit already marked deleted is no neuron to link to.
+  relay.SetCell(nullptr);
+  first->Destroy();
+  ASSERT_TRUE(relay.LinkToNeuronId(second->id));
+  EXPECT_EQ(relay.cell, second);
+}
+
+TEST_F(RelayTest, SetCellLinksBackRefusesDeletionAndAppliesItsGraphic) {
+  for (const std::string graphic : {"", "cell_glow.svg"}) {
+    Biobit* soma = MakeSoma("x", brain);
+    ASSERT_TRUE(soma->canDelete);
+    Relay relay;
+    relay.cellGraphic = graphic;
+    relay.SetCell(soma);
+    EXPECT_EQ(soma->relay, &relay);
+    EXPECT_FALSE(soma->canDelete);
+    EXPECT_EQ(soma->graphic, graphic.empty() ? "cell_basic.svg" : graphic);
+    EXPECT_EQ(soma->customGraphic, !graphic.empty());
+    // Rebinding lets go of the old soma.
+    Biobit* other = MakeSoma("y", brain);
+    relay.SetCell(other);
+    EXPECT_EQ(soma->relay, nullptr);
+    EXPECT_EQ(other->relay, &relay);
+  }
+}
+
+TEST_F(RelayTest, CreateCellPlacesANewSomaNearTheAngleOnTheCurrentGanglion) {
+  Relay relay;
+  relay.CreateCell(0.0f);  // no brain: nothing, not even a message
+  EXPECT_TRUE(madeFrom.empty());
+  EXPECT_TRUE(logs.empty());
+
+  relay.SetBrain(&brain);
+  relay.CreateCell(90.0f);
+  ASSERT_NE(relay.cell, nullptr);
+  EXPECT_EQ(madeFrom, std::vector<std::string>{"soma_default"});
+  EXPECT_EQ(relay.cell->relay, &relay);
+  HexTile* placed = relay.cell->tile;
+  ASSERT_NE(placed, nullptr);
+  relay.cell->RemoveFromTile();
+  EXPECT_EQ(placed, Current().FindFreeTileNear(90.0f, relay.cell));
+  EXPECT_NE(placed, Current().FindFreeTileNear(0.0f, relay.cell));
+  relay.cell->PlaceOnTile(placed, true);
+
+  Biobit* made = relay.cell;
+  relay.CreateCell(180.0f);  // it has a cell: unchanged
+  EXPECT_EQ(relay.cell, made);
+  EXPECT_EQ(madeFrom.size(), 1u);
+}
+
+TEST_F(RelayTest, NeitherSideOutlivesItsLinkToTheOther) {
+  auto relay = std::make_unique<Relay>();
+  relay->SetBrain(&brain);
+  relay->CreateCell(0.0f);
+  Biobit* soma = relay->cell;
+  ASSERT_NE(soma, nullptr);
+  // The brain frees a destroyed soma at its next update: the relay lets go.
+  soma->Destroy();
+  EXPECT_EQ(relay->cell, soma);
+  brain.Update();
+  EXPECT_EQ(relay->cell, nullptr);
+  EXPECT_FALSE(relay->SomaVoltage().has_value());
+
+  // A relay that goes first clears the soma's back-link.
+  relay->CreateCell(0.0f);
+  soma = relay->cell;
+  relay.reset();
+  EXPECT_EQ(soma->relay, nullptr);
+  soma->Destroy();
+  brain.Update();
+}

@@ -1,0 +1,52 @@
+#pragma once
+// Relays without the script bindings: a seeded brain, a stand-in cell maker
+// that makes plain somas, a physics engine and the captured game print.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Log.h"
+#include "body/BodyTestSupport.h"
+#include "body/Relay.h"
+#include "brain/Biobit.h"
+#include "brain/Brain.h"
+#include "brain/Cell.h"
+#include "brain/Ganglion.h"
+#include "platform/Random.h"
+
+class RelayTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    GameRandom::SetSeed(4711);
+    brain.Init();
+    engine.Init();
+    SetLogMirror([this](const std::string& line) { logs.push_back(line); });
+    SetRelayCellMaker([this](const std::string& script, Brain& target) { return MakeSoma(script, target); });
+  }
+  void TearDown() override {
+    SetLogMirror({});
+    SetRelayCellMaker({});
+  }
+
+  // An unplaced soma of a new cell, as a cell generator makes one.
+  Biobit* MakeSoma(const std::string& script, Brain& target) {
+    madeFrom.push_back(script);
+    auto soma = std::make_unique<Biobit>();
+    soma->Setup();
+    soma->id = target.NewBiobitId();
+    soma->graphic = "cell_basic.svg";
+    soma->cell = target.GetOrCreateCell(target.NewCellId());
+    soma->cell->biobits.push_back(soma.get());
+    return target.AddBiobit(std::move(soma));
+  }
+  bool Logged(const std::string& line) const { return std::find(logs.begin(), logs.end(), line) != logs.end(); }
+  Ganglion& Current() { return *brain.CurrentGanglion(); }
+
+  Brain brain;
+  PhysicsEngine engine;
+  std::vector<std::string> logs;
+  std::vector<std::string> madeFrom;  // the script names the cell maker was asked for
+};
