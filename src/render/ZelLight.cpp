@@ -87,9 +87,10 @@ Vector2 ZelLight::GetRotatedOffset(float angle, float factor) const {
 
 void ZelLight::Draw(DrawLayer* layer, const Vector2& position, float angle, float size) {
   Update();
+  const Vector2 turned = GetRotatedOffset(angle, size);
+  this->position = Vector2(position.x + turned.x, position.y + turned.y);
   if (layer == nullptr) return;
   layer->PushMatrix();
-  const Vector2 turned = GetRotatedOffset(angle, size);
   layer->Translate(turned.x, turned.y);
   const float s = Param("scale");
   const bool onScreen = layer->canvas == nullptr || layer->canvas->IsOnScreen(*layer, {position.x, position.y}, 50 * s);

@@ -48,6 +48,7 @@ class ZelLight {
   std::optional<ZelColor> colour;       // made on the first update, or from JSON
   int id = 0;                           // random 100000..999998 from the first update
   Vector2 offset;                       // relative to the owner's point
+  Vector2 position;                     // where it was last drawn: the owner's point plus the turned offset
   bool bulb = false;                    // kept for the owners, stored in the JSON
   bool expired = false;                 // the owner drops the light at its next update
   bool showDisc = false;                // dark disc under the light, next on-screen draw only
