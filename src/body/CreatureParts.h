@@ -73,11 +73,17 @@ class IEggSpawner {
   virtual DishItem* Spawn(const Vector2& position, const nlohmann::ordered_json& document, DishEngine& dish) = 0;
 };
 
-// The program's muscle, photophore, egg and document makers: installed once
-// by the code that has them; until then a creature makes none of these.
+// The game's own muscle and photophore (Muscle::Create, Photophore::Create).
+std::unique_ptr<ICreatureMuscle> MakeMuscle(const MuscleRequest& request);
+std::unique_ptr<ICreaturePhotophore> MakePhotophore(const PhotophoreRequest& request);
+
+// The program's muscle, photophore, egg and document makers: the game's own
+// muscles and photophores unless a test installs others; eggs and documents
+// are installed once by the code that has them, and until then a creature
+// makes none of these.
 struct CreaturePartMakers {
-  MuscleMaker muscle;
-  PhotophoreMaker photophore;
+  MuscleMaker muscle = MakeMuscle;
+  PhotophoreMaker photophore = MakePhotophore;
   IEggSpawner* eggs = nullptr;  // not owned
   // The creature's JSON document (cached by a new default creature).
   std::function<nlohmann::ordered_json(const Creature&)> document;

@@ -7,6 +7,7 @@
 
 #include "app/Log.h"
 #include "body/Branch.h"
+#include "body/JointSprite.h"
 #include "brain/Biobit.h"
 #include "brain/RecordFields.h"
 #include "platform/Numbers.h"
@@ -63,8 +64,10 @@ std::unique_ptr<Muscle> Muscle::Create(b2World* world, b2Body* bodyA, b2Body* bo
     angle = std::atan2(mid.x - origin.x, mid.y - origin.y) * kRadiansToDegrees;
   }
   muscle->somaScript = "soma_motor.mc";
-  muscle->CreateCell(angle);
-  muscle->AddUnit(MotorUnit::Create(bodyA, bodyB, anchorA, anchorB, world));
+  // The unit first: a muscle that cannot pull gets no soma to leave behind.
+  std::unique_ptr<MotorUnit> unit = MotorUnit::Create(bodyA, bodyB, anchorA, anchorB, world);
+  if (unit != nullptr) muscle->CreateCell(angle);
+  muscle->AddUnit(std::move(unit));
   return muscle;
 }
 
@@ -76,6 +79,27 @@ MotorUnit* Muscle::AddUnit(std::unique_ptr<MotorUnit> unit) {
   if (unit == nullptr) return nullptr;
   units.push_back(std::move(unit));
   return units.back().get();
+}
+
+int Muscle::SomaId() const { return cell != nullptr ? cell->id : 0; }
+
+b2Joint* Muscle::UnitJoint(int index) const {
+  return index >= 0 && index < UnitCount() ? units[static_cast<size_t>(index)]->joint : nullptr;
+}
+
+ZelSprite* Muscle::UnitLineSprite(int index) const {
+  return index >= 0 && index < UnitCount() ? units[static_cast<size_t>(index)]->sprite.get() : nullptr;
+}
+
+void Muscle::RemoveUnit(int index) {
+  if (index >= 0 && index < UnitCount()) units.erase(units.begin() + index);
+}
+
+std::unique_ptr<ICreatureMuscle> MakeMuscle(const MuscleRequest& request) {
+  std::unique_ptr<Muscle> muscle = Muscle::Create(request.world, request.bodyA, request.bodyB, request.anchorA,
+                                                  request.anchorB, request.brain, request.origin);
+  if (muscle->units.empty()) return nullptr;
+  return muscle;
 }
 
 void Muscle::Update() {

@@ -45,6 +45,10 @@ std::unique_ptr<Photophore> Photophore::Create(const std::vector<std::shared_ptr
   return photophore;
 }
 
+std::unique_ptr<ICreaturePhotophore> MakePhotophore(const PhotophoreRequest& request) {
+  return Photophore::Create(request.lights, request.brain, request.origin);
+}
+
 void Photophore::Update() {
   float b = 0.0f;
   if (std::optional<float> voltage = SomaVoltage(); voltage && std::isfinite(*voltage)) {

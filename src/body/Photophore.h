@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "body/CreatureParts.h"
 #include "body/Relay.h"
 #include "geometry/Vector2.h"
 
@@ -11,7 +12,7 @@ class ZelLight;
 
 // A relay that makes a group of the creature's lights glow with its soma's
 // voltage. Section [9] of the creature document holds the photophores.
-class Photophore : public Relay {
+class Photophore : public Relay, public ICreaturePhotophore {
  public:
   Photophore();
   ~Photophore() override;
@@ -23,7 +24,8 @@ class Photophore : public Relay {
   // Once per frame: brightness from the soma's voltage into every light's
   // "alpha"; removed lights are dropped, and with none left the photophore
   // removes itself at once.
-  void Update();
+  void Update() override;
+  bool IsRemoved() const override { return removed; }
   // Destroys the soma (when there is one), forgets it and sets removed.
   void Remove();
 

@@ -4,8 +4,11 @@
 #include "app/AppTestSupport.h"
 #include "app/TimeKeeper.h"
 #include "body/Branch.h"
+#include "body/Creature.h"
 #include "body/JointSprite.h"
 #include "body/Muscle.h"
+#include "platform/Files.h"
+#include "support/TestSupport.h"
 
 class MuscleTest : public RelayTest {
  protected:
@@ -308,4 +311,27 @@ TEST_F(MuscleRecordTest, ASavedMuscleLoadsAndSavesToTheSameRecord) {
   EXPECT_EQ(loaded[0]->cell, made->cell);
   ASSERT_EQ(loaded[0]->units.size(), 1u);
   EXPECT_EQ(Muscle::ToJson({loaded[0].get()}, {loaded[0]->units[0]->joint}).dump(), saved.dump());
+}
+
+TEST_F(MuscleTest, TheCreatureMakesTheGamesMusclesAndNoneThatCannotPull) {
+  Files::SetDataRoot(SourceDir() + "/data/");
+  DishEngine dish;
+  dish.Init();
+  std::unique_ptr<Creature> creature = Creature::CreateDefault(&dish);
+  ASSERT_TRUE(creature->IsAlive());
+  b2Body* core = creature->baseBranch->body;
+  b2Body* loose = MakeBox(*dish.physics->world, 0, 30, 1, 1);
+  auto* muscle = dynamic_cast<Muscle*>(creature->AddMuscle(core, loose, {0, 1}, {0, -1}));
+  ASSERT_NE(muscle, nullptr);
+  ASSERT_EQ(muscle->UnitCount(), 1);
+  EXPECT_EQ(muscle->brain, creature->brain.get());
+  EXPECT_EQ(muscle->UnitLineSprite(0), muscle->units[0]->sprite.get());
+  EXPECT_EQ(JointDataOf(muscle->UnitJoint(0))->anchorA, b2Vec2(0, 1));
+  const size_t biobits = creature->brain->Biobits().size();
+  EXPECT_EQ(creature->AddMuscle(core, core, {0, 1}, {0, -1}), nullptr);
+  EXPECT_EQ(creature->brain->Biobits().size(), biobits);
+  EXPECT_EQ(creature->muscles.size(), 1u);
+  creature->RemoveMotorUnit(muscle, 0);
+  EXPECT_TRUE(creature->muscles.empty());
+  creature->Destroy();
 }
