@@ -4,18 +4,10 @@
 
 #include "app/Assets.h"
 #include "app/Log.h"
+#include "body/CellMaker.h"
 #include "brain/Biobit.h"
 #include "brain/Brain.h"
 #include "brain/Ganglion.h"
-
-namespace {
-RelayCellMaker& CellMaker() {
-  static RelayCellMaker maker;
-  return maker;
-}
-}  // namespace
-
-void SetRelayCellMaker(RelayCellMaker maker) { CellMaker() = std::move(maker); }
 
 Relay::Relay() = default;
 
@@ -38,11 +30,10 @@ bool Relay::LinkToNeuronId(int id) {
 
 void Relay::CreateCell(float angle) {
   if (cell != nullptr || brain == nullptr) return;
-  if (!CellMaker()) {
-    Log("ERROR: no cell maker for '" + somaScript + "'");
-    return;
-  }
-  Biobit* soma = CellMaker()(StripExtension(somaScript), *brain);
+  ICellMaker* maker = GetCellMaker();
+  if (ErrorIf(maker == nullptr, "no cell maker for '" + somaScript + "'")) return;
+  // The generator is named by the script without its extension.
+  Biobit* soma = maker->MakeCell(StripExtension(somaScript), *brain, nullptr, nullptr);
   if (soma == nullptr) return;
   SetCell(soma);
   Ganglion* ganglion = brain->CurrentGanglion();

@@ -1,5 +1,4 @@
 #pragma once
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -7,12 +6,6 @@
 
 class Biobit;
 class Brain;
-
-// Makes a new, unplaced soma from the named cell script (no extension) in the
-// brain, or none. The script bindings install it; until then relays make no
-// cells.
-using RelayCellMaker = std::function<Biobit*(const std::string& cellScript, Brain& brain)>;
-void SetRelayCellMaker(RelayCellMaker maker);
 
 // The body-side end of the link between a body part and its soma: muscles,
 // organs and photophores are relays. It refers to its soma and brain and
@@ -28,8 +21,9 @@ class Relay : public BiobitRelay {
   // Binds the first live biobit of the brain with that id; false, logged,
   // when there is none (the relay keeps what it had).
   bool LinkToNeuronId(int id);
-  // Makes a soma from somaScript and places it on the current ganglion near
-  // the angle (degrees); nothing when it has a cell or no brain.
+  // Makes a soma from somaScript through the installed cell maker and places
+  // it on the current ganglion near the angle (degrees); nothing when it has
+  // a cell or no brain.
   virtual void CreateCell(float angle);
   // Binds the soma: back-link set, deletion refused, cellGraphic applied.
   void SetCell(Biobit* soma) override;

@@ -10,6 +10,7 @@
 
 #include "app/Log.h"
 #include "body/BodyTestSupport.h"
+#include "body/CellMaker.h"
 #include "body/Relay.h"
 #include "brain/Biobit.h"
 #include "brain/Brain.h"
@@ -17,19 +18,20 @@
 #include "brain/Ganglion.h"
 #include "platform/Random.h"
 
-class RelayTest : public testing::Test {
+class RelayTest : public testing::Test, private ICellMaker {
  protected:
   void SetUp() override {
     GameRandom::SetSeed(4711);
     brain.Init();
     engine.Init();
     SetLogMirror([this](const std::string& line) { logs.push_back(line); });
-    SetRelayCellMaker([this](const std::string& script, Brain& target) { return MakeSoma(script, target); });
+    SetCellMaker(this);
   }
   void TearDown() override {
     SetLogMirror({});
-    SetRelayCellMaker({});
+    SetCellMaker(nullptr);
   }
+  Biobit* MakeCell(const std::string& name, Brain& target, HexTile*, Biobit*) override { return MakeSoma(name, target); }
 
   // An unplaced soma of a new cell, as a cell generator makes one.
   Biobit* MakeSoma(const std::string& script, Brain& target) {
