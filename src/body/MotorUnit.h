@@ -5,7 +5,7 @@
 
 #include "body/JointData.h"
 #include "geometry/Vector2.h"
-#include "render/ZelColor.h"
+#include "geometry/ZelColor.h"
 
 class Branch;
 class JointSprite;
