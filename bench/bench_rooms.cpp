@@ -1,14 +1,29 @@
 // Room descriptions at the map editor's largest size, 56 x 56 cells (352
 // sites): rebuilding the cells and floor islands after a terrain edit,
-// generating a new room, and reading one from its file text.
+// generating a new room, reading one from its file text, and building one
+// into a dish with bodies, sprites and the "reef" stamp. Then the fixed step
+// of a live dish with 50 bodies carried round a ten-section current, beside
+// the same step without the current: the difference is the push.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <unistd.h>
 
+#include <cmath>
+
+#include "app/AppTestSupport.h"
+#include "app/TimeKeeper.h"
+#include "bindings/ScriptBindings.h"
+#include "body/DishEngine.h"
+#include "platform/Files.h"
 #include "platform/Random.h"
+#include "support/TestSupport.h"
+#include "world/Room.h"
+#include "world/RoomBuilder.h"
 #include "world/RoomCells.h"
 #include "world/RoomGenerator.h"
+#include "world/TilesetScripts.h"
+#include "world/WorldCanvas.h"
 
 namespace {
 
@@ -77,6 +92,91 @@ void BM_FromJsonText56(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(text.size());
 }
 BENCHMARK(BM_FromJsonText56)->Unit(benchmark::kMillisecond);
+
+// The shipped data: tilesets, stamps and light scripts.
+void UseShippedData() {
+  static bool done = [] {
+    Files::SetDataRoot(SourceDir() + "/data/");
+    InstallScriptBindings();
+    InstallTilesetScripts();
+    return true;
+  }();
+  (void)done;
+}
+
+void BM_BuildRoom56(benchmark::State& state) {
+  QuietStdout quiet;
+  UseShippedData();
+  std::unique_ptr<RoomGenerator> description = Room56();
+  description->stamps.push_back("reef");
+  WorldCanvas canvas;
+  RoomServices services;
+  services.canvas = &canvas;
+  size_t bodies = 0, sprites = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto dish = std::make_unique<DishEngine>();
+    dish->Init();
+    state.ResumeTiming();
+    std::unique_ptr<Room> room = BuildRoom(*description, *dish, true, services);
+    state.PauseTiming();
+    bodies = static_cast<size_t>(dish->physics->world->GetBodyCount());
+    sprites = room->staticSprites.size() + room->dynamicSprites.size();
+    room.reset();
+    dish.reset();
+    state.ResumeTiming();
+  }
+  state.counters["bodies"] = static_cast<double>(bodies);
+  state.counters["sprites"] = static_cast<double>(sprites);
+}
+BENCHMARK(BM_BuildRoom56)->Unit(benchmark::kMillisecond);
+
+// 50 small bodies in a live dish; with `current`, a closed ring of ten
+// sections carries them round.
+void BM_FixedStep50(benchmark::State& state) {
+  const bool withCurrent = state.range(0) != 0;
+  QuietStdout quiet;
+  GameRandom::SetSeed(1234);
+  FakeMilliClock clock;
+  std::unique_ptr<TimeKeeper> keeper = CreateTimeKeeper(clock);
+  RoomGenerator description;
+  description.SetSize({20, 20});
+  if (withCurrent) {
+    auto ring = RoomWaterCurrent::New();
+    for (int i = 0; i <= 10; ++i) {
+      const float a = 6.2831855f * static_cast<float>(i % 10) / 10.0f;
+      ring->points.push_back(std::make_shared<WaterCurrentPoint>());
+      ring->points.back()->Set({500 + 300 * std::cos(a), 500 + 300 * std::sin(a)}, 60);
+    }
+    description.currents.push_back(std::move(ring));
+  }
+  DishEngine dish;
+  dish.Init();
+  dish.live = true;
+  std::unique_ptr<Room> room = BuildRoom(description, dish, true);
+  for (int i = 0; i < 50; ++i) {
+    const float a = 6.2831855f * static_cast<float>(i) / 50.0f;
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    def.allowSleep = false;  // both runs simulate every body
+    def.position.Set(500 + 300 * std::cos(a), 500 + 300 * std::sin(a));
+    b2PolygonShape shape;
+    shape.SetAsBox(4, 4);
+    dish.physics->world->CreateBody(&def)->CreateFixture(&shape, 0.1f);
+  }
+  int64_t steps = 0;
+  for (auto _ : state) {
+    clock.now += 17;
+    theTimeKeeper->Tick();
+    const int64_t before = dish.nextStepTime;
+    dish.Step();
+    steps += static_cast<int64_t>(std::lround(static_cast<double>(dish.nextStepTime - before) / dish.StepIntervalMs()));
+  }
+  // Seconds per fixed step, printed by the report in its own unit.
+  state.counters["per_step"] = benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  room.reset();
+}
+BENCHMARK(BM_FixedStep50)->Arg(0)->Arg(1)->ArgName("current")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

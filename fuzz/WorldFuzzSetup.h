@@ -1,0 +1,27 @@
+#pragma once
+// What the world's fuzz targets share: the game's data folder, script
+// bindings, tileset scripts and egg spawner, set up once, with the game's
+// print and the scripts' print silenced.
+#include <cstdio>
+#include <string>
+
+#include "app/Assets.h"
+#include "bindings/ScriptBindings.h"
+#include "platform/Files.h"
+#include "script/ScriptFault.h"
+#include "world/ItemTypes.h"
+#include "world/TilesetScripts.h"
+
+inline void UseShippedWorld() {
+  static bool ready = [] {
+    SetScriptPrintSink([](const std::string&) {});
+    std::freopen("/dev/null", "w", stdout);  // the game print
+    Files::SetDataRoot(FUZZ_DATA_DIR);
+    ResetAssetCaches();
+    InstallScriptBindings();
+    InstallTilesetScripts();
+    InstallEggSpawner();
+    return true;
+  }();
+  (void)ready;
+}
