@@ -100,7 +100,7 @@ void OrganHarpoon::Setup() {
       WatchJoint(physics, rope, this);
       if (rope != nullptr) {
         ropeSprite = std::make_unique<JointSprite>();
-        ropeSprite->SetJoint(*physics, rope);
+        ropeSprite->SetJoint(rope);
       }
     }
     head->invulnerable = true;
