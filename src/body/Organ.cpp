@@ -11,10 +11,7 @@
 #include "body/ContactListener.h"
 #include "body/DishEngine.h"
 #include "brain/Biobit.h"
-#include "brain/Brain.h"
-#include "brain/Cell.h"
 #include "brain/Choice.h"
-#include "brain/Ganglion.h"
 #include "brain/IonChannel.h"
 #include "platform/Random.h"
 #include "render/ZelSprite.h"
@@ -43,47 +40,6 @@ Organ::~Organ() {
   for (auto& listener : listeners) listener->Unregister();
   for (Branch* branch : branches) {
     if (branch->organ == this) branch->organ = nullptr;
-  }
-  if (cell != nullptr && cell->relay == this) cell->relay = nullptr;
-}
-
-bool Organ::LinkToNeuronId(int id) {
-  if (brain != nullptr && id > 0) {
-    for (const auto& biobit : brain->Biobits()) {
-      if (biobit->id == id) {
-        SetCell(biobit.get());
-        return true;
-      }
-    }
-  }
-  Log("FAILED to find neuron with id " + std::to_string(id));
-  return false;
-}
-
-void Organ::CreateCell(float angle) {
-  if (cell != nullptr || brain == nullptr) return;
-  auto soma = std::make_unique<Biobit>();
-  soma->Setup();
-  soma->id = brain->NewBiobitId();
-  soma->cell = brain->GetOrCreateCell(brain->NewCellId());
-  soma->cell->biobits.push_back(soma.get());
-  soma->ApplyScriptByName(somaScript, nullptr);
-  Biobit* added = brain->AddBiobit(std::move(soma));
-  if (added == nullptr) return;
-  SetCell(added);
-  Ganglion* ganglion = brain->CurrentGanglion();
-  HexTile* tile = ganglion != nullptr ? ganglion->FindFreeTileNear(angle, added) : nullptr;
-  if (tile != nullptr && ganglion->CanPlaceBiobit(tile, added, false)) added->PlaceOnTile(tile, false);
-}
-
-void Organ::SetCell(Biobit* soma) {
-  cell = soma;
-  if (soma == nullptr) return;
-  soma->relay = this;
-  soma->canDelete = false;
-  if (!cellGraphic.empty()) {
-    soma->graphic = cellGraphic;
-    soma->customGraphic = true;
   }
 }
 

@@ -9,7 +9,7 @@
 #include "app/SoundAsset.h"
 #include "body/BranchPhysics.h"
 #include "body/ContactRecord.h"
-#include "brain/BiobitRelay.h"
+#include "body/Relay.h"
 
 class Biobit;
 class Brain;
@@ -40,22 +40,12 @@ class SoundMenu {
 // works through its soma: sense organs open the soma's sensory channels,
 // motor organs read its voltage and options. A touch-sensing organ listens to
 // every fixture of its branches and gets the touches through three handlers.
-class Organ : public IOrgan, public BiobitRelay {
+class Organ : public IOrgan, public Relay {
  public:
   Organ();
   ~Organ() override;
   Organ(const Organ&) = delete;
   Organ& operator=(const Organ&) = delete;
-
-  // The soma link (stands in for the relay until muscles and organs share one).
-  void SetBrain(Brain* newBrain) { brain = newBrain; }
-  // Binds the brain's first biobit with that id; "FAILED to find neuron
-  // with id N" and false without a brain, for id <= 0 or no such biobit.
-  bool LinkToNeuronId(int id);
-  // A new soma from somaScript for a new organ, near the angle (degrees).
-  virtual void CreateCell(float angle);
-  // Binds the soma: its relay is this organ and it cannot be deleted.
-  void SetCell(Biobit* soma) override;
 
   // Kind hooks; the base versions do nothing unless said otherwise.
   virtual void OnRemoved() {}
@@ -103,12 +93,6 @@ class Organ : public IOrgan, public BiobitRelay {
 
   // The record: "type", "cell" when there is a soma, then the kind's keys.
   nlohmann::ordered_json ToJson() const;
-
-  // Soma link.
-  Biobit* cell = nullptr;                    // the soma, or none
-  std::string somaScript = "soma_default.mc";  // cell script of a new soma
-  Brain* brain = nullptr;                    // the brain holding the soma
-  std::string cellGraphic;                   // replaces the soma's graphic when set
 
   std::vector<std::unique_ptr<ContactListener>> listeners;  // one per watched fixture
   bool hasCell = false;                      // works through a soma

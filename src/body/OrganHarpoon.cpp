@@ -64,7 +64,7 @@ void OrganHarpoon::Drop(J*& joint) {
 }
 
 void OrganHarpoon::CreateCell(float angle) {
-  Organ::CreateCell(angle);
+  Relay::CreateCell(angle);
   if (cell == nullptr || !cell->IsBundleBase() || cell->bundle->members.size() < 4) {
     Log("ERROR: harpoon cell isn't base of a bundle!");
     return;

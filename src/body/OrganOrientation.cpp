@@ -13,7 +13,7 @@ OrganOrientation::OrganOrientation() {
 }
 
 void OrganOrientation::CreateCell(float angle) {
-  Organ::CreateCell(angle);
+  Relay::CreateCell(angle);
   if (cell == nullptr || cell->bundle == nullptr || cell->bundle->GetBase() != cell) {
     Log("ERROR: orientation cell isn't base of a bundle!");
     return;

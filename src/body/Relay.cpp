@@ -11,8 +11,23 @@
 
 Relay::Relay() = default;
 
-Relay::~Relay() {
-  if (cell != nullptr && cell->relay == this) cell->relay = nullptr;
+Relay::~Relay() { Unbind(); }
+
+void Relay::Unbind() {
+  if (cell != nullptr) {
+    if (cell->relay == this) {
+      cell->relay = nextOnCell_;
+    } else {
+      for (auto* r = dynamic_cast<Relay*>(cell->relay); r != nullptr; r = r->nextOnCell_) {
+        if (r->nextOnCell_ == this) {
+          r->nextOnCell_ = nextOnCell_;
+          break;
+        }
+      }
+    }
+  }
+  nextOnCell_ = nullptr;
+  cell = nullptr;
 }
 
 bool Relay::LinkToNeuronId(int id) {
@@ -44,9 +59,16 @@ void Relay::CreateCell(float angle) {
 }
 
 void Relay::SetCell(Biobit* soma) {
-  if (cell != nullptr && cell != soma && cell->relay == this) cell->relay = nullptr;
+  Unbind();
   cell = soma;
   if (soma == nullptr) return;
+  // Two records may name one soma: the newest relay is its back-link and the
+  // others hang behind it, so that every one hears when the soma goes.
+  if (auto* bound = dynamic_cast<Relay*>(soma->relay)) {
+    nextOnCell_ = bound;
+  } else if (soma->relay != nullptr) {
+    soma->relay->ForgetCell(soma);
+  }
   soma->relay = this;
   soma->canDelete = false;
   if (!cellGraphic.empty()) {
@@ -56,7 +78,14 @@ void Relay::SetCell(Biobit* soma) {
 }
 
 void Relay::ForgetCell(Biobit* soma) {
-  if (soma != nullptr && soma == cell) cell = nullptr;
+  if (soma == nullptr || soma != cell) return;
+  if (soma->relay == this) soma->relay = nullptr;
+  for (Relay* r = this; r != nullptr;) {
+    Relay* next = r->nextOnCell_;
+    r->nextOnCell_ = nullptr;
+    if (r->cell == soma) r->cell = nullptr;
+    r = next;
+  }
 }
 
 std::optional<float> Relay::SomaVoltage() const {

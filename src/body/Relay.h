@@ -27,6 +27,7 @@ class Relay : public BiobitRelay {
   virtual void CreateCell(float angle);
   // Binds the soma: back-link set, deletion refused, cellGraphic applied.
   void SetCell(Biobit* soma) override;
+  // The soma is being freed: this relay and those sharing it let go.
   void ForgetCell(Biobit* soma) override;
   // The soma's membrane voltage in mV, none without a soma.
   std::optional<float> SomaVoltage() const;
@@ -35,4 +36,10 @@ class Relay : public BiobitRelay {
   std::string somaScript = "soma_default.mc";  // cell script a new soma is made from
   Brain* brain = nullptr;                   // the brain that holds the soma
   std::string cellGraphic;                  // replaces the soma's graphic when not empty
+
+ private:
+  // Lets go of the soma; its back-link passes to a relay sharing it.
+  void Unbind();
+
+  Relay* nextOnCell_ = nullptr;  // the relay bound to the same soma before this one
 };

@@ -92,6 +92,32 @@ TEST_F(OrganTest, SomasAreMadeLinkedOrLeftOutAsAsked) {
   }
 }
 
+TEST_F(OrganTest, TheSomaLinkOutlivesNeitherSide) {
+  organs.push_back(CreateOrganByName(&dish, AddBranch(0, 3), "jet", &brain, 0));
+  Organ* jet = organs.back().get();
+  EXPECT_EQ(madeFrom, std::vector<std::string>{"soma_motor_jet"});
+  Biobit* soma = jet->cell;
+  ASSERT_NE(soma, nullptr);
+  EXPECT_EQ(soma->relay, static_cast<BiobitRelay*>(jet));
+  AddSlider(soma, "thrust", 2.0f);
+
+  // The brain frees a destroyed soma at its next update: the organ lets go and reads defaults.
+  soma->Destroy();
+  brain.Update();
+  EXPECT_EQ(jet->cell, nullptr);
+  EXPECT_FLOAT_EQ(jet->GetSliderValue("thrust", 1.0f), 1.0f);
+  EXPECT_FALSE(jet->ToJson().contains("cell"));
+  jet->Stimulate();
+  LiveStep();
+
+
+  // An organ that goes first clears its soma's back-link.
+  Biobit* kept = Soma(1);
+  organs.push_back(CreateOrganByName(&dish, nullptr, "touch", &brain, kept->id));
+  organs.pop_back();
+  EXPECT_EQ(kept->relay, nullptr);
+}
+
 TEST_F(OrganTest, ABranchAddedTwiceIsListenedToOnce) {
   Branch* branch = AddBranch(0, 0);
   Organ* touch = Make("touch", branch);

@@ -15,6 +15,7 @@
 #include "app/TimeKeeper.h"
 #include "body/BodyTestSupport.h"
 #include "body/Branch.h"
+#include "body/CellMaker.h"
 #include "body/Creature.h"
 #include "body/Organ.h"
 #include "brain/Biobit.h"
@@ -35,7 +36,7 @@ class OrganClock : public MilliClock {
   int64_t NowMs() const override { return now; }
 };
 
-class OrganTest : public ::testing::Test {
+class OrganTest : public ::testing::Test, private ICellMaker {
  public:  // the golden test borrows the kit
   void SetUp() override {
     GameRandom::SetSeed(424242);
@@ -57,8 +58,10 @@ class OrganTest : public ::testing::Test {
       sounds.AddFile(file);
     }
     SetLogMirror([this](const std::string& line) { logs.push_back(line); });
+    SetCellMaker(this);
   }
   void TearDown() override {
+    SetCellMaker(nullptr);
     SetLogMirror(nullptr);
     ClearSoundGroups();
     ClearSoundCache();
@@ -102,6 +105,12 @@ class OrganTest : public ::testing::Test {
       soma->channels.push_back(channel);
     }
     return brain.AddBiobit(std::move(soma));
+  }
+  // New somas are plain ones with two sensory channels; the scripts they name are kept.
+  Biobit* MakeCell(const std::string& script, Brain& target, HexTile*, Biobit*) override {
+    if (&target != &brain) return nullptr;
+    madeFrom.push_back(script);
+    return Soma(2);
   }
   // A soma at the base of a bundle of `members` biobits (the base included).
   Biobit* BundleSoma(int members, int sensoryEach) {
@@ -159,6 +168,7 @@ class OrganTest : public ::testing::Test {
   Creature own;
   Creature other;
   std::vector<std::string> logs;
+  std::vector<std::string> madeFrom;  // the scripts the cell maker was asked for
   // Organs go before the branches they point at.
   std::vector<std::unique_ptr<Branch>> ownedBranches;
   std::vector<std::unique_ptr<Organ>> organs;

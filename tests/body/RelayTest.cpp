@@ -96,3 +96,28 @@ TEST_F(RelayTest, NeitherSideOutlivesItsLinkToTheOther) {
   soma->Destroy();
   brain.Update();
 }
+
+TEST_F(RelayTest, RelaysSharingASomaAllHearWhenItGoes) {
+  // Two records of one document may name the same soma.
+  Biobit* soma = MakeSoma("x", brain);
+  std::vector<std::unique_ptr<Relay>> relays;
+  for (int i = 0; i < 4; ++i) {
+    relays.push_back(std::make_unique<Relay>());
+    relays.back()->SetBrain(&brain);
+    ASSERT_TRUE(relays.back()->LinkToNeuronId(soma->id));
+  }
+  EXPECT_EQ(soma->relay, relays[3].get());
+  relays[1].reset();  // one in the middle goes
+  relays[3].reset();  // the back-link goes: it passes on
+  EXPECT_EQ(soma->relay, relays[2].get());
+  relays[0]->SetCell(MakeSoma("y", brain));  // one rebinds elsewhere
+  EXPECT_EQ(soma->relay, relays[2].get());
+  relays.push_back(std::make_unique<Relay>());
+  relays.back()->SetCell(soma);
+
+  soma->Destroy();
+  brain.Update();
+  EXPECT_NE(relays[0]->cell, nullptr);
+  EXPECT_EQ(relays[2]->cell, nullptr);
+  EXPECT_EQ(relays[4]->cell, nullptr);
+}
