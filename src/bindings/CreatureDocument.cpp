@@ -14,6 +14,7 @@
 #include "body/CreatureDocumentFields.h"
 #include "brain/RecordFields.h"
 #include "body/DishEngine.h"
+#include "body/Organ.h"
 #include "body/PhysicsEngine.h"
 #include "brain/BiobitRecord.h"
 #include "brain/Brain.h"
@@ -35,16 +36,28 @@ int IndexOf(const std::vector<b2Body*>& bodies, const b2Body* body) {
 }
 
 // The sub-records of branches that other parts of the body write and read.
+// Organs read for a creature become its own.
 class DocumentParts final : public BranchPartRecords {
  public:
-  ordered_json OrganToJson(const IOrgan&) const override { return ordered_json::object(); }
-  void OrganFromJson(const ordered_json&, DishEngine&, Brain*, Branch&) const override {
-    Log("ERROR: unknown organ type; the branch has no organ");
+  explicit DocumentParts(Creature* owner = nullptr) : owner_(owner) {}
+  ordered_json OrganToJson(const IOrgan& organ) const override {
+    const auto* known = dynamic_cast<const Organ*>(&organ);
+    return known != nullptr ? known->ToJson() : ordered_json::object();
   }
-  void OrganAddBranch(IOrgan&, Branch&) const override {}
+  void OrganFromJson(const ordered_json& object, DishEngine& dish, Brain* brain, Branch& branch) const override {
+    // An unknown type is reported by the factory and leaves the branch without an organ.
+    std::unique_ptr<Organ> organ = ::OrganFromJson(object, &dish, brain, &branch);
+    if (organ != nullptr && owner_ != nullptr) owner_->AdoptOrgan(std::move(organ));
+  }
+  void OrganAddBranch(IOrgan& organ, Branch& branch) const override {
+    if (auto* known = dynamic_cast<Organ*>(&organ)) known->AddBranch(&branch);
+  }
   ordered_json LimbToJson(const Limb&) const override { return ordered_json::object(); }
   Limb* LimbFromJson(const ordered_json&, Branch&) const override { return nullptr; }
   void LimbAddBranch(Limb&, Branch&) const override {}
+
+ private:
+  Creature* owner_;
 };
 
 const DocumentParts& Parts() {
@@ -312,7 +325,8 @@ std::unique_ptr<Creature> FromJson(const ordered_json& document, DishEngine& dis
 
   LoadBiobitsFromJson(document[4], brain);
 
-  auto branches = BranchRecord::FromJson(document[2], dish, &brain, CollisionGroupFor(creature->id), &Parts());
+  const DocumentParts parts(creature.get());
+  auto branches = BranchRecord::FromJson(document[2], dish, &brain, CollisionGroupFor(creature->id), &parts);
   if (branches.empty()) {
     Log("ERROR: refused a creature document: none of its branches could be built");
     creature->Destroy();

@@ -178,12 +178,6 @@ std::vector<Polygon> RoundPieces(float radius) {
   return Polygon::FromSvgPaths(*drawing, "base", radius * 0.0625f, true);
 }
 
-void DestroyAll(std::vector<std::unique_ptr<Branch>>& built) {
-  for (auto& b : built)
-    if (b) b->Destroy();
-  built.clear();
-}
-
 }  // namespace
 
 namespace BranchRecord {
@@ -214,12 +208,15 @@ std::vector<std::unique_ptr<Branch>> FromJson(const ordered_json& records, DishE
   built.resize(records.size());
   b2World* world = dish.physics->world.get();
 
+  // Checked before anything is built: organs made for the branches outlive
+  // the list and must never point at a branch freed here.
   for (const ordered_json& record : records) {
     if (!record.is_object()) {
       Log("ERROR: null json object while loading branches!");
-      DestroyAll(built);
-      return built;
+      return {};
     }
+  }
+  for (const ordered_json& record : records) {
     const int slot = RecordFields::Int(record, "branch", 0);
     if (slot < 0 || slot >= count || built[slot]) {
       Log("ERROR: dropped the branch record numbered " + std::to_string(slot) + " (out of range or repeated)");

@@ -51,7 +51,7 @@ nlohmann::ordered_json ToJson(const std::vector<Branch*>& branches, const std::v
 // The branches of section [2] in "branch" order, with bodies in the dish's
 // world (collision group groupIndex), tree links, limbs, organs, marks,
 // sprites and lights. A record that is not an object refuses the whole
-// section: every branch made is destroyed and the list is empty. A record
+// section: nothing is built and the list is empty. A record
 // that is broken (bad "branch", "parent", shape or "verts") is dropped with
 // an ERROR line, and so are the records that hang from it.
 std::vector<std::unique_ptr<Branch>> FromJson(const nlohmann::ordered_json& records, DishEngine& dish, Brain* brain,

@@ -350,6 +350,12 @@ ICreaturePhotophore* Creature::AdoptPhotophore(std::unique_ptr<ICreaturePhotopho
   return Keep(ownedPhotophores, photophores, std::move(photophore));
 }
 
+IOrgan* Creature::AdoptOrgan(std::unique_ptr<IOrgan> organ) {
+  IOrgan* raw = organ.get();
+  if (raw != nullptr) ownedOrgans.push_back(std::move(organ));
+  return raw;
+}
+
 bool Creature::IsAlive() const { return baseBranch != nullptr && baseBranch->IsAlive(); }
 
 void Creature::UpdateMass() {

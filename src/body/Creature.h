@@ -19,6 +19,7 @@ class DishEngine;
 class DrawLayer;
 class EmitterBubbles;
 class Ganglion;
+class IOrgan;
 class PhysicsEngine;
 class ZelLight;
 
@@ -67,6 +68,8 @@ class Creature : public ICreature, private IJointOwner {
   void DestroyJoint(b2Joint* joint);
   ICreaturePhotophore* AddPhotophore(const std::vector<std::shared_ptr<ZelLight>>& lights);
   ICreaturePhotophore* AdoptPhotophore(std::unique_ptr<ICreaturePhotophore> photophore);
+  // Keeps an organ made for its branches (they point at it, it at them).
+  IOrgan* AdoptOrgan(std::unique_ptr<IOrgan> organ);
 
   // Queries.
   bool IsAlive() const;
@@ -144,6 +147,9 @@ class Creature : public ICreature, private IJointOwner {
   std::vector<std::unique_ptr<Branch>> ownedBranches;
   std::vector<std::unique_ptr<ICreatureMuscle>> ownedMuscles;
   std::vector<std::unique_ptr<ICreaturePhotophore>> ownedPhotophores;
+  // Organs live as long as the branches that carry them and are freed first
+  // (declared after the branches): an organ unlinks itself from them.
+  std::vector<std::unique_ptr<IOrgan>> ownedOrgans;
 
  private:
   // A joint of the list died with a body / was remade by a rescale.

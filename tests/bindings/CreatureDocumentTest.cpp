@@ -4,6 +4,8 @@
 #include "body/Branch.h"
 #include "body/Creature.h"
 #include "body/DishEngine.h"
+#include "body/OrganMouth.h"
+#include "body/OrganTooth.h"
 #include "support/CreatureSamples.h"
 
 using nlohmann::ordered_json;
@@ -100,6 +102,100 @@ TEST_F(CreatureDocumentTest, SaveLoadSaveGivesTheSameText) {
   auto kept = CreatureDocument::FromJsonText(Text(withExtra), dish);
   ASSERT_TRUE(kept);
   EXPECT_EQ((*kept->cachedJson)[10], "it$Qs");
+}
+
+// The sample creature with six limbs carrying every organ kind, the core a
+// mouth and the first limb one jet on both its branches.
+std::unique_ptr<Creature> OrganCreature(DishEngine& dish) {
+  auto creature = SampleCreature(dish, 6, 0);
+  Creature& c = *creature;
+  std::vector<Branch*> uppers;
+  std::vector<Branch*> lowers;
+  for (Branch* b : c.branches)
+    if (b->parent == c.baseBranch) uppers.push_back(b);
+  for (Branch* upper : uppers)
+    for (Branch* b : c.branches)
+      if (b->parent == upper) lowers.push_back(b);
+  auto add = [&](Branch* branch, const char* name) {
+    auto organ = CreateOrganByName(&dish, branch, name, c.brain.get(), 0);
+    EXPECT_NE(organ, nullptr) << name;
+    Organ* made = organ.get();
+    c.AdoptOrgan(std::move(organ));
+    return made;
+  };
+  add(c.baseBranch, "eat");
+  add(uppers.at(0), "jet")->AddBranch(lowers.at(0));
+  const char* const pairs[][2] = {{"sight", "harpoon"},      {"touchsensor", "tooth"}, {"balloon", "sucker"},
+                                  {"orientation", "larynx_1"}, {"aesthetic", "eatveggie"}};
+  for (size_t i = 0; i < 5; ++i) {
+    add(uppers.at(i + 1), pairs[i][0]);
+    Organ* lower = add(lowers.at(i + 1), pairs[i][1]);
+    if (auto* tooth = dynamic_cast<OrganTooth*>(lower)) tooth->damage = 3.5f;
+    if (auto* mouth = dynamic_cast<OrganMouth*>(lower)) mouth->carnivore = false;
+  }
+  c.SetPosition(Vector2(), 0.0f);
+  return creature;
+}
+
+TEST_F(CreatureDocumentTest, OrganRecordsLoadAndSaveAsTheyWere) {
+  auto creature = OrganCreature(dish);
+  const std::string first = CreatureDocument::ToJsonText(*creature);
+  logs.clear();
+  auto loaded = CreatureDocument::FromJsonText(first, dish);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(ErrorLines(), 0);
+  EXPECT_EQ(CreatureDocument::ToJsonText(*loaded), first);
+  EXPECT_EQ(loaded->ownedOrgans.size(), 12u);
+
+  const ordered_json doc = ordered_json::parse(first);
+  std::map<std::string, ordered_json> byType;
+  int shared = 0;
+  for (const ordered_json& record : doc[2]) {
+    if (record.contains("organ")) byType[record["organ"]["type"]] = record["organ"];
+    shared += record.contains("orgid") ? 1 : 0;
+  }
+  EXPECT_EQ(byType.size(), 12u);
+  EXPECT_EQ(shared, 1);
+  EXPECT_EQ(byType["eatveggie"]["carni"], false);
+  EXPECT_EQ(byType["eat"]["herbi"], true);
+  EXPECT_EQ(byType["tooth"]["damage"], 3.5);
+  EXPECT_EQ(byType["touchsensor"]["intangible"], true);
+  for (const char* cellless : {"eat", "eatveggie", "tooth", "aesthetic"}) EXPECT_FALSE(byType[cellless].contains("cell"));
+  for (const auto& [type, record] : byType) {
+    if (!record.contains("cell")) continue;
+    const Biobit* soma = loaded->brain->FindBiobit(record["cell"]);
+    ASSERT_NE(soma, nullptr) << type;
+    EXPECT_NE(soma->relay, nullptr) << type;
+  }
+  Branch* jetted = nullptr;
+  for (Branch* b : loaded->branches) {
+    if (b->organ == nullptr || dynamic_cast<Organ*>(b->organ)->type != "jet") continue;
+    if (jetted != nullptr) {
+      EXPECT_EQ(b->organ, jetted->organ) << "one jet on two branches";
+    }
+    jetted = b;
+  }
+  EXPECT_NE(jetted, nullptr);
+
+  // An unknown or missing type leaves its branch bare, and a branch naming it gets nothing.
+  ordered_json changed = doc;
+  for (ordered_json& record : changed[2]) {
+    if (record.contains("organ") && record["organ"]["type"] == "jet") record["organ"]["type"] = "veggie";
+    if (record.contains("organ") && record["organ"]["type"] == "sight") record["organ"].erase("type");
+  }
+  logs.clear();
+  auto bare = CreatureDocument::FromJson(changed, dish);
+  ASSERT_TRUE(bare);
+  EXPECT_EQ(bare->ownedOrgans.size(), 10u);
+  EXPECT_TRUE(Logged("ERROR : on organ creation, UNRECOGNIZED organ name 'veggie'"));
+  EXPECT_TRUE(Logged("ERROR : on organ creation, UNRECOGNIZED organ name ''"));
+  EXPECT_TRUE(std::any_of(logs.begin(), logs.end(), [](const std::string& line) {
+    return line.rfind("ERROR: referencing a organ of a branch that apparently doesn't have one: ", 0) == 0;
+  }));
+  EXPECT_EQ(ErrorLines(), 3);
+  creature->Destroy();
+  loaded->Destroy();
+  bare->Destroy();
 }
 
 TEST_F(CreatureDocumentTest, TheCacheKeepsTheBodyAndTakesTheBrainAsItIs) {
