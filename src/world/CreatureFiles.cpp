@@ -5,6 +5,7 @@
 #include "bindings/CreatureDocument.h"
 #include "body/Creature.h"
 #include "platform/Files.h"
+#include "platform/Json.h"
 
 namespace {
 constexpr size_t kMaxNameLength = 64;
@@ -40,4 +41,11 @@ std::unique_ptr<Creature> ReadUntrustedCreature(DishEngine& dish, const nlohmann
   std::unique_ptr<Creature> creature = CreatureDocument::FromJson(document, dish);
   if (!creature) Log("ERROR: the creature document made no creature; nothing placed");
   return creature;
+}
+
+std::unique_ptr<Creature> ReadUntrustedCreatureText(DishEngine& dish, const std::string& text, const std::string& what) {
+  // The checked reader first: bounded depth, no throw.
+  Json::ParseResult parsed = Json::Parse(text);
+  if (ErrorIf(!parsed.Ok(), what + " is not JSON: " + parsed.error)) return nullptr;
+  return ReadUntrustedCreature(dish, nlohmann::ordered_json::parse(text, nullptr, false));
 }

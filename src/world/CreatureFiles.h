@@ -20,3 +20,6 @@ std::string ReadCreatureFile(const std::string& name);
 // come from the player's own saves: read by the checking reader, its scripts
 // kept to itself. None, with an ERROR line, when it makes none.
 std::unique_ptr<Creature> ReadUntrustedCreature(DishEngine& dish, const nlohmann::ordered_json& document);
+// The same from document text; none, with an ERROR line naming what it
+// was, for a text that is not JSON.
+std::unique_ptr<Creature> ReadUntrustedCreatureText(DishEngine& dish, const std::string& text, const std::string& what);

@@ -115,3 +115,8 @@ void Level::Update() { RunScriptEvent(kUpdate, ""); }
 void Level::DrawHud(IModeCanvas&) {}
 
 void Level::ShowText(const std::string& text) { Log("Show: " + text); }
+
+void Level::AddBeacon(const std::string& beaconName, const Vector2& position) {
+  Log("Making beacon at " + position.ToString(false));
+  beacons.push_back({beaconName, position});
+}

@@ -8,6 +8,7 @@
 #include "app/LevelServices.h"
 #include "geometry/Vector2.h"
 #include "script/VMRef.h"
+#include "world/MapLayer.h"
 
 class Level;
 class LevelScriptInterface;
@@ -20,7 +21,20 @@ struct LevelDot {
   std::string desc;
   Vector2 coord;
   std::string icon;
+  std::unique_ptr<MapLayer> submap;  // a nested map of levels, or none
+  bool startLocked = false;
+  bool startHighlight = false;
+  bool scenic = false;
+  bool zoomsOut = false;
+  std::string nextLevel;
+  std::vector<std::string> unlockOnWin;  // in order of addition
   void Refresh() {}
+};
+
+// A beacon the level raised: its name and where it stands (pixels).
+struct LevelBeacon {
+  std::string name;
+  Vector2 position;
 };
 
 // Statements one run of a level program may execute (setinfo, initialize,
@@ -46,6 +60,8 @@ class Level final : public ILevel {
   bool GetFlag(const std::string& name) const override;
   void RunScriptEvent(const std::string& name) override { RunScriptEvent(kEvent, name); }
   void ShowText(const std::string& text) override;
+  // Logs where and keeps the beacon.
+  void AddBeacon(const std::string& beaconName, const Vector2& position);
 
   void SetDefaultFlags();
   void RunScriptEvent(int kind, const std::string& eventName);
@@ -58,6 +74,8 @@ class Level final : public ILevel {
   Vector2 startPosition;
   std::map<std::string, std::string> variables;  // level variables beyond the named ones
   std::string startMarker;
+  std::vector<LevelBeacon> beacons;  // in creation order
+  std::string completeMessage;       // the level-complete screen's; empty hides it
   int32_t loadingStep = 0;
   bool loaded = false;
 

@@ -1,7 +1,21 @@
+#include "app/Log.h"
+#include "world/LevelFunctions.h"
+#include "world/LevelHost.h"
 #include "world/LevelScriptInterface.h"
 
-// The world-map and scene functions come next; the game functions wait for
-// the game window's timers, workshop and heads-up display.
-Ref<VMValue> CallLevelMapBuiltin(LevelScriptInterface&, const std::string&, const VMArgs&) { return {}; }
-Ref<VMValue> CallLevelSceneBuiltin(LevelScriptInterface&, const std::string&, const VMArgs&) { return {}; }
+LevelHost* LevelGameHost(const std::string& function) {
+  if (currentLevelHost == nullptr) Log("ERROR: level." + function + " needs a game being played");
+  return currentLevelHost;
+}
+
+DishEngine* LevelGameDish(const std::string& function) {
+  if (currentLevelHost == nullptr || currentLevelHost->Dish() == nullptr) {
+    Log("ERROR: level." + function + " needs the game's dish");
+    return nullptr;
+  }
+  return currentLevelHost->Dish();
+}
+
+// The game functions wait for the game window's timers, workshop and
+// heads-up display.
 Ref<VMValue> CallLevelGameBuiltin(LevelScriptInterface&, const std::string&, const VMArgs&) { return {}; }

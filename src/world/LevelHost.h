@@ -1,7 +1,15 @@
 #pragma once
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "geometry/Vector2.h"
+#include "world/RoomServices.h"
+
+class Creature;
+class DishEngine;
+class Room;
+class b2Body;
 
 // What a level's script reaches of the game being played: the live flag,
 // the player creature, the dish's physics and camera, the voice lines. The
@@ -26,6 +34,30 @@ class LevelHost {
   virtual float MaximumZoom() const = 0;
   virtual void SetMaximumZoom(float zoom) = 0;
   virtual void SetLineFolder(const std::string& folder) = 0;
+
+  // For the room and scene functions. The defaults stand for a game
+  // without these parts: they give none and do nothing.
+
+  // The dish rooms are built into and creatures placed in (its canvas,
+  // camera, creatures and items); none before it is made.
+  virtual DishEngine* Dish() { return nullptr; }
+  // What a room built into the dish draws into and plays through.
+  virtual RoomServices LevelRoomServices() const { return {}; }
+  // Keeps a room just built into the dish (the dish's current room) for as
+  // long as the dish holds it; a room kept before is let go.
+  virtual void KeepRoom(std::unique_ptr<Room> room) { (void)room; }
+  // The creature (already in the dish) becomes the player's.
+  virtual void SetPlayerCreature(Creature* creature) { (void)creature; }
+  // The dish camera follows exactly these bodies from now on.
+  virtual void CameraFollows(const std::vector<b2Body*>& bodies) { (void)bodies; }
+  // Hides the navigation menu's pattern window at once.
+  virtual void HidePatternWindow() {}
+  // The contestant chooser's result under the key ("contestant0",
+  // "contestantjson0", ...); "" when it has none or has not closed.
+  virtual std::string ContestantChoice(const std::string& key) const {
+    (void)key;
+    return "";
+  }
 };
 
 // The game being played, set by the game window while it runs; none else.

@@ -198,9 +198,7 @@ int PlaceCreatureFile(DishEngine& dish, const std::string& name, const Vector2& 
     ItemEgg* made = ItemEgg::FromJsonText(dish, point, text, false);
     return made != nullptr ? made->id : 0;
   }
-  Json::ParseResult parsed = Json::Parse(text);
-  if (ErrorIf(!parsed.Ok(), "creature file '" + name + "' is not JSON: " + parsed.error)) return 0;
-  std::unique_ptr<Creature> creature = ReadUntrustedCreature(dish, nlohmann::ordered_json::parse(text, nullptr, false));
+  std::unique_ptr<Creature> creature = ReadUntrustedCreatureText(dish, text, "creature file '" + name + "'");
   if (!creature) return 0;
   creature->SetPosition(point, 0.0f);
   const int id = creature->id;

@@ -9,46 +9,13 @@
 #include "support/AssetCacheReset.h"
 #include "support/TestSupport.h"
 #include "support/TempFolders.h"
+#include "world/LevelTestKit.h"
 #include "world/Level.h"
 #include "world/LevelHost.h"
 #include "world/LevelScriptInterface.h"
 #include "world/WorldLog.h"
 
 namespace {
-
-class FakeHost final : public LevelHost {
- public:
-  bool IsLive() const override { return live; }
-  void SetLive(bool on) override { liveCalls.push_back(on); live = on; }
-  bool HasPlayerCreature() const override { return hasCreature; }
-  Vector2 PlayerPosition() const override { return position; }
-  float PlayerCalories() const override { return calories; }
-  void SetPlayerCalories(float value) override { calories = value; }
-  bool HasDish() const override { return hasDish; }
-  float Gravity() const override { return gravity; }
-  void SetGravity(float value) override { gravity = value; }
-  bool WaveForce() const override { return waveForce; }
-  void SetWaveForce(bool on) override { waveForce = on; }
-  float MaximumZoom() const override { return zoom; }
-  void SetMaximumZoom(float value) override { zoom = value; }
-  void SetLineFolder(const std::string& folder) override { lineFolder = folder; }
-
-  bool live = false, hasCreature = true, hasDish = true, waveForce = false;
-  std::vector<bool> liveCalls;
-  Vector2 position{120.0f, 80.0f};
-  float calories = 70.0f, gravity = -2.0f, zoom = 1.5f;
-  std::string lineFolder;
-};
-
-// A level whose entries run the given bodies.
-std::string LevelText(const std::string& setinfo, const std::string& update = "", const std::string& event = "",
-                      const std::string& initialize = "") {
-  return "var level = registerlevel();\n"
-         "setinfo = func() {" + setinfo + "};\n"
-         "initialize = func() {" + initialize + "};\n"
-         "update = func() {" + update + "};\n"
-         "event = func() {" + event + "};\n";
-}
 
 class LevelScriptTest : public ::testing::Test {
  protected:
@@ -69,7 +36,7 @@ class LevelScriptTest : public ::testing::Test {
     return *level;
   }
   TempRoots roots;
-  FakeHost host;
+  FakeLevelHost host;
   WorldLog log;
   std::unique_ptr<Level> level;
 };

@@ -1,0 +1,13 @@
+#pragma once
+#include <string>
+
+class DishEngine;
+class LevelHost;
+
+// Shared by the level's world-map, room and scene functions.
+
+// The game being played, or none with one ERROR line naming the function
+// that needed it (the world map's levels have none).
+LevelHost* LevelGameHost(const std::string& function);
+// The game's dish, or none with one ERROR line naming the function.
+DishEngine* LevelGameDish(const std::string& function);
