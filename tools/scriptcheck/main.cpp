@@ -1,5 +1,5 @@
 // scriptcheck DATA_FOLDER: checks the game's cell, channel, synapse-type,
-// light, tileset, limb and stamp scripts. Each script is compiled and run on a
+// light, tileset, limb, stamp and level scripts. Each script is compiled and run on a
 // scratch object (a cell once per choice of its options, a limb built in a
 // headless dish); the check fails on a script fault, on a text whose tokens
 // preparation changes, on a channel, cell, bundle member or synapse channel
@@ -8,7 +8,8 @@
 // not build one root from its drawing, lacks its icon, names an organ kind
 // the game does not have or a light without a script, and on a listed stamp
 // that faults on a generated room or asks its tileset for a batch it does
-// not have. Missing graphics and cell and synapse icons are warnings.
+// not have, and on a listed level that does not compile or define its four
+// entries. Missing graphics and cell and synapse icons are warnings.
 // Standard output is the report; the game's print goes to standard error.
 #include <unistd.h>
 
@@ -47,6 +48,9 @@
 #include "script/VMString.h"
 #include "body/DishEngine.h"
 #include "platform/Random.h"
+#include "script/VM.h"
+#include "world/Level.h"
+#include "world/LevelScriptInterface.h"
 #include "world/Room.h"
 #include "world/RoomBuilder.h"
 #include "world/RoomGenerator.h"
@@ -240,6 +244,45 @@ class Checker {
     }
   }
 
+  // Every listed level compiles, and its top-level statements define the
+  // four entries the level calls as functions.
+  void Levels() {
+    const std::vector<std::string> listed = ListScriptFiles("levels", ".mc");
+    TakeErrors();  // a missing list is reported below
+    if (listed.empty()) Warn("levels/scripts.txt lists no level");
+    for (const std::string& file : listed) {
+      const std::string what = "levels/" + file;
+      const std::string source = LoadTextAsset(what);
+      if (source.empty()) {
+        Fail(what + " is missing or empty");
+        continue;
+      }
+      VM& vm = ScriptVM::Instance();
+      vm.Root()->ClearSyntaxError();
+      Ref<VMScope> program;
+      Checked(what, [&] { program = vm.Compile(source); });
+      if (!program) continue;
+      if (vm.Root()->HasSyntaxError()) {
+        Fail(what + " has a syntax error");
+        vm.Root()->ClearSyntaxError();
+        continue;
+      }
+      program->DefineDelegate("registerlevel", Ref<IVMDelegate>(LevelDelegate::GetInstance()));
+      ScriptRunLimits limits;
+      limits.statementBudget = levelStatementBudget;
+      const ScriptRunResult run = RunContained(*program, limits);
+      if (!run.ok) Fail(what + ": " + run.faultLine);
+      std::string missing;
+      for (const char* entry : {"setinfo", "initialize", "update", "event"}) {
+        const VMValue* value = program->Lookup(entry);
+        if (value == nullptr || value->type != ValueKind::Func) missing += std::string(" ") + entry;
+      }
+      if (!missing.empty()) Fail(what + " does not define" + missing);
+      program->ClearVariables();
+      std::fprintf(report, "level %s\n", file.c_str());
+    }
+  }
+
   void Cells() {
     std::set<std::string> pending;
     for (const std::string& file : ListScriptFiles("cells", ".mc")) pending.insert(StripExtension(file));
@@ -352,6 +395,7 @@ int main(int argc, char** argv) {
   checker.Tilesets();
   checker.Limbs();
   checker.Stamps();
+  checker.Levels();
   std::fprintf(report, "%d failure(s), %d warning(s)\n", failures, warnings);
   std::fflush(report);
   return failures > 0 ? 1 : 0;

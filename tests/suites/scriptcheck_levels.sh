@@ -1,0 +1,51 @@
+#!/bin/bash
+# scriptcheck on the game's data with a levels folder of its own: a level
+# that defines its four entries passes; one with a syntax error, one that
+# lacks an entry and one that is missing fail, each by name.
+set -u
+check="$1"
+data="$2"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+for entry in "$data"/*; do
+  name="$(basename "$entry")"
+  if [ "$name" != levels ]; then ln -s "$entry" "$work/$name"; fi
+done
+mkdir -p "$work/levels/good" "$work/levels/broken" "$work/levels/partial"
+printf 'good/level.mc\nbroken/level.mc\npartial/level.mc\ngone/level.mc\n' > "$work/levels/scripts.txt"
+cat > "$work/levels/good/level.mc" <<'LEVEL'
+var level = registerlevel();
+setinfo = func() { level.name = "Good"; };
+initialize = func() { level.load_room("room"); };
+update = func() { };
+event = func() { };
+LEVEL
+printf 'var level = registerlevel();\nsetinfo = func( { };\n' > "$work/levels/broken/level.mc"
+printf 'setinfo = func() { };\ninitialize = func() { };\nupdate = 3;\n' > "$work/levels/partial/level.mc"
+
+"$check" "$work" > "$work/report.txt" 2> /dev/null
+status=$?
+fail=0
+expect() {
+  if ! grep -qF -- "$1" "$work/report.txt"; then
+    echo "missing from the report: $1"
+    fail=1
+  fi
+}
+expect "level good/level.mc"
+expect "FAIL levels/broken/level.mc has a syntax error"
+expect "FAIL levels/partial/level.mc does not define update event"
+expect "FAIL levels/gone/level.mc is missing or empty"
+if grep -q "FAIL levels/good" "$work/report.txt"; then
+  echo "the good level failed"
+  fail=1
+fi
+if [ "$status" -ne 1 ]; then
+  echo "scriptcheck exited $status, not 1"
+  fail=1
+fi
+if [ "$fail" -ne 0 ]; then
+  cat "$work/report.txt"
+  exit 1
+fi
+echo "scriptcheck levels: 1 passed, 3 failed as they should"
