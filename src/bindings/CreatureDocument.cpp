@@ -14,6 +14,9 @@
 #include "body/CreatureDocumentFields.h"
 #include "brain/RecordFields.h"
 #include "body/DishEngine.h"
+#include "body/Muscle.h"
+#include "body/MotorUnit.h"
+#include "body/Photophore.h"
 #include "body/Organ.h"
 #include "body/PhysicsEngine.h"
 #include "brain/BiobitRecord.h"
@@ -91,6 +94,15 @@ bool NestingWithin(const std::string& text, int limit) {
 void ReplaceAll(std::string& text, const std::string& what, const std::string& with) {
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
     text.replace(at, what.size(), with);
+}
+
+// The parts of the game's own kind (a test may give a creature others).
+template <typename Kind, typename View>
+std::vector<const Kind*> Own(const std::vector<View*>& parts) {
+  std::vector<const Kind*> own;
+  for (View* part : parts)
+    if (const auto* mine = dynamic_cast<const Kind*>(part)) own.push_back(mine);
+  return own;
 }
 
 // Why the document cannot be built at all, or the empty text.
@@ -181,7 +193,7 @@ ordered_json ToJson(const Creature& creature) {
     springs.push_back({{"type", r["type"]}, {"k", r["k"]}, {"damp", r["damp"]}, {"id", r["id"]}});
   document.push_back(springs);
   document.push_back(BranchRecord::ToJson(creature.branches, bodies, &Parts()));
-  document.push_back(ordered_json::array());
+  document.push_back(Muscle::ToJson(Own<Muscle>(creature.muscles), joints));
   ordered_json biobits = ordered_json::array();
   ordered_json cells = ordered_json::array();
   ordered_json channels = ordered_json::array();
@@ -200,7 +212,7 @@ ordered_json ToJson(const Creature& creature) {
   document.push_back(channels);
   document.push_back(SaveLightScripts(creature.CollectLights()));
   document.push_back(HeaderToJson(creature));
-  document.push_back(ordered_json::array());
+  document.push_back(Photophore::ToJson(Own<Photophore>(creature.photophores)));
   return document;
 }
 
@@ -338,12 +350,24 @@ std::unique_ptr<Creature> FromJson(const ordered_json& document, DishEngine& dis
     creature->branches.push_back(b);
   }
 
+  // The muscles claim their joint records ("muscle"), which the joint loader skips.
   ordered_json jointRecords = document[0];
+  for (auto& muscle : Muscle::FromJson(document[3], jointRecords, creature->branches, dish.physics->world.get(), &brain))
+    creature->AdoptMuscle(std::move(muscle));
   for (b2Joint* joint : JointsFromJson(jointRecords, document[1], creature->branches, *dish.physics))
     creature->AddJoint(joint);
+  if (document.size() > 9 && document[9].is_array()) {
+    for (auto& photophore : Photophore::FromJson(creature->CollectLights(), document[9], &brain))
+      creature->AdoptPhotophore(std::move(photophore));
+  }
 
   for (Branch* b : creature->branches) creature->AdoptBranch(b);
   creature->SetPosition(Vector2(), 0.0f);
+  for (ICreatureMuscle* view : creature->muscles) {
+    if (auto* muscle = dynamic_cast<Muscle*>(view)) {
+      for (auto& unit : muscle->units) unit->CreateSprites();
+    }
+  }
   creature->UpdateMass();
   for (Branch* b : creature->branches)
     if (b->parent == nullptr) creature->baseBranch = b;

@@ -46,11 +46,13 @@ TEST_F(CreatureDocumentTest, ACoreOnlyCreatureWritesItsSections) {
 TEST_F(CreatureDocumentTest, JointRecordsAndTheirFreedom) {
   auto creature = SampleCreature(dish, 1, 0);
   const ordered_json doc = CreatureDocument::ToJson(*creature);
-  ASSERT_EQ(doc[0].size(), 2u);
+  ASSERT_EQ(doc[0].size(), 4u);  // the revolute, the weld, then the muscle's two units
   const std::string revolute = Text(doc[0][0]);
   for (const char* part : {"\"t\":1", "\"A\":1", "\"B\":0", "\"1x\":-7.0", "\"1y\":0.1235", "\"f\":30.0"})
     EXPECT_NE(revolute.find(part), std::string::npos) << part << " in " << revolute;
   EXPECT_EQ(doc[0][1]["t"], 8);
+  EXPECT_EQ(doc[0][3]["t"], 3);
+  EXPECT_EQ(doc[3][0]["units"][1]["id"], 3);
   ASSERT_EQ(doc[1].size(), 1u);
   EXPECT_EQ(doc[1][0]["id"], 0);
 
@@ -86,7 +88,9 @@ TEST_F(CreatureDocumentTest, SaveLoadSaveGivesTheSameText) {
   ASSERT_TRUE(loaded);
   EXPECT_EQ(loaded->branches.size(), creature->branches.size());
   EXPECT_EQ(loaded->joints.size(), creature->joints.size());
-  EXPECT_EQ(loaded->brain->Biobits().size(), 6u);
+  EXPECT_EQ(loaded->brain->Biobits().size(), 6u);  // the somas of 3 muscles and a photophore among them
+  EXPECT_EQ(loaded->muscles.size(), 3u);
+  EXPECT_EQ(loaded->photophores.size(), 1u);
   EXPECT_EQ(loaded->baseBranch, loaded->branches.front());
   EXPECT_EQ(CreatureDocument::ToJsonText(*loaded), first);
   EXPECT_EQ(ErrorLines(), 0);
@@ -199,7 +203,7 @@ TEST_F(CreatureDocumentTest, OrganRecordsLoadAndSaveAsTheyWere) {
 }
 
 TEST_F(CreatureDocumentTest, TheCacheKeepsTheBodyAndTakesTheBrainAsItIs) {
-  auto creature = SampleCreature(dish, 1, 2);
+  auto creature = SampleCreature(dish, 1, 4);
   ordered_json cached = CreatureDocument::ToJson(*creature);
   cached.erase(9);
   cached[2][0]["drag"] = 0.5;
@@ -207,8 +211,8 @@ TEST_F(CreatureDocumentTest, TheCacheKeepsTheBodyAndTakesTheBrainAsItIs) {
   const ordered_json doc = CreatureDocument::ToJsonFromCache(*creature);
   ASSERT_EQ(doc.size(), 10u);
   EXPECT_EQ(doc[2][0]["drag"], 0.5);
-  EXPECT_EQ(doc[4].size(), 2u);
-  EXPECT_EQ(Text(doc[9]), "[]");
+  EXPECT_EQ(doc[4].size(), 4u);
+  EXPECT_EQ(doc[9].size(), 1u);  // the photophores as they are
   EXPECT_EQ(Text(*creature->cachedJson), Text(cached));
 }
 
@@ -258,7 +262,8 @@ TEST_F(CreatureDocumentTest, FaultsWithinRecordsDropThoseRecords) {
   EXPECT_EQ(loaded->branches.size(), 5u);
   EXPECT_EQ(loaded->joints.size(), 0u);
   EXPECT_TRUE(Logged("UNKNOWN JOINT TYPE 3"));
-  EXPECT_EQ(ErrorLines(), 3);
+  EXPECT_EQ(ErrorLines(), 5);  // the three joints and the first muscle's two units
+  EXPECT_EQ(loaded->muscles.size(), 2u);
 }
 
 }  // namespace

@@ -6,12 +6,14 @@
 
 #include "body/Branch.h"
 #include "body/Creature.h"
+#include "body/Muscle.h"
 #include "body/DishEngine.h"
 #include "body/PhysicsEngine.h"
 #include "brain/Biobit.h"
 #include "brain/Brain.h"
 #include "brain/Cell.h"
 #include "brain/Ganglion.h"
+#include "render/ZelLight.h"
 
 // A branch of one w x h box with its hull, hung under the parent.
 inline Branch* SampleBranch(Creature& creature, Branch* parent, const Vector2& at, float w, float h) {
@@ -26,7 +28,9 @@ inline Branch* SampleBranch(Creature& creature, Branch* parent, const Vector2& a
 
 // The default creature with `limbs` two-branch limbs round its core (a
 // sprung revolute to the core, a weld within the limb, a muscle mark on
-// each) and `biobits` soma biobits, paired as neighbours.
+// each, a muscle of two units between them, a light on the lower branch,
+// every second light in one photophore) and soma biobits, paired as
+// neighbours, until the brain holds `biobits`.
 inline std::unique_ptr<Creature> SampleCreature(DishEngine& dish, int limbs, int biobits) {
   std::unique_ptr<Creature> creature = Creature::CreateDefault(&dish);
   Branch* core = creature->baseBranch;
@@ -41,10 +45,22 @@ inline std::unique_ptr<Creature> SampleCreature(DishEngine& dish, int limbs, int
     const Vector2 anchor(-7.0f, 0.123456f);
     creature->AddJoint(physics.CreateRevoluteJoint(upper->body, core->body, &anchor, 0.5f + i, 30.0f + i, 0.25f));
     creature->AddJoint(physics.CreateWeldJoint(lower->body, upper->body));
+    if (auto* muscle = dynamic_cast<Muscle*>(
+            creature->AddMuscle(upper->body, lower->body, Vector2(2.0f, 1.5f), Vector2(-1.0f, 1.0f)))) {
+      muscle->AddMotorUnit(upper->body, lower->body, b2Vec2(-2.0f, -1.5f), b2Vec2(1.0f, -1.0f));
+    }
+    std::shared_ptr<ZelLight> light = NewLightFromScript("smallblue");
+    light->offset = Vector2(1.0f, 0.5f);
+    lower->lights.push_back(light);
   }
+  std::vector<std::shared_ptr<ZelLight>> lit;
+  const std::vector<std::shared_ptr<ZelLight>> lights = creature->CollectLights();
+  for (size_t i = 0; i < lights.size(); i += 2) lit.push_back(lights[i]);
+  if (!lit.empty()) creature->AddPhotophore(lit);
   Brain& brain = *creature->brain;
   Biobit* previous = nullptr;
-  for (int i = 0; i < biobits; ++i) {
+  // The somas of the muscles and the photophore count among the biobits.
+  for (int i = 0; static_cast<int>(brain.Biobits().size()) < biobits; ++i) {
     const size_t ganglion = static_cast<size_t>(i / 120);
     while (brain.Ganglia().size() <= ganglion) brain.AddGanglion();
     auto made = std::make_unique<Biobit>();
@@ -54,6 +70,7 @@ inline std::unique_ptr<Creature> SampleCreature(DishEngine& dish, int limbs, int
     made->cell->biobits.push_back(made.get());
     made->PlaceOnTile(brain.Ganglia()[ganglion]->Tiles()[static_cast<size_t>(i % 120)].get(), true);
     Biobit* b = brain.AddBiobit(std::move(made));
+    if (b == nullptr) break;
     b->ApplyScriptByName("soma_default", nullptr);
     if (i % 2 == 1) Biobit::Connect(previous, b);
     previous = b;
