@@ -170,7 +170,8 @@ class Creature : public ICreature, private IJointOwner {
 void SetBranchListPosition(const std::vector<Branch*>& list, const std::optional<Vector2>& position, float angle);
 
 // Draws a ganglion flat over a creature (layer, ganglion, position, angle in
-// degrees, scale). The brain's drawing installs it; until then no overlay.
+// degrees, scale): the brain's flat miniature unless a test installs its
+// own; none restores the miniature.
 using GanglionOverlayDrawer =
     std::function<void(DrawLayer* layer, Ganglion& ganglion, const Vector2& position, float angle, float scale)>;
 void SetGanglionOverlayDrawer(GanglionOverlayDrawer drawer);

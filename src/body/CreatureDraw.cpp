@@ -3,12 +3,18 @@
 #include "body/Branch.h"
 #include "body/Creature.h"
 #include "brain/Brain.h"
+#include "brain/BrainDraw.h"
 #include "render/ZelSprite.h"
 
 namespace {
 
+// The brain's own flat miniature.
+void DrawFlatGanglion(DrawLayer* layer, Ganglion& ganglion, const Vector2& position, float angle, float scale) {
+  DrawGanglion(layer, &ganglion, position, angle, scale, true);
+}
+
 GanglionOverlayDrawer& InstalledOverlay() {
-  static GanglionOverlayDrawer drawer;
+  static GanglionOverlayDrawer drawer = DrawFlatGanglion;
   return drawer;
 }
 
@@ -16,7 +22,9 @@ constexpr float kOverlayScalePerSize = 0.03f;
 
 }  // namespace
 
-void SetGanglionOverlayDrawer(GanglionOverlayDrawer drawer) { InstalledOverlay() = std::move(drawer); }
+void SetGanglionOverlayDrawer(GanglionOverlayDrawer drawer) {
+  InstalledOverlay() = drawer ? std::move(drawer) : GanglionOverlayDrawer(DrawFlatGanglion);
+}
 
 void Creature::UpdateBranchFrames() {
   for (Branch* branch : branches) branch->UpdateFrame();
@@ -40,7 +48,7 @@ void Creature::DrawLights(DrawLayer* layer) {
 }
 
 void Creature::DrawBrainOverlay(DrawLayer* layer) {
-  if (!IsAlive() || captured || !brain || !InstalledOverlay()) return;
+  if (!IsAlive() || captured || !brain) return;
   Ganglion* ganglion = brain->CurrentGanglion();
   if (ganglion == nullptr) return;
   InstalledOverlay()(layer, *ganglion, GetPosition(), -GetAngle(), size * kOverlayScalePerSize);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -8,6 +9,9 @@
 #include "body/BodyTestSupport.h"
 #include "body/Branch.h"
 #include "body/Creature.h"
+#include "brain/Brain.h"
+#include "brain/BrainDraw.h"
+#include "brain/Ganglion.h"
 #include "platform/Files.h"
 #include "support/AssetCacheReset.h"
 #include "support/TestSupport.h"
@@ -227,6 +231,48 @@ TEST_F(DishRenderTest, TheDefaultCreatureShowsAsItsCoreInTheBranchColourUnderIts
   dish.Render();
   EXPECT_EQ(overlay.draws, 1);
   SetGanglionOverlayDrawer(nullptr);
+  EmptyAssetCaches();
+}
+
+TEST_F(DishRenderTest, ALiveCreatureCarriesItsGanglionInMiniature) {
+  Files::SetDataRoot(SourceDir() + "/data/");
+  ResetBrainGraphics();
+  dish.SetRoom(nullptr);
+  auto* creature = static_cast<Creature*>(dish.AddCreature(Creature::CreateDefault(&dish)));
+  creature->SetPosition({40, 30}, 0);
+  ASSERT_NE(creature->baseBranch, nullptr);
+  const ZelColor colour = creature->brain->CurrentGanglion()->GetColour();
+  auto miniature = [&]() {
+    std::vector<const DrawRecord*> out;
+    for (const DrawRecord& r : rec.backend.Records()) {
+      if (r.op == DrawOp::Triangles && r.r == colour.GetR() && r.g == colour.GetG() && r.b == colour.GetB()) {
+        out.push_back(&r);
+      }
+    }
+    return out;
+  };
+  dish.Render();
+  // The background hexagon, and no frame or glow around it, centred on the core.
+  const auto hexagon = miniature();
+  ASSERT_EQ(hexagon.size(), 6u);
+  EXPECT_TRUE(std::none_of(rec.backend.Records().begin(), rec.backend.Records().end(),
+                           [](const DrawRecord& r) { return r.op == DrawOp::Image; }));
+  float lo = 1e9f, hi = -1e9f, coreLo = 1e9f, coreHi = -1e9f;
+  for (const DrawRecord& r : rec.backend.Records()) {
+    if (r.op != DrawOp::Triangles) continue;
+    for (const auto& v : r.vertices) {
+      bool inHexagon = std::find(hexagon.begin(), hexagon.end(), &r) != hexagon.end();
+      (inHexagon ? lo : coreLo) = std::min(inHexagon ? lo : coreLo, v.x);
+      (inHexagon ? hi : coreHi) = std::max(inHexagon ? hi : coreHi, v.x);
+    }
+  }
+  EXPECT_NEAR((lo + hi) / 2, (coreLo + coreHi) / 2, 0.01f * (coreHi - coreLo));
+
+  rec.backend.Forget();
+  creature->captured = true;
+  dish.Render();
+  EXPECT_TRUE(miniature().empty());
+  ResetBrainGraphics();
   EmptyAssetCaches();
 }
 
