@@ -1,0 +1,303 @@
+// A creature's body and brain together in a live dish without a window,
+// with the shipped cell, channel and synapse scripts: senses open their
+// somas' channels, spikes cross synapses, and motor somas drive muscles and
+// jets. Rocks and walls are plain static bodies.
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BindingsTestKit.h"
+#include "app/MilliClock.h"
+#include "app/TimeKeeper.h"
+#include "body/BodyTestSupport.h"
+#include "body/Branch.h"
+#include "body/CellMaker.h"
+#include "body/Creature.h"
+#include "body/DishEngine.h"
+#include "body/Muscle.h"
+#include "body/Organ.h"
+#include "body/OrganJet.h"
+#include "brain/Synapse.h"
+#include "platform/InputState.h"
+
+namespace {
+
+class BodyBrainTest : public BindingsTest {
+ protected:
+  void SetUp() override {
+    BindingsTest::SetUp();
+    keeper = CreateTimeKeeper(clock);
+    keeper->targetRate = 60;
+    keeper->Tick();
+    dish.Init();
+    dish.live = true;
+    dish.SetSpeed(1.0f);
+  }
+  void TearDown() override {
+    GameInput().Clear();
+    BindingsTest::TearDown();
+  }
+
+  // Frames of 16 ms, each with one fixed step, as the game runs them.
+  void Run(int frames, const std::function<void()>& afterEach = {}) {
+    for (int i = 0; i < frames; ++i) {
+      clock.now += 16;
+      keeper->Tick();
+      dish.Update();
+      if (afterEach) afterEach();
+    }
+  }
+
+  Creature* MakeCreature() {
+    creature = static_cast<Creature*>(dish.AddCreature(Creature::CreateDefault(&dish)));
+    creature->SetPosition({0, 0}, 0);
+    return creature;
+  }
+  // A square branch of the creature, not jointed to it.
+  Branch* Limb(const Vector2& at, float half) {
+    Polygon piece;
+    piece.vertices = MakeSharedVertices({{-half, -half}, {half, -half}, {half, half}, {-half, half}});
+    auto branch = BranchPoly::Create(dish.physics->world.get(), at, 0, {piece}, std::nullopt, std::nullopt);
+    branch->SetParent(creature->baseBranch, false);
+    return creature->AddBranch(std::move(branch));
+  }
+  // An organ of the creature on the branch; cellId 0 makes its soma, -1 none.
+  Organ* AddOrgan(Branch* branch, const std::string& name, int cellId = 0) {
+    return static_cast<Organ*>(creature->AdoptOrgan(CreateOrganByName(&dish, branch, name, creature->brain.get(), cellId)));
+  }
+  Muscle* AddMuscle(Branch* branch) {
+    return dynamic_cast<Muscle*>(
+        creature->AddMuscle(creature->baseBranch->body, branch->body, Vector2(0, 0), Vector2(0, 0)));
+  }
+  // A cell from the generator of that name (an axon tile of the parent's
+  // cell when one is given) on the next empty tile.
+  static Biobit* Grow(const std::string& name, Brain& brain, Biobit* parent = nullptr) {
+    Biobit* made = GetCellMaker()->MakeCell(name, brain, nullptr, parent);
+    if (made == nullptr) return nullptr;
+    for (const auto& tile : brain.CurrentGanglion()->Tiles()) {
+      if (!tile->IsEmpty()) continue;
+      made->PlaceOnTile(tile.get(), true);
+      break;
+    }
+    return made;
+  }
+  // An axon tile grown from the soma, with an excitatory synapse onto the target.
+  void Wire(Biobit* from, Biobit* to) {
+    Biobit* axon = Grow("neurite_axon", *creature->brain, from);
+    ASSERT_NE(axon, nullptr);
+    axon->AddSynapse(to, "excite");
+    ASSERT_EQ(axon->synapses.size(), 1u);
+  }
+  static float Highest(const Biobit* b) {
+    float top = -1e9f;
+    for (float v : b->voltageHistory) top = std::max(top, v);
+    return top;
+  }
+
+  struct HandClock : MilliClock {
+    int64_t now = 100000;
+    int64_t NowMs() const override { return now; }
+  };
+  HandClock clock;
+  std::unique_ptr<TimeKeeper> keeper;
+  std::vector<std::string> order;  // what the probes saw, in order
+  DishEngine dish;
+  Creature* creature = nullptr;
+};
+
+// Records the step order: a muscle that notes how many substeps its brain
+// ran before it, and an organ that notes its updates.
+struct ProbeMuscle : ICreatureMuscle {
+  ProbeMuscle(std::vector<std::string>& seen, const Biobit* soma) : seen(seen), soma(soma) {}
+  void Update() override { seen.push_back("muscle after " + std::to_string(soma->voltageHistory.size())); }
+  int SomaId() const override { return soma->id; }
+  int UnitCount() const override { return 0; }
+  b2Joint* UnitJoint(int) const override { return nullptr; }
+  ZelSprite* UnitLineSprite(int) const override { return nullptr; }
+  void RemoveUnit(int) override {}
+  std::vector<std::string>& seen;
+  const Biobit* soma;
+};
+struct ProbeOrgan : IOrgan {
+  explicit ProbeOrgan(std::vector<std::string>& seen) : seen(seen) {}
+  void Update() override { seen.push_back("organ"); }
+  std::vector<std::string>& seen;
+};
+
+TEST_F(BodyBrainTest, EachStepRunsThreeSubstepsThenMusclesThenOrgans) {
+  MakeCreature();
+  Branch* limb = Limb({20, 0}, 3);
+  Biobit* soma = Grow("soma_default", *creature->brain);
+  creature->AdoptMuscle(std::make_unique<ProbeMuscle>(order, soma));
+  ProbeOrgan probe(order);
+  limb->organ = &probe;
+  Run(4);
+  limb->organ = nullptr;
+  // The frame update empties the history; each step adds one voltage per
+  // substep; the organs run in the creature's step and again in the force pass.
+  const std::vector<std::string> once = {"muscle after 3", "organ", "organ"};
+  ASSERT_GE(order.size(), 9u);
+  ASSERT_EQ(order.size() % 3, 0u);
+  for (size_t i = 0; i < order.size(); i += 3) {
+    EXPECT_EQ(std::vector<std::string>(order.begin() + i, order.begin() + i + 3), once) << "step " << i / 3;
+  }
+}
+
+TEST_F(BodyBrainTest, ATouchedOrganMakesItsMuscleContractAndTheBrainKeyFreezesIt) {
+  MakeCreature();
+  Branch* finger = Limb({0, 30}, 3);
+  Branch* arm = Limb({30, 0}, 3);
+  Organ* touch = AddOrgan(finger, "touch");
+  Muscle* muscle = AddMuscle(arm);
+  ASSERT_NE(touch->cell, nullptr);
+  ASSERT_NE(muscle, nullptr);
+  ASSERT_NE(muscle->cell, nullptr);
+  ASSERT_FALSE(muscle->units.empty());
+  Wire(touch->cell, muscle->cell);
+  Run(30);  // settle untouched
+  const float restFrequency = muscle->units[0]->Frequency();
+  EXPECT_LT(muscle->contraction, 0.1f);
+
+  MakeBox(*dish.physics->world, 0, 30, 2, 2, b2_staticBody);  // a rock pressing the finger
+  float touchTop = -1e9f, motorTop = -1e9f, contraction = 0, frequency = 0;
+  Run(120, [&] {
+    touchTop = std::max(touchTop, Highest(touch->cell));
+    motorTop = std::max(motorTop, Highest(muscle->cell));
+    contraction = std::max(contraction, muscle->contraction);
+    frequency = std::max(frequency, muscle->units[0]->Frequency());
+  });
+  EXPECT_GT(touchTop, 0.0f) << "the touch soma spikes";
+  EXPECT_GT(motorTop, 0.0f) << "the synapse carries it to the motor soma";
+  EXPECT_GT(contraction, 0.3f);
+  EXPECT_GT(frequency, restFrequency);
+
+  // Held "2": the cells freeze where they are, the muscle keeps its state.
+  GameInput().KeyEvent(Creature::kBrainPauseKey, true);
+  Run(1);
+  const float frozenVoltage = muscle->cell->voltage;
+  const float frozenContraction = muscle->contraction;
+  Run(20, [&] {
+    EXPECT_TRUE(muscle->cell->voltageHistory.empty());
+    EXPECT_EQ(muscle->cell->voltage, frozenVoltage);
+    EXPECT_EQ(muscle->contraction, frozenContraction);
+  });
+  EXPECT_EQ(ErrorLines(), 0);
+}
+
+// The shipped eye soma fires on the one sensory channel an eye opens even
+// with nothing in view; this one needs most of its four weak channels (one
+// alone only creeps toward firing, so both phases are kept short).
+TEST_F(BodyBrainTest, AnEyeFacingAWallDrivesAJet) {
+  File("channels/t_eye_sense.mc",
+       "channel.sensory = 1;\n"
+       "channel.set_conductance(ion_na, 1.0);\n"
+       "channel.start_closed();\n"
+       "channel.if_timer('sense', 20);\n"
+       "channel.close();\n");
+  File("cells/t_eye.mc",
+       "var cell = registercell();\n"
+       "initialize = func() {\n"
+       "  cell.name = 't_eye';\n"
+       "  cell.type = soma;\n"
+       "  cell.capacitance = 1;\n"
+       "  cell.resistance = 10;\n"
+       "  cell.starting_voltage = -70;\n"
+       "  cell.add_channel('t_eye_sense');\n"
+       "  cell.add_channel('t_eye_sense');\n"
+       "  cell.add_channel('t_eye_sense');\n"
+       "  cell.add_channel('t_eye_sense');\n"
+       "  cell.add_channel('leak');\n"
+       "  cell.add_channel('na');\n"
+       "  cell.add_channel('k');\n"
+       "};\n");
+  MakeCreature();
+  Branch* eyeBranch = Limb({20, 0}, 3);
+  Branch* jetBranch = Limb({-20, 0}, 3);
+  Organ* eye = AddOrgan(eyeBranch, "sight", -1);
+  eye->somaScript = "t_eye.mc";
+  eye->CreateCell(90);
+  auto* jet = dynamic_cast<OrganJet*>(AddOrgan(jetBranch, "jet"));
+  ASSERT_NE(jet, nullptr);
+  ASSERT_NE(eye->cell, nullptr);
+  ASSERT_NE(jet->cell, nullptr);
+  Wire(eye->cell, jet->cell);
+  Run(45);
+  EXPECT_EQ(jet->throttle, 0.0f) << "nothing in view, nothing pushes";
+
+  MakeBox(*dish.physics->world, 70, 0, 5, 60, b2_staticBody);  // the wall the eye looks at
+  float throttle = 0;
+  Run(45, [&] { throttle = std::max(throttle, jet->throttle); });
+  EXPECT_GT(throttle, 0.05f);
+  EXPECT_EQ(ErrorLines(), 0);
+}
+
+TEST_F(BodyBrainTest, RelaysFollowGhostReplacementAndLetGoOfDestroyedSomas) {
+  MakeCreature();
+  Muscle* muscle = AddMuscle(Limb({30, 0}, 3));
+  ASSERT_NE(muscle, nullptr);
+  Biobit* soma = muscle->cell;
+  ASSERT_NE(soma, nullptr);
+  Brain& brain = *creature->brain;
+  Biobit* ghost = Grow("soma_default", brain);
+  ghost->cell->ghost = true;
+  ghost->ReplaceGhostWith(soma);
+  EXPECT_EQ(muscle->cell, ghost);
+  EXPECT_EQ(ghost->relay, muscle);
+  Run(5);  // the replaced soma is freed; the muscle reads its new one
+  EXPECT_TRUE(muscle->SomaVoltage().has_value());
+
+  ghost->Destroy();
+  Run(1);
+  EXPECT_EQ(muscle->cell, nullptr);
+  EXPECT_FALSE(muscle->SomaVoltage().has_value());
+  Run(10);  // stepping on without a soma reads nothing freed
+  EXPECT_EQ(muscle->SomaId(), 0);
+}
+
+// The post channel of a synapse whose pre tile mirrors the first axon tile
+// runs twice per substep, the second time without the transmitter: one that
+// closes on "transmitter absent" never conducts unless the axon is simulated.
+TEST_F(BodyBrainTest, ACloseOnAbsenceChannelNeverConductsBehindAMirroredAxon) {
+  File("channels/t_pin_post.mc",
+       "channel.set_conductance(ion_na, 40);\n"
+       "channel.start_closed();\n"
+       "channel.if_transmitter(glutamate);\n"
+       "channel.open();\n"
+       "channel.not();\n"
+       "channel.if_transmitter(glutamate);\n"
+       "channel.close();\n");
+  File("synapses/t_pin.mc",
+       "var synapse = registersynapse();\n"
+       "initialize = func() {\n"
+       "  synapse.name = 'Pin';\n"
+       "  synapse.set_channel_pre('excite_pre');\n"
+       "  synapse.set_channel_post('t_pin_post');\n"
+       "};\n");
+  float top[2] = {0, 0};  // the target's highest voltage behind a mirrored, a simulated axon
+  for (bool simulated : {false, true}) {
+    Brain own;
+    own.Init();
+    Biobit* soma = Grow("soma_default", own);
+    Biobit* tip = soma;
+    for (int i = 0; i < 4; ++i) tip = Grow(simulated ? "neurite_axon_simulated" : "neurite_axon", own, tip);
+    soma->cell->simulateAxons = simulated;
+    Biobit* target = Grow("soma_default", own);  // its cell updates after the axon's
+    tip->AddSynapse(target, "t_pin");
+    ASSERT_EQ(tip->synapses.size(), 1u);
+    ASSERT_NE(tip->synapses[0]->postChannel, nullptr);
+    soma->stimulation = 100000;
+    top[simulated] = -1e9f;
+    for (int step = 0; step < 120; ++step) {
+      own.Update();
+      own.Simulate(1.0f / 60.0f);
+      top[simulated] = std::max(top[simulated], Highest(target));
+    }
+    EXPECT_EQ(tip->mirrored, !simulated);
+  }
+  EXPECT_LT(top[0], -60.0f) << "closed again in the same substep, it never lets sodium in";
+  EXPECT_GT(top[1], -40.0f) << "a simulated axon tile passes the transmitter on";
+  EXPECT_EQ(ErrorLines(), 0);
+}
+
+}  // namespace
