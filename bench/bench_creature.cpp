@@ -1,0 +1,187 @@
+// Whole creatures stepped live without a window: the brain's three substeps,
+// the muscles, the organs and the dish's physics step, at the fixed step of
+// 1/60 s. Each creature has 20 limbs around its core (muscles, eyes, jets
+// and touch organs in turn), a soma for each with an axon of nine tiles
+// (200 biobits), every sensing axon synapses onto two motor somas, and
+// half the somas are kept firing. Arg is
+// the number of creatures in the one dish; one iteration is one fixed step
+// of them all. Counters: creature_steps_per_s; core_share_20_at_60, the
+// share of one core that 20 such creatures take at 60 steps per second
+// (20 x 60 / creature_steps_per_s); allocs_per_step, heap allocations per
+// fixed step after warm-up (the target is none).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "app/MilliClock.h"
+#include "app/TimeKeeper.h"
+#include "bindings/ScriptBindings.h"
+#include "body/BodyTestSupport.h"
+#include "body/Branch.h"
+#include "body/CellMaker.h"
+#include "body/Creature.h"
+#include "body/DishEngine.h"
+#include "body/Muscle.h"
+#include "body/Organ.h"
+#include "brain/Biobit.h"
+#include "brain/Brain.h"
+#include "brain/Ganglion.h"
+#include "brain/HexTile.h"
+#include "platform/Files.h"
+#include "platform/Random.h"
+#include "support/AssetCacheReset.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+std::atomic<long> allocations{0};
+
+}  // namespace
+
+// Counting replacements of the global allocation functions; GCC cannot see
+// that the matching new is this malloc-based one.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace {
+
+constexpr int kLimbs = 20;
+constexpr int kAxonTiles = 9;
+constexpr int kWarmUpSteps = 120;
+
+struct BenchClock : MilliClock {
+  int64_t now = 1000;
+  int64_t NowMs() const override { return now; }
+};
+
+Polygon Square(float half) {
+  Polygon piece;
+  piece.vertices = MakeSharedVertices({{-half, -half}, {half, -half}, {half, half}, {-half, half}});
+  return piece;
+}
+
+// A soma's axon of kAxonTiles tiles, each on an empty tile while the
+// ganglion has one (then sharing one); returns its last tile.
+Biobit* GrowAxon(Brain& brain, Biobit* soma) {
+  Biobit* tip = soma;
+  const auto& tiles = brain.CurrentGanglion()->Tiles();
+  for (int i = 0; i < kAxonTiles && tip != nullptr; ++i) {
+    tip = GetCellMaker()->MakeCell("neurite_axon", brain, nullptr, tip);
+    if (tip == nullptr) break;
+    HexTile* spot = tiles[brain.Biobits().size() % Ganglion::kInteriorTileCount].get();
+    for (int t = 0; t < Ganglion::kInteriorTileCount; ++t) {
+      if (tiles[static_cast<size_t>(t)]->IsEmpty()) {
+        spot = tiles[static_cast<size_t>(t)].get();
+        break;
+      }
+    }
+    tip->PlaceOnTile(spot, true);
+  }
+  return tip;
+}
+
+// One creature at the origin: limbs around the core with their somas, then
+// an axon for each soma, each sensing axon wired to a motor soma.
+void MakeCreature(DishEngine& dish, const Vector2& origin) {
+  auto* creature = static_cast<Creature*>(dish.AddCreature(Creature::CreateDefault(&dish)));
+  creature->SetPosition(origin, 0);
+  Brain& brain = *creature->brain;
+  std::vector<Biobit*> senses, motors;
+  for (int i = 0; i < kLimbs; ++i) {
+    const float angle = 6.2831853f * static_cast<float>(i) / kLimbs;
+    const Vector2 at(origin.x + 30.0f * std::cos(angle), origin.y + 30.0f * std::sin(angle));
+    auto limb = BranchPoly::Create(dish.physics->world.get(), at, angle * 57.29578f, {Square(3)}, std::nullopt,
+                                   std::nullopt);
+    limb->SetParent(creature->baseBranch, false);
+    Branch* branch = creature->AddBranch(std::move(limb));
+    if (i % 4 == 0) {
+      auto* muscle = dynamic_cast<Muscle*>(
+          creature->AddMuscle(creature->baseBranch->body, branch->body, Vector2(0, 0), Vector2(0, 0)));
+      if (muscle != nullptr && muscle->cell != nullptr) motors.push_back(muscle->cell);
+      continue;
+    }
+    const char* kinds[] = {"", "sight", "jet", "touch"};
+    std::unique_ptr<Organ> organ = CreateOrganByName(&dish, branch, kinds[i % 4], &brain, 0);
+    if (organ == nullptr) continue;
+    if (organ->cell != nullptr) (i % 4 == 2 ? motors : senses).push_back(organ->cell);
+    creature->AdoptOrgan(std::move(organ));
+  }
+  for (size_t m = 0; m < motors.size(); ++m) {
+    if (m % 2 == 0) motors[m]->stimulation = 1 << 30;  // some neurons fire throughout
+    GrowAxon(brain, motors[m]);
+  }
+  for (size_t s = 0; s < senses.size(); ++s) {
+    senses[s]->stimulation = s % 2 == 0 ? 1 << 30 : 0;
+    Biobit* tip = GrowAxon(brain, senses[s]);
+    if (tip == nullptr || motors.empty()) continue;
+    tip->AddSynapse(motors[s % motors.size()], "excite");
+    senses[s]->neighbours.front()->AddSynapse(motors[(s + 1) % motors.size()], "excite");
+  }
+}
+
+void BM_CreatureStep(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  GameRandom::SetSeed(4242);
+  Files::SetDataRoot(SourceDir() + "/data/");
+  ResetAssetCaches();
+  InstallScriptBindings();
+  BenchClock clock;
+  TimeKeeper keeper(clock);
+  theTimeKeeper = &keeper;
+  keeper.targetRate = 60;
+  {
+    DishEngine dish;
+    dish.Init();
+    dish.live = true;
+    dish.SetSpeed(1.0f);
+    for (int c = 0; c < count; ++c) {
+      MakeCreature(dish, Vector2(static_cast<float>(c % 5) * 300.0f, static_cast<float>(c / 5) * 300.0f));
+    }
+    MakeBox(*dish.physics->world, 700, -200, 800, 10, b2_staticBody);  // a floor the eyes can see
+    auto frame = [&] {
+      clock.now += 16;  // one fixed step per frame at speed 1
+      keeper.Tick();
+      dish.Update();
+    };
+    for (int i = 0; i < kWarmUpSteps; ++i) frame();
+    size_t biobits = 0;
+    for (int c = 0; c < count; ++c) {
+      if (auto* creature = dynamic_cast<Creature*>(dish.creatures[static_cast<size_t>(c)].get())) {
+        biobits += creature->brain->Biobits().size();
+      }
+    }
+    const long before = allocations.load();
+    for (auto _ : state) frame();
+    const long made = allocations.load() - before;
+    const double steps = static_cast<double>(state.iterations());
+    state.SetItemsProcessed(state.iterations() * count);
+    state.counters["creature_steps_per_s"] = benchmark::Counter(steps * count, benchmark::Counter::kIsRate);
+    state.counters["core_share_20_at_60"] =
+        benchmark::Counter(steps * count / (20.0 * 60.0), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs_per_step"] = steps > 0 ? static_cast<double>(made) / steps : 0.0;
+    state.counters["biobits_per_creature"] = static_cast<double>(biobits) / count;
+    dish.Clear();
+  }
+  theTimeKeeper = nullptr;
+  EmptyAssetCaches();
+}
+BENCHMARK(BM_CreatureStep)->Arg(1)->Arg(20)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
