@@ -2,21 +2,18 @@
 // the muscles, the organs and the dish's physics step, at the fixed step of
 // 1/60 s. Each creature has 20 limbs around its core (muscles, eyes, jets
 // and touch organs in turn), a soma for each with an axon of nine tiles
-// (200 biobits), every sensing axon synapses onto two motor somas, and
-// half the somas are kept firing. Arg is
-// the number of creatures in the one dish; one iteration is one fixed step
-// of them all. Counters: creature_steps_per_s; core_share_20_at_60, the
-// share of one core that 20 such creatures take at 60 steps per second
-// (20 x 60 / creature_steps_per_s); allocs_per_step, heap allocations per
-// fixed step after warm-up (the target is none).
+// (200 biobits); every sensing axon synapses onto two motor somas, and half
+// the somas are kept firing. Arg is the number of creatures in the one dish;
+// one iteration is one fixed step of them all. Counters:
+// creature_steps_per_s; core_share_20_at_60, the share of one core that 20
+// such creatures take at 60 steps per second (20 x 60 / creature_steps_per_s;
+// the library prints it with an "s": 0.14s is 14 %); allocs_per_step, heap
+// allocations per fixed step after warm-up (the target is none).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -39,24 +36,7 @@
 #include "support/AssetCacheReset.h"
 #include "support/TestSupport.h"
 
-namespace {
-
-std::atomic<long> allocations{0};
-
-}  // namespace
-
-// Counting replacements of the global allocation functions; GCC cannot see
-// that the matching new is this malloc-based one.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "CountingNew.h"
 
 namespace {
 
