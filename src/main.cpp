@@ -29,6 +29,7 @@
 #include "platform/sound/SoundSystem.h"
 #include "render/SceneAssetsServices.h"
 #include "world/ItemTypes.h"
+#include "world/MapWindow.h"
 #include "world/TilesetScripts.h"
 #include "script/ScriptFault.h"
 
@@ -74,6 +75,7 @@ class Game : private GameServices, public Dendrell {
     services.limbGenerators = &LimbGenerators();
     services.cellGenerators = &CellGenerators();
     InstallTilesetScripts();
+    InstallWorldMap();
     InstallEggSpawner();
     InstallDishParticleEffects();
     // The real title screen; the other modes stay those of the maker it wraps.

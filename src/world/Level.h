@@ -8,28 +8,10 @@
 #include "app/LevelServices.h"
 #include "geometry/Vector2.h"
 #include "script/VMRef.h"
-#include "world/MapLayer.h"
+#include "world/LevelDot.h"
 
-class Level;
 class LevelScriptInterface;
 class VMScope;
-
-// A level's dot on the world map, as its setinfo entry describes it.
-struct LevelDot {
-  Level* level = nullptr;
-  std::string name;
-  std::string desc;
-  Vector2 coord;
-  std::string icon;
-  std::unique_ptr<MapLayer> submap;  // a nested map of levels, or none
-  bool startLocked = false;
-  bool startHighlight = false;
-  bool scenic = false;
-  bool zoomsOut = false;
-  std::string nextLevel;
-  std::vector<std::string> unlockOnWin;  // in order of addition
-  void Refresh() {}
-};
 
 // A beacon the level raised: its name and where it stands (pixels).
 struct LevelBeacon {

@@ -10,6 +10,7 @@
 #include "body/Creature.h"
 #include "body/DishEngine.h"
 #include "gui/ZelCanvas.h"
+#include "gui/ZelGuiGraphic.h"
 #include "render/ZelSprite.h"
 #include "support/AssetCacheReset.h"
 #include "support/TempFolders.h"
@@ -119,7 +120,7 @@ TEST_F(LevelFunctionsTest, SetinfoDescribesTheDotWithoutAGame) {
   const LevelDot& dot = *reef.dot;
   EXPECT_EQ(log.Count("ERROR: need to add a submap before adding levels to that submap"), 1);
   ASSERT_TRUE(dot.submap);
-  EXPECT_EQ(dot.submap->image, "sea");
+  EXPECT_EQ(dot.submap->image->path, "gfx/unsheeted/map/sea.png");
   EXPECT_EQ(dot.submap->levels, (std::vector<std::string>{"reef/a/level.mc", "reef/b/level.mc"}));
   EXPECT_EQ(log.Count("refused submap level name 'reef/../up'"), 1);
   EXPECT_TRUE(dot.startLocked);
