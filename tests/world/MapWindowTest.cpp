@@ -160,6 +160,46 @@ TEST_F(MapWindowTest, RoomEditorButtonShowsOnlyWhenEnabledAndOpensTheEditor) {
   EXPECT_EQ(editorOpened, 1);
 }
 
+TEST_F(MapWindowTest, SubmapLevelsLoadAfterTheWorldsFromTheDeclaringFolderAndNoLevelLoadsItself) {
+  World({{"isle/level.mc",
+          "level.name = \"Isle\"; level.submap(\"sub.png\");"
+          "level.submap_levels(\"a.mc\", \"b.mc\", \"level.mc\");"},
+         {"z.mc", "level.name = \"Zed\"; level.coord_x = 0.5;"}});
+  roots.WriteData("levels/isle/a.mc", LevelText("level.name = \"A\";"));
+  roots.WriteData("levels/isle/b.mc", LevelText("level.name = \"B\"; level.coord_x = 0.5;"));
+  Load();
+  std::vector<std::string> made;
+  for (const std::string& line : logLines) {
+    if (line.rfind("MAKING LEVEL FROM SCRIPT : ", 0) == 0) made.push_back(line.substr(27));
+  }
+  EXPECT_EQ(made, (std::vector<std::string>{"isle/level.mc", "z.mc", "isle/a.mc", "isle/b.mc"}));
+  EXPECT_EQ(LogCount("ERROR: level 'isle/level.mc' leads back to itself"), 1);
+  ASSERT_TRUE(Dot(0).submap);
+  MapLayer& sub = *Dot(0).submap;
+  EXPECT_TRUE(sub.loaded);
+  ASSERT_EQ(sub.dots.size(), 2u);
+  EXPECT_EQ(sub.dots[1]->ScriptName(), "isle/b.mc");
+  // The submap's picture sets the place of its dots.
+  EXPECT_EQ(sub.dots[1]->position.x, 100);
+}
+
+TEST_F(MapWindowTest, SubmapsNestAtMostEightDeep) {
+  for (int i = 0; i < 11; ++i) {
+    roots.WriteData("levels/d/l" + std::to_string(i) + ".mc",
+                    LevelText("level.name = \"L" + std::to_string(i) + "\"; level.submap(\"sub.png\");"
+                              "level.submap_levels(\"l" + std::to_string(i + 1) + ".mc\");"));
+  }
+  roots.WriteData("levels/scripts.txt", "d/l0.mc\n");
+  Load();
+  EXPECT_EQ(LogCount("MAKING LEVEL FROM SCRIPT : d/l8.mc"), 1);
+  EXPECT_EQ(LogCount("MAKING LEVEL FROM SCRIPT : d/l9.mc"), 0);
+  EXPECT_EQ(LogCount("ERROR: the submap of 'd/l8.mc' nests deeper than 8"), 1);
+  // Opening every submap in turn stacks the world and eight submaps.
+  for (int depth = 0; depth < 8; ++depth) map->ZoomIn(*map->CurrentLayer().dots.at(0));
+  EXPECT_EQ(map->layers.size(), 9u);
+  EXPECT_FALSE(map->CurrentLayer().dots.at(0)->submap);
+}
+
 // Where a dot sits from the picture's centre on an 800 x 600 world.
 TEST_F(MapWindowTest, DotsSitAtTheirCoordinatesOrAtAPlaceDerivedFromTheirTexts) {
   struct Case {
