@@ -100,6 +100,8 @@ void MapWindow::UpdateLoading() {
       title->colour = ZelColor(0.85f, 0.85f, 0.85f, 1);
       title->centred = true;
       title->SetParent(world_->image.get(), 2, 1, 0);
+      // Centring would lift it by another half height: its foot stays 6 above the picture.
+      title->position.y += title->size.y / 2;
       break;
     case 1:
       world_->levels = ListScriptFiles("levels", ".mc");

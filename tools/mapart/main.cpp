@@ -15,7 +15,7 @@
 namespace {
 
 constexpr int kWorldW = 880;
-constexpr int kWorldH = 560;
+constexpr int kWorldH = 530;
 
 struct Rgb {
   float r, g, b;
