@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/MilliClock.h"
-#include "app/PulseTimers.h"
+#include "app/AppState.h"
 #include "app/TimeKeeper.h"
 #include "body/Branch.h"
 #include "body/Creature.h"
@@ -68,7 +68,8 @@ void BM_CreatureFrame(benchmark::State& state) {
   theTimeKeeper = &keeper;
   RecordingBackend backend(RecordingBackend::Mode::CountOnly);
   Gfx::Install(&backend);
-  CreatePulseTimers();
+  AppState shared;
+  shared.pulses.Create();
   const uint8_t pixels[4 * 4 * 4] = {};
   for (int i = 0; i < 3; ++i) lightImage.push_back(Image::FromPixels(4, 4, pixels, 0.5f, 0.5f));
   {
@@ -81,7 +82,7 @@ void BM_CreatureFrame(benchmark::State& state) {
     for (auto _ : state) {
       clock.now += 16;
       keeper.Tick();
-      UpdatePulseTimers();
+      shared.pulses.Update();
       layer.Reset();
       for (auto& creature : creatures) creature->UpdateFrame();
       for (auto& creature : creatures) creature->Draw(&layer);

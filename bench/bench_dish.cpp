@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/AppTestSupport.h"
-#include "app/PulseTimers.h"
+#include "app/AppState.h"
 #include "app/TimeKeeper.h"
 #include "body/BodyTag.h"
 #include "body/BranchPhysics.h"
@@ -130,7 +130,8 @@ struct PlainFixture {
 
 void BM_DishStep(benchmark::State& state) {
   DishFixture fixture;
-  pulseMedium = 0.5f;
+  AppState shared;
+  shared.pulses.pulseMedium = 0.5f;
   for (auto _ : state) fixture.Frame();
   state.SetItemsProcessed(state.iterations());
   state.counters["bodies"] = fixture.dish.physics->world->GetBodyCount();

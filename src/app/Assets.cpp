@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "app/Globals.h"
+#include "app/AppState.h"
 #include "app/Log.h"
 #include "app/SafeName.h"
 #include "app/ScriptFiles.h"
@@ -40,7 +40,7 @@ Cache<T>& Ensure(Cache<T>*& cache) {
 template <typename T, typename Load>
 T Lookup(Cache<T>*& slot, const std::string& path, Load load) {
   Cache<T>& cache = Ensure(slot);
-  if (assetCaching) {
+  if (appState->assetCaching) {
     auto found = cache.find(path);
     if (found != cache.end()) return found->second;
   }

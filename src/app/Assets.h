@@ -9,7 +9,7 @@ class SVG;
 // its data goes through one of them. Each keeps what it loaded in a cache
 // keyed by the exact path text (a path with and without "./" are two
 // entries), prints one line per real load, and remembers failures as well
-// as successes. While `assetCaching` (Globals.h) is false every request
+// as successes. While `appState->assetCaching` is false every request
 // reads the file again and replaces the cache entry.
 //
 // Paths follow Files: a path with a scheme, or beginning with "./" or "/",

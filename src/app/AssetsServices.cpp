@@ -1,7 +1,7 @@
 #include "app/AssetsServices.h"
 
 #include "app/Assets.h"
-#include "app/Globals.h"
+#include "app/AppState.h"
 #include "app/PackedAssets.h"
 #include "app/SoundAsset.h"
 #include "app/NullServices.h"
@@ -11,9 +11,9 @@ void AssetsServices::ResetCaches() { ResetAssetCaches(); }
 void AssetsServices::LoadLightImage() { DataFileThere(kLightImage); }
 
 void AssetsServices::LoadSliderDrawings() {
-  sliderEmptySvg = LoadSvgAsset(kSliderEmpty, 0.5f, 0.5f);
-  sliderFillSvg = LoadSvgAsset(kSliderFill, 0.5f, 0.5f);
-  sliderEndSvg = LoadSvgAsset(kSliderEnd, 0.5f, 0.5f);
+  appState->sliderEmptySvg = LoadSvgAsset(kSliderEmpty, 0.5f, 0.5f);
+  appState->sliderFillSvg = LoadSvgAsset(kSliderFill, 0.5f, 0.5f);
+  appState->sliderEndSvg = LoadSvgAsset(kSliderEnd, 0.5f, 0.5f);
 }
 
 void AssetsServices::LoadMungedTexts(const std::string& file, const std::string& index, bool svg) {
@@ -25,8 +25,8 @@ void AssetsServices::LoadMungedImages(const std::string& file, const std::string
 }
 
 void AssetsServices::LoadButtonSounds() {
-  buttonHoverSound = LoadSoundAsset(kButtonHover);
-  buttonSelectSound = LoadSoundAsset(kButtonSelect);
+  appState->buttonHoverSound = LoadSoundAsset(kButtonHover);
+  appState->buttonSelectSound = LoadSoundAsset(kButtonSelect);
 }
 
 void AssetsServices::ClearSvgCache() { ::ClearSvgCache(); }

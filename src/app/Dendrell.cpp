@@ -4,11 +4,9 @@
 #include <filesystem>
 
 #include "app/DisplayMode.h"
-#include "app/Globals.h"
 #include "app/Log.h"
 #include "app/NullServices.h"
 #include "app/PrintLogger.h"
-#include "app/PulseTimers.h"
 #include "app/TimeKeeper.h"
 #include "app/UserData.h"
 #include "platform/Clock.h"
@@ -69,11 +67,11 @@ void Dendrell::OnCreate() {
   InitUserDataRoot(userDataFolder);
   logger_ = PrintLogger::RotateCrashLog(true, UserDataPath("logs/"));
   StartupBanner();
-  Device::SetUpdateRate(framerate);
+  Device::SetUpdateRate(state.framerate);
   timeKeeper_ = CreateTimeKeeper(clock_);
   services.assets->ResetCaches();
   services.assets->LoadLightImage();
-  fontFolder = "gfx/fonts/";
+  state.fontFolder = "gfx/fonts/";
   for (const char* font : {"rawengulk", "rawengulk_bold", "rawengulk_small", "rawengulkPcs"}) {
     services.gui->LoadFont(font);
   }
@@ -88,9 +86,9 @@ void Dendrell::OnCreate() {
   options->Load();
   options->ApplyAll();
 
-  CreatePulseTimers();
+  state.pulses.Create();
   services.lines->Build();
-  tooltipLayerName = "tooltips";
+  state.tooltipLayerName = "tooltips";
 
   std::unique_ptr<MainMenuMode> menu = services.modes->MakeMainMenu();
   mainMenu = menu.get();
@@ -104,7 +102,7 @@ void Dendrell::OnUpdate() {
   theTimeKeeper->profiling = services.input->Down(kKeyFullStop);
   theTimeKeeper->BeginSection("_upda");
   services.input->Update();
-  UpdatePulseTimers();
+  state.pulses.Update();
   services.sound->UpdateChannels();
   services.sound->UpdateMusic();
   services.async->Dispatch();
@@ -213,7 +211,7 @@ void Dendrell::DeferredInit() {
       theTimeKeeper->LogInterval();
       break;
     case 7:
-      buttonSoundGroup = "buttons";
+      state.buttonSoundGroup = "buttons";
       services.assets->LoadButtonSounds();
       theTimeKeeper->LogInterval();
       break;
@@ -262,7 +260,7 @@ void Dendrell::HandleDebugKeys() {
     options->SetFloat("volume_sound", 0, false);
   }
   if (input.Hit(kKeyF6)) {
-    const int old = framerate;
+    const int old = state.framerate;
     const int next = old == 60 ? 30 : 60;
     options->SetInt("framerate", next, false);
     options->Apply("framerate");
@@ -284,8 +282,8 @@ void Dendrell::HandleDebugKeys() {
     ShowOnLevel("Cleared asset cache.");
   }
   if (input.Hit(kKeyF3)) {
-    assetCaching = !assetCaching;
-    if (!assetCaching) {
+    state.assetCaching = !state.assetCaching;
+    if (!state.assetCaching) {
       ShowOnLevel("Disabled asset caching.");
       Log("--DISABLING ASSET CACHING--");
     } else {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppState.h"
 #include "app/BodyServices.h"
 #include "app/MilliClock.h"
 #include "app/ModeKinds.h"
@@ -27,6 +28,10 @@ class Dendrell : public IApplication, public OptionsEffects {
 
   Dendrell();
   ~Dendrell() override;
+
+  // The values the game shares; `appState` while the application lives.
+  // First, so it is made before and outlives everything that reads it.
+  AppState state;
 
   // The services the application calls and hands to the modes it starts:
   // null objects until the owner of the application sets its own, before

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/Globals.h"
+#include "app/AppState.h"
 #include "platform/Device.h"
 #include "platform/DeviceWindow.h"
 #include "platform/Numbers.h"
@@ -27,7 +27,7 @@ DesktopScreenMode SetResolution(Vector2& size, bool fullscreen, int antialias) {
   mode.height = ToIntChecked(size.y);
   mode.fullscreen = fullscreen;
   mode.antialias = antialias;
-  mode.refreshRate = framerate;
+  mode.refreshRate = appState->framerate;
   ApplyDisplayMode(&mode);
   return mode;
 }

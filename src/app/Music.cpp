@@ -6,11 +6,7 @@
 #include "app/SoundAsset.h"
 #include "app/SoundChannels.h"
 
-std::string currentMusic;
-std::string nextMusic;
-float musicFadeLevel = 0.0f;
-
-void SwitchMusic(const std::string& path) {
+void MusicState::Switch(const std::string& path) {
   if (path == currentMusic || !nextMusic.empty()) return;
   if (!IsSafeSoundPath(path)) {
     Log("ERROR: refused music path");
@@ -20,7 +16,7 @@ void SwitchMusic(const std::string& path) {
   nextMusic = path;
 }
 
-void UpdateMusic() {
+void MusicState::Update() {
   if (!nextMusic.empty()) {
     if (std::fabs(musicFadeLevel) < 0.0001f) {
       musicFadeLevel = 0.0f;

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/Globals.h"
+#include "app/AppState.h"
 #include "app/Log.h"
 #include "app/PrintLogger.h"
 #include "app/TimeKeeper.h"
@@ -85,7 +85,7 @@ std::array<int, 3> ParseVersion(const std::string& text) {
   return version;
 }
 
-std::string Options::FilePath() { return userDataRoot + "settings.csv"; }
+std::string Options::FilePath() { return appState->userDataRoot + "settings.csv"; }
 
 void Options::SetDefaults(int desktopWidth, int desktopHeight) {
   SetString("version", kVersion, false);
@@ -110,7 +110,7 @@ void Options::SetDefaults(int desktopWidth, int desktopHeight) {
 
 bool Options::Load() {
   // Without a user-data root the path would point into the game data.
-  if (userDataRoot.empty()) return false;
+  if (appState->userDataRoot.empty()) return false;
   auto text = Files::LoadText(FilePath());
   if (!text) return false;
   return LoadText(*text);
@@ -158,7 +158,7 @@ std::string Options::FileText() const {
 }
 
 bool Options::Save() {
-  if (userDataRoot.empty()) return false;
+  if (appState->userDataRoot.empty()) return false;
   if (!Files::SaveAtomic(FilePath(), FileText())) return false;
   Log("- saving options to file -");
   return true;
@@ -170,7 +170,7 @@ void Options::Apply(const std::string& rawKey) {
     int rate = ToIntChecked(GetFloat("framerate"));
     if (rate < kMinRate) rate = kDefaultRate;
     if (rate > kMaxRate) rate = kMaxRate;
-    framerate = rate;
+    appState->framerate = rate;
     if (effects_) effects_->SetUpdateRate(rate);
     if (theTimeKeeper) theTimeKeeper->targetRate = rate;
   } else if (key == "volume_music") {
@@ -191,8 +191,8 @@ void Options::Apply(const std::string& rawKey) {
     if (!GetBool("print_to_log") && currentLogger) currentLogger->isOn = false;
   } else if (key == "trans_pride") {
     if (GetBool("trans_pride")) {
-      accentShade = ZelColor::NewHex(pridePink);
-      accentColor = ZelColor::NewHex(pridePink);
+      appState->accentShade = ZelColor::NewHex(pridePink);
+      appState->accentColor = ZelColor::NewHex(pridePink);
     }
   }
 }

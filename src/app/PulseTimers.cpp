@@ -2,18 +2,6 @@
 
 #include <cmath>
 
-std::unique_ptr<Timer> blinkTimer;
-std::unique_ptr<Timer> pulseTimerSlow;
-std::unique_ptr<Timer> pulseTimerMedium;
-std::unique_ptr<Timer> pulseTimerFast;
-
-bool blinkOn = false;
-float pulseSlow = 0.0f;
-float pulseMedium = 0.0f;
-float pulseMediumUnit = 0.0f;
-float pulseFast = 0.0f;
-float pulseFastUnit = 0.0f;
-
 namespace {
 // The sine of a whole turn's share p, through degrees in single precision.
 float Pulse(const Timer& timer) {
@@ -22,14 +10,14 @@ float Pulse(const Timer& timer) {
 }
 }  // namespace
 
-void CreatePulseTimers() {
+void PulseTimers::Create() {
   pulseTimerSlow = std::make_unique<Timer>(NewTimer(22000, true));
   pulseTimerMedium = std::make_unique<Timer>(NewTimer(12000, true));
   pulseTimerFast = std::make_unique<Timer>(NewTimer(4500, true));
   blinkTimer = std::make_unique<Timer>(NewTimer(400, true));
 }
 
-void UpdatePulseTimers() {
+void PulseTimers::Update() {
   if (!blinkTimer) return;
   if (blinkTimer->Update()) blinkOn = !blinkOn;
   pulseTimerSlow->Update();

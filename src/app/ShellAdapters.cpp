@@ -2,7 +2,7 @@
 
 #include "app/Cursor.h"
 #include "app/Key.h"
-#include "app/Music.h"
+#include "app/AppState.h"
 #include "app/SoundChannels.h"
 #include "app/SoundGroups.h"
 #include "platform/http/Http.h"
@@ -19,8 +19,8 @@ void ForLineChannels(Fn fn) {
 
 void SoundGroupServices::CreateSoundGroups() { ::CreateSoundGroups(); }
 void SoundGroupServices::UpdateChannels() { UpdateSoundChannels(); }
-void SoundGroupServices::UpdateMusic() { ::UpdateMusic(); }
-void SoundGroupServices::SwitchMusic(const std::string& path) { ::SwitchMusic(path); }
+void SoundGroupServices::UpdateMusic() { appState->music.Update(); }
+void SoundGroupServices::SwitchMusic(const std::string& path) { appState->music.Switch(path); }
 
 void SoundGroupServices::PauseLines() {
   ForLineChannels([](int channel) {

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "app/Globals.h"
+#include "app/AppState.h"
 #include "app/Log.h"
 #include "app/SoundChannels.h"
 #include "platform/Files.h"
@@ -39,7 +39,7 @@ bool IsSafeSoundPath(const std::string& path) {
 
 SoundRef LoadSoundAsset(const std::string& path) {
   auto found = Cache().find(path);
-  if (found != Cache().end() && assetCaching) return found->second;
+  if (found != Cache().end() && appState->assetCaching) return found->second;
   if (!IsSafeSoundPath(path)) {
     Log("ERROR: refused sound path '" + Printable(path) + "'");
     if (Cache().size() < 4096) Cache()[path] = nullptr;  // said once

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/Globals.h"
+#include "app/AppState.h"
 #include "app/Options.h"
 #include "app/TimeKeeper.h"
 
@@ -13,5 +13,5 @@ float SoundVolumeSetting() {
 
 float SoundFrameScale() {
   if (theTimeKeeper) return theTimeKeeper->frameScale;
-  return 30.0f / static_cast<float>(std::max(framerate, 1));
+  return 30.0f / static_cast<float>(std::max(appState->framerate, 1));
 }

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "app/Globals.h"
+#include "app/AppState.h"
 #include "app/Log.h"
 #include "platform/Numbers.h"
 
@@ -80,7 +80,7 @@ void TimeKeeper::LogInterval() {
 std::unique_ptr<TimeKeeper> CreateTimeKeeper(const MilliClock& clock) {
   auto keeper = std::make_unique<TimeKeeper>(clock);
   int64_t now = clock.NowMs();
-  keeper->targetRate = framerate;
+  keeper->targetRate = appState->framerate;
   keeper->lastTick = now - 33;
   keeper->lastInterval = now;
   keeper->Tick();

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "app/Globals.h"
+#include "app/AppState.h"
 #include "app/Log.h"
 #include "platform/Files.h"
 
@@ -25,12 +25,12 @@ void InitUserDataRoot(const std::string& folder) {
     if (c == '\\') c = '/';
   }
   if (root.empty() || root.back() != '/') root += '/';
-  userDataRoot = root;
-  Files::SetUserRoot(userDataRoot);
-  Log(" %%% saving user data to : " + userDataRoot);
+  appState->userDataRoot = root;
+  Files::SetUserRoot(appState->userDataRoot);
+  Log(" %%% saving user data to : " + appState->userDataRoot);
 
-  CreateIfMissing(userDataRoot);
+  CreateIfMissing(appState->userDataRoot);
   for (const char* name : {"levels/", "logs/", "recordings/", "creatures/"}) CreateIfMissing(UserDataPath(name));
 }
 
-std::string UserDataPath(const std::string& relative) { return userDataRoot + relative; }
+std::string UserDataPath(const std::string& relative) { return appState->userDataRoot + relative; }

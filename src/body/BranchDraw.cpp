@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "app/PulseTimers.h"
+#include "app/AppState.h"
 #include "body/Branch.h"
 #include "render/ZelLight.h"
 #include "render/ZelSprite.h"
@@ -16,7 +16,10 @@ constexpr float kHueStepPerDepth = 0.05f;
 bool IsWhite(const ZelColor& c) { return c.rgb.x == 1.0f && c.rgb.y == 1.0f && c.rgb.z == 1.0f; }
 
 // How far the shared 12 s pulse has run, which turns the paint's hue.
-float PaintPhase() { return pulseTimerMedium ? pulseTimerMedium->Progress() : 0.0f; }
+float PaintPhase() {
+  const Timer* pulse = appState->pulses.pulseTimerMedium.get();
+  return pulse ? pulse->Progress() : 0.0f;
+}
 
 // Paints a white colour for one draw; false (and unchanged) for any other.
 bool Paint(ZelColor& c, const ZelColor& base, int depth, float phase) {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "app/Log.h"
-#include "app/PulseTimers.h"
+#include "app/AppState.h"
 #include "app/TimeKeeper.h"
 #include "body/BodyKeys.h"
 #include "body/BodyTag.h"
@@ -257,7 +257,7 @@ void DishEngine::PushCurrents() {
 }
 
 void DishEngine::WavePush() {
-  const float push = waveStrength * pulseMedium;
+  const float push = waveStrength * appState->pulses.pulseMedium;
   for (b2Body* body = physics->world->GetBodyList(); body != nullptr; body = body->GetNext()) {
     if (body->GetType() != b2_dynamicBody || !body->IsAwake() || !body->IsEnabled()) continue;
     if (BranchPhysics* branch = BodyBranch(body)) {

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "app/Cursor.h"
-#include "app/PulseTimers.h"
+#include "app/AppState.h"
 #include "body/Branch.h"
 #include "body/Creature.h"
 #include "body/Muscle.h"
@@ -63,7 +63,7 @@ class LineBuilder {
         on = true;
       }
       if (!on || !InCurrentGanglion(tile)) continue;
-      const float alpha = 0.5f + 0.2f * pulseFast;
+      const float alpha = 0.5f + 0.2f * appState->pulses.pulseFast;
       for (auto& sprite : branch->fixtureSprites) sprite->color = ZelColor(1, 1, 1, alpha);
       Link(tile, ToVector(branch->body->GetPosition()));
     }

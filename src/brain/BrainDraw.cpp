@@ -9,7 +9,7 @@
 #include "app/Assets.h"
 #include "app/Key.h"
 #include "app/Log.h"
-#include "app/PulseTimers.h"
+#include "app/AppState.h"
 #include "brain/Biobit.h"
 #include "brain/Brain.h"
 #include "brain/Cell.h"
@@ -175,7 +175,7 @@ void DrawGanglionTiles(DrawLayer& layer, Ganglion& ganglion) {
                                       static_cast<int>(tile.coordinate.z));
     if (tile.highlighted) {
       g.hexagon->color = tile.colour;
-      PlaceAndDraw(*g.hexagon, layer, p, 0.0f, (pulseFastUnit * 0.2f + 1.05f) * (port ? 1.1f : 1.0f));
+      PlaceAndDraw(*g.hexagon, layer, p, 0.0f, (appState->pulses.pulseFastUnit * 0.2f + 1.05f) * (port ? 1.1f : 1.0f));
     }
     if (port) {
       for (auto& sprite : g.looseEnd) PlaceAndDraw(*sprite, layer, p, 0.0f, 0.35f);

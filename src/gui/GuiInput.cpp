@@ -1,7 +1,7 @@
 #include "gui/GuiInput.h"
 
 #include "app/Cursor.h"
-#include "app/Globals.h"
+#include "app/AppState.h"
 #include "app/Key.h"
 #include "app/SoundGroups.h"
 #include "platform/InputState.h"
@@ -48,17 +48,17 @@ void GuiResetInput() {
 }
 
 // The start-up's asset step loads these two globals; the GUI only reads them.
-const SoundRef& DefaultHoverSound() { return buttonHoverSound; }
-const SoundRef& DefaultPressSound() { return buttonSelectSound; }
+const SoundRef& DefaultHoverSound() { return appState->buttonHoverSound; }
+const SoundRef& DefaultPressSound() { return appState->buttonSelectSound; }
 
 void LoadDefaultButtonSounds() {
-  buttonHoverSound = LoadSoundAsset("sfx/ui/click_hover.ogg");
-  buttonSelectSound = LoadSoundAsset("sfx/ui/click_select.ogg");
+  appState->buttonHoverSound = LoadSoundAsset("sfx/ui/click_hover.ogg");
+  appState->buttonSelectSound = LoadSoundAsset("sfx/ui/click_select.ogg");
 }
 
 void SetDefaultButtonSounds(SoundRef hover, SoundRef press) {
-  buttonHoverSound = std::move(hover);
-  buttonSelectSound = std::move(press);
+  appState->buttonHoverSound = std::move(hover);
+  appState->buttonSelectSound = std::move(press);
 }
 
 void PlayButtonSound(const SoundRef& sound) {

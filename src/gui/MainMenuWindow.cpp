@@ -6,7 +6,7 @@
 #include "app/Dendrell.h"
 #include "app/Key.h"
 #include "app/Log.h"
-#include "app/PulseTimers.h"
+#include "app/AppState.h"
 #include "gui/CreditsPanel.h"
 #include "gui/GuiInput.h"
 #include "gui/MainMenuWorldMap.h"
@@ -285,7 +285,7 @@ void MainMenuWindow::Update() {
       }
       break;
     case kMenuPressAnyKey:
-      prompt->alpha = 0.2f + 0.8f * pulseMediumUnit;
+      prompt->alpha = 0.2f + 0.8f * appState->pulses.pulseMediumUnit;
       if (AnyKeyOrClick()) {
         ShowPrompt(kMenuButtons);
         prompt->SetFont("rawengulk");

@@ -1,6 +1,6 @@
 #include "gui/ShellGuiServices.h"
 
-#include "app/Globals.h"
+#include "app/AppState.h"
 #include "gui/Fonts.h"
 #include "gui/ModeCanvasOverZel.h"
 #include "gui/ShellConfirmModal.h"
@@ -11,6 +11,6 @@ std::unique_ptr<IModeCanvas> ShellGuiServices::MakeCanvas() { return std::make_u
 std::unique_ptr<IConfirmModal> ShellGuiServices::MakeConfirmModal() { return std::make_unique<ShellConfirmModal>(); }
 
 void ShellGuiServices::LoadFont(const std::string& name) {
-  if (!fontFolder.empty()) FontTable::SetFolder(fontFolder);
+  if (!appState->fontFolder.empty()) FontTable::SetFolder(appState->fontFolder);
   GetFont(name);
 }

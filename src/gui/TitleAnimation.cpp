@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "app/Options.h"
-#include "app/PulseTimers.h"
+#include "app/AppState.h"
 #include "gui/GuiFrame.h"
 #include "gui/ZelGuiButton.h"
 #include "gui/ZelGuiGraphic.h"
@@ -124,7 +124,8 @@ void MainMenuAnim::Build() {
 
 void MainMenuAnim::Update(ZelCanvas& canvas) {
   const Vector2 screen = GuiDeviceSize();
-  const float S = pulseSlow, M = pulseMedium, Mu = pulseMediumUnit;
+  const PulseTimers& pulses = appState->pulses;
+  const float S = pulses.pulseSlow, M = pulses.pulseMedium, Mu = pulses.pulseMediumUnit;
 
   const float s = IslandScaleFor(screen.x);
   if (s != islandScale) {
@@ -157,7 +158,7 @@ void MainMenuAnim::Update(ZelCanvas& canvas) {
   logo->SetPosition(0, 0.15f * logo->size.y * k);
 
   creature->SetScale(egg->scale + 0.025f * M);
-  if (creature->sprite) creature->sprite->SetRotation(2 * pulseFast);
+  if (creature->sprite) creature->sprite->SetRotation(2 * appState->pulses.pulseFast);
 
   title->SetScale(title->scale + 0.0001f * S);
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/Globals.h"
+#include "app/AppState.h"
 #include "app/MathUtils.h"
 #include "app/TextUtils.h"
 #include "geometry/SVG.h"
@@ -131,10 +131,10 @@ void ZelGuiSlider::BuildArt(const std::vector<float>& values, std::string captio
       notchArt.push_back(dot);
     }
 
-    if (i > 0 && sliderEmptySvg && sliderFillSvg) {
+    if (i > 0 && appState->sliderEmptySvg && appState->sliderFillSvg) {
       ZelGuiSVG* last = nullptr;
       for (bool filled : {false, true}) {
-        ZelGuiSVG* piece = MakeArtPiece(filled ? sliderFillSvg.get() : sliderEmptySvg.get());
+        ZelGuiSVG* piece = MakeArtPiece(filled ? appState->sliderFillSvg.get() : appState->sliderEmptySvg.get());
         if (piece == nullptr) continue;
         const ZelColor& c =
             filled ? InterfaceStyle::sliderFilledTrackColour : InterfaceStyle::sliderEmptyTrackColour;
@@ -175,7 +175,7 @@ void ZelGuiSlider::BuildArt(const std::vector<float>& values, std::string captio
 
   if (notchItems.empty()) return;
   for (bool far : {true, false}) {
-    ZelGuiSVG* cap = MakeArtPiece(sliderEndSvg.get());
+    ZelGuiSVG* cap = MakeArtPiece(appState->sliderEndSvg.get());
     if (cap == nullptr) break;
     cap->SetParent(far ? notchItems.back() : notchItems.front(), 2, 2, 0);
     cap->centred = true;

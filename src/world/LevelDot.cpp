@@ -5,7 +5,7 @@
 #include "app/Assets.h"
 #include "app/Log.h"
 #include "app/Options.h"
-#include "app/PulseTimers.h"
+#include "app/AppState.h"
 #include "geometry/SVG.h"
 #include "gui/ZelCanvas.h"
 #include "gui/ZelGuiButton.h"
@@ -187,16 +187,16 @@ void LevelDot::Update(ZelCanvas& canvas) {
       base = kHoverScale;
       if (options && options->GetBool("trans_pride")) {
         const float a = button->highlightColour.alpha;
-        button->highlightColour.SetHsl(pulseFastUnit, 1, 0.75f);
+        button->highlightColour.SetHsl(appState->pulses.pulseFastUnit, 1, 0.75f);
         button->highlightColour.alpha = a;
       }
     } else if (highlighted) {
       base = kHighlightScale;
       alert->ShowNow();
-      alert->position = {0, 2 * pulseFast};
+      alert->position = {0, 2 * appState->pulses.pulseFast};
     }
     for (size_t i = 0; i < onIcon.size(); ++i) {
-      if (onIcon[i]->sprite) onIcon[i]->sprite->SetScale(pulseFastUnit * 0.4f * kBreath[i] + base);
+      if (onIcon[i]->sprite) onIcon[i]->sprite->SetScale(appState->pulses.pulseFastUnit * 0.4f * kBreath[i] + base);
     }
   } else {
     for (auto& part : offIcon) {

@@ -13,8 +13,6 @@ class AssetsServicesTest : public AssetsTest {
  protected:
   void TearDown() override {
     ClearSoundCache();
-    buttonHoverSound = buttonSelectSound = nullptr;
-    sliderEmptySvg = sliderFillSvg = sliderEndSvg = nullptr;
     AssetsTest::TearDown();
   }
   AssetsServices service;
@@ -26,12 +24,12 @@ TEST_F(AssetsServicesTest, StartUpLoadsTheSlidersAndButtonSoundsThroughTheCaches
   sound.AddFile(AssetsServices::kButtonHover);
   service.LoadSliderDrawings();
   service.LoadButtonSounds();
-  ASSERT_TRUE(sliderEndSvg && sliderEmptySvg && sliderFillSvg);
-  EXPECT_EQ(sliderEndSvg->width, 8);
-  EXPECT_EQ(LoadSvgAsset(AssetsServices::kSliderEnd, 0, 0), sliderEndSvg);
-  ASSERT_TRUE(buttonHoverSound);
-  EXPECT_EQ(buttonHoverSound->path, AssetsServices::kButtonHover);
-  EXPECT_EQ(buttonSelectSound, nullptr) << "a missing sound is none";
+  ASSERT_TRUE(shared.sliderEndSvg && shared.sliderEmptySvg && shared.sliderFillSvg);
+  EXPECT_EQ(shared.sliderEndSvg->width, 8);
+  EXPECT_EQ(LoadSvgAsset(AssetsServices::kSliderEnd, 0, 0), shared.sliderEndSvg);
+  ASSERT_TRUE(shared.buttonHoverSound);
+  EXPECT_EQ(shared.buttonHoverSound->path, AssetsServices::kButtonHover);
+  EXPECT_EQ(shared.buttonSelectSound, nullptr) << "a missing sound is none";
   EXPECT_TRUE(Errors().empty());
 }
 
@@ -52,13 +50,13 @@ TEST_F(AssetsServicesTest, TheDeveloperKeysSwitchAndClearTheCaches) {
   EXPECT_TRUE(log.lines.empty()) << "all four cached";
 
   // F3: caching off reads every file again, sounds included.
-  assetCaching = false;
+  shared.assetCaching = false;
   loadAll();
   EXPECT_EQ(Count("loading txt : 't.txt'"), 1);
   EXPECT_EQ(Count("loading txt : 'd.svg'"), 1);
   EXPECT_EQ(Count("loading gfx : 'i.png'"), 1);
   EXPECT_EQ(Count("loading sfx : 's.ogg'"), 1);
-  assetCaching = true;
+  shared.assetCaching = true;
 
   // F4: the SVG, text and image caches are emptied; sounds stay.
   service.ClearSvgCache();

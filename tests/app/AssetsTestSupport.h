@@ -8,7 +8,7 @@
 
 #include "app/AppTestSupport.h"
 #include "app/Assets.h"
-#include "app/Globals.h"
+#include "app/AppState.h"
 #include "app/ScriptFiles.h"
 #include "support/GfxTestSupport.h"
 #include "support/TempFolders.h"
@@ -17,14 +17,13 @@
 // print captured, caching on and the asset caches emptied around each test.
 class AssetsTest : public ::testing::Test {
  protected:
+  AppState shared;  // the shared values, fresh for each test
   void SetUp() override {
-    assetCaching = true;
     ResetAssetCaches();
     Empty();
   }
   void TearDown() override {
     Empty();
-    assetCaching = true;
     SetScriptListLoader(nullptr);
   }
   static void Empty() {

@@ -5,13 +5,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "gui/ShellTestKit.h"
 #include "app/Dendrell.h"
-#include "app/Globals.h"
+#include "app/AppState.h"
 #include "app/LayerListCanvas.h"
 #include "app/Log.h"
 #include "app/PrintLogger.h"
-#include "app/PulseTimers.h"
+#include "app/AppState.h"
 #include "app/ShellServices.h"
 #include "app/TimeKeeper.h"
 #include "platform/Device.h"
@@ -226,7 +225,6 @@ class DendrellTest : public testing::Test {
   void TearDown() override {
     SetLogMirror(nullptr);
     SetLocalTimeSource(nullptr);
-    guitest::ResetShellGlobals();
   }
 
   // Writes the settings file the next start reads.
@@ -299,12 +297,12 @@ TEST_F(DendrellTest, CreateRunsTheStartUpInOrder) {
   EXPECT_TRUE(fs::exists(logs + "crashlog.txt"));
   EXPECT_EQ(app.currentMode, app.mainMenu);
   EXPECT_FALSE(app.mainMenu->loaded) << "the menu loads in the first updates";
-  EXPECT_EQ(fontFolder, "gfx/fonts/");
-  EXPECT_EQ(tooltipLayerName, "tooltips");
+  EXPECT_EQ(app.state.fontFolder, "gfx/fonts/");
+  EXPECT_EQ(app.state.tooltipLayerName, "tooltips");
   ASSERT_TRUE(options);
   EXPECT_EQ(options->GetString("framerate"), "60.0");
-  ASSERT_TRUE(blinkTimer);
-  EXPECT_EQ(pulseTimerSlow->duration, 22000);
+  ASSERT_TRUE(app.state.pulses.blinkTimer);
+  EXPECT_EQ(app.state.pulses.pulseTimerSlow->duration, 22000);
 }
 
 TEST_F(DendrellTest, BannerSeedIsTheProductOfTheTimeFields) {
@@ -360,7 +358,7 @@ TEST_F(DendrellTest, FirstUpdatesRunOneInitStepEachAndRepeatUnfinishedOnes) {
       {},
   };
   EXPECT_EQ(steps, expected);
-  EXPECT_EQ(buttonSoundGroup, "buttons");
+  EXPECT_EQ(app.state.buttonSoundGroup, "buttons");
   EXPECT_THAT(journal, Contains("log: ____________________________ game is initialized _________________________________"));
   EXPECT_TRUE(app.mainMenu->loaded);
 
@@ -460,7 +458,7 @@ TEST_F(DendrellTest, MapEditorTestPlayReturnsToTheEditorUnchanged) {
 TEST_F(DendrellTest, FramerateKeyTogglesBetweenSixtyAndThirty) {
   WriteSettings("framerate\t45.0\n");
   InitialiseAll();
-  EXPECT_EQ(framerate, 45);
+  EXPECT_EQ(app.state.framerate, 45);
   EXPECT_EQ(Device::UpdateRate(), 45);
   std::vector<int> rates;
   for (int i = 0; i < 3; ++i) {
@@ -501,10 +499,10 @@ TEST_F(DendrellTest, DeveloperKeys) {
 
   driver.Tap(114);  // F3 twice
   driver.Updates(1);
-  EXPECT_FALSE(assetCaching);
+  EXPECT_FALSE(app.state.assetCaching);
   driver.Tap(114);
   driver.Updates(1);
-  EXPECT_TRUE(assetCaching);
+  EXPECT_TRUE(app.state.assetCaching);
   EXPECT_THAT(journal, Contains("log: --DISABLING ASSET CACHING--"));
   EXPECT_THAT(journal, Contains("log: --ENABLING ASSET CACHING--"));
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "app/Globals.h"
+#include "app/AppState.h"
 #include "platform/Device.h"
 #include "support/HeadlessDriver.h"
 
@@ -15,6 +15,7 @@ class NoApp : public IApplication {};
 // The frame loop over a fake window on a 1920 x 1080 desktop.
 class DisplayModeTest : public ::testing::Test {
  protected:
+  AppState shared;  // the shared values, fresh for each test
   NoApp app;
   HeadlessDriver driver{app};
 };
@@ -49,11 +50,10 @@ TEST_F(DisplayModeTest, SizesAreBoundedByTheMinimumAndTheDesktop) {
 }
 
 TEST_F(DisplayModeTest, TheModeCarriesTheRateAndASmallDesktopWins) {
-  framerate = 45;
+  shared.framerate = 45;
   driver.Window().SetDesktop(700, 500);
   Vector2 size(640, 480);
   DesktopScreenMode mode = SetResolution(size, false, 0);
-  framerate = 60;
   EXPECT_EQ(mode.refreshRate, 45);
   EXPECT_FALSE(mode.vsync);
   EXPECT_EQ(mode.position[0], 0);

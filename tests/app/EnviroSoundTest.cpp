@@ -2,18 +2,18 @@
 
 #include "FakeSoundChannels.h"
 #include "app/EnviroSound.h"
-#include "app/Globals.h"
+#include "app/AppState.h"
 #include "app/SoundGroups.h"
 
 namespace {
 
 class EnviroSoundTest : public ::testing::Test {
  protected:
+  AppState shared;  // the shared values, fresh for each test
   void SetUp() override {
     ClearSoundCache();
     ClearSoundGroups();
     CreateSoundGroups();
-    framerate = 60;
     controller.listener = [this]() -> std::optional<Vector2> {
       if (!hasView) return std::nullopt;
       return view;

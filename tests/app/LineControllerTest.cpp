@@ -4,7 +4,7 @@
 
 #include "AppTestSupport.h"
 #include "FakeSoundChannels.h"
-#include "app/Globals.h"
+#include "app/AppState.h"
 #include "app/LayerListCanvas.h"
 #include "app/LineController.h"
 #include "app/SoundGroups.h"
@@ -27,12 +27,12 @@ IModeCanvas* SomeCanvas() {
 
 class LineTest : public ::testing::Test {
  protected:
+  AppState shared;  // the shared values, fresh for each test
   void SetUp() override {
     ClearLineSets();
     ClearSoundCache();
     ClearSoundGroups();
     CreateSoundGroups();
-    framerate = 60;
     keeper = CreateTimeKeeper(clock);
     roots.WriteData("lines/passage.csv",
                     "hello\tnote one\t4\tHello there\r\n"

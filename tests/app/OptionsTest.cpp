@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "app/Globals.h"
+#include "app/AppState.h"
 #include "app/Options.h"
 #include "app/PrintLogger.h"
 #include "app/TimeKeeper.h"
@@ -29,18 +29,10 @@ struct RecordingEffects : OptionsEffects {
 
 class OptionsTest : public testing::Test {
  protected:
+  AppState shared;  // the shared values, fresh for each test
   void SetUp() override {
-    userDataRoot = folder.Path();
-    framerate = 60;
-    accentColor = ZelColor::NewHex(0xCD3B2F);
-    accentShade = ZelColor(0.65f, 0.18f, 0.18f);
+    shared.userDataRoot = folder.Path();
     store.SetEffects(&effects);
-  }
-  void TearDown() override {
-    userDataRoot.clear();
-    framerate = 60;
-    accentColor = ZelColor::NewHex(0xCD3B2F);
-    accentShade = ZelColor(0.65f, 0.18f, 0.18f);
   }
   std::string SettingsFile() const { return folder.Path() + "settings.csv"; }
 
@@ -132,7 +124,7 @@ TEST_F(OptionsTest, SettersStoreTheirFormsUnderLowerCaseKeys) {
     EXPECT_EQ(store.settings.at(c.key), c.stored) << c.what;
   }
   EXPECT_EQ(store.settings.count("Pool"), 0u);
-  EXPECT_EQ(framerate, 30);
+  EXPECT_EQ(shared.framerate, 30);
   EXPECT_FALSE(std::filesystem::exists(SettingsFile()));  // no save asked
   store.SetBool("enable_recorder", true, true);
   EXPECT_NE(ReadFile(SettingsFile()).find("enable_recorder\ttrue\n"), std::string::npos);
@@ -284,9 +276,9 @@ TEST_F(OptionsTest, FailedSaveReturnsFalseAndKeepsTheOldFile) {
   EXPECT_EQ(ReadFile(SettingsFile()), kDefaultText);
   EXPECT_EQ(store.GetString("pool"), "changed");
   // A root that does not exist fails too; no root at all never writes.
-  userDataRoot = folder.Path() + "missing/";
+  shared.userDataRoot = folder.Path() + "missing/";
   EXPECT_FALSE(store.Save());
-  userDataRoot.clear();
+  shared.userDataRoot.clear();
   EXPECT_FALSE(store.Save());
   EXPECT_FALSE(store.Load());
 }
@@ -300,7 +292,7 @@ TEST_F(OptionsTest, FramerateAppliesASaneRateAndKeepsTheText) {
   for (const Case& c : cases) {
     effects.rates.clear();
     store.SetString("framerate", c.text, false);
-    EXPECT_EQ(framerate, c.rate) << c.text;
+    EXPECT_EQ(shared.framerate, c.rate) << c.text;
     EXPECT_EQ(theTimeKeeper->targetRate, c.rate) << c.text;
     EXPECT_THAT(effects.rates, ElementsAre(c.rate)) << c.text;
     EXPECT_EQ(store.GetString("framerate"), c.text);
@@ -356,7 +348,7 @@ TEST_F(OptionsTest, ApplyAllWalksKeysThenResolution) {
   Options bare;
   bare.SetDefaults(800, 600);
   bare.ApplyAll();
-  EXPECT_EQ(framerate, 60);
+  EXPECT_EQ(shared.framerate, 60);
 }
 
 TEST_F(OptionsTest, PrintToLogOnlySwitchesOff) {
@@ -372,16 +364,16 @@ TEST_F(OptionsTest, PrintToLogOnlySwitchesOff) {
 
 TEST_F(OptionsTest, TransPrideOnlyRecolours) {
   store.SetBool("trans_pride", false, false);
-  EXPECT_FLOAT_EQ(accentColor.GetR(), 0xCD / 255.0f);
-  EXPECT_FLOAT_EQ(accentShade.GetR(), 0.65f);
+  EXPECT_FLOAT_EQ(shared.accentColor.GetR(), 0xCD / 255.0f);
+  EXPECT_FLOAT_EQ(shared.accentShade.GetR(), 0.65f);
   store.SetBool("trans_pride", true, false);
-  for (const ZelColor& c : {accentColor, accentShade}) {
+  for (const ZelColor& c : {shared.accentColor, shared.accentShade}) {
     EXPECT_FLOAT_EQ(c.GetR(), 0xF7 / 255.0f);
     EXPECT_FLOAT_EQ(c.GetG(), 0xA8 / 255.0f);
     EXPECT_FLOAT_EQ(c.GetB(), 0xB8 / 255.0f);
   }
   store.SetBool("trans_pride", false, false);
-  EXPECT_FLOAT_EQ(accentColor.GetG(), 0xA8 / 255.0f);  // pink until the next start
+  EXPECT_FLOAT_EQ(shared.accentColor.GetG(), 0xA8 / 255.0f);  // pink until the next start
 }
 
 TEST(ParseVersion, ReadsThreePartsLikeAtoi) {

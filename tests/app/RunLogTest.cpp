@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "app/Globals.h"
+#include "app/AppState.h"
 #include "app/Log.h"
 #include "app/PrintLogger.h"
 #include "app/UserData.h"
@@ -21,15 +21,15 @@ namespace fs = std::filesystem;
 // A temporary user-data root, a fixed local time, no logger to begin with.
 class RunLogTest : public testing::Test {
  protected:
+  AppState shared;  // the shared values, fresh for each test
   void SetUp() override {
     savedUserRoot = Files::UserRoot();
     SetLocalTimeSource([this] { return now; });
     InitUserDataRoot(folder.Path() + "internal");
-    logs = userDataRoot + "logs/";
+    logs = shared.userDataRoot + "logs/";
   }
   void TearDown() override {
     SetLocalTimeSource(nullptr);
-    userDataRoot.clear();
     Files::SetUserRoot(savedUserRoot);
   }
 
@@ -52,10 +52,10 @@ TEST(DateStamp, Forms) {
 }
 
 TEST_F(RunLogTest, FirstStartMakesTheFoldersAndAnEmptyRunLog) {
-  EXPECT_EQ(userDataRoot, folder.Path() + "internal/");
+  EXPECT_EQ(shared.userDataRoot, folder.Path() + "internal/");
   EXPECT_EQ(UserDataPath("settings.csv"), folder.Path() + "internal/settings.csv");
-  EXPECT_EQ(Files::UserRoot(), userDataRoot);
-  EXPECT_THAT(FileNames(userDataRoot), ElementsAre("creatures", "levels", "logs", "recordings"));
+  EXPECT_EQ(Files::UserRoot(), shared.userDataRoot);
+  EXPECT_THAT(FileNames(shared.userDataRoot), ElementsAre("creatures", "levels", "logs", "recordings"));
   EXPECT_FALSE(currentLogger);
   logger = PrintLogger::RotateCrashLog(true, UserDataPath("logs/"));
   ASSERT_TRUE(currentLogger);
@@ -73,9 +73,9 @@ TEST_F(RunLogTest, RootIsFoundBesideTheWorkingFolder) {
   InitUserDataRoot();
   fs::path game = fs::current_path();
   fs::current_path(saved);
-  EXPECT_EQ(userDataRoot, (game / "internal").generic_string() + "/");
-  EXPECT_EQ(userDataRoot.find("/./"), std::string::npos);
-  EXPECT_THAT(FileNames(userDataRoot), ElementsAre("creatures", "levels", "logs", "recordings"));
+  EXPECT_EQ(shared.userDataRoot, (game / "internal").generic_string() + "/");
+  EXPECT_EQ(shared.userDataRoot.find("/./"), std::string::npos);
+  EXPECT_THAT(FileNames(shared.userDataRoot), ElementsAre("creatures", "levels", "logs", "recordings"));
 }
 
 TEST_F(RunLogTest, GamePrintGoesToConsoleAndRunLog) {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/Globals.h"
+#include "app/AppState.h"
 #include "app/TimeKeeper.h"
 #include "AppTestSupport.h"
 
@@ -8,12 +8,11 @@ namespace {
 
 class TimeKeeperTest : public testing::Test {
  protected:
+  AppState shared;  // the shared values, fresh for each test
   void SetUp() override {
-    framerate = 60;
     owned = CreateTimeKeeper(clock);
     keeper = owned.get();
   }
-  void TearDown() override { framerate = 60; }
   // Moves the clock on and ticks.
   void TickAfter(int64_t ms) {
     clock.now += ms;

@@ -176,43 +176,38 @@ TEST(Timer, RemainingTextAsClock) {
 }
 
 TEST_F(TimerTest, PulseTimersRunInStepAndBlink) {
-  EXPECT_FALSE(blinkTimer);
-  UpdatePulseTimers();  // nothing before they exist
-  EXPECT_FALSE(blinkOn);
+  PulseTimers pulses;
+  EXPECT_FALSE(pulses.blinkTimer);
+  pulses.Update();  // nothing before they exist
+  EXPECT_FALSE(pulses.blinkOn);
 
-  CreatePulseTimers();
-  EXPECT_EQ(pulseTimerSlow->duration, 22000);
-  EXPECT_EQ(pulseTimerMedium->duration, 12000);
-  EXPECT_EQ(pulseTimerFast->duration, 4500);
-  EXPECT_EQ(blinkTimer->duration, 400);
+  pulses.Create();
+  EXPECT_EQ(pulses.pulseTimerSlow->duration, 22000);
+  EXPECT_EQ(pulses.pulseTimerMedium->duration, 12000);
+  EXPECT_EQ(pulses.pulseTimerFast->duration, 4500);
+  EXPECT_EQ(pulses.blinkTimer->duration, 400);
 
   // A quarter turn of the fast timer: its sine is at the top.
   SetFrameMs(1125.0f);
-  UpdatePulseTimers();
-  EXPECT_NEAR(pulseFast, 1.0f, 1e-5);
-  EXPECT_NEAR(pulseFastUnit, 1.0f, 1e-5);
-  EXPECT_NEAR(pulseMedium, std::sin(2 * M_PI * 1125.0 / 12000.0), 1e-5);
-  EXPECT_NEAR(pulseMediumUnit, (pulseMedium + 1) / 2, 1e-6);
-  EXPECT_NEAR(pulseSlow, std::sin(2 * M_PI * 1125.0 / 22000.0), 1e-5);
-  EXPECT_TRUE(blinkOn);  // 400 ms ran out once
+  pulses.Update();
+  EXPECT_NEAR(pulses.pulseFast, 1.0f, 1e-5);
+  EXPECT_NEAR(pulses.pulseFastUnit, 1.0f, 1e-5);
+  EXPECT_NEAR(pulses.pulseMedium, std::sin(2 * M_PI * 1125.0 / 12000.0), 1e-5);
+  EXPECT_NEAR(pulses.pulseMediumUnit, (pulses.pulseMedium + 1) / 2, 1e-6);
+  EXPECT_NEAR(pulses.pulseSlow, std::sin(2 * M_PI * 1125.0 / 22000.0), 1e-5);
+  EXPECT_TRUE(pulses.blinkOn);  // 400 ms ran out once
 
   // The blink flips once per 400 ms run, a run longer by its overshoot.
   SetFrameMs(100.0f);
   std::vector<int> flips;
-  bool last = blinkOn;
+  bool last = pulses.blinkOn;
   for (int i = 1; i <= 12; ++i) {
-    UpdatePulseTimers();
-    if (blinkOn != last) flips.push_back(i);
-    last = blinkOn;
+    pulses.Update();
+    if (pulses.blinkOn != last) flips.push_back(i);
+    last = pulses.blinkOn;
   }
   // blinkTimer restarted at 400 + 725 overshoot = 1125: runs out after 12 updates.
   EXPECT_EQ(flips, (std::vector<int>{12}));
-
-  blinkTimer.reset();
-  pulseTimerSlow.reset();
-  pulseTimerMedium.reset();
-  pulseTimerFast.reset();
-  blinkOn = false;
 }
 
 }  // namespace

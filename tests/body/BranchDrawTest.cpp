@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/PulseTimers.h"
+#include "app/AppState.h"
 #include "body/Branch.h"
 #include "body/DishEngine.h"
 #include "platform/Random.h"
@@ -31,16 +31,16 @@ struct DrawnOrgan : IOrgan {
 
 class BranchDrawTest : public ::testing::Test {
  protected:
+  AppState shared;  // the shared values, fresh for each test
   void SetUp() override {
     GameRandom::SetSeed(5);
     dish.Init();
-    pulseTimerMedium = std::make_unique<Timer>(NewTimer(12000, true));
+    shared.pulses.pulseTimerMedium = std::make_unique<Timer>(NewTimer(12000, true));
     uint8_t px[4 * 4 * 4] = {};
     lightImage.clear();
     for (int i = 0; i < 3; ++i) lightImage.push_back(Image::FromPixels(4, 4, px, 0.5f, 0.5f));
   }
   void TearDown() override {
-    pulseTimerMedium.reset();
     lightImage.clear();
   }
 
@@ -48,7 +48,7 @@ class BranchDrawTest : public ::testing::Test {
     return BranchPoly::Create(dish.physics->world.get(), at, angle, std::move(pieces), std::nullopt, std::nullopt);
   }
   // The pulse that turns the paint, this many ms into its 12 s period.
-  void PulseAt(int32_t ms) { pulseTimerMedium->remaining = 12000 - ms; }
+  void PulseAt(int32_t ms) { shared.pulses.pulseTimerMedium->remaining = 12000 - ms; }
   std::vector<const DrawRecord*> Drawn(DrawOp op) const {
     std::vector<const DrawRecord*> out;
     for (const DrawRecord& r : rec.backend.Records()) {

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "app/AppTestSupport.h"
-#include "app/PulseTimers.h"
+#include "app/AppState.h"
 #include "app/TimeKeeper.h"
 #include "body/BodyTestSupport.h"
 #include "platform/InputState.h"
@@ -77,6 +77,7 @@ struct FakeCamera : IDishCamera {
 
 class DishEngineTest : public ::testing::Test {
  protected:
+  AppState shared;  // the shared values, fresh for each test
   void SetUp() override {
     clock.now = 100000;
     keeper = CreateTimeKeeper(clock);
@@ -87,7 +88,6 @@ class DishEngineTest : public ::testing::Test {
     creature = AddCreature(4242, "Nemo", 100, 100);
   }
   void TearDown() override {
-    pulseMedium = 0.0f;
     GameInput().Clear();
   }
   FakeCreature* AddCreature(int id, const std::string& name, float x, float y) {
@@ -278,7 +278,7 @@ TEST_F(DishEngineTest, CreaturesFarPastAnEdgeReappearPastTheOppositeOne) {
 TEST_F(DishEngineTest, WavePushesBranchesAndOtherBodiesInOppositeDirections) {
   b2Body* rock = MakeBox(*dish.physics->world, 300, 100, 1, 1);
   BranchPhysics& branch = *creature->branches[0];
-  pulseMedium = 1.0f;
+  shared.pulses.pulseMedium = 1.0f;
   dish.live = true;
   dish.SetSpeed(0.0f);
   Frame(16);

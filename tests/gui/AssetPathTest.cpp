@@ -5,7 +5,6 @@
 #include <gmock/gmock.h>
 
 #include "GuiTestKit.h"
-#include "ShellTestKit.h"
 #include "app/Assets.h"
 #include "app/Dendrell.h"
 #include "app/ShellAdapters.h"
@@ -42,10 +41,6 @@ class AssetPathTest : public guitest::GuiTest {
     app.services.assets = &assets;
     app.services.input = &input;
     app.userDataFolder = roots.User() + "internal";
-  }
-  void TearDown() override {
-    guitest::ResetShellGlobals();
-    GuiTest::TearDown();
   }
   void InitialiseAll() {
     for (int n = 0; !app.initialised && n < 100; ++n) driver.Updates(1);

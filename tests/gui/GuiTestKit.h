@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/Cursor.h"
-#include "app/Globals.h"
+#include "app/AppState.h"
 #include "app/Key.h"
 #include "app/Log.h"
 #include "app/MilliClock.h"
@@ -81,7 +81,6 @@ class GuiTest : public ::testing::Test {
     GameInput().MouseMoved(0, 0);
     Cursor::Create(cursor);
     Key::Create();
-    framerate = 60;
     keeper = CreateTimeKeeper(clock);
     canvas.Init();
     canvas.Resize(800, 600);
@@ -99,7 +98,6 @@ class GuiTest : public ::testing::Test {
     ClearTopLabels();
     FontTable::Clear();
     EmptyAssetCaches();
-    SetDefaultButtonSounds(nullptr, nullptr);
   }
 
   // One update as the game runs it: the clock moves 16 ms, the time keeper
@@ -136,6 +134,7 @@ class GuiTest : public ::testing::Test {
   }
   DrawLayer& Layer(const std::string& name) { return *canvas.FindLayer(name); }
 
+  AppState shared;  // fresh shared values for each test
   RecordingScope rec;
   TempRoots roots;
   HandClock clock;

@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "GuiTestKit.h"
-#include "ShellTestKit.h"
 #include "app/Dendrell.h"
 #include "app/Options.h"
 #include "app/PrintLogger.h"
@@ -120,7 +119,6 @@ class MainMenuWindowTest : public guitest::GuiTest {
   }
   void TearDown() override {
     SetWorldMapMaker(nullptr);
-    guitest::ResetShellGlobals();
     GuiTest::TearDown();
   }
 

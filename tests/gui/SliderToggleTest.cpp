@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "GuiTestKit.h"
-#include "app/Globals.h"
+#include "app/AppState.h"
 #include "geometry/SVG.h"
 #include "gui/ZelGuiButton.h"
 #include "gui/ZelGuiCheckbox.h"
@@ -31,15 +31,9 @@ class SliderTest : public guitest::GuiTest {
  protected:
   void SetUp() override {
     GuiTest::SetUp();
-    sliderEmptySvg = GameDrawing("slider_empty.svg");
-    sliderFillSvg = GameDrawing("slider_fill.svg");
-    sliderEndSvg = GameDrawing("slider_end.svg");
-  }
-  void TearDown() override {
-    sliderEmptySvg.reset();
-    sliderFillSvg.reset();
-    sliderEndSvg.reset();
-    GuiTest::TearDown();
+    shared.sliderEmptySvg = GameDrawing("slider_empty.svg");
+    shared.sliderFillSvg = GameDrawing("slider_fill.svg");
+    shared.sliderEndSvg = GameDrawing("slider_end.svg");
   }
   std::vector<std::string> Tags(const ZelGuiSlider& s) {
     std::vector<std::string> out;
@@ -55,7 +49,7 @@ class SliderTest : public guitest::GuiTest {
 };
 
 TEST_F(SliderTest, GameDrawingsGiveTrackAndCaps) {
-  for (const auto& svg : {sliderEmptySvg, sliderFillSvg, sliderEndSvg}) {
+  for (const auto& svg : {shared.sliderEmptySvg, shared.sliderFillSvg, shared.sliderEndSvg}) {
     EXPECT_GT(svg->width, 0);
   }
   slider.Init(100, 100, 200, 18);

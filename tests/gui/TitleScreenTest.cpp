@@ -184,18 +184,14 @@ class OptionsDialogTest : public GuiTest {
  protected:
   void SetUp() override {
     GuiTest::SetUp();
-    userDataRoot = roots.User();
-    if (userDataRoot.back() != '/') userDataRoot += '/';
+    shared.userDataRoot = roots.User();
+    if (shared.userDataRoot.back() != '/') shared.userDataRoot += '/';
     settings = CreateOptions();
     options->SetDefaults(1920, 1080);
     std::filesystem::remove(Options::FilePath());
     dialog.Build();
     dialog.UseControls(&music, &sound, {&boxes[0], &boxes[1], &boxes[2], &boxes[3]});
     dialog.desktopSize = Vector2(1920, 1080);
-  }
-  void TearDown() override {
-    userDataRoot.clear();
-    GuiTest::TearDown();
   }
   bool FileThere() const { return std::filesystem::exists(Options::FilePath()); }
   void Frame() {
@@ -264,18 +260,14 @@ class OptionsDialogControlsTest : public GuiTest {
  protected:
   void SetUp() override {
     GuiTest::SetUp();
-    userDataRoot = roots.User();
-    if (userDataRoot.back() != '/') userDataRoot += '/';
+    shared.userDataRoot = roots.User();
+    if (shared.userDataRoot.back() != '/') shared.userDataRoot += '/';
     settings = CreateOptions();
     options->SetDefaults(1920, 1080);
     std::filesystem::remove(Options::FilePath());
     roots.WriteData("gfx/unsheeted/menupanels/save_panel.png", guitest::PngBytes(760, 440));
     dialog.Build();
     dialog.desktopSize = Vector2(1920, 1080);
-  }
-  void TearDown() override {
-    userDataRoot.clear();
-    GuiTest::TearDown();
   }
   void Frame() {
     Step([&] { dialog.Update(canvas); });
