@@ -107,10 +107,11 @@ void LevelDot::AddIconParts(std::vector<std::unique_ptr<ZelGuiSVG>>& parts, cons
 }
 
 bool LevelDot::BuildLooks() {
-  onIcon.clear();
-  offIcon.clear();
+  // The tooltip hangs on the locked look, the parts on the bottom part.
   tooltip.reset();
   alert.reset();
+  offIcon.clear();
+  onIcon.clear();
   const std::string path = IconPath();
   if (path.empty()) return false;
   AddIconParts(onIcon, path, true);
