@@ -36,7 +36,8 @@ class LevelHost {
   virtual void SetLineFolder(const std::string& folder) = 0;
 
   // For the room and scene functions. The defaults stand for a game
-  // without these parts: they give none and do nothing.
+  // without these parts: they give none and do nothing. A host that gives
+  // a dish keeps the rooms built into it.
 
   // The dish rooms are built into and creatures placed in (its canvas,
   // camera, creatures and items); none before it is made.

@@ -308,8 +308,13 @@ TEST_F(LevelFunctionsTest, LayersOfArtGoBehindTheRoomAtTheirDepth) {
   EXPECT_TRUE(at[1].EqualsXY(10, 20));
   EXPECT_TRUE(at[3].IsZero());
 
+  // Art comes from the game data alone, never from the player's folder.
+  roots.WriteUser("levels/t/mine.svg", kLayeredSvg);
   WorldLog seen;
-  Update("level.load_room(\"start\"); level.add_layer(\"../t/back.svg\", \"back\", -2);");
+  Update("level.load_room(\"start\"); level.add_layer(\"mine.svg\", \"\", -2);"
+         "level.add_layer(\"../t/back.svg\", \"back\", -2);");
+  EXPECT_TRUE(BuiltRoom()->staticSprites.empty());
+  EXPECT_EQ(canvas.FindLayer("levels/t/mine.svg"), nullptr);
   EXPECT_EQ(seen.Count("refused layer art name"), 1);
 }
 
