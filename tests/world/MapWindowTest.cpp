@@ -16,6 +16,7 @@
 #include "gui/ZelGuiTooltip.h"
 #include "world/Level.h"
 #include "world/LevelDot.h"
+#include "world/LevelTestKit.h"
 #include "world/MapLayer.h"
 #include "world/MapWindow.h"
 
@@ -35,13 +36,6 @@ std::string Icon(const std::vector<std::string>& parts) {
     svg += "<g inkscape:label=\"" + part + "\"><path d=\"M 2 2 L 18 2 L 18 18 L 2 18 Z\" fill=\"#336699\"/></g>\n";
   }
   return svg + "</svg>\n";
-}
-
-// A level whose setinfo runs the body.
-std::string LevelText(const std::string& setinfo) {
-  return "var level = registerlevel();\n"
-         "setinfo = func() {" + setinfo + "};\n"
-         "initialize = func() {};\nupdate = func() {};\nevent = func() {};\n";
 }
 
 class MapWindowTest : public guitest::GuiTest {
