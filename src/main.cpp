@@ -31,6 +31,7 @@
 #include "world/ItemTypes.h"
 #include "world/MapWindow.h"
 #include "world/TilesetScripts.h"
+#include "world/WorldModeMaker.h"
 #include "script/ScriptFault.h"
 
 namespace {
@@ -63,7 +64,7 @@ struct GameServices {
 // window without a resize event).
 class Game : private GameServices, public Dendrell {
  public:
-  Game() : menus_(services.modes) {
+  Game() : world_(services.modes), menus_(&world_) {
     services.gui = &gui;
     services.sound = &sound;
     services.input = &input;
@@ -78,7 +79,8 @@ class Game : private GameServices, public Dendrell {
     InstallWorldMap();
     InstallEggSpawner();
     InstallDishParticleEffects();
-    // The real title screen; the other modes stay those of the maker it wraps.
+    // The real title screen, game window and level; the map editor stays
+    // the stand-in's.
     services.modes = &menus_;
   }
   void OnCreate() override {
@@ -103,6 +105,7 @@ class Game : private GameServices, public Dendrell {
   }
 
  private:
+  WorldModeMaker world_;
   MainMenuMaker menus_;
   std::unique_ptr<GlBackend> backend_;
 };

@@ -51,6 +51,8 @@ class DishEngine {
   ZelParticleManager* particles = nullptr;       // the mode's particle manager (not owned)
   bool backgroundBuilt = false;                  // the persistent background is drawn
   ZelColor backgroundColor{22.0f / 255.0f, 58.0f / 255.0f, 62.0f / 255.0f, 1.0f};  // behind the room
+  bool settlePending = false;                    // a new room's items still settle before play
+  int settleBudgetMs = 2000;                     // settling time left, ms of physics
 
   // Makes the physics engine (continuous collision off), the camera and
   // effects (no-op stand-ins when none are given), the contact listener on

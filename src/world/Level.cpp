@@ -2,16 +2,45 @@
 
 #include <algorithm>
 
+#include "app/Key.h"
 #include "app/Log.h"
+#include "app/TimeKeeper.h"
 #include "bindings/ScriptCache.h"
+#include "body/Creature.h"
+#include "body/DishEngine.h"
+#include "geometry/Box.h"
+#include "gui/ModeCanvasOverZel.h"
+#include "gui/ZelGuiLabel.h"
+#include "platform/KeyCodes.h"
+#include "platform/Numbers.h"
+#include "render/PolySprite.h"
 #include "script/VM.h"
+#include "world/DishCamera.h"
+#include "world/GameWindow.h"
 #include "world/LevelHost.h"
 #include "world/LevelScriptInterface.h"
+#include "world/Room.h"
+#include "world/RoomBuilder.h"
+
+namespace {
+
+constexpr int kKeyPageDown = 34;
+constexpr int kKeyComma = 188;
+constexpr int kShowTextMs = 5000;
+constexpr int kRoomBorderColour = 0x4F3F2C;
+
+// The room of the game being played, or none.
+Room* PlayedRoom() {
+  DishEngine* dish = CurrentDish();
+  return dish != nullptr ? BuiltRoomOf(*dish) : nullptr;
+}
+
+}  // namespace
 
 int64_t levelStatementBudget = 1000000;
 LevelHost* currentLevelHost = nullptr;
 
-Level::Level() = default;
+Level::Level() : showTextTimer(NewTimer(kShowTextMs, false)) {}
 
 Level::~Level() {
   if (script) {
@@ -96,11 +125,26 @@ void Level::UpdateLoading() {
   switch (step) {
     case 0:
       Log("                            &&&&&&&&&& level load &&&&&&&&&&");
+      if (GameWindow* window = CurrentGameWindow()) window->ForgetPlayedLines();
+      break;
+    case 1:
+      // Heads-up labels need the game's canvas and fonts.
+      if (CurrentGameWindow() != nullptr) BuildLabels();
       break;
     case 2:
       Log("    ---- running level init script i.e. room creation ----");
       if (script) RunProgram(script->initializeProgram, "initialize");
       Log("    ---- finished level init script -----");
+      break;
+    case 6:
+      if (Room* room = PlayedRoom()) {
+        if (room->enclosed) Enclose();
+      } else {
+        Log("ERROR: level has no room");
+      }
+      break;
+    case 9:
+      PlaceStart();
       break;
     case 10:
       loaded = true;
@@ -110,11 +154,104 @@ void Level::UpdateLoading() {
   }
 }
 
-void Level::Update() { RunScriptEvent(kUpdate, ""); }
+void Level::BuildLabels() {
+  numberLabel = std::make_unique<ZelGuiLabel>();
+  showTextLabel = std::make_unique<ZelGuiLabel>();
+  const struct {
+    ZelGuiLabel* label;
+    const char* text;
+    float factor;
+  } labels[] = {{numberLabel.get(), "0", 0.8f}, {showTextLabel.get(), " ", 0.65f}};
+  for (const auto& made : labels) {
+    made.label->Init(made.text, "rawengulk_bold", 10, 0, &guiList);
+    made.label->AnchorYToScreen();
+    made.label->anchorFactor.y = made.factor;
+    made.label->colour = ZelColor(1, 1, 1, 1);
+    made.label->HideNow();
+  }
+  showTextTimer = NewTimer(kShowTextMs, false);
+}
 
-void Level::DrawHud(IModeCanvas&) {}
+void Level::PlaceStart() {
+  Room* room = PlayedRoom();
+  if (!startMarker.empty()) {
+    startPosition = room != nullptr ? room->GetMarker(startMarker) : Vector2();
+  } else if (!startPositionSet) {
+    startPosition = room != nullptr ? room->size.ScaledCopy(25.0f) : Vector2();
+  }
+  GameWindow* window = CurrentGameWindow();
+  if (Creature* creature = window != nullptr ? window->Player() : nullptr) creature->SetPosition(startPosition, 0.0f);
+}
 
-void Level::ShowText(const std::string& text) { Log("Show: " + text); }
+void Level::Enclose() {
+  Room* room = PlayedRoom();
+  if (room == nullptr) return;
+  const int w = ToIntChecked(room->size.x), h = ToIntChecked(room->size.y);
+  Log("ENCLOSING LEVEL " + std::to_string(w) + " , " + std::to_string(h));
+  const float pw = static_cast<float>(w) * 50.0f, ph = static_cast<float>(h) * 50.0f;
+  const Box boxes[] = {Box::NewXYWH(-1000, -1000, pw + 2000, 1000), Box::NewXYWH(-1000, ph, pw + 2000, 1000),
+                       Box::NewXYWH(-1000, 0, 1000, ph), Box::NewXYWH(pw, 0, 1000, ph)};
+  GameWindow* window = CurrentGameWindow();
+  ZelCanvas* zel = window != nullptr ? window->Zel() : nullptr;
+  DrawLayer* layer = zel != nullptr ? zel->FindLayer("static_forefront") : nullptr;
+  for (const Box& box : boxes) {
+    auto sprite = std::make_unique<PolySprite>();
+    sprite->SetPolygonFromVectors(box.Corners());
+    sprite->color = ZelColor::NewHex(kRoomBorderColour);
+    sprite->layer = layer;
+    room->AddSprite(std::move(sprite), false);
+  }
+}
+
+void Level::Update() {
+  RunScriptEvent(kUpdate, "");
+  GameWindow* window = CurrentGameWindow();
+  ZelCanvas* zel = window != nullptr ? window->Zel() : nullptr;
+  if (zel != nullptr) UpdateGuiList(*zel, guiList);
+  if (Key::Down("", KeyCode::kShift) && Key::Hit("", kKeyPageDown) > 0) Complete("");
+  if (numberLabel) {
+    if (Key::Down("", kKeyComma) || Key::Down("", KeyCode::kFullStop)) {
+      const int fps = theTimeKeeper != nullptr ? ToIntChecked(theTimeKeeper->averageFps) : 0;
+      numberLabel->SetText(std::to_string(fps));
+      numberLabel->ShowNow();
+    } else {
+      numberLabel->HideNow();
+    }
+  }
+  if (showTextLabel && showTextTimer.Update()) showTextLabel->shown = false;
+  if (!GetFlag("free_camera") && window != nullptr && window->dish) {
+    if (auto* camera = dynamic_cast<DishCamera*>(window->dish->camera.get())) camera->camera.keysLocked = true;
+  }
+  if (Key::Hit("", KeyCode::kHome) > 0) flags["can_drag"] = true;
+}
+
+void Level::DrawHud(IModeCanvas& canvas) {
+  ZelCanvas* zel = ZelCanvasOf(canvas);
+  DrawLayer* hud = zel != nullptr ? zel->FindLayer("hud") : nullptr;
+  if (hud == nullptr) return;
+  for (ZelGuiElement* element : guiList) element->DrawAll(*hud);
+}
+
+void Level::ShowText(const std::string& text) {
+  if (!showTextLabel) return;
+  Log("Show: " + text);
+  showTextLabel->SetText(text);
+  showTextLabel->shown = true;
+  showTextTimer.Reset();
+}
+
+void Level::Complete(const std::string& message) {
+  if (complete) return;
+  complete = true;
+  Log("level complete" + (message.empty() ? std::string() : ": " + message));
+}
+
+void Level::Uncomplete() {
+  complete = false;
+  Log("level no longer complete");
+}
+
+void Level::ApplyUnlocks() {}
 
 void Level::AddBeacon(const std::string& beaconName, const Vector2& position) {
   Log("Making beacon at " + position.ToString(false));

@@ -6,12 +6,15 @@
 #include <vector>
 
 #include "app/LevelServices.h"
+#include "app/Timer.h"
 #include "geometry/Vector2.h"
+#include "gui/GuiList.h"
 #include "script/VMRef.h"
 #include "world/LevelDot.h"
 
 class LevelScriptInterface;
 class VMScope;
+class ZelGuiLabel;
 
 // A beacon the level raised: its name and where it stands (pixels).
 struct LevelBeacon {
@@ -47,6 +50,13 @@ class Level final : public ILevel {
 
   void SetDefaultFlags();
   void RunScriptEvent(int kind, const std::string& eventName);
+  // Surrounds the room with four solid blocks, so nothing beyond it shows.
+  void Enclose();
+  // Marks the level complete (once; a second call changes nothing).
+  void Complete(const std::string& message);
+  void Uncomplete();
+  // Unlocks the world-map levels a completed level names (none yet).
+  void ApplyUnlocks();
 
   std::map<std::string, bool> flags;
   Ref<LevelScriptInterface> script;
@@ -54,16 +64,23 @@ class Level final : public ILevel {
   std::string name;
   bool complete = false;
   Vector2 startPosition;
+  bool startPositionSet = false;  // set_start(x, y) or a player creature placed it
   std::map<std::string, std::string> variables;  // level variables beyond the named ones
   std::string startMarker;
   std::vector<LevelBeacon> beacons;  // in creation order
   std::string completeMessage;       // the level-complete screen's; empty hides it
   int32_t loadingStep = 0;
+  GuiList guiList;                           // updated and drawn in this order
+  std::unique_ptr<ZelGuiLabel> numberLabel;   // the frame rate while comma or period is held
+  std::unique_ptr<ZelGuiLabel> showTextLabel; // made at loading step 1
+  Timer showTextTimer;                       // hides the shown text after 5000 ms
   bool loaded = false;
 
  private:
   // One contained run of a program under the statement budget; a fault ends
   // that run alone, logged. A program already running is not entered again.
   void RunProgram(const Ref<VMScope>& program, const char* entry);
+  void BuildLabels();
+  void PlaceStart();
   std::vector<const VMScope*> running_;
 };

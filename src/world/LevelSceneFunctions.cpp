@@ -118,6 +118,7 @@ Ref<VMValue> LevelSetStart(const VMArgs& arguments) {
     level->startMarker = RawText(arguments, 0);
   } else {
     level->startPosition = Vector2(RawNumber(arguments, 0) * kCellPixels, RawNumber(arguments, 1) * kCellPixels);
+    level->startPositionSet = true;
   }
   return {};
 }
@@ -214,7 +215,10 @@ Ref<VMValue> LevelAddCreature(const VMArgs& arguments) {
     dish->AddCreature(std::move(made));
     if (tags.player) currentLevelHost->SetPlayerCreature(creature);
   }
-  if (tags.player && SceneCallInterface->level != nullptr) SceneCallInterface->level->startPosition = tags.position;
+  if (tags.player && SceneCallInterface->level != nullptr) {
+    SceneCallInterface->level->startPosition = tags.position;
+    SceneCallInterface->level->startPositionSet = true;
+  }
   Log("Created creature with ID " + std::to_string(id));
   return VMValue::FromString(std::to_string(id));
 }

@@ -1,9 +1,10 @@
 // roomgen WIDTH HEIGHT SEED [--marker NAME X Y]... [--stamp NAME]...
-//         [--current X,Y,W,X,Y,W...]... [--indent N]
+//         [--tile NAME TILESET X Y]... [--current X,Y,W,X,Y,W...]...
+//         [--indent N]
 //
 // Generates a room of WIDTH x HEIGHT cells (6 to 256) from the shared random
 // generator seeded with SEED and writes it as room JSON on standard output.
-// Markers and currents are in world units (50 per cell); a current is its
+// Markers, tiles and currents are in world units (50 per cell); a current is its
 // points as x, y, width triples. Exit code 2 for a usage error.
 #include <unistd.h>
 
@@ -21,7 +22,8 @@ namespace {
 int Usage() {
   std::fputs(
       "usage: roomgen WIDTH HEIGHT SEED [--marker NAME X Y]... [--stamp NAME]...\n"
-      "               [--current X,Y,W,X,Y,W...]... [--indent N]\n",
+      "               [--tile NAME TILESET X Y]... [--current X,Y,W,X,Y,W...]...\n"
+      "               [--indent N]\n",
       stderr);
   return 2;
 }
@@ -66,6 +68,11 @@ int main(int argc, char** argv) {
 
   std::vector<RoomMarker> markers;
   std::vector<std::string> stamps;
+  struct TileSpec {
+    std::string name, tileset;
+    Vector2 position;
+  };
+  std::vector<TileSpec> tiles;
   std::vector<std::unique_ptr<RoomWaterCurrent>> currents;
   for (int i = 4; i < argc; ++i) {
     std::string arg = argv[i];
@@ -74,6 +81,11 @@ int main(int argc, char** argv) {
       if (!ParseFloat(argv[i + 2], x) || !ParseFloat(argv[i + 3], y)) return Usage();
       markers.push_back(RoomMarker().Init(argv[i + 1], Vector2(x, y)));
       i += 3;
+    } else if (arg == "--tile" && i + 4 < argc) {
+      float x = 0, y = 0;
+      if (!ParseFloat(argv[i + 3], x) || !ParseFloat(argv[i + 4], y)) return Usage();
+      tiles.push_back({argv[i + 1], argv[i + 2], Vector2(x, y)});
+      i += 4;
     } else if (arg == "--stamp" && i + 1 < argc) {
       stamps.push_back(argv[++i]);
     } else if (arg == "--current" && i + 1 < argc) {
@@ -97,6 +109,8 @@ int main(int argc, char** argv) {
   auto room = RoomGenerator::Generate(Vector2(static_cast<float>(width), static_cast<float>(height)));
   for (const RoomMarker& marker : markers) room->markers[marker.name] = marker;
   room->stamps = stamps;
+  // After the room, so that their ids follow from the seed too.
+  for (const TileSpec& tile : tiles) room->tiles.push_back(RoomTile::Create(tile.name, tile.tileset, tile.position));
   for (auto& current : currents) room->currents.push_back(std::move(current));
   std::string text = Json::Serialize(room->ToJson(), static_cast<int>(indent)) + "\n";
 

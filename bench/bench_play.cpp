@@ -1,0 +1,158 @@
+// One update of the play mode while live: a generated 32 x 20 room with its
+// terrain bodies, two currents and the "reef" stamp, 20 default creatures,
+// speed 1, the clock moving one fixed step per update. Measured with a
+// render of the frame into the recording backend and without it. The
+// "core_share" counter is the share of one core the work takes at 60
+// updates per second.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+#include "app/AppTestSupport.h"
+#include "app/Cursor.h"
+#include "app/Globals.h"
+#include "app/Key.h"
+#include "app/NullServices.h"
+#include "app/Options.h"
+#include "app/TimeKeeper.h"
+#include "bindings/ScriptBindings.h"
+#include "body/Creature.h"
+#include "body/DishEngine.h"
+#include "geometry/VoronoiPolygon.h"
+#include "gui/ShellGuiServices.h"
+#include "platform/Files.h"
+#include "platform/Random.h"
+#include "platform/gfx/Gfx.h"
+#include "platform/gfx/RecordingBackend.h"
+#include "support/TempFolders.h"
+#include "support/TestSupport.h"
+#include "world/GameWindow.h"
+#include "world/ItemTypes.h"
+#include "world/Level.h"
+#include "world/Room.h"
+#include "world/RoomBuilder.h"
+#include "world/RoomGenerator.h"
+#include "world/TilesetScripts.h"
+
+namespace {
+
+// The game window loaded and live, as the application holds it.
+class LivePlay {
+ public:
+  LivePlay() : backend_(RecordingBackend::Mode::CountOnly) {
+    Gfx::Install(&backend_);
+    Gfx::SetDeviceSize(1024, 768);
+    roots_.WriteUser("levels/bench/level.mc",
+                     "var level = registerlevel();\nsetinfo = func() {};\ninitialize = func() {};\n"
+                     "update = func() {};\nevent = func() {};\n");
+    // The shipped limbs, cells, tilesets, stamps and fonts.
+    Files::SetDataRoot(SourceDir() + "/data/");
+    fontFolder = "gfx/fonts/";
+    InstallScriptBindings();
+    InstallTilesetScripts();
+    InstallEggSpawner();
+    GameRandom::SetSeed(1234);
+    keeper_ = CreateTimeKeeper(clock_);
+    Cursor::Create(cursor_);
+    Key::Create();
+    settings_.SetDefaults(1920, 1080);
+    options = &settings_;
+    services_ = nulls_.services;
+    services_.gui = &gui_;
+
+    window = std::make_unique<GameWindow>();
+    currentGameWindow = window.get();
+    window->Start(services_);
+    window->level = std::make_unique<Level>();
+    window->level->InitFromScript("bench/level.mc");
+    while (!window->dish) window->UpdateLoading();
+    BuildRoomWithCreatures();
+    while (!window->loaded) window->UpdateLoading();
+    window->SetLive(true);
+    window->dish->SetSpeed(1.0f);
+  }
+  ~LivePlay() {
+    window.reset();
+    currentGameWindow = nullptr;
+    options = nullptr;
+    Gfx::Install(nullptr);
+  }
+
+  // One update at 60 per second: the clock moves 17, 17 or 16 ms.
+  void Update() {
+    clock_.now += (++frame_ % 3 == 0) ? 16 : 17;
+    theTimeKeeper->Tick();
+    window->Tick();
+  }
+  void Render() { window->RenderFrame(); }
+
+  std::unique_ptr<GameWindow> window;
+
+ private:
+  void BuildRoomWithCreatures() {
+    description_ = RoomGenerator::Generate({32, 20});
+    description_->stamps.push_back("reef");
+    for (float y : {250.0f, 750.0f}) {
+      auto current = RoomWaterCurrent::New();
+      for (int i = 0; i <= 6; ++i) {
+        current->points.push_back(std::make_shared<WaterCurrentPoint>());
+        current->points.back()->Set({200.0f + 200.0f * static_cast<float>(i), y + 60.0f * std::sin(i * 1.3f)}, 80);
+      }
+      description_->currents.push_back(std::move(current));
+    }
+    DishEngine& dish = *window->dish;
+    window->KeepRoom(BuildRoom(*description_, dish, true, window->LevelRoomServices()));
+    int placed = 0;
+    for (VoronoiPolygon* cell : description_->cells) {
+      if (placed == 20) break;
+      if (cell->fill) continue;
+      std::unique_ptr<Creature> creature = Creature::CreateDefault(&dish);
+      creature->SetPosition(Vector2(cell->site.x, cell->site.y), 0.0f);
+      dish.AddCreature(std::move(creature));
+      ++placed;
+    }
+  }
+
+  RecordingBackend backend_;
+  TempRoots roots_;
+  FakeMilliClock clock_;
+  std::unique_ptr<TimeKeeper> keeper_;
+  std::unique_ptr<Cursor> cursor_;
+  Options settings_;
+  NullServices nulls_;
+  ShellGuiServices gui_;
+  ShellServices services_;
+  std::unique_ptr<RoomGenerator> description_;
+  int frame_ = 0;
+};
+
+void Report(benchmark::State& state, LivePlay& play) {
+  state.counters["updates_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  // Seconds of one core that 60 updates take.
+  state.counters["core_share"] = benchmark::Counter(static_cast<double>(state.iterations()) / 60.0,
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["creatures"] = static_cast<double>(play.window->dish->creatures.size());
+  state.counters["bodies"] = static_cast<double>(play.window->dish->physics->world->GetBodyCount());
+}
+
+void BM_PlayUpdateAndRender(benchmark::State& state) {
+  LivePlay play;
+  for (auto _ : state) {
+    play.Update();
+    play.Render();
+  }
+  Report(state, play);
+}
+BENCHMARK(BM_PlayUpdateAndRender)->Unit(benchmark::kMillisecond);
+
+void BM_PlayUpdate(benchmark::State& state) {
+  LivePlay play;
+  for (auto _ : state) play.Update();
+  Report(state, play);
+}
+BENCHMARK(BM_PlayUpdate)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

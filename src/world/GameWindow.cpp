@@ -1,0 +1,444 @@
+#include "world/GameWindow.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "app/Assets.h"
+#include "app/Dendrell.h"
+#include "app/Log.h"
+#include "app/Options.h"
+#include "app/ShellServices.h"
+#include "app/SoundGroups.h"
+#include "app/TimeKeeper.h"
+#include "bindings/CreatureDocument.h"
+#include "body/Branch.h"
+#include "body/Creature.h"
+#include "body/DishEngine.h"
+#include "gui/ModeCanvasOverZel.h"
+#include "gui/ModeShaderManager.h"
+#include "platform/Json.h"
+#include "render/ZelParticleManager.h"
+#include "world/CreatureFiles.h"
+#include "world/DishCamera.h"
+#include "world/GameWorkshop.h"
+#include "world/ItemTypes.h"
+#include "world/Level.h"
+#include "world/PlayerSaveLoadHelper.h"
+#include "world/Room.h"
+
+namespace {
+
+constexpr int kSettleStepMs = 100;
+constexpr float kEditingZoom = 5.0f;  // the camera's start and the editing view
+constexpr int kLiveBlurLimit = -2;     // only the backdrop layers blur while live
+constexpr int kEditingBlurLimit = 40;  // the whole world blurs behind the workshop
+
+// A creature document from text the game's own files hold, or none.
+std::optional<nlohmann::ordered_json> DocumentOf(const std::string& text) {
+  const Json::ParseResult parsed = Json::Parse(text);
+  if (!parsed.Ok() || !parsed.value.is_array()) return std::nullopt;
+  return nlohmann::ordered_json::parse(text, nullptr, false);
+}
+
+nlohmann::ordered_json CachedDocument(const Creature& creature) {
+  return creature.cachedJson ? *creature.cachedJson : CreatureDocument::ToJson(creature);
+}
+
+}  // namespace
+
+GameWindow* CurrentGameWindow() { return dynamic_cast<GameWindow*>(currentGameWindow); }
+
+DishEngine* CurrentDish() {
+  GameWindow* window = CurrentGameWindow();
+  return window != nullptr ? window->dish.get() : nullptr;
+}
+
+GameWindow::GameWindow() : sounds(std::make_unique<EnviroSoundController>()) {}
+
+GameWindow::~GameWindow() {
+  if (currentLevelHost == this) currentLevelHost = nullptr;
+  ItemEgg::SetPlayerHatchedHandler(nullptr);
+  // The level's script may still name the room's objects: it goes first,
+  // then the dish (its creatures and items), then the room.
+  level.reset();
+  if (dish) dish->Clear();
+  dish.reset();
+  room.reset();
+}
+
+Level* GameWindow::PlayedLevel() const { return dynamic_cast<Level*>(level.get()); }
+
+ZelCanvas* GameWindow::Zel() const { return canvas ? ZelCanvasOf(*canvas) : nullptr; }
+
+Creature* GameWindow::Player() const {
+  if (playerCreature == nullptr || !dish) return nullptr;
+  for (const auto& creature : dish->creatures) {
+    if (creature.get() == playerCreature) return playerCreature->destroyed ? nullptr : playerCreature;
+  }
+  return nullptr;
+}
+
+void GameWindow::KeepRoom(std::unique_ptr<Room> built) {
+  if (dish && built) {
+    dish->SetRoom(built.get());
+    // Its items fall into place before play starts.
+    dish->settlePending = true;
+  }
+  room = std::move(built);
+}
+
+RoomServices GameWindow::LevelRoomServices() const {
+  RoomServices services;
+  services.canvas = Zel();
+  services.particles = particles.get();
+  services.sounds = sounds.get();
+  return services;
+}
+
+void GameWindow::Build() {
+  saveLoad = std::make_unique<PlayerSaveLoadHelper>(*this);
+  particles = std::make_unique<ZelParticleManager>();
+  shaders = std::make_unique<ModeShaderManager>();
+  shaders->Init(Zel());
+  currentLevelHost = this;
+  // A hatching player egg gives the player creature.
+  ItemEgg::SetPlayerHatchedHandler([](Creature& hatchling) {
+    if (GameWindow* window = CurrentGameWindow()) window->SetPlayerCreature(&hatchling);
+  });
+  Camera::SetLiveQuery([] {
+    GameWindow* window = CurrentGameWindow();
+    return window != nullptr && window->live;
+  });
+  sounds->listener = [this]() -> std::optional<Vector2> {
+    ZelCanvas* zel = Zel();
+    DrawLayer* main = zel != nullptr ? zel->FindLayer("main") : nullptr;
+    if (main == nullptr) return std::nullopt;
+    const Vec2f corner = zel->ScreenToLayer({0, 0}, main);
+    return Vector2(corner.x, corner.y);
+  };
+}
+
+void GameWindow::UpdateLoading() {
+  const int step = loadingStep++;
+  switch (step) {
+    case 0:
+      if (theTimeKeeper) theTimeKeeper->LogInterval();
+      break;
+    case 2:
+      workshop = MakeGameWorkshop(*this);
+      break;
+    case 3:
+      workshop->Load();
+      if (!workshop->Loaded()) {
+        --loadingStep;
+      } else if (theTimeKeeper) {
+        theTimeKeeper->LogInterval();
+      }
+      break;
+    case 4:
+      dish = std::make_unique<DishEngine>();
+      if (ZelCanvas* zel = Zel()) {
+        dish->Init(*zel, *particles);
+        auto camera = std::make_unique<DishCamera>(*dish, *zel);
+        camera->camera.zoom = kEditingZoom;
+        zel->zoom = kEditingZoom;
+        dish->camera = std::move(camera);
+      } else {
+        dish->Init();
+      }
+      break;
+    case 5:
+      if (level && !level->Loaded()) {
+        level->UpdateLoading();
+        if (!level->Loaded()) {
+          --loadingStep;
+          break;
+        }
+      }
+      if (theTimeKeeper) theTimeKeeper->LogInterval();
+      break;
+    case 6:
+      if (level && level->GetFlag("creature_at_start")) SetUpPlayerCreature();
+      break;
+    case 8:
+      dish->SetSpeed(1.0f);
+      break;
+    case 9:
+      Settle();
+      break;
+    case 10:
+      Services().input->ResetInput();
+      fadeFromBlack.SetProgress(1.0f);
+      loaded = true;
+      break;
+    default:
+      break;
+  }
+}
+
+void GameWindow::SetUpPlayerCreature() {
+  const std::string autosave = workshop->ReadStepFile();
+  const std::string named = options != nullptr ? options->GetString("creature") : "";
+  if (!autosave.empty()) {
+    if (std::optional<nlohmann::ordered_json> document = DocumentOf(autosave)) {
+      AdoptPlayerCreature(*document);
+      level->ShowText("Loaded autosave.");
+      return;
+    }
+    Log("ERROR: the autosaved creature is not a creature document; not loaded");
+  }
+  if (!named.empty()) {
+    const bool onDisc = !ReadCreatureFile(named).empty();
+    saveLoad->Load(named, !onDisc);
+    level->ShowText("Auto-loading '" + named + "'");
+    options->SetString("creature", "", false);
+    return;
+  }
+  SpawnPlayerCreature();
+}
+
+void GameWindow::Settle() {
+  Level* played = PlayedLevel();
+  while (dish->settlePending && dish->settleBudgetMs >= kSettleStepMs) {
+    for (const auto& item : dish->items) item->PhysicsStep();
+    dish->settleBudgetMs -= kSettleStepMs;
+    dish->physics->Step(kSettleStepMs / 1000.0f);
+    if (Creature* creature = Player()) creature->SetPosition(played ? played->startPosition : Vector2(), 0.0f);
+  }
+}
+
+void GameWindow::Update() {
+  if (Zel() != nullptr) {
+    shaders->UpdateEnabled();
+    if (shaders->blur) shaders->blur->cutoff = live ? kLiveBlurLimit : kEditingBlurLimit;
+  }
+  if (level) level->Update();
+  if (workshop) workshop->Update(*canvas);
+  if (dish) dish->Update();
+  sounds->Update();
+  particles->Update();
+  saveLoad->Update();
+  if (playerCreature != nullptr && Player() == nullptr) playerCreature = nullptr;
+  if (confirmModal && confirmModal->TakeAnswer("exit")) ending = true;
+}
+
+void GameWindow::Render() {
+  if (!dish) return;
+  dish->Render();
+  ZelCanvas* zel = Zel();
+  Creature* creature = Player();
+  if (zel != nullptr && zel->shaderEffect != nullptr && creature != nullptr && !live) {
+    // The creature being edited stays sharp over the blurred world.
+    DrawLayer* edit = zel->FindLayer("edit_main");
+    creature->Draw(edit);
+    creature->DrawLights(edit);
+  }
+  canvas->CopyView("edit_spiderweb", "main");
+  particles->Draw();
+  if (workshop) workshop->Render(*canvas);
+  if (level) level->DrawHud(*canvas);
+}
+
+void GameWindow::OnResize(float width, float height) {
+  GameMode::OnResize(width, height);
+  if (dish) dish->ClearLayers();
+  Log("GAME resized canvas");
+}
+
+void GameWindow::End() {
+  sounds->RemoveAll();
+  if (Level* played = PlayedLevel()) played->ApplyUnlocks();
+  if (currentGameWindow == this) currentGameWindow = nullptr;
+  if (currentLevelHost == this) currentLevelHost = nullptr;
+  UncacheAsset("levels/");
+}
+
+void GameWindow::ToggleLive() {
+  if (GameWindow* window = CurrentGameWindow()) window->SetLive(!window->live);
+}
+
+void GameWindow::SetLive(bool newLive) {
+  if (!level || !level->GetFlag("can_toggle_live") || newLive == live) return;
+  live = newLive;
+  Log(live ? "[ going live ]" : "[ you are loved ]");
+  if (dish) dish->live = live;
+  if (Level* played = PlayedLevel()) played->complete = false;
+  if (workshop) {
+    workshop->SetMenusVisible(!live);
+    workshop->ShowLiveState(live);
+    workshop->ReselectBodyTool();
+  }
+  if (live) {
+    GoLive();
+  } else {
+    BackToEditing();
+  }
+  if (dish) {
+    auto* camera = dynamic_cast<DishCamera*>(dish->camera.get());
+    if (camera != nullptr && !camera->camera.targets.empty()) camera->camera.ResetPlayerOffset();
+  }
+}
+
+void GameWindow::GoLive() {
+  level->RunScriptEvent("live");
+  if (!dish) return;
+  for (b2Body* body = dish->physics->world->GetBodyList(); body != nullptr; body = body->GetNext()) {
+    body->SetAwake(true);
+  }
+  Creature* creature = Player();
+  if (creature == nullptr) return;
+  creature->startPoint = creature->GetPosition();
+  if (level->GetFlag("creature_is_hatched")) return;
+  ItemEgg* egg = ItemEgg::Spawn(*dish, creature->GetPosition(), CachedDocument(*creature), true);
+  creature->Destroy();
+  playerCreature = nullptr;
+  auto* camera = dynamic_cast<DishCamera*>(dish->camera.get());
+  if (camera == nullptr) return;
+  if (egg != nullptr && egg->body != nullptr) {
+    camera->FollowOnly(egg->body);
+  } else {
+    camera->FollowNothing();
+  }
+}
+
+void GameWindow::BackToEditing() {
+  level->RunScriptEvent("edit");
+  if (!dish) return;
+  std::optional<nlohmann::ordered_json> back;
+  if (Creature* creature = Player()) {
+    back = CachedDocument(*creature);
+    creature->Destroy();
+    playerCreature = nullptr;
+  } else {
+    // The player's egg, hatched or not, gives back the creature it held.
+    for (const auto& item : dish->items) {
+      auto* egg = dynamic_cast<ItemEgg*>(item.get());
+      if (egg == nullptr || !egg->playerEgg || !egg->creatureJson) continue;
+      back = *egg->creatureJson;
+      if (egg->body != nullptr) dish->physics->DestroyBody(egg->body);
+      egg->dead = true;
+    }
+  }
+  if (level->GetFlag("creature_on_pause")) {
+    if (back) {
+      AdoptPlayerCreature(*back);
+    } else {
+      SpawnPlayerCreature();
+    }
+    if (workshop) {
+      workshop->Undo();
+      workshop->DropUndoneSteps();
+    }
+  }
+  if (ZelCanvas* zel = Zel()) zel->zoom = kEditingZoom;
+  if (workshop) workshop->SetTimeSlider(1.0f);
+  const float speed = std::clamp(1.0f, DishEngine::kMinSpeed, DishEngine::kMaxSpeed);
+  if (speed != dish->speed) dish->SetSpeed(speed);
+}
+
+void GameWindow::SpawnPlayerCreature() {
+  if (!dish) return;
+  TakePlayerCreature(Creature::CreateDefault(dish.get()));
+}
+
+void GameWindow::AdoptPlayerCreature(const nlohmann::ordered_json& document) {
+  if (!dish) return;
+  std::unique_ptr<Creature> creature = CreatureDocument::FromJson(document, *dish);
+  if (!creature) return;  // the reader said why
+  TakePlayerCreature(std::move(creature));
+}
+
+void GameWindow::TakePlayerCreature(std::unique_ptr<Creature> creature) {
+  Level* played = PlayedLevel();
+  creature->SetPosition(played ? played->startPosition : Vector2(), 0.0f);
+  Creature* made = creature.get();
+  dish->AddCreature(std::move(creature));
+  SetPlayerCreature(made);
+  if (workshop) workshop->DeactivateTools();
+}
+
+void GameWindow::SetPlayerCreature(Creature* creature) {
+  if (creature == nullptr || creature == playerCreature) return;
+  Log("setting player creature as " + creature->name + " at " + creature->GetPosition().ToString(false));
+  playerCreature = nullptr;
+  FollowPlayer(creature);
+  if (workshop) workshop->AddStep(CachedDocument(*creature));
+  playerCreature = creature;
+  if (level) level->RunScriptEvent("new_player_creature");
+}
+
+void GameWindow::FollowPlayer(Creature* creature) {
+  auto* camera = dish ? dynamic_cast<DishCamera*>(dish->camera.get()) : nullptr;
+  if (camera != nullptr && !creature->branches.empty()) camera->FollowCreature(creature->id);
+}
+
+void GameWindow::RemovePlayerCreature() {
+  if (Creature* creature = Player()) {
+    for (Branch* branch : creature->branches) {
+      if (branch->body != nullptr) {
+        dish->Emit("gib", Vector2(branch->body->GetPosition().x, branch->body->GetPosition().y), nullptr, 1.0f);
+      }
+    }
+    dish->Emit("dust", creature->GetPosition(), nullptr, 8.0f);
+    PlaySoundInGroup("sfx/ui/limb_remove.ogg", "gui", false, false, 1.0f);
+    creature->Destroy();
+  }
+  playerCreature = nullptr;
+}
+
+void GameWindow::ShowExitPrompt() {
+  const bool below = theApp != nullptr && !theApp->modeStack.empty();
+  const std::string question = below ? "Return to previous screen?" : "Return to the main menu?";
+  Log("asking: " + question);
+  confirmModal->Ask(question, "exit");
+  ActivateModal(confirmModal.get());
+}
+
+Vector2 GameWindow::PlayerPosition() const {
+  Creature* creature = Player();
+  return creature != nullptr ? creature->GetPosition() : Vector2();
+}
+
+float GameWindow::PlayerCalories() const {
+  Creature* creature = Player();
+  return creature != nullptr ? creature->calories : 0.0f;
+}
+
+void GameWindow::SetPlayerCalories(float calories) {
+  if (Creature* creature = Player()) creature->calories = calories;
+}
+
+float GameWindow::Gravity() const { return dish ? dish->physics->gravityY : 0.0f; }
+
+void GameWindow::SetGravity(float vertical) {
+  if (!dish) return;
+  dish->physics->gravityY = vertical;
+  dish->physics->world->SetGravity(b2Vec2(0.0f, vertical));
+}
+
+bool GameWindow::WaveForce() const { return dish && dish->waveStrength != 0.0f; }
+
+void GameWindow::SetWaveForce(bool on) {
+  if (dish) dish->waveStrength = on ? waveStrengthOn : 0.0f;
+}
+
+float GameWindow::MaximumZoom() const {
+  auto* camera = dish ? dynamic_cast<DishCamera*>(dish->camera.get()) : nullptr;
+  return camera != nullptr ? camera->camera.maxZoom : 0.0f;
+}
+
+void GameWindow::SetMaximumZoom(float zoom) {
+  if (auto* camera = dish ? dynamic_cast<DishCamera*>(dish->camera.get()) : nullptr) camera->camera.maxZoom = zoom;
+}
+
+void GameWindow::CameraFollows(const std::vector<b2Body*>& bodies) {
+  if (auto* camera = dish ? dynamic_cast<DishCamera*>(dish->camera.get()) : nullptr) camera->FollowBodies(bodies);
+}
+
+void GameWindow::ForgetPlayedLines() {
+  if (Services().lines != nullptr) Services().lines->ForgetQueued();
+}
+
+void GameWindow::SetLineFolder(const std::string& folder) {
+  if (Services().lines != nullptr) Services().lines->LoadLineSet(folder);
+}

@@ -1,0 +1,110 @@
+#pragma once
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "app/EnviroSound.h"
+#include "app/ModeKinds.h"
+#include "world/RoomServices.h"
+#include "world/LevelHost.h"
+
+class Creature;
+class DishEngine;
+class IGameWorkshop;
+class Level;
+class ModeShaderManager;
+class PlayerSaveLoadHelper;
+class Room;
+class ZelCanvas;
+class ZelParticleManager;
+
+// The play mode: a level played in one room, switching between editing the
+// player's creature in the workshop (the world blurred behind it) and live
+// play (the creature handed to the simulation). Loads in eleven steps, one
+// per update; on ending it lets go of the room's sounds and the cached
+// level texts.
+class GameWindow final : public PlayMode, public LevelHost {
+ public:
+  GameWindow();
+  ~GameWindow() override;
+
+  // GameMode.
+  void OnResize(float width, float height) override;
+  void Build() override;
+  void Update() override;
+  void End() override;
+  void UpdateLoading() override;
+  void Render() override;
+
+  // Goes live or back to editing (only where the level allows toggling).
+  void SetLive(bool newLive) override;
+  // SetLive(!live) on the current game window.
+  static void ToggleLive();
+  // A new creature with only its core becomes the player creature.
+  void SpawnPlayerCreature();
+  // A creature built from its document becomes the player creature.
+  void AdoptPlayerCreature(const nlohmann::ordered_json& document);
+  // Makes a creature of the dish the player creature.
+  void SetPlayerCreature(Creature* creature) override;
+  // Removes the player creature with gibs, dust and a sound.
+  void RemovePlayerCreature();
+  // Asks whether to leave the play mode.
+  void ShowExitPrompt();
+
+  // The level as the world's level; none for another kind.
+  Level* PlayedLevel() const;
+  // The game canvas under the mode's canvas; none for canvases that do not draw.
+  ZelCanvas* Zel() const;
+  // Keeps a room just built into the dish while the dish holds it (the
+  // room kept before is let go of); its items settle before play.
+  void KeepRoom(std::unique_ptr<Room> built) override;
+  // What a room built into the dish draws into and plays through.
+  RoomServices LevelRoomServices() const override;
+  // The player creature while it is in the dish and not removed.
+  Creature* Player() const;
+  // The voice lines played so far may play again (a new level).
+  void ForgetPlayedLines();
+
+  // LevelHost.
+  bool IsLive() const override { return live; }
+  bool HasPlayerCreature() const override { return Player() != nullptr; }
+  Vector2 PlayerPosition() const override;
+  float PlayerCalories() const override;
+  void SetPlayerCalories(float calories) override;
+  bool HasDish() const override { return dish != nullptr; }
+  float Gravity() const override;
+  void SetGravity(float vertical) override;
+  bool WaveForce() const override;
+  void SetWaveForce(bool on) override;
+  float MaximumZoom() const override;
+  void SetMaximumZoom(float zoom) override;
+  void SetLineFolder(const std::string& folder) override;
+  DishEngine* Dish() override { return dish.get(); }
+  void CameraFollows(const std::vector<b2Body*>& bodies) override;
+
+  bool live = false;
+  std::unique_ptr<DishEngine> dish;              // made in loading step 4
+  std::unique_ptr<IGameWorkshop> workshop;       // made in loading step 2
+  Creature* playerCreature = nullptr;            // owned by the dish
+  std::unique_ptr<PlayerSaveLoadHelper> saveLoad;
+  std::unique_ptr<ZelParticleManager> particles;
+  std::unique_ptr<ModeShaderManager> shaders;
+  std::unique_ptr<Room> room;                    // the room the dish holds
+  std::unique_ptr<EnviroSoundController> sounds;  // the room's environment sounds
+  float waveStrengthOn = 10.0f;                  // the wave push while enabled
+
+ private:
+  void SetUpPlayerCreature();
+  void Settle();
+  void GoLive();
+  void BackToEditing();
+  // The creature made in the dish: placed at the start, kept, made the player's.
+  void TakePlayerCreature(std::unique_ptr<Creature> creature);
+  void FollowPlayer(Creature* creature);
+};
+
+// The game window being played (the application's current one), or none.
+GameWindow* CurrentGameWindow();
+// Its dish, or none.
+DishEngine* CurrentDish();

@@ -1,0 +1,42 @@
+#include "world/GameWorkshop.h"
+
+#include "app/Key.h"
+#include "platform/KeyCodes.h"
+#include "world/GameWindow.h"
+
+namespace {
+GameWorkshopMaker& InstalledMaker() {
+  static GameWorkshopMaker maker;
+  return maker;
+}
+}  // namespace
+
+void SetGameWorkshopMaker(GameWorkshopMaker maker) { InstalledMaker() = std::move(maker); }
+
+std::unique_ptr<IGameWorkshop> MakeGameWorkshop(GameWindow& window) {
+  if (InstalledMaker()) return InstalledMaker()(window);
+  return std::make_unique<StandInWorkshop>(window);
+}
+
+void StandInWorkshop::Update(IModeCanvas&) {
+  if (Key::Hit("", KeyCode::kSpace) > 0) GameWindow::ToggleLive();
+  if (Key::Hit("", KeyCode::kEscape) > 0) {
+    if (window_.live) {
+      window_.SetLive(false);
+    } else {
+      window_.ShowExitPrompt();
+    }
+  }
+}
+
+void StandInWorkshop::AddStep(const nlohmann::ordered_json& creature) {
+  steps.resize(current);
+  steps.push_back(creature);
+  current = steps.size();
+}
+
+void StandInWorkshop::Undo() {
+  if (current > 1) --current;
+}
+
+void StandInWorkshop::DropUndoneSteps() { steps.resize(current); }

@@ -1,0 +1,279 @@
+// The play mode headless: its loading steps, the player creature at the
+// start, settling, going live and back, removing the creature, the exit
+// question and the end.
+#include <gtest/gtest.h>
+
+#include "app/AppTestSupport.h"
+#include "app/Assets.h"
+#include "body/Creature.h"
+#include "gui/ModeShaderManager.h"
+#include "platform/KeyCodes.h"
+#include "world/PlayFixture.h"
+
+namespace {
+
+using playtest::LevelText;
+
+const std::string kDocument = ReadFile(SourceDir() + "/tests/fixtures/creatures/base.json");
+
+// A workshop that takes `stages` loading calls, with a step file of its own.
+class TestWorkshop final : public IGameWorkshop {
+ public:
+  TestWorkshop(int stageCount, std::string file) : stages(stageCount), stepFile(std::move(file)) {}
+  void Load() override { --stages; }
+  bool Loaded() const override { return stages <= 0; }
+  void Update(IModeCanvas&) override {}
+  void Render(IModeCanvas&) override {}
+  void SetMenusVisible(bool) override {}
+  void ShowLiveState(bool) override {}
+  void ReselectBodyTool() override {}
+  void DeactivateTools() override {}
+  void SetTimeSlider(float) override {}
+  std::string ReadStepFile() override { return stepFile; }
+  void AddStep(const nlohmann::ordered_json&) override {}
+  void Undo() override {}
+  void DropUndoneSteps() override {}
+  int stages;
+  std::string stepFile;
+};
+
+// The question asked, and the answer a test gives.
+class RecordingConfirm final : public IConfirmModal {
+ public:
+  void Ask(const std::string& q, const std::string& k) override { question = q, key = k; }
+  bool TakeAnswer(const std::string& k) override {
+    auto it = result.find(k);
+    if (it == result.end()) return false;
+    const bool yes = it->second == "yes";
+    result.erase(it);
+    return yes;
+  }
+  void Update(IModeCanvas&) override {}
+  void Draw(IModeCanvas&) override {}
+  std::string question, key;
+};
+
+class GameWindowTest : public playtest::PlayTest {
+ protected:
+  int Logged(const std::string& part) const {
+    int n = 0;
+    for (const std::string& line : logLines) n += line.find(part) != std::string::npos ? 1 : 0;
+    return n;
+  }
+  StandInWorkshop& Workshop() { return dynamic_cast<StandInWorkshop&>(*window->workshop); }
+  std::vector<ItemEgg*> PlayerEggs() {
+    std::vector<ItemEgg*> eggs;
+    for (const auto& item : window->dish->items) {
+      auto* egg = dynamic_cast<ItemEgg*>(item.get());
+      if (egg != nullptr && egg->playerEgg && !egg->dead) eggs.push_back(egg);
+    }
+    return eggs;
+  }
+};
+
+TEST_F(GameWindowTest, LoadsStepByStepRepeatingTheWorkshopAndTheLevelSteps) {
+  for (int stages : {1, 3}) {
+    SetGameWorkshopMaker([stages](GameWindow&) { return std::make_unique<TestWorkshop>(stages, ""); });
+    Play(LevelText(""));
+    int calls = 0;
+    while (!window->workshop) window->UpdateLoading(), ++calls;
+    EXPECT_EQ(calls, 3);
+    calls += LoadRest();
+    // Five steps before the level, its eleven, five after; the workshop's
+    // extra stages repeat step 3.
+    EXPECT_EQ(calls, 21 + stages - 1) << stages;
+    EXPECT_TRUE(TheLevel().loaded);
+    EXPECT_EQ(TheLevel().loadingStep, 11);
+    EXPECT_NE(window->Player(), nullptr);
+  }
+  EXPECT_EQ(Logged("ERROR: level has no room"), 2);
+}
+
+TEST_F(GameWindowTest, ThePlayerCreatureComesFromTheAutosaveThenTheSettingThenASpawn) {
+  roots.WriteUser("creatures/drifter.json", kDocument);
+  const struct {
+    const char* autosave;
+    const char* setting;
+    bool atStart;
+    bool playerAfterLoading;
+    bool playerAfterUpdate;
+    const char* logged;
+  } cases[] = {
+      {"", "", true, true, true, "setting player creature as "},
+      {kDocument.c_str(), "", true, true, true, "Show: Loaded autosave."},
+      {"", "drifter", true, false, true, "Show: Auto-loading 'drifter'"},
+      {"", "nobody", true, false, false, "the creature server is not available"},
+      {"[1, 2", "", true, true, true, "ERROR: the autosaved creature is not a creature document"},
+      {kDocument.c_str(), "drifter", false, false, false, "&&&&&&&&&& level load"},
+  };
+  for (const auto& c : cases) {
+    logLines.clear();
+    const std::string autosave = c.autosave;
+    SetGameWorkshopMaker([autosave](GameWindow&) { return std::make_unique<TestWorkshop>(1, autosave); });
+    settings.SetString("creature", c.setting, false);
+    SCOPED_TRACE(c.logged);
+    Play(LevelText(""));
+    TheLevel().flags["creature_at_start"] = c.atStart;
+    LoadToDish();
+    BuildRoomInto(20, 12);
+    LoadRest();
+    EXPECT_EQ(window->Player() != nullptr, c.playerAfterLoading);
+    EXPECT_EQ(Logged(c.logged), 1);
+    if (c.atStart) {
+      EXPECT_EQ(settings.GetString("creature"), "");
+    }
+    Tick();
+    EXPECT_EQ(window->Player() != nullptr, c.playerAfterUpdate);
+    if (window->Player() != nullptr) {
+      EXPECT_EQ(window->Player()->GetPosition().ToString(true), "500, 300");
+    }
+  }
+}
+
+TEST_F(GameWindowTest, ANewRoomSettlesOnItsBudgetWithTheCreatureHeldAtTheStart) {
+  PlayInRoom(LevelText(""));
+  EXPECT_EQ(window->dish->settleBudgetMs, 0);
+  EXPECT_EQ(window->Player()->GetPosition().ToString(true), "500, 300");
+
+  Play(LevelText(""));
+  LoadRest();
+  EXPECT_FALSE(window->dish->settlePending);
+  EXPECT_EQ(window->dish->settleBudgetMs, 2000);
+}
+
+TEST_F(GameWindowTest, GoingLiveAndBackFollowsTheLevelFlags) {
+  const struct {
+    bool toggle, hatched, onPause;
+    bool liveAfter;
+    size_t eggsLive;
+    bool playerLive, playerBack;
+  } cases[] = {
+      {false, true, true, false, 0, true, true},
+      {true, true, true, true, 0, true, true},
+      {true, false, true, true, 1, false, true},
+      {true, true, false, true, 0, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.toggle << c.hatched << c.onPause);
+    logLines.clear();
+    PlayInRoom(LevelText(""));
+    Level& level = TheLevel();
+    level.flags["can_toggle_live"] = c.toggle;
+    level.flags["creature_is_hatched"] = c.hatched;
+    level.flags["creature_on_pause"] = c.onPause;
+    Creature* first = window->Player();
+    const Vector2 at = first->GetPosition();
+    window->SetLive(true);
+    window->SetLive(true);
+    EXPECT_EQ(window->live, c.liveAfter);
+    EXPECT_EQ(window->dish->live, c.liveAfter);
+    EXPECT_EQ(Logged("[ going live ]"), c.liveAfter ? 1 : 0);
+    EXPECT_EQ(window->Player() != nullptr, c.playerLive);
+    ASSERT_EQ(PlayerEggs().size(), c.eggsLive);
+    if (c.eggsLive > 0) {
+      EXPECT_EQ(PlayerEggs()[0]->GetPosition().ToString(true), at.ToString(true));
+    }
+    window->SetLive(false);
+    EXPECT_FALSE(window->live);
+    EXPECT_EQ(Logged("[ you are loved ]"), c.liveAfter ? 1 : 0);
+    EXPECT_EQ(window->Player() != nullptr, c.playerBack);
+    EXPECT_TRUE(PlayerEggs().empty());
+    if (c.liveAfter && c.playerBack) {
+      EXPECT_NE(window->Player(), first);
+    }
+  }
+}
+
+TEST_F(GameWindowTest, BackToEditingBringsBackTheHatchlingOrANewCreature) {
+  PlayInRoom(LevelText(""));
+  TheLevel().flags["creature_is_hatched"] = false;
+  window->SetLive(true);
+  ASSERT_EQ(PlayerEggs().size(), 1u);
+  Creature* hatchling = PlayerEggs()[0]->Hatch();
+  ASSERT_NE(hatchling, nullptr);
+  EXPECT_EQ(window->Player(), hatchling);
+  const size_t steps = Workshop().steps.size();
+  const int branches = hatchling->BranchCount();
+  window->SetLive(false);
+  ASSERT_NE(window->Player(), nullptr);
+  EXPECT_NE(window->Player(), hatchling);
+  EXPECT_TRUE(hatchling->destroyed);
+  EXPECT_EQ(window->Player()->BranchCount(), branches);
+  // The adoption's step is undone and dropped again.
+  EXPECT_EQ(Workshop().steps.size(), steps);
+
+  // Nothing to bring back (the dish has dropped the hatched egg): a new creature.
+  Tick();
+  TheLevel().flags["creature_is_hatched"] = true;
+  window->SetLive(true);
+  window->RemovePlayerCreature();
+  window->SetLive(false);
+  ASSERT_NE(window->Player(), nullptr);
+  EXPECT_EQ(window->Player()->BranchCount(), 1);
+}
+
+TEST_F(GameWindowTest, RemovingThePlayerCreatureDestroysItOnce) {
+  PlayInRoom(LevelText(""));
+  Creature* creature = window->Player();
+  window->RemovePlayerCreature();
+  EXPECT_TRUE(creature->destroyed);
+  EXPECT_EQ(window->playerCreature, nullptr);
+  window->RemovePlayerCreature();
+  Tick();
+  EXPECT_TRUE(window->dish->creatures.empty());
+}
+
+TEST_F(GameWindowTest, TheExitQuestionNamesWhereItLeadsAndYesEndsTheMode) {
+  Dendrell app;
+  theApp = &app;
+  GameMode* below = nullptr;
+  for (const char* question : {"Return to the main menu?", "Return to previous screen?"}) {
+    PlayInRoom(LevelText(""));
+    if (below != nullptr) app.PushMode(below);
+    auto confirm = std::make_unique<RecordingConfirm>();
+    RecordingConfirm* asked = confirm.get();
+    window->confirmModal = std::move(confirm);
+    window->ShowExitPrompt();
+    EXPECT_EQ(asked->question, question);
+    EXPECT_EQ(asked->key, "exit");
+    EXPECT_EQ(window->activeModal, asked);
+    asked->Close({{"exit", "no"}});
+    Tick();
+    EXPECT_FALSE(window->ending);
+    asked->result = {{"exit", "yes"}};
+    Tick();
+    EXPECT_TRUE(window->ending);
+    below = window.get();
+  }
+  app.modeStack.clear();
+  theApp = nullptr;
+}
+
+TEST_F(GameWindowTest, EndLetsGoOfTheGameAndTheCachedLevelTexts) {
+  roots.WriteData("levels/notes.txt", "before");
+  PlayInRoom(LevelText(""));
+  EXPECT_EQ(LoadTextAsset("levels/notes.txt"), "before");
+  roots.WriteData("levels/notes.txt", "after");
+  EXPECT_EQ(currentLevelHost, window.get());
+  window->End();
+  EXPECT_EQ(currentGameWindow, nullptr);
+  EXPECT_EQ(currentLevelHost, nullptr);
+  EXPECT_EQ(CurrentDish(), nullptr);
+  EXPECT_EQ(LoadTextAsset("levels/notes.txt"), "after");
+}
+
+TEST_F(GameWindowTest, TheBlurCoversTheWorldWhileEditingAndTheBackdropWhileLive) {
+  PlayInRoom(LevelText(""));
+  Tick();
+  EXPECT_EQ(window->shaders->blur->cutoff, 40);
+  window->SetLive(true);
+  Tick();
+  EXPECT_EQ(window->shaders->blur->cutoff, -2);
+  // The stand-in workshop: Space goes back, Escape while editing asks to leave.
+  Hit(KeyCode::kSpace);
+  EXPECT_FALSE(window->live);
+  Hit(KeyCode::kEscape);
+  EXPECT_EQ(window->activeModal, window->confirmModal.get());
+}
+
+}  // namespace
