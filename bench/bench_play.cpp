@@ -11,6 +11,7 @@
 
 #include "app/AppTestSupport.h"
 #include "app/Cursor.h"
+#include "app/Dendrell.h"
 #include "app/Globals.h"
 #include "app/Key.h"
 #include "app/NullServices.h"
