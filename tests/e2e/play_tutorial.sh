@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# The tutorial as a player starts it: the title, a key, TUTORIAL; the level
+# loads its room and the player's creature; a screenshot shows the room and
+# its backdrop with the creature near the middle; Space goes live and the
+# current carries the creature off (the level says so), a second screenshot
+# differs; Escape goes back to editing, Escape again asks to leave and YES
+# returns to the menu, where Escape brings the title buttons; Ctrl+Q ends
+# with 0. Driven by real X input (xdotool). Argument: the build folder.
+# Needs DISPLAY (xvfb-run).
+source "$(dirname "$0")/lib/game_folder.sh" "$@"
+require_display
+OUT="$WORK/game.out"
+mkdir -p "$WORK/internal"
+printf 'version\t0.7.18\nfullscreen\tfalse\nresolution_x\t1024.0\nresolution_y\t768.0\n' >"$WORK/internal/settings.csv"
+
+# Waits until the output holds a line at least $2 times (default 1).
+wait_line() {
+  local want="${2:-1}"
+  for _ in $(seq 1 300); do
+    [ "$(grep -cF -- "$1" "$OUT" 2>/dev/null)" -ge "$want" ] && return 0
+    kill -0 "$PID" 2>/dev/null || fail "the game ended while waiting for '$1'"
+    sleep 0.1
+  done
+  fail "no '$1' (x$want) within 30 s"
+}
+
+click() {  # window-relative x, y
+  xdotool mousemove --window "$WIN" "$1" "$2"
+  sleep 0.2
+  xdotool mousedown --window "$WIN" 1
+  sleep 0.15
+  xdotool mouseup --window "$WIN" 1
+}
+
+# A key held across a few updates.
+press() {
+  xdotool keydown --window "$WIN" "$1"
+  sleep 0.15
+  xdotool keyup --window "$WIN" "$1"
+}
+
+(cd "$WORK" && exec ./dendrell >"$OUT" 2>&1) &
+PID=$!
+wait_line "$BANNER"
+WIN="$(find_window)"
+[ -n "$WIN" ] || fail "no window named dendrell"
+wait_line "main menu state 1"
+sleep 0.3
+press space
+wait_line "main menu state 2"
+sleep 0.8  # the buttons fade in
+read -r W H < <(xdotool getwindowgeometry "$WIN" | awk '/Geometry:/ { split($2, d, "x"); print d[1], d[2] }')
+[ -n "${W:-}" ] || fail "cannot read the window size"
+
+click $((W / 2)) $((H * 80 / 100))  # TUTORIAL
+wait_line "making new game 'tutorials/full/level.mc'"
+wait_line "running level init script"
+wait_line "finished level init script"
+wait_line "ENCLOSING LEVEL"
+wait_line "setting player creature as"
+echo "ok: TUTORIAL loads the level, its room and the player's creature"
+
+sleep 1.5  # the fade from black and the camera settle
+take_screenshot game 1
+python3 "$HERE/lib/screenshot_check.py" "$WIN" "$SHOT" || fail "the screenshot is not the window"
+python3 - "$SHOT" <<'EOF' || fail "the room does not show as expected"
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+offset, = struct.unpack_from("<I", data, 10)
+w, h = struct.unpack_from("<ii", data, 18)
+row = (w * 3 + 3) // 4 * 4
+def pixel(x, y):  # top-first
+    b, g, r = data[offset + (h - 1 - y) * row + x * 3: offset + (h - 1 - y) * row + x * 3 + 3]
+    return r, g, b
+colours = {}
+for y in range(0, h, 4):
+    for x in range(0, w, 4):
+        p = pixel(x, y)
+        colours[p] = colours.get(p, 0) + 1
+# Rock (the room's cells and its border) is brownish, the backdrop blue.
+rock = sum(n for (r, g, b), n in colours.items() if r > b and r > 30)
+water = sum(n for (r, g, b), n in colours.items() if b > r + 10)
+total = sum(colours.values())
+print("rock %.2f water %.2f" % (rock / total, water / total))
+if rock < total * 0.02 or water < total * 0.05:
+    sys.exit(1)
+# The creature's core is pale: some pale pixels lie in the middle third.
+pale = 0
+for y in range(h // 3, 2 * h // 3, 2):
+    for x in range(w // 3, 2 * w // 3, 2):
+        r, g, b = pixel(x, y)
+        if min(r, g, b) > 150:
+            pale += 1
+print("pale pixels near the centre:", pale)
+if pale < 3:
+    sys.exit(1)
+EOF
+cp "$SHOT" "$WORK/editing.bmp"
+echo "ok: the screenshot shows rock, backdrop and the creature near the centre"
+
+press space
+wait_line "[ going live ]"
+wait_line "set level var 'stage' to 'drifting'"
+echo "ok: Space goes live and the current carries the creature off"
+take_screenshot game 2
+cmp -s "$SHOT" "$WORK/editing.bmp" && fail "the live screenshot equals the editing one"
+echo "ok: the live view differs"
+
+press Escape
+wait_line "[ you are loved ]"
+sleep 0.3
+press Escape
+wait_line "Return to the main menu?"
+sleep 0.6  # the question takes input after a short delay
+click $((W / 2 - 145)) $((H / 2))  # YES
+wait_line "ending game mode"
+echo "ok: Escape goes back to editing, then asks to leave; YES ends the game"
+sleep 0.6
+press Escape
+wait_line "main menu state 2" 2
+echo "ok: the menu is current again"
+
+grep -F "ERROR" "$OUT" | grep -iE "missing|could not be read|FAILED to LOAD" && fail "a file was missing"
+xdotool keydown --window "$WIN" ctrl
+sleep 0.3
+xdotool key --window "$WIN" q
+sleep 0.3
+xdotool keyup --window "$WIN" ctrl 2>/dev/null
+wait_exit game
+[ "$RC" -eq 0 ] || fail "exit code $RC after Ctrl+Q"
+echo "ok: Ctrl+Q ends gracefully"

@@ -1,0 +1,87 @@
+// The shipped levels played headless: each loads its room, puts the
+// player's creature at the start and plays 900 live frames without an
+// error; the tutorial sees its creature drift off, the sandbox its reef
+// stamp and its hatched egg.
+#include <gtest/gtest.h>
+
+
+#include "body/Creature.h"
+#include "platform/Files.h"
+#include "world/ItemTypes.h"
+#include "world/PlayFixture.h"
+
+namespace {
+
+class ShippedLevelsTest : public playtest::PlayTest {
+ protected:
+  void SetUp() override {
+    PlayTest::SetUp();
+    // The whole shipped data; the temporary roots come back afterwards.
+    Files::SetDataRoot(SourceDir() + "/data/");
+    EmptyAssetCaches();
+  }
+  // Loads the shipped level as the application's NewGame does.
+  void PlayShipped(const std::string& name) {
+    window = std::make_unique<GameWindow>();
+    currentGameWindow = window.get();
+    window->Start(services);
+    window->level = std::make_unique<Level>();
+    window->level->InitFromScript(name);
+    LoadRest();
+  }
+  std::vector<std::string> Errors() const {
+    std::vector<std::string> errors;
+    for (const std::string& line : logLines) {
+      // Reading a level variable before its first assignment is reported.
+      if (line.find("ERROR") != std::string::npos && line.find("without it having been set") == std::string::npos)
+        errors.push_back(line);
+    }
+    return errors;
+  }
+};
+
+TEST_F(ShippedLevelsTest, BothLevelsPlayNineHundredLiveFrames) {
+  for (const char* name : {"tutorials/full/level.mc", "sandbox/level.mc"}) {
+    SCOPED_TRACE(name);
+    logLines.clear();
+    PlayShipped(name);
+    ASSERT_TRUE(window->loaded);
+    ASSERT_NE(window->room, nullptr);
+    Creature* player = window->Player();
+    ASSERT_NE(player, nullptr);
+    const Vector2 start = window->room->GetMarker("start");
+    EXPECT_EQ(TheLevel().startPosition.ToString(true), start.ToString(true));
+    EXPECT_EQ(player->GetPosition().ToString(true), start.ToString(true));
+    window->SetLive(true);
+    Tick(900);
+    EXPECT_TRUE(window->live);
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
+  }
+}
+
+TEST_F(ShippedLevelsTest, TheTutorialCreatureDriftsAwayFromTheStart) {
+  PlayShipped("tutorials/full/level.mc");
+  EXPECT_EQ(TheLevel().variables["stage"], "waiting");
+  window->SetLive(true);
+  Tick(900);
+  EXPECT_EQ(TheLevel().variables["stage"], "drifting");
+}
+
+TEST_F(ShippedLevelsTest, TheSandboxHasItsReefAndHatchesItsEgg) {
+  PlayShipped("sandbox/level.mc");
+  int plankton = 0, eggs = 0;
+  for (const auto& item : window->dish->items) {
+    plankton += dynamic_cast<ItemPlankton*>(item.get()) != nullptr ? 1 : 0;
+    eggs += dynamic_cast<ItemEgg*>(item.get()) != nullptr ? 1 : 0;
+  }
+  EXPECT_GT(plankton, 0);  // the reef stamp's
+  EXPECT_EQ(eggs, 1);
+  window->SetLive(true);
+  Tick(900);
+  int hatchlings = 0;
+  for (const auto& creature : window->dish->creatures) hatchlings += creature.get() != window->Player() ? 1 : 0;
+  EXPECT_EQ(hatchlings, 1);
+  for (const auto& item : window->dish->items) EXPECT_EQ(dynamic_cast<ItemEgg*>(item.get()), nullptr);
+}
+
+}  // namespace
