@@ -12,7 +12,7 @@
 #include "app/AppTestSupport.h"
 #include "app/Cursor.h"
 #include "app/Dendrell.h"
-#include "app/Globals.h"
+#include "app/AppState.h"
 #include "app/Key.h"
 #include "app/NullServices.h"
 #include "app/Options.h"
@@ -49,7 +49,7 @@ class LivePlay {
                      "update = func() {};\nevent = func() {};\n");
     // The shipped limbs, cells, tilesets, stamps and fonts.
     Files::SetDataRoot(SourceDir() + "/data/");
-    fontFolder = "gfx/fonts/";
+    shared_.fontFolder = "gfx/fonts/";
     InstallScriptBindings();
     InstallTilesetScripts();
     InstallEggSpawner();
@@ -115,6 +115,7 @@ class LivePlay {
     }
   }
 
+  AppState shared_;  // fresh shared values (60 updates per second)
   RecordingBackend backend_;
   TempRoots roots_;
   FakeMilliClock clock_;
