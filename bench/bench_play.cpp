@@ -45,7 +45,9 @@ class LivePlay {
     Gfx::Install(&backend_);
     Gfx::SetDeviceSize(1024, 768);
     roots_.WriteUser("levels/bench/level.mc",
-                     "var level = registerlevel();\nsetinfo = func() {};\ninitialize = func() {};\n"
+                     "var level = registerlevel();\nsetinfo = func() {};\n"
+                     // The creatures live through every iteration.
+                     "initialize = func() { level.disable(\"creature_death\"); };\n"
                      "update = func() {};\nevent = func() {};\n");
     // The shipped limbs, cells, tilesets, stamps and fonts.
     Files::SetDataRoot(SourceDir() + "/data/");
