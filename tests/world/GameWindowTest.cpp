@@ -55,11 +55,6 @@ class RecordingConfirm final : public IConfirmModal {
 
 class GameWindowTest : public playtest::PlayTest {
  protected:
-  int Logged(const std::string& part) const {
-    int n = 0;
-    for (const std::string& line : logLines) n += line.find(part) != std::string::npos ? 1 : 0;
-    return n;
-  }
   StandInWorkshop& Workshop() { return dynamic_cast<StandInWorkshop&>(*window->workshop); }
   std::vector<ItemEgg*> PlayerEggs() {
     std::vector<ItemEgg*> eggs;

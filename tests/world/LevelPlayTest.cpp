@@ -13,14 +13,7 @@ namespace {
 
 using playtest::LevelText;
 
-class LevelPlayTest : public playtest::PlayTest {
- protected:
-  int Logged(const std::string& part) const {
-    int n = 0;
-    for (const std::string& line : logLines) n += line.find(part) != std::string::npos ? 1 : 0;
-    return n;
-  }
-};
+using LevelPlayTest = playtest::PlayTest;
 
 TEST_F(LevelPlayTest, FourteenFlagsStartTrueAndNoOthers) {
   Level level;

@@ -108,6 +108,12 @@ class PlayTest : public guitest::GuiTest {
   void Tick(int n = 1) {
     for (int i = 0; i < n; ++i) Step([&] { window->Tick(); });
   }
+  // Lines of the game print that contain the text.
+  int Logged(const std::string& part) const {
+    int n = 0;
+    for (const std::string& line : logLines) n += line.find(part) != std::string::npos ? 1 : 0;
+    return n;
+  }
   void Hit(int code) {
     Press(code);
     Tick();
