@@ -14,6 +14,7 @@
 #include "body/CreatureDocumentFields.h"
 #include "brain/RecordFields.h"
 #include "body/DishEngine.h"
+#include "body/Limb.h"
 #include "body/Muscle.h"
 #include "body/MotorUnit.h"
 #include "body/Photophore.h"
@@ -39,7 +40,7 @@ int IndexOf(const std::vector<b2Body*>& bodies, const b2Body* body) {
 }
 
 // The sub-records of branches that other parts of the body write and read.
-// Organs read for a creature become its own.
+// Organs and limbs read for a creature become its own.
 class DocumentParts final : public BranchPartRecords {
  public:
   explicit DocumentParts(Creature* owner = nullptr) : owner_(owner) {}
@@ -55,9 +56,12 @@ class DocumentParts final : public BranchPartRecords {
   void OrganAddBranch(IOrgan& organ, Branch& branch) const override {
     if (auto* known = dynamic_cast<Organ*>(&organ)) known->AddBranch(&branch);
   }
-  ordered_json LimbToJson(const Limb&) const override { return ordered_json::object(); }
-  Limb* LimbFromJson(const ordered_json&, Branch&) const override { return nullptr; }
-  void LimbAddBranch(Limb&, Branch&) const override {}
+  ordered_json LimbToJson(const Limb& limb) const override { return limb.ToJson(); }
+  Limb* LimbFromJson(const ordered_json& object, Branch&) const override {
+    return owner_ != nullptr ? owner_->AdoptLimb(Limb::FromJson(object)) : nullptr;
+  }
+  // The branch refers to the limb already.
+  void LimbAddBranch(Limb& limb, Branch& branch) const override { limb.branches.push_back(&branch); }
 
  private:
   Creature* owner_;

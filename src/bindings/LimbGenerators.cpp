@@ -2,6 +2,7 @@
 
 #include "bindings/LimbScripts.h"
 #include "body/Branch.h"
+#include "body/Limb.h"
 #include "body/LimbCategories.h"
 
 Branch* LimbTemplate::AddBranch(std::unique_ptr<Branch> branch) {
@@ -41,6 +42,12 @@ bool LimbGenerator::MakeLimb(ILimbTarget& limb, DishEngine& dish, int groupIndex
     return false;
   }
   return true;
+}
+
+std::unique_ptr<Limb> LimbGenerator::MakeLimb(DishEngine& dish, int groupIndex, float scale, Creature* creature) const {
+  auto limb = std::make_unique<Limb>();
+  if (!MakeLimb(*limb, dish, groupIndex, scale, creature)) return nullptr;
+  return limb;
 }
 
 GeneratorManager& LimbGenerators() {

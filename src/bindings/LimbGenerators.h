@@ -6,6 +6,7 @@
 #include "body/LimbTarget.h"
 
 class DishEngine;
+class Limb;
 class LimbScriptInterface;
 
 // A limb whose metadata a script set, with no body: a limb generator's
@@ -46,6 +47,9 @@ class LimbGenerator final : public Generator {
   // moves 1.5 to the left. False, with what was built destroyed, when the
   // limb came out without branches or without a root.
   bool MakeLimb(ILimbTarget& limb, DishEngine& dish, int groupIndex, float scale, Creature* creature = nullptr) const;
+  // The same into a new limb; none when it could not be built. Its organs
+  // take the creature's brain (none while the body editor places a limb).
+  std::unique_ptr<Limb> MakeLimb(DishEngine& dish, int groupIndex, float scale, Creature* creature = nullptr) const;
 
   LimbScriptInterface* script = nullptr;  // the compiled limb script, or none
 

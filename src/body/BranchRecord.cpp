@@ -295,6 +295,15 @@ std::vector<std::unique_ptr<Branch>> FromJson(const ordered_json& records, DishE
       if (limb != nullptr && parts != nullptr) parts->LimbAddBranch(*limb, *branch);
     }
 
+    // The organ comes before the numbers: a kind that sets its branch's drag
+    // when it takes the branch must not override what was saved.
+    if (const ordered_json* organ = Fields::Object(record, "organ")) {
+      if (parts != nullptr) {
+        parts->OrganFromJson(*organ, dish, brain, *branch);
+      } else {
+        Log("ERROR: branch " + std::to_string(slot) + " has an organ no organ kind can read; left out");
+      }
+    }
     branch->attachPoint = Vector2(Fields::Coordinate(record, "lx"), Fields::Coordinate(record, "ly"));
     branch->attachAngle = Fields::Angle(record, "la");
     branch->buoyancy = Fields::Float(record, "bouy", 0.0f, -1000.0f, 1000.0f);
@@ -307,13 +316,6 @@ std::vector<std::unique_ptr<Branch>> FromJson(const ordered_json& records, DishE
     branch->invulnerable = RecordFields::Bool(record, "invuln", false);
     branch->invisible = RecordFields::Bool(record, "invis", false);
 
-    if (const ordered_json* organ = Fields::Object(record, "organ")) {
-      if (parts != nullptr) {
-        parts->OrganFromJson(*organ, dish, brain, *branch);
-      } else {
-        Log("ERROR: branch " + std::to_string(slot) + " has an organ no organ kind can read; left out");
-      }
-    }
     if (const ordered_json* marks = RecordFields::Array(record, "marks")) {
       std::vector<Vector2> points;
       if (Fields::Points(*marks, 0, kMaxPoints, points)) {

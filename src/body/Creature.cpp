@@ -11,6 +11,7 @@
 #include "body/BodyTag.h"
 #include "body/Branch.h"
 #include "body/DishEngine.h"
+#include "body/Limb.h"
 #include "brain/Biobit.h"
 #include "brain/Brain.h"
 #include "geometry/SVG.h"
@@ -317,6 +318,12 @@ void Creature::JointRemade(b2Joint* before, b2Joint* after) {
 
 void Creature::DestroyJoint(b2Joint* joint) { CutJoint(joint); }
 
+void Creature::ReleaseJoint(b2Joint* joint) {
+  if (joint == nullptr || !Contains(joints, joint)) return;
+  Erase(joints, joint);
+  PhysicsEngine::RemoveJointOwner(joint, this);
+}
+
 void Creature::CutJoint(b2Joint* joint) {
   if (joint == nullptr) return;
   Erase(joints, joint);
@@ -353,6 +360,12 @@ ICreaturePhotophore* Creature::AdoptPhotophore(std::unique_ptr<ICreaturePhotopho
 IOrgan* Creature::AdoptOrgan(std::unique_ptr<IOrgan> organ) {
   IOrgan* raw = organ.get();
   if (raw != nullptr) ownedOrgans.push_back(std::move(organ));
+  return raw;
+}
+
+Limb* Creature::AdoptLimb(std::unique_ptr<Limb> limb) {
+  Limb* raw = limb.get();
+  if (raw != nullptr) ownedLimbs.push_back(std::move(limb));
   return raw;
 }
 

@@ -19,6 +19,7 @@ class DishEngine;
 class DrawLayer;
 class EmitterBubbles;
 class Ganglion;
+class Limb;
 class IOrgan;
 class PhysicsEngine;
 class ZelLight;
@@ -66,10 +67,14 @@ class Creature : public ICreature, private IJointOwner {
   // Keeps the joint (once) and hears of its death.
   void AddJoint(b2Joint* joint);
   void DestroyJoint(b2Joint* joint);
+  // Drops the joint from joints, leaving it in the world for another holder.
+  void ReleaseJoint(b2Joint* joint);
   ICreaturePhotophore* AddPhotophore(const std::vector<std::shared_ptr<ZelLight>>& lights);
   ICreaturePhotophore* AdoptPhotophore(std::unique_ptr<ICreaturePhotophore> photophore);
   // Keeps an organ made for its branches (they point at it, it at them).
   IOrgan* AdoptOrgan(std::unique_ptr<IOrgan> organ);
+  // Keeps an attached or loaded limb, the record its branches point to.
+  Limb* AdoptLimb(std::unique_ptr<Limb> limb);
 
   // Queries.
   bool IsAlive() const;
@@ -150,6 +155,7 @@ class Creature : public ICreature, private IJointOwner {
   // Organs live as long as the branches that carry them and are freed first
   // (declared after the branches): an organ unlinks itself from them.
   std::vector<std::unique_ptr<IOrgan>> ownedOrgans;
+  std::vector<std::unique_ptr<Limb>> ownedLimbs;
 
  private:
   // A joint of the list died with a body / was remade by a rescale.

@@ -51,6 +51,11 @@ std::shared_ptr<Polygon> RelativeHull(const Polygon& firstPiece, const Vector2& 
   for (const SharedVector2& v : firstPiece.hull->vertices) {
     if (v) hull->vertices.push_back(std::make_shared<Vector2>(v->x - centre.x, v->y - centre.y));
   }
+  // In the order a saved hull is read back, so that a limb saves the same
+  // before and after a load (a hull the reader would cut stays whole).
+  std::vector<Polygon> readBack = Polygon::MakeConvexPieces(hull->vertices, 1, 1, 1, 1);
+  if (readBack.size() == 1 && readBack.front().vertices.size() == hull->vertices.size())
+    hull->vertices = readBack.front().vertices;
   hull->colour = firstPiece.hull->colour;
   hull->centre = std::make_shared<Vector2>(0.0f, 0.0f);
   return hull;

@@ -6,6 +6,10 @@
 #include "body/BodyTestSupport.h"
 #include "body/Branch.h"
 #include "body/BranchRecord.h"
+#include "geometry/SVG.h"
+#include "platform/Files.h"
+#include "support/AssetCacheReset.h"
+#include "support/TestSupport.h"
 
 using nlohmann::ordered_json;
 
@@ -233,6 +237,37 @@ TEST_F(BranchRecordTest, BrokenRecordsAreDroppedWithTheirSubtree) {
   ASSERT_EQ(loaded.size(), 3u);
   for (const auto& b : loaded) EXPECT_EQ(b->organ, nullptr);
   EXPECT_EQ(Errors(), 3);
+}
+
+TEST_F(BranchRecordTest, ARoundRecordBecomesTheCoreOutlineAtItsRadius) {
+  Files::SetDataRoot(SourceDir() + "/data/");
+  EmptyAssetCaches();
+  ordered_json round = Record(0, -1, 0);
+  round.erase("verts");
+  round["shape"] = 0;
+  round["radius"] = 16;
+  auto loaded = BranchRecord::FromJson(ordered_json::array({round}), dish, nullptr, 0, &parts);
+  ASSERT_EQ(loaded.size(), 1u);
+  SvgRef core = LoadSvgAsset("limbs/core.svg", 0.5f, 0.5f);
+  ASSERT_TRUE(core);
+  const std::vector<Polygon> outline = Polygon::FromSvgPaths(*core, "base", 1.0f, true);
+  ASSERT_FALSE(outline.empty());
+  // Radius 16 is scale 1: every piece of the drawing, vertex for vertex.
+  const std::vector<b2Fixture*> fixtures = FixturesInOrder(loaded[0]->body);
+  ASSERT_EQ(fixtures.size(), outline.size());
+  for (size_t i = 0; i < outline.size(); ++i) {
+    const auto* shape = static_cast<const b2PolygonShape*>(fixtures[i]->GetShape());
+    ASSERT_EQ(static_cast<size_t>(shape->m_count), outline[i].vertices.size()) << i;
+    for (int k = 0; k < shape->m_count; ++k) {
+      bool found = false;
+      for (const auto& v : outline[i].vertices)
+        found = found || (std::fabs(v->x - shape->m_vertices[k].x) < 1e-3f && std::fabs(v->y - shape->m_vertices[k].y) < 1e-3f);
+      EXPECT_TRUE(found) << "piece " << i << " vertex " << k;
+    }
+  }
+  EXPECT_EQ(loaded[0]->shapeKind, 2);
+  EXPECT_EQ(Errors(), 0);
+  EmptyAssetCaches();
 }
 
 }  // namespace
