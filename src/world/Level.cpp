@@ -19,6 +19,7 @@
 #include "world/GameWindow.h"
 #include "world/LevelHost.h"
 #include "world/LevelScriptInterface.h"
+#include "world/MapWindow.h"
 #include "world/Room.h"
 #include "world/RoomBuilder.h"
 
@@ -251,9 +252,14 @@ void Level::Uncomplete() {
   Log("level no longer complete");
 }
 
-void Level::ApplyUnlocks() {}
+void Level::ApplyUnlocks() {
+  if (!complete || !dot || dot->unlockOnWin.empty()) return;
+  // Only the map's open layer is searched; with no map open nothing unlocks.
+  if (currentWorldMap) currentWorldMap->UnlockLevels(dot->unlockOnWin);
+  dot->unlockOnWin.clear();
+}
 
 void Level::AddBeacon(const std::string& beaconName, const Vector2& position) {
-  Log("Making beacon at " + position.ToString(false));
+  Log("Making beacon at " + position.ToString(true));
   beacons.push_back({beaconName, position});
 }

@@ -444,6 +444,27 @@ TEST_F(MapWindowTest, UnlockingMatchesNamesOfTheOpenLayerIgnoringCase) {
   EXPECT_EQ(LogCount("UNLOCKED LEVEL : Deep Reef"), 1);
 }
 
+TEST_F(MapWindowTest, LeavingACompletedLevelUnlocksTheDotsItNamesOnce) {
+  World({{"a.mc", "level.name = \"Deep Reef\";"}, {"b.mc", "level.name = \"Shoal\"; level.coord_x = 0.3;"}});
+  roots.WriteData("levels/played.mc", LevelText("level.name = \"Start\"; level.unlock_on_win(\"deep reef\");"));
+  Load();
+  for (size_t i : {0, 1}) {
+    Dot(i).startLocked = true;
+    Dot(i).Refresh();
+  }
+  Level played;
+  played.InitFromScript("played.mc");
+  played.ApplyUnlocks();  // not complete: nothing opens
+  EXPECT_FALSE(Dot(0).unlocked);
+  played.Complete("");
+  played.ApplyUnlocks();
+  EXPECT_TRUE(Dot(0).unlocked);
+  EXPECT_FALSE(Dot(1).unlocked);
+  EXPECT_TRUE(played.dot->unlockOnWin.empty());
+  played.ApplyUnlocks();
+  EXPECT_EQ(LogCount("UNLOCKED LEVEL : Deep Reef"), 1);
+}
+
 TEST_F(MapWindowTest, HoldingMLogsTheCursorInMapCoordinates) {
   World({});
   Load();
