@@ -11,25 +11,6 @@ OUT="$WORK/game.out"
 mkdir -p "$WORK/internal"
 printf 'version\t0.7.18\nfullscreen\tfalse\nresolution_x\t1024.0\nresolution_y\t768.0\n' >"$WORK/internal/settings.csv"
 
-# Waits until the output holds a line at least $2 times (default 1).
-wait_line() {
-  local want="${2:-1}"
-  for _ in $(seq 1 200); do
-    [ "$(grep -cF -- "$1" "$OUT" 2>/dev/null)" -ge "$want" ] && return 0
-    kill -0 "$PID" 2>/dev/null || fail "the game ended while waiting for '$1'"
-    sleep 0.1
-  done
-  fail "no '$1' (x$want) within 20 s"
-}
-
-click() {  # window-relative x, y
-  xdotool mousemove --window "$WIN" "$1" "$2"
-  sleep 0.2
-  xdotool mousedown --window "$WIN" 1
-  sleep 0.15  # held across a few updates, as a hand holds it
-  xdotool mouseup --window "$WIN" 1
-}
-
 (cd "$WORK" && exec ./dendrell >"$OUT" 2>&1) &
 PID=$!
 wait_line "game is initialized"

@@ -80,3 +80,24 @@ require_display() { [ -n "${DISPLAY:-}" ] || fail "no DISPLAY: run this under xv
 
 cp "$BUILD/dendrell" "$WORK/dendrell"
 ln -s "$ROOT/data" "$WORK/data"
+
+# Waits until $OUT holds a line at least $2 times (default 1); fails when the
+# game ends first or after 30 s.
+wait_line() {
+  local want="${2:-1}"
+  for _ in $(seq 1 300); do
+    [ "$(grep -cF -- "$1" "$OUT" 2>/dev/null)" -ge "$want" ] && return 0
+    kill -0 "$PID" 2>/dev/null || fail "the game ended while waiting for '$1'"
+    sleep 0.1
+  done
+  fail "no '$1' (x$want) within 30 s"
+}
+
+# A left click at window-relative x, y in the window WIN.
+click() {  # window-relative x, y
+  xdotool mousemove --window "$WIN" "$1" "$2"
+  sleep 0.2
+  xdotool mousedown --window "$WIN" 1
+  sleep 0.15
+  xdotool mouseup --window "$WIN" 1
+}

@@ -1,0 +1,150 @@
+#!/usr/bin/env bash
+# The world map as a player meets it, with the Room Editor enabled: PLAY
+# opens the map; the tutorial's dot shows its alert and, hovered, its
+# tooltip; a click plays it; back on the map (this run has visited it) the
+# alert is gone. A user-data sandbox level with a submap of two levels zooms
+# in on a click and out on Escape; the Room Editor button opens the map
+# editor; Ctrl+Q ends with 0. Real X input; checks through the game's print
+# and its screenshots. Argument: the build folder. Needs DISPLAY (xvfb-run).
+source "$(dirname "$0")/lib/game_folder.sh" "$@"
+require_display
+OUT="$WORK/game.out"
+mkdir -p "$WORK/internal/levels/sandbox"
+printf 'version\t0.7.18\nfullscreen\tfalse\nresolution_x\t1024.0\nresolution_y\t768.0\nenable_map_editor\ttrue\n' \
+  >"$WORK/internal/settings.csv"
+
+# The sandbox of the player's own folder: its dot on the reef opens a submap
+# whose two dots sit in open water.
+level() {  # file, setinfo body
+  printf 'var level = registerlevel();\nsetinfo = func() { %s };\ninitialize = func() {};\nupdate = func() {};\nevent = func() {};\n' \
+    "$2" >"$WORK/internal/levels/sandbox/$1"
+}
+level level.mc 'level.name = "Sandbox"; level.coord_x = 0.48; level.coord_y = 0.4; level.submap("map_world.png"); level.submap_levels("one.mc", "two.mc");'
+level one.mc 'level.name = "One"; level.coord_x = 0.3; level.coord_y = -0.8;'
+level two.mc 'level.name = "Two"; level.coord_x = -0.2; level.coord_y = 0.8;'
+
+# Pixels of a screenshot copy inside a box that pass a test on r, g, b.
+count_pixels() {  # bmp, x0, y0, x1, y1, python condition
+  python3 - "$@" <<'PY'
+import struct, sys
+path, x0, y0, x1, y1, cond = sys.argv[1], *map(int, sys.argv[2:6]), sys.argv[6]
+data = open(path, "rb").read()
+offset, = struct.unpack_from("<I", data, 10)
+w, h = struct.unpack_from("<ii", data, 18)
+row = (w * 3 + 3) & ~3
+n = 0
+for y in range(max(0, y0), min(h, y1)):
+    base = offset + (h - 1 - y) * row
+    for x in range(max(0, x0), min(w, x1)):
+        b, g, r = data[base + 3 * x], data[base + 3 * x + 1], data[base + 3 * x + 2]
+        n += 1 if eval(cond) else 0
+print(n)
+PY
+}
+YELLOW='r > 220 and 170 < g < 230 and b < 110'
+BLACK='r < 30 and g < 30 and b < 30'
+CREAM='r > 190 and g > 180 and b > 140'
+
+shot() {  # name: a screenshot kept as $WORK/<name>.bmp
+  SHOTS=$((SHOTS + 1))
+  take_screenshot game "$SHOTS"
+  cp "$SHOT" "$WORK/$1.bmp"
+}
+SHOTS=0
+
+(cd "$WORK" && exec ./dendrell >"$OUT" 2>&1) &
+PID=$!
+wait_line "game is initialized"
+WIN="$(find_window)"
+[ -n "$WIN" ] || fail "no window named dendrell"
+read -r W H < <(xdotool getwindowgeometry "$WIN" | awk '/Geometry:/ { split($2, d, "x"); print d[1], d[2] }')
+[ "$W" = 1024 ] && [ "$H" = 768 ] || fail "window is ${W}x${H}, expected 1024x768"
+wait_line "main menu state 1"
+sleep 0.3
+xdotool key --window "$WIN" space
+wait_line "main menu state 2"
+sleep 0.8
+click $((W / 2)) $((H / 2))  # PLAY
+wait_line "main menu state 3"
+sleep 1.5  # the world grows into view
+echo "ok: PLAY opens the world map"
+
+# Where a dot of coordinates (x, y) sits: the world picture is centred.
+read -r PW PH < <(python3 -c "import struct, sys; print(*struct.unpack('>II', open(sys.argv[1], 'rb').read()[16:24]))" \
+  "$ROOT/data/gfx/unsheeted/map/map_world.png")
+place() { python3 -c "print(round($W / 2 + $1 * $PW / 2), round($H / 2 + $2 * $PH / 2))"; }
+TUTORIAL="$ROOT/data/levels/tutorials/full/level.mc"
+TX="$(sed -n 's/.*level\.coord_x = \([-0-9.]*\);.*/\1/p' "$TUTORIAL")"
+TY="$(sed -n 's/.*level\.coord_y = \([-0-9.]*\);.*/\1/p' "$TUTORIAL")"
+read -r DX DY < <(place "$TX" "$TY")
+xdotool mousemove --window "$WIN" 5 $((H - 5))
+sleep 0.3
+shot map
+ALERT="$(count_pixels "$WORK/map.bmp" $((DX - 16)) $((DY - 60)) $((DX + 16)) $((DY - 12)) "$YELLOW")"
+[ "$ALERT" -gt 40 ] || fail "no alert above the tutorial's dot at $DX,$DY ($ALERT yellow pixels)"
+echo "ok: the tutorial's dot shows its alert"
+
+xdotool mousemove --window "$WIN" "$DX" "$DY"
+sleep 0.8
+shot tooltip
+TIP="$(count_pixels "$WORK/tooltip.bmp" $((DX - 110)) $((DY - 140)) $((DX + 110)) $((DY - 20)) "$BLACK")"
+[ "$TIP" -gt 2000 ] || fail "no tooltip over the hovered tutorial dot ($TIP dark pixels)"
+echo "ok: hovering the dot opens its tooltip"
+
+click "$DX" "$DY"
+wait_line "making new game 'tutorials/full/level.mc'"
+wait_line "ENCLOSING LEVEL"
+sleep 1
+shot level
+echo "ok: a click on the dot plays the tutorial"
+
+xdotool key --window "$WIN" Escape
+wait_line "Return to the main menu?"
+sleep 0.8
+click $((W / 2 - 145)) $((H / 2))  # YES
+wait_line "ending game mode"
+sleep 0.6
+xdotool key --window "$WIN" Escape  # back to the title buttons
+wait_line "main menu state 2" 2
+sleep 0.8
+click $((W / 2)) $((H / 2))  # PLAY
+wait_line "main menu state 3" 2
+sleep 1.5
+xdotool mousemove --window "$WIN" 5 $((H - 5))
+sleep 0.3
+shot again
+ALERT="$(count_pixels "$WORK/again.bmp" $((DX - 16)) $((DY - 60)) $((DX + 16)) $((DY - 12)) "$YELLOW")"
+[ "$ALERT" -lt 10 ] || fail "the visited tutorial still shows its alert ($ALERT yellow pixels)"
+echo "ok: back on the map the visited tutorial has no alert"
+
+read -r SX SY < <(place 0.48 0.4)
+read -r OX OY < <(place 0.3 -0.8)
+BEFORE="$(count_pixels "$WORK/again.bmp" $((OX - 4)) $((OY - 4)) $((OX + 4)) $((OY + 4)) "$CREAM")"
+click "$SX" "$SY"
+sleep 0.3
+xdotool mousemove --window "$WIN" 5 $((H - 5))
+sleep 2.5
+shot submap
+INSIDE="$(count_pixels "$WORK/submap.bmp" $((OX - 4)) $((OY - 4)) $((OX + 4)) $((OY + 4)) "$CREAM")"
+[ "$BEFORE" -lt 5 ] && [ "$INSIDE" -gt 6 ] || fail "the sandbox's submap did not open (dot 'One': $BEFORE then $INSIDE)"
+xdotool key --window "$WIN" Escape
+sleep 1.5
+shot out
+OUTSIDE="$(count_pixels "$WORK/out.bmp" $((OX - 4)) $((OY - 4)) $((OX + 4)) $((OY + 4)) "$CREAM")"
+[ "$OUTSIDE" -lt 5 ] || fail "Escape did not close the submap ($OUTSIDE)"
+[ "$(grep -cF "main menu state 2" "$OUT")" -eq 2 ] || fail "Escape with a submap open left the map"
+echo "ok: the sandbox's dot zooms into its submap and Escape zooms out"
+
+click 100 16  # Room Editor
+wait_line "PRESSED MAP EDITOR"
+echo "ok: the Room Editor button opens the map editor"
+sleep 1
+
+xdotool keydown --window "$WIN" ctrl
+sleep 0.3
+xdotool key --window "$WIN" q
+sleep 0.3
+xdotool keyup --window "$WIN" ctrl 2>/dev/null
+wait_exit game
+[ "$RC" -eq 0 ] || fail "exit code $RC after Ctrl+Q"
+echo "ok: Ctrl+Q ends with 0"
