@@ -22,12 +22,7 @@ start_game first
 WIN="$(find_window)"
 [ -n "$WIN" ] || fail "first: no window named dendrell"
 grep -q "ERROR" "$WORK/first.out" || fail "first: missing data was not reported"
-xdotool keydown --window "$WIN" ctrl
-sleep 0.3
-xdotool key --window "$WIN" q
-sleep 0.3
-xdotool keyup --window "$WIN" ctrl 2>/dev/null  # the window may be gone already
-wait_exit first
+press_ctrl_q first
 [ "$RC" -eq 0 ] || fail "first: exit code $RC, expected 0"
 grep -q "ending with grace" "$WORK/first.out" || fail "first: no graceful end"
 [ -e "$LOGS/crashlog.txt" ] && fail "first: crashlog.txt left behind after a graceful end"

@@ -102,11 +102,6 @@ wait_line "main menu state 2" 2
 echo "ok: the menu is current again"
 
 grep -F "ERROR" "$OUT" | grep -iE "missing|could not be read|FAILED to LOAD" && fail "a file was missing"
-xdotool keydown --window "$WIN" ctrl
-sleep 0.3
-xdotool key --window "$WIN" q
-sleep 0.3
-xdotool keyup --window "$WIN" ctrl 2>/dev/null
-wait_exit game
+press_ctrl_q game
 [ "$RC" -eq 0 ] || fail "exit code $RC after Ctrl+Q"
 echo "ok: Ctrl+Q ends gracefully"

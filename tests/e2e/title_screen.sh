@@ -50,12 +50,7 @@ click $((W / 2)) $((H - 40))  # BACK
 wait_line "main menu state 2" 3
 echo "ok: CREDITS shows the credits and BACK returns"
 
-xdotool keydown --window "$WIN" ctrl
-sleep 0.3
-xdotool key --window "$WIN" q
-sleep 0.3
-xdotool keyup --window "$WIN" ctrl 2>/dev/null
-wait_exit game
+press_ctrl_q game
 [ "$RC" -eq 0 ] || fail "exit code $RC after Ctrl+Q"
 grep -qF "ending with grace" "$OUT" || fail "no graceful end"
 grep -F "FAILED to LOAD" "$OUT" | grep -F islandanim && fail "a title picture did not load"

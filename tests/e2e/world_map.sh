@@ -140,11 +140,6 @@ wait_line "PRESSED MAP EDITOR"
 echo "ok: the Room Editor button opens the map editor"
 sleep 1
 
-xdotool keydown --window "$WIN" ctrl
-sleep 0.3
-xdotool key --window "$WIN" q
-sleep 0.3
-xdotool keyup --window "$WIN" ctrl 2>/dev/null
-wait_exit game
+press_ctrl_q game
 [ "$RC" -eq 0 ] || fail "exit code $RC after Ctrl+Q"
 echo "ok: Ctrl+Q ends with 0"

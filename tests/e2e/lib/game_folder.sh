@@ -101,3 +101,13 @@ click() {  # window-relative x, y
   sleep 0.15
   xdotool mouseup --window "$WIN" 1
 }
+
+# Ctrl+Q in the window WIN, then waits for the game NAME to end; sets RC.
+press_ctrl_q() {  # $1: output name
+  xdotool keydown --window "$WIN" ctrl
+  sleep 0.3
+  xdotool key --window "$WIN" q
+  sleep 0.3
+  xdotool keyup --window "$WIN" ctrl 2>/dev/null  # the window may be gone already
+  wait_exit "$1"
+}
