@@ -38,7 +38,7 @@ grep -q "HIT SCREENSHOT BUTTON" "$WORK/small.out" || fail "small: no 'HIT SCREEN
 echo "ok: Ctrl+P saves the 800x600 window as screenshot.bmp ($RESULT)"
 
 FIRST_INODE="$(stat -c %i "$SHOT")"
-take_screenshot small 2
+KEEP_SHOT=1 take_screenshot small 2
 [ "$(stat -c %i "$SHOT")" != "$FIRST_INODE" ] || fail "small: the second screenshot did not replace the first"
 [ "$(ls "$WORK/internal" | grep -c screenshot)" -eq 1 ] || fail "small: more than one screenshot file: $(ls "$WORK/internal")"
 RESULT="$(python3 "$HERE/lib/screenshot_check.py" "$WIN" "$SHOT")" || fail "small: second screenshot differs: $RESULT"

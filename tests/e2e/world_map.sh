@@ -52,6 +52,18 @@ shot() {  # name: a screenshot kept as $WORK/<name>.bmp
 }
 SHOTS=0
 
+# Shoots until the pixels of a box that pass a condition number "<op> n"
+# (a slow machine eases the map in slowly) or 20 s pass; COUNT is the last.
+await_pixels() {  # name, x0, y0, x1, y1, condition, op, n
+  for _ in $(seq 1 20); do
+    shot "$1"
+    COUNT="$(count_pixels "$WORK/$1.bmp" "$2" "$3" "$4" "$5" "$6")"
+    [ "$COUNT" "$7" "$8" ] && return 0
+    sleep 0.5
+  done
+  return 1
+}
+
 (cd "$WORK" && exec ./dendrell >"$OUT" 2>&1) &
 PID=$!
 wait_line "game is initialized"
@@ -78,10 +90,8 @@ TX="$(sed -n 's/.*level\.coord_x = \([-0-9.]*\);.*/\1/p' "$TUTORIAL")"
 TY="$(sed -n 's/.*level\.coord_y = \([-0-9.]*\);.*/\1/p' "$TUTORIAL")"
 read -r DX DY < <(place "$TX" "$TY")
 xdotool mousemove --window "$WIN" 5 $((H - 5))
-sleep 0.3
-shot map
-ALERT="$(count_pixels "$WORK/map.bmp" $((DX - 16)) $((DY - 60)) $((DX + 16)) $((DY - 12)) "$YELLOW")"
-[ "$ALERT" -gt 40 ] || fail "no alert above the tutorial's dot at $DX,$DY ($ALERT yellow pixels)"
+await_pixels map $((DX - 16)) $((DY - 60)) $((DX + 16)) $((DY - 12)) "$YELLOW" -gt 40 \
+  || fail "no alert above the tutorial's dot at $DX,$DY ($COUNT yellow pixels)"
 echo "ok: the tutorial's dot shows its alert"
 
 xdotool mousemove --window "$WIN" "$DX" "$DY"
@@ -109,29 +119,26 @@ wait_line "main menu state 2" 2
 sleep 0.8
 click $((W / 2)) $((H / 2))  # PLAY
 wait_line "main menu state 3" 2
-sleep 1.5
+read -r SX SY < <(place 0.48 0.4)
+read -r OX OY < <(place 0.3 -0.8)
 xdotool mousemove --window "$WIN" 5 $((H - 5))
-sleep 0.3
-shot again
+# The sandbox's own dot in place says the map has grown and takes clicks.
+await_pixels again $((SX - 4)) $((SY - 4)) $((SX + 4)) $((SY + 4)) "$CREAM" -gt 6 \
+  || fail "the sandbox's dot is not on the map at $SX,$SY ($COUNT)"
 ALERT="$(count_pixels "$WORK/again.bmp" $((DX - 16)) $((DY - 60)) $((DX + 16)) $((DY - 12)) "$YELLOW")"
 [ "$ALERT" -lt 10 ] || fail "the visited tutorial still shows its alert ($ALERT yellow pixels)"
 echo "ok: back on the map the visited tutorial has no alert"
 
-read -r SX SY < <(place 0.48 0.4)
-read -r OX OY < <(place 0.3 -0.8)
 BEFORE="$(count_pixels "$WORK/again.bmp" $((OX - 4)) $((OY - 4)) $((OX + 4)) $((OY + 4)) "$CREAM")"
+[ "$BEFORE" -lt 5 ] || fail "dot 'One' shows before its submap opens ($BEFORE)"
 click "$SX" "$SY"
 sleep 0.3
 xdotool mousemove --window "$WIN" 5 $((H - 5))
-sleep 2.5
-shot submap
-INSIDE="$(count_pixels "$WORK/submap.bmp" $((OX - 4)) $((OY - 4)) $((OX + 4)) $((OY + 4)) "$CREAM")"
-[ "$BEFORE" -lt 5 ] && [ "$INSIDE" -gt 6 ] || fail "the sandbox's submap did not open (dot 'One': $BEFORE then $INSIDE)"
+await_pixels submap $((OX - 4)) $((OY - 4)) $((OX + 4)) $((OY + 4)) "$CREAM" -gt 6 \
+  || fail "the sandbox's submap did not open (dot 'One': $BEFORE then $COUNT)"
 xdotool key --window "$WIN" Escape
-sleep 1.5
-shot out
-OUTSIDE="$(count_pixels "$WORK/out.bmp" $((OX - 4)) $((OY - 4)) $((OX + 4)) $((OY + 4)) "$CREAM")"
-[ "$OUTSIDE" -lt 5 ] || fail "Escape did not close the submap ($OUTSIDE)"
+await_pixels out $((OX - 4)) $((OY - 4)) $((OX + 4)) $((OY + 4)) "$CREAM" -lt 5 \
+  || fail "Escape did not close the submap ($COUNT)"
 [ "$(grep -cF "main menu state 2" "$OUT")" -eq 2 ] || fail "Escape with a submap open left the map"
 echo "ok: the sandbox's dot zooms into its submap and Escape zooms out"
 

@@ -64,16 +64,32 @@ SHOT="$WORK/internal/screenshot.bmp"
 # Ctrl held across an update while P is hit; waits for the n-th
 # "saving the screenshot..." line. $1: output name, $2: n.
 take_screenshot() {
+  # An older shot must not pass for this one; KEEP_SHOT=1 leaves it for a
+  # caller that checks the game replaces it.
+  local before=""
+  if [ -n "${KEEP_SHOT:-}" ]; then before="$(stat -c %i "$SHOT" 2>/dev/null)"; else rm -f "$SHOT"; fi
   xdotool keydown --window "$WIN" ctrl
   sleep 0.3
   xdotool key --window "$WIN" p
   sleep 0.3
   xdotool keyup --window "$WIN" ctrl
   for _ in $(seq 1 50); do
-    [ "$(grep -c 'saving the screenshot' "$WORK/$1.out")" -ge "$2" ] && [ -f "$SHOT" ] && return 0
+    [ "$(grep -c 'saving the screenshot' "$WORK/$1.out")" -ge "$2" ] && bmp_complete "$SHOT" \
+      && [ "$(stat -c %i "$SHOT")" != "$before" ] && return 0
     sleep 0.1
   done
   fail "$1: no screenshot $2 within 5 s"
+}
+
+# True once a BMP file holds as many bytes as its header says: the line
+# comes before the game writes the file.
+bmp_complete() {
+  [ -f "$1" ] || return 1
+  python3 - "$1" <<'PY'
+import os, struct, sys
+data = open(sys.argv[1], "rb").read(6)
+sys.exit(0 if len(data) == 6 and struct.unpack_from("<I", data, 2)[0] == os.path.getsize(sys.argv[1]) else 1)
+PY
 }
 
 require_display() { [ -n "${DISPLAY:-}" ] || fail "no DISPLAY: run this under xvfb-run"; }
