@@ -23,10 +23,12 @@ class DishCamera::Target final : public CameraTarget {
   }
 
   bool BelongsToBranch() const override { return creatureId_ > 0; }
+  // The test of the creature's centre: a dead creature's branches all
+  // decompose, its centre falls to (0, 0), so it is no longer framed.
   bool IsLivingBranch() const override {
     Creature* creature = FollowedCreature();
     return creature != nullptr && !creature->destroyed && creature->baseBranch != nullptr &&
-           creature->baseBranch->IsIntact();
+           creature->baseBranch->IsAlive() && !creature->baseBranch->decomposing;
   }
   Vector2 CreatureCenter() const override {
     Creature* creature = FollowedCreature();

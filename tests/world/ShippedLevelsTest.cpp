@@ -7,6 +7,7 @@
 
 #include "body/Creature.h"
 #include "platform/Files.h"
+#include "gui/ZelCanvas.h"
 #include "world/ItemTypes.h"
 #include "world/PlayFixture.h"
 
@@ -82,6 +83,32 @@ TEST_F(ShippedLevelsTest, TheSandboxHasItsReefAndHatchesItsEgg) {
   for (const auto& creature : window->dish->creatures) hatchlings += creature.get() != window->Player() ? 1 : 0;
   EXPECT_EQ(hatchlings, 1);
   for (const auto& item : window->dish->items) EXPECT_EQ(dynamic_cast<ItemEgg*>(item.get()), nullptr);
+}
+
+// The tutorial's bare core dies as it goes live (no limb left); the camera
+// keeps what is left of it in view instead of gliding off to the room's
+// origin, where a dead creature's centre falls.
+TEST_F(ShippedLevelsTest, TheCameraStaysOnTheTutorialCreatureLive) {
+  PlayShipped("tutorials/full/level.mc");
+  ZelCanvas* zel = window->Zel();
+  ASSERT_NE(zel, nullptr);
+  zel->Resize(1024, 768);
+  const DrawLayer* main = zel->FindLayer("main");
+  ASSERT_NE(main, nullptr);
+  Creature* player = window->Player();
+  ASSERT_NE(player, nullptr);
+  b2Body* core = player->GetBody();
+  // Editing first: the camera glides onto the creature at this screen size.
+  for (int frame = -60; frame < 240; ++frame) {
+    if (frame == 0) window->SetLive(true);
+    Tick();
+    zel->BeginFrame();  // the layers' views follow the camera
+    window->Render();
+    if (frame < -30) continue;
+    const Vec2f at = zel->LayerToScreen({core->GetPosition().x, core->GetPosition().y}, *main);
+    ASSERT_TRUE(at.x >= 0 && at.x <= zel->screenSize.x && at.y >= 0 && at.y <= zel->screenSize.y)
+        << "update " << frame << ": the core shows at " << at.x << ", " << at.y;
+  }
 }
 
 }  // namespace
