@@ -3,6 +3,10 @@
 //   gfx/unsheeted/menupanels/save_panel_bar.png  the bar behind the name box
 //   gfx/menus/icon_trash.png                     the trash button's icon
 //   gfx/menus/icon_close.png                     a close icon
+//   gfx/menus/icon_parts, icon_items, icon_senses, icon_aesthetics, icon_muscles
+//                                                the body editor's categories
+//   gfx/menus/icon_paintbrush, icon_lights, icon_rainbow
+//                                                its paint menu and white swatch
 // Shapes are signed distance fields with one pixel of smoothing.
 #include <stb/stb_image_write.h>
 
@@ -13,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -125,6 +130,110 @@ bool CloseIcon(const std::string& root) {
   return p.Save(root + "gfx/menus/icon_close.png");
 }
 
+std::function<float(float, float)> Circle(float cx, float cy, float r) {
+  return [=](float x, float y) { return std::hypot(x - cx, y - cy) - r; };
+}
+
+// A band of half width t around the circle of radius r, its upper half only
+// when `upper` is set.
+std::function<float(float, float)> Arc(float cx, float cy, float r, float t, bool upper) {
+  return [=](float x, float y) {
+    const float band = std::fabs(std::hypot(x - cx, y - cy) - r) - t;
+    return upper ? std::max(band, y - cy) : band;
+  };
+}
+
+std::function<float(float, float)> Union(std::function<float(float, float)> a, std::function<float(float, float)> b) {
+  return [=](float x, float y) { return std::min(a(x, y), b(x, y)); };
+}
+
+constexpr Rgba kMuscleRed{0.9f, 0.2f, 0.2f, 1};
+constexpr Rgba kGlowBlue{0.45f, 0.75f, 1.0f, 1};
+
+// Basic: a limb of two rounded segments on a round base.
+bool PartsIcon(const std::string& root) {
+  Picture p(48, 48);
+  p.Fill(Circle(14, 34, 8), kWhite);
+  p.Fill(Union(Segment(16, 32, 28, 18, 4), Segment(28, 18, 40, 12, 3)), kWhite);
+  return p.Save(root + "gfx/menus/icon_parts.png");
+}
+
+// Organs: a round organ with its opening.
+bool ItemsIcon(const std::string& root) {
+  Picture p(48, 48);
+  p.Fill(Cut(Circle(24, 24, 15), Circle(24, 24, 6)), kWhite);
+  p.Fill(RoundRect(24, 8, 5, 4, 2), kWhite);
+  return p.Save(root + "gfx/menus/icon_items.png");
+}
+
+// Senses: an eye.
+bool SensesIcon(const std::string& root) {
+  Picture p(48, 48);
+  auto lid = [](float x, float y) {
+    return std::max(Circle(24, 38, 22)(x, y), Circle(24, 10, 22)(x, y));
+  };
+  p.Fill(Cut(lid, Circle(24, 24, 7)), kWhite);
+  p.Fill(Circle(24, 24, 4), kWhite);
+  return p.Save(root + "gfx/menus/icon_senses.png");
+}
+
+// Decoration: a frill of three petals.
+bool AestheticsIcon(const std::string& root) {
+  Picture p(48, 48);
+  for (float angle : {-0.9f, 0.0f, 0.9f}) {
+    p.Fill(Segment(24, 38, 24 + 16 * std::sin(angle), 38 - 22 * std::cos(angle), 4.5f), kWhite);
+  }
+  return p.Save(root + "gfx/menus/icon_aesthetics.png");
+}
+
+// Muscles: a strand between two red diamonds.
+bool MusclesIcon(const std::string& root) {
+  Picture p(48, 48);
+  p.Fill(Segment(12, 34, 36, 14, 2.5f), kWhite);
+  auto diamond = [](float cx, float cy, float r) {
+    return [=](float x, float y) { return (std::fabs(x - cx) + std::fabs(y - cy) - r) * 0.7071f; };
+  };
+  p.Fill(diamond(12, 34, 8), kMuscleRed);
+  p.Fill(diamond(36, 14, 8), kMuscleRed);
+  return p.Save(root + "gfx/menus/icon_muscles.png");
+}
+
+bool PaintbrushIcon(const std::string& root) {
+  Picture p(48, 48);
+  p.Fill(Segment(36, 8, 22, 26, 3), kWhite);                    // handle
+  p.Fill(RoundRect(20, 28, 5, 5, 2), Rgba{0.7f, 0.7f, 0.7f, 1});  // ferrule
+  p.Fill(Union(Circle(14, 36, 6), Segment(14, 36, 8, 42, 3)), Rgba{0.68f, 0.17f, 0.09f, 1});
+  return p.Save(root + "gfx/menus/icon_paintbrush.png");
+}
+
+bool LightsIcon(const std::string& root) {
+  Picture p(48, 48);
+  for (const auto& [x, y, r] : {std::tuple{16.0f, 30.0f, 7.0f}, {32.0f, 18.0f, 9.0f}, {33.0f, 36.0f, 4.0f}}) {
+    p.Fill(Circle(x, y, r + 3), Rgba{kGlowBlue.r, kGlowBlue.g, kGlowBlue.b, 0.35f});
+    p.Fill(Circle(x, y, r), kGlowBlue);
+    p.Fill(Circle(x, y, r * 0.4f), kWhite);
+  }
+  return p.Save(root + "gfx/menus/icon_lights.png");
+}
+
+// The white swatch stands for the creature's animated body paint.
+bool RainbowIcon(const std::string& root) {
+  Picture p(40, 40);
+  const Rgba bands[] = {{0.93f, 0.26f, 0.26f, 1}, {0.98f, 0.6f, 0.15f, 1}, {0.95f, 0.88f, 0.3f, 1},
+                        {0.36f, 0.75f, 0.32f, 1}, {0.25f, 0.5f, 0.9f, 1},  {0.55f, 0.3f, 0.75f, 1}};
+  float r = 17.0f;
+  for (const Rgba& band : bands) {
+    p.Fill(Arc(20, 26, r, 1.5f, true), band);
+    r -= 3.0f;
+  }
+  return p.Save(root + "gfx/menus/icon_rainbow.png");
+}
+
+bool BodyEditorIcons(const std::string& root) {
+  return PartsIcon(root) && ItemsIcon(root) && SensesIcon(root) && AestheticsIcon(root) && MusclesIcon(root) &&
+         PaintbrushIcon(root) && LightsIcon(root) && RainbowIcon(root);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -134,7 +243,8 @@ int main(int argc, char** argv) {
   }
   std::string root = argv[1];
   if (!root.empty() && root.back() != '/') root += '/';
-  const bool ok = SavePanel(root) && SavePanelBar(root) && TrashIcon(root) && CloseIcon(root);
+  const bool ok = SavePanel(root) && SavePanelBar(root) && TrashIcon(root) && CloseIcon(root) &&
+                  BodyEditorIcons(root);
   if (!ok) std::fprintf(stderr, "guiart: could not write the pictures\n");
   return ok ? 0 : 1;
 }

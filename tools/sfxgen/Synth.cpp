@@ -80,6 +80,43 @@ std::vector<float> LimbRemove(int rate) {
   return out;
 }
 
+std::vector<float> LimbPlace(int rate) {
+  // A soft wet "thock" as a limb takes hold: a low knock whose pitch rises
+  // from 140 to 260 Hz, a short squelch of noise on the attack and a faint
+  // bright overtone.
+  int n = rate * 240 / 1000;
+  std::vector<float> out(n);
+  Noise noise(41);
+  LowPass lp(1800, rate);
+  double phase = 0;
+  for (int i = 0; i < n; ++i) {
+    double t = static_cast<double>(i) / rate;
+    double f = 260 - 120 * std::exp(-t / 0.03);
+    phase += 2 * kPi * f / rate;
+    double knock = std::sin(phase) * Envelope(t, 0.002, 0.06);
+    double overtone = std::sin(3 * phase) * Envelope(t, 0.001, 0.02);
+    double squelch = lp.Step(noise.Next()) * Envelope(t, 0.001, 0.015);
+    out[i] = static_cast<float>(0.8 * knock + 0.2 * overtone + 0.35 * squelch);
+  }
+  Normalize(out, 0.75f);
+  return out;
+}
+
+std::vector<float> CategoryOpen(int rate) {
+  // A quick upward sweep of a soft tone, like a drawer sliding open.
+  int n = rate * 130 / 1000;
+  std::vector<float> out(n);
+  double phase = 0;
+  for (int i = 0; i < n; ++i) {
+    double t = static_cast<double>(i) / rate;
+    double f = 520 + 900 * t / 0.13;
+    phase += 2 * kPi * f / rate;
+    out[i] = static_cast<float>(std::sin(phase) * Envelope(t, 0.004, 0.035));
+  }
+  Normalize(out, 0.5f);
+  return out;
+}
+
 std::vector<float> EggCrack(int rate) {
   // A shell giving way: three dry ticks of high-passed noise, each with a
   // short woody knock under it, then a soft wet release as the shell parts.

@@ -34,6 +34,8 @@ class LowPass {
 std::vector<float> ClickHover(int rate);
 std::vector<float> ClickSelect(int rate);
 std::vector<float> LimbRemove(int rate);
+std::vector<float> LimbPlace(int rate);
+std::vector<float> CategoryOpen(int rate);
 std::vector<float> EggCrack(int rate);
 std::vector<float> WaterCurrent(int rate, double seconds);
 // A wet bite: `bites` squelches of filtered noise over a soft thump.

@@ -30,6 +30,8 @@ int main(int argc, char** argv) {
       {"sfx/ui/click_hover.ogg", Synth::ClickHover(effects), effects, 0.3f},
       {"sfx/ui/click_select.ogg", Synth::ClickSelect(effects), effects, 0.3f},
       {"sfx/ui/limb_remove.ogg", Synth::LimbRemove(effects), effects, 0.3f},
+      {"sfx/ui/limb_place.ogg", Synth::LimbPlace(effects), effects, 0.3f},
+      {"sfx/ui/category_open.ogg", Synth::CategoryOpen(effects), effects, 0.3f},
       {"sfx/environmental/egg_crack.ogg", Synth::EggCrack(effects), effects, 0.3f},
       {"sfx/creatures/eat_1.ogg", Synth::Chew(effects, 2, 11), effects, 0.3f},
       {"sfx/creatures/eat_2.ogg", Synth::Chew(effects, 3, 23), effects, 0.3f},
