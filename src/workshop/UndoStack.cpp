@@ -1,0 +1,110 @@
+#include "workshop/UndoStack.h"
+
+#include "app/Assets.h"
+#include "app/Log.h"
+#include "app/Options.h"
+#include "platform/Files.h"
+#include "platform/Numbers.h"
+
+void UndoStack::AddStep(const nlohmann::ordered_json& step) {
+  AddStep(std::make_shared<const nlohmann::ordered_json>(step));
+}
+
+void UndoStack::AddStep(Step step) {
+  if (restoring_) {
+    restoring_ = false;
+    return;
+  }
+  if (!step) return;
+  DropUndoneSteps();
+  steps_.push_front(step);
+  WriteStepFile(*step);
+  // A maximum below 1 leaves nothing; an empty stack is never trimmed.
+  while (!steps_.empty() && Count() >= maxSteps_) steps_.pop_back();
+  Log("adding step, new total : " + std::to_string(Count()));
+}
+
+UndoStack::Step UndoStack::Undo() {
+  const int count = Count();
+  if (count == 0 || depth_ >= count - 1) return nullptr;
+  restoring_ = true;
+  ++depth_;
+  Log("getting undo step " + std::to_string(depth_) + " out of len " + std::to_string(count));
+  return steps_[depth_];
+}
+
+UndoStack::Step UndoStack::Redo() {
+  if (steps_.empty() || depth_ <= 0) return nullptr;
+  restoring_ = true;
+  --depth_;
+  return steps_[depth_];
+}
+
+bool UndoStack::CanUndo() const { return !steps_.empty() && depth_ < Count() - 1; }
+
+bool UndoStack::CanRedo() const { return !steps_.empty() && depth_ >= 1; }
+
+void UndoStack::DropUndoneSteps() {
+  // Taking back an adopted design after a live run ends here too: without
+  // clearing, the next edit would be swallowed and never autosaved.
+  restoring_ = false;
+  for (; depth_ >= 1 && !steps_.empty(); --depth_) steps_.pop_front();
+  depth_ = 0;
+}
+
+void UndoStack::SetMaxSteps(double maximum) {
+  // Takes effect at the next push, which trims.
+  maxSteps_ = ToIntChecked(maximum);
+}
+
+UndoStack::Step UndoStack::At(int position) const {
+  if (position < 0 || position >= Count()) return nullptr;
+  return steps_[position];
+}
+
+void UndoStack::SetStepFile(const std::string& path, bool on) {
+  stepFilePath_ = path;
+  stepFileOn_ = on;
+}
+
+bool UndoStack::HasStepFile() const { return stepFileOn_ && !stepFilePath_.empty(); }
+
+bool UndoStack::WriteStepFile(const nlohmann::ordered_json& step) {
+  if (!HasStepFile()) return false;
+  return WriteFile(StepText(step));
+}
+
+bool UndoStack::ClearStepFile() {
+  if (!HasStepFile()) return false;
+  return WriteFile("");
+}
+
+std::string UndoStack::ReadStepFile() const {
+  if (stepFilePath_.empty()) return "";
+  return LoadTextAsset(stepFilePath_);
+}
+
+bool UndoStack::WriteFile(const std::string& text) {
+  const std::string path = Files::Resolve(stepFilePath_);
+  const size_t slash = path.find_last_of('/');
+  if (slash != std::string::npos && slash > 0) Files::CreateFolders(path.substr(0, slash));
+  // Written beside and renamed over: a crash mid-write never leaves half a design.
+  const bool written = Files::SaveAtomic(stepFilePath_, text);
+  if (!written) Log("ERROR: could not write the step file '" + stepFilePath_ + "'; it keeps its last design");
+  UncacheAsset(stepFilePath_);
+  return written;
+}
+
+std::string CreatureAutosavePath() {
+  const std::string& root = Files::UserRoot();
+  return root.empty() ? "" : root + "logs/autosaved_creature.json";
+}
+
+void UseCreatureAutosave(UndoStack& stack) {
+  const bool on = options == nullptr || options->GetBool("autosave_creatures");
+  stack.SetStepFile(CreatureAutosavePath(), on);
+}
+
+std::string StepText(const nlohmann::ordered_json& step) {
+  return step.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}

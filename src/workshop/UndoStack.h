@@ -1,0 +1,80 @@
+#pragma once
+#include <deque>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+// The history of designs for undo and redo: each step is a whole document
+// (the workshop's creature JSON), newest first. Optionally every recorded
+// step is mirrored into one step file on disc, the autosave of the design.
+class UndoStack {
+ public:
+  // Steps are shared and never changed by the stack.
+  using Step = std::shared_ptr<const nlohmann::ordered_json>;
+
+  static constexpr int kDefaultMaxSteps = 25;
+
+  UndoStack() = default;
+
+  // Records a step as the newest, forgetting the undone ones, and mirrors it
+  // into the step file. Right after an Undo or Redo it only clears the
+  // restoring flag: that call is the rebuilt design coming back.
+  void AddStep(Step step);
+  void AddStep(const nlohmann::ordered_json& step);
+
+  // The next older / newer step, or none at either end.
+  Step Undo();
+  Step Redo();
+  bool CanUndo() const;
+  bool CanRedo() const;
+
+  // Forgets the undone steps and the pending restore: after this the next
+  // AddStep records.
+  void DropUndoneSteps();
+  // A design handed out by Undo or Redo could not be built: the next
+  // AddStep records again.
+  void CancelRestore() { restoring_ = false; }
+
+  // The maximum steps: a push that reaches it drops the oldest until fewer
+  // remain. Set from level scripts: truncated, NaN counts as 0, and below 1
+  // the stack keeps nothing from its next push on.
+  void SetMaxSteps(double maximum);
+  int MaxSteps() const { return maxSteps_; }
+
+  // The step file: used when switched on and the path is not empty.
+  void SetStepFile(const std::string& path, bool on);
+  bool HasStepFile() const;
+  // Replaces the step file with the step's text. False without a step file,
+  // or when the write failed (one ERROR line; the old file stays).
+  bool WriteStepFile(const nlohmann::ordered_json& step);
+  // Empties the step file when there is one (same failure rule).
+  bool ClearStepFile();
+  // The step file's text, switched on or not; "" when missing or empty.
+  std::string ReadStepFile() const;
+  const std::string& StepFilePath() const { return stepFilePath_; }
+
+  int Count() const { return static_cast<int>(steps_.size()); }
+  // Steps undone: the position of the current design, 0 the newest.
+  int Depth() const { return depth_; }
+  bool Restoring() const { return restoring_; }
+  // The step at a position counted from the newest (0), or none.
+  Step At(int position) const;
+
+ private:
+  bool WriteFile(const std::string& text);
+
+  bool restoring_ = false;
+  int depth_ = 0;
+  std::deque<Step> steps_;  // newest at the front
+  bool stepFileOn_ = false;
+  std::string stepFilePath_;
+  int maxSteps_ = kDefaultMaxSteps;
+};
+
+// The workshop's autosave: "autosaved_creature.json" in the user data's
+// "logs/", switched by the setting "autosave_creatures".
+std::string CreatureAutosavePath();
+void UseCreatureAutosave(UndoStack& stack);
+
+// The text written for a step (and shown by the debug dump).
+std::string StepText(const nlohmann::ordered_json& step);
