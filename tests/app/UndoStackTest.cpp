@@ -14,7 +14,7 @@
 #include "app/AppTestSupport.h"
 #include "app/Assets.h"
 #include "support/TempFolders.h"
-#include "workshop/UndoStack.h"
+#include "app/UndoStack.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "workshop/UndoStack.h"
+#include "app/UndoStack.h"
 
 #include "app/Assets.h"
 #include "app/Log.h"
