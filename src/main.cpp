@@ -33,6 +33,7 @@
 #include "world/TilesetScripts.h"
 #include "world/WorldModeMaker.h"
 #include "script/ScriptFault.h"
+#include "sharing/ShellSharingServices.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ struct GameServices {
   SceneAssetsServices assets;
   ScreenshotService screenshots;
   ShellVoiceLines lines;
+  ShellSharingServices sharing;
 };
 
 // The application over the game's own services and the OpenGL backend:
@@ -72,6 +74,7 @@ class Game : private GameServices, public Dendrell {
     services.assets = &assets;
     services.screenshots = &screenshots;
     services.lines = &lines;
+    services.server = &sharing;
     services.scripts = &InstallScriptBindings();
     services.limbGenerators = &LimbGenerators();
     services.cellGenerators = &CellGenerators();
@@ -79,6 +82,7 @@ class Game : private GameServices, public Dendrell {
     InstallWorldMap();
     InstallEggSpawner();
     InstallDishParticleEffects();
+    InstallPlayerSaveLoad();
     // The real title screen, game window and level; the map editor stays
     // the stand-in's.
     services.modes = &menus_;

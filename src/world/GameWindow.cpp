@@ -23,7 +23,7 @@
 #include "world/GameWorkshop.h"
 #include "world/ItemTypes.h"
 #include "world/Level.h"
-#include "world/PlayerSaveLoadHelper.h"
+#include "world/PlayerSaveLoad.h"
 #include "world/Room.h"
 
 namespace {
@@ -96,7 +96,7 @@ RoomServices GameWindow::LevelRoomServices() const {
 }
 
 void GameWindow::Build() {
-  saveLoad = std::make_unique<PlayerSaveLoadHelper>(*this);
+  saveLoad = MakePlayerSaveLoad(*this);
   particles = std::make_unique<ZelParticleManager>();
   shaders = std::make_unique<ModeShaderManager>();
   shaders->Init(Zel());
@@ -341,11 +341,14 @@ void GameWindow::SpawnPlayerCreature() {
   TakePlayerCreature(Creature::CreateDefault(dish.get()));
 }
 
-void GameWindow::AdoptPlayerCreature(const nlohmann::ordered_json& document) {
-  if (!dish) return;
+bool GameWindow::AdoptPlayerCreature(const nlohmann::ordered_json& document) {
+  if (!dish) return false;
   std::unique_ptr<Creature> creature = CreatureDocument::FromJson(document, *dish);
-  if (!creature) return;  // the reader said why
+  if (!creature) return false;  // the reader said why
+  if (Creature* old = Player()) old->Destroy();
+  playerCreature = nullptr;
   TakePlayerCreature(std::move(creature));
+  return true;
 }
 
 void GameWindow::TakePlayerCreature(std::unique_ptr<Creature> creature) {

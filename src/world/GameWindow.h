@@ -14,7 +14,7 @@ class DishEngine;
 class IGameWorkshop;
 class Level;
 class ModeShaderManager;
-class PlayerSaveLoadHelper;
+class IPlayerSaveLoad;
 class Room;
 class ZelCanvas;
 class ZelParticleManager;
@@ -43,8 +43,10 @@ class GameWindow final : public PlayMode, public LevelHost {
   static void ToggleLive();
   // A new creature with only its core becomes the player creature.
   void SpawnPlayerCreature();
-  // A creature built from its document becomes the player creature.
-  void AdoptPlayerCreature(const nlohmann::ordered_json& document);
+  // A creature built from its document takes the place of the player
+  // creature. Built first: when the document makes none (the reader says
+  // why), the player creature stays and the result is false.
+  bool AdoptPlayerCreature(const nlohmann::ordered_json& document);
   // Makes a creature of the dish the player creature.
   void SetPlayerCreature(Creature* creature) override;
   // Removes the player creature with gibs, dust and a sound.
@@ -87,7 +89,7 @@ class GameWindow final : public PlayMode, public LevelHost {
   std::unique_ptr<DishEngine> dish;              // made in loading step 4
   std::unique_ptr<IGameWorkshop> workshop;       // made in loading step 2
   Creature* playerCreature = nullptr;            // owned by the dish
-  std::unique_ptr<PlayerSaveLoadHelper> saveLoad;
+  std::unique_ptr<IPlayerSaveLoad> saveLoad;
   std::unique_ptr<ZelParticleManager> particles;
   std::unique_ptr<ModeShaderManager> shaders;
   std::unique_ptr<Room> room;                    // the room the dish holds

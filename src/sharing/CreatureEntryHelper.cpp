@@ -1,0 +1,91 @@
+#include "sharing/CreatureEntryHelper.h"
+
+#include <memory>
+
+#include "app/Log.h"
+#include "app/Options.h"
+#include "platform/Json.h"
+#include "world/CreatureFiles.h"
+
+CreatureEntryHelper* creatureEntryHelper = nullptr;
+
+namespace {
+
+std::unique_ptr<CreatureEntryHelper> ownedHelper;
+
+constexpr size_t kShownReplyBytes = 200;
+
+void RemoveAll(std::string& text, const std::string& part) {
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at)) text.erase(at, part.size());
+}
+
+}  // namespace
+
+void CreatureEntryHelper::Update() {
+  if (state == kIdle) {
+    Log("Attempting to send fetch request...");
+    names.clear();
+    const std::string pool = options != nullptr ? options->GetString("pool") : "";
+    request = creatureServer != nullptr ? creatureServer->ListCreatures(pool) : nullptr;
+    timer = NewTimer(kTimeOutMs, false);
+    state = kWaiting;
+    return;
+  }
+  if (state != kWaiting) return;
+  if (creatureServer == nullptr || !creatureServer->IsDone(request)) {
+    if (timer->Update()) {
+      Log("Fetch request timed out.");
+      state = kFailed;
+    }
+  } else if (request->Status() == 200) {
+    Log("Successfully received creatures from server.");
+    ParseList(request->Body());
+  } else {
+    Log("Fetch request for creatures failed, status: " + std::to_string(request->Status()));
+    state = kFailed;
+  }
+}
+
+void CreatureEntryHelper::ParseList(const std::string& text) {
+  const auto invalid = [&] {
+    Log("ERROR: invalid response for listing creature names : " + PrintableText(text, kShownReplyBytes));
+    state = kFailed;
+  };
+  if (text.size() < 5 || text[0] != '{') return invalid();
+  Log("Parsing creatures from server...");
+  const Json::ParseResult parsed = Json::Parse(text);
+  if (!parsed.Ok() || !parsed.value.is_object()) return invalid();
+  const Json::Value* items = Json::Find(parsed.value, "items");
+  if (items != nullptr && !items->is_array()) return invalid();
+  size_t dropped = 0;
+  if (items != nullptr) {
+    for (const Json::Value& item : *items) {
+      const Json::Value* name = Json::Find(item, "name");
+      if (name == nullptr || !name->is_string()) continue;
+      std::string bare = name->get<std::string>();
+      RemoveAll(bare, ".json");
+      if (!IsCreatureName(bare) || names.size() >= kMaxNames) {
+        ++dropped;
+        continue;
+      }
+      names.push_back(bare);
+    }
+  }
+  if (dropped > 0) Log("ERROR: dropped " + std::to_string(dropped) + " creature names from the server's list");
+  state = kReceived;
+}
+
+void CreatureEntryHelper::Reset() {
+  request = nullptr;
+  state = kIdle;
+}
+
+void InitCreatureEntryHelper() {
+  ownedHelper = std::make_unique<CreatureEntryHelper>();
+  creatureEntryHelper = ownedHelper.get();
+}
+
+void ShutdownCreatureEntryHelper() {
+  creatureEntryHelper = nullptr;
+  ownedHelper.reset();
+}

@@ -1,0 +1,45 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Timer.h"
+#include "sharing/CreatureServer.h"
+
+// The creature names of the current pool: a small state machine, one step
+// per update, that asks the creature server for the pool's object list,
+// waits for it with a time-out of its own and keeps the names it holds.
+// Names that break the creature-name rule are dropped, so what it lists can
+// become a request or a file name.
+class CreatureEntryHelper {
+ public:
+  enum State { kIdle = 0, kWaiting = 1, kReceived = 2, kFailed = 3 };
+
+  static constexpr int32_t kTimeOutMs = 10000;
+  static constexpr size_t kMaxNames = 5000;
+
+  // One step; after the update has dispatched finished transfers.
+  void Update();
+  // Reads a list reply into the names: state 2, or 3 for a reply that is
+  // not a listing.
+  void ParseList(const std::string& text);
+  // The next update starts a new fetch (for the pool set then); the names
+  // stay until it starts.
+  void Reset();
+
+  bool Waiting() const { return state == kWaiting; }
+  bool Received() const { return state == kReceived; }
+  bool Failed() const { return state == kFailed; }
+
+  int state = kIdle;
+  std::vector<std::string> names;  // in reply order
+  HttpRequestRef request;          // the current fetch
+  std::optional<Timer> timer;      // its time-out
+};
+
+// The one fetcher, made by InitCreatureEntryHelper; none before.
+extern CreatureEntryHelper* creatureEntryHelper;
+// Makes the fetcher (idle, no names) and makes it creatureEntryHelper.
+void InitCreatureEntryHelper();
+// Drops it.
+void ShutdownCreatureEntryHelper();

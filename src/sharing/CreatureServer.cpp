@@ -1,0 +1,275 @@
+#include "sharing/CreatureServer.h"
+
+#include <algorithm>
+
+#include "app/Log.h"
+#include "app/MathUtils.h"
+#include "app/Options.h"
+#include "app/TextUtils.h"
+#include "platform/http/Http.h"
+#include "platform/http/curl/CurlHttpClient.h"
+#include "world/CreatureFiles.h"
+
+CreatureServer* creatureServer = nullptr;
+
+namespace {
+
+std::unique_ptr<CreatureServer> ownedServer;
+
+const std::string kExtension = ".json";
+const std::string kHttps = "https://";
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// As a path segment or query value: everything but the unreserved
+// characters escaped, "/" included.
+std::string PercentEncode(const std::string& text) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : text) {
+    const bool unreserved = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                            c == '.' || c == '_' || c == '~';
+    if (unreserved) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
+// A private pool's name is the player's secret: the print shows only the public one.
+std::string ShownPool(const std::string& pool) {
+  return pool.empty() || pool == CreatureServer::kPublicPool ? pool : "(private pool)";
+}
+
+// A request that never leaves the game: it ends with status 0 as it is sent.
+class RefusedRequest final : public HttpRequest {
+ public:
+  RefusedRequest(IHttpRequestListener* listener, std::string reason)
+      : HttpRequest(listener), reason_(std::move(reason)) {}
+
+ protected:
+  void Start() override { Finish(0, {}, reason_); }
+
+ private:
+  std::string reason_;
+};
+
+bool Sent(const HttpRequestRef& request) { return dynamic_cast<const RefusedRequest*>(request.get()) == nullptr; }
+
+}  // namespace
+
+CreatureServerSettings CreatureServerSettings::Read() {
+  CreatureServerSettings settings;
+  if (options == nullptr) return settings;
+  std::string endpoint = options->GetString("server_endpoint");
+  while (!endpoint.empty() && endpoint.back() == '/') endpoint.pop_back();
+  if (endpoint.size() > kHttps.size() && endpoint.compare(0, kHttps.size(), kHttps) == 0) settings.endpoint = endpoint;
+  settings.key = options->GetString("server_key");
+  settings.bucketSuffix = options->GetString("server_bucket_suffix");
+  settings.caFile = options->GetString("server_ca_file");
+  return settings;
+}
+
+std::string ObjectName(const std::string& name) { return EndsWith(name, kExtension) ? name : name + kExtension; }
+
+std::string PrintableText(const std::string& text, size_t limit) {
+  std::string shown = text.substr(0, limit);
+  for (char& c : shown) {
+    if (c < 32 || c > 126) c = '?';
+  }
+  return shown;
+}
+
+CreatureServer::CreatureServer(double transferTimeoutSeconds) : timeoutSeconds_(transferTimeoutSeconds) {
+  NewCacheToken();
+}
+
+CreatureServer::~CreatureServer() = default;
+
+std::string CreatureServer::BucketName(const std::string& pool) const {
+  return (pool.empty() ? std::string(kPublicPool) : pool) + "." + CreatureServerSettings::Read().bucketSuffix;
+}
+
+std::string CreatureServer::PoolUrl(const std::string& pool) const {
+  const CreatureServerSettings settings = CreatureServerSettings::Read();
+  return settings.endpoint + "/storage/v1/b/" + PercentEncode(BucketName(pool)) + "?key=" + PercentEncode(settings.key);
+}
+
+std::string CreatureServer::ListUrl(const std::string& pool) const {
+  const CreatureServerSettings settings = CreatureServerSettings::Read();
+  return settings.endpoint + "/storage/v1/b/" + PercentEncode(BucketName(pool)) + "/o?key=" +
+         PercentEncode(settings.key);
+}
+
+std::string CreatureServer::ObjectUrl(const std::string& name, const std::string& pool) const {
+  const CreatureServerSettings settings = CreatureServerSettings::Read();
+  return settings.endpoint + "/storage/v1/b/" + PercentEncode(BucketName(pool)) + "/o/" + PercentEncode(name) +
+         "?key=" + PercentEncode(settings.key);
+}
+
+std::string CreatureServer::FetchUrl(const std::string& name, const std::string& pool) const {
+  return ObjectUrl(name, pool) + "&alt=media&cachetoken=" + cacheToken;
+}
+
+std::string CreatureServer::UploadUrl(const std::string& name, const std::string& pool) const {
+  const CreatureServerSettings settings = CreatureServerSettings::Read();
+  return settings.endpoint + "/upload/storage/v1/b/" + PercentEncode(BucketName(pool)) +
+         "/o?uploadType=media&name=" + PercentEncode(name) + "&key=" + PercentEncode(settings.key);
+}
+
+std::string CreatureServer::RequestKey(const std::string& name, const std::string& pool) { return pool + "-" + name; }
+
+namespace {
+
+// Why a creature name may not go to the server; empty when it may.
+std::string NameRefusal(const std::string& objectName) {
+  const std::string bare = objectName.substr(0, objectName.size() - kExtension.size());
+  if (IsCreatureName(bare)) return "";
+  Log("ERROR: refused creature name '" + PrintableText(bare, 80) + "'; nothing sent");
+  return "refused creature name";
+}
+
+}  // namespace
+
+HttpRequestRef CreatureServer::CheckPool(const std::string& pool) {
+  Log("sending get to see if bucket exists: '" + ShownPool(pool) + "'");
+  HttpRequestRef request = Start(HttpMethod::Get, PoolUrl(pool), {}, "");
+  activeGets.push_back(request);
+  if (Sent(request)) Log("     >> sent GET for bucket metadata");
+  return request;
+}
+
+HttpRequestRef CreatureServer::ListCreatures(const std::string& pool) {
+  Log("sending get for all creature names in '" + ShownPool(pool) + "'");
+  HttpRequestRef request = Start(HttpMethod::Get, ListUrl(pool), {}, "");
+  activeGets.push_back(request);
+  if (Sent(request)) Log("     >> sent GET for creature names");
+  return request;
+}
+
+HttpRequestRef CreatureServer::UploadCreature(const std::string& name, const std::string& json,
+                                              const std::string& pool) {
+  Log("sending post of creature " + name);
+  const std::string object = ObjectName(name);
+  HttpRequestRef request = Start(HttpMethod::Post, UploadUrl(object, pool), json, NameRefusal(object));
+  activePosts.push_back(request);
+  if (Sent(request)) {
+    Log("     >> sent POST ");
+    Log("         with data of length : " + std::to_string(CharacterOffsets(json).size() - 1));
+  }
+  return request;
+}
+
+HttpRequestRef CreatureServer::FetchCreature(bool force, const std::string& name, const std::string& pool) {
+  const std::string object = ObjectName(name);
+  const std::string key = RequestKey(object, pool);
+  auto earlier = requestMap.find(key);
+  if (!force && earlier != requestMap.end() && earlier->second->Status() == 200) {
+    Log("skipped sending GET for creature " + name + "; we had it cached.");
+    return earlier->second;
+  }
+  Log("sending GET for creature " + name);
+  HttpRequestRef request = Start(HttpMethod::Get, FetchUrl(object, pool), {}, NameRefusal(object));
+  activeGets.push_back(request);
+  requestMap[key] = request;
+  if (Sent(request)) Log("     >> sent GET");
+  return request;
+}
+
+HttpRequestRef CreatureServer::DeleteCreature(const std::string& name, const std::string& pool) {
+  Log("sending delete request for creature " + name);
+  const std::string object = ObjectName(name);
+  requestMap.erase(RequestKey(object, pool));
+  NewCacheToken();
+  HttpRequestRef request = Start(HttpMethod::Delete, ObjectUrl(object, pool), {}, NameRefusal(object));
+  if (Sent(request)) Log("     >> sent DELETE ");
+  return request;
+}
+
+HttpRequestRef CreatureServer::Start(HttpMethod method, const std::string& url, const std::string& body,
+                                     const std::string& refusal) {
+  const CreatureServerSettings settings = CreatureServerSettings::Read();
+  std::string reason = refusal;
+  if (reason.empty() && settings.endpoint.empty()) {
+    reason = "the creature server is not set up";
+    if (!toldNotSetUp_) {
+      Log("the creature server is not set up (the \"server_endpoint\" setting is no HTTPS address); nothing is sent");
+      toldNotSetUp_ = true;
+    }
+  }
+  HttpRequestRef request;
+  if (!reason.empty()) {
+    request = std::make_shared<RefusedRequest>(this, reason);
+    refused_.push_back(request);
+  } else {
+    ApplyTransport(settings);
+    request = Http::Get().CreateRequest(this);
+    request->SetTimeout(timeoutSeconds_);
+  }
+  request->Open(method, url);
+  if (method == HttpMethod::Post) request->SetHeader("Content-Type", "application/json");
+  request->Send(body);
+  return request;
+}
+
+void CreatureServer::ApplyTransport(const CreatureServerSettings& settings) {
+  if (appliedCaFile_ == settings.caFile) return;
+  appliedCaFile_ = settings.caFile;
+  auto* curl = dynamic_cast<CurlHttpClient*>(&Http::Get());
+  if (curl == nullptr) return;
+  HttpOptions transport;
+  transport.extraCaFile = settings.caFile;
+  transport.maxBodyBytes = kMaxReplyBytes;
+  if (!curl->SetOptions(transport)) {
+    Log("ERROR: the file of the \"server_ca_file\" setting cannot be read; only the system's certificates are trusted");
+  }
+}
+
+bool CreatureServer::IsDone(const HttpRequestRef& request) const {
+  if (!request) return false;
+  if (std::find(completed.begin(), completed.end(), request) != completed.end()) return true;
+  return request->Status() == 200;
+}
+
+void CreatureServer::OnRequestComplete(const std::shared_ptr<HttpRequest>& request) {
+  Log("HTTP request complete!   Status=" + std::to_string(request->Status()));
+  if (std::find(activeGets.begin(), activeGets.end(), request) != activeGets.end()) {
+    Log("====== HTTP GET complete ======");
+    std::erase(activeGets, request);
+  } else if (std::find(activePosts.begin(), activePosts.end(), request) != activePosts.end()) {
+    Log("====== HTTP POST complete ======");
+    std::erase(activePosts, request);
+  }
+  if (completed.size() >= kCompletedLimit) completed.pop_front();
+  completed.push_back(request);
+}
+
+void CreatureServer::NewCacheToken() {
+  const int first = RandomInt(100000, 999999);
+  const int second = RandomInt(100000, 999999);
+  cacheToken = IntToLetters(second) + IntToLetters(first);
+}
+
+void CreatureServer::ClearRequestMap() { requestMap.clear(); }
+
+void CreatureServer::DispatchRefused() {
+  std::vector<HttpRequestRef> finished;
+  finished.swap(refused_);
+  for (const HttpRequestRef& request : finished) OnRequestComplete(request);
+}
+
+void InitCreatureServer(double transferTimeoutSeconds) {
+  ownedServer = std::make_unique<CreatureServer>(transferTimeoutSeconds);
+  creatureServer = ownedServer.get();
+}
+
+void ShutdownCreatureServer() {
+  creatureServer = nullptr;
+  ownedServer.reset();
+}

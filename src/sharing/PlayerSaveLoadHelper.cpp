@@ -1,0 +1,127 @@
+#include "sharing/PlayerSaveLoadHelper.h"
+
+#include "app/Assets.h"
+#include "app/Log.h"
+#include "app/Options.h"
+#include "bindings/CreatureDocument.h"
+#include "body/Creature.h"
+#include "platform/Files.h"
+#include "platform/Json.h"
+#include "world/CreatureFiles.h"
+#include "world/GameWindow.h"
+#include "world/Level.h"
+
+namespace {
+
+const std::string kFolder = "creatures/";
+
+std::string Pool() { return options != nullptr ? options->GetString("pool") : ""; }
+
+}  // namespace
+
+std::optional<std::string> OwnCreatureFilePath(const std::string& name) {
+  const std::string& root = Files::UserRoot();
+  if (root.empty() || !IsCreatureName(name)) {
+    Log("ERROR: refused creature name '" + PrintableText(name, 80) + "'");
+    return std::nullopt;
+  }
+  return root + kFolder + name + ".json";
+}
+
+void PlayerSaveLoadHelper::ShowText(const std::string& text) {
+  if (Level* level = window_.PlayedLevel()) {
+    level->ShowText(text);
+  } else {
+    Log(text);
+  }
+}
+
+std::shared_ptr<HttpRequest> PlayerSaveLoadHelper::Save(const std::string& name, bool remote) {
+  Creature* creature = window_.Player();
+  if (creature == nullptr) {
+    Log("ERROR: there is no player creature to save as '" + PrintableText(name, 80) + "'");
+    if (!remote) ShowText("Failed to save " + name + ".");
+    return nullptr;
+  }
+  const std::string json = CreatureDocument::ToJsonText(*creature);
+  if (remote) {
+    if (creatureServer == nullptr) return nullptr;
+    saveRequest = creatureServer->UploadCreature(name + ".json", json, Pool());
+    return saveRequest;
+  }
+  const std::optional<std::string> path = OwnCreatureFilePath(name);
+  const bool saved = path && Files::CreateFolders(Files::UserRoot() + kFolder) && Files::SaveAtomic(*path, json);
+  ShowText((saved ? "Saved " : "Failed to save ") + name + ".");
+  UncacheAsset(kFolder + name + ".json");
+  return nullptr;
+}
+
+void PlayerSaveLoadHelper::Load(const std::string& name, bool remote) {
+  Log("requesting a load of " + name + "     (from server? : " + (remote ? "1" : "0") + ")");
+  loadName = name;
+  if (remote) {
+    if (creatureServer != nullptr) pendingServerLoads[name] = creatureServer->FetchCreature(false, name + ".json", Pool());
+    return;
+  }
+  const std::string text = ReadCreatureFile(name);
+  if (!text.empty()) ParseCreatureJson(text);
+}
+
+std::shared_ptr<HttpRequest> PlayerSaveLoadHelper::Delete(const std::string& name, bool remote) {
+  if (remote) {
+    if (creatureServer == nullptr) return nullptr;
+    deleteRequest = creatureServer->DeleteCreature(name + ".json", Pool());
+    return deleteRequest;
+  }
+  // Only the player's own file: the game's creatures are never touched.
+  if (const std::optional<std::string> path = OwnCreatureFilePath(name)) {
+    Files::DeleteFile(*path);
+    UncacheAsset(kFolder + name + ".json");
+  }
+  return nullptr;
+}
+
+void PlayerSaveLoadHelper::SetPendingCreature(std::optional<nlohmann::ordered_json> creature) {
+  pendingCreature = std::move(creature);
+}
+
+void PlayerSaveLoadHelper::FailedLoad(const std::string& name, const std::string& reason) {
+  Log("ERROR: creature '" + PrintableText(name, 80) + "' was not loaded: " + reason);
+  ShowText("Failed to load " + name + ".");
+}
+
+void PlayerSaveLoadHelper::ParseCreatureJson(const std::string& text) {
+  if (text.empty() || text[0] != '[') return;
+  // The checked reader first: bounded depth, valid UTF-8, never a throw.
+  const Json::ParseResult parsed = Json::Parse(text);
+  if (!parsed.Ok()) return FailedLoad(loadName, "not JSON: " + parsed.error);
+  if (!parsed.value.is_array()) return FailedLoad(loadName, "not a creature document");
+  pendingCreature = nlohmann::ordered_json::parse(text, nullptr, false);
+}
+
+void PlayerSaveLoadHelper::Update() {
+  if (saveRequest && creatureServer != nullptr && creatureServer->IsDone(saveRequest)) {
+    Log("SAVE STATUS:" + std::to_string(saveRequest->Status()));
+    saveRequest = nullptr;
+  }
+  if (deleteRequest && creatureServer != nullptr && creatureServer->IsDone(deleteRequest)) {
+    Log("DELETE STATUS:" + std::to_string(deleteRequest->Status()));
+    deleteRequest = nullptr;
+  }
+  finishedNames.clear();
+  for (const auto& [name, request] : pendingServerLoads) {
+    if (creatureServer == nullptr || !creatureServer->IsDone(request)) continue;
+    Log("LOAD CREATURE STATUS:" + std::to_string(request->Status()));
+    // Only a stored creature is read: a failed reply's body is no design.
+    if (request->Status() == 200) ParseCreatureJson(request->Body());
+    finishedNames.push_back(name);
+  }
+  for (const std::string& name : finishedNames) pendingServerLoads.erase(name);
+
+  if (!pendingCreature || !window_.HasDish()) return;
+  const nlohmann::ordered_json document = std::move(*pendingCreature);
+  pendingCreature.reset();
+  if (!window_.AdoptPlayerCreature(document)) return FailedLoad(loadName, "the document makes no creature");
+  // A design handed over before any load keeps its own name.
+  if (!loadName.empty()) window_.Player()->name = loadName;
+}

@@ -1,0 +1,49 @@
+#pragma once
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sharing/CreatureServer.h"
+#include "world/PlayerSaveLoad.h"
+
+// Moves the player creature between the game and its stored forms: a file
+// under "creatures/" (the player's own in the user data, the game's own
+// read-only in the game data) or an object in the current server pool (the
+// "pool" setting). A loaded document is built first and takes the player
+// creature's place only when it makes a creature.
+class PlayerSaveLoadHelper final : public IPlayerSaveLoad {
+ public:
+  explicit PlayerSaveLoadHelper(GameWindow& window) : window_(window) {}
+
+  std::shared_ptr<HttpRequest> Save(const std::string& name, bool remote) override;
+  void Load(const std::string& name, bool remote) override;
+  std::shared_ptr<HttpRequest> Delete(const std::string& name, bool remote) override;
+  void Update() override;
+  void SetPendingCreature(std::optional<nlohmann::ordered_json> creature) override;
+  const std::string& LoadName() const override { return loadName; }
+
+  // Text that begins with "[" becomes the pending creature when it is a
+  // JSON array; other text (a server's error page) is passed over, and
+  // broken JSON is a failed load.
+  void ParseCreatureJson(const std::string& text);
+
+  std::string loadName;                                 // of the most recent load request
+  std::optional<nlohmann::ordered_json> pendingCreature;  // adopted at the next update
+  std::map<std::string, HttpRequestRef> pendingServerLoads;  // by creature name
+  HttpRequestRef saveRequest;                           // the latest server save
+  HttpRequestRef deleteRequest;                         // the latest server deletion
+  std::vector<std::string> finishedNames;               // scratch of one update
+
+ private:
+  void ShowText(const std::string& text);
+  void FailedLoad(const std::string& name, const std::string& reason);
+
+  GameWindow& window_;
+};
+
+// The player's own file of a creature: user data "creatures/" + name +
+// ".json". None, with an ERROR line, for a name that breaks the
+// creature-name rule.
+std::optional<std::string> OwnCreatureFilePath(const std::string& name);

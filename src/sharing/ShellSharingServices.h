@@ -1,0 +1,22 @@
+#pragma once
+#include "app/SharingServices.h"
+
+// The application's creature server services: the client and the list
+// fetcher as module globals, advanced once per update.
+class ShellSharingServices final : public ICreatureServer {
+ public:
+  // Ends every transfer, then drops the fetcher and the client.
+  ~ShellSharingServices() override;
+
+  void Init() override;
+  void CreateEntryHelper() override;
+  // Completes refused requests (as the client's dispatch, just before),
+  // then advances the list fetcher.
+  void UpdateEntryHelper() override;
+  void LoadBackerData() override;
+  void ClearRequestTable() override;
+};
+
+// The game window keeps the player creature through the sharing layer's
+// save and load helper from now on.
+void InstallPlayerSaveLoad();

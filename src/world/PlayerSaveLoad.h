@@ -1,0 +1,59 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+class GameWindow;
+class HttpRequest;
+
+// How the game window keeps its player creature in stored form: saved,
+// loaded and deleted on disc or on the creature server, and designs handed
+// over (undo and redo) to be rebuilt at the next update.
+class IPlayerSaveLoad {
+ public:
+  virtual ~IPlayerSaveLoad() = default;
+  // Stores the player creature under the name; the server's upload, or
+  // none on disc.
+  virtual std::shared_ptr<HttpRequest> Save(const std::string& name, bool remote) = 0;
+  // Asks for the creature of that name; it becomes the player creature once
+  // it is read and the dish exists.
+  virtual void Load(const std::string& name, bool remote) = 0;
+  // Deletes the player's own creature of that name; the server's request,
+  // or none on disc.
+  virtual std::shared_ptr<HttpRequest> Delete(const std::string& name, bool remote) = 0;
+  // Once per update, last in the game window's update.
+  virtual void Update() = 0;
+  // A creature document (or none) to become the player creature at the next
+  // update.
+  virtual void SetPendingCreature(std::optional<nlohmann::ordered_json> creature) = 0;
+  // The name of the most recent load request ("" before the first).
+  virtual const std::string& LoadName() const = 0;
+};
+
+// Until the sharing layer installs its own: disc loads and handed-over
+// designs only; server loads, saves and deletes are refused with an ERROR line.
+class StandInSaveLoad final : public IPlayerSaveLoad {
+ public:
+  explicit StandInSaveLoad(GameWindow& window) : window_(window) {}
+
+  std::shared_ptr<HttpRequest> Save(const std::string& name, bool remote) override;
+  void Load(const std::string& name, bool remote) override;
+  std::shared_ptr<HttpRequest> Delete(const std::string& name, bool remote) override;
+  void Update() override;
+  void SetPendingCreature(std::optional<nlohmann::ordered_json> creature) override;
+  const std::string& LoadName() const override { return name_; }
+
+ private:
+  GameWindow& window_;
+  std::string name_;
+  bool pendingFile_ = false;
+  std::optional<nlohmann::ordered_json> pending_;
+};
+
+// Makes the save and load helper of a game window; none installed gives the
+// stand-in.
+using PlayerSaveLoadMaker = std::function<std::unique_ptr<IPlayerSaveLoad>(GameWindow& window)>;
+void SetPlayerSaveLoadMaker(PlayerSaveLoadMaker maker);
+std::unique_ptr<IPlayerSaveLoad> MakePlayerSaveLoad(GameWindow& window);

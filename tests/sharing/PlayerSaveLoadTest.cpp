@@ -1,0 +1,299 @@
+// The player creature saved, loaded and deleted on disc and through the
+// creature server (the fake HTTP client) in a headless game window: which
+// file wins, which load is adopted, and that a document that makes no
+// creature changes neither the player creature, the player's files nor the
+// game's own scripts.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/AppTestSupport.h"
+#include "bindings/BiobitScripts.h"
+#include "bindings/CreatureDocument.h"
+#include "bindings/ScriptCache.h"
+#include "body/Creature.h"
+#include "platform/http/Http.h"
+#include "platform/http/fake/FakeHttpClient.h"
+#include "sharing/CreatureServer.h"
+#include "sharing/PlayerSaveLoadHelper.h"
+#include "sharing/ShellSharingServices.h"
+#include "sharing/SharingTestKit.h"
+#include "world/PlayFixture.h"
+
+namespace {
+
+using playtest::LevelText;
+
+std::string Fixture(const std::string& name) { return ReadFile(SourceDir() + "/tests/fixtures/creatures/" + name); }
+
+const std::string kBase = Fixture("base.json");            // three branches, named "fixture"
+const std::string kLimbs = Fixture("limb_creature.json");  // ten branches
+
+constexpr ScriptKind kKinds[] = {ScriptKind::Cell, ScriptKind::Channel, ScriptKind::Light};
+
+// Every game script by kind and hash, as the pointers the cache holds.
+std::vector<std::map<int32_t, ScriptInterface*>> GameScriptTables() {
+  std::vector<std::map<int32_t, ScriptInterface*>> tables;
+  for (ScriptKind kind : kKinds) {
+    std::map<int32_t, ScriptInterface*> table;
+    for (const auto& [hash, script] : GameScripts(kind).All()) table[hash] = script.get();
+    tables.push_back(table);
+  }
+  return tables;
+}
+
+// The game's scripts are still those of before (the game may have loaded
+// more of its own), and none holds a document's text.
+void ExpectGameScriptsKept(const std::vector<std::map<int32_t, ScriptInterface*>>& before) {
+  const auto now = GameScriptTables();
+  for (size_t k = 0; k < before.size(); ++k) {
+    for (const auto& [hash, script] : before[k]) EXPECT_EQ(now[k].count(hash) ? now[k].at(hash) : nullptr, script) << hash;
+    for (const auto& [hash, script] : now[k]) {
+      EXPECT_EQ(script->source.find("while (1)"), std::string::npos) << hash;
+      EXPECT_EQ(script->source.find("forged"), std::string::npos) << hash;
+    }
+  }
+}
+
+class PlayerSaveLoadTest : public playtest::PlayTest {
+ protected:
+  void SetUp() override {
+    PlayTest::SetUp();
+    sharingtest::PointAt(settings, "https://store.test");
+    auto client = std::make_unique<FakeHttpClient>();
+    fake = client.get();
+    fake->SetResponder([](const HttpRequest&) { return std::optional<FakeHttpClient::Response>(); });
+    Http::Install(std::move(client));
+    InitCreatureServer();
+    InstallPlayerSaveLoad();
+    PlayInRoom(LevelText(""));
+    first = window->Player();
+    ASSERT_NE(first, nullptr);
+  }
+  void TearDown() override {
+    sharingtest::ExpectNothingSecretPrinted(logLines);
+    window.reset();
+    ShutdownCreatureServer();
+    Http::Shutdown();
+    SetPlayerSaveLoadMaker(nullptr);
+    PlayTest::TearDown();
+  }
+  PlayerSaveLoadHelper& Helper() { return dynamic_cast<PlayerSaveLoadHelper&>(*window->saveLoad); }
+  // One update: the finished transfers dispatched, then the game window.
+  void Update() {
+    Http::DispatchCompletions();
+    creatureServer->DispatchRefused();
+    Tick();
+  }
+  std::string UserFile(const std::string& name) const { return roots.User() + "creatures/" + name; }
+  size_t Branches() const { return window->Player()->branches.size(); }
+  // Creatures in the dish that are not destroyed.
+  size_t LiveCreatures() const {
+    size_t n = 0;
+    for (const auto& creature : window->dish->creatures) n += creature->IsDestroyed() ? 0 : 1;
+    return n;
+  }
+
+  FakeHttpClient* fake = nullptr;
+  Creature* first = nullptr;
+};
+
+TEST_F(PlayerSaveLoadTest, DiscSavesLoadsAndDeletesTheUsersOwnFiles) {
+  EXPECT_EQ(Helper().Save("fish", false), nullptr);
+  EXPECT_EQ(ReadFile(UserFile("fish.json")), CreatureDocument::ToJsonText(*first));
+  EXPECT_EQ(Logged("Show: Saved fish."), 1);
+
+  // The user's file hides the game's of the same name.
+  roots.WriteData("creatures/twin.json", kLimbs);
+  roots.WriteUser("creatures/twin.json", kBase);
+  Helper().Load("twin", false);
+  EXPECT_EQ(Logged("requesting a load of twin     (from server? : 0)"), 1);
+  Update();
+  ASSERT_NE(window->Player(), first);
+  EXPECT_EQ(Branches(), 3u);
+  EXPECT_EQ(window->Player()->name, "twin");
+  EXPECT_EQ(LiveCreatures(), 1u);  // the old one went
+
+  // A delete takes the user's file only; the game's then shows through.
+  EXPECT_EQ(Helper().Delete("twin", false), nullptr);
+  EXPECT_FALSE(std::filesystem::exists(UserFile("twin.json")));
+  EXPECT_TRUE(std::filesystem::exists(roots.Data() + "creatures/twin.json"));
+  Helper().Load("twin", false);
+  Update();
+  EXPECT_EQ(Branches(), 10u);
+  Helper().Delete("twin", false);
+  Helper().Delete("ghost", false);
+  EXPECT_TRUE(std::filesystem::exists(roots.Data() + "creatures/twin.json"));
+
+  // A name from nowhere near the rule, and a save that cannot be written:
+  // refused, said, and the old content stays.
+  Creature* before = window->Player();
+  logLines.clear();
+  Helper().Save("../up", false);
+  EXPECT_EQ(Logged("Show: Failed to save ../up."), 1);
+  EXPECT_EQ(Logged("ERROR: refused creature name '../up'"), 1);
+  EXPECT_FALSE(std::filesystem::exists(roots.User() + "up.json"));
+  std::filesystem::create_directories(UserFile("stuck.json"));
+  roots.WriteUser("creatures/stuck.json/inside", "old");
+  Helper().Save("stuck", false);
+  EXPECT_EQ(Logged("Show: Failed to save stuck."), 1);
+  EXPECT_EQ(ReadFile(UserFile("stuck.json/inside")), "old");
+  Helper().Load("nowhere", false);
+  Update();
+  EXPECT_EQ(window->Player(), before);
+}
+
+TEST_F(PlayerSaveLoadTest, ServerLoadsAreAdoptedAsTheirRepliesArriveInKeyOrder) {
+  Helper().Load("b", true);
+  Helper().Load("a", true);
+  ASSERT_EQ(fake->Sent().size(), 2u);
+  EXPECT_EQ(Helper().loadName, "a");
+  // Both end in the same update: parsed a then b, b's adopted, named as the last load.
+  fake->Finish(fake->Sent()[0], 200, kLimbs);
+  fake->Finish(fake->Sent()[1], 200, kBase);
+  Update();
+  EXPECT_EQ(Logged("LOAD CREATURE STATUS:200"), 2);
+  EXPECT_EQ(Branches(), 10u);
+  EXPECT_EQ(window->Player()->name, "a");
+  EXPECT_TRUE(Helper().pendingServerLoads.empty());
+
+  // A disc load while a server load waits: each adopted as its text arrives,
+  // both named after the latest load.
+  roots.WriteUser("creatures/disc.json", kBase);
+  Helper().Load("slow", true);
+  Helper().Load("disc", false);
+  Update();
+  EXPECT_EQ(Branches(), 3u);
+  EXPECT_EQ(window->Player()->name, "disc");
+  fake->Finish(fake->Sent().back(), 200, kLimbs);
+  Update();
+  EXPECT_EQ(Branches(), 10u);
+  EXPECT_EQ(window->Player()->name, "disc");
+
+  // Replies that are no creature: an error page, whitespace before "[",
+  // a failed status; the creature stays and nothing is shown.
+  Creature* kept = window->Player();
+  logLines.clear();
+  const std::pair<int, std::string> replies[] = {
+      {404, R"({"error":{"code":404}})"}, {500, kBase}, {0, ""}, {200, " \n" + kBase}};
+  for (const auto& [status, body] : replies) {
+    Helper().Load("eel", true);
+    fake->Finish(fake->Sent().back(), status, body);
+    Update();
+    Update();
+  }
+  EXPECT_EQ(window->Player(), kept);
+  EXPECT_EQ(Logged("Failed to load"), 0);
+  EXPECT_EQ(Logged("LOAD CREATURE STATUS:"), 4);
+}
+
+TEST_F(PlayerSaveLoadTest, AHandedOverDesignIsBuiltAtTheNextUpdateUnderTheLatestLoadName) {
+  Helper().SetPendingCreature(nlohmann::ordered_json::parse(kBase));
+  EXPECT_EQ(window->Player(), first);
+  Update();
+  ASSERT_NE(window->Player(), first);
+  EXPECT_EQ(Branches(), 3u);
+
+  roots.WriteUser("creatures/named.json", kBase);
+  Helper().Load("named", false);
+  Update();
+  Helper().SetPendingCreature(nlohmann::ordered_json::parse(kLimbs));
+  Update();
+  EXPECT_EQ(Branches(), 10u);
+  EXPECT_EQ(window->Player()->name, "named");
+
+  // Handed over and taken back before the update: nothing happens.
+  Helper().SetPendingCreature(nlohmann::ordered_json::parse(kBase));
+  Helper().SetPendingCreature(std::nullopt);
+  Creature* kept = window->Player();
+  Update();
+  EXPECT_EQ(window->Player(), kept);
+}
+
+TEST_F(PlayerSaveLoadTest, ADocumentThatMakesNoCreatureChangesNothing) {
+  Helper().Save("mine", false);
+  const std::string saved = ReadFile(UserFile("mine.json"));
+  // A game script's hash claimed by another text, which never ends.
+  ASSERT_NE(BiobitScriptInterface::Load("soma_default"), nullptr);
+  const int32_t shipped = GameScripts(ScriptKind::Cell).HashForName("soma_default");
+  nlohmann::ordered_json claiming = nlohmann::ordered_json::parse(kBase);
+  claiming[5] = nlohmann::ordered_json::array({{{"hash", shipped}, {"script", "while (1) { }"}}});
+  claiming[4][0]["script"] = shipped;
+  std::string withNan = kBase;
+  withNan.replace(withNan.find("0.7.18") - 1, 8, "NaN");
+  const auto tables = GameScriptTables();
+
+  struct Case {
+    const char* what;
+    std::string text;
+    bool builds;
+  };
+  const Case cases[] = {
+      {"malformed", "[1, 2", false},
+      {"truncated", Fixture("refused_truncated.json"), false},
+      {"deep arrays", Fixture("refused_deep.json"), false},
+      {"NaN", withNan, false},
+      {"not a creature", "[1, 2, 3]", false},
+      {"a section of the wrong kind", Fixture("refused_section_not_array.json"), false},
+      {"scripts that never end or are forged", Fixture("scripts.json"), true},
+      {"a shipped hash claimed", claiming.dump(), true},
+  };
+  for (const bool remote : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (remote ? " (server)" : " (disc)"));
+      Creature* before = window->Player();
+      logLines.clear();
+      if (remote) {
+        creatureServer->ClearRequestMap();
+        Helper().Load("odd", true);
+        fake->Finish(fake->Sent().back(), 200, c.text);
+      } else {
+        roots.WriteUser("creatures/odd.json", c.text);
+        Helper().Load("odd", false);
+      }
+      Update();
+      if (c.builds) {
+        EXPECT_NE(window->Player(), before);
+        for (int i = 0; i < 3; ++i) Update();
+      } else {
+        EXPECT_EQ(window->Player(), before);
+        EXPECT_EQ(Logged("Show: Failed to load odd."), 1);
+        EXPECT_EQ(Logged("ERROR: creature 'odd' was not loaded: "), 1);
+      }
+      EXPECT_EQ(LiveCreatures(), 1u);
+      ExpectGameScriptsKept(tables);
+      EXPECT_EQ(ReadFile(UserFile("mine.json")), saved);
+      if (!remote) std::filesystem::remove(UserFile("odd.json"));
+      EXPECT_EQ(FileNames(roots.User() + "creatures"), std::vector<std::string>{"mine.json"});
+    }
+  }
+}
+
+TEST_F(PlayerSaveLoadTest, ServerSavesAndDeletesReportTheirStatus) {
+  settings.SetString("pool", sharingtest::kPrivatePool, false);
+  HttpRequestRef save = Helper().Save("fish", true);
+  ASSERT_NE(save, nullptr);
+  EXPECT_EQ(save->RequestBody(), CreatureDocument::ToJsonText(*first));
+  EXPECT_NE(save->Url().find("/b/secretpool.pools.test/o?uploadType=media&name=fish.json&"), std::string::npos);
+  HttpRequestRef gone = Helper().Delete("fish", true);
+  ASSERT_NE(gone, nullptr);
+  EXPECT_EQ(gone->Method(), HttpMethod::Delete);
+  Update();
+  EXPECT_EQ(Logged("SAVE STATUS:"), 0);
+  fake->Finish(save, 200);
+  fake->Finish(gone, 403);
+  Update();
+  EXPECT_EQ(Logged("SAVE STATUS:200"), 1);
+  EXPECT_EQ(Logged("DELETE STATUS:403"), 1);
+  EXPECT_EQ(Helper().saveRequest, nullptr);
+  EXPECT_EQ(Helper().deleteRequest, nullptr);
+  // A refused name still ends, with status 0, and nothing is sent.
+  const size_t sent = fake->Sent().size();
+  Helper().Save("Bad Name", true);
+  Update();
+  Update();
+  EXPECT_EQ(Logged("SAVE STATUS:0"), 1);
+  EXPECT_EQ(fake->Sent().size(), sent);
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+#pragma once
+// The creature server client over the fake HTTP client: settings that point
+// it at a made-up store, the game print captured, a hand-moved timekeeper,
+// a seeded generator. Every test also checks that no printed line gives
+// away the key, a URL or the private pool's name.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/AppTestSupport.h"
+#include "app/Log.h"
+#include "app/Options.h"
+#include "app/TimeKeeper.h"
+#include "platform/http/Http.h"
+#include "platform/http/fake/FakeHttpClient.h"
+#include "sharing/CreatureEntryHelper.h"
+#include "sharing/CreatureServer.h"
+#include "support/TestSupport.h"
+
+namespace sharingtest {
+
+inline const std::string kKey = "AIzaTestKey_0123456789abcdefghijklmnopq";
+inline const std::string kPrivatePool = "secretpool";
+
+// Settings of a server at the endpoint, with the test key.
+inline void PointAt(Options& settings, const std::string& endpoint, const std::string& suffix = "pools.test",
+                    const std::string& caFile = "") {
+  settings.SetString("server_endpoint", endpoint, false);
+  settings.SetString("server_key", kKey, false);
+  settings.SetString("server_bucket_suffix", suffix, false);
+  settings.SetString("server_ca_file", caFile, false);
+}
+
+// No line of the game print holds the key, an address or the private pool.
+inline void ExpectNothingSecretPrinted(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) {
+    EXPECT_EQ(line.find(kKey), std::string::npos) << line;
+    EXPECT_EQ(line.find("https://"), std::string::npos) << line;
+    EXPECT_EQ(line.find(kPrivatePool), std::string::npos) << line;
+  }
+}
+
+class FakeServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SeedGameRandom(1234);
+    options = &settings;
+    settings.SetString("pool", "", false);
+    PointAt(settings, "https://store.test");
+    auto client = std::make_unique<FakeHttpClient>();
+    fake = client.get();
+    Http::Install(std::move(client));
+    keeper = CreateTimeKeeper(clock);
+    InitCreatureServer();
+    InitCreatureEntryHelper();
+    log.lines.clear();
+  }
+  void TearDown() override {
+    ExpectNothingSecretPrinted(log.lines);
+    ShutdownCreatureEntryHelper();
+    ShutdownCreatureServer();
+    Http::Shutdown();
+    keeper.reset();
+    options = nullptr;
+  }
+
+  // The update's dispatch of finished transfers.
+  void Dispatch() {
+    Http::DispatchCompletions();
+    creatureServer->DispatchRefused();
+  }
+  // One update of the list fetcher, the clock moved by ms first.
+  void Step(int ms = 16) {
+    clock.now += ms;
+    theTimeKeeper->Tick();
+    Dispatch();
+    creatureEntryHelper->Update();
+  }
+  // Answers every request with this status and body from now on.
+  void AnswerAll(int status, const std::string& body) {
+    fake->SetResponder([status, body](const HttpRequest&) { return FakeHttpClient::Response{status, body}; });
+  }
+  // Leaves every request in flight from now on.
+  void AnswerNone() {
+    fake->SetResponder([](const HttpRequest&) { return std::optional<FakeHttpClient::Response>(); });
+  }
+  int Logged(const std::string& part) const {
+    int n = 0;
+    for (const std::string& line : log.lines) n += line.find(part) != std::string::npos ? 1 : 0;
+    return n;
+  }
+
+  Options settings;
+  FakeHttpClient* fake = nullptr;
+  FakeMilliClock clock;
+  std::unique_ptr<TimeKeeper> keeper;
+  LogCapture log;
+  CreatureServer*& server = creatureServer;
+};
+
+}  // namespace sharingtest
