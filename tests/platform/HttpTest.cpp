@@ -1,14 +1,6 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -16,11 +8,7 @@
 #include "platform/http/Http.h"
 #include "platform/http/curl/CurlHttpClient.h"
 #include "platform/http/fake/FakeHttpClient.h"
-#include "support/TestSupport.h"
-
-extern char** environ;
-
-namespace fs = std::filesystem;
+#include "support/LoopbackHttps.h"
 
 namespace {
 
@@ -45,8 +33,6 @@ bool PumpUntil(HttpClient& client, const std::function<bool()>& condition) {
   return false;
 }
 
-void RunShell(const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; }
-
 }  // namespace
 
 // A real HTTPS server on loopback with its own certificates, made fresh by
@@ -54,61 +40,25 @@ void RunShell(const std::string& command) { ASSERT_EQ(std::system(command.c_str(
 // "localhost" only) and a second CA that signed nothing the server shows.
 class HttpsTest : public ::testing::Test {
  protected:
-  static inline fs::path dir;
-  static inline pid_t server = 0;
-  static inline int port = 0;
+  static inline LoopbackHttps* server = nullptr;
 
   static void SetUpTestSuite() {
-    dir = fs::temp_directory_path() / ("dendrell_https_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    std::string d = dir.string();
-    const std::string key = " -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
-    for (const char* ca : {"ca", "other_ca"}) {
-      RunShell("openssl req -x509" + key + " -keyout " + d + "/" + ca + ".key -out " + d + "/" + ca +
-          ".crt -days 2 -subj /CN=dendrell-" + ca +
-          " -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign,cRLSign 2>/dev/null");
-    }
-    std::ofstream(dir / "server.ext") << "basicConstraints=CA:FALSE\nsubjectAltName=DNS:localhost\n"
-                                      << "extendedKeyUsage=serverAuth\n";
-    RunShell("openssl req" + key + " -keyout " + d + "/server.key -out " + d + "/server.csr -subj /CN=localhost 2>/dev/null");
-    RunShell("openssl x509 -req -in " + d + "/server.csr -CA " + d + "/ca.crt -CAkey " + d + "/ca.key -CAcreateserial -out " +
-        d + "/server.crt -days 2 -extfile " + d + "/server.ext 2>/dev/null");
-
-    int out[2];
-    ASSERT_EQ(::pipe(out), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::string script = SourceDir() + "/tests/support/https_test_server.py";
-    std::string cert = d + "/server.crt";
-    std::string keyFile = d + "/server.key";
-    std::vector<char*> argv = {const_cast<char*>("python3"), script.data(), const_cast<char*>("--cert"),
-                               cert.data(), const_cast<char*>("--key"), keyFile.data(), nullptr};
-    ASSERT_EQ(posix_spawnp(&server, "python3", &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    FILE* reader = ::fdopen(out[0], "r");
-    ASSERT_NE(reader, nullptr);
-    ASSERT_EQ(std::fscanf(reader, "%d", &port), 1) << "the test server did not start";
-    std::fclose(reader);
+    server = new LoopbackHttps;
+    server->Start("https_test_server.py");
   }
 
   static void TearDownTestSuite() {
-    if (server > 0) {
-      ::kill(server, SIGKILL);
-      ::waitpid(server, nullptr, 0);
-    }
-    fs::remove_all(dir);
+    delete server;
+    server = nullptr;
   }
 
   static std::string Url(const std::string& path, const std::string& host = "localhost") {
-    return "https://" + host + ":" + std::to_string(port) + path;
+    return server->Url(path, host);
   }
 
   static HttpOptions Trusting(const std::string& ca = "ca.crt") {
     HttpOptions options;
-    options.extraCaFile = (dir / ca).string();
+    options.extraCaFile = server->File(ca);
     return options;
   }
 
@@ -180,7 +130,7 @@ TEST_F(HttpsTest, CertificateAndHostChecksStayOn) {
       {"system store only", HttpOptions{}, Url("/echo"), false},
       {"another CA", Trusting("other_ca.crt"), Url("/echo"), false},
       {"host name mismatch", Trusting(), Url("/echo", "127.0.0.1"), false},
-      {"plain http", Trusting(), "http://localhost:" + std::to_string(port) + "/echo", false},
+      {"plain http", Trusting(), "http://localhost:" + std::to_string(server->Port()) + "/echo", false},
   };
   for (const auto& c : cases) {
     CurlHttpClient client(c.options);

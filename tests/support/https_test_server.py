@@ -75,12 +75,17 @@ class QuietServer(http.server.ThreadingHTTPServer):
         pass  # refused handshakes are what some tests expect
 
 
-def main():
+def serve(handler):
+    """Serves the handler class over HTTPS on a free loopback port, with the
+    certificate and key given by --cert and --key; prints the port, then
+    serves until killed. Other arguments are left to the handler class, in
+    its attribute extra_args."""
     parser = argparse.ArgumentParser()
     parser.add_argument("--cert", required=True)
     parser.add_argument("--key", required=True)
-    args = parser.parse_args()
-    server = QuietServer(("127.0.0.1", 0), Handler)
+    args, extra = parser.parse_known_args()
+    handler.extra_args = extra
+    server = QuietServer(("127.0.0.1", 0), handler)
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(args.cert, args.key)
     # The handshake happens in the handler's thread, so a client that gives
@@ -101,4 +106,4 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(serve(Handler))

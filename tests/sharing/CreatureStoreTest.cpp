@@ -1,0 +1,261 @@
+// The sharing client against a real HTTPS object store on loopback
+// (tests/support/creature_store_server.py) with a test CA made for the run
+// and given through "server_ca_file": certificate checks stay on. Round
+// trips, the key in every request and nowhere in the print, and a table of
+// faults, each of which must leave the player creature, the player's files
+// and the autosave as they were.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "app/AppTestSupport.h"
+#include "bindings/CreatureDocument.h"
+#include "body/Creature.h"
+#include "platform/http/Http.h"
+#include "platform/http/curl/CurlHttpClient.h"
+#include "sharing/CreatureEntryHelper.h"
+#include "sharing/CreatureServer.h"
+#include "sharing/PlayerSaveLoadHelper.h"
+#include "sharing/ShellSharingServices.h"
+#include "sharing/SharingTestKit.h"
+#include "support/LoopbackHttps.h"
+#include "world/PlayFixture.h"
+
+namespace {
+
+using playtest::LevelText;
+using sharingtest::kKey;
+using sharingtest::kPrivatePool;
+
+constexpr double kShortTransferSeconds = 1.5;
+
+class CreatureStoreTest : public playtest::PlayTest {
+ protected:
+  static inline LoopbackHttps* store = nullptr;
+
+  static void SetUpTestSuite() {
+    store = new LoopbackHttps;
+    store->Start("creature_store_server.py", {"--api-key", kKey});
+  }
+  static void TearDownTestSuite() {
+    delete store;
+    store = nullptr;
+  }
+
+  void SetUp() override {
+    PlayTest::SetUp();
+    HttpOptions trusting;
+    trusting.extraCaFile = store->File("ca.crt");
+    control = std::make_unique<CurlHttpClient>(trusting);
+    Control("/_test/reset");
+    sharingtest::PointAt(settings, store->Url(""), "pools.test", store->File("ca.crt"));
+    settings.SetString("pool", kPrivatePool, false);
+    Http::Install(std::make_unique<CurlHttpClient>());
+    InitCreatureServer(kShortTransferSeconds);
+    InitCreatureEntryHelper();
+    InstallPlayerSaveLoad();
+    PlayInRoom(LevelText(""));
+    ASSERT_NE(window->Player(), nullptr);
+  }
+  void TearDown() override {
+    sharingtest::ExpectNothingSecretPrinted(logLines);
+    window.reset();
+    ShutdownCreatureEntryHelper();
+    ShutdownCreatureServer();
+    Http::Shutdown();
+    SetPlayerSaveLoadMaker(nullptr);
+    control.reset();
+    PlayTest::TearDown();
+  }
+
+  // A control request to the store; its reply body.
+  std::string Control(const std::string& path, const std::string& body = "{}") {
+    auto request = control->CreateRequest(nullptr);
+    request->Open(HttpMethod::Post, store->Url(path));
+    request->Send(body);
+    for (int i = 0; i < 2000 && !request->Finished(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(request->Status(), 200) << path << ": " << request->Error();
+    return request->Body();
+  }
+  void Fault(const std::string& mode, const std::vector<std::string>& names = {}) {
+    Control("/_test/fault", nlohmann::json{{"mode", mode}, {"names", names}}.dump());
+  }
+  // The store requests so far.
+  nlohmann::json StoreRequests() {
+    auto request = control->CreateRequest(nullptr);
+    request->Open(HttpMethod::Get, store->Url("/_test/requests"));
+    request->Send();
+    for (int i = 0; i < 2000 && !request->Finished(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return nlohmann::json::parse(request->Body(), nullptr, false);
+  }
+
+  // Game updates (finished transfers dispatched first) until the condition
+  // holds or 15 s of real time went by.
+  bool UpdateUntil(const std::function<bool()>& condition) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (std::chrono::steady_clock::now() < end) {
+      Http::DispatchCompletions();
+      creatureServer->DispatchRefused();
+      Tick();
+      if (condition()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+  }
+  bool Finished(const HttpRequestRef& request) {
+    return UpdateUntil([&] { return creatureServer->IsDone(request); });
+  }
+  // A fresh list fetch, run until it leaves the waiting state; the clock
+  // jumps by jumpMs in each update.
+  int ListState(int jumpMs = 0) {
+    creatureEntryHelper->Reset();
+    UpdateUntil([&] {
+      clock.now += jumpMs;
+      creatureEntryHelper->Update();
+      return creatureEntryHelper->state != CreatureEntryHelper::kIdle &&
+             creatureEntryHelper->state != CreatureEntryHelper::kWaiting;
+    });
+    return creatureEntryHelper->state;
+  }
+  PlayerSaveLoadHelper& Helper() { return dynamic_cast<PlayerSaveLoadHelper&>(*window->saveLoad); }
+  // A server load of the name, run until the helper is done with it.
+  void LoadFromServer(const std::string& name) {
+    creatureServer->ClearRequestMap();
+    Helper().Load(name, true);
+    EXPECT_TRUE(UpdateUntil([&] { return Helper().pendingServerLoads.empty(); })) << name;
+    Tick();
+  }
+
+  std::unique_ptr<CurlHttpClient> control;
+};
+
+TEST_F(CreatureStoreTest, UploadListFetchAndDeleteRoundTrip) {
+  nlohmann::ordered_json document = CreatureDocument::ToJson(*window->Player());
+  document[8][1]["name"] = "Ödön the ünderwater";
+  const std::string json = document.dump();
+
+  HttpRequestRef upload = Helper().Save("fish", true);
+  ASSERT_TRUE(Finished(upload));
+  EXPECT_EQ(upload->Status(), 200) << upload->Error();
+  HttpRequestRef raw = creatureServer->UploadCreature("eel", json, kPrivatePool);
+  ASSERT_TRUE(Finished(raw));
+  EXPECT_EQ(raw->Status(), 200) << raw->Error();
+  EXPECT_EQ(Logged("SAVE STATUS:200"), 1);
+
+  HttpRequestRef bucket = creatureServer->CheckPool(kPrivatePool);
+  ASSERT_TRUE(Finished(bucket));
+  EXPECT_NE(bucket->Body().find("storage#bucket"), std::string::npos);
+
+  EXPECT_EQ(ListState(), CreatureEntryHelper::kReceived);
+  EXPECT_EQ(creatureEntryHelper->names, (std::vector<std::string>{"eel", "fish"}));
+
+  HttpRequestRef fetched = creatureServer->FetchCreature(false, "eel", kPrivatePool);
+  ASSERT_TRUE(Finished(fetched));
+  EXPECT_EQ(fetched->Body(), json);  // the whole UTF-8, byte for byte
+
+  Creature* before = window->Player();
+  LoadFromServer("eel");
+  ASSERT_NE(window->Player(), before);
+  EXPECT_EQ(window->Player()->name, "eel");
+
+  HttpRequestRef gone = Helper().Delete("eel", true);
+  ASSERT_TRUE(Finished(gone));
+  EXPECT_EQ(gone->Status(), 204);
+  EXPECT_EQ(ListState(), CreatureEntryHelper::kReceived);
+  EXPECT_EQ(creatureEntryHelper->names, std::vector<std::string>{"fish"});
+
+  // The key went with every request, and the public pool is another bucket.
+  settings.SetString("pool", "", false);
+  EXPECT_EQ(ListState(), CreatureEntryHelper::kReceived);
+  EXPECT_TRUE(creatureEntryHelper->names.empty());
+  const nlohmann::json requests = StoreRequests();
+  ASSERT_GE(requests.size(), 8u);
+  for (const auto& request : requests) EXPECT_TRUE(request["key"].get<bool>()) << request["path"];
+  EXPECT_NE(requests.back()["path"].get<std::string>().find("/b/tarninals.pools.test/o?"), std::string::npos);
+}
+
+TEST_F(CreatureStoreTest, WithoutTheTestCaTheListFetchFails) {
+  settings.SetString("server_ca_file", "", false);
+  EXPECT_EQ(ListState(), CreatureEntryHelper::kFailed);
+  EXPECT_EQ(Logged("Fetch request for creatures failed, status: 0"), 1);
+  EXPECT_TRUE(StoreRequests().empty());  // refused at the handshake
+  settings.SetString("server_ca_file", store->File("other_ca.crt"), false);
+  EXPECT_EQ(ListState(), CreatureEntryHelper::kFailed);
+}
+
+TEST_F(CreatureStoreTest, FaultsAreReportedAndChangeNothing) {
+  // A creature of the player's own, on disc and on the server, and an autosave.
+  Helper().Save("mine", false);
+  ASSERT_TRUE(Finished(Helper().Save("fish", true)));
+  roots.WriteUser("logs/autosaved_creature.json", "[\"autosave\"]");
+  const std::string mine = ReadFile(roots.User() + "creatures/mine.json");
+  Creature* player = window->Player();
+
+  const std::string controlBytes = "ctl\x01\x7f";
+  struct Case {
+    std::string fault;
+    bool list;         // the list fetch, else a server load
+    int state;         // the list's end state
+    std::string line;  // printed once
+    int jumpMs = 0;    // how far the clock jumps per update
+  };
+  const Case cases[] = {
+      {"status:403", true, 3, "Fetch request for creatures failed, status: 403"},
+      {"status:404", false, 0, "LOAD CREATURE STATUS:404"},
+      {"status:500", true, 3, "Fetch request for creatures failed, status: 500"},
+      {"status:500", false, 0, "LOAD CREATURE STATUS:500"},
+      {"big", true, 3, "Fetch request for creatures failed, status: 0"},
+      {"big", false, 0, "LOAD CREATURE STATUS:0"},
+      {"malformed", true, 3, "ERROR: invalid response for listing creature names : {\"items\""},
+      {"html", true, 3, "ERROR: invalid response for listing creature names : <html>"},
+      {"html", false, 0, "LOAD CREATURE STATUS:200"},
+      {"object", false, 0, "LOAD CREATURE STATUS:200"},
+      {"object", true, 2, "Successfully received creatures from server."},
+      {"stall", true, 3, "Fetch request timed out.", 1000},
+      {"stall", false, 0, "LOAD CREATURE STATUS:0"},
+      {"drop", true, 3, "Fetch request for creatures failed, status: 0"},
+      {"lie", true, 3, "Fetch request for creatures failed, status: 0"},
+      {"lie", false, 0, "LOAD CREATURE STATUS:0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault + (c.list ? " (list)" : " (load)"));
+    Fault(c.fault);
+    logLines.clear();
+    if (c.list) {
+      EXPECT_EQ(ListState(c.jumpMs), c.state);
+    } else {
+      LoadFromServer("fish");
+      EXPECT_EQ(Logged("Failed to load"), 0);
+    }
+    EXPECT_EQ(Logged(c.line), 1);
+    EXPECT_EQ(window->Player(), player);
+    EXPECT_EQ(FileNames(roots.User() + "creatures"), std::vector<std::string>{"mine.json"});
+    EXPECT_EQ(ReadFile(roots.User() + "creatures/mine.json"), mine);
+    EXPECT_EQ(ReadFile(roots.User() + "logs/autosaved_creature.json"), "[\"autosave\"]");
+  }
+
+  // Names that could escape a folder, or are no creature names, never get listed.
+  Fault("names", {"../x.json", "a/b.json", "..", ".hidden", "%2e%2e", controlBytes, std::string(300, 'a'), "good.json"});
+  EXPECT_EQ(ListState(), CreatureEntryHelper::kReceived);
+  EXPECT_EQ(creatureEntryHelper->names, std::vector<std::string>{"good"});
+  EXPECT_EQ(Logged("ERROR: dropped 7 creature names"), 1);
+}
+
+TEST_F(CreatureStoreTest, TheGameEndsCleanlyWithATransferInFlight) {
+  InitCreatureServer();  // the game's own transfer time-out, far beyond the test
+  Fault("stall");
+  Helper().Load("fish", true);
+  creatureEntryHelper->Update();
+  EXPECT_EQ(creatureServer->activeGets.size(), 2u);
+  const auto start = std::chrono::steady_clock::now();
+  window.reset();
+  ShutdownCreatureEntryHelper();
+  ShutdownCreatureServer();
+  Http::Shutdown();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  Http::DispatchCompletions();
+}
+
+}  // namespace
