@@ -1,0 +1,96 @@
+// Any reply of the creature server, handed over as a finished request: the
+// first byte picks the reply kind (even: the creature list, odd: a creature
+// load into a headless game window), the next two the status, the rest is
+// the body. Nothing may crash, hang or leak; a listed name must pass the
+// creature-name rule, and a reply that is not a stored creature leaves the
+// player creature and the player's files as they were.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "../tools/creaturecheck/HeadlessDish.h"
+#include "WorldFuzzSetup.h"
+#include "app/Options.h"
+#include "platform/Random.h"
+#include "platform/http/Http.h"
+#include "platform/http/fake/FakeHttpClient.h"
+#include "script/GcObject.h"
+#include "sharing/CreatureEntryHelper.h"
+#include "sharing/CreatureServer.h"
+#include "sharing/PlayerSaveLoadHelper.h"
+#include "world/CreatureFiles.h"
+#include "world/GameWindow.h"
+
+namespace {
+
+struct Harness {
+  Harness() {
+    UseShippedWorld();
+    GameRandom::SetSeed(1);
+    user = (std::filesystem::temp_directory_path() / ("dendrell_fuzz_sharing_" + std::to_string(::getpid()))).string();
+    std::filesystem::create_directories(user + "/creatures");
+    Files::SetUserRoot(user + "/");
+    options = &settings;
+    settings.SetString("server_endpoint", "https://store.test", false);
+    settings.SetString("server_key", "fuzz", false);
+    auto client = std::make_unique<FakeHttpClient>();
+    fake = client.get();
+    fake->SetResponder([this](const HttpRequest&) { return reply; });
+    Http::Install(std::move(client));
+    InitCreatureServer();
+    InitCreatureEntryHelper();
+    window.dish = std::make_unique<DishEngine>();
+    window.dish->Init();
+    window.SpawnPlayerCreature();
+    helper = std::make_unique<PlayerSaveLoadHelper>(window);
+  }
+
+  Options settings;
+  std::string user;
+  FakeHttpClient* fake = nullptr;
+  FakeHttpClient::Response reply;
+  HeadlessDish clock;  // its timekeeper serves the dish's updates
+  GameWindow window;
+  std::unique_ptr<PlayerSaveLoadHelper> helper;
+};
+
+void Dispatch() {
+  Http::DispatchCompletions();
+  creatureServer->DispatchRefused();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static Harness* harness = new Harness;
+  if (size < 3) return 0;
+  harness->reply.status = (data[1] << 8 | data[2]) % 600;
+  harness->reply.body.assign(reinterpret_cast<const char*>(data) + 3, size - 3);
+  if ((data[0] & 1) == 0) {
+    CreatureEntryHelper& list = *creatureEntryHelper;
+    list.Reset();
+    list.Update();
+    Dispatch();
+    list.Update();
+    for (const std::string& name : list.names) {
+      if (!IsCreatureName(name)) std::abort();
+    }
+  } else {
+    Creature* before = harness->window.Player();
+    creatureServer->ClearRequestMap();
+    harness->helper->Load("fuzz", true);
+    Dispatch();
+    harness->helper->Update();
+    const bool stored = harness->reply.status == 200 && !harness->reply.body.empty() && harness->reply.body[0] == '[';
+    if (!stored && harness->window.Player() != before) std::abort();
+    if (harness->window.Player() == nullptr) harness->window.SpawnPlayerCreature();
+    harness->window.dish->Update();
+  }
+  if (!Files::ListFolder(harness->user + "/creatures").empty()) std::abort();
+  VMHeap::Collect();
+  return 0;
+}
