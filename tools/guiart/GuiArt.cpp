@@ -7,83 +7,21 @@
 //                                                the body editor's categories
 //   gfx/menus/icon_paintbrush, icon_lights, icon_rainbow
 //                                                its paint menu and white swatch
+// and the brain editor's tabs and icons (BrainEditorArt.cpp).
 // Shapes are signed distance fields with one pixel of smoothing.
-#include <stb/stb_image_write.h>
-
-#include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
-#include <filesystem>
-#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "BrainEditorArt.h"
+#include "Picture.h"
+
 namespace {
 
-struct Rgba {
-  float r, g, b, a;
-};
+using namespace guiart;
 
-class Picture {
- public:
-  Picture(int w, int h) : w_(w), h_(h), px_(static_cast<size_t>(w * h), Rgba{0, 0, 0, 0}) {}
-
-  // Paints `colour` wherever the distance (negative inside) is below 0.5.
-  void Fill(const std::function<float(float, float)>& distance, Rgba colour) {
-    for (int y = 0; y < h_; ++y) {
-      for (int x = 0; x < w_; ++x) {
-        const float d = distance(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
-        const float cover = std::clamp(0.5f - d, 0.0f, 1.0f) * colour.a;
-        if (cover <= 0) continue;
-        Rgba& p = px_[static_cast<size_t>(y * w_ + x)];
-        const float outA = cover + p.a * (1 - cover);
-        auto mix = [&](float src, float dst) { return (src * cover + dst * p.a * (1 - cover)) / outA; };
-        p = {mix(colour.r, p.r), mix(colour.g, p.g), mix(colour.b, p.b), outA};
-      }
-    }
-  }
-
-  bool Save(const std::string& path) const {
-    std::vector<uint8_t> bytes;
-    bytes.reserve(px_.size() * 4);
-    for (const Rgba& p : px_) {
-      for (float c : {p.r, p.g, p.b, p.a}) bytes.push_back(static_cast<uint8_t>(std::lround(c * 255)));
-    }
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    return stbi_write_png(path.c_str(), w_, h_, 4, bytes.data(), w_ * 4) != 0;
-  }
-
-  int w_, h_;
-
- private:
-  std::vector<Rgba> px_;
-};
-
-// A rounded rectangle centred on (cx, cy) with half sizes (hx, hy) and corner radius r.
-std::function<float(float, float)> RoundRect(float cx, float cy, float hx, float hy, float r) {
-  return [=](float x, float y) {
-    const float qx = std::fabs(x - cx) - (hx - r), qy = std::fabs(y - cy) - (hy - r);
-    const float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
-    return std::hypot(ox, oy) + std::min(std::max(qx, qy), 0.0f) - r;
-  };
-}
-
-// A segment of half thickness t between two points.
-std::function<float(float, float)> Segment(float x1, float y1, float x2, float y2, float t) {
-  return [=](float x, float y) {
-    const float dx = x2 - x1, dy = y2 - y1;
-    const float k = std::clamp(((x - x1) * dx + (y - y1) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
-    return std::hypot(x - (x1 + k * dx), y - (y1 + k * dy)) - t;
-  };
-}
-
-// The part of `shape` outside `hole`.
-std::function<float(float, float)> Cut(std::function<float(float, float)> shape,
-                                       std::function<float(float, float)> hole) {
-  return [=](float x, float y) { return std::max(shape(x, y), -hole(x, y)); };
-}
 
 constexpr Rgba kFrame{0.56f, 0.60f, 0.66f, 1};
 constexpr Rgba kBody{0.07f, 0.10f, 0.15f, 0.96f};
@@ -130,22 +68,6 @@ bool CloseIcon(const std::string& root) {
   return p.Save(root + "gfx/menus/icon_close.png");
 }
 
-std::function<float(float, float)> Circle(float cx, float cy, float r) {
-  return [=](float x, float y) { return std::hypot(x - cx, y - cy) - r; };
-}
-
-// A band of half width t around the circle of radius r, its upper half only
-// when `upper` is set.
-std::function<float(float, float)> Arc(float cx, float cy, float r, float t, bool upper) {
-  return [=](float x, float y) {
-    const float band = std::fabs(std::hypot(x - cx, y - cy) - r) - t;
-    return upper ? std::max(band, y - cy) : band;
-  };
-}
-
-std::function<float(float, float)> Union(std::function<float(float, float)> a, std::function<float(float, float)> b) {
-  return [=](float x, float y) { return std::min(a(x, y), b(x, y)); };
-}
 
 constexpr Rgba kMuscleRed{0.9f, 0.2f, 0.2f, 1};
 constexpr Rgba kGlowBlue{0.45f, 0.75f, 1.0f, 1};
@@ -244,7 +166,7 @@ int main(int argc, char** argv) {
   std::string root = argv[1];
   if (!root.empty() && root.back() != '/') root += '/';
   const bool ok = SavePanel(root) && SavePanelBar(root) && TrashIcon(root) && CloseIcon(root) &&
-                  BodyEditorIcons(root);
+                  BodyEditorIcons(root) && DrawBrainEditorArt(root);
   if (!ok) std::fprintf(stderr, "guiart: could not write the pictures\n");
   return ok ? 0 : 1;
 }

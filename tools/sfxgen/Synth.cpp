@@ -60,6 +60,41 @@ std::vector<float> ClickSelect(int rate) {
   return out;
 }
 
+std::vector<float> ClickImpact(int rate, bool high) {
+  int n = rate * 120 / 1000;
+  std::vector<float> out(n);
+  Noise noise(high ? 31 : 17);
+  LowPass lp(high ? 5200 : 2200, rate);
+  const double f = high ? 1320 : 520;
+  for (int i = 0; i < n; ++i) {
+    double t = static_cast<double>(i) / rate;
+    double knock = lp.Step(noise.Next()) * Envelope(t, 0.0003, 0.006);
+    double ring = std::sin(2 * kPi * f * t) * Envelope(t, 0.001, 0.035);
+    double body = std::sin(2 * kPi * f * 0.5 * t) * Envelope(t, 0.001, 0.02);
+    out[i] = static_cast<float>(0.7 * knock + 0.45 * ring + 0.3 * body);
+  }
+  Normalize(out, 0.7f);
+  return out;
+}
+
+std::vector<float> CellAblate(int rate) {
+  int n = rate * 450 / 1000;
+  std::vector<float> out(n);
+  Noise noise(404);
+  LowPass lp(4000, rate);
+  double phase = 0;
+  for (int i = 0; i < n; ++i) {
+    double t = static_cast<double>(i) / rate;
+    double f = 2400 * std::exp(-t * 7) + 180;
+    phase += 2 * kPi * f / rate;
+    double zap = (std::sin(phase) > 0 ? 1.0 : -1.0) * 0.35 * Envelope(t, 0.002, 0.25);
+    double crackle = lp.Step(noise.Next()) * Envelope(t, 0.001, 0.12);
+    out[i] = static_cast<float>(zap + 0.6 * crackle);
+  }
+  Normalize(out, 0.6f);
+  return out;
+}
+
 std::vector<float> LimbRemove(int rate) {
   // A wet pop: a pitch dropping from 420 to 90 Hz under a burst of
   // low-passed noise, like something soft pulled loose.

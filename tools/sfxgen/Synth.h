@@ -36,6 +36,11 @@ std::vector<float> ClickSelect(int rate);
 std::vector<float> LimbRemove(int rate);
 std::vector<float> LimbPlace(int rate);
 std::vector<float> CategoryOpen(int rate);
+// The brain editor's placing click: a low knock with a short wooden ring;
+// `high` raises it for removals.
+std::vector<float> ClickImpact(int rate, bool high);
+// A laser zap: a falling chirp over crackling noise.
+std::vector<float> CellAblate(int rate);
 std::vector<float> EggCrack(int rate);
 std::vector<float> WaterCurrent(int rate, double seconds);
 // A wet bite: `bites` squelches of filtered noise over a soft thump.

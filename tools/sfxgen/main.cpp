@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
       {"sfx/ui/limb_remove.ogg", Synth::LimbRemove(effects), effects, 0.3f},
       {"sfx/ui/limb_place.ogg", Synth::LimbPlace(effects), effects, 0.3f},
       {"sfx/ui/category_open.ogg", Synth::CategoryOpen(effects), effects, 0.3f},
+      {"sfx/ui/cell_ablate.ogg", Synth::CellAblate(effects), effects, 0.3f},
       {"sfx/environmental/egg_crack.ogg", Synth::EggCrack(effects), effects, 0.3f},
       {"sfx/creatures/eat_1.ogg", Synth::Chew(effects, 2, 11), effects, 0.3f},
       {"sfx/creatures/eat_2.ogg", Synth::Chew(effects, 3, 23), effects, 0.3f},
@@ -57,6 +58,17 @@ int main(int argc, char** argv) {
     std::vector<float> call = Synth::CreatureCall(ambience, voice);
     if (WriteWav(path, call, ambience)) {
       std::printf("wrote %s (%.2f s)\n", path.c_str(), static_cast<double>(call.size()) / ambience);
+    } else {
+      std::fprintf(stderr, "failed to write %s\n", path.c_str());
+      ++failures;
+    }
+  }
+  // The brain editor's clicks are plain PCM too: played often, decoded once.
+  for (bool high : {false, true}) {
+    std::string path = (data / (high ? "sfx/ui/clickhighimpact.wav" : "sfx/ui/clickimpact.wav")).string();
+    std::vector<float> click = Synth::ClickImpact(effects, high);
+    if (WriteWav(path, click, effects)) {
+      std::printf("wrote %s (%.2f s)\n", path.c_str(), static_cast<double>(click.size()) / effects);
     } else {
       std::fprintf(stderr, "failed to write %s\n", path.c_str());
       ++failures;

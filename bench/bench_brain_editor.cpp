@@ -1,0 +1,170 @@
+// The brain editor's per-update work: recording a voltage trace for every
+// biobit of a brain (samples per second against the real-time load of 500
+// biobits at speed 4: 500 x 12 substeps x 60 updates = 360,000 per second,
+// and heap allocations per update), the path search a connect drag runs
+// every update on a crowded ganglion, and the draw calls of one frame of
+// the brain view with a crowded ganglion and 14 ganglion icons.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "CountingNew.h"
+#include "app/AppState.h"
+#include "app/Assets.h"
+#include "app/Cursor.h"
+#include "app/Key.h"
+#include "app/MilliClock.h"
+#include "app/TimeKeeper.h"
+#include "bindings/CellGenerators.h"
+#include "bindings/ScriptBindings.h"
+#include "brain/Biobit.h"
+#include "brain/Brain.h"
+#include "brain/Cell.h"
+#include "brain/Ganglion.h"
+#include "brain/HexTile.h"
+#include "gui/ZelCanvas.h"
+#include "platform/Files.h"
+#include "platform/Random.h"
+#include "platform/gfx/Gfx.h"
+#include "platform/gfx/RecordingBackend.h"
+#include "workshop/CircuitHost.h"
+#include "workshop/CircuitWindow.h"
+#include "workshop/GangliaMenu.h"
+
+namespace {
+
+
+class StepClock : public MilliClock {
+ public:
+  int64_t NowMs() const override { return now; }
+  int64_t now = 100000;
+};
+
+// The game's data, cell scripts and a loaded circuit window in brain mode
+// over a brain of its own.
+struct Editor {
+  Editor() {
+    Files::SetDataRoot(std::string(DENDRELL_SOURCE_DIR) + "/data/");
+    ResetAssetCaches();
+    InstallScriptBindings();
+    GameRandom::SetSeed(7);
+    CellGenerators().Clear();
+    CellGenerators().folder = "cells";
+    CellGenerators().LoadAll();
+    Gfx::Install(&backend);
+    Gfx::SetDeviceSize(1024, 768);
+    Cursor::Create(cursor);
+    Key::Create();
+    keeper = CreateTimeKeeper(clock);
+    canvas.Init();
+    canvas.Resize(1024, 768);
+    for (const char* name : {"brainhud", "brainfx", "tooltips"}) canvas.AddLayer(name, 45, false, 1)->screenSpace = true;
+    brain.Init();
+    host.brain = &brain;
+    window = std::make_unique<CircuitWindow>(host);
+    host.window = window.get();
+    window->New();
+    while (!window->loaded) window->Load();
+    host.SetMode(0, false);
+    window->SelectPaintTool();
+  }
+  ~Editor() {
+    window.reset();
+    brain.DestroyAllBiobits();
+    brain.Update();
+    Gfx::Install(nullptr);
+  }
+  // A neuron on every tile of the ganglion that `keep` refuses.
+  void Crowd(Ganglion& ganglion, bool (*keep)(const HexTile&)) {
+    BiobitGenerator* neuron = FindCellGenerator("neuron");
+    for (const auto& tile : ganglion.Tiles()) {
+      if (!keep(*tile) && tile->IsEmpty() && brain.Biobits().size() < 552) neuron->MakeCell(brain, tile.get(), nullptr);
+    }
+  }
+  void Tick() {
+    clock.now += 16;
+    theTimeKeeper->Tick();
+    theCursor->Update();
+    canvas.UpdateProjection();
+    window->Update(canvas);
+  }
+
+  AppState shared;
+  RecordingBackend backend{RecordingBackend::Mode::CountOnly};
+  StepClock clock;
+  std::unique_ptr<Cursor> cursor;
+  std::unique_ptr<TimeKeeper> keeper;
+  ZelCanvas canvas;
+  Brain brain;
+  BrainOnlyHost host;
+  std::unique_ptr<CircuitWindow> window;
+};
+
+// Two crossing lanes left free among the neurons.
+bool Lanes(const HexTile& tile) { return tile.coordinate.z == 0 || tile.coordinate.y == 0; }
+bool Nothing(const HexTile&) { return false; }
+
+void BM_UpdateTraces(benchmark::State& state) {
+  Editor editor;
+  const int count = static_cast<int>(state.range(0));
+  while (static_cast<int>(editor.brain.Biobits().size()) < count) {
+    Ganglion* g = editor.brain.Ganglia().back().get();
+    BiobitGenerator* neuron = FindCellGenerator("neuron");
+    for (const auto& tile : g->Tiles()) {
+      if (static_cast<int>(editor.brain.Biobits().size()) >= count) break;
+      if (tile->IsEmpty()) neuron->MakeCell(editor.brain, tile.get(), nullptr);
+    }
+    if (static_cast<int>(editor.brain.Biobits().size()) < count) editor.brain.AddGanglion();
+  }
+  // Speed 4: four fixed steps of three substeps each per update.
+  for (const auto& b : editor.brain.Biobits()) b->voltageHistory.assign(12, -65.0f);
+  editor.window->UpdateTraces(editor.brain);
+  const long before = allocations.load();
+  for (auto _ : state) editor.window->UpdateTraces(editor.brain);
+  const double samples = 12.0 * count;
+  state.counters["samples_per_s"] = benchmark::Counter(samples, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["realtime_load_per_s"] = samples * 60;
+  state.counters["allocs_per_update"] =
+      static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_UpdateTraces)->Arg(500);
+
+void BM_FindPathCrowded(benchmark::State& state) {
+  Editor editor;
+  Ganglion& g = *editor.brain.Ganglia().front();
+  editor.Crowd(g, Lanes);
+  // From a neuron beside one lane's far end to the other lane's far end.
+  Biobit* from = g.GetTileAt(-5, 4, 1)->biobits.front();
+  HexTile* to = g.GetTileAt(6, -6, 0);
+  size_t length = 0;
+  for (auto _ : state) {
+    auto path = g.FindPath(from->tile, to, from->cell->id);
+    length = path.size();
+    benchmark::DoNotOptimize(path.data());
+  }
+  state.counters["path_tiles"] = static_cast<double>(length);
+  state.counters["neurons"] = static_cast<double>(editor.brain.Biobits().size());
+}
+BENCHMARK(BM_FindPathCrowded)->Unit(benchmark::kMicrosecond);
+
+void BM_BrainViewFrame(benchmark::State& state) {
+  Editor editor;
+  while (editor.brain.Ganglia().size() < 13) editor.brain.AddGanglion();
+  editor.Crowd(*editor.brain.Ganglia().front(), Nothing);
+  editor.Tick();
+  uint64_t draws = 0;
+  for (auto _ : state) {
+    editor.canvas.BeginFrame();
+    const uint64_t before = editor.backend.DrawCount();
+    editor.window->Render(editor.canvas);
+    editor.canvas.RenderLayers();
+    draws = editor.backend.DrawCount() - before;
+  }
+  state.counters["draw_calls_per_frame"] = static_cast<double>(draws);
+  state.counters["icons"] = static_cast<double>(editor.window->gangliaMenu->icons.size());
+}
+BENCHMARK(BM_BrainViewFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,176 @@
+// The brain editor over a brain from an untrusted creature document: the
+// input up to its first NUL byte is the document (its biobit section [4]
+// and its cell and channel script sections [5] and [6]), the rest a
+// sequence of gestures, two bytes each (mouse to a tile, an icon or a slot;
+// presses and releases of either button; Z, Tab, Delete, Ctrl, Shift and
+// Backtick; wheel steps), each followed by an update. The selection never
+// holds more than six live biobits.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "app/AppState.h"
+#include "app/Assets.h"
+#include "app/Cursor.h"
+#include "app/Key.h"
+#include "app/MilliClock.h"
+#include "app/TimeKeeper.h"
+#include "bindings/CellGenerators.h"
+#include "bindings/CreatureDocumentScripts.h"
+#include "bindings/DocumentScripts.h"
+#include "bindings/ScriptBindings.h"
+#include "bindings/SynapseScripts.h"
+#include "brain/BiobitRecord.h"
+#include "brain/Brain.h"
+#include "brain/Ganglion.h"
+#include "brain/HexTile.h"
+#include "gui/ZelCanvas.h"
+#include "gui/ZelGuiShape.h"
+#include "platform/Files.h"
+#include "platform/InputState.h"
+#include "platform/Random.h"
+#include "platform/gfx/Gfx.h"
+#include "platform/gfx/RecordingBackend.h"
+#include "script/ScriptFault.h"
+#include "workshop/BrainTool.h"
+#include "workshop/BrainToolPaint.h"
+#include "workshop/CircuitHost.h"
+#include "workshop/CircuitWindow.h"
+#include "workshop/GangliaMenu.h"
+#include "workshop/LooseEnds.h"
+
+namespace {
+
+class StepClock : public MilliClock {
+ public:
+  int64_t NowMs() const override { return now; }
+  int64_t now = 100000;
+};
+
+
+struct Scene {
+  AppState shared;
+  RecordingBackend backend{RecordingBackend::Mode::CountOnly};
+  StepClock clock;
+  std::unique_ptr<Cursor> cursor;
+  std::unique_ptr<TimeKeeper> keeper;
+  ZelCanvas canvas;
+};
+
+Scene& Ready() {
+  static Scene* scene = [] {
+    auto* made = new Scene();
+    SetScriptPrintSink([](const std::string&) {});
+    std::freopen("/dev/null", "w", stdout);  // the game print
+    Files::SetDataRoot(FUZZ_DATA_DIR);
+    ResetAssetCaches();
+    InstallScriptBindings();
+    CellGenerators().folder = "cells";
+    CellGenerators().LoadAll();
+    LoadSynapseTypes(false);
+    Gfx::Install(&made->backend);
+    Gfx::SetDeviceSize(1024, 768);
+    GameInput().Clear();
+    Cursor::Create(made->cursor);
+    Key::Create();
+    made->keeper = CreateTimeKeeper(made->clock);
+    made->canvas.Init();
+    made->canvas.Resize(1024, 768);
+    for (const char* name : {"brainhud", "brainfx", "tooltips"})
+      made->canvas.AddLayer(name, 45, false, 1)->screenSpace = true;
+    return made;
+  }();
+  return *scene;
+}
+
+const int kKeys[] = {BrainKeys::kZ, BrainKeys::kTab, BrainKeys::kDelete, BrainKeys::kCtrl, BrainKeys::kShift,
+                     BrainKeys::kBacktick};
+
+// Moves the mouse somewhere the gesture byte names: a tile of the shown
+// ganglion, a ganglion icon or a loose-end slot, or off the grid.
+void MoveTo(CircuitWindow& window, uint8_t where) {
+  Vector2 at{5, 5};
+  const int kind = where % 4;
+  const int index = where / 4;
+  if (kind <= 1) {
+    if (Ganglion* g = window.GetCurrentGanglion()) {
+      const auto& tiles = g->Tiles();
+      const Vector2 p = tiles[static_cast<size_t>(index) % tiles.size()]->GetPosition();
+      at = {window.viewCentre.x + p.x * window.openness, window.viewCentre.y + p.y * window.openness};
+    }
+  } else if (kind == 2 && !window.gangliaMenu->icons.empty()) {
+    const auto& icons = window.gangliaMenu->icons;
+    const Vector2 p = icons[static_cast<size_t>(index) % icons.size()]->place;
+    at = {window.viewCentre.x + p.x * window.openness, window.viewCentre.y + p.y * window.openness};
+  } else if (kind == 3 && !window.looseEndsTool->slots.empty()) {
+    at = window.looseEndsTool->slots[static_cast<size_t>(index) % 6]->screenPosition;
+  }
+  GameInput().MouseMoved(at.x, at.y);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Scene& scene = Ready();
+  const std::string input(reinterpret_cast<const char*>(data), size);
+  const size_t split = input.find('\0');
+  const std::string text = input.substr(0, split);
+  const std::string gestures = split == std::string::npos ? std::string() : input.substr(split + 1);
+  auto document = nlohmann::ordered_json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (document.is_discarded() || !document.is_array() || document.size() < 5 || !document[4].is_array()) return 0;
+
+  GameRandom::SetSeed(11);
+  GameInput().Clear();
+  Brain brain;
+  brain.Init();
+  // The document's own scripts stay with its brain.
+  auto scripts = std::make_shared<DocumentScripts>();
+  LoadDocumentScripts(*scripts, document.size() > 6 ? &document[6] : nullptr, document.size() > 5 ? &document[5] : nullptr,
+                      nullptr);
+  brain.documentScripts = scripts;
+  LoadBiobitsFromJson(document[4], brain);
+  brain.Update();
+
+  BrainOnlyHost host;
+  host.brain = &brain;
+  host.flags["edit_brain"] = gestures.empty() || (static_cast<uint8_t>(gestures[0]) & 1) == 0;
+  {
+    CircuitWindow window(host);
+    host.window = &window;
+    window.New();
+    while (!window.loaded) window.Load();
+    host.SetMode(0, false);
+    window.SelectPaintTool();
+    window.viewCentre = {768, 318.72f};
+    window.openness = 1;
+    for (size_t i = 0; i + 1 < gestures.size() && i < 400; i += 2) {
+      const uint8_t op = static_cast<uint8_t>(gestures[i]);
+      const uint8_t arg = static_cast<uint8_t>(gestures[i + 1]);
+      switch (op % 8) {
+        case 0: MoveTo(window, arg); break;
+        case 1: GameInput().KeyEvent(1 + (arg & 1), true); break;
+        case 2: GameInput().KeyEvent(1 + (arg & 1), false); break;
+        case 3: GameInput().KeyEvent(kKeys[arg % 6], (arg & 64) != 0); break;
+        case 4: GameInput().WheelMoved((arg & 1) ? 1.0f : -1.0f); break;
+        case 5: window.paintTool->SetCellPaint(arg & 1 ? "neuron" : "pacemaker"); break;
+        case 6: brain.Update(); break;  // the creature's own frame between updates
+        default: break;
+      }
+      scene.clock.now += 16;
+      theTimeKeeper->Tick();
+      theCursor->Update();
+      scene.canvas.UpdateProjection();
+      window.Update(scene.canvas);
+      scene.canvas.BeginFrame();
+      window.Render(scene.canvas);
+      GameInput().EndUpdate();
+      if (window.SelectedBiobits().size() > CircuitWindow::kMaxSelection) std::abort();
+    }
+  }
+  GameInput().Clear();
+  brain.DestroyAllBiobits();
+  brain.Update();
+  return 0;
+}

@@ -1,0 +1,530 @@
+// One table of gestures over the real tool order: each case builds a small
+// brain, presses, drags, releases and types as a player would, then checks
+// the brain, the editor's `changed` and the click sounds.
+#include <functional>
+
+#include "BrainEditorKit.h"
+#include "app/Cursor.h"
+#include "brain/IonChannel.h"
+#include "brain/Choice.h"
+#include "gui/ZelGuiButton.h"
+#include "gui/ZelGuiMenubar.h"
+#include "gui/ZelGuiTooltip.h"
+#include "workshop/BrainToolPaint.h"
+#include "workshop/BrainToolsAction.h"
+#include "workshop/BrainToolsGrid.h"
+#include "workshop/BrainToolsModify.h"
+#include "workshop/CircuitPanels.h"
+
+namespace braintest {
+namespace {
+
+class BrainGestureTest;
+struct Gesture {
+  const char* name;
+  std::function<void(BrainGestureTest&)> run;
+};
+
+class BrainGestureTest : public BrainEditorTest, public testing::WithParamInterface<Gesture> {
+ public:
+  void SetUp() override {
+    BrainEditorTest::SetUp();
+    roots.WriteData("cells/test_pacer.mc",
+                    "var cell = registercell();\n"
+                    "initialize = func() { cell.name = 'pacer'; cell.type = soma; cell.graphic = 'cell_basic.svg';\n"
+                    " cell.add_variants('beat', 'slow', 'medium', 'fast'); cell.set_default_option('beat', 'medium');\n"
+                    " cell.add_channel('leak', cell.get_selected_option('beat')); };\n");
+    MoveMouse(5, 5);
+    Tick();
+    changedSeen = false;
+  }
+  // Every update records whether the editor reported a change.
+  void Tick(int n = 1) {
+    for (int i = 0; i < n; ++i) {
+      BrainEditorTest::Tick();
+      changedSeen = changedSeen || window->changed;
+    }
+  }
+  void Click(const HexTile* tile, int button = 1) {
+    Over(tile);
+    Press(button);
+    Tick();
+    Release(button);
+    Tick();
+  }
+  void Drag(const HexTile* from, const HexTile* to) {
+    Over(from);
+    Press(1);
+    Tick();
+    Over(to);
+    Tick();
+    Release(1);
+    Tick();
+  }
+  void Key(int code, int modifier = 0) {
+    if (modifier) GameInput().KeyEvent(modifier, true);
+    Press(code);
+    Tick();
+    Release(code);
+    if (modifier) GameInput().KeyEvent(modifier, false);
+    Tick();
+  }
+  void Arm(const std::string& type = "neuron") { window->paintTool->SetCellPaint(type); }
+  // The connect tool has the mouse, as after any cancel.
+  void Unarm() {
+    window->DeactivateTools();
+    window->SetCurrentTool(nullptr);
+  }
+  // A biobit deleted by a gesture is freed by the editor in that update:
+  // tests look it up by id.
+  bool Gone(int id) const { return window->FindLive(id) == nullptr; }
+  Biobit* On(const HexTile* tile) const { return tile->biobits.empty() ? nullptr : tile->biobits.front(); }
+  int NeuritesOf(const Biobit* soma) const {
+    int n = 0;
+    for (const auto& b : brain.Biobits()) n += !b->deleted && b->cell == soma->cell && !b->IsSoma() ? 1 : 0;
+    return n;
+  }
+
+  bool changedSeen = false;
+};
+
+const Gesture kGestures[] = {
+    // --- painting ---
+    {"PaintOnAnEmptyTile",
+     [](BrainGestureTest& t) {
+       Biobit* old = t.Soma(t.T(3, -3, 0));
+       t.window->selection = {old->id};
+       t.Arm();
+       t.Click(t.T(0, 0, 0));
+       ASSERT_NE(t.On(t.T(0, 0, 0)), nullptr);
+       EXPECT_EQ(t.On(t.T(0, 0, 0))->name, "neuron");
+       EXPECT_TRUE(t.changedSeen);
+       EXPECT_EQ(t.Clicks(), 1);
+       EXPECT_TRUE(t.window->selection.empty());
+     }},
+    {"PaintOnAPortPaintsNothing",
+     [](BrainGestureTest& t) {
+       t.Arm();
+       t.Click(t.brain.Ganglia()[0]->Ports()[0]);
+       EXPECT_EQ(t.Live(), 0);
+       EXPECT_FALSE(t.changedSeen);
+     }},
+    {"RepaintTakesTheNewTypeButTheSameTypeStays",
+     [](BrainGestureTest& t) {
+       Biobit* anchor = t.Soma(t.T(0, 0, 0), "test_anchor");
+       Biobit* same = t.Soma(t.T(2, -2, 0));
+       t.Arm();
+       t.Click(t.T(0, 0, 0));
+       EXPECT_EQ(anchor->name, "neuron");
+       EXPECT_TRUE(anchor->canConnect);
+       EXPECT_EQ(anchor->tile, t.T(0, 0, 0));
+       t.changedSeen = false;
+       t.Arm();
+       t.Click(t.T(2, -2, 0));
+       EXPECT_EQ(same->name, "neuron");
+       EXPECT_FALSE(t.changedSeen);
+     }},
+    {"PaintOverAGhostMakesItLive",
+     [](BrainGestureTest& t) {
+       Biobit* ghost = t.Soma(t.T(0, 0, 0), "test_anchor");
+       ghost->cell->ghost = true;
+       t.Arm();
+       t.Click(t.T(0, 0, 0));
+       EXPECT_FALSE(ghost->cell->ghost);
+       EXPECT_EQ(ghost->name, "neuron");
+     }},
+    {"PaletteItemClickedTwiceKeepsTheTypeAndAPanelHidesThePalette",
+     [](BrainGestureTest& t) {
+       ZelGuiMenubar& palette = *t.window->cellPalette;
+       palette.position.x = 0;
+       ZelGuiElement* item = t.window->paletteItems.at("neuron");
+       for (int i = 0; i < 2; ++i) {
+         t.Tick();
+         const Vector2 at = item->GetTopLeft();
+         t.MoveMouse(at.x + 10, at.y + 10);
+         t.Press(1);
+         t.Tick();
+         t.Release(1);
+         t.Tick(2);
+         EXPECT_EQ(t.window->paintTool->paintName, "neuron");
+         EXPECT_EQ(palette.selected, item);
+       }
+       Biobit* a = t.Soma(t.T(0, 0, 0));
+       t.window->selection = {a->id};
+       t.Tick();
+       EXPECT_EQ(palette.alpha, 0);
+       t.window->ClearSelection();
+       t.Tick(2);
+       EXPECT_EQ(palette.alpha, 1);
+     }},
+    // --- connecting ---
+    {"PaintHandsAPressOnANeuronToConnect",
+     [](BrainGestureTest& t) {
+       Biobit* a = t.Soma(t.T(0, 0, 0));
+       t.Arm();
+       t.Drag(t.T(0, 0, 0), t.T(3, -3, 0));
+       EXPECT_EQ(t.NeuritesOf(a), 3);
+       EXPECT_EQ(t.On(t.T(3, -3, 0))->cell, a->cell);
+       EXPECT_EQ(t.window->paintTool->paintName, "neuron") << "the palette stays armed";
+       EXPECT_EQ(t.Clicks(), 2) << "a click per tile, as far as the two channels of \"gui\" go";
+     }},
+    {"DragOntoItselfGrowsNothing",
+     [](BrainGestureTest& t) {
+       Biobit* a = t.Soma(t.T(0, 0, 0));
+       Biobit* tip = t.Axon(a, t.T(1, -1, 0));
+       t.Unarm();
+       t.Drag(t.T(0, 0, 0), t.T(0, 0, 0));
+       t.Drag(t.T(0, 0, 0), t.T(1, -1, 0));
+       EXPECT_EQ(t.NeuritesOf(a), 1);
+       EXPECT_TRUE(tip->synapses.empty());
+       EXPECT_FALSE(t.changedSeen);
+     }},
+    {"DragOntoAnotherCellEndsInASynapseOfTheFirstType",
+     [](BrainGestureTest& t) {
+       Biobit* a = t.Soma(t.T(0, 0, 0));
+       Biobit* b = t.Soma(t.T(3, -3, 0));
+       t.Unarm();
+       t.Drag(t.T(0, 0, 0), t.T(3, -3, 0));
+       Biobit* tip = t.On(t.T(2, -2, 0));
+       ASSERT_NE(tip, nullptr);
+       ASSERT_EQ(tip->synapses.size(), 1u);
+       EXPECT_EQ(tip->synapses[0]->post, b);
+       EXPECT_EQ(tip->synapses[0]->type, BrainEditorTest::TypeKey(0));
+       EXPECT_EQ(t.NeuritesOf(a), 2);
+     }},
+    {"ANeighbourTakesTheTipsFirstSynapseType",
+     [](BrainGestureTest& t) {
+       Biobit* tip = t.Axon(t.Soma(t.T(0, 0, 0)), t.T(1, -1, 0));
+       Biobit* b = t.Soma(t.T(2, -2, 0));
+       tip->AddSynapse(t.Soma(t.T(1, 0, -1)), BrainEditorTest::TypeKey(1));
+       t.Unarm();
+       t.Drag(t.T(1, -1, 0), t.T(2, -2, 0));
+       ASSERT_TRUE(tip->HasSynapseTo(b));
+       EXPECT_EQ(tip->synapses.back()->type, BrainEditorTest::TypeKey(1));
+     }},
+    {"DragFromADendriteExtendsIt",
+     [](BrainGestureTest& t) {
+       Biobit* a = t.Soma(t.T(0, 0, 0));
+       Biobit* d = FindCellGenerator(NeuriteScriptName(kDendrite, false))->MakeCell(t.brain, t.T(-1, 1, 0), a);
+       t.Unarm();
+       t.Drag(t.T(-1, 1, 0), t.T(-3, 3, 0));
+       ASSERT_NE(t.On(t.T(-3, 3, 0)), nullptr);
+       EXPECT_EQ(t.On(t.T(-3, 3, 0))->neuriteType, kDendrite);
+       EXPECT_EQ(t.On(t.T(-2, 2, 0))->GetParent(), d);
+     }},
+    {"AClickWithoutMovingTogglesTheSelection",
+     [](BrainGestureTest& t) {
+       Biobit* a = t.Soma(t.T(0, 0, 0));
+       t.Unarm();
+       t.Click(t.T(0, 0, 0));
+       EXPECT_TRUE(t.window->IsSelected(a));
+       t.Click(t.T(2, -2, 0));
+       EXPECT_TRUE(t.window->selection.empty()) << "a click on empty space clears";
+     }},
+    // --- moving ---
+    {"CtrlSwitchesToMoveAndBackOnTheNextFrame",
+     [](BrainGestureTest& t) {
+       t.Soma(t.T(0, 0, 0));
+       t.Unarm();
+       t.Over(t.T(3, -3, 0));
+       t.Tick();
+       GameInput().KeyEvent(BrainKeys::kCtrl, true);
+       t.Tick();
+       EXPECT_EQ(t.window->currentTool, t.window->moveTool);
+       GameInput().KeyEvent(BrainKeys::kCtrl, false);
+       t.Tick();
+       t.Tick();
+       EXPECT_EQ(t.window->currentTool, t.window->connectTool);
+     }},
+    {"ASomaThatCannotConnectIsDraggedWithoutCtrl",
+     [](BrainGestureTest& t) {
+       Biobit* anchor = t.Soma(t.T(0, 0, 0), "test_anchor");
+       t.Unarm();
+       t.Drag(t.T(0, 0, 0), t.T(2, -2, 0));
+       EXPECT_EQ(anchor->tile, t.T(2, -2, 0));
+       EXPECT_TRUE(t.changedSeen);
+     }},
+    {"CutAndRegrowFollowTheMovedNeuron",
+     [](BrainGestureTest& t) {
+       Biobit* a = t.Soma(t.T(0, 0, 0));
+       Biobit* b = t.Soma(t.T(3, -3, 0));
+       t.Unarm();
+       t.Drag(t.T(0, 0, 0), t.T(3, -3, 0));
+       ASSERT_EQ(t.NeuritesOf(a), 2);
+       GameInput().KeyEvent(BrainKeys::kCtrl, true);
+       t.Tick();
+       t.Over(t.T(3, -3, 0));
+       t.Press(1);
+       t.Tick();
+       t.Over(t.T(0, -3, 3));
+       t.Tick();
+       EXPECT_EQ(t.NeuritesOf(a), 0) << "the axon is cut back on the first move";
+       t.Release(1);
+       t.Tick();
+       GameInput().KeyEvent(BrainKeys::kCtrl, false);
+       EXPECT_EQ(b->tile, t.T(0, -3, 3));
+       EXPECT_GT(t.NeuritesOf(a), 0) << "and grows back to it";
+       bool synapse = false;
+       for (const auto& x : t.brain.Biobits()) synapse = synapse || (!x->deleted && x->HasSynapseTo(b));
+       EXPECT_TRUE(synapse);
+     }},
+    {"DroppingOnAGhostReplacesIt",
+     [](BrainGestureTest& t) {
+       Biobit* ghost = t.Soma(t.T(2, -2, 0), "test_anchor");
+       ghost->cell->ghost = true;
+       const int mover = t.Soma(t.T(0, 0, 0), "test_anchor")->id;
+       t.Unarm();
+       t.Drag(t.T(0, 0, 0), t.T(2, -2, 0));
+       EXPECT_TRUE(t.Gone(mover));
+       EXPECT_FALSE(ghost->cell->ghost);
+       EXPECT_EQ(t.On(t.T(2, -2, 0)), ghost);
+     }},
+    {"DroppingOffTheGridDeletesOnlyWhatMayBeDeleted",
+     [](BrainGestureTest& t) {
+       const int anchor = t.Soma(t.T(0, 0, 0), "test_anchor")->id;
+       t.Unarm();
+       t.Over(t.T(0, 0, 0));
+       t.Press(1);
+       t.Tick();
+       t.Over(t.T(2, -2, 0));
+       t.Tick();
+       t.MoveMouse(5, 5);
+       t.Tick();
+       t.Release(1);
+       t.Tick();
+       EXPECT_TRUE(t.Gone(anchor));
+       EXPECT_EQ(t.HighClicks(), 1);
+
+       Biobit* fixed = t.Soma(t.T(0, 0, 0), "test_anchor");
+       fixed->canDelete = false;
+       t.Drag(t.T(0, 0, 0), t.T(2, -2, 0));
+       t.Over(t.T(2, -2, 0));
+       t.Press(1);
+       t.Tick();
+       t.MoveMouse(5, 5);
+       t.Tick();
+       t.Release(1);
+       t.Tick();
+       EXPECT_FALSE(fixed->deleted);
+       EXPECT_EQ(fixed->tile, t.T(2, -2, 0));
+     }},
+    // --- deleting ---
+    {"RightClickOnEmptySpaceCancels",
+     [](BrainGestureTest& t) {
+       Biobit* a = t.Soma(t.T(0, 0, 0));
+       t.window->selection = {a->id};
+       t.Tick(2);  // the fresh neuron's change is reported and over
+       t.Arm();
+       t.Click(t.T(3, -3, 0), 2);
+       EXPECT_TRUE(t.window->selection.empty());
+       EXPECT_TRUE(t.window->paintTool->paintName.empty());
+       EXPECT_FALSE(a->deleted);
+       EXPECT_EQ(t.HighClicks(), 0);
+     }},
+    {"DeleteTrimsABranchBackToTheNearestForkOrSynapse",
+     [](BrainGestureTest& t) {
+       Biobit* a = t.Soma(t.T(0, 0, 0));
+       Biobit* x1 = t.Axon(a, t.T(1, -1, 0));
+       Biobit* x2 = t.Axon(x1, t.T(2, -2, 0));
+       const std::vector<int> xs{x1->id, x2->id, t.Axon(x2, t.T(3, -3, 0))->id};
+       t.Click(t.T(3, -3, 0), 2);
+       for (int x : xs) EXPECT_TRUE(t.Gone(x));
+       EXPECT_FALSE(t.Gone(a->id));
+       EXPECT_EQ(t.HighClicks(), 1);
+
+       Biobit* y1 = t.Axon(a, t.T(1, -1, 0));
+       Biobit* y2 = t.Axon(y1, t.T(2, -2, 0));
+       const int y3 = t.Axon(y2, t.T(3, -3, 0))->id;
+       const int y2id = y2->id;
+       GameInput().KeyEvent(BrainKeys::kShift, true);
+       t.Click(t.T(2, -2, 0), 2);
+       GameInput().KeyEvent(BrainKeys::kShift, false);
+       EXPECT_TRUE(t.Gone(y2id) && t.Gone(y3));
+       EXPECT_FALSE(t.Gone(y1->id));
+     }},
+    {"DeleteOnSynapsesRemovesThemFirst",
+     [](BrainGestureTest& t) {
+       Biobit* a = t.Soma(t.T(0, 0, 0));
+       Biobit* b = t.Soma(t.T(3, -3, 0));
+       Biobit* c = t.Soma(t.T(3, 0, -3));
+       Biobit* x1 = t.Axon(a, t.T(1, -1, 0));
+       Biobit* x2 = t.Axon(x1, t.T(2, -1, -1));
+       x1->AddSynapse(b, BrainEditorTest::TypeKey(0));
+       x2->AddSynapse(c, BrainEditorTest::TypeKey(0));
+       t.Over(t.T(1, -1, 0));
+       GameInput().KeyEvent(BrainKeys::kDelete, true);
+       t.Tick();
+       GameInput().KeyEvent(BrainKeys::kDelete, false);
+       EXPECT_TRUE(x1->synapses.empty());
+       EXPECT_FALSE(x1->deleted) << "a synapse still lies downstream";
+       EXPECT_TRUE(t.changedSeen);
+       const int ids[] = {x1->id, x2->id};
+       t.Click(t.T(2, -1, -1), 2);
+       EXPECT_TRUE(t.Gone(ids[0]) && t.Gone(ids[1])) << "nothing downstream carries a synapse any more";
+     }},
+    {"DeleteOnAnUndeletableNeuronRemovesItsNeurites",
+     [](BrainGestureTest& t) {
+       Biobit* motor = t.Soma(t.T(0, 0, 0), "soma_motor");
+       ASSERT_NE(motor, nullptr);
+       ASSERT_FALSE(motor->canDelete);
+       const int x1 = t.Axon(motor, t.T(1, -1, 0))->id;
+       t.Click(t.T(0, 0, 0), 2);
+       EXPECT_FALSE(t.Gone(motor->id));
+       EXPECT_TRUE(t.Gone(x1));
+       EXPECT_TRUE(t.changedSeen);
+     }},
+    {"DeleteDoesNothingWhileStimulatingOrWithoutEditing",
+     [](BrainGestureTest& t) {
+       Biobit* a = t.Soma(t.T(0, 0, 0));
+       t.Unarm();
+       t.window->SetCurrentTool(t.window->stimulateTool);
+       t.Click(t.T(0, 0, 0), 2);
+       EXPECT_FALSE(a->deleted);
+       EXPECT_NE(t.window->currentTool, t.window->stimulateTool) << "the right click cancels the stimulator";
+       t.host.flags["edit_brain"] = false;
+       t.window->selection = {a->id};
+       t.Click(t.T(0, 0, 0), 2);
+       EXPECT_FALSE(a->deleted);
+       EXPECT_TRUE(t.window->selection.empty());
+     }},
+    // --- stimulating ---
+    {"ZTogglesTheStimulatorButNotWithShiftOrCtrl",
+     [](BrainGestureTest& t) {
+       t.Unarm();
+       t.Key(BrainKeys::kZ);
+       EXPECT_EQ(t.window->currentTool, t.window->stimulateTool);
+       t.Key(BrainKeys::kZ, BrainKeys::kShift);
+       EXPECT_EQ(t.window->currentTool, t.window->stimulateTool);
+       t.Key(BrainKeys::kZ);
+       EXPECT_NE(t.window->currentTool, t.window->stimulateTool);
+       t.Key(BrainKeys::kZ, BrainKeys::kCtrl);
+       EXPECT_NE(t.window->currentTool, t.window->stimulateTool);
+     }},
+    {"HoldingBesideANeuronStimulatesIt",
+     [](BrainGestureTest& t) {
+       Biobit* a = t.Soma(t.T(0, 0, 0));
+       t.Unarm();
+       t.Key(BrainKeys::kZ);
+       t.Over(t.T(1, -1, 0));
+       t.Press(1);
+       t.Tick();
+       EXPECT_GT(a->stimulation, 0);
+       GameInput().KeyEvent(BrainKeys::kShift, true);
+       t.Tick();
+       EXPECT_LT(a->stimulation, 0);
+       GameInput().KeyEvent(BrainKeys::kShift, false);
+       t.Release(1);
+       t.Tick();
+       EXPECT_EQ(t.Live(), 1) << "nothing grew";
+     }},
+    // --- modifying ---
+    {"TabStepsSynapseTypesAndWraps",
+     [](BrainGestureTest& t) {
+       Biobit* a = t.Soma(t.T(0, 0, 0));
+       Biobit* b = t.Soma(t.T(1, -1, 0));
+       a->AddSynapse(b, BrainEditorTest::TypeKey(0));
+       t.Unarm();
+       t.Over(t.T(0, 0, 0));
+       t.Key(BrainKeys::kTab);
+       EXPECT_EQ(a->synapses[0]->type, BrainEditorTest::TypeKey(1));
+       EXPECT_TRUE(t.changedSeen);
+       t.Key(BrainKeys::kTab, BrainKeys::kShift);
+       t.Key(BrainKeys::kTab, BrainKeys::kCtrl);
+       EXPECT_EQ(a->synapses[0]->type, BrainEditorTest::TypeKey(SynapseTypeCount() - 1));
+     }},
+    {"TabStepsASomasFirstOptionAndRunsItsScriptAgain",
+     [](BrainGestureTest& t) {
+       Biobit* a = t.Soma(t.T(0, 0, 0), "test_pacer");
+       ASSERT_FALSE(a->options.empty());
+       auto selected = [&] { return static_cast<ChoiceVariant&>(*a->options[0]).GetSelected(); };
+       ASSERT_EQ(selected(), "medium");
+       t.Unarm();
+       t.Over(t.T(0, 0, 0));
+       t.Key(BrainKeys::kTab);
+       EXPECT_EQ(selected(), "slow");
+       EXPECT_EQ(a->channels.back()->option, "slow") << "the script ran again with the new option";
+       t.Key(BrainKeys::kTab, BrainKeys::kShift);
+       EXPECT_EQ(selected(), "medium");
+
+       a->scriptHash = 12345;  // a hash no script has: nothing changes
+       t.Key(BrainKeys::kTab);
+       EXPECT_EQ(selected(), "medium");
+       EXPECT_FALSE(a->channels.empty());
+     }},
+    {"TabOnAnAxonOfACellThatDoesNotSimulateItsAxonChangesNothing",
+     [](BrainGestureTest& t) {
+       Biobit* a = t.Soma(t.T(0, 0, 0));
+       Biobit* x = t.Axon(a, t.T(1, -1, 0));
+       t.Unarm();
+       t.Over(t.T(1, -1, 0));
+       t.Key(BrainKeys::kTab);
+       EXPECT_EQ(x->neuriteType, kAxon);
+       EXPECT_FALSE(t.changedSeen);
+       a->cell->simulateAxons = true;
+       t.Key(BrainKeys::kTab);
+       EXPECT_EQ(x->neuriteType, kDendrite);
+       EXPECT_TRUE(t.changedSeen);
+     }},
+    {"TheWheelStepsSynapseStrengthsThroughTheTable",
+     [](BrainGestureTest& t) {
+       Biobit* a = t.Soma(t.T(0, 0, 0));
+       Biobit* b = t.Soma(t.T(1, -1, 0));
+       Biobit* c = t.Soma(t.T(0, -1, 1));
+       a->AddSynapse(b, BrainEditorTest::TypeKey(0));
+       a->AddSynapse(c, BrainEditorTest::TypeKey(0));
+       t.Unarm();
+       t.Over(t.T(0, 0, 0));
+       struct Step {
+         float from;
+         int wheel;
+         float to;
+       };
+       for (const Step& s : {Step{1.0f, 1, 1.5f}, Step{1.0f, -1, 0.75f}, Step{2.5f, 1, 2.5f}, Step{1.2f, 1, 1.5f},
+                             Step{0.25f, -3, 0.25f}}) {
+         for (auto& synapse : a->synapses) synapse->strength = s.from;
+         GameInput().WheelMoved(static_cast<float>(s.wheel));
+         t.Tick();
+         for (auto& synapse : a->synapses) EXPECT_FLOAT_EQ(synapse->strength, s.to) << s.from << " " << s.wheel;
+       }
+     }},
+    {"TheGhostTooltipShowsUntilTheButtonIsHeld",
+     [](BrainGestureTest& t) {
+       Biobit* ghost = t.Soma(t.T(0, 0, 0), "test_anchor");
+       ghost->cell->ghost = true;
+       t.Unarm();
+       t.Over(t.T(0, 0, 0));
+       t.Tick();
+       EXPECT_TRUE(t.window->tooltipTool->ghostTooltip->shown);
+       EXPECT_EQ(t.window->tooltipTool->ghostTooltip->GetTitleText(), "Ghost anchor");
+       t.Press(1);
+       t.Tick();
+       EXPECT_FALSE(t.window->tooltipTool->ghostTooltip->shown);
+       t.Release(1);
+     }},
+    // --- viewing only ---
+    {"WithoutEditingOnlySelectAndStimulateAct",
+     [](BrainGestureTest& t) {
+       t.host.flags["edit_brain"] = false;
+       Biobit* a = t.Soma(t.T(0, 0, 0));
+       Biobit* b = t.Soma(t.T(3, -3, 0));
+       t.Unarm();
+       t.Drag(t.T(0, 0, 0), t.T(3, -3, 0));
+       EXPECT_EQ(t.NeuritesOf(a), 0);
+       EXPECT_EQ(t.window->currentTool, t.window->selectTool);
+       EXPECT_EQ(t.window->selection, std::vector<int>{a->id});
+       GameInput().KeyEvent(BrainKeys::kShift, true);
+       t.Click(t.T(3, -3, 0));
+       GameInput().KeyEvent(BrainKeys::kShift, false);
+       EXPECT_EQ(t.window->selection, (std::vector<int>{a->id, b->id}));
+       t.Key(BrainKeys::kZ);
+       EXPECT_EQ(t.window->currentTool, t.window->stimulateTool);
+     }},
+};
+
+TEST_P(BrainGestureTest, Gesture) { GetParam().run(*this); }
+
+INSTANTIATE_TEST_SUITE_P(Table, BrainGestureTest, testing::ValuesIn(kGestures),
+                         [](const testing::TestParamInfo<Gesture>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace braintest

@@ -1,0 +1,290 @@
+#include <algorithm>
+
+#include "BrainEditorKit.h"
+#include "app/Cursor.h"
+#include "gui/ZelGuiTooltip.h"
+#include "gui/GraphData.h"
+#include "gui/ZelGuiButton.h"
+#include "gui/ZelGuiGraphic.h"
+#include "gui/ZelGuiLabel.h"
+#include "gui/ZelGuiMenubar.h"
+#include "workshop/BrainToolPaint.h"
+#include "workshop/BrainToolsAction.h"
+#include "workshop/BrainToolsGrid.h"
+#include "workshop/CellPaletteItem.h"
+#include "workshop/CircuitPanels.h"
+
+namespace braintest {
+namespace {
+
+using CircuitWindowTest = BrainEditorTest;
+
+int LoadFresh(CircuitWindow& w) {
+  int calls = 0;
+  while (!w.loaded && calls < 1000) {
+    w.Load();
+    ++calls;
+  }
+  return calls;
+}
+
+TEST_F(CircuitWindowTest, LoadingTakesFifteenCallsPlusOnePerPaintableCellInNameOrder) {
+  EXPECT_EQ(loadCalls, 17);  // the plain neuron and the pacemaker
+  EXPECT_EQ(window->paletteItems.count("neuron"), 1u);
+  EXPECT_EQ(window->paletteItems.count("pacemaker"), 1u);
+
+  // Two listed cells; a neurite generator made on demand stays off the palette.
+  roots.WriteData("cells/scripts.txt", "soma_default.mc\ntest_anchor.mc\n");
+  LoadCellTypes();
+  ASSERT_NE(FindCellGenerator(NeuriteScriptName(kAxon, false)), nullptr);
+  CircuitWindow two(host);
+  EXPECT_EQ(LoadFresh(two), 17);
+  std::vector<CellPaletteItem*> items;
+  for (ZelGuiElement* e : two.cellPalette->items) items.push_back(static_cast<CellPaletteItem*>(e));
+  std::sort(items.begin(), items.end(), [](auto* a, auto* b) { return a->GetTopLeft().x < b->GetTopLeft().x; });
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0]->cellName, "anchor");
+  EXPECT_EQ(items[1]->cellName, "neuron");
+  EXPECT_EQ(two.cellPalette->FindTooltipFor(items[1])->GetTitleText(), "neuron Neuron");
+
+  CellGenerators().Clear();
+  CircuitWindow none(host);
+  EXPECT_EQ(LoadFresh(none), 15);
+  EXPECT_TRUE(none.cellPalette->items.empty());
+  EXPECT_EQ(none.cellPalette->size.x, 2000);
+  EXPECT_EQ(none.tools.size(), 12u);
+}
+
+TEST_F(CircuitWindowTest, BrainButtonOpensBrainModeReselectsPaintAndClosesAgain) {
+  host.SetMode(1, false);
+  window->DeactivateAll();
+  auto clickButton = [&] {
+    MoveMouse(1024 - 30, 768 - 30);
+    Press(1);
+    Tick();
+    Release(1);
+    Tick(2);
+  };
+  clickButton();
+  EXPECT_EQ(host.mode, 0);
+  EXPECT_TRUE(window->paintTool->active);
+  EXPECT_EQ(host.categoryClears, 1);
+
+  window->DeactivateAll();
+  clickButton();
+  EXPECT_EQ(host.mode, 0);
+  EXPECT_TRUE(window->paintTool->active);
+  EXPECT_EQ(host.bodyDeactivations, 1);
+
+  clickButton();
+  EXPECT_EQ(host.mode, 1);
+  EXPECT_FALSE(window->paintTool->active);
+  EXPECT_EQ(host.limbSelections, 1);
+}
+
+TEST_F(CircuitWindowTest, HoverFindsTheFirstVisibleBiobitAndTakesTheMouse) {
+  Biobit* hidden = Soma(T(1, -1, 0));
+  hidden->hidden = true;
+  Biobit* shown = Soma(T(2, -2, 0));
+  Over(T(1, -1, 0));
+  Tick();
+  EXPECT_EQ(window->hoveredTile, T(1, -1, 0));
+  EXPECT_EQ(window->hoveredBiobit, nullptr);
+  EXPECT_TRUE(theCursor->IsUsed());
+  Over(T(2, -2, 0));
+  Tick();
+  EXPECT_EQ(window->hoveredBiobit, shown);
+  EXPECT_TRUE(T(2, -2, 0)->highlighted);
+  MoveMouse(5, 5);
+  Tick();
+  EXPECT_EQ(window->hoveredTile, nullptr);
+  EXPECT_FALSE(theCursor->IsUsed());
+}
+
+TEST_F(CircuitWindowTest, TabsStandBesideTheGridShowKeyHintsAndTakeTheMouse) {
+  Tick();
+  auto x = [](const BrainTool* tool) { return tool->tab->graphic->position.x; };
+  EXPECT_EQ(x(window->connectTool), 196);
+  EXPECT_EQ(x(window->moveTool), 196);
+  EXPECT_EQ(x(window->stimulateTool), 196);
+  EXPECT_EQ(x(window->selectTool), 0) << "the select tab only acts without brain editing";
+  EXPECT_EQ(x(window->ablateTool), 0) << "the ablate tab is never updated";
+  ZelGuiTooltip& tip = *window->stimulateTool->tab->tooltip;
+  ASSERT_EQ(tip.lines.size(), 3u);
+  EXPECT_EQ(tip.lines[2]->text, "[ Z ]");
+  EXPECT_EQ(window->moveTool->tab->tooltip->lines[2]->text, "[ Hold Ctrl ]");
+
+  // Over the move tab the grid ignores the mouse and the tooltip shows.
+  ZelGuiGraphic& tab = *window->moveTool->tab->graphic;
+  const Vector2 corner = tab.GetTopLeft();
+  MoveMouse(window->viewCentre.x + corner.x + 5, window->viewCentre.y + corner.y + tab.size.y / 2);
+  Tick(2);
+  EXPECT_TRUE(window->moveTool->tab->Hovered());
+  EXPECT_TRUE(window->moveTool->tab->tooltip->shown);
+  EXPECT_EQ(window->hoveredTile, nullptr);
+
+  host.flags["edit_brain"] = false;
+  BrainEditorTest::Tick();
+  auto fresh = std::make_unique<CircuitWindow>(host);
+  fresh->New();
+  while (!fresh->loaded) fresh->Load();
+  fresh->active = true;
+  MoveMouse(5, 5);
+  Step([&] { fresh->Update(canvas); });
+  EXPECT_EQ(x(fresh->selectTool), 196);
+  EXPECT_EQ(x(fresh->stimulateTool), 196);
+  EXPECT_EQ(x(fresh->connectTool), 0);
+  EXPECT_EQ(x(fresh->moveTool), 0);
+}
+
+TEST_F(CircuitWindowTest, SelectionRules) {
+  std::vector<Biobit*> somas;
+  for (int i = 0; i < 7; ++i) somas.push_back(Soma(T(i - 3, 3 - i, 0)));
+  Biobit* ghost = Soma(T(0, -3, 3));
+  ghost->cell->ghost = true;
+
+  window->ToggleSelection(somas[0]);
+  window->ToggleSelection(somas[1]);
+  EXPECT_EQ(window->selection, std::vector<int>{somas[1]->id}) << "a plain toggle replaces";
+  GameInput().KeyEvent(BrainKeys::kShift, true);
+  for (Biobit* b : somas) window->ToggleSelection(b);
+  EXPECT_EQ(window->selection.size(), 6u) << "Shift adds up to six";
+  window->ToggleSelection(somas[2]);
+  EXPECT_FALSE(window->IsSelected(somas[2])) << "Shift removes a selected one";
+  window->ToggleSelection(ghost);
+  EXPECT_FALSE(window->IsSelected(ghost)) << "ghosts are refused";
+  GameInput().KeyEvent(BrainKeys::kShift, false);
+
+  // A selected biobit whose cell turns ghost, or that is deleted, is dropped.
+  somas[3]->cell->ghost = true;
+  somas[4]->Delete();
+  MoveMouse(5, 5);
+  Tick();
+  EXPECT_FALSE(window->IsSelected(somas[3]));
+  EXPECT_EQ(window->SelectedBiobits().size(), 3u);
+  EXPECT_EQ(window->selection.size(), 3u);
+}
+
+TEST_F(CircuitWindowTest, PanelsFollowTheSelectionCountAndBacktickFlipsTheTraceHeight) {
+  Biobit* a = Soma(T(0, 0, 0));
+  Biobit* b = Soma(T(2, -2, 0));
+  MoveMouse(5, 5);
+  struct Case {
+    std::vector<Biobit*> selected;
+    bool detail, traces;
+  };
+  for (const Case& c : std::vector<Case>{{{}, false, false}, {{a}, true, false}, {{a, b}, false, true}}) {
+    window->ClearSelection();
+    for (Biobit* s : c.selected) window->selection.push_back(s->id);
+    Tick();
+    EXPECT_EQ(window->detailPanel->visible, c.detail) << c.selected.size();
+    EXPECT_EQ(window->tracePanel->shown, c.traces) << c.selected.size();
+  }
+  EXPECT_EQ(window->tracePanel->slots[0].biobitId, a->id);
+  EXPECT_EQ(window->tracePanel->slots[1].series, window->TraceOf(b->id));
+
+  Tap(BrainKeys::kBacktick);
+  EXPECT_TRUE(window->tracesExpanded);
+  EXPECT_TRUE(window->detailPanel->tall);
+  EXPECT_EQ(window->tracePanel->height, 400);
+  EXPECT_EQ(window->tracePanel->graphHeight, 372);
+  EXPECT_EQ(window->tracePanel->verticalOffset, -400);
+  Tick();
+  Tap(BrainKeys::kBacktick);
+  EXPECT_EQ(window->tracePanel->height, 190);
+}
+
+TEST_F(CircuitWindowTest, PaletteSlidesInWhilePaintingAndTheViewEasesToItsTargets) {
+  const float hiddenX = window->cellPalette->size.x * 2;
+  ASSERT_GT(hiddenX, 0);
+  window->cellPalette->position.x = hiddenX;
+  MoveMouse(5, 5);
+  Tick();
+  EXPECT_NEAR(window->cellPalette->position.x, hiddenX * 0.775f, 1e-3);
+  window->DeactivateAll();
+  Tick();
+  EXPECT_EQ(window->cellPalette->position.x, hiddenX);
+
+  struct Case {
+    bool brainMode, expanded;
+    Vector2 centre;
+    float openness;
+  };
+  Biobit* a = Soma(T(0, 0, 0));
+  window->selection = {a->id};
+  for (Case c : std::vector<Case>{{true, false, {768, 318.72f}, 1},
+                                         {true, true, {849.92f, 215.04f}, 0.58f},
+                                         {false, false, {0, 0}, 0.03f}}) {
+    host.SetMode(c.brainMode ? 0 : 1, false);
+    window->tracesExpanded = c.expanded;
+    Tick(150);
+    if (!c.brainMode) {
+      // The creature's place on the world layer, on the screen.
+      const Vec2f s = canvas.LayerToScreen(Vec2f{host.position.x, host.position.y}, *canvas.FindLayer("main"));
+      c.centre = {s.x, s.y};
+    }
+    EXPECT_NEAR(window->viewCentre.x, c.centre.x, 0.01) << c.brainMode << c.expanded;
+    EXPECT_NEAR(window->viewCentre.y, c.centre.y, 0.01) << c.brainMode << c.expanded;
+    EXPECT_FLOAT_EQ(window->openness, c.openness);
+  }
+}
+
+TEST_F(CircuitWindowTest, EveryBiobitIsTracedEachUpdate) {
+  Biobit* soma = Soma(T(0, 0, 0));
+  Biobit* axon1 = Axon(soma, T(1, -1, 0));
+  Biobit* axon2 = Axon(axon1, T(2, -2, 0));
+  axon2->mirrored = true;
+  axon2->mirrorSource = axon1;
+  Biobit* other = Soma(T(-2, 2, 0));
+  MoveMouse(5, 5);
+  Tick(3);
+  soma->voltageHistory = {-70, -50};
+  axon1->voltageHistory = {-60, -55};
+  other->voltageHistory = {-65, -64};
+  Tick();
+  auto sample = [&](const Biobit* b, int back) {
+    const GraphDataSweep& s = *window->TraceOf(b->id);
+    return s.samples[static_cast<size_t>(s.cursor - back)];
+  };
+  EXPECT_EQ(sample(soma, 2).y, -60) << "a soma takes its neighbours' maximum";
+  EXPECT_EQ(sample(soma, 1).y, -50);
+  EXPECT_EQ(sample(soma, 1).x, 1.5f);
+  EXPECT_EQ(sample(soma, 1).z, 0);
+  EXPECT_EQ(window->TraceOf(axon2->id), window->TraceOf(axon1->id));
+  EXPECT_EQ(window->TraceOf(soma->id)->cursor, window->TraceOf(other->id)->cursor);
+  EXPECT_EQ(window->TraceOf(axon1->id)->cursor, window->TraceOf(other->id)->cursor);
+
+  // A biobit made later sweeps in step; a deleted one loses its trace, but a
+  // graph still holding the series keeps it.
+  Biobit* late = Soma(T(-3, 3, 0));
+  std::shared_ptr<GraphDataSweep> held = window->TraceOf(other->id);
+  const int otherId = other->id;
+  other->Delete();
+  for (const auto& b : brain.Biobits()) b->voltageHistory.clear();
+  Tick();
+  EXPECT_EQ(window->TraceOf(late->id)->cursor, window->TraceOf(soma->id)->cursor);
+  EXPECT_EQ(window->TraceOf(otherId), nullptr);
+  EXPECT_EQ(held->capacity, 800);
+}
+
+TEST_F(CircuitWindowTest, AReplacedBrainDropsSelectionGesturesAndTraces) {
+  Biobit* a = Soma(T(0, 0, 0));
+  window->selection = {a->id};
+  MoveMouse(5, 5);
+  Tick();
+  ASSERT_NE(window->TraceOf(a->id), nullptr);
+  Brain replacement;
+  replacement.Init();
+  Biobit* b = FindCellGenerator("neuron")->MakeCell(replacement, replacement.Ganglia()[0]->GetTileAt(0, 0, 0), nullptr);
+  b->id = a->id;  // an id the old brain used
+  host.brain = &replacement;
+  Tick();
+  EXPECT_TRUE(window->selection.empty());
+  EXPECT_EQ(window->traces.size(), 1u);
+  EXPECT_EQ(window->TraceOf(b->id)->cursor, window->TraceOf(b->id)->GetWindowStart());
+  host.brain = &brain;
+  replacement.DestroyAllBiobits();
+}
+
+}  // namespace
+}  // namespace braintest
