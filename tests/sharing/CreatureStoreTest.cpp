@@ -63,8 +63,8 @@ class CreatureStoreTest : public playtest::PlayTest {
     sharingtest::ExpectNothingSecretPrinted(logLines);
     window.reset();
     ShutdownCreatureEntryHelper();
+    Http::Shutdown();  // first: no transfer may end once its listener is gone
     ShutdownCreatureServer();
-    Http::Shutdown();
     SetPlayerSaveLoadMaker(nullptr);
     control.reset();
     PlayTest::TearDown();
@@ -251,9 +251,9 @@ TEST_F(CreatureStoreTest, TheGameEndsCleanlyWithATransferInFlight) {
   EXPECT_EQ(creatureServer->activeGets.size(), 2u);
   const auto start = std::chrono::steady_clock::now();
   window.reset();
+  Http::Shutdown();  // as the game ends
   ShutdownCreatureEntryHelper();
   ShutdownCreatureServer();
-  Http::Shutdown();
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   Http::DispatchCompletions();
 }

@@ -73,8 +73,8 @@ class PlayerSaveLoadTest : public playtest::PlayTest {
   void TearDown() override {
     sharingtest::ExpectNothingSecretPrinted(logLines);
     window.reset();
+    Http::Shutdown();  // first: no transfer may end once its listener is gone
     ShutdownCreatureServer();
-    Http::Shutdown();
     SetPlayerSaveLoadMaker(nullptr);
     PlayTest::TearDown();
   }

@@ -59,9 +59,9 @@ class FakeServerTest : public ::testing::Test {
   }
   void TearDown() override {
     ExpectNothingSecretPrinted(log.lines);
+    Http::Shutdown();
     ShutdownCreatureEntryHelper();
     ShutdownCreatureServer();
-    Http::Shutdown();
     keeper.reset();
     options = nullptr;
   }
