@@ -168,6 +168,25 @@ const Gesture kGestures[] = {
        EXPECT_EQ(t.window->paintTool->paintName, "neuron") << "the palette stays armed";
        EXPECT_EQ(t.Clicks(), 2) << "a click per tile, as far as the two channels of \"gui\" go";
      }},
+    {"PaintHandsAPressOnAnAnchoredSomaToMove",
+     [](BrainGestureTest& t) {
+       Biobit* anchor = t.Soma(t.T(0, 0, 0), "test_anchor");
+       t.Arm("anchor");
+       t.Drag(t.T(0, 0, 0), t.T(2, -2, 0));
+       EXPECT_EQ(anchor->tile, t.T(2, -2, 0));
+       EXPECT_EQ(t.On(t.T(0, 0, 0)), nullptr) << "nothing was painted where it stood";
+     }},
+    {"WithoutEditingPaintHandsAPressToSelect",
+     [](BrainGestureTest& t) {
+       t.host.flags["edit_brain"] = false;
+       Biobit* a = t.Soma(t.T(0, 0, 0));
+       t.Arm();
+       t.Click(t.T(0, 0, 0));
+       EXPECT_EQ(t.window->selection, std::vector<int>{a->id});
+       t.Arm();
+       t.Click(t.T(2, -2, 0));
+       EXPECT_EQ(t.On(t.T(2, -2, 0)), nullptr) << "a level that forbids editing paints nothing";
+     }},
     {"DragOntoItselfGrowsNothing",
      [](BrainGestureTest& t) {
        Biobit* a = t.Soma(t.T(0, 0, 0));
