@@ -30,6 +30,7 @@
 #include "render/SceneAssetsServices.h"
 #include "world/ItemTypes.h"
 #include "world/MapWindow.h"
+#include "world/ObjectiveBox.h"
 #include "world/TilesetScripts.h"
 #include "world/WorldModeMaker.h"
 #include "script/ScriptFault.h"
@@ -83,6 +84,7 @@ class Game : private GameServices, public Dendrell {
     InstallEggSpawner();
     InstallDishParticleEffects();
     InstallPlayerSaveLoad();
+    SetMillisecondsFormatter(&FormatMilliseconds);
     // The real title screen, game window and level; the map editor stays
     // the stand-in's.
     services.modes = &menus_;

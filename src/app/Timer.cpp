@@ -13,8 +13,9 @@ int32_t Saturate(int64_t value) {
   return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
-// Minutes and seconds, with hours in front from one hour on.
-std::string BuiltInClockText(int32_t milliseconds) {
+}  // namespace
+
+std::string ClockText(int32_t milliseconds) {
   int32_t seconds = ToIntChecked(static_cast<float>(milliseconds) / 1000.0f);
   float minutes = std::floor(static_cast<float>(seconds) / 60.0f);
   float hours = std::floor(minutes / 60.0f);
@@ -32,7 +33,9 @@ std::string BuiltInClockText(int32_t milliseconds) {
   return text;
 }
 
-MillisecondsFormatter formatter = &BuiltInClockText;
+namespace {
+
+MillisecondsFormatter formatter = &ClockText;
 
 Timer Started(int32_t duration, const std::string& name) {
   Timer timer;
@@ -113,4 +116,4 @@ Timer* FindTimer(const TimerList& list, const std::string& name) {
   return nullptr;
 }
 
-void SetMillisecondsFormatter(MillisecondsFormatter f) { formatter = f ? f : &BuiltInClockText; }
+void SetMillisecondsFormatter(MillisecondsFormatter f) { formatter = f ? f : &ClockText; }

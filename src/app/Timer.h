@@ -56,8 +56,12 @@ Timer* CreateNamedTimer(int32_t duration, TimerList& list, const std::string& na
 // The first timer of the list with that name, or none.
 Timer* FindTimer(const TimerList& list, const std::string& name);
 
+// Minutes and seconds of a duration, hours in front from one hour on, seconds
+// truncated: "0:09", "01:05", "1:0:00", "1:02:05".
+std::string ClockText(int32_t milliseconds);
+
 // The clock text of a duration, used by RemainingText. The level code owns
-// the game's formatter and plugs it in here; until then a built-in one with
-// the same rules serves. nullptr restores the built-in one.
+// the game's formatter and plugs it in here; until then ClockText serves.
+// nullptr restores ClockText.
 using MillisecondsFormatter = std::string (*)(int32_t milliseconds);
 void SetMillisecondsFormatter(MillisecondsFormatter formatter);

@@ -14,10 +14,12 @@
 #include "body/Branch.h"
 #include "body/Creature.h"
 #include "body/DishEngine.h"
+#include "gui/ModalOnMode.h"
 #include "gui/ModeCanvasOverZel.h"
 #include "gui/ModeShaderManager.h"
 #include "platform/Json.h"
 #include "render/ZelParticleManager.h"
+#include "world/ContestantModal.h"
 #include "world/CreatureFiles.h"
 #include "world/DishCamera.h"
 #include "world/GameWorkshop.h"
@@ -444,4 +446,19 @@ void GameWindow::ForgetPlayedLines() {
 
 void GameWindow::SetLineFolder(const std::string& folder) {
   if (Services().lines != nullptr) Services().lines->LoadLineSet(folder);
+}
+
+void GameWindow::OpenContestantModal() {
+  if (!contestantModal) {
+    contestantModal = std::make_unique<ContestantModal>();
+    contestantModal->Build();
+    contestantModalOnMode = std::make_unique<ModalOnMode>(*contestantModal);
+  }
+  ActivateModal(contestantModalOnMode.get());
+}
+
+std::string GameWindow::ContestantChoice(const std::string& key) const {
+  if (!contestantModal || !contestantModal->result) return "";
+  auto found = contestantModal->result->find(key);
+  return found != contestantModal->result->end() ? found->second : "";
 }

@@ -9,10 +9,12 @@
 #include "world/RoomServices.h"
 #include "world/LevelHost.h"
 
+class ContestantModal;
 class Creature;
 class DishEngine;
 class IGameWorkshop;
 class Level;
+class ModalOnMode;
 class ModeShaderManager;
 class IPlayerSaveLoad;
 class Room;
@@ -84,6 +86,9 @@ class GameWindow final : public PlayMode, public LevelHost {
   void SetLineFolder(const std::string& folder) override;
   DishEngine* Dish() override { return dish.get(); }
   void CameraFollows(const std::vector<b2Body*>& bodies) override;
+  std::string ContestantChoice(const std::string& key) const override;
+  // Opens the race chooser (built on first use) as the active modal.
+  void OpenContestantModal() override;
 
   bool live = false;
   std::unique_ptr<DishEngine> dish;              // made in loading step 4
@@ -95,6 +100,8 @@ class GameWindow final : public PlayMode, public LevelHost {
   std::unique_ptr<Room> room;                    // the room the dish holds
   std::unique_ptr<EnviroSoundController> sounds;  // the room's environment sounds
   float waveStrengthOn = 10.0f;                  // the wave push while enabled
+  std::unique_ptr<ContestantModal> contestantModal;   // the race chooser, once opened
+  std::unique_ptr<ModalOnMode> contestantModalOnMode;
 
  private:
   void SetUpPlayerCreature();

@@ -13,6 +13,7 @@
 #include "gui/ZelGuiLabel.h"
 #include "platform/KeyCodes.h"
 #include "platform/Numbers.h"
+#include "render/CircleSprite.h"
 #include "render/PolySprite.h"
 #include "script/VM.h"
 #include "world/DishCamera.h"
@@ -209,6 +210,8 @@ void Level::Update() {
   GameWindow* window = CurrentGameWindow();
   ZelCanvas* zel = window != nullptr ? window->Zel() : nullptr;
   if (zel != nullptr) UpdateGuiList(*zel, guiList);
+  for (auto& beacon : beacons) beacon->UpdateBeams();
+  if (countdown && zel != nullptr) countdown->Update(*zel, window->dish ? window->dish->speed : 1.0f);
   if (Key::Down("", KeyCode::kShift) && Key::Hit("", kKeyPageDown) > 0) Complete("");
   if (numberLabel) {
     if (Key::Down("", kKeyComma) || Key::Down("", KeyCode::kFullStop)) {
@@ -229,8 +232,13 @@ void Level::Update() {
 void Level::DrawHud(IModeCanvas& canvas) {
   ZelCanvas* zel = ZelCanvasOf(canvas);
   DrawLayer* hud = zel != nullptr ? zel->FindLayer("hud") : nullptr;
+  for (auto& beacon : beacons) {
+    beacon->Draw();
+    for (auto& sprite : beacon->sprites) sprite->Draw(sprite->layer);
+  }
   if (hud == nullptr) return;
   for (ZelGuiElement* element : guiList) element->DrawAll(*hud);
+  if (countdown) countdown->Draw(*hud);
 }
 
 void Level::ShowText(const std::string& text) {
@@ -261,5 +269,24 @@ void Level::ApplyUnlocks() {
 
 void Level::AddBeacon(const std::string& beaconName, const Vector2& position) {
   Log("Making beacon at " + position.ToString(true));
-  beacons.push_back({beaconName, position});
+  DishEngine* dish = CurrentDish();
+  auto beacon = std::make_unique<LevelBeacon>();
+  beacon->Setup(beaconName, position, dish);
+  ZelCanvas* zel = dish != nullptr ? dish->canvas : nullptr;
+  for (auto& sprite : beacon->sprites) sprite->layer = zel != nullptr ? zel->FindLayer(sprite->layerName) : nullptr;
+  beacons.push_back(std::move(beacon));
+}
+
+void Level::RunCountdown(int32_t durationMs) {
+  GameWindow* window = CurrentGameWindow();
+  ZelCanvas* zel = window != nullptr ? window->Zel() : nullptr;
+  if (zel == nullptr) {
+    Log("ERROR: no game to run a countdown in");
+    return;
+  }
+  if (!countdown) {
+    countdown = std::make_unique<Countdown>();
+    countdown->LoadImages();
+  }
+  countdown->Start(durationMs, *zel);
 }

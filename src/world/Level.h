@@ -9,18 +9,14 @@
 #include "app/Timer.h"
 #include "geometry/Vector2.h"
 #include "gui/GuiList.h"
+#include "world/Beacon.h"
+#include "world/Countdown.h"
 #include "script/VMRef.h"
 #include "world/LevelDot.h"
 
 class LevelScriptInterface;
 class VMScope;
 class ZelGuiLabel;
-
-// A beacon the level raised: its name and where it stands (pixels).
-struct LevelBeacon {
-  std::string name;
-  Vector2 position;
-};
 
 // Statements one run of a level program may execute (setinfo, initialize,
 // update or one event); past it the run stops and the level goes on.
@@ -45,8 +41,11 @@ class Level final : public ILevel {
   bool GetFlag(const std::string& name) const override;
   void RunScriptEvent(const std::string& name) override { RunScriptEvent(kEvent, name); }
   void ShowText(const std::string& text) override;
-  // Logs where and keeps the beacon.
+  // Logs where, raises the beacon in the game's dish and keeps it.
   void AddBeacon(const std::string& beaconName, const Vector2& position);
+  // Starts the race countdown, made on first use (a negative duration
+  // counts as 0); a second call restarts it.
+  void RunCountdown(int32_t durationMs);
 
   void SetDefaultFlags();
   void RunScriptEvent(int kind, const std::string& eventName);
@@ -67,7 +66,8 @@ class Level final : public ILevel {
   bool startPositionSet = false;  // set_start(x, y) or a player creature placed it
   std::map<std::string, std::string> variables;  // level variables beyond the named ones
   std::string startMarker;
-  std::vector<LevelBeacon> beacons;  // in creation order
+  std::vector<std::unique_ptr<LevelBeacon>> beacons;  // in creation order
+  std::unique_ptr<Countdown> countdown;              // made by the first RunCountdown
   std::string completeMessage;       // the level-complete screen's; empty hides it
   int32_t loadingStep = 0;
   GuiList guiList;                           // updated and drawn in this order

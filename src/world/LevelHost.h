@@ -59,6 +59,8 @@ class LevelHost {
     (void)key;
     return "";
   }
+  // Opens the race contestant chooser.
+  virtual void OpenContestantModal() {}
 };
 
 // The game being played, set by the game window while it runs; none else.

@@ -257,8 +257,8 @@ TEST_F(LevelFunctionsTest, StartMarkersAndBeacons) {
       {"a", {50, 100}}, {"b", {0, 0}}, {"c", {7, 8}}, {"zz", {0, 0}}};
   ASSERT_EQ(level->beacons.size(), beacons.size());
   for (size_t i = 0; i < beacons.size(); ++i) {
-    EXPECT_EQ(level->beacons[i].name, beacons[i].first);
-    EXPECT_TRUE(level->beacons[i].position.Equals(beacons[i].second)) << beacons[i].first;
+    EXPECT_EQ(level->beacons[i]->name, beacons[i].first);
+    EXPECT_TRUE(level->beacons[i]->position.Equals(beacons[i].second)) << beacons[i].first;
   }
   EXPECT_EQ(log.Count("Making beacon at "), 4);
 }

@@ -181,6 +181,36 @@ std::vector<float> EggCrack(int rate) {
   return out;
 }
 
+std::vector<float> BeaconCapture(int rate, int stage) {
+  const double seconds = stage == 1 ? 0.9 : 1.3;
+  const int n = static_cast<int>(rate * seconds);
+  std::vector<float> out(n);
+  Noise noise(stage == 1 ? 41 : 43);
+  LowPass hiss(stage == 1 ? 2500 : 900, rate);
+  double phase = 0;
+  for (int i = 0; i < n; ++i) {
+    const double t = static_cast<double>(i) / rate;
+    double sample = 0;
+    if (stage == 1) {
+      // A hum gliding up an octave, buzzing with crackle that thins out.
+      const double pitch = 180.0 * std::pow(2.0, t / seconds);
+      phase += 2 * kPi * pitch / rate;
+      const double buzz = std::sin(phase) + 0.35 * std::sin(3 * phase) + 0.2 * std::sin(5 * phase);
+      const double crackle = hiss.Step(noise.Next()) * (0.6 + 0.4 * std::sin(2 * kPi * 23 * t));
+      sample = (0.5 * buzz + 0.8 * crackle) * Envelope(t, 0.05, seconds * 0.45);
+    } else {
+      // Three bell partials falling a little, over a low whoosh.
+      const double bell = std::sin(2 * kPi * 1320 * (1 - 0.05 * t) * t) + 0.6 * std::sin(2 * kPi * 1980 * t) +
+                          0.3 * std::sin(2 * kPi * 2640 * t);
+      const double whoosh = hiss.Step(noise.Next()) * Envelope(t, 0.15, 0.5);
+      sample = 0.5 * bell * Envelope(t, 0.004, 0.35) + 0.9 * whoosh;
+    }
+    out[i] = static_cast<float>(sample);
+  }
+  Normalize(out, 0.8f);
+  return out;
+}
+
 std::vector<float> Chew(int rate, int bites, uint32_t seed) {
   const double spacing = 0.11;
   int n = static_cast<int>(rate * (spacing * bites + 0.12));

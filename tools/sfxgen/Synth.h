@@ -49,6 +49,9 @@ std::vector<float> Chew(int rate, int bites, uint32_t seed);
 // picks its pitch and pace.
 std::vector<float> CreatureCall(int rate, int voice);
 std::vector<float> UnderwaterMusic(int rate, double seconds);
+// A beacon's capture: 1, the beam reaching out (a rising crackling hum);
+// 2, the creature taken (a bright falling chime over a soft whoosh).
+std::vector<float> BeaconCapture(int rate, int stage);
 
 // Blends the last `overlap` seconds into the start and cuts them off, so the
 // result loops without a seam.

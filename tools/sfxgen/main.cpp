@@ -34,6 +34,8 @@ int main(int argc, char** argv) {
       {"sfx/ui/category_open.ogg", Synth::CategoryOpen(effects), effects, 0.3f},
       {"sfx/ui/cell_ablate.ogg", Synth::CellAblate(effects), effects, 0.3f},
       {"sfx/environmental/egg_crack.ogg", Synth::EggCrack(effects), effects, 0.3f},
+      {"sfx/environmental/beacon_capture_1.ogg", Synth::BeaconCapture(effects, 1), effects, 0.3f},
+      {"sfx/environmental/beacon_capture_2.ogg", Synth::BeaconCapture(effects, 2), effects, 0.3f},
       {"sfx/creatures/eat_1.ogg", Synth::Chew(effects, 2, 11), effects, 0.3f},
       {"sfx/creatures/eat_2.ogg", Synth::Chew(effects, 3, 23), effects, 0.3f},
       {"sfx/environmental/water_current.ogg", Synth::MakeLoop(Synth::WaterCurrent(ambience, 7.0), ambience, 1.0),
