@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/MathUtils.h"
 #include "app/SoundGroups.h"
 #include "app/TextUtils.h"
 #include "app/TimeKeeper.h"
@@ -34,14 +35,6 @@ float FrameFactor() { return theTimeKeeper != nullptr ? theTimeKeeper->frameScal
 float NearLength(const Vector2& d) {
   const float ax = std::fabs(d.x), ay = std::fabs(d.y);
   return 1007.0f / 1024.0f * std::max(ax, ay) + 441.0f / 1024.0f * std::min(ax, ay);
-}
-
-void Ease(float& v, float t, float r) {
-  if (std::fabs(v - t) < 0.0001f) {
-    v = t;
-  } else {
-    v -= (v - t) * r;
-  }
 }
 
 // p moves toward q by the share k; k of 1 or more lands on it.
@@ -125,14 +118,14 @@ void BeaconBeam::Update(const Vector2& beaconPosition, float speed) {
     const Vector2 p = creature->GetPosition();
     Chase(*end, p, f * 0.3f);
     if (!capturing) {
-      Ease(width, 1.5f, 0.4f * f);
+      width = Approach(width, 1.5f, 0.4f * f, 1);
       if (NearLength(Vector2::Subtract(*end, p)) < 10.0f) {
         capturing = true;
         BeginCapture();
         captureTimer.Reset();
       }
     } else {
-      Ease(width, 3.0f, 0.3f * f);
+      width = Approach(width, 3.0f, 0.3f * f, 1);
       glow = std::sin(captureTimer.Progress() * 180.0f * kDegToRad);
       if (captureTimer.Update(StepMs(speed))) {
         if (endSound) PlaySampleInGroup(endSound, "gui", false, false, 0.5f);
@@ -143,7 +136,7 @@ void BeaconBeam::Update(const Vector2& beaconPosition, float speed) {
     }
   } else if (end) {
     Chase(*end, beaconPosition, f * 0.25f);
-    Ease(width, 0.5f, 0.2f * f);
+    width = Approach(width, 0.5f, 0.2f * f, 1);
     if (NearLength(Vector2::Subtract(*end, beaconPosition)) < 2.0f) end.reset();
   }
   if (end) {

@@ -1,10 +1,10 @@
 #include "world/Countdown.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 
 #include "app/Log.h"
+#include "app/MathUtils.h"
 #include "gui/ZelCanvas.h"
 #include "gui/ZelGuiSVG.h"
 #include "gui/ZelGuiShape.h"
@@ -15,15 +15,6 @@ namespace {
 constexpr int kStepMs = 16;        // the countdown's time per update at speed 1
 constexpr int kFirstExtraMs = 300; // the first picture stays this much longer
 constexpr float kBandHeight = 200;
-
-// Eases v toward t by the share r, snapping when close.
-void Ease(float& v, float t, float r) {
-  if (std::fabs(v - t) < 0.0001f) {
-    v = t;
-  } else {
-    v -= (v - t) * r;
-  }
-}
 
 }  // namespace
 
@@ -88,7 +79,7 @@ void Countdown::Update(ZelCanvas& canvas, float speed) {
     if (picture) picture->Update(canvas);
   }
   const bool due = index < kPictures;
-  Ease(bar->size.y, due ? kBandHeight : 1.0f, 0.3f);
+  bar->size.y = Approach(bar->size.y, due ? kBandHeight : 1.0f, 0.3f, 1);
   if (!due && bar->size.y <= 2.0f) bar->shown = false;
   bar->Update(canvas);
   if (!timer.Update(ToIntChecked(speed * kStepMs))) return;

@@ -1,8 +1,8 @@
 #include "world/ObjectiveBox.h"
 
 #include <algorithm>
-#include <cmath>
 
+#include "app/MathUtils.h"
 #include "app/Timer.h"
 #include "gui/ZelGuiLabel.h"
 
@@ -41,13 +41,8 @@ void LevelObjective::SetText(const std::string& text) {
 void LevelObjective::Update(ZelCanvas& canvas) {
   ZelGuiShape::Update(canvas);
   const float target = (label != nullptr ? label->size.x : 0.0f) + kTextPadding;
-  float& w = size.x;
-  if (std::fabs(w - target) < 0.0001f) {
-    w = target;
-  } else {
-    w -= (w - target) * kWidthRate;
-  }
-  slideVector = Vector2(-w, 0);
+  size.x = Approach(size.x, target, kWidthRate, 1);
+  slideVector = Vector2(-size.x, 0);
 }
 
 std::string FormatMilliseconds(int32_t milliseconds) { return ClockText(std::max(milliseconds, 0)); }
