@@ -139,6 +139,7 @@ class BrainEditorTest : public guitest::GuiTest {
         UpdateSoundChannels();
         canvas.UpdateProjection();
         window->Update(canvas);
+        changedSeen = changedSeen || window->changed;
         brain.Update();
       });
     }
@@ -178,6 +179,7 @@ class BrainEditorTest : public guitest::GuiTest {
   FakeHost host;
   std::unique_ptr<CircuitWindow> window;
   int loadCalls = 0;
+  bool changedSeen = false;  // some update since the last reset reported an edit
 };
 
 }  // namespace braintest

@@ -38,29 +38,6 @@ class BrainGestureTest : public BrainEditorTest, public testing::WithParamInterf
     Tick();
     changedSeen = false;
   }
-  // Every update records whether the editor reported a change.
-  void Tick(int n = 1) {
-    for (int i = 0; i < n; ++i) {
-      BrainEditorTest::Tick();
-      changedSeen = changedSeen || window->changed;
-    }
-  }
-  void Click(const HexTile* tile, int button = 1) {
-    Over(tile);
-    Press(button);
-    Tick();
-    Release(button);
-    Tick();
-  }
-  void Drag(const HexTile* from, const HexTile* to) {
-    Over(from);
-    Press(1);
-    Tick();
-    Over(to);
-    Tick();
-    Release(1);
-    Tick();
-  }
   void Key(int code, int modifier = 0) {
     if (modifier) GameInput().KeyEvent(modifier, true);
     Press(code);
@@ -84,8 +61,6 @@ class BrainGestureTest : public BrainEditorTest, public testing::WithParamInterf
     for (const auto& b : brain.Biobits()) n += !b->deleted && b->cell == soma->cell && !b->IsSoma() ? 1 : 0;
     return n;
   }
-
-  bool changedSeen = false;
 };
 
 const Gesture kGestures[] = {
