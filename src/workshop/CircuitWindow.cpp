@@ -37,11 +37,6 @@ float FrameFactor() { return theTimeKeeper ? theTimeKeeper->frameScale : 0.5f; }
 bool CellRefused(const Biobit* biobit) { return !biobit->cell || biobit->cell->ghost || biobit->cell->ablated; }
 }  // namespace
 
-void NeuronDetailPanel::Fill(const Biobit* biobit, bool force) {
-  biobitId = biobit ? biobit->id : 0;
-  if (force) ++forcedRefreshes;
-}
-
 CircuitWindow::CircuitWindow(ICircuitHost& owner) : host(owner) {}
 
 CircuitWindow::~CircuitWindow() = default;
@@ -295,7 +290,7 @@ void CircuitWindow::Update(ZelCanvas& canvas) {
   brainButton->shown = !IsPanelOpen();
 
   if (brain && ganglion) {
-    UpdateHover(canvas, *ganglion);
+    UpdateHover(*ganglion);
     brainButton->Update(canvas);
     UpdatePaletteSlide();
     if (active) UpdateTools(canvas, *brain);
@@ -360,13 +355,12 @@ void CircuitWindow::UpdatePanels(ZelCanvas& canvas) {
   tracePanel->expandClicked = false;
 }
 
-void CircuitWindow::UpdateHover(ZelCanvas& canvas, Ganglion& ganglion) {
+void CircuitWindow::UpdateHover(Ganglion& ganglion) {
   hoveredTile = nullptr;
   hoveredBiobit = nullptr;
   // The grid only listens in brain mode: shrunk into the creature in body
   // mode it would swallow clicks meant for the body.
   if (!active || theCursor->IsUsed()) return;
-  (void)canvas;
   const Vector2 m = ScreenToBrain(theCursor->position);
   HexTile* tile = ganglion.TileAtPosition(m.x, m.y);
   if (!tile) return;

@@ -142,7 +142,7 @@ class CircuitWindow {
  private:
   void UpdateBrainButton();
   void UpdatePanels(ZelCanvas& canvas);
-  void UpdateHover(ZelCanvas& canvas, Ganglion& ganglion);
+  void UpdateHover(Ganglion& ganglion);
   void UpdatePaletteSlide();
   void UpdateTools(ZelCanvas& canvas, Brain& brain);
   void UpdateCamera(ZelCanvas& canvas);

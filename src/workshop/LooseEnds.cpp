@@ -102,17 +102,16 @@ Biobit* BrainToolLooseEnds::LooseEndAt(size_t i) const {
 void BrainToolLooseEnds::Update(ZelCanvas& canvas) {
   if (!EditAllowed() || !GetGanglion()) return;
   UpdateGuiList(canvas, guiList);
-  for (int i = 0; i < kSlots; ++i) UpdateSlot(canvas, i);
+  for (int i = 0; i < kSlots; ++i) UpdateSlot(i);
   if (looseEndList->shown) UpdateList();
 }
 
-void BrainToolLooseEnds::UpdateSlot(ZelCanvas& canvas, int i) {
+void BrainToolLooseEnds::UpdateSlot(int i) {
   CircuitWindow& w = Window();
   ZelGuiShape& slot = *slots[static_cast<size_t>(i)];
   ZelGuiTooltip& tooltip = *slotTooltips[static_cast<size_t>(i)];
   Ganglion* ganglion = GetGanglion();
   HexTile* port = ganglion->Ports()[static_cast<size_t>(i)];
-  (void)canvas;
   slot.position = w.BrainToScreen(Ganglion::CubeToPosition(port->coordinate));
   Biobit* occupant = nullptr;
   for (Biobit* b : port->biobits) {

@@ -41,7 +41,7 @@ class BrainToolLooseEnds final : public BrainTool {
   Ganglion* previewedGanglion = nullptr;
 
  private:
-  void UpdateSlot(ZelCanvas& canvas, int i);
+  void UpdateSlot(int i);
   void UpdateList();
   void Pull(Biobit& looseEnd);
   void SetSlotTooltip(int i, const std::vector<std::string>& lines, int width);
