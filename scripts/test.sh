@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Sets up a fresh machine, builds everything and runs every test: the tests
 # that need a display (under Xvfb) and the script-driven suites in the build
-# players get, the unit tests once, with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and a short run of each fuzz target. The unit
-# tests are built only there, so no test program is compiled twice. The
-# script tool dazuv is also built without the interpreter's fast paths, and
-# scripts run through both builds must agree.
+# players get; the unit tests once, with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and a short run of each fuzz target, both from
+# one clang build. The unit tests are built only there, so no test program is
+# compiled twice. The script tool dazuv is also built without the
+# interpreter's fast paths, and scripts run through both builds must agree.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 # Paths relative to the checkout, so ccache hits across clones of it.
@@ -44,21 +44,22 @@ cmake --build "$ROOT/build-plain" -j "$JOBS" --target dazuv
 bash "$ROOT/tests/script_conformance/compare_fast_paths.sh" \
   "$ROOT/build/tools/dazuv/dazuv" "$ROOT/build-plain/tools/dazuv/dazuv"
 
-echo "== unit tests with sanitizers"
-cmake -S "$ROOT" -B "$ROOT/build-asan" "${GEN[@]}" -DCMAKE_BUILD_TYPE=Debug "${DEBUG_FLAGS[@]}" \
-  -DDENDRELL_SANITIZE=ON -DDENDRELL_BENCH=OFF -DCMAKE_CXX_FLAGS="-O1"
-cmake --build "$ROOT/build-asan" -j "$JOBS" --target unit_tests
-(cd "$ROOT/build-asan" && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+echo "== unit tests and fuzz targets with sanitizers"
+# One clang build serves both: the unit tests run under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the fuzz targets link against the same
+# instrumented libraries, so nothing is compiled a third time.
+CC=clang CXX=clang++ cmake -S "$ROOT" -B "$ROOT/build-sanitize" "${GEN[@]}" -DCMAKE_BUILD_TYPE=Debug "${DEBUG_FLAGS[@]}" \
+  -DDENDRELL_SANITIZE=ON -DDENDRELL_FUZZ=ON -DDENDRELL_BENCH=OFF -DDENDRELL_WERROR=ON \
+  -DCMAKE_C_FLAGS="-O1" -DCMAKE_CXX_FLAGS="-O1"
+cmake --build "$ROOT/build-sanitize" -j "$JOBS" --target unit_tests fuzz_all
+(cd "$ROOT/build-sanitize" && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest -L unit -j "$JOBS" --no-tests=error --output-on-failure --timeout 600)
 
 echo "== fuzz targets, ${FUZZ_SECONDS}s each"
-CC=clang CXX=clang++ cmake -S "$ROOT" -B "$ROOT/build-fuzz" "${GEN[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${RELEASE_FLAGS[@]}" \
-  -DDENDRELL_FUZZ=ON -DDENDRELL_BENCH=OFF
-cmake --build "$ROOT/build-fuzz" -j "$JOBS" --target fuzz_all
 shopt -s nullglob
 fuzzers=()
-for f in "$ROOT"/build-fuzz/fuzz/fuzz_*; do
+for f in "$ROOT"/build-sanitize/fuzz/fuzz_*; do
   if [ -x "$f" ]; then fuzzers+=("$f"); fi
 done
 if [ ${#fuzzers[@]} -eq 0 ]; then
