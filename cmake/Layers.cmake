@@ -5,6 +5,18 @@ function(dendrell_src_warnings target)
   endif()
 endfunction()
 
+# Headers most files read, parsed once per library or test program instead of
+# once per file when DENDRELL_PCH is on. The JSON library alone takes seconds
+# to parse, and a third of the files read it.
+set(DENDRELL_PCH_HEADERS
+  <algorithm> <array> <cmath> <cstdint> <functional> <map> <memory> <optional>
+  <string> <string_view> <unordered_map> <vector> <nlohmann/json.hpp>)
+function(dendrell_precompile target)
+  if(DENDRELL_PCH)
+    target_precompile_headers(${target} PRIVATE ${DENDRELL_PCH_HEADERS} ${ARGN})
+  endif()
+endfunction()
+
 # One static library per source folder, sources found by glob so that new
 # files need no edit here.
 # The order of the calls is the layer order: the layer check and the test
@@ -27,6 +39,7 @@ function(dendrell_layer name)
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${target} PUBLIC ${deps})
     dendrell_src_warnings(${target})
+    dendrell_precompile(${target})
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR}/src)
@@ -54,6 +67,7 @@ function(dendrell_test_folder name)
   if(unit_srcs AND DENDRELL_UNIT_TESTS)
     add_executable(test_${name} ${unit_srcs})
     target_link_libraries(test_${name} PRIVATE ${lib} dendrell_testsupport GTest::gmock GTest::gtest_main)
+    dendrell_precompile(test_${name} <gtest/gtest.h> <gmock/gmock.h> <filesystem> <fstream>)
     gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST
       PROPERTIES LABELS unit ENVIRONMENT "DENDRELL_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
     add_dependencies(unit_tests test_${name})
@@ -61,6 +75,7 @@ function(dendrell_test_folder name)
   if(x11_srcs)
     add_executable(test_${name}_x11 ${x11_srcs})
     target_link_libraries(test_${name}_x11 PRIVATE ${lib} dendrell_testsupport GTest::gmock GTest::gtest_main)
+    dendrell_precompile(test_${name}_x11 <gtest/gtest.h> <gmock/gmock.h> <filesystem> <fstream>)
     gtest_discover_tests(test_${name}_x11 DISCOVERY_MODE PRE_TEST
       PROPERTIES LABELS x11 RUN_SERIAL TRUE ENVIRONMENT "DENDRELL_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
   endif()

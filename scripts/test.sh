@@ -48,8 +48,11 @@ echo "== unit tests and fuzz targets with sanitizers"
 # One clang build serves both: the unit tests run under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and the fuzz targets link against the same
 # instrumented libraries, so nothing is compiled a third time.
+# Precompiled headers pay off here: clang reads them lazily and compiles a
+# file in about half the time, where gcc's loading of the large header file
+# costs about what it saves.
 CC=clang CXX=clang++ cmake -S "$ROOT" -B "$ROOT/build-sanitize" "${GEN[@]}" -DCMAKE_BUILD_TYPE=Debug "${DEBUG_FLAGS[@]}" \
-  -DDENDRELL_SANITIZE=ON -DDENDRELL_FUZZ=ON -DDENDRELL_BENCH=OFF -DDENDRELL_WERROR=ON \
+  -DDENDRELL_PCH=ON -DDENDRELL_SANITIZE=ON -DDENDRELL_FUZZ=ON -DDENDRELL_BENCH=OFF -DDENDRELL_WERROR=ON \
   -DCMAKE_C_FLAGS="-O1" -DCMAKE_CXX_FLAGS="-O1"
 cmake --build "$ROOT/build-sanitize" -j "$JOBS" --target unit_tests fuzz_all
 (cd "$ROOT/build-sanitize" && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
