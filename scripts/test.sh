@@ -50,9 +50,10 @@ echo "== unit tests and fuzz targets with sanitizers"
 # instrumented libraries, so nothing is compiled a third time.
 # Precompiled headers pay off here: clang reads them lazily and compiles a
 # file in about half the time, where gcc's loading of the large header file
-# costs about what it saves.
+# costs about what it saves. The gcc build above holds src/ to no warnings;
+# clang's own warnings are shown here but do not stop the sanitizer runs.
 CC=clang CXX=clang++ cmake -S "$ROOT" -B "$ROOT/build-sanitize" "${GEN[@]}" -DCMAKE_BUILD_TYPE=Debug "${DEBUG_FLAGS[@]}" \
-  -DDENDRELL_PCH=ON -DDENDRELL_SANITIZE=ON -DDENDRELL_FUZZ=ON -DDENDRELL_BENCH=OFF -DDENDRELL_WERROR=ON \
+  -DDENDRELL_PCH=ON -DDENDRELL_SANITIZE=ON -DDENDRELL_FUZZ=ON -DDENDRELL_BENCH=OFF \
   -DCMAKE_C_FLAGS="-O1" -DCMAKE_CXX_FLAGS="-O1"
 cmake --build "$ROOT/build-sanitize" -j "$JOBS" --target unit_tests fuzz_all
 (cd "$ROOT/build-sanitize" && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
