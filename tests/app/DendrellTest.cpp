@@ -6,7 +6,6 @@
 #include <sstream>
 
 #include "app/Dendrell.h"
-#include "app/AppState.h"
 #include "app/LayerListCanvas.h"
 #include "app/Log.h"
 #include "app/PrintLogger.h"
