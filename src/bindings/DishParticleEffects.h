@@ -28,7 +28,7 @@ class DishParticleEffects : public IDishEffects {
   // drifting with the body's velocity x 0.01 (none without a body),
   // configured with the intensity and burst once. Unknown names, and
   // effects whose drawing is missing, do nothing.
-  void Emit(const std::string& name, const Vector2& position, b2Body* sourceBody, float intensity);
+  void Emit(const std::string& name, const Vector2& position, b2Body* sourceBody, float intensity) override;
   // The emitter of that (lower-case) name, or nullptr.
   ZelParticleEmitter* Find(const std::string& name) const;
 

@@ -68,7 +68,7 @@ class Organ : public IOrgan, public Relay {
   virtual void UpdateGraphics(DrawLayer* layer) { (void)layer; }
 
   // UpdateGraphics, then the organ's sprites into the layer.
-  void Draw(DrawLayer* layer);
+  void Draw(DrawLayer* layer) override;
   // Its branch is destroyed: listeners go, then OnRemoved.
   void Destroy() override;
   int SomaId() const override;

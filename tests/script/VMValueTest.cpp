@@ -178,8 +178,10 @@ TEST(VMPool, ACellUsedAfterItsReleaseIsReported) {
       {
         VMValue* cell = VMValue::FromNumber(1).Detach();
         cell->Release();
-        volatile float number = cell->number;
-        (void)number;
+        // Read as bytes: a member access on the dead cell is caught earlier
+        // by the vptr check, and this test is about the pool's poisoning.
+        volatile unsigned char byte = reinterpret_cast<volatile unsigned char*>(cell)[sizeof(VMValue) - 1];
+        (void)byte;
       },
       "use-after-poison");
 }
