@@ -5,6 +5,7 @@
 #include "gui/ZelCanvas.h"
 #include "platform/Files.h"
 #include "render/ShaderEffect.h"
+#include "support/AssetCacheReset.h"
 #include "support/GfxTestSupport.h"
 #include "support/TestSupport.h"
 
@@ -54,6 +55,8 @@ TEST_F(ModeShaderManagerTest, ABlurThatDoesNotBuildStaysOffAndTheFrameStillRende
 }
 
 TEST_F(ModeShaderManagerTest, MissingShaderFileStaysOff) {
+  // A source an earlier test left in the text cache would hide the missing file.
+  EmptyAssetCaches();
   Files::SetDataRoot("/nonexistent-dendrell-data/");
   options->settings["enable_shaders"] = "true";
   ModeShaderManager manager;

@@ -104,6 +104,8 @@ TEST(BlurShader, MissingFileOrBrokenSourceLeavesItInvalid) {
   RecordingScope rec;
   LogCapture log;
   TempFolder folder;
+  // A source an earlier test left in the text cache would hide the missing file.
+  EmptyAssetCaches();
   Files::SetDataRoot(folder.Path());
   BlurShader missing;
   EXPECT_FALSE(missing.Load());
