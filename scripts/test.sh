@@ -5,7 +5,8 @@
 # UndefinedBehaviorSanitizer, and a short run of each fuzz target, both from
 # one clang build. The unit tests are built only there, so no test program is
 # compiled twice. The script tool dazuv is also built without the
-# interpreter's fast paths, and scripts run through both builds must agree.
+# interpreter's fast paths (dazuv_plain, in the same build), and the suites
+# check that scripts run through both agree.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 # Paths relative to the checkout, so ccache hits across clones of it.
@@ -26,7 +27,7 @@ DEBUG_FLAGS=(-DCMAKE_C_FLAGS_DEBUG="-g1" -DCMAKE_CXX_FLAGS_DEBUG="-g1")
 
 echo "== build"
 cmake -S "$ROOT" -B "$ROOT/build" "${GEN[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${RELEASE_FLAGS[@]}" \
-  -DDENDRELL_WERROR=ON -DDENDRELL_UNIT_TESTS=OFF
+  -DDENDRELL_WERROR=ON -DDENDRELL_UNIT_TESTS=OFF -DDENDRELL_SCRIPT_PLAIN=ON
 cmake --build "$ROOT/build" -j "$JOBS"
 
 echo "== tests under Xvfb"
@@ -35,14 +36,6 @@ echo "== tests under Xvfb"
 
 echo "== script-driven suites"
 (cd "$ROOT/build" && ctest -L suite -j "$JOBS" --output-on-failure --timeout 300 --no-tests=error)
-
-echo "== script interpreter with and without its fast paths"
-# Only dazuv is built the second way (the script and platform layers).
-cmake -S "$ROOT" -B "$ROOT/build-plain" "${GEN[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${RELEASE_FLAGS[@]}" \
-  -DDENDRELL_WERROR=ON -DDENDRELL_UNIT_TESTS=OFF -DDENDRELL_BENCH=OFF -DDENDRELL_SCRIPT_FAST_PATHS=OFF
-cmake --build "$ROOT/build-plain" -j "$JOBS" --target dazuv
-bash "$ROOT/tests/script_conformance/compare_fast_paths.sh" \
-  "$ROOT/build/tools/dazuv/dazuv" "$ROOT/build-plain/tools/dazuv/dazuv"
 
 echo "== unit tests and fuzz targets with sanitizers"
 # One clang build serves both: the unit tests run under AddressSanitizer and

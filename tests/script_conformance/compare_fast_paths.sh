@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks the interpreter's fast paths against its plain rules: the
-# conformance suite runs through DAZUV_PLAIN (a dazuv built with
-# DENDRELL_SCRIPT_FAST_PATHS=OFF), and a fixed corpus of scripts runs through
-# both builds, whose standard output and exit codes must agree.
+# conformance suite runs through DAZUV_PLAIN (dazuv_plain, the interpreter
+# built without them), and a fixed corpus of scripts runs through both,
+# whose standard output and exit codes must agree.
 # Usage: compare_fast_paths.sh DAZUV_FAST DAZUV_PLAIN
 set -u
 fast="$1"

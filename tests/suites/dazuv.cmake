@@ -10,3 +10,11 @@ foreach(case ${dazuv_cases})
     COMMAND bash ${CMAKE_SOURCE_DIR}/tests/script_conformance/run_case.sh $<TARGET_FILE:dazuv> ${case})
   set_tests_properties(dazuv_${case_name} PROPERTIES LABELS suite TIMEOUT 60)
 endforeach()
+# With the plain interpreter built too, the suite runs through it and a fixed
+# corpus of scripts must give the same output both ways.
+if(DENDRELL_SCRIPT_PLAIN)
+  add_test(NAME dazuv_fast_paths_agree
+    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/script_conformance/compare_fast_paths.sh
+            $<TARGET_FILE:dazuv> $<TARGET_FILE:dazuv_plain>)
+  set_tests_properties(dazuv_fast_paths_agree PROPERTIES LABELS suite TIMEOUT 600)
+endif()
