@@ -3,6 +3,7 @@
 // copies a ganglion.
 #include <cstddef>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "brain/BiobitRecord.h"

@@ -2,7 +2,7 @@
 #include <box2d/box2d.h>
 
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <vector>
 
 #include "body/CreatureParts.h"

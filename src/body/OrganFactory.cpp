@@ -1,4 +1,6 @@
 #include <cmath>
+#include <nlohmann/json.hpp>
+
 #include "platform/Numbers.h"
 
 #include "app/Log.h"

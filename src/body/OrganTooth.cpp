@@ -1,6 +1,7 @@
 #include "body/OrganTooth.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "body/Branch.h"
 #include "platform/Numbers.h"

@@ -1,6 +1,7 @@
 #include "body/OrganTouch.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "app/Assets.h"
 #include "body/Branch.h"

@@ -9,7 +9,7 @@
 #include "body/DebugForce.h"
 #include "body/JointData.h"
 #include "geometry/Vector2.h"
-#include "platform/Json.h"
+#include "platform/JsonFwd.h"
 
 class DishEngine;
 

@@ -1,5 +1,7 @@
 #include "brain/ScriptTable.h"
 
+#include <nlohmann/json.hpp>
+
 #include "app/Log.h"
 #include "platform/Numbers.h"
 

@@ -1,6 +1,7 @@
 #include "brain/Synapse.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "app/Log.h"
 #include "app/MathUtils.h"

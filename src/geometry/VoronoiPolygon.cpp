@@ -5,6 +5,7 @@
 #include <map>
 
 #include "geometry/Voronoi.h"
+#include "platform/Json.h"
 #include "platform/Numbers.h"
 
 namespace {

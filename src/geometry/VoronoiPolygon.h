@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "geometry/Vector2.h"
-#include "platform/Json.h"
+#include "platform/JsonFwd.h"
 
 class VoronoiEdge;
 class VoronoiVertex;

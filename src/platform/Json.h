@@ -3,13 +3,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/JsonFwd.h"
+
 // Thin helpers over the JSON library: a parse that never throws and reports
 // malformed text as an error message, typed getters that fall back to a
 // default when a key is missing or holds another type, and serialisation.
 namespace Json {
-
-// A JSON value: object, array, string, number, boolean or null.
-using Value = nlohmann::json;
 
 // Deepest nesting of arrays and objects a parse accepts.
 inline constexpr int kMaxDepth = 256;

@@ -6,6 +6,7 @@
 #include "app/Log.h"
 #include "app/TextUtils.h"
 #include "geometry/VoronoiPolygon.h"
+#include "platform/Json.h"
 #include "platform/Numbers.h"
 #include "geometry/FloorIsland.h"
 #include "world/RoomCells.h"

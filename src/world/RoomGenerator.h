@@ -8,7 +8,7 @@
 #include "geometry/Box.h"
 #include "geometry/Delaunay.h"
 #include "geometry/Voronoi.h"
-#include "platform/Json.h"
+#include "platform/JsonFwd.h"
 #include "world/RoomPlacements.h"
 #include "world/RoomWaterCurrent.h"
 

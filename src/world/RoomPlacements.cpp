@@ -1,6 +1,7 @@
 #include "world/RoomPlacements.h"
 
 #include "geometry/VoronoiPolygon.h"
+#include "platform/Json.h"
 
 namespace {
 Vector2 PositionFrom(const Json::Value& object) {

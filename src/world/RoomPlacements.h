@@ -4,7 +4,7 @@
 #include <string>
 
 #include "geometry/Vector2.h"
-#include "platform/Json.h"
+#include "platform/JsonFwd.h"
 
 class DishEngine;
 

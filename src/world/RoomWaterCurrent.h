@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "geometry/Vector2.h"
-#include "platform/Json.h"
+#include "platform/JsonFwd.h"
 
 class DishEngine;
 class DrawLayer;

@@ -1,3 +1,5 @@
+#include <nlohmann/json.hpp>
+
 #include "RelayTestKit.h"
 #include "body/Photophore.h"
 #include "render/ZelLight.h"

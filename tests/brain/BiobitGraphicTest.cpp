@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "BrainTestKit.h"
 #include "brain/BiobitRecord.h"

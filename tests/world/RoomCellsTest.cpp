@@ -7,6 +7,7 @@
 
 #include "geometry/Voronoi.h"
 #include "geometry/VoronoiPolygon.h"
+#include "platform/Json.h"
 #include "world/RoomCells.h"
 #include "world/RoomGenerator.h"
 

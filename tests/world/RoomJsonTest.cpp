@@ -9,6 +9,7 @@
 #include "app/Log.h"
 #include "geometry/Voronoi.h"
 #include "geometry/VoronoiPolygon.h"
+#include "platform/Json.h"
 #include "support/TestSupport.h"
 #include "world/RoomGenerator.h"
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Json.h"
 #include "platform/Random.h"
 #include "world/RoomGenerator.h"
 
