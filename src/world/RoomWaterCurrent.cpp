@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/Log.h"
+#include "platform/Json.h"
 #include "platform/Numbers.h"
 #include "render/GraphicSprite.h"
 #include "render/ParticleEmitters.h"
