@@ -60,8 +60,10 @@ GameWindow::GameWindow() : sounds(std::make_unique<EnviroSoundController>()) {}
 GameWindow::~GameWindow() {
   if (currentLevelHost == this) currentLevelHost = nullptr;
   ItemEgg::SetPlayerHatchedHandler(nullptr);
-  // The level's script may still name the room's objects: it goes first,
+  // The workshop's editors may hold parts built in the dish: they go first.
+  // The level's script may still name the room's objects: it goes next,
   // then the dish (its creatures and items), then the room.
+  workshop.reset();
   level.reset();
   if (dish) dish->Clear();
   dish.reset();

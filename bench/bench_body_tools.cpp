@@ -1,0 +1,93 @@
+// One update of the body editor (hover, the four tools) on creatures of
+// about 10, 100 and 300 branches (fins hung on the core and on each other):
+// with symmetry on and a part in hand, with the muscle tool, and with the
+// paint brush held down over the creature. Reported in microseconds per update.
+#include <benchmark/benchmark.h>
+
+#include "platform/Random.h"
+#include "platform/gfx/RecordingBackend.h"
+#include "support/HeadlessBodyEditor.h"
+#include "support/TestSupport.h"
+#include "workshop/ColourTool.h"
+#include "workshop/LimbTool.h"
+
+namespace {
+
+// The editor on a creature of at least `branches` branches.
+class Bench {
+ public:
+  explicit Bench(int branches) : backend_(RecordingBackend::Mode::CountOnly) {
+    Gfx::Install(&backend_);
+    HeadlessBodyEditor::UseData(SourceDir() + "/data/");
+    GameRandom::SetSeed(36);
+    editor = std::make_unique<HeadlessBodyEditor>();
+    editor->Edit(nullptr);
+    Creature& creature = *editor->Player();
+    for (int i = 0; static_cast<int>(creature.branches.size()) < branches; ++i) {
+      // Each new fin hangs on the first branch with room, at the next angle.
+      Branch* on = nullptr;
+      for (Branch* b : creature.branches) {
+        if (b->acceptsLimbs && b->children.size() < 8) {
+          on = b;
+          break;
+        }
+      }
+      if (!editor->Hang("fin", on, 45.0f * static_cast<float>(i % 8))) break;
+    }
+  }
+  ~Bench() {
+    editor.reset();
+    Gfx::Install(nullptr);
+  }
+  void Report(benchmark::State& state) {
+    state.counters["branches"] = static_cast<double>(editor->Player()->branches.size());
+  }
+
+  std::unique_ptr<HeadlessBodyEditor> editor;
+
+ private:
+  RecordingBackend backend_;
+};
+
+void BM_SymmetryWithAPartInHand(benchmark::State& state) {
+  Bench bench(static_cast<int>(state.range(0)));
+  HeadlessBodyEditor& e = *bench.editor;
+  e.window->ToggleSymmetry();
+  e.window->SelectLimbIcon("fin");
+  e.PointAt(Vector2(30, -25));
+  for (auto _ : state) e.Update();
+  bench.Report(state);
+}
+
+void BM_MuscleTool(benchmark::State& state) {
+  Bench bench(static_cast<int>(state.range(0)));
+  HeadlessBodyEditor& e = *bench.editor;
+  e.window->SelectMuscleTool();
+  e.PointAt(Vector2(22, 3));
+  for (auto _ : state) e.Update();
+  bench.Report(state);
+}
+
+void BM_BrushDown(benchmark::State& state) {
+  Bench bench(static_cast<int>(state.range(0)));
+  HeadlessBodyEditor& e = *bench.editor;
+  e.window->SetTool(e.window->colorTool);
+  e.window->colorTool->mode = 0;
+  e.PointAt(Vector2(12, 0));
+  GameInput().KeyEvent(1, true);
+  int swatch = 0;
+  for (auto _ : state) {
+    // A new colour now and then, so that the stroke keeps painting.
+    e.window->colorTool->colorIndex = (++swatch / 16) % BodyToolColor::kSwatches;
+    e.Update();
+  }
+  GameInput().KeyEvent(1, false);
+  bench.Report(state);
+}
+
+}  // namespace
+
+BENCHMARK(BM_SymmetryWithAPartInHand)->Arg(10)->Arg(100)->Arg(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MuscleTool)->Arg(10)->Arg(100)->Arg(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BrushDown)->Arg(10)->Arg(100)->Arg(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,160 @@
+// The body editor on any creature document: the bytes up to the first NUL
+// are the document (a default creature when it does not load), the rest a
+// run of gestures (mouse moves over the creature's branches and marks,
+// clicks, drags, Delete, Ctrl, limb icons, categories, the colour tool,
+// symmetry, and designs taken back as undo does). The edited creature is
+// then saved and its save must load again. Nothing may crash or leak.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../tests/support/HeadlessBodyEditor.h"
+#include "app/Log.h"
+#include "platform/KeyCodes.h"
+#include "platform/Random.h"
+#include "platform/gfx/RecordingBackend.h"
+#include "script/GcObject.h"
+#include "script/ScriptFault.h"
+#include "workshop/ColourTool.h"
+#include "workshop/LimbTool.h"
+
+namespace {
+
+class Gestures {
+ public:
+  Gestures(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  bool More() const { return at_ < size_; }
+  int Next() { return at_ < size_ ? data_[at_++] : 0; }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+  size_t at_ = 0;
+};
+
+// A point near one of the creature's branches (or one of its marks).
+Vector2 NearBranch(Creature& creature, int pick, int dx, int dy) {
+  if (creature.branches.empty()) return Vector2();
+  Branch* b = creature.branches[static_cast<size_t>(pick) % creature.branches.size()];
+  Vector2 p = b->GetPosition();
+  if (!b->muscleMarks.empty() && pick % 2 == 1 && b->body != nullptr) {
+    const MuscleMark& mark = b->muscleMarks[static_cast<size_t>(dx) % b->muscleMarks.size()];
+    if (mark.local) p = BodyPointToWorld(b->body, *mark.local);
+  }
+  return Vector2(p.x + static_cast<float>(dx % 32 - 16) * 0.75f, p.y + static_cast<float>(dy % 32 - 16) * 0.75f);
+}
+
+void Edit(HeadlessBodyEditor& e, Gestures& g, std::vector<std::string>& designs) {
+  BodyWindow& w = *e.window;
+  const std::vector<std::string> limbs = LimbGenerators().ListGenerators();
+  for (int steps = 0; g.More() && steps < 400; ++steps) {
+    Creature* creature = e.Player();
+    if (creature == nullptr) return;
+    const int op = g.Next() % 14;
+    const int a = g.Next();
+    const int b = g.Next();
+    switch (op) {
+      case 0:
+      case 1:
+        e.PointAt(NearBranch(*creature, a, b, a ^ b));
+        break;
+      case 2:
+        GameInput().KeyEvent(1, a % 2 == 0);
+        break;
+      case 3:
+        GameInput().KeyEvent(2, a % 2 == 0);
+        break;
+      case 4:
+        GameInput().KeyEvent(KeyCode::kDelete, a % 2 == 0);
+        break;
+      case 5:
+        GameInput().KeyEvent(KeyCode::kCtrl, a % 2 == 0);
+        break;
+      case 6:
+        if (!limbs.empty()) w.SelectLimbIcon(limbs[static_cast<size_t>(a) % limbs.size()]);
+        break;
+      case 7:
+        if (a % 6 == 5) {
+          w.SelectMuscleTool();
+        } else {
+          w.SelectCategory(a % 6 - 1);
+        }
+        break;
+      case 8:
+        w.SetTool(w.colorTool);
+        w.colorTool->mode = a % 2;
+        w.colorTool->open = true;
+        w.colorTool->colorIndex = b % BodyToolColor::kSwatches;
+        w.colorTool->lightSizeIndex = b % 3;
+        break;
+      case 9:
+        w.ToggleSymmetry();
+        break;
+      case 10:
+        // Back to an earlier design, as undo does.
+        if (designs.size() >= 2) {
+          w.DeactivateTools();
+          const std::string earlier = designs[designs.size() - 1 - static_cast<size_t>(a) % designs.size()];
+          e.dish.RemoveCreature(creature);
+          std::unique_ptr<Creature> rebuilt = CreatureDocument::FromJsonText(earlier, e.dish);
+          if (!rebuilt) std::abort();  // a recorded design always loads
+          rebuilt->SetPosition(Vector2(), 0.0f);
+          e.host.creature = rebuilt.get();
+          e.dish.AddCreature(std::move(rebuilt));
+          w.DeactivateTools();
+        }
+        break;
+      case 11:
+        w.DeactivateTools();
+        break;
+      default:
+        break;
+    }
+    const int updates = op >= 12 ? 1 + a % 4 : 1;
+    for (int u = 0; u < updates; ++u) {
+      e.Update(b % 5 == 0);
+      if (w.changed && e.Player() != nullptr) designs.push_back(CreatureDocument::ToJsonText(*e.Player()));
+      e.dish.Update();
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static RecordingBackend backend(RecordingBackend::Mode::CountOnly);
+  static bool ready = [] {
+    SetScriptPrintSink([](const std::string&) {});
+    std::freopen("/dev/null", "w", stdout);  // the game print
+    Gfx::Install(&backend);
+    HeadlessBodyEditor::UseData(FUZZ_DATA_DIR);
+    return true;
+  }();
+  (void)ready;
+  size_t split = 0;
+  while (split < size && data[split] != 0) ++split;
+  const std::string text(reinterpret_cast<const char*>(data), split);
+  Gestures gestures(data + std::min(size, split + 1), size - std::min(size, split + 1));
+  GameRandom::SetSeed(36);
+  {
+    HeadlessBodyEditor editor;
+    editor.Edit(CreatureDocument::FromJsonText(text, editor.dish));
+    std::vector<std::string> designs;
+    if (editor.Player() != nullptr) designs.push_back(CreatureDocument::ToJsonText(*editor.Player()));
+    Edit(editor, gestures, designs);
+    editor.window->DeactivateTools();
+    if (Creature* edited = editor.Player()) {
+      const std::string saved = CreatureDocument::ToJsonText(*edited);
+      std::unique_ptr<Creature> again = CreatureDocument::FromJsonText(saved, editor.dish);
+      if (!again) std::abort();  // the saved document must read back
+      again->Destroy();
+    }
+    backend.Forget();
+  }
+  VMHeap::Collect();
+  return 0;
+}

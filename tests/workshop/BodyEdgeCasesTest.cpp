@@ -1,0 +1,90 @@
+// The body editor at the edges of what a creature can be: a branch loaded
+// with nine limbs, a creature without its base branch, and a brain with no
+// room for another cell.
+#include "BodyEditorKit.h"
+#include "brain/Biobit.h"
+#include "brain/Brain.h"
+#include "brain/Cell.h"
+#include "workshop/ColourTool.h"
+#include "workshop/MuscleTool.h"
+
+namespace {
+
+using bodytest::BodyEditorTest;
+
+TEST_F(BodyEditorTest, ABranchLoadedWithNineLimbsNeverTakesATenth) {
+  Start();
+  for (int i = 0; i < 9; ++i) ASSERT_NE(AttachDirect("fin", Core(), 40.0f * static_cast<float>(i)), nullptr);
+  Rebuild(Document());
+  ASSERT_EQ(LimbsOn(Core()), 9);
+  for (Branch* b : Player().branches) b->acceptsLimbs = b == Core();
+  body->SelectLimbIcon("fin");
+  PointAt(Vector2(Core()->GetPosition().x + 14, Core()->GetPosition().y + 3));
+  Update();
+  EXPECT_FALSE(body->limbTool->PartValid());
+  Click();
+  EXPECT_EQ(LimbsOn(Core()), 9);
+  EXPECT_TRUE(body->limbTool->newPart);
+}
+
+TEST_F(BodyEditorTest, WithoutABaseBranchEveryToolStillWorksOrDoesNothing) {
+  Start();
+  Limb* fin = AttachDirect("fin", Core(), 0.0f);
+  ASSERT_NE(AttachDirect("fin", Core(), 180.0f), nullptr);
+  const Vector2 c = Core()->GetPosition();
+  Player().baseBranch = nullptr;
+  // A light without a photophore, no muscle, paint and a deleted limb.
+  body->SelectCategory(3);
+  Update(40);  // the decoration icons slide out past the paint menu
+  ClickElement(body->colorTool->menuItems["lights"]);
+  ClickAt(InsidePoint(fin->branches.back()));
+  EXPECT_EQ(fin->branches.back()->lights.size(), 1u);
+  EXPECT_TRUE(Player().photophores.empty());
+  body->SelectMuscleTool();
+  const size_t muscles = Player().muscles.size();
+  ClickAt(*body->muscleTool->MarkWorld({fin->branches.back(), 0}));
+  ClickAt(*body->muscleTool->MarkWorld({Player().branches.back(), 0}));
+  EXPECT_EQ(Player().muscles.size(), muscles);
+  PlaceLimb("fin", Vector2(c.x - 5, c.y - 40));
+  PointAt(InsidePoint(fin->branches.back()));
+  Update();
+  Click(2);  // the light
+  Click(2);  // the limb
+  EXPECT_FALSE(IsBranchOf(&Player(), fin->branches.back()));
+}
+
+TEST_F(BodyEditorTest, AFullBrainLogsTheCellsItCannotTakeAndLosesNothing) {
+  Start();
+  Limb* right = AttachDirect("fin", Core(), 0.0f);
+  Limb* left = AttachDirect("fin", Core(), 180.0f);
+  Record();
+  Brain& brain = *Player().brain;
+  while (brain.Biobits().size() < 552) {
+    auto b = std::make_unique<Biobit>();
+    b->Setup();
+    b->id = brain.NewBiobitId();
+    b->cell = brain.GetOrCreateCell(brain.NewCellId());
+    b->cell->biobits.push_back(b.get());
+    if (brain.AddBiobit(std::move(b)) == nullptr) break;
+  }
+  ASSERT_EQ(brain.Biobits().size(), 552u);
+  logLines.clear();
+  body->SelectCategory(3);
+  Update(40);  // the decoration icons slide out past the paint menu
+  ClickElement(body->colorTool->menuItems["lights"]);
+  ClickAt(InsidePoint(right->branches.back()));
+  body->SelectMuscleTool();
+  const size_t muscles = Player().muscles.size();
+  ClickAt(*body->muscleTool->MarkWorld({right->branches.back(), 0}));
+  ClickAt(*body->muscleTool->MarkWorld({left->branches.back(), 0}));
+  ClickAt(Vector2(Core()->GetPosition().x, Core()->GetPosition().y - 80));
+  EXPECT_GE(ErrorsLogged(), 2);
+  EXPECT_EQ(right->branches.back()->lights.size(), 1u);
+  EXPECT_EQ(Player().muscles.size(), muscles + 1);
+  const std::string saved = Document();
+  Rebuild(saved);
+  EXPECT_EQ(Player().CollectLights().size(), 1u);
+  EXPECT_EQ(Player().muscles.size(), muscles + 1);
+}
+
+}  // namespace

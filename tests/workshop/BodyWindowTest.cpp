@@ -1,0 +1,226 @@
+// The body window headless: its staged load and limb icons, the category
+// bar and its sub-menus, the cursor and its mirror, what lies under the
+// mouse, and the live run.
+#include <cmath>
+
+#include "BodyEditorKit.h"
+#include "app/AppTestSupport.h"
+#include "app/TextUtils.h"
+#include "body/LimbCategories.h"
+#include "body/Muscle.h"
+#include "geometry/VectorDistances.h"
+#include "gui/ZelGuiButton.h"
+#include "gui/ZelGuiGraphic.h"
+#include "gui/ZelGuiMenubar.h"
+#include "render/ZelLight.h"
+#include "workshop/BodyTool.h"
+#include "workshop/MuscleTool.h"
+
+namespace {
+
+using bodytest::BodyEditorTest;
+
+// Records where and how often the window asks it to draw at the cursor.
+class SpyTool final : public BodyTool {
+ public:
+  explicit SpyTool(BodyWindow& window) : BodyTool(window) {}
+  void Deactivate() override {}
+  void Setup() override {}
+  void Update(ZelCanvas&) override {}
+  void Draw(ZelCanvas&) override {}
+  void DrawActive(ZelCanvas&, int x, int y, bool mirrored) override { calls.push_back({x, y, mirrored}); }
+  struct Call {
+    int x, y;
+    bool mirrored;
+  };
+  std::vector<Call> calls;
+};
+
+class BodyWindowTest : public BodyEditorTest {
+ protected:
+  // A limb script of the Basic folder made from the fin drawing.
+  void ExtraLimb(const std::string& file, const std::string& metadata) {
+    roots.WriteData("limbs/basic/" + file + ".mc",
+                    "var limb = registerlimb();\nmetadata = func() {" + metadata +
+                        "};\nmakebranches = func() { limb.add_svg('fin.svg', 0.5); };\n");
+    extraList += "basic/" + file + ".mc\n";
+    roots.WriteData("limbs/scripts.txt", ReadFile(SourceDir() + "/data/limbs/scripts.txt") + extraList);
+  }
+  std::vector<std::string> Tags(int category) {
+    std::vector<std::string> tags;
+    for (ZelGuiElement* item : body->categoryMenus[static_cast<size_t>(category)]->items) tags.push_back(item->tag);
+    return tags;
+  }
+  std::string extraList;
+};
+
+TEST_F(BodyWindowTest, LoadsOneIconPerLimbInReverseOrderAndSkipsOutOfRangeCategories) {
+  ExtraLimb("aaa", "limb.name = 'Aaa'; limb.category = basic;");
+  ExtraLimb("zzz", "limb.name = 'Zzz'; limb.category = basic;");
+  ExtraLimb("minus", "limb.name = 'Minus'; limb.category = -1;");
+  ExtraLimb("four", "limb.name = 'Four'; limb.category = 4;");
+  ExtraLimb("blank", "limb.name = 'Blank'; limb.category = basic; limb.icon = 'no_such_icon';");
+  const int calls = Start();
+  const size_t generators = LimbGenerators().ListGenerators().size();
+  ASSERT_EQ(generators, 9u);
+  EXPECT_EQ(calls, 16 + static_cast<int>(generators));
+  EXPECT_EQ(Tags(0), (std::vector<std::string>{"zzz", "fin", "blank", "aaa"}));
+  EXPECT_EQ(Tags(1), std::vector<std::string>{"jet"});
+  EXPECT_EQ(Tags(2), std::vector<std::string>{"eye"});
+  EXPECT_EQ(Tags(3), std::vector<std::string>{"frill"});
+  EXPECT_EQ(Logged("in the body editor; it gets no icon"), 2);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(body->categoryItems[i]->tag, LowerCase(GetLimbCategoryName(i)));
+  EXPECT_EQ(body->musclesItem->tag, "muscles");
+
+  // Basic is open at first; a limb whose icon is missing still has an item that clicks.
+  Update();
+  EXPECT_EQ(body->selectedCategory, 0);
+  EXPECT_EQ(body->categoryBar->selected, body->categoryItems[0]);
+  EXPECT_EQ(body->GetCategoryName(), "basic");
+  Update(30);  // the sub-menu slides out
+  ClickElement(body->categoryMenus[0]->items[2]);
+  EXPECT_EQ(body->currentTool, body->limbTool);
+  EXPECT_EQ(body->limbTool->pendingName, "blank");
+  EXPECT_TRUE(body->limbTool->newPart);
+  ClickElement(body->categoryItems[2]);
+  EXPECT_EQ(body->GetCategoryName(), "senses");
+}
+
+TEST_F(BodyWindowTest, CategoryBarChoosesTheToolAndNamesTheCategory) {
+  Start();
+  Update();
+  ClickElement(body->musclesItem);
+  EXPECT_EQ(body->currentTool, body->muscleTool);
+  EXPECT_EQ(body->selectedCategory, -1);
+  EXPECT_EQ(body->GetCategoryName(), "muscles");
+  for (ZelGuiMenubar* menu : body->categoryMenus) EXPECT_EQ(menu->position.x, -2.0f * menu->size.x);
+  body->Render(Zel());  // loads the hint's font
+  rec.backend.Forget();
+  body->Render(Zel());
+  const std::vector<std::string> texts = TextsDrawn();
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Swipe along red diamonds to make muscles."), texts.end());
+
+  // Basic again: the limb tool; a click on the open category then changes nothing.
+  ClickElement(body->categoryItems[0]);
+  EXPECT_EQ(body->currentTool, body->limbTool);
+  body->SelectLimbIcon("fin");
+  const Limb* part = body->limbTool->newPart.get();
+  ASSERT_NE(part, nullptr);
+  body->SelectCategory(0);
+  EXPECT_EQ(body->limbTool->newPart.get(), part);
+
+  // Brain mode with no body tool: no category.
+  body->active = false;
+  body->ClearCategorySelection();
+  Update();
+  EXPECT_EQ(body->GetCategoryName(), "n/a");
+}
+
+TEST_F(BodyWindowTest, WithoutLimbEditingTheBarsVanishAtOnceAndTakeNoClicks) {
+  Start();
+  Update();
+  const Vector2 muscles = body->musclesItem->GetTopLeft();
+  TheLevel().flags["edit_limbs"] = false;
+  Update();
+  EXPECT_FALSE(body->categoryBar->shown);
+  EXPECT_EQ(body->categoryBar->alpha, 0.0f);
+  for (ZelGuiMenubar* menu : body->categoryMenus) EXPECT_EQ(menu->alpha, 0.0f);
+  MoveMouse(muscles.x + 30, muscles.y + 30);
+  Update();
+  Click();
+  EXPECT_EQ(body->currentTool, body->limbTool);
+  EXPECT_EQ(body->selectedCategory, 0);
+}
+
+TEST_F(BodyWindowTest, AnUnknownLimbIconIsReportedAndLeavesTheLimbToolEmpty) {
+  Start();
+  body->SetTool(body->muscleTool);
+  body->SelectLimbIcon("Nope");
+  EXPECT_EQ(Logged("ERROR: could not select limb icon 'nope'"), 1);
+  EXPECT_EQ(body->currentTool, body->limbTool);
+  EXPECT_FALSE(body->limbTool->newPart);
+  EXPECT_EQ(body->limbTool->pendingName, "");
+}
+
+TEST_F(BodyWindowTest, SymmetryMirrorsTheCursorAcrossTheCreatureAndDrawsTheToolTwice) {
+  Start();
+  const Vector2 c = Player().GetPosition();
+  PointAt(Vector2(c.x + 5, c.y - 12));
+  Update();
+  const Vec2f m = Zel().MouseOnLayer("main");
+  const Vector2 mirrored = body->MirrorCursor(Zel(), "main");
+  EXPECT_FLOAT_EQ(mirrored.x, m.x);
+  EXPECT_NEAR(mirrored.y, 2 * c.y - m.y, 1e-3);
+  const Vec2f hud = Zel().MouseOnLayer("hud");
+  const Vec2f centre = Zel().LayerToScreen({c.x, c.y}, *Zel().FindLayer("main"));
+  EXPECT_NEAR(body->MirrorCursor(Zel(), "hud").y, 2 * centre.y - hud.y, 1e-3);
+
+  SpyTool spy(*body);
+  body->currentTool = &spy;
+  body->Render(Zel());
+  ASSERT_EQ(spy.calls.size(), 1u);
+  body->ToggleSymmetry();
+  body->Render(Zel());
+  ASSERT_EQ(spy.calls.size(), 3u);
+  EXPECT_FALSE(spy.calls[1].mirrored);
+  EXPECT_TRUE(spy.calls[2].mirrored);
+  EXPECT_EQ(spy.calls[2].x, spy.calls[1].x);
+  EXPECT_EQ(spy.calls[2].y, static_cast<int>(2 * centre.y - hud.y));
+  body->currentTool = nullptr;
+}
+
+TEST_F(BodyWindowTest, LightsAndMuscleUnitsAreUnderTheMouseBelowTheirReach) {
+  Start();
+  PlaceLimb("fin", Vector2(Player().GetPosition().x + 30, Player().GetPosition().y));
+  body->DeactivateTools();
+  ASSERT_FALSE(Player().muscles.empty());
+  auto light = std::shared_ptr<ZelLight>(NewLightFromScript("medblue"));
+  light->offset = Vector2(3, 0);
+  Core()->lights.push_back(light);
+  const Vector2 lightAt = Vector2::Add(Core()->GetPosition(), light->GetRotatedOffset(Core()->GetAngleDegrees(), 1));
+  const b2Joint* unit = Player().muscles[0]->UnitJoint(0);
+  const Vector2 a = CopyVector2(unit->GetAnchorA()), b = CopyVector2(unit->GetAnchorB());
+  const Vector2 middle((a.x + b.x) / 2, (a.y + b.y) / 2);
+  Vector2 normal(b.y - a.y, a.x - b.x);
+  normal.MultiplyScalar(1.0f / normal.Length());
+  const float unitReach = BodyWindow::kMuscleReach / FastLength(normal);
+
+  struct Case {
+    const char* what;
+    Vector2 mouse;
+    size_t lights, muscles;
+  };
+  const Case cases[] = {
+      {"light, just inside", Vector2(lightAt.x + 2.45f, lightAt.y), 1, 0},
+      {"light, just outside on the fast estimate", Vector2(lightAt.x + 2.6f, lightAt.y), 0, 0},
+      {"light, diagonal inside", Vector2(lightAt.x + 1.7f, lightAt.y + 1.7f), 1, 0},
+      {"light, diagonal outside", Vector2(lightAt.x + 1.8f, lightAt.y + 1.8f), 0, 0},
+      {"unit, just inside", Vector2::Add(middle, normal.ScaledCopy(unitReach - 0.05f)), 0, 1},
+      {"unit, just outside", Vector2::Add(middle, normal.ScaledCopy(unitReach + 0.05f)), 0, 0},
+  };
+  for (const Case& c : cases) {
+    PointAt(c.mouse);
+    Update();
+    EXPECT_EQ(body->hoveredLights.size(), c.lights) << c.what;
+    EXPECT_EQ(body->hoveredMuscles.size(), c.muscles) << c.what;
+  }
+}
+
+TEST_F(BodyWindowTest, WhileLiveNothingIsDrawnAndTheToolsLetGoEveryUpdate) {
+  Start();
+  body->SelectLimbIcon("fin");
+  Update();
+  ASSERT_TRUE(body->limbTool->newPart);
+  window->SetLive(true);
+  ASSERT_NE(window->Player(), nullptr);
+  body->muscleTool->startBranch = Core();
+  Update();
+  EXPECT_FALSE(body->limbTool->newPart);
+  EXPECT_EQ(body->limbTool->pendingName, "");
+  EXPECT_EQ(body->muscleTool->startBranch, nullptr);
+  rec.backend.Forget();
+  body->Render(Zel());
+  EXPECT_TRUE(rec.backend.Records().empty());
+}
+
+}  // namespace
