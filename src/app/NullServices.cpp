@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/LayerListCanvas.h"
+#include "app/LineController.h"
 #include "app/Log.h"
 #include "app/ScriptFiles.h"
 #include "platform/Device.h"
@@ -75,6 +76,10 @@ class NullVoiceLines : public IVoiceLines {
   void Update(IModeCanvas&) override {}
   void Draw(IModeCanvas&) override {}
   void ForgetQueued() override {}
+  // Lines queue and wait here; with no sound nothing ever plays.
+  LineController* Controller() override { return &controller; }
+
+  LineController controller;
 };
 
 // Keys straight from the platform's input state, which every reader shares

@@ -8,6 +8,8 @@
 #include "app/ScriptCaches.h"
 #include "app/SharingServices.h"
 
+class LineController;
+
 // The services the application class calls each frame and at start-up.
 // Each is an interface its owner implements; where none exists yet a null
 // object (NullServices.h) finishes at once, so start-up and loading always
@@ -64,6 +66,8 @@ class IVoiceLines {
   virtual void Draw(IModeCanvas& canvas) = 0;
   // Forgets which lines were queued, so they can be queued again.
   virtual void ForgetQueued() = 0;
+  // The controller the level's line functions queue on; none without one.
+  virtual LineController* Controller() { return nullptr; }
 };
 
 // The cursor and the keyboard as the application reads them (keys read

@@ -17,6 +17,7 @@ class ShellVoiceLines : public IVoiceLines {
   void Update(IModeCanvas& canvas) override;
   void Draw(IModeCanvas& canvas) override;
   void ForgetQueued() override { controller.ForgetQueued(); }
+  LineController* Controller() override { return &controller; }
 
   LineController controller;
 };

@@ -464,3 +464,5 @@ std::string GameWindow::ContestantChoice(const std::string& key) const {
   auto found = contestantModal->result->find(key);
   return found != contestantModal->result->end() ? found->second : "";
 }
+
+LineController* GameWindow::Lines() { return Services().lines != nullptr ? Services().lines->Controller() : nullptr; }

@@ -89,6 +89,9 @@ class GameWindow final : public PlayMode, public LevelHost {
   std::string ContestantChoice(const std::string& key) const override;
   // Opens the race chooser (built on first use) as the active modal.
   void OpenContestantModal() override;
+  Creature* PlayerCreature() override { return Player(); }
+  IGameWorkshop* Workshop() override { return workshop.get(); }
+  LineController* Lines() override;
 
   bool live = false;
   std::unique_ptr<DishEngine> dish;              // made in loading step 4

@@ -2,12 +2,22 @@
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/WorkshopServices.h"
+#include "geometry/Vector2.h"
 
+class Biobit;
 class GameWindow;
+
+// Where a workshop element sits on screen: its top-left corner and size.
+struct ScreenBox {
+  Vector2 topLeft;
+  Vector2 size;
+  Vector2 Centre() const { return Vector2(topLeft.x + size.x * 0.5f, topLeft.y + size.y * 0.5f); }
+};
 
 // The creature workshop as the game window drives it: its navigation, its
 // body and brain editors' tools, its time slider and its undo stack.
@@ -31,6 +41,46 @@ class IGameWorkshop : public IWorkshopWindow {
   virtual void AddStep(const nlohmann::ordered_json& creature) = 0;
   virtual void Undo() = 0;
   virtual void DropUndoneSteps() = 0;
+  // Truncates the autosaved step file when there is one.
+  virtual void ClearStepFile() {}
+
+  // What level scripts read and steer. Each default stands for a workshop
+  // without that part: it gives nothing and changes nothing.
+
+  // 0 brain mode, 1 body mode.
+  virtual int Mode() const { return 1; }
+  virtual void SetMode(int mode, bool forced) { (void)mode, (void)forced; }
+  // The cell type the brain editor's paint tool paints, lower-cased.
+  virtual std::string PaintCellType() const { return ""; }
+  // The body editor's selected category ("n/a" when none) and symmetry.
+  virtual std::string CategoryName() const { return "n/a"; }
+  virtual bool Symmetry() const { return false; }
+  virtual void SetMaxUndo(int steps) { (void)steps; }
+  virtual void OpenCreatureFileModal() {}
+  // The navigation menu's objective box ("" hides it) and GIF popout ("" hides it).
+  virtual void SetObjective(const std::string& text) { (void)text; }
+  virtual void SetGifPopout(const std::string& name, const std::string& title) { (void)name, (void)title; }
+
+  // Elements the tutorial pointer aims at; none where the workshop has none.
+  // The body editor's Muscles category and its colour tool's paintbrush.
+  virtual std::optional<ScreenBox> MuscleCategory() const { return std::nullopt; }
+  virtual std::optional<ScreenBox> Paintbrush() const { return std::nullopt; }
+  // The category entry of that name while its category menu is open, else
+  // its category's button.
+  virtual std::optional<ScreenBox> BodyEntry(const std::string& name) const { (void)name; return std::nullopt; }
+  virtual bool NeuronPanelShowing() const { return false; }
+  virtual bool PaintToolActive() const { return false; }
+  // The bar that holds the brain editor's Brain button.
+  virtual std::optional<ScreenBox> BrainButtonBar() const { return std::nullopt; }
+  // The cell menu's entry of that lower-cased cell type.
+  virtual std::optional<ScreenBox> CellMenuEntry(const std::string& cellType) const { (void)cellType; return std::nullopt; }
+  virtual std::optional<ScreenBox> CoreButton() const { return std::nullopt; }
+  // The navigation menu's button of that name, its drop-down and whether it is open.
+  virtual std::optional<ScreenBox> NavigationButton(const std::string& name) const { (void)name; return std::nullopt; }
+  virtual std::optional<ScreenBox> NavigationDropDown() const { return std::nullopt; }
+  virtual bool NavigationDropDownOpen() const { return false; }
+  // The screen centre of a biobit's hex tile in the brain drawing.
+  virtual std::optional<Vector2> BiobitScreenCentre(const Biobit& biobit) const { (void)biobit; return std::nullopt; }
 };
 
 // The workshop until its editors exist: it loads at once, Space toggles
@@ -56,6 +106,14 @@ class StandInWorkshop final : public IGameWorkshop {
   void Undo() override;
   void DropUndoneSteps() override;
 
+  int Mode() const override { return mode; }
+  void ClearStepFile() override { ++stepFileClears; }
+  void SetMode(int newMode, bool) override { mode = newMode; }
+  void SetMaxUndo(int steps) override { maxUndo = steps; }
+  void OpenCreatureFileModal() override { ++fileModalOpens; }
+  void SetObjective(const std::string& text) override { objective = text; }
+  void SetGifPopout(const std::string& name, const std::string& title) override { gifPopout = {name, title}; }
+
   bool menusVisible = true;
   bool liveShown = false;
   int toolReselections = 0;
@@ -63,6 +121,12 @@ class StandInWorkshop final : public IGameWorkshop {
   float timeSlider = 1.0f;
   std::vector<nlohmann::ordered_json> steps;  // oldest first
   size_t current = 0;                          // steps in force; the rest are undone
+  int mode = 1;                                // body mode
+  int maxUndo = 0;                             // 0: never set
+  int fileModalOpens = 0;
+  int stepFileClears = 0;
+  std::string objective;                       // "" while hidden
+  std::pair<std::string, std::string> gifPopout;  // name ("" hidden) and title
 
  private:
   GameWindow& window_;

@@ -18,6 +18,7 @@
 #include "script/VM.h"
 #include "world/DishCamera.h"
 #include "world/GameWindow.h"
+#include "world/GameWorkshop.h"
 #include "world/LevelHost.h"
 #include "world/LevelScriptInterface.h"
 #include "world/MapWindow.h"
@@ -131,7 +132,10 @@ void Level::UpdateLoading() {
       break;
     case 1:
       // Heads-up labels need the game's canvas and fonts.
-      if (CurrentGameWindow() != nullptr) BuildLabels();
+      if (CurrentGameWindow() != nullptr) {
+        raceEnd.Build(&guiList);
+        BuildLabels();
+      }
       break;
     case 2:
       Log("    ---- running level init script i.e. room creation ----");
@@ -210,6 +214,7 @@ void Level::Update() {
   GameWindow* window = CurrentGameWindow();
   ZelCanvas* zel = window != nullptr ? window->Zel() : nullptr;
   if (zel != nullptr) UpdateGuiList(*zel, guiList);
+  if (complete) raceEnd.Update();
   for (auto& beacon : beacons) beacon->UpdateBeams();
   if (countdown && zel != nullptr) countdown->Update(*zel, window->dish ? window->dish->speed : 1.0f);
   if (Key::Down("", KeyCode::kShift) && Key::Hit("", kKeyPageDown) > 0) Complete("");
@@ -253,18 +258,29 @@ void Level::Complete(const std::string& message) {
   if (complete) return;
   complete = true;
   Log("level complete" + (message.empty() ? std::string() : ": " + message));
+  // Without a game (a map's level) only the mark is made.
+  if (IGameWorkshop* workshop = currentLevelHost != nullptr ? currentLevelHost->Workshop() : nullptr) {
+    workshop->SetObjective("");
+    workshop->SetMode(1, false);
+  }
+  raceEnd.Show(message);
 }
 
 void Level::Uncomplete() {
   complete = false;
   Log("level no longer complete");
+  raceEnd.Hide();
 }
 
 void Level::ApplyUnlocks() {
-  if (!complete || !dot || dot->unlockOnWin.empty()) return;
-  // Only the map's open layer is searched; with no map open nothing unlocks.
-  if (currentWorldMap) currentWorldMap->UnlockLevels(dot->unlockOnWin);
-  dot->unlockOnWin.clear();
+  if (complete && dot && !dot->unlockOnWin.empty()) {
+    // Only the map's open layer is searched; with no map open nothing unlocks.
+    if (currentWorldMap) currentWorldMap->UnlockLevels(dot->unlockOnWin);
+    dot->unlockOnWin.clear();
+  }
+  if (IGameWorkshop* workshop = currentLevelHost != nullptr ? currentLevelHost->Workshop() : nullptr) {
+    workshop->ClearStepFile();
+  }
 }
 
 void Level::AddBeacon(const std::string& beaconName, const Vector2& position) {

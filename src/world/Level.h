@@ -13,10 +13,21 @@
 #include "world/Countdown.h"
 #include "script/VMRef.h"
 #include "world/LevelDot.h"
+#include "world/RaceEnd.h"
 
 class LevelScriptInterface;
 class VMScope;
 class ZelGuiLabel;
+
+// Where the tutorial pointer's ring shows (screen pixels), and whether it does.
+struct TutorialPointer {
+  bool visible = false;
+  Vector2 position;
+  void PointAt(const Vector2& at) {
+    visible = true;
+    position = at;
+  }
+};
 
 // Statements one run of a level program may execute (setinfo, initialize,
 // update or one event); past it the run stops and the level goes on.
@@ -54,7 +65,8 @@ class Level final : public ILevel {
   // Marks the level complete (once; a second call changes nothing).
   void Complete(const std::string& message);
   void Uncomplete();
-  // Unlocks the world-map levels a completed level names (none yet).
+  // Unlocks the world-map levels a completed level names (the open map
+  // layer only) and empties the autosave.
   void ApplyUnlocks();
 
   std::map<std::string, bool> flags;
@@ -68,7 +80,9 @@ class Level final : public ILevel {
   std::string startMarker;
   std::vector<std::unique_ptr<LevelBeacon>> beacons;  // in creation order
   std::unique_ptr<Countdown> countdown;              // made by the first RunCountdown
-  std::string completeMessage;       // the level-complete screen's; empty hides it
+  RaceEnd raceEnd;
+  TimerList timers;                  // the script's named timers
+  TutorialPointer tutorialPointer;
   int32_t loadingStep = 0;
   GuiList guiList;                           // updated and drawn in this order
   std::unique_ptr<ZelGuiLabel> numberLabel;   // the frame rate while comma or period is held

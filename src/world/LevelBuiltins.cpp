@@ -15,7 +15,3 @@ DishEngine* LevelGameDish(const std::string& function) {
   }
   return currentLevelHost->Dish();
 }
-
-// The game functions wait for the game window's timers, workshop and
-// heads-up display.
-Ref<VMValue> CallLevelGameBuiltin(LevelScriptInterface&, const std::string&, const VMArgs&) { return {}; }

@@ -8,6 +8,9 @@
 
 class Creature;
 class DishEngine;
+class IGameWorkshop;
+class LineController;
+class IGameWorkshop;
 class Room;
 class b2Body;
 
@@ -61,6 +64,12 @@ class LevelHost {
   }
   // Opens the race contestant chooser.
   virtual void OpenContestantModal() {}
+  // The player creature while it is in the dish, else none.
+  virtual Creature* PlayerCreature() { return nullptr; }
+  // The creature workshop once made, else none.
+  virtual IGameWorkshop* Workshop() { return nullptr; }
+  // The voice-line controller, or none.
+  virtual LineController* Lines() { return nullptr; }
 };
 
 // The game being played, set by the game window while it runs; none else.

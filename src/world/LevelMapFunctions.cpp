@@ -76,7 +76,7 @@ void LevelHidePatternWindow(const VMArgs&) {
 
 void LevelSetCompleteMessage(const VMArgs& arguments) {
   CheckArgumentCount("level.set_complete_message", arguments, 1, -1);
-  if (Level* level = MapCallInterface->level) level->completeMessage = RawText(arguments, 0);
+  if (Level* level = MapCallInterface->level) level->raceEnd.SetMessage(RawText(arguments, 0));
 }
 
 template <bool on>

@@ -132,7 +132,7 @@ TEST_F(LevelFunctionsTest, SetinfoDescribesTheDotWithoutAGame) {
   EXPECT_FALSE(reef.GetFlag("edit_brain"));
   EXPECT_TRUE(reef.GetFlag("glow"));
   EXPECT_EQ(reef.flags.size(), 15u);
-  EXPECT_EQ(reef.completeMessage, "well done");
+  EXPECT_EQ(reef.raceEnd.message, "well done");
   EXPECT_EQ(log.Count("ERROR: stopped"), 0);
 }
 

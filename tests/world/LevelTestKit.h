@@ -34,6 +34,7 @@ class FakeLevelHost final : public LevelHost {
     ++cameraCalls;
   }
   void HidePatternWindow() override { ++patternWindowHidden; }
+  Creature* PlayerCreature() override { return hasCreature ? player : nullptr; }
   std::string ContestantChoice(const std::string& key) const override {
     auto found = contestants.find(key);
     return found == contestants.end() ? "" : found->second;

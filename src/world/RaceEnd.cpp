@@ -1,0 +1,115 @@
+#include "world/RaceEnd.h"
+
+#include "app/Log.h"
+#include "gui/InterfaceStyle.h"
+#include "gui/ZelGuiButton.h"
+#include "gui/ZelGuiLabel.h"
+#include "gui/ZelGuiShape.h"
+#include "platform/Device.h"
+#include "platform/Numbers.h"
+#include "world/RaceResults.h"
+#include "world/GameWindow.h"
+#include "world/Level.h"
+
+namespace {
+
+constexpr int kBarHeight = 190;
+
+// The time as the HUD shows it.
+std::string TimeText(float milliseconds) {
+  Timer clock;
+  clock.remaining = ToIntChecked(milliseconds);
+  return clock.RemainingText();
+}
+
+// Sends a level event to the game's level.
+void SendEvent(const char* name) {
+  GameWindow* window = CurrentGameWindow();
+  if (Level* level = window != nullptr ? window->PlayedLevel() : nullptr) level->RunScriptEvent(Level::kEvent, name);
+}
+
+}  // namespace
+
+RaceEnd::RaceEnd() : timer(NewTimer(kDelayMs, false)) {
+  timer.paused = true;
+  SetMessage("Level complete!");
+}
+
+RaceEnd::~RaceEnd() = default;
+
+void RaceEnd::Build(GuiList* list) {
+  bar_ = std::make_unique<ZelGuiShape>();
+  bar_->Init(0, -kBarHeight, Device::Width() - ContestantTimeTable::kWidth, kBarHeight, 0, list);
+  bar_->anchorMode = {-1, 5};
+  bar_->anchorFactor = {1, 1};
+  bar_->colour = ZelColor(0, 0, 0, 0.95f);
+  bar_->HideNow();
+  ZelGuiShape** buttons[] = {&back_, &next_};
+  const char* texts[] = {"< back", "replay?"};
+  for (int i = 0; i < 2; ++i) {
+    ZelGuiShape* button = bar_->Make<ZelGuiShape>();
+    button->Init(i == 0 ? -80 : 80, 40, 160, 70, 0, list);
+    button->SetParent(bar_.get(), 2, 2, 0);
+    button->centred = true;
+    button->colour = ZelColor(0, 0, 0, 0);
+    button->AddButton(true);
+    auto* text = button->Make<ZelGuiLabel>();
+    text->Init(texts[i], "rawengulkPcs", 0, -3);
+    text->colour.CopyFrom(InterfaceStyle::highlightColour);
+    button->SetLabel(text);
+    *buttons[i] = button;
+  }
+  label_ = bar_->Make<ZelGuiLabel>();
+  label_->Init("", "rawengulk_bold", 0, -32, list);
+  label_->SetParent(bar_.get(), 2, 2, 0);
+  label_->centred = true;
+  label_->colour.CopyFrom(InterfaceStyle::highlightColour);
+  label_->SetText("- " + message + " -");
+  // The times fill the corner right of the bar.
+  table_ = ContestantTimeTable::Build(kBarHeight, list);
+  table_->SetParent(bar_.get(), 3, -1, 0);
+}
+
+void RaceEnd::Show(const std::string& text) {
+  timer.remaining = timer.duration;
+  timer.done = false;
+  timer.paused = false;
+  SetMessage(text);
+}
+
+void RaceEnd::Update() {
+  if (shown && back_ != nullptr) {
+    if (back_->button && back_->button->clicked) SendEvent("level_complete_back");
+    if (next_->button && next_->button->clicked) SendEvent("level_complete_next");
+  }
+  if (timer.Update() && !shown) {
+    shown = true;
+    ++showings;
+    if (bar_) bar_->shown = true;
+  }
+}
+
+void RaceEnd::Hide() {
+  shown = false;
+  timer.paused = true;
+  times.clear();
+  if (table_) table_->ClearRows();
+  if (bar_) {
+    bar_->HideNow();
+    if (bar_->button) bar_->button->ClearState();
+  }
+}
+
+void RaceEnd::SetMessage(const std::string& text) {
+  if (text.empty()) return;
+  message = text;
+  if (label_ != nullptr) label_->SetText("- " + message + " -");
+}
+
+void RaceEnd::AddContestantTime(const std::string& contestant, float milliseconds) {
+  if (times.size() >= kRows) return;
+  const std::string formatted = TimeText(milliseconds);
+  times.emplace_back(contestant, milliseconds);
+  if (table_) table_->AddResult(contestant, formatted);
+  Log("Contestant '" + contestant + "' finished in with time " + formatted);
+}
