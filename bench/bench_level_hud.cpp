@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/AppState.h"
+#include "app/AppTestSupport.h"
 #include "app/Cursor.h"
 #include "app/Dendrell.h"
 #include "app/Key.h"

@@ -13,6 +13,7 @@
 
 #include "../tools/creaturecheck/HeadlessDish.h"
 #include "WorldFuzzSetup.h"
+#include "app/LineController.h"
 #include "body/Creature.h"
 #include "platform/Random.h"
 #include "script/GcObject.h"

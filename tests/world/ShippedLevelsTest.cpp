@@ -10,6 +10,8 @@
 #include "gui/ZelCanvas.h"
 #include "world/ItemTypes.h"
 #include "world/PlayFixture.h"
+#include "world/RecordingWorkshop.h"
+#include "support/CreatureSamples.h"
 
 namespace {
 
@@ -66,6 +68,46 @@ TEST_F(ShippedLevelsTest, TheTutorialCreatureDriftsAwayFromTheStart) {
   window->SetLive(true);
   Tick(900);
   EXPECT_EQ(TheLevel().variables["stage"], "drifting");
+}
+
+TEST_F(ShippedLevelsTest, TheTutorialLeadsStepByStepToItsGoalAndOpensTheRace) {
+  RecordingWorkshop* workshop = nullptr;
+  SetGameWorkshopMaker([&workshop](GameWindow&) {
+    auto made = std::make_unique<RecordingWorkshop>();
+    workshop = made.get();
+    return made;
+  });
+  PlayShipped("tutorials/full/level.mc");
+  const TutorialPointer& pointer = TheLevel().tutorialPointer;
+  // What the step shows: its objective and where the pointer is.
+  auto shows = [&](const char* objective, const char* at) {
+    Tick();
+    EXPECT_EQ(workshop->objective, objective);
+    EXPECT_TRUE(pointer.visible);
+    EXPECT_EQ(pointer.position.ToString(true), at);
+  };
+  shows("Add a fin to your creature", "510, 605");
+  Creature& creature = *window->Player();
+  Branch* fin = SampleBranch(creature, creature.baseBranch, {30, 0}, 14, 6);
+  shows("Join the fin to the core with a muscle", "520, 615");
+  creature.AddMuscle(creature.baseBranch->body, fin->body, Vector2(2, 0), Vector2(-2, 0));
+  shows("Open the brain view", "530, 625");
+  workshop->mode = 0;
+  shows("Go live", "540, 635");
+  EXPECT_EQ(TheLevel().variables["step"], "live");
+
+  window->SetLive(true);
+  Tick();
+  EXPECT_FALSE(pointer.visible);
+  EXPECT_EQ(workshop->objective.substr(workshop->objective.size() - 2), " m");
+  // Carried to the goal.
+  window->Player()->SetPosition(window->room->GetMarker("goal"), 0.0f);
+  Tick();
+  EXPECT_TRUE(TheLevel().complete);
+  EXPECT_EQ(TheLevel().raceEnd.message, "You reached the goal!");
+  EXPECT_EQ(workshop->objective, "");
+  EXPECT_EQ(TheLevel().dot->unlockOnWin, std::vector<std::string>{"Drift Race"});
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 
 TEST_F(ShippedLevelsTest, TheSandboxHasItsReefAndHatchesItsEgg) {
