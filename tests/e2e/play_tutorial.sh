@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The tutorial as a player starts it: the title, a key, TUTORIAL; the level
-# loads its room and the player's creature; a screenshot shows the room and
-# its backdrop with the creature near the middle; Space goes live and the
-# current carries the creature off (the level says so), a second screenshot
+# loads its room and the player's creature and asks for a limb first; a
+# screenshot shows the room and its backdrop with the creature near the
+# middle; Space goes live (the steps skip to the drift) and the current
+# carries the creature off (the level says so), a second screenshot
 # differs; Escape goes back to editing, Escape again asks to leave and YES
 # returns to the menu, where Escape brings the title buttons; Ctrl+Q ends
 # with 0. Driven by real X input (xdotool). Argument: the build folder.
@@ -39,7 +40,8 @@ wait_line "running level init script"
 wait_line "finished level init script"
 wait_line "ENCLOSING LEVEL"
 wait_line "setting player creature as"
-echo "ok: TUTORIAL loads the level, its room and the player's creature"
+wait_line "set level var 'step' to 'limb'"
+echo "ok: TUTORIAL loads the level, its room and the player's creature, and asks for a limb first"
 
 sleep 1.5  # the fade from black and the camera settle
 take_screenshot game 1
@@ -81,8 +83,9 @@ echo "ok: the screenshot shows rock, backdrop and the creature near the centre"
 
 press space
 wait_line "[ going live ]"
+wait_line "set level var 'step' to 'goal'"
 wait_line "set level var 'stage' to 'drifting'"
-echo "ok: Space goes live and the current carries the creature off"
+echo "ok: Space goes live, skipping to the drift, and the current carries the creature off"
 take_screenshot game 2
 cmp -s "$SHOT" "$WORK/editing.bmp" && fail "the live screenshot equals the editing one"
 echo "ok: the live view differs"

@@ -385,7 +385,7 @@ TEST_F(LevelGameFunctionsTest, CompletionShowsTheBarAfterItsDelayAndTakesTheEnds
   EXPECT_EQ(TheLevel().variables["result"], "0.0");
   EXPECT_FALSE(end.shown);
   EXPECT_TRUE(end.times.empty());
-  Run("level.complete(); level.show_text(\"hi\"); level.run_countdown(-3); level.open_contestant_modal();");
+  Run("level.complete(); level.show_text(\"hi\"); level.run_countdown(-3);");
   Frame(2800);
   EXPECT_EQ(end.showings, 2);
   EXPECT_EQ(end.message, "Race over!");
@@ -394,6 +394,8 @@ TEST_F(LevelGameFunctionsTest, CompletionShowsTheBarAfterItsDelayAndTakesTheEnds
   EXPECT_EQ(Logged("Show: hi"), 1);
   for (int i = 0; i < 6; ++i) end.AddContestantTime("c", 1.0f);
   EXPECT_EQ(end.times.size(), 4u);
+  Run("level.open_contestant_modal();");
+  EXPECT_NE(window->contestantModal, nullptr);
 }
 
 TEST_F(LevelGameFunctionsTest, LeavingTheGameEmptiesTheAutosaveCompletedOrNot) {

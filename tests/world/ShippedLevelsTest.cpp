@@ -88,7 +88,8 @@ TEST_F(ShippedLevelsTest, TheTutorialLeadsStepByStepToItsGoalAndOpensTheRace) {
   };
   shows("Add a fin to your creature", "510, 605");
   Creature& creature = *window->Player();
-  Branch* fin = SampleBranch(creature, creature.baseBranch, {30, 0}, 14, 6);
+  const Vector2 core = creature.GetPosition();
+  Branch* fin = SampleBranch(creature, creature.baseBranch, {core.x + 30, core.y}, 14, 6);
   shows("Join the fin to the core with a muscle", "520, 615");
   creature.AddMuscle(creature.baseBranch->body, fin->body, Vector2(2, 0), Vector2(-2, 0));
   shows("Open the brain view", "530, 625");
