@@ -8,6 +8,8 @@
 #include "body/Creature.h"
 #include "platform/Files.h"
 #include "gui/ZelCanvas.h"
+#include "platform/KeyCodes.h"
+#include "world/ContestantModal.h"
 #include "world/ItemTypes.h"
 #include "world/PlayFixture.h"
 #include "world/RecordingWorkshop.h"
@@ -152,6 +154,39 @@ TEST_F(ShippedLevelsTest, TheCameraStaysOnTheTutorialCreatureLive) {
     ASSERT_TRUE(at.x >= 0 && at.x <= zel->screenSize.x && at.y >= 0 && at.y <= zel->screenSize.y)
         << "update " << frame << ": the core shows at " << at.x << ", " << at.y;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The race with two drifters from the shipped creatures: chosen in the
+// chooser the level opens, laid as eggs, counted down, hatched and carried
+// by the current to the beacon, which takes and times both.
+TEST_F(ShippedLevelsTest, TheRaceWithTwoContestantsGivesTwoRows) {
+  PlayShipped("races/drift/level.mc");
+  EXPECT_EQ(window->Player(), nullptr);
+  Tick();
+  ASSERT_TRUE(window->contestantModal && window->contestantModal->active);
+  for (int slot : {0, 1}) window->contestantModal->selectButtons[slot]->OpenFileWindow();
+  Tick();
+  Hit(KeyCode::kEnter);
+  EXPECT_EQ(Logged("Level script event: 'contestants_chosen'"), 1);
+  int eggs = 0;
+  for (const auto& item : window->dish->items) eggs += dynamic_cast<ItemEgg*>(item.get()) != nullptr ? 1 : 0;
+  EXPECT_EQ(eggs, 2);
+  ASSERT_TRUE(TheLevel().countdown && TheLevel().countdown->Running());
+  int ticks = 0;
+  while (!TheLevel().complete && ticks < 4200) {
+    Tick();
+    ++ticks;
+  }
+  EXPECT_TRUE(window->live);
+  EXPECT_TRUE(TheLevel().complete);
+  EXPECT_EQ(Logged("finished in with time"), 2);
+  EXPECT_EQ(TheLevel().raceEnd.times.size(), 2u);
+  EXPECT_EQ(Logged("Show: Race over!"), 1);
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 
 }  // namespace
