@@ -28,6 +28,7 @@
 #include "platform/sound/Sound.h"
 #include "platform/sound/SoundSystem.h"
 #include "render/SceneAssetsServices.h"
+#include "workshop/GameStatusHud.h"
 #include "world/ItemTypes.h"
 #include "world/MapWindow.h"
 #include "world/ObjectiveBox.h"
@@ -80,6 +81,7 @@ class Game : private GameServices, public Dendrell {
     services.limbGenerators = &LimbGenerators();
     services.cellGenerators = &CellGenerators();
     InstallTilesetScripts();
+    InstallGameStatus();
     InstallWorldMap();
     InstallEggSpawner();
     InstallDishParticleEffects();

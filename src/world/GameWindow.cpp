@@ -22,6 +22,7 @@
 #include "world/ContestantModal.h"
 #include "world/CreatureFiles.h"
 #include "world/DishCamera.h"
+#include "world/GameStatusHooks.h"
 #include "world/GameWorkshop.h"
 #include "world/ItemTypes.h"
 #include "world/Level.h"
@@ -101,6 +102,7 @@ RoomServices GameWindow::LevelRoomServices() const {
 
 void GameWindow::Build() {
   saveLoad = MakePlayerSaveLoad(*this);
+  status = MakeGameStatus(*this);
   particles = std::make_unique<ZelParticleManager>();
   shaders = std::make_unique<ModeShaderManager>();
   shaders->Init(Zel());
@@ -184,12 +186,14 @@ void GameWindow::SetUpPlayerCreature() {
   const std::string autosave = workshop->ReadStepFile();
   const std::string named = options != nullptr ? options->GetString("creature") : "";
   if (!autosave.empty()) {
-    if (std::optional<nlohmann::ordered_json> document = DocumentOf(autosave)) {
-      AdoptPlayerCreature(*document);
+    const std::optional<nlohmann::ordered_json> document = DocumentOf(autosave);
+    if (!document) {
+      Log("ERROR: the autosaved creature is not a creature document; not loaded");
+    } else if (AdoptPlayerCreature(*document)) {
       level->ShowText("Loaded autosave.");
       return;
     }
-    Log("ERROR: the autosaved creature is not a creature document; not loaded");
+    // An autosave that does not build leaves the level its usual creature.
   }
   if (!named.empty()) {
     const bool onDisc = !ReadCreatureFile(named).empty();
@@ -219,6 +223,7 @@ void GameWindow::Update() {
   if (level) level->Update();
   if (workshop) workshop->Update(*canvas);
   if (dish) dish->Update();
+  if (status) status->Update();
   sounds->Update();
   particles->Update();
   saveLoad->Update();
@@ -240,6 +245,7 @@ void GameWindow::Render() {
   canvas->CopyView("edit_spiderweb", "main");
   particles->Draw();
   if (workshop) workshop->Render(*canvas);
+  if (status) status->Render();
   if (level) level->DrawHud(*canvas);
 }
 
@@ -369,6 +375,7 @@ void GameWindow::SetPlayerCreature(Creature* creature) {
   Log("setting player creature as " + creature->name + " at " + creature->GetPosition().ToString(false));
   playerCreature = nullptr;
   FollowPlayer(creature);
+  if (status) status->NewPlayerCreature(creature);
   if (workshop) workshop->AddStep(CachedDocument(*creature));
   playerCreature = creature;
   if (level) level->RunScriptEvent("new_player_creature");

@@ -12,6 +12,7 @@
 class ContestantModal;
 class Creature;
 class DishEngine;
+class IGameStatus;
 class IGameWorkshop;
 class Level;
 class ModalOnMode;
@@ -96,6 +97,7 @@ class GameWindow final : public PlayMode, public LevelHost {
   bool live = false;
   std::unique_ptr<DishEngine> dish;              // made in loading step 4
   std::unique_ptr<IGameWorkshop> workshop;       // made in loading step 2
+  std::unique_ptr<IGameStatus> status;           // the HUD, when one is installed
   Creature* playerCreature = nullptr;            // owned by the dish
   std::unique_ptr<IPlayerSaveLoad> saveLoad;
   std::unique_ptr<ZelParticleManager> particles;

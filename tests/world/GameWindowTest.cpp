@@ -99,6 +99,8 @@ TEST_F(GameWindowTest, ThePlayerCreatureComesFromTheAutosaveThenTheSettingThenAS
       {"", "drifter", true, false, true, "Show: Auto-loading 'drifter'"},
       {"", "nobody", true, false, false, "the creature server is not available"},
       {"[1, 2", "", true, true, true, "ERROR: the autosaved creature is not a creature document"},
+      // An array that builds no creature: the level still gets its creature.
+      {"[1, 2]", "", true, true, true, "setting player creature as "},
       {kDocument.c_str(), "drifter", false, false, false, "&&&&&&&&&& level load"},
   };
   for (const auto& c : cases) {
