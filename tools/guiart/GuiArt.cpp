@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "BrainEditorArt.h"
+#include "HudArt.h"
 #include "Picture.h"
 
 namespace {
@@ -166,7 +167,7 @@ int main(int argc, char** argv) {
   std::string root = argv[1];
   if (!root.empty() && root.back() != '/') root += '/';
   const bool ok = SavePanel(root) && SavePanelBar(root) && TrashIcon(root) && CloseIcon(root) &&
-                  BodyEditorIcons(root) && DrawBrainEditorArt(root);
+                  BodyEditorIcons(root) && DrawBrainEditorArt(root) && DrawHudArt(root);
   if (!ok) std::fprintf(stderr, "guiart: could not write the pictures\n");
   return ok ? 0 : 1;
 }
