@@ -1,0 +1,176 @@
+#include "workshop/NaviMenu.h"
+
+#include "app/Cursor.h"
+#include "app/Log.h"
+#include "app/Options.h"
+#include "app/TextUtils.h"
+#include "gui/ModalOnMode.h"
+#include "gui/OptionsDialog.h"
+#include "gui/ZelGuiElement.h"
+#include "world/GameWindow.h"
+#include "world/PlayerSaveLoad.h"
+#include "workshop/HamburgerMenu.h"
+#include "workshop/PlayPauseMenu.h"
+#include "workshop/TimeMenu.h"
+#include "workshop/WorkshopWindow.h"
+
+NaviMenu::NaviMenu(WorkshopWindow& workshop, const WorkshopMakers& makers) : workshop_(workshop), makers_(makers) {}
+
+NaviMenu::~NaviMenu() = default;
+
+void NaviMenu::PlaceAfter(ZelGuiElement* element, ZelGuiElement* parent) {
+  if (element != nullptr) element->SetParent(parent, 3, -1, 0);
+}
+
+void NaviMenu::Build(GuiList* list) {
+  playPause = std::make_unique<PlayPauseMenu>();
+  playPause->Build(namedItems, list);
+  time = std::make_unique<TimeMenu>();
+  time->Build(namedItems, list);
+  PlaceAfter(time.get(), playPause.get());
+  editorControls = std::make_unique<EditorControlsMenu>();
+  editorControls->Build(namedItems, list);
+  PlaceAfter(editorControls.get(), time.get());
+  objective = makers_.objective(list);
+  PlaceAfter(objective->Element(), editorControls.get());
+  experiment = std::make_unique<ExperimentMenu>();
+  experiment->Init(0, 0, 60, 60, list);
+  experiment->Build();
+  PlaceAfter(experiment.get(), time.get());
+  hamburger = std::make_unique<HamburgerMenu>();
+  hamburger->Build(namedItems, list);
+  patternBook = makers_.patternBook();
+  if (::options == nullptr || ::options->GetBool("open_patterns_on_start")) {
+    patternBook->ShowNow();
+  } else {
+    patternBook->HideNow();
+  }
+  optionsModal = std::make_unique<OptionsModal>();
+  optionsModal->Build();
+  optionsOnMode_ = std::make_unique<ModalOnMode>(*optionsModal);
+  fileModal = makers_.fileModal();
+  contestantModal = makers_.contestantModal();
+  cheatsheet = makers_.cheatsheet();
+  cheatsheet->HideNow();
+  experiment->HideNow();
+}
+
+void NaviMenu::Update(ZelCanvas& canvas) {
+  playPause->Update(workshop_);
+  time->Update(workshop_);
+  editorControls->Update(workshop_);
+  experiment->Update(*this);
+  hamburger->Update(*this, workshop_);
+  PlaceAfter(objective->Element(), editorControls->shown ? static_cast<ZelGuiElement*>(editorControls.get())
+                                                         : static_cast<ZelGuiElement*>(time.get()));
+  if (!workshop_.LevelFlag("edit_limbs") || !workshop_.LevelFlag("edit_brain")) patternBook->HideNow();
+  patternBook->Update(canvas);
+  cheatsheet->Update(canvas);
+  const std::string chosen = patternBook->ChosenPattern();
+  if (patternBook->IsShown() && !chosen.empty()) {
+    Log("---- opening pattern " + chosen);
+    patternBook->HideNow();
+    openedPattern = makers_.pattern(chosen);
+    openedPattern->SetPosition(patternBook->Position());
+    patternBook->ClearChosenPattern();
+  }
+  if (openedPattern) {
+    openedPattern->Update(canvas);
+    if (!openedPattern->IsShown() && openedPattern->Alpha() <= 0) openedPattern.reset();
+  }
+  if (gifPopout) {
+    gifPopout->Update(canvas);
+    if (gifPopout->HeaderHovered() && theCursor != nullptr) theCursor->MarkUsed();
+    if (!gifPopout->IsShown() && gifPopout->Alpha() <= 0) gifPopout.reset();
+  }
+  TakeFileResult();
+  for (const auto& [name, item] : namedItems) {
+    if (Clicked(item) && workshop_.Window().level) workshop_.Window().level->RunScriptEvent("menu_" + LowerCase(name));
+  }
+}
+
+void NaviMenu::TakeFileResult() {
+  if (!fileModal || fileModal->result.empty()) return;
+  const std::map<std::string, std::string> answer = std::move(fileModal->result);
+  fileModal->result.clear();
+  IPlayerSaveLoad* saveLoad = workshop_.Window().saveLoad.get();
+  if (saveLoad == nullptr) return;
+  auto save = answer.find("save");
+  if (save != answer.end()) saveLoad->Save(save->second, false);
+  auto load = answer.find("load");
+  if (load != answer.end()) saveLoad->Load(load->second, answer.count("remote") > 0);
+}
+
+void NaviMenu::RegisterLayers(ZelCanvas& canvas) {
+  patternBook->Draw(canvas, "draggable_panel");
+  cheatsheet->Draw(canvas, "draggable_panel");
+  if (openedPattern) openedPattern->Draw(canvas, "draggable_panel");
+  if (gifPopout) gifPopout->Draw(canvas, "hud");
+}
+
+bool NaviMenu::CloseTopmost() {
+  if (optionsModal && optionsModal->active) {
+    optionsOnMode_->Close({});
+    return true;
+  }
+  if (openedPattern) {
+    openedPattern.reset();
+    return true;
+  }
+  if (patternBook->IsShown()) {
+    patternBook->HideNow();
+    return true;
+  }
+  return false;
+}
+
+void NaviMenu::DropOpenedPattern() { openedPattern.reset(); }
+
+void NaviMenu::TogglePatternBook() {
+  Log("- toggling pattern book");
+  DropOpenedPattern();
+  if (patternBook->IsShown()) {
+    patternBook->HideNow();
+  } else {
+    patternBook->ShowNow();
+    cheatsheet->HideNow();
+  }
+}
+
+void NaviMenu::ToggleControlsCheatsheet() {
+  Log("- toggling controls cheatsheet");
+  if (cheatsheet->IsShown()) {
+    cheatsheet->HideNow();
+  } else {
+    cheatsheet->ShowNow();
+    patternBook->HideNow();
+    DropOpenedPattern();
+  }
+}
+
+void NaviMenu::SetGifPopout(const std::string& name, const std::string& title) {
+  if (name.empty()) {
+    if (gifPopout) gifPopout->HideNow();
+    return;
+  }
+  if (gifPopout && gifPopout->Name() == name) return;
+  gifPopout = makers_.gifPopout(name, title);
+}
+
+void NaviMenu::ShowLiveState(bool live) {
+  SetMenusVisible(!live);
+  playPause->ShowLiveState(live);
+}
+
+void NaviMenu::SetMenusVisible(bool visible) {
+  hamburger->shown = visible;
+  editorControls->shown = visible;
+}
+
+void NaviMenu::OpenOptions() { workshop_.Window().ActivateModal(optionsOnMode_.get()); }
+
+void NaviMenu::OpenFileModal(bool loadOnly) {
+  workshop_.Window().ActivateModal(fileModal->Open("creatures/", "", loadOnly, ".json", false));
+}
+
+void NaviMenu::OpenContestantModal() { workshop_.Window().ActivateModal(contestantModal.get()); }

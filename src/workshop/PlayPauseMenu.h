@@ -1,0 +1,32 @@
+#pragma once
+#include "gui/ZelGuiMenubar.h"
+#include "workshop/MenuItems.h"
+
+class WorkshopWindow;
+class ZelGuiGraphic;
+
+// The Play/Edit button: starts and stops the live run ("Play!" and Space).
+// On a level that does not let the player back to editing it is hidden and
+// Space pauses and resumes the simulation instead.
+class PlayPauseMenu : public ZelGuiMenubar {
+ public:
+  PlayPauseMenu* Build(NamedItems& items, GuiList* list);
+  void Update(WorkshopWindow& workshop);
+  // "Edit" with the stop image while live, "Play" with the play image else.
+  void ShowLiveState(bool live);
+
+  ZelGuiGraphic* playItem = nullptr;
+  float rememberedSpeed = 0;  // the speed before Space paused it
+};
+
+// Undo, Redo and Symmetry Mode with their keys, while editing on levels
+// that let the player edit limbs.
+class EditorControlsMenu : public ZelGuiMenubar {
+ public:
+  EditorControlsMenu* Build(NamedItems& items, GuiList* list);
+  void Update(WorkshopWindow& workshop);
+
+  ZelGuiGraphic* undoItem = nullptr;
+  ZelGuiGraphic* redoItem = nullptr;
+  ZelGuiGraphic* symmetryItem = nullptr;
+};

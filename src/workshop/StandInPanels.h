@@ -1,0 +1,72 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "workshop/WorkshopPanels.h"
+
+class ZelGuiLabel;
+class ZelGuiShape;
+
+// The help panels until their real forms exist: they keep the state the
+// navigation menu reads and draw nothing.
+class StandInHelpPanel : public IHelpPanel {
+ public:
+  explicit StandInHelpPanel(std::string panelName = "") : name(std::move(panelName)) {}
+
+  void Update(ZelCanvas&) override { alpha = shown ? 1.0f : 0.0f; }
+  void Draw(ZelCanvas&, const std::string&) override {}
+  bool IsShown() const override { return shown; }
+  float Alpha() const override { return alpha; }
+  void ShowNow() override { shown = true, alpha = 1; }
+  void HideNow() override { shown = false, alpha = 0; }
+  Vector2 Position() const override { return position; }
+  void SetPosition(const Vector2& at) override { position = at; }
+  std::string ChosenPattern() const override { return chosen; }
+  void ClearChosenPattern() override { chosen.clear(); }
+  std::string Name() const override { return name; }
+  bool HeaderHovered() const override { return headerHovered; }
+
+  std::string name;
+  std::string chosen;
+  bool shown = false;
+  float alpha = 0;
+  Vector2 position;
+  bool headerHovered = false;
+};
+
+// The objective box until the level's own exists: a dark box of 166 x 60
+// with the text, hidden while the text is empty.
+class StandInObjectiveBox : public IObjectiveBox {
+ public:
+  StandInObjectiveBox();
+  ~StandInObjectiveBox() override;
+  // Joins the list, hidden.
+  void Build(GuiList* list);
+  ZelGuiElement* Element() override;
+  void SetText(const std::string& text) override;
+
+  std::string text;
+
+ private:
+  std::unique_ptr<ZelGuiShape> box_;
+  ZelGuiLabel* label_ = nullptr;
+};
+
+// A dialog until the real one exists: it opens, closes on Escape without a
+// result, and draws nothing. Tests close it with a result.
+class StandInModal : public IFileModal {
+ public:
+  IModal* Open(const std::string& folderName, const std::string&, bool isLoadOnly, const std::string&,
+               bool) override {
+    folder = folderName;
+    loadOnly = isLoadOnly;
+    ++opened;
+    return this;
+  }
+  void Update(IModeCanvas& canvas) override;
+  void Draw(IModeCanvas&) override {}
+
+  std::string folder;
+  bool loadOnly = false;
+  int opened = 0;
+};

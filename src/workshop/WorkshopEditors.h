@@ -1,0 +1,83 @@
+#pragma once
+#include <vector>
+
+class Branch;
+class ICreatureMuscle;
+class ZelCanvas;
+class ZelLight;
+
+// What the workshop asks of its body editor. The editor reports an edit by
+// raising its changed flag in the update that made it; the workshop reads
+// the flag before the editor's next update, which clears it.
+class IBodyWindow {
+ public:
+  virtual ~IBodyWindow() = default;
+
+  // One loading stage per call until Loaded().
+  virtual void Load() = 0;
+  virtual bool Loaded() const = 0;
+  // Clears the changed flag first; the categories, hover and tools follow.
+  virtual void Update(ZelCanvas& canvas) = 0;
+  virtual void Render(ZelCanvas& canvas) = 0;
+
+  // The body was edited in the last update.
+  virtual bool Changed() const = 0;
+  // Body mode is on.
+  virtual void SetActive(bool active) = 0;
+  virtual bool Active() const = 0;
+
+  // Every body tool goes inactive; no tool is current.
+  virtual void DeactivateTools() = 0;
+  // The limb tool becomes the current tool.
+  virtual void SelectLimbTool() = 0;
+  // Tools deactivated and the category bar's selection cleared.
+  virtual void ClearCategorySelection() = 0;
+  // Flips symmetry mode (a part being placed is made again with its twin).
+  virtual void ToggleSymmetry() = 0;
+  virtual bool Symmetry() const = 0;
+  // While live: the limb tool drops its part, the muscle tool its swipe.
+  virtual void ResetToolsForLive() = 0;
+
+  // Screen width of the category bar at the bottom left (0 before it exists).
+  virtual float CategoryBarWidth() const = 0;
+  // What lies under the mouse this update.
+  virtual const std::vector<Branch*>& HoveredBranches() const = 0;
+  virtual const std::vector<ICreatureMuscle*>& HoveredMuscles() const = 0;
+  virtual const std::vector<ZelLight*>& HoveredLights() const = 0;
+};
+
+// What the workshop asks of its brain (circuit) editor; the changed flag
+// works as the body editor's.
+class ICircuitWindow {
+ public:
+  virtual ~ICircuitWindow() = default;
+
+  virtual void Load() = 0;
+  virtual bool Loaded() const = 0;
+  // Clears the changed flag first.
+  virtual void Update(ZelCanvas& canvas) = 0;
+  virtual void Render(ZelCanvas& canvas) = 0;
+
+  // The brain was edited in the last update.
+  virtual bool Changed() const = 0;
+  // Brain mode is on.
+  virtual void SetActive(bool active) = 0;
+  virtual bool Active() const = 0;
+
+  // Every brain tool goes inactive.
+  virtual void DeactivateTools() = 0;
+  // Tools deactivated, then the paint tool is active and current.
+  virtual void SelectPaintTool() = 0;
+  // Tools deactivated and the paint tool marked inactive.
+  virtual void DeactivateAll() = 0;
+  virtual bool PaintToolActive() const = 0;
+  // A neuron panel (detail or traces) is open in brain mode.
+  virtual bool IsPanelOpen() const = 0;
+
+  // The cell palette along the bottom: its item count, screen x of its left
+  // edge and width; the brain button's width beside it.
+  virtual int PaletteItemCount() const = 0;
+  virtual float PaletteLeft() const = 0;
+  virtual float PaletteWidth() const = 0;
+  virtual float BrainButtonWidth() const = 0;
+};

@@ -1,0 +1,461 @@
+#include "workshop/WorkshopWindow.h"
+
+#include <cmath>
+
+#include "app/AppState.h"
+#include "app/Cursor.h"
+#include "app/Key.h"
+#include "app/Log.h"
+#include "app/Options.h"
+#include "app/SoundGroups.h"
+#include "app/TimeKeeper.h"
+#include "bindings/CreatureDocument.h"
+#include "body/Creature.h"
+#include "body/DishEngine.h"
+#include "body/InnervationLine.h"
+#include "gui/ModeCanvasOverZel.h"
+#include "gui/ZelGuiMenubar.h"
+#include "gui/ZelGuiShape.h"
+#include "platform/KeyCodes.h"
+#include "render/DrawPrimitives.h"
+#include "world/DishCamera.h"
+#include "world/GameWindow.h"
+#include "world/Level.h"
+#include "world/PlayerSaveLoad.h"
+#include "workshop/CoreButton.h"
+#include "workshop/NaviMenu.h"
+#include "workshop/PlayPauseMenu.h"
+#include "workshop/StandInEditors.h"
+#include "workshop/StandInPanels.h"
+#include "workshop/TimeMenu.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+const ZelColor kHudBarColour{0, 0, 0, 0.95f};
+constexpr int kF2Key = KeyCode::kF1 + 1;
+
+void PlayModeSound(const char* path) { PlaySoundInGroup(path, "gui", false, true, 0.7f); }
+
+DishCamera* CameraOf(GameWindow& window) {
+  return window.dish ? dynamic_cast<DishCamera*>(window.dish->camera.get()) : nullptr;
+}
+
+}  // namespace
+
+WorkshopMakers DefaultWorkshopMakers() {
+  WorkshopMakers makers;
+  makers.body = [](WorkshopWindow&) { return std::make_unique<StandInBodyWindow>(); };
+  makers.circuit = [](WorkshopWindow&) { return std::make_unique<StandInCircuitWindow>(); };
+  makers.patternBook = [] { return std::make_unique<StandInHelpPanel>("patterns"); };
+  makers.pattern = [](const std::string& name) { return std::make_unique<StandInHelpPanel>(name); };
+  makers.cheatsheet = [] { return std::make_unique<StandInHelpPanel>("controls"); };
+  makers.gifPopout = [](const std::string& name, const std::string&) {
+    return std::make_unique<StandInHelpPanel>(name);
+  };
+  makers.objective = [](GuiList* list) {
+    auto box = std::make_unique<StandInObjectiveBox>();
+    box->Build(list);
+    return box;
+  };
+  makers.fileModal = [] { return std::make_unique<StandInModal>(); };
+  makers.contestantModal = [] { return std::make_unique<StandInModal>(); };
+  return makers;
+}
+
+void InstallWorkshop() {
+  SetGameWorkshopMaker(
+      [](GameWindow& window) { return std::make_unique<WorkshopWindow>(window, DefaultWorkshopMakers()); });
+}
+
+WorkshopWindow::WorkshopWindow(GameWindow& window, WorkshopMakers makers)
+    : window_(window), makers_(std::move(makers)) {}
+
+WorkshopWindow::~WorkshopWindow() = default;
+
+Creature* WorkshopWindow::GetPlayerCreature() const { return window_.Player(); }
+
+bool WorkshopWindow::IsLive() const { return window_.live; }
+
+bool WorkshopWindow::LevelFlag(const std::string& name) const {
+  return window_.level != nullptr && window_.level->GetFlag(name);
+}
+
+// --- Loading -------------------------------------------------------------
+
+void WorkshopWindow::Load() {
+  const int stage = loadStage_++;
+  switch (stage) {
+    case 0: {
+      const bool autosave = options == nullptr || options->GetBool("autosave_creatures");
+      (void)autosave;  // the step file comes with the undo stack
+      bottomBar_ = std::make_unique<ZelGuiShape>();
+      bottomBar_->Init(0, -60, 100, 60, 0);
+      bottomBar_->AnchorYToScreen();
+      bottomBar_->colour = kHudBarColour;
+      core_ = std::make_unique<CoreButton>();
+      core_->Build(&guiList_);
+      highlight_ = InnervationLine::Create();
+      break;
+    }
+    case 1:
+      navi_ = std::make_unique<NaviMenu>(*this, makers_);
+      navi_->Build(&guiList_);
+      break;
+    case 3:
+      if (theTimeKeeper) theTimeKeeper->LogInterval();
+      break;
+    case 4:
+      body_ = makers_.body(*this);
+      break;
+    case 5:
+      body_->Load();
+      if (!body_->Loaded()) {
+        --loadStage_;
+      } else if (theTimeKeeper) {
+        theTimeKeeper->LogInterval();
+      }
+      break;
+    case 6:
+      circuit_ = makers_.circuit(*this);
+      break;
+    case 7:
+      circuit_->Load();
+      if (!circuit_->Loaded()) {
+        --loadStage_;
+      } else if (theTimeKeeper) {
+        theTimeKeeper->LogInterval();
+      }
+      break;
+    case 9:
+      // The workshop draws the menubars after everything else, their
+      // tooltips last of all.
+      for (ZelGuiElement* element : guiList_) {
+        if (auto* bar = dynamic_cast<ZelGuiMenubar*>(element)) {
+          bar->onTop = true;
+          bar->drawTooltips = false;
+        }
+      }
+      break;
+    case 10:
+      SetMode(kBodyMode, true);
+      body_->DeactivateTools();
+      circuit_->DeactivateTools();
+      break;
+    case 11:
+      loaded_ = true;
+      break;
+    default:
+      break;
+  }
+}
+
+// --- Per update ----------------------------------------------------------
+
+void WorkshopWindow::Update(IModeCanvas& modeCanvas) {
+  ZelCanvas* canvas = ZelCanvasOf(modeCanvas);
+  if (canvas == nullptr || !loaded_) return;
+  UpdateMenus(*canvas);
+  HandleKeys();
+  RecordUndoStep();
+  Creature* creature = GetPlayerCreature();
+  if (creature == nullptr && mode_ == kBrainMode) SetMode(kBodyMode, false);
+  circuit_->Update(*canvas);
+  core_->Update(*this, *canvas);
+  body_->Update(*canvas);
+  if (IsLive()) body_->ResetToolsForLive();
+  RebuildInnervationLines(*highlight_, creature, body_->HoveredBranches(), body_->HoveredMuscles(),
+                          body_->HoveredLights(), mode_ == kBrainMode, *canvas);
+  SteerCamera(*canvas);
+  if (Key::Hit("", KeyCode::kEscape) > 0) HandleEscape();
+}
+
+void WorkshopWindow::UpdateMenus(ZelCanvas& canvas) {
+  FitBottomBar(canvas);
+  bottomBar_->Update(canvas);
+  UpdateGuiList(canvas, guiList_);
+  navi_->Update(canvas);
+}
+
+void WorkshopWindow::FitBottomBar(ZelCanvas& canvas) {
+  bottomBar_->shown = true;
+  const float screenWidth = canvas.screenSize.x;
+  const bool paletteShown = mode_ == kBrainMode && LevelFlag("edit_brain") && circuit_->PaletteItemCount() > 0;
+  if (IsLive()) {
+    if (paletteShown) {
+      bottomBar_->size.x = circuit_->PaletteWidth();
+      bottomBar_->position.x = circuit_->PaletteLeft();
+    } else if (!(mode_ == kBrainMode && LevelFlag("edit_brain"))) {
+      bottomBar_->position.x = screenWidth;
+      bottomBar_->shown = false;
+    }
+  } else if ((mode_ == kBodyMode && LevelFlag("edit_limbs")) || paletteShown) {
+    const float left = body_->CategoryBarWidth();
+    bottomBar_->size.x = screenWidth - left - circuit_->BrainButtonWidth();
+    bottomBar_->position.x = left;
+  } else {
+    bottomBar_->shown = false;
+  }
+  if (mode_ == kBrainMode && circuit_->IsPanelOpen()) bottomBar_->shown = false;
+}
+
+void WorkshopWindow::SteerCamera(ZelCanvas& canvas) {
+  DishCamera* camera = CameraOf(window_);
+  if (camera == nullptr) return;
+  camera->camera.mouseLook = IsLive() && !camera->FollowTargets().empty() && mode_ == kBodyMode;
+  if (mode_ == kBrainMode) {
+    // The brain view takes the right of the screen: the creature moves left.
+    camera->camera.focus.x -= static_cast<float>(static_cast<int>(canvas.screenSize.x) / 5) * canvas.zoom;
+  }
+  if (theCursor != nullptr && theCursor->IsUsed()) camera->camera.wheelZoom = false;
+}
+
+void WorkshopWindow::HandleKeys() {
+  if (Key::Hit("", kF2Key) > 0) {
+    if (Creature* creature = GetPlayerCreature(); creature != nullptr && creature->cachedJson) {
+      Log(creature->cachedJson->dump());
+    }
+  }
+  if (Key::Hit("", KeyCode::kEnd) > 0) {
+    if (DishCamera* camera = CameraOf(window_)) {
+      camera->camera.ResetPlayerOffset();
+      Creature* creature = GetPlayerCreature();
+      if (camera->FollowTargets().empty() && creature != nullptr && creature->GetBody() != nullptr) {
+        camera->FollowOnly(creature->GetBody());
+      } else {
+        camera->FollowNothing();
+      }
+    }
+  }
+}
+
+void WorkshopWindow::RecordUndoStep() {
+  Creature* creature = GetPlayerCreature();
+  if (creature == nullptr || !body_ || !circuit_) return;
+  if (IsLive()) {
+    if (!circuit_->Changed()) return;
+    creature->cachedJson = CreatureDocument::ToJsonFromCache(*creature);
+  } else {
+    if (!circuit_->Changed() && !body_->Changed()) return;
+    creature->cachedJson = CreatureDocument::ToJson(*creature);
+  }
+  AddStep(*creature->cachedJson);
+}
+
+void WorkshopWindow::HandleEscape() {
+  if (navi_->CloseTopmost()) return;
+  if (mode_ == kBodyMode) {
+    if (IsLive() && LevelFlag("can_toggle_live")) {
+      GameWindow::ToggleLive();
+    } else {
+      window_.ShowExitPrompt();
+    }
+  } else {
+    SetMode(kBodyMode, false);
+  }
+}
+
+// --- Drawing -------------------------------------------------------------
+
+void WorkshopWindow::Render(IModeCanvas& modeCanvas) {
+  ZelCanvas* canvas = ZelCanvasOf(modeCanvas);
+  if (canvas == nullptr || !loaded_) return;
+  ClearTopLabels();
+  DrawSpiderweb(*canvas);
+  DrawLayer* hud = canvas->FindLayer("hud");
+  if (hud != nullptr) bottomBar_->DrawAll(*hud);
+  body_->Render(*canvas);
+  circuit_->Render(*canvas);
+  DrawGuiList("hud", *canvas, guiList_);
+  navi_->RegisterLayers(*canvas);
+  DrawTopLabels(*canvas, "hud");
+  if (hud != nullptr) highlight_->Draw(hud);
+  for (ZelGuiElement* element : guiList_) {
+    auto* bar = dynamic_cast<ZelGuiMenubar*>(element);
+    DrawLayer* own = bar != nullptr ? canvas->FindLayer(bar->layerName) : nullptr;
+    if (own != nullptr) bar->DrawTooltips(*own);
+  }
+}
+
+void WorkshopWindow::DrawSpiderweb(ZelCanvas& canvas) {
+  Creature* creature = GetPlayerCreature();
+  DrawLayer* layer = canvas.FindLayer("edit_spiderweb");
+  if (IsLive() || creature == nullptr || layer == nullptr) return;
+  const float g = appState->pulses.pulseSlow;
+  const float e = 1.5f + 0.025f * g;
+  const bool pride = options != nullptr && options->GetBool("trans_pride");
+  ZelColor colour{0.8f, 0.8f, 0.8f, 0.2f};
+  if (pride) {
+    colour = ZelColor{0.8f, 0.1f, 0.8f, 0.2f};
+    colour.ShiftHsl(appState->pulses.pulseMediumUnit, 0, 0);
+  }
+  auto nextColour = [&] {
+    if (pride) {
+      Vector3 hsl = colour.ToHsl();
+      colour.SetHsl(std::fmod(hsl.x + 0.1f, 1.0f), hsl.y, hsl.z);
+    }
+    SetDrawColor(*layer, colour);
+  };
+  SetDrawColor(*layer, colour);
+  layer->PushMatrix();
+  layer->Scale(0.25f, 0.25f);
+  const Vector2 at = creature->GetPosition();
+  const float cx = at.x * 4, cy = at.y * 4;
+  auto ring = [&](float radius) {
+    nextColour();
+    DrawArc(*layer, 40, cx - 0.5f, cy - 0.5f, radius, radius, 0, 360, 1);
+  };
+  for (int i = 1; i <= 12; ++i) ring(40 * std::pow(static_cast<float>(i), e));
+  for (int j = 4; j <= 5; ++j) ring(40 * std::pow(static_cast<float>(j), e) + (j - 3) * ((1 - g) * 8 + 16));
+  const float inner = 40 * std::pow(3.0f, e);
+  for (int k = 0; k < 24; ++k) {
+    if (k % 2 == 0 && k % 12 != 0) continue;
+    float angle = 15.0f * k;
+    if (std::fabs(angle - 180.0f) > 1.0f) {
+      const float s = std::sin(std::trunc(2 * angle) * kPi / 180.0f);
+      // Whole-degree sines of multiples of 180 are rounding noise, not a sign.
+      const float sign = std::fabs(s) < 1e-4f ? 0.0f : (s > 0 ? 1.0f : -1.0f);
+      angle += sign * g * 1.5f;
+    }
+    const float c = std::cos(angle * kPi / 180.0f), s = std::sin(angle * kPi / 180.0f);
+    nextColour();
+    layer->DrawLine(cx + c * inner, cy + s * inner, cx + c * 8000, cy + s * 8000);
+  }
+  layer->PopMatrix();
+}
+
+// --- Modes ---------------------------------------------------------------
+
+void WorkshopWindow::SetMode(int newMode, bool force) {
+  if ((newMode == mode_ && !force) || !body_ || !circuit_) return;
+  mode_ = newMode;
+  if (newMode == kBrainMode) {
+    circuit_->SetActive(true);
+    body_->SetActive(false);
+    if (core_) core_->SetTitleBody();
+    PlayModeSound("sfx/ui/brain_open.ogg");
+  } else if (newMode == kBodyMode) {
+    circuit_->SetActive(false);
+    body_->SetActive(true);
+    if (core_) core_->SetTitleBrain();
+    PlayModeSound("sfx/ui/brain_close.ogg");
+  }
+}
+
+void WorkshopWindow::ToggleMode() {
+  if (!body_ || !circuit_) return;
+  if (!circuit_->Active()) {
+    SetMode(kBrainMode, false);
+    body_->ClearCategorySelection();
+    circuit_->SelectPaintTool();
+  } else {
+    SetMode(kBodyMode, false);
+    circuit_->DeactivateAll();
+    body_->SelectLimbTool();
+  }
+}
+
+void WorkshopWindow::ToggleModeOrPaint() {
+  if (circuit_ && circuit_->Active() && !circuit_->PaintToolActive()) {
+    circuit_->SelectPaintTool();
+    body_->DeactivateTools();
+    return;
+  }
+  ToggleMode();
+}
+
+// --- IGameWorkshop -------------------------------------------------------
+
+void WorkshopWindow::SetMenusVisible(bool visible) {
+  if (navi_) navi_->SetMenusVisible(visible);
+}
+
+void WorkshopWindow::ShowLiveState(bool live) {
+  if (navi_) navi_->playPause->ShowLiveState(live);
+}
+
+void WorkshopWindow::ReselectBodyTool() {
+  if (body_) body_->SelectLimbTool();
+}
+
+void WorkshopWindow::DeactivateTools() {
+  if (body_) body_->DeactivateTools();
+  if (circuit_) circuit_->DeactivateTools();
+}
+
+void WorkshopWindow::SetTimeSlider(float value) {
+  if (navi_) navi_->time->SetSpeedNotch(value);
+}
+
+void WorkshopWindow::RefreshLiveState() {
+  if (navi_) navi_->ShowLiveState(IsLive());
+  ReselectBodyTool();
+}
+
+void WorkshopWindow::OpenCreatureFileModal() {
+  if (navi_) navi_->OpenFileModal(!LevelFlag("file_save") || IsLive());
+}
+
+void WorkshopWindow::OpenOptionsModal() {
+  if (navi_) navi_->OpenOptions();
+}
+
+void WorkshopWindow::OpenContestantModal() {
+  if (navi_) navi_->OpenContestantModal();
+}
+
+std::string WorkshopWindow::ReadStepFile() { return ""; }
+
+void WorkshopWindow::AddStep(const nlohmann::ordered_json& creature) { steps_.Add(creature); }
+
+void WorkshopWindow::Undo() { steps_.Back(); }
+
+void WorkshopWindow::DropUndoneSteps() { steps_.DropUndone(); }
+
+// --- Undo hand-off -------------------------------------------------------
+
+bool WorkshopWindow::CanUndo() const {
+  return !steps_.list.empty() && steps_.depth < static_cast<int>(steps_.list.size()) - 1;
+}
+
+bool WorkshopWindow::CanRedo() const { return !steps_.list.empty() && steps_.depth >= 1; }
+
+void WorkshopWindow::HandOffUndo() { HandOff(steps_.Back()); }
+
+void WorkshopWindow::HandOffRedo() { HandOff(steps_.Forward()); }
+
+void WorkshopWindow::HandOff(std::optional<nlohmann::ordered_json> design) {
+  if (body_) body_->DeactivateTools();
+  if (window_.saveLoad) window_.saveLoad->SetPendingCreature(std::move(design));
+}
+
+void WorkshopWindow::Steps::Add(const nlohmann::ordered_json& step) {
+  if (restoring) {
+    restoring = false;
+    return;
+  }
+  DropUndone();
+  list.push_front(step);
+  while (list.size() >= 25) list.pop_back();
+  Log("adding step, new total : " + std::to_string(list.size()));
+}
+
+std::optional<nlohmann::ordered_json> WorkshopWindow::Steps::Back() {
+  const int count = static_cast<int>(list.size());
+  if (count == 0 || depth >= count - 1) return std::nullopt;
+  restoring = true;
+  ++depth;
+  Log("getting undo step " + std::to_string(depth) + " out of len " + std::to_string(count));
+  return list[static_cast<size_t>(depth)];
+}
+
+std::optional<nlohmann::ordered_json> WorkshopWindow::Steps::Forward() {
+  if (list.empty() || depth <= 0) return std::nullopt;
+  restoring = true;
+  --depth;
+  return list[static_cast<size_t>(depth)];
+}
+
+void WorkshopWindow::Steps::DropUndone() {
+  for (; depth > 0; --depth) list.pop_front();
+}

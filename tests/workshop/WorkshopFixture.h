@@ -1,0 +1,79 @@
+#pragma once
+// The workshop headless: a game window over the real dish, level and
+// creature (shipped limbs, cells and scripts in temporary data), with the
+// real workshop window whose editors are stand-ins. A test edits the player
+// creature through its own operations and raises the stand-in's changed
+// flag, as an editor does in the update that made the edit.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/FakeSoundChannels.h"
+#include "app/SoundAsset.h"
+#include "app/SoundGroups.h"
+#include "body/Creature.h"
+#include "world/PlayFixture.h"
+#include "workshop/StandInEditors.h"
+#include "workshop/WorkshopWindow.h"
+
+namespace workshoptest {
+
+using playtest::LevelText;
+
+// Sound channels that also keep the paths played, in order.
+class SoundLog : public FakeSoundChannels {
+ public:
+  uint32_t LoadSample(const std::string& path) override {
+    const uint32_t id = AddFile(path);
+    paths[id] = path;
+    return FakeSoundChannels::LoadSample(path);
+  }
+  void Play(int channel, uint32_t sample, bool loop) override {
+    FakeSoundChannels::Play(channel, sample, loop);
+    played.push_back(paths[sample]);
+  }
+  std::map<uint32_t, std::string> paths;
+  std::vector<std::string> played;
+};
+
+class WorkshopTest : public playtest::PlayTest {
+ protected:
+  void SetUp() override {
+    PlayTest::SetUp();
+    ClearSoundCache();  // every sound loads again through this test's channels
+    CreateSoundGroups();
+    SetGameWorkshopMaker([this](GameWindow& window) {
+      WorkshopMakers makers = DefaultWorkshopMakers();
+      makers.body = [this](WorkshopWindow&) {
+        auto made = std::make_unique<StandInBodyWindow>(bodyLoadCalls);
+        body = made.get();
+        return made;
+      };
+      makers.circuit = [this](WorkshopWindow&) {
+        auto made = std::make_unique<StandInCircuitWindow>(circuitLoadCalls);
+        circuit = made.get();
+        return made;
+      };
+      auto made = std::make_unique<WorkshopWindow>(window, std::move(makers));
+      workshop = made.get();
+      return made;
+    });
+  }
+
+  // A loaded game window on the level in a room, its player creature spawned.
+  GameWindow& Edit(const std::string& levelText = LevelText("")) {
+    PlayInRoom(levelText);
+    Tick();
+    return *window;
+  }
+  Creature* Player() const { return window->Player(); }
+
+  int bodyLoadCalls = 1;
+  int circuitLoadCalls = 1;
+  WorkshopWindow* workshop = nullptr;
+  StandInBodyWindow* body = nullptr;
+  StandInCircuitWindow* circuit = nullptr;
+  SoundLog sounds;
+};
+
+}  // namespace workshoptest

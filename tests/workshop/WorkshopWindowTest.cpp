@@ -1,0 +1,205 @@
+// The workshop window on a headless game window: its staged loading, the
+// two modes and their sounds, when an edit becomes an undo step, the
+// Escape chain and the spiderweb round the creature.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "bindings/CreatureDocument.h"
+#include "platform/KeyCodes.h"
+#include "platform/gfx/DrawRecorder.h"
+#include "workshop/NaviMenu.h"
+#include "workshop/WorkshopFixture.h"
+
+namespace {
+
+using workshoptest::LevelText;
+
+class WorkshopWindowTest : public workshoptest::WorkshopTest {};
+
+TEST_F(WorkshopWindowTest, LoadingRepeatsTheEditorStagesUntilTheyAreLoaded) {
+  const struct {
+    int bodyCalls, circuitCalls;
+  } cases[] = {{1, 1}, {3, 1}, {1, 4}, {2, 5}};
+  for (const auto& c : cases) {
+    bodyLoadCalls = c.bodyCalls;
+    circuitLoadCalls = c.circuitCalls;
+    Play(LevelText(""));
+    while (window->workshop == nullptr) window->UpdateLoading();
+    int calls = 0;
+    while (!workshop->Loaded() && calls < 100) {
+      workshop->Load();
+      ++calls;
+    }
+    EXPECT_EQ(calls, 12 + c.bodyCalls - 1 + c.circuitCalls - 1) << c.bodyCalls << " " << c.circuitCalls;
+    EXPECT_EQ(workshop->Mode(), WorkshopWindow::kBodyMode);
+    EXPECT_TRUE(body->active);
+    EXPECT_FALSE(circuit->active);
+  }
+}
+
+TEST_F(WorkshopWindowTest, ModeSwitchesPlayTheirSoundOnlyWhenTheModeChangesOrIsForced) {
+  Play(LevelText(""));
+  LoadRest();
+  // The last loading stage forces body mode once.
+  ASSERT_EQ(sounds.played, std::vector<std::string>{"sfx/ui/brain_close.ogg"});
+  sounds.played.clear();
+  workshop->SetMode(WorkshopWindow::kBodyMode, false);
+  workshop->SetMode(WorkshopWindow::kBrainMode, false);
+  workshop->SetMode(WorkshopWindow::kBrainMode, false);
+  EXPECT_TRUE(circuit->active);
+  EXPECT_FALSE(body->active);
+  workshop->SetMode(WorkshopWindow::kBodyMode, false);
+  workshop->SetMode(WorkshopWindow::kBodyMode, true);
+  EXPECT_EQ(sounds.played, (std::vector<std::string>{"sfx/ui/brain_open.ogg", "sfx/ui/brain_close.ogg",
+                                                     "sfx/ui/brain_close.ogg"}));
+  // Another number is kept as the mode and changes nothing else.
+  workshop->SetMode(7, false);
+  EXPECT_EQ(workshop->Mode(), 7);
+  EXPECT_EQ(sounds.played.size(), 3u);
+}
+
+TEST_F(WorkshopWindowTest, ToggleSwitchesTheEditorsAndTheirTools) {
+  Edit();
+  workshop->ToggleMode();
+  EXPECT_EQ(workshop->Mode(), WorkshopWindow::kBrainMode);
+  EXPECT_EQ(body->categoryClears, 1);
+  EXPECT_TRUE(circuit->paintActive);
+  const int limbSelections = body->limbToolSelections;
+  workshop->ToggleMode();
+  EXPECT_EQ(workshop->Mode(), WorkshopWindow::kBodyMode);
+  EXPECT_FALSE(circuit->paintActive);
+  EXPECT_EQ(body->limbToolSelections, limbSelections + 1);
+
+  // In brain mode with the paint tool off, only the paint tool comes back.
+  workshop->ToggleMode();
+  circuit->paintActive = false;
+  workshop->ToggleModeOrPaint();
+  EXPECT_EQ(workshop->Mode(), WorkshopWindow::kBrainMode);
+  EXPECT_TRUE(circuit->paintActive);
+  workshop->ToggleModeOrPaint();
+  EXPECT_EQ(workshop->Mode(), WorkshopWindow::kBodyMode);
+}
+
+TEST_F(WorkshopWindowTest, EditsBecomeOneStepByTheRulesOfEditingAndLive) {
+  const struct {
+    bool live, bodyEdit, brainEdit;
+    bool recorded;
+  } cases[] = {
+      {false, true, false, true}, {false, false, true, true}, {false, true, true, true},
+      {true, true, false, false}, {true, false, true, true},  {false, false, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.live << c.bodyEdit << c.brainEdit);
+    Edit();
+    TheLevel().flags["creature_is_hatched"] = true;
+    if (c.live) window->SetLive(true);
+    Creature* creature = Player();
+    ASSERT_NE(creature, nullptr);
+    // Change the name only: a body section the live rule takes from the cache.
+    const std::string before = creature->name;
+    creature->name = "renamed";
+    logLines.clear();
+    body->changed = c.bodyEdit;
+    circuit->changed = c.brainEdit;
+    Tick();
+    EXPECT_EQ(Logged("adding step"), c.recorded ? 1 : 0);
+    EXPECT_FALSE(body->changed);
+    EXPECT_FALSE(circuit->changed);
+    if (c.recorded) {
+      const nlohmann::ordered_json expected =
+          c.live ? CreatureDocument::ToJsonFromCache(*creature) : CreatureDocument::ToJson(*creature);
+      EXPECT_EQ(creature->cachedJson->dump(), expected.dump());
+    }
+    if (c.recorded && c.live) {
+      EXPECT_EQ(creature->cachedJson->dump().find("renamed"), std::string::npos);
+    }
+    (void)before;
+  }
+}
+
+TEST_F(WorkshopWindowTest, WithoutAPlayerCreatureBrainModeFallsBackToBodyModeAtOnce) {
+  Edit();
+  workshop->SetMode(WorkshopWindow::kBrainMode, false);
+  window->RemovePlayerCreature();
+  Tick();
+  EXPECT_EQ(workshop->Mode(), WorkshopWindow::kBodyMode);
+}
+
+TEST_F(WorkshopWindowTest, EscapeClosesThePatternBookThenLeavesBrainModeThenStopsTheLiveRunThenAsksToLeave) {
+  Edit();
+  TheLevel().flags["creature_is_hatched"] = true;
+  window->SetLive(true);
+  workshop->SetMode(WorkshopWindow::kBrainMode, false);
+  ASSERT_TRUE(workshop->Navi()->patternBook->IsShown());
+  Hit(KeyCode::kEscape);
+  EXPECT_FALSE(workshop->Navi()->patternBook->IsShown());
+  EXPECT_EQ(workshop->Mode(), WorkshopWindow::kBrainMode);
+  Hit(KeyCode::kEscape);
+  EXPECT_EQ(workshop->Mode(), WorkshopWindow::kBodyMode);
+  EXPECT_TRUE(window->live);
+  EXPECT_EQ(window->activeModal, nullptr);
+  Hit(KeyCode::kEscape);
+  EXPECT_FALSE(window->live);
+  EXPECT_EQ(window->activeModal, nullptr);
+  Hit(KeyCode::kEscape);
+  EXPECT_EQ(Logged("asking: Return to the main menu?"), 1);
+
+  // Live on a level that does not let the player go back: the question.
+  Edit();
+  TheLevel().flags["creature_is_hatched"] = true;
+  window->SetLive(true);
+  TheLevel().flags["can_toggle_live"] = false;
+  workshop->Navi()->patternBook->HideNow();
+  logLines.clear();
+  Hit(KeyCode::kEscape);
+  EXPECT_TRUE(window->live);
+  EXPECT_EQ(Logged("asking: "), 1);
+}
+
+class SpiderwebTest : public WorkshopWindowTest {
+ protected:
+  // The lines drawn on the spiderweb layer by one render of the workshop.
+  std::vector<DrawRecord> WebLines() {
+    rec.backend.Forget();
+    workshop->Render(*window->canvas);
+    const DrawLayer* web = window->Zel()->FindLayer("edit_spiderweb");
+    std::vector<DrawRecord> lines;
+    for (const DrawRecord& r : rec.backend.Records()) {
+      if (r.list == web && r.op == DrawOp::Lines) lines.push_back(r);
+    }
+    return lines;
+  }
+};
+
+TEST_F(SpiderwebTest, FourteenRingsOfFortySegmentsAndFourteenRaysWhileEditing) {
+  Edit();
+  const std::vector<DrawRecord> lines = WebLines();
+  ASSERT_EQ(lines.size(), 14u * 40u + 14u);
+  // The rays come last: the first at 0 degrees, the eighth at 180, both
+  // unmoved by the pulse; the others lean with it.
+  for (float pulse : {-1.0f, 0.0f, 0.8f}) {
+    appState->pulses.pulseSlow = pulse;
+    const std::vector<DrawRecord> drawn = WebLines();
+    auto angle = [&](size_t ray) {
+      const DrawRecord& r = drawn[14 * 40 + ray];
+      return std::atan2(r.vertices[1].y - r.vertices[0].y, r.vertices[1].x - r.vertices[0].x) * 180.0 / M_PI;
+    };
+    EXPECT_NEAR(angle(0), 0.0, 1e-3) << pulse;
+    EXPECT_NEAR(std::fabs(angle(7)), 180.0, 1e-3) << pulse;
+    EXPECT_NEAR(angle(1), 15.0 + 1.5 * pulse, 1e-2) << pulse;
+  }
+}
+
+TEST_F(SpiderwebTest, NothingIsWovenWhileLiveOrWithoutACreature) {
+  Edit();
+  TheLevel().flags["creature_is_hatched"] = true;
+  window->SetLive(true);
+  EXPECT_TRUE(WebLines().empty());
+  window->SetLive(false);
+  window->RemovePlayerCreature();
+  Tick();
+  EXPECT_TRUE(WebLines().empty());
+}
+
+}  // namespace
