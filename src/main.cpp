@@ -34,7 +34,6 @@
 #include "world/ObjectiveBox.h"
 #include "world/TilesetScripts.h"
 #include "world/WorldModeMaker.h"
-#include "workshop/WorkshopWindow.h"
 #include "script/ScriptFault.h"
 #include "sharing/ShellSharingServices.h"
 
@@ -88,7 +87,6 @@ class Game : private GameServices, public Dendrell {
     InstallDishParticleEffects();
     InstallPlayerSaveLoad();
     SetMillisecondsFormatter(&FormatMilliseconds);
-    InstallWorkshop();
     // The real title screen, game window and level; the map editor stays
     // the stand-in's.
     services.modes = &menus_;

@@ -9,6 +9,7 @@
 #include "app/Options.h"
 #include "app/SoundGroups.h"
 #include "app/TimeKeeper.h"
+#include "app/UndoStack.h"
 #include "bindings/CreatureDocument.h"
 #include "body/Creature.h"
 #include "body/DishEngine.h"
@@ -87,8 +88,8 @@ void WorkshopWindow::Load() {
   const int stage = loadStage_++;
   switch (stage) {
     case 0: {
-      const bool autosave = options == nullptr || options->GetBool("autosave_creatures");
-      (void)autosave;  // the step file comes with the undo stack
+      undo_ = std::make_unique<UndoStack>();
+      UseCreatureAutosave(*undo_);
       bottomBar_ = std::make_unique<ZelGuiShape>();
       bottomBar_->Init(0, -60, 100, 60, 0);
       bottomBar_->AnchorYToScreen();
@@ -404,58 +405,32 @@ void WorkshopWindow::OpenContestantModal() {
   if (navi_) navi_->OpenContestantModal();
 }
 
-std::string WorkshopWindow::ReadStepFile() { return ""; }
+std::string WorkshopWindow::ReadStepFile() { return undo_ ? undo_->ReadStepFile() : ""; }
 
-void WorkshopWindow::AddStep(const nlohmann::ordered_json& creature) { steps_.Add(creature); }
+void WorkshopWindow::AddStep(const nlohmann::ordered_json& creature) {
+  if (undo_) undo_->AddStep(creature);
+}
 
-void WorkshopWindow::Undo() { steps_.Back(); }
+void WorkshopWindow::Undo() {
+  if (undo_) undo_->Undo();
+}
 
-void WorkshopWindow::DropUndoneSteps() { steps_.DropUndone(); }
+void WorkshopWindow::DropUndoneSteps() {
+  if (undo_) undo_->DropUndoneSteps();
+}
 
 // --- Undo hand-off -------------------------------------------------------
 
-bool WorkshopWindow::CanUndo() const {
-  return !steps_.list.empty() && steps_.depth < static_cast<int>(steps_.list.size()) - 1;
-}
+bool WorkshopWindow::CanUndo() const { return undo_ && undo_->CanUndo(); }
 
-bool WorkshopWindow::CanRedo() const { return !steps_.list.empty() && steps_.depth >= 1; }
+bool WorkshopWindow::CanRedo() const { return undo_ && undo_->CanRedo(); }
 
-void WorkshopWindow::HandOffUndo() { HandOff(steps_.Back()); }
+void WorkshopWindow::HandOffUndo() { HandOff(undo_ ? undo_->Undo() : nullptr); }
 
-void WorkshopWindow::HandOffRedo() { HandOff(steps_.Forward()); }
+void WorkshopWindow::HandOffRedo() { HandOff(undo_ ? undo_->Redo() : nullptr); }
 
-void WorkshopWindow::HandOff(std::optional<nlohmann::ordered_json> design) {
+void WorkshopWindow::HandOff(const std::shared_ptr<const nlohmann::ordered_json>& design) {
   if (body_) body_->DeactivateTools();
-  if (window_.saveLoad) window_.saveLoad->SetPendingCreature(std::move(design));
-}
-
-void WorkshopWindow::Steps::Add(const nlohmann::ordered_json& step) {
-  if (restoring) {
-    restoring = false;
-    return;
-  }
-  DropUndone();
-  list.push_front(step);
-  while (list.size() >= 25) list.pop_back();
-  Log("adding step, new total : " + std::to_string(list.size()));
-}
-
-std::optional<nlohmann::ordered_json> WorkshopWindow::Steps::Back() {
-  const int count = static_cast<int>(list.size());
-  if (count == 0 || depth >= count - 1) return std::nullopt;
-  restoring = true;
-  ++depth;
-  Log("getting undo step " + std::to_string(depth) + " out of len " + std::to_string(count));
-  return list[static_cast<size_t>(depth)];
-}
-
-std::optional<nlohmann::ordered_json> WorkshopWindow::Steps::Forward() {
-  if (list.empty() || depth <= 0) return std::nullopt;
-  restoring = true;
-  --depth;
-  return list[static_cast<size_t>(depth)];
-}
-
-void WorkshopWindow::Steps::DropUndone() {
-  for (; depth > 0; --depth) list.pop_front();
+  if (!window_.saveLoad) return;
+  window_.saveLoad->SetPendingCreature(design ? std::optional<nlohmann::ordered_json>(*design) : std::nullopt);
 }

@@ -1,5 +1,4 @@
 #pragma once
-#include <deque>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -16,6 +15,7 @@ class Creature;
 class GameWindow;
 class InnervationLine;
 class NaviMenu;
+class UndoStack;
 class ZelCanvas;
 class ZelGuiShape;
 
@@ -100,39 +100,28 @@ class WorkshopWindow final : public IGameWorkshop {
   // Both exist from their loading stages on (4 and 6).
   IBodyWindow* BodyWindow() { return body_.get(); }
   ICircuitWindow* CircuitWindow() { return circuit_.get(); }
-  // Built at loading stages 1 and 0.
+  // Built at loading stages 1, 0 and 0.
   NaviMenu* Navi() { return navi_.get(); }
+  UndoStack* UndoSteps() { return undo_.get(); }
   CoreButton* Core() { return core_.get(); }
   ZelGuiShape* BottomBar() { return bottomBar_.get(); }
   // The level flag, false without a level.
   bool LevelFlag(const std::string& name) const;
 
  private:
-  // The history of designs until the real undo stack is wired in: newest
-  // first, `depth` of them undone.
-  struct Steps {
-    std::deque<nlohmann::ordered_json> list;
-    int depth = 0;
-    bool restoring = false;
-    void Add(const nlohmann::ordered_json& step);
-    std::optional<nlohmann::ordered_json> Back();
-    std::optional<nlohmann::ordered_json> Forward();
-    void DropUndone();
-  };
-
   void UpdateMenus(ZelCanvas& canvas);
   void FitBottomBar(ZelCanvas& canvas);
   void HandleKeys();
   void SteerCamera(ZelCanvas& canvas);
   void HandleEscape();
   void DrawSpiderweb(ZelCanvas& canvas);
-  void HandOff(std::optional<nlohmann::ordered_json> design);
+  void HandOff(const std::shared_ptr<const nlohmann::ordered_json>& design);
 
   GameWindow& window_;
   WorkshopMakers makers_;
   std::unique_ptr<IBodyWindow> body_;
   std::unique_ptr<ICircuitWindow> circuit_;
-  Steps steps_;
+  std::unique_ptr<UndoStack> undo_;
   int mode_ = kBodyMode;
   int loadStage_ = 0;
   bool loaded_ = false;

@@ -89,16 +89,17 @@ TEST_F(WorkshopWindowTest, EditsBecomeOneStepByTheRulesOfEditingAndLive) {
       {false, true, false, true}, {false, false, true, true}, {false, true, true, true},
       {true, true, false, false}, {true, false, true, true},  {false, false, false, false},
   };
+  int round = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.live << c.bodyEdit << c.brainEdit);
+    const std::string name = "renamed" + std::to_string(++round);
     Edit();
     TheLevel().flags["creature_is_hatched"] = true;
     if (c.live) window->SetLive(true);
     Creature* creature = Player();
     ASSERT_NE(creature, nullptr);
     // Change the name only: a body section the live rule takes from the cache.
-    const std::string before = creature->name;
-    creature->name = "renamed";
+    creature->name = name;
     logLines.clear();
     body->changed = c.bodyEdit;
     circuit->changed = c.brainEdit;
@@ -112,9 +113,8 @@ TEST_F(WorkshopWindowTest, EditsBecomeOneStepByTheRulesOfEditingAndLive) {
       EXPECT_EQ(creature->cachedJson->dump(), expected.dump());
     }
     if (c.recorded && c.live) {
-      EXPECT_EQ(creature->cachedJson->dump().find("renamed"), std::string::npos);
+      EXPECT_EQ(creature->cachedJson->dump().find(name), std::string::npos);
     }
-    (void)before;
   }
 }
 
