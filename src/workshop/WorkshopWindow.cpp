@@ -94,7 +94,7 @@ void WorkshopWindow::Load() {
       bottomBar_->Init(0, -60, 100, 60, 0);
       bottomBar_->AnchorYToScreen();
       bottomBar_->colour = kHudBarColour;
-      core_ = std::make_unique<CoreButton>();
+      core_ = std::make_unique<::CoreButton>();
       core_->Build(&guiList_);
       highlight_ = InnervationLine::Create();
       break;

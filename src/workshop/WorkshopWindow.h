@@ -103,7 +103,7 @@ class WorkshopWindow final : public IGameWorkshop {
   // Built at loading stages 1, 0 and 0.
   NaviMenu* Navi() { return navi_.get(); }
   UndoStack* UndoSteps() { return undo_.get(); }
-  CoreButton* Core() { return core_.get(); }
+  ::CoreButton* Core() { return core_.get(); }
   ZelGuiShape* BottomBar() { return bottomBar_.get(); }
   // The level flag, false without a level.
   bool LevelFlag(const std::string& name) const;
@@ -127,7 +127,7 @@ class WorkshopWindow final : public IGameWorkshop {
   bool loaded_ = false;
   std::unique_ptr<ZelGuiShape> bottomBar_;
   GuiList guiList_;
-  std::unique_ptr<CoreButton> core_;
+  std::unique_ptr<::CoreButton> core_;
   std::unique_ptr<NaviMenu> navi_;
   std::unique_ptr<InnervationLine> highlight_;
 };
