@@ -2,7 +2,10 @@
 
 #include "world/GameWindow.h"
 #include "world/Level.h"
+#include "world/MapEditWindow.h"
 
 std::unique_ptr<PlayMode> WorldModeMaker::MakeGameWindow() { return std::make_unique<GameWindow>(); }
 
 std::unique_ptr<ILevel> WorldModeMaker::MakeLevel() { return std::make_unique<Level>(); }
+
+std::unique_ptr<GameMode> WorldModeMaker::MakeMapEditor() { return std::make_unique<MapEditWindow>(); }

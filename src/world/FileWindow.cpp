@@ -1,0 +1,35 @@
+#include "world/FileWindow.h"
+
+#include "app/Log.h"
+
+namespace {
+
+// Until the real window exists: opening it answers nothing, so callers go on.
+class NullFileWindow final : public IFileWindow {
+ public:
+  void Open(const std::string& folder, const std::string&, bool, const std::string& extension,
+            FileListSource) override {
+    Log("opening file window for folder '" + folder + "' and extension '" + extension + "'");
+    open = true;
+    result.clear();
+  }
+  void SetNameRules(bool, int) override {}
+  void Update(IModeCanvas&) override { Close({}); }
+  void Draw(IModeCanvas&) override {}
+};
+
+FileWindowMaker& Maker() {
+  static FileWindowMaker maker;
+  return maker;
+}
+
+}  // namespace
+
+void SetFileWindowMaker(FileWindowMaker maker) { Maker() = std::move(maker); }
+
+std::unique_ptr<IFileWindow> MakeFileWindow() {
+  if (Maker()) {
+    if (std::unique_ptr<IFileWindow> window = Maker()()) return window;
+  }
+  return std::make_unique<NullFileWindow>();
+}

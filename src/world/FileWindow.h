@@ -1,0 +1,30 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/GuiServices.h"
+
+// Which folders a file window lists.
+enum class FileListSource { kBoth, kGameData, kUserData };
+
+// The file window in which the player names, saves and loads files of a
+// folder (creatures, level folders). The sharing layer builds the real one;
+// the owner activates it as its mode's modal and reads the result once it
+// has closed: "save" or "load" with the chosen name ("remote": "yes" when
+// the choice was online); an empty result means nothing is to be done.
+class IFileWindow : public IModal {
+ public:
+  // Prepares the window for one use and marks it open. Extension ".json",
+  // "/" for folders, or empty for every file.
+  virtual void Open(const std::string& folder, const std::string& initialName, bool loadOnly,
+                    const std::string& extension, FileListSource source) = 0;
+  // Name box limits: punctuation admitted, at most that many characters.
+  virtual void SetNameRules(bool punctuation, int maxLength) = 0;
+};
+
+// Makes the file windows of the game. The sharing layer installs its maker;
+// without one a window that closes at once with nothing chosen stands in.
+using FileWindowMaker = std::function<std::unique_ptr<IFileWindow>()>;
+void SetFileWindowMaker(FileWindowMaker maker);
+std::unique_ptr<IFileWindow> MakeFileWindow();

@@ -1,0 +1,155 @@
+#include "world/MapTool.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/Cursor.h"
+#include "geometry/VectorDistances.h"
+#include "geometry/VoronoiPolygon.h"
+#include "gui/ZelCanvas.h"
+#include "gui/ZelGuiButton.h"
+#include "gui/ZelGuiSlider.h"
+#include "platform/Random.h"
+#include "render/DrawPrimitives.h"
+#include "world/MapEditWindow.h"
+#include "world/Room.h"
+#include "world/RoomBuilder.h"
+#include "world/RoomGenerator.h"
+
+namespace {
+
+constexpr float kSameSite = 1e-6f;
+
+bool SameSite(const Vector2& a, const Vector2& b) {
+  return std::fabs(a.x - b.x) <= kSameSite && std::fabs(a.y - b.y) <= kSameSite;
+}
+
+bool AnySameSite(const std::vector<Vector2>& sites, const Vector2& p) {
+  return std::any_of(sites.begin(), sites.end(), [&](const Vector2& s) { return SameSite(s, p); });
+}
+
+}  // namespace
+
+ZelCanvas* MapTool::GetCanvas() const { return editor != nullptr ? editor->Zel() : nullptr; }
+GuiList& MapTool::GetGuiList() const { return editor->gui; }
+DishEngine* MapTool::GetDish() const { return editor != nullptr ? editor->dish.get() : nullptr; }
+Room* MapTool::GetRoom() const { return editor != nullptr ? editor->GetDishRoom() : nullptr; }
+RoomGenerator* MapTool::GetDescription() const { return editor != nullptr ? editor->room.get() : nullptr; }
+VoronoiPolygon* MapTool::GetHoveredCell() const { return editor != nullptr ? editor->hoverCell : nullptr; }
+
+DrawLayer* MapTool::GetForefrontLayer() const {
+  ZelCanvas* canvas = GetCanvas();
+  return canvas != nullptr ? canvas->FindLayer("main_forefront") : nullptr;
+}
+
+bool MapTool::CursorInRoom() const {
+  if (editor == nullptr) return false;
+  if (theCursor != nullptr && theCursor->IsUsed()) return false;
+  return editor->IsInsideRoom(editor->MouseOn("main"), 1.1f) && editor->hoverCell != nullptr;
+}
+
+void MapToolTerrain::Init(MapEditWindow& owner) {
+  MapTool::Init(owner);
+  ownedSlider_ = std::make_unique<ZelGuiSlider>();
+  slider = ownedSlider_.get();
+  slider->Init(20, 5, 50, 50, &GetGuiList());
+  slider->BuildNotches(25, 100, 200, "", false, true);
+  slider->SetValue(100);
+  slider->AddButton(true);
+}
+
+void MapToolTerrain::Update(bool active) {
+  if (!active) {
+    if (slider->shown) slider->HideNow();
+    return;
+  }
+  slider->ShowNow();
+  slider->wheelCycles = slider->button != nullptr && slider->button->hover;
+  if (!CursorInRoom() || theCursor == nullptr) return;
+  brushSize = static_cast<int>(slider->GetValue());
+  if (theCursor->left.pressed) Paint(true);
+  if (theCursor->right.pressed) Paint(false);
+}
+
+void MapToolTerrain::Paint(bool fill) {
+  RoomGenerator* room = GetDescription();
+  if (room == nullptr) return;
+  const float s = static_cast<float>(brushSize);
+  const Vector2 centre = editor->MouseOn("static");
+
+  // A ring of stroke points under the brush, then its centre.
+  const int n = brushSize < 80 ? 3 : brushSize / 20;
+  const int ring = n + static_cast<int>(std::floor(2.0f * GameRandom::Next() - 1.0f));
+  const float start = std::floor(360.0f * GameRandom::Next());
+  std::vector<Vector2> stroke;
+  for (int i = 0; i < ring; ++i) {
+    const float angle = (start + static_cast<float>(i) * 360.0f / static_cast<float>(ring)) * 3.14159265f / 180.0f;
+    const float r1 = GameRandom::Next();
+    const float r2 = GameRandom::Next();
+    stroke.push_back({centre.x + s * 0.5f * std::cos(angle) + 0.1f * std::floor(s * r1),
+                      centre.y + s * 0.5f * std::sin(angle) + 0.1f * std::floor(s * r2)});
+  }
+  stroke.push_back(centre);
+
+  // Pull the nearest site onto each stroke point, once per site, or seed a
+  // new one; border cells keep theirs.
+  std::vector<Vector2> moved;
+  for (const Vector2& q : stroke) {
+    const int candidate = editor->FindRoomPoint(q, s);
+    bool onBorder = false;
+    for (const VoronoiPolygon* cell : room->cells) {
+      if (!SameSite(cell->site, q)) continue;
+      onBorder = cell->border;
+      break;
+    }
+    if (candidate >= 0 && !AnySameSite(moved, {room->points[static_cast<size_t>(candidate)].x,
+                                               room->points[static_cast<size_t>(candidate)].y}) &&
+        !onBorder) {
+      DelaunayPoint point = room->points[static_cast<size_t>(candidate)];
+      room->points.erase(room->points.begin() + candidate);
+      point.x = q.x;
+      point.y = q.y;
+      room->points.push_back(point);
+      moved.push_back(q);
+    } else if (editor->IsInsideRoom(q, 1.15f)) {
+      DelaunayPoint point;
+      room->points.push_back(point.Init(q.x, q.y));
+    }
+  }
+
+  // The other sites under the brush go, so the ring shapes the area.
+  for (const VoronoiPolygon* cell : room->cells) {
+    if (cell->border || FastDistance(cell->site, centre) >= s || AnySameSite(moved, cell->site)) continue;
+    for (size_t i = 0; i < room->points.size(); ++i) {
+      if (FastDistance({room->points[i].x, room->points[i].y}, cell->site) < 1.0f) {
+        room->points.erase(room->points.begin() + static_cast<std::ptrdiff_t>(i));
+        break;
+      }
+    }
+  }
+
+  editor->RecomputeCells();
+  for (VoronoiPolygon* cell : room->cells) {
+    if (AnySameSite(stroke, cell->site)) cell->fill = fill;
+  }
+  editor->InvalidateSprites();
+  if (Room* built = GetRoom()) BuildSprites(*room, *built);
+  editor->VaryCellColours();
+  editor->RefreshSprites();
+  editor->dirty = true;
+}
+
+void MapToolTerrain::Draw(bool active) {
+  if (!active) return;
+  editor->DrawRoomPoints();
+  DrawLayer* layer = GetForefrontLayer();
+  if (layer == nullptr) return;
+  const Vector2 mouse = editor->MouseOn("static");
+  layer->SetColor(0.5f, 0.5f, 1.0f, 0.25f);
+  DrawFilledCircle(*layer, 32, mouse.x, mouse.y, static_cast<float>(brushSize), 0.0f);
+}
+
+std::unique_ptr<MapTool> MakeMapTool(const std::string& key) {
+  if (key == "terrain") return std::make_unique<MapToolTerrain>();
+  return nullptr;
+}

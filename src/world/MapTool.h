@@ -1,0 +1,65 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "gui/GuiList.h"
+
+class DishEngine;
+class DrawLayer;
+class MapEditWindow;
+class Room;
+class RoomGenerator;
+class VoronoiPolygon;
+class ZelCanvas;
+class ZelGuiSlider;
+
+// A tool of the room editor: bound to its editor, updated and drawn every
+// frame with whether it is the current one (a tool acts and shows its
+// panels only then). An edit of the room description ends by setting the
+// editor's dirty flag, so the frame records one undo step.
+class MapTool {
+ public:
+  virtual ~MapTool() = default;
+
+  virtual void Init(MapEditWindow& owner) { editor = &owner; }
+  virtual void Update(bool active) = 0;
+  virtual void Draw(bool active) = 0;
+  // The tool's text box has the keyboard (the tool letters wait).
+  virtual bool OwnsKeyboard() const { return false; }
+  // The editor took up another room description.
+  virtual void RoomChanged() {}
+
+  ZelCanvas* GetCanvas() const;
+  GuiList& GetGuiList() const;
+  DishEngine* GetDish() const;
+  Room* GetRoom() const;
+  RoomGenerator* GetDescription() const;
+  VoronoiPolygon* GetHoveredCell() const;
+  DrawLayer* GetForefrontLayer() const;
+  // No GUI element has the mouse, it lies inside the room less 1.1 on every
+  // side, and a cell is under it.
+  bool CursorInRoom() const;
+
+  MapEditWindow* editor = nullptr;
+};
+
+// Reshapes the solid terrain with a round brush: the cell sites under it are
+// re-seeded in a ring and the new cells filled (left press) or cleared
+// (right press).
+class MapToolTerrain final : public MapTool {
+ public:
+  void Init(MapEditWindow& owner) override;
+  void Update(bool active) override;
+  void Draw(bool active) override;
+  void Paint(bool fill);
+
+  ZelGuiSlider* slider = nullptr;  // owned by the editor's GUI
+  int brushSize = 100;
+
+ private:
+  std::unique_ptr<ZelGuiSlider> ownedSlider_;
+};
+
+// The tool behind a toolbar key ("terrain", "tiles", ...); none for a key
+// without a tool yet.
+std::unique_ptr<MapTool> MakeMapTool(const std::string& key);

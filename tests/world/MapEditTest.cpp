@@ -1,0 +1,260 @@
+// The room editor headless: its loading, the rebuilding operations its tools
+// share, saving and loading level folders, undo and the terrain brush.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "app/UndoStack.h"
+#include "geometry/VoronoiPolygon.h"
+#include "gui/ZelCanvas.h"
+#include "gui/ZelGuiGraphic.h"
+#include "gui/ZelGuiMenubar.h"
+#include "platform/Files.h"
+#include "platform/KeyCodes.h"
+#include "platform/Random.h"
+#include "world/MapEditWindow.h"
+#include "world/MapTool.h"
+#include "world/PlayFixture.h"
+
+namespace {
+
+constexpr int kKeyX = 88, kKeyZ = 90;
+
+class MapEditTest : public playtest::PlayTest {
+ protected:
+  void SetUp() override {
+    PlayTest::SetUp();
+    roots.WriteData("levels/template_level.mc", "// %TEMPLATE_NAME%\nname = \"%TEMPLATE_NAME%\";\n");
+    editor = std::make_unique<MapEditWindow>();
+    editor->Start(services);
+  }
+  void TearDown() override {
+    editor.reset();
+    PlayTest::TearDown();
+  }
+  // Loading calls until the editor is loaded; how many it took.
+  int Load() {
+    int calls = 0;
+    while (!editor->loaded && calls < 100) {
+      editor->UpdateLoading();
+      ++calls;
+    }
+    return calls;
+  }
+  void Frame(int n = 1) {
+    for (int i = 0; i < n; ++i) Step([&] { editor->Update(); });
+  }
+  // One frame with the keys held (the last one hit in this frame).
+  void Keys(std::initializer_list<int> codes) {
+    for (int code : codes) Press(code);
+    Frame();
+    for (int code : codes) Release(code);
+    Frame();
+  }
+  std::string UserFile(const std::string& relative) const {
+    return Files::LoadText(roots.User() + relative).value_or("<missing>");
+  }
+  // A room's JSON with its cells sorted: a rebuilt room lists them in the
+  // order its diagram makes them.
+  static Json::Value Unordered(Json::Value room) {
+    Json::Value& cells = room[0]["polygon"];
+    std::sort(cells.begin(), cells.end(), [](const Json::Value& a, const Json::Value& b) { return a.dump() < b.dump(); });
+    return room;
+  }
+  // Fill flags of every cell, by site.
+  std::map<std::pair<float, float>, bool> Fills() const {
+    std::map<std::pair<float, float>, bool> fills;
+    for (const VoronoiPolygon* cell : editor->room->cells) fills[{cell->site.x, cell->site.y}] = cell->fill;
+    return fills;
+  }
+
+  std::unique_ptr<MapEditWindow> editor;
+};
+
+TEST_F(MapEditTest, LoadsInFortyStepsWithARandomRoomAndTheTilesButtonChosen) {
+  EXPECT_EQ(Load(), MapEditWindow::kLastLoadingStep + 1);
+  EXPECT_EQ(Logged("map editor finished loading"), 1);
+  ASSERT_NE(editor->room, nullptr);
+  ASSERT_TRUE(editor->room->box.has_value());
+  EXPECT_EQ(editor->room->box->size.x, 24);
+  EXPECT_EQ(editor->room->box->size.y, 24);
+  ASSERT_NE(editor->GetDishRoom(), nullptr);
+  EXPECT_EQ(editor->toolbar->selected, static_cast<ZelGuiElement*>(editor->buttons["tiles"]));
+  EXPECT_NE(editor->terrainTool, nullptr);
+  EXPECT_EQ(CurrentMapEditor(), editor.get());
+  editor->End();
+  EXPECT_EQ(CurrentMapEditor(), nullptr);
+}
+
+TEST_F(MapEditTest, LookupsOfPointsCellsAndTheRoomBox) {
+  Load();
+  // Whole-number parts decide at radius 0.
+  editor->room->points.insert(editor->room->points.begin(), DelaunayPoint().Init(10.2f, 5.9f));
+  EXPECT_EQ(editor->FindRoomPoint({10.7f, 5.1f}, 0), 0);
+  EXPECT_EQ(editor->FindRoomPoint({11.0f, 5.1f}, 0), -1);
+  EXPECT_EQ(editor->FindRoomPoint({13.0f, 5.9f}, 4), 0);
+  // The border itself is outside at margin 0.
+  const float w = editor->GetDishRoom()->size.x * 50;
+  EXPECT_FALSE(editor->IsInsideRoom({0, 100}, 0));
+  EXPECT_FALSE(editor->IsInsideRoom({w, 100}, 0));
+  EXPECT_TRUE(editor->IsInsideRoom({1, 100}, 0));
+  EXPECT_FALSE(editor->IsInsideRoom({1, 100}, 1.1f));
+  VoronoiPolygon* cell = editor->room->cells.front();
+  EXPECT_EQ(editor->FindCell(cell->site, 0), cell);
+}
+
+TEST_F(MapEditTest, RecomputingKeepsEveryOtherCellsFillAndTheMovedSiteStartsEmpty) {
+  Load();
+  RoomGenerator& room = *editor->room;
+  // A filled inner cell's site moves a little.
+  VoronoiPolygon* moved = nullptr;
+  for (VoronoiPolygon* cell : room.cells) {
+    if (!cell->border && cell->fill) moved = cell;
+  }
+  ASSERT_NE(moved, nullptr);
+  const Vector2 from = moved->site;
+  std::map<std::pair<float, float>, bool> before = Fills();
+  before.erase({from.x, from.y});
+  for (DelaunayPoint& point : room.points) {
+    if (point.x == from.x && point.y == from.y) point.x += 3.0f;
+  }
+  editor->dirty = false;
+  editor->RecomputeCells();
+  EXPECT_TRUE(editor->dirty);
+  std::map<std::pair<float, float>, bool> after = Fills();
+  ASSERT_TRUE(after.count({from.x + 3.0f, from.y}));
+  EXPECT_FALSE((after[{from.x + 3.0f, from.y}]));
+  after.erase({from.x + 3.0f, from.y});
+  EXPECT_EQ(after, before);
+}
+
+TEST_F(MapEditTest, CellColoursKeepSomeOpacityAndShiftTheSameWayEachTime) {
+  Load();
+  auto& sprites = editor->GetDishRoom()->staticSprites;
+  ASSERT_FALSE(sprites.empty());
+  auto vary = [&] {
+    for (auto& sprite : sprites) sprite->color = ZelColor(0, 0, 0, 0.05f).SetHsl(0.99f, 0.5f, 0.5f);
+    editor->VaryCellColours();
+    std::vector<Vector3> hsl;
+    for (auto& sprite : sprites) {
+      if (sprite->tag >= 1) {
+        EXPECT_FLOAT_EQ(sprite->color.alpha, 0.15f);
+      }
+      hsl.push_back(sprite->color.ToHsl());
+    }
+    return hsl;
+  };
+  const std::vector<Vector3> first = vary();
+  const std::vector<Vector3> again = vary();
+  int wrapped = 0;
+  for (size_t i = 0; i < first.size(); ++i) {
+    EXPECT_NEAR(again[i].x, first[i].x, 1e-5f);
+    if (sprites[i]->tag < 1) continue;
+    // A shift of -0.025 to +0.0245: past 1 the hue wraps to just above 0.
+    const bool wraps = first[i].x < 0.5f;
+    wrapped += wraps ? 1 : 0;
+    EXPECT_TRUE(wraps ? first[i].x < 0.015f : (first[i].x > 0.964f && first[i].x < 1.0f)) << first[i].x;
+  }
+  EXPECT_GT(wrapped, 0);
+}
+
+TEST_F(MapEditTest, SavingMakesTheLevelScriptOnceAndLoadingGivesTheSameRoom) {
+  Load();
+  ASSERT_TRUE(editor->SaveLevel(editor->room->ToJsonText(), "reef/map.json"));
+  const std::string map = UserFile("levels/reef/map.json");
+  EXPECT_EQ(map, editor->room->ToJsonText());
+  EXPECT_EQ(UserFile("levels/reef/level.mc"), "// Reef\nname = \"Reef\";\n");
+  // An existing level script is the player's: never written over.
+  roots.WriteUser("levels/reef/level.mc", "mine");
+  ASSERT_TRUE(editor->SaveLevel("[]", "reef/map.json"));
+  EXPECT_EQ(UserFile("levels/reef/level.mc"), "mine");
+  ASSERT_TRUE(editor->SaveLevel(map, "reef/map.json"));
+  // Loaded and saved again, byte for byte.
+  editor->UseRoom(RoomGenerator::FromJsonText(editor->LoadLevelText("reef/map.json")));
+  EXPECT_EQ(editor->room->ToJsonText(), map);
+  // A folder name that climbs out is refused; nothing is written.
+  EXPECT_FALSE(editor->SaveLevel(map, "../escape/map.json"));
+  EXPECT_FALSE(std::filesystem::exists(roots.User() + "escape"));
+  EXPECT_EQ(editor->LoadLevelText("../../secret"), "");
+}
+
+TEST_F(MapEditTest, AnUnwritableFolderKeepsTheOldFileAndLeavesNothingBehind) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
+  Load();
+  ASSERT_TRUE(editor->SaveLevel("old", "reef/map.json"));
+  std::filesystem::permissions(roots.User() + "levels/reef", std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::remove);
+  EXPECT_FALSE(editor->SaveLevel("new", "reef/map.json"));
+  std::filesystem::permissions(roots.User() + "levels/reef", std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::add);
+  EXPECT_EQ(UserFile("levels/reef/map.json"), "old");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(roots.User() + "levels/reef"), {}), 2);
+}
+
+TEST_F(MapEditTest, WallsUndoAndRedoByKeys) {
+  Load();
+  Frame(2);
+  const Json::Value closed = Unordered(editor->room->ToJson());
+  ASSERT_TRUE(editor->room->enclosed);
+  Keys({kKeyX});
+  EXPECT_FALSE(editor->room->enclosed);
+  for (const VoronoiPolygon* cell : editor->room->cells) {
+    if (cell->border) {
+      EXPECT_FALSE(cell->fill);
+    }
+  }
+  EXPECT_TRUE(editor->undo->CanUndo());
+  // Ctrl+Z alone never redoes; Ctrl+Shift+Z never undoes.
+  Keys({KeyCode::kCtrl, kKeyZ});
+  EXPECT_TRUE(editor->room->enclosed);
+  EXPECT_TRUE(Unordered(editor->room->ToJson()) == closed);
+  Keys({KeyCode::kCtrl, kKeyZ});
+  EXPECT_TRUE(editor->room->enclosed);
+  Keys({KeyCode::kCtrl, KeyCode::kShift, kKeyZ});
+  EXPECT_FALSE(editor->room->enclosed);
+  Keys({KeyCode::kCtrl, KeyCode::kShift, kKeyZ});
+  EXPECT_FALSE(editor->room->enclosed);
+}
+
+TEST_F(MapEditTest, TheTestButtonWantsASavedRoomWithAStart) {
+  Load();
+  Frame(2);
+  auto enabled = [&] { return editor->buttons["test"]->colour.alpha == 1.0f; };
+  EXPECT_FALSE(enabled());
+  ASSERT_TRUE(editor->SaveLevel(editor->room->ToJsonText(), "reef/map.json"));
+  editor->saved = true;
+  Frame();
+  EXPECT_FALSE(enabled());  // no start marker
+  editor->room->markers["start"].Init("start", {100, 100});
+  Frame();
+  EXPECT_TRUE(enabled());
+  // Any edit disables it until the next save.
+  Keys({kKeyX});
+  EXPECT_FALSE(editor->saved);
+  EXPECT_FALSE(enabled());
+}
+
+TEST_F(MapEditTest, TheTerrainBrushFillsAndClearsTheCellUnderIt) {
+  Load();
+  MapToolTerrain& terrain = *editor->terrainTool;
+  MoveMouse(400, 300);
+  Frame(3);
+  const Vector2 centre = editor->MouseOn("static");
+  ASSERT_TRUE(editor->IsInsideRoom(centre, 200)) << centre.ToString(false);
+  // Each brush size, on a fresh room, fills (or clears) the cell it puts
+  // under its centre.
+  for (auto [size, fill] : std::vector<std::pair<int, bool>>{{25, true}, {100, false}, {200, true}, {133, false}}) {
+    SCOPED_TRACE(size);
+    editor->Regenerate();
+    terrain.brushSize = size;
+    editor->dirty = false;
+    terrain.Paint(fill);
+    EXPECT_TRUE(editor->dirty);
+    VoronoiPolygon* under = editor->FindCell(centre, 0);
+    ASSERT_NE(under, nullptr);
+    EXPECT_EQ(under->fill, fill);
+  }
+}
+
+}  // namespace
