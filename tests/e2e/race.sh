@@ -15,24 +15,6 @@ OUT="$WORK/game.out"
 mkdir -p "$WORK/internal"
 printf 'version\t0.7.18\nfullscreen\tfalse\nresolution_x\t1024.0\nresolution_y\t768.0\n' >"$WORK/internal/settings.csv"
 
-# Pixels of a screenshot inside a box that pass a test on r, g, b.
-count_pixels() {  # bmp, x0, y0, x1, y1, python condition
-  python3 - "$@" <<'PY'
-import struct, sys
-path, x0, y0, x1, y1, cond = sys.argv[1], *map(int, sys.argv[2:6]), sys.argv[6]
-data = open(path, "rb").read()
-offset, = struct.unpack_from("<I", data, 10)
-w, h = struct.unpack_from("<ii", data, 18)
-row = (w * 3 + 3) & ~3
-n = 0
-for y in range(max(0, y0), min(h, y1)):
-    base = offset + (h - 1 - y) * row
-    for x in range(max(0, x0), min(w, x1)):
-        b, g, r = data[base + 3 * x], data[base + 3 * x + 1], data[base + 3 * x + 2]
-        n += 1 if eval(cond) else 0
-print(n)
-PY
-}
 GOLD='r > 190 and 130 < g < 200 and b < 90'
 DARK='r < 25 and g < 25 and b < 25'
 

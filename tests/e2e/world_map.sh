@@ -23,24 +23,6 @@ level level.mc 'level.name = "Sandbox"; level.coord_x = 0.48; level.coord_y = 0.
 level one.mc 'level.name = "One"; level.coord_x = 0.3; level.coord_y = -0.8;'
 level two.mc 'level.name = "Two"; level.coord_x = -0.2; level.coord_y = 0.8;'
 
-# Pixels of a screenshot copy inside a box that pass a test on r, g, b.
-count_pixels() {  # bmp, x0, y0, x1, y1, python condition
-  python3 - "$@" <<'PY'
-import struct, sys
-path, x0, y0, x1, y1, cond = sys.argv[1], *map(int, sys.argv[2:6]), sys.argv[6]
-data = open(path, "rb").read()
-offset, = struct.unpack_from("<I", data, 10)
-w, h = struct.unpack_from("<ii", data, 18)
-row = (w * 3 + 3) & ~3
-n = 0
-for y in range(max(0, y0), min(h, y1)):
-    base = offset + (h - 1 - y) * row
-    for x in range(max(0, x0), min(w, x1)):
-        b, g, r = data[base + 3 * x], data[base + 3 * x + 1], data[base + 3 * x + 2]
-        n += 1 if eval(cond) else 0
-print(n)
-PY
-}
 YELLOW='r > 220 and 170 < g < 230 and b < 110'
 BLACK='r < 30 and g < 30 and b < 30'
 CREAM='r > 190 and g > 180 and b > 140'

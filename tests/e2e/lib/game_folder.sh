@@ -92,6 +92,25 @@ sys.exit(0 if len(data) == 6 and struct.unpack_from("<I", data, 2)[0] == os.path
 PY
 }
 
+# Pixels of a screenshot copy inside a box that pass a test on r, g, b.
+count_pixels() {  # bmp, x0, y0, x1, y1, python condition
+  python3 - "$@" <<'PY'
+import struct, sys
+path, x0, y0, x1, y1, cond = sys.argv[1], *map(int, sys.argv[2:6]), sys.argv[6]
+data = open(path, "rb").read()
+offset, = struct.unpack_from("<I", data, 10)
+w, h = struct.unpack_from("<ii", data, 18)
+row = (w * 3 + 3) & ~3
+n = 0
+for y in range(max(0, y0), min(h, y1)):
+    base = offset + (h - 1 - y) * row
+    for x in range(max(0, x0), min(w, x1)):
+        b, g, r = data[base + 3 * x], data[base + 3 * x + 1], data[base + 3 * x + 2]
+        n += 1 if eval(cond) else 0
+print(n)
+PY
+}
+
 require_display() { [ -n "${DISPLAY:-}" ] || fail "no DISPLAY: run this under xvfb-run"; }
 
 cp "$BUILD/dendrell" "$WORK/dendrell"
