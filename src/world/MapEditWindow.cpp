@@ -63,8 +63,6 @@ nlohmann::ordered_json AsStep(const Json::Value& value) {
 
 MapEditWindow* CurrentMapEditor() { return currentEditor; }
 
-std::string CapitalizeWords(const std::string& text) { return Capitalize(text, true); }
-
 MapEditWindow::MapEditWindow() : undo(std::make_unique<UndoStack>()) {
   background = ZelColor::NewHex(0x1C323A);
   currentEditor = this;
@@ -495,7 +493,7 @@ bool MapEditWindow::SaveLevel(const std::string& text, const std::string& path) 
   if (Files::TypeOf(levelFolderPath + "level.mc") == Files::FileType::None) {
     std::string script = LoadTextAsset("levels/template_level.mc");
     const std::string placeholder = "%TEMPLATE_NAME%";
-    const std::string title = CapitalizeWords(folder);
+    const std::string title = Capitalize(folder, true);
     for (size_t at = script.find(placeholder); at != std::string::npos; at = script.find(placeholder, at + title.size()))
       script.replace(at, placeholder.size(), title);
     if (!SaveTextFile(levelFolderPath, "level", ".mc", script)) return false;

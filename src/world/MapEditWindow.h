@@ -159,5 +159,3 @@ class MapEditWindow final : public GameMode {
 
 // The map editor being used, or none (the creatures tool reads it).
 MapEditWindow* CurrentMapEditor();
-// Capitalises the first letter of each word: the level name a folder gives.
-std::string CapitalizeWords(const std::string& text);
