@@ -186,13 +186,26 @@ CreatureTags ReadCreatureTags(DishEngine& dish, const VMArgs& arguments) {
   return tags;
 }
 
+// A level script that adds creatures in a loop that never ends would take
+// all memory before its statement budget ran out; no level needs more.
+constexpr size_t kMostLevelCreatures = 200;
+
+bool LevelDishIsFull(const DishEngine& dish) {
+  size_t count = dish.creatures.size();
+  for (const auto& item : dish.items) {
+    if (dynamic_cast<const ItemEgg*>(item.get()) != nullptr) ++count;
+  }
+  return ErrorIf(count >= kMostLevelCreatures, "Level script tried to add more than " +
+                                                   std::to_string(kMostLevelCreatures) + " creatures and eggs.");
+}
+
 Ref<VMValue> LevelAddCreature(const VMArgs& arguments) {
   CheckArgumentCount("level.add_creature", arguments, 2, -1);
   const std::string name = RawText(arguments, 0);
   const Ref<VMValue> none = VMValue::FromString("");
   if (ErrorIf(name.empty(), "Level script tried to add blank creature!")) return none;
   DishEngine* dish = LevelGameDish("add_creature");
-  if (dish == nullptr) return none;
+  if (dish == nullptr || LevelDishIsFull(*dish)) return none;
   // A creature's JSON would flood the log; its tags are what tells it apart.
   Log("adding creature '" + (name.size() > 80 ? name.substr(0, 80) + "..." : name) + "' with tags:");
   const CreatureTags tags = ReadCreatureTags(*dish, arguments);
@@ -229,7 +242,7 @@ Ref<VMValue> LevelAddContestantCreature(const VMArgs& arguments) {
   const std::string marker = VMValueToString(arguments[1].get());
   const Ref<VMValue> nothing = VMValue::FromString("0");
   DishEngine* dish = LevelGameDish("add_contestant_creature");
-  if (dish == nullptr) return nothing;
+  if (dish == nullptr || LevelDishIsFull(*dish)) return nothing;
   const std::string name = currentLevelHost->ContestantChoice("contestant" + std::to_string(index));
   const std::string json = currentLevelHost->ContestantChoice("contestantjson" + std::to_string(index));
   if (name.empty() || json.empty()) return nothing;

@@ -377,6 +377,16 @@ TEST_F(LevelFunctionsTest, CreaturesThatCannotBeMadePlaceNothing) {
   EXPECT_TRUE(Eggs().empty());
 }
 
+// A script adding creatures without end stops at the cap instead of taking
+// all memory.
+TEST_F(LevelFunctionsTest, ALevelHoldsAtMostTwoHundredCreaturesAndEggs) {
+  WorldLog seen;
+  Update("level.load_room(\"start\"); var i = 0;"
+         "while (i < 150) { level.add_creature(\"pip\", \"egg\"); level.add_creature(\"pip\", \"nest\"); i = i + 1; }");
+  EXPECT_EQ(dish.creatures.size() + Eggs().size(), 200u);
+  EXPECT_EQ(seen.Count("ERROR: Level script tried to add more than 200 creatures and eggs."), 100);
+}
+
 TEST_F(LevelFunctionsTest, ContestantsHatchFromTheChoosersResult) {
   Update("level.load_room(\"start\"); level.r = level.add_contestant_creature(1, \"nest\");");
   EXPECT_EQ(level->variables["r"], "0");
