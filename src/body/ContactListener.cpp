@@ -8,9 +8,7 @@
 #include "body/PhysicsEngine.h"
 
 namespace {
-bool Holds(const std::vector<ContactRecord>& list, const ContactRecord& record) {
-  return std::find(list.begin(), list.end(), record) != list.end();
-}
+bool BySerial(const ContactRecord& a, const ContactRecord& b) { return a.serial < b.serial; }
 }  // namespace
 
 ContactListener::~ContactListener() {
@@ -51,20 +49,27 @@ void ContactListener::Update() {
     if (!manager.IsLive(record)) continue;  // ended since the last upkeep
     if (record.contact->IsTouching()) touching.push_back(record);
   }
+  // `contacts` stays sorted by serial (touches begin in serial order), so a
+  // pile of bodies with thousands of touches costs no quadratic search.
   for (const ContactRecord& record : manager.begun) {
     if (!Concerns(record)) continue;
-    if (!Holds(contacts, record)) contacts.push_back(record);
+    auto at = std::lower_bound(contacts.begin(), contacts.end(), record, BySerial);
+    if (at == contacts.end() || at->serial != record.serial) contacts.insert(at, record);
     if (manager.IsLive(record)) touching.push_back(record);
   }
   if (trackPositions) {
     for (const ContactRecord& record : touching) ComputeContactPosition(record);
     positions.KeepOnly(touching);
   }
+  ended_.clear();
   for (const ContactRecord& record : manager.ended) {
-    if (!Concerns(record)) continue;
-    auto found = std::find(contacts.begin(), contacts.end(), record);
-    if (found != contacts.end()) contacts.erase(found);
+    if (Concerns(record)) ended_.push_back(record);
   }
+  if (ended_.empty()) return;
+  std::sort(ended_.begin(), ended_.end(), BySerial);
+  std::erase_if(contacts, [&](const ContactRecord& record) {
+    return std::binary_search(ended_.begin(), ended_.end(), record, BySerial);
+  });
 }
 
 std::optional<Vector2> ContactListener::GetContactPosition(const ContactRecord& contact) const {

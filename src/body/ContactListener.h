@@ -57,4 +57,5 @@ class ContactListener {
  private:
   friend class ContactManager;
   ContactManager* manager_ = nullptr;
+  std::vector<ContactRecord> ended_;  // this step's ended touches, reused
 };
