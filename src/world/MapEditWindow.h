@@ -28,7 +28,7 @@ class ZelGuiShape;
 class ZelGuiSlider;
 class ZelParticleManager;
 class ZelSprite;
-struct RoomMarker;
+class RoomMarker;
 
 // The room editor: a room description edited by map tools while a dish
 // without bodies shows the room built from it. Rooms are saved and loaded
