@@ -23,6 +23,7 @@
 #include "world/GameWindow.h"
 #include "world/Level.h"
 #include "world/PlayerSaveLoad.h"
+#include "workshop/BodyWindowInWorkshop.h"
 #include "workshop/CoreButton.h"
 #include "workshop/NaviMenu.h"
 #include "workshop/PlayPauseMenu.h"
@@ -46,7 +47,7 @@ DishCamera* CameraOf(GameWindow& window) {
 
 WorkshopMakers DefaultWorkshopMakers() {
   WorkshopMakers makers;
-  makers.body = [](WorkshopWindow&) { return std::make_unique<StandInBodyWindow>(); };
+  makers.body = [](WorkshopWindow& workshop) { return std::make_unique<WorkshopBodyWindow>(workshop); };
   makers.circuit = [](WorkshopWindow&) { return std::make_unique<StandInCircuitWindow>(); };
   makers.patternBook = [] { return std::make_unique<StandInHelpPanel>("patterns"); };
   makers.pattern = [](const std::string& name) { return std::make_unique<StandInHelpPanel>(name); };

@@ -3,7 +3,9 @@
 // creature (shipped limbs, cells and scripts in temporary data), with the
 // real workshop window whose editors are stand-ins. A test edits the player
 // creature through its own operations and raises the stand-in's changed
-// flag, as an editor does in the update that made the edit.
+// flag, as an editor does in the update that made the edit; with
+// `realBody` set before Edit the workshop gets the real body editor.
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,8 +13,10 @@
 #include "app/FakeSoundChannels.h"
 #include "app/SoundAsset.h"
 #include "app/SoundGroups.h"
+#include "bindings/LimbGenerators.h"
 #include "body/Creature.h"
 #include "world/PlayFixture.h"
+#include "workshop/BodyWindowInWorkshop.h"
 #include "workshop/StandInEditors.h"
 #include "workshop/WorkshopWindow.h"
 
@@ -44,7 +48,12 @@ class WorkshopTest : public playtest::PlayTest {
     CreateSoundGroups();
     SetGameWorkshopMaker([this](GameWindow& window) {
       WorkshopMakers makers = DefaultWorkshopMakers();
-      makers.body = [this](WorkshopWindow&) {
+      makers.body = [this](WorkshopWindow& owner) -> std::unique_ptr<IBodyWindow> {
+        if (realBody) {
+          auto made = std::make_unique<WorkshopBodyWindow>(owner);
+          realBodyWindow = &made->Window();
+          return made;
+        }
         auto made = std::make_unique<StandInBodyWindow>(bodyLoadCalls);
         body = made.get();
         return made;
@@ -60,18 +69,36 @@ class WorkshopTest : public playtest::PlayTest {
     });
   }
 
+  void TearDown() override {
+    if (realBody) LimbGenerators().Clear();
+    PlayTest::TearDown();
+  }
+
   // A loaded game window on the level in a room, its player creature spawned.
   GameWindow& Edit(const std::string& levelText = LevelText("")) {
+    if (realBody) {
+      // The body editor's icons and sounds, and its limb menus from the shipped limbs.
+      for (const char* folder : {"gfx/menus", "sfx/ui"}) {
+        std::filesystem::create_directories(roots.Data() + folder);
+        std::filesystem::copy(SourceDir() + "/data/" + folder, roots.Data() + folder,
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
+      }
+      LimbGenerators().Clear();
+      LimbGenerators().folder = "limbs";
+      LimbGenerators().LoadAll();
+    }
     PlayInRoom(levelText);
     Tick();
     return *window;
   }
   Creature* Player() const { return window->Player(); }
 
+  bool realBody = false;
   int bodyLoadCalls = 1;
   int circuitLoadCalls = 1;
   WorkshopWindow* workshop = nullptr;
   StandInBodyWindow* body = nullptr;
+  BodyWindow* realBodyWindow = nullptr;  // with realBody
   StandInCircuitWindow* circuit = nullptr;
   SoundLog sounds;
 };

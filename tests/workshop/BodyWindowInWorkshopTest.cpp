@@ -1,0 +1,110 @@
+// The real body editor inside the headless workshop: its edits become undo
+// steps of the workshop, the edited body stands still, and its questions
+// about the brain editor reach the workshop's circuit window.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/UndoStack.h"
+#include "bindings/CreatureDocument.h"
+#include "body/Branch.h"
+#include "gui/ZelCanvas.h"
+#include "gui/ZelGuiMenubar.h"
+#include "gui/ZelGuiShape.h"
+#include "workshop/BodyWindow.h"
+#include "workshop/WorkshopFixture.h"
+
+namespace {
+
+class BodyWindowInWorkshopTest : public workshoptest::WorkshopTest {
+ protected:
+  void SetUp() override {
+    WorkshopTest::SetUp();
+    realBody = true;
+  }
+  // Loaded and settled: the camera has reached the creature, so a point of
+  // the screen stays on one point of the room.
+  void Start() {
+    Edit();
+    ASSERT_NE(realBodyWindow, nullptr);
+    ASSERT_TRUE(realBodyWindow->loaded);
+    Tick(60);
+  }
+  void PointAt(const Vector2& world) {
+    ZelCanvas& zel = *window->Zel();
+    const Vec2f screen = zel.LayerToScreen({world.x, world.y}, *zel.FindLayer("main"));
+    MoveMouse(screen.x, screen.y);
+  }
+  void Click() {
+    Press(1);
+    Tick();
+    Release(1);
+    Tick();
+  }
+  int Limbs() const { return static_cast<int>(Player()->baseBranch->children.size()); }
+};
+
+TEST_F(BodyWindowInWorkshopTest, APlacedLimbRaisesTheChangedFlagAndIsOneUndoStep) {
+  Start();
+  const int limbsBefore = Limbs();
+  const int stepsBefore = workshop->UndoSteps()->Count();
+  realBodyWindow->SelectLimbIcon("fin");
+  const Vector2 c = Player()->GetPosition();
+  PointAt(Vector2(c.x + 30, c.y));
+  Tick();
+  // The update that attaches the limb raises the flag; the workshop's next
+  // update records it and the body window's clears it.
+  bool raised = false;
+  Press(1);
+  Tick();
+  Release(1);
+  Step([&] {
+    window->Tick();
+    raised = realBodyWindow->changed;
+  });
+  ASSERT_TRUE(raised);
+  ASSERT_EQ(Limbs(), limbsBefore + 1);
+  Tick();
+  EXPECT_FALSE(realBodyWindow->changed);
+  EXPECT_EQ(workshop->UndoSteps()->Count(), stepsBefore + 1);
+  EXPECT_EQ(Player()->cachedJson->dump(), CreatureDocument::ToJson(*Player()).dump());
+
+  // The body stands still while it is edited, new limb and all.
+  std::vector<Vector2> placed;
+  for (const Branch* b : Player()->branches) placed.push_back(b->GetPosition());
+  Tick(30);
+  ASSERT_EQ(Player()->branches.size(), placed.size());
+  for (size_t i = 0; i < placed.size(); ++i) {
+    EXPECT_EQ(Player()->branches[i]->GetPosition().x, placed[i].x) << i;
+    EXPECT_EQ(Player()->branches[i]->GetPosition().y, placed[i].y) << i;
+  }
+
+  // Back and forth through the game window's rebuild.
+  workshop->HandOffUndo();
+  Tick(2);
+  EXPECT_EQ(Limbs(), limbsBefore);
+  workshop->HandOffRedo();
+  Tick(2);
+  EXPECT_EQ(Limbs(), limbsBefore + 1);
+  EXPECT_EQ(workshop->UndoSteps()->Count(), stepsBefore + 1);
+}
+
+TEST_F(BodyWindowInWorkshopTest, TheEditorAsksTheWorkshopsCircuitWindowAndSizesItsBottomBar) {
+  Start();
+  // Choosing a category drops the brain editor's paint tool.
+  circuit->paintActive = true;
+  realBodyWindow->SelectCategory(1);
+  EXPECT_FALSE(circuit->paintActive);
+  // The bottom bar starts where the category bar ends.
+  const float barWidth = realBodyWindow->categoryBar->size.x;
+  EXPECT_GT(barWidth, 0.0f);
+  EXPECT_EQ(workshop->BottomBar()->position.x, barWidth);
+  // An open brain panel hides the category bar.
+  ASSERT_TRUE(realBodyWindow->categoryBar->shown);
+  circuit->panelOpen = true;
+  circuit->active = true;
+  Tick();
+  EXPECT_FALSE(realBodyWindow->categoryBar->shown);
+}
+
+}  // namespace
