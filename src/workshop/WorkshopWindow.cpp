@@ -24,6 +24,7 @@
 #include "world/Level.h"
 #include "world/PlayerSaveLoad.h"
 #include "workshop/BodyWindowInWorkshop.h"
+#include "workshop/CircuitWindowInWorkshop.h"
 #include "workshop/CoreButton.h"
 #include "workshop/NaviMenu.h"
 #include "workshop/PlayPauseMenu.h"
@@ -48,7 +49,7 @@ DishCamera* CameraOf(GameWindow& window) {
 WorkshopMakers DefaultWorkshopMakers() {
   WorkshopMakers makers;
   makers.body = [](WorkshopWindow& workshop) { return std::make_unique<WorkshopBodyWindow>(workshop); };
-  makers.circuit = [](WorkshopWindow&) { return std::make_unique<StandInCircuitWindow>(); };
+  makers.circuit = [](WorkshopWindow& workshop) { return std::make_unique<WorkshopCircuitWindow>(workshop); };
   makers.patternBook = [] { return std::make_unique<StandInHelpPanel>("patterns"); };
   makers.pattern = [](const std::string& name) { return std::make_unique<StandInHelpPanel>(name); };
   makers.cheatsheet = [] { return std::make_unique<StandInHelpPanel>("controls"); };

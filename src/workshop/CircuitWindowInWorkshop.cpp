@@ -1,0 +1,46 @@
+#include "workshop/CircuitWindowInWorkshop.h"
+
+#include "gui/ZelGuiMenubar.h"
+#include "workshop/BrainToolPaint.h"
+#include "workshop/CircuitWindow.h"
+#include "workshop/WorkshopWindow.h"
+
+WorkshopCircuitWindow::WorkshopCircuitWindow(WorkshopWindow& workshop) : host_(workshop.Window()) {
+  // The body window exists from the workshop's stage 4, before this one.
+  host_.setMode = [&workshop](int mode, bool force) { workshop.SetMode(mode, force); };
+  host_.clearBodyCategorySelection = [&workshop] {
+    if (IBodyWindow* body = workshop.BodyWindow()) body->ClearCategorySelection();
+  };
+  host_.deactivateBodyTools = [&workshop] {
+    if (IBodyWindow* body = workshop.BodyWindow()) body->DeactivateTools();
+  };
+  host_.selectLimbTool = [&workshop] {
+    if (IBodyWindow* body = workshop.BodyWindow()) body->SelectLimbTool();
+  };
+  window_ = std::make_unique<CircuitWindow>(host_);
+  window_->New();
+}
+
+WorkshopCircuitWindow::~WorkshopCircuitWindow() = default;
+
+void WorkshopCircuitWindow::Load() { window_->Load(); }
+bool WorkshopCircuitWindow::Loaded() const { return window_->loaded; }
+void WorkshopCircuitWindow::Update(ZelCanvas& canvas) { window_->Update(canvas); }
+void WorkshopCircuitWindow::Render(ZelCanvas& canvas) { window_->Render(canvas); }
+bool WorkshopCircuitWindow::Changed() const { return window_->changed; }
+void WorkshopCircuitWindow::SetActive(bool active) { window_->active = active; }
+bool WorkshopCircuitWindow::Active() const { return window_->active; }
+void WorkshopCircuitWindow::DeactivateTools() { window_->DeactivateTools(); }
+void WorkshopCircuitWindow::SelectPaintTool() { window_->SelectPaintTool(); }
+void WorkshopCircuitWindow::DeactivateAll() { window_->DeactivateAll(); }
+bool WorkshopCircuitWindow::PaintToolActive() const { return window_->paintTool && window_->paintTool->active; }
+bool WorkshopCircuitWindow::IsPanelOpen() const { return window_->IsPanelOpen(); }
+int WorkshopCircuitWindow::PaletteItemCount() const { return window_->paletteEntries; }
+
+float WorkshopCircuitWindow::PaletteLeft() const {
+  return window_->cellPalette ? window_->cellPalette->GetTopLeft().x : 0.0f;
+}
+
+float WorkshopCircuitWindow::PaletteWidth() const { return window_->cellPalette ? window_->cellPalette->size.x : 0.0f; }
+
+float WorkshopCircuitWindow::BrainButtonWidth() const { return window_->brainButton ? window_->brainButton->size.x : 0.0f; }

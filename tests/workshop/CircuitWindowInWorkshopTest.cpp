@@ -1,0 +1,148 @@
+// The real brain editor inside the workshop on a headless game window: an
+// edit made with the mouse reaches the undo history, and a design taken
+// back from it replaces the brain the editor works on.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/UndoStack.h"
+#include "bindings/CellGenerators.h"
+#include "brain/Biobit.h"
+#include "brain/Brain.h"
+#include "brain/Ganglion.h"
+#include "brain/HexTile.h"
+#include "workshop/CellPaletteItem.h"
+#include "workshop/CircuitWindow.h"
+#include "workshop/CircuitWindowInWorkshop.h"
+#include "gui/GraphData.h"
+#include "gui/ZelGuiMenubar.h"
+#include "workshop/WorkshopFixture.h"
+
+namespace {
+
+class CircuitWindowInWorkshopTest : public workshoptest::WorkshopTest {
+ protected:
+  void SetUp() override {
+    WorkshopTest::SetUp();
+    for (const char* folder : {"gfx/brain", "gfx/menus", "gfx/cells", "gfx/effects"})
+      std::filesystem::copy(SourceDir() + "/data/" + folder, roots.Data() + folder,
+                            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    // The paintable cells, as the start-up loads them.
+    CellGenerators().Clear();
+    CellGenerators().folder = "cells";
+    CellGenerators().LoadAll();
+    // The shipped brain editor with a stand-in body editor.
+    SetGameWorkshopMaker([this](GameWindow& window) {
+      WorkshopMakers makers = DefaultWorkshopMakers();
+      makers.body = [this](WorkshopWindow&) {
+        auto made = std::make_unique<StandInBodyWindow>();
+        body = made.get();
+        return made;
+      };
+      auto circuitMaker = makers.circuit;
+      makers.circuit = [this, circuitMaker](WorkshopWindow& w) {
+        std::unique_ptr<ICircuitWindow> made = circuitMaker(w);
+        editor = dynamic_cast<WorkshopCircuitWindow*>(made.get());
+        return made;
+      };
+      auto made = std::make_unique<WorkshopWindow>(window, std::move(makers));
+      workshop = made.get();
+      return made;
+    });
+  }
+
+  void TearDown() override {
+    WorkshopTest::TearDown();
+    CellGenerators().Clear();
+  }
+
+  CircuitWindow& Editor() { return editor->Window(); }
+  Brain* PlayerBrain() { return Player() ? Player()->brain.get() : nullptr; }
+  void ClickAt(const Vector2& at) {
+    MoveMouse(at.x, at.y);
+    Press(1);
+    Tick();
+    Release(1);
+    Tick();
+  }
+  Vector2 Centre(ZelGuiElement& element) {
+    const Vector2 topLeft = element.GetTopLeft();
+    return {topLeft.x + element.size.x / 2, topLeft.y + element.size.y / 2};
+  }
+  int LiveBiobits() {
+    int n = 0;
+    for (const auto& b : PlayerBrain()->Biobits()) n += b->deleted ? 0 : 1;
+    return n;
+  }
+
+  WorkshopCircuitWindow* editor = nullptr;
+};
+
+TEST_F(CircuitWindowInWorkshopTest, APaintedCellRaisesChangedAndBecomesOneUndoStep) {
+  Edit();
+  ASSERT_NE(editor, nullptr) << "the game's brain editor is the circuit window";
+  ASSERT_NE(PlayerBrain(), nullptr);
+  workshop->ToggleMode();
+  ASSERT_EQ(workshop->Mode(), WorkshopWindow::kBrainMode);
+  EXPECT_TRUE(editor->PaintToolActive());
+  // The view grows out of the creature and the palette slides in.
+  MoveMouse(1, 1);
+  Tick(60);
+  ASSERT_GT(editor->PaletteItemCount(), 0);
+  EXPECT_NEAR(editor->PaletteLeft(), Editor().cellPalette->GetTopLeft().x, 0.01);
+
+  auto* neuron = static_cast<CellPaletteItem*>(Editor().paletteItems.at("neuron"));
+  ClickAt(Centre(*neuron));
+  const int before = LiveBiobits();
+  const int steps = workshop->UndoSteps()->Count();
+  HexTile* tile = PlayerBrain()->CurrentGanglion()->GetTileAt(-2, 2, 0);
+  ASSERT_TRUE(tile->biobits.empty());
+  const Vector2 at = Editor().BrainToScreen(tile->GetPosition());
+  MoveMouse(at.x, at.y);
+  Press(1);
+  Tick();
+  Release(1);
+  Tick();
+  ASSERT_EQ(tile->biobits.size(), 1u);
+  EXPECT_EQ(tile->biobits.front()->name, "neuron");
+  EXPECT_TRUE(editor->Changed());
+  Tick();  // the workshop sees the flag before the editor's next update
+  EXPECT_EQ(workshop->UndoSteps()->Count(), steps + 1);
+  EXPECT_EQ(LiveBiobits(), before + 1);
+  Tick();
+  EXPECT_EQ(workshop->UndoSteps()->Count(), steps + 1) << "one edit, one step";
+
+  // Undo rebuilds the creature without it; the editor lets go of the old brain.
+  Editor().selection = {tile->biobits.front()->id};
+  workshop->HandOffUndo();
+  Tick(2);
+  ASSERT_NE(PlayerBrain(), nullptr);
+  EXPECT_EQ(LiveBiobits(), before);
+  EXPECT_TRUE(Editor().selection.empty());
+}
+
+TEST_F(CircuitWindowInWorkshopTest, TracesFillWhileEditingAndWhileLive) {
+  Edit();
+  TheLevel().flags["creature_is_hatched"] = true;
+  Brain* brain = PlayerBrain();
+  ASSERT_NE(brain, nullptr);
+  Biobit* soma = FindCellGenerator("neuron")->MakeCell(*brain, brain->CurrentGanglion()->GetTileAt(1, -1, 0), nullptr);
+  workshop->ToggleMode();
+  MoveMouse(1, 1);
+  auto samples = [&] {
+    int n = 0;
+    for (const Vector3& sample : Editor().TraceOf(soma->id)->samples) n += sample.z == 0 ? 1 : 0;
+    return n;
+  };
+  for (bool live : {false, true}) {
+    SCOPED_TRACE(live ? "live" : "editing");
+    window->SetLive(live);
+    Tick(3);
+    const int before = samples();
+    Tick(10);
+    // Three solver substeps in each step of the dish.
+    EXPECT_GE(samples() - before, 3 * 9);
+  }
+}
+
+}  // namespace
