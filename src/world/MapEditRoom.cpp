@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/Cursor.h"
+#include "app/Log.h"
 #include "body/DishEngine.h"
 #include "geometry/VectorDistances.h"
 #include "geometry/VoronoiPolygon.h"
@@ -24,11 +25,6 @@
 namespace {
 
 constexpr float kCellPixels = 50.0f;
-constexpr float kSameSite = 1e-6f;
-
-bool SameSite(const Vector2& a, const Vector2& b) {
-  return std::fabs(a.x - b.x) <= kSameSite && std::fabs(a.y - b.y) <= kSameSite;
-}
 
 }  // namespace
 
@@ -74,6 +70,13 @@ void MapEditWindow::RefreshSprites() {
   if (dish) dish->ClearLayers();
 }
 
+void MapEditWindow::RefreshCellSprites() {
+  InvalidateSprites();
+  if (Room* built = GetDishRoom(); built != nullptr && room) BuildSprites(*room, *built);
+  VaryCellColours();
+  RefreshSprites();
+}
+
 void MapEditWindow::UpdateItems() {
   if (dish) dish->UpdateItems();
 }
@@ -87,14 +90,22 @@ void MapEditWindow::RecomputeCells() {
   std::vector<OldCell> old;
   old.reserve(room->cells.size());
   for (const VoronoiPolygon* cell : room->cells) old.push_back({cell->site, cell->fill, cell->back, cell->fore});
+  const std::vector<DelaunayPoint> oldPoints = room->points;
   InvalidateSprites();
   room->ClearCells();
   BuildVoronoiCells(*room);
+  if (room->cells.empty() && !old.empty()) {
+    // Sites in a line or all in one place give no cells: keep the old ones.
+    Log("ERROR: these points make no room cells; the room keeps its cells");
+    room->points = oldPoints;
+    room->ClearCells();
+    BuildVoronoiCells(*room);
+  }
   // Every old cell hands its flags to the new cell on its site, so painted
   // cells survive and a new site starts empty.
   for (const OldCell& cell : old) {
     for (VoronoiPolygon* now : room->cells) {
-      if (!SameSite(now->site, cell.site)) continue;
+      if (!AtSamePlace(now->site, cell.site)) continue;
       now->fill = cell.fill;
       now->back = cell.back;
       now->fore = cell.fore;
@@ -185,7 +196,7 @@ int MapEditWindow::FindRoomPoint(const Vector2& point, float radius) const {
 VoronoiPolygon* MapEditWindow::FindCell(const Vector2& point, float radius) const {
   if (!room) return nullptr;
   for (VoronoiPolygon* cell : room->cells) {
-    if (radius == 0.0f ? SameSite(cell->site, point) : FastDistance(cell->site, point) < radius) return cell;
+    if (radius == 0.0f ? AtSamePlace(cell->site, point) : FastDistance(cell->site, point) < radius) return cell;
   }
   return nullptr;
 }

@@ -160,7 +160,7 @@ void MapEditWindow::UpdateLoading() {
   switch (step) {
     case 0:
       fileWindow = MakeFileWindow();
-      fileWindow->SetNameRules(true, kMaxFolderName);
+      fileWindow->SetNameRules(false, kMaxFolderName);
       break;
     case 1:
       shaderManager = std::make_unique<ModeShaderManager>();
@@ -304,7 +304,11 @@ void MapEditWindow::TakeFileResult() {
   const bool load = !save && result.count("load") > 0;
   if (!save && !load) return;
   const std::string name = save ? result["save"] : result["load"];
-  if (!SafeJoinOrLog("levels", name)) return;
+  if (!IsLevelFolderName(name)) {
+    Log("ERROR: '" + name + "' is no level folder name (a-z, 0-9, '-' and '_', at most " +
+        std::to_string(kMaxFolderName) + ")");
+    return;
+  }
   const std::string path = name + "/map.json";
   if (save) {
     Log("MAP EDIT COMMAND: save this: '" + path + "'");
@@ -324,6 +328,12 @@ void MapEditWindow::TakeFileResult() {
   UseRoom(std::move(loadedRoom));
   saved = true;
   levelFolder = name;
+}
+
+bool MapEditWindow::IsLevelFolderName(const std::string& name) {
+  if (name.empty() || name.size() > static_cast<size_t>(kMaxFolderName)) return false;
+  return std::all_of(name.begin(), name.end(),
+                     [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_'; });
 }
 
 void MapEditWindow::UpdateFileMenu() {

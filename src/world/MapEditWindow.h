@@ -40,6 +40,8 @@ class MapEditWindow final : public GameMode {
  public:
   static constexpr int kLastLoadingStep = 39;
   static constexpr int kMaxFolderName = 32;
+  // Level folder names: a-z, 0-9, "-" and "_", 1 to kMaxFolderName long.
+  static bool IsLevelFolderName(const std::string& name);
 
   MapEditWindow();
   ~MapEditWindow() override;
@@ -68,6 +70,8 @@ class MapEditWindow final : public GameMode {
   void RefreshIslands();
   void RebuildDishRoom();
   void RefreshSprites();
+  // New cell sprites for changed cell flags, their colours varied, drawn anew.
+  void RefreshCellSprites();
   void UpdateItems();
   void InvalidateSprites();
   void VaryCellColours();

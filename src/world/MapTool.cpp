@@ -12,23 +12,28 @@
 #include "platform/Random.h"
 #include "render/DrawPrimitives.h"
 #include "world/MapEditWindow.h"
+#include "world/MapToolCreatures.h"
+#include "world/MapToolCurrents.h"
+#include "world/MapToolMarkers.h"
+#include "world/MapToolObjects.h"
+#include "world/MapToolStamps.h"
+#include "world/MapToolTiles.h"
 #include "world/Room.h"
 #include "world/RoomBuilder.h"
 #include "world/RoomGenerator.h"
 
 namespace {
 
-constexpr float kSameSite = 1e-6f;
-
-bool SameSite(const Vector2& a, const Vector2& b) {
-  return std::fabs(a.x - b.x) <= kSameSite && std::fabs(a.y - b.y) <= kSameSite;
-}
-
 bool AnySameSite(const std::vector<Vector2>& sites, const Vector2& p) {
-  return std::any_of(sites.begin(), sites.end(), [&](const Vector2& s) { return SameSite(s, p); });
+  return std::any_of(sites.begin(), sites.end(), [&](const Vector2& s) { return AtSamePlace(s, p); });
 }
 
 }  // namespace
+
+bool AtSamePlace(const Vector2& a, const Vector2& b) {
+  constexpr float kSameSite = 1e-6f;
+  return std::fabs(a.x - b.x) <= kSameSite && std::fabs(a.y - b.y) <= kSameSite;
+}
 
 ZelCanvas* MapTool::GetCanvas() const { return editor != nullptr ? editor->Zel() : nullptr; }
 GuiList& MapTool::GetGuiList() const { return editor->gui; }
@@ -48,6 +53,10 @@ bool MapTool::CursorInRoom() const {
   return editor->IsInsideRoom(editor->MouseOn("main"), 1.1f) && editor->hoverCell != nullptr;
 }
 
+void MapTool::DockInSidePanel(ZelGuiElement& element) const {
+  if (editor->toolbarBack != nullptr) element.SetParent(editor->toolbarBack, -1, 4, 0);
+}
+
 void MapToolTerrain::Init(MapEditWindow& owner) {
   MapTool::Init(owner);
   ownedSlider_ = std::make_unique<ZelGuiSlider>();
@@ -56,6 +65,7 @@ void MapToolTerrain::Init(MapEditWindow& owner) {
   slider->BuildNotches(25, 100, 200, "", false, true);
   slider->SetValue(100);
   slider->AddButton(true);
+  DockInSidePanel(*slider);
 }
 
 void MapToolTerrain::Update(bool active) {
@@ -98,7 +108,7 @@ void MapToolTerrain::Paint(bool fill) {
     const int candidate = editor->FindRoomPoint(q, s);
     bool onBorder = false;
     for (const VoronoiPolygon* cell : room->cells) {
-      if (!SameSite(cell->site, q)) continue;
+      if (!AtSamePlace(cell->site, q)) continue;
       onBorder = cell->border;
       break;
     }
@@ -132,10 +142,7 @@ void MapToolTerrain::Paint(bool fill) {
   for (VoronoiPolygon* cell : room->cells) {
     if (AnySameSite(stroke, cell->site)) cell->fill = fill;
   }
-  editor->InvalidateSprites();
-  if (Room* built = GetRoom()) BuildSprites(*room, *built);
-  editor->VaryCellColours();
-  editor->RefreshSprites();
+  editor->RefreshCellSprites();
   editor->dirty = true;
 }
 
@@ -151,5 +158,11 @@ void MapToolTerrain::Draw(bool active) {
 
 std::unique_ptr<MapTool> MakeMapTool(const std::string& key) {
   if (key == "terrain") return std::make_unique<MapToolTerrain>();
+  if (key == "tiles") return std::make_unique<MapToolTile>();
+  if (key == "markers") return std::make_unique<MapToolMarkers>();
+  if (key == "currents") return std::make_unique<MapToolCurrents>();
+  if (key == "creatures") return std::make_unique<MapToolCreatures>();
+  if (key == "objects") return std::make_unique<MapToolObjects>();
+  if (key == "stamps") return std::make_unique<MapToolStamps>();
   return nullptr;
 }

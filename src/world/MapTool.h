@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "geometry/Vector2.h"
 #include "gui/GuiList.h"
 
 class DishEngine;
@@ -11,6 +12,7 @@ class Room;
 class RoomGenerator;
 class VoronoiPolygon;
 class ZelCanvas;
+class ZelGuiElement;
 class ZelGuiSlider;
 
 // A tool of the room editor: bound to its editor, updated and drawn every
@@ -39,9 +41,14 @@ class MapTool {
   // No GUI element has the mouse, it lies inside the room less 1.1 on every
   // side, and a cell is under it.
   bool CursorInRoom() const;
+  // Lays a panel element out under the editor's tool strip, at its position.
+  void DockInSidePanel(ZelGuiElement& element) const;
 
   MapEditWindow* editor = nullptr;
 };
+
+// Two sites at one place (within 1e-6 on both axes).
+bool AtSamePlace(const Vector2& a, const Vector2& b);
 
 // Reshapes the solid terrain with a round brush: the cell sites under it are
 // re-seeded in a ring and the new cells filled (left press) or cleared
@@ -60,6 +67,6 @@ class MapToolTerrain final : public MapTool {
   std::unique_ptr<ZelGuiSlider> ownedSlider_;
 };
 
-// The tool behind a toolbar key ("terrain", "tiles", ...); none for a key
-// without a tool yet.
+// The tool behind a toolbar key ("terrain", "tiles", ..., "stamps"); none
+// for another key.
 std::unique_ptr<MapTool> MakeMapTool(const std::string& key);

@@ -1,76 +1,13 @@
 // The room editor headless: its loading, the rebuilding operations its tools
 // share, saving and loading level folders, undo and the terrain brush.
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <filesystem>
 
-#include "app/UndoStack.h"
-#include "geometry/VoronoiPolygon.h"
-#include "gui/ZelCanvas.h"
-#include "gui/ZelGuiGraphic.h"
-#include "gui/ZelGuiMenubar.h"
-#include "platform/Files.h"
-#include "platform/KeyCodes.h"
-#include "platform/Random.h"
-#include "world/MapEditWindow.h"
-#include "world/MapTool.h"
-#include "world/PlayFixture.h"
+#include "world/MapEditFixture.h"
 
 namespace {
 
-constexpr int kKeyX = 88, kKeyZ = 90;
-
-class MapEditTest : public playtest::PlayTest {
- protected:
-  void SetUp() override {
-    PlayTest::SetUp();
-    roots.WriteData("levels/template_level.mc", "// %TEMPLATE_NAME%\nname = \"%TEMPLATE_NAME%\";\n");
-    editor = std::make_unique<MapEditWindow>();
-    editor->Start(services);
-  }
-  void TearDown() override {
-    editor.reset();
-    PlayTest::TearDown();
-  }
-  // Loading calls until the editor is loaded; how many it took.
-  int Load() {
-    int calls = 0;
-    while (!editor->loaded && calls < 100) {
-      editor->UpdateLoading();
-      ++calls;
-    }
-    return calls;
-  }
-  void Frame(int n = 1) {
-    for (int i = 0; i < n; ++i) Step([&] { editor->Update(); });
-  }
-  // One frame with the keys held (the last one hit in this frame).
-  void Keys(std::initializer_list<int> codes) {
-    for (int code : codes) Press(code);
-    Frame();
-    for (int code : codes) Release(code);
-    Frame();
-  }
-  std::string UserFile(const std::string& relative) const {
-    return Files::LoadText(roots.User() + relative).value_or("<missing>");
-  }
-  // A room's JSON with its cells sorted: a rebuilt room lists them in the
-  // order its diagram makes them.
-  static Json::Value Unordered(Json::Value room) {
-    Json::Value& cells = room[0]["polygon"];
-    std::sort(cells.begin(), cells.end(), [](const Json::Value& a, const Json::Value& b) { return a.dump() < b.dump(); });
-    return room;
-  }
-  // Fill flags of every cell, by site.
-  std::map<std::pair<float, float>, bool> Fills() const {
-    std::map<std::pair<float, float>, bool> fills;
-    for (const VoronoiPolygon* cell : editor->room->cells) fills[{cell->site.x, cell->site.y}] = cell->fill;
-    return fills;
-  }
-
-  std::unique_ptr<MapEditWindow> editor;
-};
+using namespace mapedit;
 
 TEST_F(MapEditTest, LoadsInFortyStepsWithARandomRoomAndTheTilesButtonChosen) {
   EXPECT_EQ(Load(), MapEditWindow::kLastLoadingStep + 1);

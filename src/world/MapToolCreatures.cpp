@@ -1,0 +1,100 @@
+#include "world/MapToolCreatures.h"
+
+#include <algorithm>
+
+#include "app/Cursor.h"
+#include "app/Key.h"
+#include "app/Log.h"
+#include "geometry/VectorDistances.h"
+#include "gui/ZelGuiCheckbox.h"
+#include "gui/ZelGuiLabel.h"
+#include "platform/KeyCodes.h"
+#include "world/ContestantModal.h"
+#include "world/CreatureFiles.h"
+#include "world/MapEditWindow.h"
+#include "world/RoomGenerator.h"
+
+namespace {
+
+constexpr float kReach = 25.0f;
+
+}  // namespace
+
+MapToolCreatures::MapToolCreatures() = default;
+MapToolCreatures::~MapToolCreatures() = default;
+
+void MapToolCreatures::Init(MapEditWindow& owner) {
+  MapTool::Init(owner);
+  ownedButton_ = CreatureSelectButton::Build(20, 10, 300, &GetGuiList());
+  selectButton = ownedButton_.get();
+  // The button is laid out by its centre: its left edge sits at x 20.
+  selectButton->position = {20 + selectButton->size.x * 0.5f, 10 + selectButton->size.y * 0.5f};
+  DockInSidePanel(*selectButton);
+  ownedBox_ = std::make_unique<ZelGuiCheckbox>();
+  eggBox = ownedBox_.get();
+  eggBox->Init(0, 10, &GetGuiList());
+  eggBox->SetParent(selectButton, -1, 4, 0);
+  auto* label = eggBox->Make<ZelGuiLabel>();
+  label->Init("Start as egg", "rawengulk", 0, 0);
+  eggBox->SetLabel(label);
+}
+
+void MapToolCreatures::Update(bool active) {
+  if (active) {
+    selectButton->ShowNow();
+    eggBox->ShowNow();
+  } else {
+    if (selectButton->shown) selectButton->HideNow();
+    if (eggBox->shown) eggBox->HideNow();
+  }
+  if (active && selectButton->Clicked()) selectButton->OpenFileWindow();
+  if (!active || !CursorInRoom()) return;
+  const Vector2 p = editor->MouseOn("main");
+  if (theCursor->left.pressed && !selectButton->name.empty()) Place(p);
+
+  RoomGenerator* room = GetDescription();
+  hovered = nullptr;
+  float best = 1e9f;
+  for (auto& creature : room->creatures) {
+    const float distance = FastDistance(creature->position, p);
+    if (distance < best) {
+      best = distance;
+      hovered = creature.get();
+    }
+  }
+  if (best > kReach) hovered = nullptr;
+
+  if (theCursor->right.pressed && hovered != nullptr) {
+    hovered->Remove(*GetDish());
+    auto at = std::find_if(room->creatures.begin(), room->creatures.end(),
+                           [&](const std::unique_ptr<RoomCreature>& c) { return c.get() == hovered; });
+    room->creatures.erase(at);
+    hovered = nullptr;
+    editor->dirty = true;
+  }
+}
+
+void MapToolCreatures::Place(const Vector2& p) {
+  const std::string& name = selectButton->name;
+  const bool egg = eggBox->checked;
+  // The room names the creature and reads it from disc when built: a
+  // creature that is not there (one picked from the server) would vanish.
+  if (ReadCreatureFile(name).empty()) {
+    Log("ERROR: '" + name + "' is not saved on disc; save it first to place it in a room");
+    return;
+  }
+  Log("> Placing " + name + " at " + p.ToString(true) + "   (as egg?: " + (egg ? "1" : "0") + ")");
+  RoomGenerator* room = GetDescription();
+  room->creatures.push_back(RoomCreature::Create(name, p, egg));
+  room->creatures.back()->Build(*GetDish());
+  editor->dirty = true;
+}
+
+void MapToolCreatures::Draw(bool active) {
+  DrawLayer* layer = GetForefrontLayer();
+  if (!active || layer == nullptr) return;
+  if (hovered != nullptr) editor->DrawPointMarker(*layer, hovered->position, kReach);
+  if (Key::Down("", KeyCode::kShift)) {
+    for (auto& creature : GetDescription()->creatures) editor->DrawPointMarker(*layer, creature->position, kReach);
+  }
+}

@@ -1,0 +1,114 @@
+#include "world/MapToolMarkers.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "app/Cursor.h"
+#include "app/Key.h"
+#include "body/DishEngine.h"
+#include "geometry/VoronoiPolygon.h"
+#include "gui/ZelGuiButton.h"
+#include "gui/ZelGuiGraphic.h"
+#include "gui/ZelGuiLabel.h"
+#include "gui/ZelGuiMenubar.h"
+#include "gui/ZelGuiTextBox.h"
+#include "render/Camera.h"
+#include "render/DrawLayer.h"
+#include "world/DishCamera.h"
+#include "world/MapEditWindow.h"
+#include "world/RoomGenerator.h"
+
+namespace {
+
+constexpr int kKeyTab = 9;
+
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+}  // namespace
+
+MapToolMarkers::MapToolMarkers() = default;
+MapToolMarkers::~MapToolMarkers() {
+  if (focused && Key::Owner() == nameBox->ownerName) Key::ClearOwner();
+}
+
+void MapToolMarkers::Init(MapEditWindow& owner) {
+  MapTool::Init(owner);
+  ownedLabel_ = std::make_unique<ZelGuiLabel>();
+  label = ownedLabel_.get();
+  label->Init("Marker: ", "rawengulk_bold", 20, 10, &GetGuiList());
+  label->AddButton(true);
+  DockInSidePanel(*label);
+  ownedBox_ = std::make_unique<ZelGuiTextBox>();
+  nameBox = ownedBox_.get();
+  nameBox->Build("rawengulk_bold", 0, 0, 24, &GetGuiList());
+  nameBox->SetParent(label, 4, -1, 0);
+  nameBox->active = false;
+}
+
+void MapToolMarkers::SetFocus(bool on) {
+  focused = on;
+  nameBox->active = on;
+  if (on) {
+    Key::SetOwner(nameBox->ownerName);
+  } else if (Key::Owner() == nameBox->ownerName) {
+    Key::ClearOwner();
+  }
+}
+
+void MapToolMarkers::Update(bool active) {
+  if (!active) {
+    if (label->shown) label->HideNow();
+    if (focused) SetFocus(false);
+  } else {
+    label->ShowNow();
+    label->alpha = 1;
+    ZelGuiGraphic* toolButton = editor->buttons.count("markers") ? editor->buttons["markers"] : nullptr;
+    const bool buttonHit = toolButton != nullptr && toolButton->button && toolButton->button->hit;
+    if (theCursor->left.pressed || buttonHit) {
+      const bool onBox = nameBox->button && nameBox->button->hover;
+      SetFocus(onBox || buttonHit);
+    }
+    if (Key::Hit(focused ? nameBox->ownerName : "", kKeyTab) > 0) SetFocus(!focused);
+    if (focused && GetDish() != nullptr) {
+      if (auto* camera = dynamic_cast<DishCamera*>(GetDish()->camera.get())) camera->camera.keysLocked = true;
+    }
+    if (CursorInRoom()) {
+      RoomGenerator* room = GetDescription();
+      const Vector2 site = GetHoveredCell()->site;
+      RoomMarker* inReach = editor->FindNearestMarker(site);
+      if (theCursor->left.pressed) {
+        if (inReach != nullptr) {
+          nameBox->SetText(inReach->name, true);
+        } else if (!nameBox->text.empty()) {
+          const std::string name = Lower(nameBox->text);
+          room->markers[name].Init(name, site);
+          editor->dirty = true;
+        }
+      }
+      if (theCursor->right.pressed && inReach != nullptr) {
+        room->markers.erase(inReach->name);
+        editor->dirty = true;
+      }
+    }
+  }
+  if (theCursor->right.pressed) {
+    nameBox->SetText("", true);
+    if (focused) SetFocus(false);
+  }
+}
+
+void MapToolMarkers::Draw(bool) {
+  DrawLayer* layer = GetForefrontLayer();
+  RoomGenerator* room = GetDescription();
+  if (layer == nullptr || room == nullptr) return;
+  for (auto& [name, marker] : room->markers) {
+    layer->SetColor(1, 1, 1, 1);
+    if (icon_ == nullptr) icon_ = LoadImageAsset("gfx/menus/icon_markers.png");
+    if (icon_) layer->DrawImageAt(icon_.get(), marker.position.x - 30, marker.position.y - 30);
+    layer->DrawText(name, static_cast<int>(marker.position.x), static_cast<int>(marker.position.y - 30),
+                    "rawengulk_bold", 0);
+  }
+}
