@@ -33,15 +33,7 @@ class MapToolsTest : public MapEditTest {
     Load();
     Frame(2);
   }
-  int UndoDepth() {
-    int depth = 0;
-    while (editor->undo->CanUndo() && depth < 1000) {
-      editor->undo->Undo();
-      ++depth;
-    }
-    for (int i = 0; i < depth; ++i) editor->undo->Redo();
-    return depth;
-  }
+  int UndoDepth() const { return editor->undo->Count(); }
   MapToolTile& Tiles() { return *static_cast<MapToolTile*>(editor->tileTool); }
 };
 

@@ -7,7 +7,8 @@
 //                                                the body editor's categories
 //   gfx/menus/icon_paintbrush, icon_lights, icon_rainbow
 //                                                its paint menu and white swatch
-// and the brain editor's tabs and icons (BrainEditorArt.cpp).
+// the brain editor's tabs and icons (BrainEditorArt.cpp), the HUD's pictures
+// (HudArt.cpp) and the room editor's icons (MapEditorArt.cpp).
 // Shapes are signed distance fields with one pixel of smoothing.
 #include <cmath>
 #include <cstdio>
@@ -17,6 +18,7 @@
 
 #include "BrainEditorArt.h"
 #include "HudArt.h"
+#include "MapEditorArt.h"
 #include "Picture.h"
 
 namespace {
@@ -167,7 +169,8 @@ int main(int argc, char** argv) {
   std::string root = argv[1];
   if (!root.empty() && root.back() != '/') root += '/';
   const bool ok = SavePanel(root) && SavePanelBar(root) && TrashIcon(root) && CloseIcon(root) &&
-                  BodyEditorIcons(root) && DrawBrainEditorArt(root) && DrawHudArt(root);
+                  BodyEditorIcons(root) && DrawBrainEditorArt(root) && DrawHudArt(root) &&
+                  DrawMapEditorArt(root);
   if (!ok) std::fprintf(stderr, "guiart: could not write the pictures\n");
   return ok ? 0 : 1;
 }

@@ -1,0 +1,84 @@
+// The room editor on its largest room, 56 x 56 cells, headless: one terrain
+// stroke as a press makes it (the brush's ring of sites, the cells
+// recomputed, their sprites rebuilt and the room's JSON recorded as an undo
+// step; "ms_per_stroke"), and the dish's room rebuilt with one stamp (its
+// items replaced and the stamp script run again; "ms_per_rebuild").
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "../fuzz/HeadlessMapEditor.h"
+#include "app/Log.h"
+#include "app/UndoStack.h"
+#include "gui/ZelGuiGraphic.h"
+#include "gui/ZelGuiMenubar.h"
+#include "platform/Random.h"
+#include "script/GcObject.h"
+#include "support/TestSupport.h"
+#include "world/MapTool.h"
+#include "world/RoomGenerator.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+HeadlessMapEditor& Headless() {
+  static HeadlessMapEditor* headless = [] {
+    SetLogMirror([](const std::string&) {});
+    return new HeadlessMapEditor(SourceDir() + "/data/");
+  }();
+  return *headless;
+}
+
+std::unique_ptr<MapEditWindow> LargeRoomEditor() {
+  GameRandom::SetSeed(20261213);
+  std::unique_ptr<MapEditWindow> editor = Headless().Make();
+  editor->Regenerate(Vector2(56, 56));
+  Headless().Frame(*editor);
+  return editor;
+}
+
+void BM_TerrainStroke(benchmark::State& state) {
+  std::unique_ptr<MapEditWindow> editor = LargeRoomEditor();
+  editor->toolbar->Select(editor->buttons["terrain"]);
+  Headless().Aim(*editor, {28 * 50, 28 * 50});
+  Headless().Frame(*editor, false);
+  Clock::duration spent{};
+  bool fill = true;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    editor->terrainTool->Paint(fill);
+    editor->undo->AddStep(nlohmann::ordered_json::parse(editor->room->ToJson().dump()));
+    spent += Clock::now() - start;
+    fill = !fill;
+  }
+  state.counters["ms_per_stroke"] = Milliseconds(spent) / static_cast<double>(state.iterations());
+  state.counters["cells"] = static_cast<double>(editor->room->cells.size());
+}
+BENCHMARK(BM_TerrainStroke)->Unit(benchmark::kMillisecond);
+
+void BM_RebuildWithStamp(benchmark::State& state) {
+  std::unique_ptr<MapEditWindow> editor = LargeRoomEditor();
+  editor->room->stamps = {"reef"};
+  editor->RebuildDishRoom();
+  Clock::duration spent{};
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    editor->RebuildDishRoom();
+    spent += Clock::now() - start;
+    state.PauseTiming();
+    VMHeap::Collect();
+    state.ResumeTiming();
+  }
+  state.counters["ms_per_rebuild"] = Milliseconds(spent) / static_cast<double>(state.iterations());
+  state.counters["tiles"] = static_cast<double>(editor->room->tiles.size());
+}
+BENCHMARK(BM_RebuildWithStamp)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

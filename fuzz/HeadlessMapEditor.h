@@ -1,0 +1,98 @@
+#pragma once
+// The room editor without a window: a recording draw backend, the game's
+// input, a hand-moved clock, the shipped data and a temporary user folder.
+// Its fuzz targets and its benchmark drive it frame by frame.
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/AppState.h"
+#include "app/Assets.h"
+#include "app/Cursor.h"
+#include "app/Key.h"
+#include "app/MilliClock.h"
+#include "app/NullServices.h"
+#include "app/TimeKeeper.h"
+#include "bindings/ScriptBindings.h"
+#include "gui/ShellGuiServices.h"
+#include "gui/ZelCanvas.h"
+#include "platform/Files.h"
+#include "platform/InputState.h"
+#include "platform/gfx/Gfx.h"
+#include "platform/gfx/RecordingBackend.h"
+#include "render/DrawLayer.h"
+#include "world/ItemTypes.h"
+#include "world/MapEditWindow.h"
+#include "world/TilesetScripts.h"
+
+class HeadlessMapEditor {
+ public:
+  explicit HeadlessMapEditor(const std::string& dataRoot) {
+    Files::SetDataRoot(dataRoot);
+    std::string pattern = (std::filesystem::temp_directory_path() / "map_editor_XXXXXX").string();
+    userRoot_ = mkdtemp(pattern.data());
+    Files::SetUserRoot(userRoot_ + "/");
+    ResetAssetCaches();
+    InstallScriptBindings();
+    InstallTilesetScripts();
+    InstallEggSpawner();
+    Gfx::Install(&backend_);
+    Gfx::SetDeviceSize(1024, 768);
+    GameInput().Clear();
+    Cursor::Create(cursor_);
+    Key::Create();
+    keeper_ = CreateTimeKeeper(clock_);
+    services_ = nulls_.services;
+    services_.gui = &gui_;
+  }
+  ~HeadlessMapEditor() {
+    Gfx::Install(nullptr);
+    std::error_code ignored;
+    std::filesystem::remove_all(userRoot_, ignored);
+  }
+
+  // A started editor, loaded to its first room.
+  std::unique_ptr<MapEditWindow> Make() {
+    GameInput().Clear();
+    auto editor = std::make_unique<MapEditWindow>();
+    editor->Start(services_);
+    for (int calls = 0; !editor->loaded && calls < 100; ++calls) editor->UpdateLoading();
+    return editor;
+  }
+  // One frame as the game runs it: clock, cursor, update, render.
+  void Frame(MapEditWindow& editor, bool render = true) {
+    clock_.now += 16;
+    theTimeKeeper->Tick();
+    theCursor->Update();
+    editor.Update();
+    if (render) editor.RenderFrame();
+    GameInput().EndUpdate();
+  }
+  // The mouse over a room point.
+  void Aim(MapEditWindow& editor, const Vector2& world) {
+    ZelCanvas* zel = editor.Zel();
+    DrawLayer* main = zel != nullptr ? zel->FindLayer("main") : nullptr;
+    if (main == nullptr) return;
+    const Vec2f screen = zel->LayerToScreen({world.x, world.y}, *main);
+    GameInput().MouseMoved(screen.x, screen.y);
+  }
+  const std::string& UserRoot() const { return userRoot_; }
+
+ private:
+  class StepClock : public MilliClock {
+   public:
+    int64_t NowMs() const override { return now; }
+    int64_t now = 100000;
+  };
+  AppState shared_;
+  RecordingBackend backend_{RecordingBackend::Mode::CountOnly};
+  StepClock clock_;
+  std::unique_ptr<Cursor> cursor_;
+  std::unique_ptr<TimeKeeper> keeper_;
+  NullServices nulls_;
+  ShellGuiServices gui_;
+  ShellServices services_;
+  std::string userRoot_;
+};
