@@ -90,14 +90,14 @@ void MapEditWindow::RecomputeCells() {
   std::vector<OldCell> old;
   old.reserve(room->cells.size());
   for (const VoronoiPolygon* cell : room->cells) old.push_back({cell->site, cell->fill, cell->back, cell->fore});
-  const std::vector<DelaunayPoint> oldPoints = room->points;
   InvalidateSprites();
   room->ClearCells();
   BuildVoronoiCells(*room);
   if (room->cells.empty() && !old.empty()) {
     // Sites in a line or all in one place give no cells: keep the old ones.
     Log("ERROR: these points make no room cells; the room keeps its cells");
-    room->points = oldPoints;
+    room->points.clear();
+    for (const OldCell& cell : old) room->points.push_back(DelaunayPoint().Init(cell.site.x, cell.site.y));
     room->ClearCells();
     BuildVoronoiCells(*room);
   }

@@ -85,7 +85,7 @@ void MapToolTerrain::Paint(bool fill) {
   RoomGenerator* room = GetDescription();
   if (room == nullptr) return;
   const float s = static_cast<float>(brushSize);
-  const Vector2 centre = editor->MouseOn("static");
+  const Vector2 centre = editor->MouseOn("main");
 
   // A ring of stroke points under the brush, then its centre.
   const int n = brushSize < 80 ? 3 : brushSize / 20;
@@ -151,7 +151,7 @@ void MapToolTerrain::Draw(bool active) {
   editor->DrawRoomPoints();
   DrawLayer* layer = GetForefrontLayer();
   if (layer == nullptr) return;
-  const Vector2 mouse = editor->MouseOn("static");
+  const Vector2 mouse = editor->MouseOn("main");
   layer->SetColor(0.5f, 0.5f, 1.0f, 0.25f);
   DrawFilledCircle(*layer, 32, mouse.x, mouse.y, static_cast<float>(brushSize), 0.0f);
 }

@@ -66,6 +66,8 @@ void MapToolStamps::Init(MapEditWindow& owner) {
     owned_.push_back(std::move(box));
     checkbox->Init(0, 0, &gui);
     checkbox->SetBoxSize(14);
+    // The list it lies on claims the mouse before the box is updated.
+    if (checkbox->button) checkbox->button->respectBusy = false;
     // Beside its line, not on it: a click on both toggles twice.
     checkbox->SetParent(entry, -1, -1, 0);
     checkbox->position = {-18, 2};

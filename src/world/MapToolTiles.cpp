@@ -101,7 +101,7 @@ void MapToolTile::Paint(Mode mode) {
 
 void MapToolTile::EditPoints() {
   RoomGenerator* room = GetDescription();
-  const Vector2 p = editor->MouseOn("static");
+  const Vector2 p = editor->MouseOn("main");
   if (theCursor->left.pressed && editor->FindRoomPoint(p, 0) < 0) {
     DelaunayPoint point;
     room->points.push_back(point.Init(p.x, p.y));

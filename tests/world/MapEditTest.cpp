@@ -116,6 +116,14 @@ TEST_F(MapEditTest, SavingMakesTheLevelScriptOnceAndLoadingGivesTheSameRoom) {
   EXPECT_EQ(editor->LoadLevelText("../../secret"), "");
 }
 
+TEST(MapEditFolderNames, OnlyLowerLettersDigitsDashAndUnderscoreUpTo32) {
+  const std::vector<std::pair<std::string, bool>> names = {
+      {"reef", true},      {"my-level_2", true}, {std::string(32, 'a'), true}, {std::string(33, 'a'), false},
+      {"", false},         {"Reef", false},      {"../x", false},              {"a.b", false},
+      {"a/b", false},      {"a b", false},       {"caf\xc3\xa9", false}};
+  for (const auto& [name, ok] : names) EXPECT_EQ(MapEditWindow::IsLevelFolderName(name), ok) << name;
+}
+
 TEST_F(MapEditTest, AnUnwritableFolderKeepsTheOldFileAndLeavesNothingBehind) {
   if (geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
   Load();
@@ -177,7 +185,7 @@ TEST_F(MapEditTest, TheTerrainBrushFillsAndClearsTheCellUnderIt) {
   MapToolTerrain& terrain = *editor->terrainTool;
   MoveMouse(400, 300);
   Frame(3);
-  const Vector2 centre = editor->MouseOn("static");
+  const Vector2 centre = editor->MouseOn("main");
   ASSERT_TRUE(editor->IsInsideRoom(centre, 200)) << centre.ToString(false);
   // Each brush size, on a fresh room, fills (or clears) the cell it puts
   // under its centre.
