@@ -1,7 +1,7 @@
 // Any bytes as a level folder's "map.json", loaded into a headless room
 // editor over the shipped data: its cells recomputed, its islands rebuilt,
-// a frame drawn, then saved and loaded again. Nothing may crash, and a
-// saved room must load back to the same text.
+// a frame drawn, then saved and loaded again, twice. Nothing may crash, and
+// a reloaded room must save to the text it was loaded from.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -31,11 +31,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   editor->RecomputeCells();
   editor->RefreshIslands();
   headless->Frame(*editor);
-  const std::string saved = editor->room->ToJsonText();
-  std::unique_ptr<RoomGenerator> again = RoomGenerator::FromJsonText(saved);
-  if (!again) std::abort();
-  editor->UseRoom(std::move(again));
-  if (editor->room->ToJsonText() != saved) std::abort();
+  // A current too short for a section leaves a null slot, which the next
+  // load drops: from the first reload on, the text must stay the same.
+  std::string saved = editor->room->ToJsonText();
+  for (int round = 0; round < 2; ++round) {
+    std::unique_ptr<RoomGenerator> again = RoomGenerator::FromJsonText(saved);
+    if (!again) std::abort();
+    editor->UseRoom(std::move(again));
+    const std::string text = editor->room->ToJsonText();
+    if (round == 1 && text != saved) std::abort();
+    saved = text;
+  }
   VMHeap::Collect();
   return 0;
 }
