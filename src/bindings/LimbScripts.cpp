@@ -231,7 +231,10 @@ Ref<VMValue> LimbScriptInterface::Call(VMScope&, const std::string& callName, co
     const int group = std::clamp(ToIntChecked(RawNumber(arguments, 0)), INT16_MIN, INT16_MAX);
     target.filter.groupIndex = static_cast<int16_t>(group);
   } else if (callName == "cannot_attach_other_limbs") {
-    eachBranch([](Branch& b) { b.acceptsLimbs = false; });
+    eachBranch([](Branch& b) {
+      b.attachable = false;  // kept in the document, so a reloaded limb still refuses
+      b.acceptsLimbs = false;
+    });
   } else {
     Log("===== ERROR: No context for '" + callName + "' found in internal object");
   }

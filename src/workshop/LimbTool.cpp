@@ -18,6 +18,10 @@ namespace {
 
 constexpr float kGrid = 3.0f;        // snapped placement offsets are multiples of this
 constexpr float kTurnStep = 15.0f;   // snapped turns are multiples of this (degrees)
+
+// Other limbs hang from the branch: its attach flag (kept in the document)
+// and its placement flag (an aesthetic organ clears it) are both set.
+bool TakesLimbs(const Branch& b) { return b.attachable && b.acceptsLimbs; }
 constexpr float kMinReach = 10.0f;   // the snap reaches at least this far from a branch centre
 
 float SnapTo(float v, float step) { return std::floor(v / step + 0.5f) * step; }
@@ -139,7 +143,7 @@ void BodyToolLimb::Revalidate() {
 Branch* BodyToolLimb::GetRootParent() const { return rootParent_; }
 
 bool BodyToolLimb::HasRoomFor(const Branch* parent, int maxChildren) const {
-  return parent != nullptr && parent->acceptsLimbs && static_cast<int>(parent->children.size()) < maxChildren;
+  return parent != nullptr && TakesLimbs(*parent) && static_cast<int>(parent->children.size()) < maxChildren;
 }
 
 bool BodyToolLimb::PartValid() const { return HasRoomFor(rootParent_, kMaxChildren); }
@@ -152,7 +156,7 @@ void BodyToolLimb::PositionPart(Limb& limb, const Vector2& point, Branch*& paren
   const bool free = BodyInput::CtrlHeld();
   if (creature != nullptr) {
     for (Branch* b : creature->branches) {
-      if (b->invisible || !b->acceptsLimbs || b->body == nullptr) continue;
+      if (b->invisible || !TakesLimbs(*b) || b->body == nullptr) continue;
       const Vector2 c = b->GetPosition();
       Vector2 d = Vector2::Subtract(point, c);
       const Vector2 extents = b->GetBounds();

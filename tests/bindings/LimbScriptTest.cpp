@@ -108,6 +108,7 @@ TEST_F(LimbScripts, CallsTableOverOneLimb) {
     EXPECT_EQ(fresh.Branches()[0]->drag, c.drag) << c.calls;
     EXPECT_EQ(fresh.Branches()[0]->shieldedEdges, c.skipped) << c.calls;
     EXPECT_EQ(fresh.Branches()[1]->acceptsLimbs, c.accepts) << c.calls;
+    EXPECT_EQ(fresh.Branches()[1]->attachable, c.accepts) << c.calls;
   }
   EXPECT_EQ(ErrorLines(), 0);
 }

@@ -67,6 +67,26 @@ TEST_F(LimbToolTest, ThePartSnapsToTheNearestOutlinePointOfABranchThatTakesLimbs
   }
 }
 
+TEST_F(LimbToolTest, NothingHangsFromTheShippedFrillNorFromItsRebuiltDesign) {
+  Start();
+  PlaceLimb("frill", Beside(0));
+  ASSERT_EQ(LimbsOn(Core()), 1);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "placed" : "rebuilt");
+    body->SelectLimbIcon("fin");
+    Update();
+    ASSERT_GT(Player().branches.size(), 1u);
+    for (const Branch* b : Player().branches) {
+      if (b == Core()) continue;  // the rest is the frill
+      Branch* parent = nullptr;
+      Tool().PositionPart(*Tool().newPart, b->GetPosition(), parent);
+      EXPECT_EQ(parent, Core());
+    }
+    // The design as undo and loading rebuild it.
+    Rebuild(Document());
+  }
+}
+
 TEST_F(LimbToolTest, AClickAttachesThePartAsOneStepAndTheNextPartFollows) {
   Start();
   PlaceLimb("fin", Beside(0));
