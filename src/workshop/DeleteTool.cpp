@@ -34,10 +34,15 @@ void BodyToolDelete::Update(ZelCanvas&) {
     std::vector<Branch*> roots;
     bool removed = false;
     for (Branch* b : window.hoveredBranches) {
+      Branch* root = b->GetLimbRoot();
       if (b->parent == nullptr) {
         window.host.ResetCameraOffset();
-      } else if (!Holds(roots, b->GetLimbRoot())) {
-        roots.push_back(b->GetLimbRoot());
+      } else if (root->parent == nullptr || root == creature->baseBranch) {
+        // No limb record on the way up (a loaded design may lack them):
+        // the way leads to the core, which never goes.
+        continue;
+      } else if (!Holds(roots, root)) {
+        roots.push_back(root);
       }
     }
     for (Branch* root : roots) {

@@ -100,6 +100,17 @@ TEST_F(DeleteMuscleToolTest, EachHoveredLimbGoesOnceAndTheCoreOnlyBringsTheViewB
   Release(2);
   EXPECT_EQ(Player().branches.size(), 3u);
   EXPECT_TRUE(body->changed);
+
+  // A design without limb records: the branches below the core lead back
+  // to the core, which stays, and so does everything on it.
+  for (Branch* b : left->branches) b->limbRoot = false;
+  body->changed = false;
+  body->hoveredBranches = {left->branches.back()};
+  Press(2);
+  Step([&] { body->deleteTool->Update(Zel()); });
+  Release(2);
+  EXPECT_EQ(Player().branches.size(), 3u);
+  EXPECT_FALSE(body->changed);
 }
 
 TEST_F(DeleteMuscleToolTest, ARightClickOnWaterReturnsToTheLimbToolInEitherModeUnlessTheGuiHasTheMouse) {
