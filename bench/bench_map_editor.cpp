@@ -11,6 +11,8 @@
 
 #include "../fuzz/HeadlessMapEditor.h"
 #include "app/Log.h"
+#include "body/DishEngine.h"
+#include "world/Room.h"
 #include "app/UndoStack.h"
 #include "gui/ZelGuiGraphic.h"
 #include "gui/ZelGuiMenubar.h"
@@ -75,7 +77,9 @@ void BM_RebuildWithStamp(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["ms_per_rebuild"] = Milliseconds(spent) / static_cast<double>(state.iterations());
-  state.counters["tiles"] = static_cast<double>(editor->room->tiles.size());
+  // What the stamp put in: items and the room's sprites.
+  state.counters["items"] = static_cast<double>(editor->dish->items.size());
+  state.counters["sprites"] = static_cast<double>(editor->GetDishRoom()->dynamicSprites.size());
 }
 BENCHMARK(BM_RebuildWithStamp)->Unit(benchmark::kMillisecond);
 

@@ -138,6 +138,9 @@ void MapEditWindow::RebuildDishRoom() {
   built->lights.clear();
   built->staticSprites.clear();
   built->dynamicSprites.clear();
+  // The cells' sprites went with the stamps' output: the room stays drawn.
+  BuildSprites(*room, *built);
+  VaryCellColours();
   for (auto& item : dish->items) {
     if (item->body != nullptr && item->body->GetFixtureList() != nullptr) dish->physics->DestroyBody(item->body);
     item->body = nullptr;

@@ -66,6 +66,20 @@ TEST_F(MapEditTest, RecomputingKeepsEveryOtherCellsFillAndTheMovedSiteStartsEmpt
   EXPECT_EQ(after, before);
 }
 
+TEST_F(MapEditTest, RebuildingForStampsKeepsTheCellsDrawn) {
+  Load();
+  auto cellSprites = [&] {
+    int n = 0;
+    for (auto& sprite : editor->GetDishRoom()->staticSprites) n += sprite->tag >= 1 && !sprite->removed ? 1 : 0;
+    return n;
+  };
+  const int before = cellSprites();
+  ASSERT_GT(before, 0);
+  editor->room->stamps = {"reef"};
+  editor->RebuildDishRoom();
+  EXPECT_EQ(cellSprites(), before);
+}
+
 TEST_F(MapEditTest, CellColoursKeepSomeOpacityAndShiftTheSameWayEachTime) {
   Load();
   auto& sprites = editor->GetDishRoom()->staticSprites;
