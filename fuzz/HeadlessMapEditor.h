@@ -4,6 +4,7 @@
 // Its fuzz targets and its benchmark drive it frame by frame.
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -23,6 +24,7 @@
 #include "platform/gfx/Gfx.h"
 #include "platform/gfx/RecordingBackend.h"
 #include "render/DrawLayer.h"
+#include "script/ScriptFault.h"
 #include "world/ItemTypes.h"
 #include "world/MapEditWindow.h"
 #include "world/TilesetScripts.h"
@@ -79,6 +81,17 @@ class HeadlessMapEditor {
     GameInput().MouseMoved(screen.x, screen.y);
   }
   const std::string& UserRoot() const { return userRoot_; }
+
+  // The one editor scene of a fuzz target, made on first use, with the
+  // game print and the scripts' print silenced.
+  static HeadlessMapEditor& Quiet(const std::string& dataRoot) {
+    static HeadlessMapEditor* scene = [&] {
+      SetScriptPrintSink([](const std::string&) {});
+      std::freopen("/dev/null", "w", stdout);  // the game print
+      return new HeadlessMapEditor(dataRoot);
+    }();
+    return *scene;
+  }
 
  private:
   class StepClock : public MilliClock {

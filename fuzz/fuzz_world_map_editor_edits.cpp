@@ -5,7 +5,6 @@
 // frame. Nothing may crash, and every undo step must read back as a room.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <memory>
@@ -19,7 +18,6 @@
 #include "platform/KeyCodes.h"
 #include "platform/Random.h"
 #include "script/GcObject.h"
-#include "script/ScriptFault.h"
 #include "world/ContestantModal.h"
 #include "world/MapToolCreatures.h"
 #include "world/MapToolObjects.h"
@@ -51,11 +49,7 @@ void Choose(MapEditWindow& editor, uint8_t arg) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static HeadlessMapEditor* headless = [] {
-    SetScriptPrintSink([](const std::string&) {});
-    std::freopen("/dev/null", "w", stdout);  // the game print
-    return new HeadlessMapEditor(FUZZ_DATA_DIR);
-  }();
+  HeadlessMapEditor* headless = &HeadlessMapEditor::Quiet(FUZZ_DATA_DIR);
   static std::unique_ptr<MapEditWindow> editor = headless->Make();
   GameRandom::SetSeed(7);
   GameInput().Clear();

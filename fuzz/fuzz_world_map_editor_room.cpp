@@ -4,7 +4,6 @@
 // a reloaded room must save to the text it was loaded from.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -13,15 +12,10 @@
 #include "app/UndoStack.h"
 #include "platform/Random.h"
 #include "script/GcObject.h"
-#include "script/ScriptFault.h"
 #include "world/RoomGenerator.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static HeadlessMapEditor* headless = [] {
-    SetScriptPrintSink([](const std::string&) {});
-    std::freopen("/dev/null", "w", stdout);  // the game print
-    return new HeadlessMapEditor(FUZZ_DATA_DIR);
-  }();
+  HeadlessMapEditor* headless = &HeadlessMapEditor::Quiet(FUZZ_DATA_DIR);
   static std::unique_ptr<MapEditWindow> editor = headless->Make();
   auto description = RoomGenerator::FromJsonText(std::string(reinterpret_cast<const char*>(data), size));
   if (!description) return 0;

@@ -1,8 +1,12 @@
 #pragma once
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "geometry/Vector2.h"
+#include "geometry/VectorDistances.h"
 #include "gui/GuiList.h"
 
 class DishEngine;
@@ -49,6 +53,33 @@ class MapTool {
 
 // Two sites at one place (within 1e-6 on both axes).
 bool AtSamePlace(const Vector2& a, const Vector2& b);
+
+// The placed object (a tile or a creature of the room) nearest to p by the
+// approximate distance and at most `reach` from it, counting only those
+// closer than `box` on both axes when box > 0; the first wins a tie.
+template <class T>
+T* NearestPlaced(const std::vector<std::unique_ptr<T>>& placed, const Vector2& p, float reach, float box) {
+  T* nearest = nullptr;
+  float best = 1e9f;
+  for (const auto& object : placed) {
+    if (box > 0 && (std::fabs(object->position.x - p.x) >= box || std::fabs(object->position.y - p.y) >= box))
+      continue;
+    const float distance = FastDistance(object->position, p);
+    if (distance < best) {
+      best = distance;
+      nearest = object.get();
+    }
+  }
+  return best <= reach ? nearest : nullptr;
+}
+
+// A placed object taken out of the dish and out of the description's list.
+template <class T>
+void RemovePlaced(std::vector<std::unique_ptr<T>>& placed, T* object, DishEngine& dish) {
+  object->Remove(dish);
+  placed.erase(std::find_if(placed.begin(), placed.end(),
+                            [&](const std::unique_ptr<T>& held) { return held.get() == object; }));
+}
 
 // Reshapes the solid terrain with a round brush: the cell sites under it are
 // re-seeded in a ring and the new cells filled (left press) or cleared

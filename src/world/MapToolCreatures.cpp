@@ -1,11 +1,9 @@
 #include "world/MapToolCreatures.h"
 
-#include <algorithm>
 
 #include "app/Cursor.h"
 #include "app/Key.h"
 #include "app/Log.h"
-#include "geometry/VectorDistances.h"
 #include "gui/ZelGuiCheckbox.h"
 #include "gui/ZelGuiLabel.h"
 #include "platform/KeyCodes.h"
@@ -53,22 +51,9 @@ void MapToolCreatures::Update(bool active) {
   if (theCursor->left.pressed && !selectButton->name.empty()) Place(p);
 
   RoomGenerator* room = GetDescription();
-  hovered = nullptr;
-  float best = 1e9f;
-  for (auto& creature : room->creatures) {
-    const float distance = FastDistance(creature->position, p);
-    if (distance < best) {
-      best = distance;
-      hovered = creature.get();
-    }
-  }
-  if (best > kReach) hovered = nullptr;
-
+  hovered = NearestPlaced(room->creatures, p, kReach, 0);
   if (theCursor->right.pressed && hovered != nullptr) {
-    hovered->Remove(*GetDish());
-    auto at = std::find_if(room->creatures.begin(), room->creatures.end(),
-                           [&](const std::unique_ptr<RoomCreature>& c) { return c.get() == hovered; });
-    room->creatures.erase(at);
+    RemovePlaced(room->creatures, hovered, *GetDish());
     hovered = nullptr;
     editor->dirty = true;
   }

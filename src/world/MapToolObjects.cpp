@@ -9,7 +9,6 @@
 #include "app/ScriptFiles.h"
 #include "app/TextUtils.h"
 #include "body/DishEngine.h"
-#include "geometry/VectorDistances.h"
 #include "gui/ZelGuiButton.h"
 #include "gui/ZelGuiGraphic.h"
 #include "gui/ZelGuiLabel.h"
@@ -113,24 +112,10 @@ void MapToolObjects::UpdatePlacement() {
     editor->dirty = true;
   }
 
-  hovered = nullptr;
-  float best = 1e9f;
-  for (auto& tile : room->tiles) {
-    const Vector2 d(std::fabs(tile->position.x - p.x), std::fabs(tile->position.y - p.y));
-    if (d.x >= kReach || d.y >= kReach) continue;  // its 40 x 40 box
-    const float distance = FastDistance(tile->position, p);
-    if (distance < best) {
-      best = distance;
-      hovered = tile.get();
-    }
-  }
-  if (best > kReach) hovered = nullptr;
-
+  // Only tiles whose 40 x 40 box holds the mouse count.
+  hovered = NearestPlaced(room->tiles, p, kReach, kReach);
   if (theCursor->right.pressed && hovered != nullptr) {
-    hovered->Remove(*GetDish());
-    auto at = std::find_if(room->tiles.begin(), room->tiles.end(),
-                           [&](const std::unique_ptr<RoomTile>& tile) { return tile.get() == hovered; });
-    room->tiles.erase(at);
+    RemovePlaced(room->tiles, hovered, *GetDish());
     hovered = nullptr;
     editor->dirty = true;
   }
