@@ -234,6 +234,13 @@ TEST_F(MapToolsTest, CurrentsGrowPointByPointAndResizeFromTheirRim) {
     Frame();
     point.position = centre;
   }
+  // A rim drag toward the centre stops at the narrowest width.
+  {
+    WaterCurrentPoint& point = *editor->room->currents[1]->points[0];
+    point.width = 40;
+    Drag({Vector2(point.position.x + 38, point.position.y), Vector2(point.position.x + 1, point.position.y)});
+    EXPECT_FLOAT_EQ(point.width, MapToolCurrents::kMinWidth);
+  }
   // Deleting the only point of a current removes the current.
   editor->room->currents[1]->points.resize(1);
   Click(editor->room->currents[1]->points[0]->position, kRight);
