@@ -8,7 +8,8 @@
 //   gfx/menus/icon_paintbrush, icon_lights, icon_rainbow
 //                                                its paint menu and white swatch
 // the brain editor's tabs and icons (BrainEditorArt.cpp), the HUD's pictures
-// (HudArt.cpp) and the room editor's icons (MapEditorArt.cpp).
+// (HudArt.cpp), the room editor's icons (MapEditorArt.cpp) and the neuron
+// panels' icons (NeuronPanelArt.cpp).
 // Shapes are signed distance fields with one pixel of smoothing.
 #include <cmath>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include "BrainEditorArt.h"
 #include "HudArt.h"
 #include "MapEditorArt.h"
+#include "NeuronPanelArt.h"
 #include "Picture.h"
 
 namespace {
@@ -170,7 +172,7 @@ int main(int argc, char** argv) {
   if (!root.empty() && root.back() != '/') root += '/';
   const bool ok = SavePanel(root) && SavePanelBar(root) && TrashIcon(root) && CloseIcon(root) &&
                   BodyEditorIcons(root) && DrawBrainEditorArt(root) && DrawHudArt(root) &&
-                  DrawMapEditorArt(root);
+                  DrawMapEditorArt(root) && DrawNeuronPanelArt(root);
   if (!ok) std::fprintf(stderr, "guiart: could not write the pictures\n");
   return ok ? 0 : 1;
 }
