@@ -2,28 +2,11 @@
 #include <array>
 #include <memory>
 
+#include "workshop/NeuronDetail.h"
+
 class Biobit;
 class GraphDataSweep;
 class ZelCanvas;
-
-// The neuron detail panel as the circuit window drives it: filled with one
-// biobit, shown while exactly one biobit is selected. The real panel comes
-// with the neuron panels; until then this stand-in keeps the state.
-class NeuronDetailPanel {
- public:
-  virtual ~NeuronDetailPanel() = default;
-  // The panel shows the biobit; force refreshes every row.
-  virtual void Fill(const Biobit* biobit, bool force);
-  virtual void Update(ZelCanvas&) {}
-  virtual void Draw(ZelCanvas&) {}
-  virtual void SetTall(bool tallNow) { tall = tallNow; }
-
-  bool visible = false;        // the panel's element is shown
-  bool expandClicked = false;  // its expand button was clicked this frame
-  bool tall = false;           // tall traces
-  int biobitId = 0;            // id of the biobit shown, 0 for none
-  int forcedRefreshes = 0;     // fills with a forced refresh
-};
 
 // The multi-trace panel: one graph slot per selected biobit (6 at most),
 // shown while two or more are selected. Stand-in until the trace panels come.

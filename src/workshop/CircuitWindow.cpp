@@ -100,7 +100,7 @@ void CircuitWindow::Load() {
       cellPalette->position.x += cellPalette->size.x * 2;
       break;
     case 13:
-      detailPanel = std::make_unique<NeuronDetailPanel>();
+      detailPanel = NeuronDetailPanel::Create(this);
       tracePanel = std::make_unique<NeuronMultiTracePanel>();
       break;
     case 14:

@@ -1,0 +1,504 @@
+#include <cmath>
+#include <limits>
+
+#include "BrainEditorKit.h"
+#include "app/Cursor.h"
+#include "body/ChoiceMenu.h"
+#include "brain/IonChannel.h"
+#include "brain/IonTrigger.h"
+#include "gui/ZelGuiButton.h"
+#include "gui/ZelGuiField.h"
+#include "gui/ZelGuiGraphic.h"
+#include "gui/ZelGuiTextBox.h"
+#include "gui/ZelGuiLabel.h"
+#include "gui/ZelGuiSlider.h"
+#include "gui/ZelGuiTooltip.h"
+#include "workshop/ChannelRows.h"
+#include "workshop/CircuitPanels.h"
+#include "workshop/ExpandButton.h"
+#include "workshop/NeuronDetail.h"
+#include "workshop/NeuronGraphs.h"
+#include "workshop/NeuronOptions.h"
+#include "workshop/PropertyPanels.h"
+
+namespace braintest {
+namespace {
+
+class NeuronPanelsTest : public BrainEditorTest {
+ protected:
+  NeuronDetailPanel& Panel() { return *window->detailPanel; }
+  // The biobit becomes the only selection and the panel shows it, faded in.
+  void Show(Biobit* b) {
+    window->ClearSelection();
+    window->selection.push_back(b->id);
+    Tick(30);
+  }
+  std::shared_ptr<IonChannel> ChannelNamed(const Biobit* b, const std::string& name) {
+    for (const auto& c : b->channels) {
+      if (c->name == name) return c;
+    }
+    return nullptr;
+  }
+  ChannelRow& Row(int ion) { return *Panel().rowSection->rows[ion]; }
+  std::vector<std::string> DotNames(int ion) {
+    std::vector<std::string> names;
+    for (ChannelDot* dot : Row(ion).Dots()) names.push_back(dot->channels.front()->name);
+    return names;
+  }
+  std::vector<std::string> TooltipLines(ZelGuiMenubar& bar, const ZelGuiElement* item) {
+    std::vector<std::string> out;
+    if (ZelGuiTooltip* tip = bar.FindTooltipFor(item)) {
+      for (ZelGuiLabel* l : tip->lines) out.push_back(l->text);
+    }
+    return out;
+  }
+  void ClickAt(const Vector2& p, bool shift = false) {
+    MoveMouse(p.x, p.y);
+    Tick();
+    if (shift) Press(BrainKeys::kShift);
+    Press(1);
+    Tick();
+    Release(1);
+    if (shift) Release(BrainKeys::kShift);
+    Tick();
+  }
+  static Vector2 CentreOf(ZelGuiElement& e) {
+    const Vector2 t = e.GetTopLeft();
+    return {t.x + e.size.x / 2, t.y + e.size.y / 2};
+  }
+  // A value typed into a field and committed with Enter.
+  void Type(ZelGuiField& field, const std::string& text) {
+    field.BeginEdit();
+    field.textBox->SetText(text, true);
+    Tap(13);
+    Tick();
+  }
+  // A property panel opened and faded in.
+  void Open(ZelGuiElement& panel) {
+    panel.shown = true;
+    Tick(30);
+  }
+};
+
+TEST_F(NeuronPanelsTest, TheStripShowsOneBiobitAndFollowsHeightChangesAndDeletion) {
+  Biobit* a = Soma(T(0, 0, 0));
+  Show(a);
+  NeuronDetailPanel& p = Panel();
+  EXPECT_TRUE(p.IsShown());
+  EXPECT_EQ(p.titleLabel->text, "Neuron Soma");
+  EXPECT_EQ(p.panelShape->GetTopLeft().y, 768 - 190);
+  EXPECT_EQ(p.mvGraph->voltageGraph->size.y, 140);
+  EXPECT_EQ(p.mvGraph->voltageGraph->data, window->TraceOf(a->id).get());
+
+  Tap(BrainKeys::kBacktick);
+  EXPECT_EQ(p.panelShape->GetTopLeft().y, 768 - 400);
+  EXPECT_EQ(p.mvGraph->voltageGraph->size.y, 350);
+  EXPECT_EQ(p.mvGraph->stimGraph->size.y, 350);
+  EXPECT_EQ(p.mvGraph->reversalGraphs[1]->size.y, 350);
+  EXPECT_EQ(p.expandButton->icon->path, "gfx/brain/graph_contract.png");
+  Tick();
+  Tap(BrainKeys::kBacktick);
+  EXPECT_EQ(p.panelShape->GetTopLeft().y, 768 - 190);
+  EXPECT_EQ(p.mvGraph->voltageGraph->size.y, 140);
+
+  // The same biobit again keeps the panel and an open channel panel as they
+  // were; a change counted down to 1 rebuilds it.
+  p.channelPanel->ShowChannel(ChannelNamed(a, "K"));
+  p.channelPanel->shown = true;
+  ChannelDot* before = Row(1).Dots().front();
+  Tick(3);
+  EXPECT_TRUE(p.channelPanel->shown);
+  EXPECT_EQ(Row(1).Dots().front(), before);
+  a->changeCounter = 1;
+  Step([&] { p.Update(canvas); });
+  EXPECT_NE(Row(1).Dots().front(), before);
+
+  // Another neuron keeps the panel on the same channel script; a biobit
+  // without it closes the panel.
+  Biobit* b = Soma(T(2, -2, 0));
+  Show(b);
+  EXPECT_TRUE(p.channelPanel->shown);
+  EXPECT_EQ(p.channelPanel->channel, ChannelNamed(b, "K"));
+  Biobit* bare = Soma(T(-2, 2, 0));
+  std::erase(bare->channels, ChannelNamed(bare, "K"));
+  Show(bare);
+  EXPECT_FALSE(p.channelPanel->shown);
+
+  Show(b);
+  b->Delete();
+  Tick(2);
+  EXPECT_EQ(p.titleLabel->text, "( No neuron selected )");
+  EXPECT_EQ(p.mvGraph->capacitanceLabel->text, "Capacitance: -");
+  EXPECT_FALSE(p.cellPanel->shown);
+}
+
+TEST_F(NeuronPanelsTest, EditButtonTogglesTheCellPanelAndThePanelTakesTheMouse) {
+  Biobit* a = Soma(T(0, 0, 0));
+  Show(a);
+  NeuronDetailPanel& p = Panel();
+  const Vector2 edit = CentreOf(*p.editButton);
+  EXPECT_NEAR(edit.x, 12 + 11, 0.01);
+  EXPECT_NEAR(edit.y, 768 - 28 + 11, 0.01);
+  ClickAt(edit);
+  EXPECT_TRUE(p.cellPanel->shown);
+  EXPECT_EQ(p.editButton->colour.alpha, 1);
+  ClickAt(edit);
+  EXPECT_FALSE(p.cellPanel->shown);
+  EXPECT_EQ(p.editButton->colour.alpha, 0);
+
+  MoveMouse(600, 700);
+  Tick();
+  EXPECT_TRUE(theCursor->IsUsed());
+  EXPECT_EQ(window->hoveredTile, nullptr);
+}
+
+TEST_F(NeuronPanelsTest, OptionMenusStandInRowsOrColumnsAndApplyTheirChange) {
+  Biobit* pace = Soma(T(0, 0, 0), "pacemaker");
+  Biobit* other = Soma(T(2, -2, 0));
+  pace->AddSynapse(other, TypeKey(0));
+  pace->synapses.front()->strength = 3;
+  Show(pace);
+  BiobitOptionSection& options = *Panel().optionSection;
+  ASSERT_EQ(options.menus.size(), 4u);  // mode, beat, synapse type, strength
+  EXPECT_EQ(options.GetWidth(), 320);
+  auto* strength = dynamic_cast<ChoiceSlider*>(options.menus.back()->choice.get());
+  ASSERT_NE(strength, nullptr);
+  EXPECT_FLOAT_EQ(strength->value, 2.5f);
+  // Right to left in one row, the first 8 px inside the panel's right edge.
+  const float right = options.menus[0]->element->GetTopLeft().x + options.menus[0]->element->size.x;
+  EXPECT_FLOAT_EQ(right, 1024 - 8);
+  EXPECT_LT(options.menus[1]->element->GetTopLeft().x, options.menus[0]->element->GetTopLeft().x);
+
+  Tap(BrainKeys::kBacktick);
+  EXPECT_EQ(options.GetWidth(), 160);
+  EXPECT_FLOAT_EQ(options.menus[1]->element->GetTopLeft().x, options.menus[0]->element->GetTopLeft().x);
+  Tap(BrainKeys::kBacktick);
+
+  pace->synapses.front()->strength = 0.1f;
+  pace->MarkChanged();
+  Tick(2);
+  strength = dynamic_cast<ChoiceSlider*>(options.menus.back()->choice.get());
+  EXPECT_FLOAT_EQ(strength->value, 0.25f);
+
+  // Mode "inhibit" re-runs the cell script: the pacemaker channel lets potassium out.
+  ChoiceMenu& mode = *options.menus[0];
+  ASSERT_EQ(mode.element->tag, "biobit_script");
+  ASSERT_TRUE(mode.element->SelectIndex(1));
+  logLines.clear();
+  EXPECT_TRUE(options.PollMenus(*pace));
+  EXPECT_EQ(logLines.front(), "Implementing change for : biobit_script");
+  const auto beat = ChannelNamed(pace, "Pacemaker");
+  ASSERT_NE(beat, nullptr);
+  EXPECT_EQ(beat->GetConductance(0), 0);
+  EXPECT_EQ(beat->GetConductance(1), 80);
+
+  // Strength acts on every synapse.
+  Biobit* third = Soma(T(-2, 2, 0));
+  pace->AddSynapse(third, TypeKey(0));
+  Show(other);
+  Show(pace);
+  auto* slider = dynamic_cast<ZelGuiSlider*>(options.menus.back()->element.get());
+  ASSERT_NE(slider, nullptr);
+  slider->SelectIndex(6);
+  EXPECT_TRUE(options.PollMenus(*pace));
+  for (const auto& s : pace->synapses) EXPECT_FLOAT_EQ(s->strength, slider->GetValue());
+
+  host.flags["edit_brain"] = false;
+  Show(other);
+  Show(pace);
+  EXPECT_TRUE(options.menus.empty());
+  EXPECT_EQ(options.GetWidth(), 0);
+}
+
+TEST_F(NeuronPanelsTest, AScriptRerunWithAnUnknownHashChangesNothing) {
+  Biobit* a = Soma(T(0, 0, 0), "pacemaker");
+  Show(a);
+  BiobitOptionSection& options = *Panel().optionSection;
+  a->scriptHash = 12345;
+  const size_t channels = a->channels.size();
+  options.menus[0]->element->SelectIndex(1);
+  logLines.clear();
+  options.PollMenus(*a);
+  EXPECT_EQ(a->channels.size(), channels);
+  ASSERT_EQ(logLines.size(), 2u);
+  EXPECT_NE(logLines[1].find("ERROR: "), std::string::npos);
+}
+
+TEST_F(NeuronPanelsTest, ChannelRowsHoldOneDotPerScriptAndFollowTheReversalPotentials) {
+  Biobit* a = Soma(T(0, 0, 0));
+  a->channels.push_back(IonChannel::CreateByName(a, "na", ""));  // a second of the same script
+  a->cell->reversal[0] = 55.4f;
+  a->cell->reversal[1] = -89.6f;
+  Show(a);
+  // Leak carries both ions, so it stands in both rows.
+  EXPECT_EQ(DotNames(0), (std::vector<std::string>{"Leak", "Na"}));
+  EXPECT_EQ(DotNames(1), (std::vector<std::string>{"Leak", "K"}));
+  ChannelDot* na = Row(0).Dots()[1];
+  EXPECT_EQ(na->channels.size(), 2u);
+  EXPECT_EQ(na->tag, HashTag(a->channels[1]->scriptHash));
+  const std::vector<std::string> naTip = TooltipLines(Row(0), na);
+  ASSERT_GE(naTip.size(), 5u);
+  EXPECT_EQ(naTip[0], "Fast sodium channel");
+  EXPECT_EQ(naTip[2], "Conductance Units: 240");
+  EXPECT_EQ(naTip[3], "Open Speed: 0.5");
+  EXPECT_EQ(naTip.back(), "( shift + click : edit )");
+  const std::vector<std::string> leakTip = TooltipLines(Row(0), Row(0).Dots()[0]);
+  for (const std::string& line : leakTip) EXPECT_EQ(line.find("Speed"), std::string::npos) << line;
+
+  const std::vector<std::string> naHeader = TooltipLines(Row(0), Row(0).items.back());
+  ASSERT_EQ(naHeader.size(), 3u);
+  EXPECT_EQ(naHeader[0], "Sodium Ion Channels");
+  EXPECT_TRUE(naHeader[1].ends_with("towards +55 mV")) << naHeader[1];
+  EXPECT_TRUE(naHeader[2].starts_with("Current conductance: ")) << naHeader[2];
+  EXPECT_TRUE(TooltipLines(Row(1), Row(1).items.back())[1].ends_with("towards -90 mV"));
+
+  // Rows hang at their reversal potentials on the graph.
+  a->cell->reversal[1] = -90;
+  Tick();
+  EXPECT_NEAR(Row(1).position.y, (75 + 90) * 140 / 190.0 - 12.5, 0.01);
+
+  // Without brain editing only the share dot and the header stand.
+  host.flags["edit_brain"] = false;
+  a->MarkChanged();
+  Tick(2);
+  EXPECT_TRUE(Row(0).Dots().empty());
+  EXPECT_EQ(Row(0).items.size(), 2u);
+}
+
+TEST_F(NeuronPanelsTest, DotClicksSwitchChannelsAndShiftClickOpensTheChannelPanel) {
+  Biobit* a = Soma(T(0, 0, 0));
+  Show(a);
+  ChannelDot* leak = Row(1).Dots()[0];
+  leak->channels.front()->enabled = false;
+  a->channels.push_back(IonChannel::CreateByName(a, "leak", ""));
+  a->MarkChanged();
+  Tick(2);
+  leak = Row(1).Dots()[0];
+  ASSERT_EQ(leak->channels.size(), 2u);
+  ClickAt(CentreOf(*leak));
+  EXPECT_TRUE(leak->channels[0]->enabled);
+  EXPECT_FALSE(leak->channels[1]->enabled);
+
+  ChannelPropertyPanel& panel = *Panel().channelPanel;
+  ChannelDot* k = Row(1).Dots()[1];
+  ClickAt(CentreOf(*k), true);
+  EXPECT_TRUE(panel.shown);
+  EXPECT_EQ(panel.channel, k->channels.front());
+  EXPECT_EQ(k->colour.alpha, 1);
+  ClickAt(CentreOf(*Row(1).Dots()[0]), true);
+  EXPECT_EQ(k->colour.alpha, 0);
+  EXPECT_EQ(Row(1).Dots()[0]->colour.alpha, 1);
+}
+
+TEST_F(NeuronPanelsTest, ADotClickOnANeuriteSwitchesItsScriptAlongTheNeurite) {
+  Biobit* soma = Soma(T(0, 0, 0));
+  Biobit* first = Axon(soma, T(1, -1, 0));
+  Biobit* second = Axon(first, T(2, -2, 0));
+  soma->cell->simulateAxons = true;
+  for (Biobit* tile : {first, second}) tile->ApplyScriptByName(NeuriteScriptName(kAxon, true), nullptr);
+  Show(first);
+  ASSERT_FALSE(Row(0).Dots().empty());
+  ChannelDot* dot = Row(0).Dots().back();
+  const std::string tag = dot->tag;
+  ClickAt(CentreOf(*dot));
+  for (Biobit* tile : {first, second}) {
+    for (const auto& c : tile->channels) {
+      if (HashTag(c->scriptHash) == tag) {
+        EXPECT_FALSE(c->enabled);
+      }
+    }
+  }
+}
+
+TEST_F(NeuronPanelsTest, DotSquaresTimerPieAndSpeedTexts) {
+  struct Case {
+    float value, max, side;
+  };
+  for (const Case& c : std::vector<Case>{{60, 60, 11.5f}, {240, 240, 23}, {0.05f, 0.05f, 2}, {0, 0, 0}, {30, 60, 5.75f},
+                                         {600, 300, 23}}) {
+    ZelGuiShape square;
+    ChannelDot::SizeDot(square, c.value, c.max, 1);
+    EXPECT_FLOAT_EQ(square.size.x, c.side) << c.value << " of " << c.max;
+  }
+  EXPECT_EQ(SpeedText(0.1f), "0.100");
+  EXPECT_EQ(SpeedText(0.05f), "0.050");
+  EXPECT_EQ(SpeedText(0.5f), "0.5");
+
+  Biobit* a = Soma(T(0, 0, 0));
+  auto channel = ChannelNamed(a, "Na");
+  ChannelDot dot;
+  dot.Setup(0);
+  dot.AddChannel(channel);
+  struct Timing {
+    std::string name;
+    int duration, remaining;
+    bool pie;
+  };
+  for (const Timing& t : std::vector<Timing>{{"refractory", 100, 50, true}, {"refractory", 100, 95, false},
+                                             {"_hidden", 100, 50, false}, {"refractory", 19, 5, false}}) {
+    channel->timers.back()->name = t.name;
+    channel->timers.back()->duration = t.duration;
+    channel->timers.back()->remaining = t.remaining;
+    dot.Update(canvas);
+    EXPECT_EQ(dot.timerPie->shown, t.pie) << t.name << " " << t.remaining;
+  }
+}
+
+TEST_F(NeuronPanelsTest, ChannelPanelFieldsFollowTheModelAndTypedValuesGoIn) {
+  Biobit* a = Soma(T(0, 0, 0));
+  Show(a);
+  ChannelPropertyPanel& panel = *Panel().channelPanel;
+  auto k = ChannelNamed(a, "K");
+  k->openingSpeed = 0.25f;
+  panel.ShowChannel(k);
+  Open(panel);
+  EXPECT_EQ(panel.ionLabel->text, "Potassium (K)");
+  EXPECT_EQ(panel.conductanceField->valueText, "36");
+  EXPECT_EQ(panel.openSpeedField->valueText, "25");
+
+  Type(*panel.conductanceField, "50");
+  EXPECT_FLOAT_EQ(k->conductance[1], 0.05f);
+  Type(*panel.openSpeedField, "100");
+  EXPECT_FLOAT_EQ(k->openingSpeed, 1.0f);
+  Type(*panel.closeSpeedField, "0");
+  EXPECT_FLOAT_EQ(k->closingSpeed, 0.01f);
+
+  // A field being typed in keeps its text; the others follow the model.
+  panel.conductanceField->BeginEdit();
+  k->conductance[1] = 0.07f;
+  k->closingSpeed = 0.5f;
+  Tick();
+  EXPECT_EQ(panel.conductanceField->valueText, "50");
+  EXPECT_EQ(panel.closeSpeedField->valueText, "50");
+  panel.conductanceField->EndEdit();
+}
+
+TEST_F(NeuronPanelsTest, RuleRowsReadAsSentences) {
+  Biobit* a = Soma(T(0, 0, 0));
+  auto na = ChannelNamed(a, "Na");
+  ASSERT_GE(na->rules.size(), 2u);
+  EXPECT_EQ(Rule::ConditionText(*na->rules[0]), "If VOLTAGE ABOVE -55mV and " + na->rules[0]->andConditions[0]->Describe() + ",");
+  EXPECT_EQ(Rule::ActionText(*na->rules[0]), "OPEN and RESET TIMER 'refractory'.");
+  EXPECT_EQ(Rule::ActionText(*na->rules[1]), "CLOSE.");
+
+  IonChannel bare;
+  bare.Init(a);
+  auto chance = TriggerRandom::Create(&bare, nullptr, 0.05f);
+  EXPECT_EQ(Rule::ConditionText(*chance), "If RANDOM 5%,");
+  chance->expected = false;
+  EXPECT_EQ(Rule::ConditionText(*chance), "If NOT RANDOM 5%,");
+  // A timer index the channel does not have shows '?'.
+  chance->SetActionArgs(2, 3);
+  chance->SetActionArgs(3, 2);
+  EXPECT_EQ(Rule::ActionText(*chance), "RESET TIMER '?' and RELEASE TRANSMITTER '2'.");
+
+  // The body grows with the rules.
+  ChannelPropertyPanel& panel = *window->detailPanel->channelPanel;
+  panel.ShowChannel(ChannelNamed(a, "Leak"));
+  const float plain = panel.body->size.y;
+  panel.ShowChannel(na);
+  EXPECT_EQ(panel.ruleRows.size(), na->rules.size());
+  EXPECT_GT(panel.body->size.y, plain);
+}
+
+TEST_F(NeuronPanelsTest, CellPanelEditsConcentrationsAndCapacitance) {
+  Biobit* a = Soma(T(0, 0, 0));
+  a->capacitance = 0.5f;
+  Show(a);
+  CellPropertyPanel& panel = *Panel().cellPanel;
+  Open(panel);
+  EXPECT_EQ(panel.capacitanceField->valueText, "1");
+  const float before = a->cell->reversal[0];
+
+  logLines.clear();
+  Type(*panel.concentrationFields[0][0], "20");
+  EXPECT_FLOAT_EQ(brain.outsideIons.Get(0), 20.0f);
+  EXPECT_EQ(std::count(logLines.begin(), logLines.end(), "recalculating voltages..."), 1);
+  EXPECT_LT(a->cell->reversal[0], before);
+  EXPECT_EQ(panel.reversalLabels[0]->text, IntegerText(a->cell->reversal[0]) + " mV");
+
+  Type(*panel.concentrationFields[1][1], "0");
+  EXPECT_FLOAT_EQ(a->cell->inside.Get(1), 1.0f);
+  EXPECT_FLOAT_EQ(a->capacitance, 0.5f);
+
+  logLines.clear();
+  Type(*panel.capacitanceField, "10");
+  EXPECT_FLOAT_EQ(a->capacitance, 10.0f);
+  EXPECT_EQ(std::count(logLines.begin(), logLines.end(), "re-setting up solver"), 1);
+
+  // A concentration of 0 from a document makes an infinite potential: shown as "-".
+  a->cell->inside.Set(0, 0);
+  a->cell->UpdateReversalPotentials();
+  Tick();
+  EXPECT_EQ(panel.reversalLabels[0]->text, "- mV");
+}
+
+TEST_F(NeuronPanelsTest, GraphLinesBandHoverAndWheel) {
+  Biobit* a = Soma(T(0, 0, 0));
+  Show(a);
+  BiobitMvGraph& graph = *Panel().mvGraph;
+  graph.shares = {0.3f, 0.05f};
+  a->voltageHistory.assign(1, -70);
+  brain.optogeneticsLight = 1;
+  graph.Sample(*a);
+  auto last = [](GraphDataSweep& s) { return s.samples[static_cast<size_t>((s.cursor + s.capacity - 1) % s.capacity)]; };
+  EXPECT_FLOAT_EQ(last(graph.reversalSeries[0]).x, 3);
+  EXPECT_FLOAT_EQ(last(graph.reversalSeries[1]).x, 1);
+  EXPECT_FLOAT_EQ(last(graph.stimGraph->series).x, graph.voltageGraph->size.y);
+  EXPECT_FLOAT_EQ(last(graph.stimGraph->series).z, 0);
+  brain.optogeneticsLight = 2;
+  graph.Sample(*a);
+  EXPECT_FLOAT_EQ(last(graph.stimGraph->series).z, 2);
+  brain.optogeneticsLight = 0;
+  graph.Sample(*a);
+  EXPECT_FLOAT_EQ(last(graph.stimGraph->series).z, -1);
+
+  // The graph never gets narrower than 100 px, so the hover index stays defined.
+  graph.SetWidth(0);
+  EXPECT_EQ(graph.voltageGraph->size.x, BiobitMvGraph::kMinWidth);
+  graph.SetWidth(400);
+  const float left = graph.voltageGraph->GetTopLeft().x;
+  EXPECT_EQ(graph.HoveredIndex(left), 0);
+  EXPECT_EQ(graph.HoveredIndex(left + 200), 400);
+
+  // Hovering the left edge shows the oldest sample's voltage.
+  Tick();
+  auto trace = window->TraceOf(a->id);
+  trace->samples[0].y = 33;
+  const Vector2 top = graph.voltageGraph->GetTopLeft();
+  MoveMouse(top.x + 0.5f, top.y + 20);
+  Tick(2);
+  EXPECT_EQ(graph.readoutLabel->text, "33");
+  EXPECT_EQ(trace->samples[0].z, 1);
+
+  for (int i = 0; i < 3; ++i) {
+    GameInput().WheelMoved(1);
+    Tick();
+  }
+  EXPECT_EQ(window->GetTraceWindow(), 650);
+  EXPECT_EQ(graph.reversalSeries[0].window, 650);
+  for (int i = 0; i < 20; ++i) {
+    GameInput().WheelMoved(1);
+    Tick();
+  }
+  EXPECT_EQ(graph.reversalSeries[1].window, 100);
+  EXPECT_EQ(graph.stimGraph->series.window, 100);
+}
+
+TEST_F(NeuronPanelsTest, CapacitanceAndIntegerTexts) {
+  struct Case {
+    float value;
+    const char* text;
+  };
+  for (const Case& c : std::vector<Case>{{0.5f, "0.5"}, {2.25f, "2.3"}, {9.96f, "10."}, {12.4f, "12"}, {150, "150"},
+                                         {std::numeric_limits<float>::infinity(), "-"},
+                                         {std::numeric_limits<float>::quiet_NaN(), "-"}}) {
+    EXPECT_EQ(BiobitMvGraph::CapacitanceText(c.value), c.text) << c.value;
+  }
+  EXPECT_EQ(IntegerText(-89.6), "-89");
+  EXPECT_EQ(IntegerText(std::numeric_limits<double>::infinity()), "-");
+  EXPECT_EQ(IntegerText(1e30), "2147483647");
+}
+
+}  // namespace
+}  // namespace braintest
