@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/Cursor.h"
+#include "body/ChoiceMenu.h"
 #include "brain/Biobit.h"
 #include "brain/NeuriteTypes.h"
 #include "gui/GuiFrame.h"
@@ -11,6 +12,7 @@
 #include "gui/ZelGuiButton.h"
 #include "gui/ZelGuiGraphic.h"
 #include "gui/ZelGuiLabel.h"
+#include "gui/ZelGuiMenubar.h"
 #include "gui/ZelGuiShape.h"
 #include "platform/Numbers.h"
 #include "workshop/ChannelRows.h"
@@ -167,6 +169,9 @@ void NeuronDetailPanel::Draw(ZelCanvas& canvas) {
     panelShape->DrawAll(*hud);
     DrawGuiList("hud", canvas, guiList);
     expandButton->DrawTooltips(*hud);
+    for (const auto& menu : optionSection->menus) {
+      if (menu->element) menu->element->DrawTooltips(*hud);
+    }
   }
   if (DrawLayer* floating = canvas.FindLayer("draggable_panel")) {
     cellPanel->DrawAll(*floating);

@@ -35,7 +35,8 @@ class NeuronDetailPanel {
   bool IsShown() const;
   // Fills the panel; the same biobit again does nothing unless forced.
   void ShowBiobit(Biobit* biobit, bool force);
-  void Fill(const Biobit* biobit, bool force) { ShowBiobit(const_cast<Biobit*>(biobit), force); }
+  // The circuit window's name for ShowBiobit.
+  void Fill(Biobit* biobit, bool force) { ShowBiobit(biobit, force); }
   void Clear();
   void SetTall(bool tallNow);
   void Update(ZelCanvas& canvas);

@@ -89,6 +89,13 @@ TEST_F(NeuronPanelsTest, TheStripShowsOneBiobitAndFollowsHeightChangesAndDeletio
   EXPECT_EQ(p.panelShape->GetTopLeft().y, 768 - 190);
   EXPECT_EQ(p.mvGraph->voltageGraph->size.y, 140);
   EXPECT_EQ(p.mvGraph->voltageGraph->data, window->TraceOf(a->id).get());
+  p.cellPanel->shown = true;
+  Tick(30);
+  window->Render(canvas);
+  const std::vector<std::string> texts = TextsDrawn();
+  for (const char* text : {"Neuron Soma", "Na", "K", "Leak", "Cell Properties", "Internal"})
+    EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text;
+  p.cellPanel->shown = false;
 
   Tap(BrainKeys::kBacktick);
   EXPECT_EQ(p.panelShape->GetTopLeft().y, 768 - 400);

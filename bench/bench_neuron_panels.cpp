@@ -1,0 +1,136 @@
+// One frame of the neuron detail panel: its update (rows, option menus,
+// property panels, twelve substep samples into the reversal lines and the
+// stimulation band) and its drawing, with four 800-sample series on show (a
+// spiking voltage trace, both reversal lines, the band half lit). Reports
+// the line segments the four graphs draw per frame; the time per frame is
+// the benchmark's own.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+#include "app/AppState.h"
+#include "app/Assets.h"
+#include "app/Cursor.h"
+#include "app/Key.h"
+#include "app/MilliClock.h"
+#include "app/TimeKeeper.h"
+#include "bindings/CellGenerators.h"
+#include "bindings/ScriptBindings.h"
+#include "bindings/SynapseScripts.h"
+#include "brain/Biobit.h"
+#include "brain/Brain.h"
+#include "brain/Ganglion.h"
+#include "gui/GraphData.h"
+#include "gui/ZelCanvas.h"
+#include "platform/Files.h"
+#include "platform/Random.h"
+#include "platform/gfx/Gfx.h"
+#include "platform/gfx/RecordingBackend.h"
+#include "workshop/CircuitHost.h"
+#include "workshop/CircuitWindow.h"
+#include "workshop/NeuronDetail.h"
+#include "workshop/NeuronGraphs.h"
+
+namespace {
+
+class StepClock : public MilliClock {
+ public:
+  int64_t NowMs() const override { return now; }
+  int64_t now = 100000;
+};
+
+struct Editor {
+  Editor() {
+    Files::SetDataRoot(std::string(DENDRELL_SOURCE_DIR) + "/data/");
+    ResetAssetCaches();
+    InstallScriptBindings();
+    GameRandom::SetSeed(7);
+    CellGenerators().Clear();
+    CellGenerators().folder = "cells";
+    CellGenerators().LoadAll();
+    LoadSynapseTypes(false);
+    Gfx::Install(&backend);
+    Gfx::SetDeviceSize(1024, 768);
+    Cursor::Create(cursor);
+    Key::Create();
+    keeper = CreateTimeKeeper(clock);
+    canvas.Init();
+    canvas.Resize(1024, 768);
+    for (const char* name : {"brainhud", "brainfx", "tooltips", "draggable_panel"})
+      canvas.AddLayer(name, 45, false, 1)->screenSpace = true;
+    brain.Init();
+    host.brain = &brain;
+    window = std::make_unique<CircuitWindow>(host);
+    host.window = window.get();
+    window->New();
+    while (!window->loaded) window->Load();
+    host.SetMode(0, false);
+    window->SelectPaintTool();
+  }
+  ~Editor() {
+    window.reset();
+    brain.DestroyAllBiobits();
+    brain.Update();
+    Gfx::Install(nullptr);
+  }
+  void Tick() {
+    clock.now += 16;
+    theTimeKeeper->Tick();
+    theCursor->Update();
+    canvas.UpdateProjection();
+    window->Update(canvas);
+  }
+
+  AppState shared;
+  RecordingBackend backend{RecordingBackend::Mode::CountOnly};
+  StepClock clock;
+  std::unique_ptr<Cursor> cursor;
+  std::unique_ptr<TimeKeeper> keeper;
+  ZelCanvas canvas;
+  Brain brain;
+  BrainOnlyHost host;
+  std::unique_ptr<CircuitWindow> window;
+};
+
+// A resting trace with a spike every 80 samples.
+float Voltage(int i) {
+  const int phase = i % 80;
+  if (phase < 4) return -55.0f + 30.0f * static_cast<float>(phase);
+  if (phase < 10) return 40.0f - 20.0f * static_cast<float>(phase - 4);
+  return -70.0f + 3.0f * std::sin(static_cast<float>(i) * 0.2f);
+}
+
+void BM_DetailPanelFrame(benchmark::State& state) {
+  Editor editor;
+  Biobit* neuron = FindCellGenerator("neuron")->MakeCell(editor.brain, editor.brain.Ganglia().front()->GetTileAt(0, 0, 0),
+                                                        nullptr);
+  editor.window->selection.push_back(neuron->id);
+  for (int i = 0; i < 40; ++i) editor.Tick();
+  GraphDataSweep& trace = *editor.window->TraceOf(neuron->id);
+  for (int i = 0; i < trace.capacity; ++i) trace.samples[static_cast<size_t>(i)] = {1.5f, Voltage(i), 0};
+  NeuronDetailPanel& panel = *editor.window->detailPanel;
+  BiobitMvGraph& graph = *panel.mvGraph;
+  neuron->voltageHistory.assign(12, -65.0f);
+  // Fill the lines and the band once round, half of the band lit.
+  for (int i = 0; i < 800 / 12 + 1; ++i) {
+    neuron->stimulation = (i / 17) % 2;
+    panel.Update(editor.canvas);
+  }
+  int segments = 0;
+  int frame = 0;
+  for (auto _ : state) {
+    neuron->stimulation = (++frame / 17) % 2;
+    panel.Update(editor.canvas);
+    editor.canvas.BeginFrame();
+    panel.Draw(editor.canvas);
+    segments = graph.voltageGraph->segmentsDrawn + graph.reversalGraphs[0]->segmentsDrawn +
+               graph.reversalGraphs[1]->segmentsDrawn + graph.stimGraph->segmentsDrawn;
+  }
+  state.counters["line_segments_per_frame"] = static_cast<double>(segments);
+}
+BENCHMARK(BM_DetailPanelFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,178 @@
+// The neuron panels over a brain from an untrusted creature document: the
+// input up to its first NUL byte is the document (its biobit section [4]
+// with channels, rules, timers, masks, options, concentrations and
+// capacitances, and its cell and channel script sections [5] and [6]); the
+// first byte after it picks the biobit shown, the rest are gestures, two
+// bytes each (mouse over the strip and the floating panels, presses with
+// and without Shift, digits and Enter into the field being typed in,
+// Backtick, wheel steps), each followed by an update and a drawing. The
+// biobit is shown with both property panels open.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "app/AppState.h"
+#include "app/Assets.h"
+#include "app/Cursor.h"
+#include "app/Key.h"
+#include "app/MilliClock.h"
+#include "app/TimeKeeper.h"
+#include "bindings/CellGenerators.h"
+#include "bindings/CreatureDocumentScripts.h"
+#include "bindings/DocumentScripts.h"
+#include "bindings/ScriptBindings.h"
+#include "bindings/SynapseScripts.h"
+#include "brain/Biobit.h"
+#include "brain/BiobitRecord.h"
+#include "brain/Brain.h"
+#include "gui/ZelCanvas.h"
+#include "platform/Files.h"
+#include "platform/InputState.h"
+#include "platform/Random.h"
+#include "platform/gfx/Gfx.h"
+#include "platform/gfx/RecordingBackend.h"
+#include "script/ScriptFault.h"
+#include "workshop/BrainTool.h"
+#include "workshop/CircuitHost.h"
+#include "workshop/CircuitWindow.h"
+#include "workshop/NeuronDetail.h"
+#include "workshop/PropertyPanels.h"
+
+namespace {
+
+class StepClock : public MilliClock {
+ public:
+  int64_t NowMs() const override { return now; }
+  int64_t now = 100000;
+};
+
+struct Scene {
+  AppState shared;
+  RecordingBackend backend{RecordingBackend::Mode::CountOnly};
+  StepClock clock;
+  std::unique_ptr<Cursor> cursor;
+  std::unique_ptr<TimeKeeper> keeper;
+  ZelCanvas canvas;
+};
+
+Scene& Ready() {
+  static Scene* scene = [] {
+    auto* made = new Scene();
+    SetScriptPrintSink([](const std::string&) {});
+    std::freopen("/dev/null", "w", stdout);  // the game print
+    Files::SetDataRoot(FUZZ_DATA_DIR);
+    ResetAssetCaches();
+    InstallScriptBindings();
+    CellGenerators().folder = "cells";
+    CellGenerators().LoadAll();
+    LoadSynapseTypes(false);
+    Gfx::Install(&made->backend);
+    Gfx::SetDeviceSize(1024, 768);
+    GameInput().Clear();
+    Cursor::Create(made->cursor);
+    Key::Create();
+    made->keeper = CreateTimeKeeper(made->clock);
+    made->canvas.Init();
+    made->canvas.Resize(1024, 768);
+    for (const char* name : {"brainhud", "brainfx", "tooltips", "draggable_panel"})
+      made->canvas.AddLayer(name, 45, false, 1)->screenSpace = true;
+    return made;
+  }();
+  return *scene;
+}
+
+// Somewhere on the strip, a floating panel or its fields.
+void MoveTo(NeuronDetailPanel& panel, uint8_t where) {
+  const int index = where % 32;
+  Vector2 at{static_cast<float>(index * 32 + 4), 560 + static_cast<float>(where / 32) * 26};
+  if (where >= 224) {
+    DraggablePanel& floating = (where & 1) ? static_cast<DraggablePanel&>(*panel.cellPanel) : *panel.channelPanel;
+    const Vector2 t = floating.GetTopLeft();
+    at = {t.x + static_cast<float>(where % 16) * 28, t.y + static_cast<float>(where % 7) * 40};
+  }
+  GameInput().MouseMoved(at.x, at.y);
+}
+
+void Frame(Scene& scene, CircuitWindow& window, Brain& brain) {
+  scene.clock.now += 16;
+  theTimeKeeper->Tick();
+  theCursor->Update();
+  scene.canvas.UpdateProjection();
+  window.Update(scene.canvas);
+  scene.canvas.BeginFrame();
+  window.Render(scene.canvas);
+  GameInput().EndUpdate();
+  brain.Update();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Scene& scene = Ready();
+  const std::string input(reinterpret_cast<const char*>(data), size);
+  const size_t split = input.find('\0');
+  const std::string text = input.substr(0, split);
+  const std::string gestures = split == std::string::npos ? std::string() : input.substr(split + 1);
+  auto document = nlohmann::ordered_json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (document.is_discarded() || !document.is_array() || document.size() < 5 || !document[4].is_array()) return 0;
+
+  GameRandom::SetSeed(11);
+  GameInput().Clear();
+  Brain brain;
+  brain.Init();
+  auto scripts = std::make_shared<DocumentScripts>();
+  LoadDocumentScripts(*scripts, document.size() > 6 ? &document[6] : nullptr, document.size() > 5 ? &document[5] : nullptr,
+                      nullptr);
+  brain.documentScripts = scripts;
+  LoadBiobitsFromJson(document[4], brain);
+  brain.Update();
+
+  BrainOnlyHost host;
+  host.brain = &brain;
+  {
+    CircuitWindow window(host);
+    host.window = &window;
+    window.New();
+    while (!window.loaded) window.Load();
+    host.SetMode(0, false);
+    window.SelectPaintTool();
+    Biobit* shown = nullptr;
+    int live = 0;
+    for (const auto& b : brain.Biobits()) live += b->deleted ? 0 : 1;
+    if (live > 0) {
+      int pick = gestures.empty() ? 0 : static_cast<uint8_t>(gestures[0]) % live;
+      for (const auto& b : brain.Biobits()) {
+        if (!b->deleted && pick-- == 0) shown = b.get();
+      }
+    }
+    if (shown) window.selection.push_back(shown->id);
+    Frame(scene, window, brain);
+    NeuronDetailPanel& panel = *window.detailPanel;
+    panel.cellPanel->shown = true;
+    if (shown && !shown->channels.empty()) {
+      panel.channelPanel->ShowChannel(shown->channels.front());
+      panel.channelPanel->shown = true;
+    }
+    for (size_t i = 1; i + 1 < gestures.size() && i < 400; i += 2) {
+      const uint8_t op = static_cast<uint8_t>(gestures[i]);
+      const uint8_t arg = static_cast<uint8_t>(gestures[i + 1]);
+      switch (op % 8) {
+        case 0: MoveTo(panel, arg); break;
+        case 1: GameInput().KeyEvent(1, (arg & 1) != 0); break;
+        case 2: GameInput().KeyEvent(BrainKeys::kShift, (arg & 1) != 0); break;
+        case 3: GameInput().TypedChar('0' + arg % 10); break;
+        case 4: GameInput().KeyEvent(13, (arg & 1) != 0); break;
+        case 5: GameInput().KeyEvent(BrainKeys::kBacktick, (arg & 1) != 0); break;
+        case 6: GameInput().WheelMoved((arg & 1) ? 1.0f : -1.0f); break;
+        default: brain.optogeneticsLight = arg % 3; break;
+      }
+      Frame(scene, window, brain);
+    }
+  }
+  GameInput().Clear();
+  brain.DestroyAllBiobits();
+  brain.Update();
+  return 0;
+}
