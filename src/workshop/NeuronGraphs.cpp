@@ -78,6 +78,7 @@ void StimulationGraph::SyncTo(const GraphDataSweep* trace) {
   series.cursor = std::clamp(trace->cursor, kCapacity - series.window, kCapacity - 1);
 }
 
+BiobitMvGraph::BiobitMvGraph(CircuitWindow* window) : window_(window) {}
 BiobitMvGraph::~BiobitMvGraph() = default;
 
 void BiobitMvGraph::Build(ZelGuiElement* panelShape, GuiList& guiList) {

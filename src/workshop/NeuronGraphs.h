@@ -44,7 +44,7 @@ bool StimulationNegative(const Biobit& biobit);
 // capacitance line. The trace belongs to the circuit window.
 class BiobitMvGraph {
  public:
-  explicit BiobitMvGraph(CircuitWindow* window) : window_(window) {}
+  explicit BiobitMvGraph(CircuitWindow* window);
   ~BiobitMvGraph();
 
   void Build(ZelGuiElement* panelShape, GuiList& guiList);
