@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "BrainEditorBench.h"
 #include "CountingNew.h"
 #include "app/AppState.h"
 #include "app/Assets.h"
@@ -33,72 +34,16 @@
 
 namespace {
 
+using brainbench::Editor;
 
-class StepClock : public MilliClock {
- public:
-  int64_t NowMs() const override { return now; }
-  int64_t now = 100000;
-};
-
-// The game's data, cell scripts and a loaded circuit window in brain mode
-// over a brain of its own.
-struct Editor {
-  Editor() {
-    Files::SetDataRoot(std::string(DENDRELL_SOURCE_DIR) + "/data/");
-    ResetAssetCaches();
-    InstallScriptBindings();
-    GameRandom::SetSeed(7);
-    CellGenerators().Clear();
-    CellGenerators().folder = "cells";
-    CellGenerators().LoadAll();
-    Gfx::Install(&backend);
-    Gfx::SetDeviceSize(1024, 768);
-    Cursor::Create(cursor);
-    Key::Create();
-    keeper = CreateTimeKeeper(clock);
-    canvas.Init();
-    canvas.Resize(1024, 768);
-    for (const char* name : {"brainhud", "brainfx", "tooltips"}) canvas.AddLayer(name, 45, false, 1)->screenSpace = true;
-    brain.Init();
-    host.brain = &brain;
-    window = std::make_unique<CircuitWindow>(host);
-    host.window = window.get();
-    window->New();
-    while (!window->loaded) window->Load();
-    host.SetMode(0, false);
-    window->SelectPaintTool();
+// A neuron on every tile of the ganglion that `keep` refuses.
+void Crowd(Editor& editor, Ganglion& ganglion, bool (*keep)(const HexTile&)) {
+  BiobitGenerator* neuron = FindCellGenerator("neuron");
+  for (const auto& tile : ganglion.Tiles()) {
+    if (!keep(*tile) && tile->IsEmpty() && editor.brain.Biobits().size() < 552)
+      neuron->MakeCell(editor.brain, tile.get(), nullptr);
   }
-  ~Editor() {
-    window.reset();
-    brain.DestroyAllBiobits();
-    brain.Update();
-    Gfx::Install(nullptr);
-  }
-  // A neuron on every tile of the ganglion that `keep` refuses.
-  void Crowd(Ganglion& ganglion, bool (*keep)(const HexTile&)) {
-    BiobitGenerator* neuron = FindCellGenerator("neuron");
-    for (const auto& tile : ganglion.Tiles()) {
-      if (!keep(*tile) && tile->IsEmpty() && brain.Biobits().size() < 552) neuron->MakeCell(brain, tile.get(), nullptr);
-    }
-  }
-  void Tick() {
-    clock.now += 16;
-    theTimeKeeper->Tick();
-    theCursor->Update();
-    canvas.UpdateProjection();
-    window->Update(canvas);
-  }
-
-  AppState shared;
-  RecordingBackend backend{RecordingBackend::Mode::CountOnly};
-  StepClock clock;
-  std::unique_ptr<Cursor> cursor;
-  std::unique_ptr<TimeKeeper> keeper;
-  ZelCanvas canvas;
-  Brain brain;
-  BrainOnlyHost host;
-  std::unique_ptr<CircuitWindow> window;
-};
+}
 
 // Two crossing lanes left free among the neurons.
 bool Lanes(const HexTile& tile) { return tile.coordinate.z == 0 || tile.coordinate.y == 0; }
@@ -132,7 +77,7 @@ BENCHMARK(BM_UpdateTraces)->Arg(500);
 void BM_FindPathCrowded(benchmark::State& state) {
   Editor editor;
   Ganglion& g = *editor.brain.Ganglia().front();
-  editor.Crowd(g, Lanes);
+  Crowd(editor, g, Lanes);
   // From a neuron beside one lane's far end to the other lane's far end.
   Biobit* from = g.GetTileAt(-5, 4, 1)->biobits.front();
   HexTile* to = g.GetTileAt(6, -6, 0);
@@ -150,7 +95,7 @@ BENCHMARK(BM_FindPathCrowded)->Unit(benchmark::kMicrosecond);
 void BM_BrainViewFrame(benchmark::State& state) {
   Editor editor;
   while (editor.brain.Ganglia().size() < 13) editor.brain.AddGanglion();
-  editor.Crowd(*editor.brain.Ganglia().front(), Nothing);
+  Crowd(editor, *editor.brain.Ganglia().front(), Nothing);
   editor.Tick();
   uint64_t draws = 0;
   for (auto _ : state) {

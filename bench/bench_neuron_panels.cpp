@@ -6,6 +6,8 @@
 // the benchmark's own.
 #include <benchmark/benchmark.h>
 
+#include "BrainEditorBench.h"
+
 #include <cmath>
 #include <memory>
 
@@ -34,64 +36,7 @@
 
 namespace {
 
-class StepClock : public MilliClock {
- public:
-  int64_t NowMs() const override { return now; }
-  int64_t now = 100000;
-};
-
-struct Editor {
-  Editor() {
-    Files::SetDataRoot(std::string(DENDRELL_SOURCE_DIR) + "/data/");
-    ResetAssetCaches();
-    InstallScriptBindings();
-    GameRandom::SetSeed(7);
-    CellGenerators().Clear();
-    CellGenerators().folder = "cells";
-    CellGenerators().LoadAll();
-    LoadSynapseTypes(false);
-    Gfx::Install(&backend);
-    Gfx::SetDeviceSize(1024, 768);
-    Cursor::Create(cursor);
-    Key::Create();
-    keeper = CreateTimeKeeper(clock);
-    canvas.Init();
-    canvas.Resize(1024, 768);
-    for (const char* name : {"brainhud", "brainfx", "tooltips", "draggable_panel"})
-      canvas.AddLayer(name, 45, false, 1)->screenSpace = true;
-    brain.Init();
-    host.brain = &brain;
-    window = std::make_unique<CircuitWindow>(host);
-    host.window = window.get();
-    window->New();
-    while (!window->loaded) window->Load();
-    host.SetMode(0, false);
-    window->SelectPaintTool();
-  }
-  ~Editor() {
-    window.reset();
-    brain.DestroyAllBiobits();
-    brain.Update();
-    Gfx::Install(nullptr);
-  }
-  void Tick() {
-    clock.now += 16;
-    theTimeKeeper->Tick();
-    theCursor->Update();
-    canvas.UpdateProjection();
-    window->Update(canvas);
-  }
-
-  AppState shared;
-  RecordingBackend backend{RecordingBackend::Mode::CountOnly};
-  StepClock clock;
-  std::unique_ptr<Cursor> cursor;
-  std::unique_ptr<TimeKeeper> keeper;
-  ZelCanvas canvas;
-  Brain brain;
-  BrainOnlyHost host;
-  std::unique_ptr<CircuitWindow> window;
-};
+using brainbench::Editor;
 
 // A resting trace with a spike every 80 samples.
 float Voltage(int i) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "BrainEditorFuzzSetup.h"
 #include "app/AppState.h"
 #include "app/Assets.h"
 #include "app/Cursor.h"
@@ -43,47 +44,8 @@
 
 namespace {
 
-class StepClock : public MilliClock {
- public:
-  int64_t NowMs() const override { return now; }
-  int64_t now = 100000;
-};
-
-
-struct Scene {
-  AppState shared;
-  RecordingBackend backend{RecordingBackend::Mode::CountOnly};
-  StepClock clock;
-  std::unique_ptr<Cursor> cursor;
-  std::unique_ptr<TimeKeeper> keeper;
-  ZelCanvas canvas;
-};
-
-Scene& Ready() {
-  static Scene* scene = [] {
-    auto* made = new Scene();
-    SetScriptPrintSink([](const std::string&) {});
-    std::freopen("/dev/null", "w", stdout);  // the game print
-    Files::SetDataRoot(FUZZ_DATA_DIR);
-    ResetAssetCaches();
-    InstallScriptBindings();
-    CellGenerators().folder = "cells";
-    CellGenerators().LoadAll();
-    LoadSynapseTypes(false);
-    Gfx::Install(&made->backend);
-    Gfx::SetDeviceSize(1024, 768);
-    GameInput().Clear();
-    Cursor::Create(made->cursor);
-    Key::Create();
-    made->keeper = CreateTimeKeeper(made->clock);
-    made->canvas.Init();
-    made->canvas.Resize(1024, 768);
-    for (const char* name : {"brainhud", "brainfx", "tooltips"})
-      made->canvas.AddLayer(name, 45, false, 1)->screenSpace = true;
-    return made;
-  }();
-  return *scene;
-}
+using brainfuzz::Ready;
+using brainfuzz::Scene;
 
 const int kKeys[] = {BrainKeys::kZ, BrainKeys::kTab, BrainKeys::kDelete, BrainKeys::kCtrl, BrainKeys::kShift,
                      BrainKeys::kBacktick};
