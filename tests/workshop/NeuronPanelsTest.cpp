@@ -217,6 +217,37 @@ TEST_F(NeuronPanelsTest, OptionMenusStandInRowsOrColumnsAndApplyTheirChange) {
   EXPECT_EQ(options.GetWidth(), 0);
 }
 
+TEST_F(NeuronPanelsTest, SynapseMenusShowTheFirstSynapseAndActOnAll) {
+  roots.WriteData("synapses/t_speed.mc",
+                  "var synapse = registersynapse(); initialize = func() { synapse.name = 'Speedy';"
+                  " synapse.add_variants('speed', 'slow', 'fast'); synapse.set_default_option('speed', 'slow');"
+                  " synapse.set_channel_pre('excite_pre'); synapse.set_channel_post('excite_post'); };");
+  roots.WriteData("synapses/scripts.txt", "excite.mc\nt_speed.mc\n");
+  LoadSynapseTypes(true);
+  Biobit* pre = Soma(T(0, 0, 0));
+  for (HexTile* tile : {T(2, -2, 0), T(-2, 2, 0)}) pre->AddSynapse(Soma(tile), "t_speed");
+  Show(pre);
+  BiobitOptionSection& options = *Panel().optionSection;
+  ASSERT_EQ(options.menus.size(), 3u);  // type, speed, strength
+  EXPECT_EQ(options.menus[0]->element->tag, "synapse_type");
+  EXPECT_EQ(options.menus[0]->element->GetSelectedIndex(), 1);
+  ChoiceMenu& speed = *options.menus[1];
+  EXPECT_EQ(speed.element->tag, "synapse_option");
+
+  ASSERT_TRUE(speed.element->SelectIndex(1));
+  EXPECT_TRUE(options.PollMenus(*pre));
+  for (const auto& s : pre->synapses) {
+    auto* chosen = dynamic_cast<ChoiceVariant*>(FindChoiceByName(s->options, "speed").get());
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(chosen->GetSelected(), "fast");
+  }
+
+  Tick(2);
+  ASSERT_TRUE(options.menus[0]->element->SelectIndex(0));
+  EXPECT_TRUE(options.PollMenus(*pre));
+  for (const auto& s : pre->synapses) EXPECT_EQ(s->type, "excite");
+}
+
 TEST_F(NeuronPanelsTest, AScriptRerunWithAnUnknownHashChangesNothing) {
   Biobit* a = Soma(T(0, 0, 0), "pacemaker");
   Show(a);
