@@ -15,11 +15,16 @@
 #include "app/MilliClock.h"
 #include "app/TimeKeeper.h"
 #include "bindings/CellGenerators.h"
+#include "bindings/CreatureDocumentScripts.h"
+#include "bindings/DocumentScripts.h"
 #include "bindings/ScriptBindings.h"
 #include "bindings/SynapseScripts.h"
+#include "brain/BiobitRecord.h"
+#include "brain/Brain.h"
 #include "gui/ZelCanvas.h"
 #include "platform/Files.h"
 #include "platform/InputState.h"
+#include "platform/Random.h"
 #include "platform/gfx/Gfx.h"
 #include "platform/gfx/RecordingBackend.h"
 #include "script/ScriptFault.h"
@@ -65,6 +70,27 @@ inline Scene& Ready() {
     return made;
   }();
   return *scene;
+}
+
+// The input up to its first NUL byte is a creature document: its biobit
+// section [4] and its cell and channel script sections [5] and [6] fill the
+// fresh brain (the document's scripts stay with it); the rest of the input
+// goes to `gestures`. False when the document has no biobit section.
+inline bool LoadDocumentBrain(const std::string& input, Brain& brain, std::string& gestures) {
+  const size_t split = input.find('\0');
+  gestures = split == std::string::npos ? std::string() : input.substr(split + 1);
+  auto document = nlohmann::ordered_json::parse(input.substr(0, split), nullptr, /*allow_exceptions=*/false);
+  if (document.is_discarded() || !document.is_array() || document.size() < 5 || !document[4].is_array()) return false;
+  GameRandom::SetSeed(11);
+  GameInput().Clear();
+  brain.Init();
+  auto scripts = std::make_shared<DocumentScripts>();
+  LoadDocumentScripts(*scripts, document.size() > 6 ? &document[6] : nullptr, document.size() > 5 ? &document[5] : nullptr,
+                      nullptr);
+  brain.documentScripts = scripts;
+  LoadBiobitsFromJson(document[4], brain);
+  brain.Update();
+  return true;
 }
 
 }  // namespace brainfuzz

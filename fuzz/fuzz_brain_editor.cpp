@@ -77,23 +77,9 @@ void MoveTo(CircuitWindow& window, uint8_t where) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Scene& scene = Ready();
   const std::string input(reinterpret_cast<const char*>(data), size);
-  const size_t split = input.find('\0');
-  const std::string text = input.substr(0, split);
-  const std::string gestures = split == std::string::npos ? std::string() : input.substr(split + 1);
-  auto document = nlohmann::ordered_json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (document.is_discarded() || !document.is_array() || document.size() < 5 || !document[4].is_array()) return 0;
-
-  GameRandom::SetSeed(11);
-  GameInput().Clear();
   Brain brain;
-  brain.Init();
-  // The document's own scripts stay with its brain.
-  auto scripts = std::make_shared<DocumentScripts>();
-  LoadDocumentScripts(*scripts, document.size() > 6 ? &document[6] : nullptr, document.size() > 5 ? &document[5] : nullptr,
-                      nullptr);
-  brain.documentScripts = scripts;
-  LoadBiobitsFromJson(document[4], brain);
-  brain.Update();
+  std::string gestures;
+  if (!brainfuzz::LoadDocumentBrain(input, brain, gestures)) return 0;
 
   BrainOnlyHost host;
   host.brain = &brain;

@@ -75,22 +75,9 @@ void Frame(Scene& scene, CircuitWindow& window, Brain& brain) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Scene& scene = Ready();
   const std::string input(reinterpret_cast<const char*>(data), size);
-  const size_t split = input.find('\0');
-  const std::string text = input.substr(0, split);
-  const std::string gestures = split == std::string::npos ? std::string() : input.substr(split + 1);
-  auto document = nlohmann::ordered_json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (document.is_discarded() || !document.is_array() || document.size() < 5 || !document[4].is_array()) return 0;
-
-  GameRandom::SetSeed(11);
-  GameInput().Clear();
   Brain brain;
-  brain.Init();
-  auto scripts = std::make_shared<DocumentScripts>();
-  LoadDocumentScripts(*scripts, document.size() > 6 ? &document[6] : nullptr, document.size() > 5 ? &document[5] : nullptr,
-                      nullptr);
-  brain.documentScripts = scripts;
-  LoadBiobitsFromJson(document[4], brain);
-  brain.Update();
+  std::string gestures;
+  if (!brainfuzz::LoadDocumentBrain(input, brain, gestures)) return 0;
 
   BrainOnlyHost host;
   host.brain = &brain;
