@@ -18,13 +18,13 @@ namespace {
 
 constexpr float kGrid = 3.0f;        // snapped placement offsets are multiples of this
 constexpr float kTurnStep = 15.0f;   // snapped turns are multiples of this (degrees)
+constexpr float kMinReach = 10.0f;   // the snap reaches at least this far from a branch centre
+
+float SnapTo(float v, float step) { return std::floor(v / step + 0.5f) * step; }
 
 // Other limbs hang from the branch: its attach flag (kept in the document)
 // and its placement flag (an aesthetic organ clears it) are both set.
 bool TakesLimbs(const Branch& b) { return b.attachable && b.acceptsLimbs; }
-constexpr float kMinReach = 10.0f;   // the snap reaches at least this far from a branch centre
-
-float SnapTo(float v, float step) { return std::floor(v / step + 0.5f) * step; }
 
 Vector2 MouseOn(ZelCanvas& canvas, const std::string& layer) {
   const Vec2f m = canvas.MouseOnLayer(layer);
