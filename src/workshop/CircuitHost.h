@@ -6,6 +6,7 @@
 #include "geometry/Vector2.h"
 
 class Brain;
+class Branch;
 class CircuitWindow;
 class ZelParticleManager;
 
@@ -32,6 +33,10 @@ class ICircuitHost {
   virtual void SelectLimbTool() = 0;
   // The particle manager of the game window, or none.
   virtual ZelParticleManager* Particles() = 0;
+  // The branch the body editor's limb tool has selected, or none.
+  virtual Branch* LimbToolBranch() { return nullptr; }
+  // The branch belongs to the player creature now.
+  virtual bool IsPlayerBranch(const Branch*) { return false; }
 };
 
 // A host over a brain alone, with no game window around it (benchmarks,

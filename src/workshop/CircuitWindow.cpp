@@ -28,6 +28,7 @@
 #include "workshop/CellPaletteItem.h"
 #include "workshop/CircuitHost.h"
 #include "workshop/CircuitPanels.h"
+#include "workshop/CircuitRecorderSource.h"
 #include "workshop/GangliaMenu.h"
 #include "workshop/LooseEnds.h"
 
@@ -101,7 +102,11 @@ void CircuitWindow::Load() {
       break;
     case 13:
       detailPanel = NeuronDetailPanel::Create(this);
-      tracePanel = std::make_unique<NeuronMultiTracePanel>();
+      tracePanel = NeuronMultiTracePanel::Create(this);
+      tracePanel->HideNow();
+      recorderSource = std::make_unique<CircuitRecorderSource>(*this);
+      recorder = NeuronRecordingPanel::Create(*recorderSource, nullptr);
+      recorder->HideNow();
       break;
     case 14:
       loaded = true;
@@ -269,7 +274,7 @@ void CircuitWindow::ForgetBrain() {
   hoveredBiobit = nullptr;
   DeactivateTools();
   if (tracePanel) {
-    for (auto& slot : tracePanel->slots) slot = {};
+    tracePanel->ClearTraces();
   }
   if (detailPanel) detailPanel->Fill(nullptr, false);
 }
@@ -326,22 +331,9 @@ void CircuitWindow::UpdatePanels(ZelCanvas& canvas) {
     changed = true;
 
   tracePanel->shown = active && selected.size() > 1;
+  tracePanel->SyncTraces(selected);
+  tracePanel->HighlightTiles();
   tracePanel->Update(canvas);
-  for (auto& slot : tracePanel->slots) {
-    if (slot.biobitId != 0 && !IsSelected(FindLive(slot.biobitId))) slot = {};
-  }
-  for (Biobit* b : selected) {
-    bool present = false;
-    for (const auto& slot : tracePanel->slots) present = present || slot.biobitId == b->id;
-    if (present) continue;
-    for (auto& slot : tracePanel->slots) {
-      if (slot.biobitId == 0) {
-        slot.biobitId = b->id;
-        slot.series = TraceOf(b->id);
-        break;
-      }
-    }
-  }
 
   if (detailPanel->expandClicked || tracePanel->expandClicked || KeyHit(BrainKeys::kBacktick)) {
     tracesExpanded = !tracesExpanded;
@@ -353,6 +345,7 @@ void CircuitWindow::UpdatePanels(ZelCanvas& canvas) {
   }
   detailPanel->expandClicked = false;
   tracePanel->expandClicked = false;
+  recorder->Update(canvas);
 }
 
 void CircuitWindow::UpdateHover(Ganglion& ganglion) {
@@ -537,6 +530,7 @@ void CircuitWindow::Render(ZelCanvas& canvas) {
     DrawGuiList("hud", canvas, guiList);
     tracePanel->Draw(canvas);
     detailPanel->Draw(canvas);
+    recorder->Render(canvas);
     for (auto& tool : tools) tool->Draw(canvas);
   }
   if (hud) {

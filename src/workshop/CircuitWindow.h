@@ -27,8 +27,10 @@ class Ganglion;
 class GraphDataSweep;
 class HexTile;
 class ICircuitHost;
+class IRecorderSource;
 class NeuronDetailPanel;
 class NeuronMultiTracePanel;
+class NeuronRecordingPanel;
 class ZelCanvas;
 class ZelGuiElement;
 class ZelGuiMenubar;
@@ -122,6 +124,8 @@ class CircuitWindow {
   std::unique_ptr<ZelGuiMenubar> cellPalette;
   std::vector<std::string> cellNameQueue;
   std::unique_ptr<NeuronMultiTracePanel> tracePanel;
+  std::unique_ptr<IRecorderSource> recorderSource;
+  std::unique_ptr<NeuronRecordingPanel> recorder;  // updated every frame: hiding it ends a recording
   GuiList guiList;
   std::vector<int> selection;  // ids of the selected biobits
   bool loaded = false;

@@ -26,6 +26,8 @@
 #include "workshop/BodyWindowInWorkshop.h"
 #include "workshop/CircuitWindowInWorkshop.h"
 #include "workshop/CoreButton.h"
+#include "workshop/GifPopout.h"
+#include "workshop/InstructionManual.h"
 #include "workshop/NaviMenu.h"
 #include "workshop/PlayPauseMenu.h"
 #include "workshop/StandInEditors.h"
@@ -50,11 +52,14 @@ WorkshopMakers DefaultWorkshopMakers() {
   WorkshopMakers makers;
   makers.body = [](WorkshopWindow& workshop) { return std::make_unique<WorkshopBodyWindow>(workshop); };
   makers.circuit = [](WorkshopWindow& workshop) { return std::make_unique<WorkshopCircuitWindow>(workshop); };
-  makers.patternBook = [] { return std::make_unique<StandInHelpPanel>("patterns"); };
-  makers.pattern = [](const std::string& name) { return std::make_unique<StandInHelpPanel>(name); };
-  makers.cheatsheet = [] { return std::make_unique<StandInHelpPanel>("controls"); };
-  makers.gifPopout = [](const std::string& name, const std::string&) {
-    return std::make_unique<StandInHelpPanel>(name);
+  makers.patternBook = [] { return std::make_unique<ManualHelpPanel>(InstructionManual::Build(nullptr)); };
+  makers.pattern = [](const std::string& name) -> std::unique_ptr<IHelpPanel> {
+    if (auto manual = InstructionManual::LoadManual(name)) return std::make_unique<ManualHelpPanel>(std::move(manual));
+    return std::make_unique<StandInHelpPanel>(name);  // hidden: dropped on the next update
+  };
+  makers.cheatsheet = [] { return std::make_unique<DraggableHelpPanel>(ControlCheatsheet::Create(nullptr)); };
+  makers.gifPopout = [](const std::string& name, const std::string& title) {
+    return std::make_unique<DraggableHelpPanel>(GifPopout::Build(true, name, title));
   };
   makers.objective = [](GuiList* list) {
     auto box = std::make_unique<StandInObjectiveBox>();

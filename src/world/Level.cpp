@@ -241,9 +241,12 @@ void Level::DrawHud(IModeCanvas& canvas) {
     beacon->Draw();
     for (auto& sprite : beacon->sprites) sprite->Draw(sprite->layer);
   }
-  if (hud == nullptr) return;
-  for (ZelGuiElement* element : guiList) element->DrawAll(*hud);
-  if (countdown) countdown->Draw(*hud);
+  if (hud != nullptr) {
+    for (ZelGuiElement* element : guiList) element->DrawAll(*hud);
+    if (countdown) countdown->Draw(*hud);
+  }
+  // Above the rest of the HUD.
+  if (DrawLayer* tips = zel != nullptr ? zel->FindLayer("tooltips") : nullptr) tutorialPointer.Draw(*tips);
 }
 
 void Level::ShowText(const std::string& text) {

@@ -14,20 +14,11 @@
 #include "script/VMRef.h"
 #include "world/LevelDot.h"
 #include "world/RaceEnd.h"
+#include "world/TutorialPointer.h"
 
 class LevelScriptInterface;
 class VMScope;
 class ZelGuiLabel;
-
-// Where the tutorial pointer's ring shows (screen pixels), and whether it does.
-struct TutorialPointer {
-  bool visible = false;
-  Vector2 position;
-  void PointAt(const Vector2& at) {
-    visible = true;
-    position = at;
-  }
-};
 
 // Statements one run of a level program may execute (setinfo, initialize,
 // update or one event); past it the run stops and the level goes on.

@@ -262,20 +262,20 @@ Ref<VMValue> LevelSetTutorialPointer(const VMArgs& arguments) {
     element = BodyTarget(*workshop, target);
   } else if (area == "cells") {
     if (workshop->NeuronPanelShowing()) {
-      pointer.visible = false;
+      pointer.Hide();
       return kNone;
     }
     element = workshop->PaintToolActive() ? workshop->CellMenuEntry(target) : workshop->BrainButtonBar();
   } else if (area == "creature") {
     if (currentLevelHost->PlayerCreature() == nullptr) {
-      pointer.visible = false;
+      pointer.Hide();
       return kNone;
     }
     element = workshop->CoreButton();
   } else if (area == "circuit") {
     Creature* player = currentLevelHost->PlayerCreature();
     if (player == nullptr || !player->brain || workshop->Mode() != 0) {
-      pointer.visible = false;
+      pointer.Hide();
       return kNone;
     }
     if (const Biobit* neuron = CircuitTarget(*player->brain, target)) {
@@ -297,7 +297,7 @@ Ref<VMValue> LevelSetTutorialPointer(const VMArgs& arguments) {
 }
 
 Ref<VMValue> LevelHideTutorialPointer(const VMArgs&) {
-  if (Level* level = CallingLevel()) level->tutorialPointer.visible = false;
+  if (Level* level = CallingLevel()) level->tutorialPointer.Hide();
   return kNone;
 }
 

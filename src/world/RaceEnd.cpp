@@ -1,26 +1,20 @@
 #include "world/RaceEnd.h"
 
 #include "app/Log.h"
+#include "gui/GuiFrame.h"
 #include "gui/InterfaceStyle.h"
 #include "gui/ZelGuiButton.h"
 #include "gui/ZelGuiLabel.h"
 #include "gui/ZelGuiShape.h"
-#include "platform/Device.h"
 #include "platform/Numbers.h"
 #include "world/RaceResults.h"
 #include "world/GameWindow.h"
 #include "world/Level.h"
+#include "world/ObjectiveBox.h"
 
 namespace {
 
 constexpr int kBarHeight = 190;
-
-// The time as the HUD shows it.
-std::string TimeText(float milliseconds) {
-  Timer clock;
-  clock.remaining = ToIntChecked(milliseconds);
-  return clock.RemainingText();
-}
 
 // Sends a level event to the game's level.
 void SendEvent(const char* name) {
@@ -39,7 +33,7 @@ RaceEnd::~RaceEnd() = default;
 
 void RaceEnd::Build(GuiList* list) {
   bar_ = std::make_unique<ZelGuiShape>();
-  bar_->Init(0, -kBarHeight, Device::Width() - ContestantTimeTable::kWidth, kBarHeight, 0, list);
+  bar_->Init(0, -kBarHeight, static_cast<int>(GuiDeviceSize().x) - ContestantTimeTable::kWidth, kBarHeight, 0, list);
   bar_->anchorMode = {-1, 5};
   bar_->anchorFactor = {1, 1};
   bar_->colour = ZelColor(0, 0, 0, 0.95f);
@@ -108,7 +102,7 @@ void RaceEnd::SetMessage(const std::string& text) {
 
 void RaceEnd::AddContestantTime(const std::string& contestant, float milliseconds) {
   if (times.size() >= kRows) return;
-  const std::string formatted = TimeText(milliseconds);
+  const std::string formatted = FormatMilliseconds(ToIntChecked(milliseconds));
   times.emplace_back(contestant, milliseconds);
   if (table_) table_->AddResult(contestant, formatted);
   Log("Contestant '" + contestant + "' finished in with time " + formatted);

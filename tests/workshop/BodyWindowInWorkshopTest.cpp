@@ -12,6 +12,7 @@
 #include "gui/ZelGuiMenubar.h"
 #include "gui/ZelGuiShape.h"
 #include "workshop/BodyWindow.h"
+#include "workshop/NaviMenu.h"
 #include "workshop/WorkshopFixture.h"
 
 namespace {
@@ -28,6 +29,8 @@ class BodyWindowInWorkshopTest : public workshoptest::WorkshopTest {
     Edit();
     ASSERT_NE(realBodyWindow, nullptr);
     ASSERT_TRUE(realBodyWindow->loaded);
+    // The pattern book opens with the workshop and would take the clicks.
+    workshop->Navi()->patternBook->HideNow();
     Tick(60);
   }
   void PointAt(const Vector2& world) {

@@ -306,7 +306,7 @@ TEST_F(LevelGameFunctionsTest, ThePointerAimsAtTheElementsCentreOrHides) {
     workshop->mode = row.mode;
     if (!row.withPlayer) window->RemovePlayerCreature();
     Run(row.call);
-    EXPECT_EQ(pointer.visible, row.visible) << row.call;
+    EXPECT_EQ(pointer.shown, row.visible) << row.call;
     if (row.visible) {
       EXPECT_EQ(pointer.position.ToString(true), row.at) << row.call;
     }
@@ -317,7 +317,7 @@ TEST_F(LevelGameFunctionsTest, ThePointerAimsAtTheElementsCentreOrHides) {
   Run("level.set_tutorialpointer(\"circuit\", \"MOTOR\");");
   EXPECT_EQ(pointer.position.ToString(true), std::to_string(motor->id) + ", 7");
   Run("level.set_tutorialpointer(\"circuit\", \"excite\"); level.hide_tutorialpointer();");
-  EXPECT_FALSE(pointer.visible);
+  EXPECT_FALSE(pointer.shown);
 }
 
 // The distance text of a place from (0, 0).
@@ -482,7 +482,7 @@ TEST_F(LevelGameFunctionsTest, WithoutAGameEachFunctionGivesNothingWithOneErrorA
     EXPECT_EQ(Logged("ERROR: level.") - before, row.errors) << row.call;
   }
   EXPECT_FALSE(window->live);
-  EXPECT_EQ(TheLevel().tutorialPointer.visible, false);
+  EXPECT_EQ(TheLevel().tutorialPointer.shown, false);
 }
 
 TEST_F(LevelGameFunctionsTest, ArgumentCountsStopTheRunUnderTheirNames) {

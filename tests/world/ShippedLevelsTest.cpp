@@ -85,7 +85,7 @@ TEST_F(ShippedLevelsTest, TheTutorialLeadsStepByStepToItsGoalAndOpensTheRace) {
   auto shows = [&](const char* objective, const char* at) {
     Tick();
     EXPECT_EQ(workshop->objective, objective);
-    EXPECT_TRUE(pointer.visible);
+    EXPECT_TRUE(pointer.shown);
     EXPECT_EQ(pointer.position.ToString(true), at);
   };
   shows("Add a fin to your creature", "510, 605");
@@ -101,7 +101,7 @@ TEST_F(ShippedLevelsTest, TheTutorialLeadsStepByStepToItsGoalAndOpensTheRace) {
 
   window->SetLive(true);
   Tick();
-  EXPECT_FALSE(pointer.visible);
+  EXPECT_FALSE(pointer.shown);
   EXPECT_EQ(workshop->objective.substr(workshop->objective.size() - 2), " m");
   // Carried to the goal.
   window->Player()->SetPosition(window->room->GetMarker("goal"), 0.0f);

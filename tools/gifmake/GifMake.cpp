@@ -1,10 +1,12 @@
-// gifmake <folder>: writes small GIF files with frames drawn here, for the
-// GUI tests, the GIF fuzz corpus and the GIF benchmark.
+// gifmake <folder> [<data folder>]: writes small GIF files with frames drawn
+// here, for the GUI tests, the GIF fuzz corpus and the GIF benchmark; with a
+// data folder, also the animations of the game's manuals.
 //
 // Every frame's colour index at (x, y) follows a formula that the tests
 // compute again (see each file below), so decoding can be checked pixel by
 // pixel without a second decoder.
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -238,6 +240,63 @@ std::vector<Rgb> Ramp(int n) {
 
 }  // namespace
 
+// The manuals' animations: palette 0 the page colour, 1 a light line
+// colour, 2 the accent colour, 3 a dark outline.
+bool WriteManualGifs(const std::string& data) {
+  const std::vector<Rgb> palette{{36, 64, 71}, {202, 202, 202}, {232, 171, 49}, {10, 10, 10}};
+  auto inDisc = [](int x, int y, double cx, double cy, double r) {
+    return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r;
+  };
+  auto nearSegment = [](int x, int y, double ax, double ay, double bx, double by, double w) {
+    const double dx = bx - ax, dy = by - ay;
+    double t = ((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy);
+    t = t < 0 ? 0 : (t > 1 ? 1 : t);
+    const double px = ax + t * dx - x, py = ay + t * dy - y;
+    return px * px + py * py <= w * w;
+  };
+  bool ok = true;
+  // basics.gif, the book's preview: 200 x 170, a core with a limb that
+  // sweeps back and forth over eight frames.
+  {
+    File f{200, 170, palette, 0, {}, {}, true, false};
+    for (int k = 0; k < 8; ++k) {
+      Frame fr;
+      fr.width = 200;
+      fr.height = 170;
+      const double angle = 0.6 * std::sin(k * 3.14159265358979 / 4);
+      fr.index = [=](int x, int y) {
+        const double ex = 100 + 70 * std::cos(angle), ey = 85 + 70 * std::sin(angle);
+        if (inDisc(x, y, 70, 85, 26)) return inDisc(x, y, 70, 85, 21) ? 2 : 3;
+        if (nearSegment(x, y, 90, 85, ex, ey, 6)) return 1;
+        return 0;
+      };
+      fr.delay = 12;
+      f.frames.push_back(fr);
+    }
+    ok &= Write(data + "/manuals/basics", "basics.gif", Encode(f));
+  }
+  // basics_2.gif, beside step 2: 160 x 120, a muscle line that flexes.
+  {
+    File f{160, 120, palette, 0, {}, {}, true, false};
+    for (int k = 0; k < 6; ++k) {
+      Frame fr;
+      fr.width = 160;
+      fr.height = 120;
+      const double bend = 18 * std::sin(k * 3.14159265358979 / 3);
+      fr.index = [=](int x, int y) {
+        if (nearSegment(x, y, 20, 60, 80, 60 + bend, 7)) return 1;
+        if (nearSegment(x, y, 80, 60 + bend, 140, 60, 7)) return 1;
+        if (inDisc(x, y, 80, 60 + bend, 10)) return 2;
+        return 0;
+      };
+      fr.delay = 10;
+      f.frames.push_back(fr);
+    }
+    ok &= Write(data + "/manuals/basics", "basics_2.gif", Encode(f));
+  }
+  return ok;
+}
+
 int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr, "usage: gifmake <folder>\n");
@@ -301,5 +360,6 @@ int main(int argc, char** argv) {
     }
     ok &= Write(folder, "gradient.gif", Encode(f));
   }
+  if (argc > 2) ok &= WriteManualGifs(argv[2]);
   return ok ? 0 : 1;
 }

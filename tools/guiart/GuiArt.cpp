@@ -7,6 +7,10 @@
 //                                                the body editor's categories
 //   gfx/menus/icon_paintbrush, icon_lights, icon_rainbow
 //                                                its paint menu and white swatch
+//   gfx/menus/icon_record, icon_stop_square, icon_folder
+//                                                the activity recorder's buttons
+//   gfx/menus/icon_arrow                         a downward arrow (panels turn it)
+//   manuals/basics/basics_1.png, basics_2.png    the first manual's step pages
 // the brain editor's tabs and icons (BrainEditorArt.cpp), the HUD's pictures
 // (HudArt.cpp), the room editor's icons (MapEditorArt.cpp) and the neuron
 // panels' icons (NeuronPanelArt.cpp).
@@ -73,6 +77,42 @@ bool CloseIcon(const std::string& root) {
   return p.Save(root + "gfx/menus/icon_close.png");
 }
 
+constexpr Rgba kMuscleRedDark{0.65f, 0.18f, 0.18f, 1};
+
+// The recorder's buttons and the paging arrow, white: their owners tint them.
+bool RecorderIcons(const std::string& root) {
+  Picture record(32, 32);
+  record.Fill(Circle(16, 16, 9), kWhite);
+  Picture stop(32, 32);
+  stop.Fill(RoundRect(16, 16, 9, 9, 2), kWhite);
+  Picture folder(24, 24);
+  folder.Fill(Union(RoundRect(12, 14, 9, 6.5f, 1.5f), RoundRect(7.5f, 7.5f, 4.5f, 2.5f, 1)), kWhite);
+  Picture arrow(24, 16);
+  arrow.Fill(Shape({{4, 4}, {20, 4}, {12, 13}}), kWhite);
+  return record.Save(root + "gfx/menus/icon_record.png") && stop.Save(root + "gfx/menus/icon_stop_square.png") &&
+         folder.Save(root + "gfx/menus/icon_folder.png") && arrow.Save(root + "gfx/menus/icon_arrow.png");
+}
+
+// The first manual's two steps on the page colour: a core, then a limb
+// and a muscle along it.
+bool BasicsManualPages(const std::string& root) {
+  constexpr Rgba kPage{36 / 255.0f, 64 / 255.0f, 71 / 255.0f, 1};
+  constexpr Rgba kAccent{232 / 255.0f, 171 / 255.0f, 49 / 255.0f, 1};
+  constexpr Rgba kLine{202 / 255.0f, 202 / 255.0f, 202 / 255.0f, 1};
+  bool ok = true;
+  for (int step = 1; step <= 2; ++step) {
+    Picture p(500, 550);
+    p.Fill(RoundRect(250, 275, 250, 275, 0), kPage);
+    p.Fill(Circle(180, 275, 60), kAccent);
+    p.Fill(Circle(180, 275, 48), kPage);
+    if (step == 2) {
+      p.Fill(Segment(240, 275, 420, 210, 14), kLine);
+      p.Fill(Segment(250, 300, 410, 245, 4), kMuscleRedDark);
+    }
+    ok = ok && p.Save(root + "manuals/basics/basics_" + std::to_string(step) + ".png");
+  }
+  return ok;
+}
 
 constexpr Rgba kMuscleRed{0.9f, 0.2f, 0.2f, 1};
 constexpr Rgba kGlowBlue{0.45f, 0.75f, 1.0f, 1};
@@ -171,8 +211,9 @@ int main(int argc, char** argv) {
   std::string root = argv[1];
   if (!root.empty() && root.back() != '/') root += '/';
   const bool ok = SavePanel(root) && SavePanelBar(root) && TrashIcon(root) && CloseIcon(root) &&
-                  BodyEditorIcons(root) && DrawBrainEditorArt(root) && DrawHudArt(root) &&
-                  DrawMapEditorArt(root) && DrawNeuronPanelArt(root);
+                  RecorderIcons(root) && BasicsManualPages(root) && BodyEditorIcons(root) &&
+                  DrawBrainEditorArt(root) && DrawHudArt(root) && DrawMapEditorArt(root) &&
+                  DrawNeuronPanelArt(root);
   if (!ok) std::fprintf(stderr, "guiart: could not write the pictures\n");
   return ok ? 0 : 1;
 }

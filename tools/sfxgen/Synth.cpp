@@ -338,4 +338,91 @@ void Normalize(std::vector<float>& samples, float peak) {
   for (float& s : samples) s *= peak / loudest;
 }
 
+
+namespace {
+
+// Short clicks of high-passed noise at the given times, each with a knock.
+void AddClicks(std::vector<float>& out, int rate, const std::vector<double>& times, double pitch, uint32_t seed) {
+  Noise noise(seed);
+  LowPass body(2500, rate);
+  for (size_t i = 0; i < out.size(); ++i) {
+    const double t = static_cast<double>(i) / rate;
+    const float n = noise.Next();
+    const float high = n - body.Step(n);
+    for (double at : times) {
+      if (t < at) continue;
+      const double local = t - at;
+      out[i] += static_cast<float>(0.7 * high * Envelope(local, 0.0003, 0.006) +
+                                   0.5 * std::sin(2 * kPi * pitch * local) * Envelope(local, 0.001, 0.02));
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<float> CaseOpen(int rate) {
+  // Two latches, then the lid swinging up with a soft rising creak.
+  std::vector<float> out(rate * 380 / 1000, 0.0f);
+  AddClicks(out, rate, {0.0, 0.045}, 900, 301);
+  double phase = 0;
+  for (size_t i = 0; i < out.size(); ++i) {
+    const double t = static_cast<double>(i) / rate;
+    if (t < 0.09) continue;
+    phase += 2 * kPi * (180 + 240 * (t - 0.09)) / rate;
+    out[i] += static_cast<float>(0.2 * std::sin(phase) * std::sin(3 * phase) * Envelope(t - 0.09, 0.05, 0.12));
+  }
+  Normalize(out, 0.6f);
+  return out;
+}
+
+std::vector<float> CassetteRattle(int rate) {
+  // Plastic knocking about: a quick run of uneven clicks, dying away.
+  std::vector<float> out(rate * 300 / 1000, 0.0f);
+  AddClicks(out, rate, {0.0, 0.021, 0.037, 0.06, 0.088, 0.13, 0.19}, 1500, 302);
+  Normalize(out, 0.6f);
+  return out;
+}
+
+std::vector<float> MechanismStop(int rate) {
+  // A key pressed down and a heavy latch catching under it.
+  std::vector<float> out(rate * 260 / 1000, 0.0f);
+  AddClicks(out, rate, {0.0, 0.07}, 520, 303);
+  double phase = 0;
+  for (size_t i = 0; i < out.size(); ++i) {
+    const double t = static_cast<double>(i) / rate;
+    phase += 2 * kPi * (110 - 40 * t) / rate;
+    out[i] += static_cast<float>(0.4 * std::sin(phase) * Envelope(t - 0.07 > 0 ? t - 0.07 : 0, 0.002, 0.05));
+  }
+  Normalize(out, 0.6f);
+  return out;
+}
+
+std::vector<float> LoadCassette(int rate) {
+  // A slide of plastic on plastic, then the door clicking shut.
+  std::vector<float> out(rate * 420 / 1000, 0.0f);
+  Noise noise(304);
+  LowPass lp(1200, rate);
+  for (size_t i = 0; i < out.size(); ++i) {
+    const double t = static_cast<double>(i) / rate;
+    out[i] = static_cast<float>(0.5 * lp.Step(noise.Next()) * Envelope(t, 0.08, 0.1));
+  }
+  AddClicks(out, rate, {0.24, 0.27}, 1100, 305);
+  Normalize(out, 0.6f);
+  return out;
+}
+
+std::vector<float> TapeLoop(int rate, double seconds) {
+  // Tape hiss with the slow flutter of turning spools.
+  std::vector<float> out(static_cast<size_t>(rate * seconds), 0.0f);
+  Noise noise(306);
+  LowPass lp(5000, rate);
+  for (size_t i = 0; i < out.size(); ++i) {
+    const double t = static_cast<double>(i) / rate;
+    const double flutter = 0.8 + 0.2 * std::sin(2 * kPi * 1.5 * t);
+    out[i] = static_cast<float>(lp.Step(noise.Next()) * flutter + 0.05 * std::sin(2 * kPi * 60 * t));
+  }
+  Normalize(out, 0.3f);
+  return out;
+}
+
 }  // namespace Synth

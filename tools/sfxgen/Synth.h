@@ -53,6 +53,15 @@ std::vector<float> UnderwaterMusic(int rate, double seconds);
 // 2, the creature taken (a bright falling chime over a soft whoosh).
 std::vector<float> BeaconCapture(int rate, int stage);
 
+// The activity recorder: a case clicking open, a cassette rattling into
+// place, a mechanical stop, a cassette loading and the hiss of running tape
+// (loopable).
+std::vector<float> CaseOpen(int rate);
+std::vector<float> CassetteRattle(int rate);
+std::vector<float> MechanismStop(int rate);
+std::vector<float> LoadCassette(int rate);
+std::vector<float> TapeLoop(int rate, double seconds);
+
 // Blends the last `overlap` seconds into the start and cuts them off, so the
 // result loops without a seam.
 std::vector<float> MakeLoop(std::vector<float> samples, int rate, double overlap);

@@ -1,0 +1,26 @@
+#include "workshop/CircuitRecorderSource.h"
+
+#include "platform/FolderPicker.h"
+#include "workshop/CircuitHost.h"
+#include "workshop/CircuitWindow.h"
+#include "world/GameWindow.h"
+#include "world/Level.h"
+
+std::vector<Biobit*> CircuitRecorderSource::SelectedBiobits() const { return window_.SelectedBiobits(); }
+
+Biobit* CircuitRecorderSource::FindBiobit(int id) const { return window_.FindLive(id); }
+
+Branch* CircuitRecorderSource::LimbToolBranch() const { return window_.host.LimbToolBranch(); }
+
+bool CircuitRecorderSource::IsLiveBranch(const Branch* branch) const { return window_.host.IsPlayerBranch(branch); }
+
+bool CircuitRecorderSource::NeuronPanelsShown() const { return window_.IsPanelOpen(); }
+
+void CircuitRecorderSource::ShowText(const std::string& text) {
+  GameWindow* game = CurrentGameWindow();
+  if (Level* level = game != nullptr ? game->PlayedLevel() : nullptr) level->ShowText(text);
+}
+
+std::string CircuitRecorderSource::PickFolder(const std::string& title, const std::string& start) {
+  return FolderPicker::RequestDirectory(title, start);
+}

@@ -1,0 +1,121 @@
+#include "workshop/NeuronMultiTracePanel.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "gui/GraphData.h"
+#include "gui/ZelGuiGraph.h"
+#include "gui/ZelGuiLabel.h"
+#include "workshop/BrainEditorKit.h"
+#include "workshop/CircuitPanels.h"
+
+namespace {
+
+class MultiTracePanelTest : public braintest::BrainEditorTest {
+ protected:
+  void SetUp() override {
+    BrainEditorTest::SetUp();
+    for (int i = 0; i < 6; ++i) somas.push_back(Soma(T(i - 3, 3 - i, 0)));
+    MoveMouse(5, 5);
+    Tick();  // every biobit gets its trace
+  }
+  NeuronMultiTracePanel& Panel() { return *window->tracePanel; }
+  void Select(const std::vector<int>& which) {
+    window->ClearSelection();
+    for (int i : which) window->selection.push_back(somas[i]->id);
+    Tick();
+  }
+  std::vector<float> GraphHeights() {
+    std::vector<float> out;
+    for (ZelGuiGraph* g : Panel().slotGraphs) {
+      if (g != nullptr) out.push_back(g->size.y);
+    }
+    return out;
+  }
+
+  std::vector<Biobit*> somas;
+};
+
+TEST_F(MultiTracePanelTest, TracesShareTheAreaEvenly) {
+  struct Case {
+    std::vector<int> selected;
+    bool tall;
+    float each;
+  };
+  for (const Case& c : std::vector<Case>{{{0, 1, 2}, false, 54}, {{0, 1, 2, 3, 4}, false, 32}, {{0, 1, 2}, true, 124},
+                                         {{0, 1, 2, 3, 4}, true, 74}}) {
+    Panel().SetExpanded(c.tall);
+    Select(c.selected);
+    Tick();
+    EXPECT_EQ(GraphHeights(), std::vector<float>(c.selected.size(), c.each)) << c.selected.size() << " " << c.tall;
+    EXPECT_EQ(Panel().TraceArea().size.y, c.tall ? 372 : 162);
+  }
+  Panel().SetExpanded(false);
+  Select({0, 1, 2, 3, 4, 5});
+  float y = 24;
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(Panel().slotLabels[i]->position.x, 42 + 150 * i);
+    EXPECT_EQ(Panel().slotGraphs[i]->position.y, y);
+    y += 27;
+  }
+}
+
+TEST_F(MultiTracePanelTest, SlotsKeepTheirColoursAndFreedOnesAreReused) {
+  Select({0, 1, 2});
+  const ZelColor second = Panel().slotGraphs[1]->lineColour;
+  EXPECT_EQ(Panel().slotLabels[0]->colour.GetR(), 0xE8 / 255.0f);
+  Select({1, 2});
+  EXPECT_EQ(Panel().slots[0].biobitId, 0);
+  EXPECT_EQ(Panel().slotGraphs[0], nullptr);
+  EXPECT_EQ(Panel().slots[1].biobitId, somas[1]->id);
+  EXPECT_EQ(Panel().slotGraphs[1]->lineColour.GetG(), second.GetG());
+  EXPECT_EQ(Panel().CountTraces(), 2);
+  Select({1, 2, 3});
+  EXPECT_EQ(Panel().slots[0].biobitId, somas[3]->id);
+  EXPECT_EQ(Panel().slots[0].series, window->TraceOf(somas[3]->id));
+  EXPECT_TRUE(somas[3]->tile->highlighted);
+
+  // A biobit without a series takes no slot.
+  NeuronMultiTracePanel bare;
+  bare.Init(0, 0, 1024, 190, 0);
+  bare.Build();
+  bare.AddTrace(somas[0], nullptr);
+  EXPECT_EQ(bare.CountTraces(), 0);
+  EXPECT_EQ(logLines.back(), "ERROR: Trying to display biobit that has no graph data!");
+}
+
+TEST_F(MultiTracePanelTest, TheHoverLineAndTheWheel) {
+  Select({0, 1});
+  const float top = 768 - 190;
+  struct Case {
+    float x, y;
+    bool line;
+  };
+  for (const Case& c : std::vector<Case>{{300, top + 100, true}, {4, top + 100, false}, {300, top + 24, false},
+                                         {300, top + 186, false}, {1020, top + 100, false}, {1019, top + 185, true}}) {
+    MoveMouse(c.x, c.y);
+    Tick();
+    EXPECT_EQ(Panel().hoverLine->shown, c.line) << c.x << ", " << c.y - top;
+    if (c.line) {
+      EXPECT_EQ(Panel().hoverLine->position.x, c.x);
+    }
+  }
+  MoveMouse(300, top + 100);
+  Tick(30);  // faded in: its button answers
+  const int before = window->GetTraceWindow();
+  ASSERT_EQ(before, 800);
+  GameInput().WheelMoved(1);
+  Tick();
+  EXPECT_EQ(window->GetTraceWindow(), 750);
+  for (int i = 0; i < 20; ++i) {
+    GameInput().WheelMoved(1);
+    Tick();
+  }
+  EXPECT_EQ(window->GetTraceWindow(), 100);
+  GameInput().WheelMoved(-30);
+  Tick();
+  EXPECT_EQ(window->GetTraceWindow(), 800);
+}
+
+}  // namespace

@@ -1,0 +1,299 @@
+#include "workshop/NeuronRecordingPanel.h"
+
+#include <box2d/box2d.h>
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/Options.h"
+#include "app/PrintLogger.h"
+#include "app/UserData.h"
+#include "gui/ZelGuiLabel.h"
+#include "body/Branch.h"
+#include "body/Limb.h"
+#include "platform/Files.h"
+#include "support/TempDir.h"
+#include "workshop/BrainEditorKit.h"
+#include "workshop/RecordingFormat.h"
+
+namespace {
+
+// The brain editor as the recorder sees it, set by hand.
+class FakeRecorderSource : public IRecorderSource {
+ public:
+  std::vector<Biobit*> SelectedBiobits() const override { return selection; }
+  Biobit* FindBiobit(int id) const override {
+    if (gone.count(id) > 0) return nullptr;
+    for (Biobit* b : all) {
+      if (b->id == id) return b;
+    }
+    return nullptr;
+  }
+  Branch* LimbToolBranch() const override { return limbBranch; }
+  bool IsLiveBranch(const Branch* branch) const override { return branch != nullptr && branch == liveBranch; }
+  bool NeuronPanelsShown() const override { return panels; }
+  void ShowText(const std::string& text) override { texts.push_back(text); }
+  std::string PickFolder(const std::string&, const std::string& start) override {
+    pickedFrom = start;
+    return picked;
+  }
+
+  std::vector<Biobit*> selection;
+  std::vector<Biobit*> all;
+  std::set<int> gone;
+  Branch* limbBranch = nullptr;
+  Branch* liveBranch = nullptr;
+  bool panels = true;
+  std::vector<std::string> texts;
+  std::string picked;
+  std::string pickedFrom;
+};
+
+Polygon Square() {
+  Polygon piece;
+  piece.vertices = MakeSharedVertices({{-1, -1}, {1, -1}, {1, 1}, {-1, 1}});
+  return piece;
+}
+
+class RecorderTest : public braintest::BrainEditorTest {
+ protected:
+  void SetUp() override {
+    BrainEditorTest::SetUp();
+    settings.SetDefaults(1024, 768);
+    settings.SetBool("enable_recorder", true, false);
+    options = &settings;
+    logger.lineEnd = "\r\n";
+    currentLogger = &logger;
+    motor = Soma(T(0, 0, 0));
+    sense = Soma(T(2, -1, -1));
+    motor->name = "motor";
+    sense->name = "sense";
+    source.all = {motor, sense};
+    source.selection = {motor, sense};
+    branch = BranchPoly::Create(&world, {0, 0}, 0, {Square()}, std::nullopt, std::nullopt);
+    branch->body->SetType(b2_dynamicBody);
+    limb.name = "flipper";
+    limb.branches = {branch.get()};
+    branch->limb = &limb;
+    source.liveBranch = branch.get();
+    panel = NeuronRecordingPanel::Create(source, &list);
+    panel->SetDataDirectory(folder.Path());
+  }
+  void TearDown() override {
+    panel.reset();
+    branch.reset();
+    currentLogger = nullptr;
+    options = nullptr;
+    BrainEditorTest::TearDown();
+  }
+
+  void Frame() {
+    Step([&] { UpdateGuiList(canvas, list); });
+  }
+  // Press and release over the record button, one update each.
+  void ClickRecord(int button = 1) {
+    MoveMouse(45, 768 - 230 + 20);
+    Press(button);
+    Frame();
+    Release(button);
+    Frame();
+  }
+  std::string Column(Biobit* b) const { return b->name + "-" + b->cell->GetShortName(false); }
+  std::string File(const std::string& name) {
+    auto bytes = Files::LoadBytes(folder / name);
+    return bytes ? std::string(bytes->begin(), bytes->end()) : "<missing>";
+  }
+  std::vector<std::string> Lines(const std::string& name) {
+    std::vector<std::string> out;
+    const std::string text = File(name);
+    for (size_t at = 0; at < text.size();) {
+      const size_t end = text.find("\r\n", at);
+      if (end == std::string::npos) break;
+      out.push_back(text.substr(at, end - at));
+      at = end + 2;
+    }
+    return out;
+  }
+  void History(std::vector<float> a, std::vector<float> b) {
+    motor->voltageHistory = std::move(a);
+    sense->voltageHistory = std::move(b);
+  }
+
+  Options settings;
+  PrintLogger logger;
+  TempDir folder;
+  b2World world{b2Vec2(0, 0)};
+  Limb limb;
+  std::unique_ptr<BranchPoly> branch;
+  Biobit* motor = nullptr;
+  Biobit* sense = nullptr;
+  FakeRecorderSource source;
+  GuiList list;
+  std::unique_ptr<NeuronRecordingPanel> panel;
+};
+
+TEST_F(RecorderTest, AWholeRecordingThroughTheButton) {
+  const std::string stem = Column(motor) + "_" + Column(sense) + "_";
+  source.limbBranch = branch.get();
+  ClickRecord();
+  EXPECT_EQ(panel->state, NeuronRecordingPanel::kReady);
+  EXPECT_EQ(panel->fileName, stem + "flip_1.csv");
+  History({}, {});
+  ClickRecord();  // starts on the press; the release names nothing while recording
+  ASSERT_EQ(panel->state, NeuronRecordingPanel::kRecording);
+  branch->body->SetLinearVelocity({12.5f, 0});
+  branch->body->SetAngularVelocity(-0.5f);
+  History({-70.0f}, {-65.3f});
+  Frame();  // one sample, 32 ms after the start, from a 16 ms frame
+  History({-70.0f, 1.0f}, {0.0f});  // the second biobit is one short
+  Frame();
+  EXPECT_TRUE(Files::ListFolder(folder.Path()).size() == 1 && File(stem + "flip_1.csv") == "<missing>")
+      << "the file has its name only once saved";
+  History({}, {});
+  ClickRecord();
+  ASSERT_EQ(panel->state, NeuronRecordingPanel::kReady);
+  EXPECT_EQ(Lines(stem + "flip_1.csv"),
+            (std::vector<std::string>{"time (sec)," + Column(motor) + " (mv)," + Column(sense) +
+                                          " (mv),flip linear velocity,flip angular velocity,",
+                                      "0.016000000759959221,-70.0,-65.300003051757812,12.5,-0.5,",
+                                      "0.032000001519918442,-70.0,0.0,12.5,-0.5,",
+                                      "0.039999999105930328,1.0,,12.5,-0.5,"}));
+  EXPECT_EQ(source.texts.back(), "Saved '" + stem + "flip_1.csv'");
+  // The release of the stopping click made the next name.
+  EXPECT_EQ(panel->fileName, stem + "flip_2.csv");
+}
+
+TEST_F(RecorderTest, NamesAreFoundAgainAndNeverReplaceAFile) {
+  const std::string stem = Column(motor) + "_" + Column(sense) + "_";
+  panel->Open();
+  EXPECT_EQ(panel->fileName, stem + "1.csv");
+  // Made by someone else after the name was shown.
+  ASSERT_TRUE(Files::SaveAtomic(folder / (stem + "1.csv"), "theirs"));
+  ASSERT_TRUE(Files::CreateFolders(folder / (stem + "2.csv")));
+  panel->StartRecording();
+  EXPECT_EQ(panel->fileName, stem + "3.csv");
+  ASSERT_TRUE(Files::SaveAtomic(folder / (stem + "3.csv"), "theirs too"));
+  panel->StopRecording();
+  EXPECT_EQ(panel->fileName, stem + "4.csv");
+  EXPECT_EQ(File(stem + "1.csv"), "theirs");
+  EXPECT_EQ(File(stem + "3.csv"), "theirs too");
+  EXPECT_EQ(Lines(stem + "4.csv").size(), 1u);
+
+  source.selection.clear();
+  panel->MakeFileName();
+  EXPECT_EQ(panel->fileName, "neuron_data.csv");
+}
+
+TEST_F(RecorderTest, ARightClickDropsTheBodyPart) {
+  source.limbBranch = branch.get();
+  panel->Open();
+  ASSERT_NE(panel->trackedBranch, nullptr);
+  MoveMouse(500, 300);
+  Press(2);
+  Frame();
+  Release(2);
+  Frame();
+  EXPECT_EQ(panel->trackedBranch, nullptr);
+  // The limb tool still has its branch: the press on the button names nothing.
+  History({}, {});
+  ClickRecord();
+  ASSERT_EQ(panel->state, NeuronRecordingPanel::kRecording);
+  panel->StopRecording();
+  const auto header = Lines(panel->fileName);
+  ASSERT_EQ(header.size(), 1u);
+  EXPECT_EQ(header[0].find("velocity"), std::string::npos) << header[0];
+}
+
+TEST_F(RecorderTest, StopsAtThirtySecondsAndWhenHidden) {
+  panel->Open();
+  History({}, {});
+  panel->StartRecording();
+  clock.now += 29000;
+  Frame();
+  EXPECT_EQ(panel->state, NeuronRecordingPanel::kRecording);
+  clock.now += 1000;
+  Frame();
+  EXPECT_EQ(panel->state, NeuronRecordingPanel::kReady);
+  EXPECT_EQ(panel->timeLabel->label->text, "0:30");
+  EXPECT_EQ(Files::ListFolder(folder.Path()).size(), 1u);
+
+  panel->MakeFileName();
+  panel->StartRecording();
+  settings.SetBool("enable_recorder", false, false);
+  Frame();
+  EXPECT_EQ(panel->state, NeuronRecordingPanel::kClosed);
+  EXPECT_EQ(panel->stream, nullptr);
+  EXPECT_EQ(Files::ListFolder(folder.Path()).size(), 2u);
+}
+
+TEST_F(RecorderTest, RowsFollowTheFirstBiobitAliveAndStopWithNone) {
+  panel->Open();
+  History({}, {});
+  panel->StartRecording();
+  source.gone = {motor->id};
+  History({5.0f}, {-1.0f, -2.0f});
+  Frame();
+  EXPECT_EQ(panel->state, NeuronRecordingPanel::kRecording);
+  source.gone = {motor->id, sense->id};
+  Frame();
+  EXPECT_EQ(panel->state, NeuronRecordingPanel::kReady);
+  const auto lines = Lines(panel->fileName);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[1].substr(lines[1].find(',')), ",,-1.0,");
+  EXPECT_EQ(lines[2].substr(lines[2].find(',')), ",,-2.0,");
+}
+
+TEST_F(RecorderTest, AFullRecordingStopsAtItsCap) {
+  panel->Open();
+  History({}, {});
+  panel->StartRecording();
+  History(std::vector<float>(20000, -70.0f), std::vector<float>(20000, -70.0f));
+  for (int i = 0; i < 40 && panel->state == NeuronRecordingPanel::kRecording; ++i) Frame();
+  ASSERT_EQ(panel->state, NeuronRecordingPanel::kReady);
+  const auto size = Files::LoadBytes(folder / panel->fileName);
+  ASSERT_TRUE(size.has_value());
+  EXPECT_LE(size->size(), RecordingFormat::kMaxBytes);
+  EXPECT_GT(size->size(), RecordingFormat::kMaxBytes - 100);
+}
+
+ssize_t DiscFull(int, const void*, size_t) {
+  errno = ENOSPC;
+  return -1;
+}
+
+TEST_F(RecorderTest, WriteFailuresKeepNothingAndSaySo) {
+  panel->Open();
+  History(std::vector<float>(20000, -70.0f), {});  // more than the write buffer holds
+  Files::TempFileWriter::SetWriteFunction(&DiscFull);
+  panel->StartRecording();
+  Frame();
+  Files::TempFileWriter::SetWriteFunction(nullptr);
+  EXPECT_EQ(panel->state, NeuronRecordingPanel::kReady);
+  EXPECT_TRUE(Files::ListFolder(folder.Path()).empty());
+  const std::string said = "Recording not saved: could not write '" + folder.Path() + panel->fileName + "' (";
+  ASSERT_FALSE(source.texts.empty());
+  EXPECT_EQ(source.texts.back().rfind(said, 0), 0u) << source.texts.back();
+  EXPECT_EQ(logLines.back(), "ERROR: " + source.texts.back());
+
+  panel->SetDataDirectory(folder.Path() + "file/");
+  ASSERT_TRUE(Files::SaveAtomic(folder / "file", "x"));  // a file where the folder should be
+  panel->StartRecording();
+  EXPECT_EQ(panel->state, NeuronRecordingPanel::kReady);
+  EXPECT_EQ(source.texts.back(), "Could not create file '" + folder.Path() + "file/" + panel->fileName + "'");
+}
+
+TEST_F(RecorderTest, TheChosenFolderIsStoredWithForwardSlashes) {
+  source.picked = "C:\\data\\runs";
+  panel->ChooseDirectory();
+  EXPECT_EQ(source.pickedFrom, folder.Path());
+  EXPECT_EQ(panel->dataDirectory, "C:/data/runs/");
+  EXPECT_EQ(source.texts.back(), "Set data dir to 'C:/data/runs/'");
+  source.picked.clear();
+  panel->ChooseDirectory();
+  EXPECT_EQ(panel->dataDirectory, "C:/data/runs/");
+  EXPECT_EQ(logLines.back(), "   No directory chosen");
+}
+
+}  // namespace

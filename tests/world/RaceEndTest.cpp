@@ -1,0 +1,98 @@
+#include "world/RaceEnd.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "gui/ZelGuiLabel.h"
+#include "gui/ZelGuiShape.h"
+#include "world/PlayFixture.h"
+#include "world/RaceResults.h"
+
+namespace {
+
+// The first element of the list whose centred label reads the text.
+ZelGuiShape* ButtonReading(const GuiList& list, const std::string& text) {
+  for (ZelGuiElement* e : list) {
+    auto* shape = dynamic_cast<ZelGuiShape*>(e);
+    if (shape != nullptr && shape->label != nullptr && shape->label->text == text) return shape;
+  }
+  return nullptr;
+}
+
+const ZelGuiLabel* MessageLine(const GuiList& list) {
+  for (ZelGuiElement* e : list) {
+    auto* label = dynamic_cast<ZelGuiLabel*>(e);
+    if (label != nullptr && label->text.rfind("- ", 0) == 0) return label;
+  }
+  return nullptr;
+}
+
+TEST(RaceEndLayoutTest, TheBarLeavesTheRightCornerToTheTimes) {
+  Gfx::SetDeviceSize(1024, 768);
+  GuiList list;
+  RaceEnd end;
+  end.Build(&list);
+  ASSERT_FALSE(list.empty());
+  ZelGuiElement* bar = list.front();
+  EXPECT_EQ(bar->size.x, 594);
+  EXPECT_EQ(bar->GetTopLeft().y, 768 - 190);
+  ContestantTimeTable* table = nullptr;
+  for (ZelGuiElement* e : list) {
+    if (auto* t = dynamic_cast<ContestantTimeTable*>(e)) table = t;
+  }
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->GetTopLeft().x, 594);
+  ASSERT_NE(MessageLine(list), nullptr);
+  EXPECT_EQ(MessageLine(list)->text, "- Level complete! -");
+  end.SetMessage("");
+  EXPECT_EQ(MessageLine(list)->text, "- Level complete! -");
+  end.SetMessage("Race over!");
+  EXPECT_EQ(MessageLine(list)->text, "- Race over! -");
+}
+
+class RaceEndTest : public playtest::PlayTest {
+ protected:
+  void Frame(int ms) {
+    clock.now += ms - 16;
+    Tick();
+  }
+  void ClickOn(ZelGuiShape* button) {
+    const Vector2 at = button->GetTopLeft();
+    MoveMouse(at.x + button->size.x / 2, at.y + button->size.y / 2);
+    Tick();
+    Press(1);
+    Tick();
+    Release(1);
+    Tick();
+  }
+};
+
+TEST_F(RaceEndTest, TheButtonsSpeakOnlyWhileTheBarShows) {
+  PlayInRoom(playtest::LevelText("", "", "level.got = level.got + level.event_name + \";\";"));
+  Level& level = TheLevel();
+  level.variables["got"] = "";
+  ZelGuiShape* back = ButtonReading(level.guiList, "< back");
+  ZelGuiShape* next = ButtonReading(level.guiList, "replay?");
+  ASSERT_NE(back, nullptr);
+  ASSERT_NE(next, nullptr);
+  level.Complete("");
+  ClickOn(back);  // completed, but the bar is still waiting
+  EXPECT_EQ(level.variables["got"], "");
+  // Uncompleted before its time: the bar never comes.
+  level.Uncomplete();
+  Frame(3000);
+  EXPECT_FALSE(level.raceEnd.shown);
+
+  level.Complete("");
+  Frame(2600);
+  EXPECT_FALSE(level.raceEnd.shown);
+  Frame(150);
+  ASSERT_TRUE(level.raceEnd.shown);
+  for (int i = 0; i < 30; ++i) Tick();  // faded in
+  ClickOn(back);
+  ClickOn(next);
+  EXPECT_EQ(level.variables["got"], "level_complete_back;level_complete_next;");
+}
+
+}  // namespace
