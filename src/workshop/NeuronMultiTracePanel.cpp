@@ -15,6 +15,7 @@
 #include "gui/ZelGuiLabel.h"
 #include "platform/Numbers.h"
 #include "workshop/CircuitWindow.h"
+#include "workshop/ExpandButton.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ void NeuronMultiTracePanel::Build() {
   colour = ZelColor{0, 0, 0, 0.95f};
   AddButton(false);
   button->hoverSound = {};
+  expandButton = ExpandButton::Create(this);
   slotColours = {Hex(0xE8AB31), Hex(0xD16ABF), Hex(0x5BAD4D), ZelColor{0.6f, 0.6f, 0.6f, 1},
                  ZelColor{0.65f, 0.18f, 0.18f, 1}, ZelColor{1, 1, 1, 1}};
   hoverLine = std::make_unique<ZelGuiShape>();
@@ -114,6 +116,7 @@ void NeuronMultiTracePanel::SyncTraces(const std::vector<Biobit*>& selection) {
 
 void NeuronMultiTracePanel::SetExpanded(bool tall) {
   expandedShown = tall;
+  if (expandButton) expandButton->SetExpanded(tall);
   height = tall ? kTallHeight : kHeight;
   graphHeight = height - 28;
   verticalOffset = -height;
@@ -169,6 +172,10 @@ void NeuronMultiTracePanel::Update(ZelCanvas& canvas) {
     hoverLine->HideNow();
   }
   hoverLine->Update(canvas);
+  if (expandButton) {
+    expandButton->Update(canvas);
+    expandClicked = expandButton->Clicked();
+  }
 
   if (button && button->hover) {
     MarkGuiBusy();
@@ -186,5 +193,6 @@ void NeuronMultiTracePanel::Draw(ZelCanvas& canvas) {
     if (graphs_[i]) graphs_[i]->DrawAll(*hud);
     if (labels_[i]) labels_[i]->DrawAll(*hud);
   }
+  if (expandButton) expandButton->DrawAll(*hud);
   hoverLine->DrawAll(*hud);
 }

@@ -8,6 +8,7 @@
 
 class Biobit;
 class CircuitWindow;
+class ExpandButton;
 class GraphDataSweep;
 class ZelCanvas;
 class ZelGuiGraph;
@@ -55,6 +56,7 @@ class NeuronMultiTracePanel : public ZelGuiShape {
   // The box the graphs share, relative to the panel.
   Box TraceArea() const;
 
+  std::unique_ptr<ExpandButton> expandButton;
   bool expandClicked = false;  // its expand button was clicked this frame
   bool expandedShown = false;
   float height = kHeight;

@@ -9,6 +9,7 @@
 #include "gui/ZelGuiLabel.h"
 #include "workshop/BrainEditorKit.h"
 #include "workshop/CircuitPanels.h"
+#include "workshop/ExpandButton.h"
 
 namespace {
 
@@ -46,12 +47,14 @@ TEST_F(MultiTracePanelTest, TracesShareTheAreaEvenly) {
   for (const Case& c : std::vector<Case>{{{0, 1, 2}, false, 54}, {{0, 1, 2, 3, 4}, false, 32}, {{0, 1, 2}, true, 124},
                                          {{0, 1, 2, 3, 4}, true, 74}}) {
     Panel().SetExpanded(c.tall);
+    EXPECT_EQ(Panel().expandButton->expanded, c.tall);
     Select(c.selected);
     Tick();
     EXPECT_EQ(GraphHeights(), std::vector<float>(c.selected.size(), c.each)) << c.selected.size() << " " << c.tall;
     EXPECT_EQ(Panel().TraceArea().size.y, c.tall ? 372 : 162);
   }
   Panel().SetExpanded(false);
+  EXPECT_FALSE(Panel().expandButton->expanded);
   Select({0, 1, 2, 3, 4, 5});
   float y = 24;
   for (int i = 0; i < 6; ++i) {
@@ -116,6 +119,16 @@ TEST_F(MultiTracePanelTest, TheHoverLineAndTheWheel) {
   GameInput().WheelMoved(-30);
   Tick();
   EXPECT_EQ(window->GetTraceWindow(), 800);
+
+  // Its expand button flips the tall traces, and its icon follows.
+  MoveMouse(19, top + 15);
+  Tick();
+  Press(1);
+  Tick();
+  Release(1);
+  Tick();
+  EXPECT_TRUE(window->tracesExpanded);
+  EXPECT_TRUE(Panel().expandButton->expanded);
 }
 
 }  // namespace
