@@ -45,6 +45,9 @@ class VMScope final : public GcObject {
   Val RunHeld() { return vmMemory.run.runDepth > 0 ? RunStatements() : RunInternal(); }
   // True while a yield keeps this scope (or a child scope it waits for) suspended.
   bool IsSuspended() const { return resumeAt_ || pendingScope_; }
+  // True while this scope reads a native object's property only to assign
+  // it (`a.b = v` reads a.b first): a missing property is then no fault.
+  bool ReadingForAssignment() const { return readingForAssignment_; }
 
   // A name's bit in a scope's name mask (one bit per atom mod 64).
   static uint64_t NameBit(int32_t atom) { return uint64_t{1} << (static_cast<uint32_t>(atom) & 63); }
@@ -361,6 +364,7 @@ class VMScope final : public GcObject {
   // After a bare yield: it has suspended once already.
   bool yieldMarker_ = false;
   bool syntaxError_ = false;
+  bool readingForAssignment_ = false;
   // Set once any of the fields after argumentCells_ was used: a scope that
   // never used them (most call and branch scopes) is cleared without
   // touching their memory.

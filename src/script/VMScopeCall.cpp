@@ -259,7 +259,18 @@ Val VMScope::EvalMemberAccess(const ParserNode* n, bool forAssignment) {
     if (!target) ScriptRuntimeError("Internal object does not know how to interface with DazuV");
     VMValueStack* array = cell->Array();
     if (member && member->type == NodeType::Ident) {
-      Ref<VMValue> result = array ? array->GetMember(member->atom) : target->Get(*this, VMAtoms::Utf8(member->atom));
+      Ref<VMValue> result;
+      if (array) {
+        result = array->GetMember(member->atom);
+      } else {
+        struct Restore {
+          bool& flag;
+          bool was;
+          ~Restore() { flag = was; }
+        } restore{readingForAssignment_, readingForAssignment_};
+        readingForAssignment_ = forAssignment;
+        result = target->Get(*this, VMAtoms::Utf8(member->atom));
+      }
       if (result) {
         result->SetOwner(cell->Object(), member->atom);
       }

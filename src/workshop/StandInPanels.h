@@ -4,9 +4,6 @@
 
 #include "workshop/WorkshopPanels.h"
 
-class ZelGuiLabel;
-class ZelGuiShape;
-
 // The help panels until their real forms exist: they keep the state the
 // navigation menu reads and draw nothing.
 class StandInHelpPanel : public IHelpPanel {
@@ -34,23 +31,6 @@ class StandInHelpPanel : public IHelpPanel {
   bool headerHovered = false;
 };
 
-// The objective box until the level's own exists: a dark box of 166 x 60
-// with the text, hidden while the text is empty.
-class StandInObjectiveBox : public IObjectiveBox {
- public:
-  StandInObjectiveBox();
-  ~StandInObjectiveBox() override;
-  // Joins the list, hidden.
-  void Build(GuiList* list);
-  ZelGuiElement* Element() override;
-  void SetText(const std::string& text) override;
-
-  std::string text;
-
- private:
-  std::unique_ptr<ZelGuiShape> box_;
-  ZelGuiLabel* label_ = nullptr;
-};
 
 // A dialog until the real one exists: it opens, closes on Escape without a
 // result, and draws nothing. Tests close it with a result.

@@ -29,6 +29,7 @@
 #include "workshop/GifPopout.h"
 #include "workshop/InstructionManual.h"
 #include "workshop/NaviMenu.h"
+#include "workshop/ObjectiveBoxPanel.h"
 #include "workshop/PlayPauseMenu.h"
 #include "workshop/StandInEditors.h"
 #include "workshop/StandInPanels.h"
@@ -61,11 +62,7 @@ WorkshopMakers DefaultWorkshopMakers() {
   makers.gifPopout = [](const std::string& name, const std::string& title) {
     return std::make_unique<DraggableHelpPanel>(GifPopout::Build(true, name, title));
   };
-  makers.objective = [](GuiList* list) {
-    auto box = std::make_unique<StandInObjectiveBox>();
-    box->Build(list);
-    return box;
-  };
+  makers.objective = [](GuiList* list) { return std::make_unique<ObjectiveBoxPanel>(list); };
   makers.fileModal = [] { return std::make_unique<StandInModal>(); };
   makers.contestantModal = [] { return std::make_unique<StandInModal>(); };
   return makers;

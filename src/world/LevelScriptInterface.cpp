@@ -126,7 +126,7 @@ void LevelScriptInterface::Dispose() {
   subscriptCache.clear();
 }
 
-Ref<VMValue> LevelScriptInterface::Get(VMScope&, const std::string& var) {
+Ref<VMValue> LevelScriptInterface::Get(VMScope& scope, const std::string& var) {
   LevelDot* dot = level ? level->dot.get() : nullptr;
   if (var == "name") return VMValue::FromString(dot ? dot->name : "");
   if (var == "desc") return VMValue::FromString(dot ? dot->desc : "");
@@ -160,7 +160,8 @@ Ref<VMValue> LevelScriptInterface::Get(VMScope&, const std::string& var) {
     auto it = level->variables.find(var);
     if (it != level->variables.end()) return VMValue::FromString(it->second);
   }
-  Log("ERROR:  level trying to get variable " + var + " without it having been set!");
+  // `level.x = v` reads level.x first; only a real read of a missing one is a fault.
+  if (!scope.ReadingForAssignment()) Log("ERROR:  level trying to get variable " + var + " without it having been set!");
   return VMValue::FromString("");
 }
 

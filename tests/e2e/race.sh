@@ -4,9 +4,9 @@
 # which now opens the race (unlocked for this run only). The race's dot
 # starts it with the chooser open; slots 0 and 1 get a creature each and Go!
 # hands them to the level; a screenshot of the countdown shows its dark band
-# and the gold "3"; both contestants are timed, and 3 s after "Race over!"
-# a screenshot shows the bar with "- Race over! -" and the gold winner's
-# row. Escape asks to return to the main menu, YES goes back to the map,
+# and the gold "3"; both contestants are timed with no "ERROR:" line, and
+# 3 s after "Race over!" a screenshot shows the bar with "- Race over! -"
+# and the gold winner's row. Escape asks to return to the main menu, YES goes back to the map,
 # Ctrl+Q ends with 0. Real X input. Argument: the build folder. Needs
 # DISPLAY (xvfb-run).
 source "$(dirname "$0")/lib/game_folder.sh" "$@"
@@ -101,7 +101,9 @@ echo "ok: the countdown shows its band and the gold 3"
 
 wait_long "finished in with time" 150 2
 wait_long "Show: Race over!" 20
-echo "ok: both contestants are timed and the race is over"
+ERRORS="$(sed -n "/making new game 'races\/drift/,\$p" "$OUT" | grep -F "ERROR:")"
+[ -z "$ERRORS" ] || fail "the race printed errors: $ERRORS"
+echo "ok: both contestants are timed and the race is over, without an error"
 sleep 3.5  # the bar comes up 2.7 s after the completion
 take_screenshot game 2
 BAR="$(count_pixels "$SHOT" 0 $((H - 190)) $((W - 430)) "$H" "$GOLD")"

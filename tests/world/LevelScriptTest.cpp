@@ -156,7 +156,8 @@ TEST_F(LevelScriptTest, SubscriptNamesThatLeaveTheLevelsFolderOrNestTooDeepAreRe
 TEST_F(LevelScriptTest, VariablesAreTextsAndNamedOnesReachTheLevelAndTheGame) {
   Play(LevelText("level.name = 5; level.coord_x = \"12\"; level.coord_y = 4; level.desc = \"d\";",
                  "level.score = 2; level.completed = 1; level.creature_x = 5; if (level.want == \"1\") { level.live = 1; } else { level.live = 0; }"
-                 "level.seen_x = level.creature_x; level.seen_event = level.event_name; level.g = level.gravity;",
+                 "level.seen_x = level.creature_x; level.seen_event = level.event_name; level.g = level.gravity;"
+                 "level.unset = level.never_set;",
                  "level.got = level.event_name;"));
   EXPECT_EQ(level->name, "");
   EXPECT_EQ(level->dot->coord.x, 0.0f);
@@ -165,7 +166,11 @@ TEST_F(LevelScriptTest, VariablesAreTextsAndNamedOnesReachTheLevelAndTheGame) {
   log.lines.clear();
   level->variables["want"] = "1";
   level->Update();
-  EXPECT_EQ(log.Count("ERROR:  level trying to get variable score without it having been set!"), 1);
+  // Only reading a missing variable is a fault; assigning a new one (which
+  // reads it first) is not.
+  EXPECT_EQ(log.Count("without it having been set!"), 1);
+  EXPECT_EQ(log.Count("ERROR:  level trying to get variable never_set without it having been set!"), 1);
+  EXPECT_EQ(level->variables["unset"], "");
   EXPECT_EQ(log.Count("set level var 'score' to '2.0'"), 1);
   EXPECT_EQ(level->variables["score"], "2.0");
   EXPECT_FALSE(level->complete);

@@ -1,17 +1,27 @@
 // The level furniture of races: clock text, the objective box, the
-// countdown, the results table and the contestant chooser.
+// countdown, the results table, the contestant chooser and the beacons.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
 
 #include "gui/ConfirmModal.h"
 #include "gui/ZelGuiButton.h"
 #include "gui/ZelGuiLabel.h"
 #include "gui/ZelGuiSVG.h"
 #include "platform/KeyCodes.h"
+#include "platform/gfx/Image.h"
+#include "render/Camera.h"
+#include "render/CameraAttractor.h"
+#include "render/CircleSprite.h"
+#include "render/SpriteBehavior.h"
+#include "render/ZelLight.h"
 #include "body/Creature.h"
 #include "body/DishEngine.h"
 #include "world/Beacon.h"
 #include "world/ContestantModal.h"
 #include "world/Countdown.h"
+#include "world/DishCamera.h"
 #include "world/ObjectiveBox.h"
 #include "world/PlayFixture.h"
 #include "world/RaceResults.h"
@@ -274,6 +284,85 @@ class BeaconTest : public RaceFurnitureTest {
   }
 };
 
+TEST_F(BeaconTest, SetupMakesTheRingsTheCameraPullAndTheLight) {
+  PlayInRoom(LevelText(""));
+  LevelBeacon beacon;
+  beacon.Setup("goal", {250, 300}, window->dish.get());
+  const ZelColor gold = ZelColor::NewHex(0xE8AB31);
+  const struct {
+    float radius, shade, alpha, width;
+    int segments;
+    bool white;
+  } rings[] = {
+      {10, 1, 1, 0, 20, false},      {20, 1, 0.5f, 0, 20, false},   {5, 1, 1, 0, 20, true},
+      {25, 1, 1, 0.5f, 20, false},   {100, 0.9f, 1, 1.1f, 6, false}, {200, 0.7f, 1, 3, 6, false},
+      {400, 0.5f, 1, 6, 6, false},   {410, 0.9f, 1, 1.1f, 6, false},
+  };
+  ASSERT_EQ(beacon.sprites.size(), std::size(rings));
+  for (size_t k = 0; k < std::size(rings); ++k) {
+    SCOPED_TRACE(k);
+    const CircleSprite& ring = *beacon.sprites[k];
+    EXPECT_FLOAT_EQ(ring.radius, rings[k].radius);
+    EXPECT_FLOAT_EQ(ring.size.x, 2 * rings[k].radius);
+    EXPECT_FLOAT_EQ(ring.size.y, 2 * rings[k].radius);
+    EXPECT_TRUE(ring.x == 250 && ring.y == 300);
+    EXPECT_FLOAT_EQ(ring.color.GetR(), rings[k].white ? 1 : gold.GetR() * rings[k].shade);
+    EXPECT_FLOAT_EQ(ring.color.GetB(), rings[k].white ? 1 : gold.GetB() * rings[k].shade);
+    EXPECT_FLOAT_EQ(ring.color.alpha, rings[k].alpha);
+    EXPECT_FLOAT_EQ(ring.arcThickness, rings[k].width);
+    EXPECT_EQ(ring.arcSegments, rings[k].segments);
+    EXPECT_FLOAT_EQ(ring.arcStart, 0);
+    EXPECT_EQ(ring.layerName, "main_back");
+    ASSERT_EQ(ring.behaviors.size(), 1u);
+    EXPECT_FLOAT_EQ(ring.behaviors[0]->phase, 15.0f * static_cast<float>(k));
+    EXPECT_FLOAT_EQ(ring.behaviors[0]->speed, 3);
+  }
+  ASSERT_TRUE(beacon.light);
+  EXPECT_TRUE(beacon.light->position.Equals(Vector2(250, 300)));
+
+  // The camera pulls toward it while the followed creature is near.
+  ASSERT_TRUE(beacon.attractor);
+  auto* camera = dynamic_cast<DishCamera*>(window->dish->camera.get());
+  ASSERT_NE(camera, nullptr);
+  const auto& pulls = camera->camera.attractors;
+  ASSERT_EQ(std::count(pulls.begin(), pulls.end(), beacon.attractor.get()), 1);
+  EXPECT_TRUE(beacon.attractor->position.Equals(Vector2(250, 300)));
+  EXPECT_FALSE(beacon.attractor->active);
+  Creature* followed = AddCreatureAt({250 + 500, 300});
+  camera->FollowCreature(followed->id);
+  Step([&] { camera->Update(); });
+  EXPECT_TRUE(beacon.attractor->active);
+}
+
+TEST_F(BeaconTest, TheTipCapturesOnTheFirstUpdateWithinTen) {
+  PlayInRoom(LevelText(""));
+  // At 60 updates a second the tip closes 0.3 x 0.5 x speed of the gap each
+  // update; a share of 1 or more lands on the creature.
+  const struct {
+    float gap, speed;
+    int capturesAt;  // -1: not within 20 updates
+  } cases[] = {{11, 1, 1}, {12.5f, 1, 2}, {11, 0, -1}, {1000, 7, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.gap << " at speed " << c.speed);
+    LevelBeacon beacon;
+    beacon.Setup("goal", {100, 100}, window->dish.get());
+    Creature* creature = AddCreatureAt({600, 300});
+    const Vector2 p = creature->GetPosition();
+    BeaconBeam& beam = beacon.GetBeam(*creature);
+    beam.end = Vector2(p.x - c.gap, p.y);
+    window->dish->speed = c.speed;
+    EXPECT_EQ(UpdateUntil(beacon, [&] { return beam.capturing; }, 20), c.capturesAt);
+    if (c.capturesAt < 0) {
+      EXPECT_FLOAT_EQ(beam.end->x, p.x - c.gap);  // nothing moved
+    }
+    if (c.gap > 100) {
+      EXPECT_TRUE(beam.end->Equals(p));  // jumped onto it
+    }
+    window->dish->RemoveCreature(creature);
+  }
+  window->dish->speed = 1;
+}
+
 TEST_F(BeaconTest, ACaptureReachesSwallowsAndRetracts) {
   PlayInRoom(LevelText(""));
   LevelBeacon beacon;
@@ -315,6 +404,70 @@ TEST_F(BeaconTest, ATargetGoneElsewhereLeavesTheBeamToRetract) {
   list.back()->name = "goal";
   EXPECT_EQ(FindBeacon(list, "GOAL"), list.back().get());
   EXPECT_EQ(FindBeacon(list, "other"), nullptr);
+}
+
+TEST_F(BeaconTest, ThePathStepsTwentyTwoAtATimeAndStopsShortOfTheTip) {
+  const struct {
+    float length;
+    size_t points;
+  } cases[] = {{0, 1}, {21.9f, 1}, {30, 2}, {44, 3}};
+  for (const auto& c : cases) {
+    BeaconBeam beam;
+    beam.end = Vector2(10 + c.length, 20);
+    beam.RebuildPath({10, 20});
+    ASSERT_EQ(beam.points.size(), c.points) << c.length;
+    EXPECT_TRUE(beam.points[0].Equals(Vector2(10, 20)));
+    // Each step is 17.6 to 26.4 along, jittered by at most 8.
+    for (size_t i = 1; i < beam.points.size(); ++i) {
+      const float along = beam.points[i].x - 10;
+      EXPECT_GT(along, 17.6f * static_cast<float>(i) - 8.01f) << i;
+      EXPECT_LT(along, 26.4f * static_cast<float>(i) + 8.01f) << i;
+    }
+  }
+}
+
+TEST_F(BeaconTest, TheEndLightIsDrawnOncePerWholeWidthAndOnceFractionally) {
+  uint8_t pixels[4 * 4 * 4] = {};
+  lightImage.clear();
+  for (int i = 0; i < 3; ++i) lightImage.push_back(Image::FromPixels(4, 4, pixels, 0.5f, 0.5f));
+  const struct {
+    float width;
+    std::vector<float> alphas;
+  } cases[] = {{1.5f, {1, 1, 0.5f}}, {1, {1, 1}}, {0.5f, {1, 0.5f}}, {3, {1, 1, 1, 1}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    BeaconBeam beam;
+    beam.light = std::make_unique<ZelLight>();
+    beam.light->SetDefaults();
+    beam.end = Vector2(300, 200);
+    beam.width = c.width;
+    rec.backend.Forget();
+    beam.Draw(nullptr, &Layer("hud"));
+    // A light draw is six images (glow and core, three channels each); the
+    // first carries the light's alpha times its red share.
+    const std::vector<DrawRecord> images = RecordsOf(DrawOp::Image);
+    ASSERT_EQ(images.size(), 6 * c.alphas.size());
+    for (size_t i = 0; i < c.alphas.size(); ++i)
+      EXPECT_FLOAT_EQ(images[6 * i].alpha / images[0].alpha, c.alphas[i]) << i;
+    EXPECT_FLOAT_EQ(beam.light->Param("scale"), 1);
+  }
+  lightImage.clear();
+}
+
+TEST_F(BeaconTest, ARetractingTipIsDroppedWithinTwoOfTheBeacon) {
+  PlayInRoom(LevelText(""));
+  // Without a target the tip closes 0.25 x 0.5 of the gap each update.
+  const struct {
+    float gap;
+    int goneAt;
+  } cases[] = {{2.2f, 1}, {2.4f, 2}, {40, 23}};
+  for (const auto& c : cases) {
+    LevelBeacon beacon;
+    beacon.Setup("goal", {100, 100}, window->dish.get());
+    beacon.beams.push_back(std::make_unique<BeaconBeam>());
+    beacon.beams.back()->end = Vector2(100 + c.gap, 100);
+    EXPECT_EQ(UpdateUntil(beacon, [&] { return beacon.beams.empty(); }, 60), c.goneAt) << c.gap;
+  }
 }
 
 }  // namespace

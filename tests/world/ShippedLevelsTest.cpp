@@ -37,9 +37,7 @@ class ShippedLevelsTest : public playtest::PlayTest {
   std::vector<std::string> Errors() const {
     std::vector<std::string> errors;
     for (const std::string& line : logLines) {
-      // Reading a level variable before its first assignment is reported.
-      if (line.find("ERROR") != std::string::npos && line.find("without it having been set") == std::string::npos)
-        errors.push_back(line);
+      if (line.find("ERROR") != std::string::npos) errors.push_back(line);
     }
     return errors;
   }
