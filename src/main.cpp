@@ -86,6 +86,7 @@ class Game : private GameServices, public Dendrell {
     InstallEggSpawner();
     InstallDishParticleEffects();
     InstallPlayerSaveLoad();
+    InstallFileWindows();
     SetMillisecondsFormatter(&FormatMilliseconds);
     // The real title screen, game window and level; the map editor stays
     // the stand-in's.

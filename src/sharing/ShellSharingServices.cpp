@@ -4,7 +4,9 @@
 #include "platform/http/Http.h"
 #include "sharing/CreatureEntryHelper.h"
 #include "sharing/CreatureServer.h"
+#include "sharing/FileModal.h"
 #include "sharing/PlayerSaveLoadHelper.h"
+#include "world/CreatureSelectButton.h"
 #include "world/PlayerSaveLoad.h"
 
 ShellSharingServices::~ShellSharingServices() {
@@ -32,4 +34,16 @@ void ShellSharingServices::ClearRequestTable() {
 
 void InstallPlayerSaveLoad() {
   SetPlayerSaveLoadMaker([](GameWindow& window) { return std::make_unique<PlayerSaveLoadHelper>(window); });
+}
+
+void InstallFileWindows() {
+  SetFileWindowMaker([] { return std::make_unique<FileWindowOnMode>(); });
+  CreatureDownloads downloads;
+  downloads.fetch = [](const std::string& name, const std::string& pool) -> HttpRequestRef {
+    return creatureServer != nullptr ? creatureServer->FetchCreature(false, name, pool) : nullptr;
+  };
+  downloads.isDone = [](const HttpRequestRef& request) {
+    return creatureServer != nullptr && creatureServer->IsDone(request);
+  };
+  SetCreatureDownloads(std::move(downloads));
 }

@@ -20,3 +20,7 @@ class ShellSharingServices final : public ICreatureServer {
 // The game window keeps the player creature through the sharing layer's
 // save and load helper from now on.
 void InstallPlayerSaveLoad();
+
+// The game's file windows are the creature file window from now on, and
+// select buttons download through the creature server.
+void InstallFileWindows();

@@ -34,6 +34,7 @@
 #include "workshop/StandInEditors.h"
 #include "workshop/StandInPanels.h"
 #include "workshop/TimeMenu.h"
+#include "workshop/WorkshopFileModal.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ WorkshopMakers DefaultWorkshopMakers() {
     return std::make_unique<DraggableHelpPanel>(GifPopout::Build(true, name, title));
   };
   makers.objective = [](GuiList* list) { return std::make_unique<ObjectiveBoxPanel>(list); };
-  makers.fileModal = [] { return std::make_unique<StandInModal>(); };
+  makers.fileModal = [] { return std::make_unique<WorkshopFileModal>(); };
   makers.contestantModal = [] { return std::make_unique<StandInModal>(); };
   return makers;
 }

@@ -1,79 +1,19 @@
 #include "world/ContestantModal.h"
 
-#include <algorithm>
-
 #include "app/Log.h"
 #include "gui/ConfirmModal.h"
 #include "gui/GuiInput.h"
 #include "gui/ZelGuiButton.h"
 #include "gui/ZelGuiGraphic.h"
 #include "gui/ZelGuiLabel.h"
-#include "platform/Files.h"
 #include "platform/KeyCodes.h"
-#include "world/CreatureFiles.h"
+#include "world/FileWindow.h"
 #include "world/GameWindow.h"
 #include "world/Level.h"
 
 namespace {
-
-constexpr const char* kPlaceholder = "select creature...";
-constexpr int kSlotX = 176, kSlotY = 30, kSlotW = 340, kSlotH = 40;
-
-// Creature names of a "creatures/" folder, by name.
-void AddCreatureNames(const std::string& folder, std::vector<std::string>& names) {
-  for (const std::string& file : Files::ListFolder(folder)) {
-    if (file.size() <= 5 || file.compare(file.size() - 5, 5, ".json") != 0) continue;
-    const std::string name = file.substr(0, file.size() - 5);
-    if (IsCreatureName(name) && std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
-  }
-}
-
+constexpr int kSlotX = 176, kSlotY = 30, kSlotW = 340;
 }  // namespace
-
-// --- CreatureSelectButton ---
-
-std::unique_ptr<CreatureSelectButton> CreatureSelectButton::Build(int x, int y, int width, GuiList* list) {
-  auto slot = std::make_unique<CreatureSelectButton>();
-  slot->Init(x, y, width, kSlotH, 0, list);
-  slot->colour = ZelColor(0.15f, 0.15f, 0.15f, 1);
-  slot->centred = true;
-  slot->AddButton(true);
-  auto* label = slot->Make<ZelGuiLabel>();
-  label->Init(kPlaceholder, "rawengulk", 0, 0);
-  label->colour = ZelColor(0.6f, 0.6f, 0.6f, 1);
-  slot->SetLabel(label);
-  return slot;
-}
-
-bool CreatureSelectButton::Clicked() const { return button && button->clicked; }
-
-void CreatureSelectButton::OpenFileWindow() {
-  std::vector<std::string> names;
-  AddCreatureNames(Files::UserRoot() + "creatures/", names);
-  AddCreatureNames(Files::DataRoot() + "creatures/", names);
-  if (names.empty()) {
-    Log("ERROR: there are no creatures to choose from");
-    return;
-  }
-  auto at = std::find(names.begin(), names.end(), name);
-  const std::string next = at == names.end() || at + 1 == names.end() ? names.front() : *(at + 1);
-  const std::string text = ReadCreatureFile(next);
-  if (text.empty()) {
-    Log("ERROR: could not read creature '" + next + "'");
-    return;
-  }
-  Choose(next, text);
-}
-
-void CreatureSelectButton::Choose(const std::string& creatureName, const std::string& document) {
-  name = creatureName;
-  json = document;
-  ready = true;
-  if (label != nullptr) {
-    label->SetText(name.empty() ? kPlaceholder : name);
-    label->colour = name.empty() ? ZelColor(0.6f, 0.6f, 0.6f, 1) : ZelColor(1, 1, 1, 1);
-  }
-}
 
 // --- ContestantModal ---
 
@@ -89,6 +29,7 @@ ContestantModal& ContestantModal::Build() {
   title->SetParent(panel, 2, 2, 0);
   title->centred = true;
   AddTwoButtons("Go!", "Cancel");
+  fileWindow = MakeFileWindow();
   for (int i = 0; i < kSlots; ++i) {
     CreatureSelectButton* slot = Add(CreatureSelectButton::Build(kSlotX, kSlotY, kSlotW, nullptr));
     slot->SetParent(panel, 2, 2, 0);
@@ -96,6 +37,7 @@ ContestantModal& ContestantModal::Build() {
     if (i % 2 == 0) slot->position.x = -slot->position.x;
     if (i / 2 == 0) slot->position.y = -slot->position.y;
     slot->position.y += 20;
+    slot->SetFileWindow(fileWindow.get());
     selectButtons[i] = slot;
   }
   confirmModal = std::make_unique<ConfirmModal>();
@@ -106,7 +48,7 @@ ContestantModal& ContestantModal::Build() {
 int ContestantModal::CountReady() const {
   int count = 0;
   for (const CreatureSelectButton* slot : selectButtons) {
-    if (slot == nullptr || slot->name.empty()) continue;
+    if (slot == nullptr || slot->chosenName.empty()) continue;
     if (!slot->HasCreature()) return 0;
     ++count;
   }
@@ -122,10 +64,14 @@ void ContestantModal::Update(ZelCanvas& canvas) {
     }
     return;
   }
+  if (fileWindow && fileWindow->open) {
+    fileWindow->UpdateInside(canvas);
+    return;
+  }
   Modal::Update(canvas);
   if (!active) return;
   for (CreatureSelectButton* slot : selectButtons) {
-    if (slot != nullptr && slot->Clicked()) slot->OpenFileWindow();
+    if (slot != nullptr && slot->Clicked() && slot->OpenFileWindow() != nullptr) return;
   }
   const bool go = CountReady() >= 2;
   if (go) {
@@ -150,6 +96,7 @@ void ContestantModal::Update(ZelCanvas& canvas) {
 
 void ContestantModal::Draw(ZelCanvas& canvas) {
   Modal::Draw(canvas);
+  if (active && fileWindow && fileWindow->open) fileWindow->DrawInside(canvas);
   if (confirmModal && confirmModal->active) confirmModal->Draw(canvas);
 }
 
@@ -157,7 +104,7 @@ void ContestantModal::ApplyChoice() {
   ModalResult choice;
   for (int i = 0; i < kSlots; ++i) {
     const CreatureSelectButton* slot = selectButtons[i];
-    const std::string name = slot != nullptr ? slot->name : "";
+    const std::string name = slot != nullptr ? slot->chosenName : "";
     const std::string json = slot != nullptr ? slot->GetCreatureJson() : "";
     choice["contestant" + std::to_string(i)] = name;
     choice["contestantjson" + std::to_string(i)] = json;

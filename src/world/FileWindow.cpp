@@ -16,6 +16,8 @@ class NullFileWindow final : public IFileWindow {
   void SetNameRules(bool, int) override {}
   void Update(IModeCanvas&) override { Close({}); }
   void Draw(IModeCanvas&) override {}
+  void UpdateInside(ZelCanvas&) override { Close({}); }
+  void DrawInside(ZelCanvas&) override {}
 };
 
 FileWindowMaker& Maker() {

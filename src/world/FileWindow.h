@@ -5,6 +5,8 @@
 
 #include "app/GuiServices.h"
 
+class ZelCanvas;
+
 // Which folders a file window lists.
 enum class FileListSource { kBoth, kGameData, kUserData };
 
@@ -21,6 +23,10 @@ class IFileWindow : public IModal {
                     const std::string& extension, FileListSource source) = 0;
   // Name box limits: punctuation admitted, at most that many characters.
   virtual void SetNameRules(bool punctuation, int maxLength) = 0;
+  // Inside another dialog, which updates and draws it on its own canvas
+  // instead of activating it.
+  virtual void UpdateInside(ZelCanvas& canvas) = 0;
+  virtual void DrawInside(ZelCanvas& canvas) = 0;
 };
 
 // Makes the file windows of the game. The sharing layer installs its maker;

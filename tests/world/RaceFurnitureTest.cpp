@@ -25,6 +25,7 @@
 #include "world/ObjectiveBox.h"
 #include "world/PlayFixture.h"
 #include "world/RaceResults.h"
+#include "world/ScriptedFileWindow.h"
 
 namespace {
 
@@ -73,6 +74,12 @@ class RaceFurnitureTest : public playtest::PlayTest {
     Tick();
     Release();
     Tick();
+  }
+  // Clicks the slot; its window answers at the next update, the slot takes
+  // the answer at the one after.
+  void ChooseIn(ZelGuiElement* slot) {
+    ClickAt(slot);
+    Tick(2);
   }
 };
 
@@ -194,8 +201,8 @@ TEST_F(RaceFurnitureTest, ResultsFillThePlacesInOrder) {
 TEST_F(RaceFurnitureTest, ChooserHandsTheSlotsToTheLevel) {
   roots.WriteData("gfx/unsheeted/menupanels/save_panel.png", guitest::PngBytes(400, 300));
   roots.WriteData("creatures/a.json", "[1]");
-  roots.WriteData("creatures/b.json", "[2]");
   roots.WriteUser("creatures/mine.json", "[3]");
+  playtest::ScriptedFiles files;
   PlayInRoom(LevelText(""));
   window->OpenContestantModal();
   ContestantModal& chooser = *window->contestantModal;
@@ -205,23 +212,27 @@ TEST_F(RaceFurnitureTest, ChooserHandsTheSlotsToTheLevel) {
   const Vector2 slots[] = {{224, 290}, {576, 290}, {224, 350}, {576, 350}};
   for (int i = 0; i < 4; ++i) EXPECT_TRUE(Centre(chooser.selectButtons[i]).Equals(slots[i])) << i;
 
-  // Slot 0 once (the player's "mine"), slot 2 twice (then the game's "a").
-  ClickAt(chooser.selectButtons[0]);
+  // Slot 0 from disc; slot 2 twice, the second time from the server.
+  files.answers = {{{"load", "mine"}}, {{"load", "a"}}, {{"load", "srv"}, {"remote", "yes"}}};
+  ChooseIn(chooser.selectButtons[0]);
   EXPECT_FALSE(chooser.leftButton->button->enabled);
-  ClickAt(chooser.selectButtons[2]);
-  ClickAt(chooser.selectButtons[2]);
-  EXPECT_EQ(chooser.selectButtons[0]->name, "mine");
-  EXPECT_EQ(chooser.selectButtons[2]->name, "a");
-  EXPECT_EQ(chooser.CountReady(), 2);
-  EXPECT_TRUE(chooser.leftButton->button->enabled);
+  ChooseIn(chooser.selectButtons[2]);
+  ChooseIn(chooser.selectButtons[2]);
+  const std::vector<std::string> opened(3, "creatures/ load only");
+  EXPECT_EQ(dynamic_cast<playtest::ScriptedFileWindow&>(*chooser.fileWindow).opened, opened);
+  EXPECT_EQ(chooser.selectButtons[0]->chosenName, "mine");
+  EXPECT_EQ(chooser.selectButtons[2]->chosenName, "srv");
+  EXPECT_EQ(files.fetched, std::vector<std::string>{"-srv"});
 
   // A slot still waiting for its creature holds Go! back; Enter then does nothing.
-  chooser.selectButtons[2]->ready = false;
+  EXPECT_EQ(chooser.CountReady(), 0);
   Hit(KeyCode::kEnter);
   EXPECT_TRUE(chooser.active);
   EXPECT_FALSE(chooser.leftButton->button->enabled);
-  chooser.selectButtons[2]->ready = true;
+  files.downloads.back()->End(200, "[1]");
   Tick();
+  EXPECT_EQ(chooser.CountReady(), 2);
+  EXPECT_TRUE(chooser.leftButton->button->enabled);
 
   Hit(KeyCode::kEnter);
   EXPECT_FALSE(chooser.active);
@@ -229,7 +240,7 @@ TEST_F(RaceFurnitureTest, ChooserHandsTheSlotsToTheLevel) {
   EXPECT_EQ(chooser.result->size(), 8u);
   const std::pair<const char*, const char*> expected[] = {
       {"contestant0", "mine"}, {"contestantjson0", "[3]"}, {"contestant1", ""}, {"contestantjson1", ""},
-      {"contestant2", "a"},    {"contestantjson2", "[1]"}, {"contestant3", ""}, {"contestantjson3", ""}};
+      {"contestant2", "srv"},  {"contestantjson2", "[1]"}, {"contestant3", ""}, {"contestantjson3", ""}};
   for (const auto& [key, value] : expected) EXPECT_EQ(window->ContestantChoice(key), value) << key;
   EXPECT_EQ(Logged(" set contestant mine json of len 3"), 1);
   EXPECT_EQ(Logged("Level script event: 'contestants_chosen'"), 1);
@@ -237,10 +248,12 @@ TEST_F(RaceFurnitureTest, ChooserHandsTheSlotsToTheLevel) {
 
 TEST_F(RaceFurnitureTest, LeavingTheChooserAsksFirst) {
   roots.WriteData("creatures/a.json", "[1]");
+  playtest::ScriptedFiles files;
+  files.answers = {{{"load", "a"}}};
   PlayInRoom(LevelText(""));
   window->OpenContestantModal();
   ContestantModal& chooser = *window->contestantModal;
-  ClickAt(chooser.selectButtons[1]);
+  ChooseIn(chooser.selectButtons[1]);
 
   Hit(KeyCode::kEscape);
   ASSERT_TRUE(chooser.confirmModal->active);

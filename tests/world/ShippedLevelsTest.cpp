@@ -13,6 +13,7 @@
 #include "world/ItemTypes.h"
 #include "world/PlayFixture.h"
 #include "world/RecordingWorkshop.h"
+#include "world/ScriptedFileWindow.h"
 #include "support/CreatureSamples.h"
 
 namespace {
@@ -162,12 +163,16 @@ namespace {
 // chooser the level opens, laid as eggs, counted down, hatched and carried
 // by the current to the beacon, which takes and times both.
 TEST_F(ShippedLevelsTest, TheRaceWithTwoContestantsGivesTwoRows) {
+  playtest::ScriptedFiles files;
   PlayShipped("races/drift/level.mc");
   EXPECT_EQ(window->Player(), nullptr);
   Tick();
   ASSERT_TRUE(window->contestantModal && window->contestantModal->active);
-  for (int slot : {0, 1}) window->contestantModal->selectButtons[slot]->OpenFileWindow();
-  Tick();
+  for (int slot : {0, 1}) {
+    files.answers = {{{"load", "drifter"}}};
+    window->contestantModal->selectButtons[slot]->OpenFileWindow();
+    Tick(2);
+  }
   Hit(KeyCode::kEnter);
   EXPECT_EQ(Logged("Level script event: 'contestants_chosen'"), 1);
   int eggs = 0;

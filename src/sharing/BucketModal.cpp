@@ -1,0 +1,136 @@
+#include "sharing/BucketModal.h"
+
+#include "app/AppState.h"
+#include "app/TextUtils.h"
+#include "gui/GuiInput.h"
+#include "gui/ZelGuiButton.h"
+#include "gui/ZelGuiGraphic.h"
+#include "gui/ZelGuiLabel.h"
+#include "gui/ZelGuiShape.h"
+#include "gui/ZelGuiTextBox.h"
+#include "platform/KeyCodes.h"
+#include "sharing/CreatureServer.h"
+
+namespace {
+
+constexpr int kFrameW = 616, kFrameH = 141;
+constexpr const char* kAsk = "Enter a server name to save/load from a private pool of creatures.";
+// Says what went wrong and nothing about whom to write to.
+constexpr const char* kWrong = "Something went wrong. Please try again.";
+
+bool Pressed(const ZelGuiShape* shape) { return shape != nullptr && shape->button && shape->button->clicked; }
+
+std::string UpperCase(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
+}  // namespace
+
+BucketModal::BucketModal() = default;
+BucketModal::~BucketModal() = default;
+
+void BucketModal::Build() {
+  AddBackdrop();
+  AddPanel();
+  AddTwoButtons("Enter", "Cancel");
+  AddNameBox(kMaxLength);
+  nameBox->allowLower = false;
+  nameBox->allowUpper = true;
+  nameBox->allowSymbols = false;
+  nameBox->allowDigits = true;
+  nameBox->allowMinusPoint = true;
+  nameBox->placeholder = "server name";
+  frame = Make<ZelGuiShape>();
+  frame->Init(0, -30, kFrameW, kFrameH, 0);
+  frame->SetParent(panel, 2, 2, 0);
+  frame->centred = true;
+  frame->colour.alpha = 0;
+  message = frame->Make<ZelGuiLabel>();
+  message->Init("", "rawengulk", 0, 0);
+  message->colour = ZelColor(0, 0, 0, 1);
+  frame->SetLabel(message);
+  timeOut = NewTimer(kTimeOutMs, false);
+  timeOut.paused = true;
+}
+
+void BucketModal::Setup(const std::string& pool) {
+  SetState(kEntering);
+  nameBox->SetText(UpperCase(pool), true);
+}
+
+void BucketModal::SetState(int newState) {
+  state = newState;
+  switch (newState) {
+    case kEntering:
+    case kError:
+      message->SetText(newState == kEntering ? kAsk : kWrong, kFrameW - 20);
+      EnableLeftButton();
+      nameBox->active = true;
+      break;
+    case kWaiting:
+      message->SetText(">_-", kFrameW - 20);
+      DisableLeftButton();
+      nameBox->active = false;
+      timeOut.paused = false;
+      timeOut.Reset();
+      break;
+    case kDone:
+      Finish(nameBox->text);
+      break;
+    default:
+      break;
+  }
+}
+
+void BucketModal::CheckPoolAndWait(const std::string& pool) {
+  poolRequest = creatureServer != nullptr ? creatureServer->CheckPool(pool) : nullptr;
+  SetState(kWaiting);
+}
+
+void BucketModal::OnPoolReply() {
+  const bool exists = poolRequest && poolRequest->Status() == 200 &&
+                      poolRequest->Body().find("storage#bucket") != std::string::npos;
+  poolRequest.reset();
+  SetState(exists ? kDone : kError);
+}
+
+void BucketModal::Finish(const std::string& bucket) {
+  poolRequest.reset();
+  timeOut.paused = true;
+  ModalResult answer;
+  if (!bucket.empty()) answer["bucket"] = LowerCase(bucket);
+  Close(std::move(answer));
+}
+
+std::string BucketModal::GetPoolName() const { return LowerCase(nameBox->text); }
+
+void BucketModal::Update(ZelCanvas& canvas) {
+  if (!active) return;
+  Modal::Update(canvas);
+  if (state == kWaiting) {
+    const bool blink = appState != nullptr && appState->pulses.blinkOn;
+    message->SetText(blink ? ">_-" : "-_<");
+    if (!poolRequest || (creatureServer != nullptr && creatureServer->IsDone(poolRequest))) {
+      OnPoolReply();
+      if (!active) return;
+    } else if (timeOut.Update()) {
+      // A reply after this is not waited for.
+      poolRequest.reset();
+      SetState(kError);
+    }
+  }
+  if (nameBox->button && nameBox->button->hit) nameBox->active = true;
+  const std::string& owner = nameBox->ownerName;
+  const bool enter = GuiKeyHit(owner, KeyCode::kEnter) > 0 || Pressed(leftButton);
+  if (leftButton->button && leftButton->button->enabled && enter) {
+    if (nameBox->text.empty()) {
+      Finish(CreatureServer::kPublicPool);
+      return;
+    }
+    CheckPoolAndWait(GetPoolName());
+  }
+  if (GuiKeyHit(owner, KeyCode::kEscape) > 0 || Pressed(rightButton)) Finish("");
+}

@@ -1,0 +1,42 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "app/Timer.h"
+#include "gui/EggModal.h"
+
+class HttpRequest;
+class ZelGuiLabel;
+
+// The small dialog in which the player names the server pool to save to and
+// load from. It asks the server whether the pool's bucket exists and closes
+// with "bucket" -> the name in lower case only when it does; an empty entry
+// closes with the public pool at once, Escape or Cancel with no result.
+class BucketModal : public EggModal {
+ public:
+  static constexpr int kMaxLength = 20;
+  static constexpr int32_t kTimeOutMs = 16000;
+  enum State { kEntering = 0, kWaiting = 1, kError = 2, kDone = 3 };
+
+  BucketModal();
+  ~BucketModal() override;
+
+  void Build();
+  // Starts entering with the pool, upper-cased, in the entry.
+  void Setup(const std::string& pool);
+  void Update(ZelCanvas& canvas) override;
+
+  void SetState(int newState);
+  void CheckPoolAndWait(const std::string& pool);
+  void OnPoolReply();
+  // Closes with "bucket" -> bucket in lower case, or nothing for "".
+  void Finish(const std::string& bucket);
+  // The entry's text in lower case.
+  std::string GetPoolName() const;
+
+  ZelGuiShape* frame = nullptr;
+  ZelGuiLabel* message = nullptr;
+  int state = kEntering;
+  std::shared_ptr<HttpRequest> poolRequest;
+  Timer timeOut;
+};

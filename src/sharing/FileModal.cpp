@@ -1,0 +1,383 @@
+#include "sharing/FileModal.h"
+
+#include "app/Assets.h"
+#include "app/Dendrell.h"
+#include "app/Key.h"
+#include "app/Log.h"
+#include "app/Options.h"
+#include "gui/GuiFrame.h"
+#include "gui/GuiInput.h"
+#include "gui/ModeCanvasOverZel.h"
+#include "gui/ZelCanvas.h"
+#include "gui/ZelGuiButton.h"
+#include "gui/ZelGuiLabel.h"
+#include "gui/ZelGuiShape.h"
+#include "gui/ZelGuiSwitch.h"
+#include "gui/ZelGuiTextBox.h"
+#include "gui/ZelGuiTextColumn.h"
+#include "platform/Files.h"
+#include "platform/KeyCodes.h"
+#include "sharing/CreatureEntryHelper.h"
+#include "sharing/CreatureServer.h"
+#include "sharing/NameFilter.h"
+#include "world/CreatureFiles.h"
+#include "world/GameWindow.h"
+#include "world/PlayerSaveLoad.h"
+
+namespace {
+
+constexpr const char* kCreatures = "creatures/";
+
+bool Clicked(const ZelGuiShape* shape) {
+  return shape != nullptr && shape->IsVisible() && shape->button && shape->button->clicked;
+}
+
+bool Done(const std::shared_ptr<HttpRequest>& request) {
+  if (!request) return false;
+  return creatureServer != nullptr ? creatureServer->IsDone(request) : request->Finished();
+}
+
+void DrawElements(ZelCanvas& canvas, const GuiList& elements) {
+  DrawLayer* layer = canvas.FindLayer("hudmodal");
+  if (layer == nullptr) return;
+  for (ZelGuiElement* e : elements) e->DrawAll(*layer);
+}
+
+}  // namespace
+
+FileModal::FileModal() = default;
+FileModal::~FileModal() = default;
+
+void FileModal::Build() {
+  AddBackdrop();
+  selector.Build();
+  results.Build();
+  confirmation.Build();
+  poolChooser.Build();
+  deletePause = NewTimer(kDeletePauseMs, false);
+  deletePause.paused = true;
+}
+
+void FileModal::Open(const std::string& newFolder, const std::string& initialName, bool isLoadOnly,
+                     const std::string& newExtension, FileListSource source) {
+  Log("opening file window for folder '" + newFolder + "' and extension '" + newExtension + "'");
+  Modal::Open();
+  saveName.clear();
+  loadName.clear();
+  cachedServerNames.reset();
+  cachedDiscNames.reset();
+  selector.shows = FileModalSelector::Shows::kNothing;
+  folder = newFolder;
+  extension = newExtension;
+  selector.nameBox->SetText(initialName, true);
+  initialMode = isLoadOnly ? 1 : -1;
+  loadOnly = isLoadOnly;
+  selector.SetLoadOnly(loadOnly);
+  listSource = source;
+  if (folder == kCreatures) {
+    ResetFetch();
+    selector.EnableServer(true);
+  } else {
+    selector.EnableServer(false);
+  }
+  // A question left from the last opening comes first.
+  if (confirmation.active) {
+    Key::ClearOwner();
+  } else {
+    Key::SetOwner(selector.nameBox->ownerName);
+  }
+}
+
+void FileModal::Update(ZelCanvas& canvas) {
+  if (!active) return;
+  if (confirmation.active) {
+    confirmation.Update(canvas);
+    if (confirmation.active) return;
+  }
+  if (poolChooser.active) {
+    poolChooser.Update(canvas);
+    if (poolChooser.active) return;
+  }
+  Key::SetOwner(selector.nameBox->ownerName);
+  if (initialMode == 1) {
+    selector.modeSwitch->activeHalf = 1;
+    selector.modeSwitch->locked = true;
+  }
+  RefreshList();
+  if (state == kSave || state == kLoad) {
+    HandleInput(canvas);
+  } else {
+    results.ShowState(state, selector.Name(), selector.Online(), canvas);
+    if (state == kWaiting) Waiting();
+  }
+  HandleExitKeys();
+  mouseWasDown_ = GuiMouseDown(0) || GuiMouseDown(1);
+  Modal::Update(canvas);
+}
+
+void FileModal::Waiting() {
+  if (deleteRequest && Done(deleteRequest)) {
+    deletePause.paused = false;
+    deletePause.Reset();
+    deleteRequest.reset();
+  }
+  if (!deletePause.paused && deletePause.Update()) {
+    deletePause.paused = true;
+    ResetFetch();
+    state = selector.OnSave() ? kSave : kLoad;
+  }
+  if (uploadRequest && Done(uploadRequest)) {
+    const int status = uploadRequest->Status();
+    uploadRequest.reset();
+    state = status == 200 ? kSaved : kFailed;
+  }
+}
+
+void FileModal::HandleInput(ZelCanvas& canvas) {
+  if (Clicked(selector.poolButton)) {
+    const std::string pool = options != nullptr ? options->GetString("pool") : "";
+    poolChooser.Setup(pool == CreatureServer::kPublicPool ? "" : pool);
+    poolChooser.Open();
+  }
+  if (!poolChooser.active && poolChooser.HasResultMap()) {
+    const ModalResult chosen = *poolChooser.TakeResult();
+    auto bucket = chosen.find("bucket");
+    if (bucket != chosen.end()) {
+      if (options != nullptr) options->SetString("pool", bucket->second, true);
+      ResetFetch();
+      selector.targetSwitch->activeHalf = 1;
+    }
+  }
+  const std::string& owner = selector.nameBox->ownerName;
+  if (GuiKeyHit(owner, KeyCode::kTab) > 0 && !selector.modeSwitch->locked) selector.modeSwitch->Toggle();
+  state = selector.OnSave() ? kSave : kLoad;
+  if (Clicked(selector.refreshButton) && selector.refreshButton->button->enabled) {
+    ResetFetch();
+    selector.targetSwitch->activeHalf = 1;
+  }
+  const std::string name = selector.Name();
+  const bool online = selector.Online();
+  if (Clicked(selector.trashButton)) {
+    Ask("Delete creature " + name + " from the " + (online ? "server?" : "disc?"), "delete", false);
+  }
+  if (confirmation.TakeAnswer("delete")) {
+    IPlayerSaveLoad* helper = SaveLoad();
+    deleteRequest = helper != nullptr ? helper->Delete(name, online) : nullptr;
+    state = kWaiting;
+    ResetFetch();
+    if (!deleteRequest) {
+      // Done at once (on disc, or nothing could be sent): only the pause.
+      deletePause.paused = false;
+      deletePause.Reset();
+    }
+  }
+  bool choose = selector.LeftEnabled() && (GuiKeyHit(owner, KeyCode::kEnter) > 0 || Clicked(selector.leftButton));
+  for (const ZelGuiLabel* e : selector.list->shownEntries) {
+    if (e->shown && e->button && e->button->hit && e->tag == name) choose = true;
+  }
+  if (choose && !name.empty()) Choose(name);
+  if (confirmation.TakeAnswer("overwrite")) SaveAs(name, true);
+  selector.Update(state, canvas);
+}
+
+void FileModal::Choose(const std::string& name) {
+  if (name.empty() || !CheckName(name)) {
+    Finish();
+    return;
+  }
+  if (state == kSave) {
+    if (selector.Listed(name)) {
+      Ask(OverwriteText(name, selector.Online()), "overwrite", false);
+    } else {
+      SaveAs(name, false);
+    }
+  } else if (state == kLoad) {
+    loadName = name;
+    Finish();
+  }
+}
+
+std::string FileModal::OverwriteText(const std::string& name, bool remote) {
+  if (!remote) return "Overwrite '" + name + "' on disc?";
+  std::string pool = options != nullptr ? options->GetString("pool") : "";
+  for (char& c : pool) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return "Overwrite '" + name + "' on server '" + pool + "'?";
+}
+
+void FileModal::SaveAs(const std::string& name, bool overwrite) {
+  if (!selector.Online()) {
+    saveName = name;
+    Finish();
+    return;
+  }
+  ErrorIf(overwrite, "Cannot directly overwrite server creatures!");
+  IPlayerSaveLoad* helper = SaveLoad();
+  uploadRequest = helper != nullptr ? helper->Save(name, true) : nullptr;
+  // Nothing sent is a failed save at once.
+  state = uploadRequest ? kWaiting : kFailed;
+}
+
+bool FileModal::CheckName(const std::string& name) {
+  if (!selector.Online() || IsNameAllowed(name)) return true;
+  const int refusals = NameRefusals();
+  if (refusals > 2) Ask("Hey, could you please cool it? Thanks.", "shucks", true);
+  if (refusals > 5) {
+    if (endProgram) {
+      endProgram();
+    } else if (theApp != nullptr) {
+      theApp->EndGracefully();
+    }
+  }
+  return false;
+}
+
+void FileModal::Finish() {
+  state = kSave;
+  selector.nameBox->SetText("", true);
+  results.lines[0]->SetText("");
+  ModalResult answer;
+  if (!saveName.empty()) answer["save"] = saveName;
+  if (!loadName.empty()) answer["load"] = loadName;
+  if (selector.Online()) answer["remote"] = "yes";
+  if (Key::Owner() == selector.nameBox->ownerName) Key::ClearOwner();
+  Close(std::move(answer));
+}
+
+void FileModal::HandleExitKeys() {
+  if (!active) return;
+  if (state == kSaved || state == kFailed) {
+    bool key = false;
+    while (!key && GuiHasChar()) key = GuiTakeChar() >= 1;
+    if (!key && mouseWasDown_ && !GuiMouseDown(0) && !GuiMouseDown(1)) key = true;
+    if (!key) return;
+    if (state == kFailed) {
+      state = kSave;
+    } else {
+      Finish();
+    }
+    return;
+  }
+  const std::string& owner = selector.nameBox->ownerName;
+  if (loadOnly) {
+    if (GuiKeyHit(owner, KeyCode::kEscape) > 0) Ask("Return to the main menu?", "exit", false);
+    if (confirmation.TakeAnswer("exit")) {
+      Finish();
+      if (GameWindow* window = CurrentGameWindow()) window->ending = true;
+    }
+    return;
+  }
+  if (GuiKeyHit(owner, KeyCode::kEscape) > 0 || Clicked(selector.rightButton)) Finish();
+}
+
+void FileModal::RefreshList() {
+  using Shows = FileModalSelector::Shows;
+  if (selector.Online()) {
+    if (folder != kCreatures || creatureEntryHelper == nullptr || !creatureEntryHelper->Received()) return;
+    const std::vector<std::string>& names = creatureEntryHelper->names;
+    if (cachedServerNames && cachedServerNames->size() == names.size()) {
+      if (selector.shows != Shows::kServer) selector.SetList(*cachedServerNames, Shows::kServer);
+      return;
+    }
+    cachedServerNames = names;
+    selector.SetList(*cachedServerNames, Shows::kServer);
+    return;
+  }
+  if (cachedDiscNames) {
+    if (selector.shows != Shows::kDisc) selector.SetList(*cachedDiscNames, Shows::kDisc);
+    return;
+  }
+  cachedDiscNames = ListDisc();
+  selector.SetList(*cachedDiscNames, Shows::kDisc);
+}
+
+std::vector<std::string> FileModal::ListDisc() const {
+  std::vector<std::string> roots;
+  if (listSource != FileListSource::kUserData && !Files::DataRoot().empty()) roots.push_back(Files::DataRoot());
+  if (listSource != FileListSource::kGameData && !Files::UserRoot().empty()) roots.push_back(Files::UserRoot());
+  std::vector<std::string> names;
+  for (const std::string& root : roots) {
+    for (const std::string& entry : Files::ListFolder(root + folder)) {
+      if (!AcceptsFile(entry)) continue;
+      const std::string name = StripExtension(entry);
+      // Only names that could be loaded or deleted again are offered.
+      const bool usable = folder == kCreatures ? IsCreatureName(name) : Files::IsSafeName(name);
+      if (usable) names.push_back(name);
+    }
+  }
+  return names;
+}
+
+bool FileModal::AcceptsFile(const std::string& entry) const {
+  if (extension.empty()) return true;
+  if (extension == "/") return entry.find('.') == std::string::npos;
+  return entry.size() >= extension.size() &&
+         entry.compare(entry.size() - extension.size(), extension.size(), extension) == 0;
+}
+
+void FileModal::Draw(ZelCanvas& canvas) {
+  if (!active) return;
+  if (poolChooser.active) {
+    poolChooser.Draw(canvas);
+    return;
+  }
+  Modal::Draw(canvas);
+  DrawElements(canvas, state == kSave || state == kLoad ? selector.elements : results.elements);
+  confirmation.Draw(canvas);
+}
+
+void FileModal::Ask(const std::string& question, const std::string& key, bool escapeAnswer) {
+  Log("asking: " + question);
+  confirmation.Ask(question, key, escapeAnswer);
+  confirmation.Open();
+  Key::ClearOwner();
+}
+
+void FileModal::ResetFetch() {
+  if (creatureEntryHelper != nullptr) creatureEntryHelper->Reset();
+  // A new list of the same length must not show the old names.
+  cachedServerNames.reset();
+}
+
+IPlayerSaveLoad* FileModal::SaveLoad() const {
+  if (saveLoad) return saveLoad();
+  GameWindow* window = CurrentGameWindow();
+  return window != nullptr ? window->saveLoad.get() : nullptr;
+}
+
+// --- FileWindowOnMode ---
+
+FileWindowOnMode::FileWindowOnMode() { window.Build(); }
+
+void FileWindowOnMode::Open(const std::string& folder, const std::string& initialName, bool loadOnly,
+                            const std::string& extension, FileListSource source) {
+  window.Open(folder, initialName, loadOnly, extension, source);
+  open = true;
+  result.clear();
+}
+
+void FileWindowOnMode::SetNameRules(bool punctuation, int maxLength) {
+  window.selector.nameBox->SetMaxLength(maxLength);
+  window.selector.nameBox->allowMinusPoint = punctuation;
+}
+
+void FileWindowOnMode::Update(IModeCanvas& canvas) { UpdateInside(ZelCanvasOrSpare(canvas)); }
+
+void FileWindowOnMode::Draw(IModeCanvas& canvas) { DrawInside(ZelCanvasOrSpare(canvas)); }
+
+void FileWindowOnMode::UpdateInside(ZelCanvas& canvas) {
+  window.Update(canvas);
+  open = window.active;
+  if (open) return;
+  std::optional<ModalResult> answer = window.TakeResult();
+  result = answer ? std::move(*answer) : ModalResult();
+}
+
+void FileWindowOnMode::DrawInside(ZelCanvas& canvas) { window.Draw(canvas); }
+
+void FileWindowOnMode::Close(std::map<std::string, std::string> answer) {
+  if (window.active) window.Close(answer);
+  window.TakeResult();
+  IModal::Close(std::move(answer));
+}

@@ -1,0 +1,98 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Timer.h"
+#include "gui/ConfirmModal.h"
+#include "gui/Modal.h"
+#include "sharing/BucketModal.h"
+#include "sharing/FileModalPanels.h"
+#include "world/FileWindow.h"
+
+class HttpRequest;
+class IPlayerSaveLoad;
+
+// The modal window in which the player names, saves, loads and deletes
+// creatures on disc or in the current server pool, and in which the map
+// editor picks level folders. Its owner reads the result map after it
+// closes: "save" (a disc save), "load", and "remote" -> "yes" when the
+// DISC/ONLINE switch stood on ONLINE. Server saves and deletions it carries
+// out itself; they never appear in the map.
+class FileModal : public Modal {
+ public:
+  enum State { kSave = 0, kLoad = 1, kSaved = 2, kFailed = 3, kWaiting = 4 };
+  static constexpr int32_t kDeletePauseMs = 1500;
+
+  FileModal();
+  ~FileModal() override;
+
+  void Build();
+  // Prepares the window for one use and marks it open. Extension ".json",
+  // "/" for folders, or empty for every file.
+  void Open(const std::string& folder, const std::string& initialName, bool loadOnly, const std::string& extension,
+            FileListSource source);
+  void Update(ZelCanvas& canvas) override;
+  void Draw(ZelCanvas& canvas) override;
+  // Closes with the result map.
+  void Finish();
+
+  void HandleInput(ZelCanvas& canvas);
+  void HandleExitKeys();
+  void Choose(const std::string& name);
+  void SaveAs(const std::string& name, bool overwrite);
+  static std::string OverwriteText(const std::string& name, bool remote);
+  // Names chosen for ONLINE pass the name filter; on DISC every name passes.
+  bool CheckName(const std::string& name);
+  void RefreshList();
+  bool AcceptsFile(const std::string& entry) const;
+
+  std::string saveName;
+  std::string loadName;
+  std::optional<std::vector<std::string>> cachedServerNames;
+  std::optional<std::vector<std::string>> cachedDiscNames;
+  std::string folder;
+  std::string extension;
+  FileModalSelector selector;
+  int initialMode = -1;
+  bool loadOnly = false;
+  FileListSource listSource = FileListSource::kBoth;
+  FileModalResults results;
+  ConfirmModal confirmation;
+  BucketModal poolChooser;
+  Timer deletePause;
+  int state = kSave;
+  std::shared_ptr<HttpRequest> deleteRequest;
+  std::shared_ptr<HttpRequest> uploadRequest;
+
+  // Where saves and deletions go: the current game window's helper unless set.
+  std::function<IPlayerSaveLoad*()> saveLoad;
+  // Ends the game after too many refused names: the graceful end unless set.
+  std::function<void()> endProgram;
+
+ private:
+  void Ask(const std::string& question, const std::string& key, bool escapeAnswer);
+  void ResetFetch();
+  void Waiting();
+  IPlayerSaveLoad* SaveLoad() const;
+  std::vector<std::string> ListDisc() const;
+  bool mouseWasDown_ = false;
+};
+
+// The file window as a game mode's modal, or inside another dialog.
+class FileWindowOnMode final : public IFileWindow {
+ public:
+  FileWindowOnMode();
+  void Open(const std::string& folder, const std::string& initialName, bool loadOnly, const std::string& extension,
+            FileListSource source) override;
+  void SetNameRules(bool punctuation, int maxLength) override;
+  void Update(IModeCanvas& canvas) override;
+  void Draw(IModeCanvas& canvas) override;
+  void UpdateInside(ZelCanvas& canvas) override;
+  void DrawInside(ZelCanvas& canvas) override;
+  void Close(std::map<std::string, std::string> answer) override;
+
+  FileModal window;
+};

@@ -1,0 +1,267 @@
+#include "sharing/FileModalPanels.h"
+
+#include <cmath>
+
+#include "app/AppState.h"
+#include "app/MathUtils.h"
+#include "app/Options.h"
+#include "gui/GuiFrame.h"
+#include "gui/ZelCanvas.h"
+#include "gui/ZelGuiButton.h"
+#include "gui/ZelGuiGraphic.h"
+#include "gui/ZelGuiLabel.h"
+#include "gui/ZelGuiSwitch.h"
+#include "gui/ZelGuiTextBox.h"
+#include "gui/ZelGuiTextColumn.h"
+#include "sharing/CreatureEntryHelper.h"
+#include "sharing/CreatureServer.h"
+
+namespace {
+
+constexpr int kOrange = 0xE8AB31;
+constexpr int kRed = 0xA71E39;
+
+// Position is an offset from the screen centre.
+void OnScreenCentre(ZelGuiElement* e) {
+  e->margin = 0;
+  e->anchorFactor = {0.5f, 0.5f};
+  e->anchorMode = {5, 5};
+  e->centred = true;
+}
+
+std::string PoolSetting() { return options != nullptr ? options->GetString("pool") : ""; }
+
+bool FetchWaiting() { return creatureEntryHelper != nullptr && creatureEntryHelper->Waiting(); }
+bool FetchFailed() { return creatureEntryHelper != nullptr && creatureEntryHelper->Failed(); }
+
+bool BlinkOn() { return appState != nullptr && appState->pulses.blinkOn; }
+
+std::string UpperCase(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
+}  // namespace
+
+// --- FileModalSelector ---
+
+void FileModalSelector::Build() {
+  AddPanel();
+  AddTwoButtons("", "Cancel");
+  AddNameBox(kNameLength);
+  nameBox->allowUpper = false;
+  nameBox->allowSymbols = false;
+  nameBox->allowDigits = true;
+  nameBox->allowMinusPoint = true;
+  AddTrashButton();
+  trashButton->HideNow();
+
+  targetSwitch = Make<ZelGuiSwitch>();
+  targetSwitch->Build(172, "DISC", "ONLINE", "rawengulk");
+  OnScreenCentre(targetSwitch);
+  modeSwitch = Make<ZelGuiSwitch>();
+  modeSwitch->Build(-172, "SAVE", "LOAD", "rawengulk");
+  OnScreenCentre(modeSwitch);
+
+  poolButton = Make<ZelGuiShape>();
+  poolButton->Init(0, 0, 180, 26, 0);
+  poolButton->SetParent(targetSwitch, 2, 0, 0);
+  poolButton->centred = true;
+  poolButton->position = {0, 13 - 4};
+  poolButton->colour = ZelColor::NewHex(0x173F17);
+  poolButton->AddButton(true);
+  auto* poolCaption = poolButton->Make<ZelGuiLabel>();
+  poolCaption->Init("Public server", "rawengulk", 0, 0);
+  poolCaption->colour = ZelColor::NewHex(0xCACACA);
+  poolButton->SetLabel(poolCaption);
+
+  refreshButton = Make<ZelGuiShape>();
+  refreshButton->Init(0, 0, 28, 28, 0);
+  refreshButton->SetParent(targetSwitch, 3, 2, 0);
+  refreshButton->centred = true;
+  refreshButton->position = {20, 0};
+  refreshButton->colour.alpha = 0;
+  refreshButton->AddButton(true);
+  refreshIcon = refreshButton->Make<ZelGuiGraphic>();
+  refreshIcon->Init("gfx/unsheeted/menupanels/icon_refresh.png", 0, 0, 1);
+  refreshButton->SetIcon(refreshIcon);
+  refreshButton->HideNow();
+
+  title = Make<ZelGuiLabel>();
+  title->Init("", "rawengulkPcs", 0, -100);
+  OnScreenCentre(title);
+  title->colour = ZelColor(0.16f, 0.16f, 0.16f, 1);
+
+  list = Add(std::make_unique<ZelGuiTextColumn>());
+  list->Build(-10, 540, 140, 3);
+  OnScreenCentre(list);
+}
+
+void FileModalSelector::OnOpen() {
+  EggModal::OnOpen();
+  if (nameBox != nullptr) nameBox->SetText("", true);
+}
+
+bool FileModalSelector::OnSave() const { return modeSwitch->activeHalf == 0; }
+bool FileModalSelector::Online() const { return targetSwitch->activeHalf == 1; }
+const std::string& FileModalSelector::Name() const { return nameBox->text; }
+
+bool FileModalSelector::Listed(const std::string& name) const {
+  for (const ZelGuiLabel* e : list->shownEntries) {
+    if (e->tag == name) return true;
+  }
+  return false;
+}
+
+bool FileModalSelector::LeftEnabled() const { return leftButton->button && leftButton->button->enabled; }
+
+std::string FileModalSelector::ShownName(const std::string& name) {
+  if (name.size() < kShortenFrom) return name;
+  size_t from = name.size() - (kShortenFrom - 1);
+  // Never from the middle of a character.
+  while (from < name.size() && (static_cast<unsigned char>(name[from]) & 0xC0) == 0x80) ++from;
+  return "..." + name.substr(from);
+}
+
+void FileModalSelector::SetList(const std::vector<std::string>& names, Shows source) {
+  list->ClearEntries();
+  list->filter.clear();
+  for (const std::string& name : names) list->AddEntry(ShownName(name), name);
+  list->FilterEntries();
+  list->CountPages();
+  list->SetPage(list->pageCount > 1 ? RandomInt(0, list->pageCount - 1) : 0);
+  list->savedPage = list->currentPage;
+  shows = source;
+}
+
+void FileModalSelector::SetLoadOnly(bool loadOnly) {
+  leftButton->position.x = loadOnly ? 0 : -187;
+  if (loadOnly) {
+    rightButton->HideNow();
+  } else {
+    rightButton->ShowNow();
+  }
+}
+
+void FileModalSelector::EnableServer(bool on) {
+  serverEnabled = on;
+  if (on) {
+    targetSwitch->ShowNow();
+    if (targetSwitch->button) targetSwitch->button->enabled = true;
+    return;
+  }
+  targetSwitch->HideNow();
+  if (targetSwitch->button) targetSwitch->button->enabled = false;
+  targetSwitch->activeHalf = 0;
+  lastTarget_ = 0;
+}
+
+void FileModalSelector::Update(int state, ZelCanvas& canvas) {
+  const std::string pool = PoolSetting();
+  const bool publicPool = pool.empty() || pool == CreatureServer::kPublicPool;
+  UpdateGuiList(canvas, elements);
+
+  const bool targetPressed = targetSwitch->button && targetSwitch->button->hit;
+  if (targetSwitch->activeHalf != lastTarget_ || targetPressed) {
+    list->ClearEntries();
+    shows = Shows::kNothing;
+  }
+  modeSwitch->locked = false;
+  targetSwitch->locked = false;
+  if (!targetSwitch->shown || FetchFailed()) {
+    targetSwitch->activeHalf = 0;
+    targetSwitch->locked = true;
+  }
+  lastTarget_ = targetSwitch->activeHalf;
+
+  const std::string heading =
+      std::string(state == 0 ? "SAVE to " : "LOAD from ") + (Online() ? "SERVER" : "DISC");
+  title->SetText(heading);
+  list->colour = state == 0 ? ZelColor(1, 1, 1, 1) : ZelColor(0.9f, 0.9f, 0.9f, 1);
+  EnableLeftButton();
+  leftButton->colour = ZelColor::NewHex(kOrange);
+  leftButton->label->SetText(heading);
+
+  const std::string& name = Name();
+  if (name.empty()) DisableLeftButton();
+  const bool listed = Listed(name);
+  if (list->shownEntries.empty() && state == 1) DisableLeftButton();
+  if (listed && state == 0 && Online()) {
+    leftButton->label->SetText("Name not available");
+    DisableLeftButton();
+  } else if (listed && state == 0) {
+    leftButton->label->SetText("OVERWRITE");
+    leftButton->colour = ZelColor::NewHex(kRed);
+  } else if (!listed && state == 1) {
+    DisableLeftButton();
+  }
+
+  for (const ZelGuiLabel* e : list->shownEntries) {
+    if (e->button && e->button->released) {
+      nameBox->SetText(e->tag, true);
+      break;
+    }
+  }
+  if (nameBox->changed || nameBox->text.empty()) list->SetFilter(nameBox->text);
+
+  const bool trash = !nameBox->text.empty() && !(Online() && publicPool) && rightButton->shown && serverEnabled;
+  if (trash) {
+    trashButton->ShowNow();
+  } else {
+    trashButton->HideNow();
+  }
+
+  poolButton->label->SetText(publicPool ? std::string("Public server") : UpperCase(pool));
+
+  if (FetchFailed() || Online()) {
+    refreshButton->ShowNow();
+    if (FetchWaiting()) {
+      refreshAngle -= kRefreshSpin;
+      refreshButton->button->enabled = false;
+    } else {
+      refreshAngle -= refreshAngle * 0.2f;
+      if (std::fabs(refreshAngle) < 0.0001f) refreshAngle = 0;
+      refreshButton->button->enabled = true;
+    }
+  } else {
+    refreshButton->HideNow();
+  }
+}
+
+// --- FileModalResults ---
+
+void FileModalResults::Build() {
+  AddPanel();
+  const int ys[4] = {-30, 20, 60, 130};
+  for (int i = 0; i < 4; ++i) {
+    lines[i] = Make<ZelGuiLabel>();
+    lines[i]->Init("", "rawengulk_bold", 0, ys[i]);
+    OnScreenCentre(lines[i]);
+    lines[i]->colour = ZelColor(0, 0, 0, 1);
+  }
+}
+
+void FileModalResults::OnOpen() {
+  EggModal::OnOpen();
+  lines[0]->SetText("");
+}
+
+void FileModalResults::ShowState(int state, const std::string& name, bool remote, ZelCanvas& canvas) {
+  UpdateGuiList(canvas, elements);
+  if (state == 4) {
+    lines[0]->SetText(BlinkOn() ? ">_-" : "-_<");
+    for (int i = 1; i < 4; ++i) lines[i]->SetText("");
+  } else if (state == 2) {
+    lines[0]->SetText(std::string(remote ? "Saved ONLINE as '" : "Saved LOCALLY as '") + name + "'!");
+    lines[1]->SetText("");
+    lines[2]->SetText("");
+    lines[3]->SetText("Press any key to continue.");
+  } else if (state == 3) {
+    lines[0]->SetText("Failed to save as '" + name + "'.");
+    lines[1]->SetText("Request failed or");
+    lines[2]->SetText("name was unavailable.");
+    lines[3]->SetText("Press any key to continue.");
+  }
+}

@@ -1,0 +1,74 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "gui/EggModal.h"
+
+class ZelGuiGraphic;
+class ZelGuiLabel;
+class ZelGuiSwitch;
+class ZelGuiTextColumn;
+
+// The panel of the file window's save and load states: the name entry, the
+// list of names, the SAVE/LOAD and DISC/ONLINE switches, the pool, refresh
+// and trash buttons and the two bottom buttons. Once per update it works out
+// their captions, colours and which of them are enabled. The file window
+// updates and draws its elements; it is never activated on its own.
+class FileModalSelector : public EggModal {
+ public:
+  static constexpr int kNameLength = 19;
+  static constexpr size_t kShortenFrom = 20;  // names this long show their last 19 after "..."
+  static constexpr float kRefreshSpin = 5;   // degrees per update while the list is fetched
+
+  // What the list shows: nothing yet, the server's names or the folder's.
+  enum class Shows { kNothing, kServer, kDisc };
+
+  void Build();
+  // Empties the name entry.
+  void OnOpen() override;
+  // The per-update step of the save (0) and load (1) states.
+  void Update(int state, ZelCanvas& canvas);
+  // Replaces the list by the names, in order, and opens it at a random page.
+  void SetList(const std::vector<std::string>& names, Shows source);
+  // Load only: the left button centred and Cancel hidden.
+  void SetLoadOnly(bool loadOnly);
+  // Shows the DISC/ONLINE switch, or hides it, set to DISC (its folder has
+  // no server side; nothing there is deleted from here either).
+  void EnableServer(bool on);
+
+  bool OnSave() const;
+  bool Online() const;
+  const std::string& Name() const;
+  // The name is the full name of an entry the list shows (any page, after filtering).
+  bool Listed(const std::string& name) const;
+  bool LeftEnabled() const;
+  // The entry text of a name: itself, or "..." and its last 19 characters.
+  static std::string ShownName(const std::string& name);
+
+  ZelGuiSwitch* targetSwitch = nullptr;  // DISC / ONLINE
+  ZelGuiSwitch* modeSwitch = nullptr;    // SAVE / LOAD
+  ZelGuiShape* poolButton = nullptr;
+  ZelGuiShape* refreshButton = nullptr;
+  ZelGuiGraphic* refreshIcon = nullptr;
+  float refreshAngle = 0;                // degrees
+  ZelGuiLabel* title = nullptr;
+  ZelGuiTextColumn* list = nullptr;
+  Shows shows = Shows::kNothing;
+  bool serverEnabled = true;
+
+ private:
+  int lastTarget_ = 0;
+};
+
+// The panel of the waiting, saved and failed states: four lines of text.
+class FileModalResults : public EggModal {
+ public:
+  void Build();
+  // Empties line 0.
+  void OnOpen() override;
+  // Updates the elements and sets the lines for the state (2 saved, 3
+  // failed, 4 waiting).
+  void ShowState(int state, const std::string& name, bool remote, ZelCanvas& canvas);
+
+  ZelGuiLabel* lines[4] = {};
+};

@@ -1,0 +1,145 @@
+#include "world/CreatureSelectButton.h"
+
+#include "app/AppState.h"
+#include "app/Log.h"
+#include "app/Options.h"
+#include "gui/ZelGuiButton.h"
+#include "gui/ZelGuiLabel.h"
+#include "platform/http/HttpRequest.h"
+#include "world/CreatureFiles.h"
+#include "world/FileWindow.h"
+
+namespace {
+
+constexpr int kClearSize = 24;
+constexpr int kClearInset = 30;
+
+CreatureDownloads& Downloads() {
+  static CreatureDownloads downloads;
+  return downloads;
+}
+
+bool BlinkOn() { return appState != nullptr && appState->pulses.blinkOn; }
+
+}  // namespace
+
+void SetCreatureDownloads(CreatureDownloads downloads) { Downloads() = std::move(downloads); }
+
+CreatureSelectButton::CreatureSelectButton() = default;
+CreatureSelectButton::~CreatureSelectButton() = default;
+
+std::unique_ptr<CreatureSelectButton> CreatureSelectButton::Build(int x, int y, int width, GuiList* list) {
+  auto made = std::make_unique<CreatureSelectButton>();
+  made->Init(x, y, width, kHeight, 0, list);
+  made->centred = true;
+  made->colour = made->emptyColour;
+  made->borderColour = made->edgeColour;
+  made->borderWidth = 2;
+  made->AddButton(true);
+
+  ZelGuiShape* clear = made->Make<ZelGuiShape>();
+  clear->Init(0, 0, kClearSize, kClearSize, 0);
+  clear->SetParent(made.get(), 3, 2, 0);
+  clear->position = {-static_cast<float>(kClearInset), 0};
+  clear->centred = true;
+  clear->colour = made->emptyColour;
+  clear->borderColour = made->edgeColour;
+  clear->borderWidth = 2;
+  clear->AddButton(true);
+  auto* x = clear->Make<ZelGuiLabel>();
+  x->Init("X", "rawengulk_bold", 0, 0);
+  x->colour = ZelColor(0, 0, 0, 1);
+  clear->SetLabel(x);
+  clear->HideNow();
+  made->clearButton = clear;
+
+  auto* caption = made->Make<ZelGuiLabel>();
+  caption->Init(kPlaceholder, "rawengulk", 0, 0);
+  caption->colour = ZelColor(0, 0, 0, 1);
+  made->SetLabel(caption);
+  return made;
+}
+
+bool CreatureSelectButton::Clicked() const { return button && button->clicked; }
+
+IFileWindow* CreatureSelectButton::OpenFileWindow() {
+  if (fileWindow == nullptr) return nullptr;
+  waitingForWindow = true;
+  fileWindow->Open("creatures/", "", true, ".json", FileListSource::kBoth);
+  return fileWindow;
+}
+
+bool CreatureSelectButton::DownloadDone() const {
+  return request && Downloads().isDone && Downloads().isDone(request);
+}
+
+bool CreatureSelectButton::HasCreature() const {
+  if (chosenName.empty()) return false;
+  return !request || (DownloadDone() && request->Status() == 200);
+}
+
+std::string CreatureSelectButton::GetCreatureJson() const {
+  if (!HasCreature()) return "";
+  return request ? request->Body() : ReadCreatureFile(chosenName);
+}
+
+// A download that ended with an error body is no creature: the choice goes.
+void CreatureSelectButton::DropFailedDownload() {
+  if (!DownloadDone() || request->Status() == 200) return;
+  Log("ERROR: could not download creature '" + chosenName + "' (status " + std::to_string(request->Status()) + ")");
+  chosenName.clear();
+  request.reset();
+}
+
+void CreatureSelectButton::TakeWindowAnswer() {
+  if (!waitingForWindow || fileWindow == nullptr || fileWindow->open) return;
+  const std::map<std::string, std::string> answer = std::move(fileWindow->result);
+  fileWindow->result.clear();
+  waitingForWindow = false;
+  auto load = answer.find("load");
+  if (load == answer.end()) return;
+  chosenName = load->second;
+  request.reset();
+  if (answer.count("remote") == 0) return;
+  const std::string pool = options != nullptr ? options->GetString("pool") : "";
+  if (Downloads().fetch) request = Downloads().fetch(chosenName, pool);
+  if (!request) {
+    Log("ERROR: could not download creature '" + chosenName + "'");
+    chosenName.clear();
+  }
+}
+
+void CreatureSelectButton::Update(ZelCanvas& canvas) {
+  ZelGuiShape::Update(canvas);
+  if (clearButton != nullptr) {
+    if (chosenName.empty()) {
+      clearButton->HideNow();
+    } else {
+      clearButton->ShowNow();
+    }
+    clearButton->Update(canvas);
+    if (clearButton->button && clearButton->button->clicked) {
+      chosenName.clear();
+      request.reset();
+    }
+  }
+  DropFailedDownload();
+  std::string caption = kPlaceholder;
+  colour = emptyColour;
+  if (!chosenName.empty() && (!request || DownloadDone())) {
+    caption = chosenName;
+    colour = chosenColour;
+  } else if (!chosenName.empty()) {
+    caption = BlinkOn() ? ">_-" : "-_<";
+  }
+  if (label != nullptr) label->SetText(caption);
+  const bool overClear = clearButton != nullptr && clearButton->IsVisible() && clearButton->button &&
+                         clearButton->button->hover;
+  if (button) button->enabled = !overClear;
+  TakeWindowAnswer();
+}
+
+void CreatureSelectButton::DrawAll(DrawLayer& layer) {
+  ZelGuiShape::DrawAll(layer);
+  if (clearButton != nullptr) clearButton->DrawAll(layer);
+}

@@ -1,0 +1,65 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "gui/GuiList.h"
+#include "gui/ZelGuiShape.h"
+
+class HttpRequest;
+class IFileWindow;
+
+// How a select button downloads a server creature: the sharing layer
+// installs the creature server's fetch and its done test. Without them a
+// server choice is refused with an ERROR line.
+struct CreatureDownloads {
+  std::function<std::shared_ptr<HttpRequest>(const std::string& name, const std::string& pool)> fetch;
+  std::function<bool(const std::shared_ptr<HttpRequest>&)> isDone;
+};
+void SetCreatureDownloads(CreatureDownloads downloads);
+
+// A button that picks a stored creature without loading it: a click (the
+// owner calls OpenFileWindow) opens the creature file window load only; the
+// chosen name shows on the button, a server creature downloads in the
+// background, and the owner asks for its JSON once HasCreature holds.
+// Several buttons may share one window; each takes only the answers of the
+// openings it made itself.
+class CreatureSelectButton : public ZelGuiShape {
+ public:
+  static constexpr const char* kPlaceholder = "< load creature >";
+  static constexpr int kHeight = 40;
+
+  CreatureSelectButton();
+  ~CreatureSelectButton() override;
+
+  // A width x 40 button centred at (x, y), its clear button "X" inside its
+  // right end (hidden) and its caption; joins the list when one is given.
+  static std::unique_ptr<CreatureSelectButton> Build(int x, int y, int width, GuiList* list);
+  // The window the button opens (not owned).
+  void SetFileWindow(IFileWindow* window) { fileWindow = window; }
+  bool Clicked() const;
+  // Opens the file window on "creatures/", load only; the owner then
+  // updates and draws it as its dialog. None without a window.
+  IFileWindow* OpenFileWindow();
+  // A name is chosen and its download, if any, ended with status 200.
+  bool HasCreature() const;
+  // The chosen creature's JSON text while HasCreature holds, else "".
+  std::string GetCreatureJson() const;
+
+  void Update(ZelCanvas& canvas) override;
+  void DrawAll(DrawLayer& layer) override;
+
+  ZelColor emptyColour = ZelColor::NewHex(0xE4E4E4);   // nothing chosen, or downloading
+  ZelColor edgeColour = ZelColor::NewHex(0x403D39);
+  ZelGuiShape* clearButton = nullptr;                  // "X"; shown while a name is chosen
+  IFileWindow* fileWindow = nullptr;                   // not owned
+  std::string chosenName;                              // empty while nothing is chosen
+  std::shared_ptr<HttpRequest> request;                // the server download, or none (disc)
+  bool waitingForWindow = false;                       // from opening the window to taking its answer
+  ZelColor chosenColour = ZelColor::NewHex(0x9BC53D);  // chosen and here
+
+ private:
+  void TakeWindowAnswer();
+  void DropFailedDownload();
+  bool DownloadDone() const;
+};

@@ -1,0 +1,476 @@
+// The creature file window, its pool chooser and its panels, on disc in
+// temporary roots and against an in-memory store behind the fake HTTP
+// client.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "gui/ZelGuiLabel.h"
+#include "gui/ZelGuiSwitch.h"
+#include "gui/ZelGuiTextBox.h"
+#include "gui/ZelGuiTextColumn.h"
+#include "platform/KeyCodes.h"
+#include "render/Vocabulary.h"
+#include "sharing/BucketModal.h"
+#include "sharing/FileModal.h"
+#include "sharing/FileWindowTestKit.h"
+#include "sharing/NameFilter.h"
+
+namespace {
+
+// 0xRRGGBB of a colour, each channel rounded.
+int Hex(const ZelColor& c) {
+  auto channel = [](float v) { return static_cast<int>(std::lround(v * 255)); };
+  return channel(c.rgb.x) << 16 | channel(c.rgb.y) << 8 | channel(c.rgb.z);
+}
+
+// A banned name the name entry can take.
+std::string TypableBannedName() {
+  for (const std::string& word : BannedNameList()) {
+    if (word.empty() || word.size() > 19) continue;
+    if (std::all_of(word.begin(), word.end(), [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); })) {
+      return word;
+    }
+  }
+  return "";
+}
+
+class FileModalTest : public filetest::FileWindowTest {
+ protected:
+  void SetUp() override {
+    FileWindowTest::SetUp();
+    window.Build();
+    window.saveLoad = [this] { return &saveLoad; };
+    window.endProgram = [this] { ++ended; };
+  }
+  void Run(int frames = 1) {
+    for (int i = 0; i < frames; ++i) Frame([&] { window.Update(canvas); });
+  }
+  void OpenOn(bool loadOnly = false) { window.Open("creatures/", "", loadOnly, ".json", FileListSource::kBoth); }
+  void Type(const std::string& text) {
+    for (char c : text) {
+      GameInput().TypedChar(static_cast<unsigned char>(c));
+      Run();
+    }
+  }
+  void Hit(int code) {
+    Press(code);
+    Run();
+    Release(code);
+    Run();
+  }
+  // Press and release over the element; the window reads the click at the
+  // update after.
+  void Click(ZelGuiElement* e) {
+    const Vector2 c = Centre(e);
+    MoveMouse(c.x, c.y);
+    Run();
+    Press();
+    Run();
+    Release();
+    Run(2);
+  }
+  void Online(bool on) {
+    window.selector.targetSwitch->activeHalf = on ? 1 : 0;
+    Run(3);
+  }
+  ZelGuiShape* Left() { return window.selector.leftButton; }
+  std::vector<std::string> Tags() {
+    std::vector<std::string> tags;
+    for (const ZelGuiLabel* e : window.selector.list->shownEntries) tags.push_back(e->tag);
+    return tags;
+  }
+
+  FileModal window;
+  filetest::StoreSaveLoad saveLoad;
+  int ended = 0;
+};
+
+TEST_F(FileModalTest, PoolChooserClosesWithAPoolTheServerKnows) {
+  BucketModal chooser;
+  chooser.Build();
+  auto run = [&](int n = 1) {
+    for (int i = 0; i < n; ++i) Frame([&] { chooser.Update(canvas); });
+  };
+  auto open = [&](const std::string& pool) {
+    chooser.Setup(pool);
+    chooser.Open();
+  };
+  auto hit = [&](int code) {
+    Press(code);
+    run();
+    Release(code);
+    run();
+  };
+  store.pools["reef-2.x"];
+
+  open("reef");
+  EXPECT_EQ(chooser.nameBox->text, "REEF");
+  open("");
+  EXPECT_EQ(chooser.nameBox->placeholder, "server name");
+  for (char c : std::string("ab-.9_ !xyz0123456789abcdefgh")) {
+    GameInput().TypedChar(c);
+    run();
+  }
+  EXPECT_EQ(chooser.nameBox->text, "AB-.9XYZ0123456789AB");
+
+  // Nothing typed: the public pool, without asking the server.
+  chooser.nameBox->SetText("", true);
+  hit(KeyCode::kEnter);
+  EXPECT_FALSE(chooser.active);
+  EXPECT_EQ(chooser.result, (ModalResult{{"bucket", "tarninals"}}));
+  EXPECT_EQ(Sent(HttpMethod::Get), 0);
+
+  open("reef-2.X");
+  hit(KeyCode::kEnter);
+  run();
+  EXPECT_FALSE(chooser.active);
+  EXPECT_EQ(chooser.result, (ModalResult{{"bucket", "reef-2.x"}}));
+
+  // A missing bucket, and no reply in time (a later one changes nothing):
+  // the message, and no address to write to.
+  open("nowhere");
+  hit(KeyCode::kEnter);
+  run();
+  EXPECT_EQ(chooser.state, BucketModal::kError);
+  EXPECT_EQ(chooser.message->text.find("Something went wrong"), 0u);
+  EXPECT_EQ(chooser.message->text.find('@'), std::string::npos);
+  store.hold = true;
+  hit(KeyCode::kEnter);
+  ASSERT_EQ(chooser.state, BucketModal::kWaiting);
+  const int sent = Sent(HttpMethod::Get);
+  hit(KeyCode::kEnter);  // the left button is disabled while waiting
+  EXPECT_EQ(Sent(HttpMethod::Get), sent);
+  run(BucketModal::kTimeOutMs / 16 + 1);
+  EXPECT_EQ(chooser.state, BucketModal::kError);
+  fake->Finish(fake->Sent().back(), 200, "{\"kind\":\"storage#bucket\"}");
+  run(2);
+  EXPECT_TRUE(chooser.active);
+  EXPECT_EQ(chooser.state, BucketModal::kError);
+
+  settings.SetString("pool", "old", false);
+  hit(KeyCode::kEscape);
+  EXPECT_FALSE(chooser.active);
+  EXPECT_EQ(chooser.result, ModalResult{});
+  EXPECT_EQ(settings.GetString("pool"), "old");
+}
+
+TEST_F(FileModalTest, LeftButtonFollowsStateTargetAndName) {
+  roots.WriteUser("creatures/fish.json", "[1]");
+  store.pools["tarninals"]["shark.json"] = "[2]";
+  OpenOn();
+  Run(2);
+  const int kOrange = 0xE8AB31, kRed = 0xA71E39;
+  const struct {
+    bool load, online;
+    const char* name;
+    const char* caption;
+    int colour;  // -1: disabled
+  } cases[] = {
+      {false, false, "", "SAVE to DISC", -1},
+      {false, false, "newfish", "SAVE to DISC", kOrange},
+      {false, false, "fish", "OVERWRITE", kRed},
+      {false, true, "shark", "Name not available", -1},
+      {false, true, "whale", "SAVE to SERVER", kOrange},
+      {true, false, "fish", "LOAD from DISC", kOrange},
+      {true, false, "nope", "LOAD from DISC", -1},
+      {true, true, "shark", "LOAD from SERVER", kOrange},
+      {true, true, "fish", "LOAD from SERVER", -1},
+  };
+  for (const auto& c : cases) {
+    window.selector.modeSwitch->activeHalf = c.load ? 1 : 0;
+    window.selector.nameBox->SetText(c.name, true);
+    Online(c.online);
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(window.state, c.load ? FileModal::kLoad : FileModal::kSave);
+    EXPECT_EQ(window.selector.title->text,
+              std::string(c.load ? "LOAD from " : "SAVE to ") + (c.online ? "SERVER" : "DISC"));
+    EXPECT_EQ(Left()->label->text, c.caption);
+    EXPECT_EQ(window.selector.LeftEnabled(), c.colour != -1);
+    if (c.colour != -1) EXPECT_EQ(Hex(Left()->colour), c.colour);
+  }
+}
+
+TEST_F(FileModalTest, ListShortensFiltersAndChoosesByFullName) {
+  for (int i = 0; i < 40; ++i) roots.WriteUser("creatures/n" + std::to_string(10 + i) + ".json", "[1]");
+  const std::string longName = "abcdefghijklmnopqrstuvw";  // 23 characters
+  roots.WriteUser("creatures/" + longName + ".json", "[1]");
+  roots.WriteUser("creatures/Upper.json", "[1]");   // breaks the name rule
+  roots.WriteUser("creatures/notes.txt", "");       // another extension
+  roots.WriteData("creatures/drifter.json", "[1]");
+  OpenOn(true);
+  Run(2);
+  std::vector<std::string> tags = Tags();
+  ASSERT_EQ(tags.size(), 42u);
+  EXPECT_EQ(tags.front(), "drifter");  // game data first, then the player's
+  EXPECT_EQ(std::count(tags.begin(), tags.end(), "Upper"), 0);
+  ZelGuiTextColumn& list = *window.selector.list;
+  ZelGuiLabel* longEntry = list.shownEntries[1];
+  ASSERT_EQ(longEntry->tag, longName);
+  EXPECT_EQ(longEntry->text, "..." + longName.substr(4));
+
+  // A prefix narrows the list; emptying the entry returns to the page shown before.
+  ASSERT_GT(list.pageCount, 1);
+  list.SetPage(1);
+  Type("n1");
+  EXPECT_EQ(Tags().size(), 10u);
+  Type("\b\b");
+  EXPECT_EQ(Tags().size(), 42u);
+  EXPECT_EQ(list.currentPage, 1);
+  // The filter compares with the shown text.
+  Type("abc");
+  EXPECT_TRUE(Tags().empty());
+  EXPECT_FALSE(window.selector.LeftEnabled());
+  Type("\b\b\b");
+
+  // A click fills in the full name; a second press on it chooses it.
+  list.SetPage(0);
+  Run();
+  Click(longEntry);
+  EXPECT_EQ(window.selector.Name(), longName);
+  EXPECT_TRUE(window.active);
+  Press();
+  Run(2);
+  Release();
+  EXPECT_FALSE(window.active);
+  EXPECT_EQ(window.result, (ModalResult{{"load", longName}}));
+}
+
+TEST_F(FileModalTest, DiscSaveAsksBeforeOverwriting) {
+  roots.WriteUser("creatures/fish.json", "[1]");
+  OpenOn();
+  Type("newfish");
+  Hit(KeyCode::kEnter);
+  EXPECT_FALSE(window.active);
+  EXPECT_EQ(window.result, (ModalResult{{"save", "newfish"}}));
+
+  OpenOn();
+  Type("fish");
+  Hit(KeyCode::kEnter);
+  ASSERT_TRUE(window.confirmation.active);
+  EXPECT_EQ(window.confirmation.question->text, "Overwrite 'fish' on disc?");
+  Hit(KeyCode::kEscape);  // no
+  EXPECT_TRUE(window.active);
+  EXPECT_EQ(window.state, FileModal::kSave);
+  Hit(KeyCode::kEnter);
+  window.confirmation.Answer(true);
+  Run();
+  EXPECT_FALSE(window.active);
+  EXPECT_EQ(window.result, (ModalResult{{"save", "fish"}}));
+  EXPECT_TRUE(saveLoad.saves.empty());  // the owner writes disc saves
+}
+
+TEST_F(FileModalTest, ServerSavesUploadAndShowTheOutcome) {
+  store.pools["tarninals"]["shark.json"] = "[2]";
+  OpenOn();
+  Online(true);
+  Type("whale");
+  Hit(KeyCode::kEnter);
+  Run();
+  EXPECT_EQ(window.state, FileModal::kSaved);
+  EXPECT_EQ(window.results.lines[0]->text, "Saved ONLINE as 'whale'!");
+  EXPECT_EQ(window.results.lines[3]->text, "Press any key to continue.");
+  EXPECT_EQ(store.pools["tarninals"]["whale.json"], "[\"design\"]");
+  Type("x");
+  EXPECT_FALSE(window.active);
+  EXPECT_EQ(window.result, (ModalResult{{"remote", "yes"}}));
+
+  // A listed name only through the overwrite question, which logs and uploads anyway.
+  OpenOn();
+  Run(2);
+  Type("shark");
+  EXPECT_EQ(Left()->label->text, "Name not available");
+  window.SaveAs("shark", true);
+  EXPECT_EQ(Logged("ERROR: Cannot directly overwrite server creatures!"), 1);
+  EXPECT_EQ(window.state, FileModal::kWaiting);
+  Run(2);
+  EXPECT_EQ(window.state, FileModal::kSaved);
+  Type("x");
+
+  // A refused upload fails; any key returns to saving with the name kept.
+  OpenOn();
+  Run(2);
+  store.pools.erase("tarninals");
+  Type("orca");
+  Hit(KeyCode::kEnter);
+  Run();
+  ASSERT_EQ(window.state, FileModal::kFailed);
+  EXPECT_EQ(window.results.lines[0]->text, "Failed to save as 'orca'.");
+  EXPECT_EQ(window.results.lines[2]->text, "name was unavailable.");
+  Type("x");
+  EXPECT_EQ(window.state, FileModal::kSave);
+  EXPECT_EQ(window.selector.Name(), "orca");
+}
+
+TEST_F(FileModalTest, DeletesOnDiscAndFromAPrivatePool) {
+  roots.WriteUser("creatures/fish.json", "[1]");
+  OpenOn();
+  Type("fish");
+  ASSERT_TRUE(window.selector.trashButton->shown);
+  Click(window.selector.trashButton);
+  ASSERT_TRUE(window.confirmation.active);
+  EXPECT_EQ(window.confirmation.question->text, "Delete creature fish from the disc?");
+  window.confirmation.Answer(true);
+  Run();
+  EXPECT_EQ(window.state, FileModal::kWaiting);
+  EXPECT_FALSE(Files::LoadText(Files::UserRoot() + "creatures/fish.json"));
+  Run(FileModal::kDeletePauseMs / 16 - 2);
+  EXPECT_EQ(window.state, FileModal::kWaiting);
+  Run(3);
+  EXPECT_EQ(window.state, FileModal::kSave);
+  EXPECT_TRUE(window.selector.Listed("fish"));  // until the window opens again
+  Hit(KeyCode::kEscape);
+  OpenOn();
+  Run(2);
+  EXPECT_FALSE(window.selector.Listed("fish"));
+
+  // The public pool offers no deletion; a private one does.
+  store.pools["tarninals"]["eel.json"] = "[3]";
+  Online(true);
+  window.selector.nameBox->SetText("eel", true);
+  Run();
+  EXPECT_FALSE(window.selector.trashButton->shown);
+  store.pools["reef"]["eel.json"] = "[3]";
+  settings.SetString("pool", "reef", false);
+  window.selector.refreshButton->ShowNow();
+  Click(window.selector.refreshButton);
+  Run(2);
+  ASSERT_TRUE(window.selector.Listed("eel"));
+  EXPECT_TRUE(window.selector.trashButton->shown);
+  Click(window.selector.trashButton);
+  EXPECT_EQ(window.confirmation.question->text, "Delete creature eel from the server?");
+  window.confirmation.Answer(true);
+  Run(FileModal::kDeletePauseMs / 16 + 8);
+  EXPECT_EQ(window.state, FileModal::kSave);
+  EXPECT_EQ(store.pools["reef"].count("eel.json"), 0u);
+  EXPECT_EQ(store.pools["tarninals"].count("eel.json"), 1u);
+  EXPECT_FALSE(window.selector.Listed("eel"));
+}
+
+TEST_F(FileModalTest, RefusedServerNamesWarnThenEndTheGame) {
+  const std::string banned = TypableBannedName();
+  ASSERT_FALSE(banned.empty());
+  while (NameRefusals() < 6) {
+    const int before = NameRefusals();
+    OpenOn();
+    Run();
+    // From the third refusal on, the warning waits at the next opening.
+    EXPECT_EQ(window.confirmation.active, before > 2) << before;
+    if (window.confirmation.active) {
+      EXPECT_EQ(window.confirmation.question->text, "Hey, could you please cool it? Thanks.");
+      Hit(KeyCode::kEscape);
+    }
+    Online(true);
+    Type(banned);
+    Hit(KeyCode::kEnter);
+    EXPECT_FALSE(window.active);
+    EXPECT_EQ(window.result, (ModalResult{{"remote", "yes"}}));
+    EXPECT_EQ(NameRefusals(), before + 1);
+    EXPECT_EQ(ended, NameRefusals() > 5 ? 1 : 0);
+  }
+  EXPECT_EQ(ended, 1);
+  EXPECT_TRUE(saveLoad.saves.empty());
+}
+
+TEST_F(FileModalTest, LoadOnlyAsksBeforeLeavingAndSwitchesCarryOver) {
+  OpenOn(true);
+  Run();
+  EXPECT_TRUE(window.selector.modeSwitch->locked);
+  EXPECT_FALSE(window.selector.rightButton->shown);
+  Hit(KeyCode::kTab);
+  EXPECT_EQ(window.state, FileModal::kLoad);
+  Hit(KeyCode::kEscape);
+  ASSERT_TRUE(window.confirmation.active);
+  EXPECT_EQ(window.confirmation.question->text, "Return to the main menu?");
+  Hit(KeyCode::kEscape);  // no
+  EXPECT_TRUE(window.active);
+  Online(true);
+  Hit(KeyCode::kEscape);
+  window.confirmation.Answer(true);
+  Run();
+  EXPECT_FALSE(window.active);
+
+  // Reopened for saving: the switches stand where they were left.
+  window.Open("creatures/", "", false, ".json", FileListSource::kBoth);
+  Run(2);
+  EXPECT_TRUE(window.selector.Online());
+  EXPECT_EQ(window.state, FileModal::kLoad);
+  Hit(KeyCode::kTab);
+  EXPECT_EQ(window.state, FileModal::kSave);
+  Hit(KeyCode::kEscape);
+  EXPECT_FALSE(window.active);
+}
+
+TEST_F(FileModalTest, ChosenPoolIsStoredAndItsListShown) {
+  store.pools["tarninals"]["shark.json"] = "[1]";
+  store.pools["reef"]["eel.json"] = "[2]";
+  OpenOn();
+  Online(true);
+  EXPECT_EQ(Tags(), std::vector<std::string>{"shark"});
+  EXPECT_EQ(window.selector.poolButton->label->text, "Public server");
+  Click(window.selector.poolButton);
+  ASSERT_TRUE(window.poolChooser.active);
+  EXPECT_EQ(window.poolChooser.nameBox->text, "");
+  window.poolChooser.nameBox->SetText("REEF", true);
+  Hit(KeyCode::kEnter);
+  Run(3);
+  EXPECT_FALSE(window.poolChooser.active);
+  EXPECT_EQ(settings.GetString("pool"), "reef");
+  EXPECT_TRUE(window.selector.Online());
+  // A list of the same length is the new pool's.
+  EXPECT_EQ(Tags(), std::vector<std::string>{"eel"});
+  EXPECT_EQ(window.selector.poolButton->label->text, "REEF");
+}
+
+TEST_F(FileModalTest, FailedFetchHoldsDiscAndTheRefreshButtonSpins) {
+  store.pools.erase("tarninals");
+  OpenOn();
+  Online(true);
+  EXPECT_TRUE(creatureEntryHelper->Failed());
+  EXPECT_FALSE(window.selector.Online());
+  EXPECT_TRUE(window.selector.targetSwitch->locked);
+  ASSERT_TRUE(window.selector.refreshButton->shown);
+  store.hold = true;
+  Click(window.selector.refreshButton);
+  Run();
+  EXPECT_TRUE(creatureEntryHelper->Waiting());
+  const float angle = window.selector.refreshAngle;
+  Run();
+  EXPECT_FLOAT_EQ(window.selector.refreshAngle, angle - 5);
+  EXPECT_FALSE(window.selector.refreshButton->button->enabled);
+  fake->Finish(fake->Sent().back(), 200, "{\"items\":[]}");
+  Run(2);
+  EXPECT_TRUE(window.selector.Online());
+  EXPECT_FLOAT_EQ(window.selector.refreshAngle, (angle - 5) * 0.8f * 0.8f);
+}
+
+TEST_F(FileModalTest, WaitingFaceBlinks) {
+  for (bool on : {true, false}) {
+    shared.pulses.blinkOn = on;
+    window.results.ShowState(FileModal::kWaiting, "x", true, canvas);
+    EXPECT_EQ(window.results.lines[0]->text, on ? ">_-" : "-_<");
+  }
+  window.results.ShowState(FileModal::kSaved, "fish", false, canvas);
+  EXPECT_EQ(window.results.lines[0]->text, "Saved LOCALLY as 'fish'!");
+}
+
+TEST_F(FileModalTest, MapEditorPicksItsOwnLevelFolders) {
+  roots.WriteUser("levels/reef/map.json", "{}");
+  roots.WriteUser("levels/cave/map.json", "{}");
+  roots.WriteUser("levels/notes.txt", "");
+  roots.WriteUser("levels/bad name/map.json", "{}");
+  roots.WriteData("levels/shipped/map.json", "{}");
+  window.Open("levels/", "reef", false, "/", FileListSource::kUserData);
+  Run(2);
+  EXPECT_FALSE(window.selector.targetSwitch->shown);
+  EXPECT_EQ(Tags(), (std::vector<std::string>{"cave", "reef"}));
+  EXPECT_EQ(window.selector.Name(), "reef");
+  EXPECT_FALSE(window.selector.trashButton->shown);  // a level folder is not deleted from here
+  Hit(KeyCode::kEnter);
+  window.confirmation.Answer(true);
+  Run();
+  EXPECT_EQ(window.result, (ModalResult{{"save", "reef"}}));
+}
+
+}  // namespace
