@@ -11,8 +11,10 @@
 #include "../tools/creaturecheck/HeadlessDish.h"
 #include "WorldFuzzSetup.h"
 #include "platform/Random.h"
+#include "platform/http/HttpRequest.h"
 #include "script/GcObject.h"
 #include "world/ContestantModal.h"
+#include "world/CreatureSelectButton.h"
 #include "world/ItemTypes.h"
 #include "world/Level.h"
 #include "world/LevelHost.h"
@@ -50,6 +52,21 @@ class RaceGame final : public LevelHost {
   ContestantModal chooser;
 };
 
+// A server download that ended with the bytes as its body.
+class DownloadedRequest final : public HttpRequest {
+ public:
+  explicit DownloadedRequest(std::string body) : HttpRequest(nullptr) { Finish(200, std::move(body), ""); }
+
+ private:
+  void Start() override {}
+};
+
+// The slot holds the bytes as a creature downloaded from the server.
+void Download(CreatureSelectButton& slot, const std::string& name, std::string body) {
+  slot.chosenName = name;
+  slot.request = std::make_shared<DownloadedRequest>(std::move(body));
+}
+
 const char* const kLevel =
     "var level = registerlevel();\n"
     "setinfo = func() { level.name = \"race\"; };\n"
@@ -67,6 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto room = RoomGenerator::Generate({10, 8});
     room->markers["lane0"].Init("lane0", {150, 150});
     room->markers["lane1"].Init("lane1", {150, 250});
+    CreatureDownloads downloads;
+    downloads.isDone = [](const std::shared_ptr<HttpRequest>& request) { return request && request->Finished(); };
+    SetCreatureDownloads(std::move(downloads));
     return room;
   }();
   StoreTextAsset("levels/race/level.mc", kLevel);
@@ -76,8 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   {
     RaceGame game;
     game.chooser.Build();
-    game.chooser.selectButtons[0]->Choose("rival", document);
-    game.chooser.selectButtons[1]->Choose("other", document.substr(0, document.size() / 2));
+    Download(*game.chooser.selectButtons[0], "rival", document);
+    Download(*game.chooser.selectButtons[1], "other", document.substr(0, document.size() / 2));
     game.chooser.ApplyChoice();
     std::unique_ptr<Room> room = BuildRoom(*description, game.headless.dish, true);
     currentLevelHost = &game;

@@ -293,18 +293,24 @@ void FileModal::RefreshList() {
 }
 
 std::vector<std::string> FileModal::ListDisc() const {
-  std::vector<std::string> roots;
-  if (listSource != FileListSource::kUserData && !Files::DataRoot().empty()) roots.push_back(Files::DataRoot());
-  if (listSource != FileListSource::kGameData && !Files::UserRoot().empty()) roots.push_back(Files::UserRoot());
   std::vector<std::string> names;
-  for (const std::string& root : roots) {
-    for (const std::string& entry : Files::ListFolder(root + folder)) {
-      if (!AcceptsFile(entry)) continue;
-      const std::string name = StripExtension(entry);
-      // Only names that could be loaded or deleted again are offered.
-      const bool usable = folder == kCreatures ? IsCreatureName(name) : Files::IsSafeName(name);
-      if (usable) names.push_back(name);
-    }
+  if (listSource != FileListSource::kUserData && !Files::DataRoot().empty()) {
+    names = ListedNames(Files::ListFolder(Files::DataRoot() + folder));
+  }
+  if (listSource != FileListSource::kGameData && !Files::UserRoot().empty()) {
+    for (std::string& name : ListedNames(Files::ListFolder(Files::UserRoot() + folder))) names.push_back(std::move(name));
+  }
+  return names;
+}
+
+std::vector<std::string> FileModal::ListedNames(const std::vector<std::string>& entries) const {
+  std::vector<std::string> names;
+  for (const std::string& entry : entries) {
+    if (!AcceptsFile(entry)) continue;
+    std::string name = StripExtension(entry);
+    // Only names that could be loaded or deleted again are offered.
+    const bool usable = folder == kCreatures ? IsCreatureName(name) : Files::IsSafeName(name);
+    if (usable) names.push_back(std::move(name));
   }
   return names;
 }

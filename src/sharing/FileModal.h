@@ -48,6 +48,9 @@ class FileModal : public Modal {
   bool CheckName(const std::string& name);
   void RefreshList();
   bool AcceptsFile(const std::string& entry) const;
+  // The names a folder listing offers: accepted entries without their
+  // extension, each a name the folder's rule admits.
+  std::vector<std::string> ListedNames(const std::vector<std::string>& entries) const;
 
   std::string saveName;
   std::string loadName;

@@ -46,10 +46,10 @@ std::unique_ptr<CreatureSelectButton> CreatureSelectButton::Build(int x, int y, 
   clear->borderColour = made->edgeColour;
   clear->borderWidth = 2;
   clear->AddButton(true);
-  auto* x = clear->Make<ZelGuiLabel>();
-  x->Init("X", "rawengulk_bold", 0, 0);
-  x->colour = ZelColor(0, 0, 0, 1);
-  clear->SetLabel(x);
+  auto* cross = clear->Make<ZelGuiLabel>();
+  cross->Init("X", "rawengulk_bold", 0, 0);
+  cross->colour = ZelColor(0, 0, 0, 1);
+  clear->SetLabel(cross);
   clear->HideNow();
   made->clearButton = clear;
 
@@ -100,7 +100,9 @@ void CreatureSelectButton::TakeWindowAnswer() {
   if (load == answer.end()) return;
   chosenName = load->second;
   request.reset();
-  if (answer.count("remote") == 0) return;
+  const bool remote = answer.count("remote") > 0;
+  Log("creature chosen: '" + chosenName + "'" + (remote ? " (server)" : ""));
+  if (!remote) return;
   const std::string pool = options != nullptr ? options->GetString("pool") : "";
   if (Downloads().fetch) request = Downloads().fetch(chosenName, pool);
   if (!request) {

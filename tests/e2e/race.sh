@@ -2,11 +2,12 @@
 # A race as a player meets it: the title, a key, PLAY; the tutorial's dot;
 # Shift+Page Down completes the tutorial, Escape and YES go back to the map,
 # which now opens the race (unlocked for this run only). The race's dot
-# starts it with the chooser open; slots 0 and 1 get a creature each and Go!
-# hands them to the level; a screenshot of the countdown shows its dark band
-# and the gold "3"; both contestants are timed with no "ERROR:" line, and
-# 3 s after "Race over!" a screenshot shows the bar with "- Race over! -"
-# and the gold winner's row. Escape asks to return to the main menu, YES goes back to the map,
+# starts it with the chooser open; slots 0 and 1 each load the drifter
+# through the creature file window, and Go! hands them to the level; a
+# screenshot of the countdown shows its dark band and the gold "3"; both
+# contestants are timed with no "ERROR:" line, and 3 s after "Race over!"
+# a screenshot shows the bar with "- Race over! -" and the gold winner's
+# row. Escape asks to return to the main menu, YES goes back to the map,
 # Ctrl+Q ends with 0. Real X input. Argument: the build folder. Needs
 # DISPLAY (xvfb-run).
 source "$(dirname "$0")/lib/game_folder.sh" "$@"
@@ -84,9 +85,19 @@ click "$RX" "$RY"
 wait_line "making new game 'races/drift/level.mc'"
 wait_line "~ activating modal ~"
 sleep 1
-click $((W / 2 - 176)) $((H / 2 - 10))  # slot 0
-sleep 0.3
-click $((W / 2 + 176)) $((H / 2 - 10))  # slot 1
+# Each slot opens the creature file window; the shipped drifter is typed
+# and loaded.
+n=0
+for x in $((W / 2 - 176)) $((W / 2 + 176)); do  # slots 0 and 1
+  n=$((n + 1))
+  click "$x" $((H / 2 - 10))
+  wait_line "opening file window for folder 'creatures/'" "$n"
+  sleep 0.3
+  xdotool type --window "$WIN" --delay 80 drifter
+  sleep 0.3
+  press Return
+  wait_line "creature chosen: 'drifter'" "$n"
+done
 sleep 0.5
 click $((W / 2 - 187)) $((H / 2 + 153))  # Go!
 wait_line "Level script event: 'contestants_chosen'"

@@ -13,10 +13,13 @@
 #include "app/AppTestSupport.h"
 #include "bindings/CreatureDocument.h"
 #include "body/Creature.h"
+#include "gui/ZelGuiSwitch.h"
+#include "gui/ZelGuiTextBox.h"
 #include "platform/http/Http.h"
 #include "platform/http/curl/CurlHttpClient.h"
 #include "sharing/CreatureEntryHelper.h"
 #include "sharing/CreatureServer.h"
+#include "sharing/FileModal.h"
 #include "sharing/PlayerSaveLoadHelper.h"
 #include "sharing/ShellSharingServices.h"
 #include "sharing/SharingTestKit.h"
@@ -174,6 +177,51 @@ TEST_F(CreatureStoreTest, UploadListFetchAndDeleteRoundTrip) {
   ASSERT_GE(requests.size(), 8u);
   for (const auto& request : requests) EXPECT_TRUE(request["key"].get<bool>()) << request["path"];
   EXPECT_NE(requests.back()["path"].get<std::string>().find("/b/tarninals.pools.test/o?"), std::string::npos);
+}
+
+// The file window in a private pool: the pool chooser asks for an existing
+// and a missing bucket, then a creature is uploaded, listed and deleted
+// through the window.
+TEST_F(CreatureStoreTest, FileWindowWorksAPrivatePool) {
+  ASSERT_TRUE(Finished(Helper().Save("kelpie", true)));
+  FileModal files;
+  files.Build();
+  auto until = [&](const std::function<bool()>& condition) {
+    return UpdateUntil([&] {
+      creatureEntryHelper->Update();
+      if (files.active) files.Update(canvas);
+      if (files.poolChooser.active) files.poolChooser.Update(canvas);
+      return condition();
+    });
+  };
+  for (const std::string& pool : {std::string("nosuchpool"), std::string(kPrivatePool)}) {
+    files.poolChooser.Setup("");
+    files.poolChooser.Open();
+    files.poolChooser.nameBox->SetText(pool, true);
+    files.poolChooser.CheckPoolAndWait(files.poolChooser.GetPoolName());
+    ASSERT_TRUE(until([&] { return files.poolChooser.state != BucketModal::kWaiting; })) << pool;
+  }
+  EXPECT_FALSE(files.poolChooser.active);
+  EXPECT_EQ(files.poolChooser.result, (ModalResult{{"bucket", kPrivatePool}}));
+
+  files.Open("creatures/", "", false, ".json", FileListSource::kBoth);
+  files.selector.targetSwitch->activeHalf = 1;
+  ASSERT_TRUE(until([&] { return files.selector.Listed("kelpie"); }));
+  files.selector.nameBox->SetText("reefrunner", true);
+  files.Choose("reefrunner");
+  ASSERT_TRUE(until([&] { return files.state == FileModal::kSaved; }));
+  files.state = FileModal::kSave;
+  creatureEntryHelper->Reset();
+  files.cachedServerNames.reset();
+  EXPECT_TRUE(until([&] { return files.selector.Listed("reefrunner") && files.selector.Listed("kelpie"); }));
+
+  files.selector.nameBox->SetText("kelpie", true);
+  files.confirmation.Ask("delete?", "delete", false);
+  files.confirmation.Open();
+  files.confirmation.Answer(true);
+  ASSERT_TRUE(until([&] { return files.state == FileModal::kWaiting; }));
+  EXPECT_TRUE(until([&] { return files.state == FileModal::kSave && !files.selector.Listed("kelpie"); }));
+  EXPECT_TRUE(files.selector.Listed("reefrunner"));
 }
 
 TEST_F(CreatureStoreTest, WithoutTheTestCaTheListFetchFails) {

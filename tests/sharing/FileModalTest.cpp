@@ -120,7 +120,7 @@ TEST_F(FileModalTest, PoolChooserClosesWithAPoolTheServerKnows) {
   hit(KeyCode::kEnter);
   EXPECT_FALSE(chooser.active);
   EXPECT_EQ(chooser.result, (ModalResult{{"bucket", "tarninals"}}));
-  EXPECT_EQ(Sent(HttpMethod::Get), 0);
+  EXPECT_EQ(PoolChecks(), 0);
 
   open("reef-2.X");
   hit(KeyCode::kEnter);
@@ -139,9 +139,9 @@ TEST_F(FileModalTest, PoolChooserClosesWithAPoolTheServerKnows) {
   store.hold = true;
   hit(KeyCode::kEnter);
   ASSERT_EQ(chooser.state, BucketModal::kWaiting);
-  const int sent = Sent(HttpMethod::Get);
+  const int sent = PoolChecks();
   hit(KeyCode::kEnter);  // the left button is disabled while waiting
-  EXPECT_EQ(Sent(HttpMethod::Get), sent);
+  EXPECT_EQ(PoolChecks(), sent);
   run(BucketModal::kTimeOutMs / 16 + 1);
   EXPECT_EQ(chooser.state, BucketModal::kError);
   fake->Finish(fake->Sent().back(), 200, "{\"kind\":\"storage#bucket\"}");
@@ -188,7 +188,9 @@ TEST_F(FileModalTest, LeftButtonFollowsStateTargetAndName) {
               std::string(c.load ? "LOAD from " : "SAVE to ") + (c.online ? "SERVER" : "DISC"));
     EXPECT_EQ(Left()->label->text, c.caption);
     EXPECT_EQ(window.selector.LeftEnabled(), c.colour != -1);
-    if (c.colour != -1) EXPECT_EQ(Hex(Left()->colour), c.colour);
+    if (c.colour != -1) {
+      EXPECT_EQ(Hex(Left()->colour), c.colour);
+    }
   }
 }
 
@@ -359,6 +361,7 @@ TEST_F(FileModalTest, RefusedServerNamesWarnThenEndTheGame) {
     EXPECT_EQ(window.confirmation.active, before > 2) << before;
     if (window.confirmation.active) {
       EXPECT_EQ(window.confirmation.question->text, "Hey, could you please cool it? Thanks.");
+      Run(20);  // the question takes keys after a short delay
       Hit(KeyCode::kEscape);
     }
     Online(true);
@@ -376,13 +379,14 @@ TEST_F(FileModalTest, RefusedServerNamesWarnThenEndTheGame) {
 TEST_F(FileModalTest, LoadOnlyAsksBeforeLeavingAndSwitchesCarryOver) {
   OpenOn(true);
   Run();
-  EXPECT_TRUE(window.selector.modeSwitch->locked);
   EXPECT_FALSE(window.selector.rightButton->shown);
-  Hit(KeyCode::kTab);
+  EXPECT_EQ(window.state, FileModal::kLoad);
+  Hit(KeyCode::kTab);  // the switch is held on LOAD
   EXPECT_EQ(window.state, FileModal::kLoad);
   Hit(KeyCode::kEscape);
   ASSERT_TRUE(window.confirmation.active);
   EXPECT_EQ(window.confirmation.question->text, "Return to the main menu?");
+  Run(20);
   Hit(KeyCode::kEscape);  // no
   EXPECT_TRUE(window.active);
   Online(true);

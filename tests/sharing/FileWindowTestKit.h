@@ -36,7 +36,7 @@ struct MemoryStore {
     const size_t b = url.find("/b/") + 3;
     const size_t e = url.find_first_of("/?", b);
     const std::string bucket = url.substr(b, e - b);
-    const std::string pool = bucket.substr(0, bucket.find('.'));
+    const std::string pool = bucket.substr(0, bucket.rfind(".pools.test"));
     auto found = pools.find(pool);
     if (found == pools.end()) return FakeHttpClient::Response{404, "{\"error\":\"no such bucket\"}"};
     auto& objects = found->second;
@@ -131,9 +131,10 @@ class FileWindowTest : public guitest::GuiTest {
     for (const std::string& line : logLines) n += line.find(part) != std::string::npos ? 1 : 0;
     return n;
   }
-  int Sent(HttpMethod method) const {
+  // Pool checks sent so far (the list fetch asks for "/o").
+  int PoolChecks() const {
     int n = 0;
-    for (const auto& r : fake->Sent()) n += r->Method() == method ? 1 : 0;
+    for (const auto& r : fake->Sent()) n += r->Url().find("/o") == std::string::npos ? 1 : 0;
     return n;
   }
   Vector2 Centre(ZelGuiElement* e) { return Vector2::Add(e->GetTopLeft(), e->size.HalfCopy()); }

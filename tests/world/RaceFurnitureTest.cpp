@@ -222,7 +222,7 @@ TEST_F(RaceFurnitureTest, ChooserHandsTheSlotsToTheLevel) {
   EXPECT_EQ(dynamic_cast<playtest::ScriptedFileWindow&>(*chooser.fileWindow).opened, opened);
   EXPECT_EQ(chooser.selectButtons[0]->chosenName, "mine");
   EXPECT_EQ(chooser.selectButtons[2]->chosenName, "srv");
-  EXPECT_EQ(files.fetched, std::vector<std::string>{"-srv"});
+  EXPECT_EQ(files.fetched, std::vector<std::string>{settings.GetString("pool") + "-srv"});
 
   // A slot still waiting for its creature holds Go! back; Enter then does nothing.
   EXPECT_EQ(chooser.CountReady(), 0);
