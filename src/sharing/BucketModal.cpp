@@ -10,6 +10,7 @@
 #include "gui/ZelGuiTextBox.h"
 #include "platform/KeyCodes.h"
 #include "sharing/CreatureServer.h"
+#include "sharing/FileModalPanels.h"
 
 namespace {
 
@@ -19,13 +20,6 @@ constexpr const char* kAsk = "Enter a server name to save/load from a private po
 constexpr const char* kWrong = "Something went wrong. Please try again.";
 
 bool Pressed(const ZelGuiShape* shape) { return shape != nullptr && shape->button && shape->button->clicked; }
-
-std::string UpperCase(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
 
 }  // namespace
 
@@ -58,7 +52,7 @@ void BucketModal::Build() {
 
 void BucketModal::Setup(const std::string& pool) {
   SetState(kEntering);
-  nameBox->SetText(UpperCase(pool), true);
+  nameBox->SetText(UpperAscii(pool), true);
 }
 
 void BucketModal::SetState(int newState) {

@@ -199,11 +199,8 @@ void FileModal::Choose(const std::string& name) {
 
 std::string FileModal::OverwriteText(const std::string& name, bool remote) {
   if (!remote) return "Overwrite '" + name + "' on disc?";
-  std::string pool = options != nullptr ? options->GetString("pool") : "";
-  for (char& c : pool) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return "Overwrite '" + name + "' on server '" + pool + "'?";
+  const std::string pool = options != nullptr ? options->GetString("pool") : "";
+  return "Overwrite '" + name + "' on server '" + UpperAscii(pool) + "'?";
 }
 
 void FileModal::SaveAs(const std::string& name, bool overwrite) {

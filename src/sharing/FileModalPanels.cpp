@@ -36,14 +36,14 @@ bool FetchFailed() { return creatureEntryHelper != nullptr && creatureEntryHelpe
 
 bool BlinkOn() { return appState != nullptr && appState->pulses.blinkOn; }
 
-std::string UpperCase(std::string text) {
+}  // namespace
+
+std::string UpperAscii(std::string text) {
   for (char& c : text) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
   return text;
 }
-
-}  // namespace
 
 // --- FileModalSelector ---
 
@@ -213,7 +213,7 @@ void FileModalSelector::Update(int state, ZelCanvas& canvas) {
     trashButton->HideNow();
   }
 
-  poolButton->label->SetText(publicPool ? std::string("Public server") : UpperCase(pool));
+  poolButton->label->SetText(publicPool ? std::string("Public server") : UpperAscii(pool));
 
   if (FetchFailed() || Online()) {
     refreshButton->ShowNow();

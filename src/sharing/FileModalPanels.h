@@ -9,6 +9,9 @@ class ZelGuiLabel;
 class ZelGuiSwitch;
 class ZelGuiTextColumn;
 
+// Pool names as the player sees them: a-z upper-cased, the rest unchanged.
+std::string UpperAscii(std::string text);
+
 // The panel of the file window's save and load states: the name entry, the
 // list of names, the SAVE/LOAD and DISC/ONLINE switches, the pool, refresh
 // and trash buttons and the two bottom buttons. Once per update it works out
