@@ -92,6 +92,7 @@ for x in $((W / 2 - 176)) $((W / 2 + 176)); do  # slots 0 and 1
   n=$((n + 1))
   click "$x" $((H / 2 - 10))
   wait_line "opening file window for folder 'creatures/'" "$n"
+  wait_line "Fetch request for creatures failed" "$n"  # no server here: the list is the disc's
   sleep 0.3
   xdotool type --window "$WIN" --delay 80 drifter
   sleep 0.3
