@@ -32,7 +32,7 @@ const int kKeys[] = {'Q', 'E', 'R', 'F', 'C', 'V', '1', '2', '3', 9, 'X', ' ', '
 void Choose(MapEditWindow& editor, uint8_t arg) {
   if (arg & 1) {
     auto& creatures = static_cast<MapToolCreatures&>(*editor.creaturesTool);
-    creatures.selectButton->Choose((arg & 2) ? "drifter" : "", "");
+    creatures.selectButton->chosenName = (arg & 2) ? "drifter" : "";
     creatures.eggBox->checked = (arg & 4) != 0;
     return;
   }

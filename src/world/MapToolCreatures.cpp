@@ -48,7 +48,7 @@ void MapToolCreatures::Update(bool active) {
   if (active && selectButton->Clicked()) selectButton->OpenFileWindow();
   if (!active || !CursorInRoom()) return;
   const Vector2 p = editor->MouseOn("main");
-  if (theCursor->left.pressed && !selectButton->name.empty()) Place(p);
+  if (theCursor->left.pressed && !selectButton->chosenName.empty()) Place(p);
 
   RoomGenerator* room = GetDescription();
   hovered = NearestPlaced(room->creatures, p, kReach, 0);
@@ -60,7 +60,7 @@ void MapToolCreatures::Update(bool active) {
 }
 
 void MapToolCreatures::Place(const Vector2& p) {
-  const std::string& name = selectButton->name;
+  const std::string& name = selectButton->chosenName;
   const bool egg = eggBox->checked;
   // The room names the creature and reads it from disc when built: a
   // creature that is not there (one picked from the server) would vanish.

@@ -168,7 +168,7 @@ TEST_F(MapToolsTest, CreaturesArePlacedAsEggsOrCreaturesAndOnlyFromDisc) {
   Click(middle);
   EXPECT_TRUE(editor->room->creatures.empty());  // none chosen
 
-  creatures.selectButton->Choose("pip", "{}");
+  creatures.selectButton->chosenName = "pip";  // a disc choice
   creatures.eggBox->checked = true;
   const Vector2 egg = Click(middle);
   ASSERT_EQ(editor->room->creatures.size(), 1u);
@@ -187,7 +187,7 @@ TEST_F(MapToolsTest, CreaturesArePlacedAsEggsOrCreaturesAndOnlyFromDisc) {
   EXPECT_TRUE(editor->room->creatures[0]->egg);
 
   // A creature that is not on disc (picked from the server) is not placed.
-  creatures.selectButton->Choose("elsewhere", "{}");
+  creatures.selectButton->chosenName = "elsewhere";
   Click(middle);
   EXPECT_EQ(editor->room->creatures.size(), 1u);
   EXPECT_EQ(Logged("ERROR: 'elsewhere' is not saved on disc"), 1);
