@@ -286,9 +286,10 @@ bool NeuronRecordingPanel::WriteLine(const std::string& line) {
 }
 
 void NeuronRecordingPanel::FailWrite(const std::string& path, const std::string& reason) {
+  // The path and reason may live in the stream: read them before it goes.
+  const std::string text = "Recording not saved: could not write '" + path + "' (" + reason + ")";
   if (stream) stream->Discard();
   stream.reset();
-  const std::string text = "Recording not saved: could not write '" + path + "' (" + reason + ")";
   StopSoundGroup("gui");
   source_.ShowText(text);
   Log("ERROR: " + text);
