@@ -29,6 +29,7 @@
 #include "platform/sound/SoundSystem.h"
 #include "render/SceneAssetsServices.h"
 #include "workshop/GameStatusHud.h"
+#include "workshop/WorkshopWindow.h"
 #include "world/ItemTypes.h"
 #include "world/MapWindow.h"
 #include "world/ObjectiveBox.h"
@@ -82,6 +83,7 @@ class Game : private GameServices, public Dendrell {
     services.cellGenerators = &CellGenerators();
     InstallTilesetScripts();
     InstallGameStatus();
+    InstallWorkshop();
     InstallWorldMap();
     InstallEggSpawner();
     InstallDishParticleEffects();

@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
 # The tutorial as a player starts it: the title, a key, TUTORIAL; the level
-# loads its room and the player's creature and asks for a limb first; a
-# screenshot shows the room and its backdrop with the creature near the
-# middle; Space goes live (the steps skip to the drift) and the current
-# carries the creature off (the level says so), a second screenshot
-# differs; Escape goes back to editing, Escape again asks to leave and YES
-# returns to the menu, where Escape brings the title buttons; Ctrl+Q ends
-# with 0. Driven by real X input (xdotool). Argument: the build folder.
-# Needs DISPLAY (xvfb-run).
+# loads its room and the player's creature (the autosaved design: a core
+# alone cannot go live) and asks for a limb first; a screenshot shows the
+# room and its backdrop with the creature near the middle; Escape closes the
+# pattern book the workshop opens with, Space goes live (the steps skip to
+# the drift) and the current carries the creature off (the level says so), a
+# second screenshot differs; Escape goes back to editing, Escape again asks
+# to leave and YES returns to the menu, where Escape brings the title
+# buttons; Ctrl+Q ends with 0. Driven by real X input (xdotool). Argument:
+# the build folder. Needs DISPLAY (xvfb-run).
 source "$(dirname "$0")/lib/game_folder.sh" "$@"
 require_display
 OUT="$WORK/game.out"
 mkdir -p "$WORK/internal"
 printf 'version\t0.7.18\nfullscreen\tfalse\nresolution_x\t1024.0\nresolution_y\t768.0\n' >"$WORK/internal/settings.csv"
+mkdir -p "$WORK/internal/logs"
+cp "$ROOT/tests/fixtures/creatures/game_creature.json" "$WORK/internal/logs/autosaved_creature.json"
 
 # A key held across a few updates.
 press() {
@@ -40,13 +43,14 @@ wait_line "running level init script"
 wait_line "finished level init script"
 wait_line "ENCLOSING LEVEL"
 wait_line "setting player creature as"
+wait_line "Loaded autosave."
 wait_line "set level var 'step' to 'limb'"
-echo "ok: TUTORIAL loads the level, its room and the player's creature, and asks for a limb first"
+echo "ok: TUTORIAL loads the level, its room and the autosaved creature, and asks for a limb first"
 
-sleep 1.5  # the fade from black and the camera settle
-take_screenshot game 1
-python3 "$HERE/lib/screenshot_check.py" "$WIN" "$SHOT" || fail "the screenshot is not the window"
-python3 - "$SHOT" <<'EOF' || fail "the room does not show as expected"
+# Rock, backdrop and the creature show once the fade from black and the
+# camera have settled: screenshots until one does.
+room_shows() {
+python3 - "$SHOT" <<'EOF'
 import struct, sys
 data = open(sys.argv[1], "rb").read()
 offset, = struct.unpack_from("<I", data, 10)
@@ -78,15 +82,25 @@ print("pale pixels near the centre:", pale)
 if pale < 3:
     sys.exit(1)
 EOF
+}
+SHOTS=0
+while :; do
+  SHOTS=$((SHOTS + 1))
+  take_screenshot game "$SHOTS"
+  room_shows && break
+  [ "$SHOTS" -ge 20 ] && fail "the room does not show as expected"
+done
+python3 "$HERE/lib/screenshot_check.py" "$WIN" "$SHOT" || fail "the screenshot is not the window"
 cp "$SHOT" "$WORK/editing.bmp"
 echo "ok: the screenshot shows rock, backdrop and the creature near the centre"
 
+press Escape  # the pattern book
 press space
 wait_line "[ going live ]"
 wait_line "set level var 'step' to 'goal'"
 wait_line "set level var 'stage' to 'drifting'"
 echo "ok: Space goes live, skipping to the drift, and the current carries the creature off"
-take_screenshot game 2
+take_screenshot game $((SHOTS + 1))
 cmp -s "$SHOT" "$WORK/editing.bmp" && fail "the live screenshot equals the editing one"
 echo "ok: the live view differs"
 

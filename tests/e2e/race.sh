@@ -15,6 +15,8 @@ require_display
 OUT="$WORK/game.out"
 mkdir -p "$WORK/internal"
 printf 'version\t0.7.18\nfullscreen\tfalse\nresolution_x\t1024.0\nresolution_y\t768.0\n' >"$WORK/internal/settings.csv"
+# Without the pattern book open, the first Escape in a level asks to leave.
+printf 'open_patterns_on_start\tfalse\n' >>"$WORK/internal/settings.csv"
 
 GOLD='r > 190 and 130 < g < 200 and b < 90'
 DARK='r < 25 and g < 25 and b < 25'

@@ -12,6 +12,8 @@ OUT="$WORK/game.out"
 mkdir -p "$WORK/internal/levels/sandbox"
 printf 'version\t0.7.18\nfullscreen\tfalse\nresolution_x\t1024.0\nresolution_y\t768.0\nenable_map_editor\ttrue\n' \
   >"$WORK/internal/settings.csv"
+# Without the pattern book open, the first Escape in the level asks to leave.
+printf 'open_patterns_on_start\tfalse\n' >>"$WORK/internal/settings.csv"
 
 # The sandbox of the player's own folder: its dot on the reef opens a submap
 # whose two dots sit in open water.
