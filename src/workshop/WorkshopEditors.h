@@ -1,6 +1,11 @@
 #pragma once
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "world/GameWorkshop.h"
+
+class Biobit;
 class Branch;
 class ICreatureMuscle;
 class ZelCanvas;
@@ -44,6 +49,19 @@ class IBodyWindow {
   virtual const std::vector<Branch*>& HoveredBranches() const = 0;
   virtual const std::vector<ICreatureMuscle*>& HoveredMuscles() const = 0;
   virtual const std::vector<ZelLight*>& HoveredLights() const = 0;
+
+  // What level scripts ask; an editor without that part gives nothing.
+  // The selected category's name, "n/a" when none.
+  virtual std::string CategoryName() const { return "n/a"; }
+  // On screen: the Muscles category, the colour tool's paintbrush, and the
+  // category entry of that lower-cased name while its menu is open (else
+  // its category's button).
+  virtual std::optional<ScreenBox> MuscleCategory() const { return std::nullopt; }
+  virtual std::optional<ScreenBox> Paintbrush() const { return std::nullopt; }
+  virtual std::optional<ScreenBox> BodyEntry(const std::string& name) const {
+    (void)name;
+    return std::nullopt;
+  }
 };
 
 // What the workshop asks of its brain (circuit) editor; the changed flag
@@ -80,4 +98,19 @@ class ICircuitWindow {
   virtual float PaletteLeft() const = 0;
   virtual float PaletteWidth() const = 0;
   virtual float BrainButtonWidth() const = 0;
+
+  // What level scripts ask; an editor without that part gives nothing.
+  // The cell type the paint tool paints, "" when none.
+  virtual std::string PaintCellType() const { return ""; }
+  // On screen: the bar holding the Brain button, the cell menu's entry of
+  // that lower-cased type, and the centre of a biobit's hex tile.
+  virtual std::optional<ScreenBox> BrainButtonBar() const { return std::nullopt; }
+  virtual std::optional<ScreenBox> CellMenuEntry(const std::string& cellType) const {
+    (void)cellType;
+    return std::nullopt;
+  }
+  virtual std::optional<Vector2> BiobitScreenCentre(const Biobit& biobit) const {
+    (void)biobit;
+    return std::nullopt;
+  }
 };

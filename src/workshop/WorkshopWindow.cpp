@@ -27,6 +27,7 @@
 #include "workshop/CircuitWindowInWorkshop.h"
 #include "workshop/CoreButton.h"
 #include "workshop/GifPopout.h"
+#include "workshop/HamburgerMenu.h"
 #include "workshop/InstructionManual.h"
 #include "workshop/NaviMenu.h"
 #include "workshop/ObjectiveBoxPanel.h"
@@ -46,6 +47,12 @@ void PlayModeSound(const char* path) { PlaySoundInGroup(path, "gui", false, true
 
 DishCamera* CameraOf(GameWindow& window) {
   return window.dish ? dynamic_cast<DishCamera*>(window.dish->camera.get()) : nullptr;
+}
+
+// Where an element of the HUD lays out on screen.
+std::optional<ScreenBox> BoxOf(ZelGuiElement* element) {
+  if (element == nullptr) return std::nullopt;
+  return ScreenBox{element->GetTopLeft(), element->size};
 }
 
 }  // namespace
@@ -422,6 +429,77 @@ void WorkshopWindow::Undo() {
 
 void WorkshopWindow::DropUndoneSteps() {
   if (undo_) undo_->DropUndoneSteps();
+}
+
+void WorkshopWindow::ClearStepFile() {
+  if (undo_) undo_->ClearStepFile();
+}
+
+void WorkshopWindow::CancelRestore() {
+  if (undo_) undo_->CancelRestore();
+}
+
+// --- What level scripts read and steer -----------------------------------
+
+std::string WorkshopWindow::PaintCellType() const { return circuit_ ? circuit_->PaintCellType() : ""; }
+
+std::string WorkshopWindow::CategoryName() const { return body_ ? body_->CategoryName() : "n/a"; }
+
+bool WorkshopWindow::Symmetry() const { return body_ && body_->Symmetry(); }
+
+void WorkshopWindow::SetMaxUndo(int steps) {
+  if (undo_) undo_->SetMaxSteps(steps);
+}
+
+void WorkshopWindow::SetObjective(const std::string& text) {
+  if (navi_ && navi_->objective) navi_->objective->SetText(text);
+}
+
+void WorkshopWindow::SetGifPopout(const std::string& name, const std::string& title) {
+  if (navi_) navi_->SetGifPopout(name, title);
+}
+
+std::optional<ScreenBox> WorkshopWindow::MuscleCategory() const {
+  return body_ ? body_->MuscleCategory() : std::nullopt;
+}
+
+std::optional<ScreenBox> WorkshopWindow::Paintbrush() const { return body_ ? body_->Paintbrush() : std::nullopt; }
+
+std::optional<ScreenBox> WorkshopWindow::BodyEntry(const std::string& name) const {
+  return body_ ? body_->BodyEntry(name) : std::nullopt;
+}
+
+bool WorkshopWindow::NeuronPanelShowing() const { return circuit_ && circuit_->IsPanelOpen(); }
+
+bool WorkshopWindow::PaintToolActive() const { return circuit_ && circuit_->PaintToolActive(); }
+
+std::optional<ScreenBox> WorkshopWindow::BrainButtonBar() const {
+  return circuit_ ? circuit_->BrainButtonBar() : std::nullopt;
+}
+
+std::optional<ScreenBox> WorkshopWindow::CellMenuEntry(const std::string& cellType) const {
+  return circuit_ ? circuit_->CellMenuEntry(cellType) : std::nullopt;
+}
+
+std::optional<ScreenBox> WorkshopWindow::CoreButton() const {
+  if (!core_ || !core_->shown) return std::nullopt;
+  return BoxOf(core_.get());
+}
+
+std::optional<ScreenBox> WorkshopWindow::NavigationButton(const std::string& name) const {
+  if (!navi_) return std::nullopt;
+  auto found = navi_->namedItems.find(name);
+  return found != navi_->namedItems.end() ? BoxOf(found->second) : std::nullopt;
+}
+
+std::optional<ScreenBox> WorkshopWindow::NavigationDropDown() const {
+  return navi_ && navi_->hamburger ? BoxOf(navi_->hamburger->hamburgerItem) : std::nullopt;
+}
+
+bool WorkshopWindow::NavigationDropDownOpen() const { return navi_ && navi_->hamburger && navi_->hamburger->IsOpen(); }
+
+std::optional<Vector2> WorkshopWindow::BiobitScreenCentre(const Biobit& biobit) const {
+  return circuit_ ? circuit_->BiobitScreenCentre(biobit) : std::nullopt;
 }
 
 // --- Undo hand-off -------------------------------------------------------

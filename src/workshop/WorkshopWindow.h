@@ -67,10 +67,34 @@ class WorkshopWindow final : public IGameWorkshop {
   void AddStep(const nlohmann::ordered_json& creature) override;
   void Undo() override;
   void DropUndoneSteps() override;
+  void ClearStepFile() override;
+  void CancelRestore() override;
+
+  // IGameWorkshop: what level scripts read and steer.
+  std::string PaintCellType() const override;
+  std::string CategoryName() const override;
+  bool Symmetry() const override;
+  void SetMaxUndo(int steps) override;
+  void SetObjective(const std::string& text) override;
+  void SetGifPopout(const std::string& name, const std::string& title) override;
+  std::optional<ScreenBox> MuscleCategory() const override;
+  std::optional<ScreenBox> Paintbrush() const override;
+  std::optional<ScreenBox> BodyEntry(const std::string& name) const override;
+  bool NeuronPanelShowing() const override;
+  bool PaintToolActive() const override;
+  std::optional<ScreenBox> BrainButtonBar() const override;
+  std::optional<ScreenBox> CellMenuEntry(const std::string& cellType) const override;
+  // Only while it covers the player creature's core.
+  std::optional<ScreenBox> CoreButton() const override;
+  std::optional<ScreenBox> NavigationButton(const std::string& name) const override;
+  // The drop-down is invisible while closed: the File button that opens it.
+  std::optional<ScreenBox> NavigationDropDown() const override;
+  bool NavigationDropDownOpen() const override;
+  std::optional<Vector2> BiobitScreenCentre(const Biobit& biobit) const override;
 
   // Brain mode (0) or body mode (1); a request for the current mode does
   // nothing unless forced, and nothing happens before both editors exist.
-  void SetMode(int newMode, bool force);
+  void SetMode(int newMode, bool force) override;
   // To the other mode, with the tool changes that go with it.
   void ToggleMode();
   // In brain mode with the paint tool off: only the paint tool again.
@@ -88,11 +112,11 @@ class WorkshopWindow final : public IGameWorkshop {
   void RefreshLiveState();
   // The creature file window as the active dialog: load-only without the
   // level flag "file_save" or while live.
-  void OpenCreatureFileModal();
+  void OpenCreatureFileModal() override;
   void OpenOptionsModal();
   void OpenContestantModal();
 
-  int Mode() const { return mode_; }
+  int Mode() const override { return mode_; }
   int LoadStage() const { return loadStage_; }
   Creature* GetPlayerCreature() const;
   bool IsLive() const;

@@ -354,7 +354,12 @@ void GameWindow::SpawnPlayerCreature() {
 bool GameWindow::AdoptPlayerCreature(const nlohmann::ordered_json& document) {
   if (!dish) return false;
   std::unique_ptr<Creature> creature = CreatureDocument::FromJson(document, *dish);
-  if (!creature) return false;  // the reader said why
+  if (!creature) {
+    // The reader said why; the creature stays, and an undone design that
+    // failed must not swallow the next edit.
+    if (workshop) workshop->CancelRestore();
+    return false;
+  }
   if (Creature* old = Player()) old->Destroy();
   playerCreature = nullptr;
   TakePlayerCreature(std::move(creature));

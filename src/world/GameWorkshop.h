@@ -43,6 +43,9 @@ class IGameWorkshop : public IWorkshopWindow {
   virtual void DropUndoneSteps() = 0;
   // Truncates the autosaved step file when there is one.
   virtual void ClearStepFile() {}
+  // The design handed out by an undo or redo did not build: the next step
+  // is recorded again.
+  virtual void CancelRestore() {}
 
   // What level scripts read and steer. Each default stands for a workshop
   // without that part: it gives nothing and changes nothing.

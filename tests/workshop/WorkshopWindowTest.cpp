@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "bindings/CreatureDocument.h"
 #include "platform/KeyCodes.h"
 #include "platform/gfx/DrawRecorder.h"
+#include "workshop/HamburgerMenu.h"
 #include "workshop/NaviMenu.h"
+#include "workshop/StandInPanels.h"
 #include "workshop/WorkshopFixture.h"
 
 namespace {
@@ -155,6 +158,82 @@ TEST_F(WorkshopWindowTest, EscapeClosesThePatternBookThenLeavesBrainModeThenStop
   Hit(KeyCode::kEscape);
   EXPECT_TRUE(window->live);
   EXPECT_EQ(Logged("asking: "), 1);
+}
+
+TEST_F(WorkshopWindowTest, AnUndoneDesignThatBuildsNoCreatureKeepsTheCreatureAndTheNextEditIsRecorded) {
+  Edit();
+  Creature* kept = Player();
+  // An older step no creature comes from, under the current design.
+  workshop->AddStep(nlohmann::ordered_json::array());
+  body->changed = true;
+  Tick();
+  ASSERT_TRUE(workshop->CanUndo());
+  logLines.clear();
+  workshop->HandOffUndo();
+  Tick();
+  EXPECT_EQ(Player(), kept);
+  EXPECT_EQ(Logged("ERROR: "), 1);
+  body->changed = true;
+  Tick();
+  EXPECT_EQ(Logged("adding step"), 1);
+}
+
+TEST_F(WorkshopWindowTest, LevelScriptsSteerTheWorkshopAndItsPointerFindsTheCoreAndTheMenus) {
+  Edit(LevelText("level.area = \"\";",
+                 "if (level.area != \"\") { level.set_tutorialpointer(level.area, level.target); }"));
+  IGameWorkshop& asked = *window->workshop;
+  asked.SetMaxUndo(2);
+  EXPECT_EQ(workshop->UndoSteps()->MaxSteps(), 2);
+  asked.SetObjective("Swim");
+  EXPECT_EQ(dynamic_cast<StandInObjectiveBox&>(*workshop->Navi()->objective).text, "Swim");
+  asked.SetGifPopout("swim", "Gif");
+  ASSERT_NE(workshop->Navi()->gifPopout, nullptr);
+  EXPECT_EQ(workshop->Navi()->gifPopout->Name(), "swim");
+  body->symmetry = true;
+  circuit->paintActive = true;
+  EXPECT_TRUE(asked.Symmetry());
+  EXPECT_TRUE(asked.PaintToolActive());
+
+  const float width = window->Zel()->screenSize.x;
+  const Vector2 at = Player()->GetPosition();
+  const Vec2f core = window->Zel()->LayerToScreen({at.x, at.y}, *window->Zel()->FindLayer("main"));
+  const ZelGuiElement* play = workshop->Navi()->namedItems.at("play");
+  const struct {
+    const char* area;
+    const char* target;
+    bool openDropDown;
+    std::function<bool(const Vector2&)> placed;
+    const char* where;
+  } cases[] = {
+      {"creature", "x", false,
+       [&](const Vector2& p) { return std::fabs(p.x - core.x) < 1 && std::fabs(p.y - core.y) < 1; }, "on the core"},
+      {"hud", "play", false,
+       [&](const Vector2& p) {
+         return std::fabs(p.x - (play->screenPosition.x + play->size.x / 2)) < 1 &&
+                std::fabs(p.y - (play->screenPosition.y + play->size.y / 2)) < 1;
+       },
+       "on the Play button"},
+      // Closed, the drop-down is out of sight: the File button that opens it.
+      {"hud", "save", false, [&](const Vector2& p) { return std::fabs(p.x - (width - 30)) < 1; }, "on the File button"},
+      {"hud", "save", true, [&](const Vector2& p) { return p.x < width - 60; }, "left of the File button"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.area) + " " + c.target + " " + c.where);
+    HamburgerMenu& file = *workshop->Navi()->hamburger;
+    file.selected = c.openDropDown ? file.hamburgerItem : nullptr;
+    TheLevel().variables["area"] = c.area;
+    TheLevel().variables["target"] = c.target;
+    Tick(2);
+    const TutorialPointer& pointer = TheLevel().tutorialPointer;
+    ASSERT_TRUE(pointer.visible);
+    EXPECT_TRUE(c.placed(pointer.position)) << pointer.position.ToString(false);
+  }
+
+  // Without a creature, no core to point at.
+  workshop->Navi()->hamburger->selected = nullptr;
+  window->RemovePlayerCreature();
+  Tick();
+  EXPECT_FALSE(asked.CoreButton().has_value());
 }
 
 class SpiderwebTest : public WorkshopWindowTest {
