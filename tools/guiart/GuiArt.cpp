@@ -12,8 +12,9 @@
 //   gfx/menus/icon_arrow                         a downward arrow (panels turn it)
 //   manuals/basics/basics_1.png, basics_2.png    the first manual's step pages
 // the brain editor's tabs and icons (BrainEditorArt.cpp), the HUD's pictures
-// (HudArt.cpp), the room editor's icons (MapEditorArt.cpp) and the neuron
-// panels' icons (NeuronPanelArt.cpp).
+// (HudArt.cpp), the room editor's icons (MapEditorArt.cpp), the neuron
+// panels' icons (NeuronPanelArt.cpp) and the workshop's menu icons
+// (WorkshopMenuArt.cpp).
 // Shapes are signed distance fields with one pixel of smoothing.
 #include <cmath>
 #include <cstdio>
@@ -25,6 +26,7 @@
 #include "HudArt.h"
 #include "MapEditorArt.h"
 #include "NeuronPanelArt.h"
+#include "WorkshopMenuArt.h"
 #include "Picture.h"
 
 namespace {
@@ -213,7 +215,7 @@ int main(int argc, char** argv) {
   const bool ok = SavePanel(root) && SavePanelBar(root) && TrashIcon(root) && CloseIcon(root) &&
                   RecorderIcons(root) && BasicsManualPages(root) && BodyEditorIcons(root) &&
                   DrawBrainEditorArt(root) && DrawHudArt(root) && DrawMapEditorArt(root) &&
-                  DrawNeuronPanelArt(root);
+                  DrawNeuronPanelArt(root) && DrawWorkshopMenuArt(root);
   if (!ok) std::fprintf(stderr, "guiart: could not write the pictures\n");
   return ok ? 0 : 1;
 }

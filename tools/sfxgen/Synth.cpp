@@ -422,6 +422,46 @@ std::vector<float> TapeLoop(int rate, double seconds) {
     out[i] = static_cast<float>(lp.Step(noise.Next()) * flutter + 0.05 * std::sin(2 * kPi * 60 * t));
   }
   Normalize(out, 0.3f);
+std::vector<float> BrainToggle(int rate, bool opening) {
+  const double low = 392, high = 587.33;  // G4 and D5
+  const double first = opening ? low : high, second = opening ? high : low;
+  int n = rate * 420 / 1000;
+  std::vector<float> out(n, 0.0f);
+  for (int i = 0; i < n; ++i) {
+    double t = static_cast<double>(i) / rate;
+    auto bell = [&](double f, double start) {
+      if (t < start) return 0.0;
+      double u = t - start;
+      // A little inharmonic partial gives the tone its glassy ring.
+      return (std::sin(2 * kPi * f * u) + 0.3 * std::sin(2 * kPi * f * 2.76 * u)) * Envelope(u, 0.003, 0.12);
+    };
+    out[i] = static_cast<float>(bell(first, 0.0) + bell(second, 0.09));
+  }
+  Normalize(out, 0.45f);
+  return out;
+}
+
+std::vector<float> LiveSplash(int rate) {
+  int n = rate * 700 / 1000;
+  std::vector<float> out(n, 0.0f);
+  Noise noise(41);
+  LowPass wash(3000, rate);
+  for (int i = 0; i < n; ++i) {
+    double t = static_cast<double>(i) / rate;
+    // The splash: the noise darkens as it falls away.
+    wash.SetCutoff(3200 * std::exp(-t * 4.0) + 250, rate);
+    double splash = wash.Step(noise.Next()) * Envelope(t, 0.006, 0.16);
+    double bubbles = 0;
+    const double starts[] = {0.12, 0.21, 0.33, 0.42};
+    for (int k = 0; k < 4; ++k) {
+      double u = t - starts[k];
+      if (u < 0) continue;
+      double f = (500 + 170 * k) * (1 + 2.5 * u);
+      bubbles += 0.35 * std::sin(2 * kPi * f * u) * Envelope(u, 0.002, 0.03);
+    }
+    out[i] = static_cast<float>(splash + bubbles);
+  }
+  Normalize(out, 0.55f);
   return out;
 }
 

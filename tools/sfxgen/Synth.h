@@ -52,6 +52,11 @@ std::vector<float> UnderwaterMusic(int rate, double seconds);
 // A beacon's capture: 1, the beam reaching out (a rising crackling hum);
 // 2, the creature taken (a bright falling chime over a soft whoosh).
 std::vector<float> BeaconCapture(int rate, int stage);
+// The workshop's brain view: opening, two soft bell tones stepping up a
+// fifth; closing, the same stepping down.
+std::vector<float> BrainToggle(int rate, bool opening);
+// Going live: a splash of noise falling in pitch, with a few rising bubbles.
+std::vector<float> LiveSplash(int rate);
 
 // The activity recorder: a case clicking open, a cassette rattling into
 // place, a mechanical stop, a cassette loading and the hiss of running tape
