@@ -22,6 +22,10 @@ class CoreButton : public ZelGuiMenubar {
   CoreButton* Build(GuiList* list);
   // Follows the core on screen; a click toggles the workshop's mode.
   void Update(WorkshopWindow& workshop, ZelCanvas& canvas);
+  // The GUI list's pass leaves the button alone: updated twice in one
+  // update, its button would forget the click of the first pass, and its
+  // own hover would count as a menu that took the mouse first.
+  void Update(ZelCanvas&) override {}
   void SetTitleBrain();
   void SetTitleBody();
 

@@ -15,6 +15,7 @@
 #include "body/DishEngine.h"
 #include "body/InnervationLine.h"
 #include "gui/ModeCanvasOverZel.h"
+#include "gui/ZelGuiGraphic.h"
 #include "gui/ZelGuiMenubar.h"
 #include "gui/ZelGuiShape.h"
 #include "platform/KeyCodes.h"

@@ -6,9 +6,13 @@
 #include <cmath>
 #include <functional>
 
+#include "app/Cursor.h"
+#include "app/UndoStack.h"
 #include "bindings/CreatureDocument.h"
+#include "gui/ZelGuiGraphic.h"
 #include "platform/KeyCodes.h"
 #include "platform/gfx/DrawRecorder.h"
+#include "platform/gfx/Gfx.h"
 #include "workshop/HamburgerMenu.h"
 #include "workshop/NaviMenu.h"
 #include "workshop/StandInPanels.h"
@@ -160,6 +164,42 @@ TEST_F(WorkshopWindowTest, EscapeClosesThePatternBookThenLeavesBrainModeThenStop
   EXPECT_EQ(Logged("asking: "), 1);
 }
 
+TEST_F(WorkshopWindowTest, AClickOnTheCoreSwitchesModeAtEveryZoomUnlessAMenuTookTheMouse) {
+  Edit();
+  for (float zoom : {5.0f, 20.0f, 80.0f}) {
+    SCOPED_TRACE(zoom);
+    window->Zel()->zoom = zoom;
+    Tick();
+    const std::optional<ScreenBox> box = workshop->CoreButton();
+    ASSERT_TRUE(box.has_value());
+    const Vec2f covered = window->Zel()->LayerToScreenScale({14, 14}, *window->Zel()->FindLayer("main"));
+    EXPECT_NEAR(box->size.x, covered.x, 0.01f);
+    // A click near the button's edge, pressed and released over it.
+    const int mode = workshop->Mode();
+    MoveMouse(box->topLeft.x + box->size.x * 0.9f, box->Centre().y);
+    Tick();
+    Press();
+    Tick();
+    Release();
+    Tick();
+    EXPECT_NE(workshop->Mode(), mode);
+  }
+  // Under a menu that already took the mouse, the core is not clicked.
+  const std::optional<ScreenBox> box = workshop->CoreButton();
+  ASSERT_TRUE(box.has_value());
+  const int mode = workshop->Mode();
+  MoveMouse(box->Centre().x, box->Centre().y);
+  for (int i = 0; i < 3; ++i) {
+    if (i == 1) Press();
+    if (i == 2) Release();
+    Step([&] {
+      theCursor->MarkUsed();
+      window->Tick();
+    });
+  }
+  EXPECT_EQ(workshop->Mode(), mode);
+}
+
 TEST_F(WorkshopWindowTest, AnUndoneDesignThatBuildsNoCreatureKeepsTheCreatureAndTheNextEditIsRecorded) {
   Edit();
   Creature* kept = Player();
@@ -194,7 +234,9 @@ TEST_F(WorkshopWindowTest, LevelScriptsSteerTheWorkshopAndItsPointerFindsTheCore
   EXPECT_TRUE(asked.Symmetry());
   EXPECT_TRUE(asked.PaintToolActive());
 
-  const float width = window->Zel()->screenSize.x;
+  const float width = static_cast<float>(Gfx::DeviceWidth());
+  // The File bar's right edge meets the screen's.
+  auto onFile = [&](const Vector2& p) { return p.x > width - 64 && p.x < width && p.y > 0 && p.y < 60; };
   const Vector2 at = Player()->GetPosition();
   const Vec2f core = window->Zel()->LayerToScreen({at.x, at.y}, *window->Zel()->FindLayer("main"));
   const ZelGuiElement* play = workshop->Navi()->namedItems.at("play");
@@ -214,8 +256,8 @@ TEST_F(WorkshopWindowTest, LevelScriptsSteerTheWorkshopAndItsPointerFindsTheCore
        },
        "on the Play button"},
       // Closed, the drop-down is out of sight: the File button that opens it.
-      {"hud", "save", false, [&](const Vector2& p) { return std::fabs(p.x - (width - 30)) < 1; }, "on the File button"},
-      {"hud", "save", true, [&](const Vector2& p) { return p.x < width - 60; }, "left of the File button"},
+      {"hud", "save", false, onFile, "on the File button"},
+      {"hud", "save", true, [&](const Vector2& p) { return p.x < width - 64 && !onFile(p); }, "left of the File button"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.area) + " " + c.target + " " + c.where);
@@ -223,7 +265,7 @@ TEST_F(WorkshopWindowTest, LevelScriptsSteerTheWorkshopAndItsPointerFindsTheCore
     file.selected = c.openDropDown ? file.hamburgerItem : nullptr;
     TheLevel().variables["area"] = c.area;
     TheLevel().variables["target"] = c.target;
-    Tick(2);
+    Tick(30);  // the drop-down slides in
     const TutorialPointer& pointer = TheLevel().tutorialPointer;
     ASSERT_TRUE(pointer.visible);
     EXPECT_TRUE(c.placed(pointer.position)) << pointer.position.ToString(false);
