@@ -267,7 +267,7 @@ TEST_F(WorkshopWindowTest, LevelScriptsSteerTheWorkshopAndItsPointerFindsTheCore
     TheLevel().variables["target"] = c.target;
     Tick(30);  // the drop-down slides in
     const TutorialPointer& pointer = TheLevel().tutorialPointer;
-    ASSERT_TRUE(pointer.visible);
+    ASSERT_TRUE(pointer.shown);
     EXPECT_TRUE(c.placed(pointer.position)) << pointer.position.ToString(false);
   }
 
