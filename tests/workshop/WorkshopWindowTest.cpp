@@ -15,7 +15,6 @@
 #include "platform/gfx/Gfx.h"
 #include "workshop/HamburgerMenu.h"
 #include "workshop/NaviMenu.h"
-#include "workshop/StandInPanels.h"
 #include "workshop/WorkshopFixture.h"
 
 namespace {
@@ -224,8 +223,9 @@ TEST_F(WorkshopWindowTest, LevelScriptsSteerTheWorkshopAndItsPointerFindsTheCore
   IGameWorkshop& asked = *window->workshop;
   asked.SetMaxUndo(2);
   EXPECT_EQ(workshop->UndoSteps()->MaxSteps(), 2);
+  ASSERT_FALSE(workshop->Navi()->objective->Element()->shown);
   asked.SetObjective("Swim");
-  EXPECT_EQ(dynamic_cast<StandInObjectiveBox&>(*workshop->Navi()->objective).text, "Swim");
+  EXPECT_TRUE(workshop->Navi()->objective->Element()->shown);
   asked.SetGifPopout("swim", "Gif");
   ASSERT_NE(workshop->Navi()->gifPopout, nullptr);
   EXPECT_EQ(workshop->Navi()->gifPopout->Name(), "swim");
