@@ -422,6 +422,9 @@ std::vector<float> TapeLoop(int rate, double seconds) {
     out[i] = static_cast<float>(lp.Step(noise.Next()) * flutter + 0.05 * std::sin(2 * kPi * 60 * t));
   }
   Normalize(out, 0.3f);
+  return out;
+}
+
 std::vector<float> BrainToggle(int rate, bool opening) {
   const double low = 392, high = 587.33;  // G4 and D5
   const double first = opening ? low : high, second = opening ? high : low;
