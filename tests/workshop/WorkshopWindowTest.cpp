@@ -165,6 +165,8 @@ TEST_F(WorkshopWindowTest, EscapeClosesThePatternBookThenLeavesBrainModeThenStop
 
 TEST_F(WorkshopWindowTest, AClickOnTheCoreSwitchesModeAtEveryZoomUnlessAMenuTookTheMouse) {
   Edit();
+  // The pattern book opens with the workshop and would take the clicks.
+  if (workshop->Navi()->patternBook) workshop->Navi()->patternBook->HideNow();
   for (float zoom : {5.0f, 20.0f, 80.0f}) {
     SCOPED_TRACE(zoom);
     window->Zel()->zoom = zoom;
