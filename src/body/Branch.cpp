@@ -396,7 +396,17 @@ bool FitsBox2D(const std::vector<b2Vec2>& points) {
         twiceArea = std::max(twiceArea, std::fabs(b2Cross(apart[j] - apart[i], apart[k] - apart[i])));
     }
   }
-  return twiceArea > 2.0f * b2_epsilon;
+  if (twiceArea <= 2.0f * b2_epsilon) return false;
+  // The body's inertia about its centre is found by subtracting m*|c|^2 from
+  // the inertia about the origin in floats; a piece tiny for its distance from
+  // the origin loses it all to rounding and the physics aborts.
+  b2PolygonShape shape;
+  shape.Set(points.data(), static_cast<int32>(points.size()));
+  b2MassData mass;
+  shape.ComputeMass(&mass, 1.0f);
+  const double aboutOrigin = mass.I;
+  const double aboutCentre = aboutOrigin - double(mass.mass) * double(b2Dot(mass.center, mass.center));
+  return mass.mass > 0.0f && std::isfinite(mass.I) && aboutCentre > 1e-5 * aboutOrigin;
 }
 }  // namespace
 

@@ -88,9 +88,13 @@ TEST_F(BranchTest, PiecesBox2DCannotHoldAreDroppedWithAnError) {
   Polygon nine;
   for (int i = 0; i < 9; ++i)
     nine.vertices.push_back(std::make_shared<Vector2>(std::cos(i * 0.698f), std::sin(i * 0.698f)));
-  auto branch = Make({line, BoxPiece(1, 1), nine});
+  // A speck far from the origin: its own inertia drowns in float rounding.
+  Polygon speck = BoxPiece(0.01f, 0.01f, 3000.0f, -2000.0f);
+  auto branch = Make({line, BoxPiece(1, 1), nine, speck});
   EXPECT_EQ(FixturesInOrder(branch->body).size(), 1u);
-  EXPECT_EQ(Errors(), 2);
+  EXPECT_EQ(Errors(), 3);
+  auto specks = Make({speck, BoxPiece(0.02f, 0.01f, 3000.3f, -2000.0f)});
+  EXPECT_FALSE(specks->IsAlive());
   auto empty = Make({});
   EXPECT_FALSE(empty->IsAlive());
 }
