@@ -16,6 +16,7 @@
 #include "platform/Numbers.h"
 #include "workshop/CircuitWindow.h"
 #include "workshop/ExpandButton.h"
+#include "workshop/NeuronGraphs.h"
 
 namespace {
 
@@ -49,6 +50,9 @@ void NeuronMultiTracePanel::Build() {
   expandButton = ExpandButton::Create(this);
   slotColours = {Hex(0xE8AB31), Hex(0xD16ABF), Hex(0x5BAD4D), ZelColor{0.6f, 0.6f, 0.6f, 1},
                  ZelColor{0.65f, 0.18f, 0.18f, 1}, ZelColor{1, 1, 1, 1}};
+  const Box area = TraceArea();
+  stimulationStrip = StimulationGraph::Create(static_cast<int>(area.pos.x), static_cast<int>(area.pos.y),
+                                              ToIntChecked(area.size.x), ToIntChecked(area.size.y), this, nullptr);
   hoverLine = std::make_unique<ZelGuiShape>();
   hoverLine->Init(0, 0, 1, static_cast<int>(kHeight), 0);
   hoverLine->colour = Hex(0xF8D95A);
@@ -78,6 +82,7 @@ void NeuronMultiTracePanel::AddTrace(const Biobit* biobit, std::shared_ptr<Graph
   graph->SetParent(this, -1, -1, 0);
   graph->lineColour = slotColours[i];
   graph->colour.alpha = 0;
+  stimulationStrip->SyncTo(series.get());
   auto label = std::make_unique<ZelGuiLabel>();
   label->Init(biobit->GetTypeLabel(), "rawengulk_small", 150 * i + 42, 5);
   label->SetParent(this, -1, -1, 0);
@@ -125,6 +130,7 @@ void NeuronMultiTracePanel::SetExpanded(bool tall) {
   for (auto& graph : graphs_) {
     if (graph) graph->size.y = graphHeight;
   }
+  if (stimulationStrip) stimulationStrip->size.y = graphHeight;
 }
 
 void NeuronMultiTracePanel::HighlightTiles() {
@@ -137,10 +143,28 @@ void NeuronMultiTracePanel::HighlightTiles() {
   }
 }
 
+void NeuronMultiTracePanel::SampleStimulation() {
+  if (window_ == nullptr) return;
+  bool excite = false;
+  bool inhibit = false;
+  size_t n = 0;
+  for (const Slot& slot : slots) {
+    const Biobit* b = slot.biobitId != 0 ? window_->FindLive(slot.biobitId) : nullptr;
+    if (b == nullptr) continue;
+    excite = excite || StimulationPositive(*b);
+    inhibit = inhibit || StimulationNegative(*b);
+    n = b->voltageHistory.size();
+  }
+  const int width = ToIntChecked(size.x - 8);
+  for (size_t i = 0; i < n; ++i) stimulationStrip->AddSample(width, excite, inhibit);
+}
+
 void NeuronMultiTracePanel::Update(ZelCanvas& canvas) {
   ZelGuiShape::Update(canvas);
   size = {GuiDeviceSize().x, height};
   position.y = verticalOffset;
+  SampleStimulation();
+  stimulationStrip->Update(canvas);
   if (!shown || (parent != nullptr && inheritFromParent && !parent->IsVisible())) return;
 
   const Box area = TraceArea();
@@ -180,7 +204,9 @@ void NeuronMultiTracePanel::Update(ZelCanvas& canvas) {
   if (button && button->hover) {
     MarkGuiBusy();
     if (const int wheel = GuiWheel(); wheel != 0 && window_ != nullptr) {
-      window_->SetTraceWindow(window_->GetTraceWindow() - 50 * wheel);
+      const int samples = window_->GetTraceWindow() - 50 * wheel;
+      window_->SetTraceWindow(samples);
+      stimulationStrip->series.SetWindow(samples);
     }
   }
 }
@@ -189,6 +215,7 @@ void NeuronMultiTracePanel::Draw(ZelCanvas& canvas) {
   DrawLayer* hud = canvas.FindLayer("hud");
   if (hud == nullptr || !shown) return;
   DrawAll(*hud);
+  stimulationStrip->DrawAll(*hud);
   for (int i = 0; i < kSlots; ++i) {
     if (graphs_[i]) graphs_[i]->DrawAll(*hud);
     if (labels_[i]) labels_[i]->DrawAll(*hud);

@@ -10,16 +10,18 @@ class Biobit;
 class CircuitWindow;
 class ExpandButton;
 class GraphDataSweep;
+class StimulationGraph;
 class ZelCanvas;
 class ZelGuiGraph;
 class ZelGuiLabel;
 
 // The strip along the bottom of the screen with the voltage traces of up to
 // six selected biobits, one graph per slot stacked top to bottom, each in
-// its slot's colour under a name label. A biobit keeps its slot (and so its
-// colour) while it stays selected; a freed slot goes to the next biobit. A
-// vertical line follows the mouse over the traces and the wheel over the
-// panel zooms every trace's time window.
+// its slot's colour under a name label, over a band that marks when any of
+// them was stimulated. A biobit keeps its slot (and so its colour) while it
+// stays selected; a freed slot goes to the next biobit. A vertical line
+// follows the mouse over the traces and the wheel over the panel zooms
+// every trace's time window.
 class NeuronMultiTracePanel : public ZelGuiShape {
  public:
   static constexpr int kSlots = 6;
@@ -47,7 +49,8 @@ class NeuronMultiTracePanel : public ZelGuiShape {
   void ClearTraces();
   void Update(ZelCanvas& canvas) override;
   using ZelGuiShape::Draw;
-  // On "hud": the shape, then every graph with its label, then the hover line.
+  // On "hud": the shape, the stimulation band, every graph with its label,
+  // the expand button, then the hover line.
   void Draw(ZelCanvas& canvas);
   void SetExpanded(bool tall);
   // The tile of each slot's biobit is highlighted in the slot's colour.
@@ -66,10 +69,13 @@ class NeuronMultiTracePanel : public ZelGuiShape {
   std::array<ZelGuiGraph*, kSlots> slotGraphs{};
   std::array<ZelGuiLabel*, kSlots> slotLabels{};
   std::array<ZelColor, kSlots> slotColours;
+  std::unique_ptr<StimulationGraph> stimulationStrip;  // behind the graphs, over the whole area
   std::unique_ptr<ZelGuiShape> hoverLine;
 
  private:
   void EmptySlot(int i);
+  // One band sample per voltage-history entry of the last traced biobit.
+  void SampleStimulation();
 
   CircuitWindow* window_;
   std::array<std::unique_ptr<ZelGuiGraph>, kSlots> graphs_;

@@ -10,6 +10,7 @@
 #include "workshop/BrainEditorKit.h"
 #include "workshop/CircuitPanels.h"
 #include "workshop/ExpandButton.h"
+#include "workshop/NeuronGraphs.h"
 
 namespace {
 
@@ -88,6 +89,45 @@ TEST_F(MultiTracePanelTest, SlotsKeepTheirColoursAndFreedOnesAreReused) {
   EXPECT_EQ(logLines.back(), "ERROR: Trying to display biobit that has no graph data!");
 }
 
+TEST_F(MultiTracePanelTest, TheBandMarksWhenAnyShownBiobitWasDriven) {
+  Select({0, 1, 2});
+  StimulationGraph& strip = *Panel().stimulationStrip;
+  EXPECT_EQ(strip.position.x, 4);
+  EXPECT_EQ(strip.position.y, 24);
+  EXPECT_EQ(strip.size.y, 162);
+  // A new trace starts the band afresh, sweeping in step with it.
+  EXPECT_EQ(strip.series.cursor, window->TraceOf(somas[2]->id)->cursor);
+
+  struct Case {
+    int light;
+    int stimulation;  // of the biobit in slot 1
+    bool band;
+    float flag;
+  };
+  for (const Case& c : std::vector<Case>{{0, 0, false, -1},
+                                         {1, 0, true, 0},
+                                         {2, 0, true, 2},
+                                         {0, 2, true, 0},
+                                         {0, -2, true, 2},
+                                         {2, 2, true, 0}}) {
+    brain.optogeneticsLight = c.light;
+    somas[1]->stimulation = c.stimulation;
+    // As many samples as the last slot's biobit has history entries.
+    somas[0]->voltageHistory.assign(7, -70);
+    somas[2]->voltageHistory.assign(3, -70);
+    const int before = strip.series.cursor;
+    Tick();
+    EXPECT_EQ((strip.series.cursor - before + 800) % 800, 3) << c.light << " " << c.stimulation;
+    const Vector3& last = strip.series.samples[static_cast<size_t>((strip.series.cursor + 799) % 800)];
+    EXPECT_EQ(last.x, c.band ? 162.0f : 1.0f) << c.light << " " << c.stimulation;
+    EXPECT_EQ(last.z, c.flag) << c.light << " " << c.stimulation;
+    EXPECT_EQ(last.y, -20);
+  }
+  EXPECT_EQ(strip.size.x, 1024 - 8);
+  Panel().SetExpanded(true);
+  EXPECT_EQ(strip.size.y, 372);
+}
+
 TEST_F(MultiTracePanelTest, TheHoverLineAndTheWheel) {
   Select({0, 1});
   const float top = 768 - 190;
@@ -111,6 +151,7 @@ TEST_F(MultiTracePanelTest, TheHoverLineAndTheWheel) {
   GameInput().WheelMoved(1);
   Tick();
   EXPECT_EQ(window->GetTraceWindow(), 750);
+  EXPECT_EQ(Panel().stimulationStrip->series.window, 750);
   for (int i = 0; i < 20; ++i) {
     GameInput().WheelMoved(1);
     Tick();
