@@ -26,6 +26,11 @@ void WorkshopBodyWindow::SelectLimbTool() {
   if (window_->limbTool != nullptr) window_->SetTool(window_->limbTool);
 }
 
+Branch* WorkshopBodyWindow::LimbToolBranch() const {
+  Branch* held = window_->limbTool != nullptr ? window_->limbTool->heldBranch : nullptr;
+  return IsBranchOf(window_->GetPlayerCreature(), held) ? held : nullptr;
+}
+
 float WorkshopBodyWindow::CategoryBarWidth() const {
   return window_->categoryBar != nullptr ? window_->categoryBar->size.x : 0.0f;
 }

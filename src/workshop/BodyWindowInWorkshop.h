@@ -33,6 +33,7 @@ class WorkshopBodyWindow final : public IBodyWindow {
   const std::vector<Branch*>& HoveredBranches() const override { return window_->hoveredBranches; }
   const std::vector<ICreatureMuscle*>& HoveredMuscles() const override { return window_->hoveredMuscles; }
   const std::vector<ZelLight*>& HoveredLights() const override { return window_->hoveredLights; }
+  Branch* LimbToolBranch() const override;
 
   BodyWindow& Window() { return *window_; }
 

@@ -17,6 +17,10 @@ WorkshopCircuitWindow::WorkshopCircuitWindow(WorkshopWindow& workshop) : host_(w
   host_.selectLimbTool = [&workshop] {
     if (IBodyWindow* body = workshop.BodyWindow()) body->SelectLimbTool();
   };
+  host_.limbToolBranch = [&workshop]() -> Branch* {
+    IBodyWindow* body = workshop.BodyWindow();
+    return body != nullptr ? body->LimbToolBranch() : nullptr;
+  };
   window_ = std::make_unique<CircuitWindow>(host_);
   window_->New();
 }

@@ -1,8 +1,10 @@
 #include "workshop/GameCircuitHost.h"
 
 #include "bindings/CreatureDocument.h"
+#include "body/Branch.h"
 #include "body/Creature.h"
 #include "render/ZelParticleManager.h"
+#include "workshop/BodyTool.h"
 #include "world/GameWindow.h"
 #include "world/Level.h"
 
@@ -27,3 +29,8 @@ bool GameCircuitHost::LevelFlag(const std::string& name) {
 }
 
 ZelParticleManager* GameCircuitHost::Particles() { return window_.particles.get(); }
+
+bool GameCircuitHost::IsPlayerBranch(const Branch* branch) {
+  Creature* creature = window_.Player();
+  return branch != nullptr && IsBranchOf(creature, branch) && branch->IsAlive();
+}

@@ -29,11 +29,15 @@ class GameCircuitHost final : public ICircuitHost {
     if (selectLimbTool) selectLimbTool();
   }
   ZelParticleManager* Particles() override;
+  Branch* LimbToolBranch() override { return limbToolBranch ? limbToolBranch() : nullptr; }
+  // Compared by address only: the branch may be gone.
+  bool IsPlayerBranch(const Branch* branch) override;
 
   std::function<void(int, bool)> setMode;
   std::function<void()> clearBodyCategorySelection;
   std::function<void()> deactivateBodyTools;
   std::function<void()> selectLimbTool;
+  std::function<Branch*()> limbToolBranch;
 
  private:
   GameWindow& window_;

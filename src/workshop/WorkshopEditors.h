@@ -49,6 +49,8 @@ class IBodyWindow {
   virtual const std::vector<Branch*>& HoveredBranches() const = 0;
   virtual const std::vector<ICreatureMuscle*>& HoveredMuscles() const = 0;
   virtual const std::vector<ZelLight*>& HoveredLights() const = 0;
+  // The limb the limb tool was last pressed on (its root branch), or none.
+  virtual Branch* LimbToolBranch() const { return nullptr; }
 
   // What level scripts ask; an editor without that part gives nothing.
   // The selected category's name, "n/a" when none.

@@ -1,11 +1,18 @@
 // The real brain editor inside the workshop on a headless game window: an
-// edit made with the mouse reaches the undo history, and a design taken
-// back from it replaces the brain the editor works on.
+// edit made with the mouse reaches the undo history, a design taken back
+// from it replaces the brain the editor works on, and the recorder follows
+// the limb the body editor last picked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "app/UndoStack.h"
+#include "body/Branch.h"
+#include "body/Limb.h"
+#include "gui/ZelCanvas.h"
+#include "platform/Files.h"
+#include "support/TempDir.h"
 #include "bindings/CellGenerators.h"
 #include "brain/Biobit.h"
 #include "brain/Brain.h"
@@ -14,6 +21,9 @@
 #include "workshop/CellPaletteItem.h"
 #include "workshop/CircuitWindow.h"
 #include "workshop/CircuitWindowInWorkshop.h"
+#include "workshop/NaviMenu.h"
+#include "workshop/NeuronRecordingPanel.h"
+#include "workshop/RecordingFormat.h"
 #include "gui/GraphData.h"
 #include "gui/ZelGuiMenubar.h"
 #include "workshop/WorkshopFixture.h"
@@ -34,7 +44,12 @@ class CircuitWindowInWorkshopTest : public workshoptest::WorkshopTest {
     // The shipped brain editor with a stand-in body editor.
     SetGameWorkshopMaker([this](GameWindow& window) {
       WorkshopMakers makers = DefaultWorkshopMakers();
-      makers.body = [this](WorkshopWindow&) {
+      makers.body = [this](WorkshopWindow& owner) -> std::unique_ptr<IBodyWindow> {
+        if (realBody) {
+          auto made = std::make_unique<WorkshopBodyWindow>(owner);
+          realBodyWindow = &made->Window();
+          return made;
+        }
         auto made = std::make_unique<StandInBodyWindow>();
         body = made.get();
         return made;
@@ -143,6 +158,73 @@ TEST_F(CircuitWindowInWorkshopTest, TracesFillWhileEditingAndWhileLive) {
     // Three solver substeps in each step of the dish.
     EXPECT_GE(samples() - before, 3 * 9);
   }
+}
+
+TEST_F(CircuitWindowInWorkshopTest, TheRecorderTakesTheLimbTheBodyEditorLastPicked) {
+  realBody = true;
+  Edit();
+  ASSERT_NE(realBodyWindow, nullptr);
+  workshop->Navi()->patternBook->HideNow();
+  Tick(60);
+  ZelCanvas& zel = *window->Zel();
+  auto screenOf = [&](const Vector2& world) {
+    const Vec2f screen = zel.LayerToScreen({world.x, world.y}, *zel.FindLayer("main"));
+    return Vector2(screen.x, screen.y);
+  };
+  auto clickOn = [&](const Vector2& world) {
+    const Vector2 at = screenOf(world);
+    MoveMouse(at.x, at.y);
+    Tick();
+    ClickAt(at);
+  };
+  // A fin placed, then pressed on with no part in hand.
+  realBodyWindow->SelectLimbIcon("fin");
+  const Vector2 c = Player()->GetPosition();
+  clickOn(Vector2(c.x + 30, c.y));
+  realBodyWindow->DeactivateTools();
+  Branch* fin = Player()->baseBranch->children.back();
+  ASSERT_NE(fin->limb, nullptr);
+  clickOn(fin->GetPosition());
+  ICircuitHost& host = Editor().host;
+  ASSERT_EQ(host.LimbToolBranch(), fin);
+  EXPECT_TRUE(host.IsPlayerBranch(fin));
+
+  // Two somas traced in brain mode: the recorder names the limb and records its motion.
+  settings.SetBool("enable_recorder", true, false);
+  Brain* brain = PlayerBrain();
+  Biobit* a = FindCellGenerator("neuron")->MakeCell(*brain, brain->CurrentGanglion()->GetTileAt(1, -1, 0), nullptr);
+  Biobit* b = FindCellGenerator("neuron")->MakeCell(*brain, brain->CurrentGanglion()->GetTileAt(-1, 1, 0), nullptr);
+  workshop->ToggleMode();
+  Editor().selection = {a->id, b->id};
+  MoveMouse(1, 1);
+  Tick(2);
+  NeuronRecordingPanel& recorder = *Editor().recorder;
+  ASSERT_TRUE(recorder.shown);
+  TempDir folder;
+  recorder.SetDataDirectory(folder.Path());
+  recorder.Open();
+  const std::string part = RecordingFormat::PartLabel(fin->limb->name);
+  EXPECT_EQ(recorder.trackedBranch, fin);
+  const std::string suffix = "_" + part + "_1.csv";
+  ASSERT_GE(recorder.fileName.size(), suffix.size());
+  EXPECT_EQ(recorder.fileName.substr(recorder.fileName.size() - suffix.size()), suffix);
+  recorder.StartRecording();
+  Tick(3);
+  recorder.StopRecording();
+  const auto bytes = Files::LoadBytes(recorder.dataDirectory + recorder.fileName);
+  ASSERT_TRUE(bytes.has_value());
+  const std::string text(bytes->begin(), bytes->end());
+  const std::string header = text.substr(0, text.find('\n'));
+  EXPECT_NE(header.find(part + " linear velocity," + part + " angular velocity,"), std::string::npos) << header;
+  const std::string row = text.substr(header.size() + 1, text.find('\n', header.size() + 1) - header.size() - 1);
+  EXPECT_EQ(std::count(row.begin(), row.end(), ','), 5) << row;
+  EXPECT_EQ(row.find(",,"), std::string::npos) << "velocities written: " << row;
+
+  // A rebuilt creature no longer holds the branch.
+  workshop->HandOffUndo();
+  Tick(2);
+  EXPECT_FALSE(host.IsPlayerBranch(fin));
+  EXPECT_EQ(host.LimbToolBranch(), nullptr);
 }
 
 }  // namespace
