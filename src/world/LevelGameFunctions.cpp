@@ -19,8 +19,10 @@
 #include "brain/Biobit.h"
 #include "brain/Brain.h"
 #include "brain/Synapse.h"
+#include "gui/ZelCanvas.h"
 #include "platform/Numbers.h"
 #include "script/VMConversions.h"
+#include "world/GameWindow.h"
 #include "world/GameWorkshop.h"
 #include "world/Item.h"
 #include "world/ItemTypes.h"
@@ -249,6 +251,17 @@ const Biobit* CircuitTarget(const Brain& brain, const std::string& target) {
   return chosen;
 }
 
+// The pointer is drawn on "tooltips": a point on the screen in that layer's
+// units. Without the layer nothing is drawn, and the point stays as it is.
+Vector2 ScreenToTooltips(const Vector2& screen) {
+  GameWindow* window = CurrentGameWindow();
+  ZelCanvas* zel = window != nullptr ? window->Zel() : nullptr;
+  const DrawLayer* tips = zel != nullptr ? zel->FindLayer("tooltips") : nullptr;
+  if (tips == nullptr) return screen;
+  const Vec2f at = zel->ScreenToLayer({screen.x, screen.y}, tips);
+  return {at.x, at.y};
+}
+
 Ref<VMValue> LevelSetTutorialPointer(const VMArgs& arguments) {
   CheckArgumentCount("level.set_tutorialpointer", arguments, 2, 2);
   const std::string area = LowerText(arguments, 0);
@@ -279,7 +292,7 @@ Ref<VMValue> LevelSetTutorialPointer(const VMArgs& arguments) {
       return kNone;
     }
     if (const Biobit* neuron = CircuitTarget(*player->brain, target)) {
-      if (std::optional<Vector2> at = workshop->BiobitScreenCentre(*neuron)) pointer.PointAt(*at);
+      if (std::optional<Vector2> at = workshop->BiobitScreenCentre(*neuron)) pointer.PointAt(ScreenToTooltips(*at));
     }
     return kNone;
   } else if (area == "hud") {
@@ -292,7 +305,7 @@ Ref<VMValue> LevelSetTutorialPointer(const VMArgs& arguments) {
       element = workshop->NavigationButton(target);
     }
   }
-  if (element) pointer.PointAt(element->Centre());
+  if (element) pointer.PointAt(ScreenToTooltips(element->Centre()));
   return kNone;
 }
 

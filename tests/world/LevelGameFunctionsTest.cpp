@@ -11,7 +11,9 @@
 
 #include "app/LineController.h"
 #include "app/TimeKeeper.h"
+#include "gui/ZelCanvas.h"
 #include "platform/Numbers.h"
+#include "render/DrawLayer.h"
 #include "body/Limb.h"
 #include "brain/IonChannel.h"
 #include "brain/IonTrigger.h"
@@ -318,6 +320,20 @@ TEST_F(LevelGameFunctionsTest, ThePointerAimsAtTheElementsCentreOrHides) {
   EXPECT_EQ(pointer.position.ToString(true), std::to_string(motor->id) + ", 7");
   Run("level.set_tutorialpointer(\"circuit\", \"excite\"); level.hide_tutorialpointer();");
   EXPECT_FALSE(pointer.shown);
+
+  // The pointer is drawn on "tooltips": screen points become that layer's.
+  DrawLayer& tips = *window->Zel()->FindLayer("tooltips");
+  tips.position = {10, 20};
+  tips.scale = 2;
+  window->Zel()->UpdateProjection();
+  workshop->mode = 1;
+  Run("level.set_tutorialpointer(\"hud\", \"save\");");
+  EXPECT_EQ(pointer.position.x, 150);
+  EXPECT_EQ(pointer.position.y, 192.5f);
+  workshop->mode = 0;
+  Run("level.set_tutorialpointer(\"circuit\", \"motor\");");
+  EXPECT_EQ(pointer.position.x, (static_cast<float>(motor->id) - 10) / 2);
+  EXPECT_EQ(pointer.position.y, -6.5f);
 }
 
 // The distance text of a place from (0, 0).
