@@ -73,6 +73,7 @@ void ZelGuiGraphic::Draw(DrawLayer& layer) {
   pos.AddVector(size.HalfCopy());
   sprite->SetPositionFromVector(pos);
   sprite->SetScale(scale);
+  sprite->SetRotation(rotation);
   sprite->Draw(&layer, true);
   if (flashColour.alpha > 0 && IsVisible()) {
     SetLayerColour(layer, flashColour, flashColour.alpha);

@@ -8,8 +8,8 @@
 class GraphicSprite;
 
 // A PNG picture in the GUI layout: an image sprite sized to the image times
-// a scale and drawn about its centre, with an optional one-frame colour
-// flash over it. Images come through the sprites' asset loader.
+// a scale and drawn about its centre, turned by `rotation`, with an
+// optional one-frame colour flash over it. Images come through the sprites' asset loader.
 class ZelGuiGraphic : public ZelGuiElement {
  public:
   ZelGuiGraphic();
@@ -30,6 +30,7 @@ class ZelGuiGraphic : public ZelGuiElement {
   void Draw(DrawLayer& layer) override;
 
   float scale = 1;                        // size and sprite scale
+  float rotation = 0;                     // degrees about the centre; the layout box stays upright
   std::string path;                       // the image path as loaded (".png")
   std::unique_ptr<GraphicSprite> sprite;  // the image sprite
   float appliedScale = 1;                 // scale the size was last computed with

@@ -1,8 +1,10 @@
 #include "sharing/FileModalPanels.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "app/AppState.h"
+#include "app/Log.h"
 #include "app/MathUtils.h"
 #include "app/Options.h"
 #include "gui/GuiFrame.h"
@@ -134,6 +136,7 @@ void FileModalSelector::SetList(const std::vector<std::string>& names, Shows sou
   list->SetPage(list->pageCount > 1 ? RandomInt(0, list->pageCount - 1) : 0);
   list->savedPage = list->currentPage;
   shows = source;
+  printedTotal_ = SIZE_MAX;  // a new list is printed even when its counts repeat
 }
 
 void FileModalSelector::SetLoadOnly(bool loadOnly) {
@@ -205,6 +208,7 @@ void FileModalSelector::Update(int state, ZelCanvas& canvas) {
     }
   }
   if (nameBox->changed || nameBox->text.empty()) list->SetFilter(nameBox->text);
+  PrintShownNames();
 
   const bool trash = !nameBox->text.empty() && !(Online() && publicPool) && rightButton->shown && serverEnabled;
   if (trash) {
@@ -228,6 +232,27 @@ void FileModalSelector::Update(int state, ZelCanvas& canvas) {
   } else {
     refreshButton->HideNow();
   }
+  refreshIcon->rotation = refreshAngle;
+}
+
+// What the list shows goes to the print whenever it changes: a few names
+// and the counts, never the pool.
+void FileModalSelector::PrintShownNames() {
+  const size_t shown = list->shownEntries.size();
+  const size_t total = list->entries.size();
+  if (shows == printedShows_ && shown == printedShown_ && total == printedTotal_) return;
+  printedShows_ = shows;
+  printedShown_ = shown;
+  printedTotal_ = total;
+  if (shows == Shows::kNothing) return;
+  std::string line = "file window lists " + std::to_string(shown) + " of " + std::to_string(total) + " names from " +
+                     (shows == Shows::kServer ? "the server" : "disc");
+  constexpr size_t kNamesPrinted = 8;
+  for (size_t i = 0; i < shown && i < kNamesPrinted; ++i) {
+    line += (i == 0 ? ": " : ", ") + PrintableText(list->shownEntries[i]->tag, 40);
+  }
+  if (shown > kNamesPrinted) line += ", ...";
+  Log(line);
 }
 
 // --- FileModalResults ---
@@ -246,6 +271,7 @@ void FileModalResults::Build() {
 void FileModalResults::OnOpen() {
   EggModal::OnOpen();
   lines[0]->SetText("");
+  printedOutcome_.clear();
 }
 
 void FileModalResults::ShowState(int state, const std::string& name, bool remote, ZelCanvas& canvas) {
@@ -264,4 +290,8 @@ void FileModalResults::ShowState(int state, const std::string& name, bool remote
     lines[2]->SetText("name was unavailable.");
     lines[3]->SetText("Press any key to continue.");
   }
+  // The outcome goes to the print once per showing.
+  const std::string outcome = state == 2 || state == 3 ? lines[0]->text : "";
+  if (outcome != printedOutcome_ && !outcome.empty()) Log("file window: " + outcome);
+  printedOutcome_ = outcome;
 }

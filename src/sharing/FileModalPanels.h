@@ -60,7 +60,10 @@ class FileModalSelector : public EggModal {
   bool serverEnabled = true;
 
  private:
+  void PrintShownNames();
   int lastTarget_ = 0;
+  Shows printedShows_ = Shows::kNothing;
+  size_t printedShown_ = 0, printedTotal_ = 0;
 };
 
 // The panel of the waiting, saved and failed states: four lines of text.
@@ -74,4 +77,7 @@ class FileModalResults : public EggModal {
   void ShowState(int state, const std::string& name, bool remote, ZelCanvas& canvas);
 
   ZelGuiLabel* lines[4] = {};
+
+ private:
+  std::string printedOutcome_;
 };

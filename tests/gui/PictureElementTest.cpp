@@ -41,7 +41,7 @@ TEST_F(PictureTest, GraphicSizedByImageAndScale) {
   EXPECT_EQ(g.sprite.get(), first);
 }
 
-TEST_F(PictureTest, GraphicDrawsAboutItsCentreAndFlashesOnce) {
+TEST_F(PictureTest, GraphicDrawsAboutItsCentreTurnedAndFlashesOnce) {
   ZelGuiGraphic g;
   g.Init("gfx/test/pic.png", 100, 50, 1);
   g.AddButton(true);
@@ -58,6 +58,17 @@ TEST_F(PictureTest, GraphicDrawsAboutItsCentreAndFlashesOnce) {
   int flashes = 0;
   for (const auto& q : RecordsOf(DrawOp::Quads)) flashes += q.r == 1 && q.g == 0 && q.alpha == 0.7f;
   EXPECT_EQ(flashes, 1);
+
+  // Turned about the same centre.
+  g.rotation = 90;
+  g.DrawAll(Layer("hud"));
+  images = RecordsOf(DrawOp::Image);
+  ASSERT_EQ(images.size(), 3u);
+  const Affine2D& turned = images[2].matrix;
+  EXPECT_FLOAT_EQ(turned.tx, 132);
+  EXPECT_FLOAT_EQ(turned.ty, 66);
+  EXPECT_NEAR(turned.ix, 0, 1e-6);
+  EXPECT_NEAR(turned.iy, -1, 1e-6);
 }
 
 TEST_F(PictureTest, MissingImageDrawsNothing) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gui/ZelGuiGraphic.h"
 #include "gui/ZelGuiLabel.h"
 #include "gui/ZelGuiSwitch.h"
 #include "gui/ZelGuiTextBox.h"
@@ -217,6 +218,9 @@ TEST_F(FileModalTest, ListShortensFiltersAndChoosesByFullName) {
   list.SetPage(1);
   Type("n1");
   EXPECT_EQ(Tags().size(), 10u);
+  // The print follows what is shown: counts and the first eight names.
+  EXPECT_EQ(Logged("file window lists 42 of 42 names from disc: drifter, " + longName + ", "), 1);
+  EXPECT_EQ(Logged("file window lists 10 of 42 names from disc: n10, n11, n12, n13, n14, n15, n16, n17, ..."), 1);
   Type("\b\b");
   EXPECT_EQ(Tags().size(), 42u);
   EXPECT_EQ(list.currentPage, 1);
@@ -273,6 +277,7 @@ TEST_F(FileModalTest, ServerSavesUploadAndShowTheOutcome) {
   EXPECT_EQ(window.state, FileModal::kSaved);
   EXPECT_EQ(window.results.lines[0]->text, "Saved ONLINE as 'whale'!");
   EXPECT_EQ(window.results.lines[3]->text, "Press any key to continue.");
+  EXPECT_EQ(Logged("file window: Saved ONLINE as 'whale'!"), 1);  // once, though shown every update
   EXPECT_EQ(store.pools["tarninals"]["whale.json"], "[\"design\"]");
   Type("x");
   EXPECT_FALSE(window.active);
@@ -300,6 +305,7 @@ TEST_F(FileModalTest, ServerSavesUploadAndShowTheOutcome) {
   ASSERT_EQ(window.state, FileModal::kFailed);
   EXPECT_EQ(window.results.lines[0]->text, "Failed to save as 'orca'.");
   EXPECT_EQ(window.results.lines[2]->text, "name was unavailable.");
+  EXPECT_EQ(Logged("file window: Failed to save as 'orca'."), 1);
   Type("x");
   EXPECT_EQ(window.state, FileModal::kSave);
   EXPECT_EQ(window.selector.Name(), "orca");
@@ -442,11 +448,13 @@ TEST_F(FileModalTest, FailedFetchHoldsDiscAndTheRefreshButtonSpins) {
   const float angle = window.selector.refreshAngle;
   Run();
   EXPECT_FLOAT_EQ(window.selector.refreshAngle, angle - 5);
+  EXPECT_FLOAT_EQ(window.selector.refreshIcon->rotation, angle - 5);  // the icon turns with it
   EXPECT_FALSE(window.selector.refreshButton->button->enabled);
   fake->Finish(fake->Sent().back(), 200, "{\"items\":[]}");
   Run(2);
   EXPECT_TRUE(window.selector.Online());
   EXPECT_FLOAT_EQ(window.selector.refreshAngle, (angle - 5) * 0.8f * 0.8f);
+  EXPECT_FLOAT_EQ(window.selector.refreshIcon->rotation, window.selector.refreshAngle);
 }
 
 TEST_F(FileModalTest, WaitingFaceBlinks) {
