@@ -14,6 +14,7 @@
 #include "gui/ModeCanvasOverZel.h"
 #include "gui/ModeShaderManager.h"
 #include "gui/ZelCanvas.h"
+#include "gui/GuiInput.h"
 #include "gui/ZelGuiButton.h"
 #include "gui/ZelGuiGraphic.h"
 #include "gui/ZelGuiMenubar.h"
@@ -284,6 +285,11 @@ void MapEditWindow::Update() {
   if (fileWindowOpen && fileWindow && !fileWindow->open) TakeFileResult();
   ZelCanvas* zel = Zel();
   if (zel != nullptr) UpdateGuiList(*zel, gui);
+  // A press on a panel (a select button, a name box) is not a press on the
+  // room behind it.
+  for (const ZelGuiElement* element : gui) {
+    if (element->IsVisible() && element->button && element->button->hover) MarkGuiBusy();
+  }
   UpdateMenu();
   auto* camera = dish ? dynamic_cast<DishCamera*>(dish->camera.get()) : nullptr;
   if (camera != nullptr) {
@@ -483,9 +489,15 @@ void MapEditWindow::Render() {
 }
 
 std::string MapEditWindow::LoadLevelText(const std::string& path) const {
-  std::optional<std::string> full = SafeJoinOrLog(Files::UserRoot() + "levels", path);
-  if (!full) return "";
-  return Files::LoadText(*full).value_or("");
+  // "<folder>/<file>": each part on its own through the path helper.
+  const size_t slash = path.find('/');
+  if (slash == std::string::npos) {
+    std::optional<std::string> full = SafeJoinOrLog(Files::UserRoot() + "levels", path);
+    return full ? Files::LoadText(*full).value_or("") : "";
+  }
+  std::optional<std::string> folder = SafeJoinOrLog(Files::UserRoot() + "levels", path.substr(0, slash));
+  std::optional<std::string> full = folder ? SafeJoinOrLog(*folder, path.substr(slash + 1)) : std::nullopt;
+  return full ? Files::LoadText(*full).value_or("") : "";
 }
 
 bool MapEditWindow::SaveLevel(const std::string& text, const std::string& path) {

@@ -9,6 +9,7 @@
 #include "platform/KeyCodes.h"
 #include "world/ContestantModal.h"
 #include "world/CreatureFiles.h"
+#include "world/FileWindow.h"
 #include "world/MapEditWindow.h"
 #include "world/RoomGenerator.h"
 
@@ -25,6 +26,8 @@ void MapToolCreatures::Init(MapEditWindow& owner) {
   MapTool::Init(owner);
   ownedButton_ = CreatureSelectButton::Build(20, 10, 300, &GetGuiList());
   selectButton = ownedButton_.get();
+  fileWindow_ = MakeFileWindow();
+  selectButton->SetFileWindow(fileWindow_.get());
   // The button is laid out by its centre: its left edge sits at x 20.
   selectButton->position = {20 + selectButton->size.x * 0.5f, 10 + selectButton->size.y * 0.5f};
   DockInSidePanel(*selectButton);
@@ -45,7 +48,9 @@ void MapToolCreatures::Update(bool active) {
     if (selectButton->shown) selectButton->HideNow();
     if (eggBox->shown) eggBox->HideNow();
   }
-  if (active && selectButton->Clicked()) selectButton->OpenFileWindow();
+  if (active && selectButton->Clicked()) {
+    if (IFileWindow* window = selectButton->OpenFileWindow()) editor->ActivateModal(window);
+  }
   if (!active || !CursorInRoom()) return;
   const Vector2 p = editor->MouseOn("main");
   if (theCursor->left.pressed && !selectButton->chosenName.empty()) Place(p);
@@ -62,8 +67,12 @@ void MapToolCreatures::Update(bool active) {
 void MapToolCreatures::Place(const Vector2& p) {
   const std::string& name = selectButton->chosenName;
   const bool egg = eggBox->checked;
-  // The room names the creature and reads it from disc when built: a
-  // creature that is not there (one picked from the server) would vanish.
+  // The room names the creature and reads it from disc when built: one
+  // picked from the server, or no longer on disc, would vanish.
+  if (selectButton->request) {
+    Log("ERROR: '" + name + "' comes from the server; save it on disc first to place it in a room");
+    return;
+  }
   if (ReadCreatureFile(name).empty()) {
     Log("ERROR: '" + name + "' is not saved on disc; save it first to place it in a room");
     return;

@@ -4,6 +4,7 @@
 #include "world/MapTool.h"
 
 class CreatureSelectButton;
+class IFileWindow;
 class RoomCreature;
 class ZelGuiCheckbox;
 
@@ -26,6 +27,7 @@ class MapToolCreatures final : public MapTool {
 
  private:
   void Place(const Vector2& p);
+  std::unique_ptr<IFileWindow> fileWindow_;  // the select button's own
   std::unique_ptr<CreatureSelectButton> ownedButton_;
   std::unique_ptr<ZelGuiCheckbox> ownedBox_;
 };

@@ -1,6 +1,8 @@
 #include "world/RoomGenerator.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
 #include <utility>
 
 #include "app/Log.h"
@@ -33,14 +35,32 @@ void RoomGenerator::ClearCells() {
   graph = VoronoiGraph();
 }
 
+namespace {
+using SiteKey = std::pair<int, int>;
+
+SiteKey KeyOf(const Vector2& site) { return {ToIntChecked(site.x), ToIntChecked(site.y)}; }
+}  // namespace
+
 Json::Value RoomGenerator::ToJson() const {
   Json::Value room = Json::Value::object();
   room["wid"] = box ? ToIntChecked(box->size.x) : 0;
   room["het"] = box ? ToIntChecked(box->size.y) : 0;
   room["enclosed"] = enclosed;
 
+  // Cells go out in the order of their sites, then any cell whose site is
+  // not listed: a rebuilt diagram makes its cells in another order, and a
+  // room loaded and saved again must give the same text.
   Json::Value polygon = Json::Value::array();
-  for (const VoronoiPolygon* cell : cells) polygon.push_back(cell->ToJson());
+  std::map<SiteKey, const VoronoiPolygon*> bySite;
+  for (const VoronoiPolygon* cell : cells) bySite.emplace(KeyOf(cell->site), cell);
+  std::set<const VoronoiPolygon*> written;
+  for (const DelaunayPoint& point : points) {
+    auto found = bySite.find(KeyOf(Vector2(point.x, point.y)));
+    if (found != bySite.end() && written.insert(found->second).second) polygon.push_back(found->second->ToJson());
+  }
+  for (const VoronoiPolygon* cell : cells) {
+    if (written.insert(cell).second) polygon.push_back(cell->ToJson());
+  }
   room["polygon"] = std::move(polygon);
 
   Json::Value marker = Json::Value::array();
@@ -84,12 +104,6 @@ std::unique_ptr<RoomGenerator> RoomGenerator::FromJsonText(const std::string& te
   Json::ParseResult parsed = Json::Parse(text);
   return FromJson(parsed.value);
 }
-
-namespace {
-using SiteKey = std::pair<int, int>;
-
-SiteKey KeyOf(const Vector2& site) { return {ToIntChecked(site.x), ToIntChecked(site.y)}; }
-}  // namespace
 
 std::unique_ptr<RoomGenerator> RoomGenerator::FromJson(const Json::Value& array) {
   if (ErrorIf(!array.is_array() || array.empty() || !array[0].is_object(), "tried to load room from null json"))

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "world/MapEditFixture.h"
+#include "world/ScriptedFileWindow.h"
 
 namespace {
 
@@ -122,12 +123,67 @@ TEST_F(MapEditTest, SavingMakesTheLevelScriptOnceAndLoadingGivesTheSameRoom) {
   EXPECT_EQ(UserFile("levels/reef/level.mc"), "mine");
   ASSERT_TRUE(editor->SaveLevel(map, "reef/map.json"));
   // Loaded and saved again, byte for byte.
+  ASSERT_EQ(editor->LoadLevelText("reef/map.json"), map);
   editor->UseRoom(RoomGenerator::FromJsonText(editor->LoadLevelText("reef/map.json")));
   EXPECT_EQ(editor->room->ToJsonText(), map);
   // A folder name that climbs out is refused; nothing is written.
   EXPECT_FALSE(editor->SaveLevel(map, "../escape/map.json"));
   EXPECT_FALSE(std::filesystem::exists(roots.User() + "escape"));
   EXPECT_EQ(editor->LoadLevelText("../../secret"), "");
+}
+
+// The editor's own file window, scripted; Tick runs the editor as the
+// application does, its open dialog first.
+class MapEditFilesTest : public MapEditTest {
+ protected:
+  void Tick(int n = 1) {
+    for (int i = 0; i < n; ++i) Step([&] { editor->Tick(); });
+  }
+  // Ctrl+S, the window answering with the map.
+  void SaveOrLoad(playtest::FileAnswer answer) {
+    files.answers.push_back(std::move(answer));
+    Keys({KeyCode::kCtrl, 'S'});
+    Tick(2);
+  }
+  playtest::ScriptedFiles files;
+};
+
+TEST_F(MapEditFilesTest, TheFileWindowSavesAndLoadsLevelFoldersAndRefusesTheRest) {
+  Load();
+  Frame(2);
+  const std::string saved = editor->room->ToJsonText();
+  SaveOrLoad({{"save", "reef"}});
+  auto* window = dynamic_cast<playtest::ScriptedFileWindow*>(editor->fileWindow.get());
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->opened, std::vector<std::string>{"levels/"});
+  EXPECT_EQ(Logged("MAP EDIT COMMAND: save this: 'reef/map.json'"), 1);
+  EXPECT_TRUE(UserFile("levels/reef/map.json") == saved);
+  EXPECT_TRUE(editor->saved);
+  EXPECT_EQ(editor->levelFolder, "reef");
+
+  // An edit, then answers that must change nothing: a name that is no level
+  // folder, a folder without a map, a map that is not a room.
+  Keys({kKeyX});
+  const std::string edited = editor->room->ToJsonText();
+  roots.WriteUser("levels/broken/map.json", "{ not a room");
+  std::filesystem::create_directories(roots.User() + "levels/empty");
+  for (const char* name : {"../reef", "empty", "broken"}) {
+    SaveOrLoad({{"load", name}});
+    EXPECT_TRUE(editor->room->ToJsonText() == edited) << name;
+    EXPECT_FALSE(editor->saved) << name;
+    EXPECT_EQ(editor->levelFolder, "reef") << name;
+  }
+  EXPECT_EQ(Logged("ERROR: '../reef' is no level folder name"), 1);
+  EXPECT_EQ(Logged("ERROR: no room to load in 'levels/"), 2);
+  SaveOrLoad({{"save", "Up"}});
+  EXPECT_FALSE(std::filesystem::exists(roots.User() + "levels/Up"));
+
+  // Loading the saved folder brings its room back, text for text; the
+  // rebuild is an edit, so Test waits for the next save.
+  SaveOrLoad({{"load", "reef"}});
+  EXPECT_TRUE(editor->room->ToJsonText() == saved);
+  EXPECT_FALSE(editor->saved);
+  EXPECT_EQ(editor->levelFolder, "reef");
 }
 
 TEST(MapEditFolderNames, OnlyLowerLettersDigitsDashAndUnderscoreUpTo32) {

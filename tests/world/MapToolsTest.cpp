@@ -18,6 +18,7 @@
 #include "world/MapToolStamps.h"
 #include "world/MapToolTiles.h"
 #include "world/Room.h"
+#include "world/ScriptedFileWindow.h"
 #include "world/WaterCurrent.h"
 
 namespace {
@@ -191,6 +192,49 @@ TEST_F(MapToolsTest, CreaturesArePlacedAsEggsOrCreaturesAndOnlyFromDisc) {
   Click(middle);
   EXPECT_EQ(editor->room->creatures.size(), 1u);
   EXPECT_EQ(Logged("ERROR: 'elsewhere' is not saved on disc"), 1);
+}
+
+// The creatures tool with scripted file windows; Tick runs the editor as
+// the application does, its open dialog first.
+class MapToolsFilesTest : public MapToolsTest {
+ protected:
+  void Tick(int n = 1) {
+    for (int i = 0; i < n; ++i) Step([&] { editor->Tick(); });
+  }
+  playtest::ScriptedFiles files;
+};
+
+TEST_F(MapToolsFilesTest, TheCreatureButtonOpensItsOwnWindowAndServerPicksAreNotPlaced) {
+  std::filesystem::create_directories(roots.User() + "creatures");
+  std::filesystem::copy(SourceDir() + "/tests/fixtures/creatures/base.json", roots.User() + "creatures/pip.json");
+  Choose("creatures");
+  auto& creatures = *static_cast<MapToolCreatures*>(editor->creaturesTool);
+  auto* window = dynamic_cast<playtest::ScriptedFileWindow*>(creatures.selectButton->fileWindow);
+  ASSERT_NE(window, nullptr);
+  EXPECT_NE(creatures.selectButton->fileWindow, editor->fileWindow.get());
+  const Vector2 middle = InnerCells()[0]->site;
+
+  files.answers.push_back({{"load", "pip"}});
+  ClickGui(*creatures.selectButton);  // nothing chosen yet
+  EXPECT_EQ(window->opened, std::vector<std::string>{"creatures/ load only"});
+  Tick(2);
+  EXPECT_EQ(creatures.selectButton->chosenName, "pip");
+  Click(middle);
+  EXPECT_EQ(editor->room->creatures.size(), 1u);
+
+  // The same name from the server: downloaded, shown, never placed, even
+  // with a disc file of that name.
+  files.answers.push_back({{"load", "pip"}, {"remote", "yes"}});
+  ClickGui(*creatures.selectButton);  // a press on the button places nothing
+  EXPECT_EQ(editor->room->creatures.size(), 1u);
+  Tick(2);
+  ASSERT_EQ(files.downloads.size(), 1u);
+  files.downloads[0]->End(200, "[]");
+  Frame();
+  EXPECT_TRUE(creatures.selectButton->HasCreature());
+  Click(middle);
+  EXPECT_EQ(editor->room->creatures.size(), 1u);
+  EXPECT_EQ(Logged("ERROR: 'pip' comes from the server; save it on disc first"), 1);
 }
 
 TEST_F(MapToolsTest, CurrentsGrowPointByPointAndResizeFromTheirRim) {

@@ -99,5 +99,5 @@ TEST(RoomGeneration, SeededRoomDigest) {
   auto room = RoomGenerator::Generate({20, 12});
   std::string text = room->ToJsonText();
   EXPECT_EQ(room->cells.size(), 90u);
-  EXPECT_EQ(Fnv1a(text), 11190912086096814869ull) << text;
+  EXPECT_EQ(Fnv1a(text), 7794141550982586447ull) << text;
 }
