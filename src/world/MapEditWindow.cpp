@@ -140,6 +140,7 @@ void MapEditWindow::BuildCamera() {
 void MapEditWindow::BuildSizeBar() {
   sizeBar = Own(std::make_unique<ZelGuiMenubar>());
   sizeBar->Init(0, 0, 60, 60, &gui);
+  sizeBar->colour = kClearBar;
   sizeBar->SetParent(editBar, 2, 1, 0);
   AddMenuItem(*sizeBar, "height", "gfx/menus/icon_resize_het", 0, "", "");
   AddMenuItem(*sizeBar, "width", "gfx/menus/icon_resize_wid", 0, "", "");
@@ -179,6 +180,8 @@ void MapEditWindow::UpdateLoading() {
     case 3:
       toolbar = Own(std::make_unique<ZelGuiMenubar>());
       toolbar->Init(0, 0, 100, 60, &gui);
+      toolbar->colour = kClearBar;
+      toolbar->selectOnPress = true;
       toolbarBack = Own(std::make_unique<ZelGuiShape>());
       toolbarBack->Init(0, 0, 2000, 60, 0);
       toolbarBack->colour = ZelColor(0, 0, 0, 0.7f);
@@ -210,12 +213,14 @@ void MapEditWindow::UpdateLoading() {
     case 24:
       fileBar = Own(std::make_unique<ZelGuiMenubar>());
       fileBar->Init(0, 0, 60, 60, &gui);
+      fileBar->colour = kClearBar;
       fileBar->SetAnchor(0, 4, 0);
       AddMenuItem(*fileBar, "hamburger", "gfx/menus/icon_hamburger", 0, "File", "Menu & Options");
       break;
     case 25:
       fileMenu = Own(std::make_unique<ZelGuiMenubar>());
       fileMenu->Init(0, 0, 60, 60, &gui);
+      fileMenu->colour = kPanelBar;
       break;
     case 26:
       AddMenuItem(*fileMenu, "burn", "gfx/menus/icon_trash", 2, "Re-generate", "Clears current map");
@@ -235,6 +240,7 @@ void MapEditWindow::UpdateLoading() {
     case 32:
       editBar = Own(std::make_unique<ZelGuiMenubar>());
       editBar->Init(0, 0, 80, 60, &gui);
+      editBar->colour = kClearBar;
       editBar->SetParent(fileBar, 2, 0, 0);
       break;
     case 33:

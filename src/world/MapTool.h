@@ -7,6 +7,7 @@
 
 #include "geometry/Vector2.h"
 #include "geometry/VectorDistances.h"
+#include "geometry/ZelColor.h"
 #include "gui/GuiList.h"
 
 class DishEngine;
@@ -18,6 +19,11 @@ class VoronoiPolygon;
 class ZelCanvas;
 class ZelGuiElement;
 class ZelGuiSlider;
+
+// Fills of the editor's menubars: clear where the black strip lies behind
+// them, dark where they lie over the room (their icons are white).
+inline const ZelColor kClearBar{0, 0, 0, 0};
+inline const ZelColor kPanelBar{0, 0, 0, 0.7f};
 
 // A tool of the room editor: bound to its editor, updated and drawn every
 // frame with whether it is the current one (a tool acts and shows its

@@ -48,6 +48,8 @@ void MapToolObjects::Init(MapEditWindow& owner) {
   ownedMenus_.push_back(std::make_unique<ZelGuiMenubar>());
   tilesetMenubar = ownedMenus_.back().get();
   tilesetMenubar->Init(0, 0, 2000, 60, &GetGuiList());
+  tilesetMenubar->colour = kPanelBar;
+  tilesetMenubar->selectOnPress = true;
   DockInSidePanel(*tilesetMenubar);
   tilesetMenubar->itemSize = Vector2(kItemSide, kItemSide);
   for (const std::string& file : ListScriptFiles("tilesets", ".mc")) {
@@ -63,6 +65,8 @@ void MapToolObjects::Init(MapEditWindow& owner) {
     ownedMenus_.push_back(std::make_unique<ZelGuiMenubar>());
     ZelGuiMenubar* menu = ownedMenus_.back().get();
     menu->Init(0, 0, 2000, 60, &GetGuiList());
+    menu->colour = kPanelBar;
+    menu->selectOnPress = true;
     menu->AddButton(true);
     menu->SetParent(tilesetMenubar, -1, 4, 0);
     menu->itemSize = Vector2(kItemSide, kItemSide);

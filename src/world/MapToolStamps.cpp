@@ -31,6 +31,7 @@ void MapToolStamps::Init(MapEditWindow& owner) {
   toolMenubar = menubar.get();
   owned_.push_back(std::move(menubar));
   toolMenubar->Init(0, 0, 60, 60, &gui);
+  toolMenubar->colour = kClearBar;
   toolMenubar->itemSize = Vector2(60, 60);
   // After the tool buttons and the gap that parts them from this one.
   if (editor->toolbar != nullptr) toolMenubar->SetParent(editor->toolbar, 4, -1, 0);

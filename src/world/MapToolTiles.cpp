@@ -27,6 +27,8 @@ void MapToolTile::Init(MapEditWindow& owner) {
   ownedMenubar_ = std::make_unique<ZelGuiMenubar>();
   menubar = ownedMenubar_.get();
   menubar->Init(0, 0, 2000, 60, &GetGuiList());
+  menubar->colour = kPanelBar;
+  menubar->selectOnPress = true;
   DockInSidePanel(*menubar);
   menubar->itemSize = Vector2(60, 60);
   menubar->wheelCycles = true;
