@@ -48,6 +48,10 @@ class MapEditTest : public playtest::PlayTest {
   void Frame(int n = 1) {
     for (int i = 0; i < n; ++i) Step([&] { editor->Update(); });
   }
+  // Updates as the application runs the editor: its open dialog first.
+  void Tick(int n = 1) {
+    for (int i = 0; i < n; ++i) Step([&] { editor->Tick(); });
+  }
   // One frame with the keys held (the last one hit in this frame).
   void Keys(std::initializer_list<int> codes) {
     for (int code : codes) Press(code);

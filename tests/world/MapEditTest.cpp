@@ -132,13 +132,9 @@ TEST_F(MapEditTest, SavingMakesTheLevelScriptOnceAndLoadingGivesTheSameRoom) {
   EXPECT_EQ(editor->LoadLevelText("../../secret"), "");
 }
 
-// The editor's own file window, scripted; Tick runs the editor as the
-// application does, its open dialog first.
+// The editor's own file window, scripted.
 class MapEditFilesTest : public MapEditTest {
  protected:
-  void Tick(int n = 1) {
-    for (int i = 0; i < n; ++i) Step([&] { editor->Tick(); });
-  }
   // Ctrl+S, the window answering with the map.
   void SaveOrLoad(playtest::FileAnswer answer) {
     files.answers.push_back(std::move(answer));

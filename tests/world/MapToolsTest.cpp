@@ -194,13 +194,9 @@ TEST_F(MapToolsTest, CreaturesArePlacedAsEggsOrCreaturesAndOnlyFromDisc) {
   EXPECT_EQ(Logged("ERROR: 'elsewhere' is not saved on disc"), 1);
 }
 
-// The creatures tool with scripted file windows; Tick runs the editor as
-// the application does, its open dialog first.
+// The creatures tool with scripted file windows.
 class MapToolsFilesTest : public MapToolsTest {
  protected:
-  void Tick(int n = 1) {
-    for (int i = 0; i < n; ++i) Step([&] { editor->Tick(); });
-  }
   playtest::ScriptedFiles files;
 };
 
