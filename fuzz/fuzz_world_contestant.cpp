@@ -92,6 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   StoreTextAsset("levels/race/level.mc", kLevel);
   GameRandom::SetSeed(1);
   levelStatementBudget = 20000;
+  levelBuildBudget = 1 << 20;
   const std::string document(reinterpret_cast<const char*>(data), size);
   {
     RaceGame game;

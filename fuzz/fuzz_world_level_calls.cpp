@@ -160,6 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                  "event = func() {\n" + calls + "};\n");
   GameRandom::SetSeed(1);
   levelStatementBudget = 20000;
+  levelBuildBudget = 1 << 20;
   {
     FuzzGame game;
     currentLevelHost = &game;

@@ -85,6 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   StoreTextAsset("levels/fuzz/level.mc", std::string(reinterpret_cast<const char*>(data), size));
   GameRandom::SetSeed(1);
   levelStatementBudget = 20000;
+  levelBuildBudget = 1 << 20;
   {
     FuzzGame game;
     currentLevelHost = &game;

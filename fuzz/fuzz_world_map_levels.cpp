@@ -85,6 +85,7 @@ Scene& Ready() {
     made->canvas.Resize(800, 600);
     made->canvas.AddLayer("tooltips", 55, false, 1)->screenSpace = true;
     levelStatementBudget = 20000;  // keeps runaway setinfo short
+    levelBuildBudget = 1 << 20;
     return made;
   }();
   return *scene;

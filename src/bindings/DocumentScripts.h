@@ -37,12 +37,15 @@ class DocumentScripts : public BrainScripts {
 
   // Statements all of this document's script runs may still take.
   int64_t remainingStatements = 2000000;
+  // Bytes of text and array slots they may still make.
+  int64_t remainingBuild = int64_t{16} << 20;
 
  private:
   std::map<int32_t, Ref<ScriptInterface>> tables_[kScriptKindCount];
 };
 
-// The limits of a document's script run (the statement budget is set per run).
+// The limits of a document's script run (the statement and build budgets are
+// set per run).
 ScriptRunLimits DocumentScriptLimits();
 // The machine whose root document scripts compile under: apart from the
 // game's, and its root entries cannot be changed.

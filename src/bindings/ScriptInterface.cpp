@@ -11,8 +11,9 @@
 namespace {
 int containedRuns = 0;
 
-// Per run of one document script; the document as a whole has its own budget.
+// Per run of one document script; the document as a whole has its own budgets.
 constexpr int64_t kStatementsPerRun = 20000;
+constexpr int64_t kBuildPerRun = int64_t{4} << 20;
 }  // namespace
 
 bool ScriptInterface::Compile() {
@@ -57,22 +58,28 @@ bool RunScriptProgram(ScriptInterface& script, const char* kindName) {
   DocumentScripts& document = *script.document;
   int64_t budget = std::min(kStatementsPerRun, document.remainingStatements);
   if (containedRuns > 0) budget = std::min(budget, ScriptLimits::remainingBudget);
-  if (budget <= 0) {
-    Log("ERROR: the creature document's scripts used up their statements; its " + std::string(kindName) +
-        " script " + std::to_string(script.hash) + " was not run");
+  const int64_t build = std::min(kBuildPerRun, document.remainingBuild);
+  if (budget <= 0 || build <= 0) {
+    Log("ERROR: the creature document's scripts used up their " +
+        std::string(budget <= 0 ? "statements" : "memory") + "; its " + std::string(kindName) + " script " +
+        std::to_string(script.hash) + " was not run");
     return false;
   }
   ScriptRunLimits limits = DocumentScriptLimits();
   limits.statementBudget = budget;
+  limits.buildBudget = build;
   int64_t left = 0;
+  int64_t leftBuild = 0;
   ++containedRuns;
-  ScriptRunResult result = RunContained(limits, [&program, &left] {
+  ScriptRunResult result = RunContained(limits, [&program, &left, &leftBuild] {
     Ref<VMValue> value = program->Run();
     left = ScriptLimits::remainingBudget;
+    leftBuild = ScriptLimits::remainingBuild;
     return value;
   });
   --containedRuns;
   document.remainingStatements -= result.ok ? budget - left : budget;
+  document.remainingBuild -= result.ok ? build - leftBuild : build;
   if (!result.ok) {
     Log("ERROR: stopped the creature document's " + std::string(kindName) + " script " +
         std::to_string(script.hash) + "; it changed nothing");

@@ -3,33 +3,63 @@
 #include <string>
 
 #include "script/ScriptFault.h"
+#include "script/VMRef.h"
+#include "script/VMValue.h"
 
 namespace {
 constexpr int64_t kNoBudget = VMMemory::kNoBudget;
+// An array slot holds a reference to a cell of its own.
+constexpr int64_t kSlotBytes = sizeof(Ref<VMValue>) + sizeof(VMValue);
+
+// What a run used of its budget `limit` (-1 for none), `left` being what remains.
+int64_t Used(int64_t limit, int64_t left) {
+  if (limit < 0) return 0;
+  const int64_t used = limit - left;
+  return used < 0 ? limit : used;
+}
+
+// What an outer budget keeps after an inner run used `used` of its own.
+int64_t Outer(int64_t saved, int64_t used) { return saved == kNoBudget ? kNoBudget : saved - used; }
 
 [[noreturn]] void LimitFault(const std::string& message) {
   RaiseScriptFault(ScriptFaultKind::Limit, "DazuV D.Edition Runtime Error: " + message);
 }
+
+void Build(int64_t bytes) {
+  int64_t& left = vmMemory.run.remainingBuild;
+  if (left == kNoBudget) return;
+  left -= bytes;
+  if (left < 0) {
+    left = 0;
+    LimitFault("Built more than the limit of " + std::to_string(vmMemory.run.limits.buildBudget) + " bytes");
+  }
+}
 }  // namespace
 
 ScopedRunLimits::ScopedRunLimits(const ScriptRunLimits& limits)
-    : saved_(vmMemory.run.limits), savedBudget_(vmMemory.run.remainingBudget), savedTrusted_(vmMemory.run.trusted) {
+    : saved_(vmMemory.run.limits),
+      savedBudget_(vmMemory.run.remainingBudget),
+      savedBuild_(vmMemory.run.remainingBuild),
+      savedTrusted_(vmMemory.run.trusted) {
   VMMemory::Run& run = vmMemory.run;
   run.limits = limits;
   run.trusted = false;
   run.maxCallDepth = limits.maxCallDepth;
   run.remainingBudget = limits.statementBudget < 0 ? kNoBudget : limits.statementBudget;
+  run.remainingBuild = limits.buildBudget < 0 ? kNoBudget : limits.buildBudget;
 }
 
 ScopedRunLimits::~ScopedRunLimits() {
   VMMemory::Run& run = vmMemory.run;
-  // Statements run under these limits also count against an outer budget.
-  int64_t used = run.limits.statementBudget < 0 ? 0 : run.limits.statementBudget - run.remainingBudget;
-  if (used < 0) used = run.limits.statementBudget;
+  // Statements run and bytes built under these limits also count against
+  // the outer budgets.
+  const int64_t statements = Used(run.limits.statementBudget, run.remainingBudget);
+  const int64_t built = Used(run.limits.buildBudget, run.remainingBuild);
   run.limits = saved_;
   run.trusted = savedTrusted_;
   run.maxCallDepth = saved_.maxCallDepth;
-  run.remainingBudget = savedBudget_ == kNoBudget ? kNoBudget : savedBudget_ - used;
+  run.remainingBudget = Outer(savedBudget_, statements);
+  run.remainingBuild = Outer(savedBuild_, built);
 }
 
 namespace ScriptLimits {
@@ -50,6 +80,10 @@ void CheckArrayLength(size_t length) {
   const size_t limit = vmMemory.run.limits.maxArrayLength;
   if (length > limit) LimitFault("Array longer than the limit of " + std::to_string(limit));
 }
+
+void BuildText(size_t units) { Build(static_cast<int64_t>(units * sizeof(char16_t))); }
+
+void BuildSlots(size_t slots) { Build(static_cast<int64_t>(slots) * kSlotBytes); }
 
 void CallDepthExceeded() {
   LimitFault("Call depth limit of " + std::to_string(vmMemory.run.limits.maxCallDepth) + " reached");

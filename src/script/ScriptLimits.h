@@ -18,6 +18,7 @@ class ScopedRunLimits {
  private:
   ScriptRunLimits saved_;
   int64_t savedBudget_;
+  int64_t savedBuild_;
   bool savedTrusted_;
 };
 
@@ -30,6 +31,10 @@ const ScriptRunLimits& Current();
 inline void CountStatement();
 void CheckTextLength(size_t length);
 void CheckArrayLength(size_t length);
+// Counts a text of `units` code units, or `slots` new array slots, that the
+// run is about to make against its build budget.
+void BuildText(size_t units);
+void BuildSlots(size_t slots);
 // Enters one level of script or native call (and checks the stack).
 inline void EnterCall();
 inline void LeaveCall();
@@ -43,6 +48,8 @@ void MarkStackBase(const void* address);
 // What is left of the statement budget in force (a name for the field in
 // vmMemory.run, which bindings read to share a budget between runs).
 inline int64_t& remainingBudget = vmMemory.run.remainingBudget;
+// What is left of the build budget in force.
+inline int64_t& remainingBuild = vmMemory.run.remainingBuild;
 // True while the innermost run is one of the game's own (RunTrusted): its
 // faults are printed by the fatal path they end in.
 inline bool TrustedRun() { return vmMemory.run.trusted; }

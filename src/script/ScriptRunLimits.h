@@ -14,6 +14,10 @@ struct ScriptRunLimits {
   size_t maxTextLength = size_t{1} << 26;
   // Most elements of one array.
   size_t maxArrayLength = size_t{1} << 24;
+  // Bytes of text and array slots the run may make in all, garbage
+  // included: the caps above bound one text or array, this bounds how many
+  // a short loop can pile up. -1 for no limit.
+  int64_t buildBudget = int64_t{64} << 20;
   // The root entries true, false, print and typeof cannot be changed.
   bool protectRootNames = false;
 };

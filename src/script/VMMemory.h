@@ -64,9 +64,10 @@ class VMScope;
 //     that name starts at the base instead of walking the whole call chain.
 //
 // The run in force. The limits of the innermost contained run, what is left
-// of its statement budget, the call depth, the nesting of VMScope::Run and
-// where the outermost one began on the stack, and whether the innermost run
-// is one of the game's own (its faults then go to the fatal path unprinted).
+// of its statement and build budgets, the call depth, the nesting of
+// VMScope::Run and where the outermost one began on the stack, and whether
+// the innermost run is one of the game's own (its faults then go to the
+// fatal path unprinted).
 struct VMMemory {
   static constexpr int kMaxReleaseDepth = 8;
   static constexpr size_t kMaxSpareScopes = 64;
@@ -109,6 +110,7 @@ struct VMMemory {
   struct Run {
     ScriptRunLimits limits;
     int64_t remainingBudget = kNoBudget;
+    int64_t remainingBuild = kNoBudget;
     int32_t maxCallDepth = ScriptRunLimits{}.maxCallDepth;
     int32_t callDepth = 0;
     int32_t runDepth = 0;

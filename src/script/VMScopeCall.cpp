@@ -400,6 +400,7 @@ Val VMScope::EvalArrayLiteral(const ParserNode* n) {
   for (const ParserNode* e = n->first; e; e = e->second) {
     cells.push_back(Evaluate(e->first).ToCell());
     ScriptLimits::CheckArrayLength(cells.size());
+    ScriptLimits::BuildSlots(1);
   }
   return Val::Cell(VMValue::FromArray(std::move(cells)));
 }
@@ -465,9 +466,11 @@ Val VMScope::CallStringMethod(const VMValue& textValue, const ParserNode* call) 
     VMValueStack* array = args[0].CellPtr()->Array();
     std::u16string joined;
     for (size_t i = 0; array && i < array->Length(); ++i) {
+      const size_t before = joined.size();
       if (i > 0) joined += text;
       joined += VMValueToText(array->elements[i].get());
       ScriptLimits::CheckTextLength(joined.size());
+      ScriptLimits::BuildText(joined.size() - before);
     }
     return Val::Cell(VMValue::FromText(std::move(joined)));
   }
@@ -475,15 +478,22 @@ Val VMScope::CallStringMethod(const VMValue& textValue, const ParserNode* call) 
     if (args.size() != 1 || !isText(0)) ScriptRuntimeError("String method split cannot except anything but a string");
     const std::u16string& separator = argText(0);
     std::vector<Ref<VMValue>> pieces;
+    // Each piece is checked before it is made: one text can split into
+    // more pieces than an array may hold.
+    const auto add = [&pieces](std::u16string piece) {
+      ScriptLimits::CheckArrayLength(pieces.size() + 1);
+      ScriptLimits::BuildSlots(1);
+      ScriptLimits::BuildText(piece.size());
+      pieces.push_back(VMValue::FromText(std::move(piece)));
+    };
     if (separator.empty()) {
-      for (char16_t c : text) pieces.push_back(VMValue::FromText(std::u16string(1, c)));
+      for (char16_t c : text) add(std::u16string(1, c));
     } else {
       size_t start = 0;
       for (size_t at; (at = text.find(separator, start)) != std::u16string::npos; start = at + separator.size())
-        pieces.push_back(VMValue::FromText(text.substr(start, at - start)));
-      pieces.push_back(VMValue::FromText(text.substr(start)));
+        add(text.substr(start, at - start));
+      add(text.substr(start));
     }
-    ScriptLimits::CheckArrayLength(pieces.size());
     return Val::Cell(VMValue::FromArray(std::move(pieces)));
   }
   return Val();  // replace and unknown names give no value

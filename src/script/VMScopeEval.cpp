@@ -390,6 +390,7 @@ Val VMScope::EvalBinary(const ParserNode* n) {
       std::u16string text = TextForm(left);
       const std::u16string rightText = TextForm(right);
       ScriptLimits::CheckTextLength(text.size() + rightText.size());
+      ScriptLimits::BuildText(text.size() + rightText.size());
       text += rightText;
       return Val::Cell(VMValue::FromText(std::move(text)));
     }
@@ -400,6 +401,7 @@ Val VMScope::EvalBinary(const ParserNode* n) {
       std::u16string text;
       if (count > 0 && !unit.empty()) {
         ScriptLimits::CheckTextLength(static_cast<size_t>(count) * unit.size());
+        ScriptLimits::BuildText(static_cast<size_t>(count) * unit.size());
         text.reserve(static_cast<size_t>(count) * unit.size());
         for (int32_t i = 0; i < count; ++i) text += unit;
       }

@@ -505,6 +505,7 @@ void VMScope::ExecAssignment(const ParserNode* n) {
       }
       if (more) {
         ScriptLimits::CheckTextLength(cell->TextObject()->Text().size() + more->size());
+        ScriptLimits::BuildText(more->size());
         cell->TextObject()->AppendInPlace(*more);
         // What a new cell would be: no owner, no reference mark.
         cell->SetOwner(nullptr, -1);

@@ -53,6 +53,7 @@ Ref<VMValue> VMValueStack::CallMember(int32_t atom, const VMArgs& arguments) {
   if (atom == n.push) {
     if (!arguments.empty()) {
       ScriptLimits::CheckArrayLength(elements.size() + 1);
+      ScriptLimits::BuildSlots(1);
       elements.push_back(arguments[0]);
     }
     return nullptr;
@@ -68,6 +69,7 @@ Ref<VMValue> VMValueStack::CallMember(int32_t atom, const VMArgs& arguments) {
     if (arguments.size() < 2 || !Position(arguments, at) || at < 0 || at > static_cast<int64_t>(elements.size()))
       return nullptr;
     ScriptLimits::CheckArrayLength(elements.size() + 1);
+    ScriptLimits::BuildSlots(1);
     elements.insert(static_cast<size_t>(at), arguments[1]);
     return nullptr;
   }
@@ -101,6 +103,7 @@ void VMValueStack::SetMember(int32_t atom, const VMValue* value) {
     return;
   }
   ScriptLimits::CheckArrayLength(static_cast<size_t>(length));
+  ScriptLimits::BuildSlots(static_cast<size_t>(length) - elements.size());
   elements.reserve(static_cast<size_t>(length));
   while (elements.size() < static_cast<size_t>(length)) elements.push_back(VMValue::NewNull());
 }

@@ -41,6 +41,7 @@ Room* PlayedRoom() {
 }  // namespace
 
 int64_t levelStatementBudget = 1000000;
+int64_t levelBuildBudget = ScriptRunLimits().buildBudget;
 LevelHost* currentLevelHost = nullptr;
 
 Level::Level() : showTextTimer(NewTimer(kShowTextMs, false)) {}
@@ -83,6 +84,7 @@ void Level::RunProgram(const Ref<VMScope>& program, const char* entry) {
   LevelDelegate::GetInstance()->current = script;
   ScriptRunLimits limits;
   limits.statementBudget = levelStatementBudget;
+  limits.buildBudget = levelBuildBudget;
   Ref<LevelScriptInterface> keep = script;
   running_.push_back(program.get());
   ScriptRunResult result;

@@ -23,6 +23,8 @@ class ZelGuiLabel;
 // Statements one run of a level program may execute (setinfo, initialize,
 // update or one event); past it the run stops and the level goes on.
 extern int64_t levelStatementBudget;
+// Bytes of text and array slots one such run may make.
+extern int64_t levelBuildBudget;
 
 // One playable level: its flags, its script and the state its functions
 // keep. The world map makes one per dot and only runs setinfo.

@@ -196,6 +196,19 @@ TEST_F(Containment, DocumentLightsAndTheStatementsOfADocument) {
   }
   EXPECT_EQ(ran, 2);
   EXPECT_EQ(document->remainingStatements, 0);
+  // And the bytes their texts and arrays take, garbage included.
+  document->remainingStatements = 2000000;
+  const std::string hoard = CellText("i = 0; while (i < 10) { s = 'x' * 1000; i++; }");
+  document->Add(ScriptKind::Cell, ScriptHash(hoard), hoard);
+  document->remainingBuild = 50000;
+  ran = 0;
+  for (int i = 0; i < 3; ++i) {
+    Biobit* b = NewBiobit();
+    b->ApplyScriptByHash(ScriptHash(hoard), nullptr);
+    ran += b->name == "evil";
+  }
+  EXPECT_EQ(ran, 2);
+  EXPECT_EQ(document->remainingBuild, 0);
   brain.documentScripts.reset();
 
   // A document's interfaces are let go with it.

@@ -29,6 +29,7 @@ ScriptRunLimits Contained() {
   limits.maxCallDepth = 50;
   limits.maxTextLength = 1000;
   limits.maxArrayLength = 100;
+  limits.buildBudget = 100000;
   limits.protectRootNames = true;
   return limits;
 }
@@ -48,6 +49,11 @@ TEST_F(Limits, RunawayScriptsAreContained) {
       {"s = ''; while (1) { s += 'abc'; }", "Text longer than the limit of 1000"},
       {"a = []; while (1) { a.push(1); }", "Array longer than the limit of 100"},
       {"a = []; a.length = 1e+9;", "Array longer than the limit of 100"},
+      {"a = []; while (1) { a.push('x' * 900); }", "Built more than the limit of 100000 bytes"},
+      {"a = []; while (1) { b = []; b.length = 90; a.push(b); }", "Built more than the limit of 100000 bytes"},
+      {"s = 'x' * 999; while (1) { t = s + 'y'; }", "Built more than the limit of 100000 bytes"},
+      {"a = ['x' * 999]; while (1) { t = '-'.join(a); }", "Built more than the limit of 100000 bytes"},
+      {"s = 'xxxxxxxxx,' * 99; while (1) { t = s.split(','); }", "Built more than the limit of 100000 bytes"},
       {"true = 0;", "Cannot change true, false, print or typeof from this script"},
       {"print = 1;", "Cannot change true, false, print or typeof from this script"},
       {"this.false = 1;", "Cannot change true, false, print or typeof from this script"},

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "app/MathUtils.h"
+#include "script/ScriptRunLimits.h"
 #include "support/AssetCacheReset.h"
 #include "support/TestSupport.h"
 #include "support/TempFolders.h"
@@ -26,6 +27,7 @@ class LevelScriptTest : public ::testing::Test {
   void TearDown() override {
     currentLevelHost = nullptr;
     levelStatementBudget = 1000000;
+    levelBuildBudget = ScriptRunLimits().buildBudget;
   }
   // A fresh level from levels/t/level.mc.
   Level& Play(const std::string& text, const std::string& name = "t/level.mc") {
@@ -109,9 +111,11 @@ TEST_F(LevelScriptTest, RandDrawsBelowTheHighEndFromTruncatedArguments) {
 
 TEST_F(LevelScriptTest, MissingArgumentsAndRunawayLoopsStopOnlyThatRun) {
   const char* bodies[] = {"level.print();", "level.rand(1);", "level.runscript();",
-                          "level.runscript(\"a\", \"b\", \"c\");", "while (true) { }", "nosuch();"};
+                          "level.runscript(\"a\", \"b\", \"c\");", "while (true) { }", "nosuch();",
+                          "level.hoard = \"x\" * 100000;"};
   for (const char* body : bodies) {
     levelStatementBudget = 5000;
+    levelBuildBudget = 100000;
     WorldLog seen;
     Play(LevelText("", std::string("level.print(\"before\");") + body + "level.print(\"after\");"));
     level->Update();

@@ -25,6 +25,7 @@ int Usage() {
 
 int main(int argc, char** argv) {
   ScriptRunLimits limits;
+  limits.buildBudget = -1;  // the tool runs what it is given, like the interpreter it compares with
   int runs = 1;
   std::string file;
   for (int i = 1; i < argc; ++i) {

@@ -270,6 +270,7 @@ class Checker {
       program->DefineDelegate("registerlevel", Ref<IVMDelegate>(LevelDelegate::GetInstance()));
       ScriptRunLimits limits;
       limits.statementBudget = levelStatementBudget;
+      limits.buildBudget = levelBuildBudget;
       const ScriptRunResult run = RunContained(*program, limits);
       if (!run.ok) Fail(what + ": " + run.faultLine);
       std::string missing;
