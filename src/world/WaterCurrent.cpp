@@ -9,6 +9,7 @@
 #include "body/BranchPhysics.h"
 #include "body/DishEngine.h"
 #include "body/PhysicsEngine.h"
+#include "geometry/ConvexDecomposition.h"
 #include "platform/Random.h"
 #include "render/LayerCanvas.h"
 #include "render/ParticleEmitters.h"
@@ -63,7 +64,12 @@ void WaterCurrentSection::SetPolygon(const std::vector<Vector2>& vertices) {
   Vector2 centre;
   for (const Vector2& v : vertices) centre.AddVector(v);
   if (!vertices.empty()) centre.DivideByScalar(static_cast<float>(vertices.size()));
-  std::vector<Polygon> pieces = Polygon::MakeConvexPieces(MakeSharedVertices(vertices), 1.0f, 1.0f, 1.0f, 1.0f);
+  // The section's shape is the hull of its points. Handed over in hull order:
+  // in the order they are made they do not trace a simple outline, the cut
+  // fails with an ERROR line and the hull stands in all the same.
+  std::vector<Vector2> hull;
+  for (int i : ConvexHull(vertices)) hull.push_back(vertices[static_cast<size_t>(i)]);
+  std::vector<Polygon> pieces = Polygon::MakeConvexPieces(MakeSharedVertices(hull), 1.0f, 1.0f, 1.0f, 1.0f);
   polygon = pieces.empty() ? Polygon() : pieces.front();
   polygon.centre = std::make_shared<Vector2>(centre);
   outline = polygon.FlattenVertices();

@@ -2,6 +2,7 @@
 // them, their sensors, sounds and streaks, and their removal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -272,4 +273,53 @@ TEST_F(WaterCurrentTest, ClearingTheDishDestroysTheRoomsCurrents) {
   EXPECT_EQ(dish.physics->world->GetBodyCount(), 0);
   Frame(17);
   EXPECT_TRUE(room.waterCurrents.empty());
+}
+
+TEST_F(WaterCurrentTest, ASectionIsTheHullOfItsSixPointsWithoutAFailedCut) {
+  const std::vector<std::vector<std::array<float, 3>>> paths = {
+      {{300, 200, 420}, {300, 700, 380}, {300, 1150, 320}, {300, 1400, 220}},  // down a tall room
+      {{0, 0, 40}, {150, 90, 25}},                                            // slanted, narrowing
+      {{0, 0, 100}, {5, 0, 10}},  // the far end's sides fall inside the near end's
+  };
+  for (const auto& path : paths) {
+    auto stored = Path(path);
+    testing::internal::CaptureStdout();
+    auto current = WaterCurrent::New(stored->points);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed.find("ERROR"), std::string::npos) << printed;
+    ASSERT_EQ(current->sections.size(), path.size() - 1);
+    for (size_t s = 0; s + 1 < path.size(); ++s) {
+      const Vector2 p(path[s][0], path[s][1]), q(path[s + 1][0], path[s + 1][1]);
+      const float wp = path[s][2], wq = path[s + 1][2];
+      const float theta = std::atan2(q.y - p.y, q.x - p.x);
+      auto at = [&](const Vector2& c, float w, float turn) {
+        return Vector2(c.x + w * std::cos(theta + turn), c.y + w * std::sin(theta + turn));
+      };
+      const float quarter = 3.14159265f / 2;
+      const std::vector<Vector2> six = {at(p, wp, -quarter), at(p, wp, 2 * quarter), at(p, wp, quarter),
+                                        at(q, wq, -quarter), at(q, wq, 0),           at(q, wq, quarter)};
+      // The hull: a convex polygon whose corners are among the six and that
+      // holds all six.
+      const Polygon& polygon = current->sections[s]->polygon;
+      ASSERT_GE(polygon.vertices.size(), 3u);
+      const size_t n = polygon.vertices.size();
+      for (const SharedVector2& corner : polygon.vertices) {
+        const bool known = std::any_of(six.begin(), six.end(), [&](const Vector2& v) {
+          return std::fabs(v.x - corner->x) < 0.01f && std::fabs(v.y - corner->y) < 0.01f;
+        });
+        EXPECT_TRUE(known) << corner->x << ", " << corner->y;
+      }
+      for (const Vector2& v : six) {
+        float sign = 0;
+        for (size_t i = 0; i < n; ++i) {
+          const Vector2& a = *polygon.vertices[i];
+          const Vector2& b = *polygon.vertices[(i + 1) % n];
+          const float cross = (b.x - a.x) * (v.y - a.y) - (b.y - a.y) * (v.x - a.x);
+          if (std::fabs(cross) < 0.5f) continue;  // on the side's line
+          if (sign == 0) sign = cross;
+          EXPECT_GT(sign * cross, 0) << "outside the section: " << v.x << ", " << v.y;
+        }
+      }
+    }
+  }
 }
