@@ -15,7 +15,10 @@
 #include "platform/gfx/Gfx.h"
 #include "workshop/HamburgerMenu.h"
 #include "workshop/NaviMenu.h"
+#include "workshop/ObjectiveBoxPanel.h"
 #include "workshop/WorkshopFixture.h"
+#include "world/Level.h"
+#include "world/ObjectiveBox.h"
 
 namespace {
 
@@ -217,6 +220,35 @@ TEST_F(WorkshopWindowTest, AnUndoneDesignThatBuildsNoCreatureKeepsTheCreatureAnd
   body->changed = true;
   Tick();
   EXPECT_EQ(Logged("adding step"), 1);
+}
+
+TEST_F(WorkshopWindowTest, TheLevelsObjectiveShowsInTheWorkshopsBoxUntilTheLevelIsComplete) {
+  const struct {
+    const char* initialize;
+    const char* update;
+    std::function<std::string(Level&)> shows;
+  } cases[] = {
+      {"", "level.set_objective(\"12.3\", \"distance\");", [](Level&) { return "13.0 m"; }},
+      {"", "level.set_objective(12.3, \"Calories\");", [](Level&) { return "13.0 calories remaining"; }},
+      {"", "level.set_objective(\"Swim!\");", [](Level&) { return "Swim!"; }},
+      {"level.timer_create(\"race\", 75);", "level.set_objective(\"anything\", \"race\");",
+       [](Level& level) { return FindTimer(level.timers, "race")->RemainingText(); }},
+  };
+  for (const auto& c : cases) {
+    Edit(LevelText(c.initialize, c.update));
+    Level& level = *window->PlayedLevel();
+    const LevelObjective& box = static_cast<ObjectiveBoxPanel&>(*workshop->Navi()->objective).Box();
+    Tick(3);
+    EXPECT_TRUE(box.shown) << c.update;
+    EXPECT_EQ(box.label->text, c.shows(level)) << c.update;
+    Tick(80);
+    EXPECT_FLOAT_EQ(box.size.x, box.label->size.x + 56) << c.update;
+    // Completion empties the box, and the script's later calls leave it so.
+    level.Complete("");
+    Tick(3);
+    EXPECT_FALSE(box.shown) << c.update;
+    EXPECT_EQ(box.label->text, "") << c.update;
+  }
 }
 
 TEST_F(WorkshopWindowTest, LevelScriptsSteerTheWorkshopAndItsPointerFindsTheCoreAndTheMenus) {
