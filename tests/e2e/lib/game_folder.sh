@@ -101,12 +101,13 @@ data = open(path, "rb").read()
 offset, = struct.unpack_from("<I", data, 10)
 w, h = struct.unpack_from("<ii", data, 18)
 row = (w * 3 + 3) & ~3
+test = eval("lambda r, g, b: " + cond)  # compiled once, not per pixel
 n = 0
 for y in range(max(0, y0), min(h, y1)):
     base = offset + (h - 1 - y) * row
     for x in range(max(0, x0), min(w, x1)):
         b, g, r = data[base + 3 * x], data[base + 3 * x + 1], data[base + 3 * x + 2]
-        n += 1 if eval(cond) else 0
+        n += 1 if test(r, g, b) else 0
 print(n)
 PY
 }
