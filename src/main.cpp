@@ -94,6 +94,9 @@ class Game : private GameServices, public Dendrell {
     // the stand-in's.
     services.modes = &menus_;
   }
+  // The modes and the asset caches go after the backend: their textures
+  // must find none installed, and so let go without calling it.
+  ~Game() override { Gfx::Install(nullptr); }
   void OnCreate() override {
     backend_ = std::make_unique<GlBackend>();
     Gfx::Install(backend_.get());

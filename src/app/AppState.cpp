@@ -12,4 +12,10 @@ AppState::AppState() : replaced_(appState), installed_(true) { appState = this; 
 
 AppState::~AppState() {
   if (installed_ && appState == this) appState = replaced_;
+  // Newest first, as members go.
+  while (!slots_.empty()) {
+    std::shared_ptr<void> last = std::move(slots_.back().value);
+    slots_.pop_back();
+    last.reset();
+  }
 }

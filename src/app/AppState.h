@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/Music.h"
 #include "app/PulseTimers.h"
@@ -49,10 +50,6 @@ class AppState {
   std::shared_ptr<SVG> sliderFillSvg;
   std::shared_ptr<SVG> sliderEndSvg;
 
-  // The user-data folder as an absolute path with "/" at the end; empty until
-  // InitUserDataRoot has run (the platform's user root follows it).
-  std::string userDataRoot;
-
   // Accent of the workshop's menus (opaque); pink while trans_pride is applied.
   ZelColor accentColor = ZelColor::NewHex(0xCD3B2F);
 
@@ -65,7 +62,26 @@ class AppState {
   // The music playing and the change waiting.
   MusicState music;
 
+  // What one module keeps for the whole game (its caches and tables, a fake
+  // a test installed), made on first use and freed with this AppState. Only
+  // that module names T, usually through one accessor in its .cpp: the
+  // layers above the application reach their state here without this
+  // layer naming them.
+  template <class T>
+  T& Owned();
+
  private:
+  // One owned state per module type; the key is SlotKey<T>'s address.
+  template <class T>
+  struct SlotKey {
+    static char key;
+  };
+  struct Slot {
+    const void* key;
+    std::shared_ptr<void> value;
+  };
+  std::vector<Slot> slots_;
+
   struct Unowned {};
   explicit AppState(Unowned) {}
   friend AppState* StartingAppState();
@@ -76,6 +92,21 @@ class AppState {
 
 // The state of the application that owns one now, else the starting values.
 extern AppState* appState;
+
+template <class T>
+char AppState::SlotKey<T>::key = 0;
+
+template <class T>
+T& AppState::Owned() {
+  const void* key = &SlotKey<T>::key;
+  for (const Slot& slot : slots_) {
+    if (slot.key == key) return *static_cast<T*>(slot.value.get());
+  }
+  auto value = std::make_shared<T>();
+  T& made = *value;
+  slots_.push_back({key, std::move(value)});
+  return made;
+}
 
 // The trans_pride colours as 24-bit values (red in the high byte).
 inline constexpr uint32_t pridePink = 0xF7A8B8;

@@ -15,37 +15,27 @@ namespace {
 template <typename T>
 using Cache = std::map<std::string, T>;
 
-// The four caches, each made when first needed. Held through pointers that
-// are never freed: cached images own textures that must not be released
-// after the graphics backend is gone at exit.
+// The three caches. Cached images own textures: the game lets its graphics
+// backend go before it frees these (Texture lets go of a texture whose
+// backend is no longer installed).
 struct Caches {
-  Cache<ImageRef>* images = nullptr;
-  Cache<SvgRef>* svgs = nullptr;
-  Cache<std::string>* texts = nullptr;
+  Cache<ImageRef> images;
+  Cache<SvgRef> svgs;
+  Cache<std::string> texts;
 };
 
-Caches& AllCaches() {
-  static Caches caches;
-  return caches;
-}
-
-template <typename T>
-Cache<T>& Ensure(Cache<T>*& cache) {
-  if (cache == nullptr) cache = new Cache<T>();
-  return *cache;
-}
+Caches& AllCaches() { return appState->Owned<Caches>(); }
 
 // The loaders' common frame: the cached value while caching is on, else a
 // fresh load stored under the path (failures included).
 template <typename T, typename Load>
-T Lookup(Cache<T>*& slot, const std::string& path, Load load) {
-  Cache<T>& cache = Ensure(slot);
+T Lookup(Cache<T>& cache, const std::string& path, Load load) {
   if (appState->assetCaching) {
     auto found = cache.find(path);
     if (found != cache.end()) return found->second;
   }
   T value = load();
-  Ensure(slot)[path] = value;
+  cache[path] = value;
   return value;
 }
 
@@ -56,10 +46,6 @@ bool StartsWith(const std::string& text, const std::string& start) {
 }  // namespace
 
 void ResetAssetCaches() {
-  Caches& caches = AllCaches();
-  Ensure(caches.images);
-  Ensure(caches.svgs);
-  Ensure(caches.texts);
   SetScriptListLoader([](const std::string& path) { return LoadTextAsset(path); });
 }
 
@@ -96,28 +82,23 @@ SvgRef LoadSvgAsset(const std::string& path, float handleX, float handleY) {
 }
 
 void UncacheAsset(const std::string& path) {
-  Cache<std::string>* texts = AllCaches().texts;
-  if (texts == nullptr) return;
+  Cache<std::string>& texts = AllCaches().texts;
   if (path.empty()) {
-    texts->clear();
+    texts.clear();
     return;
   }
-  if (texts->erase(path) > 0) return;
-  auto it = texts->lower_bound(path);
-  while (it != texts->end() && StartsWith(it->first, path)) it = texts->erase(it);
+  if (texts.erase(path) > 0) return;
+  auto it = texts.lower_bound(path);
+  while (it != texts.end() && StartsWith(it->first, path)) it = texts.erase(it);
 }
 
-void ClearImageCache() {
-  if (AllCaches().images) AllCaches().images->clear();
-}
+void ClearImageCache() { AllCaches().images.clear(); }
 
-void ClearSvgCache() {
-  if (AllCaches().svgs) AllCaches().svgs->clear();
-}
+void ClearSvgCache() { AllCaches().svgs.clear(); }
 
-void StoreImageAsset(const std::string& key, ImageRef image) { Ensure(AllCaches().images)[key] = std::move(image); }
+void StoreImageAsset(const std::string& key, ImageRef image) { AllCaches().images[key] = std::move(image); }
 
-void StoreTextAsset(const std::string& key, const std::string& text) { Ensure(AllCaches().texts)[key] = text; }
+void StoreTextAsset(const std::string& key, const std::string& text) { AllCaches().texts[key] = text; }
 
 bool SaveTextFile(const std::string& folder, const std::string& name, const std::string& extension,
                   const std::string& text) {

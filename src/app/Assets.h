@@ -21,8 +21,8 @@ class SVG;
 using ImageRef = std::shared_ptr<Image>;
 using SvgRef = std::shared_ptr<SVG>;
 
-// Creates each cache that does not exist yet (existing ones keep their
-// contents) and points the script-folder lists at the cached text loader.
+// Points the script-folder lists at the cached text loader (the caches keep
+// their contents).
 void ResetAssetCaches();
 
 // An image through the image cache, centred handle, filtered and

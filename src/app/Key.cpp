@@ -4,15 +4,11 @@
 #include <memory>
 #include <set>
 
+#include "app/AppState.h"
 #include "platform/ConsolePrint.h"
 #include "platform/InputState.h"
 
 namespace {
-
-std::string& OwnerName() {
-  static std::string owner;
-  return owner;
-}
 
 struct KeyNameTable {
   std::map<std::string, int> codes;
@@ -21,10 +17,14 @@ struct KeyNameTable {
   std::set<std::string> reported;
 };
 
-std::unique_ptr<KeyNameTable>& Table() {
-  static std::unique_ptr<KeyNameTable> table;
-  return table;
-}
+struct KeyState {
+  std::string owner;
+  std::unique_ptr<KeyNameTable> table;
+};
+
+std::string& OwnerName() { return appState->Owned<KeyState>().owner; }
+
+std::unique_ptr<KeyNameTable>& Table() { return appState->Owned<KeyState>().table; }
 
 // Names come from creature files: the report stays bounded in size.
 constexpr size_t kMaxReportedNames = 256;

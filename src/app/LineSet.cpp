@@ -3,6 +3,7 @@
 #include <climits>
 #include <map>
 
+#include "app/AppState.h"
 #include "app/Assets.h"
 #include "app/Log.h"
 #include "app/TextUtils.h"
@@ -10,10 +11,11 @@
 
 namespace {
 
-std::map<std::string, LineSetRef>& Sets() {
-  static std::map<std::string, LineSetRef> sets;
-  return sets;
-}
+struct LineSets {
+  std::map<std::string, LineSetRef> byName;
+};
+
+std::map<std::string, LineSetRef>& Sets() { return appState->Owned<LineSets>().byName; }
 
 bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;

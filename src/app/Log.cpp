@@ -2,13 +2,15 @@
 
 #include <cstdio>
 
+#include "app/AppState.h"
 #include "app/PrintLogger.h"
 
 namespace {
-std::function<void(const std::string&)>& Mirror() {
-  static std::function<void(const std::string&)> mirror;
-  return mirror;
-}
+struct LogMirror {
+  std::function<void(const std::string&)> copy;
+};
+
+std::function<void(const std::string&)>& Mirror() { return appState->Owned<LogMirror>().copy; }
 }  // namespace
 
 void SetLogMirror(std::function<void(const std::string&)> mirror) { Mirror() = std::move(mirror); }

@@ -85,7 +85,7 @@ std::array<int, 3> ParseVersion(const std::string& text) {
   return version;
 }
 
-std::string Options::FilePath() { return appState->userDataRoot + "settings.csv"; }
+std::string Options::FilePath() { return Files::UserRoot() + "settings.csv"; }
 
 void Options::SetDefaults(int desktopWidth, int desktopHeight) {
   SetString("version", kVersion, false);
@@ -109,8 +109,6 @@ void Options::SetDefaults(int desktopWidth, int desktopHeight) {
 }
 
 bool Options::Load() {
-  // Without a user-data root the path would point into the game data.
-  if (appState->userDataRoot.empty()) return false;
   auto text = Files::LoadText(FilePath());
   if (!text) return false;
   return LoadText(*text);
@@ -158,7 +156,6 @@ std::string Options::FileText() const {
 }
 
 bool Options::Save() {
-  if (appState->userDataRoot.empty()) return false;
   if (!Files::SaveAtomic(FilePath(), FileText())) return false;
   Log("- saving options to file -");
   return true;

@@ -50,7 +50,7 @@ class Options {
   void SetDefaults(int desktopWidth, int desktopHeight);
 
   // Reads "settings.csv" over the store. False when the file is missing or
-  // empty (or the user-data root is not set); true otherwise. A file whose
+  // empty; true otherwise. A file whose
   // version differs from ours in major or minor is ignored (with two lines).
   bool Load();
 
@@ -58,13 +58,13 @@ class Options {
   bool LoadText(const std::string& text);
 
   // Writes the whole store to "settings.csv" atomically; false when the
-  // write fails (the old file stays) or the user-data root is not set.
+  // write fails (the old file stays).
   bool Save();
 
   // The text Save writes: "key\tvalue\n" per entry, sorted by key.
   std::string FileText() const;
 
-  // userDataRoot + "settings.csv".
+  // Files::UserRoot() + "settings.csv".
   static std::string FilePath();
 
   // Applies one key to the running game; unknown keys do nothing.

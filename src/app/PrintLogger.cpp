@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/AppState.h"
 #include "app/Log.h"
 #include "platform/Fatal.h"
 #include "platform/Files.h"
@@ -17,10 +18,11 @@ PrintLogger* currentLogger = nullptr;
 
 namespace {
 
-std::function<LocalDateTime()>& TimeSource() {
-  static std::function<LocalDateTime()> source;
-  return source;
-}
+struct LocalTimeSource {
+  std::function<LocalDateTime()> now;
+};
+
+std::function<LocalDateTime()>& TimeSource() { return appState->Owned<LocalTimeSource>().now; }
 
 LocalDateTime SystemLocalTime() {
   std::time_t now = std::time(nullptr);

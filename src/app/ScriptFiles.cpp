@@ -1,13 +1,15 @@
 #include "app/ScriptFiles.h"
 
+#include "app/AppState.h"
 #include "app/Log.h"
 #include "platform/Files.h"
 
 namespace {
-std::function<std::string(const std::string&)>& Loader() {
-  static std::function<std::string(const std::string&)> loader;
-  return loader;
-}
+struct ListLoader {
+  std::function<std::string(const std::string&)> load;
+};
+
+std::function<std::string(const std::string&)>& Loader() { return appState->Owned<ListLoader>().load; }
 
 std::string LoadList(const std::string& path) {
   if (Loader()) return Loader()(path);

@@ -9,10 +9,11 @@
 
 namespace {
 
-std::map<std::string, SoundRef>& Cache() {
-  static std::map<std::string, SoundRef> cache;
-  return cache;
-}
+struct SoundCache {
+  std::map<std::string, SoundRef> sounds;
+};
+
+std::map<std::string, SoundRef>& Cache() { return appState->Owned<SoundCache>().sounds; }
 
 // A refused path may come from a level or creature file: print a short,
 // printable form of it.

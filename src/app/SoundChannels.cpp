@@ -1,5 +1,6 @@
 #include "app/SoundChannels.h"
 
+#include "app/AppState.h"
 #include "platform/sound/Sound.h"
 
 namespace {
@@ -22,16 +23,16 @@ class PlatformChannels : public ISoundChannels {
   void SetMusicVolume(float volume) override { Sound::Get().SetMusicVolume(volume); }
 };
 
-ISoundChannels*& Installed() {
-  static ISoundChannels* installed = nullptr;
-  return installed;
-}
+struct Channels {
+  ISoundChannels* installed = nullptr;
+  PlatformChannels platform;
+};
 
 }  // namespace
 
-void SetSoundChannels(ISoundChannels* channels) { Installed() = channels; }
+void SetSoundChannels(ISoundChannels* channels) { appState->Owned<Channels>().installed = channels; }
 
 ISoundChannels& SoundChannels() {
-  static PlatformChannels platform;
-  return Installed() ? *Installed() : platform;
+  Channels& channels = appState->Owned<Channels>();
+  return channels.installed ? *channels.installed : channels.platform;
 }

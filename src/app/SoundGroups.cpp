@@ -2,14 +2,16 @@
 
 #include <algorithm>
 
+#include "app/AppState.h"
 #include "app/SoundChannels.h"
 
 namespace {
 
-std::map<std::string, SoundGroup>& Groups() {
-  static std::map<std::string, SoundGroup> groups;
-  return groups;
-}
+struct SoundGroupTable {
+  std::map<std::string, SoundGroup> byName;
+};
+
+std::map<std::string, SoundGroup>& Groups() { return appState->Owned<SoundGroupTable>().byName; }
 
 constexpr int kHighestChannel = 32;  // the music channel's index
 

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 
-#include "app/AppState.h"
 #include "app/Log.h"
 #include "platform/Files.h"
 
@@ -25,12 +24,11 @@ void InitUserDataRoot(const std::string& folder) {
     if (c == '\\') c = '/';
   }
   if (root.empty() || root.back() != '/') root += '/';
-  appState->userDataRoot = root;
-  Files::SetUserRoot(appState->userDataRoot);
-  Log(" %%% saving user data to : " + appState->userDataRoot);
+  Files::SetUserRoot(root);
+  Log(" %%% saving user data to : " + root);
 
-  CreateIfMissing(appState->userDataRoot);
+  CreateIfMissing(root);
   for (const char* name : {"levels/", "logs/", "recordings/", "creatures/"}) CreateIfMissing(UserDataPath(name));
 }
 
-std::string UserDataPath(const std::string& relative) { return appState->userDataRoot + relative; }
+std::string UserDataPath(const std::string& relative) { return Files::UserRoot() + relative; }

@@ -2,11 +2,11 @@
 #include <string>
 
 // Finds the user-data folder (the folder given, "./internal" by default,
-// made absolute against the working folder), stores it in userDataRoot,
-// makes it the platform's user root, and creates it and its sub-folders
+// made absolute against the working folder), makes it the platform's user
+// root (Files::UserRoot), and creates it and its sub-folders
 // "levels/", "logs/", "recordings/" and "creatures/" where missing.
 // Folders that cannot be created are passed over.
 void InitUserDataRoot(const std::string& folder = "./internal");
 
-// userDataRoot followed directly by relative ("logs/", "settings.csv").
+// Files::UserRoot() followed directly by relative ("logs/", "settings.csv").
 std::string UserDataPath(const std::string& relative);

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "app/AppState.h"
 #include "gui/Gif.h"
 #include "platform/ConsolePrint.h"
 
@@ -19,10 +20,8 @@ struct CodeTable {
   std::array<uint16_t, kMaxCodes> scratch{};  // one string, last index first
 };
 
-CodeTable& Table() {
-  static CodeTable* table = new CodeTable();  // made once, kept for the whole run
-  return *table;
-}
+// Made once and reused by every decode.
+CodeTable& Table() { return appState->Owned<CodeTable>(); }
 
 // Codes taken least significant bit first from the data sub-blocks.
 class CodeReader {

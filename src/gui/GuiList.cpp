@@ -1,14 +1,16 @@
 #include "gui/GuiList.h"
 
+#include "app/AppState.h"
 #include "gui/ZelCanvas.h"
 #include "gui/ZelGuiElement.h"
 #include "platform/ConsolePrint.h"
 
 namespace {
-GuiList& TopList() {
-  static GuiList list;
-  return list;
-}
+struct TopGuiList {
+  GuiList elements;
+};
+
+GuiList& TopList() { return appState->Owned<TopGuiList>().elements; }
 }  // namespace
 
 void UpdateGuiList(ZelCanvas& canvas, const GuiList& list) {

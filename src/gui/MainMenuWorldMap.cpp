@@ -1,5 +1,6 @@
 #include "gui/MainMenuWorldMap.h"
 
+#include "app/AppState.h"
 #include "app/Options.h"
 #include "gui/MainMenuWindow.h"
 #include "gui/ZelGuiButton.h"
@@ -47,10 +48,11 @@ class NullWorldMap : public IWorldMap {
   ZelGuiShape editor_;
 };
 
-WorldMapMaker& Maker() {
-  static WorldMapMaker maker;
-  return maker;
-}
+struct InstalledWorldMapMaker {
+  WorldMapMaker make;
+};
+
+WorldMapMaker& Maker() { return appState->Owned<InstalledWorldMapMaker>().make; }
 
 }  // namespace
 

@@ -1,5 +1,16 @@
 #include "gui/ModeCanvasOverZel.h"
 
+#include <memory>
+
+#include "app/AppState.h"
+
+namespace {
+// The canvas of a mode drawn on something else, made on first need.
+struct SpareCanvas {
+  std::unique_ptr<ZelCanvas> canvas;
+};
+}  // namespace
+
 ModeCanvasOverZel::ModeCanvasOverZel() { canvas_.Init(); }
 
 void ModeCanvasOverZel::AddLayer(const std::string& name, int priority, bool persistent, float scale) {
@@ -55,10 +66,10 @@ ZelCanvas* ZelCanvasOf(IModeCanvas& canvas) {
 
 ZelCanvas& ZelCanvasOrSpare(IModeCanvas& canvas) {
   if (ZelCanvas* zel = ZelCanvasOf(canvas)) return *zel;
-  static ZelCanvas* spare = [] {
-    auto* c = new ZelCanvas();  // lives as long as the process, like the font table
-    c->Init();
-    return c;
-  }();
+  std::unique_ptr<ZelCanvas>& spare = appState->Owned<SpareCanvas>().canvas;
+  if (!spare) {
+    spare = std::make_unique<ZelCanvas>();
+    spare->Init();
+  }
   return *spare;
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/AppState.h"
 #include "app/Cursor.h"
 #include "app/Log.h"
 #include "platform/ConsolePrint.h"
@@ -10,10 +11,11 @@
 #include "render/ShaderEffect.h"
 
 namespace {
-std::function<std::optional<Vec2f>()>& CursorSource() {
-  static std::function<std::optional<Vec2f>()> source;
-  return source;
-}
+struct CanvasCursorSource {
+  std::function<std::optional<Vec2f>()> read;
+};
+
+std::function<std::optional<Vec2f>()>& CursorSource() { return appState->Owned<CanvasCursorSource>().read; }
 }  // namespace
 
 void ZelCanvas::SetCursorSource(std::function<std::optional<Vec2f>()> source) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/AppState.h"
 #include "gui/GuiDraw.h"
 #include "gui/GuiFrame.h"
 #include "gui/GuiInput.h"
@@ -38,10 +39,11 @@ float EaseAlpha(float a, float target, float speed) {
   return a - (a - target) * speed * GuiFrameFactor();
 }
 
-int& LayoutDepth() {
-  static int depth = 0;
-  return depth;
-}
+struct LayoutNesting {
+  int depth = 0;
+};
+
+int& LayoutDepth() { return appState->Owned<LayoutNesting>().depth; }
 }  // namespace
 
 ZelGuiElement::ZelGuiElement() = default;

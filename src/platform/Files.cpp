@@ -1,5 +1,6 @@
 #include "platform/Files.h"
 
+#include "platform/ConsolePrint.h"
 #include "platform/Utf8.h"
 
 #include <fcntl.h>
@@ -22,6 +23,15 @@ const std::string kUserScheme = "kestrel://internal/";
 std::string WithSlash(std::string dir) {
   if (dir.empty() || dir.back() != '/') dir += '/';
   return dir;
+}
+
+bool SetRoot(std::string& root, const std::string& dir, const char* what) {
+  if (dir.empty()) {
+    ConsolePrint(std::string("ERROR: refused an empty ") + what + " folder; it stays '" + root + "'");
+    return false;
+  }
+  root = WithSlash(dir);
+  return true;
 }
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
@@ -109,8 +119,8 @@ std::string Normalised(const std::string& path) {
 
 namespace Files {
 
-void SetDataRoot(const std::string& dir) { dataRoot = WithSlash(dir); }
-void SetUserRoot(const std::string& dir) { userRoot = WithSlash(dir); }
+bool SetDataRoot(const std::string& dir) { return SetRoot(dataRoot, dir, "game data"); }
+bool SetUserRoot(const std::string& dir) { return SetRoot(userRoot, dir, "user-data"); }
 const std::string& DataRoot() { return dataRoot; }
 const std::string& UserRoot() { return userRoot; }
 

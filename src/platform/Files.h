@@ -14,15 +14,18 @@
 // unchanged (and so name no local file).
 //
 // Nothing here logs: operations report failure through their result and the
-// caller decides what to print (the game print lives above this layer).
+// caller decides what to print (the game print lives above this layer). The
+// one exception is an empty root, refused with an ERROR line.
 namespace Files {
 
 // --- Roots ---------------------------------------------------------------
 
 // The read-only game data folder and the player's user-data folder, as
-// paths ending in "/". Set once at start-up (tests set their own).
-void SetDataRoot(const std::string& dir);
-void SetUserRoot(const std::string& dir);
+// paths ending in "/". Set once at start-up (tests set their own). An empty
+// folder would become "/", the file system's root: it is refused with an
+// ERROR line and the root stays as it was (false).
+bool SetDataRoot(const std::string& dir);
+bool SetUserRoot(const std::string& dir);
 const std::string& DataRoot();
 const std::string& UserRoot();
 

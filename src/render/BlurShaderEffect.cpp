@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/AppState.h"
 #include "app/Assets.h"
 #include "app/Log.h"
 #include "platform/Files.h"
@@ -14,8 +15,12 @@ namespace {
 
 constexpr const char* kBlurFile = "shaders/blur7shader.glsl";
 
+struct WhitePixel {
+  std::shared_ptr<Texture> texture;
+};
+
 const std::shared_ptr<Texture>& WhiteTexture() {
-  static std::shared_ptr<Texture> white;
+  std::shared_ptr<Texture>& white = appState->Owned<WhitePixel>().texture;
   if (!white) {
     const uint8_t px[4] = {255, 255, 255, 255};
     white = Texture::Create(1, 1, px, 0);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/AppState.h"
 #include "app/Cursor.h"
 #include "app/Key.h"
 #include "app/Log.h"
@@ -20,10 +21,11 @@ constexpr int kKeyShift = KeyCode::kShift, kKeyControl = KeyCode::kCtrl;
 constexpr int kKeyA = 65, kKeyC = 67, kKeyD = 68, kKeyS = 83, kKeyW = 87;
 constexpr int kKeyPadPlus = KeyCode::kPadPlus, kKeyPadMinus = KeyCode::kPadMinus;
 
-std::function<bool()>& LiveQuery() {
-  static std::function<bool()> query;
-  return query;
-}
+struct CameraLiveQuery {
+  std::function<bool()> ask;
+};
+
+std::function<bool()>& LiveQuery() { return appState->Owned<CameraLiveQuery>().ask; }
 
 // 30 / the update rate: 1 at 30 updates per second.
 float RateFactor() { return theTimeKeeper ? theTimeKeeper->frameScale : 1.0f; }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "app/AppState.h"
 #include "platform/gfx/DrawList.h"
 
 bool RoundLineCaps = true;
@@ -11,10 +12,11 @@ namespace {
 constexpr float kDegToRad = 0.017453292f;
 
 // Reused point buffer: drawing allocates only while it grows.
-std::vector<float>& Points() {
-  static std::vector<float> points;
-  return points;
-}
+struct PointBuffer {
+  std::vector<float> points;
+};
+
+std::vector<float>& Points() { return appState->Owned<PointBuffer>().points; }
 }  // namespace
 
 void DrawArc(DrawList& list, int segments, float cx, float cy, float rx, float ry, float startDeg, float endDeg,

@@ -4,6 +4,7 @@
 #include <memory>
 #include <set>
 
+#include "app/AppState.h"
 #include "app/Log.h"
 #include "platform/Files.h"
 #include "platform/gfx/BitmapFont.h"
@@ -15,10 +16,7 @@ struct Table {
   std::set<std::string> failed;
   BitmapFont* fallback = nullptr;
 };
-Table& TheTable() {
-  static Table table;
-  return table;
-}
+Table& TheTable() { return appState->Owned<Table>(); }
 }  // namespace
 
 namespace FontTable {

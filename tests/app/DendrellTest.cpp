@@ -210,7 +210,8 @@ class Recorder : public IGuiServices, public IAssetServices, public ISoundServic
 };
 
 // An application over recording services, temporary data and user-data
-// roots, and the headless frame loop. Shared state is reset afterwards.
+// roots, and the headless frame loop. The log mirror and the clock set here
+// belong to the application's state and go with it.
 class DendrellTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -221,11 +222,6 @@ class DendrellTest : public testing::Test {
     app.userDataFolder = roots.User() + "internal";
     logs = roots.User() + "internal/logs/";
   }
-  void TearDown() override {
-    SetLogMirror(nullptr);
-    SetLocalTimeSource(nullptr);
-  }
-
   // Writes the settings file the next start reads.
   void WriteSettings(const std::string& lines) {
     roots.WriteUser("internal/settings.csv", "version\t0.7.18\n" + lines);

@@ -9,10 +9,8 @@ namespace {
 
 class EnviroSoundTest : public ::testing::Test {
  protected:
-  AppState shared;  // the shared values, fresh for each test
+  AppState shared;  // the shared values, sound cache and groups, fresh for each test
   void SetUp() override {
-    ClearSoundCache();
-    ClearSoundGroups();
     CreateSoundGroups();
     controller.listener = [this]() -> std::optional<Vector2> {
       if (!hasView) return std::nullopt;
@@ -23,10 +21,6 @@ class EnviroSoundTest : public ::testing::Test {
       fake.AddFile(path);
       recordings.push_back(LoadSoundAsset(path));
     }
-  }
-  void TearDown() override {
-    ClearSoundGroups();
-    ClearSoundCache();
   }
   void Updates(int n) {
     for (int i = 0; i < n; ++i) controller.Update();

@@ -27,11 +27,8 @@ IModeCanvas* SomeCanvas() {
 
 class LineTest : public ::testing::Test {
  protected:
-  AppState shared;  // the shared values, fresh for each test
+  AppState shared;  // the shared values, line sets, sound cache and groups, fresh for each test
   void SetUp() override {
-    ClearLineSets();
-    ClearSoundCache();
-    ClearSoundGroups();
     CreateSoundGroups();
     keeper = CreateTimeKeeper(clock);
     roots.WriteData("lines/passage.csv",
@@ -49,11 +46,6 @@ class LineTest : public ::testing::Test {
     auto view = std::make_unique<PresetWrapView>();
     wrap = view.get();
     controller.Build(std::move(view));
-  }
-  void TearDown() override {
-    ClearLineSets();
-    ClearSoundCache();
-    ClearSoundGroups();
   }
   // One update at 60 per second: the timekeeper ticks, channels free, the
   // controller runs with a canvas.

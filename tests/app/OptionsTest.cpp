@@ -9,6 +9,7 @@
 #include "app/Options.h"
 #include "app/PrintLogger.h"
 #include "app/TimeKeeper.h"
+#include "platform/Files.h"
 #include "AppTestSupport.h"
 
 namespace {
@@ -31,11 +32,13 @@ class OptionsTest : public testing::Test {
  protected:
   AppState shared;  // the shared values, fresh for each test
   void SetUp() override {
-    shared.userDataRoot = folder.Path();
+    Files::SetUserRoot(folder.Path());
     store.SetEffects(&effects);
   }
+  void TearDown() override { Files::SetUserRoot(savedUserRoot); }
   std::string SettingsFile() const { return folder.Path() + "settings.csv"; }
 
+  const std::string savedUserRoot = Files::UserRoot();
   TempFolder folder;
   RecordingEffects effects;
   Options store;
@@ -275,10 +278,12 @@ TEST_F(OptionsTest, FailedSaveReturnsFalseAndKeepsTheOldFile) {
   EXPECT_TRUE(log.lines.empty());
   EXPECT_EQ(ReadFile(SettingsFile()), kDefaultText);
   EXPECT_EQ(store.GetString("pool"), "changed");
-  // A root that does not exist fails too; no root at all never writes.
-  shared.userDataRoot = folder.Path() + "missing/";
+  // A root that does not exist fails too; an empty root is refused, so the
+  // store never writes into the file system's root.
+  Files::SetUserRoot(folder.Path() + "missing/");
   EXPECT_FALSE(store.Save());
-  shared.userDataRoot.clear();
+  EXPECT_FALSE(Files::SetUserRoot(""));
+  EXPECT_EQ(Files::UserRoot(), folder.Path() + "missing/");
   EXPECT_FALSE(store.Save());
   EXPECT_FALSE(store.Load());
 }

@@ -26,12 +26,9 @@ class RunLogTest : public testing::Test {
     savedUserRoot = Files::UserRoot();
     SetLocalTimeSource([this] { return now; });
     InitUserDataRoot(folder.Path() + "internal");
-    logs = shared.userDataRoot + "logs/";
+    logs = Files::UserRoot() + "logs/";
   }
-  void TearDown() override {
-    SetLocalTimeSource(nullptr);
-    Files::SetUserRoot(savedUserRoot);
-  }
+  void TearDown() override { Files::SetUserRoot(savedUserRoot); }
 
   TempFolder folder;
   std::string savedUserRoot;
@@ -52,10 +49,9 @@ TEST(DateStamp, Forms) {
 }
 
 TEST_F(RunLogTest, FirstStartMakesTheFoldersAndAnEmptyRunLog) {
-  EXPECT_EQ(shared.userDataRoot, folder.Path() + "internal/");
+  EXPECT_EQ(Files::UserRoot(), folder.Path() + "internal/");
   EXPECT_EQ(UserDataPath("settings.csv"), folder.Path() + "internal/settings.csv");
-  EXPECT_EQ(Files::UserRoot(), shared.userDataRoot);
-  EXPECT_THAT(FileNames(shared.userDataRoot), ElementsAre("creatures", "levels", "logs", "recordings"));
+  EXPECT_THAT(FileNames(Files::UserRoot()), ElementsAre("creatures", "levels", "logs", "recordings"));
   EXPECT_FALSE(currentLogger);
   logger = PrintLogger::RotateCrashLog(true, UserDataPath("logs/"));
   ASSERT_TRUE(currentLogger);
@@ -73,9 +69,9 @@ TEST_F(RunLogTest, RootIsFoundBesideTheWorkingFolder) {
   InitUserDataRoot();
   fs::path game = fs::current_path();
   fs::current_path(saved);
-  EXPECT_EQ(shared.userDataRoot, (game / "internal").generic_string() + "/");
-  EXPECT_EQ(shared.userDataRoot.find("/./"), std::string::npos);
-  EXPECT_THAT(FileNames(shared.userDataRoot), ElementsAre("creatures", "levels", "logs", "recordings"));
+  EXPECT_EQ(Files::UserRoot(), (game / "internal").generic_string() + "/");
+  EXPECT_EQ(Files::UserRoot().find("/./"), std::string::npos);
+  EXPECT_THAT(FileNames(Files::UserRoot()), ElementsAre("creatures", "levels", "logs", "recordings"));
 }
 
 TEST_F(RunLogTest, GamePrintGoesToConsoleAndRunLog) {

@@ -64,12 +64,11 @@ inline std::string FakeFontText(int advance, int lineHeight) {
 
 class GuiTest : public ::testing::Test {
  protected:
+  // The log mirror, fonts, asset caches, top labels and key owner set here
+  // belong to `shared` and go with it.
   void SetUp() override {
     Gfx::SetDeviceSize(800, 600);
     SetLogMirror([this](const std::string& m) { logLines.push_back(m); });
-    FontTable::Clear();
-    EmptyAssetCaches();
-    ClearTopLabels();
     SeedGameRandom();
     const std::string font = FakeFontText(10, 20);
     const std::string page = PngBytes(16, 16);
@@ -80,7 +79,6 @@ class GuiTest : public ::testing::Test {
     GameInput().Clear();
     GameInput().MouseMoved(0, 0);
     Cursor::Create(cursor);
-    Key::Create();
     keeper = CreateTimeKeeper(clock);
     canvas.Init();
     canvas.Resize(800, 600);
@@ -91,14 +89,7 @@ class GuiTest : public ::testing::Test {
     canvas.UpdateProjection();
     logLines.clear();
   }
-  void TearDown() override {
-    SetLogMirror(nullptr);
-    GameInput().Clear();
-    Key::Create();
-    ClearTopLabels();
-    FontTable::Clear();
-    EmptyAssetCaches();
-  }
+  void TearDown() override { GameInput().Clear(); }
 
   // One update as the game runs it: the clock moves 16 ms, the time keeper
   // ticks, the cursor samples, `body` updates the GUI, the update ends.

@@ -184,8 +184,6 @@ class OptionsDialogTest : public GuiTest {
  protected:
   void SetUp() override {
     GuiTest::SetUp();
-    shared.userDataRoot = roots.User();
-    if (shared.userDataRoot.back() != '/') shared.userDataRoot += '/';
     settings = CreateOptions();
     options->SetDefaults(1920, 1080);
     std::filesystem::remove(Options::FilePath());
@@ -260,8 +258,6 @@ class OptionsDialogControlsTest : public GuiTest {
  protected:
   void SetUp() override {
     GuiTest::SetUp();
-    shared.userDataRoot = roots.User();
-    if (shared.userDataRoot.back() != '/') shared.userDataRoot += '/';
     settings = CreateOptions();
     options->SetDefaults(1920, 1080);
     std::filesystem::remove(Options::FilePath());

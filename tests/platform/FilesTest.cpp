@@ -254,3 +254,18 @@ TEST(FilesRoots, BesideTheExecutable) {
   Files::SetDataRoot(oldData);
   Files::SetUserRoot(oldUser);
 }
+
+TEST(FilesRoots, AnEmptyRootIsRefusedAndNeverMeansTheFileSystemRoot) {
+  ScopedRoots roots;
+  const std::string data = Files::DataRoot(), user = Files::UserRoot();
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(Files::SetUserRoot(""));
+  EXPECT_FALSE(Files::SetDataRoot(""));
+  const std::string printed = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(Files::UserRoot(), user);
+  EXPECT_EQ(Files::DataRoot(), data);
+  EXPECT_THAT(printed, testing::HasSubstr("ERROR: refused an empty user-data folder"));
+  EXPECT_THAT(printed, testing::HasSubstr("ERROR: refused an empty game data folder"));
+  EXPECT_TRUE(Files::SetUserRoot(user + "sub"));
+  EXPECT_EQ(Files::UserRoot(), user + "sub/");
+}

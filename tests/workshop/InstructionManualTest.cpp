@@ -24,7 +24,6 @@ class InstructionManualTest : public guitest::GuiTest {
     GuiTest::SetUp();
     settings.SetDefaults(1024, 768);
     options = &settings;
-    shared.userDataRoot = roots.User();
     InstructionManual::ForgetManualList();
   }
   void TearDown() override {
