@@ -10,6 +10,7 @@
 #include "app/UndoStack.h"
 #include "bindings/CreatureDocument.h"
 #include "gui/ZelGuiGraphic.h"
+#include "gui/ZelGuiLabel.h"
 #include "platform/KeyCodes.h"
 #include "platform/gfx/DrawRecorder.h"
 #include "platform/gfx/Gfx.h"
