@@ -244,11 +244,10 @@ TEST_F(WorkshopWindowTest, TheLevelsObjectiveShowsInTheWorkshopsBoxUntilTheLevel
     EXPECT_EQ(box.label->text, c.shows(level)) << c.update;
     Tick(80);
     EXPECT_FLOAT_EQ(box.size.x, box.label->size.x + 56) << c.update;
-    // Completion empties the box, and the script's later calls leave it so.
+    // Completion hides the box, and the script's later calls leave it so.
     level.Complete("");
     Tick(3);
     EXPECT_FALSE(box.shown) << c.update;
-    EXPECT_EQ(box.label->text, "") << c.update;
   }
 }
 
