@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# The workshop's help panels and the level-complete bar as a player meets
+# them: a fixture level (every event printed) and an autosaved creature; H
+# opens the pattern book, a click on its first entry opens that manual, two
+# Right keys turn to the page with a popout, which shows its animation beside
+# the manual. Shift+Page Down completes the level: the bar is not there at
+# once, comes up 2.7 s later, and its "< back" button reaches the level
+# script. Ctrl+Q ends with 0. Real X input. Argument: the build folder.
+# Needs DISPLAY (xvfb-run).
+source "$(dirname "$0")/lib/game_folder.sh" "$@"
+require_display
+OUT="$WORK/game.out"
+LEVEL="$WORK/internal/levels/tutorials/full"
+mkdir -p "$LEVEL" "$WORK/internal/logs"
+printf 'version\t0.7.18\nfullscreen\tfalse\nresolution_x\t1024.0\nresolution_y\t768.0\nenable_shaders\tfalse\n' \
+  >"$WORK/internal/settings.csv"
+printf 'open_patterns_on_start\tfalse\n' >>"$WORK/internal/settings.csv"
+cp "$ROOT/data/levels/tutorials/full/room.json" "$ROOT/data/levels/tutorials/full/back.svg" "$LEVEL/"
+cat >"$LEVEL/level.mc" <<'LEVEL_SCRIPT'
+// The help panels' test level: the tutorial's room, every flag left on;
+// each event is printed.
+var level = registerlevel();
+setinfo = func() {
+  level.name = "First Dive";
+  level.next_level("Drift Race");
+};
+initialize = func() {
+  level.load_room("room");
+  level.set_start("start");
+};
+event = func() {
+  level.print("fixture event " + level.event_name);
+};
+LEVEL_SCRIPT
+cp "$ROOT/tests/fixtures/creatures/game_creature.json" "$WORK/internal/logs/autosaved_creature.json"
+
+press() {
+  xdotool keydown --window "$WIN" "$1"
+  sleep 0.15
+  xdotool keyup --window "$WIN" "$1"
+}
+SHOTS=0
+shot() {
+  SHOTS=$((SHOTS + 1))
+  take_screenshot game "$SHOTS"
+}
+GREY='r > 180 and g > 180 and b > 180'
+GOLD='r > 190 and 130 < g < 200 and b < 90'
+TEAL='abs(r - 36) < 8 and abs(g - 64) < 8 and abs(b - 71) < 8'
+
+start_game game
+WIN="$(find_window)"
+[ -n "$WIN" ] || fail "no window named dendrell"
+wait_line "main menu state 1"
+press space
+wait_line "main menu state 2"
+sleep 0.8  # the buttons fade in
+click 512 614  # TUTORIAL
+wait_line "making new game 'tutorials/full/level.mc'"
+wait_line "Loaded autosave."
+wait_line "adding step, new total : 1"
+sleep 1.5  # the fade from black
+
+press h
+sleep 1  # the book fades in
+click 274 165  # its first entry: the manual "basics"
+sleep 1
+press Right
+sleep 0.4
+press Right
+# The popout right of the manual: the animation's pale limbs on its teal.
+for _ in $(seq 1 20); do
+  shot
+  [ "$(count_pixels "$SHOT" 690 134 860 254 "$GREY")" -gt 200 ] && break
+  sleep 0.2
+done
+[ "$(count_pixels "$SHOT" 690 134 860 254 "$GREY")" -gt 200 ] || fail "no popout beside the manual's third page"
+[ "$(count_pixels "$SHOT" 690 134 860 254 "$TEAL")" -gt 2000 ] || fail "the popout shows no animation"
+echo "ok: H, the book's entry and two pages on show the page's popout"
+
+press Escape  # the manual
+sleep 0.5
+xdotool keydown --window "$WIN" shift
+sleep 0.2
+press Next  # Page Down
+sleep 0.2
+xdotool keyup --window "$WIN" shift
+wait_line "level complete"
+shot
+[ "$(count_pixels "$SHOT" 215 632 380 648 "$GOLD")" -lt 20 ] || fail "the bar shows before its 2.7 s"
+sleep 3.5
+shot
+[ "$(count_pixels "$SHOT" 215 632 380 648 "$GOLD")" -gt 20 ] || fail "no '- Level complete! -' 3.5 s after completing"
+[ "$(count_pixels "$SHOT" 190 703 245 718 "$GOLD")" -gt 10 ] || fail "no '< back' on the bar"
+click 217 690  # "< back"
+wait_line "fixture event level_complete_back"
+echo "ok: Shift+Page Down brings the bar after 2.7 s and '< back' reaches the level script"
+
+press_ctrl_q game
+[ "$RC" -eq 0 ] || fail "exit code $RC after Ctrl+Q"
+echo "ok: Ctrl+Q ends gracefully"
