@@ -3,10 +3,9 @@
 # them: a fixture level (every event printed) and an autosaved creature; H
 # opens the pattern book, a click on its first entry opens that manual, two
 # Right keys turn to the page with a popout, which shows its animation beside
-# the manual. Shift+Page Down completes the level: the bar is not there at
-# once, comes up 2.7 s later, and its "< back" button reaches the level
-# script. Ctrl+Q ends with 0. Real X input. Argument: the build folder.
-# Needs DISPLAY (xvfb-run).
+# the manual. Shift+Page Down completes the level: the bar comes up with its
+# message, and its "< back" button reaches the level script. Ctrl+Q ends
+# with 0. Real X input. Argument: the build folder. Needs DISPLAY (xvfb-run).
 source "$(dirname "$0")/lib/game_folder.sh" "$@"
 require_display
 OUT="$WORK/game.out"
@@ -86,15 +85,17 @@ press Next  # Page Down
 sleep 0.2
 xdotool keyup --window "$WIN" shift
 wait_line "level complete"
-shot
-[ "$(count_pixels "$SHOT" 215 632 380 648 "$GOLD")" -lt 20 ] || fail "the bar shows before its 2.7 s"
-sleep 3.5
-shot
-[ "$(count_pixels "$SHOT" 215 632 380 648 "$GOLD")" -gt 20 ] || fail "no '- Level complete! -' 3.5 s after completing"
+# The bar fades in 2.7 s after the completion (its timing is a unit test's).
+for _ in $(seq 1 20); do
+  shot
+  [ "$(count_pixels "$SHOT" 215 632 380 648 "$GOLD")" -gt 20 ] && break
+  sleep 0.3
+done
+[ "$(count_pixels "$SHOT" 215 632 380 648 "$GOLD")" -gt 20 ] || fail "no '- Level complete! -' on a bar"
 [ "$(count_pixels "$SHOT" 190 703 245 718 "$GOLD")" -gt 10 ] || fail "no '< back' on the bar"
 click 217 690  # "< back"
 wait_line "fixture event level_complete_back"
-echo "ok: Shift+Page Down brings the bar after 2.7 s and '< back' reaches the level script"
+echo "ok: Shift+Page Down brings the bar and '< back' reaches the level script"
 
 press_ctrl_q game
 [ "$RC" -eq 0 ] || fail "exit code $RC after Ctrl+Q"
