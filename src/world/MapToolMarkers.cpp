@@ -7,6 +7,7 @@
 #include "app/Key.h"
 #include "body/DishEngine.h"
 #include "geometry/VoronoiPolygon.h"
+#include "gui/GuiInput.h"
 #include "gui/ZelGuiButton.h"
 #include "gui/ZelGuiGraphic.h"
 #include "gui/ZelGuiLabel.h"
@@ -49,6 +50,10 @@ void MapToolMarkers::Init(MapEditWindow& owner) {
 }
 
 void MapToolMarkers::SetFocus(bool on) {
+  // Letters typed before (the tool keys) are not the marker's name.
+  if (on && !focused) {
+    while (GuiHasChar()) GuiTakeChar();
+  }
   focused = on;
   nameBox->active = on;
   if (on) {

@@ -290,6 +290,8 @@ TEST_F(MapToolsTest, CurrentsGrowPointByPointAndResizeFromTheirRim) {
 TEST_F(MapToolsTest, MarkersSitOnCellSitesLowerCasedAndTheBoxKeepsTheLetterKeys) {
   Choose("markers");
   auto& markers = *static_cast<MapToolMarkers*>(editor->markersTool);
+  GameInput().TypedChar('v');  // typed before the box has the focus
+  Frame();
   ClickGui(*markers.nameBox);
   ASSERT_TRUE(markers.focused);
   for (char c : std::string("StaQ")) {
