@@ -150,7 +150,7 @@ void MainMenuAnim::Update(ZelCanvas& canvas) {
   swingTimer.Update();
   const float p = swingTimer.Progress();
   const float r = 180.0f * std::sin(kTwoPi * p);
-  if (logo->sprite) logo->sprite->SetRotation(r);
+  logo->rotation = r;
   const float k = (1 - std::cos(r * kRadiansPerDegree)) / 2;
 
   egg->SetPosition(0, egg->size.y * (0.76f * k - 0.42f));
@@ -158,7 +158,7 @@ void MainMenuAnim::Update(ZelCanvas& canvas) {
   logo->SetPosition(0, 0.15f * logo->size.y * k);
 
   creature->SetScale(egg->scale + 0.025f * M);
-  if (creature->sprite) creature->sprite->SetRotation(2 * appState->pulses.pulseFast);
+  creature->rotation = 2 * appState->pulses.pulseFast;
 
   title->SetScale(title->scale + 0.0001f * S);
 

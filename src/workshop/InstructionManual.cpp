@@ -71,6 +71,7 @@ void Recolour(ZelGuiElement* element, const ZelColor& colour) {
 
 void Turn(ZelGuiElement* icon, float degrees) {
   if (auto* graphic = dynamic_cast<ZelGuiGraphic*>(icon); graphic != nullptr && graphic->sprite) {
+    graphic->rotation = degrees;  // the graphic turns its sprite when drawn
     graphic->sprite->SetRotation(degrees);
   }
 }
