@@ -56,7 +56,8 @@ void MapEditWindow::UseRoom(std::unique_ptr<RoomGenerator> description) {
   services.particles = particles.get();
   KeepBuiltRoom(BuildRoom(*room, *dish, false, services));
   VaryCellColours();
-  if (stampsTool != nullptr) stampsTool->RoomChanged();
+  // The tools may hold pointers into the room that was just freed.
+  for (MapTool* tool : tools) tool->RoomChanged();
   dirty = true;
 }
 

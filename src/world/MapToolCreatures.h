@@ -20,6 +20,7 @@ class MapToolCreatures final : public MapTool {
   void Init(MapEditWindow& owner) override;
   void Update(bool active) override;
   void Draw(bool active) override;
+  void RoomChanged() override { hovered = nullptr; }
 
   CreatureSelectButton* selectButton = nullptr;
   ZelGuiCheckbox* eggBox = nullptr;

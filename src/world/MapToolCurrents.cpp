@@ -149,6 +149,11 @@ void MapToolCurrents::AddPoint(const Vector2& p) {
   editor->dirty = true;
 }
 
+void MapToolCurrents::RoomChanged() {
+  lastPoint = hoveredPoint = movedPoint = resizedPoint = nullptr;
+  newPoint_ = false;
+}
+
 void MapToolCurrents::DeletePoint(WaterCurrentPoint* point) {
   RoomGenerator* room = GetDescription();
   Room* built = GetRoom();

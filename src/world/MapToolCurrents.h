@@ -23,6 +23,7 @@ class MapToolCurrents final : public MapTool {
   void Init(MapEditWindow& owner) override;
   void Update(bool active) override;
   void Draw(bool active) override;
+  void RoomChanged() override;
   RoomWaterCurrent* FindCurrentOfPoint(const WaterCurrentPoint* point) const;
   bool IsTailSelected() const;
 

@@ -23,6 +23,7 @@ class MapToolObjects final : public MapTool {
   void Init(MapEditWindow& owner) override;
   void Update(bool active) override;
   void Draw(bool active) override;
+  void RoomChanged() override { hovered = nullptr; }
   void UpdatePlacement();
   void SelectTile(const std::string& name);
   void ClearSelection();
