@@ -49,6 +49,7 @@ void MapEditWindow::Regenerate(std::optional<Vector2> size) {
 
 void MapEditWindow::UseRoom(std::unique_ptr<RoomGenerator> description) {
   if (!description || !dish) return;
+  hoverCell = nullptr;
   room = std::move(description);
   dish->Clear();
   RoomServices services;
@@ -92,6 +93,7 @@ void MapEditWindow::RecomputeCells() {
   old.reserve(room->cells.size());
   for (const VoronoiPolygon* cell : room->cells) old.push_back({cell->site, cell->fill, cell->back, cell->fore});
   InvalidateSprites();
+  hoverCell = nullptr;  // it points into the cells about to be freed
   room->ClearCells();
   BuildVoronoiCells(*room);
   if (room->cells.empty() && !old.empty()) {
