@@ -239,8 +239,8 @@ void DrawList::DrawOval(float x, float y, float width, float height) {
   // Segments follow the drawn size so that small discs stay cheap.
   const float scale = std::sqrt(std::fabs(matrix_.ix * matrix_.jy - matrix_.iy * matrix_.jx));
   const float radius = std::max(std::fabs(rx), std::fabs(ry)) * scale;
-  int segments = std::isfinite(radius) ? static_cast<int>(radius * 1.5f) + 8 : 8;
-  segments = std::clamp(segments, 8, 256);
+  // Clamped as a float: a huge radius would overflow the int.
+  const int segments = std::isfinite(radius) ? static_cast<int>(std::clamp(radius * 1.5f + 8.0f, 8.0f, 256.0f)) : 8;
   scratch_.resize(static_cast<size_t>(segments) * 2);
   for (int i = 0; i < segments; ++i) {
     const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(segments);
