@@ -70,10 +70,8 @@ void Recolour(ZelGuiElement* element, const ZelColor& colour) {
 }
 
 void Turn(ZelGuiElement* icon, float degrees) {
-  if (auto* graphic = dynamic_cast<ZelGuiGraphic*>(icon); graphic != nullptr && graphic->sprite) {
-    graphic->rotation = degrees;  // the graphic turns its sprite when drawn
-    graphic->sprite->SetRotation(degrees);
-  }
+  // The graphic turns its sprite when drawn.
+  if (auto* graphic = dynamic_cast<ZelGuiGraphic*>(icon); graphic != nullptr) graphic->rotation = degrees;
 }
 
 bool Clicked(const ZelGuiElement* e) { return e != nullptr && e->button && e->button->clicked; }
