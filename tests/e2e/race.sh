@@ -77,9 +77,7 @@ shift_page_down() {
   xdotool keyup --window "$WIN" shift
 }
 # Screenshots one after another with Ctrl held, each as soon as the last is
-# saved: $WORK/burst_1.bmp .. _$1. The countdown moves on with the updates,
-# which the game catches up however slowly it draws: a shot waits for the
-# next frame, so only a quick series is sure to catch a picture.
+# saved: $WORK/burst_1.bmp .. _$1.
 SHOTS=0
 burst_screenshots() {  # how many
   xdotool keydown --window "$WIN" ctrl
@@ -180,18 +178,23 @@ for x in $((W / 2 - 176)) $((W / 2 + 176)); do  # slots 0 and 1
   [ "$chosen" = 1 ] || fail "slot $n: the drifter was not chosen"
 done
 until_line "Level script event: 'contestants_chosen'" 1 click $((W / 2 - 187)) $((H / 2 + 153))  # Go!
-# The countdown starts at once. Its first picture, the gold 3, shows for
-# about 66 updates; its band is dark after about 15.
-burst_screenshots 8
+# The countdown runs on the dish's clock. Its first picture, the gold 3,
+# shows for about 66 updates, too short for a slow machine's screenshots:
+# three steps down the speed slider stop that clock on it, three steps up
+# let it go on.
+for _ in 1 2 3; do press bracketleft; done
 wait_line "set level var 'stage' to 'countdown'"
 echo "ok: two slots and Go! hand the contestants to the level"
+# Shots until the 3 has slid in and faded up.
 SEEN=""
-for k in $(seq 1 8); do
-  read -r BAND GOLD_N THREE < <(countdown_shows "$WORK/burst_$k.bmp")
+for _ in $(seq 1 15); do
+  burst_screenshots 1
+  read -r BAND GOLD_N THREE < <(countdown_shows "$WORK/burst_1.bmp")
   SEEN="$SEEN [$BAND dark, $GOLD_N gold, 3: $THREE]"
   [ "$BAND" -gt 12000 ] && [ "$GOLD_N" -gt 1500 ] && [ "$THREE" = 1 ] && break
 done
 [ "$BAND" -gt 12000 ] && [ "$GOLD_N" -gt 1500 ] && [ "$THREE" = 1 ] || fail "no countdown band with the gold 3:$SEEN"
+for _ in 1 2 3; do press bracketright; done
 echo "ok: the countdown shows its band and the gold 3"
 
 wait_long "finished in with time" 150 2
