@@ -67,6 +67,7 @@ void FileModal::Open(const std::string& newFolder, const std::string& initialNam
   cachedServerNames.reset();
   cachedDiscNames.reset();
   selector.shows = FileModalSelector::Shows::kNothing;
+  selector.ForgetPrintedHeading();
   folder = newFolder;
   extension = newExtension;
   selector.nameBox->SetText(initialName, true);
@@ -136,6 +137,7 @@ void FileModal::Waiting() {
 void FileModal::HandleInput(ZelCanvas& canvas) {
   if (Clicked(selector.poolButton)) {
     const std::string pool = options != nullptr ? options->GetString("pool") : "";
+    Log("choosing the server pool");
     poolChooser.Setup(pool == CreatureServer::kPublicPool ? "" : pool);
     poolChooser.Open();
   }
@@ -239,6 +241,7 @@ void FileModal::Finish() {
   if (!loadName.empty()) answer["load"] = loadName;
   if (selector.Online()) answer["remote"] = "yes";
   if (Key::Owner() == selector.nameBox->ownerName) Key::ClearOwner();
+  Log("closing file window");
   Close(std::move(answer));
 }
 

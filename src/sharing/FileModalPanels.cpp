@@ -182,6 +182,8 @@ void FileModalSelector::Update(int state, ZelCanvas& canvas) {
   const std::string heading =
       std::string(state == 0 ? "SAVE to " : "LOAD from ") + (Online() ? "SERVER" : "DISC");
   title->SetText(heading);
+  if (heading != printedHeading_) Log("file window: " + heading);
+  printedHeading_ = heading;
   list->colour = state == 0 ? ZelColor(1, 1, 1, 1) : ZelColor(0.9f, 0.9f, 0.9f, 1);
   EnableLeftButton();
   leftButton->colour = ZelColor::NewHex(kOrange);

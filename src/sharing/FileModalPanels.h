@@ -59,8 +59,12 @@ class FileModalSelector : public EggModal {
   Shows shows = Shows::kNothing;
   bool serverEnabled = true;
 
+  // The next update prints the heading again (a new opening).
+  void ForgetPrintedHeading() { printedHeading_.clear(); }
+
  private:
   void PrintShownNames();
+  std::string printedHeading_;
   int lastTarget_ = 0;
   Shows printedShows_ = Shows::kNothing;
   size_t printedShown_ = 0, printedTotal_ = 0;

@@ -406,6 +406,7 @@ TEST_F(FileModalTest, LoadOnlyAsksBeforeLeavingAndSwitchesCarryOver) {
   Run(2);
   EXPECT_TRUE(window.selector.Online());
   EXPECT_EQ(window.state, FileModal::kLoad);
+  EXPECT_EQ(Logged("file window: LOAD from SERVER"), 2);  // printed at each opening and change
   Hit(KeyCode::kTab);
   EXPECT_EQ(window.state, FileModal::kSave);
   Hit(KeyCode::kEscape);
