@@ -2,8 +2,12 @@
 // share, saving and loading level folders, undo and the terrain brush.
 #include <cmath>
 #include <filesystem>
+#include <set>
 
+#include "body/DishEngine.h"
+#include "body/DishItem.h"
 #include "world/MapEditFixture.h"
+#include "world/RoomPlacements.h"
 #include "world/ScriptedFileWindow.h"
 
 namespace {
@@ -266,6 +270,45 @@ TEST_F(MapEditTest, TheTerrainBrushFillsAndClearsTheCellUnderIt) {
     ASSERT_NE(under, nullptr);
     EXPECT_EQ(under->fill, fill);
   }
+}
+
+TEST_F(MapEditTest, RebuildingReplacesItemsAndEggsButKeepsPlacedCreatures) {
+  std::filesystem::create_directories(roots.User() + "creatures");
+  std::filesystem::copy(SourceDir() + "/tests/fixtures/creatures/base.json", roots.User() + "creatures/pip.json");
+  Load();
+  RoomGenerator& room = *editor->room;
+  DishEngine& dish = *editor->dish;
+  const Vector2 middle = InnerCells()[0]->site;
+  room.tiles.push_back(RoomTile::Create("rock", "reef", middle));
+  room.creatures.push_back(RoomCreature::Create("pip", Vector2(middle.x + 30, middle.y), true));
+  room.creatures.push_back(RoomCreature::Create("pip", Vector2(middle.x - 30, middle.y), false));
+  room.tiles[0]->Build(dish);
+  for (auto& creature : room.creatures) creature->Build(dish);
+  auto itemIds = [&] {
+    std::set<int> ids;
+    for (auto& item : dish.items) ids.insert(item->id);
+    return ids;
+  };
+  const std::set<int> before = itemIds();
+  const int rock = room.tiles[0]->builtId, egg = room.creatures[0]->builtId, live = room.creatures[1]->builtId;
+  ASSERT_TRUE(before.count(rock) && before.count(egg)) << "the tile and the egg are items";
+  ASSERT_EQ(dish.creatures.size(), 1u);
+  const ICreature* swimmer = dish.creatures[0].get();
+
+  // Without stamps, new cells leave the items alone.
+  editor->RecomputeCells();
+  EXPECT_EQ(itemIds(), before);
+  EXPECT_EQ(room.tiles[0]->builtId, rock);
+
+  editor->RebuildDishRoom();
+  const std::set<int> after = itemIds();
+  EXPECT_EQ(after.size(), before.size());
+  for (int id : before) EXPECT_EQ(after.count(id), 0u) << "item " << id << " outlived the rebuild";
+  EXPECT_EQ(after.count(room.tiles[0]->builtId), 1u);
+  EXPECT_EQ(after.count(room.creatures[0]->builtId), 1u) << "the egg is laid again";
+  EXPECT_EQ(room.creatures[1]->builtId, live);
+  ASSERT_EQ(dish.creatures.size(), 1u);
+  EXPECT_EQ(dish.creatures[0].get(), swimmer);
 }
 
 }  // namespace
