@@ -136,8 +136,8 @@ void BiobitOptionSection::ApplyChange(ChoiceMenu& menu, Biobit& biobit) {
     biobit.ApplyScriptByHash(biobit.scriptHash, &keep);
   } else if (tag == kNeuriteTag) {
     const std::string selected = SelectedTag(menu);
-    const int type = selected == "1" ? kAxon : (selected == "2" ? kDendrite : kSoma);
-    biobit.ApplyNeuriteTypeToBranch(type);
+    // Only the two neurite types: a neurite never turns into a soma.
+    if (selected == "1" || selected == "2") biobit.ApplyNeuriteTypeToBranch(selected == "1" ? kAxon : kDendrite);
   } else if (tag == kSynapseTypeTag) {
     const std::string key = SynapseTypeKeyByName(SelectedTag(menu));
     if (key.empty()) return;

@@ -245,13 +245,17 @@ void CellPropertyPanel::Build() {
   table = Make<ZelGuiTable>();
   table->Build(8, 15, ToIntChecked(body->size.x - 16), 100, 4, 3);
   table->SetParent(body, kNone, kNone, 0);
+  table->colour.alpha = 0;  // a grid to lay out by, not a box to see
   children.push_back(table);
   auto centred = [this](int column, int row, const std::string& text, const ZelColor& colour) {
     ZelGuiLabel* label = MakeLabel(*this, text, "rawengulk_small", 0, 0);
     label->colour = colour;
     label->alignment = 2;
     table->SetCell(column, row, label);
-    label->SetAnchor(2, 2, 0);
+    // The position names the label's centre: the middle of its cell, whatever
+    // the width of the text it shows.
+    if (label->measuredSize) label->size = *label->measuredSize;
+    label->position.AddVector(table->cellSize.HalfCopy());
     label->centred = true;
     return label;
   };

@@ -139,7 +139,7 @@ TEST_F(ChannelScripts, NamesAndTextsShareScripts) {
 
 TEST_F(ChannelScripts, ShippedChannelsLoadCleanly) {
   for (const char* name : {"leak", "na", "k", "sensory", "excite_pre", "excite_post", "inhibit_pre", "inhibit_post",
-                           "modulate_pre", "modulate_post"}) {
+                           "inhibit_post_long", "modulate_pre", "modulate_post"}) {
     auto c = IonChannel::CreateByName(nullptr, name, "");
     EXPECT_NE(c->scriptHash, 0) << name;
     EXPECT_NE(c->name, "Channel") << name;

@@ -248,6 +248,54 @@ TEST_F(NeuronPanelsTest, SynapseMenusShowTheFirstSynapseAndActOnAll) {
   for (const auto& s : pre->synapses) EXPECT_EQ(s->type, "excite");
 }
 
+TEST_F(NeuronPanelsTest, TheNeuriteMenuRetypesTheWholeNeuriteOfASimulatedAxon) {
+  Biobit* soma = Soma(T(0, 0, 0));
+  Biobit* first = Axon(soma, T(1, -1, 0));
+  Biobit* second = Axon(first, T(2, -2, 0));
+  Show(first);
+  BiobitOptionSection& options = *Panel().optionSection;
+  EXPECT_TRUE(options.menus.empty()) << "an axon that mirrors its first tile has no neurite menu";
+
+  soma->cell->simulateAxons = true;
+  for (Biobit* tile : {first, second}) tile->ApplyScriptByName(NeuriteScriptName(kAxon, true), nullptr);
+  Show(soma);
+  EXPECT_TRUE(options.menus.empty()) << "a soma has no neurite menu";
+  Show(second);
+  ASSERT_EQ(options.menus.size(), 1u);
+  ChoiceMenu& type = *options.menus[0];
+  EXPECT_EQ(type.element->tag, "neurite_type");
+  EXPECT_EQ(type.element->GetSelectedIndex(), 0);
+  ASSERT_TRUE(type.element->SelectIndex(1));
+  EXPECT_TRUE(options.PollMenus(*second));
+  for (Biobit* tile : {first, second}) EXPECT_EQ(tile->neuriteType, kDendrite);
+}
+
+// The shipped Inhibit type's hold option picks its receiving channel.
+TEST_F(NeuronPanelsTest, TheInhibitHoldOptionRemakesEveryReceivingChannel) {
+  Biobit* pre = Soma(T(0, 0, 0));
+  std::vector<Biobit*> posts{Soma(T(2, -2, 0)), Soma(T(-2, 2, 0))};
+  for (Biobit* post : posts) pre->AddSynapse(post, "inhibit");
+  Show(pre);
+  BiobitOptionSection& options = *Panel().optionSection;
+  ASSERT_EQ(options.menus.size(), 3u);  // type, hold, strength
+  ChoiceMenu& hold = *options.menus[1];
+  EXPECT_EQ(hold.element->tag, "synapse_option");
+  EXPECT_EQ(hold.choice->label, "hold");
+  for (const auto& s : pre->synapses) EXPECT_EQ(s->postChannel->name, "GABA receptor");
+
+  ASSERT_TRUE(hold.element->SelectIndex(1));
+  logLines.clear();
+  EXPECT_TRUE(options.PollMenus(*pre));
+  EXPECT_EQ(logLines.front(), "Implementing change for : synapse_option");
+  for (Biobit* post : posts) {
+    ASSERT_NE(ChannelNamed(post, "GABA long"), nullptr);
+    EXPECT_EQ(ChannelNamed(post, "GABA receptor"), nullptr);
+  }
+  // A rebuilt strip shows the option as chosen.
+  Tick(2);
+  EXPECT_EQ(options.menus[1]->element->GetSelectedIndex(), 1);
+}
+
 TEST_F(NeuronPanelsTest, AScriptRerunWithAnUnknownHashChangesNothing) {
   Biobit* a = Soma(T(0, 0, 0), "pacemaker");
   Show(a);
@@ -415,7 +463,7 @@ TEST_F(NeuronPanelsTest, RuleRowsReadAsSentences) {
   Biobit* a = Soma(T(0, 0, 0));
   auto na = ChannelNamed(a, "Na");
   ASSERT_GE(na->rules.size(), 2u);
-  EXPECT_EQ(Rule::ConditionText(*na->rules[0]), "If VOLTAGE ABOVE -55mV and " + na->rules[0]->andConditions[0]->Describe() + ",");
+  EXPECT_EQ(Rule::ConditionText(*na->rules[0]), "If VOLTAGE ABOVE -55mV and TIMER 'refractory' (12) TICKED,");
   EXPECT_EQ(Rule::ActionText(*na->rules[0]), "OPEN and RESET TIMER 'refractory'.");
   EXPECT_EQ(Rule::ActionText(*na->rules[1]), "CLOSE.");
 
@@ -447,6 +495,19 @@ TEST_F(NeuronPanelsTest, CellPanelEditsConcentrationsAndCapacitance) {
   Open(panel);
   EXPECT_EQ(panel.capacitanceField->valueText, "1");
   const float before = a->cell->reversal[0];
+
+  // The grid is not drawn; its labels stand centred in their own cells.
+  ZelGuiTable& table = *panel.table;
+  EXPECT_EQ(table.colour.alpha, 0);
+  for (const auto& [column, row] : std::vector<std::pair<int, int>>{{2, 0}, {3, 0}, {0, 2}, {3, 1}}) {
+    ZelGuiElement* cell = table.GetCell(column, row);
+    ASSERT_NE(cell, nullptr);
+    const Vector2 centre = CentreOf(*cell);
+    const Vector2 corner = table.GetTopLeft();
+    EXPECT_NEAR(centre.x, corner.x + (column + 0.5f) * table.cellSize.x, 0.01) << column << "," << row;
+    EXPECT_NEAR(centre.y, corner.y + (row + 0.5f) * table.cellSize.y, 0.01) << column << "," << row;
+    EXPECT_LT(cell->size.x, table.cellSize.x) << column << "," << row;
+  }
 
   logLines.clear();
   Type(*panel.concentrationFields[0][0], "20");
@@ -484,12 +545,20 @@ TEST_F(NeuronPanelsTest, GraphLinesBandHoverAndWheel) {
   EXPECT_FLOAT_EQ(last(graph.reversalSeries[1]).x, 1);
   EXPECT_FLOAT_EQ(last(graph.stimGraph->series).x, graph.voltageGraph->size.y);
   EXPECT_FLOAT_EQ(last(graph.stimGraph->series).z, 0);
-  brain.optogeneticsLight = 2;
-  graph.Sample(*a);
-  EXPECT_FLOAT_EQ(last(graph.stimGraph->series).z, 2);
+  // The band: blue (0) for excitation or light 1, amber (2) for inhibition
+  // or light 2, blue when both hold, a gap (-1) otherwise.
+  struct Band {
+    int stimulation, light;
+    float flag;
+  };
+  for (const Band& b : std::vector<Band>{{0, 2, 2}, {0, 0, -1}, {5, 0, 0}, {-5, 0, 2}, {-5, 1, 0}, {5, 2, 0}}) {
+    a->stimulation = b.stimulation;
+    brain.optogeneticsLight = b.light;
+    graph.Sample(*a);
+    EXPECT_FLOAT_EQ(last(graph.stimGraph->series).z, b.flag) << b.stimulation << " " << b.light;
+  }
+  a->stimulation = 0;
   brain.optogeneticsLight = 0;
-  graph.Sample(*a);
-  EXPECT_FLOAT_EQ(last(graph.stimGraph->series).z, -1);
 
   // The graph never gets narrower than 100 px, so the hover index stays defined.
   graph.SetWidth(0);
