@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "app/Assets.h"
@@ -47,6 +48,8 @@ struct BrainGraphics {
   std::unique_ptr<ZelLight> glow;
   // Graphic name -> composed sprite; null once it failed.
   std::map<std::string, std::unique_ptr<ZelSprite>> cells;
+  // Missing graphic names already logged: a biobit is drawn every frame.
+  std::set<std::string> reported;
 };
 
 BrainGraphics& Graphics() {
@@ -257,7 +260,7 @@ void DrawBiobit(Biobit& biobit, DrawLayer& layer, const Vector2& p, const Vector
     const std::string name = CellAblated(biobit) ? "dead.svg" : biobit.graphic;
     ZelSprite* graphic = GetCellGraphic(name);
     if (graphic == nullptr) {
-      Log("invalid bit graphic name!: '" + name + "'");
+      if (Graphics().reported.insert(name).second) Log("invalid bit graphic name!: '" + name + "'");
     } else {
       graphic->color = ZelColor(Clamp01(c.x), Clamp01(c.y), Clamp01(c.z), biobit.IsGhost() ? 0.5f : 1.0f);
       float scale = (c.x / 5.0f + 0.93f) * (flat ? 1.5f : 1.0f);

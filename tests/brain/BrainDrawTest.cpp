@@ -94,7 +94,8 @@ TEST_F(BrainDrawTest, CellGraphicsLoadOncePerPlainNameWithTheirDesignAsChildren)
   const Case cases[] = {
       {"cell_basic.svg", true},          {"gfx/cells/dead.svg", true},          {"cell_sensory_hex.svg", true},
       {"cell_organ_harpoon_release.svg", true}, {"cell_organ_harpoon_latched.svg", true},
-      {"cell_organ_harpoon_fire.svg", true},    {"missing.svg", false},       {"..\\cells\\dead.svg", false},
+      {"cell_organ_harpoon_fire.svg", true},    {"cell_motor.svg", true},     {"missing.svg", false},
+      {"..\\cells\\dead.svg", false},
       {"cell basic.svg", false},         {"", false},                           {"a..svg", false},
   };
   for (const Case& c : cases) {
@@ -349,17 +350,20 @@ TEST_F(BrainDrawTest, HoldingVShowsVoltagesAndFailuresAreReportedOnce) {
   soma->voltage = -64.7f;
   soma->text = "go";
   soma->graphic = "nowhere.svg";
+  logs.clear();
   DrawGanglionBiobits(false, *G(), layer);
   ASSERT_EQ(Ops(DrawOp::Text).size(), 1u);
   EXPECT_EQ(Ops(DrawOp::Text)[0]->text, "go");
+  EXPECT_TRUE(Logged("invalid bit graphic name!: 'nowhere.svg'"));
   GameInput().KeyEvent('V', true);
   Clear();
   logs.clear();
   DrawGanglionBiobits(false, *G(), layer);
   ASSERT_EQ(Ops(DrawOp::Text).size(), 1u);
   EXPECT_EQ(Ops(DrawOp::Text)[0]->text, "-64");
-  EXPECT_TRUE(Logged("invalid bit graphic name!: 'nowhere.svg'"));
-  EXPECT_FALSE(Logged("Cell graphic: could not create svg object for nowhere.svg"));  // tried once only
+  // Drawn every frame, the missing graphic is tried and logged once only.
+  EXPECT_FALSE(Logged("invalid bit graphic name!: 'nowhere.svg'"));
+  EXPECT_FALSE(Logged("Cell graphic: could not create svg object for nowhere.svg"));
 
   logs.clear();
   DrawGanglion(&layer, nullptr, {0, 0}, 0, 1, false);

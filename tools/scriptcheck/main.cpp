@@ -8,8 +8,9 @@
 // not build one root from its drawing, lacks its icon, names an organ kind
 // the game does not have or a light without a script, and on a listed stamp
 // that faults on a generated room or asks its tileset for a batch it does
-// not have, and on a listed level that does not compile or define its four
-// entries. Missing graphics and cell and synapse icons are warnings.
+// not have, on a listed level that does not compile or define its four
+// entries, and on a cell graphic that is missing or unusable under any choice of the
+// cell's options. Missing synapse icons are warnings.
 // Standard output is the report; the game's print goes to standard error.
 #include <unistd.h>
 
@@ -35,6 +36,7 @@
 #include "bindings/SynapseScripts.h"
 #include "brain/Biobit.h"
 #include "brain/Brain.h"
+#include "brain/BrainDraw.h"
 #include "brain/Bundle.h"
 #include "brain/Cell.h"
 #include "brain/Choice.h"
@@ -319,9 +321,7 @@ class Checker {
       auto [it, fresh] = names_.emplace(bit->name, name);
       if (!fresh && it->second != name) Fail(path + ": its cell name '" + bit->name + "' is also " + it->second + "'s");
     }
-    if (!bit->graphic.empty() && !DataFileThere("gfx/cells/" + bit->graphic)) {
-      Warn(path + ": graphic gfx/cells/" + bit->graphic + " is missing");
-    }
+    CheckGraphic(path, *bit);
     // Every choice of every option, one option at a time.
     const ChoiceList options = bit->options;
     for (size_t i = 0; i < options.size(); ++i) {
@@ -330,11 +330,20 @@ class Checker {
         if (auto* v = dynamic_cast<ChoiceVariant*>(variant[i].get())) v->Select(choice);
         if (auto* s = dynamic_cast<ChoiceSlider*>(variant[i].get())) s->SetValue(std::stof(choice));
         Biobit* other = NewBiobit();
-        Checked(path + " with " + options[i]->label + " " + choice, [&] { other->ApplyScriptByName(name, &variant); });
+        const std::string with = path + " with " + options[i]->label + " " + choice;
+        Checked(with, [&] { other->ApplyScriptByName(name, &variant); });
+        CheckGraphic(with, *other);
       }
     }
     std::fprintf(report, "cell %s\n", name.c_str());
     return members;
+  }
+
+  // A cell whose graphic does not make a sprite is drawn without one.
+  void CheckGraphic(const std::string& what, const Biobit& bit) {
+    if (!bit.graphic.empty() && GetCellGraphic(bit.graphic) == nullptr) {
+      Fail(what + ": graphic gfx/cells/" + bit.graphic + " is missing or has no base layer");
+    }
   }
 
   static std::vector<std::string> Choices(const Choice& option) {
