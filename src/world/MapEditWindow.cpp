@@ -141,16 +141,21 @@ void MapEditWindow::BuildSizeBar() {
   sizeBar = Own(std::make_unique<ZelGuiMenubar>());
   sizeBar->Init(0, 0, 60, 60, &gui);
   sizeBar->colour = kClearBar;
-  sizeBar->SetParent(editBar, 2, 1, 0);
+  sizeBar->SetParent(editBar, 4, -1, 0);
   AddMenuItem(*sizeBar, "height", "gfx/menus/icon_resize_het", 0, "", "");
   AddMenuItem(*sizeBar, "width", "gfx/menus/icon_resize_wid", 0, "", "");
   sizeBar->FitSizeToItems(0);
-  for (const char* label : {"Width", "Height"}) {
+  const std::vector<float> notches(std::begin(kSizeNotches), std::end(kSizeNotches));
+  for (const char* key : {"width", "height"}) {
     auto* slider = Own(std::make_unique<ZelGuiSlider>());
-    slider->Init(0, 0, 40, 40, &gui);
+    slider->Init(0, 0, 40, ColumnSliderHeight(static_cast<int>(notches.size()), 40, true), &gui);
     slider->itemSize = Vector2(40, 40);
-    slider->BuildArt(std::vector<float>(std::begin(kSizeNotches), std::end(kSizeNotches)), label, false);
-    slider->SetParent(sizeBar, 1, 0, 0);
+    slider->BuildArt(notches, Capitalize(key, false), false);
+    FitColumnSliderBox(*slider);
+    // Right over its own button: the mouse goes up from one onto the other.
+    ZelGuiGraphic* button = buttons[key];
+    slider->SetParent(button, -1, 1, 0);
+    slider->SetPosition((button->size.x - slider->size.x) * 0.5f, 0);
     slider->HideNow();
     sizeSliders.push_back(slider);
   }
@@ -214,7 +219,9 @@ void MapEditWindow::UpdateLoading() {
       fileBar = Own(std::make_unique<ZelGuiMenubar>());
       fileBar->Init(0, 0, 60, 60, &gui);
       fileBar->colour = kClearBar;
-      fileBar->SetAnchor(0, 4, 0);
+      // At the bottom left of the screen; its menu opens above it.
+      fileBar->AnchorYToScreen();
+      fileBar->SetPosition(0, -fileBar->size.y);
       AddMenuItem(*fileBar, "hamburger", "gfx/menus/icon_hamburger", 0, "File", "Menu & Options");
       break;
     case 25:
@@ -234,14 +241,14 @@ void MapEditWindow::UpdateLoading() {
     case 29:
       AddMenuItem(*fileMenu, "home", "gfx/menus/icon_home", 2, "Main Menu", "( Escape )");
       fileMenu->FitSizeToItems(2);
-      fileMenu->SetParent(fileBar, 0, 1, 0);
+      fileMenu->SetParent(fileBar, -1, 1, 0);
       fileMenu->HideNow();
       break;
     case 32:
       editBar = Own(std::make_unique<ZelGuiMenubar>());
       editBar->Init(0, 0, 80, 60, &gui);
       editBar->colour = kClearBar;
-      editBar->SetParent(fileBar, 2, 0, 0);
+      editBar->SetParent(fileBar, 4, -1, 0);
       break;
     case 33:
       AddMenuItem(*editBar, "enclosed", "gfx/menus/icon_walls_closed", 0, "Walls CLOSED", "( X )");

@@ -57,12 +57,25 @@ void MapTool::DockInSidePanel(ZelGuiElement& element) const {
   if (editor->toolbarBack != nullptr) element.SetParent(editor->toolbarBack, -1, 4, 0);
 }
 
+int ColumnSliderHeight(int notches, float notchSide, bool caption) {
+  return static_cast<int>(std::ceil(static_cast<float>(notches) * notchSide)) + (caption ? 40 : 8);
+}
+
+void FitColumnSliderBox(ZelGuiSlider& slider) {
+  // A notch's bottom lies its position below the slider's top.
+  float bottom = 0;
+  for (const ZelGuiElement* notch : slider.notchItems) bottom = std::max(bottom, notch->position.y);
+  slider.size.y = bottom + 4;
+}
+
 void MapToolTerrain::Init(MapEditWindow& owner) {
   MapTool::Init(owner);
   ownedSlider_ = std::make_unique<ZelGuiSlider>();
   slider = ownedSlider_.get();
-  slider->Init(20, 5, 50, 50, &GetGuiList());
+  slider->Init(20, 5, 50, ColumnSliderHeight(7, 50, false), &GetGuiList());
+  slider->itemSize = Vector2(50, 50);
   slider->BuildNotches(25, 100, 200, "", false, true);
+  FitColumnSliderBox(*slider);
   slider->SetValue(100);
   slider->AddButton(true);
   DockInSidePanel(*slider);

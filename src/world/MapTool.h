@@ -57,6 +57,12 @@ class MapTool {
   MapEditWindow* editor = nullptr;
 };
 
+// A column slider lays its notches out upward from the height it starts
+// with: it starts this tall, so all of them lie inside it, and once built
+// its box (what keeps it hovered and drawn behind them) is fitted to them.
+int ColumnSliderHeight(int notches, float notchSide, bool caption);
+void FitColumnSliderBox(ZelGuiSlider& slider);
+
 // Two sites at one place (within 1e-6 on both axes).
 bool AtSamePlace(const Vector2& a, const Vector2& b);
 

@@ -4,11 +4,17 @@
 #include <filesystem>
 #include <set>
 
+#include "app/ModeKinds.h"
 #include "body/DishEngine.h"
 #include "body/DishItem.h"
+#include "gui/ZelGuiSlider.h"
+#include "gui/ZelGuiTextBox.h"
 #include "world/MapEditFixture.h"
+#include "world/MapToolMarkers.h"
+#include "world/RoomBuilder.h"
 #include "world/RoomPlacements.h"
 #include "world/ScriptedFileWindow.h"
+#include "world/WorldModeMaker.h"
 
 namespace {
 
@@ -309,6 +315,153 @@ TEST_F(MapEditTest, RebuildingReplacesItemsAndEggsButKeepsPlacedCreatures) {
   EXPECT_EQ(room.creatures[1]->builtId, live);
   ASSERT_EQ(dish.creatures.size(), 1u);
   EXPECT_EQ(dish.creatures[0].get(), swimmer);
+}
+
+TEST_F(MapEditTest, TheSizeSlidersShowOverTheirButtonsAndMakeANewRoomOfTheChosenSize) {
+  Load();
+  Frame(2);
+  ZelGuiSlider& width = *editor->sizeSliders[0];
+  ZelGuiSlider& height = *editor->sizeSliders[1];
+  EXPECT_EQ(width.GetValue(), 24);
+  EXPECT_EQ(height.GetValue(), 24);
+  auto centre = [](ZelGuiElement& e) {
+    const Vector2 topLeft = e.GetTopLeft();
+    return Vector2(topLeft.x + e.size.x * 0.5f, topLeft.y + e.size.y * 0.5f);
+  };
+  const Vector2 button = centre(*editor->buttons["width"]);
+  MoveMouse(button.x, button.y);
+  Frame(2);
+  EXPECT_TRUE(width.shown);
+  EXPECT_FALSE(height.shown);
+
+  // From the button onto the notch of 40 cells, pressed there.
+  const std::string old = editor->room->ToJsonText();
+  ASSERT_EQ(width.notchValues[4], 40);
+  const Vector2 notch = centre(*width.notchItems[4]);
+  MoveMouse(notch.x, notch.y);
+  Frame();
+  ASSERT_TRUE(width.shown);
+  Press(kLeft);
+  Frame();
+  Release(kLeft);
+  Frame();
+  ASSERT_TRUE(editor->room->box.has_value());
+  EXPECT_EQ(editor->room->box->size.x, 40);
+  EXPECT_EQ(editor->room->box->size.y, 24);
+  EXPECT_EQ(editor->GetDishRoom()->size.x, 40);
+  const std::string made = editor->room->ToJsonText();
+  MoveMouse(5, 300);
+  Frame(3);
+  EXPECT_FALSE(width.shown);
+  EXPECT_TRUE(editor->room->ToJsonText() == made) << "the room was made again without a change";
+
+  // Undo brings the old room back; the sliders follow it and make no new one.
+  Keys({KeyCode::kCtrl, kKeyZ});
+  Frame(3);
+  EXPECT_TRUE(editor->room->ToJsonText() == old);
+  EXPECT_EQ(width.GetValue(), 24);
+  // A size between notches shows the nearest ones.
+  editor->Regenerate(Vector2(19, 45));
+  Frame(3);
+  EXPECT_EQ(width.GetValue(), 16);
+  EXPECT_EQ(height.GetValue(), 48);
+  EXPECT_EQ(editor->room->box->size.x, 19);
+}
+
+// A main menu that keeps only its prompt.
+class QuietMenu final : public MainMenuMode {
+ public:
+  void Build() override {}
+  void Update() override {}
+  void End() override {}
+  void UpdateLoading() override { loaded = true; }
+  void Render() override {}
+  void ShowPrompt(int state) override { prompt = state; }
+  int PromptState() const override { return prompt; }
+  void SetStatus(const std::string&) override {}
+  int prompt = 0;
+};
+
+// The editor as the application runs it, with the world's play modes. The
+// application is made after the fixture's shared state so that it owns
+// everything the test sets up.
+class MapEditPlayTest : public MapEditFilesTest {
+ protected:
+  void SetUp() override {
+    MapEditFilesTest::SetUp();
+    theApp = &app;
+    app.services = services;
+    app.services.modes = &modes;
+    app.mainMenu = &menu;
+    app.initialised = true;
+    app.currentMode = editor.get();
+    currentMapEditor = editor.get();
+  }
+  void TearDown() override {
+    app.currentMode = nullptr;
+    app.modeStack.clear();
+    MapEditFilesTest::TearDown();
+  }
+  // Updates as the frame loop runs them: the application ticks the clock.
+  void AppUpdates(int n) {
+    for (int i = 0; i < n; ++i) {
+      clock.now += 16;
+      theCursor->Update();
+      app.OnUpdate();
+      GameInput().EndUpdate();
+    }
+  }
+
+  WorldModeMaker modes{nullptr};  // the menu is set by hand
+  QuietMenu menu;
+  Dendrell app;
+};
+
+TEST_F(MapEditPlayTest, TheTestButtonPlaysTheSavedLevelAndTheEditorComesBackAsItWas) {
+  roots.WriteData("levels/template_level.mc",
+                  Files::LoadText(SourceDir() + "/data/levels/template_level.mc").value_or(""));
+  Load();
+  Frame(2);
+  const Vector2 start = InnerCells()[0]->site;
+  Choose("markers");
+  static_cast<MapToolMarkers*>(editor->markersTool)->nameBox->SetText("start", true);
+  Click(start);
+  ASSERT_EQ(editor->room->markers.count("start"), 1u);
+  SaveOrLoad({{"save", "reef"}});
+  ASSERT_TRUE(editor->saved);
+  const std::string saved = editor->room->ToJsonText();
+  ClickGui(*editor->buttons["hamburger"]);
+  ClickGui(*editor->buttons["test"]);
+  EXPECT_EQ(Logged("Testing map : reef/level.mc"), 1);
+  EXPECT_EQ(app.modeStack, std::vector<GameMode*>{editor.get()});
+  EXPECT_FALSE(editor->active);
+  auto* game = dynamic_cast<GameWindow*>(currentGameWindow);
+  ASSERT_NE(game, nullptr);
+  ASSERT_EQ(app.currentMode, game);
+
+  // The level the editor made plays the saved room.
+  for (int i = 0; i < 300 && !game->loaded; ++i) AppUpdates(1);
+  ASSERT_TRUE(game->loaded);
+  Room* played = BuiltRoomOf(*game->dish);
+  ASSERT_NE(played, nullptr);
+  EXPECT_EQ(played->size.x, 24);
+  ASSERT_EQ(played->markers.count("start"), 1u);
+  EXPECT_NEAR(played->markers["start"].x, start.x, 1.0f);
+
+  game->ending = true;
+  for (int i = 0; i < 300 && app.currentMode != editor.get(); ++i) AppUpdates(1);
+  ASSERT_EQ(app.currentMode, editor.get());
+  EXPECT_TRUE(editor->active);
+  EXPECT_TRUE(app.modeStack.empty());
+  EXPECT_EQ(CurrentMapEditor(), editor.get());
+  AppUpdates(3);
+  EXPECT_TRUE(editor->room->ToJsonText() == saved);
+  EXPECT_TRUE(editor->saved);
+  // It edits and undoes as before.
+  Keys({kKeyX});
+  EXPECT_FALSE(editor->room->enclosed);
+  Keys({KeyCode::kCtrl, kKeyZ});
+  EXPECT_TRUE(editor->room->ToJsonText() == saved);
 }
 
 }  // namespace
