@@ -40,8 +40,8 @@ def fail(message):
     sys.exit(1)
 
 
-def window_pixels(window):
-    """(width, height, [(r, g, b)] top row first) of the window."""
+def window_image(window):
+    """(width, height, XImage fields, raw bytes) of the window's pixels."""
     x11 = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11") or "libX11.so.6")
     x11.XOpenDisplay.restype = ctypes.c_void_p
     x11.XGetImage.restype = ctypes.POINTER(XImage)
@@ -61,7 +61,12 @@ def window_pixels(window):
     im = image.contents
     if im.bits_per_pixel != 32:
         fail("unexpected X pixel format (%d bits)" % im.bits_per_pixel)
-    raw = ctypes.string_at(im.data, im.bytes_per_line * h)
+    return w, h, im, ctypes.string_at(im.data, im.bytes_per_line * h)
+
+
+def window_pixels(window):
+    """(width, height, [(r, g, b)] top row first) of the window."""
+    w, h, im, raw = window_image(window)
 
     def channel(value, mask):
         shift = (mask & -mask).bit_length() - 1
