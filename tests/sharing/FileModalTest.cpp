@@ -284,21 +284,31 @@ TEST_F(FileModalTest, ServerSavesUploadAndShowTheOutcome) {
   EXPECT_EQ(window.result, (ModalResult{{"remote", "yes"}}));
 
   // A listed name only through the overwrite question, which logs and uploads anyway.
+  settings.SetString("pool", "reef", false);
+  store.pools["reef"]["shark.json"] = "[2]";
   OpenOn();
   Run(2);
   Type("shark");
   EXPECT_EQ(Left()->label->text, "Name not available");
-  window.SaveAs("shark", true);
+  Hit(KeyCode::kEnter);  // the left button is disabled
+  EXPECT_FALSE(window.confirmation.active);
+  ASSERT_EQ(window.selector.list->shownEntries.size(), 1u);
+  Click(window.selector.list->shownEntries[0]);  // pressing the listed name asks
+  ASSERT_TRUE(window.confirmation.active);
+  EXPECT_EQ(window.confirmation.question->text, "Overwrite 'shark' on server 'REEF'?");
+  window.confirmation.Answer(true);
+  Run();
   EXPECT_EQ(Logged("ERROR: Cannot directly overwrite server creatures!"), 1);
   EXPECT_EQ(window.state, FileModal::kWaiting);
   Run(2);
   EXPECT_EQ(window.state, FileModal::kSaved);
+  EXPECT_EQ(store.pools["reef"]["shark.json"], "[\"design\"]");
   Type("x");
 
   // A refused upload fails; any key returns to saving with the name kept.
   OpenOn();
   Run(2);
-  store.pools.erase("tarninals");
+  store.pools.erase("reef");
   Type("orca");
   Hit(KeyCode::kEnter);
   Run();
@@ -309,6 +319,43 @@ TEST_F(FileModalTest, ServerSavesUploadAndShowTheOutcome) {
   Type("x");
   EXPECT_EQ(window.state, FileModal::kSave);
   EXPECT_EQ(window.selector.Name(), "orca");
+}
+
+TEST_F(FileModalTest, CancelAndEscapeCloseEvenWhileWaitingAndAClickTakesTheResult) {
+  store.pools["tarninals"];
+  OpenOn();
+  Run(2);
+  Click(window.selector.rightButton);
+  EXPECT_FALSE(window.active);
+  EXPECT_EQ(window.result, ModalResult{});
+
+  // An upload left waiting: Escape closes, and its late reply shows no result.
+  OpenOn();
+  Online(true);
+  Type("whale");
+  store.hold = true;
+  Hit(KeyCode::kEnter);
+  ASSERT_EQ(window.state, FileModal::kWaiting);
+  Hit(KeyCode::kEscape);
+  EXPECT_FALSE(window.active);
+  EXPECT_EQ(window.result, (ModalResult{{"remote", "yes"}}));
+  fake->Finish(fake->Sent().back(), 200, "{}");
+  OpenOn();
+  Run(2);
+  EXPECT_EQ(window.state, FileModal::kSave);
+
+  // A mouse click is the key that leaves the saved result.
+  store.hold = false;
+  Type("orca");
+  Hit(KeyCode::kEnter);
+  Run();
+  ASSERT_EQ(window.state, FileModal::kSaved);
+  Press();
+  Run();
+  EXPECT_TRUE(window.active);
+  Release();
+  Run();
+  EXPECT_FALSE(window.active);
 }
 
 TEST_F(FileModalTest, DeletesOnDiscAndFromAPrivatePool) {
