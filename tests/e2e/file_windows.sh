@@ -104,19 +104,20 @@ press() {
   xdotool keyup --window "$WIN" "$1"
 }
 lines() { grep -cF -- "$1" "$OUT"; }
-# Runs a command, then again every 3 s, until $OUT holds $2 lines holding
-# $1; fails after 30 s. The game's own line says the input was taken.
+# Runs a command, then again every 10 s, until $OUT holds $2 lines holding
+# $1; fails after 40 s. The game's own line says the input was taken; the
+# long wait before a repeat keeps a slow update from taking a key twice.
 until_line() {  # line, count, command...
-  local line="$1" want="$2" deadline=$((SECONDS + 30))
+  local line="$1" want="$2" deadline=$((SECONDS + 40))
   shift 2
   while true; do
     "$@"
-    for _ in $(seq 1 30); do
+    for _ in $(seq 1 100); do
       [ "$(lines "$line")" -ge "$want" ] && return 0
       kill -0 "$PID" 2>/dev/null || fail "the game ended while waiting for '$line'"
       sleep 0.1
     done
-    [ "$SECONDS" -lt "$deadline" ] || fail "no '$line' (x$want) within 30 s"
+    [ "$SECONDS" -lt "$deadline" ] || fail "no '$line' (x$want) within 40 s"
   done
 }
 until_next() {  # line, command...
@@ -146,9 +147,17 @@ user_files() { (cd "$USER_DATA" && find "${1:-.}" -type f ! -name crashlog.txt -
 open_window() {
   until_next "opening file window for folder 'creatures/'" ctrl_key s
 }
-# Clicks a switch until the window's heading reads $2.
+# Clicks a switch until the window's latest heading reads $2: a click
+# taken late is never undone by another.
 switch_to() {  # x, heading
-  until_next "file window: $2" click "$1" "$SWITCH_Y"
+  for _ in 1 2 3; do
+    click "$1" "$SWITCH_Y"
+    for _ in $(seq 1 100); do
+      [ "$(grep -E '^\| file window: (SAVE to|LOAD from) ' "$OUT" | tail -n 1 | cut -c 16-)" = "$2" ] && return 0
+      sleep 0.1
+    done
+  done
+  fail "the file window's heading did not become '$2'"
 }
 
 (cd "$WORK" && exec ./dendrell >"$OUT" 2>&1) &

@@ -430,10 +430,14 @@ TEST_F(FileModalTest, RefusedServerNamesWarnThenEndTheGame) {
 }
 
 TEST_F(FileModalTest, LoadOnlyAsksBeforeLeavingAndSwitchesCarryOver) {
+  roots.WriteUser("creatures/fish.json", "[1]");
   OpenOn(true);
   Run();
   EXPECT_FALSE(window.selector.rightButton->shown);
   EXPECT_EQ(window.state, FileModal::kLoad);
+  Type("fish");
+  EXPECT_TRUE(window.selector.LeftEnabled());
+  EXPECT_FALSE(window.selector.trashButton->shown);  // nothing is deleted from a load-only window
   Hit(KeyCode::kTab);  // the switch is held on LOAD
   EXPECT_EQ(window.state, FileModal::kLoad);
   Hit(KeyCode::kEscape);
