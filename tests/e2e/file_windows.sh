@@ -79,52 +79,11 @@ store put "$BUCKET" kelprot.json "$FIXTURES/refused_truncated.json" >/dev/null |
   printf 'server_endpoint\thttps://localhost:%s\nserver_key\t%s\n' "$PORT" "$KEY"
   printf 'server_bucket_suffix\t%s\nserver_ca_file\t%s\n' "$SUFFIX" "$CA/ca.crt"
 } >"$USER_DATA/settings.csv"
-LEVEL="$USER_DATA/levels/tutorials/full"
-mkdir -p "$LEVEL"
-cp "$ROOT/data/levels/tutorials/full/room.json" "$LEVEL/"
-cat >"$LEVEL/level.mc" <<'EOF'
-// The tutorial's room with every flag left on: the workshop saves and loads.
-var level = registerlevel();
-setinfo = func() {
-  level.name = "First Dive";
-};
-initialize = func() {
-  level.load_room("room");
-  level.set_start("start");
-};
-update = func() {
-};
-event = func() {
-};
-EOF
+plain_tutorial_level "The tutorial's room with every flag left on: the workshop saves and loads."
 
-press() {
-  xdotool keydown --window "$WIN" "$1"
-  sleep 0.15
-  xdotool keyup --window "$WIN" "$1"
-}
-lines() { grep -cF -- "$1" "$OUT"; }
-# Runs a command, then again every 10 s, until $OUT holds $2 lines holding
-# $1; fails after 40 s. The game's own line says the input was taken; the
-# long wait before a repeat keeps a slow update from taking a key twice.
-until_line() {  # line, count, command...
-  local line="$1" want="$2" deadline=$((SECONDS + 40))
-  shift 2
-  while true; do
-    "$@"
-    for _ in $(seq 1 100); do
-      [ "$(lines "$line")" -ge "$want" ] && return 0
-      kill -0 "$PID" 2>/dev/null || fail "the game ended while waiting for '$line'"
-      sleep 0.1
-    done
-    [ "$SECONDS" -lt "$deadline" ] || fail "no '$line' (x$want) within 40 s"
-  done
-}
-until_next() {  # line, command...
-  local line="$1"
-  shift
-  until_line "$line" $(($(lines "$line") + 1)) "$@"
-}
+# A key repeated only after 10 s: a slow update never takes it twice.
+UNTIL_RETRY=10
+UNTIL_LIMIT=40
 ctrl_key() {  # key
   xdotool keydown --window "$WIN" ctrl
   sleep 0.15

@@ -7,6 +7,8 @@
 # for it to be initialised; wait_exit NAME waits for it to end and sets RC;
 # find_window prints the id of the game's window; take_screenshot NAME N
 # presses Ctrl+P in the window WIN and waits for the N-th screenshot, SHOT.
+# Further down: key and click input, waits for the game's own lines, and a
+# plain level in place of the tutorial.
 set -uo pipefail
 BUILD="$(cd "${1:?build folder}" && pwd)"
 HERE="$(cd "$(dirname "$0")" && pwd)"
@@ -146,4 +148,64 @@ press_ctrl_q() {  # $1: output name
   sleep 0.3
   xdotool keyup --window "$WIN" ctrl 2>/dev/null  # the window may be gone already
   wait_exit "$1"
+}
+
+# A key of the window WIN held across a few updates.
+press() {
+  xdotool keydown --window "$WIN" "$1"
+  sleep 0.15
+  xdotool keyup --window "$WIN" "$1"
+}
+
+# The number of lines of $OUT holding $1.
+lines() { grep -cF -- "$1" "$OUT"; }
+
+# Runs a command, then again every UNTIL_RETRY seconds (default 3), until
+# $OUT holds $2 lines holding $1; fails after UNTIL_LIMIT seconds (default
+# 30). For input the game may not take yet: the game's own line says when it
+# did, so no fixed pause guesses how long a busy machine takes.
+until_line() {  # line, count, command...
+  local line="$1" want="$2" deadline=$((SECONDS + ${UNTIL_LIMIT:-30}))
+  shift 2
+  while true; do
+    "$@"
+    for _ in $(seq 1 $((${UNTIL_RETRY:-3} * 10))); do
+      [ "$(lines "$line")" -ge "$want" ] && return 0
+      kill -0 "$PID" 2>/dev/null || fail "the game ended while waiting for '$line'"
+      sleep 0.1
+    done
+    [ "$SECONDS" -lt "$deadline" ] || fail "no '$line' (x$want) within ${UNTIL_LIMIT:-30} s"
+  done
+}
+
+# until_line for one line more than $OUT holds now.
+until_next() {  # line, command...
+  local line="$1"
+  shift
+  until_line "$line" $(($(lines "$line") + 1)) "$@"
+}
+
+# The user data's copy of the tutorial, which the game plays instead of the
+# shipped one: its room with every level flag left on, and nothing scripted.
+plain_tutorial_level() {  # the comment line of the level script
+  local level="$WORK/internal/levels/tutorials/full"
+  mkdir -p "$level"
+  cp "$ROOT/data/levels/tutorials/full/room.json" "$level/"
+  {
+    echo "// $1"
+    cat <<'EOF'
+var level = registerlevel();
+setinfo = func() {
+  level.name = "First Dive";
+};
+initialize = func() {
+  level.load_room("room");
+  level.set_start("start");
+};
+update = func() {
+};
+event = func() {
+};
+EOF
+  } >"$level/level.mc"
 }
