@@ -119,13 +119,7 @@ switch_to() {  # x, heading
   fail "the file window's heading did not become '$2'"
 }
 
-(cd "$WORK" && exec ./dendrell >"$OUT" 2>&1) &
-PID=$!
-wait_line "$BANNER"
-WIN="$(find_window)"
-[ -n "$WIN" ] || fail "no window named dendrell"
-read -r W H < <(xdotool getwindowgeometry "$WIN" | awk '/Geometry:/ { split($2, d, "x"); print d[1], d[2] }')
-[ "$W" = 1024 ] && [ "$H" = 768 ] || fail "window is ${W}x${H}, expected 1024x768"
+start_in_window game
 CX=$((W / 2))
 CY=$((H / 2))
 SWITCH_Y=$((CY - 102))

@@ -131,6 +131,16 @@ wait_line() {
   fail "no '$1' (x$want) within 30 s"
 }
 
+# start_game NAME, then the game's window WIN, which must have the size the
+# settings ask for, 1024 x 768; sets W and H.
+start_in_window() {  # output name
+  start_game "$1"
+  WIN="$(find_window)"
+  [ -n "$WIN" ] || fail "no window named dendrell"
+  read -r W H < <(xdotool getwindowgeometry "$WIN" | awk '/Geometry:/ { split($2, d, "x"); print d[1], d[2] }')
+  [ "$W" = 1024 ] && [ "$H" = 768 ] || fail "window is ${W}x${H}, expected 1024x768"
+}
+
 # A left click at window-relative x, y in the window WIN.
 click() {  # window-relative x, y
   xdotool mousemove --window "$WIN" "$1" "$2"
