@@ -38,8 +38,9 @@ openssl req "${NEWKEY[@]}" -keyout "$CA/server.key" -out "$CA/server.csr" -subj 
 python3 "$ROOT/tests/support/creature_store_server.py" --cert "$CA/server.crt" --key "$CA/server.key" \
   --api-key "$KEY" >"$WORK/port" 2>"$WORK/server.log" &
 SERVER_PID=$!
-for _ in $(seq 1 100); do
+for _ in $(seq 1 300); do  # python starts slowly on a busy machine
   [ -s "$WORK/port" ] && break
+  kill -0 "$SERVER_PID" 2>/dev/null || break
   sleep 0.1
 done
 PORT="$(head -n 1 "$WORK/port")"
