@@ -63,8 +63,9 @@ find_window() {
 
 SHOT="$WORK/internal/screenshot.bmp"
 
-# Ctrl held across an update while P is hit; waits for the n-th
-# "saving the screenshot..." line. $1: output name, $2: n.
+# Ctrl held while P is hit, until the n-th "saving the screenshot..." line
+# (a slow frame that saw P only after Ctrl's release would take no shot);
+# then waits for the file. $1: output name, $2: n.
 take_screenshot() {
   # An older shot must not pass for this one; KEEP_SHOT=1 leaves it for a
   # caller that checks the game replaces it.
@@ -73,14 +74,17 @@ take_screenshot() {
   xdotool keydown --window "$WIN" ctrl
   sleep 0.3
   xdotool key --window "$WIN" p
-  sleep 0.3
+  for _ in $(seq 1 150); do
+    [ "$(grep -c 'saving the screenshot' "$WORK/$1.out")" -ge "$2" ] && break
+    sleep 0.1
+  done
   xdotool keyup --window "$WIN" ctrl
-  for _ in $(seq 1 50); do
+  for _ in $(seq 1 100); do
     [ "$(grep -c 'saving the screenshot' "$WORK/$1.out")" -ge "$2" ] && bmp_complete "$SHOT" \
       && [ "$(stat -c %i "$SHOT")" != "$before" ] && return 0
     sleep 0.1
   done
-  fail "$1: no screenshot $2 within 5 s"
+  fail "$1: no screenshot $2 within 25 s"
 }
 
 # True once a BMP file holds as many bytes as its header says: the line
