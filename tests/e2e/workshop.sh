@@ -10,34 +10,11 @@
 source "$(dirname "$0")/lib/game_folder.sh" "$@"
 require_display
 OUT="$WORK/game.out"
-LEVEL="$WORK/internal/levels/tutorials/full"
+source "$HERE/lib/workshop_level.sh"
 AUTOSAVE="$WORK/internal/logs/autosaved_creature.json"
-mkdir -p "$LEVEL" "$WORK/internal/logs"
+mkdir -p "$WORK/internal/logs"
 printf 'version\t0.7.18\nfullscreen\tfalse\nresolution_x\t1024.0\nresolution_y\t768.0\nenable_shaders\tfalse\n' \
   >"$WORK/internal/settings.csv"
-cp "$ROOT/data/levels/tutorials/full/room.json" "$ROOT/data/levels/tutorials/full/back.svg" "$LEVEL/"
-cat >"$LEVEL/level.mc" <<'EOF'
-// The workshop's test level: the tutorial's room, no gravity, every flag
-// left on; each event and each change of the workshop's mode is printed.
-var level = registerlevel();
-setinfo = func() {
-  level.name = "First Dive";
-  level.next_level("Drift Race");
-};
-initialize = func() {
-  level.load_room("room");
-  level.set_start("start");
-  level.focus = 1;
-};
-update = func() {
-  if (level.window_focus() != level.focus) {
-    level.focus = level.window_focus();
-  }
-};
-event = func() {
-  level.print("fixture event " + level.event_name);
-};
-EOF
 cp "$ROOT/tests/fixtures/creatures/game_creature.json" "$AUTOSAVE"
 
 press() {  # a key held across a few updates

@@ -40,8 +40,9 @@ def fail(message):
     sys.exit(1)
 
 
-def window_image(window):
-    """(width, height, XImage fields, raw bytes) of the window's pixels."""
+def window_image(window, box=None):
+    """(width, height, XImage fields, raw bytes) of the window's pixels, or
+    of the box (x, y, width, height) inside it."""
     x11 = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11") or "libX11.so.6")
     x11.XOpenDisplay.restype = ctypes.c_void_p
     x11.XGetImage.restype = ctypes.POINTER(XImage)
@@ -54,19 +55,21 @@ def window_image(window):
     attrs = XWindowAttributes()
     if not x11.XGetWindowAttributes(display, window, ctypes.byref(attrs)):
         fail("no such window")
-    w, h = attrs.width, attrs.height
-    image = x11.XGetImage(display, window, 0, 0, w, h, 0xFFFFFFFF, 2)  # ZPixmap
+    x, y, w, h = box or (0, 0, attrs.width, attrs.height)
+    image = x11.XGetImage(display, window, x, y, w, h, 0xFFFFFFFF, 2)  # ZPixmap
     if not image:
         fail("XGetImage gave nothing")
     im = image.contents
     if im.bits_per_pixel != 32:
         fail("unexpected X pixel format (%d bits)" % im.bits_per_pixel)
-    return w, h, im, ctypes.string_at(im.data, im.bytes_per_line * h)
+    raw = ctypes.string_at(im.data, im.bytes_per_line * h)
+    x11.XCloseDisplay(ctypes.c_void_p(display))  # a caller may look many times
+    return w, h, im, raw
 
 
-def window_pixels(window):
-    """(width, height, [(r, g, b)] top row first) of the window."""
-    w, h, im, raw = window_image(window)
+def window_pixels(window, box=None):
+    """(width, height, [(r, g, b)] top row first) of the window or a box in it."""
+    w, h, im, raw = window_image(window, box)
 
     def channel(value, mask):
         shift = (mask & -mask).bit_length() - 1
