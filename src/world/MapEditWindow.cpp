@@ -296,6 +296,11 @@ void MapEditWindow::Update() {
   if (dirty) saved = false;
   dirty = false;
   if (fileWindowOpen && fileWindow && !fileWindow->open) TakeFileResult();
+  // The tool and wall keys also type their letters: with no text box taking
+  // them, they must not wait for the next name box to open.
+  if (activeModal == nullptr && !TypingMarkerName()) {
+    while (GuiHasChar()) GuiTakeChar();
+  }
   ZelCanvas* zel = Zel();
   if (zel != nullptr) UpdateGuiList(*zel, gui);
   // A press on a panel (a select button, a name box) is not a press on the

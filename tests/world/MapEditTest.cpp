@@ -192,6 +192,22 @@ TEST_F(MapEditFilesTest, TheFileWindowSavesAndLoadsLevelFoldersAndRefusesTheRest
   EXPECT_EQ(editor->levelFolder, "reef");
 }
 
+TEST_F(MapEditFilesTest, AFailedSaveLeavesTheRoomUnsavedAndNoTemporaryFile) {
+  Load();
+  Frame(2);
+  // A folder where the map goes: no write gets through, not even root's.
+  std::filesystem::create_directories(roots.User() + "levels/reef/map.json/inside");
+  SaveOrLoad({{"save", "reef"}});
+  EXPECT_EQ(Logged("MAP EDIT COMMAND: save this: 'reef/map.json'"), 1);
+  EXPECT_EQ(Logged("ERROR: failed to create file"), 1);
+  EXPECT_FALSE(editor->saved);
+  EXPECT_EQ(editor->levelFolder, "");
+  std::set<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(roots.User() + "levels/reef"))
+    left.insert(entry.path().filename().string());
+  EXPECT_EQ(left, (std::set<std::string>{"level.mc", "map.json"}));
+}
+
 TEST(MapEditFolderNames, OnlyLowerLettersDigitsDashAndUnderscoreUpTo32) {
   const std::vector<std::pair<std::string, bool>> names = {
       {"reef", true},      {"my-level_2", true}, {std::string(32, 'a'), true}, {std::string(33, 'a'), false},
@@ -218,8 +234,10 @@ TEST_F(MapEditTest, WallsUndoAndRedoByKeys) {
   Frame(2);
   const Json::Value closed = Unordered(editor->room->ToJson());
   ASSERT_TRUE(editor->room->enclosed);
+  GameInput().TypedChar('x');  // the letter the key types as well
   Keys({kKeyX});
   EXPECT_FALSE(editor->room->enclosed);
+  EXPECT_FALSE(GuiHasChar()) << "the next name box to open would find the letter";
   for (const VoronoiPolygon* cell : editor->room->cells) {
     if (cell->border) {
       EXPECT_FALSE(cell->fill);
