@@ -54,6 +54,20 @@ void MapToolMarkers::SetFocus(bool on) {
   if (on && !focused) {
     while (GuiHasChar()) GuiTakeChar();
   }
+  // Letters typed while the box had the focus are its own, even those a
+  // slow update has not taken yet: the name is whole before it is used.
+  if (!on && focused) {
+    while (GuiHasChar()) {
+      const int32_t c = GuiTakeChar();
+      const std::string letter(1, static_cast<char>(c));
+      if (c <= 0 || c >= 128 || !nameBox->IsAllowed(letter) || static_cast<int>(nameBox->text.size()) >= nameBox->maxLength)
+        continue;
+      std::string text = nameBox->text;
+      text.insert(static_cast<size_t>(nameBox->caret), letter);
+      nameBox->SetText(text, false);
+      ++nameBox->caret;
+    }
+  }
   focused = on;
   nameBox->active = on;
   if (on) {

@@ -1,48 +1,114 @@
 #!/usr/bin/env bash
 # The room editor as a player meets it, with the Room Editor enabled: title,
 # world map, Room Editor; the tiles tool (Solid) held and dragged across the
-# room fills cells (F2's room JSON before and after); Ctrl+Q ends with 0. Real X input; checks through the game's print. Argument: the
-# build folder. Needs DISPLAY (xvfb-run).
+# room fills cells (F2's room JSON before and after); the objects tool places
+# a tile of the shipped reef tileset; the markers button, "start" typed and a
+# click on a cell place a marker; Ctrl+S, a folder name and Enter save
+# "map.json" and a "level.mc" made from the template. After Ctrl+Q and a new
+# start, the editor's file window on LOAD brings the room back: F2 prints the
+# saved file, and a screenshot shows the cells, the object and the marker as
+# they were before the save. Ctrl+Q ends with 0. Real X input, repeated until
+# the game's own line says it was taken; checks through the game's print,
+# the saved files and screenshots. Argument: the build folder. Needs DISPLAY
+# (xvfb-run).
 source "$(dirname "$0")/lib/game_folder.sh" "$@"
 require_display
-OUT="$WORK/game.out"
 mkdir -p "$WORK/internal"
 printf 'version\t0.7.18\nfullscreen\tfalse\nresolution_x\t1024.0\nresolution_y\t768.0\nenable_map_editor\ttrue\n' \
   >"$WORK/internal/settings.csv"
+NAME=e2ereef
+LEVEL="$WORK/internal/levels/$NAME"
+OBJECT_X=470 OBJECT_Y=290   # where the object goes
+MARKER_X=640 MARKER_Y=560   # the cell that gets the marker
+PARK_X=700 PARK_Y=30        # the mouse over the tool strip: no cell highlighted
+GREEN='g > r + 30 and g > b + 40 and g > 120'     # the food tile
+RED='r > 180 and g < 90 and b < 90'            # the marker's pin
 
-# F2 prints the room's JSON; its n-th print, once it is there.
-room_json() {  # n
-  xdotool key --window "$WIN" F2
-  for _ in $(seq 1 100); do
-    local line
-    line="$(grep -F '"polygon":[' "$OUT" | sed -n "${1}p")"
-    [ -n "$line" ] && { echo "$line"; return 0; }
-    sleep 0.1
-  done
-  fail "no room JSON (print $1) after F2"
+# F2 prints the room's JSON; JSON is the newest print once there.
+room_json() {
+  until_next '"polygon":[' xdotool key --window "$WIN" F2
+  JSON="$(grep -F '"polygon":[' "$OUT" | tail -n 1 | cut -c 3-)"
 }
 fills() { grep -o '"fill":true' <<<"$1" | wc -l; }
+# The title, PLAY, the Room Editor, once each is taken; the editor loaded.
+open_editor() {  # output name
+  OUT="$WORK/$1.out"
+  start_game "$1"
+  WIN="$(find_window)"
+  [ -n "$WIN" ] || fail "no window named dendrell"
+  wait_line "main menu state 1"
+  until_line "main menu state 2" 1 press space
+  until_line "main menu state 3" 1 click 512 384  # PLAY
+  until_line "PRESSED MAP EDITOR" 1 click 100 16  # Room Editor
+  wait_line "map editor finished loading"
+}
+# Ctrl held while the key is hit every 3 s until $OUT holds one more line
+# holding $1: a slow update may come only after a quick Ctrl+key went by.
+ctrl_until_next() {  # line, key
+  xdotool keydown --window "$WIN" ctrl
+  until_next "$1" xdotool key --window "$WIN" "$2"
+  xdotool keyup --window "$WIN" ctrl
+}
+# Ctrl held while Q is hit until the game has ended; RC is its exit code.
+quit_game() {  # output name
+  xdotool keydown --window "$WIN" ctrl
+  for _ in $(seq 1 10); do
+    kill -0 "$PID" 2>/dev/null || break
+    xdotool key --window "$WIN" q 2>/dev/null
+    for _ in $(seq 1 30); do kill -0 "$PID" 2>/dev/null && sleep 0.1; done
+  done
+  xdotool keyup --window "$WIN" ctrl 2>/dev/null  # the window may be gone
+  wait_exit "$1"
+}
+shot() {  # name: a screenshot kept as $WORK/<name>.bmp, the mouse parked
+  xdotool mousemove --window "$WIN" "$PARK_X" "$PARK_Y"
+  sleep 0.5
+  rm -f "$SHOT"
+  ctrl_until_next "saving the screenshot" p
+  for _ in $(seq 1 100); do bmp_complete "$SHOT" && break; sleep 0.1; done
+  bmp_complete "$SHOT" || fail "screenshot '$1' not written within 10 s"
+  cp "$SHOT" "$WORK/$1.bmp"
+}
+# A name box takes one waiting letter per update. Each change of the file
+# window's heading (Tab flips SAVE and LOAD) is an update: after eight, a
+# name of up to eight letters typed before is all in the box.
+settle_name() {  # the heading shown now, the other one
+  for _ in 1 2 3 4; do
+    until_next "file window: $2" press Tab
+    until_next "file window: $1" press Tab
+  done
+}
+# The percentage of pixels of a box that differ between two screenshots
+# (by more than 40 summed over red, green and blue).
+difference() {  # a, b, x0, y0, x1, y1
+  python3 - "$@" <<'PY'
+import struct, sys
+def load(path):
+    data = open(path, "rb").read()
+    offset, = struct.unpack_from("<I", data, 10)
+    w, h = struct.unpack_from("<ii", data, 18)
+    return data, offset, w, h
+a, b = load(sys.argv[1]), load(sys.argv[2])
+x0, y0, x1, y1 = map(int, sys.argv[3:7])
+row = (a[2] * 3 + 3) & ~3
+differ = 0
+for y in range(y0, y1):
+    base = a[1] + (a[3] - 1 - y) * row
+    for i in range(base + 3 * x0, base + 3 * x1, 3):
+        differ += abs(a[0][i] - b[0][i]) + abs(a[0][i + 1] - b[0][i + 1]) + abs(a[0][i + 2] - b[0][i + 2]) > 40
+print(round(100 * differ / ((x1 - x0) * (y1 - y0)), 3))
+PY
+}
+# Pixels of a colour around a point of a screenshot.
+around() {  # bmp, x, y, radius, condition
+  count_pixels "$1" $(($2 - $4)) $(($3 - $4)) $(($2 + $4)) $(($3 + $4)) "$5"
+}
 
-(cd "$WORK" && exec ./dendrell >"$OUT" 2>&1) &
-PID=$!
-wait_line "game is initialized"
-WIN="$(find_window)"
-[ -n "$WIN" ] || fail "no window named dendrell"
-wait_line "main menu state 1"
-sleep 0.3
-xdotool key --window "$WIN" space
-wait_line "main menu state 2"
-sleep 0.8
-click 512 384  # PLAY
-wait_line "main menu state 3"
-sleep 1.5
-click 100 16  # Room Editor
-wait_line "PRESSED MAP EDITOR"
-wait_line "map editor finished loading"
-sleep 1
+open_editor game
 echo "ok: the Room Editor opens and loads"
 
-BEFORE="$(room_json 1)"
+room_json
+BEFORE="$JSON"
 xdotool mousemove --window "$WIN" 330 420
 sleep 0.3
 xdotool mousedown --window "$WIN" 1
@@ -52,11 +118,87 @@ for x in $(seq 340 12 700); do
 done
 xdotool mouseup --window "$WIN" 1
 sleep 0.5
-AFTER="$(room_json 2)"
-[ "$(fills "$AFTER")" -gt "$(fills "$BEFORE")" ] \
-  || fail "a Solid drag filled no cell ($(fills "$BEFORE") filled before, $(fills "$AFTER") after)"
+room_json
+[ "$(fills "$JSON")" -gt "$(fills "$BEFORE")" ] \
+  || fail "a Solid drag filled no cell ($(fills "$BEFORE") filled before, $(fills "$JSON") after)"
 echo "ok: a held drag of the tiles tool fills cells"
 
-press_ctrl_q game
+open_reef() {
+  click 300 30  # the objects tool
+  sleep 0.3
+  click 90 90  # its reef tileset
+}
+until_line "loading tileset menu reef" 1 open_reef
+place_object() {
+  click 33 150  # the food tile
+  sleep 0.3
+  click "$OBJECT_X" "$OBJECT_Y"
+}
+until_line "> Placing object food" 1 place_object
+room_json
+grep -qF '{"set":"reef","tile":"food",' <<<"$JSON" || fail "no food tile in the room's JSON: $JSON"
+echo "ok: the objects tool places a tile of the reef tileset"
+
+click 137 30  # the markers button: its name box takes the keys
+sleep 0.5
+xdotool type --window "$WIN" --delay 80 start
+click "$MARKER_X" "$MARKER_Y"
+for _ in $(seq 1 10); do
+  room_json
+  grep -qF '["start",' <<<"$JSON" && break
+  sleep 0.5
+done
+grep -qF '["start",' <<<"$JSON" || fail "no start marker in the room's JSON: $JSON"
+echo "ok: the markers button, 'start' and a click on a cell place a marker"
+
+press e  # back to the tiles tool, as the editor starts; the letter must not reach the name box
+shot placed
+ctrl_until_next "opening file window for folder 'levels/'" s
+wait_line "file window: SAVE to DISC"
+xdotool type --window "$WIN" --delay 80 "$NAME"
+settle_name "SAVE to DISC" "LOAD from DISC"
+until_line "MAP EDIT COMMAND: save this: '$NAME/map.json'" 1 press Return
+for _ in $(seq 1 50); do
+  [ -s "$LEVEL/map.json" ] && [ -s "$LEVEL/level.mc" ] && break
+  sleep 0.1
+done
+[ -s "$LEVEL/map.json" ] || fail "no $NAME/map.json in the user data's levels"
+[ -s "$LEVEL/level.mc" ] || fail "no $NAME/level.mc in the user data's levels"
+grep -qF "level.name = \"E2ereef\";" "$LEVEL/level.mc" && ! grep -qF "%TEMPLATE_NAME%" "$LEVEL/level.mc" \
+  || fail "level.mc does not carry the capitalised folder name: $(cat "$LEVEL/level.mc")"
+[ "$(cat "$LEVEL/map.json")" = "$JSON" ] || fail "the saved map.json is not the room F2 printed last"
+echo "ok: Ctrl+S, a name and Enter save map.json and level.mc"
+
+quit_game game
+[ "$RC" -eq 0 ] || fail "exit code $RC after Ctrl+Q"
+
+open_editor again
+shot fresh
+ctrl_until_next "opening file window for folder 'levels/'" s
+wait_line "file window: SAVE to DISC"
+until_line "file window: LOAD from DISC" 1 press Tab
+xdotool type --window "$WIN" --delay 80 "$NAME"
+settle_name "LOAD from DISC" "SAVE to DISC"
+until_line "MAP EDIT COMMAND: load this: '$NAME/map.json'" 1 press Return
+room_json
+[ "$JSON" = "$(cat "$LEVEL/map.json")" ] || fail "F2 after the load does not print the saved map.json"
+echo "ok: after a new start the file window loads the level: F2 prints the saved file"
+
+shot loaded
+ROOM="130 70 890 700"  # the room on screen, under the tool strip
+SAME="$(difference "$WORK/placed.bmp" "$WORK/loaded.bmp" $ROOM)"
+OTHER="$(difference "$WORK/placed.bmp" "$WORK/fresh.bmp" $ROOM)"
+echo "room on screen: $SAME% of it changed since the save, $OTHER% against the new room"
+python3 -c "import sys; sys.exit(0 if $SAME < 0.5 and $OTHER > 2 else 1)" \
+  || fail "the loaded room does not look like the saved one ($SAME% changed, $OTHER% against a new room)"
+for name in placed loaded; do
+  GREENS="$(around "$WORK/$name.bmp" "$OBJECT_X" "$OBJECT_Y" 30 "$GREEN")"
+  REDS="$(around "$WORK/$name.bmp" "$MARKER_X" "$MARKER_Y" 90 "$RED")"
+  [ "$GREENS" -gt 20 ] || fail "no object on screen at $OBJECT_X,$OBJECT_Y in '$name' ($GREENS green pixels)"
+  [ "$REDS" -gt 40 ] || fail "no marker on screen near $MARKER_X,$MARKER_Y in '$name' ($REDS red pixels)"
+done
+echo "ok: a screenshot shows the loaded cells, the object and the marker"
+
+quit_game again
 [ "$RC" -eq 0 ] || fail "exit code $RC after Ctrl+Q"
 echo "ok: Ctrl+Q ends with 0"

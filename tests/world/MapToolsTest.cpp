@@ -325,6 +325,17 @@ TEST_F(MapToolsTest, MarkersSitOnCellSitesLowerCasedAndTheBoxKeepsTheLetterKeys)
   EXPECT_TRUE(markers.nameBox->text.empty());
 }
 
+TEST_F(MapToolsTest, AMarkerNameTypedFasterThanTheUpdatesIsWholeWhenPlaced) {
+  Choose("markers");
+  auto& markers = *static_cast<MapToolMarkers*>(editor->markersTool);
+  ClickGui(*markers.nameBox);
+  ASSERT_TRUE(markers.focused);
+  for (char c : std::string("start")) GameInput().TypedChar(c);  // all before one update
+  Click(InnerCells()[0]->site);
+  EXPECT_EQ(editor->room->markers.count("start"), 1u);
+  EXPECT_FALSE(GuiHasChar());
+}
+
 class MapStampsTest : public MapToolsTest {
  protected:
   void SetUp() override {
