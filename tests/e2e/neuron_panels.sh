@@ -1,0 +1,200 @@
+#!/usr/bin/env bash
+# The neuron detail strip as a player meets it, in the tutorial's room with
+# every level flag on: a plain neuron painted from the palette and clicked
+# brings the strip along the bottom (matched against its golden image);
+# Shift+click on the potassium dot opens the channel panel; Z and the left
+# button held on the neuron make its trace climb above the 0 mV row; Backtick
+# makes the strip 400 px high and back; the edit button opens the cell panel,
+# where 20 typed into the outside sodium recalculates the voltages; a
+# pacemaker's mode variant clicked re-runs its cell script. Real X input
+# (xdotool); every step waits for what the game shows or prints, as frames
+# may be slow. Argument: the build folder. Needs DISPLAY (xvfb-run).
+# DENDRELL_UPDATE_GOLDEN=1 rewrites the golden.
+source "$(dirname "$0")/lib/game_folder.sh" "$@"
+require_display
+plain_tutorial_level "The neuron strip's test level: the tutorial's room, every flag left on."
+OUT="$WORK/game.out"
+AUTOSAVE="$WORK/internal/logs/autosaved_creature.json"
+GOLDEN="$ROOT/tests/fixtures/golden/neuron_strip.png"
+mkdir -p "$WORK/internal/logs"
+printf 'version\t0.7.18\nfullscreen\tfalse\nresolution_x\t1024.0\nresolution_y\t768.0\nopen_patterns_on_start\tfalse\n' \
+  >"$WORK/internal/settings.csv"
+cp "$ROOT/tests/fixtures/creatures/limb_creature.json" "$AUTOSAVE"
+
+SHOTS=0
+shot() {
+  SHOTS=$((SHOTS + 1))
+  take_screenshot game "$SHOTS"
+}
+# Takes screenshots until the shell test $1 holds on one, at most $2 of them.
+shot_until() {
+  for _ in $(seq 1 "$2"); do
+    shot
+    eval "$1" && return 0
+  done
+  return 1
+}
+# True once the autosave holds at least $2 brain records passing the Python
+# test $1 on b; false after 5 s. One polling process per call.
+autosave_holds() {
+  python3 - "$AUTOSAVE" "$1" "$2" <<'PY'
+import json, sys, time
+path, test, want = sys.argv[1], sys.argv[2], int(sys.argv[3])
+def count():
+    try:
+        return sum(1 for b in json.load(open(path))[4] if eval(test))
+    except (OSError, ValueError, IndexError):
+        return -1
+end = time.time() + 5
+while time.time() < end:
+    if count() >= want:
+        sys.exit(0)
+    time.sleep(0.1)
+sys.exit(1)
+PY
+}
+autosaved() {  # the brain records passing the Python test $1 on b
+  python3 - "$AUTOSAVE" "$1" <<'PY'
+import json, sys
+print(sum(1 for b in json.load(open(sys.argv[1]))[4] if eval(sys.argv[2])))
+PY
+}
+# Paints a soma of the palette's current cell at x, y: the click repeats
+# until the autosave holds $4 records named $3.
+paint() {  # x, y, cell name, count wanted
+  for _ in 1 2 3 4 5; do
+    click "$1" "$2"
+    autosave_holds "b.get('name') == '$3'" "$4" && return 0
+  done
+  fail "no $3 painted at $1, $2"
+}
+# A tile's centre on the screen: the grid's centre at (0.75, 0.415) of the
+# window, tiles 28.5 px apart in x and 19 * sqrt(3) px in y.
+tile_xy() {  # cube x, z
+  python3 -c "import math; print(round(768 + 28.5 * $1), round(318.72 + (0.5 * $1 + $2) * 19 * math.sqrt(3)))"
+}
+# The strip on a 1024 x 768 window: short, its top at 578, the voltage graph
+# 140 high from 28 px below it; the 0 mV row 75 / 190 of the graph down.
+STRIP_TOP=578
+GRAPH_TOP=$((STRIP_TOP + 28))
+ZERO_MV=$((GRAPH_TOP + 75 * 140 / 190))
+ACCENT='r > 200 and 140 < g < 200 and b < 100'
+DARK='r < 12 and g < 12 and b < 12'
+dark_in() {  # x0, y0, x1, y1 of the last screenshot
+  count_pixels "$SHOT" "$1" "$2" "$3" "$4" "$DARK"
+}
+strip_shown() { [ "$(dark_in 0 $((STRIP_TOP + 4)) 1024 $((STRIP_TOP + 12)))" -gt 6000 ]; }
+strip_tall() { [ "$(dark_in 0 $((768 - 396)) 1024 $((768 - 388)))" -gt 6000 ]; }
+spikes() { count_pixels "$SHOT" 8 "$GRAPH_TOP" 790 $((ZERO_MV - 3)) "$ACCENT"; }
+# The trace has filled the graph when the resting line reaches its left end.
+trace_full() { [ "$(count_pixels "$SHOT" 8 "$GRAPH_TOP" 40 $((STRIP_TOP + 190 - 8)) "$ACCENT")" -gt 20 ]; }
+golden_match() {
+  python3 "$ROOT/tests/e2e/lib/golden_blocks.py" "$SHOT" "$GOLDEN" 0 "$STRIP_TOP" 1024 768 \
+    "${DENDRELL_UPDATE_GOLDEN:-}"
+}
+
+start_game game
+WIN="$(find_window)"
+[ -n "$WIN" ] || fail "no window named dendrell"
+wait_line "main menu state 1"
+press space
+wait_line "main menu state 2"
+until_line "making new game 'tutorials/full/level.mc'" 1 click 512 614  # TUTORIAL, once it has faded in
+wait_line "Loaded autosave."
+wait_line "adding step, new total : 1"
+until_line "sfx/ui/brain_open.ogg" 1 click 994 738  # the brain button, bottom right
+until_line "setting cell paint : 'neuron'" 1 click 878 738  # the palette's first item, once it stands
+read -r NX NY < <(tile_xy -2 0)
+neurons=$(autosaved "b.get('name') == 'neuron'")
+paint "$NX" "$NY" neuron $((neurons + 1))
+shot
+strip_shown && fail "the strip shows before a neuron is selected"
+
+# A click on the painted neuron (the same cell as the palette's) selects it;
+# the mouse then leaves for the brain view, where no tooltip shows.
+click "$NX" "$NY"
+shot_until strip_shown 10 || { click "$NX" "$NY"; shot_until strip_shown 10; } \
+  || fail "a click on the neuron did not bring the strip"
+xdotool mousemove --window "$WIN" 600 300
+shot_until trace_full 40 || fail "the trace did not fill the graph"
+[ "$(spikes)" -eq 0 ] || fail "the resting trace reaches above 0 mV"
+# The reversal lines and the band may lag the trace by a frame or two.
+shot_until golden_match 5 || fail "the strip differs from its golden image"
+echo "ok: a click on a plain neuron brings the strip, as its golden image shows it"
+
+# The potassium row hangs at the potassium reversal potential (about -94 mV
+# at the default concentrations); its dots from the graph's right edge at
+# 797: the share dot, Leak, K.
+read -r KY < <(python3 -c "print(round($GRAPH_TOP + (75 + 93.69) * 140 / 190))")
+channel_panel() { dark_in 290 70 670 84; }
+panel_before=$(channel_panel)
+channel_open() { [ "$(channel_panel)" -gt $((panel_before + 3000)) ]; }
+channel_closed() { [ "$(channel_panel)" -lt $((panel_before + 1000)) ]; }
+xdotool mousemove --window "$WIN" 903 "$KY"
+sleep 0.2
+xdotool keydown --window "$WIN" shift
+click 903 "$KY"
+sleep 0.2
+xdotool keyup --window "$WIN" shift
+shot_until channel_open 10 || fail "Shift+click on the K dot did not open the channel panel"
+echo "ok: Shift+click on a dot opens the channel panel"
+click 668 75  # the channel panel's close icon
+shot_until channel_closed 10 || fail "the channel panel's close icon did not close it"
+
+press z  # the stimulator
+xdotool mousemove --window "$WIN" "$NX" "$NY"
+sleep 0.3
+xdotool mousedown --window "$WIN" 1
+# Watched through the X server's picture: the screenshot's Ctrl would hand
+# the held button to the move tool.
+lit=1
+for _ in $(seq 1 20); do
+  python3 "$HERE/lib/window_capture.py" "$WIN" "$SHOT" || fail "no picture of the window"
+  [ "$(spikes)" -gt 10 ] && { lit=0; break; }
+  sleep 0.3
+done
+xdotool mouseup --window "$WIN" 1
+press z
+[ "$lit" -eq 0 ] || fail "the stimulated neuron's trace stays below 0 mV ($(spikes) accent pixels)"
+xdotool mousemove --window "$WIN" 600 300
+echo "ok: Z and a held left button make the trace climb above 0 mV"
+
+press grave
+shot_until strip_tall 10 || fail "Backtick did not make the strip 400 high"
+press grave
+shot_until '! strip_tall' 10 || fail "a second Backtick did not make the strip short again"
+echo "ok: Backtick makes the strip 400 high and back"
+
+# The edit button opens the cell panel above the strip's left end; its
+# outside sodium field is the grid's second column, second row.
+cell_panel_open() { [ "$(dark_in 8 525 180 570)" -gt 5000 ]; }
+click 23 751
+shot_until cell_panel_open 10 || fail "the edit button did not open the cell panel"
+# A slow frame may take the typed digits before the field has the keyboard:
+# the entry is repeated until the game recalculates.
+enter_sodium() {
+  click 171 463
+  sleep 0.5
+  xdotool type --window "$WIN" --delay 150 20
+  press Return
+}
+until_line "recalculating voltages..." 1 enter_sodium
+echo "ok: 20 typed into the outside sodium recalculates the voltages"
+
+# The second palette item paints a pacemaker; selected, its mode menu
+# stands at the strip's right edge, its Inhibit variant below Excite.
+read -r PX PY < <(tile_xy 2 0)
+click "$PX" "$PY"  # an empty tile: nothing selected, the palette back
+shot_until '! strip_shown' 10 || fail "a click on an empty tile left the strip shown"
+until_line "setting cell paint : 'pacemaker'" 1 click 933 738
+paint "$PX" "$PY" pacemaker 1
+click "$PX" "$PY"
+shot_until strip_shown 10 || { click "$PX" "$PY"; shot_until strip_shown 10; } \
+  || fail "a click on the pacemaker did not bring the strip"
+xdotool mousemove --window "$WIN" 600 300
+until_line "Implementing change for : biobit_script" 1 click 976 676
+echo "ok: clicking a pacemaker's mode variant re-runs its cell script"
+
+grep -q "ERROR" "$OUT" && fail "the game printed an ERROR line"
+press_ctrl_q game
+[ "$RC" -eq 0 ] || fail "exit code $RC after Ctrl+Q"
