@@ -221,13 +221,17 @@ void BodyWindow::UpdateCategoryMenus() {
   for (int i = 0; i < 4; ++i) {
     ZelGuiMenubar* menu = categoryMenus[static_cast<size_t>(i)];
     float& x = menu->position.x;
-    if (i == selectedCategory && (active || !host.BrainPaintToolActive())) {
+    if (CategoryMenuOpen(i)) {
       x -= x * 0.45f * GuiFrameFactor();
       if (std::fabs(x) < 0.0001f) x = 0.0f;
     } else {
       x = -2.0f * menu->size.x;
     }
   }
+}
+
+bool BodyWindow::CategoryMenuOpen(int index) const {
+  return index >= 0 && index == selectedCategory && (active || !host.BrainPaintToolActive());
 }
 
 void BodyWindow::UpdateBarSelection() {

@@ -72,6 +72,9 @@ class BodyWindow {
   std::string GetCategoryName() const;
   // The limb tool drops its part and the muscle tool its swipe.
   void ResetToolsForLive();
+  // The sub-menu of that limb category is out: its category is selected and
+  // the brain editor's paint tool does not have the bottom row.
+  bool CategoryMenuOpen(int index) const;
 
   void UpdateCategories(ZelCanvas& canvas);
   void UpdateHover(ZelCanvas& canvas);

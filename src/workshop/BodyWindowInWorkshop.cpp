@@ -1,6 +1,9 @@
 #include "workshop/BodyWindowInWorkshop.h"
 
+#include "app/TextUtils.h"
+#include "gui/ZelGuiGraphic.h"
 #include "gui/ZelGuiMenubar.h"
+#include "workshop/ColourTool.h"
 #include "workshop/LimbTool.h"
 #include "workshop/WorkshopWindow.h"
 
@@ -33,4 +36,36 @@ Branch* WorkshopBodyWindow::LimbToolBranch() const {
 
 float WorkshopBodyWindow::CategoryBarWidth() const {
   return window_->categoryBar != nullptr ? window_->categoryBar->size.x : 0.0f;
+}
+
+std::optional<ScreenBox> WorkshopBodyWindow::MuscleCategory() const {
+  // The Muscles item is the bar's last.
+  const ZelGuiMenubar* bar = window_->categoryBar;
+  return bar != nullptr && !bar->items.empty() ? ScreenBoxOf(bar->items.back()) : std::nullopt;
+}
+
+std::optional<ScreenBox> WorkshopBodyWindow::Paintbrush() const {
+  const BodyToolColor* colour = window_->colorTool;
+  if (colour == nullptr || colour->paintMenu == nullptr || colour->paintMenu->items.empty()) return std::nullopt;
+  return ScreenBoxOf(colour->paintMenu->items.front());
+}
+
+std::optional<ScreenBox> WorkshopBodyWindow::BodyEntry(const std::string& name) const {
+  const std::string wanted = LowerCase(name);
+  ZelGuiElement* chosen = nullptr;
+  for (int i = 0; i < static_cast<int>(window_->categoryMenus.size()); ++i) {
+    const ZelGuiMenubar* menu = window_->categoryMenus[static_cast<size_t>(i)];
+    if (menu == nullptr) continue;
+    for (ZelGuiElement* entry : menu->items) {
+      if (entry->tag != wanted) continue;
+      // A closed menu's entries are off screen: its category's button instead.
+      auto button = window_->categoryItems.find(i);
+      if (window_->CategoryMenuOpen(i)) {
+        chosen = entry;
+      } else if (button != window_->categoryItems.end()) {
+        chosen = button->second;
+      }
+    }
+  }
+  return ScreenBoxOf(chosen);
 }

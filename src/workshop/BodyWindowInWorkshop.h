@@ -1,5 +1,7 @@
 #pragma once
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "workshop/BodyWindow.h"
@@ -34,6 +36,10 @@ class WorkshopBodyWindow final : public IBodyWindow {
   const std::vector<ICreatureMuscle*>& HoveredMuscles() const override { return window_->hoveredMuscles; }
   const std::vector<ZelLight*>& HoveredLights() const override { return window_->hoveredLights; }
   Branch* LimbToolBranch() const override;
+  std::string CategoryName() const override { return window_->GetCategoryName(); }
+  std::optional<ScreenBox> MuscleCategory() const override;
+  std::optional<ScreenBox> Paintbrush() const override;
+  std::optional<ScreenBox> BodyEntry(const std::string& name) const override;
 
   BodyWindow& Window() { return *window_; }
 

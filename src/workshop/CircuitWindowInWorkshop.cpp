@@ -1,5 +1,8 @@
 #include "workshop/CircuitWindowInWorkshop.h"
 
+#include "app/TextUtils.h"
+#include "brain/Biobit.h"
+#include "brain/HexTile.h"
 #include "gui/ZelGuiMenubar.h"
 #include "workshop/BrainToolPaint.h"
 #include "workshop/CircuitWindow.h"
@@ -48,3 +51,21 @@ float WorkshopCircuitWindow::PaletteLeft() const {
 float WorkshopCircuitWindow::PaletteWidth() const { return window_->cellPalette ? window_->cellPalette->size.x : 0.0f; }
 
 float WorkshopCircuitWindow::BrainButtonWidth() const { return window_->brainButton ? window_->brainButton->size.x : 0.0f; }
+
+std::string WorkshopCircuitWindow::PaintCellType() const { return window_->paintTool ? window_->paintTool->paintName : ""; }
+
+std::optional<ScreenBox> WorkshopCircuitWindow::BrainButtonBar() const { return ScreenBoxOf(window_->brainButton.get()); }
+
+std::optional<ScreenBox> WorkshopCircuitWindow::CellMenuEntry(const std::string& cellType) const {
+  const std::string wanted = LowerCase(cellType);
+  ZelGuiElement* chosen = nullptr;
+  for (const auto& [name, entry] : window_->paletteItems) {
+    if (LowerCase(name) == wanted) chosen = entry;
+  }
+  return ScreenBoxOf(chosen);
+}
+
+std::optional<Vector2> WorkshopCircuitWindow::BiobitScreenCentre(const Biobit& biobit) const {
+  if (biobit.tile == nullptr) return std::nullopt;
+  return window_->BrainToScreen(biobit.tile->GetPosition());
+}

@@ -1,5 +1,7 @@
 #pragma once
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "workshop/GameCircuitHost.h"
 #include "workshop/WorkshopEditors.h"
@@ -31,6 +33,10 @@ class WorkshopCircuitWindow final : public ICircuitWindow {
   float PaletteLeft() const override;
   float PaletteWidth() const override;
   float BrainButtonWidth() const override;
+  std::string PaintCellType() const override;
+  std::optional<ScreenBox> BrainButtonBar() const override;
+  std::optional<ScreenBox> CellMenuEntry(const std::string& cellType) const override;
+  std::optional<Vector2> BiobitScreenCentre(const Biobit& biobit) const override;
 
   CircuitWindow& Window() { return *window_; }
 

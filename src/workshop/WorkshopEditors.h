@@ -9,7 +9,11 @@ class Biobit;
 class Branch;
 class ICreatureMuscle;
 class ZelCanvas;
+class ZelGuiElement;
 class ZelLight;
+
+// Where an element of the HUD lays out on screen; none for no element.
+std::optional<ScreenBox> ScreenBoxOf(ZelGuiElement* element);
 
 // What the workshop asks of its body editor. The editor reports an edit by
 // raising its changed flag in the update that made it; the workshop reads

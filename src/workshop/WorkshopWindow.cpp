@@ -50,13 +50,12 @@ DishCamera* CameraOf(GameWindow& window) {
   return window.dish ? dynamic_cast<DishCamera*>(window.dish->camera.get()) : nullptr;
 }
 
-// Where an element of the HUD lays out on screen.
-std::optional<ScreenBox> BoxOf(ZelGuiElement* element) {
+}  // namespace
+
+std::optional<ScreenBox> ScreenBoxOf(ZelGuiElement* element) {
   if (element == nullptr) return std::nullopt;
   return ScreenBox{element->GetTopLeft(), element->size};
 }
-
-}  // namespace
 
 WorkshopMakers DefaultWorkshopMakers() {
   WorkshopMakers makers;
@@ -484,17 +483,17 @@ std::optional<ScreenBox> WorkshopWindow::CellMenuEntry(const std::string& cellTy
 
 std::optional<ScreenBox> WorkshopWindow::CoreButton() const {
   if (!core_ || !core_->shown) return std::nullopt;
-  return BoxOf(core_.get());
+  return ScreenBoxOf(core_.get());
 }
 
 std::optional<ScreenBox> WorkshopWindow::NavigationButton(const std::string& name) const {
   if (!navi_) return std::nullopt;
   auto found = navi_->namedItems.find(name);
-  return found != navi_->namedItems.end() ? BoxOf(found->second) : std::nullopt;
+  return found != navi_->namedItems.end() ? ScreenBoxOf(found->second) : std::nullopt;
 }
 
 std::optional<ScreenBox> WorkshopWindow::NavigationDropDown() const {
-  return navi_ && navi_->hamburger ? BoxOf(navi_->hamburger->hamburgerItem) : std::nullopt;
+  return navi_ && navi_->hamburger ? ScreenBoxOf(navi_->hamburger->hamburgerItem) : std::nullopt;
 }
 
 bool WorkshopWindow::NavigationDropDownOpen() const { return navi_ && navi_->hamburger && navi_->hamburger->IsOpen(); }

@@ -3,15 +3,19 @@
 // about the brain editor reach the workshop's circuit window.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "app/UndoStack.h"
 #include "bindings/CreatureDocument.h"
 #include "body/Branch.h"
 #include "gui/ZelCanvas.h"
+#include "gui/ZelGuiGraphic.h"
 #include "gui/ZelGuiMenubar.h"
 #include "gui/ZelGuiShape.h"
 #include "workshop/BodyWindow.h"
+#include "workshop/ColourTool.h"
 #include "workshop/NaviMenu.h"
 #include "workshop/WorkshopFixture.h"
 
@@ -108,6 +112,60 @@ TEST_F(BodyWindowInWorkshopTest, TheEditorAsksTheWorkshopsCircuitWindowAndSizesI
   circuit->active = true;
   Tick();
   EXPECT_FALSE(realBodyWindow->categoryBar->shown);
+}
+
+// What a level script asks of the body editor (the tutorial pointer's
+// targets, the selected category) comes from the editor's own bars.
+TEST_F(BodyWindowInWorkshopTest, LevelQueriesAnswerFromTheEditorsBars) {
+  Start();
+  BodyWindow& editor = *realBodyWindow;
+  auto entry = [&](int category, const std::string& tag) -> ZelGuiElement* {
+    for (ZelGuiElement* item : editor.categoryMenus[static_cast<size_t>(category)]->items) {
+      if (item->tag == tag) return item;
+    }
+    return nullptr;
+  };
+  auto expectBox = [](const std::optional<ScreenBox>& box, ZelGuiElement* element) {
+    ASSERT_NE(element, nullptr);
+    ASSERT_TRUE(box.has_value());
+    EXPECT_EQ(box->topLeft.x, element->GetTopLeft().x);
+    EXPECT_EQ(box->topLeft.y, element->GetTopLeft().y);
+    EXPECT_EQ(box->size.x, element->size.x);
+    EXPECT_EQ(box->size.y, element->size.y);
+  };
+  expectBox(workshop->MuscleCategory(), editor.musclesItem);
+  expectBox(workshop->Paintbrush(), editor.colorTool->menuItems.at("paint"));
+
+  // An entry of the open category menu is pointed at itself; one of a
+  // closed menu at its category's button.
+  ZelGuiElement* fin = entry(0, "fin");
+  ZelGuiElement* jet = entry(1, "jet");
+  struct Case {
+    int category;  // -1: the Muscles item
+    const char* name;
+    ZelGuiElement* finTarget;
+    ZelGuiElement* jetTarget;
+  };
+  const Case cases[] = {
+      {0, "basic", fin, editor.categoryItems.at(1)},
+      {1, "organs", editor.categoryItems.at(0), jet},
+      {-1, "muscles", editor.categoryItems.at(0), editor.categoryItems.at(1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.category < 0) {
+      editor.SelectMuscleTool();
+    } else {
+      editor.SelectCategory(c.category);
+    }
+    Tick();
+    EXPECT_EQ(workshop->CategoryName(), c.name);
+    expectBox(workshop->BodyEntry("fin"), c.finTarget);
+    expectBox(workshop->BodyEntry("JET"), c.jetTarget);
+    EXPECT_FALSE(workshop->BodyEntry("no such limb").has_value());
+  }
+  editor.ClearCategorySelection();
+  EXPECT_EQ(workshop->CategoryName(), "n/a");
 }
 
 }  // namespace

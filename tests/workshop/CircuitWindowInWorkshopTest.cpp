@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "app/UndoStack.h"
 #include "body/Branch.h"
@@ -225,6 +226,40 @@ TEST_F(CircuitWindowInWorkshopTest, TheRecorderTakesTheLimbTheBodyEditorLastPick
   Tick(2);
   EXPECT_FALSE(host.IsPlayerBranch(fin));
   EXPECT_EQ(host.LimbToolBranch(), nullptr);
+}
+
+// What a level script asks of the brain editor (the tutorial pointer's
+// targets, the painted cell type) comes from the editor itself.
+TEST_F(CircuitWindowInWorkshopTest, LevelQueriesAnswerFromThePaletteTheButtonAndTheGrid) {
+  Edit();
+  Brain* brain = PlayerBrain();
+  ASSERT_NE(brain, nullptr);
+  Biobit* soma = FindCellGenerator("neuron")->MakeCell(*brain, brain->CurrentGanglion()->GetTileAt(1, -1, 0), nullptr);
+  ASSERT_NE(soma, nullptr);
+  workshop->ToggleMode();
+  MoveMouse(1, 1);
+  Tick(60);
+  auto expectBox = [](const std::optional<ScreenBox>& box, ZelGuiElement* element) {
+    ASSERT_NE(element, nullptr);
+    ASSERT_TRUE(box.has_value());
+    EXPECT_EQ(box->topLeft.x, element->GetTopLeft().x);
+    EXPECT_EQ(box->topLeft.y, element->GetTopLeft().y);
+    EXPECT_EQ(box->size.x, element->size.x);
+    EXPECT_EQ(box->size.y, element->size.y);
+  };
+  expectBox(workshop->BrainButtonBar(), Editor().brainButton.get());
+  ZelGuiElement* neuron = Editor().paletteItems.at("neuron");
+  expectBox(workshop->CellMenuEntry("NEURON"), neuron);
+  EXPECT_FALSE(workshop->CellMenuEntry("no such cell").has_value());
+
+  ClickAt(Centre(*neuron));
+  EXPECT_EQ(workshop->PaintCellType(), "neuron");
+
+  const std::optional<Vector2> at = workshop->BiobitScreenCentre(*soma);
+  ASSERT_TRUE(at.has_value());
+  const Vector2 tile = Editor().BrainToScreen(soma->tile->GetPosition());
+  EXPECT_EQ(at->x, tile.x);
+  EXPECT_EQ(at->y, tile.y);
 }
 
 }  // namespace
