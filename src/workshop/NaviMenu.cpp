@@ -1,18 +1,37 @@
 #include "workshop/NaviMenu.h"
 
 #include "app/Cursor.h"
+#include "app/Key.h"
 #include "app/Log.h"
 #include "app/Options.h"
 #include "app/TextUtils.h"
 #include "gui/ModalOnMode.h"
 #include "gui/OptionsDialog.h"
 #include "gui/ZelGuiElement.h"
+#include "platform/KeyCodes.h"
 #include "world/GameWindow.h"
 #include "world/PlayerSaveLoad.h"
 #include "workshop/HamburgerMenu.h"
 #include "workshop/PlayPauseMenu.h"
 #include "workshop/TimeMenu.h"
 #include "workshop/WorkshopWindow.h"
+
+namespace {
+
+// The options dialog as the game window's modal. Nothing of the workshop
+// updates under it, so the first rule of the workshop's Escape chain (the
+// options close) is answered here; the close clears the input, so the same
+// Escape goes no further down the chain.
+class EscapableOptions final : public ModalOnMode {
+ public:
+  using ModalOnMode::ModalOnMode;
+  void Update(IModeCanvas& canvas) override {
+    ModalOnMode::Update(canvas);
+    if (open && Key::Hit("", KeyCode::kEscape) > 0) Close({});
+  }
+};
+
+}  // namespace
 
 NaviMenu::NaviMenu(WorkshopWindow& workshop, const WorkshopMakers& makers) : workshop_(workshop), makers_(makers) {}
 
@@ -47,7 +66,7 @@ void NaviMenu::Build(GuiList* list) {
   }
   optionsModal = std::make_unique<OptionsModal>();
   optionsModal->Build();
-  optionsOnMode_ = std::make_unique<ModalOnMode>(*optionsModal);
+  optionsOnMode_ = std::make_unique<EscapableOptions>(*optionsModal);
   fileModal = makers_.fileModal();
   contestantModal = makers_.contestantModal();
   cheatsheet = makers_.cheatsheet();

@@ -1,12 +1,14 @@
 #include "workshop/TimeMenu.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/Cursor.h"
 #include "app/Key.h"
 #include "app/SoundAsset.h"
 #include "app/TextUtils.h"
 #include "body/DishEngine.h"
+#include "gui/GuiText.h"
 #include "gui/ZelGuiButton.h"
 #include "gui/ZelGuiGraphic.h"
 #include "gui/ZelGuiLabel.h"
@@ -20,6 +22,7 @@ namespace {
 constexpr int kKeyOpenBracket = 219;
 constexpr int kKeyCloseBracket = 221;
 const std::vector<float> kSpeeds = {0, 0.5f, 0.75f, 1, 2, 3, 4};
+constexpr float kLabelGap = 6;
 
 void SetDishSpeed(DishEngine& dish, float speed) {
   speed = std::clamp(speed, DishEngine::kMinSpeed, DishEngine::kMaxSpeed);
@@ -35,9 +38,14 @@ TimeMenu* TimeMenu::Build(NamedItems& items, GuiList* list) {
   clock = AddImageItem(*this, "gfx/menus/icon_clock", 0, "Simulation Speed", "( Mouse wheel )");
   if (clock->button) clock->button->pressSound = LoadSoundAsset("sfx/ui/category_open.ogg");
   items["time"] = clock;
+  // The percentage sits beside the clock face, not over it: the bar grows
+  // by the widest text it shows.
   label = Make<ZelGuiLabel>();
   label->Init("100%", "rawengulk_small", 0, 0, list);
-  label->SetParent(clock, 2, 2, 0);
+  label->SetParent(clock, 3, 2, 0);
+  label->SetPosition(kLabelGap, -label->size.y / 2);
+  const float widest = label->font != nullptr ? GuiTextWidth(label->font, "400%") : 0.0f;
+  size.x = clock->size.x + std::ceil(widest) + 2 * kLabelGap;
   slider = Make<ZelGuiSlider>();
   slider->Init(0, 0, 200, 36, list);
   slider->BuildArt(kSpeeds, "%", true);
