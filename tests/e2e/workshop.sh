@@ -4,8 +4,15 @@
 # workshop's mode) and an autosaved creature with limbs. TUTORIAL opens the
 # workshop on the autosave in body mode with its Play and File buttons;
 # Escape closes the pattern book; a click on the core switches to the brain
-# and Escape back; Space goes live and back; the File button opens its menu;
-# Ctrl+Q ends with 0. Screenshots: body mode, live, File menu. Real X input.
+# and Escape back; [, ] and the wheel over the clock change its label; Space
+# goes live; after End a drag pulls the creature along a light blue beam
+# under a closed hand; Space goes back and the next edit is recorded; the
+# File button opens its menu, Options opens and Escape closes it; Clear
+# leaves a core, Ctrl+Z and the Undo button bring the limbs back (F2 prints
+# the autosave's text), Ctrl+Shift+Z and the Redo button the core; after
+# SIGKILL a new start restores the last recorded design exactly and leaves
+# no temporary file; Ctrl+Q ends with 0. Screenshots: body mode, live, drag,
+# File menu, options, after undo. Real X input.
 # Argument: the build folder. Needs DISPLAY (xvfb-run).
 source "$(dirname "$0")/lib/game_folder.sh" "$@"
 require_display
@@ -16,6 +23,7 @@ mkdir -p "$WORK/internal/logs"
 printf 'version\t0.7.18\nfullscreen\tfalse\nresolution_x\t1024.0\nresolution_y\t768.0\nenable_shaders\tfalse\n' \
   >"$WORK/internal/settings.csv"
 cp "$ROOT/tests/fixtures/creatures/game_creature.json" "$AUTOSAVE"
+cp "$AUTOSAVE" "$WORK/autosave.json"
 
 press() {  # a key held across a few updates
   xdotool keydown --window "$WIN" "$1"
@@ -64,22 +72,184 @@ press Escape
 wait_line "set level var 'focus' to '1" 2
 echo "ok: a click on the core opens the brain, Escape goes back to the body"
 
+# The clock's label: [ and ] step the speed, so does the wheel over the
+# clock; its white pixels tell the texts apart ("100%" against "200%" and "75%").
+LABEL_RIGHT=250
+label() {  # sets LABEL to the white pixels of the clock and its label
+  shot speed
+  LABEL="$(count_pixels "$SHOT" 140 0 "$LABEL_RIGHT" 60 "$WHITE")"
+}
+label_becomes() {  # want ("same" or "other" than $BASE), what
+  for _ in $(seq 1 20); do
+    label
+    if [ "$1" = same ]; then [ "$LABEL" -eq "$BASE" ] && return 0; else [ "$LABEL" -ne "$BASE" ] && return 0; fi
+    sleep 0.1
+  done
+  fail "the clock's label did not change as expected after $2 ($LABEL white pixels, $BASE at 100%)"
+}
+xdotool mousemove --window "$WIN" $((W / 2)) $((H - 200))
+label
+BASE="$LABEL"
+press bracketright
+label_becomes other "]"
+press bracketleft
+label_becomes same "["
+xdotool mousemove --window "$WIN" 170 30
+sleep 0.3
+xdotool click --window "$WIN" 5
+sleep 0.3
+xdotool mousemove --window "$WIN" $((W / 2)) $((H - 200))
+label_becomes other "the wheel down over the clock"
+xdotool mousemove --window "$WIN" 170 30
+sleep 0.3
+xdotool click --window "$WIN" 4
+sleep 0.3
+xdotool mousemove --window "$WIN" $((W / 2)) $((H - 200))
+label_becomes same "the wheel up over the clock"
+echo "ok: [, ] and the wheel over the clock change its label"
+
+# Live: the camera follows the creature to the middle of the screen until
+# End lets it go; a drag pulls it along the beam under a closed hand.
+xdotool mousemove --window "$WIN" $((W / 2)) $((H / 2))
+sleep 0.3
 press space
 wait_line "[ going live ]"
+sleep 1
 shot live
+press End
+sleep 0.5
+X0=$((W / 2)) Y0=$((H / 2))
+xdotool mousemove --window "$WIN" "$X0" "$Y0"
+sleep 0.2
+xdotool mousedown --window "$WIN" 1
+for i in $(seq 1 8); do
+  xdotool mousemove --window "$WIN" $((X0 - 25 * i)) "$Y0"
+  sleep 0.05
+done
+PX=$((X0 - 200))
+HX=$((PX - 12)) HY=$((Y0 - 12))  # the hand's centre, as drawn
+BEAM='abs(r - 0x55) < 24 and abs(g - 0xcd) < 24 and abs(b - 0xfc) < 16'
+HAND='r > 235 and g > 235 and b > 235'
+for _ in $(seq 1 10); do
+  shot drag
+  [ "$(count_pixels "$SHOT" $((PX - 20)) $((Y0 - 80)) $((X0 + 60)) $((Y0 + 80)) "$BEAM")" -gt 40 ] && break
+done
+xdotool mouseup --window "$WIN" 1
+BEAMED="$(count_pixels "$SHOT" $((PX - 20)) $((Y0 - 80)) $((X0 + 60)) $((Y0 + 80)) "$BEAM")"
+[ "$BEAMED" -gt 40 ] || fail "no light blue beam between the pointer and the creature ($BEAMED pixels)"
+# The closed hand: a white fist, no fingers above it.
+[ "$(count_pixels "$SHOT" $((HX - 8)) $((HY - 4)) $((HX + 8)) $((HY + 8)) "$HAND")" -gt 20 ] \
+  || fail "no hand at the pointer"
+[ "$(count_pixels "$SHOT" $((HX - 12)) $((HY - 12)) $((HX + 12)) $((HY - 6)) "$HAND")" -lt 3 ] \
+  || fail "the hand at the pointer is open"
+echo "ok: after End a drag pulls the creature along the beam under a closed hand"
+
+STEPS="$(grep -c 'adding step' "$OUT")"
 press space
 wait_line "[ you are loved ]"
 echo "ok: Space goes live and back"
 
 # The File menu: its drop-down slides in left of the button.
+drop_down_open() {
+  for _ in $(seq 1 20); do
+    shot "$1"
+    [ "$(count_pixels "$SHOT" $((W - 400)) 0 $((W - 64)) 60 "$WHITE")" -gt 150 ] && return 0
+  done
+  fail "the File menu did not open"
+}
 click $((W - 30)) 30
-for _ in $(seq 1 20); do
-  shot file
-  [ "$(count_pixels "$SHOT" $((W - 400)) 0 $((W - 64)) 60 "$WHITE")" -gt 150 ] && break
-done
-[ "$(count_pixels "$SHOT" $((W - 400)) 0 $((W - 64)) 60 "$WHITE")" -gt 150 ] || fail "the File menu did not open"
+drop_down_open file
 echo "ok: the File button opens its menu"
 
-press_ctrl_q game
+# Options opens (the File menu and the experiment menu both answer the
+# press) and Escape closes it without asking to leave.
+click $((W - 322)) 30
+wait_line "~ activating modal ~"
+sleep 0.5
+shot options
+MODAL="$(count_pixels "$SHOT" $((W / 2 - 150)) $((H / 2 - 150)) $((W / 2 + 150)) $((H / 2 + 150)) "$WHITE")"
+press Escape
+for _ in $(seq 1 20); do
+  shot closed
+  [ "$(count_pixels "$SHOT" $((W / 2 - 150)) $((H / 2 - 150)) $((W / 2 + 150)) $((H / 2 + 150)) "$WHITE")" -ne "$MODAL" ] && break
+done
+[ "$(count_pixels "$SHOT" $((W / 2 - 150)) $((H / 2 - 150)) $((W / 2 + 150)) $((H / 2 + 150)) "$WHITE")" -ne "$MODAL" ] \
+  || fail "Escape did not close the options"
+grep -qF "asking: " "$OUT" && fail "Escape over the options asked to leave"
+echo "ok: Options opens and Escape closes it"
+
+# F2 prints the design last recorded; DESIGN becomes the printed text.
+PRINTED='^| \[\['
+design() {
+  local before
+  before="$(grep -c "$PRINTED" "$OUT")"
+  press F2
+  for _ in $(seq 1 100); do
+    if [ "$(grep -c "$PRINTED" "$OUT")" -gt "$before" ]; then
+      DESIGN="$(grep "$PRINTED" "$OUT" | tail -n 1 | cut -c 3-)"
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "F2 printed no design"
+}
+# Runs the command, then waits for the player creature it rebuilds.
+rebuilt() {
+  local n
+  n="$(grep -c 'setting player creature as' "$OUT")"
+  "$@"
+  wait_line "setting player creature as" $((n + 1))
+}
+chord() {  # held keys..., the key hit
+  local held=("${@:1:$#-1}")
+  for k in "${held[@]}"; do xdotool keydown --window "$WIN" "$k"; done
+  sleep 0.2
+  xdotool key --window "$WIN" "${@: -1}"
+  sleep 0.2
+  for k in "${held[@]}"; do xdotool keyup --window "$WIN" "$k"; done
+}
+
+# Clear: the first edit after the live run is recorded (and autosaved).
+drop_down_open file
+rebuilt click $((W - 155)) 30
+wait_line "adding step" $((STEPS + 2))
+design
+CORE="$DESIGN"
+LIMBS="$(cat "$WORK/autosave.json")"
+[ "$CORE" != "$LIMBS" ] || fail "Clear left the limbs"
+[ "$(cat "$AUTOSAVE")" = "$CORE" ] || fail "the autosave is not the cleared design"
+echo "ok: Clear leaves a core, recorded and autosaved"
+
+UNDO_X=278 REDO_X=343  # the Undo and Redo buttons right of the clock and its label
+rebuilt chord ctrl z
+design
+[ "$DESIGN" = "$LIMBS" ] || fail "Ctrl+Z did not bring back the autosaved design"
+shot undo
+rebuilt chord ctrl shift z
+design
+[ "$DESIGN" = "$CORE" ] || fail "Ctrl+Shift+Z did not bring back the core"
+xdotool mousemove --window "$WIN" $((W / 2)) $((H - 200))
+rebuilt click "$UNDO_X" 30
+design
+[ "$DESIGN" = "$LIMBS" ] || fail "the Undo button did not bring back the autosaved design"
+rebuilt click "$REDO_X" 30
+design
+[ "$DESIGN" = "$CORE" ] || fail "the Redo button did not bring back the core"
+echo "ok: Ctrl+Z and Undo bring the limbs back, Ctrl+Shift+Z and Redo the core"
+
+# Killed: the last recorded design comes back on the next start, and the
+# atomic writes left no temporary file.
+[ "$(cat "$AUTOSAVE")" = "$CORE" ] || fail "the autosave is not the last recorded design"
+kill -KILL "$PID"
+wait "$PID" 2>/dev/null
+PID=""
+LEFT="$(find "$WORK/internal/logs" -name '.save-*')"
+[ -z "$LEFT" ] || fail "temporary files left in internal/logs: $LEFT"
+start_tutorial again
+design
+[ "$DESIGN" = "$CORE" ] || fail "the new start did not restore the last recorded design"
+echo "ok: after SIGKILL a new start restores the last recorded design"
+
+press_ctrl_q again
 [ "$RC" -eq 0 ] || fail "exit code $RC after Ctrl+Q"
 echo "ok: Ctrl+Q ends gracefully"
