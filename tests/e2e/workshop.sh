@@ -25,11 +25,6 @@ printf 'version\t0.7.18\nfullscreen\tfalse\nresolution_x\t1024.0\nresolution_y\t
 cp "$ROOT/tests/fixtures/creatures/game_creature.json" "$AUTOSAVE"
 cp "$AUTOSAVE" "$WORK/autosave.json"
 
-press() {  # a key held across a few updates
-  xdotool keydown --window "$WIN" "$1"
-  sleep 0.15
-  xdotool keyup --window "$WIN" "$1"
-}
 SHOTS=0
 shot() {  # $1: a name for the copy kept as $WORK/$1.bmp
   SHOTS=$((SHOTS + 1))
