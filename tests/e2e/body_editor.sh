@@ -91,7 +91,9 @@ shot() {  # a screenshot, kept as $WORK/$1.bmp
   cp "$SHOT" "$WORK/$1.bmp"
 }
 # Pixels that differ clearly between two screenshots in a box given
-# relative to an anchor in each (the core, which the camera moves).
+# relative to an anchor in each (the core, which the camera moves). A pixel
+# matching one of its neighbours in the other shot is the same: the camera
+# rests at a fraction of a pixel, and a thin line may land one pixel over.
 changed() {  # bmp, anchor x, y, bmp, anchor x, y, box x0, y0, x1, y1
   python3 - "$@" <<'EOF'
 import struct, sys
@@ -99,15 +101,21 @@ def load(path):
     data = open(path, "rb").read()
     offset, = struct.unpack_from("<I", data, 10)
     w, h = struct.unpack_from("<ii", data, 18)
-    return data, offset, h, (w * 3 + 3) // 4 * 4
+    row = (w * 3 + 3) // 4 * 4
+    def at(x, y):
+        p = offset + (h - 1 - y) * row + 3 * x
+        return data[p:p + 3]
+    return at
 a, b = load(sys.argv[1]), load(sys.argv[4])
 ax, ay, bx, by, x0, y0, x1, y1 = map(int, sys.argv[2:4] + sys.argv[5:11])
+near = lambda p, q: sum(abs(p[i] - q[i]) for i in range(3)) <= 60
+def moved(p, at, x, y):  # p matches no pixel around x, y of the shot at
+    return not any(near(p, at(x + dx, y + dy)) for dx in (-1, 0, 1) for dy in (-1, 0, 1))
 n = 0
 for y in range(y0, y1):
     for x in range(x0, x1):
-        pa = a[1] + (a[2] - 1 - (ay + y)) * a[3] + 3 * (ax + x)
-        pb = b[1] + (b[2] - 1 - (by + y)) * b[3] + 3 * (bx + x)
-        if sum(abs(a[0][pa + i] - b[0][pb + i]) for i in range(3)) > 60:
+        pa, pb = a(ax + x, ay + y), b(bx + x, by + y)
+        if not near(pa, pb) and moved(pa, b, bx + x, by + y) and moved(pb, a, ax + x, ay + y):
             n += 1
 print(n)
 EOF
@@ -134,14 +142,14 @@ offset, = struct.unpack_from("<I", data, 10)
 w, h = struct.unpack_from("<ii", data, 18)
 row = (w * 3 + 3) // 4 * 4
 xs, ys = [], []
-for y in range(h // 5, h * 4 // 5):
+for y in range(h // 5, h * 4 // 5, 2):  # every other pixel is enough
     base = offset + (h - 1 - y) * row
-    for x in range(w // 5, w * 4 // 5):
+    for x in range(w // 5, w * 4 // 5, 2):
         b, g, r = data[base + 3 * x: base + 3 * x + 3]
         if abs(r - 93) + abs(g - 125) + abs(b - 168) < 20:
             xs.append(x)
             ys.append(y)
-if len(xs) < 100:
+if len(xs) < 25:
     sys.exit(1)
 xs.sort()
 ys.sort()
@@ -174,8 +182,14 @@ start_tutorial() {  # $1: the run's name
   wait_line "main menu state 1"
   press space
   wait_line "main menu state 2"
-  sleep 0.8  # the buttons fade in
-  click 512 $((768 * 80 / 100))  # TUTORIAL
+  # TUTORIAL, clicked again until taken: the buttons fade in first.
+  for _ in $(seq 1 10); do
+    click 512 $((768 * 80 / 100))
+    for _ in $(seq 1 50); do
+      grep -qF "making new game" "$OUT" && break 2
+      sleep 0.1
+    done
+  done
   wait_line "making new game 'tutorials/full/level.mc'"
   wait_line "adding step, new total : 1"
 }
