@@ -305,10 +305,32 @@ start_tutorial second
 wait_line "Loaded autosave."
 park
 settled_shot reloaded
-# The same design at the same place around the core; only the drifting
-# streaks of the water differ.
-AGAIN=$(changed "$WORK/before_quit.bmp" "$QX" "$QY" "$WORK/reloaded.bmp" "$CX" "$CY" -120 -120 120 120)
-[ "$AGAIN" -lt 1500 ] || fail "the reloaded creature looks different ($AGAIN pixels changed)"
+# The same design around the core: as many pixels of each of its colours
+# (fin, fin mark, core, swatch 2) as before quitting. Counts, not places: the
+# water's drifting streaks and a camera resting a pixel over do not matter.
+python3 - "$WORK/before_quit.bmp" "$QX" "$QY" "$WORK/reloaded.bmp" "$CX" "$CY" <<'EOF' || fail "the reloaded creature looks different"
+import struct, sys
+from collections import Counter
+def counts(path, cx, cy):
+    data = open(path, "rb").read()
+    offset, = struct.unpack_from("<I", data, 10)
+    w, h = struct.unpack_from("<ii", data, 18)
+    row = (w * 3 + 3) // 4 * 4
+    c = Counter()
+    for y in range(cy - 120, cy + 120):
+        base = offset + (h - 1 - y) * row
+        c.update(data[base + 3 * x: base + 3 * x + 3] for x in range(cx - 120, cx + 120))
+    return c
+a = counts(sys.argv[1], int(sys.argv[2]), int(sys.argv[3]))
+b = counts(sys.argv[4], int(sys.argv[5]), int(sys.argv[6]))
+bad = []
+for r, g, bl in [(201, 191, 168), (153, 0, 26), (93, 125, 168), (173, 44, 23)]:
+    key = bytes((bl, g, r))
+    if a[key] < 300 or abs(a[key] - b[key]) > a[key] // 10:
+        bad.append("%02X%02X%02X: %d before, %d after" % (r, g, bl, a[key], b[key]))
+print("\n".join(bad))
+sys.exit(1 if bad else 0)
+EOF
 RED=$(count_pixels "$WORK/reloaded.bmp" $((CX - 40)) $((CY - 40)) $((CX + 40)) $((CY + 40)) "$PAINTED")
 [ "$RED" -gt 500 ] || fail "the reloaded core is not drawn in swatch 2 ($RED pixels)"
 f2_doc "$WORK/reloaded.json"
