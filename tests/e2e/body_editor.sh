@@ -47,26 +47,30 @@ with_ctrl() {  # Ctrl held across updates while the keys $@ are hit
   sleep 0.3
   xdotool keyup --window "$WIN" ctrl
 }
+# The tools see a press only when an update finds the button down: a
+# button is held long enough for a slow update to see it.
+HOLD=0.5
+click() {  # window-relative x, y; $3: the X button (1 by default)
+  xdotool mousemove --window "$WIN" "$1" "$2"
+  sleep 0.2
+  xdotool mousedown --window "$WIN" "${3:-1}"
+  sleep "$HOLD"
+  xdotool mouseup --window "$WIN" "${3:-1}"
+}
+right_click() { click "$1" "$2" 3; }
 # A press at $1,$2 dragged in small steps to $3,$4 and released there.
 drag() {
   local i
   xdotool mousemove --window "$WIN" "$1" "$2"
   sleep 0.2
   xdotool mousedown --window "$WIN" 1
-  sleep 0.15
+  sleep "$HOLD"
   for i in 1 2 3 4 5 6 7 8; do
     xdotool mousemove --window "$WIN" $(($1 + ($3 - $1) * i / 8)) $(($2 + ($4 - $2) * i / 8))
     sleep 0.05
   done
-  sleep 0.15
+  sleep "$HOLD"
   xdotool mouseup --window "$WIN" 1
-}
-right_click() {
-  xdotool mousemove --window "$WIN" "$1" "$2"
-  sleep 0.2
-  xdotool mousedown --window "$WIN" 3
-  sleep 0.15
-  xdotool mouseup --window "$WIN" 3
 }
 park() { xdotool mousemove --window "$WIN" 900 150; }  # over water, away from the creature
 steps() { grep -cF "adding step" "$OUT"; }
