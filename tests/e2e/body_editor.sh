@@ -35,11 +35,6 @@ event = func() {
 };
 EOF
 
-press() {  # a key held across a few updates
-  xdotool keydown --window "$WIN" "$1"
-  sleep 0.15
-  xdotool keyup --window "$WIN" "$1"
-}
 with_ctrl() {  # Ctrl held across updates while the keys $@ are hit
   xdotool keydown --window "$WIN" ctrl
   sleep 0.3
@@ -187,14 +182,7 @@ start_tutorial() {  # $1: the run's name
   press space
   wait_line "main menu state 2"
   # TUTORIAL, clicked again until taken: the buttons fade in first.
-  for _ in $(seq 1 10); do
-    click 512 $((768 * 80 / 100))
-    for _ in $(seq 1 50); do
-      grep -qF "making new game" "$OUT" && break 2
-      sleep 0.1
-    done
-  done
-  wait_line "making new game 'tutorials/full/level.mc'"
+  until_next "making new game 'tutorials/full/level.mc'" click 512 $((768 * 80 / 100))
   wait_line "adding step, new total : 1"
 }
 
