@@ -298,8 +298,10 @@ wait_line "Loaded autosave."
 park
 settled_shot reloaded
 # The same design around the core: as many pixels of each of its colours
-# (fin, fin mark, core, swatch 2) as before quitting. Counts, not places: the
-# water's drifting streaks and a camera resting a pixel over do not matter.
+# (fin, fin mark, core, swatch 2) as before quitting, give or take a quarter
+# (a fin lost is a third of them). Counts, not places: the water's drifting
+# streaks, which may pass over a fin, and a camera resting a pixel over do
+# not matter.
 python3 - "$WORK/before_quit.bmp" "$QX" "$QY" "$WORK/reloaded.bmp" "$CX" "$CY" <<'EOF' || fail "the reloaded creature looks different"
 import struct, sys
 from collections import Counter
@@ -318,7 +320,7 @@ b = counts(sys.argv[4], int(sys.argv[5]), int(sys.argv[6]))
 bad = []
 for r, g, bl in [(201, 191, 168), (153, 0, 26), (93, 125, 168), (173, 44, 23)]:
     key = bytes((bl, g, r))
-    if a[key] < 300 or abs(a[key] - b[key]) > a[key] // 10:
+    if a[key] < 300 or abs(a[key] - b[key]) > a[key] // 4:
         bad.append("%02X%02X%02X: %d before, %d after" % (r, g, bl, a[key], b[key]))
 print("\n".join(bad))
 sys.exit(1 if bad else 0)
