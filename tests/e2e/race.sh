@@ -177,12 +177,21 @@ for x in $((W / 2 - 176)) $((W / 2 + 176)); do  # slots 0 and 1
   done
   [ "$chosen" = 1 ] || fail "slot $n: the drifter was not chosen"
 done
-until_line "Level script event: 'contestants_chosen'" 1 click $((W / 2 - 187)) $((H / 2 + 153))  # Go!
 # The countdown runs on the dish's clock. Its first picture, the gold 3,
 # shows for about 66 updates, too short for a slow machine's screenshots:
-# three steps down the speed slider stop that clock on it, three steps up
-# let it go on.
-for _ in 1 2 3; do press bracketleft; done
+# steps down the speed slider stop that clock on it at 0% (three would do;
+# more change nothing, should two fall in one frame), three steps up let
+# it go on. The steps follow the click in one xdotool run, so no polling
+# stands between them; while the chooser is still open they change nothing.
+go_and_stop_the_clock() {
+  local x=$((W / 2 - 187)) y=$((H / 2 + 153)) steps=()  # Go!
+  for _ in 1 2 3 4 5 6; do
+    steps+=(keydown --window "$WIN" bracketleft sleep 0.1 keyup --window "$WIN" bracketleft sleep 0.1)
+  done
+  xdotool mousemove --window "$WIN" "$x" "$y" sleep 0.2 mousedown --window "$WIN" 1 sleep 0.15 \
+    mouseup --window "$WIN" 1 sleep 0.05 "${steps[@]}"
+}
+until_line "Level script event: 'contestants_chosen'" 1 go_and_stop_the_clock
 wait_line "set level var 'stage' to 'countdown'"
 echo "ok: two slots and Go! hand the contestants to the level"
 # Shots until the 3 has slid in and faded up.

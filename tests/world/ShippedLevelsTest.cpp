@@ -4,6 +4,8 @@
 // stamp and its hatched egg.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 
 #include "body/Creature.h"
 #include "platform/Files.h"
@@ -159,37 +161,47 @@ TEST_F(ShippedLevelsTest, TheCameraStaysOnTheTutorialCreatureLive) {
 
 namespace {
 
-// The race with two drifters from the shipped creatures: chosen in the
-// chooser the level opens, laid as eggs, counted down, hatched and carried
-// by the current to the beacon, which takes and times both.
-TEST_F(ShippedLevelsTest, TheRaceWithTwoContestantsGivesTwoRows) {
-  playtest::ScriptedFiles files;
-  PlayShipped("races/drift/level.mc");
-  EXPECT_EQ(window->Player(), nullptr);
-  Tick();
-  ASSERT_TRUE(window->contestantModal && window->contestantModal->active);
-  for (int slot : {0, 1}) {
-    files.answers = {{{"load", "drifter"}}};
-    window->contestantModal->selectButtons[slot]->OpenFileWindow();
-    Tick(2);
-  }
-  Hit(KeyCode::kEnter);
-  EXPECT_EQ(Logged("Level script event: 'contestants_chosen'"), 1);
-  int eggs = 0;
-  for (const auto& item : window->dish->items) eggs += dynamic_cast<ItemEgg*>(item.get()) != nullptr ? 1 : 0;
-  EXPECT_EQ(eggs, 2);
-  ASSERT_TRUE(TheLevel().countdown && TheLevel().countdown->Running());
-  int ticks = 0;
-  while (!TheLevel().complete && ticks < 4200) {
+// The race with drifters from the shipped creatures: chosen in the
+// chooser the level opens, laid as eggs at their lanes, counted down,
+// hatched and carried by the current to the beacon, which takes and times
+// each of them well inside the race's minute (from a lane too far out the
+// drifter crept in late, or sank past and ran the race out).
+class ShippedRaceTest : public ShippedLevelsTest {
+ protected:
+  void Race(const std::vector<int>& slots) {
+    playtest::ScriptedFiles files;
+    PlayShipped("races/drift/level.mc");
+    EXPECT_EQ(window->Player(), nullptr);
     Tick();
-    ++ticks;
+    ASSERT_TRUE(window->contestantModal && window->contestantModal->active);
+    for (int slot : slots) {
+      files.answers = {{{"load", "drifter"}}};
+      window->contestantModal->selectButtons[slot]->OpenFileWindow();
+      Tick(2);
+    }
+    Hit(KeyCode::kEnter);
+    EXPECT_EQ(Logged("Level script event: 'contestants_chosen'"), 1);
+    int eggs = 0;
+    for (const auto& item : window->dish->items) eggs += dynamic_cast<ItemEgg*>(item.get()) != nullptr ? 1 : 0;
+    EXPECT_EQ(eggs, static_cast<int>(slots.size()));
+    ASSERT_TRUE(TheLevel().countdown && TheLevel().countdown->Running());
+    int ticks = 0;
+    while (!TheLevel().complete && ticks < 4200) {
+      Tick();
+      ++ticks;
+    }
+    EXPECT_TRUE(window->live);
+    EXPECT_TRUE(TheLevel().complete);
+    EXPECT_EQ(Logged("finished in with time"), static_cast<int>(slots.size()));
+    EXPECT_EQ(TheLevel().raceEnd.times.size(), slots.size());
+    for (const auto& [name, ms] : TheLevel().raceEnd.times) EXPECT_LT(ms, 40000.0f) << name;
+    EXPECT_EQ(Logged("Show: Race over!"), 1);
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
   }
-  EXPECT_TRUE(window->live);
-  EXPECT_TRUE(TheLevel().complete);
-  EXPECT_EQ(Logged("finished in with time"), 2);
-  EXPECT_EQ(TheLevel().raceEnd.times.size(), 2u);
-  EXPECT_EQ(Logged("Show: Race over!"), 1);
-  EXPECT_TRUE(Errors().empty()) << Errors().front();
-}
+};
+
+TEST_F(ShippedRaceTest, TheRaceWithTwoContestantsGivesTwoRows) { Race({0, 1}); }
+
+TEST_F(ShippedRaceTest, EveryLaneOfAFullRaceReachesTheFinish) { Race({0, 1, 2, 3}); }
 
 }  // namespace
