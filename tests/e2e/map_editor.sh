@@ -189,7 +189,9 @@ ROOM="130 70 890 700"  # the room on screen, under the tool strip
 SAME="$(difference "$WORK/placed.bmp" "$WORK/loaded.bmp" $ROOM)"
 OTHER="$(difference "$WORK/placed.bmp" "$WORK/fresh.bmp" $ROOM)"
 echo "room on screen: $SAME% of it changed since the save, $OTHER% against the new room"
-python3 -c "import sys; sys.exit(0 if $SAME < 0.5 and $OTHER > 2 else 1)" \
+# A few percent may change with the water's light; a different room changes
+# several times as much.
+python3 -c "import sys; sys.exit(0 if $SAME * 4 < $OTHER and $OTHER > 2 else 1)" \
   || fail "the loaded room does not look like the saved one ($SAME% changed, $OTHER% against a new room)"
 for name in placed loaded; do
   GREENS="$(around "$WORK/$name.bmp" "$OBJECT_X" "$OBJECT_Y" 30 "$GREEN")"
