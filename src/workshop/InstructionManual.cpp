@@ -302,8 +302,9 @@ std::unique_ptr<InstructionManual> InstructionManual::Create(std::vector<std::un
     m.children.push_back(s);
     return s;
   };
-  m.previousButton = strip(40, 0, 90);
-  m.nextButton = strip(-40, 3, -90);
+  // The arrow picture points down; a positive turn is counter-clockwise on screen.
+  m.previousButton = strip(40, 0, -90);
+  m.nextButton = strip(-40, 3, 90);
   m.minimizeButton = m.Make<ZelGuiShape>();
   m.minimizeButton->Init(-54, 0, 108, 28, 0);
   m.minimizeButton->colour = kDark;
