@@ -21,13 +21,6 @@ printf 'open_patterns_on_start\tfalse\n' >>"$WORK/internal/settings.csv"
 
 GOLD='r > 190 and 130 < g < 200 and b < 90'
 
-press() {
-  xdotool keydown --window "$WIN" "$1"
-  sleep 0.15
-  xdotool keyup --window "$WIN" "$1"
-}
-# The number of lines holding $1 so far.
-lines() { grep -cF -- "$1" "$OUT"; }
 # True once $OUT holds $2 lines holding $1, false after $3 seconds.
 wait_for_count() {  # line, count, seconds
   for _ in $(seq 1 $(($3 * 10))); do
@@ -45,29 +38,6 @@ wait_long() {
     sleep 0.1
   done
   fail "no '$1' (x${3:-1}) within $2 s"
-}
-# Runs a command, then again every 3 s, until $OUT holds $2 lines holding
-# $1; fails after 30 s. For input the game may not take yet (a fading
-# button, a question that waits before it listens): the game's own line
-# says when it did, so no fixed pause guesses how long a busy machine takes.
-until_line() {  # line, count, command...
-  local line="$1" want="$2" deadline=$((SECONDS + 30))
-  shift 2
-  while true; do
-    "$@"
-    for _ in $(seq 1 30); do
-      [ "$(lines "$line")" -ge "$want" ] && return 0
-      kill -0 "$PID" 2>/dev/null || fail "the game ended while waiting for '$line'"
-      sleep 0.1
-    done
-    [ "$SECONDS" -lt "$deadline" ] || fail "no '$line' (x$want) within 30 s"
-  done
-}
-# until_line for one line more than $OUT holds now.
-until_next() {  # line, command...
-  local line="$1"
-  shift
-  until_line "$line" $(($(lines "$line") + 1)) "$@"
 }
 shift_page_down() {
   xdotool keydown --window "$WIN" shift
