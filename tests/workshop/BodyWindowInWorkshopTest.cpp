@@ -125,14 +125,7 @@ TEST_F(BodyWindowInWorkshopTest, LevelQueriesAnswerFromTheEditorsBars) {
     }
     return nullptr;
   };
-  auto expectBox = [](const std::optional<ScreenBox>& box, ZelGuiElement* element) {
-    ASSERT_NE(element, nullptr);
-    ASSERT_TRUE(box.has_value());
-    EXPECT_EQ(box->topLeft.x, element->GetTopLeft().x);
-    EXPECT_EQ(box->topLeft.y, element->GetTopLeft().y);
-    EXPECT_EQ(box->size.x, element->size.x);
-    EXPECT_EQ(box->size.y, element->size.y);
-  };
+  const auto expectBox = workshoptest::ExpectBoxOf;
   expectBox(workshop->MuscleCategory(), editor.musclesItem);
   expectBox(workshop->Paintbrush(), editor.colorTool->menuItems.at("paint"));
 

@@ -239,14 +239,7 @@ TEST_F(CircuitWindowInWorkshopTest, LevelQueriesAnswerFromThePaletteTheButtonAnd
   workshop->ToggleMode();
   MoveMouse(1, 1);
   Tick(60);
-  auto expectBox = [](const std::optional<ScreenBox>& box, ZelGuiElement* element) {
-    ASSERT_NE(element, nullptr);
-    ASSERT_TRUE(box.has_value());
-    EXPECT_EQ(box->topLeft.x, element->GetTopLeft().x);
-    EXPECT_EQ(box->topLeft.y, element->GetTopLeft().y);
-    EXPECT_EQ(box->size.x, element->size.x);
-    EXPECT_EQ(box->size.y, element->size.y);
-  };
+  const auto expectBox = workshoptest::ExpectBoxOf;
   expectBox(workshop->BrainButtonBar(), Editor().brainButton.get());
   ZelGuiElement* neuron = Editor().paletteItems.at("neuron");
   expectBox(workshop->CellMenuEntry("NEURON"), neuron);

@@ -5,7 +5,10 @@
 // creature through its own operations and raises the stand-in's changed
 // flag, as an editor does in the update that made the edit; with
 // `realBody` set before Edit the workshop gets the real body editor.
+#include <gtest/gtest.h>
+
 #include <filesystem>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +17,7 @@
 #include "app/SoundAsset.h"
 #include "app/SoundGroups.h"
 #include "bindings/LimbGenerators.h"
+#include "gui/ZelGuiElement.h"
 #include "body/Creature.h"
 #include "world/PlayFixture.h"
 #include "workshop/BodyWindowInWorkshop.h"
@@ -105,5 +109,15 @@ class WorkshopTest : public playtest::PlayTest {
   StandInCircuitWindow* circuit = nullptr;
   SoundLog sounds;
 };
+
+// The box a level query answers is the element's own box on screen.
+inline void ExpectBoxOf(const std::optional<ScreenBox>& box, ZelGuiElement* element) {
+  ASSERT_NE(element, nullptr);
+  ASSERT_TRUE(box.has_value());
+  EXPECT_EQ(box->topLeft.x, element->GetTopLeft().x);
+  EXPECT_EQ(box->topLeft.y, element->GetTopLeft().y);
+  EXPECT_EQ(box->size.x, element->size.x);
+  EXPECT_EQ(box->size.y, element->size.y);
+}
 
 }  // namespace workshoptest
