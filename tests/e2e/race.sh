@@ -46,24 +46,7 @@ shift_page_down() {
   sleep 0.2
   xdotool keyup --window "$WIN" shift
 }
-# Screenshots one after another with Ctrl held, each as soon as the last is
-# saved: $WORK/burst_1.bmp .. _$1.
-SHOTS=0
-burst_screenshots() {  # how many
-  xdotool keydown --window "$WIN" ctrl
-  for k in $(seq 1 "$1"); do
-    rm -f "$SHOT"
-    SHOTS=$((SHOTS + 1))
-    xdotool key --window "$WIN" p
-    for _ in $(seq 1 100); do
-      [ "$(lines 'saving the screenshot')" -ge "$SHOTS" ] && bmp_complete "$SHOT" && break
-      sleep 0.05
-    done
-    bmp_complete "$SHOT" || fail "no screenshot $SHOTS within 5 s"
-    cp "$SHOT" "$WORK/burst_$k.bmp"
-  done
-  xdotool keyup --window "$WIN" ctrl
-}
+SHOTS=0  # the game's screenshots so far
 # Dark pixels at the band's left end, gold ones round the centre, and
 # whether the figure there is a 3: its right edge is drawn from top to
 # bottom, its left edge only at its three bars (a 2, a 1 or GO would have
@@ -167,8 +150,9 @@ echo "ok: two slots and Go! hand the contestants to the level"
 # Shots until the 3 has slid in and faded up.
 SEEN=""
 for _ in $(seq 1 15); do
-  burst_screenshots 1
-  read -r BAND GOLD_N THREE < <(countdown_shows "$WORK/burst_1.bmp")
+  SHOTS=$((SHOTS + 1))
+  take_screenshot game "$SHOTS"
+  read -r BAND GOLD_N THREE < <(countdown_shows "$SHOT")
   SEEN="$SEEN [$BAND dark, $GOLD_N gold, 3: $THREE]"
   [ "$BAND" -gt 12000 ] && [ "$GOLD_N" -gt 1500 ] && [ "$THREE" = 1 ] && break
 done
