@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
 
+#include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -124,6 +126,15 @@ class GuiTest : public ::testing::Test {
     return out;
   }
   DrawLayer& Layer(const std::string& name) { return *canvas.FindLayer(name); }
+  // Folders of the shipped data copied into the temporary data, before
+  // anything loads from them: a file missing there is then really missing.
+  void CopyShippedData(std::initializer_list<const char*> folders) const {
+    for (const char* folder : folders) {
+      std::filesystem::create_directories(roots.Data() + folder);
+      std::filesystem::copy(SourceDir() + "/data/" + folder, roots.Data() + folder,
+                            std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
+    }
+  }
 
   AppState shared;  // fresh shared values for each test
   RecordingScope rec;

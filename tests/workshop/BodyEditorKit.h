@@ -33,11 +33,7 @@ class BodyEditorTest : public playtest::PlayTest {
  protected:
   void SetUp() override {
     PlayTest::SetUp();
-    for (const char* folder : {"gfx/menus", "sfx/ui"}) {
-      std::filesystem::create_directories(roots.Data() + folder);
-      std::filesystem::copy(SourceDir() + "/data/" + folder, roots.Data() + folder,
-                            std::filesystem::copy_options::recursive);
-    }
+    CopyShippedData({"gfx/menus", "sfx/ui"});
   }
   void TearDown() override {
     body.reset();

@@ -43,6 +43,8 @@ class BodyWindowTest : public BodyEditorTest {
     roots.WriteData("limbs/basic/" + file + ".mc",
                     "var limb = registerlimb();\nmetadata = func() {" + metadata +
                         "};\nmakebranches = func() { limb.add_svg('fin.svg', 0.5); };\n");
+    // Its icon, under the name the limb takes by default.
+    roots.WriteData("limbs/basic/" + file + "_icon.png", guitest::PngBytes(16, 16));
     extraList += "basic/" + file + ".mc\n";
     roots.WriteData("limbs/scripts.txt", ReadFile(SourceDir() + "/data/limbs/scripts.txt") + extraList);
   }

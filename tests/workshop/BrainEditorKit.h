@@ -55,9 +55,7 @@ class BrainEditorTest : public guitest::GuiTest {
     GuiTest::SetUp();
     Gfx::SetDeviceSize(1024, 768);
     canvas.Resize(1024, 768);
-    for (const char* folder : {"cells", "channels", "synapses", "gfx/brain", "gfx/menus", "gfx/cells", "gfx/effects"})
-      std::filesystem::copy(SourceDir() + "/data/" + folder, roots.Data() + folder,
-                            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    CopyShippedData({"cells", "channels", "synapses", "gfx/brain", "gfx/menus", "gfx/cells", "gfx/effects"});
     // A soma that cannot start connections but can be dragged.
     roots.WriteData("cells/test_anchor.mc",
                     "var cell = registercell();\n"

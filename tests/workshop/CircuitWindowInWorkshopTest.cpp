@@ -35,9 +35,7 @@ class CircuitWindowInWorkshopTest : public workshoptest::WorkshopTest {
  protected:
   void SetUp() override {
     WorkshopTest::SetUp();
-    for (const char* folder : {"gfx/brain", "gfx/menus", "gfx/cells", "gfx/effects"})
-      std::filesystem::copy(SourceDir() + "/data/" + folder, roots.Data() + folder,
-                            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    CopyShippedData({"gfx/cells", "gfx/effects"});
     // The paintable cells, as the start-up loads them.
     CellGenerators().Clear();
     CellGenerators().folder = "cells";

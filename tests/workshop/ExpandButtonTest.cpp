@@ -12,8 +12,7 @@ class ExpandButtonTest : public guitest::GuiTest {
  protected:
   void SetUp() override {
     GuiTest::SetUp();
-    std::filesystem::copy(SourceDir() + "/data/gfx/brain", roots.Data() + "gfx/brain",
-                          std::filesystem::copy_options::recursive);
+    CopyShippedData({"gfx/brain"});
     panel.Init(100, 200, 400, 190, 0, &list);
     button = ExpandButton::Create(&panel, &list);
   }

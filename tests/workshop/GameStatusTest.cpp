@@ -25,6 +25,7 @@ class GameStatusTest : public playtest::PlayTest {
  protected:
   void SetUp() override {
     PlayTest::SetUp();
+    CopyShippedData({"gfx/controls", "gfx/creatureinfo"});
     InstallGameStatus();
   }
   void TearDown() override {

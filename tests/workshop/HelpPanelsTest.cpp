@@ -19,6 +19,7 @@ class HelpPanelsTest : public guitest::GuiTest {
  protected:
   void SetUp() override {
     GuiTest::SetUp();
+    CopyShippedData({"gfx/menus", "gfx/unsheeted/menupanels"});
     roots.WriteData("gfx/levels/wide.gif", GifFixture("gradient.gif"));  // 128 x 128
     roots.WriteData("gfx/levels/bad.gif", "GIF89a broken");
   }

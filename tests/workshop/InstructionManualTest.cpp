@@ -22,6 +22,7 @@ class InstructionManualTest : public guitest::GuiTest {
  protected:
   void SetUp() override {
     GuiTest::SetUp();
+    CopyShippedData({"gfx/menus"});
     settings.SetDefaults(1024, 768);
     options = &settings;
     InstructionManual::ForgetManualList();

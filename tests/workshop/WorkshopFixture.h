@@ -48,6 +48,9 @@ class WorkshopTest : public playtest::PlayTest {
  protected:
   void SetUp() override {
     PlayTest::SetUp();
+    // The menus' icons and sounds, the HUD's cursors and gauge icon, the
+    // panels' art and the brain's synapse icons, as shipped.
+    CopyShippedData({"gfx/menus", "gfx/controls", "gfx/creatureinfo", "gfx/unsheeted/menupanels", "gfx/brain", "sfx/ui"});
     ClearSoundCache();  // every sound loads again through this test's channels
     CreateSoundGroups();
     SetGameWorkshopMaker([this](GameWindow& window) {
@@ -80,14 +83,6 @@ class WorkshopTest : public playtest::PlayTest {
 
   // A loaded game window on the level in a room, its player creature spawned.
   GameWindow& Edit(const std::string& levelText = LevelText("")) {
-    // The menus' icons and sounds, the HUD's cursors and gauge icon, the
-    // panels' art and the brain's synapse icons, as shipped.
-    for (const char* folder :
-         {"gfx/menus", "gfx/controls", "gfx/creatureinfo", "gfx/unsheeted/menupanels", "gfx/brain", "sfx/ui"}) {
-      std::filesystem::create_directories(roots.Data() + folder);
-      std::filesystem::copy(SourceDir() + "/data/" + folder, roots.Data() + folder,
-                            std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
-    }
     if (realBody) {
       // The body editor's limb menus from the shipped limbs.
       LimbGenerators().Clear();
