@@ -8,7 +8,8 @@
 # find_window prints the id of the game's window; take_screenshot NAME N
 # presses Ctrl+P in the window WIN and waits for the N-th screenshot, SHOT.
 # Further down: key and click input, waits for the game's own lines, and a
-# plain level in place of the tutorial.
+# plain level in place of the tutorial; start_tutorial NAME opens the
+# tutorial's workshop.
 set -uo pipefail
 BUILD="$(cd "${1:?build folder}" && pwd)"
 HERE="$(cd "$(dirname "$0")" && pwd)"
@@ -197,6 +198,24 @@ until_next() {  # line, command...
   local line="$1"
   shift
   until_line "$line" $(($(lines "$line") + 1)) "$@"
+}
+
+# start_in_window NAME with OUT its output, then Space on the title until
+# its buttons come up.
+start_at_title_buttons() {  # output name
+  OUT="$WORK/$1.out"
+  start_in_window "$1"
+  wait_line "main menu state 1"
+  until_line "main menu state 2" 1 press space
+}
+
+# start_at_title_buttons, then TUTORIAL, clicked until the game makes the
+# new game (the buttons take clicks once they have faded in), and the
+# workshop's first undo step: the player creature stands in the workshop.
+start_tutorial() {  # output name
+  start_at_title_buttons "$1"
+  until_line "making new game 'tutorials/full/level.mc'" 1 click $((W / 2)) $((H * 80 / 100))
+  wait_line "adding step, new total : 1"
 }
 
 # The user data's copy of the tutorial, which the game plays instead of the
