@@ -8,36 +8,13 @@
 # with 0. Real X input. Argument: the build folder. Needs DISPLAY (xvfb-run).
 source "$(dirname "$0")/lib/game_folder.sh" "$@"
 require_display
-OUT="$WORK/game.out"
-LEVEL="$WORK/internal/levels/tutorials/full"
-mkdir -p "$LEVEL" "$WORK/internal/logs"
+source "$HERE/lib/workshop_level.sh"
+mkdir -p "$WORK/internal/logs"
 printf 'version\t0.7.18\nfullscreen\tfalse\nresolution_x\t1024.0\nresolution_y\t768.0\nenable_shaders\tfalse\n' \
   >"$WORK/internal/settings.csv"
 printf 'open_patterns_on_start\tfalse\n' >>"$WORK/internal/settings.csv"
-cp "$ROOT/data/levels/tutorials/full/room.json" "$ROOT/data/levels/tutorials/full/back.svg" "$LEVEL/"
-cat >"$LEVEL/level.mc" <<'LEVEL_SCRIPT'
-// The help panels' test level: the tutorial's room, every flag left on;
-// each event is printed.
-var level = registerlevel();
-setinfo = func() {
-  level.name = "First Dive";
-  level.next_level("Drift Race");
-};
-initialize = func() {
-  level.load_room("room");
-  level.set_start("start");
-};
-event = func() {
-  level.print("fixture event " + level.event_name);
-};
-LEVEL_SCRIPT
 cp "$ROOT/tests/fixtures/creatures/game_creature.json" "$WORK/internal/logs/autosaved_creature.json"
 
-press() {
-  xdotool keydown --window "$WIN" "$1"
-  sleep 0.15
-  xdotool keyup --window "$WIN" "$1"
-}
 SHOTS=0
 shot() {
   SHOTS=$((SHOTS + 1))
@@ -47,22 +24,12 @@ GREY='r > 180 and g > 180 and b > 180'
 GOLD='r > 190 and 130 < g < 200 and b < 90'
 TEAL='abs(r - 36) < 8 and abs(g - 64) < 8 and abs(b - 71) < 8'
 
-start_game game
-WIN="$(find_window)"
-[ -n "$WIN" ] || fail "no window named dendrell"
-wait_line "main menu state 1"
-press space
-wait_line "main menu state 2"
-sleep 0.8  # the buttons fade in
-click 512 614  # TUTORIAL
-wait_line "making new game 'tutorials/full/level.mc'"
+start_tutorial game
 wait_line "Loaded autosave."
-wait_line "adding step, new total : 1"
-sleep 1.5  # the fade from black
 
-press h
-sleep 1  # the book fades in
-click 274 165  # its first entry: the manual "basics"
+until_next "- toggling pattern book" press h
+# The book's entries take clicks once it has faded in.
+until_next "---- opening pattern" click 274 165  # its first entry: the manual "basics"
 sleep 1
 press Right
 sleep 0.4
