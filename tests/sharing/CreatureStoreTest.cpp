@@ -32,7 +32,10 @@ using playtest::LevelText;
 using sharingtest::kKey;
 using sharingtest::kPrivatePool;
 
-constexpr double kShortTransferSeconds = 1.5;
+// Short enough that a stalled store ends a transfer soon, long enough that a
+// TLS handshake with the store on a busy two-core machine under the
+// sanitizers still finishes (at 1.5 s a plain list fetch once timed out).
+constexpr double kShortTransferSeconds = 6.0;
 
 class CreatureStoreTest : public playtest::PlayTest {
  protected:
