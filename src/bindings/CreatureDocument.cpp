@@ -185,6 +185,16 @@ ordered_json HeaderToJson(const Creature& creature) {
   return ordered_json::array({{{"version", kVersion}}, {{"name", creature.name}}});
 }
 
+std::string NameInHeader(const ordered_json& document) {
+  if (!document.is_array() || document.size() < 9 || !document[8].is_array()) return "";
+  for (const ordered_json& entry : document[8]) {
+    if (!entry.is_object()) continue;
+    auto name = entry.find("name");
+    if (name != entry.end() && name->is_string()) return name->get<std::string>();
+  }
+  return "";
+}
+
 ordered_json ToJson(const Creature& creature) {
   Brain* brain = creature.brain.get();
   DocumentScriptsScope writing(DocumentScriptsOf(brain));

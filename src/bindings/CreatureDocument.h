@@ -38,6 +38,8 @@ std::vector<b2Joint*> PruneJoints(const Creature& creature);
 nlohmann::ordered_json JointsToJson(const std::vector<b2Joint*>& joints, const std::vector<b2Body*>& bodies);
 // Section [8].
 nlohmann::ordered_json HeaderToJson(const Creature& creature);
+// The name written in section [8], "" when there is none.
+std::string NameInHeader(const nlohmann::ordered_json& document);
 
 // The creature of a document text in the dish, or none (after one ERROR
 // line) when the text is not a document that can be built.

@@ -83,6 +83,7 @@ std::shared_ptr<HttpRequest> PlayerSaveLoadHelper::Delete(const std::string& nam
 
 void PlayerSaveLoadHelper::SetPendingCreature(std::optional<nlohmann::ordered_json> creature) {
   pendingCreature = std::move(creature);
+  pendingLoaded = false;
 }
 
 void PlayerSaveLoadHelper::FailedLoad(const std::string& name, const std::string& reason) {
@@ -97,6 +98,7 @@ void PlayerSaveLoadHelper::ParseCreatureJson(const std::string& text) {
   if (!parsed.Ok()) return FailedLoad(loadName, "not JSON: " + parsed.error);
   if (!parsed.value.is_array()) return FailedLoad(loadName, "not a creature document");
   pendingCreature = nlohmann::ordered_json::parse(text, nullptr, false);
+  pendingLoaded = true;
 }
 
 void PlayerSaveLoadHelper::Update() {
@@ -122,6 +124,7 @@ void PlayerSaveLoadHelper::Update() {
   const nlohmann::ordered_json document = std::move(*pendingCreature);
   pendingCreature.reset();
   if (!window_.AdoptPlayerCreature(document)) return FailedLoad(loadName, "the document makes no creature");
-  // A design handed over before any load keeps its own name.
-  if (!loadName.empty()) window_.Player()->name = loadName;
+  // A loaded creature is called as it was asked for; a design taken back
+  // by undo or redo keeps the name it had then.
+  if (pendingLoaded && !loadName.empty()) window_.Player()->name = loadName;
 }

@@ -31,6 +31,7 @@ class PlayerSaveLoadHelper final : public IPlayerSaveLoad {
 
   std::string loadName;                                 // of the most recent load request
   std::optional<nlohmann::ordered_json> pendingCreature;  // adopted at the next update
+  bool pendingLoaded = false;  // the pending creature was loaded (not an undone or redone design)
   std::map<std::string, HttpRequestRef> pendingServerLoads;  // by creature name
   HttpRequestRef saveRequest;                           // the latest server save
   HttpRequestRef deleteRequest;                         // the latest server deletion

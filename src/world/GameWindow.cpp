@@ -360,6 +360,8 @@ bool GameWindow::AdoptPlayerCreature(const nlohmann::ordered_json& document) {
     if (workshop) workshop->CancelRestore();
     return false;
   }
+  // A design taken back or restored is the creature it was, name and all.
+  creature->name = CreatureDocument::NameInHeader(document);
   if (Creature* old = Player()) old->Destroy();
   playerCreature = nullptr;
   TakePlayerCreature(std::move(creature));

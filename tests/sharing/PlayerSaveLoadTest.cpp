@@ -187,20 +187,25 @@ TEST_F(PlayerSaveLoadTest, ServerLoadsAreAdoptedAsTheirRepliesArriveInKeyOrder) 
   EXPECT_EQ(Logged("LOAD CREATURE STATUS:"), 4);
 }
 
-TEST_F(PlayerSaveLoadTest, AHandedOverDesignIsBuiltAtTheNextUpdateUnderTheLatestLoadName) {
+TEST_F(PlayerSaveLoadTest, AHandedOverDesignIsBuiltAtTheNextUpdateUnderItsOwnName) {
   Helper().SetPendingCreature(nlohmann::ordered_json::parse(kBase));
   EXPECT_EQ(window->Player(), first);
   Update();
   ASSERT_NE(window->Player(), first);
   EXPECT_EQ(Branches(), 3u);
+  EXPECT_EQ(window->Player()->name, "fixture");
 
-  roots.WriteUser("creatures/named.json", kBase);
+  // A load is called as it was asked for; a design taken back after it
+  // keeps the name it was recorded with.
+  roots.WriteUser("creatures/named.json", kLimbs);
   Helper().Load("named", false);
-  Update();
-  Helper().SetPendingCreature(nlohmann::ordered_json::parse(kLimbs));
   Update();
   EXPECT_EQ(Branches(), 10u);
   EXPECT_EQ(window->Player()->name, "named");
+  Helper().SetPendingCreature(nlohmann::ordered_json::parse(kBase));
+  Update();
+  EXPECT_EQ(Branches(), 3u);
+  EXPECT_EQ(window->Player()->name, "fixture");
 
   // Handed over and taken back before the update: nothing happens.
   Helper().SetPendingCreature(nlohmann::ordered_json::parse(kBase));

@@ -1,0 +1,497 @@
+// The workshop's menus on fake input: Play and Space, the pause key of
+// levels that keep the player live, Undo and Redo with their keys, the File
+// menu by level flags and the file window's results, the help panels, the
+// level events of menu clicks and the clock's seven speeds.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "app/Cursor.h"
+#include "app/SoundGroups.h"
+#include "app/UndoStack.h"
+#include "body/DishEngine.h"
+#include "gui/ZelGuiButton.h"
+#include "gui/ZelGuiGraphic.h"
+#include "gui/ZelGuiLabel.h"
+#include "gui/ZelGuiSlider.h"
+#include "gui/ZelGuiTooltip.h"
+#include "platform/InputState.h"
+#include "platform/KeyCodes.h"
+#include "platform/gfx/Gfx.h"
+#include "workshop/HamburgerMenu.h"
+#include "workshop/NaviMenu.h"
+#include "workshop/PlayPauseMenu.h"
+#include "workshop/TimeMenu.h"
+#include "workshop/WorkshopFixture.h"
+#include "world/ScriptedFileWindow.h"
+
+namespace {
+
+using workshoptest::LevelText;
+
+constexpr int kKeyH = 72;
+constexpr int kKeyS = 83;
+constexpr int kKeyZ = 90;
+
+std::string CreatureFixture(const std::string& name) {
+  std::ifstream in(SourceDir() + "/tests/fixtures/creatures/" + name);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class WorkshopMenusTest : public workshoptest::WorkshopTest {
+ protected:
+  WorkshopMenusTest() {
+    // The workshop's file window is made once, with the navigation menu.
+    SetFileWindowMaker([this] {
+      auto made = std::make_unique<playtest::ScriptedFileWindow>(files.answers);
+      fileWindow = made.get();
+      return made;
+    });
+  }
+
+  void SetUp() override {
+    WorkshopTest::SetUp();
+    // The game's smallest window: on a narrower one the File menu's
+    // drop-down reaches over the editor controls.
+    Gfx::SetDeviceSize(1024, 768);
+  }
+
+  NaviMenu& Navi() { return *workshop->Navi(); }
+  HamburgerMenu& File() { return *Navi().hamburger; }
+  ZelGuiElement* Item(const std::string& name) { return Navi().namedItems.at(name); }
+  DishEngine& Dish() { return *window->dish; }
+
+  void MoveOnto(ZelGuiElement* element) {
+    const Vector2 at = element->GetTopLeft();
+    MoveMouse(at.x + element->size.x / 2, at.y + element->size.y / 2);
+    Tick();
+  }
+  void PressOn(ZelGuiElement* element) {
+    MoveOnto(element);
+    Press();
+    Tick();
+    Release();
+    Tick();
+    MoveMouse(1, 700);
+  }
+  // Keys held while another is hit.
+  void Chord(std::initializer_list<int> held, int code) {
+    for (int k : held) Press(k);
+    Hit(code);
+    for (int k : held) Release(k);
+    Tick();
+  }
+  void OpenFileMenu() {
+    File().Select(File().hamburgerItem);
+    Tick(40);  // the drop-down slides in
+  }
+  // The game's sample creature, limbs and all, as the player creature.
+  void AdoptCreatureWithLimbs() {
+    ASSERT_TRUE(window->AdoptPlayerCreature(nlohmann::ordered_json::parse(CreatureFixture("game_creature.json"))));
+    Tick();
+  }
+  // Edits recorded as steps, the creature renamed by each.
+  void RecordEdits(std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+      Player()->name = name;
+      body->changed = true;
+      Tick();
+    }
+  }
+  static bool Enabled(const ZelGuiElement* item) { return item->button != nullptr && item->button->enabled; }
+
+  playtest::ScriptedFiles files;
+  playtest::ScriptedFileWindow* fileWindow = nullptr;
+};
+
+TEST_F(WorkshopMenusTest, PlayNeedsALimbAndSpaceOrAPressGoesLive) {
+  enum class Setup { kCoreAlone, kLimbs, kLimbsNoFreeChannel, kNoCreature };
+  const struct {
+    Setup setup;
+    bool enabled;
+    int splashes;
+    const char* what;
+  } cases[] = {
+      {Setup::kCoreAlone, false, 0, "core alone"},
+      {Setup::kLimbs, true, 1, "limbs"},
+      {Setup::kLimbsNoFreeChannel, true, 0, "limbs, every gui channel busy"},
+      {Setup::kNoCreature, true, 0, "no creature"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Edit();
+    Navi().patternBook->HideNow();
+    if (c.setup == Setup::kLimbs || c.setup == Setup::kLimbsNoFreeChannel) AdoptCreatureWithLimbs();
+    if (c.setup == Setup::kNoCreature) window->RemovePlayerCreature();
+    Tick();
+    ZelGuiElement* play = Item("play");
+    EXPECT_EQ(Enabled(play), c.enabled);
+    EXPECT_FLOAT_EQ(play->colour.alpha, c.enabled ? 1.0f : 0.5f);
+    if (c.setup == Setup::kNoCreature) continue;
+    // The two gui channels end their sounds, unless every one stays busy.
+    if (c.setup != Setup::kLimbsNoFreeChannel) {
+      sounds.End(2);
+      sounds.End(3);
+      UpdateSoundChannels();
+    }
+    sounds.played.clear();
+    Hit(KeyCode::kSpace);
+    EXPECT_EQ(window->live, c.enabled);
+    EXPECT_EQ(std::count(sounds.played.begin(), sounds.played.end(), "sfx/ui/live_splash.ogg"), c.splashes);
+    if (!c.enabled) continue;
+    // Back with a press on the same button, which now reads "Edit" at the
+    // size it had.
+    const Vector2 size = play->size;
+    auto title = [&] { return Navi().playPause->FindTooltipFor(play)->GetTitleText(); };
+    EXPECT_EQ(title(), "Edit");
+    MoveOnto(play);
+    Press();
+    Tick();
+    EXPECT_FALSE(window->live);
+    EXPECT_EQ(title(), "Play");
+    EXPECT_EQ(play->size.x, size.x);
+    EXPECT_EQ(play->size.y, size.y);
+    Release();
+    Tick();
+  }
+}
+
+TEST_F(WorkshopMenusTest, WhereThePlayerCannotReturnToEditingSpacePausesAndResumes) {
+  Edit();
+  TheLevel().flags["can_toggle_live"] = false;
+  Tick();
+  EXPECT_FALSE(Navi().playPause->shown);
+  Dish().SetSpeed(2);
+  Hit(KeyCode::kSpace);
+  EXPECT_EQ(Dish().speed, 0.0f);
+  EXPECT_EQ(Dish().stepsPerSecond, 0);
+  Hit(KeyCode::kSpace);
+  EXPECT_EQ(Dish().speed, 2.0f);
+  EXPECT_EQ(Dish().stepsPerSecond, 120);
+  EXPECT_FALSE(window->live);
+
+  // Paused from elsewhere with nothing remembered: Space leaves it paused.
+  Edit();
+  TheLevel().flags["can_toggle_live"] = false;
+  Dish().SetSpeed(0);
+  Hit(KeyCode::kSpace);
+  EXPECT_EQ(Dish().speed, 0.0f);
+}
+
+TEST_F(WorkshopMenusTest, UndoAndRedoByKeysAndPressesOnlyWhileEditingWhereLimbsMayChange) {
+  Edit();
+  Navi().patternBook->HideNow();
+  ZelGuiElement* undo = Item("undo");
+  ZelGuiElement* redo = Item("redo");
+  const std::string first = Player()->name;
+  Tick();
+  // One step: nothing to take back.
+  EXPECT_FALSE(Enabled(undo));
+  EXPECT_FALSE(Enabled(redo));
+  EXPECT_FLOAT_EQ(undo->colour.alpha, 0.3f);
+  EXPECT_FLOAT_EQ(redo->colour.alpha, 0.3f);
+  RecordEdits({"second"});
+  ASSERT_EQ(workshop->UndoSteps()->Count(), 2);
+  Tick();
+  EXPECT_TRUE(Enabled(undo));
+  EXPECT_FLOAT_EQ(undo->colour.alpha, 1.0f);
+  EXPECT_FALSE(Enabled(redo));
+
+  // Each rebuilds the design it takes, under the name it had.
+  const struct {
+    const char* what;
+    std::function<void()> act;
+    std::string name;
+    bool undoOn, redoOn;
+  } steps[] = {
+      {"Ctrl+Shift+Z with nothing undone", [&] { Chord({KeyCode::kCtrl, KeyCode::kShift}, kKeyZ); }, "second", true,
+       false},
+      {"Ctrl+Z", [&] { Chord({KeyCode::kCtrl}, kKeyZ); }, first, false, true},
+      {"Ctrl+Z at the oldest", [&] { Chord({KeyCode::kCtrl}, kKeyZ); }, first, false, true},
+      {"Ctrl+Shift+Z", [&] { Chord({KeyCode::kCtrl, KeyCode::kShift}, kKeyZ); }, "second", true, false},
+      {"a press on Undo", [&] { PressOn(undo); }, first, false, true},
+      {"a press on Redo", [&] { PressOn(redo); }, "second", true, false},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.act();
+    Tick();
+    ASSERT_NE(Player(), nullptr);
+    EXPECT_EQ(Player()->name, s.name);
+    EXPECT_EQ(Enabled(undo), s.undoOn);
+    EXPECT_EQ(Enabled(redo), s.redoOn);
+  }
+  EXPECT_EQ(workshop->UndoSteps()->Count(), 2);
+
+  // While live, and where limbs may not change, the keys do nothing.
+  for (const char* block : {"live", "edit_limbs"}) {
+    SCOPED_TRACE(block);
+    if (std::string(block) == "live") {
+      window->SetLive(true);
+    } else {
+      window->SetLive(false);
+      Tick();
+      TheLevel().flags["edit_limbs"] = false;
+    }
+    logLines.clear();
+    Chord({KeyCode::kCtrl}, kKeyZ);
+    EXPECT_EQ(Logged("getting undo step"), 0);
+  }
+}
+
+TEST_F(WorkshopMenusTest, TheFileMenuOpensOnItsButtonAndClosesOnAnyPressBesideIt) {
+  Edit();
+  Navi().patternBook->HideNow();
+  const struct {
+    const char* what;
+    std::function<void()> press;
+    bool open;
+  } presses[] = {
+      {"on the File button", [&] { PressOn(File().hamburgerItem); }, true},
+      {"on the drop-down", [&] { PressOn(File().dropDown); }, true},
+      {"right, on the File button", [&] { MoveOnto(File().hamburgerItem); Hit(2); }, false},
+      {"on the File button", [&] { PressOn(File().hamburgerItem); }, true},
+      {"on the File button again", [&] { PressOn(File().hamburgerItem); }, false},
+      {"on the File button", [&] { PressOn(File().hamburgerItem); }, true},
+      {"beside it", [&] { MoveMouse(400, 300); Hit(1); }, false},
+  };
+  for (const auto& p : presses) {
+    SCOPED_TRACE(p.what);
+    p.press();
+    Tick(40);
+    EXPECT_EQ(File().IsOpen(), p.open);
+    EXPECT_EQ(File().dropDown->shown, p.open);
+  }
+}
+
+TEST_F(WorkshopMenusTest, SaveLoadAndClearShowByLevelFlagsAndCtrlSOpensTheFileWindowWhereSaveLoadShows) {
+  const struct {
+    bool editLimbs, fileLoad, fileSave;
+    bool save, burn;
+    const char* opened;  // the file window Ctrl+S opens, or none
+  } cases[] = {
+      {true, true, true, true, true, "creatures/"},
+      {true, true, false, true, true, "creatures/ load only"},
+      {true, false, true, true, true, "creatures/"},
+      {true, false, false, false, true, nullptr},
+      {false, true, true, false, false, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.editLimbs << c.fileLoad << c.fileSave);
+    Edit();
+    TheLevel().flags["edit_limbs"] = c.editLimbs;
+    TheLevel().flags["file_load"] = c.fileLoad;
+    TheLevel().flags["file_save"] = c.fileSave;
+    Tick();
+    EXPECT_EQ(File().save->shown, c.save);
+    EXPECT_EQ(File().burn->shown, c.burn);
+    Press(KeyCode::kCtrl);
+    Hit(kKeyS);
+    Release(KeyCode::kCtrl);
+    ASSERT_NE(fileWindow, nullptr);
+    if (c.opened == nullptr) {
+      EXPECT_TRUE(fileWindow->opened.empty());
+      EXPECT_EQ(window->activeModal, nullptr);
+    } else {
+      EXPECT_EQ(fileWindow->opened, std::vector<std::string>{c.opened});
+      EXPECT_NE(window->activeModal, nullptr);
+    }
+  }
+  // Nor while live.
+  Edit();
+  window->SetLive(true);
+  Chord({KeyCode::kCtrl}, kKeyS);
+  EXPECT_TRUE(fileWindow->opened.empty());
+}
+
+TEST_F(WorkshopMenusTest, TheFileWindowsResultSavesOrLoadsThePlayerCreature) {
+  roots.WriteUser("creatures/pip.json", CreatureFixture("base.json"));  // three branches
+  const struct {
+    playtest::FileAnswer answer;
+    const char* logged;  // what the game's save and load helper answers
+    size_t branches;     // of the player creature afterwards
+  } cases[] = {
+      {{{"save", "fish"}}, "'fish' was not saved", 1},
+      {{{"load", "pip"}}, nullptr, 3},
+      {{{"load", "srv"}, {"remote", "yes"}}, "the creature server is not available; 'srv' was not loaded", 1},
+      {{{"remote", "yes"}}, nullptr, 1},
+      {{}, nullptr, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer.empty() ? "nothing chosen" : c.answer.begin()->first + " " + c.answer.begin()->second);
+    std::filesystem::remove(roots.User() + "logs/autosaved_creature.json");
+    Edit();
+    ASSERT_EQ(Player()->branches.size(), 1u);
+    files.answers.push_back(c.answer);
+    workshop->OpenCreatureFileModal();
+    logLines.clear();
+    Tick(3);
+    EXPECT_EQ(window->activeModal, nullptr);
+    EXPECT_EQ(Logged("ERROR"), c.logged != nullptr ? 1 : 0);
+    if (c.logged != nullptr) {
+      EXPECT_EQ(Logged(c.logged), 1);
+    }
+    ASSERT_NE(Player(), nullptr);
+    EXPECT_EQ(Player()->branches.size(), c.branches);
+  }
+}
+
+TEST_F(WorkshopMenusTest, ThePatternBookAndTheCheatsheetShowOneAtATime) {
+  Edit();
+  Navi().patternBook->HideNow();
+  OpenFileMenu();
+  IHelpPanel& book = *Navi().patternBook;
+  IHelpPanel& sheet = *Navi().cheatsheet;
+  const struct {
+    const char* what;
+    std::function<void()> act;
+    bool book, sheet;
+  } steps[] = {
+      {"H", [&] { Hit(kKeyH); }, true, false},
+      {"Controls", [&] { PressOn(File().controls); }, false, true},
+      {"Patterns", [&] { PressOn(File().patterns); }, true, false},
+      {"Patterns again", [&] { PressOn(File().patterns); }, false, false},
+      {"Controls", [&] { PressOn(File().controls); }, false, true},
+      {"Controls again", [&] { PressOn(File().controls); }, false, false},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.act();
+    Tick();
+    EXPECT_EQ(book.IsShown(), s.book);
+    EXPECT_EQ(sheet.IsShown(), s.sheet);
+  }
+  // Where limbs or the brain may not change, the book hides at once.
+  for (const char* flag : {"edit_limbs", "edit_brain"}) {
+    Edit();
+    ASSERT_TRUE(Navi().patternBook->IsShown());
+    TheLevel().flags[flag] = false;
+    Tick();
+    EXPECT_FALSE(Navi().patternBook->IsShown()) << flag;
+    Hit(kKeyH);
+    Tick();
+    EXPECT_FALSE(Navi().patternBook->IsShown()) << flag;
+  }
+}
+
+// Save/Load, Options and Exit to Map open a dialog on the press; the
+// workshop waits under it and sees the release once it has closed.
+TEST_F(WorkshopMenusTest, AClickOnANamedItemRunsItsMenuEventAPressAloneDoesNot) {
+  const char* names[] = {"play",      "time", "undo",     "redo",     "symmetry", "hamburger",
+                         "save",      "burn", "patterns", "controls", "options",  "home"};
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    Edit(LevelText("", "", "level.print(\"event \" + level.event_name);"));
+    Navi().patternBook->HideNow();
+    // Play needs limbs; Undo and Redo stay available after one more of each.
+    AdoptCreatureWithLimbs();
+    RecordEdits({"a", "b", "c"});
+    workshop->HandOffUndo();
+    Tick();
+    workshop->HandOffUndo();
+    Tick();
+    const auto& dropped = File().dropDown->items;
+    if (std::find(dropped.begin(), dropped.end(), Item(name)) != dropped.end()) OpenFileMenu();
+    const std::string event = std::string("event menu_") + name;
+    MoveOnto(Item(name));
+    Press();
+    Tick();
+    EXPECT_EQ(Logged(event), 0);
+    Release();
+    Tick();
+    const bool dialog = window->activeModal != nullptr;
+    EXPECT_EQ(Logged(event), dialog ? 0 : 1);
+    if (dialog) {
+      Tick(30);  // the exit question takes no answer at once
+      Hit(KeyCode::kEscape);
+      Tick();
+      EXPECT_EQ(window->activeModal, nullptr);
+    }
+    EXPECT_EQ(Logged(event), 1);
+  }
+}
+
+TEST_F(WorkshopMenusTest, OptionsOpenFromTheFileMenuAndEscapeClosesThemAlone) {
+  Edit();
+  Navi().patternBook->HideNow();
+  OpenFileMenu();
+  logLines.clear();
+  MoveOnto(Item("options"));
+  Press();
+  Tick();
+  Release();
+  // The File menu and the experiment menu both answer the press.
+  EXPECT_EQ(Logged("~ activating modal ~"), 2);
+  ASSERT_NE(window->activeModal, nullptr);
+  Tick();
+  Hit(KeyCode::kEscape);
+  EXPECT_EQ(window->activeModal, nullptr);
+  Tick();
+  EXPECT_EQ(Logged("asking: "), 0) << "the Escape that closed the options went on down the chain";
+  Hit(KeyCode::kEscape);
+  EXPECT_EQ(Logged("asking: "), 1);
+}
+
+TEST_F(WorkshopMenusTest, TheClockStepsThroughSevenSpeedsAndEnterStepsOnceWhilePaused) {
+  Edit();
+  Navi().patternBook->HideNow();
+  TimeMenu& clock = *Navi().time;
+  EXPECT_EQ(clock.label->text, "100%");
+  const struct {
+    int key;
+    const char* label;
+    float speed;
+  } steps[] = {
+      {219, "75%", 0.75f}, {219, "50%", 0.5f}, {219, "0%", 0.0f}, {219, "0%", 0.0f}, {221, "50%", 0.5f},
+      {221, "75%", 0.75f}, {221, "100%", 1},   {221, "200%", 2},  {221, "300%", 3},  {221, "400%", 4},
+      {221, "400%", 4},
+  };
+  for (const auto& s : steps) {
+    Hit(s.key);
+    Tick();
+    EXPECT_EQ(clock.label->text, s.label);
+    EXPECT_EQ(Dish().speed, s.speed) << s.label;
+    EXPECT_EQ(Dish().stepsPerSecond, static_cast<int>(s.speed * 60)) << s.label;
+  }
+
+  // The wheel steps it only over the clock.
+  MoveMouse(500, 500);
+  Tick();
+  GameInput().WheelMoved(-1);
+  Tick();
+  EXPECT_EQ(clock.label->text, "400%");
+  MoveOnto(clock.clock);
+  GameInput().WheelMoved(-1);
+  Tick();
+  EXPECT_EQ(clock.label->text, "300%");
+  GameInput().WheelMoved(1);
+  Tick();
+  EXPECT_EQ(clock.label->text, "400%");
+
+  // Enter while running does nothing; at 0% it runs one update and pauses again.
+  Hit(KeyCode::kEnter);
+  EXPECT_FALSE(Dish().singleStepPending);
+  EXPECT_EQ(Dish().speed, 4.0f);
+  for (int i = 0; i < 6; ++i) Hit(219);
+  Tick();
+  ASSERT_EQ(Dish().speed, 0.0f);
+  Press(KeyCode::kEnter);
+  Step([&] {
+    window->Tick();
+    EXPECT_TRUE(Dish().singleStepPending || Dish().speed == 0.0f);
+  });
+  Release(KeyCode::kEnter);
+  Tick();
+  EXPECT_EQ(Dish().speed, 0.0f);
+  EXPECT_FALSE(Dish().singleStepPending);
+  EXPECT_EQ(clock.label->text, "0%");
+}
+
+}  // namespace
