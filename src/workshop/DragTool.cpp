@@ -229,7 +229,9 @@ void CreatureDragTool::Update(DishEngine* dish, ZelCanvas& canvas) {
       }
     }
   }
-  if (theCursor != nullptr && theCursor->left.released) {
+  // A click that began and ended between two updates is a press without a
+  // release: the button is up, so nothing stays held.
+  if (theCursor != nullptr && (theCursor->left.released || !theCursor->left.down)) {
     grabbed.Clear();
     pullBeam.ClearTarget();
   }

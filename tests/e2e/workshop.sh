@@ -104,7 +104,10 @@ label_becomes same "the wheel up over the clock"
 echo "ok: [, ] and the wheel over the clock change its label"
 
 # Live: the camera follows the creature to the middle of the screen until
-# End lets it go; a drag pulls it along the beam under a closed hand.
+# End lets it go; a drag pulls it along the beam under a closed hand. The
+# drag starts above the creature, within its reach but well off its core: a
+# press on the core is the core button's (a click there opens the brain),
+# and the creature drifts only slowly from the middle of the screen.
 xdotool mousemove --window "$WIN" $((W / 2)) $((H / 2))
 sleep 0.3
 press space
@@ -113,7 +116,7 @@ sleep 1
 shot live
 press End
 sleep 0.5
-X0=$((W / 2)) Y0=$((H / 2))
+X0=$((W / 2)) Y0=$((H / 2 - 70))
 xdotool mousemove --window "$WIN" "$X0" "$Y0"
 sleep 0.2
 xdotool mousedown --window "$WIN" 1
@@ -125,20 +128,18 @@ PX=$((X0 - 200))
 HX=$((PX - 12)) HY=$((Y0 - 12))  # the hand's centre, as drawn
 BEAM='abs(r - 0x55) < 24 and abs(g - 0xcd) < 24 and abs(b - 0xfc) < 16'
 HAND='r > 235 and g > 235 and b > 235'
+beamed() { count_pixels "$SHOT" $((PX - 20)) $((Y0 - 80)) $((X0 + 60)) $((Y0 + 150)) "$BEAM"; }
 for _ in $(seq 1 10); do
   shot drag
-  [ "$(count_pixels "$SHOT" $((PX - 20)) $((Y0 - 80)) $((X0 + 60)) $((Y0 + 80)) "$BEAM")" -gt 40 ] && break
+  [ "$(beamed)" -gt 40 ] && break
 done
 xdotool mouseup --window "$WIN" 1
-# Only warnings for now: on an idle machine no shot shows the beam or the
-# closed hand (the drag is not seen at all); under load they do.
-BEAMED="$(count_pixels "$SHOT" $((PX - 20)) $((Y0 - 80)) $((X0 + 60)) $((Y0 + 80)) "$BEAM")"
-[ "$BEAMED" -gt 40 ] || echo "WARNING: no light blue beam between the pointer and the creature ($BEAMED pixels)"
+[ "$(beamed)" -gt 40 ] || fail "no light blue beam between the pointer and the creature ($(beamed) pixels)"
 # The closed hand: a white fist, no fingers above it.
 [ "$(count_pixels "$SHOT" $((HX - 8)) $((HY - 4)) $((HX + 8)) $((HY + 8)) "$HAND")" -gt 20 ] \
-  || echo "WARNING: no hand at the pointer"
+  || fail "no hand at the pointer"
 [ "$(count_pixels "$SHOT" $((HX - 12)) $((HY - 12)) $((HX + 12)) $((HY - 6)) "$HAND")" -lt 3 ] \
-  || echo "WARNING: the hand at the pointer is open"
+  || fail "the hand at the pointer is open"
 echo "ok: after End a drag pulls the creature along the beam under a closed hand"
 
 STEPS="$(grep -c 'adding step' "$OUT")"

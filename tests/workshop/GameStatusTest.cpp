@@ -204,6 +204,19 @@ TEST_F(GameStatusTest, APressWithinReachGrabsAndPullsTowardThePointer) {
   PointAt({core.x + 200, core.y});
   Click(true);
   EXPECT_TRUE(Tool().grabbed.Empty());
+  Click(false);
+
+  // A click that began and ended between two updates holds and pulls nothing.
+  PointAt(m);
+  window->dish->physics->debugForces.clear();
+  Press();
+  Release();
+  UpdateTool();
+  EXPECT_TRUE(Tool().grabbed.Empty());
+  EXPECT_TRUE(Tool().pullBeam.target.Empty());
+  EXPECT_TRUE(window->dish->physics->debugForces.empty());
+  UpdateTool();
+  EXPECT_TRUE(window->dish->physics->debugForces.empty());
 }
 
 TEST_F(GameStatusTest, MenusAndLevelsWithoutDraggingHoldBack) {
