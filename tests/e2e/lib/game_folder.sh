@@ -200,6 +200,16 @@ until_next() {  # line, command...
   until_line "$line" $(($(lines "$line") + 1)) "$@"
 }
 
+# The user data's settings: a 1024 x 768 window, then each NAME=VALUE given.
+write_settings() {  # NAME=VALUE...
+  local setting
+  mkdir -p "$WORK/internal"
+  {
+    printf 'version\t0.7.18\nfullscreen\tfalse\nresolution_x\t1024.0\nresolution_y\t768.0\n'
+    for setting in "$@"; do printf '%s\t%s\n' "${setting%%=*}" "${setting#*=}"; done
+  } >"$WORK/internal/settings.csv"
+}
+
 # start_in_window NAME with OUT its output, then Space on the title until
 # its buttons come up.
 start_at_title_buttons() {  # output name
