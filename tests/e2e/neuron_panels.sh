@@ -12,13 +12,11 @@
 # DENDRELL_UPDATE_GOLDEN=1 rewrites the golden.
 source "$(dirname "$0")/lib/game_folder.sh" "$@"
 require_display
-plain_tutorial_level "The neuron strip's test level: the tutorial's room, every flag left on."
-OUT="$WORK/game.out"
+source "$HERE/lib/workshop_level.sh"
 AUTOSAVE="$WORK/internal/logs/autosaved_creature.json"
 GOLDEN="$ROOT/tests/fixtures/golden/neuron_strip.png"
 mkdir -p "$WORK/internal/logs"
-printf 'version\t0.7.18\nfullscreen\tfalse\nresolution_x\t1024.0\nresolution_y\t768.0\nopen_patterns_on_start\tfalse\n' \
-  >"$WORK/internal/settings.csv"
+write_settings open_patterns_on_start=false
 cp "$ROOT/tests/fixtures/creatures/limb_creature.json" "$AUTOSAVE"
 
 SHOTS=0
@@ -68,11 +66,6 @@ paint() {  # x, y, cell name, count wanted
   done
   fail "no $3 painted at $1, $2"
 }
-# A tile's centre on the screen: the grid's centre at (0.75, 0.415) of the
-# window, tiles 28.5 px apart in x and 19 * sqrt(3) px in y.
-tile_xy() {  # cube x, z
-  python3 -c "import math; print(round(768 + 28.5 * $1), round(318.72 + (0.5 * $1 + $2) * 19 * math.sqrt(3)))"
-}
 # The strip on a 1024 x 768 window: short, its top at 578, the voltage graph
 # 140 high from 28 px below it; the 0 mV row 75 / 190 of the graph down.
 STRIP_TOP=578
@@ -93,15 +86,8 @@ golden_match() {
     "${DENDRELL_UPDATE_GOLDEN:-}"
 }
 
-start_game game
-WIN="$(find_window)"
-[ -n "$WIN" ] || fail "no window named dendrell"
-wait_line "main menu state 1"
-press space
-wait_line "main menu state 2"
-until_line "making new game 'tutorials/full/level.mc'" 1 click 512 614  # TUTORIAL, once it has faded in
+start_tutorial game
 wait_line "Loaded autosave."
-wait_line "adding step, new total : 1"
 until_line "sfx/ui/brain_open.ogg" 1 click 994 738  # the brain button, bottom right
 until_line "setting cell paint : 'neuron'" 1 click 878 738  # the palette's first item, once it stands
 read -r NX NY < <(tile_xy -2 0)
