@@ -79,7 +79,7 @@ bool ZelGuiTextBox::IsAllowed(const std::string& character) const {
   const char c = character[0];
   auto in = [c](const char* set) { return std::string_view(set).find(c) != std::string_view::npos; };
   return (allowLower && in(kLower)) || (allowUpper && in(kUpper)) || (allowDigits && in(kDigits)) ||
-         (allowMinusPoint && in(kMinusPoint)) || (allowSymbols && in(kSymbols));
+         (allowMinusPoint && in(kMinusPoint)) || (allowSymbols && in(kSymbols)) || in(extraChars.c_str());
 }
 
 int ZelGuiTextBox::AlignOffset(const std::string& s) const {

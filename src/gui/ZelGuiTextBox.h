@@ -55,6 +55,7 @@ class ZelGuiTextBox : public ZelGuiElement {
   ZelColor textColour{0, 0, 0, 1};   // text and caret
   bool active = true;                // takes keys and shows the caret
   bool allowMinusPoint = true;       // "-" and "."
+  std::string extraChars;            // admitted beside the sets above
   int caret = 0;                     // 0 .. text length
   bool changed = false;              // the text changed by typing this update
   bool blinked = false;              // the caret blink flipped this update

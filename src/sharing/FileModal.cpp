@@ -363,9 +363,11 @@ void FileWindowOnMode::Open(const std::string& folder, const std::string& initia
   result.clear();
 }
 
-void FileWindowOnMode::SetNameRules(bool punctuation, int maxLength) {
-  window.selector.nameBox->SetMaxLength(maxLength);
-  window.selector.nameBox->allowMinusPoint = punctuation;
+void FileWindowOnMode::SetNameRules(const std::string& punctuation, int maxLength) {
+  ZelGuiTextBox& box = *window.selector.nameBox;
+  box.SetMaxLength(maxLength);
+  box.allowMinusPoint = false;
+  box.extraChars = punctuation;
 }
 
 void FileWindowOnMode::Update(IModeCanvas& canvas) { UpdateInside(ZelCanvasOrSpare(canvas)); }

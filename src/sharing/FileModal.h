@@ -90,7 +90,7 @@ class FileWindowOnMode final : public IFileWindow {
   FileWindowOnMode();
   void Open(const std::string& folder, const std::string& initialName, bool loadOnly, const std::string& extension,
             FileListSource source) override;
-  void SetNameRules(bool punctuation, int maxLength) override;
+  void SetNameRules(const std::string& punctuation, int maxLength) override;
   void Update(IModeCanvas& canvas) override;
   void Draw(IModeCanvas& canvas) override;
   void UpdateInside(ZelCanvas& canvas) override;

@@ -13,7 +13,7 @@ class NullFileWindow final : public IFileWindow {
     open = true;
     result.clear();
   }
-  void SetNameRules(bool, int) override {}
+  void SetNameRules(const std::string&, int) override {}
   void Update(IModeCanvas&) override { Close({}); }
   void Draw(IModeCanvas&) override {}
   void UpdateInside(ZelCanvas&) override { Close({}); }

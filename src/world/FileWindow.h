@@ -21,8 +21,9 @@ class IFileWindow : public IModal {
   // "/" for folders, or empty for every file.
   virtual void Open(const std::string& folder, const std::string& initialName, bool loadOnly,
                     const std::string& extension, FileListSource source) = 0;
-  // Name box limits: punctuation admitted, at most that many characters.
-  virtual void SetNameRules(bool punctuation, int maxLength) = 0;
+  // Name box rules in place of the creature names' ones: a-z and 0-9 (upper
+  // case typed as lower), these punctuation characters, at most maxLength.
+  virtual void SetNameRules(const std::string& punctuation, int maxLength) = 0;
   // Inside another dialog, which updates and draws it on its own canvas
   // instead of activating it.
   virtual void UpdateInside(ZelCanvas& canvas) = 0;

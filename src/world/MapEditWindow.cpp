@@ -167,7 +167,7 @@ void MapEditWindow::UpdateLoading() {
   switch (step) {
     case 0:
       fileWindow = MakeFileWindow();
-      fileWindow->SetNameRules(false, kMaxFolderName);
+      fileWindow->SetNameRules("-_", kMaxFolderName);
       break;
     case 1:
       shaderManager = std::make_unique<ModeShaderManager>();

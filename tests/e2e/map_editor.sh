@@ -3,20 +3,20 @@
 # world map, Room Editor; the tiles tool (Solid) held and dragged across the
 # room fills cells (F2's room JSON before and after); the objects tool places
 # a tile of the shipped reef tileset; the markers button, "start" typed and a
-# click on a cell place a marker; Ctrl+S, a folder name and Enter save
-# "map.json" and a "level.mc" made from the template. After Ctrl+Q and a new
-# start, the editor's file window on LOAD brings the room back: F2 prints the
-# saved file, and a screenshot shows the cells, the object and the marker as
-# they were before the save. Ctrl+Q ends with 0. Real X input, repeated until
-# the game's own line says it was taken; checks through the game's print,
-# the saved files and screenshots. Argument: the build folder. Needs DISPLAY
-# (xvfb-run).
+# click on a cell place a marker; Ctrl+S, a folder name with "-" and "_"
+# typed into the name box, and Enter save "map.json" and a "level.mc" made
+# from the template. After Ctrl+Q and a new start, the editor's file window
+# on LOAD brings the room back: F2 prints the saved file, and a screenshot
+# shows the cells, the object and the marker as they were before the save.
+# Ctrl+Q ends with 0. Real X input, repeated until the game's own line says
+# it was taken; checks through the game's print, the saved files and
+# screenshots. Argument: the build folder. Needs DISPLAY (xvfb-run).
 source "$(dirname "$0")/lib/game_folder.sh" "$@"
 require_display
 mkdir -p "$WORK/internal"
 printf 'version\t0.7.18\nfullscreen\tfalse\nresolution_x\t1024.0\nresolution_y\t768.0\nenable_map_editor\ttrue\n' \
   >"$WORK/internal/settings.csv"
-NAME=e2ereef
+NAME=e2e-reef_2  # a folder name with each punctuation mark the name box admits
 LEVEL="$WORK/internal/levels/$NAME"
 OBJECT_X=470 OBJECT_Y=290   # where the object goes
 MARKER_X=640 MARKER_Y=560   # the cell that gets the marker
@@ -70,10 +70,10 @@ shot() {  # name: a screenshot kept as $WORK/<name>.bmp, the mouse parked
   cp "$SHOT" "$WORK/$1.bmp"
 }
 # A name box takes one waiting letter per update. Each change of the file
-# window's heading (Tab flips SAVE and LOAD) is an update: after eight, a
-# name of up to eight letters typed before is all in the box.
+# window's heading (Tab flips SAVE and LOAD) is an update: after twelve, a
+# name of up to twelve letters typed before is all in the box.
 settle_name() {  # the heading shown now, the other one
-  for _ in 1 2 3 4; do
+  for _ in 1 2 3 4 5 6; do
     until_next "file window: $2" press Tab
     until_next "file window: $1" press Tab
   done
@@ -164,7 +164,7 @@ for _ in $(seq 1 50); do
 done
 [ -s "$LEVEL/map.json" ] || fail "no $NAME/map.json in the user data's levels"
 [ -s "$LEVEL/level.mc" ] || fail "no $NAME/level.mc in the user data's levels"
-grep -qF "level.name = \"E2ereef\";" "$LEVEL/level.mc" && ! grep -qF "%TEMPLATE_NAME%" "$LEVEL/level.mc" \
+grep -qF "level.name = \"E2e-reef_2\";" "$LEVEL/level.mc" && ! grep -qF "%TEMPLATE_NAME%" "$LEVEL/level.mc" \
   || fail "level.mc does not carry the capitalised folder name: $(cat "$LEVEL/level.mc")"
 [ "$(cat "$LEVEL/map.json")" = "$JSON" ] || fail "the saved map.json is not the room F2 printed last"
 echo "ok: Ctrl+S, a name and Enter save map.json and level.mc"

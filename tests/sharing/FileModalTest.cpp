@@ -519,6 +519,36 @@ TEST_F(FileModalTest, WaitingFaceBlinks) {
   EXPECT_EQ(window.results.lines[0]->text, "Saved LOCALLY as 'fish'!");
 }
 
+TEST_F(FileModalTest, AnOwnersNameRulesHoldForItsWindowOnly) {
+  // The room editor's window admits level folder names; a creature window
+  // keeps "-" and "." and its 19 characters.
+  FileWindowOnMode levels;
+  levels.SetNameRules("-_", 32);
+  levels.Open("levels/", "", false, "/", FileListSource::kUserData);
+  OpenOn();
+  const struct {
+    std::string typed, level, creature;
+  } cases[] = {
+      {"my-room_2", "my-room_2", "my-room2"},
+      {"../x", "x", "..x"},
+      {"a/b", "ab", "ab"},
+      {"Reef Two!", "reeftwo", "reeftwo"},
+      {std::string(40, 'w'), std::string(32, 'w'), std::string(19, 'w')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    for (FileModal* w : {&levels.window, &window}) {
+      w->selector.nameBox->SetText("", true);
+      for (char ch : c.typed) {
+        GameInput().TypedChar(static_cast<unsigned char>(ch));
+        Frame([&] { w == &window ? window.Update(canvas) : levels.UpdateInside(canvas); });
+      }
+    }
+    EXPECT_EQ(levels.window.selector.Name(), c.level);
+    EXPECT_EQ(window.selector.Name(), c.creature);
+  }
+}
+
 TEST_F(FileModalTest, MapEditorPicksItsOwnLevelFolders) {
   roots.WriteUser("levels/reef/map.json", "{}");
   roots.WriteUser("levels/cave/map.json", "{}");

@@ -25,7 +25,9 @@ class ScriptedFileWindow final : public IFileWindow {
     open = true;
     result.clear();
   }
-  void SetNameRules(bool, int) override {}
+  void SetNameRules(const std::string& punctuation, int maxLength) override {
+    nameRules = punctuation + " " + std::to_string(maxLength);
+  }
   void Update(IModeCanvas&) override { Answer(); }
   void Draw(IModeCanvas&) override {}
   void UpdateInside(ZelCanvas&) override { Answer(); }
@@ -33,6 +35,7 @@ class ScriptedFileWindow final : public IFileWindow {
 
   std::deque<FileAnswer>& answers;
   std::vector<std::string> opened;
+  std::string nameRules;  // the punctuation admitted, a space, the longest name
 
  private:
   void Answer() {
