@@ -94,13 +94,8 @@ void MapToolTerrain::Update(bool active) {
   if (theCursor->right.pressed) Paint(false);
 }
 
-void MapToolTerrain::Paint(bool fill) {
-  RoomGenerator* room = GetDescription();
-  if (room == nullptr) return;
+std::vector<Vector2> MapToolTerrain::StrokePoints(const Vector2& centre) const {
   const float s = static_cast<float>(brushSize);
-  const Vector2 centre = editor->MouseOn("main");
-
-  // A ring of stroke points under the brush, then its centre.
   const int n = brushSize < 80 ? 3 : brushSize / 20;
   const int ring = n + static_cast<int>(std::floor(2.0f * GameRandom::Next() - 1.0f));
   const float start = std::floor(360.0f * GameRandom::Next());
@@ -113,6 +108,15 @@ void MapToolTerrain::Paint(bool fill) {
                       centre.y + s * 0.5f * std::sin(angle) + 0.1f * std::floor(s * r2)});
   }
   stroke.push_back(centre);
+  return stroke;
+}
+
+void MapToolTerrain::Paint(bool fill) {
+  RoomGenerator* room = GetDescription();
+  if (room == nullptr) return;
+  const float s = static_cast<float>(brushSize);
+  const Vector2 centre = editor->MouseOn("main");
+  const std::vector<Vector2> stroke = StrokePoints(centre);
 
   // Pull the nearest site onto each stroke point, once per site, or seed a
   // new one; border cells keep theirs.

@@ -102,6 +102,9 @@ class MapToolTerrain final : public MapTool {
   void Update(bool active) override;
   void Draw(bool active) override;
   void Paint(bool fill);
+  // A ring of points under the brush, its size by the brush's, then the
+  // centre itself; draws from the shared generator.
+  std::vector<Vector2> StrokePoints(const Vector2& centre) const;
 
   ZelGuiSlider* slider = nullptr;  // owned by the editor's GUI
   int brushSize = 100;

@@ -1,5 +1,8 @@
 // The room editor headless: its loading, the rebuilding operations its tools
 // share, saving and loading level folders, undo and the terrain brush.
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <set>
@@ -9,6 +12,7 @@
 #include "body/DishItem.h"
 #include "gui/ZelGuiSlider.h"
 #include "gui/ZelGuiTextBox.h"
+#include "support/FileSizeLimit.h"
 #include "world/MapEditFixture.h"
 #include "world/MapToolMarkers.h"
 #include "world/RoomBuilder.h"
@@ -217,17 +221,26 @@ TEST(MapEditFolderNames, OnlyLowerLettersDigitsDashAndUnderscoreUpTo32) {
   for (const auto& [name, ok] : names) EXPECT_EQ(MapEditWindow::IsLevelFolderName(name), ok) << name;
 }
 
-TEST_F(MapEditTest, AnUnwritableFolderKeepsTheOldFileAndLeavesNothingBehind) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
+TEST_F(MapEditTest, AFailedWriteKeepsTheOldFileAndLeavesNothingBehind) {
   Load();
+  const std::string folder = roots.User() + "levels/reef";
   ASSERT_TRUE(editor->SaveLevel("old", "reef/map.json"));
-  std::filesystem::permissions(roots.User() + "levels/reef", std::filesystem::perms::owner_write,
-                               std::filesystem::perm_options::remove);
-  EXPECT_FALSE(editor->SaveLevel("new", "reef/map.json"));
-  std::filesystem::permissions(roots.User() + "levels/reef", std::filesystem::perms::owner_write,
-                               std::filesystem::perm_options::add);
+  const std::string big(4096, 'n');
+  // A read-only folder (root writes there all the same), then a write that
+  // fails part-way for everyone.
+  if (geteuid() != 0) {
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
+    EXPECT_FALSE(editor->SaveLevel(big, "reef/map.json"));
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+  }
+  {
+    ScopedFileSizeLimit limit(64);
+    EXPECT_FALSE(editor->SaveLevel(big, "reef/map.json"));
+  }
   EXPECT_EQ(UserFile("levels/reef/map.json"), "old");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(roots.User() + "levels/reef"), {}), 2);
+  std::set<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) left.insert(entry.path().filename().string());
+  EXPECT_EQ(left, (std::set<std::string>{"level.mc", "map.json"}));
 }
 
 TEST_F(MapEditTest, WallsUndoAndRedoByKeys) {
@@ -294,6 +307,73 @@ TEST_F(MapEditTest, TheTerrainBrushFillsAndClearsTheCellUnderIt) {
     VoronoiPolygon* under = editor->FindCell(centre, 0);
     ASSERT_NE(under, nullptr);
     EXPECT_EQ(under->fill, fill);
+  }
+}
+
+TEST_F(MapEditTest, TheBrushTakesWholeNotchesAndRingsAsManyPointsAsItsSizeSays) {
+  Load();
+  MapToolTerrain& terrain = *editor->terrainTool;
+  Choose("terrain");
+  MoveMouse(400, 300);
+  Frame(2);
+  std::vector<int> used;
+  for (float value : terrain.slider->notchValues) {
+    terrain.slider->SetValue(value);
+    Frame();
+    used.push_back(terrain.brushSize);
+  }
+  EXPECT_EQ(used, (std::vector<int>{25, 50, 75, 100, 133, 166, 200}));
+
+  // The ring holds one point fewer or as many as the size gives, each about
+  // half the size from the centre; the centre comes last.
+  const Vector2 centre(600, 600);
+  const struct {
+    int size, most;
+  } rings[] = {{25, 3}, {79, 3}, {80, 4}, {100, 5}, {166, 8}, {200, 10}};
+  for (const auto& ring : rings) {
+    SCOPED_TRACE(ring.size);
+    terrain.brushSize = ring.size;
+    const float half = static_cast<float>(ring.size) * 0.5f, jitter = static_cast<float>(ring.size) * 0.1f;
+    std::set<size_t> counts;
+    for (uint32_t i = 1; i <= 40; ++i) {
+      GameRandom::SetSeed(i * 2654435761u);
+      const std::vector<Vector2> stroke = terrain.StrokePoints(centre);
+      counts.insert(stroke.size() - 1);
+      EXPECT_TRUE(AtSamePlace(stroke.back(), centre));
+      for (size_t i = 0; i + 1 < stroke.size(); ++i) {
+        const float d = Vector2::Subtract(stroke[i], centre).Length();
+        EXPECT_TRUE(d > half - jitter * 1.5f && d < half + jitter * 1.5f) << d;
+      }
+    }
+    EXPECT_EQ(counts, (std::set<size_t>{static_cast<size_t>(ring.most - 1), static_cast<size_t>(ring.most)}));
+  }
+}
+
+TEST_F(MapEditTest, AStrokeMovesASiteOnceAndSeedsWhereItHasMoved) {
+  Load();
+  MapToolTerrain& terrain = *editor->terrainTool;
+  terrain.brushSize = 200;
+  const Vector2 p = Aim({600, 600});
+  // One site near the brush, none other within its reach.
+  const Vector2 near(p.x + 30, p.y + 20);
+  auto& points = editor->room->points;
+  points.erase(std::remove_if(points.begin(), points.end(),
+                              [&](const DelaunayPoint& q) { return Vector2::Subtract({q.x, q.y}, p).Length() < 450; }),
+               points.end());
+  points.push_back(DelaunayPoint().Init(near.x, near.y));
+  editor->RecomputeCells();
+
+  GameRandom::SetSeed(7);
+  const std::vector<Vector2> stroke = terrain.StrokePoints(p);
+  GameRandom::SetSeed(7);
+  terrain.Paint(true);
+  // The site went to the first point and stayed there; the points after it
+  // found it moved and got sites of their own, the centre last of all.
+  EXPECT_EQ(editor->FindCell(near, 0), nullptr);
+  for (const Vector2& q : {stroke.front(), stroke.back()}) {
+    VoronoiPolygon* cell = editor->FindCell(q, 0);
+    ASSERT_NE(cell, nullptr) << q.ToString(false);
+    EXPECT_TRUE(cell->fill);
   }
 }
 

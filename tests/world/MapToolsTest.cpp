@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "body/DishEngine.h"
+#include "gui/ZelGuiButton.h"
 #include "gui/ZelGuiCheckbox.h"
 #include "gui/ZelGuiLabel.h"
 #include "gui/ZelGuiTextBox.h"
@@ -368,6 +369,16 @@ TEST_F(MapStampsTest, TheStampListKeepsTheScriptOrderAndEachClickRebuilds) {
   EXPECT_FALSE(stamps->checkboxes[1]->checked);
   // The box ticks its entry too.
   ClickGui(*stamps->checkboxes[1]);
+  EXPECT_EQ(editor->room->stamps, (std::vector<std::string>{"alpha", "beta", "gamma"}));
+  // The line and its box in one frame: two toggles, no new state, yet a
+  // change that rebuilds the room.
+  Frame();
+  Entry("alpha")->button->clicked = true;
+  stamps->checkboxes[0]->button->clicked = true;
+  editor->dirty = false;
+  stamps->Update(true);
+  EXPECT_TRUE(editor->dirty);
+  EXPECT_TRUE(stamps->checkboxes[0]->checked);
   EXPECT_EQ(editor->room->stamps, (std::vector<std::string>{"alpha", "beta", "gamma"}));
 }
 
