@@ -1,7 +1,8 @@
 // Tileset scripts: batches, batch properties and the per-tile scale, over
-// inline scripts; and the shipped tileset of the game's own tiles.
+// inline scripts; and the shipped tilesets: the game's own tiles and the reef.
 #include <gtest/gtest.h>
 
+#include "app/Assets.h"
 #include "script/ScriptFault.h"
 #include "bindings/ScriptCache.h"
 #include "support/AssetCacheReset.h"
@@ -137,13 +138,30 @@ TEST_F(TilesetScriptTest, WrongArgumentCountsFaultTheScript) {
   }
 }
 
-TEST(ShippedTilesets, TheGameTilesetHasTheEggAndItsShells) {
-  const std::string oldRoot = Files::DataRoot();
-  Files::SetDataRoot(SourceDir() + "/data/");
-  EmptyAssetCaches();
-  ClearTilesets();
-  InstallTilesetScripts();
+// The game's own tilesets, loaded from the data folder.
+class ShippedTilesets : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    oldRoot_ = Files::DataRoot();
+    Files::SetDataRoot(SourceDir() + "/data/");
+    EmptyAssetCaches();
+    ClearTilesets();
+    InstallTilesetScripts();
+  }
+  void TearDown() override {
+    for (const auto& line : log.lines) EXPECT_EQ(line.find("ERROR"), std::string::npos) << line;
+    SetTilesetScriptRunner(nullptr);
+    ClearTilesets();
+    Files::SetDataRoot(oldRoot_);
+    EmptyAssetCaches();
+  }
   WorldLog log;
+
+ private:
+  std::string oldRoot_;
+};
+
+TEST_F(ShippedTilesets, TheGameTilesetHasTheEggAndItsShells) {
   Tileset* game = FindTileset("game");
   ASSERT_NE(game, nullptr);
   for (const char* batch : {"egg", "eggpiece1", "eggpiece2"}) {
@@ -155,9 +173,16 @@ TEST(ShippedTilesets, TheGameTilesetHasTheEggAndItsShells) {
   }
   EXPECT_EQ(game->GetTile("egg", 0)->Property("class"), "egg");
   EXPECT_EQ(game->GetTile("eggpiece1", 0)->Property("class"), std::nullopt);
-  for (const auto& line : log.lines) EXPECT_EQ(line.find("ERROR"), std::string::npos) << line;
-  SetTilesetScriptRunner(nullptr);
-  ClearTilesets();
-  Files::SetDataRoot(oldRoot);
-  EmptyAssetCaches();
+}
+
+TEST_F(ShippedTilesets, TheReefOffersPictureAndDrawingTiles) {
+  Tileset* reef = FindTileset("reef");
+  ASSERT_NE(reef, nullptr);
+  for (const char* batch : {"shell", "kelp"}) {
+    Tile* tile = reef->GetTile(batch, 0);
+    ASSERT_NE(tile, nullptr) << batch;
+    EXPECT_FALSE(tile->spriteJson.empty()) << batch;
+  }
+  EXPECT_EQ(reef->GetTile("shell", 0)->fileName, "tilesets/reef/shell.png");
+  EXPECT_TRUE(LoadImageAsset("tilesets/reef/shell.png") != nullptr);
 }

@@ -12,9 +12,9 @@
 //   gfx/menus/icon_arrow                         a downward arrow (panels turn it)
 //   manuals/basics/basics_1.png, basics_2.png    the first manual's step pages
 // the brain editor's tabs and icons (BrainEditorArt.cpp), the HUD's pictures
-// (HudArt.cpp), the room editor's icons (MapEditorArt.cpp), the neuron
-// panels' icons (NeuronPanelArt.cpp) and the workshop's menu icons
-// (WorkshopMenuArt.cpp).
+// (HudArt.cpp), the room editor's icons and the reef tileset's shell tile
+// (MapEditorArt.cpp), the neuron panels' icons (NeuronPanelArt.cpp) and the
+// workshop's menu icons (WorkshopMenuArt.cpp).
 // Shapes are signed distance fields with one pixel of smoothing.
 #include <cmath>
 #include <cstdio>

@@ -109,10 +109,30 @@ bool ResizeIcon(const std::string& root, bool tall, const char* name) {
   return Save(p, root, name);
 }
 
+// The reef tileset's picture tile: a scallop shell, ribbed, 32 x 32.
+constexpr float kHingeX = 16, kHingeY = 29;
+bool ShellTile(const std::string& root) {
+  Picture p(32, 32);
+  auto fan = [](float x, float y) {
+    const float wedge = Shape({{kHingeX, kHingeY + 2}, {-4, 6}, {-4, -4}, {36, -4}, {36, 6}})(x, y);
+    return std::max(Circle(16, 15, 13)(x, y), wedge);
+  };
+  p.Fill(fan, Rgba{0.95f, 0.64f, 0.52f, 1});
+  std::vector<std::function<float(float, float)>> ribs;
+  for (int i = 0; i < 7; ++i) {
+    const float angle = 3.14159265f * (1.12f + 0.126f * static_cast<float>(i));
+    ribs.push_back(Segment(kHingeX, kHingeY, 16 + 16 * std::cos(angle), 15 + 16 * std::sin(angle), 0.7f));
+  }
+  const auto ribbing = UnionOf(ribs);
+  p.Fill([=](float x, float y) { return std::max(ribbing(x, y), fan(x, y)); }, Rgba{0.78f, 0.43f, 0.37f, 1});
+  p.Fill(RoundRect(kHingeX, kHingeY - 1, 6, 2.5f, 1), Rgba{0.86f, 0.52f, 0.44f, 1});
+  return p.Save(root + "tilesets/reef/shell.png");
+}
+
 }  // namespace
 
 bool DrawMapEditorArt(const std::string& root) {
   return WallsIcon(root) && WallsOpenIcon(root) && WallsClosedIcon(root) && PointsIcon(root) && MarkersIcon(root) &&
          CurrentsIcon(root) && CreaturesIcon(root) && ObjectsIcon(root) && ScriptsIcon(root) &&
-         ResizeIcon(root, true, "icon_resize_het") && ResizeIcon(root, false, "icon_resize_wid");
+         ResizeIcon(root, true, "icon_resize_het") && ResizeIcon(root, false, "icon_resize_wid") && ShellTile(root);
 }
