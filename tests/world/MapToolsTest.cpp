@@ -9,6 +9,7 @@
 #include "gui/ZelGuiLabel.h"
 #include "gui/ZelGuiTextBox.h"
 #include "gui/ZelGuiTextColumn.h"
+#include "gui/ZelGuiTooltip.h"
 #include "platform/InputState.h"
 #include "world/ContestantModal.h"
 #include "world/MapEditFixture.h"
@@ -32,9 +33,12 @@ class MapToolsTest : public MapEditTest {
  protected:
   void SetUp() override {
     MapEditTest::SetUp();
+    BeforeLoad();
     Load();
     Frame(2);
   }
+  // Data the editor is to find when it loads.
+  virtual void BeforeLoad() {}
   int UndoDepth() const { return editor->undo->Count(); }
   MapToolTile& Tiles() { return *static_cast<MapToolTile*>(editor->tileTool); }
 };
@@ -159,6 +163,38 @@ TEST_F(MapToolsTest, ObjectsArePlacedFromAChosenTileAndTheNearerOneRemoved) {
   objects.SelectTile("no such tile");
   EXPECT_EQ(objects.preview, nullptr);
   EXPECT_TRUE(objects.tileName.empty());
+}
+
+// A tileset whose script adds nothing, listed after the shipped ones.
+class MapObjectsBareSetTest : public MapToolsTest {
+ protected:
+  void BeforeLoad() override {
+    roots.WriteData("tilesets/bare.mc", "var tileset = registertileset();\ninitialize = func() {};\n");
+    const std::string listed = Files::LoadText(roots.Data() + "tilesets/scripts.txt").value_or("");
+    roots.WriteData("tilesets/scripts.txt", listed + "bare.mc\n");
+  }
+};
+
+TEST_F(MapObjectsBareSetTest, ATilesetWithoutTilesOffersOnlyTheNullItemWhichPlacesNothing) {
+  Choose("objects");
+  auto& objects = *static_cast<MapToolObjects*>(editor->objectsTool);
+  ZelGuiElement* bare = nullptr;
+  for (ZelGuiElement* item : objects.tilesetMenubar->items) {
+    if (item->tag == "bare") bare = item;
+  }
+  ASSERT_NE(bare, nullptr);
+  objects.tilesetMenubar->Select(bare);
+  Frame(3);
+  ZelGuiMenubar& tiles = *objects.tileMenus["bare"];
+  ASSERT_EQ(tiles.items.size(), 1u);
+  ZelGuiTooltip* tooltip = tiles.FindTooltipFor(tiles.items[0]);
+  ASSERT_NE(tooltip, nullptr);
+  EXPECT_EQ(tooltip->GetTitleText(), "Null");
+  EXPECT_EQ(Logged("Tileset bare has no valid tiles!"), 1);
+  tiles.Select(tiles.items[0]);
+  Click(InnerCells()[0]->site);
+  EXPECT_TRUE(objects.tileName.empty());
+  EXPECT_TRUE(editor->room->tiles.empty());
 }
 
 TEST_F(MapToolsTest, CreaturesArePlacedAsEggsOrCreaturesAndOnlyFromDisc) {
