@@ -40,6 +40,22 @@ class MapToolsTest : public MapEditTest {
   // Data the editor is to find when it loads.
   virtual void BeforeLoad() {}
   int UndoDepth() const { return editor->undo->Count(); }
+  static ZelGuiElement* ItemTagged(const ZelGuiMenubar& bar, const std::string& tag) {
+    for (ZelGuiElement* item : bar.items) {
+      if (item->tag == tag) return item;
+    }
+    return nullptr;
+  }
+  // The objects tool with a tileset chosen; its tile menu, none without it.
+  ZelGuiMenubar* ChooseTileset(const std::string& name) {
+    Choose("objects");
+    auto& objects = *static_cast<MapToolObjects*>(editor->objectsTool);
+    ZelGuiElement* item = ItemTagged(*objects.tilesetMenubar, name);
+    if (item == nullptr) return nullptr;
+    objects.tilesetMenubar->Select(item);
+    Frame(3);
+    return objects.tileMenus[name];
+  }
   MapToolTile& Tiles() { return *static_cast<MapToolTile*>(editor->tileTool); }
 };
 
@@ -123,25 +139,16 @@ TEST_F(MapToolsTest, SitesThatMakeNoCellsKeepTheOldCells) {
 }
 
 TEST_F(MapToolsTest, ObjectsArePlacedFromAChosenTileAndTheNearerOneRemoved) {
-  Choose("objects");
   auto& objects = *static_cast<MapToolObjects*>(editor->objectsTool);
   const Vector2 middle = InnerCells()[0]->site;
   // A tileset alone places nothing.
-  ZelGuiElement* reef = nullptr;
-  for (ZelGuiElement* item : objects.tilesetMenubar->items) {
-    if (item->tag == "reef") reef = item;
-  }
+  ZelGuiMenubar* reef = ChooseTileset("reef");
   ASSERT_NE(reef, nullptr);
-  objects.tilesetMenubar->Select(reef);
-  Frame(3);
   Click(middle);
   EXPECT_TRUE(editor->room->tiles.empty());
-  ZelGuiMenubar& tiles = *objects.tileMenus["reef"];
+  ZelGuiMenubar& tiles = *reef;
   ASSERT_FALSE(tiles.items.empty());
-  ZelGuiElement* rock = nullptr;
-  for (ZelGuiElement* item : tiles.items) {
-    if (item->tag == "rock") rock = item;
-  }
+  ZelGuiElement* rock = ItemTagged(tiles, "rock");
   ASSERT_NE(rock, nullptr);
   tiles.Select(rock);
   const int depth = UndoDepth();
@@ -176,16 +183,10 @@ class MapObjectsBareSetTest : public MapToolsTest {
 };
 
 TEST_F(MapObjectsBareSetTest, ATilesetWithoutTilesOffersOnlyTheNullItemWhichPlacesNothing) {
-  Choose("objects");
   auto& objects = *static_cast<MapToolObjects*>(editor->objectsTool);
-  ZelGuiElement* bare = nullptr;
-  for (ZelGuiElement* item : objects.tilesetMenubar->items) {
-    if (item->tag == "bare") bare = item;
-  }
+  ZelGuiMenubar* bare = ChooseTileset("bare");
   ASSERT_NE(bare, nullptr);
-  objects.tilesetMenubar->Select(bare);
-  Frame(3);
-  ZelGuiMenubar& tiles = *objects.tileMenus["bare"];
+  ZelGuiMenubar& tiles = *bare;
   ASSERT_EQ(tiles.items.size(), 1u);
   ZelGuiTooltip* tooltip = tiles.FindTooltipFor(tiles.items[0]);
   ASSERT_NE(tooltip, nullptr);
