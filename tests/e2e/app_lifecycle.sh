@@ -9,13 +9,12 @@
 source "$(dirname "$0")/lib/game_folder.sh" "$@"
 require_display
 LOGS="$WORK/internal/logs"
-mkdir -p "$WORK/internal"
 # The limb folder is left out of this copy's data, so that some data is missing.
 rm "$WORK/data" && mkdir "$WORK/data"
 for entry in "$ROOT"/data/*; do
   [ "$(basename "$entry")" = limbs ] || ln -s "$entry" "$WORK/data/"
 done
-printf 'version\t0.7.18\nfullscreen\tfalse\nresolution_x\t1024.0\nresolution_y\t768.0\n' >"$WORK/internal/settings.csv"
+write_settings
 
 # 1. Ctrl+Q: Ctrl held down across at least one update while Q is pressed.
 start_game first
