@@ -7,8 +7,7 @@
 # Argument: the build folder. Needs DISPLAY (xvfb-run).
 source "$(dirname "$0")/lib/game_folder.sh" "$@"
 require_display
-mkdir -p "$WORK/internal"
-printf 'version\t0.7.18\nfullscreen\tfalse\nresolution_x\t1024.0\nresolution_y\t768.0\n' >"$WORK/internal/settings.csv"
+write_settings
 OUT="$WORK/game.out"
 
 (cd "$WORK" && exec ./dendrell >"$OUT" 2>&1) &
