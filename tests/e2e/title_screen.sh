@@ -8,18 +8,10 @@
 source "$(dirname "$0")/lib/game_folder.sh" "$@"
 require_display
 OUT="$WORK/game.out"
-mkdir -p "$WORK/internal"
-printf 'version\t0.7.18\nfullscreen\tfalse\nresolution_x\t1024.0\nresolution_y\t768.0\n' >"$WORK/internal/settings.csv"
+write_settings
 
-(cd "$WORK" && exec ./dendrell >"$OUT" 2>&1) &
-PID=$!
-wait_line "game is initialized"
-WIN=""
-for _ in $(seq 1 50); do
-  WIN="$(xdotool search --name '^dendrell$' 2>/dev/null | head -n 1)"
-  [ -n "$WIN" ] && break
-  sleep 0.1
-done
+start_game game
+WIN="$(find_window)"
 [ -n "$WIN" ] || fail "no window named dendrell"
 grep -qF "main menu state 2" "$OUT" && fail "the buttons showed before any key"
 wait_line "main menu state 1"
