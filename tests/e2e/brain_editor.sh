@@ -13,12 +13,10 @@
 source "$(dirname "$0")/lib/game_folder.sh" "$@"
 require_display
 source "$HERE/lib/workshop_level.sh"
-OUT="$WORK/game.out"
 AUTOSAVE="$WORK/internal/logs/autosaved_creature.json"
 GOLDEN="$ROOT/tests/fixtures/golden/brain_editor_view.png"
 mkdir -p "$WORK/internal/logs"
-printf 'version\t0.7.18\nfullscreen\tfalse\nresolution_x\t1024.0\nresolution_y\t768.0\nopen_patterns_on_start\tfalse\n' \
-  >"$WORK/internal/settings.csv"
+write_settings open_patterns_on_start=false
 cp "$ROOT/tests/fixtures/creatures/limb_creature.json" "$AUTOSAVE"
 
 # True once the autosave holds at least $2 (or, with $3 "most", at most $2)
@@ -53,11 +51,6 @@ autosaved() {
 import json, sys
 print(sum(1 for b in json.load(open(sys.argv[1]))[4] if eval(sys.argv[2])))
 PY
-}
-# A tile's centre on the screen: the grid's centre at (0.75, 0.415) of the
-# window, tiles 28.5 px apart in x and 19 * sqrt(3) px in y.
-tile_xy() {  # cube x, z
-  python3 -c "import math; print(round(768 + 28.5 * $1), round(318.72 + (0.5 * $1 + $2) * 19 * math.sqrt(3)))"
 }
 # Lit pixels (the yellow of an excited cell) in a 30-pixel box around x, y
 # of the last screenshot.
@@ -102,14 +95,8 @@ matches_golden() {
   python3 "$HERE/lib/golden_blocks.py" "$SHOT" "$GOLDEN" 600 212 932 432 "${DENDRELL_UPDATE_GOLDEN:-}"
 }
 
-start_game game
-WIN="$(find_window)"
-[ -n "$WIN" ] || fail "no window named dendrell"
-wait_line "main menu state 1"
-until_line "main menu state 2" 1 press space
-until_line "making new game 'tutorials/full/level.mc'" 1 click 512 614  # TUTORIAL, once it takes clicks
+start_tutorial game
 wait_line "Loaded autosave."
-wait_line "adding step, new total : 1"
 somas=$(autosaved "'name' in b")
 
 # The brain button, bottom right; the fixture level sees the brain view take
