@@ -13,7 +13,6 @@
 # folder. Needs DISPLAY (xvfb-run).
 source "$(dirname "$0")/lib/game_folder.sh" "$@"
 require_display
-OUT="$WORK/game.out"
 USER_DATA="$WORK/internal"
 CREATURES="$USER_DATA/creatures"
 FIXTURES="$ROOT/tests/fixtures/creatures"
@@ -74,13 +73,9 @@ store put "$BUCKET" kelpie.json "$FIXTURES/organ_creature.json" >/dev/null || fa
 store put "$BUCKET" kelprot.json "$FIXTURES/refused_truncated.json" >/dev/null || fail "could not fill the pool"
 
 # --- the game's settings and a fixture level --------------------------------
-{
-  printf 'version\t0.7.18\nfullscreen\tfalse\nresolution_x\t1024.0\nresolution_y\t768.0\n'
-  printf 'enable_shaders\tfalse\nopen_patterns_on_start\tfalse\n'
-  printf 'server_endpoint\thttps://localhost:%s\nserver_key\t%s\n' "$PORT" "$KEY"
-  printf 'server_bucket_suffix\t%s\nserver_ca_file\t%s\n' "$SUFFIX" "$CA/ca.crt"
-} >"$USER_DATA/settings.csv"
-plain_tutorial_level "The tutorial's room with every flag left on: the workshop saves and loads."
+write_settings enable_shaders=false open_patterns_on_start=false server_endpoint="https://localhost:$PORT" \
+  server_key="$KEY" server_bucket_suffix="$SUFFIX" server_ca_file="$CA/ca.crt"
+source "$HERE/lib/workshop_level.sh"
 
 # A key repeated only after 10 s: a slow update never takes it twice.
 UNTIL_RETRY=10
@@ -120,16 +115,13 @@ switch_to() {  # x, heading
   fail "the file window's heading did not become '$2'"
 }
 
-start_in_window game
+start_tutorial game
 CX=$((W / 2))
 CY=$((H / 2))
 SWITCH_Y=$((CY - 102))
 TARGET_X=$((CX + 172))  # DISC / ONLINE
 MODE_X=$((CX - 172))    # SAVE / LOAD
 POOL_Y=$((CY - 142))    # the pool button, over DISC / ONLINE
-wait_line "main menu state 1"
-until_line "main menu state 2" 1 press space
-until_line "making new game 'tutorials/full/level.mc'" 1 click "$CX" $((H * 80 / 100))  # TUTORIAL
 wait_line "setting player creature as"
 echo "ok: the workshop opens on the starting creature"
 
