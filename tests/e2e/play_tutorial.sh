@@ -11,33 +11,11 @@
 # the build folder. Needs DISPLAY (xvfb-run).
 source "$(dirname "$0")/lib/game_folder.sh" "$@"
 require_display
-OUT="$WORK/game.out"
-mkdir -p "$WORK/internal"
-printf 'version\t0.7.18\nfullscreen\tfalse\nresolution_x\t1024.0\nresolution_y\t768.0\n' >"$WORK/internal/settings.csv"
+write_settings
 mkdir -p "$WORK/internal/logs"
 cp "$ROOT/tests/fixtures/creatures/game_creature.json" "$WORK/internal/logs/autosaved_creature.json"
 
-# A key held across a few updates.
-press() {
-  xdotool keydown --window "$WIN" "$1"
-  sleep 0.15
-  xdotool keyup --window "$WIN" "$1"
-}
-
-(cd "$WORK" && exec ./dendrell >"$OUT" 2>&1) &
-PID=$!
-wait_line "$BANNER"
-WIN="$(find_window)"
-[ -n "$WIN" ] || fail "no window named dendrell"
-wait_line "main menu state 1"
-sleep 0.3
-press space
-wait_line "main menu state 2"
-sleep 0.8  # the buttons fade in
-read -r W H < <(xdotool getwindowgeometry "$WIN" | awk '/Geometry:/ { split($2, d, "x"); print d[1], d[2] }')
-[ -n "${W:-}" ] || fail "cannot read the window size"
-
-click $((W / 2)) $((H * 80 / 100))  # TUTORIAL
+start_tutorial game
 wait_line "making new game 'tutorials/full/level.mc'"
 wait_line "running level init script"
 wait_line "finished level init script"
