@@ -7,9 +7,9 @@
 # for it to be initialised; wait_exit NAME waits for it to end and sets RC;
 # find_window prints the id of the game's window; take_screenshot NAME N
 # presses Ctrl+P in the window WIN and waits for the N-th screenshot, SHOT.
-# Further down: key and click input, waits for the game's own lines, and a
-# plain level in place of the tutorial; start_tutorial NAME opens the
-# tutorial's workshop.
+# Further down: key and click input, waits for the game's own lines, the
+# user data's settings, and start_tutorial NAME, which opens the tutorial's
+# workshop.
 set -uo pipefail
 BUILD="$(cd "${1:?build folder}" && pwd)"
 HERE="$(cd "$(dirname "$0")" && pwd)"
@@ -226,29 +226,4 @@ start_tutorial() {  # output name
   start_at_title_buttons "$1"
   until_line "making new game 'tutorials/full/level.mc'" 1 click $((W / 2)) $((H * 80 / 100))
   wait_line "adding step, new total : 1"
-}
-
-# The user data's copy of the tutorial, which the game plays instead of the
-# shipped one: its room with every level flag left on, and nothing scripted.
-plain_tutorial_level() {  # the comment line of the level script
-  local level="$WORK/internal/levels/tutorials/full"
-  mkdir -p "$level"
-  cp "$ROOT/data/levels/tutorials/full/room.json" "$level/"
-  {
-    echo "// $1"
-    cat <<'EOF'
-var level = registerlevel();
-setinfo = func() {
-  level.name = "First Dive";
-};
-initialize = func() {
-  level.load_room("room");
-  level.set_start("start");
-};
-update = func() {
-};
-event = func() {
-};
-EOF
-  } >"$level/level.mc"
 }
