@@ -13,9 +13,7 @@
 # screenshots. Argument: the build folder. Needs DISPLAY (xvfb-run).
 source "$(dirname "$0")/lib/game_folder.sh" "$@"
 require_display
-mkdir -p "$WORK/internal"
-printf 'version\t0.7.18\nfullscreen\tfalse\nresolution_x\t1024.0\nresolution_y\t768.0\nenable_map_editor\ttrue\n' \
-  >"$WORK/internal/settings.csv"
+write_settings enable_map_editor=true
 NAME=e2e-reef_2  # a folder name with each punctuation mark the name box admits
 LEVEL="$WORK/internal/levels/$NAME"
 OBJECT_X=470 OBJECT_Y=290   # where the object goes
@@ -32,12 +30,7 @@ room_json() {
 fills() { grep -o '"fill":true' <<<"$1" | wc -l; }
 # The title, PLAY, the Room Editor, once each is taken; the editor loaded.
 open_editor() {  # output name
-  OUT="$WORK/$1.out"
-  start_game "$1"
-  WIN="$(find_window)"
-  [ -n "$WIN" ] || fail "no window named dendrell"
-  wait_line "main menu state 1"
-  until_line "main menu state 2" 1 press space
+  start_at_title_buttons "$1"
   until_line "main menu state 3" 1 click 512 384  # PLAY
   until_line "PRESSED MAP EDITOR" 1 click 100 16  # Room Editor
   wait_line "map editor finished loading"
