@@ -13,11 +13,8 @@
 # Needs DISPLAY (xvfb-run).
 source "$(dirname "$0")/lib/game_folder.sh" "$@"
 require_display
-OUT="$WORK/game.out"
-mkdir -p "$WORK/internal"
-printf 'version\t0.7.18\nfullscreen\tfalse\nresolution_x\t1024.0\nresolution_y\t768.0\n' >"$WORK/internal/settings.csv"
 # Without the pattern book open, the first Escape in a level asks to leave.
-printf 'open_patterns_on_start\tfalse\n' >>"$WORK/internal/settings.csv"
+write_settings open_patterns_on_start=false
 
 GOLD='r > 190 and 130 < g < 200 and b < 90'
 
@@ -78,15 +75,7 @@ print(dark, gold, int(three))
 PY
 }
 
-(cd "$WORK" && exec ./dendrell >"$OUT" 2>&1) &
-PID=$!
-wait_line "$BANNER"
-WIN="$(find_window)"
-[ -n "$WIN" ] || fail "no window named dendrell"
-read -r W H < <(xdotool getwindowgeometry "$WIN" | awk '/Geometry:/ { split($2, d, "x"); print d[1], d[2] }')
-[ "$W" = 1024 ] && [ "$H" = 768 ] || fail "window is ${W}x${H}, expected 1024x768"
-wait_line "main menu state 1"
-until_line "main menu state 2" 1 press space
+start_at_title_buttons game
 until_line "main menu state 3" 1 click $((W / 2)) $((H / 2))  # PLAY, once the buttons take clicks
 
 # Where a dot of level coordinates (x, y) sits on the centred world picture.
