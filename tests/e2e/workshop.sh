@@ -104,10 +104,11 @@ label_becomes same "the wheel up over the clock"
 echo "ok: [, ] and the wheel over the clock change its label"
 
 # Live: the camera follows the creature to the middle of the screen until
-# End lets it go; a drag pulls it along the beam under a closed hand. The
-# drag starts above the creature, within its reach but well off its core: a
-# press on the core is the core button's (a click there opens the brain),
-# and the creature drifts only slowly from the middle of the screen.
+# End lets it go; a drag pulls it along the beam under a closed hand. Where
+# the creature is after End depends on how long it drifted, so the paused
+# game is probed for the open hand, drawn only within reach and off the
+# core (a press on the core is the core button's: it opens the brain), and
+# the drag starts there before the game runs on.
 xdotool mousemove --window "$WIN" $((W / 2)) $((H / 2))
 sleep 0.3
 press space
@@ -115,20 +116,36 @@ wait_line "[ going live ]"
 sleep 1
 shot live
 press End
-sleep 0.5
-X0=$((W / 2)) Y0=$((H / 2 - 70))
-xdotool mousemove --window "$WIN" "$X0" "$Y0"
+for _ in 1 2 3; do press bracketleft; done  # 0%: the creature stays put
+HAND='r > 235 and g > 235 and b > 235'
+fist() {  # x, y of the pointer: white pixels of a fist, as the hand is drawn there
+  count_pixels "$SHOT" $(($1 - 20)) $(($2 - 16)) $(($1 - 4)) $(($2 - 4)) "$HAND"
+}
+fingers() {  # the same for the fingers above it, drawn by the open hand only
+  count_pixels "$SHOT" $(($1 - 24)) $(($2 - 24)) $(($1)) $(($2 - 18)) "$HAND"
+}
+X0="" Y0=""
+for d in "0 -70" "0 70" "-70 0" "70 0" "-50 -50" "50 -50" "-50 50" "50 50" "0 -130" "0 130"; do
+  read -r DX DY <<<"$d"
+  xdotool mousemove --window "$WIN" $((W / 2 + DX)) $((H / 2 + DY))
+  sleep 0.2
+  shot probe
+  if [ "$(fist $((W / 2 + DX)) $((H / 2 + DY)))" -gt 20 ] && [ "$(fingers $((W / 2 + DX)) $((H / 2 + DY)))" -gt 10 ]; then
+    X0=$((W / 2 + DX)) Y0=$((H / 2 + DY))
+    break
+  fi
+done
+[ -n "$X0" ] || fail "no open hand near the middle of the screen: the creature is out of reach"
+xdotool mousedown --window "$WIN" 1  # still paused, so the creature is where the probe saw it
 sleep 0.2
-xdotool mousedown --window "$WIN" 1
+for _ in 1 2 3; do press bracketright; done  # 100% again
 for i in $(seq 1 8); do
   xdotool mousemove --window "$WIN" $((X0 - 25 * i)) "$Y0"
   sleep 0.05
 done
 PX=$((X0 - 200))
-HX=$((PX - 12)) HY=$((Y0 - 12))  # the hand's centre, as drawn
 BEAM='abs(r - 0x55) < 24 and abs(g - 0xcd) < 24 and abs(b - 0xfc) < 16'
-HAND='r > 235 and g > 235 and b > 235'
-beamed() { count_pixels "$SHOT" $((PX - 20)) $((Y0 - 80)) $((X0 + 60)) $((Y0 + 150)) "$BEAM"; }
+beamed() { count_pixels "$SHOT" $((PX - 20)) $((Y0 - 150)) $((X0 + 100)) $((Y0 + 150)) "$BEAM"; }
 for _ in $(seq 1 10); do
   shot drag
   [ "$(beamed)" -gt 40 ] && break
@@ -136,11 +153,9 @@ done
 xdotool mouseup --window "$WIN" 1
 [ "$(beamed)" -gt 40 ] || fail "no light blue beam between the pointer and the creature ($(beamed) pixels)"
 # The closed hand: a white fist, no fingers above it.
-[ "$(count_pixels "$SHOT" $((HX - 8)) $((HY - 4)) $((HX + 8)) $((HY + 8)) "$HAND")" -gt 20 ] \
-  || fail "no hand at the pointer"
-[ "$(count_pixels "$SHOT" $((HX - 12)) $((HY - 12)) $((HX + 12)) $((HY - 6)) "$HAND")" -lt 3 ] \
-  || fail "the hand at the pointer is open"
-echo "ok: after End a drag pulls the creature along the beam under a closed hand"
+[ "$(fist "$PX" "$Y0")" -gt 20 ] || fail "no hand at the pointer"
+[ "$(fingers "$PX" "$Y0")" -lt 3 ] || fail "the hand at the pointer is open"
+echo "ok: after End a drag from ($DX, $DY) off the middle pulls the creature along the beam under a closed hand"
 
 STEPS="$(grep -c 'adding step' "$OUT")"
 press space
