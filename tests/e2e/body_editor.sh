@@ -11,29 +11,9 @@
 # DISPLAY (xvfb-run).
 source "$(dirname "$0")/lib/game_folder.sh" "$@"
 require_display
-LEVEL="$WORK/internal/levels/tutorials/full"
+source "$HERE/lib/workshop_level.sh"
 AUTOSAVE="$WORK/internal/logs/autosaved_creature.json"
-mkdir -p "$LEVEL"
-printf 'version\t0.7.18\nfullscreen\tfalse\nresolution_x\t1024.0\nresolution_y\t768.0\nenable_shaders\tfalse\nopen_patterns_on_start\tfalse\n' \
-  >"$WORK/internal/settings.csv"
-cp "$ROOT/data/levels/tutorials/full/room.json" "$ROOT/data/levels/tutorials/full/back.svg" "$LEVEL/"
-cat >"$LEVEL/level.mc" <<'EOF'
-// The body editor's test level: the tutorial's room, no pointer, no
-// objective; each event is printed.
-var level = registerlevel();
-setinfo = func() {
-  level.name = "First Dive";
-};
-initialize = func() {
-  level.load_room("room");
-  level.set_start("start");
-};
-update = func() {
-};
-event = func() {
-  level.print("fixture event " + level.event_name);
-};
-EOF
+write_settings enable_shaders=false open_patterns_on_start=false
 
 with_ctrl() {  # Ctrl held across updates while the keys $@ are hit
   xdotool keydown --window "$WIN" ctrl
@@ -171,22 +151,13 @@ settled_shot() {  # name
   fail "the core never stood still in the middle of the view"
 }
 
-start_tutorial() {  # $1: the run's name
+start_run() {  # $1: the run's name
   RUN="$1"
-  OUT="$WORK/$1.out"
   SHOTS=0
-  start_game "$1"
-  WIN="$(find_window)"
-  [ -n "$WIN" ] || fail "no window named dendrell"
-  wait_line "main menu state 1"
-  press space
-  wait_line "main menu state 2"
-  # TUTORIAL, clicked again until taken: the buttons fade in first.
-  until_next "making new game 'tutorials/full/level.mc'" click 512 $((768 * 80 / 100))
-  wait_line "adding step, new total : 1"
+  start_tutorial "$1"
 }
 
-start_tutorial first
+start_run first
 grep -qF "Loaded autosave." "$OUT" && fail "an autosave was loaded"
 park
 settled_shot bare
@@ -291,7 +262,7 @@ press_ctrl_q first
 [ "$RC" -eq 0 ] || fail "exit code $RC after Ctrl+Q"
 echo "ok: Ctrl+Q ends gracefully"
 
-start_tutorial second
+start_run second
 wait_line "Loaded autosave."
 park
 settled_shot reloaded
