@@ -42,7 +42,7 @@ void BM_Blur1920x1080(benchmark::State& state) {
       } else {
         state.SkipWithError("blur shader did not build");
       }
-      ShaderCanvas.reset();
+      ShaderCanvas().reset();
     }
     Gfx::Install(nullptr);
   }

@@ -71,7 +71,7 @@ void BM_CreatureFrame(benchmark::State& state) {
   AppState shared;
   shared.pulses.Create();
   const uint8_t pixels[4 * 4 * 4] = {};
-  for (int i = 0; i < 3; ++i) lightImage.push_back(Image::FromPixels(4, 4, pixels, 0.5f, 0.5f));
+  for (int i = 0; i < 3; ++i) lightImage().push_back(Image::FromPixels(4, 4, pixels, 0.5f, 0.5f));
   {
     DishEngine dish;
     dish.Init();
@@ -93,7 +93,7 @@ void BM_CreatureFrame(benchmark::State& state) {
     state.counters["vertices_per_frame"] = static_cast<double>(vertices);
     creatures.clear();
   }
-  lightImage.clear();
+  lightImage().clear();
   Gfx::Install(nullptr);
   theTimeKeeper = nullptr;
   EmptyAssetCaches();

@@ -68,7 +68,7 @@ void BlurShaderEffect::SetSize(float x, float y) {
 }
 
 void BlurShaderEffect::DrawQuad(float w, float h, const Image* image) {
-  Canvas& c = *ShaderCanvas;
+  Canvas& c = *ShaderCanvas();
   if (image != nullptr) {
     c.SetMaterial(nullptr);
     c.DrawImageRect(image, 0, 0, w, h, 0, 0, static_cast<float>(image->Width()), static_cast<float>(image->Height()));
@@ -79,9 +79,9 @@ void BlurShaderEffect::DrawQuad(float w, float h, const Image* image) {
 }
 
 void BlurShaderEffect::Render(Image* source, Image* target) {
-  if (ErrorIf(!ShaderCanvas, "SHADER HAS NULL CANVAS")) return;
+  if (ErrorIf(!ShaderCanvas(), "SHADER HAS NULL CANVAS")) return;
   if (source == nullptr || target == nullptr || !material) return;
-  Canvas& c = *ShaderCanvas;
+  Canvas& c = *ShaderCanvas();
   const float tw = static_cast<float>(target->Width()), th = static_cast<float>(target->Height());
   c.SetBlendMode(BlendMode::Opaque);
   const float sx = static_cast<float>(source->Width()) / downscale, sy = static_cast<float>(source->Height()) / downscale;

@@ -6,8 +6,6 @@
 #include "app/AppState.h"
 #include "platform/gfx/DrawList.h"
 
-bool RoundLineCaps = true;
-
 namespace {
 constexpr float kDegToRad = 0.017453292f;
 
@@ -17,7 +15,13 @@ struct PointBuffer {
 };
 
 std::vector<float>& Points() { return appState->Owned<PointBuffer>().points; }
+
+struct LineCaps {
+  bool round = true;
+};
 }  // namespace
+
+bool& RoundLineCaps() { return appState->Owned<LineCaps>().round; }
 
 void DrawArc(DrawList& list, int segments, float cx, float cy, float rx, float ry, float startDeg, float endDeg,
              float thickness) {
@@ -31,7 +35,7 @@ void DrawArc(DrawList& list, int segments, float cx, float cy, float rx, float r
     if (thickness == 1) {
       list.DrawLine(px + 0.5f, py + 0.5f, x + 0.5f, y + 0.5f);
     } else {
-      DrawThickSegment(list, RoundLineCaps, px, py, x, y, thickness);
+      DrawThickSegment(list, RoundLineCaps(), px, py, x, y, thickness);
     }
     px = x;
     py = y;
@@ -112,7 +116,7 @@ void DrawCircle(DrawList& list, int segments, float cx, float cy, float r, float
 void DrawCircleArc(DrawList& list, int segments, float cx, float cy, float r, float startDeg, float endDeg,
                    float thickness) {
   DrawArc(list, segments, cx - 0.5f, cy - 0.5f, r, r, startDeg, endDeg, thickness);
-  if (!RoundLineCaps) DrawArc(list, segments + 3, cx - 0.5f, cy - 0.5f, r, r, startDeg, endDeg, thickness);
+  if (!RoundLineCaps()) DrawArc(list, segments + 3, cx - 0.5f, cy - 0.5f, r, r, startDeg, endDeg, thickness);
 }
 
 void DrawFilledSector(DrawList& list, float cx, float cy, float r, float startDeg, float endDeg) {

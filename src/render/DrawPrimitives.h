@@ -9,8 +9,9 @@ class DrawList;
 // y = cy - ry cos a for the filled shapes. A thickness of exactly 1 draws
 // one-pixel line primitives offset by half a pixel; others draw quads.
 
-// Round caps on every thick segment of DrawArc (true from start-up).
-extern bool RoundLineCaps;
+// Round caps on every thick segment of DrawArc (true from start-up); the
+// current AppState's.
+bool& RoundLineCaps();
 
 // Outline of an elliptic arc in `segments` pieces; nothing below 1 segment.
 void DrawArc(DrawList& list, int segments, float cx, float cy, float rx, float ry, float startDeg, float endDeg,

@@ -1,5 +1,6 @@
 #include "render/LightScripts.h"
 
+#include "app/AppState.h"
 #include "render/ZelLight.h"
 
 namespace {
@@ -14,11 +15,18 @@ class StandInLightScripts : public LightScripts {
   void ApplyByName(const std::string&, ZelLight&) override {}
 };
 
-StandInLightScripts standIn;
-LightScripts* installed = nullptr;
+struct InstalledLightScripts {
+  StandInLightScripts standIn;
+  LightScripts* installed = nullptr;
+};
+
+InstalledLightScripts& Installed() { return appState->Owned<InstalledLightScripts>(); }
 
 }  // namespace
 
-LightScripts& GetLightScripts() { return installed ? *installed : standIn; }
+LightScripts& GetLightScripts() {
+  InstalledLightScripts& scripts = Installed();
+  return scripts.installed ? *scripts.installed : scripts.standIn;
+}
 
-void SetLightScripts(LightScripts* scripts) { installed = scripts; }
+void SetLightScripts(LightScripts* scripts) { Installed().installed = scripts; }

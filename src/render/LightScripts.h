@@ -21,7 +21,8 @@ class LightScripts {
   virtual void ApplyByName(const std::string& name, ZelLight& light) = 0;
 };
 
-// The installed light scripts (the stand-in while none is installed).
+// The light scripts the current AppState has installed (the stand-in while
+// none is).
 LightScripts& GetLightScripts();
 // Installs the bindings' implementation (not owned); nullptr restores the stand-in.
 void SetLightScripts(LightScripts* scripts);

@@ -1,17 +1,24 @@
 #include "render/ShaderEffect.h"
 
+#include "app/AppState.h"
 #include "app/Log.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/Material.h"
 
-std::unique_ptr<Canvas> ShaderCanvas;
+namespace {
+struct SharedCanvas {
+  std::unique_ptr<Canvas> canvas;
+};
+}  // namespace
+
+std::unique_ptr<Canvas>& ShaderCanvas() { return appState->Owned<SharedCanvas>().canvas; }
 
 ShaderEffect::ShaderEffect() = default;
 ShaderEffect::~ShaderEffect() = default;
 
 void ShaderEffect::Init(const Shader* shader) {
-  if (!ShaderCanvas) ShaderCanvas = std::make_unique<Canvas>();
+  if (!ShaderCanvas()) ShaderCanvas() = std::make_unique<Canvas>();
   material = std::make_unique<Material>(shader);
 }
 
@@ -20,9 +27,9 @@ void ShaderEffect::SetTexture(std::shared_ptr<Texture> texture) {
 }
 
 void ShaderEffect::Render(Image* source, Image* target) {
-  if (ErrorIf(!ShaderCanvas, "SHADER HAS NULL CANVAS")) return;
+  if (ErrorIf(!ShaderCanvas(), "SHADER HAS NULL CANVAS")) return;
   if (source == nullptr || target == nullptr || !material) return;
-  Canvas& c = *ShaderCanvas;
+  Canvas& c = *ShaderCanvas();
   c.SetRenderTarget(target);
   c.Clear(0, 0, 0, 1);
   SetTexture(source->GetTexture());
@@ -35,7 +42,7 @@ void ShaderEffect::Render(Image* source, Image* target) {
 }
 
 void ShaderEffect::DrawMaterialQuad(float w, float h) {
-  Canvas& c = *ShaderCanvas;
+  Canvas& c = *ShaderCanvas();
   c.SetMaterial(material.get());
   c.BeginPrimitives(4);
   c.AddVertex(0, 0, 0, 0);

@@ -34,5 +34,5 @@ class ShaderEffect {
 };
 
 // The one canvas every effect draws its off-screen passes with; made by the
-// first ShaderEffect::Init.
-extern std::unique_ptr<Canvas> ShaderCanvas;
+// first ShaderEffect::Init and kept by the current AppState.
+std::unique_ptr<Canvas>& ShaderCanvas();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "app/AppState.h"
 #include "app/Assets.h"
 #include "app/Log.h"
 #include "platform/ConsolePrint.h"
@@ -14,7 +15,13 @@
 #include "render/LayerCanvas.h"
 #include "render/LightScripts.h"
 
-std::vector<std::unique_ptr<Image>> lightImage;
+namespace {
+struct LightFrames {
+  std::vector<std::unique_ptr<Image>> frames;
+};
+}  // namespace
+
+std::vector<std::unique_ptr<Image>>& lightImage() { return appState->Owned<LightFrames>().frames; }
 
 namespace {
 
@@ -112,12 +119,13 @@ void ZelLight::Draw(DrawLayer* layer, const Vector2& position, float angle, floa
     layer->SetColor(1, 1, 1);
     layer->SetBlendMode(BlendMode::Additive);
     const float weights[3] = {colour->GetR(), colour->GetG(), colour->GetB()};
+    const std::vector<std::unique_ptr<Image>>& frames = lightImage();
     for (float factor : {1.0f, 0.7f}) {  // the glow, then a brighter core
       layer->PushMatrix();
       layer->TranslateRotateScale(position.x, position.y, 0, d * factor, d * factor);
       for (size_t i = 0; i < 3; ++i) {
         layer->SetAlpha(a / 3 * weights[i] * colour->alpha);
-        if (i < lightImage.size() && lightImage[i]) layer->DrawImage(lightImage[i].get());
+        if (i < frames.size() && frames[i]) layer->DrawImage(frames[i].get());
       }
       layer->PopMatrix();
     }
@@ -143,7 +151,8 @@ nlohmann::ordered_json ZelLight::ToJson() const {
 }
 
 void LoadLightImage(const std::string& folder) {
-  lightImage.clear();
+  std::vector<std::unique_ptr<Image>>& frames = lightImage();
+  frames.clear();
   // The strip comes through the image cache; the frames share its texture,
   // so they stay drawable after the cache is cleared.
   const ImageRef strip = LoadImageAsset(folder + "light.png");
@@ -154,7 +163,7 @@ void LoadLightImage(const std::string& folder) {
     return;
   }
   for (int i = 0; i < 3; ++i) {
-    lightImage.push_back(strip->SubImage(i * frameWidth, 0, frameWidth, strip->Height(), 0.5f, 0.5f));
+    frames.push_back(strip->SubImage(i * frameWidth, 0, frameWidth, strip->Height(), 0.5f, 0.5f));
   }
 }
 

@@ -59,8 +59,9 @@ class ZelLight {
   ZelColor ParamColour() const;
 };
 
-// The shared glow frames (red, green, blue weights), loaded at start-up.
-extern std::vector<std::unique_ptr<Image>> lightImage;
+// The shared glow frames (red, green, blue weights), loaded at start-up and
+// kept by the current AppState.
+std::vector<std::unique_ptr<Image>>& lightImage();
 // Loads lightImage from folder + "light.png" (three equal frames, centred handles).
 void LoadLightImage(const std::string& folder);
 

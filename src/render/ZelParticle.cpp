@@ -2,15 +2,18 @@
 
 #include <algorithm>
 
+#include "app/AppState.h"
 #include "render/SpriteClock.h"
 
-ZelParticlePool ParticlePool;
+ParticleState& Particles() { return appState->Owned<ParticleState>(); }
+
+ZelParticlePool& ParticlePool() { return Particles().pool; }
 
 ZelParticle::ZelParticle() = default;
 ZelParticle::~ZelParticle() = default;
 
 void ZelParticle::Free() {
-  if (!free) ParticlePool.Return(this);
+  if (!free && pool != nullptr) pool->Return(this);
   free = true;
   dead = false;
 }
@@ -43,22 +46,22 @@ void ZelParticle::Draw() {
 ZelParticlePool::ZelParticlePool(size_t initial) {
   all_.reserve(initial);
   free_.reserve(initial);
-  for (size_t i = 0; i < initial; ++i) {
-    all_.push_back(std::make_unique<ZelParticle>());
-    free_.push_back(all_.back().get());
-  }
+  for (size_t i = 0; i < initial; ++i) free_.push_back(Make());
 }
 
 ZelParticlePool::~ZelParticlePool() = default;
 
 ZelParticle* ZelParticlePool::Take() {
-  if (free_.empty()) {
-    all_.push_back(std::make_unique<ZelParticle>());
-    return all_.back().get();
-  }
+  if (free_.empty()) return Make();
   ZelParticle* p = free_.back();
   free_.pop_back();
   return p;
+}
+
+ZelParticle* ZelParticlePool::Make() {
+  all_.push_back(std::make_unique<ZelParticle>());
+  all_.back()->pool = this;
+  return all_.back().get();
 }
 
 void ZelParticlePool::Return(ZelParticle* particle) {
@@ -66,7 +69,7 @@ void ZelParticlePool::Return(ZelParticle* particle) {
 }
 
 ZelParticle* AllocateParticle() {
-  ZelParticle* p = ParticlePool.Take();
+  ZelParticle* p = ParticlePool().Take();
   p->free = false;
   p->dead = false;
   p->birthTime = SpriteClock::Now();

@@ -7,6 +7,10 @@
 #include "render/ZelParticleValues.h"
 #include "render/ZelSprite.h"
 
+class ZelParticleEmitter;
+class ZelParticleManager;
+class ZelParticlePool;
+
 // One pooled short-lived sprite: the sprite and the values object stay with
 // the particle from emission to emission.
 class ZelParticle {
@@ -33,6 +37,7 @@ class ZelParticle {
   int64_t birthTime = 0;             // the time keeper's clock at emission, ms
   std::unique_ptr<ZelSprite> sprite; // none until the first emission
   ZelParticleValues values;          // the live state
+  ZelParticlePool* pool = nullptr;   // the pool that made it, which it goes back to
 };
 
 // Every particle ever made, with the list of free ones. It starts with 100
@@ -53,12 +58,25 @@ class ZelParticlePool {
   size_t FreeCount() const { return free_.size(); }
 
  private:
+  ZelParticle* Make();  // a new particle of this pool, not on the free list
+
   std::vector<std::unique_ptr<ZelParticle>> all_;  // owner of every particle
   std::vector<ZelParticle*> free_;                  // the free ones, taken from the back
 };
 
+// What the particles of one game share, owned by the current AppState: the
+// pool, every live emitter and manager (so that a dying one can clear the
+// others' references to it) and the default manager.
+struct ParticleState {
+  ZelParticlePool pool;
+  std::vector<ZelParticleEmitter*> emitters;
+  std::vector<ZelParticleManager*> managers;
+  ZelParticleManager* defaultManager = nullptr;
+};
+ParticleState& Particles();
+
 // The game's one particle pool.
-extern ZelParticlePool ParticlePool;
+ZelParticlePool& ParticlePool();
 
 // A particle from the pool, not free, not dead, born at the current time.
 ZelParticle* AllocateParticle();

@@ -14,12 +14,6 @@
 #include "render/ZelSprite.h"
 
 namespace {
-// Every emitter alive, so a dying manager can clear their references.
-std::vector<ZelParticleEmitter*>& LiveEmitters() {
-  static std::vector<ZelParticleEmitter*> live;
-  return live;
-}
-
 // Whether the pooled sprite shows the template's graphic and can be kept.
 bool SpriteFitsTemplate(const ZelSprite* sprite, const nlohmann::ordered_json& templ) {
   if (sprite == nullptr || sprite->kind != SpriteKind::Graphic || !templ.is_object()) return false;
@@ -30,18 +24,17 @@ bool SpriteFitsTemplate(const ZelSprite* sprite, const nlohmann::ordered_json& t
 }
 }  // namespace
 
-void ForgetParticleManager(ZelParticleManager* particleManager) {
-  for (ZelParticleEmitter* e : LiveEmitters()) {
+void ForgetParticleManager(ParticleState& state, ZelParticleManager* particleManager) {
+  for (ZelParticleEmitter* e : state.emitters) {
     if (e->manager == particleManager) e->manager = nullptr;
   }
 }
 
-ZelParticleEmitter::ZelParticleEmitter() { LiveEmitters().push_back(this); }
+ZelParticleEmitter::ZelParticleEmitter() : shared_(Particles()) { shared_.emitters.push_back(this); }
 
 ZelParticleEmitter::~ZelParticleEmitter() {
-  ForgetParticleEmitter(this);
-  auto& live = LiveEmitters();
-  live.erase(std::find(live.begin(), live.end(), this));
+  ForgetParticleEmitter(shared_, this);
+  std::erase(shared_.emitters, this);
 }
 
 void ZelParticleEmitter::Configure(float) {}
@@ -65,7 +58,7 @@ void ZelParticleEmitter::SetTemplate(const ZelSprite* sprite, DrawLayer* drawLay
 }
 
 void ZelParticleEmitter::SetManager(ZelParticleManager* particleManager) {
-  if (DefaultParticleManager == nullptr) DefaultParticleManager = particleManager;
+  if (shared_.defaultManager == nullptr) shared_.defaultManager = particleManager;
   manager = particleManager;
   if (manager != nullptr) manager->AddEmitter(this);
 }
@@ -115,7 +108,7 @@ ZelParticle* ZelParticleEmitter::Emit() {
   variations.Apply(p->values);
   OnEmit(*p);
   p->values.velocity.AddVector(velocity);
-  if (manager == nullptr) manager = DefaultParticleManager;
+  if (manager == nullptr) manager = shared_.defaultManager;
   if (manager == nullptr) {
     Log("ERROR: tried to emit particle at " + position.ToString(true) + " but manager is null!");
     // Nobody would ever free it: straight back to the pool.

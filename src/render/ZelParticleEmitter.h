@@ -8,6 +8,7 @@
 class DrawLayer;
 class ZelParticle;
 class ZelParticleManager;
+struct ParticleState;
 class ZelSprite;
 
 // One particle effect: a sprite template, the layer its particles draw in,
@@ -60,12 +61,13 @@ class ZelParticleEmitter {
 
  private:
   friend class ZelParticleManager;
+  ParticleState& shared_;  // where it is listed as live
   // The burst's particle count for the count range, drawn once.
   int DrawCount();
   // Burst without collecting the particles (the manager's step).
   void BurstQuietly();
 };
 
-// Every live emitter that points at the manager lets go of it (called by
-// the manager's destructor).
-void ForgetParticleManager(ZelParticleManager* manager);
+// Every live emitter of the state that points at the manager lets go of it
+// (called by the manager's destructor).
+void ForgetParticleManager(ParticleState& state, ZelParticleManager* manager);

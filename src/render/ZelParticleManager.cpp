@@ -5,18 +5,10 @@
 #include "render/ZelParticle.h"
 #include "render/ZelParticleEmitter.h"
 
-ZelParticleManager* DefaultParticleManager = nullptr;
+ZelParticleManager*& DefaultParticleManager() { return Particles().defaultManager; }
 
-namespace {
-// Every manager alive, so a dying emitter can leave all of their lists.
-std::vector<ZelParticleManager*>& LiveManagers() {
-  static std::vector<ZelParticleManager*> live;
-  return live;
-}
-}  // namespace
-
-void ForgetParticleEmitter(ZelParticleEmitter* emitter) {
-  for (ZelParticleManager* m : LiveManagers()) std::erase(m->emitters, emitter);
+void ForgetParticleEmitter(ParticleState& state, ZelParticleEmitter* emitter) {
+  for (ZelParticleManager* m : state.managers) std::erase(m->emitters, emitter);
 }
 
 namespace {
@@ -27,15 +19,14 @@ void EraseFirst(std::vector<T*>& list, T* item) {
 }
 }  // namespace
 
-ZelParticleManager::ZelParticleManager() { LiveManagers().push_back(this); }
+ZelParticleManager::ZelParticleManager() : shared_(Particles()) { shared_.managers.push_back(this); }
 
 ZelParticleManager::~ZelParticleManager() {
-  auto& live = LiveManagers();
-  live.erase(std::find(live.begin(), live.end(), this));
+  std::erase(shared_.managers, this);
   for (ZelParticle* p : particles) p->Free();
   particles.clear();
-  ForgetParticleManager(this);
-  if (DefaultParticleManager == this) DefaultParticleManager = nullptr;
+  ForgetParticleManager(shared_, this);
+  if (shared_.defaultManager == this) shared_.defaultManager = nullptr;
 }
 
 void ZelParticleManager::AddParticle(ZelParticle* particle) {

@@ -3,6 +3,7 @@
 
 class ZelParticle;
 class ZelParticleEmitter;
+struct ParticleState;
 
 // The live particles and registered emitters of one game mode, stepped once
 // per update and drawn once per frame. Live particles are the manager's
@@ -35,14 +36,15 @@ class ZelParticleManager {
   float timeScale = 1.0f;                     // multiplies the frame time of emitters and particles
 
  private:
+  ParticleState& shared_;                              // where it is listed as live
   std::vector<ZelParticleEmitter*> finishedEmitters_;  // scratch of Update
   std::vector<ZelParticle*> deadParticles_;            // scratch of Update
 };
 
 // The first manager any emitter registered with; emissions without a
 // manager of their own go here. None at first and after it is destroyed.
-extern ZelParticleManager* DefaultParticleManager;
+ZelParticleManager*& DefaultParticleManager();
 
-// The emitter leaves the emitter list of every live manager (called by the
-// emitter's destructor).
-void ForgetParticleEmitter(ZelParticleEmitter* emitter);
+// The emitter leaves the emitter list of every live manager of the state
+// (called by the emitter's destructor).
+void ForgetParticleEmitter(ParticleState& state, ZelParticleEmitter* emitter);

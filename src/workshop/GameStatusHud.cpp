@@ -106,7 +106,7 @@ void CalorieBar::Render(const Creature* creature, DrawLayer& layer) {
   const float a = AngleOf(creature->calories);
   const float f = AngleOf(shownCalories);
   // Without end caps the thick pieces would not meet; the second pass closes them.
-  RoundLineCaps = false;
+  RoundLineCaps() = false;
   colour(ZelColor{0, 0, 0, 1});
   arc(65.0f, 295.0f, 6.0f);
   colour(kCalorieGreen);
@@ -123,7 +123,7 @@ void CalorieBar::Render(const Creature* creature, DrawLayer& layer) {
     colour(white);
     arc(f, f + 5.0f, 3.0f);
   }
-  RoundLineCaps = true;
+  RoundLineCaps() = true;
   numberText->SetPosition(p.x, p.y - 28.0f);
   numberText->color.alpha = alpha;
   numberText->Draw(&layer, true);

@@ -37,11 +37,8 @@ class BranchDrawTest : public ::testing::Test {
     dish.Init();
     shared.pulses.pulseTimerMedium = std::make_unique<Timer>(NewTimer(12000, true));
     uint8_t px[4 * 4 * 4] = {};
-    lightImage.clear();
-    for (int i = 0; i < 3; ++i) lightImage.push_back(Image::FromPixels(4, 4, px, 0.5f, 0.5f));
-  }
-  void TearDown() override {
-    lightImage.clear();
+    lightImage().clear();
+    for (int i = 0; i < 3; ++i) lightImage().push_back(Image::FromPixels(4, 4, px, 0.5f, 0.5f));
   }
 
   std::unique_ptr<BranchPoly> Make(std::vector<Polygon> pieces, Vector2 at = {}, float angle = 0.0f) {

@@ -38,7 +38,7 @@ class CreatureGoldenTest : public GlGoldenTest {
   }
   void TearDown() override {
     ResetBrainGraphics();
-    lightImage.clear();
+    lightImage().clear();
     EmptyAssetCaches();
     GlGoldenTest::TearDown();
   }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppState.h"
 #include "body/BodyTestSupport.h"
 #include "body/Branch.h"
 #include "body/Creature.h"
@@ -72,11 +73,10 @@ class DishRenderTest : public ::testing::Test {
     room.layer = scenery;
     dish.SetRoom(&room);
     uint8_t px[4 * 4 * 4] = {};
-    lightImage.clear();
-    for (int i = 0; i < 3; ++i) lightImage.push_back(Image::FromPixels(4, 4, px, 0.5f, 0.5f));
+    lightImage().clear();
+    for (int i = 0; i < 3; ++i) lightImage().push_back(Image::FromPixels(4, 4, px, 0.5f, 0.5f));
   }
   void TearDown() override {
-    lightImage.clear();
     GameInput().Clear();
   }
 
@@ -104,6 +104,7 @@ class DishRenderTest : public ::testing::Test {
     return out;
   }
 
+  AppState shared;  // the light image and particles, fresh for each test
   RecordingScope rec;
   ZelCanvas canvas;
   ZelParticleManager particles;

@@ -319,8 +319,8 @@ TEST_F(BrainDrawTest, TheFlatMiniatureLeavesOutTheDetails) {
   T(-2, 0, 2)->marked = true;
   for (const auto& bit : brain.Biobits()) bit->growTimer.reset();
   uint8_t px[4 * 4 * 4] = {};
-  lightImage.clear();
-  for (int i = 0; i < 3; ++i) lightImage.push_back(Image::FromPixels(4, 4, px, 0.5f, 0.5f));
+  lightImage().clear();
+  for (int i = 0; i < 3; ++i) lightImage().push_back(Image::FromPixels(4, 4, px, 0.5f, 0.5f));
 
   DrawGanglion(&layer, G(), {0, 0}, 0, 1, false);
   const size_t fullImages = Ops(DrawOp::Image).size();
@@ -342,7 +342,7 @@ TEST_F(BrainDrawTest, TheFlatMiniatureLeavesOutTheDetails) {
   const ZelColor colour = G()->GetColour();
   EXPECT_FLOAT_EQ(background.r, colour.GetR());
   EXPECT_FLOAT_EQ(background.b, colour.GetB());
-  lightImage.clear();
+  lightImage().clear();
 }
 
 TEST_F(BrainDrawTest, HoldingVShowsVoltagesAndFailuresAreReportedOnce) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/AppState.h"
 #include "app/Options.h"
 #include "gui/ModeShaderManager.h"
 #include "gui/ZelCanvas.h"
@@ -18,9 +19,7 @@ class ModeShaderManagerTest : public ::testing::Test {
     settings = CreateOptions();
     canvas.Init();
   }
-  void TearDown() override {
-    ShaderCanvas.reset();
-  }
+  AppState shared;  // the shader canvas, fresh for each test
   std::unique_ptr<Options> settings;
   RecordingScope rec;
   ZelCanvas canvas;

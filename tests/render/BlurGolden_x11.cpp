@@ -17,7 +17,7 @@ namespace {
 class BlurGoldenTest : public GlGoldenTest {
  protected:
   static void TearDownTestSuite() {
-    ShaderCanvas.reset();
+    ShaderCanvas().reset();
     GlGoldenTest::TearDownTestSuite();
   }
 };

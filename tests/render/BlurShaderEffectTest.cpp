@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/AppState.h"
 #include "app/AppTestSupport.h"
 #include "platform/Files.h"
 #include "platform/gfx/Canvas.h"
@@ -21,7 +22,6 @@ class BlurShaderEffectTest : public ::testing::Test {
     ASSERT_TRUE(shader.Load());
     blur.Init(&shader);
   }
-  void TearDown() override { ShaderCanvas.reset(); }
   // Draw calls made with the blur's material.
   int BlurDraws() const {
     int n = 0;
@@ -29,6 +29,7 @@ class BlurShaderEffectTest : public ::testing::Test {
     return n;
   }
 
+  AppState shared;  // the shader canvas, fresh for each test
   RecordingScope rec;
   BlurShader shader;
   BlurShaderEffect blur;
@@ -85,9 +86,9 @@ TEST_F(BlurShaderEffectTest, TinyImagesPassThroughWithoutEmptyTargets) {
 }
 
 TEST(ShaderEffect, WithoutACanvasReportsAndDrawsNothing) {
+  AppState shared;  // no shader canvas yet
   RecordingScope rec;
   LogCapture log;
-  ShaderCanvas.reset();
   ShaderEffect effect;
   auto a = Image::CreateTarget(8, 8), b = Image::CreateTarget(8, 8);
   effect.Render(a.get(), b.get());
@@ -97,7 +98,6 @@ TEST(ShaderEffect, WithoutACanvasReportsAndDrawsNothing) {
   effect.Init(nullptr);  // the default program: one plain quad
   effect.Render(a.get(), b.get());
   EXPECT_EQ(rec.backend.Draws().size(), 1u);
-  ShaderCanvas.reset();
 }
 
 TEST(BlurShader, MissingFileOrBrokenSourceLeavesItInvalid) {

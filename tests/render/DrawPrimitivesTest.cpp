@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/AppState.h"
 #include "platform/gfx/DrawList.h"
 #include "render/DrawPrimitives.h"
 #include "support/GfxTestSupport.h"
@@ -10,14 +11,13 @@ namespace {
 
 class DrawPrimitivesTest : public ::testing::Test {
  protected:
-  void SetUp() override { RoundLineCaps = true; }
-  void TearDown() override { RoundLineCaps = true; }
   size_t Count(DrawOp op) const {
     size_t n = 0;
     for (const auto& r : rec.backend.Records()) n += r.op == op;
     return n;
   }
   const std::vector<DrawRecord>& Records() const { return rec.backend.Records(); }
+  AppState shared;  // round caps, fresh for each test
   RecordingScope rec;
   DrawList list;
 };
@@ -49,7 +49,7 @@ TEST_F(DrawPrimitivesTest, ThickArcsUseQuadsAndCapsWhileCapsAreOn) {
   EXPECT_EQ(Count(DrawOp::Oval), 6u);
   EXPECT_EQ(Count(DrawOp::Lines), 0u);
   rec.backend.Forget();
-  RoundLineCaps = false;
+  RoundLineCaps() = false;
   DrawArc(list, 3, 0, 0, 10, 10, 0, 90, 1.5f);
   EXPECT_EQ(Count(DrawOp::Polygon), 3u);
   EXPECT_EQ(Count(DrawOp::Oval), 0u);
@@ -69,7 +69,7 @@ TEST_F(DrawPrimitivesTest, CircleArcDrawsTwiceWithoutCaps) {
   EXPECT_EQ(Count(DrawOp::Lines), 5u);
   EXPECT_NEAR(Records()[0].vertices[0].x, 10.0f, 1e-4);  // centre moved by -0.5, line by +0.5
   rec.backend.Forget();
-  RoundLineCaps = false;
+  RoundLineCaps() = false;
   DrawCircleArc(list, 5, 10, 10, 4, 0, 180, 1);
   EXPECT_EQ(Count(DrawOp::Lines), 13u);
 }

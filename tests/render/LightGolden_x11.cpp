@@ -20,7 +20,7 @@ constexpr int kSize = 128;
 class LightGoldenTest : public GlGoldenTest {
  protected:
   void TearDown() override {
-    lightImage.clear();
+    lightImage().clear();
     ClearImageCache();
     GlGoldenTest::TearDown();
   }
@@ -38,9 +38,9 @@ TEST_F(LightGoldenTest, OneLightOverADarkLayerIsBrightestAtItsCentre) {
   ClearImageCache();
   SceneAssetsServices().LoadLightImage();
   SetLogMirror(nullptr);
-  ASSERT_EQ(lightImage.size(), 3u);
+  ASSERT_EQ(lightImage().size(), 3u);
   EXPECT_EQ(lines, std::vector<std::string>{"loading gfx : 'gfx/unsheeted/light/light.png'"});
-  EXPECT_EQ(lightImage[0]->Width() * 3, LoadImageAsset(AssetsServices::kLightImage)->Width());
+  EXPECT_EQ(lightImage()[0]->Width() * 3, LoadImageAsset(AssetsServices::kLightImage)->Width());
 
   auto target = Image::CreateTarget(kSize, kSize);
   ASSERT_TRUE(target);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <set>
 
+#include "app/AppState.h"
 #include "platform/Random.h"
 #include "platform/gfx/Image.h"
 #include "render/DrawLayer.h"
@@ -42,12 +43,8 @@ class ZelLightTest : public ::testing::Test {
   void SetUp() override {
     GameRandom::SetSeed(99);
     uint8_t px[4 * 4 * 4] = {};
-    lightImage.clear();
-    for (int i = 0; i < 3; ++i) lightImage.push_back(Image::FromPixels(4, 4, px, 0.5f, 0.5f));
-  }
-  void TearDown() override {
-    lightImage.clear();
-    SetLightScripts(nullptr);
+    lightImage().clear();
+    for (int i = 0; i < 3; ++i) lightImage().push_back(Image::FromPixels(4, 4, px, 0.5f, 0.5f));
   }
   // The image draws of the last Draw, in order.
   std::vector<const DrawRecord*> ImageDraws() const {
@@ -57,6 +54,7 @@ class ZelLightTest : public ::testing::Test {
     }
     return out;
   }
+  AppState shared;  // the light image and scripts, fresh for each test
   RecordingScope rec;
   DrawLayer layer;
 };
@@ -94,7 +92,7 @@ TEST_F(ZelLightTest, RedLightWeightsOnlyTheRedFrameTwiceAdditively) {
   const auto draws = ImageDraws();
   ASSERT_EQ(draws.size(), 6u);
   for (size_t i = 0; i < 6; ++i) {
-    EXPECT_EQ(draws[i]->image, lightImage[i % 3].get());
+    EXPECT_EQ(draws[i]->image, lightImage()[i % 3].get());
     EXPECT_FLOAT_EQ(draws[i]->alpha, i % 3 == 0 ? 1.0f / 3 : 0.0f) << i;
     EXPECT_EQ(draws[i]->blend, BlendMode::Additive);
   }

@@ -43,30 +43,30 @@ class ParticleTest : public ::testing::Test {
 // --- Pool ----------------------------------------------------------------------
 
 TEST_F(ParticleTest, PoolHandsOutTheLastFreeParticleGrowsWhenEmptyAndTakesEachBackOnce) {
-  const size_t freeBefore = ParticlePool.FreeCount();
+  const size_t freeBefore = ParticlePool().FreeCount();
   clock.Advance(40);
   ZelParticle* p = AllocateParticle();
   EXPECT_FALSE(p->free);
   EXPECT_FALSE(p->dead);
   EXPECT_EQ(p->birthTime, clock.Now());
-  EXPECT_EQ(ParticlePool.FreeCount(), freeBefore - 1);
+  EXPECT_EQ(ParticlePool().FreeCount(), freeBefore - 1);
   p->dead = true;
   p->Free();
   p->Free();  // already free: not listed twice
   EXPECT_TRUE(p->free);
   EXPECT_FALSE(p->dead);
-  EXPECT_EQ(ParticlePool.FreeCount(), freeBefore);
+  EXPECT_EQ(ParticlePool().FreeCount(), freeBefore);
   EXPECT_EQ(AllocateParticle(), p);  // last in, first out
   p->Free();
 
   // Taking more than are free makes new particles.
-  const size_t sizeBefore = ParticlePool.Size();
+  const size_t sizeBefore = ParticlePool().Size();
   std::vector<ZelParticle*> taken;
   for (size_t i = 0; i < freeBefore + 5; ++i) taken.push_back(AllocateParticle());
-  EXPECT_EQ(ParticlePool.Size(), sizeBefore + 5);
-  EXPECT_EQ(ParticlePool.FreeCount(), 0u);
+  EXPECT_EQ(ParticlePool().Size(), sizeBefore + 5);
+  EXPECT_EQ(ParticlePool().FreeCount(), 0u);
   for (ZelParticle* t : taken) t->Free();
-  EXPECT_EQ(ParticlePool.FreeCount(), freeBefore + 5);
+  EXPECT_EQ(ParticlePool().FreeCount(), freeBefore + 5);
 }
 
 // --- Stepping and fading ----------------------------------------------------------
@@ -264,18 +264,18 @@ TEST_F(ParticleTest, AGraphicSpriteShowingTheTemplateGraphicIsKeptOtherwiseRebui
 TEST_F(ParticleTest, EmittingWithNoManagerAnywhereLogsEachParticleAndReturnsItToThePool) {
   {
     auto first = MakeEmitter();
-    EXPECT_EQ(DefaultParticleManager, manager.get());  // the first registration
+    EXPECT_EQ(DefaultParticleManager(), manager.get());  // the first registration
   }
   manager = std::make_unique<ZelParticleManager>();
-  ASSERT_EQ(DefaultParticleManager, nullptr);
+  ASSERT_EQ(DefaultParticleManager(), nullptr);
 
   ZelParticleEmitter e;
   e.Init(circle.get(), &layer, -1, 100);
   e.position = {12.7f, -3.2f};
   e.countRange = {3, 3};
-  const size_t freeBefore = ParticlePool.FreeCount();
+  const size_t freeBefore = ParticlePool().FreeCount();
   EXPECT_TRUE(e.Burst().empty());
-  EXPECT_EQ(ParticlePool.FreeCount(), freeBefore);
+  EXPECT_EQ(ParticlePool().FreeCount(), freeBefore);
   int errors = 0;
   for (const auto& l : log.lines) errors += l == "ERROR: tried to emit particle at 12, -3 but manager is null!";
   EXPECT_EQ(errors, 3);
@@ -337,13 +337,13 @@ TEST_F(ParticleTest, DeadParticlesGoBackToThePoolAtTheEndOfTheUpdateKeepingTheOr
   ZelParticle* b = e->Emit();
   ZelParticle* c = e->Emit();
   b->values.life = 40;
-  const size_t freeBefore = ParticlePool.FreeCount();
+  const size_t freeBefore = ParticlePool().FreeCount();
   clock.Advance(40);
   manager->Update();
   EXPECT_EQ(manager->particles, (std::vector<ZelParticle*>{a, c}));
   EXPECT_TRUE(b->free);
   EXPECT_FALSE(b->dead);
-  EXPECT_EQ(ParticlePool.FreeCount(), freeBefore + 1);
+  EXPECT_EQ(ParticlePool().FreeCount(), freeBefore + 1);
   EXPECT_EQ(a->values.life, 960);
 }
 
@@ -355,15 +355,15 @@ TEST_F(ParticleTest, DestroyedEmittersAndManagersLeaveNoDanglingReferences) {
   }
   EXPECT_EQ(manager->emitters, (std::vector<ZelParticleEmitter*>{kept.get()}));
 
-  const size_t freeBefore = ParticlePool.FreeCount();
+  const size_t freeBefore = ParticlePool().FreeCount();
   {
     ZelParticleManager local;
     kept->SetManager(&local);
     kept->countRange = {4, 4};
     kept->Burst();
-    EXPECT_EQ(ParticlePool.FreeCount(), freeBefore - 4);
+    EXPECT_EQ(ParticlePool().FreeCount(), freeBefore - 4);
   }
-  EXPECT_EQ(ParticlePool.FreeCount(), freeBefore);
+  EXPECT_EQ(ParticlePool().FreeCount(), freeBefore);
   EXPECT_EQ(kept->manager, nullptr);
   EXPECT_EQ(manager->emitters, (std::vector<ZelParticleEmitter*>{kept.get()}));
   ASSERT_NE(kept->Emit(), nullptr);  // falls back to the default manager

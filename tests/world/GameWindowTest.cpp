@@ -244,6 +244,7 @@ TEST_F(GameWindowTest, TheExitQuestionNamesWhereItLeadsAndYesEndsTheMode) {
   }
   app.modeStack.clear();
   theApp = nullptr;
+  window.reset();  // the mode goes before the application whose state it uses
 }
 
 TEST_F(GameWindowTest, EndLetsGoOfTheGameAndTheCachedLevelTexts) {

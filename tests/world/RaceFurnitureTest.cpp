@@ -441,8 +441,8 @@ TEST_F(BeaconTest, ThePathStepsTwentyTwoAtATimeAndStopsShortOfTheTip) {
 
 TEST_F(BeaconTest, TheEndLightIsDrawnOncePerWholeWidthAndOnceFractionally) {
   uint8_t pixels[4 * 4 * 4] = {};
-  lightImage.clear();
-  for (int i = 0; i < 3; ++i) lightImage.push_back(Image::FromPixels(4, 4, pixels, 0.5f, 0.5f));
+  lightImage().clear();
+  for (int i = 0; i < 3; ++i) lightImage().push_back(Image::FromPixels(4, 4, pixels, 0.5f, 0.5f));
   const struct {
     float width;
     std::vector<float> alphas;
@@ -464,7 +464,7 @@ TEST_F(BeaconTest, TheEndLightIsDrawnOncePerWholeWidthAndOnceFractionally) {
       EXPECT_FLOAT_EQ(images[6 * i].alpha / images[0].alpha, c.alphas[i]) << i;
     EXPECT_FLOAT_EQ(beam.light->Param("scale"), 1);
   }
-  lightImage.clear();
+  lightImage().clear();
 }
 
 TEST_F(BeaconTest, ARetractingTipIsDroppedWithinTwoOfTheBeacon) {
