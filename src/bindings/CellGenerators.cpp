@@ -15,18 +15,6 @@ namespace {
 // MakeCell may go, so that a script naming itself ends.
 constexpr int kMaxBundleDepth = 4;
 constexpr int kMaxBundleMembers = 64;
-int bundleDepth = 0;
-int bundleMembersMade = 0;
-
-// One level of bundle making; the outermost starts the member count afresh.
-struct BundleLevel {
-  BundleLevel() {
-    if (bundleDepth++ == 0) bundleMembersMade = 0;
-  }
-  ~BundleLevel() { --bundleDepth; }
-  BundleLevel(const BundleLevel&) = delete;
-  BundleLevel& operator=(const BundleLevel&) = delete;
-};
 }  // namespace
 
 BiobitGenerator::BiobitGenerator() = default;
@@ -57,6 +45,12 @@ void BiobitGenerator::ApplyScript(Biobit& biobit) const {
 }
 
 Biobit* BiobitGenerator::MakeCell(Brain& brain, HexTile* tile, Biobit* parent) const {
+  int membersMade = 0;
+  return MakeCellNested(brain, tile, parent, 1, membersMade);
+}
+
+Biobit* BiobitGenerator::MakeCellNested(Brain& brain, HexTile* tile, Biobit* parent, int depth,
+                                        int& membersMade) const {
   const int cellId = parent && parent->cell ? parent->cell->id : brain.NewCellId();
   auto made = std::make_unique<Biobit>();
   made->Setup();
@@ -77,7 +71,6 @@ Biobit* BiobitGenerator::MakeCell(Brain& brain, HexTile* tile, Biobit* parent) c
   if (parent) biobit->canMove = false;
   if (tile) biobit->PlaceOnTile(tile, false);
 
-  BundleLevel level;
   std::shared_ptr<Bundle> bundle = biobit->bundle;
   while (bundle && !bundle->pendingNames.empty()) {
     const std::string memberName = bundle->pendingNames.back();
@@ -87,7 +80,7 @@ Biobit* BiobitGenerator::MakeCell(Brain& brain, HexTile* tile, Biobit* parent) c
       direction = bundle->pendingDirections.back();
       bundle->pendingDirections.pop_back();
     }
-    if (bundleDepth > kMaxBundleDepth || bundleMembersMade >= kMaxBundleMembers) {
+    if (depth > kMaxBundleDepth || membersMade >= kMaxBundleMembers) {
       Log("ERROR: too many bundle members nested in cell '" + biobit->name + "'; '" + memberName + "' was not made");
       continue;
     }
@@ -95,8 +88,10 @@ Biobit* BiobitGenerator::MakeCell(Brain& brain, HexTile* tile, Biobit* parent) c
     if (!generator) continue;
     const Vector3 step = HexTile::Direction(direction);
     HexTile* memberTile = tile && tile->ganglion ? tile->ganglion->GetTile(tile->coordinate + step) : nullptr;
-    ++bundleMembersMade;
-    if (Biobit* member = generator->MakeCell(brain, memberTile, nullptr)) bundle->AddBiobit(member, step);
+    ++membersMade;
+    if (Biobit* member = generator->MakeCellNested(brain, memberTile, nullptr, depth + 1, membersMade)) {
+      bundle->AddBiobit(member, step);
+    }
   }
   return biobit;
 }

@@ -35,6 +35,10 @@ class BiobitGenerator final : public Generator {
   BiobitScriptInterface* script = nullptr;  // the compiled cell script, or none
 
  private:
+  // MakeCell at `depth` levels of bundle members naming further bundles;
+  // `membersMade` counts the members the outermost call made so far.
+  Biobit* MakeCellNested(Brain& brain, HexTile* tile, Biobit* parent, int depth, int& membersMade) const;
+
   std::unique_ptr<Biobit> template_;
 };
 
