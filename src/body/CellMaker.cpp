@@ -1,8 +1,12 @@
 #include "body/CellMaker.h"
 
+#include "app/AppState.h"
+
 namespace {
-ICellMaker* installed = nullptr;
+struct InstalledCellMaker {
+  ICellMaker* maker = nullptr;
+};
 }  // namespace
 
-ICellMaker* GetCellMaker() { return installed; }
-void SetCellMaker(ICellMaker* maker) { installed = maker; }
+ICellMaker* GetCellMaker() { return appState->Owned<InstalledCellMaker>().maker; }
+void SetCellMaker(ICellMaker* maker) { appState->Owned<InstalledCellMaker>().maker = maker; }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "app/AppState.h"
 #include "app/Assets.h"
 #include "app/Dendrell.h"
 #include "app/Log.h"
@@ -19,17 +20,21 @@
 #include "render/PolySprite.h"
 #include "render/ZelLight.h"
 
-CreaturePartMakers& TheCreaturePartMakers() {
-  static CreaturePartMakers makers;
-  return makers;
-}
+CreaturePartMakers& TheCreaturePartMakers() { return appState->Owned<CreaturePartMakers>(); }
+
+namespace {
+// Each creature id's collision group, handed out in order of first use.
+struct CollisionGroups {
+  std::unordered_map<int, int16> byId;
+};
+}  // namespace
 
 int16 CollisionGroupFor(int id) {
   if (id <= 0) return 0;
   // Box2D's group index has 16 bits, too few for -id: each id gets the next
   // free negative group (the same one every time), so that creatures of
   // different ids never share one until 32767 ids have been seen.
-  static std::unordered_map<int, int16> groups;
+  std::unordered_map<int, int16>& groups = appState->Owned<CollisionGroups>().byId;
   auto found = groups.find(id);
   if (found != groups.end()) return found->second;
   int16 group = groups.size() < 32767 ? static_cast<int16>(-1 - static_cast<int>(groups.size()))

@@ -1,5 +1,6 @@
 #include <utility>
 
+#include "app/AppState.h"
 #include "body/Branch.h"
 #include "body/Creature.h"
 #include "brain/Brain.h"
@@ -13,10 +14,11 @@ void DrawFlatGanglion(DrawLayer* layer, Ganglion& ganglion, const Vector2& posit
   DrawGanglion(layer, &ganglion, position, angle, scale, true);
 }
 
-GanglionOverlayDrawer& InstalledOverlay() {
-  static GanglionOverlayDrawer drawer = DrawFlatGanglion;
-  return drawer;
-}
+struct OverlayDrawer {
+  GanglionOverlayDrawer draw = DrawFlatGanglion;
+};
+
+GanglionOverlayDrawer& InstalledOverlay() { return appState->Owned<OverlayDrawer>().draw; }
 
 constexpr float kOverlayScalePerSize = 0.03f;
 

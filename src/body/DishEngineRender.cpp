@@ -1,5 +1,6 @@
 #include <utility>
 
+#include "app/AppState.h"
 #include "body/BodyKeys.h"
 #include "body/Branch.h"
 #include "body/DishEngine.h"
@@ -11,10 +12,11 @@
 
 namespace {
 
-DishPresentationFactory& InstalledFactory() {
-  static DishPresentationFactory factory;
-  return factory;
-}
+struct PresentationFactory {
+  DishPresentationFactory make;
+};
+
+DishPresentationFactory& InstalledFactory() { return appState->Owned<PresentationFactory>().make; }
 
 }  // namespace
 

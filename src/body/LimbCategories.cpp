@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/AppState.h"
+
 std::string GetLimbCategoryName(int index) {
   static const char* const kNames[kLimbCategoryCount] = {"Basic", "Organs", "Senses", "Decoration"};
   return IsLimbCategory(index) ? kNames[index] : "n/a";
@@ -9,10 +11,13 @@ std::string GetLimbCategoryName(int index) {
 
 bool IsLimbCategory(int index) { return index >= 0 && index < kLimbCategoryCount; }
 
-std::vector<std::string>& KnownLimbIcons() {
-  static std::vector<std::string> icons{"ball_icon"};
-  return icons;
-}
+namespace {
+struct LimbIcons {
+  std::vector<std::string> known{"ball_icon"};
+};
+}  // namespace
+
+std::vector<std::string>& KnownLimbIcons() { return appState->Owned<LimbIcons>().known; }
 
 void AddKnownLimbIcon(const std::string& icon) {
   auto& icons = KnownLimbIcons();

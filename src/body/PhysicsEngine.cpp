@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <map>
 #include <nlohmann/json.hpp>
 
 #include "app/Log.h"
@@ -18,30 +17,26 @@ constexpr float kDegreesToRadians = 0.017453292f;
 // Names of the collision categories; the name at index i gets bit 2^i.
 const char* const kCategoryNames[] = {"main", "terrain", "currents"};
 
-std::map<std::string, uint16_t>& Categories() {
-  static std::map<std::string, uint16_t> registry;
-  return registry;
-}
-
-void RegisterCategories() {
-  for (int i = 0; i < 3; ++i) Categories()[kCategoryNames[i]] = static_cast<uint16_t>(BitValue(i));
-}
 
 std::string Lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
 }
 
+// The bit of the category of that name (case ignored), or 0.
+uint16_t CategoryBitOf(const std::string& name) {
+  const std::string key = Lower(name);
+  for (int i = 0; i < 3; ++i) {
+    if (key == kCategoryNames[i]) return static_cast<uint16_t>(BitValue(i));
+  }
+  return 0;
+}
+
 // The category's bit, or 0 after logging the unknown name.
 uint16_t LookUpCategory(const std::string& name) {
-  RegisterCategories();
-  std::string key = Lower(name);
-  auto found = Categories().find(key);
-  if (found == Categories().end()) {
-    Log("ERROR : collision category unrecognized : '" + key + "'");
-    return 0;
-  }
-  return found->second;
+  const uint16_t bit = CategoryBitOf(name);
+  if (bit == 0) Log("ERROR : collision category unrecognized : '" + Lower(name) + "'");
+  return bit;
 }
 
 // A value from outside that must be finite (and, with nonNegative, not below
@@ -97,7 +92,6 @@ PhysicsEngine& PhysicsEngine::Init() {
   goodbyes_ = std::make_unique<Goodbyes>(*this);
   world->SetDestructionListener(goodbyes_.get());
   springJoints.clear();
-  RegisterCategories();
   Log("made physics engine");
   return *this;
 }
@@ -267,11 +261,7 @@ Json::Value PhysicsEngine::JointDataToJson(const std::vector<b2Joint*>& joints) 
   return records;
 }
 
-uint16_t PhysicsEngine::CategoryBit(const std::string& name) {
-  RegisterCategories();
-  auto found = Categories().find(Lower(name));
-  return found == Categories().end() ? 0 : found->second;
-}
+uint16_t PhysicsEngine::CategoryBit(const std::string& name) { return CategoryBitOf(name); }
 
 void PhysicsEngine::AddCategoryBits(b2Filter& filter, const std::string& name) {
   filter.categoryBits |= LookUpCategory(name);
