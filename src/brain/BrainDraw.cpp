@@ -52,10 +52,7 @@ struct BrainGraphics {
   std::set<std::string> reported;
 };
 
-BrainGraphics& Graphics() {
-  static BrainGraphics graphics;
-  return graphics;
-}
+BrainGraphics& Graphics() { return appState->Owned<BrainGraphics>(); }
 
 SpriteList SpritesOf(const std::string& path) {
   SvgRef drawing = LoadSvgAsset(path, 0.5f, 0.5f);

@@ -1,10 +1,14 @@
 #include "brain/CellScriptRunner.h"
 
+#include "app/AppState.h"
+
 namespace {
-CellScriptRunner* installed = nullptr;
-}
+struct InstalledCellRunner {
+  CellScriptRunner* runner = nullptr;
+};
+}  // namespace
 
 void CellScriptRunner::ApplyByName(Biobit&, const std::string&) {}
 
-CellScriptRunner* GetCellScriptRunner() { return installed; }
-void SetCellScriptRunner(CellScriptRunner* runner) { installed = runner; }
+CellScriptRunner* GetCellScriptRunner() { return appState->Owned<InstalledCellRunner>().runner; }
+void SetCellScriptRunner(CellScriptRunner* runner) { appState->Owned<InstalledCellRunner>().runner = runner; }

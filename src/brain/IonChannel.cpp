@@ -4,6 +4,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "app/AppState.h"
 #include "app/Log.h"
 #include "brain/Biobit.h"
 #include "brain/Brain.h"
@@ -14,13 +15,15 @@
 using nlohmann::ordered_json;
 
 namespace {
-ChannelScriptRunner* installedRunner = nullptr;
+struct InstalledChannelRunner {
+  ChannelScriptRunner* runner = nullptr;
+};
 
 bool ValidIon(int ion) { return ion == 0 || ion == 1; }
 }  // namespace
 
-ChannelScriptRunner* GetChannelScriptRunner() { return installedRunner; }
-void SetChannelScriptRunner(ChannelScriptRunner* runner) { installedRunner = runner; }
+ChannelScriptRunner* GetChannelScriptRunner() { return appState->Owned<InstalledChannelRunner>().runner; }
+void SetChannelScriptRunner(ChannelScriptRunner* runner) { appState->Owned<InstalledChannelRunner>().runner = runner; }
 
 void IonChannel::Init(Biobit* newOwner) {
   owner = newOwner;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "app/AppState.h"
 #include "app/Log.h"
 #include "app/MathUtils.h"
 #include "brain/Biobit.h"
@@ -13,7 +14,9 @@ using nlohmann::ordered_json;
 
 namespace {
 
-SynapseScriptRunner* installedRunner = nullptr;
+struct InstalledSynapseRunner {
+  SynapseScriptRunner* runner = nullptr;
+};
 
 bool Holds(const std::vector<std::shared_ptr<IonChannel>>& list, const std::shared_ptr<IonChannel>& channel) {
   return std::find(list.begin(), list.end(), channel) != list.end();
@@ -34,8 +37,8 @@ bool FirstHash(const ordered_json& record, const char* key, int* hash) {
 
 }  // namespace
 
-SynapseScriptRunner* GetSynapseScriptRunner() { return installedRunner; }
-void SetSynapseScriptRunner(SynapseScriptRunner* runner) { installedRunner = runner; }
+SynapseScriptRunner* GetSynapseScriptRunner() { return appState->Owned<InstalledSynapseRunner>().runner; }
+void SetSynapseScriptRunner(SynapseScriptRunner* runner) { appState->Owned<InstalledSynapseRunner>().runner = runner; }
 
 std::string StripScriptExtension(const std::string& path) {
   size_t dot = path.rfind('.');
