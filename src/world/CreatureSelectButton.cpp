@@ -14,10 +14,7 @@ namespace {
 constexpr int kClearSize = 24;
 constexpr int kClearInset = 30;
 
-CreatureDownloads& Downloads() {
-  static CreatureDownloads downloads;
-  return downloads;
-}
+CreatureDownloads& Downloads() { return appState->Owned<CreatureDownloads>(); }
 
 bool BlinkOn() { return appState != nullptr && appState->pulses.blinkOn; }
 

@@ -1,5 +1,6 @@
 #include "world/FileWindow.h"
 
+#include "app/AppState.h"
 #include "app/Log.h"
 
 namespace {
@@ -20,10 +21,11 @@ class NullFileWindow final : public IFileWindow {
   void DrawInside(ZelCanvas&) override {}
 };
 
-FileWindowMaker& Maker() {
-  static FileWindowMaker maker;
-  return maker;
-}
+struct InstalledFileWindowMaker {
+  FileWindowMaker make;
+};
+
+FileWindowMaker& Maker() { return appState->Owned<InstalledFileWindowMaker>().make; }
 
 }  // namespace
 

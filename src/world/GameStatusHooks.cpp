@@ -1,10 +1,13 @@
 #include "world/GameStatusHooks.h"
 
+#include "app/AppState.h"
+
 namespace {
-GameStatusMaker& InstalledMaker() {
-  static GameStatusMaker maker;
-  return maker;
-}
+struct InstalledStatusMaker {
+  GameStatusMaker make;
+};
+
+GameStatusMaker& InstalledMaker() { return appState->Owned<InstalledStatusMaker>().make; }
 }  // namespace
 
 void SetGameStatusMaker(GameStatusMaker maker) { InstalledMaker() = std::move(maker); }

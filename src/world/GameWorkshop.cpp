@@ -1,14 +1,16 @@
 #include "world/GameWorkshop.h"
 
+#include "app/AppState.h"
 #include "app/Key.h"
 #include "platform/KeyCodes.h"
 #include "world/GameWindow.h"
 
 namespace {
-GameWorkshopMaker& InstalledMaker() {
-  static GameWorkshopMaker maker;
-  return maker;
-}
+struct InstalledWorkshopMaker {
+  GameWorkshopMaker make;
+};
+
+GameWorkshopMaker& InstalledMaker() { return appState->Owned<InstalledWorkshopMaker>().make; }
 }  // namespace
 
 void SetGameWorkshopMaker(GameWorkshopMaker maker) { InstalledMaker() = std::move(maker); }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/AppState.h"
 #include "app/Cursor.h"
 #include "app/Dendrell.h"
 #include "app/Key.h"
@@ -25,10 +26,11 @@ namespace {
 constexpr int kKeySpace = 32;
 constexpr int kPlanktonPeriod = 10000;  // ms between plankton pushes
 
-std::function<void(Creature&)>& PlayerHatchedHandler() {
-  static std::function<void(Creature&)> handler;
-  return handler;
-}
+struct HatchedHandler {
+  std::function<void(Creature&)> handle;
+};
+
+std::function<void(Creature&)>& PlayerHatchedHandler() { return appState->Owned<HatchedHandler>().handle; }
 
 bool NearOrigin(const Vector2& v) { return std::fabs(v.x) < 1e-6f && std::fabs(v.y) < 1e-6f; }
 
@@ -157,10 +159,7 @@ class RoomEggSpawner final : public IEggSpawner {
 };
 }  // namespace
 
-void InstallEggSpawner() {
-  static RoomEggSpawner spawner;
-  TheCreaturePartMakers().eggs = &spawner;
-}
+void InstallEggSpawner() { TheCreaturePartMakers().eggs = &appState->Owned<RoomEggSpawner>(); }
 
 void ItemNest::Init() {
   tracksContacts = true;

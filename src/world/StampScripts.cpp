@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "app/AppState.h"
 #include "app/Assets.h"
 #include "app/Dendrell.h"
 #include "app/Log.h"
@@ -31,10 +32,7 @@ struct StampCaches {
   std::map<std::string, int32_t> byName;  // lower-cased name -> hash
 };
 
-StampCaches& Caches() {
-  static StampCaches caches;
-  return caches;
-}
+StampCaches& Caches() { return appState->Owned<StampCaches>(); }
 
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 

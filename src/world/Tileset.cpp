@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "app/AppState.h"
 #include "app/Assets.h"
 #include "app/Log.h"
 #include "app/ScriptFiles.h"
@@ -16,10 +17,7 @@ struct TilesetCache {
   TilesetScriptRunner runner;
 };
 
-TilesetCache& Cache() {
-  static TilesetCache cache;
-  return cache;
-}
+TilesetCache& Cache() { return appState->Owned<TilesetCache>(); }
 
 bool EndsWith(const std::string& text, const std::string& suffix) {
   return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;

@@ -495,6 +495,7 @@ class MapEditPlayTest : public MapEditFilesTest {
     app.initialised = true;
     app.currentMode = editor.get();
     currentMapEditor = editor.get();
+    files.Install();  // the application's state is current from its making on
   }
   void TearDown() override {
     app.currentMode = nullptr;

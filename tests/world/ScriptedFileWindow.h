@@ -58,7 +58,10 @@ class HeldRequest final : public HttpRequest {
 
 // Installs the scripted windows and downloads for one test.
 struct ScriptedFiles {
-  ScriptedFiles() {
+  ScriptedFiles() { Install(); }
+  // Into the AppState current now; a test whose own application becomes
+  // current later installs them again into that one.
+  void Install() {
     SetFileWindowMaker([this] { return std::make_unique<ScriptedFileWindow>(answers); });
     CreatureDownloads d;
     d.fetch = [this](const std::string& name, const std::string& pool) {
