@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/AppState.h"
 #include "app/Log.h"
 #include "app/Options.h"
 #include "platform/Json.h"
@@ -11,7 +12,17 @@ CreatureEntryHelper* creatureEntryHelper = nullptr;
 
 namespace {
 
-std::unique_ptr<CreatureEntryHelper> ownedHelper;
+// The fetcher the current AppState owns; `creatureEntryHelper` names it
+// while it lives.
+struct OwnedHelper {
+  OwnedHelper() = default;
+  OwnedHelper(const OwnedHelper&) = delete;
+  OwnedHelper& operator=(const OwnedHelper&) = delete;
+  ~OwnedHelper() {
+    if (creatureEntryHelper == helper.get()) creatureEntryHelper = nullptr;
+  }
+  std::unique_ptr<CreatureEntryHelper> helper;
+};
 
 constexpr size_t kShownReplyBytes = 200;
 
@@ -81,11 +92,12 @@ void CreatureEntryHelper::Reset() {
 }
 
 void InitCreatureEntryHelper() {
-  ownedHelper = std::make_unique<CreatureEntryHelper>();
-  creatureEntryHelper = ownedHelper.get();
+  OwnedHelper& owned = appState->Owned<OwnedHelper>();
+  owned.helper = std::make_unique<CreatureEntryHelper>();
+  creatureEntryHelper = owned.helper.get();
 }
 
 void ShutdownCreatureEntryHelper() {
   creatureEntryHelper = nullptr;
-  ownedHelper.reset();
+  appState->Owned<OwnedHelper>().helper.reset();
 }

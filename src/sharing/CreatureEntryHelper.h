@@ -37,7 +37,8 @@ class CreatureEntryHelper {
   std::optional<Timer> timer;      // its time-out
 };
 
-// The one fetcher, made by InitCreatureEntryHelper; none before.
+// The one fetcher, made by InitCreatureEntryHelper and owned by the AppState
+// current then; none before and after it goes.
 extern CreatureEntryHelper* creatureEntryHelper;
 // Makes the fetcher (idle, no names) and makes it creatureEntryHelper.
 void InitCreatureEntryHelper();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/AppState.h"
 #include "app/Log.h"
 #include "app/MathUtils.h"
 #include "app/Options.h"
@@ -14,7 +15,17 @@ CreatureServer* creatureServer = nullptr;
 
 namespace {
 
-std::unique_ptr<CreatureServer> ownedServer;
+// The client the current AppState owns; `creatureServer` names it while
+// it lives.
+struct OwnedServer {
+  OwnedServer() = default;
+  OwnedServer(const OwnedServer&) = delete;
+  OwnedServer& operator=(const OwnedServer&) = delete;
+  ~OwnedServer() {
+    if (creatureServer == server.get()) creatureServer = nullptr;
+  }
+  std::unique_ptr<CreatureServer> server;
+};
 
 const std::string kExtension = ".json";
 const std::string kHttps = "https://";
@@ -265,11 +276,12 @@ void CreatureServer::DispatchRefused() {
 }
 
 void InitCreatureServer(double transferTimeoutSeconds) {
-  ownedServer = std::make_unique<CreatureServer>(transferTimeoutSeconds);
-  creatureServer = ownedServer.get();
+  OwnedServer& owned = appState->Owned<OwnedServer>();
+  owned.server = std::make_unique<CreatureServer>(transferTimeoutSeconds);
+  creatureServer = owned.server.get();
 }
 
 void ShutdownCreatureServer() {
   creatureServer = nullptr;
-  ownedServer.reset();
+  appState->Owned<OwnedServer>().server.reset();
 }

@@ -104,7 +104,8 @@ std::string ObjectName(const std::string& name);
 // Text safe to print: cut to limit bytes, bytes outside printable ASCII as "?".
 std::string PrintableText(const std::string& text, size_t limit);
 
-// The one client, made by InitCreatureServer; none before.
+// The one client, made by InitCreatureServer and owned by the AppState
+// current then; none before and after it goes.
 extern CreatureServer* creatureServer;
 
 // Makes the client (empty lists, a fresh cache token) and makes it

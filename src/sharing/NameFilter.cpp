@@ -1,15 +1,20 @@
 #include "sharing/NameFilter.h"
 
+#include "app/AppState.h"
 #include "render/Vocabulary.h"
 
 namespace {
-int refusals = 0;
+struct Refusals {
+  int count = 0;
+};
+
+int& refusals() { return appState->Owned<Refusals>().count; }
 }  // namespace
 
 bool IsNameAllowed(const std::string& name) {
   if (!IsBannedName(name)) return true;
-  ++refusals;
+  ++refusals();
   return false;
 }
 
-int NameRefusals() { return refusals; }
+int NameRefusals() { return refusals(); }
