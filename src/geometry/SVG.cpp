@@ -107,14 +107,17 @@ void SVG::ReadElement(const pugi::xml_node& element, const std::vector<pugi::xml
     } else if (kind == "rect" || kind == "circle" || kind == "ellipse" || kind == "line" || kind == "polygon" ||
                kind == "polyline") {
       auto shape = std::make_shared<SVGShape>();
+      SetViewBox(*shape);
       shape->Init(child, chain);
       layer.push_back(shape);
     } else if (kind == "path") {
       auto path = std::make_shared<SVGPath>();
+      SetViewBox(*path);
       path->Init(child, chain);
       layer.push_back(path);
     } else if (kind == "text") {
       auto text = std::make_shared<SVGText>();
+      SetViewBox(*text);
       text->Init(child, chain);
       layer.push_back(text);
     }

@@ -6,9 +6,6 @@
 #include "geometry/FlatPoints.h"
 #include "geometry/SvgNumbers.h"
 
-float viewBoxWidth = 0;
-float viewBoxHeight = 0;
-
 namespace {
 
 std::string Lower(std::string s) {

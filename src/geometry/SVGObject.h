@@ -5,11 +5,6 @@
 #include <string>
 #include <vector>
 
-// View box size of the drawing being read; percentage sizes are taken of it.
-// Keeps the values of the last drawing read.
-extern float viewBoxWidth;
-extern float viewBoxHeight;
-
 // Appends (x, y) to the last point list.
 void PushPoint(std::vector<std::vector<float>>& pointLists, float x, float y);
 
@@ -46,6 +41,8 @@ class SVGObject {
   float strokeWidth = 1;
   float strokeAlpha = 1;
   std::string text;                                 // character data of a text element
+  // View box size of the drawing being read; percentage sizes are taken of it.
+  float viewBoxWidth = 0, viewBoxHeight = 0;
 
   // Applies each ancestor (outermost first), then the element itself.
   SVGObject& ReadNode(const pugi::xml_node& element, const std::vector<pugi::xml_node>& chain);

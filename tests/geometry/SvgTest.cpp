@@ -38,11 +38,12 @@ void ExpectFloats(const std::vector<float>& got, const std::vector<float>& want,
 }
 
 // One object read from a single element (inside an <svg> root, which is applied first).
-SVGObject ReadOne(const std::string& element) {
+SVGObject ReadOne(const std::string& element, float viewBoxWidth = 0) {
   pugi::xml_document doc;
   EXPECT_TRUE(doc.load_string(("<svg>" + element + "</svg>").c_str()));
   pugi::xml_node root = doc.document_element();
   SVGObject o;
+  o.viewBoxWidth = viewBoxWidth;
   o.ReadNode(root.first_child(), {root});
   return o;
 }
@@ -130,8 +131,7 @@ TEST(SvgObject, ShapesFromAttributes) {
   EXPECT_EQ(ReadOne(R"~(<ellipse cx="5" cy="5" rx="4" ry="2"/>)~").pointLists.back().size(), 720u);
   EXPECT_EQ(ReadOne(R"~(<ellipse cx="5" cy="5" rx="4" ry="2"/>)~").tagName, "ellipse");
 
-  viewBoxWidth = 400;
-  SVGObject pct = ReadOne(R"~(<rect x="9" y="1" width="50%" height="10"/>)~");
+  SVGObject pct = ReadOne(R"~(<rect x="9" y="1" width="50%" height="10"/>)~", 400);
   EXPECT_FLOAT_EQ(pct.width, 200);
   EXPECT_FLOAT_EQ(pct.x, 0);
 }
