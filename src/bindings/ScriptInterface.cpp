@@ -7,10 +7,9 @@
 #include "bindings/ScriptCache.h"
 #include "bindings/DocumentScripts.h"
 #include "script/VM.h"
+#include "script/VMMemory.h"
 
 namespace {
-int containedRuns = 0;
-
 // Per run of one document script; the document as a whole has its own budgets.
 constexpr int64_t kStatementsPerRun = 20000;
 constexpr int64_t kBuildPerRun = int64_t{4} << 20;
@@ -19,7 +18,7 @@ constexpr int64_t kBuildPerRun = int64_t{4} << 20;
 bool ScriptInterface::Compile() {
   VM& vm = document ? DocumentVM() : ScriptVM::Instance();
   // The game's own scripts keep the fatal path, which prints the fault once.
-  if (!document && containedRuns == 0) {
+  if (!document && vmMemory.run.containedRuns == 0) {
     program = CompileTrusted(vm, source);
     return true;
   }
@@ -38,17 +37,17 @@ void ScriptInterface::Dispose() {
   program = Ref<VMScope>();
 }
 
-bool InContainedRun() { return containedRuns > 0; }
+bool InContainedRun() { return vmMemory.run.containedRuns > 0; }
 
-ContainGameScriptFaults::ContainGameScriptFaults() { ++containedRuns; }
-ContainGameScriptFaults::~ContainGameScriptFaults() { --containedRuns; }
+ContainGameScriptFaults::ContainGameScriptFaults() { ++vmMemory.run.containedRuns; }
+ContainGameScriptFaults::~ContainGameScriptFaults() { --vmMemory.run.containedRuns; }
 
 bool RunScriptProgram(ScriptInterface& script, const char* kindName) {
   if (!script.program) return false;
   Ref<VMScope> program = script.program;
   if (!script.document) {
     // Inside a document's run a fault must end that run, not the game.
-    if (containedRuns > 0) {
+    if (vmMemory.run.containedRuns > 0) {
       program->Run();
     } else {
       RunTrusted(*program);
@@ -57,7 +56,7 @@ bool RunScriptProgram(ScriptInterface& script, const char* kindName) {
   }
   DocumentScripts& document = *script.document;
   int64_t budget = std::min(kStatementsPerRun, document.remainingStatements);
-  if (containedRuns > 0) budget = std::min(budget, ScriptLimits::remainingBudget);
+  if (vmMemory.run.containedRuns > 0) budget = std::min(budget, ScriptLimits::remainingBudget);
   const int64_t build = std::min(kBuildPerRun, document.remainingBuild);
   if (budget <= 0 || build <= 0) {
     Log("ERROR: the creature document's scripts used up their " +
@@ -70,14 +69,14 @@ bool RunScriptProgram(ScriptInterface& script, const char* kindName) {
   limits.buildBudget = build;
   int64_t left = 0;
   int64_t leftBuild = 0;
-  ++containedRuns;
+  ++vmMemory.run.containedRuns;
   ScriptRunResult result = RunContained(limits, [&program, &left, &leftBuild] {
     Ref<VMValue> value = program->Run();
     left = ScriptLimits::remainingBudget;
     leftBuild = ScriptLimits::remainingBuild;
     return value;
   });
-  --containedRuns;
+  --vmMemory.run.containedRuns;
   document.remainingStatements -= result.ok ? budget - left : budget;
   document.remainingBuild -= result.ok ? build - leftBuild : build;
   if (!result.ok) {

@@ -65,9 +65,11 @@ class VMScope;
 //
 // The run in force. The limits of the innermost contained run, what is left
 // of its statement and build budgets, the call depth, the nesting of
-// VMScope::Run and where the outermost one began on the stack, and whether
+// VMScope::Run and where the outermost one began on the stack, whether
 // the innermost run is one of the game's own (its faults then go to the
-// fatal path unprinted).
+// fatal path unprinted), and how many runs are in progress in which a fault
+// of the game's own scripts ends that run instead of the game (a creature
+// document's and what it calls).
 struct VMMemory {
   static constexpr int kMaxReleaseDepth = 8;
   static constexpr size_t kMaxSpareScopes = 64;
@@ -116,6 +118,7 @@ struct VMMemory {
     int32_t runDepth = 0;
     uintptr_t stackBase = 0;
     bool trusted = false;
+    int32_t containedRuns = 0;
   } run;
 };
 
