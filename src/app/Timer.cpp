@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/AppState.h"
 #include "app/TimeKeeper.h"
 #include "platform/Numbers.h"
 #include "platform/Random.h"
@@ -35,7 +36,11 @@ std::string ClockText(int32_t milliseconds) {
 
 namespace {
 
-MillisecondsFormatter formatter = &ClockText;
+struct InstalledFormatter {
+  MillisecondsFormatter format = &ClockText;
+};
+
+MillisecondsFormatter& formatter() { return appState->Owned<InstalledFormatter>().format; }
 
 Timer Started(int32_t duration, const std::string& name) {
   Timer timer;
@@ -93,7 +98,7 @@ void Timer::RandomizeRemaining(int32_t minimum) {
   remaining = Saturate(static_cast<int64_t>(std::floor(static_cast<double>(m) + r * static_cast<double>(duration - m))));
 }
 
-std::string Timer::RemainingText() const { return formatter(remaining); }
+std::string Timer::RemainingText() const { return formatter()(remaining); }
 
 Timer NewTimer(int32_t duration, bool repeat) {
   Timer timer = Started(duration, "noname");
@@ -116,4 +121,4 @@ Timer* FindTimer(const TimerList& list, const std::string& name) {
   return nullptr;
 }
 
-void SetMillisecondsFormatter(MillisecondsFormatter f) { formatter = f ? f : &ClockText; }
+void SetMillisecondsFormatter(MillisecondsFormatter f) { formatter() = f ? f : &ClockText; }

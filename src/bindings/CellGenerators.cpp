@@ -1,5 +1,6 @@
 #include "bindings/CellGenerators.h"
 
+#include "app/AppState.h"
 #include "app/Assets.h"
 #include "bindings/BiobitScripts.h"
 #include "brain/Biobit.h"
@@ -96,10 +97,13 @@ Biobit* BiobitGenerator::MakeCellNested(Brain& brain, HexTile* tile, Biobit* par
   return biobit;
 }
 
-GeneratorManager2& CellGenerators() {
-  static GeneratorManager2 registry;
-  return registry;
-}
+namespace {
+struct CellGeneratorRegistry {
+  GeneratorManager2 registry;
+};
+}  // namespace
+
+GeneratorManager2& CellGenerators() { return appState->Owned<CellGeneratorRegistry>().registry; }
 
 BiobitGenerator* FindCellGenerator(const std::string& name) { return CellGenerators().Find(name); }
 

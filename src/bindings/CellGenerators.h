@@ -42,7 +42,7 @@ class BiobitGenerator final : public Generator {
   std::unique_ptr<Biobit> template_;
 };
 
-// The cell generators ("cells"), one for the whole run.
+// The cell generators ("cells") the current AppState keeps.
 using GeneratorManager2 = GeneratorRegistry<BiobitGenerator>;
 GeneratorManager2& CellGenerators();
 

@@ -1,5 +1,6 @@
 #include "bindings/LimbGenerators.h"
 
+#include "app/AppState.h"
 #include "bindings/LimbScripts.h"
 #include "body/Branch.h"
 #include "body/Limb.h"
@@ -50,9 +51,12 @@ std::unique_ptr<Limb> LimbGenerator::MakeLimb(DishEngine& dish, int groupIndex, 
   return limb;
 }
 
-GeneratorManager& LimbGenerators() {
-  static GeneratorManager registry;
-  return registry;
-}
+namespace {
+struct LimbGeneratorRegistry {
+  GeneratorManager registry;
+};
+}  // namespace
+
+GeneratorManager& LimbGenerators() { return appState->Owned<LimbGeneratorRegistry>().registry; }
 
 LimbGenerator* FindLimbGenerator(const std::string& name) { return LimbGenerators().Find(name); }

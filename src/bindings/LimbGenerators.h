@@ -57,7 +57,7 @@ class LimbGenerator final : public Generator {
   std::unique_ptr<LimbTemplate> template_;
 };
 
-// The limb generators ("limbs"), one for the whole run.
+// The limb generators ("limbs") the current AppState keeps.
 using GeneratorManager = GeneratorRegistry<LimbGenerator>;
 GeneratorManager& LimbGenerators();
 

@@ -1,5 +1,6 @@
 #include "bindings/ScriptBindings.h"
 
+#include "app/AppState.h"
 #include "bindings/BiobitScripts.h"
 #include "bindings/CellGenerators.h"
 #include "bindings/CreatureDocument.h"
@@ -19,18 +20,25 @@ void BoundScriptCaches::ClearCellScripts() { GameScripts(ScriptKind::Cell).Clear
 
 void BoundScriptCaches::ClearIonChannelScripts() { GameScripts(ScriptKind::Channel).ClearNames(); }
 
+namespace {
+// What one AppState has installed.
+struct Bindings {
+  BoundCellScripts cells;
+  BoundChannelScripts channels;
+  BoundSynapseScripts synapses;
+  BoundLightScripts lights;
+  BoundScriptCaches caches;
+  BoundCellMaker cellMaker;
+};
+}  // namespace
+
 IScriptCaches& InstallScriptBindings() {
-  static BoundCellScripts cells;
-  static BoundChannelScripts channels;
-  static BoundSynapseScripts synapses;
-  static BoundLightScripts lights;
-  static BoundScriptCaches caches;
-  static BoundCellMaker cellMaker;
-  SetCellScriptRunner(&cells);
-  SetChannelScriptRunner(&channels);
-  SetSynapseScriptRunner(&synapses);
-  SetLightScripts(&lights);
-  SetCellMaker(&cellMaker);
+  Bindings& bound = appState->Owned<Bindings>();
+  SetCellScriptRunner(&bound.cells);
+  SetChannelScriptRunner(&bound.channels);
+  SetSynapseScriptRunner(&bound.synapses);
+  SetLightScripts(&bound.lights);
+  SetCellMaker(&bound.cellMaker);
   CreatureDocument::InstallCreatureDocument();
-  return caches;
+  return bound.caches;
 }

@@ -14,5 +14,5 @@ class BoundScriptCaches final : public IScriptCaches {
 // Installs the cell, channel, synapse-type and light scripts into the brain
 // and the lights, the cell maker into the body and the creature document
 // into the creature; the returned caches are what the shell's reload key
-// empties. Idempotent.
+// empties. Installed into and owned by the current AppState; idempotent.
 IScriptCaches& InstallScriptBindings();

@@ -1,5 +1,6 @@
 #include "bindings/SynapseScripts.h"
 
+#include "app/AppState.h"
 #include "app/Assets.h"
 #include "app/Log.h"
 #include "app/MathUtils.h"
@@ -12,10 +13,11 @@
 
 namespace {
 
-std::unique_ptr<std::vector<std::unique_ptr<Synapse>>>& Registry() {
-  static std::unique_ptr<std::vector<std::unique_ptr<Synapse>>> registry;
-  return registry;
-}
+struct SynapseTypes {
+  std::unique_ptr<std::vector<std::unique_ptr<Synapse>>> registry;
+};
+
+std::unique_ptr<std::vector<std::unique_ptr<Synapse>>>& Registry() { return appState->Owned<SynapseTypes>().registry; }
 
 int FirstIndexNamed(const std::string& name) {
   const auto& registry = Registry();

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "app/AppState.h"
+
 const std::array<std::string, 4> ionSymbols = {"Na", "K", "Cl", "Ca"};
 const std::array<std::string, 4> ionNames = {"Sodium", "Potassium", "Chloride", "Calcium"};
 const std::array<int, 4> ionCharges = {1, 1, -1, 2};
@@ -117,4 +119,10 @@ const ZelColor poolGreen = ZelColor::NewHex(0x91CB37);
 const ZelColor bucketGreen = ZelColor::NewHex(0x94AE51);
 const ZelColor bucketDark = ZelColor::NewHex(0x173F17);
 
-std::string recordingFolder;
+namespace {
+struct RecordingFolder {
+  std::string chosen;
+};
+}  // namespace
+
+std::string& recordingFolder() { return appState->Owned<RecordingFolder>().chosen; }

@@ -71,5 +71,6 @@ extern const ZelColor poolGreen;
 extern const ZelColor bucketGreen;
 extern const ZelColor bucketDark;
 
-// The neuron recorder's chosen folder; "" until the player picks one.
-extern std::string recordingFolder;
+// The neuron recorder's chosen folder; "" until the player picks one. The
+// current AppState keeps it.
+std::string& recordingFolder();

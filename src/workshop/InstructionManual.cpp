@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "app/AppState.h"
 #include "app/Cursor.h"
 #include "app/Log.h"
 #include "app/Options.h"
@@ -37,14 +38,14 @@ constexpr int kKeyRight = 39;
 constexpr float kEntryX[4] = {34, 266, 34, 266};
 constexpr float kEntryY[4] = {16, 16, 278, 278};
 
-std::vector<std::string>& ManualList() {
-  static std::vector<std::string> list;
-  return list;
-}
-bool& ManualListRead() {
-  static bool read = false;
-  return read;
-}
+// The manuals' list file, read on first need.
+struct ManualListFile {
+  std::vector<std::string> list;
+  bool read = false;
+};
+
+std::vector<std::string>& ManualList() { return appState->Owned<ManualListFile>().list; }
+bool& ManualListRead() { return appState->Owned<ManualListFile>().read; }
 
 std::unique_ptr<PageWithEntries> NewPage() {
   auto page = std::make_unique<PageWithEntries>();

@@ -1,15 +1,17 @@
 #include "world/PlayerSaveLoad.h"
 
+#include "app/AppState.h"
 #include "app/Log.h"
 #include "platform/Json.h"
 #include "world/CreatureFiles.h"
 #include "world/GameWindow.h"
 
 namespace {
-PlayerSaveLoadMaker& InstalledMaker() {
-  static PlayerSaveLoadMaker maker;
-  return maker;
-}
+struct InstalledSaveLoadMaker {
+  PlayerSaveLoadMaker make;
+};
+
+PlayerSaveLoadMaker& InstalledMaker() { return appState->Owned<InstalledSaveLoadMaker>().make; }
 }  // namespace
 
 void SetPlayerSaveLoadMaker(PlayerSaveLoadMaker maker) { InstalledMaker() = std::move(maker); }
