@@ -11,10 +11,6 @@ namespace {
 
 class AssetsServicesTest : public AssetsTest {
  protected:
-  void TearDown() override {
-    ClearSoundCache();
-    AssetsTest::TearDown();
-  }
   AssetsServices service;
   FakeSoundChannels sound;
 };

@@ -22,10 +22,6 @@ class AssetsTest : public ::testing::Test {
     ResetAssetCaches();
     Empty();
   }
-  void TearDown() override {
-    Empty();
-    SetScriptListLoader(nullptr);
-  }
   static void Empty() {
     UncacheAsset("");
     ClearImageCache();

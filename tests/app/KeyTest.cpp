@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/AppState.h"
 #include "app/Key.h"
 #include "platform/InputState.h"
 
@@ -12,10 +13,8 @@ class KeyTest : public ::testing::Test {
     Key::Create();
     BuildKeyNameTable();
   }
-  void TearDown() override {
-    GameInput().Clear();
-    Key::ClearOwner();
-  }
+  void TearDown() override { GameInput().Clear(); }
+  AppState shared;  // the key owner, fresh for each test
 };
 
 TEST_F(KeyTest, WithoutOwnerEveryNameReadsTheKeyboard) {

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "app/AppState.h"
 #include "app/ScriptFiles.h"
 #include "platform/Files.h"
 #include "AppTestSupport.h"
@@ -20,8 +21,8 @@ class ScriptFilesTest : public testing::Test {
   }
   void TearDown() override {
     Files::SetDataRoot(savedDataRoot);
-    SetScriptListLoader(nullptr);
   }
+  AppState shared;  // the list loader, fresh for each test
   TempFolder data;
   std::string savedDataRoot;
 };

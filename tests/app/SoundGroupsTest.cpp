@@ -2,6 +2,7 @@
 
 #include "AppTestSupport.h"
 #include "FakeSoundChannels.h"
+#include "app/AppState.h"
 #include "app/SoundGroups.h"
 
 namespace {
@@ -16,10 +17,7 @@ class SoundGroupsTest : public ::testing::Test {
     fake.AddFile("sfx/ui/click_select.ogg");
     fake.AddFile("sfx/voice.ogg");
   }
-  void TearDown() override {
-    ClearSoundGroups();
-    ClearSoundCache();
-  }
+  AppState shared;  // the sound cache and groups, fresh for each test
   FakeSoundChannels fake;
 };
 

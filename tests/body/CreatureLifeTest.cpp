@@ -3,6 +3,7 @@
 #include <cmath>
 #include <set>
 
+#include "app/AppState.h"
 #include "app/AppTestSupport.h"
 #include "app/Dendrell.h"
 #include "app/Log.h"
@@ -106,10 +107,8 @@ class CreatureLifeTest : public ::testing::Test {
   void TearDown() override {
     SetLogMirror(nullptr);
     currentGameWindow = nullptr;
-    TheCreaturePartMakers() = CreaturePartMakers();
     GameInput().Clear();
     creatures.clear();
-    EmptyAssetCaches();
   }
 
   Creature& Default(float calories = 100.0f) {
@@ -135,6 +134,7 @@ class CreatureLifeTest : public ::testing::Test {
     return n;
   }
 
+  AppState shared;  // what the test installs, fresh for each test
   FakeMilliClock clock;
   std::unique_ptr<TimeKeeper> keeper;
   DishEngine dish;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <limits>
 
+#include "app/AppState.h"
 #include "app/Log.h"
 #include "app/MathUtils.h"
 #include "body/BodyTestSupport.h"
@@ -83,9 +84,7 @@ class CreatureTest : public ::testing::Test {
   }
   void TearDown() override {
     SetLogMirror(nullptr);
-    TheCreaturePartMakers() = CreaturePartMakers();
     creatures.clear();
-    EmptyAssetCaches();
   }
 
   Creature& Default() {
@@ -111,6 +110,7 @@ class CreatureTest : public ::testing::Test {
     return n;
   }
 
+  AppState shared;  // what the test installs, fresh for each test
   DishEngine dish;
   std::vector<std::unique_ptr<Creature>> creatures;
   std::vector<std::string> logLines;

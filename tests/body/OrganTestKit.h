@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppState.h"
 #include "app/FakeSoundChannels.h"
 #include "app/Log.h"
 #include "app/MilliClock.h"
@@ -61,10 +62,7 @@ class OrganTest : public ::testing::Test, private ICellMaker {
     SetCellMaker(this);
   }
   void TearDown() override {
-    SetCellMaker(nullptr);
     SetLogMirror(nullptr);
-    ClearSoundGroups();
-    ClearSoundCache();
   }
 
   b2World& World() { return *dish.physics->world; }
@@ -160,6 +158,7 @@ class OrganTest : public ::testing::Test, private ICellMaker {
         std::count_if(logs.begin(), logs.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; }));
   }
 
+  AppState shared;  // what the test installs, fresh for each test
   OrganClock clock;
   std::unique_ptr<TimeKeeper> keeper;
   DishEngine dish;

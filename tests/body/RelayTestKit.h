@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppState.h"
 #include "app/Log.h"
 #include "body/BodyTestSupport.h"
 #include "body/CellMaker.h"
@@ -29,7 +30,6 @@ class RelayTest : public testing::Test, private ICellMaker {
   }
   void TearDown() override {
     SetLogMirror({});
-    SetCellMaker(nullptr);
   }
   Biobit* MakeCell(const std::string& name, Brain& target, HexTile*, Biobit*) override { return MakeSoma(name, target); }
 
@@ -47,6 +47,7 @@ class RelayTest : public testing::Test, private ICellMaker {
   bool Logged(const std::string& line) const { return std::find(logs.begin(), logs.end(), line) != logs.end(); }
   Ganglion& Current() { return *brain.CurrentGanglion(); }
 
+  AppState shared;  // what the test installs, fresh for each test
   Brain brain;
   PhysicsEngine engine;
   std::vector<std::string> logs;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppState.h"
 #include "app/Log.h"
 #include "brain/Biobit.h"
 #include "brain/Brain.h"
@@ -52,7 +53,6 @@ class BrainTest : public testing::Test {
   }
   void TearDown() override {
     SetLogMirror({});
-    SetCellScriptRunner(nullptr);
   }
 
   Ganglion* G(size_t i = 0) { return brain.Ganglia()[i].get(); }
@@ -86,6 +86,7 @@ class BrainTest : public testing::Test {
     return false;
   }
 
+  AppState shared;  // what the test installs, fresh for each test
   Brain brain;
   TypeByHashRunner runner;
   std::vector<std::string> logs;

@@ -117,10 +117,6 @@ class MainMenuWindowTest : public guitest::GuiTest {
     app.services.modes = menus.get();
     app.userDataFolder = roots.User() + "internal";
   }
-  void TearDown() override {
-    SetWorldMapMaker(nullptr);
-    GuiTest::TearDown();
-  }
 
   MainMenuWindow& Menu() { return *dynamic_cast<MainMenuWindow*>(app.mainMenu); }
   void Updates(int n = 1) { driver.Updates(n); }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/AppState.h"
 #include "app/Log.h"
 #include "gui/Fonts.h"
 #include "gui/ZelCanvas.h"
@@ -22,11 +23,8 @@ class ZelCanvasTest : public ::testing::Test {
     canvas.Init();
     canvas.Resize(800, 600);
   }
-  void TearDown() override {
-    SetLogMirror(nullptr);
-    ZelCanvas::SetCursorSource(nullptr);
-  }
   std::vector<std::string> lines;
+  AppState shared;  // the log mirror and cursor source, fresh for each test
   RecordingScope rec;
   ZelCanvas canvas;
 };

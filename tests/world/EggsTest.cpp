@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/AppState.h"
 #include "app/AppTestSupport.h"
 #include "app/FakeSoundChannels.h"
 #include "app/Key.h"
@@ -112,13 +113,8 @@ initialize = func() {
   }
   void TearDown() override {
     room.reset();
-    SetTilesetScriptRunner(nullptr);
-    ClearTilesets();
-    ClearSoundGroups();
-    ClearSoundCache();
     GameInput().Clear();
     keeper.reset();
-    EmptyAssetCaches();
   }
   // One frame of ms: the clock, the items and (live) a physics step.
   void Frame(int ms) {
@@ -129,6 +125,7 @@ initialize = func() {
   }
   Vector2 Middle() const { return Vector2(400, 250); }
 
+  AppState shared;  // caches, tilesets, sounds and what the test installs, fresh for each test
   TempRoots roots;
   FakeSoundChannels sound;
   uint32_t crack = 0;

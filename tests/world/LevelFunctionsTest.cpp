@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/AppState.h"
 #include "bindings/ScriptBindings.h"
 #include "body/Creature.h"
 #include "body/DishEngine.h"
@@ -72,9 +73,6 @@ class LevelFunctionsTest : public ::testing::Test {
   void TearDown() override {
     currentLevelHost = nullptr;
     level.reset();
-    SetTilesetScriptRunner(nullptr);
-    ClearTilesets();
-    EmptyAssetCaches();
   }
   // A fresh level at levels/t/level.mc whose update runs the body.
   Level& Load(const std::string& body) {
@@ -98,6 +96,7 @@ class LevelFunctionsTest : public ::testing::Test {
     return eggs;
   }
 
+  AppState shared;  // caches, tilesets and what the test installs, fresh for each test
   TempRoots roots;
   ZelCanvas canvas;
   DishEngine dish;

@@ -58,9 +58,6 @@ class PlayTest : public guitest::GuiTest {
   void TearDown() override {
     window.reset();
     currentGameWindow = nullptr;
-    SetGameWorkshopMaker(nullptr);
-    SetTilesetScriptRunner(nullptr);
-    ClearTilesets();
     GuiTest::TearDown();
   }
 

@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "app/AppState.h"
 #include "app/AppTestSupport.h"
 #include "app/TimeKeeper.h"
 #include "body/DishEngine.h"
@@ -52,10 +53,7 @@ class RoomBuildTest : public ::testing::Test {
   }
   void TearDown() override {
     room.reset();
-    SetTilesetScriptRunner(nullptr);
-    ClearTilesets();
     keeper.reset();
-    EmptyAssetCaches();
   }
   // A generated room of the size; `everyCellFilled` turns it solid.
   std::unique_ptr<RoomGenerator> Generated(float w, float h, bool everyCellFilled) {
@@ -72,6 +70,7 @@ class RoomBuildTest : public ::testing::Test {
   }
   int BodyCount() const { return dish.physics->world->GetBodyCount(); }
 
+  AppState shared;  // caches, tilesets and what the test installs, fresh for each test
   TempRoots roots;
   FakeMilliClock clock;
   std::unique_ptr<TimeKeeper> keeper;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "app/AppState.h"
 #include "app/AppTestSupport.h"
 #include "app/TimeKeeper.h"
 #include "body/DishEngine.h"
@@ -41,7 +42,6 @@ class RoomTest : public ::testing::Test {
   }
   void TearDown() override {
     keeper.reset();
-    EmptyAssetCaches();
   }
   std::unique_ptr<ZelSprite> Sprite(const std::string& layer, float y) {
     auto sprite = std::make_unique<CircleSprite>();
@@ -55,6 +55,7 @@ class RoomTest : public ::testing::Test {
     return tile;
   }
 
+  AppState shared;  // caches, tilesets and what the test installs, fresh for each test
   TempRoots roots;
   FakeMilliClock clock;
   std::unique_ptr<TimeKeeper> keeper;

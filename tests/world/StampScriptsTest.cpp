@@ -6,6 +6,7 @@
 #include <fstream>
 #include <set>
 
+#include "app/AppState.h"
 #include "app/AppTestSupport.h"
 #include "app/TimeKeeper.h"
 #include "body/DishEngine.h"
@@ -56,11 +57,7 @@ class StampScriptsTest : public ::testing::Test {
   }
   void TearDown() override {
     room.reset();
-    ClearStampScripts();
-    SetTilesetScriptRunner(nullptr);
-    ClearTilesets();
     keeper.reset();
-    EmptyAssetCaches();
   }
   // Runs a stamp written here (its text gets the usual head).
   void Stamp(const std::string& name, const std::string& body) {
@@ -79,6 +76,7 @@ class StampScriptsTest : public ::testing::Test {
   }
   std::vector<VoronoiPolygon*> Open() { return FilterTilesByRule(description->cells, nullptr, "empty"); }
 
+  AppState shared;  // caches, tilesets and what the test installs, fresh for each test
   TempRoots roots;
   FakeMilliClock clock;
   std::unique_ptr<TimeKeeper> keeper;

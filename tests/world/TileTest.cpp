@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "app/AppState.h"
 #include "support/AssetCacheReset.h"
 #include "support/TempFolders.h"
 #include "support/TestSupport.h"
@@ -38,11 +39,6 @@ class TileTest : public ::testing::Test {
     roots.WriteData("tilesets/reef/plain.svg", kNoGame);
     roots.WriteData("tilesets/scripts.txt", "reef.mc\n#old.mc\n");
   }
-  void TearDown() override {
-    SetTilesetScriptRunner(nullptr);
-    ClearTilesets();
-    EmptyAssetCaches();
-  }
   std::unique_ptr<TileSVG> Rock(const Props& props) { return TileSVG::FromSvgFile("tilesets/reef/rock.svg", props); }
   std::vector<int> FixIds(const Tile& tile) {
     std::vector<int> ids;
@@ -50,6 +46,7 @@ class TileTest : public ::testing::Test {
     return ids;
   }
 
+  AppState shared;  // caches, tilesets and what the test installs, fresh for each test
   TempRoots roots;
   b2World world{b2Vec2(0, 0)};
 };

@@ -2,6 +2,7 @@
 // inline scripts; and the shipped tilesets: the game's own tiles and the reef.
 #include <gtest/gtest.h>
 
+#include "app/AppState.h"
 #include "app/Assets.h"
 #include "script/ScriptFault.h"
 #include "bindings/ScriptCache.h"
@@ -32,11 +33,6 @@ class TilesetScriptTest : public ::testing::Test {
     roots.WriteData("tilesets/scripts.txt", "t.mc\nmissing.mc\n");
     roots.WriteData("tilesets/t/rock.svg", kSquare);
   }
-  void TearDown() override {
-    SetTilesetScriptRunner(nullptr);
-    ClearTilesets();
-    EmptyAssetCaches();
-  }
   // The tileset "t" made by running the body as its initialize().
   Tileset* Run(const std::string& body) {
     roots.WriteData("tilesets/t.mc", "var tileset = registertileset();\ninitialize = func() {\n" + body + "\n};\n");
@@ -60,6 +56,7 @@ class TilesetScriptTest : public ::testing::Test {
     return added;
   }
 
+  AppState shared;  // caches, tilesets and what the test installs, fresh for each test
   TempRoots roots;
   WorldLog log;
 };
