@@ -47,9 +47,11 @@ echo "== unit tests and fuzz targets with sanitizers"
 # clang's own warnings are shown here but do not stop the sanitizer runs.
 # Each test program runs all its cases in one process: an instrumented
 # program takes longer to start than most cases take to run, and cases that
-# pass only alone are found.
+# pass only alone are found. The test files themselves are compiled without
+# optimisation, which halves their compile time; the code under test keeps
+# -O1, which the fuzz targets need.
 CC=clang CXX=clang++ cmake -S "$ROOT" -B "$ROOT/build-sanitize" "${GEN[@]}" -DCMAKE_BUILD_TYPE=Debug "${DEBUG_FLAGS[@]}" \
-  -DDENDRELL_PCH=ON -DDENDRELL_SANITIZE=ON -DDENDRELL_FUZZ=ON -DDENDRELL_BENCH=OFF -DDENDRELL_UNIT_WHOLE_PROGRAMS=ON \
+  -DDENDRELL_PCH=ON -DDENDRELL_SANITIZE=ON -DDENDRELL_FUZZ=ON -DDENDRELL_BENCH=OFF -DDENDRELL_UNIT_WHOLE_PROGRAMS=ON -DDENDRELL_UNIT_TESTS_O0=ON \
   -DCMAKE_C_FLAGS="-O1" -DCMAKE_CXX_FLAGS="-O1"
 cmake --build "$ROOT/build-sanitize" -j "$JOBS" --target unit_tests fuzz_all
 (cd "$ROOT/build-sanitize" && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
@@ -66,22 +68,34 @@ if [ ${#fuzzers[@]} -eq 0 ]; then
   echo "no fuzz targets were built"
   exit 1
 fi
-for f in "${fuzzers[@]}"; do
+# JOBS targets at a time, each on its own core for its whole time; each
+# target's lines are printed together once all are done.
+RESULTS="$(mktemp -d)"
+fuzz_one() {
+  local f="$1" name corpus work
   name="$(basename "$f")"
   corpus="$ROOT/fuzz/corpus/${name#fuzz_}"
   work="$(mktemp -d)"
-  args=("$work")
+  local args=("$work")
   if [ -d "$corpus" ]; then args+=("$corpus"); fi
-  echo "-- $name"
   # A fixed seed: a slower machine runs a prefix of what a local run tried,
   # so a green local run is not undone by chance.
   if ! "$f" -seed=1 -max_total_time="$FUZZ_SECONDS" -rss_limit_mb=2048 -print_final_stats=0 \
       -artifact_prefix="$work/" "${args[@]}" > "$work.log" 2>&1; then
-    tail -n 80 "$work.log"
-    echo "fuzz target $name failed"
-    exit 1
+    { echo "-- $name"; tail -n 80 "$work.log"; echo "fuzz target $name failed"; } > "$RESULTS/$name"
+    return 1
   fi
-  tail -n 1 "$work.log"
+  { echo "-- $name"; tail -n 1 "$work.log"; } > "$RESULTS/$name"
   rm -rf "$work" "$work.log"
-done
+}
+export -f fuzz_one
+export ROOT FUZZ_SECONDS RESULTS
+status=0
+printf '%s\0' "${fuzzers[@]}" | xargs -0 -n 1 -P "$JOBS" bash -c 'fuzz_one "$1"' _ || status=1
+cat "$RESULTS"/*
+rm -rf "$RESULTS"
+if [ "$status" -ne 0 ]; then
+  echo "a fuzz target failed"
+  exit 1
+fi
 echo "== all tests done"
