@@ -31,8 +31,10 @@ cmake -S "$ROOT" -B "$ROOT/build" "${GEN[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo 
 cmake --build "$ROOT/build" -j "$JOBS"
 
 echo "== tests under Xvfb"
+# The longest end-to-end runs take over four minutes on a loaded two-core
+# machine with software GL.
 (cd "$ROOT/build" && LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1920x1080x24" \
-  ctest -L x11 --output-on-failure --timeout 300 --no-tests=error)
+  ctest -L x11 --output-on-failure --timeout 600 --no-tests=error)
 
 echo "== script-driven suites"
 (cd "$ROOT/build" && ctest -L suite -j "$JOBS" --output-on-failure --timeout 300 --no-tests=error)
