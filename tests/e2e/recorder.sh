@@ -11,13 +11,34 @@
 # the build folder. Needs DISPLAY (xvfb-run).
 source "$(dirname "$0")/lib/game_folder.sh" "$@"
 require_display
-source "$HERE/lib/workshop_level.sh"
+OUT="$WORK/game.out"
+LEVEL="$WORK/internal/levels/tutorials/full"
 RECORDINGS="$WORK/internal/recordings"
 CHOSEN="$WORK/chosen folder"
-mkdir -p "$WORK/internal/logs" "$WORK/bin" "$CHOSEN"
+mkdir -p "$LEVEL" "$WORK/internal/logs" "$WORK/bin" "$CHOSEN"
 printf 'version\t0.7.18\nfullscreen\tfalse\nresolution_x\t1024.0\nresolution_y\t768.0\nenable_shaders\tfalse\n' \
   >"$WORK/internal/settings.csv"
 printf 'open_patterns_on_start\tfalse\nenable_recorder\ttrue\n' >>"$WORK/internal/settings.csv"
+cp "$ROOT/data/levels/tutorials/full/room.json" "$ROOT/data/levels/tutorials/full/back.svg" "$LEVEL/"
+cat >"$LEVEL/level.mc" <<'EOF'
+// The recorder's test level: the tutorial's room, every flag left on; each
+// change of the workshop's mode is printed.
+var level = registerlevel();
+setinfo = func() {
+  level.name = "First Dive";
+  level.next_level("Drift Race");
+};
+initialize = func() {
+  level.load_room("room");
+  level.set_start("start");
+  level.focus = 1;
+};
+update = func() {
+  if (level.window_focus() != level.focus) {
+    level.focus = level.window_focus();
+  }
+};
+EOF
 # The workshop's creature with two lone somas in the middle of its brain, at
 # cube (-2, 2, 0) and (2, -2, 0).
 python3 - "$ROOT/tests/fixtures/creatures/game_creature.json" "$WORK/internal/logs/autosaved_creature.json" <<'PY'
@@ -35,6 +56,11 @@ printf '#!/bin/sh\nprintf "%%s\\n" "%s"\n' "$CHOSEN" >"$WORK/bin/zenity"
 chmod +x "$WORK/bin/zenity"
 export PATH="$WORK/bin:$PATH"
 
+press() {
+  xdotool keydown --window "$WIN" "$1"
+  sleep 0.15
+  xdotool keyup --window "$WIN" "$1"
+}
 # A tile's centre on the screen: the grid's centre at (0.75, 0.415) of the
 # window, tiles 28.5 px apart in x and 19 * sqrt(3) px in y.
 tile_xy() {  # cube x, z
@@ -55,12 +81,21 @@ RECORD_X=45
 RECORD_Y=$((768 - 230 + 20))
 FILE_X=200
 
-start_tutorial game
+start_game game
+WIN="$(find_window)"
+[ -n "$WIN" ] || fail "no window named dendrell"
+wait_line "main menu state 1"
+press space
+wait_line "main menu state 2"
+sleep 0.8  # the buttons fade in
+click 512 614  # TUTORIAL
+wait_line "making new game 'tutorials/full/level.mc'"
 wait_line "Loaded autosave."
+wait_line "adding step, new total : 1"
+sleep 1.5  # the fade from black
 
-# The core, clicked again only after a long wait: the brain view would take
-# a second click.
-UNTIL_RETRY=10 until_line "set level var 'focus' to '0" 1 click 512 384
+click 512 384  # the core
+wait_line "set level var 'focus' to '0"
 sleep 1.5  # the view grows out of the creature
 read -r AX AY < <(tile_xy -2 0)
 read -r BX BY < <(tile_xy 2 0)
