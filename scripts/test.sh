@@ -49,11 +49,9 @@ echo "== unit tests and fuzz targets with sanitizers"
 # clang's own warnings are shown here but do not stop the sanitizer runs.
 # Each test program runs all its cases in one process: an instrumented
 # program takes longer to start than most cases take to run, and cases that
-# pass only alone are found. The test files themselves are compiled without
-# optimisation, which halves their compile time; the code under test keeps
-# -O1, which the fuzz targets need.
+# pass only alone are found.
 CC=clang CXX=clang++ cmake -S "$ROOT" -B "$ROOT/build-sanitize" "${GEN[@]}" -DCMAKE_BUILD_TYPE=Debug "${DEBUG_FLAGS[@]}" \
-  -DDENDRELL_PCH=ON -DDENDRELL_SANITIZE=ON -DDENDRELL_FUZZ=ON -DDENDRELL_BENCH=OFF -DDENDRELL_UNIT_WHOLE_PROGRAMS=ON -DDENDRELL_UNIT_TESTS_O0=ON \
+  -DDENDRELL_PCH=ON -DDENDRELL_SANITIZE=ON -DDENDRELL_FUZZ=ON -DDENDRELL_BENCH=OFF -DDENDRELL_UNIT_WHOLE_PROGRAMS=ON \
   -DCMAKE_C_FLAGS="-O1" -DCMAKE_CXX_FLAGS="-O1"
 cmake --build "$ROOT/build-sanitize" -j "$JOBS" --target unit_tests fuzz_all
 (cd "$ROOT/build-sanitize" && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
