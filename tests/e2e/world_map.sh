@@ -8,9 +8,12 @@
 # and its screenshots. Argument: the build folder. Needs DISPLAY (xvfb-run).
 source "$(dirname "$0")/lib/game_folder.sh" "$@"
 require_display
+OUT="$WORK/game.out"
 mkdir -p "$WORK/internal/levels/sandbox"
+printf 'version\t0.7.18\nfullscreen\tfalse\nresolution_x\t1024.0\nresolution_y\t768.0\nenable_map_editor\ttrue\n' \
+  >"$WORK/internal/settings.csv"
 # Without the pattern book open, the first Escape in the level asks to leave.
-write_settings enable_map_editor=true open_patterns_on_start=false
+printf 'open_patterns_on_start\tfalse\n' >>"$WORK/internal/settings.csv"
 
 # The sandbox of the player's own folder: its dot on the reef opens a submap
 # whose two dots sit in open water.
@@ -45,9 +48,21 @@ await_pixels() {  # name, x0, y0, x1, y1, condition, op, n
   return 1
 }
 
-start_at_title_buttons game
-until_line "main menu state 3" 1 click $((W / 2)) $((H / 2))  # PLAY, once the buttons take clicks
+(cd "$WORK" && exec ./dendrell >"$OUT" 2>&1) &
+PID=$!
+wait_line "game is initialized"
+WIN="$(find_window)"
+[ -n "$WIN" ] || fail "no window named dendrell"
+read -r W H < <(xdotool getwindowgeometry "$WIN" | awk '/Geometry:/ { split($2, d, "x"); print d[1], d[2] }')
+[ "$W" = 1024 ] && [ "$H" = 768 ] || fail "window is ${W}x${H}, expected 1024x768"
+wait_line "main menu state 1"
+sleep 0.3
+xdotool key --window "$WIN" space
+wait_line "main menu state 2"
+sleep 0.8
+click $((W / 2)) $((H / 2))  # PLAY
 wait_line "main menu state 3"
+sleep 1.5  # the world grows into view
 echo "ok: PLAY opens the world map"
 
 # Where a dot of coordinates (x, y) sits: the world picture is centred.
