@@ -12,33 +12,13 @@
 source "$(dirname "$0")/lib/game_folder.sh" "$@"
 require_display
 OUT="$WORK/game.out"
-LEVEL="$WORK/internal/levels/tutorials/full"
+source "$HERE/lib/workshop_level.sh"
 RECORDINGS="$WORK/internal/recordings"
 CHOSEN="$WORK/chosen folder"
-mkdir -p "$LEVEL" "$WORK/internal/logs" "$WORK/bin" "$CHOSEN"
+mkdir -p "$WORK/internal/logs" "$WORK/bin" "$CHOSEN"
 printf 'version\t0.7.18\nfullscreen\tfalse\nresolution_x\t1024.0\nresolution_y\t768.0\nenable_shaders\tfalse\n' \
   >"$WORK/internal/settings.csv"
 printf 'open_patterns_on_start\tfalse\nenable_recorder\ttrue\n' >>"$WORK/internal/settings.csv"
-cp "$ROOT/data/levels/tutorials/full/room.json" "$ROOT/data/levels/tutorials/full/back.svg" "$LEVEL/"
-cat >"$LEVEL/level.mc" <<'EOF'
-// The recorder's test level: the tutorial's room, every flag left on; each
-// change of the workshop's mode is printed.
-var level = registerlevel();
-setinfo = func() {
-  level.name = "First Dive";
-  level.next_level("Drift Race");
-};
-initialize = func() {
-  level.load_room("room");
-  level.set_start("start");
-  level.focus = 1;
-};
-update = func() {
-  if (level.window_focus() != level.focus) {
-    level.focus = level.window_focus();
-  }
-};
-EOF
 # The workshop's creature with two lone somas in the middle of its brain, at
 # cube (-2, 2, 0) and (2, -2, 0).
 python3 - "$ROOT/tests/fixtures/creatures/game_creature.json" "$WORK/internal/logs/autosaved_creature.json" <<'PY'
@@ -60,11 +40,6 @@ press() {
   xdotool keydown --window "$WIN" "$1"
   sleep 0.15
   xdotool keyup --window "$WIN" "$1"
-}
-# A tile's centre on the screen: the grid's centre at (0.75, 0.415) of the
-# window, tiles 28.5 px apart in x and 19 * sqrt(3) px in y.
-tile_xy() {  # cube x, z
-  python3 -c "import math; print(round(768 + 28.5 * $1), round(318.72 + (0.5 * $1 + $2) * 19 * math.sqrt(3)))"
 }
 SHOTS=0
 shot() {
