@@ -3,10 +3,10 @@
 # that need a display (under Xvfb) and the script-driven suites in the build
 # players get; the unit tests once, with AddressSanitizer and
 # UndefinedBehaviorSanitizer, and a short run of each fuzz target, both from
-# one clang build. The unit tests are built only there, so no test program is
-# compiled twice. The script tool dazuv is also built without the
-# interpreter's fast paths (dazuv_plain, in the same build), and the suites
-# check that scripts run through both agree.
+# one clang build, made while the others run. The unit tests are built only
+# there, so no test program is compiled twice. The script tool dazuv is also
+# built without the interpreter's fast paths (dazuv_plain, in the same
+# build), and the suites check that scripts run through both agree.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 # Paths relative to the checkout, so ccache hits across clones of it.
@@ -25,6 +25,33 @@ export DENDRELL_REQUIRE_GL=1
 RELEASE_FLAGS=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
 DEBUG_FLAGS=(-DCMAKE_C_FLAGS_DEBUG="-g1" -DCMAKE_CXX_FLAGS_DEBUG="-g1")
 
+# The clang build for the unit tests and the fuzz targets compiles in the
+# background at the lowest priority from the start, and takes only the
+# processor time the rest leaves: the gaps of the game's own build, and the
+# tests under Xvfb, which wait on the game in real time most of the time.
+# One clang build serves both: the unit tests run under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the fuzz targets link against the same
+# instrumented libraries, so nothing is compiled a third time.
+# Precompiled headers pay off here: clang reads them lazily and compiles a
+# file in about half the time, where gcc's loading of the large header file
+# costs about what it saves. The gcc build below holds src/ to no warnings;
+# clang's own warnings are shown here but do not stop the sanitizer runs.
+echo "== sanitizer build, in the background"
+CC=clang CXX=clang++ cmake -S "$ROOT" -B "$ROOT/build-sanitize" "${GEN[@]}" -DCMAKE_BUILD_TYPE=Debug "${DEBUG_FLAGS[@]}" \
+  -DDENDRELL_PCH=ON -DDENDRELL_SANITIZE=ON -DDENDRELL_FUZZ=ON -DDENDRELL_BENCH=OFF -DDENDRELL_UNIT_WHOLE_PROGRAMS=ON \
+  -DCMAKE_C_FLAGS="-O1" -DCMAKE_CXX_FLAGS="-O1"
+SANITIZE_LOG="$(mktemp)"
+# In a session of its own, so that leaving early stops every compiler it
+# started.
+setsid nice -n 19 cmake --build "$ROOT/build-sanitize" -j "$JOBS" --target unit_tests fuzz_all \
+  > "$SANITIZE_LOG" 2>&1 &
+SANITIZE_PID=$!
+stop_sanitize_build() {
+  if [ -n "${SANITIZE_PID:-}" ]; then kill -- -"$SANITIZE_PID" 2>/dev/null || true; fi
+  rm -f "$SANITIZE_LOG"
+}
+trap stop_sanitize_build EXIT
+
 echo "== build"
 cmake -S "$ROOT" -B "$ROOT/build" "${GEN[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${RELEASE_FLAGS[@]}" \
   -DDENDRELL_WERROR=ON -DDENDRELL_UNIT_TESTS=OFF -DDENDRELL_SCRIPT_PLAIN=ON
@@ -40,20 +67,17 @@ echo "== script-driven suites"
 (cd "$ROOT/build" && ctest -L suite -j "$JOBS" --output-on-failure --timeout 300 --no-tests=error)
 
 echo "== unit tests and fuzz targets with sanitizers"
-# One clang build serves both: the unit tests run under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and the fuzz targets link against the same
-# instrumented libraries, so nothing is compiled a third time.
-# Precompiled headers pay off here: clang reads them lazily and compiles a
-# file in about half the time, where gcc's loading of the large header file
-# costs about what it saves. The gcc build above holds src/ to no warnings;
-# clang's own warnings are shown here but do not stop the sanitizer runs.
+sanitize_status=0
+wait "$SANITIZE_PID" || sanitize_status=$?
+SANITIZE_PID=""
+cat "$SANITIZE_LOG"
+if [ "$sanitize_status" -ne 0 ]; then
+  echo "the sanitizer build failed"
+  exit 1
+fi
 # Each test program runs all its cases in one process: an instrumented
 # program takes longer to start than most cases take to run, and cases that
 # pass only alone are found.
-CC=clang CXX=clang++ cmake -S "$ROOT" -B "$ROOT/build-sanitize" "${GEN[@]}" -DCMAKE_BUILD_TYPE=Debug "${DEBUG_FLAGS[@]}" \
-  -DDENDRELL_PCH=ON -DDENDRELL_SANITIZE=ON -DDENDRELL_FUZZ=ON -DDENDRELL_BENCH=OFF -DDENDRELL_UNIT_WHOLE_PROGRAMS=ON \
-  -DCMAKE_C_FLAGS="-O1" -DCMAKE_CXX_FLAGS="-O1"
-cmake --build "$ROOT/build-sanitize" -j "$JOBS" --target unit_tests fuzz_all
 (cd "$ROOT/build-sanitize" && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest -L unit -j "$JOBS" --no-tests=error --output-on-failure --timeout 600)

@@ -19,6 +19,8 @@ std::string UpperAscii(std::string text);
 // updates and draws its elements; it is never activated on its own.
 class FileModalSelector : public EggModal {
  public:
+  // The modal's own Update(canvas) stays callable beside Update(state, canvas).
+  using EggModal::Update;
   static constexpr int kNameLength = 19;
   static constexpr size_t kShortenFrom = 20;  // names this long show their last 19 after "..."
   static constexpr float kRefreshSpin = 5;   // degrees per update while the list is fetched

@@ -8,7 +8,7 @@
 #include "geometry/Vector2.h"
 #include "app/Assets.h"
 
-class BranchPhysics;
+struct BranchPhysics;
 class DishEngine;
 class DishItem;
 class DrawLayer;

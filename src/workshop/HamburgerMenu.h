@@ -10,6 +10,8 @@ class ZelGuiGraphic;
 // Clear, Patterns, Controls, Options and Exit to Map. Closed while live.
 class HamburgerMenu : public ZelGuiMenubar {
  public:
+  // The element's own Update(canvas) stays callable beside the one below.
+  using ZelGuiMenubar::Update;
   HamburgerMenu* Build(NamedItems& items, GuiList* list);
   void Update(NaviMenu& navi, WorkshopWindow& workshop);
   bool IsOpen() const { return selected != nullptr; }
@@ -31,6 +33,8 @@ class HamburgerMenu : public ZelGuiMenubar {
 // "options" item, as the hamburger menu does.
 class ExperimentMenu : public ZelGuiMenubar {
  public:
+  // The element's own Update(canvas) stays callable beside the one below.
+  using ZelGuiMenubar::Update;
   ExperimentMenu* Build();
   void Update(NaviMenu& navi);
 };

@@ -10,6 +10,8 @@ class ZelGuiGraphic;
 // Space pauses and resumes the simulation instead.
 class PlayPauseMenu : public ZelGuiMenubar {
  public:
+  // The element's own Update(canvas) stays callable beside the one below.
+  using ZelGuiMenubar::Update;
   PlayPauseMenu* Build(NamedItems& items, GuiList* list);
   void Update(WorkshopWindow& workshop);
   // "Edit" with the stop image while live, "Play" with the play image else.
@@ -23,6 +25,8 @@ class PlayPauseMenu : public ZelGuiMenubar {
 // that let the player edit limbs.
 class EditorControlsMenu : public ZelGuiMenubar {
  public:
+  // The element's own Update(canvas) stays callable beside the one below.
+  using ZelGuiMenubar::Update;
   EditorControlsMenu* Build(NamedItems& items, GuiList* list);
   void Update(WorkshopWindow& workshop);
 

@@ -12,6 +12,8 @@ class ZelGuiSlider;
 // clock, and takes single time steps with Enter while paused.
 class TimeMenu : public ZelGuiMenubar {
  public:
+  // The element's own Update(canvas) stays callable beside the one below.
+  using ZelGuiMenubar::Update;
   TimeMenu* Build(NamedItems& items, GuiList* list);
   void Update(WorkshopWindow& workshop);
   // The slider's notch nearest the value (the game window sets 1 when it
