@@ -7,6 +7,7 @@
 #include "app/Key.h"
 #include "app/TimeKeeper.h"
 #include "platform/InputState.h"
+#include "platform/PlatformState.h"
 #include "render/Camera.h"
 #include "render/CameraAttractor.h"
 #include "render/CameraCanvas.h"
@@ -77,8 +78,8 @@ class FakeBody : public CameraTarget {
 
 class CameraTest : public ::testing::Test {
  protected:
+  PlatformState platform;  // the input set here goes with it
   void SetUp() override {
-    GameInput().Clear();
     GameInput().MouseMoved(500, 400);  // screen centre: no mouse look
     Key::Create();
     Cursor::Create(cursor);
