@@ -87,10 +87,7 @@ class CameraTest : public ::testing::Test {
     theTimeKeeper->targetRate = 30;
     camera.SetCanvas(&canvas);
   }
-  void TearDown() override {
-    GameInput().Clear();
-    Camera::SetLiveQuery(nullptr);
-  }
+  void TearDown() override { Camera::SetLiveQuery(nullptr); }
   // One game update: the clock moves 33 ms, input is sampled, the camera steps.
   void Step() {
     clock.now += 33;
