@@ -17,6 +17,7 @@
 #include "brain/Brain.h"
 #include "gui/ZelCanvas.h"
 #include "platform/Files.h"
+#include "platform/PlatformState.h"
 #include "platform/Random.h"
 #include "platform/gfx/Gfx.h"
 #include "platform/gfx/RecordingBackend.h"
@@ -75,6 +76,7 @@ struct Editor {
     window->Update(canvas);
   }
 
+  PlatformState platform;  // what this bench installs and sets goes with it
   AppState shared;
   RecordingBackend backend{RecordingBackend::Mode::CountOnly};
   StepClock clock;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Files.h"
+#include "platform/PlatformState.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Gfx.h"
 #include "platform/gfx/GlBackend.h"
@@ -22,6 +23,7 @@ void BM_Blur1920x1080(benchmark::State& state) {
     return;
   }
   {
+    PlatformState platform;  // what this bench installs and sets goes with it
     GlBackend backend;
     Gfx::Install(&backend);
     Files::SetDataRoot(std::string(DENDRELL_SOURCE_DIR) + "/data/");

@@ -4,6 +4,7 @@
 // paint brush held down over the creature. Reported in microseconds per update.
 #include <benchmark/benchmark.h>
 
+#include "platform/PlatformState.h"
 #include "platform/Random.h"
 #include "platform/gfx/RecordingBackend.h"
 #include "support/HeadlessBodyEditor.h"
@@ -43,6 +44,7 @@ class Bench {
     state.counters["branches"] = static_cast<double>(editor->Player()->branches.size());
   }
 
+  PlatformState platform;  // what this bench installs and sets goes with it
   std::unique_ptr<HeadlessBodyEditor> editor;
 
  private:

@@ -15,6 +15,7 @@
 #include "body/Creature.h"
 #include "body/DishEngine.h"
 #include "platform/Files.h"
+#include "platform/PlatformState.h"
 #include "platform/Random.h"
 #include "platform/gfx/Gfx.h"
 #include "platform/gfx/Image.h"
@@ -61,6 +62,7 @@ std::unique_ptr<Creature> MakeCreature(DishEngine& dish, int index) {
 }
 
 void BM_CreatureFrame(benchmark::State& state) {
+  PlatformState platform;  // what this bench installs and sets goes with it
   GameRandom::SetSeed(1234);
   Files::SetDataRoot(SourceDir() + "/data/");
   BenchClock clock;

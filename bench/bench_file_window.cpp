@@ -16,6 +16,7 @@
 #include "gui/ZelCanvas.h"
 #include "gui/ZelGuiTextColumn.h"
 #include "platform/Files.h"
+#include "platform/PlatformState.h"
 #include "platform/gfx/Gfx.h"
 #include "platform/gfx/RecordingBackend.h"
 #include "sharing/CreatureEntryHelper.h"
@@ -48,6 +49,7 @@ struct Window {
   }
   ~Window() { Gfx::Install(nullptr); }
 
+  PlatformState platform;  // what this bench installs and sets goes with it
   AppState shared;
   RecordingBackend backend{RecordingBackend::Mode::CountOnly};
   StepClock clock;

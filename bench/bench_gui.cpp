@@ -13,6 +13,7 @@
 #include "gui/GifReader.h"
 #include "gui/GraphData.h"
 #include "gui/ZelGuiGraph.h"
+#include "platform/PlatformState.h"
 #include "platform/gfx/Gfx.h"
 #include "platform/gfx/RecordingBackend.h"
 #include "render/DrawLayer.h"
@@ -57,6 +58,7 @@ void FillTrace(GraphDataSweep& sweep, int seed) {
 }
 
 void BM_GraphTraces(benchmark::State& state) {
+  PlatformState platform;  // what this bench installs and sets goes with it
   RecordingBackend backend(RecordingBackend::Mode::CountOnly);
   Gfx::Install(&backend);
   Gfx::SetDeviceSize(1024, 768);

@@ -22,6 +22,7 @@
 #include "body/DishEngine.h"
 #include "gui/ShellGuiServices.h"
 #include "platform/Files.h"
+#include "platform/PlatformState.h"
 #include "platform/Random.h"
 #include "platform/gfx/Gfx.h"
 #include "platform/gfx/RecordingBackend.h"
@@ -113,6 +114,7 @@ class LoadedGame {
   std::unique_ptr<GameWindow> window;
 
  private:
+  PlatformState platform_;  // what this bench installs and sets goes with it
   AppState shared_;
   RecordingBackend backend_;
   TempRoots roots_;

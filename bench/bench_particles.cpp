@@ -11,6 +11,7 @@
 #include "app/MilliClock.h"
 #include "app/TimeKeeper.h"
 #include "platform/Files.h"
+#include "platform/PlatformState.h"
 #include "platform/Random.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Gfx.h"
@@ -32,6 +33,7 @@ struct BenchClock : MilliClock {
 
 // Clock, time keeper and counting backend for one benchmark run.
 struct BenchWorld {
+  PlatformState platform;  // what this bench installs and sets goes with it
   BenchClock clock;
   RecordingBackend backend{RecordingBackend::Mode::CountOnly};
   DrawLayer layer;

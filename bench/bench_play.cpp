@@ -23,6 +23,7 @@
 #include "geometry/VoronoiPolygon.h"
 #include "gui/ShellGuiServices.h"
 #include "platform/Files.h"
+#include "platform/PlatformState.h"
 #include "platform/Random.h"
 #include "platform/gfx/Gfx.h"
 #include "platform/gfx/RecordingBackend.h"
@@ -117,7 +118,8 @@ class LivePlay {
     }
   }
 
-  AppState shared_;  // fresh shared values (60 updates per second)
+  PlatformState platform_;  // what this bench installs and sets goes with it
+  AppState shared_;         // fresh shared values (60 updates per second)
   RecordingBackend backend_;
   TempRoots roots_;
   FakeMilliClock clock_;

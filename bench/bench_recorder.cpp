@@ -12,6 +12,7 @@
 #include "gui/GraphData.h"
 #include "gui/ZelCanvas.h"
 #include "gui/ZelGuiGraph.h"
+#include "platform/PlatformState.h"
 #include "platform/gfx/Gfx.h"
 #include "platform/gfx/RecordingBackend.h"
 #include "platform/TempFileWriter.h"
@@ -42,6 +43,7 @@ void BM_RecorderRows(benchmark::State& state) {
 BENCHMARK(BM_RecorderRows);
 
 void BM_SixTracesFrame(benchmark::State& state) {
+  PlatformState platform;  // what this bench installs and sets goes with it
   RecordingBackend backend{RecordingBackend::Mode::CountOnly};
   Gfx::Install(&backend);
   Gfx::SetDeviceSize(1024, 768);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/PlatformState.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Gfx.h"
 #include "platform/gfx/GlBackend.h"
@@ -37,6 +38,7 @@ std::unique_ptr<Image> SpriteImage() {
 }
 
 void BM_QuadsRecordingBackend(benchmark::State& state) {
+  PlatformState platform;  // what this bench installs and sets goes with it
   RecordingBackend backend(RecordingBackend::Mode::CountOnly);
   Gfx::Install(&backend);
   {
@@ -61,6 +63,7 @@ void BM_QuadsOpenGL(benchmark::State& state) {
     return;
   }
   {
+    PlatformState platform;  // what this bench installs and sets goes with it
     GlBackend backend;
     Gfx::Install(&backend);
     Gfx::SetDeviceSize(800, 600);

@@ -12,6 +12,7 @@
 #include "app/MilliClock.h"
 #include "app/TimeKeeper.h"
 #include "platform/Files.h"
+#include "platform/PlatformState.h"
 #include "platform/Random.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Gfx.h"
@@ -103,6 +104,7 @@ void Run(benchmark::State& state, BenchClock& clock, bool waitForGpu) {
 }
 
 void BM_SpritesRecordingBackend(benchmark::State& state) {
+  PlatformState platform;  // what this bench installs and sets goes with it
   BenchClock clock;
   TimeKeeper keeper(clock);
   theTimeKeeper = &keeper;
@@ -120,6 +122,7 @@ void BM_SpritesOpenGL(benchmark::State& state) {
     return;
   }
   {
+    PlatformState platform;  // what this bench installs and sets goes with it
     BenchClock clock;
     TimeKeeper keeper(clock);
     theTimeKeeper = &keeper;

@@ -15,6 +15,7 @@
 #include "app/TimeKeeper.h"
 #include "gui/ZelCanvas.h"
 #include "platform/InputState.h"
+#include "platform/PlatformState.h"
 #include "platform/gfx/Gfx.h"
 #include "platform/gfx/RecordingBackend.h"
 #include "support/TempFolders.h"
@@ -82,6 +83,7 @@ struct MapBench {
     theCursor->Update();
   }
 
+  PlatformState platform;  // what this bench installs and sets goes with it
   AppState shared;  // 60 updates per second
   TempRoots roots;
   RecordingBackend backend{RecordingBackend::Mode::CountOnly};

@@ -24,6 +24,7 @@
 #include "gui/ZelCanvas.h"
 #include "platform/Files.h"
 #include "platform/InputState.h"
+#include "platform/PlatformState.h"
 #include "platform/Random.h"
 #include "platform/gfx/Gfx.h"
 #include "platform/gfx/RecordingBackend.h"
@@ -38,6 +39,7 @@ class StepClock : public MilliClock {
 };
 
 struct Scene {
+  PlatformState platform;  // current from here on: the scene lives as long as the process
   AppState shared;
   RecordingBackend backend{RecordingBackend::Mode::CountOnly};
   StepClock clock;
@@ -59,7 +61,6 @@ inline Scene& Ready() {
     LoadSynapseTypes(false);
     Gfx::Install(&made->backend);
     Gfx::SetDeviceSize(1024, 768);
-    GameInput().Clear();
     Cursor::Create(made->cursor);
     Key::Create();
     made->keeper = CreateTimeKeeper(made->clock);

@@ -21,6 +21,7 @@
 #include "gui/ZelCanvas.h"
 #include "platform/Files.h"
 #include "platform/InputState.h"
+#include "platform/PlatformState.h"
 #include "platform/gfx/Gfx.h"
 #include "platform/gfx/RecordingBackend.h"
 #include "render/DrawLayer.h"
@@ -42,7 +43,6 @@ class HeadlessMapEditor {
     InstallEggSpawner();
     Gfx::Install(&backend_);
     Gfx::SetDeviceSize(1024, 768);
-    GameInput().Clear();
     Cursor::Create(cursor_);
     Key::Create();
     keeper_ = CreateTimeKeeper(clock_);
@@ -99,6 +99,7 @@ class HeadlessMapEditor {
     int64_t NowMs() const override { return now; }
     int64_t now = 100000;
   };
+  PlatformState platform_;  // the roots, backend and input set here go with it
   AppState shared_;
   RecordingBackend backend_{RecordingBackend::Mode::CountOnly};
   StepClock clock_;

@@ -15,6 +15,7 @@
 #include "../tools/creaturecheck/HeadlessDish.h"
 #include "WorldFuzzSetup.h"
 #include "app/Options.h"
+#include "platform/PlatformState.h"
 #include "platform/Random.h"
 #include "platform/http/Http.h"
 #include "platform/http/fake/FakeHttpClient.h"
@@ -49,6 +50,7 @@ struct Harness {
     helper = std::make_unique<PlayerSaveLoadHelper>(window);
   }
 
+  PlatformState platform;  // the roots, seed and client set here stay with the harness
   Options settings;
   std::string user;
   FakeHttpClient* fake = nullptr;

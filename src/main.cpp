@@ -23,6 +23,7 @@
 #include "platform/Fatal.h"
 #include "platform/Files.h"
 #include "platform/FrameLoop.h"
+#include "platform/PlatformState.h"
 #include "platform/gfx/Gfx.h"
 #include "platform/gfx/GlBackend.h"
 #include "platform/sound/Sound.h"
@@ -127,6 +128,10 @@ class Game : private GameServices, public Dendrell {
 }  // namespace
 
 int main() {
+  // The platform's services for the whole run. Static, so that the quiet
+  // end (the close handler exits the process) still closes the sound device
+  // and then the HTTP client; a normal return ends the game first.
+  static PlatformState platform;
   const std::string dir = ExecutableDir();
   Files::SetDataRoot(dir + "data/");
   FolderPicker::SetLogSink([](const std::string& message) { Log(message); });

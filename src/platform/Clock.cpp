@@ -3,14 +3,14 @@
 #include <chrono>
 #include <ctime>
 
+#include "platform/PlatformState.h"
+
 namespace {
 int64_t SteadyNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
              std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
-
-IClock* installed = nullptr;
 }  // namespace
 
 SystemClock::SystemClock() : startNs_(SteadyNs()) {}
@@ -26,8 +26,8 @@ DateTime SystemClock::LocalNow() const {
 }
 
 IClock& GameClock() {
-  static SystemClock system;
-  return installed ? *installed : system;
+  PlatformState& state = PlatformState::Current();
+  return state.installedClock ? *state.installedClock : state.systemClock;
 }
 
-void SetGameClock(IClock* clock) { installed = clock; }
+void SetGameClock(IClock* clock) { PlatformState::Current().installedClock = clock; }

@@ -3,14 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
-std::function<void(const std::string&)>& Hook() {
-  static std::function<void(const std::string&)> hook;
-  return hook;
-}
-}  // namespace
+#include "platform/PlatformState.h"
 
-void SetFatalHook(std::function<void(const std::string&)> hook) { Hook() = std::move(hook); }
+void SetFatalHook(std::function<void(const std::string&)> hook) { PlatformState::Current().fatalHook = std::move(hook); }
 
 void Fatal(const std::string& message) {
   if (!message.empty()) {
@@ -18,9 +13,10 @@ void Fatal(const std::string& message) {
     std::fputc('\n', stdout);
   }
   std::fflush(stdout);
-  if (Hook()) {
-    auto hook = std::move(Hook());
-    Hook() = nullptr;  // a fault inside the hook must not recurse
+  std::function<void(const std::string&)>& installed = PlatformState::Current().fatalHook;
+  if (installed) {
+    auto hook = std::move(installed);
+    installed = nullptr;  // a fault inside the hook must not recurse
     hook(message);
   }
   std::fflush(nullptr);

@@ -1,6 +1,7 @@
 #include "platform/Files.h"
 
 #include "platform/ConsolePrint.h"
+#include "platform/PlatformState.h"
 #include "platform/Utf8.h"
 
 #include <fcntl.h>
@@ -14,9 +15,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-std::string dataRoot = "./data/";
-std::string userRoot = "./internal/";
-
 const std::string kDataScheme = "kestrel://data/";
 const std::string kUserScheme = "kestrel://internal/";
 
@@ -119,10 +117,10 @@ std::string Normalised(const std::string& path) {
 
 namespace Files {
 
-bool SetDataRoot(const std::string& dir) { return SetRoot(dataRoot, dir, "game data"); }
-bool SetUserRoot(const std::string& dir) { return SetRoot(userRoot, dir, "user-data"); }
-const std::string& DataRoot() { return dataRoot; }
-const std::string& UserRoot() { return userRoot; }
+bool SetDataRoot(const std::string& dir) { return SetRoot(PlatformState::Current().dataRoot, dir, "game data"); }
+bool SetUserRoot(const std::string& dir) { return SetRoot(PlatformState::Current().userRoot, dir, "user-data"); }
+const std::string& DataRoot() { return PlatformState::Current().dataRoot; }
+const std::string& UserRoot() { return PlatformState::Current().userRoot; }
 
 std::string ExecutableDir() {
   std::error_code ec;
@@ -150,10 +148,11 @@ bool HasScheme(std::string_view path) {
 }
 
 std::string Resolve(const std::string& path) {
-  if (StartsWith(path, kDataScheme)) return dataRoot + path.substr(kDataScheme.size());
-  if (StartsWith(path, kUserScheme)) return userRoot + path.substr(kUserScheme.size());
+  const PlatformState& state = PlatformState::Current();
+  if (StartsWith(path, kDataScheme)) return state.dataRoot + path.substr(kDataScheme.size());
+  if (StartsWith(path, kUserScheme)) return state.userRoot + path.substr(kUserScheme.size());
   if (HasScheme(path) || StartsWith(path, "./") || StartsWith(path, "/")) return path;
-  return dataRoot + path;
+  return state.dataRoot + path;
 }
 
 std::string AbsolutePath(const std::string& path) { return Normalised(Resolve(path)); }

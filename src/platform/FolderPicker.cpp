@@ -9,25 +9,16 @@
 #include <optional>
 
 #include "platform/ConsolePrint.h"
+#include "platform/PlatformState.h"
 
 extern char** environ;
 
 namespace FolderPicker {
 namespace {
 
-std::function<void(const std::string&)>& Sink() {
-  static std::function<void(const std::string&)> sink;
-  return sink;
-}
-
-std::function<void()>& AfterHook() {
-  static std::function<void()> hook;
-  return hook;
-}
-
 void Report(const std::string& text) {
-  if (Sink()) {
-    Sink()(text);
+  if (const auto& sink = PlatformState::Current().folderPickerLogSink) {
+    sink(text);
   } else {
     ConsolePrint(text);
   }
@@ -77,9 +68,11 @@ std::optional<std::pair<int, std::string>> Run(const std::vector<std::string>& a
 
 }  // namespace
 
-void SetLogSink(std::function<void(const std::string&)> sink) { Sink() = std::move(sink); }
+void SetLogSink(std::function<void(const std::string&)> sink) {
+  PlatformState::Current().folderPickerLogSink = std::move(sink);
+}
 
-void SetAfterHook(std::function<void()> hook) { AfterHook() = std::move(hook); }
+void SetAfterHook(std::function<void()> hook) { PlatformState::Current().folderPickerAfterHook = std::move(hook); }
 
 std::vector<std::vector<std::string>> ChooserCommands(const std::string& title, const std::string& absoluteStart) {
   // zenity preselects a folder given with a trailing separator.
@@ -110,7 +103,7 @@ std::string RequestDirectory(const std::string& title, const std::string& startF
     break;
   }
   if (!ran) Report("ERROR: no folder chooser could run (install zenity or kdialog)");
-  if (AfterHook()) AfterHook()();
+  if (const auto& hook = PlatformState::Current().folderPickerAfterHook) hook();
   return result;
 }
 

@@ -17,9 +17,11 @@
 
 namespace {
 
+// Stays a file-scope flag: a signal handler may only touch a lock-free one.
 volatile std::sig_atomic_t termRequested = 0;
 void OnTerm(int) { termRequested = 1; }
 
+// Stays a function static: GLFW's error callback carries no user pointer.
 std::string& LastGlfwError() {
   static std::string text;
   return text;

@@ -1,16 +1,15 @@
 #include "platform/IApplication.h"
 
 #include "platform/Fatal.h"
-
-namespace {
-const IApplication* theInstance = nullptr;
-}
+#include "platform/PlatformState.h"
 
 IApplication::IApplication() {
-  if (theInstance) Fatal("App has already been created");
-  theInstance = this;
+  const IApplication*& instance = PlatformState::Current().application;
+  if (instance) Fatal("App has already been created");
+  instance = this;
 }
 
 IApplication::~IApplication() {
-  if (theInstance == this) theInstance = nullptr;
+  const IApplication*& instance = PlatformState::Current().application;
+  if (instance == this) instance = nullptr;
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // The application the frame loop drives: the eight handlers, all called on
-// the game thread. Only one application object may exist at a time.
+// the game thread. Only one application object may exist at a time in one
+// platform state.
 class IApplication {
  public:
   // Ends the process through the fatal path with "App has already been

@@ -1,5 +1,7 @@
 #include "platform/InputState.h"
 
+#include "platform/PlatformState.h"
+
 void InputState::KeyEvent(int code, bool down) {
   if (!Valid(code)) return;
   if (down) {
@@ -45,7 +47,4 @@ void InputState::Clear() {
   wheel_ = 0;
 }
 
-InputState& GameInput() {
-  static InputState input;
-  return input;
-}
+InputState& GameInput() { return PlatformState::Current().input; }

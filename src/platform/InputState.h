@@ -61,5 +61,5 @@ class InputState {
   float wheel_ = 0;
 };
 
-// The game's one input state, read by the cursor and the key queries.
+// The current platform state's input, read by the cursor and the key queries.
 InputState& GameInput();

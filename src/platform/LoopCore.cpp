@@ -2,22 +2,21 @@
 
 #include <algorithm>
 
-namespace {
-LoopCore* current = nullptr;
-}
+#include "platform/PlatformState.h"
 
 LoopCore::LoopCore(IApplication& app, IClock& clock, IDeviceWindow& window, InputState& input,
                    SoundHooks sound)
     : app_(app), clock_(clock), window_(window), input_(input), sound_(std::move(sound)),
-      previous_(current) {
-  current = this;
+      previous_(PlatformState::Current().loopCore) {
+  PlatformState::Current().loopCore = this;
 }
 
 LoopCore::~LoopCore() {
+  LoopCore*& current = PlatformState::Current().loopCore;
   if (current == this) current = previous_;
 }
 
-LoopCore* LoopCore::Current() { return current; }
+LoopCore* LoopCore::Current() { return PlatformState::Current().loopCore; }
 
 int LoopCore::Frame() {
   if (!created_) {

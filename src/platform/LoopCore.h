@@ -68,7 +68,8 @@ class LoopCore {
   // calling OnResize.
   void SetDeviceWindow(int width, int height, int flags);
 
-  // The core the Device functions use: the most recently made one alive.
+  // The core the Device functions use: the most recently made one alive in
+  // the current platform state.
   static LoopCore* Current();
 
  private:

@@ -9,17 +9,19 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/PlatformState.h"
+
 namespace Files {
 
 namespace {
 
 constexpr size_t kBufferBytes = 64 * 1024;
 
-TempFileWriter::WriteFunction writeFunction = &::write;
-
 }  // namespace
 
-void TempFileWriter::SetWriteFunction(WriteFunction write) { writeFunction = write != nullptr ? write : &::write; }
+void TempFileWriter::SetWriteFunction(WriteFunction write) {
+  PlatformState::Current().writeFunction = write != nullptr ? write : &::write;
+}
 
 TempFileWriter::~TempFileWriter() { Discard(); }
 
@@ -48,7 +50,7 @@ bool TempFileWriter::Create(const std::string& folder) {
 bool TempFileWriter::Flush() {
   size_t done = 0;
   while (done < buffer_.size()) {
-    const ssize_t n = writeFunction(fd_, buffer_.data() + done, buffer_.size() - done);
+    const ssize_t n = PlatformState::Current().writeFunction(fd_, buffer_.data() + done, buffer_.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return Fail(n < 0 ? errno : ENOSPC);
     done += static_cast<size_t>(n);

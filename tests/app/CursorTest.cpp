@@ -3,17 +3,17 @@
 #include "app/Cursor.h"
 #include "app/Key.h"
 #include "platform/InputState.h"
+#include "platform/PlatformState.h"
 
 namespace {
 
 class CursorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    GameInput().Clear();
     GameInput().MouseMoved(0, 0);
     Cursor::Create(cursor);
   }
-  void TearDown() override { GameInput().Clear(); }
+  PlatformState platform;  // fresh input for each test
   // One update as the frame loop runs it: the cursor samples, the update
   // ends and its hit counts go.
   void Step() {

@@ -3,18 +3,18 @@
 #include "app/AppState.h"
 #include "app/Key.h"
 #include "platform/InputState.h"
+#include "platform/PlatformState.h"
 
 namespace {
 
 class KeyTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    GameInput().Clear();
     Key::Create();
     BuildKeyNameTable();
   }
-  void TearDown() override { GameInput().Clear(); }
-  AppState shared;  // the key owner, fresh for each test
+  PlatformState platform;  // fresh input for each test
+  AppState shared;         // the key owner, fresh for each test
 };
 
 TEST_F(KeyTest, WithoutOwnerEveryNameReadsTheKeyboard) {

@@ -10,6 +10,7 @@
 #include "app/PrintLogger.h"
 #include "app/TimeKeeper.h"
 #include "platform/Files.h"
+#include "platform/PlatformState.h"
 #include "AppTestSupport.h"
 
 namespace {
@@ -30,15 +31,14 @@ struct RecordingEffects : OptionsEffects {
 
 class OptionsTest : public testing::Test {
  protected:
-  AppState shared;  // the shared values, fresh for each test
+  PlatformState platform;  // the user root set here goes with it
+  AppState shared;         // the shared values, fresh for each test
   void SetUp() override {
     Files::SetUserRoot(folder.Path());
     store.SetEffects(&effects);
   }
-  void TearDown() override { Files::SetUserRoot(savedUserRoot); }
   std::string SettingsFile() const { return folder.Path() + "settings.csv"; }
 
-  const std::string savedUserRoot = Files::UserRoot();
   TempFolder folder;
   RecordingEffects effects;
   Options store;

@@ -11,6 +11,7 @@
 #include "app/UserData.h"
 #include "platform/Fatal.h"
 #include "platform/Files.h"
+#include "platform/PlatformState.h"
 #include "AppTestSupport.h"
 
 namespace {
@@ -21,17 +22,15 @@ namespace fs = std::filesystem;
 // A temporary user-data root, a fixed local time, no logger to begin with.
 class RunLogTest : public testing::Test {
  protected:
-  AppState shared;  // the shared values, fresh for each test
+  PlatformState platform;  // the user root set here goes with it
+  AppState shared;         // the shared values, fresh for each test
   void SetUp() override {
-    savedUserRoot = Files::UserRoot();
     SetLocalTimeSource([this] { return now; });
     InitUserDataRoot(folder.Path() + "internal");
     logs = Files::UserRoot() + "logs/";
   }
-  void TearDown() override { Files::SetUserRoot(savedUserRoot); }
 
   TempFolder folder;
-  std::string savedUserRoot;
   std::string logs;
   LocalDateTime now{2020, 5, 7, 9, 5, 30};
   std::unique_ptr<PrintLogger> logger;

@@ -6,6 +6,7 @@
 #include "app/AppState.h"
 #include "app/ScriptFiles.h"
 #include "platform/Files.h"
+#include "platform/PlatformState.h"
 #include "AppTestSupport.h"
 
 namespace {
@@ -15,16 +16,12 @@ using testing::ElementsAre;
 class ScriptFilesTest : public testing::Test {
  protected:
   void SetUp() override {
-    savedDataRoot = Files::DataRoot();
     Files::SetDataRoot(data.Path());
     std::filesystem::create_directory(data.Path() + "stamps");
   }
-  void TearDown() override {
-    Files::SetDataRoot(savedDataRoot);
-  }
-  AppState shared;  // the list loader, fresh for each test
+  PlatformState platform;  // the data root set here goes with it
+  AppState shared;         // the list loader, fresh for each test
   TempFolder data;
-  std::string savedDataRoot;
 };
 
 TEST_F(ScriptFilesTest, ListedMembersInOrder) {

@@ -14,6 +14,7 @@
 #include "app/SoundChannels.h"
 #include "app/SoundGroups.h"
 #include "platform/Files.h"
+#include "platform/PlatformState.h"
 #include "platform/sound/Sound.h"
 #include "platform/sound/SoundDecoder.h"
 #include "platform/sound/openal/OpenALSoundSystem.h"
@@ -89,6 +90,7 @@ TEST(SoundOutput, GroupSoundReachesTheWaveFile) {
   }
   ::setenv("ALSOFT_CONF", (dir / "alsoft.conf").c_str(), 1);
 
+  PlatformState platform;  // the device installed here goes with it
   RepositoryData data;
   auto openal = OpenALSoundSystem::Open();
   ASSERT_TRUE(openal) << "OpenAL Soft's wave writer did not open";

@@ -17,12 +17,14 @@
 #include "brain/Ganglion.h"
 #include "brain/IonChannel.h"
 #include "platform/Files.h"
+#include "platform/PlatformState.h"
 #include "platform/Random.h"
 #include "script/ScriptFault.h"
 #include "support/TestSupport.h"
 
 class BindingsTest : public testing::Test {
  protected:
+  PlatformState platform;  // the data root, seed and input set here go with it
   void SetUp() override {
     Files::SetDataRoot(SourceDir() + "/data/");
     ResetAssetCaches();

@@ -34,10 +34,6 @@ class BodyBrainTest : public BindingsTest {
     dish.live = true;
     dish.SetSpeed(1.0f);
   }
-  void TearDown() override {
-    GameInput().Clear();
-    BindingsTest::TearDown();
-  }
 
   // Frames of 16 ms, each with one fixed step, as the game runs them.
   void Run(int frames, const std::function<void()>& afterEach = {}) {

@@ -17,6 +17,7 @@
 #include "brain/Cell.h"
 #include "platform/Files.h"
 #include "platform/InputState.h"
+#include "platform/PlatformState.h"
 #include "render/ParticleEmitters.h"
 #include "render/ZelSprite.h"
 #include "support/AssetCacheReset.h"
@@ -90,6 +91,7 @@ struct CountingMuscle : ICreatureMuscle {
 
 class CreatureLifeTest : public ::testing::Test {
  protected:
+  PlatformState platform;  // the data root and input set here go with it
   void SetUp() override {
     Files::SetDataRoot(SourceDir() + "/data/");
     EmptyAssetCaches();
@@ -107,7 +109,6 @@ class CreatureLifeTest : public ::testing::Test {
   void TearDown() override {
     SetLogMirror(nullptr);
     currentGameWindow = nullptr;
-    GameInput().Clear();
     creatures.clear();
   }
 

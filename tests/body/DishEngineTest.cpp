@@ -8,6 +8,7 @@
 #include "app/TimeKeeper.h"
 #include "body/BodyTestSupport.h"
 #include "platform/InputState.h"
+#include "platform/PlatformState.h"
 
 namespace {
 
@@ -77,6 +78,7 @@ struct FakeCamera : IDishCamera {
 
 class DishEngineTest : public ::testing::Test {
  protected:
+  PlatformState platform;  // the keys a test holds go with it
   AppState shared;  // the shared values, fresh for each test
   void SetUp() override {
     clock.now = 100000;
@@ -86,9 +88,6 @@ class DishEngineTest : public ::testing::Test {
     dish.Init(std::make_unique<FakeEffects>(&timeScales), std::move(cam));
     dish.SetRoom(&room);
     creature = AddCreature(4242, "Nemo", 100, 100);
-  }
-  void TearDown() override {
-    GameInput().Clear();
   }
   FakeCreature* AddCreature(int id, const std::string& name, float x, float y) {
     auto owned = std::make_unique<FakeCreature>(id, name);

@@ -18,6 +18,7 @@
 #include "support/TestSupport.h"
 #include "gui/ZelCanvas.h"
 #include "platform/InputState.h"
+#include "platform/PlatformState.h"
 #include "platform/Random.h"
 #include "platform/gfx/Image.h"
 #include "render/DrawLayer.h"
@@ -62,6 +63,7 @@ struct MarkingCreature : FakeCreature {
 
 class DishRenderTest : public ::testing::Test {
  protected:
+  PlatformState platform;  // the keys a test holds go with it
   void SetUp() override {
     GameRandom::SetSeed(8);
     Gfx::SetDeviceSize(800, 600);
@@ -75,9 +77,6 @@ class DishRenderTest : public ::testing::Test {
     uint8_t px[4 * 4 * 4] = {};
     lightImage().clear();
     for (int i = 0; i < 3; ++i) lightImage().push_back(Image::FromPixels(4, 4, px, 0.5f, 0.5f));
-  }
-  void TearDown() override {
-    GameInput().Clear();
   }
 
   // What was drawn, in order: marks by who made them, background quads,

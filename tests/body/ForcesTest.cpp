@@ -4,6 +4,7 @@
 
 #include "body/BodyTestSupport.h"
 #include "platform/InputState.h"
+#include "platform/PlatformState.h"
 
 namespace {
 
@@ -20,7 +21,6 @@ class ForcesTest : public ::testing::Test {
     branch = &creature->AddBranch(body);
     dish.AddCreature(std::move(owned));
   }
-  void TearDown() override { GameInput().Clear(); }
 
   // The force arrows recorded for each edge (kind 1), scaled back to forces.
   std::vector<b2Vec2> EdgeForces() {
@@ -31,6 +31,7 @@ class ForcesTest : public ::testing::Test {
     return forces;
   }
 
+  PlatformState platform;  // the keys a test holds go with it
   DishEngine dish;
   FakeCreature* creature = nullptr;
   b2Body* body = nullptr;

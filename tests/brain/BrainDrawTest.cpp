@@ -38,7 +38,6 @@ class BrainDrawTest : public BrainTest {
     layer.Init();
   }
   void TearDown() override {
-    GameInput().Clear();
     ResetBrainGraphics();
     FontTable::Clear();
     EmptyAssetCaches();

@@ -15,6 +15,7 @@
 #include "brain/Cell.h"
 #include "brain/CellScriptRunner.h"
 #include "brain/Ganglion.h"
+#include "platform/PlatformState.h"
 #include "platform/Random.h"
 
 // Script hashes the test runner understands: the hash picks the neurite type.
@@ -45,6 +46,7 @@ class TypeByHashRunner : public CellScriptRunner {
 
 class BrainTest : public testing::Test {
  protected:
+  PlatformState platform;  // the seed and input set here go with it
   void SetUp() override {
     GameRandom::SetSeed(20240601);
     brain.Init();

@@ -20,11 +20,6 @@ class IonChannelTest : public DynamicsTest {
     soma->ResetChannels(nullptr);
     channel = IonChannel::CreateByName(soma, "leak", "");
     soma->channels.push_back(channel);
-    GameInput().Clear();
-  }
-  void TearDown() override {
-    GameInput().Clear();
-    DynamicsTest::TearDown();
   }
   Biobit* soma = nullptr;
   std::shared_ptr<IonChannel> channel;

@@ -23,6 +23,7 @@
 #include "gui/GuiList.h"
 #include "gui/ZelCanvas.h"
 #include "platform/InputState.h"
+#include "platform/PlatformState.h"
 #include "platform/gfx/Gfx.h"
 #include "render/FontTable.h"
 #include "support/AssetCacheReset.h"
@@ -78,7 +79,6 @@ class GuiTest : public ::testing::Test {
       roots.WriteData(std::string("gfx/fonts/") + name + ".xml", font);
       roots.WriteData(std::string("gfx/fonts/") + name + "_0.png", page);
     }
-    GameInput().Clear();
     GameInput().MouseMoved(0, 0);
     Cursor::Create(cursor);
     keeper = CreateTimeKeeper(clock);
@@ -91,8 +91,6 @@ class GuiTest : public ::testing::Test {
     canvas.UpdateProjection();
     logLines.clear();
   }
-  void TearDown() override { GameInput().Clear(); }
-
   // One update as the game runs it: the clock moves 16 ms, the time keeper
   // ticks, the cursor samples, `body` updates the GUI, the update ends.
   template <class F>
@@ -136,7 +134,8 @@ class GuiTest : public ::testing::Test {
     }
   }
 
-  AppState shared;  // fresh shared values for each test
+  PlatformState platform;  // the input and what the fixture installs go with it
+  AppState shared;         // fresh shared values for each test
   RecordingScope rec;
   TempRoots roots;
   HandClock clock;

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "platform/Files.h"
+#include "platform/PlatformState.h"
 #include "support/TempDir.h"
 
 using testing::ElementsAre;
@@ -240,7 +241,7 @@ TEST(FilesNames, JoinSafeStaysUnderTheRoot) {
 }
 
 TEST(FilesRoots, BesideTheExecutable) {
-  std::string oldData = Files::DataRoot(), oldUser = Files::UserRoot();
+  PlatformState platform;  // the roots set here go with it
   std::string dir = Files::ExecutableDir();
   ASSERT_FALSE(dir.empty());
   EXPECT_EQ(dir.back(), '/');
@@ -251,8 +252,6 @@ TEST(FilesRoots, BesideTheExecutable) {
   EXPECT_EQ(Files::UserRoot(), dir + "internal/");
   EXPECT_EQ(Files::TypeOf("kestrel://internal/"), Files::FileType::Folder);
   if (!hadInternal) std::filesystem::remove(dir + "internal");
-  Files::SetDataRoot(oldData);
-  Files::SetUserRoot(oldUser);
 }
 
 TEST(FilesRoots, AnEmptyRootIsRefusedAndNeverMeansTheFileSystemRoot) {

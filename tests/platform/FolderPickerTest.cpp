@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/FolderPicker.h"
+#include "platform/PlatformState.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ namespace fs = std::filesystem;
 // arguments, one per line, to args.txt and answers as told.
 class FolderPickerTest : public ::testing::Test {
  protected:
+  PlatformState platform;  // the sink and hook set here go with it
   void SetUp() override {
     bin = fs::temp_directory_path() / ("picker_" + std::to_string(::getpid()));
     fs::create_directories(bin);
@@ -27,8 +29,6 @@ class FolderPickerTest : public ::testing::Test {
   }
   void TearDown() override {
     setenv("PATH", oldPath.c_str(), 1);
-    FolderPicker::SetLogSink(nullptr);
-    FolderPicker::SetAfterHook(nullptr);
     fs::remove_all(bin);
   }
   void Fake(const std::string& name, const std::string& answer, int code) {

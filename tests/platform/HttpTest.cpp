@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "platform/PlatformState.h"
 #include "platform/http/Http.h"
 #include "platform/http/curl/CurlHttpClient.h"
 #include "platform/http/fake/FakeHttpClient.h"
@@ -291,6 +292,7 @@ TEST(FakeHttpClient, AListenerMayShutTheClientDownMidDispatch) {
 }
 
 TEST(HttpModule, InstalledClientReceivesTheDispatch) {
+  PlatformState platform;
   auto fake = std::make_unique<FakeHttpClient>();
   FakeHttpClient* raw = fake.get();
   Http::Install(std::move(fake));

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/Files.h"
+#include "platform/PlatformState.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -58,13 +59,13 @@ ssize_t DiscFull(int, const void*, size_t) {
 }
 
 TEST(TempFileWriterTest, AFailedWriteIsReportedWithItsReason) {
+  PlatformState platform;  // the failing write goes with it
   TempDir dir;
   Files::TempFileWriter out;
   ASSERT_TRUE(out.Create(dir.Path()));
   Files::TempFileWriter::SetWriteFunction(&DiscFull);
   EXPECT_TRUE(out.Write("small"));  // buffered
   EXPECT_FALSE(out.Commit(dir / "r.csv"));
-  Files::TempFileWriter::SetWriteFunction(nullptr);
   EXPECT_FALSE(out.TargetTaken());
   EXPECT_NE(out.Reason().find("space"), std::string::npos) << out.Reason();
   out.Discard();

@@ -7,6 +7,7 @@
 #include "app/Key.h"
 #include "app/TimeKeeper.h"
 #include "platform/InputState.h"
+#include "platform/PlatformState.h"
 #include "render/Camera.h"
 #include "render/CameraAttractor.h"
 #include "render/CameraCanvas.h"
@@ -77,8 +78,8 @@ class FakeBody : public CameraTarget {
 
 class CameraTest : public ::testing::Test {
  protected:
+  PlatformState platform;  // the input set here goes with it
   void SetUp() override {
-    GameInput().Clear();
     GameInput().MouseMoved(500, 400);  // screen centre: no mouse look
     Key::Create();
     Cursor::Create(cursor);
@@ -86,10 +87,7 @@ class CameraTest : public ::testing::Test {
     theTimeKeeper->targetRate = 30;
     camera.SetCanvas(&canvas);
   }
-  void TearDown() override {
-    GameInput().Clear();
-    Camera::SetLiveQuery(nullptr);
-  }
+  void TearDown() override { Camera::SetLiveQuery(nullptr); }
   // One game update: the clock moves 33 ms, input is sampled, the camera steps.
   void Step() {
     clock.now += 33;

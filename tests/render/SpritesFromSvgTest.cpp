@@ -2,6 +2,7 @@
 
 #include "geometry/SVG.h"
 #include "platform/Files.h"
+#include "platform/PlatformState.h"
 #include "render/SpritesFromSvg.h"
 #include "SpriteTestKit.h"
 #include "support/AssetCacheReset.h"
@@ -54,7 +55,7 @@ TEST(SpritesFromSvg, FillAlphaIsNotClampedAndCirclesAreReportedEachTime) {
 
 // The effect drawings of the room load as sprites through the built-in loader.
 TEST(SpritesFromSvg, EffectDrawingsOfTheGameData) {
-  const std::string oldRoot = Files::DataRoot();
+  PlatformState platform;  // the data root set here goes with it
   Files::SetDataRoot(SourceDir() + "/data/");
   SpriteLogCapture log;
   struct Case { const char* path; size_t atLeast; };
@@ -72,7 +73,6 @@ TEST(SpritesFromSvg, EffectDrawingsOfTheGameData) {
   }
   EXPECT_FALSE(log.Has("ERROR"));
   EmptyAssetCaches();
-  Files::SetDataRoot(oldRoot);
 }
 
 }  // namespace

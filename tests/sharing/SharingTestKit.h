@@ -13,6 +13,7 @@
 #include "app/Log.h"
 #include "app/Options.h"
 #include "app/TimeKeeper.h"
+#include "platform/PlatformState.h"
 #include "platform/http/Http.h"
 #include "platform/http/fake/FakeHttpClient.h"
 #include "sharing/CreatureEntryHelper.h"
@@ -44,6 +45,7 @@ inline void ExpectNothingSecretPrinted(const std::vector<std::string>& lines) {
 
 class FakeServerTest : public ::testing::Test {
  protected:
+  PlatformState platform;  // the seed, root and client set here go with it
   void SetUp() override {
     SeedGameRandom(1234);
     options = &settings;

@@ -24,7 +24,6 @@ void GlGoldenTest::SetUpTestSuite() {
 }
 
 void GlGoldenTest::TearDownTestSuite() {
-  Gfx::Install(nullptr);
   delete backend_;
   backend_ = nullptr;
   delete window_;
@@ -45,8 +44,6 @@ void GlGoldenTest::SetUp() {
   Gfx::SetDeviceSize(w, h);
   Files::SetDataRoot(SourceDir() + "/data/");
 }
-
-void GlGoldenTest::TearDown() { Gfx::Install(nullptr); }
 
 void GlGoldenTest::WindowSize(int& w, int& h) {
   w = h = 0;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/PlatformState.h"
+
 class Canvas;
 class GlBackend;
 class HiddenGlWindow;
@@ -17,9 +19,9 @@ class GlGoldenTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite();
   static void TearDownTestSuite();
-  // Installs the backend and points the data root at the repository's data/.
+  // Installs the backend and points the data root at the repository's data/,
+  // in the test's own platform state.
   void SetUp() override;
-  void TearDown() override;
 
   // The window's framebuffer size.
   static void WindowSize(int& w, int& h);
@@ -32,6 +34,7 @@ class GlGoldenTest : public ::testing::Test {
   static void ExpectMatchesGolden(const std::vector<uint8_t>& pixels, int w, int h, const std::string& name,
                                   int tolerance = 24);
 
+  PlatformState platform_;  // made before and gone after the subclass's members
   static HiddenGlWindow* window_;
   static GlBackend* backend_;
 };

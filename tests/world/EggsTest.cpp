@@ -17,6 +17,7 @@
 #include "body/CreatureParts.h"
 #include "body/DishEngine.h"
 #include "platform/InputState.h"
+#include "platform/PlatformState.h"
 #include "support/AssetCacheReset.h"
 #include "support/TempFolders.h"
 #include "support/TestSupport.h"
@@ -68,6 +69,7 @@ const std::string kDocument = ReadFile(SourceDir() + "/tests/fixtures/creatures/
 
 class EggsTest : public ::testing::Test {
  protected:
+  PlatformState platform;  // the input and roots set here go with it
   void SetUp() override {
     SeedGameRandom(77);
     EmptyAssetCaches();
@@ -76,7 +78,6 @@ class EggsTest : public ::testing::Test {
     ClearSoundGroups();
     CreateSoundGroups();
     crack = sound.AddFile("sfx/environmental/egg_crack.ogg");
-    GameInput().Clear();
     Key::Create();
     // The shipped scripts, limbs and tilesets, and a test tileset "ocean"
     // with a nest and its fae.
@@ -113,7 +114,6 @@ initialize = func() {
   }
   void TearDown() override {
     room.reset();
-    GameInput().Clear();
     keeper.reset();
   }
   // One frame of ms: the clock, the items and (live) a physics step.

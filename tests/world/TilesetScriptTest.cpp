@@ -10,6 +10,7 @@
 #include "support/TempFolders.h"
 #include "support/TestSupport.h"
 #include "platform/Files.h"
+#include "platform/PlatformState.h"
 #include "world/TileSVG.h"
 #include "world/Tileset.h"
 #include "world/TilesetScripts.h"
@@ -139,7 +140,6 @@ TEST_F(TilesetScriptTest, WrongArgumentCountsFaultTheScript) {
 class ShippedTilesets : public ::testing::Test {
  protected:
   void SetUp() override {
-    oldRoot_ = Files::DataRoot();
     Files::SetDataRoot(SourceDir() + "/data/");
     EmptyAssetCaches();
     ClearTilesets();
@@ -149,13 +149,10 @@ class ShippedTilesets : public ::testing::Test {
     for (const auto& line : log.lines) EXPECT_EQ(line.find("ERROR"), std::string::npos) << line;
     SetTilesetScriptRunner(nullptr);
     ClearTilesets();
-    Files::SetDataRoot(oldRoot_);
     EmptyAssetCaches();
   }
+  PlatformState platform;  // the data root set here goes with it
   WorldLog log;
-
- private:
-  std::string oldRoot_;
 };
 
 TEST_F(ShippedTilesets, TheGameTilesetHasTheEggAndItsShells) {

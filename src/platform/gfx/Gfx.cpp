@@ -1,49 +1,36 @@
 #include "platform/gfx/Gfx.h"
 
 #include "platform/ConsolePrint.h"
-#include "platform/gfx/RecordingBackend.h"
-
-namespace {
-RecordingBackend& NullBackend() {
-  // Keeps nothing: a stand-in until a real backend is installed. Never
-  // destroyed, so images held by other statics can still release their
-  // textures while the process exits.
-  static RecordingBackend* backend = new RecordingBackend(RecordingBackend::Mode::Null);
-  return *backend;
-}
-GfxBackend* installed = nullptr;
-DrawRecorder* recorder = nullptr;
-int deviceWidth = 1024;
-int deviceHeight = 768;
-std::function<void(const std::string&)>& Sink() {
-  static std::function<void(const std::string&)> sink;
-  return sink;
-}
-}  // namespace
+#include "platform/PlatformState.h"
 
 namespace Gfx {
 
 void Install(GfxBackend* backend) {
-  installed = backend;
-  recorder = backend ? backend->Recorder() : nullptr;
+  PlatformState& state = PlatformState::Current();
+  state.gfxBackend = backend;
+  state.gfxRecorder = backend ? backend->Recorder() : nullptr;
 }
 
-GfxBackend& Backend() { return installed ? *installed : NullBackend(); }
+GfxBackend& Backend() {
+  PlatformState& state = PlatformState::Current();
+  return state.gfxBackend ? *state.gfxBackend : state.nullGfxBackend;
+}
 
-DrawRecorder* Recorder() { return recorder; }
+DrawRecorder* Recorder() { return PlatformState::Current().gfxRecorder; }
 
 void SetDeviceSize(int width, int height) {
-  deviceWidth = width;
-  deviceHeight = height;
+  PlatformState& state = PlatformState::Current();
+  state.deviceWidth = width;
+  state.deviceHeight = height;
 }
-int DeviceWidth() { return deviceWidth; }
-int DeviceHeight() { return deviceHeight; }
+int DeviceWidth() { return PlatformState::Current().deviceWidth; }
+int DeviceHeight() { return PlatformState::Current().deviceHeight; }
 
-void SetLogSink(std::function<void(const std::string&)> sink) { Sink() = std::move(sink); }
+void SetLogSink(std::function<void(const std::string&)> sink) { PlatformState::Current().gfxLogSink = std::move(sink); }
 
 void Report(const std::string& message) {
-  if (Sink()) {
-    Sink()(message);
+  if (const auto& sink = PlatformState::Current().gfxLogSink) {
+    sink(message);
   } else {
     ConsolePrint(message);
   }

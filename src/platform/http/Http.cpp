@@ -1,24 +1,22 @@
 #include "platform/http/Http.h"
 
+#include "platform/PlatformState.h"
 #include "platform/http/curl/CurlHttpClient.h"
-
-namespace {
-std::unique_ptr<HttpClient> current;
-}  // namespace
 
 namespace Http {
 
-void Install(std::unique_ptr<HttpClient> client) { current = std::move(client); }
+void Install(std::unique_ptr<HttpClient> client) { PlatformState::Current().http = std::move(client); }
 
 HttpClient& Get() {
+  std::unique_ptr<HttpClient>& current = PlatformState::Current().http;
   if (!current) current = std::make_unique<CurlHttpClient>();
   return *current;
 }
 
 void DispatchCompletions() {
-  if (current) current->DispatchCompletions();
+  if (HttpClient* current = PlatformState::Current().http.get()) current->DispatchCompletions();
 }
 
-void Shutdown() { current.reset(); }
+void Shutdown() { PlatformState::Current().http.reset(); }
 
 }  // namespace Http

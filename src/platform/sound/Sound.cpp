@@ -1,18 +1,15 @@
 #include "platform/sound/Sound.h"
 
 #include "platform/ConsolePrint.h"
+#include "platform/PlatformState.h"
 #include "platform/sound/null/NullSoundSystem.h"
 #include "platform/sound/openal/OpenALSoundSystem.h"
-
-namespace {
-std::unique_ptr<SoundSystem> current;
-bool toldSilent = false;
-}  // namespace
 
 namespace Sound {
 
 std::unique_ptr<SoundSystem> OpenBackend(const char* deviceName) {
   if (auto openal = OpenALSoundSystem::Open(deviceName)) return openal;
+  bool& toldSilent = PlatformState::Current().toldSilent;
   if (!toldSilent) {
     ConsolePrint("Sound: no audio device could be opened; the game runs without sound.");
     toldSilent = true;
@@ -21,18 +18,20 @@ std::unique_ptr<SoundSystem> OpenBackend(const char* deviceName) {
 }
 
 SoundSystem& Start(const char* deviceName) {
+  std::unique_ptr<SoundSystem>& current = PlatformState::Current().sound;
   current.reset();  // one device at a time
   current = OpenBackend(deviceName);
   return *current;
 }
 
-void Install(std::unique_ptr<SoundSystem> system) { current = std::move(system); }
+void Install(std::unique_ptr<SoundSystem> system) { PlatformState::Current().sound = std::move(system); }
 
 SoundSystem& Get() {
+  std::unique_ptr<SoundSystem>& current = PlatformState::Current().sound;
   if (!current) current = std::make_unique<NullSoundSystem>();
   return *current;
 }
 
-void Shutdown() { current.reset(); }
+void Shutdown() { PlatformState::Current().sound.reset(); }
 
 }  // namespace Sound

@@ -16,6 +16,8 @@
 
 namespace {
 
+// Stays process-wide: libcurl's global set-up is once per process, whoever
+// owns the client.
 std::once_flag curlInitOnce;
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
