@@ -91,8 +91,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   StoreTextAsset("levels/race/level.mc", kLevel);
   GameRandom::SetSeed(1);
-  levelStatementBudget = 20000;
-  levelBuildBudget = 1 << 20;
   const std::string document(reinterpret_cast<const char*>(data), size);
   {
     RaceGame game;
@@ -104,6 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     currentLevelHost = &game;
     {
       Level level;
+      level.budget = {20000, 1 << 20};
       level.InitFromScript("race/level.mc");
       level.RunScriptEvent("contestants_chosen");
       // The same hatching, whatever the level functions in place.

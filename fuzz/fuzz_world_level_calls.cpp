@@ -159,13 +159,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                  "update = func() {\n" + calls + "};\n"
                  "event = func() {\n" + calls + "};\n");
   GameRandom::SetSeed(1);
-  levelStatementBudget = 20000;
-  levelBuildBudget = 1 << 20;
   {
     FuzzGame game;
     currentLevelHost = &game;
     {
       Level level;
+      level.budget = {20000, 1 << 20};
       level.InitFromScript("fuzz/level.mc");
       while (!level.Loaded()) level.UpdateLoading();
       if (!game.headless.dish.creatures.empty()) {

@@ -84,13 +84,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   StoreTextAsset("levels/fuzz/back.svg", kDrawing);
   StoreTextAsset("levels/fuzz/level.mc", std::string(reinterpret_cast<const char*>(data), size));
   GameRandom::SetSeed(1);
-  levelStatementBudget = 20000;
-  levelBuildBudget = 1 << 20;
   {
     FuzzGame game;
     currentLevelHost = &game;
     {
       Level level;
+      level.budget = {20000, 1 << 20};
       level.InitFromScript("fuzz/level.mc");
       while (!level.Loaded()) level.UpdateLoading();
       for (int frame = 0; frame < 3; ++frame) {

@@ -84,8 +84,6 @@ Scene& Ready() {
     made->canvas.Init();
     made->canvas.Resize(800, 600);
     made->canvas.AddLayer("tooltips", 55, false, 1)->screenSpace = true;
-    levelStatementBudget = 20000;  // keeps runaway setinfo short
-    levelBuildBudget = 1 << 20;
     return made;
   }();
   return *scene;
@@ -119,6 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   GameInput().Clear();
   {
     MapWindow map;
+    map.levelBudget = {20000, 1 << 20};  // keeps runaway setinfo short
     map.startGame = [](const std::string&) {};
     map.openMapEditor = [] {};
     for (int calls = 0; !map.loaded; ++calls) {

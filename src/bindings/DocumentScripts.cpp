@@ -1,5 +1,6 @@
 #include "bindings/DocumentScripts.h"
 
+#include "app/AppState.h"
 #include "app/Log.h"
 #include "bindings/BiobitScripts.h"
 #include "bindings/IonChannelScripts.h"
@@ -11,7 +12,12 @@
 
 namespace {
 
-DocumentScripts* current = nullptr;
+// The document machine and the current document, kept by the game's AppState.
+struct DocumentState {
+  Ref<VM> machine;
+  DocumentScripts* current = nullptr;  // cleared by the document when it goes
+};
+DocumentState& State() { return appState->Owned<DocumentState>(); }
 
 const char* KindName(ScriptKind kind) {
   switch (kind) {
@@ -49,13 +55,8 @@ ScriptRunLimits DocumentScriptLimits() {
 }
 
 VM& DocumentVM() {
-  // Never destroyed, like the game's machine.
-  static VM* machine = [] {
-    Ref<VM> made = VM::New();
-    VM* raw = made.get();
-    raw->AddRef();
-    return raw;
-  }();
+  Ref<VM>& machine = State().machine;
+  if (!machine) machine = VM::New();
   return *machine;
 }
 
@@ -66,7 +67,7 @@ DocumentScripts::~DocumentScripts() {
       script->document = nullptr;
     }
   }
-  if (current == this) current = nullptr;
+  if (State().current == this) State().current = nullptr;
 }
 
 bool DocumentScripts::Add(ScriptKind kind, int64_t statedHash, const std::string& text) {
@@ -106,17 +107,20 @@ ScriptInterface* DocumentScripts::Find(ScriptKind kind, int32_t hash) const {
   return it == table.end() ? nullptr : it->second.get();
 }
 
-DocumentScripts* CurrentDocumentScripts() { return current; }
+DocumentScripts* CurrentDocumentScripts() { return State().current; }
 
-DocumentScriptsScope::DocumentScriptsScope(DocumentScripts* document) : saved_(current) { current = document; }
+DocumentScriptsScope::DocumentScriptsScope(DocumentScripts* document) : saved_(State().current) {
+  State().current = document;
+}
 
-DocumentScriptsScope::~DocumentScriptsScope() { current = saved_; }
+DocumentScriptsScope::~DocumentScriptsScope() { State().current = saved_; }
 
 DocumentScripts* DocumentScriptsOf(const Brain* brain) {
   return brain ? dynamic_cast<DocumentScripts*>(brain->documentScripts.get()) : nullptr;
 }
 
 ScriptInterface* ResolveScript(ScriptKind kind, int32_t hash, const Brain* brain) {
+  DocumentScripts* current = State().current;
   if (current) {
     if (ScriptInterface* own = current->Find(kind, hash)) return own;
   }

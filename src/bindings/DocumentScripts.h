@@ -48,7 +48,8 @@ class DocumentScripts : public BrainScripts {
 // set per run).
 ScriptRunLimits DocumentScriptLimits();
 // The machine whose root document scripts compile under: apart from the
-// game's, and its root entries cannot be changed.
+// game's, and its root entries cannot be changed. One per game, made on
+// first use and kept by appState.
 VM& DocumentVM();
 
 // The document being read or written, if any.

@@ -4,7 +4,9 @@
 #include <climits>
 #include <cmath>
 #include <map>
+#include <vector>
 
+#include "app/AppState.h"
 #include "app/Assets.h"
 #include "app/Log.h"
 #include "app/TextUtils.h"
@@ -22,11 +24,30 @@
 
 namespace {
 
-std::map<std::string, Ref<LimbScriptInterface>>& Loaded() {
-  // Never destroyed: the programs and their interfaces hold each other.
-  static auto* loaded = new std::map<std::string, Ref<LimbScriptInterface>>();
-  return *loaded;
+// Lets go of both programs of a limb script and their variables.
+void DisposeLimbScript(LimbScriptInterface& script) {
+  script.Dispose();
+  if (script.metadataProgram) script.metadataProgram->ClearVariables();
+  script.metadataProgram = Ref<VMScope>();
 }
+
+// The game's limb scripts, kept by its AppState. The programs and their
+// interfaces hold each other: going, these let go of the programs first.
+struct LimbScripts {
+  std::map<std::string, Ref<LimbScriptInterface>> loaded;  // by lower-case name
+  // Replaced by a reload, kept: a generator made before it may still point at them.
+  std::vector<Ref<LimbScriptInterface>> retired;
+  LimbScripts() = default;
+  LimbScripts(const LimbScripts&) = delete;
+  LimbScripts& operator=(const LimbScripts&) = delete;
+  ~LimbScripts() {
+    for (auto& [key, script] : loaded) DisposeLimbScript(*script);
+    for (auto& script : retired) DisposeLimbScript(*script);
+  }
+};
+
+LimbScripts& State() { return appState->Owned<LimbScripts>(); }
+std::map<std::string, Ref<LimbScriptInterface>>& Loaded() { return State().loaded; }
 
 bool FiniteOrReport(float value, const std::string& call) { return CheckFinite(value, call); }
 
@@ -71,10 +92,9 @@ LimbScriptInterface* LimbScriptInterface::Load(const std::string& scriptName) {
 }
 
 void LimbScriptInterface::ClearLoaded() {
-  // Kept alive: a generator made before the reload may still point at them.
-  static auto* retired = new std::vector<Ref<LimbScriptInterface>>();
-  for (auto& [key, script] : Loaded()) retired->push_back(script);
-  Loaded().clear();
+  LimbScripts& state = State();
+  for (auto& [key, script] : state.loaded) state.retired.push_back(script);
+  state.loaded.clear();
 }
 
 void LimbScriptInterface::Run(VMScope& which) {

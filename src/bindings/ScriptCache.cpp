@@ -1,5 +1,6 @@
 #include "bindings/ScriptCache.h"
 
+#include "app/AppState.h"
 #include "app/Assets.h"
 #include "app/Log.h"
 #include "bindings/ScriptText.h"
@@ -19,10 +20,25 @@ int32_t ScriptCache::HashForName(const std::string& name) const {
   return it == names_.end() ? 0 : it->second;
 }
 
+namespace {
+// The game's caches, one per kind, kept by its AppState. The cached programs
+// and their interfaces hold each other: going, the caches let go of the
+// programs first.
+struct GameScriptCaches {
+  ScriptCache caches[kScriptKindCount];
+  GameScriptCaches() = default;
+  GameScriptCaches(const GameScriptCaches&) = delete;
+  GameScriptCaches& operator=(const GameScriptCaches&) = delete;
+  ~GameScriptCaches() {
+    for (ScriptCache& cache : caches) {
+      for (const auto& [hash, script] : cache.All()) script->Dispose();
+    }
+  }
+};
+}  // namespace
+
 ScriptCache& GameScripts(ScriptKind kind) {
-  // Never destroyed: the cached programs and their objects hold each other.
-  static ScriptCache* caches = new ScriptCache[kScriptKindCount];
-  return caches[static_cast<int>(kind)];
+  return appState->Owned<GameScriptCaches>().caches[static_cast<int>(kind)];
 }
 
 ScriptInterface* GameScriptForText(ScriptKind kind, const std::string& text, int32_t hash) {

@@ -27,7 +27,7 @@ class ScriptCache {
   std::map<std::string, int32_t> names_;
 };
 
-// The game's cache of a kind, made on first use and kept for the whole run.
+// The game's cache of a kind, made on first use and kept by appState.
 ScriptCache& GameScripts(ScriptKind kind);
 
 // A new, empty interface of the kind.

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/AppState.h"
 #include "script/VMInterfaces.h"
 #include "script/VMRef.h"
 #include "script/VMScope.h"
@@ -32,21 +33,22 @@ class ScriptInterface : public VMNativeObject {
 
 // The register built-in of one kind (registercell, registerchannel,
 // registersynapse, registerlight): it hands a running script the interface
-// of its run. One per kind, made on first use and kept for the whole run.
+// of its run. One per kind and game, made on first use and kept by appState.
 template <class Interface>
 class KindDelegate final : public IVMDelegate {
  public:
-  static KindDelegate* GetInstance() {
-    static KindDelegate* instance = [] {
-      auto* made = new KindDelegate();
-      made->AddRef();
-      return made;
-    }();
-    return instance;
-  }
+  static KindDelegate* GetInstance() { return appState->Owned<Holder>().delegate.get(); }
   // Ignores its arguments.
   Ref<VMValue> Invoke(VMScope&, const VMArgs&) override { return VMValue::FromObject(current); }
   Ref<ScriptInterface> current;  // the interface of the run in progress (or the last one)
+
+ private:
+  // Programs still holding the delegate must not keep the last run's
+  // interface (and so its program) alive once the game lets go of it.
+  struct Holder {
+    Ref<KindDelegate> delegate = MakeRef<KindDelegate>();
+    ~Holder() { delegate->current = nullptr; }
+  };
 };
 
 // Runs an interface's program. The game's own scripts run trusted: a fault

@@ -11,7 +11,7 @@ class Vector3 {
   float z = 0.0f;
 
   Vector3() = default;
-  Vector3(float a, float b, float c) : x(a), y(b), z(c) {}
+  constexpr Vector3(float a, float b, float c) : x(a), y(b), z(c) {}
 
   static Vector3 New() { return {}; }
   static Vector3 NewXYZ(float a, float b, float c) { return {a, b, c}; }

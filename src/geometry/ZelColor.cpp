@@ -37,12 +37,6 @@ double ShortDecimal(float v) {
 
 }  // namespace
 
-ZelColor ZelColor::NewHex(int hex) {
-  ZelColor c;
-  c.SetHex(hex);
-  return c;
-}
-
 ZelColor& ZelColor::SetHex(int hex) {
   return SetRgba(((hex >> 16) & 255) / 255.0f, ((hex >> 8) & 255) / 255.0f, (hex & 255) / 255.0f, -1);
 }

@@ -11,9 +11,12 @@
 class ZelColor {
  public:
   ZelColor() = default;
-  ZelColor(float r, float g, float b, float a = 1) : rgb{r, g, b}, alpha(a) {}
+  constexpr ZelColor(float r, float g, float b, float a = 1) : rgb{r, g, b}, alpha(a) {}
 
-  static ZelColor NewHex(int hex);
+  // Opaque, channels from 0xRRGGBB. Constant, so colour tables can be.
+  static constexpr ZelColor NewHex(int hex) {
+    return {((hex >> 16) & 255) / 255.0f, ((hex >> 8) & 255) / 255.0f, (hex & 255) / 255.0f};
+  }
   // Channels from 0xRRGGBB, clamped; alpha unchanged.
   ZelColor& SetHex(int hex);
   // 0xRRGGBB, each channel times 255 truncated (and kept in 0..255).

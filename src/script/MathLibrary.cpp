@@ -27,7 +27,6 @@ class MathDelegate final : public IVMDelegate {
     for (int32_t i = 0; i < count_; ++i) a[i] = arguments[i] ? arguments[i]->number : 0.0f;
     return VMValue::FromNumber(function_(a[0], a[1], a[2]));
   }
-  const char* Name() const { return name_; }
 
  private:
   const char* name_;
@@ -91,17 +90,8 @@ const Entry kEntries[] = {
 };
 constexpr size_t kCount = sizeof(kEntries) / sizeof(kEntries[0]);
 
-// The delegate singletons, made on the first registration and kept for the run.
-MathDelegate** Delegates() {
-  static MathDelegate** delegates = [] {
-    auto** made = new MathDelegate*[kCount];
-    for (size_t i = 0; i < kCount; ++i) {
-      made[i] = new MathDelegate(kEntries[i].name, kEntries[i].count, kEntries[i].function);
-      made[i]->AddRef();
-    }
-    return made;
-  }();
-  return delegates;
+Ref<IVMDelegate> MakeDelegate(const Entry& entry) {
+  return MakeRef<MathDelegate>(entry.name, entry.count, entry.function);
 }
 
 }  // namespace
@@ -110,10 +100,10 @@ void RegisterMathLibrary(VMScope& scope) {
   scope.AssignVariable("PI", VMValue::FromNumber(std::bit_cast<float>(uint32_t{0x40490FDB})));
   scope.AssignVariable("TWOPI", VMValue::FromNumber(std::bit_cast<float>(uint32_t{0x40C90FDB})));
   scope.AssignVariable("HALFPI", VMValue::FromNumber(std::bit_cast<float>(uint32_t{0x3FC90FDB})));
-  MathDelegate** delegates = Delegates();
-  static Ref<VMValue>* sine = new Ref<VMValue>(VMValue::FromDelegate(Ref<IVMDelegate>(delegates[0])));
-  scope.DefineGlobal("sin", *sine);
-  for (size_t i = 1; i < kCount; ++i) scope.DefineDelegate(delegates[i]->Name(), Ref<IVMDelegate>(delegates[i]));
+  // The functions hold no state: each scope gets its own (and a root
+  // without sin its own sin).
+  scope.DefineGlobal(kEntries[0].name, VMValue::FromDelegate(MakeDelegate(kEntries[0])));
+  for (size_t i = 1; i < kCount; ++i) scope.DefineDelegate(kEntries[i].name, MakeDelegate(kEntries[i]));
 }
 
 void RegisterStandardLibrary(VMScope& scope) {

@@ -50,20 +50,12 @@ class RandomSeedDelegate final : public IVMDelegate {
   }
 };
 
-template <class T>
-IVMDelegate* Singleton() {
-  static IVMDelegate* instance = [] {
-    IVMDelegate* made = new T();
-    made->AddRef();
-    return made;
-  }();
-  return instance;
-}
-
 }  // namespace
 
+// The functions hold no state (the generator is the game's): each scope
+// gets its own.
 void RegisterRandomLibrary(VMScope& scope) {
-  scope.DefineDelegate("seed", Ref<IVMDelegate>(Singleton<RandomSeedDelegate>()));
-  scope.DefineDelegate("rnd", Ref<IVMDelegate>(Singleton<RandomDelegate>()));
-  scope.DefineDelegate("rand", Ref<IVMDelegate>(Singleton<RandomIntDelegate>()));
+  scope.DefineDelegate("seed", MakeRef<RandomSeedDelegate>());
+  scope.DefineDelegate("rnd", MakeRef<RandomDelegate>());
+  scope.DefineDelegate("rand", MakeRef<RandomIntDelegate>());
 }

@@ -2,33 +2,36 @@
 
 #include "platform/ConsolePrint.h"
 #include "script/ScriptLimits.h"
+#include "script/VMMemory.h"
+
+struct VMOutputSinks {
+  std::function<void(const std::string&)> print;
+  std::function<void(const std::string&)> log;
+};
 
 namespace {
-using LineSink = std::function<void(const std::string&)>;
-LineSink& PrintSink() {
-  static LineSink sink;
-  return sink;
-}
-LineSink& LogSink() {
-  static LineSink sink;
-  return sink;
+VMOutputSinks& Sinks() {
+  VMOutputSinks*& sinks = vmMemory.kept.output;
+  if (!sinks) sinks = new VMOutputSinks();
+  return *sinks;
 }
 }  // namespace
 
 void ScriptPrint(const std::string& line) {
-  if (PrintSink()) PrintSink()(line);
+  const VMOutputSinks& sinks = Sinks();
+  if (sinks.print) sinks.print(line);
   else ConsolePrint(line);
 }
 
-void SetScriptPrintSink(std::function<void(const std::string&)> sink) { PrintSink() = std::move(sink); }
+void SetScriptPrintSink(std::function<void(const std::string&)> sink) { Sinks().print = std::move(sink); }
 
-void SetScriptLogSink(std::function<void(const std::string&)> sink) { LogSink() = std::move(sink); }
+void SetScriptLogSink(std::function<void(const std::string&)> sink) { Sinks().log = std::move(sink); }
 
 void RaiseScriptFault(ScriptFaultKind kind, const std::string& line) {
   // Inside a trusted run the fatal path that ends it prints and logs the line.
   if (!ScriptLimits::TrustedRun()) {
     ScriptPrint(line);
-    if (LogSink()) LogSink()(line);
+    if (const VMOutputSinks& sinks = Sinks(); sinks.log) sinks.log(line);
   }
   throw ScriptFault(kind, line);
 }

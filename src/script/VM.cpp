@@ -13,8 +13,8 @@ Ref<VM> VM::New() {
 
 void VM::SetUp() {
   root_ = Compile(std::string("false=0; true=1;"));
-  root_->DefineDelegate("typeof", Ref<IVMDelegate>(TypeOfDelegate::GetInstance()));
-  root_->DefineDelegate("print", Ref<IVMDelegate>(PrintDelegate::GetInstance()));
+  root_->DefineDelegate("typeof", MakeRef<TypeOfDelegate>());
+  root_->DefineDelegate("print", MakeRef<PrintDelegate>());
   root_->Run();
   const VMNames& names = VMNames::Get();
   for (int32_t atom : {names.trueName, names.falseName, names.print, names.typeOf})
@@ -37,13 +37,14 @@ Ref<VMScope> VM::Compile(std::u16string source, VMScope* parent, const std::stri
 }
 
 VM& ScriptVM::Instance() {
-  static ScriptVM* instance = [] {
-    auto* vm = new ScriptVM();
-    vm->AddRef();  // lives until the process ends
-    vm->SetUp();
-    return vm;
-  }();
-  return *instance;
+  VM*& machine = vmMemory.kept.gameMachine;
+  if (!machine) {
+    auto* made = new ScriptVM();
+    made->AddRef();  // lives until the process ends
+    machine = made;
+    made->SetUp();
+  }
+  return *machine;
 }
 
 ScriptRunResult RunContained(const ScriptRunLimits& limits, const std::function<Ref<VMValue>()>& work) {

@@ -34,7 +34,7 @@ class VM : public VMRefCounted {
   Ref<VMScope> root_;
 };
 
-// The game's one machine, made on first use.
+// The game's one machine, made on first use and kept in vmMemory.
 class ScriptVM final : public VM {
  public:
   static VM& Instance();

@@ -3,14 +3,18 @@
 #include <unordered_map>
 #include <vector>
 
-namespace {
-struct AtomTable {
+#include "script/VMMemory.h"
+
+struct VMAtomTable {
   std::unordered_map<std::u16string, int32_t> ids;
   std::vector<Ref<VMString>> strings;
   std::vector<std::string> utf8;
 };
-AtomTable& Table() {
-  static AtomTable* table = new AtomTable();
+
+namespace {
+VMAtomTable& Table() {
+  VMAtomTable*& table = vmMemory.kept.atoms;
+  if (!table) table = new VMAtomTable();
   return *table;
 }
 }  // namespace
@@ -18,7 +22,7 @@ AtomTable& Table() {
 namespace VMAtoms {
 
 int32_t Intern(std::u16string_view name) {
-  AtomTable& t = Table();
+  VMAtomTable& t = Table();
   std::u16string key(name);
   auto it = t.ids.find(key);
   if (it != t.ids.end()) return it->second;
@@ -32,7 +36,7 @@ int32_t Intern(std::u16string_view name) {
 int32_t InternUtf8(std::string_view name) { return Intern(Utf8ToUtf16(name)); }
 
 int32_t Find(std::u16string_view name) {
-  AtomTable& t = Table();
+  VMAtomTable& t = Table();
   auto it = t.ids.find(std::u16string(name));
   return it == t.ids.end() ? -1 : it->second;
 }

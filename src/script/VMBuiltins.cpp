@@ -5,22 +5,6 @@
 #include "script/VMNames.h"
 #include "script/VMScope.h"
 
-namespace {
-// Singletons live for the whole run: held once and never released.
-template <class T>
-T* Singleton() {
-  static T* instance = [] {
-    T* made = new T();
-    made->AddRef();
-    return made;
-  }();
-  return instance;
-}
-}  // namespace
-
-PrintDelegate* PrintDelegate::GetInstance() { return Singleton<PrintDelegate>(); }
-TypeOfDelegate* TypeOfDelegate::GetInstance() { return Singleton<TypeOfDelegate>(); }
-
 Ref<VMValue> PrintDelegate::Invoke(VMScope&, const VMArgs& arguments) {
   std::string line;
   for (size_t i = 0; i < arguments.size(); ++i) {

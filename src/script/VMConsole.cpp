@@ -1,9 +1,11 @@
 #include "script/VMConsole.h"
 
 #include "platform/Numbers.h"
+#include "script/VMMemory.h"
 
 VMConsole& VMConsole::Instance() {
-  static VMConsole* console = new VMConsole();
+  VMConsole*& console = vmMemory.kept.console;
+  if (!console) console = new VMConsole();
   return *console;
 }
 

@@ -13,6 +13,7 @@ class VMConsole {
  public:
   static constexpr size_t kMaxLines = 17;
 
+  // The interpreter's one console (kept in vmMemory).
   static VMConsole& Instance();
   void AddLine(std::string text);
   void AddText(Ref<VMString> text);

@@ -34,17 +34,19 @@ void VMHeap::Grow() {
   heap.capacity = capacity;
 }
 
-namespace {
 // The collector's working state, by gcIndex_: the count left after the
 // references held by script objects, and the reachable mark. Kept between
 // collections so a large heap does not fault in fresh pages every time.
-struct CollectState {
+struct VMCollectState {
   std::vector<int32_t> refs;
   std::vector<uint8_t> marked;
   std::vector<GcObject*> stack;
 };
-CollectState& State() {
-  static CollectState* state = new CollectState();
+
+namespace {
+VMCollectState& State() {
+  VMCollectState*& state = vmMemory.kept.collect;
+  if (!state) state = new VMCollectState();
   return *state;
 }
 }  // namespace
@@ -72,7 +74,7 @@ class SubtractInternal final : public GcVisitor {
 };
 class MarkReachable final : public GcVisitor {
  public:
-  explicit MarkReachable(CollectState& state) : state_(state) {}
+  explicit MarkReachable(VMCollectState& state) : state_(state) {}
   void Visit(VMRefCounted* child) override {
     GcObject* g = child ? child->AsGcObject() : nullptr;
     if (!g || GcAccess::Index(g) == GcAccess::kUnlisted) return;
@@ -84,14 +86,14 @@ class MarkReachable final : public GcVisitor {
   }
 
  private:
-  CollectState& state_;
+  VMCollectState& state_;
 };
 }  // namespace
 
 void VMHeap::Collect() {
   VMMemory::Heap& heap = vmMemory.heap;
   heap.madeSinceCollect = 0;
-  CollectState& state = State();
+  VMCollectState& state = State();
   const size_t count = heap.listed;
   // Nothing is freed until the garbage is known, so the table stays put.
   GcObject* const* all = heap.live;

@@ -8,8 +8,13 @@
 #include "script/VMPool.h"
 
 class GcObject;
+class VM;
+class VMConsole;
 class VMRefCounted;
 class VMScope;
+struct VMAtomTable;
+struct VMCollectState;
+struct VMOutputSinks;
 
 // The interpreter's memory and run state, in one place. Every machine of the
 // process shares it (a cell may pass from one machine's scripts to
@@ -43,6 +48,14 @@ class VMScope;
 // `kMaxSpareScopes`) for the next one. A spare stays in the collector's
 // table, held once by this list and holding nothing, and is out of
 // `heap.all` until it is used again.
+//
+// Kept tables. The atom table (VMAtoms), the collector's working arrays,
+// the console, the output sinks and the game's machine (ScriptVM) are made
+// on first use and kept to the end of the process: script objects, and the
+// atoms and machine they name, come and go during static teardown too.
+// Nothing else of the interpreter is kept in a static: what is constant is
+// a const table, and the built-in functions hold no state (each machine or
+// scope that binds them gets its own; no script can tell them apart).
 //
 // Pools. Cells, owned payloads, function parts, scopes and arrays take
 // their memory from one VMPool each (see VMPool.h); sanitizer builds use the
@@ -108,6 +121,14 @@ struct VMMemory {
   uint64_t namesEpoch = 1;
   uint32_t* ownerCounts = nullptr;
   size_t ownerCountsSize = 0;
+
+  struct Kept {
+    VMAtomTable* atoms = nullptr;
+    VMCollectState* collect = nullptr;
+    VMConsole* console = nullptr;
+    VMOutputSinks* output = nullptr;
+    VM* gameMachine = nullptr;  // holds one count of its own
+  } kept;
 
   struct Run {
     ScriptRunLimits limits;

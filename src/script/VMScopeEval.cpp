@@ -107,14 +107,17 @@ const OperatorInfo* Info(int32_t op) {
   }
 }
 
-int32_t OverloadAtom(int32_t op) {
-  static int32_t atoms[80];
-  static bool made = false;
-  if (!made) {
+// The overload names' atoms by operator code: interned once, then constant.
+struct OverloadAtoms {
+  int32_t atoms[80];
+  OverloadAtoms() {
     for (int32_t code = 0; code < 80; ++code) atoms[code] = VMAtoms::InternUtf8(Info(code)->overload);
-    made = true;
   }
-  return atoms[op];
+};
+
+int32_t OverloadAtom(int32_t op) {
+  static const OverloadAtoms table;
+  return table.atoms[op];
 }
 
 // A native object's overload of a two-operand operator; false when it has none.

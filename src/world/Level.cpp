@@ -40,8 +40,6 @@ Room* PlayedRoom() {
 
 }  // namespace
 
-int64_t levelStatementBudget = 1000000;
-int64_t levelBuildBudget = ScriptRunLimits().buildBudget;
 LevelHost* currentLevelHost = nullptr;
 
 Level::Level() : showTextTimer(NewTimer(kShowTextMs, false)) {}
@@ -83,8 +81,8 @@ void Level::RunProgram(const Ref<VMScope>& program, const char* entry) {
   }
   LevelDelegate::GetInstance()->current = script;
   ScriptRunLimits limits;
-  limits.statementBudget = levelStatementBudget;
-  limits.buildBudget = levelBuildBudget;
+  limits.statementBudget = budget.statements;
+  limits.buildBudget = budget.build;
   Ref<LevelScriptInterface> keep = script;
   running_.push_back(program.get());
   ScriptRunResult result;

@@ -11,6 +11,7 @@
 #include "gui/GuiList.h"
 #include "world/Beacon.h"
 #include "world/Countdown.h"
+#include "world/LevelBudget.h"
 #include "script/VMRef.h"
 #include "world/LevelDot.h"
 #include "world/RaceEnd.h"
@@ -19,12 +20,6 @@
 class LevelScriptInterface;
 class VMScope;
 class ZelGuiLabel;
-
-// Statements one run of a level program may execute (setinfo, initialize,
-// update or one event); past it the run stops and the level goes on.
-extern int64_t levelStatementBudget;
-// Bytes of text and array slots one such run may make.
-extern int64_t levelBuildBudget;
 
 // One playable level: its flags, its script and the state its functions
 // keep. The world map makes one per dot and only runs setinfo.
@@ -63,6 +58,7 @@ class Level final : public ILevel {
   void ApplyUnlocks();
 
   std::map<std::string, bool> flags;
+  LevelBudget budget;  // of each run of its programs; set before InitFromScript
   Ref<LevelScriptInterface> script;
   std::shared_ptr<LevelDot> dot;
   std::string name;

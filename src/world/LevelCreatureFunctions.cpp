@@ -17,6 +17,7 @@
 #include "script/VMConversions.h"
 #include "world/Level.h"
 #include "world/LevelGameFunctions.h"
+#include "world/LevelScriptInterface.h"
 
 using namespace levelgame;
 
@@ -32,7 +33,7 @@ Brain* PlayerBrain(const std::string& function) {
   return player != nullptr ? player->brain.get() : nullptr;
 }
 
-Ref<VMValue> LevelCreatureHasPart(const VMArgs& arguments) {
+Ref<VMValue> LevelCreatureHasPart(LevelScriptInterface&, const VMArgs& arguments) {
   CheckArgumentCount("level.creature_has_part", arguments, 1, 1);
   Creature* player = PlayerCreature("creature_has_part");
   if (player == nullptr) return Count(0);
@@ -43,13 +44,13 @@ Ref<VMValue> LevelCreatureHasPart(const VMArgs& arguments) {
   }));
 }
 
-Ref<VMValue> LevelCreatureHasMuscle(const VMArgs& arguments) {
+Ref<VMValue> LevelCreatureHasMuscle(LevelScriptInterface&, const VMArgs& arguments) {
   CheckArgumentCount("level.creature_has_muscle", arguments, 0, 0);
   Creature* player = PlayerCreature("creature_has_muscle");
   return Count(player != nullptr ? player->muscles.size() : 0);
 }
 
-Ref<VMValue> LevelCreatureHasNeuron(const VMArgs& arguments) {
+Ref<VMValue> LevelCreatureHasNeuron(LevelScriptInterface&, const VMArgs& arguments) {
   CheckArgumentCount("level.creature_has_neuron", arguments, 1, 1);
   Brain* brain = PlayerBrain("creature_has_neuron");
   if (brain == nullptr) return Count(0);
@@ -59,7 +60,7 @@ Ref<VMValue> LevelCreatureHasNeuron(const VMArgs& arguments) {
   }));
 }
 
-Ref<VMValue> LevelCreatureHasSynapse(const VMArgs& arguments) {
+Ref<VMValue> LevelCreatureHasSynapse(LevelScriptInterface&, const VMArgs& arguments) {
   CheckArgumentCount("level.creature_has_synapse", arguments, 1, 2);
   Brain* brain = PlayerBrain("creature_has_synapse");
   if (brain == nullptr) return Count(0);
@@ -75,9 +76,9 @@ Ref<VMValue> LevelCreatureHasSynapse(const VMArgs& arguments) {
   return Count(count);
 }
 
-Ref<VMValue> LevelCreatureIsSaved(const VMArgs& arguments) {
+Ref<VMValue> LevelCreatureIsSaved(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.creature_is_saved", arguments, 0, 0);
-  Level* level = CallingLevel();
+  Level* level = script.level;
   if (level == nullptr) return Count(0);
   auto found = level->variables.find("opened_save_window");
   return MakeBoolValue(found != level->variables.end() && found->second == "true");
@@ -85,7 +86,7 @@ Ref<VMValue> LevelCreatureIsSaved(const VMArgs& arguments) {
 
 // Width (x) or height (y) between the outermost branch centres.
 template <float Vector2::*axis>
-Ref<VMValue> LevelCreatureExtent(const VMArgs&) {
+Ref<VMValue> LevelCreatureExtent(LevelScriptInterface&, const VMArgs&) {
   Creature* player = PlayerCreature(axis == &Vector2::x ? "creature_width" : "creature_height");
   if (player == nullptr) return Count(0);
   float low = 999999.0f, high = -999999.0f;
@@ -110,7 +111,7 @@ std::string NeuronKey(const VMArgs& arguments, const char* countName) {
   return LowerText(arguments, 0);
 }
 
-Ref<VMValue> LevelCreatureHideNeurons(const VMArgs& arguments) {
+Ref<VMValue> LevelCreatureHideNeurons(LevelScriptInterface&, const VMArgs& arguments) {
   const std::string key = NeuronKey(arguments, "level.creature_hide_neurons");
   if (Brain* brain = PlayerBrain("creature_hide_neurons")) {
     for (const auto& biobit : brain->Biobits()) {
@@ -123,7 +124,7 @@ Ref<VMValue> LevelCreatureHideNeurons(const VMArgs& arguments) {
 // Leak channels and the channels that release or sense a transmitter stay
 // on whatever is asked, so a disabled neuron still rests and still talks.
 template <bool enable>
-Ref<VMValue> LevelSetNeuronsEnabled(const VMArgs& arguments) {
+Ref<VMValue> LevelSetNeuronsEnabled(LevelScriptInterface&, const VMArgs& arguments) {
   const std::string key = NeuronKey(arguments, "level.creature_disable_neurons");
   Brain* brain = PlayerBrain(enable ? "creature_enable_neurons" : "creature_disable_neurons");
   if (brain == nullptr) return Count(0);
@@ -139,7 +140,7 @@ Ref<VMValue> LevelSetNeuronsEnabled(const VMArgs& arguments) {
 }
 
 template <bool enable>
-Ref<VMValue> LevelSetChannelsEnabled(const VMArgs& arguments) {
+Ref<VMValue> LevelSetChannelsEnabled(LevelScriptInterface&, const VMArgs& arguments) {
   CheckArgumentCount("level.creature_[en/dis]able_channels", arguments, 0, 1);
   Brain* brain = PlayerBrain(enable ? "creature_enable_channels" : "creature_disable_channels");
   if (brain == nullptr) return Count(0);
@@ -154,14 +155,14 @@ Ref<VMValue> LevelSetChannelsEnabled(const VMArgs& arguments) {
   return Count(0);
 }
 
-Ref<VMValue> LevelCreatureUnablateNeurons(const VMArgs&) {
+Ref<VMValue> LevelCreatureUnablateNeurons(LevelScriptInterface&, const VMArgs&) {
   if (Brain* brain = PlayerBrain("creature_unablate_neurons")) {
     for (const auto& cell : brain->Cells()) cell->ablated = false;
   }
   return kNone;
 }
 
-Ref<VMValue> LevelCreatureResetIons(const VMArgs&) {
+Ref<VMValue> LevelCreatureResetIons(LevelScriptInterface&, const VMArgs&) {
   if (Brain* brain = PlayerBrain("creature_reset_ions")) {
     brain->ResetOutsideIons();
     for (const auto& cell : brain->Cells()) cell->ResetIons();
@@ -169,7 +170,7 @@ Ref<VMValue> LevelCreatureResetIons(const VMArgs&) {
   return kNone;
 }
 
-Ref<VMValue> LevelCreatureResetOptogenetics(const VMArgs&) {
+Ref<VMValue> LevelCreatureResetOptogenetics(LevelScriptInterface&, const VMArgs&) {
   if (Brain* brain = PlayerBrain("creature_reset_optogenetics")) {
     brain->optogeneticsLight = 0;
     for (const auto& biobit : brain->Biobits()) {
@@ -180,14 +181,14 @@ Ref<VMValue> LevelCreatureResetOptogenetics(const VMArgs&) {
   return kNone;
 }
 
-Ref<VMValue> LevelCreatureJoltNeurons(const VMArgs&) {
+Ref<VMValue> LevelCreatureJoltNeurons(LevelScriptInterface&, const VMArgs&) {
   if (Brain* brain = PlayerBrain("creature_jolt_neurons")) {
     for (const auto& biobit : brain->Biobits()) biobit->stimulation = RandomInt(0, 3);
   }
   return kNone;
 }
 
-Ref<VMValue> LevelGetPlayerJson(const VMArgs&) {
+Ref<VMValue> LevelGetPlayerJson(LevelScriptInterface&, const VMArgs&) {
   Creature* player = PlayerCreature("get_player_json");
   return VMValue::FromString(player != nullptr ? CreatureDocument::ToJsonText(*player) : std::string());
 }

@@ -35,10 +35,6 @@
 
 namespace levelgame {
 
-LevelScriptInterface* GameCallInterface = nullptr;
-
-Level* CallingLevel() { return GameCallInterface != nullptr ? GameCallInterface->level : nullptr; }
-
 IGameWorkshop* GameWorkshop(const std::string& function) {
   LevelHost* host = LevelGameHost(function);
   if (host == nullptr) return nullptr;
@@ -69,51 +65,53 @@ const Ref<VMValue> kNone;
 Ref<VMValue> Number(float value) { return VMValue::FromNumber(value); }
 
 // The calling level's timer of the name in argument 0, or none.
-Timer* NamedTimer(const VMArgs& arguments) {
-  Level* level = CallingLevel();
+Timer* NamedTimer(LevelScriptInterface& script, const VMArgs& arguments) {
+  Level* level = script.level;
   return level != nullptr ? FindTimer(level->timers, RawText(arguments, 0)) : nullptr;
 }
 
 // ---- timers, input, the workshop --------------------------------------
 
-Ref<VMValue> LevelMouseDown(const VMArgs&) { return MakeBoolValue(theCursor != nullptr && theCursor->left.down); }
+Ref<VMValue> LevelMouseDown(LevelScriptInterface&, const VMArgs&) {
+  return MakeBoolValue(theCursor != nullptr && theCursor->left.down);
+}
 
-Ref<VMValue> LevelTimerCreate(const VMArgs& arguments) {
+Ref<VMValue> LevelTimerCreate(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.timer_create", arguments, 2, 2);
-  Level* level = CallingLevel();
+  Level* level = script.level;
   if (level == nullptr) return kNone;
   const int32_t ms = ToIntChecked(static_cast<double>(RawNumber(arguments, 1)) * 1000.0);
   if (Timer* timer = CreateNamedTimer(ms, level->timers, RawText(arguments, 0))) timer->repeat = false;
   return kNone;
 }
 
-Ref<VMValue> LevelTimerLoop(const VMArgs& arguments) {
+Ref<VMValue> LevelTimerLoop(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.timer_loop", arguments, 2, 2);
-  if (Timer* timer = NamedTimer(arguments)) timer->repeat = RawNumber(arguments, 1) > 0.0f;
+  if (Timer* timer = NamedTimer(script, arguments)) timer->repeat = RawNumber(arguments, 1) > 0.0f;
   return kNone;
 }
 
-Ref<VMValue> LevelTimerReset(const VMArgs& arguments) {
+Ref<VMValue> LevelTimerReset(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.timer_reset", arguments, 1, 1);
-  if (Timer* timer = NamedTimer(arguments)) timer->Reset();
+  if (Timer* timer = NamedTimer(script, arguments)) timer->Reset();
   return kNone;
 }
 
-Ref<VMValue> LevelTimerCurrent(const VMArgs& arguments) {
+Ref<VMValue> LevelTimerCurrent(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.timer_current", arguments, 1, -1);
-  const Timer* timer = NamedTimer(arguments);
+  const Timer* timer = NamedTimer(script, arguments);
   return Number(timer != nullptr ? static_cast<float>(timer->remaining * 0.001) : 0.0f);
 }
 
-Ref<VMValue> LevelTimerElapsed(const VMArgs& arguments) {
+Ref<VMValue> LevelTimerElapsed(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.timer_elapsed", arguments, 1, -1);
-  const Timer* timer = NamedTimer(arguments);
+  const Timer* timer = NamedTimer(script, arguments);
   return Number(timer != nullptr ? static_cast<float>(static_cast<int64_t>(timer->duration) - timer->remaining) : 0.0f);
 }
 
-Ref<VMValue> LevelTimerTick(const VMArgs& arguments) {
+Ref<VMValue> LevelTimerTick(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.timer_tick", arguments, 1, -1);
-  Timer* timer = NamedTimer(arguments);
+  Timer* timer = NamedTimer(script, arguments);
   if (timer == nullptr) return Number(0.0f);
   LevelHost* host = currentLevelHost;
   DishEngine* dish = host != nullptr ? host->Dish() : nullptr;
@@ -123,12 +121,12 @@ Ref<VMValue> LevelTimerTick(const VMArgs& arguments) {
   return MakeBoolValue(timer->Update(step));
 }
 
-Ref<VMValue> LevelWindowFocus(const VMArgs&) {
+Ref<VMValue> LevelWindowFocus(LevelScriptInterface&, const VMArgs&) {
   IGameWorkshop* workshop = GameWorkshop("window_focus");
   return Number(workshop != nullptr ? static_cast<float>(workshop->Mode()) : 0.0f);
 }
 
-Ref<VMValue> LevelWindowSetFocus(const VMArgs& arguments) {
+Ref<VMValue> LevelWindowSetFocus(LevelScriptInterface&, const VMArgs& arguments) {
   CheckArgumentCount("level.window_set_focus", arguments, 1, -1);
   const int mode = IntArgument(arguments, 0);
   IGameWorkshop* workshop = GameWorkshop("window_set_focus");
@@ -141,35 +139,35 @@ Ref<VMValue> LevelWindowSetFocus(const VMArgs& arguments) {
   return kNone;
 }
 
-Ref<VMValue> LevelBrainPainting(const VMArgs&) {
+Ref<VMValue> LevelBrainPainting(LevelScriptInterface&, const VMArgs&) {
   IGameWorkshop* workshop = GameWorkshop("brain_painting");
   return VMValue::FromString(workshop != nullptr ? LowerCase(workshop->PaintCellType()) : "");
 }
 
-Ref<VMValue> LevelBrainStimulator(const VMArgs&) { return Number(1.0f); }
+Ref<VMValue> LevelBrainStimulator(LevelScriptInterface&, const VMArgs&) { return Number(1.0f); }
 
-Ref<VMValue> LevelEditorCategory(const VMArgs&) {
+Ref<VMValue> LevelEditorCategory(LevelScriptInterface&, const VMArgs&) {
   IGameWorkshop* workshop = GameWorkshop("editor_category");
   return VMValue::FromString(workshop != nullptr ? workshop->CategoryName() : "");
 }
 
-Ref<VMValue> LevelEditorSymmetry(const VMArgs&) {
+Ref<VMValue> LevelEditorSymmetry(LevelScriptInterface&, const VMArgs&) {
   IGameWorkshop* workshop = GameWorkshop("editor_symmetry");
   return MakeBoolValue(workshop != nullptr && workshop->Symmetry());
 }
 
-Ref<VMValue> LevelSetMaxUndo(const VMArgs& arguments) {
+Ref<VMValue> LevelSetMaxUndo(LevelScriptInterface&, const VMArgs& arguments) {
   CheckArgumentCount("level.set_max_undo", arguments, 1, -1);
   if (IGameWorkshop* workshop = GameWorkshop("set_max_undo")) workshop->SetMaxUndo(IntArgument(arguments, 0));
   return kNone;
 }
 
-Ref<VMValue> LevelOpenCreatureFileModal(const VMArgs&) {
+Ref<VMValue> LevelOpenCreatureFileModal(LevelScriptInterface&, const VMArgs&) {
   if (IGameWorkshop* workshop = GameWorkshop("open_creature_file_modal")) workshop->OpenCreatureFileModal();
   return kNone;
 }
 
-Ref<VMValue> LevelToggleLive(const VMArgs&) {
+Ref<VMValue> LevelToggleLive(LevelScriptInterface&, const VMArgs&) {
   if (LevelHost* host = LevelGameHost("toggle_live")) host->SetLive(!host->IsLive());
   return kNone;
 }
@@ -183,7 +181,7 @@ LineController* Lines(const std::string& function) {
   return lines;
 }
 
-Ref<VMValue> LevelLoadLineset(const VMArgs& arguments) {
+Ref<VMValue> LevelLoadLineset(LevelScriptInterface&, const VMArgs& arguments) {
   CheckArgumentCount("level.load_lineset", arguments, 1, 1);
   LineController* lines = Lines("load_lineset");
   if (lines == nullptr) return kNone;
@@ -197,7 +195,7 @@ Ref<VMValue> LevelLoadLineset(const VMArgs& arguments) {
 enum class LineMode { kQueue, kInterrupt, kSoftInterrupt };
 
 template <LineMode mode>
-Ref<VMValue> LevelPlayLine(const VMArgs& arguments) {
+Ref<VMValue> LevelPlayLine(LevelScriptInterface&, const VMArgs& arguments) {
   CheckArgumentCount("level.play_line", arguments, 1, 2);
   LineController* lines = Lines("play_line");
   if (lines == nullptr) return kNone;
@@ -209,12 +207,12 @@ Ref<VMValue> LevelPlayLine(const VMArgs& arguments) {
   return kNone;
 }
 
-Ref<VMValue> LevelInterruptLine(const VMArgs&) {
+Ref<VMValue> LevelInterruptLine(LevelScriptInterface&, const VMArgs&) {
   if (LineController* lines = Lines("interrupt_line")) lines->fadingOut = true;
   return kNone;
 }
 
-Ref<VMValue> LevelLinePlaying(const VMArgs&) {
+Ref<VMValue> LevelLinePlaying(LevelScriptInterface&, const VMArgs&) {
   LineController* lines = Lines("line_playing");
   return MakeBoolValue(lines != nullptr && lines->IsPlaying() && !lines->queue.empty());
 }
@@ -262,11 +260,11 @@ Vector2 ScreenToTooltips(const Vector2& screen) {
   return {at.x, at.y};
 }
 
-Ref<VMValue> LevelSetTutorialPointer(const VMArgs& arguments) {
+Ref<VMValue> LevelSetTutorialPointer(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.set_tutorialpointer", arguments, 2, 2);
   const std::string area = LowerText(arguments, 0);
   const std::string target = LowerText(arguments, 1);
-  Level* level = CallingLevel();
+  Level* level = script.level;
   IGameWorkshop* workshop = GameWorkshop("set_tutorialpointer");
   if (level == nullptr || workshop == nullptr) return kNone;
   TutorialPointer& pointer = level->tutorialPointer;
@@ -309,15 +307,15 @@ Ref<VMValue> LevelSetTutorialPointer(const VMArgs& arguments) {
   return kNone;
 }
 
-Ref<VMValue> LevelHideTutorialPointer(const VMArgs&) {
-  if (Level* level = CallingLevel()) level->tutorialPointer.Hide();
+Ref<VMValue> LevelHideTutorialPointer(LevelScriptInterface& script, const VMArgs&) {
+  if (Level* level = script.level) level->tutorialPointer.Hide();
   return kNone;
 }
 
-Ref<VMValue> LevelRunCountdown(const VMArgs& arguments) {
+Ref<VMValue> LevelRunCountdown(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.run_countdown", arguments, 1, -1);
   const int32_t ms = ToIntChecked(static_cast<double>(VMValueToFloat(arguments[0].get())) * 1000.0);
-  Level* level = CallingLevel();
+  Level* level = script.level;
   if (level != nullptr && LevelGameHost("run_countdown") != nullptr) level->RunCountdown(ms);
   return kNone;
 }
@@ -327,11 +325,11 @@ std::string CeilingText(const std::string& text) {
   return VMValueToString(VMValue::FromNumber(std::ceil(VMValueToFloat(VMValue::FromString(text).get()))).get());
 }
 
-Ref<VMValue> LevelSetObjective(const VMArgs& arguments) {
+Ref<VMValue> LevelSetObjective(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.set_objective", arguments, 1, 2);
   std::string text = VMValueToString(arguments[0].get());
   const std::string kind = arguments.size() == 2 ? LowerText(arguments, 1) : std::string();
-  Level* level = CallingLevel();
+  Level* level = script.level;
   if (kind == "distance") {
     text = CeilingText(text) + " m";
   } else if (kind == "calories") {
@@ -344,7 +342,7 @@ Ref<VMValue> LevelSetObjective(const VMArgs& arguments) {
   return kNone;
 }
 
-Ref<VMValue> LevelSetGifPopout(const VMArgs& arguments) {
+Ref<VMValue> LevelSetGifPopout(LevelScriptInterface&, const VMArgs& arguments) {
   CheckArgumentCount("level.set_gif_popout", arguments, 1, 2);
   const std::string title = arguments.size() == 2 ? VMValueToString(arguments[1].get()) : "Gif";
   if (IGameWorkshop* workshop = GameWorkshop("set_gif_popout")) {
@@ -353,34 +351,34 @@ Ref<VMValue> LevelSetGifPopout(const VMArgs& arguments) {
   return kNone;
 }
 
-Ref<VMValue> LevelShowText(const VMArgs& arguments) {
+Ref<VMValue> LevelShowText(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.show_text", arguments, 1, -1);
-  if (Level* level = CallingLevel()) level->ShowText(VMValueToString(arguments[0].get()));
+  if (Level* level = script.level) level->ShowText(VMValueToString(arguments[0].get()));
   return kNone;
 }
 
-Ref<VMValue> LevelOpenContestantModal(const VMArgs&) {
+Ref<VMValue> LevelOpenContestantModal(LevelScriptInterface&, const VMArgs&) {
   if (LevelHost* host = LevelGameHost("open_contestant_modal")) host->OpenContestantModal();
   return kNone;
 }
 
-Ref<VMValue> LevelAddContestantToEndscreen(const VMArgs& arguments) {
+Ref<VMValue> LevelAddContestantToEndscreen(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.add_contestant_to_endscreen", arguments, 2, -1);
-  if (Level* level = CallingLevel()) {
+  if (Level* level = script.level) {
     level->raceEnd.AddContestantTime(VMValueToString(arguments[0].get()), VMValueToFloat(arguments[1].get()));
   }
   return kNone;
 }
 
-Ref<VMValue> LevelComplete(const VMArgs& arguments) {
-  if (Level* level = CallingLevel()) {
+Ref<VMValue> LevelComplete(LevelScriptInterface& script, const VMArgs& arguments) {
+  if (Level* level = script.level) {
     level->Complete(arguments.empty() ? std::string() : VMValueToString(arguments[0].get()));
   }
   return kNone;
 }
 
-Ref<VMValue> LevelUncomplete(const VMArgs&) {
-  if (Level* level = CallingLevel()) level->Uncomplete();
+Ref<VMValue> LevelUncomplete(LevelScriptInterface& script, const VMArgs&) {
+  if (Level* level = script.level) level->Uncomplete();
   return kNone;
 }
 
@@ -391,12 +389,12 @@ int IdOf(const std::string& text) { return LeadingInteger(VMValueToText(VMValue:
 
 Creature* AsCreature(ICreature* creature) { return dynamic_cast<Creature*>(creature); }
 
-Vector2 PlacePosition(DishEngine& dish, const std::string& name) {
+Vector2 PlacePosition(LevelScriptInterface& script, DishEngine& dish, const std::string& name) {
   if (name.empty()) return Vector2();
   if (name == "player") {
     if (Creature* player = currentLevelHost->PlayerCreature()) return player->GetCenter();
   }
-  Level* level = CallingLevel();
+  Level* level = script.level;
   if (const LevelBeacon* beacon = level != nullptr ? FindBeacon(level->beacons, name) : nullptr) return beacon->position;
   if (Room* room = BuiltRoomOf(dish); room != nullptr && room->markers.count(name) > 0) return room->markers[name];
   const int id = IdOf(name);
@@ -407,20 +405,20 @@ Vector2 PlacePosition(DishEngine& dish, const std::string& name) {
   return Vector2();
 }
 
-Ref<VMValue> LevelCheckDistance(const VMArgs& arguments) {
+Ref<VMValue> LevelCheckDistance(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.check_distance", arguments, 2, 2);
   DishEngine* dish = LevelGameDish("check_distance");
   if (dish == nullptr) return Number(0.0f);
-  const Vector2 a = PlacePosition(*dish, RawText(arguments, 0));
-  const Vector2 b = PlacePosition(*dish, RawText(arguments, 1));
+  const Vector2 a = PlacePosition(script, *dish, RawText(arguments, 0));
+  const Vector2 b = PlacePosition(script, *dish, RawText(arguments, 1));
   const double dx = static_cast<double>(a.x) - b.x, dy = static_cast<double>(a.y) - b.y;
   return Number(static_cast<float>(std::sqrt(dx * dx + dy * dy) / 25.0));
 }
 
-Ref<VMValue> LevelBeaconCapture(const VMArgs& arguments) {
+Ref<VMValue> LevelBeaconCapture(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.beacon_capture", arguments, 2, 2);
   DishEngine* dish = LevelGameDish("beacon_capture");
-  Level* level = CallingLevel();
+  Level* level = script.level;
   if (dish == nullptr || level == nullptr) return kNone;
   const std::string beaconName = RawText(arguments, 0);
   const std::string key = LowerText(arguments, 1);
@@ -441,7 +439,7 @@ Ref<VMValue> LevelBeaconCapture(const VMArgs& arguments) {
   return kNone;
 }
 
-Ref<VMValue> LevelGetCreatureName(const VMArgs& arguments) {
+Ref<VMValue> LevelGetCreatureName(LevelScriptInterface&, const VMArgs& arguments) {
   CheckArgumentCount("level.get_creature_name", arguments, 1, 1);
   DishEngine* dish = LevelGameDish("get_creature_name");
   if (dish == nullptr) return VMValue::FromString("");
@@ -457,7 +455,7 @@ bool CountsAsAlive(ICreature& creature) {
   return full != nullptr && !full->destroyed && full->IsAlive();
 }
 
-Ref<VMValue> LevelCountCreatures(const VMArgs& arguments) {
+Ref<VMValue> LevelCountCreatures(LevelScriptInterface&, const VMArgs& arguments) {
   CheckArgumentCount("level.count_creatures", arguments, 0, 1);
   DishEngine* dish = LevelGameDish("count_creatures");
   if (dish == nullptr) return Number(0.0f);
@@ -469,7 +467,7 @@ Ref<VMValue> LevelCountCreatures(const VMArgs& arguments) {
   return Number(static_cast<float>(count));
 }
 
-Ref<VMValue> LevelCountItems(const VMArgs& arguments) {
+Ref<VMValue> LevelCountItems(LevelScriptInterface&, const VMArgs& arguments) {
   CheckArgumentCount("level.count_items", arguments, 0, 1);
   DishEngine* dish = LevelGameDish("count_items");
   if (dish == nullptr) return Number(0.0f);
@@ -482,7 +480,7 @@ Ref<VMValue> LevelCountItems(const VMArgs& arguments) {
   return Number(static_cast<float>(count));
 }
 
-Ref<VMValue> LevelCountItemTags(const VMArgs& arguments) {
+Ref<VMValue> LevelCountItemTags(LevelScriptInterface&, const VMArgs& arguments) {
   CheckArgumentCount("level.count_item_tags", arguments, 1, -1);
   DishEngine* dish = LevelGameDish("count_item_tags");
   if (dish == nullptr) return Number(0.0f);
@@ -495,7 +493,7 @@ Ref<VMValue> LevelCountItemTags(const VMArgs& arguments) {
   return Number(static_cast<float>(count));
 }
 
-Ref<VMValue> LevelClearItemTags(const VMArgs& arguments) {
+Ref<VMValue> LevelClearItemTags(LevelScriptInterface&, const VMArgs& arguments) {
   CheckArgumentCount("level.clear_item_tags", arguments, 0, 1);
   DishEngine* dish = LevelGameDish("clear_item_tags");
   if (dish == nullptr) return kNone;
@@ -520,7 +518,7 @@ std::vector<ItemEgg*> EggsOf(DishEngine& dish) {
   return eggs;
 }
 
-Ref<VMValue> LevelOrder66(const VMArgs&) {
+Ref<VMValue> LevelOrder66(LevelScriptInterface&, const VMArgs&) {
   DishEngine* dish = LevelGameDish("order66");
   if (dish == nullptr) return kNone;
   for (const auto& creature : dish->creatures) {
@@ -530,7 +528,7 @@ Ref<VMValue> LevelOrder66(const VMArgs&) {
   return kNone;
 }
 
-Ref<VMValue> LevelHatchAllEggs(const VMArgs&) {
+Ref<VMValue> LevelHatchAllEggs(LevelScriptInterface&, const VMArgs&) {
   DishEngine* dish = LevelGameDish("hatch_all_eggs");
   if (dish == nullptr) return kNone;
   for (ItemEgg* egg : EggsOf(*dish)) egg->Hatch();
@@ -593,7 +591,6 @@ const std::map<std::string, GameFunction>& GameFunctions() {
 }  // namespace
 
 Ref<VMValue> CallLevelGameBuiltin(LevelScriptInterface& script, const std::string& name, const VMArgs& arguments) {
-  GameCallInterface = &script;
   auto found = GameFunctions().find(name);
-  return found != GameFunctions().end() ? found->second(arguments) : Ref<VMValue>();
+  return found != GameFunctions().end() ? found->second(script, arguments) : Ref<VMValue>();
 }

@@ -14,11 +14,6 @@ class LevelScriptInterface;
 
 namespace levelgame {
 
-// The interface whose call is being dispatched; valid during that call.
-extern LevelScriptInterface* GameCallInterface;
-
-// The level of that interface (none for a bare interface).
-Level* CallingLevel();
 // The game's workshop, or none with one ERROR line naming the function.
 IGameWorkshop* GameWorkshop(const std::string& function);
 // The player creature: none without a game (one ERROR line) or without a
@@ -30,7 +25,9 @@ int IntArgument(const VMArgs& arguments, size_t index);
 // The lower-cased text of an argument (raw: a number gives "").
 std::string LowerText(const VMArgs& arguments, size_t index);
 
-using GameFunction = Ref<VMValue> (*)(const VMArgs&);
+// Each is handed the interface whose call it serves (its level is none for
+// a bare interface).
+using GameFunction = Ref<VMValue> (*)(LevelScriptInterface& script, const VMArgs&);
 struct GameFunctionEntry {
   const char* name;
   GameFunction function;

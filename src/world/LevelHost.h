@@ -73,4 +73,5 @@ class LevelHost {
 };
 
 // The game being played, set by the game window while it runs; none else.
+// Not owned: the window (or a test's fake game) clears it when it goes.
 extern LevelHost* currentLevelHost;

@@ -17,28 +17,25 @@
 
 namespace {
 
-// The interface whose call is being dispatched; valid during that call.
-LevelScriptInterface* MapCallInterface = nullptr;
-
 // Room stamp names a level may record, so a runaway script cannot fill memory.
 constexpr size_t kMaxRoomStamps = 1000;
 
-LevelDot* Dot() {
-  Level* level = MapCallInterface->level;
+LevelDot* Dot(LevelScriptInterface& script) {
+  Level* level = script.level;
   return level != nullptr ? level->dot.get() : nullptr;
 }
 
-void LevelSubmap(const VMArgs& arguments) {
+void LevelSubmap(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.submap", arguments, 1, 1);
-  if (LevelDot* dot = Dot()) {
+  if (LevelDot* dot = Dot(script)) {
     dot->submap = std::make_unique<MapLayer>();
     dot->submap->SetImage(RawText(arguments, 0));
   }
 }
 
-void LevelSetSubmapLevels(const VMArgs& arguments) {
+void LevelSetSubmapLevels(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.submap_levels", arguments, 0, -1);
-  LevelDot* dot = Dot();
+  LevelDot* dot = Dot(script);
   if (dot == nullptr) return;
   if (!dot->submap) {
     Log("ERROR: need to add a submap before adding levels to that submap");
@@ -46,51 +43,51 @@ void LevelSetSubmapLevels(const VMArgs& arguments) {
   }
   dot->submap->levels.clear();
   for (size_t i = 0; i < arguments.size(); ++i) {
-    const std::string name = MapCallInterface->ResolveScriptPath(RawText(arguments, i), true);
+    const std::string name = script.ResolveScriptPath(RawText(arguments, i), true);
     if (CheckLevelPathName(name, "submap level")) dot->submap->levels.push_back(name);
   }
 }
 
 // The dot's flags are only ever set here, never cleared.
 template <bool LevelDot::*flag>
-void SetDotFlag(const VMArgs&) {
-  if (LevelDot* dot = Dot()) dot->*flag = true;
+void SetDotFlag(LevelScriptInterface& script, const VMArgs&) {
+  if (LevelDot* dot = Dot(script)) dot->*flag = true;
 }
 
-void LevelUnlockOnWin(const VMArgs& arguments) {
+void LevelUnlockOnWin(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.unlock_on_win", arguments, 1, -1);
-  if (LevelDot* dot = Dot()) dot->unlockOnWin.push_back(RawText(arguments, 0));
+  if (LevelDot* dot = Dot(script)) dot->unlockOnWin.push_back(RawText(arguments, 0));
 }
 
-void LevelNextLevel(const VMArgs& arguments) {
+void LevelNextLevel(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.next_level", arguments, 1, -1);
-  if (LevelDot* dot = Dot()) {
+  if (LevelDot* dot = Dot(script)) {
     dot->nextLevel = RawText(arguments, 0);
     dot->unlockOnWin.push_back(dot->nextLevel);
   }
 }
 
-void LevelHidePatternWindow(const VMArgs&) {
+void LevelHidePatternWindow(LevelScriptInterface&, const VMArgs&) {
   if (LevelHost* host = LevelGameHost("hide_pattern_window")) host->HidePatternWindow();
 }
 
-void LevelSetCompleteMessage(const VMArgs& arguments) {
+void LevelSetCompleteMessage(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.set_complete_message", arguments, 1, -1);
-  if (Level* level = MapCallInterface->level) level->raceEnd.SetMessage(RawText(arguments, 0));
+  if (Level* level = script.level) level->raceEnd.SetMessage(RawText(arguments, 0));
 }
 
 template <bool on>
-void SetLevelFlag(const VMArgs& arguments) {
+void SetLevelFlag(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount(on ? "level.enable" : "level.disable", arguments, 1, -1);
-  if (Level* level = MapCallInterface->level) level->flags[RawText(arguments, 0)] = on;
+  if (Level* level = script.level) level->flags[RawText(arguments, 0)] = on;
 }
 
-void LevelLoadRoom(const VMArgs& arguments) {
+void LevelLoadRoom(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.load_room", arguments, 1, 1);
   DishEngine* dish = LevelGameDish("load_room");
   if (dish == nullptr) return;
   const std::string file =
-      MapCallInterface->ResolveScriptPath(StripExtension(RawText(arguments, 0)) + ".json", false);
+      script.ResolveScriptPath(StripExtension(RawText(arguments, 0)) + ".json", false);
   if (!CheckLevelPathName(file, "room file")) return;
   // A missing file has been reported as an empty text, a broken one by the reader.
   std::unique_ptr<RoomGenerator> description = RoomGenerator::FromJsonText(LoadLevelText(LevelScriptPath(file)));
@@ -98,19 +95,20 @@ void LevelLoadRoom(const VMArgs& arguments) {
     LevelHost* host = currentLevelHost;
     host->KeepRoom(BuildRoom(*description, *dish, true, host->LevelRoomServices()));
   }
-  MapCallInterface->parallax = Vector2(1.0f, 1.0f);
+  script.parallax = Vector2(1.0f, 1.0f);
 }
 
-void LevelAddRoomStamp(const VMArgs& arguments) {
+void LevelAddRoomStamp(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.add_room_type", arguments, 1, 2);
   const std::string name = RawText(arguments, 0);
   const int count = arguments.size() == 2 ? ToIntChecked(RawNumber(arguments, 1)) : 1;
   Log(" adding room stamp " + name + " : " + std::to_string(count));
-  std::vector<std::string>& stamps = MapCallInterface->roomStamps;
+  std::vector<std::string>& stamps = script.roomStamps;
   for (int i = 0; i < count && stamps.size() < kMaxRoomStamps; ++i) stamps.push_back(name);
 }
 
-using MapFunction = void (*)(const VMArgs&);
+// Each is handed the interface whose call it serves.
+using MapFunction = void (*)(LevelScriptInterface& script, const VMArgs&);
 
 const std::map<std::string, MapFunction>& MapFunctions() {
   static const std::map<std::string, MapFunction> functions = {
@@ -135,8 +133,7 @@ const std::map<std::string, MapFunction>& MapFunctions() {
 }  // namespace
 
 Ref<VMValue> CallLevelMapBuiltin(LevelScriptInterface& script, const std::string& name, const VMArgs& arguments) {
-  MapCallInterface = &script;
   auto found = MapFunctions().find(name);
-  if (found != MapFunctions().end()) found->second(arguments);
+  if (found != MapFunctions().end()) found->second(script, arguments);
   return {};
 }

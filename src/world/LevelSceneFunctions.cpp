@@ -26,9 +26,6 @@
 
 namespace {
 
-// The interface whose call is being dispatched; valid during that call.
-LevelScriptInterface* SceneCallInterface = nullptr;
-
 // Room cells to pixels.
 constexpr float kCellPixels = 50.0f;
 
@@ -45,16 +42,16 @@ Vector2 MarkerOf(DishEngine& dish, const std::string& name) {
 
 // The draw layer of that name, made behind the room when the canvas has
 // none: deeper layers scale up and move with the current parallax.
-DrawLayer* BackgroundLayer(ZelCanvas& canvas, const std::string& name, int depth) {
+DrawLayer* BackgroundLayer(LevelScriptInterface& script, ZelCanvas& canvas, const std::string& name, int depth) {
   if (DrawLayer* found = canvas.FindLayer(name)) return found;
   DrawLayer* layer = canvas.AddLayer(name, depth, true, 1.0f);
   layer->depthFactor = std::max(-static_cast<float>(depth), 0.1f);
-  layer->SetParallax(SceneCallInterface->parallax.x, SceneCallInterface->parallax.y);
-  layer->SetZoom(SceneCallInterface->parallaxZoom);
+  layer->SetParallax(script.parallax.x, script.parallax.y);
+  layer->SetZoom(script.parallaxZoom);
   return layer;
 }
 
-Ref<VMValue> LevelAddLayer(const VMArgs& arguments) {
+Ref<VMValue> LevelAddLayer(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.add_layer", arguments, 2, 5);
   const std::string file = RawText(arguments, 0);
   const bool png = EndsWith(file, ".png");
@@ -67,7 +64,7 @@ Ref<VMValue> LevelAddLayer(const VMArgs& arguments) {
 
   DishEngine* dish = LevelGameDish("add_layer");
   if (dish == nullptr) return {};
-  std::string path = SceneCallInterface->ResolveScriptPath(file, false);
+  std::string path = script.ResolveScriptPath(file, false);
   if (path.compare(0, 7, "levels/") != 0) path = "levels/" + path;
   if (!CheckLevelPathName(path, "layer art")) return {};
 
@@ -84,7 +81,7 @@ Ref<VMValue> LevelAddLayer(const VMArgs& arguments) {
   for (auto& sprite : sprites) {
     sprite->SetPositionFromVector(offset);
     if (dish->canvas != nullptr) {
-      DrawLayer* layer = BackgroundLayer(*dish->canvas, layerName, depth);
+      DrawLayer* layer = BackgroundLayer(script, *dish->canvas, layerName, depth);
       sprite->SetScale(layer->depthFactor * scale);
       sprite->layerName.clear();
       sprite->layer = layer;
@@ -98,21 +95,21 @@ Ref<VMValue> LevelAddLayer(const VMArgs& arguments) {
   return {};
 }
 
-Ref<VMValue> LevelSetParallax(const VMArgs& arguments) {
+Ref<VMValue> LevelSetParallax(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.set_parallax", arguments, 2, 2);
-  SceneCallInterface->parallax = Vector2(RawNumber(arguments, 0), RawNumber(arguments, 1));
+  script.parallax = Vector2(RawNumber(arguments, 0), RawNumber(arguments, 1));
   return {};
 }
 
-Ref<VMValue> LevelSetParallaxZoom(const VMArgs& arguments) {
+Ref<VMValue> LevelSetParallaxZoom(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.set_parallax_zoom", arguments, 1, 1);
-  SceneCallInterface->parallaxZoom = RawNumber(arguments, 0);
+  script.parallaxZoom = RawNumber(arguments, 0);
   return {};
 }
 
-Ref<VMValue> LevelSetStart(const VMArgs& arguments) {
+Ref<VMValue> LevelSetStart(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.set_start", arguments, 1, 2);
-  Level* level = SceneCallInterface->level;
+  Level* level = script.level;
   if (level == nullptr) return {};
   if (arguments.size() == 1) {
     level->startMarker = RawText(arguments, 0);
@@ -123,7 +120,7 @@ Ref<VMValue> LevelSetStart(const VMArgs& arguments) {
   return {};
 }
 
-Ref<VMValue> LevelAddMarker(const VMArgs& arguments) {
+Ref<VMValue> LevelAddMarker(LevelScriptInterface&, const VMArgs& arguments) {
   CheckArgumentCount("level.add_marker", arguments, 3, 3);
   const std::string name = RawText(arguments, 0);
   const Vector2 at(RawNumber(arguments, 1), RawNumber(arguments, 2));
@@ -136,10 +133,10 @@ Ref<VMValue> LevelAddMarker(const VMArgs& arguments) {
   return {};
 }
 
-Ref<VMValue> LevelAddBeacon(const VMArgs& arguments) {
+Ref<VMValue> LevelAddBeacon(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.add_beacon", arguments, 1, 3);
   DishEngine* dish = LevelGameDish("add_beacon");
-  Level* level = SceneCallInterface->level;
+  Level* level = script.level;
   if (dish == nullptr || level == nullptr) return {};
   const std::string name = RawText(arguments, 0);
   Vector2 at;
@@ -199,7 +196,7 @@ bool LevelDishIsFull(const DishEngine& dish) {
                                                    std::to_string(kMostLevelCreatures) + " creatures and eggs.");
 }
 
-Ref<VMValue> LevelAddCreature(const VMArgs& arguments) {
+Ref<VMValue> LevelAddCreature(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.add_creature", arguments, 2, -1);
   const std::string name = RawText(arguments, 0);
   const Ref<VMValue> none = VMValue::FromString("");
@@ -228,15 +225,15 @@ Ref<VMValue> LevelAddCreature(const VMArgs& arguments) {
     dish->AddCreature(std::move(made));
     if (tags.player) currentLevelHost->SetPlayerCreature(creature);
   }
-  if (tags.player && SceneCallInterface->level != nullptr) {
-    SceneCallInterface->level->startPosition = tags.position;
-    SceneCallInterface->level->startPositionSet = true;
+  if (tags.player && script.level != nullptr) {
+    script.level->startPosition = tags.position;
+    script.level->startPositionSet = true;
   }
   Log("Created creature with ID " + std::to_string(id));
   return VMValue::FromString(std::to_string(id));
 }
 
-Ref<VMValue> LevelAddContestantCreature(const VMArgs& arguments) {
+Ref<VMValue> LevelAddContestantCreature(LevelScriptInterface&, const VMArgs& arguments) {
   CheckArgumentCount("level.add_contestant_creature", arguments, 2, 2);
   const int index = ToIntChecked(VMValueToFloat(arguments[0].get()));
   const std::string marker = VMValueToString(arguments[1].get());
@@ -252,7 +249,7 @@ Ref<VMValue> LevelAddContestantCreature(const VMArgs& arguments) {
   return VMValue::FromString(std::to_string(egg->id));
 }
 
-Ref<VMValue> LevelCameraFollowsEverything(const VMArgs&) {
+Ref<VMValue> LevelCameraFollowsEverything(LevelScriptInterface&, const VMArgs&) {
   DishEngine* dish = LevelGameDish("camera_follows_everything");
   if (dish == nullptr) return {};
   std::vector<b2Body*> bodies;
@@ -268,7 +265,8 @@ Ref<VMValue> LevelCameraFollowsEverything(const VMArgs&) {
   return {};
 }
 
-using SceneFunction = Ref<VMValue> (*)(const VMArgs&);
+// Each is handed the interface whose call it serves.
+using SceneFunction = Ref<VMValue> (*)(LevelScriptInterface& script, const VMArgs&);
 
 const std::map<std::string, SceneFunction>& SceneFunctions() {
   static const std::map<std::string, SceneFunction> functions = {
@@ -288,7 +286,6 @@ const std::map<std::string, SceneFunction>& SceneFunctions() {
 }  // namespace
 
 Ref<VMValue> CallLevelSceneBuiltin(LevelScriptInterface& script, const std::string& name, const VMArgs& arguments) {
-  SceneCallInterface = &script;
   auto found = SceneFunctions().find(name);
-  return found != SceneFunctions().end() ? found->second(arguments) : Ref<VMValue>();
+  return found != SceneFunctions().end() ? found->second(script, arguments) : Ref<VMValue>();
 }

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 
+#include "app/AppState.h"
 #include "app/Assets.h"
 #include "app/Cursor.h"
 #include "app/Log.h"
@@ -272,13 +273,15 @@ void LevelScriptInterface::RunSubscript(const VMArgs& arguments) {
   scope->Run();
 }
 
-LevelDelegate* LevelDelegate::GetInstance() {
-  static LevelDelegate* instance = [] {
-    auto* made = new LevelDelegate();
-    made->AddRef();
-    return made;
-  }();
-  return instance;
-}
+namespace {
+// Programs still holding the delegate must not keep the last level's
+// interface (and so its programs) alive once the game lets go of it.
+struct LevelDelegateHolder {
+  Ref<LevelDelegate> delegate = MakeRef<LevelDelegate>();
+  ~LevelDelegateHolder() { delegate->current = nullptr; }
+};
+}  // namespace
+
+LevelDelegate* LevelDelegate::GetInstance() { return appState->Owned<LevelDelegateHolder>().delegate.get(); }
 
 Ref<VMValue> LevelDelegate::Invoke(VMScope&, const VMArgs&) { return VMValue::FromObject(current); }

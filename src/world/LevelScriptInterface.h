@@ -58,6 +58,7 @@ class LevelScriptInterface final : public VMNativeObject {
 // registerlevel(): the interface of the level whose program runs.
 class LevelDelegate final : public IVMDelegate {
  public:
+  // The game's one, made on first use and kept by appState.
   static LevelDelegate* GetInstance();
   Ref<VMValue> Invoke(VMScope& scope, const VMArgs& arguments) override;
   Ref<LevelScriptInterface> current;

@@ -30,6 +30,8 @@
 
 namespace {
 
+// The editor open now (CurrentMapEditor): not owned, the editor clears it
+// when it goes.
 MapEditWindow* currentEditor = nullptr;
 
 constexpr int kKeyC = 67, kKeyE = 69, kKeyF = 70, kKeyQ = 81, kKeyR = 82, kKeyS = 83, kKeyV = 86, kKeyX = 88,

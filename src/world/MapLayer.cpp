@@ -60,6 +60,7 @@ void MapLayer::LoadLevel(const std::string& name) {
   }
   if (window) ++window->levelsLoaded;
   auto level = std::make_unique<Level>();
+  if (window) level->budget = window->levelBudget;
   level->InitFromScript(name);
   std::shared_ptr<LevelDot> dot = level->dot;
   if (dot && dot->submap) AdoptSubmap(*dot, name);

@@ -22,8 +22,8 @@ class ZelGuiSlider;
 
 // Fills of the editor's menubars: clear where the black strip lies behind
 // them, dark where they lie over the room (their icons are white).
-inline const ZelColor kClearBar{0, 0, 0, 0};
-inline const ZelColor kPanelBar{0, 0, 0, 0.7f};
+inline constexpr ZelColor kClearBar{0, 0, 0, 0};
+inline constexpr ZelColor kPanelBar{0, 0, 0, 0.7f};
 
 // A tool of the room editor: bound to its editor, updated and drawn every
 // frame with whether it is the current one (a tool acts and shows its

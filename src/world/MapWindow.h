@@ -8,6 +8,7 @@
 
 #include "gui/GuiList.h"
 #include "gui/MainMenuWorldMap.h"
+#include "world/LevelBudget.h"
 
 class LevelDot;
 class MainMenuWindow;
@@ -47,6 +48,7 @@ class MapWindow : public IWorldMap {
   static constexpr int kMaxLevels = 1000;
 
   int32_t loadingStep = 0;
+  LevelBudget levelBudget;              // given to each level script it runs
   int levelsLoaded = 0;                 // level scripts run so far, submaps included
   bool levelCapReported = false;
   std::vector<MapLayer*> layers;        // the world first, then open or closing submaps
@@ -67,7 +69,8 @@ class MapWindow : public IWorldMap {
   bool gameStarted_ = false;
 };
 
-// The world map the main menu shows now, or none.
+// The world map the main menu shows now, or none. Not owned: the map
+// clears it when it goes.
 extern MapWindow* currentWorldMap;
 
 // Makes the main menu's world map a MapWindow.

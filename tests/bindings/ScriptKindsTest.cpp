@@ -3,11 +3,14 @@
 #include <cstdio>
 
 #include "BindingsTestKit.h"
+#include "app/AppState.h"
+#include "bindings/DocumentScripts.h"
 #include "bindings/LightScriptInterface.h"
 #include "bindings/ScriptCache.h"
 #include "bindings/ScriptText.h"
 #include "platform/Fatal.h"
 #include "render/ZelLight.h"
+#include "script/VM.h"
 
 namespace {
 
@@ -142,6 +145,37 @@ TEST_F(ScriptKinds, TheReloadKeyEmptiesTheNameCachesOnly) {
   // The first text is still cached by hash for channels that name it.
   auto again = IonChannel::CreateByHash(nullptr, before->scriptHash, "");
   EXPECT_EQ(again->name, "one");
+}
+
+// The game's script state goes with the AppState that owns it: one made for
+// a test starts without cached scripts, with its own register built-in and
+// document machine, and lets go of them (cycles included) when it goes.
+TEST_F(ScriptKinds, AnAppStateKeepsItsOwnScriptState) {
+  const std::string text = "var light = registerlight(); initialize = func() { light.r = 0.25; };";
+  File("lights/t_owned.mc", text);
+  ZelLight outer;
+  outer.SetDefaults();
+  LightScriptInterface::ApplyByName(outer, "t_owned");
+  LightScriptInterface* outerScript = FindLightScript(outer.scriptHash);
+  ASSERT_NE(outerScript, nullptr);
+  LightDelegate* outerDelegate = LightDelegate::GetInstance();
+  VM* outerMachine = &DocumentVM();
+  {
+    AppState own;
+    EXPECT_EQ(FindLightScript(outer.scriptHash), nullptr);
+    EXPECT_NE(LightDelegate::GetInstance(), outerDelegate);
+    EXPECT_NE(&DocumentVM(), outerMachine);
+    File("lights/t_owned.mc", text);
+    ZelLight inner;
+    inner.SetDefaults();
+    LightScriptInterface::ApplyByName(inner, "t_owned");
+    EXPECT_EQ(inner.scriptHash, outer.scriptHash);
+    EXPECT_EQ(inner.params["r"], 0.25f);
+    EXPECT_NE(FindLightScript(inner.scriptHash), outerScript);
+  }
+  EXPECT_EQ(FindLightScript(outer.scriptHash), outerScript);
+  EXPECT_EQ(LightDelegate::GetInstance(), outerDelegate);
+  EXPECT_EQ(&DocumentVM(), outerMachine);
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <set>
 
 #include "app/MathUtils.h"
-#include "script/ScriptRunLimits.h"
 #include "support/AssetCacheReset.h"
 #include "support/TestSupport.h"
 #include "support/TempFolders.h"
@@ -24,16 +23,13 @@ class LevelScriptTest : public ::testing::Test {
     EmptyAssetCaches();
     currentLevelHost = &host;
   }
-  void TearDown() override {
-    currentLevelHost = nullptr;
-    levelStatementBudget = 1000000;
-    levelBuildBudget = ScriptRunLimits().buildBudget;
-  }
+  void TearDown() override { currentLevelHost = nullptr; }
   // A fresh level from levels/t/level.mc.
-  Level& Play(const std::string& text, const std::string& name = "t/level.mc") {
+  Level& Play(const std::string& text, const std::string& name = "t/level.mc", LevelBudget budget = {}) {
     roots.WriteData("levels/t/level.mc", text);
     EmptyAssetCaches();
     level = std::make_unique<Level>();
+    level->budget = budget;
     level->InitFromScript(name);
     return *level;
   }
@@ -114,10 +110,9 @@ TEST_F(LevelScriptTest, MissingArgumentsAndRunawayLoopsStopOnlyThatRun) {
                           "level.runscript(\"a\", \"b\", \"c\");", "while (true) { }", "nosuch();",
                           "level.hoard = \"x\" * 100000;"};
   for (const char* body : bodies) {
-    levelStatementBudget = 5000;
-    levelBuildBudget = 100000;
     WorldLog seen;
-    Play(LevelText("", std::string("level.print(\"before\");") + body + "level.print(\"after\");"));
+    Play(LevelText("", std::string("level.print(\"before\");") + body + "level.print(\"after\");"), "t/level.mc",
+         {5000, 100000});
     level->Update();
     level->Update();
     EXPECT_EQ(Lines(seen, "before"), 2) << body;

@@ -66,8 +66,9 @@ class MapWindowTest : public guitest::GuiTest {
     roots.WriteData("levels/scripts.txt", list);
   }
   // A map loaded through its steps; the number of calls it took.
-  int Load() {
+  int Load(LevelBudget budget = {}) {
     map = std::make_unique<MapWindow>();
+    map->levelBudget = budget;
     map->startGame = [this](const std::string& script) { started.push_back(script); };
     map->openMapEditor = [this] { ++editorOpened; };
     int calls = 0;
@@ -136,6 +137,18 @@ TEST_F(MapWindowTest, LoadsOneLevelPerStepAndGivesDotsOnlyToNamedLevels) {
   EXPECT_EQ(map->editorButton->size.x, 200);
   EXPECT_EQ(map->editorButton->size.y, 32);
   EXPECT_FALSE(map->editorButton->shown);
+}
+
+// A setinfo that passes a small budget but not the game's stops, in the
+// world's levels and in a submap's.
+TEST_F(MapWindowTest, ItsLevelsAndItsSubmapsLevelsRunUnderItsBudget) {
+  const std::string counting = "level.name = \"Long\"; i = 0; while (i < 20000) { i = i + 1; }";
+  World({{"a.mc", counting}, {"b.mc", "level.name = \"B\";"}});
+  Load({2000, 1 << 20});
+  EXPECT_EQ(LogCount("ERROR: stopped the level's setinfo"), 1);
+  ASSERT_FALSE(map->CurrentLayer().dots.empty());
+  GiveSubmap(Dot(0), {counting});
+  EXPECT_EQ(LogCount("ERROR: stopped the level's setinfo"), 2);
 }
 
 TEST_F(MapWindowTest, RoomEditorButtonShowsOnlyWhenEnabledAndOpensTheEditor) {

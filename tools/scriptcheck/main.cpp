@@ -271,8 +271,8 @@ class Checker {
       }
       program->DefineDelegate("registerlevel", Ref<IVMDelegate>(LevelDelegate::GetInstance()));
       ScriptRunLimits limits;
-      limits.statementBudget = levelStatementBudget;
-      limits.buildBudget = levelBuildBudget;
+      limits.statementBudget = LevelBudget().statements;
+      limits.buildBudget = LevelBudget().build;
       const ScriptRunResult run = RunContained(*program, limits);
       if (!run.ok) Fail(what + ": " + run.faultLine);
       std::string missing;
