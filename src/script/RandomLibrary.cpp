@@ -51,7 +51,7 @@ class RandomSeedDelegate final : public IVMDelegate {
 };
 
 template <class T>
-IVMDelegate* Singleton() {
+IVMDelegate* SharedDelegate() {
   static IVMDelegate* instance = [] {
     IVMDelegate* made = new T();
     made->AddRef();
@@ -63,7 +63,7 @@ IVMDelegate* Singleton() {
 }  // namespace
 
 void RegisterRandomLibrary(VMScope& scope) {
-  scope.DefineDelegate("seed", Ref<IVMDelegate>(Singleton<RandomSeedDelegate>()));
-  scope.DefineDelegate("rnd", Ref<IVMDelegate>(Singleton<RandomDelegate>()));
-  scope.DefineDelegate("rand", Ref<IVMDelegate>(Singleton<RandomIntDelegate>()));
+  scope.DefineDelegate("seed", Ref<IVMDelegate>(SharedDelegate<RandomSeedDelegate>()));
+  scope.DefineDelegate("rnd", Ref<IVMDelegate>(SharedDelegate<RandomDelegate>()));
+  scope.DefineDelegate("rand", Ref<IVMDelegate>(SharedDelegate<RandomIntDelegate>()));
 }

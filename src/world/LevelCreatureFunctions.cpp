@@ -22,7 +22,7 @@ using namespace levelgame;
 
 namespace {
 
-const Ref<VMValue> kNone;
+const Ref<VMValue> kNoValue;
 
 Ref<VMValue> Count(size_t n) { return VMValue::FromNumber(static_cast<float>(n)); }
 
@@ -158,7 +158,7 @@ Ref<VMValue> LevelCreatureUnablateNeurons(const VMArgs&) {
   if (Brain* brain = PlayerBrain("creature_unablate_neurons")) {
     for (const auto& cell : brain->Cells()) cell->ablated = false;
   }
-  return kNone;
+  return kNoValue;
 }
 
 Ref<VMValue> LevelCreatureResetIons(const VMArgs&) {
@@ -166,7 +166,7 @@ Ref<VMValue> LevelCreatureResetIons(const VMArgs&) {
     brain->ResetOutsideIons();
     for (const auto& cell : brain->Cells()) cell->ResetIons();
   }
-  return kNone;
+  return kNoValue;
 }
 
 Ref<VMValue> LevelCreatureResetOptogenetics(const VMArgs&) {
@@ -177,14 +177,14 @@ Ref<VMValue> LevelCreatureResetOptogenetics(const VMArgs&) {
       biobit->MarkChanged();
     }
   }
-  return kNone;
+  return kNoValue;
 }
 
 Ref<VMValue> LevelCreatureJoltNeurons(const VMArgs&) {
   if (Brain* brain = PlayerBrain("creature_jolt_neurons")) {
     for (const auto& biobit : brain->Biobits()) biobit->stimulation = RandomInt(0, 3);
   }
-  return kNone;
+  return kNoValue;
 }
 
 Ref<VMValue> LevelGetPlayerJson(const VMArgs&) {

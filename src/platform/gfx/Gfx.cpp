@@ -5,13 +5,13 @@
 
 namespace {
 RecordingBackend& NullBackend() {
-  // Keeps nothing: a stand-in until a real backend is installed. Never
+  // Keeps nothing: a stand-in until a real backend is installedBackend. Never
   // destroyed, so images held by other statics can still release their
   // textures while the process exits.
   static RecordingBackend* backend = new RecordingBackend(RecordingBackend::Mode::Null);
   return *backend;
 }
-GfxBackend* installed = nullptr;
+GfxBackend* installedBackend = nullptr;
 DrawRecorder* recorder = nullptr;
 int deviceWidth = 1024;
 int deviceHeight = 768;
@@ -24,11 +24,11 @@ std::function<void(const std::string&)>& Sink() {
 namespace Gfx {
 
 void Install(GfxBackend* backend) {
-  installed = backend;
+  installedBackend = backend;
   recorder = backend ? backend->Recorder() : nullptr;
 }
 
-GfxBackend& Backend() { return installed ? *installed : NullBackend(); }
+GfxBackend& Backend() { return installedBackend ? *installedBackend : NullBackend(); }
 
 DrawRecorder* Recorder() { return recorder; }
 

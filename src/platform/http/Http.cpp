@@ -3,22 +3,22 @@
 #include "platform/http/curl/CurlHttpClient.h"
 
 namespace {
-std::unique_ptr<HttpClient> current;
+std::unique_ptr<HttpClient> currentClient;
 }  // namespace
 
 namespace Http {
 
-void Install(std::unique_ptr<HttpClient> client) { current = std::move(client); }
+void Install(std::unique_ptr<HttpClient> client) { currentClient = std::move(client); }
 
 HttpClient& Get() {
-  if (!current) current = std::make_unique<CurlHttpClient>();
-  return *current;
+  if (!currentClient) currentClient = std::make_unique<CurlHttpClient>();
+  return *currentClient;
 }
 
 void DispatchCompletions() {
-  if (current) current->DispatchCompletions();
+  if (currentClient) currentClient->DispatchCompletions();
 }
 
-void Shutdown() { current.reset(); }
+void Shutdown() { currentClient.reset(); }
 
 }  // namespace Http

@@ -5,7 +5,7 @@
 #include "platform/sound/openal/OpenALSoundSystem.h"
 
 namespace {
-std::unique_ptr<SoundSystem> current;
+std::unique_ptr<SoundSystem> currentSystem;
 bool toldSilent = false;
 }  // namespace
 
@@ -21,18 +21,18 @@ std::unique_ptr<SoundSystem> OpenBackend(const char* deviceName) {
 }
 
 SoundSystem& Start(const char* deviceName) {
-  current.reset();  // one device at a time
-  current = OpenBackend(deviceName);
-  return *current;
+  currentSystem.reset();  // one device at a time
+  currentSystem = OpenBackend(deviceName);
+  return *currentSystem;
 }
 
-void Install(std::unique_ptr<SoundSystem> system) { current = std::move(system); }
+void Install(std::unique_ptr<SoundSystem> system) { currentSystem = std::move(system); }
 
 SoundSystem& Get() {
-  if (!current) current = std::make_unique<NullSoundSystem>();
-  return *current;
+  if (!currentSystem) currentSystem = std::make_unique<NullSoundSystem>();
+  return *currentSystem;
 }
 
-void Shutdown() { current.reset(); }
+void Shutdown() { currentSystem.reset(); }
 
 }  // namespace Sound
