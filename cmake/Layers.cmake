@@ -17,6 +17,18 @@ function(dendrell_precompile target)
   endif()
 endfunction()
 
+# Jumbo builds for cold trees (the test command's): the files of a library or
+# test program are compiled a batch at a time, so the std, JSON and Box2D
+# headers they share are parsed once per batch instead of once per file.
+# Off by default: an edit then recompiles one file, not its batch.
+option(DENDRELL_UNITY "Compile the files of each library and test program in batches (cold builds)" OFF)
+set(DENDRELL_UNITY_BATCH 16 CACHE STRING "Files per batch when DENDRELL_UNITY is on (0: the whole target)")
+function(dendrell_unity target)
+  if(DENDRELL_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${DENDRELL_UNITY_BATCH})
+  endif()
+endfunction()
+
 # One static library per source folder, sources found by glob so that new
 # files need no edit here.
 # The order of the calls is the layer order: the layer check and the test
@@ -40,6 +52,7 @@ function(dendrell_layer name)
     target_link_libraries(${target} PUBLIC ${deps})
     dendrell_src_warnings(${target})
     dendrell_precompile(${target})
+    dendrell_unity(${target})
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR}/src)
@@ -68,6 +81,7 @@ function(dendrell_test_folder name)
     add_executable(test_${name} ${unit_srcs})
     target_link_libraries(test_${name} PRIVATE ${lib} dendrell_testsupport GTest::gmock GTest::gtest_main)
     dendrell_precompile(test_${name} <gtest/gtest.h> <gmock/gmock.h> <filesystem> <fstream>)
+    dendrell_unity(test_${name})
     if(DENDRELL_UNIT_WHOLE_PROGRAMS)
       add_test(NAME test_${name} COMMAND test_${name})
       set_tests_properties(test_${name} PROPERTIES LABELS unit ENVIRONMENT "DENDRELL_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
@@ -81,6 +95,7 @@ function(dendrell_test_folder name)
     add_executable(test_${name}_x11 ${x11_srcs})
     target_link_libraries(test_${name}_x11 PRIVATE ${lib} dendrell_testsupport GTest::gmock GTest::gtest_main)
     dendrell_precompile(test_${name}_x11 <gtest/gtest.h> <gmock/gmock.h> <filesystem> <fstream>)
+    dendrell_unity(test_${name}_x11)
     gtest_discover_tests(test_${name}_x11 DISCOVERY_MODE PRE_TEST
       PROPERTIES LABELS x11 RUN_SERIAL TRUE ENVIRONMENT "DENDRELL_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
   endif()

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "app/AppState.h"
+#include "app/TextUtils.h"
 #include "platform/ConsolePrint.h"
 #include "platform/InputState.h"
 
@@ -32,13 +33,6 @@ constexpr size_t kMaxReportedLength = 64;
 
 bool ValidCode(int code) { return code >= 1 && code <= 511; }
 
-std::string Lower(const std::string& text) {
-  std::string out = text;
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
 
 void ReportUnknown(KeyNameTable& table, const std::string& lowerName) {
   if (table.reported.size() >= kMaxReportedNames) return;
@@ -70,7 +64,7 @@ bool Key::Down(const std::string& name, int code) {
 }
 
 bool Key::DownByName(const std::string& keyName) {
-  std::string lower = Lower(keyName);
+  std::string lower = AsciiLowerCase(keyName);
   if (!Table()) BuildKeyNameTable();
   int code = KeyCodeForName(lower);
   if (code == 0) {

@@ -17,25 +17,10 @@ struct LineSets {
 
 std::map<std::string, LineSetRef>& Sets() { return appState->Owned<LineSets>().byName; }
 
-bool EndsWith(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 std::string Printable(const std::string& text) {
   std::string out;
   for (char c : text.substr(0, 80)) out += (c >= 32 && c < 127) ? c : '?';
   return out;
-}
-
-std::vector<std::string> Split(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  while (true) {
-    size_t at = text.find(separator, start);
-    parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
-    if (at == std::string::npos) return parts;
-    start = at + 1;
-  }
 }
 
 }  // namespace
@@ -71,7 +56,7 @@ void LineSet::LoadSounds() {
 LineSetRef LoadLineSet(const std::string& nameOrPath) {
   Log("LOADING LINESET " + nameOrPath);
   std::string path = nameOrPath;
-  if (!EndsWith(path, ".csv")) path += ".csv";
+  if (!path.ends_with(".csv")) path += ".csv";
   if (path.rfind("lines/", 0) != 0) path = "lines/" + path;
   std::string base = StripFolder(StripExtension(path));
   // The set's name becomes a folder of sound paths: one safe name only.
@@ -88,8 +73,8 @@ LineSetRef LoadLineSet(const std::string& nameOrPath) {
   auto set = std::make_shared<LineSet>();
   set->name = base;
   std::erase(text, '\r');
-  for (const std::string& row : Split(text, '\n')) {
-    std::vector<std::string> columns = Split(row, '\t');
+  for (const std::string& row : SplitText(text, '\n')) {
+    std::vector<std::string> columns = SplitText(row, '\t');
     if (columns[0].empty()) continue;
     auto line = std::make_shared<Line>();
     line->name = columns[0];

@@ -148,6 +148,8 @@ int BitValue(int n) {
   return ToIntChecked(std::pow(2.0, n));
 }
 
+int RandomWhole(float span, float low) { return static_cast<int>(std::floor(span * GameRandom::Next() + low)); }
+
 int RandomInt(int low, int high) {
   float r = GameRandom::Next();
   float x = r * static_cast<float>(int64_t{high} - low) + static_cast<float>(low);

@@ -64,6 +64,9 @@ int BitValue(int n);
 // game's shared generator; low when low == high.
 int RandomInt(int low, int high);
 
+// floor(span * r + low) for one draw r of the game's shared generator.
+int RandomWhole(float span, float low);
+
 // target takes the source's length and elements; returns target.
 std::vector<int>& CopyIntArray(std::vector<int>& target, const std::vector<int>& source);
 

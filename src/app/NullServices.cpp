@@ -10,7 +10,8 @@
 #include "platform/Files.h"
 #include "platform/InputState.h"
 
-namespace {
+// Named, not anonymous: NullServices::Set, declared in the header, holds them.
+namespace nullservices {
 
 class NullConfirm : public IConfirmModal {
  public:
@@ -178,21 +179,21 @@ class NullModeMaker : public IModeMaker {
   std::unique_ptr<GameMode> MakeMapEditor() override { return std::make_unique<NullMapEditor>(); }
 };
 
-}  // namespace
+}  // namespace nullservices
 
 struct NullServices::Set {
-  NullGui gui;
-  NullAssets assets;
-  NullSound sound;
-  NullVoiceLines lines;
-  NullInput input;
-  NullScreenshots screenshots;
-  NullAsync async;
-  NullServer server;
-  NullScriptCaches scripts;
-  NullGenerators limbGenerators;
-  NullGenerators cellGenerators;
-  NullModeMaker modes;
+  nullservices::NullGui gui;
+  nullservices::NullAssets assets;
+  nullservices::NullSound sound;
+  nullservices::NullVoiceLines lines;
+  nullservices::NullInput input;
+  nullservices::NullScreenshots screenshots;
+  nullservices::NullAsync async;
+  nullservices::NullServer server;
+  nullservices::NullScriptCaches scripts;
+  nullservices::NullGenerators limbGenerators;
+  nullservices::NullGenerators cellGenerators;
+  nullservices::NullModeMaker modes;
 };
 
 NullServices::NullServices() : set_(std::make_unique<Set>()) {
@@ -203,7 +204,7 @@ NullServices::NullServices() : set_(std::make_unique<Set>()) {
 
 NullServices::~NullServices() = default;
 
-std::unique_ptr<IConfirmModal> MakeNullConfirm() { return std::make_unique<NullConfirm>(); }
+std::unique_ptr<IConfirmModal> MakeNullConfirm() { return std::make_unique<nullservices::NullConfirm>(); }
 
 bool DataFileThere(const std::string& path) {
   std::error_code ec;
@@ -230,7 +231,7 @@ void NullMainMenu::ShowPrompt(int state) {
 }
 
 NullPlayMode::NullPlayMode()
-    : workshop_(std::make_unique<NullWorkshop>()), dish_(std::make_unique<NullDish>()) {}
+    : workshop_(std::make_unique<nullservices::NullWorkshop>()), dish_(std::make_unique<nullservices::NullDish>()) {}
 
 NullPlayMode::~NullPlayMode() = default;
 

@@ -9,6 +9,7 @@
 #include "app/AppState.h"
 #include "app/Log.h"
 #include "app/PrintLogger.h"
+#include "app/TextUtils.h"
 #include "app/TimeKeeper.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
@@ -31,29 +32,10 @@ constexpr int kDefaultRate = 60;
 constexpr int kMinRate = 2;
 constexpr int kMaxRate = 240;
 
-std::string Lower(const std::string& text) {
-  std::string lower = text;
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
-
 bool HasForbiddenChar(std::string_view text) {
   return text.find_first_of(std::string_view("\t\r\n\0", 4)) != std::string_view::npos;
 }
 
-std::vector<std::string> Split(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  while (true) {
-    size_t end = text.find(separator, start);
-    parts.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return parts;
-}
 
 bool IsCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
@@ -79,7 +61,7 @@ int AtoiPart(const std::string& part) {
 }  // namespace
 
 std::array<int, 3> ParseVersion(const std::string& text) {
-  std::vector<std::string> parts = Split(text, '.');
+  std::vector<std::string> parts = SplitText(text, '.');
   std::array<int, 3> version{0, 0, 0};
   for (size_t i = 0; i < version.size() && i < parts.size(); ++i) version[i] = AtoiPart(parts[i]);
   return version;
@@ -123,8 +105,8 @@ bool Options::LoadText(const std::string& fileText) {
   }
 
   std::map<std::string, std::string> found;
-  for (const std::string& line : Split(text, '\n')) {
-    std::vector<std::string> fields = Split(line, '\t');
+  for (const std::string& line : SplitText(text, '\n')) {
+    std::vector<std::string> fields = SplitText(line, '\t');
     if (fields.size() < 2 || fields[0].empty() || fields[1].empty()) continue;
     found[fields[0]] = fields[1];
   }
@@ -162,7 +144,7 @@ bool Options::Save() {
 }
 
 void Options::Apply(const std::string& rawKey) {
-  const std::string key = Lower(rawKey);
+  const std::string key = AsciiLowerCase(rawKey);
   if (key == "framerate") {
     int rate = ToIntChecked(GetFloat("framerate"));
     if (rate < kMinRate) rate = kDefaultRate;
@@ -201,14 +183,14 @@ void Options::ApplyAll() {
 }
 
 std::string Options::GetString(const std::string& key) const {
-  auto found = settings.find(Lower(key));
+  auto found = settings.find(AsciiLowerCase(key));
   return found == settings.end() ? std::string() : found->second;
 }
 
 bool Options::GetBool(const std::string& key) const { return GetString(key) == "true"; }
 
 float Options::GetFloat(const std::string& key) const {
-  auto found = settings.find(Lower(key));
+  auto found = settings.find(AsciiLowerCase(key));
   if (found == settings.end()) return 0.0f;
   std::string text = found->second.substr(0, 255);
   float value = static_cast<float>(std::strtod(text.c_str(), nullptr));
@@ -216,7 +198,7 @@ float Options::GetFloat(const std::string& key) const {
 }
 
 void Options::SetString(const std::string& rawKey, const std::string& value, bool save) {
-  const std::string key = Lower(rawKey);
+  const std::string key = AsciiLowerCase(rawKey);
   if (HasForbiddenChar(key) || HasForbiddenChar(value)) {
     Log("ERROR: refused setting '" + (HasForbiddenChar(key) ? std::string("?") : key) +
         "': keys and values may not hold tabs, line breaks or NUL");

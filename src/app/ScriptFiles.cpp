@@ -15,10 +15,6 @@ std::string LoadList(const std::string& path) {
   if (Loader()) return Loader()(path);
   return Files::LoadText(path).value_or("");
 }
-
-bool EndsWith(const std::string& text, const std::string& suffix) {
-  return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
 }  // namespace
 
 void SetScriptListLoader(std::function<std::string(const std::string&)> loader) { Loader() = std::move(loader); }
@@ -32,7 +28,7 @@ std::vector<std::string> ListScriptFiles(const std::string& rawFolder, const std
   std::vector<std::string> members;
   std::string line;
   auto keep = [&]() {
-    if (EndsWith(line, suffix) && (line.empty() || line[0] != '#')) members.push_back(line);
+    if (line.ends_with(suffix) && (line.empty() || line[0] != '#')) members.push_back(line);
     line.clear();
   };
   for (char c : text) {

@@ -13,11 +13,11 @@ struct SoundCache {
   std::map<std::string, SoundRef> sounds;
 };
 
-std::map<std::string, SoundRef>& Cache() { return appState->Owned<SoundCache>().sounds; }
+std::map<std::string, SoundRef>& Sounds() { return appState->Owned<SoundCache>().sounds; }
 
 // A refused path may come from a level or creature file: print a short,
 // printable form of it.
-std::string Printable(const std::string& text) {
+std::string PrintablePath(const std::string& text) {
   std::string out;
   for (char c : text.substr(0, 80)) out += (c >= 32 && c < 127) ? c : '?';
   if (text.size() > 80) out += "...";
@@ -39,20 +39,20 @@ bool IsSafeSoundPath(const std::string& path) {
 }
 
 SoundRef LoadSoundAsset(const std::string& path) {
-  auto found = Cache().find(path);
-  if (found != Cache().end() && appState->assetCaching) return found->second;
+  auto found = Sounds().find(path);
+  if (found != Sounds().end() && appState->assetCaching) return found->second;
   if (!IsSafeSoundPath(path)) {
-    Log("ERROR: refused sound path '" + Printable(path) + "'");
-    if (Cache().size() < 4096) Cache()[path] = nullptr;  // said once
+    Log("ERROR: refused sound path '" + PrintablePath(path) + "'");
+    if (Sounds().size() < 4096) Sounds()[path] = nullptr;  // said once
     return nullptr;
   }
   Log("loading sfx : '" + path + "'");
   SoundRef sound;
   uint32_t sample = SoundChannels().LoadSample(path);
   if (sample != 0) sound = std::make_shared<SoundAsset>(SoundAsset{path, sample});
-  Cache()[path] = sound;
+  Sounds()[path] = sound;
   if (!sound) Log("  >>> FAILURE!");
   return sound;
 }
 
-void ClearSoundCache() { Cache().clear(); }
+void ClearSoundCache() { Sounds().clear(); }

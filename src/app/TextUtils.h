@@ -15,6 +15,17 @@ std::string LowerCase(const std::string& text);
 // every other character lower-cased.
 std::string Capitalize(const std::string& text, bool everyWord);
 
+// The text with only A to Z lower-cased (names, keys and setting names).
+std::string AsciiLowerCase(std::string text);
+
+// The pieces between the separators, empty ones included: "a,,b" gives
+// "a", "", "b"; an empty text gives one empty piece.
+std::vector<std::string> SplitText(const std::string& text, char separator);
+
+// Every occurrence of what replaced with with, left to right, the
+// replacements not searched again.
+void ReplaceAll(std::string& text, const std::string& what, const std::string& with);
+
 // The items in order with the separator between consecutive items.
 std::string JoinStrings(const std::vector<std::string>& items, const std::string& separator);
 

@@ -89,3 +89,12 @@ std::unique_ptr<TimeKeeper> CreateTimeKeeper(const MilliClock& clock) {
 }
 
 float FrameMs() { return theTimeKeeper ? theTimeKeeper->frameMs : 0.0f; }
+
+float FrameScaleOr(float whenNone) { return theTimeKeeper ? theTimeKeeper->frameScale : whenNone; }
+
+void BeginTimedSection(const char* name) {
+  if (theTimeKeeper) theTimeKeeper->BeginSection(name);
+}
+void EndTimedSection(const char* name) {
+  if (theTimeKeeper) theTimeKeeper->EndSection(name);
+}

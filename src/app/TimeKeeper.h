@@ -69,3 +69,10 @@ extern TimeKeeper* theTimeKeeper;
 
 // The frame time of theTimeKeeper, 0 while there is none.
 float FrameMs();
+
+// The frame scale of theTimeKeeper, or whenNone while there is none.
+float FrameScaleOr(float whenNone);
+
+// A named section of theTimeKeeper's profile; nothing while there is none.
+void BeginTimedSection(const char* name);
+void EndTimedSection(const char* name);

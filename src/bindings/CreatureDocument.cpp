@@ -95,10 +95,6 @@ bool NestingWithin(const std::string& text, int limit) {
   return true;
 }
 
-void ReplaceAll(std::string& text, const std::string& what, const std::string& with) {
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
-    text.replace(at, what.size(), with);
-}
 
 // The parts of the game's own kind (a test may give a creature others).
 template <typename Kind, typename View>

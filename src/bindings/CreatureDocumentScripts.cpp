@@ -1,6 +1,7 @@
 #include "bindings/CreatureDocumentScripts.h"
 
 #include "app/Log.h"
+#include "app/TextUtils.h"
 #include "bindings/BiobitScripts.h"
 #include "bindings/DocumentScripts.h"
 #include "bindings/IonChannelScripts.h"
@@ -25,10 +26,6 @@ int32_t ChannelHashForName(const std::string& name) {
   return script ? script->hash : 0;
 }
 
-void ReplaceAll(std::string& text, const std::string& what, const std::string& with) {
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
-    text.replace(at, what.size(), with);
-}
 
 // Every double-quoted channel name passed to add_channel( becomes its hash.
 std::string RewriteChannelNames(std::string text) {

@@ -39,7 +39,6 @@ bool Contains(const std::vector<Branch*>& list, const Branch* branch) {
   return std::find(list.begin(), list.end(), branch) != list.end();
 }
 
-bool Finite(const Vector2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
 Vector2 Turned(const Vector2& v, float radians) {
   float c = std::cos(radians);
@@ -168,7 +167,7 @@ std::vector<Branch*> Branch::CollectLimb(const std::vector<Branch*>& all) {
 
 void Branch::SetPosition(const Vector2& position) {
   if (body == nullptr) return;
-  if (ErrorIf(!Finite(position), "refused a non-finite branch position")) return;
+  if (ErrorIf(!position.IsFinite(), "refused a non-finite branch position")) return;
   body->SetTransform(ToB2Vec2(position), body->GetAngle());
 }
 

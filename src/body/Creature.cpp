@@ -77,7 +77,6 @@ bool Links(b2Joint* joint, const b2Body* body) {
   return joint != nullptr && body != nullptr && (joint->GetBodyA() == body || joint->GetBodyB() == body);
 }
 
-bool Finite(const Vector2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
 Vector2 TurnedDegrees(const Vector2& v, float degrees) {
   float a = degrees * BranchAngles::kDegToRad;
@@ -435,7 +434,7 @@ BranchPhysics* Creature::BranchAt(int index) {
 void SetBranchListPosition(const std::vector<Branch*>& list, const std::optional<Vector2>& position, float angle) {
   if (ErrorIf(list.empty(), "tried to set pos of empty branchlist!")) return;
   if (ErrorIf(!position, "tried to set branchlist to null position!")) return;
-  if (ErrorIf(!Finite(*position) || !std::isfinite(angle), "refused a non-finite branch list placement")) return;
+  if (ErrorIf(!position->IsFinite() || !std::isfinite(angle), "refused a non-finite branch list placement")) return;
   Branch* root = FirstRoot(list);
   if (root == nullptr || root->body == nullptr) return;
   Vector2 target = *position;
@@ -471,7 +470,7 @@ void Creature::SetPosition(const Vector2& position, float angle) {
 }
 
 void Creature::MoveTo(const Vector2& point) {
-  if (ErrorIf(!Finite(point), "refused to move creature '" + name + "' to a non-finite point")) return;
+  if (ErrorIf(!point.IsFinite(), "refused to move creature '" + name + "' to a non-finite point")) return;
   Vector2 offset = Vector2::Subtract(point, GetPosition());
   for (Branch* b : branches) {
     if (b->body == nullptr) continue;

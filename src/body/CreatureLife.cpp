@@ -25,12 +25,6 @@ constexpr float kTargetGainPerCalorie = 0.005f;
 constexpr int kBubbleIntervalMs = 3500;
 constexpr float kBubbleDrift = 0.01f;
 
-void BeginSection(const char* name) {
-  if (theTimeKeeper) theTimeKeeper->BeginSection(name);
-}
-void EndSection(const char* name) {
-  if (theTimeKeeper) theTimeKeeper->EndSection(name);
-}
 
 // The branch's sprites with their direct children, turned grey.
 void GreyOut(Branch& branch) {
@@ -48,9 +42,9 @@ void GreyOut(Branch& branch) {
 
 void Creature::Update(float dt, bool live) {
   if (!Key::Down("", kBrainPauseKey) && brain) {
-    BeginSection("brain");
+    BeginTimedSection("brain");
     brain->Simulate(dt);
-    EndSection("brain");
+    EndTimedSection("brain");
   }
   for (size_t i = 0; i < muscles.size(); ++i) muscles[i]->Update();
   if (!live) return;

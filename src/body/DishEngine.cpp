@@ -15,12 +15,6 @@ constexpr float kRoomUnit = 50.0f;     // pixels per room unit
 constexpr float kWrapMargin = 600.0f;  // how far past an edge a creature may drift
 constexpr float kWrapInset = 550.0f;   // where it reappears past the opposite edge
 
-void BeginSection(const char* name) {
-  if (theTimeKeeper) theTimeKeeper->BeginSection(name);
-}
-void EndSection(const char* name) {
-  if (theTimeKeeper) theTimeKeeper->EndSection(name);
-}
 }  // namespace
 
 DishEngine::DishEngine() = default;
@@ -175,9 +169,9 @@ void DishEngine::Update() {
   if (speed > 0.0f) effects->ClickBubble(*this);
   camera->Update();
   KeepCreaturesInRoom();
-  BeginSection("asim");
+  BeginTimedSection("asim");
   Step();
-  EndSection("asim");
+  EndTimedSection("asim");
   if (live) {
     effects->EmitContactDust(*this);
     // While paused no step clears the pushes, so they would pile up.
@@ -217,17 +211,17 @@ void DishEngine::Step() {
 
 void DishEngine::RunOneStep() {
   physics->debugForces.clear();
-  BeginSection("crea");
+  BeginTimedSection("crea");
   for (size_t i = 0; i < creatures.size(); ++i) creatures[i]->Update(StepSeconds(), live);
-  EndSection("crea");
+  EndTimedSection("crea");
   if (!live) return;
   PushCurrents();
-  BeginSection("item");
+  BeginTimedSection("item");
   for (size_t i = 0; i < items.size(); ++i) items[i]->PhysicsStep();
-  EndSection("item");
-  BeginSection("phys");
+  EndTimedSection("item");
+  BeginTimedSection("phys");
   physics->Step(StepSeconds());
-  EndSection("phys");
+  EndTimedSection("phys");
 }
 
 void DishEngine::PushCurrents() {

@@ -14,6 +14,7 @@
 #include "body/PhysicsEngine.h"
 #include "brain/Brain.h"
 #include "brain/RecordFields.h"
+#include "geometry/Angles.h"
 #include "platform/Files.h"
 #include "render/SpriteBehavior.h"
 #include "render/ZelSprite.h"
@@ -22,11 +23,10 @@ using nlohmann::ordered_json;
 
 namespace {
 template <typename T>
-bool Contains(const std::vector<T*>& list, const T* item) {
+bool Holds(const std::vector<T*>& list, const T* item) {
   return std::find(list.begin(), list.end(), item) != list.end();
 }
 
-constexpr float kRadiansToDegrees = 57.29578f;
 constexpr char kDefaultIcon[] = "ball_icon";
 
 // An icon name as limb generators make them: a safe name, or a category
@@ -259,7 +259,7 @@ std::unique_ptr<Limb> CollectConnectedBranches(Creature& creature, Branch* start
   for (bool grew = true; grew;) {
     grew = false;
     for (Branch* b : creature.branches) {
-      if (b->parent != nullptr && Contains(part, b->parent) && !Contains(part, b)) {
+      if (b->parent != nullptr && Holds(part, b->parent) && !Holds(part, b)) {
         part.push_back(b);
         grew = true;
       }
@@ -277,8 +277,8 @@ std::unique_ptr<Limb> CollectConnectedBranches(Creature& creature, Branch* start
 
   std::vector<b2Joint*> moved;
   for (b2Joint* joint : std::vector<b2Joint*>(creature.joints)) {
-    const bool hasA = Contains(bodies, joint->GetBodyA());
-    const bool hasB = Contains(bodies, joint->GetBodyB());
+    const bool hasA = Holds(bodies, joint->GetBodyA());
+    const bool hasB = Holds(bodies, joint->GetBodyB());
     if (hasA && hasB) {
       creature.ReleaseJoint(joint);
       moved.push_back(joint);

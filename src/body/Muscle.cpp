@@ -11,12 +11,12 @@
 #include "body/JointSprite.h"
 #include "brain/Biobit.h"
 #include "brain/RecordFields.h"
+#include "geometry/Angles.h"
 #include "platform/Numbers.h"
 
 using nlohmann::ordered_json;
 
 namespace {
-constexpr float kRadiansToDegrees = 57.29578f;
 // Bounds on what a document may hand to the physics: anchors, lengths,
 // frequencies and damping ratios.
 constexpr float kMaxMagnitude = 1e5f;

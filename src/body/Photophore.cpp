@@ -9,12 +9,12 @@
 #include "app/MathUtils.h"
 #include "brain/Biobit.h"
 #include "brain/RecordFields.h"
+#include "geometry/Angles.h"
 #include "render/ZelLight.h"
 
 using nlohmann::ordered_json;
 
 namespace {
-constexpr float kRadiansToDegrees = 57.29578f;
 constexpr float kDarkVoltage = -70.0f;  // mV at or below which the lights are off
 constexpr float kFullVoltage = -20.0f;  // mV at or above which they are fully on
 // More lights than a creature can carry; a document's excess is dropped.

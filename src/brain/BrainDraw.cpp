@@ -18,6 +18,7 @@
 #include "brain/HexTile.h"
 #include "brain/IonChannel.h"
 #include "brain/Synapse.h"
+#include "geometry/Angles.h"
 #include "geometry/Polygon.h"
 #include "geometry/SVG.h"
 #include "platform/Files.h"
@@ -30,7 +31,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr float kRadToDeg = 180.0f / kPi;
 constexpr int kVoltageKey = 'V';
 constexpr float kOnScreenMargin = 19.0f * 6.0f;

@@ -11,11 +11,11 @@
 #include "brain/Bundle.h"
 #include "brain/Cell.h"
 #include "brain/Vector3Map.h"
+#include "geometry/Angles.h"
 
 namespace {
 
 const float kSqrt3 = 1.7320508f;
-const float kPi = 3.14159265f;
 
 bool SameBundle(const Biobit* a, const Biobit* b) { return a->bundle == b->bundle; }
 

@@ -6,7 +6,7 @@
 
 namespace {
 
-const char* const kNames[] = {"Sodium", "Potassium", "Chloride", "Calcium"};
+const char* const kIonNames[] = {"Sodium", "Potassium", "Chloride", "Calcium"};
 const char* const kSymbols[] = {"Na", "K", "Cl", "Ca"};
 const int kValences[] = {1, 1, -1, 2};
 
@@ -14,7 +14,7 @@ bool Simulated(int ion) { return ion >= 0 && ion < kSimulatedIons; }
 
 }  // namespace
 
-std::string IonName(int ion) { return Simulated(ion) ? kNames[ion] : ""; }
+std::string IonName(int ion) { return Simulated(ion) ? kIonNames[ion] : ""; }
 
 std::string IonSymbol(int ion) { return Simulated(ion) ? kSymbols[ion] : ""; }
 

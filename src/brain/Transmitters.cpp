@@ -5,19 +5,19 @@
 
 namespace {
 
-const char* const kNames[kTransmitterCount] = {"Glutamate", "GABA", "Noradrenaline", "Serotonin"};
+const char* const kTransmitterNames[kTransmitterCount] = {"Glutamate", "GABA", "Noradrenaline", "Serotonin"};
 const char* const kActions[] = {"Close", "Open", "Reset timer", "Release transmitter", "Lock", "Unlock"};
 
 bool Valid(int index) { return index >= 0 && index < kTransmitterCount; }
 
 }  // namespace
 
-std::string TransmitterName(int index) { return Valid(index) ? kNames[index] : "nil"; }
+std::string TransmitterName(int index) { return Valid(index) ? kTransmitterNames[index] : "nil"; }
 
 std::vector<std::string> TransmitterNamesInMask(int mask) {
   std::vector<std::string> names;
   for (int i = 0; i < kTransmitterCount; ++i) {
-    if (mask & (1 << i)) names.push_back(kNames[i]);
+    if (mask & (1 << i)) names.push_back(kTransmitterNames[i]);
   }
   return names;
 }
@@ -39,7 +39,7 @@ int AddTransmitter(int mask, int index) {
 }
 
 void RegisterTransmitterConstants(const std::function<void(const std::string&, float)>& define) {
-  for (int i = 0; i < kTransmitterCount; ++i) define(LowerCase(kNames[i]), static_cast<float>(i));
+  for (int i = 0; i < kTransmitterCount; ++i) define(LowerCase(kTransmitterNames[i]), static_cast<float>(i));
 }
 
 std::string ChannelRuleActionName(int code) { return code >= 0 && code <= 5 ? kActions[code] : ""; }

@@ -110,5 +110,7 @@ std::optional<b2Vec2> ToB2Vec2(const Vector2* v) {
   return ToB2Vec2(*v);
 }
 
+bool Vector2::IsFinite() const { return std::isfinite(x) && std::isfinite(y); }
+
 float RadiansToDegrees(float r) { return r / 0.017453292f; }
 float DegreesToRadians(float d) { return d * 0.017453292f; }

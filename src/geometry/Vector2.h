@@ -69,6 +69,9 @@ class Vector2 {
   // "x, y", as integers (truncated) or in the float text form.
   std::string ToString(bool asIntegers) const;
 
+  // Both components finite (neither NaN nor infinite).
+  bool IsFinite() const;
+
   // x0, y0, x1, y1, ... of the vectors in order.
   static std::vector<float> FlattenArray(const std::vector<Vector2>& vectors);
 };

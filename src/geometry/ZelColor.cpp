@@ -10,7 +10,7 @@
 
 namespace {
 
-float Clamp01(float v) {
+float ClampChannel(float v) {
   if (v > 1.0f) return 1.0f;
   if (v >= 0.0f) return v;
   return 0.0f;  // below 0, and NaN
@@ -60,7 +60,7 @@ ZelColor& ZelColor::CopyFrom(const ZelColor& other) {
 ZelColor& ZelColor::SetRgbArray(const float a[3]) { return SetRgba(a[0], a[1], a[2], -1); }
 
 ZelColor& ZelColor::SetRgba(float r, float g, float b, float a) {
-  rgb = {Clamp01(r), Clamp01(g), Clamp01(b)};
+  rgb = {ClampChannel(r), ClampChannel(g), ClampChannel(b)};
   if (a >= 0) alpha = a;
   return *this;
 }
@@ -80,7 +80,7 @@ ZelColor& ZelColor::SetHsl(float h, float s, float l) {
     g = HueToRgb(p, q, h);
     b = HueToRgb(p, q, h - 1.0f / 3.0f);
   }
-  rgb = {Clamp01(r), Clamp01(g), Clamp01(b)};
+  rgb = {ClampChannel(r), ClampChannel(g), ClampChannel(b)};
   return *this;
 }
 
@@ -107,19 +107,19 @@ ZelColor& ZelColor::ShiftHsl(float dh, float ds, float dl) {
   Vector3 hsl = ToHsl();
   float h = hsl.x + dh;
   if (h < 0 || h > 1) h -= std::floor(h);
-  return SetHsl(h, Clamp01(hsl.y + ds), Clamp01(hsl.z + dl));
+  return SetHsl(h, ClampChannel(hsl.y + ds), ClampChannel(hsl.z + dl));
 }
 
 ZelColor& ZelColor::RandomizeBrightness(float a) {
   const float f = 1 - a + 2 * a * GameRandom::Next();
-  rgb = {Clamp01(rgb.x * f), Clamp01(rgb.y * f), Clamp01(rgb.z * f)};
+  rgb = {ClampChannel(rgb.x * f), ClampChannel(rgb.y * f), ClampChannel(rgb.z * f)};
   return *this;
 }
 
 ZelColor& ZelColor::RandomizeChannels(float a) {
-  rgb.z = Clamp01(rgb.z * (1 - a + 2 * a * GameRandom::Next()));
-  rgb.y = Clamp01(rgb.y * (1 - a + 2 * a * GameRandom::Next()));
-  rgb.x = Clamp01(rgb.x * (1 - a + 2 * a * GameRandom::Next()));
+  rgb.z = ClampChannel(rgb.z * (1 - a + 2 * a * GameRandom::Next()));
+  rgb.y = ClampChannel(rgb.y * (1 - a + 2 * a * GameRandom::Next()));
+  rgb.x = ClampChannel(rgb.x * (1 - a + 2 * a * GameRandom::Next()));
   return *this;
 }
 
@@ -166,7 +166,7 @@ ZelColor ZelColor::FromJson(const nlohmann::ordered_json* object,
     if (it == object->end() || !it->is_number()) return fallback;
     return it->get<float>();
   };
-  c.rgb = {Clamp01(number("r", 0)), Clamp01(number("g", 0)), Clamp01(number("b", 0))};
+  c.rgb = {ClampChannel(number("r", 0)), ClampChannel(number("g", 0)), ClampChannel(number("b", 0))};
   c.alpha = number("a", 1);
   return c;
 }

@@ -9,12 +9,6 @@
 namespace {
 constexpr int kEscape = KeyCode::kEscape;
 constexpr int kInputDelayMs = 300;
-
-void OnScreenCentre(ZelGuiElement* e) {
-  e->margin = 0;
-  e->anchorFactor = {0.5f, 0.5f};
-  e->anchorMode = {5, 5};
-}
 }  // namespace
 
 ConfirmModal::ConfirmModal() = default;
@@ -24,7 +18,7 @@ ZelGuiShape* ConfirmModal::AddAnswerButton(float x, const std::string& text) {
   ZelGuiShape* shape = Make<ZelGuiShape>();
   shape->Init(0, 0, 250, 100, 0);
   shape->position = {x, -50};
-  OnScreenCentre(shape);
+  (shape)->CentreOnScreen();
   shape->colour = ZelColor(0.25f, 0.25f, 0.25f, 1);
   shape->AddButton(true);
   ZelGuiLabel* label = Make<ZelGuiLabel>();
@@ -40,7 +34,7 @@ void ConfirmModal::Build() {
   question = Make<ZelGuiLabel>();
   question->Init("Are you sure?", "rawengulk_bold", 0, -100);
   question->centred = true;
-  OnScreenCentre(question);
+  (question)->CentreOnScreen();
   yesButton = AddAnswerButton(-270, "YES");
   noButton = AddAnswerButton(20, "NO");
   inputDelay = NewTimer(kInputDelayMs, false);

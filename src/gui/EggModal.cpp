@@ -12,14 +12,6 @@ namespace {
 constexpr float kButtonY = 153;
 constexpr int kButtonW = 290;
 constexpr int kButtonH = 46;
-
-// Margin 0, factor (0.5, 0.5), modes (5, 5): position is an offset from the
-// screen centre.
-void OnScreenCentre(ZelGuiElement* e) {
-  e->margin = 0;
-  e->anchorFactor = {0.5f, 0.5f};
-  e->anchorMode = {5, 5};
-}
 }  // namespace
 
 EggModal::EggModal() = default;
@@ -29,7 +21,7 @@ void EggModal::AddPanel() {
   panel = Make<ZelGuiGraphic>();
   panel->Init("gfx/unsheeted/menupanels/save_panel.png", 0, 0, 1);
   panel->centred = true;
-  OnScreenCentre(panel);
+  (panel)->CentreOnScreen();
 }
 
 void EggModal::AddNameBox(int maxLength) {
@@ -39,7 +31,7 @@ void EggModal::AddNameBox(int maxLength) {
   box->allowSymbols = false;
   box->showClearButton = true;
   box->centred = true;
-  OnScreenCentre(box.get());
+  (box.get())->CentreOnScreen();
   nameBar = Make<ZelGuiGraphic>();
   nameBar->Init("gfx/unsheeted/menupanels/save_panel_bar.png", 0, 0, 1);
   nameBar->SetParent(box.get(), 2, 2, 0);
@@ -68,9 +60,9 @@ void EggModal::AddOneButton(const std::string& text) {
 
 void EggModal::AddTwoButtons(const std::string& leftText, const std::string& rightText) {
   leftButton = AddPanelButton(-187, kButtonY, leftText);
-  OnScreenCentre(leftButton);
+  (leftButton)->CentreOnScreen();
   rightButton = AddPanelButton(187, kButtonY, rightText);
-  OnScreenCentre(rightButton);
+  (rightButton)->CentreOnScreen();
 }
 
 void EggModal::AddTrashButton() {
@@ -79,7 +71,7 @@ void EggModal::AddTrashButton() {
   trashButton->position = {0, kButtonY};
   trashButton->colour.SetRgb(InterfaceStyle::panelTrashColour.rgb);
   trashButton->centred = true;
-  OnScreenCentre(trashButton);
+  (trashButton)->CentreOnScreen();
   trashButton->AddButton(true);
   auto* icon = trashButton->Make<ZelGuiGraphic>();
   icon->Init("gfx/menus/icon_trash", 0, 0, 1);

@@ -20,6 +20,13 @@ class ZelGuiButton;
 // Ownership: an element may own elements it made (Adopt); parents, list
 // entries and children set by owners are plain pointers that the owner keeps
 // alive.
+// Anchor modes of SetParent and SetAnchor that the panels name.
+namespace AnchorMode {
+constexpr int kNone = -1;   // the position alone
+constexpr int kBefore = 0;  // before the parent's start
+constexpr int kAfter = 3;   // past the parent's end
+}  // namespace AnchorMode
+
 class ZelGuiElement {
  public:
   ZelGuiElement();
@@ -36,6 +43,9 @@ class ZelGuiElement {
   // The anchors alone (6 handled as in SetParent).
   void SetAnchor(int modeX, int modeY, int newMargin);
   void SetAnchorModeX(int mode);
+  // Margin 0 and mode 6 on both axes: the position is an offset from the
+  // screen centre.
+  void CentreOnScreen() { SetAnchor(6, 6, 0); }
   // Vertical mode 5: the screen's height.
   void AnchorYToScreen();
   void SetPosition(float x, float y) { position = {x, y}; }

@@ -9,12 +9,11 @@
 #include "gui/GuiText.h"
 #include "gui/ZelGuiButton.h"
 #include "gui/ZelGuiLabel.h"
+#include "platform/KeyCodes.h"
 
 namespace {
 constexpr int kPageUp = 33;
 constexpr int kPageDown = 34;
-constexpr int kEnd = 35;
-constexpr int kHome = 36;
 constexpr int kPageButtonSize = 38;
 }  // namespace
 
@@ -180,8 +179,8 @@ void ZelGuiTextColumn::Update(ZelCanvas& canvas) {
   if (previous->button->hit || wheel > 0) TurnPage(-1);
   if (next->button->hit || wheel < 0) TurnPage(1);
   // Read without the keyboard-holder check: the column pages while a text box types.
-  if (GuiRawKeyHits(kHome) > 0) SetPage(0);
-  if (GuiRawKeyHits(kEnd) > 0) SetPage(pageCount - 1);
+  if (GuiRawKeyHits(KeyCode::kHome) > 0) SetPage(0);
+  if (GuiRawKeyHits(KeyCode::kEnd) > 0) SetPage(pageCount - 1);
   if (GuiRawKeyHits(kPageDown) > 0) TurnPage(-5);
   if (GuiRawKeyHits(kPageUp) > 0) TurnPage(5);
 

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "app/AppState.h"
+#include "geometry/Angles.h"
 #include "platform/gfx/DrawList.h"
 
 namespace {
-constexpr float kDegToRad = 0.017453292f;
 
 // Reused point buffer: drawing allocates only while it grows.
 struct PointBuffer {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/MathUtils.h"
+#include "geometry/Angles.h"
 #include "platform/Random.h"
 #include "render/CircleSprite.h"
 #include "render/PolySprite.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr float kDegToRad = 0.017453292f;
 
 // approach(v, target, k) with the frame scale.
 float Ease(float v, float target, float k) { return Approach(v, target, k, SpriteClock::FrameScale()); }

@@ -9,6 +9,9 @@
 // back as that float (0.1235, not 0.12349999696016312).
 double SpriteJsonNumber(float v);
 
+// The member of that key, or none when missing or not an object.
+const nlohmann::ordered_json* JsonMember(const nlohmann::ordered_json& object, const char* key);
+
 // Members of an object read with a default when missing or of another type.
 float JsonFloat(const nlohmann::ordered_json& object, const char* key, float fallback);
 // Numbers truncated with the checked conversion.

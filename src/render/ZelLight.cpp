@@ -7,6 +7,7 @@
 #include "app/AppState.h"
 #include "app/Assets.h"
 #include "app/Log.h"
+#include "geometry/Angles.h"
 #include "platform/ConsolePrint.h"
 #include "platform/Random.h"
 #include "platform/gfx/Image.h"
@@ -14,6 +15,7 @@
 #include "render/DrawPrimitives.h"
 #include "render/LayerCanvas.h"
 #include "render/LightScripts.h"
+#include "render/SpriteJsonNumbers.h"
 
 namespace {
 struct LightFrames {
@@ -25,7 +27,6 @@ std::vector<std::unique_ptr<Image>>& lightImage() { return appState->Owned<Light
 
 namespace {
 
-constexpr float kDegToRad = static_cast<float>(3.14159265358979323846 / 180.0);
 
 // Half away from zero to 4 decimals in single precision.
 float Round4(float v) {
@@ -34,13 +35,8 @@ float Round4(float v) {
 }
 
 // Number members of a JSON object, with the platform reader's rules.
-const nlohmann::ordered_json* Member(const nlohmann::ordered_json& o, const char* key) {
-  if (!o.is_object()) return nullptr;
-  auto it = o.find(key);
-  return it == o.end() ? nullptr : &*it;
-}
 double Number(const nlohmann::ordered_json& o, const char* key, double fallback) {
-  const auto* m = Member(o, key);
+  const auto* m = JsonMember(o, key);
   return m != nullptr && m->is_number() ? m->get<double>() : fallback;
 }
 int64_t Integer(const nlohmann::ordered_json& o, const char* key, int64_t fallback) {
@@ -209,10 +205,10 @@ std::vector<std::unique_ptr<ZelLight>> LightsFromJson(const nlohmann::ordered_js
     light->Update();
     light->id = static_cast<int>(std::clamp<int64_t>(Integer(entry, "id", 0), INT32_MIN, INT32_MAX));
     light->offset = {static_cast<float>(Number(entry, "x", 0)), static_cast<float>(Number(entry, "y", 0))};
-    const auto* bulb = Member(entry, "bulb");
+    const auto* bulb = JsonMember(entry, "bulb");
     light->bulb = bulb != nullptr && bulb->is_boolean() ? bulb->get<bool>() : true;
-    if (Member(entry, "rgb") != nullptr) light->colour = ZelColor().SetHex(static_cast<int>(Integer(entry, "rgb", 0)));
-    if (Member(entry, "hex") != nullptr) light->colour = ZelColor().SetHex(static_cast<int>(Integer(entry, "hex", 0)));
+    if (JsonMember(entry, "rgb") != nullptr) light->colour = ZelColor().SetHex(static_cast<int>(Integer(entry, "rgb", 0)));
+    if (JsonMember(entry, "hex") != nullptr) light->colour = ZelColor().SetHex(static_cast<int>(Integer(entry, "hex", 0)));
     lights.push_back(std::move(light));
   }
   return lights;

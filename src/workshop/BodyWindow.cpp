@@ -23,18 +23,16 @@
 #include "workshop/ColourTool.h"
 #include "workshop/DeleteTool.h"
 #include "workshop/LimbTool.h"
+#include "workshop/MenuItems.h"
 #include "workshop/MuscleTool.h"
 
 namespace {
 
-const ZelColor kSelectionRed(0.65f, 0.18f, 0.18f);
 const char* const kCategoryIcons[4] = {"gfx/menus/icon_parts", "gfx/menus/icon_items", "gfx/menus/icon_senses",
                                        "gfx/menus/icon_aesthetics"};
-const char* kCategorySound = "sfx/ui/category_open.ogg";
 
-bool Clicked(const ZelGuiElement* item) { return item != nullptr && item->button && item->button->hit; }
 
-Vector2 ToVector(Vec2f v) { return Vector2(v.x, v.y); }
+Vector2 FromVec2f(Vec2f v) { return Vector2(v.x, v.y); }
 
 }  // namespace
 
@@ -104,7 +102,7 @@ void BodyWindow::BuildCategoryBar() {
   categoryBar->Init(0, -60, 100, 60);
   categoryBar->AnchorYToScreen();
   categoryBar->itemSize = Vector2(60, 60);
-  categoryBar->selectionColour = kSelectionRed;
+  categoryBar->selectionColour = ZelColor{kMarkRed, kMarkGreen, kMarkBlue, 1};
   categoryBar->colour = ZelColor(0.3f, 0.3f, 0.3f);
   categoryBar->tooltipWidth = 210;
   categoryBar->selectOnPress = true;
@@ -143,7 +141,7 @@ void BodyWindow::BuildCategoryMenus() {
     raw->SetParent(categoryBar, 3, -1, 0);
     raw->itemSize = Vector2(60, 60);
     raw->colour = ZelColor(0.0f, 0.0f, 0.0f, 0.0f);
-    raw->selectionColour = kSelectionRed;
+    raw->selectionColour = ZelColor{kMarkRed, kMarkGreen, kMarkBlue, 1};
     raw->selectOnPress = true;
     categoryMenus[i] = raw;
   }
@@ -211,9 +209,9 @@ void BodyWindow::UpdateCategories(ZelCanvas& canvas) {
   UpdateCategoryMenus();
   for (int i = 0; i < 4; ++i) {
     categoryMenus[static_cast<size_t>(i)]->Update(canvas);
-    if (visible && Clicked(categoryItems[i])) SelectCategory(i);
+    if (visible && Pressed(categoryItems[i])) SelectCategory(i);
   }
-  if (visible && Clicked(musclesItem)) SelectMuscleTool();
+  if (visible && Pressed(musclesItem)) SelectMuscleTool();
   UpdateBarSelection();
 }
 
@@ -238,7 +236,7 @@ void BodyWindow::UpdateBarSelection() {
   if (selectedCategory >= 0 && selectedCategory <= 3) {
     ZelGuiMenubar* menu = categoryMenus[static_cast<size_t>(selectedCategory)];
     for (ZelGuiElement* item : std::vector<ZelGuiElement*>(menu->items)) {
-      if (Clicked(item)) SelectLimbIcon(item->tag);
+      if (Pressed(item)) SelectLimbIcon(item->tag);
     }
     if (currentTool != limbTool) menu->Select(nullptr);
     categoryBar->Select(categoryItems[selectedCategory]);
@@ -256,7 +254,7 @@ void BodyWindow::UpdateHover(ZelCanvas& canvas) {
   hoveredLights.clear();
   Creature* creature = GetPlayerCreature();
   if (creature == nullptr) return;
-  const Vector2 m = ToVector(canvas.MouseOnLayer("main"));
+  const Vector2 m = FromVec2f(canvas.MouseOnLayer("main"));
   for (Branch* b : creature->branches) {
     if (b->invisible || b->destroyed || b->body == nullptr) continue;
     if (b->TestPoint(m)) hoveredBranches.push_back(b);
@@ -385,20 +383,20 @@ bool BodyWindow::IsLive() const { return host.IsLive(); }
 Creature* BodyWindow::GetPlayerCreature() const { return host.PlayerCreature(); }
 
 std::vector<Vector2> BodyWindow::GetCursorPositions(ZelCanvas& canvas, const std::string& layerName) const {
-  std::vector<Vector2> positions{ToVector(canvas.MouseOnLayer(layerName))};
+  std::vector<Vector2> positions{FromVec2f(canvas.MouseOnLayer(layerName))};
   if (symmetry) positions.push_back(MirrorCursor(canvas, layerName));
   return positions;
 }
 
 Vector2 BodyWindow::MirrorCursor(ZelCanvas& canvas, const std::string& layerName) const {
-  const Vector2 m = ToVector(canvas.MouseOnLayer(layerName));
+  const Vector2 m = FromVec2f(canvas.MouseOnLayer(layerName));
   Creature* creature = GetPlayerCreature();
   if (creature == nullptr) return m;
   Vector2 c = creature->GetPosition();
   if (layerName == "hud") {
     DrawLayer* main = canvas.FindLayer("main");
     if (main == nullptr) return m;
-    c = ToVector(canvas.LayerToScreen({c.x, c.y}, *main));
+    c = FromVec2f(canvas.LayerToScreen({c.x, c.y}, *main));
   }
   return Vector2(m.x, 2.0f * c.y - m.y);
 }

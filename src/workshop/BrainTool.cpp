@@ -20,7 +20,6 @@ bool LeftReleased() { return theCursor && theCursor->left.released; }
 bool LeftHeld() { return theCursor && theCursor->left.down; }
 bool RightPressed() { return theCursor && theCursor->right.hit; }
 bool KeyHit(int code) { return Key::Hit("", code) > 0; }
-bool KeyHeld(int code) { return Key::Down("", code); }
 
 BrainTab::BrainTab() = default;
 BrainTab::~BrainTab() = default;

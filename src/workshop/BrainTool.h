@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "body/BodyKeys.h"
 #include "geometry/Vector2.h"
 
 class Biobit;
@@ -100,4 +101,4 @@ bool LeftReleased();
 bool LeftHeld();
 bool RightPressed();
 bool KeyHit(int code);
-bool KeyHeld(int code);
+// KeyHeld comes from the body layer's keys.

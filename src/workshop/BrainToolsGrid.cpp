@@ -14,6 +14,7 @@
 #include "brain/Ganglion.h"
 #include "brain/HexTile.h"
 #include "brain/Synapse.h"
+#include "geometry/Angles.h"
 #include "gui/ZelCanvas.h"
 #include "gui/ZelGuiButton.h"
 #include "gui/ZelGuiShape.h"
@@ -27,7 +28,6 @@
 #include "workshop/GangliaMenu.h"
 
 namespace {
-constexpr float kPi = 3.14159265358979f;
 
 std::unique_ptr<GraphicSprite> PointerImage(const std::string& path) { return GraphicSprite::New(path, false); }
 

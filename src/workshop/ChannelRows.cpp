@@ -23,16 +23,10 @@
 #include "workshop/PropertyPanels.h"
 
 namespace {
-constexpr int kNone = -1;
-constexpr int kAfter = 3;
 constexpr int kShiftKey = 16;
 constexpr float kUnitsScale = 120.0f;  // dots under this total are drawn against it
 constexpr float kMaxSide = 23.0f;
 const ZelColor kHighlight{0.65f, 0.18f, 0.18f, 0};
-
-float FrameFactor() { return theTimeKeeper ? theTimeKeeper->frameScale : 0.5f; }
-
-ZelColor Hex(int rgb) { return ZelColor::NewHex(rgb); }
 
 // Tooltips of a row stand centred above their item, clear of the dot's label.
 void PlaceRowTooltip(ZelGuiTooltip* tip) {
@@ -83,7 +77,7 @@ void ChannelDot::AddChannel(const std::shared_ptr<IonChannel>& channel) {
     nameLabel->centred = true;
     backSquare = Make<ZelGuiShape>();
     backSquare->Init(0, 0, 23, 23, 0);
-    backSquare->colour = Hex(0x010101);
+    backSquare->colour = ZelColor::NewHex(0x010101);
     backSquare->SetParent(this, 2, 2, 0);
     backSquare->centred = true;
     auto image = [this](const std::string& name, float x, float y) {
@@ -116,7 +110,7 @@ void ChannelDot::AddChannel(const std::shared_ptr<IonChannel>& channel) {
 
 float ChannelDot::EaseSide(float current, float target, float speed) {
   if (speed >= 1 || std::fabs(current - target) < 0.0001f) return target;
-  return current - (current - target) * speed * FrameFactor();
+  return current - (current - target) * speed * FrameScaleOr(0.5f);
 }
 
 void ChannelDot::SizeDot(ZelGuiElement& element, float value, float max, float speed) {
@@ -214,8 +208,8 @@ void ChannelRow::Setup(int newIon) {
   colour = ZelColor(0, 0, 0, 0);
   bar = std::make_unique<ZelGuiShape>();
   bar->Init(25 + spacing, 0, static_cast<int>(size.x) - 25 - spacing, static_cast<int>(size.y), 0);
-  bar->colour = Hex(0x050D13);
-  bar->SetParent(this, kNone, kNone, 0);
+  bar->colour = ZelColor::NewHex(0x050D13);
+  bar->SetParent(this, AnchorMode::kNone, AnchorMode::kNone, 0);
   ClearItems();
 }
 
@@ -255,16 +249,16 @@ void ChannelRow::AddDotTooltipLines(ChannelDot& dot, const Biobit& source) {
   for (const auto& channel : source.channels) {
     if (channel && channel->scriptHash == first.scriptHash) units += channel->GetConductance(ion);
   }
-  tip->AddText("Conductance Units: " + IntegerText(std::floor(units + 0.5)), Hex(0x5EBFD8));
-  if (first.openingSpeed < 1) tip->AddText("Open Speed: " + SpeedText(first.openingSpeed), Hex(0x5BAD4D));
-  if (first.closingSpeed < 1) tip->AddText("Close Speed: " + SpeedText(first.closingSpeed), Hex(0x9A5A5A));
+  tip->AddText("Conductance Units: " + IntegerText(std::floor(units + 0.5)), ZelColor::NewHex(0x5EBFD8));
+  if (first.openingSpeed < 1) tip->AddText("Open Speed: " + SpeedText(first.openingSpeed), ZelColor::NewHex(0x5BAD4D));
+  if (first.closingSpeed < 1) tip->AddText("Close Speed: " + SpeedText(first.closingSpeed), ZelColor::NewHex(0x9A5A5A));
   if (const int mask = first.GetReleasedTransmitters(); mask > 0) {
-    tip->AddText("Releases:", Hex(0xE9F13D));
-    tip->AddText(JoinStrings(TransmitterNamesInMask(mask), ", "), Hex(0xD8D8D8));
+    tip->AddText("Releases:", ZelColor::NewHex(0xE9F13D));
+    tip->AddText(JoinStrings(TransmitterNamesInMask(mask), ", "), ZelColor::NewHex(0xD8D8D8));
   }
   if (const int mask = first.GetSensedTransmitters(); mask > 0) {
-    tip->AddText("Accepts:", Hex(0xE9F13D));
-    tip->AddText(JoinStrings(TransmitterNamesInMask(mask), ", "), Hex(0xD8D8D8));
+    tip->AddText("Accepts:", ZelColor::NewHex(0xE9F13D));
+    tip->AddText(JoinStrings(TransmitterNamesInMask(mask), ", "), ZelColor::NewHex(0xD8D8D8));
   }
   tip->AddText("( click : toggle on/off )", ZelColor(0.6f, 0.6f, 0.6f, 1));
   tip->AddText("( shift + click : edit )", ZelColor(0.6f, 0.6f, 0.6f, 1));
@@ -282,7 +276,7 @@ void ChannelRow::Build(Biobit& biobit, bool editAllowed) {
     return raw;
   };
   shareDot = makeDot();
-  shareDot->innerSquare->colour = Hex(0x1C4B73);
+  shareDot->innerSquare->colour = ZelColor::NewHex(0x1C4B73);
   AddItem(shareDot, 0, "", "");
   shareDot->button->hoverSound = {};
   shareDot->button->highlight = false;
@@ -307,7 +301,7 @@ void ChannelRow::Build(Biobit& biobit, bool editAllowed) {
   header->colour = ZelColor(0, 0, 0, 0);
   ZelGuiLabel* label = header->Make<ZelGuiLabel>();
   label->Init(IonSymbol(ion), "rawengulk_small", 0, 0);
-  label->colour = Hex(0x5EBFD8);
+  label->colour = ZelColor::NewHex(0x5EBFD8);
   header->SetLabel(label);
   const double reversal = biobit.cell ? biobit.cell->reversal[ion] : 0.0;
   const std::string e = IntegerText(std::floor(reversal + 0.5));
@@ -315,7 +309,7 @@ void ChannelRow::Build(Biobit& biobit, bool editAllowed) {
                                     : "These channels let K+ out of the cell, pushing mV down towards " + e + " mV";
   AddItem(header.get(), 0, IonName(ion) + " Ion Channels", text);
   if (ZelGuiTooltip* tip = FindTooltipFor(header.get())) {
-    tip->AddText("Current conductance: ", Hex(0xE8AB31));
+    tip->AddText("Current conductance: ", ZelColor::NewHex(0xE8AB31));
     PlaceRowTooltip(tip);
   }
   owned_.push_back(std::move(header));
@@ -367,7 +361,7 @@ std::unique_ptr<ChannelRow> ChannelRowSection::MakeRow(int ion, GuiList* guiList
   auto row = std::make_unique<ChannelRow>();
   row->Init(guiList);
   row->Setup(ion);
-  row->SetParent(graph_, kAfter, kNone, 0);
+  row->SetParent(graph_, AnchorMode::kAfter, AnchorMode::kNone, 0);
   row->position = {-25.0f - static_cast<float>(row->spacing), 100.0f * static_cast<float>(ion)};
   return row;
 }

@@ -33,8 +33,6 @@
 #include "workshop/LooseEnds.h"
 
 namespace {
-float FrameFactor() { return theTimeKeeper ? theTimeKeeper->frameScale : 0.5f; }
-
 bool CellRefused(const Biobit* biobit) { return !biobit->cell || biobit->cell->ghost || biobit->cell->ablated; }
 }  // namespace
 
@@ -369,7 +367,7 @@ void CircuitWindow::UpdateHover(Ganglion& ganglion) {
 void CircuitWindow::UpdatePaletteSlide() {
   if (paintTool->active && active) {
     float& x = cellPalette->position.x;
-    x -= x * 0.45f * FrameFactor();
+    x -= x * 0.45f * FrameScaleOr(0.5f);
     if (std::fabs(x) < 0.0001f) x = 0;
   } else {
     cellPalette->position.x = cellPalette->size.x * 2;
@@ -496,7 +494,7 @@ void CircuitWindow::UpdateCamera(ZelCanvas& canvas) {
     opennessRate = 0.5f;
     if (openness < 0.1f) positionRate = opennessRate = 1.0f;
   }
-  const float factor = FrameFactor();
+  const float factor = FrameScaleOr(0.5f);
   if (positionRate >= 1.0f) {
     viewCentre = target;
   } else {

@@ -16,16 +16,14 @@
 #include "render/ZelSprite.h"
 #include "workshop/BodyWindow.h"
 #include "workshop/BodyWindowHost.h"
+#include "workshop/MenuItems.h"
 
 namespace {
 
 constexpr int kPaletteHex[BodyToolColor::kWhite] = {0xCCC2A8, 0x4D4D4D, 0xAD2C17, 0xFF5858, 0xFB7B0D,
                                                     0xEDD675, 0x5BA225, 0x2CB18F, 0x225BBC, 0x872C93};
 const ZelColor kMenuGrey(0.1f, 0.1f, 0.1f);
-const ZelColor kSelectionRed(0.65f, 0.18f, 0.18f);
-const char* kCategorySound = "sfx/ui/category_open.ogg";
 
-bool Clicked(const ZelGuiElement* item) { return item != nullptr && item->button && item->button->hit; }
 
 // Compared as the bytes a player sees: a colour read back from a document
 // (three decimals) is still the swatch it was painted with.
@@ -72,7 +70,7 @@ void BodyToolColor::BuildMenu() {
   paintMenu->itemSize = Vector2(60, 60);
   paintMenu->colour = kMenuGrey;
   paintMenu->highlightShape = 1;
-  paintMenu->selectionColour = kSelectionRed;
+  paintMenu->selectionColour = ZelColor{kMarkRed, kMarkGreen, kMarkBlue, 1};
   paintMenu->tooltipWidth = 230;
   paintMenu->selectOnPress = true;
   for (const auto& [tag, image, title] : {std::tuple{"paint", "gfx/menus/icon_paintbrush", "Paintbrush"},
@@ -112,7 +110,7 @@ void BodyToolColor::BuildMenu() {
   sizeMenu->Init(0, 0, 100, 60, &guiList);
   sizeMenu->SetParent(paintMenu, 0, 1, 0);
   sizeMenu->colour = kMenuGrey;
-  sizeMenu->selectionColour = kSelectionRed;
+  sizeMenu->selectionColour = ZelColor{kMarkRed, kMarkGreen, kMarkBlue, 1};
   sizeMenu->highlightShape = 1;
   sizeMenu->spacing = 4;
   sizeMenu->itemSize = Vector2(60, 60);
@@ -141,7 +139,7 @@ void BodyToolColor::BuildMenu() {
 }
 
 void BodyToolColor::ClickModeItem(const std::string& tag, int itemMode) {
-  if (!Clicked(menuItems[tag])) return;
+  if (!Pressed(menuItems[tag])) return;
   if (IsCurrent() && mode == itemMode && open) {
     open = false;  // the second click closes
     return;
@@ -173,11 +171,11 @@ void BodyToolColor::UpdateMenu() {
   swatchMenu->ShowNow();
   sizeMenu->ShowNow();
   for (ZelGuiElement* swatch : swatchMenu->items) {
-    if (Clicked(swatch)) colorIndex = std::stoi(swatch->tag);
+    if (Pressed(swatch)) colorIndex = std::stoi(swatch->tag);
   }
   swatchMenu->Select(swatchMenu->GetItem(colorIndex));
   for (int i = 0; i < static_cast<int>(sizeMenu->items.size()); ++i) {
-    if (!Clicked(sizeMenu->items[static_cast<size_t>(i)])) continue;
+    if (!Pressed(sizeMenu->items[static_cast<size_t>(i)])) continue;
     (mode == 0 ? paintSizeIndex : lightSizeIndex) = i;
   }
   sizeMenu->Select(sizeMenu->GetItem(mode == 0 ? paintSizeIndex : lightSizeIndex));

@@ -9,6 +9,7 @@
 #include "body/Branch.h"
 #include "body/Creature.h"
 #include "body/DishEngine.h"
+#include "geometry/Angles.h"
 #include "gui/ZelCanvas.h"
 #include "platform/Random.h"
 #include "render/DrawPrimitives.h"
@@ -22,7 +23,6 @@ constexpr float kForcePerUnit = 500.0f;
 constexpr float kBeamStep = 22.0f;
 constexpr float kBeamJitter = 8.0f;
 constexpr float kHandOffset = 12.0f;
-constexpr float kDegToRad = 3.14159265358979f / 180.0f;
 
 Vector2 ToVector(const b2Vec2& v) { return {v.x, v.y}; }
 Vector2 ToVector(const Vec2f& v) { return {v.x, v.y}; }

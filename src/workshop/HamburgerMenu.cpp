@@ -7,6 +7,7 @@
 #include "gui/ZelGuiGraphic.h"
 #include "gui/ZelGuiTooltip.h"
 #include "platform/KeyCodes.h"
+#include "workshop/MenuItems.h"
 #include "world/GameWindow.h"
 #include "workshop/NaviMenu.h"
 #include "workshop/WorkshopWindow.h"
@@ -15,10 +16,6 @@ namespace {
 constexpr int kKeyH = 72;
 constexpr int kKeyS = 83;
 constexpr float kDropDownSlide = 380;
-
-bool Hovered(const ZelGuiElement* element) {
-  return element != nullptr && element->button != nullptr && element->button->hover;
-}
 }  // namespace
 
 HamburgerMenu* HamburgerMenu::Build(NamedItems& items, GuiList* list) {

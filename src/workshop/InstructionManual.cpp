@@ -22,6 +22,7 @@
 #include "platform/Numbers.h"
 #include "render/GraphicSprite.h"
 #include "workshop/GifPopout.h"
+#include "workshop/MenuItems.h"
 
 namespace {
 
@@ -75,8 +76,6 @@ void Turn(ZelGuiElement* icon, float degrees) {
   if (auto* graphic = dynamic_cast<ZelGuiGraphic*>(icon); graphic != nullptr) graphic->rotation = degrees;
 }
 
-bool Clicked(const ZelGuiElement* e) { return e != nullptr && e->button && e->button->clicked; }
-bool Hovered(const ZelGuiElement* e) { return e != nullptr && e->button && e->button->hover; }
 
 }  // namespace
 

@@ -22,6 +22,10 @@ bool Clicked(const ZelGuiElement* element) {
   return element != nullptr && element->button != nullptr && element->button->clicked;
 }
 
+bool Hovered(const ZelGuiElement* element) {
+  return element != nullptr && element->button != nullptr && element->button->hover;
+}
+
 void SetItemEnabled(ZelGuiElement* element, bool enabled, float disabledAlpha) {
   if (element == nullptr) return;
   if (element->button) element->button->enabled = enabled;

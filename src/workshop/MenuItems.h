@@ -14,6 +14,8 @@ using NamedItems = std::map<std::string, ZelGuiElement*>;
 inline constexpr float kHudBarAlpha = 0.95f;
 // Marked and selected items of the workshop's menus.
 inline constexpr float kMarkRed = 0.65f, kMarkGreen = 0.18f, kMarkBlue = 0.18f;
+// Played when a category menu opens.
+inline constexpr const char* kCategorySound = "sfx/ui/category_open.ogg";
 
 // A new image item of the bar (owned by it) from the image path, at scale 1,
 // added on the side with its tooltip.
@@ -23,6 +25,8 @@ ZelGuiGraphic* AddImageItem(ZelGuiMenubar& bar, const std::string& image, int si
 bool Pressed(const ZelGuiElement* element);
 // Pressed and released over the element this update.
 bool Clicked(const ZelGuiElement* element);
+// The pointer is over the element's button.
+bool Hovered(const ZelGuiElement* element);
 // Enables or disables the element's button, its image at full or the given alpha.
 void SetItemEnabled(ZelGuiElement* element, bool enabled, float disabledAlpha);
 // Sets the first line (the title) of the item's tooltip in the bar.

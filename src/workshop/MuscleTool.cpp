@@ -13,7 +13,7 @@
 
 namespace {
 constexpr int kDiamond = 4;  // segments: every circle of the marks is a diamond
-const ZelColor kMarkRed(0.9f, 0.2f, 0.2f);
+const ZelColor kMuscleMarkColour(0.9f, 0.2f, 0.2f);
 
 bool Listed(const std::vector<MarkRef>& marks, const MarkRef& mark) {
   return std::find(marks.begin(), marks.end(), mark) != marks.end();
@@ -188,7 +188,7 @@ void BodyToolMuscle::DrawMarks(ZelCanvas& canvas) {
         highlighted = true;
       }
       if (highlighted) {
-        SetDrawColor(*main, kMarkRed);
+        SetDrawColor(*main, kMuscleMarkColour);
         DrawCircle(*main, kDiamond, at->x, at->y, r + 1.0f, 0.0f, 1.0f);
         const float shade = crossed ? 1.0f : 0.1f;
         main->SetColor(shade, shade, shade, 1.0f);
@@ -199,7 +199,7 @@ void BodyToolMuscle::DrawMarks(ZelCanvas& canvas) {
       const float base = highlighted ? 1.0f : 0.0f;
       main->SetColor(base, base, base, 1.0f);
       DrawFilledCircle(*main, kDiamond, at->x, at->y, inner + 0.25f, 0.0f);
-      SetDrawColor(*main, kMarkRed);
+      SetDrawColor(*main, kMuscleMarkColour);
       DrawFilledCircle(*main, kDiamond, at->x, at->y, inner, 0.0f);
     }
   }
@@ -220,10 +220,10 @@ void BodyToolMuscle::DrawActive(ZelCanvas& canvas, int x, int y, bool mirrored) 
   const float edge = hoverMark ? 1.0f : 0.0f;
   hud->SetColor(edge, edge, edge, 1.0f);
   DrawCircle(*hud, kDiamond, fx, fy, ring + 3.0f, 0.0f, 2.0f);
-  SetDrawColor(*hud, kMarkRed);
+  SetDrawColor(*hud, kMuscleMarkColour);
   DrawCircle(*hud, kDiamond, fx, fy, ring, 0.0f, 2.0f);
   hud->SetColor(edge, edge, edge, 1.0f);
   DrawFilledCircle(*hud, kDiamond, fx, fy, dot + 2.0f, 0.0f);
-  SetDrawColor(*hud, kMarkRed);
+  SetDrawColor(*hud, kMuscleMarkColour);
   DrawFilledCircle(*hud, kDiamond, fx, fy, dot, 0.0f);
 }

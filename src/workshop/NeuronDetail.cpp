@@ -23,8 +23,6 @@
 #include "workshop/PropertyPanels.h"
 
 namespace {
-constexpr int kNone = -1;
-constexpr int kAfter = 3;
 const char* const kEmptyTitle = "( No neuron selected )";
 const ZelColor kEditColour{0.65f, 0.18f, 0.18f, 0};
 }  // namespace
@@ -42,7 +40,7 @@ void NeuronDetailPanel::Build() {
   panelShape = std::make_unique<ZelGuiShape>();
   panelShape->Init(0, -static_cast<int>(kShortHeight), ToIntChecked(GuiDeviceSize().x),
                    static_cast<int>(kShortHeight), 0);
-  panelShape->anchorMode = {kNone, 5};
+  panelShape->anchorMode = {AnchorMode::kNone, 5};
   panelShape->anchorFactor.y = 1;
   panelShape->colour = ZelColor(0, 0, 0, 0.95f);
   panelShape->AddButton(false);
@@ -52,12 +50,12 @@ void NeuronDetailPanel::Build() {
 
   titleLabel = std::make_unique<ZelGuiLabel>();
   titleLabel->Init(kEmptyTitle, "rawengulk_small", 10, 3, &guiList);
-  titleLabel->SetParent(expandButton.get(), kAfter, kNone, 0);
+  titleLabel->SetParent(expandButton.get(), AnchorMode::kAfter, AnchorMode::kNone, 0);
   titleLabel->colour = ZelColor(0.9f, 0.9f, 0.9f, 1);
 
   editButton = std::make_unique<ZelGuiShape>();
   editButton->Init(12, -28, 22, 22, 0, &guiList);
-  editButton->SetParent(panelShape.get(), kNone, 4, 0);
+  editButton->SetParent(panelShape.get(), AnchorMode::kNone, 4, 0);
   auto* icon = editButton->Make<ZelGuiGraphic>();
   icon->Init("gfx/menus/icon_edit.png", 0, 0, 0.5f);
   icon->colour.alpha = 0.75f;

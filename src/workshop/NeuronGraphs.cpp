@@ -15,8 +15,6 @@
 using namespace NeuronGraphScale;
 
 namespace {
-constexpr int kNone = -1;
-constexpr int kAfter = 3;
 
 // A button that reports hovering but makes no hover sound.
 void AddQuietButton(ZelGuiElement& element) {
@@ -50,7 +48,7 @@ std::unique_ptr<StimulationGraph> StimulationGraph::Create(int x, int y, int w, 
   auto graph = std::make_unique<StimulationGraph>();
   graph->series.Init();
   graph->Init(x, y, w, h, kMin, kMax, &graph->series, guiList);
-  graph->SetParent(parent, kNone, kNone, 0);
+  graph->SetParent(parent, AnchorMode::kNone, AnchorMode::kNone, 0);
   graph->colour.alpha = 0;
   graph->lineColour = ZelColor::NewHex(0x1F2DF2);
   graph->lineColour.alpha = 0.2f;
@@ -85,7 +83,7 @@ void BiobitMvGraph::Build(ZelGuiElement* panelShape, GuiList& guiList) {
   ownSeries.Init();
   voltageGraph = std::make_unique<ZelGuiGraph>();
   voltageGraph->Init(0, 0, 550, 140, kMin, kMax, &ownSeries);
-  voltageGraph->SetParent(panelShape, kNone, kNone, 0);
+  voltageGraph->SetParent(panelShape, AnchorMode::kNone, AnchorMode::kNone, 0);
   voltageGraph->position = {8, 28};
   voltageGraph->lineColour = ZelColor::NewHex(0xE8AB31);
   voltageGraph->colour.alpha = 0;
@@ -93,11 +91,11 @@ void BiobitMvGraph::Build(ZelGuiElement* panelShape, GuiList& guiList) {
 
   readoutLabel = std::make_unique<ZelGuiLabel>();
   readoutLabel->Init("-", "rawengulk_small", -80, -25, &guiList);
-  readoutLabel->SetParent(voltageGraph.get(), kAfter, kNone, 0);
+  readoutLabel->SetParent(voltageGraph.get(), AnchorMode::kAfter, AnchorMode::kNone, 0);
   readoutLabel->colour = ZelColor::NewHex(0xE8AB31);
   unitLabel = std::make_unique<ZelGuiLabel>();
   unitLabel->Init("mV", "rawengulk_small", -50, -25, &guiList);
-  unitLabel->SetParent(voltageGraph.get(), kAfter, kNone, 0);
+  unitLabel->SetParent(voltageGraph.get(), AnchorMode::kAfter, AnchorMode::kNone, 0);
   unitLabel->colour = ZelColor::NewHex(0xE8AB31);
 
   for (int ion = 0; ion < 2; ++ion) {
@@ -105,7 +103,7 @@ void BiobitMvGraph::Build(ZelGuiElement* panelShape, GuiList& guiList) {
     auto& graph = reversalGraphs[ion];
     graph = std::make_unique<ZelGuiGraph>();
     graph->Init(0, 0, 550, 140, kMin, kMax, &reversalSeries[ion], &guiList);
-    graph->SetParent(voltageGraph.get(), kNone, kNone, 0);
+    graph->SetParent(voltageGraph.get(), AnchorMode::kNone, AnchorMode::kNone, 0);
     graph->colour.alpha = 0;
     graph->lineColour = ZelColor::NewHex(0x050D13);
     graph->lightenWide = true;
@@ -116,7 +114,7 @@ void BiobitMvGraph::Build(ZelGuiElement* panelShape, GuiList& guiList) {
 
   capacitanceLabel = std::make_unique<ZelGuiLabel>();
   capacitanceLabel->Init("Capacitance: ", "rawengulk_small", 52, 0, &guiList);
-  capacitanceLabel->SetParent(panelShape, kNone, kAfter, 0);
+  capacitanceLabel->SetParent(panelShape, AnchorMode::kNone, AnchorMode::kAfter, 0);
   capacitanceLabel->position.y = -(capacitanceLabel->size.y + 6);
   capacitanceLabel->colour = ZelColor(55 / 255.0f, 55 / 255.0f, 55 / 255.0f, 1);
   // The trace is drawn over its lines and band.

@@ -20,10 +20,6 @@
 
 namespace {
 
-ZelColor Hex(int rgb) {
-  return ZelColor{static_cast<float>((rgb >> 16) & 0xFF) / 255.0f, static_cast<float>((rgb >> 8) & 0xFF) / 255.0f,
-                  static_cast<float>(rgb & 0xFF) / 255.0f, 1};
-}
 
 constexpr float kAreaLeft = 4;
 constexpr float kAreaTop = 24;
@@ -48,14 +44,14 @@ void NeuronMultiTracePanel::Build() {
   AddButton(false);
   button->hoverSound = {};
   expandButton = ExpandButton::Create(this);
-  slotColours = {Hex(0xE8AB31), Hex(0xD16ABF), Hex(0x5BAD4D), ZelColor{0.6f, 0.6f, 0.6f, 1},
+  slotColours = {ZelColor::NewHex(0xE8AB31), ZelColor::NewHex(0xD16ABF), ZelColor::NewHex(0x5BAD4D), ZelColor{0.6f, 0.6f, 0.6f, 1},
                  ZelColor{0.65f, 0.18f, 0.18f, 1}, ZelColor{1, 1, 1, 1}};
   const Box area = TraceArea();
   stimulationStrip = StimulationGraph::Create(static_cast<int>(area.pos.x), static_cast<int>(area.pos.y),
                                               ToIntChecked(area.size.x), ToIntChecked(area.size.y), this, nullptr);
   hoverLine = std::make_unique<ZelGuiShape>();
   hoverLine->Init(0, 0, 1, static_cast<int>(kHeight), 0);
-  hoverLine->colour = Hex(0xF8D95A);
+  hoverLine->colour = ZelColor::NewHex(0xF8D95A);
   hoverLine->SetParent(this, -1, -1, 0);
   hoverLine->HideNow();
 }

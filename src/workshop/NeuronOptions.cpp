@@ -18,9 +18,6 @@
 #include "gui/ZelGuiSlider.h"
 
 namespace {
-constexpr int kNone = -1;
-constexpr int kBefore = 0;
-constexpr int kAfter = 3;
 
 const std::string kScriptTag = "biobit_script";
 const std::string kNeuriteTag = "neurite_type";
@@ -99,14 +96,14 @@ void BiobitOptionSection::AddMenu(std::unique_ptr<ChoiceMenu> menu, ZelGuiElemen
   const size_t n = menus.size();
   if (ZelGuiElement* e = menu->element.get()) {
     if (n == 0) {
-      e->SetParent(panelShape, kAfter, kNone, 0);
+      e->SetParent(panelShape, AnchorMode::kAfter, AnchorMode::kNone, 0);
       e->position = {-e->size.x - 8, 0};
       width += 80;
     } else if (tall && n % 2 == 1) {
-      e->SetParent(menus[n - 1]->element.get(), kNone, kAfter, 0);
+      e->SetParent(menus[n - 1]->element.get(), AnchorMode::kNone, AnchorMode::kAfter, 0);
       e->position = {0, 10};
     } else {
-      e->SetParent(menus[tall ? n - 2 : n - 1]->element.get(), kBefore, kNone, 0);
+      e->SetParent(menus[tall ? n - 2 : n - 1]->element.get(), AnchorMode::kBefore, AnchorMode::kNone, 0);
       e->position = {-10, 0};
       width += 80;
     }

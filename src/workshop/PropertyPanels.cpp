@@ -21,9 +21,7 @@
 #include "workshop/NeuronGraphs.h"
 
 namespace {
-constexpr int kNone = -1;
-constexpr int kBefore = 0;
-constexpr int kAfter = 4;
+constexpr int kBelow = 4;  // past the parent's end, as tooltips below it
 constexpr int kDetailHeight = 190;
 const ZelColor kFieldColour = ZelColor::NewHex(0x050D13);
 const ZelColor kCaptionColour{0.6f, 0.6f, 0.6f, 1};
@@ -46,7 +44,7 @@ ZelGuiField* MakeField(DraggablePanel& panel, int w, int h, int low, int high, c
   panel.children.push_back(field);
   if (!caption.empty()) {
     ZelGuiLabel* label = MakeLabel(panel, caption, "rawengulk_small", -8, 0);
-    label->SetParent(field, kBefore, kNone, 0);
+    label->SetParent(field, AnchorMode::kBefore, AnchorMode::kNone, 0);
     label->position.y = static_cast<float>(h) / 2 - 10;
     label->colour = kCaptionColour;
     panel.children.push_back(label);
@@ -107,13 +105,13 @@ std::unique_ptr<Rule> Rule::BuildRow(const IonTrigger& condition, ZelGuiElement*
   row->conditionLabel->Init("", "rawengulk_small", 0, 16);
   row->conditionLabel->SetText(ConditionText(condition), width);
   row->conditionLabel->colour = ZelColor::NewHex(0xF483E5);
-  row->conditionLabel->SetParent(parent, kNone, kAfter, 0);
+  row->conditionLabel->SetParent(parent, AnchorMode::kNone, kBelow, 0);
   row->actionLabel = std::make_unique<ZelGuiLabel>();
   row->actionLabel->Init("", "rawengulk_small", 0, 4);
   row->actionLabel->SetText(ActionText(condition), width);
   row->actionLabel->colour = ZelColor::NewHex(0xF4E583);
   row->actionLabel->alignment = 3;
-  row->actionLabel->SetParent(row->conditionLabel.get(), kNone, kAfter, 0);
+  row->actionLabel->SetParent(row->conditionLabel.get(), AnchorMode::kNone, kBelow, 0);
   return row;
 }
 
@@ -136,32 +134,32 @@ void ChannelPropertyPanel::Build() {
   wrapWidth = ToIntChecked(body->size.x - 36);
 
   nameLabel = MakeLabel(*this, "Channel Name", "rawengulk_bold", 18, 18);
-  nameLabel->SetParent(body, kNone, kNone, 0);
+  nameLabel->SetParent(body, AnchorMode::kNone, AnchorMode::kNone, 0);
   nameLabel->SetText("Channel Name", wrapWidth);
   nameLabel->alignment = 2;
   nameLabel->colour = kBlue;
   descLabel = MakeLabel(*this, "Channel Desc", "rawengulk_small", 0, 16);
-  descLabel->SetParent(nameLabel, kNone, kAfter, 0);
+  descLabel->SetParent(nameLabel, AnchorMode::kNone, kBelow, 0);
   descLabel->SetText("Channel Desc", wrapWidth);
   children.push_back(nameLabel);
   children.push_back(descLabel);
 
   conductanceField = MakeField(*this, 100, 22, 1, 999, "", "Conductance:");
-  conductanceField->SetParent(descLabel, 3, kAfter, 0);
+  conductanceField->SetParent(descLabel, 3, kBelow, 0);
   conductanceField->position = {-100, 16};
 
   ionLabel = MakeLabel(*this, "Ion (ion)", "rawengulk_small", 0, 16);
-  ionLabel->SetParent(descLabel, kNone, kAfter, 0);
+  ionLabel->SetParent(descLabel, AnchorMode::kNone, kBelow, 0);
   ionLabel->colour = kBlue;
   children.push_back(ionLabel);
 
   openSpeedField = MakeField(*this, 50, 22, 1, 100, "%", "Open speed:");
-  openSpeedField->SetParent(ionLabel, kNone, kAfter, 0);
+  openSpeedField->SetParent(ionLabel, AnchorMode::kNone, kBelow, 0);
   const ZelGuiLabel* caption = dynamic_cast<ZelGuiLabel*>(children.back());
   openSpeedField->position = {(caption ? caption->size.x : 0) + 8, 16};
 
   closeSpeedField = MakeField(*this, 50, 22, 1, 100, "%", "Close speed:");
-  closeSpeedField->SetParent(conductanceField, 3, kAfter, 0);
+  closeSpeedField->SetParent(conductanceField, 3, kBelow, 0);
   closeSpeedField->position = {-50, 14};
 }
 
@@ -244,7 +242,7 @@ void CellPropertyPanel::Build() {
 
   table = Make<ZelGuiTable>();
   table->Build(8, 15, ToIntChecked(body->size.x - 16), 100, 4, 3);
-  table->SetParent(body, kNone, kNone, 0);
+  table->SetParent(body, AnchorMode::kNone, AnchorMode::kNone, 0);
   table->colour.alpha = 0;  // a grid to lay out by, not a box to see
   children.push_back(table);
   auto centred = [this](int column, int row, const std::string& text, const ZelColor& colour) {
@@ -277,7 +275,7 @@ void CellPropertyPanel::Build() {
   for (int ion = 0; ion < 2; ++ion) reversalLabels[ion] = centred(3, ion + 1, "- mV", ZelColor(1, 1, 1, 1));
 
   capacitanceField = MakeField(*this, 100, 30, 1, 50, "uF", "Membrane Capacitance:");
-  capacitanceField->SetParent(table, 3, kAfter, 0);
+  capacitanceField->SetParent(table, 3, kBelow, 0);
   capacitanceField->position = {-108, 20};
 }
 

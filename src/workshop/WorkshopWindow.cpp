@@ -14,6 +14,7 @@
 #include "body/Creature.h"
 #include "body/DishEngine.h"
 #include "body/InnervationLine.h"
+#include "geometry/Angles.h"
 #include "gui/ModeCanvasOverZel.h"
 #include "gui/ZelGuiGraphic.h"
 #include "gui/ZelGuiMenubar.h"
@@ -40,7 +41,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 const ZelColor kHudBarColour{0, 0, 0, 0.95f};
 constexpr int kF2Key = KeyCode::kF1 + 1;
 

@@ -11,6 +11,7 @@
 #include "body/CreatureParts.h"
 #include "body/Creature.h"
 #include "body/DishEngine.h"
+#include "geometry/Angles.h"
 #include "gui/ZelCanvas.h"
 #include "platform/Numbers.h"
 #include "platform/Random.h"
@@ -25,11 +26,8 @@
 
 namespace {
 
-constexpr int kGold = 0xE8AB31;
-constexpr float kDegToRad = 3.14159265358979f / 180.0f;
+constexpr int kCaptureGold = 0xE8AB31;
 constexpr const char* kLightScript = "capturegold.mc";
-
-float FrameFactor() { return theTimeKeeper != nullptr ? theTimeKeeper->frameScale : 1.0f; }
 
 // A fast estimate of a vector's length.
 float NearLength(const Vector2& d) {
@@ -110,7 +108,7 @@ void BeaconBeam::DropTarget() {
 }
 
 void BeaconBeam::Update(const Vector2& beaconPosition, float speed) {
-  const float f = FrameFactor() * speed;
+  const float f = FrameScaleOr(1.0f) * speed;
   Creature* creature = Target();
   if (creature == nullptr && target_ != nullptr) DropTarget();  // gone elsewhere
   if (creature != nullptr) {
@@ -202,7 +200,7 @@ void BeaconBeam::BeginCapture() {
 
 void BeaconBeam::Draw(DrawLayer* layer, DrawLayer* front) {
   if (!end) return;
-  const ZelColor gold = ZelColor::NewHex(kGold);
+  const ZelColor gold = ZelColor::NewHex(kCaptureGold);
   if (layer != nullptr && !points.empty()) {
     layer->SetColor(gold.GetR(), gold.GetG(), gold.GetB(), 1);
     const float count = static_cast<float>(points.size());
@@ -267,7 +265,7 @@ LevelBeacon& LevelBeacon::Setup(const std::string& beaconName, const Vector2& wh
 }
 
 void LevelBeacon::MakeHeartbeatSprites() {
-  const ZelColor gold = ZelColor::NewHex(kGold);
+  const ZelColor gold = ZelColor::NewHex(kCaptureGold);
   sprites.clear();
   for (const Ring& ring : kRingTable) {
     auto sprite = CircleSprite::New(position, ring.radius);

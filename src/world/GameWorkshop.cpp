@@ -10,13 +10,13 @@ struct InstalledWorkshopMaker {
   GameWorkshopMaker make;
 };
 
-GameWorkshopMaker& InstalledMaker() { return appState->Owned<InstalledWorkshopMaker>().make; }
+GameWorkshopMaker& WorkshopMaker() { return appState->Owned<InstalledWorkshopMaker>().make; }
 }  // namespace
 
-void SetGameWorkshopMaker(GameWorkshopMaker maker) { InstalledMaker() = std::move(maker); }
+void SetGameWorkshopMaker(GameWorkshopMaker maker) { WorkshopMaker() = std::move(maker); }
 
 std::unique_ptr<IGameWorkshop> MakeGameWorkshop(GameWindow& window) {
-  if (InstalledMaker()) return InstalledMaker()(window);
+  if (WorkshopMaker()) return WorkshopMaker()(window);
   return std::make_unique<StandInWorkshop>(window);
 }
 

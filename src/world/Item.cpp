@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/MathUtils.h"
 #include "app/TimeKeeper.h"
 #include "body/BodyTag.h"
 #include "body/DishEngine.h"
@@ -24,9 +25,6 @@ float AreaOf(const b2Body* body) {
   }
   return area;
 }
-
-// floor(span x r + low) from one draw.
-int RandomWhole(float span, float low) { return static_cast<int>(std::floor(span * GameRandom::Next() + low)); }
 }  // namespace
 
 std::string ItemKindName(int index) { return IsValidItemKind(index) ? kKindNames[index] : "Stuff"; }

@@ -8,6 +8,7 @@
 #include "app/Dendrell.h"
 #include "app/Key.h"
 #include "app/Log.h"
+#include "app/MathUtils.h"
 #include "app/ModeKinds.h"
 #include "app/SoundGroups.h"
 #include "app/TimeKeeper.h"
@@ -15,6 +16,7 @@
 #include "body/CreatureParts.h"
 #include "body/DishEngine.h"
 #include "platform/Json.h"
+#include "platform/KeyCodes.h"
 #include "platform/Numbers.h"
 #include "platform/Random.h"
 #include "world/CreatureFiles.h"
@@ -23,7 +25,6 @@
 #include "world/Tileset.h"
 
 namespace {
-constexpr int kKeySpace = 32;
 constexpr int kPlanktonPeriod = 10000;  // ms between plankton pushes
 
 struct HatchedHandler {
@@ -38,8 +39,6 @@ bool LevelFlag(const std::string& flag) {
   return currentGameWindow != nullptr && currentGameWindow->level != nullptr && currentGameWindow->level->GetFlag(flag);
 }
 
-// floor(span x r + low) from one draw.
-int RandomWhole(float span, float low) { return static_cast<int>(std::floor(span * GameRandom::Next() + low)); }
 
 // The frame time scaled by the dish's speed, in whole ms.
 int32_t ScaledFrameMs(const DishEngine* dish) {
@@ -104,7 +103,7 @@ void ItemEgg::Update(bool live) {
   if (!live) return;
   if (hatchTimer.paused) {
     const bool clicked = theCursor != nullptr && theCursor->left.pressed;
-    if (clicked || Key::Hit("", kKeySpace) > 0) Hatch();
+    if (clicked || Key::Hit("", KeyCode::kSpace) > 0) Hatch();
   } else if (hatchTimer.Update()) {
     Hatch();
   }

@@ -23,7 +23,7 @@ using namespace levelgame;
 
 namespace {
 
-const Ref<VMValue> kNone;
+const Ref<VMValue> kNoValue;
 
 Ref<VMValue> Count(size_t n) { return VMValue::FromNumber(static_cast<float>(n)); }
 
@@ -159,7 +159,7 @@ Ref<VMValue> LevelCreatureUnablateNeurons(LevelScriptInterface&, const VMArgs&) 
   if (Brain* brain = PlayerBrain("creature_unablate_neurons")) {
     for (const auto& cell : brain->Cells()) cell->ablated = false;
   }
-  return kNone;
+  return kNoValue;
 }
 
 Ref<VMValue> LevelCreatureResetIons(LevelScriptInterface&, const VMArgs&) {
@@ -167,7 +167,7 @@ Ref<VMValue> LevelCreatureResetIons(LevelScriptInterface&, const VMArgs&) {
     brain->ResetOutsideIons();
     for (const auto& cell : brain->Cells()) cell->ResetIons();
   }
-  return kNone;
+  return kNoValue;
 }
 
 Ref<VMValue> LevelCreatureResetOptogenetics(LevelScriptInterface&, const VMArgs&) {
@@ -178,14 +178,14 @@ Ref<VMValue> LevelCreatureResetOptogenetics(LevelScriptInterface&, const VMArgs&
       biobit->MarkChanged();
     }
   }
-  return kNone;
+  return kNoValue;
 }
 
 Ref<VMValue> LevelCreatureJoltNeurons(LevelScriptInterface&, const VMArgs&) {
   if (Brain* brain = PlayerBrain("creature_jolt_neurons")) {
     for (const auto& biobit : brain->Biobits()) biobit->stimulation = RandomInt(0, 3);
   }
-  return kNone;
+  return kNoValue;
 }
 
 Ref<VMValue> LevelGetPlayerJson(LevelScriptInterface&, const VMArgs&) {

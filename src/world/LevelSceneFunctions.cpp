@@ -26,12 +26,7 @@
 
 namespace {
 
-// Room cells to pixels.
-constexpr float kCellPixels = 50.0f;
 
-bool EndsWith(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
 
 // The named marker of the dish's room; (0, 0), logged, when it has none.
 Vector2 MarkerOf(DishEngine& dish, const std::string& name) {
@@ -54,7 +49,7 @@ DrawLayer* BackgroundLayer(LevelScriptInterface& script, ZelCanvas& canvas, cons
 Ref<VMValue> LevelAddLayer(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.add_layer", arguments, 2, 5);
   const std::string file = RawText(arguments, 0);
-  const bool png = EndsWith(file, ".png");
+  const bool png = file.ends_with(".png");
   const size_t k = png ? 0 : 1;
   const std::string svgLayer = png ? std::string() : RawText(arguments, 1);
   const int depth = ToIntChecked(RawNumber(arguments, 1 + k));

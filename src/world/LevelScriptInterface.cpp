@@ -28,7 +28,7 @@ int SaturatingInt(float value) {
   return static_cast<int>(value);
 }
 
-Ref<VMValue> Number(float value) { return VMValue::FromNumber(value); }
+Ref<VMValue> NumberValue(float value) { return VMValue::FromNumber(value); }
 Ref<VMValue> Flag(bool on) { return VMValue::FromNumber(on ? 1.0f : 0.0f); }
 
 // The game being played, or none with an ERROR line naming what needed it.
@@ -131,8 +131,8 @@ Ref<VMValue> LevelScriptInterface::Get(VMScope& scope, const std::string& var) {
   LevelDot* dot = level ? level->dot.get() : nullptr;
   if (var == "name") return VMValue::FromString(dot ? dot->name : "");
   if (var == "desc") return VMValue::FromString(dot ? dot->desc : "");
-  if (var == "coord_x") return Number(dot ? dot->coord.x : 0.0f);
-  if (var == "coord_y") return Number(dot ? dot->coord.y : 0.0f);
+  if (var == "coord_x") return NumberValue(dot ? dot->coord.x : 0.0f);
+  if (var == "coord_y") return NumberValue(dot ? dot->coord.y : 0.0f);
   if (var == "icon") return VMValue::FromString(dot ? dot->icon : "");
   if (var == "event_name") return VMValue::FromString(eventName);
   if (var == "cursor_down") return Flag(theCursor && theCursor->left.down);
@@ -145,17 +145,17 @@ Ref<VMValue> LevelScriptInterface::Get(VMScope& scope, const std::string& var) {
   }
   if (var == "creature_x" || var == "creature_y" || var == "creature_calories") {
     LevelHost* host = Host(var);
-    if (!host || !host->HasPlayerCreature()) return Number(0.0f);
-    if (var == "creature_calories") return Number(host->PlayerCalories());
+    if (!host || !host->HasPlayerCreature()) return NumberValue(0.0f);
+    if (var == "creature_calories") return NumberValue(host->PlayerCalories());
     const Vector2 at = host->PlayerPosition();
-    return Number(var == "creature_x" ? at.x : at.y);
+    return NumberValue(var == "creature_x" ? at.x : at.y);
   }
   if (var == "gravity" || var == "enable_waveforce" || var == "maximum_zoom") {
     LevelHost* host = DishHost(var);
-    if (!host) return Number(0.0f);
-    if (var == "gravity") return Number(host->Gravity());
+    if (!host) return NumberValue(0.0f);
+    if (var == "gravity") return NumberValue(host->Gravity());
     if (var == "enable_waveforce") return Flag(host->WaveForce());
-    return Number(host->MaximumZoom());
+    return NumberValue(host->MaximumZoom());
   }
   if (level) {
     auto it = level->variables.find(var);
@@ -186,7 +186,7 @@ void LevelScriptInterface::Set(VMScope&, const std::string& var, const Ref<VMVal
   } else if (var == "cursor_down" || var == "cursor_busy" || var == "creature_x" || var == "creature_y") {
     // read-only
   } else if (var == "creature_calories") {
-    Log("Level setting creature's calories to: " + VMValueToString(Number(number).get()));
+    Log("Level setting creature's calories to: " + VMValueToString(NumberValue(number).get()));
     LevelHost* host = Host(var, false);
     if (host && host->HasPlayerCreature()) host->SetPlayerCalories(number);
   } else if (var == "gravity") {
@@ -221,14 +221,14 @@ Ref<VMValue> LevelScriptInterface::CallCore(const std::string& call, const VMArg
     CheckArgumentCount("level.print", arguments, 1, -1);
     const VMValue* value = arguments[0].get();
     const std::string text = RawText(value);
-    Log(!text.empty() ? text : VMValueToString(Number(RawNumber(value)).get()));
+    Log(!text.empty() ? text : VMValueToString(NumberValue(RawNumber(value)).get()));
   } else if (call == "rand") {
     CheckArgumentCount("level.rand", arguments, 2, -1);
     const int low = SaturatingInt(VMValueToFloat(arguments[0].get()));
     const int high = SaturatingInt(VMValueToFloat(arguments[1].get()));
-    if (high <= low) return Number(static_cast<float>(low));
+    if (high <= low) return NumberValue(static_cast<float>(low));
     const int64_t span = std::min<int64_t>(static_cast<int64_t>(high) - low, INT_MAX);
-    return Number(static_cast<float>(low + static_cast<int64_t>(RandomInt(0, static_cast<int>(span)))));
+    return NumberValue(static_cast<float>(low + static_cast<int64_t>(RandomInt(0, static_cast<int>(span)))));
   }
   return {};
 }

@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr float kCellPixels = 50.0f;
 
 }  // namespace
 

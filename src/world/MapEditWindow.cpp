@@ -36,7 +36,6 @@ MapEditWindow* currentEditor = nullptr;
 
 constexpr int kKeyC = 67, kKeyE = 69, kKeyF = 70, kKeyQ = 81, kKeyR = 82, kKeyS = 83, kKeyV = 86, kKeyX = 88,
               kKeyZ = 90;
-constexpr int kKeySpace = 32;
 
 const float kSizeNotches[] = {8, 16, 24, 32, 40, 48, 56};
 
@@ -476,7 +475,7 @@ void MapEditWindow::UpdateMenu() {
 }
 
 void MapEditWindow::UpdateTools() {
-  if (Key::Hit("", kKeySpace) > 0) RecomputeCells();
+  if (Key::Hit("", KeyCode::kSpace) > 0) RecomputeCells();
   if (!TypingMarkerName()) {
     for (const ToolButton& b : kToolButtons) {
       if (Key::Hit("", b.letter) > 0 && !Key::Down("", KeyCode::kCtrl)) toolbar->Select(buttons[b.key]);

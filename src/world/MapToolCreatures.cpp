@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr float kReach = 25.0f;
+constexpr float kCreatureReach = 25.0f;
 
 }  // namespace
 
@@ -56,7 +56,7 @@ void MapToolCreatures::Update(bool active) {
   if (theCursor->left.pressed && !selectButton->chosenName.empty()) Place(p);
 
   RoomGenerator* room = GetDescription();
-  hovered = NearestPlaced(room->creatures, p, kReach, 0);
+  hovered = NearestPlaced(room->creatures, p, kCreatureReach, 0);
   if (theCursor->right.pressed && hovered != nullptr) {
     RemovePlaced(room->creatures, hovered, *GetDish());
     hovered = nullptr;
@@ -87,8 +87,8 @@ void MapToolCreatures::Place(const Vector2& p) {
 void MapToolCreatures::Draw(bool active) {
   DrawLayer* layer = GetForefrontLayer();
   if (!active || layer == nullptr) return;
-  if (hovered != nullptr) editor->DrawPointMarker(*layer, hovered->position, kReach);
+  if (hovered != nullptr) editor->DrawPointMarker(*layer, hovered->position, kCreatureReach);
   if (Key::Down("", KeyCode::kShift)) {
-    for (auto& creature : GetDescription()->creatures) editor->DrawPointMarker(*layer, creature->position, kReach);
+    for (auto& creature : GetDescription()->creatures) editor->DrawPointMarker(*layer, creature->position, kCreatureReach);
   }
 }

@@ -5,6 +5,7 @@
 
 #include "app/Cursor.h"
 #include "app/Key.h"
+#include "app/TextUtils.h"
 #include "body/DishEngine.h"
 #include "geometry/VoronoiPolygon.h"
 #include "gui/GuiInput.h"
@@ -13,6 +14,7 @@
 #include "gui/ZelGuiLabel.h"
 #include "gui/ZelGuiMenubar.h"
 #include "gui/ZelGuiTextBox.h"
+#include "platform/KeyCodes.h"
 #include "render/Camera.h"
 #include "render/DrawLayer.h"
 #include "world/DishCamera.h"
@@ -21,12 +23,7 @@
 
 namespace {
 
-constexpr int kKeyTab = 9;
 
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
 
 }  // namespace
 
@@ -90,7 +87,7 @@ void MapToolMarkers::Update(bool active) {
       const bool onBox = nameBox->button && nameBox->button->hover;
       SetFocus(onBox || buttonHit);
     }
-    if (Key::Hit(focused ? nameBox->ownerName : "", kKeyTab) > 0) SetFocus(!focused);
+    if (Key::Hit(focused ? nameBox->ownerName : "", KeyCode::kTab) > 0) SetFocus(!focused);
     if (focused && GetDish() != nullptr) {
       if (auto* camera = dynamic_cast<DishCamera*>(GetDish()->camera.get())) camera->camera.keysLocked = true;
     }
@@ -102,7 +99,7 @@ void MapToolMarkers::Update(bool active) {
         if (inReach != nullptr) {
           nameBox->SetText(inReach->name, true);
         } else if (!nameBox->text.empty()) {
-          const std::string name = Lower(nameBox->text);
+          const std::string name = AsciiLowerCase(nameBox->text);
           room->markers[name].Init(name, site);
           editor->dirty = true;
         }

@@ -25,11 +25,8 @@
 namespace {
 
 constexpr float kItemSide = 60.0f;
-constexpr float kReach = 20.0f;
+constexpr float kObjectReach = 20.0f;
 
-bool EndsWith(const std::string& text, const std::string& suffix) {
-  return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
 
 void HideMenu(ZelGuiMenubar& menu) {
   menu.HideNow();
@@ -117,7 +114,7 @@ void MapToolObjects::UpdatePlacement() {
   }
 
   // Only tiles whose 40 x 40 box holds the mouse count.
-  hovered = NearestPlaced(room->tiles, p, kReach, kReach);
+  hovered = NearestPlaced(room->tiles, p, kObjectReach, kObjectReach);
   if (theCursor->right.pressed && hovered != nullptr) {
     RemovePlaced(room->tiles, hovered, *GetDish());
     hovered = nullptr;
@@ -162,13 +159,13 @@ void MapToolObjects::BuildTileMenu(const std::string& tilesetName) {
       Tile* tile = set->GetTile(name, 0);
       if (tile == nullptr) continue;
       ZelGuiElement* item = nullptr;
-      if (EndsWith(tile->fileName, ".svg")) {
+      if (tile->fileName.ends_with(".svg")) {
         auto* svg = menu.Make<ZelGuiSVG>();
         svg->InitFromPath(tile->fileName, "", 0, 0, 1.0f);
         const float w = std::max(svg->size.x, 1.0f), h = std::max(svg->size.y, 1.0f);
         svg->LoadByPath(tile->fileName, "", side / std::max(w, h));
         item = svg;
-      } else if (EndsWith(tile->fileName, ".png")) {
+      } else if (tile->fileName.ends_with(".png")) {
         auto* graphic = menu.Make<ZelGuiGraphic>();
         graphic->Init(tile->fileName, 0, 0, 1.0f);
         const float w = std::max(graphic->size.x, 1.0f), h = std::max(graphic->size.y, 1.0f);
@@ -200,8 +197,8 @@ void MapToolObjects::Draw(bool active) {
     preview->y = p.y;
     preview->Draw(layer);
   }
-  if (hovered != nullptr) editor->DrawPointMarker(*layer, hovered->position, kReach);
+  if (hovered != nullptr) editor->DrawPointMarker(*layer, hovered->position, kObjectReach);
   if (Key::Down("", KeyCode::kShift)) {
-    for (auto& tile : GetDescription()->tiles) editor->DrawPointMarker(*layer, tile->position, kReach);
+    for (auto& tile : GetDescription()->tiles) editor->DrawPointMarker(*layer, tile->position, kObjectReach);
   }
 }

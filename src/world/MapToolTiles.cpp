@@ -8,6 +8,7 @@
 #include "gui/ZelGuiButton.h"
 #include "gui/ZelGuiGraphic.h"
 #include "gui/ZelGuiMenubar.h"
+#include "platform/KeyCodes.h"
 #include "render/DrawLayer.h"
 #include "render/DrawPrimitives.h"
 #include "world/MapEditWindow.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr int kKeyTab = 9, kKey1 = 49;
+constexpr int kKey1 = 49;
 
 }  // namespace
 
@@ -59,7 +60,7 @@ void MapToolTile::Update(bool active) {
   menubar->ShowNow();
   menubar->alpha = 1;
   const int count = static_cast<int>(menubar->items.size());
-  if (Key::Hit("", kKeyTab) > 0) menubar->SelectIndex((menubar->GetSelectedIndex() + 1) % count);
+  if (Key::Hit("", KeyCode::kTab) > 0) menubar->SelectIndex((menubar->GetSelectedIndex() + 1) % count);
   for (int i = 0; i < count; ++i) {
     if (Key::Hit("", kKey1 + i) > 0) menubar->SelectIndex(i);
   }

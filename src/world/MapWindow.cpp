@@ -8,6 +8,7 @@
 #include "app/Log.h"
 #include "app/Options.h"
 #include "app/ScriptFiles.h"
+#include "app/TextUtils.h"
 #include "app/TimeKeeper.h"
 #include "gui/MainMenuWindow.h"
 #include "gui/ZelCanvas.h"
@@ -28,12 +29,10 @@ constexpr float kEase = 0.3f;
 constexpr float kSnap = 0.0001f;
 constexpr float kClosedScale = 0.05f;
 
-float FrameFactor() { return theTimeKeeper ? theTimeKeeper->frameScale : 1.0f; }
-
 // One easing step toward the target; scales and alphas snap when close.
 float Ease(float value, float target, bool snap) {
   if (snap && std::fabs(value - target) < kSnap) return target;
-  return value - (value - target) * kEase * FrameFactor();
+  return value - (value - target) * kEase * FrameScaleOr(1.0f);
 }
 
 // A picture's scale, with the size following it.
@@ -62,10 +61,6 @@ std::string MapCoordinate(float value) {
   return out;
 }
 
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
 
 }  // namespace
 
@@ -199,7 +194,7 @@ void MapWindow::UnlockLevels(const std::vector<std::string>& names) {
   for (const std::string& name : names) {
     for (LevelDot* dot : CurrentLayer().dots) {
       const std::string levelName = dot->level ? dot->level->name : dot->name;
-      if (Lower(name) != Lower(levelName)) continue;
+      if (AsciiLowerCase(name) != AsciiLowerCase(levelName)) continue;
       dot->unlocked = true;
       Log("UNLOCKED LEVEL : " + levelName);
     }

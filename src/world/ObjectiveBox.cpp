@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kGold = 0xE8AB31;
+constexpr int kObjectiveGold = 0xE8AB31;
 constexpr float kStartWidth = 166;
 constexpr float kTextPadding = 56;
 constexpr float kWidthRate = 0.3f;
@@ -22,7 +22,7 @@ std::unique_ptr<LevelObjective> LevelObjective::Build(GuiList* list) {
   auto* label = box->Adopt(std::make_unique<ZelGuiLabel>());
   label->Init("", "rawengulk", 0, 0);
   box->SetLabel(label);
-  label->colour = ZelColor::NewHex(kGold);
+  label->colour = ZelColor::NewHex(kObjectiveGold);
   box->transition = 1;
   box->slideVector = Vector2(-kStartWidth, 0);
   box->HideNow();

@@ -11,13 +11,13 @@ struct InstalledSaveLoadMaker {
   PlayerSaveLoadMaker make;
 };
 
-PlayerSaveLoadMaker& InstalledMaker() { return appState->Owned<InstalledSaveLoadMaker>().make; }
+PlayerSaveLoadMaker& SaveLoadMaker() { return appState->Owned<InstalledSaveLoadMaker>().make; }
 }  // namespace
 
-void SetPlayerSaveLoadMaker(PlayerSaveLoadMaker maker) { InstalledMaker() = std::move(maker); }
+void SetPlayerSaveLoadMaker(PlayerSaveLoadMaker maker) { SaveLoadMaker() = std::move(maker); }
 
 std::unique_ptr<IPlayerSaveLoad> MakePlayerSaveLoad(GameWindow& window) {
-  if (InstalledMaker()) return InstalledMaker()(window);
+  if (SaveLoadMaker()) return SaveLoadMaker()(window);
   return std::make_unique<StandInSaveLoad>(window);
 }
 

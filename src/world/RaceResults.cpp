@@ -5,14 +5,14 @@
 
 namespace {
 
-constexpr int kGold = 0xE8AB31;
+constexpr int kResultsGold = 0xE8AB31;
 constexpr const char* kFont = "rawengulkPcs";
 
 ZelGuiLabel* AddLabel(ZelGuiShape& row, ZelGuiElement* parent, int x, int y, int modeX) {
   auto* label = row.Adopt(std::make_unique<ZelGuiLabel>());
   label->Init("", kFont, x, y);
   label->SetParent(parent, modeX, -1, 0);
-  label->colour = ZelColor::NewHex(kGold);
+  label->colour = ZelColor::NewHex(kResultsGold);
   return label;
 }
 
@@ -40,7 +40,7 @@ void ContestantTimeRow::SetPlace(int index) {
   if (index < 0 || index >= 4) return;
   placeLabel->SetText(PlaceNames[index]);
   if (index != 0) return;
-  colour = ZelColor::NewHex(kGold);
+  colour = ZelColor::NewHex(kResultsGold);
   for (ZelGuiLabel* label : {placeLabel, nameLabel, timeLabel}) label->colour = ZelColor(0, 0, 0, 1);
 }
 

@@ -11,6 +11,9 @@
 #include "world/RoomServices.h"
 #include "world/WaterCurrent.h"
 
+// Pixels per room unit, the side of a room cell.
+constexpr float kCellPixels = 50.0f;
+
 class DishEngine;
 class DrawLayer;
 

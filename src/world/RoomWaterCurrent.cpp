@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/Log.h"
+#include "geometry/Angles.h"
 #include "platform/Json.h"
 #include "platform/Numbers.h"
 #include "render/GraphicSprite.h"
@@ -15,7 +16,6 @@ namespace {
 constexpr float kStreakLifePerUnit = 0.25f * 30.0f;  // ms of a streak's life per unit to the next point
 constexpr float kStreakSpeed = 4.0f;
 constexpr int kStreakInterval = 250;                  // ms between bursts
-constexpr float kDegrees = 57.29578f;
 }  // namespace
 
 WaterCurrentPoint::WaterCurrentPoint() = default;
@@ -30,7 +30,7 @@ EmitterSpeedworm* WaterCurrentPoint::MakeEmitter(ZelParticleManager* particles, 
   const float life = v.Length() * kStreakLifePerUnit;
   emitter = std::make_unique<EmitterSpeedworm>();
   emitter->Init(sprite.get(), layer, -1, kStreakInterval);
-  emitter->Aim(life, width, a * kDegrees, kStreakSpeed);
+  emitter->Aim(life, width, a * kRadiansToDegrees, kStreakSpeed);
   emitter->position = position;
   emitter->SetManager(particles);
   return emitter.get();

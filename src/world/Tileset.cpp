@@ -19,16 +19,13 @@ struct TilesetCache {
 
 TilesetCache& Cache() { return appState->Owned<TilesetCache>(); }
 
-bool EndsWith(const std::string& text, const std::string& suffix) {
-  return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
 }  // namespace
 
 Tile* Tileset::AddTile(const std::string& batch, const std::string& file,
                        const std::map<std::string, std::string>& props) {
   const std::string folder = "tilesets/" + name + "/";
   std::unique_ptr<Tile> tile;
-  if (EndsWith(file, ".png")) {
+  if (file.ends_with(".png")) {
     tile = TileSVG::Load(folder + file, props);
   } else {
     tile = TileSVG::FromSvgFile(folder + StripExtension(file) + ".svg", props);

@@ -9,13 +9,13 @@
 #include "body/BranchPhysics.h"
 #include "body/DishEngine.h"
 #include "body/PhysicsEngine.h"
+#include "geometry/Angles.h"
 #include "geometry/ConvexDecomposition.h"
 #include "platform/Random.h"
 #include "render/LayerCanvas.h"
 #include "render/ParticleEmitters.h"
 
 namespace {
-constexpr float kDegrees = 57.29578f;       // per radian
 constexpr float kRadians = 3.14159265f / 180.0f;
 constexpr float kEdgeStrength = 0.15f;      // share of the push at the current's edge
 constexpr float kSoundRange = 450.0f;
@@ -167,7 +167,7 @@ void WaterCurrent::ComputeSections(const std::vector<std::shared_ptr<WaterCurren
     const WaterCurrentPoint& q = *stored[i + 1];
     auto section = std::make_unique<WaterCurrentSection>();
     section->SetEnds(stored[i], stored[i + 1]);
-    const float theta = std::atan2(q.position.y - p.position.y, q.position.x - p.position.x) * kDegrees;
+    const float theta = std::atan2(q.position.y - p.position.y, q.position.x - p.position.x) * kRadiansToDegrees;
     section->SetDirection(theta, strength);
     section->SetPolygon({Edge(p.position, p.width, theta - 90.0f), Edge(p.position, p.width, theta + 180.0f),
                          Edge(p.position, p.width, theta + 90.0f), Edge(q.position, q.width, theta - 90.0f),

@@ -10,17 +10,12 @@
 #include "geometry/SVG.h"
 #include "platform/Files.h"
 #include "support/AssetCacheReset.h"
+#include "support/BoxPiece.h"
 #include "support/TestSupport.h"
 
 using nlohmann::ordered_json;
 
 namespace {
-
-Polygon BoxPiece(float hx, float hy) {
-  Polygon piece;
-  piece.vertices = MakeSharedVertices({{-hx, -hy}, {hx, -hy}, {hx, hy}, {-hx, hy}});
-  return piece;
-}
 
 std::string Text(const ordered_json& value) {
   return value.dump(-1, ' ', false, ordered_json::error_handler_t::replace);

@@ -8,15 +8,10 @@
 #include "body/Branch.h"
 #include "platform/Random.h"
 #include "render/PolySprite.h"
+#include "support/BoxPiece.h"
 
 namespace {
 
-// An axis-aligned box piece of half sizes hx, hy centred on (cx, cy).
-Polygon BoxPiece(float hx, float hy, float cx = 0.0f, float cy = 0.0f) {
-  Polygon piece;
-  piece.vertices = MakeSharedVertices({{cx - hx, cy - hy}, {cx + hx, cy - hy}, {cx + hx, cy + hy}, {cx - hx, cy + hy}});
-  return piece;
-}
 
 class BranchTest : public ::testing::Test {
  protected:

@@ -21,15 +21,10 @@
 #include "render/ParticleEmitters.h"
 #include "render/ZelSprite.h"
 #include "support/AssetCacheReset.h"
+#include "support/BoxPiece.h"
 #include "support/TestSupport.h"
 
 namespace {
-
-Polygon BoxPiece(float hx, float hy) {
-  Polygon piece;
-  piece.vertices = MakeSharedVertices({{-hx, -hy}, {hx, -hy}, {hx, hy}, {-hx, hy}});
-  return piece;
-}
 
 // A level that answers the flags it was given.
 class FlagLevel : public ILevel {

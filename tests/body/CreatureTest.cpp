@@ -16,16 +16,11 @@
 #include "platform/Files.h"
 #include "render/ParticleEmitters.h"
 #include "support/AssetCacheReset.h"
+#include "support/BoxPiece.h"
 #include "support/TempFolders.h"
 #include "support/TestSupport.h"
 
 namespace {
-
-Polygon BoxPiece(float hx, float hy) {
-  Polygon piece;
-  piece.vertices = MakeSharedVertices({{-hx, -hy}, {hx, -hy}, {hx, hy}, {-hx, hy}});
-  return piece;
-}
 
 void ExpectAt(const Vector2& v, float x, float y) {
   EXPECT_NEAR(v.x, x, 1e-4f);

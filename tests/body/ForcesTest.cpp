@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr float kStep = 1.0f / 60.0f;
+constexpr float kFrameStep = 1.0f / 60.0f;
 
 // A dish with one creature whose single branch is a 2 x 2 square (mass 4).
 class ForcesTest : public ::testing::Test {
@@ -81,9 +81,9 @@ TEST_F(ForcesTest, ForcePassAppliesDragBuoyancyAndQueuedForcesInTheStep) {
   branch->buoyancy = -1.0f;
   branch->area = 2.0f;  // buoyancy force (0, -6)
   branch->QueueForce(Vector2(0.0f, 2.0f));
-  dish.physics->Step(kStep);
-  EXPECT_NEAR(body->GetLinearVelocity().x, 2.0f - 0.036f / 4.0f * kStep, 1e-6f);
-  EXPECT_NEAR(body->GetLinearVelocity().y, (-6.0f + 2.0f) / 4.0f * kStep, 1e-6f);
+  dish.physics->Step(kFrameStep);
+  EXPECT_NEAR(body->GetLinearVelocity().x, 2.0f - 0.036f / 4.0f * kFrameStep, 1e-6f);
+  EXPECT_NEAR(body->GetLinearVelocity().y, (-6.0f + 2.0f) / 4.0f * kFrameStep, 1e-6f);
   EXPECT_NEAR(body->GetAngularVelocity(), 0.0f, 1e-6f);
 }
 
@@ -94,10 +94,10 @@ TEST_F(ForcesTest, BrokenBranchRunsItsOrganAndBuoyancyButTakesNoDrag) {
   branch->buoyancy = 1.0f;
   branch->area = 4.0f;  // (0, 12) on a mass of 4
   body->SetLinearVelocity(b2Vec2(2.0f, 0.0f));
-  dish.physics->Step(kStep);
+  dish.physics->Step(kFrameStep);
   EXPECT_EQ(organ.updates, 1);
   EXPECT_FLOAT_EQ(body->GetLinearVelocity().x, 2.0f);
-  EXPECT_NEAR(body->GetLinearVelocity().y, 3.0f * kStep, 1e-6f);
+  EXPECT_NEAR(body->GetLinearVelocity().y, 3.0f * kFrameStep, 1e-6f);
 }
 
 TEST_F(ForcesTest, NoDragForZeroOrTinyCoefficients) {
@@ -106,10 +106,10 @@ TEST_F(ForcesTest, NoDragForZeroOrTinyCoefficients) {
   dish.physics->ApplyDrag(0.0f, body, 0, b2Vec2(0, 0), nullptr);
   dish.physics->ApplyDrag(0.06f, body, 0, b2Vec2(0, 0), nullptr);  // k = 0.0009
   EXPECT_TRUE(dish.physics->debugForces.empty());
-  dish.physics->Step(kStep);
+  dish.physics->Step(kFrameStep);
   body->SetLinearVelocity(b2Vec2(2.0f, 0.0f));
   branch->drag = 0.0f;
-  dish.physics->Step(kStep);
+  dish.physics->Step(kFrameStep);
   EXPECT_FLOAT_EQ(body->GetLinearVelocity().x, 2.0f);
 }
 

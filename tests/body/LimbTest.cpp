@@ -11,6 +11,7 @@
 #include "render/SpriteBehavior.h"
 #include "render/ZelSprite.h"
 #include "support/AssetCacheReset.h"
+#include "support/BoxPiece.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -21,11 +22,6 @@ struct SomaOrgan : Organ {
   std::vector<float> angles;
 };
 
-Polygon BoxPiece(float hx, float hy) {
-  Polygon piece;
-  piece.vertices = MakeSharedVertices({{-hx, -hy}, {hx, -hy}, {hx, hy}, {-hx, hy}});
-  return piece;
-}
 }  // namespace
 
 class LimbTest : public RelayTest {

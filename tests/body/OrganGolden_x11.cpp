@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kSize = 128;
+constexpr int kImageSide = 128;
 
 class OrganGoldenTest : public GlGoldenTest {
  protected:
@@ -57,7 +57,7 @@ TEST_F(OrganGoldenTest, EyeConesAtTwoLevelsAndATouchGlow) {
     touch->UpdateGraphics(&layer);
   }
 
-  auto target = Image::CreateTarget(kSize, kSize);
+  auto target = Image::CreateTarget(kImageSide, kImageSide);
   ASSERT_TRUE(target);
   Canvas canvas;
   canvas.SetRenderTarget(target.get());
@@ -66,7 +66,7 @@ TEST_F(OrganGoldenTest, EyeConesAtTwoLevelsAndATouchGlow) {
   seeing->Draw(&layer);
   touch->Draw(&layer);
   canvas.RenderDrawList(layer);
-  ExpectMatchesGolden(ReadTopFirst(canvas, kSize, kSize), kSize, kSize, "organs");
+  ExpectMatchesGolden(ReadTopFirst(canvas, kImageSide, kImageSide), kImageSide, kImageSide, "organs");
 }
 
 }  // namespace

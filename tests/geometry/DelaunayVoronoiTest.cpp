@@ -4,6 +4,7 @@
 #include "geometry/Delaunay.h"
 #include "geometry/Voronoi.h"
 #include "platform/Random.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -16,12 +17,6 @@ std::vector<DelaunayPoint> Pts(std::initializer_list<std::pair<float, float>> xy
 bool SameCorners(const DelaunayTriangle& t, std::initializer_list<std::pair<float, float>> xy) {
   auto want = Pts(xy);
   return t.p1.Equals(want[0]) && t.p2.Equals(want[1]) && t.p3.Equals(want[2]);
-}
-
-std::string Captured(const std::function<void()>& f) {
-  testing::internal::CaptureStdout();
-  f();
-  return testing::internal::GetCapturedStdout();
 }
 
 }  // namespace
@@ -50,7 +45,7 @@ TEST(Delaunay, SmallAndDegenerateInputs) {
               SameCorners(one[0], {{0, 1}, {0, 0}, {1, 0}}));
   EXPECT_TRUE(DelaunayTriangulate(Pts({{-1, 0}, {1, 0}, {0, 0.001f}})).empty());
   std::vector<DelaunayTriangle> none{DelaunayTriangle()};
-  EXPECT_EQ(Captured([&] { none = DelaunayTriangulate(Pts({{0, 0}, {1, 1}})); }),
+  EXPECT_EQ(CapturedStdout([&] { none = DelaunayTriangulate(Pts({{0, 0}, {1, 1}})); }),
             "ERROR: Can not t:riangulate less than three vertices!\n");
   EXPECT_TRUE(none.empty());
 
@@ -136,7 +131,7 @@ TEST(BlueNoise, SeededDrawsInOrderAndSpacing) {
   Box box = Box::NewXYWH(-1, -1, 58, 58);
   GameRandom::SetSeed(4321);
   std::vector<Vector2> pts;
-  std::string log = Captured([&] { pts = GenerateBlueNoise(box, 140, 0.1f); });
+  std::string log = CapturedStdout([&] { pts = GenerateBlueNoise(box, 140, 0.1f); });
   EXPECT_EQ(log.substr(0, log.find('\n')), "GENERATING blue noise in box [ pos: -1.0, -1.0 size: 58.0, 58.0 ]");
   EXPECT_NE(log.find("     points : 140 with looseness : 0.10000000149011612\n"), std::string::npos);
   ASSERT_EQ(pts.size(), 140u);
@@ -158,13 +153,13 @@ TEST(BlueNoise, EdgeCounts) {
   Box box = Box::NewXYWH(0, 0, 10, 10);
   GameRandom::SetSeed(1);
   std::vector<Vector2> pts;
-  EXPECT_EQ(Captured([&] { pts = GenerateBlueNoise(box, 0, 0.1f); }).find(">>"), std::string::npos);
+  EXPECT_EQ(CapturedStdout([&] { pts = GenerateBlueNoise(box, 0, 0.1f); }).find(">>"), std::string::npos);
   EXPECT_TRUE(pts.empty());
-  EXPECT_EQ(Captured([&] { pts = GenerateBlueNoise(box, 1, 5); }).find(">>"), std::string::npos);
+  EXPECT_EQ(CapturedStdout([&] { pts = GenerateBlueNoise(box, 1, 5); }).find(">>"), std::string::npos);
   EXPECT_EQ(pts.size(), 1u);
   // Looseness 0: every first throw counts, so the draws are plain uniform points.
   GameRandom::SetSeed(77);
-  Captured([&] { pts = GenerateBlueNoise(box, 3, 0); });
+  CapturedStdout([&] { pts = GenerateBlueNoise(box, 3, 0); });
   GameRandom::SetSeed(77);
   for (const auto& p : pts) {
     float u1 = GameRandom::Next(), u2 = GameRandom::Next();
@@ -173,7 +168,7 @@ TEST(BlueNoise, EdgeCounts) {
   // So loose that the first point excludes the box: each later point gives up
   // after L + 1 throws (L = int(sqrt(2) * 1000) = 1414).
   GameRandom::SetSeed(5);
-  std::string log = Captured([&] { pts = GenerateBlueNoise(box, 2, 1000); });
+  std::string log = CapturedStdout([&] { pts = GenerateBlueNoise(box, 2, 1000); });
   EXPECT_NE(log.find("     >> forced to give up finding a spot!\n"), std::string::npos);
   EXPECT_EQ(GameRandom::Seed(), [] {
     GameRandom::SetSeed(5);

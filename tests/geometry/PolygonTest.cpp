@@ -6,6 +6,7 @@
 
 #include "geometry/ConvexDecomposition.h"
 #include "geometry/Polygon.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -20,12 +21,6 @@ void ExpectPoints(const std::vector<Vector2>& got, const std::vector<Vector2>& w
   ASSERT_EQ(got.size(), want.size());
   for (size_t i = 0; i < got.size(); ++i)
     EXPECT_TRUE(got[i].Equals(want[i])) << i << ": " << got[i].ToString(false) << " vs " << want[i].ToString(false);
-}
-
-std::string Captured(const std::function<void()>& f) {
-  testing::internal::CaptureStdout();
-  f();
-  return testing::internal::GetCapturedStdout();
 }
 
 const std::vector<Vector2> kLShape{{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
@@ -97,10 +92,10 @@ TEST(Polygon, ValidateVertsFixesWindingOrRefuses) {
   };
   for (const auto& c : refusals) {
     std::vector<SharedVector2> out;
-    EXPECT_EQ(Captured([&] { out = Polygon::ValidateVerts(c.in); }), c.line);
+    EXPECT_EQ(CapturedStdout([&] { out = Polygon::ValidateVerts(c.in); }), c.line);
     EXPECT_EQ(out.size(), c.size);
     std::vector<Polygon> pieces;
-    Captured([&] { pieces = Polygon::MakeConvexPieces(c.in, 1, 1, 1, 1); });
+    CapturedStdout([&] { pieces = Polygon::MakeConvexPieces(c.in, 1, 1, 1, 1); });
     EXPECT_TRUE(pieces.empty());
   }
 }
@@ -212,7 +207,7 @@ TEST(FixturePieces, RandomOutlinesGiveValidFixtures) {
     }
     if (trial % 2) std::reverse(outline.begin(), outline.end());
     std::vector<Polygon> pieces;
-    Captured([&] { pieces = Polygon::MakeConvexPieces(MakeSharedVertices(outline), 1, 1, 1, 1); });
+    CapturedStdout([&] { pieces = Polygon::MakeConvexPieces(MakeSharedVertices(outline), 1, 1, 1, 1); });
     for (const Polygon& piece : pieces) {
       ++pieceCount;
       std::vector<b2Vec2> pts;

@@ -11,12 +11,6 @@
 
 namespace {
 
-std::string Captured(const std::function<void()>& f) {
-  testing::internal::CaptureStdout();
-  f();
-  return testing::internal::GetCapturedStdout();
-}
-
 std::string Fixture(const std::string& name) {
   std::ifstream in(SourceDir() + "/tests/fixtures/svg/" + name);
   std::stringstream s;
@@ -27,7 +21,7 @@ std::string Fixture(const std::string& name) {
 // The path's points for the data, read alone.
 std::vector<float> PathPoints(const std::string& d, std::string* log = nullptr) {
   SVGPath path;
-  std::string out = Captured([&] { path.ReadPathData(d); });
+  std::string out = CapturedStdout([&] { path.ReadPathData(d); });
   if (log) *log = out;
   return path.pointLists.back();
 }
@@ -284,12 +278,12 @@ TEST(Svg, FixtureDrawingsGiveLayersTrianglesAndPieces) {
   EXPECT_EQ(limb.layerTriangles["joint"][0].indices.size(), 358u * 3);
 
   std::vector<Polygon> pieces;
-  Captured([&] { pieces = Polygon::FromSvgPaths(limb, "body", 0.1f, false); });
+  CapturedStdout([&] { pieces = Polygon::FromSvgPaths(limb, "body", 0.1f, false); });
   ASSERT_GE(pieces.size(), 2u);
   EXPECT_NEAR(pieces[0].colour.GetR(), 0x3a / 255.0f, 1e-6f);
   EXPECT_FLOAT_EQ(pieces[0].colour.alpha, 0.4f);
   std::vector<Polygon> first;
-  Captured([&] { first = Polygon::FromSvgPaths(limb, "body", 1, true); });
+  CapturedStdout([&] { first = Polygon::FromSvgPaths(limb, "body", 1, true); });
   EXPECT_LT(first.size(), pieces.size() + 1);
   EXPECT_TRUE(Polygon::FromSvgPaths(limb, "joint", 1, true).empty());  // a circle is no path
   EXPECT_TRUE(Polygon::FromSvgPaths(limb, "missing", 1, false).empty());

@@ -3,6 +3,7 @@
 #include "geometry/CompoundPolygon.h"
 #include "geometry/FlatPoints.h"
 #include "geometry/IndexedPolygon.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -18,12 +19,6 @@ IndexedPolygon OnPool(const std::vector<float>& pool, std::initializer_list<int3
 std::vector<float> Square(float x, float y, float s, bool clockwise = false) {
   if (clockwise) return {x, y, x, y + s, x + s, y + s, x + s, y};
   return {x, y, x + s, y, x + s, y + s, x, y + s};
-}
-
-std::string Captured(const std::function<void()>& f) {
-  testing::internal::CaptureStdout();
-  f();
-  return testing::internal::GetCapturedStdout();
 }
 
 // Sum of the absolute areas of the result's triangles.
@@ -136,7 +131,7 @@ TEST(TriangulateWithHoles, OutlinesAndHoles) {
   };
   for (const auto& c : cases) {
     IndexedTriangles t;
-    EXPECT_EQ(Captured([&] { t = TriangulateWithHoles(c.lists); }), c.lines) << c.name;
+    EXPECT_EQ(CapturedStdout([&] { t = TriangulateWithHoles(c.lists); }), c.lines) << c.name;
     EXPECT_EQ(t.points.size(), c.points * 2) << c.name;
     EXPECT_EQ(t.indices.size(), c.triangles * 3) << c.name;
     EXPECT_NEAR(TriangleArea(t), c.area, 1e-4f) << c.name;
@@ -157,7 +152,7 @@ TEST(TriangulateWithHoles, BuffersAppendAndVertexNumbers) {
   IndexedTriangles c;
   c.points = {5, 5, 6, 5, 5, 6};
   c.indices = {0, 2, 4};
-  EXPECT_EQ(Captured([&] { a.Append(c); }), "Resize Points 12\nResize Indexes 6 3\n");
+  EXPECT_EQ(CapturedStdout([&] { a.Append(c); }), "Resize Points 12\nResize Indexes 6 3\n");
   EXPECT_EQ(c.indices, (std::vector<int32_t>{6, 8, 10}));  // shifted in the other's own array
   a.Trim();
   EXPECT_EQ(a.GetVertexIndices(), (std::vector<int32_t>{0, 1, 2, 3, 4, 5}));

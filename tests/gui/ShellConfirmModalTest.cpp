@@ -10,7 +10,7 @@
 
 namespace {
 
-class PlainMode : public GameMode {
+class CountingMode : public GameMode {
  public:
   void Build() override {}
   void Update() override { ++updates; }
@@ -52,7 +52,7 @@ class ServicesConfirmTest : public guitest::GuiTest {
 
   ShellGuiServices gui;
   NullServices nulls;
-  PlainMode mode;
+  CountingMode mode;
   static constexpr float kYesX = 400 - 270 + 125, kButtonY = 300;
 };
 

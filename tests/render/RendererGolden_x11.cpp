@@ -20,12 +20,12 @@
 
 namespace {
 
-constexpr int kSize = 128;
+constexpr int kImageSide = 128;
 
 class RendererGoldenTest : public GlGoldenTest {};
 
 TEST_F(RendererGoldenTest, LayerOfPrimitives) {
-  auto target = Image::CreateTarget(kSize, kSize);
+  auto target = Image::CreateTarget(kImageSide, kImageSide);
   ASSERT_TRUE(target);
   Canvas canvas;
   canvas.SetRenderTarget(target.get());
@@ -44,7 +44,7 @@ TEST_F(RendererGoldenTest, LayerOfPrimitives) {
   layer.SetColor(0.2f, 0.2f, 0.9f);
   layer.DrawThickLine(0, 127, 127, 60, 6);
   canvas.RenderDrawList(layer);
-  ExpectMatchesGolden(ReadTopFirst(canvas, kSize, kSize), kSize, kSize, "primitives");
+  ExpectMatchesGolden(ReadTopFirst(canvas, kImageSide, kImageSide), kImageSide, kImageSide, "primitives");
 }
 
 TEST_F(RendererGoldenTest, TextInABakedFont) {
@@ -53,7 +53,7 @@ TEST_F(RendererGoldenTest, TextInABakedFont) {
   ASSERT_TRUE(font) << error;
   auto pcs = BitmapFont::Load("gfx/fonts/rawengulkPcs", error);
   ASSERT_TRUE(pcs) << error;
-  auto target = Image::CreateTarget(kSize, kSize);
+  auto target = Image::CreateTarget(kImageSide, kImageSide);
   Canvas canvas;
   canvas.SetRenderTarget(target.get());
   canvas.Clear(0, 0, 0, 1);
@@ -65,7 +65,7 @@ TEST_F(RendererGoldenTest, TextInABakedFont) {
   list.SetColor(0.4f, 1, 0.6f);
   list.DrawText("0123456789", 4, 90, 0, pcs.get());
   canvas.RenderDrawList(list);
-  ExpectMatchesGolden(ReadTopFirst(canvas, kSize, kSize), kSize, kSize, "text");
+  ExpectMatchesGolden(ReadTopFirst(canvas, kImageSide, kImageSide), kImageSide, kImageSide, "text");
 }
 
 TEST_F(RendererGoldenTest, RenderTargetDrawnBack) {
@@ -80,14 +80,14 @@ TEST_F(RendererGoldenTest, RenderTargetDrawnBack) {
   canvas.DrawRect(0, 24, 16, 8);  // a blue block at the bottom left
   canvas.Flush();
 
-  auto outer = Image::CreateTarget(kSize, kSize);
+  auto outer = Image::CreateTarget(kImageSide, kImageSide);
   canvas.SetRenderTarget(outer.get());
   canvas.SetColor(1, 1, 1);
   canvas.Clear(0.5f, 0.5f, 0.5f, 1);
   canvas.DrawImageAt(inner.get(), 32, 32);
   canvas.DrawImageTransformed(inner.get(), 96, 96, 90, 1.5f, 1.5f);
   canvas.Flush();
-  ExpectMatchesGolden(ReadTopFirst(canvas, kSize, kSize), kSize, kSize, "render_target");
+  ExpectMatchesGolden(ReadTopFirst(canvas, kImageSide, kImageSide), kImageSide, kImageSide, "render_target");
 }
 
 TEST_F(RendererGoldenTest, ReadBackIsBottomRowFirst) {

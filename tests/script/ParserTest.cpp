@@ -23,13 +23,13 @@ Parsed ParseText(const std::string& source) {
   return p;
 }
 
-struct Case {
+struct TreeCase {
   const char* source;
   const char* tree;
 };
 
 TEST(Parser, ExpressionTrees) {
-  const Case cases[] = {
+  const TreeCase cases[] = {
       {"1 - 2 - 3;", "20(12(12(1:1.0, 1:2.0), 1:3.0))"},
       {"2 * 3 + 4;", "20(11(13(1:2.0, 1:3.0), 1:4.0))"},
       {"a = b = 1;", "20(21(3:a, 21(3:b, 1:1.0)))"},
@@ -63,7 +63,7 @@ TEST(Parser, ExpressionTrees) {
       {"var x = y; null; this;", "20(7(3:x, 3:y), 20(71, 20(53)))"},
       {"delete a, b; break; continue;", "20(53(9(3:a, 9(3:b))), 20(27, 20(26)))"},
   };
-  for (const Case& c : cases) {
+  for (const TreeCase& c : cases) {
     Parsed p = ParseText(c.source);
     EXPECT_EQ(p.dump, c.tree) << c.source;
     EXPECT_TRUE(p.errors.empty()) << c.source << ": " << (p.errors.empty() ? "" : p.errors[0]);
@@ -71,7 +71,7 @@ TEST(Parser, ExpressionTrees) {
 }
 
 TEST(Parser, StatementTrees) {
-  const Case cases[] = {
+  const TreeCase cases[] = {
       {"", "71"},
       {"// only a comment\n/* and another */", "71"},
       {"while (i < 3) i = i + 1;", "20(25(42(3:i, 1:3.0), 20(21(3:i, 11(3:i, 1:1.0)))))"},
@@ -85,7 +85,7 @@ TEST(Parser, StatementTrees) {
       {"foreach (x in a) { y; }", "20(29(75(3:x, 3:a), 20(3:y)))"},
       {"return x;", "20(52(3:x))"},
   };
-  for (const Case& c : cases) {
+  for (const TreeCase& c : cases) {
     Parsed p = ParseText(c.source);
     EXPECT_EQ(p.dump, c.tree) << c.source;
     EXPECT_TRUE(p.errors.empty()) << c.source;

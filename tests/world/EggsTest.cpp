@@ -40,11 +40,6 @@ std::string Square(int size) {
          " L 0 " + s + R"( Z" fill="#c0c0a0"/></g></svg>)";
 }
 
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // What the dish was asked to show.
 struct RecordingEffects : IDishEffects {
   void Emit(const std::string& name, const Vector2& position, b2Body*, float amount) override {
@@ -65,7 +60,6 @@ struct FollowingCamera : IDishCamera {
 };
 
 // A small creature's document.
-const std::string kDocument = ReadFile(SourceDir() + "/tests/fixtures/creatures/base.json");
 
 class EggsTest : public ::testing::Test {
  protected:
@@ -144,7 +138,7 @@ initialize = func() {
 
 TEST_F(EggsTest, AnEggHatchesByItsTimerIntoASmallCreatureAndTwoShells) {
   WorldLog log;
-  ItemEgg* egg = ItemEgg::FromJsonText(dish, Middle(), kDocument, false);
+  ItemEgg* egg = ItemEgg::FromJsonText(dish, Middle(), BaseCreatureText(), false);
   ASSERT_NE(egg, nullptr);
   const int id = egg->id;
   EXPECT_EQ(egg->kind, 4);
@@ -192,7 +186,7 @@ TEST_F(EggsTest, AnEggHatchesByItsTimerIntoASmallCreatureAndTwoShells) {
 }
 
 TEST_F(EggsTest, ThePlayersEggWaitsForSpaceWhileLive) {
-  ItemEgg* egg = ItemEgg::FromJsonText(dish, Middle(), kDocument, true);
+  ItemEgg* egg = ItemEgg::FromJsonText(dish, Middle(), BaseCreatureText(), true);
   ASSERT_NE(egg, nullptr);
   EXPECT_TRUE(egg->playerEgg);
   EXPECT_TRUE(egg->hatchTimer.paused);
@@ -240,7 +234,7 @@ TEST_F(EggsTest, EggTextAndDocumentsThatMakeNothing) {
 }
 
 TEST_F(EggsTest, AnEggKeepsOutOfItsParentsWay) {
-  ItemEgg* egg = ItemEgg::FromJsonText(dish, Middle(), kDocument, false);
+  ItemEgg* egg = ItemEgg::FromJsonText(dish, Middle(), BaseCreatureText(), false);
   ASSERT_NE(egg, nullptr);
   egg->SetGroupIndex(40000);
   for (b2Fixture* f = egg->body->GetFixtureList(); f; f = f->GetNext()) {
@@ -250,7 +244,7 @@ TEST_F(EggsTest, AnEggKeepsOutOfItsParentsWay) {
   }
   // Creatures lay theirs through the installed spawner.
   InstallEggSpawner();
-  DishItem* laid = TheCreaturePartMakers().eggs->Spawn(Middle(), nlohmann::ordered_json::parse(kDocument), dish);
+  DishItem* laid = TheCreaturePartMakers().eggs->Spawn(Middle(), nlohmann::ordered_json::parse(BaseCreatureText()), dish);
   TheCreaturePartMakers().eggs = nullptr;
   ASSERT_NE(dynamic_cast<ItemEgg*>(laid), nullptr);
   EXPECT_FALSE(static_cast<ItemEgg*>(laid)->playerEgg);
@@ -325,7 +319,7 @@ TEST(CreatureNames, ThePlayersFileComesFirst) {
 
 TEST_F(EggsTest, PlacedCreaturesAndEggsAreBuiltOnceAndRemoved) {
   WorldLog log;
-  roots.WriteData("creatures/swimmer.json", kDocument);
+  roots.WriteData("creatures/swimmer.json", BaseCreatureText());
   description->creatures.push_back(RoomCreature::Create("swimmer", {300, 200}, false));
   description->creatures.push_back(RoomCreature::Create("swimmer", {500, 200}, true));
   description->creatures.push_back(RoomCreature::Create("nobody", {500, 200}, false));

@@ -8,13 +8,11 @@
 #include "body/Creature.h"
 #include "gui/ModeShaderManager.h"
 #include "platform/KeyCodes.h"
+#include "support/TestSupport.h"
 #include "world/PlayFixture.h"
 
 namespace {
 
-using playtest::LevelText;
-
-const std::string kDocument = ReadFile(SourceDir() + "/tests/fixtures/creatures/base.json");
 
 // A workshop that takes `stages` loading calls, with a step file of its own.
 class TestWorkshop final : public IGameWorkshop {
@@ -69,7 +67,7 @@ class GameWindowTest : public playtest::PlayTest {
 TEST_F(GameWindowTest, LoadsStepByStepRepeatingTheWorkshopAndTheLevelSteps) {
   for (int stages : {1, 3}) {
     SetGameWorkshopMaker([stages](GameWindow&) { return std::make_unique<TestWorkshop>(stages, ""); });
-    Play(LevelText(""));
+    Play(playtest::LevelText(""));
     int calls = 0;
     while (!window->workshop) window->UpdateLoading(), ++calls;
     EXPECT_EQ(calls, 3);
@@ -85,7 +83,7 @@ TEST_F(GameWindowTest, LoadsStepByStepRepeatingTheWorkshopAndTheLevelSteps) {
 }
 
 TEST_F(GameWindowTest, ThePlayerCreatureComesFromTheAutosaveThenTheSettingThenASpawn) {
-  roots.WriteUser("creatures/drifter.json", kDocument);
+  roots.WriteUser("creatures/drifter.json", BaseCreatureText());
   const struct {
     const char* autosave;
     const char* setting;
@@ -95,13 +93,13 @@ TEST_F(GameWindowTest, ThePlayerCreatureComesFromTheAutosaveThenTheSettingThenAS
     const char* logged;
   } cases[] = {
       {"", "", true, true, true, "setting player creature as "},
-      {kDocument.c_str(), "", true, true, true, "Show: Loaded autosave."},
+      {BaseCreatureText().c_str(), "", true, true, true, "Show: Loaded autosave."},
       {"", "drifter", true, false, true, "Show: Auto-loading 'drifter'"},
       {"", "nobody", true, false, false, "the creature server is not available"},
       {"[1, 2", "", true, true, true, "ERROR: the autosaved creature is not a creature document"},
       // An array that builds no creature: the level still gets its creature.
       {"[1, 2]", "", true, true, true, "setting player creature as "},
-      {kDocument.c_str(), "drifter", false, false, false, "&&&&&&&&&& level load"},
+      {BaseCreatureText().c_str(), "drifter", false, false, false, "&&&&&&&&&& level load"},
   };
   for (const auto& c : cases) {
     logLines.clear();
@@ -109,7 +107,7 @@ TEST_F(GameWindowTest, ThePlayerCreatureComesFromTheAutosaveThenTheSettingThenAS
     SetGameWorkshopMaker([autosave](GameWindow&) { return std::make_unique<TestWorkshop>(1, autosave); });
     settings.SetString("creature", c.setting, false);
     SCOPED_TRACE(c.logged);
-    Play(LevelText(""));
+    Play(playtest::LevelText(""));
     TheLevel().flags["creature_at_start"] = c.atStart;
     LoadToDish();
     BuildRoomInto(20, 12);
@@ -128,11 +126,11 @@ TEST_F(GameWindowTest, ThePlayerCreatureComesFromTheAutosaveThenTheSettingThenAS
 }
 
 TEST_F(GameWindowTest, ANewRoomSettlesOnItsBudgetWithTheCreatureHeldAtTheStart) {
-  PlayInRoom(LevelText(""));
+  PlayInRoom(playtest::LevelText(""));
   EXPECT_EQ(window->dish->settleBudgetMs, 0);
   EXPECT_EQ(window->Player()->GetPosition().ToString(true), "500, 300");
 
-  Play(LevelText(""));
+  Play(playtest::LevelText(""));
   LoadRest();
   EXPECT_FALSE(window->dish->settlePending);
   EXPECT_EQ(window->dish->settleBudgetMs, 2000);
@@ -153,7 +151,7 @@ TEST_F(GameWindowTest, GoingLiveAndBackFollowsTheLevelFlags) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.toggle << c.hatched << c.onPause);
     logLines.clear();
-    PlayInRoom(LevelText(""));
+    PlayInRoom(playtest::LevelText(""));
     Level& level = TheLevel();
     level.flags["can_toggle_live"] = c.toggle;
     level.flags["creature_is_hatched"] = c.hatched;
@@ -182,7 +180,7 @@ TEST_F(GameWindowTest, GoingLiveAndBackFollowsTheLevelFlags) {
 }
 
 TEST_F(GameWindowTest, BackToEditingBringsBackTheHatchlingOrANewCreature) {
-  PlayInRoom(LevelText(""));
+  PlayInRoom(playtest::LevelText(""));
   TheLevel().flags["creature_is_hatched"] = false;
   window->SetLive(true);
   ASSERT_EQ(PlayerEggs().size(), 1u);
@@ -210,7 +208,7 @@ TEST_F(GameWindowTest, BackToEditingBringsBackTheHatchlingOrANewCreature) {
 }
 
 TEST_F(GameWindowTest, RemovingThePlayerCreatureDestroysItOnce) {
-  PlayInRoom(LevelText(""));
+  PlayInRoom(playtest::LevelText(""));
   Creature* creature = window->Player();
   window->RemovePlayerCreature();
   EXPECT_TRUE(creature->destroyed);
@@ -225,7 +223,7 @@ TEST_F(GameWindowTest, TheExitQuestionNamesWhereItLeadsAndYesEndsTheMode) {
   theApp = &app;
   GameMode* below = nullptr;
   for (const char* question : {"Return to the main menu?", "Return to previous screen?"}) {
-    PlayInRoom(LevelText(""));
+    PlayInRoom(playtest::LevelText(""));
     if (below != nullptr) app.PushMode(below);
     auto confirm = std::make_unique<RecordingConfirm>();
     RecordingConfirm* asked = confirm.get();
@@ -249,7 +247,7 @@ TEST_F(GameWindowTest, TheExitQuestionNamesWhereItLeadsAndYesEndsTheMode) {
 
 TEST_F(GameWindowTest, EndLetsGoOfTheGameAndTheCachedLevelTexts) {
   roots.WriteData("levels/notes.txt", "before");
-  PlayInRoom(LevelText(""));
+  PlayInRoom(playtest::LevelText(""));
   EXPECT_EQ(LoadTextAsset("levels/notes.txt"), "before");
   roots.WriteData("levels/notes.txt", "after");
   EXPECT_EQ(currentLevelHost, window.get());
@@ -261,7 +259,7 @@ TEST_F(GameWindowTest, EndLetsGoOfTheGameAndTheCachedLevelTexts) {
 }
 
 TEST_F(GameWindowTest, TheBlurCoversTheWorldWhileEditingAndTheBackdropWhileLive) {
-  PlayInRoom(LevelText(""));
+  PlayInRoom(playtest::LevelText(""));
   Tick();
   EXPECT_EQ(window->shaders->blur->cutoff, 40);
   window->SetLive(true);

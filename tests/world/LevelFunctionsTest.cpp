@@ -29,12 +29,6 @@
 
 namespace {
 
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-const std::string kDocument = ReadFile(SourceDir() + "/tests/fixtures/creatures/base.json");
 
 // A room file of that size with the markers start (3, 2) and nest (5, 4) in cells.
 std::string RoomText(const Vector2& size) {
@@ -60,7 +54,7 @@ class LevelFunctionsTest : public ::testing::Test {
     for (const char* folder : {"cells", "channels", "synapses", "lights", "limbs", "tilesets"})
       std::filesystem::copy(SourceDir() + "/data/" + folder, roots.Data() + folder,
                             std::filesystem::copy_options::recursive);
-    roots.WriteData("creatures/pip.json", kDocument);
+    roots.WriteData("creatures/pip.json", BaseCreatureText());
     roots.WriteData("levels/t/start.json", RoomText({12, 8}));
     roots.WriteData("levels/t/back.svg", kLayeredSvg);
     InstallScriptBindings();
@@ -323,7 +317,7 @@ TEST_F(LevelFunctionsTest, CreaturesAndEggsFromFilesTagsAndJson) {
        "level.b = level.add_creature(\"pip\", \"egg\", \"NEST\");"
        "level.c = level.add_creature(\"pip\", \"pos:1,2,3\", \"player\");"
        "level.d = level.add_creature(level.json, \"JSON\", \"pos:10,10\");");
-  level->variables["json"] = kDocument;
+  level->variables["json"] = BaseCreatureText();
   level->Update();
   ASSERT_EQ(dish.creatures.size(), 3u);
   ASSERT_EQ(Eggs().size(), 1u);
@@ -351,7 +345,7 @@ TEST_F(LevelFunctionsTest, CreaturesAndEggsFromFilesTagsAndJson) {
   // A creature from JSON keeps the document's own name.
   Creature* fromJson = CreatureAt(2);
   EXPECT_NE(fromJson->name, "pip");
-  EXPECT_EQ(fromJson->name, ReadUntrustedCreatureText(dish, kDocument, "document")->name);
+  EXPECT_EQ(fromJson->name, ReadUntrustedCreatureText(dish, BaseCreatureText(), "document")->name);
 }
 
 TEST_F(LevelFunctionsTest, CreaturesThatCannotBeMadePlaceNothing) {
@@ -391,7 +385,7 @@ TEST_F(LevelFunctionsTest, ContestantsHatchFromTheChoosersResult) {
   EXPECT_EQ(level->variables["r"], "0");
   EXPECT_TRUE(Eggs().empty());
 
-  host.contestants = {{"contestant1", "rival"}, {"contestantjson1", kDocument}, {"contestant2", "nojson"}};
+  host.contestants = {{"contestant1", "rival"}, {"contestantjson1", BaseCreatureText()}, {"contestant2", "nojson"}};
   Update("level.load_room(\"start\"); level.r = level.add_contestant_creature(\"1\", \"nest\");"
          "level.s = level.add_contestant_creature(2, \"nest\");");
   ASSERT_EQ(Eggs().size(), 1u);

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "app/LineController.h"
+#include "app/AppTestSupport.h"
 #include "app/TimeKeeper.h"
 #include "gui/ZelCanvas.h"
 #include "platform/Numbers.h"
@@ -19,16 +20,12 @@
 #include "brain/IonTrigger.h"
 #include "brain/Synapse.h"
 #include "support/CreatureSamples.h"
+#include "support/TestSupport.h"
 #include "world/Item.h"
 #include "world/PlayFixture.h"
 #include "world/RecordingWorkshop.h"
 
 namespace {
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 class LevelGameFunctionsTest : public playtest::PlayTest {
  protected:

@@ -11,8 +11,6 @@
 
 namespace {
 
-using playtest::LevelText;
-
 using LevelPlayTest = playtest::PlayTest;
 
 TEST_F(LevelPlayTest, FourteenFlagsStartTrueAndNoOthers) {
@@ -28,7 +26,7 @@ TEST_F(LevelPlayTest, FourteenFlagsStartTrueAndNoOthers) {
 }
 
 TEST_F(LevelPlayTest, InitializeRunsOnceAtStepTwoAndNeverAsAnEvent) {
-  Play(LevelText("level.print(\"init ran\");"));
+  Play(playtest::LevelText("level.print(\"init ran\");"));
   TheLevel().RunScriptEvent(Level::kInitialize, "");
   EXPECT_EQ(Logged("init ran"), 0);
   EXPECT_EQ(Logged("ERROR: only updateloading() should call the initialize script!"), 1);
@@ -58,7 +56,7 @@ TEST_F(LevelPlayTest, TheStartIsTheMarkerOrAPlacedPointOrTheRoomCentre) {
       {"", true, "64, 32"},
   };
   for (const auto& c : cases) {
-    Play(LevelText(""));
+    Play(playtest::LevelText(""));
     LoadToDish();
     BuildRoomInto(20, 12);
     window->room->SetMarker("start", Vector2(120, 80));
@@ -76,7 +74,7 @@ TEST_F(LevelPlayTest, TheStartIsTheMarkerOrAPlacedPointOrTheRoomCentre) {
 TEST_F(LevelPlayTest, AnEnclosedRoomGetsFourBorderBlocks) {
   for (bool enclosed : {true, false}) {
     logLines.clear();
-    Play(LevelText(""));
+    Play(playtest::LevelText(""));
     LoadToDish();
     BuildRoomInto(20, 12, enclosed);
     window->room->enclosed = enclosed;
@@ -94,7 +92,7 @@ TEST_F(LevelPlayTest, AnEnclosedRoomGetsFourBorderBlocks) {
 }
 
 TEST_F(LevelPlayTest, DebugKeysCompleteOnceAndShowTheFrameRateWhileHeld) {
-  PlayInRoom(LevelText(""));
+  PlayInRoom(playtest::LevelText(""));
   Level& level = TheLevel();
   Press(KeyCode::kShift);
   Hit(34);
@@ -113,7 +111,7 @@ TEST_F(LevelPlayTest, DebugKeysCompleteOnceAndShowTheFrameRateWhileHeld) {
 }
 
 TEST_F(LevelPlayTest, AShownTextStaysFiveSecondsAfterTheLastShow) {
-  PlayInRoom(LevelText(""));
+  PlayInRoom(playtest::LevelText(""));
   Level& level = TheLevel();
   level.ShowText("first");
   Tick(180);  // 2880 ms

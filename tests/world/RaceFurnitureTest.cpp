@@ -29,8 +29,6 @@
 
 namespace {
 
-using playtest::LevelText;
-
 TEST(FormatMilliseconds, ClockText) {
   const struct {
     int32_t ms;
@@ -203,7 +201,7 @@ TEST_F(RaceFurnitureTest, ChooserHandsTheSlotsToTheLevel) {
   roots.WriteData("creatures/a.json", "[1]");
   roots.WriteUser("creatures/mine.json", "[3]");
   playtest::ScriptedFiles files;
-  PlayInRoom(LevelText(""));
+  PlayInRoom(playtest::LevelText(""));
   window->OpenContestantModal();
   ContestantModal& chooser = *window->contestantModal;
   EXPECT_TRUE(chooser.active);
@@ -250,7 +248,7 @@ TEST_F(RaceFurnitureTest, LeavingTheChooserAsksFirst) {
   roots.WriteData("creatures/a.json", "[1]");
   playtest::ScriptedFiles files;
   files.answers = {{{"load", "a"}}};
-  PlayInRoom(LevelText(""));
+  PlayInRoom(playtest::LevelText(""));
   window->OpenContestantModal();
   ContestantModal& chooser = *window->contestantModal;
   ChooseIn(chooser.selectButtons[1]);
@@ -298,7 +296,7 @@ class BeaconTest : public RaceFurnitureTest {
 };
 
 TEST_F(BeaconTest, SetupMakesTheRingsTheCameraPullAndTheLight) {
-  PlayInRoom(LevelText(""));
+  PlayInRoom(playtest::LevelText(""));
   LevelBeacon beacon;
   beacon.Setup("goal", {250, 300}, window->dish.get());
   const ZelColor gold = ZelColor::NewHex(0xE8AB31);
@@ -348,7 +346,7 @@ TEST_F(BeaconTest, SetupMakesTheRingsTheCameraPullAndTheLight) {
 }
 
 TEST_F(BeaconTest, TheTipCapturesOnTheFirstUpdateWithinTen) {
-  PlayInRoom(LevelText(""));
+  PlayInRoom(playtest::LevelText(""));
   // At 60 updates a second the tip closes 0.3 x 0.5 x speed of the gap each
   // update; a share of 1 or more lands on the creature.
   const struct {
@@ -377,7 +375,7 @@ TEST_F(BeaconTest, TheTipCapturesOnTheFirstUpdateWithinTen) {
 }
 
 TEST_F(BeaconTest, ACaptureReachesSwallowsAndRetracts) {
-  PlayInRoom(LevelText(""));
+  PlayInRoom(playtest::LevelText(""));
   LevelBeacon beacon;
   beacon.Setup("Goal", {100, 100}, window->dish.get());
   EXPECT_EQ(beacon.sprites.size(), 8u);
@@ -397,7 +395,7 @@ TEST_F(BeaconTest, ACaptureReachesSwallowsAndRetracts) {
 }
 
 TEST_F(BeaconTest, ATargetGoneElsewhereLeavesTheBeamToRetract) {
-  PlayInRoom(LevelText(""));
+  PlayInRoom(playtest::LevelText(""));
   LevelBeacon beacon;
   beacon.Setup("goal", {100, 100}, window->dish.get());
   Creature* creature = AddCreatureAt({900, 100});
@@ -468,7 +466,7 @@ TEST_F(BeaconTest, TheEndLightIsDrawnOncePerWholeWidthAndOnceFractionally) {
 }
 
 TEST_F(BeaconTest, ARetractingTipIsDroppedWithinTwoOfTheBeacon) {
-  PlayInRoom(LevelText(""));
+  PlayInRoom(playtest::LevelText(""));
   // Without a target the tip closes 0.25 x 0.5 of the gap each update.
   const struct {
     float gap;

@@ -30,11 +30,6 @@
 
 namespace {
 
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 class StampScriptsTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -26,13 +26,13 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+}  // namespace
+
 // The transfer settings a request is sent with, fixed when it is sent.
 struct TransferConfig {
   std::shared_ptr<const std::string> caBundle;  // system store plus extra CA, or null
   size_t maxBodyBytes = 0;
 };
-
-}  // namespace
 
 class CurlHttpRequest;
 
