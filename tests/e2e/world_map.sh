@@ -57,11 +57,11 @@ read -r W H < <(xdotool getwindowgeometry "$WIN" | awk '/Geometry:/ { split($2, 
 [ "$W" = 1024 ] && [ "$H" = 768 ] || fail "window is ${W}x${H}, expected 1024x768"
 wait_line "main menu state 1"
 sleep 0.3
-xdotool key --window "$WIN" space
-wait_line "main menu state 2"
+# Repeated until the menu line shows the game took it: a busy machine may
+# still be fading the buttons in.
+until_line "main menu state 2" 1 xdotool key --window "$WIN" space
 sleep 0.8
-click $((W / 2)) $((H / 2))  # PLAY
-wait_line "main menu state 3"
+until_line "main menu state 3" 1 click $((W / 2)) $((H / 2))  # PLAY
 sleep 1.5  # the world grows into view
 echo "ok: PLAY opens the world map"
 
