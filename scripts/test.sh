@@ -38,8 +38,8 @@ DEBUG_FLAGS=(-DCMAKE_C_FLAGS_DEBUG="-g1" -DCMAKE_CXX_FLAGS_DEBUG="-g1")
 # clang's own warnings are shown here but do not stop the sanitizer runs.
 echo "== sanitizer build, in the background"
 CC=clang CXX=clang++ cmake -S "$ROOT" -B "$ROOT/build-sanitize" "${GEN[@]}" -DCMAKE_BUILD_TYPE=Debug "${DEBUG_FLAGS[@]}" \
-  -DDENDRELL_PCH=ON -DDENDRELL_SANITIZE=ON -DDENDRELL_FUZZ=ON -DDENDRELL_BENCH=OFF -DDENDRELL_UNIT_WHOLE_PROGRAMS=ON \
-  -DCMAKE_C_FLAGS="-O1" -DCMAKE_CXX_FLAGS="-O1"
+  -DDENDRELL_PCH=ON -DDENDRELL_UNITY=ON -DDENDRELL_SANITIZE=ON -DDENDRELL_FUZZ=ON -DDENDRELL_BENCH=OFF \
+  -DDENDRELL_UNIT_WHOLE_PROGRAMS=ON -DCMAKE_C_FLAGS="-O1" -DCMAKE_CXX_FLAGS="-O1"
 SANITIZE_LOG="$(mktemp)"
 # In a session of its own, so that leaving early stops every compiler it
 # started.
@@ -54,14 +54,17 @@ trap stop_sanitize_build EXIT
 
 echo "== build"
 cmake -S "$ROOT" -B "$ROOT/build" "${GEN[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${RELEASE_FLAGS[@]}" \
-  -DDENDRELL_WERROR=ON -DDENDRELL_UNIT_TESTS=OFF -DDENDRELL_SCRIPT_PLAIN=ON
+  -DDENDRELL_WERROR=ON -DDENDRELL_UNIT_TESTS=OFF -DDENDRELL_SCRIPT_PLAIN=ON -DDENDRELL_UNITY=ON
 cmake --build "$ROOT/build" -j "$JOBS"
 
 echo "== tests under Xvfb"
-# The longest end-to-end runs take over four minutes on a loaded two-core
-# machine with software GL.
+# The golden tests share this display one at a time; each end-to-end run
+# starts an X server of its own, so up to three run side by side (each game
+# keeps about one core busy drawing in software). The longest take over four
+# minutes on a loaded two-core machine with software GL.
+X11_JOBS=$(( JOBS < 3 ? JOBS : 3 ))
 (cd "$ROOT/build" && LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1920x1080x24" \
-  ctest -L x11 --output-on-failure --timeout 600 --no-tests=error)
+  ctest -L x11 -j "$X11_JOBS" --output-on-failure --timeout 600 --no-tests=error)
 
 echo "== script-driven suites"
 (cd "$ROOT/build" && ctest -L suite -j "$JOBS" --output-on-failure --timeout 300 --no-tests=error)

@@ -17,7 +17,7 @@ struct DocumentState {
   Ref<VM> machine;
   DocumentScripts* current = nullptr;  // cleared by the document when it goes
 };
-DocumentState& State() { return appState->Owned<DocumentState>(); }
+DocumentState& DocumentScriptState() { return appState->Owned<DocumentState>(); }
 
 const char* KindName(ScriptKind kind) {
   switch (kind) {
@@ -55,7 +55,7 @@ ScriptRunLimits DocumentScriptLimits() {
 }
 
 VM& DocumentVM() {
-  Ref<VM>& machine = State().machine;
+  Ref<VM>& machine = DocumentScriptState().machine;
   if (!machine) machine = VM::New();
   return *machine;
 }
@@ -67,7 +67,7 @@ DocumentScripts::~DocumentScripts() {
       script->document = nullptr;
     }
   }
-  if (State().current == this) State().current = nullptr;
+  if (DocumentScriptState().current == this) DocumentScriptState().current = nullptr;
 }
 
 bool DocumentScripts::Add(ScriptKind kind, int64_t statedHash, const std::string& text) {
@@ -107,20 +107,20 @@ ScriptInterface* DocumentScripts::Find(ScriptKind kind, int32_t hash) const {
   return it == table.end() ? nullptr : it->second.get();
 }
 
-DocumentScripts* CurrentDocumentScripts() { return State().current; }
+DocumentScripts* CurrentDocumentScripts() { return DocumentScriptState().current; }
 
-DocumentScriptsScope::DocumentScriptsScope(DocumentScripts* document) : saved_(State().current) {
-  State().current = document;
+DocumentScriptsScope::DocumentScriptsScope(DocumentScripts* document) : saved_(DocumentScriptState().current) {
+  DocumentScriptState().current = document;
 }
 
-DocumentScriptsScope::~DocumentScriptsScope() { State().current = saved_; }
+DocumentScriptsScope::~DocumentScriptsScope() { DocumentScriptState().current = saved_; }
 
 DocumentScripts* DocumentScriptsOf(const Brain* brain) {
   return brain ? dynamic_cast<DocumentScripts*>(brain->documentScripts.get()) : nullptr;
 }
 
 ScriptInterface* ResolveScript(ScriptKind kind, int32_t hash, const Brain* brain) {
-  DocumentScripts* current = State().current;
+  DocumentScripts* current = DocumentScriptState().current;
   if (current) {
     if (ScriptInterface* own = current->Find(kind, hash)) return own;
   }

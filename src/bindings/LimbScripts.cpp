@@ -46,8 +46,8 @@ struct LimbScripts {
   }
 };
 
-LimbScripts& State() { return appState->Owned<LimbScripts>(); }
-std::map<std::string, Ref<LimbScriptInterface>>& Loaded() { return State().loaded; }
+LimbScripts& LimbState() { return appState->Owned<LimbScripts>(); }
+std::map<std::string, Ref<LimbScriptInterface>>& Loaded() { return LimbState().loaded; }
 
 bool FiniteOrReport(float value, const std::string& call) { return CheckFinite(value, call); }
 
@@ -92,7 +92,7 @@ LimbScriptInterface* LimbScriptInterface::Load(const std::string& scriptName) {
 }
 
 void LimbScriptInterface::ClearLoaded() {
-  LimbScripts& state = State();
+  LimbScripts& state = LimbState();
   for (auto& [key, script] : state.loaded) state.retired.push_back(script);
   state.loaded.clear();
 }
