@@ -10,7 +10,7 @@
 #include "geometry/SVG.h"
 #include "platform/Files.h"
 #include "support/AssetCacheReset.h"
-#include "support/BoxPiece.h"
+#include "support/BoxPolygon.h"
 #include "support/TestSupport.h"
 
 using nlohmann::ordered_json;
@@ -58,10 +58,10 @@ class BranchRecordTest : public ::testing::Test {
   void TearDown() override { SetLogMirror(nullptr); }
 
   Branch* Make(Vector2 at, Branch* parent = nullptr) {
-    owned.push_back(BranchPoly::Create(dish.physics->world.get(), at, 0.0f, {BoxPiece(2, 1)}, std::nullopt,
+    owned.push_back(BranchPoly::Create(dish.physics->world.get(), at, 0.0f, {BoxPolygon(2, 1)}, std::nullopt,
                                        std::nullopt));
     Branch* b = owned.back().get();
-    b->hull = std::make_shared<Polygon>(BoxPiece(2, 1));
+    b->hull = std::make_shared<Polygon>(BoxPolygon(2, 1));
     b->BuildHullShape();
     b->SetParent(parent, false);
     return b;

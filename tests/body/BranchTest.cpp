@@ -8,7 +8,7 @@
 #include "body/Branch.h"
 #include "platform/Random.h"
 #include "render/PolySprite.h"
-#include "support/BoxPiece.h"
+#include "support/BoxPolygon.h"
 
 namespace {
 
@@ -39,11 +39,11 @@ TEST_F(BranchTest, AnglesComeBackInRangeAndNonFiniteOnesNeverReachTheBody) {
   const Case cases[] = {
       {-90.0f, 270.0f, 4.712389f}, {450.0f, 90.0f, 1.5707964f}, {725.0f, 5.0f, 0.0872665f}, {0.0f, 0.0f, 0.0f}};
   for (const Case& c : cases) {
-    auto branch = Make({BoxPiece(1, 1)}, {}, c.set);
+    auto branch = Make({BoxPolygon(1, 1)}, {}, c.set);
     EXPECT_NEAR(branch->body->GetAngle(), c.radians, 1e-4f) << c.set;
     EXPECT_NEAR(branch->GetAngleDegrees(), c.degrees, 1e-3f) << c.set;
   }
-  auto branch = Make({BoxPiece(1, 1)}, {3, 4}, 30.0f);
+  auto branch = Make({BoxPolygon(1, 1)}, {3, 4}, 30.0f);
   for (float bad : {std::numeric_limits<float>::infinity(), std::nanf(""), 1e30f}) {
     branch->SetAngleDegrees(bad);
     EXPECT_TRUE(std::isfinite(branch->body->GetAngle()));
@@ -54,7 +54,7 @@ TEST_F(BranchTest, AnglesComeBackInRangeAndNonFiniteOnesNeverReachTheBody) {
 }
 
 TEST_F(BranchTest, PiecesBecomeFixturesAndSpritesInOrder) {
-  auto branch = Make({BoxPiece(1, 1), BoxPiece(0.5f, 2, 3, 0)});
+  auto branch = Make({BoxPolygon(1, 1), BoxPolygon(0.5f, 2, 3, 0)});
   std::vector<b2Fixture*> fixtures = FixturesInOrder(branch->body);
   ASSERT_EQ(fixtures.size(), 2u);
   ASSERT_EQ(branch->fixtureSprites.size(), 2u);
@@ -84,11 +84,11 @@ TEST_F(BranchTest, PiecesBox2DCannotHoldAreDroppedWithAnError) {
   for (int i = 0; i < 9; ++i)
     nine.vertices.push_back(std::make_shared<Vector2>(std::cos(i * 0.698f), std::sin(i * 0.698f)));
   // A speck far from the origin: its own inertia drowns in float rounding.
-  Polygon speck = BoxPiece(0.01f, 0.01f, 3000.0f, -2000.0f);
-  auto branch = Make({line, BoxPiece(1, 1), nine, speck});
+  Polygon speck = BoxPolygon(0.01f, 0.01f, 3000.0f, -2000.0f);
+  auto branch = Make({line, BoxPolygon(1, 1), nine, speck});
   EXPECT_EQ(FixturesInOrder(branch->body).size(), 1u);
   EXPECT_EQ(Errors(), 3);
-  auto specks = Make({speck, BoxPiece(0.02f, 0.01f, 3000.3f, -2000.0f)});
+  auto specks = Make({speck, BoxPolygon(0.02f, 0.01f, 3000.3f, -2000.0f)});
   EXPECT_FALSE(specks->IsAlive());
   auto empty = Make({});
   EXPECT_FALSE(empty->IsAlive());
@@ -98,7 +98,7 @@ TEST_F(BranchTest, AreaIsTheMassAtDensityOne) {
   for (float density : {0.05f, 3.0f}) {
     auto branch = std::make_unique<BranchPoly>();
     branch->density = density;
-    branch->pieces = {BoxPiece(1, 0.5f)};
+    branch->pieces = {BoxPolygon(1, 0.5f)};
     branch->CreateBody(dish.physics->world.get());
     branch->FinishCreate();
     EXPECT_NEAR(branch->area, 2.0f, 1e-5f);
@@ -106,7 +106,7 @@ TEST_F(BranchTest, AreaIsTheMassAtDensityOne) {
 }
 
 TEST_F(BranchTest, GeometryQueries) {
-  auto square = Make({BoxPiece(1, 1)});
+  auto square = Make({BoxPolygon(1, 1)});
   auto nearest = square->NearestOutlinePoint({5, 0}, std::nullopt, 0.0f);
   ASSERT_TRUE(nearest);
   EXPECT_NEAR(nearest->x, 1.0f, 1e-5f);
@@ -145,14 +145,14 @@ TEST_F(BranchTest, BodiesTouchWithinTheirSkins) {
 
 TEST_F(BranchTest, NeighboursShieldTheHullEdgesTheyCover) {
   // Parent: a 4 x 4 square whose hull edge 3 (from vertex 3 to 0) is x = -2.
-  auto parent = Make({BoxPiece(2, 2)});
-  parent->hull = std::make_shared<Polygon>(BoxPiece(2, 2));
+  auto parent = Make({BoxPolygon(2, 2)});
+  parent->hull = std::make_shared<Polygon>(BoxPolygon(2, 2));
   parent->BuildHullShape();
-  auto child = Make({BoxPiece(1, 1)}, {-2.5f, 0});
-  child->hull = std::make_shared<Polygon>(BoxPiece(1, 1));
+  auto child = Make({BoxPolygon(1, 1)}, {-2.5f, 0});
+  child->hull = std::make_shared<Polygon>(BoxPolygon(1, 1));
   child->BuildHullShape();
-  auto far = Make({BoxPiece(1, 1)}, {20, 0});
-  far->hull = std::make_shared<Polygon>(BoxPiece(1, 1));
+  auto far = Make({BoxPolygon(1, 1)}, {20, 0});
+  far->hull = std::make_shared<Polygon>(BoxPolygon(1, 1));
   far->BuildHullShape();
 
   child->SetParent(parent.get(), true);
@@ -172,7 +172,7 @@ TEST_F(BranchTest, NeighboursShieldTheHullEdgesTheyCover) {
 TEST_F(BranchTest, OnlyTheFirst32HullEdgesCanBeShielded) {
   // A 40-gon; a neighbour covers the midpoints of edges 31 (vertex 31 to 0
   // when only 32 are looked at) and 39, which must stay unshielded.
-  auto ring = Make({BoxPiece(5, 5)});
+  auto ring = Make({BoxPolygon(5, 5)});
   ring->hull = std::make_shared<Polygon>();
   for (int i = 0; i < 40; ++i) {
     float a = i * 6.2831855f / 40.0f;
@@ -183,7 +183,7 @@ TEST_F(BranchTest, OnlyTheFirst32HullEdgesCanBeShielded) {
   const b2Vec2& v31 = ring->hullShape[31];
   const b2Vec2& v0 = ring->hullShape[0];
   b2Vec2 mid = 0.5f * (v31 + v0);
-  auto cover = Make({BoxPiece(0.3f, 0.3f)}, {mid.x, mid.y});
+  auto cover = Make({BoxPolygon(0.3f, 0.3f)}, {mid.x, mid.y});
   ring->AddChild(cover.get(), false);
   ring->UpdateHullDrag();
   EXPECT_EQ(ring->shieldedEdges, 1u << 31);
@@ -194,11 +194,11 @@ TEST_F(BranchTest, OnlyTheFirst32HullEdgesCanBeShielded) {
 
 TEST_F(BranchTest, TreeWalks) {
   // core -> a -> b(limb root) -> c ; core -> d
-  auto core = Make({BoxPiece(1, 1)});
-  auto a = Make({BoxPiece(1, 1)}, {5, 0});
-  auto b = Make({BoxPiece(1, 1)}, {10, 0});
-  auto c = Make({BoxPiece(1, 1)}, {15, 0});
-  auto d = Make({BoxPiece(1, 1)}, {0, 5});
+  auto core = Make({BoxPolygon(1, 1)});
+  auto a = Make({BoxPolygon(1, 1)}, {5, 0});
+  auto b = Make({BoxPolygon(1, 1)}, {10, 0});
+  auto c = Make({BoxPolygon(1, 1)}, {15, 0});
+  auto d = Make({BoxPolygon(1, 1)}, {0, 5});
   a->limbRoot = true;
   b->limbRoot = true;
   a->SetParent(core.get(), false);
@@ -219,7 +219,7 @@ TEST_F(BranchTest, TreeWalks) {
 }
 
 TEST_F(BranchTest, StateChanges) {
-  auto branch = Make({BoxPiece(1, 1)});
+  auto branch = Make({BoxPolygon(1, 1)});
   EXPECT_FALSE(branch->SetColor(ZelColor(0.79f, 0.75f, 0.66f, 0.2f)));
   EXPECT_FLOAT_EQ(branch->colour.alpha, 1.0f);
   EXPECT_TRUE(branch->SetColor(ZelColor(1, 0, 0, 0.5f)));
@@ -255,7 +255,7 @@ TEST_F(BranchTest, GibsGoToTheBranchesOwnDish) {
   auto effects = std::make_unique<Recorder>();
   Recorder* recorder = effects.get();
   other.Init(std::move(effects));
-  auto branch = BranchPoly::Create(other.physics->world.get(), {}, 0, {BoxPiece(1, 1)}, std::nullopt, std::nullopt);
+  auto branch = BranchPoly::Create(other.physics->world.get(), {}, 0, {BoxPolygon(1, 1)}, std::nullopt, std::nullopt);
   branch->dish = &other;
   branch->Gib(1.0f);
   EXPECT_EQ(recorder->names, std::vector<std::string>{"gib"});

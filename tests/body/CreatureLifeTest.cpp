@@ -21,7 +21,7 @@
 #include "render/ParticleEmitters.h"
 #include "render/ZelSprite.h"
 #include "support/AssetCacheReset.h"
-#include "support/BoxPiece.h"
+#include "support/BoxPolygon.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -113,7 +113,7 @@ class CreatureLifeTest : public ::testing::Test {
     return *creatures.back();
   }
   Branch* Box(Creature& c, Branch* parent, Vector2 at, float half = 1.0f) {
-    auto made = BranchPoly::Create(dish.physics->world.get(), at, 0.0f, {BoxPiece(half, half)}, std::nullopt,
+    auto made = BranchPoly::Create(dish.physics->world.get(), at, 0.0f, {BoxPolygon(half, half)}, std::nullopt,
                                    std::nullopt);
     made->SetParent(parent, false);
     return c.AddBranch(std::move(made));

@@ -16,7 +16,7 @@
 #include "platform/Files.h"
 #include "render/ParticleEmitters.h"
 #include "support/AssetCacheReset.h"
-#include "support/BoxPiece.h"
+#include "support/BoxPolygon.h"
 #include "support/TempFolders.h"
 #include "support/TestSupport.h"
 
@@ -93,7 +93,7 @@ class CreatureTest : public ::testing::Test {
   }
   // A box branch of the creature at the position, hanging from the parent.
   Branch* Box(Creature& c, Branch* parent, Vector2 at, float hx = 1.0f, float hy = 1.0f) {
-    auto made = BranchPoly::Create(dish.physics->world.get(), at, 0.0f, {BoxPiece(hx, hy)}, std::nullopt, std::nullopt);
+    auto made = BranchPoly::Create(dish.physics->world.get(), at, 0.0f, {BoxPolygon(hx, hy)}, std::nullopt, std::nullopt);
     Branch* raw = c.Own(std::move(made));
     if (parent != nullptr) raw->SetParent(parent, false);
     c.AddBranch(raw);
@@ -231,7 +231,7 @@ TEST_F(CreatureTest, AddBranchKeepsTreeOrderAndKeepsASecondRoot) {
   Branch* arm = Box(c, c.baseBranch, {2, 0});
   Branch* stray = Box(c, nullptr, {9, 9});
   Branch* hand = Box(c, arm, {3, 0});
-  auto made = BranchPoly::Create(dish.physics->world.get(), {-2, 0}, 90.0f, {BoxPiece(1, 1)}, std::nullopt, std::nullopt);
+  auto made = BranchPoly::Create(dish.physics->world.get(), {-2, 0}, 90.0f, {BoxPolygon(1, 1)}, std::nullopt, std::nullopt);
   made->AddMuscleMark(std::make_shared<Vector2>(1.0f, 0.0f));
   made->body->SetTransform(b2Vec2(-2.0f, 0.0f), 0.0f);  // moved since the mark was made
   made->SetParent(c.baseBranch, false);

@@ -11,7 +11,7 @@
 #include "render/SpriteBehavior.h"
 #include "render/ZelSprite.h"
 #include "support/AssetCacheReset.h"
-#include "support/BoxPiece.h"
+#include "support/BoxPolygon.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -54,7 +54,7 @@ class LimbTest : public RelayTest {
     return limb;
   }
   std::unique_ptr<Branch> Box(Vector2 at) {
-    return BranchPoly::Create(dish.physics->world.get(), at, 0.0f, {BoxPiece(1, 1)}, std::nullopt, std::nullopt);
+    return BranchPoly::Create(dish.physics->world.get(), at, 0.0f, {BoxPolygon(1, 1)}, std::nullopt, std::nullopt);
   }
   Creature& Default() {
     creature = Creature::CreateDefault(&dish);
