@@ -108,6 +108,33 @@ T& AppState::Owned() {
   return made;
 }
 
+// An object the current AppState owns and a global pointer names while it
+// lives: `Set` names it, `Clear` drops the name and frees it, and when it
+// goes with its AppState the name is cleared if it still names it.
+template <class T, T** kName>
+class OwnedAndNamed {
+ public:
+  OwnedAndNamed() = default;
+  OwnedAndNamed(const OwnedAndNamed&) = delete;
+  OwnedAndNamed& operator=(const OwnedAndNamed&) = delete;
+  ~OwnedAndNamed() {
+    if (*kName == object_.get()) *kName = nullptr;
+  }
+
+  void Set(std::unique_ptr<T> made) {
+    Clear();
+    object_ = std::move(made);
+    *kName = object_.get();
+  }
+  void Clear() {
+    *kName = nullptr;
+    object_.reset();
+  }
+
+ private:
+  std::unique_ptr<T> object_;
+};
+
 // The trans_pride colours as 24-bit values (red in the high byte).
 inline constexpr uint32_t pridePink = 0xF7A8B8;
 inline constexpr uint32_t prideBlue = 0x55CDFC;

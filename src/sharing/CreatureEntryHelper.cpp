@@ -12,17 +12,7 @@ CreatureEntryHelper* creatureEntryHelper = nullptr;
 
 namespace {
 
-// The fetcher the current AppState owns; `creatureEntryHelper` names it
-// while it lives.
-struct OwnedHelper {
-  OwnedHelper() = default;
-  OwnedHelper(const OwnedHelper&) = delete;
-  OwnedHelper& operator=(const OwnedHelper&) = delete;
-  ~OwnedHelper() {
-    if (creatureEntryHelper == helper.get()) creatureEntryHelper = nullptr;
-  }
-  std::unique_ptr<CreatureEntryHelper> helper;
-};
+using OwnedCreatureEntryHelper = OwnedAndNamed<CreatureEntryHelper, &creatureEntryHelper>;
 
 constexpr size_t kShownReplyBytes = 200;
 
@@ -92,12 +82,9 @@ void CreatureEntryHelper::Reset() {
 }
 
 void InitCreatureEntryHelper() {
-  OwnedHelper& owned = appState->Owned<OwnedHelper>();
-  owned.helper = std::make_unique<CreatureEntryHelper>();
-  creatureEntryHelper = owned.helper.get();
+  appState->Owned<OwnedCreatureEntryHelper>().Set(std::make_unique<CreatureEntryHelper>());
 }
 
 void ShutdownCreatureEntryHelper() {
-  creatureEntryHelper = nullptr;
-  appState->Owned<OwnedHelper>().helper.reset();
+  appState->Owned<OwnedCreatureEntryHelper>().Clear();
 }

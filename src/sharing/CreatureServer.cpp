@@ -15,17 +15,7 @@ CreatureServer* creatureServer = nullptr;
 
 namespace {
 
-// The client the current AppState owns; `creatureServer` names it while
-// it lives.
-struct OwnedServer {
-  OwnedServer() = default;
-  OwnedServer(const OwnedServer&) = delete;
-  OwnedServer& operator=(const OwnedServer&) = delete;
-  ~OwnedServer() {
-    if (creatureServer == server.get()) creatureServer = nullptr;
-  }
-  std::unique_ptr<CreatureServer> server;
-};
+using OwnedCreatureServer = OwnedAndNamed<CreatureServer, &creatureServer>;
 
 const std::string kExtension = ".json";
 const std::string kHttps = "https://";
@@ -276,12 +266,9 @@ void CreatureServer::DispatchRefused() {
 }
 
 void InitCreatureServer(double transferTimeoutSeconds) {
-  OwnedServer& owned = appState->Owned<OwnedServer>();
-  owned.server = std::make_unique<CreatureServer>(transferTimeoutSeconds);
-  creatureServer = owned.server.get();
+  appState->Owned<OwnedCreatureServer>().Set(std::make_unique<CreatureServer>(transferTimeoutSeconds));
 }
 
 void ShutdownCreatureServer() {
-  creatureServer = nullptr;
-  appState->Owned<OwnedServer>().server.reset();
+  appState->Owned<OwnedCreatureServer>().Clear();
 }
