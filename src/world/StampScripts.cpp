@@ -27,9 +27,17 @@ const char kCreaturePrefix[] = "###";
 const char kEggPrefix[] = "()";
 const char kMarkerPrefix[] = "@@@";
 
+// A program and its interface can hold each other: going, the cache lets go
+// of the programs first, as the game-script caches do.
 struct StampCaches {
   std::map<int32_t, Ref<StampScriptInterface>> byHash;
   std::map<std::string, int32_t> byName;  // lower-cased name -> hash
+  StampCaches() = default;
+  StampCaches(const StampCaches&) = delete;
+  StampCaches& operator=(const StampCaches&) = delete;
+  ~StampCaches() {
+    for (const auto& [hash, script] : byHash) script->Dispose();
+  }
 };
 
 StampCaches& Caches() { return appState->Owned<StampCaches>(); }

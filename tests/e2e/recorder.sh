@@ -62,9 +62,8 @@ WIN="$(find_window)"
 wait_line "main menu state 1"
 press space
 wait_line "main menu state 2"
-sleep 0.8  # the buttons fade in
-click 512 614  # TUTORIAL
-wait_line "making new game 'tutorials/full/level.mc'"
+# The buttons take clicks once they have faded in.
+until_line "making new game 'tutorials/full/level.mc'" 1 click 512 614  # TUTORIAL
 wait_line "Loaded autosave."
 wait_line "adding step, new total : 1"
 sleep 1.5  # the fade from black

@@ -39,10 +39,9 @@ start_tutorial() {  # $1: the output's name
   wait_line "main menu state 1"
   press space
   wait_line "main menu state 2"
-  sleep 0.8  # the buttons fade in
   read -r W H < <(xdotool getwindowgeometry "$WIN" | awk '/Geometry:/ { split($2, d, "x"); print d[1], d[2] }')
-  click $((W / 2)) $((H * 80 / 100))  # TUTORIAL
-  wait_line "making new game 'tutorials/full/level.mc'"
+  # The buttons take clicks once they have faded in.
+  until_line "making new game 'tutorials/full/level.mc'" 1 click $((W / 2)) $((H * 80 / 100))  # TUTORIAL
   wait_line "Loaded autosave."
   wait_line "adding step, new total : 1"
 }

@@ -127,9 +127,11 @@ ln -s "$ROOT/data" "$WORK/data"
 # Waits until $OUT holds a line at least $2 times (default 1); fails when the
 # game ends first or after 30 s.
 wait_line() {
-  local want="${2:-1}"
+  local want="${2:-1}" n
   for _ in $(seq 1 300); do
-    [ "$(grep -cF -- "$1" "$OUT" 2>/dev/null)" -ge "$want" ] && return 0
+    # Before the game has written its first line there is no file to count in.
+    n="$(grep -cF -- "$1" "$OUT" 2>/dev/null || true)"
+    [ "${n:-0}" -ge "$want" ] && return 0
     kill -0 "$PID" 2>/dev/null || fail "the game ended while waiting for '$1'"
     sleep 0.1
   done
