@@ -11,6 +11,7 @@
 #include "gui/ZelGuiGraphic.h"
 #include "gui/ZelGuiTextBox.h"
 #include "gui/ZelGuiLabel.h"
+#include "gui/ZelGuiShape.h"
 #include "gui/ZelGuiSlider.h"
 #include "gui/ZelGuiTooltip.h"
 #include "workshop/ChannelRows.h"
@@ -168,6 +169,16 @@ TEST_F(NeuronPanelsTest, OptionMenusStandInRowsOrColumnsAndApplyTheirChange) {
   BiobitOptionSection& options = *Panel().optionSection;
   ASSERT_EQ(options.menus.size(), 4u);  // mode, beat, synapse type, strength
   EXPECT_EQ(options.GetWidth(), 320);
+  // Each synapse type shows its picture in place of its name.
+  ZelGuiMenubar& types = *options.menus[2]->element;
+  ASSERT_EQ(types.tag, "synapse_type");
+  for (int i = 0; i < SynapseTypeCount(); ++i) {
+    auto* item = dynamic_cast<ZelGuiShape*>(types.GetItem(i));
+    ASSERT_NE(item, nullptr) << i;
+    auto* icon = dynamic_cast<ZelGuiGraphic*>(item->icon);
+    ASSERT_NE(icon, nullptr) << i;
+    EXPECT_GT(icon->size.x, 0) << SynapseTypeNameAt(i) << " has no picture";
+  }
   auto* strength = dynamic_cast<ChoiceSlider*>(options.menus.back()->choice.get());
   ASSERT_NE(strength, nullptr);
   EXPECT_FLOAT_EQ(strength->value, 2.5f);

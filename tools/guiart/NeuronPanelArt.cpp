@@ -63,6 +63,28 @@ bool Neurite(const std::string& path, bool axon) {
   return p.Save(path);
 }
 
+// The synapse types' menu icons, the shapes the brain view draws on a
+// synapse, twice their size: an arrowhead (excite), a hollow bar across the
+// line (inhibit), a diamond with a dark core (modulate).
+bool Excite(const std::string& path) {
+  Picture p(32, 32);
+  p.Fill(Shape({{4, 6}, {28, 6}, {16, 28}}), kWhite);
+  return p.Save(path);
+}
+
+bool Inhibit(const std::string& path) {
+  Picture p(32, 32);
+  p.Fill(Cut(Shape({{2, 10}, {30, 10}, {30, 22}, {2, 22}}), Shape({{6, 14}, {26, 14}, {26, 18}, {6, 18}})), kWhite);
+  return p.Save(path);
+}
+
+bool Modulate(const std::string& path) {
+  Picture p(32, 32);
+  p.Fill(Shape({{16, 2}, {30, 16}, {16, 30}, {2, 16}}), kWhite);
+  p.Fill(Circle(16, 16, 5), Rgba{0x3a / 255.0f, 0x2a / 255.0f, 0x60 / 255.0f, 1});
+  return p.Save(path);
+}
+
 // A pencil.
 bool Edit(const std::string& path) {
   Picture p(32, 32);
@@ -80,5 +102,6 @@ bool DrawNeuronPanelArt(const std::string& root) {
          Pore(brain + "channel_open.png", true) && Pore(brain + "channel_closed.png", false) &&
          Padlock(brain + "channel_locked.png") && Disabled(brain + "channel_disabled.png") &&
          Neurite(brain + "icon_axon.png", true) && Neurite(brain + "icon_dendrite.png", false) &&
+         Excite(brain + "excite.png") && Inhibit(brain + "inhibit.png") && Modulate(brain + "modulate.png") &&
          Edit(root + "gfx/menus/icon_edit.png");
 }
