@@ -12,8 +12,6 @@
 #include "platform/Numbers.h"
 #include "workshop/CircuitWindow.h"
 
-using namespace NeuronGraphScale;
-
 namespace {
 
 // A button that reports hovering but makes no hover sound.
@@ -47,7 +45,7 @@ std::unique_ptr<StimulationGraph> StimulationGraph::Create(int x, int y, int w, 
                                                            GuiList* guiList) {
   auto graph = std::make_unique<StimulationGraph>();
   graph->series.Init();
-  graph->Init(x, y, w, h, kMin, kMax, &graph->series, guiList);
+  graph->Init(x, y, w, h, NeuronGraphScale::kMin, NeuronGraphScale::kMax, &graph->series, guiList);
   graph->SetParent(parent, AnchorMode::kNone, AnchorMode::kNone, 0);
   graph->colour.alpha = 0;
   graph->lineColour = ZelColor::NewHex(0x1F2DF2);
@@ -72,8 +70,9 @@ void StimulationGraph::SyncTo(const GraphDataSweep* trace) {
   series.Reset(0);
   series.cursor = 0;
   if (!trace) return;
-  series.window = std::clamp(trace->window, 100, kCapacity);
-  series.cursor = std::clamp(trace->cursor, kCapacity - series.window, kCapacity - 1);
+  series.window = std::clamp(trace->window, 100, NeuronGraphScale::kCapacity);
+  series.cursor =
+      std::clamp(trace->cursor, NeuronGraphScale::kCapacity - series.window, NeuronGraphScale::kCapacity - 1);
 }
 
 BiobitMvGraph::BiobitMvGraph(CircuitWindow* window) : window_(window) {}
@@ -82,7 +81,7 @@ BiobitMvGraph::~BiobitMvGraph() = default;
 void BiobitMvGraph::Build(ZelGuiElement* panelShape, GuiList& guiList) {
   ownSeries.Init();
   voltageGraph = std::make_unique<ZelGuiGraph>();
-  voltageGraph->Init(0, 0, 550, 140, kMin, kMax, &ownSeries);
+  voltageGraph->Init(0, 0, 550, 140, NeuronGraphScale::kMin, NeuronGraphScale::kMax, &ownSeries);
   voltageGraph->SetParent(panelShape, AnchorMode::kNone, AnchorMode::kNone, 0);
   voltageGraph->position = {8, 28};
   voltageGraph->lineColour = ZelColor::NewHex(0xE8AB31);
@@ -102,7 +101,7 @@ void BiobitMvGraph::Build(ZelGuiElement* panelShape, GuiList& guiList) {
     reversalSeries[ion].Init();
     auto& graph = reversalGraphs[ion];
     graph = std::make_unique<ZelGuiGraph>();
-    graph->Init(0, 0, 550, 140, kMin, kMax, &reversalSeries[ion], &guiList);
+    graph->Init(0, 0, 550, 140, NeuronGraphScale::kMin, NeuronGraphScale::kMax, &reversalSeries[ion], &guiList);
     graph->SetParent(voltageGraph.get(), AnchorMode::kNone, AnchorMode::kNone, 0);
     graph->colour.alpha = 0;
     graph->lineColour = ZelColor::NewHex(0x050D13);
@@ -133,12 +132,12 @@ void BiobitMvGraph::ShowBiobit(const Biobit& biobit) {
   for (int ion = 0; ion < 2; ++ion) {
     GraphDataSweep& series = reversalSeries[ion];
     for (Vector3& s : series.samples) s = {0, reversals[ion], -1};
-    series.window = kCapacity;
+    series.window = NeuronGraphScale::kCapacity;
     series.cursor = 0;
     if (own) {
-      series.cursor = std::clamp(own->cursor, 0, kCapacity - 1);
-      series.window = std::clamp(own->window, 100, kCapacity);
-      series.cursor = std::max(series.cursor, kCapacity - series.window);
+      series.cursor = std::clamp(own->cursor, 0, NeuronGraphScale::kCapacity - 1);
+      series.window = std::clamp(own->window, 100, NeuronGraphScale::kCapacity);
+      series.cursor = std::max(series.cursor, NeuronGraphScale::kCapacity - series.window);
     }
   }
   stimGraph->SyncTo(own.get());
@@ -165,10 +164,10 @@ std::string BiobitMvGraph::CapacitanceText(float c) {
 
 int BiobitMvGraph::HoveredIndex(float mouseX) const {
   const GraphData* shown = voltageGraph->data;
-  const int win = shown ? shown->window : kCapacity;
+  const int win = shown ? shown->window : NeuronGraphScale::kCapacity;
   const float left = voltageGraph->GetTopLeft().x;
   const float width = std::max(voltageGraph->size.x, static_cast<float>(kMinWidth));
-  return (kCapacity - win) + static_cast<int>(std::ceil(win * ToIntChecked(mouseX - left) / width));
+  return (NeuronGraphScale::kCapacity - win) + static_cast<int>(std::ceil(win * ToIntChecked(mouseX - left) / width));
 }
 
 void BiobitMvGraph::Refresh(const Biobit& biobit) {
@@ -181,7 +180,7 @@ void BiobitMvGraph::Refresh(const Biobit& biobit) {
   }
   double readout = biobit.voltage;
   const std::shared_ptr<GraphDataSweep> own = window_ ? window_->TraceOf(biobit.id) : nullptr;
-  if (own && hovered >= kCapacity - own->window && hovered < kCapacity) {
+  if (own && hovered >= NeuronGraphScale::kCapacity - own->window && hovered < NeuronGraphScale::kCapacity) {
     own->MarkSample(hovered, true);
     if (const Vector3* s = SampleAt(*own, hovered)) readout = s->y;
   }
@@ -226,6 +225,6 @@ void BiobitMvGraph::SetHeight(float height) {
 }
 
 float BiobitMvGraph::ValueToY(int ion) const {
-  const float scale = voltageGraph->size.y / (kMax - kMin);
-  return (kMax - reversals[std::clamp(ion, 0, 1)]) * scale;
+  const float scale = voltageGraph->size.y / (NeuronGraphScale::kMax - NeuronGraphScale::kMin);
+  return (NeuronGraphScale::kMax - reversals[std::clamp(ion, 0, 1)]) * scale;
 }

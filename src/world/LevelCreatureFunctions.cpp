@@ -19,8 +19,7 @@
 #include "world/LevelGameFunctions.h"
 #include "world/LevelScriptInterface.h"
 
-using namespace levelgame;
-
+namespace levelgame {
 namespace {
 
 const Ref<VMValue> kNoValue;
@@ -214,8 +213,6 @@ const GameFunctionEntry kCreatureFunctions[] = {
 };
 
 }  // namespace
-
-namespace levelgame {
 
 const GameFunctionEntry* CreatureFunctions(size_t& count) {
   count = std::size(kCreatureFunctions);

@@ -56,8 +56,7 @@ std::string LowerText(const VMArgs& arguments, size_t index) { return LowerCase(
 
 }  // namespace levelgame
 
-using namespace levelgame;
-
+namespace levelgame {
 namespace {
 
 const Ref<VMValue> kNone;
@@ -589,8 +588,10 @@ const std::map<std::string, GameFunction>& GameFunctions() {
 }
 
 }  // namespace
+}  // namespace levelgame
 
 Ref<VMValue> CallLevelGameBuiltin(LevelScriptInterface& script, const std::string& name, const VMArgs& arguments) {
-  auto found = GameFunctions().find(name);
-  return found != GameFunctions().end() ? found->second(script, arguments) : Ref<VMValue>();
+  const auto& functions = levelgame::GameFunctions();
+  auto found = functions.find(name);
+  return found != functions.end() ? found->second(script, arguments) : Ref<VMValue>();
 }
