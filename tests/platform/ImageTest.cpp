@@ -3,8 +3,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "platform/gfx/Image.h"
+#include "platform/gfx/Texture.h"
 #include "support/GfxTestSupport.h"
 
 namespace {
@@ -84,6 +86,24 @@ TEST_F(ImageTest, TexturesAreReleasedWithTheirLastImage) {
   EXPECT_EQ(rec.backend.LiveTextures(), 1u);
   sub.reset();
   EXPECT_EQ(rec.backend.LiveTextures(), 0u);
+}
+
+TEST_F(ImageTest, ATextureOutlivingItsBackendLeavesTheNextBackendAlone) {
+  // The next backend stands where the first stood and numbers its textures alike.
+  std::optional<RecordingBackend> backend(std::in_place);
+  Gfx::Install(&*backend);
+  auto old = Texture::Create(4, 4, nullptr, 0);
+  Gfx::Install(nullptr);
+  backend.emplace();
+  Gfx::Install(&*backend);
+  auto fresh = Texture::Create(4, 4, nullptr, 0);
+  ASSERT_TRUE(old && fresh);
+  ASSERT_EQ(fresh->Id(), old->Id());
+  old.reset();
+  EXPECT_EQ(backend->LiveTextures(), 1u);
+  fresh.reset();
+  EXPECT_EQ(backend->LiveTextures(), 0u);
+  Gfx::Install(nullptr);
 }
 
 }  // namespace

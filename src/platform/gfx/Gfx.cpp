@@ -1,7 +1,16 @@
 #include "platform/gfx/Gfx.h"
 
+#include <atomic>
+
 #include "platform/ConsolePrint.h"
 #include "platform/PlatformState.h"
+#include "platform/gfx/GfxBackend.h"
+
+uint64_t GfxBackend::NextSerial() {
+  // Process-wide on purpose: serials must differ across platform states too.
+  static std::atomic<uint64_t> last{0};
+  return ++last;
+}
 
 namespace Gfx {
 

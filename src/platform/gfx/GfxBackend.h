@@ -23,7 +23,15 @@ struct DrawCall {
 // 2.0; the recording backend keeps every call for tests. Ids are never 0.
 class GfxBackend {
  public:
+  GfxBackend() : serial_(NextSerial()) {}
+  GfxBackend(const GfxBackend&) : serial_(NextSerial()) {}
+  GfxBackend& operator=(const GfxBackend&) { return *this; }
   virtual ~GfxBackend() = default;
+
+  // Tells backends apart over the whole run, where an address cannot: a new
+  // backend may be made where a freed one stood. What a backend made is
+  // given back only to that backend.
+  uint64_t Serial() const { return serial_; }
 
   // A texture of w x h RGBA8 pixels (top row first); null pixels leave it
   // transparent black. flags are the Image flags. 0 when it cannot be made.
@@ -57,4 +65,8 @@ class GfxBackend {
 
   // The draw-list recorder when this backend records, else nullptr.
   virtual DrawRecorder* Recorder() { return nullptr; }
+
+ private:
+  static uint64_t NextSerial();
+  uint64_t serial_;
 };

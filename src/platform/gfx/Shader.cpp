@@ -4,15 +4,15 @@
 #include "platform/gfx/GfxBackend.h"
 
 Shader::~Shader() {
-  if (program_ != 0 && &Gfx::Backend() == backend_) Gfx::Backend().DeleteProgram(program_);
+  if (program_ != 0 && Gfx::Backend().Serial() == backendSerial_) Gfx::Backend().DeleteProgram(program_);
 }
 
 bool Shader::Build(const std::string& vertexSource, const std::string& fragmentSource) {
-  if (program_ != 0 && &Gfx::Backend() == backend_) Gfx::Backend().DeleteProgram(program_);
+  if (program_ != 0 && Gfx::Backend().Serial() == backendSerial_) Gfx::Backend().DeleteProgram(program_);
   program_ = 0;
   std::string error;
   program_ = Gfx::Backend().CreateProgram(vertexSource, fragmentSource, error);
-  backend_ = &Gfx::Backend();
+  backendSerial_ = Gfx::Backend().Serial();
   if (program_ == 0) {
     Gfx::Report("ERROR: shader did not build: " + error);
     return false;

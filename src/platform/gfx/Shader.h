@@ -30,5 +30,5 @@ class Shader {
 
  private:
   uint32_t program_ = 0;
-  void* backend_ = nullptr;
+  uint64_t backendSerial_ = 0;  // the backend that made the program
 };

@@ -11,7 +11,7 @@ std::shared_ptr<Texture> Texture::Create(int width, int height, const uint8_t* r
   uint32_t id = backend.CreateTexture(width, height, rgba, flags);
   if (id == 0) return nullptr;
   std::shared_ptr<Texture> t(new Texture());
-  t->backend_ = &backend;
+  t->backendSerial_ = backend.Serial();
   t->id_ = id;
   t->width_ = width;
   t->height_ = height;
@@ -19,27 +19,29 @@ std::shared_ptr<Texture> Texture::Create(int width, int height, const uint8_t* r
   return t;
 }
 
+bool Texture::OnItsBackend() const { return Gfx::Backend().Serial() == backendSerial_; }
+
 Texture::~Texture() {
   // A texture that outlives its backend (tests swap backends) is let go.
-  if (&Gfx::Backend() != backend_) return;
-  if (target_ != 0) backend_->DeleteRenderTarget(target_);
-  backend_->DeleteTexture(id_);
+  if (!OnItsBackend()) return;
+  if (target_ != 0) Gfx::Backend().DeleteRenderTarget(target_);
+  Gfx::Backend().DeleteTexture(id_);
 }
 
 uint32_t Texture::RenderTarget() {
-  if (target_ == 0 && (flags_ & kTextureTarget) && &Gfx::Backend() == backend_) {
-    target_ = backend_->CreateRenderTarget(id_);
+  if (target_ == 0 && (flags_ & kTextureTarget) && OnItsBackend()) {
+    target_ = Gfx::Backend().CreateRenderTarget(id_);
   }
   return target_;
 }
 
 void Texture::Write(int x, int y, int w, int h, const uint8_t* rgba) {
-  if (rgba == nullptr || w <= 0 || h <= 0 || &Gfx::Backend() != backend_) return;
+  if (rgba == nullptr || w <= 0 || h <= 0 || !OnItsBackend()) return;
   int x0 = x < 0 ? 0 : x, y0 = y < 0 ? 0 : y;
   int x1 = x + w > width_ ? width_ : x + w, y1 = y + h > height_ ? height_ : y + h;
   if (x0 >= x1 || y0 >= y1) return;
   if (x0 == x && y0 == y && x1 == x + w && y1 == y + h) {
-    backend_->UpdateTexture(id_, x, y, w, h, rgba);
+    Gfx::Backend().UpdateTexture(id_, x, y, w, h, rgba);
     return;
   }
   // Clipped: copy the visible part into a packed buffer.
@@ -49,5 +51,5 @@ void Texture::Write(int x, int y, int w, int h, const uint8_t* rgba) {
     const uint8_t* src = rgba + (static_cast<size_t>(row + y0 - y) * w + (x0 - x)) * 4;
     std::copy(src, src + cw * 4, part.begin() + static_cast<size_t>(row) * cw * 4);
   }
-  backend_->UpdateTexture(id_, x0, y0, cw, ch, part.data());
+  Gfx::Backend().UpdateTexture(id_, x0, y0, cw, ch, part.data());
 }

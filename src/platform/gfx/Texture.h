@@ -35,7 +35,9 @@ class Texture {
 
  private:
   Texture() = default;
-  GfxBackend* backend_ = nullptr;
+  // Whether the installed backend is the one that made this texture.
+  bool OnItsBackend() const;
+  uint64_t backendSerial_ = 0;
   uint32_t id_ = 0;
   uint32_t target_ = 0;
   int width_ = 0, height_ = 0;
