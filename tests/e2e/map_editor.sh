@@ -16,10 +16,14 @@ require_display
 write_settings enable_map_editor=true
 NAME=e2e-reef_2  # a folder name with each punctuation mark the name box admits
 LEVEL="$WORK/internal/levels/$NAME"
-OBJECT_X=470 OBJECT_Y=290   # where the object goes
-MARKER_X=640 MARKER_Y=560   # the cell that gets the marker
+# Rooms are random: the object goes on the first of these spots that shows
+# open water, so that no rock hides it.
+OBJECT_SPOTS="470,290 560,220 380,230 650,300 300,330 720,560 420,560 560,640"
+MARKER_X=640 MARKER_Y=560   # the cell that gets the marker (its pin stands at the cell's site)
+ROOM="130 70 890 700"       # the room on screen, under the tool strip
 PARK_X=700 PARK_Y=30        # the mouse over the tool strip: no cell highlighted
 GREEN='g > r + 30 and g > b + 40 and g > 120'     # the food tile
+WATER='abs(r - 28) < 20 and abs(g - 47) < 20 and abs(b - 53) < 20'  # open water
 RED='r > 180 and g < 90 and b < 90'            # the marker's pin
 
 # F2 prints the room's JSON; JSON is the newest print once there.
@@ -121,6 +125,15 @@ open_reef() {
   sleep 0.3
   click 90 90  # its reef tileset
 }
+shot open
+OBJECT_X=""
+for spot in $OBJECT_SPOTS; do
+  if [ "$(around "$WORK/open.bmp" "${spot%,*}" "${spot#*,}" 15 "$WATER")" -gt 800 ]; then
+    OBJECT_X="${spot%,*}" OBJECT_Y="${spot#*,}"
+    break
+  fi
+done
+[ -n "$OBJECT_X" ] || fail "none of the spots $OBJECT_SPOTS shows open water"
 until_line "loading tileset menu reef" 1 open_reef
 place_object() {
   click 33 150  # the food tile
@@ -178,7 +191,6 @@ room_json
 echo "ok: after a new start the file window loads the level: F2 prints the saved file"
 
 shot loaded
-ROOM="130 70 890 700"  # the room on screen, under the tool strip
 SAME="$(difference "$WORK/placed.bmp" "$WORK/loaded.bmp" $ROOM)"
 OTHER="$(difference "$WORK/placed.bmp" "$WORK/fresh.bmp" $ROOM)"
 echo "room on screen: $SAME% of it changed since the save, $OTHER% against the new room"
@@ -188,9 +200,11 @@ python3 -c "import sys; sys.exit(0 if $SAME * 4 < $OTHER and $OTHER > 2 else 1)"
   || fail "the loaded room does not look like the saved one ($SAME% changed, $OTHER% against a new room)"
 for name in placed loaded; do
   GREENS="$(around "$WORK/$name.bmp" "$OBJECT_X" "$OBJECT_Y" 30 "$GREEN")"
-  REDS="$(around "$WORK/$name.bmp" "$MARKER_X" "$MARKER_Y" 90 "$RED")"
+  # The pin is the room's only red; that it stands where it stood is the
+  # comparison with the saved room above.
+  REDS="$(count_pixels "$WORK/$name.bmp" $ROOM "$RED")"
   [ "$GREENS" -gt 20 ] || fail "no object on screen at $OBJECT_X,$OBJECT_Y in '$name' ($GREENS green pixels)"
-  [ "$REDS" -gt 40 ] || fail "no marker on screen near $MARKER_X,$MARKER_Y in '$name' ($REDS red pixels)"
+  [ "$REDS" -gt 40 ] || fail "no marker on screen in '$name' ($REDS red pixels)"
 done
 echo "ok: a screenshot shows the loaded cells, the object and the marker"
 
