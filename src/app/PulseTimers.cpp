@@ -2,10 +2,12 @@
 
 #include <cmath>
 
+#include "geometry/Angles.h"
+
 namespace {
 // The sine of a whole turn's share p, through degrees in single precision.
 float Pulse(const Timer& timer) {
-  float radians = timer.Progress() * 360.0f * 0.017453292f;
+  float radians = timer.Progress() * 360.0f * kDegToRad;
   return static_cast<float>(std::sin(static_cast<double>(radians)));
 }
 }  // namespace

@@ -9,6 +9,7 @@
 #include "app/PriorityList.h"
 #include "app/Timer.h"
 #include "body/BranchPhysics.h"
+#include "geometry/Angles.h"
 #include "geometry/Polygon.h"
 #include "geometry/Vector2.h"
 #include "geometry/ZelColor.h"
@@ -30,7 +31,7 @@ struct MuscleMark {
 
 // Angles at the game's interfaces are degrees; bodies hold radians.
 namespace BranchAngles {
-constexpr float kDegToRad = 0.017453292f;
+using ::kDegToRad;
 constexpr float kTwoPi = 6.2831855f;
 // Degrees into [0, 360) (fmod: inf or 1e30 must not spin forever).
 float NormalizeDegrees(float degrees);

@@ -18,6 +18,7 @@
 #include "body/OrganTooth.h"
 #include "body/OrganTouch.h"
 #include "brain/Biobit.h"
+#include "geometry/Angles.h"
 
 namespace {
 const char kLarynxPrefix[] = "larynx";
@@ -85,7 +86,7 @@ std::unique_ptr<Organ> CreateOrganByName(DishEngine* dish, Branch* branch, const
     organ->AddBranch(branch);
     if (branch->body != nullptr) {
       const b2Vec2& p = branch->body->GetPosition();
-      angle = std::atan2(p.x, p.y) * 57.29578f;
+      angle = std::atan2(p.x, p.y) * kRadiansToDegrees;
     }
   }
   if (organ->hasCell) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geometry/Angles.h"
 #include "platform/Numbers.h"
 
 namespace {
@@ -112,5 +113,5 @@ std::optional<b2Vec2> ToB2Vec2(const Vector2* v) {
 
 bool Vector2::IsFinite() const { return std::isfinite(x) && std::isfinite(y); }
 
-float RadiansToDegrees(float r) { return r / 0.017453292f; }
-float DegreesToRadians(float d) { return d * 0.017453292f; }
+float RadiansToDegrees(float r) { return r / kDegToRad; }
+float DegreesToRadians(float d) { return d * kDegToRad; }

@@ -18,7 +18,7 @@ ZelGuiShape* ConfirmModal::AddAnswerButton(float x, const std::string& text) {
   ZelGuiShape* shape = Make<ZelGuiShape>();
   shape->Init(0, 0, 250, 100, 0);
   shape->position = {x, -50};
-  (shape)->CentreOnScreen();
+  shape->CentreOnScreen();
   shape->colour = ZelColor(0.25f, 0.25f, 0.25f, 1);
   shape->AddButton(true);
   ZelGuiLabel* label = Make<ZelGuiLabel>();
@@ -34,7 +34,7 @@ void ConfirmModal::Build() {
   question = Make<ZelGuiLabel>();
   question->Init("Are you sure?", "rawengulk_bold", 0, -100);
   question->centred = true;
-  (question)->CentreOnScreen();
+  question->CentreOnScreen();
   yesButton = AddAnswerButton(-270, "YES");
   noButton = AddAnswerButton(20, "NO");
   inputDelay = NewTimer(kInputDelayMs, false);

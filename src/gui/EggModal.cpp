@@ -21,7 +21,7 @@ void EggModal::AddPanel() {
   panel = Make<ZelGuiGraphic>();
   panel->Init("gfx/unsheeted/menupanels/save_panel.png", 0, 0, 1);
   panel->centred = true;
-  (panel)->CentreOnScreen();
+  panel->CentreOnScreen();
 }
 
 void EggModal::AddNameBox(int maxLength) {
@@ -31,7 +31,7 @@ void EggModal::AddNameBox(int maxLength) {
   box->allowSymbols = false;
   box->showClearButton = true;
   box->centred = true;
-  (box.get())->CentreOnScreen();
+  box->CentreOnScreen();
   nameBar = Make<ZelGuiGraphic>();
   nameBar->Init("gfx/unsheeted/menupanels/save_panel_bar.png", 0, 0, 1);
   nameBar->SetParent(box.get(), 2, 2, 0);
@@ -60,9 +60,9 @@ void EggModal::AddOneButton(const std::string& text) {
 
 void EggModal::AddTwoButtons(const std::string& leftText, const std::string& rightText) {
   leftButton = AddPanelButton(-187, kButtonY, leftText);
-  (leftButton)->CentreOnScreen();
+  leftButton->CentreOnScreen();
   rightButton = AddPanelButton(187, kButtonY, rightText);
-  (rightButton)->CentreOnScreen();
+  rightButton->CentreOnScreen();
 }
 
 void EggModal::AddTrashButton() {
@@ -71,7 +71,7 @@ void EggModal::AddTrashButton() {
   trashButton->position = {0, kButtonY};
   trashButton->colour.SetRgb(InterfaceStyle::panelTrashColour.rgb);
   trashButton->centred = true;
-  (trashButton)->CentreOnScreen();
+  trashButton->CentreOnScreen();
   trashButton->AddButton(true);
   auto* icon = trashButton->Make<ZelGuiGraphic>();
   icon->Init("gfx/menus/icon_trash", 0, 0, 1);

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "app/Options.h"
+#include "geometry/Angles.h"
 #include "app/AppState.h"
 #include "gui/GuiFrame.h"
 #include "gui/ZelGuiButton.h"
@@ -18,7 +19,6 @@ namespace {
 
 constexpr int32_t kSwingMs = 50000;
 constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
-constexpr float kRadiansPerDegree = 0.017453292f;
 
 bool PrideOn() { return options && options->GetBool("trans_pride"); }
 
@@ -151,7 +151,7 @@ void MainMenuAnim::Update(ZelCanvas& canvas) {
   const float p = swingTimer.Progress();
   const float r = 180.0f * std::sin(kTwoPi * p);
   logo->rotation = r;
-  const float k = (1 - std::cos(r * kRadiansPerDegree)) / 2;
+  const float k = (1 - std::cos(r * kDegToRad)) / 2;
 
   egg->SetPosition(0, egg->size.y * (0.76f * k - 0.42f));
   egg->SetScale(logo->scale - 0.09f + 0.09f * k);

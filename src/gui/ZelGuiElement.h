@@ -11,6 +11,13 @@ class DrawLayer;
 class ZelCanvas;
 class ZelGuiButton;
 
+// Anchor modes of SetParent and SetAnchor that the panels name.
+namespace AnchorMode {
+constexpr int kNone = -1;   // the position alone
+constexpr int kBefore = 0;  // before the parent's start
+constexpr int kAfter = 3;   // past the parent's end
+}  // namespace AnchorMode
+
 // The base of every widget: a rectangle laid out each frame relative to a
 // parent (or the screen) by per-axis anchors, with an alpha that eases toward
 // shown or hidden, an optional border, an optional button that makes it
@@ -20,13 +27,6 @@ class ZelGuiButton;
 // Ownership: an element may own elements it made (Adopt); parents, list
 // entries and children set by owners are plain pointers that the owner keeps
 // alive.
-// Anchor modes of SetParent and SetAnchor that the panels name.
-namespace AnchorMode {
-constexpr int kNone = -1;   // the position alone
-constexpr int kBefore = 0;  // before the parent's start
-constexpr int kAfter = 3;   // past the parent's end
-}  // namespace AnchorMode
-
 class ZelGuiElement {
  public:
   ZelGuiElement();

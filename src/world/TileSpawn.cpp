@@ -2,6 +2,7 @@
 
 #include "app/Log.h"
 #include "body/DishEngine.h"
+#include "geometry/Angles.h"
 #include "render/LayerCanvas.h"
 #include "render/LightScripts.h"
 #include "render/SpriteBehavior.h"
@@ -12,7 +13,6 @@
 #include "world/Tile.h"
 
 namespace {
-constexpr float kRadiansPerDegree = 0.017453292f;
 
 bool EndsWithPng(const std::string& path) {
   return path.size() >= 4 && path.compare(path.size() - 4, 4, ".png") == 0;
@@ -58,7 +58,7 @@ int Tile::Spawn(DishEngine& dish, Room& room, const Vector2& position) {
   }
   b2Body* body = nullptr;
   if (bodyShape && dish.physics) {
-    body = MakeBody(*dish.physics->world, point, rotation * kRadiansPerDegree, scale);
+    body = MakeBody(*dish.physics->world, point, rotation * kDegToRad, scale);
     if (body == nullptr) Log("ERROR: tile '" + fileName + "' made no body; placed without an item");
   }
   if (body != nullptr) {
