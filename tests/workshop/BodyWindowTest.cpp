@@ -11,7 +11,9 @@
 #include "geometry/VectorDistances.h"
 #include "gui/ZelGuiButton.h"
 #include "gui/ZelGuiGraphic.h"
+#include "gui/ZelGuiLabel.h"
 #include "gui/ZelGuiMenubar.h"
+#include "gui/ZelGuiTooltip.h"
 #include "render/ZelLight.h"
 #include "workshop/BodyTool.h"
 #include "workshop/MuscleTool.h"
@@ -73,6 +75,15 @@ TEST_F(BodyWindowTest, LoadsOneIconPerLimbInReverseOrderAndSkipsOutOfRangeCatego
   EXPECT_EQ(Logged("in the body editor; it gets no icon"), 2);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(body->categoryItems[i]->tag, LowerCase(GetLimbCategoryName(i)));
   EXPECT_EQ(body->musclesItem->tag, "muscles");
+  // Each category's tooltip names it and its limbs.
+  const char* const tips[4] = {"Basic category: Zzz, Fin, Blank, Aaa", "Organs category: Jet",
+                               "Senses category: Eye", "Decoration category: Frill"};
+  for (int i = 0; i < 4; ++i) {
+    const ZelGuiTooltip* tip = body->categoryBar->FindTooltipFor(body->categoryItems[i]);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->GetTitleText(), GetLimbCategoryName(i));
+    EXPECT_EQ(tip->GetLastLine()->text, tips[i]);
+  }
 
   // Basic is open at first; a limb whose icon is missing still has an item that clicks.
   Update();

@@ -146,12 +146,20 @@ bool SensesIcon(const std::string& root) {
   return p.Save(root + "gfx/menus/icon_senses.png");
 }
 
-// Decoration: a frill of three petals.
+// Decoration: a flower of five petals around an open centre, unlike the
+// other categories' single shapes and the paging arrow.
 bool AestheticsIcon(const std::string& root) {
   Picture p(48, 48);
-  for (float angle : {-0.9f, 0.0f, 0.9f}) {
-    p.Fill(Segment(24, 38, 24 + 16 * std::sin(angle), 38 - 22 * std::cos(angle), 4.5f), kWhite);
-  }
+  auto flower = [](float x, float y) {
+    float d = 1e9f;
+    for (int i = 0; i < 5; ++i) {
+      const float a = -1.5708f + i * 1.2566f;
+      d = std::min(d, Circle(24 + 11 * std::cos(a), 25 + 11 * std::sin(a), 7.5f)(x, y));
+    }
+    return d;
+  };
+  p.Fill(Cut(flower, Circle(24, 25, 5)), kWhite);
+  p.Fill(Circle(24, 25, 3), kWhite);
   return p.Save(root + "gfx/menus/icon_aesthetics.png");
 }
 
