@@ -114,11 +114,16 @@ void MapLayer::UpdateLoading() {
 
 void MapLayer::Update(ZelCanvas& canvas, bool active) {
   if (image) image->Update(canvas);
-  const bool grown = image && image->scale > 0.95f;
+  const bool grown = image && image->scale > 0.95f * fullScale;
+  const float scale = image ? image->scale : 1.0f;
   for (LevelDot* dot : dots) {
     if (ZelGuiButton* button = dot->GetButton()) button->enabled = active && (grown || dot->zoomsOut);
     dot->shown = active;
+    // Where it is drawn, so the mouse finds it on a picture shrunk to fit.
+    const Vector2 place = dot->position;
+    dot->position = place.ScaledCopy(scale);
     dot->Update(canvas);
+    dot->position = place;
   }
   const bool unlockAll = Key::Hit("", KeyCode::kHome) > 0;
   const bool reset = Key::Hit("", KeyCode::kEnd) > 0;

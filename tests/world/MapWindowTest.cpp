@@ -42,6 +42,9 @@ class MapWindowTest : public guitest::GuiTest {
  protected:
   void SetUp() override {
     GuiTest::SetUp();
+    // Room for the 800 x 600 picture at full size, with the title and BACK.
+    canvas.Resize(1280, 1024);
+    canvas.UpdateProjection();
     roots.WriteData("gfx/unsheeted/map/map_world.png", guitest::PngBytes(800, 600));
     roots.WriteData("gfx/unsheeted/map/sub.png", guitest::PngBytes(400, 300));
     roots.WriteData("gfx/unsheeted/map/alert.png", guitest::PngBytes(8, 8));
@@ -293,6 +296,36 @@ TEST_F(MapWindowTest, StartZoomAtGrowsThePictureByEasingScaleSnapsPositionDoesNo
   EXPECT_GT(picture.position.x, 0.0f) << "positions ease without a snap";
 }
 
+// On a window smaller than the picture, the open picture shrinks so it, its
+// title and BACK fit; its dots take the mouse where they are drawn.
+TEST_F(MapWindowTest, ThePictureFitsASmallWindowAndItsDotsStillTakeTheMouse) {
+  const struct {
+    float w, h, scale;
+  } cases[] = {
+      {1280, 1024, 1.0f}, {1024, 768, 1.0f}, {800, 600, (600 - 128) / 600.0f}, {640, 1024, (640 - 20) / 800.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.w);
+    EXPECT_FLOAT_EQ(MapWindow::FitScale({800, 600}, {c.w, c.h}), c.scale);
+  }
+  canvas.Resize(800, 600);
+  canvas.UpdateProjection();
+  World({{"a.mc", "level.name = \"Island\"; level.coord_x = 0.5; level.coord_y = 0.5;"}});
+  Load();
+  Update(200);
+  const ZelGuiGraphic& picture = *map->CurrentLayer().image;
+  EXPECT_NEAR(picture.scale, (600 - 128) / 600.0f, 1e-3);
+  EXPECT_LE(picture.size.y, 600 - 2 * MapWindow::kEdgeRoom + 0.5f);
+  LevelDot& island = Dot(0);
+  ASSERT_TRUE(island.GetButton()->enabled);
+  // The dot is drawn at its place times the scale, from the screen's centre.
+  const Vector2 shift = island.position.ScaledCopy(picture.scale - 1);
+  const Vector2 at = island.onIcon.front()->ComputeScreenPosition();
+  MoveMouse(at.x + shift.x, at.y + shift.y);
+  Update();
+  EXPECT_TRUE(island.GetButton()->hover);
+}
+
 TEST_F(MapWindowTest, ZoomingInAndOut) {
   World({{"a.mc", "level.name = \"Island\"; level.coord_x = 0.5; level.coord_y = 0.5;"}});
   Load();
@@ -482,8 +515,8 @@ TEST_F(MapWindowTest, HoldingMLogsTheCursorInMapCoordinates) {
   World({});
   Load();
   Update(200);
-  // Half the 800 x 600 picture is 400 x 300 around the centre (400, 300).
-  MoveMouse(400 + 135, 300 - 77.4f);
+  // Half the 800 x 600 picture is 400 x 300 around the screen's centre.
+  MoveMouse(canvas.screenSize.x / 2 + 135, canvas.screenSize.y / 2 - 77.4f);
   Press(kKeyM);
   Update();
   Release(kKeyM);
