@@ -28,8 +28,8 @@ void SetLocalTimeSource(std::function<LocalDateTime()> source);
 // message. A graceful end archives it as "log_" + stamp; one found at start-up
 // was left by a run that did not end gracefully and is kept as
 // "crashlog_" + stamp (unless an archive already holds the same bytes: that
-// run was killed while it archived). A kept copy never replaces an earlier one: a later
-// copy in the same minute gets "_2", "_3", ... before ".txt".
+// run was killed while it archived). A kept copy never replaces an earlier
+// one: a later copy in the same minute gets "_2", "_3", ... before ".txt".
 class PrintLogger {
  public:
   bool isOn = true;                       // lines reach the file only while on

@@ -106,7 +106,8 @@ void SyncFolder(const fs::path& dir) {
 bool ReplaceFile(const std::string& target, std::string_view bytes, std::string* reason) {
   fs::path targetPath(target);
   fs::path dir = targetPath.parent_path();
-  std::string pattern = (dir.empty() ? std::string(".") : dir.string()) + "/" + std::string(Files::kSaveTempPrefix) + "XXXXXX";
+  std::string pattern =
+      (dir.empty() ? std::string(".") : dir.string()) + "/" + std::string(Files::kSaveTempPrefix) + "XXXXXX";
   auto fail = [&](const char* step, int error) {
     if (reason != nullptr) *reason = std::string(step) + ": " + std::strerror(error);
     return false;
@@ -131,7 +132,10 @@ bool ReplaceFile(const std::string& target, std::string_view bytes, std::string*
     step = "cannot close";
     error = errno;
   }
-  if (step == nullptr && ::rename(pattern.c_str(), target.c_str()) != 0) step = "cannot rename", error = errno;
+  if (step == nullptr && ::rename(pattern.c_str(), target.c_str()) != 0) {
+    step = "cannot rename";
+    error = errno;
+  }
   if (step != nullptr) {
     ::unlink(pattern.c_str());
     return fail(step, error);
