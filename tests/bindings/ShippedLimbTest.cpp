@@ -1,6 +1,7 @@
 // The shipped limbs as the body editor uses them: made headless, attached to
 // a default creature, saved and loaded with it.
 #include <cmath>
+#include <set>
 
 #include "BindingsTestKit.h"
 #include "bindings/CellGenerators.h"
@@ -60,7 +61,9 @@ TEST_F(ShippedLimbs, EachAttachesToADefaultCreatureAndItsOrgansGetTheirSomas) {
       EXPECT_EQ(organ->cell->name, script->GetName()) << name;
       ++somas;
     }
-    EXPECT_EQ(somas, name == "jet" || name == "eye" ? 1 : 0) << name;
+    // Mouths, teeth and frills work without a soma.
+    static const std::set<std::string> kCelled = {"jet", "eye", "harpoon", "sucker", "balloon"};
+    EXPECT_EQ(somas, kCelled.count(name)) << name;
     EXPECT_GE(c->muscles.size(), 1u) << name;  // each drawing has a group-1 muscle
     c->Destroy();
   }
@@ -72,18 +75,19 @@ TEST_F(ShippedLimbs, ACreatureOfThemSavesLoadsAndSavesTheSame) {
   float degrees = 0.0f;
   for (const std::string& name : registry.ListGenerators()) {
     ASSERT_NE(Attach(*c, name, degrees), nullptr) << name;
-    degrees += 90.0f;
+    degrees += 360.0f / static_cast<float>(registry.ListGenerators().size());
   }
   c->SetPosition(Vector2(), 0.0f);
   const std::string first = CreatureDocument::ToJsonText(*c);
   const nlohmann::ordered_json document = nlohmann::ordered_json::parse(first);
   int limbRecords = 0;
   for (const auto& record : document[2]) limbRecords += record.contains("limb");
-  EXPECT_EQ(limbRecords, 4);
+  const size_t limbs = registry.ListGenerators().size();
+  EXPECT_EQ(limbRecords, static_cast<int>(limbs));
 
   std::unique_ptr<Creature> loaded = CreatureDocument::FromJsonText(first, dish);
   ASSERT_TRUE(loaded);
-  EXPECT_EQ(loaded->ownedLimbs.size(), 4u);
+  EXPECT_EQ(loaded->ownedLimbs.size(), limbs);
   EXPECT_EQ(loaded->branches.size(), c->branches.size());
   EXPECT_EQ(loaded->muscles.size(), c->muscles.size());
   EXPECT_EQ(loaded->ownedOrgans.size(), c->ownedOrgans.size());
