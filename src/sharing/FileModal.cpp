@@ -1,5 +1,7 @@
 #include "sharing/FileModal.h"
 
+#include <algorithm>
+
 #include "app/Assets.h"
 #include "app/Dendrell.h"
 #include "app/Key.h"
@@ -189,7 +191,8 @@ void FileModal::Choose(const std::string& name) {
   }
   if (state == kSave) {
     if (selector.Listed(name)) {
-      Ask(OverwriteText(name, selector.Online()), "overwrite", false);
+      // The question shows the pool; the print must not.
+      Ask(OverwriteText(name, selector.Online()), "overwrite", false, OverwriteText(name, selector.Online(), true));
     } else {
       SaveAs(name, false);
     }
@@ -199,10 +202,11 @@ void FileModal::Choose(const std::string& name) {
   }
 }
 
-std::string FileModal::OverwriteText(const std::string& name, bool remote) {
+std::string FileModal::OverwriteText(const std::string& name, bool remote, bool forPrint) {
   if (!remote) return "Overwrite '" + name + "' on disc?";
   const std::string pool = options != nullptr ? options->GetString("pool") : "";
-  return "Overwrite '" + name + "' on server '" + UpperAscii(pool) + "'?";
+  const std::string shown = forPrint ? CreatureServer::ShownPool(pool) : UpperAscii(pool);
+  return "Overwrite '" + name + "' on server '" + shown + "'?";
 }
 
 void FileModal::SaveAs(const std::string& name, bool overwrite) {
@@ -310,9 +314,17 @@ std::vector<std::string> FileModal::ListedNames(const std::vector<std::string>& 
     std::string name = StripExtension(entry);
     // Only names that could be loaded or deleted again are offered.
     const bool usable = folder == kCreatures ? IsCreatureName(name) : Files::IsSafeName(name);
-    if (usable) names.push_back(std::move(name));
+    if (usable && FollowsNameRules(name)) names.push_back(std::move(name));
   }
   return names;
+}
+
+bool FileModal::FollowsNameRules(const std::string& name) const {
+  if (nameMaxLength <= 0) return true;
+  if (name.empty() || name.size() > static_cast<size_t>(nameMaxLength)) return false;
+  return std::all_of(name.begin(), name.end(), [&](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || namePunctuation.find(c) != std::string::npos;
+  });
 }
 
 bool FileModal::AcceptsFile(const std::string& entry) const {
@@ -333,8 +345,8 @@ void FileModal::Draw(ZelCanvas& canvas) {
   confirmation.Draw(canvas);
 }
 
-void FileModal::Ask(const std::string& question, const std::string& key, bool escapeAnswer) {
-  Log("asking: " + question);
+void FileModal::Ask(const std::string& question, const std::string& key, bool escapeAnswer, const std::string& printed) {
+  Log("asking: " + (printed.empty() ? question : printed));
   confirmation.Ask(question, key, escapeAnswer);
   confirmation.Open();
   Key::ClearOwner();
@@ -368,6 +380,8 @@ void FileWindowOnMode::SetNameRules(const std::string& punctuation, int maxLengt
   box.SetMaxLength(maxLength);
   box.allowMinusPoint = false;
   box.extraChars = punctuation;
+  window.namePunctuation = punctuation;
+  window.nameMaxLength = maxLength;
 }
 
 void FileWindowOnMode::Update(IModeCanvas& canvas) { UpdateInside(ZelCanvasOrSpare(canvas)); }

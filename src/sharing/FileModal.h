@@ -43,11 +43,13 @@ class FileModal : public Modal {
   void HandleExitKeys();
   void Choose(const std::string& name);
   void SaveAs(const std::string& name, bool overwrite);
-  static std::string OverwriteText(const std::string& name, bool remote);
+  // The overwrite question; for the print, a private pool is not named.
+  static std::string OverwriteText(const std::string& name, bool remote, bool forPrint = false);
   // Names chosen for ONLINE pass the name filter; on DISC every name passes.
   bool CheckName(const std::string& name);
   void RefreshList();
   bool AcceptsFile(const std::string& entry) const;
+  bool FollowsNameRules(const std::string& name) const;
   // The names a folder listing offers: accepted entries without their
   // extension, each a name the folder's rule admits.
   std::vector<std::string> ListedNames(const std::vector<std::string>& entries) const;
@@ -62,6 +64,10 @@ class FileModal : public Modal {
   int initialMode = -1;
   bool loadOnly = false;
   FileListSource listSource = FileListSource::kBoth;
+  // An owner's name rules (IFileWindow::SetNameRules): listed names keep to
+  // them too, so nothing is offered that the owner refuses. 0: none set.
+  std::string namePunctuation;
+  int nameMaxLength = 0;
   FileModalResults results;
   ConfirmModal confirmation;
   BucketModal poolChooser;
@@ -76,7 +82,8 @@ class FileModal : public Modal {
   std::function<void()> endProgram;
 
  private:
-  void Ask(const std::string& question, const std::string& key, bool escapeAnswer);
+  // Asks the question; the print gets `printed` instead when it is given.
+  void Ask(const std::string& question, const std::string& key, bool escapeAnswer, const std::string& printed = "");
   void ResetFetch();
   void Waiting();
   IPlayerSaveLoad* SaveLoad() const;

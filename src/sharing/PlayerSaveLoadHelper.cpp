@@ -63,8 +63,9 @@ void PlayerSaveLoadHelper::Load(const std::string& name, bool remote) {
     if (creatureServer != nullptr) pendingServerLoads[name] = creatureServer->FetchCreature(false, name + ".json", Pool());
     return;
   }
-  const std::string text = ReadCreatureFile(name);
-  if (!text.empty()) ParseCreatureJson(text);
+  const CreatureFileText file = ReadCreatureFileWithin(name);
+  if (file.tooLarge) return FailedLoad(name, "the file is too large");
+  if (!file.text.empty()) ParseCreatureJson(file.text);
 }
 
 std::shared_ptr<HttpRequest> PlayerSaveLoadHelper::Delete(const std::string& name, bool remote) {
@@ -114,17 +115,29 @@ void PlayerSaveLoadHelper::Update() {
   for (const auto& [name, request] : pendingServerLoads) {
     if (creatureServer == nullptr || !creatureServer->IsDone(request)) continue;
     Log("LOAD CREATURE STATUS:" + std::to_string(request->Status()));
-    // Only a stored creature is read: a failed reply's body is no design.
-    if (request->Status() == 200) ParseCreatureJson(request->Body());
     finishedNames.push_back(name);
+    // Only a stored creature is read: a failed reply's body is no design.
+    if (request->Status() != 200) continue;
+    const std::string& body = request->Body();
+    // A page of some other server (a portal, a proxy) is a bad reply too.
+    if (body.empty() || body[0] != '[') {
+      FailedLoad(name, "the reply is not a creature document");
+    } else if (!CreatureTextFits(body.size(), "the server's creature '" + name + "'")) {
+      FailedLoad(name, "the reply is too large");
+    } else {
+      ParseCreatureJson(body);
+    }
   }
   for (const std::string& name : finishedNames) pendingServerLoads.erase(name);
 
   if (!pendingCreature || !window_.HasDish()) return;
-  const nlohmann::ordered_json document = std::move(*pendingCreature);
+  nlohmann::ordered_json document = std::move(*pendingCreature);
   pendingCreature.reset();
+  // A loaded creature is called as it was asked for, in the document too, so
+  // the undo step, F2 and the autosave carry the new name; a design taken
+  // back by undo or redo keeps the name it had then.
+  const bool renamed = pendingLoaded && !loadName.empty();
+  if (renamed) CreatureDocument::SetNameInHeader(document, loadName);
   if (!window_.AdoptPlayerCreature(document)) return FailedLoad(loadName, "the document makes no creature");
-  // A loaded creature is called as it was asked for; a design taken back
-  // by undo or redo keeps the name it had then.
-  if (pendingLoaded && !loadName.empty()) window_.Player()->name = loadName;
+  if (renamed) window_.Player()->name = loadName;
 }

@@ -72,7 +72,6 @@ WorkshopMakers DefaultWorkshopMakers() {
   };
   makers.objective = [](GuiList* list) { return std::make_unique<ObjectiveBoxPanel>(list); };
   makers.fileModal = [] { return std::make_unique<WorkshopFileModal>(); };
-  makers.contestantModal = [] { return std::make_unique<StandInModal>(); };
   return makers;
 }
 
@@ -413,11 +412,9 @@ void WorkshopWindow::OpenOptionsModal() {
   if (navi_) navi_->OpenOptions();
 }
 
-void WorkshopWindow::OpenContestantModal() {
-  if (navi_) navi_->OpenContestantModal();
+Files::CappedText WorkshopWindow::ReadStepFile(size_t maxBytes) {
+  return undo_ ? undo_->ReadStepFile(maxBytes) : Files::CappedText{};
 }
-
-std::string WorkshopWindow::ReadStepFile() { return undo_ ? undo_->ReadStepFile() : ""; }
 
 void WorkshopWindow::AddStep(const nlohmann::ordered_json& creature) {
   if (undo_) undo_->AddStep(creature);

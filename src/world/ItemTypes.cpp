@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "app/AppState.h"
 #include "app/Cursor.h"
@@ -68,6 +69,7 @@ ItemEgg* ItemEgg::Spawn(DishEngine& dish, const Vector2& position, const nlohman
   egg->creatureJson = document;
   if (isPlayerEgg) {
     egg->playerEgg = true;
+    egg->layingPress = true;
     egg->hatchTimer.paused = true;
     if (dish.camera) dish.camera->FollowOnly(egg->body);
   }
@@ -76,6 +78,7 @@ ItemEgg* ItemEgg::Spawn(DishEngine& dish, const Vector2& position, const nlohman
 
 ItemEgg* ItemEgg::FromJsonText(DishEngine& dish, const Vector2& position, const std::string& text, bool isPlayerEgg) {
   if (ErrorIf(text.empty(), "Cannot create egg with an empty json!")) return nullptr;
+  if (!CreatureTextFits(text.size(), "an egg's creature document")) return nullptr;
   // The checked reader first: bounded depth, no throw.
   Json::ParseResult parsed = Json::Parse(text);
   if (ErrorIf(!parsed.Ok() || !parsed.value.is_array(), "an egg's creature document must be a JSON array; no egg made"))
@@ -100,10 +103,12 @@ void ItemEgg::Update(bool live) {
   Item::Update(live);
   if (dead || body == nullptr) return;
   if (!spawnPoint || NearOrigin(*spawnPoint)) spawnPoint = GetPosition();
+  // The Space or click that went live and laid the egg does not also hatch it.
+  const bool laying = std::exchange(layingPress, false);
   if (!live) return;
   if (hatchTimer.paused) {
     const bool clicked = theCursor != nullptr && theCursor->left.pressed;
-    if (clicked || Key::Hit("", KeyCode::kSpace) > 0) Hatch();
+    if (!laying && (clicked || Key::Hit("", KeyCode::kSpace) > 0)) Hatch();
   } else if (hatchTimer.Update()) {
     Hatch();
   }

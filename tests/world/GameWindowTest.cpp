@@ -5,8 +5,11 @@
 
 #include "app/AppTestSupport.h"
 #include "app/Assets.h"
+#include "app/LineController.h"
+#include "bindings/CreatureDocument.h"
 #include "body/Creature.h"
 #include "gui/ModeShaderManager.h"
+#include "gui/ZelGuiLabel.h"
 #include "platform/KeyCodes.h"
 #include "support/TestSupport.h"
 #include "world/PlayFixture.h"
@@ -27,7 +30,11 @@ class TestWorkshop final : public IGameWorkshop {
   void ReselectBodyTool() override {}
   void DeactivateTools() override {}
   void SetTimeSlider(float) override {}
-  std::string ReadStepFile() override { return stepFile; }
+  // As the workshop's undo stack reads its file: nothing past the cap.
+  Files::CappedText ReadStepFile(size_t maxBytes) override {
+    if (stepFile.size() > maxBytes) return {std::nullopt, true};
+    return {stepFile, false};
+  }
   void AddStep(const nlohmann::ordered_json&) override {}
   void Undo() override {}
   void DropUndoneSteps() override {}
@@ -71,7 +78,10 @@ TEST_F(GameWindowTest, LoadsStepByStepRepeatingTheWorkshopAndTheLevelSteps) {
     int calls = 0;
     while (!window->workshop) window->UpdateLoading(), ++calls;
     EXPECT_EQ(calls, 3);
+    ASSERT_NE(window->Lines(), nullptr);
+    window->Lines()->fadingOut = false;
     calls += LoadRest();
+    EXPECT_TRUE(window->Lines()->fadingOut) << "the last step fades the voice line";
     // Five steps before the level, its eleven, five after; the workshop's
     // extra stages repeat step 3.
     EXPECT_EQ(calls, 21 + stages - 1) << stages;
@@ -84,6 +94,11 @@ TEST_F(GameWindowTest, LoadsStepByStepRepeatingTheWorkshopAndTheLevelSteps) {
 
 TEST_F(GameWindowTest, ThePlayerCreatureComesFromTheAutosaveThenTheSettingThenASpawn) {
   roots.WriteUser("creatures/drifter.json", BaseCreatureText());
+  const std::string base = BaseCreatureText();
+  const std::string truncated = base.substr(0, base.size() / 2);
+  roots.WriteUser("creatures/broken.json", truncated);
+  // Still a creature document, but past the cap: never read.
+  const std::string huge = base + std::string(CreatureDocument::kMaxTextBytes, ' ');
   const struct {
     const char* autosave;
     const char* setting;
@@ -91,7 +106,12 @@ TEST_F(GameWindowTest, ThePlayerCreatureComesFromTheAutosaveThenTheSettingThenAS
     bool playerAfterLoading;
     bool playerAfterUpdate;
     const char* logged;
+    const char* shownLast = nullptr;  // the HUD's message after the update
   } cases[] = {
+      {huge.c_str(), "", true, true, true, "ERROR: the autosaved creature is larger than 8388608 bytes; not loaded",
+       "Failed to load autosave."},
+      // A damaged named file: the usual creature, and the failure stays shown.
+      {"", "broken", true, false, true, "Show: Auto-loading 'broken'", "Auto-loading 'broken'"},
       {"", "", true, true, true, "setting player creature as "},
       {BaseCreatureText().c_str(), "", true, true, true, "Show: Loaded autosave."},
       {"", "drifter", true, false, true, "Show: Auto-loading 'drifter'"},
@@ -119,6 +139,9 @@ TEST_F(GameWindowTest, ThePlayerCreatureComesFromTheAutosaveThenTheSettingThenAS
     }
     Tick();
     EXPECT_EQ(window->Player() != nullptr, c.playerAfterUpdate);
+    if (c.shownLast != nullptr) {
+      EXPECT_EQ(TheLevel().showTextLabel->text, c.shownLast);
+    }
     if (window->Player() != nullptr) {
       EXPECT_EQ(window->Player()->GetPosition().ToString(true), "500, 300");
     }
@@ -177,6 +200,21 @@ TEST_F(GameWindowTest, GoingLiveAndBackFollowsTheLevelFlags) {
       EXPECT_NE(window->Player(), first);
     }
   }
+}
+
+TEST_F(GameWindowTest, ThePressThatLaysThePlayerEggDoesNotHatchIt) {
+  PlayInRoom(playtest::LevelText(""));
+  TheLevel().flags["creature_is_hatched"] = false;
+  Hit(KeyCode::kSpace);  // the stand-in workshop goes live on Space
+  ASSERT_TRUE(window->live);
+  ASSERT_EQ(PlayerEggs().size(), 1u);
+  EXPECT_EQ(window->Player(), nullptr);
+  // A later click hatches it, even one let go before the update came.
+  Press(1);
+  Release(1);
+  Tick();
+  EXPECT_TRUE(PlayerEggs().empty());
+  EXPECT_NE(window->Player(), nullptr);
 }
 
 TEST_F(GameWindowTest, BackToEditingBringsBackTheHatchlingOrANewCreature) {
