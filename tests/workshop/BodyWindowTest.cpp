@@ -76,7 +76,8 @@ TEST_F(BodyWindowTest, LoadsOneIconPerLimbInReverseOrderAndSkipsOutOfRangeCatego
   for (int i = 0; i < 4; ++i) EXPECT_EQ(body->categoryItems[i]->tag, LowerCase(GetLimbCategoryName(i)));
   EXPECT_EQ(body->musclesItem->tag, "muscles");
   // Each category's tooltip names it and its limbs.
-  const char* const tips[4] = {"Basic category: Zzz, Fin, Blank, Aaa", "Organs category: Jet",
+  const char* const tips[4] = {"Basic category: Zzz, Fin, Blank, Aaa",
+                               "Organs category: Tooth, Sucker, Mouth, Jet, Harpoon, Grazer, Balloon",
                                "Senses category: Eye", "Decoration category: Frill"};
   for (int i = 0; i < 4; ++i) {
     const ZelGuiTooltip* tip = body->categoryBar->FindTooltipFor(body->categoryItems[i]);
