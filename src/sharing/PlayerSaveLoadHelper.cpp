@@ -63,8 +63,7 @@ void PlayerSaveLoadHelper::Load(const std::string& name, bool remote) {
     if (creatureServer != nullptr) pendingServerLoads[name] = creatureServer->FetchCreature(false, name + ".json", Pool());
     return;
   }
-  const std::string text = ReadCreatureFile(name);
-  if (!text.empty()) ParseCreatureJson(text);
+  ParseCreatureJson(ReadCreatureFile(name));
 }
 
 std::shared_ptr<HttpRequest> PlayerSaveLoadHelper::Delete(const std::string& name, bool remote) {
@@ -92,7 +91,9 @@ void PlayerSaveLoadHelper::FailedLoad(const std::string& name, const std::string
 }
 
 void PlayerSaveLoadHelper::ParseCreatureJson(const std::string& text) {
-  if (text.empty() || text[0] != '[') return;
+  // A player who asked for a creature hears when there is none to read.
+  if (text.empty()) return FailedLoad(loadName, "there is no text to read");
+  if (text[0] != '[') return FailedLoad(loadName, "not a creature document");
   // The checked reader first: bounded depth, valid UTF-8, never a throw.
   const Json::ParseResult parsed = Json::Parse(text);
   if (!parsed.Ok()) return FailedLoad(loadName, "not JSON: " + parsed.error);

@@ -140,6 +140,12 @@ bool NaviMenu::CloseTopmost() {
     patternBook->HideNow();
     return true;
   }
+  for (IHelpPanel* panel : {cheatsheet.get(), gifPopout.get()}) {
+    if (panel != nullptr && panel->IsShown()) {
+      panel->HideNow();
+      return true;
+    }
+  }
   return false;
 }
 

@@ -141,6 +141,7 @@ TEST_F(PlayerSaveLoadTest, DiscSavesLoadsAndDeletesTheUsersOwnFiles) {
   Helper().Load("nowhere", false);
   Update();
   EXPECT_EQ(window->Player(), before);
+  EXPECT_EQ(Logged("Show: Failed to load nowhere."), 1);
 }
 
 TEST_F(PlayerSaveLoadTest, ServerLoadsAreAdoptedAsTheirRepliesArriveInKeyOrder) {
@@ -170,21 +171,27 @@ TEST_F(PlayerSaveLoadTest, ServerLoadsAreAdoptedAsTheirRepliesArriveInKeyOrder) 
   EXPECT_EQ(Branches(), 10u);
   EXPECT_EQ(window->Player()->name, "disc");
 
-  // Replies that are no creature: an error page, whitespace before "[",
-  // a failed status; the creature stays and nothing is shown.
+  // Replies that are no creature: an error page, a failed status, no
+  // reply; the creature stays. A stored object that is no creature
+  // document (whitespace before "[") is a failed load, and says so.
   Creature* kept = window->Player();
-  logLines.clear();
-  const std::pair<int, std::string> replies[] = {
-      {404, R"({"error":{"code":404}})"}, {500, kBase}, {0, ""}, {200, " \n" + kBase}};
-  for (const auto& [status, body] : replies) {
+  const struct {
+    int status;
+    std::string body;
+    int said;  // "Failed to load eel." lines
+  } replies[] = {
+      {404, R"({"error":{"code":404}})", 0}, {500, kBase, 0}, {0, "", 0}, {200, " \n" + kBase, 1}};
+  for (const auto& r : replies) {
+    SCOPED_TRACE(r.status);
+    logLines.clear();
     Helper().Load("eel", true);
-    fake->Finish(fake->Sent().back(), status, body);
+    fake->Finish(fake->Sent().back(), r.status, r.body);
     Update();
     Update();
+    EXPECT_EQ(window->Player(), kept);
+    EXPECT_EQ(Logged("Show: Failed to load eel."), r.said);
+    EXPECT_EQ(Logged("LOAD CREATURE STATUS:"), 1);
   }
-  EXPECT_EQ(window->Player(), kept);
-  EXPECT_EQ(Logged("Failed to load"), 0);
-  EXPECT_EQ(Logged("LOAD CREATURE STATUS:"), 4);
 }
 
 TEST_F(PlayerSaveLoadTest, AHandedOverDesignIsBuiltAtTheNextUpdateUnderItsOwnName) {
@@ -234,6 +241,9 @@ TEST_F(PlayerSaveLoadTest, ADocumentThatMakesNoCreatureChangesNothing) {
     bool builds;
   };
   const Case cases[] = {
+      {"empty", "", false},
+      {"not an array", "{this is not json", false},
+      {"whitespace before the array", " \n" + kBase, false},
       {"malformed", "[1, 2", false},
       {"truncated", Fixture("refused_truncated.json"), false},
       {"deep arrays", Fixture("refused_deep.json"), false},
