@@ -32,7 +32,7 @@ class NaviMenu {
   // Draws the opened pattern, the help panels and the GIF popout.
   void RegisterLayers(ZelCanvas& canvas);
   // Closes the options dialog, else drops the opened pattern, else hides the
-  // pattern book, the cheatsheet or the GIF popout, in that order; whether
+  // GIF popout, the pattern book or the cheatsheet, in that order; whether
   // one was closed.
   bool CloseTopmost();
   void TogglePatternBook();

@@ -181,13 +181,13 @@ TEST_F(WorkshopWindowTest, EscapeClosesEveryHelpPanelOneAtATimeBeforeAskingToLea
     if (c.popout) navi.SetGifPopout("swim", "Gif");
     if (c.sheet) navi.ToggleControlsCheatsheet();
     Tick();
-    // The sheet lies over the popout: it goes first. A hidden popout is
-    // dropped once faded out.
+    // The popout is drawn over the sheet: it goes first. A hidden popout
+    // is dropped once faded out.
     const std::function<bool()> sheetShown = [&] { return navi.cheatsheet->IsShown(); };
     const std::function<bool()> popoutShown = [&] { return navi.gifPopout && navi.gifPopout->IsShown(); };
     std::vector<std::function<bool()>> open;
-    if (c.sheet) open.push_back(sheetShown);
     if (c.popout) open.push_back(popoutShown);
+    if (c.sheet) open.push_back(sheetShown);
     logLines.clear();
     for (const auto& shown : open) {
       ASSERT_TRUE(shown());
