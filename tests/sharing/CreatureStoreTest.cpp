@@ -251,6 +251,7 @@ TEST_F(CreatureStoreTest, FaultsAreReportedAndChangeNothing) {
     int state;         // the list's end state
     std::string line;  // printed once
     int jumpMs = 0;    // how far the clock jumps per update
+    int said = 0;      // "Failed to load fish." on the HUD: a stored object that is no creature
   };
   const Case cases[] = {
       {"status:403", true, 3, "Fetch request for creatures failed, status: 403"},
@@ -261,8 +262,8 @@ TEST_F(CreatureStoreTest, FaultsAreReportedAndChangeNothing) {
       {"big", false, 0, "LOAD CREATURE STATUS:0"},
       {"malformed", true, 3, "ERROR: invalid response for listing creature names : {\"items\""},
       {"html", true, 3, "ERROR: invalid response for listing creature names : <html>"},
-      {"html", false, 0, "LOAD CREATURE STATUS:200"},
-      {"object", false, 0, "LOAD CREATURE STATUS:200"},
+      {"html", false, 0, "LOAD CREATURE STATUS:200", 0, 1},
+      {"object", false, 0, "LOAD CREATURE STATUS:200", 0, 1},
       {"object", true, 2, "Successfully received creatures from server."},
       {"stall", true, 3, "Fetch request timed out.", 1000},
       {"stall", false, 0, "LOAD CREATURE STATUS:0"},
@@ -278,7 +279,8 @@ TEST_F(CreatureStoreTest, FaultsAreReportedAndChangeNothing) {
       EXPECT_EQ(ListState(c.jumpMs), c.state);
     } else {
       LoadFromServer("fish");
-      EXPECT_EQ(Logged("Failed to load"), 0);
+      EXPECT_EQ(Logged("Failed to load"), c.said);
+      EXPECT_EQ(Logged("Show: Failed to load fish."), c.said);
     }
     EXPECT_EQ(Logged(c.line), 1);
     EXPECT_EQ(window->Player(), player);
