@@ -10,6 +10,7 @@
 #include "body/Branch.h"
 #include "body/BodyTag.h"
 #include "body/ContactListener.h"
+#include "body/ContactManager.h"
 #include "body/DishEngine.h"
 #include "brain/Biobit.h"
 #include "brain/Choice.h"
@@ -47,6 +48,7 @@ Organ::~Organ() {
 void Organ::AddBranch(Branch* branch) {
   if (branch == nullptr || std::find(branches.begin(), branches.end(), branch) != branches.end()) return;
   if (touchSensing && branch->body != nullptr) {
+    touchScratch_.reserve(ContactManager::kUsualFixtureTouches);
     for (b2Fixture* fixture : FixturesInOrder(branch->body)) {
       auto listener = std::make_unique<ContactListener>();
       listener->Register(GetPhysicsEngine(), fixture);
