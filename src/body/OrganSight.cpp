@@ -59,8 +59,10 @@ class EyeViewQuery : public b2QueryCallback {
   const EyeRayCastCallback& eye_;
 };
 
-// Slack around the fan's box for the library's rounding of each ray's own box.
+// Slack around the fan's box, far beyond the library's rounding of each
+// ray's own box: at least a unit, more far from the origin.
 constexpr float kViewBoxSlack = 1.0f;
+constexpr float kViewBoxRelativeSlack = 1e-5f;
 }  // namespace
 
 OrganSight::OrganSight() {
@@ -138,7 +140,10 @@ void OrganSight::Act() {
     // One box query for the fan: a ray through a crowd walks the whole
     // broad phase, and mostly there is nothing to see but the eye's own body.
     if (castable && !rayFractions.empty()) {
-      const b2Vec2 slack(kViewBoxSlack, kViewBoxSlack);
+      const float extent = std::max({std::fabs(view.lowerBound.x), std::fabs(view.lowerBound.y),
+                                     std::fabs(view.upperBound.x), std::fabs(view.upperBound.y)});
+      const float margin = std::max(kViewBoxSlack, extent * kViewBoxRelativeSlack);
+      const b2Vec2 slack(margin, margin);
       view.lowerBound -= slack;
       view.upperBound += slack;
       EyeViewQuery query(filter);
