@@ -1,6 +1,7 @@
 // The shipped limbs as the body editor uses them: made headless, attached to
 // a default creature, saved and loaded with it.
 #include <cmath>
+#include <set>
 
 #include "BindingsTestKit.h"
 #include "bindings/CellGenerators.h"
@@ -166,7 +167,9 @@ TEST_F(ShippedLimbs, EachAttachesToADefaultCreatureAndItsOrgansGetTheirSomas) {
       EXPECT_EQ(organ->cell->name, script->GetName()) << name;
       ++somas;
     }
-    EXPECT_EQ(somas, name == "jet" || name == "eye" ? 1 : 0) << name;
+    // Mouths, teeth and frills work without a soma.
+    static const std::set<std::string> kCelled = {"jet", "eye", "harpoon", "sucker", "balloon"};
+    EXPECT_EQ(somas, kCelled.count(name)) << name;
     EXPECT_GE(c->muscles.size(), 1u) << name;  // each drawing has a group-1 muscle
     c->Destroy();
   }
