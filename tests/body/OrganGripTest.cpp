@@ -1,9 +1,12 @@
+#include <algorithm>
 #include <cmath>
 
 #include "body/DishItem.h"
 #include "body/OrganHarpoon.h"
 #include "body/OrganSucker.h"
 #include "body/OrganTestKit.h"
+#include "render/DrawLayer.h"
+#include "support/GfxTestSupport.h"
 
 namespace {
 
@@ -113,6 +116,65 @@ TEST_F(HarpoonTest, ResetAndLostPartsLeaveNothingDangling) {
   EXPECT_EQ(harpoon->rope, nullptr);
   harpoon->Act();
   EXPECT_TRUE(head->destroyed) << "a harpoon whose parent died goes with it";
+}
+
+TEST_F(OrganTest, HarpoonCellsGoWhenTheSomasBundleIsFreed) {
+  // The soma goes with another branch of a shared organ, or one cell of its
+  // bundle goes, while the head lives on: the organ never reads a freed cell,
+  // and without its cells it stays loaded.
+  float x = 0;
+  for (bool wholeBundle : {true, false}) {
+    Branch* parent = AddBranch(x, 0, 1.0f);
+    Branch* head = AddBranch(x + 3, 0, 0.5f);
+    head->SetParent(parent, false);
+    x += 100;
+    Biobit* soma = BundleSoma(4, 1);
+    const std::vector<Biobit*> cells = soma->bundle->members;
+    for (Biobit* cell : cells) cell->voltage = -70.0f;
+    auto* harpoon = Make<OrganHarpoon>("harpoon", head, soma);
+    harpoon->Act();
+    ASSERT_EQ(harpoon->fireCell, cells[3]);
+    (wholeBundle ? soma : cells[2])->Destroy();
+    brain.RemoveDeletedBiobits();
+    EXPECT_EQ(harpoon->cell == nullptr, wholeBundle);
+    if (!wholeBundle) cells[3]->voltage = -40.0f;  // the Fire cell still stands
+    for (int t = 0; t < 1300; t += 10) {
+      Advance(10);
+      harpoon->Act();
+    }
+    EXPECT_EQ(harpoon->fireCell, nullptr) << wholeBundle;
+    EXPECT_EQ(harpoon->latchedCell, nullptr) << wholeBundle;
+    EXPECT_EQ(harpoon->releaseCell, nullptr) << wholeBundle;
+    EXPECT_FALSE(harpoon->fired) << wholeBundle;
+  }
+}
+
+TEST_F(HarpoonTest, ItsRopeIsDrawnWithTheHead) {
+  harpoon->Act();
+  Cell(3)->voltage = -40.0f;
+  ActFor(1300);
+  ASSERT_TRUE(harpoon->fired);
+  head->body->SetTransform(b2Vec2(60, 0), 0);
+  RecordingScope rec;
+  DrawLayer layer;
+  head->Draw(&layer);
+  std::vector<const DrawRecord*> rope;
+  for (const DrawRecord& r : rec.backend.Records()) {
+    if (r.op == DrawOp::Triangles && r.r == 0.7f && r.g == 0.6f && r.b == 0.25f) rope.push_back(&r);
+  }
+  ASSERT_EQ(rope.size(), 2u) << "the rope's two triangles, in its colour";
+  const auto& v = rope[0]->vertices;
+  ASSERT_EQ(v.size(), 3u);
+  EXPECT_NEAR(std::hypot(v[0].x - v[1].x, v[0].y - v[1].y), 1.0f, 1e-4f) << "1 unit thick";
+  float lowest = v[0].x, highest = v[0].x;
+  for (const DrawRecord* r : rope) {
+    for (const auto& p : r->vertices) {
+      lowest = std::min(lowest, p.x);
+      highest = std::max(highest, p.x);
+    }
+  }
+  EXPECT_NEAR(lowest, 0.0f, 1e-3f) << "from the parent";
+  EXPECT_NEAR(highest, 60.0f, 1e-3f) << "to the head";
 }
 
 TEST_F(OrganTest, ParentlessHarpoonSaysSoOnce) {
