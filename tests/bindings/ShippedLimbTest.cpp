@@ -1,6 +1,7 @@
 // The shipped limbs as the body editor uses them: made headless, attached to
 // a default creature, saved and loaded with it.
 #include <cmath>
+#include <set>
 
 #include "BindingsTestKit.h"
 #include "bindings/CellGenerators.h"
@@ -166,7 +167,8 @@ TEST_F(ShippedLimbs, EachAttachesToADefaultCreatureAndItsOrgansGetTheirSomas) {
       EXPECT_EQ(organ->cell->name, script->GetName()) << name;
       ++somas;
     }
-    EXPECT_EQ(somas, name == "jet" || name == "eye" ? 1 : 0) << name;
+    const std::set<std::string> withSoma{"jet", "eye", "feeler", "whisker", "balance", "larynx"};
+    EXPECT_EQ(somas, static_cast<int>(withSoma.count(name))) << name;
     EXPECT_GE(c->muscles.size(), 1u) << name;  // each drawing has a group-1 muscle
     c->Destroy();
   }
