@@ -26,6 +26,10 @@ void SetHeadFixtures(Branch* head, bool sensor, float density) {
 bool Standing(const Branch* branch) { return branch != nullptr && !branch->destroyed && branch->body != nullptr; }
 }  // namespace
 
+Vector2 HitPoint(const b2Fixture* own, const b2Fixture* other) {
+  return CopyVector2(other->GetBody()->GetLocalPoint(own->GetBody()->GetPosition()));
+}
+
 void WatchJoint(PhysicsEngine* physics, b2Joint* joint, IJointOwner* owner) {
   if (physics != nullptr && joint != nullptr) physics->AddJointOwner(joint, owner);
 }
@@ -227,14 +231,14 @@ void OrganHarpoon::SetRopeFrequency(float hz) {
   rope->SetDamping(damping);
 }
 
+// The latch holds the head where it struck: the head's position in the
+// struck body's own frame, whether that body is a branch, an item or terrain.
 void OrganHarpoon::OnTouchBranch(b2Fixture* own, Branch*, b2Fixture* other, Branch*) {
-  Latch(other, CopyVector2(other->GetBody()->GetPosition() - own->GetBody()->GetPosition()));
+  Latch(other, HitPoint(own, other));
 }
 
 void OrganHarpoon::OnTouchItem(b2Fixture* own, Branch*, b2Fixture* other, DishItem*) {
-  Latch(other, CopyVector2(other->GetBody()->GetPosition() - own->GetBody()->GetPosition()));
+  Latch(other, HitPoint(own, other));
 }
 
-void OrganHarpoon::OnTouchOther(b2Fixture* own, Branch*, b2Fixture* other) {
-  Latch(other, CopyVector2(own->GetBody()->GetPosition()));
-}
+void OrganHarpoon::OnTouchOther(b2Fixture* own, Branch*, b2Fixture* other) { Latch(other, HitPoint(own, other)); }

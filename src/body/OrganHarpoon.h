@@ -58,6 +58,9 @@ class OrganHarpoon : public Organ, public IJointOwner {
   bool reportedParentless_ = false;
 };
 
+// Where the own body touches the other, as a point in the other body's frame
+// (the anchor a grip or latch joint takes on the body it holds).
+Vector2 HitPoint(const b2Fixture* own, const b2Fixture* other);
 // Registers the owner on a joint the engine made (nothing for none).
 void WatchJoint(PhysicsEngine* physics, b2Joint* joint, IJointOwner* owner);
 // Stops watching a joint that is still alive.

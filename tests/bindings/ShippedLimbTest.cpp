@@ -167,8 +167,10 @@ TEST_F(ShippedLimbs, EachAttachesToADefaultCreatureAndItsOrgansGetTheirSomas) {
       EXPECT_EQ(organ->cell->name, script->GetName()) << name;
       ++somas;
     }
-    const std::set<std::string> withSoma{"jet", "eye", "feeler", "whisker", "balance", "larynx"};
-    EXPECT_EQ(somas, static_cast<int>(withSoma.count(name))) << name;
+    // Mouths, teeth and frills work without a soma.
+    static const std::set<std::string> kCelled = {"jet",     "eye",    "harpoon", "sucker", "balloon",
+                                                  "feeler",  "whisker", "balance", "larynx"};
+    EXPECT_EQ(somas, kCelled.count(name)) << name;
     EXPECT_GE(c->muscles.size(), 1u) << name;  // each drawing has a group-1 muscle
     c->Destroy();
   }

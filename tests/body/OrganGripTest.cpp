@@ -118,6 +118,40 @@ TEST_F(HarpoonTest, ResetAndLostPartsLeaveNothingDangling) {
   EXPECT_TRUE(head->destroyed) << "a harpoon whose parent died goes with it";
 }
 
+// The latch holds the head where it struck, whatever it struck and wherever
+// that body lies.
+TEST_F(HarpoonTest, LatchesWhereTheHeadStruck) {
+  harpoon->Act();
+  enum Target { kWall, kBranch, kItem };
+  for (int target = kWall; target <= kItem; ++target) {
+    harpoon->ResetAttachments();
+    const b2Vec2 at(40.0f + 30.0f * target, 7.0f);
+    b2Body* struck = nullptr;
+    if (target == kBranch) {
+      struck = AddBranch(at.x + 1, at.y, 1.0f, &other, 0.7f)->body;
+    } else {
+      struck = MakeBox(World(), at.x + 1, at.y, 1, 1, b2_staticBody);
+      struck->SetTransform(struck->GetPosition(), 0.7f);
+    }
+    if (target == kItem) {
+      auto item = std::make_unique<DishItem>();
+      item->kind = 1;
+      item->body = struck;
+      SetBodyItem(struck, item.get());
+      dish.AddItem(std::move(item));
+    }
+    head->body->SetTransform(at, 0.0f);
+    b2Fixture* own = head->body->GetFixtureList();
+    b2Fixture* hit = struck->GetFixtureList();
+    if (target == kWall) harpoon->OnTouchOther(own, head, hit);
+    if (target == kBranch) harpoon->OnTouchBranch(own, head, hit, static_cast<Branch*>(nullptr));
+    if (target == kItem) harpoon->OnTouchItem(own, head, hit, nullptr);
+    ASSERT_NE(harpoon->latch, nullptr) << target;
+    EXPECT_NEAR(harpoon->latch->GetAnchorB().x, at.x, 1e-3f) << target;
+    EXPECT_NEAR(harpoon->latch->GetAnchorB().y, at.y, 1e-3f) << target;
+  }
+}
+
 TEST_F(OrganTest, HarpoonCellsGoWhenTheSomasBundleIsFreed) {
   // The soma goes with another branch of a shared organ, or one cell of its
   // bundle goes, while the head lives on: the organ never reads a freed cell,
@@ -232,6 +266,32 @@ TEST_F(SuckerTest, AttachChoosesWhatItGrips) {
       EXPECT_EQ(sucker->joint != nullptr, c.grips[static_cast<size_t>(target)])
           << (c.attach ? c.attach : "(none)") << " target " << target;
     }
+  }
+}
+
+// The grip holds the pad where it touched, whatever it touched and wherever
+// that body lies.
+TEST_F(SuckerTest, GripsWhereThePadTouched) {
+  enum Target { kWall, kBranch, kItem };
+  for (int target = kWall; target <= kItem; ++target) {
+    const float x = 100.0f * (target + 1);
+    OrganSucker* sucker = MakeSucker(x, nullptr);
+    if (target == kBranch) {
+      AddBranch(x + 1, 0, 1.0f, &other);
+    } else {
+      b2Body* body = MakeBox(World(), x + 1, 0, 1, 1, b2_staticBody);
+      if (target == kItem) {
+        auto item = std::make_unique<DishItem>();
+        item->kind = 1;
+        item->body = body;
+        SetBodyItem(body, item.get());
+        dish.AddItem(std::move(item));
+      }
+    }
+    Run(6);
+    ASSERT_NE(sucker->joint, nullptr) << target;
+    const b2Vec2 pad = sucker->branches[0]->body->GetPosition();
+    EXPECT_LT((sucker->joint->GetAnchorB() - pad).Length(), 0.5f) << target;
   }
 }
 
