@@ -172,7 +172,7 @@ TEST_F(ShippedSenseLimbs, TheWhiskerFeelsWithoutPushing) {
   }
 }
 
-TEST_F(ShippedSenseLimbs, TheLarynxCallsOnceEachTimeItsNeuronFires) {
+TEST_F(ShippedSenseLimbs, TheLarynxCallsWhenItsNeuronFires) {
   ASSERT_NE(Live("larynx"), nullptr);
   auto* larynx = dynamic_cast<OrganLarynx*>(LimbOrgan());
   ASSERT_NE(larynx, nullptr);
