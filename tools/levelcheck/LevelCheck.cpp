@@ -95,6 +95,7 @@ struct Session::State {
   ShellGuiServices gui;
   ShellServices services;
   std::string scratch;
+  Options* previousOptions = nullptr;
 
   void Tick(GameWindow& window) {
     clock.now += kStepMs;
@@ -113,13 +114,13 @@ Session::Session(const std::string& dataDir) : state_(std::make_unique<State>())
   Files::SetDataRoot(dataDir_);
   if (!s.scratch.empty()) Files::SetUserRoot(s.scratch + "/");
   Gfx::SetDeviceSize(800, 600);
-  GameRandom::SetSeed(2026);
   ResetAssetCaches();
   ClearTilesets();
   InstallScriptBindings();
   InstallTilesetScripts();
   InstallEggSpawner();
   s.settings.SetDefaults(1920, 1080);
+  s.previousOptions = options;
   options = &s.settings;
   s.services = s.nulls.services;
   s.services.gui = &s.gui;
@@ -129,7 +130,7 @@ Session::Session(const std::string& dataDir) : state_(std::make_unique<State>())
 }
 
 Session::~Session() {
-  options = nullptr;
+  options = state_->previousOptions;
   const std::string scratch = state_->scratch;
   state_.reset();
   std::error_code ignored;
@@ -161,6 +162,8 @@ Outcome Session::Play(const std::string& level, const std::string& creatureText,
     outcome.why = "the creature file is not JSON";
     return outcome;
   }
+  // Each play starts from the same seed, alone or in the whole map's run.
+  GameRandom::SetSeed(2026);
   const bool goal = HasGoal(ReadWhole(dataDir_ + "levels/" + level));
   auto window = std::make_unique<GameWindow>();
   currentGameWindow = window.get();
