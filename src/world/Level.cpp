@@ -1,6 +1,7 @@
 #include "world/Level.h"
 
 #include <algorithm>
+#include <deque>
 
 #include "app/Key.h"
 #include "app/Log.h"
@@ -30,6 +31,7 @@ namespace {
 constexpr int kKeyPageDown = 34;
 constexpr int kKeyComma = 188;
 constexpr int kShowTextMs = 5000;
+constexpr int kMaxChainedEvents = 32;  // events one event may raise in a chain
 constexpr int kRoomBorderColour = 0x4F3F2C;
 
 // The room of the game being played, or none.
@@ -113,11 +115,33 @@ void Level::RunScriptEvent(int kind, const std::string& eventName) {
     case kUpdate:
       RunProgram(script->updateProgram, "update");
       break;
-    case kEvent:
-      Log("Level script event: '" + eventName + "'");
-      script->eventName = eventName;
-      RunProgram(script->eventProgram, "event");
+    case kEvent: {
+      // An event raised by the event program itself (its level.live = 0
+      // raises "edit") runs once the program has finished.
+      const VMScope* program = script->eventProgram.get();
+      if (program != nullptr && std::find(running_.begin(), running_.end(), program) != running_.end()) {
+        queuedEvents_.push_back(eventName);
+        break;
+      }
+      std::deque<std::string> next{eventName};
+      int runs = 0;
+      while (!next.empty() && script) {
+        if (++runs > kMaxChainedEvents) {
+          // Handlers that keep raising each other's events end here.
+          Log("ERROR: the level's events keep raising events; '" + next.front() + "' and " +
+              std::to_string(next.size() - 1) + " more dropped");
+          break;
+        }
+        const std::string name = std::move(next.front());
+        next.pop_front();
+        Log("Level script event: '" + name + "'");
+        script->eventName = name;
+        RunProgram(script->eventProgram, "event");
+        for (std::string& queued : queuedEvents_) next.push_back(std::move(queued));
+        queuedEvents_.clear();
+      }
       break;
+    }
     default:
       break;
   }
@@ -133,7 +157,8 @@ void Level::UpdateLoading() {
     case 1:
       // Heads-up labels need the game's canvas and fonts.
       if (CurrentGameWindow() != nullptr) {
-        raceEnd.Build(&guiList);
+        // A level that leads on offers the next one instead of a replay.
+        raceEnd.Build(&guiList, dot && !dot->nextLevel.empty() ? "next >" : "replay?");
         BuildLabels();
       }
       break;
@@ -243,7 +268,11 @@ void Level::DrawHud(IModeCanvas& canvas) {
   }
   if (hud != nullptr) {
     for (ZelGuiElement* element : guiList) element->DrawAll(*hud);
-    if (countdown) countdown->Draw(*hud);
+  }
+  // Above every panel of the workshop, which draws on higher layers than "hud".
+  if (countdown) {
+    DrawLayer* top = zel != nullptr ? zel->FindLayer("hudmodal") : nullptr;
+    if (top != nullptr) countdown->Draw(*top);
   }
   // Above the rest of the HUD.
   if (DrawLayer* tips = zel != nullptr ? zel->FindLayer("tooltips") : nullptr) tutorialPointer.Draw(*tips);
@@ -260,6 +289,7 @@ void Level::ShowText(const std::string& text) {
 void Level::Complete(const std::string& message) {
   if (complete) return;
   complete = true;
+  won = true;
   Log("level complete" + (message.empty() ? std::string() : ": " + message));
   // Without a game (a map's level) only the mark is made.
   if (IGameWorkshop* workshop = currentLevelHost != nullptr ? currentLevelHost->Workshop() : nullptr) {
@@ -276,7 +306,8 @@ void Level::Uncomplete() {
 }
 
 void Level::ApplyUnlocks() {
-  if (complete && dot && !dot->unlockOnWin.empty()) {
+  // Going back to editing after the win clears complete, not the win.
+  if (won && dot && !dot->unlockOnWin.empty()) {
     // Only the map's open layer is searched; with no map open nothing unlocks.
     if (currentWorldMap) currentWorldMap->UnlockLevels(dot->unlockOnWin);
     dot->unlockOnWin.clear();

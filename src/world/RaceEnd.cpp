@@ -31,7 +31,7 @@ RaceEnd::RaceEnd() : timer(NewTimer(kDelayMs, false)) {
 
 RaceEnd::~RaceEnd() = default;
 
-void RaceEnd::Build(GuiList* list) {
+void RaceEnd::Build(GuiList* list, const std::string& nextText) {
   bar_ = std::make_unique<ZelGuiShape>();
   bar_->Init(0, -kBarHeight, static_cast<int>(GuiDeviceSize().x) - ContestantTimeTable::kWidth, kBarHeight, 0, list);
   bar_->anchorMode = {-1, 5};
@@ -39,7 +39,7 @@ void RaceEnd::Build(GuiList* list) {
   bar_->colour = ZelColor(0, 0, 0, 0.95f);
   bar_->HideNow();
   ZelGuiShape** buttons[] = {&back_, &next_};
-  const char* texts[] = {"< back", "replay?"};
+  const std::string texts[] = {"< back", nextText};
   for (int i = 0; i < 2; ++i) {
     ZelGuiShape* button = bar_->Make<ZelGuiShape>();
     button->Init(i == 0 ? -80 : 80, 40, 160, 70, 0, list);

@@ -26,8 +26,8 @@ class RaceEnd {
   RaceEnd& operator=(const RaceEnd&) = delete;
 
   // Makes the bar, its buttons and its message label in the list (the
-  // state works without them).
-  void Build(GuiList* list);
+  // state works without them); the next button carries nextText.
+  void Build(GuiList* list, const std::string& nextText = "replay?");
   // Restarts the delay and sets the message.
   void Show(const std::string& text);
   // Sends the buttons' events while the bar shows; shows it once the delay ran.
