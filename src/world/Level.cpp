@@ -157,8 +157,7 @@ void Level::UpdateLoading() {
     case 1:
       // Heads-up labels need the game's canvas and fonts.
       if (CurrentGameWindow() != nullptr) {
-        // A level that leads on offers the next one instead of a replay.
-        raceEnd.Build(&guiList, dot && !dot->nextLevel.empty() ? "next >" : "replay?");
+        raceEnd.Build(&guiList);
         BuildLabels();
       }
       break;
@@ -296,6 +295,8 @@ void Level::Complete(const std::string& message) {
     workshop->SetObjective("");
     workshop->SetMode(1, false);
   }
+  // A level that leads on offers the next one instead of a replay.
+  raceEnd.SetNextText(dot && !dot->nextLevel.empty() ? "next >" : "replay?");
   raceEnd.Show(message);
 }
 

@@ -31,7 +31,7 @@ RaceEnd::RaceEnd() : timer(NewTimer(kDelayMs, false)) {
 
 RaceEnd::~RaceEnd() = default;
 
-void RaceEnd::Build(GuiList* list, const std::string& nextText) {
+void RaceEnd::Build(GuiList* list) {
   bar_ = std::make_unique<ZelGuiShape>();
   bar_->Init(0, -kBarHeight, static_cast<int>(GuiDeviceSize().x) - ContestantTimeTable::kWidth, kBarHeight, 0, list);
   bar_->anchorMode = {-1, 5};
@@ -39,7 +39,7 @@ void RaceEnd::Build(GuiList* list, const std::string& nextText) {
   bar_->colour = ZelColor(0, 0, 0, 0.95f);
   bar_->HideNow();
   ZelGuiShape** buttons[] = {&back_, &next_};
-  const std::string texts[] = {"< back", nextText};
+  const char* texts[] = {"< back", "replay?"};
   for (int i = 0; i < 2; ++i) {
     ZelGuiShape* button = bar_->Make<ZelGuiShape>();
     button->Init(i == 0 ? -80 : 80, 40, 160, 70, 0, list);
@@ -52,6 +52,7 @@ void RaceEnd::Build(GuiList* list, const std::string& nextText) {
     text->colour.CopyFrom(InterfaceStyle::highlightColour);
     button->SetLabel(text);
     *buttons[i] = button;
+    nextLabel_ = text;
   }
   label_ = bar_->Make<ZelGuiLabel>();
   label_->Init("", "rawengulk_bold", 0, -32, list);
@@ -62,6 +63,10 @@ void RaceEnd::Build(GuiList* list, const std::string& nextText) {
   // The times fill the corner right of the bar.
   table_ = ContestantTimeTable::Build(kBarHeight, list);
   table_->SetParent(bar_.get(), 3, -1, 0);
+}
+
+void RaceEnd::SetNextText(const std::string& text) {
+  if (nextLabel_ != nullptr) nextLabel_->SetText(text, -1);
 }
 
 void RaceEnd::Show(const std::string& text) {

@@ -26,8 +26,10 @@ class RaceEnd {
   RaceEnd& operator=(const RaceEnd&) = delete;
 
   // Makes the bar, its buttons and its message label in the list (the
-  // state works without them); the next button carries nextText.
-  void Build(GuiList* list, const std::string& nextText = "replay?");
+  // state works without them).
+  void Build(GuiList* list);
+  // The next button's text ("replay?" at first).
+  void SetNextText(const std::string& text);
   // Restarts the delay and sets the message.
   void Show(const std::string& text);
   // Sends the buttons' events while the bar shows; shows it once the delay ran.
@@ -51,4 +53,5 @@ class RaceEnd {
   ZelGuiShape* back_ = nullptr;
   ZelGuiShape* next_ = nullptr;
   ZelGuiLabel* label_ = nullptr;
+  ZelGuiLabel* nextLabel_ = nullptr;
 };

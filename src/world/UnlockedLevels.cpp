@@ -15,6 +15,7 @@ constexpr int kAsideTries = 100;
 
 struct PlayerList {
   std::optional<UnlockedLevels> list;
+  std::string root;  // the user data it was read from
 };
 
 bool SameName(const std::string& a, const std::string& b) { return AsciiLowerCase(a) == AsciiLowerCase(b); }
@@ -111,9 +112,12 @@ void UnlockedLevels::Add(const std::vector<std::string>& levelNames) {
 
 UnlockedLevels& PlayerUnlockedLevels() {
   PlayerList& player = appState->Owned<PlayerList>();
-  if (!player.list) {
-    const std::string& root = Files::UserRoot();
+  const std::string& root = Files::UserRoot();
+  if (!player.list || player.root != root) {
+    player.root = root;
     player.list.emplace(root.empty() ? std::string() : root + UnlockedLevels::kFileName);
   }
   return *player.list;
 }
+
+void ForgetPlayerUnlockedLevels() { appState->Owned<PlayerList>().list.reset(); }

@@ -48,3 +48,5 @@ class UnlockedLevels {
 
 // The player's list, in the user-data folder of this run.
 UnlockedLevels& PlayerUnlockedLevels();
+// The next use reads the file again, as a new run does.
+void ForgetPlayerUnlockedLevels();
