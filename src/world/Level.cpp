@@ -238,7 +238,7 @@ void Level::Update() {
   GameWindow* window = CurrentGameWindow();
   ZelCanvas* zel = window != nullptr ? window->Zel() : nullptr;
   if (zel != nullptr) UpdateGuiList(*zel, guiList);
-  if (complete) raceEnd.Update();
+  if (complete) raceEnd.Update(zel);
   for (auto& beacon : beacons) beacon->UpdateBeams();
   if (countdown && zel != nullptr) countdown->Update(*zel, window->dish ? window->dish->speed : 1.0f);
   if (Key::Down("", KeyCode::kShift) && Key::Hit("", kKeyPageDown) > 0) Complete("");

@@ -10,6 +10,7 @@
 class ContestantTimeTable;
 class ZelGuiLabel;
 class ZelGuiShape;
+class ZelCanvas;
 
 // The level-complete screen: a bar along the bottom of the screen with the
 // message, the "< back" and "replay?" buttons (level events for the level
@@ -32,8 +33,10 @@ class RaceEnd {
   void SetNextText(const std::string& text);
   // Restarts the delay and sets the message.
   void Show(const std::string& text);
-  // Sends the buttons' events while the bar shows; shows it once the delay ran.
-  void Update();
+  // Sends the buttons' events while the bar shows, and keeps the pointer
+  // over the bar or its table from what lies below; shows the bar once the
+  // delay ran.
+  void Update(ZelCanvas* canvas = nullptr);
   // Hidden at once; every time row empty again.
   void Hide();
   // An empty message keeps the one the screen has.

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "gui/GuiInput.h"
 #include "gui/ZelGuiLabel.h"
 #include "gui/ZelGuiShape.h"
 #include "world/PlayFixture.h"
@@ -93,6 +94,17 @@ TEST_F(RaceEndTest, TheButtonsSpeakOnlyWhileTheBarShows) {
   ClickOn(back);
   ClickOn(next);
   EXPECT_EQ(level.variables["got"], "level_complete_back;level_complete_next;");
+  // The pointer over the bar or its table is the bar's, not the world's below.
+  const struct {
+    float x, y;
+    bool busy;
+  } points[] = {{20, 1080 - 20}, {1900, 1080 - 100}, {20, 1080 - 200}, {960, 400}};
+  for (const auto& p : points) {
+    SCOPED_TRACE(testing::Message() << p.x << ", " << p.y);
+    MoveMouse(p.x, p.y);
+    Tick(2);
+    EXPECT_EQ(GuiBusy(), p.busy);
+  }
 }
 
 // Going back to editing takes the bar down at once with its buttons and
