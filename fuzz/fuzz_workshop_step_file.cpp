@@ -41,7 +41,7 @@ class StackWorkshop final : public IGameWorkshop {
   void ReselectBodyTool() override {}
   void DeactivateTools() override {}
   void SetTimeSlider(float) override {}
-  std::string ReadStepFile() override { return stack.ReadStepFile(); }
+  Files::CappedText ReadStepFile(size_t maxBytes) override { return stack.ReadStepFile(maxBytes); }
   void AddStep(const nlohmann::ordered_json& creature) override { stack.AddStep(creature); }
   void Undo() override { stack.Undo(); }
   void DropUndoneSteps() override { stack.DropUndoneSteps(); }

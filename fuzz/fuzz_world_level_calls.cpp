@@ -39,7 +39,7 @@ class QuietWorkshop final : public IGameWorkshop {
   void ReselectBodyTool() override {}
   void DeactivateTools() override {}
   void SetTimeSlider(float) override {}
-  std::string ReadStepFile() override { return ""; }
+  Files::CappedText ReadStepFile(size_t) override { return {}; }
   void AddStep(const nlohmann::ordered_json&) override {}
   void Undo() override {}
   void DropUndoneSteps() override {}

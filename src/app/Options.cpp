@@ -138,7 +138,11 @@ std::string Options::FileText() const {
 }
 
 bool Options::Save() {
-  if (!Files::SaveAtomic(FilePath(), FileText())) return false;
+  std::string reason;
+  if (!Files::SaveAtomic(FilePath(), FileText(), reason)) {
+    Log("ERROR: could not save the settings to '" + FilePath() + "' (" + reason + "); the old file stays");
+    return false;
+  }
   Log("- saving options to file -");
   return true;
 }

@@ -57,8 +57,8 @@ class Options {
   // Takes over the text of a settings file as Load does (true when not empty).
   bool LoadText(const std::string& text);
 
-  // Writes the whole store to "settings.csv" atomically; false when the
-  // write fails (the old file stays).
+  // Writes the whole store to "settings.csv" atomically; false, after an
+  // ERROR line with the reason, when the write fails (the old file stays).
   bool Save();
 
   // The text Save writes: "key\tvalue\n" per entry, sorted by key.

@@ -1,5 +1,7 @@
 #include "app/PrintLogger.h"
 
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -61,6 +63,21 @@ bool Remove(const std::string& path) {
   return fs::remove(path, ec) && !ec;
 }
 
+// Whether the run log is already kept as a "log_" archive with the same
+// bytes: a run killed after its graceful archive was copied, before the run
+// log was deleted, ended well and left no crash behind.
+bool AlreadyArchived(const std::string& folder, const std::string& runLog) {
+  auto bytes = Files::LoadBytes(runLog);
+  if (!bytes || bytes->empty()) return false;
+  for (const std::string& name : Files::ListFolder(folder)) {
+    if (name.rfind("log_", 0) != 0) continue;
+    std::error_code ec;
+    if (fs::file_size(folder + name, ec) != bytes->size() || ec) continue;
+    if (Files::LoadBytes(folder + name) == bytes) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void SetLocalTimeSource(std::function<LocalDateTime()> source) { TimeSource() = std::move(source); }
@@ -92,6 +109,7 @@ std::unique_ptr<PrintLogger> PrintLogger::RotateCrashLog(bool useCrLf, const std
   });
 
   const std::string runLog = folder + logger.fileName;
+  if (IsFile(runLog) && AlreadyArchived(folder, runLog)) Remove(runLog);
   if (IsFile(runLog)) {
     logger.keptName = CopyToFreeName(folder, logger.fileName, "crashlog_" + DateStamp());
     if (logger.keptName.empty()) {
@@ -109,7 +127,9 @@ std::unique_ptr<PrintLogger> PrintLogger::RotateCrashLog(bool useCrLf, const std
   if (fresh) {
     logger.isReady = true;
   } else {
+    const std::string reason = ec ? ec.message() : std::strerror(errno);
     logger.isOn = false;
+    Log("ERROR: could not make the run log '" + runLog + "' (" + reason + "); the run log is off for this run");
   }
   return owned;
 }

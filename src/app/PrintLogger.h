@@ -27,8 +27,9 @@ void SetLocalTimeSource(std::function<LocalDateTime()> source);
 // The run log: "crashlog.txt" in the logs folder, one line per game-print
 // message. A graceful end archives it as "log_" + stamp; one found at start-up
 // was left by a run that did not end gracefully and is kept as
-// "crashlog_" + stamp. A kept copy never replaces an earlier one: a later
-// copy in the same minute gets "_2", "_3", ... before ".txt".
+// "crashlog_" + stamp (unless an archive already holds the same bytes: that
+// run was killed while it archived). A kept copy never replaces an earlier
+// one: a later copy in the same minute gets "_2", "_3", ... before ".txt".
 class PrintLogger {
  public:
   bool isOn = true;                       // lines reach the file only while on
@@ -48,7 +49,8 @@ class PrintLogger {
   // left-over run log aside, starts an empty one, and has the fatal path
   // write its message into it. When the left-over log cannot be copied it
   // stays untouched and the file log is off for this run, so the next start
-  // tries again.
+  // tries again. A run log that cannot be made turns it off with an ERROR
+  // line giving the reason.
   [[nodiscard]] static std::unique_ptr<PrintLogger> RotateCrashLog(bool useCrLf, const std::string& folder);
 
   // At a graceful end: copies the run log to "log_" + stamp (with "_" for

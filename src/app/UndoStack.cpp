@@ -84,6 +84,11 @@ std::string UndoStack::ReadStepFile() const {
   return LoadTextAsset(stepFilePath_);
 }
 
+Files::CappedText UndoStack::ReadStepFile(size_t maxBytes) const {
+  if (stepFilePath_.empty()) return {};
+  return Files::LoadTextWithin(stepFilePath_, maxBytes);
+}
+
 bool UndoStack::WriteFile(const std::string& text) {
   const std::string path = Files::Resolve(stepFilePath_);
   const size_t slash = path.find_last_of('/');

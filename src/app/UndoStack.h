@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "platform/Files.h"
+
 // The history of designs for undo and redo: each step is a whole document
 // (the workshop's creature JSON), newest first. Optionally every recorded
 // step is mirrored into one step file on disc, the autosave of the design.
@@ -51,6 +53,9 @@ class UndoStack {
   bool ClearStepFile();
   // The step file's text, switched on or not; "" when missing or empty.
   std::string ReadStepFile() const;
+  // The same, read only when the file holds at most maxBytes (its size is
+  // looked at first); else nothing, with tooLarge set.
+  Files::CappedText ReadStepFile(size_t maxBytes) const;
   const std::string& StepFilePath() const { return stepFilePath_; }
 
   int Count() const { return static_cast<int>(steps_.size()); }

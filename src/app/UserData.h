@@ -5,7 +5,9 @@
 // made absolute against the working folder), makes it the platform's user
 // root (Files::UserRoot), and creates it and its sub-folders
 // "levels/", "logs/", "recordings/" and "creatures/" where missing.
-// Folders that cannot be created are passed over.
+// A folder that cannot be created is passed over with an ERROR line giving
+// the reason. Temporary files that an earlier run left behind when it was
+// killed mid-save are deleted.
 void InitUserDataRoot(const std::string& folder = "./internal");
 
 // Files::UserRoot() followed directly by relative ("logs/", "settings.csv").

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -74,13 +75,15 @@ std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
   return out;
 }
 
+// Through the platform's write seam, so tests can make a save fail midway.
 bool WriteAll(int fd, std::string_view bytes) {
   const char* p = bytes.data();
   size_t left = bytes.size();
   while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
+    ssize_t n = PlatformState::Current().writeFunction(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = ENOSPC;
       return false;
     }
     p += n;
@@ -89,25 +92,66 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+// The rename is only lasting once the folder's entry is on disc too.
+void SyncFolder(const fs::path& dir) {
+  const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
 // Writes the bytes to a fresh temporary file beside the target and renames
-// it over the target. The temporary file never survives a failure.
-bool ReplaceFile(const std::string& target, std::string_view bytes) {
+// it over the target. The temporary file never survives a failure; the
+// reason names the step that failed and the system's words for it.
+bool ReplaceFile(const std::string& target, std::string_view bytes, std::string* reason) {
   fs::path targetPath(target);
   fs::path dir = targetPath.parent_path();
-  std::string pattern = (dir.empty() ? std::string(".") : dir.string()) + "/.save-XXXXXX";
-  int fd = ::mkstemp(pattern.data());
-  if (fd < 0) return false;
+  std::string pattern =
+      (dir.empty() ? std::string(".") : dir.string()) + "/" + std::string(Files::kSaveTempPrefix) + "XXXXXX";
+  auto fail = [&](const char* step, int error) {
+    if (reason != nullptr) *reason = std::string(step) + ": " + std::strerror(error);
+    return false;
+  };
+  int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd < 0) return fail("cannot make a temporary file", errno);
 
   mode_t mode = 0644;
   struct stat old {};
   if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) mode = old.st_mode & 07777;
   ::fchmod(fd, mode);
 
-  bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (ok) ok = ::rename(pattern.c_str(), target.c_str()) == 0;
-  if (!ok) ::unlink(pattern.c_str());
-  return ok;
+  const char* step = nullptr;
+  int error = 0;
+  if (!WriteAll(fd, bytes)) {
+    step = "cannot write";
+  } else if (::fsync(fd) != 0) {
+    step = "cannot flush to disc";
+  }
+  if (step != nullptr) error = errno;
+  if (::close(fd) != 0 && step == nullptr) {
+    step = "cannot close";
+    error = errno;
+  }
+  if (step == nullptr && ::rename(pattern.c_str(), target.c_str()) != 0) {
+    step = "cannot rename";
+    error = errno;
+  }
+  if (step != nullptr) {
+    ::unlink(pattern.c_str());
+    return fail(step, error);
+  }
+  SyncFolder(dir);
+  return true;
+}
+
+// mkstemp's six letters and digits after one of the game's own prefixes.
+bool IsOwnTemporaryName(const std::string& name) {
+  for (std::string_view prefix : {Files::kSaveTempPrefix, Files::kRecordingTempPrefix}) {
+    if (name.size() != prefix.size() + 6 || !StartsWith(name, prefix)) continue;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                       [](char c) { return IsAsciiAlpha(c) || IsAsciiDigit(c); });
+  }
+  return false;
 }
 
 std::string Normalised(const std::string& path) {
@@ -202,7 +246,60 @@ std::optional<std::vector<std::string>> LoadDataLines(const std::string& path) {
   return SplitDataLines(*text);
 }
 
-bool SaveAtomic(const std::string& path, std::string_view bytes) { return ReplaceFile(Resolve(path), bytes); }
+bool SaveAtomic(const std::string& path, std::string_view bytes) { return ReplaceFile(Resolve(path), bytes, nullptr); }
+
+bool SaveAtomic(const std::string& path, std::string_view bytes, std::string& reason) {
+  return ReplaceFile(Resolve(path), bytes, &reason);
+}
+
+int RemoveStaleTemporaries(const std::string& folder) {
+  std::error_code ec;
+  // Links are not followed: only the folder's own tree is touched.
+  fs::recursive_directory_iterator it(Resolve(folder), fs::directory_options::skip_permission_denied, ec);
+  int removed = 0;
+  for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    if (!it->is_regular_file(ec) || it->is_symlink(ec)) continue;
+    if (!IsOwnTemporaryName(it->path().filename().string())) continue;
+    removed += ::unlink(it->path().c_str()) == 0 ? 1 : 0;
+  }
+  return removed;
+}
+
+CappedText LoadTextWithin(const std::string& path, size_t maxBytes) {
+  CappedText result;
+  const int fd = ::open(Resolve(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return result;
+  struct stat info {};
+  // Only plain files: a pipe or a device could hand out bytes without end.
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return result;
+  }
+  if (static_cast<uintmax_t>(info.st_size) > maxBytes) {
+    ::close(fd);
+    result.tooLarge = true;
+    return result;
+  }
+  // The file may grow after the look at its size: the read stops past the cap.
+  std::string bytes;
+  char buf[65536];
+  bool failed = false;
+  while (bytes.size() <= maxBytes) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) failed = true;
+    if (n <= 0) break;
+    bytes.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  if (failed) return result;
+  if (bytes.size() > maxBytes) {
+    result.tooLarge = true;
+    return result;
+  }
+  result.text = DecodeText(bytes);
+  return result;
+}
 
 FileType TypeOf(const std::string& path) {
   std::error_code ec;
@@ -224,7 +321,8 @@ bool CopyFile(const std::string& from, const std::string& to) {
   if (TypeOf(from) != FileType::File) return false;
   auto bytes = LoadBytes(from);
   if (!bytes) return false;
-  return ReplaceFile(Resolve(to), std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+  return ReplaceFile(Resolve(to), std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
+                     nullptr);
 }
 
 bool DeleteFile(const std::string& path) {

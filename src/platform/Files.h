@@ -73,10 +73,34 @@ std::vector<std::string> SplitDataLines(std::string_view text);
 // LoadText then SplitDataLines; nothing when unreadable.
 std::optional<std::vector<std::string>> LoadDataLines(const std::string& path);
 
-// Writes to a uniquely named temporary file in the same folder, flushes it
-// to disc, then renames it over the target. False when any step fails; the
-// old file is then untouched and no temporary file is left behind.
+// Writes to a uniquely named temporary file in the same folder (".save-"
+// and six letters or digits), flushes it to disc, renames it over the target
+// and syncs the folder. False when any step fails; the old file is then
+// untouched and no temporary file is left behind. Its writes go through the
+// platform's write seam (Files::TempFileWriter::SetWriteFunction). The second
+// form gives the failed step and the system's reason.
 bool SaveAtomic(const std::string& path, std::string_view bytes);
+bool SaveAtomic(const std::string& path, std::string_view bytes, std::string& reason);
+
+// The names of the game's temporary files: SaveAtomic's, and the recorder's
+// (TempFileWriter). Each is followed by six letters or digits.
+inline constexpr std::string_view kSaveTempPrefix = ".save-";
+inline constexpr std::string_view kRecordingTempPrefix = ".recording-";
+
+// Deletes the temporary files of the game's own pattern that a run killed
+// between writing and renaming left in the folder or below it (links are
+// not followed). The number deleted.
+int RemoveStaleTemporaries(const std::string& folder);
+
+// A whole text file as LoadText gives it, unless it holds more than
+// maxBytes: then nothing is read (the size is looked at before reading, and
+// a file that grows is read no further than the cap) and tooLarge is set.
+// Only plain files are read.
+struct CappedText {
+  std::optional<std::string> text;  // nothing when unreadable or too large
+  bool tooLarge = false;
+};
+CappedText LoadTextWithin(const std::string& path, size_t maxBytes);
 
 // --- Folders and file operations ---------------------------------------
 

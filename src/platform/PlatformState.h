@@ -39,8 +39,8 @@ class PlatformState {
   // --- Files: the read-only game data and the player's user data.
   std::string dataRoot = "./data/";
   std::string userRoot = "./internal/";
-  // The system call every temporary file's flush goes through (tests swap
-  // it to fail).
+  // The system call every temporary file's write goes through, the
+  // recorder's and SaveAtomic's (tests swap it to fail).
   ssize_t (*writeFunction)(int fd, const void* data, size_t size);
 
   // --- The shared random generator's seed.

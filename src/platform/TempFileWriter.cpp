@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/Files.h"
 #include "platform/PlatformState.h"
 
 namespace Files {
@@ -36,7 +37,7 @@ bool TempFileWriter::Create(const std::string& folder) {
   failed_ = false;
   reason_.clear();
   size_ = 0;
-  std::string pattern = folder + ".recording-XXXXXX";
+  std::string pattern = folder + std::string(kRecordingTempPrefix) + "XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   // mkstemp opens with O_CREAT | O_EXCL: it never opens what is there.

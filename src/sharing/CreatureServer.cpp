@@ -43,10 +43,6 @@ std::string PercentEncode(const std::string& text) {
   return out;
 }
 
-// A private pool's name is the player's secret: the print shows only the public one.
-std::string ShownPool(const std::string& pool) {
-  return pool.empty() || pool == CreatureServer::kPublicPool ? pool : "(private pool)";
-}
 
 // A request that never leaves the game: it ends with status 0 as it is sent.
 class RefusedRequest final : public HttpRequest {
@@ -92,6 +88,10 @@ CreatureServer::CreatureServer(double transferTimeoutSeconds) : timeoutSeconds_(
 }
 
 CreatureServer::~CreatureServer() = default;
+
+std::string CreatureServer::ShownPool(const std::string& pool) {
+  return pool.empty() || pool == kPublicPool ? pool : "(private pool)";
+}
 
 std::string CreatureServer::BucketName(const std::string& pool) const {
   return (pool.empty() ? std::string(kPublicPool) : pool) + "." + CreatureServerSettings::Read().bucketSuffix;

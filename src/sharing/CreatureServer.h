@@ -51,6 +51,9 @@ class CreatureServer final : public IHttpRequestListener {
   std::string ObjectUrl(const std::string& name, const std::string& pool) const;
   std::string FetchUrl(const std::string& name, const std::string& pool) const;
   std::string UploadUrl(const std::string& name, const std::string& pool) const;
+  // A private pool's name is the player's secret: the print shows it as
+  // "(private pool)" and only the public one by name.
+  static std::string ShownPool(const std::string& pool);
   // pool + "-" + name.
   static std::string RequestKey(const std::string& name, const std::string& pool);
 

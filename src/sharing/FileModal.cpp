@@ -189,7 +189,8 @@ void FileModal::Choose(const std::string& name) {
   }
   if (state == kSave) {
     if (selector.Listed(name)) {
-      Ask(OverwriteText(name, selector.Online()), "overwrite", false);
+      // The question shows the pool; the print must not.
+      Ask(OverwriteText(name, selector.Online()), "overwrite", false, OverwriteText(name, selector.Online(), true));
     } else {
       SaveAs(name, false);
     }
@@ -199,10 +200,11 @@ void FileModal::Choose(const std::string& name) {
   }
 }
 
-std::string FileModal::OverwriteText(const std::string& name, bool remote) {
+std::string FileModal::OverwriteText(const std::string& name, bool remote, bool forPrint) {
   if (!remote) return "Overwrite '" + name + "' on disc?";
   const std::string pool = options != nullptr ? options->GetString("pool") : "";
-  return "Overwrite '" + name + "' on server '" + UpperAscii(pool) + "'?";
+  const std::string shown = forPrint ? CreatureServer::ShownPool(pool) : UpperAscii(pool);
+  return "Overwrite '" + name + "' on server '" + shown + "'?";
 }
 
 void FileModal::SaveAs(const std::string& name, bool overwrite) {
@@ -333,8 +335,8 @@ void FileModal::Draw(ZelCanvas& canvas) {
   confirmation.Draw(canvas);
 }
 
-void FileModal::Ask(const std::string& question, const std::string& key, bool escapeAnswer) {
-  Log("asking: " + question);
+void FileModal::Ask(const std::string& question, const std::string& key, bool escapeAnswer, const std::string& printed) {
+  Log("asking: " + (printed.empty() ? question : printed));
   confirmation.Ask(question, key, escapeAnswer);
   confirmation.Open();
   Key::ClearOwner();

@@ -43,7 +43,8 @@ class FileModal : public Modal {
   void HandleExitKeys();
   void Choose(const std::string& name);
   void SaveAs(const std::string& name, bool overwrite);
-  static std::string OverwriteText(const std::string& name, bool remote);
+  // The overwrite question; for the print, a private pool is not named.
+  static std::string OverwriteText(const std::string& name, bool remote, bool forPrint = false);
   // Names chosen for ONLINE pass the name filter; on DISC every name passes.
   bool CheckName(const std::string& name);
   void RefreshList();
@@ -76,7 +77,8 @@ class FileModal : public Modal {
   std::function<void()> endProgram;
 
  private:
-  void Ask(const std::string& question, const std::string& key, bool escapeAnswer);
+  // Asks the question; the print gets `printed` instead when it is given.
+  void Ask(const std::string& question, const std::string& key, bool escapeAnswer, const std::string& printed = "");
   void ResetFetch();
   void Waiting();
   IPlayerSaveLoad* SaveLoad() const;

@@ -67,8 +67,9 @@ void PlayerSaveLoadHelper::Load(const std::string& name, bool remote) {
     if (creatureServer != nullptr) pendingServerLoads[name] = creatureServer->FetchCreature(false, name + ".json", Pool());
     return;
   }
-  const std::string text = ReadCreatureFile(name);
-  if (!text.empty()) ParseCreatureJson(text);
+  const CreatureFileText file = ReadCreatureFileWithin(name);
+  if (file.tooLarge) return FailedLoad(name, "the file is too large");
+  if (!file.text.empty()) ParseCreatureJson(file.text);
 }
 
 std::shared_ptr<HttpRequest> PlayerSaveLoadHelper::Delete(const std::string& name, bool remote) {
@@ -121,9 +122,18 @@ void PlayerSaveLoadHelper::Update() {
   for (const auto& [name, request] : pendingServerLoads) {
     if (creatureServer == nullptr || !creatureServer->IsDone(request)) continue;
     Log("LOAD CREATURE STATUS:" + std::to_string(request->Status()));
-    // Only a stored creature is read: a failed reply's body is no design.
-    if (request->Status() == 200) ParseCreatureJson(request->Body());
     finishedNames.push_back(name);
+    // Only a stored creature is read: a failed reply's body is no design.
+    if (request->Status() != 200) continue;
+    const std::string& body = request->Body();
+    // A page of some other server (a portal, a proxy) is a bad reply too.
+    if (body.empty() || body[0] != '[') {
+      FailedLoad(name, "the reply is not a creature document");
+    } else if (!CreatureTextFits(body.size(), "the server's creature '" + name + "'")) {
+      FailedLoad(name, "the reply is too large");
+    } else {
+      ParseCreatureJson(body);
+    }
   }
   for (const std::string& name : finishedNames) pendingServerLoads.erase(name);
 

@@ -413,7 +413,9 @@ void WorkshopWindow::OpenContestantModal() {
   if (navi_) navi_->OpenContestantModal();
 }
 
-std::string WorkshopWindow::ReadStepFile() { return undo_ ? undo_->ReadStepFile() : ""; }
+Files::CappedText WorkshopWindow::ReadStepFile(size_t maxBytes) {
+  return undo_ ? undo_->ReadStepFile(maxBytes) : Files::CappedText{};
+}
 
 void WorkshopWindow::AddStep(const nlohmann::ordered_json& creature) {
   if (undo_) undo_->AddStep(creature);

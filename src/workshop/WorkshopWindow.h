@@ -63,7 +63,7 @@ class WorkshopWindow final : public IGameWorkshop {
   void ReselectBodyTool() override;
   void DeactivateTools() override;
   void SetTimeSlider(float value) override;
-  std::string ReadStepFile() override;
+  Files::CappedText ReadStepFile(size_t maxBytes) override;
   void AddStep(const nlohmann::ordered_json& creature) override;
   void Undo() override;
   void DropUndoneSteps() override;

@@ -1,5 +1,7 @@
 #include "world/CreatureFiles.h"
 
+#include <filesystem>
+
 #include "app/Assets.h"
 #include "app/Log.h"
 #include "bindings/CreatureDocument.h"
@@ -9,6 +11,13 @@
 
 namespace {
 constexpr size_t kMaxNameLength = 64;
+
+// The size of a plain file on disc; 0 when there is none.
+uintmax_t FileBytes(const std::string& path) {
+  std::error_code ec;
+  const uintmax_t bytes = std::filesystem::file_size(Files::Resolve(path), ec);
+  return ec ? 0 : bytes;
+}
 
 }  // namespace
 
@@ -22,20 +31,49 @@ bool IsCreatureName(const std::string& name) {
   return true;
 }
 
-std::string ReadCreatureFile(const std::string& name) {
+bool CreatureTextFits(size_t bytes, const std::string& what) {
+  return !ErrorIf(bytes > CreatureDocument::kMaxTextBytes,
+                  "refused " + what + ": " + std::to_string(bytes) + " bytes, more than the " +
+                      std::to_string(CreatureDocument::kMaxTextBytes) + " a creature may have");
+}
+
+CreatureFileText ReadCreatureFileWithin(const std::string& name, bool quiet) {
+  CreatureFileText result;
   if (!IsCreatureName(name)) {
+    if (quiet) return result;
     std::string shown;
     for (char c : name.substr(0, 80)) shown += (c >= 32 && c < 127) ? c : '?';
     Log("ERROR: refused creature name '" + shown + "'");
-    return "";
+    return result;
   }
   const std::string relative = "creatures/" + name + ".json";
+  const std::string what = "creature file '" + name + "'";
+  auto refuse = [&](uintmax_t bytes) {
+    if (!quiet) CreatureTextFits(bytes, what);
+    result.tooLarge = true;
+    return result;
+  };
+  // The size is looked at before the file is read: a huge file costs nothing.
   if (!Files::UserRoot().empty()) {
-    std::string own = Files::LoadText(Files::UserRoot() + relative).value_or("");
-    if (!own.empty()) return own;
+    const std::string own = Files::UserRoot() + relative;
+    const Files::CappedText read = Files::LoadTextWithin(own, CreatureDocument::kMaxTextBytes);
+    if (read.tooLarge) return refuse(FileBytes(own));
+    if (read.text && !read.text->empty()) {
+      result.text = *read.text;
+      return result;
+    }
   }
-  return LoadTextAsset(relative);
+  if (const uintmax_t bytes = FileBytes(relative); bytes > CreatureDocument::kMaxTextBytes) return refuse(bytes);
+  result.text = LoadTextAsset(relative);
+  // A packed file has no size on disc.
+  if (const size_t bytes = result.text.size(); bytes > CreatureDocument::kMaxTextBytes) {
+    result.text.clear();
+    return refuse(bytes);
+  }
+  return result;
 }
+
+std::string ReadCreatureFile(const std::string& name) { return ReadCreatureFileWithin(name).text; }
 
 std::unique_ptr<Creature> ReadUntrustedCreature(DishEngine& dish, const nlohmann::ordered_json& document) {
   std::unique_ptr<Creature> creature = CreatureDocument::FromJson(document, dish);
@@ -44,6 +82,7 @@ std::unique_ptr<Creature> ReadUntrustedCreature(DishEngine& dish, const nlohmann
 }
 
 std::unique_ptr<Creature> ReadUntrustedCreatureText(DishEngine& dish, const std::string& text, const std::string& what) {
+  if (!CreatureTextFits(text.size(), what)) return nullptr;
   // The checked reader first: bounded depth, no throw.
   Json::ParseResult parsed = Json::Parse(text);
   if (ErrorIf(!parsed.Ok(), what + " is not JSON: " + parsed.error)) return nullptr;

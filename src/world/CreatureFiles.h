@@ -11,9 +11,24 @@ class DishEngine;
 // name plus ".json" under "creatures/".
 bool IsCreatureName(const std::string& name);
 
+// Whether a creature text of that many bytes may be read at all: every
+// creature text, whatever it comes from, is held to the document reader's
+// cap before anything parses it. False after an ERROR line naming what it
+// was.
+bool CreatureTextFits(size_t bytes, const std::string& what);
+
+// The text of the named creature's file, or tooLarge when the file that
+// would be read holds more than the cap (then it is not read; an ERROR line
+// says so, as for a refused name, unless quiet).
+struct CreatureFileText {
+  std::string text;
+  bool tooLarge = false;
+};
+CreatureFileText ReadCreatureFileWithin(const std::string& name, bool quiet = false);
+
 // The text of the named creature's file: the player's own first, then the
-// game's; empty when there is none. A name that breaks the rule is refused
-// with an ERROR line.
+// game's; empty when there is none or it is too large. A name that breaks
+// the rule is refused with an ERROR line.
 std::string ReadCreatureFile(const std::string& name);
 
 // A creature in the dish (not yet in its list) from a document that did not
@@ -21,5 +36,5 @@ std::string ReadCreatureFile(const std::string& name);
 // kept to itself. None, with an ERROR line, when it makes none.
 std::unique_ptr<Creature> ReadUntrustedCreature(DishEngine& dish, const nlohmann::ordered_json& document);
 // The same from document text; none, with an ERROR line naming what it
-// was, for a text that is not JSON.
+// was, for a text that is too large or not JSON.
 std::unique_ptr<Creature> ReadUntrustedCreatureText(DishEngine& dish, const std::string& text, const std::string& what);

@@ -183,9 +183,15 @@ void GameWindow::UpdateLoading() {
 }
 
 void GameWindow::SetUpPlayerCreature() {
-  const std::string autosave = workshop->ReadStepFile();
+  const Files::CappedText autosaved = workshop->ReadStepFile(CreatureDocument::kMaxTextBytes);
+  const std::string autosave = autosaved.text.value_or("");
   const std::string named = options != nullptr ? options->GetString("creature") : "";
-  if (!autosave.empty()) {
+  if (autosaved.tooLarge) {
+    // Never read, so never written back as the next autosave either.
+    Log("ERROR: the autosaved creature is larger than " + std::to_string(CreatureDocument::kMaxTextBytes) +
+        " bytes; not loaded");
+    level->ShowText("Failed to load autosave.");
+  } else if (!autosave.empty()) {
     const std::optional<nlohmann::ordered_json> document = DocumentOf(autosave);
     if (!document) {
       Log("ERROR: the autosaved creature is not a creature document; not loaded");
@@ -196,9 +202,13 @@ void GameWindow::SetUpPlayerCreature() {
     // An autosave that does not build leaves the level its usual creature.
   }
   if (!named.empty()) {
-    const bool onDisc = !ReadCreatureFile(named).empty();
-    saveLoad->Load(named, !onDisc);
+    // Where it is; the load itself reads it again and reports.
+    const CreatureFileText file = ReadCreatureFileWithin(named, true);
+    const bool onDisc = file.tooLarge || !file.text.empty();
+    // Shown first: a load that fails on disc says so at once, and that stays.
     level->ShowText("Auto-loading '" + named + "'");
+    saveLoad->Load(named, !onDisc);
+    namedLoadFallback_ = onDisc;
     options->SetString("creature", "", false);
     return;
   }
@@ -230,6 +240,12 @@ void GameWindow::Update() {
   particles->Update();
   saveLoad->Update();
   if (playerCreature != nullptr && Player() == nullptr) playerCreature = nullptr;
+  // A disc load is read and adopted by now: when it gave nothing, the
+  // level's usual creature.
+  if (namedLoadFallback_) {
+    namedLoadFallback_ = false;
+    if (Player() == nullptr) SpawnPlayerCreature();
+  }
   if (confirmModal && confirmModal->TakeAnswer("exit")) ending = true;
 }
 

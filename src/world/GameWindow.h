@@ -123,6 +123,10 @@ class GameWindow final : public PlayMode, public LevelHost {
   std::unique_ptr<ModalOnMode> contestantModalOnMode;
 
  private:
+  // The named creature is loaded from disc: a load that gives no creature
+  // leaves the usual one at the next update.
+  bool namedLoadFallback_ = false;
+
   void SetUpPlayerCreature();
   void Settle();
   void GoLive();

@@ -8,6 +8,7 @@
 
 #include "app/WorkshopServices.h"
 #include "geometry/Vector2.h"
+#include "platform/Files.h"
 
 class Biobit;
 class GameWindow;
@@ -34,10 +35,11 @@ class IGameWorkshop : public IWorkshopWindow {
   // The time slider's notch.
   virtual void SetTimeSlider(float value) = 0;
 
-  // The undo stack: the autosaved step file's text ("" when none), a
-  // creature document recorded as a step, one step back, and the undone
-  // steps forgotten.
-  virtual std::string ReadStepFile() = 0;
+  // The undo stack: the autosaved step file's text (nothing when none, or
+  // when it holds more than maxBytes: then it is not read), a creature
+  // document recorded as a step, one step back, and the undone steps
+  // forgotten.
+  virtual Files::CappedText ReadStepFile(size_t maxBytes) = 0;
   virtual void AddStep(const nlohmann::ordered_json& creature) = 0;
   virtual void Undo() = 0;
   virtual void DropUndoneSteps() = 0;
@@ -108,7 +110,7 @@ class StandInWorkshop final : public IGameWorkshop {
   void DeactivateTools() override { ++toolDeactivations; }
   void SetTimeSlider(float value) override { timeSlider = value; }
 
-  std::string ReadStepFile() override { return ""; }
+  Files::CappedText ReadStepFile(size_t) override { return {}; }
   void AddStep(const nlohmann::ordered_json& creature) override;
   void Undo() override;
   void DropUndoneSteps() override;

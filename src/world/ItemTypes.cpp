@@ -76,6 +76,7 @@ ItemEgg* ItemEgg::Spawn(DishEngine& dish, const Vector2& position, const nlohman
 
 ItemEgg* ItemEgg::FromJsonText(DishEngine& dish, const Vector2& position, const std::string& text, bool isPlayerEgg) {
   if (ErrorIf(text.empty(), "Cannot create egg with an empty json!")) return nullptr;
+  if (!CreatureTextFits(text.size(), "an egg's creature document")) return nullptr;
   // The checked reader first: bounded depth, no throw.
   Json::ParseResult parsed = Json::Parse(text);
   if (ErrorIf(!parsed.Ok() || !parsed.value.is_array(), "an egg's creature document must be a JSON array; no egg made"))

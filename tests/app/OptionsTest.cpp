@@ -266,22 +266,45 @@ TEST_F(OptionsTest, LoadedNulIsRefused) {
   EXPECT_EQ(store.GetString("pool"), "tarninals");
 }
 
-TEST_F(OptionsTest, FailedSaveReturnsFalseAndKeepsTheOldFile) {
+TEST_F(OptionsTest, FailedSaveReturnsFalseSaysWhyAndKeepsTheOldFile) {
   store.SetDefaults(1920, 1080);
   ASSERT_TRUE(store.Save());
   store.SetString("pool", "changed", false);
-  LogCapture log;
-  {
-    ScopedFileSizeLimit limit(16);
-    EXPECT_FALSE(store.Save());
+  const std::string busy = folder.Path() + "busy/";
+  std::filesystem::create_directories(busy + "settings.csv/inside");
+  const struct {
+    const char* what;
+    std::string root;
+    const char* reason;
+    rlim_t sizeLimit;
+  } cases[] = {
+      {"the disc is full", folder.Path(), "cannot write: File too large", 16},
+      {"settings.csv is a folder", busy, "cannot rename: Is a directory", RLIM_INFINITY},
+      {"the folder is missing", folder.Path() + "missing/", "cannot make a temporary file: No such file or directory",
+       RLIM_INFINITY},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Files::SetUserRoot(c.root);
+    LogCapture log;
+    bool saved = true;
+    if (c.sizeLimit != RLIM_INFINITY) {
+      ScopedFileSizeLimit limit(c.sizeLimit);
+      saved = store.Save();
+    } else {
+      saved = store.Save();
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_THAT(log.lines, ElementsAre("ERROR: could not save the settings to '" + c.root + "settings.csv' (" +
+                                       c.reason + "); the old file stays"));
   }
-  EXPECT_TRUE(log.lines.empty());
   EXPECT_EQ(ReadFile(SettingsFile()), kDefaultText);
   EXPECT_EQ(store.GetString("pool"), "changed");
-  // A root that does not exist fails too; an empty root is refused, so the
-  // store never writes into the file system's root.
+  EXPECT_TRUE(std::filesystem::is_directory(busy + "settings.csv/inside"));
+  EXPECT_THAT(FileNames(folder.Path()), ElementsAre("busy", "settings.csv"));
+  // An empty root is refused, so the store never writes into the file
+  // system's root.
   Files::SetUserRoot(folder.Path() + "missing/");
-  EXPECT_FALSE(store.Save());
   EXPECT_FALSE(Files::SetUserRoot(""));
   EXPECT_EQ(Files::UserRoot(), folder.Path() + "missing/");
   EXPECT_FALSE(store.Save());

@@ -169,10 +169,59 @@ TEST_F(RunLogTest, ALogIsDeletedOnlyAfterItsCopySucceeded) {
 
 TEST_F(RunLogTest, RunLogThatCannotBeCreatedTurnsTheFileLogOff) {
   WriteFile(folder.Path() + "afile", "x");
+  LogCapture log;
   logger = PrintLogger::RotateCrashLog(true, folder.Path() + "afile/logs/");
   EXPECT_FALSE(currentLogger->isOn);
   EXPECT_FALSE(currentLogger->isReady);
+  EXPECT_THAT(log.lines, ElementsAre("ERROR: could not make the run log '" + folder.Path() +
+                                     "afile/logs/crashlog.txt' (Not a directory); the run log is off for this run"));
   Log("console only");  // must not fail
+}
+
+TEST_F(RunLogTest, ARunKilledWhileItArchivedLeftNoCrash) {
+  const struct {
+    const char* what;
+    const char* runLog;
+    const char* archive;
+    const char* kept;
+  } cases[] = {
+      // Killed after the archive's copy, before the run log went.
+      {"archived", "played\r\n~~ grace\r\n", "played\r\n~~ grace\r\n", ""},
+      // A run log that differs from every archive is a crash.
+      {"crashed later", "played\r\n~~ grace\r\nlate\r\n", "played\r\n~~ grace\r\n", "crashlog_2020-5-7_905.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(logs);
+    fs::create_directories(logs);
+    WriteFile(logs + "log_2020_5_7_904.txt", "an older run\r\n");
+    WriteFile(logs + "log_2020_5_7_905.txt", c.archive);
+    WriteFile(logs + "crashlog.txt", c.runLog);
+    logger = PrintLogger::RotateCrashLog(true, logs);
+    EXPECT_EQ(currentLogger->keptName, c.kept);
+    EXPECT_TRUE(currentLogger->isReady);
+    EXPECT_EQ(ReadFile(logs + "crashlog.txt"), "");
+    EXPECT_EQ(ReadFile(logs + "log_2020_5_7_905.txt"), c.archive);
+  }
+}
+
+TEST_F(RunLogTest, UserDataThatCannotBeMadeIsReportedAndStaleTemporariesGo) {
+  WriteFile(folder.Path() + "afile", "x");
+  LogCapture log;
+  InitUserDataRoot(folder.Path() + "afile/internal");
+  EXPECT_THAT(log.lines, ElementsAre(" %%% saving user data to : " + folder.Path() + "afile/internal/",
+                                     "ERROR: could not create the user-data folder '" + folder.Path() +
+                                         "afile/internal/' (Not a directory)"));
+
+  // A save killed before its rename left a temporary beside its target.
+  InitUserDataRoot(folder.Path() + "internal");
+  WriteFile(Files::UserRoot() + "creatures/.save-a1B2c3", "half a design");
+  WriteFile(Files::UserRoot() + "creatures/fish.json", "[]");
+  log.lines.clear();
+  InitUserDataRoot(folder.Path() + "internal");
+  EXPECT_THAT(FileNames(Files::UserRoot() + "creatures"), ElementsAre("fish.json"));
+  EXPECT_THAT(log.lines, ElementsAre(" %%% saving user data to : " + folder.Path() + "internal/",
+                                     "removed 1 temporary file(s) left by an earlier run"));
 }
 
 TEST_F(RunLogTest, MissingLogsFolderIsCreated) {

@@ -170,6 +170,10 @@ TEST_F(UndoStackFile, HoldsTheLastRecordedStepOnly) {
   EXPECT_EQ(stack.ReadStepFile(), R"([3,"design"])");
   stack.AddStep(Design(8));
   EXPECT_EQ(stack.ReadStepFile(), R"([8,"design"])");
+  // Read to a cap: a larger file is not read at all.
+  EXPECT_EQ(stack.ReadStepFile(12).text, R"([8,"design"])");
+  EXPECT_TRUE(stack.ReadStepFile(11).tooLarge);
+  EXPECT_FALSE(stack.ReadStepFile(11).text);
   EXPECT_TRUE(stack.ClearStepFile());
   EXPECT_EQ(OnDisc(), "");
   EXPECT_EQ(stack.ReadStepFile(), "");

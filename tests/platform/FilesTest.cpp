@@ -4,11 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstring>
+#include <optional>
 #include <filesystem>
 
 #include "platform/Files.h"
 #include "platform/PlatformState.h"
+#include "platform/TempFileWriter.h"
 #include "support/TempDir.h"
 
 using testing::ElementsAre;
@@ -153,6 +157,81 @@ TEST_F(FilesSave, ReadOnlyFolderFailsAndKeepsTheOldFile) {
   chmod(roots.User().Path().c_str(), 0755);
   EXPECT_EQ(ReadRaw("kestrel://internal/s.csv"), "old");
   EXPECT_THAT(Entries(), ElementsAre("s.csv"));
+}
+
+// Takes a few bytes, then finds the disc full: a save that dies midway.
+ssize_t FewBytesThenDiscFull(int fd, const void* data, size_t size) {
+  static int calls = 0;
+  if (calls++ % 2 == 0) return ::write(fd, data, std::min<size_t>(size, 5));
+  errno = ENOSPC;
+  return -1;
+}
+
+TEST_F(FilesSave, AWriterThatFailsMidwayKeepsTheOldFileAndGivesTheReason) {
+  WriteRaw(roots.User() / "s.csv", "old");
+  std::string reason;
+  Files::TempFileWriter::SetWriteFunction(&FewBytesThenDiscFull);
+  const bool saved = Files::SaveAtomic("kestrel://internal/s.csv", std::string(4096, 'x'), reason);
+  Files::TempFileWriter::SetWriteFunction(nullptr);
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(reason, "cannot write: " + std::string(std::strerror(ENOSPC)));
+  EXPECT_EQ(ReadRaw("kestrel://internal/s.csv"), "old");
+  EXPECT_THAT(Entries(), ElementsAre("s.csv"));
+}
+
+TEST_F(FilesSave, StaleTemporariesOfTheGamesOwnPatternGo) {
+  namespace fs = std::filesystem;
+  const struct {
+    const char* path;
+    bool removed;
+  } cases[] = {
+      {".save-Ab3xY9", true},           {"creatures/.save-000000", true},
+      {"levels/reef/.save-zzzzzz", true}, {"recordings/.recording-Q1w2E3", true},
+      {".save-abc12", false},           {".save-abc1234", false},
+      {".save-ab.c12", false},          {"save-abc123", false},
+      {"x.save-abc123", false},         {".recording-abc12", false},
+      {"creatures/fish.json", false},   {".saved-abc123", false},
+  };
+  for (const auto& c : cases) {
+    const std::string path = roots.User() / c.path;
+    fs::create_directories(path.substr(0, path.rfind('/')));
+    WriteRaw(path, "x");
+  }
+  // A folder reached through a link is not the game's: it is left alone.
+  TempDir elsewhere;
+  WriteRaw(elsewhere / ".save-linked", "x");
+  fs::create_directory_symlink(elsewhere.Path(), roots.User() / "linked");
+
+  EXPECT_EQ(Files::RemoveStaleTemporaries("kestrel://internal/"), 4);
+  for (const auto& c : cases) EXPECT_EQ(fs::exists(roots.User() / c.path), !c.removed) << c.path;
+  EXPECT_TRUE(fs::exists(elsewhere / ".save-linked"));
+  EXPECT_EQ(Files::RemoveStaleTemporaries("kestrel://internal/nowhere/"), 0);
+}
+
+TEST(FilesText, ACappedReadRefusesALargerFileBeforeReadingIt) {
+  ScopedRoots roots;
+  WriteRaw(roots.User() / "at.json", std::string(64, 'a'));
+  WriteRaw(roots.User() / "over.json", std::string(65, 'a'));
+  WriteRaw(roots.User() / "bom.json", "\xEF\xBB\xBF" + std::string(61, 'b'));
+  std::filesystem::create_directory(roots.User() / "folder");
+  ASSERT_EQ(mkfifo((roots.User() / "pipe").c_str(), 0644), 0);
+  const struct {
+    const char* name;
+    std::optional<std::string> text;
+    bool tooLarge;
+  } cases[] = {
+      {"at.json", std::string(64, 'a'), false},
+      {"over.json", std::nullopt, true},
+      {"bom.json", std::string(61, 'b'), false},
+      {"missing.json", std::nullopt, false},
+      {"folder", std::nullopt, false},
+      {"pipe", std::nullopt, false},  // never waits for a writer
+  };
+  for (const auto& c : cases) {
+    const Files::CappedText read = Files::LoadTextWithin("kestrel://internal/" + std::string(c.name), 64);
+    EXPECT_EQ(read.text, c.text) << c.name;
+    EXPECT_EQ(read.tooLarge, c.tooLarge) << c.name;
+  }
 }
 
 TEST_F(FilesSave, KeepsTheOldFilesPermissions) {

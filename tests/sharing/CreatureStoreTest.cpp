@@ -251,6 +251,7 @@ TEST_F(CreatureStoreTest, FaultsAreReportedAndChangeNothing) {
     int state;         // the list's end state
     std::string line;  // printed once
     int jumpMs = 0;    // how far the clock jumps per update
+    bool failureShown = false;  // a load that says it failed
   };
   const Case cases[] = {
       {"status:403", true, 3, "Fetch request for creatures failed, status: 403"},
@@ -261,14 +262,17 @@ TEST_F(CreatureStoreTest, FaultsAreReportedAndChangeNothing) {
       {"big", false, 0, "LOAD CREATURE STATUS:0"},
       {"malformed", true, 3, "ERROR: invalid response for listing creature names : {\"items\""},
       {"html", true, 3, "ERROR: invalid response for listing creature names : <html>"},
-      {"html", false, 0, "LOAD CREATURE STATUS:200"},
-      {"object", false, 0, "LOAD CREATURE STATUS:200"},
+      {"html", false, 0, "LOAD CREATURE STATUS:200", 0, true},
+      {"object", false, 0, "LOAD CREATURE STATUS:200", 0, true},
       {"object", true, 2, "Successfully received creatures from server."},
       {"stall", true, 3, "Fetch request timed out.", 1000},
       {"stall", false, 0, "LOAD CREATURE STATUS:0"},
       {"drop", true, 3, "Fetch request for creatures failed, status: 0"},
       {"lie", true, 3, "Fetch request for creatures failed, status: 0"},
       {"lie", false, 0, "LOAD CREATURE STATUS:0"},
+      // A redirect is never followed, wherever it points.
+      {"redirect", true, 3, "Fetch request for creatures failed, status: 302"},
+      {"redirect", false, 0, "LOAD CREATURE STATUS:302"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fault + (c.list ? " (list)" : " (load)"));
@@ -278,7 +282,7 @@ TEST_F(CreatureStoreTest, FaultsAreReportedAndChangeNothing) {
       EXPECT_EQ(ListState(c.jumpMs), c.state);
     } else {
       LoadFromServer("fish");
-      EXPECT_EQ(Logged("Failed to load"), 0);
+      EXPECT_EQ(Logged("Show: Failed to load fish."), c.failureShown ? 1 : 0);
     }
     EXPECT_EQ(Logged(c.line), 1);
     EXPECT_EQ(window->Player(), player);
@@ -287,6 +291,9 @@ TEST_F(CreatureStoreTest, FaultsAreReportedAndChangeNothing) {
     EXPECT_EQ(ReadFile(roots.User() + "logs/autosaved_creature.json"), "[\"autosave\"]");
   }
 
+  const nlohmann::json requests = StoreRequests();
+  ASSERT_TRUE(requests.is_array());
+  for (const auto& request : requests) EXPECT_NE(request.value("path", std::string()), "/_test/landed");
   // Names that could escape a folder, or are no creature names, never get listed.
   Fault("names", {"../x.json", "a/b.json", "..", ".hidden", "%2e%2e", controlBytes, std::string(300, 'a'), "good.json"});
   EXPECT_EQ(ListState(), CreatureEntryHelper::kReceived);

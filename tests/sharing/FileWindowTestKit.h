@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ namespace filetest {
 // object name.
 struct MemoryStore {
   std::map<std::string, std::map<std::string, std::string>> pools;
+  std::set<std::string> asked;  // every pool a request named
   bool hold = false;  // leave every request in flight
 
   std::optional<FakeHttpClient::Response> Answer(const HttpRequest& r) {
@@ -37,6 +39,7 @@ struct MemoryStore {
     const size_t e = url.find_first_of("/?", b);
     const std::string bucket = url.substr(b, e - b);
     const std::string pool = bucket.substr(0, bucket.rfind(".pools.test"));
+    asked.insert(pool);
     auto found = pools.find(pool);
     if (found == pools.end()) return FakeHttpClient::Response{404, "{\"error\":\"no such bucket\"}"};
     auto& objects = found->second;
@@ -109,6 +112,13 @@ class FileWindowTest : public guitest::GuiTest {
     store.pools["tarninals"];
   }
   void TearDown() override {
+    // Every pool asked for or held but the public one is a player's secret.
+    std::vector<std::string> pools{sharingtest::kPrivatePool};
+    for (const auto& [pool, objects] : store.pools) store.asked.insert(pool);
+    for (const std::string& pool : store.asked) {
+      if (pool != CreatureServer::kPublicPool) pools.push_back(pool);
+    }
+    sharingtest::ExpectNothingSecretPrinted(logLines, pools);
     Http::Shutdown();
     ShutdownCreatureEntryHelper();
     ShutdownCreatureServer();

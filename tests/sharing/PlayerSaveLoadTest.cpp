@@ -5,13 +5,20 @@
 // game's own scripts.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <functional>
 
 #include "app/AppTestSupport.h"
 #include "bindings/BiobitScripts.h"
 #include "bindings/CreatureDocument.h"
 #include "bindings/ScriptCache.h"
 #include "body/Creature.h"
+#include "gui/ZelGuiLabel.h"
+#include "platform/TempFileWriter.h"
 #include "platform/http/Http.h"
 #include "platform/http/fake/FakeHttpClient.h"
 #include "sharing/CreatureServer.h"
@@ -25,6 +32,14 @@ namespace {
 using playtest::LevelText;
 
 std::string Fixture(const std::string& name) { return ReadFile(SourceDir() + "/tests/fixtures/creatures/" + name); }
+
+// Takes a few bytes, then finds the disc full.
+ssize_t FewBytesThenDiscFull(int fd, const void* data, size_t size) {
+  static int calls = 0;
+  if (calls++ % 2 == 0) return ::write(fd, data, std::min<size_t>(size, 5));
+  errno = ENOSPC;
+  return -1;
+}
 
 const std::string kBase = Fixture("base.json");            // three branches, named "fixture"
 const std::string kLimbs = Fixture("limb_creature.json");  // ten branches
@@ -138,6 +153,15 @@ TEST_F(PlayerSaveLoadTest, DiscSavesLoadsAndDeletesTheUsersOwnFiles) {
   Helper().Save("stuck", false);
   EXPECT_EQ(Logged("Show: Failed to save stuck."), 1);
   EXPECT_EQ(ReadFile(UserFile("stuck.json/inside")), "old");
+  // A save whose writer fails midway: the old file stays whole and nothing
+  // is left beside it.
+  roots.WriteUser("creatures/whole.json", "old");
+  Files::TempFileWriter::SetWriteFunction(&FewBytesThenDiscFull);
+  Helper().Save("whole", false);
+  Files::TempFileWriter::SetWriteFunction(nullptr);
+  EXPECT_EQ(Logged("Show: Failed to save whole."), 1);
+  EXPECT_EQ(ReadFile(UserFile("whole.json")), "old");
+  EXPECT_EQ(FileNames(roots.User() + "creatures"), (std::vector<std::string>{"fish.json", "stuck.json", "whole.json"}));
   Helper().Load("nowhere", false);
   Update();
   EXPECT_EQ(window->Player(), before);
@@ -170,12 +194,16 @@ TEST_F(PlayerSaveLoadTest, ServerLoadsAreAdoptedAsTheirRepliesArriveInKeyOrder) 
   EXPECT_EQ(Branches(), 10u);
   EXPECT_EQ(window->Player()->name, "disc");
 
-  // Replies that are no creature: an error page, whitespace before "[",
-  // a failed status; the creature stays and nothing is shown.
+  // Replies that are no creature: an error page, whitespace before "[", an
+  // HTML page with status 200, a failed status; the creature stays. A failed
+  // status only logs it; a 200 that is no document says so.
   Creature* kept = window->Player();
   logLines.clear();
-  const std::pair<int, std::string> replies[] = {
-      {404, R"({"error":{"code":404}})"}, {500, kBase}, {0, ""}, {200, " \n" + kBase}};
+  const std::pair<int, std::string> replies[] = {{404, R"({"error":{"code":404}})"},
+                                                 {500, kBase},
+                                                 {0, ""},
+                                                 {200, " \n" + kBase},
+                                                 {200, "<html><body>Sign in</body></html>"}};
   for (const auto& [status, body] : replies) {
     Helper().Load("eel", true);
     fake->Finish(fake->Sent().back(), status, body);
@@ -183,8 +211,9 @@ TEST_F(PlayerSaveLoadTest, ServerLoadsAreAdoptedAsTheirRepliesArriveInKeyOrder) 
     Update();
   }
   EXPECT_EQ(window->Player(), kept);
-  EXPECT_EQ(Logged("Failed to load"), 0);
-  EXPECT_EQ(Logged("LOAD CREATURE STATUS:"), 4);
+  EXPECT_EQ(Logged("Show: Failed to load eel."), 2);
+  EXPECT_EQ(Logged("ERROR: creature 'eel' was not loaded: the reply is not a creature document"), 2);
+  EXPECT_EQ(Logged("LOAD CREATURE STATUS:"), 5);
 }
 
 TEST_F(PlayerSaveLoadTest, AHandedOverDesignIsBuiltAtTheNextUpdateUnderItsOwnName) {
@@ -270,6 +299,59 @@ TEST_F(PlayerSaveLoadTest, ADocumentThatMakesNoCreatureChangesNothing) {
       EXPECT_EQ(ReadFile(UserFile("mine.json")), saved);
       if (!remote) std::filesystem::remove(UserFile("odd.json"));
       EXPECT_EQ(FileNames(roots.User() + "creatures"), std::vector<std::string>{"mine.json"});
+    }
+  }
+}
+
+// Each way the player's creature comes in, given a text past the cap (still
+// a document), a truncated one and a valid one: the cap holds before
+// anything parses the text, a failure stays on the HUD, and the player keeps
+// a creature.
+TEST_F(PlayerSaveLoadTest, EveryPlayerLoadIsHeldToTheCapAndAFailureStaysShown) {
+  const struct {
+    const char* what;
+    std::string text;
+    bool loads;
+  } texts[] = {
+      {"too large", kBase + std::string(CreatureDocument::kMaxTextBytes, ' '), false},
+      {"truncated", Fixture("refused_truncated.json"), false},
+      {"valid", kBase, true},
+  };
+  const struct {
+    const char* what;
+    std::function<void(const std::string&)> load;
+  } paths[] = {
+      {"disc",
+       [&](const std::string& text) {
+         roots.WriteUser("creatures/odd.json", text);
+         Helper().Load("odd", false);
+       }},
+      {"server",
+       [&](const std::string& text) {
+         creatureServer->ClearRequestMap();
+         Helper().Load("odd", true);
+         fake->Finish(fake->Sent().back(), 200, text);
+       }},
+      {"the creature setting",
+       [&](const std::string& text) {
+         roots.WriteUser("creatures/odd.json", text);
+         settings.SetString("creature", "odd", false);
+         PlayInRoom(LevelText(""));
+       }},
+  };
+  for (const auto& path : paths) {
+    for (const auto& t : texts) {
+      SCOPED_TRACE(std::string(path.what) + ", " + t.what);
+      window->Player()->name = "before";
+      logLines.clear();
+      path.load(t.text);
+      Update();
+      ASSERT_NE(window->Player(), nullptr);
+      EXPECT_EQ(window->Player()->name == "odd", t.loads);
+      if (t.loads) continue;
+      EXPECT_EQ(TheLevel().showTextLabel->text, "Failed to load odd.");
+      EXPECT_EQ(Logged("ERROR: creature 'odd' was not loaded: "), 1);
+      EXPECT_EQ(Logged("a creature may have"), t.text.size() > CreatureDocument::kMaxTextBytes ? 1 : 0);
     }
   }
 }

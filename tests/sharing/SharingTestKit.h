@@ -34,12 +34,23 @@ inline void PointAt(Options& settings, const std::string& endpoint, const std::s
   settings.SetString("server_ca_file", caFile, false);
 }
 
-// No line of the game print holds the key, an address or the private pool.
-inline void ExpectNothingSecretPrinted(const std::vector<std::string>& lines) {
+inline std::string Lower(std::string text) {
+  for (char& c : text) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  return text;
+}
+
+// No line of the game print holds the key, an address or a private pool's
+// name, in any letter case (the file window shows pools in capitals).
+inline void ExpectNothingSecretPrinted(const std::vector<std::string>& lines,
+                                       const std::vector<std::string>& pools = {kPrivatePool}) {
   for (const std::string& line : lines) {
-    EXPECT_EQ(line.find(kKey), std::string::npos) << line;
-    EXPECT_EQ(line.find("https://"), std::string::npos) << line;
-    EXPECT_EQ(line.find(kPrivatePool), std::string::npos) << line;
+    const std::string lower = Lower(line);
+    EXPECT_EQ(lower.find(Lower(kKey)), std::string::npos) << line;
+    EXPECT_EQ(lower.find("https://"), std::string::npos) << line;
+    for (const std::string& pool : pools) {
+      if (pool.empty()) continue;
+      EXPECT_EQ(lower.find(Lower(pool)), std::string::npos) << pool << ": " << line;
+    }
   }
 }
 

@@ -18,7 +18,10 @@ Test controls (no key needed), under /_test/:
                        "object" (a JSON object where content belongs), "stall"
                        (no answer), "drop" (the connection closed mid-body),
                        "lie" (a Content-Length longer than the body), "names"
-                       (a listing of the given names)
+                       (a listing of the given names), "redirect" (a 302 to
+                       /_test/landed)
+  GET  /_test/landed   where a redirect points: a creature document; the visit
+                       is kept among the requests
   GET  /_test/requests the store requests so far: method, path, whether the
                        key was right
   POST /_test/reset    forgets objects, requests and the fault
@@ -54,6 +57,9 @@ class StoreHandler(BaseHandler):
             if parts[1] == "fault":
                 fault = json.loads(body or b"{}")
                 self.send_json(200, fault)
+            elif parts[1] == "landed":
+                requests.append({"method": self.command, "path": self.path, "key": False})
+                self.send(200, '[["landed"]]', "application/json")
             elif parts[1] == "requests":
                 self.send_json(200, requests)
             elif parts[1] == "reset":
@@ -95,6 +101,11 @@ class StoreHandler(BaseHandler):
             self.close_connection = True
             if mode == "drop":
                 self.connection.close()
+        elif mode == "redirect":
+            self.send_response(302)
+            self.send_header("Location", "/_test/landed")
+            self.send_header("Content-Length", "0")
+            self.end_headers()
         elif mode == "names":
             self.send_json(200, {"kind": "storage#objects", "items": [{"name": n} for n in names]})
         else:

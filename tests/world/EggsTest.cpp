@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "app/AppState.h"
 #include "app/AppTestSupport.h"
@@ -12,6 +13,7 @@
 #include "app/Key.h"
 #include "app/SoundGroups.h"
 #include "app/TimeKeeper.h"
+#include "bindings/CreatureDocument.h"
 #include "bindings/ScriptBindings.h"
 #include "body/Creature.h"
 #include "body/CreatureParts.h"
@@ -231,6 +233,55 @@ TEST_F(EggsTest, EggTextAndDocumentsThatMakeNothing) {
   EXPECT_TRUE(egg->dead);
   EXPECT_TRUE(dish.creatures.empty());
   EXPECT_EQ(log.Count("ERROR: the creature document made no creature"), 1);
+}
+
+// A room's or a level's creatures and eggs, from a file or from text, each
+// held to the one cap on creature texts before anything parses them.
+TEST_F(EggsTest, PlacedCreatureTextsAreHeldToTheCapBeforeParsing) {
+  const std::string valid = BaseCreatureText();
+  const struct {
+    const char* what;
+    std::string text;
+    const char* line;  // printed once; "" for none
+  } texts[] = {
+      // Still a creature document, only too large.
+      {"too large", valid + std::string(CreatureDocument::kMaxTextBytes, ' '),
+       "bytes, more than the 8388608 a creature may have"},
+      {"truncated", valid.substr(0, valid.size() / 2), ""},
+      {"valid", valid, ""},
+  };
+  auto fromFile = [&](bool egg) {
+    return [this, egg](const std::string& text) {
+      roots.WriteUser("creatures/odd.json", text);
+      return PlaceCreatureFile(dish, "odd", Middle(), egg) != 0;
+    };
+  };
+  const struct {
+    const char* what;
+    std::function<bool(const std::string&)> place;
+  } paths[] = {
+      {"a creature file", fromFile(false)},
+      {"an egg file", fromFile(true)},
+      {"a level's creature text",
+       [this](const std::string& text) {
+         std::unique_ptr<Creature> made = ReadUntrustedCreatureText(dish, text, "the level's creature");
+         const bool built = made != nullptr;
+         if (made) dish.AddCreature(std::move(made));
+         return built;
+       }},
+      {"an egg's text", [this](const std::string& text) { return ItemEgg::FromJsonText(dish, Middle(), text, false); }},
+  };
+  for (const auto& path : paths) {
+    for (const auto& t : texts) {
+      SCOPED_TRACE(std::string(path.what) + ", " + t.what);
+      WorldLog log;
+      const bool made = path.place(t.text);
+      EXPECT_EQ(made, t.text == valid);
+      if (*t.line != '\0') {
+        EXPECT_EQ(log.Count(t.line), 1);
+      }
+    }
+  }
 }
 
 TEST_F(EggsTest, AnEggKeepsOutOfItsParentsWay) {

@@ -5,8 +5,10 @@
 
 #include "app/AppTestSupport.h"
 #include "app/Assets.h"
+#include "bindings/CreatureDocument.h"
 #include "body/Creature.h"
 #include "gui/ModeShaderManager.h"
+#include "gui/ZelGuiLabel.h"
 #include "platform/KeyCodes.h"
 #include "support/TestSupport.h"
 #include "world/PlayFixture.h"
@@ -27,7 +29,11 @@ class TestWorkshop final : public IGameWorkshop {
   void ReselectBodyTool() override {}
   void DeactivateTools() override {}
   void SetTimeSlider(float) override {}
-  std::string ReadStepFile() override { return stepFile; }
+  // As the workshop's undo stack reads its file: nothing past the cap.
+  Files::CappedText ReadStepFile(size_t maxBytes) override {
+    if (stepFile.size() > maxBytes) return {std::nullopt, true};
+    return {stepFile, false};
+  }
   void AddStep(const nlohmann::ordered_json&) override {}
   void Undo() override {}
   void DropUndoneSteps() override {}
@@ -84,6 +90,11 @@ TEST_F(GameWindowTest, LoadsStepByStepRepeatingTheWorkshopAndTheLevelSteps) {
 
 TEST_F(GameWindowTest, ThePlayerCreatureComesFromTheAutosaveThenTheSettingThenASpawn) {
   roots.WriteUser("creatures/drifter.json", BaseCreatureText());
+  const std::string base = BaseCreatureText();
+  const std::string truncated = base.substr(0, base.size() / 2);
+  roots.WriteUser("creatures/broken.json", truncated);
+  // Still a creature document, but past the cap: never read.
+  const std::string huge = base + std::string(CreatureDocument::kMaxTextBytes, ' ');
   const struct {
     const char* autosave;
     const char* setting;
@@ -91,7 +102,12 @@ TEST_F(GameWindowTest, ThePlayerCreatureComesFromTheAutosaveThenTheSettingThenAS
     bool playerAfterLoading;
     bool playerAfterUpdate;
     const char* logged;
+    const char* shownLast = nullptr;  // the HUD's message after the update
   } cases[] = {
+      {huge.c_str(), "", true, true, true, "ERROR: the autosaved creature is larger than 8388608 bytes; not loaded",
+       "Failed to load autosave."},
+      // A damaged named file: the usual creature, and the failure stays shown.
+      {"", "broken", true, false, true, "Show: Auto-loading 'broken'", "Auto-loading 'broken'"},
       {"", "", true, true, true, "setting player creature as "},
       {BaseCreatureText().c_str(), "", true, true, true, "Show: Loaded autosave."},
       {"", "drifter", true, false, true, "Show: Auto-loading 'drifter'"},
@@ -119,6 +135,9 @@ TEST_F(GameWindowTest, ThePlayerCreatureComesFromTheAutosaveThenTheSettingThenAS
     }
     Tick();
     EXPECT_EQ(window->Player() != nullptr, c.playerAfterUpdate);
+    if (c.shownLast != nullptr) {
+      EXPECT_EQ(TheLevel().showTextLabel->text, c.shownLast);
+    }
     if (window->Player() != nullptr) {
       EXPECT_EQ(window->Player()->GetPosition().ToString(true), "500, 300");
     }
