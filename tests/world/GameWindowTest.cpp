@@ -10,6 +10,7 @@
 #include "gui/ModeShaderManager.h"
 #include "gui/ZelGuiLabel.h"
 #include "platform/KeyCodes.h"
+#include "render/DrawLayer.h"
 #include "support/TestSupport.h"
 #include "world/PlayFixture.h"
 
@@ -352,6 +353,20 @@ TEST_F(GameWindowTest, EventsRaisedByTheEventProgramRunAfterIt) {
   TheLevel().RunScriptEvent(Level::kEvent, "edit");
   EXPECT_EQ(Logged("Level script event: "), 32);
   EXPECT_EQ(Logged("ERROR: the level's events keep raising events; "), 1);
+}
+
+// The countdown is drawn on the top layer, over the workshop's panels.
+TEST_F(GameWindowTest, TheCountdownDrawsAboveEveryPanel) {
+  PlayInRoom(playtest::LevelText(""));
+  TheLevel().RunCountdown(3000);
+  Tick(10);
+  DrawLayer& top = *window->Zel()->FindLayer("hudmodal");
+  DrawLayer& hud = *window->Zel()->FindLayer("hud");
+  top.Reset();
+  hud.Reset();
+  TheLevel().DrawHud(*window->canvas);
+  EXPECT_GT(top.VertexCount(), 0u);
+  EXPECT_EQ(hud.VertexCount(), 0u);
 }
 
 TEST_F(GameWindowTest, EndLetsGoOfTheGameAndTheCachedLevelTexts) {
