@@ -60,6 +60,23 @@ function(dendrell_layer name)
   endif()
 endfunction()
 
+# A part of the platform layer with the libraries it needs: its sources
+# (under src/platform/) leave dendrell_platform for dendrell_platform_<name>,
+# which links dendrell_platform. The layer check sees it as platform code.
+function(dendrell_platform_part name)
+  cmake_parse_arguments(PART "" "" "SOURCES;LIBS" ${ARGN})
+  list(TRANSFORM PART_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/src/platform/)
+  get_target_property(core_srcs dendrell_platform SOURCES)
+  list(REMOVE_ITEM core_srcs ${PART_SOURCES})
+  set_property(TARGET dendrell_platform PROPERTY SOURCES ${core_srcs})
+  set(target dendrell_platform_${name})
+  add_library(${target} STATIC ${PART_SOURCES})
+  target_link_libraries(${target} PUBLIC dendrell_platform ${PART_LIBS})
+  dendrell_src_warnings(${target})
+  dendrell_precompile(${target})
+  dendrell_unity(${target})
+endfunction()
+
 # tests/<layer>/*.cpp become test_<layer>; files ending in _x11.cpp need a
 # display and become test_<layer>_x11, labelled x11 (run under Xvfb).
 function(dendrell_test_folder name)

@@ -128,9 +128,9 @@ class Game : private GameServices, public Dendrell {
 }  // namespace
 
 int main() {
-  // The platform's services for the whole run. Static, so that the quiet
-  // end (the close handler exits the process) still closes the sound device
-  // and then the HTTP client; a normal return ends the game first.
+  // The platform's services for the whole run. Static: a normal return
+  // closes the sound device and then the HTTP client after the game; the
+  // game's own ends go through Fatal, which leaves them to the system.
   static PlatformState platform;
   const std::string dir = ExecutableDir();
   Files::SetDataRoot(dir + "data/");

@@ -96,6 +96,19 @@ void ClearImageCache() { AllCaches().images.clear(); }
 
 void ClearSvgCache() { AllCaches().svgs.clear(); }
 
+ImageRef CachedImageAsset(const std::string& path) {
+  const Cache<ImageRef>& images = AllCaches().images;
+  auto found = images.find(path);
+  return found != images.end() ? found->second : nullptr;
+}
+
+std::optional<std::string> CachedTextAsset(const std::string& path) {
+  const Cache<std::string>& texts = AllCaches().texts;
+  auto found = texts.find(path);
+  if (found == texts.end()) return std::nullopt;
+  return found->second;
+}
+
 void StoreImageAsset(const std::string& key, ImageRef image) { AllCaches().images[key] = std::move(image); }
 
 void StoreTextAsset(const std::string& key, const std::string& text) { AllCaches().texts[key] = text; }

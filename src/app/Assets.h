@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 
 class Image;
@@ -51,6 +52,12 @@ void UncacheAsset(const std::string& path);
 // Empty the image cache and the SVG cache.
 void ClearImageCache();
 void ClearSvgCache();
+
+// What the image and text caches hold for the path (a packed piece, or
+// what was loaded before), without loading anything; none when they hold
+// nothing. Readers of other kinds (fonts, GIFs) find packed files so.
+ImageRef CachedImageAsset(const std::string& path);
+std::optional<std::string> CachedTextAsset(const std::string& path);
 
 // Puts a ready piece into a cache (the packed assets do this).
 void StoreImageAsset(const std::string& key, ImageRef image);

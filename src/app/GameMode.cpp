@@ -6,14 +6,22 @@
 #include "platform/Numbers.h"
 
 const ModeLayer kModeLayers[16] = {
-    {"bgcolor", -100, true, 1, true},        {"static_back", -3, true, 20, false},
-    {"main_back", -2, false, 20, false},     {"static", 1, true, 20, false},
-    {"static_front", 2, true, 20, false},    {"main_front", 3, false, 20, false},
-    {"static_forefront", 4, true, 20, false}, {"main_forefront", 5, false, 20, false},
-    {"debug", 10, false, 20, false},         {"edit_spiderweb", 41, false, 1, false},
-    {"edit_main", 42, false, 1, false},      {"brainhud", 45, false, 1, true},
-    {"brainfx", 46, false, 1, true},         {"draggable_panel", 53, false, 1, true},
-    {"tooltips", 55, false, 1, true},        {"hudmodal", 60, false, 1, true},
+    {"bgcolor", -100, true, 1, true},
+    {"static_back", -3, true, kWorldLayerScale, false},
+    {"main_back", -2, false, kWorldLayerScale, false},
+    {"static", 1, true, kWorldLayerScale, false},
+    {"static_front", 2, true, kWorldLayerScale, false},
+    {"main_front", 3, false, kWorldLayerScale, false},
+    {"static_forefront", 4, true, kWorldLayerScale, false},
+    {"main_forefront", 5, false, kWorldLayerScale, false},
+    {"debug", 10, false, kWorldLayerScale, false},
+    {"edit_spiderweb", 41, false, 1, false},
+    {"edit_main", 42, false, 1, false},
+    {"brainhud", 45, false, 1, true},
+    {"brainfx", 46, false, 1, true},
+    {"draggable_panel", 53, false, 1, true},
+    {"tooltips", 55, false, 1, true},
+    {"hudmodal", 60, false, 1, true},
 };
 
 GameMode::GameMode()
@@ -39,7 +47,7 @@ void GameMode::Start(const ShellServices& services) {
   for (const ModeLayer& layer : kModeLayers) {
     canvas->AddLayer(layer.name, layer.priority, layer.persistent, layer.scale);
     if (layer.screenSpace) canvas->SetScreenSpace(layer.name);
-    if (std::string(layer.name) == "main_back") canvas->SetLayerScale("main", 20);
+    if (std::string(layer.name) == "main_back") canvas->SetLayerScale("main", kWorldLayerScale);
   }
 
   // Run out and marked done: a new mode shows no fade until one is started,

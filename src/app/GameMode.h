@@ -78,6 +78,10 @@ struct ModeLayer {
   bool screenSpace;
 };
 
-// The layers Start adds, in the order it adds them ("main" gets scale 20
-// after "main_back").
+// The scale of the world's layers (the room, its creatures and items): a
+// layer of world art drawn at another scale would not line up with them.
+constexpr float kWorldLayerScale = 20.0f;
+
+// The layers Start adds, in the order it adds them ("main" gets the world
+// scale after "main_back").
 extern const ModeLayer kModeLayers[16];

@@ -191,6 +191,19 @@ std::string NameInHeader(const ordered_json& document) {
   return "";
 }
 
+void SetNameInHeader(ordered_json& document, const std::string& name) {
+  if (!document.is_array() || document.size() < 9 || !document[8].is_array()) return;
+  for (ordered_json& entry : document[8]) {
+    if (!entry.is_object()) continue;
+    auto found = entry.find("name");
+    if (found != entry.end() && found->is_string()) {
+      *found = name;
+      return;
+    }
+  }
+  document[8].push_back({{"name", name}});
+}
+
 ordered_json ToJson(const Creature& creature) {
   Brain* brain = creature.brain.get();
   DocumentScriptsScope writing(DocumentScriptsOf(brain));

@@ -40,6 +40,9 @@ nlohmann::ordered_json JointsToJson(const std::vector<b2Joint*>& joints, const s
 nlohmann::ordered_json HeaderToJson(const Creature& creature);
 // The name written in section [8], "" when there is none.
 std::string NameInHeader(const nlohmann::ordered_json& document);
+// Writes the name where NameInHeader reads it (a header without a name
+// gains one); a document without a section [8] is left alone.
+void SetNameInHeader(nlohmann::ordered_json& document, const std::string& name);
 
 // The creature of a document text in the dish, or none (after one ERROR
 // line) when the text is not a document that can be built.

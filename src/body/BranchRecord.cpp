@@ -295,8 +295,15 @@ std::vector<std::unique_ptr<Branch>> FromJson(const ordered_json& records, DishE
       if (limb != nullptr && parts != nullptr) parts->LimbAddBranch(*limb, *branch);
     }
 
-    // The organ comes before the numbers: a kind that sets its branch's drag
-    // when it takes the branch must not override what was saved.
+    // The material goes onto the fixtures before the organ: a kind that gives
+    // its fixtures their own density when it takes the branch (a frill) keeps
+    // it, as it had when the creature was saved.
+    branch->density = Fields::Float(record, "dens", kDefaultDensity, 0.0f, 1000.0f);
+    branch->friction = Fields::Float(record, "fric", kDefaultFriction, 0.0f, 1000.0f);
+    branch->restitution = Fields::Float(record, "rest", kDefaultRestitution, 0.0f, 1000.0f);
+    branch->ApplyMaterial();
+    // The other numbers come after the organ: a kind that sets its branch's
+    // drag when it takes the branch must not override what was saved.
     if (const ordered_json* organ = Fields::Object(record, "organ")) {
       if (parts != nullptr) {
         parts->OrganFromJson(*organ, dish, brain, *branch);
@@ -308,10 +315,6 @@ std::vector<std::unique_ptr<Branch>> FromJson(const ordered_json& records, DishE
     branch->attachAngle = Fields::Angle(record, "la");
     branch->buoyancy = Fields::Float(record, "bouy", 0.0f, -1000.0f, 1000.0f);
     branch->drag = Fields::Float(record, "drag", 0.0f, 0.0f, 1000.0f);
-    branch->density = Fields::Float(record, "dens", kDefaultDensity, 0.0f, 1000.0f);
-    branch->friction = Fields::Float(record, "fric", kDefaultFriction, 0.0f, 1000.0f);
-    branch->restitution = Fields::Float(record, "rest", kDefaultRestitution, 0.0f, 1000.0f);
-    branch->ApplyMaterial();
     branch->attachable = RecordFields::Bool(record, "attach", true);
     branch->invulnerable = RecordFields::Bool(record, "invuln", false);
     branch->invisible = RecordFields::Bool(record, "invis", false);

@@ -9,6 +9,7 @@
 #include "body/BodyKeys.h"
 #include "body/BodyTag.h"
 #include "body/BranchPhysics.h"
+#include "body/Limb.h"
 
 namespace {
 constexpr float kRoomUnit = 50.0f;     // pixels per room unit
@@ -20,11 +21,22 @@ constexpr float kWrapInset = 550.0f;   // where it reappears past the opposite e
 DishEngine::DishEngine() = default;
 
 DishEngine::~DishEngine() {
-  // Owners of bodies go before the world.
+  // Owners of bodies go before the world; loose limbs (not ours) let go of
+  // theirs first.
+  for (Limb* limb : std::vector<Limb*>(looseLimbs_)) limb->LoseDish();
+  looseLimbs_.clear();
   creatures.clear();
   items.clear();
   contactListener.reset();
 }
+
+void DishEngine::WatchLimb(Limb* limb) {
+  if (limb != nullptr && std::find(looseLimbs_.begin(), looseLimbs_.end(), limb) == looseLimbs_.end()) {
+    looseLimbs_.push_back(limb);
+  }
+}
+
+void DishEngine::ForgetLimb(Limb* limb) { std::erase(looseLimbs_, limb); }
 
 DishEngine& DishEngine::Init(std::unique_ptr<IDishEffects> dishEffects, std::unique_ptr<IDishCamera> dishCamera) {
   Log("## Making physics dish & engine");

@@ -15,6 +15,7 @@
 #include "geometry/ZelColor.h"
 
 class DrawLayer;
+class Limb;
 class ZelCanvas;
 class ZelParticleManager;
 
@@ -82,6 +83,11 @@ class DishEngine {
   // Destroys every item body and creature and empties the room.
   void Clear();
 
+  // A loose limb built here (not owned) hears when the dish goes: it lets
+  // go of its bodies then, so freeing it later touches nothing of the dish.
+  void WatchLimb(Limb* limb);
+  void ForgetLimb(Limb* limb);
+
   // Clamps and sets the speed (and steps per second and particle time scale).
   void SetSpeed(float newSpeed);
   // From a pause: one frame of steps at speed 1, then paused again.
@@ -126,4 +132,5 @@ class DishEngine {
   void DrawDebugForces(DrawLayer* main);
 
   std::vector<b2Body*> pushBodies_;  // scratch list of the current push
+  std::vector<Limb*> looseLimbs_;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <utility>
 
 #include "app/Log.h"
 #include "body/Branch.h"
@@ -53,12 +54,40 @@ Limb::~Limb() {
   // A limb freed before it was attached takes its bodies with it.
   if (!ownedBranches_.empty()) DestroyJoints();
   for (b2Joint* joint : joints) PhysicsEngine::RemoveJointOwner(joint, this);
+  if (watched_ != nullptr) watched_->ForgetLimb(this);
+}
+
+void Limb::WatchDish() {
+  if (attached_ || dish == watched_) return;
+  if (watched_ != nullptr) watched_->ForgetLimb(this);
+  watched_ = dish;
+  if (watched_ != nullptr) watched_->WatchLimb(this);
+}
+
+void Limb::LoseDish() {
+  DishEngine* going = std::exchange(watched_, nullptr);
+  if (going == nullptr) return;
+  // Its joints and the bodies it made go while the world stands; branches
+  // cut off a creature are that creature's to free.
+  for (b2Joint* joint : std::vector<b2Joint*>(joints)) {
+    PhysicsEngine::RemoveJointOwner(joint, this);
+    b2Joint* dying = joint;
+    if (going->physics) going->physics->DestroyJoint(dying);
+  }
+  joints.clear();
+  muscleSpecs.clear();
+  for (const std::unique_ptr<Branch>& branch : ownedBranches_) branch->Destroy();
+  organs_.clear();
+  ownedBranches_.clear();
+  branches.clear();
+  dish = nullptr;
 }
 
 std::unique_ptr<Limb> Limb::Create(DishEngine* dish, const std::vector<Branch*>& branches,
                                    const std::vector<b2Joint*>& joints) {
   auto limb = std::make_unique<Limb>();
   limb->dish = dish;
+  limb->WatchDish();
   for (Branch* branch : branches) limb->AddBranch(branch);
   for (b2Joint* joint : joints) limb->AddJoint(joint);
   return limb;
@@ -75,6 +104,7 @@ Branch* Limb::AddBranch(std::unique_ptr<Branch> branch) {
   Branch* raw = branch.get();
   ownedBranches_.push_back(std::move(branch));
   AddBranch(raw);
+  WatchDish();
   return raw;
 }
 
@@ -88,6 +118,7 @@ void Limb::AddJoint(b2Joint* joint) {
   if (joint == nullptr || std::find(joints.begin(), joints.end(), joint) != joints.end()) return;
   joints.push_back(joint);
   PhysicsEngine::AddJointOwner(joint, this);
+  WatchDish();
 }
 
 void Limb::ForgetJoint(b2Joint* dying) { std::erase(joints, dying); }
@@ -98,6 +129,7 @@ bool Limb::MakeOrgan(Branch& branch, const std::string& kind) {
   if (organ == nullptr) return false;
   organ->AddBranch(&branch);
   organs_.push_back(std::move(organ));
+  WatchDish();
   return true;
 }
 
@@ -113,6 +145,8 @@ void Limb::SetNeuronGraphic(const std::string& graphic) {
 
 bool Limb::AttachToCreature(Creature& creature, Branch* target) {
   if (ErrorIf(dish == nullptr, "Must embody a limb before it can be attached!")) return false;
+  // Attaching again would weld it twice and double its muscles.
+  if (ErrorIf(attached_, "a limb can only be attached once")) return false;
   if (branches.empty()) return false;
   // Only a branch of the creature can hold the limb: hanging the root from
   // the limb itself would close a loop of parents.
@@ -190,6 +224,9 @@ bool Limb::AttachToCreature(Creature& creature, Branch* target) {
         creature.AddMuscle(spec.branchA->body, spec.branchB->body, *spec.anchorA, *spec.anchorB));
     if (muscle != nullptr && spec.group >= 1) groups[spec.group] = muscle;
   }
+  // From now on the creature holds everything: it goes with the dish.
+  attached_ = true;
+  if (watched_ != nullptr) std::exchange(watched_, nullptr)->ForgetLimb(this);
   return true;
 }
 

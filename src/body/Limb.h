@@ -53,10 +53,14 @@ class Limb final : public ILimbTarget, private IJointOwner {
   // joints and muscles to the creature. Refused with an ERROR line without
   // a dish, or when target is not one of the creature's branches (a limb
   // dropped on itself would be its own parent). True when attached: the
-  // caller then hands the limb to the creature (Creature::AdoptLimb).
+  // caller then hands the limb to the creature (Creature::AdoptLimb). A limb
+  // attaches once: a second call is refused with an ERROR line.
   bool AttachToCreature(Creature& creature, Branch* target);
   // Removes a limb that was not attached: joints, specs and branches go.
   void DestroyJoints();
+  // Its dish is going: everything it holds in the dish goes first, and it
+  // is left without a dish (attaching is then refused).
+  void LoseDish();
 
   // The point SetPosition puts at the given position.
   Vector2 RecordPlacement() const;
@@ -83,11 +87,15 @@ class Limb final : public ILimbTarget, private IJointOwner {
 
  private:
   void ForgetJoint(b2Joint* dying) override;
+  // Tells the dish its branches are in about the limb (once per dish).
+  void WatchDish();
 
   // Made for it and not yet attached (then the creature holds them). Organs
   // go first when the limb is freed: they unhook themselves from their branches.
   std::vector<std::unique_ptr<Branch>> ownedBranches_;
   std::vector<std::unique_ptr<Organ>> organs_;
+  DishEngine* watched_ = nullptr;  // the dish that will tell it when it goes
+  bool attached_ = false;
 };
 
 // Cuts start and every branch below it off the creature as a loose limb in

@@ -12,6 +12,8 @@
 
 namespace {
 constexpr float kActiveVoltage = -45.0f;  // mV above which a cell counts as firing
+constexpr float kRopeThickness = 1.0f;
+constexpr ZelColor kRopeColour(0.7f, 0.6f, 0.25f);
 
 void SetHeadFixtures(Branch* head, bool sensor, float density) {
   for (b2Fixture* f = head->body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
@@ -23,6 +25,10 @@ void SetHeadFixtures(Branch* head, bool sensor, float density) {
 
 bool Standing(const Branch* branch) { return branch != nullptr && !branch->destroyed && branch->body != nullptr; }
 }  // namespace
+
+Vector2 HitPoint(const b2Fixture* own, const b2Fixture* other) {
+  return CopyVector2(other->GetBody()->GetLocalPoint(own->GetBody()->GetPosition()));
+}
 
 void WatchJoint(PhysicsEngine* physics, b2Joint* joint, IJointOwner* owner) {
   if (physics != nullptr && joint != nullptr) physics->AddJointOwner(joint, owner);
@@ -99,23 +105,36 @@ void OrganHarpoon::Setup() {
       rope = physics->CreateRopeJoint(head->body, parent->body, nullptr, 0.05f, 0.0f, 0.5f);
       WatchJoint(physics, rope, this);
       if (rope != nullptr) {
-        ropeSprite = std::make_unique<JointSprite>();
-        ropeSprite->SetJoint(rope);
+        // The organ's sprites are drawn with its branch and updated with it.
+        auto sprite = std::make_unique<JointSprite>();
+        sprite->SetJoint(rope);
+        sprite->thickness = kRopeThickness;
+        sprite->color = kRopeColour;
+        ropeSprite = sprite.get();
+        sprites.push_back(std::move(sprite));
       }
     }
     head->invulnerable = true;
     Reattach();
   }
-  if (cell != nullptr && cell->IsBundleBase() && cell->bundle->members.size() >= 4 &&
-      (fireCell == nullptr || latchedCell == nullptr || releaseCell == nullptr)) {
+  BindCells();
+}
+
+void OrganHarpoon::BindCells() {
+  // Read through the soma at every use: the soma's link is cleared when it is
+  // freed, and its bundle drops a member that is freed.
+  if (cell != nullptr && cell->IsBundleBase() && cell->bundle->members.size() >= 4) {
     releaseCell = cell->bundle->members[1];
     latchedCell = cell->bundle->members[2];
     fireCell = cell->bundle->members[3];
+  } else {
+    releaseCell = latchedCell = fireCell = nullptr;
   }
 }
 
 void OrganHarpoon::Act() {
   if (rope == nullptr) Setup();
+  BindCells();
   if (head == nullptr || parent == nullptr || fireCell == nullptr || latchedCell == nullptr ||
       releaseCell == nullptr) {
     return;
@@ -124,7 +143,6 @@ void OrganHarpoon::Act() {
     head->Destroy();
     return;
   }
-  if (ropeSprite) ropeSprite->Update();
   cooldownTimer.Update();
   if (!fired) {
     touchSensing = false;
@@ -213,14 +231,14 @@ void OrganHarpoon::SetRopeFrequency(float hz) {
   rope->SetDamping(damping);
 }
 
+// The latch holds the head where it struck: the head's position in the
+// struck body's own frame, whether that body is a branch, an item or terrain.
 void OrganHarpoon::OnTouchBranch(b2Fixture* own, Branch*, b2Fixture* other, Branch*) {
-  Latch(other, CopyVector2(other->GetBody()->GetPosition() - own->GetBody()->GetPosition()));
+  Latch(other, HitPoint(own, other));
 }
 
 void OrganHarpoon::OnTouchItem(b2Fixture* own, Branch*, b2Fixture* other, DishItem*) {
-  Latch(other, CopyVector2(other->GetBody()->GetPosition() - own->GetBody()->GetPosition()));
+  Latch(other, HitPoint(own, other));
 }
 
-void OrganHarpoon::OnTouchOther(b2Fixture* own, Branch*, b2Fixture* other) {
-  Latch(other, CopyVector2(own->GetBody()->GetPosition()));
-}
+void OrganHarpoon::OnTouchOther(b2Fixture* own, Branch*, b2Fixture* other) { Latch(other, HitPoint(own, other)); }

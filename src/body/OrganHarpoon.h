@@ -38,22 +38,29 @@ class OrganHarpoon : public Organ, public IJointOwner {
   b2DistanceJoint* rope = nullptr;   // head to parent
   Branch* head = nullptr;         // the part that flies
   Branch* parent = nullptr;       // the head's parent
-  std::unique_ptr<JointSprite> ropeSprite;  // the rope on screen
+  JointSprite* ropeSprite = nullptr;  // the rope on screen, held among the organ's sprites
   b2DistanceJoint* latch = nullptr;  // to the body it hit
   bool fired = true;              // off the parent
   b2WeldJoint* weld = nullptr;    // to the parent while loaded
   float ropeFrequency = 0.05f;    // the rope's spring frequency, Hz
   std::optional<ZelColor> savedColour;  // the head's colour before its first latch
+  // The soma's bundle cells 3, 2 and 1 while the soma is its bundle's base
+  // with four members; none otherwise.
   Biobit* fireCell = nullptr;
   Biobit* latchedCell = nullptr;
   Biobit* releaseCell = nullptr;
 
  private:
+  // Sets the three cells from the soma's bundle, or clears them.
+  void BindCells();
   template <class J>
   void Drop(J*& joint);
   bool reportedParentless_ = false;
 };
 
+// Where the own body touches the other, as a point in the other body's frame
+// (the anchor a grip or latch joint takes on the body it holds).
+Vector2 HitPoint(const b2Fixture* own, const b2Fixture* other);
 // Registers the owner on a joint the engine made (nothing for none).
 void WatchJoint(PhysicsEngine* physics, b2Joint* joint, IJointOwner* owner);
 // Stops watching a joint that is still alive.

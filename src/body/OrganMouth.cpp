@@ -6,6 +6,7 @@
 #include "app/SoundGroups.h"
 #include "body/Branch.h"
 #include "body/Creature.h"
+#include "body/CreatureParts.h"
 #include "body/DishEngine.h"
 #include "body/DishItem.h"
 #include "platform/Numbers.h"
@@ -62,8 +63,10 @@ void OrganMouth::Update() {
 void OrganMouth::OnTouchItem(b2Fixture*, Branch* ownBranch, b2Fixture* other, DishItem* item) {
   if (ownBranch == nullptr || ownBranch->decomposing) return;
   const Creature* creature = GetCreature();
-  // A creature's eggs carry its id as their group: it never eats them.
-  if (creature != nullptr && std::abs(static_cast<int>(other->GetFilterData().groupIndex)) == creature->id) return;
+  // A creature's eggs carry its collision group: it never eats them. Plain
+  // items are in group 0, which no creature is given.
+  const int16 group = other->GetFilterData().groupIndex;
+  if (creature != nullptr && group != 0 && group == CollisionGroupFor(creature->id)) return;
   EatItem(item);
 }
 

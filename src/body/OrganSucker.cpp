@@ -10,6 +10,13 @@
 #include "brain/Biobit.h"
 #include "render/ZelSprite.h"
 
+namespace {
+// Ready to grip above this. The shipped somas rest a little above -70 mV, so
+// a level at -70 made every idle sucker grip whatever it touched.
+constexpr float kReadyVoltage = -65.0f;
+constexpr float kReleaseVoltage = -50.0f;  // lets go below this once the hold time is up
+}  // namespace
+
 OrganSucker::OrganSucker() {
   hasCell = true;
   touchSensing = true;
@@ -73,21 +80,22 @@ void OrganSucker::ResetAttachments() {
   savedColour.reset();
 }
 
-void OrganSucker::OnTouchBranch(b2Fixture*, Branch* ownBranch, b2Fixture* other, Branch* otherBranch) {
+// The grip holds the pad where it touched, in the held body's own frame.
+void OrganSucker::OnTouchBranch(b2Fixture* own, Branch* ownBranch, b2Fixture* other, Branch* otherBranch) {
   if (!CanAttachToLife() || ownBranch == nullptr || otherBranch->body == nullptr) return;
-  Attach(other, Vector2::Subtract(otherBranch->GetPosition(), ownBranch->GetPosition()));
+  Attach(other, HitPoint(own, other));
 }
 
-void OrganSucker::OnTouchItem(b2Fixture*, Branch* ownBranch, b2Fixture* other, DishItem* item) {
+void OrganSucker::OnTouchItem(b2Fixture* own, Branch* ownBranch, b2Fixture* other, DishItem* item) {
   if (ownBranch == nullptr || item == nullptr || item->body == nullptr) return;
   bool living = item->kind >= 1 && item->kind <= 4;
   if (living ? !CanAttachToLife() : !CanAttachToRock()) return;
-  Attach(other, Vector2::Subtract(CopyVector2(item->body->GetPosition()), ownBranch->GetPosition()));
+  Attach(other, HitPoint(own, other));
 }
 
-void OrganSucker::OnTouchOther(b2Fixture*, Branch* ownBranch, b2Fixture* other) {
+void OrganSucker::OnTouchOther(b2Fixture* own, Branch* ownBranch, b2Fixture* other) {
   if (!CanAttachToRock() || ownBranch == nullptr) return;
-  Attach(other, ownBranch->GetPosition());
+  Attach(other, HitPoint(own, other));
 }
 
 void OrganSucker::Act() {
@@ -100,14 +108,14 @@ void OrganSucker::Act() {
     Log("sucker'd body has been destroyed, releasing");
     Release();
   }
-  if (readyTimer.done && joint == nullptr && cell->voltage > -70.0f) {
+  if (readyTimer.done && joint == nullptr && cell->voltage > kReadyVoltage) {
     touchSensing = true;
   } else {
     touchSensing = false;
     if (joint != nullptr) {
       holdTimer.Update();
       Stimulate();
-      bool release = holdTimer.done && cell->voltage < -50.0f;
+      bool release = holdTimer.done && cell->voltage < kReleaseVoltage;
       if (PhysicsEngine::IsBodyDestroyed(joint->GetBodyB())) {
         Log("sucker'd body has been destroyed, releasing");
         Release();

@@ -1,5 +1,6 @@
 #include "gui/GifReader.h"
 
+#include "app/Assets.h"
 #include "platform/ConsolePrint.h"
 #include "platform/Files.h"
 
@@ -15,6 +16,12 @@ bool SaneSize(int w, int h) {
 }  // namespace
 
 std::unique_ptr<GIF> GifReader::Load(const std::string& path) {
+  // A packed GIF waits in the text cache under its data path, byte for
+  // byte (a GIF begins with no byte-order mark); others are read from the
+  // data folder.
+  if (std::optional<std::string> packed = CachedTextAsset(path); packed && !packed->empty()) {
+    return Parse(std::vector<uint8_t>(packed->begin(), packed->end()));
+  }
   std::optional<std::vector<uint8_t>> bytes = Files::LoadBytes("kestrel://data/" + path);
   if (!bytes) return nullptr;
   return Parse(std::move(*bytes));

@@ -20,5 +20,9 @@ void Fatal(const std::string& message) {
     hook(message);
   }
   std::fflush(nullptr);
-  std::exit(message.empty() ? 0 : 255);
+  // Everything the game must keep is written by now. Ending without the
+  // libraries' teardown (closing the sound device, joining the HTTP and
+  // graphics threads, their exit handlers) keeps the end prompt on a loaded
+  // machine; the system frees what they hold.
+  std::_Exit(message.empty() ? 0 : 255);
 }

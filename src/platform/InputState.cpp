@@ -7,8 +7,13 @@ void InputState::KeyEvent(int code, bool down) {
   if (down) {
     if (held_[code] < 255) ++held_[code];
     ++hits_[code];
-  } else if (held_[code] > 0) {
-    --held_[code];
+  } else if (held_[code] > lateUps_[code]) {
+    // Pressed since the last update: the update still sees it down.
+    if (hits_[code] > 0) {
+      ++lateUps_[code];
+    } else {
+      --held_[code];
+    }
   }
 }
 
@@ -38,11 +43,16 @@ int32_t InputState::TakeChar() {
 
 // Typed characters stay queued until read: a text box takes one per update,
 // so two typed in one update are entered over two.
-void InputState::EndUpdate() { hits_.fill(0); }
+void InputState::EndUpdate() {
+  hits_.fill(0);
+  for (int code = 0; code < kCodeCount; ++code) held_[code] -= lateUps_[code];
+  lateUps_.fill(0);
+}
 
 void InputState::Clear() {
   held_.fill(0);
   hits_.fill(0);
+  lateUps_.fill(0);
   chars_.clear();
   wheel_ = 0;
 }

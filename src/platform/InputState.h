@@ -17,6 +17,8 @@ class InputState {
   // A key or button with this code went down (down = true) or up. Several
   // physical keys may share one code (both Shift keys are 16): the code is
   // held while any of them is, and every physical press counts as a hit.
+  // A key released in the same update it was pressed in still reads held
+  // until that update ends, so a slow update sees even the quickest tap.
   void KeyEvent(int code, bool down);
   // A typed character (a Unicode code point, or one of the editing codes
   // such as 8 for Backspace) joins the queue.
@@ -44,7 +46,8 @@ class InputState {
 
   // --- Housekeeping ---
 
-  // Ends one update: hit counts go to 0; typed characters stay queued.
+  // Ends one update: hit counts go to 0, releases held back for a quick tap
+  // take effect; typed characters stay queued.
   void EndUpdate();
   // Drops everything pending: held flags, hits, typed characters and the
   // wheel. The mouse position stays (it is where the mouse is).
@@ -55,6 +58,7 @@ class InputState {
 
   std::array<uint8_t, kCodeCount> held_{};  // physical keys down per code
   std::array<int, kCodeCount> hits_{};
+  std::array<uint8_t, kCodeCount> lateUps_{};  // releases held back until the update ends
   std::deque<int32_t> chars_;
   float mouseX_ = 0;
   float mouseY_ = 0;

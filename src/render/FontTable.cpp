@@ -2,12 +2,16 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
+#include <string>
 
 #include "app/AppState.h"
+#include "app/Assets.h"
 #include "app/Log.h"
 #include "platform/Files.h"
 #include "platform/gfx/BitmapFont.h"
+#include "platform/gfx/Image.h"
 
 namespace {
 struct Table {
@@ -17,6 +21,22 @@ struct Table {
   BitmapFont* fallback = nullptr;
 };
 Table& TheTable() { return appState->Owned<Table>(); }
+
+// A packed font is found in the asset caches: its description in the text
+// cache, each page a piece of a sheet in the image cache. What the caches
+// do not hold is read from its file.
+std::optional<std::string> ReadFontText(const std::string& path) {
+  std::optional<std::string> cached = CachedTextAsset(path);
+  if (cached && !cached->empty()) return cached;
+  return Files::LoadText(path);
+}
+
+std::unique_ptr<Image> ReadFontPage(const std::string& path) {
+  if (ImageRef piece = CachedImageAsset(path)) {
+    return piece->SubImage(0, 0, piece->Width(), piece->Height(), 0.0f, 0.0f);
+  }
+  return BitmapFont::LoadPageFile(path);
+}
 }  // namespace
 
 namespace FontTable {
@@ -45,7 +65,7 @@ BitmapFont* Get(const std::string& name) {
   const std::string path = t.folder + name;
   Log("Loading font file '" + path + "'");
   std::string error;
-  auto font = BitmapFont::Load(path, error);
+  auto font = BitmapFont::LoadWith(path, ReadFontText, ReadFontPage, error);
   if (!font) {
     Log("ERROR: could not load font '" + name + "': " + error);
     t.failed.insert(name);

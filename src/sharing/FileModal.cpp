@@ -1,5 +1,7 @@
 #include "sharing/FileModal.h"
 
+#include <algorithm>
+
 #include "app/Assets.h"
 #include "app/Dendrell.h"
 #include "app/Key.h"
@@ -312,9 +314,17 @@ std::vector<std::string> FileModal::ListedNames(const std::vector<std::string>& 
     std::string name = StripExtension(entry);
     // Only names that could be loaded or deleted again are offered.
     const bool usable = folder == kCreatures ? IsCreatureName(name) : Files::IsSafeName(name);
-    if (usable) names.push_back(std::move(name));
+    if (usable && FollowsNameRules(name)) names.push_back(std::move(name));
   }
   return names;
+}
+
+bool FileModal::FollowsNameRules(const std::string& name) const {
+  if (nameMaxLength <= 0) return true;
+  if (name.empty() || name.size() > static_cast<size_t>(nameMaxLength)) return false;
+  return std::all_of(name.begin(), name.end(), [&](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || namePunctuation.find(c) != std::string::npos;
+  });
 }
 
 bool FileModal::AcceptsFile(const std::string& entry) const {
@@ -370,6 +380,8 @@ void FileWindowOnMode::SetNameRules(const std::string& punctuation, int maxLengt
   box.SetMaxLength(maxLength);
   box.allowMinusPoint = false;
   box.extraChars = punctuation;
+  window.namePunctuation = punctuation;
+  window.nameMaxLength = maxLength;
 }
 
 void FileWindowOnMode::Update(IModeCanvas& canvas) { UpdateInside(ZelCanvasOrSpare(canvas)); }

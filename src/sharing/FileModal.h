@@ -49,6 +49,7 @@ class FileModal : public Modal {
   bool CheckName(const std::string& name);
   void RefreshList();
   bool AcceptsFile(const std::string& entry) const;
+  bool FollowsNameRules(const std::string& name) const;
   // The names a folder listing offers: accepted entries without their
   // extension, each a name the folder's rule admits.
   std::vector<std::string> ListedNames(const std::vector<std::string>& entries) const;
@@ -63,6 +64,10 @@ class FileModal : public Modal {
   int initialMode = -1;
   bool loadOnly = false;
   FileListSource listSource = FileListSource::kBoth;
+  // An owner's name rules (IFileWindow::SetNameRules): listed names keep to
+  // them too, so nothing is offered that the owner refuses. 0: none set.
+  std::string namePunctuation;
+  int nameMaxLength = 0;
   FileModalResults results;
   ConfirmModal confirmation;
   BucketModal poolChooser;

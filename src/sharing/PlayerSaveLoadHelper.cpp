@@ -138,12 +138,15 @@ void PlayerSaveLoadHelper::Update() {
   for (const std::string& name : finishedNames) pendingServerLoads.erase(name);
 
   if (!pendingCreature || !window_.HasDish()) return;
-  const nlohmann::ordered_json document = std::move(*pendingCreature);
+  nlohmann::ordered_json document = std::move(*pendingCreature);
   pendingCreature.reset();
+  // A loaded creature is called as it was asked for, in the document too, so
+  // the undo step, F2 and the autosave carry the new name; a design taken
+  // back by undo or redo keeps the name it had then.
+  const bool renamed = pendingLoaded && !loadName.empty();
+  if (renamed) CreatureDocument::SetNameInHeader(document, loadName);
   if (!window_.AdoptPlayerCreature(document)) return FailedLoad(loadName, "the document makes no creature");
-  // A loaded creature is called as it was asked for; a design taken back
-  // by undo or redo keeps the name it had then.
-  if (pendingLoaded && !loadName.empty()) window_.Player()->name = loadName;
+  if (renamed) window_.Player()->name = loadName;
   // A creature read from its file is kept there as it is.
   if (pendingLoaded) window_.MarkDesignKept();
 }

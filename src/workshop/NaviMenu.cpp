@@ -68,7 +68,6 @@ void NaviMenu::Build(GuiList* list) {
   optionsModal->Build();
   optionsOnMode_ = std::make_unique<EscapableOptions>(*optionsModal);
   fileModal = makers_.fileModal();
-  contestantModal = makers_.contestantModal();
   cheatsheet = makers_.cheatsheet();
   cheatsheet->HideNow();
   experiment->HideNow();
@@ -191,5 +190,3 @@ void NaviMenu::OpenOptions() { workshop_.Window().ActivateModal(optionsOnMode_.g
 void NaviMenu::OpenFileModal(bool loadOnly) {
   workshop_.Window().ActivateModal(fileModal->Open("creatures/", "", loadOnly, ".json", false));
 }
-
-void NaviMenu::OpenContestantModal() { workshop_.Window().ActivateModal(contestantModal.get()); }

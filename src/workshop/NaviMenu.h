@@ -45,7 +45,6 @@ class NaviMenu {
   void OpenOptions();
   // The creature file window, load-only when asked.
   void OpenFileModal(bool loadOnly);
-  void OpenContestantModal();
 
   NamedItems namedItems;
   std::unique_ptr<PlayPauseMenu> playPause;
@@ -60,7 +59,6 @@ class NaviMenu {
   std::unique_ptr<IHelpPanel> gifPopout;
   std::unique_ptr<OptionsModal> optionsModal;
   std::unique_ptr<IFileModal> fileModal;
-  std::unique_ptr<IModal> contestantModal;
 
  private:
   void PlaceAfter(ZelGuiElement* element, ZelGuiElement* parent);

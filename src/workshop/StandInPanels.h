@@ -30,23 +30,3 @@ class StandInHelpPanel : public IHelpPanel {
   Vector2 position;
   bool headerHovered = false;
 };
-
-
-// A dialog until the real one exists: it opens, closes on Escape without a
-// result, and draws nothing. Tests close it with a result.
-class StandInModal : public IFileModal {
- public:
-  IModal* Open(const std::string& folderName, const std::string&, bool isLoadOnly, const std::string&,
-               bool) override {
-    folder = folderName;
-    loadOnly = isLoadOnly;
-    ++opened;
-    return this;
-  }
-  void Update(IModeCanvas& canvas) override;
-  void Draw(IModeCanvas&) override {}
-
-  std::string folder;
-  bool loadOnly = false;
-  int opened = 0;
-};

@@ -72,7 +72,6 @@ WorkshopMakers DefaultWorkshopMakers() {
   };
   makers.objective = [](GuiList* list) { return std::make_unique<ObjectiveBoxPanel>(list); };
   makers.fileModal = [] { return std::make_unique<WorkshopFileModal>(); };
-  makers.contestantModal = [] { return std::make_unique<StandInModal>(); };
   return makers;
 }
 
@@ -407,10 +406,6 @@ void WorkshopWindow::OpenCreatureFileModal() {
 
 void WorkshopWindow::OpenOptionsModal() {
   if (navi_) navi_->OpenOptions();
-}
-
-void WorkshopWindow::OpenContestantModal() {
-  if (navi_) navi_->OpenContestantModal();
 }
 
 Files::CappedText WorkshopWindow::ReadStepFile(size_t maxBytes) {

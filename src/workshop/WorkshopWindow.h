@@ -34,7 +34,6 @@ struct WorkshopMakers {
   std::function<std::unique_ptr<IHelpPanel>(const std::string& name, const std::string& title)> gifPopout;
   std::function<std::unique_ptr<IObjectiveBox>(GuiList* list)> objective;
   std::function<std::unique_ptr<IFileModal>()> fileModal;
-  std::function<std::unique_ptr<IModal>()> contestantModal;
 };
 // The parts the game installs (stand-ins where the real one is missing).
 WorkshopMakers DefaultWorkshopMakers();
@@ -116,7 +115,6 @@ class WorkshopWindow final : public IGameWorkshop {
   // level flag "file_save" or while live.
   void OpenCreatureFileModal() override;
   void OpenOptionsModal();
-  void OpenContestantModal();
 
   int Mode() const override { return mode_; }
   int LoadStage() const { return loadStage_; }

@@ -5,6 +5,7 @@
 
 #include "app/Assets.h"
 #include "app/Dendrell.h"
+#include "app/LineController.h"
 #include "app/Log.h"
 #include "app/Options.h"
 #include "app/ShellServices.h"
@@ -175,6 +176,8 @@ void GameWindow::UpdateLoading() {
     case 10:
       Services().input->ResetInput();
       fadeFromBlack.SetProgress(1.0f);
+      // The line still speaking (the start-up passage) fades as the level fades in.
+      if (LineController* lines = Lines()) lines->fadingOut = true;
       loaded = true;
       break;
     default:

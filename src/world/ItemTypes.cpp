@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "app/AppState.h"
 #include "app/Cursor.h"
@@ -68,6 +69,7 @@ ItemEgg* ItemEgg::Spawn(DishEngine& dish, const Vector2& position, const nlohman
   egg->creatureJson = document;
   if (isPlayerEgg) {
     egg->playerEgg = true;
+    egg->layingPress = true;
     egg->hatchTimer.paused = true;
     if (dish.camera) dish.camera->FollowOnly(egg->body);
   }
@@ -101,10 +103,12 @@ void ItemEgg::Update(bool live) {
   Item::Update(live);
   if (dead || body == nullptr) return;
   if (!spawnPoint || NearOrigin(*spawnPoint)) spawnPoint = GetPosition();
+  // The Space or click that went live and laid the egg does not also hatch it.
+  const bool laying = std::exchange(layingPress, false);
   if (!live) return;
   if (hatchTimer.paused) {
     const bool clicked = theCursor != nullptr && theCursor->left.pressed;
-    if (clicked || Key::Hit("", KeyCode::kSpace) > 0) Hatch();
+    if (!laying && (clicked || Key::Hit("", KeyCode::kSpace) > 0)) Hatch();
   } else if (hatchTimer.Update()) {
     Hatch();
   }

@@ -20,6 +20,7 @@ class ItemEgg : public Item {
 
   std::optional<nlohmann::ordered_json> creatureJson;  // the document it hatches
   bool playerEgg = false;
+  bool layingPress = false;              // the player egg's first update: its input laid it
   Timer hatchTimer;                      // "hatch"; paused for the player's egg
   std::string creatureName = "mystery";  // given to the hatchling
   std::optional<Vector2> spawnPoint;     // where it was first seen away from (0, 0)

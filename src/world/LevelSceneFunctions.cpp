@@ -4,6 +4,7 @@
 #include <map>
 
 #include "app/Assets.h"
+#include "app/GameMode.h"
 #include "app/Log.h"
 #include "app/TextUtils.h"
 #include "bindings/ScriptInterface.h"
@@ -36,10 +37,12 @@ Vector2 MarkerOf(DishEngine& dish, const std::string& name) {
 }
 
 // The draw layer of that name, made behind the room when the canvas has
-// none: deeper layers scale up and move with the current parallax.
+// none: at the world's scale, so that the art lines up with the room (at a
+// scale of 1 it shrank to a speck), deeper layers scaled up and moving with
+// the current parallax.
 DrawLayer* BackgroundLayer(LevelScriptInterface& script, ZelCanvas& canvas, const std::string& name, int depth) {
   if (DrawLayer* found = canvas.FindLayer(name)) return found;
-  DrawLayer* layer = canvas.AddLayer(name, depth, true, 1.0f);
+  DrawLayer* layer = canvas.AddLayer(name, depth, true, kWorldLayerScale);
   layer->depthFactor = std::max(-static_cast<float>(depth), 0.1f);
   layer->SetParallax(script.parallax.x, script.parallax.y);
   layer->SetZoom(script.parallaxZoom);

@@ -213,7 +213,7 @@ void StampScriptInterface::RunRules() {
   rules.clear();
 }
 
-void StampScriptInterface::ApplyStamp(const std::shared_ptr<RoomRule>& rule, VoronoiPolygon* cell) {
+void StampScriptInterface::ApplyStamp(std::shared_ptr<RoomRule> rule, VoronoiPolygon* cell) {
   bool placed = false;
   for (size_t k = 0; k < rule->placements.size(); ++k) {
     std::vector<VoronoiPolygon*> candidates{cell};

@@ -45,8 +45,10 @@ class StampScriptInterface final : public ScriptInterface {
 
   // One drawn rule per cell of the group, then group and rules emptied.
   void RunRules();
-  // Every placement of the rule on the cell (or the cells its conditions lead to).
-  void ApplyStamp(const std::shared_ptr<RoomRule>& rule, VoronoiPolygon* cell);
+  // Every placement of the rule on the cell (or the cells its conditions lead
+  // to). The rule is held by value: an entry of rules may be passed, and
+  // removing a spent rule moves the entries under it.
+  void ApplyStamp(std::shared_ptr<RoomRule> rule, VoronoiPolygon* cell);
 
   std::string name;                                  // as first asked for
   Tileset* tileset = nullptr;                        // where tiles come from; none at each run's start

@@ -45,16 +45,21 @@ TEST_F(CursorTest, HeldButtonGivesPressedOnceThenReleased) {
   EXPECT_FALSE(c.left.released);
 }
 
-TEST_F(CursorTest, ClickBetweenTwoUpdatesIsAHitOnly) {
+TEST_F(CursorTest, ClickBetweenTwoUpdatesIsAPressThenARelease) {
+  // A slow update must not lose a quick click: it is pressed in the update
+  // that follows it and released in the one after.
   in.KeyEvent(2, true);
   in.KeyEvent(2, false);
   Step();
   const InputButton& r = theCursor->right;
   EXPECT_TRUE(r.hit);
-  EXPECT_FALSE(r.pressed);
-  EXPECT_FALSE(r.down);
+  EXPECT_TRUE(r.pressed);
+  EXPECT_TRUE(r.down);
   EXPECT_FALSE(r.released);
   EXPECT_FALSE(theCursor->left.hit);
+  Step();
+  EXPECT_FALSE(r.hit || r.pressed || r.down);
+  EXPECT_TRUE(r.released);
 }
 
 TEST_F(CursorTest, PressPositionStaysWhereTheLeftPressBegan) {

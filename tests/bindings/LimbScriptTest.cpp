@@ -250,11 +250,14 @@ TEST_F(LimbScripts, ShippedLimbsBuildHeadless) {
   registry.folder = "limbs";
   registry.LoadAll();
   const std::vector<std::string> names = registry.ListGenerators();
-  EXPECT_EQ(names, std::vector<std::string>({"eye", "fin", "frill", "jet"}));
+  EXPECT_EQ(names, std::vector<std::string>({"balloon", "eye", "fin", "frill", "grazer", "harpoon", "jet", "mouth",
+                                             "sucker", "tooth"}));
   // Loaded twice, each icon is known once, after "ball_icon".
   registry.LoadAll();
   EXPECT_EQ(KnownLimbIcons().front(), "ball_icon");
-  for (const char* icon : {"basic/fin_icon", "organs/jet_icon", "senses/eye_icon", "decoration/frill_icon"}) {
+  for (const char* icon : {"basic/fin_icon", "organs/jet_icon", "senses/eye_icon", "decoration/frill_icon",
+                           "organs/mouth_icon", "organs/grazer_icon", "organs/tooth_icon", "organs/harpoon_icon",
+                           "organs/sucker_icon", "organs/balloon_icon"}) {
     EXPECT_EQ(std::count(KnownLimbIcons().begin(), KnownLimbIcons().end(), icon), 1) << icon;
   }
   for (const std::string& name : names) {

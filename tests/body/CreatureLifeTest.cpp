@@ -119,10 +119,12 @@ class CreatureLifeTest : public ::testing::Test {
     return c.AddBranch(std::move(made));
   }
   // One fixed step after a frame of ms milliseconds.
+  // One update as the frame loop runs it, ending with the update's input.
   void Step(Creature& c, bool live, int ms = 16) {
     clock.now += ms;
     keeper->Tick();
     c.Update(1.0f / 60.0f, live);
+    GameInput().EndUpdate();
   }
   int Lines(const std::string& part) const {
     int n = 0;

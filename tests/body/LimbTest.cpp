@@ -170,6 +170,12 @@ TEST_F(LimbTest, AttachingHandsBranchesJointsAndMusclesToTheCreature) {
   EXPECT_EQ(c.muscles[2]->UnitCount(), 1);
   EXPECT_EQ(c.muscles[0]->UnitJoint(1)->GetBodyB(), middle->body);
   EXPECT_EQ(limb->muscleSpecs.size(), 4u);
+  // A second drop of the same limb is refused: no second weld, no muscles twice.
+  logs.clear();
+  EXPECT_FALSE(limb->AttachToCreature(c, core));
+  EXPECT_EQ(logs, std::vector<std::string>{"ERROR: a limb can only be attached once"});
+  EXPECT_EQ(c.joints.size(), 3u);
+  EXPECT_EQ(c.muscles.size(), 3u);
   // Removing any branch of the limb removes the whole limb.
   tip->organ = nullptr;
   c.RemoveLimbAt(tip);
@@ -212,6 +218,48 @@ TEST_F(LimbTest, DestroyingALooseLimbLeavesNoBodyBehind) {
   limb.reset();
   EXPECT_EQ(dish.physics->world->GetBodyCount(), bodies);
   EXPECT_EQ(dish.physics->world->GetJointCount(), 0);
+}
+
+TEST_F(LimbTest, ALimbThatOutlivesItsDishLetsGoOfItWhenTheDishGoes) {
+  Creature& target = Default();
+  // A limb made in the dish, and one cut off a creature that lives there.
+  for (bool cut : {false, true}) {
+    SCOPED_TRACE(cut);
+    auto own = std::make_unique<DishEngine>();
+    own->Init();
+    b2World* world = own->physics->world.get();
+    auto box = [&](Vector2 at) {
+      return BranchPoly::Create(world, at, 0.0f, {BoxPolygon(1, 1)}, std::nullopt, std::nullopt);
+    };
+    std::unique_ptr<Limb> limb;
+    if (cut) {
+      auto* c = static_cast<Creature*>(own->AddCreature(Creature::CreateDefault(own.get())));
+      Branch* arm = c->Own(box({0, 20}));
+      Branch* hand = c->Own(box({0, 24}));
+      arm->SetParent(c->baseBranch, false);
+      hand->SetParent(arm, false);
+      c->AddBranch(arm);
+      c->AddBranch(hand);
+      c->AddJoint(own->physics->CreateWeldJoint(arm->body, hand->body));
+      limb = CollectConnectedBranches(*c, arm);
+    } else {
+      limb = Limb::Create(own.get(), {}, {});
+      Branch* root = limb->AddBranch(box({0, 20}));
+      Branch* tip = limb->AddBranch(box({0, 24}));
+      limb->AddJoint(own->physics->CreateWeldJoint(root->body, tip->body));
+      limb->AddMuscleSpec({root, tip, std::make_shared<Vector2>(), std::make_shared<Vector2>(), 0});
+    }
+    ASSERT_EQ(limb->joints.size(), 1u);
+    own.reset();
+    EXPECT_EQ(limb->dish, nullptr);
+    EXPECT_TRUE(limb->branches.empty());
+    EXPECT_TRUE(limb->joints.empty());
+    EXPECT_TRUE(limb->muscleSpecs.empty());
+    logs.clear();
+    EXPECT_FALSE(limb->AttachToCreature(target, target.baseBranch));
+    EXPECT_EQ(logs, std::vector<std::string>{"ERROR: Must embody a limb before it can be attached!"});
+    limb.reset();  // nothing of the freed dish is touched (the sanitizer run would see it)
+  }
 }
 
 TEST_F(LimbTest, PlacementAngleAndFilterBits) {

@@ -54,23 +54,33 @@ class MouthTest : public OrganTest {
 };
 
 TEST_F(MouthTest, EatsItemsWithCaloriesButNotItsOwnEggs) {
+  enum Egg { kFood, kOwnEgg, kOthersEgg };
   struct Case {
     float calories;
-    bool ownEgg;
+    Egg egg;
     const char* text;  // empty: not eaten
     float gibs;
   };
-  const Case cases[] = {{45.0f, false, "+45", std::sqrt(30.0f)},
-                        {12.5f, false, "+13", std::sqrt(12.5f)},
-                        {0.0f, false, "", 0.0f},
-                        {20.0f, true, "", 0.0f}};
+  const Case cases[] = {{45.0f, kFood, "+45", std::sqrt(30.0f)},
+                        {12.5f, kFood, "+13", std::sqrt(12.5f)},
+                        {0.0f, kFood, "", 0.0f},
+                        {20.0f, kOthersEgg, "+20", std::sqrt(20.0f)},
+                        // Last: the next row's new id would make it another creature's egg.
+                        {20.0f, kOwnEgg, "", 0.0f}};
   float x = 0;
+  int id = 4321;
   for (const Case& c : cases) {
     x += 100;
     Branch* branch = Part(own, x, 0);
     auto* mouth = Make<OrganMouth>("eat", branch);
-    own.id = 4321;
-    DishItem* item = Food(c.calories, x + 0.5f, c.ownEgg ? -4321 : 0);
+    // A hatchling takes its egg's id after its body is built, so its own
+    // eggs are not in the group of its parts: only the mouth tells them.
+    own.id = ++id;
+    // Eggs carry the group the game gives their creature's id.
+    int16 group = 0;
+    if (c.egg == kOwnEgg) group = CollisionGroupFor(own.id);
+    if (c.egg == kOthersEgg) group = CollisionGroupFor(other.id);
+    DishItem* item = Food(c.calories, x + 0.5f, group);
     float before = own.calories;
     effects->emitted.clear();
     LiveStep();

@@ -1,9 +1,12 @@
+#include <algorithm>
 #include <cmath>
 
 #include "body/DishItem.h"
 #include "body/OrganHarpoon.h"
 #include "body/OrganSucker.h"
 #include "body/OrganTestKit.h"
+#include "render/DrawLayer.h"
+#include "support/GfxTestSupport.h"
 
 namespace {
 
@@ -115,6 +118,99 @@ TEST_F(HarpoonTest, ResetAndLostPartsLeaveNothingDangling) {
   EXPECT_TRUE(head->destroyed) << "a harpoon whose parent died goes with it";
 }
 
+// The latch holds the head where it struck, whatever it struck and wherever
+// that body lies.
+TEST_F(HarpoonTest, LatchesWhereTheHeadStruck) {
+  harpoon->Act();
+  enum Target { kWall, kBranch, kItem };
+  for (int target = kWall; target <= kItem; ++target) {
+    harpoon->ResetAttachments();
+    const b2Vec2 at(40.0f + 30.0f * target, 7.0f);
+    b2Body* struck = nullptr;
+    if (target == kBranch) {
+      struck = AddBranch(at.x + 1, at.y, 1.0f, &other, 0.7f)->body;
+    } else {
+      struck = MakeBox(World(), at.x + 1, at.y, 1, 1, b2_staticBody);
+      struck->SetTransform(struck->GetPosition(), 0.7f);
+    }
+    if (target == kItem) {
+      auto item = std::make_unique<DishItem>();
+      item->kind = 1;
+      item->body = struck;
+      SetBodyItem(struck, item.get());
+      dish.AddItem(std::move(item));
+    }
+    head->body->SetTransform(at, 0.0f);
+    b2Fixture* own = head->body->GetFixtureList();
+    b2Fixture* hit = struck->GetFixtureList();
+    if (target == kWall) harpoon->OnTouchOther(own, head, hit);
+    if (target == kBranch) harpoon->OnTouchBranch(own, head, hit, static_cast<Branch*>(nullptr));
+    if (target == kItem) harpoon->OnTouchItem(own, head, hit, nullptr);
+    ASSERT_NE(harpoon->latch, nullptr) << target;
+    EXPECT_NEAR(harpoon->latch->GetAnchorB().x, at.x, 1e-3f) << target;
+    EXPECT_NEAR(harpoon->latch->GetAnchorB().y, at.y, 1e-3f) << target;
+  }
+}
+
+TEST_F(OrganTest, HarpoonCellsGoWhenTheSomasBundleIsFreed) {
+  // The soma goes with another branch of a shared organ, or one cell of its
+  // bundle goes, while the head lives on: the organ never reads a freed cell,
+  // and without its cells it stays loaded.
+  float x = 0;
+  for (bool wholeBundle : {true, false}) {
+    Branch* parent = AddBranch(x, 0, 1.0f);
+    Branch* head = AddBranch(x + 3, 0, 0.5f);
+    head->SetParent(parent, false);
+    x += 100;
+    Biobit* soma = BundleSoma(4, 1);
+    const std::vector<Biobit*> cells = soma->bundle->members;
+    for (Biobit* cell : cells) cell->voltage = -70.0f;
+    auto* harpoon = Make<OrganHarpoon>("harpoon", head, soma);
+    harpoon->Act();
+    ASSERT_EQ(harpoon->fireCell, cells[3]);
+    (wholeBundle ? soma : cells[2])->Destroy();
+    brain.RemoveDeletedBiobits();
+    EXPECT_EQ(harpoon->cell == nullptr, wholeBundle);
+    if (!wholeBundle) cells[3]->voltage = -40.0f;  // the Fire cell still stands
+    for (int t = 0; t < 1300; t += 10) {
+      Advance(10);
+      harpoon->Act();
+    }
+    EXPECT_EQ(harpoon->fireCell, nullptr) << wholeBundle;
+    EXPECT_EQ(harpoon->latchedCell, nullptr) << wholeBundle;
+    EXPECT_EQ(harpoon->releaseCell, nullptr) << wholeBundle;
+    EXPECT_FALSE(harpoon->fired) << wholeBundle;
+  }
+}
+
+TEST_F(HarpoonTest, ItsRopeIsDrawnWithTheHead) {
+  harpoon->Act();
+  Cell(3)->voltage = -40.0f;
+  ActFor(1300);
+  ASSERT_TRUE(harpoon->fired);
+  head->body->SetTransform(b2Vec2(60, 0), 0);
+  RecordingScope rec;
+  DrawLayer layer;
+  head->Draw(&layer);
+  std::vector<const DrawRecord*> rope;
+  for (const DrawRecord& r : rec.backend.Records()) {
+    if (r.op == DrawOp::Triangles && r.r == 0.7f && r.g == 0.6f && r.b == 0.25f) rope.push_back(&r);
+  }
+  ASSERT_EQ(rope.size(), 2u) << "the rope's two triangles, in its colour";
+  const auto& v = rope[0]->vertices;
+  ASSERT_EQ(v.size(), 3u);
+  EXPECT_NEAR(std::hypot(v[0].x - v[1].x, v[0].y - v[1].y), 1.0f, 1e-4f) << "1 unit thick";
+  float lowest = v[0].x, highest = v[0].x;
+  for (const DrawRecord* r : rope) {
+    for (const auto& p : r->vertices) {
+      lowest = std::min(lowest, p.x);
+      highest = std::max(highest, p.x);
+    }
+  }
+  EXPECT_NEAR(lowest, 0.0f, 1e-3f) << "from the parent";
+  EXPECT_NEAR(highest, 60.0f, 1e-3f) << "to the head";
+}
+
 TEST_F(OrganTest, ParentlessHarpoonSaysSoOnce) {
   auto* harpoon = Make<OrganHarpoon>("harpoon", AddBranch(0, 0), BundleSoma(4, 1));
   for (int i = 0; i < 4; ++i) harpoon->Act();
@@ -170,6 +266,32 @@ TEST_F(SuckerTest, AttachChoosesWhatItGrips) {
       EXPECT_EQ(sucker->joint != nullptr, c.grips[static_cast<size_t>(target)])
           << (c.attach ? c.attach : "(none)") << " target " << target;
     }
+  }
+}
+
+// The grip holds the pad where it touched, whatever it touched and wherever
+// that body lies.
+TEST_F(SuckerTest, GripsWhereThePadTouched) {
+  enum Target { kWall, kBranch, kItem };
+  for (int target = kWall; target <= kItem; ++target) {
+    const float x = 100.0f * (target + 1);
+    OrganSucker* sucker = MakeSucker(x, nullptr);
+    if (target == kBranch) {
+      AddBranch(x + 1, 0, 1.0f, &other);
+    } else {
+      b2Body* body = MakeBox(World(), x + 1, 0, 1, 1, b2_staticBody);
+      if (target == kItem) {
+        auto item = std::make_unique<DishItem>();
+        item->kind = 1;
+        item->body = body;
+        SetBodyItem(body, item.get());
+        dish.AddItem(std::move(item));
+      }
+    }
+    Run(6);
+    ASSERT_NE(sucker->joint, nullptr) << target;
+    const b2Vec2 pad = sucker->branches[0]->body->GetPosition();
+    EXPECT_LT((sucker->joint->GetAnchorB() - pad).Length(), 0.5f) << target;
   }
 }
 

@@ -46,13 +46,17 @@ ctrl_until_next() {  # line, key
   until_next "$1" xdotool key --window "$WIN" "$2"
   xdotool keyup --window "$WIN" ctrl
 }
-# Ctrl held while Q is hit until the game has ended; RC is its exit code.
+# Ctrl held while Q is hit until the game has begun its end; RC is its exit code.
 quit_game() {  # output name
   xdotool keydown --window "$WIN" ctrl
   for _ in $(seq 1 10); do
     kill -0 "$PID" 2>/dev/null || break
+    grep -qF "$GRACE" "$WORK/$1.out" && break
     xdotool key --window "$WIN" q 2>/dev/null
-    for _ in $(seq 1 30); do kill -0 "$PID" 2>/dev/null && sleep 0.1; done
+    for _ in $(seq 1 30); do
+      kill -0 "$PID" 2>/dev/null && ! grep -qF "$GRACE" "$WORK/$1.out" || break
+      sleep 0.1
+    done
   done
   xdotool keyup --window "$WIN" ctrl 2>/dev/null  # the window may be gone
   wait_exit "$1"

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "GuiTestKit.h"
+#include "app/Assets.h"
 #include "gui/GIFPlayer.h"
 #include "gui/Gif.h"
 #include "gui/GifReader.h"
@@ -264,6 +265,19 @@ TEST_F(GifPlayerTest, FramesFollowTheirDelaysAndDisposal) {
   Advance(50);
   fast.Play(layer, 0, 0, 2);
   EXPECT_EQ(fast.frameIndex, 0);
+}
+
+TEST_F(GifPlayerTest, APackedGifIsFoundInTheTextCache) {
+  // The packed assets leave a GIF's bytes in the text cache under its path;
+  // no file of that name exists.
+  const Bytes bytes = Fixture("local_table.gif");
+  StoreTextAsset("gifs/packed.gif", std::string(bytes.begin(), bytes.end()));
+  GifReader reader;
+  auto gif = reader.Load("gifs/packed.gif");
+  UncacheAsset("gifs/packed.gif");
+  ASSERT_TRUE(gif);
+  EXPECT_EQ(gif->width, 12);
+  EXPECT_EQ(gif->GetFrameCount(), 4);
 }
 
 TEST_F(GifPlayerTest, WrapRestoresTheBackground) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/Files.h"
 #include "platform/gfx/BitmapFont.h"
 #include "platform/gfx/DrawList.h"
@@ -109,6 +111,33 @@ TEST(BitmapFont, LayoutUsesAdvanceKerningAndUtf8) {
   // Two glyph quads, centred: the first starts at 100 - 10 / 2.
   EXPECT_EQ(list.VertexCount(), 12u);
   EXPECT_EQ(list.BatchCount(), 1u);
+}
+
+// A draw list whose vertices a test may read.
+struct OpenDrawList : DrawList {
+  using DrawList::vertices_;
+};
+
+TEST(BitmapFont, APageThatIsAPieceOfASheetDrawsFromThatPiece) {
+  RecordingScope rec;
+  FontDescription d;
+  std::string error;
+  ASSERT_TRUE(BitmapFont::Parse(kText, d, error));
+  // A packed page: 64 x 64 at (128, 64) of a 256 x 256 sheet.
+  std::shared_ptr<Image> sheet = Image::CreateTarget(256, 256);
+  std::vector<std::unique_ptr<Image>> pages;
+  pages.push_back(sheet->SubImage(128, 64, 64, 64));
+  auto font = BitmapFont::Create(d, std::move(pages), error);
+  ASSERT_TRUE(font) << error;
+  OpenDrawList list;
+  list.DrawText("V", 0, 0, 0, font.get());
+  ASSERT_EQ(list.vertices_.size(), 6u);
+  float u0 = 1, v0 = 1, u1 = 0;
+  for (const GfxVertex& v : list.vertices_) u0 = std::min(u0, v.u), v0 = std::min(v0, v.v), u1 = std::max(u1, v.u);
+  // Glyph V lies at (6, 0), 5 wide, on its page.
+  EXPECT_FLOAT_EQ(u0, (128.0f + 6) / 256);
+  EXPECT_FLOAT_EQ(u1, (128.0f + 11) / 256);
+  EXPECT_FLOAT_EQ(v0, 64.0f / 256);
 }
 
 TEST(BitmapFont, TheGamesFontsLoadWithPrintableAscii) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "platform/Fatal.h"
@@ -41,6 +42,19 @@ TEST(GameRandom, SequenceFollowsTheGenerator) {
 TEST(FatalDeathTest, MessageAndExitCode) {
   EXPECT_EXIT(Fatal("BAD THING"), testing::ExitedWithCode(255), "");
   EXPECT_EXIT(Fatal(""), testing::ExitedWithCode(0), "");
+}
+
+TEST(FatalDeathTest, TheEndWaitsOnNoLibraryTeardown) {
+  // An exit handler that would hold the end (as a library's thread join
+  // can on a loaded machine) never runs: its code would replace Fatal's.
+  for (const char* message : {"", "BAD THING"}) {
+    EXPECT_EXIT(
+        {
+          std::atexit([] { std::_Exit(7); });
+          Fatal(message);
+        },
+        testing::ExitedWithCode(message[0] == '\0' ? 0 : 255), "");
+  }
 }
 
 TEST(WrapArithmetic, WrapsAt32BitsWithoutOverflow) {

@@ -25,9 +25,35 @@ TEST(InputState, SharedCodeIsHeldWhileAnyOfItsKeysIs) {
   EXPECT_EQ(input.Hits(16), 2);
   input.KeyEvent(16, false);
   input.KeyEvent(16, false);  // a stray release does not go below zero
+  input.EndUpdate();          // releases of keys pressed in this update take effect
   EXPECT_FALSE(input.Down(16));
   input.KeyEvent(16, true);
   EXPECT_TRUE(input.Down(16));
+}
+
+TEST(InputState, AKeyTappedWithinOneUpdateReadsHeldUntilTheUpdateEnds) {
+  InputState input;
+  input.KeyEvent(32, true);
+  input.KeyEvent(32, false);
+  input.KeyEvent(32, false);  // a stray release does not undo the tap early
+  EXPECT_TRUE(input.Down(32));
+  input.EndUpdate();
+  EXPECT_FALSE(input.Down(32));
+  // Two taps of one code in one update, then one more press still held.
+  for (int i = 0; i < 2; ++i) input.KeyEvent(16, true), input.KeyEvent(16, false);
+  input.KeyEvent(16, true);
+  EXPECT_EQ(input.Hits(16), 3);
+  input.EndUpdate();
+  EXPECT_TRUE(input.Down(16));
+  input.KeyEvent(16, false);
+  EXPECT_FALSE(input.Down(16));
+  // Clear drops a held-back release with the rest.
+  input.KeyEvent(40, true);
+  input.KeyEvent(40, false);
+  input.Clear();
+  input.KeyEvent(40, true);
+  input.EndUpdate();
+  EXPECT_TRUE(input.Down(40));
 }
 
 TEST(InputState, CodesOutsideTheRangeAreIgnored) {

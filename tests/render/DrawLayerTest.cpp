@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/Assets.h"
 #include "app/Log.h"
 #include "platform/Files.h"
 #include "platform/gfx/BitmapFont.h"
@@ -130,6 +131,25 @@ TEST_F(DrawLayerTextTest, MissingFontIsLoadedForTheNextCall) {
   const float width = FontTable::Find("good")->TextWidth("hello");
   EXPECT_FLOAT_EQ(r.rect[2], width);
   EXPECT_EQ(lines.size(), 2u);
+}
+
+TEST_F(DrawLayerTextTest, APackedFontIsFoundInTheAssetCaches) {
+  // As the packed assets leave a font: its description in the text cache
+  // and its page a piece of a sheet in the image cache, no files.
+  RecordingScope rec;
+  const std::string base = dir_.string() + "/packed";
+  StoreTextAsset(base + ".xml", Files::LoadText((dir_ / "good.xml").string()).value_or(""));
+  std::unique_ptr<Image> page = Image::Load((dir_ / "good_0.png").string());
+  ASSERT_TRUE(page);
+  std::shared_ptr<Image> sheet = Image::CreateTarget(page->Width() + 32, page->Height() + 16);
+  StoreImageAsset(base + "_0.png", sheet->SubImage(32, 16, page->Width(), page->Height()));
+  BitmapFont* font = FontTable::Get("packed");
+  UncacheAsset(base + ".xml");
+  StoreImageAsset(base + "_0.png", nullptr);
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(font->Page(0)->TextureX(), 32);
+  EXPECT_EQ(font->Page(0)->TextureY(), 16);
+  EXPECT_FLOAT_EQ(font->TextWidth("hello"), FontTable::Get("good")->TextWidth("hello"));
 }
 
 TEST_F(DrawLayerTextTest, BrokenFontsAreReportedOnceAndNeverRetried) {

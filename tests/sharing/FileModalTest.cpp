@@ -549,6 +549,26 @@ TEST_F(FileModalTest, AnOwnersNameRulesHoldForItsWindowOnly) {
   }
 }
 
+TEST_F(FileModalTest, AWindowWithNameRulesListsOnlyNamesItsOwnerTakes) {
+  const struct {
+    std::string folder;
+    bool listed;
+  } cases[] = {
+      {"reef_2", true}, {"cave-1", true}, {"Reef", false}, {"DEEP", false},
+      {std::string(32, 'r'), true}, {std::string(33, 's'), false},
+  };
+  for (const auto& c : cases) roots.WriteUser("levels/" + c.folder + "/map.json", "{}");
+  FileWindowOnMode levels;
+  levels.SetNameRules("-_", 32);
+  levels.Open("levels/", "", false, "/", FileListSource::kUserData);
+  for (int i = 0; i < 2; ++i) Frame([&] { levels.UpdateInside(canvas); });
+  std::vector<std::string> shown;
+  for (const ZelGuiLabel* e : levels.window.selector.list->shownEntries) shown.push_back(e->tag);
+  for (const auto& c : cases) {
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), c.folder), c.listed ? 1 : 0) << c.folder;
+  }
+}
+
 TEST_F(FileModalTest, MapEditorPicksItsOwnLevelFolders) {
   roots.WriteUser("levels/reef/map.json", "{}");
   roots.WriteUser("levels/cave/map.json", "{}");

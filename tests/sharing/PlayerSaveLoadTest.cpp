@@ -231,6 +231,9 @@ TEST_F(PlayerSaveLoadTest, AHandedOverDesignIsBuiltAtTheNextUpdateUnderItsOwnNam
   Update();
   EXPECT_EQ(Branches(), 10u);
   EXPECT_EQ(window->Player()->name, "named");
+  // F2 prints the cached document: it carries the new name as well.
+  ASSERT_TRUE(window->Player()->cachedJson);
+  EXPECT_EQ(CreatureDocument::NameInHeader(*window->Player()->cachedJson), "named");
   Helper().SetPendingCreature(nlohmann::ordered_json::parse(kBase));
   Update();
   EXPECT_EQ(Branches(), 3u);

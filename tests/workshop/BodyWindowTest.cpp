@@ -64,10 +64,10 @@ TEST_F(BodyWindowTest, LoadsOneIconPerLimbInReverseOrderAndSkipsOutOfRangeCatego
   ExtraLimb("blank", "limb.name = 'Blank'; limb.category = basic; limb.icon = 'no_such_icon';");
   const int calls = Start();
   const size_t generators = LimbGenerators().ListGenerators().size();
-  ASSERT_EQ(generators, 9u);
+  ASSERT_EQ(generators, 15u);
   EXPECT_EQ(calls, 16 + static_cast<int>(generators));
   EXPECT_EQ(Tags(0), (std::vector<std::string>{"zzz", "fin", "blank", "aaa"}));
-  EXPECT_EQ(Tags(1), std::vector<std::string>{"jet"});
+  EXPECT_EQ(Tags(1), (std::vector<std::string>{"tooth", "sucker", "mouth", "jet", "harpoon", "grazer", "balloon"}));
   EXPECT_EQ(Tags(2), std::vector<std::string>{"eye"});
   EXPECT_EQ(Tags(3), std::vector<std::string>{"frill"});
   EXPECT_EQ(Logged("in the body editor; it gets no icon"), 2);

@@ -206,15 +206,19 @@ TEST_F(GameStatusTest, APressWithinReachGrabsAndPullsTowardThePointer) {
   EXPECT_TRUE(Tool().grabbed.Empty());
   Click(false);
 
-  // A click that began and ended between two updates holds and pulls nothing.
+  // A click that began and ended between two updates is a press in the
+  // next update and a release in the one after: it pulls once, then lets go.
   PointAt(m);
   window->dish->physics->debugForces.clear();
   Press();
   Release();
   UpdateTool();
+  EXPECT_EQ(Tool().grabbed.Resolve(*window->dish), body);
+  EXPECT_EQ(window->dish->physics->debugForces.size(), 1u);
+  UpdateTool();
   EXPECT_TRUE(Tool().grabbed.Empty());
   EXPECT_TRUE(Tool().pullBeam.target.Empty());
-  EXPECT_TRUE(window->dish->physics->debugForces.empty());
+  window->dish->physics->debugForces.clear();
   UpdateTool();
   EXPECT_TRUE(window->dish->physics->debugForces.empty());
 }

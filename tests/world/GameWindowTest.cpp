@@ -5,6 +5,7 @@
 
 #include "app/AppTestSupport.h"
 #include "app/Assets.h"
+#include "app/LineController.h"
 #include "bindings/CreatureDocument.h"
 #include "body/Creature.h"
 #include "gui/ModeShaderManager.h"
@@ -78,7 +79,10 @@ TEST_F(GameWindowTest, LoadsStepByStepRepeatingTheWorkshopAndTheLevelSteps) {
     int calls = 0;
     while (!window->workshop) window->UpdateLoading(), ++calls;
     EXPECT_EQ(calls, 3);
+    ASSERT_NE(window->Lines(), nullptr);
+    window->Lines()->fadingOut = false;
     calls += LoadRest();
+    EXPECT_TRUE(window->Lines()->fadingOut) << "the last step fades the voice line";
     // Five steps before the level, its eleven, five after; the workshop's
     // extra stages repeat step 3.
     EXPECT_EQ(calls, 21 + stages - 1) << stages;
@@ -197,6 +201,21 @@ TEST_F(GameWindowTest, GoingLiveAndBackFollowsTheLevelFlags) {
       EXPECT_NE(window->Player(), first);
     }
   }
+}
+
+TEST_F(GameWindowTest, ThePressThatLaysThePlayerEggDoesNotHatchIt) {
+  PlayInRoom(playtest::LevelText(""));
+  TheLevel().flags["creature_is_hatched"] = false;
+  Hit(KeyCode::kSpace);  // the stand-in workshop goes live on Space
+  ASSERT_TRUE(window->live);
+  ASSERT_EQ(PlayerEggs().size(), 1u);
+  EXPECT_EQ(window->Player(), nullptr);
+  // A later click hatches it, even one let go before the update came.
+  Press(1);
+  Release(1);
+  Tick();
+  EXPECT_TRUE(PlayerEggs().empty());
+  EXPECT_NE(window->Player(), nullptr);
 }
 
 TEST_F(GameWindowTest, BackToEditingBringsBackTheHatchlingOrANewCreature) {

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "app/AppState.h"
+#include "app/GameMode.h"
 #include "bindings/ScriptBindings.h"
 #include "body/Creature.h"
 #include "body/DishEngine.h"
@@ -284,6 +285,7 @@ TEST_F(LevelFunctionsTest, LayersOfArtGoBehindTheRoomAtTheirDepth) {
     EXPECT_FLOAT_EQ(layer->depthFactor, row.depth) << row.layer;
     EXPECT_FLOAT_EQ(layer->parallax.x, row.parallaxX) << row.layer;
     EXPECT_FLOAT_EQ(layer->zoom, row.zoom) << row.layer;
+    EXPECT_FLOAT_EQ(layer->scale, kWorldLayerScale) << row.layer << ": the art must line up with the room";
     std::vector<ZelSprite*> on;
     for (auto& sprite : BuiltRoom()->staticSprites)
       if (sprite->layer == layer) on.push_back(sprite.get());

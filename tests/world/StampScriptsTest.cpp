@@ -140,6 +140,41 @@ TEST_F(StampScriptsTest, UsesAndGroupLimitsStopTheRun) {
   }
 }
 
+TEST_F(StampScriptsTest, ASpentRuleLeavesTheListAndOnlyIt) {
+  // A places a tile and is spent by it when its uses reach 0; B and C only set
+  // markers. The rule applied is the list's own entry, as a run passes it.
+  struct Row {
+    const char* before;
+    size_t applied;  // index in before
+    int uses;        // A's uses
+    const char* after;
+  } rows[] = {
+      {"ABBBC", 0, 1, "BBBC"},
+      {"ACAB", 0, 1, "CB"},
+      {"BBAAC", 3, 1, "BBC"},
+      {"ABB", 0, 2, "ABB"},
+  };
+  for (const Row& row : rows) {
+    std::map<char, std::shared_ptr<RoomRule>> rule;
+    for (char name : {'A', 'B', 'C'}) rule[name] = std::make_shared<RoomRule>();
+    rule['A']->SetUses(row.uses);
+    rule['A']->AddTile("kelp", {});
+    rule['B']->AddMarker("b", {});
+    rule['C']->AddMarker("c", {});
+    StampScriptInterface stamp;
+    stamp.dish = &dish;
+    stamp.tileset = FindTileset("reef");
+    ASSERT_NE(stamp.tileset, nullptr);
+    for (const char* name = row.before; *name != '\0'; ++name) stamp.rules.push_back(rule[*name]);
+    stamp.ApplyStamp(stamp.rules[row.applied], Open()[0]);
+    std::string after;
+    for (const auto& entry : stamp.rules)
+      for (const auto& [name, held] : rule)
+        if (held == entry) after += name;
+    EXPECT_EQ(after, row.after) << row.before;
+  }
+}
+
 TEST_F(StampScriptsTest, AnAbovePlacementGoesToTheCellsAbove) {
   Stamp("above", R"(
   room.tileset = "reef";

@@ -63,9 +63,10 @@
 
 namespace {
 
-// The organ kinds a limb may name.
-const char* const kOrganKinds[] = {"mouth",  "tooth", "jet",         "harpoon", "sucker",   "balloon",
-                                   "sight",  "touch", "orientation", "larynx",  "aesthetic"};
+// The organ kinds a limb may name (the names the organ factory knows; a
+// mouth is "eat", or "eatveggie" for one that never bites).
+const char* const kOrganKinds[] = {"eat",   "eatveggie", "tooth",       "jet",    "harpoon",  "sucker",
+                                   "balloon", "sight",   "touch", "orientation", "larynx", "aesthetic"};
 
 // The somas the organ kinds make by name.
 const char* const kOrganSomas[] = {"soma_motor",          "soma_motor_jet",        "soma_photophore",

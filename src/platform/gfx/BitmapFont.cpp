@@ -205,7 +205,17 @@ bool BitmapFont::Parse(std::string_view text, FontDescription& out, std::string&
 }
 
 std::unique_ptr<BitmapFont> BitmapFont::Load(const std::string& basePath, std::string& error) {
-  auto text = Files::LoadText(basePath + ".xml");
+  return LoadWith(
+      basePath, [](const std::string& path) { return Files::LoadText(path); }, &LoadPageFile, error);
+}
+
+std::unique_ptr<Image> BitmapFont::LoadPageFile(const std::string& path) {
+  return Image::Load(path, 0, 0, kTextureFilter | kTextureClamp);
+}
+
+std::unique_ptr<BitmapFont> BitmapFont::LoadWith(const std::string& basePath, const TextReader& readText,
+                                                 const PageReader& readPage, std::string& error) {
+  auto text = readText(basePath + ".xml");
   if (!text) {
     error = "cannot read '" + basePath + ".xml'";
     return nullptr;
@@ -218,7 +228,7 @@ std::unique_ptr<BitmapFont> BitmapFont::Load(const std::string& basePath, std::s
   std::vector<std::unique_ptr<Image>> pages;
   for (int p = 0; p < description.pages; ++p) {
     const std::string pagePath = basePath + "_" + std::to_string(p) + ".png";
-    auto page = Image::Load(pagePath, 0, 0, kTextureFilter | kTextureClamp);
+    auto page = readPage(pagePath);
     if (!page) {
       error = "cannot load page '" + pagePath + "'";
       return nullptr;

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -47,6 +49,14 @@ class BitmapFont {
   // Loads basePath + ".xml" and the pages basePath + "_" + n + ".png"
   // through the game's file paths. nullptr with the reason on failure.
   static std::unique_ptr<BitmapFont> Load(const std::string& basePath, std::string& error);
+  // The same with the description and the pages read by the caller (none
+  // when missing): the game reads them through its asset caches.
+  using TextReader = std::function<std::optional<std::string>(const std::string& path)>;
+  using PageReader = std::function<std::unique_ptr<Image>(const std::string& path)>;
+  static std::unique_ptr<BitmapFont> LoadWith(const std::string& basePath, const TextReader& readText,
+                                              const PageReader& readPage, std::string& error);
+  // A page read from its file as Load reads it: top-left handle, clamped.
+  static std::unique_ptr<Image> LoadPageFile(const std::string& path);
 
   // A font from a description and its page images (one per page; a glyph
   // outside its page makes it fail: nullptr with the reason).

@@ -337,7 +337,9 @@ void DrawList::EmitGlyphs(const BitmapFont& font, std::string_view text, float x
         const float tw = static_cast<float>(t.Width()), th = static_cast<float>(t.Height());
         const float gx = penX + g->xoffset, gy = penY + g->yoffset;
         const float xy[8] = {gx, gy, gx + g->width, gy, gx + g->width, gy + g->height, gx, gy + g->height};
-        const float u0 = g->x / tw, v0 = g->y / th, u1 = (g->x + g->width) / tw, v1 = (g->y + g->height) / th;
+        // A page may be a piece of a larger sheet (a packed font).
+        const float px = static_cast<float>(page->TextureX() + g->x), py = static_cast<float>(page->TextureY() + g->y);
+        const float u0 = px / tw, v0 = py / th, u1 = (px + g->width) / tw, v1 = (py + g->height) / th;
         const float uv[8] = {u0, v0, u1, v0, u1, v1, u0, v1};
         EmitQuad(page->GetTexture(), xy, uv);
       }

@@ -4,7 +4,8 @@
 # /proc/self/exe names it). A game started with its pid in PID is killed on
 # exit; `fail` prints the game's output files (*.out, *.log) and exits 1.
 # start_game NAME runs the game with its output in $WORK/NAME.out and waits
-# for it to be initialised; wait_exit NAME waits for it to end and sets RC;
+# for it to be initialised; wait_exit NAME waits for it to end and sets RC
+# (a game that has begun its graceful end is given longer to finish it);
 # find_window prints the id of the game's window; take_screenshot NAME N
 # presses Ctrl+P in the window WIN and waits for the N-th screenshot, SHOT.
 # Further down: key and click input, waits for the game's own lines, the
@@ -41,12 +42,25 @@ start_game() {  # $1: output name
   fail "$1: no '$BANNER' within 20 s"
 }
 
+GRACE="ending with grace"
+
+# The game has 10 s to end. One that has printed "$GRACE" by then is ending
+# and gets 60 s more (a loaded machine); still running after that, it fails
+# as a slow end, told apart from a game that never began to end.
 wait_exit() {  # $1: output name; sets RC
-  for _ in $(seq 1 100); do
-    kill -0 "$PID" 2>/dev/null || break
+  local ticks=0 limit=100
+  while kill -0 "$PID" 2>/dev/null; do
+    if [ "$ticks" -ge "$limit" ]; then
+      if ! grep -qF "$GRACE" "$WORK/$1.out" 2>/dev/null; then
+        fail "$1: the game still runs 10 s after being asked to end, and never began its end ('$GRACE'): it hangs"
+      fi
+      [ "$limit" -ge 700 ] && fail "$1: the game began its end ('$GRACE') but still runs 70 s after being asked to end: a slow exit"
+      limit=700
+    fi
     sleep 0.1
+    ticks=$((ticks + 1))
   done
-  kill -0 "$PID" 2>/dev/null && fail "$1: the game still runs 10 s after being asked to end"
+  [ "$ticks" -gt 100 ] && echo "note: $1 took $((ticks / 10)) s to end (a slow exit)"
   wait "$PID"
   RC=$?
   PID=""
