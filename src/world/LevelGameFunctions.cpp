@@ -360,6 +360,13 @@ Ref<VMValue> LevelShowText(LevelScriptInterface& script, const VMArgs& arguments
   return kNone;
 }
 
+// Back to the screen the game was started from (the map), as the player's
+// own leave would: a design that leaving would lose is asked about first.
+Ref<VMValue> LevelLeave(LevelScriptInterface&, const VMArgs&) {
+  if (LevelHost* host = LevelGameHost("leave")) host->Leave();
+  return kNone;
+}
+
 Ref<VMValue> LevelOpenContestantModal(LevelScriptInterface&, const VMArgs&) {
   if (LevelHost* host = LevelGameHost("open_contestant_modal")) host->OpenContestantModal();
   return kNone;
@@ -570,6 +577,7 @@ const std::map<std::string, GameFunction>& GameFunctions() {
         {"set_gif_popout", LevelSetGifPopout},
         {"show_text", LevelShowText},
         {"open_contestant_modal", LevelOpenContestantModal},
+        {"leave", LevelLeave},
         {"add_contestant_to_endscreen", LevelAddContestantToEndscreen},
         {"complete", LevelComplete},
         {"uncomplete", LevelUncomplete},

@@ -15,6 +15,7 @@
 #include "world/LevelDot.h"
 #include "world/LevelScriptInterface.h"
 #include "world/MapWindow.h"
+#include "world/UnlockedLevels.h"
 
 namespace {
 
@@ -64,6 +65,8 @@ void MapLayer::LoadLevel(const std::string& name) {
   level->InitFromScript(name);
   std::shared_ptr<LevelDot> dot = level->dot;
   if (dot && dot->submap) AdoptSubmap(*dot, name);
+  // Unlocked in an earlier run.
+  if (dot && dot->startLocked && !level->name.empty() && PlayerUnlockedLevels().Has(level->name)) dot->unlocked = true;
   if (dot && !level->name.empty() && dot->AttachToLayer(*this)) dots.push_back(dot.get());
   made_.push_back(std::move(level));
 }

@@ -20,6 +20,7 @@
 #include "world/Level.h"
 #include "world/LevelDot.h"
 #include "world/MapLayer.h"
+#include "world/UnlockedLevels.h"
 
 MapWindow* currentWorldMap = nullptr;
 
@@ -201,14 +202,18 @@ void MapWindow::StartGame(const std::string& script) {
 
 void MapWindow::UnlockLevels(const std::vector<std::string>& names) {
   if (layers.empty()) return;
+  std::vector<std::string> unlocked;
   for (const std::string& name : names) {
     for (LevelDot* dot : CurrentLayer().dots) {
       const std::string levelName = dot->level ? dot->level->name : dot->name;
       if (AsciiLowerCase(name) != AsciiLowerCase(levelName)) continue;
       dot->unlocked = true;
       Log("UNLOCKED LEVEL : " + levelName);
+      unlocked.push_back(levelName);
     }
   }
+  // Kept for the next runs.
+  if (!unlocked.empty()) PlayerUnlockedLevels().Add(unlocked);
 }
 
 void InstallWorldMap() {

@@ -170,6 +170,56 @@ TEST_F(ShippedLevelsTest, TheTutorialGoalWantsEveryStepDone) {
   EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 
+// The complete bar of the tutorial: "< back" goes back to editing (the bar
+// gone, the live step shown again, the win kept); "next >" leaves.
+TEST_F(ShippedLevelsTest, TheTutorialsBarGoesBackToEditingOrOnToTheMap) {
+  RecordingWorkshop* workshop = nullptr;
+  SetGameWorkshopMaker([&workshop](GameWindow&) {
+    auto made = std::make_unique<RecordingWorkshop>();
+    workshop = made.get();
+    return made;
+  });
+  auto adopt = [&](const nlohmann::ordered_json& document) {
+    ASSERT_TRUE(window->AdoptPlayerCreature(document));
+  };
+  for (const char* button : {"level_complete_back", "level_complete_next"}) {
+    SCOPED_TRACE(button);
+    logLines.clear();
+    PlayShipped("tutorials/full/level.mc");
+    Level& level = TheLevel();
+    EXPECT_EQ(level.dot->nextLevel, "Drift Race");
+    // Every step done by its own action, so the goal counts.
+    adopt(CreatureFixture("fin_alone.json"));
+    Tick();
+    workshop->category = "muscles";
+    Creature& creature = *window->Player();
+    creature.AddMuscle(creature.branches[1]->body, creature.branches[2]->body, Vector2(2, 0), Vector2(-2, 0));
+    Tick();
+    workshop->mode = 0;
+    Tick();
+    adopt(CreatureFixture("fin_pacemaker.json"));
+    Tick();
+    ASSERT_EQ(level.variables["step"], "live");
+    window->SetLive(true);
+    window->Player()->SetPosition(window->room->GetMarker("goal"), 0.0f);
+    Tick();
+    ASSERT_TRUE(level.complete);
+    level.RunScriptEvent(Level::kEvent, button);
+    Tick();
+    if (std::string(button) == "level_complete_back") {
+      EXPECT_FALSE(window->live);
+      EXPECT_FALSE(level.complete);
+      EXPECT_TRUE(level.won);
+      EXPECT_FALSE(window->ending);
+      EXPECT_EQ(workshop->objective, "Go live");
+    } else {
+      EXPECT_TRUE(window->ending);
+      EXPECT_EQ(Logged("leaving the level"), 1);
+    }
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
+  }
+}
+
 TEST_F(ShippedLevelsTest, TheSandboxHasItsReefAndHatchesItsEgg) {
   PlayShipped("sandbox/level.mc");
   int plankton = 0, eggs = 0;
@@ -228,6 +278,8 @@ class ShippedRaceTest : public ShippedLevelsTest {
     playtest::ScriptedFiles files;
     PlayShipped("races/drift/level.mc");
     EXPECT_EQ(window->Player(), nullptr);
+    // The pattern book would hide the countdown.
+    EXPECT_FALSE(dynamic_cast<StandInWorkshop&>(*window->workshop).patternBookShown);
     Tick();
     ASSERT_TRUE(window->contestantModal && window->contestantModal->active);
     for (int slot : slots) {
