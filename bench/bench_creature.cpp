@@ -7,14 +7,20 @@
 // one iteration is one fixed step of them all. Counters:
 // creature_steps_per_s; core_share_20_at_60, the share of one core that 20
 // such creatures take at 60 steps per second (20 x 60 / creature_steps_per_s;
-// the library prints it with an "s": 0.14s is 14 %); allocs_per_step, heap
-// allocations per fixed step after warm-up (the target is none).
+// the library prints it with an "s": 0.14s is 14 %); core_share_at_60, the
+// same for the Arg creatures of the run; allocs_per_step, heap allocations
+// per fixed step after warm-up (the target is none).
+//
+// BM_PlainWorldStep is the peer: the same bodies, muscle joints and eye rays
+// in a bare Box2D world (no brain, organs, drag or contact upkeep), each ray
+// cast through the world for its nearest hit as a plain program would.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/MilliClock.h"
@@ -153,6 +159,8 @@ void BM_CreatureStep(benchmark::State& state) {
     state.counters["creature_steps_per_s"] = benchmark::Counter(steps * count, benchmark::Counter::kIsRate);
     state.counters["core_share_20_at_60"] =
         benchmark::Counter(steps * count / (20.0 * 60.0), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["core_share_at_60"] =
+        benchmark::Counter(steps / 60.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["allocs_per_step"] = steps > 0 ? static_cast<double>(made) / steps : 0.0;
     state.counters["biobits_per_creature"] = static_cast<double>(biobits) / count;
     dish.Clear();
@@ -160,7 +168,90 @@ void BM_CreatureStep(benchmark::State& state) {
   theTimeKeeper = nullptr;
   EmptyAssetCaches();
 }
-BENCHMARK(BM_CreatureStep)->Arg(1)->Arg(20)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_CreatureStep)->Arg(1)->Arg(20)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Nearest hit along a ray, skipping the fixtures of one cluster.
+class NearestHit : public b2RayCastCallback {
+ public:
+  explicit NearestHit(int16_t ownGroup) : ownGroup_(ownGroup) {}
+  float ReportFixture(b2Fixture* fixture, const b2Vec2&, const b2Vec2&, float fraction) override {
+    if (fixture->GetFilterData().groupIndex == ownGroup_) return -1.0f;
+    nearest = std::min(nearest, fraction);
+    return fraction;
+  }
+  float nearest = 1.0f;
+
+ private:
+  int16_t ownGroup_;
+};
+
+b2Body* PlainBody(b2World& world, const b2Vec2& at, float angle, float half, int16_t group) {
+  b2BodyDef def;
+  def.type = b2_dynamicBody;
+  def.position = at;
+  def.angle = angle;
+  b2Body* body = world.CreateBody(&def);
+  b2PolygonShape box;
+  box.SetAsBox(half, half);
+  b2FixtureDef fixture;
+  fixture.shape = &box;
+  fixture.density = 1.0f;
+  fixture.filter.groupIndex = group;  // negative: a cluster does not collide with itself
+  body->CreateFixture(&fixture);
+  return body;
+}
+
+void BM_PlainWorldStep(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  constexpr int kRays = 15;
+  constexpr float kRange = 150.0f;
+  constexpr float kArc = 60.0f * 0.017453292f;
+  b2World world(b2Vec2(0.0f, 0.0f));
+  world.SetContinuousPhysics(false);
+  std::vector<std::pair<b2Body*, int16_t>> eyes;
+  for (int c = 0; c < count; ++c) {
+    const b2Vec2 origin(static_cast<float>(c % 5) * 300.0f, static_cast<float>(c / 5) * 300.0f);
+    const auto group = static_cast<int16_t>(-1 - c);
+    b2Body* core = PlainBody(world, origin, 0.0f, 12.0f, group);
+    for (int i = 0; i < kLimbs; ++i) {
+      const float angle = 6.2831853f * static_cast<float>(i) / kLimbs;
+      b2Body* limb =
+          PlainBody(world, origin + 30.0f * b2Vec2(std::cos(angle), std::sin(angle)), angle, 3.0f, group);
+      if (i % 4 == 0) {
+        b2DistanceJointDef joint;
+        joint.Initialize(core, limb, core->GetWorldCenter(), limb->GetWorldCenter());
+        world.CreateJoint(&joint);
+      } else if (i % 4 == 1) {
+        eyes.emplace_back(limb, group);
+      }
+    }
+  }
+  b2Body* floor = PlainBody(world, b2Vec2(700.0f, -200.0f), 0.0f, 10.0f, 0);
+  floor->SetType(b2_staticBody);
+  float seen = 0.0f;
+  auto step = [&] {
+    // Each eye looks twice per step, as the creature's organs do.
+    for (int look = 0; look < 2; ++look) {
+      for (const auto& [eye, group] : eyes) {
+        const b2Vec2 p = eye->GetPosition();
+        for (int r = 0; r < kRays; ++r) {
+          const float theta = eye->GetAngle() + (static_cast<float>(r) - kRays / 2) / kRays * kArc;
+          NearestHit hit(group);
+          world.RayCast(&hit, p, p + kRange * b2Vec2(std::cos(theta), std::sin(theta)));
+          seen += 1.0f - hit.nearest;
+        }
+      }
+    }
+    world.Step(1.0f / 60.0f, 12, 3);
+  };
+  for (int i = 0; i < kWarmUpSteps; ++i) step();
+  for (auto _ : state) step();
+  benchmark::DoNotOptimize(seen);
+  const double steps = static_cast<double>(state.iterations());
+  state.SetItemsProcessed(state.iterations() * count);
+  state.counters["creature_steps_per_s"] = benchmark::Counter(steps * count, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PlainWorldStep)->Arg(1)->Arg(20)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 

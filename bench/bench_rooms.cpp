@@ -1,7 +1,8 @@
 // Room descriptions at the map editor's largest size, 56 x 56 cells (352
 // sites): rebuilding the cells and floor islands after a terrain edit,
 // generating a new room, reading one from its file text, and building one
-// into a dish with bodies, sprites and the "reef" stamp. Then the fixed step
+// into a dish with bodies, sprites and the "reef" stamp; the largest room a
+// file may hold, read and built. Then the fixed step
 // of a live dish with 50 bodies carried round a ten-section current, beside
 // the same step without the current: the difference is the push.
 #include <benchmark/benchmark.h>
@@ -12,11 +13,14 @@
 #include <cmath>
 
 #include "app/AppTestSupport.h"
+#include "app/EnviroSound.h"
 #include "app/TimeKeeper.h"
 #include "bindings/ScriptBindings.h"
 #include "body/DishEngine.h"
 #include "platform/Files.h"
 #include "platform/Random.h"
+#include "render/ZelParticleManager.h"
+#include "support/RoomAtCaps.h"
 #include "support/TestSupport.h"
 #include "world/Room.h"
 #include "world/RoomBuilder.h"
@@ -130,6 +134,42 @@ void BM_BuildRoom56(benchmark::State& state) {
   state.counters["sprites"] = static_cast<double>(sprites);
 }
 BENCHMARK(BM_BuildRoom56)->Unit(benchmark::kMillisecond);
+
+// The largest room file the reader takes whole (every cell, current, tile,
+// creature and stamp its caps allow: kelp, drifters and the reef stamp),
+// read from its text and built with bodies, sounds and streaks over the
+// shipped data, as a level loads it.
+void BM_BuildRoomFileAtCaps(benchmark::State& state) {
+  QuietStdout quiet;
+  UseShippedData();
+  const std::string text = RoomTextAtCaps("reef", "kelp", "drifter", "reef");
+  WorldCanvas canvas;
+  size_t bodies = 0, creatures = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto dish = std::make_unique<DishEngine>();
+    dish->Init();
+    EnviroSoundController sounds;
+    ZelParticleManager particles;
+    RoomServices services;
+    services.canvas = &canvas;
+    services.sounds = &sounds;
+    services.particles = &particles;
+    state.ResumeTiming();
+    std::unique_ptr<RoomGenerator> description = RoomGenerator::FromJsonText(text);
+    std::unique_ptr<Room> room = BuildRoom(*description, *dish, true, services);
+    state.PauseTiming();
+    bodies = static_cast<size_t>(dish->physics->world->GetBodyCount());
+    creatures = dish->creatures.size();
+    room.reset();
+    dish.reset();
+    state.ResumeTiming();
+  }
+  state.counters["bodies"] = static_cast<double>(bodies);
+  state.counters["creatures"] = static_cast<double>(creatures);
+  state.counters["bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_BuildRoomFileAtCaps)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // 50 small bodies in a live dish; with `current`, a closed ring of ten
 // sections carries them round.

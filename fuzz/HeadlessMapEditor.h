@@ -69,7 +69,12 @@ class HeadlessMapEditor {
     theTimeKeeper->Tick();
     theCursor->Update();
     editor.Update();
-    if (render) editor.RenderFrame();
+    if (render) {
+      editor.RenderFrame();
+    } else if (ZelCanvas* zel = editor.Zel()) {
+      // What the update drew goes with the next frame the game draws.
+      zel->BeginFrame();
+    }
     GameInput().EndUpdate();
   }
   // The mouse over a room point.

@@ -28,9 +28,13 @@
 
 namespace {
 
+// Made afresh for each input, so that nothing one input leaves (the fake
+// client's record of sent requests, the server's completions, the window's
+// dish) reaches the next, and a leak shows as one.
 struct Harness {
   Harness() {
     UseShippedWorld();
+    Files::SetDataRoot(FUZZ_DATA_DIR);  // the roots go with each harness's platform state
     GameRandom::SetSeed(1);
     user = (std::filesystem::temp_directory_path() / ("dendrell_fuzz_sharing_" + std::to_string(::getpid()))).string();
     std::filesystem::create_directories(user + "/creatures");
@@ -48,6 +52,11 @@ struct Harness {
     window.dish->Init();
     window.SpawnPlayerCreature();
     helper = std::make_unique<PlayerSaveLoadHelper>(window);
+  }
+  ~Harness() {
+    helper.reset();
+    ShutdownCreatureEntryHelper();
+    ShutdownCreatureServer();
   }
 
   PlatformState platform;  // the roots, seed and client set here stay with the harness
@@ -68,8 +77,8 @@ void Dispatch() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Harness* harness = new Harness;
   if (size < 3) return 0;
+  auto harness = std::make_unique<Harness>();
   harness->reply.status = (data[1] << 8 | data[2]) % 600;
   harness->reply.body.assign(reinterpret_cast<const char*>(data) + 3, size - 3);
   if ((data[0] & 1) == 0) {
@@ -93,6 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     harness->window.dish->Update();
   }
   if (!Files::ListFolder(harness->user + "/creatures").empty()) std::abort();
+  harness.reset();
   VMHeap::Collect();
   return 0;
 }

@@ -48,10 +48,14 @@ Vector2 NearBranch(Creature& creature, int pick, int dx, int dy) {
   return Vector2(p.x + static_cast<float>(dx % 32 - 16) * 0.75f, p.y + static_cast<float>(dy % 32 - 16) * 0.75f);
 }
 
+// Gestures past the cap are left unread: a run of 64 reaches every tool and
+// state, and each input stays cheap enough to try many.
+constexpr int kMaxGestures = 64;
+
 void Edit(HeadlessBodyEditor& e, Gestures& g, std::vector<std::string>& designs) {
   BodyWindow& w = *e.window;
   const std::vector<std::string> limbs = LimbGenerators().ListGenerators();
-  for (int steps = 0; g.More() && steps < 400; ++steps) {
+  for (int steps = 0; g.More() && steps < kMaxGestures; ++steps) {
     Creature* creature = e.Player();
     if (creature == nullptr) return;
     const int op = g.Next() % 14;

@@ -136,8 +136,9 @@ std::string CallsOf(const uint8_t* data, size_t size) {
 const std::string& RoomText() {
   static const std::string text = [] {
     GameRandom::SetSeed(7);
-    std::unique_ptr<RoomGenerator> room = RoomGenerator::Generate({16, 10});
-    room->markers["start"].Init("start", {200, 250});
+    // Small: reading and building the room is most of an input's fixed cost.
+    std::unique_ptr<RoomGenerator> room = RoomGenerator::Generate({8, 6});
+    room->markers["start"].Init("start", {150, 150});
     return room->ToJsonText();
   }();
   return text;
@@ -153,11 +154,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   StoreTextAsset("levels/fuzz/level.mc",
                  "var level = registerlevel();\n"
                  "setinfo = func() {};\n"
-                 "initialize = func() { level.load_room(\"room\"); level.add_beacon(\"goal\", 300, 250);"
-                 " level.id = level.add_creature(\"drifter\", \"start\"); level.add_creature(\"drifter\", \"pos:400,250\");"
-                 " level.egg = level.add_creature(\"drifter\", \"egg\", \"pos:500,250\"); };\n"
-                 "update = func() {\n" + calls + "};\n"
-                 "event = func() {\n" + calls + "};\n");
+                 "initialize = func() { level.load_room(\"room\"); level.add_beacon(\"goal\", 300, 150);"
+                 " level.id = level.add_creature(\"drifter\", \"start\"); level.add_creature(\"drifter\", \"pos:250,200\");"
+                 " level.egg = level.add_creature(\"drifter\", \"egg\", \"pos:300,100\"); };\n"
+                 "var calls = func() {\n" + calls + "};\n"
+                 "update = func() { calls(); };\n"
+                 "event = func() { calls(); };\n");
   GameRandom::SetSeed(1);
   {
     FuzzGame game;

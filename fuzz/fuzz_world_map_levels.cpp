@@ -135,6 +135,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       GameInput().KeyEvent(key, random() % 2 == 0);
       theCursor->Update();
       map.Update(scene.canvas);
+      // The game drops each frame's drawing before the next one is drawn.
+      scene.canvas.BeginFrame();
       map.Draw(scene.canvas);
       if (map.layers.size() > 1 + MapLayer::kMaxDepth) std::abort();
       GameInput().EndUpdate();

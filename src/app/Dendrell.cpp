@@ -352,8 +352,7 @@ void Dendrell::OnResize() {
     Log("    (I think it was a minimize)");
     return;
   }
-  if (currentMode) currentMode->OnResize(static_cast<float>(width), static_cast<float>(height));
-  if (mainMenu && mainMenu->canvas) mainMenu->canvas->Resize(width, height);
+  ResizeModes(width, height);
   if (options) {
     options->SetInt("resolution_x", width, false);
     options->SetInt("resolution_y", height, false);
@@ -388,6 +387,18 @@ void Dendrell::SetResolution(float width, float height, bool fullscreen, int ant
   DesktopScreenMode mode = ::SetResolution(size, fullscreen, antialias);
   resolutionWidth = mode.width;
   resolutionHeight = mode.height;
-  if (currentMode) currentMode->OnResize(size.x, size.y);
-  if (mainMenu && mainMenu->canvas) mainMenu->canvas->Resize(ToIntChecked(size.x), ToIntChecked(size.y));
+  // The canvases take the size the window really has: a full-screen size
+  // the display cannot switch to leaves the framebuffer at the desktop's
+  // size, and a canvas of the asked size would draw into its corner only.
+  // A window that has not taken its new size yet is followed by OnResize.
+  const bool known = Device::Width() > 0 && Device::Height() > 0;
+  ResizeModes(known ? Device::Width() : ToIntChecked(size.x), known ? Device::Height() : ToIntChecked(size.y));
+}
+
+void Dendrell::ResizeModes(int width, int height) {
+  // Every mode kept, not only the current one: a mode waiting on the stack
+  // (the map editor under a test play) comes back at the window's size.
+  for (const std::unique_ptr<GameMode>& mode : modes_) {
+    mode->OnResize(static_cast<float>(width), static_cast<float>(height));
+  }
 }

@@ -97,6 +97,8 @@ class Dendrell : public IApplication, public OptionsEffects {
   void ReleaseUnreachableModes();
   void ReloadGenerators(IGeneratorRegistry& registry, const std::string& folder);
   void ShowOnLevel(const std::string& text);
+  // Every kept mode's canvas to the window's drawable size.
+  void ResizeModes(int width, int height);
   GameMode* Keep(std::unique_ptr<GameMode> mode);
 
   std::unique_ptr<NullServices> nulls_;  // what `services` starts with

@@ -45,7 +45,12 @@ void ReportUnknown(KeyNameTable& table, const std::string& lowerName) {
 
 void Key::Create() { OwnerName().clear(); }
 
-void Key::SetOwner(const std::string& name) { OwnerName() = name; }
+void Key::SetOwner(const std::string& name) {
+  // Letters typed while nobody owned the keyboard were shortcuts (H for
+  // the pattern book, say), not the start of a text box's text.
+  if (!name.empty() && OwnerName().empty()) GameInput().DropTypedChars();
+  OwnerName() = name;
+}
 
 void Key::ClearOwner() { OwnerName().clear(); }
 

@@ -9,7 +9,8 @@ class Key {
   // Makes the keyboard free (the create handler's start state).
   static void Create();
 
-  // The owner becomes the name; the empty name frees the keyboard.
+  // The owner becomes the name; the empty name frees the keyboard. Taking
+  // a free keyboard drops the typed characters still queued.
   static void SetOwner(const std::string& name);
   static void ClearOwner();
   static const std::string& Owner();

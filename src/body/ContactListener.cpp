@@ -21,6 +21,11 @@ ContactListener& ContactListener::Register(PhysicsEngine* physics, b2Fixture* wa
   ContactManager* target = physics != nullptr ? physics->contactManager.get() : nullptr;
   if (manager_ != nullptr && manager_ != target) manager_->RemoveListener(this);
   if (target != nullptr) target->AddListener(this);
+  const size_t usual = watched != nullptr ? ContactManager::kUsualFixtureTouches : ContactManager::kUsualTouches;
+  contacts.reserve(usual);
+  touching.reserve(usual);
+  ended_.reserve(usual);
+  positions.Reserve(usual);
   return *this;
 }
 

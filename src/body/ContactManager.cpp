@@ -4,6 +4,12 @@
 
 #include "body/ContactListener.h"
 
+ContactManager::ContactManager() {
+  begun.reserve(kUsualTouches);
+  ended.reserve(kUsualTouches);
+  live_.Reserve(kUsualTouches);
+}
+
 ContactManager::~ContactManager() {
   for (ContactListener* listener : listeners) {
     if (listener == nullptr) continue;
@@ -25,10 +31,9 @@ void ContactManager::BeginContact(b2Contact* contact) {
 
 void ContactManager::EndContact(b2Contact* contact) {
   ContactRecord record{contact, contact->GetFixtureA(), contact->GetFixtureB(), 0};
-  auto found = live_.find(contact);
-  if (found != live_.end()) {
-    record.serial = found->second;
-    live_.erase(found);
+  if (const uint64_t* serial = live_.Find(contact)) {
+    record.serial = *serial;
+    live_.Erase(contact);
   }
   ended.push_back(record);
 }
@@ -64,8 +69,8 @@ void ContactManager::Flush() {
 }
 
 bool ContactManager::IsLive(const ContactRecord& record) const {
-  auto found = live_.find(record.contact);
-  return found != live_.end() && found->second == record.serial;
+  const uint64_t* serial = live_.Find(record.contact);
+  return serial != nullptr && *serial == record.serial;
 }
 
 bool ContactManager::HasEnded(const ContactRecord& record) const {

@@ -2,10 +2,10 @@
 #include <box2d/box2d.h>
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "body/ContactRecord.h"
+#include "body/FlatHashMap.h"
 
 class ContactListener;
 
@@ -14,10 +14,16 @@ class ContactListener;
 // physics step.
 class ContactManager : public b2ContactListener {
  public:
-  ContactManager() = default;
+  ContactManager();
   ~ContactManager() override;
   ContactManager(const ContactManager&) = delete;
   ContactManager& operator=(const ContactManager&) = delete;
+
+  // Touches a room usually begins, ends and keeps per step, and those of one
+  // watched fixture: room for them is made up front so that a live step
+  // allocates nothing (a pile grows the lists once).
+  static constexpr size_t kUsualTouches = 256;
+  static constexpr size_t kUsualFixtureTouches = 8;
 
   std::vector<ContactListener*> listeners;  // in registration order, each once
   std::vector<ContactRecord> begun;         // touches begun since the last upkeep
@@ -44,7 +50,10 @@ class ContactManager : public b2ContactListener {
   void FixtureDestroyed(const b2Fixture* fixture);
 
  private:
+  struct ContactHash {
+    size_t operator()(const b2Contact* contact) const { return MixHashBits(reinterpret_cast<uintptr_t>(contact)); }
+  };
   uint64_t nextSerial_ = 1;
-  std::unordered_map<const b2Contact*, uint64_t> live_;  // touching contact -> serial
+  FlatHashMap<const b2Contact*, uint64_t, ContactHash> live_;  // touching contact -> serial
   bool flushing_ = false;
 };

@@ -10,6 +10,7 @@
 #include "body/Branch.h"
 #include "body/BodyTag.h"
 #include "body/ContactListener.h"
+#include "body/ContactManager.h"
 #include "body/DishEngine.h"
 #include "brain/Biobit.h"
 #include "brain/Choice.h"
@@ -47,6 +48,7 @@ Organ::~Organ() {
 void Organ::AddBranch(Branch* branch) {
   if (branch == nullptr || std::find(branches.begin(), branches.end(), branch) != branches.end()) return;
   if (touchSensing && branch->body != nullptr) {
+    touchScratch_.reserve(ContactManager::kUsualFixtureTouches);
     for (b2Fixture* fixture : FixturesInOrder(branch->body)) {
       auto listener = std::make_unique<ContactListener>();
       listener->Register(GetPhysicsEngine(), fixture);
@@ -174,11 +176,30 @@ void Organ::StimulateFraction(float fraction, Biobit* target) {
   });
 }
 
+namespace {
+bool IsAscii(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// LowerCase(a) == LowerCase(b) without building strings for plain ASCII
+// labels, which every organ reads several times per step. Lower-casing
+// never maps between ASCII and other characters, so an ASCII label only
+// matches another ASCII one.
+bool SameLabel(const std::string& a, const std::string& b) {
+  const bool ascii = IsAscii(a);
+  if (ascii != IsAscii(b)) return false;
+  if (!ascii) return LowerCase(a) == LowerCase(b);
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
+}
+}  // namespace
+
 Choice* Organ::FindOption(const std::string& label) const {
   if (!hasCell || cell == nullptr) return nullptr;
-  std::string wanted = LowerCase(label);
   for (const auto& option : cell->options) {
-    if (option != nullptr && LowerCase(option->label) == wanted) return option.get();
+    if (option != nullptr && SameLabel(option->label, label)) return option.get();
   }
   return nullptr;
 }

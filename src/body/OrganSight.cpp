@@ -15,32 +15,55 @@ constexpr int kSeesRock = 0xFF5C05;
 constexpr int kSeesBiology = 0x96FF05;
 }  // namespace
 
-float EyeRayCastCallback::ReportFixture(b2Fixture* fixture, const b2Vec2&, const b2Vec2&, float hit) {
-  if (fixture->IsSensor()) return -1.0f;
+bool EyeRayCastCallback::MaySee(const b2Fixture* fixture) const {
+  if (fixture->IsSensor()) return false;
   const b2Body* body = fixture->GetBody();
   switch (BodyKindOf(body)) {
     case BodyKind::Branch: {
       auto* branch = dynamic_cast<Branch*>(BodyBranch(body));
-      if (!seesLife || (branch != nullptr && branch->creature == creature)) return -1.0f;
-      break;
+      return seesLife && (branch == nullptr || branch->creature != creature);
     }
     case BodyKind::Item: {
       const DishItem* item = BodyItem(body);
       bool living = item->kind >= 1 && item->kind <= 4;
       bool rocky = item->kind == 0 || item->kind == 5;
-      if ((living && !seesLife) || (rocky && !seesRock)) return -1.0f;
-      break;
+      return !(living && !seesLife) && !(rocky && !seesRock);
     }
     default:
-      if (!seesRock) return -1.0f;
-      break;
+      return seesRock;
   }
+}
+
+float EyeRayCastCallback::ReportFixture(b2Fixture* fixture, const b2Vec2&, const b2Vec2&, float hit) {
+  if (!MaySee(fixture)) return -1.0f;
   if (hit <= fraction) {
     fraction = hit;
     hitFixture = fixture;
   }
   return fraction;
 }
+
+namespace {
+// Whether any fixture the eye may see has its broad-phase box touching the
+// box; stops at the first.
+class EyeViewQuery : public b2QueryCallback {
+ public:
+  explicit EyeViewQuery(const EyeRayCastCallback& eye) : eye_(eye) {}
+  bool ReportFixture(b2Fixture* fixture) override {
+    found = eye_.MaySee(fixture);
+    return !found;
+  }
+  bool found = false;
+
+ private:
+  const EyeRayCastCallback& eye_;
+};
+
+// Slack around the fan's box, far beyond the library's rounding of each
+// ray's own box: at least a unit, more far from the origin.
+constexpr float kViewBoxSlack = 1.0f;
+constexpr float kViewBoxRelativeSlack = 1e-5f;
+}  // namespace
 
 OrganSight::OrganSight() {
   hasCell = true;
@@ -102,13 +125,33 @@ void OrganSight::Act() {
     // Box2D asserts on a ray of no length: such a ray sees nothing.
     bool castable = range > 0.0f && std::isfinite(range) && std::isfinite(arc);
     float eyeAngle = eye->GetAngleDegrees();
+    EyeRayCastCallback filter;
+    filter.seesLife = sees != "rock";
+    filter.seesRock = sees != "biology";
+    filter.creature = eye->creature;
+    b2AABB view;
+    view.lowerBound = view.upperBound = p;
     for (size_t i = 0; i < rayFractions.size(); ++i) {
       float theta = (eyeAngle + rayOffsets[i]) * BranchAngles::kDegToRad;
       rayEnds[i] = p + range * b2Vec2(std::cos(theta), std::sin(theta));
-      EyeRayCastCallback callback;
-      callback.seesLife = sees != "rock";
-      callback.seesRock = sees != "biology";
-      callback.creature = eye->creature;
+      view.lowerBound = b2Min(view.lowerBound, rayEnds[i]);
+      view.upperBound = b2Max(view.upperBound, rayEnds[i]);
+    }
+    // One box query for the fan: a ray through a crowd walks the whole
+    // broad phase, and mostly there is nothing to see but the eye's own body.
+    if (castable && !rayFractions.empty()) {
+      const float extent = std::max({std::fabs(view.lowerBound.x), std::fabs(view.lowerBound.y),
+                                     std::fabs(view.upperBound.x), std::fabs(view.upperBound.y)});
+      const float margin = std::max(kViewBoxSlack, extent * kViewBoxRelativeSlack);
+      const b2Vec2 slack(margin, margin);
+      view.lowerBound -= slack;
+      view.upperBound += slack;
+      EyeViewQuery query(filter);
+      physics->world->QueryAABB(&query, view);
+      castable = query.found;
+    }
+    for (size_t i = 0; i < rayFractions.size(); ++i) {
+      EyeRayCastCallback callback = filter;
       if (castable && (rayEnds[i] - p).LengthSquared() > 0.0f) physics->world->RayCast(&callback, p, rayEnds[i]);
       if (callback.hitFixture != nullptr) {
         rayFractions[i] = callback.fraction;

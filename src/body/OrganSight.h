@@ -10,6 +10,8 @@ class PolySprite;
 class EyeRayCastCallback : public b2RayCastCallback {
  public:
   float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal, float fraction) override;
+  // Whether a ray may stop on the fixture at all, wherever it lies.
+  bool MaySee(const b2Fixture* fixture) const;
 
   bool seesLife = true;           // branches and living items
   bool seesRock = true;           // rock-like items and bodies of nothing

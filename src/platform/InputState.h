@@ -38,6 +38,8 @@ class InputState {
   int32_t TakeChar();
   // Whether a typed character is waiting.
   bool HasChar() const { return !chars_.empty(); }
+  // Drops every typed character still queued.
+  void DropTypedChars() { chars_.clear(); }
   float MouseX() const { return mouseX_; }
   float MouseY() const { return mouseY_; }
   // Wheel movement accumulated since the reader last reset it.

@@ -65,7 +65,7 @@ void PlayerSaveLoadHelper::Load(const std::string& name, bool remote) {
   }
   const CreatureFileText file = ReadCreatureFileWithin(name);
   if (file.tooLarge) return FailedLoad(name, "the file is too large");
-  if (!file.text.empty()) ParseCreatureJson(file.text);
+  ParseCreatureJson(file.text);
 }
 
 std::shared_ptr<HttpRequest> PlayerSaveLoadHelper::Delete(const std::string& name, bool remote) {
@@ -93,7 +93,9 @@ void PlayerSaveLoadHelper::FailedLoad(const std::string& name, const std::string
 }
 
 void PlayerSaveLoadHelper::ParseCreatureJson(const std::string& text) {
-  if (text.empty() || text[0] != '[') return;
+  // A player who asked for a creature hears when there is none to read.
+  if (text.empty()) return FailedLoad(loadName, "there is no text to read");
+  if (text[0] != '[') return FailedLoad(loadName, "not a creature document");
   // The checked reader first: bounded depth, valid UTF-8, never a throw.
   const Json::ParseResult parsed = Json::Parse(text);
   if (!parsed.Ok()) return FailedLoad(loadName, "not JSON: " + parsed.error);

@@ -25,8 +25,8 @@ class PlayerSaveLoadHelper final : public IPlayerSaveLoad {
   const std::string& LoadName() const override { return loadName; }
 
   // Text that begins with "[" becomes the pending creature when it is a
-  // JSON array; other text (a server's error page) is passed over, and
-  // broken JSON is a failed load.
+  // JSON array; any other text (none, a server's error page, broken JSON)
+  // is a failed load, said on the HUD and in an ERROR line.
   void ParseCreatureJson(const std::string& text);
 
   std::string loadName;                                 // of the most recent load request

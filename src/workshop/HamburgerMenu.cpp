@@ -100,6 +100,10 @@ void HamburgerMenu::Update(NaviMenu& navi, WorkshopWindow& workshop) {
   if (Pressed(options)) navi.OpenOptions();
   if (Pressed(patterns) || Key::Hit("", kKeyH) > 0) navi.TogglePatternBook();
   if (Pressed(controls)) navi.ToggleControlsCheatsheet();
+  // The sheet opens under the item's tooltip, over its own close button.
+  if (navi.cheatsheet && navi.cheatsheet->IsShown()) {
+    if (ZelGuiTooltip* tooltip = dropDown->FindTooltipFor(controls)) tooltip->HideNow();
+  }
   if (editLimbs) {
     burn->shown = true;
     if (Pressed(burn)) {

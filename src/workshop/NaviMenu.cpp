@@ -135,9 +135,13 @@ bool NaviMenu::CloseTopmost() {
     openedPattern.reset();
     return true;
   }
-  if (patternBook->IsShown()) {
-    patternBook->HideNow();
-    return true;
+  // Then the help panels from the one drawn last: the popout lies over the
+  // book and the sheet.
+  for (IHelpPanel* panel : {gifPopout.get(), patternBook.get(), cheatsheet.get()}) {
+    if (panel != nullptr && panel->IsShown()) {
+      panel->HideNow();
+      return true;
+    }
   }
   return false;
 }

@@ -32,7 +32,8 @@ class NaviMenu {
   // Draws the opened pattern, the help panels and the GIF popout.
   void RegisterLayers(ZelCanvas& canvas);
   // Closes the options dialog, else drops the opened pattern, else hides the
-  // pattern book; whether one was closed.
+  // GIF popout, the pattern book or the cheatsheet, in that order; whether
+  // one was closed.
   bool CloseTopmost();
   void TogglePatternBook();
   void ToggleControlsCheatsheet();

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "app/Cursor.h"
+#include "app/Log.h"
 #include "gui/ZelGuiLabel.h"
 #include "render/DrawLayer.h"
 #include "render/DrawPrimitives.h"
@@ -130,12 +132,21 @@ void MapToolCurrents::AddPoint(const Vector2& p) {
   RoomGenerator* room = GetDescription();
   Room* built = GetRoom();
   RoomWaterCurrent* current = nullptr;
+  // The editor makes nothing a room file would lose when read back.
   if (lastPoint == nullptr) {
+    if (room->currents.size() >= static_cast<size_t>(RoomGenerator::kMaxCurrents)) {
+      Log("a room holds at most " + std::to_string(RoomGenerator::kMaxCurrents) + " currents");
+      return;
+    }
     room->currents.push_back(RoomWaterCurrent::New());
     current = room->currents.back().get();
     if (built != nullptr) current->Build(*GetDish(), *built, false);
   } else if (IsTailSelected()) {
     current = FindCurrentOfPoint(lastPoint);
+    if (current->points.size() >= static_cast<size_t>(RoomWaterCurrent::kMaxPoints)) {
+      Log("a current holds at most " + std::to_string(RoomWaterCurrent::kMaxPoints) + " points");
+      return;
+    }
   } else {
     return;  // a point inside a path is selected: a right click frees it
   }

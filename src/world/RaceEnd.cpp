@@ -36,6 +36,9 @@ void RaceEnd::Build(GuiList* list) {
   bar_->Init(0, -kBarHeight, static_cast<int>(GuiDeviceSize().x) - ContestantTimeTable::kWidth, kBarHeight, 0, list);
   bar_->anchorMode = {-1, 5};
   bar_->anchorFactor = {1, 1};
+  // Its width follows the window, which may change size while it waits.
+  bar_->stretchWidth = true;
+  bar_->stretchExtra.x = -static_cast<float>(ContestantTimeTable::kWidth);
   bar_->colour = ZelColor(0, 0, 0, 0.95f);
   bar_->HideNow();
   ZelGuiShape** buttons[] = {&back_, &next_};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <string>
 #include <utility>
 
 #include "app/Log.h"
@@ -39,6 +40,21 @@ namespace {
 using SiteKey = std::pair<int, int>;
 
 SiteKey KeyOf(const Vector2& site) { return {ToIntChecked(site.x), ToIntChecked(site.y)}; }
+
+// Stores the elements of the list that it takes, up to the cap; a longer
+// list is cut there with one ERROR line.
+template <class Takes, class Store>
+void ReadCapped(const Json::Value* list, int cap, const char* what, Takes takes, Store store) {
+  if (list == nullptr) return;
+  size_t count = 0;
+  for (const Json::Value& element : *list) {
+    if (!takes(element)) continue;
+    if (count < static_cast<size_t>(cap)) store(element);
+    ++count;
+  }
+  ErrorIf(count > static_cast<size_t>(cap), "room of " + std::to_string(count) + " " + what +
+                                                " keeps its first " + std::to_string(cap));
+}
 }  // namespace
 
 Json::Value RoomGenerator::ToJson() const {
@@ -153,21 +169,17 @@ std::unique_ptr<RoomGenerator> RoomGenerator::FromJson(const Json::Value& array)
       room->markers[name] = RoomMarker().Init(name, position);
     }
   }
-  if (const Json::Value* stamp = Json::GetArray(object, "stamp")) {
-    for (const Json::Value& name : *stamp)
-      if (name.is_string()) room->stamps.push_back(name.get<std::string>());
-  }
-  if (const Json::Value* tileArray = Json::GetArray(object, "tiles")) {
-    for (const Json::Value& element : *tileArray)
-      if (auto tile = RoomTile::FromJson(element)) room->tiles.push_back(std::move(tile));
-  }
-  if (const Json::Value* creatureArray = Json::GetArray(object, "creature")) {
-    for (const Json::Value& element : *creatureArray)
-      if (auto creature = RoomCreature::FromJson(element)) room->creatures.push_back(std::move(creature));
-  }
-  if (const Json::Value* currentArray = Json::GetArray(object, "currents")) {
-    for (const Json::Value& element : *currentArray)
-      if (element.is_array()) room->currents.push_back(RoomWaterCurrent::FromJson(element));
-  }
+  ReadCapped(Json::GetArray(object, "stamp"), kMaxStamps, "stamps",
+             [](const Json::Value& name) { return name.is_string(); },
+             [&](const Json::Value& name) { room->stamps.push_back(name.get<std::string>()); });
+  ReadCapped(Json::GetArray(object, "tiles"), kMaxTiles, "tiles",
+             [](const Json::Value& element) { return element.is_object(); },
+             [&](const Json::Value& element) { room->tiles.push_back(RoomTile::FromJson(element)); });
+  ReadCapped(Json::GetArray(object, "creature"), kMaxCreatures, "creatures",
+             [](const Json::Value& element) { return element.is_object(); },
+             [&](const Json::Value& element) { room->creatures.push_back(RoomCreature::FromJson(element)); });
+  ReadCapped(Json::GetArray(object, "currents"), kMaxCurrents, "currents",
+             [](const Json::Value& element) { return element.is_array(); },
+             [&](const Json::Value& element) { room->currents.push_back(RoomWaterCurrent::FromJson(element)); });
   return room;
 }

@@ -24,6 +24,13 @@ class RoomGenerator {
   // (editor rooms are 8 to 56 cells a side).
   static constexpr int kMaxSideCells = 256;
   static constexpr int kMaxSites = 4096;
+  // Likewise the placements a file may hold, so that building any room it
+  // describes takes well under two seconds; currents hold at most
+  // RoomWaterCurrent::kMaxPoints points each.
+  static constexpr int kMaxTiles = 4096;
+  static constexpr int kMaxCreatures = 256;
+  static constexpr int kMaxStamps = 16;
+  static constexpr int kMaxCurrents = 64;
 
   std::optional<Box> box;         // (0, 0) and the size in cells; none until SetSize
   std::vector<Vector2> corners;   // the box's corners in world units: top-left, top-right, bottom-right, bottom-left
@@ -66,5 +73,7 @@ class RoomGenerator {
   // Null, with an ERROR line, unless given an array whose first element is a
   // room object of at most kMaxSideCells a side and kMaxSites cells. Cells
   // are rebuilt from the sites; floor flags and islands are not computed.
+  // Stamps, tiles, creatures and currents past their caps are dropped, with
+  // an ERROR line for each list cut.
   static std::unique_ptr<RoomGenerator> FromJson(const Json::Value& array);
 };

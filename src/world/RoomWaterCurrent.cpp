@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "app/Log.h"
 #include "geometry/Angles.h"
@@ -53,7 +54,10 @@ std::unique_ptr<RoomWaterCurrent> RoomWaterCurrent::New() { return std::make_uni
 std::unique_ptr<RoomWaterCurrent> RoomWaterCurrent::FromJson(const Json::Value& array) {
   auto current = New();
   if (!array.is_array()) return current;
-  for (size_t i = 0; i + 2 < array.size(); i += 3) {
+  const size_t runs = array.size() / 3;
+  ErrorIf(runs > static_cast<size_t>(kMaxPoints), "water current of " + std::to_string(runs) +
+                                                      " points is cut to its first " + std::to_string(kMaxPoints));
+  for (size_t i = 0; i + 2 < array.size() && current->points.size() < static_cast<size_t>(kMaxPoints); i += 3) {
     auto point = std::make_unique<WaterCurrentPoint>();
     point->Set(Vector2(static_cast<float>(Json::AsInt(array[i], 0)), static_cast<float>(Json::AsInt(array[i + 1], 0))),
                static_cast<float>(Json::AsInt(array[i + 2], 0)));

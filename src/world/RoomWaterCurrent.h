@@ -35,6 +35,10 @@ class WaterCurrentPoint {
 // more points make sections when it is built into a room.
 class RoomWaterCurrent {
  public:
+  // Most points a stored current keeps: each pair makes a sensor, a sound and
+  // streaks when built, so a file's current stays cheap to build.
+  static constexpr int kMaxPoints = 256;
+
   // The path in order. Built sections read these very points, so an edit
   // moves them at once.
   std::vector<std::shared_ptr<WaterCurrentPoint>> points;
@@ -42,7 +46,8 @@ class RoomWaterCurrent {
 
   static std::unique_ptr<RoomWaterCurrent> New();
   // One point per run of three numbers x, y, width, each cut to a whole
-  // number; an incomplete run at the end is dropped.
+  // number; an incomplete run at the end is dropped, and the runs past
+  // kMaxPoints are dropped with an ERROR line.
   static std::unique_ptr<RoomWaterCurrent> FromJson(const Json::Value& array);
   // x, y, width of every point as whole numbers cut toward zero.
   Json::Value ToJson() const;

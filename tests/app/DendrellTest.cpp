@@ -549,6 +549,37 @@ TEST_F(DendrellTest, ResizeFollowsTheWindowButNotAMinimise) {
   EXPECT_EQ(static_cast<LayerListCanvas&>(*app.mainMenu->canvas).width, 1280);
 }
 
+TEST_F(DendrellTest, EveryCanvasTakesTheSizeTheWindowReallyHas) {
+  InitialiseAll();
+  app.EnterMapEditor();
+  app.PushMode(rec.editor);
+  app.NewGame("levels/test.mc");
+  driver.Updates(2);
+  auto width = [](GameMode* mode) { return static_cast<LayerListCanvas&>(*mode->canvas).width; };
+  auto height = [](GameMode* mode) { return static_cast<LayerListCanvas&>(*mode->canvas).height; };
+
+  // Half resolution in full screen asks for 1024 x 768; this display keeps
+  // its 1920 x 1080 mode, and the canvases follow the window, not the ask.
+  driver.Window().fullscreenKeepsDesktop = true;
+  options->SetBool("fullscreen", true, false);
+  options->SetBool("half_resolution", true, false);
+  options->Apply("resolution");
+  ASSERT_EQ(driver.Window().Width(), 1920);
+  for (GameMode* mode : std::initializer_list<GameMode*>{app.mainMenu, rec.game, rec.editor}) {
+    EXPECT_EQ(width(mode), 1920);
+    EXPECT_EQ(height(mode), 1080);
+  }
+
+  // A display that switches: the asked size, for the mode waiting on the
+  // stack as well.
+  driver.Window().fullscreenKeepsDesktop = false;
+  options->Apply("resolution");
+  for (GameMode* mode : std::initializer_list<GameMode*>{app.mainMenu, rec.game, rec.editor}) {
+    EXPECT_EQ(width(mode), 1024);
+    EXPECT_EQ(height(mode), 768);
+  }
+}
+
 TEST_F(DendrellTest, SuspendPausesTheVoiceLineAndResumeMeasuresThePause) {
   InitialiseAll();
   driver.Core().Suspend();

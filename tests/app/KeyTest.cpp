@@ -38,6 +38,29 @@ TEST_F(KeyTest, OwnerAloneReadsTheKeyboardByExactName) {
   EXPECT_TRUE(Key::Down("", 65));
 }
 
+TEST_F(KeyTest, TakingAFreeKeyboardDropsTheLettersTypedBefore) {
+  const struct {
+    const char* what;
+    const char* before;  // the owner when the letter is typed
+    const char* taker;
+    bool kept;
+  } cases[] = {
+      {"a shortcut, then a text box", "", "box", false},
+      {"typed into one box, handed to another", "box", "other", true},
+      {"the owner again", "box", "box", true},
+      {"the keyboard freed", "box", "", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameInput().Clear();
+    Key::SetOwner(c.before);
+    GameInput().TypedChar('h');
+    Key::SetOwner(c.taker);
+    EXPECT_EQ(GameInput().HasChar(), c.kept);
+    Key::ClearOwner();
+  }
+}
+
 TEST_F(KeyTest, CodesOutsideTheRangeReadNothingForAnyone) {
   GameInput().KeyEvent(511, true);
   for (int code : {0, -1, 512, 1 << 30}) {

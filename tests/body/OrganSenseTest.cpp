@@ -87,6 +87,41 @@ TEST_F(SightTest, LevelWeighsHitsByNearnessAndDecaysWhenNothingIsInView) {
   for (int i = 0; i < 15; ++i) EXPECT_NEAR(low->rayOffsets[static_cast<size_t>(i)], -42.0f + 6.0f * i, 1e-4f);
 }
 
+TEST_F(SightTest, EachRayEndsWhereAPlainCastThroughTheWorldEnds) {
+  // Targets only one ray reaches, at the fan's edges and the end of its
+  // range, behind the eye's own body or just out of reach; the eye skips the
+  // casts when nothing it may see is near, and must never skip a hit.
+  struct Case {
+    float degrees, distance, half;  // a small wall's centre from the eye, its half size
+    bool ownBodyAhead;              // a large branch of its own creature in front
+  };
+  const Case cases[] = {
+      {28.0f, 149.5f, 0.3f, false}, {-28.0f, 149.5f, 0.3f, false}, {0.0f, 149.9f, 0.2f, false},
+      {28.0f, 150.6f, 0.3f, false}, {-4.0f, 149.0f, 0.5f, true},   {28.0f, 40.0f, 0.5f, true},
+  };
+  float y = 0.0f;
+  for (const Case& c : cases) {
+    y += 1000.0f;
+    OrganSight* eye = MakeEye("all", -1.0f, nullptr, y);
+    if (c.ownBodyAhead) AddBranch(20, y, 15.0f, &own);
+    const float theta = c.degrees * 0.017453292f;
+    MakeBox(World(), c.distance * std::cos(theta), y + c.distance * std::sin(theta), c.half, c.half,
+            b2_staticBody);
+    eye->Act();
+    const b2Vec2 p = eye->FirstBranch()->body->GetPosition();
+    bool anyHit = false;
+    for (size_t i = 0; i < eye->rayEnds.size(); ++i) {
+      EyeRayCastCallback plain;
+      plain.creature = eye->FirstBranch()->creature;
+      World().RayCast(&plain, p, eye->rayEnds[i]);
+      const float expected = plain.hitFixture != nullptr ? plain.fraction : 1.0f;
+      EXPECT_EQ(eye->rayFractions[i], expected) << c.degrees << " degrees, ray " << i;
+      anyHit = anyHit || plain.hitFixture != nullptr;
+    }
+    EXPECT_EQ(anyHit, c.distance - c.half < 150.0f) << c.degrees << " degrees at " << c.distance;
+  }
+}
+
 TEST_F(SightTest, NoRayIsCastForAnEmptyOrBrokenRange) {
   for (float range : {0.0f, -2.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
     OrganSight* eye = MakeEye("all");

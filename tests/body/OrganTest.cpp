@@ -167,6 +167,25 @@ TEST_F(OrganTest, OptionsAreFoundByLabelWhateverTheCase) {
   Organ* cellless = Make("tooth", nullptr);
   cellless->cell = soma;
   EXPECT_EQ(cellless->FindOption("bouyancy"), nullptr) << "organs without a soma have no options";
+
+  // Beyond ASCII: letters lower-case by their own rules, other bytes only match themselves.
+  struct Case {
+    const char* label;
+    const char* asked;
+    bool found;
+  };
+  const Case cases[] = {
+      {"Größe", "GRÖßE", true},  {"ΦΩΣ", "φωσ", true},           {"Größe", "GROSSE", false},
+      {"Größe", "Grosse", false}, {"Àx", "àX", true},               {"A\xFF" "b", "a\xFF" "B", true},
+      {"A\xFF" "b", "a\xFE" "B", false},
+      {"K", "\xE2\x84\xAA", false},  // the kelvin sign stays itself
+  };
+  for (const Case& c : cases) {
+    Biobit* labelled = Soma(1);
+    AddSlider(labelled, c.label, 0.5f);
+    Organ* owner = Make("balloon", nullptr, labelled);
+    EXPECT_EQ(owner->FindOption(c.asked) != nullptr, c.found) << c.label << " / " << c.asked;
+  }
 }
 
 TEST_F(OrganTest, SensorsNeverReachATouchHandler) {

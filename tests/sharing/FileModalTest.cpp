@@ -549,6 +549,27 @@ TEST_F(FileModalTest, AnOwnersNameRulesHoldForItsWindowOnly) {
   }
 }
 
+TEST_F(FileModalTest, LettersTypedAsShortcutsBeforeTheWindowOpenedAreNotItsName) {
+  const struct {
+    const char* initial;  // the name the owner proposes
+    const char* typed;    // after the window opened
+    const char* name;
+  } cases[] = {{"", "", ""}, {"", "eel", "eel"}, {"reef", "", "reef"}, {"reef", "2", "reef2"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.initial) + "+" + c.typed);
+    // H twice for the pattern book, then Ctrl+S: the letters wait in the queue.
+    GameInput().TypedChar('h');
+    GameInput().TypedChar('h');
+    window.Open("creatures/", c.initial, false, ".json", FileListSource::kBoth);
+    Run(3);
+    Type(c.typed);
+    Run(3);
+    EXPECT_EQ(window.selector.Name(), c.name);
+    Hit(KeyCode::kEscape);
+    ASSERT_FALSE(window.active);
+  }
+}
+
 TEST_F(FileModalTest, AWindowWithNameRulesListsOnlyNamesItsOwnerTakes) {
   const struct {
     std::string folder;

@@ -165,6 +165,7 @@ TEST_F(PlayerSaveLoadTest, DiscSavesLoadsAndDeletesTheUsersOwnFiles) {
   Helper().Load("nowhere", false);
   Update();
   EXPECT_EQ(window->Player(), before);
+  EXPECT_EQ(Logged("Show: Failed to load nowhere."), 1);
 }
 
 TEST_F(PlayerSaveLoadTest, ServerLoadsAreAdoptedAsTheirRepliesArriveInKeyOrder) {
@@ -266,6 +267,9 @@ TEST_F(PlayerSaveLoadTest, ADocumentThatMakesNoCreatureChangesNothing) {
     bool builds;
   };
   const Case cases[] = {
+      {"empty", "", false},
+      {"not an array", "{this is not json", false},
+      {"whitespace before the array", " \n" + kBase, false},
       {"malformed", "[1, 2", false},
       {"truncated", Fixture("refused_truncated.json"), false},
       {"deep arrays", Fixture("refused_deep.json"), false},

@@ -32,7 +32,9 @@
 
 class HeadlessBodyEditor {
  public:
-  // Once per program: the data folder, the script bindings and the limbs.
+  // Once per program: the data folder, the script bindings and the limbs, in
+  // the AppState current then. Editors made later use that same AppState,
+  // so its caches and limbs serve every one of them.
   static void UseData(const std::string& dataRoot) {
     static bool ready = [&] {
       Files::SetDataRoot(dataRoot);
@@ -46,7 +48,7 @@ class HeadlessBodyEditor {
   }
 
   HeadlessBodyEditor() : keeper_(CreateTimeKeeper(clock_)), host(dish) {
-    shared_.pulses.Create();
+    appState->pulses.Create();
     Gfx::SetDeviceSize(1024, 768);
     Cursor::Create(cursor_);
     Key::Create();
@@ -102,7 +104,7 @@ class HeadlessBodyEditor {
   void Update(bool render = false) {
     clock_.now += 16;
     keeper_->Tick();
-    shared_.pulses.Update();
+    appState->pulses.Update();
     theCursor->Update();
     window->Update(canvas);
     if (render) {
@@ -117,7 +119,6 @@ class HeadlessBodyEditor {
     int64_t now = 100000;
     int64_t NowMs() const override { return now; }
   };
-  AppState shared_;
   HandClock clock_;
   std::unique_ptr<TimeKeeper> keeper_;
   std::unique_ptr<Cursor> cursor_;

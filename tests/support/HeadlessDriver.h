@@ -18,8 +18,9 @@ class FakeWindow : public IDeviceWindow {
   int DesktopWidth() const override { return desktopWidth_; }
   int DesktopHeight() const override { return desktopHeight_; }
   void SetWindow(int width, int height, int flags) override {
-    width_ = width;
-    height_ = height;
+    const bool keepDesktop = (flags & kWindowFullscreen) != 0 && fullscreenKeepsDesktop;
+    width_ = keepDesktop ? desktopWidth_ : width;
+    height_ = keepDesktop ? desktopHeight_ : height;
     lastFlags = flags;
     ++setWindowCalls;
   }
@@ -36,6 +37,9 @@ class FakeWindow : public IDeviceWindow {
 
   int lastFlags = -1;      // flags of the last SetWindow, -1 before any
   int setWindowCalls = 0;  // how many SetWindow calls came
+  // A display that cannot switch modes: full screen is the desktop's size
+  // whatever size was asked for.
+  bool fullscreenKeepsDesktop = false;
 
  private:
   int width_;

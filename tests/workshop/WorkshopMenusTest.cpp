@@ -381,6 +381,32 @@ TEST_F(WorkshopMenusTest, ThePatternBookAndTheCheatsheetShowOneAtATime) {
   }
 }
 
+TEST_F(WorkshopMenusTest, TheControlsTooltipGivesWayToTheSheetItOpened) {
+  Edit();
+  Navi().patternBook->HideNow();
+  OpenFileMenu();
+  ZelGuiTooltip* tooltip = File().dropDown->FindTooltipFor(File().controls);
+  ASSERT_NE(tooltip, nullptr);
+  MoveOnto(File().controls);
+  Tick(30);
+  ASSERT_TRUE(tooltip->IsVisible());
+  // Pressed and left resting on the item: the sheet, without the tooltip
+  // over its close button.
+  Press();
+  Tick();
+  Release();
+  Tick(30);
+  ASSERT_TRUE(Navi().cheatsheet->IsShown());
+  EXPECT_FALSE(tooltip->IsVisible());
+  // Closed again, the item tells what it does.
+  Press();
+  Tick();
+  Release();
+  Tick(30);
+  ASSERT_FALSE(Navi().cheatsheet->IsShown());
+  EXPECT_TRUE(tooltip->IsVisible());
+}
+
 // Save/Load, Options and Exit to Map open a dialog on the press; the
 // workshop waits under it and sees the release once it has closed.
 TEST_F(WorkshopMenusTest, AClickOnANamedItemRunsItsMenuEventAPressAloneDoesNot) {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "app/Cursor.h"
 #include "app/UndoStack.h"
@@ -165,6 +166,38 @@ TEST_F(WorkshopWindowTest, EscapeClosesThePatternBookThenLeavesBrainModeThenStop
   Hit(KeyCode::kEscape);
   EXPECT_TRUE(window->live);
   EXPECT_EQ(Logged("asking: "), 1);
+}
+
+TEST_F(WorkshopWindowTest, EscapeClosesEveryHelpPanelOneAtATimeBeforeAskingToLeave) {
+  const struct {
+    const char* what;
+    bool sheet, popout;
+  } cases[] = {{"cheatsheet", true, false}, {"GIF popout", false, true}, {"both", true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Edit();
+    NaviMenu& navi = *workshop->Navi();
+    navi.patternBook->HideNow();
+    if (c.popout) navi.SetGifPopout("swim", "Gif");
+    if (c.sheet) navi.ToggleControlsCheatsheet();
+    Tick();
+    // The popout is drawn over the sheet: it goes first. A hidden popout
+    // is dropped once faded out.
+    const std::function<bool()> sheetShown = [&] { return navi.cheatsheet->IsShown(); };
+    const std::function<bool()> popoutShown = [&] { return navi.gifPopout && navi.gifPopout->IsShown(); };
+    std::vector<std::function<bool()>> open;
+    if (c.popout) open.push_back(popoutShown);
+    if (c.sheet) open.push_back(sheetShown);
+    logLines.clear();
+    for (const auto& shown : open) {
+      ASSERT_TRUE(shown());
+      Hit(KeyCode::kEscape);
+      EXPECT_FALSE(shown());
+      EXPECT_EQ(Logged("asking: "), 0);
+    }
+    Hit(KeyCode::kEscape);
+    EXPECT_EQ(Logged("asking: Return to the main menu?"), 1);
+  }
 }
 
 TEST_F(WorkshopWindowTest, AClickOnTheCoreSwitchesModeAtEveryZoomUnlessAMenuTookTheMouse) {

@@ -325,6 +325,32 @@ TEST_F(MapToolsTest, CurrentsGrowPointByPointAndResizeFromTheirRim) {
   EXPECT_EQ(editor->room->currents.size(), 1u);
 }
 
+// Clicks make no more currents, nor points on a current, than a room file
+// keeps when read back.
+TEST_F(MapToolsTest, CurrentsStopAtTheCapsOfTheRoomFile) {
+  Choose("currents");
+  auto& currents = *static_cast<MapToolCurrents*>(editor->currentsTool);
+  const Vector2 a = InnerCells()[0]->site;
+  Click(a);
+  ASSERT_EQ(editor->room->currents.size(), 1u);
+  RoomWaterCurrent& first = *editor->room->currents[0];
+  while (first.points.size() < static_cast<size_t>(RoomWaterCurrent::kMaxPoints) - 1) {
+    first.points.push_back(std::make_shared<WaterCurrentPoint>());
+    first.points.back()->Set(a, MapToolCurrents::kNewWidth);
+  }
+  for (int i = 1; i <= 2; ++i) {
+    currents.lastPoint = first.points.back().get();
+    Click(Vector2(a.x + 100.0f * static_cast<float>(i), a.y));
+  }
+  EXPECT_EQ(first.points.size(), static_cast<size_t>(RoomWaterCurrent::kMaxPoints));
+
+  while (editor->room->currents.size() < static_cast<size_t>(RoomGenerator::kMaxCurrents))
+    editor->room->currents.push_back(RoomWaterCurrent::New());
+  Click(Vector2(a.x, a.y + 200), kRight);
+  Click(Vector2(a.x, a.y + 200));
+  EXPECT_EQ(editor->room->currents.size(), static_cast<size_t>(RoomGenerator::kMaxCurrents));
+}
+
 TEST_F(MapToolsTest, MarkersSitOnCellSitesLowerCasedAndTheBoxKeepsTheLetterKeys) {
   Choose("markers");
   auto& markers = *static_cast<MapToolMarkers*>(editor->markersTool);

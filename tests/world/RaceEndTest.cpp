@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "gui/ZelGuiLabel.h"
 #include "gui/ZelGuiShape.h"
@@ -93,6 +94,26 @@ TEST_F(RaceEndTest, TheButtonsSpeakOnlyWhileTheBarShows) {
   ClickOn(back);
   ClickOn(next);
   EXPECT_EQ(level.variables["got"], "level_complete_back;level_complete_next;");
+}
+
+TEST_F(RaceEndTest, TheBarFollowsTheWindowsWidth) {
+  PlayInRoom(playtest::LevelText(""));
+  Level& level = TheLevel();
+  ZelGuiShape* back = ButtonReading(level.guiList, "< back");
+  ASSERT_NE(back, nullptr);
+  ZelGuiElement* bar = back->parent;
+  ContestantTimeTable* table = nullptr;
+  for (ZelGuiElement* e : level.guiList) {
+    if (auto* t = dynamic_cast<ContestantTimeTable*>(e)) table = t;
+  }
+  ASSERT_NE(table, nullptr);
+  for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{800, 600}}) {
+    Gfx::SetDeviceSize(w, h);
+    window->OnResize(static_cast<float>(w), static_cast<float>(h));
+    Tick();
+    EXPECT_EQ(bar->size.x, w - 430) << w;
+    EXPECT_EQ(table->GetTopLeft().x, w - 430) << w;
+  }
 }
 
 }  // namespace

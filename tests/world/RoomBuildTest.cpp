@@ -12,6 +12,7 @@
 #include "render/PolySprite.h"
 #include "render/Vocabulary.h"
 #include "support/AssetCacheReset.h"
+#include "support/RoomAtCaps.h"
 #include "support/TempFolders.h"
 #include "support/TestSupport.h"
 #include "world/Item.h"
@@ -25,6 +26,7 @@
 #include "world/WorldCanvas.h"
 #include "world/WorldLog.h"
 #include "app/EnviroSound.h"
+#include "render/ZelParticleManager.h"
 
 namespace {
 
@@ -259,6 +261,35 @@ TEST_F(RoomBuildTest, ASecondRoomTakesTheFirstRoomsCurrentsAway) {
   EXPECT_TRUE(sounds.sounds[0]->removed);
   for (b2Body* body = dish.physics->world->GetBodyList(); body; body = body->GetNext())
     EXPECT_FALSE(body->GetFixtureList()->IsSensor());
+}
+
+// The largest room file the reader takes whole: every cell, current and
+// tile it allows (the stamps and creatures it names are not in this data),
+// built with bodies, sounds and streaks.
+TEST_F(RoomBuildTest, ARoomFileAtEveryCapBuildsWhole) {
+  EnviroSoundController sounds;
+  ZelParticleManager particles;
+  services.sounds = &sounds;
+  services.particles = &particles;
+  roots.WriteData("gfx/effects/speedworm.png",
+                  Files::LoadText(SourceDir() + "/data/gfx/effects/speedworm.png").value_or(""));
+  const std::string text = RoomTextAtCaps("reef", "weed", "drifter", "reef");
+  auto description = RoomGenerator::FromJsonText(text);
+  ASSERT_TRUE(description);
+  EXPECT_EQ(description->cells.size(), static_cast<size_t>(RoomGenerator::kMaxSites));
+  EXPECT_EQ(description->tiles.size(), static_cast<size_t>(RoomGenerator::kMaxTiles));
+  EXPECT_EQ(description->creatures.size(), static_cast<size_t>(RoomGenerator::kMaxCreatures));
+  EXPECT_EQ(description->stamps.size(), static_cast<size_t>(RoomGenerator::kMaxStamps));
+  room = BuildRoom(*description, dish, true, services);
+  for (const auto& tile : description->tiles) EXPECT_NE(tile->builtId, 0);
+  ASSERT_EQ(room->waterCurrents.size(), static_cast<size_t>(RoomGenerator::kMaxCurrents));
+  const size_t sections = RoomWaterCurrent::kMaxPoints - 1;
+  for (const auto& current : room->waterCurrents) {
+    ASSERT_EQ(current->sections.size(), sections);
+    for (const auto& section : current->sections) EXPECT_NE(section->body, nullptr);
+  }
+  EXPECT_EQ(sounds.sounds.size(), sections * RoomGenerator::kMaxCurrents);
+  EXPECT_EQ(particles.emitters.size(), sections * RoomGenerator::kMaxCurrents);
 }
 
 TEST(ReefArt, EveryDrawingLoadsWithTheShapeItsBatchNeeds) {

@@ -248,3 +248,82 @@ TEST(RoomJson, MalformedInput) {
     }
   }
 }
+
+// A file's lists are cut to their caps, each cut said once; a room at the
+// caps reads whole.
+TEST(RoomJson, ListsAreCutAtTheirCaps) {
+  // `count` elements of the list, each from its index; a current of
+  // `points` points.
+  auto list = [](int count, const std::function<std::string(int)>& element) {
+    std::string out = "[";
+    for (int i = 0; i < count; ++i) out += (i ? "," : "") + element(i);
+    return out + "]";
+  };
+  auto currents = [&](int count, int points) {
+    return list(count, [&](int c) {
+      return list(points, [&](int p) { return std::to_string(p) + "," + std::to_string(c) + ",24"; });
+    });
+  };
+  auto tiles = [&](int count) {
+    return list(count, [](int i) { return R"({"set":"reef","tile":"t)" + std::to_string(i) + R"("})"; });
+  };
+  auto creatures = [&](int count) {
+    return list(count, [](int i) { return R"({"name":"c)" + std::to_string(i) + R"("})"; });
+  };
+  auto stamps = [&](int count) { return list(count, [](int i) { return "\"s" + std::to_string(i) + "\""; }); };
+  const int kPoints = RoomWaterCurrent::kMaxPoints, kCurrents = RoomGenerator::kMaxCurrents;
+  const int kTiles = RoomGenerator::kMaxTiles, kCreatures = RoomGenerator::kMaxCreatures;
+  const int kStamps = RoomGenerator::kMaxStamps;
+  struct Row {
+    const char* what;
+    std::string members;
+    std::vector<size_t> kept;  // stamps, tiles, creatures, currents, points of the last current
+    const char* error;         // the ERROR line of a cut, or null
+  };
+  const Row rows[] = {
+      {"at every cap",
+       "\"stamp\": " + stamps(kStamps) + ", \"tiles\": " + tiles(kTiles) + ", \"creature\": " + creatures(kCreatures) +
+           ", \"currents\": " + currents(kCurrents, kPoints),
+       {16, 4096, 256, 64, 256}, nullptr},
+      {"one point too many", "\"currents\": " + currents(1, kPoints + 1), {0, 0, 0, 1, 256},
+       "ERROR: water current of 257 points is cut to its first 256"},
+      {"one current too many", "\"currents\": [null, 5, " + currents(kCurrents + 1, 2).substr(1), {0, 0, 0, 64, 2},
+       "ERROR: room of 65 currents keeps its first 64"},
+      {"one tile too many", "\"tiles\": [null, " + tiles(kTiles + 1).substr(1), {0, 4096, 0, 0, 0},
+       "ERROR: room of 4097 tiles keeps its first 4096"},
+      {"one creature too many", "\"creature\": [[], " + creatures(kCreatures + 1).substr(1), {0, 0, 256, 0, 0},
+       "ERROR: room of 257 creatures keeps its first 256"},
+      {"one stamp too many", "\"stamp\": [1, " + stamps(kStamps + 1).substr(1), {16, 0, 0, 0, 0},
+       "ERROR: room of 17 stamps keeps its first 16"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    LogLines log;
+    auto room = Read(RoomText("[]", row.members));
+    ASSERT_TRUE(room);
+    const std::vector<size_t> kept = {room->stamps.size(), room->tiles.size(), room->creatures.size(),
+                                      room->currents.size(),
+                                      room->currents.empty() ? 0 : room->currents.back()->points.size()};
+    EXPECT_EQ(kept, row.kept);
+    // The first ones are kept, in order.
+    if (!room->stamps.empty()) {
+      EXPECT_EQ(room->stamps.back(), "s" + std::to_string(row.kept[0] - 1));
+    }
+    if (!room->tiles.empty()) {
+      EXPECT_EQ(room->tiles.back()->tileName, "t" + std::to_string(row.kept[1] - 1));
+    }
+    if (!room->creatures.empty()) {
+      EXPECT_EQ(room->creatures.back()->name, "c" + std::to_string(row.kept[2] - 1));
+    }
+    if (!room->currents.empty()) {
+      EXPECT_TRUE(room->currents.back()->points.back()->position.EqualsXY(static_cast<float>(row.kept[4] - 1),
+                                                                          static_cast<float>(row.kept[3] - 1)));
+    }
+    int errors = 0;
+    for (const std::string& line : log.lines) errors += line.rfind("ERROR", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(errors, row.error ? 1 : 0) << ::testing::PrintToString(log.lines);
+    if (row.error) {
+      EXPECT_TRUE(log.Has(row.error)) << ::testing::PrintToString(log.lines);
+    }
+  }
+}
