@@ -30,7 +30,7 @@ int LoadFresh(CircuitWindow& w) {
 
 TEST_F(CircuitWindowTest, LoadingTakesFifteenCallsPlusOnePerPaintableCellInNameOrder) {
   EXPECT_EQ(loadCalls, 20);  // the five shipped paintable cells
-  for (const char* name : {"neuron", "pacemaker", "key neuron", "space neuron", "inhibitory interneuron"}) {
+  for (const char* name : {"neuron", "pacemaker", "arrow key", "space key", "inhibitory"}) {
     EXPECT_EQ(window->paletteItems.count(name), 1u) << name;
   }
 

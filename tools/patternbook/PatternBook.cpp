@@ -361,7 +361,7 @@ std::vector<Manual> Manuals() {
            d.MuscleBar(280, 234, 396, 214);
          }},
         {"Stop on touch",
-         "A reflex can silence as well. Connect the touch neuron to an inhibitory interneuron, and that one to the "
+         "A reflex can silence as well. Connect the touch neuron to an inhibitory neuron, and that one to the "
          "motor neuron of a beating fin with an Inhibit synapse (pick Inhibit on the synapse). A touch then holds "
          "the fin still until the touch is over.",
          [](Diagram& d) {
@@ -376,9 +376,9 @@ std::vector<Manual> Manuals() {
   all.push_back(
       {"steering",
        {{"A key neuron",
-         "Paint a key neuron. Its key option picks the arrow it listens to: Left, Right, Up or Down. It fires for "
-         "as long as you hold that key while the creature is live. The space neuron does the same for the space "
-         "bar.",
+         "Paint an arrow key neuron. Its key option picks the arrow it listens to: Left, Right, Up or Down. It "
+         "fires for as long as you hold that key while the creature is live. The space key neuron does the same "
+         "for the space bar.",
          [](Diagram& d) {
            d.KeyCell(130, 130, 2, "left");
            d.KeyCell(210, 130, 0, "right");
@@ -386,7 +386,7 @@ std::vector<Manual> Manuals() {
            d.KeyCell(370, 130, -1, "space");
          }},
         {"Turn with a key",
-         "Connect the Left key neuron to the motor neuron of a fin on the right side with an Excite synapse. "
+         "Connect the Left arrow key neuron to the motor neuron of a fin on the right side with an Excite synapse. "
          "Holding Left pulls that fin, and the push from the right side turns the creature to the left.",
          [](Diagram& d) {
            d.KeyCell(120, 100, 2, "left");
@@ -397,7 +397,7 @@ std::vector<Manual> Manuals() {
            d.MuscleBar(250, 229, 376, 249);
          }},
         {"Both ways",
-         "Wire a Right key neuron to a fin on the left side in the same way, and an Up key neuron to both, to swim "
+         "Wire a Right arrow key neuron to a fin on the left side in the same way, and an Up arrow key neuron to both, to swim "
          "ahead. The Controls panel lists the keys. Key neurons fire only while the creature is live.",
          [](Diagram& d) {
            d.KeyCell(100, 90, 2, "left");
