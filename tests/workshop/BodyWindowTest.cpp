@@ -64,11 +64,11 @@ TEST_F(BodyWindowTest, LoadsOneIconPerLimbInReverseOrderAndSkipsOutOfRangeCatego
   ExtraLimb("blank", "limb.name = 'Blank'; limb.category = basic; limb.icon = 'no_such_icon';");
   const int calls = Start();
   const size_t generators = LimbGenerators().ListGenerators().size();
-  ASSERT_EQ(generators, 15u);
+  ASSERT_EQ(generators, 23u);
   EXPECT_EQ(calls, 16 + static_cast<int>(generators));
-  EXPECT_EQ(Tags(0), (std::vector<std::string>{"zzz", "fin", "blank", "aaa"}));
-  EXPECT_EQ(Tags(1), (std::vector<std::string>{"tooth", "sucker", "mouth", "jet", "harpoon", "grazer", "balloon"}));
-  EXPECT_EQ(Tags(2), std::vector<std::string>{"eye"});
+  EXPECT_EQ(Tags(0), (std::vector<std::string>{"zzz", "tail", "segment", "ribbon", "paddle", "fin", "blank", "aaa"}));
+  EXPECT_EQ(Tags(1), (std::vector<std::string>{"tooth", "sucker", "mouth", "larynx", "jet", "harpoon", "grazer", "balloon"}));
+  EXPECT_EQ(Tags(2), (std::vector<std::string>{"whisker", "feeler", "eye", "balance"}));
   EXPECT_EQ(Tags(3), std::vector<std::string>{"frill"});
   EXPECT_EQ(Logged("in the body editor; it gets no icon"), 2);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(body->categoryItems[i]->tag, LowerCase(GetLimbCategoryName(i)));
@@ -80,7 +80,7 @@ TEST_F(BodyWindowTest, LoadsOneIconPerLimbInReverseOrderAndSkipsOutOfRangeCatego
   EXPECT_EQ(body->categoryBar->selected, body->categoryItems[0]);
   EXPECT_EQ(body->GetCategoryName(), "basic");
   Update(30);  // the sub-menu slides out
-  ClickElement(body->categoryMenus[0]->items[2]);
+  ClickElement(body->categoryMenus[0]->items[6]);
   EXPECT_EQ(body->currentTool, body->limbTool);
   EXPECT_EQ(body->limbTool->pendingName, "blank");
   EXPECT_TRUE(body->limbTool->newPart);
