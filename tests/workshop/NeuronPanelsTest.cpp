@@ -495,9 +495,11 @@ TEST_F(NeuronPanelsTest, RuleRowsReadAsSentences) {
   Biobit* a = Soma(T(0, 0, 0));
   auto na = ChannelNamed(a, "Na");
   ASSERT_GE(na->rules.size(), 2u);
-  EXPECT_EQ(Rule::ConditionText(*na->rules[0]), "If VOLTAGE ABOVE -55mV and TIMER 'refractory' (12) TICKED,");
-  EXPECT_EQ(Rule::ActionText(*na->rules[0]), "OPEN and RESET TIMER 'refractory'.");
-  EXPECT_EQ(Rule::ActionText(*na->rules[1]), "CLOSE.");
+  ASSERT_GE(na->rules.size(), 4u);
+  EXPECT_EQ(Rule::ConditionText(*na->rules[0]), "If VOLTAGE ABOVE -55mV,");
+  EXPECT_EQ(Rule::ActionText(*na->rules[0]), "OPEN.");
+  EXPECT_EQ(Rule::ActionText(*na->rules[1]), "CLOSE and LOCK and RESET TIMER 'refractory'.");
+  EXPECT_EQ(Rule::ConditionText(*na->rules[3]), "If TIMER 'refractory' (45) TICKED,");
 
   IonChannel bare;
   bare.Init(a);
