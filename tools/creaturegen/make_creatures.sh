@@ -8,6 +8,6 @@ for design in sculler squirt browser snapper bobber grappler gulper; do
   "$gen" "$design" --design "$design" > "data/creatures/$design.json"
 done
 # Each level's example creature, which levelcheck plays it with.
-"$gen" diver --design gulper > data/levels/tutorials/full/example.json
+"$gen" diver --design sculler > data/levels/tutorials/full/example.json
 "$gen" racer --design sculler > data/levels/races/drift/example.json
 "$gen" grazer --design browser > data/levels/sandbox/example.json
