@@ -57,20 +57,6 @@ PY
 lit_near() {  # x, y
   count_pixels "$SHOT" $(($1 - 15)) $(($2 - 15)) $(($1 + 15)) $(($2 + 15)) "r > 170 and g > 140 and b < 130"
 }
-# Each step leaves the game a few updates, so that the press is mostly seen
-# where it happened and not where the mouse went next.
-drag() {  # from x, y to x, y in a few moves, the left button held
-  xdotool mousemove --window "$WIN" "$1" "$2"
-  sleep 0.3
-  xdotool mousedown --window "$WIN" 1
-  sleep 0.5
-  for step in 1 2 3 4 5 6; do
-    xdotool mousemove --window "$WIN" $(($1 + ($3 - $1) * step / 6)) $(($2 + ($4 - $2) * step / 6))
-    sleep 0.2
-  done
-  sleep 0.5
-  xdotool mouseup --window "$WIN" 1
-}
 # A drag repeated until the game records an undo step for it: a frame
 # slower than the pauses above sees the press on the way, where it grows or
 # moves nothing, so the drag is simply made again. With $5 "ctrl" Ctrl is

@@ -120,20 +120,131 @@ press_at() {  # x, y: a press held long enough for a slow update to see it
   sleep "$hold"
   xdotool mouseup --window "$WIN" 1
 }
-add_fin() {  # Basic's fin icon, right of the category bar, then right of the core
-  press_at $((324 + 4 + 30)) $((H - 30))
-  press_at $((CX + 60)) "$CY"
-  xdotool mousemove --window "$WIN" $((W - 100)) 150  # off the creature
+park() { xdotool mousemove --window "$WIN" $((W - 100)) 150; }  # over water, off the creature
+step_line() { echo "set level var 'step' to '$1'"; }
+# The bars along the bottom: 60-pixel items 4 apart; the open category's
+# icons follow right of the category bar (Basic, Organs, Senses,
+# Decoration, Muscles), the last name of the category first.
+BAR_Y=$((H - 30))
+item_x() { echo $((4 + 64 * $1 + 30)); }
+limb_icon_x() {  # limb name: its icon's centre in the Basic menu
+  python3 - "$ROOT/data/limbs" "$1" <<'PY'
+import os, re, sys
+folder, want = sys.argv[1], sys.argv[2]
+names = []
+for line in open(os.path.join(folder, "scripts.txt")):
+    line = line.strip()
+    if not line or line.startswith("#"):
+        continue
+    text = open(os.path.join(folder, line)).read()
+    if re.search(r"limb\.category\s*=\s*basic\b", text):
+        names.append(re.search(r"limb\.name\s*=\s*'([^']*)'", text).group(1).lower())
+order = sorted(names, reverse=True)
+print(324 + 4 + 64 * order.index(want) + 30)
+PY
 }
-open_brain() { press_at $((W - 36)) $((H - 30)); }
-play() { press_at 72 30; }
-until_line "set level var 'step' to 'muscle'" 1 add_fin
-for _ in $(seq 1 20); do step_is muscle || break; sleep 0.1; done  # the fin's own muscles may pass it
-step_is brain || fail "no action for the tutorial's step '$(grep -F "set level var 'step'" "$OUT" | tail -n 1)'"
-until_line "set level var 'step' to 'live'" 1 open_brain
-until_line "[ going live ]" 1 play
-wait_line "set level var 'step' to 'goal'"
-echo "ok: a fin, the brain view and Play pass the tutorial's steps"
+FIN_X="$(limb_icon_x fin)" || fail "no fin in the Basic menu"
+add_fin() {  # Basic, its fin icon, then right of the core
+  press_at "$(item_x 0)" "$BAR_Y"
+  press_at "$FIN_X" "$BAR_Y"
+  press_at $((CX + 60)) "$CY"
+  park
+}
+until_line "$(step_line muscle)" 1 add_fin
+echo "ok: a fin from the Basic menu passes the limb step"
+
+# Muscles shows each limb's anchors, red diamonds with a white-ringed red
+# dot: a swipe from one on the fin's base to one on its blade makes a muscle.
+diamonds_at() {  # bmp, x, y: the upper anchor near the core and the upper one out on the fin
+  python3 - "$@" <<'PY'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+offset, = struct.unpack_from("<I", data, 10)
+w, h = struct.unpack_from("<ii", data, 18)
+row = (w * 3 + 3) // 4 * 4
+cx, cy = int(sys.argv[2]), int(sys.argv[3])
+def px(x, y):
+    base = offset + (h - 1 - y) * row + 3 * x
+    b, g, r = data[base: base + 3]
+    return r, g, b
+red = lambda r, g, b: r > 200 and g < 110 and b < 110
+white = lambda r, g, b: min(r, g, b) > 240
+groups = []
+for y in range(max(2, cy - 100), min(h - 2, cy + 100)):
+    for x in range(max(2, cx - 100), min(w - 2, cx + 200)):
+        if not red(*px(x, y)) or not any(white(*px(x + dx, y + dy)) for dx in range(-2, 3) for dy in range(-2, 3)):
+            continue
+        for g in groups:
+            if abs(g[0] / g[2] - x) < 5 and abs(g[1] / g[2] - y) < 5:
+                g[0] += x; g[1] += y; g[2] += 1
+                break
+        else:
+            groups.append([x, y, 1])
+dots = [(round(g[0] / g[2]), round(g[1] / g[2])) for g in groups if g[2] >= 6]
+if len(dots) < 2:
+    sys.exit(1)
+middle = sum(x for x, _ in dots) / len(dots)
+base = min((d for d in dots if d[0] < middle), key=lambda d: d[1], default=None)
+blade = min((d for d in dots if d[0] >= middle), key=lambda d: d[1], default=None)
+if base is None or blade is None:
+    sys.exit(1)
+print(*base, *blade)
+PY
+}
+ANCHORS=""
+for _ in $(seq 1 10); do
+  press_at "$(item_x 4)" "$BAR_Y"
+  park
+  shot muscles
+  ANCHORS="$(diamonds_at "$WORK/muscles.bmp" "$CX" "$CY")" && break
+done
+[ -n "$ANCHORS" ] || fail "Muscles shows no red diamonds on the fin"
+read -r MX0 MY0 MX1 MY1 <<<"$ANCHORS"
+swipe() { drag "$MX0" "$MY0" "$MX1" "$MY1"; park; }
+until_line "$(step_line brain)" 1 swipe
+echo "ok: a swipe across the fin's diamonds under Muscles passes the muscle step"
+
+# The brain button toggles the view: a retry waits out a slow frame.
+UNTIL_RETRY=10 until_line "$(step_line pacemaker)" 1 press_at $((W - 36)) "$BAR_Y"
+echo "ok: the brain button passes the brain step"
+# The cell palette stands left of the brain button, its cells in name
+# order: the last name nearest the button, 56 pixels apart.
+pacemaker_x() {
+  python3 - "$ROOT/data/cells" <<'PY'
+import os, re, sys
+folder = sys.argv[1]
+names = []
+for line in open(os.path.join(folder, "scripts.txt")):
+    line = line.strip()
+    if line and not line.startswith("#"):
+        names.append(re.search(r"cell\.name\s*=\s*'([^']*)'", open(os.path.join(folder, line)).read()).group(1).lower())
+names.sort()
+print(934 - 56 * (len(names) - 1 - names.index("pacemaker")))
+PY
+}
+PACE_X="$(pacemaker_x)" || fail "no pacemaker among the paintable cells"
+until_line "setting cell paint : 'pacemaker'" 1 press_at "$PACE_X" "$BAR_Y"
+# An empty tile left of the fin's motor neurons, which stand at x 5 and 6.
+read -r PX PY < <(tile_xy 2 -2)
+until_line "$(step_line connect)" 1 press_at "$PX" "$PY"
+echo "ok: the pacemaker from the palette painted on an empty tile passes its step"
+# The fin's motor neuron, where the autosave of the creature puts it.
+MOTOR="$(python3 - "$WORK/internal/logs/autosaved_creature.json" <<'PY'
+import json, sys
+motors = [b for b in json.load(open(sys.argv[1]))[4] if b.get("name") == "motor"]
+if not motors:
+    sys.exit(1)
+print(motors[0]["x"], motors[0]["z"])
+PY
+)" || fail "the autosaved creature has no motor neuron"
+read -r NX NY < <(tile_xy $MOTOR)
+wire() { drag "$PX" "$PY" "$NX" "$NY"; park; }
+until_line "$(step_line live)" 1 wire
+echo "ok: a drag from the pacemaker onto a motor neuron passes the connect step"
+until_line "[ going live ]" 1 press_at 72 30  # Play
+wait_line "$(step_line goal)"
+echo "ok: Play goes live; the creature rides the current"
+for i in 1 2 3 4; do sleep 8; shot live$i; mkdir -p /tmp/fhx; cp $WORK/live$i.bmp /tmp/fhx/; done; cp $OUT /tmp/fhx/
 wait_long "level complete: You reached the goal!" 90
 bar_shows 2000 "$WORK/complete_bar.bmp"
 echo "ok: the creature reaches the goal and the complete bar comes up"

@@ -171,6 +171,29 @@ click() {  # window-relative x, y
   xdotool mouseup --window "$WIN" 1
 }
 
+# A press dragged to a release. Each step leaves the game a few updates,
+# so that the press is mostly seen where it happened and not where the
+# mouse went next.
+drag() {  # from x, y to x, y in a few moves, the left button held
+  xdotool mousemove --window "$WIN" "$1" "$2"
+  sleep 0.3
+  xdotool mousedown --window "$WIN" 1
+  sleep 0.5
+  for step in 1 2 3 4 5 6; do
+    xdotool mousemove --window "$WIN" $(($1 + ($3 - $1) * step / 6)) $(($2 + ($4 - $2) * step / 6))
+    sleep 0.2
+  done
+  sleep 0.5
+  xdotool mouseup --window "$WIN" 1
+}
+
+# A tile's centre in the brain view of a 1024 x 768 window: the grid's
+# centre at (0.75, 0.415) of it, tiles 28.5 px apart in x and 19 * sqrt(3)
+# px in y.
+tile_xy() {  # cube x, z
+  python3 -c "import math; print(round(768 + 28.5 * $1), round(318.72 + (0.5 * $1 + $2) * 19 * math.sqrt(3)))"
+}
+
 # Ctrl+Q in the window WIN, then waits for the game NAME to end; sets RC.
 press_ctrl_q() {  # $1: output name
   xdotool keydown --window "$WIN" ctrl
