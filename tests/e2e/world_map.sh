@@ -98,7 +98,8 @@ wait_line "~ activating modal ~" $((MODALS + 1))
 # The dialog's buttons take clicks once they have faded in.
 until_line "ending game mode" 1 click $((W / 2 - 145)) $((H / 2))  # YES
 until_line "main menu state 2" 2 xdotool key --window "$WIN" Escape  # back to the title buttons
-until_line "main menu state 3" 2 click $((W / 2)) $((H / 2))  # PLAY
+# The level printed a state 3 of its own: one more than now is the map's.
+until_next "main menu state 3" click $((W / 2)) $((H / 2))  # PLAY
 read -r SX SY < <(place 0.48 0.4)
 read -r OX OY < <(place 0.3 -0.8)
 xdotool mousemove --window "$WIN" 5 $((H - 5))
