@@ -98,7 +98,7 @@ const char* const kNames[] = {
     "creature_reset_optogenetics", "creature_jolt_neurons", "creature_disable_neurons",
     "creature_enable_neurons", "creature_disable_channels", "creature_enable_channels", "get_player_json",
     "set_tutorialpointer", "hide_tutorialpointer", "run_countdown", "set_objective", "set_gif_popout",
-    "show_text", "open_contestant_modal", "add_contestant_to_endscreen", "complete", "uncomplete",
+    "show_text", "open_contestant_modal", "leave", "add_contestant_to_endscreen", "complete", "uncomplete",
     "check_distance", "beacon_capture", "get_creature_name", "count_creatures", "count_items",
     "count_item_tags", "clear_item_tags", "order66", "hatch_all_eggs"};
 

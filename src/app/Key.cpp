@@ -87,6 +87,8 @@ void BuildKeyNameTable() {
   table->codes["down"] = 40;
   table->codes["left"] = 37;
   table->codes["right"] = 39;
+  // Key neurons fire on the space bar too.
+  table->codes["space"] = 32;
   Table() = std::move(table);
 }
 

@@ -177,8 +177,11 @@ int LimbScriptInterface::AddSvg(const VMArgs& arguments) {
   if (!CheckScriptPathName(file, "limb drawing")) return 0;
   const std::string path = "limbs/" + LowerCase(GetLimbCategoryName(limb->category)) + "/" + file;
   SvgRef drawing = LoadSvgAsset(path, 0.0f, 0.5f);
-  // A drawing that did not load has no layers.
-  if (!drawing || drawing->layers.empty()) return 0;
+  // A drawing that did not load has no layers; said, or the limb is just absent.
+  if (!drawing || drawing->layers.empty()) {
+    Log("ERROR: limb drawing '" + path + "' is missing or has no layers");
+    return 0;
+  }
   return BuildLimbFromSvg(*limb, *drawing, drawingScale);
 }
 

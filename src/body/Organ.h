@@ -116,6 +116,10 @@ std::unique_ptr<Organ> CreateOrganByName(DishEngine* dish, Branch* branch, const
 std::unique_ptr<Organ> OrganFromJson(const nlohmann::ordered_json& record, DishEngine* dish, Brain* brain,
                                      Branch* branch);
 
+// Whether CreateOrganByName makes an organ of that name (a larynx name only
+// while its call sound loads).
+bool IsOrganName(const std::string& name);
+
 // The name when it names a call sound that exists, else a name that matches
 // no organ.
 std::string LarynxName(const std::string& name);

@@ -4,6 +4,7 @@
 #include "platform/Numbers.h"
 
 #include "app/Log.h"
+#include "app/SoundGroups.h"
 #include "app/TextUtils.h"
 #include "body/Branch.h"
 #include "body/OrganAesthetic.h"
@@ -47,7 +48,11 @@ std::unique_ptr<Organ> MakeKind(const std::string& name) {
   if (name == "harpoon") return std::make_unique<OrganHarpoon>();
   if (name == "jet") return std::make_unique<OrganJet>();
   if (name == "tooth") return std::make_unique<OrganTooth>();
-  if (LarynxName(name) == name) return std::make_unique<OrganLarynx>();
+  if (LarynxName(name) == name) {
+    auto larynx = std::make_unique<OrganLarynx>();
+    larynx->call = LarynxCallPath(name);
+    return larynx;
+  }
   if (name == "eat" || name == "eatveggie") {
     auto mouth = std::make_unique<OrganMouth>();
     if (name.find("veggie") != std::string::npos) mouth->biteDamage = 0.0f;
@@ -62,12 +67,31 @@ OrganLarynx::OrganLarynx() {
   somaScript = "soma_motor.mc";
 }
 
-std::string LarynxName(const std::string& name) {
-  if (name.rfind(kLarynxPrefix, 0) != 0) return kNoOrganName;
+bool IsOrganName(const std::string& name) { return MakeKind(LowerCase(name)) != nullptr; }
+
+std::string LarynxCallPath(const std::string& name) {
+  if (name.rfind(kLarynxPrefix, 0) != 0) return "";
   // The character right after the prefix is not looked at.
   std::string number = name.size() > 7 ? name.substr(7) : "";
-  if (!IsCallNumber(number)) return kNoOrganName;
-  return LoadSoundAsset("sfx/creatures/call_" + number + ".wav") != nullptr ? name : kNoOrganName;
+  if (!IsCallNumber(number)) return "";
+  return "sfx/creatures/call_" + number + ".wav";
+}
+
+std::string LarynxName(const std::string& name) {
+  const std::string path = LarynxCallPath(name);
+  if (path.empty()) return kNoOrganName;
+  return LoadSoundAsset(path) != nullptr ? name : kNoOrganName;
+}
+
+void OrganLarynx::Act() {
+  if (cell == nullptr) return;  // no soma: nothing fires it
+  const float v = cell->voltage;
+  if (!calling && v >= kCallVoltage) {
+    calling = true;
+    PlaySoundInGroup(call, "biology", false, false, 1.0f);
+  } else if (calling && v < kQuietVoltage) {
+    calling = false;
+  }
 }
 
 std::unique_ptr<Organ> CreateOrganByName(DishEngine* dish, Branch* branch, const std::string& name, Brain* brain,

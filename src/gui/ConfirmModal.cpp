@@ -1,5 +1,8 @@
 #include "gui/ConfirmModal.h"
 
+#include <algorithm>
+
+#include "gui/GuiFrame.h"
 #include "gui/GuiInput.h"
 #include "gui/ZelGuiButton.h"
 #include "gui/ZelGuiLabel.h"
@@ -9,6 +12,9 @@
 namespace {
 constexpr int kEscape = KeyCode::kEscape;
 constexpr int kInputDelayMs = 300;
+constexpr float kQuestionY = -100;
+constexpr float kQuestionWidth = 860;  // a longer question wraps
+constexpr float kScreenMargin = 80;
 }  // namespace
 
 ConfirmModal::ConfirmModal() = default;
@@ -32,8 +38,9 @@ void ConfirmModal::Build() {
   AddBackdrop();
   backdrop->colour.alpha = 0.95f;
   question = Make<ZelGuiLabel>();
-  question->Init("Are you sure?", "rawengulk_bold", 0, -100);
+  question->Init("Are you sure?", "rawengulk_bold", 0, static_cast<int>(kQuestionY));
   question->centred = true;
+  question->centreLines = true;
   question->CentreOnScreen();
   yesButton = AddAnswerButton(-270, "YES");
   noButton = AddAnswerButton(20, "NO");
@@ -41,7 +48,12 @@ void ConfirmModal::Build() {
 }
 
 void ConfirmModal::Ask(const std::string& questionText, const std::string& key, bool escape) {
-  if (question) question->SetText(questionText, -1);
+  if (question) {
+    const float width = std::min(kQuestionWidth, GuiDeviceSize().x - kScreenMargin);
+    question->SetText(questionText, std::max(1, static_cast<int>(width)));
+    // Wrapped lines grow upward: the last stays clear of the buttons.
+    question->position.y = kQuestionY - (question->size.y - static_cast<float>(question->lineHeight)) / 2;
+  }
   answerKey = key;
   escapeAnswer = escape;
   inputDelay.Reset();

@@ -176,6 +176,9 @@ void MainMenuWindow::SetTitleShown(bool shown) {
 
 void MainMenuWindow::SetBackShown(bool shown) {
   if (backButton) backButton->shown = shown;
+  // The version line is the title's: on the screens with BACK (the map,
+  // the credits) it would stand on their titles.
+  if (versionLabel) versionLabel->shown = !shown;
 }
 
 void MainMenuWindow::HideCredits() {

@@ -330,6 +330,25 @@ bool DeleteFile(const std::string& path) {
   return ::unlink(Resolve(path).c_str()) == 0;
 }
 
+std::optional<uint64_t> FileSize(const std::string& path) {
+  struct stat info {};
+  if (::stat(Resolve(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  return static_cast<uint64_t>(info.st_size);
+}
+
+bool RenameFileTo(const std::string& from, const std::string& to) {
+  if (TypeOf(from) != FileType::File) return false;
+  // A hard link fails on an existing name, so nothing is replaced; the old
+  // name then goes.
+  const std::string source = Resolve(from), target = Resolve(to);
+  if (::link(source.c_str(), target.c_str()) != 0) return false;
+  if (::unlink(source.c_str()) != 0) {
+    ::unlink(target.c_str());
+    return false;
+  }
+  return true;
+}
+
 std::vector<std::string> ListFolder(const std::string& path) {
   std::vector<std::string> names;
   std::error_code ec;

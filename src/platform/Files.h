@@ -121,6 +121,14 @@ bool CopyFile(const std::string& from, const std::string& to);
 // Deletes a file (never a folder). False when nothing was deleted.
 bool DeleteFile(const std::string& path);
 
+// The size in bytes of a file (links followed); nothing when it is not a
+// file or cannot be examined.
+std::optional<uint64_t> FileSize(const std::string& path);
+
+// Renames a file to a name that is not taken yet (never replacing one).
+// False when the source is not a file, the target exists or the rename fails.
+bool RenameFileTo(const std::string& from, const std::string& to);
+
 // Names (not paths) of the entries of a folder, sorted bytewise; empty when
 // the folder is missing or unreadable.
 std::vector<std::string> ListFolder(const std::string& path);

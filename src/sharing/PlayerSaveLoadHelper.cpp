@@ -9,6 +9,7 @@
 #include "platform/Json.h"
 #include "world/CreatureFiles.h"
 #include "world/GameWindow.h"
+#include "world/GameWorkshop.h"
 #include "world/Level.h"
 
 namespace {
@@ -44,14 +45,17 @@ std::shared_ptr<HttpRequest> PlayerSaveLoadHelper::Save(const std::string& name,
     return nullptr;
   }
   const std::string json = CreatureDocument::ToJsonText(*creature);
+  const std::optional<nlohmann::ordered_json> design = window_.workshop ? window_.workshop->CurrentDesign() : std::nullopt;
   if (remote) {
     if (creatureServer == nullptr) return nullptr;
     saveRequest = creatureServer->UploadCreature(name + ".json", json, Pool());
+    uploadedDesign = design;
     return saveRequest;
   }
   const std::optional<std::string> path = OwnCreatureFilePath(name);
   const bool saved = path && Files::CreateFolders(Files::UserRoot() + kFolder) && Files::SaveAtomic(*path, json);
   ShowText((saved ? "Saved " : "Failed to save ") + name + ".");
+  if (saved && design) window_.MarkDesignKept(*design);
   UncacheAsset(kFolder + name + ".json");
   return nullptr;
 }
@@ -107,6 +111,9 @@ void PlayerSaveLoadHelper::ParseCreatureJson(const std::string& text) {
 void PlayerSaveLoadHelper::Update() {
   if (saveRequest && creatureServer != nullptr && creatureServer->IsDone(saveRequest)) {
     Log("SAVE STATUS:" + std::to_string(saveRequest->Status()));
+    const int status = saveRequest->Status();
+    if (status >= 200 && status < 300 && uploadedDesign) window_.MarkDesignKept(*uploadedDesign);
+    uploadedDesign.reset();
     saveRequest = nullptr;
   }
   if (deleteRequest && creatureServer != nullptr && creatureServer->IsDone(deleteRequest)) {
@@ -142,4 +149,6 @@ void PlayerSaveLoadHelper::Update() {
   if (renamed) CreatureDocument::SetNameInHeader(document, loadName);
   if (!window_.AdoptPlayerCreature(document)) return FailedLoad(loadName, "the document makes no creature");
   if (renamed) window_.Player()->name = loadName;
+  // A creature read from its file is kept there as it is.
+  if (pendingLoaded) window_.MarkDesignKept();
 }

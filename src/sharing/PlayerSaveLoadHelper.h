@@ -34,6 +34,7 @@ class PlayerSaveLoadHelper final : public IPlayerSaveLoad {
   bool pendingLoaded = false;  // the pending creature was loaded (not an undone or redone design)
   std::map<std::string, HttpRequestRef> pendingServerLoads;  // by creature name
   HttpRequestRef saveRequest;                           // the latest server save
+  std::optional<nlohmann::ordered_json> uploadedDesign;  // the design it sends
   HttpRequestRef deleteRequest;                         // the latest server deletion
   std::vector<std::string> finishedNames;               // scratch of one update
 

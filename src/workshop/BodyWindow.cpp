@@ -115,7 +115,7 @@ void BodyWindow::AddCategoryIcon(int index) {
   raw->Init(kCategoryIcons[index], 0, 0, 1.0f);
   categoryItems[index] = raw;
   const std::string title = GetLimbCategoryName(index);
-  categoryBar->AddItem(raw, 0, title, "category");
+  categoryBar->AddItem(raw, 0, title, title + " category");
   raw->tag = LowerCase(title);
 }
 
@@ -170,6 +170,19 @@ void BodyWindow::FitCategoryMenus() {
   for (ZelGuiMenubar* menu : categoryMenus) {
     menu->FitSizeToItems(0);
     menu->position.x = -2.0f * menu->size.x;
+  }
+  // Each category's tooltip names it and the limbs it holds, in the order
+  // their icons show.
+  for (int i = 0; i < kLimbCategoryCount; ++i) {
+    std::string limbs;
+    for (const ZelGuiElement* item : categoryMenus[static_cast<size_t>(i)]->items) {
+      const ZelGuiTooltip* tip = categoryMenus[static_cast<size_t>(i)]->FindTooltipFor(item);
+      if (tip == nullptr) continue;
+      limbs += (limbs.empty() ? "" : ", ") + tip->GetTitleText();
+    }
+    const std::string title = GetLimbCategoryName(i);
+    categoryBar->SetItemTooltip(categoryItems[i], 0, title,
+                                title + " category: " + (limbs.empty() ? std::string("no limbs") : limbs));
   }
 }
 

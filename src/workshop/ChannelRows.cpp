@@ -14,6 +14,8 @@
 #include "brain/IonChannel.h"
 #include "brain/Ions.h"
 #include "brain/Transmitters.h"
+#include "gui/Fonts.h"
+#include "gui/GuiText.h"
 #include "gui/ZelGuiButton.h"
 #include "gui/ZelGuiGraphic.h"
 #include "gui/ZelGuiLabel.h"
@@ -24,6 +26,18 @@
 
 namespace {
 constexpr int kShiftKey = 16;
+// A dot's name stands centred above it, and the dots stand 50 + 4 apart: a
+// longer name would run into its neighbour's (the tooltip names it whole).
+constexpr float kNameWidth = 52.0f;
+
+// The name, or as much of it as fits the width with a closing ".".
+std::string FitName(const std::string& name, const std::string& fontName, float width) {
+  const BitmapFont* font = GetFont(fontName);
+  if (font == nullptr || GuiTextWidth(font, name) <= width) return name;
+  std::string cut = name;
+  while (!cut.empty() && GuiTextWidth(font, cut + ".") > width) cut.pop_back();
+  return cut + ".";
+}
 constexpr float kUnitsScale = 120.0f;  // dots under this total are drawn against it
 constexpr float kMaxSide = 23.0f;
 const ZelColor kHighlight{0.65f, 0.18f, 0.18f, 0};
@@ -72,7 +86,7 @@ void ChannelDot::AddChannel(const std::shared_ptr<IonChannel>& channel) {
   if (channels.empty()) {
     tag = HashTag(channel->scriptHash);
     nameLabel = Make<ZelGuiLabel>();
-    nameLabel->Init(channel->name, "rawengulk_small", 0, -26);
+    nameLabel->Init(FitName(channel->name, "rawengulk_small", kNameWidth), "rawengulk_small", 0, -26);
     nameLabel->SetParent(this, 2, 2, 0);
     nameLabel->centred = true;
     backSquare = Make<ZelGuiShape>();

@@ -74,7 +74,7 @@ void NaviMenu::Build(GuiList* list) {
 }
 
 void NaviMenu::Update(ZelCanvas& canvas) {
-  playPause->Update(workshop_);
+  playPause->Update(workshop_, canvas);
   time->Update(workshop_);
   editorControls->Update(workshop_);
   experiment->Update(*this);

@@ -6,6 +6,7 @@
 #include "app/SoundGroups.h"
 #include "body/Creature.h"
 #include "body/DishEngine.h"
+#include "gui/ZelCanvas.h"
 #include "gui/ZelGuiGraphic.h"
 #include "gui/ZelGuiTooltip.h"
 #include "platform/KeyCodes.h"
@@ -13,6 +14,8 @@
 #include "workshop/WorkshopWindow.h"
 
 namespace {
+constexpr const char* kPlayKeyText = "( Spacebar )";
+constexpr const char* kBareCoreText = "Add a limb first: the core alone cannot swim.";
 constexpr int kKeyX = 88;
 constexpr int kKeyZ = 90;
 }  // namespace
@@ -24,18 +27,19 @@ PlayPauseMenu* PlayPauseMenu::Build(NamedItems& items, GuiList* list) {
   spacing = 0;
   tooltipWidth = 210;
   itemSize = Vector2(140, 60);
-  playItem = AddImageItem(*this, "gfx/menus/icon_play", 0, "Play!", "( Spacebar )");
+  playItem = AddImageItem(*this, "gfx/menus/icon_play", 0, "Play!", kPlayKeyText);
   items["play"] = playItem;
   FitSizeToItems(0);
   return this;
 }
 
-void PlayPauseMenu::Update(WorkshopWindow& workshop) {
+void PlayPauseMenu::Update(WorkshopWindow& workshop, ZelCanvas& canvas) {
   shown = workshop.LevelFlag("can_toggle_live");
   const Creature* creature = workshop.GetPlayerCreature();
   // The core alone cannot go live.
   const bool enabled = creature == nullptr || creature->BranchCount() > 1;
   SetItemEnabled(playItem, enabled, 0.5f);
+  ExplainWhyDisabled(enabled, canvas);
   DishEngine* dish = workshop.Window().dish.get();
   if (!shown) {
     if (dish == nullptr || Key::Hit("", KeyCode::kSpace) == 0) return;
@@ -52,6 +56,22 @@ void PlayPauseMenu::Update(WorkshopWindow& workshop) {
   GameWindow& window = workshop.Window();
   window.SetLive(!window.live);
   if (window.live) PlaySoundInGroup("sfx/ui/live_splash.ogg", "gui", false, false, 1.0f);
+}
+
+void PlayPauseMenu::ExplainWhyDisabled(bool enabled, ZelCanvas& canvas) {
+  if (enabled != playEnabled) {
+    playEnabled = enabled;
+    const ZelGuiTooltip* tip = FindTooltipFor(playItem);
+    const std::string title = tip != nullptr ? tip->GetTitleText() : std::string("Play");
+    SetItemTooltip(playItem, 0, title, enabled ? kPlayKeyText : kBareCoreText);
+  }
+  // A disabled button reports no hover: the bar is told, so the tooltip
+  // still says why the button is grey.
+  if (!enabled && shown && IsVisible()) {
+    const Vector2 t = playItem->GetTopLeft();
+    const Vec2f m = canvas.MouseOnLayer(playItem->layerName);
+    if (t.x < m.x && m.x < t.x + playItem->size.x && t.y < m.y && m.y < t.y + playItem->size.y) hoveredItem = playItem;
+  }
 }
 
 void PlayPauseMenu::ShowLiveState(bool live) {

@@ -3,6 +3,7 @@
 #include "workshop/MenuItems.h"
 
 class WorkshopWindow;
+class ZelCanvas;
 class ZelGuiGraphic;
 
 // The Play/Edit button: starts and stops the live run ("Play!" and Space).
@@ -13,12 +14,17 @@ class PlayPauseMenu : public ZelGuiMenubar {
   // The element's own Update(canvas) stays callable beside the one below.
   using ZelGuiMenubar::Update;
   PlayPauseMenu* Build(NamedItems& items, GuiList* list);
-  void Update(WorkshopWindow& workshop);
+  void Update(WorkshopWindow& workshop, ZelCanvas& canvas);
   // "Edit" with the stop image while live, "Play" with the play image else.
   void ShowLiveState(bool live);
 
   ZelGuiGraphic* playItem = nullptr;
+  bool playEnabled = true;    // the tooltip in use says how to play
   float rememberedSpeed = 0;  // the speed before Space paused it
+
+ private:
+  // The tooltip of a greyed button says why, and shows on hover.
+  void ExplainWhyDisabled(bool enabled, ZelCanvas& canvas);
 };
 
 // Undo, Redo and Symmetry Mode with their keys, while editing on levels

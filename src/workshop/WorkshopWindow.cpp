@@ -257,11 +257,7 @@ void WorkshopWindow::RecordUndoStep() {
 void WorkshopWindow::HandleEscape() {
   if (navi_->CloseTopmost()) return;
   if (mode_ == kBodyMode) {
-    if (IsLive() && LevelFlag("can_toggle_live")) {
-      GameWindow::ToggleLive();
-    } else {
-      window_.ShowExitPrompt();
-    }
+    window_.StopLiveOrAskToLeave();
   } else {
     SetMode(kBodyMode, false);
   }
@@ -434,6 +430,16 @@ void WorkshopWindow::ClearStepFile() {
 
 void WorkshopWindow::CancelRestore() {
   if (undo_) undo_->CancelRestore();
+}
+
+std::optional<nlohmann::ordered_json> WorkshopWindow::CurrentDesign() const {
+  const UndoStack::Step step = undo_ ? undo_->At(undo_->Depth()) : nullptr;
+  if (!step) return std::nullopt;
+  return *step;
+}
+
+void WorkshopWindow::HidePatternBook() {
+  if (navi_ && navi_->patternBook) navi_->patternBook->HideNow();
 }
 
 // --- What level scripts read and steer -----------------------------------

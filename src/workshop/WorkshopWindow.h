@@ -68,6 +68,8 @@ class WorkshopWindow final : public IGameWorkshop {
   void DropUndoneSteps() override;
   void ClearStepFile() override;
   void CancelRestore() override;
+  std::optional<nlohmann::ordered_json> CurrentDesign() const override;
+  void HidePatternBook() override;
 
   // IGameWorkshop: what level scripts read and steer.
   std::string PaintCellType() const override;

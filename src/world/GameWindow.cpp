@@ -216,6 +216,8 @@ void GameWindow::SetUpPlayerCreature() {
     return;
   }
   SpawnPlayerCreature();
+  // A bare start has nothing to lose.
+  MarkDesignKept();
 }
 
 void GameWindow::Settle() {
@@ -291,7 +293,9 @@ void GameWindow::SetLive(bool newLive) {
   live = newLive;
   Log(live ? "[ going live ]" : "[ you are loved ]");
   if (dish) dish->live = live;
-  if (Level* played = PlayedLevel()) played->complete = false;
+  // The complete bar goes with the live run that earned it; the win (and
+  // its unlocks) stays.
+  if (Level* played = PlayedLevel(); played != nullptr && played->complete) played->Uncomplete();
   if (workshop) {
     workshop->SetMenusVisible(!live);
     workshop->ShowLiveState(live);
@@ -428,10 +432,51 @@ void GameWindow::RemovePlayerCreature() {
 
 void GameWindow::ShowExitPrompt() {
   const bool below = theApp != nullptr && !theApp->modeStack.empty();
-  const std::string question = below ? "Return to previous screen?" : "Return to the main menu?";
+  std::string question = below ? "Return to previous screen?" : "Return to the main menu?";
+  // Leaving empties the autosave: an unsaved design is gone for good.
+  if (DesignUnsaved()) {
+    question += " Your creature has changes that were never saved and will be lost.";
+    const bool canSave = level && level->GetFlag("edit_limbs") && level->GetFlag("file_save");
+    if (canSave) question += " To keep it, say NO and press Ctrl+S while editing.";
+  }
   Log("asking: " + question);
   confirmModal->Ask(question, "exit");
   ActivateModal(confirmModal.get());
+}
+
+void GameWindow::StopLiveOrAskToLeave() {
+  const Level* played = PlayedLevel();
+  const bool complete = played != nullptr && played->complete;
+  if (live && !complete && level && level->GetFlag("can_toggle_live")) {
+    SetLive(false);
+  } else {
+    ShowExitPrompt();
+  }
+}
+
+void GameWindow::Leave() {
+  if (ending) return;
+  if (DesignUnsaved()) {
+    ShowExitPrompt();
+  } else {
+    Log("leaving the level");
+    ending = true;
+  }
+}
+
+void GameWindow::MarkDesignKept() {
+  keptDesign_ = workshop ? workshop->CurrentDesign() : std::nullopt;
+}
+
+void GameWindow::MarkDesignKept(const nlohmann::ordered_json& design) { keptDesign_ = design; }
+
+bool GameWindow::DesignUnsaved() const {
+  const std::optional<nlohmann::ordered_json> design = workshop ? workshop->CurrentDesign() : std::nullopt;
+  return design && (!keptDesign_ || *design != *keptDesign_);
+}
+
+void GameWindow::HidePatternWindow() {
+  if (workshop) workshop->HidePatternBook();
 }
 
 Vector2 GameWindow::PlayerPosition() const {

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -54,8 +55,20 @@ class GameWindow final : public PlayMode, public LevelHost {
   void SetPlayerCreature(Creature* creature) override;
   // Removes the player creature with gibs, dust and a sound.
   void RemovePlayerCreature();
-  // Asks whether to leave the play mode.
+  // Asks whether to leave the play mode; the question warns when the
+  // design would be lost with the autosave.
   void ShowExitPrompt();
+  // Escape in the body view: a live run stops (where the level allows it)
+  // unless the level is complete; otherwise the exit question.
+  void StopLiveOrAskToLeave();
+  // The level script's leave: ends the mode at once, or asks first while
+  // the design has changes that leaving would lose.
+  void Leave() override;
+  // The design in force is the one saved or loaded last (nothing to lose).
+  void MarkDesignKept();
+  void MarkDesignKept(const nlohmann::ordered_json& design);
+  // The design in force differs from the one saved or loaded last.
+  bool DesignUnsaved() const;
 
   // The level as the world's level; none for another kind.
   Level* PlayedLevel() const;
@@ -93,6 +106,7 @@ class GameWindow final : public PlayMode, public LevelHost {
   Creature* PlayerCreature() override { return Player(); }
   IGameWorkshop* Workshop() override { return workshop.get(); }
   LineController* Lines() override;
+  void HidePatternWindow() override;
 
   bool live = false;
   std::unique_ptr<DishEngine> dish;              // made in loading step 4
@@ -120,6 +134,8 @@ class GameWindow final : public PlayMode, public LevelHost {
   // The creature made in the dish: placed at the start, kept, made the player's.
   void TakePlayerCreature(std::unique_ptr<Creature> creature);
   void FollowPlayer(Creature* creature);
+
+  std::optional<nlohmann::ordered_json> keptDesign_;  // saved or loaded last; none: never
 };
 
 // The game window being played (the application's current one), or none.

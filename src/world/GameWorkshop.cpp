@@ -22,13 +22,12 @@ std::unique_ptr<IGameWorkshop> MakeGameWorkshop(GameWindow& window) {
 
 void StandInWorkshop::Update(IModeCanvas&) {
   if (Key::Hit("", KeyCode::kSpace) > 0) GameWindow::ToggleLive();
-  if (Key::Hit("", KeyCode::kEscape) > 0) {
-    if (window_.live) {
-      window_.SetLive(false);
-    } else {
-      window_.ShowExitPrompt();
-    }
-  }
+  if (Key::Hit("", KeyCode::kEscape) > 0) window_.StopLiveOrAskToLeave();
+}
+
+std::optional<nlohmann::ordered_json> StandInWorkshop::CurrentDesign() const {
+  if (current == 0) return std::nullopt;
+  return steps[current - 1];
 }
 
 void StandInWorkshop::AddStep(const nlohmann::ordered_json& creature) {

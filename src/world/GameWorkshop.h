@@ -48,6 +48,10 @@ class IGameWorkshop : public IWorkshopWindow {
   // The design handed out by an undo or redo did not build: the next step
   // is recorded again.
   virtual void CancelRestore() {}
+  // The design in force (the undo stack's current step), or none.
+  virtual std::optional<nlohmann::ordered_json> CurrentDesign() const { return std::nullopt; }
+  // The pattern book is hidden at once.
+  virtual void HidePatternBook() {}
 
   // What level scripts read and steer. Each default stands for a workshop
   // without that part: it gives nothing and changes nothing.
@@ -110,6 +114,8 @@ class StandInWorkshop final : public IGameWorkshop {
   void AddStep(const nlohmann::ordered_json& creature) override;
   void Undo() override;
   void DropUndoneSteps() override;
+  std::optional<nlohmann::ordered_json> CurrentDesign() const override;
+  void HidePatternBook() override { patternBookShown = false; }
 
   int Mode() const override { return mode; }
   void ClearStepFile() override { ++stepFileClears; }
@@ -132,6 +138,7 @@ class StandInWorkshop final : public IGameWorkshop {
   int stepFileClears = 0;
   std::string objective;                       // "" while hidden
   std::pair<std::string, std::string> gifPopout;  // name ("" hidden) and title
+  bool patternBookShown = true;
 
  private:
   GameWindow& window_;

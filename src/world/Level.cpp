@@ -1,6 +1,7 @@
 #include "world/Level.h"
 
 #include <algorithm>
+#include <deque>
 
 #include "app/Key.h"
 #include "app/Log.h"
@@ -30,6 +31,7 @@ namespace {
 constexpr int kKeyPageDown = 34;
 constexpr int kKeyComma = 188;
 constexpr int kShowTextMs = 5000;
+constexpr int kMaxChainedEvents = 32;  // events one event may raise in a chain
 constexpr int kRoomBorderColour = 0x4F3F2C;
 
 // The room of the game being played, or none.
@@ -113,11 +115,33 @@ void Level::RunScriptEvent(int kind, const std::string& eventName) {
     case kUpdate:
       RunProgram(script->updateProgram, "update");
       break;
-    case kEvent:
-      Log("Level script event: '" + eventName + "'");
-      script->eventName = eventName;
-      RunProgram(script->eventProgram, "event");
+    case kEvent: {
+      // An event raised by the event program itself (its level.live = 0
+      // raises "edit") runs once the program has finished.
+      const VMScope* program = script->eventProgram.get();
+      if (program != nullptr && std::find(running_.begin(), running_.end(), program) != running_.end()) {
+        queuedEvents_.push_back(eventName);
+        break;
+      }
+      std::deque<std::string> next{eventName};
+      int runs = 0;
+      while (!next.empty() && script) {
+        if (++runs > kMaxChainedEvents) {
+          // Handlers that keep raising each other's events end here.
+          Log("ERROR: the level's events keep raising events; '" + next.front() + "' and " +
+              std::to_string(next.size() - 1) + " more dropped");
+          break;
+        }
+        const std::string name = std::move(next.front());
+        next.pop_front();
+        Log("Level script event: '" + name + "'");
+        script->eventName = name;
+        RunProgram(script->eventProgram, "event");
+        for (std::string& queued : queuedEvents_) next.push_back(std::move(queued));
+        queuedEvents_.clear();
+      }
       break;
+    }
     default:
       break;
   }
@@ -214,7 +238,7 @@ void Level::Update() {
   GameWindow* window = CurrentGameWindow();
   ZelCanvas* zel = window != nullptr ? window->Zel() : nullptr;
   if (zel != nullptr) UpdateGuiList(*zel, guiList);
-  if (complete) raceEnd.Update();
+  if (complete) raceEnd.Update(zel);
   for (auto& beacon : beacons) beacon->UpdateBeams();
   if (countdown && zel != nullptr) countdown->Update(*zel, window->dish ? window->dish->speed : 1.0f);
   if (Key::Down("", KeyCode::kShift) && Key::Hit("", kKeyPageDown) > 0) Complete("");
@@ -243,7 +267,11 @@ void Level::DrawHud(IModeCanvas& canvas) {
   }
   if (hud != nullptr) {
     for (ZelGuiElement* element : guiList) element->DrawAll(*hud);
-    if (countdown) countdown->Draw(*hud);
+  }
+  // Above every panel of the workshop, which draws on higher layers than "hud".
+  if (countdown) {
+    DrawLayer* top = zel != nullptr ? zel->FindLayer("hudmodal") : nullptr;
+    if (top != nullptr) countdown->Draw(*top);
   }
   // Above the rest of the HUD.
   if (DrawLayer* tips = zel != nullptr ? zel->FindLayer("tooltips") : nullptr) tutorialPointer.Draw(*tips);
@@ -260,12 +288,15 @@ void Level::ShowText(const std::string& text) {
 void Level::Complete(const std::string& message) {
   if (complete) return;
   complete = true;
+  won = true;
   Log("level complete" + (message.empty() ? std::string() : ": " + message));
   // Without a game (a map's level) only the mark is made.
   if (IGameWorkshop* workshop = currentLevelHost != nullptr ? currentLevelHost->Workshop() : nullptr) {
     workshop->SetObjective("");
     workshop->SetMode(1, false);
   }
+  // A level that leads on offers the next one instead of a replay.
+  raceEnd.SetNextText(dot && !dot->nextLevel.empty() ? "next >" : "replay?");
   raceEnd.Show(message);
 }
 
@@ -276,7 +307,8 @@ void Level::Uncomplete() {
 }
 
 void Level::ApplyUnlocks() {
-  if (complete && dot && !dot->unlockOnWin.empty()) {
+  // Going back to editing after the win clears complete, not the win.
+  if (won && dot && !dot->unlockOnWin.empty()) {
     // Only the map's open layer is searched; with no map open nothing unlocks.
     if (currentWorldMap) currentWorldMap->UnlockLevels(dot->unlockOnWin);
     dot->unlockOnWin.clear();

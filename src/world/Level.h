@@ -53,8 +53,8 @@ class Level final : public ILevel {
   // Marks the level complete (once; a second call changes nothing).
   void Complete(const std::string& message);
   void Uncomplete();
-  // Unlocks the world-map levels a completed level names (the open map
-  // layer only) and empties the autosave.
+  // Unlocks the world-map levels a won level names (the open map layer
+  // only) and empties the autosave.
   void ApplyUnlocks();
 
   std::map<std::string, bool> flags;
@@ -63,6 +63,7 @@ class Level final : public ILevel {
   std::shared_ptr<LevelDot> dot;
   std::string name;
   bool complete = false;
+  bool won = false;  // completed at least once: the unlocks stay earned after complete is cleared
   Vector2 startPosition;
   bool startPositionSet = false;  // set_start(x, y) or a player creature placed it
   std::map<std::string, std::string> variables;  // level variables beyond the named ones
@@ -86,4 +87,5 @@ class Level final : public ILevel {
   void BuildLabels();
   void PlaceStart();
   std::vector<const VMScope*> running_;
+  std::vector<std::string> queuedEvents_;  // raised while the event program ran
 };

@@ -249,14 +249,18 @@ const Biobit* CircuitTarget(const Brain& brain, const std::string& target) {
 }
 
 // The pointer is drawn on "tooltips": a point on the screen in that layer's
-// units. Without the layer nothing is drawn, and the point stays as it is.
+// units, moved so the whole ring shows in the window (targets sit at its
+// edges). Without the layer nothing is drawn, and the point stays as it is.
 Vector2 ScreenToTooltips(const Vector2& screen) {
   GameWindow* window = CurrentGameWindow();
   ZelCanvas* zel = window != nullptr ? window->Zel() : nullptr;
   const DrawLayer* tips = zel != nullptr ? zel->FindLayer("tooltips") : nullptr;
   if (tips == nullptr) return screen;
   const Vec2f at = zel->ScreenToLayer({screen.x, screen.y}, tips);
-  return {at.x, at.y};
+  const Vec2f low = zel->ScreenToLayer({0, 0}, tips);
+  const Vec2f high = zel->ScreenToLayer(zel->screenSize, tips);
+  return TutorialPointer::KeepInside({at.x, at.y}, {std::min(low.x, high.x), std::min(low.y, high.y)},
+                                     {std::max(low.x, high.x), std::max(low.y, high.y)});
 }
 
 Ref<VMValue> LevelSetTutorialPointer(LevelScriptInterface& script, const VMArgs& arguments) {
@@ -353,6 +357,13 @@ Ref<VMValue> LevelSetGifPopout(LevelScriptInterface&, const VMArgs& arguments) {
 Ref<VMValue> LevelShowText(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.show_text", arguments, 1, -1);
   if (Level* level = script.level) level->ShowText(VMValueToString(arguments[0].get()));
+  return kNone;
+}
+
+// Back to the screen the game was started from (the map), as the player's
+// own leave would: a design that leaving would lose is asked about first.
+Ref<VMValue> LevelLeave(LevelScriptInterface&, const VMArgs&) {
+  if (LevelHost* host = LevelGameHost("leave")) host->Leave();
   return kNone;
 }
 
@@ -566,6 +577,7 @@ const std::map<std::string, GameFunction>& GameFunctions() {
         {"set_gif_popout", LevelSetGifPopout},
         {"show_text", LevelShowText},
         {"open_contestant_modal", LevelOpenContestantModal},
+        {"leave", LevelLeave},
         {"add_contestant_to_endscreen", LevelAddContestantToEndscreen},
         {"complete", LevelComplete},
         {"uncomplete", LevelUncomplete},

@@ -64,6 +64,8 @@ class LevelHost {
   }
   // Opens the race contestant chooser.
   virtual void OpenContestantModal() {}
+  // Leaves the game for the screen it was started from.
+  virtual void Leave() {}
   // The player creature while it is in the dish, else none.
   virtual Creature* PlayerCreature() { return nullptr; }
   // The creature workshop once made, else none.

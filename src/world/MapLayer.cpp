@@ -15,6 +15,7 @@
 #include "world/LevelDot.h"
 #include "world/LevelScriptInterface.h"
 #include "world/MapWindow.h"
+#include "world/UnlockedLevels.h"
 
 namespace {
 
@@ -64,6 +65,8 @@ void MapLayer::LoadLevel(const std::string& name) {
   level->InitFromScript(name);
   std::shared_ptr<LevelDot> dot = level->dot;
   if (dot && dot->submap) AdoptSubmap(*dot, name);
+  // Unlocked in an earlier run.
+  if (dot && dot->startLocked && !level->name.empty() && PlayerUnlockedLevels().Has(level->name)) dot->unlocked = true;
   if (dot && !level->name.empty() && dot->AttachToLayer(*this)) dots.push_back(dot.get());
   made_.push_back(std::move(level));
 }
@@ -114,11 +117,16 @@ void MapLayer::UpdateLoading() {
 
 void MapLayer::Update(ZelCanvas& canvas, bool active) {
   if (image) image->Update(canvas);
-  const bool grown = image && image->scale > 0.95f;
+  const bool grown = image && image->scale > 0.95f * fullScale;
+  const float scale = image ? image->scale : 1.0f;
   for (LevelDot* dot : dots) {
     if (ZelGuiButton* button = dot->GetButton()) button->enabled = active && (grown || dot->zoomsOut);
     dot->shown = active;
+    // Where it is drawn, so the mouse finds it on a picture shrunk to fit.
+    const Vector2 place = dot->position;
+    dot->position = place.ScaledCopy(scale);
     dot->Update(canvas);
+    dot->position = place;
   }
   const bool unlockAll = Key::Hit("", KeyCode::kHome) > 0;
   const bool reset = Key::Hit("", KeyCode::kEnd) > 0;

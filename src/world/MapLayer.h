@@ -47,6 +47,7 @@ class MapLayer {
   std::vector<LevelDot*> dots;           // in loading order
   bool loaded = false;
   Vector2 focus;                         // where it zooms in from and out to
+  float fullScale = 1;                   // its scale when open: 1, or less to fit the window
   MapWindow* window = nullptr;           // the map it belongs to
   int depth = 0;                         // 0 for the world
   std::vector<std::string> path;         // the level scripts whose submaps lead here

@@ -19,6 +19,9 @@ namespace {
 
 bool WasClicked(const ZelGuiElement& element) { return element.button && element.button->clicked; }
 
+constexpr int kBoxSize = 14;
+constexpr int kBoxGap = 5;
+
 }  // namespace
 
 MapToolStamps::MapToolStamps() = default;
@@ -60,18 +63,20 @@ void MapToolStamps::Init(MapEditWindow& owner) {
   scriptList->SetParent(title, -1, 4, 12);
   for (const std::string& file : ListScriptFiles("stamps", ".mc")) {
     const std::string name = FileBaseName(file);
+    // The list's own dark text: light grey did not read on its white.
     ZelGuiLabel* entry = scriptList->AddEntry(name, name);
-    entry->colour = ZelColor(0.9f, 0.9f, 0.9f, 1);
     auto box = std::make_unique<ZelGuiCheckbox>();
     ZelGuiCheckbox* checkbox = box.get();
     owned_.push_back(std::move(box));
     checkbox->Init(0, 0, &gui);
-    checkbox->SetBoxSize(14);
+    checkbox->SetBoxSize(kBoxSize);
     // The list it lies on claims the mouse before the box is updated.
     if (checkbox->button) checkbox->button->respectBusy = false;
-    // Beside its line, not on it: a click on both toggles twice.
-    checkbox->SetParent(entry, -1, -1, 0);
-    checkbox->position = {-18, 2};
+    // Beside its line, not on it (a click on both toggles twice), and inside
+    // the list: the line gives up its right end to the box.
+    entry->size.x -= kBoxSize + 2 * kBoxGap;
+    checkbox->SetParent(entry, AnchorMode::kAfter, AnchorMode::kNone, 0);
+    checkbox->position = {kBoxGap, 2};
     checkboxes.push_back(checkbox);
   }
   scriptList->CountPages();

@@ -1,5 +1,6 @@
 #include "world/MapWindow.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -19,6 +20,7 @@
 #include "world/Level.h"
 #include "world/LevelDot.h"
 #include "world/MapLayer.h"
+#include "world/UnlockedLevels.h"
 
 MapWindow* currentWorldMap = nullptr;
 
@@ -134,7 +136,8 @@ void MapWindow::Update(ZelCanvas& canvas) {
   for (size_t i = 0; i < open.size(); ++i) open[i]->Update(canvas, static_cast<int32_t>(i) == currentIndex);
 
   MapLayer& current = CurrentLayer();
-  EaseLayer(current, {0, 0}, 1, 1);
+  current.fullScale = FitScale(current.NaturalSize(), {canvas.screenSize.x, canvas.screenSize.y});
+  EaseLayer(current, {0, 0}, current.fullScale, 1);
   if (layers.back() != &current) {
     MapLayer& closing = *layers.back();
     EaseLayer(closing, closing.focus, 0.01f, 0);
@@ -160,13 +163,21 @@ void MapWindow::Draw(ZelCanvas& canvas) {
   for (MapLayer* layer : layers) layer->Draw(*hud, tooltips);
 }
 
+float MapWindow::FitScale(const Vector2& natural, const Vector2& screen) {
+  if (natural.x <= 0 || natural.y <= 0) return 1.0f;
+  const float wide = (screen.x - 2 * kSideRoom) / natural.x;
+  const float tall = (screen.y - 2 * kEdgeRoom) / natural.y;
+  return std::clamp(std::min(wide, tall), kClosedScale * 2, 1.0f);
+}
+
 void MapWindow::ZoomIn(LevelDot& dot) {
   if (ErrorIf(!dot.submap, "'" + dot.name + "' dot has null submap, can't activate!")) return;
   // A submap still shrinking away goes first, so the new one is the one that grows.
   layers.resize(static_cast<size_t>(currentIndex) + 1);
   MapLayer& sub = *dot.submap;
-  sub.focus = dot.position;
-  sub.image->position = dot.position;
+  const float scale = CurrentLayer().image ? CurrentLayer().image->scale : 1.0f;
+  sub.focus = dot.position.ScaledCopy(scale);
+  sub.image->position = sub.focus;
   SetPictureScale(sub, 0.05f);
   sub.ShowDots(true);
   layers.push_back(&sub);
@@ -191,14 +202,18 @@ void MapWindow::StartGame(const std::string& script) {
 
 void MapWindow::UnlockLevels(const std::vector<std::string>& names) {
   if (layers.empty()) return;
+  std::vector<std::string> unlocked;
   for (const std::string& name : names) {
     for (LevelDot* dot : CurrentLayer().dots) {
       const std::string levelName = dot->level ? dot->level->name : dot->name;
       if (AsciiLowerCase(name) != AsciiLowerCase(levelName)) continue;
       dot->unlocked = true;
       Log("UNLOCKED LEVEL : " + levelName);
+      unlocked.push_back(levelName);
     }
   }
+  // Kept for the next runs.
+  if (!unlocked.empty()) PlayerUnlockedLevels().Add(unlocked);
 }
 
 void InstallWorldMap() {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/Vector2.h"
 #include "gui/GuiList.h"
 #include "gui/MainMenuWorldMap.h"
 #include "world/LevelBudget.h"
@@ -46,6 +47,13 @@ class MapWindow : public IWorldMap {
 
   // Level scripts one map loads at most, over all its layers.
   static constexpr int kMaxLevels = 1000;
+  // Room the open picture leaves at each side, and above and below it: the
+  // title stands above, BACK (40 up from the foot, 36 tall) below.
+  static constexpr float kSideRoom = 10;
+  static constexpr float kEdgeRoom = 64;
+  // The scale of an open picture of that natural size: 1, or less so it
+  // and what stands around it fit the screen.
+  static float FitScale(const Vector2& natural, const Vector2& screen);
 
   int32_t loadingStep = 0;
   LevelBudget levelBudget;              // given to each level script it runs

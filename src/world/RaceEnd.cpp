@@ -2,6 +2,8 @@
 
 #include "app/Log.h"
 #include "gui/GuiFrame.h"
+#include "gui/GuiInput.h"
+#include "gui/ZelCanvas.h"
 #include "gui/InterfaceStyle.h"
 #include "gui/ZelGuiButton.h"
 #include "gui/ZelGuiLabel.h"
@@ -55,6 +57,7 @@ void RaceEnd::Build(GuiList* list) {
     text->colour.CopyFrom(InterfaceStyle::highlightColour);
     button->SetLabel(text);
     *buttons[i] = button;
+    nextLabel_ = text;
   }
   label_ = bar_->Make<ZelGuiLabel>();
   label_->Init("", "rawengulk_bold", 0, -32, list);
@@ -67,6 +70,10 @@ void RaceEnd::Build(GuiList* list) {
   table_->SetParent(bar_.get(), 3, -1, 0);
 }
 
+void RaceEnd::SetNextText(const std::string& text) {
+  if (nextLabel_ != nullptr) nextLabel_->SetText(text, -1);
+}
+
 void RaceEnd::Show(const std::string& text) {
   timer.remaining = timer.duration;
   timer.done = false;
@@ -74,7 +81,13 @@ void RaceEnd::Show(const std::string& text) {
   SetMessage(text);
 }
 
-void RaceEnd::Update() {
+void RaceEnd::Update(ZelCanvas* canvas) {
+  if (shown && bar_ && canvas != nullptr && bar_->GetAlpha() > 0) {
+    // The bar and the table right of it fill the bottom of the screen.
+    const Vec2f mouse = canvas->MouseOnLayer(bar_->layerName);
+    const Vector2 top = bar_->GetTopLeft();
+    if (mouse.y >= top.y && mouse.y < top.y + bar_->size.y && mouse.x >= top.x) MarkGuiBusy();
+  }
   if (shown && back_ != nullptr) {
     if (back_->button && back_->button->clicked) SendEvent("level_complete_back");
     if (next_->button && next_->button->clicked) SendEvent("level_complete_next");

@@ -10,6 +10,7 @@
 class ContestantTimeTable;
 class ZelGuiLabel;
 class ZelGuiShape;
+class ZelCanvas;
 
 // The level-complete screen: a bar along the bottom of the screen with the
 // message, the "< back" and "replay?" buttons (level events for the level
@@ -28,10 +29,14 @@ class RaceEnd {
   // Makes the bar, its buttons and its message label in the list (the
   // state works without them).
   void Build(GuiList* list);
+  // The next button's text ("replay?" at first).
+  void SetNextText(const std::string& text);
   // Restarts the delay and sets the message.
   void Show(const std::string& text);
-  // Sends the buttons' events while the bar shows; shows it once the delay ran.
-  void Update();
+  // Sends the buttons' events while the bar shows, and keeps the pointer
+  // over the bar or its table from what lies below; shows the bar once the
+  // delay ran.
+  void Update(ZelCanvas* canvas = nullptr);
   // Hidden at once; every time row empty again.
   void Hide();
   // An empty message keeps the one the screen has.
@@ -51,4 +56,5 @@ class RaceEnd {
   ZelGuiShape* back_ = nullptr;
   ZelGuiShape* next_ = nullptr;
   ZelGuiLabel* label_ = nullptr;
+  ZelGuiLabel* nextLabel_ = nullptr;
 };

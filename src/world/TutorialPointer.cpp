@@ -1,5 +1,7 @@
 #include "world/TutorialPointer.h"
 
+#include <algorithm>
+
 #include "app/AppState.h"
 #include "gui/InterfaceStyle.h"
 #include "render/DrawLayer.h"
@@ -9,6 +11,15 @@ void TutorialPointer::PointAt(const std::optional<Vector2>& at) {
   if (!at) return;
   shown = true;
   position = *at;
+}
+
+Vector2 TutorialPointer::KeepInside(const Vector2& centre, const Vector2& low, const Vector2& high) {
+  auto axis = [](float at, float from, float to) {
+    if (!(to > from)) return at;  // no area known
+    if (to - from < 2 * kReach) return (from + to) * 0.5f;
+    return std::clamp(at, from + kReach, to - kReach);
+  };
+  return {axis(centre.x, low.x, high.x), axis(centre.y, low.y, high.y)};
 }
 
 void TutorialPointer::Draw(DrawLayer& layer) const {

@@ -16,6 +16,14 @@ class TutorialPointer {
   void Hide() { shown = false; }
   // The ring in the accent colour, when shown.
   void Draw(DrawLayer& layer) const;
+  // The centre moved the least so the widest ring stays inside the area
+  // from `low` to `high` (a target at the window's edge is still ringed,
+  // not cut); an area too small for the ring gets it at its middle, an
+  // empty one (no window size yet) leaves the centre as it is.
+  static Vector2 KeepInside(const Vector2& centre, const Vector2& low, const Vector2& high);
+
+  // The widest ring's outer edge from its centre: radius 60 and half the line.
+  static constexpr float kReach = 60 + 6;
 
   bool shown = false;
   Vector2 position;

@@ -76,7 +76,7 @@ TEST_F(KeyTest, NamesMapToCodesCaseBlindAndIgnoreTheOwner) {
     int code;
   };
   const Case cases[] = {{"a", 65}, {"U", 85}, {"t", 84}, {"z", 90}, {"0", 48},
-                        {"1", 49}, {"9", 57}, {"Up", 38}, {"DOWN", 40}, {"left", 37}, {"right", 39}};
+                        {"1", 49}, {"9", 57}, {"Up", 38}, {"DOWN", 40}, {"left", 37}, {"right", 39}, {"Space", 32}};
   Key::SetOwner("box");  // a text box editing does not hide named keys
   for (const Case& c : cases) {
     GameInput().Clear();
@@ -87,16 +87,16 @@ TEST_F(KeyTest, NamesMapToCodesCaseBlindAndIgnoreTheOwner) {
 }
 
 TEST_F(KeyTest, UnknownNameIsReportedOnceAndReadsFalse) {
-  GameInput().KeyEvent(32, true);
+  GameInput().KeyEvent(9, true);
   testing::internal::CaptureStdout();
-  EXPECT_FALSE(Key::DownByName("Space"));
-  EXPECT_FALSE(Key::DownByName("space"));
-  EXPECT_FALSE(Key::DownByName("SPACE"));
+  EXPECT_FALSE(Key::DownByName("Tab"));
   EXPECT_FALSE(Key::DownByName("tab"));
+  EXPECT_FALSE(Key::DownByName("TAB"));
+  EXPECT_FALSE(Key::DownByName("escape"));
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(out,
-            "tried to get key for invalid string (space)\n"
-            "tried to get key for invalid string (tab)\n");
+            "tried to get key for invalid string (tab)\n"
+            "tried to get key for invalid string (escape)\n");
 }
 
 TEST_F(KeyTest, FloodOfUnknownNamesStaysBounded) {
@@ -112,7 +112,8 @@ TEST_F(KeyTest, FloodOfUnknownNamesStaysBounded) {
 TEST_F(KeyTest, RebuildingTheTableKeepsItsEntries) {
   BuildKeyNameTable();
   EXPECT_EQ(KeyCodeForName("m"), 77);
-  EXPECT_EQ(KeyCodeForName("space"), 0);
+  EXPECT_EQ(KeyCodeForName("space"), 32);
+  EXPECT_EQ(KeyCodeForName("tab"), 0);
 }
 
 }  // namespace

@@ -296,4 +296,62 @@ TEST_F(BodyBrainTest, ACloseOnAbsenceChannelNeverConductsBehindAMirroredAxon) {
   EXPECT_EQ(ErrorLines(), 0);
 }
 
+// The player steers through key neurons: a key neuron wired to a motor soma
+// pulls its muscle while its key is held, never for another key, and lets
+// go once the key is released.
+TEST_F(BodyBrainTest, AKeyNeuronPullsItsMuscleOnlyWhileItsKeyIsHeld) {
+  struct Case {
+    const char* cell;
+    int key;
+    int otherKey;
+  };
+  const Case cases[] = {{"soma_key", 37, 39}, {"soma_key_space", 32, 38}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cell);
+    GameInput().Clear();
+    MakeCreature();
+    Muscle* muscle = AddMuscle(Limb({30, 0}, 3));
+    ASSERT_NE(muscle, nullptr);
+    ASSERT_NE(muscle->cell, nullptr);
+    Biobit* key = Grow(c.cell, *creature->brain);
+    ASSERT_NE(key, nullptr);
+    Wire(key, muscle->cell);
+    auto phase = [&](int frames, float& top, float& pull) {
+      top = -1e9f;
+      pull = 0.0f;
+      Run(frames, [&] {
+        top = std::max(top, Highest(muscle->cell));
+        pull = std::max(pull, muscle->contraction);
+        GameInput().EndUpdate();  // as each game update ends
+      });
+    };
+    float top = 0, pull = 0;
+    phase(60, top, pull);
+    EXPECT_LT(top, -50.0f) << "no key, no spike";
+    EXPECT_LT(pull, 0.1f);
+
+    GameInput().KeyEvent(c.otherKey, true);
+    phase(60, top, pull);
+    EXPECT_LT(top, -50.0f) << "another key leaves it quiet";
+    EXPECT_LT(pull, 0.1f);
+    GameInput().KeyEvent(c.otherKey, false);
+
+    GameInput().KeyEvent(c.key, true);
+    phase(120, top, pull);
+    EXPECT_GT(top, 0.0f) << "the motor soma fires while the key is held";
+    EXPECT_GT(pull, 0.3f) << "and the muscle pulls";
+    float lastHalf = 0;
+    phase(60, top, lastHalf);
+    EXPECT_GT(top, 0.0f) << "it keeps firing for as long as the key is held";
+
+    GameInput().KeyEvent(c.key, false);
+    phase(60, top, pull);  // the last spikes die away
+    phase(120, top, pull);
+    EXPECT_LT(top, -50.0f) << "released, the cells return to rest";
+    EXPECT_LT(muscle->contraction, 0.1f) << "and the muscle lets go";
+    dish.RemoveCreature(creature);
+  }
+  EXPECT_EQ(ErrorLines(), 0);
+}
+
 }  // namespace

@@ -250,14 +250,16 @@ TEST_F(LimbScripts, ShippedLimbsBuildHeadless) {
   registry.folder = "limbs";
   registry.LoadAll();
   const std::vector<std::string> names = registry.ListGenerators();
-  EXPECT_EQ(names, std::vector<std::string>({"balloon", "eye", "fin", "frill", "grazer", "harpoon", "jet", "mouth",
-                                             "sucker", "tooth"}));
+  EXPECT_EQ(names, std::vector<std::string>({"balance", "balloon", "eye", "feeler", "fin", "frill", "grazer", "harpoon",
+                                             "jet", "larynx", "mouth", "paddle", "ribbon", "segment", "sucker", "tail",
+                                             "tooth", "whisker"}));
   // Loaded twice, each icon is known once, after "ball_icon".
   registry.LoadAll();
   EXPECT_EQ(KnownLimbIcons().front(), "ball_icon");
   for (const char* icon : {"basic/fin_icon", "organs/jet_icon", "senses/eye_icon", "decoration/frill_icon",
                            "organs/mouth_icon", "organs/grazer_icon", "organs/tooth_icon", "organs/harpoon_icon",
-                           "organs/sucker_icon", "organs/balloon_icon"}) {
+                           "organs/sucker_icon", "organs/balloon_icon", "basic/tail_icon", "organs/larynx_icon",
+                           "senses/whisker_icon"}) {
     EXPECT_EQ(std::count(KnownLimbIcons().begin(), KnownLimbIcons().end(), icon), 1) << icon;
   }
   for (const std::string& name : names) {
@@ -287,7 +289,8 @@ TEST_F(LimbScripts, ShippedLimbsBuildHeadless) {
     size_t lights = 0;
     for (Branch* branch : built.Branches()) lights += branch->lights.size();
     EXPECT_EQ(lights, name == "frill" ? 1u : 0u) << name;
-    EXPECT_EQ(built.organs.size(), name == "fin" ? 0u : 1u) << name;
+    const std::set<std::string> plain{"fin", "tail", "ribbon", "segment", "paddle"};
+    EXPECT_EQ(built.organs.size(), plain.count(name) ? 0u : 1u) << name;
   }
   EXPECT_EQ(ErrorLines(), 0);
 }

@@ -108,7 +108,8 @@ using ShippedSomas = BindingsTest;
 
 TEST_F(ShippedSomas, RestAndFire) {
   for (const char* name : {"soma_default", "soma_motor", "soma_motor_jet", "soma_photophore", "soma_sensory",
-                           "soma_sensory_eye", "soma_sensory_sucker", "soma_orientation_base", "soma_harpoon_base"}) {
+                           "soma_sensory_eye", "soma_sensory_sucker", "soma_orientation_base", "soma_harpoon_base",
+                           "soma_key", "soma_key_space", "soma_inhibitor"}) {
     Brain own;
     own.Init();
     Cell* cell = own.GetOrCreateCell(1);
@@ -166,6 +167,42 @@ TEST_F(ShippedSomas, ASomaAmongSixNeuritesWithEveryChannelOpenStaysBounded) {
         bit->voltageHistory.clear();
       }
     }
+  }
+}
+
+// A short push makes a cell spike; once the push is over it must settle at
+// rest rather than go on firing by itself.
+TEST_F(ShippedSomas, AShortPushFiresThenTheCellRests) {
+  for (const char* name : {"soma_default", "soma_motor", "soma_motor_jet", "soma_sensory", "soma_key",
+                           "soma_key_space", "soma_inhibitor", "bundle_direction"}) {
+    SCOPED_TRACE(name);
+    Brain own;
+    own.Init();
+    Cell* cell = own.GetOrCreateCell(1);
+    auto made = std::make_unique<Biobit>();
+    made->Setup();
+    made->cell = cell;
+    cell->biobits.push_back(made.get());
+    made->PlaceOnTile(own.Ganglia()[0]->Tiles()[0].get(), true);
+    Biobit* soma = own.AddBiobit(std::move(made));
+    soma->ApplyScriptByName(name, nullptr);
+    cell->SetupSolver();
+    const float rest = soma->startingVoltage;
+    soma->stimulation = 3;  // frames
+    auto highest = [&](int steps) {
+      float top = -1e9f;
+      for (int i = 0; i < steps; ++i) {
+        own.Update();
+        own.Simulate(1.0f / 60.0f);
+        for (float v : soma->voltageHistory) top = std::max(top, v);
+        soma->voltageHistory.clear();
+      }
+      return top;
+    };
+    EXPECT_GT(highest(20), 0.0f) << "the push fires it";
+    highest(60);
+    EXPECT_LT(highest(120), rest + 5.0f) << "no spike after the push is over";
+    EXPECT_NEAR(soma->voltage, rest, 5.0f);
   }
 }
 

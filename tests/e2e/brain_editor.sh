@@ -104,9 +104,9 @@ somas=$(autosaved "'name' in b")
 UNTIL_RETRY=10 until_line "set level var 'focus' to '0" 1 click 994 738  # a toggle: no quick repeat
 echo "ok: the brain button opens brain mode"
 
-# The palette slides in from the right: its first item takes a click once
-# it stands there.
-until_line "setting cell paint : 'neuron'" 1 click 878 738
+# The palette slides in from the right: its third item (the cells stand in
+# name order) takes a click once it stands there.
+until_line "setting cell paint : 'neuron'" 1 click 823 738
 read -r AX AY < <(tile_xy -2 0)
 read -r BX BY < <(tile_xy 2 0)
 # Each soma is painted by a click on its tile, repeated until the autosave

@@ -89,7 +89,7 @@ golden_match() {
 start_tutorial game
 wait_line "Loaded autosave."
 until_line "sfx/ui/brain_open.ogg" 1 click 994 738  # the brain button, bottom right
-until_line "setting cell paint : 'neuron'" 1 click 878 738  # the palette's first item, once it stands
+until_line "setting cell paint : 'neuron'" 1 click 823 738  # the palette's third item (by name), once it stands
 read -r NX NY < <(tile_xy -2 0)
 neurons=$(autosaved "b.get('name') == 'neuron'")
 paint "$NX" "$NY" neuron $((neurons + 1))
@@ -167,12 +167,12 @@ enter_sodium() {
 until_line "recalculating voltages..." 1 enter_sodium
 echo "ok: 20 typed into the outside sodium recalculates the voltages"
 
-# The second palette item paints a pacemaker; selected, its mode menu
+# The fourth palette item paints a pacemaker; selected, its mode menu
 # stands at the strip's right edge, its Inhibit variant below Excite.
 read -r PX PY < <(tile_xy 2 0)
 click "$PX" "$PY"  # an empty tile: nothing selected, the palette back
 shot_until '! strip_shown' 10 || fail "a click on an empty tile left the strip shown"
-until_line "setting cell paint : 'pacemaker'" 1 click 933 738
+until_line "setting cell paint : 'pacemaker'" 1 click 878 738
 paint "$PX" "$PY" pacemaker 1
 click "$PX" "$PY"
 shot_until strip_shown 10 || { click "$PX" "$PY"; shot_until strip_shown 10; } \

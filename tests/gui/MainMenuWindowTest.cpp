@@ -261,6 +261,8 @@ TEST_F(MainMenuWindowTest, TitleButtonsOpenTheirStateAndBackOrEscapeReturns) {
     ASSERT_EQ(m.state, c.state);
     Updates(60);
     EXPECT_EQ(m.backButton->shown, c.back);
+    // The title's version line would stand on the map's title.
+    EXPECT_EQ(m.versionLabel->shown, !c.back);
     for (auto& [name, b] : m.buttons) EXPECT_FALSE(b->shown) << name;
     EXPECT_EQ(m.creditsPanel->shown, c.state == MainMenuWindow::kMenuCredits);
     EXPECT_EQ(m.optionsModal->active, c.state == MainMenuWindow::kMenuOptions);
@@ -280,6 +282,7 @@ TEST_F(MainMenuWindowTest, TitleButtonsOpenTheirStateAndBackOrEscapeReturns) {
     ExpectButtons();
     Updates(60);
     ExpectExitOrBack();
+    EXPECT_TRUE(m.versionLabel->shown);
   }
 }
 

@@ -42,6 +42,27 @@ TEST_F(ConfirmTest, LayoutAroundTheScreenCentre) {
   EXPECT_TRUE(modal.backdrop->GetTopLeft().EqualsXY(0, 0));
 }
 
+// A question too wide for the screen wraps; its lines grow upward, so the
+// last keeps the one-line question's place above the buttons.
+TEST_F(ConfirmTest, ALongQuestionWrapsInsideTheScreenAboveTheButtons) {
+  const float bottom = modal.question->GetTopLeft().y + modal.question->size.y;
+  std::string question = "Return to the main menu?";
+  for (int i = 0; i < 6; ++i) question += " Your creature has changes that were never saved.";
+  modal.Ask(question, "exit", false);
+  Frame();
+  EXPECT_GE(modal.question->lineCount, 3);
+  const Vector2 at = modal.question->GetTopLeft();
+  EXPECT_GE(at.x, 0);
+  EXPECT_LE(at.x + modal.question->size.x, 800);
+  EXPECT_GE(at.y, 0);
+  EXPECT_NEAR(at.y + modal.question->size.y, bottom, 1.0f);
+  EXPECT_LE(at.y + modal.question->size.y, modal.yesButton->GetTopLeft().y);
+  // A short one again is one line in its old place.
+  modal.Ask("Quit?", "exit", false);
+  EXPECT_EQ(modal.question->lineCount, 1);
+  EXPECT_NEAR(modal.question->GetTopLeft().y + modal.question->size.y, bottom, 1.0f);
+}
+
 TEST_F(ConfirmTest, ClicksWaitForTheDelayAndTheReleaseAnswers) {
   MoveMouse(kYesX, kButtonY);
   Press();

@@ -13,3 +13,19 @@ if(TARGET creaturecheck)
     set_tests_properties(creaturecheck_${fixture_name} PROPERTIES LABELS suite TIMEOUT 120)
   endforeach()
 endif()
+# The shipped creatures load without an ERROR line and swim in a dish; the
+# drifter, a bare core, only drifts with the water.
+if(TARGET creaturecheck)
+  file(GLOB shipped_creatures CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/creatures/*.json)
+  foreach(creature ${shipped_creatures})
+    get_filename_component(creature_name ${creature} NAME_WE)
+    set(swims 5)
+    if(creature_name STREQUAL "drifter")
+      set(swims 0)
+    endif()
+    add_test(NAME creaturecheck_shipped_${creature_name}
+      COMMAND ${CMAKE_COMMAND} -DTOOL=$<TARGET_FILE:creaturecheck> -DCREATURE=${creature} -DSWIMS=${swims}
+              -P ${CMAKE_SOURCE_DIR}/tools/creaturecheck/run_shipped.cmake)
+    set_tests_properties(creaturecheck_shipped_${creature_name} PROPERTIES LABELS suite TIMEOUT 120)
+  endforeach()
+endif()

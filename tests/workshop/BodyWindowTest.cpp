@@ -11,7 +11,9 @@
 #include "geometry/VectorDistances.h"
 #include "gui/ZelGuiButton.h"
 #include "gui/ZelGuiGraphic.h"
+#include "gui/ZelGuiLabel.h"
 #include "gui/ZelGuiMenubar.h"
+#include "gui/ZelGuiTooltip.h"
 #include "render/ZelLight.h"
 #include "workshop/BodyTool.h"
 #include "workshop/MuscleTool.h"
@@ -64,15 +66,25 @@ TEST_F(BodyWindowTest, LoadsOneIconPerLimbInReverseOrderAndSkipsOutOfRangeCatego
   ExtraLimb("blank", "limb.name = 'Blank'; limb.category = basic; limb.icon = 'no_such_icon';");
   const int calls = Start();
   const size_t generators = LimbGenerators().ListGenerators().size();
-  ASSERT_EQ(generators, 15u);
+  ASSERT_EQ(generators, 23u);
   EXPECT_EQ(calls, 16 + static_cast<int>(generators));
-  EXPECT_EQ(Tags(0), (std::vector<std::string>{"zzz", "fin", "blank", "aaa"}));
-  EXPECT_EQ(Tags(1), (std::vector<std::string>{"tooth", "sucker", "mouth", "jet", "harpoon", "grazer", "balloon"}));
-  EXPECT_EQ(Tags(2), std::vector<std::string>{"eye"});
+  EXPECT_EQ(Tags(0), (std::vector<std::string>{"zzz", "tail", "segment", "ribbon", "paddle", "fin", "blank", "aaa"}));
+  EXPECT_EQ(Tags(1), (std::vector<std::string>{"tooth", "sucker", "mouth", "larynx", "jet", "harpoon", "grazer", "balloon"}));
+  EXPECT_EQ(Tags(2), (std::vector<std::string>{"whisker", "feeler", "eye", "balance"}));
   EXPECT_EQ(Tags(3), std::vector<std::string>{"frill"});
   EXPECT_EQ(Logged("in the body editor; it gets no icon"), 2);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(body->categoryItems[i]->tag, LowerCase(GetLimbCategoryName(i)));
   EXPECT_EQ(body->musclesItem->tag, "muscles");
+  // Each category's tooltip names it and its limbs.
+  const char* const tips[4] = {"Basic category: Zzz, Tail, Segment, Ribbon, Paddle, Fin, Blank, Aaa",
+                               "Organs category: Tooth, Sucker, Mouth, Larynx, Jet, Harpoon, Grazer, Balloon",
+                               "Senses category: Whisker, Feeler, Eye, Balance", "Decoration category: Frill"};
+  for (int i = 0; i < 4; ++i) {
+    const ZelGuiTooltip* tip = body->categoryBar->FindTooltipFor(body->categoryItems[i]);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->GetTitleText(), GetLimbCategoryName(i));
+    EXPECT_EQ(tip->GetLastLine()->text, tips[i]);
+  }
 
   // Basic is open at first; a limb whose icon is missing still has an item that clicks.
   Update();
@@ -80,7 +92,7 @@ TEST_F(BodyWindowTest, LoadsOneIconPerLimbInReverseOrderAndSkipsOutOfRangeCatego
   EXPECT_EQ(body->categoryBar->selected, body->categoryItems[0]);
   EXPECT_EQ(body->GetCategoryName(), "basic");
   Update(30);  // the sub-menu slides out
-  ClickElement(body->categoryMenus[0]->items[2]);
+  ClickElement(body->categoryMenus[0]->items[6]);
   EXPECT_EQ(body->currentTool, body->limbTool);
   EXPECT_EQ(body->limbTool->pendingName, "blank");
   EXPECT_TRUE(body->limbTool->newPart);

@@ -29,9 +29,10 @@ int LoadFresh(CircuitWindow& w) {
 }
 
 TEST_F(CircuitWindowTest, LoadingTakesFifteenCallsPlusOnePerPaintableCellInNameOrder) {
-  EXPECT_EQ(loadCalls, 17);  // the plain neuron and the pacemaker
-  EXPECT_EQ(window->paletteItems.count("neuron"), 1u);
-  EXPECT_EQ(window->paletteItems.count("pacemaker"), 1u);
+  EXPECT_EQ(loadCalls, 20);  // the five shipped paintable cells
+  for (const char* name : {"neuron", "pacemaker", "arrow key", "space key", "inhibitory"}) {
+    EXPECT_EQ(window->paletteItems.count(name), 1u) << name;
+  }
 
   // Two listed cells; a neurite generator made on demand stays off the palette.
   roots.WriteData("cells/scripts.txt", "soma_default.mc\ntest_anchor.mc\n");

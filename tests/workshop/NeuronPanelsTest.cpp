@@ -362,6 +362,27 @@ TEST_F(NeuronPanelsTest, ChannelRowsHoldOneDotPerScriptAndFollowTheReversalPoten
   EXPECT_EQ(Row(0).items.size(), 2u);
 }
 
+// The names above the dots stand side by side without running into each
+// other, a long one cut short ("Na" beside "Glutamate receptor").
+TEST_F(NeuronPanelsTest, ChannelNamesAboveTheDotsNeverOverlap) {
+  Biobit* a = Soma(T(0, 0, 0));
+  a->channels.push_back(IonChannel::CreateByName(a, "excite_post", ""));
+  Show(a);
+  Tick();
+  const std::vector<ChannelDot*> dots = Row(0).Dots();
+  ASSERT_EQ(dots.size(), 3u);
+  EXPECT_EQ(dots[2]->channels.front()->name, "Glutamate receptor");
+  for (size_t i = 0; i + 1 < dots.size(); ++i) {
+    ZelGuiLabel& left = *dots[i]->nameLabel;
+    ZelGuiLabel& right = *dots[i + 1]->nameLabel;
+    SCOPED_TRACE(left.text + " | " + right.text);
+    EXPECT_LE(left.GetTopLeft().x + left.size.x, right.GetTopLeft().x);
+  }
+  EXPECT_EQ(dots[1]->nameLabel->text, "Na");
+  EXPECT_NE(dots[2]->nameLabel->text, "Glutamate receptor");
+  EXPECT_EQ(TooltipLines(Row(0), dots[2]).front(), dots[2]->channels.front()->GetDisplayName());
+}
+
 TEST_F(NeuronPanelsTest, DotClicksSwitchChannelsAndShiftClickOpensTheChannelPanel) {
   Biobit* a = Soma(T(0, 0, 0));
   Show(a);
@@ -474,9 +495,11 @@ TEST_F(NeuronPanelsTest, RuleRowsReadAsSentences) {
   Biobit* a = Soma(T(0, 0, 0));
   auto na = ChannelNamed(a, "Na");
   ASSERT_GE(na->rules.size(), 2u);
-  EXPECT_EQ(Rule::ConditionText(*na->rules[0]), "If VOLTAGE ABOVE -55mV and TIMER 'refractory' (12) TICKED,");
-  EXPECT_EQ(Rule::ActionText(*na->rules[0]), "OPEN and RESET TIMER 'refractory'.");
-  EXPECT_EQ(Rule::ActionText(*na->rules[1]), "CLOSE.");
+  ASSERT_GE(na->rules.size(), 4u);
+  EXPECT_EQ(Rule::ConditionText(*na->rules[0]), "If VOLTAGE ABOVE -55mV,");
+  EXPECT_EQ(Rule::ActionText(*na->rules[0]), "OPEN.");
+  EXPECT_EQ(Rule::ActionText(*na->rules[1]), "CLOSE and LOCK and RESET TIMER 'refractory'.");
+  EXPECT_EQ(Rule::ConditionText(*na->rules[3]), "If TIMER 'refractory' (45) TICKED,");
 
   IonChannel bare;
   bare.Init(a);

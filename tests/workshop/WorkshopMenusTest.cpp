@@ -163,6 +163,29 @@ TEST_F(WorkshopMenusTest, PlayNeedsALimbAndSpaceOrAPressGoesLive) {
   }
 }
 
+// A disabled button reports no hover, yet the greyed Play of a bare core
+// shows its tooltip, which says why; with a limb it names the key again.
+TEST_F(WorkshopMenusTest, TheGreyedPlayButtonSaysWhy) {
+  Edit();
+  Navi().patternBook->HideNow();
+  Tick();
+  ZelGuiElement* play = Item("play");
+  ASSERT_FALSE(Enabled(play));
+  ZelGuiTooltip* tip = Navi().playPause->FindTooltipFor(play);
+  ASSERT_NE(tip, nullptr);
+  EXPECT_FALSE(tip->shown);
+  MoveOnto(play);
+  Tick();
+  EXPECT_TRUE(tip->shown);
+  EXPECT_EQ(tip->GetLastLine()->text, "Add a limb first: the core alone cannot swim.");
+  MoveMouse(1, 700);
+  Tick(2);
+  EXPECT_FALSE(tip->shown);
+  AdoptCreatureWithLimbs();
+  Tick();
+  EXPECT_EQ(tip->GetLastLine()->text, "( Spacebar )");
+}
+
 TEST_F(WorkshopMenusTest, WhereThePlayerCannotReturnToEditingSpacePausesAndResumes) {
   Edit();
   TheLevel().flags["can_toggle_live"] = false;

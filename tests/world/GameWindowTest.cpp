@@ -11,6 +11,7 @@
 #include "gui/ModeShaderManager.h"
 #include "gui/ZelGuiLabel.h"
 #include "platform/KeyCodes.h"
+#include "render/DrawLayer.h"
 #include "support/TestSupport.h"
 #include "world/PlayFixture.h"
 
@@ -281,6 +282,110 @@ TEST_F(GameWindowTest, TheExitQuestionNamesWhereItLeadsAndYesEndsTheMode) {
   app.modeStack.clear();
   theApp = nullptr;
   window.reset();  // the mode goes before the application whose state it uses
+}
+
+// Escape in the body view: a live run goes back to editing, unless the
+// level is complete (its bar is up) or may not toggle; then the question.
+TEST_F(GameWindowTest, EscapeStopsALiveRunOrAsksToLeaveWhileTheLevelIsComplete) {
+  const struct {
+    bool live, complete, toggle;
+    bool liveAfter, asked;
+  } cases[] = {
+      {false, false, true, false, true},
+      {true, false, true, false, false},
+      {true, true, true, true, true},
+      {true, false, false, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.live << c.complete << c.toggle);
+    PlayInRoom(playtest::LevelText(""));
+    auto confirm = std::make_unique<RecordingConfirm>();
+    RecordingConfirm* asked = confirm.get();
+    window->confirmModal = std::move(confirm);
+    window->SetLive(c.live);
+    if (c.complete) TheLevel().Complete("");
+    TheLevel().flags["can_toggle_live"] = c.toggle;
+    Hit(KeyCode::kEscape);
+    EXPECT_EQ(window->live, c.liveAfter);
+    EXPECT_EQ(!asked->question.empty(), c.asked);
+  }
+}
+
+// Leaving empties the autosave: the question says when that loses a design
+// never saved or loaded, and how to keep it where the level lets it be saved.
+TEST_F(GameWindowTest, TheExitQuestionWarnsOfADesignThatLeavingWouldLose) {
+  const std::string plain = "Return to the main menu?";
+  const std::string lost = " Your creature has changes that were never saved and will be lost.";
+  const std::string howTo = " To keep it, say NO and press Ctrl+S while editing.";
+  const struct {
+    bool changed, kept, fileSave;
+    std::string question;
+  } cases[] = {
+      {false, false, true, plain},
+      {true, false, true, plain + lost + howTo},
+      {true, false, false, plain + lost},
+      {true, true, true, plain},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.question);
+    PlayInRoom(playtest::LevelText(""));
+    TheLevel().flags["file_save"] = c.fileSave;
+    auto confirm = std::make_unique<RecordingConfirm>();
+    RecordingConfirm* asked = confirm.get();
+    window->confirmModal = std::move(confirm);
+    if (c.changed) {
+      nlohmann::ordered_json design = *Workshop().CurrentDesign();
+      design.push_back("a fin");
+      Workshop().AddStep(design);
+    }
+    if (c.kept) window->MarkDesignKept();
+    // The level's own leave asks only when something would be lost.
+    window->Leave();
+    EXPECT_EQ(window->ending, c.question == plain);
+    EXPECT_EQ(asked->question, c.question == plain ? "" : c.question);
+    window->ShowExitPrompt();
+    EXPECT_EQ(asked->question, c.question);
+  }
+}
+
+// An event the event program raises itself (going back to editing raises
+// "edit") runs after it; events that keep raising each other stop.
+TEST_F(GameWindowTest, EventsRaisedByTheEventProgramRunAfterIt) {
+  PlayInRoom(playtest::LevelText("", "",
+                                 "level.got = level.got + level.event_name + \";\";"
+                                 "if (level.event_name == \"go\") { level.live = 1; }"
+                                 "if (level.event_name == \"back\") { level.live = 0; }"));
+  Level& level = TheLevel();
+  level.variables["got"] = "";
+  logLines.clear();
+  level.RunScriptEvent(Level::kEvent, "go");
+  EXPECT_TRUE(window->live);
+  level.RunScriptEvent(Level::kEvent, "back");
+  EXPECT_FALSE(window->live);
+  EXPECT_EQ(level.variables["got"], "go;live;back;edit;new_player_creature;");
+  EXPECT_EQ(Logged("ERROR"), 0);
+
+  PlayInRoom(playtest::LevelText("", "",
+                                 "if (level.event_name == \"live\") { level.live = 0; }"
+                                 "if (level.event_name == \"edit\") { level.live = 1; }"));
+  logLines.clear();
+  TheLevel().RunScriptEvent(Level::kEvent, "edit");
+  EXPECT_EQ(Logged("Level script event: "), 32);
+  EXPECT_EQ(Logged("ERROR: the level's events keep raising events; "), 1);
+}
+
+// The countdown is drawn on the top layer, over the workshop's panels.
+TEST_F(GameWindowTest, TheCountdownDrawsAboveEveryPanel) {
+  PlayInRoom(playtest::LevelText(""));
+  TheLevel().RunCountdown(3000);
+  Tick(10);
+  DrawLayer& top = *window->Zel()->FindLayer("hudmodal");
+  DrawLayer& hud = *window->Zel()->FindLayer("hud");
+  top.Reset();
+  hud.Reset();
+  TheLevel().DrawHud(*window->canvas);
+  EXPECT_GT(top.VertexCount(), 0u);
+  EXPECT_EQ(hud.VertexCount(), 0u);
 }
 
 TEST_F(GameWindowTest, EndLetsGoOfTheGameAndTheCachedLevelTexts) {

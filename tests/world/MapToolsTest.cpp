@@ -1,6 +1,7 @@
 // The room editor's tools driven headless through the mouse and keys: cells
 // painted and sites added, objects and creatures placed and removed,
 // currents drawn point by point, markers named and stamps ticked.
+#include <cmath>
 #include <filesystem>
 
 #include "body/DishEngine.h"
@@ -443,6 +444,26 @@ TEST_F(MapStampsTest, TheStampListKeepsTheScriptOrderAndEachClickRebuilds) {
   EXPECT_TRUE(editor->dirty);
   EXPECT_TRUE(stamps->checkboxes[0]->checked);
   EXPECT_EQ(editor->room->stamps, (std::vector<std::string>{"alpha", "beta", "gamma"}));
+}
+
+// Dark text on the list's white, and each box inside the list beside its
+// line, not on it.
+TEST_F(MapStampsTest, TheStampListReadsAndItsBoxesLieInsideIt) {
+  ZelGuiTextColumn& list = *stamps->scriptList;
+  const Vector2 low = list.GetTopLeft();
+  const Vector2 high{low.x + list.size.x, low.y + list.size.y};
+  auto brightness = [](const ZelColor& c) { return (c.rgb.x + c.rgb.y + c.rgb.z) / 3; };
+  for (ZelGuiCheckbox* box : stamps->checkboxes) {
+    ZelGuiElement& entry = *box->parent;
+    SCOPED_TRACE(entry.tag);
+    EXPECT_GT(std::fabs(brightness(entry.colour) - brightness(list.colour)), 0.5f);
+    const Vector2 at = box->GetTopLeft();
+    EXPECT_GE(at.x, low.x);
+    EXPECT_GE(at.y, low.y);
+    EXPECT_LE(at.x + box->size.x, high.x);
+    EXPECT_LE(at.y + box->size.y, high.y);
+    EXPECT_GE(at.x, entry.GetTopLeft().x + entry.size.x) << "the box lies on its line";
+  }
 }
 
 TEST_F(MapStampsTest, UnlistedStampsStayAfterTheListedOnesWithOneError) {

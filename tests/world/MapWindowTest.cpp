@@ -2,6 +2,7 @@
 // temporary data folder, the map's loading steps, its zooms, its dots'
 // places, looks and clicks, and the debug keys.
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@
 #include "world/LevelTestKit.h"
 #include "world/MapLayer.h"
 #include "world/MapWindow.h"
+#include "world/UnlockedLevels.h"
+#include "platform/Files.h"
 
 namespace {
 
@@ -42,6 +45,9 @@ class MapWindowTest : public guitest::GuiTest {
  protected:
   void SetUp() override {
     GuiTest::SetUp();
+    // Room for the 800 x 600 picture at full size, with the title and BACK.
+    canvas.Resize(1280, 1024);
+    canvas.UpdateProjection();
     roots.WriteData("gfx/unsheeted/map/map_world.png", guitest::PngBytes(800, 600));
     roots.WriteData("gfx/unsheeted/map/sub.png", guitest::PngBytes(400, 300));
     roots.WriteData("gfx/unsheeted/map/alert.png", guitest::PngBytes(8, 8));
@@ -293,6 +299,36 @@ TEST_F(MapWindowTest, StartZoomAtGrowsThePictureByEasingScaleSnapsPositionDoesNo
   EXPECT_GT(picture.position.x, 0.0f) << "positions ease without a snap";
 }
 
+// On a window smaller than the picture, the open picture shrinks so it, its
+// title and BACK fit; its dots take the mouse where they are drawn.
+TEST_F(MapWindowTest, ThePictureFitsASmallWindowAndItsDotsStillTakeTheMouse) {
+  const struct {
+    float w, h, scale;
+  } cases[] = {
+      {1280, 1024, 1.0f}, {1024, 768, 1.0f}, {800, 600, (600 - 128) / 600.0f}, {640, 1024, (640 - 20) / 800.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.w);
+    EXPECT_FLOAT_EQ(MapWindow::FitScale({800, 600}, {c.w, c.h}), c.scale);
+  }
+  canvas.Resize(800, 600);
+  canvas.UpdateProjection();
+  World({{"a.mc", "level.name = \"Island\"; level.coord_x = 0.5; level.coord_y = 0.5;"}});
+  Load();
+  Update(200);
+  const ZelGuiGraphic& picture = *map->CurrentLayer().image;
+  EXPECT_NEAR(picture.scale, (600 - 128) / 600.0f, 1e-3);
+  EXPECT_LE(picture.size.y, 600 - 2 * MapWindow::kEdgeRoom + 0.5f);
+  LevelDot& island = Dot(0);
+  ASSERT_TRUE(island.GetButton()->enabled);
+  // The dot is drawn at its place times the scale, from the screen's centre.
+  const Vector2 shift = island.position.ScaledCopy(picture.scale - 1);
+  const Vector2 at = island.onIcon.front()->ComputeScreenPosition();
+  MoveMouse(at.x + shift.x, at.y + shift.y);
+  Update();
+  EXPECT_TRUE(island.GetButton()->hover);
+}
+
 TEST_F(MapWindowTest, ZoomingInAndOut) {
   World({{"a.mc", "level.name = \"Island\"; level.coord_x = 0.5; level.coord_y = 0.5;"}});
   Load();
@@ -478,16 +514,109 @@ TEST_F(MapWindowTest, LeavingACompletedLevelUnlocksTheDotsItNamesOnce) {
   EXPECT_EQ(LogCount("UNLOCKED LEVEL : Deep Reef"), 1);
 }
 
+TEST_F(MapWindowTest, AWinKeepsItsUnlocksAfterTheLevelIsNoLongerComplete) {
+  World({{"a.mc", "level.name = \"Deep Reef\"; level.start_locked();"}});
+  roots.WriteData("levels/played.mc", LevelText("level.name = \"Start\"; level.next_level(\"Deep Reef\");"));
+  Load();
+  Level played;
+  played.InitFromScript("played.mc");
+  played.Complete("");
+  played.Uncomplete();  // back to editing after the goal
+  played.ApplyUnlocks();
+  EXPECT_TRUE(Dot(0).unlocked);
+}
+
 TEST_F(MapWindowTest, HoldingMLogsTheCursorInMapCoordinates) {
   World({});
   Load();
   Update(200);
-  // Half the 800 x 600 picture is 400 x 300 around the centre (400, 300).
-  MoveMouse(400 + 135, 300 - 77.4f);
+  // Half the 800 x 600 picture is 400 x 300 around the screen's centre.
+  MoveMouse(canvas.screenSize.x / 2 + 135, canvas.screenSize.y / 2 - 77.4f);
   Press(kKeyM);
   Update();
   Release(kKeyM);
   EXPECT_EQ(LogCount("cursor map coords : 0.34, -0.26"), 1);
+}
+
+// Two locked levels; the map made again, as a new run of the game makes it.
+class UnlockedLevelsTest : public MapWindowTest {
+ protected:
+  void SetUp() override {
+    MapWindowTest::SetUp();
+    World({{"a.mc", "level.name = \"Deep Reef\"; level.start_locked();"},
+           {"b.mc", "level.name = \"Shoal\"; level.coord_x = 0.3; level.start_locked();"}});
+  }
+  std::string File() const { return roots.User() + UnlockedLevels::kFileName; }
+  std::string Read(const std::string& path) const { return Files::LoadText(path).value_or("<none>"); }
+  // A new run: the list read afresh from the user data, then the map.
+  void Restart() {
+    ForgetPlayerUnlockedLevels();
+    Load();
+  }
+};
+
+TEST_F(UnlockedLevelsTest, AnUnlockIsKeptForTheNextRunAndUnknownNamesStay) {
+  roots.WriteUser(UnlockedLevels::kFileName, "unlocked levels\nLost Lagoon\nend\n");
+  Load();
+  EXPECT_FALSE(Dot(0).unlocked);
+  map->UnlockLevels({"deep reef"});
+  EXPECT_EQ(Read(File()), "unlocked levels\nLost Lagoon\nDeep Reef\nend\n");
+  Restart();
+  EXPECT_TRUE(Dot(0).unlocked);
+  EXPECT_FALSE(Dot(1).unlocked);
+  // The debug reset goes back to the shipped start for this run only.
+  Press(kKeyEnd);
+  Update();
+  Release(kKeyEnd);
+  EXPECT_FALSE(Dot(0).unlocked);
+  EXPECT_EQ(Read(File()), "unlocked levels\nLost Lagoon\nDeep Reef\nend\n");
+  EXPECT_EQ(LogCount("ERROR"), 0);
+}
+
+TEST_F(UnlockedLevelsTest, ADamagedFileIsKeptAsideAndTheLevelsStartAsShipped) {
+  const std::string big = "unlocked levels\n" + std::string(10 * 1024 * 1024, 'x') + "\nend\n";
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"cut short", "unlocked levels\nDeep Reef\nSho"},
+      {"not text", std::string("unlocked levels\nDeep\0Reef\nend\n", 30)},
+      {"not text", "\x89PNG\r\n\x1a\n\x01\x02unlocked levels\nDeep Reef\nend\n"},
+      {"too large", big},
+      {"no header", "Deep Reef\nend\n"},
+      {"no header", ""},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++n;
+    logLines.clear();
+    roots.WriteUser(UnlockedLevels::kFileName, c.bytes);
+    Restart();
+    EXPECT_FALSE(Dot(0).unlocked);
+    EXPECT_EQ(LogCount("ERROR"), 1);
+    EXPECT_EQ(LogCount(std::string("damaged (") + c.what + ")"), 1);
+    // Kept aside under a name of its own, never over an earlier one.
+    const std::string aside = File() + ".damaged" + (n == 1 ? "" : "." + std::to_string(n));
+    EXPECT_EQ(LogCount(aside), 1);
+    EXPECT_EQ(Read(aside), c.bytes);
+    // The next unlock starts a new file.
+    map->UnlockLevels({"Shoal"});
+    EXPECT_EQ(Read(File()), "unlocked levels\nShoal\nend\n");
+    std::filesystem::remove(File());
+  }
+}
+
+TEST_F(UnlockedLevelsTest, AnUnwritableFolderLosesOnlyTheFileAndTheGameGoesOn) {
+  Load();
+  // A file where the folder should be: nothing can be written under it.
+  roots.WriteUser("blocked", "");
+  UnlockedLevels list(roots.User() + "blocked/" + UnlockedLevels::kFileName);
+  list.Add({"Deep Reef"});
+  EXPECT_TRUE(list.Has("deep reef"));
+  EXPECT_EQ(LogCount("ERROR: could not write the unlocked levels"), 1);
+  list.Add({"Deep Reef"});  // nothing new: nothing written, nothing logged
+  EXPECT_EQ(LogCount("ERROR"), 1);
 }
 
 }  // namespace

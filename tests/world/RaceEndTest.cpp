@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "gui/GuiInput.h"
 #include "gui/ZelGuiLabel.h"
 #include "gui/ZelGuiShape.h"
 #include "world/PlayFixture.h"
@@ -94,6 +95,43 @@ TEST_F(RaceEndTest, TheButtonsSpeakOnlyWhileTheBarShows) {
   ClickOn(back);
   ClickOn(next);
   EXPECT_EQ(level.variables["got"], "level_complete_back;level_complete_next;");
+  // The pointer over the bar or its table is the bar's, not the world's below.
+  const struct {
+    float x, y;
+    bool busy;
+  } points[] = {{20, 1080 - 20}, {1900, 1080 - 100}, {20, 1080 - 200}, {960, 400}};
+  for (const auto& p : points) {
+    SCOPED_TRACE(testing::Message() << p.x << ", " << p.y);
+    MoveMouse(p.x, p.y);
+    Tick(2);
+    EXPECT_EQ(GuiBusy(), p.busy);
+  }
+}
+
+// Going back to editing takes the bar down at once with its buttons and
+// empties its table; a level that leads on offers "next >", not a replay.
+TEST_F(RaceEndTest, BackToEditingTakesTheBarAwayAndALevelThatLeadsOnOffersNext) {
+  PlayInRoom(playtest::LevelText("level.next_level(\"Drift Race\");", "",
+                                 "level.got = level.got + level.event_name + \";\";"));
+  Level& level = TheLevel();
+  window->SetLive(true);
+  level.Complete("");
+  EXPECT_EQ(ButtonReading(level.guiList, "replay?"), nullptr);
+  ZelGuiShape* next = ButtonReading(level.guiList, "next >");
+  ASSERT_NE(next, nullptr);
+  level.raceEnd.AddContestantTime("Drifter", 1000);
+  Frame(2750);
+  for (int i = 0; i < 30; ++i) Tick();
+  ASSERT_TRUE(level.raceEnd.shown);
+  window->SetLive(false);
+  EXPECT_FALSE(level.complete);
+  EXPECT_TRUE(level.won);
+  EXPECT_FALSE(level.raceEnd.shown);
+  EXPECT_TRUE(level.raceEnd.times.empty());
+  EXPECT_LE(next->GetAlpha(), 0.0f);
+  level.variables["got"] = "";
+  ClickOn(next);
+  EXPECT_EQ(level.variables["got"], "");
 }
 
 TEST_F(RaceEndTest, TheBarFollowsTheWindowsWidth) {

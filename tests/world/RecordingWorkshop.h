@@ -29,7 +29,7 @@ class RecordingWorkshop final : public IGameWorkshop {
   int Mode() const override { return mode; }
   void SetMode(int newMode, bool) override { mode = newMode; }
   std::string PaintCellType() const override { return "Motor"; }
-  std::string CategoryName() const override { return "Fins"; }
+  std::string CategoryName() const override { return category; }
   bool Symmetry() const override { return true; }
   void SetMaxUndo(int steps) override { maxUndo = steps; }
   void OpenCreatureFileModal() override { ++fileModals; }
@@ -55,5 +55,5 @@ class RecordingWorkshop final : public IGameWorkshop {
 
   int mode = 1, maxUndo = 0, fileModals = 0, stepFileClears = 0;
   bool dropDownOpen = false;
-  std::string objective = "unset", popout;
+  std::string objective = "unset", popout, category = "Fins";
 };

@@ -4,6 +4,8 @@
 // stamp and its hatched egg.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <vector>
 
 
@@ -22,6 +24,12 @@ namespace {
 
 class ShippedLevelsTest : public playtest::PlayTest {
  protected:
+  static nlohmann::ordered_json CreatureFixture(const std::string& name) {
+    std::ifstream in(SourceDir() + "/tests/fixtures/creatures/" + name);
+    std::stringstream text;
+    text << in.rdbuf();
+    return nlohmann::ordered_json::parse(text.str());
+  }
   void SetUp() override {
     PlayTest::SetUp();
     // The whole shipped data; the temporary roots come back afterwards.
@@ -73,6 +81,8 @@ TEST_F(ShippedLevelsTest, TheTutorialCreatureDriftsAwayFromTheStart) {
   EXPECT_EQ(TheLevel().variables["stage"], "drifting");
 }
 
+// Each step waits for its own action: the fin's own muscles do not pass
+// the muscle step, nor does a muscle made outside the Muscles category.
 TEST_F(ShippedLevelsTest, TheTutorialLeadsStepByStepToItsGoalAndOpensTheRace) {
   RecordingWorkshop* workshop = nullptr;
   SetGameWorkshopMaker([&workshop](GameWindow&) {
@@ -89,14 +99,35 @@ TEST_F(ShippedLevelsTest, TheTutorialLeadsStepByStepToItsGoalAndOpensTheRace) {
     EXPECT_TRUE(pointer.shown);
     EXPECT_EQ(pointer.position.ToString(true), at);
   };
+  auto adopt = [&](const nlohmann::ordered_json& document) {
+    ASSERT_TRUE(window->AdoptPlayerCreature(document));
+  };
+  const char* const kMuscleStep = "Make a muscle: swipe across the red diamonds of the fin";
   shows("Add a fin to your creature", "510, 605");
+  workshop->category = "basic";
+  adopt(CreatureFixture("fin_alone.json"));
+  shows(kMuscleStep, "520, 615");
+  workshop->category = "muscles";
+  shows(kMuscleStep, "520, 615");
   Creature& creature = *window->Player();
-  const Vector2 core = creature.GetPosition();
-  Branch* fin = SampleBranch(creature, creature.baseBranch, {core.x + 30, core.y}, 14, 6);
-  shows("Join the fin to the core with a muscle", "520, 615");
-  creature.AddMuscle(creature.baseBranch->body, fin->body, Vector2(2, 0), Vector2(-2, 0));
+  auto addMuscle = [&] {
+    creature.AddMuscle(creature.branches[1]->body, creature.branches[2]->body, Vector2(2, 0), Vector2(-2, 0));
+  };
+  workshop->category = "basic";
+  addMuscle();
+  shows(kMuscleStep, "520, 615");
+  workshop->category = "muscles";
+  addMuscle();
   shows("Open the brain view", "530, 625");
   workshop->mode = 0;
+  // Outside the brain editor's paint tool the pointer shows the brain's buttons.
+  shows("Paint a pacemaker neuron in the brain", "530, 625");
+  nlohmann::ordered_json unwired = CreatureFixture("fin_pacemaker.json");
+  for (auto& biobit : unwired[4]) biobit.erase("syns");
+  adopt(unwired);
+  Tick();
+  EXPECT_EQ(workshop->objective, "Drag from the pacemaker to a motor neuron");
+  adopt(CreatureFixture("fin_pacemaker.json"));
   shows("Go live", "540, 635");
   EXPECT_EQ(TheLevel().variables["step"], "live");
 
@@ -112,6 +143,81 @@ TEST_F(ShippedLevelsTest, TheTutorialLeadsStepByStepToItsGoalAndOpensTheRace) {
   EXPECT_EQ(workshop->objective, "");
   EXPECT_EQ(TheLevel().dot->unlockOnWin, std::vector<std::string>{"Drift Race"});
   EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
+// Going live before the steps are done only drifts: the goal does not
+// count, and back in the editor the step that was on comes back.
+TEST_F(ShippedLevelsTest, TheTutorialGoalWantsEveryStepDone) {
+  RecordingWorkshop* workshop = nullptr;
+  SetGameWorkshopMaker([&workshop](GameWindow&) {
+    auto made = std::make_unique<RecordingWorkshop>();
+    workshop = made.get();
+    return made;
+  });
+  PlayShipped("tutorials/full/level.mc");
+  ASSERT_TRUE(window->AdoptPlayerCreature(CreatureFixture("fin_alone.json")));
+  Tick();
+  EXPECT_EQ(TheLevel().variables["step"], "muscle");
+  window->SetLive(true);
+  Tick();
+  window->Player()->SetPosition(window->room->GetMarker("goal"), 0.0f);
+  Tick(5);
+  EXPECT_FALSE(TheLevel().complete);
+  EXPECT_EQ(workshop->objective, "Only drifting: press Escape and finish the steps");
+  window->SetLive(false);
+  Tick();
+  EXPECT_EQ(TheLevel().variables["step"], "muscle");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
+// The complete bar of the tutorial: "< back" goes back to editing (the bar
+// gone, the live step shown again, the win kept); "next >" leaves.
+TEST_F(ShippedLevelsTest, TheTutorialsBarGoesBackToEditingOrOnToTheMap) {
+  RecordingWorkshop* workshop = nullptr;
+  SetGameWorkshopMaker([&workshop](GameWindow&) {
+    auto made = std::make_unique<RecordingWorkshop>();
+    workshop = made.get();
+    return made;
+  });
+  auto adopt = [&](const nlohmann::ordered_json& document) {
+    ASSERT_TRUE(window->AdoptPlayerCreature(document));
+  };
+  for (const char* button : {"level_complete_back", "level_complete_next"}) {
+    SCOPED_TRACE(button);
+    logLines.clear();
+    PlayShipped("tutorials/full/level.mc");
+    Level& level = TheLevel();
+    EXPECT_EQ(level.dot->nextLevel, "Drift Race");
+    // Every step done by its own action, so the goal counts.
+    adopt(CreatureFixture("fin_alone.json"));
+    Tick();
+    workshop->category = "muscles";
+    Creature& creature = *window->Player();
+    creature.AddMuscle(creature.branches[1]->body, creature.branches[2]->body, Vector2(2, 0), Vector2(-2, 0));
+    Tick();
+    workshop->mode = 0;
+    Tick();
+    adopt(CreatureFixture("fin_pacemaker.json"));
+    Tick();
+    ASSERT_EQ(level.variables["step"], "live");
+    window->SetLive(true);
+    window->Player()->SetPosition(window->room->GetMarker("goal"), 0.0f);
+    Tick();
+    ASSERT_TRUE(level.complete);
+    level.RunScriptEvent(Level::kEvent, button);
+    Tick();
+    if (std::string(button) == "level_complete_back") {
+      EXPECT_FALSE(window->live);
+      EXPECT_FALSE(level.complete);
+      EXPECT_TRUE(level.won);
+      EXPECT_FALSE(window->ending);
+      EXPECT_EQ(workshop->objective, "Go live");
+    } else {
+      EXPECT_TRUE(window->ending);
+      EXPECT_EQ(Logged("leaving the level"), 1);
+    }
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
+  }
 }
 
 TEST_F(ShippedLevelsTest, TheSandboxHasItsReefAndHatchesItsEgg) {
@@ -172,6 +278,8 @@ class ShippedRaceTest : public ShippedLevelsTest {
     playtest::ScriptedFiles files;
     PlayShipped("races/drift/level.mc");
     EXPECT_EQ(window->Player(), nullptr);
+    // The pattern book would hide the countdown.
+    EXPECT_FALSE(dynamic_cast<StandInWorkshop&>(*window->workshop).patternBookShown);
     Tick();
     ASSERT_TRUE(window->contestantModal && window->contestantModal->active);
     for (int slot : slots) {

@@ -53,4 +53,28 @@ TEST_F(TutorialPointerTest, ARingOfTwelveThickSegmentsThatBreathes) {
   }
 }
 
+// A target at the window's edge (the brain button, Play) keeps the whole
+// widest ring on the screen; one inside is ringed where it is.
+TEST_F(TutorialPointerTest, TheRingIsMovedInsideTheWindow) {
+  const Vector2 low{0, 0}, high{1024, 768};
+  const struct {
+    Vector2 target, centre;
+  } cases[] = {
+      {{500, 400}, {500, 400}},    // well inside
+      {{988, 738}, {958, 702}},    // bottom-right corner button
+      {{70, 30}, {70, 66}},        // Play, at the top
+      {{-20, 900}, {66, 702}},     // off the screen
+      {{66, 702}, {66, 702}},      // just fits
+  };
+  for (const auto& c : cases) {
+    const Vector2 at = TutorialPointer::KeepInside(c.target, low, high);
+    EXPECT_EQ(at.ToString(true), c.centre.ToString(true)) << c.target.ToString(true);
+    EXPECT_GE(at.x - TutorialPointer::kReach, low.x);
+    EXPECT_LE(at.y + TutorialPointer::kReach, high.y);
+  }
+  // Too small for the ring: its middle; no size known yet: left as it is.
+  EXPECT_EQ(TutorialPointer::KeepInside({10, 10}, {0, 0}, {100, 768}).ToString(true), "50, 66");
+  EXPECT_EQ(TutorialPointer::KeepInside({10, 10}, {0, 0}, {0, 0}).ToString(true), "10, 10");
+}
+
 }  // namespace

@@ -1,6 +1,5 @@
 // cheatsheet <data folder>: the workshop's keys, written with the game's
 // bitmap fonts onto the cheatsheet picture.
-#include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
@@ -12,42 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "BakedFont.h"
+
 namespace {
 
-struct Glyph {
-  int x = 0, y = 0, w = 0, h = 0, xoff = 0, yoff = 0, advance = 0;
-};
-
-struct Font {
-  std::map<int, Glyph> glyphs;
-  std::vector<uint8_t> page;  // RGBA
-  int pageW = 0, pageH = 0;
-  int lineHeight = 0;
-};
-
-int Field(const std::string& line, const std::string& key) {
-  const size_t at = line.find(" " + key + "=");
-  return at == std::string::npos ? 0 : std::stoi(line.substr(at + key.size() + 2));
-}
-
-bool LoadFont(const std::string& data, const std::string& name, Font& font) {
-  std::ifstream in(data + "/gfx/fonts/" + name + ".xml");
-  if (!in) return false;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind("common", 0) == 0) font.lineHeight = Field(line, "lineHeight");
-    if (line.rfind("char ", 0) != 0) continue;
-    Glyph g{Field(line, "x"), Field(line, "y"), Field(line, "width"), Field(line, "height"),
-            Field(line, "xoffset"), Field(line, "yoffset"), Field(line, "xadvance")};
-    font.glyphs[Field(line, "id")] = g;
-  }
-  int channels = 0;
-  uint8_t* pixels = stbi_load((data + "/gfx/fonts/" + name + "_0.png").c_str(), &font.pageW, &font.pageH, &channels, 4);
-  if (pixels == nullptr) return false;
-  font.page.assign(pixels, pixels + static_cast<size_t>(font.pageW * font.pageH * 4));
-  stbi_image_free(pixels);
-  return true;
-}
+using bakedfont::Font;
+using bakedfont::LoadFont;
 
 struct Rgb {
   uint8_t r, g, b;
@@ -62,23 +31,13 @@ class Sheet {
   }
   // The glyphs' alpha blends the colour over the sheet.
   void Text(const Font& font, int x, int y, const std::string& text, Rgb colour) {
-    for (unsigned char c : text) {
-      auto found = font.glyphs.find(c);
-      if (found == font.glyphs.end()) continue;
-      const Glyph& g = found->second;
-      for (int gy = 0; gy < g.h; ++gy) {
-        for (int gx = 0; gx < g.w; ++gx) {
-          const int sx = x + g.xoff + gx, sy = y + g.yoff + gy;
-          if (sx < 0 || sy < 0 || sx >= w_ || sy >= h_) continue;
-          const float a = font.page[static_cast<size_t>(((g.y + gy) * font.pageW + g.x + gx) * 4 + 3)] / 255.0f;
-          uint8_t* p = &px_[static_cast<size_t>((sy * w_ + sx) * 4)];
-          p[0] = static_cast<uint8_t>(colour.r * a + p[0] * (1 - a));
-          p[1] = static_cast<uint8_t>(colour.g * a + p[1] * (1 - a));
-          p[2] = static_cast<uint8_t>(colour.b * a + p[2] * (1 - a));
-        }
-      }
-      x += g.advance;
-    }
+    bakedfont::DrawText(font, x, y, text, [&](int sx, int sy, float a) {
+      if (sx < 0 || sy < 0 || sx >= w_ || sy >= h_) return;
+      uint8_t* p = &px_[static_cast<size_t>((sy * w_ + sx) * 4)];
+      p[0] = static_cast<uint8_t>(colour.r * a + p[0] * (1 - a));
+      p[1] = static_cast<uint8_t>(colour.g * a + p[1] * (1 - a));
+      p[2] = static_cast<uint8_t>(colour.b * a + p[2] * (1 - a));
+    });
   }
   bool Save(const std::string& path) const { return stbi_write_png(path.c_str(), w_, h_, 4, px_.data(), w_ * 4) != 0; }
 
@@ -108,6 +67,9 @@ const Row kRows[] = {
     {"Ctrl", "move tool"},
     {"Tab", "next option"},
     {"Delete / right click", "delete"},
+    {"", "STEERING A CREATURE"},
+    {"Left / Right / Up / Down", "fire the arrow key neurons of that arrow"},
+    {"Space", "fire space key neurons (workshop: also play/stop)"},
     {"", "MANUALS"},
     {"Left / Right", "turn pages"},
     {"Enter", "minimise"},

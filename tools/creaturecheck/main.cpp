@@ -1,10 +1,13 @@
 // creaturecheck FILE [--steps N] [--data DIR]: loads the creature document
 // in a headless dish (no window, null sound), runs N live steps and frames
 // (300 by default), saves it again and writes the saved document to standard
-// output; exit 0. A refused document exits 1 after its ERROR line. The
-// game's print goes to standard error.
+// output; exit 0. A refused document exits 1 after its ERROR line. With
+// --swims DIST the creature must also have carried its core at least DIST
+// from where it started (exit 1 otherwise). The game's print goes to
+// standard error.
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -21,7 +24,7 @@
 namespace {
 
 int Usage() {
-  std::fputs("usage: creaturecheck FILE [--steps N] [--data DIR]\n", stderr);
+  std::fputs("usage: creaturecheck FILE [--steps N] [--swims DIST] [--data DIR]\n", stderr);
   return 2;
 }
 
@@ -31,12 +34,17 @@ int main(int argc, char** argv) {
   std::string file;
   std::string data = CREATURECHECK_DATA;
   long steps = 300;
+  float swims = -1.0f;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--steps" && i + 1 < argc) {
       char* end = nullptr;
       steps = std::strtol(argv[++i], &end, 10);
       if (*end != 0 || steps < 0 || steps > 1000000) return Usage();
+    } else if (arg == "--swims" && i + 1 < argc) {
+      char* end = nullptr;
+      swims = std::strtof(argv[++i], &end);
+      if (*end != 0 || !(swims >= 0)) return Usage();
     } else if (arg == "--data" && i + 1 < argc) {
       data = argv[++i];
     } else if (file.empty() && arg.rfind("--", 0) != 0) {
@@ -69,10 +77,18 @@ int main(int argc, char** argv) {
   Creature* creature = loaded.get();
   headless.dish.AddCreature(std::move(loaded));
   const int id = creature->id;
+  const Vector2 start = creature->GetPosition();
   headless.Run(static_cast<int>(steps));
   if (headless.dish.FindCreatureById(id) != creature) {
     std::fputs("creaturecheck: the creature died and left the dish; nothing to save\n", stderr);
-    return 0;
+    return swims >= 0 ? 1 : 0;
+  }
+  const Vector2 end = creature->GetPosition();
+  const float moved = std::hypot(end.x - start.x, end.y - start.y);
+  if (swims >= 0) std::fprintf(stderr, "creaturecheck: the core moved %.1f\n", moved);
+  if (swims >= 0 && !(moved >= swims)) {
+    std::fprintf(stderr, "creaturecheck: it did not swim (%.1f of %.1f)\n", moved, swims);
+    return 1;
   }
   const std::string saved = CreatureDocument::ToJsonText(*creature);
   std::fprintf(product, "%s\n", saved.c_str());

@@ -1,30 +1,46 @@
-// creaturegen NAME [--data DIR]: makes the game's default creature (its core
-// alone) in a headless dish, names it and writes its document, as the game
-// saves it, to standard output. The shipped creatures come from it:
+// creaturegen NAME [--design DESIGN] [--data DIR]: makes a creature in a
+// headless dish, names it and writes its document, as the game saves it, to
+// standard output. Without a design it is the game's default creature (its
+// core alone); a design adds shipped limbs round the core and pacemakers
+// that drive their muscles and organs. The shipped creatures come from it:
 //
 //     build/tools/creaturegen/creaturegen drifter > data/creatures/drifter.json
+//     build/tools/creaturegen/creaturegen sculler --design sculler > data/creatures/sculler.json
 //
-// The game's print goes to standard error. Exit 2 for a usage error, 1 when
-// no creature could be made.
+// (tools/creaturegen/make_creatures.sh makes them all.) The game's print
+// goes to standard error. Exit 2 for a usage error, 1 when no creature
+// could be made.
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/Assets.h"
 #include "app/MilliClock.h"
 #include "app/TimeKeeper.h"
+#include "bindings/CellGenerators.h"
 #include "bindings/CreatureDocument.h"
+#include "bindings/LimbGenerators.h"
 #include "bindings/ScriptBindings.h"
+#include "body/Branch.h"
 #include "body/Creature.h"
+#include "body/CreatureParts.h"
 #include "body/DishEngine.h"
+#include "body/Limb.h"
+#include "body/Organ.h"
+#include "brain/Biobit.h"
+#include "brain/Brain.h"
+#include "brain/Choice.h"
+#include "brain/Ganglion.h"
 #include "platform/Files.h"
 #include "platform/Random.h"
 
 namespace {
 
 int Usage() {
-  std::fputs("usage: creaturegen NAME [--data DIR]\n", stderr);
+  std::fputs("usage: creaturegen NAME [--design DESIGN] [--data DIR]\n", stderr);
   return 2;
 }
 
@@ -32,15 +48,112 @@ struct FixedClock : MilliClock {
   int64_t NowMs() const override { return 100000; }
 };
 
+// One limb of a design: which, where round the core (degrees, 0 to the
+// right, 90 down), how far out, and whether a pacemaker drives it.
+struct Part {
+  const char* limb;
+  float around;
+  float out;
+  bool driven;
+};
+
+// A design: its limbs and the pacemakers' beat.
+struct Design {
+  const char* name;
+  std::vector<Part> parts;
+  int beat;
+};
+
+const std::vector<Design>& Designs() {
+  static const std::vector<Design> designs = {
+      // Two fins beating together behind the core.
+      {"sculler", {{"fin", 150, 14, true}, {"fin", 210, 14, true}}, 90},
+      // One jet pushing from behind, an eye looking ahead.
+      {"squirt", {{"jet", 180, 12, true}, {"eye", 0, 12, false}}, 60},
+      // A grazer's mouth ahead, a fin on each flank.
+      {"browser", {{"grazer", 0, 12, false}, {"fin", 90, 14, true}, {"fin", 270, 14, true}}, 70},
+      // A tooth and an eye ahead, a jet behind.
+      {"snapper", {{"tooth", 0, 12, true}, {"eye", 300, 12, false}, {"jet", 180, 12, true}}, 50},
+      // A balloon on top, frills below, a fin behind.
+      {"bobber", {{"balloon", 270, 12, false}, {"frill", 90, 12, false}, {"fin", 180, 14, true}}, 80},
+      // A sucker and a harpoon ahead, two jets behind.
+      {"grappler",
+       {{"sucker", 330, 12, false}, {"harpoon", 30, 12, false}, {"jet", 160, 12, true}, {"jet", 200, 12, true}},
+       60},
+      // A mouth ahead and three fins.
+      {"gulper", {{"mouth", 0, 12, false}, {"fin", 120, 14, true}, {"fin", 180, 14, true}, {"fin", 240, 14, true}}, 100},
+  };
+  return designs;
+}
+
+// The efferent somas a limb brought: its muscles' and its organs' cells.
+std::vector<Biobit*> DrivenSomas(Creature& creature, size_t musclesBefore, const Limb& limb) {
+  std::vector<Biobit*> somas;
+  for (size_t i = musclesBefore; i < creature.muscles.size(); ++i) {
+    if (Biobit* soma = creature.brain->FindBiobit(creature.muscles[i]->SomaId())) somas.push_back(soma);
+  }
+  for (Branch* branch : limb.branches) {
+    if (branch->organ == nullptr || branch->organ->SomaId() <= 0) continue;
+    if (Biobit* soma = creature.brain->FindBiobit(branch->organ->SomaId())) somas.push_back(soma);
+  }
+  return somas;
+}
+
+// Builds the design onto the default creature; false when a part fails.
+bool Build(Creature& creature, DishEngine& dish, const Design& design) {
+  Brain& brain = *creature.brain;
+  if (brain.Ganglia().empty()) brain.AddGanglion();
+  Ganglion& ganglion = *brain.Ganglia()[0];
+  // The limbs the body editor offers, by their names.
+  LimbGenerators().folder = "limbs";
+  LimbGenerators().LoadAll();
+  BiobitGenerator* pacemakers = FindCellGenerator("soma_pacemaker");
+  if (pacemakers == nullptr) return false;
+  int placed = 0;
+  for (const Part& part : design.parts) {
+    LimbGenerator* generator = FindLimbGenerator(part.limb);
+    if (generator == nullptr) {
+      std::fprintf(stderr, "creaturegen: no limb %s\n", part.limb);
+      return false;
+    }
+    std::unique_ptr<Limb> limb = generator->MakeLimb(dish, -1, 1.0f);
+    if (!limb) return false;
+    const float radians = part.around * 3.14159265f / 180.0f;
+    limb->SetPosition(Vector2(std::cos(radians) * part.out, std::sin(radians) * part.out), part.around);
+    const size_t musclesBefore = creature.muscles.size();
+    if (!limb->AttachToCreature(creature, creature.baseBranch)) return false;
+    Limb* kept = creature.AdoptLimb(std::move(limb));
+    if (!part.driven) continue;
+    // One pacemaker per driven limb, a few tiles from the centre.
+    HexTile* tile = ganglion.GetTileAt(-3 + 2 * (placed % 4), 3 - 2 * (placed / 4), 0);
+    Biobit* beat = pacemakers->MakeCell(brain, tile, nullptr);
+    if (beat == nullptr) return false;
+    ++placed;
+    // The beat slider, then the script again so the channel takes it.
+    if (beat->options.size() > 1) {
+      if (auto* slider = dynamic_cast<ChoiceSlider*>(beat->options[1].get())) {
+        slider->SetValue(static_cast<float>(design.beat));
+        const std::vector<std::shared_ptr<Choice>> kept = beat->options;
+        beat->ApplyScriptByHash(beat->scriptHash, &kept);
+      }
+    }
+    for (Biobit* soma : DrivenSomas(creature, musclesBefore, *kept)) beat->AddSynapse(soma, "excite");
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string name;
+  std::string design;
   std::string data = CREATUREGEN_DATA;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--data" && i + 1 < argc) {
       data = argv[++i];
+    } else if (arg == "--design" && i + 1 < argc) {
+      design = argv[++i];
     } else if (name.empty() && arg.rfind("--", 0) != 0) {
       name = arg;
     } else {
@@ -48,6 +161,12 @@ int main(int argc, char** argv) {
     }
   }
   if (name.empty()) return Usage();
+  const Design* chosen = nullptr;
+  for (const Design& d : Designs()) chosen = design == d.name ? &d : chosen;
+  if (!design.empty() && chosen == nullptr) {
+    std::fprintf(stderr, "creaturegen: no design %s\n", design.c_str());
+    return Usage();
+  }
 
   // The document keeps standard output; the game's print goes to standard error.
   std::fflush(stdout);
@@ -67,6 +186,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<Creature> creature = Creature::CreateDefault(&dish);
   if (!creature || creature->branches.empty()) return 1;
   creature->name = name;
+  if (chosen != nullptr && !Build(*creature, dish, *chosen)) return 1;
   std::fprintf(product, "%s\n", CreatureDocument::ToJsonText(*creature).c_str());
   std::fflush(product);
   return 0;

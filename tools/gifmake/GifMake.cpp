@@ -297,6 +297,69 @@ bool WriteManualGifs(const std::string& data) {
   return ok;
 }
 
+// The circuit manuals' previews, 200 x 170 like basics.gif: a sending cell,
+// a receiving cell and a spike that runs along the wire between them over
+// eight frames. Palette 0 page, 1 light, 2 accent, 3 dark, 4 muscle red.
+bool WriteCircuitGifs(const std::string& data) {
+  const std::vector<Rgb> palette{{36, 64, 71}, {202, 202, 202}, {232, 171, 49}, {10, 10, 10}, {200, 60, 60}};
+  auto inDisc = [](int x, int y, double cx, double cy, double r) {
+    return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r;
+  };
+  auto nearSegment = [](int x, int y, double ax, double ay, double bx, double by, double w) {
+    const double dx = bx - ax, dy = by - ay;
+    double t = ((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy);
+    t = t < 0 ? 0 : (t > 1 ? 1 : t);
+    const double px = ax + t * dx - x, py = ay + t * dy - y;
+    return px * px + py * py <= w * w;
+  };
+  // The sender's colour index and shape: 0 a round cell, 1 a key cap, 2 an eye, 3 a touch pad.
+  struct Preview {
+    const char* name;
+    int senderColour;
+    int senderShape;
+  };
+  const Preview previews[] = {{"oscillator", 2, 0}, {"reflex", 1, 3}, {"steering", 1, 1}, {"seeking", 1, 2}};
+  bool ok = true;
+  for (const Preview& pv : previews) {
+    File f{200, 170, palette, 0, {}, {}, true, false};
+    for (int k = 0; k < 8; ++k) {
+      Frame fr;
+      fr.width = 200;
+      fr.height = 170;
+      const double pulse = 62 + (138 - 62) * (k / 7.0);
+      const bool fired = k == 7;
+      fr.index = [=](int x, int y) {
+        // Sender at (40, 85), receiver (a motor cell) at (160, 85).
+        switch (pv.senderShape) {
+          case 1:
+            if (x >= 22 && x <= 58 && y >= 67 && y <= 103) {
+              const bool mark = (nearSegment(x, y, 30, 85, 48, 85, 3) || (x >= 44 && x <= 52 && std::abs(y - 85) <= 52 - x));
+              return mark ? 3 : pv.senderColour;
+            }
+            break;
+          case 2:
+            if (inDisc(x, y, 40, 85, 20)) return inDisc(x, y, 45, 85, 9) ? 3 : 1;
+            break;
+          case 3:
+            if (x >= 22 && x <= 58 && y >= 67 && y <= 103) return inDisc(x, y, 40, 85, 7) ? 2 : pv.senderColour;
+            break;
+          default:
+            if (inDisc(x, y, 40, 85, 22)) return inDisc(x, y, 40, 85, 9) ? 1 : pv.senderColour;
+        }
+        if (inDisc(x, y, 160, 85, fired ? 25 : 22)) return inDisc(x, y, 160, 85, 9) ? 1 : 4;
+        if (inDisc(x, y, pulse, 85, 6)) return 1;
+        if (nearSegment(x, y, 62, 85, 138, 85, 2.5)) return 2;
+        return 0;
+      };
+      fr.delay = 10;
+      f.frames.push_back(fr);
+    }
+    const std::string name = pv.name;
+    ok &= Write(data + "/manuals/" + name, name + ".gif", Encode(f));
+  }
+  return ok;
+}
+
 int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr, "usage: gifmake <folder>\n");
@@ -361,5 +424,6 @@ int main(int argc, char** argv) {
     ok &= Write(folder, "gradient.gif", Encode(f));
   }
   if (argc > 2) ok &= WriteManualGifs(argv[2]);
+  if (argc > 2) ok &= WriteCircuitGifs(argv[2]);
   return ok ? 0 : 1;
 }

@@ -10,7 +10,8 @@
 //   gfx/menus/icon_record, icon_stop_square, icon_folder
 //                                                the activity recorder's buttons
 //   gfx/menus/icon_arrow                         a downward arrow (panels turn it)
-//   manuals/basics/basics_1.png, basics_2.png    the first manual's step pages
+//   manuals/basics/basics_1.png, basics_2.png    the first manual's step pages, their words
+//                                                in the game's baked fonts
 // the brain editor's tabs and icons (BrainEditorArt.cpp), the HUD's pictures
 // (HudArt.cpp), the room editor's icons and the reef tileset's shell tile
 // (MapEditorArt.cpp), the neuron panels' icons (NeuronPanelArt.cpp) and the
@@ -22,6 +23,7 @@
 #include <tuple>
 #include <vector>
 
+#include "BakedFont.h"
 #include "BrainEditorArt.h"
 #include "HudArt.h"
 #include "MapEditorArt.h"
@@ -96,11 +98,35 @@ bool RecorderIcons(const std::string& root) {
 }
 
 // The first manual's two steps on the page colour: a core, then a limb
-// and a muscle along it.
+// and a muscle along it; each page says in words what its picture shows.
 bool BasicsManualPages(const std::string& root) {
   constexpr Rgba kPage{36 / 255.0f, 64 / 255.0f, 71 / 255.0f, 1};
   constexpr Rgba kAccent{232 / 255.0f, 171 / 255.0f, 49 / 255.0f, 1};
   constexpr Rgba kLine{202 / 255.0f, 202 / 255.0f, 202 / 255.0f, 1};
+  bakedfont::Font body, heading;
+  if (!bakedfont::LoadFont(root, "rawengulk_small", body) || !bakedfont::LoadFont(root, "rawengulk_bold", heading)) {
+    std::fprintf(stderr, "guiart: could not read the fonts for the manual pages\n");
+    return false;
+  }
+  const struct {
+    const char* title;
+    const char* text;
+  } words[] = {
+      {"STEP 1: THE CORE",
+       "Every creature starts as a core. It cannot swim alone: open the Basic category at the bottom left "
+       "and drop a fin onto the core."},
+      {"STEP 2: A MUSCLE",
+       "Open the Muscles category and swipe across the red diamonds of the fin to make a muscle. In the "
+       "brain view, paint a pacemaker and drag from it to the motor neuron of the muscle: the muscle now "
+       "pulls on every beat."},
+  };
+  auto write = [](Picture& p, const bakedfont::Font& font, int y, const std::string& text, Rgba colour) {
+    int line = y;
+    for (const std::string& row : bakedfont::Wrap(font, text, 420)) {
+      bakedfont::DrawText(font, 40, line, row, [&](int x, int yy, float a) { p.Plot(x, yy, colour, a); });
+      line += font.lineHeight + 4;
+    }
+  };
   bool ok = true;
   for (int step = 1; step <= 2; ++step) {
     Picture p(500, 550);
@@ -111,6 +137,8 @@ bool BasicsManualPages(const std::string& root) {
       p.Fill(Segment(240, 275, 420, 210, 14), kLine);
       p.Fill(Segment(250, 300, 410, 245, 4), kMuscleRedDark);
     }
+    write(p, heading, 40, words[step - 1].title, kAccent);
+    write(p, body, 390, words[step - 1].text, kLine);
     ok = ok && p.Save(root + "manuals/basics/basics_" + std::to_string(step) + ".png");
   }
   return ok;
@@ -146,12 +174,20 @@ bool SensesIcon(const std::string& root) {
   return p.Save(root + "gfx/menus/icon_senses.png");
 }
 
-// Decoration: a frill of three petals.
+// Decoration: a flower of five petals around an open centre, unlike the
+// other categories' single shapes and the paging arrow.
 bool AestheticsIcon(const std::string& root) {
   Picture p(48, 48);
-  for (float angle : {-0.9f, 0.0f, 0.9f}) {
-    p.Fill(Segment(24, 38, 24 + 16 * std::sin(angle), 38 - 22 * std::cos(angle), 4.5f), kWhite);
-  }
+  auto flower = [](float x, float y) {
+    float d = 1e9f;
+    for (int i = 0; i < 5; ++i) {
+      const float a = -1.5708f + i * 1.2566f;
+      d = std::min(d, Circle(24 + 11 * std::cos(a), 25 + 11 * std::sin(a), 7.5f)(x, y));
+    }
+    return d;
+  };
+  p.Fill(Cut(flower, Circle(24, 25, 5)), kWhite);
+  p.Fill(Circle(24, 25, 3), kWhite);
   return p.Save(root + "gfx/menus/icon_aesthetics.png");
 }
 

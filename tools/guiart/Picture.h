@@ -37,6 +37,17 @@ class Picture {
     }
   }
 
+  // Blends `colour` over one pixel with the given cover (0 to 1).
+  void Plot(int x, int y, Rgba colour, float cover) {
+    if (x < 0 || y < 0 || x >= w_ || y >= h_) return;
+    cover = std::clamp(cover, 0.0f, 1.0f) * colour.a;
+    if (cover <= 0) return;
+    Rgba& p = px_[static_cast<size_t>(y * w_ + x)];
+    const float outA = cover + p.a * (1 - cover);
+    auto mix = [&](float src, float dst) { return (src * cover + dst * p.a * (1 - cover)) / outA; };
+    p = {mix(colour.r, p.r), mix(colour.g, p.g), mix(colour.b, p.b), outA};
+  }
+
   bool Save(const std::string& path) const {
     std::vector<uint8_t> bytes;
     bytes.reserve(px_.size() * 4);

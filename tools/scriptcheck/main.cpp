@@ -5,8 +5,9 @@
 // preparation changes, on a channel, cell, bundle member or synapse channel
 // named without a script, on two cells of one name, on a listed tileset that
 // adds no tile or names art that is missing, and on a listed limb that does
-// not build one root from its drawing, lacks its icon, names an organ kind
-// the game does not have or a light without a script, and on a listed stamp
+// not build one root from its drawing, lacks its drawing or its icon, names
+// an organ kind the game does not have, a call sound that is missing or a
+// light without a script, and on a listed stamp
 // that faults on a generated room or asks its tileset for a batch it does
 // not have, on a listed level that does not compile or define its four
 // entries, and on a cell graphic that is missing or unusable under any choice of the
@@ -25,6 +26,7 @@
 
 #include "app/Assets.h"
 #include "app/Log.h"
+#include "app/TextUtils.h"
 #include "app/ScriptFiles.h"
 #include "bindings/BiobitScripts.h"
 #include "bindings/IonChannelScripts.h"
@@ -34,6 +36,8 @@
 #include "bindings/ScriptCache.h"
 #include "bindings/ScriptText.h"
 #include "bindings/SynapseScripts.h"
+#include "body/Organ.h"
+#include "body/OrganLarynx.h"
 #include "brain/Biobit.h"
 #include "brain/Brain.h"
 #include "brain/BrainDraw.h"
@@ -62,11 +66,6 @@
 #include "../../tests/bindings/FakeLimb.h"
 
 namespace {
-
-// The organ kinds a limb may name (the names the organ factory knows; a
-// mouth is "eat", or "eatveggie" for one that never bites).
-const char* const kOrganKinds[] = {"eat",   "eatveggie", "tooth",       "jet",    "harpoon",  "sucker",
-                                   "balloon", "sight",   "touch", "orientation", "larynx", "aesthetic"};
 
 // The somas the organ kinds make by name.
 const char* const kOrganSomas[] = {"soma_motor",          "soma_motor_jet",        "soma_photophore",
@@ -213,7 +212,11 @@ class Checker {
       }
       if (roots != 1) Fail(what + ": builds " + std::to_string(roots) + " root branches");
       for (const auto& [branch, kind] : limb.organs) {
-        if (std::find(std::begin(kOrganKinds), std::end(kOrganKinds), kind) == std::end(kOrganKinds)) {
+        if (IsOrganName(kind)) continue;
+        const std::string call = LarynxCallPath(LowerCase(kind));
+        if (!call.empty()) {
+          Fail(what + ": its call " + call + " is missing");
+        } else {
           Fail(what + ": names the organ kind '" + kind + "' that the game does not have");
         }
       }

@@ -1,0 +1,224 @@
+#!/usr/bin/env bash
+# A new player's first hour, from a fresh user-data folder, with real X
+# input and no debug key. At 1024 x 768: the title, a key, PLAY; the world
+# map with the race's dot locked; the tutorial's dot; the pattern book the
+# level opens with closed by Escape; each step of the tutorial by its own
+# action (a fin from the Basic category, the brain view, Play); the
+# creature carried to the goal; the complete bar (shot, checked against the
+# window) and its "next >", whose question warns that the unsaved creature
+# will be lost; YES; the map shows the race unlocked and the user data
+# keeps it. Ctrl+Q. Started again, full screen at 1920 x 1080: the race's
+# dot still takes a click; the chooser's file window (pictured), two
+# drifters, Go!; the countdown shows with no pattern book over it (shot);
+# both are timed; the race-end bar (shot); Escape asks to leave, YES,
+# Ctrl+Q ends with 0. Every wait is on the game's own lines or pictures.
+# Argument: the build folder.
+# Needs DISPLAY (xvfb-run).
+source "$(dirname "$0")/lib/game_folder.sh" "$@"
+require_display
+write_settings  # nothing but the window's size: a new player
+UNLOCKS="$WORK/internal/unlocked_levels.txt"
+
+SHOTS=0
+shot() {  # a screenshot, kept as $WORK/$1.bmp
+  SHOTS=$((SHOTS + 1))
+  take_screenshot "${RUN:-game}" "$SHOTS"
+  cp "$SHOT" "$WORK/$1.bmp"
+}
+press_ctrl_p_until_shot() {  # Ctrl+P again until the game takes a shot
+  rm -f "$SHOT"
+  xdotool keydown --window "$WIN" ctrl
+  until_line "saving the screenshot" $(($(lines "saving the screenshot") + 1)) xdotool key --window "$WIN" p
+  xdotool keyup --window "$WIN" ctrl
+  SHOTS="$(lines "saving the screenshot")"
+}
+# The core's blue middle in a screenshot: prints its centre, or fails.
+core_at() {  # bmp
+  python3 - "$1" <<'EOF'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+offset, = struct.unpack_from("<I", data, 10)
+w, h = struct.unpack_from("<ii", data, 18)
+row = (w * 3 + 3) // 4 * 4
+xs, ys = [], []
+for y in range(h // 5, h * 4 // 5, 2):
+    base = offset + (h - 1 - y) * row
+    for x in range(w // 5, w * 4 // 5, 2):
+        b, g, r = data[base + 3 * x: base + 3 * x + 3]
+        if abs(r - 93) + abs(g - 125) + abs(b - 168) < 20:
+            xs.append(x)
+            ys.append(y)
+if len(xs) < 25:
+    sys.exit(1)
+xs.sort()
+ys.sort()
+print(xs[len(xs) // 2], ys[len(ys) // 2])
+EOF
+}
+# Shots until the map's dot at $2, $3 shows as $1 asks: "unlocked", its
+# red needle; "locked", none while the open tutorial's dot at $4, $5 shows
+# its own (the world has grown into view).
+dot_shows() {  # locked | unlocked, x, y[, open x, open y]
+  local n open
+  for _ in $(seq 1 20); do
+    shot map
+    n="$(dot_colours "$WORK/map.bmp" "$2" "$3")"
+    if [ "$1" = unlocked ] && [ "$n" -ge 20 ]; then return 0; fi
+    if [ "$1" = locked ]; then
+      open="$(dot_colours "$WORK/map.bmp" "$4" "$5")"
+      [ "$open" -ge 20 ] && { [ "$n" -eq 0 ] && return 0; break; }
+    fi
+  done
+  fail "the dot at $2, $3 does not show $1 ($n red pixels)"
+}
+step_is() { [ "$(grep -F "set level var 'step' to '" "$OUT" | tail -n 1 | sed "s/.*to '\(.*\)'.*/\1/")" = "$1" ]; }
+
+# --- The first run, 1024 x 768 ---------------------------------------------
+start_at_title_buttons game
+until_line "main menu state 3" 1 click $((W / 2)) $((H / 2))  # PLAY, once the buttons take clicks
+source "$HERE/lib/race_play.sh"
+read -r TX TY < <(dot tutorials/full/level.mc)
+read -r RX RY < <(dot races/drift/level.mc)
+dot_shows locked "$RX" "$RY" "$TX" "$TY"
+[ -e "$UNLOCKS" ] && fail "a new player already has unlocked levels"
+echo "ok: PLAY opens the world map; the tutorial is open and the race locked"
+
+until_line "making new game 'tutorials/full/level.mc'" 1 click "$TX" "$TY"
+wait_line "set level var 'step' to 'limb'"
+wait_line "adding step, new total : 1"  # the creature stands in the workshop
+# The game takes keys once it has loaded: the first shot says so.
+press_ctrl_p_until_shot
+# The pattern book opens over the creature. Once the workshop shows (the
+# File button's grey square at the top right), Escape closes it, and the
+# core shows in the middle.
+for _ in $(seq 1 20); do
+  shot editing
+  [ "$(count_pixels "$WORK/editing.bmp" $((W - 56)) 4 $((W - 4)) 56 'abs(r - 77) + abs(g - 77) + abs(b - 77) < 12')" -gt 500 ] && break
+done
+MENUS="$(lines "main menu state")"
+CORE=""
+for _ in 1 2 3; do
+  press Escape
+  for _ in $(seq 1 5); do
+    shot editing
+    CORE="$(core_at "$WORK/editing.bmp")" && break 2
+  done
+done
+[ -n "$CORE" ] || fail "the core does not show after Escape closed the pattern book"
+read -r CX CY <<<"$CORE"
+grep -qF "asking:" "$OUT" && fail "Escape asked to leave instead of closing the pattern book"
+[ "$(lines "main menu state")" = "$MENUS" ] || fail "Escape reached the main menu under the game"
+echo "ok: the tutorial asks for a fin; Escape closes the pattern book over the creature"
+
+# Each step by its own action, as its objective asks; the level's line
+# says when a step is passed.
+hold=0.5
+press_at() {  # x, y: a press held long enough for a slow update to see it
+  xdotool mousemove --window "$WIN" "$1" "$2"
+  sleep 0.2
+  xdotool mousedown --window "$WIN" 1
+  sleep "$hold"
+  xdotool mouseup --window "$WIN" 1
+}
+add_fin() {  # Basic's fin icon, right of the category bar, then right of the core
+  press_at $((324 + 4 + 30)) $((H - 30))
+  press_at $((CX + 60)) "$CY"
+  xdotool mousemove --window "$WIN" $((W - 100)) 150  # off the creature
+}
+open_brain() { press_at $((W - 36)) $((H - 30)); }
+play() { press_at 72 30; }
+until_line "set level var 'step' to 'muscle'" 1 add_fin
+for _ in $(seq 1 20); do step_is muscle || break; sleep 0.1; done  # the fin's own muscles may pass it
+step_is brain || fail "no action for the tutorial's step '$(grep -F "set level var 'step'" "$OUT" | tail -n 1)'"
+until_line "set level var 'step' to 'live'" 1 open_brain
+until_line "[ going live ]" 1 play
+wait_line "set level var 'step' to 'goal'"
+echo "ok: a fin, the brain view and Play pass the tutorial's steps"
+wait_long "level complete: You reached the goal!" 90
+bar_shows 2000 "$WORK/complete_bar.bmp"
+echo "ok: the creature reaches the goal and the complete bar comes up"
+
+# The bar's "next >" leaves; the creature was never saved, so the
+# question says what leaving loses and how to keep it.
+NEXT_X=$(((W - 430) / 2 + 80))
+NEXT_Y=$((H - 190 + 95 + 40))
+until_line "Level script event: 'level_complete_next'" 1 press_at "$NEXT_X" "$NEXT_Y"
+wait_line "will be lost. To keep it, say NO and press Ctrl+S while editing."
+until_next "ending game mode" click $((W / 2 - 145)) $((H / 2))  # YES
+wait_line "UNLOCKED LEVEL : Drift Race"
+for _ in $(seq 1 50); do grep -qxF "Drift Race" "$UNLOCKS" 2>/dev/null && break; sleep 0.1; done
+grep -qxF "Drift Race" "$UNLOCKS" || fail "the user data does not keep the race unlocked"
+dot_shows unlocked "$RX" "$RY"
+echo "ok: next > and YES go back to the map, which shows the race unlocked and keeps it"
+
+xdotool keydown --window "$WIN" ctrl
+until_line "ending with grace" 1 xdotool key --window "$WIN" q
+xdotool keyup --window "$WIN" ctrl 2>/dev/null  # the window may be gone already
+wait_exit game
+[ "$RC" -eq 0 ] || fail "exit code $RC after Ctrl+Q"
+ERRORS="$(grep -F "ERROR" "$OUT" || true)"
+[ -z "$ERRORS" ] || fail "the first run printed errors: $ERRORS"
+
+# --- Started again, full screen at 1920 x 1080 --------------------------------
+sed -i 's/^fullscreen\t.*/fullscreen\ttrue/; s/^resolution_x\t.*/resolution_x\t1920.0/; s/^resolution_y\t.*/resolution_y\t1080.0/' \
+  "$WORK/internal/settings.csv"
+OUT="$WORK/again.out"
+start_game again
+WIN="$(find_window)"
+[ -n "$WIN" ] || fail "again: no window named dendrell"
+read -r W H < <(xdotool getwindowgeometry "$WIN" | awk '/Geometry:/ { split($2, d, "x"); print d[1], d[2] }')
+[ "$W" = 1920 ] && [ "$H" = 1080 ] || fail "again: window is ${W}x${H}, expected 1920x1080"
+RUN=again  # the shots of this run count its own lines
+SHOTS=0
+wait_line "main menu state 1"
+until_line "main menu state 2" 1 press space
+# PLAY's white letters, below the title's middle at this size.
+PLAY_Y=""
+for _ in $(seq 1 20); do
+  python3 "$HERE/lib/window_capture.py" "$WIN" "$WORK/title.bmp" || fail "again: no picture of the window"
+  PLAY_Y="$(python3 - "$WORK/title.bmp" <<'EOF'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+offset, = struct.unpack_from("<I", data, 10)
+w, h = struct.unpack_from("<ii", data, 18)
+row = (w * 3 + 3) // 4 * 4
+ys = []
+for y in range(h // 3, h * 2 // 3):
+    base = offset + (h - 1 - y) * row
+    for x in range(w // 2 - 30, w // 2 + 30):
+        if min(data[base + 3 * x: base + 3 * x + 3]) > 245:
+            ys.append(y)
+if len(ys) < 40:
+    sys.exit(1)
+print(sorted(ys)[len(ys) // 2])
+EOF
+)" && break
+  sleep 0.2
+done
+[ -n "$PLAY_Y" ] || fail "again: no PLAY on the title"
+until_line "main menu state 3" 1 click $((W / 2)) "$PLAY_Y"
+source "$HERE/lib/race_play.sh"
+read -r RX RY < <(dot races/drift/level.mc)
+MODALS="$(lines "~ activating modal ~")"
+# A locked dot takes no click: the race starting is the kept unlock.
+until_line "making new game 'races/drift/level.mc'" 1 click "$RX" "$RY"
+wait_line "~ activating modal ~" $((MODALS + 1))  # the chooser
+echo "ok: started again at 1920x1080, the race is still unlocked and opens its chooser"
+FILE_SHOT="$WORK/file_window_1920.bmp" choose_two_drifters
+race_countdown_shows "$WORK/countdown_1920.bmp"
+echo "ok: the file window loads two drifters; the countdown shows with no pattern book over it"
+wait_long "finished in with time" 150 2
+wait_long "level complete: Race over!" 20
+bar_shows 8000 "$WORK/race_end_1920.bmp"
+echo "ok: both are timed and the race-end bar shows the gold winner's row"
+
+until_next "asking: Return to the main menu?" press Escape
+until_next "ending game mode" click $((W / 2 - 145)) $((H / 2))  # YES
+xdotool keydown --window "$WIN" ctrl
+until_line "ending with grace" 1 xdotool key --window "$WIN" q
+xdotool keyup --window "$WIN" ctrl 2>/dev/null  # the window may be gone already
+wait_exit again
+[ "$RC" -eq 0 ] || fail "again: exit code $RC after Ctrl+Q"
+ERRORS="$(grep -F "ERROR" "$OUT" || true)"
+[ -z "$ERRORS" ] || fail "the second run printed errors: $ERRORS"
+echo "ok: Escape and YES leave the race; Ctrl+Q ends with 0"

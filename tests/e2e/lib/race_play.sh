@@ -1,0 +1,156 @@
+# Sourced after game_folder.sh by the runs that play the world map and the
+# race, once W and H hold the window's size: where a level's dot sits, long
+# waits on the game's lines, the chooser's slots filled with the shipped
+# drifter, Go! with the countdown's clock held, and checks of screenshots
+# (the countdown's band and gold 3, a dot's colours, the file window).
+# Screenshots count the lines of the run named RUN ("game" by default).
+GOLD='r > 190 and 130 < g < 200 and b < 90'
+
+# Where a dot of level coordinates (x, y) sits on the centred world picture.
+read -r PW PH < <(python3 -c "import struct, sys; print(*struct.unpack('>II', open(sys.argv[1], 'rb').read()[16:24]))" \
+  "$ROOT/data/gfx/unsheeted/map/map_world.png")
+dot() {  # level script
+  local x y
+  x="$(sed -n 's/.*level\.coord_x = \([-0-9.]*\);.*/\1/p' "$ROOT/data/levels/$1")"
+  y="$(sed -n 's/.*level\.coord_y = \([-0-9.]*\);.*/\1/p' "$ROOT/data/levels/$1")"
+  python3 -c "print(round($W / 2 + $x * $PW / 2), round($H / 2 + $y * $PH / 2))"
+}
+
+# True once $OUT holds $2 lines holding $1, false after $3 seconds.
+wait_for_count() {  # line, count, seconds
+  for _ in $(seq 1 $(($3 * 10))); do
+    [ "$(lines "$1")" -ge "$2" ] && return 0
+    kill -0 "$PID" 2>/dev/null || fail "the game ended while waiting for '$1'"
+    sleep 0.1
+  done
+  return 1
+}
+# Waits up to $2 seconds for $3 (default 1) lines holding $1.
+wait_long() {
+  wait_for_count "$1" "${3:-1}" "$2" || fail "no '$1' (x${3:-1}) within $2 s"
+}
+
+# Pixels of the red needle round a dot's centre: an open dot's compass
+# has one, a locked dot is drawn in greys (the island and the sea round it
+# are neither red nor grey).
+dot_colours() {  # bmp, x, y
+  count_pixels "$1" $(($2 - 14)) $(($3 - 14)) $(($2 + 14)) $(($3 + 14)) 'r > 150 and g < 100 and b < 100'
+}
+
+# Dark pixels at the band's left end, gold ones round the centre, and
+# whether the figure there is a 3: its right edge is drawn from top to
+# bottom, its left edge only at its three bars (a 2, a 1 or GO would have
+# segments on the left too).
+countdown_shows() {  # bmp
+  python3 - "$1" "$W" "$H" <<'PY'
+import struct, sys
+path, w, h = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+data = open(path, "rb").read()
+offset, = struct.unpack_from("<I", data, 10)
+bw, bh = struct.unpack_from("<ii", data, 18)
+row = (bw * 3 + 3) & ~3
+def rgb(x, y):
+    base = offset + (bh - 1 - y) * row + 3 * x
+    return data[base + 2], data[base + 1], data[base]
+dark = sum(1 for y in range(h // 2 - 50, h // 2 + 90) for x in range(0, 120) if max(rgb(x, y)) < 25)
+box = [(x, y) for y in range(h // 2 - 100, h // 2 + 100) for x in range(w // 2 - 120, w // 2 + 120)]
+gold = sum(1 for x, y in box if (lambda r, g, b: r > 190 and 130 < g < 200 and b < 90)(*rgb(x, y)))
+band = range(h // 2 - 70, h // 2 + 115)  # inside the dark band
+figure = [(x, y) for y in band for x in range(w // 2 - 120, w // 2 + 120) if max(rgb(x, y)) > 60]
+three = False
+if figure:
+    x0, x1 = min(p[0] for p in figure), max(p[0] for p in figure)
+    y0, y1 = min(p[1] for p in figure), max(p[1] for p in figure)
+    def cover(inside):
+        return len({y for x, y in figure if inside(x)}) / (y1 - y0 + 1)
+    three = cover(lambda x: x > x1 - 0.25 * (x1 - x0)) > 0.9 and cover(lambda x: x < x0 + 0.25 * (x1 - x0)) < 0.75
+print(dark, gold, int(three))
+PY
+}
+
+# Slots 0 and 1 of the chooser each open the creature file window; the
+# shipped drifter is typed and loaded (typed again should the window have
+# missed keys). With FILE_SHOT set, the first file window is pictured into
+# it once its list shows.
+choose_two_drifters() {
+  local n=0 x chosen
+  for x in $((W / 2 - 176)) $((W / 2 + 176)); do  # slots 0 and 1
+    n=$((n + 1))
+    until_line "opening file window for folder 'creatures/'" "$n" click "$x" $((H / 2 - 10))
+    wait_line "Fetch request for creatures failed" "$n"  # no server here: the list is the disc's
+    if [ "$n" = 1 ] && [ -n "${FILE_SHOT:-}" ]; then
+      # The game's screenshot key goes to the name box here: the picture is
+      # the X server's, taken until the list shows the drifter's name (dark
+      # text on its white, drawn a frame or two after it was printed).
+      local text=0
+      for _ in $(seq 1 20); do
+        python3 "$HERE/lib/window_capture.py" "$WIN" "$FILE_SHOT" || fail "no picture of the file window"
+        text="$(count_pixels "$FILE_SHOT" $((W / 2 - 265)) $((H / 2 - 78)) $((W / 2 + 265)) $((H / 2 + 58)) \
+          'r < 110 and g < 110 and b < 110')"
+        [ "$text" -gt 60 ] && break
+        sleep 0.2
+      done
+      [ "$text" -gt 60 ] || fail "the file window's list shows no name ($text dark pixels)"
+    fi
+    chosen=0
+    for _ in 1 2 3; do
+      xdotool type --window "$WIN" --delay 80 drifter
+      press Return
+      wait_for_count "creature chosen: 'drifter'" "$n" 5 && { chosen=1; break; }
+      for _ in $(seq 1 12); do press BackSpace; done
+    done
+    [ "$chosen" = 1 ] || fail "slot $n: the drifter was not chosen"
+  done
+}
+
+# The countdown runs on the dish's clock. Its first picture, the gold 3,
+# shows for about 66 updates, too short for a slow machine's screenshots:
+# steps down the speed slider stop that clock on it at 0% (three would do;
+# more change nothing, should two fall in one frame), three steps up let
+# it go on. The steps follow the click in one xdotool run, so no polling
+# stands between them; while the chooser is still open they change nothing.
+go_and_stop_the_clock() {
+  local x=$((W / 2 - 187)) y=$((H / 2 + 153)) steps=()  # Go!
+  for _ in 1 2 3 4 5 6; do
+    steps+=(keydown --window "$WIN" bracketleft sleep 0.1 keyup --window "$WIN" bracketleft sleep 0.1)
+  done
+  xdotool mousemove --window "$WIN" "$x" "$y" sleep 0.2 mousedown --window "$WIN" 1 sleep 0.15 \
+    mouseup --window "$WIN" 1 sleep 0.05 "${steps[@]}"
+}
+
+# Go!, then shots until the 3 has slid in and faded up; the clock goes on.
+# The last shot is kept in $1.
+race_countdown_shows() {  # bmp
+  local seen="" band gold_n three
+  until_line "Level script event: 'contestants_chosen'" 1 go_and_stop_the_clock
+  wait_line "set level var 'stage' to 'countdown'"
+  for _ in $(seq 1 15); do
+    SHOTS=$((SHOTS + 1))
+    take_screenshot "${RUN:-game}" "$SHOTS"
+    read -r band gold_n three < <(countdown_shows "$SHOT")
+    seen="$seen [$band dark, $gold_n gold, 3: $three]"
+    [ "$band" -gt 12000 ] && [ "$gold_n" -gt 1500 ] && [ "$three" = 1 ] && break
+  done
+  [ "$band" -gt 12000 ] && [ "$gold_n" -gt 1500 ] && [ "$three" = 1 ] || fail "no countdown band with the gold 3:$seen"
+  python3 "$HERE/lib/screenshot_check.py" "$WIN" "$SHOT" || fail "the countdown's screenshot is not the window"
+  cp "$SHOT" "$1"
+  for _ in 1 2 3; do press bracketright; done
+}
+
+# Shots until the bar along the bottom shows its gold message and the
+# table its gold first row ($1: fewest gold pixels that row needs); the
+# shot, checked against the window, is kept in $2.
+bar_shows() {  # row gold, bmp
+  local bar row
+  for _ in $(seq 1 10); do
+    SHOTS=$((SHOTS + 1))
+    take_screenshot "${RUN:-game}" "$SHOTS"
+    bar="$(count_pixels "$SHOT" 0 $((H - 190)) $((W - 430)) "$H" "$GOLD")"
+    row="$(count_pixels "$SHOT" $((W - 430)) $((H - 190)) "$W" $((H - 143)) "$GOLD")"
+    [ "$bar" -gt 100 ] && [ "$row" -gt "$1" ] && break
+    sleep 0.5
+  done
+  [ "$bar" -gt 100 ] && [ "$row" -gt "$1" ] || fail "no complete bar text ($bar gold) or gold first row ($row gold)"
+  python3 "$HERE/lib/screenshot_check.py" "$WIN" "$SHOT" || fail "the bar's screenshot is not the window"
+  cp "$SHOT" "$2"
+}

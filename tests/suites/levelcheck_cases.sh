@@ -1,0 +1,64 @@
+#!/bin/bash
+# levelcheck on the game's data with a levels folder of its own: a level
+# won two seconds after going live, one whose goal is out of reach (run to
+# the time limit), a missing creature file, a level without its example
+# creature, and the whole map, which fails by the unwon level.
+set -u
+check="$1"
+data="$2"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+for entry in "$data"/*; do
+  name="$(basename "$entry")"
+  if [ "$name" != levels ]; then ln -s "$entry" "$work/$name"; fi
+done
+mkdir -p "$work/levels/soon" "$work/levels/never" "$work/levels/bare"
+printf 'soon/level.mc\nnever/level.mc\nbare/level.mc\n' > "$work/levels/scripts.txt"
+level() {  # folder, name, the update body
+  cat > "$work/levels/$1/level.mc" <<LEVEL
+var level = registerlevel();
+setinfo = func() { level.name = "$2"; };
+initialize = func() {
+  level.load_room("room");
+  level.set_start("start");
+  level.timer_create("t", 2);
+  level.timer_reset("t");
+};
+update = func() { $3 };
+event = func() { };
+LEVEL
+  cp "$data/levels/sandbox/room.json" "$work/levels/$1/room.json"
+}
+level soon Soon 'if (level.live) { if (level.timer_tick("t") == 1) { level.complete("done"); } }'
+level never Never 'if (level.creature_x > 1000000) { level.complete("far"); }'
+level bare Bare 'level.complete("done");'
+cp "$data/creatures/sculler.json" "$work/levels/soon/example.json"
+cp "$data/creatures/sculler.json" "$work/levels/never/example.json"
+
+fail=0
+# case: arguments, expected exit, expected text in the report
+run() {
+  local expected_rc="$1" expected="$2"
+  shift 2
+  "$check" "$@" > "$work/report.txt" 2> "$work/print.txt"
+  local rc=$?
+  if [ "$rc" != "$expected_rc" ] || ! grep -qE -- "$expected" "$work/report.txt" "$work/print.txt"; then
+    echo "FAIL: levelcheck $* gave exit $rc (expected $expected_rc, text /$expected/):"
+    cat "$work/report.txt"
+    tail -5 "$work/print.txt"
+    fail=1
+  fi
+}
+run 0 '^soon/level.mc: won in 2\.[0-9] s$' "$work" soon/level.mc "$work/levels/soon/example.json"
+run 1 '^never/level.mc: not won$' "$work" never/level.mc "$work/levels/never/example.json"
+run 1 'the time ran out after 180\.0 s|the time ran out' "$work" never/level.mc "$work/levels/never/example.json"
+run 2 'cannot read' "$work" soon/level.mc "$work/levels/soon/missing.json"
+run 1 '^bare/level.mc: not won$' "$work"
+# The whole map: one line per level, in map order.
+lines="$(grep -c ': ' "$work/report.txt")"
+if [ "$lines" != 3 ] || ! grep -q '^soon/level.mc: won in' "$work/report.txt" ||
+   ! grep -q '^never/level.mc: not won$' "$work/report.txt"; then
+  echo "FAIL: the whole map's report:"; cat "$work/report.txt"; fail=1
+fi
+if grep -q ERROR "$work/print.txt"; then echo "FAIL: ERROR lines:"; grep ERROR "$work/print.txt"; fail=1; fi
+exit $fail

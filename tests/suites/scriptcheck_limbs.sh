@@ -1,0 +1,61 @@
+#!/bin/bash
+# scriptcheck on the game's data with a limbs folder of its own: a whole limb
+# passes; a limb whose drawing, icon or call sound is missing fails, each on
+# a line naming its script and the missing file.
+set -u
+check="$1"
+data="$2"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+for entry in "$data"/*; do
+  name="$(basename "$entry")"
+  if [ "$name" != limbs ]; then ln -s "$entry" "$work/$name"; fi
+done
+mkdir -p "$work/limbs/basic" "$work/limbs/organs"
+printf 'basic/whole.mc\nbasic/undrawn.mc\nbasic/iconless.mc\norgans/mute.mc\n' > "$work/limbs/scripts.txt"
+limb() {  # file, name, category, drawing, extra statement
+  cat > "$work/limbs/$1" <<LIMB
+var limb = registerlimb();
+metadata = func() {
+  limb.name = '$2';
+  limb.category = $3;
+};
+makebranches = func() {
+  limb.add_svg('$4', 0.5);$5
+};
+LIMB
+}
+limb basic/whole.mc Whole basic fin.svg ""
+limb basic/undrawn.mc Undrawn basic gone.svg ""
+limb basic/iconless.mc Iconless basic fin.svg ""
+limb organs/mute.mc Mute organs fin.svg " limb.organ(1, 'larynx_9');"
+cp "$data/limbs/basic/fin.svg" "$work/limbs/basic/fin.svg"
+cp "$data/limbs/basic/fin.svg" "$work/limbs/organs/fin.svg"
+for icon in basic/whole basic/undrawn organs/mute; do cp "$data/limbs/basic/fin_icon.png" "$work/limbs/${icon}_icon.png"; done
+
+"$check" "$work" > "$work/report.txt" 2> /dev/null
+status=$?
+fail=0
+expect() {
+  if ! grep -qF -- "$1" "$work/report.txt"; then
+    echo "missing from the report: $1"
+    fail=1
+  fi
+}
+expect "limb Whole ("
+expect "FAIL limbs/basic/undrawn.mc: ERROR: limb drawing 'limbs/basic/gone.svg' is missing"
+expect "FAIL limbs/basic/iconless.mc: icon limbs/basic/iconless_icon.png is missing"
+expect "FAIL limbs/organs/mute.mc: its call sfx/creatures/call_9.wav is missing"
+if grep -q "FAIL limbs/basic/whole" "$work/report.txt"; then
+  echo "the whole limb failed"
+  fail=1
+fi
+if [ "$status" -ne 1 ]; then
+  echo "scriptcheck exited $status, not 1"
+  fail=1
+fi
+if [ "$fail" -ne 0 ]; then
+  cat "$work/report.txt"
+  exit 1
+fi
+echo "scriptcheck limbs: 1 passed, 3 failed as they should"

@@ -1,0 +1,13 @@
+#!/bin/bash
+# Makes the shipped creatures and the levels' example creatures with
+# creaturegen: make_creatures.sh BUILD_DIR (run from the repository root).
+set -euo pipefail
+gen="${1:-build}/tools/creaturegen/creaturegen"
+"$gen" drifter > data/creatures/drifter.json
+for design in sculler squirt browser snapper bobber grappler gulper; do
+  "$gen" "$design" --design "$design" > "data/creatures/$design.json"
+done
+# Each level's example creature, which levelcheck plays it with.
+"$gen" diver --design sculler > data/levels/tutorials/full/example.json
+"$gen" racer --design sculler > data/levels/races/drift/example.json
+"$gen" grazer --design browser > data/levels/sandbox/example.json

@@ -1,0 +1,232 @@
+#include "LevelCheck.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "app/AppState.h"
+#include "app/Dendrell.h"
+#include "app/Assets.h"
+#include "app/Cursor.h"
+#include "app/Log.h"
+#include "app/MilliClock.h"
+#include "app/NullServices.h"
+#include "app/Options.h"
+#include "app/ScriptFiles.h"
+#include "app/TimeKeeper.h"
+#include "bindings/ScriptBindings.h"
+#include "body/Creature.h"
+#include "gui/ShellGuiServices.h"
+#include "platform/Files.h"
+#include "platform/InputState.h"
+#include "platform/PlatformState.h"
+#include "platform/Random.h"
+#include "platform/gfx/Gfx.h"
+#include "world/ContestantModal.h"
+#include "world/GameWindow.h"
+#include "world/ItemTypes.h"
+#include "world/Level.h"
+#include "world/LevelDot.h"
+#include "world/MapLayer.h"
+#include "world/Tileset.h"
+#include "world/TilesetScripts.h"
+
+namespace levelcheck {
+
+namespace {
+
+constexpr int kStepMs = 16;
+
+struct HandClock : MilliClock {
+  int64_t now = 100000;
+  int64_t NowMs() const override { return now; }
+};
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A level without a goal never completes: its script calls no complete
+// (uncomplete and comments aside).
+bool HasGoal(const std::string& script) {
+  std::istringstream lines(script);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const size_t comment = line.find("//");
+    if (comment != std::string::npos) line.resize(comment);
+    for (size_t at = line.find("complete("); at != std::string::npos; at = line.find("complete(", at + 1)) {
+      if (at < 2 || line.compare(at - 2, 2, "un") != 0) return true;
+    }
+  }
+  return false;
+}
+
+void Collect(const MapLayer& layer, std::vector<std::string>& out) {
+  for (const LevelDot* dot : layer.dots) {
+    if (dot->submap) {
+      Collect(*dot->submap, out);
+      continue;
+    }
+    if (dot->scenic || dot->zoomsOut) continue;
+    const std::string script = dot->ScriptName();
+    if (!script.empty() && std::find(out.begin(), out.end(), script) == out.end()) out.push_back(script);
+  }
+}
+
+}  // namespace
+
+struct Session::State {
+  PlatformState platform;
+  AppState shared;
+  HandClock clock;
+  std::unique_ptr<TimeKeeper> keeper;
+  std::unique_ptr<Cursor> cursor;
+  Options settings;
+  NullServices nulls;
+  ShellGuiServices gui;
+  ShellServices services;
+  std::string scratch;
+  Options* previousOptions = nullptr;
+
+  void Tick(GameWindow& window) {
+    clock.now += kStepMs;
+    theTimeKeeper->Tick();
+    theCursor->Update();
+    window.Tick();
+    GameInput().EndUpdate();
+  }
+};
+
+Session::Session(const std::string& dataDir) : state_(std::make_unique<State>()), dataDir_(dataDir) {
+  if (dataDir_.empty() || dataDir_.back() != '/') dataDir_ += '/';
+  State& s = *state_;
+  char folder[] = "/tmp/levelcheck_XXXXXX";
+  if (mkdtemp(folder) != nullptr) s.scratch = folder;
+  Files::SetDataRoot(dataDir_);
+  if (!s.scratch.empty()) Files::SetUserRoot(s.scratch + "/");
+  Gfx::SetDeviceSize(800, 600);
+  ResetAssetCaches();
+  ClearTilesets();
+  InstallScriptBindings();
+  InstallTilesetScripts();
+  InstallEggSpawner();
+  s.settings.SetDefaults(1920, 1080);
+  s.previousOptions = options;
+  options = &s.settings;
+  s.services = s.nulls.services;
+  s.services.gui = &s.gui;
+  GameInput().MouseMoved(0, 0);
+  Cursor::Create(s.cursor);
+  s.keeper = CreateTimeKeeper(s.clock);
+}
+
+Session::~Session() {
+  options = state_->previousOptions;
+  const std::string scratch = state_->scratch;
+  state_.reset();
+  std::error_code ignored;
+  if (!scratch.empty()) std::filesystem::remove_all(scratch, ignored);
+}
+
+std::vector<std::string> Session::ReachableLevels() {
+  MapLayer world;
+  world.SetImage("map_world.png");  // the dots sit on the picture as on the map
+  world.levels = ListScriptFiles("levels", ".mc");
+  for (int step = 0; !world.loaded && step < 100000; ++step) world.UpdateLoading();
+  std::vector<std::string> out;
+  Collect(world, out);
+  return out;
+}
+
+std::string Session::ExamplePath(const std::string& level) const {
+  const std::filesystem::path script(dataDir_ + "levels/" + level);
+  return (script.parent_path() / kExampleFile).string();
+}
+
+Outcome Session::Play(const std::string& level, const std::string& creatureText, const std::string& creatureName,
+                      float limitSeconds) {
+  State& s = *state_;
+  Outcome outcome;
+  const auto document = nlohmann::ordered_json::parse(creatureText, nullptr, false);
+  if (document.is_discarded()) {
+    outcome.kind = Outcome::kNoCreature;
+    outcome.why = "the creature file is not JSON";
+    return outcome;
+  }
+  // Each play starts from the same seed, alone or in the whole map's run.
+  GameRandom::SetSeed(2026);
+  const bool goal = HasGoal(ReadWhole(dataDir_ + "levels/" + level));
+  auto window = std::make_unique<GameWindow>();
+  currentGameWindow = window.get();
+  window->Start(s.services);
+  window->level = std::make_unique<Level>();
+  window->level->InitFromScript(level);
+  for (int calls = 0; !window->loaded && calls < 1000; ++calls) window->UpdateLoading();
+  Level* played = window->PlayedLevel();
+  if (!window->loaded || played == nullptr) {
+    outcome.why = "the level did not load";
+    currentGameWindow = nullptr;
+    return outcome;
+  }
+  // The creature takes the place of the one the level gives the player.
+  bool race = false;
+  if (window->Player() != nullptr) {
+    if (!window->AdoptPlayerCreature(document)) {
+      outcome.kind = Outcome::kNoCreature;
+      outcome.why = "the creature did not build";
+      currentGameWindow = nullptr;
+      return outcome;
+    }
+    window->SetLive(true);
+  }
+  const int limit = static_cast<int>(limitSeconds * 1000.0f / kStepMs);
+  int ticks = 0;
+  for (; ticks < limit && !played->complete && !window->ending; ++ticks) {
+    s.Tick(*window);
+    // A race asks for its contestants: the creature runs alone.
+    ContestantModal* chooser = window->contestantModal.get();
+    if (chooser != nullptr && chooser->active && !race) {
+      race = true;
+      chooser->Close({{"contestant0", creatureName}, {"contestantjson0", document.dump()}});
+      played->RunScriptEvent("contestants_chosen");
+    }
+  }
+  outcome.seconds = static_cast<float>(ticks) * kStepMs / 1000.0f;
+  if (!goal) {
+    // Nothing to win: the creature has to last the whole play.
+    outcome.kind = window->Player() != nullptr ? Outcome::kNoGoal : Outcome::kNotWon;
+    if (outcome.kind == Outcome::kNotWon) outcome.why = "the creature did not last";
+  } else if (!played->complete) {
+    outcome.why = ticks >= limit ? "the time ran out" : "the level ended";
+  } else if (race) {
+    const auto& times = played->raceEnd.times;
+    const bool finished =
+        std::any_of(times.begin(), times.end(), [&](const auto& row) { return row.first == creatureName; });
+    outcome.kind = finished ? Outcome::kWon : Outcome::kNotWon;
+    if (!finished) outcome.why = "the race ended without it";
+  } else {
+    outcome.kind = Outcome::kWon;
+  }
+  window.reset();
+  currentGameWindow = nullptr;
+  return outcome;
+}
+
+std::string Describe(const Outcome& outcome) {
+  if (outcome.kind != Outcome::kWon && outcome.kind != Outcome::kNoGoal) return "not won";
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.1f", outcome.seconds);
+  if (outcome.kind == Outcome::kNoGoal) return std::string("no goal, lasted ") + seconds + " s";
+  return std::string("won in ") + seconds + " s";
+}
+
+}  // namespace levelcheck

@@ -1,0 +1,54 @@
+#pragma once
+// Plays a level headless, live and without keys, with one creature: no
+// window, no sound, no frame pacing, a clock moved 16 ms per update.
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace levelcheck {
+
+// The file in each level's own folder that wins it.
+inline constexpr const char* kExampleFile = "example.json";
+// The longest play, in simulated seconds.
+inline constexpr float kLimitSeconds = 180.0f;
+
+struct Outcome {
+  // kNoGoal: a level that never completes (a sandbox), whose creature
+  // lasted the whole play; it counts as passed.
+  enum Kind { kWon, kNotWon, kNoGoal, kNoCreature };
+  bool Passed() const { return kind == kWon || kind == kNoGoal; }
+  Kind kind = kNotWon;
+  float seconds = 0.0f;  // simulated time played
+  std::string why;       // for kNotWon and kNoCreature
+};
+
+// The game's shared state for the runs: data from dataDir, the player's
+// files in a scratch folder removed again at the end.
+class Session {
+ public:
+  explicit Session(const std::string& dataDir);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // The level scripts (relative to "levels/") that the world map lets a
+  // player start: its list and its submaps' levels, in map order.
+  std::vector<std::string> ReachableLevels();
+  // Plays the level with the creature document (its text); a race gets the
+  // creature as its only contestant, which must reach the finish.
+  Outcome Play(const std::string& level, const std::string& creatureText, const std::string& creatureName,
+               float limitSeconds = kLimitSeconds);
+  // The example creature's path for a level script.
+  std::string ExamplePath(const std::string& level) const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+  std::string dataDir_;
+};
+
+// The report of one level: "won in 23.4 s", "not won" or
+// "no goal, lasted 180.0 s".
+std::string Describe(const Outcome& outcome);
+
+}  // namespace levelcheck
