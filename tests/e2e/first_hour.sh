@@ -244,7 +244,6 @@ echo "ok: a drag from the pacemaker onto a motor neuron passes the connect step"
 until_line "[ going live ]" 1 press_at 72 30  # Play
 wait_line "$(step_line goal)"
 echo "ok: Play goes live; the creature rides the current"
-for i in 1 2 3 4; do sleep 8; shot live$i; mkdir -p /tmp/fhx; cp $WORK/live$i.bmp /tmp/fhx/; done; cp $OUT /tmp/fhx/
 wait_long "level complete: You reached the goal!" 90
 bar_shows 2000 "$WORK/complete_bar.bmp"
 echo "ok: the creature reaches the goal and the complete bar comes up"
