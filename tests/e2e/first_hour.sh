@@ -228,13 +228,15 @@ until_line "setting cell paint : 'pacemaker'" 1 press_at "$PACE_X" "$BAR_Y"
 read -r PX PY < <(tile_xy 2 -2)
 until_line "$(step_line connect)" 1 press_at "$PX" "$PY"
 echo "ok: the pacemaker from the palette painted on an empty tile passes its step"
-# The fin's motor neuron, where the autosave of the creature puts it.
+# The fin's second motor neuron, where the autosave of the creature puts
+# it: its beat lifts the creature into the current to the goal light (the
+# first one's beat sinks it onto the rocks below).
 MOTOR="$(python3 - "$WORK/internal/logs/autosaved_creature.json" <<'PY'
 import json, sys
 motors = [b for b in json.load(open(sys.argv[1]))[4] if b.get("name") == "motor"]
-if not motors:
+if len(motors) < 2:
     sys.exit(1)
-print(motors[0]["x"], motors[0]["z"])
+print(motors[1]["x"], motors[1]["z"])
 PY
 )" || fail "the autosaved creature has no motor neuron"
 read -r NX NY < <(tile_xy $MOTOR)
