@@ -49,7 +49,7 @@ void Cursor::Update() {
 }
 
 void Cursor::ResetInput() {
-  GameInput().Clear();
+  GameInput().DropPending();
   left.Reset();
   right.Reset();
   Update();

@@ -41,8 +41,8 @@ class Cursor {
   // Samples the platform's mouse, buttons and wheel; once per update,
   // before the pulse timers and the game mode.
   void Update();
-  // Drops every pending key, button, character and wheel step, so a new
-  // screen starts with clean input.
+  // Drops every pending key hit, button, character and wheel step, so a
+  // new screen starts with clean input; keys still held stay held.
   void ResetInput();
 
   // Marks the mouse taken for the rest of this update.

@@ -89,7 +89,7 @@ class NullInput : public IInputServices {
  public:
   void Create() override {}
   void Update() override {}
-  void ResetInput() override { GameInput().Clear(); }
+  void ResetInput() override { GameInput().DropPending(); }
   bool Down(int code) override { return GameInput().Down(code); }
   bool Hit(int code) override { return GameInput().Hits(code) > 0; }
 };

@@ -57,4 +57,15 @@ void InputState::Clear() {
   wheel_ = 0;
 }
 
+void InputState::DropPending() {
+  for (int code = 0; code < kCodeCount; ++code) held_[code] -= lateUps_[code];
+  // A button held over the change would be released in the new screen,
+  // and a release there can be taken for a click.
+  for (int button : {1, 2}) held_[button] = 0;
+  hits_.fill(0);
+  lateUps_.fill(0);
+  chars_.clear();
+  wheel_ = 0;
+}
+
 InputState& GameInput() { return PlatformState::Current().input; }

@@ -54,6 +54,11 @@ class InputState {
   // Drops everything pending: held flags, hits, typed characters and the
   // wheel. The mouse position stays (it is where the mouse is).
   void Clear();
+  // Drops what is pending for a new screen: hits, typed characters, the
+  // wheel and the mouse buttons. Keys still held stay held without a hit,
+  // so a modifier held across a change of screen is not lost until it is
+  // pressed again; a tap not yet seen by an update is gone.
+  void DropPending();
 
  private:
   static bool Valid(int code) { return code > 0 && code < kCodeCount; }

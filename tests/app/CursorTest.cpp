@@ -123,7 +123,7 @@ TEST_F(CursorTest, ResetInputDropsEverythingPending) {
   for (const InputButton* b : {&theCursor->left, &theCursor->right}) {
     EXPECT_FALSE(b->down || b->pressed || b->hit || b->released);
   }
-  EXPECT_FALSE(Key::Down("", 65));
+  EXPECT_EQ(Key::Hit("", 65), 0);
   EXPECT_FALSE(in.HasChar());
   EXPECT_EQ(theCursor->wheel, 0);
   EXPECT_FALSE(theCursor->IsUsed());
@@ -131,6 +131,33 @@ TEST_F(CursorTest, ResetInputDropsEverythingPending) {
   EXPECT_FLOAT_EQ(theCursor->pressPosition.y, 60);
   Step();
   EXPECT_FALSE(theCursor->left.released) << "a cleared button does not come back as released";
+}
+
+// A Ctrl held while the screen changes (a level loads, a dialog closes)
+// must still read as held, so Ctrl+P right after takes its shot; only what
+// the old screen's input left pending goes.
+TEST_F(CursorTest, ResetInputKeepsKeysStillHeld) {
+  constexpr int kCtrl = 17, kP = 80, kF2 = 113;
+  in.KeyEvent(kCtrl, true);
+  Step();
+  in.KeyEvent(kF2, true);  // a tap not yet seen by an update
+  in.KeyEvent(kF2, false);
+  in.KeyEvent(kP, true);  // pressed and still held
+  theCursor->ResetInput();
+  EXPECT_TRUE(Key::Down("", kCtrl));
+  EXPECT_TRUE(Key::Down("", kP));
+  EXPECT_EQ(Key::Hit("", kP), 0) << "the old screen's press is no hit in the new one";
+  EXPECT_FALSE(Key::Down("", kF2));
+  EXPECT_EQ(Key::Hit("", kF2), 0);
+  Step();
+  EXPECT_TRUE(Key::Down("", kCtrl));
+  in.KeyEvent(kP, false);
+  in.KeyEvent(kP, true);
+  EXPECT_EQ(Key::Hit("", kP), 1);
+  EXPECT_TRUE(Key::Down("", kCtrl)) << "Ctrl+P after the change";
+  Step();
+  in.KeyEvent(kCtrl, false);
+  EXPECT_FALSE(Key::Down("", kCtrl));
 }
 
 TEST_F(CursorTest, CreateKeepsTheCursorAndRebuildsTheKeyTable) {

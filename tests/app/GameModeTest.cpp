@@ -73,7 +73,8 @@ TEST_F(GameModeTest, StartMakesTheLayersStopsTheFadesAndClearsInput) {
   LogCapture log;
   CountingMode mode;
   mode.Start(nulls.services);
-  EXPECT_FALSE(GameInput().Down(65));
+  EXPECT_EQ(GameInput().Hits(65), 0) << "the press that ended the last screen";
+  EXPECT_TRUE(GameInput().Down(65)) << "a key held across the change";
   EXPECT_THAT(log.lines, ElementsAre("NEW ZELCANVAS"));
   EXPECT_EQ(mode.builds, 1);
   ASSERT_TRUE(mode.confirmModal);

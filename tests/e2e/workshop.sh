@@ -37,8 +37,7 @@ start_tutorial() {  # $1: the output's name
   WIN="$(find_window)"
   [ -n "$WIN" ] || fail "no window named dendrell"
   wait_line "main menu state 1"
-  press space
-  wait_line "main menu state 2"
+  until_line "main menu state 2" 1 press space
   read -r W H < <(xdotool getwindowgeometry "$WIN" | awk '/Geometry:/ { split($2, d, "x"); print d[1], d[2] }')
   # The buttons take clicks once they have faded in.
   until_line "making new game 'tutorials/full/level.mc'" 1 click $((W / 2)) $((H * 80 / 100))  # TUTORIAL
@@ -169,7 +168,15 @@ drop_down_open() {
   done
   fail "the File menu did not open"
 }
-click $((W - 30)) 30
+# Clicked again when it stays shut: a click in the update that leaves the
+# live run goes with the input that update drops.
+for _ in 1 2; do
+  click $((W - 30)) 30
+  for _ in $(seq 1 10); do
+    shot file
+    [ "$(count_pixels "$SHOT" $((W - 400)) 0 $((W - 64)) 60 "$WHITE")" -gt 150 ] && break 2
+  done
+done
 drop_down_open file
 echo "ok: the File button opens its menu"
 
@@ -193,14 +200,17 @@ echo "ok: Options opens and Escape closes it"
 # F2 prints the design last recorded; DESIGN becomes the printed text.
 PRINTED='^| \[\['
 design() {
-  local before
+  local before i
   before="$(grep -c "$PRINTED" "$OUT")"
-  press F2
-  for _ in $(seq 1 100); do
+  # F2 again while nothing is printed: a tap in the update that rebuilds
+  # the workshop may go with the input that update drops.
+  for i in $(seq 0 149); do
+    [ $((i % 30)) -eq 0 ] && press F2
     if [ "$(grep -c "$PRINTED" "$OUT")" -gt "$before" ]; then
       DESIGN="$(grep "$PRINTED" "$OUT" | tail -n 1 | cut -c 3-)"
       return 0
     fi
+    kill -0 "$PID" 2>/dev/null || fail "the game ended while waiting for F2's design"
     sleep 0.1
   done
   fail "F2 printed no design"

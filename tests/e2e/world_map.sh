@@ -92,17 +92,14 @@ sleep 1
 shot level
 echo "ok: a click on the dot plays the tutorial"
 
-xdotool key --window "$WIN" Escape
-wait_line "Return to the main menu?"
-sleep 0.8
-click $((W / 2 - 145)) $((H / 2))  # YES
-wait_line "ending game mode"
-sleep 0.6
-xdotool key --window "$WIN" Escape  # back to the title buttons
-wait_line "main menu state 2" 2
-sleep 0.8
-click $((W / 2)) $((H / 2))  # PLAY
-wait_line "main menu state 3" 2
+MODALS="$(lines "~ activating modal ~")"
+until_line "Return to the main menu?" 1 xdotool key --window "$WIN" Escape
+wait_line "~ activating modal ~" $((MODALS + 1))
+# The dialog's buttons take clicks once they have faded in.
+until_line "ending game mode" 1 click $((W / 2 - 145)) $((H / 2))  # YES
+until_line "main menu state 2" 2 xdotool key --window "$WIN" Escape  # back to the title buttons
+# The level printed a state 3 of its own: one more than now is the map's.
+until_next "main menu state 3" click $((W / 2)) $((H / 2))  # PLAY
 read -r SX SY < <(place 0.48 0.4)
 read -r OX OY < <(place 0.3 -0.8)
 xdotool mousemove --window "$WIN" 5 $((H - 5))

@@ -118,7 +118,7 @@ TEST_F(ConfirmTest, ClosingClearsTheKeysThatClosedIt) {
     modal.Update(canvas);
     EXPECT_FALSE(modal.active);
     EXPECT_EQ(GameInput().Hits(13), 0);
-    EXPECT_FALSE(GameInput().Down(13));
+    EXPECT_TRUE(GameInput().Down(13)) << "still held, with no hit";
   });
 }
 

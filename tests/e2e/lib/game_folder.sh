@@ -80,22 +80,28 @@ SHOT="$WORK/internal/screenshot.bmp"
 
 # Ctrl held while P is hit, until the n-th "saving the screenshot..." line
 # (a slow frame that saw P only after Ctrl's release would take no shot);
-# then waits for the file. $1: output name, $2: n.
+# P is hit again every 3 s while no new line comes (a P tapped while the
+# game loads a level is dropped with the rest of the pending input); then
+# waits for the file. A line more than the output holds now is waited for
+# in any case, so a shot of a repeated P never passes for the next call's.
+# $1: output name, $2: n.
 take_screenshot() {
   # An older shot must not pass for this one; KEEP_SHOT=1 leaves it for a
   # caller that checks the game replaces it.
-  local before=""
+  local before="" i want
+  want="$(grep -c 'saving the screenshot' "$WORK/$1.out" 2>/dev/null)"
+  want=$((${want:-0} + 1 > $2 ? ${want:-0} + 1 : $2))
   if [ -n "${KEEP_SHOT:-}" ]; then before="$(stat -c %i "$SHOT" 2>/dev/null)"; else rm -f "$SHOT"; fi
   xdotool keydown --window "$WIN" ctrl
   sleep 0.3
-  xdotool key --window "$WIN" p
-  for _ in $(seq 1 150); do
-    [ "$(grep -c 'saving the screenshot' "$WORK/$1.out")" -ge "$2" ] && break
+  for i in $(seq 0 149); do
+    [ $((i % 30)) -eq 0 ] && xdotool key --window "$WIN" p
+    [ "$(grep -c 'saving the screenshot' "$WORK/$1.out")" -ge "$want" ] && break
     sleep 0.1
   done
   xdotool keyup --window "$WIN" ctrl
   for _ in $(seq 1 100); do
-    [ "$(grep -c 'saving the screenshot' "$WORK/$1.out")" -ge "$2" ] && bmp_complete "$SHOT" \
+    [ "$(grep -c 'saving the screenshot' "$WORK/$1.out")" -ge "$want" ] && bmp_complete "$SHOT" \
       && [ "$(stat -c %i "$SHOT")" != "$before" ] && return 0
     sleep 0.1
   done
