@@ -127,7 +127,7 @@ echo "ok: the workshop opens on the starting creature"
 
 # --- the pool, and a server save ---------------------------------------------
 open_window
-wait_line "file window lists 1 of 1 names from disc: drifter"
+wait_line "file window lists 8 of 8 names from disc: bobber, browser, drifter, grappler, gulper, sculler, snapper, squirt"
 switch_to "$TARGET_X" "SAVE to SERVER"
 wait_line "file window lists 0 of 0 names from the server"  # the public pool is empty
 until_line "choosing the server pool" 1 click "$TARGET_X" "$POOL_Y"
