@@ -22,6 +22,9 @@ class EggModal : public Modal {
 
   // "gfx/unsheeted/menupanels/save_panel.png", centred on the screen centre.
   void AddPanel();
+  // Height of a title in the lighter band along the panel's top, from the
+  // panel's centre.
+  static constexpr float kTitleY = -160;
   // A name box (font "rawengulk", small letters, no symbols, clear button
   // shown) centred 94 below the screen centre, over its bar picture.
   void AddNameBox(int maxLength);

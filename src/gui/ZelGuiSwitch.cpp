@@ -48,8 +48,8 @@ void ZelGuiSwitch::Update(ZelCanvas& canvas) {
     half->size = {size.x * 0.5f, size.y};
     const bool active = i == activeHalf;
     half->colour = halfColours[active ? 1 : 0];
-    caption->colour = labelColours[active ? 1 : 0];
-    caption->shown = !(locked && !active);
+    // A locked switch still names the half it cannot reach, greyed out.
+    caption->colour = locked && !active ? lockedLabelColour : labelColours[active ? 1 : 0];
   }
   if (button) button->highlight = !locked;
   if (IsVisible() && button && button->hit && !locked) activeHalf = (activeHalf + 1) % 2;

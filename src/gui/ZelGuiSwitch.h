@@ -10,7 +10,7 @@ class ZelGuiShape;
 
 // A two-position switch: two halves side by side, each with a caption; a
 // click moves it to the other half. A locked switch ignores clicks and
-// shows only the active caption. Owners poll `activeHalf`.
+// greys the other half's caption. Owners poll `activeHalf`.
 class ZelGuiSwitch : public ZelGuiElement {
  public:
   ZelGuiSwitch();
@@ -32,5 +32,6 @@ class ZelGuiSwitch : public ZelGuiElement {
   std::array<ZelGuiLabel*, 2> labels{};     // their captions (owned by the switch)
   std::array<ZelColor, 2> halfColours;      // inactive, active half
   std::array<ZelColor, 2> labelColours;     // inactive, active caption
-  bool locked = false;                      // ignores clicks, shows only the active caption
+  ZelColor lockedLabelColour{0.26f, 0.26f, 0.26f, 1};  // the other caption while locked
+  bool locked = false;                      // ignores clicks, greys the other caption
 };

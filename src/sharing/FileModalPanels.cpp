@@ -92,9 +92,10 @@ void FileModalSelector::Build() {
   refreshButton->HideNow();
 
   title = Make<ZelGuiLabel>();
-  title->Init("", "rawengulkPcs", 0, -100);
+  title->Init("", "rawengulkPcs", 0, static_cast<int>(kTitleY));
   OnScreenCentre(title);
-  title->colour = ZelColor(0.16f, 0.16f, 0.16f, 1);
+  // Light on the panel's dark middle.
+  title->colour = ZelColor(0.85f, 0.85f, 0.85f, 1);
 
   list = Add(std::make_unique<ZelGuiTextColumn>());
   list->Build(-10, 540, 140, 3);

@@ -81,6 +81,7 @@ void NaviMenu::Update(ZelCanvas& canvas) {
   hamburger->Update(*this, workshop_);
   PlaceAfter(objective->Element(), editorControls->shown ? static_cast<ZelGuiElement*>(editorControls.get())
                                                          : static_cast<ZelGuiElement*>(time.get()));
+  KeepObjectiveClearOfFileMenu();
   if (!workshop_.LevelFlag("edit_limbs") || !workshop_.LevelFlag("edit_brain")) patternBook->HideNow();
   patternBook->Update(canvas);
   cheatsheet->Update(canvas);
@@ -105,6 +106,21 @@ void NaviMenu::Update(ZelCanvas& canvas) {
   for (const auto& [name, item] : namedItems) {
     if (Clicked(item) && workshop_.Window().level) workshop_.Window().level->RunScriptEvent("menu_" + LowerCase(name));
   }
+}
+
+void NaviMenu::KeepObjectiveClearOfFileMenu() {
+  ZelGuiElement* box = objective->Element();
+  ZelGuiMenubar* row = hamburger->dropDown;
+  if (box == nullptr || row == nullptr) return;
+  // The open row rests left of the File button along the top; where a long
+  // objective reaches under it, the objective steps down below the row.
+  bool covered = false;
+  if (hamburger->IsOpen() && box->shown) {
+    const float rowLeft = hamburger->GetTopLeft().x - row->size.x;
+    const float boxRight = box->GetTopLeft().x + box->size.x;
+    covered = boxRight > rowLeft;
+  }
+  box->position.y = covered ? row->size.y : 0;
 }
 
 void NaviMenu::TakeFileResult() {

@@ -24,7 +24,7 @@ ContestantModal& ContestantModal::Build() {
   AddBackdrop();
   AddPanel();
   title = Make<ZelGuiLabel>();
-  title->Init("Choose creatures to race", "rawengulkPcs", 0, -80);
+  title->Init("Choose creatures to race", "rawengulkPcs", 0, static_cast<int>(kTitleY));
   title->colour = ZelColor(1, 1, 1, 1);
   title->SetParent(panel, 2, 2, 0);
   title->centred = true;

@@ -104,8 +104,10 @@ shot_until strip_shown 10 || { click "$NX" "$NY"; shot_until strip_shown 10; } \
 xdotool mousemove --window "$WIN" 600 300
 shot_until trace_full 40 || fail "the trace did not fill the graph"
 [ "$(spikes)" -eq 0 ] || fail "the resting trace reaches above 0 mV"
-# The reversal lines and the band may lag the trace by a frame or two.
-shot_until golden_match 5 || fail "the strip differs from its golden image"
+# The reversal lines and the band may lag the trace by a frame or two. The
+# trace is a sweep, so the golden's picture (the cursor at the right end)
+# comes round once a sweep: shots are taken through a whole one.
+shot_until golden_match 40 || fail "the strip differs from its golden image"
 echo "ok: a click on a plain neuron brings the strip, as its golden image shows it"
 
 # The potassium row hangs at the potassium reversal potential (about -94 mV

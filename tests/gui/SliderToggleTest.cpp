@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "GuiTestKit.h"
@@ -265,8 +266,21 @@ TEST_F(CheckboxTest, LockedSwitchKeepsItsHalf) {
   sw.Toggle();
   EXPECT_EQ(sw.activeHalf, 0);
   EXPECT_TRUE(sw.labels[0]->shown);
-  EXPECT_FALSE(sw.labels[1]->shown);
   EXPECT_FALSE(sw.button->highlight);
+  // Both captions are drawn: the reachable one as usual, the other greyed.
+  const size_t before = rec.backend.Records().size();
+  sw.Draw(Layer("hud"));
+  std::map<std::string, ZelColor> drawn;
+  const auto& records = rec.backend.Records();
+  for (size_t i = before; i < records.size(); ++i) {
+    const DrawRecord& r = records[i];
+    if (r.op == DrawOp::Text) drawn[r.text] = ZelColor(r.r, r.g, r.b, r.alpha);
+  }
+  ASSERT_EQ(drawn.count("LOAD"), 1u);
+  ASSERT_EQ(drawn.count("SAVE"), 1u) << "the locked half's caption is not drawn";
+  EXPECT_TRUE(drawn["LOAD"].Equals(sw.labelColours[1], false));
+  EXPECT_TRUE(drawn["SAVE"].Equals(sw.lockedLabelColour, false));
+  EXPECT_FALSE(sw.lockedLabelColour.Equals(sw.labelColours[0], true)) << "locked reads like a free half";
   sw.locked = false;
   sw.Toggle();
   EXPECT_EQ(sw.activeHalf, 1);

@@ -193,6 +193,14 @@ TEST_F(FileModalTest, LeftButtonFollowsStateTargetAndName) {
       EXPECT_EQ(Hex(Left()->colour), c.colour);
     }
   }
+  // The list's title sits on the panel's dark middle (about 0x1A202A).
+  const ZelColor& title = window.selector.title->colour;
+  EXPECT_GT(std::min({title.GetR(), title.GetG(), title.GetB()}), 0.6f) << "the list's title cannot be read";
+  // and in the lighter band along the panel's top (rows 22 to 97 of 440).
+  ZelGuiLabel* heading = window.selector.title;
+  const float middle = heading->GetTopLeft().y + heading->size.y / 2 - window.selector.panel->ComputeScreenPosition().y;
+  EXPECT_GT(middle, -220 + 22);
+  EXPECT_LT(middle, -220 + 97) << "the title is not in the band";
 }
 
 TEST_F(FileModalTest, ListShortensFiltersAndChoosesByFullName) {

@@ -294,6 +294,35 @@ TEST_F(WorkshopMenusTest, TheFileMenuOpensOnItsButtonAndClosesOnAnyPressBesideIt
   }
 }
 
+TEST_F(WorkshopMenusTest, TheOpenFileMenuNeverCoversTheObjective) {
+  Edit();
+  Navi().patternBook->HideNow();
+  const struct {
+    int width, height;
+  } sizes[] = {{1024, 768}, {1920, 1080}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+    Gfx::SetDeviceSize(size.width, size.height);
+    // Long enough to reach under the row at either width.
+    workshop->SetObjective(std::string(static_cast<size_t>(size.width / 14), 'W'));
+    Tick(60);
+    ZelGuiElement* box = Navi().objective->Element();
+    ZelGuiElement* row = File().dropDown;
+    const Vector2 top = box->GetTopLeft();
+    OpenFileMenu();
+    const Vector2 rowAt = row->GetTopLeft();
+    ASSERT_GT(top.x + box->size.x, rowAt.x) << "the objective is too short to show the fault";
+    const Vector2 boxAt = box->GetTopLeft();
+    const bool apart = boxAt.x + box->size.x <= rowAt.x || boxAt.y >= rowAt.y + row->size.y ||
+                       boxAt.y + box->size.y <= rowAt.y;
+    EXPECT_TRUE(apart) << "objective at (" << boxAt.x << ", " << boxAt.y << ") under the File menu at (" << rowAt.x
+                       << ", " << rowAt.y << ")";
+    File().Select(nullptr);
+    Tick(40);
+    EXPECT_EQ(box->GetTopLeft().y, top.y) << "the objective did not go back to the top";
+  }
+}
+
 TEST_F(WorkshopMenusTest, SaveLoadAndClearShowByLevelFlagsAndCtrlSOpensTheFileWindowWhereSaveLoadShows) {
   const struct {
     bool editLimbs, fileLoad, fileSave;

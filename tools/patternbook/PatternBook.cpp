@@ -14,51 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "BakedFont.h"
+
 namespace {
 
-struct Glyph {
-  int x = 0, y = 0, w = 0, h = 0, xoff = 0, yoff = 0, advance = 0;
-};
-
-struct Font {
-  std::map<int, Glyph> glyphs;
-  std::vector<uint8_t> page;  // RGBA
-  int pageW = 0, pageH = 0;
-  int lineHeight = 0;
-};
-
-int Field(const std::string& line, const std::string& key) {
-  const size_t at = line.find(" " + key + "=");
-  return at == std::string::npos ? 0 : std::stoi(line.substr(at + key.size() + 2));
-}
-
-bool LoadFont(const std::string& data, const std::string& name, Font& font) {
-  std::ifstream in(data + "/gfx/fonts/" + name + ".xml");
-  if (!in) return false;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind("common", 0) == 0) font.lineHeight = Field(line, "lineHeight");
-    if (line.rfind("char ", 0) != 0) continue;
-    Glyph g{Field(line, "x"), Field(line, "y"), Field(line, "width"), Field(line, "height"),
-            Field(line, "xoffset"), Field(line, "yoffset"), Field(line, "xadvance")};
-    font.glyphs[Field(line, "id")] = g;
-  }
-  int channels = 0;
-  uint8_t* pixels = stbi_load((data + "/gfx/fonts/" + name + "_0.png").c_str(), &font.pageW, &font.pageH, &channels, 4);
-  if (pixels == nullptr) return false;
-  font.page.assign(pixels, pixels + static_cast<size_t>(font.pageW * font.pageH * 4));
-  stbi_image_free(pixels);
-  return true;
-}
-
-int TextWidth(const Font& font, const std::string& text) {
-  int w = 0;
-  for (unsigned char c : text) {
-    auto found = font.glyphs.find(c);
-    if (found != font.glyphs.end()) w += found->second.advance;
-  }
-  return w;
-}
+using bakedfont::Font;
+using bakedfont::Glyph;
+using bakedfont::LoadFont;
+using bakedfont::TextWidth;
 
 struct Rgb {
   uint8_t r, g, b;
