@@ -112,29 +112,6 @@ f2_doc() {  # file
   [ -s "$1" ] || fail "F2 printed no document"
 }
 same_text() { [ "$(tr -d '\n' <"$1")" = "$(tr -d '\n' <"$2")" ]; }
-# The core's blue middle in a screenshot: prints its centre, or fails.
-core_at() {  # bmp
-  python3 - "$1" <<'EOF'
-import struct, sys
-data = open(sys.argv[1], "rb").read()
-offset, = struct.unpack_from("<I", data, 10)
-w, h = struct.unpack_from("<ii", data, 18)
-row = (w * 3 + 3) // 4 * 4
-xs, ys = [], []
-for y in range(h // 5, h * 4 // 5, 2):  # every other pixel is enough
-    base = offset + (h - 1 - y) * row
-    for x in range(w // 5, w * 4 // 5, 2):
-        b, g, r = data[base + 3 * x: base + 3 * x + 3]
-        if abs(r - 93) + abs(g - 125) + abs(b - 168) < 20:
-            xs.append(x)
-            ys.append(y)
-if len(xs) < 25:
-    sys.exit(1)
-xs.sort()
-ys.sort()
-print(xs[len(xs) // 2], ys[len(ys) // 2])
-EOF
-}
 # A screenshot once the camera stands still: the core found at one place in
 # two shots in a row (the camera eases after every edit). Sets CX, CY.
 settled_shot() {  # name

@@ -32,29 +32,6 @@ press_ctrl_p_until_shot() {  # Ctrl+P again until the game takes a shot
   xdotool keyup --window "$WIN" ctrl
   SHOTS="$(lines "saving the screenshot")"
 }
-# The core's blue middle in a screenshot: prints its centre, or fails.
-core_at() {  # bmp
-  python3 - "$1" <<'EOF'
-import struct, sys
-data = open(sys.argv[1], "rb").read()
-offset, = struct.unpack_from("<I", data, 10)
-w, h = struct.unpack_from("<ii", data, 18)
-row = (w * 3 + 3) // 4 * 4
-xs, ys = [], []
-for y in range(h // 5, h * 4 // 5, 2):
-    base = offset + (h - 1 - y) * row
-    for x in range(w // 5, w * 4 // 5, 2):
-        b, g, r = data[base + 3 * x: base + 3 * x + 3]
-        if abs(r - 93) + abs(g - 125) + abs(b - 168) < 20:
-            xs.append(x)
-            ys.append(y)
-if len(xs) < 25:
-    sys.exit(1)
-xs.sort()
-ys.sort()
-print(xs[len(xs) // 2], ys[len(ys) // 2])
-EOF
-}
 # Shots until the map's dot at $2, $3 shows as $1 asks: "unlocked", its
 # red needle; "locked", none while the open tutorial's dot at $4, $5 shows
 # its own (the world has grown into view).
