@@ -45,6 +45,16 @@ class ShippedLevelsTest : public playtest::PlayTest {
     window->level->InitFromScript(name);
     LoadRest();
   }
+  // Each game window from here on gets a recording workshop; the reference
+  // follows the newest.
+  RecordingWorkshop*& RecordWorkshop() {
+    SetGameWorkshopMaker([this](GameWindow&) {
+      auto made = std::make_unique<RecordingWorkshop>();
+      recordingWorkshop = made.get();
+      return made;
+    });
+    return recordingWorkshop;
+  }
   std::vector<std::string> Errors() const {
     std::vector<std::string> errors;
     for (const std::string& line : logLines) {
@@ -52,6 +62,7 @@ class ShippedLevelsTest : public playtest::PlayTest {
     }
     return errors;
   }
+  RecordingWorkshop* recordingWorkshop = nullptr;
 };
 
 TEST_F(ShippedLevelsTest, BothLevelsPlayNineHundredLiveFrames) {
@@ -84,12 +95,7 @@ TEST_F(ShippedLevelsTest, TheTutorialCreatureDriftsAwayFromTheStart) {
 // Each step waits for its own action: the fin's own muscles do not pass
 // the muscle step, nor does a muscle made outside the Muscles category.
 TEST_F(ShippedLevelsTest, TheTutorialLeadsStepByStepToItsGoalAndOpensTheRace) {
-  RecordingWorkshop* workshop = nullptr;
-  SetGameWorkshopMaker([&workshop](GameWindow&) {
-    auto made = std::make_unique<RecordingWorkshop>();
-    workshop = made.get();
-    return made;
-  });
+  RecordingWorkshop*& workshop = RecordWorkshop();
   PlayShipped("tutorials/full/level.mc");
   const TutorialPointer& pointer = TheLevel().tutorialPointer;
   // What the step shows: its objective and where the pointer is.
@@ -148,12 +154,7 @@ TEST_F(ShippedLevelsTest, TheTutorialLeadsStepByStepToItsGoalAndOpensTheRace) {
 // Going live before the steps are done only drifts: the goal does not
 // count, and back in the editor the step that was on comes back.
 TEST_F(ShippedLevelsTest, TheTutorialGoalWantsEveryStepDone) {
-  RecordingWorkshop* workshop = nullptr;
-  SetGameWorkshopMaker([&workshop](GameWindow&) {
-    auto made = std::make_unique<RecordingWorkshop>();
-    workshop = made.get();
-    return made;
-  });
+  RecordingWorkshop*& workshop = RecordWorkshop();
   PlayShipped("tutorials/full/level.mc");
   ASSERT_TRUE(window->AdoptPlayerCreature(CreatureFixture("fin_alone.json")));
   Tick();
@@ -173,12 +174,7 @@ TEST_F(ShippedLevelsTest, TheTutorialGoalWantsEveryStepDone) {
 // The complete bar of the tutorial: "< back" goes back to editing (the bar
 // gone, the live step shown again, the win kept); "next >" leaves.
 TEST_F(ShippedLevelsTest, TheTutorialsBarGoesBackToEditingOrOnToTheMap) {
-  RecordingWorkshop* workshop = nullptr;
-  SetGameWorkshopMaker([&workshop](GameWindow&) {
-    auto made = std::make_unique<RecordingWorkshop>();
-    workshop = made.get();
-    return made;
-  });
+  RecordingWorkshop*& workshop = RecordWorkshop();
   auto adopt = [&](const nlohmann::ordered_json& document) {
     ASSERT_TRUE(window->AdoptPlayerCreature(document));
   };
