@@ -82,6 +82,11 @@ const std::vector<Design>& Designs() {
        60},
       // A mouth ahead and three fins.
       {"gulper", {{"mouth", 0, 12, false}, {"fin", 120, 14, true}, {"fin", 180, 14, true}, {"fin", 240, 14, true}}, 100},
+      // A fast-beating jet behind, an eye ahead and a frill on each flank
+      // that keeps it running straight: the races' example.
+      {"dart",
+       {{"jet", 180, 12, true}, {"eye", 0, 12, false}, {"frill", 90, 12, false}, {"frill", 270, 12, false}},
+       40},
   };
   return designs;
 }

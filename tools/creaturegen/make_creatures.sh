@@ -9,5 +9,6 @@ for design in sculler squirt browser snapper bobber grappler gulper; do
 done
 # Each level's example creature, which levelcheck plays it with.
 "$gen" diver --design sculler > data/levels/tutorials/full/example.json
-"$gen" racer --design sculler > data/levels/races/drift/example.json
+"$gen" racer --design dart > data/levels/races/drift/example.json
+"$gen" sprinter --design dart > data/levels/races/sprint/example.json
 "$gen" grazer --design browser > data/levels/sandbox/example.json

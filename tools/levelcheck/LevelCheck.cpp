@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 
 #include "app/AppState.h"
@@ -21,6 +22,7 @@
 #include "app/TimeKeeper.h"
 #include "bindings/ScriptBindings.h"
 #include "body/Creature.h"
+#include "body/DishEngine.h"
 #include "gui/ShellGuiServices.h"
 #include "platform/Files.h"
 #include "platform/InputState.h"
@@ -190,8 +192,13 @@ Outcome Session::Play(const std::string& level, const std::string& creatureText,
   }
   const int limit = static_cast<int>(limitSeconds * 1000.0f / kStepMs);
   int ticks = 0;
+  // The creatures the level raced against the player's.
+  std::set<std::string> rivals;
   for (; ticks < limit && !played->complete && !window->ending; ++ticks) {
     s.Tick(*window);
+    for (const auto& creature : window->dish->creatures) {
+      if (creature.get() != window->Player() && !creature->IsDestroyed()) rivals.insert(creature->Name());
+    }
     // A race asks for its contestants: the creature runs alone.
     ContestantModal* chooser = window->contestantModal.get();
     if (chooser != nullptr && chooser->active && !race) {
@@ -207,12 +214,17 @@ Outcome Session::Play(const std::string& level, const std::string& creatureText,
     if (outcome.kind == Outcome::kNotWon) outcome.why = "the creature did not last";
   } else if (!played->complete) {
     outcome.why = ticks >= limit ? "the time ran out" : "the level ended";
+  } else if (!played->won) {
+    outcome.why = "the level was lost: " + played->raceEnd.message;
   } else if (race) {
     const auto& times = played->raceEnd.times;
     const bool finished =
         std::any_of(times.begin(), times.end(), [&](const auto& row) { return row.first == creatureName; });
     outcome.kind = finished ? Outcome::kWon : Outcome::kNotWon;
     if (!finished) outcome.why = "the race ended without it";
+  } else if (const auto& times = played->raceEnd.times; !times.empty() && rivals.count(times.front().first) > 0) {
+    // A race against the level's own creatures is won only ahead of them.
+    outcome.why = "the " + times.front().first + " finished first";
   } else {
     outcome.kind = Outcome::kWon;
   }
