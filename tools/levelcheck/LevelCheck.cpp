@@ -57,8 +57,8 @@ std::string ReadWhole(const std::string& path) {
   return text.str();
 }
 
-// A level without a goal never completes: its script calls no complete
-// (uncomplete and comments aside).
+// A level without a goal never ends: its script calls neither complete
+// nor lose (uncomplete and comments aside).
 bool HasGoal(const std::string& script) {
   std::istringstream lines(script);
   std::string line;
@@ -68,6 +68,7 @@ bool HasGoal(const std::string& script) {
     for (size_t at = line.find("complete("); at != std::string::npos; at = line.find("complete(", at + 1)) {
       if (at < 2 || line.compare(at - 2, 2, "un") != 0) return true;
     }
+    if (line.find(".lose(") != std::string::npos) return true;
   }
   return false;
 }
@@ -208,14 +209,14 @@ Outcome Session::Play(const std::string& level, const std::string& creatureText,
     }
   }
   outcome.seconds = static_cast<float>(ticks) * kStepMs / 1000.0f;
-  if (!goal) {
+  if (played->complete && !played->won) {
+    outcome.why = "the level was lost: " + played->raceEnd.message;
+  } else if (!goal) {
     // Nothing to win: the creature has to last the whole play.
     outcome.kind = window->Player() != nullptr ? Outcome::kNoGoal : Outcome::kNotWon;
     if (outcome.kind == Outcome::kNotWon) outcome.why = "the creature did not last";
   } else if (!played->complete) {
     outcome.why = ticks >= limit ? "the time ran out" : "the level ended";
-  } else if (!played->won) {
-    outcome.why = "the level was lost: " + played->raceEnd.message;
   } else if (race) {
     const auto& times = played->raceEnd.times;
     const bool finished =
