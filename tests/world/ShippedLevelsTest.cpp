@@ -66,7 +66,8 @@ class ShippedLevelsTest : public playtest::PlayTest {
 };
 
 TEST_F(ShippedLevelsTest, BothLevelsPlayNineHundredLiveFrames) {
-  for (const char* name : {"tutorials/full/level.mc", "sandbox/level.mc"}) {
+  for (const char* name :
+       {"tutorials/full/level.mc", "tutorials/steer/level.mc", "tutorials/light/level.mc", "sandbox/level.mc"}) {
     SCOPED_TRACE(name);
     logLines.clear();
     PlayShipped(name);
@@ -147,7 +148,7 @@ TEST_F(ShippedLevelsTest, TheTutorialLeadsStepByStepToItsGoalAndOpensTheRace) {
   EXPECT_TRUE(TheLevel().complete);
   EXPECT_EQ(TheLevel().raceEnd.message, "You reached the goal!");
   EXPECT_EQ(workshop->objective, "");
-  EXPECT_EQ(TheLevel().dot->unlockOnWin, std::vector<std::string>{"Drift Race"});
+  EXPECT_EQ(TheLevel().dot->unlockOnWin, (std::vector<std::string>{"Steering", "Drift Race"}));
   EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 
