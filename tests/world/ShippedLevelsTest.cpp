@@ -278,7 +278,7 @@ TEST_F(ShippedLevelsTest, TheSteeringAndSeeingTutorialsWantWhatTheyTeach) {
     const char* next;
   };
   const Case cases[] = {
-      {"tutorials/steer", "goal", "No key neuron to steer with: press Escape and finish the steps",
+      {"tutorials/steer", "goal", "No key neuron: press Escape and finish the steps",
        "Go live, then hold the arrow keys to steer over the wall", "You steered round the wall!", "Into the Light"},
       {"tutorials/light", "light", "No eye wired to a jet: press Escape and finish the steps",
        "Go live: the eyes turn your creature toward the light", "You swam into the light!", "Grazing"},
