@@ -12,3 +12,5 @@ done
 "$gen" racer --design dart > data/levels/races/drift/example.json
 "$gen" sprinter --design dart > data/levels/races/sprint/example.json
 "$gen" grazer --design browser > data/levels/sandbox/example.json
+"$gen" steerer --design steerer > data/levels/tutorials/steer/example.json
+"$gen" seeker --design seeker > data/levels/tutorials/light/example.json
