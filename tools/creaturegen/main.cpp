@@ -82,6 +82,10 @@ const std::vector<Design>& Designs() {
        60},
       // A mouth ahead and three fins.
       {"gulper", {{"mouth", 0, 12, false}, {"fin", 120, 14, true}, {"fin", 180, 14, true}, {"fin", 240, 14, true}}, 100},
+      // A mouth ahead, a jet behind: it swims straight into what lies ahead.
+      {"forager", {{"mouth", 0, 12, false}, {"jet", 180, 12, true}}, 60},
+      // A sucker below that grips whenever its pacemaker beats, a fin behind.
+      {"clinger", {{"sucker", 90, 12, true}, {"fin", 180, 14, false}}, 80},
   };
   return designs;
 }
