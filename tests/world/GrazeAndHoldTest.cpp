@@ -1,0 +1,213 @@
+// The two tutorial steps after the first dive, played headless with the
+// shipped data: Grazing (eat three plankton in one dive) and Hold Fast
+// (stay by the rock against the current for ten seconds). Each asks for
+// what the creature still lacks, and only a creature built for the idea
+// wins.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "body/Creature.h"
+#include "platform/Files.h"
+#include "world/ItemTypes.h"
+#include "world/LevelDot.h"
+#include "world/PlayFixture.h"
+#include "world/RecordingWorkshop.h"
+
+namespace {
+
+constexpr const char* kGrazing = "tutorials/eat/level.mc";
+constexpr const char* kHoldFast = "tutorials/grab/level.mc";
+
+class GrazeAndHoldTest : public playtest::PlayTest {
+ protected:
+  void SetUp() override {
+    PlayTest::SetUp();
+    Files::SetDataRoot(SourceDir() + "/data/");
+    EmptyAssetCaches();
+    SetGameWorkshopMaker([this](GameWindow&) {
+      auto made = std::make_unique<RecordingWorkshop>();
+      workshop = made.get();
+      return made;
+    });
+  }
+  void PlayShipped(const std::string& name) {
+    window = std::make_unique<GameWindow>();
+    currentGameWindow = window.get();
+    window->Start(services);
+    window->level = std::make_unique<Level>();
+    window->level->InitFromScript(name);
+    LoadRest();
+  }
+  // A shipped creature file (under data/), without its synapses when
+  // unwired: its limbs are there, nothing drives them.
+  static nlohmann::ordered_json Shipped(const std::string& path, bool unwired = false) {
+    std::ifstream in(SourceDir() + "/data/" + path);
+    std::stringstream text;
+    text << in.rdbuf();
+    auto document = nlohmann::ordered_json::parse(text.str());
+    if (unwired) {
+      for (auto& biobit : document[4]) biobit.erase("syns");
+    }
+    return document;
+  }
+  void Adopt(const nlohmann::ordered_json& document) { ASSERT_TRUE(window->AdoptPlayerCreature(document)); }
+  int ErrorLines() const { return Logged("ERROR"); }
+  // Plankton as a mouth takes it: the item is destroyed, and the dish drops
+  // it at its next item update.
+  void EatPlankton(int n) {
+    for (const auto& item : window->dish->items) {
+      if (n > 0 && dynamic_cast<ItemPlankton*>(item.get()) != nullptr && !item->dead) {
+        item->Destroy();
+        --n;
+      }
+    }
+    ASSERT_EQ(n, 0) << "too little plankton";
+  }
+  RecordingWorkshop* workshop = nullptr;
+};
+
+// Editing, the objective and the pointer follow what the creature lacks,
+// in either direction.
+TEST_F(GrazeAndHoldTest, EachStepAsksForWhatTheCreatureStillLacks) {
+  struct Row {
+    const char* level;
+    const char* creature;
+    bool unwired;
+    const char* objective;
+    const char* pointer;
+  };
+  const Row rows[] = {
+      {kGrazing, "creatures/sculler.json", false, "Add a mouth to your creature", "510, 605"},
+      {kGrazing, "levels/tutorials/eat/example.json", true, "Make it swim: wire a pacemaker to a motor neuron",
+       "530, 625"},
+      {kGrazing, "creatures/browser.json", false, "Go live and eat 3 plankton", "540, 635"},
+      {kGrazing, "creatures/drifter.json", false, "Add a mouth to your creature", "510, 605"},
+      {kHoldFast, "creatures/gulper.json", false, "Add a sucker to your creature", "510, 605"},
+      {kHoldFast, "levels/tutorials/grab/example.json", true, "Wire a pacemaker to the sucker's cell so it grips",
+       "530, 625"},
+      {kHoldFast, "levels/tutorials/grab/example.json", false, "Go live and hold on by the glowing rock",
+       "540, 635"},
+      {kHoldFast, "creatures/drifter.json", false, "Add a sucker to your creature", "510, 605"},
+  };
+  for (const char* level : {kGrazing, kHoldFast}) {
+    SCOPED_TRACE(level);
+    logLines.clear();
+    PlayShipped(level);
+    for (const Row& row : rows) {
+      if (std::string(row.level) != level) continue;
+      SCOPED_TRACE(row.creature);
+      Adopt(Shipped(row.creature, row.unwired));
+      Tick();
+      EXPECT_EQ(workshop->objective, row.objective);
+      EXPECT_TRUE(TheLevel().tutorialPointer.shown);
+      EXPECT_EQ(TheLevel().tutorialPointer.position.ToString(true), row.pointer);
+    }
+    EXPECT_EQ(ErrorLines(), 0);
+  }
+}
+
+// Live, three plankton gone in the dive win Grazing only for a creature
+// that has a mouth and swims; plankton gone before the dive do not count.
+TEST_F(GrazeAndHoldTest, GrazingWantsAMouthAndASwimmer) {
+  struct Row {
+    const char* creature;
+    bool unwired;
+    bool wins;
+    const char* objective;  // after two plankton and after the third
+  };
+  const Row rows[] = {
+      {"levels/tutorials/eat/example.json", false, true, "Eat 1 more plankton"},
+      {"creatures/browser.json", false, true, "Eat 1 more plankton"},
+      {"creatures/sculler.json", false, false, "No mouth, no meal: press Escape and add one"},
+      {"levels/tutorials/eat/example.json", true, false, "Only drifting: press Escape and make it swim"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.creature) + (row.unwired ? " unwired" : ""));
+    logLines.clear();
+    PlayShipped(kGrazing);
+    Adopt(Shipped(row.creature, row.unwired));
+    EatPlankton(2);  // before the dive
+    Tick(2);
+    window->SetLive(true);
+    Tick();
+    EatPlankton(2);
+    Tick(2);
+    EXPECT_FALSE(TheLevel().complete);
+    EXPECT_EQ(workshop->objective, row.objective);
+    EatPlankton(1);
+    Tick(2);
+    EXPECT_EQ(TheLevel().complete, row.wins);
+    if (row.wins) EXPECT_EQ(TheLevel().raceEnd.message, "Well fed!");
+    EXPECT_EQ(ErrorLines(), 0);
+  }
+}
+
+// Live, Hold Fast counts ten seconds by the rock for a creature with a
+// sucker: torn away, the count starts again; without one it never counts.
+TEST_F(GrazeAndHoldTest, HoldFastCountsTenSecondsByTheRock) {
+  struct Row {
+    const char* creature;
+    bool wins;
+  };
+  const Row rows[] = {{"levels/tutorials/grab/example.json", true}, {"creatures/sculler.json", false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.creature);
+    logLines.clear();
+    PlayShipped(kHoldFast);
+    Adopt(Shipped(row.creature));
+    window->SetLive(true);
+    const Vector2 rock = window->room->GetMarker("rock");
+    auto holdFor = [&](int ticks) {
+      for (int i = 0; i < ticks && !TheLevel().complete; ++i) {
+        window->Player()->SetPosition(rock, 0.0f);
+        Tick();
+      }
+    };
+    holdFor(500);  // 8 s
+    window->Player()->SetPosition(Vector2(rock.x + 400, rock.y - 100), 0.0f);
+    Tick();
+    EXPECT_FALSE(TheLevel().complete);
+    if (row.wins) EXPECT_EQ(workshop->objective, "Swept away: get back to the rock and grip it");
+    holdFor(500);
+    EXPECT_FALSE(TheLevel().complete) << "the count started again";
+    holdFor(200);
+    EXPECT_EQ(TheLevel().complete, row.wins);
+    if (row.wins) {
+      EXPECT_EQ(TheLevel().raceEnd.message, "You held fast!");
+    } else {
+      EXPECT_EQ(workshop->objective, "Nothing to hold with: press Escape and add a sucker");
+    }
+    EXPECT_EQ(ErrorLines(), 0);
+  }
+}
+
+// The chain: each opens the next, and the complete bar's "next >" leaves
+// for the map while "< back" returns to editing.
+TEST_F(GrazeAndHoldTest, TheBarLeavesOrGoesBackAndTheChainGoesOn) {
+  struct Row {
+    const char* level;
+    const char* next;
+  };
+  for (const Row& row : {Row{kGrazing, "Hold Fast"}, Row{kHoldFast, "The Shallows"}}) {
+    for (const char* button : {"level_complete_back", "level_complete_next"}) {
+      SCOPED_TRACE(std::string(row.level) + " " + button);
+      logLines.clear();
+      PlayShipped(row.level);
+      Level& level = TheLevel();
+      EXPECT_EQ(level.dot->nextLevel, row.next);
+      EXPECT_TRUE(level.dot->startLocked);
+      window->SetLive(true);
+      level.Complete("");
+      level.RunScriptEvent(Level::kEvent, button);
+      Tick();
+      const bool back = std::string(button) == "level_complete_back";
+      if (back) EXPECT_FALSE(window->live);
+      EXPECT_EQ(window->ending, !back);
+      EXPECT_EQ(ErrorLines(), 0);
+    }
+  }
+}
+
+}  // namespace
