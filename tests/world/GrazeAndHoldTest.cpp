@@ -183,6 +183,34 @@ TEST_F(GrazeAndHoldTest, HoldFastCountsTenSecondsByTheRock) {
   }
 }
 
+// Played for real: each level's example wins it, and the same body with
+// nothing driving its limbs loses (it never swims to the plankton; the
+// current tears it off the rock).
+TEST_F(GrazeAndHoldTest, TheExamplesWinAndTheirUnwiredBodiesLose) {
+  struct Row {
+    const char* level;
+    const char* creature;
+    bool unwired;
+  };
+  const Row rows[] = {
+      {kGrazing, "levels/tutorials/eat/example.json", false},
+      {kGrazing, "levels/tutorials/eat/example.json", true},
+      {kHoldFast, "levels/tutorials/grab/example.json", false},
+      {kHoldFast, "levels/tutorials/grab/example.json", true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.level) + (row.unwired ? " unwired" : ""));
+    logLines.clear();
+    PlayShipped(row.level);
+    Adopt(Shipped(row.creature, row.unwired));
+    Tick();
+    window->SetLive(true);
+    for (int i = 0; i < 1000 && !TheLevel().complete; ++i) Tick();  // 16 s
+    EXPECT_EQ(TheLevel().complete, !row.unwired);
+    EXPECT_EQ(ErrorLines(), 0);
+  }
+}
+
 // The chain: each opens the next, and the complete bar's "next >" leaves
 // for the map while "< back" returns to editing.
 TEST_F(GrazeAndHoldTest, TheBarLeavesOrGoesBackAndTheChainGoesOn) {
