@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "body/Creature.h"
+#include "brain/Brain.h"
 #include "platform/Files.h"
 #include "world/ItemTypes.h"
 #include "world/LevelDot.h"
@@ -40,15 +41,22 @@ class GrazeAndHoldTest : public playtest::PlayTest {
     window->level->InitFromScript(name);
     LoadRest();
   }
-  // A shipped creature file (under data/), without its synapses when
-  // unwired: its limbs are there, nothing drives them.
-  static nlohmann::ordered_json Shipped(const std::string& path, bool unwired = false) {
+  // What a test takes out of a shipped creature: nothing, every synapse
+  // (its limbs are there, nothing drives them) or its pacemakers too.
+  enum Cut { kWhole, kUnwired, kNoPacemaker };
+  static nlohmann::ordered_json Shipped(const std::string& path, Cut cut = kWhole) {
     std::ifstream in(SourceDir() + "/data/" + path);
     std::stringstream text;
     text << in.rdbuf();
     auto document = nlohmann::ordered_json::parse(text.str());
-    if (unwired) {
-      for (auto& biobit : document[4]) biobit.erase("syns");
+    auto& biobits = document[4];
+    if (cut != kWhole) {
+      for (auto& biobit : biobits) biobit.erase("syns");
+    }
+    if (cut == kNoPacemaker) {
+      for (size_t i = biobits.size(); i-- > 0;) {
+        if (biobits[i].value("name", "") == "pacemaker") biobits.erase(i);
+      }
     }
     return document;
   }
@@ -74,22 +82,26 @@ TEST_F(GrazeAndHoldTest, EachStepAsksForWhatTheCreatureStillLacks) {
   struct Row {
     const char* level;
     const char* creature;
-    bool unwired;
+    Cut cut;
+    int mode;  // of the workshop: 0 brain, 1 body
     const char* objective;
-    const char* pointer;
+    const char* pointer;  // "" where the pointer is hidden
   };
+  const char* const kGrazer = "levels/tutorials/eat/example.json";
+  const char* const kClinger = "levels/tutorials/grab/example.json";
   const Row rows[] = {
-      {kGrazing, "creatures/sculler.json", false, "Add a mouth to your creature", "510, 605"},
-      {kGrazing, "levels/tutorials/eat/example.json", true, "Make it swim: wire a pacemaker to a motor neuron",
-       "530, 625"},
-      {kGrazing, "creatures/browser.json", false, "Go live and eat 3 plankton", "540, 635"},
-      {kGrazing, "creatures/drifter.json", false, "Add a mouth to your creature", "510, 605"},
-      {kHoldFast, "creatures/gulper.json", false, "Add a sucker to your creature", "510, 605"},
-      {kHoldFast, "levels/tutorials/grab/example.json", true, "Wire a pacemaker to the sucker's cell so it grips",
-       "530, 625"},
-      {kHoldFast, "levels/tutorials/grab/example.json", false, "Go live and hold on by the glowing rock",
-       "540, 635"},
-      {kHoldFast, "creatures/drifter.json", false, "Add a sucker to your creature", "510, 605"},
+      {kGrazing, "creatures/sculler.json", kWhole, 1, "Add a mouth to your creature", "510, 605"},
+      {kGrazing, kGrazer, kNoPacemaker, 1, "Make it swim: paint a pacemaker neuron in the brain", "530, 625"},
+      {kGrazing, kGrazer, kUnwired, 1, "Drag from the pacemaker to a motor neuron", "530, 625"},
+      {kGrazing, kGrazer, kUnwired, 0, "Drag from the pacemaker to a motor neuron", "circuit"},
+      {kGrazing, "creatures/browser.json", kWhole, 1, "Go live and eat 3 plankton", "540, 635"},
+      {kGrazing, "creatures/drifter.json", kWhole, 1, "Add a mouth to your creature", "510, 605"},
+      {kHoldFast, "creatures/gulper.json", kWhole, 1, "Add a sucker to your creature", "510, 605"},
+      {kHoldFast, kClinger, kNoPacemaker, 1, "Paint a pacemaker neuron in the brain", "530, 625"},
+      {kHoldFast, kClinger, kUnwired, 1, "Drag from the pacemaker to the sucker's neuron", "530, 625"},
+      {kHoldFast, kClinger, kUnwired, 0, "Drag from the pacemaker to the sucker's neuron", "circuit"},
+      {kHoldFast, kClinger, kWhole, 1, "Go live and hold on by the glowing rock", "540, 635"},
+      {kHoldFast, "creatures/drifter.json", kWhole, 1, "Add a sucker to your creature", "510, 605"},
   };
   for (const char* level : {kGrazing, kHoldFast}) {
     SCOPED_TRACE(level);
@@ -97,12 +109,21 @@ TEST_F(GrazeAndHoldTest, EachStepAsksForWhatTheCreatureStillLacks) {
     PlayShipped(level);
     for (const Row& row : rows) {
       if (std::string(row.level) != level) continue;
-      SCOPED_TRACE(row.creature);
-      Adopt(Shipped(row.creature, row.unwired));
+      SCOPED_TRACE(std::string(row.creature) + " cut " + std::to_string(row.cut) + " mode " + std::to_string(row.mode));
+      workshop->mode = row.mode;
+      Adopt(Shipped(row.creature, row.cut));
       Tick();
       EXPECT_EQ(workshop->objective, row.objective);
       EXPECT_TRUE(TheLevel().tutorialPointer.shown);
-      EXPECT_EQ(TheLevel().tutorialPointer.position.ToString(true), row.pointer);
+      if (std::string(row.pointer) == "circuit") {
+        // At the neuron to connect to: its biobit's id is the stand-in x.
+        const float x = TheLevel().tutorialPointer.position.x;
+        const Biobit* target = window->Player()->brain->FindBiobit(static_cast<int>(x));
+        ASSERT_NE(target, nullptr);
+        EXPECT_EQ(target->name, std::string(row.level) == kGrazing ? "motor" : "sucker");
+      } else {
+        EXPECT_EQ(TheLevel().tutorialPointer.position.ToString(true), row.pointer);
+      }
     }
     EXPECT_EQ(ErrorLines(), 0);
   }
@@ -113,21 +134,21 @@ TEST_F(GrazeAndHoldTest, EachStepAsksForWhatTheCreatureStillLacks) {
 TEST_F(GrazeAndHoldTest, GrazingWantsAMouthAndASwimmer) {
   struct Row {
     const char* creature;
-    bool unwired;
+    Cut cut;
     bool wins;
-    const char* objective;  // after two plankton and after the third
+    const char* objective;  // after two plankton
   };
   const Row rows[] = {
-      {"levels/tutorials/eat/example.json", false, true, "Eat 1 more plankton"},
-      {"creatures/browser.json", false, true, "Eat 1 more plankton"},
-      {"creatures/sculler.json", false, false, "No mouth, no meal: press Escape and add one"},
-      {"levels/tutorials/eat/example.json", true, false, "Only drifting: press Escape and make it swim"},
+      {"levels/tutorials/eat/example.json", kWhole, true, "Eat 1 more plankton"},
+      {"creatures/browser.json", kWhole, true, "Eat 1 more plankton"},
+      {"creatures/sculler.json", kWhole, false, "No mouth, no meal: press Escape and add one"},
+      {"levels/tutorials/eat/example.json", kUnwired, false, "Only drifting: press Escape and make it swim"},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(std::string(row.creature) + (row.unwired ? " unwired" : ""));
+    SCOPED_TRACE(std::string(row.creature) + " cut " + std::to_string(row.cut));
     logLines.clear();
     PlayShipped(kGrazing);
-    Adopt(Shipped(row.creature, row.unwired));
+    Adopt(Shipped(row.creature, row.cut));
     EatPlankton(2);  // before the dive
     Tick(2);
     window->SetLive(true);
@@ -189,20 +210,14 @@ TEST_F(GrazeAndHoldTest, HoldFastCountsTenSecondsByTheRock) {
 TEST_F(GrazeAndHoldTest, TheExamplesWinAndTheirUnwiredBodiesLose) {
   struct Row {
     const char* level;
-    const char* creature;
     bool unwired;
   };
-  const Row rows[] = {
-      {kGrazing, "levels/tutorials/eat/example.json", false},
-      {kGrazing, "levels/tutorials/eat/example.json", true},
-      {kHoldFast, "levels/tutorials/grab/example.json", false},
-      {kHoldFast, "levels/tutorials/grab/example.json", true},
-  };
-  for (const Row& row : rows) {
+  for (const Row& row : {Row{kGrazing, false}, Row{kGrazing, true}, Row{kHoldFast, false}, Row{kHoldFast, true}}) {
     SCOPED_TRACE(std::string(row.level) + (row.unwired ? " unwired" : ""));
     logLines.clear();
     PlayShipped(row.level);
-    Adopt(Shipped(row.creature, row.unwired));
+    const std::string folder = std::string(row.level).substr(0, std::string(row.level).rfind('/'));
+    Adopt(Shipped("levels/" + folder + "/example.json", row.unwired ? kUnwired : kWhole));
     Tick();
     window->SetLive(true);
     for (int i = 0; i < 1000 && !TheLevel().complete; ++i) Tick();  // 16 s
