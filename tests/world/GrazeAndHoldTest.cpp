@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "body/Creature.h"
@@ -42,15 +43,28 @@ class GrazeAndHoldTest : public playtest::PlayTest {
     LoadRest();
   }
   // What a test takes out of a shipped creature: nothing, every synapse
-  // (its limbs are there, nothing drives them) or its pacemakers too.
-  enum Cut { kWhole, kUnwired, kNoPacemaker };
+  // (its limbs are there, nothing drives them), its pacemakers too, or
+  // every synapse but those onto a jet.
+  enum Cut { kWhole, kUnwired, kNoPacemaker, kJetOnly };
   static nlohmann::ordered_json Shipped(const std::string& path, Cut cut = kWhole) {
     std::ifstream in(SourceDir() + "/data/" + path);
     std::stringstream text;
     text << in.rdbuf();
     auto document = nlohmann::ordered_json::parse(text.str());
     auto& biobits = document[4];
-    if (cut != kWhole) {
+    if (cut == kJetOnly) {
+      std::set<int> jets;
+      for (const auto& biobit : biobits) {
+        if (biobit.value("name", "") == "jet") jets.insert(biobit.value("id", 0));
+      }
+      for (auto& biobit : biobits) {
+        if (!biobit.contains("syns")) continue;
+        auto& syns = biobit["syns"];
+        for (size_t i = syns.size(); i-- > 0;) {
+          if (jets.count(syns[i].value("post", 0)) == 0) syns.erase(i);
+        }
+      }
+    } else if (cut != kWhole) {
       for (auto& biobit : biobits) biobit.erase("syns");
     }
     if (cut == kNoPacemaker) {
@@ -92,8 +106,9 @@ TEST_F(GrazeAndHoldTest, EachStepAsksForWhatTheCreatureStillLacks) {
   const Row rows[] = {
       {kGrazing, "creatures/sculler.json", kWhole, 1, "Add a mouth to your creature", "510, 605"},
       {kGrazing, kGrazer, kNoPacemaker, 1, "Make it swim: paint a pacemaker neuron in the brain", "530, 625"},
-      {kGrazing, kGrazer, kUnwired, 1, "Drag from the pacemaker to a motor neuron", "530, 625"},
-      {kGrazing, kGrazer, kUnwired, 0, "Drag from the pacemaker to a motor neuron", "circuit"},
+      {kGrazing, kGrazer, kUnwired, 1, "Drag from the pacemaker to a motor or jet neuron", "530, 625"},
+      {kGrazing, kGrazer, kUnwired, 0, "Drag from the pacemaker to a motor or jet neuron", "circuit"},
+      {kGrazing, kGrazer, kJetOnly, 1, "Go live and eat 3 plankton", "540, 635"},
       {kGrazing, "creatures/browser.json", kWhole, 1, "Go live and eat 3 plankton", "540, 635"},
       {kGrazing, "creatures/drifter.json", kWhole, 1, "Add a mouth to your creature", "510, 605"},
       {kHoldFast, "creatures/gulper.json", kWhole, 1, "Add a sucker to your creature", "510, 605"},
@@ -141,6 +156,7 @@ TEST_F(GrazeAndHoldTest, GrazingWantsAMouthAndASwimmer) {
   const Row rows[] = {
       {"levels/tutorials/eat/example.json", kWhole, true, "Eat 1 more plankton"},
       {"creatures/browser.json", kWhole, true, "Eat 1 more plankton"},
+      {"levels/tutorials/eat/example.json", kJetOnly, true, "Eat 1 more plankton"},
       {"creatures/sculler.json", kWhole, false, "No mouth, no meal: press Escape and add one"},
       {"levels/tutorials/eat/example.json", kUnwired, false, "Only drifting: press Escape and make it swim"},
   };
