@@ -135,7 +135,7 @@ TEST_F(GrazeAndHoldTest, EachStepAsksForWhatTheCreatureStillLacks) {
         const float x = TheLevel().tutorialPointer.position.x;
         const Biobit* target = window->Player()->brain->FindBiobit(static_cast<int>(x));
         ASSERT_NE(target, nullptr);
-        EXPECT_EQ(target->name, std::string(row.level) == kGrazing ? "motor" : "sucker");
+        EXPECT_EQ(target->name, std::string(row.level) == kGrazing ? "jet" : "sucker");
       } else {
         EXPECT_EQ(TheLevel().tutorialPointer.position.ToString(true), row.pointer);
       }
