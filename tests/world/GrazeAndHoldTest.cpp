@@ -1,8 +1,8 @@
 // The two tutorial steps after the first dive, played headless with the
 // shipped data: Grazing (eat three plankton in one dive) and Hold Fast
-// (stay by the rock against the current for ten seconds). Each asks for
-// what the creature still lacks, and only a creature built for the idea
-// wins.
+// (grip the floor against the current before the light and hold still for
+// ten seconds). Each asks for what the creature still lacks, and only a
+// creature built for the idea wins.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -115,7 +115,7 @@ TEST_F(GrazeAndHoldTest, EachStepAsksForWhatTheCreatureStillLacks) {
       {kHoldFast, kClinger, kNoPacemaker, 1, "Paint a pacemaker neuron in the brain", "530, 625"},
       {kHoldFast, kClinger, kUnwired, 1, "Drag from the pacemaker to the sucker's neuron", "530, 625"},
       {kHoldFast, kClinger, kUnwired, 0, "Drag from the pacemaker to the sucker's neuron", "circuit"},
-      {kHoldFast, kClinger, kWhole, 1, "Go live and hold on by the glowing rock", "540, 635"},
+      {kHoldFast, kClinger, kWhole, 1, "Go live and grip the rock before the light", "540, 635"},
       {kHoldFast, "creatures/drifter.json", kWhole, 1, "Add a sucker to your creature", "510, 605"},
   };
   for (const char* level : {kGrazing, kHoldFast}) {
@@ -181,9 +181,10 @@ TEST_F(GrazeAndHoldTest, GrazingWantsAMouthAndASwimmer) {
   }
 }
 
-// Live, Hold Fast counts ten seconds by the rock for a creature with a
-// sucker: torn away, the count starts again; without one it never counts.
-TEST_F(GrazeAndHoldTest, HoldFastCountsTenSecondsByTheRock) {
+// Live, Hold Fast counts ten seconds in which a creature with a sucker
+// stays put before the light: moved, the count starts again; carried past
+// the light, it stops; without a sucker it never counts.
+TEST_F(GrazeAndHoldTest, HoldFastCountsTenStillSecondsBeforeTheLight) {
   struct Row {
     const char* creature;
     bool wins;
@@ -195,27 +196,25 @@ TEST_F(GrazeAndHoldTest, HoldFastCountsTenSecondsByTheRock) {
     PlayShipped(kHoldFast);
     Adopt(Shipped(row.creature));
     window->SetLive(true);
-    const Vector2 rock = window->room->GetMarker("rock");
-    auto holdFor = [&](int ticks) {
+    const Vector2 start = window->room->GetMarker("start");
+    const Vector2 light = window->room->GetMarker("light");
+    auto holdAt = [&](Vector2 at, int ticks) {
       for (int i = 0; i < ticks && !TheLevel().complete; ++i) {
-        window->Player()->SetPosition(rock, 0.0f);
+        window->Player()->SetPosition(at, 0.0f);
         Tick();
       }
     };
-    holdFor(500);  // 8 s
-    window->Player()->SetPosition(Vector2(rock.x + 400, rock.y - 100), 0.0f);
-    Tick();
+    holdAt(Vector2(light.x + 100, light.y), 2);
+    EXPECT_EQ(workshop->objective, row.wins ? "Swept past the light: press Escape and try again"
+                                            : "Nothing to hold with: press Escape and add a sucker");
+    holdAt(start, 500);  // 8 s
     EXPECT_FALSE(TheLevel().complete);
-    if (row.wins) EXPECT_EQ(workshop->objective, "Swept away: get back to the rock and grip it");
-    holdFor(500);
+    const Vector2 above(start.x, start.y - 60);
+    holdAt(above, 500);
     EXPECT_FALSE(TheLevel().complete) << "the count started again";
-    holdFor(200);
+    holdAt(above, 200);
     EXPECT_EQ(TheLevel().complete, row.wins);
-    if (row.wins) {
-      EXPECT_EQ(TheLevel().raceEnd.message, "You held fast!");
-    } else {
-      EXPECT_EQ(workshop->objective, "Nothing to hold with: press Escape and add a sucker");
-    }
+    if (row.wins) EXPECT_EQ(TheLevel().raceEnd.message, "You held fast!");
     EXPECT_EQ(ErrorLines(), 0);
   }
 }
