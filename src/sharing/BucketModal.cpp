@@ -30,11 +30,7 @@ BucketModal::~BucketModal() = default;
 void BucketModal::Build() {
   AddBackdrop();
   AddPanel();
-  title = Make<ZelGuiLabel>();
-  title->Init(kTitle, "rawengulkPcs", 0, static_cast<int>(kTitleY));
-  title->colour = ZelColor(1, 1, 1, 1);
-  title->SetParent(panel, 2, 2, 0);
-  title->centred = true;
+  title = AddTitle(kTitle);
   AddTwoButtons("Enter", "Cancel");
   AddNameBox(kMaxLength);
   nameBox->allowLower = false;

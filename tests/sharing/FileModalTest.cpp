@@ -88,22 +88,6 @@ class FileModalTest : public filetest::FileWindowTest {
   int ended = 0;
 };
 
-// A label on the panel's dark middle (about 0x1A202A) can be read.
-void ExpectLegible(const ZelGuiLabel& label) {
-  const ZelColor& c = label.colour;
-  EXPECT_GT(std::min({c.GetR(), c.GetG(), c.GetB()}), 0.6f) << "'" << label.text << "' cannot be read";
-}
-
-// A dialog's title: legible, in the lighter band along the panel's top
-// (rows 22 to 97 of 440).
-void ExpectTitleInTheBand(ZelGuiLabel& title, ZelGuiElement& panel) {
-  EXPECT_FALSE(title.text.empty());
-  ExpectLegible(title);
-  const float middle = title.GetTopLeft().y + title.size.y / 2 - panel.ComputeScreenPosition().y;
-  EXPECT_GT(middle, -220 + 22);
-  EXPECT_LT(middle, -220 + 97) << "'" << title.text << "' is not in the band";
-}
-
 TEST_F(FileModalTest, PoolChooserClosesWithAPoolTheServerKnows) {
   BucketModal chooser;
   chooser.Build();
@@ -124,8 +108,8 @@ TEST_F(FileModalTest, PoolChooserClosesWithAPoolTheServerKnows) {
 
   open("reef");
   EXPECT_EQ(chooser.nameBox->text, "REEF");
-  ExpectTitleInTheBand(*chooser.title, *chooser.panel);
-  ExpectLegible(*chooser.message);
+  guitest::ExpectTitleInTheBand(*chooser.title, *chooser.panel);
+  guitest::ExpectLegible(*chooser.message);
   open("");
   EXPECT_EQ(chooser.nameBox->placeholder, "server name");
   for (char c : std::string("ab-.9_ !xyz0123456789abcdefgh")) {
@@ -211,7 +195,7 @@ TEST_F(FileModalTest, LeftButtonFollowsStateTargetAndName) {
       EXPECT_EQ(Hex(Left()->colour), c.colour);
     }
   }
-  ExpectTitleInTheBand(*window.selector.title, *window.selector.panel);
+  guitest::ExpectTitleInTheBand(*window.selector.title, *window.selector.panel);
 }
 
 TEST_F(FileModalTest, ListShortensFiltersAndChoosesByFullName) {
