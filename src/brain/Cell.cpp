@@ -49,7 +49,8 @@ void Cell::Update(float dt) {
     Log("ERROR: the voltage of cell " + std::to_string(id) + " " + GetShortName(true) +
         " diverged; its diverging nodes were reset to their starting voltage");
   }
-  for (Biobit* b : biobits) b->Simulate(dt);
+  const int step = ChannelStepFor(dt);
+  for (Biobit* b : biobits) b->SimulateStep(step);
 }
 
 void Cell::SetupSolver() {

@@ -10,7 +10,10 @@
 #include "brain/Brain.h"
 #include "brain/ScriptTable.h"
 #include "brain/Transmitters.h"
+#include "brain/TriggerChecks.h"
+#include "platform/InputState.h"
 #include "platform/Numbers.h"
+#include "platform/Random.h"
 
 using nlohmann::ordered_json;
 
@@ -116,8 +119,12 @@ IonTrigger* IonChannel::AddTrigger(std::unique_ptr<IonTrigger> condition) {
   if (!rules.empty()) {
     IonTrigger* last = rules.back().get();
     IonTrigger* probe = last->andConditions.empty() ? last : last->andConditions.back().get();
-    if (probe->actions.empty()) return last->AddCondition(std::move(condition));
+    if (probe->actions.empty()) {
+      RulesChanged();
+      return last->AddCondition(std::move(condition));
+    }
   }
+  RulesChanged();
   rules.push_back(std::move(condition));
   return rules.back().get();
 }
@@ -130,7 +137,13 @@ void IonChannel::Update(int step) {
     return;
   }
   for (const auto& timer : timers) timer->Update(step);
-  for (const auto& rule : rules) rule->Evaluate();
+  if (programState_ != ProgramState::kStale && programRuleCount_ != rules.size()) programState_ = ProgramState::kStale;
+  if (programState_ == ProgramState::kStale) CompileRules();
+  if (programState_ == ProgramState::kCompiled) {
+    RunCompiledRules();
+  } else {
+    for (const auto& rule : rules) rule->Evaluate();
+  }
   if (open) {
     if (openLevel < 1.0f) {
       if (openingSpeed >= 1.0f || openLevel >= 0.98f) {
@@ -147,6 +160,167 @@ void IonChannel::Update(int step) {
     }
   }
   received = 0;
+}
+
+void IonChannel::CompileRules() {
+  program_.clear();
+  slowConditions_.clear();
+  programRuleCount_ = rules.size();
+  programState_ = ProgramState::kByObjects;
+  auto condition = [this](const IonTrigger& t, RuleOp& op) {
+    if (t.channel != this) return false;
+    op.code = static_cast<uint8_t>(t.kind);
+    op.expected = t.expected;
+    switch (t.kind) {
+      case TriggerKind::kVoltage: {
+        const auto& v = static_cast<const TriggerVoltage&>(t);
+        op.threshold = v.threshold;
+        op.flag = v.above;
+        break;
+      }
+      case TriggerKind::kTimer: {
+        const auto& timer = static_cast<const TriggerTimer&>(t);
+        op.index = timer.timerIndex;
+        op.flag = timer.justFired;
+        break;
+      }
+      case TriggerKind::kTransmitter:
+        op.index = static_cast<const TriggerTransmitter&>(t).transmitter;
+        op.slow = op.index < 0 || op.index >= kTransmitterCount;  // the test logs it
+        break;
+      case TriggerKind::kLocked:
+        op.flag = static_cast<const TriggerChannelLocked&>(t).wanted;
+        break;
+      case TriggerKind::kOpen:
+        op.flag = static_cast<const TriggerChannelOpen&>(t).wanted;
+        break;
+      case TriggerKind::kKeyboard:
+        op.index = static_cast<const TriggerKeyboard&>(t).keyCode;
+        op.slow = op.index <= 0;  // an unknown name is reported by the test
+        break;
+      case TriggerKind::kRandom:
+        op.slow = true;
+        break;
+    }
+    if (op.slow) {
+      op.index = static_cast<int32_t>(slowConditions_.size());
+      slowConditions_.push_back(&t);
+    }
+    return true;
+  };
+  for (const auto& rule : rules) {
+    const IonTrigger* holder = rule->ActionHolder();
+    RuleOp header{};
+    header.actions = static_cast<int32_t>(holder->actions.size());
+    header.index = static_cast<int32_t>(1 + rule->andConditions.size());
+    program_.push_back(header);
+    RuleOp op{};
+    if (!condition(*rule, op)) return;
+    program_.push_back(op);
+    for (const auto& c : rule->andConditions) {
+      op = RuleOp{};
+      if (!condition(*c, op)) return;
+      program_.push_back(op);
+    }
+    for (size_t i = 0; i < holder->actions.size(); ++i) {
+      op = RuleOp{};
+      op.code = static_cast<uint8_t>(holder->actions[i]);
+      op.index = i < holder->actionArgs.size() ? holder->actionArgs[i] : 0;
+      // A code outside the byte would alias a real one: it does nothing.
+      if (holder->actions[i] < 0 || holder->actions[i] > 255) op.code = 255;
+      program_.push_back(op);
+    }
+  }
+  programState_ = ProgramState::kCompiled;
+}
+
+void IonChannel::RunCompiledRules() {
+  const RuleOp* op = program_.data();
+  const RuleOp* end = op + program_.size();
+  const float voltage = owner ? owner->voltage : 0.0f;
+  while (op < end) {
+    const int conditions = op->index;
+    const int actions = op->actions;
+    const RuleOp* c = op + 1;
+    const RuleOp* a = c + conditions;
+    op = a + actions;
+    // The rule's condition, then its and-conditions, up to the first that fails.
+    bool holds = true;
+    for (const RuleOp* t = c; t < a && holds; ++t) {
+      bool result;
+      if (t->slow) {
+        result = slowConditions_[static_cast<size_t>(t->index)]->Test();
+      } else {
+        switch (static_cast<TriggerKind>(t->code)) {
+          case TriggerKind::kVoltage:
+            result = t->flag ? voltage > t->threshold : voltage < t->threshold;
+            break;
+          case TriggerKind::kTimer:
+            if (t->index < 0 || static_cast<size_t>(t->index) >= timers.size()) {
+              result = false;
+            } else {
+              const Timer& timer = *timers[static_cast<size_t>(t->index)];
+              result = t->flag ? timer.fired : timer.done;
+            }
+            break;
+          case TriggerKind::kTransmitter:
+            result = (received & (1 << t->index)) != 0;
+            break;
+          case TriggerKind::kLocked:
+            result = locked == t->flag;
+            break;
+          case TriggerKind::kOpen:
+            result = open == t->flag;
+            break;
+          case TriggerKind::kKeyboard:
+            result = GameInput().Down(t->index);
+            break;
+          default:
+            result = false;
+            break;
+        }
+      }
+      holds = result == t->expected;
+    }
+    if (holds) RunActions(a, actions);
+  }
+}
+
+void IonChannel::RunActions(const RuleOp* op, int count) {
+  for (const RuleOp* end = op + count; op < end; ++op) {
+    const int argument = op->index;
+    switch (op->code) {
+      case kActionClose:
+        SetOpen(false);
+        break;
+      case kActionOpen:
+        SetOpen(true);
+        break;
+      case kActionResetTimer:
+        if (argument >= 0 && static_cast<size_t>(argument) < timers.size()) {
+          Timer& timer = *timers[static_cast<size_t>(argument)];
+          float f = std::clamp(0.95f + GameRandom::Next() * 0.05f, 0.0f, 1.0f);
+          timer.remaining = ToIntChecked(static_cast<float>(timer.duration) * f);
+          timer.done = timer.remaining <= 0;
+        }
+        break;
+      case kActionReleaseTransmitter:
+        if (argument >= 0 && argument < kTransmitterCount) {
+          released |= 1 << argument;
+        } else {
+          ReleaseTransmitter(argument);  // logs the bad index
+        }
+        break;
+      case kActionLock:
+        locked = true;
+        break;
+      case kActionUnlock:
+        locked = false;
+        break;
+      default:
+        break;
+    }
+  }
 }
 
 ordered_json SaveChannelScripts(Brain& brain) {

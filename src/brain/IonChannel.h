@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
@@ -53,29 +54,64 @@ class IonChannel {
   // Adds a new rule, or an and-condition of the last rule while that rule's
   // action holder has no actions yet. Returns the condition.
   IonTrigger* AddTrigger(std::unique_ptr<IonTrigger> condition);
-  // One substep: timers, rules, open level, masks. Allocates nothing.
+  // One substep: timers, rules, open level, masks. Allocates nothing once
+  // its rules are compiled (see RulesChanged).
   void Update(int step);
+  // The rules are run from a flat copy made at the first update after they
+  // change: adding a rule, a condition or an action marks it stale (and so
+  // does a changed number of rules). A condition's own fields are not to be
+  // changed once its channel has run.
+  void RulesChanged() { programState_ = ProgramState::kStale; }
 
+  // What the substep reads and writes comes first, in few cache lines.
   Biobit* owner = nullptr;                          // the biobit that carries it
   float conductance[2] = {0.0f, 0.0f};              // internal units per ion
-  int scriptHash = 0;                               // the channel script that made it
-  std::string option;                               // the option the script ran with
-  bool enabled = true;                              // off: no conductance, no rules
   float scale = 1.0f;                               // set by synapse transmission
   float openLevel = 1.0f;                           // 0 closed .. 1 open
-  std::string name = "Channel";                     // set by its script
-  std::vector<std::unique_ptr<IonTrigger>> rules;   // in the order they were added
-  std::string longName;                             // set by its script
-  std::string description;                          // set by its script
-  TimerList timers;                                 // made by timer conditions
   float openingSpeed = 1.0f;                        // 0..1
   float closingSpeed = 1.0f;                        // 0..1
   int released = 0;                                 // transmitters released this substep
-  bool locked = false;                              // ignores open and close
-  bool open = true;                                 // the target of the open level
   int received = 0;                                 // transmitters received this substep
   float modulationGain = 0.0f;                      // modulatory strength onto its biobit
+  bool enabled = true;                              // off: no conductance, no rules
+  bool locked = false;                              // ignores open and close
+  bool open = true;                                 // the target of the open level
   bool sensory = false;                             // opened by sense organs
+  std::vector<std::unique_ptr<IonTrigger>> rules;   // in the order they were added
+  TimerList timers;                                 // made by timer conditions
+ private:
+  // One step of the compiled rules: a rule's header (how many conditions
+  // and actions follow), a condition or an action.
+  struct RuleOp {
+    union {
+      float threshold;   // a voltage condition's
+      int32_t actions;   // a header's action count
+    };
+    int32_t index;       // timer, transmitter, key code, action argument or
+                         // slow-condition index; a header's condition count
+    uint8_t code;        // a condition's TriggerKind or an action's code
+    bool expected;       // what a condition's test must give
+    bool flag;           // above, wanted or just fired
+    bool slow;           // tested through the condition itself
+  };
+  enum class ProgramState : uint8_t { kStale, kCompiled, kByObjects };
+  // Builds the flat rules; rules whose conditions belong to another channel
+  // are run through the objects instead.
+  void CompileRules();
+  void RunCompiledRules();
+  void RunActions(const RuleOp* op, int count);
+
+  ProgramState programState_ = ProgramState::kStale;
+  size_t programRuleCount_ = 0;                     // rules.size() when compiled
+  std::vector<RuleOp> program_;
+  std::vector<const IonTrigger*> slowConditions_;  // keyboard, random and odd conditions
+
+ public:
+  int scriptHash = 0;                               // the channel script that made it
+  std::string option;                               // the option the script ran with
+  std::string name = "Channel";                     // set by its script
+  std::string longName;                             // set by its script
+  std::string description;                          // set by its script
 };
 
 // Runs channel scripts on channels. The script bindings install the real
