@@ -50,6 +50,11 @@ void Cell::Update(float dt) {
         " diverged; its diverging nodes were reset to their starting voltage");
   }
   const int step = ChannelStepFor(dt);
+  // Channels are objects of their own: asking for all of the cell's at once
+  // lets their loads overlap instead of waiting on each in turn.
+  for (const Biobit* b : biobits) {
+    for (const auto& channel : b->channels) __builtin_prefetch(channel.get());
+  }
   for (Biobit* b : biobits) b->SimulateStep(step);
 }
 

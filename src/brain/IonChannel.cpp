@@ -129,8 +129,7 @@ IonTrigger* IonChannel::AddTrigger(std::unique_ptr<IonTrigger> condition) {
   return rules.back().get();
 }
 
-void IonChannel::Update(int step) {
-  if (rules.empty()) return;
+void IonChannel::UpdateRules(int step) {
   released = 0;
   if (!enabled) {
     received = 0;
@@ -162,47 +161,57 @@ void IonChannel::Update(int step) {
   received = 0;
 }
 
+void IonChannel::AppendOp(const RuleOp& op) {
+  if (programSize_ < kInlineOps) programInline_[programSize_] = op;
+  if (programSize_ == kInlineOps) programHeap_.assign(programInline_, programInline_ + kInlineOps);
+  if (programSize_ >= kInlineOps) programHeap_.push_back(op);
+  ++programSize_;
+}
+
 void IonChannel::CompileRules() {
-  program_.clear();
+  programSize_ = 0;
+  programHeap_.clear();
   slowConditions_.clear();
   programRuleCount_ = rules.size();
   programState_ = ProgramState::kByObjects;
   auto condition = [this](const IonTrigger& t, RuleOp& op) {
     if (t.channel != this) return false;
     op.code = static_cast<uint8_t>(t.kind);
-    op.expected = t.expected;
+    op.bits = t.expected ? kExpected : 0;
+    bool flag = false;
     switch (t.kind) {
       case TriggerKind::kVoltage: {
         const auto& v = static_cast<const TriggerVoltage&>(t);
         op.threshold = v.threshold;
-        op.flag = v.above;
+        flag = v.above;
         break;
       }
       case TriggerKind::kTimer: {
         const auto& timer = static_cast<const TriggerTimer&>(t);
         op.index = timer.timerIndex;
-        op.flag = timer.justFired;
+        flag = timer.justFired;
         break;
       }
       case TriggerKind::kTransmitter:
         op.index = static_cast<const TriggerTransmitter&>(t).transmitter;
-        op.slow = op.index < 0 || op.index >= kTransmitterCount;  // the test logs it
+        if (op.index < 0 || op.index >= kTransmitterCount) op.code = kSlowCondition;  // the test logs it
         break;
       case TriggerKind::kLocked:
-        op.flag = static_cast<const TriggerChannelLocked&>(t).wanted;
+        flag = static_cast<const TriggerChannelLocked&>(t).wanted;
         break;
       case TriggerKind::kOpen:
-        op.flag = static_cast<const TriggerChannelOpen&>(t).wanted;
+        flag = static_cast<const TriggerChannelOpen&>(t).wanted;
         break;
       case TriggerKind::kKeyboard:
         op.index = static_cast<const TriggerKeyboard&>(t).keyCode;
-        op.slow = op.index <= 0;  // an unknown name is reported by the test
+        if (op.index <= 0) op.code = kSlowCondition;  // an unknown name is reported by the test
         break;
       case TriggerKind::kRandom:
-        op.slow = true;
+        op.code = kSlowCondition;
         break;
     }
-    if (op.slow) {
+    if (flag) op.bits |= kFlag;
+    if (op.code == kSlowCondition) {
       op.index = static_cast<int32_t>(slowConditions_.size());
       slowConditions_.push_back(&t);
     }
@@ -210,116 +219,98 @@ void IonChannel::CompileRules() {
   };
   for (const auto& rule : rules) {
     const IonTrigger* holder = rule->ActionHolder();
-    RuleOp header{};
-    header.actions = static_cast<int32_t>(holder->actions.size());
-    header.index = static_cast<int32_t>(1 + rule->andConditions.size());
-    program_.push_back(header);
-    RuleOp op{};
-    if (!condition(*rule, op)) return;
-    program_.push_back(op);
-    for (const auto& c : rule->andConditions) {
-      op = RuleOp{};
-      if (!condition(*c, op)) return;
-      program_.push_back(op);
+    const size_t conditions = 1 + rule->andConditions.size();
+    const size_t length = conditions + holder->actions.size();
+    if (length > 0xffff) return;
+    for (size_t i = 0; i < conditions; ++i) {
+      RuleOp op;
+      if (!condition(i == 0 ? *rule : *rule->andConditions[i - 1], op)) return;
+      op.skip = static_cast<uint16_t>(length - i);
+      AppendOp(op);
     }
     for (size_t i = 0; i < holder->actions.size(); ++i) {
-      op = RuleOp{};
-      op.code = static_cast<uint8_t>(holder->actions[i]);
+      RuleOp op;
+      const int code = holder->actions[i];
+      op.code = code >= kActionClose && code <= kActionUnlock ? static_cast<uint8_t>(kFirstAction + code) : kNoAction;
       op.index = i < holder->actionArgs.size() ? holder->actionArgs[i] : 0;
-      // A code outside the byte would alias a real one: it does nothing.
-      if (holder->actions[i] < 0 || holder->actions[i] > 255) op.code = 255;
-      program_.push_back(op);
+      AppendOp(op);
     }
   }
   programState_ = ProgramState::kCompiled;
 }
 
-void IonChannel::RunCompiledRules() {
-  const RuleOp* op = program_.data();
-  const RuleOp* end = op + program_.size();
+inline void IonChannel::RunCompiledRules() {
+  const RuleOp* op = programSize_ <= kInlineOps ? programInline_ : programHeap_.data();
+  const RuleOp* const end = op + programSize_;
   const float voltage = owner ? owner->voltage : 0.0f;
   while (op < end) {
-    const int conditions = op->index;
-    const int actions = op->actions;
-    const RuleOp* c = op + 1;
-    const RuleOp* a = c + conditions;
-    op = a + actions;
-    // The rule's condition, then its and-conditions, up to the first that fails.
-    bool holds = true;
-    for (const RuleOp* t = c; t < a && holds; ++t) {
-      bool result;
-      if (t->slow) {
-        result = slowConditions_[static_cast<size_t>(t->index)]->Test();
-      } else {
-        switch (static_cast<TriggerKind>(t->code)) {
-          case TriggerKind::kVoltage:
-            result = t->flag ? voltage > t->threshold : voltage < t->threshold;
-            break;
-          case TriggerKind::kTimer:
-            if (t->index < 0 || static_cast<size_t>(t->index) >= timers.size()) {
-              result = false;
-            } else {
-              const Timer& timer = *timers[static_cast<size_t>(t->index)];
-              result = t->flag ? timer.fired : timer.done;
-            }
-            break;
-          case TriggerKind::kTransmitter:
-            result = (received & (1 << t->index)) != 0;
-            break;
-          case TriggerKind::kLocked:
-            result = locked == t->flag;
-            break;
-          case TriggerKind::kOpen:
-            result = open == t->flag;
-            break;
-          case TriggerKind::kKeyboard:
-            result = GameInput().Down(t->index);
-            break;
-          default:
-            result = false;
-            break;
-        }
-      }
-      holds = result == t->expected;
-    }
-    if (holds) RunActions(a, actions);
-  }
-}
-
-void IonChannel::RunActions(const RuleOp* op, int count) {
-  for (const RuleOp* end = op + count; op < end; ++op) {
-    const int argument = op->index;
+    bool result;
     switch (op->code) {
-      case kActionClose:
+      case static_cast<uint8_t>(TriggerKind::kVoltage):
+        result = (op->bits & kFlag) ? voltage > op->threshold : voltage < op->threshold;
+        break;
+      case static_cast<uint8_t>(TriggerKind::kTimer):
+        if (op->index < 0 || static_cast<size_t>(op->index) >= timers.size()) {
+          result = false;
+        } else {
+          const Timer& timer = *timers[static_cast<size_t>(op->index)];
+          result = (op->bits & kFlag) ? timer.fired : timer.done;
+        }
+        break;
+      case static_cast<uint8_t>(TriggerKind::kTransmitter):
+        result = (received & (1 << op->index)) != 0;
+        break;
+      case static_cast<uint8_t>(TriggerKind::kLocked):
+        result = locked == ((op->bits & kFlag) != 0);
+        break;
+      case static_cast<uint8_t>(TriggerKind::kOpen):
+        result = open == ((op->bits & kFlag) != 0);
+        break;
+      case static_cast<uint8_t>(TriggerKind::kKeyboard):
+        result = GameInput().Down(op->index);
+        break;
+      case kSlowCondition:
+        result = slowConditions_[static_cast<size_t>(op->index)]->Test();
+        break;
+      case kFirstAction + kActionClose:
         SetOpen(false);
-        break;
-      case kActionOpen:
+        ++op;
+        continue;
+      case kFirstAction + kActionOpen:
         SetOpen(true);
-        break;
-      case kActionResetTimer:
-        if (argument >= 0 && static_cast<size_t>(argument) < timers.size()) {
-          Timer& timer = *timers[static_cast<size_t>(argument)];
+        ++op;
+        continue;
+      case kFirstAction + kActionResetTimer:
+        if (op->index >= 0 && static_cast<size_t>(op->index) < timers.size()) {
+          Timer& timer = *timers[static_cast<size_t>(op->index)];
           float f = std::clamp(0.95f + GameRandom::Next() * 0.05f, 0.0f, 1.0f);
           timer.remaining = ToIntChecked(static_cast<float>(timer.duration) * f);
           timer.done = timer.remaining <= 0;
         }
-        break;
-      case kActionReleaseTransmitter:
-        if (argument >= 0 && argument < kTransmitterCount) {
-          released |= 1 << argument;
+        ++op;
+        continue;
+      case kFirstAction + kActionReleaseTransmitter:
+        if (op->index >= 0 && op->index < kTransmitterCount) {
+          released |= 1 << op->index;
         } else {
-          ReleaseTransmitter(argument);  // logs the bad index
+          ReleaseTransmitter(op->index);  // logs the bad index
         }
-        break;
-      case kActionLock:
+        ++op;
+        continue;
+      case kFirstAction + kActionLock:
         locked = true;
-        break;
-      case kActionUnlock:
+        ++op;
+        continue;
+      case kFirstAction + kActionUnlock:
         locked = false;
-        break;
-      default:
-        break;
+        ++op;
+        continue;
+      default:  // an unknown action
+        ++op;
+        continue;
     }
+    // A condition: on to the next step when it holds, past its rule when not.
+    op += result == ((op->bits & kExpected) != 0) ? 1 : op->skip;
   }
 }
 
