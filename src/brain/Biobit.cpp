@@ -443,25 +443,32 @@ float Biobit::GetIonConductance(int ion) const {
   return sum + 0.000001f;
 }
 
-void Biobit::GetIonConductances(float out[2]) const {
+
+namespace {
+
+// Both ions' conductances of a biobit in one pass over its channels, each
+// summed in the same order as GetIonConductance.
+void SumConductances(const Biobit& b, float out[2]) {
   float sum0 = 0.0f;
   float sum1 = 0.0f;
-  for (const auto& channel : channels) {
+  for (const auto& channel : b.channels) {
     const IonChannel& c = *channel;
     if (!c.enabled) continue;
     sum0 += c.conductance[0] * c.scale * c.openLevel;
     sum1 += c.conductance[1] * c.scale * c.openLevel;
   }
-  if (stimulation > 0) sum0 += 0.25f;
-  if (stimulation < 0) sum1 += 0.25f;
-  Brain* brain = GetBrain();
-  if (brain && optoType == brain->optogeneticsLight) {
-    if (optoType == 1) sum0 += 0.25f;
-    if (optoType == 2) sum1 += 0.25f;
+  if (b.stimulation > 0) sum0 += 0.25f;
+  if (b.stimulation < 0) sum1 += 0.25f;
+  Brain* brain = b.cell && b.cell->brain ? b.cell->brain : b.GetBrain();
+  if (brain && b.optoType == brain->optogeneticsLight) {
+    if (b.optoType == 1) sum0 += 0.25f;
+    if (b.optoType == 2) sum1 += 0.25f;
   }
   out[0] = sum0 + 0.000001f;
   out[1] = sum1 + 0.000001f;
 }
+
+}  // namespace
 
 void Biobit::Simulate(float dt) { SimulateStep(ChannelStepFor(dt)); }
 
@@ -476,7 +483,7 @@ void Biobit::SimulateStep(int step) {
     for (const auto& channel : channels) channel->Update(step);
     if (solver) {
       float g[2];
-      GetIonConductances(g);
+      SumConductances(*this, g);
       const size_t node = static_cast<size_t>(solverNode);
       solver->E[node] = {cell->reversal[0], cell->reversal[1]};
       solver->g[node] = {g[0], g[1]};

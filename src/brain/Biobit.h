@@ -127,9 +127,6 @@ class Biobit {
   // The conductance of one ion it gives its cell's solver: enabled channels,
   // stimulation and the optogenetics light, plus 0.000001.
   float GetIonConductance(int ion) const;
-  // Both ions' conductances in one pass over the channels, each summed in
-  // the same order as GetIonConductance.
-  void GetIonConductances(float out[2]) const;
   // One substep of this biobit after its cell's solver step: channels,
   // conductances, spike, voltage, history and modulation. Allocates nothing
   // but the history's growth.

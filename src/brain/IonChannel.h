@@ -103,7 +103,7 @@ class alignas(64) IonChannel {
   static constexpr uint8_t kFlag = 2;
   enum class ProgramState : uint8_t { kStale, kCompiled, kByObjects };
   // Rules of common size are kept inside the channel, beside its state.
-  static constexpr size_t kInlineOps = 16;
+  static constexpr size_t kInlineOps = 12;
   // Builds the flat rules; rules whose conditions belong to another channel
   // are run through the objects instead.
   void CompileRules();
