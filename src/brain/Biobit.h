@@ -135,7 +135,8 @@ class Biobit {
   // as the cell's loop calls it.
   void SimulateStep(int step);
 
-  // What a substep reads and writes comes first.
+  // What a substep reads and writes comes first, then what the frame
+  // update reads: a crowd of brains touches few cache lines per biobit.
   Cell* cell = nullptr;                                 // the neuron it belongs to
   std::vector<std::shared_ptr<IonChannel>> channels;    // its ion channels
   std::vector<std::unique_ptr<Synapse>> synapses;       // outgoing synapses
@@ -151,11 +152,15 @@ class Biobit {
   int spikeCounter = 0;                                 // drives the spike display
   std::vector<float> voltageHistory;                    // substep voltages since last frame
   bool deleted = false;                                 // dropped at the brain's next update
-  std::vector<Biobit*> neighbours;                      // linked tiles of the same cell (mutual)
-  std::shared_ptr<Bundle> bundle;                       // shared with the other members
-  HexTile* tile = nullptr;                              // where it sits
-  bool canDelete = false;                               // the player may delete it
+  bool placementBlocked = false;                        // set by the editor for one frame
+  int changeCounter = 0;                                // 2 after a change, down once per frame
+  float smoothedVoltage = 0.0f;                         // running average for the editor
   std::unique_ptr<Timer> growTimer;                     // growth display timer "grow"
+  HexTile* tile = nullptr;                              // where it sits
+  std::vector<Biobit*> neighbours;                      // linked tiles of the same cell (mutual)
+  std::vector<Synapse*> synapseRemovalList;             // scratch of the synapse upkeep
+  std::shared_ptr<Bundle> bundle;                       // shared with the other members
+  bool canDelete = false;                               // the player may delete it
   bool canMove = false;                                 // the player may move it
   bool canConnect = false;                              // may start connections
   bool canAcceptConnections = false;                    // may receive connections
@@ -168,13 +173,9 @@ class Biobit {
   float resistance = 0.0f;                              // 5 after a channel reset
   float startingVoltage = -70.0f;                       // mV after a channel reset
   std::vector<std::shared_ptr<Choice>> options;         // the cell script's options
-  int changeCounter = 0;                                // 2 after a change, down once per frame
   std::string name;                                     // the soma's name
   Biobit* mirrorSource = nullptr;                       // the tile whose voltage it shows
   BiobitRelay* relay = nullptr;                         // the body part using this soma
   std::string description;                              // set by its cell script
   bool hidden = false;                                  // not drawn
-  float smoothedVoltage = 0.0f;                         // running average for the editor
-  std::vector<Synapse*> synapseRemovalList;             // scratch of the synapse upkeep
-  bool placementBlocked = false;                        // set by the editor for one frame
 };
