@@ -54,6 +54,10 @@ void Cell::Update(float dt) {
   // lets their loads overlap instead of waiting on each in turn.
   for (const Biobit* b : biobits) {
     for (const auto& channel : b->channels) __builtin_prefetch(channel.get());
+    // A mirrored tile updates its synapses' channels through the synapses.
+    if (b->mirrored) {
+      for (const auto& synapse : b->synapses) __builtin_prefetch(synapse.get());
+    }
   }
   for (Biobit* b : biobits) b->SimulateStep(step);
 }
