@@ -57,11 +57,13 @@ struct Part {
   bool driven;
 };
 
-// A design: its limbs and the pacemakers' beat.
+// A design: its limbs and the pacemakers' beat; with one beat, a single
+// pacemaker drives every driven limb, so they stroke together.
 struct Design {
   const char* name;
   std::vector<Part> parts;
   int beat;
+  bool oneBeat = false;
 };
 
 const std::vector<Design>& Designs() {
@@ -82,6 +84,11 @@ const std::vector<Design>& Designs() {
        60},
       // A mouth ahead and three fins.
       {"gulper", {{"mouth", 0, 12, false}, {"fin", 120, 14, true}, {"fin", 180, 14, true}, {"fin", 240, 14, true}}, 100},
+      // One jet set low behind the core: it swims up and ahead, into a
+      // current that sweeps down.
+      {"tacker", {{"jet", 160, 12, true}}, 60, true},
+      // A mouth ahead and two fins that stroke together.
+      {"forager", {{"fin", 135, 14, true}, {"fin", 225, 14, true}, {"mouth", 0, 12, false}}, 70, true},
   };
   return designs;
 }
@@ -110,6 +117,7 @@ bool Build(Creature& creature, DishEngine& dish, const Design& design) {
   BiobitGenerator* pacemakers = FindCellGenerator("soma_pacemaker");
   if (pacemakers == nullptr) return false;
   int placed = 0;
+  Biobit* shared = nullptr;
   for (const Part& part : design.parts) {
     LimbGenerator* generator = FindLimbGenerator(part.limb);
     if (generator == nullptr) {
@@ -124,17 +132,21 @@ bool Build(Creature& creature, DishEngine& dish, const Design& design) {
     if (!limb->AttachToCreature(creature, creature.baseBranch)) return false;
     Limb* kept = creature.AdoptLimb(std::move(limb));
     if (!part.driven) continue;
-    // One pacemaker per driven limb, a few tiles from the centre.
-    HexTile* tile = ganglion.GetTileAt(-3 + 2 * (placed % 4), 3 - 2 * (placed / 4), 0);
-    Biobit* beat = pacemakers->MakeCell(brain, tile, nullptr);
-    if (beat == nullptr) return false;
-    ++placed;
-    // The beat slider, then the script again so the channel takes it.
-    if (beat->options.size() > 1) {
-      if (auto* slider = dynamic_cast<ChoiceSlider*>(beat->options[1].get())) {
-        slider->SetValue(static_cast<float>(design.beat));
-        const std::vector<std::shared_ptr<Choice>> kept = beat->options;
-        beat->ApplyScriptByHash(beat->scriptHash, &kept);
+    // One pacemaker per driven limb (or one for all), a few tiles from the centre.
+    Biobit* beat = shared;
+    if (beat == nullptr) {
+      HexTile* tile = ganglion.GetTileAt(-3 + 2 * (placed % 4), 3 - 2 * (placed / 4), 0);
+      beat = pacemakers->MakeCell(brain, tile, nullptr);
+      if (beat == nullptr) return false;
+      ++placed;
+      if (design.oneBeat) shared = beat;
+      // The beat slider, then the script again so the channel takes it.
+      if (beat->options.size() > 1) {
+        if (auto* slider = dynamic_cast<ChoiceSlider*>(beat->options[1].get())) {
+          slider->SetValue(static_cast<float>(design.beat));
+          const std::vector<std::shared_ptr<Choice>> kept = beat->options;
+          beat->ApplyScriptByHash(beat->scriptHash, &kept);
+        }
       }
     }
     for (Biobit* soma : DrivenSomas(creature, musclesBefore, *kept)) beat->AddSynapse(soma, "excite");

@@ -11,3 +11,5 @@ done
 "$gen" diver --design sculler > data/levels/tutorials/full/example.json
 "$gen" racer --design sculler > data/levels/races/drift/example.json
 "$gen" grazer --design browser > data/levels/sandbox/example.json
+"$gen" tacker --design tacker > data/levels/shallows/currents/example.json
+"$gen" forager --design forager > data/levels/shallows/nursery/example.json
