@@ -277,15 +277,18 @@ TEST_F(ShippedLevelsTest, TheShallowsSubmapOpensItsLevelsInTurn) {
   EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 
-// The crosscurrent tells a creature pinned under the current that it was
-// swept down, and completes at the beacon.
+// The crosscurrent's objective names the task while editing and the
+// distance live; a creature pinned under the current is told it was swept
+// down; the beacon completes the level.
 TEST_F(ShippedLevelsTest, TheCrosscurrentSaysSweptAndCompletesAtTheBeacon) {
   RecordingWorkshop*& workshop = RecordWorkshop();
   PlayShipped("shallows/currents/level.mc");
   ASSERT_TRUE(window->AdoptPlayerCreature(ShippedJson("levels/shallows/currents/example.json")));
+  Tick();
+  EXPECT_EQ(workshop->objective.rfind("Cross the current", 0), 0u) << workshop->objective;
   window->SetLive(true);
   Tick();
-  EXPECT_EQ(workshop->objective.find("Swept"), std::string::npos) << workshop->objective;
+  EXPECT_EQ(workshop->objective.substr(workshop->objective.size() - 2), " m") << workshop->objective;
   window->Player()->SetPosition(Vector2(1000, 800), 0.0f);
   Tick();
   EXPECT_NE(workshop->objective.find("Swept"), std::string::npos) << workshop->objective;
@@ -299,13 +302,17 @@ TEST_F(ShippedLevelsTest, TheCrosscurrentSaysSweptAndCompletesAtTheBeacon) {
 // The nursery lays only in the nest: a creature strong enough lays no egg
 // away from it; in the nest it lays one and the level is won.
 TEST_F(ShippedLevelsTest, TheNurseryCountsOnlyAnEggLaidInTheNest) {
+  RecordingWorkshop*& workshop = RecordWorkshop();
   PlayShipped("shallows/nursery/level.mc");
   ASSERT_TRUE(window->AdoptPlayerCreature(ShippedJson("levels/shallows/nursery/example.json")));
+  Tick();
+  EXPECT_EQ(workshop->objective.rfind("Eat until", 0), 0u) << workshop->objective;
   window->SetLive(true);
   Tick();
   Creature* player = window->Player();
   ASSERT_NE(player, nullptr);
   EXPECT_EQ(player->calories, 100.0f);  // every swim starts alike
+  EXPECT_EQ(workshop->objective, "50.0 calories remaining");
   player->calories = 200.0f;
   Tick(30);
   EXPECT_EQ(Logged("laying egg"), 0);
