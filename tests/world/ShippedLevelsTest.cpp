@@ -306,7 +306,7 @@ TEST_F(ShippedLevelsTest, TheNurseryCountsOnlyAnEggLaidInTheNest) {
   PlayShipped("shallows/nursery/level.mc");
   ASSERT_TRUE(window->AdoptPlayerCreature(ShippedJson("levels/shallows/nursery/example.json")));
   Tick();
-  EXPECT_EQ(workshop->objective.rfind("Eat until", 0), 0u) << workshop->objective;
+  EXPECT_EQ(workshop->objective.rfind("Eat to 150 calories", 0), 0u) << workshop->objective;
   window->SetLive(true);
   Tick();
   Creature* player = window->Player();

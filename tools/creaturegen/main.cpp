@@ -87,8 +87,8 @@ const std::vector<Design>& Designs() {
       // One jet set low behind the core: it swims up and ahead, into a
       // current that sweeps down.
       {"tacker", {{"jet", 160, 12, true}}, 60, true},
-      // A mouth ahead and two fins that stroke together.
-      {"forager", {{"fin", 135, 14, true}, {"fin", 225, 14, true}, {"mouth", 0, 12, false}}, 70, true},
+      // A mouth ahead, a jet behind.
+      {"forager", {{"jet", 180, 12, true}, {"mouth", 0, 12, false}}, 60},
   };
   return designs;
 }
