@@ -352,6 +352,10 @@ void GameWindow::BackToEditing() {
       egg->dead = true;
     }
   }
+  // The level may have taken the creature (a beacon captured it, the
+  // script cleared the dish): the design being edited comes back, not a
+  // bare core.
+  if (!back && workshop) back = workshop->CurrentDesign();
   if (level->GetFlag("creature_on_pause")) {
     if (back) {
       AdoptPlayerCreature(*back);

@@ -12,6 +12,7 @@
 #include "gui/ZelGuiLabel.h"
 #include "platform/KeyCodes.h"
 #include "render/DrawLayer.h"
+#include "support/CreatureSamples.h"
 #include "support/TestSupport.h"
 #include "world/PlayFixture.h"
 
@@ -244,6 +245,33 @@ TEST_F(GameWindowTest, BackToEditingBringsBackTheHatchlingOrANewCreature) {
   window->SetLive(false);
   ASSERT_NE(window->Player(), nullptr);
   EXPECT_EQ(window->Player()->BranchCount(), 1);
+}
+
+// A level that takes the creature while live (a beacon captures it, the
+// script clears the dish) leaves the design being edited to come back,
+// whether the creature went live whole or hatched from its egg.
+TEST_F(GameWindowTest, ACreatureTheLevelTookComesBackAsTheDesignBeingEdited) {
+  for (const bool hatched : {true, false}) {
+    SCOPED_TRACE(hatched ? "live whole" : "hatched from its egg");
+    PlayInRoom(playtest::LevelText(""));
+    TheLevel().flags["creature_is_hatched"] = hatched;
+    std::unique_ptr<Creature> sample = SampleCreature(*window->dish, 2, 4);
+    const int branches = sample->BranchCount();
+    ASSERT_GT(branches, 1);
+    ASSERT_TRUE(window->AdoptPlayerCreature(CreatureDocument::ToJson(*sample)));
+    sample->Destroy();
+    window->SetLive(true);
+    if (!hatched) {
+      ASSERT_EQ(PlayerEggs().size(), 1u);
+      ASSERT_NE(PlayerEggs()[0]->Hatch(), nullptr);
+      Tick();  // the dish drops the hatched egg
+    }
+    ASSERT_NE(window->Player(), nullptr);
+    window->Player()->Destroy();
+    window->SetLive(false);
+    ASSERT_NE(window->Player(), nullptr);
+    EXPECT_EQ(window->Player()->BranchCount(), branches);
+  }
 }
 
 TEST_F(GameWindowTest, RemovingThePlayerCreatureDestroysItOnce) {

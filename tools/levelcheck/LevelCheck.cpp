@@ -3,16 +3,20 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 
 #include "app/AppState.h"
 #include "app/Dendrell.h"
 #include "app/Assets.h"
 #include "app/Cursor.h"
+#include "app/Key.h"
 #include "app/Log.h"
 #include "app/MilliClock.h"
 #include "app/NullServices.h"
@@ -21,6 +25,7 @@
 #include "app/TimeKeeper.h"
 #include "bindings/ScriptBindings.h"
 #include "body/Creature.h"
+#include "body/DishEngine.h"
 #include "gui/ShellGuiServices.h"
 #include "platform/Files.h"
 #include "platform/InputState.h"
@@ -55,8 +60,8 @@ std::string ReadWhole(const std::string& path) {
   return text.str();
 }
 
-// A level without a goal never completes: its script calls no complete
-// (uncomplete and comments aside).
+// A level without a goal never ends: its script calls neither complete
+// nor lose (uncomplete and comments aside).
 bool HasGoal(const std::string& script) {
   std::istringstream lines(script);
   std::string line;
@@ -66,6 +71,7 @@ bool HasGoal(const std::string& script) {
     for (size_t at = line.find("complete("); at != std::string::npos; at = line.find("complete(", at + 1)) {
       if (at < 2 || line.compare(at - 2, 2, "un") != 0) return true;
     }
+    if (line.find(".lose(") != std::string::npos) return true;
   }
   return false;
 }
@@ -82,7 +88,67 @@ void Collect(const MapLayer& layer, std::vector<std::string>& out) {
   }
 }
 
+// Holds each press's key through its stretch: a key goes down when a press
+// of it begins and up when no press holds it any more.
+class PressPlayer {
+ public:
+  explicit PressPlayer(std::vector<Press> presses) : presses_(std::move(presses)) {}
+  ~PressPlayer() {
+    for (int code : held_) GameInput().KeyEvent(code, false);
+  }
+  void At(float seconds) {
+    std::vector<int> now;
+    for (const Press& p : presses_) {
+      if (seconds >= p.from && seconds < p.until && std::find(now.begin(), now.end(), p.code) == now.end())
+        now.push_back(p.code);
+    }
+    for (int code : held_) {
+      if (std::find(now.begin(), now.end(), code) == now.end()) GameInput().KeyEvent(code, false);
+    }
+    for (int code : now) {
+      if (std::find(held_.begin(), held_.end(), code) == held_.end()) GameInput().KeyEvent(code, true);
+    }
+    held_ = std::move(now);
+  }
+
+ private:
+  std::vector<Press> presses_;
+  std::vector<int> held_;
+};
+
 }  // namespace
+
+bool ParsePresses(const std::string& text, std::vector<Press>& presses, std::string& why) {
+  presses.clear();
+  std::istringstream lines(text);
+  std::string line;
+  for (int number = 1; std::getline(lines, line); ++number) {
+    const size_t comment = line.find('#');
+    if (comment != std::string::npos) line.resize(comment);
+    std::istringstream words(line);
+    std::string first;
+    if (!(words >> first)) continue;
+    Press press;
+    std::string key, extra;
+    char* end = nullptr;
+    press.from = std::strtof(first.c_str(), &end);
+    const bool fromRead = end != first.c_str() && *end == '\0';
+    std::string second;
+    words >> second >> key;
+    press.until = std::strtof(second.c_str(), &end);
+    const bool untilRead = !second.empty() && end != second.c_str() && *end == '\0';
+    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
+    press.code = key.empty() ? 0 : KeyCodeForName(key);
+    if (!fromRead || !untilRead || (words >> extra) || !(press.from >= 0.0f) || !(press.until > press.from) ||
+        press.code == 0) {
+      why = "line " + std::to_string(number) + " is not FROM UNTIL KEY";
+      presses.clear();
+      return false;
+    }
+    presses.push_back(press);
+  }
+  return true;
+}
 
 struct Session::State {
   PlatformState platform;
@@ -162,6 +228,14 @@ Outcome Session::Play(const std::string& level, const std::string& creatureText,
     outcome.why = "the creature file is not JSON";
     return outcome;
   }
+  // The level's own presses, when its folder has them.
+  std::vector<Press> presses;
+  const std::string pressPath =
+      (std::filesystem::path(dataDir_ + "levels/" + level).parent_path() / kPressesFile).string();
+  if (std::filesystem::exists(pressPath) && !ParsePresses(ReadWhole(pressPath), presses, outcome.why)) {
+    outcome.why = pressPath + ": " + outcome.why;
+    return outcome;
+  }
   // Each play starts from the same seed, alone or in the whole map's run.
   GameRandom::SetSeed(2026);
   const bool goal = HasGoal(ReadWhole(dataDir_ + "levels/" + level));
@@ -190,8 +264,15 @@ Outcome Session::Play(const std::string& level, const std::string& creatureText,
   }
   const int limit = static_cast<int>(limitSeconds * 1000.0f / kStepMs);
   int ticks = 0;
+  PressPlayer keys(presses);
+  // The creatures the level raced against the player's.
+  std::set<std::string> rivals;
   for (; ticks < limit && !played->complete && !window->ending; ++ticks) {
+    keys.At(static_cast<float>(ticks) * kStepMs / 1000.0f);
     s.Tick(*window);
+    for (const auto& creature : window->dish->creatures) {
+      if (creature.get() != window->Player() && !creature->IsDestroyed()) rivals.insert(creature->Name());
+    }
     // A race asks for its contestants: the creature runs alone.
     ContestantModal* chooser = window->contestantModal.get();
     if (chooser != nullptr && chooser->active && !race) {
@@ -201,7 +282,9 @@ Outcome Session::Play(const std::string& level, const std::string& creatureText,
     }
   }
   outcome.seconds = static_cast<float>(ticks) * kStepMs / 1000.0f;
-  if (!goal) {
+  if (played->complete && !played->won) {
+    outcome.why = "the level was lost: " + played->raceEnd.message;
+  } else if (!goal) {
     // Nothing to win: the creature has to last the whole play.
     outcome.kind = window->Player() != nullptr ? Outcome::kNoGoal : Outcome::kNotWon;
     if (outcome.kind == Outcome::kNotWon) outcome.why = "the creature did not last";
@@ -213,6 +296,9 @@ Outcome Session::Play(const std::string& level, const std::string& creatureText,
         std::any_of(times.begin(), times.end(), [&](const auto& row) { return row.first == creatureName; });
     outcome.kind = finished ? Outcome::kWon : Outcome::kNotWon;
     if (!finished) outcome.why = "the race ended without it";
+  } else if (const auto& times = played->raceEnd.times; !times.empty() && rivals.count(times.front().first) > 0) {
+    // A race against the level's own creatures is won only ahead of them.
+    outcome.why = "the " + times.front().first + " finished first";
   } else {
     outcome.kind = Outcome::kWon;
   }
