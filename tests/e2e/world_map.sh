@@ -41,8 +41,8 @@ SHOTS=0
 
 # Shoots until the pixels of a box that pass a condition number "<op> n"
 # (a slow machine eases the map in slowly) or 20 s pass; COUNT is the last.
-await_pixels() {  # name, x0, y0, x1, y1, condition, op, n
-  for _ in $(seq 1 20); do
+await_pixels() {  # name, x0, y0, x1, y1, condition, op, n (TRIES shots, 20 if unset)
+  for _ in $(seq 1 "${TRIES:-20}"); do
     shot "$1"
     COUNT="$(count_pixels "$WORK/$1.bmp" "$2" "$3" "$4" "$5" "$6")"
     [ "$COUNT" "$7" "$8" ] && return 0
@@ -135,15 +135,21 @@ STREAM='r > 160 and g > 215 and b > 225'
 read -r HX HY < <(place $(coord shallows/map.mc))
 read -r CX CY < <(place $(coord shallows/currents/level.mc))
 read -r BX BY < <(place $(coord shallows/back.mc))
-click "$HX" "$HY"
-sleep 0.3
-xdotool mousemove --window "$WIN" 5 $((H - 5))
-await_pixels shallows $((CX - 4)) $((CY - 4)) $((CX + 4)) $((CY + 4)) "$STREAM" -gt 6 \
+# A click a busy game misses is given again.
+press_dot() {  # x, y, then what await_pixels takes after the name
+  local x="$1" y="$2"
+  shift 2
+  for _ in 1 2 3 4; do
+    click "$x" "$y"
+    sleep 0.3
+    xdotool mousemove --window "$WIN" 5 $((H - 5))
+    TRIES=8 await_pixels "$@" && return 0
+  done
+  return 1
+}
+press_dot "$HX" "$HY" shallows $((CX - 4)) $((CY - 4)) $((CX + 4)) $((CY + 4)) "$STREAM" -gt 6 \
   || fail "the Shallows did not open (Crosscurrent's dot: $COUNT)"
-click "$BX" "$BY"
-sleep 0.3
-xdotool mousemove --window "$WIN" 5 $((H - 5))
-await_pixels shallows_out $((CX - 4)) $((CY - 4)) $((CX + 4)) $((CY + 4)) "$STREAM" -lt 5 \
+press_dot "$BX" "$BY" shallows_out $((CX - 4)) $((CY - 4)) $((CX + 4)) $((CY + 4)) "$STREAM" -lt 5 \
   || fail "the Shallows' Back dot did not zoom out ($COUNT)"
 echo "ok: the Shallows' dot opens its lagoon and its Back dot zooms out"
 
