@@ -117,7 +117,8 @@ TEST_F(GameWindowTest, ThePlayerCreatureComesFromTheAutosaveThenTheSettingThenAS
       {"", "", true, true, true, "setting player creature as "},
       {BaseCreatureText().c_str(), "", true, true, true, "Show: Loaded autosave."},
       {"", "drifter", true, false, true, "Show: Auto-loading 'drifter'"},
-      {"", "nobody", true, false, false, "the creature server is not available"},
+      // No server to fetch it from: the usual creature as well.
+      {"", "nobody", true, false, true, "the creature server is not available"},
       {"[1, 2", "", true, true, true, "ERROR: the autosaved creature is not a creature document"},
       // An array that builds no creature: the level still gets its creature.
       {"[1, 2]", "", true, true, true, "setting player creature as "},

@@ -71,9 +71,9 @@ class ShippedLevelsTest : public playtest::PlayTest {
 };
 
 TEST_F(ShippedLevelsTest, BothLevelsPlayNineHundredLiveFrames) {
-  for (const char* name :
-       {"tutorials/full/level.mc", "tutorials/steer/level.mc", "tutorials/light/level.mc", "sandbox/level.mc",
-        "shallows/currents/level.mc", "shallows/nursery/level.mc"}) {
+  for (const char* name : {"tutorials/full/level.mc", "tutorials/steer/level.mc", "tutorials/light/level.mc",
+                           "tutorials/eat/level.mc", "tutorials/grab/level.mc", "sandbox/level.mc",
+                           "shallows/currents/level.mc", "shallows/nursery/level.mc"}) {
     SCOPED_TRACE(name);
     logLines.clear();
     PlayShipped(name);

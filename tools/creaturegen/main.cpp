@@ -104,11 +104,13 @@ const std::vector<Design>& Designs() {
       {"dart",
        {{"jet", 180, 12, true}, {"eye", 0, 12, false}, {"frill", 90, 12, false}, {"frill", 270, 12, false}},
        40},
+      // A mouth ahead, a jet behind: it swims straight into what lies ahead.
+      {"forager", {{"mouth", 0, 12, false}, {"jet", 180, 12, true}}, 60},
+      // A sucker below that grips whenever its pacemaker beats, a fin behind.
+      {"clinger", {{"sucker", 90, 12, true}, {"fin", 180, 14, false}}, 80},
       // One jet set low behind the core: it swims up and ahead, into a
       // current that sweeps down.
       {"tacker", {{"jet", 160, 12, true}}, 60, true},
-      // A mouth ahead, a jet behind.
-      {"forager", {{"jet", 180, 12, true}, {"mouth", 0, 12, false}}, 60},
   };
   return designs;
 }

@@ -14,5 +14,7 @@ done
 "$gen" grazer --design browser > data/levels/sandbox/example.json
 "$gen" steerer --design steerer > data/levels/tutorials/steer/example.json
 "$gen" seeker --design seeker > data/levels/tutorials/light/example.json
+"$gen" forager --design forager > data/levels/tutorials/eat/example.json
+"$gen" clinger --design clinger > data/levels/tutorials/grab/example.json
 "$gen" tacker --design tacker > data/levels/shallows/currents/example.json
 "$gen" forager --design forager > data/levels/shallows/nursery/example.json
