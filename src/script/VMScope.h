@@ -70,7 +70,7 @@ class VMScope final : public GcObject {
   }
   // Lookup of an Ident node. The result is kept on the node and given again
   // while no scope's names have changed (a loop reading the same variables).
-  VMValue* LookupNode(const ParserNode* node, VMScope** owner = nullptr) {
+  __attribute__((always_inline)) VMValue* LookupNode(const ParserNode* node, VMScope** owner = nullptr) {
     const auto h = static_cast<size_t>(node->slotHint);
     if (h < vars_.size() && vars_[h].atom == node->atom) {
       // An own variable where it was last found (a call's parameters).
@@ -282,61 +282,43 @@ class VMScope final : public GcObject {
   void MakeArgumentsArray();
   void ExecDelete(const ParserNode* node);
   Val EvalBinary(const ParserNode* node);
-  // The value of a side-effect-free number expression (literals, number
-  // variables, arithmetic over them, at most `depth` operators deep);
-  // false when it is anything else, having changed nothing.
-  bool PeekNumber(const ParserNode* node, float& out, int depth) {
+  // The value of a side-effect-free number expression (the shapes of
+  // PeekKind: literals, names and elements holding numbers, arithmetic over
+  // them); false when it is anything else, having changed nothing.
+  __attribute__((always_inline)) bool PeekNumber(const ParserNode* node, float& out) {
     if (!kScriptFastPaths || !node) return false;
-    if (node->type == NodeType::Float) {
-      out = node->number;
-      return true;
+    switch (node->peek) {
+      case PeekKind::None: return false;
+      case PeekKind::Literal: out = node->number; return true;
+      case PeekKind::Name: {
+        const VMValue* cell = NumberCell(node);
+        if (!cell) return false;
+        out = cell->number;
+        return true;
+      }
+      case PeekKind::NameOpLiteral: {
+        // n - 1, i < 10, i % 7: the commonest operator shape, done here.
+        const VMValue* cell = NumberCell(node->first);
+        if (!cell) return false;
+        out = ScriptNumbers::Apply(node->type, cell->number, node->second->number);
+        return true;
+      }
+      default: break;
     }
-    if (node->type == NodeType::Ident) {
-      const VMValue* cell = NumberCell(node);
-      if (!cell) return false;
-      out = cell->number;
-      return true;
-    }
-    return IsPeekable(node->type) && PeekTree(node, out, depth);
+    return PeekTree(node, out);
   }
   // The cell a name means when it holds a number, else none.
   __attribute__((always_inline)) const VMValue* NumberCell(const ParserNode* name) {
     const VMValue* cell = LookupNode(name);
     return cell && cell->type == ValueKind::Number ? cell : nullptr;
   }
-  // PeekNumber for the expressions that statements and calls start from
-  // (conditions, arguments, the right side of an assignment).
-  __attribute__((always_inline)) bool PeekExpression(const ParserNode* node, float& out, int depth) {
-    if (!kScriptFastPaths) return false;
-    if (node && IsPeekable(node->type)) return PeekOperator(node, out, depth);
-    return PeekNumber(node, out, depth);
-  }
-  // PeekTree for a peekable node, with a name and a literal under +, - or <
-  // done inline.
-  __attribute__((always_inline)) bool PeekOperator(const ParserNode* n, float& out, int depth) {
-    if (!kScriptFastPaths) return false;
-    const int32_t type = n->type;
-    if (depth > 0 && (type == NodeType::Subtract || type == NodeType::Add || type == NodeType::LessThan) &&
-        n->nameAndLiteral) {
-      const VMValue* cell = NumberCell(n->first);
-      if (!cell) return false;
-      const float l = cell->number;
-      const float r = n->second->number;
-      out = type == NodeType::Subtract ? l - r : type == NodeType::Add ? l + r : l < r ? 1.0f : 0.0f;
-      return true;
-    }
-    return PeekTree(n, out, depth);
-  }
-  // Node types PeekTree looks into (element reads, negation, arithmetic,
-  // bitwise and order operators).
-  static bool IsPeekable(int32_t type) {
-    constexpr uint64_t kPeekable = (uint64_t{1} << NodeType::ArrayAccessor) | (uint64_t{0xff} << NodeType::Negate) |
-                                   (uint64_t{0x3ff} << NodeType::BitwiseAnd);
-    return static_cast<uint32_t>(type) < 64 && ((kPeekable >> type) & 1);
+  // An operator (arithmetic, bitwise, order or negation) that may be peeked.
+  static bool IsPeekOperator(const ParserNode* node) {
+    return kScriptFastPaths && node &&
+           (node->peek == PeekKind::NameOpLiteral || node->peek == PeekKind::Binary || node->peek == PeekKind::Negate);
   }
   // PeekNumber of operators and element reads.
-  bool PeekTree(const ParserNode* node, float& out, int depth);
-  static constexpr int kPeekDepth = 3;
+  bool PeekTree(const ParserNode* node, float& out);
   Val EvalUnary(const ParserNode* node);
   Val EvalIncrement(const ParserNode* node);
   Val EvalEquality(const ParserNode* node);

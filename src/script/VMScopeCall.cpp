@@ -99,7 +99,7 @@ Val VMScope::EvalCall(const ParserNode* n, VMScope* argumentScope) {
       const ParserNode* e = list ? list->first : nullptr;
       float number;
       Ref<VMValue> cell;
-      if (e && IsPeekable(e->type) && e->type != NodeType::ArrayAccessor && args.PeekOperator(e, number, kPeekDepth)) {
+      if (IsPeekOperator(e) && args.PeekNumber(e, number)) {
         if (ResumesCall()) return ResumeCall();
         cell = VMValue::FromNumber(number);
       } else {

@@ -103,7 +103,7 @@ Val VMScope::RunStatements() {
         // else that does not hold then costs no more than the peek.
         float number;
         Val result;
-        if (!pendingScope_ && PeekExpression(s->first, number, kPeekDepth)) {
+        if (!pendingScope_ && PeekNumber(s->first, number)) {
           const ParserNode* list = ChosenBranch(s, NumberTruth(number));
           if (!list) break;
           result = RunBranch(list);
@@ -194,7 +194,7 @@ VMScope::Flow VMScope::ExecWhile(const ParserNode* node, Val& result) {
     if (!resumed) {
       ScriptLimits::CountStatement();
       float number;
-      if (body->PeekExpression(node->first, number, kPeekDepth)) {
+      if (body->PeekNumber(node->first, number)) {
         if (number == 0.0f) return Flow::Next;
       } else if (!LoopGoesOn(body->Evaluate(node->first))) {
         return Flow::Next;
@@ -253,7 +253,7 @@ VMScope::Flow VMScope::ExecFor(const ParserNode* node, Val& result) {
     if (!resumed) {
       ScriptLimits::CountStatement();
       float number;
-      const bool goesOn = condition && header->PeekExpression(condition->first, number, kPeekDepth)
+      const bool goesOn = condition && header->PeekNumber(condition->first, number)
                               ? number != 0.0f
                               : LoopGoesOn(condition ? header->Evaluate(condition->first) : Val());
       if (!goesOn) {
@@ -314,7 +314,7 @@ Val VMScope::EvalConditional(const ParserNode* node) {
   }
   bool truth;
   float number;
-  if (PeekExpression(node->first, number, kPeekDepth)) {
+  if (PeekNumber(node->first, number)) {
     truth = NumberTruth(number);
   } else {
     Val condition = Evaluate(node->first);
@@ -336,7 +336,7 @@ Val VMScope::RunBranch(const ParserNode* list) {
       float number;
       if (e->type == NodeType::Ident) {
         if (VMValue* cell = LookupNode(e)) return Val::Cell(Ref<VMValue>(cell));
-      } else if (PeekNumber(e, number, kPeekDepth)) {
+      } else if (PeekNumber(e, number)) {
         return Val::Number(number);
       }
       ++vmMemory.run.remainingBudget;  // the branch's own run counts it
@@ -457,7 +457,7 @@ void VMScope::ExecAssignment(const ParserNode* n) {
   float number;
   if (target && target->type == NodeType::Ident && add &&
       (add->type == NodeType::Float ? (number = add->number, true)
-                                    : IsArithmetic(add->type) && PeekOperator(add, number, kPeekDepth + 1))) {
+                                    : IsPeekOperator(add) && PeekNumber(add, number))) {
     VMScope* owner = nullptr;
     VMValue* existing = LookupNode(target, &owner);
     // The in-place case of AssignVariable, without making a value first.
