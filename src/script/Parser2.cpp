@@ -73,6 +73,23 @@ uint8_t ClassifyPeek(const ParserNode& n) {
   return n.nameAndLiteral ? PeekKind::NameOpLiteral : PeekKind::Binary;
 }
 
+// The shortcuts an assignment to a name allows (see AssignShape); its
+// children are classified already.
+uint8_t ClassifyAssignment(const ParserNode& n) {
+  const ParserNode* target = n.first;
+  const ParserNode* value = n.second;
+  if (n.type != NodeType::Assignment || !target || target->type != NodeType::Ident || !value) return 0;
+  uint8_t shape = 0;
+  const bool sameName = value->first && value->first->type == NodeType::Ident && value->first->atom == target->atom;
+  if (value->nameAndLiteral && sameName && (value->type == NodeType::Add || value->type == NodeType::Subtract))
+    shape |= AssignShape::Step;
+  if (value->type == NodeType::Float || value->peek == PeekKind::NameOpLiteral || value->peek == PeekKind::Binary ||
+      value->peek == PeekKind::Negate)
+    shape |= AssignShape::Number;
+  if (value->type == NodeType::Add && sameName && value->second) shape |= AssignShape::Append;
+  return shape;
+}
+
 }  // namespace
 
 void Parser2::Tokenize(std::u16string source) {
@@ -160,6 +177,7 @@ void Parser2::LinkParents(ParserNode* node) {
   for (size_t i = order.size(); i-- > 0;) {
     ParserNode* n = order[i];
     n->peek = ClassifyPeek(*n);
+    n->assign = ClassifyAssignment(*n);
     if (!n->peek) continue;
     auto depthOf = [](const ParserNode* c) { return c && c->peek ? int{c->peekDepth} : 0; };
     const int d = (n->peek == PeekKind::Literal || n->peek == PeekKind::Name)

@@ -36,6 +36,15 @@ enum : uint8_t {
 inline constexpr int kMaxDepth = 12;
 }  // namespace PeekKind
 
+// Shapes of an assignment to a name that the interpreter may shortcut.
+namespace AssignShape {
+enum : uint8_t {
+  Step = 1,    // i = i + 1, i = i - 1: the name and a literal
+  Number = 2,  // the right side a literal or a peekable operator
+  Append = 4,  // s = s + t: the name plus anything
+};
+}  // namespace AssignShape
+
 // One node of the syntax tree: at most two children; lists are chains
 // linked through `second`.
 class ScriptProgram;
@@ -81,6 +90,9 @@ struct ParserNode {
   uint8_t peek = 0;
   // Operators below a peekable node (0 for a literal or a name).
   uint8_t peekDepth = 0;
+  // Of an assignment to a name: which of the interpreter's shortcuts its
+  // shape allows (AssignShape bits).
+  uint8_t assign = 0;
 
   const std::u16string& Text() const;
   // The debug name of a type code ("Unknown" for codes not in the table).

@@ -42,7 +42,7 @@ class VMScope final : public GcObject {
   Val RunInternal();
   // RunInternal for a scope the caller holds a reference to: inside a run it
   // needs neither a run frame nor a reference of its own.
-  Val RunHeld() { return vmMemory.run.runDepth > 0 ? RunStatements() : RunInternal(); }
+  __attribute__((always_inline)) Val RunHeld() { return vmMemory.run.runDepth > 0 ? RunStatements() : RunInternal(); }
   // True while a yield keeps this scope (or a child scope it waits for) suspended.
   bool IsSuspended() const { return resumeAt_ || pendingScope_; }
   // True while this scope reads a native object's property only to assign
@@ -146,6 +146,9 @@ class VMScope final : public GcObject {
   Val EvalAssignment(const ParserNode* node);
   // An assignment that stands as a statement (its value is not used).
   void ExecAssignment(const ParserNode* node);
+  // s = s + t as a statement on a text only s holds: appends in place; false
+  // when the shortcut does not apply (nothing done).
+  bool AppendInPlace(const ParserNode* node);
   Val EvalReference(const ParserNode* node);
   Val EvalVarDeclaration(const ParserNode* node);
   Val EvalConditional(const ParserNode* node);
@@ -226,7 +229,7 @@ class VMScope final : public GcObject {
     const auto a = static_cast<uint32_t>(atom);
     return a >= vmMemory.ownerCountsSize || vmMemory.ownerCounts[a] == 0;
   }
-  void CountOwned(int32_t atom) {
+  __attribute__((always_inline)) void CountOwned(int32_t atom) {
     const auto a = static_cast<uint32_t>(atom);
     if (!counted_) return;
     if (a >= vmMemory.ownerCountsSize) GrowOwnerCounts(a);

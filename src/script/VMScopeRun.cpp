@@ -431,7 +431,8 @@ VMValue* VMScope::AssignVariable(int32_t atom, Val value, int32_t& hint) {
 }
 
 void VMScope::ExecAssignment(const ParserNode* n) {
-  if (!kScriptFastPaths) {
+  const uint8_t shape = n->assign;
+  if (!kScriptFastPaths || !shape) {
     EvalAssignment(n);
     return;
   }
@@ -439,8 +440,7 @@ void VMScope::ExecAssignment(const ParserNode* n) {
   const ParserNode* add = n->second;
   // i = i + 1 (and i = i - 1) on a number variable: one lookup serves both
   // sides; the two cases of the number path below.
-  if (target && add && add->nameAndLiteral && target->type == NodeType::Ident && add->first->atom == target->atom &&
-      (add->type == NodeType::Add || add->type == NodeType::Subtract)) {
+  if (shape & AssignShape::Step) {
     VMScope* owner = nullptr;
     VMValue* cell = LookupNode(target, &owner);
     if (cell && cell->type == ValueKind::Number && owner->parent && !cell->isProtected) {
@@ -455,9 +455,7 @@ void VMScope::ExecAssignment(const ParserNode* n) {
   // lone name or element is left to the full rule: its cell may carry the
   // reference mark.
   float number;
-  if (target && target->type == NodeType::Ident && add &&
-      (add->type == NodeType::Float ? (number = add->number, true)
-                                    : IsPeekOperator(add) && PeekNumber(add, number))) {
+  if ((shape & AssignShape::Number) && PeekNumber(add, number)) {
     VMScope* owner = nullptr;
     VMValue* existing = LookupNode(target, &owner);
     // The in-place case of AssignVariable, without making a value first.
@@ -475,6 +473,13 @@ void VMScope::ExecAssignment(const ParserNode* n) {
     AssignVariable(target->atom, Val::Number(number), target->slotHint);
     return;
   }
+  if ((shape & AssignShape::Append) && AppendInPlace(n)) return;
+  EvalAssignment(n);
+}
+
+bool VMScope::AppendInPlace(const ParserNode* n) {
+  const ParserNode* target = n->first;
+  const ParserNode* add = n->second;
   // s = s + t (and s += t) on a text that only this variable holds appends
   // in place: the same result as a new cell, without copying the text each
   // time. The right side must be a literal or a name, so that evaluating it
@@ -510,11 +515,11 @@ void VMScope::ExecAssignment(const ParserNode* n) {
         // What a new cell would be: no owner, no reference mark.
         cell->SetOwner(nullptr, -1);
         cell->isReference = false;
-        return;
+        return true;
       }
     }
   }
-  EvalAssignment(n);
+  return false;
 }
 
 void VMScope::EchoToConsole(const Val& value) {
