@@ -71,21 +71,23 @@ class VMScope final : public GcObject {
   // Lookup of an Ident node. The result is kept on the node and given again
   // while no scope's names have changed (a loop reading the same variables).
   __attribute__((always_inline)) VMValue* LookupNode(const ParserNode* node, VMScope** owner = nullptr) {
-    const auto h = static_cast<size_t>(node->slotHint);
-    if (h < vars_.size() && vars_[h].atom == node->atom) {
-      // An own variable where it was last found (a call's parameters).
-      if (owner) *owner = this;
-      return vars_[h].cell.get();
-    }
-    // Kept from this scope while no names changed anywhere, or kept from
-    // the base, which this lookup would start at, while the base's own
-    // names did not change.
+    // Kept from this scope while no names changed anywhere (a loop reading
+    // the same variables), or kept from the base, which this lookup would
+    // start at, while the base's own names did not change. Either way this
+    // scope does not hold the name itself (a kept result is never an own
+    // variable below the base).
     const bool kept = (node->lookupFrom == this && node->lookupEpoch == vmMemory.namesEpoch) ||
                       (node->lookupOwner == base_ && node->lookupOwnerVersion == base_->namesVersion_ &&
                        OnlyBaseMayOwn(node->atom));
     if (__builtin_expect(kScriptFastPaths && kept, 1)) {
       if (owner) *owner = node->lookupOwner;
       return node->lookupSlot->get();
+    }
+    const auto h = static_cast<size_t>(node->slotHint);
+    if (h < vars_.size() && vars_[h].atom == node->atom) {
+      // An own variable where it was last found (a call's parameters).
+      if (owner) *owner = this;
+      return vars_[h].cell.get();
     }
     return LookupAndKeep(node, owner);
   }
@@ -146,6 +148,33 @@ class VMScope final : public GcObject {
   Val EvalAssignment(const ParserNode* node);
   // An assignment that stands as a statement (its value is not used).
   void ExecAssignment(const ParserNode* node);
+  // i = i + 1 (or i - 1) as a statement on a number cell that only the
+  // variable holds: the cell takes the new number in place. False, having
+  // done nothing, for any other case.
+  __attribute__((always_inline)) bool StepInPlace(const ParserNode* n) {
+    if (!kScriptFastPaths || !(n->assign & AssignShape::Step)) return false;
+    VMScope* owner = nullptr;
+    VMValue* cell = LookupNode(n->first, &owner);
+    if (!cell || cell->type != ValueKind::Number || cell->RefCount() != 1 || !owner->parent || cell->isProtected)
+      return false;
+    const ParserNode* add = n->second;
+    const float r = add->second->number;
+    cell->BecomeNumber(add->type == NodeType::Add ? cell->number + r : cell->number - r);
+    return true;
+  }
+  // x = (arithmetic over plain numbers) as a statement, into a number cell
+  // that only x holds: the cell takes the number in place. False, having
+  // changed nothing, for any other case.
+  __attribute__((always_inline)) bool NumberInPlace(const ParserNode* n) {
+    float number;
+    if (!kScriptFastPaths || !(n->assign & AssignShape::Number) || !PeekNumber(n->second, number)) return false;
+    VMScope* owner = nullptr;
+    VMValue* cell = LookupNode(n->first, &owner);
+    if (!cell || cell->type != ValueKind::Number || cell->RefCount() != 1 || !owner->parent || cell->isProtected)
+      return false;
+    cell->BecomeNumber(number);
+    return true;
+  }
   // s = s + t as a statement on a text only s holds: appends in place; false
   // when the shortcut does not apply (nothing done).
   bool AppendInPlace(const ParserNode* node);

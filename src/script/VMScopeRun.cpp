@@ -79,7 +79,7 @@ Val VMScope::RunStatements() {
     if (!s) continue;
     switch (s->type) {
       case NodeType::Assignment:
-        ExecAssignment(s);
+        if (!StepInPlace(s) && !NumberInPlace(s)) ExecAssignment(s);
         break;
       case NodeType::ScopeVariable:
         EvalVarDeclaration(s);
