@@ -145,6 +145,17 @@ class VMScope final : public GcObject {
 
   // Evaluation (the interpreter's own entry points; see VMEval.h for Val).
   Val Evaluate(const ParserNode* node);
+  // Evaluate of an Ident node: its cell, or a new null variable of that name
+  // in this scope when no scope of the chain holds it.
+  __attribute__((always_inline)) Val EvalName(const ParserNode* node) {
+    if (VMValue* cell = LookupNode(node)) return Val::Cell(Ref<VMValue>(cell));
+    return MakeNullVariable(node);
+  }
+  // Evaluate, with a name looked up in place.
+  __attribute__((always_inline)) Val EvalOperand(const ParserNode* node) {
+    return node && node->type == NodeType::Ident ? EvalName(node) : Evaluate(node);
+  }
+  Val MakeNullVariable(const ParserNode* node);
   Val EvalAssignment(const ParserNode* node);
   // An assignment that stands as a statement (its value is not used).
   void ExecAssignment(const ParserNode* node);
@@ -167,7 +178,10 @@ class VMScope final : public GcObject {
   // changed nothing, for any other case.
   __attribute__((always_inline)) bool NumberInPlace(const ParserNode* n) {
     float number;
-    if (!kScriptFastPaths || !(n->assign & AssignShape::Number) || !PeekNumber(n->second, number)) return false;
+    // A step (i = i + 1) that StepInPlace left is no more in place here.
+    if (!kScriptFastPaths || (n->assign & (AssignShape::Number | AssignShape::Step)) != AssignShape::Number ||
+        !PeekNumber(n->second, number))
+      return false;
     VMScope* owner = nullptr;
     VMValue* cell = LookupNode(n->first, &owner);
     if (!cell || cell->type != ValueKind::Number || cell->RefCount() != 1 || !owner->parent || cell->isProtected)

@@ -46,7 +46,7 @@ void EvalList(VMScope& scope, const ParserNode* list, ValList& out) {
 }
 
 void EvalCells(VMScope& scope, const ParserNode* list, VMArgs& out) {
-  for (const ParserNode* n = list; n; n = n->second) out.push_back(scope.Evaluate(n->first).ToCell());
+  for (const ParserNode* n = list; n; n = n->second) out.push_back(scope.EvalOperand(n->first).ToCell());
 }
 
 // A call whose callee cell one of its arguments turned into something other
@@ -232,7 +232,7 @@ Val VMScope::EvalMemberAccess(const ParserNode* n, bool forAssignment) {
     Ref<VMScope> up = parent;
     return up->Evaluate(member);
   }
-  Val object = Evaluate(n->first);
+  Val object = EvalOperand(n->first);
   if (object.IsNoneOrNull()) ScriptRuntimeError("Can't access scope with null object");
   const int32_t type = object.Type();
   if (type == ValueKind::Scope) {

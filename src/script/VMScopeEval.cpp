@@ -243,17 +243,18 @@ Ref<VMValue> VMScope::CallScopeOverload(VMScope* target, int32_t overloadAtom, c
   return target->CallValue(*function, arguments);
 }
 
+Val VMScope::MakeNullVariable(const ParserNode* n) {
+  Ref<VMValue> null = VMValue::NewNull();
+  SetVariable(n->atom, null);
+  return Val::Cell(std::move(null));
+}
+
 Val VMScope::Evaluate(const ParserNode* n) {
   if (!n) return Val();
   switch (n->type) {
     case NodeType::Float: return Val::Number(n->number);
     case NodeType::String: return Val::Cell(VMValue::FromText(n->text));
-    case NodeType::Ident: {
-      if (VMValue* cell = LookupNode(n)) return Val::Cell(Ref<VMValue>(cell));
-      Ref<VMValue> null = VMValue::NewNull();
-      SetVariable(n->atom, null);
-      return Val::Cell(std::move(null));
-    }
+    case NodeType::Ident: return EvalName(n);
     case NodeType::This: return Val::Cell(ThisValue());
     case NodeType::Null: return Val::Cell(VMValue::NewNull());
     case NodeType::FuncCall: return EvalCall(n, nullptr);  // a call checks the stack itself
@@ -331,7 +332,8 @@ bool VMScope::PeekTree(const ParserNode* n, float& out) {
       float index;
       if (!PeekNumber(n->second, index)) return false;
       const VMValueStack* array = container->Array();
-      const int32_t at = ToIntChecked(index);
+      // Truncation; whatever is not a plausible position goes the checked way.
+      const int32_t at = index >= 0.0f && index < 2147483648.0f ? static_cast<int32_t>(index) : ToIntChecked(index);
       if (!array || at < 0 || static_cast<size_t>(at) >= array->Length()) return false;
       const VMValue* element = array->elements[static_cast<size_t>(at)].get();
       if (!element || element->type != ValueKind::Number) return false;
