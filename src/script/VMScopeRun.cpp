@@ -405,6 +405,11 @@ VMValue* VMScope::AssignVariable(int32_t atom, Val value, int32_t& hint) {
       }
       VMValue* source = value.CellPtr();
       if (!source->isReference) {
+        // A plain number (read from no native object) needs only its number.
+        if (source->type == ValueKind::Number && !source->Owner() && source->Member() < 0) {
+          existing->BecomeNumber(source->number);
+          return existing;
+        }
         existing->TakeOver(*source);
         existing->SetOwner(source->Owner(), source->Member());
         existing->isReference = false;
