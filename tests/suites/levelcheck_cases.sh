@@ -2,7 +2,9 @@
 # levelcheck on the game's data with a levels folder of its own: a level
 # won two seconds after going live, one whose goal is out of reach (run to
 # the time limit), a missing creature file, a level without its example
-# creature, and the whole map, which fails by the unwon level.
+# creature, and the whole map, which fails by the unwon level. The shipped
+# steering tutorial is won only with the key presses its folder declares,
+# and a presses file with a bad line fails its level.
 set -u
 check="$1"
 data="$2"
@@ -34,6 +36,11 @@ level never Never 'if (level.creature_x > 1000000) { level.complete("far"); }'
 level bare Bare 'level.complete("done");'
 cp "$data/creatures/sculler.json" "$work/levels/soon/example.json"
 cp "$data/creatures/sculler.json" "$work/levels/never/example.json"
+steer="$data/levels/tutorials/steer"
+mkdir -p "$work/levels/keyed" "$work/levels/keyless" "$work/levels/badkeys"
+for folder in keyed keyless badkeys; do cp "$steer/level.mc" "$steer/room.json" "$work/levels/$folder/"; done
+cp "$steer/presses.txt" "$work/levels/keyed/"
+printf '# held through the wall\n1 3 left\n4 five right\n' > "$work/levels/badkeys/presses.txt"
 
 fail=0
 # case: arguments, expected exit, expected text in the report
@@ -53,6 +60,9 @@ run 0 '^soon/level.mc: won in 2\.[0-9] s$' "$work" soon/level.mc "$work/levels/s
 run 1 '^never/level.mc: not won$' "$work" never/level.mc "$work/levels/never/example.json"
 run 1 'the time ran out after 180\.0 s|the time ran out' "$work" never/level.mc "$work/levels/never/example.json"
 run 2 'cannot read' "$work" soon/level.mc "$work/levels/soon/missing.json"
+run 0 '^keyed/level.mc: won in' "$work" keyed/level.mc "$steer/example.json"
+run 1 '^keyless/level.mc: not won$' "$work" keyless/level.mc "$steer/example.json"
+run 1 'presses.txt: line 3 is not FROM UNTIL KEY' "$work" badkeys/level.mc "$steer/example.json"
 run 1 '^bare/level.mc: not won$' "$work"
 # The whole map: one line per level, in map order.
 lines="$(grep -c ': ' "$work/report.txt")"

@@ -24,11 +24,14 @@ namespace {
 
 class ShippedLevelsTest : public playtest::PlayTest {
  protected:
-  static nlohmann::ordered_json CreatureFixture(const std::string& name) {
-    std::ifstream in(SourceDir() + "/tests/fixtures/creatures/" + name);
+  static nlohmann::ordered_json ReadCreature(const std::string& path) {
+    std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
     return nlohmann::ordered_json::parse(text.str());
+  }
+  static nlohmann::ordered_json CreatureFixture(const std::string& name) {
+    return ReadCreature(SourceDir() + "/tests/fixtures/creatures/" + name);
   }
   void SetUp() override {
     PlayTest::SetUp();
@@ -66,7 +69,8 @@ class ShippedLevelsTest : public playtest::PlayTest {
 };
 
 TEST_F(ShippedLevelsTest, BothLevelsPlayNineHundredLiveFrames) {
-  for (const char* name : {"tutorials/full/level.mc", "sandbox/level.mc"}) {
+  for (const char* name :
+       {"tutorials/full/level.mc", "tutorials/steer/level.mc", "tutorials/light/level.mc", "sandbox/level.mc"}) {
     SCOPED_TRACE(name);
     logLines.clear();
     PlayShipped(name);
@@ -147,7 +151,7 @@ TEST_F(ShippedLevelsTest, TheTutorialLeadsStepByStepToItsGoalAndOpensTheRace) {
   EXPECT_TRUE(TheLevel().complete);
   EXPECT_EQ(TheLevel().raceEnd.message, "You reached the goal!");
   EXPECT_EQ(workshop->objective, "");
-  EXPECT_EQ(TheLevel().dot->unlockOnWin, std::vector<std::string>{"Drift Race"});
+  EXPECT_EQ(TheLevel().dot->unlockOnWin, (std::vector<std::string>{"Steering", "Drift Race"}));
   EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 
@@ -256,6 +260,62 @@ TEST_F(ShippedLevelsTest, TheCameraStaysOnTheTutorialCreatureLive) {
     const Vec2f at = zel->LayerToScreen({core->GetPosition().x, core->GetPosition().y}, *main);
     ASSERT_TRUE(at.x >= 0 && at.x <= zel->screenSize.x && at.y >= 0 && at.y <= zel->screenSize.y)
         << "update " << frame << ": the core shows at " << at.x << ", " << at.y;
+  }
+}
+
+// The steering and seeing tutorials: the first step shows its objective
+// and pointer; the goal does not count for a creature without what the
+// level teaches (a key neuron, an eye wired to a jet); the level's example,
+// loaded whole, waits only for the brain view before the live step, then
+// wins and unlocks the next tutorial.
+TEST_F(ShippedLevelsTest, TheSteeringAndSeeingTutorialsWantWhatTheyTeach) {
+  struct Case {
+    const char* folder;
+    const char* goal;
+    const char* notYet;
+    const char* live;
+    const char* won;
+    const char* next;
+  };
+  const Case cases[] = {
+      {"tutorials/steer", "goal", "No key neuron: press Escape and finish the steps",
+       "Go live, then hold the arrow keys to steer over the wall", "You steered round the wall!", "Into the Light"},
+      {"tutorials/light", "light", "No eye wired to a jet: press Escape and finish the steps",
+       "Go live: the eyes turn your creature toward the light", "You swam into the light!", "Grazing"},
+  };
+  RecordingWorkshop*& workshop = RecordWorkshop();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    logLines.clear();
+    const std::string folder = c.folder;
+    PlayShipped(folder + "/level.mc");
+    Level& level = TheLevel();
+    Tick();
+    EXPECT_EQ(workshop->objective, "Add two jets at the back: one above, one below");
+    EXPECT_TRUE(level.tutorialPointer.shown);
+    // A fin alone, carried to the goal, does not win.
+    ASSERT_TRUE(window->AdoptPlayerCreature(CreatureFixture("fin_alone.json")));
+    Tick();
+    window->SetLive(true);
+    window->Player()->SetPosition(window->room->GetMarker(c.goal), 0.0f);
+    Tick(5);
+    EXPECT_FALSE(level.complete);
+    EXPECT_EQ(workshop->objective, c.notYet);
+    window->SetLive(false);
+    Tick();
+    ASSERT_TRUE(window->AdoptPlayerCreature(ReadCreature(SourceDir() + "/data/levels/" + folder + "/example.json")));
+    Tick();
+    EXPECT_EQ(level.variables["step"], "brain");
+    workshop->mode = 0;
+    Tick();
+    EXPECT_EQ(workshop->objective, c.live);
+    window->SetLive(true);
+    window->Player()->SetPosition(window->room->GetMarker(c.goal), 0.0f);
+    Tick();
+    EXPECT_TRUE(level.complete);
+    EXPECT_EQ(level.raceEnd.message, c.won);
+    EXPECT_EQ(level.dot->unlockOnWin, std::vector<std::string>{c.next});
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
   }
 }
 

@@ -12,8 +12,10 @@
 // could be made.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -49,12 +51,17 @@ struct FixedClock : MilliClock {
 };
 
 // One limb of a design: which, where round the core (degrees, 0 to the
-// right, 90 down), how far out, and whether a pacemaker drives it.
+// right, 90 down), how far out, whether a pacemaker drives it, the arrow
+// keys whose key neurons drive it (space-separated, one neuron per key for
+// the whole creature) and the earlier part whose organ's soma (an eye's)
+// excites it.
 struct Part {
   const char* limb;
   float around;
   float out;
   bool driven;
+  const char* keys = "";
+  int seenBy = -1;
 };
 
 // A design: its limbs and the pacemakers' beat.
@@ -82,6 +89,14 @@ const std::vector<Design>& Designs() {
        60},
       // A mouth ahead and three fins.
       {"gulper", {{"mouth", 0, 12, false}, {"fin", 120, 14, true}, {"fin", 180, 14, true}, {"fin", 240, 14, true}}, 100},
+      // Two jets steered by the arrow keys: Left fires the right-hand jet
+      // and turns left, Right the left-hand one.
+      {"steerer", {{"jet", 160, 12, false, "left"}, {"jet", 200, 12, false, "right"}}, 0},
+      // An eye on each side of the front, each wired across to the jet on
+      // the other side: it turns toward what it sees and swims to it.
+      {"seeker",
+       {{"eye", 330, 12, false}, {"eye", 30, 12, false}, {"jet", 160, 12, false, "", 0}, {"jet", 200, 12, false, "", 1}},
+       0},
   };
   return designs;
 }
@@ -99,6 +114,26 @@ std::vector<Biobit*> DrivenSomas(Creature& creature, size_t musclesBefore, const
   return somas;
 }
 
+// Selects a variant of a cell's option by its label, then runs the cell's
+// script again so its channels and graphic take it.
+void SelectOption(Biobit& cell, const std::string& label, const std::string& variant) {
+  for (const auto& option : cell.options) {
+    if (option->label != label) continue;
+    if (auto* variants = dynamic_cast<ChoiceVariant*>(option.get())) variants->Select(variant);
+  }
+  const std::vector<std::shared_ptr<Choice>> kept = cell.options;
+  cell.ApplyScriptByHash(cell.scriptHash, &kept);
+}
+
+// The soma of the limb's organ, if it has one.
+Biobit* OrganSoma(Creature& creature, const Limb& limb) {
+  for (Branch* branch : limb.branches) {
+    if (branch->organ != nullptr && branch->organ->SomaId() > 0)
+      return creature.brain->FindBiobit(branch->organ->SomaId());
+  }
+  return nullptr;
+}
+
 // Builds the design onto the default creature; false when a part fails.
 bool Build(Creature& creature, DishEngine& dish, const Design& design) {
   Brain& brain = *creature.brain;
@@ -108,8 +143,11 @@ bool Build(Creature& creature, DishEngine& dish, const Design& design) {
   LimbGenerators().folder = "limbs";
   LimbGenerators().LoadAll();
   BiobitGenerator* pacemakers = FindCellGenerator("soma_pacemaker");
-  if (pacemakers == nullptr) return false;
+  BiobitGenerator* keyCells = FindCellGenerator("soma_key");
+  if (pacemakers == nullptr || keyCells == nullptr) return false;
   int placed = 0;
+  std::vector<std::pair<std::string, Biobit*>> keyNeurons;
+  std::vector<Limb*> made;
   for (const Part& part : design.parts) {
     LimbGenerator* generator = FindLimbGenerator(part.limb);
     if (generator == nullptr) {
@@ -123,6 +161,27 @@ bool Build(Creature& creature, DishEngine& dish, const Design& design) {
     const size_t musclesBefore = creature.muscles.size();
     if (!limb->AttachToCreature(creature, creature.baseBranch)) return false;
     Limb* kept = creature.AdoptLimb(std::move(limb));
+    made.push_back(kept);
+    const std::vector<Biobit*> driven = DrivenSomas(creature, musclesBefore, *kept);
+    if (part.seenBy >= 0 && static_cast<size_t>(part.seenBy) < made.size()) {
+      Biobit* eye = OrganSoma(creature, *made[static_cast<size_t>(part.seenBy)]);
+      if (eye == nullptr) return false;
+      for (Biobit* soma : driven) eye->AddSynapse(soma, "excite");
+    }
+    std::istringstream keys(part.keys);
+    for (std::string key; keys >> key;) {
+      auto found = std::find_if(keyNeurons.begin(), keyNeurons.end(), [&](const auto& k) { return k.first == key; });
+      if (found == keyNeurons.end()) {
+        // Key neurons along the top row of the brain.
+        HexTile* tile = ganglion.GetTileAt(-3 + 2 * static_cast<int>(keyNeurons.size()), -3, 0);
+        Biobit* cell = keyCells->MakeCell(brain, tile, nullptr);
+        if (cell == nullptr) return false;
+        SelectOption(*cell, "key", key);
+        keyNeurons.emplace_back(key, cell);
+        found = keyNeurons.end() - 1;
+      }
+      for (Biobit* soma : driven) found->second->AddSynapse(soma, "excite");
+    }
     if (!part.driven) continue;
     // One pacemaker per driven limb, a few tiles from the centre.
     HexTile* tile = ganglion.GetTileAt(-3 + 2 * (placed % 4), 3 - 2 * (placed / 4), 0);
@@ -137,7 +196,7 @@ bool Build(Creature& creature, DishEngine& dish, const Design& design) {
         beat->ApplyScriptByHash(beat->scriptHash, &kept);
       }
     }
-    for (Biobit* soma : DrivenSomas(creature, musclesBefore, *kept)) beat->AddSynapse(soma, "excite");
+    for (Biobit* soma : driven) beat->AddSynapse(soma, "excite");
   }
   return true;
 }

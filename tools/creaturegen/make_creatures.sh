@@ -11,3 +11,5 @@ done
 "$gen" diver --design sculler > data/levels/tutorials/full/example.json
 "$gen" racer --design sculler > data/levels/races/drift/example.json
 "$gen" grazer --design browser > data/levels/sandbox/example.json
+"$gen" steerer --design steerer > data/levels/tutorials/steer/example.json
+"$gen" seeker --design seeker > data/levels/tutorials/light/example.json

@@ -3,6 +3,8 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +15,7 @@
 #include "app/Dendrell.h"
 #include "app/Assets.h"
 #include "app/Cursor.h"
+#include "app/Key.h"
 #include "app/Log.h"
 #include "app/MilliClock.h"
 #include "app/NullServices.h"
@@ -82,7 +85,67 @@ void Collect(const MapLayer& layer, std::vector<std::string>& out) {
   }
 }
 
+// Holds each press's key through its stretch: a key goes down when a press
+// of it begins and up when no press holds it any more.
+class PressPlayer {
+ public:
+  explicit PressPlayer(std::vector<Press> presses) : presses_(std::move(presses)) {}
+  ~PressPlayer() {
+    for (int code : held_) GameInput().KeyEvent(code, false);
+  }
+  void At(float seconds) {
+    std::vector<int> now;
+    for (const Press& p : presses_) {
+      if (seconds >= p.from && seconds < p.until && std::find(now.begin(), now.end(), p.code) == now.end())
+        now.push_back(p.code);
+    }
+    for (int code : held_) {
+      if (std::find(now.begin(), now.end(), code) == now.end()) GameInput().KeyEvent(code, false);
+    }
+    for (int code : now) {
+      if (std::find(held_.begin(), held_.end(), code) == held_.end()) GameInput().KeyEvent(code, true);
+    }
+    held_ = std::move(now);
+  }
+
+ private:
+  std::vector<Press> presses_;
+  std::vector<int> held_;
+};
+
 }  // namespace
+
+bool ParsePresses(const std::string& text, std::vector<Press>& presses, std::string& why) {
+  presses.clear();
+  std::istringstream lines(text);
+  std::string line;
+  for (int number = 1; std::getline(lines, line); ++number) {
+    const size_t comment = line.find('#');
+    if (comment != std::string::npos) line.resize(comment);
+    std::istringstream words(line);
+    std::string first;
+    if (!(words >> first)) continue;
+    Press press;
+    std::string key, extra;
+    char* end = nullptr;
+    press.from = std::strtof(first.c_str(), &end);
+    const bool fromRead = end != first.c_str() && *end == '\0';
+    std::string second;
+    words >> second >> key;
+    press.until = std::strtof(second.c_str(), &end);
+    const bool untilRead = !second.empty() && end != second.c_str() && *end == '\0';
+    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
+    press.code = key.empty() ? 0 : KeyCodeForName(key);
+    if (!fromRead || !untilRead || (words >> extra) || !(press.from >= 0.0f) || !(press.until > press.from) ||
+        press.code == 0) {
+      why = "line " + std::to_string(number) + " is not FROM UNTIL KEY";
+      presses.clear();
+      return false;
+    }
+    presses.push_back(press);
+  }
+  return true;
+}
 
 struct Session::State {
   PlatformState platform;
@@ -162,6 +225,14 @@ Outcome Session::Play(const std::string& level, const std::string& creatureText,
     outcome.why = "the creature file is not JSON";
     return outcome;
   }
+  // The level's own presses, when its folder has them.
+  std::vector<Press> presses;
+  const std::string pressPath =
+      (std::filesystem::path(dataDir_ + "levels/" + level).parent_path() / kPressesFile).string();
+  if (std::filesystem::exists(pressPath) && !ParsePresses(ReadWhole(pressPath), presses, outcome.why)) {
+    outcome.why = pressPath + ": " + outcome.why;
+    return outcome;
+  }
   // Each play starts from the same seed, alone or in the whole map's run.
   GameRandom::SetSeed(2026);
   const bool goal = HasGoal(ReadWhole(dataDir_ + "levels/" + level));
@@ -190,7 +261,9 @@ Outcome Session::Play(const std::string& level, const std::string& creatureText,
   }
   const int limit = static_cast<int>(limitSeconds * 1000.0f / kStepMs);
   int ticks = 0;
+  PressPlayer keys(presses);
   for (; ticks < limit && !played->complete && !window->ending; ++ticks) {
+    keys.At(static_cast<float>(ticks) * kStepMs / 1000.0f);
     s.Tick(*window);
     // A race asks for its contestants: the creature runs alone.
     ContestantModal* chooser = window->contestantModal.get();

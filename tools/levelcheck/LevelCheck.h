@@ -1,6 +1,7 @@
 #pragma once
-// Plays a level headless, live and without keys, with one creature: no
-// window, no sound, no frame pacing, a clock moved 16 ms per update.
+// Plays a level headless, live, with one creature: no window, no sound, no
+// frame pacing, a clock moved 16 ms per update. No key is pressed but those
+// the level's folder lists in its presses file.
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +10,11 @@ namespace levelcheck {
 
 // The file in each level's own folder that wins it.
 inline constexpr const char* kExampleFile = "example.json";
+// The keys held while a level plays, in its own folder: one press a line,
+// "FROM UNTIL KEY" (seconds from the start of the play, and a key name such
+// as left, right, up, down or space); '#' starts a comment. A level steered
+// by keys declares there the presses that win it with its example.
+inline constexpr const char* kPressesFile = "presses.txt";
 // The longest play, in simulated seconds.
 inline constexpr float kLimitSeconds = 180.0f;
 
@@ -46,6 +52,17 @@ class Session {
   std::unique_ptr<State> state_;
   std::string dataDir_;
 };
+
+// One key held through a stretch of the play.
+struct Press {
+  float from = 0.0f;   // seconds
+  float until = 0.0f;  // seconds
+  int code = 0;        // key code
+};
+
+// Reads a presses file's text; false with the fault in `why` for a line
+// that is not "FROM UNTIL KEY" with 0 <= FROM < UNTIL and a known key.
+bool ParsePresses(const std::string& text, std::vector<Press>& presses, std::string& why);
 
 // The report of one level: "won in 23.4 s", "not won" or
 // "no goal, lasted 180.0 s".

@@ -1,11 +1,13 @@
 // levelcheck DATA_DIR: plays every level the world map lets a player start
 // (its list and its submaps' levels) with the example creature in the
-// level's own folder ("example.json"), headless, live and without keys, for
-// up to 180 simulated seconds; prints one line per level and exits 0 only
-// when every level is won. A level that never completes (a sandbox) has no
+// level's own folder ("example.json"), headless and live, with no key held
+// but those the level's folder lists in "presses.txt", for up to 180
+// simulated seconds; prints one line per level and exits 0 only when every
+// level is won. A level that never completes (a sandbox) has no
 // goal: its creature passes by lasting the whole play.
 // levelcheck DATA_DIR LEVEL CREATURE_FILE: plays one level script (as
-// "levels/scripts.txt" names it) with that creature; exit 0 when won.
+// "levels/scripts.txt" names it) with that creature, and the level's
+// presses; exit 0 when won.
 // Exit 1 for a level not won, 2 for a usage error or an unreadable file.
 // The game's print goes to standard error.
 #include <unistd.h>
