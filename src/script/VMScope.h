@@ -103,7 +103,7 @@ class VMScope final : public GcObject {
   void SetVariable(int32_t atom, Ref<VMValue> cell);
   // SetVariable for an own variable that holds a cell, with a guess of its
   // slot (a lookup's hint): a cell put there is no change of names.
-  __attribute__((always_inline)) void ReplaceVariable(int32_t atom, int32_t hint, Ref<VMValue> cell) {
+  void ReplaceVariable(int32_t atom, int32_t hint, Ref<VMValue> cell) {
     const auto h = static_cast<size_t>(hint);
     if (h < vars_.size() && vars_[h].atom == atom && vars_[h].cell && cell) {
       vars_[h].cell = std::move(cell);
