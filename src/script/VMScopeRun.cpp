@@ -65,7 +65,9 @@ Val VMScope::RunInternal() {
   return RunStatements();
 }
 
-Val VMScope::RunStatements() {
+// Every loop turn, call and branch passes through here: kept on a cache line
+// boundary, so that how the code around it falls does not slow it.
+__attribute__((aligned(64))) Val VMScope::RunStatements() {
   // Every run of a statement list is a point where dead cycles may be
   // collected: each call, branch and loop turn passes one, and a list
   // without them makes only so much garbage.
