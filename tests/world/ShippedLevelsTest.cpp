@@ -320,6 +320,36 @@ TEST_F(ShippedLevelsTest, TheNurseryCountsOnlyAnEggLaidInTheNest) {
   EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 
+// The nursery's nest sinks onto the lagoon floor below its beacon, comes to
+// rest there and releases fae of the ocean tileset, which swim as plankton.
+TEST_F(ShippedLevelsTest, TheNurseryNestSettlesOnRockAndReleasesOceanFae) {
+  PlayShipped("shallows/nursery/level.mc");
+  ItemNest* nest = nullptr;
+  for (auto& item : window->dish->items) {
+    if (auto* found = dynamic_cast<ItemNest*>(item.get())) nest = found;
+  }
+  ASSERT_NE(nest, nullptr);
+  window->SetLive(true);
+  for (int i = 0; i < 1200 && nest->settling; ++i) Tick();
+  ASSERT_FALSE(nest->settling);
+  EXPECT_FALSE(nest->body->IsEnabled());
+  const Vector2 beacon = window->room->GetMarker("nest");
+  const Vector2 at = nest->GetPosition();
+  EXPECT_GT(at.y, beacon.y);  // it sank
+  EXPECT_LT(Vector2::DistanceBetween(at, beacon), 150.0f);
+  Tick(2700);  // 45 s: at least two spawns of the 7 to 20 s timer
+  ASSERT_GE(nest->fae.size(), 2u);
+  for (int id : nest->fae) {
+    auto* fae = dynamic_cast<ItemPlankton*>(window->dish->FindItemById(id));
+    ASSERT_NE(fae, nullptr);
+    EXPECT_EQ(fae->name, "fae");
+    EXPECT_EQ(fae->kind, 2);
+    EXPECT_FALSE(fae->sprites.empty());
+  }
+  EXPECT_EQ(Logged("nest can't find the fae"), 0);
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
 // The tutorial's bare core dies as it goes live (no limb left); the camera
 // keeps what is left of it in view instead of gliding off to the room's
 // origin, where a dead creature's centre falls.
