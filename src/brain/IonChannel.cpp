@@ -264,7 +264,7 @@ void IonChannel::CompileRules() {
   programState_ = ProgramState::kCompiled;
 }
 
-inline void IonChannel::RunCompiledRules() {
+__attribute__((always_inline)) inline void IonChannel::RunCompiledRules() {
   const RuleOp* op = programSize_ <= kInlineOps ? programInline_ : programHeap_.data();
   const RuleOp* const end = op + programSize_;
   const float voltage = owner ? owner->voltage : 0.0f;
