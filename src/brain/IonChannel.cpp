@@ -236,6 +236,7 @@ void IonChannel::CompileRules() {
         break;
     }
     if (flag) op.bits |= kFlag;
+    if (t.kind == TriggerKind::kVoltage && t.expected) op.code = flag ? kVoltageAbove : kVoltageBelow;
     if (op.code == kSlowCondition) {
       op.index = static_cast<int32_t>(slowConditions_.size());
       slowConditions_.push_back(&t);
@@ -269,8 +270,17 @@ __attribute__((always_inline)) inline void IonChannel::RunCompiledRules() {
   const RuleOp* const end = op + programSize_;
   const float voltage = owner ? owner->voltage : 0.0f;
   while (op < end) {
+    const uint8_t code = op->code;
+    if (code == kVoltageAbove) {
+      op += voltage > op->threshold ? 1 : op->skip;
+      continue;
+    }
+    if (code == kVoltageBelow) {
+      op += voltage < op->threshold ? 1 : op->skip;
+      continue;
+    }
     bool result;
-    switch (op->code) {
+    switch (code) {
       case static_cast<uint8_t>(TriggerKind::kVoltage):
         result = (op->bits & kFlag) ? voltage > op->threshold : voltage < op->threshold;
         break;
