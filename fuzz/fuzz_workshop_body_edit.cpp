@@ -9,7 +9,9 @@
 // new dish, clock, cursor and keys and the window's controls as the first
 // editor had them, so a finding replays from its input alone. With
 // DENDRELL_FUZZ_DIGEST set, each input prints a digest of the creature it
-// left: run a corpus in two orders and the digests of each file agree.
+// left (a corpus run in two orders gives each file the same digests); with
+// DENDRELL_FUZZ_FRESH_CHECK set, each input also runs on a new editor of its
+// own and must leave the same creature there.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -228,6 +230,24 @@ void Edit(HeadlessBodyEditor& e, Gestures& g, std::vector<std::string>& designs)
   }
 }
 
+// The input on the editor: the creature it leaves, saved.
+std::string Run(HeadlessBodyEditor& editor, const std::string& text, Gestures gestures) {
+  GameRandom::SetSeed(36);
+  editor.Edit(CreatureDocument::FromJsonText(text, editor.Dish()));
+  std::vector<std::string> designs;
+  if (editor.Player() != nullptr) designs.push_back(CreatureDocument::ToJsonText(*editor.Player()));
+  Edit(editor, gestures, designs);
+  editor.window->DeactivateTools();
+  std::string saved;
+  if (Creature* edited = editor.Player()) {
+    saved = CreatureDocument::ToJsonText(*edited);
+    std::unique_ptr<Creature> again = CreatureDocument::FromJsonText(saved, editor.Dish());
+    if (!again) std::abort();  // the saved document must read back
+    again->Destroy();
+  }
+  return saved;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -240,32 +260,44 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return true;
   }();
   (void)ready;
+  static const bool digest = std::getenv("DENDRELL_FUZZ_DIGEST") != nullptr;
+  static const bool freshCheck = std::getenv("DENDRELL_FUZZ_FRESH_CHECK") != nullptr;
   size_t split = 0;
   while (split < size && data[split] != 0) ++split;
   const std::string text(reinterpret_cast<const char*>(data), split);
-  Gestures gestures(data + std::min(size, split + 1), size - std::min(size, split + 1));
-  GameRandom::SetSeed(36);
+  const Gestures gestures(data + std::min(size, split + 1), size - std::min(size, split + 1));
   // Never torn down: it lives until the process ends.
   static HeadlessBodyEditor& editor = *new HeadlessBodyEditor;
   static std::optional<Controls> controls;
-  if (controls) controls->PutBack(*editor.window);
-  editor.Edit(CreatureDocument::FromJsonText(text, editor.Dish()));
-  if (!controls) controls.emplace(*editor.window);
-  std::vector<std::string> designs;
-  if (editor.Player() != nullptr) designs.push_back(CreatureDocument::ToJsonText(*editor.Player()));
-  Edit(editor, gestures, designs);
-  editor.window->DeactivateTools();
-  std::string saved;
-  if (Creature* edited = editor.Player()) {
-    saved = CreatureDocument::ToJsonText(*edited);
-    std::unique_ptr<Creature> again = CreatureDocument::FromJsonText(saved, editor.Dish());
-    if (!again) std::abort();  // the saved document must read back
-    again->Destroy();
+  if (!controls) {
+    editor.Edit(nullptr);
+    controls.emplace(*editor.window);
+    // Every limb made once, so what is loaded on first need is loaded
+    // before any input runs, and the first input runs as the others.
+    for (const std::string& limb : LimbGenerators().ListGenerators()) {
+      editor.window->SelectLimbIcon(limb);
+      editor.Update(true);
+      editor.window->DeactivateTools();
+    }
   }
-  static const bool digest = std::getenv("DENDRELL_FUZZ_DIGEST") != nullptr;
-  if (digest) std::fprintf(stderr, "digest %016zx\n", std::hash<std::string>()(saved));
-  backend.Forget();
   editor.Renew();
+  controls->PutBack(*editor.window);
+  const std::string saved = Run(editor, text, gestures);
+  editor.Renew();
+  if (digest) std::fprintf(stderr, "digest %016zx\n", std::hash<std::string>()(saved));
+  if (freshCheck) {
+    // The same input on an editor of its own must leave the same creature.
+    std::string alone;
+    {
+      HeadlessBodyEditor fresh;
+      alone = Run(fresh, text, gestures);
+    }
+    if (alone != saved) {
+      std::fprintf(stderr, "the kept editor left another creature than a new one\n");
+      std::abort();
+    }
+  }
+  backend.Forget();
   VMHeap::Collect();
   return 0;
 }

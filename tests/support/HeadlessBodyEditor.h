@@ -53,6 +53,7 @@ class HeadlessBodyEditor {
     Cursor::Create(cursor_);
     Key::Create();
     GameInput().Clear();
+    GameInput().MouseMoved(0, 0);
     canvas.Init();
     canvas.Resize(1024, 768);
     canvas.UpdateProjection();
@@ -67,8 +68,9 @@ class HeadlessBodyEditor {
   // Ready for another creature, the loaded window kept: its tools let go
   // of the creature, the dish is a new one (bodies made in a reused physics
   // world would pair and step in another order), the clock, pulses, cursor
-  // and keys start over and no key or button is held. What the window's
-  // own controls remember is the caller's to put back.
+  // and keys start over, no key or button is held and the mouse is back in
+  // the corner. What the window's own controls remember is the caller's to
+  // put back.
   void Renew() {
     if (window) window->DeactivateTools();
     host.creature = nullptr;
@@ -81,6 +83,7 @@ class HeadlessBodyEditor {
     Cursor::Create(cursor_);
     Key::Create();
     GameInput().Clear();
+    GameInput().MouseMoved(0, 0);
     NewDish();
   }
 
