@@ -17,16 +17,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "../tests/support/HeadlessBodyEditor.h"
 #include "PlainScheduling.h"
+#include "app/Log.h"
 #include "gui/ZelGuiButton.h"
 #include "gui/ZelGuiMenubar.h"
-#include "app/Log.h"
 #include "platform/KeyCodes.h"
 #include "platform/Random.h"
 #include "platform/gfx/RecordingBackend.h"
