@@ -24,6 +24,15 @@ void EggModal::AddPanel() {
   panel->CentreOnScreen();
 }
 
+ZelGuiLabel* EggModal::AddTitle(const std::string& text) {
+  ZelGuiLabel* title = Make<ZelGuiLabel>();
+  title->Init(text, "rawengulkPcs", 0, static_cast<int>(kTitleY));
+  title->colour = ZelColor(1, 1, 1, 1);
+  title->SetParent(panel, 2, 2, 0);
+  title->centred = true;
+  return title;
+}
+
 void EggModal::AddNameBox(int maxLength) {
   auto box = std::make_unique<ZelGuiTextBox>();
   box->Build("rawengulk", 0, 94, maxLength);

@@ -4,6 +4,7 @@
 #include "gui/Modal.h"
 
 class ZelGuiGraphic;
+class ZelGuiLabel;
 class ZelGuiShape;
 class ZelGuiTextBox;
 
@@ -25,6 +26,8 @@ class EggModal : public Modal {
   // Height of a title in the lighter band along the panel's top, from the
   // panel's centre.
   static constexpr float kTitleY = -160;
+  // A white title in that band (font "rawengulkPcs"), on the panel.
+  ZelGuiLabel* AddTitle(const std::string& text);
   // A name box (font "rawengulk", small letters, no symbols, clear button
   // shown) centred 94 below the screen centre, over its bar picture.
   void AddNameBox(int maxLength);

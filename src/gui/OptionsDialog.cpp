@@ -72,6 +72,7 @@ OptionsModal::~OptionsModal() = default;
 void OptionsModal::Build() {
   AddBackdrop();
   AddPanel();
+  title = AddTitle("Options");
   desktopSize = Vector2(static_cast<float>(Device::DesktopWidth()), static_cast<float>(Device::DesktopHeight()));
 
   auto slider = [this](const char* caption, float y) {

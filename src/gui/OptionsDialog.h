@@ -65,6 +65,7 @@ class OptionsModal : public EggModal {
   void Update(ZelCanvas& canvas) override;
   void Close(ModalResult newResult) override;
 
+  ZelGuiLabel* title = nullptr;                  // "Options", in the band along the panel's top
   Vector2 desktopSize;                           // the desktop mode's size, taken by Build
   IOptionSlider* musicSlider = nullptr;          // "Music"
   IOptionSlider* soundSlider = nullptr;          // "Sound"

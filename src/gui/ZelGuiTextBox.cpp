@@ -22,6 +22,7 @@ using TypedCode::kLeft;
 using TypedCode::kRight;
 constexpr int kClearIdle = 0x990000;
 constexpr int kClearHover = 0xFF2929;
+constexpr float kCaretWidth = 2;
 
 const char kLower[] = "abcdefghijklmnopqrstuvwxyz";
 const char kUpper[] = "ABCDEFGHIJKLMONPQRSTUVWXYZ";
@@ -151,6 +152,39 @@ void ZelGuiTextBox::Update(ZelCanvas& canvas) {
   ZelGuiElement::Update(canvas);
 }
 
+float ZelGuiTextBox::TextRight() {
+  float right = size.x - kCaretWidth - 2;
+  // Text never runs under the clear button.
+  if (clearButton != nullptr && showClearButton && !text.empty()) {
+    right = std::min(right, clearButton->GetTopLeft().x - GetTopLeft().x - 2);
+  }
+  return right;
+}
+
+ZelGuiTextBox::Span ZelGuiTextBox::Visible(const std::string& shown, const std::string& alignedBy) {
+  const size_t at = static_cast<size_t>(std::clamp(caret, 0, static_cast<int>(shown.size())));
+  const float right = TextRight();
+  Span span;
+  span.left = static_cast<float>(AlignOffset(alignedBy));
+  span.count = shown.size();
+  if (span.left >= 0 && span.left + GuiTextWidth(font, shown) <= right) {
+    span.caretX = span.left + GuiTextWidth(font, shown.substr(0, at));
+    return span;
+  }
+  // Too long for the frame: from the left, the caret kept in view and the
+  // text cut where the frame ends.
+  span.left = align == 0 ? 6.0f : 0.0f;
+  const float room = std::max(right - span.left, 0.0f);
+  while (span.first < at && GuiTextWidth(font, shown.substr(span.first, at - span.first)) > room) ++span.first;
+  span.count = at - span.first;
+  while (span.first + span.count < shown.size() &&
+         GuiTextWidth(font, shown.substr(span.first, span.count + 1)) <= room) {
+    ++span.count;
+  }
+  span.caretX = span.left + GuiTextWidth(font, shown.substr(span.first, at - span.first));
+  return span;
+}
+
 std::string ZelGuiTextBox::Shown() const { return masked ? std::string(text.size(), '*') : text; }
 
 void ZelGuiTextBox::Draw(DrawLayer& layer) {
@@ -167,15 +201,14 @@ void ZelGuiTextBox::Draw(DrawLayer& layer) {
                    static_cast<int>(origin.y), fontName, 0);
   }
   const std::string shownText = Shown();
+  const Span span = Visible(shownText, showPlaceholder ? placeholder : shownText);
   SetLayerColour(layer, textColour, t);
-  layer.DrawText(shownText, static_cast<int>(origin.x + static_cast<float>(AlignOffset(shownText))),
+  layer.DrawText(shownText.substr(span.first, span.count), static_cast<int>(origin.x + span.left),
                  static_cast<int>(origin.y), fontName, 0);
   if (active) {
-    const std::string& alignedBy = showPlaceholder ? placeholder : shownText;
-    const float cx = origin.x + GuiTextWidth(font, shownText.substr(0, static_cast<size_t>(caret))) +
-                     static_cast<float>(AlignOffset(alignedBy));
     SetLayerColour(layer, textColour, caretDim ? 0.1f : 1.0f);
-    DrawTexturedQuad(layer, cx, origin.y, cx + 2, origin.y + static_cast<float>(lineHeight));
+    const float cx = origin.x + span.caretX;
+    DrawTexturedQuad(layer, cx, origin.y, cx + kCaretWidth, origin.y + static_cast<float>(lineHeight));
   }
   if (!text.empty() && clearButton) clearButton->DrawAll(layer);
 }

@@ -64,6 +64,15 @@ class ZelGuiTextBox : public ZelGuiElement {
   ZelColor placeholderColour{0.5f, 0.5f, 0.5f, 1};
 
  private:
+  // The part of the shown text drawn inside the frame, where it starts and
+  // where the caret stands (both from the box's left edge).
+  struct Span {
+    size_t first = 0, count = 0;
+    float left = 0, caretX = 0;
+  };
+  // Right end of the room for text, from the box's left edge.
+  float TextRight();
+  Span Visible(const std::string& shown, const std::string& alignedBy);
   void Type(int32_t c);
   std::string Shown() const;
 };

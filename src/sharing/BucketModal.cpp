@@ -15,6 +15,7 @@
 namespace {
 
 constexpr int kFrameW = 616, kFrameH = 141;
+constexpr const char* kTitle = "Choose a server";
 constexpr const char* kAsk = "Enter a server name to save/load from a private pool of creatures.";
 // Says what went wrong and nothing about whom to write to.
 constexpr const char* kWrong = "Something went wrong. Please try again.";
@@ -29,6 +30,7 @@ BucketModal::~BucketModal() = default;
 void BucketModal::Build() {
   AddBackdrop();
   AddPanel();
+  title = AddTitle(kTitle);
   AddTwoButtons("Enter", "Cancel");
   AddNameBox(kMaxLength);
   nameBox->allowLower = false;
@@ -44,7 +46,8 @@ void BucketModal::Build() {
   frame->colour.alpha = 0;
   message = frame->Make<ZelGuiLabel>();
   message->Init("", "rawengulk", 0, 0);
-  message->colour = ZelColor(0, 0, 0, 1);
+  // Light on the panel's dark middle.
+  message->colour = ZelColor(0.85f, 0.85f, 0.85f, 1);
   frame->SetLabel(message);
   timeOut = NewTimer(kTimeOutMs, false);
   timeOut.paused = true;

@@ -34,6 +34,7 @@ class BucketModal : public EggModal {
   // The entry's text in lower case.
   std::string GetPoolName() const;
 
+  ZelGuiLabel* title = nullptr;  // in the band along the panel's top
   ZelGuiShape* frame = nullptr;
   ZelGuiLabel* message = nullptr;
   int state = kEntering;

@@ -377,7 +377,8 @@ void FileWindowOnMode::Open(const std::string& folder, const std::string& initia
 
 void FileWindowOnMode::SetNameRules(const std::string& punctuation, int maxLength) {
   ZelGuiTextBox& box = *window.selector.nameBox;
-  box.SetMaxLength(maxLength);
+  // The box keeps the size that fits its bar; a longer name scrolls in it.
+  box.maxLength = maxLength;
   box.allowMinusPoint = false;
   box.extraChars = punctuation;
   window.namePunctuation = punctuation;

@@ -64,7 +64,8 @@ void PlayerSaveLoadHelper::Load(const std::string& name, bool remote) {
   Log("requesting a load of " + name + "     (from server? : " + (remote ? "1" : "0") + ")");
   loadName = name;
   if (remote) {
-    if (creatureServer != nullptr) pendingServerLoads[name] = creatureServer->FetchCreature(false, name + ".json", Pool());
+    if (creatureServer == nullptr) return FailedLoad(name, "the creature server is not available");
+    pendingServerLoads[name] = creatureServer->FetchCreature(false, name + ".json", Pool());
     return;
   }
   const CreatureFileText file = ReadCreatureFileWithin(name);
@@ -125,8 +126,12 @@ void PlayerSaveLoadHelper::Update() {
     if (creatureServer == nullptr || !creatureServer->IsDone(request)) continue;
     Log("LOAD CREATURE STATUS:" + std::to_string(request->Status()));
     finishedNames.push_back(name);
-    // Only a stored creature is read: a failed reply's body is no design.
-    if (request->Status() != 200) continue;
+    // Only a stored creature is read: a failed reply's body is no design,
+    // and a server that could not be reached (status 0) is a failure too.
+    if (request->Status() != 200) {
+      FailedLoad(name, "the server answered with status " + std::to_string(request->Status()));
+      continue;
+    }
     const std::string& body = request->Body();
     // A page of some other server (a portal, a proxy) is a bad reply too.
     if (body.empty() || body[0] != '[') {

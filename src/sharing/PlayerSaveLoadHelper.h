@@ -23,6 +23,7 @@ class PlayerSaveLoadHelper final : public IPlayerSaveLoad {
   void Update() override;
   void SetPendingCreature(std::optional<nlohmann::ordered_json> creature) override;
   const std::string& LoadName() const override { return loadName; }
+  bool LoadPending() const override { return !pendingServerLoads.empty() || (pendingCreature && pendingLoaded); }
 
   // Text that begins with "[" becomes the pending creature when it is a
   // JSON array; any other text (none, a server's error page, broken JSON)

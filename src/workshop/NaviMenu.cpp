@@ -81,7 +81,7 @@ void NaviMenu::Update(ZelCanvas& canvas) {
   hamburger->Update(*this, workshop_);
   PlaceAfter(objective->Element(), editorControls->shown ? static_cast<ZelGuiElement*>(editorControls.get())
                                                          : static_cast<ZelGuiElement*>(time.get()));
-  KeepObjectiveClearOfFileMenu();
+  KeepFileMenuClear();
   if (!workshop_.LevelFlag("edit_limbs") || !workshop_.LevelFlag("edit_brain")) patternBook->HideNow();
   patternBook->Update(canvas);
   cheatsheet->Update(canvas);
@@ -108,15 +108,21 @@ void NaviMenu::Update(ZelCanvas& canvas) {
   }
 }
 
-void NaviMenu::KeepObjectiveClearOfFileMenu() {
+void NaviMenu::KeepFileMenuClear() {
   ZelGuiElement* box = objective->Element();
   ZelGuiMenubar* row = hamburger->dropDown;
   if (box == nullptr || row == nullptr) return;
-  // The open row rests left of the File button along the top; where a long
-  // objective reaches under it, the objective steps down below the row.
+  // The open row rests left of the File button along the top. In a window
+  // too narrow for it beside the editing buttons, it drops below the bar
+  // (the buttons would take its clicks); else, where a long objective
+  // reaches under it, the objective steps down below the row.
+  const float rowLeft = hamburger->GetTopLeft().x - row->size.x;
+  ZelGuiElement* buttons = editorControls->shown ? static_cast<ZelGuiElement*>(editorControls.get())
+                                                 : static_cast<ZelGuiElement*>(time.get());
+  const bool narrow = buttons->GetTopLeft().x + buttons->size.x > rowLeft;
+  row->position.y = narrow ? hamburger->size.y : 0;
   bool covered = false;
-  if (hamburger->IsOpen() && box->shown) {
-    const float rowLeft = hamburger->GetTopLeft().x - row->size.x;
+  if (hamburger->IsOpen() && box->shown && !narrow) {
     const float boxRight = box->GetTopLeft().x + box->size.x;
     covered = boxRight > rowLeft;
   }

@@ -64,7 +64,7 @@ class NaviMenu {
  private:
   void PlaceAfter(ZelGuiElement* element, ZelGuiElement* parent);
   void TakeFileResult();
-  void KeepObjectiveClearOfFileMenu();
+  void KeepFileMenuClear();
   void DropOpenedPattern();
 
   WorkshopWindow& workshop_;

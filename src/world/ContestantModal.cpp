@@ -23,11 +23,7 @@ ContestantModal::~ContestantModal() = default;
 ContestantModal& ContestantModal::Build() {
   AddBackdrop();
   AddPanel();
-  title = Make<ZelGuiLabel>();
-  title->Init("Choose creatures to race", "rawengulkPcs", 0, static_cast<int>(kTitleY));
-  title->colour = ZelColor(1, 1, 1, 1);
-  title->SetParent(panel, 2, 2, 0);
-  title->centred = true;
+  title = AddTitle("Choose creatures to race");
   AddTwoButtons("Go!", "Cancel");
   fileWindow = MakeFileWindow();
   for (int i = 0; i < kSlots; ++i) {

@@ -208,10 +208,11 @@ void GameWindow::SetUpPlayerCreature() {
     // Where it is; the load itself reads it again and reports.
     const CreatureFileText file = ReadCreatureFileWithin(named, true);
     const bool onDisc = file.tooLarge || !file.text.empty();
-    // Shown first: a load that fails on disc says so at once, and that stays.
+    // Shown first: a load that fails says so, at once on disc or when the
+    // server's reply is in, and that stays.
     level->ShowText("Auto-loading '" + named + "'");
     saveLoad->Load(named, !onDisc);
-    namedLoadFallback_ = onDisc;
+    namedLoadFallback_ = true;
     options->SetString("creature", "", false);
     return;
   }
@@ -243,9 +244,10 @@ void GameWindow::Update() {
   particles->Update();
   saveLoad->Update();
   if (playerCreature != nullptr && Player() == nullptr) playerCreature = nullptr;
-  // A disc load is read and adopted by now: when it gave nothing, the
-  // level's usual creature.
-  if (namedLoadFallback_) {
+  // The named creature's load has ended (read from disc, or the server
+  // answered or could not be reached): when it gave nothing, the level's
+  // usual creature.
+  if (namedLoadFallback_ && !saveLoad->LoadPending()) {
     namedLoadFallback_ = false;
     if (Player() == nullptr) SpawnPlayerCreature();
   }
@@ -352,6 +354,10 @@ void GameWindow::BackToEditing() {
       egg->dead = true;
     }
   }
+  // The level may have taken the creature (a beacon captured it, the
+  // script cleared the dish): the design being edited comes back, not a
+  // bare core.
+  if (!back && workshop) back = workshop->CurrentDesign();
   if (level->GetFlag("creature_on_pause")) {
     if (back) {
       AdoptPlayerCreature(*back);

@@ -123,8 +123,8 @@ class GameWindow final : public PlayMode, public LevelHost {
   std::unique_ptr<ModalOnMode> contestantModalOnMode;
 
  private:
-  // The named creature is loaded from disc: a load that gives no creature
-  // leaves the usual one at the next update.
+  // The named creature is being loaded (from disc or the server): a load
+  // that ends without a creature leaves the usual one.
   bool namedLoadFallback_ = false;
 
   void SetUpPlayerCreature();

@@ -285,18 +285,18 @@ void Level::ShowText(const std::string& text) {
   showTextTimer.Reset();
 }
 
-void Level::Complete(const std::string& message) {
+void Level::Complete(const std::string& message, bool win) {
   if (complete) return;
   complete = true;
-  won = true;
-  Log("level complete" + (message.empty() ? std::string() : ": " + message));
+  won = won || win;
+  Log((win ? "level complete" : "level lost") + (message.empty() ? std::string() : ": " + message));
   // Without a game (a map's level) only the mark is made.
   if (IGameWorkshop* workshop = currentLevelHost != nullptr ? currentLevelHost->Workshop() : nullptr) {
     workshop->SetObjective("");
     workshop->SetMode(1, false);
   }
   // A level that leads on offers the next one instead of a replay.
-  raceEnd.SetNextText(dot && !dot->nextLevel.empty() ? "next >" : "replay?");
+  raceEnd.SetNextText(win && dot && !dot->nextLevel.empty() ? "next >" : "replay?");
   raceEnd.Show(message);
 }
 

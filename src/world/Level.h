@@ -50,8 +50,10 @@ class Level final : public ILevel {
   void RunScriptEvent(int kind, const std::string& eventName);
   // Surrounds the room with four solid blocks, so nothing beyond it shows.
   void Enclose();
-  // Marks the level complete (once; a second call changes nothing).
-  void Complete(const std::string& message);
+  // Marks the level complete (once; a second call changes nothing). A
+  // lost run (a race the player did not win) shows the bar and its results
+  // too, but earns no win and offers a replay.
+  void Complete(const std::string& message, bool win = true);
   void Uncomplete();
   // Unlocks the world-map levels a won level names (the open map layer
   // only) and empties the autosave.

@@ -387,6 +387,14 @@ Ref<VMValue> LevelComplete(LevelScriptInterface& script, const VMArgs& arguments
   return kNone;
 }
 
+// The run is over without a win: the bar shows, no unlock is earned.
+Ref<VMValue> LevelLose(LevelScriptInterface& script, const VMArgs& arguments) {
+  if (Level* level = script.level) {
+    level->Complete(arguments.empty() ? std::string() : VMValueToString(arguments[0].get()), false);
+  }
+  return kNone;
+}
+
 Ref<VMValue> LevelUncomplete(LevelScriptInterface& script, const VMArgs&) {
   if (Level* level = script.level) level->Uncomplete();
   return kNone;
@@ -580,6 +588,7 @@ const std::map<std::string, GameFunction>& GameFunctions() {
         {"leave", LevelLeave},
         {"add_contestant_to_endscreen", LevelAddContestantToEndscreen},
         {"complete", LevelComplete},
+        {"lose", LevelLose},
         {"uncomplete", LevelUncomplete},
         {"check_distance", LevelCheckDistance},
         {"beacon_capture", LevelBeaconCapture},

@@ -30,6 +30,9 @@ class IPlayerSaveLoad {
   virtual void SetPendingCreature(std::optional<nlohmann::ordered_json> creature) = 0;
   // The name of the most recent load request ("" before the first).
   virtual const std::string& LoadName() const = 0;
+  // A load asked for is still on its way (a server reply not yet in, or a
+  // text read but not yet adopted).
+  virtual bool LoadPending() const = 0;
 };
 
 // Until the sharing layer installs its own: disc loads and handed-over
@@ -44,6 +47,7 @@ class StandInSaveLoad final : public IPlayerSaveLoad {
   void Update() override;
   void SetPendingCreature(std::optional<nlohmann::ordered_json> creature) override;
   const std::string& LoadName() const override { return name_; }
+  bool LoadPending() const override { return pendingFile_ || pending_.has_value(); }
 
  private:
   GameWindow& window_;

@@ -7,11 +7,12 @@
 # creature carried to the goal; the complete bar (shot, checked against the
 # window) and its "next >", whose question warns that the unsaved creature
 # will be lost; YES; the map shows the race unlocked and the user data
-# keeps it. Ctrl+Q. Started again, full screen at 1920 x 1080: the race's
-# dot still takes a click; the chooser's file window (pictured), two
-# drifters, Go!; the countdown shows with no pattern book over it (shot);
-# both are timed; the race-end bar (shot); Escape asks to leave, YES,
-# Ctrl+Q ends with 0. Every wait is on the game's own lines or pictures.
+# keeps it. Ctrl+Q. Started again, full screen at 1920 x 1080, with a
+# creature saved in between (the racer): the race's dot still takes a
+# click; the file window (pictured) loads the racer; Play; the countdown
+# shows with no pattern book over it (shot); the racer wins; the race-end
+# bar (shot); Escape asks to leave, YES, Ctrl+Q ends with 0. Every wait is
+# on the game's own lines or pictures.
 # Argument: the build folder.
 # Needs DISPLAY (xvfb-run).
 source "$(dirname "$0")/lib/game_folder.sh" "$@"
@@ -33,8 +34,8 @@ press_ctrl_p_until_shot() {  # Ctrl+P again until the game takes a shot
   SHOTS="$(lines "saving the screenshot")"
 }
 # Shots until the map's dot at $2, $3 shows as $1 asks: "unlocked", its
-# red needle; "locked", none while the open tutorial's dot at $4, $5 shows
-# its own (the world has grown into view).
+# icon's colours; "locked", none while the open tutorial's dot at $4, $5
+# shows its own (the world has grown into view).
 dot_shows() {  # locked | unlocked, x, y[, open x, open y]
   local n open
   for _ in $(seq 1 20); do
@@ -251,6 +252,7 @@ ERRORS="$(grep -F "ERROR" "$OUT" || true)"
 # --- Started again, full screen at 1920 x 1080 --------------------------------
 sed -i 's/^fullscreen\t.*/fullscreen\ttrue/; s/^resolution_x\t.*/resolution_x\t1920.0/; s/^resolution_y\t.*/resolution_y\t1080.0/' \
   "$WORK/internal/settings.csv"
+keep_racer
 OUT="$WORK/again.out"
 start_game again
 WIN="$(find_window)"
@@ -288,18 +290,18 @@ done
 until_line "main menu state 3" 1 click $((W / 2)) "$PLAY_Y"
 source "$HERE/lib/race_play.sh"
 read -r RX RY < <(dot races/drift/level.mc)
-MODALS="$(lines "~ activating modal ~")"
 # A locked dot takes no click: the race starting is the kept unlock.
 until_line "making new game 'races/drift/level.mc'" 1 click "$RX" "$RY"
-wait_line "~ activating modal ~" $((MODALS + 1))  # the chooser
-echo "ok: started again at 1920x1080, the race is still unlocked and opens its chooser"
-FILE_SHOT="$WORK/file_window_1920.bmp" choose_two_drifters
+wait_line "set level var 'stage' to 'ready'"
+wait_line "adding step, new total : 1"  # the creature stands in the workshop
+echo "ok: started again at 1920x1080, the race is still unlocked and opens in the workshop"
+FILE_SHOT="$WORK/file_window_1920.bmp" load_racer
 race_countdown_shows "$WORK/countdown_1920.bmp"
-echo "ok: the file window loads two drifters; the countdown shows with no pattern book over it"
-wait_long "finished in with time" 150 2
-wait_long "level complete: Race over!" 20
+echo "ok: the file window loads the racer; the countdown shows with no pattern book over it"
+wait_long "Contestant 'You' finished in with time" 150
+wait_long "level complete: You won the race!" 5
 bar_shows 8000 "$WORK/race_end_1920.bmp"
-echo "ok: both are timed and the race-end bar shows the gold winner's row"
+echo "ok: the racer wins and the race-end bar shows the gold winner's row"
 
 until_next "asking: Return to the main menu?" press Escape
 until_next "ending game mode" click $((W / 2 - 145)) $((H / 2))  # YES

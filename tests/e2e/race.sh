@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
 # A race as a returning player meets it: the user data already holds the
-# race among the unlocked levels. The title, a key, PLAY; the race's dot
-# starts it with the chooser open; slots 0 and 1 each load the drifter
-# through the creature file window (pictured once its list shows the
-# drifter), and Go! hands them to the level; a screenshot of the
-# countdown shows its dark band and the gold "3"; both contestants are
-# timed with no "ERROR" line, and once the bar is up (2.7 s after "Race
-# over!") a screenshot shows it with "- Race over! -" and the gold
-# winner's row. Escape asks to return to the main menu, YES goes back to
-# the map, Ctrl+Q ends with 0. Real X input, repeated until the game's own
-# line says it was taken: no fixed pause, no debug key. Argument: the build
-# folder. Needs DISPLAY (xvfb-run).
+# race among the unlocked levels and a creature saved before (the racer).
+# The title, a key, PLAY; the race's dot starts it in the workshop, its
+# objective naming the rivals; the file window (pictured once its list
+# shows a name) loads the racer; Play lays it as an egg beside the
+# rivals' eggs and a screenshot of the countdown shows its dark band and
+# the gold "3"; the racer crosses the line first with no "ERROR" line,
+# and once the bar is up (2.7 s after the win) a screenshot shows it with
+# its message and the gold winner's row. Escape asks to return to the
+# main menu, YES goes back to the map, Ctrl+Q ends with 0. Real X input,
+# repeated until the game's own line says it was taken: no fixed pause,
+# no debug key. Argument: the build folder. Needs DISPLAY (xvfb-run).
 source "$(dirname "$0")/lib/game_folder.sh" "$@"
 require_display
 # Without the pattern book open, the first Escape in a level asks to leave.
@@ -23,22 +23,22 @@ until_line "main menu state 3" 1 click $((W / 2)) $((H / 2))  # PLAY, once the b
 source "$HERE/lib/race_play.sh"
 read -r RX RY < <(dot races/drift/level.mc)
 
-MODALS="$(lines "~ activating modal ~")"
+keep_racer
 # The world grows into view: the dot takes a click once it is there.
 until_line "making new game 'races/drift/level.mc'" 1 click "$RX" "$RY"
-wait_line "~ activating modal ~" $((MODALS + 1))  # the chooser
-FILE_SHOT="$WORK/file_window.bmp" choose_two_drifters
-echo "ok: the kept unlock opens the race; two slots load the drifter through the file window"
+wait_line "set level var 'stage' to 'ready'"
+wait_line "adding step, new total : 1"  # the creature stands in the workshop
+FILE_SHOT="$WORK/file_window.bmp" load_racer
+echo "ok: the kept unlock opens the race; the file window loads the racer"
 race_countdown_shows "$WORK/countdown.bmp"
-echo "ok: Go! hands the contestants to the level; the countdown shows its band and the gold 3"
+echo "ok: Play lays the racer's egg beside the rivals'; the countdown shows its band and the gold 3"
 
-wait_long "finished in with time" 150 2
-wait_long "Show: Race over!" 20
+wait_long "Contestant 'You' finished in with time" 150
+wait_long "level complete: You won the race!" 5
 ERRORS="$(sed -n "/making new game 'races\/drift/,\$p" "$OUT" | grep -F "ERROR")"
 [ -z "$ERRORS" ] || fail "the race printed errors: $ERRORS"
-echo "ok: both contestants are timed and the race is over, without an error"
+echo "ok: the racer crosses the line first and wins, without an error"
 # The bar comes up 2.7 s after the completion.
-wait_long "level complete: Race over!" 5
 bar_shows 8000 "$WORK/race_end.bmp"
 echo "ok: the race-end bar shows its message and the gold winner's row"
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
@@ -22,6 +23,7 @@
 #include "gui/GuiInput.h"
 #include "gui/GuiList.h"
 #include "gui/ZelCanvas.h"
+#include "gui/ZelGuiLabel.h"
 #include "platform/InputState.h"
 #include "platform/PlatformState.h"
 #include "platform/gfx/Gfx.h"
@@ -144,5 +146,21 @@ class GuiTest : public ::testing::Test {
   ZelCanvas canvas;
   std::vector<std::string> logLines;
 };
+
+// A label on a panel's dark middle (about 0x1A202A) can be read.
+inline void ExpectLegible(const ZelGuiLabel& label) {
+  const ZelColor& c = label.colour;
+  EXPECT_GT(std::min({c.GetR(), c.GetG(), c.GetB()}), 0.6f) << "'" << label.text << "' cannot be read";
+}
+
+// A dialog's title: legible, in the lighter band along the top of its panel
+// (rows 22 to 97 of 440).
+inline void ExpectTitleInTheBand(ZelGuiLabel& title, ZelGuiElement& panel) {
+  EXPECT_FALSE(title.text.empty());
+  ExpectLegible(title);
+  const float middle = title.GetTopLeft().y + title.size.y / 2 - panel.ComputeScreenPosition().y;
+  EXPECT_GT(middle, -220 + 22);
+  EXPECT_LT(middle, -220 + 97) << "'" << title.text << "' is not in the band";
+}
 
 }  // namespace guitest

@@ -312,6 +312,7 @@ TEST_F(OptionsDialogControlsTest, ControlsSitOnThePanelAsLaidOut) {
     EXPECT_EQ(b->label->text, captions[static_cast<size_t>(i)]);
     EXPECT_GT(b->label->GetTopLeft().x, b->GetTopLeft().x + b->size.x);  // beside the box, not over it
   }
+  guitest::ExpectTitleInTheBand(*dialog.title, *dialog.panel);
 }
 
 TEST_F(OptionsDialogControlsTest, DraggedVolumeIsStoredAtOnceAndSavedOnClose) {

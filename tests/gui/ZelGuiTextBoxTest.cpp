@@ -133,6 +133,51 @@ TEST_F(TextBoxTest, MaskAndPlaceholder) {
   EXPECT_FALSE(box.masked);
 }
 
+// Letters 10 wide in a box of eight "W" (84): a text too long for the frame
+// shows the part around the caret, and neither text nor caret leaves it.
+TEST_F(TextBoxTest, TextAndCaretStayInsideTheFrame) {
+  const struct {
+    std::string text;
+    int caret;
+    int align;
+    bool clearButton;
+    const char* drawn;
+  } cases[] = {
+      {"ab", 2, 0, false, "ab"},
+      {"abcdefg", 7, 0, false, "abcdefg"},
+      {"abcdefgh", 8, 0, false, "bcdefgh"},  // the caret at the end: the start goes
+      {"abcdefgh", 0, 0, false, "abcdefg"},  // at the start: the end goes
+      {"abcdefgh", 4, 0, false, "abcdefg"},
+      {"abcdefgh", 8, 1, false, "abcdefgh"},  // flush left, it fits
+      {"abcdefgh", 8, 2, false, "abcdefgh"},
+      {"abcdefgh", 8, 3, false, "abcdefgh"},
+      {"abcdefgh", 8, 0, true, "fgh"},  // the clear button takes the right
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text + " " + std::to_string(c.caret) + " " + std::to_string(c.align));
+    box.SetMaxLength(8);
+    box.align = c.align;
+    box.showClearButton = c.clearButton;
+    box.SetText(c.text, false);
+    box.caret = c.caret;
+    rec.backend.Forget();
+    box.Draw(Layer("hud"));
+    ASSERT_FALSE(TextsDrawn().empty());
+    EXPECT_EQ(TextsDrawn()[0], c.drawn);
+    const DrawRecord text = RecordsOf(DrawOp::Text)[0];
+    const auto quads = RecordsOf(DrawOp::Quads);
+    ASSERT_GE(quads.size(), 2u);  // the frame, the caret
+    const float left = quads[0].vertices[0].x, right = quads[0].vertices[1].x;
+    EXPECT_GE(text.rect[0], left);
+    EXPECT_LE(text.rect[0] + text.rect[2], right);
+    EXPECT_GE(quads[1].vertices[0].x, left);
+    EXPECT_LE(quads[1].vertices[1].x, right);
+    // The caret stands after the letters before it.
+    const size_t before = static_cast<size_t>(c.caret) - c.text.find(c.drawn);
+    EXPECT_FLOAT_EQ(quads[1].vertices[0].x, text.rect[0] + 10.0f * static_cast<float>(before));
+  }
+}
+
 TEST_F(TextBoxTest, CaretBlinksEvery400Ms) {
   int flips = 0;
   for (int i = 0; i < 60; ++i) {

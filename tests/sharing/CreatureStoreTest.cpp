@@ -251,7 +251,6 @@ TEST_F(CreatureStoreTest, FaultsAreReportedAndChangeNothing) {
     int state;         // the list's end state
     std::string line;  // printed once
     int jumpMs = 0;    // how far the clock jumps per update
-    bool failureShown = false;  // a load that says it failed
   };
   const Case cases[] = {
       {"status:403", true, 3, "Fetch request for creatures failed, status: 403"},
@@ -262,8 +261,8 @@ TEST_F(CreatureStoreTest, FaultsAreReportedAndChangeNothing) {
       {"big", false, 0, "LOAD CREATURE STATUS:0"},
       {"malformed", true, 3, "ERROR: invalid response for listing creature names : {\"items\""},
       {"html", true, 3, "ERROR: invalid response for listing creature names : <html>"},
-      {"html", false, 0, "LOAD CREATURE STATUS:200", 0, true},
-      {"object", false, 0, "LOAD CREATURE STATUS:200", 0, true},
+      {"html", false, 0, "LOAD CREATURE STATUS:200"},
+      {"object", false, 0, "LOAD CREATURE STATUS:200"},
       {"object", true, 2, "Successfully received creatures from server."},
       {"stall", true, 3, "Fetch request timed out.", 1000},
       {"stall", false, 0, "LOAD CREATURE STATUS:0"},
@@ -281,8 +280,9 @@ TEST_F(CreatureStoreTest, FaultsAreReportedAndChangeNothing) {
     if (c.list) {
       EXPECT_EQ(ListState(c.jumpMs), c.state);
     } else {
+      // Every load that gives no creature says so, whatever the fault.
       LoadFromServer("fish");
-      EXPECT_EQ(Logged("Show: Failed to load fish."), c.failureShown ? 1 : 0);
+      EXPECT_EQ(Logged("Show: Failed to load fish."), 1);
     }
     EXPECT_EQ(Logged(c.line), 1);
     EXPECT_EQ(window->Player(), player);

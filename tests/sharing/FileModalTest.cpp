@@ -108,6 +108,8 @@ TEST_F(FileModalTest, PoolChooserClosesWithAPoolTheServerKnows) {
 
   open("reef");
   EXPECT_EQ(chooser.nameBox->text, "REEF");
+  guitest::ExpectTitleInTheBand(*chooser.title, *chooser.panel);
+  guitest::ExpectLegible(*chooser.message);
   open("");
   EXPECT_EQ(chooser.nameBox->placeholder, "server name");
   for (char c : std::string("ab-.9_ !xyz0123456789abcdefgh")) {
@@ -193,14 +195,7 @@ TEST_F(FileModalTest, LeftButtonFollowsStateTargetAndName) {
       EXPECT_EQ(Hex(Left()->colour), c.colour);
     }
   }
-  // The list's title sits on the panel's dark middle (about 0x1A202A).
-  const ZelColor& title = window.selector.title->colour;
-  EXPECT_GT(std::min({title.GetR(), title.GetG(), title.GetB()}), 0.6f) << "the list's title cannot be read";
-  // and in the lighter band along the panel's top (rows 22 to 97 of 440).
-  ZelGuiLabel* heading = window.selector.title;
-  const float middle = heading->GetTopLeft().y + heading->size.y / 2 - window.selector.panel->ComputeScreenPosition().y;
-  EXPECT_GT(middle, -220 + 22);
-  EXPECT_LT(middle, -220 + 97) << "the title is not in the band";
+  guitest::ExpectTitleInTheBand(*window.selector.title, *window.selector.panel);
 }
 
 TEST_F(FileModalTest, ListShortensFiltersAndChoosesByFullName) {
@@ -555,6 +550,10 @@ TEST_F(FileModalTest, AnOwnersNameRulesHoldForItsWindowOnly) {
     EXPECT_EQ(levels.window.selector.Name(), c.level);
     EXPECT_EQ(window.selector.Name(), c.creature);
   }
+  // The longer names scroll inside the box, which stays within its bar.
+  const ZelGuiTextBox& box = *levels.window.selector.nameBox;
+  EXPECT_TRUE(box.size.EqualsXY(window.selector.nameBox->size.x, window.selector.nameBox->size.y));
+  EXPECT_LE(box.size.x, levels.window.selector.nameBar->size.x);
 }
 
 TEST_F(FileModalTest, LettersTypedAsShortcutsBeforeTheWindowOpenedAreNotItsName) {

@@ -83,6 +83,7 @@ class StoreSaveLoad final : public IPlayerSaveLoad {
   void Update() override {}
   void SetPendingCreature(std::optional<nlohmann::ordered_json>) override {}
   const std::string& LoadName() const override { return none_; }
+  bool LoadPending() const override { return false; }
 
   std::vector<std::string> saves, deletes;
 

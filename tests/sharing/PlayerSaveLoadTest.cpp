@@ -196,8 +196,8 @@ TEST_F(PlayerSaveLoadTest, ServerLoadsAreAdoptedAsTheirRepliesArriveInKeyOrder) 
   EXPECT_EQ(window->Player()->name, "disc");
 
   // Replies that are no creature: an error page, whitespace before "[", an
-  // HTML page with status 200, a failed status; the creature stays. A failed
-  // status only logs it; a 200 that is no document says so.
+  // HTML page with status 200, a failed status, no server reached; the
+  // creature stays and each says so.
   Creature* kept = window->Player();
   logLines.clear();
   const std::pair<int, std::string> replies[] = {{404, R"({"error":{"code":404}})"},
@@ -212,8 +212,9 @@ TEST_F(PlayerSaveLoadTest, ServerLoadsAreAdoptedAsTheirRepliesArriveInKeyOrder) 
     Update();
   }
   EXPECT_EQ(window->Player(), kept);
-  EXPECT_EQ(Logged("Show: Failed to load eel."), 2);
+  EXPECT_EQ(Logged("Show: Failed to load eel."), 5);
   EXPECT_EQ(Logged("ERROR: creature 'eel' was not loaded: the reply is not a creature document"), 2);
+  EXPECT_EQ(Logged("ERROR: creature 'eel' was not loaded: the server answered with status "), 3);
   EXPECT_EQ(Logged("LOAD CREATURE STATUS:"), 5);
 }
 
@@ -345,6 +346,14 @@ TEST_F(PlayerSaveLoadTest, EveryPlayerLoadIsHeldToTheCapAndAFailureStaysShown) {
          settings.SetString("creature", "odd", false);
          PlayInRoom(LevelText(""));
        }},
+      {"the creature setting, from the server",
+       [&](const std::string& text) {
+         std::filesystem::remove(UserFile("odd.json"));
+         creatureServer->ClearRequestMap();
+         settings.SetString("creature", "odd", false);
+         PlayInRoom(LevelText(""));
+         fake->Finish(fake->Sent().back(), 200, text);
+       }},
   };
   for (const auto& path : paths) {
     for (const auto& t : texts) {
@@ -360,6 +369,23 @@ TEST_F(PlayerSaveLoadTest, EveryPlayerLoadIsHeldToTheCapAndAFailureStaysShown) {
       EXPECT_EQ(Logged("ERROR: creature 'odd' was not loaded: "), 1);
       EXPECT_EQ(Logged("a creature may have"), t.text.size() > CreatureDocument::kMaxTextBytes ? 1 : 0);
     }
+  }
+
+  // The setting names a server creature and the server is down or fails:
+  // the level's own creature, under the failure message.
+  for (const int status : {0, 503}) {
+    SCOPED_TRACE(status);
+    std::filesystem::remove(UserFile("odd.json"));
+    creatureServer->ClearRequestMap();
+    settings.SetString("creature", "odd", false);
+    PlayInRoom(LevelText(""));
+    Update();
+    EXPECT_EQ(window->Player(), nullptr) << "no creature before the reply";
+    fake->Finish(fake->Sent().back(), status, status == 0 ? "" : "<html>busy</html>");
+    Update();
+    ASSERT_NE(window->Player(), nullptr);
+    EXPECT_NE(window->Player()->name, "odd");
+    EXPECT_EQ(TheLevel().showTextLabel->text, "Failed to load odd.");
   }
 }
 

@@ -4,7 +4,10 @@
 # the time limit), a missing creature file, a level without its example
 # creature, and the whole map, which fails by the unwon level. The shipped
 # steering tutorial is won only with the key presses its folder declares,
-# and a presses file with a bad line fails its level.
+# and a presses file with a bad line fails its level. Off the map: a level
+# that ends lost, and one that calls its race won though a rival of its own
+# heads the table. The shipped races are lost by the bare default creature
+# (the drifter's core), which only floats.
 set -u
 check="$1"
 data="$2"
@@ -14,7 +17,7 @@ for entry in "$data"/*; do
   name="$(basename "$entry")"
   if [ "$name" != levels ]; then ln -s "$entry" "$work/$name"; fi
 done
-mkdir -p "$work/levels/soon" "$work/levels/never" "$work/levels/bare"
+mkdir -p "$work/levels/soon" "$work/levels/never" "$work/levels/bare" "$work/levels/lost" "$work/levels/rigged"
 printf 'soon/level.mc\nnever/level.mc\nbare/level.mc\n' > "$work/levels/scripts.txt"
 level() {  # folder, name, the update body
   cat > "$work/levels/$1/level.mc" <<LEVEL
@@ -34,6 +37,13 @@ LEVEL
 level soon Soon 'if (level.live) { if (level.timer_tick("t") == 1) { level.complete("done"); } }'
 level never Never 'if (level.creature_x > 1000000) { level.complete("far"); }'
 level bare Bare 'level.complete("done");'
+level lost Lost 'if (level.live) { level.lose("beaten"); }'
+level rigged Rigged 'if (level.live) {
+  var rival = level.add_creature("sculler", "start");
+  level.add_contestant_to_endscreen(level.get_creature_name(rival), 1000);
+  level.add_contestant_to_endscreen("You", 2000);
+  level.complete("rigged");
+}'
 cp "$data/creatures/sculler.json" "$work/levels/soon/example.json"
 cp "$data/creatures/sculler.json" "$work/levels/never/example.json"
 steer="$data/levels/tutorials/steer"
@@ -63,6 +73,12 @@ run 2 'cannot read' "$work" soon/level.mc "$work/levels/soon/missing.json"
 run 0 '^keyed/level.mc: won in' "$work" keyed/level.mc "$steer/example.json"
 run 1 '^keyless/level.mc: not won$' "$work" keyless/level.mc "$steer/example.json"
 run 1 'presses.txt: line 3 is not FROM UNTIL KEY' "$work" badkeys/level.mc "$steer/example.json"
+run 1 '^lost/level.mc: not won$' "$work" lost/level.mc "$work/levels/soon/example.json"
+run 1 'the level was lost: beaten' "$work" lost/level.mc "$work/levels/soon/example.json"
+run 1 'the sculler finished first' "$work" rigged/level.mc "$work/levels/soon/example.json"
+for race in races/drift/level.mc races/sprint/level.mc; do
+  run 1 "^$race: not won\$" "$data" "$race" "$data/creatures/drifter.json"
+done
 run 1 '^bare/level.mc: not won$' "$work"
 # The whole map: one line per level, in map order.
 lines="$(grep -c ': ' "$work/report.txt")"

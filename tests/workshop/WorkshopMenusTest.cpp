@@ -294,12 +294,12 @@ TEST_F(WorkshopMenusTest, TheFileMenuOpensOnItsButtonAndClosesOnAnyPressBesideIt
   }
 }
 
-TEST_F(WorkshopMenusTest, TheOpenFileMenuNeverCoversTheObjective) {
+TEST_F(WorkshopMenusTest, TheOpenFileMenuNeverCoversTheObjectiveNorTheEditingButtons) {
   Edit();
   Navi().patternBook->HideNow();
   const struct {
     int width, height;
-  } sizes[] = {{1024, 768}, {1920, 1080}};
+  } sizes[] = {{1024, 768}, {1920, 1080}, {800, 600}, {1280, 720}};
   for (const auto& size : sizes) {
     SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
     Gfx::SetDeviceSize(size.width, size.height);
@@ -317,6 +317,10 @@ TEST_F(WorkshopMenusTest, TheOpenFileMenuNeverCoversTheObjective) {
                        boxAt.y + box->size.y <= rowAt.y;
     EXPECT_TRUE(apart) << "objective at (" << boxAt.x << ", " << boxAt.y << ") under the File menu at (" << rowAt.x
                        << ", " << rowAt.y << ")";
+    ZelGuiElement& buttons = *Navi().editorControls;
+    ASSERT_TRUE(buttons.shown);
+    EXPECT_TRUE(buttons.GetTopLeft().x + buttons.size.x <= rowAt.x || buttons.GetTopLeft().y + buttons.size.y <= rowAt.y)
+        << "the File menu at (" << rowAt.x << ", " << rowAt.y << ") covers the editing buttons";
     File().Select(nullptr);
     Tick(40);
     EXPECT_EQ(box->GetTopLeft().y, top.y) << "the objective did not go back to the top";

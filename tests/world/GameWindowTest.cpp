@@ -12,6 +12,7 @@
 #include "gui/ZelGuiLabel.h"
 #include "platform/KeyCodes.h"
 #include "render/DrawLayer.h"
+#include "support/CreatureSamples.h"
 #include "support/TestSupport.h"
 #include "world/PlayFixture.h"
 
@@ -116,7 +117,8 @@ TEST_F(GameWindowTest, ThePlayerCreatureComesFromTheAutosaveThenTheSettingThenAS
       {"", "", true, true, true, "setting player creature as "},
       {BaseCreatureText().c_str(), "", true, true, true, "Show: Loaded autosave."},
       {"", "drifter", true, false, true, "Show: Auto-loading 'drifter'"},
-      {"", "nobody", true, false, false, "the creature server is not available"},
+      // No server to fetch it from: the usual creature as well.
+      {"", "nobody", true, false, true, "the creature server is not available"},
       {"[1, 2", "", true, true, true, "ERROR: the autosaved creature is not a creature document"},
       // An array that builds no creature: the level still gets its creature.
       {"[1, 2]", "", true, true, true, "setting player creature as "},
@@ -244,6 +246,33 @@ TEST_F(GameWindowTest, BackToEditingBringsBackTheHatchlingOrANewCreature) {
   window->SetLive(false);
   ASSERT_NE(window->Player(), nullptr);
   EXPECT_EQ(window->Player()->BranchCount(), 1);
+}
+
+// A level that takes the creature while live (a beacon captures it, the
+// script clears the dish) leaves the design being edited to come back,
+// whether the creature went live whole or hatched from its egg.
+TEST_F(GameWindowTest, ACreatureTheLevelTookComesBackAsTheDesignBeingEdited) {
+  for (const bool hatched : {true, false}) {
+    SCOPED_TRACE(hatched ? "live whole" : "hatched from its egg");
+    PlayInRoom(playtest::LevelText(""));
+    TheLevel().flags["creature_is_hatched"] = hatched;
+    std::unique_ptr<Creature> sample = SampleCreature(*window->dish, 2, 4);
+    const int branches = sample->BranchCount();
+    ASSERT_GT(branches, 1);
+    ASSERT_TRUE(window->AdoptPlayerCreature(CreatureDocument::ToJson(*sample)));
+    sample->Destroy();
+    window->SetLive(true);
+    if (!hatched) {
+      ASSERT_EQ(PlayerEggs().size(), 1u);
+      ASSERT_NE(PlayerEggs()[0]->Hatch(), nullptr);
+      Tick();  // the dish drops the hatched egg
+    }
+    ASSERT_NE(window->Player(), nullptr);
+    window->Player()->Destroy();
+    window->SetLive(false);
+    ASSERT_NE(window->Player(), nullptr);
+    EXPECT_EQ(window->Player()->BranchCount(), branches);
+  }
 }
 
 TEST_F(GameWindowTest, RemovingThePlayerCreatureDestroysItOnce) {

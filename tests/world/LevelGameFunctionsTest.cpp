@@ -476,6 +476,7 @@ TEST_F(LevelGameFunctionsTest, WithoutAGameEachFunctionGivesNothingWithOneErrorA
       {"open_contestant_modal()", "", 1},
       {"add_contestant_to_endscreen(\"a\", 1)", "", 0},
       {"complete()", "", 0},
+      {"lose()", "", 0},
       {"uncomplete()", "", 0},
       {"check_distance(\"player\", \"goal\")", "0.0", 1},
       {"beacon_capture(\"goal\", \"player\")", "", 1},
@@ -487,7 +488,7 @@ TEST_F(LevelGameFunctionsTest, WithoutAGameEachFunctionGivesNothingWithOneErrorA
       {"order66()", "", 1},
       {"hatch_all_eggs()", "", 1},
   };
-  EXPECT_EQ(std::size(rows), 58u);
+  EXPECT_EQ(std::size(rows), 59u);
   currentLevelHost = nullptr;
   for (const auto& row : rows) {
     const int before = Logged("ERROR: level.");

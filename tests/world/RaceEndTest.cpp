@@ -134,6 +134,36 @@ TEST_F(RaceEndTest, BackToEditingTakesTheBarAwayAndALevelThatLeadsOnOffersNext) 
   EXPECT_EQ(level.variables["got"], "");
 }
 
+// A lost run (level.lose) shows the bar with its message and rows but
+// earns nothing: no win, and its button offers a replay even where the
+// level leads on. A later win still counts.
+TEST_F(RaceEndTest, ALostRunShowsTheBarWithoutAWin) {
+  PlayInRoom(playtest::LevelText("level.next_level(\"Reef Sprint\");", "",
+                                 "if (level.event_name == \"lose\") {"
+                                 "  level.add_contestant_to_endscreen(\"sculler\", 900);"
+                                 "  level.lose(\"The sculler won the race\"); level.result = level.completed; }"
+                                 "if (level.event_name == \"win\") { level.complete(\"won\"); }"));
+  Level& level = TheLevel();
+  window->SetLive(true);
+  level.RunScriptEvent(Level::kEvent, "lose");
+  EXPECT_EQ(level.variables["result"], "1.0");
+  EXPECT_TRUE(level.complete);
+  EXPECT_FALSE(level.won);
+  EXPECT_EQ(Logged("level lost: The sculler won the race"), 1);
+  EXPECT_EQ(ButtonReading(level.guiList, "next >"), nullptr);
+  ASSERT_NE(ButtonReading(level.guiList, "replay?"), nullptr);
+  Frame(2750);
+  Tick();
+  EXPECT_TRUE(level.raceEnd.shown);
+  ASSERT_NE(MessageLine(level.guiList), nullptr);
+  EXPECT_EQ(MessageLine(level.guiList)->text, "- The sculler won the race -");
+  EXPECT_EQ(level.raceEnd.times.size(), 1u);
+  level.Uncomplete();
+  level.RunScriptEvent(Level::kEvent, "win");
+  EXPECT_TRUE(level.won);
+  EXPECT_NE(ButtonReading(level.guiList, "next >"), nullptr);
+}
+
 TEST_F(RaceEndTest, TheBarFollowsTheWindowsWidth) {
   PlayInRoom(playtest::LevelText(""));
   Level& level = TheLevel();

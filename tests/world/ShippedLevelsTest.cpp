@@ -12,12 +12,9 @@
 #include "body/Creature.h"
 #include "platform/Files.h"
 #include "gui/ZelCanvas.h"
-#include "platform/KeyCodes.h"
-#include "world/ContestantModal.h"
 #include "world/ItemTypes.h"
 #include "world/PlayFixture.h"
 #include "world/RecordingWorkshop.h"
-#include "world/ScriptedFileWindow.h"
 #include "support/CreatureSamples.h"
 
 namespace {
@@ -69,8 +66,8 @@ class ShippedLevelsTest : public playtest::PlayTest {
 };
 
 TEST_F(ShippedLevelsTest, BothLevelsPlayNineHundredLiveFrames) {
-  for (const char* name :
-       {"tutorials/full/level.mc", "tutorials/steer/level.mc", "tutorials/light/level.mc", "sandbox/level.mc"}) {
+  for (const char* name : {"tutorials/full/level.mc", "tutorials/steer/level.mc", "tutorials/light/level.mc",
+                           "tutorials/eat/level.mc", "tutorials/grab/level.mc", "sandbox/level.mc"}) {
     SCOPED_TRACE(name);
     logLines.clear();
     PlayShipped(name);
@@ -323,49 +320,158 @@ TEST_F(ShippedLevelsTest, TheSteeringAndSeeingTutorialsWantWhatTheyTeach) {
 
 namespace {
 
-// The race with drifters from the shipped creatures: chosen in the
-// chooser the level opens, laid as eggs at their lanes, counted down,
-// hatched and carried by the current to the beacon, which takes and times
-// each of them well inside the race's minute (from a lane too far out the
-// drifter crept in late, or sank past and ran the race out).
+// The races against shipped creatures: going live lays the player's
+// creature as an egg in its lane and the rivals' eggs in theirs; after the
+// countdown all hatch, and the player wins only by crossing the line
+// first. A bare core loses to the rivals, and the rivals do get there.
 class ShippedRaceTest : public ShippedLevelsTest {
  protected:
-  void Race(const std::vector<int>& slots) {
-    playtest::ScriptedFiles files;
-    PlayShipped("races/drift/level.mc");
-    EXPECT_EQ(window->Player(), nullptr);
-    // The pattern book would hide the countdown.
-    EXPECT_FALSE(dynamic_cast<StandInWorkshop&>(*window->workshop).patternBookShown);
-    Tick();
-    ASSERT_TRUE(window->contestantModal && window->contestantModal->active);
-    for (int slot : slots) {
-      files.answers = {{{"load", "drifter"}}};
-      window->contestantModal->selectButtons[slot]->OpenFileWindow();
-      Tick(2);
-    }
-    Hit(KeyCode::kEnter);
-    EXPECT_EQ(Logged("Level script event: 'contestants_chosen'"), 1);
+  struct Race {
+    const char* level;
+    int rivals;
+  };
+  static constexpr Race kRaces[] = {{"races/drift/level.mc", 3}, {"races/sprint/level.mc", 2}};
+
+  static nlohmann::ordered_json Example(const std::string& level) {
+    std::ifstream in(SourceDir() + "/data/levels/" + level.substr(0, level.rfind('/')) + "/example.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    return nlohmann::ordered_json::parse(text.str());
+  }
+  int Eggs() const {
     int eggs = 0;
-    for (const auto& item : window->dish->items) eggs += dynamic_cast<ItemEgg*>(item.get()) != nullptr ? 1 : 0;
-    EXPECT_EQ(eggs, static_cast<int>(slots.size()));
-    ASSERT_TRUE(TheLevel().countdown && TheLevel().countdown->Running());
-    int ticks = 0;
-    while (!TheLevel().complete && ticks < 4200) {
-      Tick();
-      ++ticks;
+    for (const auto& item : window->dish->items) eggs += dynamic_cast<ItemEgg*>(item.get()) != nullptr && !item->dead;
+    return eggs;
+  }
+  // Creatures in the dish that are not the player's.
+  int Rivals() const {
+    int rivals = 0;
+    for (const auto& creature : window->dish->creatures) {
+      rivals += creature.get() != window->Player() && !creature->IsDestroyed() ? 1 : 0;
     }
-    EXPECT_TRUE(window->live);
-    EXPECT_TRUE(TheLevel().complete);
-    EXPECT_EQ(Logged("finished in with time"), static_cast<int>(slots.size()));
-    EXPECT_EQ(TheLevel().raceEnd.times.size(), slots.size());
-    for (const auto& [name, ms] : TheLevel().raceEnd.times) EXPECT_LT(ms, 40000.0f) << name;
-    EXPECT_EQ(Logged("Show: Race over!"), 1);
-    EXPECT_TRUE(Errors().empty()) << Errors().front();
+    return rivals;
+  }
+  // Live, through the countdown to the go.
+  void GoLiveAndHatch(const Race& race) {
+    window->SetLive(true);
+    EXPECT_EQ(window->Player(), nullptr);  // an egg in its lane
+    EXPECT_EQ(Eggs(), race.rivals + 1);
+    ASSERT_TRUE(TheLevel().countdown && TheLevel().countdown->Running());
+    for (int ticks = 0; TheLevel().variables["stage"] == "countdown" && ticks < 400; ++ticks) Tick();
+    ASSERT_EQ(TheLevel().variables["stage"], "racing");
+    EXPECT_NE(window->Player(), nullptr);
+    EXPECT_EQ(Rivals(), race.rivals);
+  }
+  void RunToTheEnd() {
+    for (int ticks = 0; !TheLevel().complete && ticks < 4200; ++ticks) Tick();
+    ASSERT_TRUE(TheLevel().complete);
   }
 };
 
-TEST_F(ShippedRaceTest, TheRaceWithTwoContestantsGivesTwoRows) { Race({0, 1}); }
+TEST_F(ShippedRaceTest, TheExampleCrossesFirstAndWins) {
+  for (const Race& race : kRaces) {
+    SCOPED_TRACE(race.level);
+    logLines.clear();
+    PlayShipped(race.level);
+    // The pattern book would hide the countdown.
+    EXPECT_FALSE(dynamic_cast<StandInWorkshop&>(*window->workshop).patternBookShown);
+    ASSERT_TRUE(window->AdoptPlayerCreature(Example(race.level)));
+    GoLiveAndHatch(race);
+    RunToTheEnd();
+    EXPECT_TRUE(TheLevel().won);
+    EXPECT_EQ(TheLevel().raceEnd.message, "You won the race!");
+    ASSERT_FALSE(TheLevel().raceEnd.times.empty());
+    EXPECT_EQ(TheLevel().raceEnd.times.front().first, "You");
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
+  }
+}
 
-TEST_F(ShippedRaceTest, EveryLaneOfAFullRaceReachesTheFinish) { Race({0, 1, 2, 3}); }
+// The bare core only floats: every rival crosses the line, the race is
+// lost and its bar names the winner; no unlock is earned.
+TEST_F(ShippedRaceTest, ABareCoreLosesToRivalsThatAllFinish) {
+  for (const Race& race : kRaces) {
+    SCOPED_TRACE(race.level);
+    logLines.clear();
+    PlayShipped(race.level);
+    ASSERT_NE(window->Player(), nullptr);
+    ASSERT_EQ(window->Player()->BranchCount(), 1);
+    GoLiveAndHatch(race);
+    RunToTheEnd();
+    EXPECT_FALSE(TheLevel().won);
+    const auto& times = TheLevel().raceEnd.times;
+    ASSERT_EQ(times.size(), static_cast<size_t>(race.rivals));
+    EXPECT_EQ(TheLevel().raceEnd.message, "The " + times.front().first + " won the race");
+    for (const auto& [name, ms] : times) EXPECT_LT(ms, 40000.0f) << name;
+    EXPECT_EQ(Logged("level lost: "), 1);
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
+  }
+}
+
+// Back to editing mid-race clears the rivals and brings back the design;
+// the bar's "replay?" after a loss races again, "next >" after the drift
+// race's win leaves for the map.
+TEST_F(ShippedRaceTest, BackToEditingClearsTheRaceAndTheBarRacesAgainOrLeaves) {
+  const Race& drift = kRaces[0];
+  PlayShipped(drift.level);
+  const nlohmann::ordered_json example = Example(drift.level);
+  ASSERT_TRUE(window->AdoptPlayerCreature(example));
+  const int branches = window->Player()->BranchCount();
+  GoLiveAndHatch(drift);
+  Tick(30);
+  window->SetLive(false);
+  Tick();
+  EXPECT_EQ(Rivals(), 0);
+  EXPECT_EQ(Eggs(), 0);
+  ASSERT_NE(window->Player(), nullptr);
+  EXPECT_EQ(window->Player()->BranchCount(), branches);
+  EXPECT_EQ(TheLevel().variables["stage"], "ready");
+
+  // A loss, then "replay?": the player's egg and the rivals' again.
+  ASSERT_TRUE(window->AdoptPlayerCreature(CreatureFixture("fin_alone.json")));
+  GoLiveAndHatch(drift);
+  RunToTheEnd();
+  ASSERT_FALSE(TheLevel().won);
+  TheLevel().RunScriptEvent(Level::kEvent, "level_complete_next");
+  Tick();
+  EXPECT_FALSE(TheLevel().complete);
+  EXPECT_TRUE(window->live);
+  EXPECT_EQ(TheLevel().variables["stage"], "countdown");
+  EXPECT_EQ(Eggs(), drift.rivals + 1);
+  EXPECT_EQ(Rivals(), 0);
+
+  // The example wins it; "next >" leaves.
+  window->SetLive(false);
+  ASSERT_TRUE(window->AdoptPlayerCreature(example));
+  GoLiveAndHatch(drift);
+  RunToTheEnd();
+  ASSERT_TRUE(TheLevel().won);
+  window->MarkDesignKept();  // saved: leaving asks nothing
+  TheLevel().RunScriptEvent(Level::kEvent, "level_complete_next");
+  Tick();
+  EXPECT_TRUE(window->ending);
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
+// Hatching the player's egg before the go is a false start: back to
+// editing with the design, the rivals' eggs cleared.
+TEST_F(ShippedRaceTest, HatchingBeforeTheGoIsAFalseStart) {
+  PlayShipped(kRaces[1].level);
+  ASSERT_TRUE(window->AdoptPlayerCreature(Example(kRaces[1].level)));
+  const int branches = window->Player()->BranchCount();
+  window->SetLive(true);
+  Tick(10);
+  Press(1);
+  Release(1);
+  Tick(2);
+  EXPECT_FALSE(window->live);
+  EXPECT_EQ(Logged("Show: False start!"), 1);
+  EXPECT_EQ(TheLevel().variables["stage"], "ready");
+  Tick();
+  EXPECT_EQ(Eggs(), 0);
+  EXPECT_EQ(Rivals(), 0);
+  ASSERT_NE(window->Player(), nullptr);
+  EXPECT_EQ(window->Player()->BranchCount(), branches);
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
 
 }  // namespace

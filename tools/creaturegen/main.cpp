@@ -97,6 +97,15 @@ const std::vector<Design>& Designs() {
       {"seeker",
        {{"eye", 330, 12, false}, {"eye", 30, 12, false}, {"jet", 160, 12, false, "", 0}, {"jet", 200, 12, false, "", 1}},
        0},
+      // A fast-beating jet behind, an eye ahead and a frill on each flank
+      // that keeps it running straight: the races' example.
+      {"dart",
+       {{"jet", 180, 12, true}, {"eye", 0, 12, false}, {"frill", 90, 12, false}, {"frill", 270, 12, false}},
+       40},
+      // A mouth ahead, a jet behind: it swims straight into what lies ahead.
+      {"forager", {{"mouth", 0, 12, false}, {"jet", 180, 12, true}}, 60},
+      // A sucker below that grips whenever its pacemaker beats, a fin behind.
+      {"clinger", {{"sucker", 90, 12, true}, {"fin", 180, 14, false}}, 80},
   };
   return designs;
 }

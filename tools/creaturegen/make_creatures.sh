@@ -9,7 +9,10 @@ for design in sculler squirt browser snapper bobber grappler gulper; do
 done
 # Each level's example creature, which levelcheck plays it with.
 "$gen" diver --design sculler > data/levels/tutorials/full/example.json
-"$gen" racer --design sculler > data/levels/races/drift/example.json
+"$gen" racer --design dart > data/levels/races/drift/example.json
+"$gen" sprinter --design dart > data/levels/races/sprint/example.json
 "$gen" grazer --design browser > data/levels/sandbox/example.json
 "$gen" steerer --design steerer > data/levels/tutorials/steer/example.json
 "$gen" seeker --design seeker > data/levels/tutorials/light/example.json
+"$gen" forager --design forager > data/levels/tutorials/eat/example.json
+"$gen" clinger --design clinger > data/levels/tutorials/grab/example.json

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 
 #include "app/AppState.h"
@@ -24,6 +25,7 @@
 #include "app/TimeKeeper.h"
 #include "bindings/ScriptBindings.h"
 #include "body/Creature.h"
+#include "body/DishEngine.h"
 #include "gui/ShellGuiServices.h"
 #include "platform/Files.h"
 #include "platform/InputState.h"
@@ -58,8 +60,8 @@ std::string ReadWhole(const std::string& path) {
   return text.str();
 }
 
-// A level without a goal never completes: its script calls no complete
-// (uncomplete and comments aside).
+// A level without a goal never ends: its script calls neither complete
+// nor lose (uncomplete and comments aside).
 bool HasGoal(const std::string& script) {
   std::istringstream lines(script);
   std::string line;
@@ -69,6 +71,7 @@ bool HasGoal(const std::string& script) {
     for (size_t at = line.find("complete("); at != std::string::npos; at = line.find("complete(", at + 1)) {
       if (at < 2 || line.compare(at - 2, 2, "un") != 0) return true;
     }
+    if (line.find(".lose(") != std::string::npos) return true;
   }
   return false;
 }
@@ -262,9 +265,14 @@ Outcome Session::Play(const std::string& level, const std::string& creatureText,
   const int limit = static_cast<int>(limitSeconds * 1000.0f / kStepMs);
   int ticks = 0;
   PressPlayer keys(presses);
+  // The creatures the level raced against the player's.
+  std::set<std::string> rivals;
   for (; ticks < limit && !played->complete && !window->ending; ++ticks) {
     keys.At(static_cast<float>(ticks) * kStepMs / 1000.0f);
     s.Tick(*window);
+    for (const auto& creature : window->dish->creatures) {
+      if (creature.get() != window->Player() && !creature->IsDestroyed()) rivals.insert(creature->Name());
+    }
     // A race asks for its contestants: the creature runs alone.
     ContestantModal* chooser = window->contestantModal.get();
     if (chooser != nullptr && chooser->active && !race) {
@@ -274,7 +282,9 @@ Outcome Session::Play(const std::string& level, const std::string& creatureText,
     }
   }
   outcome.seconds = static_cast<float>(ticks) * kStepMs / 1000.0f;
-  if (!goal) {
+  if (played->complete && !played->won) {
+    outcome.why = "the level was lost: " + played->raceEnd.message;
+  } else if (!goal) {
     // Nothing to win: the creature has to last the whole play.
     outcome.kind = window->Player() != nullptr ? Outcome::kNoGoal : Outcome::kNotWon;
     if (outcome.kind == Outcome::kNotWon) outcome.why = "the creature did not last";
@@ -286,6 +296,9 @@ Outcome Session::Play(const std::string& level, const std::string& creatureText,
         std::any_of(times.begin(), times.end(), [&](const auto& row) { return row.first == creatureName; });
     outcome.kind = finished ? Outcome::kWon : Outcome::kNotWon;
     if (!finished) outcome.why = "the race ended without it";
+  } else if (const auto& times = played->raceEnd.times; !times.empty() && rivals.count(times.front().first) > 0) {
+    // A race against the level's own creatures is won only ahead of them.
+    outcome.why = "the " + times.front().first + " finished first";
   } else {
     outcome.kind = Outcome::kWon;
   }

@@ -40,8 +40,11 @@ class Session {
   // The level scripts (relative to "levels/") that the world map lets a
   // player start: its list and its submaps' levels, in map order.
   std::vector<std::string> ReachableLevels();
-  // Plays the level with the creature document (its text); a race gets the
-  // creature as its only contestant, which must reach the finish.
+  // Plays the level with the creature document (its text) as the player's.
+  // A level that ends lost (a race the level says the player did not win)
+  // is not won, nor one whose race table a rival heads: a creature of the
+  // level's own that was timed first. A race that asks for its contestants
+  // gets the creature as its only one, which must reach the finish.
   Outcome Play(const std::string& level, const std::string& creatureText, const std::string& creatureName,
                float limitSeconds = kLimitSeconds);
   // The example creature's path for a level script.

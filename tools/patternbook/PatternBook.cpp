@@ -349,8 +349,8 @@ std::vector<Manual> Manuals() {
            d.KeyCell(370, 130, -1, "space");
          }},
         {"Turn with a key",
-         "Connect the Left arrow key neuron to the motor neuron of a fin on the right side with an Excite synapse. "
-         "Holding Left pulls that fin, and the push from the right side turns the creature to the left.",
+         "Connect the Left arrow key neuron to the jet on the right side of the body with an Excite synapse. "
+         "Holding Left fires that jet, and its push from the right side turns the creature to the left.",
          [](Diagram& d) {
            d.KeyCell(120, 100, 2, "left");
            d.Motor(330, 100);
@@ -360,7 +360,7 @@ std::vector<Manual> Manuals() {
            d.MuscleBar(250, 229, 376, 249);
          }},
         {"Both ways",
-         "Wire a Right arrow key neuron to a fin on the left side in the same way, and an Up arrow key neuron to both, to swim "
+         "Wire a Right arrow key neuron to a jet on the left side in the same way, and an Up arrow key neuron to both, to swim "
          "ahead. The Controls panel lists the keys. Key neurons fire only while the creature is live.",
          [](Diagram& d) {
            d.KeyCell(100, 90, 2, "left");
@@ -376,8 +376,8 @@ std::vector<Manual> Manuals() {
   all.push_back(
       {"seeking",
        {{"Eyes",
-         "An eye limb brings a sight neuron into the brain. It fires when light falls on the eye, and faster the "
-         "brighter the light. Put one eye on each side of the front of the body.",
+         "An eye limb brings a sight neuron into the brain. It fires while something solid lies in its view, a lit "
+         "rock or another creature, and faster the nearer it is. Put one eye on each side of the front of the body.",
          [](Diagram& d) {
            d.Core(250, 190);
            d.Limb(232, 170, 190, 110);
@@ -387,9 +387,9 @@ std::vector<Manual> Manuals() {
            d.Light(420, 70);
          }},
         {"Cross the wires",
-         "Connect the left eye to the motor neuron of the right fin, and the right eye to the left fin, with "
-         "Excite synapses. The eye nearer the light fires more, the fin across from it pulls harder, and the "
-         "creature turns toward the light until both eyes see it alike and it swims straight in.",
+         "Connect the left eye to the right jet, and the right eye to the left jet, with "
+         "Excite synapses. The eye that sees the lamp fires more, the jet across from it pushes harder, and the "
+         "creature turns toward the lamp until both eyes see it alike and it swims straight in.",
          [](Diagram& d) {
            d.Eye(130, 90, "left eye");
            d.Eye(370, 90, "right eye");
@@ -397,8 +397,8 @@ std::vector<Manual> Manuals() {
            d.Motor(370, 210);
            d.Wire(130, 90, 370, 210);
            d.Wire(370, 90, 130, 210);
-           d.Label(130, 262, "left fin");
-           d.Label(370, 262, "right fin");
+           d.Label(130, 262, "left jet");
+           d.Label(370, 262, "right jet");
          }}}});
   return all;
 }

@@ -1,8 +1,8 @@
 # Sourced after game_folder.sh by the runs that play the world map and the
 # race, once W and H hold the window's size: where a level's dot sits, long
-# waits on the game's lines, the chooser's slots filled with the shipped
-# drifter, Go! with the countdown's clock held, and checks of screenshots
-# (the countdown's band and gold 3, a dot's colours, the file window).
+# waits on the game's lines, the racer loaded through the file window,
+# Play with the countdown's clock held, and checks of screenshots (the
+# countdown's band and gold 3, a dot's colours, the file window).
 # Screenshots count the lines of the run named RUN ("game" by default).
 GOLD='r > 190 and 130 < g < 200 and b < 90'
 
@@ -30,11 +30,13 @@ wait_long() {
   wait_for_count "$1" "${3:-1}" "$2" || fail "no '$1' (x${3:-1}) within $2 s"
 }
 
-# Pixels of the red needle round a dot's centre: an open dot's compass
-# has one, a locked dot is drawn in greys (the island and the sea round it
-# are neither red nor grey).
+# Red, gold or pale green pixels round a dot's centre: an open dot's icon
+# has some (the compass's needle and the tutorial's red, the race's gold
+# pole and pale green disc), a locked dot is drawn in greys (the island
+# and the sea round it are none of these).
 dot_colours() {  # bmp, x, y
-  count_pixels "$1" $(($2 - 14)) $(($3 - 14)) $(($2 + 14)) $(($3 + 14)) 'r > 150 and g < 100 and b < 100'
+  count_pixels "$1" $(($2 - 14)) $(($3 - 14)) $(($2 + 14)) $(($3 + 14)) \
+    "(r > 150 and g < 100 and b < 100) or ($GOLD) or (g > 200 and r > 150 and b > 150 and g - b > 20 and g - r > 20)"
 }
 
 # Dark pixels at the band's left end, gold ones round the centre, and
@@ -68,61 +70,76 @@ print(dark, gold, int(three))
 PY
 }
 
-# Slots 0 and 1 of the chooser each open the creature file window; the
-# shipped drifter is typed and loaded (typed again should the window have
-# missed keys). With FILE_SHOT set, the first file window is pictured into
-# it once its list shows.
-choose_two_drifters() {
-  local n=0 x chosen
-  for x in $((W / 2 - 176)) $((W / 2 + 176)); do  # slots 0 and 1
-    n=$((n + 1))
-    until_line "opening file window for folder 'creatures/'" "$n" click "$x" $((H / 2 - 10))
-    wait_line "Fetch request for creatures failed" "$n"  # no server here: the list is the disc's
-    if [ "$n" = 1 ] && [ -n "${FILE_SHOT:-}" ]; then
-      # The game's screenshot key goes to the name box here: the picture is
-      # the X server's, taken until the list shows the drifter's name (dark
-      # text on its white, drawn a frame or two after it was printed).
-      local text=0
-      for _ in $(seq 1 20); do
-        python3 "$HERE/lib/window_capture.py" "$WIN" "$FILE_SHOT" || fail "no picture of the file window"
-        text="$(count_pixels "$FILE_SHOT" $((W / 2 - 265)) $((H / 2 - 78)) $((W / 2 + 265)) $((H / 2 + 58)) \
-          'r < 110 and g < 110 and b < 110')"
-        [ "$text" -gt 60 ] && break
-        sleep 0.2
-      done
-      [ "$text" -gt 60 ] || fail "the file window's list shows no name ($text dark pixels)"
-    fi
-    chosen=0
-    for _ in 1 2 3; do
-      xdotool type --window "$WIN" --delay 80 drifter
-      press Return
-      wait_for_count "creature chosen: 'drifter'" "$n" 5 && { chosen=1; break; }
-      for _ in $(seq 1 12); do press BackSpace; done
+# The races' example creature, kept among the player's creatures as
+# racer.json, as if saved before: the runs load it to race with.
+keep_racer() {
+  mkdir -p "$WORK/internal/creatures"
+  cp "$ROOT/data/levels/races/drift/example.json" "$WORK/internal/creatures/racer.json"
+}
+
+# The racer loaded through the file window: Ctrl+S opens it, its left
+# switch turns it to LOAD from DISC (clicked again only after a long
+# wait, so a late click is never undone), then the name and Enter (typed
+# again should the window have missed keys). With FILE_SHOT set, the
+# window is pictured into it once its list shows a name.
+load_racer() {
+  local heading="" text=0 loaded=0 players
+  players="$(lines "setting player creature as racer")"
+  xdotool keydown --window "$WIN" ctrl
+  UNTIL_RETRY=10 until_next "opening file window for folder 'creatures/'" xdotool key --window "$WIN" s
+  xdotool keyup --window "$WIN" ctrl
+  for _ in 1 2 3; do
+    click $((W / 2 - 172)) $((H / 2 - 102))
+    for _ in $(seq 1 100); do
+      heading="$(grep -E '^\| file window: (SAVE to|LOAD from) ' "$OUT" | tail -n 1 | cut -c 16-)"
+      [ "$heading" = "LOAD from DISC" ] && break 2
+      sleep 0.1
     done
-    [ "$chosen" = 1 ] || fail "slot $n: the drifter was not chosen"
   done
+  [ "$heading" = "LOAD from DISC" ] || fail "the file window did not turn to LOAD from DISC ($heading)"
+  if [ -n "${FILE_SHOT:-}" ]; then
+    # The game's screenshot key goes to the name box here: the picture is
+    # the X server's, taken until the list shows a name (dark text on its
+    # white, drawn a frame or two after it was printed).
+    for _ in $(seq 1 20); do
+      python3 "$HERE/lib/window_capture.py" "$WIN" "$FILE_SHOT" || fail "no picture of the file window"
+      text="$(count_pixels "$FILE_SHOT" $((W / 2 - 265)) $((H / 2 - 78)) $((W / 2 + 265)) $((H / 2 + 58)) \
+        'r < 110 and g < 110 and b < 110')"
+      [ "$text" -gt 60 ] && break
+      sleep 0.2
+    done
+    [ "$text" -gt 60 ] || fail "the file window's list shows no name ($text dark pixels)"
+  fi
+  for _ in 1 2 3; do
+    xdotool type --window "$WIN" --delay 80 racer
+    press Return
+    wait_for_count "setting player creature as racer" $((players + 1)) 5 && { loaded=1; break; }
+    for _ in $(seq 1 12); do press BackSpace; done
+  done
+  [ "$loaded" = 1 ] || fail "the racer was not loaded"
 }
 
 # The countdown runs on the dish's clock. Its first picture, the gold 3,
 # shows for about 66 updates, too short for a slow machine's screenshots:
 # steps down the speed slider stop that clock on it at 0% (three would do;
 # more change nothing, should two fall in one frame), three steps up let
-# it go on. The steps follow the click in one xdotool run, so no polling
-# stands between them; while the chooser is still open they change nothing.
-go_and_stop_the_clock() {
-  local x=$((W / 2 - 187)) y=$((H / 2 + 153)) steps=()  # Go!
+# it go on. The steps follow the click on Play in one xdotool run, so no
+# polling stands between them; before the creature is live they change
+# nothing.
+play_and_stop_the_clock() {
+  local steps=()
   for _ in 1 2 3 4 5 6; do
     steps+=(keydown --window "$WIN" bracketleft sleep 0.1 keyup --window "$WIN" bracketleft sleep 0.1)
   done
-  xdotool mousemove --window "$WIN" "$x" "$y" sleep 0.2 mousedown --window "$WIN" 1 sleep 0.15 \
+  xdotool mousemove --window "$WIN" 72 30 sleep 0.2 mousedown --window "$WIN" 1 sleep 0.5 \
     mouseup --window "$WIN" 1 sleep 0.05 "${steps[@]}"
 }
 
-# Go!, then shots until the 3 has slid in and faded up; the clock goes on.
+# Play, then shots until the 3 has slid in and faded up; the clock goes on.
 # The last shot is kept in $1.
 race_countdown_shows() {  # bmp
   local seen="" band gold_n three
-  until_line "Level script event: 'contestants_chosen'" 1 go_and_stop_the_clock
+  UNTIL_RETRY=10 until_next "[ going live ]" play_and_stop_the_clock
   wait_line "set level var 'stage' to 'countdown'"
   for _ in $(seq 1 15); do
     SHOTS=$((SHOTS + 1))
