@@ -7,7 +7,7 @@
 #include "app/TextUtils.h"
 #include "gui/ModalOnMode.h"
 #include "gui/OptionsDialog.h"
-#include "gui/ZelCanvas.h"
+#include "gui/GuiFrame.h"
 #include "gui/ZelGuiElement.h"
 #include "platform/KeyCodes.h"
 #include "world/GameWindow.h"
@@ -108,7 +108,7 @@ void NaviMenu::Update(ZelCanvas& canvas) {
   }
   // The help panels keep clear of the bars and the toolbar (a tutorial
   // points into it), whatever the window's size.
-  const PanelBox area = FreeArea(canvas);
+  const PanelBox area = FreeArea();
   for (IHelpPanel* panel : {patternBook.get(), openedPattern.get(), cheatsheet.get()}) {
     if (panel != nullptr && panel->IsShown()) panel->FitInto(area);
   }
@@ -140,10 +140,12 @@ void NaviMenu::KeepFileMenuClear() {
   box->position.y = covered ? row->size.y : 0;
 }
 
-PanelBox NaviMenu::FreeArea(const ZelCanvas& canvas) const {
+PanelBox NaviMenu::FreeArea() const {
+  // The window as the bars are laid out in it.
+  const Vector2 window = GuiDeviceSize();
   const float bar = hamburger->size.y;
   const float top = bar + (fileRowDropped_ ? hamburger->dropDown->size.y : 0);
-  return PanelBox{Vector2(0, top), Vector2(canvas.screenSize.x, canvas.screenSize.y - kToolbarHeight)};
+  return PanelBox{Vector2(0, top), Vector2(window.x, window.y - kToolbarHeight)};
 }
 
 void NaviMenu::TakeFileResult() {

@@ -67,7 +67,7 @@ class NaviMenu {
   void KeepFileMenuClear();
   // The window below the top bars (and the File row dropped under them)
   // and above the bottom toolbar.
-  PanelBox FreeArea(const ZelCanvas& canvas) const;
+  PanelBox FreeArea() const;
   void DropOpenedPattern();
 
   WorkshopWindow& workshop_;
