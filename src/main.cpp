@@ -103,16 +103,25 @@ class Game : private GameServices, public Dendrell {
     Gfx::Install(backend_.get());
     Gfx::SetLogSink([](const std::string& message) { Log(message); });
     SyncDeviceSize();
-    Sound::Start();  // falls back to silence, and says so, without a device
     Dendrell::OnCreate();
   }
   void OnUpdate() override {
     SyncDeviceSize();
+    // The search for a sound device may wait on the system's sound
+    // servers: it comes after the first frame is shown, before the first
+    // update that plays anything (the title music). Volumes set before it
+    // carry over; a sound played before it would be dropped silently, as
+    // without a device.
+    if (frameShown_ && !soundStarted_) {
+      Sound::Start();  // falls back to silence, and says so, without a device
+      soundStarted_ = true;
+    }
     Dendrell::OnUpdate();
   }
   void OnRender() override {
     SyncDeviceSize();
     Dendrell::OnRender();
+    frameShown_ = true;
   }
   void OnResize() override {
     SyncDeviceSize();
@@ -123,6 +132,8 @@ class Game : private GameServices, public Dendrell {
   WorldModeMaker world_;
   MainMenuMaker menus_;
   std::unique_ptr<GlBackend> backend_;
+  bool frameShown_ = false;     // a frame was drawn (the loop shows it before the next update)
+  bool soundStarted_ = false;
 };
 
 }  // namespace

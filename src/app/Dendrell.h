@@ -57,6 +57,8 @@ class Dendrell : public IApplication, public OptionsEffects {
   void OnResume() override;
   void OnClose() override;
   void OnBack() override;
+  // Until the first-updates initialisation is done.
+  bool Starting() const override { return !initialised; }
 
   // One step of the first-updates initialisation.
   void DeferredInit();

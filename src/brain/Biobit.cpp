@@ -443,9 +443,37 @@ float Biobit::GetIonConductance(int ion) const {
   return sum + 0.000001f;
 }
 
-void Biobit::Simulate(float dt) {
-  int step = ChannelStepFor(dt);
-  bool hasNode = cell && cell->solver.HasNode(solverNode);
+
+namespace {
+
+// Both ions' conductances of a biobit in one pass over its channels, each
+// summed in the same order as GetIonConductance.
+void SumConductances(const Biobit& b, float out[2]) {
+  float sum0 = 0.0f;
+  float sum1 = 0.0f;
+  for (const auto& channel : b.channels) {
+    const IonChannel& c = *channel;
+    if (!c.enabled) continue;
+    sum0 += c.conductance[0] * c.scale * c.openLevel;
+    sum1 += c.conductance[1] * c.scale * c.openLevel;
+  }
+  if (b.stimulation > 0) sum0 += 0.25f;
+  if (b.stimulation < 0) sum1 += 0.25f;
+  Brain* brain = b.cell && b.cell->brain ? b.cell->brain : b.GetBrain();
+  if (brain && b.optoType == brain->optogeneticsLight) {
+    if (b.optoType == 1) sum0 += 0.25f;
+    if (b.optoType == 2) sum1 += 0.25f;
+  }
+  out[0] = sum0 + 0.000001f;
+  out[1] = sum1 + 0.000001f;
+}
+
+}  // namespace
+
+void Biobit::Simulate(float dt) { SimulateStep(ChannelStepFor(dt)); }
+
+void Biobit::SimulateStep(int step) {
+  MathSolver* solver = cell && cell->solver.HasNode(solverNode) ? &cell->solver : nullptr;
   if (mirrored) {
     for (const auto& s : synapses) {
       if (s->preChannel) s->preChannel->Update(step);
@@ -453,11 +481,17 @@ void Biobit::Simulate(float dt) {
     }
   } else {
     for (const auto& channel : channels) channel->Update(step);
-    if (hasNode) cell->UpdateConductances(*this);
+    if (solver) {
+      float g[2];
+      SumConductances(*this, g);
+      const size_t node = static_cast<size_t>(solverNode);
+      solver->E[node] = {cell->reversal[0], cell->reversal[1]};
+      solver->g[node] = {g[0], g[1]};
+    }
   }
   if (neuriteType == kAxon && depth == 1 && voltage > -10.0f) spikeCounter = 7;
   // A tile the set-up gave no node keeps its voltage.
-  if (hasNode) voltage = cell->solver.V[static_cast<size_t>(solverNode)];
+  if (solver) voltage = solver->V[static_cast<size_t>(solverNode)];
   // The history grows to twice its length plus 10, so most substeps allocate nothing.
   if (voltageHistory.size() == voltageHistory.capacity()) voltageHistory.reserve(voltageHistory.size() * 2 + 10);
   voltageHistory.push_back(voltage);

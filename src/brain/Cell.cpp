@@ -49,7 +49,17 @@ void Cell::Update(float dt) {
     Log("ERROR: the voltage of cell " + std::to_string(id) + " " + GetShortName(true) +
         " diverged; its diverging nodes were reset to their starting voltage");
   }
-  for (Biobit* b : biobits) b->Simulate(dt);
+  const int step = ChannelStepFor(dt);
+  // Channels are objects of their own: asking for all of the cell's at once
+  // lets their loads overlap instead of waiting on each in turn.
+  for (const Biobit* b : biobits) {
+    for (const auto& channel : b->channels) __builtin_prefetch(channel.get());
+    // A mirrored tile updates its synapses' channels through the synapses.
+    if (b->mirrored) {
+      for (const auto& synapse : b->synapses) __builtin_prefetch(synapse.get());
+    }
+  }
+  for (Biobit* b : biobits) b->SimulateStep(step);
 }
 
 void Cell::SetupSolver() {

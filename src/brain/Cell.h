@@ -44,15 +44,16 @@ class Cell {
   // Drops every occurrence of the biobit from the cell's list.
   void RemoveBiobit(const Biobit* biobit);
 
+  // What the substep and the frame update read first, then the solver.
   std::vector<Biobit*> biobits;   // its tiles in the order they were added
-  int id = 0;                     // the cell id its biobits share
   Brain* brain = nullptr;         // the owning brain
-  IonConcentration inside;        // concentrations inside the cell
   float reversal[2] = {0, 0};     // reversal potential per ion (mV)
-  MathSolver solver;              // its compartment model
   bool ghost = false;             // a placeholder that is not simulated
   bool needsSetup = true;         // the solver must be rebuilt
   bool simulateAxons = false;     // every axon tile is a solver node of its own
   bool ablated = false;           // held at -70 mV like a ghost
   bool reportedNonFinite = false; // its diverging voltage was logged since the last set-up
+  int id = 0;                     // the cell id its biobits share
+  IonConcentration inside;        // concentrations inside the cell
+  MathSolver solver;              // its compartment model
 };

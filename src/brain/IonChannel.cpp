@@ -10,7 +10,10 @@
 #include "brain/Brain.h"
 #include "brain/ScriptTable.h"
 #include "brain/Transmitters.h"
+#include "brain/TriggerChecks.h"
+#include "platform/InputState.h"
 #include "platform/Numbers.h"
+#include "platform/Random.h"
 
 using nlohmann::ordered_json;
 
@@ -116,21 +119,30 @@ IonTrigger* IonChannel::AddTrigger(std::unique_ptr<IonTrigger> condition) {
   if (!rules.empty()) {
     IonTrigger* last = rules.back().get();
     IonTrigger* probe = last->andConditions.empty() ? last : last->andConditions.back().get();
-    if (probe->actions.empty()) return last->AddCondition(std::move(condition));
+    if (probe->actions.empty()) {
+      RulesChanged();
+      return last->AddCondition(std::move(condition));
+    }
   }
+  RulesChanged();
   rules.push_back(std::move(condition));
   return rules.back().get();
 }
 
-void IonChannel::Update(int step) {
-  if (rules.empty()) return;
+void IonChannel::UpdateRules(int step) {
   released = 0;
   if (!enabled) {
     received = 0;
     return;
   }
   for (const auto& timer : timers) timer->Update(step);
-  for (const auto& rule : rules) rule->Evaluate();
+  if (programState_ != ProgramState::kStale && programRuleCount_ != rules.size()) programState_ = ProgramState::kStale;
+  if (programState_ == ProgramState::kStale) CompileRules();
+  if (programState_ == ProgramState::kCompiled) {
+    RunCompiledRules();
+  } else {
+    for (const auto& rule : rules) rule->Evaluate();
+  }
   if (open) {
     if (openLevel < 1.0f) {
       if (openingSpeed >= 1.0f || openLevel >= 0.98f) {
@@ -147,6 +159,159 @@ void IonChannel::Update(int step) {
     }
   }
   received = 0;
+}
+
+void IonChannel::AppendOp(const RuleOp& op) {
+  if (programSize_ < kInlineOps) programInline_[programSize_] = op;
+  if (programSize_ == kInlineOps) programHeap_.assign(programInline_, programInline_ + kInlineOps);
+  if (programSize_ >= kInlineOps) programHeap_.push_back(op);
+  ++programSize_;
+}
+
+void IonChannel::CompileRules() {
+  programSize_ = 0;
+  programHeap_.clear();
+  slowConditions_.clear();
+  programRuleCount_ = rules.size();
+  programState_ = ProgramState::kByObjects;
+  auto condition = [this](const IonTrigger& t, RuleOp& op) {
+    if (t.channel != this) return false;
+    op.code = static_cast<uint8_t>(t.kind);
+    op.bits = t.expected ? kExpected : 0;
+    bool flag = false;
+    switch (t.kind) {
+      case TriggerKind::kVoltage: {
+        const auto& v = static_cast<const TriggerVoltage&>(t);
+        op.threshold = v.threshold;
+        flag = v.above;
+        break;
+      }
+      case TriggerKind::kTimer: {
+        const auto& timer = static_cast<const TriggerTimer&>(t);
+        op.index = timer.timerIndex;
+        flag = timer.justFired;
+        break;
+      }
+      case TriggerKind::kTransmitter:
+        op.index = static_cast<const TriggerTransmitter&>(t).transmitter;
+        if (op.index < 0 || op.index >= kTransmitterCount) op.code = kSlowCondition;  // the test logs it
+        break;
+      case TriggerKind::kLocked:
+        flag = static_cast<const TriggerChannelLocked&>(t).wanted;
+        break;
+      case TriggerKind::kOpen:
+        flag = static_cast<const TriggerChannelOpen&>(t).wanted;
+        break;
+      case TriggerKind::kKeyboard:
+        op.index = static_cast<const TriggerKeyboard&>(t).keyCode;
+        if (op.index <= 0) op.code = kSlowCondition;  // an unknown name is reported by the test
+        break;
+      case TriggerKind::kRandom:
+        op.code = kSlowCondition;
+        break;
+    }
+    if (flag) op.bits |= kFlag;
+    if (op.code == kSlowCondition) {
+      op.index = static_cast<int32_t>(slowConditions_.size());
+      slowConditions_.push_back(&t);
+    }
+    return true;
+  };
+  for (const auto& rule : rules) {
+    const IonTrigger* holder = rule->ActionHolder();
+    const size_t conditions = 1 + rule->andConditions.size();
+    const size_t length = conditions + holder->actions.size();
+    if (length > 0xffff) return;
+    for (size_t i = 0; i < conditions; ++i) {
+      RuleOp op;
+      if (!condition(i == 0 ? *rule : *rule->andConditions[i - 1], op)) return;
+      op.skip = static_cast<uint16_t>(length - i);
+      AppendOp(op);
+    }
+    for (size_t i = 0; i < holder->actions.size(); ++i) {
+      RuleOp op;
+      const int code = holder->actions[i];
+      op.code = code >= kActionClose && code <= kActionUnlock ? static_cast<uint8_t>(kFirstAction + code) : kNoAction;
+      op.index = i < holder->actionArgs.size() ? holder->actionArgs[i] : 0;
+      AppendOp(op);
+    }
+  }
+  programState_ = ProgramState::kCompiled;
+}
+
+inline void IonChannel::RunCompiledRules() {
+  const RuleOp* op = programSize_ <= kInlineOps ? programInline_ : programHeap_.data();
+  const RuleOp* const end = op + programSize_;
+  const float voltage = owner ? owner->voltage : 0.0f;
+  while (op < end) {
+    bool result;
+    switch (op->code) {
+      case static_cast<uint8_t>(TriggerKind::kVoltage):
+        result = (op->bits & kFlag) ? voltage > op->threshold : voltage < op->threshold;
+        break;
+      case static_cast<uint8_t>(TriggerKind::kTimer):
+        if (op->index < 0 || static_cast<size_t>(op->index) >= timers.size()) {
+          result = false;
+        } else {
+          const Timer& timer = *timers[static_cast<size_t>(op->index)];
+          result = (op->bits & kFlag) ? timer.fired : timer.done;
+        }
+        break;
+      case static_cast<uint8_t>(TriggerKind::kTransmitter):
+        result = (received & (1 << op->index)) != 0;
+        break;
+      case static_cast<uint8_t>(TriggerKind::kLocked):
+        result = locked == ((op->bits & kFlag) != 0);
+        break;
+      case static_cast<uint8_t>(TriggerKind::kOpen):
+        result = open == ((op->bits & kFlag) != 0);
+        break;
+      case static_cast<uint8_t>(TriggerKind::kKeyboard):
+        result = GameInput().Down(op->index);
+        break;
+      case kSlowCondition:
+        result = slowConditions_[static_cast<size_t>(op->index)]->Test();
+        break;
+      case kFirstAction + kActionClose:
+        SetOpen(false);
+        ++op;
+        continue;
+      case kFirstAction + kActionOpen:
+        SetOpen(true);
+        ++op;
+        continue;
+      case kFirstAction + kActionResetTimer:
+        if (op->index >= 0 && static_cast<size_t>(op->index) < timers.size()) {
+          Timer& timer = *timers[static_cast<size_t>(op->index)];
+          float f = std::clamp(0.95f + GameRandom::Next() * 0.05f, 0.0f, 1.0f);
+          timer.remaining = ToIntChecked(static_cast<float>(timer.duration) * f);
+          timer.done = timer.remaining <= 0;
+        }
+        ++op;
+        continue;
+      case kFirstAction + kActionReleaseTransmitter:
+        if (op->index >= 0 && op->index < kTransmitterCount) {
+          released |= 1 << op->index;
+        } else {
+          ReleaseTransmitter(op->index);  // logs the bad index
+        }
+        ++op;
+        continue;
+      case kFirstAction + kActionLock:
+        locked = true;
+        ++op;
+        continue;
+      case kFirstAction + kActionUnlock:
+        locked = false;
+        ++op;
+        continue;
+      default:  // an unknown action
+        ++op;
+        continue;
+    }
+    // A condition: on to the next step when it holds, past its rule when not.
+    op += result == ((op->bits & kExpected) != 0) ? 1 : op->skip;
+  }
 }
 
 ordered_json SaveChannelScripts(Brain& brain) {

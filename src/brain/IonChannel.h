@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
@@ -14,7 +15,7 @@ class Brain;
 // scale (set by synapses) and an open level that follows an open or closed
 // target. Its rules open, close and lock it, run its timers and release
 // transmitters. Made by channel scripts, by name or by script hash.
-class IonChannel {
+class alignas(64) IonChannel {
  public:
   // Internal units per script unit of conductance.
   static constexpr float kConductanceUnit = 0.001f;
@@ -53,29 +54,76 @@ class IonChannel {
   // Adds a new rule, or an and-condition of the last rule while that rule's
   // action holder has no actions yet. Returns the condition.
   IonTrigger* AddTrigger(std::unique_ptr<IonTrigger> condition);
-  // One substep: timers, rules, open level, masks. Allocates nothing.
-  void Update(int step);
+  // One substep: timers, rules, open level, masks. Allocates nothing once
+  // its rules are compiled (see RulesChanged).
+  void Update(int step) {
+    // A channel without rules (a leak) keeps everything as it is.
+    if (!rules.empty()) UpdateRules(step);
+  }
+  // The rules are run from a flat copy made at the first update after they
+  // change: adding a rule, a condition or an action marks it stale (and so
+  // does a changed number of rules). A condition's own fields are not to be
+  // changed once its channel has run.
+  void RulesChanged() { programState_ = ProgramState::kStale; }
 
+  // What the substep reads and writes comes first, then the compiled
+  // rules: a channel's step walks a few neighbouring cache lines.
   Biobit* owner = nullptr;                          // the biobit that carries it
-  float conductance[2] = {0.0f, 0.0f};              // internal units per ion
-  int scriptHash = 0;                               // the channel script that made it
-  std::string option;                               // the option the script ran with
-  bool enabled = true;                              // off: no conductance, no rules
+  std::vector<std::unique_ptr<IonTrigger>> rules;   // in the order they were added
   float scale = 1.0f;                               // set by synapse transmission
   float openLevel = 1.0f;                           // 0 closed .. 1 open
-  std::string name = "Channel";                     // set by its script
-  std::vector<std::unique_ptr<IonTrigger>> rules;   // in the order they were added
-  std::string longName;                             // set by its script
-  std::string description;                          // set by its script
-  TimerList timers;                                 // made by timer conditions
-  float openingSpeed = 1.0f;                        // 0..1
-  float closingSpeed = 1.0f;                        // 0..1
+  float conductance[2] = {0.0f, 0.0f};              // internal units per ion
   int released = 0;                                 // transmitters released this substep
+  int received = 0;                                 // transmitters received this substep
+  bool enabled = true;                              // off: no conductance, no rules
   bool locked = false;                              // ignores open and close
   bool open = true;                                 // the target of the open level
-  int received = 0;                                 // transmitters received this substep
-  float modulationGain = 0.0f;                      // modulatory strength onto its biobit
   bool sensory = false;                             // opened by sense organs
+  float openingSpeed = 1.0f;                        // 0..1
+  float closingSpeed = 1.0f;                        // 0..1
+  TimerList timers;                                 // made by timer conditions
+  float modulationGain = 0.0f;                      // modulatory strength onto its biobit
+
+ private:
+  // One step of the compiled rules, walked in order: a condition that
+  // fails jumps past the rest of its rule, one that holds goes on to the
+  // next step; an action runs and goes on. A rule's actions follow its
+  // conditions, so a rule whose conditions all hold runs them.
+  struct RuleOp {
+    float threshold = 0.0f;  // a voltage condition's
+    int32_t index = 0;       // timer, transmitter, key code, action argument or slow-condition index
+    uint16_t skip = 0;       // a condition's distance to the end of its rule
+    uint8_t code = 0;        // a TriggerKind, kSlowCondition, or kFirstAction + action code
+    uint8_t bits = 0;        // kExpected, kFlag (above, wanted or just fired)
+  };
+  static constexpr uint8_t kSlowCondition = 7;  // tested through the condition itself
+  static constexpr uint8_t kFirstAction = 16;
+  static constexpr uint8_t kNoAction = 31;      // an action code the game does not know
+  static constexpr uint8_t kExpected = 1;
+  static constexpr uint8_t kFlag = 2;
+  enum class ProgramState : uint8_t { kStale, kCompiled, kByObjects };
+  // Rules of common size are kept inside the channel, beside its state.
+  static constexpr size_t kInlineOps = 12;
+  // Builds the flat rules; rules whose conditions belong to another channel
+  // are run through the objects instead.
+  void CompileRules();
+  void UpdateRules(int step);
+  void RunCompiledRules();
+  void AppendOp(const RuleOp& op);
+
+  ProgramState programState_ = ProgramState::kStale;
+  uint32_t programSize_ = 0;                        // ops in the compiled rules
+  size_t programRuleCount_ = 0;                     // rules.size() when compiled
+  RuleOp programInline_[kInlineOps];                // the compiled rules when they fit
+  std::vector<RuleOp> programHeap_;                 // all of them when they do not
+  std::vector<const IonTrigger*> slowConditions_;  // keyboard, random and odd conditions
+
+ public:
+  int scriptHash = 0;                               // the channel script that made it
+  std::string option;                               // the option the script ran with
+  std::string name = "Channel";                     // set by its script
+  std::string longName;                             // set by its script
+  std::string description;                          // set by its script
 };
 
 // Runs channel scripts on channels. The script bindings install the real

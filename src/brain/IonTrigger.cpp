@@ -7,7 +7,9 @@
 #include "app/TextUtils.h"
 #include "brain/Biobit.h"
 #include "brain/IonChannel.h"
+#include "brain/TriggerChecks.h"
 #include "brain/Transmitters.h"
+#include "platform/InputState.h"
 #include "platform/Numbers.h"
 #include "platform/Random.h"
 
@@ -22,14 +24,18 @@ std::string Whole(float value) { return std::to_string(ToIntChecked(value)); }
 
 IonTrigger* IonTrigger::AddCondition(std::unique_ptr<IonTrigger> condition) {
   if (!condition) return nullptr;
+  if (channel) channel->RulesChanged();
   andConditions.push_back(std::move(condition));
   return andConditions.back().get();
 }
 
 void IonTrigger::SetActionArgs(int action, int argument) {
+  if (channel) channel->RulesChanged();
   actions.push_back(action);
   actionArgs.push_back(argument);
 }
+
+bool IonTrigger::Holds() const { return TestNow() == expected; }
 
 bool IonTrigger::AllConditionsHold() const {
   for (const auto& c : andConditions) {
@@ -86,8 +92,6 @@ void IonTrigger::RunActions() {
   }
 }
 
-float IonTrigger::OwnerVoltage() const { return channel && channel->owner ? channel->owner->voltage : 0.0f; }
-
 // ---- kinds ----
 
 std::unique_ptr<TriggerKeyboard> TriggerKeyboard::Create(IonChannel* channel, const std::string& keyName) {
@@ -95,12 +99,13 @@ std::unique_ptr<TriggerKeyboard> TriggerKeyboard::Create(IonChannel* channel, co
   t->typeName = "Keyboard";
   t->channel = channel;
   t->key = LowerCase(keyName);
+  t->keyCode = KeyCodeForName(t->key);
   return t;
 }
 
 std::string TriggerKeyboard::Describe() const { return "KEY '" + key + "' " + (expected ? "DOWN" : "NOT DOWN"); }
 
-bool TriggerKeyboard::Test() const { return Key::DownByName(key); }
+bool TriggerKeyboard::Test() const { return keyCode > 0 ? GameInput().Down(keyCode) : Key::DownByName(key); }
 
 std::unique_ptr<TriggerChannelLocked> TriggerChannelLocked::Create(IonChannel* channel, bool wanted) {
   auto t = std::make_unique<TriggerChannelLocked>();
@@ -112,7 +117,7 @@ std::unique_ptr<TriggerChannelLocked> TriggerChannelLocked::Create(IonChannel* c
 
 std::string TriggerChannelLocked::Describe() const { return expected == wanted ? "LOCKED" : "UNLOCKED"; }
 
-bool TriggerChannelLocked::Test() const { return channel && channel->locked == wanted; }
+bool TriggerChannelLocked::Test() const { return Check(); }
 
 std::unique_ptr<TriggerChannelOpen> TriggerChannelOpen::Create(IonChannel* channel, bool wanted) {
   auto t = std::make_unique<TriggerChannelOpen>();
@@ -124,7 +129,7 @@ std::unique_ptr<TriggerChannelOpen> TriggerChannelOpen::Create(IonChannel* chann
 
 std::string TriggerChannelOpen::Describe() const { return expected == wanted ? "OPENED" : "CLOSED"; }
 
-bool TriggerChannelOpen::Test() const { return channel && channel->open == wanted; }
+bool TriggerChannelOpen::Test() const { return Check(); }
 
 std::unique_ptr<TriggerRandom> TriggerRandom::Create(IonChannel* channel, const Vector2* range, float chance) {
   auto t = std::make_unique<TriggerRandom>();
@@ -183,11 +188,7 @@ std::string TriggerTimer::Describe() const {
   return "TIMER '" + timerName + "' (" + std::to_string(duration) + ") " + (expected ? "TICKED" : "HASN'T TICKED");
 }
 
-bool TriggerTimer::Test() const {
-  if (!channel || timerIndex < 0 || static_cast<size_t>(timerIndex) >= channel->timers.size()) return false;
-  const Timer& timer = *channel->timers[static_cast<size_t>(timerIndex)];
-  return justFired ? timer.fired : timer.done;
-}
+bool TriggerTimer::Test() const { return Check(); }
 
 std::unique_ptr<TriggerVoltage> TriggerVoltage::Create(IonChannel* channel, float threshold, bool above) {
   auto t = std::make_unique<TriggerVoltage>();
@@ -202,10 +203,7 @@ std::string TriggerVoltage::Describe() const {
   return std::string("VOLTAGE") + (expected == above ? " ABOVE " : " BELOW ") + Whole(threshold) + "mV";
 }
 
-bool TriggerVoltage::Test() const {
-  float v = OwnerVoltage();
-  return above ? v > threshold : v < threshold;
-}
+bool TriggerVoltage::Test() const { return Check(); }
 
 std::unique_ptr<TriggerTransmitter> TriggerTransmitter::Create(IonChannel* channel, int transmitter) {
   auto t = std::make_unique<TriggerTransmitter>();
@@ -221,4 +219,4 @@ std::string TriggerTransmitter::Describe() const {
   return name + (expected ? " PRESENT" : " ABSENT");
 }
 
-bool TriggerTransmitter::Test() const { return channel && channel->ReceivesTransmitter(transmitter); }
+bool TriggerTransmitter::Test() const { return Check(); }

@@ -57,16 +57,23 @@ void MathSolver::UpdateConductances(int node, const std::array<float, 2>& revers
 
 void MathSolver::Step(float dt) {
   const size_t n = V.size();
+  const float* v = V.data();
   for (size_t i = 0; i < n; ++i) {
+    // Read once: the stores to I could otherwise stand for V to the compiler.
+    const float vi = v[i];
+    const int* links = nb[i].data();
+    const float* resistance = R[i].data();
     float current = 0.0f;
     for (size_t j = 0; j < kMaxLinks; ++j) {
-      int k = nb[i][j];
+      int k = links[j];
       if (k == -1) break;
-      current += (V[i] - V[static_cast<size_t>(k)]) / R[i][j];
+      current += (vi - v[static_cast<size_t>(k)]) / resistance[j];
     }
+    const float* reversal = E[i].data();
+    const float* conductance = g[i].data();
     for (size_t k = 0; k < 2; ++k) {
-      if (g[i][k] <= 0.0f) break;
-      current += (V[i] - E[i][k]) * g[i][k];
+      if (conductance[k] <= 0.0f) break;
+      current += (vi - reversal[k]) * conductance[k];
     }
     I[i] = current;
   }

@@ -46,7 +46,7 @@ void MainMenuAnim::CoverWithShades(const Vector2& screen) {
   auto cover = [](ZelGuiGraphic* shade, float width, float height) {
     const Image* image = shade->sprite ? shade->sprite->image.get() : nullptr;
     if (image == nullptr || image->Width() <= 0 || image->Height() <= 0) return;
-    const float s = std::max({1.0f, width / static_cast<float>(image->Width()),
+    const float s = std::max({1.0f, width / (static_cast<float>(image->Width()) * shade->stretchX),
                               height / static_cast<float>(image->Height())});
     if (s != shade->scale) shade->SetScale(s);
   };
@@ -73,11 +73,21 @@ void MainMenuAnim::Build() {
   islandScale = IslandScaleFor(screen.x);
   island->SetScale(islandScale);
 
+  // A strip widened to the shades' width (a picture already that wide
+  // keeps its own).
+  auto widen = [](ZelGuiGraphic* shade) {
+    const Image* image = shade->sprite ? shade->sprite->image.get() : nullptr;
+    if (image == nullptr || image->Width() <= 0) return;
+    shade->stretchX = std::max(1.0f, kShadeWidth / static_cast<float>(image->Width()));
+    shade->RefreshSize();
+  };
   shadeTop = Picture("shade_top.png", 0, 0, 1, true);
+  widen(shadeTop);
   shadeTop->centred = false;  // the shades lie along the screen's edges
   shadeTop->SetParent(band, -1, 4, 0);
 
   shadeBottom = Picture("shade_bottom.png", 0, 0, 1, true);
+  widen(shadeBottom);
   shadeBottom->centred = false;
   shadeBottom->SetPosition(0, -shadeBottom->size.y);
   shadeBottom->SetAnchor(-1, 5, 0);

@@ -25,6 +25,10 @@ class MainMenuAnim {
  public:
   static constexpr const char* kFolder = "gfx/unsheeted/islandanim/";
   static constexpr int kCloudCount = 5;
+  // The shades' width at scale 1. Their pictures are the same along each
+  // row, so the files hold a narrow strip (quick to load) that is widened
+  // to this.
+  static constexpr float kShadeWidth = 2560;
 
   MainMenuAnim();
   ~MainMenuAnim();

@@ -30,7 +30,7 @@ void ZelGuiGraphic::RefreshSize() {
     size = {0, 0};
     return;
   }
-  size = {static_cast<float>(image->Width()) * scale, static_cast<float>(image->Height()) * scale};
+  size = {static_cast<float>(image->Width()) * scale * stretchX, static_cast<float>(image->Height()) * scale};
 }
 
 void ZelGuiGraphic::SetImage(const std::string& imagePath) {
@@ -73,6 +73,7 @@ void ZelGuiGraphic::Draw(DrawLayer& layer) {
   pos.AddVector(size.HalfCopy());
   sprite->SetPositionFromVector(pos);
   sprite->SetScale(scale);
+  sprite->stretchX = stretchX;
   sprite->SetRotation(rotation);
   sprite->Draw(&layer, true);
   if (flashColour.alpha > 0 && IsVisible()) {

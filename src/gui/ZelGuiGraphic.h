@@ -23,13 +23,15 @@ class ZelGuiGraphic : public ZelGuiElement {
   void SetScale(float s);
   // A sprite made elsewhere; size follows its image.
   void SetSprite(std::unique_ptr<GraphicSprite> newSprite);
-  // size = image size x scale (0 x 0 without an image).
+  // size = image size x scale, the width also x stretchX (0 x 0 without an
+  // image).
   void RefreshSize();
 
   void Update(ZelCanvas& canvas) override;
   void Draw(DrawLayer& layer) override;
 
   float scale = 1;                        // size and sprite scale
+  float stretchX = 1;                     // the width's own factor on top of the scale
   float rotation = 0;                     // degrees about the centre; the layout box stays upright
   std::string path;                       // the image path as loaded (".png")
   std::unique_ptr<GraphicSprite> sprite;  // the image sprite

@@ -172,6 +172,7 @@ int Run(IApplication& app, SoundHooks sound) {
   GameInput().Clear();
   GlfwWindow device(window);
   LoopCore core(app, GameClock(), device, GameInput(), std::move(sound));
+  core.SetQuickStart(true);
 
   while (!core.Closed()) {
     // A suspended game waits for events instead of spinning; the timeout

@@ -28,4 +28,7 @@ class IApplication {
   virtual void OnClose() {}
   // The platform's back key. A desktop has none, so only tests call it.
   virtual void OnBack() {}
+  // True while the application still loads in its first updates; a loop
+  // that allows it runs those updates without waiting for their time.
+  virtual bool Starting() const { return false; }
 };

@@ -31,8 +31,18 @@ int LoopCore::Frame() {
   if (suspended_ || closed_) return 0;
 
   const double now = static_cast<double>(clock_.MonotonicMs());
+  // The first frame waits for nothing of the start-up: only then may the
+  // loading updates run ahead of their time.
+  auto quick = [&] {
+    return quickStart_ && rendered_ && app_.Starting() && static_cast<double>(clock_.MonotonicMs()) < now + PeriodMs();
+  };
   int updates = 0;
-  while (nextUpdateMs_ <= now && updates < kMaxUpdatesPerFrame && !suspended_ && !closed_) {
+  bool ranAhead = false;
+  while (updates < kMaxUpdatesPerFrame && !suspended_ && !closed_) {
+    if (nextUpdateMs_ > now) {
+      if (!quick()) break;
+      ranAhead = true;
+    }
     // Advance before the handler runs: an update that changes the rate
     // restarts the schedule from its own new period.
     nextUpdateMs_ += PeriodMs();
@@ -43,10 +53,13 @@ int LoopCore::Frame() {
   }
   // A backlog beyond the cap is dropped: the next update is one period away.
   if (nextUpdateMs_ <= now) nextUpdateMs_ = now + PeriodMs();
+  // Updates run ahead of their time do not push the schedule ahead.
+  if (ranAhead && nextUpdateMs_ > now + PeriodMs()) nextUpdateMs_ = now + PeriodMs();
   if (suspended_ || closed_) return updates;
 
   CheckResize();
   app_.OnRender();
+  rendered_ = true;
   return updates;
 }
 

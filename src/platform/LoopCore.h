@@ -32,7 +32,14 @@ class LoopCore {
   // One frame: OnCreate the first time; then, unless suspended, every
   // update that is due (at most kMaxUpdatesPerFrame) and one render, each
   // preceded by a size check. Returns how many updates ran.
+  // With quick start on, once a frame was rendered and while the
+  // application reports Starting, updates are due at once: up to the cap
+  // run back to back, until one period has gone by in them.
   int Frame();
+
+  // The game's own loop turns this on; the loading updates then take as
+  // many frames as their work needs rather than one period each.
+  void SetQuickStart(bool on) { quickStart_ = on; }
 
   // Updates per second (at least 1); a change restarts the schedule, so the
   // next update is one new period away.
@@ -87,6 +94,8 @@ class LoopCore {
   int width_ = 0;
   int height_ = 0;
   bool created_ = false;
+  bool rendered_ = false;  // a frame was rendered
+  bool quickStart_ = false;
   bool suspended_ = false;
   bool closed_ = false;
 };

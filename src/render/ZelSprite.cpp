@@ -67,7 +67,9 @@ void ZelSprite::Draw(DrawLayer* given, bool withChildren) {
   target.Translate(x + offset.x, y + offset.y);
   target.Rotate(rotation);
   // Line end points are already in layer units: lines take no scale or flip.
-  if (kind != SpriteKind::Line) target.Scale(scale * (flipX ? -1.0f : 1.0f), scale * (flipY ? -1.0f : 1.0f));
+  if (kind != SpriteKind::Line) {
+    target.Scale(scale * stretchX * (flipX ? -1.0f : 1.0f), scale * (flipY ? -1.0f : 1.0f));
+  }
   if (target.screenSpace || target.persistent || parent != nullptr || alwaysDraw || IsOnScreen(target, true)) {
     const bool handDown = highlighted;
     target.SetBlendMode(blendMode == SpriteBlend::Additive ? BlendMode::Additive : BlendMode::Alpha);

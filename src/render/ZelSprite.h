@@ -95,6 +95,7 @@ class ZelSprite {
   float x = 0, y = 0;           // position in layer units
   float rotation = 0;           // degrees; positive turns counter-clockwise on the y-down screen
   float scale = 1;              // uniform scale (lines: thickness only)
+  float stretchX = 1;           // widens the drawing on top of the scale (not for lines)
   std::vector<std::unique_ptr<ZelSprite>> children;  // drawn after the sprite, in its frame
   std::string layerName;        // the draw layer the owner should use (JSON "layer")
   ZelColor color;               // fill colour and opacity

@@ -1,5 +1,6 @@
 #include "script/Parser2.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "script/Scanner.h"
@@ -54,6 +55,39 @@ int32_t CompoundCode(const std::u16string& op) {
   for (const BinaryOp& o : kOps)
     if (op == o.text) return o.code;
   return -1;
+}
+
+// How a node may be peeked as a number (see PeekKind); its children are
+// classified already.
+uint8_t ClassifyPeek(const ParserNode& n) {
+  const int32_t type = n.type;
+  if (type == NodeType::Float) return PeekKind::Literal;
+  if (type == NodeType::Ident) return PeekKind::Name;
+  auto peekable = [](const ParserNode* c) { return c && c->peek != PeekKind::None; };
+  if (type == NodeType::Negate) return peekable(n.first) ? PeekKind::Negate : PeekKind::None;
+  if (type == NodeType::ArrayAccessor)
+    return n.first && n.first->type == NodeType::Ident && peekable(n.second) ? PeekKind::Element : PeekKind::None;
+  const bool binary = (type >= NodeType::Add && type <= NodeType::IntModulo) ||
+                      (type >= NodeType::BitwiseAnd && type <= NodeType::LessEqual);
+  if (!binary || !peekable(n.first) || !peekable(n.second)) return PeekKind::None;
+  return n.nameAndLiteral ? PeekKind::NameOpLiteral : PeekKind::Binary;
+}
+
+// The shortcuts an assignment to a name allows (see AssignShape); its
+// children are classified already.
+uint8_t ClassifyAssignment(const ParserNode& n) {
+  const ParserNode* target = n.first;
+  const ParserNode* value = n.second;
+  if (n.type != NodeType::Assignment || !target || target->type != NodeType::Ident || !value) return 0;
+  uint8_t shape = 0;
+  const bool sameName = value->first && value->first->type == NodeType::Ident && value->first->atom == target->atom;
+  if (value->nameAndLiteral && sameName && (value->type == NodeType::Add || value->type == NodeType::Subtract))
+    shape |= AssignShape::Step;
+  if (value->type == NodeType::Float || value->peek == PeekKind::NameOpLiteral || value->peek == PeekKind::Binary ||
+      value->peek == PeekKind::Negate)
+    shape |= AssignShape::Number;
+  if (value->type == NodeType::Add && sameName && value->second) shape |= AssignShape::Append;
+  return shape;
 }
 
 }  // namespace
@@ -122,12 +156,14 @@ ParserNode* Parser2::Parse() {
 
 void Parser2::LinkParents(ParserNode* node) {
   std::vector<ParserNode*> stack;
+  std::vector<ParserNode*> order;
   if (node) stack.push_back(node);
   while (!stack.empty()) {
     ParserNode* n = stack.back();
     stack.pop_back();
     if (n->linked) continue;
     n->linked = true;
+    order.push_back(n);
     n->nameAndLiteral =
         n->first && n->second && n->first->type == NodeType::Ident && n->second->type == NodeType::Float;
     for (ParserNode* child : {n->first, n->second}) {
@@ -135,6 +171,20 @@ void Parser2::LinkParents(ParserNode* node) {
       child->parent = n;
       if (!child->linked) stack.push_back(child);
     }
+  }
+  // Children come after their parents in `order`: classify from the end, so
+  // that a node's children are known when it is looked at.
+  for (size_t i = order.size(); i-- > 0;) {
+    ParserNode* n = order[i];
+    n->peek = ClassifyPeek(*n);
+    n->assign = ClassifyAssignment(*n);
+    if (!n->peek) continue;
+    auto depthOf = [](const ParserNode* c) { return c && c->peek ? int{c->peekDepth} : 0; };
+    const int d = (n->peek == PeekKind::Literal || n->peek == PeekKind::Name)
+                      ? 0
+                      : 1 + std::max(depthOf(n->first), depthOf(n->second));
+    if (d > PeekKind::kMaxDepth) n->peek = PeekKind::None;
+    else n->peekDepth = static_cast<uint8_t>(d);
   }
 }
 

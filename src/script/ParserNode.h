@@ -24,6 +24,27 @@ enum : int32_t {
 };
 }  // namespace NodeType
 
+// The shapes of expression that may be read as a number without side
+// effects, known from the tree alone: literals, names, element reads of a
+// named array and arithmetic over them. A name or element peeks only while it
+// holds a number; anything else is evaluated.
+namespace PeekKind {
+enum : uint8_t {
+  None = 0, Literal = 1, Name = 2, NameOpLiteral = 3, Binary = 4, Negate = 5, Element = 6,
+};
+// Peekable trees are at most this many operators deep.
+inline constexpr int kMaxDepth = 12;
+}  // namespace PeekKind
+
+// Shapes of an assignment to a name that the interpreter may shortcut.
+namespace AssignShape {
+enum : uint8_t {
+  Step = 1,    // i = i + 1, i = i - 1: the name and a literal
+  Number = 2,  // the right side a literal or a peekable operator
+  Append = 4,  // s = s + t: the name plus anything
+};
+}  // namespace AssignShape
+
 // One node of the syntax tree: at most two children; lists are chains
 // linked through `second`.
 class ScriptProgram;
@@ -64,6 +85,14 @@ struct ParserNode {
   // commonest operator shape, n - 1 or i < 10, which the interpreter peeks
   // without a general walk).
   bool nameAndLiteral = false;
+  // Set then too: how the interpreter may read the node as a plain number
+  // without evaluating it (PeekKind), worked out once from its shape.
+  uint8_t peek = 0;
+  // Operators below a peekable node (0 for a literal or a name).
+  uint8_t peekDepth = 0;
+  // Of an assignment to a name: which of the interpreter's shortcuts its
+  // shape allows (AssignShape bits).
+  uint8_t assign = 0;
 
   const std::u16string& Text() const;
   // The debug name of a type code ("Unknown" for codes not in the table).

@@ -68,12 +68,13 @@ class SmallVector {
     data_ = grown;
     capacity_ = n;
   }
-  void push_back(T value) {
-    if (size_ == capacity_) reserve(capacity_ * 2 + 4);
+  __attribute__((always_inline)) void push_back(T value) {
+    if (__builtin_expect(size_ == capacity_, 0)) Grow();
     new (data_ + size_) T(std::move(value));
     ++size_;
   }
   void pop_back() { data_[--size_].~T(); }
+  __attribute__((noinline)) void Grow() { reserve(capacity_ * 2 + 4); }
   void clear() {
     // Destroyed from the back after the size drops, so a destructor that
     // looks at this vector sees only live elements.

@@ -47,3 +47,30 @@ class Val {
   float num_ = 0;
   Ref<VMValue> cell_;
 };
+
+// The number rules of the two-operand operators.
+namespace ScriptNumbers {
+// Remainder with the left side's sign (whole numbers exactly); 0 fails.
+float Modulo(float l, float r);
+// Division; 0 fails.
+float Divide(float l, float r);
+// The integer operators (~/, ~%, bitwise, shifts): both sides truncated
+// (NaN 0, out of range saturated), results wrapped to 32 bits, shift
+// counts taken modulo 32.
+float Integer(int32_t op, float l, float r);
+// op is one of the two-operand operators: the common ones inline, the rest called.
+__attribute__((always_inline)) inline float Apply(int32_t op, float l, float r) {
+  switch (op) {
+    case NodeType::Add: return l + r;
+    case NodeType::Subtract: return l - r;
+    case NodeType::Multiply: return l * r;
+    case NodeType::LessThan: return l < r ? 1.0f : 0.0f;
+    case NodeType::GreaterThan: return l > r ? 1.0f : 0.0f;
+    case NodeType::LessEqual: return l <= r ? 1.0f : 0.0f;
+    case NodeType::GreaterEqual: return l >= r ? 1.0f : 0.0f;
+    case NodeType::Divide: return Divide(l, r);
+    case NodeType::Modulo: return Modulo(l, r);
+    default: return Integer(op, l, r);
+  }
+}
+}  // namespace ScriptNumbers

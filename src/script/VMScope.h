@@ -42,7 +42,7 @@ class VMScope final : public GcObject {
   Val RunInternal();
   // RunInternal for a scope the caller holds a reference to: inside a run it
   // needs neither a run frame nor a reference of its own.
-  Val RunHeld() { return vmMemory.run.runDepth > 0 ? RunStatements() : RunInternal(); }
+  __attribute__((always_inline)) Val RunHeld() { return vmMemory.run.runDepth > 0 ? RunStatements() : RunInternal(); }
   // True while a yield keeps this scope (or a child scope it waits for) suspended.
   bool IsSuspended() const { return resumeAt_ || pendingScope_; }
   // True while this scope reads a native object's property only to assign
@@ -70,22 +70,24 @@ class VMScope final : public GcObject {
   }
   // Lookup of an Ident node. The result is kept on the node and given again
   // while no scope's names have changed (a loop reading the same variables).
-  VMValue* LookupNode(const ParserNode* node, VMScope** owner = nullptr) {
-    const auto h = static_cast<size_t>(node->slotHint);
-    if (h < vars_.size() && vars_[h].atom == node->atom) {
-      // An own variable where it was last found (a call's parameters).
-      if (owner) *owner = this;
-      return vars_[h].cell.get();
-    }
-    // Kept from this scope while no names changed anywhere, or kept from
-    // the base, which this lookup would start at, while the base's own
-    // names did not change.
+  __attribute__((always_inline)) VMValue* LookupNode(const ParserNode* node, VMScope** owner = nullptr) {
+    // Kept from this scope while no names changed anywhere (a loop reading
+    // the same variables), or kept from the base, which this lookup would
+    // start at, while the base's own names did not change. Either way this
+    // scope does not hold the name itself (a kept result is never an own
+    // variable below the base).
     const bool kept = (node->lookupFrom == this && node->lookupEpoch == vmMemory.namesEpoch) ||
                       (node->lookupOwner == base_ && node->lookupOwnerVersion == base_->namesVersion_ &&
                        OnlyBaseMayOwn(node->atom));
     if (__builtin_expect(kScriptFastPaths && kept, 1)) {
       if (owner) *owner = node->lookupOwner;
       return node->lookupSlot->get();
+    }
+    const auto h = static_cast<size_t>(node->slotHint);
+    if (h < vars_.size() && vars_[h].atom == node->atom) {
+      // An own variable where it was last found (a call's parameters).
+      if (owner) *owner = this;
+      return vars_[h].cell.get();
     }
     return LookupAndKeep(node, owner);
   }
@@ -143,9 +145,53 @@ class VMScope final : public GcObject {
 
   // Evaluation (the interpreter's own entry points; see VMEval.h for Val).
   Val Evaluate(const ParserNode* node);
+  // Evaluate of an Ident node: its cell, or a new null variable of that name
+  // in this scope when no scope of the chain holds it.
+  __attribute__((always_inline)) Val EvalName(const ParserNode* node) {
+    if (VMValue* cell = LookupNode(node)) return Val::Cell(Ref<VMValue>(cell));
+    return MakeNullVariable(node);
+  }
+  // Evaluate, with a name looked up in place.
+  __attribute__((always_inline)) Val EvalOperand(const ParserNode* node) {
+    return node && node->type == NodeType::Ident ? EvalName(node) : Evaluate(node);
+  }
+  Val MakeNullVariable(const ParserNode* node);
   Val EvalAssignment(const ParserNode* node);
   // An assignment that stands as a statement (its value is not used).
   void ExecAssignment(const ParserNode* node);
+  // i = i + 1 (or i - 1) as a statement on a number cell that only the
+  // variable holds: the cell takes the new number in place. False, having
+  // done nothing, for any other case.
+  __attribute__((always_inline)) bool StepInPlace(const ParserNode* n) {
+    if (!kScriptFastPaths || !(n->assign & AssignShape::Step)) return false;
+    VMScope* owner = nullptr;
+    VMValue* cell = LookupNode(n->first, &owner);
+    if (!cell || cell->type != ValueKind::Number || cell->RefCount() != 1 || !owner->parent || cell->isProtected)
+      return false;
+    const ParserNode* add = n->second;
+    const float r = add->second->number;
+    cell->BecomeNumber(add->type == NodeType::Add ? cell->number + r : cell->number - r);
+    return true;
+  }
+  // x = (arithmetic over plain numbers) as a statement, into a number cell
+  // that only x holds: the cell takes the number in place. False, having
+  // changed nothing, for any other case.
+  __attribute__((always_inline)) bool NumberInPlace(const ParserNode* n) {
+    float number;
+    // A step (i = i + 1) that StepInPlace left is no more in place here.
+    if (!kScriptFastPaths || (n->assign & (AssignShape::Number | AssignShape::Step)) != AssignShape::Number ||
+        !PeekNumber(n->second, number))
+      return false;
+    VMScope* owner = nullptr;
+    VMValue* cell = LookupNode(n->first, &owner);
+    if (!cell || cell->type != ValueKind::Number || cell->RefCount() != 1 || !owner->parent || cell->isProtected)
+      return false;
+    cell->BecomeNumber(number);
+    return true;
+  }
+  // s = s + t as a statement on a text only s holds: appends in place; false
+  // when the shortcut does not apply (nothing done).
+  bool AppendInPlace(const ParserNode* node);
   Val EvalReference(const ParserNode* node);
   Val EvalVarDeclaration(const ParserNode* node);
   Val EvalConditional(const ParserNode* node);
@@ -226,7 +272,7 @@ class VMScope final : public GcObject {
     const auto a = static_cast<uint32_t>(atom);
     return a >= vmMemory.ownerCountsSize || vmMemory.ownerCounts[a] == 0;
   }
-  void CountOwned(int32_t atom) {
+  __attribute__((always_inline)) void CountOwned(int32_t atom) {
     const auto a = static_cast<uint32_t>(atom);
     if (!counted_) return;
     if (a >= vmMemory.ownerCountsSize) GrowOwnerCounts(a);
@@ -282,61 +328,43 @@ class VMScope final : public GcObject {
   void MakeArgumentsArray();
   void ExecDelete(const ParserNode* node);
   Val EvalBinary(const ParserNode* node);
-  // The value of a side-effect-free number expression (literals, number
-  // variables, arithmetic over them, at most `depth` operators deep);
-  // false when it is anything else, having changed nothing.
-  bool PeekNumber(const ParserNode* node, float& out, int depth) {
+  // The value of a side-effect-free number expression (the shapes of
+  // PeekKind: literals, names and elements holding numbers, arithmetic over
+  // them); false when it is anything else, having changed nothing.
+  __attribute__((always_inline)) bool PeekNumber(const ParserNode* node, float& out) {
     if (!kScriptFastPaths || !node) return false;
-    if (node->type == NodeType::Float) {
-      out = node->number;
-      return true;
+    switch (node->peek) {
+      case PeekKind::None: return false;
+      case PeekKind::Literal: out = node->number; return true;
+      case PeekKind::Name: {
+        const VMValue* cell = NumberCell(node);
+        if (!cell) return false;
+        out = cell->number;
+        return true;
+      }
+      case PeekKind::NameOpLiteral: {
+        // n - 1, i < 10, i % 7: the commonest operator shape, done here.
+        const VMValue* cell = NumberCell(node->first);
+        if (!cell) return false;
+        out = ScriptNumbers::Apply(node->type, cell->number, node->second->number);
+        return true;
+      }
+      default: break;
     }
-    if (node->type == NodeType::Ident) {
-      const VMValue* cell = NumberCell(node);
-      if (!cell) return false;
-      out = cell->number;
-      return true;
-    }
-    return IsPeekable(node->type) && PeekTree(node, out, depth);
+    return PeekTree(node, out);
   }
   // The cell a name means when it holds a number, else none.
   __attribute__((always_inline)) const VMValue* NumberCell(const ParserNode* name) {
     const VMValue* cell = LookupNode(name);
     return cell && cell->type == ValueKind::Number ? cell : nullptr;
   }
-  // PeekNumber for the expressions that statements and calls start from
-  // (conditions, arguments, the right side of an assignment).
-  __attribute__((always_inline)) bool PeekExpression(const ParserNode* node, float& out, int depth) {
-    if (!kScriptFastPaths) return false;
-    if (node && IsPeekable(node->type)) return PeekOperator(node, out, depth);
-    return PeekNumber(node, out, depth);
-  }
-  // PeekTree for a peekable node, with a name and a literal under +, - or <
-  // done inline.
-  __attribute__((always_inline)) bool PeekOperator(const ParserNode* n, float& out, int depth) {
-    if (!kScriptFastPaths) return false;
-    const int32_t type = n->type;
-    if (depth > 0 && (type == NodeType::Subtract || type == NodeType::Add || type == NodeType::LessThan) &&
-        n->nameAndLiteral) {
-      const VMValue* cell = NumberCell(n->first);
-      if (!cell) return false;
-      const float l = cell->number;
-      const float r = n->second->number;
-      out = type == NodeType::Subtract ? l - r : type == NodeType::Add ? l + r : l < r ? 1.0f : 0.0f;
-      return true;
-    }
-    return PeekTree(n, out, depth);
-  }
-  // Node types PeekTree looks into (element reads, negation, arithmetic,
-  // bitwise and order operators).
-  static bool IsPeekable(int32_t type) {
-    constexpr uint64_t kPeekable = (uint64_t{1} << NodeType::ArrayAccessor) | (uint64_t{0xff} << NodeType::Negate) |
-                                   (uint64_t{0x3ff} << NodeType::BitwiseAnd);
-    return static_cast<uint32_t>(type) < 64 && ((kPeekable >> type) & 1);
+  // An operator (arithmetic, bitwise, order or negation) that may be peeked.
+  static bool IsPeekOperator(const ParserNode* node) {
+    return kScriptFastPaths && node &&
+           (node->peek == PeekKind::NameOpLiteral || node->peek == PeekKind::Binary || node->peek == PeekKind::Negate);
   }
   // PeekNumber of operators and element reads.
-  bool PeekTree(const ParserNode* node, float& out, int depth);
-  static constexpr int kPeekDepth = 3;
+  bool PeekTree(const ParserNode* node, float& out);
   Val EvalUnary(const ParserNode* node);
   Val EvalIncrement(const ParserNode* node);
   Val EvalEquality(const ParserNode* node);

@@ -46,7 +46,12 @@ void EvalList(VMScope& scope, const ParserNode* list, ValList& out) {
 }
 
 void EvalCells(VMScope& scope, const ParserNode* list, VMArgs& out) {
-  for (const ParserNode* n = list; n; n = n->second) out.push_back(scope.Evaluate(n->first).ToCell());
+  for (const ParserNode* n = list; n; n = n->second) {
+    // A name that exists gives its own cell.
+    const ParserNode* e = n->first;
+    VMValue* cell = e && e->type == NodeType::Ident ? scope.LookupNode(e) : nullptr;
+    out.push_back(cell ? Ref<VMValue>(cell) : scope.Evaluate(e).ToCell());
+  }
 }
 
 // A call whose callee cell one of its arguments turned into something other
@@ -99,7 +104,7 @@ Val VMScope::EvalCall(const ParserNode* n, VMScope* argumentScope) {
       const ParserNode* e = list ? list->first : nullptr;
       float number;
       Ref<VMValue> cell;
-      if (e && IsPeekable(e->type) && e->type != NodeType::ArrayAccessor && args.PeekOperator(e, number, kPeekDepth)) {
+      if (IsPeekOperator(e) && args.PeekNumber(e, number)) {
         if (ResumesCall()) return ResumeCall();
         cell = VMValue::FromNumber(number);
       } else {
@@ -232,7 +237,7 @@ Val VMScope::EvalMemberAccess(const ParserNode* n, bool forAssignment) {
     Ref<VMScope> up = parent;
     return up->Evaluate(member);
   }
-  Val object = Evaluate(n->first);
+  Val object = EvalOperand(n->first);
   if (object.IsNoneOrNull()) ScriptRuntimeError("Can't access scope with null object");
   const int32_t type = object.Type();
   if (type == ValueKind::Scope) {
@@ -255,9 +260,10 @@ Val VMScope::EvalMemberAccess(const ParserNode* n, bool forAssignment) {
   }
   if (type == ValueKind::Object || type == ValueKind::Array) {
     VMValue* cell = object.CellPtr();
-    IVMObjectInterface* target = cell->ObjectInterface();
-    if (!target) ScriptRuntimeError("Internal object does not know how to interface with DazuV");
+    // An array is its own interface; other objects are asked for theirs.
     VMValueStack* array = cell->Array();
+    IVMObjectInterface* target = array ? nullptr : cell->ObjectInterface();
+    if (!array && !target) ScriptRuntimeError("Internal object does not know how to interface with DazuV");
     if (member && member->type == NodeType::Ident) {
       Ref<VMValue> result;
       if (array) {

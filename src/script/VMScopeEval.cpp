@@ -184,9 +184,13 @@ std::u16string TextForm(const Val& v) {
 
 bool LogicalTruth(float x) { return ToIntChecked(x) >= 1; }
 
+inline Val NumberRule(int32_t op, float l, float r) { return Val::Number(ScriptNumbers::Apply(op, l, r)); }
+
 [[noreturn]] void DivisionByZero() { ScriptRuntimeError("Division by 0 error"); }
 
-float ModuloRule(float l, float r) {
+}  // namespace
+
+float ScriptNumbers::Modulo(float l, float r) {
   if (r == 0.0f) DivisionByZero();
   // Below 2^24 a float is whole exactly when it survives the trip through int.
   if (std::fabs(l) < 16777216.0f && std::fabs(r) < 16777216.0f &&
@@ -201,7 +205,7 @@ float ModuloRule(float l, float r) {
 
 // Integer operators: both sides truncated (NaN 0, out of range saturated),
 // results wrapped to 32 bits, shift counts taken modulo 32.
-float IntegerRule(int32_t op, float l, float r) {
+float ScriptNumbers::Integer(int32_t op, float l, float r) {
   const int32_t li = ToIntChecked(l);
   const int32_t ri = ToIntChecked(r);
   const auto u = static_cast<uint32_t>(li);
@@ -223,31 +227,10 @@ float IntegerRule(int32_t op, float l, float r) {
   }
 }
 
-float DivideRule(float l, float r) {
+float ScriptNumbers::Divide(float l, float r) {
   if (r == 0.0f) DivisionByZero();
   return l / r;
 }
-
-// A two-operand operator over numbers (op is one of the binary operators);
-// the common ones inline, the rest called.
-__attribute__((always_inline)) inline float NumberOp(int32_t op, float l, float r) {
-  switch (op) {
-    case NodeType::Add: return l + r;
-    case NodeType::Subtract: return l - r;
-    case NodeType::Multiply: return l * r;
-    case NodeType::LessThan: return l < r ? 1.0f : 0.0f;
-    case NodeType::GreaterThan: return l > r ? 1.0f : 0.0f;
-    case NodeType::LessEqual: return l <= r ? 1.0f : 0.0f;
-    case NodeType::GreaterEqual: return l >= r ? 1.0f : 0.0f;
-    case NodeType::Divide: return DivideRule(l, r);
-    case NodeType::Modulo: return ModuloRule(l, r);
-    default: return IntegerRule(op, l, r);
-  }
-}
-
-inline Val NumberRule(int32_t op, float l, float r) { return Val::Number(NumberOp(op, l, r)); }
-
-}  // namespace
 
 Ref<VMValue> VMScope::CallScopeOverload(VMScope* target, int32_t overloadAtom, const Val& left, const Val* right,
                                         const char* missingMessage) {
@@ -260,17 +243,18 @@ Ref<VMValue> VMScope::CallScopeOverload(VMScope* target, int32_t overloadAtom, c
   return target->CallValue(*function, arguments);
 }
 
+Val VMScope::MakeNullVariable(const ParserNode* n) {
+  Ref<VMValue> null = VMValue::NewNull();
+  SetVariable(n->atom, null);
+  return Val::Cell(std::move(null));
+}
+
 Val VMScope::Evaluate(const ParserNode* n) {
   if (!n) return Val();
   switch (n->type) {
     case NodeType::Float: return Val::Number(n->number);
     case NodeType::String: return Val::Cell(VMValue::FromText(n->text));
-    case NodeType::Ident: {
-      if (VMValue* cell = LookupNode(n)) return Val::Cell(Ref<VMValue>(cell));
-      Ref<VMValue> null = VMValue::NewNull();
-      SetVariable(n->atom, null);
-      return Val::Cell(std::move(null));
-    }
+    case NodeType::Ident: return EvalName(n);
     case NodeType::This: return Val::Cell(ThisValue());
     case NodeType::Null: return Val::Cell(VMValue::NewNull());
     case NodeType::FuncCall: return EvalCall(n, nullptr);  // a call checks the stack itself
@@ -323,42 +307,42 @@ Val VMScope::Evaluate(const ParserNode* n) {
   }
 }
 
-bool VMScope::PeekTree(const ParserNode* n, float& out, int depth) {
-  if (depth == 0) return false;
-  const int32_t type = n->type;
-  if (type == NodeType::ArrayAccessor) {
-    // An element read of an array variable with a number index in range.
-    const ParserNode* a = n->first;
-    if (!a || a->type != NodeType::Ident) return false;
-    const VMValue* container = LookupNode(a);
-    if (!container || container->type != ValueKind::Array) return false;
-    float index;
-    if (!PeekNumber(n->second, index, depth - 1)) return false;
-    const VMValueStack* array = container->Array();
-    const int32_t at = ToIntChecked(index);
-    if (!array || at < 0 || static_cast<size_t>(at) >= array->Length()) return false;
-    const VMValue* element = array->elements[static_cast<size_t>(at)].get();
-    if (!element || element->type != ValueKind::Number) return false;
-    out = element->number;
-    return true;
+bool VMScope::PeekTree(const ParserNode* n, float& out) {
+  switch (n->peek) {
+    case PeekKind::NameOpLiteral: {
+      const VMValue* cell = NumberCell(n->first);
+      if (!cell) return false;
+      out = ScriptNumbers::Apply(n->type, cell->number, n->second->number);
+      return true;
+    }
+    case PeekKind::Binary: {
+      float l, r;
+      if (!PeekNumber(n->first, l) || !PeekNumber(n->second, r)) return false;
+      out = ScriptNumbers::Apply(n->type, l, r);
+      return true;
+    }
+    case PeekKind::Negate:
+      if (!PeekNumber(n->first, out)) return false;
+      out = -out;
+      return true;
+    case PeekKind::Element: {
+      // An element read of an array variable with a number index in range.
+      const VMValue* container = LookupNode(n->first);
+      if (!container || container->type != ValueKind::Array) return false;
+      float index;
+      if (!PeekNumber(n->second, index)) return false;
+      const VMValueStack* array = container->Array();
+      // Truncation; whatever is not a plausible position goes the checked way.
+      const int32_t at = index >= 0.0f && index < 2147483648.0f ? static_cast<int32_t>(index) : ToIntChecked(index);
+      if (!array || at < 0 || static_cast<size_t>(at) >= array->Length()) return false;
+      const VMValue* element = array->elements[static_cast<size_t>(at)].get();
+      if (!element || element->type != ValueKind::Number) return false;
+      out = element->number;
+      return true;
+    }
+    default:
+      return PeekNumber(n, out);
   }
-  if (type == NodeType::Negate) {
-    if (!PeekNumber(n->first, out, depth - 1)) return false;
-    out = -out;
-    return true;
-  }
-  // A two-operand operator.
-  float l, r;
-  if (n->nameAndLiteral) {
-    const VMValue* cell = NumberCell(n->first);
-    if (!cell) return false;
-    l = cell->number;
-    r = n->second->number;
-  } else if (!PeekNumber(n->first, l, depth - 1) || !PeekNumber(n->second, r, depth - 1)) {
-    return false;
-  }
-  out = NumberOp(type, l, r);
-  return true;
 }
 
 Val VMScope::EvalBinary(const ParserNode* n) {
@@ -367,8 +351,8 @@ Val VMScope::EvalBinary(const ParserNode* n) {
     // Operands that are plain numbers (literals, number variables, small
     // arithmetic over them) are read without touching their cells. Peeking
     // has no side effects, so on a miss the full rule below starts afresh.
-    float l, r;
-    if (PeekNumber(n->first, l, kPeekDepth) && PeekNumber(n->second, r, kPeekDepth)) return NumberRule(op, l, r);
+    float number;
+    if (n->peek != PeekKind::None && PeekTree(n, number)) return Val::Number(number);
   }
   // Calls as operands (fib(n - 1) + fib(n - 2)) go straight to the call.
   auto operand = [this](const ParserNode* e) {

@@ -65,7 +65,9 @@ Val VMScope::RunInternal() {
   return RunStatements();
 }
 
-Val VMScope::RunStatements() {
+// Every loop turn, call and branch passes through here: kept on a cache line
+// boundary, so that how the code around it falls does not slow it.
+__attribute__((aligned(64))) Val VMScope::RunStatements() {
   // Every run of a statement list is a point where dead cycles may be
   // collected: each call, branch and loop turn passes one, and a list
   // without them makes only so much garbage.
@@ -79,7 +81,7 @@ Val VMScope::RunStatements() {
     if (!s) continue;
     switch (s->type) {
       case NodeType::Assignment:
-        ExecAssignment(s);
+        if (!StepInPlace(s) && !NumberInPlace(s)) ExecAssignment(s);
         break;
       case NodeType::ScopeVariable:
         EvalVarDeclaration(s);
@@ -103,7 +105,7 @@ Val VMScope::RunStatements() {
         // else that does not hold then costs no more than the peek.
         float number;
         Val result;
-        if (!pendingScope_ && PeekExpression(s->first, number, kPeekDepth)) {
+        if (!pendingScope_ && PeekNumber(s->first, number)) {
           const ParserNode* list = ChosenBranch(s, NumberTruth(number));
           if (!list) break;
           result = RunBranch(list);
@@ -194,7 +196,7 @@ VMScope::Flow VMScope::ExecWhile(const ParserNode* node, Val& result) {
     if (!resumed) {
       ScriptLimits::CountStatement();
       float number;
-      if (body->PeekExpression(node->first, number, kPeekDepth)) {
+      if (body->PeekNumber(node->first, number)) {
         if (number == 0.0f) return Flow::Next;
       } else if (!LoopGoesOn(body->Evaluate(node->first))) {
         return Flow::Next;
@@ -253,7 +255,7 @@ VMScope::Flow VMScope::ExecFor(const ParserNode* node, Val& result) {
     if (!resumed) {
       ScriptLimits::CountStatement();
       float number;
-      const bool goesOn = condition && header->PeekExpression(condition->first, number, kPeekDepth)
+      const bool goesOn = condition && header->PeekNumber(condition->first, number)
                               ? number != 0.0f
                               : LoopGoesOn(condition ? header->Evaluate(condition->first) : Val());
       if (!goesOn) {
@@ -314,7 +316,7 @@ Val VMScope::EvalConditional(const ParserNode* node) {
   }
   bool truth;
   float number;
-  if (PeekExpression(node->first, number, kPeekDepth)) {
+  if (PeekNumber(node->first, number)) {
     truth = NumberTruth(number);
   } else {
     Val condition = Evaluate(node->first);
@@ -336,7 +338,7 @@ Val VMScope::RunBranch(const ParserNode* list) {
       float number;
       if (e->type == NodeType::Ident) {
         if (VMValue* cell = LookupNode(e)) return Val::Cell(Ref<VMValue>(cell));
-      } else if (PeekNumber(e, number, kPeekDepth)) {
+      } else if (PeekNumber(e, number)) {
         return Val::Number(number);
       }
       ++vmMemory.run.remainingBudget;  // the branch's own run counts it
@@ -405,6 +407,11 @@ VMValue* VMScope::AssignVariable(int32_t atom, Val value, int32_t& hint) {
       }
       VMValue* source = value.CellPtr();
       if (!source->isReference) {
+        // A plain number (read from no native object) needs only its number.
+        if (source->type == ValueKind::Number && !source->Owner() && source->Member() < 0) {
+          existing->BecomeNumber(source->number);
+          return existing;
+        }
         existing->TakeOver(*source);
         existing->SetOwner(source->Owner(), source->Member());
         existing->isReference = false;
@@ -431,7 +438,8 @@ VMValue* VMScope::AssignVariable(int32_t atom, Val value, int32_t& hint) {
 }
 
 void VMScope::ExecAssignment(const ParserNode* n) {
-  if (!kScriptFastPaths) {
+  const uint8_t shape = n->assign;
+  if (!kScriptFastPaths || !shape) {
     EvalAssignment(n);
     return;
   }
@@ -439,8 +447,7 @@ void VMScope::ExecAssignment(const ParserNode* n) {
   const ParserNode* add = n->second;
   // i = i + 1 (and i = i - 1) on a number variable: one lookup serves both
   // sides; the two cases of the number path below.
-  if (target && add && add->nameAndLiteral && target->type == NodeType::Ident && add->first->atom == target->atom &&
-      (add->type == NodeType::Add || add->type == NodeType::Subtract)) {
+  if (shape & AssignShape::Step) {
     VMScope* owner = nullptr;
     VMValue* cell = LookupNode(target, &owner);
     if (cell && cell->type == ValueKind::Number && owner->parent && !cell->isProtected) {
@@ -455,9 +462,7 @@ void VMScope::ExecAssignment(const ParserNode* n) {
   // lone name or element is left to the full rule: its cell may carry the
   // reference mark.
   float number;
-  if (target && target->type == NodeType::Ident && add &&
-      (add->type == NodeType::Float ? (number = add->number, true)
-                                    : IsArithmetic(add->type) && PeekOperator(add, number, kPeekDepth + 1))) {
+  if ((shape & AssignShape::Number) && PeekNumber(add, number)) {
     VMScope* owner = nullptr;
     VMValue* existing = LookupNode(target, &owner);
     // The in-place case of AssignVariable, without making a value first.
@@ -475,6 +480,13 @@ void VMScope::ExecAssignment(const ParserNode* n) {
     AssignVariable(target->atom, Val::Number(number), target->slotHint);
     return;
   }
+  if ((shape & AssignShape::Append) && AppendInPlace(n)) return;
+  EvalAssignment(n);
+}
+
+bool VMScope::AppendInPlace(const ParserNode* n) {
+  const ParserNode* target = n->first;
+  const ParserNode* add = n->second;
   // s = s + t (and s += t) on a text that only this variable holds appends
   // in place: the same result as a new cell, without copying the text each
   // time. The right side must be a literal or a name, so that evaluating it
@@ -510,11 +522,11 @@ void VMScope::ExecAssignment(const ParserNode* n) {
         // What a new cell would be: no owner, no reference mark.
         cell->SetOwner(nullptr, -1);
         cell->isReference = false;
-        return;
+        return true;
       }
     }
   }
-  EvalAssignment(n);
+  return false;
 }
 
 void VMScope::EchoToConsole(const Val& value) {

@@ -92,7 +92,7 @@ class VMValue final : public GcObject {
   // scope, array or object, delegate (not owner, member or the mark).
   void TakeOver(const VMValue& from);
   // Becomes the number x, every other field cleared (a fresh number cell).
-  void BecomeNumber(float x) {
+  __attribute__((always_inline)) void BecomeNumber(float x) {
     type = ValueKind::Number;
     number = x;
     isReference = false;

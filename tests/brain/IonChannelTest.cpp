@@ -224,6 +224,38 @@ TEST_F(IonChannelTest, RulesGroupConditionsUntilAnActionIsAttached) {
   }
 }
 
+TEST_F(IonChannelTest, RulesChangedAfterTheChannelRanTakeEffect) {
+  IonTrigger* rule = channel->AddTrigger(Always(*channel));
+  channel->Update(1);
+  EXPECT_TRUE(channel->open);
+  // An action attached to a rule that already ran.
+  rule->SetActionArgs(kActionClose, 0);
+  channel->Update(1);
+  EXPECT_FALSE(channel->open);
+  // An and-condition added to it carries the rule's actions from now on:
+  // it has none yet, so the rule closes nothing.
+  channel->SetOpen(true);
+  IonTrigger* gaba = rule->AddCondition(TriggerTransmitter::Create(channel.get(), 1));
+  channel->received = 2;
+  channel->Update(1);
+  EXPECT_TRUE(channel->open);
+  gaba->SetActionArgs(kActionClose, 0);
+  channel->Update(1);
+  EXPECT_TRUE(channel->open) << "the rule waits for GABA";
+  channel->received = 2;
+  channel->Update(1);
+  EXPECT_FALSE(channel->open);
+
+  // A rule made for another channel tests and acts on that channel.
+  IonChannel other;
+  other.SetOpen(false);
+  channel->SetOpen(false);
+  channel->AddTrigger(TriggerChannelOpen::Create(&other, false))->SetActionArgs(kActionOpen, 0);
+  channel->Update(1);
+  EXPECT_TRUE(other.open);
+  EXPECT_FALSE(channel->open);
+}
+
 TEST_F(IonChannelTest, TimersFireOnceAndAreSharedByName) {
   auto justFired = TriggerTimer::Create(channel.get(), "beat", 3, true);
   auto done = TriggerTimer::Create(channel.get(), "beat", 3, false);

@@ -5,7 +5,8 @@
 # alert is gone. A user-data sandbox level with a submap of two levels zooms
 # in on a click and out on Escape; the Room Editor button opens the map
 # editor; Ctrl+Q ends with 0. Real X input; checks through the game's print
-# and its screenshots. Argument: the build folder. Needs DISPLAY (xvfb-run).
+# and its screenshots. The shipped Shallows opens and its Back dot zooms
+# out. Argument: the build folder. Needs DISPLAY (xvfb-run).
 source "$(dirname "$0")/lib/game_folder.sh" "$@"
 require_display
 OUT="$WORK/game.out"
@@ -14,6 +15,8 @@ printf 'version\t0.7.18\nfullscreen\tfalse\nresolution_x\t1024.0\nresolution_y\t
   >"$WORK/internal/settings.csv"
 # Without the pattern book open, the first Escape in the level asks to leave.
 printf 'open_patterns_on_start\tfalse\n' >>"$WORK/internal/settings.csv"
+# The shipped Shallows opens only once won into; this player has.
+printf 'unlocked levels\nThe Shallows\nend\n' >"$WORK/internal/unlocked_levels.txt"
 
 # The sandbox of the player's own folder: its dot on the reef opens a submap
 # whose two dots sit in open water.
@@ -38,8 +41,8 @@ SHOTS=0
 
 # Shoots until the pixels of a box that pass a condition number "<op> n"
 # (a slow machine eases the map in slowly) or 20 s pass; COUNT is the last.
-await_pixels() {  # name, x0, y0, x1, y1, condition, op, n
-  for _ in $(seq 1 20); do
+await_pixels() {  # name, x0, y0, x1, y1, condition, op, n (TRIES shots, 20 if unset)
+  for _ in $(seq 1 "${TRIES:-20}"); do
     shot "$1"
     COUNT="$(count_pixels "$WORK/$1.bmp" "$2" "$3" "$4" "$5" "$6")"
     [ "$COUNT" "$7" "$8" ] && return 0
@@ -122,6 +125,33 @@ await_pixels out $((OX - 4)) $((OY - 4)) $((OX + 4)) $((OY + 4)) "$CREAM" -lt 5 
   || fail "Escape did not close the submap ($COUNT)"
 [ "$(grep -cF "main menu state 2" "$OUT")" -eq 2 ] || fail "Escape with a submap open left the map"
 echo "ok: the sandbox's dot zooms into its submap and Escape zooms out"
+
+# The shipped Shallows: its dot opens the lagoon, whose first level's dot
+# (its pale streams) shows there, and the lagoon's Back dot zooms out.
+coord() {  # level script: its coord_x and coord_y
+  sed -n 's/.*level\.coord_[xy] = \([-0-9.]*\);.*/\1/p' "$ROOT/data/levels/$1" | tr '\n' ' '
+}
+STREAM='r > 160 and g > 215 and b > 225'
+read -r HX HY < <(place $(coord shallows/map.mc))
+read -r CX CY < <(place $(coord shallows/currents/level.mc))
+read -r BX BY < <(place $(coord shallows/back.mc))
+# A click a busy game misses is given again.
+press_dot() {  # x, y, then what await_pixels takes after the name
+  local x="$1" y="$2"
+  shift 2
+  for _ in 1 2 3 4; do
+    click "$x" "$y"
+    sleep 0.3
+    xdotool mousemove --window "$WIN" 5 $((H - 5))
+    TRIES=8 await_pixels "$@" && return 0
+  done
+  return 1
+}
+press_dot "$HX" "$HY" shallows $((CX - 4)) $((CY - 4)) $((CX + 4)) $((CY + 4)) "$STREAM" -gt 6 \
+  || fail "the Shallows did not open (Crosscurrent's dot: $COUNT)"
+press_dot "$BX" "$BY" shallows_out $((CX - 4)) $((CY - 4)) $((CX + 4)) $((CY + 4)) "$STREAM" -lt 5 \
+  || fail "the Shallows' Back dot did not zoom out ($COUNT)"
+echo "ok: the Shallows' dot opens its lagoon and its Back dot zooms out"
 
 click 100 16  # Room Editor
 wait_line "PRESSED MAP EDITOR"

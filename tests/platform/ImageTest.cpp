@@ -5,6 +5,7 @@
 #include <fstream>
 #include <optional>
 
+#include "platform/gfx/GlBackend.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/Texture.h"
 #include "support/GfxTestSupport.h"
@@ -26,6 +27,28 @@ class ImageTest : public ::testing::Test {
   }
   std::filesystem::path dir_;
 };
+
+TEST(Mipmaps, EachLevelIsTheRoundedMeanOfTheSquaresUnderIt) {
+  struct Case {
+    int w, h;
+    std::vector<uint8_t> rgba;
+    std::vector<uint8_t> half;
+  };
+  const Case cases[] = {
+      // 2 x 2 to one pixel, every channel on its own, halves rounded up.
+      {2, 2, {0, 10, 255, 255, 1, 10, 255, 0, 0, 20, 255, 255, 0, 21, 255, 0}, {0, 15, 255, 128}},
+      // Odd sides are rounded down: the last column is not read.
+      {3, 2, {0, 0, 0, 0, 40, 40, 40, 40, 200, 200, 200, 200, 0, 0, 0, 0, 40, 40, 40, 40, 200, 200, 200, 200},
+       {20, 20, 20, 20}},
+      // A side of 1 stays 1.
+      {1, 4, {0, 0, 0, 0, 100, 100, 100, 100, 10, 10, 10, 10, 30, 30, 30, 30}, {50, 50, 50, 50, 20, 20, 20, 20}},
+      {4, 1, {0, 0, 0, 0, 100, 100, 100, 100, 10, 10, 10, 10, 30, 30, 30, 30}, {50, 50, 50, 50, 20, 20, 20, 20}},
+      {1, 1, {7, 8, 9, 10}, {7, 8, 9, 10}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(HalveRgba(c.rgba.data(), c.w, c.h), c.half) << c.w << " x " << c.h;
+  }
+}
 
 TEST_F(ImageTest, LoadsWithHandleAndStripOfFrames) {
   RecordingScope rec;

@@ -105,6 +105,58 @@ TEST(LoopCore, BacklogBeyondTheCapIsDropped) {
   EXPECT_EQ(rig.FrameAt(1017), 1);
 }
 
+TEST(LoopCore, QuickStartRunsTheLoadingUpdatesAheadOnceAFrameIsShown) {
+  // An application loading in its first `loading` updates.
+  struct LoadingApp : LoggingApp {
+    int loading = 0;
+    int updates = 0;
+    FakeClock* clock = nullptr;
+    int64_t updateMs = 0;  // what each update takes
+    void OnUpdate() override {
+      ++updates;
+      clock->Advance(updateMs);
+    }
+    bool Starting() const override { return updates < loading; }
+  };
+  struct Case {
+    bool quick;
+    int loading;
+    int64_t updateMs;
+    std::vector<int> updates;  // per frame, frames 1 ms apart from time 0
+  };
+  const Case cases[] = {
+      // Off: the schedule alone, one update per period.
+      {false, 10, 0, {1, 0, 0, 0}},
+      // On: not in the first frame; then the cap per frame until loaded,
+      // and the schedule again from the frame that finished it.
+      {true, 10, 0, {1, 4, 4, 1, 0, 0}},
+      // Updates taking a whole period each: no more than one per frame.
+      {true, 10, 17, {1, 1, 1, 1}},
+      // Nothing to load: the schedule alone.
+      {true, 0, 0, {1, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.quick) + " " + std::to_string(c.loading) + " " + std::to_string(c.updateMs));
+    LoadingApp app;
+    FakeClock clock;
+    app.clock = &clock;
+    app.loading = c.loading;
+    app.updateMs = c.updateMs;
+    FakeWindow window{1024, 768};
+    InputState input;
+    LoopCore core{app, clock, window, input};
+    core.SetQuickStart(c.quick);
+    std::vector<int> got;
+    for (size_t i = 0; i < c.updates.size(); ++i) {
+      clock.SetMs(std::max(clock.MonotonicMs(), static_cast<int64_t>(i)));
+      got.push_back(core.Frame());
+    }
+    EXPECT_EQ(got, c.updates);
+    // After the loading updates the next one is at most a period away.
+    EXPECT_LE(core.NextUpdateMs(), static_cast<double>(clock.MonotonicMs()) + 1000.0 / 60);
+  }
+}
+
 TEST(LoopCore, RateChangesAtRunTime) {
   Rig rig;
   rig.FrameAt(0);

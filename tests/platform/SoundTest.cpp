@@ -376,3 +376,20 @@ TEST(OpenALSound, NoDeviceMeansTheSilentBackendAndOneNotice) {
   ASSERT_TRUE(first->Play(0, tone, false));
   EXPECT_EQ(first->State(0), ChannelState::Playing);
 }
+
+TEST(OpenALSound, StartKeepsTheChannelSettingsOfTheModuleItReplaces) {
+  // Volumes applied before the device is opened must not be lost with the
+  // module that held them. After the test above: the notice is said there.
+  WaveOutputFile();
+  Sound::Install(std::make_unique<NullSoundSystem>());
+  Sound::Get().SetMusicVolume(0.25f);
+  Sound::Get().SetPan(3, -0.5f);
+  Sound::Get().SetRate(4, 2.0f);
+  SoundSystem& started = Sound::Start("no such audio device");
+  EXPECT_EQ(&started, &Sound::Get());
+  EXPECT_FLOAT_EQ(started.MusicVolume(), 0.25f);
+  EXPECT_FLOAT_EQ(started.Pan(3), -0.5f);
+  EXPECT_FLOAT_EQ(started.Rate(4), 2.0f);
+  EXPECT_FLOAT_EQ(started.Volume(0), 1.0f);
+  Sound::Shutdown();
+}

@@ -12,7 +12,10 @@
 #include "body/Creature.h"
 #include "platform/Files.h"
 #include "gui/ZelCanvas.h"
+#include "app/ScriptFiles.h"
 #include "world/ItemTypes.h"
+#include "world/LevelDot.h"
+#include "world/MapLayer.h"
 #include "world/PlayFixture.h"
 #include "world/RecordingWorkshop.h"
 #include "support/CreatureSamples.h"
@@ -30,6 +33,8 @@ class ShippedLevelsTest : public playtest::PlayTest {
   static nlohmann::ordered_json CreatureFixture(const std::string& name) {
     return ReadCreature(SourceDir() + "/tests/fixtures/creatures/" + name);
   }
+  // A creature file of the shipped data.
+  static nlohmann::ordered_json ShippedJson(const std::string& path) { return ReadCreature(SourceDir() + "/data/" + path); }
   void SetUp() override {
     PlayTest::SetUp();
     // The whole shipped data; the temporary roots come back afterwards.
@@ -67,7 +72,8 @@ class ShippedLevelsTest : public playtest::PlayTest {
 
 TEST_F(ShippedLevelsTest, BothLevelsPlayNineHundredLiveFrames) {
   for (const char* name : {"tutorials/full/level.mc", "tutorials/steer/level.mc", "tutorials/light/level.mc",
-                           "tutorials/eat/level.mc", "tutorials/grab/level.mc", "sandbox/level.mc"}) {
+                           "tutorials/eat/level.mc", "tutorials/grab/level.mc", "sandbox/level.mc",
+                           "shallows/currents/level.mc", "shallows/nursery/level.mc"}) {
     SCOPED_TRACE(name);
     logLines.clear();
     PlayShipped(name);
@@ -232,6 +238,86 @@ TEST_F(ShippedLevelsTest, TheSandboxHasItsReefAndHatchesItsEgg) {
   for (const auto& creature : window->dish->creatures) hatchlings += creature.get() != window->Player() ? 1 : 0;
   EXPECT_EQ(hatchlings, 1);
   for (const auto& item : window->dish->items) EXPECT_EQ(dynamic_cast<ItemEgg*>(item.get()), nullptr);
+}
+
+// The Shallows on the world map: locked until "Hold Fast" is won, so its
+// first level starts open and is reached only through it; each level opens
+// the next, and the Back dot zooms out.
+TEST_F(ShippedLevelsTest, TheShallowsSubmapOpensItsLevelsInTurn) {
+  MapLayer world;
+  world.SetImage("map_world.png");
+  world.levels = ListScriptFiles("levels", ".mc");
+  for (int step = 0; !world.loaded && step < 1000; ++step) world.UpdateLoading();
+  const LevelDot* shallows = nullptr;
+  for (const LevelDot* dot : world.dots) shallows = dot->name == "The Shallows" ? dot : shallows;
+  ASSERT_NE(shallows, nullptr);
+  EXPECT_FALSE(shallows->unlocked);
+  ASSERT_NE(shallows->submap, nullptr);
+  struct Expected {
+    std::string name;
+    bool unlocked;
+    bool zoomsOut;
+    std::vector<std::string> opens;
+  };
+  const std::vector<Expected> expected = {
+      {"Crosscurrent", true, false, {"Nursery"}}, {"Nursery", false, false, {}}, {"Back", true, true, {}}};
+  ASSERT_EQ(shallows->submap->dots.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    const LevelDot& dot = *shallows->submap->dots[i];
+    SCOPED_TRACE(expected[i].name);
+    EXPECT_EQ(dot.name, expected[i].name);
+    EXPECT_EQ(dot.unlocked, expected[i].unlocked);
+    EXPECT_EQ(dot.zoomsOut, expected[i].zoomsOut);
+    EXPECT_EQ(dot.unlockOnWin, expected[i].opens);
+  }
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
+// The crosscurrent's objective names the task while editing and the
+// distance live; a creature pinned under the current is told it was swept
+// down; the beacon completes the level.
+TEST_F(ShippedLevelsTest, TheCrosscurrentSaysSweptAndCompletesAtTheBeacon) {
+  RecordingWorkshop*& workshop = RecordWorkshop();
+  PlayShipped("shallows/currents/level.mc");
+  ASSERT_TRUE(window->AdoptPlayerCreature(ShippedJson("levels/shallows/currents/example.json")));
+  Tick();
+  EXPECT_EQ(workshop->objective.rfind("Cross the current", 0), 0u) << workshop->objective;
+  window->SetLive(true);
+  Tick();
+  EXPECT_EQ(workshop->objective.substr(workshop->objective.size() - 2), " m") << workshop->objective;
+  window->Player()->SetPosition(Vector2(1000, 800), 0.0f);
+  Tick();
+  EXPECT_NE(workshop->objective.find("Swept"), std::string::npos) << workshop->objective;
+  EXPECT_FALSE(TheLevel().complete);
+  window->Player()->SetPosition(window->room->GetMarker("goal"), 0.0f);
+  Tick();
+  EXPECT_TRUE(TheLevel().complete);
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
+// The nursery lays only in the nest: a creature strong enough lays no egg
+// away from it; in the nest it lays one and the level is won.
+TEST_F(ShippedLevelsTest, TheNurseryCountsOnlyAnEggLaidInTheNest) {
+  RecordingWorkshop*& workshop = RecordWorkshop();
+  PlayShipped("shallows/nursery/level.mc");
+  ASSERT_TRUE(window->AdoptPlayerCreature(ShippedJson("levels/shallows/nursery/example.json")));
+  Tick();
+  EXPECT_EQ(workshop->objective.rfind("Eat to 150 calories", 0), 0u) << workshop->objective;
+  window->SetLive(true);
+  Tick();
+  Creature* player = window->Player();
+  ASSERT_NE(player, nullptr);
+  EXPECT_EQ(player->calories, 100.0f);  // every swim starts alike
+  EXPECT_EQ(workshop->objective, "50.0 calories remaining");
+  player->calories = 200.0f;
+  Tick(30);
+  EXPECT_EQ(Logged("laying egg"), 0);
+  EXPECT_FALSE(TheLevel().complete);
+  player->SetPosition(window->room->GetMarker("nest"), 0.0f);
+  Tick(30);
+  EXPECT_EQ(Logged("laying egg"), 1);
+  EXPECT_TRUE(TheLevel().complete);
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 
 // The tutorial's bare core dies as it goes live (no limb left); the camera

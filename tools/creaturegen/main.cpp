@@ -64,11 +64,13 @@ struct Part {
   int seenBy = -1;
 };
 
-// A design: its limbs and the pacemakers' beat.
+// A design: its limbs and the pacemakers' beat; with one beat, a single
+// pacemaker drives every driven limb, so they stroke together.
 struct Design {
   const char* name;
   std::vector<Part> parts;
   int beat;
+  bool oneBeat = false;
 };
 
 const std::vector<Design>& Designs() {
@@ -106,6 +108,9 @@ const std::vector<Design>& Designs() {
       {"forager", {{"mouth", 0, 12, false}, {"jet", 180, 12, true}}, 60},
       // A sucker below that grips whenever its pacemaker beats, a fin behind.
       {"clinger", {{"sucker", 90, 12, true}, {"fin", 180, 14, false}}, 80},
+      // One jet set low behind the core: it swims up and ahead, into a
+      // current that sweeps down.
+      {"tacker", {{"jet", 160, 12, true}}, 60, true},
   };
   return designs;
 }
@@ -155,6 +160,7 @@ bool Build(Creature& creature, DishEngine& dish, const Design& design) {
   BiobitGenerator* keyCells = FindCellGenerator("soma_key");
   if (pacemakers == nullptr || keyCells == nullptr) return false;
   int placed = 0;
+  Biobit* shared = nullptr;
   std::vector<std::pair<std::string, Biobit*>> keyNeurons;
   std::vector<Limb*> made;
   for (const Part& part : design.parts) {
@@ -192,17 +198,21 @@ bool Build(Creature& creature, DishEngine& dish, const Design& design) {
       for (Biobit* soma : driven) found->second->AddSynapse(soma, "excite");
     }
     if (!part.driven) continue;
-    // One pacemaker per driven limb, a few tiles from the centre.
-    HexTile* tile = ganglion.GetTileAt(-3 + 2 * (placed % 4), 3 - 2 * (placed / 4), 0);
-    Biobit* beat = pacemakers->MakeCell(brain, tile, nullptr);
-    if (beat == nullptr) return false;
-    ++placed;
-    // The beat slider, then the script again so the channel takes it.
-    if (beat->options.size() > 1) {
-      if (auto* slider = dynamic_cast<ChoiceSlider*>(beat->options[1].get())) {
-        slider->SetValue(static_cast<float>(design.beat));
-        const std::vector<std::shared_ptr<Choice>> kept = beat->options;
-        beat->ApplyScriptByHash(beat->scriptHash, &kept);
+    // One pacemaker per driven limb (or one for all), a few tiles from the centre.
+    Biobit* beat = shared;
+    if (beat == nullptr) {
+      HexTile* tile = ganglion.GetTileAt(-3 + 2 * (placed % 4), 3 - 2 * (placed / 4), 0);
+      beat = pacemakers->MakeCell(brain, tile, nullptr);
+      if (beat == nullptr) return false;
+      ++placed;
+      if (design.oneBeat) shared = beat;
+      // The beat slider, then the script again so the channel takes it.
+      if (beat->options.size() > 1) {
+        if (auto* slider = dynamic_cast<ChoiceSlider*>(beat->options[1].get())) {
+          slider->SetValue(static_cast<float>(design.beat));
+          const std::vector<std::shared_ptr<Choice>> kept = beat->options;
+          beat->ApplyScriptByHash(beat->scriptHash, &kept);
+        }
       }
     }
     for (Biobit* soma : driven) beat->AddSynapse(soma, "excite");

@@ -16,3 +16,5 @@ done
 "$gen" seeker --design seeker > data/levels/tutorials/light/example.json
 "$gen" forager --design forager > data/levels/tutorials/eat/example.json
 "$gen" clinger --design clinger > data/levels/tutorials/grab/example.json
+"$gen" tacker --design tacker > data/levels/shallows/currents/example.json
+"$gen" forager --design forager > data/levels/shallows/nursery/example.json

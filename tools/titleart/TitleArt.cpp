@@ -132,9 +132,10 @@ bool Island() {
   return p.Save(dir + "island.png");
 }
 
-// The water under the sky band: as wide as the widest window the title is
-// drawn in at scale 1 (2560), so it never ends short of the window's side.
-constexpr int kWaterWidth = 2560;
+// The water under the sky band is the same colour along each row: the game
+// widens a narrow strip to the widest window the title is drawn in at
+// scale 1 (2560), so it never ends short of the window's side.
+constexpr int kWaterWidth = 16;
 // The water behind the title: the title's clear colour, darkening slowly.
 constexpr Rgba kBackWater{0.082f, 0.129f, 0.110f, 1};
 

@@ -2,6 +2,8 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+
 #include "platform/gfx/Material.h"
 #include "platform/gfx/Shader.h"
 #include "platform/gfx/Texture.h"
@@ -52,6 +54,26 @@ GLuint Compile(GLenum stage, const std::string& source, std::string& error) {
 
 }  // namespace
 
+std::vector<uint8_t> HalveRgba(const uint8_t* rgba, int w, int h) {
+  const int hw = std::max(1, w / 2), hh = std::max(1, h / 2);
+  // A side of 1 stays 1: the same source row or column is read twice.
+  const int dx = w > 1 ? 1 : 0, dy = h > 1 ? 1 : 0;
+  std::vector<uint8_t> out(static_cast<size_t>(hw) * static_cast<size_t>(hh) * 4);
+  const size_t stride = static_cast<size_t>(w) * 4;
+  uint8_t* to = out.data();
+  for (int y = 0; y < hh; ++y) {
+    const uint8_t* top = rgba + static_cast<size_t>(y * 2) * stride;
+    const uint8_t* bottom = top + static_cast<size_t>(dy) * stride;
+    for (int x = 0; x < hw; ++x) {
+      const size_t left = static_cast<size_t>(x) * 8, right = left + static_cast<size_t>(dx) * 4;
+      for (size_t c = 0; c < 4; ++c) {
+        *to++ = static_cast<uint8_t>((top[left + c] + top[right + c] + bottom[left + c] + bottom[right + c] + 2) / 4);
+      }
+    }
+  }
+  return out;
+}
+
 GlBackend::GlBackend() {
   std::string error;
   defaultProgram_ = CreateProgram(kDefaultVertex, kDefaultFragment, error);
@@ -88,7 +110,23 @@ uint32_t GlBackend::CreateTexture(int w, int h, const uint8_t* rgba, uint32_t fl
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-  if (mipmap) glGenerateMipmap(GL_TEXTURE_2D);
+  if (mipmap && rgba) {
+    // Made here rather than by glGenerateMipmap: software GL draws each
+    // level through its rasteriser and first compiles shaders for that,
+    // which cost the title screen a good part of its start.
+    std::vector<uint8_t> level;
+    const uint8_t* above = rgba;
+    int lw = w, lh = h;
+    for (int n = 1; lw > 1 || lh > 1; ++n) {
+      level = HalveRgba(above, lw, lh);
+      lw = std::max(1, lw / 2);
+      lh = std::max(1, lh / 2);
+      glTexImage2D(GL_TEXTURE_2D, n, GL_RGBA, lw, lh, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+      above = level.data();
+    }
+  } else if (mipmap) {
+    glGenerateMipmap(GL_TEXTURE_2D);
+  }
   textureFlags_[id] = mipmap ? flags : (flags & ~static_cast<uint32_t>(kTextureMipmap));
   return id;
 }

@@ -5,6 +5,11 @@
 
 #include "platform/gfx/GfxBackend.h"
 
+// The next smaller mipmap level of RGBA pixels (w x h): each side halved,
+// rounded down and at least 1, each pixel the rounded mean of the 2 x 2
+// pixels under it (of the pixels there are along a side of 1).
+std::vector<uint8_t> HalveRgba(const uint8_t* rgba, int w, int h);
+
 // The OpenGL ES 2.0 backend (through libepoxy). Make it and use it only
 // while the window's GL context is current on this thread.
 class GlBackend : public GfxBackend {

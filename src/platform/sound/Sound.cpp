@@ -19,8 +19,15 @@ std::unique_ptr<SoundSystem> OpenBackend(const char* deviceName) {
 
 SoundSystem& Start(const char* deviceName) {
   std::unique_ptr<SoundSystem>& current = PlatformState::Current().sound;
-  current.reset();  // one device at a time
+  std::unique_ptr<SoundSystem> before = std::move(current);
+  if (before) {
+    // One device at a time: keep only the settings of the one closing.
+    auto settings = std::make_unique<NullSoundSystem>();
+    settings->TakeSettings(*before);
+    before = std::move(settings);
+  }
   current = OpenBackend(deviceName);
+  if (before) current->TakeSettings(*before);
   return *current;
 }
 

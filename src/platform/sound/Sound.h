@@ -11,7 +11,9 @@ namespace Sound {
 // the game runs without sound (said once per run).
 std::unique_ptr<SoundSystem> OpenBackend(const char* deviceName = nullptr);
 
-// Opens the backend as above and makes it the current module.
+// Opens the backend as above and makes it the current module; the channel
+// settings of the module it replaces (volumes set before the device was
+// opened) carry over.
 SoundSystem& Start(const char* deviceName = nullptr);
 
 // Makes the given module current (tests install a null backend).

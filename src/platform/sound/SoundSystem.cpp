@@ -115,6 +115,13 @@ void SoundSystem::ResumeAll() {
   suspended_.clear();
 }
 
+void SoundSystem::TakeSettings(const SoundSystem& from) {
+  for (int channel = 0; channel < kChannelCount; ++channel) {
+    settings_[channel] = from.settings_[channel];
+    ApplySettings(channel, settings_[channel]);
+  }
+}
+
 bool SoundSystem::PlayMusic(const std::string& path) {
   SampleHandle next = LoadSampleFile(path);
   if (!next) return false;

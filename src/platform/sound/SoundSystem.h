@@ -72,6 +72,10 @@ class SoundSystem {
   // Resumes exactly the channels PauseAll paused and that are still paused.
   void ResumeAll();
 
+  // Takes every channel's volume, pan and rate from another module (the
+  // one this replaces); samples and what plays stay behind.
+  void TakeSettings(const SoundSystem& from);
+
   // Plays a music file (game path) looping on the music channel, replacing
   // the music before it. False when the file cannot be read.
   bool PlayMusic(const std::string& path);
