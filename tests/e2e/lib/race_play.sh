@@ -163,16 +163,20 @@ rows_ok() {  # wanted, row gold
 # corner its times as $1 asks (see rows_ok); the shot, checked against the
 # window, is kept in $2.
 bar_shows() {  # row gold or none, bmp
-  local bar row
+  local bar row same=""
   for _ in $(seq 1 10); do
     SHOTS=$((SHOTS + 1))
     take_screenshot "${RUN:-game}" "$SHOTS"
     bar="$(count_pixels "$SHOT" 0 $((H - 190)) $((W - 430)) "$H" "$GOLD")"
     row="$(count_pixels "$SHOT" $((W - 430)) $((H - 190)) "$W" $((H - 143)) "$GOLD")"
-    rows_ok "$1" "$row" && [ "$bar" -gt 100 ] && break
+    if [ "$bar" -gt 100 ] && rows_ok "$1" "$row"; then
+      # The camera may still be settling after the finish: a shot taken
+      # while it moved differs from the window captured just after.
+      same="$(python3 "$HERE/lib/screenshot_check.py" "$WIN" "$SHOT" 2>&1)" && { same=ok; break; }
+    fi
     sleep 0.5
   done
   [ "$bar" -gt 100 ] && rows_ok "$1" "$row" || fail "no complete bar text ($bar gold) or first row as asked ($1, $row gold)"
-  python3 "$HERE/lib/screenshot_check.py" "$WIN" "$SHOT" || fail "the bar's screenshot is not the window"
+  [ "$same" = ok ] || fail "the bar's screenshot is not the window: $same"
   cp "$SHOT" "$2"
 }
