@@ -225,12 +225,12 @@ until_line "[ going live ]" 1 press_at 72 30  # Play
 wait_line "$(step_line goal)"
 echo "ok: Play goes live; the creature rides the current"
 wait_long "level complete: You reached the goal!" 90
-bar_shows 2000 "$WORK/complete_bar.bmp"
-echo "ok: the creature reaches the goal and the complete bar comes up"
+bar_shows none "$WORK/complete_bar.bmp"
+echo "ok: the creature reaches the goal and the complete bar comes up, with no times table"
 
 # The bar's "next >" leaves; the creature was never saved, so the
 # question says what leaving loses and how to keep it.
-NEXT_X=$(((W - 430) / 2 + 80))
+NEXT_X=$((W / 2 + 80))  # no race: the bar spans the window
 NEXT_Y=$((H - 190 + 95 + 40))
 until_line "Level script event: 'level_complete_next'" 1 press_at "$NEXT_X" "$NEXT_Y"
 wait_line "will be lost. To keep it, say NO and press Ctrl+S while editing."
@@ -303,7 +303,7 @@ wait_long "level complete: You won the race!" 5
 bar_shows 8000 "$WORK/race_end_1920.bmp"
 echo "ok: the racer wins and the race-end bar shows the gold winner's row"
 
-until_next "asking: Return to the main menu?" press Escape
+until_next "asking: Return to the map?" press Escape
 until_next "ending game mode" click $((W / 2 - 145)) $((H / 2))  # YES
 xdotool keydown --window "$WIN" ctrl
 until_line "ending with grace" 1 xdotool key --window "$WIN" q
