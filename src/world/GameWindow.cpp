@@ -438,9 +438,7 @@ void GameWindow::RemovePlayerCreature() {
 
 void GameWindow::ShowExitPrompt() {
   const bool below = theApp != nullptr && !theApp->modeStack.empty();
-  // The game window ends back on the world map, where the File menu's
-  // "Exit to Map" says it goes.
-  std::string question = below ? "Return to previous screen?" : "Return to the map?";
+  std::string question = below ? "Return to previous screen?" : "Return to the main menu?";
   // Leaving empties the autosave: an unsaved design is gone for good.
   if (DesignUnsaved()) {
     question += " Your creature has changes that were never saved and will be lost.";

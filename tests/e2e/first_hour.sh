@@ -303,7 +303,7 @@ wait_long "level complete: You won the race!" 5
 bar_shows 8000 "$WORK/race_end_1920.bmp"
 echo "ok: the racer wins and the race-end bar shows the gold winner's row"
 
-until_next "asking: Return to the map?" press Escape
+until_next "asking: Return to the main menu?" press Escape
 until_next "ending game mode" click $((W / 2 - 145)) $((H / 2))  # YES
 xdotool keydown --window "$WIN" ctrl
 until_line "ending with grace" 1 xdotool key --window "$WIN" q

@@ -86,7 +86,7 @@ press Escape
 wait_line "[ you are loved ]"
 sleep 0.3
 press Escape
-wait_line "Return to the map?"
+wait_line "Return to the main menu?"
 sleep 0.6  # the question takes input after a short delay
 click $((W / 2 - 145)) $((H / 2))  # YES
 wait_line "ending game mode"

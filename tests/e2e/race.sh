@@ -43,7 +43,7 @@ bar_shows 8000 "$WORK/race_end.bmp"
 echo "ok: the race-end bar shows its message and the gold winner's row"
 
 # The bar is up: Escape asks to leave.
-until_next "asking: Return to the map?" press Escape
+until_next "asking: Return to the main menu?" press Escape
 until_next "ending game mode" click $((W / 2 - 145)) $((H / 2))  # YES
 echo "ok: Escape and YES leave the race for the map"
 

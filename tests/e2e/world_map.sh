@@ -96,7 +96,7 @@ shot level
 echo "ok: a click on the dot plays the tutorial"
 
 MODALS="$(lines "~ activating modal ~")"
-until_line "Return to the map?" 1 xdotool key --window "$WIN" Escape
+until_line "Return to the main menu?" 1 xdotool key --window "$WIN" Escape
 wait_line "~ activating modal ~" $((MODALS + 1))
 # The dialog's buttons take clicks once they have faded in.
 until_line "ending game mode" 1 click $((W / 2 - 145)) $((H / 2))  # YES

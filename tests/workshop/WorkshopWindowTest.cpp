@@ -154,7 +154,7 @@ TEST_F(WorkshopWindowTest, EscapeClosesThePatternBookThenLeavesBrainModeThenStop
   EXPECT_FALSE(window->live);
   EXPECT_EQ(window->activeModal, nullptr);
   Hit(KeyCode::kEscape);
-  EXPECT_EQ(Logged("asking: Return to the map?"), 1);
+  EXPECT_EQ(Logged("asking: Return to the main menu?"), 1);
 
   // Live on a level that does not let the player go back: the question.
   Edit();
@@ -196,7 +196,7 @@ TEST_F(WorkshopWindowTest, EscapeClosesEveryHelpPanelOneAtATimeBeforeAskingToLea
       EXPECT_EQ(Logged("asking: "), 0);
     }
     Hit(KeyCode::kEscape);
-    EXPECT_EQ(Logged("asking: Return to the map?"), 1);
+    EXPECT_EQ(Logged("asking: Return to the main menu?"), 1);
   }
 }
 

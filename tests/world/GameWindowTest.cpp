@@ -290,7 +290,7 @@ TEST_F(GameWindowTest, TheExitQuestionNamesWhereItLeadsAndYesEndsTheMode) {
   Dendrell app;
   theApp = &app;
   GameMode* below = nullptr;
-  for (const char* question : {"Return to the map?", "Return to previous screen?"}) {
+  for (const char* question : {"Return to the main menu?", "Return to previous screen?"}) {
     PlayInRoom(playtest::LevelText(""));
     if (below != nullptr) app.PushMode(below);
     auto confirm = std::make_unique<RecordingConfirm>();
@@ -343,7 +343,7 @@ TEST_F(GameWindowTest, EscapeStopsALiveRunOrAsksToLeaveWhileTheLevelIsComplete) 
 // Leaving empties the autosave: the question says when that loses a design
 // never saved or loaded, and how to keep it where the level lets it be saved.
 TEST_F(GameWindowTest, TheExitQuestionWarnsOfADesignThatLeavingWouldLose) {
-  const std::string plain = "Return to the map?";
+  const std::string plain = "Return to the main menu?";
   const std::string lost = " Your creature has changes that were never saved and will be lost.";
   const std::string howTo = " To keep it, say NO and press Ctrl+S while editing.";
   const struct {
