@@ -4,16 +4,29 @@
 // clicks, drags, Delete, Ctrl, limb icons, categories, the colour tool,
 // symmetry, and designs taken back as undo does). The edited creature is
 // then saved and its save must load again. Nothing may crash or leak.
+// The editor and its window are built once (their building is the same for
+// every input and would swamp an input's own coverage); each input gets a
+// new dish, clock, cursor and keys and the window's controls as the first
+// editor had them, so a finding replays from its input alone. With
+// DENDRELL_FUZZ_DIGEST set, each input prints a digest of the creature it
+// left (a corpus run in two orders gives each file the same digests); with
+// DENDRELL_FUZZ_FRESH_CHECK set, each input also runs on a new editor of its
+// own and must leave the same creature there.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "../tests/support/HeadlessBodyEditor.h"
+#include "PlainScheduling.h"
 #include "app/Log.h"
+#include "gui/ZelGuiButton.h"
+#include "gui/ZelGuiMenubar.h"
 #include "platform/KeyCodes.h"
 #include "platform/Random.h"
 #include "platform/gfx/RecordingBackend.h"
@@ -21,6 +34,7 @@
 #include "script/ScriptFault.h"
 #include "workshop/ColourTool.h"
 #include "workshop/LimbTool.h"
+#include "workshop/MuscleTool.h"
 
 namespace {
 
@@ -47,6 +61,95 @@ Vector2 NearBranch(Creature& creature, int pick, int dx, int dy) {
   }
   return Vector2(p.x + static_cast<float>(dx % 32 - 16) * 0.75f, p.y + static_cast<float>(dy % 32 - 16) * 0.75f);
 }
+
+// What the window's controls remember from gesture to gesture.
+class Controls {
+ public:
+  explicit Controls(BodyWindow& w) {
+    std::vector<ZelGuiMenubar*> menus{w.categoryBar, w.colorTool->paintMenu, w.colorTool->swatchMenu,
+                                      w.colorTool->sizeMenu};
+    menus.insert(menus.end(), w.categoryMenus.begin(), w.categoryMenus.end());
+    for (ZelGuiMenubar* menu : menus) {
+      if (menu == nullptr) continue;
+      bars_.push_back({menu, menu->selected, menu->hoveredItem, menu->tooltipTimer});
+      Keep(menu);
+      for (ZelGuiElement* item : menu->items) Keep(item);
+      for (ZelGuiElement* tip : menu->tooltips) Keep(tip);
+    }
+    const BodyToolColor& c = *w.colorTool;
+    colour_ = {c.open, c.mode, c.colorIndex, c.paintSizeIndex, c.lightSizeIndex, c.brushRadius};
+    symmetry_ = w.symmetry;
+    selectedCategory_ = w.selectedCategory;
+    armed_ = w.muscleTool->armed;
+  }
+
+  void PutBack(BodyWindow& w) const {
+    for (const Bar& b : bars_) {
+      b.menu->selected = b.selected;
+      b.menu->hoveredItem = b.hovered;
+      b.menu->tooltipTimer = b.tooltipTimer;
+      b.menu->selectionChanged = false;
+      b.menu->cycledByWheel = false;
+    }
+    for (const Element& e : elements_) {
+      ZelGuiElement& x = *e.element;
+      x.position = e.position;
+      x.screenPosition = e.screenPosition;
+      x.offset = e.offset;
+      x.shown = e.shown;
+      x.alpha = e.alpha;
+      x.tint = e.tint;
+      x.grabOffset.reset();
+      x.onTop = e.onTop;
+      x.deferPending = false;
+      if (x.button) {
+        ZelGuiButton& b = *x.button;
+        b.hover = b.held = b.hit = b.released = b.clicked = b.pressedInside = false;
+        b.highlightColour = e.highlight;
+      }
+    }
+    BodyToolColor& c = *w.colorTool;
+    c.open = colour_.open;
+    c.mode = colour_.mode;
+    c.colorIndex = colour_.colorIndex;
+    c.paintSizeIndex = colour_.paintSizeIndex;
+    c.lightSizeIndex = colour_.lightSizeIndex;
+    c.brushRadius = colour_.brushRadius;
+    w.symmetry = symmetry_;
+    w.selectedCategory = selectedCategory_;
+    w.muscleTool->armed = armed_;
+  }
+
+ private:
+  struct Bar {
+    ZelGuiMenubar* menu;
+    ZelGuiElement* selected;
+    ZelGuiElement* hovered;
+    std::optional<Timer> tooltipTimer;
+  };
+  struct Element {
+    ZelGuiElement* element;
+    Vector2 position, screenPosition, offset;
+    bool shown, onTop;
+    float alpha;
+    ZelColor tint, highlight;
+  };
+  struct Colour {
+    bool open;
+    int mode, colorIndex, paintSizeIndex, lightSizeIndex;
+    float brushRadius;
+  };
+  void Keep(ZelGuiElement* e) {
+    elements_.push_back({e, e->position, e->screenPosition, e->offset, e->shown, e->onTop, e->alpha, e->tint,
+                         e->button ? e->button->highlightColour : ZelColor()});
+  }
+  std::vector<Bar> bars_;
+  std::vector<Element> elements_;
+  Colour colour_{};
+  bool symmetry_ = false;
+  int selectedCategory_ = 0;
+  bool armed_ = false;
+};
 
 // Gestures past the cap are left unread: a run of 64 reaches every tool and
 // state, and each input stays cheap enough to try many.
@@ -103,12 +206,12 @@ void Edit(HeadlessBodyEditor& e, Gestures& g, std::vector<std::string>& designs)
         if (designs.size() >= 2) {
           w.DeactivateTools();
           const std::string earlier = designs[designs.size() - 1 - static_cast<size_t>(a) % designs.size()];
-          e.dish.RemoveCreature(creature);
-          std::unique_ptr<Creature> rebuilt = CreatureDocument::FromJsonText(earlier, e.dish);
+          e.Dish().RemoveCreature(creature);
+          std::unique_ptr<Creature> rebuilt = CreatureDocument::FromJsonText(earlier, e.Dish());
           if (!rebuilt) std::abort();  // a recorded design always loads
           rebuilt->SetPosition(Vector2(), 0.0f);
           e.host.creature = rebuilt.get();
-          e.dish.AddCreature(std::move(rebuilt));
+          e.Dish().AddCreature(std::move(rebuilt));
           w.DeactivateTools();
         }
         break;
@@ -122,9 +225,27 @@ void Edit(HeadlessBodyEditor& e, Gestures& g, std::vector<std::string>& designs)
     for (int u = 0; u < updates; ++u) {
       e.Update(b % 5 == 0);
       if (w.changed && e.Player() != nullptr) designs.push_back(CreatureDocument::ToJsonText(*e.Player()));
-      e.dish.Update();
+      e.Dish().Update();
     }
   }
+}
+
+// The input on the editor: the creature it leaves, saved.
+std::string Run(HeadlessBodyEditor& editor, const std::string& text, Gestures gestures) {
+  GameRandom::SetSeed(36);
+  editor.Edit(CreatureDocument::FromJsonText(text, editor.Dish()));
+  std::vector<std::string> designs;
+  if (editor.Player() != nullptr) designs.push_back(CreatureDocument::ToJsonText(*editor.Player()));
+  Edit(editor, gestures, designs);
+  editor.window->DeactivateTools();
+  std::string saved;
+  if (Creature* edited = editor.Player()) {
+    saved = CreatureDocument::ToJsonText(*edited);
+    std::unique_ptr<Creature> again = CreatureDocument::FromJsonText(saved, editor.Dish());
+    if (!again) std::abort();  // the saved document must read back
+    again->Destroy();
+  }
+  return saved;
 }
 
 }  // namespace
@@ -139,26 +260,44 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return true;
   }();
   (void)ready;
+  static const bool digest = std::getenv("DENDRELL_FUZZ_DIGEST") != nullptr;
+  static const bool freshCheck = std::getenv("DENDRELL_FUZZ_FRESH_CHECK") != nullptr;
   size_t split = 0;
   while (split < size && data[split] != 0) ++split;
   const std::string text(reinterpret_cast<const char*>(data), split);
-  Gestures gestures(data + std::min(size, split + 1), size - std::min(size, split + 1));
-  GameRandom::SetSeed(36);
-  {
-    HeadlessBodyEditor editor;
-    editor.Edit(CreatureDocument::FromJsonText(text, editor.dish));
-    std::vector<std::string> designs;
-    if (editor.Player() != nullptr) designs.push_back(CreatureDocument::ToJsonText(*editor.Player()));
-    Edit(editor, gestures, designs);
-    editor.window->DeactivateTools();
-    if (Creature* edited = editor.Player()) {
-      const std::string saved = CreatureDocument::ToJsonText(*edited);
-      std::unique_ptr<Creature> again = CreatureDocument::FromJsonText(saved, editor.dish);
-      if (!again) std::abort();  // the saved document must read back
-      again->Destroy();
+  const Gestures gestures(data + std::min(size, split + 1), size - std::min(size, split + 1));
+  // Never torn down: it lives until the process ends.
+  static HeadlessBodyEditor& editor = *new HeadlessBodyEditor;
+  static std::optional<Controls> controls;
+  if (!controls) {
+    editor.Edit(nullptr);
+    controls.emplace(*editor.window);
+    // Every limb made once, so what is loaded on first need is loaded
+    // before any input runs, and the first input runs as the others.
+    for (const std::string& limb : LimbGenerators().ListGenerators()) {
+      editor.window->SelectLimbIcon(limb);
+      editor.Update(true);
+      editor.window->DeactivateTools();
     }
-    backend.Forget();
   }
+  editor.Renew();
+  controls->PutBack(*editor.window);
+  const std::string saved = Run(editor, text, gestures);
+  editor.Renew();
+  if (digest) std::fprintf(stderr, "digest %016zx\n", std::hash<std::string>()(saved));
+  if (freshCheck) {
+    // The same input on an editor of its own must leave the same creature.
+    std::string alone;
+    {
+      HeadlessBodyEditor fresh;
+      alone = Run(fresh, text, gestures);
+    }
+    if (alone != saved) {
+      std::fprintf(stderr, "the kept editor left another creature than a new one\n");
+      std::abort();
+    }
+  }
+  backend.Forget();
   VMHeap::Collect();
   return 0;
 }

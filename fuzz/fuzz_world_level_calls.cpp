@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../tools/creaturecheck/HeadlessDish.h"
+#include "PlainScheduling.h"
 #include "WorldFuzzSetup.h"
 #include "app/LineController.h"
 #include "body/Creature.h"

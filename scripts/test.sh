@@ -106,8 +106,10 @@ fuzz_one() {
   local args=("$work")
   if [ -d "$corpus" ]; then args+=("$corpus"); fi
   # A fixed seed: a slower machine runs a prefix of what a local run tried,
-  # so a green local run is not undone by chance.
-  if ! "$f" -seed=1 -max_total_time="$FUZZ_SECONDS" -rss_limit_mb=2048 -print_final_stats=0 \
+  # so a green local run is not undone by chance. Targets that keep what
+  # they build from input to input also run each input on fresh state and
+  # compare.
+  if ! DENDRELL_FUZZ_FRESH_CHECK=1 "$f" -seed=1 -max_total_time="$FUZZ_SECONDS" -rss_limit_mb=2048 -print_final_stats=0 \
       -artifact_prefix="$work/" "${args[@]}" > "$work.log" 2>&1; then
     { echo "-- $name"; tail -n 80 "$work.log"; echo "fuzz target $name failed"; } > "$RESULTS/$name"
     return 1

@@ -446,13 +446,16 @@ float Biobit::GetIonConductance(int ion) const {
 
 namespace {
 
-// Both ions' conductances of a biobit in one pass over its channels, each
-// summed in the same order as GetIonConductance.
-void SumConductances(const Biobit& b, float out[2]) {
+// Updates a biobit's channels and sums both ions' conductances in the same
+// pass, each in the same order as GetIonConductance. A channel's update
+// changes no other channel's conductance, scale, open level or switch, so
+// each is read as the separate passes read it.
+void UpdateChannelsAndSum(const Biobit& b, int step, float out[2]) {
   float sum0 = 0.0f;
   float sum1 = 0.0f;
   for (const auto& channel : b.channels) {
-    const IonChannel& c = *channel;
+    IonChannel& c = *channel;
+    c.Update(step);
     if (!c.enabled) continue;
     sum0 += c.conductance[0] * c.scale * c.openLevel;
     sum1 += c.conductance[1] * c.scale * c.openLevel;
@@ -480,10 +483,11 @@ void Biobit::SimulateStep(int step) {
       if (s->postChannel) s->postChannel->Update(step);
     }
   } else {
-    for (const auto& channel : channels) channel->Update(step);
-    if (solver) {
+    if (!solver) {
+      for (const auto& channel : channels) channel->Update(step);
+    } else {
       float g[2];
-      SumConductances(*this, g);
+      UpdateChannelsAndSum(*this, step, g);
       const size_t node = static_cast<size_t>(solverNode);
       solver->E[node] = {cell->reversal[0], cell->reversal[1]};
       solver->g[node] = {g[0], g[1]};

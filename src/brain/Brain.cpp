@@ -66,8 +66,9 @@ void Brain::Update() {
 void Brain::Simulate(float dt) {
   if (paused) return;
   float substep = dt * 60.0f;
+  const int channelStep = ChannelStepFor(substep);
   for (int step = 0; step < 3; ++step) {
-    for (const auto& cell : cells_) cell->Update(substep);
+    for (const auto& cell : cells_) cell->Update(substep, channelStep);
     for (const auto& cell : cells_) cell->TransmitSynapses();
   }
 }

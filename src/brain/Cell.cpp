@@ -38,7 +38,7 @@ Cell* Cell::Init(int cellId, Brain* owner) {
   return this;
 }
 
-void Cell::Update(float dt) {
+void Cell::Update(float dt, int step) {
   if (ghost || ablated) {
     for (Biobit* b : biobits) b->voltage = -70.0f;
     return;
@@ -49,7 +49,6 @@ void Cell::Update(float dt) {
     Log("ERROR: the voltage of cell " + std::to_string(id) + " " + GetShortName(true) +
         " diverged; its diverging nodes were reset to their starting voltage");
   }
-  const int step = ChannelStepFor(dt);
   // Channels are objects of their own: asking for all of the cell's at once
   // lets their loads overlap instead of waiting on each in turn.
   for (const Biobit* b : biobits) {

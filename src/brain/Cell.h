@@ -23,7 +23,9 @@ class Cell {
 
   // One substep: solver step, then each biobit's channels, conductances and
   // voltage. A ghost or ablated cell holds every biobit at -70 mV instead.
-  void Update(float dt);
+  void Update(float dt) { Update(dt, ChannelStepFor(dt)); }
+  // The same with the channels' step already worked out (ChannelStepFor(dt)).
+  void Update(float dt, int step);
   // Numbers the solver nodes and rebuilds the solver, restarting every node
   // from its starting voltage; a cell without a soma stays marked.
   void SetupSolver();

@@ -1,6 +1,7 @@
 #include "brain/IonChannel.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -23,6 +24,26 @@ struct InstalledChannelRunner {
 };
 
 bool ValidIon(int ion) { return ion == 0 || ion == 1; }
+
+// Timer::Update for a whole step of zero or more, kept here so the substep
+// makes no call per timer.
+inline void StepTimer(Timer& timer, int step) {
+  if (timer.remaining > 0 && !timer.paused) {
+    timer.remaining -= step;  // remaining > 0, so this cannot overflow
+    timer.done = false;
+  }
+  timer.fired = false;
+  if (timer.remaining <= 0) {
+    if (timer.repeat) {
+      timer.remaining = static_cast<int32_t>(
+          std::clamp<int64_t>(static_cast<int64_t>(timer.duration) - timer.remaining, INT32_MIN, INT32_MAX));
+    }
+    if (!timer.paused && !timer.done) {
+      timer.fired = true;
+      timer.done = true;
+    }
+  }
+}
 }  // namespace
 
 ChannelScriptRunner* GetChannelScriptRunner() { return appState->Owned<InstalledChannelRunner>().runner; }
@@ -135,7 +156,11 @@ void IonChannel::UpdateRules(int step) {
     received = 0;
     return;
   }
-  for (const auto& timer : timers) timer->Update(step);
+  if (step >= 0) {
+    for (const auto& timer : timers) StepTimer(*timer, step);
+  } else {
+    for (const auto& timer : timers) timer->Update(step);
+  }
   if (programState_ != ProgramState::kStale && programRuleCount_ != rules.size()) programState_ = ProgramState::kStale;
   if (programState_ == ProgramState::kStale) CompileRules();
   if (programState_ == ProgramState::kCompiled) {
@@ -211,6 +236,7 @@ void IonChannel::CompileRules() {
         break;
     }
     if (flag) op.bits |= kFlag;
+    if (t.kind == TriggerKind::kVoltage && t.expected) op.code = flag ? kVoltageAbove : kVoltageBelow;
     if (op.code == kSlowCondition) {
       op.index = static_cast<int32_t>(slowConditions_.size());
       slowConditions_.push_back(&t);
@@ -239,13 +265,22 @@ void IonChannel::CompileRules() {
   programState_ = ProgramState::kCompiled;
 }
 
-inline void IonChannel::RunCompiledRules() {
+__attribute__((always_inline)) inline void IonChannel::RunCompiledRules() {
   const RuleOp* op = programSize_ <= kInlineOps ? programInline_ : programHeap_.data();
   const RuleOp* const end = op + programSize_;
   const float voltage = owner ? owner->voltage : 0.0f;
   while (op < end) {
+    const uint8_t code = op->code;
+    if (code == kVoltageAbove) {
+      op += voltage > op->threshold ? 1 : op->skip;
+      continue;
+    }
+    if (code == kVoltageBelow) {
+      op += voltage < op->threshold ? 1 : op->skip;
+      continue;
+    }
     bool result;
-    switch (op->code) {
+    switch (code) {
       case static_cast<uint8_t>(TriggerKind::kVoltage):
         result = (op->bits & kFlag) ? voltage > op->threshold : voltage < op->threshold;
         break;

@@ -97,6 +97,10 @@ class alignas(64) IonChannel {
     uint8_t bits = 0;        // kExpected, kFlag (above, wanted or just fired)
   };
   static constexpr uint8_t kSlowCondition = 7;  // tested through the condition itself
+  // The most common conditions, a voltage that must be above or below the
+  // threshold, are tested before the switch.
+  static constexpr uint8_t kVoltageAbove = 8;
+  static constexpr uint8_t kVoltageBelow = 9;
   static constexpr uint8_t kFirstAction = 16;
   static constexpr uint8_t kNoAction = 31;      // an action code the game does not know
   static constexpr uint8_t kExpected = 1;

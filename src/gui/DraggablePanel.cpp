@@ -97,3 +97,29 @@ void DraggablePanel::DrawAll(DrawLayer& layer) {
   ZelGuiElement::DrawAll(target);
   for (ZelGuiElement* child : children) child->DrawAll(target);
 }
+
+PanelBox DraggablePanel::Extent() {
+  const Vector2 at = GetTopLeft();
+  PanelBox box{at, Vector2(at.x + size.x, at.y + size.y)};
+  for (ZelGuiElement* child : children) {
+    if (child == nullptr || !child->shown) continue;
+    const Vector2 t = child->GetTopLeft();
+    box.topLeft.x = std::min(box.topLeft.x, t.x);
+    box.topLeft.y = std::min(box.topLeft.y, t.y);
+    box.bottomRight.x = std::max(box.bottomRight.x, t.x + child->size.x);
+    box.bottomRight.y = std::max(box.bottomRight.y, t.y + child->size.y);
+  }
+  return box;
+}
+
+void DraggablePanel::KeepInside(const PanelBox& area) {
+  const PanelBox box = Extent();
+  auto shift = [](float low, float high, float areaLow, float areaHigh) {
+    float d = 0;
+    if (high > areaHigh) d = areaHigh - high;
+    if (low + d < areaLow) d = areaLow - low;
+    return d;
+  };
+  position.x += shift(box.topLeft.x, box.bottomRight.x, area.topLeft.x, area.bottomRight.x);
+  position.y += shift(box.topLeft.y, box.bottomRight.y, area.topLeft.y, area.bottomRight.y);
+}

@@ -4,6 +4,14 @@
 
 #include "gui/ZelGuiShape.h"
 
+// A box on screen, by its corners.
+struct PanelBox {
+  Vector2 topLeft;
+  Vector2 bottomRight;
+  float Width() const { return bottomRight.x - topLeft.x; }
+  float Height() const { return bottomRight.y - topLeft.y; }
+};
+
 // A floating window: a 24-pixel title strip (this element) with a centred
 // title, an icon left of it and a close button at its right end, a dark
 // line under the strip and a body below. Dragged by its strip, kept at
@@ -26,6 +34,14 @@ class DraggablePanel : public ZelGuiShape {
 
   void Update(ZelCanvas& canvas) override;
   void DrawAll(DrawLayer& layer) override;
+
+  // The strip and every shown child, as laid out now.
+  PanelBox Extent();
+  // Moves the panel so that its extent lies in the area; a panel larger
+  // than the area keeps its top left (strip, close button) inside.
+  void KeepInside(const PanelBox& area);
+  // A panel with a smaller form takes it when it is taller than this.
+  virtual void FitHeight(float) {}
 
   std::vector<ZelGuiElement*> children;  // updated and drawn with the panel (not owned)
   ZelGuiShape* closeButton = nullptr;    // owned by the panel

@@ -1,6 +1,7 @@
 #include "workshop/GifPopout.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/Cursor.h"
 #include "app/Log.h"
@@ -71,13 +72,14 @@ void ControlCheatsheet::Build(GuiList* guiList) {
   Init(kPanelX, kPanelY, kPanelWidth, 24, 0, guiList);
   BuildHeader("Controls", "icon_controls", 0.7f);
   title = "Controls";
-  auto* sheet = Make<ZelGuiGraphic>();
+  auto* sheet = sheet_ = Make<ZelGuiGraphic>();
   sheet->Init("gfx/unsheeted/menupanels/cheatsheet", 0, 0, 1.0f);
   sheet->SetParent(this, -1, 3, 0);
   sheet->AddButton(false);
   sheet->button->passive = true;
   children.push_back(sheet);
-  auto* bar = Make<ZelGuiShape>();
+  pictureHeight_ = sheet->size.y;
+  auto* bar = bar_ = Make<ZelGuiShape>();
   bar->Init(0, 0, static_cast<int>(size.x), 8, 0);
   bar->colour = ZelColor::NewHex(0x0A0A0A);
   bar->SetParent(sheet, -1, 3, 0);
@@ -86,6 +88,23 @@ void ControlCheatsheet::Build(GuiList* guiList) {
   children.push_back(bar);
   // The header's own line sits under the picture's bar instead.
   underline->HideNow();
+}
+
+void ControlCheatsheet::FitHeight(float height) {
+  if (pictureHeight_ <= 0) return;
+  const float room = height - size.y - bar_->size.y;
+  const float scale = std::clamp(room / pictureHeight_, 0.25f, 1.0f);
+  if (scale == sheet_->scale) return;
+  sheet_->SetScale(scale);
+  // The strip, and with it the close button at its right end, narrows with
+  // the picture.
+  size.x = std::round(kPanelWidth * scale);
+  bar_->size.x = size.x;
+}
+
+void DraggableHelpPanel::FitInto(const PanelBox& area) {
+  panel_->FitHeight(area.Height());
+  panel_->KeepInside(area);
 }
 
 void DraggableHelpPanel::Draw(ZelCanvas& canvas, const std::string& layerName) {

@@ -31,6 +31,13 @@ class ControlCheatsheet : public DraggablePanel {
  public:
   static std::unique_ptr<ControlCheatsheet> Create(GuiList* guiList);
   void Build(GuiList* guiList);
+  // The picture is scaled down to fit a short window.
+  void FitHeight(float height) override;
+
+ private:
+  ZelGuiGraphic* sheet_ = nullptr;
+  ZelGuiShape* bar_ = nullptr;
+  float pictureHeight_ = 0;  // at full size
 };
 
 // A draggable panel as the navigation menu holds its help panels.
@@ -48,6 +55,8 @@ class DraggableHelpPanel : public IHelpPanel {
   void SetPosition(const Vector2& at) override { panel_->position = at; }
   std::string Name() const override { return panel_->tag; }
   bool HeaderHovered() const override;
+  void FitInto(const PanelBox& area) override;
+  PanelBox Extent() override { return panel_->Extent(); }
 
   DraggablePanel& Panel() { return *panel_; }
 

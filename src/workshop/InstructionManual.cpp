@@ -31,6 +31,8 @@ const ZelColor kStripColour = ZelColor::NewHex(0x325963);  // RGB bytes 50, 89, 
 const ZelColor kDark = ZelColor::NewHex(0x0A0A0A);
 const ZelColor kLight = ZelColor::NewHex(0xCACACA);
 constexpr float kWidth = 580;
+constexpr float kPageHeight = 550;
+constexpr float kOpenOnStartAbove = 24;  // its distance from the page's bottom
 constexpr int kKeyEnter = 13;
 constexpr int kKeyLeft = 37;
 constexpr int kKeyRight = 39;
@@ -50,7 +52,7 @@ bool& ManualListRead() { return appState->Owned<ManualListFile>().read; }
 
 std::unique_ptr<PageWithEntries> NewPage() {
   auto page = std::make_unique<PageWithEntries>();
-  page->Init(0, 0, 500, 550, 0);
+  page->Init(0, 0, 500, static_cast<int>(kPageHeight), 0);
   page->colour = kPageColour;
   return page;
 }
@@ -107,12 +109,36 @@ void PageWithEntries::SetLarge() {
   small = false;
   size = {500, 550};
   position.x = 40;
+  LayOutGrid();
 }
 
 void PageWithEntries::SetSmall() {
   small = true;
   size = {200, 250};
   position.x = 0;
+  LayOutGrid();
+}
+
+void PageWithEntries::PlaceInGrid(ZelGuiShape* bar, const Vector2& at) {
+  grid_.emplace_back(bar, at);
+  LayOutGrid();
+}
+
+void PageWithEntries::LayOutGrid() {
+  // A small page is as wide as one bar: the grid would spill out of it.
+  constexpr float kColumnTop = 16, kColumnStep = 38;
+  for (size_t i = 0; i < grid_.size(); ++i) {
+    auto [bar, at] = grid_[i];
+    bar->position = small ? Vector2(0, kColumnTop + kColumnStep * static_cast<float>(i)) : at;
+    for (ZelGuiElement* e : entries) {
+      if (e->parent != bar) continue;
+      if (small) {
+        e->HideNow();
+      } else {
+        e->ShowNow();
+      }
+    }
+  }
 }
 
 void PageWithEntries::Update(ZelCanvas& canvas) {
@@ -198,7 +224,7 @@ int InstructionManual::PageIndexFromKey(const std::string& key) {
 std::unique_ptr<InstructionManual> InstructionManual::Build(GuiList* guiList) {
   const std::vector<std::string>& names = EnsureManualList();
   auto box = std::make_unique<OpenOnStartBox>();
-  box->Build(526);
+  box->Build(static_cast<int>(kPageHeight - kOpenOnStartAbove));
   std::vector<std::unique_ptr<ZelGuiElement>> pages;
   PageWithEntries* page = nullptr;
   for (size_t i = 0; i < names.size(); ++i) {
@@ -210,7 +236,7 @@ std::unique_ptr<InstructionManual> InstructionManual::Build(GuiList* guiList) {
     }
     ZelGuiShape* bar = page->Build(names[i]);
     bar->SetParent(page, -1, -1, 0);
-    bar->position = {kEntryX[i % 4], kEntryY[i % 4]};
+    page->PlaceInGrid(bar, {kEntryX[i % 4], kEntryY[i % 4]});
   }
   // No manuals: one empty page keeps paging and the title sound.
   if (pages.empty()) pages.push_back(NewPage());
@@ -353,6 +379,8 @@ void InstructionManual::ShowPage(int n) {
   size.x = minimized ? page->size.x : kWidth;
   underline->size.x = size.x;
   underline->position.y = page->size.y;
+  // The box keeps to the page's bottom, small or large.
+  if (openOnStart != nullptr) openOnStart->position.y = page->size.y - kOpenOnStartAbove;
 
   const std::string count = "(" + std::to_string(currentPage + 1) + "/" + std::to_string(pages.size()) + ")";
   std::string shownName = title;
@@ -411,6 +439,19 @@ void InstructionManual::SetMinimized(bool on) {
   ShowPage(currentPage);
 }
 
+void InstructionManual::FitHeight(float height) {
+  if (!minimized) {
+    fullHeight_ = Extent().Height();
+    if (fullHeight_ > height) {
+      Minimize();
+      minimizedToFit_ = true;
+    }
+  } else if (minimizedToFit_ && fullHeight_ <= height) {
+    Maximize();
+    minimizedToFit_ = false;
+  }
+}
+
 void InstructionManual::Update(ZelCanvas& canvas) {
   if (popout != nullptr) {
     popout->Update(canvas);
@@ -425,6 +466,7 @@ void InstructionManual::Update(ZelCanvas& canvas) {
       } else {
         Minimize();
       }
+      minimizedToFit_ = false;
     }
     const int wheel = Hovered(page) ? GuiWheel() : 0;
     int delta = 0;
@@ -479,5 +521,10 @@ void ManualHelpPanel::SetPosition(const Vector2& at) { manual_->position = at; }
 std::string ManualHelpPanel::ChosenPattern() const { return manual_->clickedTag; }
 
 void ManualHelpPanel::ClearChosenPattern() { manual_->clickedTag.clear(); }
+
+void ManualHelpPanel::FitInto(const PanelBox& area) {
+  manual_->FitHeight(area.Height());
+  manual_->KeepInside(area);
+}
 
 std::string ManualHelpPanel::Name() const { return manual_->title; }

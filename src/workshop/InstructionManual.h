@@ -23,9 +23,17 @@ class PageWithEntries : public ZelGuiShape {
   void Update(ZelCanvas& canvas) override;
   void DrawAll(DrawLayer& layer) override;
 
+  // The book lays its entries out in a grid; on a small page they stand as
+  // a column of name bars without their previews.
+  void PlaceInGrid(ZelGuiShape* bar, const Vector2& at);
+
   GuiList entries;
   bool small = false;
   GuiList extras;
+
+ private:
+  void LayOutGrid();
+  std::vector<std::pair<ZelGuiShape*, Vector2>> grid_;  // bars and their large-page places
 };
 
 // The "open on start:" box, bound to the setting "open_patterns_on_start".
@@ -59,6 +67,9 @@ class InstructionManual : public DraggablePanel {
   void DrawAll(DrawLayer& layer) override;
   void Minimize();
   void Maximize();
+  // Too tall for the window at full size, it takes its minimised form, and
+  // its full size again once the window has room (unless the player chose).
+  void FitHeight(float height) override;
 
   static std::string BaseName(const std::string& name);
   static std::string GifPathFor(const std::string& name);
@@ -95,6 +106,8 @@ class InstructionManual : public DraggablePanel {
  private:
   void SetStripColours(ZelGuiShape* strip, bool enabled);
   void SetMinimized(bool on);
+  bool minimizedToFit_ = false;
+  float fullHeight_ = 0;  // last measured at full size
   std::vector<std::unique_ptr<ZelGuiElement>> ownedPages_;
 };
 
@@ -114,6 +127,8 @@ class ManualHelpPanel : public IHelpPanel {
   std::string ChosenPattern() const override;
   void ClearChosenPattern() override;
   std::string Name() const override;
+  void FitInto(const PanelBox& area) override;
+  PanelBox Extent() override { return manual_->Extent(); }
 
   InstructionManual* Manual() { return manual_.get(); }
 

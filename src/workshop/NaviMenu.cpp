@@ -7,6 +7,7 @@
 #include "app/TextUtils.h"
 #include "gui/ModalOnMode.h"
 #include "gui/OptionsDialog.h"
+#include "gui/GuiFrame.h"
 #include "gui/ZelGuiElement.h"
 #include "platform/KeyCodes.h"
 #include "world/GameWindow.h"
@@ -17,6 +18,9 @@
 #include "workshop/WorkshopWindow.h"
 
 namespace {
+
+// The workshop's toolbar along the bottom of the window.
+constexpr float kToolbarHeight = 60;
 
 // The options dialog as the game window's modal. Nothing of the workshop
 // updates under it, so the first rule of the workshop's Escape chain (the
@@ -102,6 +106,12 @@ void NaviMenu::Update(ZelCanvas& canvas) {
     if (gifPopout->HeaderHovered() && theCursor != nullptr) theCursor->MarkUsed();
     if (!gifPopout->IsShown() && gifPopout->Alpha() <= 0) gifPopout.reset();
   }
+  // The help panels keep clear of the bars and the toolbar (a tutorial
+  // points into it), whatever the window's size.
+  const PanelBox area = FreeArea();
+  for (IHelpPanel* panel : {patternBook.get(), openedPattern.get(), cheatsheet.get()}) {
+    if (panel != nullptr && panel->IsShown()) panel->FitInto(area);
+  }
   TakeFileResult();
   for (const auto& [name, item] : namedItems) {
     if (Clicked(item) && workshop_.Window().level) workshop_.Window().level->RunScriptEvent("menu_" + LowerCase(name));
@@ -120,6 +130,7 @@ void NaviMenu::KeepFileMenuClear() {
   ZelGuiElement* buttons = editorControls->shown ? static_cast<ZelGuiElement*>(editorControls.get())
                                                  : static_cast<ZelGuiElement*>(time.get());
   const bool narrow = buttons->GetTopLeft().x + buttons->size.x > rowLeft;
+  fileRowDropped_ = narrow;
   row->position.y = narrow ? hamburger->size.y : 0;
   bool covered = false;
   if (hamburger->IsOpen() && box->shown && !narrow) {
@@ -127,6 +138,14 @@ void NaviMenu::KeepFileMenuClear() {
     covered = boxRight > rowLeft;
   }
   box->position.y = covered ? row->size.y : 0;
+}
+
+PanelBox NaviMenu::FreeArea() const {
+  // The window as the bars are laid out in it.
+  const Vector2 window = GuiDeviceSize();
+  const float bar = hamburger->size.y;
+  const float top = bar + (fileRowDropped_ ? hamburger->dropDown->size.y : 0);
+  return PanelBox{Vector2(0, top), Vector2(window.x, window.y - kToolbarHeight)};
 }
 
 void NaviMenu::TakeFileResult() {

@@ -65,9 +65,13 @@ class NaviMenu {
   void PlaceAfter(ZelGuiElement* element, ZelGuiElement* parent);
   void TakeFileResult();
   void KeepFileMenuClear();
+  // The window below the top bars (and the File row dropped under them)
+  // and above the bottom toolbar.
+  PanelBox FreeArea() const;
   void DropOpenedPattern();
 
   WorkshopWindow& workshop_;
   const WorkshopMakers& makers_;
   std::unique_ptr<ModalOnMode> optionsOnMode_;
+  bool fileRowDropped_ = false;
 };

@@ -3,6 +3,7 @@
 
 #include "app/GuiServices.h"
 #include "geometry/Vector2.h"
+#include "gui/DraggablePanel.h"
 #include "gui/GuiList.h"
 
 class ZelCanvas;
@@ -33,6 +34,11 @@ class IHelpPanel {
   // header button.
   virtual std::string Name() const { return ""; }
   virtual bool HeaderHovered() const { return false; }
+  // Keeps the panel, buttons and all, inside the area, in its smaller form
+  // where it has one and the full one is too tall.
+  virtual void FitInto(const PanelBox&) {}
+  // Its box on screen as laid out now.
+  virtual PanelBox Extent() { return PanelBox{Position(), Position()}; }
 };
 
 // The box of the level's objective text, placed after a menu.

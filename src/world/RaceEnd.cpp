@@ -92,6 +92,11 @@ void RaceEnd::Update(ZelCanvas* canvas) {
     if (back_->button && back_->button->clicked) SendEvent("level_complete_back");
     if (next_->button && next_->button->clicked) SendEvent("level_complete_next");
   }
+  // Only a race puts times in the table: a level that has none shows no
+  // table, and its bar takes the whole width.
+  const bool race = !times.empty();
+  if (table_) table_->shown = race;
+  if (bar_) bar_->stretchExtra.x = race ? -static_cast<float>(ContestantTimeTable::kWidth) : 0;
   if (timer.Update() && !shown) {
     shown = true;
     ++showings;

@@ -14,7 +14,7 @@ class ZelCanvas;
 
 // The level-complete screen: a bar along the bottom of the screen with the
 // message, the "< back" and "replay?" buttons (level events for the level
-// script) and the contestants' times. It shows a while after each
+// script) and, in a race, the contestants' times. It shows a while after each
 // completion and hides at once when the level is no longer complete.
 class RaceEnd {
  public:

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <cstdint>
 #include <nlohmann/json.hpp>
 
 
@@ -285,6 +287,44 @@ TEST_F(IonChannelTest, TimersFireOnceAndAreSharedByName) {
     justFiredCount += justFired->Holds() ? 1 : 0;
   }
   EXPECT_EQ(justFiredCount, 1);
+}
+
+// The channel advances its timers itself: it must leave each exactly as the
+// game's own countdown would, whatever its flags (a body part may pause,
+// rewind or mark a channel's timer).
+TEST_F(IonChannelTest, ChannelTimersAdvanceLikeTheGameCountdown) {
+  channel->AddTrigger(Always(*channel));
+  channel->rules.back()->SetActionArgs(kActionOpen, 0);
+  channel->timers.push_back(std::make_unique<Timer>());
+  Timer& inChannel = *channel->timers.back();
+  for (int32_t remaining : {-4, 0, 1, 2, 5, INT32_MIN + 1}) {
+    for (int32_t duration : {0, 3, INT32_MAX}) {
+      for (int flags = 0; flags < 8; ++flags) {
+        for (int step : {0, 1, 2}) {
+          Timer alone;
+          alone.remaining = remaining;
+          alone.duration = duration;
+          alone.repeat = (flags & 1) != 0;
+          alone.paused = (flags & 2) != 0;
+          alone.done = (flags & 4) != 0;
+          alone.fired = true;
+          inChannel.remaining = alone.remaining;
+          inChannel.duration = alone.duration;
+          inChannel.repeat = alone.repeat;
+          inChannel.paused = alone.paused;
+          inChannel.done = alone.done;
+          inChannel.fired = alone.fired;
+          alone.Update(step);
+          channel->Update(step);
+          SCOPED_TRACE(::testing::Message() << "remaining " << remaining << " duration " << duration << " flags "
+                                            << flags << " step " << step);
+          EXPECT_EQ(inChannel.remaining, alone.remaining);
+          EXPECT_EQ(inChannel.done, alone.done);
+          EXPECT_EQ(inChannel.fired, alone.fired);
+        }
+      }
+    }
+  }
 }
 
 TEST_F(IonChannelTest, TransmitterMasksAndTheirErrors) {

@@ -225,12 +225,12 @@ until_line "[ going live ]" 1 press_at 72 30  # Play
 wait_line "$(step_line goal)"
 echo "ok: Play goes live; the creature rides the current"
 wait_long "level complete: You reached the goal!" 90
-bar_shows 2000 "$WORK/complete_bar.bmp"
-echo "ok: the creature reaches the goal and the complete bar comes up"
+bar_shows none "$WORK/complete_bar.bmp"
+echo "ok: the creature reaches the goal and the complete bar comes up, with no times table"
 
 # The bar's "next >" leaves; the creature was never saved, so the
 # question says what leaving loses and how to keep it.
-NEXT_X=$(((W - 430) / 2 + 80))
+NEXT_X=$((W / 2 + 80))  # no race: the bar spans the window
 NEXT_Y=$((H - 190 + 95 + 40))
 until_line "Level script event: 'level_complete_next'" 1 press_at "$NEXT_X" "$NEXT_Y"
 wait_line "will be lost. To keep it, say NO and press Ctrl+S while editing."

@@ -55,12 +55,12 @@ wait_line "level complete"
 # The bar fades in 2.7 s after the completion (its timing is a unit test's).
 for _ in $(seq 1 20); do
   shot
-  [ "$(count_pixels "$SHOT" 215 632 380 648 "$GOLD")" -gt 20 ] && break
+  [ "$(count_pixels "$SHOT" 430 632 595 648 "$GOLD")" -gt 20 ] && break
   sleep 0.3
 done
-[ "$(count_pixels "$SHOT" 215 632 380 648 "$GOLD")" -gt 20 ] || fail "no '- Level complete! -' on a bar"
-[ "$(count_pixels "$SHOT" 190 703 245 718 "$GOLD")" -gt 10 ] || fail "no '< back' on the bar"
-click 217 690  # "< back"
+[ "$(count_pixels "$SHOT" 430 632 595 648 "$GOLD")" -gt 20 ] || fail "no '- Level complete! -' on a bar"
+[ "$(count_pixels "$SHOT" 405 703 460 718 "$GOLD")" -gt 10 ] || fail "no '< back' on the bar"
+click 432 690  # "< back"
 wait_line "fixture event level_complete_back"
 echo "ok: Shift+Page Down brings the bar and '< back' reaches the level script"
 

@@ -194,7 +194,13 @@ room_json
 [ "$JSON" = "$(cat "$LEVEL/map.json")" ] || fail "F2 after the load does not print the saved map.json"
 echo "ok: after a new start the file window loads the level: F2 prints the saved file"
 
-shot loaded
+# The loaded room's marker comes up a frame or more after the room on a busy
+# machine: shoot until it shows (the check below fails if it never does).
+for _ in $(seq 1 20); do
+  shot loaded
+  [ "$(count_pixels "$WORK/loaded.bmp" $ROOM "$RED")" -gt 40 ] && break
+  sleep 0.3
+done
 SAME="$(difference "$WORK/placed.bmp" "$WORK/loaded.bmp" $ROOM)"
 OTHER="$(difference "$WORK/placed.bmp" "$WORK/fresh.bmp" $ROOM)"
 echo "room on screen: $SAME% of it changed since the save, $OTHER% against the new room"

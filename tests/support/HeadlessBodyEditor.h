@@ -47,34 +47,60 @@ class HeadlessBodyEditor {
     (void)ready;
   }
 
-  HeadlessBodyEditor() : keeper_(CreateTimeKeeper(clock_)), host(dish) {
+  HeadlessBodyEditor() : keeper_(CreateTimeKeeper(clock_)), host(*this) {
     appState->pulses.Create();
     Gfx::SetDeviceSize(1024, 768);
     Cursor::Create(cursor_);
     Key::Create();
     GameInput().Clear();
+    GameInput().MouseMoved(0, 0);
     canvas.Init();
     canvas.Resize(1024, 768);
     canvas.UpdateProjection();
-    dish.Init();
-    dish.live = false;
+    NewDish();
   }
   ~HeadlessBodyEditor() {
     window.reset();
-    dish.Clear();
+    dish_->Clear();
     GameInput().Clear();
   }
 
+  // Ready for another creature, the loaded window kept: its tools let go
+  // of the creature, the dish is a new one (bodies made in a reused physics
+  // world would pair and step in another order), the clock, pulses, cursor
+  // and keys start over, no key or button is held and the mouse is back in
+  // the corner. What the window's own controls remember is the caller's to
+  // put back.
+  void Renew() {
+    if (window) window->DeactivateTools();
+    host.creature = nullptr;
+    dish_->Clear();
+    dish_.reset();
+    keeper_.reset();
+    clock_.now = kStartMs;
+    keeper_ = CreateTimeKeeper(clock_);
+    appState->pulses.Create();
+    Cursor::Create(cursor_);
+    Key::Create();
+    GameInput().Clear();
+    GameInput().MouseMoved(0, 0);
+    NewDish();
+  }
+
+  DishEngine& Dish() { return *dish_; }
+
   // The creature (none: the default one) becomes the one edited, and the
-  // window is loaded in body mode with the limb tool.
+  // window (loaded in body mode on the first call) takes the limb tool.
   void Edit(std::unique_ptr<Creature> creature) {
-    if (!creature) creature = Creature::CreateDefault(&dish);
+    if (!creature) creature = Creature::CreateDefault(dish_.get());
     creature->SetPosition(Vector2(), 0.0f);
     host.creature = creature.get();
-    dish.AddCreature(std::move(creature));
-    window = BodyWindow::New(host);
-    for (int calls = 0; !window->loaded && calls < 1000; ++calls) window->Load();
-    window->active = true;
+    dish_->AddCreature(std::move(creature));
+    if (!window) {
+      window = BodyWindow::New(host);
+      for (int calls = 0; !window->loaded && calls < 1000; ++calls) window->Load();
+      window->active = true;
+    }
     window->SetTool(window->limbTool);
   }
   Creature* Player() const { return host.PlayerCreature(); }
@@ -85,7 +111,7 @@ class HeadlessBodyEditor {
     LimbGenerator* generator = FindLimbGenerator(limb);
     Creature* creature = Player();
     if (generator == nullptr || creature == nullptr || on == nullptr) return false;
-    std::unique_ptr<Limb> made = generator->MakeLimb(dish, CollisionGroupFor(creature->id), 1.0f);
+    std::unique_ptr<Limb> made = generator->MakeLimb(*dish_, CollisionGroupFor(creature->id), 1.0f);
     if (!made) return false;
     const float radians = degrees * BranchAngles::kDegToRad;
     const Vector2 c = on->GetPosition();
@@ -115,17 +141,49 @@ class HeadlessBodyEditor {
   }
 
  private:
+  static constexpr int64_t kStartMs = 100000;
   struct HandClock : MilliClock {
-    int64_t now = 100000;
+    int64_t now = kStartMs;
     int64_t NowMs() const override { return now; }
   };
   HandClock clock_;
   std::unique_ptr<TimeKeeper> keeper_;
   std::unique_ptr<Cursor> cursor_;
+  std::unique_ptr<DishEngine> dish_;
+
+  void NewDish() {
+    dish_ = std::make_unique<DishEngine>();
+    dish_->Init();
+    dish_->live = false;
+  }
 
  public:
+  // The host over whichever dish the editor has now.
+  class Host final : public BodyWindowHost {
+   public:
+    explicit Host(HeadlessBodyEditor& editor) : editor_(editor) {}
+    Creature* PlayerCreature() const override {
+      for (const auto& held : editor_.dish_->creatures) {
+        if (held.get() == creature) return creature->destroyed ? nullptr : creature;
+      }
+      return nullptr;
+    }
+    bool IsLive() const override { return false; }
+    DishEngine* Dish() const override { return editor_.dish_.get(); }
+    bool LevelFlag(const std::string&) const override { return true; }
+    void DeactivateBrainTools() override {}
+    bool BrainPanelOpen() const override { return false; }
+    bool BrainPaintToolActive() const override { return false; }
+    void HoldCameraGrab() override {}
+    void HoldCameraFollow() override {}
+    void ResetCameraOffset() override {}
+    Creature* creature = nullptr;  // checked against the dish before use
+
+   private:
+    HeadlessBodyEditor& editor_;
+  };
+
   ZelCanvas canvas;
-  DishEngine dish;
-  DishBodyWindowHost host;
+  Host host;
   std::unique_ptr<BodyWindow> window;
 };

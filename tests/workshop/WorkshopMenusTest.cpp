@@ -327,6 +327,41 @@ TEST_F(WorkshopMenusTest, TheOpenFileMenuNeverCoversTheObjectiveNorTheEditingBut
   }
 }
 
+// The help panels, buttons and all, keep inside the window, below the bars
+// and the File row, and clear of the toolbar a tutorial points into; the
+// book keeps its full size wherever it fits.
+TEST_F(WorkshopMenusTest, TheHelpPanelsFitBetweenTheBarsAndTheToolbarAtEverySize) {
+  Edit();
+  constexpr float kBars = 60;
+  const struct {
+    int width, height;
+    bool fullBook;
+  } sizes[] = {{1024, 768, true}, {1920, 1080, true}, {800, 600, false}, {1280, 720, true}};
+  for (const auto& size : sizes) {
+    Gfx::SetDeviceSize(size.width, size.height);
+    for (const bool sheetShown : {false, true}) {
+      SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + (sheetShown ? " sheet" : " book"));
+      IHelpPanel& panel = sheetShown ? *Navi().cheatsheet : *Navi().patternBook;
+      (sheetShown ? Navi().patternBook : Navi().cheatsheet)->HideNow();
+      panel.ShowNow();
+      OpenFileMenu();
+      Tick(20);
+      const PanelBox box = panel.Extent();
+      EXPECT_GE(box.topLeft.x, 0);
+      EXPECT_GE(box.topLeft.y, kBars);
+      EXPECT_LE(box.bottomRight.x, size.width);
+      EXPECT_LE(box.bottomRight.y, size.height - kBars) << "over the toolbar";
+      ZelGuiElement* row = File().dropDown;
+      const Vector2 rowAt = row->GetTopLeft();
+      EXPECT_TRUE(box.topLeft.y >= rowAt.y + row->size.y || box.bottomRight.x <= rowAt.x)
+          << "under the File row at (" << rowAt.x << ", " << rowAt.y << ")";
+      if (!sheetShown) EXPECT_EQ(box.Height() > 500, size.fullBook) << "book " << box.Height() << " high";
+      File().Select(nullptr);
+      Tick();
+    }
+  }
+}
+
 TEST_F(WorkshopMenusTest, SaveLoadAndClearShowByLevelFlagsAndCtrlSOpensTheFileWindowWhereSaveLoadShows) {
   const struct {
     bool editLimbs, fileLoad, fileSave;

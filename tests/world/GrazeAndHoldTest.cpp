@@ -35,11 +35,7 @@ class GrazeAndHoldTest : public playtest::PlayTest {
     });
   }
   void PlayShipped(const std::string& name) {
-    window = std::make_unique<GameWindow>();
-    currentGameWindow = window.get();
-    window->Start(services);
-    window->level = std::make_unique<Level>();
-    window->level->InitFromScript(name);
+    PlayScript(name);
     LoadRest();
   }
   // What a test takes out of a shipped creature: nothing, every synapse

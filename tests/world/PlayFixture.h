@@ -65,11 +65,15 @@ class PlayTest : public guitest::GuiTest {
   // application's NewGame does.
   GameWindow& Play(const std::string& text) {
     roots.WriteUser("levels/t/level.mc", text);
+    return PlayScript("t/level.mc");
+  }
+  // The same for a level script already in the data (relative to "levels/").
+  GameWindow& PlayScript(const std::string& name) {
     window = std::make_unique<GameWindow>();
     currentGameWindow = window.get();
     window->Start(services);
     window->level = std::make_unique<Level>();
-    window->level->InitFromScript("t/level.mc");
+    window->level->InitFromScript(name);
     return *window;
   }
   Level& TheLevel() { return *window->PlayedLevel(); }

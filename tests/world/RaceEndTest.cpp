@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "gui/GuiFrame.h"
 #include "gui/GuiInput.h"
 #include "gui/ZelGuiLabel.h"
 #include "gui/ZelGuiShape.h"
@@ -181,6 +182,36 @@ TEST_F(RaceEndTest, TheBarFollowsTheWindowsWidth) {
     Tick();
     EXPECT_EQ(bar->size.x, w - 430) << w;
     EXPECT_EQ(table->GetTopLeft().x, w - 430) << w;
+  }
+}
+
+// Only a race fills the times: a level completed without any (a tutorial)
+// shows its bar across the window with no table; a race keeps its table.
+TEST_F(RaceEndTest, ALevelWithoutTimesShowsNoTimesTable) {
+  const struct {
+    int times;
+    bool table;
+  } cases[] = {{0, false}, {1, true}, {4, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.times);
+    PlayInRoom(playtest::LevelText(""));
+    Level& level = TheLevel();
+    const float width = GuiDeviceSize().x;
+    ContestantTimeTable* table = nullptr;
+    for (ZelGuiElement* e : level.guiList) {
+      if (auto* t = dynamic_cast<ContestantTimeTable*>(e)) table = t;
+    }
+    ASSERT_NE(table, nullptr);
+    ZelGuiElement* bar = ButtonReading(level.guiList, "< back")->parent;
+    window->SetLive(true);
+    for (int i = 0; i < c.times; ++i) level.raceEnd.AddContestantTime("racer " + std::to_string(i), 1000.0f * i);
+    level.Complete("done");
+    Frame(2750);
+    for (int i = 0; i < 30; ++i) Tick();
+    ASSERT_TRUE(level.raceEnd.shown);
+    EXPECT_EQ(table->IsVisible(), c.table);
+    EXPECT_EQ(table->rows.front()->IsVisible(), c.table);
+    EXPECT_EQ(bar->size.x, c.table ? width - ContestantTimeTable::kWidth : width);
   }
 }
 

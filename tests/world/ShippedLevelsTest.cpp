@@ -43,11 +43,7 @@ class ShippedLevelsTest : public playtest::PlayTest {
   }
   // Loads the shipped level as the application's NewGame does.
   void PlayShipped(const std::string& name) {
-    window = std::make_unique<GameWindow>();
-    currentGameWindow = window.get();
-    window->Start(services);
-    window->level = std::make_unique<Level>();
-    window->level->InitFromScript(name);
+    PlayScript(name);
     LoadRest();
   }
   // Each game window from here on gets a recording workshop; the reference

@@ -97,6 +97,18 @@ bool IsReef(float u, float v) {
 
 uint8_t Byte(float f) { return static_cast<uint8_t>(std::lround(std::clamp(f, 0.0f, 1.0f) * 255)); }
 
+// One pixel of a map picture, inside a dark frame 4 pixels wide, as on a
+// chart.
+void PutFramed(std::vector<uint8_t>& px, int x, int y, Rgb c, Rgb frame) {
+  const int edge = std::min(std::min(x, kWorldW - 1 - x), std::min(y, kWorldH - 1 - y));
+  if (edge < 4) c = frame;
+  uint8_t* p = &px[(static_cast<size_t>(y) * kWorldW + x) * 4];
+  p[0] = Byte(c.r);
+  p[1] = Byte(c.g);
+  p[2] = Byte(c.b);
+  p[3] = 255;
+}
+
 bool WriteWorld(const std::string& path) {
   std::vector<uint8_t> px(static_cast<size_t>(kWorldW) * kWorldH * 4);
   const Rgb deep = Hex(0x0B2F4E), sea = Hex(0x1A5C80), shallow = Hex(0x3FA6B3), sand = Hex(0xE4D29A),
@@ -122,14 +134,7 @@ bool WriteWorld(const std::string& path) {
         c = h < 0.72f ? Mix(grass, hill, (h - 0.54f) / 0.18f) : Mix(hill, peak, (h - 0.72f) / 0.2f);
         c = Mix(c, Hex(0x2E5A2A), (Fractal(u * 40, v * 40, 5) - 0.5f) * 0.8f);
       }
-      // A dark frame, as on a chart.
-      const int edge = std::min(std::min(x, kWorldW - 1 - x), std::min(y, kWorldH - 1 - y));
-      if (edge < 4) c = frame;
-      uint8_t* p = &px[(static_cast<size_t>(y) * kWorldW + x) * 4];
-      p[0] = Byte(c.r);
-      p[1] = Byte(c.g);
-      p[2] = Byte(c.b);
-      p[3] = 255;
+      PutFramed(px, x, y, c, frame);
     }
   }
   return stbi_write_png(path.c_str(), kWorldW, kWorldH, 4, px.data(), kWorldW * 4) != 0;
@@ -178,13 +183,7 @@ bool WriteShallows(const std::string& path) {
           if (blade > 0.55f && Fractal(u * 30, v * 30, 35) > 0.45f) c = Mix(c, seagrass, 0.75f);
         }
       }
-      const int edge = std::min(std::min(x, kWorldW - 1 - x), std::min(y, kWorldH - 1 - y));
-      if (edge < 4) c = frame;
-      uint8_t* p = &px[(static_cast<size_t>(y) * kWorldW + x) * 4];
-      p[0] = Byte(c.r);
-      p[1] = Byte(c.g);
-      p[2] = Byte(c.b);
-      p[3] = 255;
+      PutFramed(px, x, y, c, frame);
     }
   }
   return stbi_write_png(path.c_str(), kWorldW, kWorldH, 4, px.data(), kWorldW * 4) != 0;

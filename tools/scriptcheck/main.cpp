@@ -55,6 +55,8 @@
 #include "body/DishEngine.h"
 #include "platform/Random.h"
 #include "script/VM.h"
+#include "world/LevelDot.h"
+#include "world/MapLayer.h"
 #include "world/Level.h"
 #include "world/LevelScriptInterface.h"
 #include "world/Room.h"
@@ -250,13 +252,24 @@ class Checker {
     }
   }
 
-  // Every listed level compiles, and its top-level statements define the
-  // four entries the level calls as functions.
+  // Every level the map reaches (its list, and the levels its submaps name)
+  // compiles, and its top-level statements define the four entries the level
+  // calls as functions.
   void Levels() {
     const std::vector<std::string> listed = ListScriptFiles("levels", ".mc");
     TakeErrors();  // a missing list is reported below
     if (listed.empty()) Warn("levels/scripts.txt lists no level");
-    for (const std::string& file : listed) {
+    std::vector<std::string> levels = listed;
+    {
+      MapLayer world;
+      world.SetImage("map_world.png");
+      world.levels = listed;
+      for (int step = 0; !world.loaded && step < 100000; ++step) world.UpdateLoading();
+      AddSubmapLevels(world, levels);
+    }
+    // What the levels' setinfo entries said while the map loaded.
+    for (const std::string& line : TakeErrors()) Fail("levels/: " + line);
+    for (const std::string& file : levels) {
       const std::string what = "levels/" + file;
       const std::string source = LoadTextAsset(what);
       if (source.empty()) {
@@ -287,6 +300,19 @@ class Checker {
       if (!missing.empty()) Fail(what + " does not define" + missing);
       program->ClearVariables();
       std::fprintf(report, "level %s\n", file.c_str());
+    }
+  }
+
+  static void AddSubmapLevels(const MapLayer& layer, std::vector<std::string>& levels) {
+    for (const LevelDot* dot : layer.dots) {
+      if (!dot->submap) continue;
+      for (const LevelDot* inner : dot->submap->dots) {
+        const std::string script = inner->ScriptName();
+        if (!script.empty() && std::find(levels.begin(), levels.end(), script) == levels.end()) {
+          levels.push_back(script);
+        }
+      }
+      AddSubmapLevels(*dot->submap, levels);
     }
   }
 

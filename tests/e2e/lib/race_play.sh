@@ -154,20 +154,29 @@ race_countdown_shows() {  # bmp
   for _ in 1 2 3; do press bracketright; done
 }
 
+# "none": a level without times shows no table in the corner (its bar spans
+# the window); a number: the gold pixels the winner's row must pass.
+rows_ok() {  # wanted, row gold
+  if [ "$1" = none ]; then [ "$2" -lt 20 ]; else [ "$2" -gt "$1" ]; fi
+}
 # Shots until the bar along the bottom shows its gold message and the
-# table its gold first row ($1: fewest gold pixels that row needs); the
-# shot, checked against the window, is kept in $2.
-bar_shows() {  # row gold, bmp
-  local bar row
+# corner its times as $1 asks (see rows_ok); the shot, checked against the
+# window, is kept in $2.
+bar_shows() {  # row gold or none, bmp
+  local bar row same=""
   for _ in $(seq 1 10); do
     SHOTS=$((SHOTS + 1))
     take_screenshot "${RUN:-game}" "$SHOTS"
     bar="$(count_pixels "$SHOT" 0 $((H - 190)) $((W - 430)) "$H" "$GOLD")"
     row="$(count_pixels "$SHOT" $((W - 430)) $((H - 190)) "$W" $((H - 143)) "$GOLD")"
-    [ "$bar" -gt 100 ] && [ "$row" -gt "$1" ] && break
+    if [ "$bar" -gt 100 ] && rows_ok "$1" "$row"; then
+      # The camera may still be settling after the finish: a shot taken
+      # while it moved differs from the window captured just after.
+      same="$(python3 "$HERE/lib/screenshot_check.py" "$WIN" "$SHOT" 2>&1)" && { same=ok; break; }
+    fi
     sleep 0.5
   done
-  [ "$bar" -gt 100 ] && [ "$row" -gt "$1" ] || fail "no complete bar text ($bar gold) or gold first row ($row gold)"
-  python3 "$HERE/lib/screenshot_check.py" "$WIN" "$SHOT" || fail "the bar's screenshot is not the window"
+  [ "$bar" -gt 100 ] && rows_ok "$1" "$row" || fail "no complete bar text ($bar gold) or first row as asked ($1, $row gold)"
+  [ "$same" = ok ] || fail "the bar's screenshot is not the window: $same"
   cp "$SHOT" "$2"
 }
