@@ -11,12 +11,8 @@
 set -u
 check="$1"
 data="$2"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-for entry in "$data"/*; do
-  name="$(basename "$entry")"
-  if [ "$name" != levels ]; then ln -s "$entry" "$work/$name"; fi
-done
+source "$(dirname "$0")/lib/own_data.sh"
+own_data "$data" levels
 mkdir -p "$work/levels/soon" "$work/levels/never" "$work/levels/bare" "$work/levels/lost" "$work/levels/rigged"
 printf 'soon/level.mc\nnever/level.mc\nbare/level.mc\n' > "$work/levels/scripts.txt"
 level() {  # folder, name, the update body

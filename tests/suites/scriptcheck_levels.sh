@@ -6,12 +6,8 @@
 set -u
 check="$1"
 data="$2"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-for entry in "$data"/*; do
-  name="$(basename "$entry")"
-  if [ "$name" != levels ]; then ln -s "$entry" "$work/$name"; fi
-done
+source "$(dirname "$0")/lib/own_data.sh"
+own_data "$data" levels
 mkdir -p "$work/levels/good" "$work/levels/broken" "$work/levels/partial" "$work/levels/hub"
 printf 'good/level.mc\nbroken/level.mc\npartial/level.mc\ngone/level.mc\nhub/level.mc\n' > "$work/levels/scripts.txt"
 cat > "$work/levels/good/level.mc" <<'LEVEL'
@@ -35,13 +31,6 @@ printf 'var level = registerlevel();\nsetinfo = func() { level.name = "Inner"; }
 
 "$check" "$work" > "$work/report.txt" 2> /dev/null
 status=$?
-fail=0
-expect() {
-  if ! grep -qF -- "$1" "$work/report.txt"; then
-    echo "missing from the report: $1"
-    fail=1
-  fi
-}
 expect "level good/level.mc"
 expect "FAIL levels/broken/level.mc has a syntax error"
 expect "FAIL levels/partial/level.mc does not define update event"

@@ -5,12 +5,8 @@
 set -u
 check="$1"
 data="$2"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-for entry in "$data"/*; do
-  name="$(basename "$entry")"
-  if [ "$name" != limbs ]; then ln -s "$entry" "$work/$name"; fi
-done
+source "$(dirname "$0")/lib/own_data.sh"
+own_data "$data" limbs
 mkdir -p "$work/limbs/basic" "$work/limbs/organs"
 printf 'basic/whole.mc\nbasic/undrawn.mc\nbasic/iconless.mc\norgans/mute.mc\n' > "$work/limbs/scripts.txt"
 limb() {  # file, name, category, drawing, extra statement
@@ -35,13 +31,6 @@ for icon in basic/whole basic/undrawn organs/mute; do cp "$data/limbs/basic/fin_
 
 "$check" "$work" > "$work/report.txt" 2> /dev/null
 status=$?
-fail=0
-expect() {
-  if ! grep -qF -- "$1" "$work/report.txt"; then
-    echo "missing from the report: $1"
-    fail=1
-  fi
-}
 expect "limb Whole ("
 expect "FAIL limbs/basic/undrawn.mc: ERROR: limb drawing 'limbs/basic/gone.svg' is missing"
 expect "FAIL limbs/basic/iconless.mc: icon limbs/basic/iconless_icon.png is missing"
