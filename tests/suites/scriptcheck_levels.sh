@@ -37,16 +37,4 @@ expect "FAIL levels/partial/level.mc does not define update event"
 expect "FAIL levels/gone/level.mc is missing or empty"
 expect "level hub/level.mc"
 expect "FAIL levels/hub/inner.mc does not define update event"
-if grep -q "FAIL levels/good" "$work/report.txt"; then
-  echo "the good level failed"
-  fail=1
-fi
-if [ "$status" -ne 1 ]; then
-  echo "scriptcheck exited $status, not 1"
-  fail=1
-fi
-if [ "$fail" -ne 0 ]; then
-  cat "$work/report.txt"
-  exit 1
-fi
-echo "scriptcheck levels: 2 passed, 4 failed as they should"
+finish "$status" "FAIL levels/good" "good level" "scriptcheck levels: 2 passed, 4 failed as they should"

@@ -35,16 +35,4 @@ expect "limb Whole ("
 expect "FAIL limbs/basic/undrawn.mc: ERROR: limb drawing 'limbs/basic/gone.svg' is missing"
 expect "FAIL limbs/basic/iconless.mc: icon limbs/basic/iconless_icon.png is missing"
 expect "FAIL limbs/organs/mute.mc: its call sfx/creatures/call_9.wav is missing"
-if grep -q "FAIL limbs/basic/whole" "$work/report.txt"; then
-  echo "the whole limb failed"
-  fail=1
-fi
-if [ "$status" -ne 1 ]; then
-  echo "scriptcheck exited $status, not 1"
-  fail=1
-fi
-if [ "$fail" -ne 0 ]; then
-  cat "$work/report.txt"
-  exit 1
-fi
-echo "scriptcheck limbs: 1 passed, 3 failed as they should"
+finish "$status" "FAIL limbs/basic/whole" "whole limb" "scriptcheck limbs: 1 passed, 3 failed as they should"

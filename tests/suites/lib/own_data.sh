@@ -17,3 +17,21 @@ expect() {
     fail=1
   fi
 }
+# The end of a run in which one entry is sound and the others fail: the
+# sound one must not be named in a FAIL line, the tool must exit 1, and a
+# check that failed shows the whole report.
+finish() {  # tool's exit status, FAIL prefix of the sound entry, its name, the line that says all went well
+  if grep -q "$2" "$work/report.txt"; then
+    echo "the $3 failed"
+    fail=1
+  fi
+  if [ "$1" -ne 1 ]; then
+    echo "scriptcheck exited $1, not 1"
+    fail=1
+  fi
+  if [ "$fail" -ne 0 ]; then
+    cat "$work/report.txt"
+    exit 1
+  fi
+  echo "$4"
+}
