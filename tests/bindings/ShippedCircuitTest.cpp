@@ -106,21 +106,27 @@ INSTANTIATE_TEST_SUITE_P(AxonsAndCellOrders, ShippedCircuit,
 
 using ShippedSomas = BindingsTest;
 
+// A cell of one soma made from the shipped script, on the brain's first tile.
+Biobit* LoneSoma(Brain& own, const char* name) {
+  own.Init();
+  Cell* cell = own.GetOrCreateCell(1);
+  auto made = std::make_unique<Biobit>();
+  made->Setup();
+  made->cell = cell;
+  cell->biobits.push_back(made.get());
+  made->PlaceOnTile(own.Ganglia()[0]->Tiles()[0].get(), true);
+  Biobit* soma = own.AddBiobit(std::move(made));
+  soma->ApplyScriptByName(name, nullptr);
+  cell->SetupSolver();
+  return soma;
+}
+
 TEST_F(ShippedSomas, RestAndFire) {
   for (const char* name : {"soma_default", "soma_motor", "soma_motor_jet", "soma_photophore", "soma_sensory",
                            "soma_sensory_eye", "soma_sensory_sucker", "soma_orientation_base", "soma_harpoon_base",
                            "soma_key", "soma_key_space", "soma_inhibitor"}) {
     Brain own;
-    own.Init();
-    Cell* cell = own.GetOrCreateCell(1);
-    auto made = std::make_unique<Biobit>();
-    made->Setup();
-    made->cell = cell;
-    cell->biobits.push_back(made.get());
-    made->PlaceOnTile(own.Ganglia()[0]->Tiles()[0].get(), true);
-    Biobit* soma = own.AddBiobit(std::move(made));
-    soma->ApplyScriptByName(name, nullptr);
-    cell->SetupSolver();
+    Biobit* soma = LoneSoma(own, name);
     const float start = soma->startingVoltage;
     for (int i = 0; i < 200; ++i) {
       own.Simulate(1.0f / 60.0f);
@@ -177,16 +183,7 @@ TEST_F(ShippedSomas, AShortPushFiresThenTheCellRests) {
                            "soma_key_space", "soma_inhibitor", "bundle_direction"}) {
     SCOPED_TRACE(name);
     Brain own;
-    own.Init();
-    Cell* cell = own.GetOrCreateCell(1);
-    auto made = std::make_unique<Biobit>();
-    made->Setup();
-    made->cell = cell;
-    cell->biobits.push_back(made.get());
-    made->PlaceOnTile(own.Ganglia()[0]->Tiles()[0].get(), true);
-    Biobit* soma = own.AddBiobit(std::move(made));
-    soma->ApplyScriptByName(name, nullptr);
-    cell->SetupSolver();
+    Biobit* soma = LoneSoma(own, name);
     const float rest = soma->startingVoltage;
     soma->stimulation = 3;  // frames
     auto highest = [&](int steps) {
