@@ -30,29 +30,9 @@
 #include "body/OrganSucker.h"
 #include "body/OrganTooth.h"
 #include "render/ZelParticleManager.h"
+#include "support/FlagGame.h"
 
 namespace {
-
-// A level whose only flag is egg laying.
-class EggLevel : public ILevel {
- public:
-  void InitFromScript(const std::string&) override {}
-  void UpdateLoading() override {}
-  bool Loaded() const override { return true; }
-  void Update() override {}
-  void DrawHud(IModeCanvas&) override {}
-  bool GetFlag(const std::string& name) const override { return name == "egg_laying"; }
-  void RunScriptEvent(const std::string&) override {}
-  void ShowText(const std::string&) override {}
-};
-
-class RunningGame : public PlayMode {
- public:
-  void Build() override {}
-  void Update() override {}
-  void End() override {}
-  void Render() override {}
-};
 
 // Lays eggs as small boxes in the dish.
 class BoxEggs : public IEggSpawner {
@@ -85,7 +65,9 @@ class ShippedOrganLimbs : public BindingsTest {
     dish.SetSpeed(1.0f);
     registry.folder = "limbs";
     registry.LoadAll();
-    game.level = std::make_unique<EggLevel>();
+    auto level = std::make_unique<FlagLevel>();
+    level->flags = {"egg_laying"};
+    game.level = std::move(level);
     currentGameWindow = &game;
     TheCreaturePartMakers().eggs = &eggs;
   }

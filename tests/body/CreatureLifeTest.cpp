@@ -22,31 +22,10 @@
 #include "render/ZelSprite.h"
 #include "support/AssetCacheReset.h"
 #include "support/BoxPolygon.h"
+#include "support/FlagGame.h"
 #include "support/TestSupport.h"
 
 namespace {
-
-// A level that answers the flags it was given.
-class FlagLevel : public ILevel {
- public:
-  void InitFromScript(const std::string&) override {}
-  void UpdateLoading() override {}
-  bool Loaded() const override { return true; }
-  void Update() override {}
-  void DrawHud(IModeCanvas&) override {}
-  bool GetFlag(const std::string& name) const override { return flags.count(name) > 0; }
-  void RunScriptEvent(const std::string&) override {}
-  void ShowText(const std::string&) override {}
-  std::set<std::string> flags;
-};
-
-class RunningGame : public PlayMode {
- public:
-  void Build() override {}
-  void Update() override {}
-  void End() override {}
-  void Render() override {}
-};
 
 struct Egg : DishItem {};
 
