@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/FontNames.h"
 #include "app/TextUtils.h"
 #include "gui/Fonts.h"
 #include "gui/GuiInput.h"
@@ -26,7 +27,7 @@ ZelGuiShape* ZelGuiTextColumn::MakePageButton(const std::string& text) {
   b->centred = true;
   b->AddButton(true);
   auto* label = b->Make<ZelGuiLabel>();
-  label->Init(text, "rawengulk_bold", 0, 0);
+  label->Init(text, FontName::kBold, 0, 0);
   b->SetLabel(label);
   return b;
 }

@@ -9,9 +9,9 @@
 
 #include "geometry/CompoundPolygon.h"
 #include "platform/ConsolePrint.h"
+#include "platform/Json.h"
 #include "platform/Numbers.h"
 #include "render/DrawLayer.h"
-#include "render/SpriteJsonNumbers.h"
 
 bool PolySprite::IsOnScreen(DrawLayer& layer, bool local) {
   Vector2 point = local ? Vector2{0, 0} : Vector2{x + offset.x, y + offset.y};
@@ -43,7 +43,7 @@ void PolySprite::DrawSelf(DrawLayer& layer) {
 
 void PolySprite::WriteJson(nlohmann::ordered_json& object) const {
   nlohmann::ordered_json v = nlohmann::ordered_json::array();
-  for (float f : baseVerts) v.push_back(SpriteJsonNumber(f));
+  for (float f : baseVerts) v.push_back(JsonDecimal(4, f));
   object["verts"] = std::move(v);
   object["indices"] = indices;
 }
