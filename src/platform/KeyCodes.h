@@ -12,6 +12,7 @@ constexpr int kCtrl = 17;
 constexpr int kAlt = 18;
 constexpr int kEscape = 27;
 constexpr int kSpace = 32;
+constexpr int kPageUp = 33;
 constexpr int kPageDown = 34;
 constexpr int kEnd = 35;
 constexpr int kHome = 36;
@@ -29,7 +30,7 @@ constexpr int kFullStop = 190;
 constexpr int kBacktick = 192;
 constexpr int kOpenBracket = 219;
 constexpr int kCloseBracket = 221;
-constexpr int k2 = '2';
+constexpr int k0 = '0', k2 = '2';
 constexpr int kA = 'A', kB = 'B', kC = 'C', kD = 'D', kE = 'E', kF = 'F', kG = 'G', kH = 'H', kI = 'I', kJ = 'J',
               kK = 'K', kL = 'L', kM = 'M', kN = 'N', kO = 'O', kP = 'P', kQ = 'Q', kR = 'R', kS = 'S', kT = 'T',
               kU = 'U', kV = 'V', kW = 'W', kX = 'X', kY = 'Y', kZ = 'Z';

@@ -169,13 +169,13 @@ std::unique_ptr<PolySprite> PolySpriteFromJson(const nlohmann::ordered_json& obj
   auto sprite = std::make_unique<PolySprite>();
   std::vector<float> vertices;
   std::vector<int32_t> indices;
-  if (auto it = object.find("verts"); it != object.end() && it->is_array()) {
-    vertices.reserve(it->size());
-    for (const auto& v : *it) vertices.push_back(v.is_number() ? v.get<float>() : 0.0f);
+  if (const auto* list = Json::GetArray(object, "verts")) {
+    vertices.reserve(list->size());
+    for (const auto& v : *list) vertices.push_back(v.is_number() ? v.get<float>() : 0.0f);
   }
-  if (auto it = object.find("indices"); it != object.end() && it->is_array()) {
-    indices.reserve(it->size());
-    for (const auto& v : *it) indices.push_back(v.is_number() ? ToIntChecked(v.get<double>()) : -1);
+  if (const auto* list = Json::GetArray(object, "indices")) {
+    indices.reserve(list->size());
+    for (const auto& v : *list) indices.push_back(Json::AsInt(v, -1));
   }
   sprite->SetTriangles(vertices, indices);
   return sprite;

@@ -105,9 +105,9 @@ std::unique_ptr<ZelSprite> SpriteFromJson(const nlohmann::ordered_json& object, 
   sprite->color.rgb.x = std::clamp(Json::GetFloat(object, "r", 0), 0.0f, 1.0f);
   sprite->color.alpha = Json::GetFloat(object, "a", 1);
 
-  if (auto it = object.find("behav"); it != object.end() && it->is_array()) {
+  if (const auto* names = Json::GetArray(object, "behav")) {
     sprite->behaviorNames.clear();
-    for (const auto& n : *it) {
+    for (const auto& n : *names) {
       if (n.is_string()) sprite->behaviorNames.push_back(n.get<std::string>());
     }
   }
