@@ -271,7 +271,7 @@ std::vector<b2Joint*> JointsFromJson(const ordered_json& joints, const ordered_j
     return found;
   };
   for (const ordered_json& record : joints) {
-    if (!record.is_object() || (Json::Find(record, "muscle") != nullptr)) continue;
+    if (!record.is_object() || Json::Find(record, "muscle") != nullptr) continue;
     const int id = Json::GetInt(record, "id", 0);
     b2Body* a = bodyNumbered(Json::GetInt(record, "A", -1));
     b2Body* b = bodyNumbered(Json::GetInt(record, "B", -1));
@@ -292,9 +292,9 @@ std::vector<b2Joint*> JointsFromJson(const ordered_json& joints, const ordered_j
     if (type == e_weldJoint) {
       joint = physics.CreateWeldJoint(a, b);
     } else if (type == e_revoluteJoint) {
-      const char* key = (Json::Find(record, "freedom") != nullptr) ? "freedom" : "f";
+      const char* key = Json::Find(record, "freedom") != nullptr ? "freedom" : "f";
       float limit = 180.0f;
-      if ((Json::Find(record, key) != nullptr)) {
+      if (Json::Find(record, key) != nullptr) {
         limit = std::fabs(Fields::Float(record, key, 0.0f, -180.0f, 180.0f));
         if (!(limit > 0.0f)) {
           Log(std::string("ERROR: joint ") + std::to_string(id) + " has no freedom in (0, 180]; 180 used");
