@@ -155,8 +155,7 @@ int LimbScriptInterface::AddPoly(const VMArgs& arguments) {
   }
   std::unique_ptr<BranchPoly> made = BranchPoly::Create(world, Vector2(x, y), 0.0f, std::move(pieces), limb->filter, std::nullopt);
   if (!made || !made->body) return -1;
-  made->hull = hull;
-  made->BuildHullShape();
+  made->SetHull(hull);
   const auto& branches = limb->Branches();
   Branch* parent = nullptr;
   if (!branches.empty()) {
@@ -234,8 +233,11 @@ Ref<VMValue> LimbScriptInterface::Call(VMScope&, const std::string& callName, co
       Log("ERROR: refused a negative density for limb.set_density");
       return Ref<VMValue>();
     }
-    eachBranch([value](Branch& b) { b.density = value; });
-    eachBranch([](Branch& b) { b.ApplyMaterial(); });
+    eachBranch([value](Branch& b) {
+      BranchMaterial material = b.Material();
+      material.density = value;
+      b.SetMaterial(material);
+    });
   } else if (callName == "set_shape_skipedge") {
     CheckArgumentCount("limb.set_shape_skipedge", arguments, 2, 2);
     if (Branch* branch = BranchAt(arguments, 0)) branch->SetShieldedEdge(ToIntChecked(RawNumber(arguments, 1)));

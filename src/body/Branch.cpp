@@ -241,12 +241,13 @@ Vector2 Branch::AttachOffsetFor(float degrees) const {
   return {p.x * c + p.y * s, p.x * s + p.y * c};
 }
 
-void Branch::ApplyMaterial() {
+void Branch::SetMaterial(const BranchMaterial& newMaterial) {
+  material_ = newMaterial;
   if (body == nullptr) return;
   for (b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
-    f->SetDensity(density);
-    f->SetFriction(friction);
-    f->SetRestitution(restitution);
+    f->SetDensity(material_.density);
+    f->SetFriction(material_.friction);
+    f->SetRestitution(material_.restitution);
   }
   body->ResetMassData();
 }
@@ -268,10 +269,15 @@ void Branch::MakeFixtureSprites() {
   fixtureSprites = std::move(sprites);
 }
 
+void Branch::SetHull(std::shared_ptr<Polygon> newHull) {
+  hull_ = std::move(newHull);
+  BuildHullShape();
+}
+
 void Branch::BuildHullShape() {
-  if (!hull) return;
+  if (!hull_) return;
   hullShape.clear();
-  for (const SharedVector2& v : hull->vertices) {
+  for (const SharedVector2& v : hull_->vertices) {
     if (v) hullShape.push_back(ToB2Vec2(*v));
   }
 }
@@ -368,8 +374,8 @@ void Branch::Gib(float amount) {
 }
 
 void Branch::FinishCreate() {
-  health = maxHealth;
-  if (randomTag == 0) randomTag = static_cast<int>(GameRandom::Next() * 9999.0f);
+  health = kMaxHealth;
+  if (randomTag_ == 0) randomTag_ = static_cast<int>(GameRandom::Next() * 9999.0f);
   ComputeArea();
 }
 
@@ -433,9 +439,9 @@ void BranchPoly::CreateBody(b2World* newWorld) {
   body = world->CreateBody(&def);
   SetBodyBranch(body, this);
   b2FixtureDef fixtureDef;
-  fixtureDef.density = density;
-  fixtureDef.friction = friction;
-  fixtureDef.restitution = restitution;
+  fixtureDef.density = Material().density;
+  fixtureDef.friction = Material().friction;
+  fixtureDef.restitution = Material().restitution;
   fixtureDef.isSensor = false;
   if (filter) fixtureDef.filter = *filter;
   for (const Polygon& piece : pieces) {

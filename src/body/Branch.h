@@ -46,6 +46,13 @@ bool BodiesTouch(const b2Body* bodyA, const b2Body* bodyB);
 // The body's fixtures in the order they were made (Box2D lists newest first).
 std::vector<b2Fixture*> FixturesInOrder(b2Body* body);
 
+// What a branch's fixtures are made of.
+struct BranchMaterial {
+  float density = 0.05f;
+  float friction = 0.2f;
+  float restitution = 0.6f;
+};
+
 // One rigid part of a creature: a tree node with one dynamic body (one
 // fixture per convex piece), its sprites, muscle marks, lights and organ.
 class Branch : public BranchPhysics {
@@ -86,9 +93,15 @@ class Branch : public BranchPhysics {
   Vector2 GetBounds() const;
   bool TestPoint(const Vector2& point) const;
   Vector2 AttachOffsetFor(float degrees) const;
-  void ApplyMaterial();
+  // Stores the material and puts it onto the fixtures (with the body's
+  // mass), so the two never disagree.
+  void SetMaterial(const BranchMaterial& newMaterial);
+  const BranchMaterial& Material() const { return material_; }
   void MakeFixtureSprites();
-  void BuildHullShape();
+  // The convex hull of the outline (body coordinates) and the drag shape
+  // made from it; a null hull keeps the shape there was.
+  void SetHull(std::shared_ptr<Polygon> newHull);
+  const std::shared_ptr<Polygon>& Hull() const { return hull_; }
   void FinishCreate();
   void UpdateHullDrag();
   void SetShieldedEdge(int edge);
@@ -126,12 +139,6 @@ class Branch : public BranchPhysics {
   int shapeKind = 0;  // 2 polygon; 0 only names a stored round branch
   std::optional<b2Filter> filter;
   ZelColor colour;
-  float density = 0.05f;
-  float friction = 0.2f;
-  float restitution = 0.6f;
-  int maxHealth = 5;
-  int randomTag = 0;
-  std::shared_ptr<Polygon> hull;  // convex hull of the outline, body coordinates
   Creature* creature = nullptr;
   float referenceAngle = 0.0f;
   std::optional<Vector2> parentOffset = Vector2();
@@ -146,11 +153,18 @@ class Branch : public BranchPhysics {
   std::vector<MuscleMark> muscleMarks;
   std::vector<std::shared_ptr<ZelLight>> lights;
   int savedBodyNumber = 0;
-  std::vector<std::shared_ptr<ZelLight>> lightRemovals;
   int depth = 0;
   std::optional<Timer> decomposeTimer;
   float caloriesKept = 0.0f;
   bool acceptsLimbs = true;
+
+ private:
+  void BuildHullShape();
+
+  static constexpr int kMaxHealth = 5;
+  std::shared_ptr<Polygon> hull_;
+  BranchMaterial material_;
+  int randomTag_ = 0;  // drawn once per branch; keeps the game's random sequence
 };
 
 // A branch whose outline is a list of convex polygons, one fixture each.

@@ -39,12 +39,8 @@ void Branch::UpdateFrame() {
       if (mark.local) mark.world = BodyPointToWorld(body, *mark.local);
     }
   }
-  lightRemovals.clear();
-  for (const auto& light : lights) {
-    light->Tick();
-    if (light->expired) lightRemovals.push_back(light);
-  }
-  for (const auto& gone : lightRemovals) std::erase(lights, gone);
+  for (const auto& light : lights) light->Tick();
+  std::erase_if(lights, [](const std::shared_ptr<ZelLight>& light) { return light->expired; });
   // The creature keeps its branches in depth order, so the parent is
   // already up to date; a branch cut loose counts as a root again.
   depth = parent != nullptr ? parent->depth + 1 : 0;

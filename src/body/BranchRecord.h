@@ -2,8 +2,12 @@
 #include <box2d/box2d.h>
 
 #include <memory>
-#include <nlohmann/json_fwd.hpp>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <vector>
+
+#include "geometry/Vector2.h"
+#include "geometry/ZelColor.h"
 
 class Brain;
 class Branch;
@@ -30,6 +34,41 @@ class BranchPartRecords {
   virtual Limb* LimbFromJson(const nlohmann::ordered_json& object, Branch& root) const = 0;
   // Appends a branch to the limb's branch list.
   virtual void LimbAddBranch(Limb& limb, Branch& branch) const = 0;
+};
+
+// One branch record as plain values: what the reader finds in the document
+// and the writer puts there, apart from the live branch built from it. The
+// organ, limb, sprite and light sub-records stay JSON: their own readers
+// take them.
+struct BranchDef {
+  int number = 0;                                // "branch"
+  int parent = -1;                               // "parent": -1 for a root
+  int shape = 2;                                 // 2 polygon; 0 a round branch of "radius"
+  float radius = 0.0f;
+  std::vector<std::vector<Vector2>> pieces;      // "verts": convex pieces, body coordinates
+  std::optional<std::vector<Vector2>> hull;      // "hull"
+  std::optional<ZelColor> colour;                // "col": none for the default colour
+  bool invisible = false;                        // "invis"
+  float buoyancy = 0.0f;                         // "bouy"
+  float drag = 0.0f;                             // "drag"
+  float density = 0.05f;                         // "dens"
+  float friction = 0.2f;                         // "fric"
+  float restitution = 0.6f;                      // "rest"
+  std::optional<nlohmann::ordered_json> limb;    // "limb": the branch roots a limb
+  Vector2 attachPoint;                           // "lx", "ly"
+  float attachAngle = 0.0f;                      // "la"
+  Vector2 parentOffset;                          // "px", "py"
+  float angleOffset = 0.0f;                      // "pa"
+  float referenceAngle = 0.0f;                   // "pa0"
+  float angle = 0.0f;                            // "angle", degrees
+  bool attachable = true;                        // "attach"
+  bool invulnerable = false;                     // "invuln"
+  std::vector<Vector2> marks;                    // "marks": muscle marks, body coordinates
+  std::optional<nlohmann::ordered_json> organ;   // "organ"
+  int organOf = -1;                              // "orgid": the record whose organ it shares
+  std::optional<nlohmann::ordered_json> sprites; // "spr"
+  std::optional<nlohmann::ordered_json> lights;  // "lights"
+  int body = -1;                                 // "body": -1 when the record names none
 };
 
 // Section [2] of the creature document: one record per branch.

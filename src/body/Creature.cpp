@@ -186,8 +186,9 @@ void Creature::AddBaseBranch() {
   if (ErrorIf(world == nullptr, "creature '" + name + "' has no dish to build its core in")) return;
   auto core = BranchPoly::Create(world, Vector2(), 0.0f, std::move(pieces), std::nullopt, std::nullopt);
   core->drag = 0.0f;
-  core->density = 0.1f;
-  core->ApplyMaterial();
+  BranchMaterial material = core->Material();
+  material.density = 0.1f;
+  core->SetMaterial(material);
   baseBranch = AddBranch(std::move(core));
 }
 

@@ -68,8 +68,7 @@ int BuildLimbFromSvg(ILimbTarget& limb, const SVG& drawing, float scale) {
       Log("ERROR: null branch '" + layer.name + "' from svg");
       continue;
     }
-    made->hull = layer.hull;
-    made->BuildHullShape();
+    made->SetHull(layer.hull);
     Branch* added = limb.AddBranch(std::move(made));
     if (!added) continue;
     byName[layer.name] = added;

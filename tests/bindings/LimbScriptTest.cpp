@@ -149,7 +149,7 @@ TEST_F(LimbScripts, BadNumbersAndUnknownNamesAreReported) {
   EXPECT_TRUE(Logged("ERROR: refused a number that is not finite for limb.set_drag"));
   EXPECT_TRUE(Logged("===== ERROR: No context for 'wiggle' found in internal object"));
   EXPECT_EQ(limb.Branches().size(), 1u);
-  EXPECT_EQ(limb.Branches()[0]->density, 0.05f);
+  EXPECT_EQ(limb.Branches()[0]->Material().density, 0.05f);
   ContainGameScriptFaults contained;
   FakeLimb other;
   other.dish = &dish;

@@ -114,9 +114,9 @@ void ExpectSameBody(const Creature& a, const Creature& b) {
     EXPECT_EQ(x.organ != nullptr, y.organ != nullptr);
     EXPECT_NEAR(x.drag, y.drag, kSaved);
     EXPECT_NEAR(x.buoyancy, y.buoyancy, kSaved);
-    EXPECT_NEAR(x.density, y.density, kSaved);
-    EXPECT_NEAR(x.friction, y.friction, kSaved);
-    EXPECT_NEAR(x.restitution, y.restitution, kSaved);
+    EXPECT_NEAR(x.Material().density, y.Material().density, kSaved);
+    EXPECT_NEAR(x.Material().friction, y.Material().friction, kSaved);
+    EXPECT_NEAR(x.Material().restitution, y.Material().restitution, kSaved);
     EXPECT_NEAR(x.body->GetMass(), y.body->GetMass(), 1e-3f * x.body->GetMass());
     const std::vector<b2Fixture*> fx = FixturesInOrder(x.body);
     const std::vector<b2Fixture*> fy = FixturesInOrder(y.body);

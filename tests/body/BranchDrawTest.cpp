@@ -126,8 +126,8 @@ TEST_F(BranchDrawTest, LightsArePaintedWhenWhiteAndDropOutInTheFrameTheyExpire) 
   expiring->Expire();
   branch->UpdateFrame();
   ASSERT_EQ(branch->lights.size(), 2u);
-  ASSERT_EQ(branch->lightRemovals.size(), 1u);
-  EXPECT_EQ(branch->lightRemovals[0], expiring);
+  EXPECT_EQ(branch->lights[0], white);
+  EXPECT_EQ(branch->lights[1], red);
 
   // The light paint (1, 0, 1) at depth 0 and 3 s in: hue 210 deg, (0, 0.5, 1).
   PulseAt(3000);

@@ -61,8 +61,7 @@ class BranchRecordTest : public ::testing::Test {
     owned.push_back(BranchPoly::Create(dish.physics->world.get(), at, 0.0f, {BoxPolygon(2, 1)}, std::nullopt,
                                        std::nullopt));
     Branch* b = owned.back().get();
-    b->hull = std::make_shared<Polygon>(BoxPolygon(2, 1));
-    b->BuildHullShape();
+    b->SetHull(std::make_shared<Polygon>(BoxPolygon(2, 1)));
     b->SetParent(parent, false);
     return b;
   }
@@ -135,7 +134,7 @@ TEST_F(BranchRecordTest, NumbersAndDefaultsAsWritten) {
   auto loaded = BranchRecord::FromJson(records, dish, nullptr, -7, &parts);
   ASSERT_EQ(loaded.size(), 1u);
   EXPECT_EQ(loaded[0]->drag, 0.0f);
-  EXPECT_FLOAT_EQ(loaded[0]->density, 0.05f);
+  EXPECT_FLOAT_EQ(loaded[0]->Material().density, 0.05f);
   EXPECT_TRUE(loaded[0]->attachable);
   EXPECT_EQ(loaded[0]->body->GetFixtureList()->GetFilterData().groupIndex, -7);
   EXPECT_EQ(Errors(), 0);
@@ -145,7 +144,7 @@ TEST_F(BranchRecordTest, SavingWhatWasLoadedGivesTheSameRecords) {
   Branch* base = Make({5, 5});
   base->colour.SetRgba(0.2f, 0.4f, 0.6f, 1.0f);
   base->buoyancy = 0.5f;
-  base->density = 0.3f;
+  base->SetMaterial({0.3f, 0.2f, 0.6f});
   base->invisible = true;
   base->AddMuscleMark(std::make_shared<Vector2>(1.5f, -0.25f));
   Branch* arm = Make({9, 5}, base);
@@ -213,7 +212,7 @@ TEST_F(BranchRecordTest, BrokenRecordsAreDroppedWithTheirSubtree) {
   auto loaded = BranchRecord::FromJson(ordered_json::array({odd}), dish, nullptr, 0, &parts);
   ASSERT_EQ(loaded.size(), 1u);
   EXPECT_EQ(Errors(), 3);
-  EXPECT_FLOAT_EQ(loaded[0]->density, 0.05f);
+  EXPECT_FLOAT_EQ(loaded[0]->Material().density, 0.05f);
   EXPECT_FLOAT_EQ(loaded[0]->GetAngleDegrees(), 0.0f);
   EXPECT_EQ(loaded[0]->savedBodyNumber, -1);  // never body 0
 

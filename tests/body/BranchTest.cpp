@@ -97,12 +97,24 @@ TEST_F(BranchTest, PiecesBox2DCannotHoldAreDroppedWithAnError) {
 TEST_F(BranchTest, AreaIsTheMassAtDensityOne) {
   for (float density : {0.05f, 3.0f}) {
     auto branch = std::make_unique<BranchPoly>();
-    branch->density = density;
+    branch->SetMaterial({density, 0.2f, 0.6f});
     branch->pieces = {BoxPolygon(1, 0.5f)};
     branch->CreateBody(dish.physics->world.get());
     branch->FinishCreate();
     EXPECT_NEAR(branch->area, 2.0f, 1e-5f);
   }
+}
+
+TEST_F(BranchTest, AMaterialSetOnABuiltBodyReachesEveryFixtureAndTheMass) {
+  auto branch = Make({BoxPolygon(1, 1), BoxPolygon(0.5f, 0.5f)});
+  const float before = branch->body->GetMass();
+  branch->SetMaterial({0.5f, 0.7f, 0.1f});
+  for (b2Fixture* f = branch->body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
+    EXPECT_FLOAT_EQ(f->GetDensity(), 0.5f);
+    EXPECT_FLOAT_EQ(f->GetFriction(), 0.7f);
+    EXPECT_FLOAT_EQ(f->GetRestitution(), 0.1f);
+  }
+  EXPECT_NEAR(branch->body->GetMass(), before * 10.0f, 1e-4f * before);
 }
 
 TEST_F(BranchTest, GeometryQueries) {
@@ -146,14 +158,11 @@ TEST_F(BranchTest, BodiesTouchWithinTheirSkins) {
 TEST_F(BranchTest, NeighboursShieldTheHullEdgesTheyCover) {
   // Parent: a 4 x 4 square whose hull edge 3 (from vertex 3 to 0) is x = -2.
   auto parent = Make({BoxPolygon(2, 2)});
-  parent->hull = std::make_shared<Polygon>(BoxPolygon(2, 2));
-  parent->BuildHullShape();
+  parent->SetHull(std::make_shared<Polygon>(BoxPolygon(2, 2)));
   auto child = Make({BoxPolygon(1, 1)}, {-2.5f, 0});
-  child->hull = std::make_shared<Polygon>(BoxPolygon(1, 1));
-  child->BuildHullShape();
+  child->SetHull(std::make_shared<Polygon>(BoxPolygon(1, 1)));
   auto far = Make({BoxPolygon(1, 1)}, {20, 0});
-  far->hull = std::make_shared<Polygon>(BoxPolygon(1, 1));
-  far->BuildHullShape();
+  far->SetHull(std::make_shared<Polygon>(BoxPolygon(1, 1)));
 
   child->SetParent(parent.get(), true);
   EXPECT_EQ(parent->shieldedEdges, 1u << 3);
@@ -173,12 +182,12 @@ TEST_F(BranchTest, OnlyTheFirst32HullEdgesCanBeShielded) {
   // A 40-gon; a neighbour covers the midpoints of edges 31 (vertex 31 to 0
   // when only 32 are looked at) and 39, which must stay unshielded.
   auto ring = Make({BoxPolygon(5, 5)});
-  ring->hull = std::make_shared<Polygon>();
+  auto hull = std::make_shared<Polygon>();
   for (int i = 0; i < 40; ++i) {
     float a = i * 6.2831855f / 40.0f;
-    ring->hull->vertices.push_back(std::make_shared<Vector2>(5.0f * std::cos(a), 5.0f * std::sin(a)));
+    hull->vertices.push_back(std::make_shared<Vector2>(5.0f * std::cos(a), 5.0f * std::sin(a)));
   }
-  ring->BuildHullShape();
+  ring->SetHull(hull);
   ASSERT_EQ(ring->hullShape.size(), 40u);
   const b2Vec2& v31 = ring->hullShape[31];
   const b2Vec2& v0 = ring->hullShape[0];

@@ -20,8 +20,7 @@ inline Branch* SampleBranch(Creature& creature, Branch* parent, const Vector2& a
   Polygon box;
   box.vertices = MakeSharedVertices({{-w / 2, -h / 2}, {w / 2, -h / 2}, {w / 2, h / 2}, {-w / 2, h / 2}});
   auto branch = BranchPoly::Create(creature.dish->physics->world.get(), at, 0.0f, {box}, std::nullopt, std::nullopt);
-  branch->hull = std::make_shared<Polygon>(box);
-  branch->BuildHullShape();
+  branch->SetHull(std::make_shared<Polygon>(box));
   branch->SetParent(parent, false);
   return creature.AddBranch(std::move(branch));
 }
