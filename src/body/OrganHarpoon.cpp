@@ -81,8 +81,7 @@ void OrganHarpoon::CreateCell(float angle) {
   for (size_t i = 1; i <= 3; ++i) {
     Biobit* member = cell->bundle->members[i];
     member->name = kNames[i - 1];
-    member->graphic = kGraphics[i - 1];
-    member->customGraphic = true;
+    member->SetCustomGraphic(kGraphics[i - 1]);
   }
 }
 

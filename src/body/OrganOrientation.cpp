@@ -20,8 +20,7 @@ void OrganOrientation::CreateCell(float angle) {
   }
   for (Biobit* member : cell->bundle->members) {
     if (member == cell || member->IsBundleBase()) continue;
-    member->graphic = "cell_sensory_hex.svg";
-    member->customGraphic = true;
+    member->SetCustomGraphic("cell_sensory_hex.svg");
   }
 }
 

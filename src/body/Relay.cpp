@@ -72,8 +72,7 @@ void Relay::SetCell(Biobit* soma) {
   soma->relay = this;
   soma->canDelete = false;
   if (!cellGraphic.empty()) {
-    soma->graphic = cellGraphic;
-    soma->customGraphic = true;
+    soma->SetCustomGraphic(cellGraphic);
   }
 }
 

@@ -58,7 +58,7 @@ void Biobit::ResetEditFlags() {
   canConnect = true;
   canAcceptConnections = true;
   canDelete = true;
-  customGraphic = false;
+  customGraphic_ = false;
   graphic.clear();
   text.clear();
 }
@@ -288,7 +288,7 @@ void Biobit::ReplaceGhostWith(Biobit* other) {
   std::vector<std::shared_ptr<Choice>> otherOptions = other->options;
   ApplyScriptByHash(other->scriptHash, &otherOptions);
   if (other->relay) other->relay->SetCell(this);
-  customGraphic = other->customGraphic;
+  customGraphic_ = other->customGraphic_;
   graphic = other->graphic;
   text = other->text;
   if (cell) cell->ghost = false;
@@ -374,14 +374,13 @@ void Biobit::SetSynapseStrength(float strength) {
 }
 
 void Biobit::MaintainSynapses() {
-  synapseRemovalList.clear();
+  std::vector<Synapse*> dropped;  // rare: allocates only when a post biobit went
   for (const auto& s : synapses) {
-    if (s->post && s->post->deleted) synapseRemovalList.push_back(s.get());
+    if (s->post && s->post->deleted) dropped.push_back(s.get());
     bool changed = (s->pre && s->pre->changeCounter > 0) || (s->post && s->post->changeCounter > 0);
     if (changed) s->EnsureChannels();
   }
-  for (Synapse* s : synapseRemovalList) RemoveSynapse(s);
-  synapseRemovalList.clear();
+  for (Synapse* s : dropped) RemoveSynapse(s);
 }
 
 void Biobit::ResetChannels(const std::vector<std::shared_ptr<Choice>>* newOptions) {

@@ -120,6 +120,13 @@ class Biobit {
   void ApplyNeuriteTypeToBranch(int type);
   // Appends the choice unless that very choice is there.
   void AddOption(const std::shared_ptr<Choice>& choice);
+  // A graphic the player or an organ chose: the file keeps it, unlike one
+  // a cell script sets.
+  void SetCustomGraphic(const std::string& name) {
+    graphic = name;
+    customGraphic_ = true;
+  }
+  bool HasCustomGraphic() const { return customGraphic_; }
   // Name and neurite type, every word capitalised.
   std::string GetTypeLabel() const;
 
@@ -158,13 +165,11 @@ class Biobit {
   std::unique_ptr<Timer> growTimer;                     // growth display timer "grow"
   HexTile* tile = nullptr;                              // where it sits
   std::vector<Biobit*> neighbours;                      // linked tiles of the same cell (mutual)
-  std::vector<Synapse*> synapseRemovalList;             // scratch of the synapse upkeep
   std::shared_ptr<Bundle> bundle;                       // shared with the other members
   bool canDelete = false;                               // the player may delete it
   bool canMove = false;                                 // the player may move it
   bool canConnect = false;                              // may start connections
   bool canAcceptConnections = false;                    // may receive connections
-  bool customGraphic = false;                           // graphic chosen by the player
   std::string graphic;                                  // name of its graphic
   std::string text;                                     // set by its cell script
   int id = 0;                                           // unique within the brain
@@ -178,4 +183,7 @@ class Biobit {
   BiobitRelay* relay = nullptr;                         // the body part using this soma
   std::string description;                              // set by its cell script
   bool hidden = false;                                  // not drawn
+
+ private:
+  bool customGraphic_ = false;
 };

@@ -34,42 +34,94 @@ bool IsSafeGraphicName(const std::string& name) {
 
 }  // namespace
 
-ordered_json BiobitToJson(const Biobit& b) {
-  ordered_json record = ordered_json::object();
+namespace {
+
+BiobitDef DefOf(const Biobit& b) {
+  BiobitDef def;
   Ganglion* ganglion = b.GetGanglion();
-  record["gang"] = ganglion ? ganglion->id : 0;
-  record["cid"] = b.cell ? b.cell->id : 0;
-  record["id"] = b.id;
-  CubeInts at = b.tile ? TruncateCube(b.tile->coordinate) : CubeInts{};
-  record["x"] = at.x;
-  record["y"] = at.y;
-  record["z"] = at.z;
-  if (b.IsSoma()) record["name"] = b.name;
-  if (b.canMove) record["move"] = true;
-  if (!b.canConnect) record["cxn"] = false;
-  if (!b.canAcceptConnections) record["acceptcxn"] = false;
-  if (!b.canDelete) record["del"] = false;
-  if (b.IsGhost()) record["ghost"] = true;
-  if (b.customGraphic) record["gfx"] = b.graphic;
-  record["script"] = b.scriptHash;
-  ChoicesToJson(record, b.options);
-  if (!b.neighbours.empty()) {
-    ordered_json ids = ordered_json::array();
-    for (const Biobit* n : b.neighbours) ids.push_back(n->id);
-    record["cxns"] = ids;
-  }
+  def.ganglion = ganglion ? ganglion->id : 0;
+  def.cell = b.cell ? b.cell->id : 0;
+  def.id = b.id;
+  if (b.tile) def.at = TruncateCube(b.tile->coordinate);
+  if (b.IsSoma()) def.name = b.name;
+  def.canMove = b.canMove;
+  def.canConnect = b.canConnect;
+  def.canAcceptConnections = b.canAcceptConnections;
+  def.canDelete = b.canDelete;
+  def.ghost = b.IsGhost();
+  if (b.HasCustomGraphic()) def.graphic = b.graphic;
+  def.script = b.scriptHash;
+  def.options = b.options;
+  for (const Biobit* n : b.neighbours) def.links.push_back(n->id);
   if (!b.synapses.empty()) {
     ordered_json syns = ordered_json::array();
     for (const auto& s : b.synapses) syns.push_back(s->ToJson());
-    record["syns"] = syns;
+    def.synapses = syns;
   }
   if (b.IsBundleBase()) {
-    ordered_json ids = ordered_json::array();
-    for (size_t i = 1; i < b.bundle->members.size(); ++i) ids.push_back(b.bundle->members[i]->id);
-    record["bundle"] = ids;
+    def.bundle.emplace();
+    for (size_t i = 1; i < b.bundle->members.size(); ++i) def.bundle->push_back(b.bundle->members[i]->id);
   }
+  return def;
+}
+
+ordered_json WriteRecord(const BiobitDef& def) {
+  ordered_json record = ordered_json::object();
+  record["gang"] = def.ganglion;
+  record["cid"] = def.cell;
+  record["id"] = def.id;
+  record["x"] = def.at.x;
+  record["y"] = def.at.y;
+  record["z"] = def.at.z;
+  if (def.name) record["name"] = *def.name;
+  if (def.canMove) record["move"] = true;
+  if (!def.canConnect) record["cxn"] = false;
+  if (!def.canAcceptConnections) record["acceptcxn"] = false;
+  if (!def.canDelete) record["del"] = false;
+  if (def.ghost) record["ghost"] = true;
+  if (def.graphic) record["gfx"] = *def.graphic;
+  record["script"] = def.script;
+  ChoicesToJson(record, def.options);
+  if (!def.links.empty()) record["cxns"] = def.links;
+  if (def.synapses) record["syns"] = *def.synapses;
+  if (def.bundle) record["bundle"] = *def.bundle;
   return record;
 }
+
+// The ids of a list, skipping entries that are not numbers.
+std::vector<int> Ids(const ordered_json& list) {
+  std::vector<int> ids;
+  for (const auto& id : list)
+    if (id.is_number()) ids.push_back(ToIntChecked(id.get<double>()));
+  return ids;
+}
+
+// The record past its "gang"; the name stays unread (a soma takes its
+// script's) and the graphic is checked when the biobit is built.
+BiobitDef ReadDef(const ordered_json& record, int ganglion) {
+  BiobitDef def;
+  def.ganglion = ganglion;
+  def.id = Json::GetInt(record, "id", 0);
+  def.cell = Json::GetInt(record, "cid", 0);
+  def.ghost = Json::GetBool(record, "ghost", false);
+  def.canMove = Json::GetBool(record, "move", false);
+  def.canConnect = Json::GetBool(record, "cxn", true);
+  def.canAcceptConnections = Json::GetBool(record, "acceptcxn", true);
+  def.canDelete = Json::GetBool(record, "del", true);
+  def.script = Json::GetInt(record, "script", 0);
+  def.options = ChoicesFromJson(record);
+  def.at = {Json::GetInt(record, "x", 0), Json::GetInt(record, "y", 0), Json::GetInt(record, "z", 0)};
+  auto gfx = record.find("gfx");
+  if (gfx != record.end() && gfx->is_string()) def.graphic = gfx->get<std::string>();
+  if (const ordered_json* cxns = Json::GetArray(record, "cxns")) def.links = Ids(*cxns);
+  if (const ordered_json* syns = Json::GetArray(record, "syns")) def.synapses = *syns;
+  if (const ordered_json* members = Json::GetArray(record, "bundle")) def.bundle = Ids(*members);
+  return def;
+}
+
+}  // namespace
+
+ordered_json BiobitToJson(const Biobit& b) { return WriteRecord(DefOf(b)); }
 
 ordered_json SaveBiobitsToJson(Brain& brain) {
   brain.RemoveDeletedBiobits();
@@ -101,7 +153,7 @@ std::vector<Biobit*> LoadBiobitsFromJson(const ordered_json& input, Brain& brain
   brain.SetCurrentGanglion(brain.Ganglia().front().get());
 
   std::vector<std::unique_ptr<Biobit>> owned;
-  std::vector<std::pair<Biobit*, const ordered_json*>> loaded;
+  std::vector<std::pair<Biobit*, BiobitDef>> loaded;
   std::map<int, Biobit*> byId;
   for (const auto& record : *records) {
     if (!record.is_object()) continue;
@@ -110,32 +162,29 @@ std::vector<Biobit*> LoadBiobitsFromJson(const ordered_json& input, Brain& brain
       Log("ERROR: skipped a biobit record for ganglion " + std::to_string(gang));
       continue;
     }
+    BiobitDef def = ReadDef(record, gang);
     auto biobit = std::make_unique<Biobit>();
     Biobit* b = biobit.get();
     b->Setup();
-    b->id = Json::GetInt(record, "id", 0);
-    b->cell = brain.GetOrCreateCell(Json::GetInt(record, "cid", 0));
+    b->id = def.id;
+    b->cell = brain.GetOrCreateCell(def.cell);
     b->cell->biobits.push_back(b);
-    if (Json::GetBool(record, "ghost", false)) b->cell->ghost = true;
-    b->canMove = Json::GetBool(record, "move", false);
-    b->canConnect = Json::GetBool(record, "cxn", true);
-    b->canAcceptConnections = Json::GetBool(record, "acceptcxn", true);
-    b->canDelete = Json::GetBool(record, "del", true);
-    b->scriptHash = Json::GetInt(record, "script", 0);
-    ChoiceList options = ChoicesFromJson(record);
-    b->ResetChannels(&options);
+    if (def.ghost) b->cell->ghost = true;
+    b->canMove = def.canMove;
+    b->canConnect = def.canConnect;
+    b->canAcceptConnections = def.canAcceptConnections;
+    b->canDelete = def.canDelete;
+    b->scriptHash = def.script;
+    b->ResetChannels(&def.options);
     if (CellScriptRunner* runner = GetCellScriptRunner()) runner->ApplyToBiobit(*b, b->scriptHash);
     Ganglion* ganglion = brain.Ganglia()[static_cast<size_t>(gang)].get();
-    b->PlaceOnTile(ganglion->GetTileAt(Json::GetInt(record, "x", 0), Json::GetInt(record, "y", 0), Json::GetInt(record, "z", 0)),
-                   true);
-    auto gfx = record.find("gfx");
-    if (gfx != record.end() && gfx->is_string()) {
+    b->PlaceOnTile(ganglion->GetTileAt(def.at.x, def.at.y, def.at.z), true);
+    if (def.graphic) {
       // The graphic becomes a path under the cell graphics: only a plain
       // drawing name may.
-      const std::string name = gfx->get<std::string>();
+      const std::string& name = *def.graphic;
       if (IsSafeGraphicName(name)) {
-        b->graphic = name;
-        b->customGraphic = true;
+        b->SetCustomGraphic(name);
       } else {
         std::string shown;
         for (char c : name.substr(0, 80)) shown += (c >= 32 && c < 127) ? c : '?';
@@ -143,23 +192,20 @@ std::vector<Biobit*> LoadBiobitsFromJson(const ordered_json& input, Brain& brain
             ": not a plain .svg file name");
       }
     }
-    loaded.emplace_back(b, &record);
     byId[b->id] = b;
+    loaded.emplace_back(b, std::move(def));
     owned.push_back(std::move(biobit));
   }
 
   std::vector<Biobit*> all;
   for (auto& entry : loaded) all.push_back(entry.first);
-  for (auto& [b, record] : loaded) {
-    if (const ordered_json* cxns = Json::GetArray(*record, "cxns")) {
-      for (const auto& id : *cxns) {
-        if (!id.is_number()) continue;
-        auto it = byId.find(ToIntChecked(id.get<double>()));
-        if (it != byId.end() && it->second != b) Biobit::Connect(b, it->second);
-      }
+  for (auto& [b, def] : loaded) {
+    for (int id : def.links) {
+      auto it = byId.find(id);
+      if (it != byId.end() && it->second != b) Biobit::Connect(b, it->second);
     }
-    if (const ordered_json* syns = Json::GetArray(*record, "syns")) {
-      for (const auto& entry : *syns) {
+    if (def.synapses) {
+      for (const auto& entry : *def.synapses) {
         std::unique_ptr<Synapse> synapse = Synapse::FromJson(entry, all);
         if (!synapse) continue;
         if (synapse->pre != b) {
@@ -174,18 +220,17 @@ std::vector<Biobit*> LoadBiobitsFromJson(const ordered_json& input, Brain& brain
       }
       b->MarkChanged();
     }
-    if (const ordered_json* members = Json::GetArray(*record, "bundle")) {
+    if (def.bundle) {
       Bundle* bundle = b->MakeBundle();
-      for (const auto& id : *members) {
-        if (!id.is_number()) continue;
-        auto it = byId.find(ToIntChecked(id.get<double>()));
+      for (int id : *def.bundle) {
+        auto it = byId.find(id);
         if (it != byId.end()) bundle->AddBiobit(it->second);
       }
     }
   }
 
   std::vector<Biobit*> result;
-  for (auto& [b, record] : loaded) result.push_back(b);
+  for (auto& entry : loaded) result.push_back(entry.first);
   for (Biobit* b : result) {
     if (!b->IsSoma()) continue;
     b->SetDepth(0);

@@ -1,9 +1,36 @@
 #pragma once
-#include <nlohmann/json_fwd.hpp>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
 #include <vector>
+
+#include "brain/Choice.h"
+#include "brain/Vector3Map.h"
 
 class Biobit;
 class Brain;
+
+// One biobit record as plain values: what the reader finds in the document
+// and the writer puts there, apart from the live biobit built from it.
+// Synapses stay JSON: they name biobits that are only known once all are made.
+struct BiobitDef {
+  int ganglion = 0;                                // "gang": index in the brain's ganglia
+  int cell = 0;                                    // "cid"
+  int id = 0;                                      // "id"
+  CubeInts at;                                     // "x", "y", "z": its tile
+  std::optional<std::string> name;                 // "name": written for somas; a loaded one takes its script's
+  bool canMove = false;                            // "move"
+  bool canConnect = true;                          // "cxn"
+  bool canAcceptConnections = true;                // "acceptcxn"
+  bool canDelete = true;                           // "del"
+  bool ghost = false;                              // "ghost": its cell is a ghost
+  std::optional<std::string> graphic;              // "gfx": a graphic the player chose
+  int script = 0;                                  // "script": hash of its cell script
+  ChoiceList options;                              // the cell script's options
+  std::vector<int> links;                          // "cxns": ids of linked biobits
+  std::optional<nlohmann::ordered_json> synapses;  // "syns": outgoing synapses
+  std::optional<std::vector<int>> bundle;          // "bundle": ids of the other members, on its base
+};
 
 // The biobit record of the creature document (section [4]): placement,
 // cell, flags, options ("ops"), links, outgoing synapses ("syns") and bundle.

@@ -52,7 +52,7 @@ TEST_F(OrganCells, BundleOrgansNameAndDrawTheirCells) {
   for (size_t i = 1; i < 4; ++i) {
     EXPECT_EQ(harpoon[i]->name, names[i - 1]);
     EXPECT_EQ(harpoon[i]->graphic, graphics[i - 1]);
-    EXPECT_TRUE(harpoon[i]->customGraphic);
+    EXPECT_TRUE(harpoon[i]->HasCustomGraphic());
   }
   bool senses[4] = {};
   for (size_t i = 0; i < 4; ++i)
@@ -63,11 +63,11 @@ TEST_F(OrganCells, BundleOrgansNameAndDrawTheirCells) {
 
   organs.push_back(CreateOrganByName(&dish, nullptr, "orientation", &brain, 0));
   const auto& orientation = organs.back()->cell->bundle->members;
-  EXPECT_FALSE(orientation[0]->customGraphic);
+  EXPECT_FALSE(orientation[0]->HasCustomGraphic());
   for (size_t i = 1; i < orientation.size(); ++i) {
     EXPECT_EQ(orientation[i]->name, "direction");
     EXPECT_EQ(orientation[i]->graphic, "cell_sensory_hex.svg");
-    EXPECT_TRUE(orientation[i]->customGraphic);
+    EXPECT_TRUE(orientation[i]->HasCustomGraphic());
   }
   EXPECT_EQ(ErrorLines(), 0);
 }

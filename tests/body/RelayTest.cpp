@@ -42,7 +42,7 @@ TEST_F(RelayTest, SetCellLinksBackRefusesDeletionAndAppliesItsGraphic) {
     EXPECT_EQ(soma->relay, &relay);
     EXPECT_FALSE(soma->canDelete);
     EXPECT_EQ(soma->graphic, graphic.empty() ? "cell_basic.svg" : graphic);
-    EXPECT_EQ(soma->customGraphic, !graphic.empty());
+    EXPECT_EQ(soma->HasCustomGraphic(), !graphic.empty());
     // Rebinding lets go of the old soma.
     Biobit* other = MakeSoma("y", brain);
     relay.SetCell(other);

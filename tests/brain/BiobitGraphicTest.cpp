@@ -23,7 +23,7 @@ TEST_F(BrainTest, OnlyPlainDrawingNamesBecomeGraphics) {
     loaded.Init();
     std::vector<Biobit*> list = LoadBiobitsFromJson(ordered_json::array({record}), loaded);
     ASSERT_EQ(list.size(), 1u) << c.gfx;
-    EXPECT_EQ(list[0]->customGraphic, c.kept) << c.gfx;
+    EXPECT_EQ(list[0]->HasCustomGraphic(), c.kept) << c.gfx;
     EXPECT_EQ(list[0]->graphic == c.gfx, c.kept) << c.gfx;
     int errors = 0;
     for (const auto& line : logs) errors += line.rfind("ERROR", 0) == 0;

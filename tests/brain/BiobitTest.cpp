@@ -216,8 +216,7 @@ TEST_F(BiobitTest, GhostIsReplacedByALivingSoma) {
   soma->graphic = "old";
   Biobit* fresh = Soma(T(3, 0, -3));
   fresh->scriptHash = kSomaScript;
-  fresh->customGraphic = true;
-  fresh->graphic = "eye";
+  fresh->SetCustomGraphic("eye");
   FakeRelay relay;
   fresh->relay = &relay;
   auto option = std::make_shared<ChoiceSlider>();
@@ -230,7 +229,7 @@ TEST_F(BiobitTest, GhostIsReplacedByALivingSoma) {
   EXPECT_EQ(relay.bound, soma);
   EXPECT_FALSE(soma->canDelete);
   EXPECT_EQ(soma->graphic, "eye");
-  EXPECT_TRUE(soma->customGraphic);
+  EXPECT_TRUE(soma->HasCustomGraphic());
   EXPECT_EQ(runner.runs, runs + 1);
   EXPECT_FLOAT_EQ(soma->capacitance, 0.5f);
   ASSERT_EQ(soma->options.size(), 1u);
