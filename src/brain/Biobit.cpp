@@ -451,15 +451,10 @@ namespace {
 // changes no other channel's conductance, scale, open level or switch, so
 // each is read as the separate passes read it.
 void UpdateChannelsAndSum(const Biobit& b, int step, float out[2]) {
-  float sum0 = 0.0f;
-  float sum1 = 0.0f;
-  for (const auto& channel : b.channels) {
-    IonChannel& c = *channel;
-    c.Update(step);
-    if (!c.enabled) continue;
-    sum0 += c.conductance[0] * c.scale * c.openLevel;
-    sum1 += c.conductance[1] * c.scale * c.openLevel;
-  }
+  float sums[2] = {0.0f, 0.0f};
+  IonChannel::UpdateAndSum(b.channels, step, sums);
+  float sum0 = sums[0];
+  float sum1 = sums[1];
   if (b.stimulation > 0) sum0 += 0.25f;
   if (b.stimulation < 0) sum1 += 0.25f;
   Brain* brain = b.cell && b.cell->brain ? b.cell->brain : b.GetBrain();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -150,41 +151,20 @@ IonTrigger* IonChannel::AddTrigger(std::unique_ptr<IonTrigger> condition) {
   return rules.back().get();
 }
 
-void IonChannel::UpdateRules(int step) {
-  released = 0;
-  if (!enabled) {
-    received = 0;
-    return;
-  }
-  if (step >= 0) {
-    for (const auto& timer : timers) StepTimer(*timer, step);
-  } else {
-    for (const auto& timer : timers) timer->Update(step);
-  }
-  if (programState_ != ProgramState::kStale && programRuleCount_ != rules.size()) programState_ = ProgramState::kStale;
-  if (programState_ == ProgramState::kStale) CompileRules();
-  if (programState_ == ProgramState::kCompiled) {
-    RunCompiledRules();
-  } else {
-    for (const auto& rule : rules) rule->Evaluate();
-  }
-  if (open) {
-    if (openLevel < 1.0f) {
-      if (openingSpeed >= 1.0f || openLevel >= 0.98f) {
-        openLevel = 1.0f;
-      } else {
-        openLevel = openLevel - (openLevel - 1.0f) * openingSpeed;
-      }
-    }
-  } else if (openLevel > 0.0f) {
-    if (closingSpeed >= 1.0f || openLevel <= 0.02f) {
-      openLevel = 0.0f;
-    } else {
-      openLevel = openLevel - openLevel * closingSpeed;
-    }
-  }
-  received = 0;
+namespace {
+
+// The "Reset timer" action: remaining = duration x a factor from 0.95 to 1,
+// truncated.
+inline void RestartTimer(Timer& timer) {
+  const float f = std::clamp(0.95f + GameRandom::Next() * 0.05f, 0.0f, 1.0f);
+  const float remaining = static_cast<float>(timer.duration) * f;
+  // Inside the int range the conversion is a plain truncation.
+  timer.remaining = remaining > -2147483648.0f && remaining < 2147483648.0f ? static_cast<int32_t>(remaining)
+                                                                              : ToIntChecked(remaining);
+  timer.done = timer.remaining <= 0;
 }
+
+}  // namespace
 
 void IonChannel::AppendOp(const RuleOp& op) {
   if (programSize_ < kInlineOps) programInline_[programSize_] = op;
@@ -193,12 +173,12 @@ void IonChannel::AppendOp(const RuleOp& op) {
   ++programSize_;
 }
 
-void IonChannel::CompileRules() {
+__attribute__((noinline)) void IonChannel::CompileRules() {
   programSize_ = 0;
   programHeap_.clear();
   slowConditions_.clear();
   programRuleCount_ = rules.size();
-  programState_ = ProgramState::kByObjects;
+  byObjects_ = true;
   auto condition = [this](const IonTrigger& t, RuleOp& op) {
     if (t.channel != this) return false;
     op.code = static_cast<uint8_t>(t.kind);
@@ -207,8 +187,10 @@ void IonChannel::CompileRules() {
     switch (t.kind) {
       case TriggerKind::kVoltage: {
         const auto& v = static_cast<const TriggerVoltage&>(t);
-        op.threshold = v.threshold;
-        flag = v.above;
+        // V < t is -V > -t, to the bit: both forms are one comparison.
+        op.threshold = v.above ? v.threshold : -v.threshold;
+        op.index = v.above ? 0 : 1;
+        if (t.expected) op.code = kVoltageHolds;
         break;
       }
       case TriggerKind::kTimer: {
@@ -236,24 +218,62 @@ void IonChannel::CompileRules() {
         break;
     }
     if (flag) op.bits |= kFlag;
-    if (t.kind == TriggerKind::kVoltage && t.expected) op.code = flag ? kVoltageAbove : kVoltageBelow;
     if (op.code == kSlowCondition) {
       op.index = static_cast<int32_t>(slowConditions_.size());
       slowConditions_.push_back(&t);
     }
     return true;
   };
+  // Folds the actions into one effect; false when they do not fold.
+  auto fold = [](const IonTrigger& holder, RuleOp& op) {
+    uint8_t states = 0;
+    for (unsigned before = 0; before < 4; ++before) {
+      bool locked = (before & 1u) != 0;
+      bool open = (before & 2u) != 0;
+      for (int code : holder.actions) {
+        if (code == kActionClose && !locked) open = false;
+        if (code == kActionOpen && !locked) open = true;
+        if (code == kActionLock) locked = true;
+        if (code == kActionUnlock) locked = false;
+      }
+      states = static_cast<uint8_t>(states | ((locked ? 1u : 0u) | (open ? 2u : 0u)) << (2 * before));
+    }
+    uint8_t release = 0;
+    int reset = -1;
+    for (size_t i = 0; i < holder.actions.size(); ++i) {
+      const int argument = i < holder.actionArgs.size() ? holder.actionArgs[i] : 0;
+      if (holder.actions[i] == kActionReleaseTransmitter) {
+        if (argument < 0 || argument >= kTransmitterCount) return false;  // the action logs it
+        release = static_cast<uint8_t>(release | 1u << argument);
+      } else if (holder.actions[i] == kActionResetTimer) {
+        if (reset >= 0 || argument < 0 || argument > INT16_MAX) return false;
+        reset = argument;
+      }
+    }
+    op.states = states;
+    op.release = release;
+    op.reset = static_cast<int16_t>(reset);
+    return true;
+  };
   for (const auto& rule : rules) {
     const IonTrigger* holder = rule->ActionHolder();
     const size_t conditions = 1 + rule->andConditions.size();
-    const size_t length = conditions + holder->actions.size();
+    RuleOp effect;
+    const bool folded = fold(*holder, effect);
+    const size_t length = conditions + (folded ? 0 : holder->actions.size());
     if (length > 0xffff) return;
     for (size_t i = 0; i < conditions; ++i) {
       RuleOp op;
       if (!condition(i == 0 ? *rule : *rule->andConditions[i - 1], op)) return;
       op.skip = static_cast<uint16_t>(length - i);
+      if (folded && i + 1 == conditions) {
+        op.states = effect.states;
+        op.release = effect.release;
+        op.reset = effect.reset;
+      }
       AppendOp(op);
     }
+    if (folded) continue;
     for (size_t i = 0; i < holder->actions.size(); ++i) {
       RuleOp op;
       const int code = holder->actions[i];
@@ -262,91 +282,201 @@ void IonChannel::CompileRules() {
       AppendOp(op);
     }
   }
-  programState_ = ProgramState::kCompiled;
+  byObjects_ = false;
+  CompileQuietBands();
 }
 
-__attribute__((always_inline)) inline void IonChannel::RunCompiledRules() {
+void IonChannel::CompileQuietBands() {
+  const RuleOp* const ops = programSize_ <= kInlineOps ? programInline_ : programHeap_.data();
+  constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  for (unsigned state = 0; state < 4; ++state) {
+    float low = -kInfinity;
+    float high = kInfinity;
+    uint8_t received = 0;
+    bool quiet = true;
+    // A rule is the ops from its first condition to the one whose skip
+    // reaches the rule's end.
+    for (uint32_t first = 0; first < programSize_ && quiet;) {
+      const uint32_t end = first + ops[first].skip;
+      const RuleOp& last = ops[end - 1];
+      for (uint32_t i = first; i < end; ++i) {
+        // A condition that draws a random number or logs must be reached as
+        // the rules reach it; an action of its own makes the rule's effect
+        // unknown here.
+        if (ops[i].code == kSlowCondition || ops[i].code >= kFirstAction) quiet = false;
+      }
+      const bool same =
+          ((static_cast<unsigned>(last.states) >> (2 * state)) & 3u) == state && last.release == 0 && last.reset < 0;
+      if (quiet && !same) {
+        // The rule must not hold: one of its conditions must fail.
+        bool bound = false;
+        for (uint32_t i = first; i < end && !bound; ++i) {
+          const RuleOp& op = ops[i];
+          if (op.code == kVoltageHolds) {
+            // Above fails at V <= threshold; below (V < t, kept as -V > -t) at V >= t.
+            if (op.index == 0) {
+              high = std::min(high, op.threshold);
+            } else {
+              low = std::max(low, -op.threshold);
+            }
+            bound = true;
+          } else if (op.code == static_cast<uint8_t>(TriggerKind::kTransmitter) && (op.bits & kExpected)) {
+            received = static_cast<uint8_t>(received | 1u << op.index);
+            bound = true;
+          }
+        }
+        if (!bound) quiet = false;
+      }
+      first = end;
+    }
+    quietLow_[state] = quiet ? low : kInfinity;
+    quietHigh_[state] = quiet ? high : -kInfinity;
+    quietReceived_[state] = received;
+  }
+}
+
+__attribute__((always_inline)) inline unsigned IonChannel::RunCompiledRules(unsigned state, float v) {
   const RuleOp* op = programSize_ <= kInlineOps ? programInline_ : programHeap_.data();
   const RuleOp* const end = op + programSize_;
-  const float voltage = owner ? owner->voltage : 0.0f;
+  const float voltage[2] = {v, -v};
+  int releasedNow = released;
   while (op < end) {
     const uint8_t code = op->code;
-    if (code == kVoltageAbove) {
-      op += voltage > op->threshold ? 1 : op->skip;
+    bool holds;
+    if (code == kVoltageHolds) {
+      holds = voltage[op->index] > op->threshold;
+    } else if (code < kFirstAction) {
+      bool result;
+      switch (code) {
+        case static_cast<uint8_t>(TriggerKind::kVoltage):
+          result = voltage[op->index] > op->threshold;
+          break;
+        case static_cast<uint8_t>(TriggerKind::kTimer):
+          if (op->index < 0 || static_cast<size_t>(op->index) >= timers.size()) {
+            result = false;
+          } else {
+            const Timer& timer = *timers[static_cast<size_t>(op->index)];
+            result = (op->bits & kFlag) ? timer.fired : timer.done;
+          }
+          break;
+        case static_cast<uint8_t>(TriggerKind::kTransmitter):
+          result = (received & (1 << op->index)) != 0;
+          break;
+        case static_cast<uint8_t>(TriggerKind::kLocked):
+          result = (state & 1u) == ((op->bits & kFlag) ? 1u : 0u);
+          break;
+        case static_cast<uint8_t>(TriggerKind::kOpen):
+          result = (state & 2u) == ((op->bits & kFlag) ? 2u : 0u);
+          break;
+        case static_cast<uint8_t>(TriggerKind::kKeyboard):
+          result = GameInput().Down(op->index);
+          break;
+        default:  // kSlowCondition: reads neither the lock nor the target
+          result = slowConditions_[static_cast<size_t>(op->index)]->Test();
+          break;
+      }
+      holds = result == ((op->bits & kExpected) != 0);
+    } else {
+      // An action of a rule whose actions do not fold.
+      switch (code) {
+        case kFirstAction + kActionClose:
+          if (!(state & 1u)) state &= ~2u;
+          break;
+        case kFirstAction + kActionOpen:
+          if (!(state & 1u)) state |= 2u;
+          break;
+        case kFirstAction + kActionResetTimer:
+          if (op->index >= 0 && static_cast<size_t>(op->index) < timers.size()) {
+            RestartTimer(*timers[static_cast<size_t>(op->index)]);
+          }
+          break;
+        case kFirstAction + kActionReleaseTransmitter:
+          releasedNow = AddTransmitter(releasedNow, op->index);  // logs a bad index
+          break;
+        case kFirstAction + kActionLock:
+          state |= 1u;
+          break;
+        case kFirstAction + kActionUnlock:
+          state &= ~1u;
+          break;
+        default:  // an unknown action
+          break;
+      }
+      ++op;
       continue;
     }
-    if (code == kVoltageBelow) {
-      op += voltage < op->threshold ? 1 : op->skip;
+    if (!holds) {
+      op += op->skip;
       continue;
     }
-    bool result;
-    switch (code) {
-      case static_cast<uint8_t>(TriggerKind::kVoltage):
-        result = (op->bits & kFlag) ? voltage > op->threshold : voltage < op->threshold;
-        break;
-      case static_cast<uint8_t>(TriggerKind::kTimer):
-        if (op->index < 0 || static_cast<size_t>(op->index) >= timers.size()) {
-          result = false;
-        } else {
-          const Timer& timer = *timers[static_cast<size_t>(op->index)];
-          result = (op->bits & kFlag) ? timer.fired : timer.done;
-        }
-        break;
-      case static_cast<uint8_t>(TriggerKind::kTransmitter):
-        result = (received & (1 << op->index)) != 0;
-        break;
-      case static_cast<uint8_t>(TriggerKind::kLocked):
-        result = locked == ((op->bits & kFlag) != 0);
-        break;
-      case static_cast<uint8_t>(TriggerKind::kOpen):
-        result = open == ((op->bits & kFlag) != 0);
-        break;
-      case static_cast<uint8_t>(TriggerKind::kKeyboard):
-        result = GameInput().Down(op->index);
-        break;
-      case kSlowCondition:
-        result = slowConditions_[static_cast<size_t>(op->index)]->Test();
-        break;
-      case kFirstAction + kActionClose:
-        SetOpen(false);
-        ++op;
-        continue;
-      case kFirstAction + kActionOpen:
-        SetOpen(true);
-        ++op;
-        continue;
-      case kFirstAction + kActionResetTimer:
-        if (op->index >= 0 && static_cast<size_t>(op->index) < timers.size()) {
-          Timer& timer = *timers[static_cast<size_t>(op->index)];
-          float f = std::clamp(0.95f + GameRandom::Next() * 0.05f, 0.0f, 1.0f);
-          timer.remaining = ToIntChecked(static_cast<float>(timer.duration) * f);
-          timer.done = timer.remaining <= 0;
-        }
-        ++op;
-        continue;
-      case kFirstAction + kActionReleaseTransmitter:
-        if (op->index >= 0 && op->index < kTransmitterCount) {
-          released |= 1 << op->index;
-        } else {
-          ReleaseTransmitter(op->index);  // logs the bad index
-        }
-        ++op;
-        continue;
-      case kFirstAction + kActionLock:
-        locked = true;
-        ++op;
-        continue;
-      case kFirstAction + kActionUnlock:
-        locked = false;
-        ++op;
-        continue;
-      default:  // an unknown action
-        ++op;
-        continue;
+    // A condition that holds: its effect (none before a rule's last).
+    state = (static_cast<unsigned>(op->states) >> (2 * state)) & 3u;
+    releasedNow |= op->release;
+    if (op->reset >= 0 && static_cast<size_t>(op->reset) < timers.size()) {
+      RestartTimer(*timers[static_cast<size_t>(op->reset)]);
     }
-    // A condition: on to the next step when it holds, past its rule when not.
-    op += result == ((op->bits & kExpected) != 0) ? 1 : op->skip;
+    ++op;
   }
+  released = releasedNow;
+  return state;
+}
+
+__attribute__((always_inline)) inline void IonChannel::UpdateRulesInline(int step) {
+  released = 0;
+  if (!enabled) {
+    received = 0;
+    return;
+  }
+  if (step >= 0) {
+    for (const auto& timer : timers) StepTimer(*timer, step);
+  } else {
+    for (const auto& timer : timers) timer->Update(step);
+  }
+  if (programRuleCount_ != rules.size()) CompileRules();
+  if (!byObjects_) {
+    const unsigned before = (locked ? 1u : 0u) | (open ? 2u : 0u);
+    const float voltage = owner ? owner->voltage : 0.0f;
+    // A NaN voltage is never in a band.
+    if (!(voltage >= quietLow_[before] && voltage <= quietHigh_[before] && (received & quietReceived_[before]) == 0)) {
+      const unsigned state = RunCompiledRules(before, voltage);
+      locked = (state & 1u) != 0;
+      open = (state & 2u) != 0;
+    }
+  } else {
+    for (const auto& rule : rules) rule->Evaluate();
+  }
+  if (open) {
+    if (openLevel < 1.0f) {
+      if (openingSpeed >= 1.0f || openLevel >= 0.98f) {
+        openLevel = 1.0f;
+      } else {
+        openLevel = openLevel - (openLevel - 1.0f) * openingSpeed;
+      }
+    }
+  } else if (openLevel > 0.0f) {
+    if (closingSpeed >= 1.0f || openLevel <= 0.02f) {
+      openLevel = 0.0f;
+    } else {
+      openLevel = openLevel - openLevel * closingSpeed;
+    }
+  }
+  received = 0;
+}
+
+void IonChannel::UpdateRules(int step) { UpdateRulesInline(step); }
+
+void IonChannel::UpdateAndSum(const std::vector<std::shared_ptr<IonChannel>>& channels, int step, float sums[2]) {
+  float sum0 = sums[0];
+  float sum1 = sums[1];
+  for (const auto& channel : channels) {
+    IonChannel& c = *channel;
+    if (!c.rules.empty()) c.UpdateRulesInline(step);
+    if (!c.enabled) continue;
+    sum0 += c.conductance[0] * c.scale * c.openLevel;
+    sum1 += c.conductance[1] * c.scale * c.openLevel;
+  }
+  sums[0] = sum0;
+  sums[1] = sum1;
 }
 
 ordered_json SaveChannelScripts(Brain& brain) {
