@@ -43,8 +43,7 @@ void Cell::Update(float dt, int step) {
     for (Biobit* b : biobits) b->voltage = -70.0f;
     return;
   }
-  solver.Step(dt);
-  if (solver.ResetNonFinite() > 0 && !reportedNonFinite) {
+  if (solver.StepAndReset(dt) > 0 && !reportedNonFinite) {
     reportedNonFinite = true;
     Log("ERROR: the voltage of cell " + std::to_string(id) + " " + GetShortName(true) +
         " diverged; its diverging nodes were reset to their starting voltage");
@@ -58,7 +57,7 @@ void Cell::Update(float dt, int step) {
       for (const auto& synapse : b->synapses) __builtin_prefetch(synapse.get());
     }
   }
-  for (Biobit* b : biobits) b->SimulateStep(step);
+  Biobit::SimulateEach(biobits, step);
 }
 
 void Cell::SetupSolver() {

@@ -62,9 +62,13 @@ class alignas(64) IonChannel {
   }
   // Updates the channels in order and adds each enabled one's conductance x
   // scale x open level to sums[ion] right after its update, as the cell's
-  // solver reads them. One call per biobit, so a channel's update is not a
-  // call of its own.
-  static void UpdateAndSum(const std::vector<std::shared_ptr<IonChannel>>& channels, int step, float sums[2]);
+  // solver reads them. Inline (ChannelStep.h), so the biobit's substep makes
+  // no call per channel.
+  static inline void UpdateAndSum(const std::vector<std::shared_ptr<IonChannel>>& channels, int step,
+                                  float sums[2]);
+  // Update on the first channel, then on the second (either may be none);
+  // inline as well.
+  static inline void UpdatePair(IonChannel* first, IonChannel* second, int step);
   // The rules are run from a flat copy made at the first update after they
   // change: adding a rule, a condition or an action marks it stale (and so
   // does a changed number of rules). A condition's own fields are not to be
