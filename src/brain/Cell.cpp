@@ -51,10 +51,12 @@ void Cell::Update(float dt, int step) {
   // Channels are objects of their own: asking for all of the cell's at once
   // lets their loads overlap instead of waiting on each in turn.
   for (const Biobit* b : biobits) {
-    for (const auto& channel : b->channels) __builtin_prefetch(channel.get());
-    // A mirrored tile updates its synapses' channels through the synapses.
     if (b->mirrored) {
+      // A mirrored tile updates its synapses' channels (through the
+      // synapses), not its own.
       for (const auto& synapse : b->synapses) __builtin_prefetch(synapse.get());
+    } else {
+      for (const auto& channel : b->channels) __builtin_prefetch(channel.get());
     }
   }
   Biobit::SimulateEach(biobits, step);

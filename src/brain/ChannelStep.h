@@ -58,24 +58,26 @@ inline __attribute__((always_inline)) unsigned IonChannel::RunCompiledRules(unsi
   while (op < end) {
     const uint8_t code = op->code;
     bool holds;
+    // The shipped rules' conditions are voltages, timers and transmitters:
+    // tested before the switch.
     if (code == kVoltageHolds) {
       holds = voltage[op->index] > op->threshold;
+    } else if (code == static_cast<uint8_t>(TriggerKind::kTimer)) {
+      // A negative index becomes one past every list.
+      const size_t index = static_cast<uint32_t>(op->index);
+      bool result = false;
+      if (index < timers.size()) {
+        const Timer& timer = *timers[index];
+        result = (op->bits & kFlag) ? timer.fired : timer.done;
+      }
+      holds = result == ((op->bits & kExpected) != 0);
+    } else if (code == static_cast<uint8_t>(TriggerKind::kTransmitter)) {
+      holds = ((received >> op->index) & 1) == (op->bits & kExpected);
     } else if (code < kFirstAction) {
       bool result;
       switch (code) {
         case static_cast<uint8_t>(TriggerKind::kVoltage):
           result = voltage[op->index] > op->threshold;
-          break;
-        case static_cast<uint8_t>(TriggerKind::kTimer):
-          if (op->index < 0 || static_cast<size_t>(op->index) >= timers.size()) {
-            result = false;
-          } else {
-            const Timer& timer = *timers[static_cast<size_t>(op->index)];
-            result = (op->bits & kFlag) ? timer.fired : timer.done;
-          }
-          break;
-        case static_cast<uint8_t>(TriggerKind::kTransmitter):
-          result = (received & (1 << op->index)) != 0;
           break;
         case static_cast<uint8_t>(TriggerKind::kLocked):
           result = (state & 1u) == ((op->bits & kFlag) ? 1u : 0u);
@@ -152,7 +154,7 @@ inline __attribute__((always_inline)) void IonChannel::UpdateRulesInline(int ste
     const unsigned before = (locked ? 1u : 0u) | (open ? 2u : 0u);
     const float voltage = owner ? owner->voltage : 0.0f;
     // A NaN voltage is never in a band.
-    if (!(voltage >= quietLow_[before] && voltage <= quietHigh_[before] && (received & quietReceived_[before]) == 0)) {
+    if (!(voltage >= quietLow_[before] && voltage <= quietHigh_[before] && (received & (quietReceived_ >> (4 * before)) & 15) == 0)) {
       const unsigned state = RunCompiledRules(before, voltage);
       locked = (state & 1u) != 0;
       open = (state & 2u) != 0;
@@ -178,14 +180,14 @@ inline __attribute__((always_inline)) void IonChannel::UpdateRulesInline(int ste
   received = 0;
 }
 
-inline void IonChannel::UpdatePair(IonChannel* first, IonChannel* second, int step) {
+inline __attribute__((always_inline)) void IonChannel::UpdatePair(IonChannel* first, IonChannel* second, int step) {
   IonChannel* const pair[2] = {first, second};
   for (IonChannel* c : pair) {
     if (c && !c->rules.empty()) c->UpdateRulesInline(step);
   }
 }
 
-inline void IonChannel::UpdateAndSum(const std::vector<std::shared_ptr<IonChannel>>& channels, int step, float sums[2]) {
+inline __attribute__((always_inline)) void IonChannel::UpdateAndSum(const std::vector<std::shared_ptr<IonChannel>>& channels, int step, float sums[2]) {
   float sum0 = sums[0];
   float sum1 = sums[1];
   for (const auto& channel : channels) {

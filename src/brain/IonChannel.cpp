@@ -298,7 +298,7 @@ void IonChannel::CompileQuietBands() {
     }
     quietLow_[state] = quiet ? low : kInfinity;
     quietHigh_[state] = quiet ? high : -kInfinity;
-    quietReceived_[state] = received;
+    quietReceived_ = static_cast<uint16_t>((quietReceived_ & ~(15u << (4 * state))) | (received & 15u) << (4 * state));
   }
 }
 

@@ -75,24 +75,6 @@ class alignas(64) IonChannel {
   // changed once its channel has run.
   void RulesChanged() { programRuleCount_ = kStaleProgram; }
 
-  // What the substep reads and writes comes first, then the compiled
-  // rules: a channel's step walks a few neighbouring cache lines.
-  Biobit* owner = nullptr;                          // the biobit that carries it
-  std::vector<std::unique_ptr<IonTrigger>> rules;   // in the order they were added
-  float scale = 1.0f;                               // set by synapse transmission
-  float openLevel = 1.0f;                           // 0 closed .. 1 open
-  float conductance[2] = {0.0f, 0.0f};              // internal units per ion
-  int released = 0;                                 // transmitters released this substep
-  int received = 0;                                 // transmitters received this substep
-  bool enabled = true;                              // off: no conductance, no rules
-  bool locked = false;                              // ignores open and close
-  bool open = true;                                 // the target of the open level
-  bool sensory = false;                             // opened by sense organs
-  float openingSpeed = 1.0f;                        // 0..1
-  float closingSpeed = 1.0f;                        // 0..1
-  TimerList timers;                                 // made by timer conditions
-  float modulationGain = 0.0f;                      // modulatory strength onto its biobit
-
  private:
   // One step of the compiled rules, walked in order. A condition that fails
   // jumps past the rest of its rule; one that holds applies its effect and
@@ -109,7 +91,7 @@ class alignas(64) IonChannel {
     int32_t index = 0;        // timer, transmitter, key code, action argument or slow-condition index
     uint16_t skip = 0;        // a condition's distance to the end of its rule
     uint8_t code = 0;         // a TriggerKind, kVoltageHolds, kSlowCondition, or kFirstAction + action code
-    uint8_t bits = 0;         // kExpected, kFlag (above, wanted or just fired), kNegate
+    uint8_t bits = 0;         // kExpected, kFlag (above, wanted or just fired)
     uint8_t states = kSameStates;  // the lock state (bit 0) and open target (bit 1) after, 2 bits per state before
     uint8_t release = 0;      // transmitter bits released
     int16_t reset = -1;       // the timer restarted, or none
@@ -123,7 +105,6 @@ class alignas(64) IonChannel {
   static constexpr uint8_t kNoAction = 31;        // an action code the game does not know
   static constexpr uint8_t kExpected = 1;
   static constexpr uint8_t kFlag = 2;
-  static constexpr uint8_t kNegate = 4;           // a voltage condition compares -V and -threshold
   static constexpr size_t kStaleProgram = ~size_t{0};
   // Rules of common size are kept inside the channel, beside its state.
   static constexpr size_t kInlineOps = 12;
@@ -139,16 +120,46 @@ class alignas(64) IonChannel {
   void CompileQuietBands();
   void AppendOp(const RuleOp& op);
 
-  size_t programRuleCount_ = kStaleProgram;         // rules.size() when compiled
-  uint32_t programSize_ = 0;                        // ops in the compiled rules
+ public:
+  // What the substep reads and writes comes first: a channel whose rules
+  // are quiet reads only its first two cache lines; the speeds and the
+  // compiled rules follow.
+  Biobit* owner = nullptr;                          // the biobit that carries it
+  std::vector<std::unique_ptr<IonTrigger>> rules;   // in the order they were added
+  float scale = 1.0f;                               // set by synapse transmission
+  float openLevel = 1.0f;                           // 0 closed .. 1 open
+  float conductance[2] = {0.0f, 0.0f};              // internal units per ion
+  int released = 0;                                 // transmitters released this substep
+  int received = 0;                                 // transmitters received this substep
+  bool enabled = true;                              // off: no conductance, no rules
+  bool locked = false;                              // ignores open and close
+  bool open = true;                                 // the target of the open level
+  bool sensory = false;                             // opened by sense organs
+
+ private:
   bool byObjects_ = false;                          // the rules run through their objects
-  // Per lock and target state: while the voltage lies in [low, high] and
-  // none of the transmitters of the mask arrived, no rule that would change
-  // anything holds and every rule that holds changes nothing, so the rules
-  // need not run. A channel at rest skips its rules this way.
-  uint8_t quietReceived_[4] = {};
+  // Per lock and target state (bit 0 locked, bit 1 open): while the voltage
+  // lies in [low, high] and none of the transmitters of the state's four
+  // bits here arrived, no rule that would change anything holds and every
+  // rule that holds changes nothing, so the rules need not run. A channel
+  // at rest skips its rules this way.
+  uint16_t quietReceived_ = 0;
+
+ public:
+  TimerList timers;                                 // made by timer conditions
+
+ private:
+  size_t programRuleCount_ = kStaleProgram;         // rules.size() when compiled
   float quietLow_[4] = {};
   float quietHigh_[4] = {};
+
+ public:
+  float openingSpeed = 1.0f;                        // 0..1
+  float closingSpeed = 1.0f;                        // 0..1
+  float modulationGain = 0.0f;                      // modulatory strength onto its biobit
+
+ private:
+  uint32_t programSize_ = 0;                        // ops in the compiled rules
   RuleOp programInline_[kInlineOps];                // the compiled rules when they fit
   std::vector<RuleOp> programHeap_;                 // all of them when they do not
   std::vector<const IonTrigger*> slowConditions_;  // keyboard, random and odd conditions
