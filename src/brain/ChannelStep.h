@@ -150,17 +150,19 @@ inline __attribute__((always_inline)) void IonChannel::UpdateRulesInline(int ste
     for (const auto& timer : timers) timer->Update(step);
   }
   if (programRuleCount_ != rules.size()) CompileRules();
-  if (!byObjects_) {
-    const unsigned before = (locked ? 1u : 0u) | (open ? 2u : 0u);
-    const float voltage = owner ? owner->voltage : 0.0f;
-    // A NaN voltage is never in a band.
-    if (!(voltage >= quietLow_[before] && voltage <= quietHigh_[before] && (received & (quietReceived_ >> (4 * before)) & 15) == 0)) {
+  const unsigned before = (locked ? 1u : 0u) | (open ? 2u : 0u);
+  const float voltage = owner ? owner->voltage : 0.0f;
+  // A NaN voltage is never in a band; rules run through their objects have none.
+  const bool quiet = voltage >= quietLow_[before] && voltage <= quietHigh_[before] &&
+                     (received & (quietReceived_ >> (4 * before)) & 15) == 0;
+  if (!quiet) {
+    if (!byObjects_) {
       const unsigned state = RunCompiledRules(before, voltage);
       locked = (state & 1u) != 0;
       open = (state & 2u) != 0;
+    } else {
+      for (const auto& rule : rules) rule->Evaluate();
     }
-  } else {
-    for (const auto& rule : rules) rule->Evaluate();
   }
   if (open) {
     if (openLevel < 1.0f) {

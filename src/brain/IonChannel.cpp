@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -146,6 +147,9 @@ __attribute__((noinline)) void IonChannel::CompileRules() {
   slowConditions_.clear();
   programRuleCount_ = rules.size();
   byObjects_ = true;
+  // Never quiet until the rules compile.
+  std::fill(std::begin(quietLow_), std::end(quietLow_), std::numeric_limits<float>::infinity());
+  std::fill(std::begin(quietHigh_), std::end(quietHigh_), -std::numeric_limits<float>::infinity());
   auto condition = [this](const IonTrigger& t, RuleOp& op) {
     if (t.channel != this) return false;
     op.code = static_cast<uint8_t>(t.kind);

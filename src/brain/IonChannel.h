@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
@@ -106,6 +107,7 @@ class alignas(64) IonChannel {
   static constexpr uint8_t kExpected = 1;
   static constexpr uint8_t kFlag = 2;
   static constexpr size_t kStaleProgram = ~size_t{0};
+  static constexpr float kNever = std::numeric_limits<float>::infinity();  // a band no voltage lies in
   // Rules of common size are kept inside the channel, beside its state.
   static constexpr size_t kInlineOps = 12;
   // Builds the flat rules; rules whose conditions belong to another channel
@@ -150,8 +152,8 @@ class alignas(64) IonChannel {
 
  private:
   size_t programRuleCount_ = kStaleProgram;         // rules.size() when compiled
-  float quietLow_[4] = {};
-  float quietHigh_[4] = {};
+  float quietLow_[4] = {kNever, kNever, kNever, kNever};
+  float quietHigh_[4] = {-kNever, -kNever, -kNever, -kNever};
 
  public:
   float openingSpeed = 1.0f;                        // 0..1
