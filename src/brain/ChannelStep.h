@@ -189,7 +189,8 @@ inline __attribute__((always_inline)) void IonChannel::UpdatePair(IonChannel* fi
   }
 }
 
-inline __attribute__((always_inline)) void IonChannel::UpdateAndSum(const std::vector<std::shared_ptr<IonChannel>>& channels, int step, float sums[2]) {
+inline __attribute__((always_inline)) void IonChannel::UpdateAndSum(const std::vector<std::shared_ptr<IonChannel>>& channels,
+                                                                  int step, float sums[2]) {
   float sum0 = sums[0];
   float sum1 = sums[1];
   for (const auto& channel : channels) {

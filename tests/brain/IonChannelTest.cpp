@@ -410,7 +410,9 @@ TEST_F(IonChannelTest, CompiledRulesActExactlyAsTheirObjects) {
           IonTrigger* holder = c.rules.back().get();
           while (!holder->andConditions.empty()) holder = holder->andConditions.back().get();
           const int action = call.kind - 7;
-          const int argument = action == kActionResetTimer ? call.a : action == kActionReleaseTransmitter ? call.a + 1 : 0;
+          int argument = 0;
+          if (action == kActionResetTimer) argument = call.a;
+          if (action == kActionReleaseTransmitter) argument = call.a + 1;
           holder->SetActionArgs(action, argument);
         }
       }
