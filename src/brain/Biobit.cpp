@@ -458,10 +458,13 @@ inline __attribute__((always_inline)) void UpdateChannelsAndSum(const Biobit& b,
   float sum1 = sums[1];
   if (b.stimulation > 0) sum0 += 0.25f;
   if (b.stimulation < 0) sum1 += 0.25f;
-  Brain* brain = b.cell && b.cell->brain ? b.cell->brain : b.GetBrain();
-  if (brain && b.optoType == brain->optogeneticsLight) {
-    if (b.optoType == 1) sum0 += 0.25f;
-    if (b.optoType == 2) sum1 += 0.25f;
+  // Only opto types 1 and 2 answer a light, so most biobits need no brain.
+  if (b.optoType == 1 || b.optoType == 2) {
+    Brain* brain = b.cell && b.cell->brain ? b.cell->brain : b.GetBrain();
+    if (brain && b.optoType == brain->optogeneticsLight) {
+      if (b.optoType == 1) sum0 += 0.25f;
+      if (b.optoType == 2) sum1 += 0.25f;
+    }
   }
   out[0] = sum0 + 0.000001f;
   out[1] = sum1 + 0.000001f;

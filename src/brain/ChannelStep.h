@@ -149,7 +149,8 @@ inline __attribute__((always_inline)) void IonChannel::UpdateRulesInline(int ste
   } else {
     for (const auto& timer : timers) timer->Update(step);
   }
-  if (programRuleCount_ != rules.size()) CompileRules();
+  // The rules are not empty here, so their end is never none.
+  if (programRulesEnd_ != std::to_address(rules.end())) CompileRules();
   const unsigned before = (locked ? 1u : 0u) | (open ? 2u : 0u);
   const float voltage = owner ? owner->voltage : 0.0f;
   // A NaN voltage is never in a band; rules run through their objects have none.

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <limits>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "app/AppState.h"
@@ -145,7 +146,7 @@ __attribute__((noinline)) void IonChannel::CompileRules() {
   programSize_ = 0;
   programHeap_.clear();
   slowConditions_.clear();
-  programRuleCount_ = rules.size();
+  programRulesEnd_ = std::to_address(rules.end());
   byObjects_ = true;
   // Never quiet until the rules compile.
   std::fill(std::begin(quietLow_), std::end(quietLow_), std::numeric_limits<float>::infinity());

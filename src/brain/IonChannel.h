@@ -72,9 +72,9 @@ class alignas(64) IonChannel {
   static inline void UpdatePair(IonChannel* first, IonChannel* second, int step);
   // The rules are run from a flat copy made at the first update after they
   // change: adding a rule, a condition or an action marks it stale (and so
-  // does a changed number of rules). A condition's own fields are not to be
+  // does a rule list that ends elsewhere, longer, shorter or moved). A condition's own fields are not to be
   // changed once its channel has run.
-  void RulesChanged() { programRuleCount_ = kStaleProgram; }
+  void RulesChanged() { programRulesEnd_ = nullptr; }
 
  private:
   // One step of the compiled rules, walked in order. A condition that fails
@@ -106,7 +106,6 @@ class alignas(64) IonChannel {
   static constexpr uint8_t kNoAction = 31;        // an action code the game does not know
   static constexpr uint8_t kExpected = 1;
   static constexpr uint8_t kFlag = 2;
-  static constexpr size_t kStaleProgram = ~size_t{0};
   static constexpr float kNever = std::numeric_limits<float>::infinity();  // a band no voltage lies in
   // Rules of common size are kept inside the channel, beside its state.
   static constexpr size_t kInlineOps = 12;
@@ -151,7 +150,7 @@ class alignas(64) IonChannel {
   TimerList timers;                                 // made by timer conditions
 
  private:
-  size_t programRuleCount_ = kStaleProgram;         // rules.size() when compiled
+  const std::unique_ptr<IonTrigger>* programRulesEnd_ = nullptr;  // the end of the rules compiled, none when stale
   float quietLow_[4] = {kNever, kNever, kNever, kNever};
   float quietHigh_[4] = {-kNever, -kNever, -kNever, -kNever};
 
