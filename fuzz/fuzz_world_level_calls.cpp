@@ -28,9 +28,11 @@
 #include "app/LineController.h"
 #include "bindings/CreatureDocument.h"
 #include "body/Creature.h"
+#include "geometry/FloorIsland.h"
 #include "platform/Random.h"
 #include "script/GcObject.h"
 #include "script/VM.h"
+#include "script/VMConsole.h"
 #include "world/CreatureFiles.h"
 #include "world/GameWorkshop.h"
 #include "world/ItemTypes.h"
@@ -290,6 +292,17 @@ std::string DigestOf(FuzzGame& game, const Level& level) {
   return digest;
 }
 
+// libFuzzer's leak check counts what an input allocates and frees, and an
+// input that keeps more than the one before costs a second run and at worst
+// a scan of the whole heap. What the game keeps between levels is let go
+// here instead: the script console's last lines (their texts were made by
+// this input's script) and the floor islands of the room description.
+void LetGoOfKept() {
+  for (size_t i = 0; i < VMConsole::kMaxLines; ++i) VMConsole::Instance().AddNumber(0.0f);
+  for (auto& island : ReadScene().room->islands) island->ClearCells();
+  ReadScene().room->islands.clear();
+}
+
 // The input played: the level made, two frames, the "live" event and one
 // more update; its digest.
 std::string Play(const std::string& script, bool fresh) {
@@ -316,6 +329,7 @@ std::string Play(const std::string& script, bool fresh) {
     currentLevelHost = nullptr;
     game.headless.dish.Clear();
   }
+  LetGoOfKept();
   VMHeap::Collect();
   return digest;
 }
