@@ -154,7 +154,7 @@ std::string CallsOf(const uint8_t* data, size_t size) {
 const std::string& RoomText() {
   static const std::string text = [] {
     GameRandom::SetSeed(7);
-    // Small: reading and building the room is most of an input's fixed cost.
+    // Small: every input builds it.
     std::unique_ptr<RoomGenerator> room = RoomGenerator::Generate({8, 6});
     room->markers["start"].Init("start", {150, 150});
     return room->ToJsonText();
