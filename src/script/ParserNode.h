@@ -50,6 +50,11 @@ enum : uint8_t {
 class ScriptProgram;
 class VMScope;
 class VMValue;
+struct ParserNode;
+
+// Reads a peekable node as a number in a scope (false, having changed
+// nothing, when it does not hold a plain number there).
+using PeekFn = bool (*)(VMScope& scope, const ParserNode* node, float& out);
 
 struct ParserNode {
   int32_t type = 0;
@@ -93,6 +98,14 @@ struct ParserNode {
   // Of an assignment to a name: which of the interpreter's shortcuts its
   // shape allows (AssignShape bits).
   uint8_t assign = 0;
+  // Set then too, for a peekable operator or element read: its peek made
+  // for its operator and the kinds of its operands, so a run neither
+  // dispatches on them nor recurses into literals and names.
+  PeekFn peekFn = nullptr;
+  // Set then too, for a remainder by a whole literal d with 1 <= |d| < 2^24:
+  // ceil(2^48 / |d|), with which a whole left side below 2^24 is divided by
+  // a multiplication instead of a division (0 otherwise).
+  uint64_t reciprocal = 0;
 
   const std::u16string& Text() const;
   // The debug name of a type code ("Unknown" for codes not in the table).
@@ -113,6 +126,9 @@ class ScriptProgram final : public VMRefCounted {
  private:
   std::deque<ParserNode> nodes_;
 };
+
+// The peek made for a peekable operator or element read (none for others).
+PeekFn ChoosePeekFn(const ParserNode& node);
 
 // A readable dump of a tree, for tests and tools: "code:payload(first, second)"
 // with "-" for a missing child, e.g. 20(21(3:a, 11(3:a, 1:2.0))).

@@ -342,16 +342,8 @@ class VMScope final : public GcObject {
         out = cell->number;
         return true;
       }
-      case PeekKind::NameOpLiteral: {
-        // n - 1, i < 10, i % 7: the commonest operator shape, done here.
-        const VMValue* cell = NumberCell(node->first);
-        if (!cell) return false;
-        out = ScriptNumbers::Apply(node->type, cell->number, node->second->number);
-        return true;
-      }
-      default: break;
+      default: return node->peekFn && node->peekFn(*this, node, out);
     }
-    return PeekTree(node, out);
   }
   // The cell a name means when it holds a number, else none.
   __attribute__((always_inline)) const VMValue* NumberCell(const ParserNode* name) {
@@ -363,8 +355,8 @@ class VMScope final : public GcObject {
     return kScriptFastPaths && node &&
            (node->peek == PeekKind::NameOpLiteral || node->peek == PeekKind::Binary || node->peek == PeekKind::Negate);
   }
-  // PeekNumber of operators and element reads.
-  bool PeekTree(const ParserNode* node, float& out);
+  // The peeks made for each operator and operand kind (ChoosePeekFn).
+  friend struct ScriptPeek;
   Val EvalUnary(const ParserNode* node);
   Val EvalIncrement(const ParserNode* node);
   Val EvalEquality(const ParserNode* node);
