@@ -67,14 +67,14 @@ struct ParserNode {
   // Where an Ident's name was last found in a scope's slots (a guess that
   // lookups check before searching).
   mutable int32_t slotHint = 0;
-  // The last lookup of an Ident: from which scope, the owner's slot that
-  // holds the cell (a cell put in its place is seen too) and the owner,
-  // valid while no scope's names have changed since, or (when the owner is
-  // the base of the chain) while the owner's names have not (see
+  // The last lookup of an Ident: from which scope (its serial), the owner's
+  // slot that holds the cell (a cell put in its place is seen too) and the
+  // owner, valid while no scope's names have changed since, or (when the
+  // owner is the base of the chain) while the owner's names have not (see
   // VMScope::LookupNode).
   mutable uint64_t lookupEpoch = 0;
   mutable uint64_t lookupOwnerVersion = 0;
-  mutable const VMScope* lookupFrom = nullptr;
+  mutable uint64_t lookupFrom = 0;
   mutable VMScope* lookupOwner = nullptr;
   mutable const Ref<VMValue>* lookupSlot = nullptr;
   // The source line of the token the node was made from (from 0).

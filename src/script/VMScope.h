@@ -76,7 +76,7 @@ class VMScope final : public GcObject {
     // start at, while the base's own names did not change. Either way this
     // scope does not hold the name itself (a kept result is never an own
     // variable below the base).
-    const bool kept = (node->lookupFrom == this && node->lookupEpoch == vmMemory.namesEpoch) ||
+    const bool kept = (node->lookupFrom == serial_ && node->lookupEpoch == vmMemory.namesEpoch) ||
                       (node->lookupOwner == base_ && node->lookupOwnerVersion == base_->namesVersion_ &&
                        OnlyBaseMayOwn(node->atom));
     if (__builtin_expect(kScriptFastPaths && kept, 1)) {
@@ -243,7 +243,7 @@ class VMScope final : public GcObject {
     }
     VMScope* scope = memory.spareScopes[--memory.spareScopeCount];  // the spare list's hold passes on
     scope->Revive();
-    scope->namesVersion_ = memory.namesEpoch;
+    scope->serial_ = scope->namesVersion_ = ++memory.scopeVersions;
     return scope;
   }
   // Lets go of everything the scope holds, leaving it as a new one.
@@ -256,9 +256,16 @@ class VMScope final : public GcObject {
     if (--s->refs_ == 0) s->Destroy();
   }
   // A change of this scope's names (see VMMemory: lookup caches).
-  void NamesChanged() { namesVersion_ = ++vmMemory.namesEpoch; }
-  // The names epoch when this scope's own names last changed (or when it was made).
-  uint64_t namesVersion_ = vmMemory.namesEpoch;
+  void NamesChanged() {
+    ++vmMemory.namesEpoch;
+    namesVersion_ = ++vmMemory.scopeVersions;
+  }
+  // Which scope this is: a number no other scope had or will have, even one
+  // made later at the same address (kept lookups name their scope by it).
+  uint64_t serial_ = ++vmMemory.scopeVersions;
+  // Changes with this scope's own names: a number no other scope or state
+  // of this one had.
+  uint64_t namesVersion_ = serial_;
   VMValue* LookupAndKeep(const ParserNode* node, VMScope** owner);
   // Per atom, how many scopes below the base of their chain own that name
   // (vmMemory.ownerCounts; "arguments" counts as always owned). The base is
