@@ -98,9 +98,9 @@ struct ParserNode {
   // Of an assignment to a name: which of the interpreter's shortcuts its
   // shape allows (AssignShape bits).
   uint8_t assign = 0;
-  // Set then too, for a peekable operator or element read: its peek made
-  // for its operator and the kinds of its operands, so a run neither
-  // dispatches on them nor recurses into literals and names.
+  // Set then too, for a peekable node: its peek, made for its operator and
+  // the kinds of its operands, so a run neither dispatches on them nor
+  // recurses into literals and names.
   PeekFn peekFn = nullptr;
   // Set then too, for a remainder by a whole literal d with 1 <= |d| < 2^24:
   // ceil(2^48 / |d|), with which a whole left side below 2^24 is divided by
@@ -127,7 +127,7 @@ class ScriptProgram final : public VMRefCounted {
   std::deque<ParserNode> nodes_;
 };
 
-// The peek made for a peekable operator or element read (none for others).
+// The peek made for a peekable node (none for others).
 PeekFn ChoosePeekFn(const ParserNode& node);
 
 // A readable dump of a tree, for tests and tools: "code:payload(first, second)"

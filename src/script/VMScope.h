@@ -159,20 +159,24 @@ class VMScope final : public GcObject {
   Val EvalAssignment(const ParserNode* node);
   // An assignment that stands as a statement (its value is not used).
   void ExecAssignment(const ParserNode* node);
-  // i = i + 1 (or i - 1) as a statement on a number cell that only the
-  // variable holds: the cell takes the new number in place. False, having
-  // done nothing, for any other case.
+  // i = i + 1 (or i - 1) as a statement on a number variable: a cell that
+  // only the variable holds takes the new number in place, a shared one is
+  // replaced. False, having done nothing, for any other case.
   __attribute__((always_inline)) bool StepInPlace(const ParserNode* n) {
     if (!kScriptFastPaths || !(n->assign & AssignShape::Step)) return false;
     VMScope* owner = nullptr;
     VMValue* cell = LookupNode(n->first, &owner);
-    if (!cell || cell->type != ValueKind::Number || cell->RefCount() != 1 || !owner->parent || cell->isProtected)
-      return false;
+    if (!cell || cell->type != ValueKind::Number || !owner->parent || cell->isProtected) return false;
     const ParserNode* add = n->second;
     const float r = add->second->number;
-    cell->BecomeNumber(add->type == NodeType::Add ? cell->number + r : cell->number - r);
+    const float x = add->type == NodeType::Add ? cell->number + r : cell->number - r;
+    if (cell->RefCount() == 1) cell->BecomeNumber(x);
+    else StepShared(owner, n->first, x);
     return true;
   }
+  // A step of a number cell that others hold too (an array element pushed
+  // from the variable): the variable takes a new cell.
+  static void StepShared(VMScope* owner, const ParserNode* name, float x);
   // x = (arithmetic over plain numbers) as a statement, into a number cell
   // that only x holds: the cell takes the number in place. False, having
   // changed nothing, for any other case.
@@ -339,18 +343,7 @@ class VMScope final : public GcObject {
   // PeekKind: literals, names and elements holding numbers, arithmetic over
   // them); false when it is anything else, having changed nothing.
   __attribute__((always_inline)) bool PeekNumber(const ParserNode* node, float& out) {
-    if (!kScriptFastPaths || !node) return false;
-    switch (node->peek) {
-      case PeekKind::None: return false;
-      case PeekKind::Literal: out = node->number; return true;
-      case PeekKind::Name: {
-        const VMValue* cell = NumberCell(node);
-        if (!cell) return false;
-        out = cell->number;
-        return true;
-      }
-      default: return node->peekFn && node->peekFn(*this, node, out);
-    }
+    return kScriptFastPaths && node && node->peekFn && node->peekFn(*this, node, out);
   }
   // The cell a name means when it holds a number, else none.
   __attribute__((always_inline)) const VMValue* NumberCell(const ParserNode* name) {

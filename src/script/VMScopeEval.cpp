@@ -404,6 +404,8 @@ struct ScriptPeek {
   }
   static PeekFn Choose(const ParserNode& n) {
     switch (n.peek) {
+      case PeekKind::Literal: return &Literal::Get;
+      case PeekKind::Name: return &Name::Get;
       case PeekKind::Negate:
         if (n.first->peek == PeekKind::Literal) return &Negate<Literal>;
         if (n.first->peek == PeekKind::Name) return &Negate<Name>;

@@ -437,6 +437,10 @@ VMValue* VMScope::AssignVariable(int32_t atom, Val value, int32_t& hint) {
   return existing;
 }
 
+void VMScope::StepShared(VMScope* owner, const ParserNode* name, float x) {
+  owner->ReplaceVariable(name->atom, name->slotHint, VMValue::FromNumber(x));
+}
+
 void VMScope::ExecAssignment(const ParserNode* n) {
   const uint8_t shape = n->assign;
   if (!kScriptFastPaths || !shape) {
