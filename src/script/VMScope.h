@@ -345,6 +345,22 @@ class VMScope final : public GcObject {
   __attribute__((always_inline)) bool PeekNumber(const ParserNode* node, float& out) {
     return kScriptFastPaths && node && node->peekFn && node->peekFn(*this, node, out);
   }
+  // PeekNumber with a name and a literal under one of the commonest
+  // operators (n < 2, n - 1) read here without a call: for an if's
+  // condition and a call's argument, met once per call of a small function.
+  __attribute__((always_inline)) bool PeekNumberHere(const ParserNode* node, float& out) {
+    if (kScriptFastPaths && node && node->peek == PeekKind::NameOpLiteral &&
+        (node->type == NodeType::LessThan || node->type == NodeType::Subtract || node->type == NodeType::Add)) {
+      const VMValue* cell = NumberCell(node->first);
+      if (!cell) return false;
+      const float r = node->second->number;
+      out = node->type == NodeType::LessThan ? (cell->number < r ? 1.0f : 0.0f)
+            : node->type == NodeType::Subtract ? cell->number - r
+                                               : cell->number + r;
+      return true;
+    }
+    return PeekNumber(node, out);
+  }
   // The cell a name means when it holds a number, else none.
   __attribute__((always_inline)) const VMValue* NumberCell(const ParserNode* name) {
     const VMValue* cell = LookupNode(name);

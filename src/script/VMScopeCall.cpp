@@ -104,7 +104,7 @@ Val VMScope::EvalCall(const ParserNode* n, VMScope* argumentScope) {
       const ParserNode* e = list ? list->first : nullptr;
       float number;
       Ref<VMValue> cell;
-      if (IsPeekOperator(e) && args.PeekNumber(e, number)) {
+      if (IsPeekOperator(e) && args.PeekNumberHere(e, number)) {
         if (ResumesCall()) return ResumeCall();
         cell = VMValue::FromNumber(number);
       } else {
