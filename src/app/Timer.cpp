@@ -122,3 +122,5 @@ Timer* FindTimer(const TimerList& list, const std::string& name) {
 }
 
 void SetMillisecondsFormatter(MillisecondsFormatter f) { formatter() = f ? f : &ClockText; }
+
+bool HasMillisecondsFormatter() { return formatter() != &ClockText; }

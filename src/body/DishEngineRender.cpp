@@ -22,6 +22,8 @@ DishPresentationFactory& InstalledFactory() { return appState->Owned<Presentatio
 
 void SetDishPresentationFactory(DishPresentationFactory factory) { InstalledFactory() = std::move(factory); }
 
+bool HasDishPresentationFactory() { return static_cast<bool>(InstalledFactory()); }
+
 DishEngine& DishEngine::Init(ZelCanvas& modeCanvas, ZelParticleManager& modeParticles) {
   canvas = &modeCanvas;
   particles = &modeParticles;

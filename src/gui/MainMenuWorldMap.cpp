@@ -58,6 +58,8 @@ WorldMapMaker& Maker() { return appState->Owned<InstalledWorldMapMaker>().make; 
 
 void SetWorldMapMaker(WorldMapMaker maker) { Maker() = std::move(maker); }
 
+bool HasWorldMapMaker() { return static_cast<bool>(Maker()); }
+
 std::unique_ptr<IWorldMap> MakeWorldMap(MainMenuWindow& menu) {
   if (Maker()) return Maker()(menu);
   return std::make_unique<NullWorldMap>(menu);

@@ -30,3 +30,5 @@ LightScripts& GetLightScripts() {
 }
 
 void SetLightScripts(LightScripts* scripts) { Installed().installed = scripts; }
+
+bool HasLightScripts() { return Installed().installed != nullptr; }

@@ -17,6 +17,8 @@ struct CreatureDownloads {
   std::function<bool(const std::shared_ptr<HttpRequest>&)> isDone;
 };
 void SetCreatureDownloads(CreatureDownloads downloads);
+// Both the fetch and its done test are installed.
+bool HasCreatureDownloads();
 
 // A button that picks a stored creature without loading it: a click (the
 // owner calls OpenFileWindow) opens the creature file window load only; the

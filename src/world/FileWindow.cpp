@@ -31,6 +31,8 @@ FileWindowMaker& Maker() { return appState->Owned<InstalledFileWindowMaker>().ma
 
 void SetFileWindowMaker(FileWindowMaker maker) { Maker() = std::move(maker); }
 
+bool HasFileWindowMaker() { return static_cast<bool>(Maker()); }
+
 std::unique_ptr<IFileWindow> MakeFileWindow() {
   if (Maker()) {
     if (std::unique_ptr<IFileWindow> window = Maker()()) return window;

@@ -12,6 +12,8 @@ GameStatusMaker& InstalledMaker() { return appState->Owned<InstalledStatusMaker>
 
 void SetGameStatusMaker(GameStatusMaker maker) { InstalledMaker() = std::move(maker); }
 
+bool HasGameStatusMaker() { return static_cast<bool>(InstalledMaker()); }
+
 std::unique_ptr<IGameStatus> MakeGameStatus(GameWindow& window) {
   return InstalledMaker() ? InstalledMaker()(window) : nullptr;
 }

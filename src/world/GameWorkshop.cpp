@@ -15,6 +15,8 @@ GameWorkshopMaker& WorkshopMaker() { return appState->Owned<InstalledWorkshopMak
 
 void SetGameWorkshopMaker(GameWorkshopMaker maker) { WorkshopMaker() = std::move(maker); }
 
+bool HasGameWorkshopMaker() { return static_cast<bool>(WorkshopMaker()); }
+
 std::unique_ptr<IGameWorkshop> MakeGameWorkshop(GameWindow& window) {
   if (WorkshopMaker()) return WorkshopMaker()(window);
   return std::make_unique<StandInWorkshop>(window);

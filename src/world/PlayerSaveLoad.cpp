@@ -16,6 +16,8 @@ PlayerSaveLoadMaker& SaveLoadMaker() { return appState->Owned<InstalledSaveLoadM
 
 void SetPlayerSaveLoadMaker(PlayerSaveLoadMaker maker) { SaveLoadMaker() = std::move(maker); }
 
+bool HasPlayerSaveLoadMaker() { return static_cast<bool>(SaveLoadMaker()); }
+
 std::unique_ptr<IPlayerSaveLoad> MakePlayerSaveLoad(GameWindow& window) {
   if (SaveLoadMaker()) return SaveLoadMaker()(window);
   return std::make_unique<StandInSaveLoad>(window);

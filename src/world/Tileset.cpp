@@ -59,6 +59,8 @@ std::vector<std::string> Tileset::GetTileNames() const {
 
 void SetTilesetScriptRunner(TilesetScriptRunner runner) { Cache().runner = std::move(runner); }
 
+bool HasTilesetScriptRunner() { return static_cast<bool>(Cache().runner); }
+
 Tileset* FindTileset(const std::string& rawName) {
   TilesetCache& cache = Cache();
   const std::string name = StripExtension(rawName);
