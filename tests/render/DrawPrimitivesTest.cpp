@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "app/AppState.h"
 #include "platform/gfx/DrawList.h"
 #include "render/DrawPrimitives.h"
 #include "support/GfxTestSupport.h"
@@ -17,7 +16,6 @@ class DrawPrimitivesTest : public ::testing::Test {
     return n;
   }
   const std::vector<DrawRecord>& Records() const { return rec.backend.Records(); }
-  AppState shared;  // round caps, fresh for each test
   RecordingScope rec;
   DrawList list;
 };
