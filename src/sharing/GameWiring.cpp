@@ -81,11 +81,12 @@ std::vector<std::string> MissingHooks() {
   return missing;
 }
 
-bool CheckWiring() {
-  const std::vector<std::string> missing = MissingHooks();
+bool CheckWiring(const std::vector<std::string>& servicesLeftOut) {
+  std::vector<std::string> missing = MissingHooks();
+  missing.insert(missing.end(), servicesLeftOut.begin(), servicesLeftOut.end());
   if (missing.empty()) return true;
   std::string names;
   for (const std::string& name : missing) names += (names.empty() ? "" : ", ") + name;
-  Log("ERROR: the game cannot start without these hooks: " + names);
+  Log("ERROR: the game cannot start without these hooks and services: " + names);
   return false;
 }

@@ -19,6 +19,8 @@ void WireGame(ShellServices& services);
 // The names of the upward hooks not installed, in wiring order.
 std::vector<std::string> MissingHooks();
 
-// True when every hook is installed; otherwise one "ERROR ..." line on the
-// game print names the missing ones, and false.
-bool CheckWiring();
+// True when every hook is installed and no service is left out (the
+// application's own list of services still on their null objects);
+// otherwise one "ERROR ..." line on the game print names what is missing,
+// and false.
+bool CheckWiring(const std::vector<std::string>& servicesLeftOut = {});

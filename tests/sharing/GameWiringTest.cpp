@@ -47,7 +47,14 @@ TEST_F(GameWiringTest, WiredGamePassesUntilOneHookGoes) {
   EXPECT_EQ(MissingHooks(), std::vector<std::string>{"workshop"});
   EXPECT_FALSE(CheckWiring());
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0], "ERROR: the game cannot start without these hooks: workshop");
+  EXPECT_EQ(lines[0], "ERROR: the game cannot start without these hooks and services: workshop");
+}
+
+TEST_F(GameWiringTest, ServicesLeftOutFailTheCheckToo) {
+  WireGame(services);
+  EXPECT_FALSE(CheckWiring({"sound", "input"}));
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "ERROR: the game cannot start without these hooks and services: sound, input");
 }
 
 }  // namespace
