@@ -37,6 +37,8 @@ std::string ClockText(int32_t milliseconds) {
 namespace {
 
 struct InstalledFormatter {
+
+  static constexpr SharedSlot kSlot = SharedSlot::kTimerText;
   MillisecondsFormatter format = &ClockText;
 };
 

@@ -13,6 +13,8 @@
 namespace {
 
 struct PresentationFactory {
+
+  static constexpr SharedSlot kSlot = SharedSlot::kDishPresentation;
   DishPresentationFactory make;
 };
 

@@ -49,6 +49,8 @@ class NullWorldMap : public IWorldMap {
 };
 
 struct InstalledWorldMapMaker {
+
+  static constexpr SharedSlot kSlot = SharedSlot::kWorldMapMaker;
   WorldMapMaker make;
 };
 

@@ -22,6 +22,8 @@ constexpr int kKeyA = 65, kKeyC = 67, kKeyD = 68, kKeyS = 83, kKeyW = 87;
 constexpr int kKeyPadPlus = KeyCode::kPadPlus, kKeyPadMinus = KeyCode::kPadMinus;
 
 struct CameraLiveQuery {
+
+  static constexpr SharedSlot kSlot = SharedSlot::kCameraLiveQuery;
   std::function<bool()> ask;
 };
 

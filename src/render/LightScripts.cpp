@@ -16,6 +16,8 @@ class StandInLightScripts : public LightScripts {
 };
 
 struct InstalledLightScripts {
+
+  static constexpr SharedSlot kSlot = SharedSlot::kLightScripts;
   StandInLightScripts standIn;
   LightScripts* installed = nullptr;
 };

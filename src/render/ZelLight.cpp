@@ -19,6 +19,7 @@
 
 namespace {
 struct LightFrames {
+  static constexpr SharedSlot kSlot = SharedSlot::kLightImage;
   std::vector<std::unique_ptr<Image>> frames;
 };
 }  // namespace

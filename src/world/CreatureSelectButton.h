@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "app/SharedSlot.h"
 #include "gui/GuiList.h"
 #include "gui/ZelGuiShape.h"
 
@@ -13,6 +14,7 @@ class IFileWindow;
 // installs the creature server's fetch and its done test. Without them a
 // server choice is refused with an ERROR line.
 struct CreatureDownloads {
+  static constexpr SharedSlot kSlot = SharedSlot::kCreatureDownloads;
   std::function<std::shared_ptr<HttpRequest>(const std::string& name, const std::string& pool)> fetch;
   std::function<bool(const std::shared_ptr<HttpRequest>&)> isDone;
 };

@@ -22,6 +22,8 @@ class NullFileWindow final : public IFileWindow {
 };
 
 struct InstalledFileWindowMaker {
+
+  static constexpr SharedSlot kSlot = SharedSlot::kFileWindowMaker;
   FileWindowMaker make;
 };
 

@@ -4,6 +4,7 @@
 
 namespace {
 struct InstalledStatusMaker {
+  static constexpr SharedSlot kSlot = SharedSlot::kGameStatusMaker;
   GameStatusMaker make;
 };
 

@@ -7,6 +7,7 @@
 
 namespace {
 struct InstalledWorkshopMaker {
+  static constexpr SharedSlot kSlot = SharedSlot::kWorkshopMaker;
   GameWorkshopMaker make;
 };
 

@@ -8,6 +8,7 @@
 
 namespace {
 struct InstalledSaveLoadMaker {
+  static constexpr SharedSlot kSlot = SharedSlot::kSaveLoadMaker;
   PlayerSaveLoadMaker make;
 };
 

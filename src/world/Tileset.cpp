@@ -12,6 +12,7 @@
 
 namespace {
 struct TilesetCache {
+  static constexpr SharedSlot kSlot = SharedSlot::kTilesets;
   std::map<std::string, std::unique_ptr<Tileset>> byName;
   std::optional<std::vector<std::string>> scripts;  // read on the first lookup
   TilesetScriptRunner runner;
