@@ -24,6 +24,7 @@ using nlohmann::ordered_json;
 
 namespace {
 struct InstalledChannelRunner {
+  static constexpr SharedSlot kSlot = SharedSlot::kChannelRunner;
   ChannelScriptRunner* runner = nullptr;
 };
 
