@@ -12,8 +12,8 @@ since the layout was written:
   including file's folder, then the include roots below) and rewritten to the
   file's new place, also when the including file itself moves;
 - file paths in CMake lists, scripts and notes are rewritten the same way;
-- type renames and spellings change identifiers in C++ code only, never text
-  inside strings or comments;
+- type renames and spellings change identifiers in C++ code, and names of
+  code in comments, never text inside strings nor words of prose;
 - afterwards every include that resolved before must still resolve, and no
   text file may still name a moved path; otherwise it exits 1.
 It runs `git mv` and edits files; it builds and tests nothing.
@@ -42,6 +42,7 @@ NOISE = re.compile(
     r"//[^\n]*|/\*.*?\*/|\bR\"([^(\s]*)\(.*?\)\1\"|\"(?:\\.|[^\"\\\n])*\"|(?<!\w)'(?:\\.|[^'\\\n])*'",
     re.S)
 IDENT = re.compile(r"\b[A-Za-z_]\w*\b")
+LOOKS_LIKE_CODE = re.compile(r"[a-z][A-Z]|[A-Z]{2}[a-z]|\w_\w|_$")
 
 
 def fail(msg):
@@ -179,10 +180,19 @@ def identifier_fixer(types, spells):
 
 def rename_identifiers(text, fix):
     """Renames in code only: comments and literals pass through untouched."""
+    def in_comment(t):
+        # A name in a comment follows its code (`GifPlayer`, `lineColor`);
+        # words of prose ("colour", "GIF") stay as written.
+        tok = t.group(0)
+        return fix(tok) if LOOKS_LIKE_CODE.search(tok) else tok
+
     out, pos = [], 0
     for m in NOISE.finditer(text):
         out.append(IDENT.sub(lambda t: fix(t.group(0)), text[pos:m.start()]))
-        out.append(m.group(0))
+        piece = m.group(0)
+        if piece.startswith(("//", "/*")):
+            piece = IDENT.sub(in_comment, piece)
+        out.append(piece)
         pos = m.end()
     out.append(IDENT.sub(lambda t: fix(t.group(0)), text[pos:]))
     return "".join(out)
