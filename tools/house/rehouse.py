@@ -16,7 +16,8 @@ since the layout was written:
   code in comments, never text inside strings nor words of prose;
 - afterwards every include that resolved before must still resolve, and no
   text file may still name a moved path; otherwise it exits 1.
-It runs `git mv` and edits files; it builds and tests nothing.
+It runs `git mv`, edits files and, where the tree has a .clang-format,
+clang-format on the files it rewrote; it builds and tests nothing.
 """
 import os
 import re
@@ -272,6 +273,14 @@ def main():
     for rel, text in contents.items():
         with open(os.path.join(top, rel), "w", encoding="utf-8", errors="surrogateescape") as f:
             f.write(text)
+
+    # Renames change line lengths and new include paths their order: where the
+    # tree keeps a clang-format style, the rewritten C++ files take it again.
+    formatted = [rel for rel in contents if is_cpp(rel)]
+    if formatted and os.path.isfile(os.path.join(top, ".clang-format")):
+        for i in range(0, len(formatted), 200):
+            subprocess.run(["clang-format", "-i", *formatted[i:i + 200]], cwd=top, check=True)
+        print(f"clang-format applied to {len(formatted)} rewritten files")
 
     # Nothing left behind: includes resolve as before and no moved path is named.
     files_after = tracked_files(top)
