@@ -36,6 +36,9 @@ INCLUDE_ROOTS = ("src", "tests", "tools/common", "tools/levelcheck")
 # roots, the platform parts' base and the repository root.
 PATH_BASES = ("src", "src/platform", "tests", "")
 
+# Files a source folder should hold at most, for a note when it grows past.
+FOLDER_LIMIT = 34
+
 INCLUDE = re.compile(r'^([ \t]*#[ \t]*include[ \t]*")([^"]+)(")', re.M)
 PATH_TOKEN = re.compile(r"[\w./-]+\.(?:h|hpp|cpp|c|inl)\b")
 # Comments and literals (raw strings too): what identifier edits skip.
@@ -312,6 +315,13 @@ def main():
         print(f"review (a renamed identifier that the file had already): {r}")
     print(f"{len(path_map)} files moved, {len(contents)} files rewritten; "
           f"includes resolved: {resolved_before} before, {resolved_after} after")
+    per_folder = {}
+    for rel in files_after:
+        if rel.startswith(("src/", "tests/")):
+            per_folder[os.path.dirname(rel)] = per_folder.get(os.path.dirname(rel), 0) + 1
+    for folder, count in sorted(per_folder.items()):
+        if count > FOLDER_LIMIT:
+            print(f"note: {folder} holds {count} files (more than {FOLDER_LIMIT}): give the layout a folder for some")
     problems = lost + [f"still named: {s}" for s in stale]
     if resolved_after < resolved_before:
         problems.append("fewer includes resolve than before")
