@@ -36,7 +36,7 @@ INCLUDE_ROOTS = ("src", "tests", "tools/common", "tools/levelcheck")
 # roots, the platform parts' base and the repository root.
 PATH_BASES = ("src", "src/platform", "tests", "")
 
-# Files a source folder should hold at most, for a note when it grows past.
+# C++ files a source folder should hold at most, for a note when it grows past.
 FOLDER_LIMIT = 34
 
 INCLUDE = re.compile(r'^([ \t]*#[ \t]*include[ \t]*")([^"]+)(")', re.M)
@@ -317,7 +317,7 @@ def main():
           f"includes resolved: {resolved_before} before, {resolved_after} after")
     per_folder = {}
     for rel in files_after:
-        if rel.startswith(("src/", "tests/")):
+        if rel.startswith(("src/", "tests/")) and is_cpp(rel):
             per_folder[os.path.dirname(rel)] = per_folder.get(os.path.dirname(rel), 0) + 1
     for folder, count in sorted(per_folder.items()):
         if count > FOLDER_LIMIT:
