@@ -1,11 +1,11 @@
 #include <cmath>
 #include <limits>
 
-#include "body/DishItem.h"
-#include "body/OrganSight.h"
-#include "body/OrganTouch.h"
+#include "body/dish/DishItem.h"
+#include "body/organs/OrganSight.h"
+#include "body/organs/OrganTouch.h"
 #include "body/OrganTestKit.h"
-#include "render/PolySprite.h"
+#include "render/sprites/PolySprite.h"
 
 namespace {
 
