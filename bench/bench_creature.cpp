@@ -9,7 +9,8 @@
 // such creatures take at 60 steps per second (20 x 60 / creature_steps_per_s;
 // the library prints it with an "s": 0.14s is 14 %); core_share_at_60, the
 // same for the Arg creatures of the run; allocs_per_step, heap allocations
-// per fixed step after warm-up (the target is none).
+// per fixed step after warm-up (the target is none). BM_CreatureStepCold
+// times the same steps with the core's caches emptied before each.
 //
 // BM_PlainWorldStep is the peer: the same bodies, muscle joints and eye rays
 // in a bare Box2D world (no brain, organs, drag or contact upkeep), each ray
@@ -17,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -120,7 +122,16 @@ void MakeCreature(DishEngine& dish, const Vector2& origin) {
   }
 }
 
-void BM_CreatureStep(benchmark::State& state) {
+// Reads a buffer four times the core's 2 MiB L2 (and far beyond its L1), so
+// the next step finds none of its data there.
+void EmptyCaches() {
+  static std::vector<uint64_t> sweep(size_t{8} << 20 >> 3, 1);
+  uint64_t sum = 0;
+  for (size_t i = 0; i < sweep.size(); i += 8) sum += sweep[i];
+  benchmark::DoNotOptimize(sum);
+}
+
+void RunCreatureSteps(benchmark::State& state, bool coldCaches) {
   const int count = static_cast<int>(state.range(0));
   GameRandom::SetSeed(4242);
   Files::SetDataRoot(SourceDir() + "/data/");
@@ -151,8 +162,18 @@ void BM_CreatureStep(benchmark::State& state) {
         biobits += creature->brain->Biobits().size();
       }
     }
+    if (coldCaches) EmptyCaches();  // its first call allocates the sweep
     const long before = allocations.load();
-    for (auto _ : state) frame();
+    if (coldCaches) {
+      for (auto _ : state) {
+        EmptyCaches();
+        const auto start = std::chrono::steady_clock::now();
+        frame();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+      }
+    } else {
+      for (auto _ : state) frame();
+    }
     const long made = allocations.load() - before;
     const double steps = static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations() * count);
@@ -168,7 +189,14 @@ void BM_CreatureStep(benchmark::State& state) {
   theTimeKeeper = nullptr;
   EmptyAssetCaches();
 }
+void BM_CreatureStep(benchmark::State& state) { RunCreatureSteps(state, false); }
 BENCHMARK(BM_CreatureStep)->Arg(1)->Arg(20)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The same steps, the core's caches emptied before each (outside the timed
+// part): alone, a creature's whole state stays in L2 from one step to the
+// next, which in a crowd, or in a game frame that also draws, it does not.
+void BM_CreatureStepCold(benchmark::State& state) { RunCreatureSteps(state, true); }
+BENCHMARK(BM_CreatureStepCold)->Arg(1)->Arg(20)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 // Nearest hit along a ray, skipping the fixtures of one cluster.
 class NearestHit : public b2RayCastCallback {
