@@ -11,6 +11,10 @@
 // same for the Arg creatures of the run; allocs_per_step, heap allocations
 // per fixed step after warm-up (the target is none). BM_CreatureStepCold
 // times the same steps with the core's caches emptied before each.
+// BENCH_CREATURE_WARMUP, when set, replaces the 120 warm-up steps: the
+// crowd's creatures swim off over the first thousand steps (one alone stays
+// put) and their eyes then see more, so instruction counts taken over a long
+// warm-up show the work of the later steps.
 //
 // BM_PlainWorldStep is the peer: the same bodies, muscle joints and eye rays
 // in a bare Box2D world (no brain, organs, drag or contact upkeep), each ray
@@ -20,6 +24,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <utility>
@@ -155,7 +160,9 @@ void RunCreatureSteps(benchmark::State& state, bool coldCaches) {
       keeper.Tick();
       dish.Update();
     };
-    for (int i = 0; i < kWarmUpSteps; ++i) frame();
+    const char* warmUp = std::getenv("BENCH_CREATURE_WARMUP");
+    const int warmUpSteps = warmUp != nullptr ? std::max(0, std::atoi(warmUp)) : kWarmUpSteps;
+    for (int i = 0; i < warmUpSteps; ++i) frame();
     size_t biobits = 0;
     for (int c = 0; c < count; ++c) {
       if (auto* creature = dynamic_cast<Creature*>(dish.creatures[static_cast<size_t>(c)].get())) {
