@@ -44,20 +44,61 @@ float EyeRayCastCallback::ReportFixture(b2Fixture* fixture, const b2Vec2&, const
 }
 
 namespace {
-// Whether any fixture the eye may see has its broad-phase box touching the
-// box; stops at the first.
+// The fixtures the eye may see whose broad-phase boxes touch the fan's box.
+// Every fixture a ray of the fan can hit is among them, so each ray is tested
+// against these alone instead of walking the broad phase, whose size grows
+// with the room. Past kMaxNear (or a shape of many children) the rays go
+// through the world as before.
 class EyeViewQuery : public b2QueryCallback {
  public:
+  static constexpr int kMaxNear = 16;
+  static constexpr int kMaxChildren = 4;
+
   explicit EyeViewQuery(const EyeRayCastCallback& eye) : eye_(eye) {}
   bool ReportFixture(b2Fixture* fixture) override {
-    found = eye_.MaySee(fixture);
-    return !found;
+    if (!eye_.MaySee(fixture)) return true;
+    // A shape of several children is reported once per child's box.
+    for (int i = 0; i < count; ++i) {
+      if (near[i] == fixture) return true;
+    }
+    if (count == kMaxNear || fixture->GetShape()->GetChildCount() > kMaxChildren) {
+      overflow = true;
+      return false;
+    }
+    near[count++] = fixture;
+    return true;
   }
-  bool found = false;
+  bool Found() const { return overflow || count > 0; }
+
+  b2Fixture* near[kMaxNear] = {};
+  int count = 0;
+  bool overflow = false;
 
  private:
   const EyeRayCastCallback& eye_;
 };
+
+// The ray against the near fixtures, reporting each hit to the callback as
+// the world's cast would (in another order: the nearest hit comes out the
+// same, each shape's fraction not depending on the order).
+void CastAmong(const EyeViewQuery& view, EyeRayCastCallback& callback, const b2Vec2& from, const b2Vec2& to) {
+  b2RayCastInput input;
+  input.p1 = from;
+  input.p2 = to;
+  input.maxFraction = 1.0f;
+  for (int i = 0; i < view.count; ++i) {
+    b2Fixture* fixture = view.near[i];
+    const int children = fixture->GetShape()->GetChildCount();
+    for (int child = 0; child < children; ++child) {
+      b2RayCastOutput output;
+      if (!fixture->RayCast(&output, input, child)) continue;
+      const b2Vec2 point = (1.0f - output.fraction) * from + output.fraction * to;
+      const float clip = callback.ReportFixture(fixture, point, output.normal, output.fraction);
+      if (clip == 0.0f) return;
+      if (clip > 0.0f) input.maxFraction = clip;
+    }
+  }
+}
 
 // Slack around the fan's box, far beyond the library's rounding of each
 // ray's own box: at least a unit, more far from the origin.
@@ -139,6 +180,7 @@ void OrganSight::Act() {
     }
     // One box query for the fan: a ray through a crowd walks the whole
     // broad phase, and mostly there is nothing to see but the eye's own body.
+    EyeViewQuery query(filter);
     if (castable && !rayFractions.empty()) {
       const float extent = std::max({std::fabs(view.lowerBound.x), std::fabs(view.lowerBound.y),
                                      std::fabs(view.upperBound.x), std::fabs(view.upperBound.y)});
@@ -146,13 +188,18 @@ void OrganSight::Act() {
       const b2Vec2 slack(margin, margin);
       view.lowerBound -= slack;
       view.upperBound += slack;
-      EyeViewQuery query(filter);
       physics->world->QueryAABB(&query, view);
-      castable = query.found;
+      castable = query.Found();
     }
     for (size_t i = 0; i < rayFractions.size(); ++i) {
       EyeRayCastCallback callback = filter;
-      if (castable && (rayEnds[i] - p).LengthSquared() > 0.0f) physics->world->RayCast(&callback, p, rayEnds[i]);
+      if (castable && (rayEnds[i] - p).LengthSquared() > 0.0f) {
+        if (query.overflow) {
+          physics->world->RayCast(&callback, p, rayEnds[i]);
+        } else {
+          CastAmong(query, callback, p, rayEnds[i]);
+        }
+      }
       if (callback.hitFixture != nullptr) {
         rayFractions[i] = callback.fraction;
         level += (1.0f - callback.fraction) * weight;
