@@ -6,23 +6,23 @@
 #include <string>
 
 #include "app/AppState.h"
-#include "app/Assets.h"
+#include "app/files/Assets.h"
 #include "app/Cursor.h"
 #include "app/Key.h"
-#include "app/MilliClock.h"
-#include "app/TimeKeeper.h"
-#include "bindings/CellGenerators.h"
+#include "app/time/MilliClock.h"
+#include "app/time/TimeKeeper.h"
+#include "bindings/BiobitGenerator.h"
 #include "bindings/ScriptBindings.h"
-#include "bindings/SynapseScripts.h"
+#include "bindings/SynapseScriptInterface.h"
 #include "brain/Brain.h"
 #include "gui/ZelCanvas.h"
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 #include "platform/PlatformState.h"
 #include "platform/Random.h"
 #include "platform/gfx/Gfx.h"
 #include "platform/gfx/RecordingBackend.h"
-#include "workshop/CircuitHost.h"
-#include "workshop/CircuitWindow.h"
+#include "workshop/brain/CircuitHost.h"
+#include "workshop/brain/CircuitWindow.h"
 
 namespace brainbench {
 

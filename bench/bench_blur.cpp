@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 #include "platform/PlatformState.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Gfx.h"

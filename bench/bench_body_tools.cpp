@@ -9,8 +9,8 @@
 #include "platform/gfx/RecordingBackend.h"
 #include "support/HeadlessBodyEditor.h"
 #include "support/TestSupport.h"
-#include "workshop/ColourTool.h"
-#include "workshop/LimbTool.h"
+#include "workshop/body/BodyToolColor.h"
+#include "workshop/body/BodyToolLimb.h"
 
 namespace {
 

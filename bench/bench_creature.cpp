@@ -9,7 +9,12 @@
 // such creatures take at 60 steps per second (20 x 60 / creature_steps_per_s;
 // the library prints it with an "s": 0.14s is 14 %); core_share_at_60, the
 // same for the Arg creatures of the run; allocs_per_step, heap allocations
-// per fixed step after warm-up (the target is none).
+// per fixed step after warm-up (the target is none). BM_CreatureStepCold
+// times the same steps with the core's caches emptied before each.
+// BENCH_CREATURE_WARMUP, when set, replaces the 120 warm-up steps: the
+// crowd's creatures swim off over the first thousand steps (one alone stays
+// put) and their eyes then see more, so instruction counts taken over a long
+// warm-up show the work of the later steps.
 //
 // BM_PlainWorldStep is the peer: the same bodies, muscle joints and eye rays
 // in a bare Box2D world (no brain, organs, drag or contact upkeep), each ray
@@ -17,27 +22,29 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "app/MilliClock.h"
-#include "app/TimeKeeper.h"
+#include "app/time/MilliClock.h"
+#include "app/time/TimeKeeper.h"
 #include "bindings/ScriptBindings.h"
 #include "body/BodyTestSupport.h"
-#include "body/Branch.h"
+#include "body/limbs/Branch.h"
 #include "body/CellMaker.h"
 #include "body/Creature.h"
-#include "body/DishEngine.h"
-#include "body/Muscle.h"
-#include "body/Organ.h"
+#include "body/dish/DishEngine.h"
+#include "body/muscles/Muscle.h"
+#include "body/organs/Organ.h"
 #include "brain/Biobit.h"
 #include "brain/Brain.h"
 #include "brain/Ganglion.h"
 #include "brain/HexTile.h"
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 #include "platform/Random.h"
 #include "support/AssetCacheReset.h"
 #include "support/TestSupport.h"
@@ -120,7 +127,16 @@ void MakeCreature(DishEngine& dish, const Vector2& origin) {
   }
 }
 
-void BM_CreatureStep(benchmark::State& state) {
+// Reads a buffer four times the core's 2 MiB L2 (and far beyond its L1), so
+// the next step finds none of its data there.
+void EmptyCaches() {
+  static std::vector<uint64_t> sweep(size_t{8} << 20 >> 3, 1);
+  uint64_t sum = 0;
+  for (size_t i = 0; i < sweep.size(); i += 8) sum += sweep[i];
+  benchmark::DoNotOptimize(sum);
+}
+
+void RunCreatureSteps(benchmark::State& state, bool coldCaches) {
   const int count = static_cast<int>(state.range(0));
   GameRandom::SetSeed(4242);
   Files::SetDataRoot(SourceDir() + "/data/");
@@ -144,15 +160,27 @@ void BM_CreatureStep(benchmark::State& state) {
       keeper.Tick();
       dish.Update();
     };
-    for (int i = 0; i < kWarmUpSteps; ++i) frame();
+    const char* warmUp = std::getenv("BENCH_CREATURE_WARMUP");
+    const int warmUpSteps = warmUp != nullptr ? std::max(0, std::atoi(warmUp)) : kWarmUpSteps;
+    for (int i = 0; i < warmUpSteps; ++i) frame();
     size_t biobits = 0;
     for (int c = 0; c < count; ++c) {
       if (auto* creature = dynamic_cast<Creature*>(dish.creatures[static_cast<size_t>(c)].get())) {
         biobits += creature->brain->Biobits().size();
       }
     }
+    if (coldCaches) EmptyCaches();  // its first call allocates the sweep
     const long before = allocations.load();
-    for (auto _ : state) frame();
+    if (coldCaches) {
+      for (auto _ : state) {
+        EmptyCaches();
+        const auto start = std::chrono::steady_clock::now();
+        frame();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+      }
+    } else {
+      for (auto _ : state) frame();
+    }
     const long made = allocations.load() - before;
     const double steps = static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations() * count);
@@ -168,7 +196,14 @@ void BM_CreatureStep(benchmark::State& state) {
   theTimeKeeper = nullptr;
   EmptyAssetCaches();
 }
+void BM_CreatureStep(benchmark::State& state) { RunCreatureSteps(state, false); }
 BENCHMARK(BM_CreatureStep)->Arg(1)->Arg(20)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The same steps, the core's caches emptied before each (outside the timed
+// part): alone, a creature's whole state stays in L2 from one step to the
+// next, which in a crowd, or in a game frame that also draws, it does not.
+void BM_CreatureStepCold(benchmark::State& state) { RunCreatureSteps(state, true); }
+BENCHMARK(BM_CreatureStepCold)->Arg(1)->Arg(20)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 // Nearest hit along a ray, skipping the fixtures of one cluster.
 class NearestHit : public b2RayCastCallback {

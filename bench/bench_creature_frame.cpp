@@ -8,13 +8,13 @@
 #include <memory>
 #include <vector>
 
-#include "app/MilliClock.h"
+#include "app/time/MilliClock.h"
 #include "app/AppState.h"
-#include "app/TimeKeeper.h"
-#include "body/Branch.h"
+#include "app/time/TimeKeeper.h"
+#include "body/limbs/Branch.h"
 #include "body/Creature.h"
-#include "body/DishEngine.h"
-#include "platform/Files.h"
+#include "body/dish/DishEngine.h"
+#include "platform/files/Files.h"
 #include "platform/PlatformState.h"
 #include "platform/Random.h"
 #include "platform/gfx/Gfx.h"

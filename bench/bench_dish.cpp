@@ -12,10 +12,10 @@
 
 #include "app/AppTestSupport.h"
 #include "app/AppState.h"
-#include "app/TimeKeeper.h"
-#include "body/BodyTag.h"
-#include "body/BranchPhysics.h"
-#include "body/DishEngine.h"
+#include "app/time/TimeKeeper.h"
+#include "body/physics/BodyTag.h"
+#include "body/limbs/BranchPhysics.h"
+#include "body/dish/DishEngine.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <map>
 #include <unistd.h>
 
-#include "geometry/BlueNoise.h"
+#include "geometry/cells/BlueNoise.h"
 #include "geometry/CompoundPolygon.h"
-#include "geometry/Delaunay.h"
-#include "geometry/SVG.h"
-#include "geometry/Voronoi.h"
+#include "geometry/cells/Delaunay.h"
+#include "geometry/svg/SVG.h"
+#include "geometry/cells/Voronoi.h"
 #include "platform/Random.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include <memory>
 #include <vector>
 
-#include "gui/Gif.h"
-#include "gui/GifReader.h"
+#include "gui/gif/Gif.h"
+#include "gui/gif/GifReader.h"
 #include "gui/GraphData.h"
-#include "gui/ZelGuiGraph.h"
+#include "gui/widgets/ZelGuiGraph.h"
 #include "platform/PlatformState.h"
 #include "platform/gfx/Gfx.h"
 #include "platform/gfx/RecordingBackend.h"

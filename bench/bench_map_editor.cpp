@@ -11,16 +11,16 @@
 
 #include "../fuzz/HeadlessMapEditor.h"
 #include "app/Log.h"
-#include "body/DishEngine.h"
-#include "world/Room.h"
+#include "body/dish/DishEngine.h"
+#include "world/rooms/Room.h"
 #include "app/UndoStack.h"
-#include "gui/ZelGuiGraphic.h"
-#include "gui/ZelGuiMenubar.h"
+#include "gui/widgets/ZelGuiGraphic.h"
+#include "gui/widgets/ZelGuiMenubar.h"
 #include "platform/Random.h"
-#include "script/GcObject.h"
+#include "script/memory/GcObject.h"
 #include "support/TestSupport.h"
-#include "world/MapTool.h"
-#include "world/RoomGenerator.h"
+#include "world/editor/MapTool.h"
+#include "world/rooms/RoomGenerator.h"
 
 namespace {
 

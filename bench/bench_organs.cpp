@@ -6,17 +6,17 @@
 #include <memory>
 #include <vector>
 
-#include "body/BodyTag.h"
+#include "body/physics/BodyTag.h"
 #include "body/Creature.h"
-#include "body/Organ.h"
-#include "body/Branch.h"
-#include "body/DishEngine.h"
-#include "body/DishItem.h"
-#include "body/OrganSight.h"
+#include "body/organs/Organ.h"
+#include "body/limbs/Branch.h"
+#include "body/dish/DishEngine.h"
+#include "body/dish/DishItem.h"
+#include "body/organs/OrganSight.h"
 #include "brain/Biobit.h"
 #include "brain/Brain.h"
-#include "brain/Cell.h"
-#include "brain/IonChannel.h"
+#include "brain/cells/Cell.h"
+#include "brain/channels/IonChannel.h"
 #include "platform/Random.h"
 
 namespace {

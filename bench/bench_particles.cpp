@@ -8,19 +8,19 @@
 #include <memory>
 #include <vector>
 
-#include "app/MilliClock.h"
-#include "app/TimeKeeper.h"
-#include "platform/Files.h"
+#include "app/time/MilliClock.h"
+#include "app/time/TimeKeeper.h"
+#include "platform/files/Files.h"
 #include "platform/PlatformState.h"
 #include "platform/Random.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Gfx.h"
 #include "platform/gfx/RecordingBackend.h"
 #include "render/DrawLayer.h"
-#include "render/ParticleEmitters.h"
-#include "render/SpritesFromSvg.h"
-#include "render/ZelParticle.h"
-#include "render/ZelParticleManager.h"
+#include "render/particles/ParticleEmitters.h"
+#include "render/sprites/SpritesFromSvg.h"
+#include "render/particles/ZelParticle.h"
+#include "render/particles/ZelParticleManager.h"
 #include "support/AssetCacheReset.h"
 #include "support/TestSupport.h"
 

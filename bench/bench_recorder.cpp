@@ -11,11 +11,11 @@
 
 #include "gui/GraphData.h"
 #include "gui/ZelCanvas.h"
-#include "gui/ZelGuiGraph.h"
+#include "gui/widgets/ZelGuiGraph.h"
 #include "platform/PlatformState.h"
 #include "platform/gfx/Gfx.h"
 #include "platform/gfx/RecordingBackend.h"
-#include "platform/TempFileWriter.h"
+#include "platform/files/TempFileWriter.h"
 #include "support/TempFolders.h"
 #include "workshop/RecordingFormat.h"
 

@@ -13,21 +13,21 @@
 #include <cmath>
 
 #include "app/AppTestSupport.h"
-#include "app/EnviroSound.h"
-#include "app/TimeKeeper.h"
+#include "app/sound/EnviroSound.h"
+#include "app/time/TimeKeeper.h"
 #include "bindings/ScriptBindings.h"
-#include "body/DishEngine.h"
-#include "platform/Files.h"
+#include "body/dish/DishEngine.h"
+#include "platform/files/Files.h"
 #include "platform/Random.h"
-#include "render/ZelParticleManager.h"
+#include "render/particles/ZelParticleManager.h"
 #include "support/RoomAtCaps.h"
 #include "support/TestSupport.h"
-#include "world/Room.h"
-#include "world/RoomBuilder.h"
-#include "world/RoomCells.h"
-#include "world/RoomGenerator.h"
-#include "world/TilesetScripts.h"
-#include "world/WorldCanvas.h"
+#include "world/rooms/Room.h"
+#include "world/rooms/RoomBuilder.h"
+#include "world/rooms/RoomCells.h"
+#include "world/rooms/RoomGenerator.h"
+#include "world/rooms/TilesetScriptInterface.h"
+#include "world/rooms/WorldCanvas.h"
 
 namespace {
 

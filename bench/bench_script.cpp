@@ -5,7 +5,7 @@
 
 #include "script/Parser2.h"
 #include "script/Scanner.h"
-#include "script/VMString.h"
+#include "script/memory/VMString.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include <memory>
 #include <string>
 
-#include "app/Assets.h"
+#include "app/files/Assets.h"
 #include "app/Log.h"
 #include "bindings/CreatureDocument.h"
 #include "bindings/ScriptBindings.h"
 #include "body/Creature.h"
-#include "body/DishEngine.h"
-#include "platform/Files.h"
+#include "body/dish/DishEngine.h"
+#include "platform/files/Files.h"
 #include "platform/Random.h"
 #include "support/CreatureSamples.h"
 #include "support/TempFolders.h"

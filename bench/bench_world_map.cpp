@@ -7,21 +7,21 @@
 #include <memory>
 #include <string>
 
-#include "app/Assets.h"
+#include "app/files/Assets.h"
 #include "app/Cursor.h"
 #include "app/AppState.h"
 #include "app/Key.h"
-#include "app/MilliClock.h"
-#include "app/TimeKeeper.h"
+#include "app/time/MilliClock.h"
+#include "app/time/TimeKeeper.h"
 #include "gui/ZelCanvas.h"
 #include "platform/InputState.h"
 #include "platform/PlatformState.h"
 #include "platform/gfx/Gfx.h"
 #include "platform/gfx/RecordingBackend.h"
 #include "support/TempFolders.h"
-#include "world/LevelDot.h"
-#include "world/MapLayer.h"
-#include "world/MapWindow.h"
+#include "world/map/LevelDot.h"
+#include "world/editor/MapLayer.h"
+#include "world/map/MapWindow.h"
 
 namespace {
 

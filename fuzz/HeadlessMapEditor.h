@@ -10,25 +10,25 @@
 #include <string>
 
 #include "app/AppState.h"
-#include "app/Assets.h"
+#include "app/files/Assets.h"
 #include "app/Cursor.h"
 #include "app/Key.h"
-#include "app/MilliClock.h"
-#include "app/NullServices.h"
-#include "app/TimeKeeper.h"
+#include "app/time/MilliClock.h"
+#include "app/services/NullServices.h"
+#include "app/time/TimeKeeper.h"
 #include "bindings/ScriptBindings.h"
 #include "gui/ShellGuiServices.h"
 #include "gui/ZelCanvas.h"
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 #include "platform/InputState.h"
 #include "platform/PlatformState.h"
 #include "platform/gfx/Gfx.h"
 #include "platform/gfx/RecordingBackend.h"
 #include "render/DrawLayer.h"
 #include "script/ScriptFault.h"
-#include "world/ItemTypes.h"
-#include "world/MapEditWindow.h"
-#include "world/TilesetScripts.h"
+#include "world/items/ItemTypes.h"
+#include "world/editor/MapEditWindow.h"
+#include "world/rooms/TilesetScriptInterface.h"
 
 class HeadlessMapEditor {
  public:

@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <string>
 
-#include "app/Assets.h"
+#include "app/files/Assets.h"
 #include "bindings/ScriptBindings.h"
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 #include "script/ScriptFault.h"
-#include "world/ItemTypes.h"
-#include "world/TilesetScripts.h"
+#include "world/items/ItemTypes.h"
+#include "world/rooms/TilesetScriptInterface.h"
 
 inline void UseShippedWorld() {
   static bool ready = [] {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/Log.h"
-#include "app/PackedAssets.h"
+#include "app/files/PackedAssets.h"
 #include "app/TextUtils.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

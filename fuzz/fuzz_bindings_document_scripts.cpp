@@ -14,11 +14,11 @@
 #include "bindings/ScriptText.h"
 #include "brain/Biobit.h"
 #include "brain/Brain.h"
-#include "brain/Cell.h"
+#include "brain/cells/Cell.h"
 #include "brain/Ganglion.h"
-#include "brain/IonChannel.h"
+#include "brain/channels/IonChannel.h"
 #include "render/ZelLight.h"
-#include "script/GcObject.h"
+#include "script/memory/GcObject.h"
 #include "script/ScriptFault.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "../tools/creaturecheck/HeadlessDish.h"
-#include "app/Assets.h"
+#include "app/files/Assets.h"
 #include "app/Log.h"
 #include "bindings/CreatureDocument.h"
 #include "bindings/ScriptBindings.h"
@@ -20,11 +20,11 @@
 #include "brain/BrainDraw.h"
 #include "brain/Ganglion.h"
 #include "gui/ZelCanvas.h"
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 #include "platform/gfx/Gfx.h"
 #include "platform/gfx/RecordingBackend.h"
 #include "render/ZelLight.h"
-#include "script/GcObject.h"
+#include "script/memory/GcObject.h"
 #include "script/ScriptFault.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "../tests/bindings/FakeLimb.h"
-#include "body/LimbFromSvg.h"
-#include "geometry/SVG.h"
+#include "body/limbs/LimbFromSvg.h"
+#include "geometry/svg/SVG.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool quiet = [] { return std::freopen("/dev/null", "w", stdout) != nullptr; }();

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "geometry/SVG.h"
+#include "geometry/svg/SVG.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool quiet = [] { return std::freopen("/dev/null", "w", stdout) != nullptr; }();

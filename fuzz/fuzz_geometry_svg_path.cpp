@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "geometry/CompoundPolygon.h"
-#include "geometry/SVGPath.h"
+#include "geometry/svg/SVGPath.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool quiet = [] { return std::freopen("/dev/null", "w", stdout) != nullptr; }();

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "gui/Gif.h"
-#include "gui/GifReader.h"
+#include "gui/gif/Gif.h"
+#include "gui/gif/GifReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   GifReader reader;

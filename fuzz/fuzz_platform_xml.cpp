@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/Xml.h"
+#include "platform/data/Xml.h"
 
 namespace {
 void Walk(const Xml::Node& node, int depth) {

@@ -7,15 +7,15 @@
 #include <memory>
 #include <string_view>
 
-#include "app/Assets.h"
-#include "app/MilliClock.h"
-#include "app/TimeKeeper.h"
-#include "platform/Files.h"
-#include "platform/Json.h"
+#include "app/files/Assets.h"
+#include "app/time/MilliClock.h"
+#include "app/time/TimeKeeper.h"
+#include "platform/files/Files.h"
+#include "platform/data/Json.h"
 #include "platform/Random.h"
 #include "render/DrawLayer.h"
-#include "render/SpriteBehavior.h"
-#include "render/SpriteJson.h"
+#include "render/sprites/SpriteBehavior.h"
+#include "render/sprites/SpriteJson.h"
 
 namespace {
 struct StepClock : MilliClock {

@@ -6,7 +6,7 @@
 
 #include "script/Parser2.h"
 #include "script/ScriptFault.h"
-#include "script/VMString.h"
+#include "script/memory/VMString.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool quiet = [] {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "script/MathLibrary.h"
-#include "script/VM.h"
-#include "script/VMString.h"
+#include "script/vm/VM.h"
+#include "script/memory/VMString.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool quiet = [] {

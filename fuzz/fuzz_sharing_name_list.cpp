@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "app/Assets.h"
-#include "gui/ZelGuiLabel.h"
-#include "gui/ZelGuiTextColumn.h"
-#include "platform/Files.h"
+#include "app/files/Assets.h"
+#include "gui/widgets/ZelGuiLabel.h"
+#include "gui/widgets/ZelGuiTextColumn.h"
+#include "platform/files/Files.h"
 #include "sharing/CreatureEntryHelper.h"
 #include "sharing/FileModal.h"
 #include "world/CreatureFiles.h"

@@ -19,7 +19,7 @@
 #include "platform/Random.h"
 #include "platform/http/Http.h"
 #include "support/FakeHttpClient.h"
-#include "script/GcObject.h"
+#include "script/memory/GcObject.h"
 #include "sharing/CreatureEntryHelper.h"
 #include "sharing/CreatureServer.h"
 #include "sharing/PlayerSaveLoadHelper.h"

@@ -25,16 +25,16 @@
 #include "../tests/support/HeadlessBodyEditor.h"
 #include "PlainScheduling.h"
 #include "app/Log.h"
-#include "gui/ZelGuiButton.h"
-#include "gui/ZelGuiMenubar.h"
+#include "gui/widgets/ZelGuiButton.h"
+#include "gui/widgets/ZelGuiMenubar.h"
 #include "platform/KeyCodes.h"
 #include "platform/Random.h"
 #include "platform/gfx/RecordingBackend.h"
-#include "script/GcObject.h"
+#include "script/memory/GcObject.h"
 #include "script/ScriptFault.h"
-#include "workshop/ColourTool.h"
-#include "workshop/LimbTool.h"
-#include "workshop/MuscleTool.h"
+#include "workshop/body/BodyToolColor.h"
+#include "workshop/body/BodyToolLimb.h"
+#include "workshop/body/BodyToolMuscle.h"
 
 namespace {
 

@@ -12,15 +12,15 @@
 #include "WorldFuzzSetup.h"
 #include "platform/Random.h"
 #include "platform/http/HttpRequest.h"
-#include "script/GcObject.h"
-#include "world/ContestantModal.h"
+#include "script/memory/GcObject.h"
+#include "world/races/ContestantModal.h"
 #include "world/CreatureSelectButton.h"
-#include "world/ItemTypes.h"
-#include "world/Level.h"
-#include "world/LevelHost.h"
-#include "world/Room.h"
-#include "world/RoomBuilder.h"
-#include "world/RoomGenerator.h"
+#include "world/items/ItemTypes.h"
+#include "world/levels/Level.h"
+#include "world/levels/LevelHost.h"
+#include "world/rooms/Room.h"
+#include "world/rooms/RoomBuilder.h"
+#include "world/rooms/RoomGenerator.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include "WorldFuzzSetup.h"
 #include "body/Creature.h"
 #include "platform/Random.h"
-#include "script/GcObject.h"
-#include "world/Level.h"
-#include "world/LevelHost.h"
-#include "world/Room.h"
-#include "world/RoomGenerator.h"
+#include "script/memory/GcObject.h"
+#include "world/levels/Level.h"
+#include "world/levels/LevelHost.h"
+#include "world/rooms/Room.h"
+#include "world/rooms/RoomGenerator.h"
 
 namespace {
 

@@ -12,16 +12,16 @@
 
 #include "HeadlessMapEditor.h"
 #include "app/UndoStack.h"
-#include "gui/ZelGuiCheckbox.h"
-#include "gui/ZelGuiMenubar.h"
-#include "platform/Json.h"
+#include "gui/widgets/ZelGuiCheckbox.h"
+#include "gui/widgets/ZelGuiMenubar.h"
+#include "platform/data/Json.h"
 #include "platform/KeyCodes.h"
 #include "platform/Random.h"
-#include "script/GcObject.h"
-#include "world/ContestantModal.h"
-#include "world/MapToolCreatures.h"
-#include "world/MapToolObjects.h"
-#include "world/RoomGenerator.h"
+#include "script/memory/GcObject.h"
+#include "world/races/ContestantModal.h"
+#include "world/editor/MapToolCreatures.h"
+#include "world/editor/MapToolObjects.h"
+#include "world/rooms/RoomGenerator.h"
 
 namespace {
 

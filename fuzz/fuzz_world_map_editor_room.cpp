@@ -11,8 +11,8 @@
 #include "HeadlessMapEditor.h"
 #include "app/UndoStack.h"
 #include "platform/Random.h"
-#include "script/GcObject.h"
-#include "world/RoomGenerator.h"
+#include "script/memory/GcObject.h"
+#include "world/rooms/RoomGenerator.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   HeadlessMapEditor* headless = &HeadlessMapEditor::Quiet(FUZZ_DATA_DIR);

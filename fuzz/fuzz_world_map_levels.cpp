@@ -13,24 +13,24 @@
 #include <string>
 #include <vector>
 
-#include "app/Assets.h"
+#include "app/files/Assets.h"
 #include "app/Cursor.h"
 #include "app/AppState.h"
 #include "app/Key.h"
-#include "app/MilliClock.h"
-#include "app/TimeKeeper.h"
+#include "app/time/MilliClock.h"
+#include "app/time/TimeKeeper.h"
 #include "bindings/ScriptBindings.h"
 #include "gui/ZelCanvas.h"
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 #include "platform/InputState.h"
 #include "platform/Random.h"
 #include "platform/gfx/Gfx.h"
 #include "platform/gfx/RecordingBackend.h"
-#include "script/VMHeap.h"
+#include "script/memory/VMHeap.h"
 #include "script/ScriptFault.h"
-#include "world/Level.h"
-#include "world/MapLayer.h"
-#include "world/MapWindow.h"
+#include "world/levels/Level.h"
+#include "world/editor/MapLayer.h"
+#include "world/map/MapWindow.h"
 
 namespace {
 

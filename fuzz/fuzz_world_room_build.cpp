@@ -9,10 +9,10 @@
 #include "../tools/creaturecheck/HeadlessDish.h"
 #include "WorldFuzzSetup.h"
 #include "platform/Random.h"
-#include "script/GcObject.h"
-#include "world/Room.h"
-#include "world/RoomBuilder.h"
-#include "world/RoomGenerator.h"
+#include "script/memory/GcObject.h"
+#include "world/rooms/Room.h"
+#include "world/rooms/RoomBuilder.h"
+#include "world/rooms/RoomGenerator.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   UseShippedWorld();

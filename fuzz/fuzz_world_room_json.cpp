@@ -10,9 +10,9 @@
 #include <tuple>
 #include <vector>
 
-#include "geometry/VoronoiPolygon.h"
-#include "platform/Numbers.h"
-#include "world/RoomGenerator.h"
+#include "geometry/cells/VoronoiPolygon.h"
+#include "platform/data/Numbers.h"
+#include "world/rooms/RoomGenerator.h"
 
 namespace {
 

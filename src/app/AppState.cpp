@@ -1,7 +1,7 @@
 #include "app/AppState.h"
 
-#include "geometry/SVG.h"
-#include "app/SoundAsset.h"
+#include "geometry/svg/SVG.h"
+#include "app/sound/SoundAsset.h"
 #include "platform/Fatal.h"
 
 // Never freed: code that runs at exit may still read it.

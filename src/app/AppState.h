@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Music.h"
-#include "app/PulseTimers.h"
+#include "app/sound/Music.h"
+#include "app/time/PulseTimers.h"
 #include "app/SharedSlot.h"
 #include "geometry/ZelColor.h"
 

@@ -3,7 +3,7 @@
 #include "app/Key.h"
 #include "platform/InputState.h"
 #include "platform/KeyCodes.h"
-#include "platform/Numbers.h"
+#include "platform/data/Numbers.h"
 
 Cursor* theCursor = nullptr;
 

@@ -3,19 +3,19 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/DisplayMode.h"
+#include "app/DesktopScreenMode.h"
 #include "app/FontNames.h"
 #include "app/Log.h"
-#include "app/NullServices.h"
-#include "app/PrintLogger.h"
-#include "app/TimeKeeper.h"
-#include "app/UserData.h"
+#include "app/services/NullServices.h"
+#include "app/files/PrintLogger.h"
+#include "app/time/TimeKeeper.h"
+#include "app/files/UserData.h"
 #include "platform/Clock.h"
 #include "platform/Device.h"
 #include "platform/DeviceWindow.h"
 #include "platform/Fatal.h"
-#include "platform/Files.h"
-#include "platform/Numbers.h"
+#include "platform/files/Files.h"
+#include "platform/data/Numbers.h"
 #include "platform/Random.h"
 #include "platform/KeyCodes.h"
 

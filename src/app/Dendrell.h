@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "app/AppState.h"
-#include "app/BodyServices.h"
-#include "app/MilliClock.h"
+#include "app/services/BodyServices.h"
+#include "app/time/MilliClock.h"
 #include "app/ModeKinds.h"
 #include "app/Options.h"
-#include "app/ShellServices.h"
+#include "app/services/ShellServices.h"
 #include "platform/IApplication.h"
 
 // The application: the one object the frame loop calls. It owns the game

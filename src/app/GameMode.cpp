@@ -1,9 +1,9 @@
 #include "app/GameMode.h"
 
 #include "app/Log.h"
-#include "app/ShellServices.h"
+#include "app/services/ShellServices.h"
 #include "platform/Device.h"
-#include "platform/Numbers.h"
+#include "platform/data/Numbers.h"
 
 const ModeLayer kModeLayers[16] = {
     {"bgcolor", -100, true, 1, true},

@@ -2,8 +2,8 @@
 #include <memory>
 #include <string>
 
-#include "app/GuiServices.h"
-#include "app/Timer.h"
+#include "app/services/GuiServices.h"
+#include "app/time/Timer.h"
 
 struct ShellServices;
 

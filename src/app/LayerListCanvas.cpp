@@ -4,7 +4,7 @@
 
 #include "app/Log.h"
 #include "platform/ConsolePrint.h"
-#include "platform/Numbers.h"
+#include "platform/data/Numbers.h"
 
 namespace {
 std::string Colour(const ZelColor& c) {

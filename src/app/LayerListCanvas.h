@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "app/GuiServices.h"
+#include "app/services/GuiServices.h"
 
 // A canvas that keeps its layers as plain lists of what was drawn, in
 // words. It stands in for the game canvas until the renderer provides one,

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "app/AppState.h"
-#include "app/PrintLogger.h"
+#include "app/files/PrintLogger.h"
 
 namespace {
 struct LogMirror {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/Fatal.h"
-#include "platform/Numbers.h"
+#include "platform/data/Numbers.h"
 #include "platform/Random.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 // Small numeric helpers used across the game: easing, range mapping,
 // wrapping of integers and angles, cheap trigonometry and distance, bit
-// values and the seeded random integer (rounding is in platform/Numbers.h).
+// values and the seeded random integer (rounding is in platform/data/Numbers.h).
 // Floats are 32-bit.
 
 // One easing step of value toward target: target when rate >= 1 or when

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/GameMode.h"
-#include "app/LevelServices.h"
+#include "app/services/LevelServices.h"
 
 // The main menu as the application drives it. The real menu (with its
 // world map) derives from this; until it exists a null object serves.

@@ -8,11 +8,11 @@
 
 #include "app/AppState.h"
 #include "app/Log.h"
-#include "app/PrintLogger.h"
+#include "app/files/PrintLogger.h"
 #include "app/TextUtils.h"
-#include "app/TimeKeeper.h"
-#include "platform/Files.h"
-#include "platform/Numbers.h"
+#include "app/time/TimeKeeper.h"
+#include "platform/files/Files.h"
+#include "platform/data/Numbers.h"
 
 Options* options = nullptr;
 

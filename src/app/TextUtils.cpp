@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/Numbers.h"
-#include "platform/Utf8.h"
+#include "platform/data/Numbers.h"
+#include "platform/data/Utf8.h"
 
 namespace {
 // One character of a UTF-8 text: its code point and byte length, or a single

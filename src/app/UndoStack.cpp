@@ -1,10 +1,10 @@
 #include "app/UndoStack.h"
 
-#include "app/Assets.h"
+#include "app/files/Assets.h"
 #include "app/Log.h"
 #include "app/Options.h"
-#include "platform/Files.h"
-#include "platform/Numbers.h"
+#include "platform/files/Files.h"
+#include "platform/data/Numbers.h"
 
 void UndoStack::AddStep(const nlohmann::ordered_json& step) {
   AddStep(std::make_shared<const nlohmann::ordered_json>(step));

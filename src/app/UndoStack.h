@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 
 // The history of designs for undo and redo: each step is a whole document
 // (the workshop's creature JSON), newest first. Optionally every recorded

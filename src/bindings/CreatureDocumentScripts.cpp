@@ -2,9 +2,9 @@
 
 #include "app/Log.h"
 #include "app/TextUtils.h"
-#include "bindings/BiobitScripts.h"
+#include "bindings/BiobitScriptInterface.h"
 #include "bindings/DocumentScripts.h"
-#include "bindings/IonChannelScripts.h"
+#include "bindings/IonChannelScriptInterface.h"
 #include "bindings/ScriptCache.h"
 #include "bindings/ScriptText.h"
 #include "brain/Biobit.h"

@@ -6,15 +6,15 @@
 #include <cctype>
 #include <cmath>
 
-#include "app/Assets.h"
+#include "app/files/Assets.h"
 #include "app/Cursor.h"
-#include "body/BodyTag.h"
-#include "body/ContactManager.h"
-#include "body/DishEngine.h"
+#include "body/physics/BodyTag.h"
+#include "body/physics/ContactManager.h"
+#include "body/dish/DishEngine.h"
 #include "gui/ZelCanvas.h"
-#include "render/ParticleEmitters.h"
-#include "render/SpritesFromSvg.h"
-#include "render/ZelParticleManager.h"
+#include "render/particles/ParticleEmitters.h"
+#include "render/sprites/SpritesFromSvg.h"
+#include "render/particles/ZelParticleManager.h"
 
 namespace {
 

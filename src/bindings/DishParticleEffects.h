@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "body/DishPresentation.h"
+#include "body/dish/DishPresentation.h"
 #include "geometry/Vector2.h"
 
 class ZelCanvas;

@@ -2,13 +2,13 @@
 
 #include "app/AppState.h"
 #include "app/Log.h"
-#include "bindings/BiobitScripts.h"
-#include "bindings/IonChannelScripts.h"
+#include "bindings/BiobitScriptInterface.h"
+#include "bindings/IonChannelScriptInterface.h"
 #include "bindings/LightScriptInterface.h"
 #include "bindings/ScriptCache.h"
 #include "bindings/ScriptText.h"
 #include "brain/Brain.h"
-#include "script/VM.h"
+#include "script/vm/VM.h"
 
 namespace {
 

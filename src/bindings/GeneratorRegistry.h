@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "app/Assets.h"
-#include "app/BodyServices.h"
+#include "app/files/Assets.h"
+#include "app/services/BodyServices.h"
 #include "app/Log.h"
-#include "app/ScriptFiles.h"
+#include "app/files/ScriptFiles.h"
 #include "app/TextUtils.h"
 
 // A maker of limbs or cells from one script of its folder.

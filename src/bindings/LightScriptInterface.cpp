@@ -1,12 +1,12 @@
 #include "bindings/LightScriptInterface.h"
 
-#include "app/Assets.h"
+#include "app/files/Assets.h"
 #include "app/TextUtils.h"
 #include "bindings/DocumentScripts.h"
 #include "bindings/ScriptCache.h"
 #include "bindings/ScriptText.h"
 #include "render/ZelLight.h"
-#include "script/VM.h"
+#include "script/vm/VM.h"
 
 void LightScriptInterface::EnsureCaches() {
   GameScripts(ScriptKind::Light);

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/ScriptCaches.h"
+#include "app/services/ScriptCaches.h"
 
 // The bindings' caches of the game's scripts by name, which the developer
 // reload key empties (the compiled scripts by hash stay: live objects and

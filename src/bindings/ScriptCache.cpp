@@ -1,7 +1,7 @@
 #include "bindings/ScriptCache.h"
 
 #include "app/AppState.h"
-#include "app/Assets.h"
+#include "app/files/Assets.h"
 #include "app/Log.h"
 #include "bindings/ScriptText.h"
 #include "platform/ConsolePrint.h"

@@ -6,8 +6,8 @@
 #include "app/Log.h"
 #include "bindings/ScriptCache.h"
 #include "bindings/DocumentScripts.h"
-#include "script/VM.h"
-#include "script/VMMemory.h"
+#include "script/vm/VM.h"
+#include "script/memory/VMMemory.h"
 
 namespace {
 // Per run of one document script; the document as a whole has its own budgets.

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "app/AppState.h"
-#include "script/VMInterfaces.h"
-#include "script/VMRef.h"
-#include "script/VMScope.h"
+#include "script/vm/VMInterfaces.h"
+#include "script/memory/VMRef.h"
+#include "script/vm/VMScope.h"
 
 class DocumentScripts;
 

@@ -1,10 +1,10 @@
 #include "bindings/ScriptText.h"
 
-#include "app/Assets.h"
+#include "app/files/Assets.h"
 #include "app/Log.h"
 #include "app/TextUtils.h"
-#include "platform/Files.h"
-#include "script/VMString.h"
+#include "platform/files/Files.h"
+#include "script/memory/VMString.h"
 
 int32_t ScriptHash(const std::u16string& text) {
   uint32_t h = 5381;

@@ -6,10 +6,10 @@
 #include "app/FontNames.h"
 #include "app/TextUtils.h"
 #include "gui/InterfaceStyle.h"
-#include "gui/ZelGuiGraphic.h"
-#include "gui/ZelGuiLabel.h"
-#include "gui/ZelGuiMenubar.h"
-#include "gui/ZelGuiSlider.h"
+#include "gui/widgets/ZelGuiGraphic.h"
+#include "gui/widgets/ZelGuiLabel.h"
+#include "gui/widgets/ZelGuiMenubar.h"
+#include "gui/widgets/ZelGuiSlider.h"
 
 ChoiceMenu::ChoiceMenu() = default;
 ChoiceMenu::~ChoiceMenu() = default;

@@ -5,19 +5,19 @@
 #include <unordered_map>
 
 #include "app/AppState.h"
-#include "app/Assets.h"
+#include "app/files/Assets.h"
 #include "app/Dendrell.h"
 #include "app/Log.h"
 #include "app/MathUtils.h"
-#include "body/BodyTag.h"
-#include "body/Branch.h"
-#include "body/DishEngine.h"
-#include "body/Limb.h"
+#include "body/physics/BodyTag.h"
+#include "body/limbs/Branch.h"
+#include "body/dish/DishEngine.h"
+#include "body/limbs/Limb.h"
 #include "brain/Biobit.h"
 #include "brain/Brain.h"
-#include "geometry/SVG.h"
-#include "render/ParticleEmitters.h"
-#include "render/PolySprite.h"
+#include "geometry/svg/SVG.h"
+#include "render/particles/ParticleEmitters.h"
+#include "render/sprites/PolySprite.h"
 #include "render/ZelLight.h"
 
 CreaturePartMakers& TheCreaturePartMakers() { return appState->Owned<CreaturePartMakers>(); }

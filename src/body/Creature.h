@@ -10,7 +10,7 @@
 
 #include "body/CreatureParts.h"
 #include "body/ICreature.h"
-#include "body/JointData.h"
+#include "body/physics/JointData.h"
 #include "geometry/Vector2.h"
 #include "platform/KeyCodes.h"
 

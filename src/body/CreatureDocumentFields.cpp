@@ -5,8 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Log.h"
-#include "platform/Json.h"
-#include "platform/Numbers.h"
+#include "platform/data/Json.h"
+#include "platform/data/Numbers.h"
 
 using nlohmann::ordered_json;
 

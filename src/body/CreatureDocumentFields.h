@@ -6,7 +6,7 @@
 #include "geometry/Vector2.h"
 
 // The bounds a creature document's numbers must keep (plain field reads:
-// platform/Json.h). Documents come from other players, so every number is
+// platform/data/Json.h). Documents come from other players, so every number is
 // checked before it reaches the physics or a loop: a value of the wrong JSON type is read as the default, a number that
 // is not finite or lies outside its bounds is refused with an ERROR line and
 // read as the default.

@@ -1,11 +1,11 @@
 #include <utility>
 
 #include "app/AppState.h"
-#include "body/Branch.h"
+#include "body/limbs/Branch.h"
 #include "body/Creature.h"
 #include "brain/Brain.h"
 #include "brain/BrainDraw.h"
-#include "render/ZelSprite.h"
+#include "render/sprites/ZelSprite.h"
 
 namespace {
 

@@ -1,22 +1,22 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/Assets.h"
+#include "app/files/Assets.h"
 #include "app/Dendrell.h"
 #include "app/Key.h"
 #include "app/Log.h"
 #include "app/MathUtils.h"
-#include "app/TimeKeeper.h"
-#include "body/Branch.h"
+#include "app/time/TimeKeeper.h"
+#include "body/limbs/Branch.h"
 #include "body/Creature.h"
-#include "body/DishEngine.h"
+#include "body/dish/DishEngine.h"
 #include "brain/Brain.h"
-#include "geometry/SVG.h"
+#include "geometry/svg/SVG.h"
 #include "gui/ZelCanvas.h"
-#include "platform/Numbers.h"
-#include "render/ParticleEmitters.h"
-#include "render/PolySprite.h"
-#include "render/SpritesFromSvg.h"
+#include "platform/data/Numbers.h"
+#include "render/particles/ParticleEmitters.h"
+#include "render/sprites/PolySprite.h"
+#include "render/sprites/SpritesFromSvg.h"
 
 namespace {
 constexpr float kGrowthStep = 0.02f;

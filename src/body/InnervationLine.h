@@ -2,7 +2,7 @@
 #include <memory>
 #include <vector>
 
-#include "render/LineSprite.h"
+#include "render/sprites/LineSprite.h"
 
 class Branch;
 class Creature;

@@ -7,14 +7,14 @@
 #include "app/TextUtils.h"
 #include "brain/BiobitRelay.h"
 #include "brain/Brain.h"
-#include "brain/ChannelStep.h"
+#include "brain/channels/ChannelStep.h"
 #include "brain/Bundle.h"
-#include "brain/Cell.h"
-#include "brain/CellScriptRunner.h"
+#include "brain/cells/Cell.h"
+#include "brain/cells/CellScriptRunner.h"
 #include "brain/Choice.h"
 #include "brain/Ganglion.h"
-#include "brain/IonChannel.h"
-#include "brain/Synapse.h"
+#include "brain/channels/IonChannel.h"
+#include "brain/cells/Synapse.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Timer.h"
-#include "brain/NeuriteTypes.h"
+#include "app/time/Timer.h"
+#include "brain/cells/NeuriteTypes.h"
 
 class Brain;
 class Bundle;

@@ -8,15 +8,15 @@
 #include "brain/Biobit.h"
 #include "brain/Brain.h"
 #include "brain/Bundle.h"
-#include "brain/Cell.h"
+#include "brain/cells/Cell.h"
 #include "brain/Choice.h"
-#include "brain/CellScriptRunner.h"
+#include "brain/cells/CellScriptRunner.h"
 #include "brain/Ganglion.h"
 #include "brain/Vector3Map.h"
-#include "brain/Synapse.h"
-#include "platform/Files.h"
-#include "platform/Json.h"
-#include "platform/Numbers.h"
+#include "brain/cells/Synapse.h"
+#include "platform/files/Files.h"
+#include "platform/data/Json.h"
+#include "platform/data/Numbers.h"
 
 using nlohmann::ordered_json;
 

@@ -10,10 +10,10 @@
 #include "brain/BiobitRecord.h"
 #include "brain/BiobitRelay.h"
 #include "brain/Bundle.h"
-#include "brain/Cell.h"
+#include "brain/cells/Cell.h"
 #include "brain/Ganglion.h"
-#include "brain/NeuriteTypes.h"
-#include "brain/Synapse.h"
+#include "brain/cells/NeuriteTypes.h"
+#include "brain/cells/Synapse.h"
 #include "platform/Random.h"
 
 namespace {

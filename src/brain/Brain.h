@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "brain/BrainScripts.h"
-#include "brain/IonConcentration.h"
+#include "brain/channels/IonConcentration.h"
 
 class Biobit;
 class Cell;

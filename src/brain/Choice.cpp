@@ -7,8 +7,8 @@
 #include "app/Log.h"
 #include "app/MathUtils.h"
 #include "app/TextUtils.h"
-#include "platform/Json.h"
-#include "platform/Numbers.h"
+#include "platform/data/Json.h"
+#include "platform/data/Numbers.h"
 
 using nlohmann::ordered_json;
 

@@ -9,7 +9,7 @@
 #include "app/PriorityList.h"
 #include "brain/Biobit.h"
 #include "brain/Bundle.h"
-#include "brain/Cell.h"
+#include "brain/cells/Cell.h"
 #include "brain/Vector3Map.h"
 #include "geometry/Angles.h"
 

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Log.h"
-#include "platform/Numbers.h"
+#include "platform/data/Numbers.h"
 
 using nlohmann::ordered_json;
 

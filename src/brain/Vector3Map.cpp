@@ -2,7 +2,7 @@
 
 #include <tuple>
 
-#include "platform/Numbers.h"
+#include "platform/data/Numbers.h"
 
 CubeInts TruncateCube(const Vector3& c) { return {ToIntChecked(c.x), ToIntChecked(c.y), ToIntChecked(c.z)}; }
 

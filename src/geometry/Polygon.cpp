@@ -5,7 +5,7 @@
 #include <unordered_set>
 
 #include "geometry/ConvexDecomposition.h"
-#include "geometry/SVG.h"
+#include "geometry/svg/SVG.h"
 #include "platform/ConsolePrint.h"
 
 namespace {

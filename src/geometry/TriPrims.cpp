@@ -1,7 +1,7 @@
 #include "geometry/TriPrims.h"
 
 #include "geometry/CompoundPolygon.h"
-#include "geometry/SVGObject.h"
+#include "geometry/svg/SVGObject.h"
 
 std::vector<TriPrims> SvgObjectsToTriPrims(const std::vector<std::shared_ptr<SVGObject>>& objects) {
   std::vector<TriPrims> out;

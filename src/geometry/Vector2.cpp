@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "geometry/Angles.h"
-#include "platform/Numbers.h"
+#include "platform/data/Numbers.h"
 
 namespace {
 // Lengths square in double and return the root as a float.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/Numbers.h"
+#include "platform/data/Numbers.h"
 
 Vector3& Vector3::SetXYZ(float a, float b, float c) { x = a; y = b; z = c; return *this; }
 Vector3& Vector3::AddVector(const Vector3& v) { x += v.x; y += v.y; z += v.z; return *this; }

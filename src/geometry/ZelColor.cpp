@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/Numbers.h"
+#include "platform/data/Numbers.h"
 #include "platform/Random.h"
 
 namespace {

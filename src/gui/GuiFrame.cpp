@@ -1,6 +1,6 @@
 #include "gui/GuiFrame.h"
 
-#include "app/TimeKeeper.h"
+#include "app/time/TimeKeeper.h"
 #include "platform/gfx/Gfx.h"
 
 float GuiFrameFactor() { return theTimeKeeper ? theTimeKeeper->frameScale : 1.0f; }

@@ -3,7 +3,7 @@
 #include "app/Cursor.h"
 #include "app/AppState.h"
 #include "app/Key.h"
-#include "app/SoundGroups.h"
+#include "app/sound/SoundGroup.h"
 #include "platform/InputState.h"
 
 namespace {

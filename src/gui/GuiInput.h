@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/SoundAsset.h"
+#include "app/sound/SoundAsset.h"
 
 // The GUI's one door to the cursor, the keyboard and the button sounds, so
 // that every widget reads them the same way and a missing cursor (tests,

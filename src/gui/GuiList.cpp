@@ -2,7 +2,7 @@
 
 #include "app/AppState.h"
 #include "gui/ZelCanvas.h"
-#include "gui/ZelGuiElement.h"
+#include "gui/widgets/ZelGuiElement.h"
 #include "platform/ConsolePrint.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "app/FontNames.h"
-#include "app/GuiServices.h"
+#include "app/services/GuiServices.h"
 #include "gui/ZelCanvas.h"
 
 // A game mode's canvas as the shell sees it, over the real game canvas:

@@ -3,7 +3,7 @@
 #include "app/AppState.h"
 #include "gui/Fonts.h"
 #include "gui/ModeCanvasOverZel.h"
-#include "gui/ShellConfirmModal.h"
+#include "gui/modals/ShellConfirmModal.h"
 #include "render/FontTable.h"
 
 std::unique_ptr<IModeCanvas> ShellGuiServices::MakeCanvas() { return std::make_unique<ModeCanvasOverZel>(); }

@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 
-#include "app/GuiServices.h"
+#include "app/services/GuiServices.h"
 
 // The GUI services the shell uses, over the real canvas, dialogs and font
 // table.

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/LineSet.h"
+#include "app/sound/LineSet.h"
 #include "gui/ModeCanvasOverZel.h"
 #include "gui/ZelSubtitleView.h"
 

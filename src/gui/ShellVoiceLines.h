@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "app/LineController.h"
-#include "app/ShellServices.h"
+#include "app/sound/LineController.h"
+#include "app/services/ShellServices.h"
 
 // The game's voice lines: the line controller with its subtitle drawn by
 // the toolkit (ZelSubtitleView) on the game canvas of the current mode.

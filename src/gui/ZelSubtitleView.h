@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "app/FontNames.h"
-#include "app/SubtitleView.h"
-#include "gui/ZelGuiLabel.h"
-#include "gui/ZelGuiShape.h"
+#include "app/services/SubtitleView.h"
+#include "gui/widgets/ZelGuiLabel.h"
+#include "gui/widgets/ZelGuiShape.h"
 
 // The voice lines' subtitle over the toolkit: a one-line label anchored at
 // screen fractions, a dark rectangle laid out behind it as its child, and a

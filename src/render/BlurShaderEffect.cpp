@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "app/AppState.h"
-#include "app/Assets.h"
+#include "app/files/Assets.h"
 #include "app/Log.h"
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/Material.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/Timer.h"
+#include "app/time/Timer.h"
 #include "geometry/Vector2.h"
 
 // A point that pulls the room camera's framing for a while. Level beacons

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "app/AppState.h"
-#include "app/Assets.h"
+#include "app/files/Assets.h"
 #include "app/Log.h"
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 #include "platform/gfx/BitmapFont.h"
 #include "platform/gfx/Image.h"
 

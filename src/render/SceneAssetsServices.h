@@ -1,5 +1,5 @@
 #pragma once
-#include "app/AssetsServices.h"
+#include "app/services/AssetsServices.h"
 
 // The application's asset service with the scene's own start-up load: the
 // lights' glow image, which the shell below the scene cannot reach.

@@ -5,12 +5,12 @@
 #include <nlohmann/json.hpp>
 
 #include "app/AppState.h"
-#include "app/Assets.h"
+#include "app/files/Assets.h"
 #include "app/Log.h"
 #include "geometry/Angles.h"
 #include "platform/ConsolePrint.h"
-#include "platform/Json.h"
-#include "platform/Numbers.h"
+#include "platform/data/Json.h"
+#include "platform/data/Numbers.h"
 #include "platform/Random.h"
 #include "platform/gfx/Image.h"
 #include "render/DrawLayer.h"

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "app/Timer.h"
+#include "app/time/Timer.h"
 #include "geometry/Vector2.h"
 #include "geometry/ZelColor.h"
 

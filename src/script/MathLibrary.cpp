@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "script/RandomLibrary.h"
-#include "script/VMConversions.h"
-#include "script/VMScope.h"
+#include "script/vm/VMConversions.h"
+#include "script/vm/VMScope.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "script/Scanner.h"
 #include "script/ScriptFault.h"
-#include "script/VMAtoms.h"
-#include "script/VMEval.h"
+#include "script/vm/VMAtoms.h"
+#include "script/vm/VMEval.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/Numbers.h"
+#include "platform/data/Numbers.h"
 
 const std::u16string& ParserNode::Text() const {
   static const std::u16string empty;

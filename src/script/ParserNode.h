@@ -3,7 +3,7 @@
 #include <deque>
 #include <string>
 
-#include "script/VMString.h"
+#include "script/memory/VMString.h"
 
 // Node type codes of the syntax tree.
 namespace NodeType {

@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-#include "platform/Numbers.h"
+#include "platform/data/Numbers.h"
 #include "platform/Random.h"
-#include "script/VMConversions.h"
-#include "script/VMScope.h"
+#include "script/vm/VMConversions.h"
+#include "script/vm/VMScope.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "script/Scanner.h"
 
 #include "script/ScriptFault.h"
-#include "script/VMString.h"
+#include "script/memory/VMString.h"
 
 namespace {
 const char* kEndOfFile = "Error reading token - unexpected end of file";

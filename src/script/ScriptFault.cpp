@@ -2,7 +2,7 @@
 
 #include "platform/ConsolePrint.h"
 #include "script/ScriptLimits.h"
-#include "script/VMMemory.h"
+#include "script/memory/VMMemory.h"
 
 struct VMOutputSinks {
   std::function<void(const std::string&)> print;

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "script/ScriptFault.h"
-#include "script/VMRef.h"
-#include "script/VMValue.h"
+#include "script/memory/VMRef.h"
+#include "script/memory/VMValue.h"
 
 namespace {
 constexpr int64_t kNoBudget = VMMemory::kNoBudget;

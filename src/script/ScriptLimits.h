@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "script/ScriptRunLimits.h"
-#include "script/VMMemory.h"
+#include "script/memory/VMMemory.h"
 
 // Puts limits in force for as long as it lives (restoring the earlier ones
 // afterwards); the statement budget counts from here. A contained run is

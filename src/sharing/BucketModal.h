@@ -2,8 +2,8 @@
 #include <memory>
 #include <string>
 
-#include "app/Timer.h"
-#include "gui/EggModal.h"
+#include "app/time/Timer.h"
+#include "gui/modals/EggModal.h"
 
 class HttpRequest;
 class ZelGuiLabel;

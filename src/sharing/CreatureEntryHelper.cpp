@@ -5,7 +5,7 @@
 #include "app/AppState.h"
 #include "app/Log.h"
 #include "app/Options.h"
-#include "platform/Json.h"
+#include "platform/data/Json.h"
 #include "world/CreatureFiles.h"
 
 CreatureEntryHelper* creatureEntryHelper = nullptr;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Timer.h"
+#include "app/time/Timer.h"
 #include "sharing/CreatureServer.h"
 
 // The creature names of the current pool: a small state machine, one step

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/Timer.h"
-#include "gui/ConfirmModal.h"
-#include "gui/Modal.h"
+#include "app/time/Timer.h"
+#include "gui/modals/ConfirmModal.h"
+#include "gui/modals/Modal.h"
 #include "sharing/BucketModal.h"
 #include "sharing/FileModalPanels.h"
 #include "world/FileWindow.h"

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/EggModal.h"
+#include "gui/modals/EggModal.h"
 
 class ZelGuiGraphic;
 class ZelGuiLabel;

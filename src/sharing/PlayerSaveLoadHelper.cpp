@@ -1,16 +1,16 @@
 #include "sharing/PlayerSaveLoadHelper.h"
 
-#include "app/Assets.h"
+#include "app/files/Assets.h"
 #include "app/Log.h"
 #include "app/Options.h"
 #include "bindings/CreatureDocument.h"
 #include "body/Creature.h"
-#include "platform/Files.h"
-#include "platform/Json.h"
+#include "platform/files/Files.h"
+#include "platform/data/Json.h"
 #include "world/CreatureFiles.h"
 #include "world/GameWindow.h"
 #include "world/GameWorkshop.h"
-#include "world/Level.h"
+#include "world/levels/Level.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/SharingServices.h"
+#include "app/services/SharingServices.h"
 
 // The application's creature server services: the client and the list
 // fetcher as module globals, advanced once per update.

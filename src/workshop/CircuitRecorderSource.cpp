@@ -1,10 +1,10 @@
 #include "workshop/CircuitRecorderSource.h"
 
-#include "platform/FolderPicker.h"
-#include "workshop/CircuitHost.h"
-#include "workshop/CircuitWindow.h"
+#include "platform/files/FolderPicker.h"
+#include "workshop/brain/CircuitHost.h"
+#include "workshop/brain/CircuitWindow.h"
 #include "world/GameWindow.h"
-#include "world/Level.h"
+#include "world/levels/Level.h"
 
 std::vector<Biobit*> CircuitRecorderSource::SelectedBiobits() const { return window_.SelectedBiobits(); }
 

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "workshop/NeuronRecordingPanel.h"
+#include "workshop/panels/NeuronRecordingPanel.h"
 
 class CircuitWindow;
 

@@ -1,8 +1,8 @@
 #include "workshop/RecordingFormat.h"
 
-#include "app/PrintLogger.h"
-#include "platform/Files.h"
-#include "platform/Numbers.h"
+#include "app/files/PrintLogger.h"
+#include "platform/files/Files.h"
+#include "platform/data/Numbers.h"
 
 namespace RecordingFormat {
 

@@ -1,9 +1,9 @@
 #pragma once
 #include <string>
 
-#include "app/GuiServices.h"
+#include "app/services/GuiServices.h"
 #include "geometry/Vector2.h"
-#include "gui/DraggablePanel.h"
+#include "gui/modals/DraggablePanel.h"
 #include "gui/GuiList.h"
 
 class ZelCanvas;

@@ -2,12 +2,12 @@
 
 #include <filesystem>
 
-#include "app/Assets.h"
+#include "app/files/Assets.h"
 #include "app/Log.h"
 #include "bindings/CreatureDocument.h"
 #include "body/Creature.h"
-#include "platform/Files.h"
-#include "platform/Json.h"
+#include "platform/files/Files.h"
+#include "platform/data/Json.h"
 
 namespace {
 constexpr size_t kMaxNameLength = 64;

@@ -5,7 +5,7 @@
 
 #include "app/SharedSlot.h"
 #include "gui/GuiList.h"
-#include "gui/ZelGuiShape.h"
+#include "gui/widgets/ZelGuiShape.h"
 
 class HttpRequest;
 class IFileWindow;

@@ -1,9 +1,9 @@
 #include "world/DishCamera.h"
 
-#include "body/BodyTag.h"
-#include "body/Branch.h"
+#include "body/physics/BodyTag.h"
+#include "body/limbs/Branch.h"
 #include "body/Creature.h"
-#include "body/DishEngine.h"
+#include "body/dish/DishEngine.h"
 #include "gui/ZelCanvasCameraView.h"
 
 // One creature or item of the dish, by id.

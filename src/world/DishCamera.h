@@ -2,7 +2,7 @@
 #include <memory>
 #include <vector>
 
-#include "body/DishPresentation.h"
+#include "body/dish/DishPresentation.h"
 #include "render/Camera.h"
 #include "render/CameraTarget.h"
 

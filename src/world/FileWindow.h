@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "app/GuiServices.h"
+#include "app/services/GuiServices.h"
 
 class ZelCanvas;
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "app/EnviroSound.h"
+#include "app/sound/EnviroSound.h"
 #include "app/ModeKinds.h"
-#include "world/RoomServices.h"
-#include "world/LevelHost.h"
+#include "world/rooms/RoomServices.h"
+#include "world/levels/LevelHost.h"
 
 class ContestantModal;
 class Creature;

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/WorkshopServices.h"
+#include "app/services/WorkshopServices.h"
 #include "geometry/Vector2.h"
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 
 class Biobit;
 class GameWindow;

@@ -2,7 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/Log.h"
-#include "platform/Json.h"
+#include "platform/data/Json.h"
 #include "world/CreatureFiles.h"
 #include "world/GameWindow.h"
 

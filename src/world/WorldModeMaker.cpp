@@ -1,8 +1,8 @@
 #include "world/WorldModeMaker.h"
 
 #include "world/GameWindow.h"
-#include "world/Level.h"
-#include "world/MapEditWindow.h"
+#include "world/levels/Level.h"
+#include "world/editor/MapEditWindow.h"
 
 std::unique_ptr<PlayMode> WorldModeMaker::MakeGameWindow() { return std::make_unique<GameWindow>(); }
 

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "app/AppState.h"
-#include "app/Assets.h"
+#include "app/files/Assets.h"
 #include "app/FakeSoundChannels.h"
 #include "app/Key.h"
-#include "app/SoundChannels.h"
-#include "app/SoundGroups.h"
+#include "app/sound/SoundChannels.h"
+#include "app/sound/SoundGroup.h"
 
 TEST(AppState, ModulesKeepTheirStateInTheCurrentAppStateAndLoseItWithIt) {
   AppState outer;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/Log.h"
-#include "app/MilliClock.h"
+#include "app/time/MilliClock.h"
 
 // A fresh folder under the system's temp folder, removed with its contents.
 class TempFolder {

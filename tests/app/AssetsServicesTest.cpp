@@ -1,11 +1,11 @@
-#include "app/AssetsServices.h"
+#include "app/services/AssetsServices.h"
 
 #include <gtest/gtest.h>
 
 #include "FakeSoundChannels.h"
 #include "app/AssetsTestSupport.h"
-#include "app/SoundAsset.h"
-#include "geometry/SVG.h"
+#include "app/sound/SoundAsset.h"
+#include "geometry/svg/SVG.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "app/Assets.h"
+#include "app/files/Assets.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "app/AssetsTestSupport.h"
-#include "app/ScriptFiles.h"
-#include "geometry/SVG.h"
+#include "app/files/ScriptFiles.h"
+#include "geometry/svg/SVG.h"
 #include "platform/gfx/Image.h"
 
 namespace {

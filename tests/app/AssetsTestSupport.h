@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "app/AppTestSupport.h"
-#include "app/Assets.h"
+#include "app/files/Assets.h"
 #include "app/AppState.h"
-#include "app/ScriptFiles.h"
+#include "app/files/ScriptFiles.h"
 #include "support/GfxTestSupport.h"
 #include "support/TempFolders.h"
 

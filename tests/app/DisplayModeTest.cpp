@@ -1,4 +1,4 @@
-#include "app/DisplayMode.h"
+#include "app/DesktopScreenMode.h"
 
 #include <gtest/gtest.h>
 

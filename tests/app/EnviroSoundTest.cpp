@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "FakeSoundChannels.h"
-#include "app/EnviroSound.h"
+#include "app/sound/EnviroSound.h"
 #include "app/AppState.h"
-#include "app/SoundGroups.h"
+#include "app/sound/SoundGroup.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/SoundChannels.h"
+#include "app/sound/SoundChannels.h"
 
 // Sound channels that only keep books: which sample plays where, at what
 // volume, looping or not. Files load when the test has declared them; a

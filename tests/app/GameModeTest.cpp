@@ -3,9 +3,9 @@
 
 #include "app/GameMode.h"
 #include "app/LayerListCanvas.h"
-#include "app/NullServices.h"
-#include "app/ShellServices.h"
-#include "app/TimeKeeper.h"
+#include "app/services/NullServices.h"
+#include "app/services/ShellServices.h"
+#include "app/time/TimeKeeper.h"
 #include "platform/InputState.h"
 #include "AppTestSupport.h"
 

@@ -6,9 +6,9 @@
 #include "FakeSoundChannels.h"
 #include "app/AppState.h"
 #include "app/LayerListCanvas.h"
-#include "app/LineController.h"
-#include "app/SoundGroups.h"
-#include "app/TimeKeeper.h"
+#include "app/sound/LineController.h"
+#include "app/sound/SoundGroup.h"
+#include "app/time/TimeKeeper.h"
 #include "support/TempFolders.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "AppTestSupport.h"
 #include "FakeSoundChannels.h"
-#include "app/Music.h"
+#include "app/sound/Music.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include "app/AppState.h"
 #include "app/Options.h"
-#include "app/PrintLogger.h"
-#include "app/TimeKeeper.h"
-#include "platform/Files.h"
+#include "app/files/PrintLogger.h"
+#include "app/time/TimeKeeper.h"
+#include "platform/files/Files.h"
 #include "platform/PlatformState.h"
 #include "AppTestSupport.h"
 

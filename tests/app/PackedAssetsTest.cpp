@@ -1,4 +1,4 @@
-#include "app/PackedAssets.h"
+#include "app/files/PackedAssets.h"
 
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>

@@ -7,10 +7,10 @@
 
 #include "app/AppState.h"
 #include "app/Log.h"
-#include "app/PrintLogger.h"
-#include "app/UserData.h"
+#include "app/files/PrintLogger.h"
+#include "app/files/UserData.h"
 #include "platform/Fatal.h"
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 #include "platform/PlatformState.h"
 #include "AppTestSupport.h"
 

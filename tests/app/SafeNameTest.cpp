@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Log.h"
-#include "app/SafeName.h"
+#include "app/files/SafeName.h"
 
 TEST(SafeName, RefusalIsLoggedAsAnError) {
   std::vector<std::string> lines;

@@ -1,4 +1,4 @@
-#include "app/Screenshot.h"
+#include "app/files/Screenshot.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include <filesystem>
 
 #include "app/AppState.h"
-#include "app/ScriptFiles.h"
-#include "platform/Files.h"
+#include "app/files/ScriptFiles.h"
+#include "platform/files/Files.h"
 #include "platform/PlatformState.h"
 #include "AppTestSupport.h"
 

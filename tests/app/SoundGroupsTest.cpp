@@ -3,7 +3,7 @@
 #include "AppTestSupport.h"
 #include "FakeSoundChannels.h"
 #include "app/AppState.h"
-#include "app/SoundGroups.h"
+#include "app/sound/SoundGroup.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <iterator>
 #include <thread>
 
-#include "app/SoundChannels.h"
-#include "app/SoundGroups.h"
-#include "platform/Files.h"
+#include "app/sound/SoundChannels.h"
+#include "app/sound/SoundGroup.h"
+#include "platform/files/Files.h"
 #include "platform/PlatformState.h"
 #include "platform/sound/Sound.h"
 #include "platform/sound/SoundDecoder.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/AppState.h"
-#include "app/TimeKeeper.h"
+#include "app/time/TimeKeeper.h"
 #include "AppTestSupport.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "app/PulseTimers.h"
-#include "app/TimeKeeper.h"
-#include "app/Timer.h"
+#include "app/time/PulseTimers.h"
+#include "app/time/TimeKeeper.h"
+#include "app/time/Timer.h"
 #include "platform/Random.h"
 #include "AppTestSupport.h"
 

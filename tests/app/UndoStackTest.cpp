@@ -12,7 +12,7 @@
 #include <limits>
 
 #include "app/AppTestSupport.h"
-#include "app/Assets.h"
+#include "app/files/Assets.h"
 #include "support/TempFolders.h"
 #include "app/UndoStack.h"
 

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "app/Assets.h"
+#include "app/files/Assets.h"
 #include "app/Log.h"
 #include "bindings/ScriptBindings.h"
 #include "brain/Biobit.h"
 #include "brain/Brain.h"
-#include "brain/Cell.h"
+#include "brain/cells/Cell.h"
 #include "brain/Ganglion.h"
-#include "brain/IonChannel.h"
-#include "platform/Files.h"
+#include "brain/channels/IonChannel.h"
+#include "platform/files/Files.h"
 #include "platform/PlatformState.h"
 #include "platform/Random.h"
 #include "script/ScriptFault.h"

@@ -8,17 +8,17 @@
 #include <vector>
 
 #include "BindingsTestKit.h"
-#include "app/MilliClock.h"
-#include "app/TimeKeeper.h"
+#include "app/time/MilliClock.h"
+#include "app/time/TimeKeeper.h"
 #include "body/BodyTestSupport.h"
-#include "body/Branch.h"
+#include "body/limbs/Branch.h"
 #include "body/CellMaker.h"
 #include "body/Creature.h"
-#include "body/DishEngine.h"
-#include "body/Muscle.h"
-#include "body/Organ.h"
-#include "body/OrganJet.h"
-#include "brain/Synapse.h"
+#include "body/dish/DishEngine.h"
+#include "body/muscles/Muscle.h"
+#include "body/organs/Organ.h"
+#include "body/organs/OrganJet.h"
+#include "brain/cells/Synapse.h"
 #include "platform/InputState.h"
 
 namespace {

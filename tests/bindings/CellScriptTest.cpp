@@ -1,6 +1,6 @@
 // Cell scripts: properties, options, channels and bundles of a biobit.
 #include "BindingsTestKit.h"
-#include "bindings/BiobitScripts.h"
+#include "bindings/BiobitScriptInterface.h"
 #include "brain/Bundle.h"
 #include "brain/Choice.h"
 

@@ -1,7 +1,7 @@
 // Channel scripts: the rules their calls build, their properties and loading.
 #include "BindingsTestKit.h"
-#include "brain/IonTrigger.h"
-#include "brain/Transmitters.h"
+#include "brain/channels/IonTrigger.h"
+#include "brain/channels/Transmitters.h"
 
 namespace {
 

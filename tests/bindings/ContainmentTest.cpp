@@ -1,9 +1,9 @@
 // Scripts carried by creature documents: checked, kept apart from the game's
 // scripts and from other documents, and run under limits.
 #include "BindingsTestKit.h"
-#include "bindings/BiobitScripts.h"
+#include "bindings/BiobitScriptInterface.h"
 #include "bindings/DocumentScripts.h"
-#include "bindings/IonChannelScripts.h"
+#include "bindings/IonChannelScriptInterface.h"
 #include "bindings/LightScriptInterface.h"
 #include "bindings/ScriptText.h"
 #include "render/ZelLight.h"

@@ -3,7 +3,7 @@
 #include "BindingsTestKit.h"
 #include "bindings/CreatureDocumentScripts.h"
 #include "bindings/DocumentScripts.h"
-#include "bindings/IonChannelScripts.h"
+#include "bindings/IonChannelScriptInterface.h"
 #include "bindings/ScriptText.h"
 
 using nlohmann::ordered_json;

@@ -1,11 +1,11 @@
 // The creature document: its sections, joints, round trips and refusals.
 #include "BindingsTestKit.h"
 #include "bindings/CreatureDocument.h"
-#include "body/Branch.h"
+#include "body/limbs/Branch.h"
 #include "body/Creature.h"
-#include "body/DishEngine.h"
-#include "body/OrganMouth.h"
-#include "body/OrganTooth.h"
+#include "body/dish/DishEngine.h"
+#include "body/organs/OrganMouth.h"
+#include "body/organs/OrganTooth.h"
 #include "support/CreatureSamples.h"
 
 using nlohmann::ordered_json;

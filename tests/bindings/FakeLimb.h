@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "body/Branch.h"
-#include "body/DishEngine.h"
-#include "body/LimbTarget.h"
+#include "body/limbs/Branch.h"
+#include "body/dish/DishEngine.h"
+#include "body/limbs/LimbTarget.h"
 
 class FakeLimb final : public ILimbTarget {
  public:

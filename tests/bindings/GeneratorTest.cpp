@@ -1,9 +1,9 @@
 // Cell generators: the incremental folder load, lookups by name, the cells
 // they make with their bundle members, and refused names; limb categories.
 #include "BindingsTestKit.h"
-#include "bindings/CellGenerators.h"
+#include "bindings/BiobitGenerator.h"
 #include "body/CellMaker.h"
-#include "body/LimbCategories.h"
+#include "body/limbs/LimbCategories.h"
 #include "brain/Bundle.h"
 #include "brain/HexTile.h"
 

@@ -6,10 +6,10 @@
 #include "FakeLimb.h"
 #include "bindings/GeneratorRegistry.h"
 #include "bindings/ScriptCache.h"
-#include "bindings/LimbGenerators.h"
-#include "bindings/LimbScripts.h"
-#include "body/JointData.h"
-#include "body/LimbCategories.h"
+#include "bindings/LimbGenerator.h"
+#include "bindings/LimbScriptInterface.h"
+#include "body/physics/JointData.h"
+#include "body/limbs/LimbCategories.h"
 #include "render/ZelLight.h"
 
 namespace {

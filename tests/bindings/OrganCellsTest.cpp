@@ -2,9 +2,9 @@
 // maker: each kind's soma, and the bundles of the harpoon and the orientation
 // organ with the names and graphics the organs give them.
 #include "BindingsTestKit.h"
-#include "body/Branch.h"
-#include "body/DishEngine.h"
-#include "body/Organ.h"
+#include "body/limbs/Branch.h"
+#include "body/dish/DishEngine.h"
+#include "body/organs/Organ.h"
 #include "brain/Bundle.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "bindings/ScriptText.h"
 #include "platform/Fatal.h"
 #include "render/ZelLight.h"
-#include "script/VM.h"
+#include "script/vm/VM.h"
 
 namespace {
 

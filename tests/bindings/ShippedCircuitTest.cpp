@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "BindingsTestKit.h"
-#include "brain/Synapse.h"
+#include "brain/cells/Synapse.h"
 
 namespace {
 

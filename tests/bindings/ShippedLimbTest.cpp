@@ -4,14 +4,14 @@
 #include <set>
 
 #include "BindingsTestKit.h"
-#include "bindings/CellGenerators.h"
+#include "bindings/BiobitGenerator.h"
 #include "bindings/CreatureDocument.h"
-#include "bindings/LimbGenerators.h"
-#include "body/Branch.h"
+#include "bindings/LimbGenerator.h"
+#include "body/limbs/Branch.h"
 #include "body/Creature.h"
-#include "body/DishEngine.h"
-#include "body/Limb.h"
-#include "body/Organ.h"
+#include "body/dish/DishEngine.h"
+#include "body/limbs/Limb.h"
+#include "body/organs/Organ.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Synapse-type scripts and the registry of the shipped types.
 #include "BindingsTestKit.h"
-#include "bindings/SynapseScripts.h"
+#include "bindings/SynapseScriptInterface.h"
 #include "brain/Choice.h"
-#include "brain/Synapse.h"
+#include "brain/cells/Synapse.h"
 
 namespace {
 

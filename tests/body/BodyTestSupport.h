@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "body/BodyTag.h"
-#include "body/BranchPhysics.h"
-#include "body/ContactListener.h"
-#include "body/DishEngine.h"
+#include "body/physics/BodyTag.h"
+#include "body/limbs/BranchPhysics.h"
+#include "body/physics/ContactListener.h"
+#include "body/dish/DishEngine.h"
 #include "body/ICreature.h"
-#include "body/PhysicsEngine.h"
+#include "body/physics/PhysicsEngine.h"
 
 // A body with one box fixture (half sizes hx, hy) at (x, y).
 inline b2Body* MakeBox(b2World& world, float x, float y, float hx, float hy, b2BodyType type = b2_dynamicBody,

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "app/AppState.h"
-#include "body/Branch.h"
-#include "body/DishEngine.h"
+#include "body/limbs/Branch.h"
+#include "body/dish/DishEngine.h"
 #include "platform/Random.h"
 #include "platform/gfx/Image.h"
 #include "render/DrawLayer.h"
-#include "render/PolySprite.h"
+#include "render/sprites/PolySprite.h"
 #include "render/ZelLight.h"
 #include "support/GfxTestSupport.h"
 

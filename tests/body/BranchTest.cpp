@@ -5,9 +5,9 @@
 
 #include "app/Log.h"
 #include "body/BodyTestSupport.h"
-#include "body/Branch.h"
+#include "body/limbs/Branch.h"
 #include "platform/Random.h"
-#include "render/PolySprite.h"
+#include "render/sprites/PolySprite.h"
 #include "support/BoxPolygon.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include "brain/Choice.h"
 #include "body/ChoiceMenu.h"
 #include "gui/GuiTestKit.h"
-#include "gui/ZelGuiButton.h"
-#include "gui/ZelGuiLabel.h"
-#include "gui/ZelGuiMenubar.h"
-#include "gui/ZelGuiSlider.h"
+#include "gui/widgets/ZelGuiButton.h"
+#include "gui/widgets/ZelGuiLabel.h"
+#include "gui/widgets/ZelGuiMenubar.h"
+#include "gui/widgets/ZelGuiSlider.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 // DENDRELL_UPDATE_GOLDEN=1 to rewrite it.
 #include <gtest/gtest.h>
 
-#include "app/PulseTimers.h"
-#include "body/Branch.h"
+#include "app/time/PulseTimers.h"
+#include "body/limbs/Branch.h"
 #include "body/Creature.h"
-#include "body/DishEngine.h"
+#include "body/dish/DishEngine.h"
 #include "brain/Brain.h"
 #include "brain/BrainDraw.h"
 #include "brain/Ganglion.h"
@@ -18,7 +18,7 @@
 #include "platform/gfx/Image.h"
 #include "render/SceneAssetsServices.h"
 #include "render/ZelLight.h"
-#include "render/ZelParticleManager.h"
+#include "render/particles/ZelParticleManager.h"
 #include "support/AssetCacheReset.h"
 #include "support/GlGoldenTest.h"
 

@@ -5,7 +5,7 @@
 
 #include "app/AppTestSupport.h"
 #include "app/AppState.h"
-#include "app/TimeKeeper.h"
+#include "app/time/TimeKeeper.h"
 #include "body/BodyTestSupport.h"
 #include "platform/InputState.h"
 #include "platform/PlatformState.h"

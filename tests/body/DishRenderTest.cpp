@@ -8,12 +8,12 @@
 
 #include "app/AppState.h"
 #include "body/BodyTestSupport.h"
-#include "body/Branch.h"
+#include "body/limbs/Branch.h"
 #include "body/Creature.h"
 #include "brain/Brain.h"
 #include "brain/BrainDraw.h"
 #include "brain/Ganglion.h"
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 #include "support/AssetCacheReset.h"
 #include "support/TestSupport.h"
 #include "gui/ZelCanvas.h"
@@ -23,7 +23,7 @@
 #include "platform/gfx/Image.h"
 #include "render/DrawLayer.h"
 #include "render/ZelLight.h"
-#include "render/ZelParticleManager.h"
+#include "render/particles/ZelParticleManager.h"
 #include "support/GfxTestSupport.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <map>
 #include <random>
 
-#include "body/FlatHashMap.h"
+#include "body/physics/FlatHashMap.h"
 
 namespace {
 

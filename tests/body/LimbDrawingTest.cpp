@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "app/Log.h"
-#include "body/LimbDrawing.h"
-#include "geometry/SVG.h"
+#include "body/limbs/LimbDrawing.h"
+#include "geometry/svg/SVG.h"
 #include "support/TestSupport.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <array>
 
 #include "body/BodyTestSupport.h"
-#include "body/JointSprite.h"
-#include "body/Muscle.h"
+#include "body/limbs/JointSprite.h"
+#include "body/muscles/Muscle.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Image.h"
 #include "render/DrawLayer.h"

@@ -2,12 +2,12 @@
 
 #include "RelayTestKit.h"
 #include "app/AppTestSupport.h"
-#include "app/TimeKeeper.h"
-#include "body/Branch.h"
+#include "app/time/TimeKeeper.h"
+#include "body/limbs/Branch.h"
 #include "body/Creature.h"
-#include "body/JointSprite.h"
-#include "body/Muscle.h"
-#include "platform/Files.h"
+#include "body/limbs/JointSprite.h"
+#include "body/muscles/Muscle.h"
+#include "platform/files/Files.h"
 #include "support/TestSupport.h"
 
 class MuscleTest : public RelayTest {

@@ -1,13 +1,13 @@
 #include <cmath>
 
-#include "body/DishItem.h"
-#include "body/OrganAesthetic.h"
-#include "body/OrganMouth.h"
-#include "body/OrganTooth.h"
+#include "body/dish/DishItem.h"
+#include "body/organs/OrganAesthetic.h"
+#include "body/organs/OrganMouth.h"
+#include "body/organs/OrganTooth.h"
 #include "body/OrganTestKit.h"
-#include "body/PhysicsEngine.h"
-#include "render/ParticleEmitters.h"
-#include "render/ZelParticleManager.h"
+#include "body/physics/PhysicsEngine.h"
+#include "render/particles/ParticleEmitters.h"
+#include "render/particles/ZelParticleManager.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // seeing nothing and one at full sight, and a touch glow.
 #include <gtest/gtest.h>
 
-#include "body/OrganSight.h"
-#include "body/OrganTouch.h"
+#include "body/organs/OrganSight.h"
+#include "body/organs/OrganTouch.h"
 #include "body/OrganTestKit.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Image.h"

@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "body/DishItem.h"
-#include "body/OrganHarpoon.h"
-#include "body/OrganSucker.h"
+#include "body/dish/DishItem.h"
+#include "body/organs/OrganHarpoon.h"
+#include "body/organs/OrganSucker.h"
 #include "body/OrganTestKit.h"
 #include "render/DrawLayer.h"
 #include "support/GfxTestSupport.h"

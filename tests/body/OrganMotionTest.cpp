@@ -1,10 +1,10 @@
 #include <cmath>
 
-#include "body/OrganBalloon.h"
-#include "body/OrganJet.h"
-#include "body/OrganOrientation.h"
+#include "body/organs/OrganBalloon.h"
+#include "body/organs/OrganJet.h"
+#include "body/organs/OrganOrientation.h"
 #include "body/OrganTestKit.h"
-#include "render/ParticleEmitters.h"
+#include "render/particles/ParticleEmitters.h"
 
 namespace {
 

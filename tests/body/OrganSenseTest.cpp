@@ -1,11 +1,11 @@
 #include <cmath>
 #include <limits>
 
-#include "body/DishItem.h"
-#include "body/OrganSight.h"
-#include "body/OrganTouch.h"
+#include "body/dish/DishItem.h"
+#include "body/organs/OrganSight.h"
+#include "body/organs/OrganTouch.h"
 #include "body/OrganTestKit.h"
-#include "render/PolySprite.h"
+#include "render/sprites/PolySprite.h"
 
 namespace {
 
@@ -119,6 +119,56 @@ TEST_F(SightTest, EachRayEndsWhereAPlainCastThroughTheWorldEnds) {
       anyHit = anyHit || plain.hitFixture != nullptr;
     }
     EXPECT_EQ(anyHit, c.distance - c.half < 150.0f) << c.degrees << " degrees at " << c.distance;
+  }
+}
+
+TEST_F(SightTest, RaysThroughAClutteredFanEndWhereAPlainCastEnds) {
+  // Many shapes in the fan, overlapping along the rays: each ray must stop at
+  // the nearest whatever order the shapes come in, through shapes of several
+  // children too, and with more near shapes than the eye keeps at hand.
+  struct Case {
+    int boxes;
+    bool circle, chain;
+  };
+  const Case cases[] = {{3, false, false}, {8, true, true}, {40, true, false}};
+  float y = 0.0f;
+  for (const Case& c : cases) {
+    y += 1000.0f;
+    OrganSight* eye = MakeEye("all", -1.0f, nullptr, y);
+    AddBranch(15, y + 4, 3.0f, &own);
+    for (int k = 0; k < c.boxes; ++k) {
+      const float theta = (-30.0f + 60.0f * static_cast<float>((k * 7) % c.boxes) / c.boxes) * 0.017453292f;
+      const float distance = 20.0f + static_cast<float>((k * 37) % 125);
+      MakeBox(World(), distance * std::cos(theta), y + distance * std::sin(theta), 1.0f + (k % 4), 6.0f,
+              b2_staticBody);
+    }
+    b2BodyDef def;
+    def.position.Set(0.0f, y);
+    b2Body* shapes = World().CreateBody(&def);
+    if (c.circle) {
+      b2CircleShape circle;
+      circle.m_p.Set(60.0f, 10.0f);
+      circle.m_radius = 6.0f;
+      shapes->CreateFixture(&circle, 0.0f);
+    }
+    if (c.chain) {
+      const b2Vec2 zigzag[] = {{90, -60}, {70, -20}, {95, 0}, {72, 25}, {88, 60}};
+      b2ChainShape chain;
+      chain.CreateChain(zigzag, 5, zigzag[0], zigzag[4]);
+      shapes->CreateFixture(&chain, 0.0f);
+    }
+    eye->Act();
+    const b2Vec2 p = eye->FirstBranch()->body->GetPosition();
+    int hits = 0;
+    for (size_t i = 0; i < eye->rayEnds.size(); ++i) {
+      EyeRayCastCallback plain;
+      plain.creature = eye->FirstBranch()->creature;
+      World().RayCast(&plain, p, eye->rayEnds[i]);
+      const float expected = plain.hitFixture != nullptr ? plain.fraction : 1.0f;
+      EXPECT_EQ(eye->rayFractions[i], expected) << c.boxes << " boxes, ray " << i;
+      hits += plain.hitFixture != nullptr ? 1 : 0;
+    }
+    EXPECT_GT(hits, 8) << c.boxes << " boxes";
   }
 }
 

@@ -1,16 +1,16 @@
 #include <typeinfo>
 
-#include "body/OrganAesthetic.h"
-#include "body/OrganBalloon.h"
-#include "body/OrganHarpoon.h"
-#include "body/OrganJet.h"
-#include "body/OrganLarynx.h"
-#include "body/OrganMouth.h"
-#include "body/OrganOrientation.h"
-#include "body/OrganSight.h"
-#include "body/OrganSucker.h"
-#include "body/OrganTooth.h"
-#include "body/OrganTouch.h"
+#include "body/organs/OrganAesthetic.h"
+#include "body/organs/OrganBalloon.h"
+#include "body/organs/OrganHarpoon.h"
+#include "body/organs/OrganJet.h"
+#include "body/organs/OrganLarynx.h"
+#include "body/organs/OrganMouth.h"
+#include "body/organs/OrganOrientation.h"
+#include "body/organs/OrganSight.h"
+#include "body/organs/OrganSucker.h"
+#include "body/organs/OrganTooth.h"
+#include "body/organs/OrganTouch.h"
 #include "body/OrganTestKit.h"
 
 namespace {

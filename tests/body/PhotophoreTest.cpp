@@ -1,7 +1,7 @@
 #include <nlohmann/json.hpp>
 
 #include "RelayTestKit.h"
-#include "body/Photophore.h"
+#include "body/muscles/Photophore.h"
 #include "render/ZelLight.h"
 
 namespace {

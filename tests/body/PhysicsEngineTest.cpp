@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "app/AppTestSupport.h"
-#include "body/JointSprite.h"
+#include "body/limbs/JointSprite.h"
 #include "body/BodyTestSupport.h"
 
 namespace {

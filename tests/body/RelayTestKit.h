@@ -12,10 +12,10 @@
 #include "app/Log.h"
 #include "body/BodyTestSupport.h"
 #include "body/CellMaker.h"
-#include "body/Relay.h"
+#include "body/muscles/Relay.h"
 #include "brain/Biobit.h"
 #include "brain/Brain.h"
-#include "brain/Cell.h"
+#include "brain/cells/Cell.h"
 #include "brain/Ganglion.h"
 #include "platform/Random.h"
 

@@ -2,10 +2,10 @@
 
 #include "BrainTestKit.h"
 #include "app/AppTestSupport.h"
-#include "app/TimeKeeper.h"
+#include "app/time/TimeKeeper.h"
 #include "brain/BiobitRelay.h"
 #include "brain/Choice.h"
-#include "brain/Synapse.h"
+#include "brain/cells/Synapse.h"
 
 namespace {
 

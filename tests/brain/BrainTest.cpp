@@ -2,7 +2,7 @@
 
 #include "BrainTestKit.h"
 #include "brain/BiobitRecord.h"
-#include "brain/Synapse.h"
+#include "brain/cells/Synapse.h"
 
 namespace {
 

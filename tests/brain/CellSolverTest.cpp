@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "DynamicsKit.h"
-#include "brain/Ions.h"
+#include "brain/channels/Ions.h"
 
 namespace {
 

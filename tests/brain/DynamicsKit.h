@@ -6,9 +6,9 @@
 #include <string>
 
 #include "BrainTestKit.h"
-#include "brain/IonChannel.h"
-#include "brain/Synapse.h"
-#include "brain/Transmitters.h"
+#include "brain/channels/IonChannel.h"
+#include "brain/cells/Synapse.h"
+#include "brain/channels/Transmitters.h"
 
 // Builds channels by script name; each name has a fixed hash.
 class FakeChannelRunner : public ChannelScriptRunner {

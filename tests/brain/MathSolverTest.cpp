@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/Log.h"
-#include "brain/MathSolver.h"
+#include "brain/cells/MathSolver.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "brain/NeuriteTypes.h"
+#include "brain/cells/NeuriteTypes.h"
 
 TEST(ShortNames, TablePositions) {
   struct Case { int id; const char* name; };

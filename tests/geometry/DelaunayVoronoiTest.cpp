@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "geometry/BlueNoise.h"
-#include "geometry/Delaunay.h"
-#include "geometry/Voronoi.h"
+#include "geometry/cells/BlueNoise.h"
+#include "geometry/cells/Delaunay.h"
+#include "geometry/cells/Voronoi.h"
 #include "platform/Random.h"
 #include "support/TestSupport.h"
 

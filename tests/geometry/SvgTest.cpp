@@ -5,9 +5,9 @@
 
 #include "support/TestSupport.h"
 #include "geometry/Polygon.h"
-#include "geometry/SVG.h"
-#include "geometry/SVGPath.h"
-#include "geometry/SvgNumbers.h"
+#include "geometry/svg/SVG.h"
+#include "geometry/svg/SVGPath.h"
+#include "geometry/svg/SvgNumbers.h"
 
 namespace {
 

@@ -5,15 +5,15 @@
 #include <gmock/gmock.h>
 
 #include "GuiTestKit.h"
-#include "app/Assets.h"
+#include "app/files/Assets.h"
 #include "app/Dendrell.h"
-#include "app/ShellAdapters.h"
-#include "gui/ZelGuiGraphic.h"
-#include "gui/ZelGuiSVG.h"
+#include "app/services/ShellAdapters.h"
+#include "gui/widgets/ZelGuiGraphic.h"
+#include "gui/widgets/ZelGuiSVG.h"
 #include "platform/gfx/Image.h"
 #include "render/DrawLayer.h"
-#include "render/GraphicSprite.h"
-#include "render/PolySprite.h"
+#include "render/sprites/GraphicSprite.h"
+#include "render/sprites/PolySprite.h"
 #include "render/SceneAssetsServices.h"
 #include "support/HeadlessDriver.h"
 

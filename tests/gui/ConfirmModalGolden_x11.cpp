@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 
-#include "gui/ConfirmModal.h"
+#include "gui/modals/ConfirmModal.h"
 #include "gui/GuiList.h"
 #include "gui/ZelCanvas.h"
-#include "gui/ZelGuiLabel.h"
-#include "gui/ZelGuiShape.h"
-#include "platform/Files.h"
+#include "gui/widgets/ZelGuiLabel.h"
+#include "gui/widgets/ZelGuiShape.h"
+#include "platform/files/Files.h"
 #include "platform/gfx/Gfx.h"
 #include "platform/gfx/Image.h"
 #include "render/FontTable.h"

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "GuiTestKit.h"
-#include "gui/EggModal.h"
-#include "gui/ZelGuiButton.h"
-#include "gui/ZelGuiGraphic.h"
-#include "gui/ZelGuiLabel.h"
-#include "gui/ZelGuiShape.h"
-#include "gui/ZelGuiTextBox.h"
-#include "render/GraphicSprite.h"
+#include "gui/modals/EggModal.h"
+#include "gui/widgets/ZelGuiButton.h"
+#include "gui/widgets/ZelGuiGraphic.h"
+#include "gui/widgets/ZelGuiLabel.h"
+#include "gui/widgets/ZelGuiShape.h"
+#include "gui/widgets/ZelGuiTextBox.h"
+#include "render/sprites/GraphicSprite.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 
 #include "GuiTestKit.h"
 #include "app/Key.h"
-#include "gui/DraggablePanel.h"
+#include "gui/modals/DraggablePanel.h"
 #include "gui/GraphData.h"
-#include "gui/ZelGuiButton.h"
-#include "gui/ZelGuiField.h"
-#include "gui/ZelGuiGraph.h"
-#include "gui/ZelGuiTextBox.h"
+#include "gui/widgets/ZelGuiButton.h"
+#include "gui/widgets/ZelGuiField.h"
+#include "gui/widgets/ZelGuiGraph.h"
+#include "gui/widgets/ZelGuiTextBox.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <iterator>
 
 #include "GuiTestKit.h"
-#include "app/Assets.h"
-#include "gui/GIFPlayer.h"
-#include "gui/Gif.h"
-#include "gui/GifReader.h"
-#include "gui/ZelGuiGif.h"
+#include "app/files/Assets.h"
+#include "gui/gif/GIFPlayer.h"
+#include "gui/gif/Gif.h"
+#include "gui/gif/GifReader.h"
+#include "gui/widgets/ZelGuiGif.h"
 #include "platform/gfx/Image.h"
 
 namespace {

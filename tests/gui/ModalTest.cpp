@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "GuiTestKit.h"
-#include "gui/ConfirmModal.h"
-#include "gui/ZelGuiButton.h"
-#include "gui/ZelGuiLabel.h"
-#include "gui/ZelGuiShape.h"
+#include "gui/modals/ConfirmModal.h"
+#include "gui/widgets/ZelGuiButton.h"
+#include "gui/widgets/ZelGuiLabel.h"
+#include "gui/widgets/ZelGuiShape.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/GameMode.h"
-#include "app/NullServices.h"
+#include "app/services/NullServices.h"
 #include "gui/ModeCanvasOverZel.h"
 #include "gui/ShellGuiServices.h"
 

@@ -4,7 +4,7 @@
 #include "app/Options.h"
 #include "gui/ModeShaderManager.h"
 #include "gui/ZelCanvas.h"
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 #include "render/ShaderEffect.h"
 #include "support/AssetCacheReset.h"
 #include "support/GfxTestSupport.h"

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "GuiTestKit.h"
-#include "app/Assets.h"
-#include "render/GraphicSprite.h"
-#include "render/PolySprite.h"
-#include "gui/ZelGuiButton.h"
-#include "gui/ZelGuiGraphic.h"
-#include "gui/ZelGuiSVG.h"
+#include "app/files/Assets.h"
+#include "render/sprites/GraphicSprite.h"
+#include "render/sprites/PolySprite.h"
+#include "gui/widgets/ZelGuiButton.h"
+#include "gui/widgets/ZelGuiGraphic.h"
+#include "gui/widgets/ZelGuiSVG.h"
 #include "platform/gfx/Image.h"
 
 namespace {

@@ -2,11 +2,11 @@
 
 #include "GuiTestKit.h"
 #include "app/GameMode.h"
-#include "app/NullServices.h"
+#include "app/services/NullServices.h"
 #include "gui/ModeCanvasOverZel.h"
 #include "gui/ShellGuiServices.h"
-#include "gui/ShellConfirmModal.h"
-#include "gui/ZelGuiLabel.h"
+#include "gui/modals/ShellConfirmModal.h"
+#include "gui/widgets/ZelGuiLabel.h"
 
 namespace {
 

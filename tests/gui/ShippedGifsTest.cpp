@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/GifReader.h"
+#include "gui/gif/GifReader.h"
 #include "support/TestSupport.h"
 
 namespace {

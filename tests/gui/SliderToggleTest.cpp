@@ -6,15 +6,15 @@
 
 #include "GuiTestKit.h"
 #include "app/AppState.h"
-#include "geometry/SVG.h"
-#include "gui/ZelGuiButton.h"
-#include "gui/ZelGuiCheckbox.h"
-#include "gui/ZelGuiLabel.h"
-#include "gui/ZelGuiSVG.h"
-#include "gui/ZelGuiSlider.h"
-#include "gui/ZelGuiSwitch.h"
-#include "gui/ZelGuiTooltip.h"
-#include "render/PolySprite.h"
+#include "geometry/svg/SVG.h"
+#include "gui/widgets/ZelGuiButton.h"
+#include "gui/widgets/ZelGuiCheckbox.h"
+#include "gui/widgets/ZelGuiLabel.h"
+#include "gui/widgets/ZelGuiSVG.h"
+#include "gui/widgets/ZelGuiSlider.h"
+#include "gui/widgets/ZelGuiSwitch.h"
+#include "gui/widgets/ZelGuiTooltip.h"
+#include "render/sprites/PolySprite.h"
 
 namespace {
 

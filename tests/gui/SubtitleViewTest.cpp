@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "GuiTestKit.h"
-#include "app/LineSet.h"
+#include "app/sound/LineSet.h"
 #include "gui/ModeCanvasOverZel.h"
 #include "gui/ShellVoiceLines.h"
 #include "gui/ZelSubtitleView.h"

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "gui/TitleAnimation.h"
+#include "gui/title/MainMenuAnim.h"
 #include "gui/ZelCanvas.h"
 #include "platform/gfx/Gfx.h"
 #include "platform/gfx/Image.h"

@@ -3,19 +3,19 @@
 #include <utility>
 
 #include "GuiTestKit.h"
-#include "app/Assets.h"
+#include "app/files/Assets.h"
 #include "app/Options.h"
-#include "app/PulseTimers.h"
-#include "gui/CreditsPanel.h"
+#include "app/time/PulseTimers.h"
+#include "gui/title/CreditsPanel.h"
 #include "gui/Fonts.h"
-#include "gui/OptionsDialog.h"
-#include "gui/TitleAnimation.h"
-#include "gui/ZelGuiButton.h"
-#include "gui/ZelGuiCheckbox.h"
-#include "gui/ZelGuiSlider.h"
-#include "gui/ZelGuiGraphic.h"
-#include "gui/ZelGuiLabel.h"
-#include "platform/Files.h"
+#include "gui/title/OptionsModal.h"
+#include "gui/title/MainMenuAnim.h"
+#include "gui/widgets/ZelGuiButton.h"
+#include "gui/widgets/ZelGuiCheckbox.h"
+#include "gui/widgets/ZelGuiSlider.h"
+#include "gui/widgets/ZelGuiGraphic.h"
+#include "gui/widgets/ZelGuiLabel.h"
+#include "platform/files/Files.h"
 
 namespace {
 

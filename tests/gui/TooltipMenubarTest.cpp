@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "GuiTestKit.h"
-#include "gui/ZelGuiButton.h"
-#include "gui/ZelGuiLabel.h"
-#include "gui/ZelGuiMenubar.h"
-#include "gui/ZelGuiShape.h"
-#include "gui/ZelGuiTooltip.h"
+#include "gui/widgets/ZelGuiButton.h"
+#include "gui/widgets/ZelGuiLabel.h"
+#include "gui/widgets/ZelGuiMenubar.h"
+#include "gui/widgets/ZelGuiShape.h"
+#include "gui/widgets/ZelGuiTooltip.h"
 
 namespace {
 

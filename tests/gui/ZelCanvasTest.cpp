@@ -6,7 +6,7 @@
 #include "app/Log.h"
 #include "gui/Fonts.h"
 #include "gui/ZelCanvas.h"
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 #include "platform/gfx/Image.h"
 #include "render/FontTable.h"
 #include "render/ShaderEffect.h"

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "GuiTestKit.h"
-#include "app/SoundGroups.h"
-#include "gui/ZelGuiButton.h"
-#include "gui/ZelGuiShape.h"
+#include "app/sound/SoundGroup.h"
+#include "gui/widgets/ZelGuiButton.h"
+#include "gui/widgets/ZelGuiShape.h"
 
 namespace {
 

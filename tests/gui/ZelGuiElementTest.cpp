@@ -3,11 +3,11 @@
 #include <vector>
 
 #include "GuiTestKit.h"
-#include "gui/ZelGuiButton.h"
-#include "gui/ZelGuiElement.h"
-#include "gui/ZelGuiGraphic.h"
-#include "gui/ZelGuiLabel.h"
-#include "gui/ZelGuiShape.h"
+#include "gui/widgets/ZelGuiButton.h"
+#include "gui/widgets/ZelGuiElement.h"
+#include "gui/widgets/ZelGuiGraphic.h"
+#include "gui/widgets/ZelGuiLabel.h"
+#include "gui/widgets/ZelGuiShape.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "GuiTestKit.h"
-#include "gui/ZelGuiLabel.h"
+#include "gui/widgets/ZelGuiLabel.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "GuiTestKit.h"
-#include "gui/ZelGuiButton.h"
-#include "gui/ZelGuiLabel.h"
-#include "gui/ZelGuiShape.h"
+#include "gui/widgets/ZelGuiButton.h"
+#include "gui/widgets/ZelGuiLabel.h"
+#include "gui/widgets/ZelGuiShape.h"
 
 namespace {
 

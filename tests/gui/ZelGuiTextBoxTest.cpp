@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "GuiTestKit.h"
-#include "gui/ZelGuiButton.h"
-#include "gui/ZelGuiShape.h"
-#include "gui/ZelGuiTextBox.h"
+#include "gui/widgets/ZelGuiButton.h"
+#include "gui/widgets/ZelGuiShape.h"
+#include "gui/widgets/ZelGuiTextBox.h"
 
 namespace {
 

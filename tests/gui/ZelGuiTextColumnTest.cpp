@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "GuiTestKit.h"
-#include "gui/ZelGuiButton.h"
-#include "gui/ZelGuiLabel.h"
-#include "gui/ZelGuiTextColumn.h"
+#include "gui/widgets/ZelGuiButton.h"
+#include "gui/widgets/ZelGuiLabel.h"
+#include "gui/widgets/ZelGuiTextColumn.h"
 
 namespace {
 

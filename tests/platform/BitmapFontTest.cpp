@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 #include "platform/gfx/BitmapFont.h"
 #include "platform/gfx/DrawList.h"
 #include "platform/gfx/Image.h"

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "platform/Fatal.h"
-#include "platform/Numbers.h"
+#include "platform/data/Numbers.h"
 #include "platform/Random.h"
 
 TEST(NumberText, FormsOfNumbers) {

@@ -10,9 +10,9 @@
 #include <optional>
 #include <filesystem>
 
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 #include "platform/PlatformState.h"
-#include "platform/TempFileWriter.h"
+#include "platform/files/TempFileWriter.h"
 #include "support/TempDir.h"
 
 using testing::ElementsAre;

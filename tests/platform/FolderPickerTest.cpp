@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/FolderPicker.h"
+#include "platform/files/FolderPicker.h"
 #include "platform/PlatformState.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Device.h"
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 #include "platform/IApplication.h"
 #include "support/HeadlessDriver.h"
 #include "support/TempFolders.h"

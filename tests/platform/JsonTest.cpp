@@ -3,7 +3,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "platform/Json.h"
+#include "platform/data/Json.h"
 
 TEST(Json, ParsesAndSerialisesRoundTrip) {
   auto r = Json::Parse(R"({"a":1,"b":[true,null,"x\u00e9"],"c":{"d":-2.5}})");

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <thread>
 
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 #include "platform/sound/Sound.h"
 #include "platform/sound/SoundDecoder.h"
 #include "platform/sound/null/NullSoundSystem.h"

@@ -1,4 +1,4 @@
-#include "platform/TempFileWriter.h"
+#include "platform/files/TempFileWriter.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 #include "platform/PlatformState.h"
 #include "support/TempDir.h"
 

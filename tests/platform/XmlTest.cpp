@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/Xml.h"
+#include "platform/data/Xml.h"
 
 using testing::ElementsAre;
 

@@ -3,7 +3,7 @@
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Gfx.h"
 #include "platform/gfx/GlBackend.h"

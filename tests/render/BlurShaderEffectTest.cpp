@@ -2,7 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/AppTestSupport.h"
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/Material.h"

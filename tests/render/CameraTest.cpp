@@ -5,7 +5,7 @@
 #include "app/AppTestSupport.h"
 #include "app/Cursor.h"
 #include "app/Key.h"
-#include "app/TimeKeeper.h"
+#include "app/time/TimeKeeper.h"
 #include "platform/InputState.h"
 #include "platform/PlatformState.h"
 #include "render/Camera.h"

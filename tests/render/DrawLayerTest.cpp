@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/Assets.h"
+#include "app/files/Assets.h"
 #include "app/Log.h"
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 #include "platform/gfx/BitmapFont.h"
 #include "platform/gfx/Image.h"
 #include "render/DrawLayer.h"

@@ -4,7 +4,7 @@
 // DENDRELL_UPDATE_GOLDEN=1 to rewrite it.
 #include <gtest/gtest.h>
 
-#include "app/Assets.h"
+#include "app/files/Assets.h"
 #include "app/Log.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Image.h"

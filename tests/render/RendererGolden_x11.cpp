@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Log.h"
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 #include "platform/gfx/BitmapFont.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Gfx.h"

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "render/CircleSprite.h"
-#include "render/LineSprite.h"
-#include "render/PolySprite.h"
-#include "render/SpriteBehaviors.h"
-#include "render/SpriteJson.h"
+#include "render/sprites/CircleSprite.h"
+#include "render/sprites/LineSprite.h"
+#include "render/sprites/PolySprite.h"
+#include "render/sprites/SpriteBehaviors.h"
+#include "render/sprites/SpriteJson.h"
 #include "SpriteTestKit.h"
 
 namespace {

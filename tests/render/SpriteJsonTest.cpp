@@ -4,13 +4,13 @@
 
 #include <set>
 
-#include "render/CircleSprite.h"
-#include "render/GraphicSprite.h"
-#include "render/LineSprite.h"
-#include "render/PolySprite.h"
-#include "render/SpriteBehavior.h"
-#include "render/SpriteJson.h"
-#include "render/TextSprite.h"
+#include "render/sprites/CircleSprite.h"
+#include "render/sprites/GraphicSprite.h"
+#include "render/sprites/LineSprite.h"
+#include "render/sprites/PolySprite.h"
+#include "render/sprites/SpriteBehavior.h"
+#include "render/sprites/SpriteJson.h"
+#include "render/sprites/TextSprite.h"
 #include "SpriteTestKit.h"
 #include "support/AssetCacheReset.h"
 

@@ -3,14 +3,14 @@
 #include <box2d/box2d.h>
 
 #include "platform/gfx/Image.h"
-#include "render/CircleSprite.h"
-#include "render/GraphicSprite.h"
-#include "render/ImageSheeted.h"
-#include "render/LineSprite.h"
-#include "render/PolySprite.h"
-#include "render/SpriteBehaviors.h"
-#include "render/SpriteJson.h"
-#include "render/TextSprite.h"
+#include "render/sprites/CircleSprite.h"
+#include "render/sprites/GraphicSprite.h"
+#include "render/sprites/ImageSheeted.h"
+#include "render/sprites/LineSprite.h"
+#include "render/sprites/PolySprite.h"
+#include "render/sprites/SpriteBehaviors.h"
+#include "render/sprites/SpriteJson.h"
+#include "render/sprites/TextSprite.h"
 #include "SpriteTestKit.h"
 #include "support/AssetCacheReset.h"
 

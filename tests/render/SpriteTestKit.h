@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "app/Log.h"
-#include "app/MilliClock.h"
-#include "app/TimeKeeper.h"
+#include "app/time/MilliClock.h"
+#include "app/time/TimeKeeper.h"
 #include "render/DrawLayer.h"
 #include "render/LayerCanvas.h"
 #include "support/GfxTestSupport.h"

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "geometry/SVG.h"
-#include "platform/Files.h"
+#include "geometry/svg/SVG.h"
+#include "platform/files/Files.h"
 #include "platform/PlatformState.h"
-#include "render/SpritesFromSvg.h"
+#include "render/sprites/SpritesFromSvg.h"
 #include "SpriteTestKit.h"
 #include "support/AssetCacheReset.h"
 

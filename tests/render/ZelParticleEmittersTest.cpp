@@ -7,10 +7,10 @@
 #include <memory>
 
 #include "platform/Random.h"
-#include "render/CircleSprite.h"
-#include "render/ParticleEmitters.h"
-#include "render/ZelParticle.h"
-#include "render/ZelParticleManager.h"
+#include "render/sprites/CircleSprite.h"
+#include "render/particles/ParticleEmitters.h"
+#include "render/particles/ZelParticle.h"
+#include "render/particles/ZelParticleManager.h"
 #include "SpriteTestKit.h"
 
 namespace {

@@ -3,13 +3,13 @@
 #include <cmath>
 #include <memory>
 
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 #include "platform/Random.h"
-#include "render/CircleSprite.h"
-#include "render/GraphicSprite.h"
-#include "render/ZelParticle.h"
-#include "render/ZelParticleEmitter.h"
-#include "render/ZelParticleManager.h"
+#include "render/sprites/CircleSprite.h"
+#include "render/sprites/GraphicSprite.h"
+#include "render/particles/ZelParticle.h"
+#include "render/particles/ZelParticleEmitter.h"
+#include "render/particles/ZelParticleManager.h"
 #include "SpriteTestKit.h"
 #include "support/AssetCacheReset.h"
 

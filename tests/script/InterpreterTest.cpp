@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "InterpreterTestSupport.h"
-#include "script/VMAtoms.h"
-#include "script/VMConsole.h"
-#include "script/VMValueStack.h"
+#include "script/vm/VMAtoms.h"
+#include "script/vm/VMConsole.h"
+#include "script/memory/VMValueStack.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "ScriptTestSupport.h"
 #include "script/MathLibrary.h"
-#include "script/VM.h"
+#include "script/vm/VM.h"
 
 // A fresh machine per test; scripts run with the libraries bound and their
 // print output and fault line collected.

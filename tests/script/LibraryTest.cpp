@@ -5,7 +5,7 @@
 
 #include "InterpreterTestSupport.h"
 #include "platform/Random.h"
-#include "script/VMConversions.h"
+#include "script/vm/VMConversions.h"
 
 namespace {
 

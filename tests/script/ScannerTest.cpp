@@ -2,7 +2,7 @@
 
 #include "ScriptTestSupport.h"
 #include "script/Scanner.h"
-#include "script/VMString.h"
+#include "script/memory/VMString.h"
 
 namespace {
 

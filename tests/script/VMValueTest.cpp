@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "platform/Numbers.h"
-#include "script/VMScope.h"
-#include "script/VMValue.h"
-#include "script/VMValueStack.h"
+#include "platform/data/Numbers.h"
+#include "script/vm/VMScope.h"
+#include "script/memory/VMValue.h"
+#include "script/memory/VMValueStack.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 // through the creature server client from the in-memory store.
 #include <gtest/gtest.h>
 
-#include "gui/ZelGuiLabel.h"
+#include "gui/widgets/ZelGuiLabel.h"
 #include "sharing/FileWindowTestKit.h"
 #include "sharing/ShellSharingServices.h"
 #include "world/CreatureSelectButton.h"
-#include "world/ScriptedFileWindow.h"
+#include "world/levels/ScriptedFileWindow.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "app/AppTestSupport.h"
 #include "bindings/CreatureDocument.h"
 #include "body/Creature.h"
-#include "gui/ZelGuiSwitch.h"
-#include "gui/ZelGuiTextBox.h"
+#include "gui/widgets/ZelGuiSwitch.h"
+#include "gui/widgets/ZelGuiTextBox.h"
 #include "platform/http/Http.h"
 #include "platform/http/curl/CurlHttpClient.h"
 #include "sharing/CreatureEntryHelper.h"
@@ -24,7 +24,7 @@
 #include "sharing/ShellSharingServices.h"
 #include "sharing/SharingTestKit.h"
 #include "support/LoopbackHttps.h"
-#include "world/PlayFixture.h"
+#include "world/levels/PlayFixture.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "gui/ZelGuiGraphic.h"
-#include "gui/ZelGuiLabel.h"
-#include "gui/ZelGuiSwitch.h"
-#include "gui/ZelGuiTextBox.h"
-#include "gui/ZelGuiTextColumn.h"
+#include "gui/widgets/ZelGuiGraphic.h"
+#include "gui/widgets/ZelGuiLabel.h"
+#include "gui/widgets/ZelGuiSwitch.h"
+#include "gui/widgets/ZelGuiTextBox.h"
+#include "gui/widgets/ZelGuiTextColumn.h"
 #include "platform/KeyCodes.h"
 #include "render/Vocabulary.h"
 #include "sharing/BucketModal.h"

@@ -7,7 +7,7 @@
 
 #include "app/AppState.h"
 #include "app/Log.h"
-#include "app/ShellServices.h"
+#include "app/services/ShellServices.h"
 #include "sharing/GameWiring.h"
 #include "world/GameWorkshop.h"
 

@@ -13,19 +13,19 @@
 #include <functional>
 
 #include "app/AppTestSupport.h"
-#include "bindings/BiobitScripts.h"
+#include "bindings/BiobitScriptInterface.h"
 #include "bindings/CreatureDocument.h"
 #include "bindings/ScriptCache.h"
 #include "body/Creature.h"
-#include "gui/ZelGuiLabel.h"
-#include "platform/TempFileWriter.h"
+#include "gui/widgets/ZelGuiLabel.h"
+#include "platform/files/TempFileWriter.h"
 #include "platform/http/Http.h"
 #include "support/FakeHttpClient.h"
 #include "sharing/CreatureServer.h"
 #include "sharing/PlayerSaveLoadHelper.h"
 #include "sharing/ShellSharingServices.h"
 #include "sharing/SharingTestKit.h"
-#include "world/PlayFixture.h"
+#include "world/levels/PlayFixture.h"
 
 namespace {
 

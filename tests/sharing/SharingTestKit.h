@@ -12,7 +12,7 @@
 #include "app/AppTestSupport.h"
 #include "app/Log.h"
 #include "app/Options.h"
-#include "app/TimeKeeper.h"
+#include "app/time/TimeKeeper.h"
 #include "platform/PlatformState.h"
 #include "platform/http/Http.h"
 #include "support/FakeHttpClient.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/Assets.h"
+#include "app/files/Assets.h"
 
 // Empties the text, image and SVG caches, so that a test that changes the
 // data root or the graphics backend loads everything afresh.

@@ -4,14 +4,14 @@
 // the data root set.
 #include <memory>
 
-#include "body/Branch.h"
+#include "body/limbs/Branch.h"
 #include "body/Creature.h"
-#include "body/Muscle.h"
-#include "body/DishEngine.h"
-#include "body/PhysicsEngine.h"
+#include "body/muscles/Muscle.h"
+#include "body/dish/DishEngine.h"
+#include "body/physics/PhysicsEngine.h"
 #include "brain/Biobit.h"
 #include "brain/Brain.h"
-#include "brain/Cell.h"
+#include "brain/cells/Cell.h"
 #include "brain/Ganglion.h"
 #include "render/ZelLight.h"
 

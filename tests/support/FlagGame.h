@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "app/LevelServices.h"
+#include "app/services/LevelServices.h"
 #include "app/ModeKinds.h"
 
 class FlagLevel : public ILevel {

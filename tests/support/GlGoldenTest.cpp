@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Gfx.h"
 #include "platform/gfx/GlBackend.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "world/RoomGenerator.h"
+#include "world/rooms/RoomGenerator.h"
 
 inline std::string RoomTextAtCaps(const std::string& tileSet = "", const std::string& tile = "",
                                   const std::string& creature = "", const std::string& stamp = "") {

@@ -1,6 +1,6 @@
 #include "support/TempDir.h"
 
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 
 ScopedRoots::ScopedRoots() : oldData_(Files::DataRoot()), oldUser_(Files::UserRoot()) {
   Files::SetDataRoot(data_.Path());

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "platform/Fatal.h"
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 
 namespace fs = std::filesystem;
 

@@ -4,9 +4,9 @@
 #include "BodyEditorKit.h"
 #include "brain/Biobit.h"
 #include "brain/Brain.h"
-#include "brain/Cell.h"
-#include "workshop/ColourTool.h"
-#include "workshop/MuscleTool.h"
+#include "brain/cells/Cell.h"
+#include "workshop/body/BodyToolColor.h"
+#include "workshop/body/BodyToolMuscle.h"
 
 namespace {
 

@@ -14,18 +14,18 @@
 #include <vector>
 
 #include "bindings/CreatureDocument.h"
-#include "bindings/LimbGenerators.h"
-#include "body/Branch.h"
+#include "bindings/LimbGenerator.h"
+#include "body/limbs/Branch.h"
 #include "body/Creature.h"
-#include "body/Limb.h"
+#include "body/limbs/Limb.h"
 #include "gui/ZelCanvas.h"
-#include "gui/ZelGuiElement.h"
+#include "gui/widgets/ZelGuiElement.h"
 #include "platform/InputState.h"
 #include "platform/KeyCodes.h"
-#include "workshop/BodyWindow.h"
-#include "workshop/BodyWindowHost.h"
-#include "workshop/LimbTool.h"
-#include "world/PlayFixture.h"
+#include "workshop/body/BodyWindow.h"
+#include "workshop/body/BodyWindowHost.h"
+#include "workshop/body/BodyToolLimb.h"
+#include "world/levels/PlayFixture.h"
 
 namespace bodytest {
 

@@ -3,8 +3,8 @@
 #include <functional>
 
 #include "BodyEditorKit.h"
-#include "workshop/ColourTool.h"
-#include "workshop/MuscleTool.h"
+#include "workshop/body/BodyToolColor.h"
+#include "workshop/body/BodyToolMuscle.h"
 
 namespace {
 

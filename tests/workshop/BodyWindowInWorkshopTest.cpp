@@ -9,14 +9,14 @@
 
 #include "app/UndoStack.h"
 #include "bindings/CreatureDocument.h"
-#include "body/Branch.h"
+#include "body/limbs/Branch.h"
 #include "gui/ZelCanvas.h"
-#include "gui/ZelGuiGraphic.h"
-#include "gui/ZelGuiMenubar.h"
-#include "gui/ZelGuiShape.h"
-#include "workshop/BodyWindow.h"
-#include "workshop/ColourTool.h"
-#include "workshop/NaviMenu.h"
+#include "gui/widgets/ZelGuiGraphic.h"
+#include "gui/widgets/ZelGuiMenubar.h"
+#include "gui/widgets/ZelGuiShape.h"
+#include "workshop/body/BodyWindow.h"
+#include "workshop/body/BodyToolColor.h"
+#include "workshop/menus/NaviMenu.h"
 #include "workshop/WorkshopFixture.h"
 
 namespace {

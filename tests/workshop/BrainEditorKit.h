@@ -10,22 +10,22 @@
 #include <string>
 
 #include "app/FakeSoundChannels.h"
-#include "app/SoundGroups.h"
-#include "bindings/CellGenerators.h"
+#include "app/sound/SoundGroup.h"
+#include "bindings/BiobitGenerator.h"
 #include "bindings/ScriptBindings.h"
-#include "bindings/SynapseScripts.h"
+#include "bindings/SynapseScriptInterface.h"
 #include "brain/Biobit.h"
 #include "brain/BiobitRecord.h"
 #include "brain/Brain.h"
-#include "brain/Cell.h"
+#include "brain/cells/Cell.h"
 #include "brain/Ganglion.h"
 #include "brain/HexTile.h"
-#include "brain/Synapse.h"
+#include "brain/cells/Synapse.h"
 #include "gui/GuiTestKit.h"
 #include "platform/gfx/Gfx.h"
-#include "workshop/BrainTool.h"
-#include "workshop/CircuitHost.h"
-#include "workshop/CircuitWindow.h"
+#include "workshop/brain/BrainTool.h"
+#include "workshop/brain/CircuitHost.h"
+#include "workshop/brain/CircuitWindow.h"
 
 namespace braintest {
 

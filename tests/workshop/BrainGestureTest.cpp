@@ -5,17 +5,17 @@
 
 #include "BrainEditorKit.h"
 #include "app/Cursor.h"
-#include "brain/IonChannel.h"
+#include "brain/channels/IonChannel.h"
 #include "brain/Choice.h"
-#include "gui/ZelGuiButton.h"
-#include "gui/ZelGuiMenubar.h"
-#include "gui/ZelGuiTooltip.h"
+#include "gui/widgets/ZelGuiButton.h"
+#include "gui/widgets/ZelGuiMenubar.h"
+#include "gui/widgets/ZelGuiTooltip.h"
 #include "platform/KeyCodes.h"
-#include "workshop/BrainToolPaint.h"
-#include "workshop/BrainToolsAction.h"
-#include "workshop/BrainToolsGrid.h"
-#include "workshop/BrainToolsModify.h"
-#include "workshop/CircuitPanels.h"
+#include "workshop/brain/BrainToolPaint.h"
+#include "workshop/brain/BrainToolsAction.h"
+#include "workshop/brain/BrainToolsGrid.h"
+#include "workshop/brain/BrainToolsModify.h"
+#include "workshop/panels/CircuitPanels.h"
 
 namespace braintest {
 namespace {

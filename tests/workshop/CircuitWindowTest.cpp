@@ -2,18 +2,18 @@
 
 #include "BrainEditorKit.h"
 #include "app/Cursor.h"
-#include "gui/ZelGuiTooltip.h"
+#include "gui/widgets/ZelGuiTooltip.h"
 #include "gui/GraphData.h"
-#include "gui/ZelGuiButton.h"
-#include "gui/ZelGuiGraphic.h"
-#include "gui/ZelGuiLabel.h"
-#include "gui/ZelGuiMenubar.h"
+#include "gui/widgets/ZelGuiButton.h"
+#include "gui/widgets/ZelGuiGraphic.h"
+#include "gui/widgets/ZelGuiLabel.h"
+#include "gui/widgets/ZelGuiMenubar.h"
 #include "platform/KeyCodes.h"
-#include "workshop/BrainToolPaint.h"
-#include "workshop/BrainToolsAction.h"
-#include "workshop/BrainToolsGrid.h"
-#include "workshop/CellPaletteItem.h"
-#include "workshop/CircuitPanels.h"
+#include "workshop/brain/BrainToolPaint.h"
+#include "workshop/brain/BrainToolsAction.h"
+#include "workshop/brain/BrainToolsGrid.h"
+#include "workshop/brain/CellPaletteItem.h"
+#include "workshop/panels/CircuitPanels.h"
 
 namespace braintest {
 namespace {

@@ -4,11 +4,11 @@
 
 #include "BodyEditorKit.h"
 #include "app/Cursor.h"
-#include "body/Muscle.h"
+#include "body/muscles/Muscle.h"
 #include "render/ZelLight.h"
-#include "workshop/DeleteTool.h"
+#include "workshop/body/BodyToolDelete.h"
 #include "world/DishCamera.h"
-#include "workshop/MuscleTool.h"
+#include "workshop/body/BodyToolMuscle.h"
 
 namespace {
 

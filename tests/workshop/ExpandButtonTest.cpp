@@ -1,10 +1,10 @@
 #include <filesystem>
 
 #include "gui/GuiTestKit.h"
-#include "gui/ZelGuiGraphic.h"
-#include "gui/ZelGuiLabel.h"
-#include "gui/ZelGuiTooltip.h"
-#include "workshop/ExpandButton.h"
+#include "gui/widgets/ZelGuiGraphic.h"
+#include "gui/widgets/ZelGuiLabel.h"
+#include "gui/widgets/ZelGuiTooltip.h"
+#include "workshop/panels/ExpandButton.h"
 
 namespace {
 

@@ -6,14 +6,14 @@
 
 #include <cmath>
 
-#include "body/Branch.h"
+#include "body/limbs/Branch.h"
 #include "body/Creature.h"
 #include "render/DrawPrimitives.h"
 #include "world/DishCamera.h"
 #include "world/GameStatusHooks.h"
-#include "world/ItemTypes.h"
-#include "world/PlayFixture.h"
-#include "workshop/GameStatusHud.h"
+#include "world/items/ItemTypes.h"
+#include "world/levels/PlayFixture.h"
+#include "workshop/hud/GameStatus.h"
 
 namespace {
 

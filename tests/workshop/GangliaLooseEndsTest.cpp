@@ -1,11 +1,11 @@
 #include "BrainEditorKit.h"
 #include "app/Cursor.h"
-#include "gui/ZelGuiButton.h"
-#include "gui/ZelGuiLabel.h"
-#include "gui/ZelGuiMenubar.h"
-#include "gui/ZelGuiShape.h"
-#include "workshop/GangliaMenu.h"
-#include "workshop/LooseEnds.h"
+#include "gui/widgets/ZelGuiButton.h"
+#include "gui/widgets/ZelGuiLabel.h"
+#include "gui/widgets/ZelGuiMenubar.h"
+#include "gui/widgets/ZelGuiShape.h"
+#include "workshop/brain/BrainGangliaMenu.h"
+#include "workshop/brain/BrainToolLooseEnds.h"
 
 namespace braintest {
 namespace {

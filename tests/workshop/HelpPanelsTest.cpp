@@ -5,8 +5,8 @@
 #include <string>
 
 #include "gui/GuiTestKit.h"
-#include "gui/ZelGuiGif.h"
-#include "workshop/GifPopout.h"
+#include "gui/widgets/ZelGuiGif.h"
+#include "workshop/panels/GifPopout.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "workshop/InstructionManual.h"
+#include "workshop/menus/InstructionManual.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +9,12 @@
 
 #include "app/Options.h"
 #include "gui/GuiTestKit.h"
-#include "gui/ZelGuiButton.h"
-#include "gui/ZelGuiGraphic.h"
-#include "gui/ZelGuiLabel.h"
-#include "platform/Files.h"
+#include "gui/widgets/ZelGuiButton.h"
+#include "gui/widgets/ZelGuiGraphic.h"
+#include "gui/widgets/ZelGuiLabel.h"
+#include "platform/files/Files.h"
 #include "platform/KeyCodes.h"
-#include "workshop/GifPopout.h"
+#include "workshop/panels/GifPopout.h"
 
 namespace {
 

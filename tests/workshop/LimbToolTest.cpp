@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "BodyEditorKit.h"
-#include "render/ZelSprite.h"
+#include "render/sprites/ZelSprite.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
-#include "workshop/NeuronMultiTracePanel.h"
+#include "workshop/panels/NeuronMultiTracePanel.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "gui/GraphData.h"
-#include "gui/ZelGuiGraph.h"
-#include "gui/ZelGuiLabel.h"
+#include "gui/widgets/ZelGuiGraph.h"
+#include "gui/widgets/ZelGuiLabel.h"
 #include "workshop/BrainEditorKit.h"
-#include "workshop/CircuitPanels.h"
-#include "workshop/ExpandButton.h"
-#include "workshop/NeuronGraphs.h"
+#include "workshop/panels/CircuitPanels.h"
+#include "workshop/panels/ExpandButton.h"
+#include "workshop/panels/NeuronGraphs.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "workshop/NeuronRecordingPanel.h"
+#include "workshop/panels/NeuronRecordingPanel.h"
 
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "app/Options.h"
-#include "app/PrintLogger.h"
-#include "app/UserData.h"
-#include "gui/ZelGuiLabel.h"
-#include "body/Branch.h"
-#include "body/Limb.h"
-#include "platform/Files.h"
+#include "app/files/PrintLogger.h"
+#include "app/files/UserData.h"
+#include "gui/widgets/ZelGuiLabel.h"
+#include "body/limbs/Branch.h"
+#include "body/limbs/Limb.h"
+#include "platform/files/Files.h"
 #include "support/TempDir.h"
 #include "workshop/BrainEditorKit.h"
 #include "workshop/RecordingFormat.h"

@@ -5,7 +5,7 @@
 
 #include "BrainEditorKit.h"
 #include "brain/Choice.h"
-#include "brain/IonChannel.h"
+#include "brain/channels/IonChannel.h"
 
 namespace braintest {
 namespace {

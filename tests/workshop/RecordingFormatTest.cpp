@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/PrintLogger.h"
-#include "platform/Files.h"
+#include "app/files/PrintLogger.h"
+#include "platform/files/Files.h"
 #include "support/TempDir.h"
 
 namespace {

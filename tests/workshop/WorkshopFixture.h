@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "app/FakeSoundChannels.h"
-#include "app/SoundAsset.h"
-#include "app/SoundGroups.h"
-#include "bindings/LimbGenerators.h"
-#include "gui/ZelGuiElement.h"
+#include "app/sound/SoundAsset.h"
+#include "app/sound/SoundGroup.h"
+#include "bindings/LimbGenerator.h"
+#include "gui/widgets/ZelGuiElement.h"
 #include "body/Creature.h"
-#include "world/PlayFixture.h"
-#include "workshop/BodyWindowInWorkshop.h"
+#include "world/levels/PlayFixture.h"
+#include "workshop/body/WorkshopBodyWindow.h"
 #include "support/StandInEditors.h"
 #include "workshop/WorkshopWindow.h"
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/MilliClock.h"
-#include "app/TimeKeeper.h"
-#include "body/DishEngine.h"
+#include "app/time/MilliClock.h"
+#include "app/time/TimeKeeper.h"
+#include "body/dish/DishEngine.h"
 
 class HeadlessDish {
  public:

@@ -15,11 +15,11 @@
 #include <string>
 
 #include "HeadlessDish.h"
-#include "app/Assets.h"
+#include "app/files/Assets.h"
 #include "bindings/CreatureDocument.h"
 #include "bindings/ScriptBindings.h"
 #include "body/Creature.h"
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 
 namespace {
 

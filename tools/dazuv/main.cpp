@@ -14,7 +14,7 @@
 #include <string>
 
 #include "script/MathLibrary.h"
-#include "script/VM.h"
+#include "script/vm/VM.h"
 
 namespace {
 int Usage() {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "geometry/SVG.h"
+#include "geometry/svg/SVG.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Json.h"
+#include "platform/data/Json.h"
 #include "platform/Random.h"
-#include "world/RoomGenerator.h"
+#include "world/rooms/RoomGenerator.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <pugixml.hpp>
 
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 #include "platform/gfx/Image.h"
 
 namespace {

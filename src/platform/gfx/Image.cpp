@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 #include "platform/gfx/Gfx.h"
 
 namespace {

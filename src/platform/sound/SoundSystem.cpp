@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 #include "platform/sound/SoundDecoder.h"
 
 namespace {

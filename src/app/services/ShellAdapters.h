@@ -1,0 +1,42 @@
+#pragma once
+#include <memory>
+
+#include "app/services/ShellServices.h"
+
+class Cursor;
+
+// The shell's services over the subsystems that exist: sound groups and
+// music, the keyboard and cursor, and the platform's network completions;
+// the game hands them to the application in place of the null objects.
+
+class SoundGroupServices : public ISoundServices {
+ public:
+  void CreateSoundGroups() override;
+  void UpdateChannels() override;
+  void UpdateMusic() override;
+  void SwitchMusic(const std::string& path) override;
+  void PauseLines() override;
+  void ResumeLines() override;
+  void SetMusicVolume(float volume) override;
+  void SetSoundVolume(float volume) override;
+};
+
+class KeyCursorInput : public IInputServices {
+ public:
+  KeyCursorInput();
+  ~KeyCursorInput() override;
+  // Makes the cursor (owned here) unless the game has one.
+  void Create() override;
+  void Update() override;
+  void ResetInput() override;
+  bool Down(int code) override;
+  bool Hit(int code) override;
+
+ private:
+  std::unique_ptr<Cursor> cursor_;
+};
+
+class HttpAsyncEvents : public IAsyncEvents {
+ public:
+  void Dispatch() override;
+};

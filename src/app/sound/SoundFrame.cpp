@@ -1,0 +1,17 @@
+#include "app/sound/SoundFrame.h"
+
+#include <algorithm>
+
+#include "app/AppState.h"
+#include "app/Options.h"
+#include "app/time/TimeKeeper.h"
+
+float SoundVolumeSetting() {
+  if (!options) return 1.0f;
+  return std::clamp(options->GetFloat("volume_sound"), 0.0f, 1.0f);
+}
+
+float SoundFrameScale() {
+  if (theTimeKeeper) return theTimeKeeper->frameScale;
+  return 30.0f / static_cast<float>(std::max(appState->framerate, 1));
+}

@@ -1,0 +1,284 @@
+#include "bindings/BiobitScriptInterface.h"
+
+#include <algorithm>
+
+#include "app/files/Assets.h"
+#include "app/Log.h"
+#include "app/TextUtils.h"
+#include "bindings/DocumentScripts.h"
+#include "bindings/ScriptCache.h"
+#include "bindings/ScriptText.h"
+#include "brain/Biobit.h"
+#include "brain/Bundle.h"
+#include "brain/cells/Cell.h"
+#include "brain/Choice.h"
+#include "brain/channels/IonChannel.h"
+#include "brain/cells/NeuriteTypes.h"
+#include "platform/data/Numbers.h"
+#include "script/vm/VMConversions.h"
+
+namespace {
+
+// What a cell script can change on a biobit, kept so that a faulted
+// document script leaves the biobit as it was.
+struct BiobitState {
+  explicit BiobitState(const Biobit& b)
+      : name(b.name), description(b.description), text(b.text), graphic(b.graphic), neuriteType(b.neuriteType),
+        canMove(b.canMove), canConnect(b.canConnect), canAccept(b.canAcceptConnections), canDelete(b.canDelete),
+        capacitance(b.capacitance), resistance(b.resistance), startingVoltage(b.startingVoltage),
+        simulateAxons(b.cell && b.cell->simulateAxons), options(CopyChoices(&b.options)), channels(b.channels),
+        bundle(b.bundle), bundleNames(b.bundle ? b.bundle->pendingNames.size() : 0),
+        bundleNumbers(b.bundle ? b.bundle->pendingDirections.size() : 0) {}
+
+  void Restore(Biobit& b) const {
+    b.name = name;
+    b.description = description;
+    b.text = text;
+    b.graphic = graphic;
+    if (b.neuriteType != neuriteType) b.SetNeuriteType(neuriteType);
+    b.canMove = canMove;
+    b.canConnect = canConnect;
+    b.canAcceptConnections = canAccept;
+    b.canDelete = canDelete;
+    b.capacitance = capacitance;
+    b.resistance = resistance;
+    b.startingVoltage = startingVoltage;
+    if (b.cell) b.cell->simulateAxons = simulateAxons;
+    b.options = options;
+    b.channels = channels;
+    if (b.bundle != bundle) {
+      if (b.bundle) b.bundle->Forget(&b);
+      b.bundle = bundle;
+    }
+    if (b.bundle) {
+      b.bundle->pendingNames.resize(std::min(b.bundle->pendingNames.size(), bundleNames));
+      b.bundle->pendingDirections.resize(std::min(b.bundle->pendingDirections.size(), bundleNumbers));
+    }
+  }
+
+  std::string name, description, text, graphic;
+  int neuriteType;
+  bool canMove, canConnect, canAccept, canDelete;
+  float capacitance, resistance, startingVoltage;
+  bool simulateAxons;
+  ChoiceList options;
+  std::vector<std::shared_ptr<IonChannel>> channels;
+  std::shared_ptr<Bundle> bundle;
+  size_t bundleNames, bundleNumbers;
+};
+
+bool LabelMatches(const std::shared_ptr<Choice>& option, const std::string& lowerLabel) {
+  return option && LowerCase(option->label) == lowerLabel;
+}
+
+}  // namespace
+
+std::string BiobitScriptInterface::ProgramText(const std::string& fileText) {
+  return PrepareScriptText(fileText + "initialize();");
+}
+
+BiobitScriptInterface* BiobitScriptInterface::Load(const std::string& name) {
+  const std::string cut = StripExtension(name);
+  if (!CheckScriptPathName(cut, "cell script")) return nullptr;
+  static const ScriptFileRule rule{ScriptKind::Cell, "cells/", &BiobitScriptInterface::ProgramText, false};
+  return static_cast<BiobitScriptInterface*>(LoadGameScript(rule, LowerCase(cut), cut));
+}
+
+void BiobitScriptInterface::ApplyToBiobit(Biobit& target) const {
+  // One interface serves every biobit: each run re-points it.
+  const_cast<BiobitScriptInterface*>(this)->Run(target);
+}
+
+void BiobitScriptInterface::Run(Biobit& target) {
+  if (!program) return;
+  biobit = &target;
+  target.scriptHash = hash;
+  createOptions = target.options.empty();
+  BiobitDelegate* delegate = BiobitDelegate::GetInstance();
+  program->DefineDelegate("registercell", Ref<IVMDelegate>(delegate));
+  RegisterNeuriteConstants(
+      [this](const std::string& constant, float value) { program->SetVariable(constant, VMValue::FromNumber(value)); });
+  Ref<ScriptInterface> outer = delegate->current;
+  delegate->current = Ref<ScriptInterface>(this);
+  if (document) {
+    BiobitState before(target);
+    if (!RunScriptProgram(*this, "cell")) before.Restore(target);
+    delegate->current = outer;
+  } else {
+    RunScriptProgram(*this, "cell");
+  }
+}
+
+void BiobitScriptInterface::AddChannel(const VMArgs& arguments) {
+  std::string name = RawText(arguments, 0);
+  float number = RawNumber(arguments, 0);
+  int channelHash = ToIntChecked(number);
+  std::string option = arguments.size() > 1 ? VMValueToString(arguments[1].get()) : std::string();
+  if (!name.empty()) {
+    if (!CheckScriptPathName(StripExtension(name), "channel script")) return;
+    biobit->channels.push_back(IonChannel::CreateByName(biobit, name, option));
+  } else if (channelHash >= 1) {
+    biobit->channels.push_back(IonChannel::CreateByHash(biobit, channelHash, option));
+  } else {
+    Log("invalid ion channel!    name = '" + name + "'  ||  hash = '" + std::to_string(channelHash) + "'");
+  }
+}
+
+void BiobitScriptInterface::SetDefaultOption(const std::string& label, const VMValue* value) {
+  const std::string lower = LowerCase(label);
+  for (const auto& option : biobit->options) {
+    if (!LabelMatches(option, lower)) continue;
+    if (auto* variants = dynamic_cast<ChoiceVariant*>(option.get())) {
+      std::string wanted = RawText(value);
+      if (wanted.empty()) return;
+      variants->Select(wanted);
+    } else if (auto* slider = dynamic_cast<ChoiceSlider*>(option.get())) {
+      float wanted = RawNumber(value);
+      if (!CheckFinite(wanted, "cell.set_default_option")) return;
+      slider->SetValue(wanted);
+    }
+  }
+}
+
+std::string BiobitScriptInterface::SelectedOption(const std::string& label) {
+  const std::string lower = LowerCase(label);
+  for (const auto& option : biobit->options) {
+    if (!LabelMatches(option, lower)) continue;
+    if (auto* variants = dynamic_cast<ChoiceVariant*>(option.get())) return variants->GetSelected();
+    if (auto* slider = dynamic_cast<ChoiceSlider*>(option.get())) return Utf16ToUtf8(NumberTextU16(slider->value));
+    return "";
+  }
+  Log("ERROR: can't find option '" + label + "'");
+  return "";
+}
+
+Ref<VMValue> BiobitScriptInterface::Call(VMScope&, const std::string& name, const VMArgs& arguments) {
+  if (!biobit) return Ref<VMValue>();
+  if (name == "add_channel") {
+    CheckArgumentCount("cell.add_channel", arguments, 1, 2);
+    AddChannel(arguments);
+  } else if (name == "add_to_bundle") {
+    CheckArgumentCount("cell.add_to_bundle", arguments, 2, 2);
+    float number = RawNumber(arguments, 1);
+    if (!CheckFinite(number, "cell.add_to_bundle")) return Ref<VMValue>();
+    if (!biobit->bundle) biobit->MakeBundle();
+    biobit->bundle->pendingNames.push_back(RawText(arguments, 0));
+    biobit->bundle->pendingDirections.push_back(ToIntChecked(number));
+  } else if (name == "add_variants" || name == "add_varients") {
+    CheckArgumentCount("cell.add_variants", arguments, 3, 5);
+    if (!createOptions) return Ref<VMValue>();
+    auto variants = std::make_shared<ChoiceVariant>();
+    variants->SetVariants(RawText(arguments, 0), RawText(arguments, 1), RawText(arguments, 2), RawText(arguments, 3),
+                          RawText(arguments, 4), 0);
+    biobit->AddOption(variants);
+  } else if (name == "add_slider") {
+    CheckArgumentCount("cell.add_slider", arguments, 3, 4);
+    if (!createOptions) return Ref<VMValue>();
+    float a = RawNumber(arguments, 1), b = RawNumber(arguments, 2), c = RawNumber(arguments, 3);
+    if (!CheckFinite(a, "cell.add_slider") || !CheckFinite(b, "cell.add_slider") || !CheckFinite(c, "cell.add_slider"))
+      return Ref<VMValue>();
+    float minimum = a, middle = (a + b) * 0.5f, maximum = b;
+    if (arguments.size() == 4) {
+      middle = b;
+      maximum = c;
+    }
+    auto slider = std::make_shared<ChoiceSlider>();
+    slider->Setup(RawText(arguments, 0), minimum, middle, maximum, middle);
+    biobit->AddOption(slider);
+  } else if (name == "set_default_option") {
+    CheckArgumentCount("cell.set_default_option", arguments, 2, 2);
+    if (createOptions) SetDefaultOption(RawText(arguments, 0), arguments[1].get());
+  } else if (name == "get_selected_option") {
+    CheckArgumentCount("cell.get_selected_option", arguments, 1, 1);
+    return VMValue::FromString(SelectedOption(RawText(arguments, 0)));
+  } else if (name == "print") {
+    Log("Need to be in debug mode to print dazuv params!");
+  } else if (name == "add_option") {
+  } else {
+    Log("===== ERROR: No context for calling '" + name + "' found in internal object");
+  }
+  return Ref<VMValue>();
+}
+
+Ref<VMValue> BiobitScriptInterface::Get(VMScope&, const std::string& name) {
+  if (!biobit) return Ref<VMValue>();
+  const Biobit& b = *biobit;
+  if (name == "name") return VMValue::FromString(b.name);
+  if (name == "desc") return VMValue::FromString(b.description);
+  if (name == "text") return VMValue::FromString(b.text);
+  if (name == "graphic") return VMValue::FromString(b.graphic);
+  if (name == "type") return VMValue::FromNumber(static_cast<float>(b.neuriteType));
+  if (name == "can_move") return MakeBoolValue(b.canMove);
+  if (name == "can_connect") return MakeBoolValue(b.canConnect);
+  if (name == "can_accept_connections") return MakeBoolValue(b.canAcceptConnections);
+  if (name == "can_delete") return MakeBoolValue(b.canDelete);
+  if (name == "efferent" || name == "optionlabel" || name == "option") return VMValue::FromNumber(0.0f);
+  if (name == "capacitance") return VMValue::FromNumber(b.capacitance);
+  if (name == "resistance") return VMValue::FromNumber(b.resistance);
+  if (name == "starting_voltage") return VMValue::FromNumber(b.startingVoltage);
+  if (name == "simulate_axons") return MakeBoolValue(!b.cell || b.cell->simulateAxons);
+  Log("===== ERROR: No context for getting '" + name + "' found in internal cell object");
+  return Ref<VMValue>();
+}
+
+void BiobitScriptInterface::Set(VMScope&, const std::string& name, const Ref<VMValue>& value) {
+  if (!biobit) return;
+  Biobit& b = *biobit;
+  const std::string text = RawText(value.get());
+  const float number = RawNumber(value.get());
+  const std::string what = "cell." + name;
+  if (name == "name") {
+    b.name = text;
+  } else if (name == "desc") {
+    b.description = text;
+  } else if (name == "text") {
+    b.text = text;
+  } else if (name == "graphic") {
+    if (text.empty() || CheckScriptPathName(text, "graphic")) b.graphic = text;
+  } else if (name == "optionlabel" || name == "option") {
+  } else if (!CheckFinite(number, what)) {
+    // Every other property takes a number.
+  } else if (name == "type") {
+    b.SetNeuriteType(ToIntChecked(number));
+  } else if (name == "can_move") {
+    b.canMove = number > 0.0f;
+  } else if (name == "can_connect") {
+    b.canConnect = number > 0.0f;
+  } else if (name == "can_accept_connections") {
+    b.canAcceptConnections = number > 0.0f;
+  } else if (name == "can_delete") {
+    b.canDelete = number > 0.0f;
+  } else if (name == "efferent") {
+    b.canMove = number > 0.0f;
+    b.canConnect = number <= 0.0f;
+  } else if (name == "capacitance") {
+    b.capacitance = number;
+  } else if (name == "resistance") {
+    b.resistance = number;
+  } else if (name == "starting_voltage") {
+    b.startingVoltage = number;
+  } else if (name == "simulate_axons") {
+    if (b.cell) b.cell->simulateAxons = number > 0.0f;
+  } else {
+    Log("===== ERROR: No context for setting '" + name + "' found in internal cell object");
+  }
+}
+
+void BoundCellScripts::ApplyToBiobit(Biobit& biobit, int hash) {
+  ScriptInterface* script = ResolveScript(ScriptKind::Cell, hash, biobit.GetBrain());
+  if (!script) {
+    // The hash is kept, so the biobit still saves under it.
+    biobit.scriptHash = hash;
+    return;
+  }
+  static_cast<BiobitScriptInterface*>(script)->ApplyToBiobit(biobit);
+}
+
+void BoundCellScripts::ApplyByName(Biobit& biobit, const std::string& scriptName) {
+  if (BiobitScriptInterface* script = BiobitScriptInterface::Load(scriptName)) script->ApplyToBiobit(biobit);
+}
+
+const std::string* CellScriptSource(int hash) {
+  ScriptInterface* script = ResolveScript(ScriptKind::Cell, hash, nullptr);
+  return script ? &script->source : nullptr;
+}

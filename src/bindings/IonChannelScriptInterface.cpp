@@ -1,0 +1,249 @@
+#include "bindings/IonChannelScriptInterface.h"
+
+#include <algorithm>
+
+#include "app/Log.h"
+#include "bindings/DocumentScripts.h"
+#include "bindings/ScriptCache.h"
+#include "bindings/ScriptText.h"
+#include "brain/Biobit.h"
+#include "brain/channels/Ions.h"
+#include "brain/channels/IonTrigger.h"
+#include "brain/channels/Transmitters.h"
+#include "platform/data/Numbers.h"
+#include "script/vm/VMConversions.h"
+#include "script/vm/VMScope.h"
+
+namespace {
+
+const char kRegisterLine[] = "var channel = registerchannel();";
+
+// What a channel is when made, before any script: a faulted document script
+// leaves it so.
+void ResetToMade(IonChannel& channel) {
+  IonChannel fresh;
+  channel.conductance[0] = channel.conductance[1] = 0.0f;
+  channel.name = fresh.name;
+  channel.longName.clear();
+  channel.description.clear();
+  channel.rules.clear();
+  channel.timers.clear();
+  channel.openingSpeed = fresh.openingSpeed;
+  channel.closingSpeed = fresh.closingSpeed;
+  channel.open = fresh.open;
+  channel.openLevel = fresh.openLevel;
+  channel.locked = false;
+  channel.modulationGain = fresh.modulationGain;
+  channel.sensory = fresh.sensory;
+}
+
+float Number(const VMArgs& arguments, size_t index) {
+  return index < arguments.size() ? VMValueToFloat(arguments[index].get()) : 0.0f;
+}
+
+std::string Text(const VMArgs& arguments, size_t index) {
+  return index < arguments.size() ? VMValueToString(arguments[index].get()) : std::string();
+}
+
+}  // namespace
+
+std::string IonChannelScriptInterface::ProgramText(const std::string& fileText) {
+  return PrepareScriptText(kRegisterLine + fileText);
+}
+
+void IonChannelScriptInterface::ApplyByName(IonChannel& channel, const std::string& name, const std::string& option) {
+  const std::string base = ChannelScriptBaseName(name);
+  if (!CheckScriptPathName(base, "channel script")) return;
+  static const ScriptFileRule rule{ScriptKind::Channel, "channels/", &IonChannelScriptInterface::ProgramText, false};
+  ScriptInterface* script = LoadGameScript(rule, base, base);
+  if (!script) return;
+  static_cast<IonChannelScriptInterface*>(script)->ApplyToChannel(channel, script->hash, option);
+}
+
+void IonChannelScriptInterface::ApplyByHash(IonChannel& channel, int hash, const std::string& option) {
+  ScriptInterface* script = ResolveScript(ScriptKind::Channel, hash, channel.owner ? channel.owner->GetBrain() : nullptr);
+  if (!script) {
+    Log("ERROR: null script, could not find with hash '" + std::to_string(hash) + "' and option '" + option + "'");
+    return;
+  }
+  static_cast<IonChannelScriptInterface*>(script)->ApplyToChannel(channel, hash, option);
+}
+
+void IonChannelScriptInterface::ApplyToChannel(IonChannel& target, int scriptHash, const std::string& option) {
+  if (!program) return;
+  channel = &target;
+  target.scriptHash = scriptHash;
+  target.option = option;
+  IonChannelDelegate* delegate = IonChannelDelegate::GetInstance();
+  program->DefineDelegate("registerchannel", Ref<IVMDelegate>(delegate));
+  auto define = [this](const std::string& constant, float value) {
+    program->SetVariable(constant, VMValue::FromNumber(value));
+  };
+  RegisterIonConstants(define);
+  RegisterTransmitterConstants(define);
+  Ref<ScriptInterface> outer = delegate->current;
+  delegate->current = Ref<ScriptInterface>(this);
+  currentTrigger = nullptr;
+  if (!RunScriptProgram(*this, "channel")) ResetToMade(target);
+  // A document's interface is not kept alive past its run by the delegate.
+  if (document) delegate->current = outer;
+}
+
+void IonChannelScriptInterface::AddCondition(std::unique_ptr<IonTrigger> condition) {
+  IonTrigger* made = channel->AddTrigger(std::move(condition));
+  currentTrigger = made;
+  if (negateNext && made) made->expected = false;
+  negateNext = false;
+}
+
+void IonChannelScriptInterface::AddEffect(int action, int argument, bool errorPrefix) {
+  if (!currentTrigger) {
+    Log(std::string(errorPrefix ? "ERROR: " : "") + "Must make a trigger before you can add ion channel effects!");
+    return;
+  }
+  currentTrigger->SetActionArgs(action, argument);
+}
+
+Ref<VMValue> IonChannelScriptInterface::Call(VMScope&, const std::string& name, const VMArgs& arguments) {
+  if (!channel) return Ref<VMValue>();
+  IonChannel& c = *channel;
+  const std::string what = "channel." + name;
+  if (name == "start_open" || name == "start_closed") {
+    // The level too: a channel made closed does not conduct on its first substep.
+    c.open = name == "start_open";
+    c.openLevel = c.open ? 1.0f : 0.0f;
+  } else if (name == "set_conductance_closed") {
+  } else if (name == "set_conductance_opened" || name == "set_conductance") {
+    CheckArgumentCount("channel.set_conductance", arguments, 2, 2);
+    float ion = Number(arguments, 0);
+    float value = Number(arguments, 1);
+    if (CheckFinite(ion, what) && CheckFinite(value, what)) c.SetConductance(ToIntChecked(ion), value);
+  } else if (name == "set_modulation") {
+    CheckArgumentCount("channel.set_modulation", arguments, 1, 1);
+    float value = Number(arguments, 0);
+    if (CheckFinite(value, what)) c.modulationGain = value;
+  } else if (name == "set_opening_speed" || name == "set_closing_speed") {
+    CheckArgumentCount("channel.set_open_speed", arguments, 1, 1);
+    float value = Number(arguments, 0);
+    if (CheckFinite(value, what)) c.SetSpeed(value, name == "set_opening_speed");
+  } else if (name == "not") {
+    negateNext = true;
+  } else if (name == "if_voltage_above" || name == "if_voltage_below") {
+    CheckArgumentCount("channel.trigger_voltage", arguments, 1, 1);
+    float threshold = Number(arguments, 0);
+    if (CheckFinite(threshold, what)) AddCondition(TriggerVoltage::Create(&c, threshold, name == "if_voltage_above"));
+  } else if (name == "if_transmitter") {
+    CheckArgumentCount("channel.trigger_transmitter", arguments, 1, 1);
+    float transmitter = Number(arguments, 0);
+    if (CheckFinite(transmitter, what)) AddCondition(TriggerTransmitter::Create(&c, ToIntChecked(transmitter)));
+  } else if (name == "if_timer" || name == "if_timer_justdinged") {
+    CheckArgumentCount("channel.trigger_timer", arguments, 1, 2);
+    std::string timerName = Text(arguments, 0);
+    float duration = 0.0f;
+    if (arguments.size() > 1) {
+      duration = Number(arguments, 1);
+    } else if (const Timer* existing = FindTimer(c.timers, timerName)) {
+      // Named alone, a timer keeps the duration it has; a new one gets 0.
+      duration = static_cast<float>(std::max(existing->duration, 0));
+    }
+    if (CheckFinite(duration, what)) {
+      AddCondition(TriggerTimer::Create(&c, timerName, ToIntChecked(duration), name == "if_timer_justdinged"));
+    }
+  } else if (name == "if_random") {
+    CheckArgumentCount("channel.trigger_random", arguments, 1, 2);
+    float a = Number(arguments, 0);
+    float b = Number(arguments, 1);
+    if (CheckFinite(a, what) && CheckFinite(b, what)) {
+      if (arguments.size() == 1) {
+        AddCondition(TriggerRandom::Create(&c, nullptr, a));
+      } else {
+        Vector2 range{a, b};
+        AddCondition(TriggerRandom::Create(&c, &range, 0.0f));
+      }
+    }
+  } else if (name == "if_open" || name == "if_closed") {
+    CheckArgumentCount("channel.trigger_open", arguments, 0, 0);
+    AddCondition(TriggerChannelOpen::Create(&c, name == "if_open"));
+  } else if (name == "if_locked" || name == "if_unlocked") {
+    CheckArgumentCount("channel.trigger_locked", arguments, 0, 0);
+    AddCondition(TriggerChannelLocked::Create(&c, name == "if_locked"));
+  } else if (name == "if_keyboard") {
+    CheckArgumentCount("channel.trigger_keyboard", arguments, 1, 1);
+    AddCondition(TriggerKeyboard::Create(&c, Text(arguments, 0)));
+  } else if (name == "open" || name == "close") {
+    CheckArgumentCount("channel.effect_open/close", arguments, 0, 0);
+    AddEffect(name == "open" ? kActionOpen : kActionClose, 0, false);
+  } else if (name == "reset_timer") {
+    CheckArgumentCount("channel.effect_resettimer", arguments, 1, 1);
+    if (!currentTrigger) {
+      AddEffect(kActionResetTimer, 0, true);
+      return Ref<VMValue>();
+    }
+    std::string timerName = Text(arguments, 0);
+    int index = -1;
+    for (size_t i = 0; i < c.timers.size(); ++i) {
+      if (c.timers[i]->name == timerName) {
+        index = static_cast<int>(i);
+        break;
+      }
+    }
+    if (index < 0) {
+      auto timer = std::make_unique<Timer>();
+      timer->name = timerName;
+      c.timers.push_back(std::move(timer));
+      index = static_cast<int>(c.timers.size()) - 1;
+    }
+    AddEffect(kActionResetTimer, index, true);
+  } else if (name == "release_transmitter") {
+    CheckArgumentCount("channel.effect_transmitter", arguments, 1, 1);
+    float transmitter = Number(arguments, 0);
+    if (CheckFinite(transmitter, what)) AddEffect(kActionReleaseTransmitter, ToIntChecked(transmitter), true);
+  } else if (name == "lock" || name == "unlock") {
+    CheckArgumentCount("channel.effect_lock/unlock", arguments, 0, 0);
+    AddEffect(name == "lock" ? kActionLock : kActionUnlock, 0, false);
+  } else {
+    Log("===== ERROR: No context for calling '" + name + "' found in internal object");
+  }
+  return Ref<VMValue>();
+}
+
+Ref<VMValue> IonChannelScriptInterface::Get(VMScope&, const std::string& name) {
+  if (!channel) return Ref<VMValue>();
+  if (name == "name") return VMValue::FromString(channel->name);
+  if (name == "longname") return VMValue::FromString(channel->longName);
+  if (name == "desc") return VMValue::FromString(channel->description);
+  if (name == "option") return VMValue::FromString(channel->option);
+  if (name == "sensory") return VMValue::FromNumber(0.0f);
+  Log("===== ERROR: No context for getting '" + name + "' found in internal ion channel object");
+  return Ref<VMValue>();
+}
+
+void IonChannelScriptInterface::Set(VMScope&, const std::string& name, const Ref<VMValue>& value) {
+  if (!channel) return;
+  if (name == "name") {
+    channel->name = RawText(value.get());
+  } else if (name == "longname") {
+    channel->longName = RawText(value.get());
+  } else if (name == "desc") {
+    channel->description = RawText(value.get());
+  } else if (name == "option") {
+    channel->option = RawText(value.get());
+  } else if (name == "sensory") {
+    channel->sensory = RawNumber(value.get()) != 0.0f;
+  } else {
+    Log("===== ERROR: No context for setting '" + name + "' found in internal ion channel object");
+  }
+}
+
+void BoundChannelScripts::ApplyByName(IonChannel& channel, const std::string& scriptName, const std::string& option) {
+  IonChannelScriptInterface::ApplyByName(channel, scriptName, option);
+}
+
+void BoundChannelScripts::ApplyByHash(IonChannel& channel, int hash, const std::string& option) {
+  IonChannelScriptInterface::ApplyByHash(channel, hash, option);
+}
+
+const std::string* BoundChannelScripts::SourceForHash(int hash) const {
+  ScriptInterface* script = ResolveScript(ScriptKind::Channel, hash, nullptr);
+  return script ? &script->source : nullptr;
+}

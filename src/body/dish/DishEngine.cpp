@@ -1,0 +1,318 @@
+#include "body/dish/DishEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/Log.h"
+#include "app/AppState.h"
+#include "app/time/TimeKeeper.h"
+#include "body/BodyKeys.h"
+#include "body/physics/BodyTag.h"
+#include "body/limbs/BranchPhysics.h"
+#include "body/limbs/Limb.h"
+
+namespace {
+constexpr float kRoomUnit = 50.0f;     // pixels per room unit
+constexpr float kWrapMargin = 600.0f;  // how far past an edge a creature may drift
+constexpr float kWrapInset = 550.0f;   // where it reappears past the opposite edge
+
+}  // namespace
+
+DishEngine::DishEngine() = default;
+
+DishEngine::~DishEngine() {
+  // Owners of bodies go before the world; loose limbs (not ours) let go of
+  // theirs first.
+  for (Limb* limb : std::vector<Limb*>(looseLimbs_)) limb->LoseDish();
+  looseLimbs_.clear();
+  creatures.clear();
+  items.clear();
+  contactListener.reset();
+}
+
+void DishEngine::WatchLimb(Limb* limb) {
+  if (limb != nullptr && std::find(looseLimbs_.begin(), looseLimbs_.end(), limb) == looseLimbs_.end()) {
+    looseLimbs_.push_back(limb);
+  }
+}
+
+void DishEngine::ForgetLimb(Limb* limb) { std::erase(looseLimbs_, limb); }
+
+DishEngine& DishEngine::Init(std::unique_ptr<IDishEffects> dishEffects, std::unique_ptr<IDishCamera> dishCamera) {
+  Log("## Making physics dish & engine");
+  physics = std::make_unique<PhysicsEngine>();
+  physics->velocityIterations = 12;
+  physics->positionIterations = 3;
+  physics->dish = this;
+  physics->Init();
+  physics->world->SetContinuousPhysics(false);
+  camera = dishCamera ? std::move(dishCamera) : std::make_unique<IDishCamera>();
+  effects = dishEffects ? std::move(dishEffects) : std::make_unique<IDishEffects>();
+  contactListener = std::make_unique<ContactListener>();
+  contactListener->Register(physics.get(), nullptr);
+  contactListener->autoUnregister = false;
+  contactListener->trackPositions = true;
+  dustTimer = NewTimer(30, false);
+  return *this;
+}
+
+ICreature* DishEngine::AddCreature(std::unique_ptr<ICreature> creature) {
+  ICreature* raw = creature.get();
+  if (raw == nullptr) return nullptr;
+  for (const auto& held : creatures) {
+    if (held.get() == raw) {
+      // Already ours: keep the one entry, and the one owner.
+      (void)creature.release();
+      return raw;
+    }
+  }
+  creatures.push_back(std::move(creature));
+  return raw;
+}
+
+ICreature* DishEngine::FindCreatureById(int id) const {
+  if (id <= 0) return nullptr;
+  for (const auto& creature : creatures) {
+    if (creature->Id() == id) return creature.get();
+  }
+  return nullptr;
+}
+
+DishItem* DishEngine::AddItem(std::unique_ptr<DishItem> item) {
+  DishItem* raw = item.get();
+  if (raw == nullptr) return nullptr;
+  raw->dish = this;
+  items.push_back(std::move(item));
+  return raw;
+}
+
+DishItem* DishEngine::FindItemById(int id) const {
+  if (id <= 0) return nullptr;
+  for (const auto& item : items) {
+    if (item->id == id) return item.get();
+  }
+  return nullptr;
+}
+
+void DishEngine::RemoveCreature(ICreature* creature) {
+  if (creature == nullptr) return;
+  creature->Destroy();
+  auto found = std::find_if(creatures.begin(), creatures.end(),
+                            [&](const std::unique_ptr<ICreature>& held) { return held.get() == creature; });
+  if (found == creatures.end()) return;
+  Log("Dish removed creature '" + creature->Name() + "'");
+  creatures.erase(found);
+}
+
+void DishEngine::RemoveItem(DishItem* item) {
+  if (item == nullptr) return;
+  if (physics) physics->DestroyBody(item->body);
+  item->body = nullptr;
+  item->dead = true;
+  auto found = std::find_if(items.begin(), items.end(),
+                            [&](const std::unique_ptr<DishItem>& held) { return held.get() == item; });
+  if (found != items.end()) items.erase(found);
+}
+
+void DishEngine::UpdateItems() {
+  deadItems.clear();
+  for (size_t i = 0; i < items.size(); ++i) {
+    DishItem* item = items[i].get();
+    if (item->dead) {
+      deadItems.push_back(item);
+    } else {
+      item->Update(live);
+    }
+  }
+  for (DishItem* item : deadItems) RemoveItem(item);
+}
+
+void DishEngine::KillItems() {
+  for (size_t i = 0; i < items.size(); ++i) {
+    DishItem* item = items[i].get();
+    if (physics) physics->DestroyBody(item->body);
+    item->body = nullptr;
+    item->dead = true;
+  }
+}
+
+void DishEngine::Clear() {
+  KillItems();
+  for (size_t i = 0; i < creatures.size(); ++i) creatures[i]->Destroy();
+  // Destroying creatures may have left new items behind.
+  KillItems();
+  if (room == nullptr) return;
+  room->EmptyContents();
+  for (int i = 0; i < room->CurrentCount(); ++i) {
+    if (IWaterCurrent* current = room->CurrentAt(i)) current->Destroy(*this);
+  }
+}
+
+void DishEngine::SetSpeed(float newSpeed) {
+  float clamped = std::isnan(newSpeed) ? kMinSpeed : std::clamp(newSpeed, kMinSpeed, kMaxSpeed);
+  if (clamped == speed) return;
+  speed = clamped;
+  stepsPerSecond = static_cast<int>(clamped * 60.0f);
+  if (effects) effects->SetTimeScale(clamped);
+}
+
+void DishEngine::StepOnce() {
+  SetSpeed(1.0f);
+  singleStepPending = true;
+}
+
+double DishEngine::StepIntervalMs() const { return 1000.0 / (stepsPerSecond + 1e-8); }
+
+int64_t DishEngine::MaxLagMs() const {
+  return static_cast<int64_t>(stepsPerSecond / 30.0 * StepIntervalMs() + 0.5);
+}
+
+float DishEngine::GetScaledFrameTime() const { return FrameMs() * speed; }
+
+void DishEngine::Emit(const std::string& name, const Vector2& position, b2Body* source, float amount) {
+  if (effects) effects->Emit(name, position, source, amount);
+}
+
+void DishEngine::ClearAmbience() {
+  if (effects) effects->ClearAmbience();
+}
+
+void DishEngine::Update() {
+  if (speed > 0.0f) effects->ClickBubble(*this);
+  camera->Update();
+  KeepCreaturesInRoom();
+  BeginTimedSection("asim");
+  Step();
+  EndTimedSection("asim");
+  if (live) {
+    effects->EmitContactDust(*this);
+    // While paused no step clears the pushes, so they would pile up.
+    if (speed > 0.0f) WavePush();
+  }
+  UpdateItems();
+  if (room != nullptr) room->Update();
+  effects->UpdateAmbience();
+}
+
+void DishEngine::Step() {
+  int64_t now = theTimeKeeper ? theTimeKeeper->clock : 0;
+  // A rate below one step per second counts as paused.
+  if (speed > 0.0f && stepsPerSecond > 0) {
+    const double interval = StepIntervalMs();
+    const int64_t maxLag = MaxLagMs();
+    if (now - nextStepTime > maxLag || nextStepTime == 0) {
+      // Drop the backlog beyond maxLag in one move: each truncated advance
+      // from a whole millisecond adds the whole part of the interval.
+      const int64_t advance = std::max<int64_t>(1, static_cast<int64_t>(interval));
+      const int64_t oldest = now - maxLag;
+      if (nextStepTime < oldest) nextStepTime += (oldest - nextStepTime + advance - 1) / advance * advance;
+      nextStepTime += advance;
+    }
+    while (nextStepTime < now) {
+      RunOneStep();
+      nextStepTime = static_cast<int64_t>(static_cast<double>(nextStepTime) + interval);
+    }
+  } else {
+    nextStepTime = now;
+  }
+  if (singleStepPending) {
+    SetSpeed(0.0f);
+    singleStepPending = false;
+  }
+}
+
+void DishEngine::RunOneStep() {
+  physics->debugForces.clear();
+  BeginTimedSection("crea");
+  for (size_t i = 0; i < creatures.size(); ++i) creatures[i]->Update(StepSeconds(), live);
+  EndTimedSection("crea");
+  if (!live) return;
+  PushCurrents();
+  BeginTimedSection("item");
+  for (size_t i = 0; i < items.size(); ++i) items[i]->PhysicsStep();
+  EndTimedSection("item");
+  BeginTimedSection("phys");
+  physics->Step(StepSeconds());
+  EndTimedSection("phys");
+}
+
+void DishEngine::PushCurrents() {
+  if (room == nullptr) return;
+  const ContactManager& manager = *physics->contactManager;
+  for (int c = 0; c < room->CurrentCount(); ++c) {
+    IWaterCurrent* current = room->CurrentAt(c);
+    if (current == nullptr || current->IsDestroyed()) continue;
+    for (int s = 0; s < current->SectionCount(); ++s) {
+      ICurrentSection* section = current->SectionAt(s);
+      if (section == nullptr || section->Body() == nullptr || section->Listener() == nullptr) continue;
+      const ContactListener& listener = *section->Listener();
+      pushBodies_.clear();
+      for (const ContactRecord& record : listener.touching) {
+        // A touch that ended since the last step (a body destroyed) is skipped unread.
+        if (!manager.IsLive(record)) continue;
+        b2Fixture* other = record.Other(listener.fixture);
+        if (other == nullptr) continue;
+        b2Body* body = other->GetBody();
+        if (std::find(pushBodies_.begin(), pushBodies_.end(), body) == pushBodies_.end()) {
+          pushBodies_.push_back(body);
+        }
+      }
+      for (b2Body* body : pushBodies_) section->PushBody(body);
+    }
+  }
+}
+
+void DishEngine::WavePush() {
+  const float push = waveStrength * appState->pulses.pulseMedium;
+  for (b2Body* body = physics->world->GetBodyList(); body != nullptr; body = body->GetNext()) {
+    if (body->GetType() != b2_dynamicBody || !body->IsAwake() || !body->IsEnabled()) continue;
+    if (BranchPhysics* branch = BodyBranch(body)) {
+      branch->dragForce.AddXY(push, 0.0f);
+    } else {
+      body->ApplyForce(b2Vec2(push * body->GetMass(), 0.0f), body->GetWorldCenter(), true);
+    }
+  }
+}
+
+void DishEngine::KeepCreaturesInRoom() {
+  const Vector2 roomSize = room != nullptr ? room->Size().ScaledCopy(kRoomUnit) : Vector2();
+  removedCreatures.clear();
+  for (size_t i = 0; i < creatures.size(); ++i) {
+    ICreature* creature = creatures[i].get();
+    if (creature->IsDestroyed()) {
+      removedCreatures.push_back(creature);
+    } else {
+      creature->UpdateFrame();
+    }
+    Vector2 p = creature->GetPosition();
+    if (room != nullptr) {
+      bool wrap = false;
+      Vector2 target;
+      if (p.x < -kWrapMargin) { target = Vector2(roomSize.x + kWrapInset, p.y); wrap = true; }
+      if (p.x > roomSize.x + kWrapMargin) { target = Vector2(-kWrapInset, p.y); wrap = true; }
+      if (p.y < -kWrapMargin) { target = Vector2(p.x, roomSize.y + kWrapInset); wrap = true; }
+      if (p.y > roomSize.y + kWrapMargin) { target = Vector2(p.x, -kWrapInset); wrap = true; }
+      if (wrap) {
+        b2Vec2 offset = ToB2Vec2(Vector2::Subtract(target, creature->GetPosition()));
+        for (int b = 0; b < creature->BranchCount(); ++b) {
+          BranchPhysics* branch = creature->BranchAt(b);
+          if (branch == nullptr || branch->body == nullptr) continue;
+          branch->body->SetTransform(branch->body->GetPosition() + offset, branch->body->GetAngle());
+        }
+        // The view jumps with the creature it follows.
+        for (b2Body* followed : camera->FollowTargets()) {
+          BranchPhysics* branch = BodyBranch(followed);
+          if (branch == nullptr) continue;
+          for (int b = 0; b < creature->BranchCount(); ++b) {
+            if (creature->BranchAt(b) == branch) camera->SkipNextMove();
+          }
+          break;
+        }
+      }
+    }
+    if (KeyHeld(kKeyRoomDims)) {
+      Log("  room dims: " + roomSize.ToString(false) + "  creature pos : " + p.ToString(false));
+    }
+  }
+  for (ICreature* creature : removedCreatures) RemoveCreature(creature);
+}

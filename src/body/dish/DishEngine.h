@@ -1,0 +1,136 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/time/Timer.h"
+#include "body/physics/ContactListener.h"
+#include "body/dish/DishItem.h"
+#include "body/dish/DishPresentation.h"
+#include "body/dish/DishRoom.h"
+#include "body/ICreature.h"
+#include "body/physics/PhysicsEngine.h"
+#include "geometry/Vector2.h"
+#include "geometry/ZelColor.h"
+
+class DrawLayer;
+class Limb;
+class ZelCanvas;
+class ZelParticleManager;
+
+// One simulated room: the physics world, the creatures and items in it, and
+// the fixed-step clock whose speed the player sets. Updated once per frame.
+class DishEngine {
+ public:
+  DishEngine();
+  ~DishEngine();
+  DishEngine(const DishEngine&) = delete;
+  DishEngine& operator=(const DishEngine&) = delete;
+
+  // Speeds are always clamped to this range.
+  static constexpr float kMinSpeed = 0.0f;
+  static constexpr float kMaxSpeed = 4.0f;
+
+  std::unique_ptr<PhysicsEngine> physics;        // made by Init
+  bool live = false;                             // organs act, currents push, physics steps
+  std::vector<std::unique_ptr<DishItem>> items;  // items of the room
+  IRoom* room = nullptr;                         // the built room (not owned)
+  std::unique_ptr<IDishCamera> camera;           // camera of the room
+  std::unique_ptr<IDishEffects> effects;         // particles, dust and ambience
+  std::vector<std::unique_ptr<ICreature>> creatures;  // in order of addition
+  float speed = 1.0f;                            // simulation speed, in [0, 4]
+  int stepsPerSecond = 60;                       // whole part of speed x 60
+  std::unique_ptr<ContactListener> contactListener;  // every fixture, with positions
+  Timer dustTimer;                               // 30 ms, paces contact dust
+  bool singleStepPending = false;                // one frame of steps at speed 1 asked for
+  std::vector<ICreature*> removedCreatures;      // scratch list of the creature upkeep
+  int64_t nextStepTime = 0;                      // ms at which the next step is due; 0 at first
+  float waveStrength = 10.0f;                    // strength of the room-wide wave push
+  std::vector<DishItem*> deadItems;              // scratch list of the item upkeep
+  ZelCanvas* canvas = nullptr;                   // the mode's canvas (not owned); none: nothing drawn
+  ZelParticleManager* particles = nullptr;       // the mode's particle manager (not owned)
+  bool backgroundBuilt = false;                  // the persistent background is drawn
+  ZelColor backgroundColor{22.0f / 255.0f, 58.0f / 255.0f, 62.0f / 255.0f, 1.0f};  // behind the room
+  bool settlePending = false;                    // a new room's items still settle before play
+  int settleBudgetMs = 2000;                     // settling time left, ms of physics
+
+  // Makes the physics engine (continuous collision off), the camera and
+  // effects (no-op stand-ins when none are given), the contact listener on
+  // every fixture and the dust timer.
+  DishEngine& Init(std::unique_ptr<IDishEffects> dishEffects = nullptr,
+                   std::unique_ptr<IDishCamera> dishCamera = nullptr);
+  // The same over the mode's canvas and particle manager (both must outlive
+  // the dish): effects and camera come from the installed factory.
+  DishEngine& Init(ZelCanvas& modeCanvas, ZelParticleManager& modeParticles);
+
+  void SetRoom(IRoom* newRoom) { room = newRoom; }
+
+  // Takes the creature (once; adding the same creature again keeps one entry).
+  ICreature* AddCreature(std::unique_ptr<ICreature> creature);
+  // The first creature with that id; none for ids of 0 or less.
+  ICreature* FindCreatureById(int id) const;
+  // Takes the item and makes this its dish.
+  DishItem* AddItem(std::unique_ptr<DishItem> item);
+  // The first item with that id; none for ids of 0 or less.
+  DishItem* FindItemById(int id) const;
+  // Destroys the creature, drops (and frees) it and logs its name.
+  void RemoveCreature(ICreature* creature);
+  // Destroys the item's body, marks it dead, drops (and frees) it.
+  void RemoveItem(DishItem* item);
+  // Drops dead items; updates the others.
+  void UpdateItems();
+  // Destroys every item body and creature and empties the room.
+  void Clear();
+
+  // A loose limb built here (not owned) hears when the dish goes: it lets
+  // go of its bodies then, so freeing it later touches nothing of the dish.
+  void WatchLimb(Limb* limb);
+  void ForgetLimb(Limb* limb);
+
+  // Clamps and sets the speed (and steps per second and particle time scale).
+  void SetSpeed(float newSpeed);
+  // From a pause: one frame of steps at speed 1, then paused again.
+  void StepOnce();
+
+  // The per-frame update.
+  void Update();
+  // The fixed-step clock: runs the steps that are due.
+  void Step();
+  // Frame upkeep of the creatures: frame update, wrap around the room, removal.
+  void KeepCreaturesInRoom();
+  // Removes every environment sound.
+  void ClearAmbience();
+  // A named particle effect through the dish's effects.
+  void Emit(const std::string& name, const Vector2& position, b2Body* source, float amount);
+
+  // Draws the dish into the canvas: background (once), room, items,
+  // creatures, their lights, brain overlays, and debug forces while F is held.
+  void Render();
+  // The background colour and the room's static sprites into the persistent
+  // layers, once until ClearLayers.
+  void DrawBackground();
+  // Empties the persistent layers, so the next Render draws the background again.
+  void ClearLayers();
+
+  static float StepSeconds() { return 1.0f / 60.0f; }
+  // 1000 / steps per second, in ms (not truncated).
+  double StepIntervalMs() const;
+  // Backlog worked off at most, in whole ms (33 for every positive rate).
+  int64_t MaxLagMs() const;
+  // The frame time scaled by the speed.
+  float GetScaledFrameTime() const;
+
+ private:
+  // One fixed step: creatures, then (live) currents, items and physics.
+  void RunOneStep();
+  void PushCurrents();
+  void WavePush();
+  // Destroys every item's body and marks it dead.
+  void KillItems();
+  void DrawItems(DrawLayer* main);
+  void DrawDebugForces(DrawLayer* main);
+
+  std::vector<b2Body*> pushBodies_;  // scratch list of the current push
+  std::vector<Limb*> looseLimbs_;
+};

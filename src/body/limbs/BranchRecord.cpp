@@ -1,0 +1,439 @@
+#include "body/limbs/BranchRecord.h"
+
+#include <algorithm>
+#include <map>
+
+#include "app/files/Assets.h"
+#include "app/Log.h"
+#include "body/limbs/Branch.h"
+#include "body/CreatureDocumentFields.h"
+#include "body/dish/DishEngine.h"
+#include "geometry/Polygon.h"
+#include "platform/data/Json.h"
+#include "platform/data/Numbers.h"
+#include "render/sprites/SpriteJson.h"
+#include "render/ZelLight.h"
+#include "render/sprites/ZelSprite.h"
+
+using nlohmann::ordered_json;
+namespace Fields = DocumentFields;
+
+namespace {
+
+const BranchDef kDefaults;
+
+int IndexOf(const std::vector<b2Body*>& bodies, const b2Body* body) {
+  for (size_t i = 0; i < bodies.size(); ++i)
+    if (bodies[i] == body) return static_cast<int>(i);
+  return -1;
+}
+
+std::vector<Vector2> Points(const Polygon& polygon) {
+  std::vector<Vector2> points;
+  for (const SharedVector2& v : polygon.vertices)
+    if (v) points.push_back(*v);
+  return points;
+}
+
+// The branches in writing order: the first root's tree depth by depth, then
+// each further root (a branch whose parent is missing or unwritten) with its
+// own tree. A parent cycle without any root still gets written, from its
+// first branch.
+std::vector<Branch*> WritingOrder(const std::vector<Branch*>& branches) {
+  std::vector<Branch*> order;
+  std::vector<Branch*> left;
+  for (Branch* b : branches)
+    if (b != nullptr && std::find(left.begin(), left.end(), b) == left.end()) left.push_back(b);
+  auto contains = [](const std::vector<Branch*>& list, const Branch* b) {
+    return std::find(list.begin(), list.end(), b) != list.end();
+  };
+  while (!left.empty()) {
+    Branch* root = left.front();
+    for (Branch* b : left) {
+      if (b->parent == nullptr || !contains(left, b->parent)) {
+        root = b;
+        break;
+      }
+    }
+    std::vector<Branch*> level{root};
+    std::vector<Branch*> placed{root};
+    while (!level.empty()) {
+      order.insert(order.end(), level.begin(), level.end());
+      std::vector<Branch*> next;
+      for (Branch* b : left) {
+        if (contains(level, b->parent) && !contains(placed, b)) {
+          next.push_back(b);
+          placed.push_back(b);
+        }
+      }
+      level = std::move(next);
+    }
+    std::vector<Branch*> rest;
+    for (Branch* b : left)
+      if (!contains(placed, b)) rest.push_back(b);
+    left = std::move(rest);
+  }
+  return order;
+}
+
+// The plain record of a live branch; organs already written by an earlier
+// record are named by that record's number.
+BranchDef DefOf(Branch& b, int number, const std::vector<b2Body*>& bodies, const std::map<const Branch*, int>& written,
+                std::map<int, const IOrgan*>& organs, const BranchPartRecords* parts) {
+  BranchDef def;
+  def.number = number;
+  def.shape = b.shapeKind;
+  if (b.shapeKind == 2) {
+    if (auto* poly = dynamic_cast<BranchPoly*>(&b)) {
+      for (const Polygon& piece : poly->pieces) def.pieces.push_back(Points(piece));
+    }
+  }
+  if (b.Hull()) def.hull = Points(*b.Hull());
+  const ZelColor& base = Branch::DefaultColor();
+  if (b.colour.GetR() != base.GetR() || b.colour.GetG() != base.GetG() || b.colour.GetB() != base.GetB())
+    def.colour = b.colour;
+  def.invisible = b.invisible;
+  def.buoyancy = b.buoyancy;
+  def.drag = b.drag;
+  def.density = b.Material().density;
+  def.friction = b.Material().friction;
+  def.restitution = b.Material().restitution;
+  if (b.limbRoot && b.limb != nullptr && parts != nullptr) def.limb = parts->LimbToJson(*b.limb);
+  def.attachPoint = b.attachPoint.value_or(Vector2());
+  def.attachAngle = b.attachAngle;
+  def.parentOffset = b.parentOffset.value_or(Vector2());
+  def.angleOffset = b.angleOffset;
+  def.referenceAngle = b.referenceAngle;
+  def.angle = b.GetAngleDegrees();
+  def.attachable = b.attachable;
+  def.invulnerable = b.invulnerable;
+  for (const MuscleMark& m : b.muscleMarks) def.marks.push_back(m.local ? *m.local : Vector2());
+  if (b.organ != nullptr && parts != nullptr) {
+    for (const auto& [id, organ] : organs) {
+      if (organ == b.organ) {
+        def.organOf = id;
+        break;
+      }
+    }
+    if (def.organOf < 0) {
+      def.organ = parts->OrganToJson(*b.organ);
+      organs[number] = b.organ;
+    }
+  }
+  if (!b.decorSprites.empty()) def.sprites = SpritesToJson(b.decorSprites);
+  if (!b.lights.empty()) {
+    ordered_json lights = ordered_json::array();
+    for (const auto& light : b.lights) lights.push_back(light->ToJson());
+    def.lights = lights;
+  }
+  if (b.parent != nullptr) {
+    auto it = written.find(b.parent);
+    if (it != written.end()) def.parent = it->second;
+  }
+  def.body = IndexOf(bodies, b.body);
+  return def;
+}
+
+ordered_json WriteRecord(const BranchDef& def) {
+  ordered_json r = ordered_json::object();
+  r["branch"] = def.number;
+  if (def.shape != 2) r["shape"] = def.shape;
+  if (def.shape == 0) {
+    Log("ERROR: how did you manage to save round branch? I'm phasing them out.");
+    r["radius"] = JsonDecimal(4, 0.0f);
+  } else if (def.shape == 2) {
+    ordered_json verts = ordered_json::array();
+    for (const std::vector<Vector2>& piece : def.pieces) verts.push_back(Fields::FlatList(piece));
+    r["verts"] = verts;
+  }
+  if (def.hull) r["hull"] = Fields::FlatList(*def.hull);
+  if (def.colour) r["col"] = def.colour->ToJson();
+  if (def.invisible) r["invis"] = true;
+  if (def.buoyancy > 0) r["bouy"] = JsonDecimal(4, def.buoyancy);
+  r["drag"] = JsonDecimal(4, def.drag);
+  if (def.density != kDefaults.density) r["dens"] = JsonDecimal(4, def.density);
+  if (def.friction != kDefaults.friction) r["fric"] = JsonDecimal(4, def.friction);
+  if (def.restitution != kDefaults.restitution) r["rest"] = JsonDecimal(4, def.restitution);
+  if (def.limb) r["limb"] = *def.limb;
+  r["lx"] = JsonDecimal(4, def.attachPoint.x);
+  r["ly"] = JsonDecimal(4, def.attachPoint.y);
+  r["la"] = JsonDecimal(4, def.attachAngle);
+  r["px"] = JsonDecimal(4, def.parentOffset.x);
+  r["py"] = JsonDecimal(4, def.parentOffset.y);
+  r["pa"] = JsonDecimal(4, def.angleOffset);
+  r["pa0"] = JsonDecimal(4, def.referenceAngle);
+  r["angle"] = JsonDecimal(4, def.angle);
+  if (!def.attachable) r["attach"] = false;
+  if (def.invulnerable) r["invuln"] = true;
+  if (!def.marks.empty()) r["marks"] = Fields::FlatList(def.marks);
+  if (def.organOf >= 0) {
+    r["orgid"] = def.organOf;
+  } else if (def.organ) {
+    r["organ"] = *def.organ;
+  }
+  if (def.sprites) r["spr"] = *def.sprites;
+  if (def.lights) r["lights"] = *def.lights;
+  r["parent"] = def.parent;
+  if (def.body >= 0) {
+    r["body"] = def.body;
+  } else {
+    Log("ERROR: could not find branch body to save!");
+  }
+  return r;
+}
+
+// The convex pieces of a shape-2 record; false when its
+// "verts" are not lists of at least 3 finite points.
+bool ReadPieces(const ordered_json& record, std::vector<std::vector<Vector2>>& pieces) {
+  const ordered_json* verts = Json::GetArray(record, "verts");
+  if (verts == nullptr || verts->empty() || verts->size() > BranchRecord::kMaxPieces) return false;
+  for (const ordered_json& list : *verts) {
+    std::vector<Vector2> points;
+    if (!Fields::Points(list, 3, BranchRecord::kMaxPoints, points)) return false;
+    pieces.push_back(std::move(points));
+  }
+  return true;
+}
+
+// A sub-record list of at most BranchRecord::kMaxSprites entries; longer
+// ones are left out with an ERROR line.
+std::optional<ordered_json> ReadList(const ordered_json& record, const char* key, const char* what, int number) {
+  const ordered_json* list = Json::GetArray(record, key);
+  if (list == nullptr) return std::nullopt;
+  if (list->size() <= BranchRecord::kMaxSprites) return *list;
+  Log("ERROR: branch " + std::to_string(number) + " has more than " + std::to_string(BranchRecord::kMaxSprites) +
+      " " + what + "; they are left out");
+  return std::nullopt;
+}
+
+// The rest of a record whose "branch" and "parent" are read; false (with an
+// ERROR line) when its shape cannot be built. Numbers out of bounds are
+// refused field by field.
+bool ReadDef(const ordered_json& record, BranchDef& def) {
+  const std::string number = std::to_string(def.number);
+  def.angle = Fields::Angle(record, "angle");
+  def.parentOffset = Vector2(Fields::Coordinate(record, "px"), Fields::Coordinate(record, "py"));
+  if (const ordered_json* col = Json::GetObject(record, "col")) def.colour = ZelColor::FromJson(col, Log);
+  def.shape = Json::GetInt(record, "shape", 2);
+  if (def.shape == 2) {
+    if (!ReadPieces(record, def.pieces)) {
+      Log("ERROR: dropped branch " + number + ": its \"verts\" are not lists of 3 to " +
+          std::to_string(BranchRecord::kMaxPoints) + " finite points");
+      return false;
+    }
+  } else if (def.shape == 0) {
+    def.radius = Fields::Float(record, "radius", 0.0f, 0.0f, 1000.0f);
+  } else {
+    Log("ERROR: dropped branch " + number + " of unknown shape " + std::to_string(def.shape));
+    return false;
+  }
+  if (const ordered_json* hull = Json::GetArray(record, "hull")) {
+    std::vector<Vector2> points;
+    if (Fields::Points(*hull, 3, BranchRecord::kMaxPoints, points)) {
+      def.hull = std::move(points);
+    } else {
+      Log("ERROR: branch " + number + " has a \"hull\" that is not a list of finite points");
+    }
+  }
+  def.angleOffset = Fields::Angle(record, "pa");
+  def.referenceAngle = Fields::Angle(record, "pa0");
+  if (const ordered_json* limb = Json::GetObject(record, "limb")) def.limb = *limb;
+  def.density = Fields::Float(record, "dens", kDefaults.density, 0.0f, 1000.0f);
+  def.friction = Fields::Float(record, "fric", kDefaults.friction, 0.0f, 1000.0f);
+  def.restitution = Fields::Float(record, "rest", kDefaults.restitution, 0.0f, 1000.0f);
+  if (const ordered_json* organ = Json::GetObject(record, "organ")) def.organ = *organ;
+  def.attachPoint = Vector2(Fields::Coordinate(record, "lx"), Fields::Coordinate(record, "ly"));
+  def.attachAngle = Fields::Angle(record, "la");
+  def.buoyancy = Fields::Float(record, "bouy", 0.0f, -1000.0f, 1000.0f);
+  def.drag = Fields::Float(record, "drag", 0.0f, 0.0f, 1000.0f);
+  def.attachable = Json::GetBool(record, "attach", true);
+  def.invulnerable = Json::GetBool(record, "invuln", false);
+  def.invisible = Json::GetBool(record, "invis", false);
+  if (const ordered_json* marks = Json::GetArray(record, "marks")) {
+    if (!Fields::Points(*marks, 0, BranchRecord::kMaxPoints, def.marks)) {
+      def.marks.clear();
+      Log("ERROR: branch " + number + " has \"marks\" that are not a list of finite points");
+    }
+  }
+  def.sprites = ReadList(record, "spr", "sprites", def.number);
+  def.lights = ReadList(record, "lights", "lights", def.number);
+  def.organOf = Json::GetInt(record, "orgid", -1);
+  // No "body": no number, so no joint can name it (0 would alias the first body).
+  def.body = Json::GetInt(record, "body", -1);
+  return true;
+}
+
+std::vector<Polygon> RoundPieces(float radius) {
+  SvgRef drawing = LoadSvgAsset("limbs/core.svg", 0.5f, 0.5f);
+  if (!drawing) return {};
+  return Polygon::FromSvgPaths(*drawing, "base", radius * 0.0625f, true);
+}
+
+// The live branch of a record, with its body in the dish's world, hung
+// under parent; none (with an ERROR line) when no piece can be held.
+std::unique_ptr<Branch> Build(const BranchDef& def, Branch* parent, DishEngine& dish, Brain* brain, int groupIndex,
+                              const BranchPartRecords* parts) {
+  b2Filter filter;
+  filter.categoryBits = 1;
+  filter.maskBits = 0xFFFF;
+  filter.groupIndex = static_cast<int16>(std::clamp(groupIndex, -32768, 32767));
+
+  Vector2 position = def.parentOffset;
+  if (parent != nullptr) position = Vector2::Add(def.parentOffset, parent->GetPosition());
+  std::vector<Polygon> pieces;
+  if (def.shape == 0) {
+    pieces = RoundPieces(def.radius);
+  } else {
+    for (const std::vector<Vector2>& points : def.pieces) {
+      Polygon piece;
+      piece.vertices = MakeSharedVertices(points);
+      pieces.push_back(std::move(piece));
+    }
+  }
+  std::unique_ptr<Branch> branch = BranchPoly::Create(dish.physics->world.get(), position, def.angle,
+                                                      std::move(pieces), filter,
+                                                      def.colour.value_or(Branch::DefaultColor()));
+  if (branch->body == nullptr || branch->body->GetFixtureList() == nullptr) {
+    Log("ERROR: dropped branch " + std::to_string(def.number) + ": none of its pieces can be held");
+    branch->Destroy();
+    return nullptr;
+  }
+  branch->dish = &dish;
+
+  if (def.hull) {
+    std::vector<Polygon> hullPieces = Polygon::MakeConvexPieces(MakeSharedVertices(*def.hull), 1, 1, 1, 1);
+    if (!hullPieces.empty()) {
+      branch->SetHull(std::make_shared<Polygon>(hullPieces.front()));
+    }
+  }
+
+  branch->SetParent(parent, false);
+  branch->parentOffset = def.parentOffset;
+  branch->angleOffset = def.angleOffset;
+  branch->referenceAngle = def.referenceAngle;
+
+  Limb* limb = parent != nullptr ? parent->limb : nullptr;
+  if (def.limb) {
+    branch->limbRoot = true;
+    limb = parts != nullptr ? parts->LimbFromJson(*def.limb, *branch) : nullptr;
+  }
+  if (limb != branch->limb) {
+    branch->limb = limb;
+    if (limb != nullptr && parts != nullptr) parts->LimbAddBranch(*limb, *branch);
+  }
+
+  // The material goes onto the fixtures before the organ: a kind that gives
+  // its fixtures their own density when it takes the branch (a frill) keeps
+  // it, as it had when the creature was saved.
+  branch->SetMaterial({def.density, def.friction, def.restitution});
+  // The other numbers come after the organ: a kind that sets its branch's
+  // drag when it takes the branch must not override what was saved.
+  if (def.organ) {
+    if (parts != nullptr) {
+      parts->OrganFromJson(*def.organ, dish, brain, *branch);
+    } else {
+      Log("ERROR: branch " + std::to_string(def.number) + " has an organ no organ kind can read; left out");
+    }
+  }
+  branch->attachPoint = def.attachPoint;
+  branch->attachAngle = def.attachAngle;
+  branch->buoyancy = def.buoyancy;
+  branch->drag = def.drag;
+  branch->attachable = def.attachable;
+  branch->invulnerable = def.invulnerable;
+  branch->invisible = def.invisible;
+  for (const Vector2& m : def.marks) branch->AddMuscleMark(std::make_shared<Vector2>(m));
+  if (def.sprites) branch->decorSprites = SpritesFromJson(*def.sprites, branch->body);
+  if (def.lights) {
+    for (auto& light : LightsFromJson(*def.lights)) branch->lights.push_back(std::move(light));
+  }
+  branch->savedBodyNumber = def.body;
+  return branch;
+}
+
+}  // namespace
+
+namespace BranchRecord {
+
+ordered_json ToJson(const std::vector<Branch*>& branches, const std::vector<b2Body*>& bodies,
+                    const BranchPartRecords* parts) {
+  ordered_json records = ordered_json::array();
+  std::map<const Branch*, int> written;
+  std::map<int, const IOrgan*> organs;
+  for (Branch* b : WritingOrder(branches)) {
+    const int number = static_cast<int>(records.size());
+    records.push_back(WriteRecord(DefOf(*b, number, bodies, written, organs, parts)));
+    written[b] = number;
+  }
+  return records;
+}
+
+std::vector<std::unique_ptr<Branch>> FromJson(const ordered_json& records, DishEngine& dish, Brain* brain,
+                                              int groupIndex, const BranchPartRecords* parts) {
+  std::vector<std::unique_ptr<Branch>> built;
+  if (!records.is_array() || dish.physics == nullptr || dish.physics->world == nullptr) return built;
+  if (records.size() > kMaxRecords) {
+    Log("ERROR: " + std::to_string(records.size()) + " branch records are more than the " +
+        std::to_string(kMaxRecords) + " a creature may have; not loaded");
+    return built;
+  }
+  const int count = static_cast<int>(records.size());
+  built.resize(records.size());
+
+  // Checked before anything is built: organs made for the branches outlive
+  // the list and must never point at a branch freed here.
+  for (const ordered_json& record : records) {
+    if (!record.is_object()) {
+      Log("ERROR: null json object while loading branches!");
+      return {};
+    }
+  }
+  for (const ordered_json& record : records) {
+    BranchDef def;
+    def.number = Json::GetInt(record, "branch", 0);
+    const int slot = def.number;
+    if (slot < 0 || slot >= count || built[slot]) {
+      Log("ERROR: dropped the branch record numbered " + std::to_string(slot) + " (out of range or repeated)");
+      continue;
+    }
+    def.parent = Json::GetInt(record, "parent", 0);
+    const int p = def.parent;
+    Branch* parent = nullptr;
+    if (p >= 0) {
+      if (p >= count || !built[p] || p == slot) {
+        Log("ERROR: could not find parent for treepart (maybe just wrong load order?)");
+        continue;
+      }
+      parent = built[p].get();
+    }
+    if (!ReadDef(record, def)) continue;
+    built[slot] = Build(def, parent, dish, brain, groupIndex, parts);
+  }
+
+  for (const ordered_json& record : records) {
+    const int source = Json::GetInt(record, "orgid", -1);
+    if (source < 0) continue;
+    const int slot = Json::GetInt(record, "branch", 0);
+    if (slot < 0 || slot >= count || !built[slot]) continue;
+    if (source >= count || !built[source]) {
+      Log("ERROR: referencing a organ of a branch that apparently doesn't exist: " + std::to_string(source));
+      continue;
+    }
+    IOrgan* organ = built[source]->organ;
+    if (organ == nullptr || parts == nullptr) {
+      Log("ERROR: referencing a organ of a branch that apparently doesn't have one: " + std::to_string(source));
+      continue;
+    }
+    if (built[slot]->organ == nullptr) parts->OrganAddBranch(*organ, *built[slot]);
+  }
+
+  std::vector<std::unique_ptr<Branch>> result;
+  for (auto& b : built) {
+    if (!b) continue;
+    if (!b->hullShape.empty()) b->UpdateHullDrag();
+    result.push_back(std::move(b));
+  }
+  return result;
+}
+
+}  // namespace BranchRecord

@@ -1,0 +1,232 @@
+#include "body/muscles/Muscle.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "app/Log.h"
+#include "body/limbs/Branch.h"
+#include "body/limbs/JointSprite.h"
+#include "brain/Biobit.h"
+#include "geometry/Angles.h"
+#include "platform/data/Json.h"
+#include "platform/data/Numbers.h"
+
+using nlohmann::ordered_json;
+
+namespace {
+// Bounds on what a document may hand to the physics: anchors, lengths,
+// frequencies and damping ratios.
+constexpr float kMaxMagnitude = 1e5f;
+// More units than any muscle the game makes; a document's excess is dropped.
+constexpr size_t kMaxUnits = 256;
+
+// A number of the unit: absent gives the fallback; present, it must be a
+// finite number in [0, kMaxMagnitude].
+bool ReadUnitValue(const ordered_json& unit, const char* key, float fallback, float& out) {
+  auto found = unit.find(key);
+  if (found == unit.end()) {
+    out = fallback;
+    return true;
+  }
+  if (!found->is_number()) return false;
+  const double value = found->get<double>();
+  if (!std::isfinite(value) || value < 0.0 || value > kMaxMagnitude) return false;
+  out = static_cast<float>(value);
+  return true;
+}
+
+bool SaneAnchor(const b2Vec2& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::fabs(v.x) <= kMaxMagnitude &&
+         std::fabs(v.y) <= kMaxMagnitude;
+}
+
+std::string FloatText(float v) { return NumberText(static_cast<double>(v)); }
+
+const char* const kHzKeys[2] = {"hz0", "hz1"};
+const char* const kLenKeys[2] = {"len0", "len1"};
+const char* const kDampKeys[2] = {"damp0", "damp1"};
+}  // namespace
+
+Muscle::Muscle() { somaScript = "soma_motor.mc"; }
+Muscle::~Muscle() = default;
+
+std::unique_ptr<Muscle> Muscle::Create(b2World* world, b2Body* bodyA, b2Body* bodyB, const b2Vec2& anchorA,
+                                       const b2Vec2& anchorB, Brain* brain, const Vector2& origin) {
+  auto muscle = std::make_unique<Muscle>();
+  muscle->brain = brain;
+  muscle->world = world;
+  float angle = 0.0f;
+  if (bodyA != nullptr && bodyB != nullptr) {
+    const b2Vec2 mid = 0.5f * (bodyA->GetPosition() + bodyB->GetPosition());
+    // Seen from the creature: x is atan2's first argument, so straight "down" (+y) is 0.
+    angle = std::atan2(mid.x - origin.x, mid.y - origin.y) * kRadiansToDegrees;
+  }
+  muscle->somaScript = "soma_motor.mc";
+  // The unit first: a muscle that cannot pull gets no soma to leave behind.
+  std::unique_ptr<MotorUnit> unit = MotorUnit::Create(bodyA, bodyB, anchorA, anchorB, world);
+  if (unit != nullptr) muscle->CreateCell(angle);
+  muscle->AddUnit(std::move(unit));
+  return muscle;
+}
+
+MotorUnit* Muscle::AddMotorUnit(b2Body* bodyA, b2Body* bodyB, const b2Vec2& anchorA, const b2Vec2& anchorB) {
+  return AddUnit(MotorUnit::Create(bodyA, bodyB, anchorA, anchorB, world));
+}
+
+MotorUnit* Muscle::AddUnit(std::unique_ptr<MotorUnit> unit) {
+  if (unit == nullptr) return nullptr;
+  units.push_back(std::move(unit));
+  return units.back().get();
+}
+
+int Muscle::SomaId() const { return cell != nullptr ? cell->id : 0; }
+
+b2Joint* Muscle::UnitJoint(int index) const {
+  return index >= 0 && index < UnitCount() ? units[static_cast<size_t>(index)]->joint : nullptr;
+}
+
+ZelSprite* Muscle::UnitLineSprite(int index) const {
+  return index >= 0 && index < UnitCount() ? units[static_cast<size_t>(index)]->sprite.get() : nullptr;
+}
+
+void Muscle::RemoveUnit(int index) {
+  if (index >= 0 && index < UnitCount()) units.erase(units.begin() + index);
+}
+
+std::unique_ptr<ICreatureMuscle> MakeMuscle(const MuscleRequest& request) {
+  std::unique_ptr<Muscle> muscle = Muscle::Create(request.world, request.bodyA, request.bodyB, request.anchorA,
+                                                  request.anchorB, request.brain, request.origin);
+  if (muscle->units.empty()) return nullptr;
+  return muscle;
+}
+
+void Muscle::Update() {
+  // Without a soma (or with a nonsense voltage) the muscle stays relaxed.
+  contraction = 0.0f;
+  if (std::optional<float> voltage = SomaVoltage(); voltage && std::isfinite(*voltage)) {
+    const float r = *voltage / restVoltage;
+    contraction = 1.0f - (r < 0.0f ? 0.0f : std::min(1.0f, r));
+  }
+  for (auto& unit : units) unit->SetContraction(contraction);
+}
+
+ordered_json Muscle::ToJson(const std::vector<const Muscle*>& muscles, const std::vector<b2Joint*>& joints) {
+  ordered_json section = ordered_json::array();
+  for (const Muscle* muscle : muscles) {
+    ordered_json record = ordered_json::object();
+    if (muscle->cell != nullptr) record["cell"] = muscle->cell->id;
+    ordered_json units = ordered_json::array();
+    for (const auto& unit : muscle->units) {
+      ordered_json u = ordered_json::object();
+      u["dist"] = static_cast<double>(unit->dist);
+      for (int i = 0; i < 2; ++i) {
+        u[kHzKeys[i]] = static_cast<double>(unit->hz[i]);
+        u[kLenKeys[i]] = static_cast<double>(unit->len[i]);
+        u[kDampKeys[i]] = static_cast<double>(unit->damp[i]);
+      }
+      auto found = unit->joint == nullptr ? joints.end() : std::find(joints.begin(), joints.end(), unit->joint);
+      if (found == joints.end()) {
+        Log("ERROR: could not find muscle joint to save!");
+      } else {
+        u["id"] = static_cast<int>(found - joints.begin());
+      }
+      units.push_back(std::move(u));
+    }
+    record["units"] = std::move(units);
+    section.push_back(std::move(record));
+  }
+  return section;
+}
+
+std::vector<std::unique_ptr<Muscle>> Muscle::FromJson(const ordered_json& section, ordered_json& jointRecords,
+                                                      const std::vector<Branch*>& branches, b2World* world,
+                                                      Brain* brain) {
+  std::vector<std::unique_ptr<Muscle>> result;
+  if (!section.is_array()) return result;
+
+  // Joint records by "id" (every one is claimed, the last one counts) and
+  // bodies by body number (the last branch of a number counts).
+  std::map<int, std::vector<ordered_json*>> recordsById;
+  if (jointRecords.is_array()) {
+    for (auto& record : jointRecords) {
+      if (record.is_object()) recordsById[Json::GetInt(record, "id", 0)].push_back(&record);
+    }
+  }
+  std::map<int, b2Body*> bodies;
+  for (Branch* branch : branches) {
+    if (branch != nullptr && branch->savedBodyNumber >= 0) bodies[branch->savedBodyNumber] = branch->body;
+  }
+  auto bodyNumbered = [&bodies](int number) -> b2Body* {
+    auto found = bodies.find(number);
+    return found == bodies.end() ? nullptr : found->second;
+  };
+
+  for (const ordered_json& entry : section) {
+    if (!entry.is_object()) {
+      Log("ERROR: a muscle record is not an object; skipped");
+      continue;
+    }
+    auto muscle = std::make_unique<Muscle>();
+    muscle->brain = brain;
+    muscle->world = world;
+    muscle->LinkToNeuronId(Json::GetInt(entry, "cell", 0));
+    const ordered_json* units = Json::GetArray(entry, "units");
+    for (size_t n = 0; units != nullptr && n < units->size(); ++n) {
+      const ordered_json& u = (*units)[n];
+      if (muscle->units.size() >= kMaxUnits) {
+        Log("ERROR: too many motor units in a muscle; the rest are dropped");
+        break;
+      }
+      if (!u.is_object() || !u.contains("id") || !u["id"].is_number()) {
+        // Without its id a unit would bind to joint 0.
+        Log("ERROR: a motor unit record without id; skipped");
+        continue;
+      }
+      float hz[2], len[2], damp[2], dist = 0.0f;
+      bool sane = true;
+      for (int i = 0; i < 2; ++i) {
+        sane = ReadUnitValue(u, kHzKeys[i], 0.0f, hz[i]) && ReadUnitValue(u, kLenKeys[i], 0.0f, len[i]) &&
+               ReadUnitValue(u, kDampKeys[i], 0.0f, damp[i]) && sane;
+      }
+      sane = ReadUnitValue(u, "dist", -1.0f, dist) && sane;
+
+      b2Vec2 anchorA(0.0f, 0.0f), anchorB(0.0f, 0.0f);
+      b2Body* bodyA = nullptr;
+      b2Body* bodyB = nullptr;
+      auto claimed = recordsById.find(Json::GetInt(u, "id", 0));
+      if (claimed != recordsById.end()) {
+        for (ordered_json* record : claimed->second) {
+          if (b2Body* body = bodyNumbered(Json::GetInt(*record, "A", 0))) bodyA = body;
+          if (b2Body* body = bodyNumbered(Json::GetInt(*record, "B", 0))) bodyB = body;
+          anchorA.Set(Json::GetFloat(*record, "1x", 0.0f), Json::GetFloat(*record, "1y", 0.0f));
+          anchorB.Set(Json::GetFloat(*record, "2x", 0.0f), Json::GetFloat(*record, "2y", 0.0f));
+          (*record)["muscle"] = true;
+        }
+      }
+      if (!sane || !SaneAnchor(anchorA) || !SaneAnchor(anchorB)) {
+        Log("ERROR: a motor unit record holds a bad number; skipped");
+        continue;
+      }
+      const b2Vec2 zero(0.0f, 0.0f);
+      if (bodyA == nullptr || bodyB == nullptr || anchorA == zero || anchorB == zero) {
+        Log("ERROR: NULL VALUE for loading a muscle " + FloatText(anchorA.x) + "," + FloatText(anchorA.y) +
+            "       " + FloatText(anchorB.x) + "," + FloatText(anchorB.y));
+        continue;
+      }
+      std::unique_ptr<MotorUnit> unit = MotorUnit::Create(bodyA, bodyB, anchorA, anchorB, world);
+      if (unit == nullptr) continue;
+      if (dist >= 0.0f) unit->dist = dist;
+      for (int i = 0; i < 2; ++i) {
+        unit->hz[i] = hz[i];
+        unit->len[i] = len[i];
+        unit->damp[i] = damp[i];
+      }
+      muscle->AddUnit(std::move(unit));
+    }
+    result.push_back(std::move(muscle));
+  }
+  return result;
+}

@@ -1,0 +1,255 @@
+#include "body/organs/OrganSight.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "body/physics/BodyTag.h"
+#include "body/limbs/Branch.h"
+#include "body/dish/DishItem.h"
+#include "body/physics/PhysicsEngine.h"
+#include "render/sprites/PolySprite.h"
+
+namespace {
+constexpr int kSeesAll = 0xFFC203;
+constexpr int kSeesRock = 0xFF5C05;
+constexpr int kSeesBiology = 0x96FF05;
+}  // namespace
+
+bool EyeRayCastCallback::MaySee(const b2Fixture* fixture) const {
+  if (fixture->IsSensor()) return false;
+  const b2Body* body = fixture->GetBody();
+  switch (BodyKindOf(body)) {
+    case BodyKind::Branch: {
+      auto* branch = dynamic_cast<Branch*>(BodyBranch(body));
+      return seesLife && (branch == nullptr || branch->creature != creature);
+    }
+    case BodyKind::Item: {
+      const DishItem* item = BodyItem(body);
+      bool living = item->kind >= 1 && item->kind <= 4;
+      bool rocky = item->kind == 0 || item->kind == 5;
+      return !(living && !seesLife) && !(rocky && !seesRock);
+    }
+    default:
+      return seesRock;
+  }
+}
+
+float EyeRayCastCallback::ReportFixture(b2Fixture* fixture, const b2Vec2&, const b2Vec2&, float hit) {
+  if (!MaySee(fixture)) return -1.0f;
+  if (hit <= fraction) {
+    fraction = hit;
+    hitFixture = fixture;
+  }
+  return fraction;
+}
+
+namespace {
+// The fixtures the eye may see whose broad-phase boxes touch the fan's box.
+// Every fixture a ray of the fan can hit is among them, so each ray is tested
+// against these alone instead of walking the broad phase, whose size grows
+// with the room. Past kMaxNear (or a shape of many children) the rays go
+// through the world as before.
+class EyeViewQuery : public b2QueryCallback {
+ public:
+  static constexpr int kMaxNear = 16;
+  static constexpr int kMaxChildren = 4;
+
+  explicit EyeViewQuery(const EyeRayCastCallback& eye) : eye_(eye) {}
+  bool ReportFixture(b2Fixture* fixture) override {
+    if (!eye_.MaySee(fixture)) return true;
+    // A shape of several children is reported once per child's box.
+    for (int i = 0; i < count; ++i) {
+      if (near[i] == fixture) return true;
+    }
+    if (count == kMaxNear || fixture->GetShape()->GetChildCount() > kMaxChildren) {
+      overflow = true;
+      return false;
+    }
+    near[count++] = fixture;
+    return true;
+  }
+  bool Found() const { return overflow || count > 0; }
+
+  b2Fixture* near[kMaxNear] = {};
+  int count = 0;
+  bool overflow = false;
+
+ private:
+  const EyeRayCastCallback& eye_;
+};
+
+// The ray against the near fixtures, reporting each hit to the callback as
+// the world's cast would (in another order: the nearest hit comes out the
+// same, each shape's fraction not depending on the order).
+void CastAmong(const EyeViewQuery& view, EyeRayCastCallback& callback, const b2Vec2& from, const b2Vec2& to) {
+  b2RayCastInput input;
+  input.p1 = from;
+  input.p2 = to;
+  input.maxFraction = 1.0f;
+  for (int i = 0; i < view.count; ++i) {
+    b2Fixture* fixture = view.near[i];
+    const int children = fixture->GetShape()->GetChildCount();
+    for (int child = 0; child < children; ++child) {
+      b2RayCastOutput output;
+      if (!fixture->RayCast(&output, input, child)) continue;
+      const b2Vec2 point = (1.0f - output.fraction) * from + output.fraction * to;
+      const float clip = callback.ReportFixture(fixture, point, output.normal, output.fraction);
+      if (clip == 0.0f) return;
+      if (clip > 0.0f) input.maxFraction = clip;
+    }
+  }
+}
+
+// Slack around the fan's box, far beyond the library's rounding of each
+// ray's own box: at least a unit, more far from the origin.
+constexpr float kViewBoxSlack = 1.0f;
+constexpr float kViewBoxRelativeSlack = 1e-5f;
+}  // namespace
+
+OrganSight::OrganSight() {
+  hasCell = true;
+  somaScript = "soma_sensory_eye.mc";
+}
+
+void OrganSight::RebuildRays() {
+  size_t n = static_cast<size_t>(std::max(rayCount, 0));
+  rayEnds.assign(n, b2Vec2(0.0f, 0.0f));
+  rayFractions.assign(n, 1.0f);
+  rayOffsets.resize(n);
+  float half = std::floor(static_cast<float>(n) * 0.5f);
+  for (size_t i = 0; i < n; ++i) {
+    rayOffsets[i] = (static_cast<float>(i) - half) / static_cast<float>(n) * arc;
+  }
+}
+
+void OrganSight::UpdateOptions() {
+  float a = GetSliderValue("arc", 60.0f);
+  if (a != arc) {
+    arc = a;
+    RebuildRays();
+  }
+  std::string sees = GetOption("sees", "all");
+  if (sees == "all") {
+    seesColour.SetHex(kSeesAll);
+  } else if (sees == "rock") {
+    seesColour.SetHex(kSeesRock);
+  } else if (sees == "biology") {
+    seesColour.SetHex(kSeesBiology);
+  }
+}
+
+void OrganSight::CreateEffects() {
+  RebuildRays();
+  auto sprite = std::make_unique<PolySprite>();
+  sprite->SetTriangles(std::vector<float>(static_cast<size_t>(std::max(rayCount, 0) + 1) * 2, 0.0f), {});
+  sprite->alwaysDraw = true;
+  seesColour = ZelColor::NewHex(kSeesAll);
+  seesColour.alpha = 0.25f;
+  idleColour = ZelColor(0.5f, 0.5f, 0.5f, 0.25f);
+  sprite->color = idleColour;
+  cone = sprite.get();
+  sprites.push_back(std::move(sprite));
+}
+
+void OrganSight::Act() {
+  float range = GetSliderValue("range", 1.0f) * baseRange;
+  std::string touchy = GetOption("touchy", "normal");
+  std::string sees = GetOption("sees", "all");
+  float weight = 2.0f;
+  if (touchy == "high") weight = 4.0f;
+  if (touchy == "low") weight *= 0.5f;
+  UpdateOptions();
+  Branch* eye = FirstBranch();
+  PhysicsEngine* physics = GetPhysicsEngine();
+  if (eye != nullptr && eye->IsAlive() && physics != nullptr && physics->world) {
+    b2Vec2 p = eye->body->GetPosition();
+    // Box2D asserts on a ray of no length: such a ray sees nothing.
+    bool castable = range > 0.0f && std::isfinite(range) && std::isfinite(arc);
+    float eyeAngle = eye->GetAngleDegrees();
+    EyeRayCastCallback filter;
+    filter.seesLife = sees != "rock";
+    filter.seesRock = sees != "biology";
+    filter.creature = eye->creature;
+    b2AABB view;
+    view.lowerBound = view.upperBound = p;
+    for (size_t i = 0; i < rayFractions.size(); ++i) {
+      float theta = (eyeAngle + rayOffsets[i]) * BranchAngles::kDegToRad;
+      rayEnds[i] = p + range * b2Vec2(std::cos(theta), std::sin(theta));
+      view.lowerBound = b2Min(view.lowerBound, rayEnds[i]);
+      view.upperBound = b2Max(view.upperBound, rayEnds[i]);
+    }
+    // One box query for the fan: a ray through a crowd walks the whole
+    // broad phase, and mostly there is nothing to see but the eye's own body.
+    EyeViewQuery query(filter);
+    if (castable && !rayFractions.empty()) {
+      const float extent = std::max({std::fabs(view.lowerBound.x), std::fabs(view.lowerBound.y),
+                                     std::fabs(view.upperBound.x), std::fabs(view.upperBound.y)});
+      const float margin = std::max(kViewBoxSlack, extent * kViewBoxRelativeSlack);
+      const b2Vec2 slack(margin, margin);
+      view.lowerBound -= slack;
+      view.upperBound += slack;
+      physics->world->QueryAABB(&query, view);
+      castable = query.Found();
+    }
+    for (size_t i = 0; i < rayFractions.size(); ++i) {
+      EyeRayCastCallback callback = filter;
+      if (castable && (rayEnds[i] - p).LengthSquared() > 0.0f) {
+        if (query.overflow) {
+          physics->world->RayCast(&callback, p, rayEnds[i]);
+        } else {
+          CastAmong(query, callback, p, rayEnds[i]);
+        }
+      }
+      if (callback.hitFixture != nullptr) {
+        rayFractions[i] = callback.fraction;
+        level += (1.0f - callback.fraction) * weight;
+      } else {
+        rayFractions[i] = 1.0f;
+      }
+    }
+  }
+  level = rayFractions.empty() ? 0.0f : std::clamp(level / static_cast<float>(rayFractions.size()), 0.0f, 1.0f);
+  StimulateFraction(level);
+}
+
+void OrganSight::UpdateGraphics(DrawLayer*) {
+  if (cone == nullptr) return;
+  Branch* eye = FirstBranch();
+  if (eye == nullptr || !eye->IsAlive() || eye->parent == nullptr || !eye->parent->IsAlive()) {
+    cone->color.alpha = 0.0f;
+    return;
+  }
+  ZelColor target;
+  target.rgb = Vector3::Lerp(idleColour.rgb, seesColour.rgb, level);
+  cone->color.Approach(target, 0.075f, OrganFrameFactor());
+  b2Vec2 p = eye->body->GetPosition();
+  float range = GetSliderValue("range", 1.0f) * baseRange;
+  UpdateOptions();
+  size_t n = rayFractions.size();
+  coneVertices_.resize((n + 1) * 2);
+  float eyeAngle = eye->GetAngleDegrees();
+  for (size_t i = 0; i < n; ++i) {
+    float length = rayFractions[i] * range;
+    if (length == 0.0f) length = range;
+    float theta = (eyeAngle + rayOffsets[i]) * BranchAngles::kDegToRad;
+    coneVertices_[2 * i] = p.x + length * std::cos(theta);
+    coneVertices_[2 * i + 1] = p.y + length * std::sin(theta);
+  }
+  coneVertices_[2 * n] = p.x;
+  coneVertices_[2 * n + 1] = p.y;
+  if (!coneBuilt || cone->baseVerts.size() != coneVertices_.size()) {
+    // A fan from the apex: the rays keep their order, so later frames only
+    // move the vertices.
+    std::vector<int32_t> fan;
+    for (size_t i = 0; i + 1 < n; ++i) {
+      fan.insert(fan.end(), {static_cast<int32_t>(n), static_cast<int32_t>(i), static_cast<int32_t>(i + 1)});
+    }
+    cone->SetTriangles(coneVertices_, fan);
+    coneBuilt = true;
+    return;
+  }
+  for (size_t k = 0; k < coneVertices_.size(); ++k) {
+    cone->baseVerts[k] = coneVertices_[k] * cone->scale;
+    cone->verts[k] = cone->baseVerts[k];
+  }
+}

@@ -1,0 +1,51 @@
+#pragma once
+#include <box2d/box2d.h>
+
+#include "body/organs/Organ.h"
+#include "geometry/ZelColor.h"
+
+class PolySprite;
+
+// Picks the nearest fixture along a ray that the eye may see.
+class EyeRayCastCallback : public b2RayCastCallback {
+ public:
+  float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal, float fraction) override;
+  // Whether a ray may stop on the fixture at all, wherever it lies.
+  bool MaySee(const b2Fixture* fixture) const;
+
+  bool seesLife = true;           // branches and living items
+  bool seesRock = true;           // rock-like items and bodies of nothing
+  Creature* creature = nullptr;   // the eye's own creature, never seen
+  b2Fixture* hitFixture = nullptr;  // nearest accepted fixture so far
+  float fraction = 1.0f;          // its fraction along the ray
+};
+
+// An eye: a fan of rays from its branch sets a sight level in [0, 1] that
+// opens its soma's sensory channels; drawn as a cone coloured by the level.
+class OrganSight : public Organ {
+ public:
+  OrganSight();
+  void CreateEffects() override;
+  void Act() override;
+  void UpdateGraphics(DrawLayer* layer) override;
+
+  // Offsets, ends and fractions for the current arc.
+  void RebuildRays();
+  // Arc and cone colour from the soma's options.
+  void UpdateOptions();
+
+  int rayCount = 15;
+  std::vector<b2Vec2> rayEnds;       // far end of each ray, world
+  std::vector<float> rayFractions;   // nearest accepted hit, 1 for none
+  std::vector<float> rayOffsets;     // degrees from the branch angle
+  float arc = 50.0f;                 // degrees the rays were built for
+  PolySprite* cone = nullptr;        // the view cone (one of sprites)
+  ZelColor seesColour;               // cone colour at level 1
+  ZelColor idleColour;               // cone colour at level 0
+  float baseRange = 150.0f;          // ray length at range 1
+  float level = 0.0f;                // sight level
+  bool coneBuilt = false;            // the cone's polygon was handed over
+
+ private:
+  std::vector<float> coneVertices_;  // x, y pairs: one per ray, then the apex
+};

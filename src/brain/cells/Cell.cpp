@@ -1,0 +1,167 @@
+#include "brain/cells/Cell.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "app/Log.h"
+#include "brain/Biobit.h"
+#include "brain/Brain.h"
+#include "brain/channels/Ions.h"
+#include "brain/cells/NeuriteTypes.h"
+#include "brain/cells/Synapse.h"
+#include "platform/data/Numbers.h"
+
+namespace {
+
+std::array<float, 2> ReversalOf(const Biobit& b) {
+  return b.cell ? std::array<float, 2>{b.cell->reversal[0], b.cell->reversal[1]} : std::array<float, 2>{0.0f, 0.0f};
+}
+
+std::array<float, 2> ConductanceOf(const Biobit& b) { return {b.GetIonConductance(0), b.GetIonConductance(1)}; }
+
+}  // namespace
+
+int ChannelStepFor(float dt) {
+  if (!(dt > 0.0f)) return 0;
+  return std::max(1, ToIntChecked(std::round(dt)));
+}
+
+Cell* Cell::Init(int cellId, Brain* owner) {
+  id = cellId;
+  brain = owner;
+  inside = IonConcentration();
+  inside.Set(15.0f, 0);
+  inside.Set(150.0f, 1);
+  UpdateReversalPotentials();
+  solver = MathSolver();
+  return this;
+}
+
+void Cell::Update(float dt, int step, const Cell* next) {
+  // Channels are objects of their own: asking for all of a cell's at once,
+  // a whole cell ahead, lets their loads overlap instead of waiting on each
+  // in turn. Written out here: the compiler drops calls of a function that
+  // does nothing but this, as it has no effect it can see.
+  for (const Biobit* b : (next ? next : this)->biobits) {
+    if (b->mirrored) {
+      // A mirrored tile updates its synapses' channels (through the
+      // synapses), not its own.
+      for (const auto& synapse : b->synapses) __builtin_prefetch(synapse.get());
+    } else {
+      for (const auto& channel : b->channels) __builtin_prefetch(channel.get());
+    }
+  }
+  if (ghost || ablated) {
+    for (Biobit* b : biobits) b->voltage = -70.0f;
+    return;
+  }
+  if (solver.StepAndReset(dt) > 0 && !reportedNonFinite) {
+    reportedNonFinite = true;
+    Log("ERROR: the voltage of cell " + std::to_string(id) + " " + GetShortName(true) +
+        " diverged; its diverging nodes were reset to their starting voltage");
+  }
+  Biobit::SimulateEach(biobits, step);
+}
+
+void Cell::SetupSolver() {
+  Biobit* soma = GetSoma();
+  if (!soma) return;
+  needsSetup = false;
+  reportedNonFinite = false;
+  // Every tile starts without a node: one the set-up skips reads none.
+  for (Biobit* b : biobits) {
+    b->solverNode = -1;
+    b->mirrored = false;
+    b->mirrorSource = nullptr;
+  }
+  std::vector<Biobit*> nodes;
+  auto append = [&nodes](Biobit* b) {
+    b->solverNode = static_cast<int>(nodes.size());
+    nodes.push_back(b);
+  };
+  append(soma);
+  if (simulateAxons) {
+    for (Biobit* b : biobits) {
+      if (b->neuriteType == kAxon || b->neuriteType == kDendrite) append(b);
+    }
+  } else {
+    Biobit* firstAxon = nullptr;
+    for (Biobit* n : soma->neighbours) {
+      if (n->neuriteType == kAxon) {
+        firstAxon = n;
+        break;
+      }
+    }
+    if (firstAxon) {
+      append(firstAxon);
+      for (Biobit* b : biobits) {
+        if (b->neuriteType != kAxon || b == firstAxon) continue;
+        b->solverNode = firstAxon->solverNode;
+        b->mirrored = true;
+        b->mirrorSource = firstAxon;
+      }
+    }
+    for (Biobit* b : biobits) {
+      if (b->neuriteType == kDendrite) append(b);
+    }
+  }
+  std::vector<SolverNode> solverNodes(nodes.size());
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    const Biobit& b = *nodes[i];
+    SolverNode& node = solverNodes[i];
+    node.startingVoltage = b.startingVoltage;
+    node.capacitance = b.capacitance;
+    node.resistance = b.resistance;
+    node.reversal = ReversalOf(b);
+    node.conductance = ConductanceOf(b);
+    for (size_t k = 0; k < nodes.size(); ++k) {
+      if (std::find(b.neighbours.begin(), b.neighbours.end(), nodes[k]) != b.neighbours.end()) {
+        node.neighbours.push_back(static_cast<int>(k));
+      }
+    }
+  }
+  solver.Setup(solverNodes);
+}
+
+void Cell::UpdateConductances(const Biobit& biobit) {
+  solver.UpdateConductances(biobit.solverNode, ReversalOf(biobit), ConductanceOf(biobit));
+}
+
+void Cell::TransmitSynapses() {
+  if (ghost || ablated) return;
+  for (Biobit* b : biobits) {
+    for (const auto& synapse : b->synapses) synapse->Transmit();
+  }
+}
+
+Biobit* Cell::GetSoma() const {
+  for (Biobit* b : biobits) {
+    if (b->IsSoma()) return b;
+  }
+  return nullptr;
+}
+
+std::string Cell::GetShortName(bool quoted) const {
+  Biobit* soma = GetSoma();
+  if (!soma) return "";
+  const std::string& name = ShortNameForId(soma->id);
+  return quoted ? "'" + name + "'" : name;
+}
+
+void Cell::ResetIons() {
+  inside.Set(15.0f, 0);
+  inside.Set(150.0f, 1);
+  UpdateReversalPotentials();
+}
+
+void Cell::UpdateReversalPotentials() {
+  for (int k = 0; k < kSimulatedIons; ++k) {
+    float outside = brain ? brain->outsideIons.Get(k) : 0.0f;
+    reversal[k] = NernstPotential(k, outside, inside.Get(k));
+  }
+}
+
+void Cell::RemoveBiobit(const Biobit* biobit) {
+  biobits.erase(std::remove(biobits.begin(), biobits.end(), biobit), biobits.end());
+}

@@ -1,0 +1,62 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "brain/channels/IonConcentration.h"
+#include "brain/cells/MathSolver.h"
+
+class Biobit;
+class Brain;
+
+// The step channel timers and rules advance by for a substep time dt (in
+// fixed steps): the number of whole fixed steps, at least 1 for any
+// positive dt, 0 otherwise.
+int ChannelStepFor(float dt);
+
+// One neuron: every biobit that carries the same cell id. It owns the ion
+// concentrations inside, the reversal potentials and the voltage solver.
+class Cell {
+ public:
+  // Sets id and brain, the inside concentrations (sodium 15, potassium
+  // 150), the reversal potentials and an empty solver.
+  Cell* Init(int cellId, Brain* owner);
+
+  // One substep: solver step, then each biobit's channels, conductances and
+  // voltage. A ghost or ablated cell holds every biobit at -70 mV instead.
+  void Update(float dt) { Update(dt, ChannelStepFor(dt)); }
+  // The same with the channels' step already worked out (ChannelStepFor(dt)).
+  // With the cell updated next, its memory is asked for meanwhile.
+  void Update(float dt, int step, const Cell* next = nullptr);
+  // Numbers the solver nodes and rebuilds the solver, restarting every node
+  // from its starting voltage; a cell without a soma stays marked.
+  void SetupSolver();
+  // Writes the biobit's conductances and its cell's reversal potentials
+  // into its solver node (a biobit without a node is ignored).
+  void UpdateConductances(const Biobit& biobit);
+  // Every synapse of every biobit transmits, unless ghost or ablated.
+  void TransmitSynapses();
+  // The first biobit of the list that is a soma, or none.
+  Biobit* GetSoma() const;
+  // The short name of the soma's id, in single quotes when quoted; empty
+  // text for a cell without a soma.
+  std::string GetShortName(bool quoted) const;
+  // Inside back to sodium 15 and potassium 150, then the reversal potentials.
+  void ResetIons();
+  // Nernst potentials from the brain's outside and this inside.
+  void UpdateReversalPotentials();
+  // Drops every occurrence of the biobit from the cell's list.
+  void RemoveBiobit(const Biobit* biobit);
+
+  // What the substep and the frame update read first, then the solver.
+  std::vector<Biobit*> biobits;   // its tiles in the order they were added
+  Brain* brain = nullptr;         // the owning brain
+  float reversal[2] = {0, 0};     // reversal potential per ion (mV)
+  bool ghost = false;             // a placeholder that is not simulated
+  bool needsSetup = true;         // the solver must be rebuilt
+  bool simulateAxons = false;     // every axon tile is a solver node of its own
+  bool ablated = false;           // held at -70 mV like a ghost
+  bool reportedNonFinite = false; // its diverging voltage was logged since the last set-up
+  int id = 0;                     // the cell id its biobits share
+  IonConcentration inside;        // concentrations inside the cell
+  MathSolver solver;              // its compartment model
+};

@@ -1,0 +1,114 @@
+#include "brain/cells/MathSolver.h"
+
+#include <cmath>
+
+#include "app/Log.h"
+
+namespace {
+
+// At least the minimum; NaN becomes the minimum too.
+float AtLeastMinimum(float value) {
+  return value >= MathSolver::kMinimumElectrical ? value : MathSolver::kMinimumElectrical;
+}
+
+}  // namespace
+
+void MathSolver::Setup(const std::vector<SolverNode>& nodes) {
+  size_t n = nodes.size();
+  V.assign(n, 0.0f);
+  I.assign(n, 0.0f);
+  C.assign(n, 0.0f);
+  E.assign(n, {0.0f, 0.0f});
+  g.assign(n, {0.0f, 0.0f});
+  nb.assign(n, {});
+  R.assign(n, {});
+  start.assign(n, 0.0f);
+  for (size_t i = 0; i < n; ++i) {
+    const SolverNode& node = nodes[i];
+    V[i] = node.startingVoltage;
+    start[i] = node.startingVoltage;
+    C[i] = AtLeastMinimum(node.capacitance);
+    E[i] = node.reversal;
+    g[i] = node.conductance;
+    int slot = 0;
+    for (int k : node.neighbours) {
+      if (k < 0 || static_cast<size_t>(k) >= n) continue;
+      if (slot == kMaxLinks) {
+        Log("ERROR: biobit exceeds the maximum number of connections (6)");
+        break;
+      }
+      nb[i][static_cast<size_t>(slot)] = k;
+      R[i][static_cast<size_t>(slot)] = AtLeastMinimum((node.resistance + nodes[static_cast<size_t>(k)].resistance) * 0.5f);
+      ++slot;
+    }
+    for (int s = slot; s < kMaxLinks; ++s) {
+      nb[i][static_cast<size_t>(s)] = -1;
+      R[i][static_cast<size_t>(s)] = -1.0f;
+    }
+  }
+}
+
+void MathSolver::UpdateConductances(int node, const std::array<float, 2>& reversal,
+                                    const std::array<float, 2>& conductance) {
+  if (!HasNode(node)) return;
+  E[static_cast<size_t>(node)] = reversal;
+  g[static_cast<size_t>(node)] = conductance;
+}
+
+namespace {
+
+// The currents of every node from the voltages before the step.
+inline void Currents(const MathSolver& s, float* currents) {
+  const size_t n = s.V.size();
+  const float* v = s.V.data();
+  for (size_t i = 0; i < n; ++i) {
+    // Read once: the stores to the currents could otherwise stand for V to the compiler.
+    const float vi = v[i];
+    const int* links = s.nb[i].data();
+    const float* resistance = s.R[i].data();
+    float current = 0.0f;
+    for (size_t j = 0; j < MathSolver::kMaxLinks; ++j) {
+      int k = links[j];
+      if (k == -1) break;
+      current += (vi - v[static_cast<size_t>(k)]) / resistance[j];
+    }
+    const float* reversal = s.E[i].data();
+    const float* conductance = s.g[i].data();
+    for (size_t k = 0; k < 2; ++k) {
+      if (conductance[k] <= 0.0f) break;
+      current += (vi - reversal[k]) * conductance[k];
+    }
+    currents[i] = current;
+  }
+}
+
+}  // namespace
+
+void MathSolver::Step(float dt) {
+  Currents(*this, I.data());
+  for (size_t i = 0; i < V.size(); ++i) V[i] -= I[i] / C[i] * dt;
+}
+
+int MathSolver::StepAndReset(float dt) {
+  Currents(*this, I.data());
+  int count = 0;
+  for (size_t i = 0; i < V.size(); ++i) {
+    V[i] -= I[i] / C[i] * dt;
+    if (!std::isfinite(V[i])) {
+      V[i] = start[i];
+      ++count;
+    }
+  }
+  return count;
+}
+
+int MathSolver::ResetNonFinite() {
+  int count = 0;
+  for (size_t i = 0; i < V.size(); ++i) {
+    if (!std::isfinite(V[i])) {
+      V[i] = start[i];
+      ++count;
+    }
+  }
+  return count;
+}

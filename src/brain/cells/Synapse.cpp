@@ -1,0 +1,147 @@
+#include "brain/cells/Synapse.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "app/AppState.h"
+#include "app/Log.h"
+#include "brain/Biobit.h"
+#include "brain/channels/IonChannel.h"
+#include "platform/data/Json.h"
+#include "platform/data/Numbers.h"
+
+using nlohmann::ordered_json;
+
+namespace {
+
+struct InstalledSynapseRunner {
+
+  static constexpr SharedSlot kSlot = SharedSlot::kSynapseRunner;
+  SynapseScriptRunner* runner = nullptr;
+};
+
+bool Holds(const std::vector<std::shared_ptr<IonChannel>>& list, const std::shared_ptr<IonChannel>& channel) {
+  return std::find(list.begin(), list.end(), channel) != list.end();
+}
+
+void EraseAll(std::vector<std::shared_ptr<IonChannel>>& list, const std::shared_ptr<IonChannel>& channel) {
+  list.erase(std::remove(list.begin(), list.end(), channel), list.end());
+}
+
+// The first channel hash of a "prechns" or "postchns" array; only one
+// channel per side is ever used.
+bool FirstHash(const ordered_json& record, const char* key, int* hash) {
+  const ordered_json* list = Json::GetArray(record, key);
+  if (!list || list->empty() || !(*list)[0].is_number()) return false;
+  *hash = Json::AsInt((*list)[0], 0);
+  return true;
+}
+
+}  // namespace
+
+SynapseScriptRunner* GetSynapseScriptRunner() { return appState->Owned<InstalledSynapseRunner>().runner; }
+void SetSynapseScriptRunner(SynapseScriptRunner* runner) { appState->Owned<InstalledSynapseRunner>().runner = runner; }
+
+std::string StripScriptExtension(const std::string& path) {
+  size_t dot = path.rfind('.');
+  if (dot == std::string::npos) return path;
+  if (path.find('/', dot) != std::string::npos) return path;
+  return path.substr(0, dot);
+}
+
+Synapse& Synapse::Init(Biobit* preBiobit, Biobit* postBiobit, const std::string& typeName) {
+  pre = preBiobit;
+  post = postBiobit;
+  ApplyType(typeName, nullptr);
+  return *this;
+}
+
+void Synapse::ApplyType(const std::string& typeName, const ChoiceList* newOptions) {
+  type = StripScriptExtension(typeName);
+  options = CopyChoices(newOptions);
+  if (SynapseScriptRunner* runner = GetSynapseScriptRunner()) runner->RunScript(*this, typeName);
+  // A type script that made no channel on a side leaves that side without one.
+  if (pre && preChannel) pre->channels.push_back(preChannel);
+  if (post && postChannel) post->channels.push_back(postChannel);
+}
+
+void Synapse::ChangeType(const std::string& typeName, const ChoiceList* newOptions) {
+  RemoveChannels();
+  ApplyType(typeName, newOptions);
+  for (Biobit* b : {pre, post}) {
+    if (b && b->growTimer) b->growTimer->Reset();
+  }
+  if (pre) pre->MarkChanged();
+}
+
+void Synapse::EnsureChannels() {
+  if (pre && preChannel && !Holds(pre->channels, preChannel)) pre->channels.push_back(preChannel);
+  if (post && postChannel && !Holds(post->channels, postChannel)) post->channels.push_back(postChannel);
+}
+
+void Synapse::RemoveChannels() {
+  if (pre && preChannel) EraseAll(pre->channels, preChannel);
+  if (post && postChannel) EraseAll(post->channels, postChannel);
+}
+
+void Synapse::AddOption(std::shared_ptr<Choice> choice) {
+  if (!choice) return;
+  for (const auto& c : options) {
+    if (c && c->label == choice->label) return;
+  }
+  options.push_back(std::move(choice));
+}
+
+void Synapse::Transmit() {
+  IonChannel* from = preChannel.get();
+  IonChannel* to = postChannel.get();
+  if (!from || !to || !post) return;
+  to->received = from->released;
+  from->scale = strength;
+  to->scale = from->openLevel * strength * post->modulationFactor;
+  if (to->modulationGain != 0.0f) post->nextModulationFactor += to->openLevel * to->modulationGain * strength;
+}
+
+ordered_json Synapse::ToJson() const {
+  ordered_json record = ordered_json::object();
+  record["n"] = name;
+  record["str"] = SnapToDecimals(4, strength);
+  record["pre"] = pre ? pre->id : 0;
+  record["post"] = post ? post->id : 0;
+  record["prechns"] = ordered_json::array({preChannel ? preChannel->scriptHash : 0});
+  record["postchns"] = ordered_json::array({postChannel ? postChannel->scriptHash : 0});
+  ChoicesToJson(record, options);
+  return record;
+}
+
+std::unique_ptr<Synapse> Synapse::FromJson(const ordered_json& record, const std::vector<Biobit*>& biobits) {
+  auto synapse = std::make_unique<Synapse>();
+  synapse->name = Json::GetString(record, "n");
+  if (SynapseScriptRunner* runner = GetSynapseScriptRunner()) synapse->type = runner->TypeKeyByName(synapse->name);
+  synapse->strength = Json::GetFloat(record, "str", 0.0f);
+
+  int preId = Json::GetInt(record, "pre", 0);
+  int postId = Json::GetInt(record, "post", 0);
+  for (Biobit* b : biobits) {
+    if (b->id == preId) synapse->pre = b;
+    if (b->id == postId) synapse->post = b;
+  }
+  if (!synapse->pre || !synapse->post) {
+    ErrorIf(true, "ERROR : synapse could not find its pre/post biobits!!!!");
+    if (!synapse->pre) ErrorIf(true, "    pre null! ID " + std::to_string(preId));
+    if (!synapse->post) ErrorIf(true, "   post null! ID " + std::to_string(postId));
+    return nullptr;  // no channels on a missing biobit: the synapse is dropped
+  }
+
+  int hash = 0;
+  if (FirstHash(record, "prechns", &hash)) {
+    synapse->preChannel = IonChannel::CreateByHash(synapse->pre, hash, "");
+    synapse->pre->channels.push_back(synapse->preChannel);
+  }
+  if (FirstHash(record, "postchns", &hash)) {
+    synapse->postChannel = IonChannel::CreateByHash(synapse->post, hash, "");
+    synapse->post->channels.push_back(synapse->postChannel);
+  }
+  synapse->options = ChoicesFromJson(record);
+  return synapse;
+}

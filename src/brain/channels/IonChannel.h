@@ -1,0 +1,199 @@
+#pragma once
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <vector>
+
+#include "app/time/Timer.h"
+#include "brain/channels/IonTrigger.h"
+
+class Biobit;
+class Brain;
+
+// One membrane channel on one biobit: a conductance per simulated ion, a
+// scale (set by synapses) and an open level that follows an open or closed
+// target. Its rules open, close and lock it, run its timers and release
+// transmitters. Made by channel scripts, by name or by script hash.
+class alignas(64) IonChannel {
+ public:
+  // Internal units per script unit of conductance.
+  static constexpr float kConductanceUnit = 0.001f;
+
+  // Sets the owner and two zero conductances.
+  void Init(Biobit* newOwner);
+
+  // A new channel on the owner, built by the channel script of that name
+  // (script hash and option set by the script binding).
+  static std::shared_ptr<IonChannel> CreateByName(Biobit* owner, const std::string& scriptName,
+                                                  const std::string& option);
+  // The same with the cached channel script of that hash (used when loading).
+  static std::shared_ptr<IonChannel> CreateByHash(Biobit* owner, int hash, const std::string& option);
+
+  // conductance[ion] = value x 0.001; another ion is logged and ignored.
+  void SetConductance(int ion, float value);
+  // The conductance in script units; 0 for another ion.
+  float GetConductance(int ion) const;
+  // conductance x scale x open level when enabled, else 0.
+  float GetEffectiveConductance(int ion) const;
+  float GetEffectiveConductanceInScriptUnits(int ion) const;
+  // Opening (true) or closing speed, clamped to 0..1.
+  void SetSpeed(float value, bool opening);
+  // Sets the open target unless locked.
+  void SetOpen(bool newOpen);
+  // Enabled and open level above 0.
+  bool IsActive() const { return enabled && openLevel > 0.0f; }
+  void ReleaseTransmitter(int transmitter);
+  bool ReceivesTransmitter(int transmitter) const;
+  // The long name when set, else the name.
+  const std::string& GetDisplayName() const { return longName.empty() ? name : longName; }
+  // The transmitters its transmitter conditions test.
+  int GetSensedTransmitters() const;
+  // The transmitters its rules release.
+  int GetReleasedTransmitters() const;
+  // Adds a new rule, or an and-condition of the last rule while that rule's
+  // action holder has no actions yet. Returns the condition.
+  IonTrigger* AddTrigger(std::unique_ptr<IonTrigger> condition);
+  // One substep: timers, rules, open level, masks. Allocates nothing once
+  // its rules are compiled (see RulesChanged).
+  void Update(int step) {
+    // A channel without rules (a leak) keeps everything as it is.
+    if (!rules.empty()) UpdateRules(step);
+  }
+  // Updates the channels in order and adds each enabled one's conductance x
+  // scale x open level to sums[ion] right after its update, as the cell's
+  // solver reads them. Inline (channels/ChannelStep.h), so the biobit's substep makes
+  // no call per channel.
+  static inline void UpdateAndSum(const std::vector<std::shared_ptr<IonChannel>>& channels, int step,
+                                  float sums[2]);
+  // Update on the first channel, then on the second (either may be none);
+  // inline as well.
+  static inline void UpdatePair(IonChannel* first, IonChannel* second, int step);
+  // The rules are run from a flat copy made at the first update after they
+  // change: adding a rule, a condition or an action marks it stale (and so
+  // does a rule list that ends elsewhere, longer, shorter or moved). A condition's own fields are not to be
+  // changed once its channel has run.
+  void RulesChanged() { programRulesEnd_ = nullptr; }
+
+ private:
+  // One step of the compiled rules, walked in order. A condition that fails
+  // jumps past the rest of its rule; one that holds applies its effect and
+  // goes on to the next step. The last condition of a rule carries the
+  // rule's actions folded into one effect: the lock and open target after
+  // them for each lock and target before, the transmitters released and
+  // the timer restarted (the actions touch nothing a condition of the same
+  // rule reads, and none of them reads what another writes, so only the
+  // order of the restarts matters). Conditions before it carry no effect.
+  // A rule whose actions do not fold (two restarts, a bad transmitter)
+  // keeps them as steps of their own after its conditions.
+  struct RuleOp {
+    float threshold = 0.0f;   // a voltage condition's, negated for the below form
+    int32_t index = 0;        // timer, transmitter, key code, action argument or slow-condition index
+    uint16_t skip = 0;        // a condition's distance to the end of its rule
+    uint8_t code = 0;         // a TriggerKind, kVoltageHolds, kSlowCondition, or kFirstAction + action code
+    uint8_t bits = 0;         // kExpected, kFlag (above, wanted or just fired)
+    uint8_t states = kSameStates;  // the lock state (bit 0) and open target (bit 1) after, 2 bits per state before
+    uint8_t release = 0;      // transmitter bits released
+    int16_t reset = -1;       // the timer restarted, or none
+  };
+  static constexpr uint8_t kSameStates = 0xe4;    // every state maps to itself
+  static constexpr uint8_t kSlowCondition = 7;    // tested through the condition itself
+  // A voltage condition that must hold, the most common step: V (or -V for
+  // the below form) strictly above the threshold.
+  static constexpr uint8_t kVoltageHolds = 8;
+  static constexpr uint8_t kFirstAction = 16;
+  static constexpr uint8_t kNoAction = 31;        // an action code the game does not know
+  static constexpr uint8_t kExpected = 1;
+  static constexpr uint8_t kFlag = 2;
+  static constexpr float kNever = std::numeric_limits<float>::infinity();  // a band no voltage lies in
+  // Rules of common size are kept inside the channel, beside its state.
+  static constexpr size_t kInlineOps = 12;
+  // Builds the flat rules; rules whose conditions belong to another channel
+  // are run through the objects instead.
+  void CompileRules();
+  void UpdateRules(int step);
+  inline void UpdateRulesInline(int step);
+  // Runs the compiled rules on the lock and target state (bit 0 locked,
+  // bit 1 open) with the owner's voltage and returns the state after them.
+  inline unsigned RunCompiledRules(unsigned state, float voltage);
+  // Works out, per lock and target state, where the rules are quiet.
+  void CompileQuietBands();
+  void AppendOp(const RuleOp& op);
+
+ public:
+  // What the substep reads and writes comes first: a channel whose rules
+  // are quiet reads only its first two cache lines; the speeds and the
+  // compiled rules follow.
+  Biobit* owner = nullptr;                          // the biobit that carries it
+  std::vector<std::unique_ptr<IonTrigger>> rules;   // in the order they were added
+  float scale = 1.0f;                               // set by synapse transmission
+  float openLevel = 1.0f;                           // 0 closed .. 1 open
+  float conductance[2] = {0.0f, 0.0f};              // internal units per ion
+  int released = 0;                                 // transmitters released this substep
+  int received = 0;                                 // transmitters received this substep
+  bool enabled = true;                              // off: no conductance, no rules
+  bool locked = false;                              // ignores open and close
+  bool open = true;                                 // the target of the open level
+  bool sensory = false;                             // opened by sense organs
+
+ private:
+  bool byObjects_ = false;                          // the rules run through their objects
+  // Per lock and target state (bit 0 locked, bit 1 open): while the voltage
+  // lies in [low, high] and none of the transmitters of the state's four
+  // bits here arrived, no rule that would change anything holds and every
+  // rule that holds changes nothing, so the rules need not run. A channel
+  // at rest skips its rules this way.
+  uint16_t quietReceived_ = 0;
+
+ public:
+  TimerList timers;                                 // made by timer conditions
+
+ private:
+  const std::unique_ptr<IonTrigger>* programRulesEnd_ = nullptr;  // the end of the rules compiled, none when stale
+  float quietLow_[4] = {kNever, kNever, kNever, kNever};
+  float quietHigh_[4] = {-kNever, -kNever, -kNever, -kNever};
+
+ public:
+  float openingSpeed = 1.0f;                        // 0..1
+  float closingSpeed = 1.0f;                        // 0..1
+  float modulationGain = 0.0f;                      // modulatory strength onto its biobit
+
+ private:
+  uint32_t programSize_ = 0;                        // ops in the compiled rules
+  RuleOp programInline_[kInlineOps];                // the compiled rules when they fit
+  std::vector<RuleOp> programHeap_;                 // all of them when they do not
+  std::vector<const IonTrigger*> slowConditions_;  // keyboard, random and odd conditions
+
+ public:
+  int scriptHash = 0;                               // the channel script that made it
+  std::string option;                               // the option the script ran with
+  std::string name = "Channel";                     // set by its script
+  std::string longName;                             // set by its script
+  std::string description;                          // set by its script
+};
+
+// Runs channel scripts on channels. The script bindings install the real
+// runner; without one, channels keep their defaults (a hook for scripts).
+class ChannelScriptRunner {
+ public:
+  virtual ~ChannelScriptRunner() = default;
+  // Runs "channels/<name>.mc" on the channel, which gets the script's hash
+  // and the option.
+  virtual void ApplyByName(IonChannel& channel, const std::string& scriptName, const std::string& option) = 0;
+  // Runs the cached channel script of that hash on the channel.
+  virtual void ApplyByHash(IonChannel& channel, int hash, const std::string& option) = 0;
+  // The source text of the cached channel script of that hash, or none.
+  virtual const std::string* SourceForHash(int hash) const = 0;
+};
+
+// The installed runner, or none.
+ChannelScriptRunner* GetChannelScriptRunner();
+// Installs a runner (none removes it); the caller keeps ownership.
+void SetChannelScriptRunner(ChannelScriptRunner* runner);
+
+// The creature document's table of channel scripts: frees the brain's
+// deleted biobits, then one {"hash", "script"} record per distinct script
+// hash of their channels, in ascending hash order. A hash without a cached
+// script is logged and left out.
+nlohmann::ordered_json SaveChannelScripts(Brain& brain);

@@ -1,5 +1,0 @@
-#include "gui/MainMenuMaker.h"
-
-#include "gui/MainMenuWindow.h"
-
-std::unique_ptr<MainMenuMode> MainMenuMaker::MakeMainMenu() { return std::make_unique<MainMenuWindow>(); }

@@ -1,0 +1,56 @@
+#pragma once
+#include <string>
+
+#include "app/sound/SoundAsset.h"
+#include "geometry/ZelColor.h"
+
+class DrawLayer;
+class ZelCanvas;
+class ZelGuiElement;
+
+// Makes an element clickable: hit-tests the mouse against its owner's
+// rectangle on the owner's layer once per update and keeps per-frame flags
+// that the owner's code polls; plays hover and press sounds; eases a
+// highlight colour that tints the owner and can be drawn over it.
+class ZelGuiButton {
+ public:
+  ZelGuiButton() = default;
+
+  // Fills missing sounds with the default button sounds; returns the button.
+  ZelGuiButton& InitDefaultSounds();
+  void SetDefaultSounds() { InitDefaultSounds(); }
+  // Recomputes the flags; called by the owner's Update with its layer name.
+  void Update(ZelCanvas& canvas, const std::string& layerName);
+  // The highlight jumps to the press alpha and fades back.
+  void FlashPress();
+  // hover, held, hit, released, clicked and pressedInside all false.
+  void ClearState();
+  // The highlight over the owner's rectangle.
+  void DrawHighlight(DrawLayer& layer);
+
+  SoundRef hoverSound;           // played when the mouse enters
+  SoundRef pressSound;           // played on a press
+  ZelGuiElement* owner = nullptr;  // the element it belongs to
+  bool highlight = false;        // the highlight is eased and drawn
+  bool enabled = true;           // a disabled button reports nothing
+  bool respectBusy = true;       // ignores the mouse while the GUI is busy
+  float hitScale = 1;            // hit rectangle scaled about the centre
+  float hitMargin = 0;           // hit rectangle grown on every side
+  bool hover = false;            // mouse over the hit rectangle
+  bool held = false;             // mouse button held over the button
+  bool hit = false;              // pressed over the button this frame
+  bool released = false;         // held ended this frame over the button
+  bool clicked = false;          // released after a press that began inside
+  bool soundsOn = true;          // hover and press sounds played
+  bool passive = false;          // hover only, never presses
+  bool leftButton = true;        // reacts to the left mouse button
+  bool rightButton = false;      // reacts to the right mouse button
+  bool pressedInside = false;    // a press began inside and the mouse stayed
+  ZelColor highlightColour{1, 1, 1, 0};  // its alpha is animated
+  float highlightAlphas[2] = {0.25f, 1.0f};  // hovered, pressed
+  int highlightShape = 0;        // 0 rectangle, 1 ellipse
+  bool noOverlay = false;        // the owner's DrawAll leaves the highlight out
+
+ private:
+  void UpdateHighlight();
+};

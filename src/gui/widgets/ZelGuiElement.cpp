@@ -1,0 +1,225 @@
+#include "gui/widgets/ZelGuiElement.h"
+
+#include <cmath>
+
+#include "gui/GuiDraw.h"
+#include "gui/GuiFrame.h"
+#include "gui/GuiInput.h"
+#include "gui/GuiList.h"
+#include "gui/ZelCanvas.h"
+#include "gui/widgets/ZelGuiButton.h"
+#include "platform/Fatal.h"
+#include "render/DrawPrimitives.h"
+
+namespace {
+// Deeper parent chains than this can only be a loop made by hand.
+constexpr int kMaxLayoutDepth = 1000;
+
+// One axis of the anchor arithmetic.
+float AnchorAxis(float p, float mode, float factor, float own, float parentSize, int margin) {
+  if (AnchorIs(mode, 0) || AnchorIs(mode, 1)) return p - (factor * own + static_cast<float>(margin));
+  if (AnchorIs(mode, 2)) return p + factor * parentSize * 0.5f;
+  if (AnchorIs(mode, 3) || AnchorIs(mode, 4)) return p + parentSize * factor + static_cast<float>(margin);
+  return p;
+}
+
+// Mode 6 is the screen centre: factor 0.5 and mode 5.
+void SetAxisMode(int mode, float& axisMode, float& axisFactor) {
+  if (mode == 6) {
+    axisFactor = 0.5f;
+    axisMode = 5;
+  } else {
+    axisMode = static_cast<float>(mode);
+  }
+}
+
+float EaseAlpha(float a, float target, float speed) {
+  if (std::fabs(a - target) < 0.0001f) return target;
+  return a - (a - target) * speed * GuiFrameFactor();
+}
+}  // namespace
+
+ZelGuiElement::ZelGuiElement() = default;
+ZelGuiElement::~ZelGuiElement() = default;
+
+bool ZelGuiElement::IsAncestorOrSelf(const ZelGuiElement* candidate) const {
+  int steps = 0;
+  for (const ZelGuiElement* e = candidate; e != nullptr && steps < kMaxLayoutDepth; e = e->parent, ++steps) {
+    if (e == this) return true;
+  }
+  return false;
+}
+
+void ZelGuiElement::SetParent(ZelGuiElement* newParent, int modeX, int modeY, int newMargin) {
+  if (newParent != nullptr && IsAncestorOrSelf(newParent)) Fatal("ERROR: I'M MY OWN GRANDPA");
+  parent = newParent;
+  SetAnchor(modeX, modeY, newMargin);
+  if (inheritFromParent && parent != nullptr) {
+    transition = parent->transition;
+    fadeSnap = parent->fadeSnap;
+  }
+}
+
+void ZelGuiElement::SetAnchor(int modeX, int modeY, int newMargin) {
+  margin = newMargin;
+  SetAxisMode(modeX, anchorMode.x, anchorFactor.x);
+  SetAxisMode(modeY, anchorMode.y, anchorFactor.y);
+}
+
+void ZelGuiElement::SetAnchorModeX(int mode) { SetAxisMode(mode, anchorMode.x, anchorFactor.x); }
+
+void ZelGuiElement::AnchorYToScreen() { anchorMode.y = 5; }
+
+void ZelGuiElement::AddButton(bool highlight) {
+  auto b = std::make_unique<ZelGuiButton>();
+  b->InitDefaultSounds();
+  b->highlight = highlight;
+  b->passive = false;
+  SetButton(std::move(b));
+}
+
+void ZelGuiElement::SetButton(std::unique_ptr<ZelGuiButton> newButton) {
+  button = std::move(newButton);
+  if (button) button->owner = this;
+}
+
+void ZelGuiElement::ShowNow() {
+  shown = true;
+  alpha = 1;
+}
+
+void ZelGuiElement::HideNow() {
+  shown = false;
+  alpha = 0;
+  if (button) button->ClearState();
+}
+
+bool ZelGuiElement::IsVisible() const {
+  return shown && (parent == nullptr || !inheritFromParent || parent->IsVisible());
+}
+
+float ZelGuiElement::GetAlpha() const {
+  if (inheritFromParent && parent != nullptr) return std::min(alpha, parent->GetAlpha());
+  return alpha;
+}
+
+Vector2 ZelGuiElement::ComputeScreenPosition() { return ComputeScreenPositionAt(0); }
+
+Vector2 ZelGuiElement::ComputeScreenPositionAt(int depth) {
+  screenPosition = {0, 0};
+  if (parent != nullptr) {
+    if (parent == this || depth >= kMaxLayoutDepth) Fatal("ERROR: ZELGUI: I'M MY OWN GRANDPA");
+    const Vector2 parentTopLeft = parent->TopLeftAt(depth + 1);
+    screenPosition.AddVector(parentTopLeft);
+    screenPosition.x =
+        AnchorAxis(screenPosition.x, anchorMode.x, anchorFactor.x, size.x, parent->size.x, margin);
+    screenPosition.y =
+        AnchorAxis(screenPosition.y, anchorMode.y, anchorFactor.y, size.y, parent->size.y, margin);
+  }
+  const Vector2 device = GuiDeviceSize();
+  if (AnchorIs(anchorMode.x, 5)) screenPosition.x += device.x * anchorFactor.x;
+  if (AnchorIs(anchorMode.y, 5)) screenPosition.y += device.y * anchorFactor.y;
+  screenPosition.AddVector(offset).AddVector(position);
+  if (transition == 1 && alpha < 1 && slideVector) {
+    screenPosition.AddVector(slideVector->ScaledCopy(1 - alpha));
+  }
+  return screenPosition;
+}
+
+Vector2 ZelGuiElement::GetTopLeft() { return TopLeftAt(0); }
+
+Vector2 ZelGuiElement::TopLeftAt(int depth) {
+  Vector2 t = ComputeScreenPositionAt(depth);
+  if (centred) t.SubtractVector(size.HalfCopy());
+  return t;
+}
+
+void ZelGuiElement::Update(ZelCanvas& canvas) {
+  if (button) button->Update(canvas, layerName);
+  if (button && draggable) {
+    const Vector2 t = GetTopLeft();
+    const Vec2f mv = canvas.MouseOnLayer(layerName);
+    const Vector2 m{mv.x, mv.y};
+    if (button->hit) grabOffset = Vector2::Subtract(t, m);
+    if (grabOffset && GuiMouseDown(0)) {
+      const Vector2 d = Vector2::Subtract(Vector2::Subtract(t, m), *grabOffset);
+      position.SubtractVector(d);
+      button->hover = true;
+    } else {
+      grabOffset.reset();
+    }
+  }
+  if (shown) {
+    alpha = (alpha < 1 - fadeSnap && fadeSpeed < 1) ? EaseAlpha(alpha, 1, fadeSpeed) : 1.0f;
+  } else {
+    alpha = (alpha > fadeSnap && fadeSpeed < 1) ? EaseAlpha(alpha, 0, fadeSpeed) : 0.0f;
+  }
+  if (inheritOffset && parent != nullptr &&
+      (std::fabs(parent->offset.x) >= 0.000001f || std::fabs(parent->offset.y) >= 0.000001f)) {
+    offset = parent->offset;
+  }
+  if (inheritOnTop && parent != nullptr && parent->onTop) onTop = true;
+}
+
+void ZelGuiElement::SetLayerColour(DrawLayer& layer, const ZelColor& c, float alphaValue) {
+  layer.SetColor(c.rgb.x, c.rgb.y, c.rgb.z, alphaValue);
+}
+
+void ZelGuiElement::DrawBorder(DrawLayer& layer) {
+  const float a = GetAlpha();
+  if (borderWidth <= 0 || !(a > 0)) return;
+  const Vector2 t = GetTopLeft();
+  const Vector2 s = size;
+  const float w = static_cast<float>(borderWidth);
+  SetLayerColour(layer, borderColour, transition == 0 ? a : borderColour.alpha);
+  if (borderShape == 1) {
+    if (borderFilled) {
+      layer.DrawOval(t.x - w, t.y - w, s.x + 2 * w, s.y + 2 * w);
+    } else {
+      DrawArc(layer, 32, t.x + s.x * 0.5f, t.y + s.y * 0.5f, (s.x + w) * 0.5f, (s.y + w) * 0.5f, 0, 360, w);
+    }
+  } else if (borderFilled) {
+    DrawTexturedQuad(layer, t.x - w, t.y - w, t.x + s.x + w, t.y + s.y + w);
+  } else {
+    DrawRectOutline(layer, t.x - w * 0.5f, t.y - w * 0.5f, s.x + w, s.y + w, w);
+  }
+}
+
+void ZelGuiElement::DrawAll(DrawLayer& layer) {
+  layerName = layer.name;
+  layer.PushMatrix();
+  DrawBorder(layer);
+  if (button && !button->noOverlay) DrawButtonHighlight(layer);
+  Draw(layer);
+  layer.SetColor(1, 1, 1, 1);
+  layer.PopMatrix();
+  offset = {0, 0};
+}
+
+void ZelGuiElement::ApplyColor(DrawLayer& layer) {
+  const ZelColor* use = &colour;
+  const float t = tint.alpha;
+  if (t > 0) {
+    blendColour.rgb.x = tint.rgb.x * t + colour.rgb.x * (1 - t);
+    blendColour.rgb.y = tint.rgb.y * t + colour.rgb.y * (1 - t);
+    blendColour.rgb.z = tint.rgb.z * t + colour.rgb.z * (1 - t);
+    blendColour.alpha = colour.alpha;
+    use = &blendColour;
+  }
+  const float a = transition == 0 ? GetAlpha() * colour.alpha : colour.alpha;
+  SetLayerColour(layer, *use, a);
+}
+
+void ZelGuiElement::DrawButtonHighlight(DrawLayer& layer) {
+  if (button) button->DrawHighlight(layer);
+}
+
+bool ZelGuiElement::DeferToTop(bool atFront) {
+  if (onTop && !deferPending) {
+    AddTopLabel(this, atFront);
+    deferPending = true;
+    return true;
+  }
+  deferPending = false;
+  return false;
+}

@@ -1,0 +1,104 @@
+#include "gui/widgets/ZelGuiLabel.h"
+
+#include <algorithm>
+
+#include "gui/Fonts.h"
+#include "gui/GuiText.h"
+#include "render/DrawLayer.h"
+
+ZelGuiLabel::ZelGuiLabel() = default;
+
+ZelGuiLabel* ZelGuiLabel::Init(const std::string& newText, const std::string& newFontName, int x, int y,
+                               GuiList* list) {
+  fontName = newFontName;
+  font = GetFont(fontName);
+  lines.fill("");
+  SetText(newText, -1);
+  MeasureSize();
+  position = {static_cast<float>(x), static_cast<float>(y)};
+  if (list != nullptr) list->push_back(this);
+  return this;
+}
+
+void ZelGuiLabel::SetFont(const std::string& name) {
+  fontName = name;
+  font = GetFont(name);
+}
+
+void ZelGuiLabel::AddLine(std::string line) {
+  lines[static_cast<size_t>(lineCount)] = std::move(line);
+  if (lineCount < kMaxLines) ++lineCount;
+}
+
+void ZelGuiLabel::Wrap() {
+  // Lines break only after a space. A word wider than the wrap width never
+  // breaks: it ends up on a line of its own, however wide.
+  size_t lineStart = 0;
+  size_t afterSpace = 0;
+  const size_t n = text.size();
+  for (size_t c = 0; c < n; ++c) {
+    const std::string_view head(text.data() + lineStart, c - lineStart);
+    if (!head.empty() && head.back() == ' ') afterSpace = c;
+    if (afterSpace != lineStart && GuiTextWidth(font, head) >= static_cast<float>(wrapWidth)) {
+      AddLine(text.substr(lineStart, afterSpace - 1 - lineStart));
+      lineStart = afterSpace;
+    }
+    if (c == n - 1) AddLine(text.substr(lineStart));
+  }
+}
+
+void ZelGuiLabel::SetText(const std::string& newText, int wrap) {
+  if (newText == text && (wrap == -1 || wrap == wrapWidth)) return;
+  text = newText;
+  lineCount = 0;
+  if (wrap > 0) wrapWidth = wrap;
+  lines.fill("");
+  if (wrapWidth < 1 || text.empty()) {
+    lines[0] = text;
+    lineCount = 1;
+  } else {
+    Wrap();
+  }
+  MeasureSize();
+}
+
+void ZelGuiLabel::MeasureSize() {
+  if (font == nullptr) return;
+  lineHeight = static_cast<int>(GuiTextHeight(font, "Xjyg"));
+  lineCount = std::clamp(lineCount, 1, kMaxLines);
+  const float h = static_cast<float>(lineHeight);
+  if (lineCount == 1) {
+    size = {GuiTextWidth(font, lines[0]), h};
+  } else {
+    const float n = static_cast<float>(lineCount);
+    size = {static_cast<float>(wrapWidth), h * n + h * (n - 1) * (lineSpacing - 1)};
+  }
+  measuredSize = size;
+}
+
+void ZelGuiLabel::Draw(DrawLayer& layer) {
+  if (DeferToTop(true)) return;
+  if (!(GetAlpha() > 0)) return;
+  Vector2 t = GetTopLeft();
+  layer.PushMatrix();
+  ApplyColor(layer);
+  layer.Scale(textScale, textScale);
+  t.DivideByScalar(textScale);
+  float y = t.y;
+  for (int i = 0; i < lineCount; ++i) {
+    const std::string& line = lines[static_cast<size_t>(i)];
+    if (font == nullptr) {
+      layer.DrawList::DrawText(line, t.x, y);
+    } else {
+      float x = t.x;
+      if (alignment == 2 || (centreLines && lineCount > 1)) {
+        x = t.x + (size.x - GuiTextWidth(font, line)) * 0.5f;
+      } else if (alignment == 3) {
+        x = t.x + size.x - GuiTextWidth(font, line);
+      }
+      layer.DrawText(line, static_cast<int>(x), static_cast<int>(y), fontName, 0);
+    }
+    y += static_cast<float>(lineHeight) * lineSpacing;
+  }
+  layer.PopMatrix();
+}

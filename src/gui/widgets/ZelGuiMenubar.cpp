@@ -1,0 +1,264 @@
+#include "gui/widgets/ZelGuiMenubar.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "gui/GuiDraw.h"
+#include "gui/GuiInput.h"
+#include "gui/InterfaceStyle.h"
+#include "gui/ZelCanvas.h"
+#include "gui/widgets/ZelGuiButton.h"
+#include "gui/widgets/ZelGuiTooltip.h"
+#include "render/DrawLayer.h"
+
+namespace {
+bool IsColumnSide(int side) { return side == 1 || side == 2 || side == 4; }
+}  // namespace
+
+ZelGuiMenubar::ZelGuiMenubar() = default;
+ZelGuiMenubar::~ZelGuiMenubar() = default;
+
+ZelGuiMenubar* ZelGuiMenubar::Init(int x, int y, int w, int h, GuiList* list) {
+  position = {static_cast<float>(x), static_cast<float>(y)};
+  size = {static_cast<float>(w), static_cast<float>(h)};
+  kind = 0;
+  auto bar = std::make_unique<ZelGuiButton>();
+  bar->InitDefaultSounds();
+  bar->hoverSound.reset();  // the bar's own button is silent
+  bar->pressSound.reset();
+  SetButton(std::move(bar));
+  if (list != nullptr) list->push_back(this);
+  return this;
+}
+
+ZelGuiElement* ZelGuiMenubar::AddItem(ZelGuiElement* item, int side, const std::string& title,
+                                      const std::string& text) {
+  SetItemTooltip(item, side, title, text);
+  auto b = std::make_unique<ZelGuiButton>();
+  b->InitDefaultSounds();
+  b->highlight = true;
+  b->highlightShape = highlightShape;
+  item->SetButton(std::move(b));
+  PlaceItem(item, side);
+  items.push_back(item);
+  return item;
+}
+
+GuiList& ZelGuiMenubar::GetSideList(int side) {
+  if (side == 0) return rowRightItems;
+  if (side == 3) return rowLeftItems;
+  if (IsColumnSide(side)) return columnItems;
+  return items;
+}
+
+void ZelGuiMenubar::PlaceItem(ZelGuiElement* item, int side) {
+  if (itemSize) item->size = *itemSize;
+  item->position = {0, 0};
+  item->parent = this;
+  item->margin = 0;
+  item->centred = false;
+  GuiList& list = GetSideList(side);
+  const ZelGuiElement* last = list.empty() ? nullptr : list.back();
+  const float s = static_cast<float>(spacing);
+  if (!IsColumnSide(side)) {
+    if (side == 6) {
+      item->anchorFactor.x = 0.5f;
+      item->anchorMode.x = 5;
+    } else {
+      item->anchorMode.x = static_cast<float>(side);
+    }
+    item->anchorMode.y = 1;
+    item->position.y = (size.y - item->size.y) * 0.5f + item->size.y;
+    if (side == 0) {
+      item->position.x = last == nullptr ? s + item->size.x : s + last->size.x + last->position.x;
+    } else if (side == 3) {
+      item->position.x = last == nullptr ? -(s + item->size.x) : last->position.x - (s + item->size.x);
+    }
+  } else {
+    item->anchorMode = {2, 1};
+    item->position.x = -(item->size.x * 0.5f);
+    if (last == nullptr) {
+      item->position.y = s + size.y;
+    } else if (side == 1) {
+      item->position.y = last->position.y - (s + item->size.y);
+    } else {
+      item->position.y = last->size.y * 0.5f + last->position.y + s + item->size.y * 0.5f;
+    }
+  }
+  if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
+}
+
+ZelGuiTooltip* ZelGuiMenubar::SetItemTooltip(ZelGuiElement* item, int side, const std::string& title,
+                                             const std::string& text) {
+  if (title.empty() && text.empty()) return nullptr;
+  ZelGuiTooltip* tip = FindTooltipFor(item);
+  if (tip == nullptr) {
+    ownedTooltips_.push_back(std::make_unique<ZelGuiTooltip>());
+    tip = ownedTooltips_.back().get();
+    tip->AttachTo(item, tooltipWidth, &tooltips);
+  }
+  tip->layerName = InterfaceStyle::tooltipLayer;
+  tip->inheritOnTop = false;
+  if (IsColumnSide(side)) {
+    tip->margin = tip->tailLength + tip->tailGap;
+    tip->anchorMode = {0, 2};
+  }
+  tip->HideNow();
+  tip->ClearLines();
+  if (!title.empty()) tip->AddTitle(title);
+  if (!text.empty()) tip->AddText(text, InterfaceStyle::textColour);
+  return tip;
+}
+
+ZelGuiTooltip* ZelGuiMenubar::FindTooltipFor(const ZelGuiElement* item) const {
+  for (ZelGuiElement* e : tooltips) {
+    if (e->parent == item) return dynamic_cast<ZelGuiTooltip*>(e);
+  }
+  return nullptr;
+}
+
+void ZelGuiMenubar::FitSizeToItems(int side) {
+  GuiList& list = GetSideList(side);
+  if (list.empty()) return;
+  const ZelGuiElement* last = list.back();
+  const float s = static_cast<float>(spacing);
+  if (side == 0) {
+    size.x = std::trunc(s + last->position.x);
+  } else if (side == 3) {
+    size.x = std::trunc(s + std::fabs(last->position.x));
+  } else if (side == 1) {
+    size.y = std::trunc(s + std::fabs(last->position.y));
+  } else if (side == 2 || side == 4) {
+    size.y = std::trunc(s + last->position.y);
+  }
+}
+
+ZelGuiElement* ZelGuiMenubar::GetItem(int index) const {
+  if (index < 0 || index >= static_cast<int>(items.size())) return nullptr;
+  return items[static_cast<size_t>(index)];
+}
+ZelGuiElement* ZelGuiMenubar::GetFirstItem() const { return items.empty() ? nullptr : items.front(); }
+ZelGuiElement* ZelGuiMenubar::GetLastItem() const { return items.empty() ? nullptr : items.back(); }
+ZelGuiTooltip* ZelGuiMenubar::GetFirstTooltip() const {
+  return tooltips.empty() ? nullptr : dynamic_cast<ZelGuiTooltip*>(tooltips.front());
+}
+ZelGuiTooltip* ZelGuiMenubar::GetLastTooltip() const {
+  return tooltips.empty() ? nullptr : dynamic_cast<ZelGuiTooltip*>(tooltips.back());
+}
+
+bool ZelGuiMenubar::Select(ZelGuiElement* item) {
+  const bool changed = item != selected;
+  selected = item;
+  if (changed) selectionChanged = true;
+  return changed;
+}
+
+bool ZelGuiMenubar::SelectIndex(int index) {
+  ZelGuiElement* item = GetItem(index);
+  return item != nullptr && Select(item);
+}
+
+int ZelGuiMenubar::GetSelectedIndex() const {
+  if (selected == nullptr) return -1;
+  auto it = std::find(items.begin(), items.end(), selected);
+  return it == items.end() ? -1 : static_cast<int>(it - items.begin());
+}
+
+bool ZelGuiMenubar::CycleSelection(int delta) {
+  const int c = GetSelectedIndex();
+  if (c < 0) return false;
+  const int count = static_cast<int>(items.size());
+  bool changed = false;
+  if (delta > 0 && c < count - 1) {
+    changed = Select(items[static_cast<size_t>(c + 1)]);
+  } else if (delta < 0 && c > 0) {
+    changed = Select(items[static_cast<size_t>(c - 1)]);
+  }
+  if (changed && tooltipTimer) tooltipTimer->remaining = tooltipTimer->duration;
+  return changed;
+}
+
+void ZelGuiMenubar::MarkItem(ZelGuiElement* item) {
+  if (std::find(markedItems.begin(), markedItems.end(), item) == markedItems.end()) markedItems.push_back(item);
+}
+
+void ZelGuiMenubar::UnmarkItem(ZelGuiElement* item) {
+  markedItems.erase(std::remove(markedItems.begin(), markedItems.end(), item), markedItems.end());
+}
+
+void ZelGuiMenubar::ClearItems() {
+  items.clear();
+  rowRightItems.clear();
+  rowLeftItems.clear();
+  columnItems.clear();
+  if (selected != nullptr) selectionChanged = true;
+  selected = nullptr;
+}
+
+void ZelGuiMenubar::Update(ZelCanvas& canvas) {
+  ZelGuiShape::Update(canvas);
+  GetTopLeft();
+  selectionChanged = false;
+  cycledByWheel = false;
+  if (!tooltipTimer) {
+    tooltipTimer = CreateNamedTimer(500, "showtooltip");
+    tooltipTimer->remaining = 0;
+    tooltipTimer->repeat = false;
+  }
+  tooltipTimer->Update();
+  for (size_t i = 0; i < items.size(); ++i) items[i]->Update(canvas);
+  for (ZelGuiElement* tip : tooltips) {
+    tip->Update(canvas);
+    tip->shown = hoveredItem != nullptr && tip->parent == hoveredItem;
+  }
+  hoveredItem = nullptr;
+  if (!IsVisible()) return;
+  if (wheelCycles) cycledByWheel = CycleSelection(GuiWheel());
+  for (ZelGuiElement* item : items) {
+    if (item->button) {
+      if (growItemHitAreas) item->button->hitMargin = static_cast<float>(spacing) * 0.5f;
+      if (selectOnPress && item->button->hit) Select(item);
+      if (item->button->hover) hoveredItem = item;
+    }
+    if (item == selected && hoveredItem == nullptr && (keepSelectedTooltip || tooltipTimer->remaining > 0)) {
+      hoveredItem = item;
+    }
+  }
+  if (button && button->hover && claimBusy) MarkGuiBusy();
+}
+
+void ZelGuiMenubar::Draw(DrawLayer& layer) {
+  ZelGuiShape::Draw(layer);
+  DrawItems(layer);
+}
+
+void ZelGuiMenubar::DrawItemHighlight(DrawLayer& layer, ZelGuiElement* item, float r, float g, float b, float a) {
+  const Vector2 t = item->GetTopLeft();
+  layer.SetColor(r, g, b, a);
+  if (highlightShape == 1) {
+    layer.DrawOval(t.x, t.y, item->size.x, item->size.y);
+  } else {
+    DrawTexturedQuad(layer, t.x, t.y, t.x + item->size.x, t.y + item->size.y);
+  }
+}
+
+void ZelGuiMenubar::DrawItems(DrawLayer& layer) {
+  const float a = GetAlpha();
+  if (!(a > 0)) return;
+  for (ZelGuiElement* item : items) {
+    const bool marked = std::find(markedItems.begin(), markedItems.end(), item) != markedItems.end();
+    if (item == selected || marked) {
+      const ZelColor& c = selectionColour;
+      DrawItemHighlight(layer, item, c.rgb.x, c.rgb.y, c.rgb.z, c.alpha * a);
+    } else if (dimAlpha > 0) {
+      DrawItemHighlight(layer, item, dimColour.x, dimColour.y, dimColour.z, dimAlpha * a);
+    }
+    item->DrawAll(layer);
+  }
+  if (drawTooltips) DrawTooltips(layer);
+}
+
+void ZelGuiMenubar::DrawTooltips(DrawLayer& layer) {
+  auto* canvas = dynamic_cast<ZelCanvas*>(layer.canvas);
+  if (canvas != nullptr) DrawGuiList(layer.name, *canvas, tooltips);
+}

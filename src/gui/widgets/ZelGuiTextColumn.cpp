@@ -1,0 +1,201 @@
+#include "gui/widgets/ZelGuiTextColumn.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/FontNames.h"
+#include "app/TextUtils.h"
+#include "gui/Fonts.h"
+#include "gui/GuiInput.h"
+#include "gui/GuiText.h"
+#include "gui/widgets/ZelGuiButton.h"
+#include "gui/widgets/ZelGuiLabel.h"
+#include "platform/KeyCodes.h"
+
+namespace {
+constexpr int kPageButtonSize = 38;
+}  // namespace
+
+ZelGuiTextColumn::ZelGuiTextColumn() = default;
+ZelGuiTextColumn::~ZelGuiTextColumn() = default;
+
+ZelGuiShape* ZelGuiTextColumn::MakePageButton(const std::string& text) {
+  ZelGuiShape* b = Make<ZelGuiShape>();
+  b->kind = 0;
+  b->centred = true;
+  b->AddButton(true);
+  auto* label = b->Make<ZelGuiLabel>();
+  label->Init(text, FontName::kBold, 0, 0);
+  b->SetLabel(label);
+  return b;
+}
+
+ZelGuiTextColumn* ZelGuiTextColumn::Build(int y, int width, int height, int columnCount, GuiList* list) {
+  position = {0, static_cast<float>(y)};
+  size = {static_cast<float>(width), static_cast<float>(height)};
+  kind = 0;
+  textArea = Box::NewXYWH(0, 0, static_cast<float>(width), static_cast<float>(height));
+  textArea.Shrink(static_cast<float>(inset));
+  columns = columnCount;
+  columnWidth = width / std::max(columnCount, 1);
+  lineHeight = static_cast<int>(GuiTextHeight(GetFont(fontName), "Xjyg!"));
+  const float areaHeight = textArea.size.y;
+  if (lineHeight >= 1 && areaHeight >= 1) {
+    linesPerColumn = static_cast<int>(std::ceil(areaHeight / static_cast<float>(lineHeight)));
+    // Centre the slight overflow of the last line (a move up).
+    textArea.pos.y += std::trunc((areaHeight - static_cast<float>(lineHeight * linesPerColumn)) / 2);
+  } else {
+    // No font, or no room inside the insets: one line per column.
+    linesPerColumn = 1;
+  }
+  linesPerPage = linesPerColumn * std::max(columns, 1);
+
+  AddButton(false);
+  pageButtons[0] = MakePageButton("<");
+  pageButtons[1] = MakePageButton(">");
+  if (columns <= 1) {
+    const float w = static_cast<float>(static_cast<int>(static_cast<float>(width) * 0.5f));
+    for (int i = 0; i < 2; ++i) {
+      pageButtons[i]->size = {w, kPageButtonSize};
+      pageButtons[i]->SetParent(this, -1, 4, 0);
+    }
+    pageButtons[0]->position = {static_cast<float>(static_cast<int>(width * 0.25f)), 0};
+    pageButtons[1]->position = {static_cast<float>(static_cast<int>(width * 0.75f)), 0};
+  } else {
+    for (int i = 0; i < 2; ++i) {
+      pageButtons[i]->size = {kPageButtonSize, static_cast<float>(height)};
+      pageButtons[i]->position = {kPageButtonSize / 2, 0};
+    }
+    pageButtons[0]->SetParent(this, 0, 2, 0);
+    pageButtons[1]->SetParent(this, 3, 2, 0);
+  }
+  pageLabel = Make<ZelGuiLabel>();
+  pageLabel->Init("[page]", fontName, -40, 4);
+  pageLabel->SetParent(this, 3, 4, 0);
+  pageLabel->colour.CopyFrom(textColour);
+  if (list != nullptr) list->push_back(this);
+  return this;
+}
+
+ZelGuiLabel* ZelGuiTextColumn::AddEntry(const std::string& text, const std::string& entryTag) {
+  ownedEntries_.push_back(std::make_unique<ZelGuiLabel>());
+  ZelGuiLabel* entry = ownedEntries_.back().get();
+  entry->Init(text, fontName, 0, 0);
+  entry->colour.CopyFrom(textColour);
+  entry->tag = entryTag;
+  entry->fadeSpeed = 1;
+  entry->size = {static_cast<float>(columnWidth - inset), static_cast<float>(lineHeight)};
+  entry->AddButton(true);
+  entry->button->soundsOn = false;
+  entry->HideNow();
+  entries.push_back(entry);
+  return entry;
+}
+
+void ZelGuiTextColumn::ClearEntries() {
+  entries.clear();
+  shownEntries.clear();
+  ownedEntries_.clear();
+  pageCount = 1;
+}
+
+void ZelGuiTextColumn::SetFilter(const std::string& newFilter) {
+  const std::string lowered = LowerCase(newFilter);
+  if (lowered == filter) return;
+  if (filter.empty()) savedPage = currentPage;
+  filter = lowered;
+  FilterEntries();
+  if (filter.empty()) {
+    CountPages();
+    currentPage = ClampPage(savedPage);
+  }
+}
+
+void ZelGuiTextColumn::FilterEntries() {
+  shownEntries.clear();
+  for (ZelGuiLabel* e : entries) {
+    if (filter.empty() || LowerCase(e->text).rfind(filter, 0) == 0) shownEntries.push_back(e);
+  }
+}
+
+void ZelGuiTextColumn::CountPages() {
+  if (!entries.empty() && shownEntries.empty() && filter.empty()) FilterEntries();
+  const int per = std::max(linesPerPage, 1);
+  const int shownCount = static_cast<int>(shownEntries.size());
+  pageCount = (shownCount + per - 1) / per;
+  currentPage = std::max(std::min(currentPage, pageCount - 1), 0);
+}
+
+int ZelGuiTextColumn::ClampPage(int page) const { return std::max(std::min(page, pageCount - 1), 0); }
+
+void ZelGuiTextColumn::SetPage(int page) { currentPage = ClampPage(page); }
+
+void ZelGuiTextColumn::TurnPage(int delta) { SetPage(currentPage + delta); }
+
+void ZelGuiTextColumn::Update(ZelCanvas& canvas) {
+  ZelGuiShape::Update(canvas);
+  const bool visible = IsVisible();
+  for (ZelGuiLabel* e : shownEntries) {
+    if (!visible) e->shown = false;
+    e->Update(canvas);
+  }
+  for (ZelGuiShape* b : pageButtons) {
+    if (b == nullptr) continue;
+    if (!visible) b->shown = false;
+    b->Update(canvas);
+  }
+  if (!visible || pageButtons[0] == nullptr) return;
+
+  const Vector2 t = GetTopLeft();
+  CountPages();
+  const int per = std::max(linesPerPage, 1);
+  const int perColumn = std::max(linesPerColumn, 1);
+  const int first = per * currentPage;
+  for (size_t i = 0; i < shownEntries.size(); ++i) {
+    const int j = static_cast<int>(i);
+    ZelGuiLabel* e = shownEntries[i];
+    e->shown = first <= j && j < first + per;
+    if (!e->shown) continue;
+    e->parent = nullptr;
+    e->position = {static_cast<float>((j - first) / perColumn * columnWidth) + textArea.pos.x + t.x,
+                   static_cast<float>((j % perColumn) * lineHeight) + textArea.pos.y + t.y};
+  }
+
+  ZelGuiShape* previous = pageButtons[0];
+  ZelGuiShape* next = pageButtons[1];
+  previous->button->enabled = currentPage > 0;
+  next->button->enabled = currentPage < pageCount - 1;
+  for (ZelGuiShape* b : pageButtons) {
+    const bool on = b->button->enabled;
+    b->colour.CopyFrom(on ? enabledColour : disabledColour);
+    if (b->label) {
+      b->label->colour = on ? ZelColor(3 / 255.0f, 21 / 255.0f, 36 / 255.0f, 1)
+                            : ZelColor(109 / 255.0f, 109 / 255.0f, 109 / 255.0f, 1);
+    }
+  }
+
+  const int wheel = GuiWheel();
+  if (previous->button->hit || wheel > 0) TurnPage(-1);
+  if (next->button->hit || wheel < 0) TurnPage(1);
+  // Read without the keyboard-holder check: the column pages while a text box types.
+  if (GuiRawKeyHits(KeyCode::kHome) > 0) SetPage(0);
+  if (GuiRawKeyHits(KeyCode::kEnd) > 0) SetPage(pageCount - 1);
+  if (GuiRawKeyHits(KeyCode::kPageDown) > 0) TurnPage(-5);
+  if (GuiRawKeyHits(KeyCode::kPageUp) > 0) TurnPage(5);
+
+  if (button && button->hover) MarkGuiBusy();
+
+  pageLabel->SetText(pageCount < 2 ? std::string()
+                                   : std::to_string(currentPage + 1) + "/" + std::to_string(pageCount));
+  pageLabel->Update(canvas);
+}
+
+void ZelGuiTextColumn::Draw(DrawLayer& layer) {
+  ZelGuiShape::Draw(layer);
+  if (!(GetAlpha() > 0)) return;
+  for (ZelGuiLabel* e : shownEntries) e->DrawAll(layer);
+  for (ZelGuiShape* b : pageButtons) {
+    if (b) b->DrawAll(layer);
+  }
+  if (pageLabel) pageLabel->DrawAll(layer);
+}

@@ -1,0 +1,195 @@
+#include "platform/data/Json.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cstdint>
+#include <vector>
+
+#include "platform/data/Numbers.h"
+
+namespace {
+using Value = Json::Value;
+
+// Builds the document from parser events without exceptions, counting the
+// nesting so that a deep document is refused before it is built.
+class DomBuilder : public nlohmann::json_sax<Value> {
+ public:
+  explicit DomBuilder(Value& root) : root_(root) {}
+
+  bool null() override { return Put(nullptr); }
+  bool boolean(bool v) override { return Put(v); }
+  bool number_integer(number_integer_t v) override { return Put(v); }
+  bool number_unsigned(number_unsigned_t v) override { return Put(v); }
+  bool number_float(number_float_t v, const string_t&) override { return Put(v); }
+  bool string(string_t& v) override { return Put(std::move(v)); }
+  bool binary(binary_t&) override { return Fail("binary values are not JSON"); }
+
+  bool start_object(std::size_t) override { return Open(Value::object()); }
+  bool key(string_t& k) override {
+    key_ = std::move(k);
+    return true;
+  }
+  bool end_object() override { return Close(); }
+  bool start_array(std::size_t) override { return Open(Value::array()); }
+  bool end_array() override { return Close(); }
+
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
+    return Fail(ex.what());
+  }
+
+  const std::string& Error() const { return error_; }
+
+ private:
+  Value* Place(Value&& v) {
+    if (stack_.empty()) {
+      root_ = std::move(v);
+      return &root_;
+    }
+    Value& top = *stack_.back();
+    if (top.is_array()) {
+      top.push_back(std::move(v));
+      return &top.back();
+    }
+    Value& slot = top[key_];
+    slot = std::move(v);
+    return &slot;
+  }
+  template <class T>
+  bool Put(T&& v) {
+    Place(Value(std::forward<T>(v)));
+    return true;
+  }
+  bool Open(Value&& container) {
+    if (static_cast<int>(stack_.size()) >= Json::kMaxDepth) return Fail("nesting deeper than " + std::to_string(Json::kMaxDepth));
+    stack_.push_back(Place(std::move(container)));
+    return true;
+  }
+  bool Close() {
+    stack_.pop_back();
+    return true;
+  }
+  bool Fail(std::string message) {
+    if (error_.empty()) error_ = std::move(message);
+    return false;
+  }
+
+  Value& root_;
+  std::vector<Value*> stack_;
+  std::string key_;
+  std::string error_;
+};
+}  // namespace
+
+namespace Json {
+
+ParseResult Parse(std::string_view text) {
+  ParseResult result;
+  DomBuilder builder(result.value);
+  bool ok = Value::sax_parse(text.begin(), text.end(), &builder);
+  if (!ok || !builder.Error().empty()) {
+    result.error = builder.Error().empty() ? "malformed JSON" : builder.Error();
+    result.value = nullptr;
+  }
+  return result;
+}
+
+std::string Serialize(const Value& value, int indent) {
+  return value.dump(indent < 0 ? -1 : indent, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+template <class V>
+const V* Find(const V& object, std::string_view key) {
+  if (!object.is_object()) return nullptr;
+  auto it = object.find(key);
+  return it == object.end() ? nullptr : &*it;
+}
+
+template <class V>
+double AsNumber(const V& value, double fallback) {
+  return value.is_number() ? value.template get<double>() : fallback;
+}
+
+template <class V>
+float AsFloat(const V& value, float fallback) {
+  if (!value.is_number()) return fallback;
+  // Narrowing a double beyond the float range is undefined: saturate instead.
+  const double d = std::clamp(value.template get<double>(), -double(FLT_MAX), double(FLT_MAX));
+  return static_cast<float>(d);
+}
+
+template <class V>
+int AsInt(const V& value, int fallback) {
+  return value.is_number() ? ToIntChecked(value.template get<double>()) : fallback;
+}
+
+template <class V>
+bool AsBool(const V& value, bool fallback) {
+  return value.is_boolean() ? value.template get<bool>() : fallback;
+}
+
+template <class V>
+std::string AsString(const V& value, const std::string& fallback) {
+  return value.is_string() ? value.template get<std::string>() : fallback;
+}
+
+template <class V>
+double GetNumber(const V& object, std::string_view key, double fallback) {
+  const V* v = Find(object, key);
+  return v ? AsNumber(*v, fallback) : fallback;
+}
+
+template <class V>
+float GetFloat(const V& object, std::string_view key, float fallback) {
+  const V* v = Find(object, key);
+  return v ? AsFloat(*v, fallback) : fallback;
+}
+
+template <class V>
+int GetInt(const V& object, std::string_view key, int fallback) {
+  const V* v = Find(object, key);
+  return v ? AsInt(*v, fallback) : fallback;
+}
+
+template <class V>
+bool GetBool(const V& object, std::string_view key, bool fallback) {
+  const V* v = Find(object, key);
+  return v ? AsBool(*v, fallback) : fallback;
+}
+
+template <class V>
+std::string GetString(const V& object, std::string_view key, const std::string& fallback) {
+  const V* v = Find(object, key);
+  return v ? AsString(*v, fallback) : fallback;
+}
+
+template <class V>
+const V* GetArray(const V& object, std::string_view key) {
+  const V* v = Find(object, key);
+  return v && v->is_array() ? v : nullptr;
+}
+
+template <class V>
+const V* GetObject(const V& object, std::string_view key) {
+  const V* v = Find(object, key);
+  return v && v->is_object() ? v : nullptr;
+}
+
+#define DENDRELL_JSON_READERS(V)                                                        \
+  template const V* Find(const V&, std::string_view);                                   \
+  template double GetNumber(const V&, std::string_view, double);                        \
+  template float GetFloat(const V&, std::string_view, float);                           \
+  template int GetInt(const V&, std::string_view, int);                                 \
+  template bool GetBool(const V&, std::string_view, bool);                              \
+  template std::string GetString(const V&, std::string_view, const std::string&);       \
+  template const V* GetArray(const V&, std::string_view);                               \
+  template const V* GetObject(const V&, std::string_view);                              \
+  template double AsNumber(const V&, double);                                           \
+  template float AsFloat(const V&, float);                                              \
+  template int AsInt(const V&, int);                                                    \
+  template bool AsBool(const V&, bool);                                                 \
+  template std::string AsString(const V&, const std::string&);
+DENDRELL_JSON_READERS(Value)
+DENDRELL_JSON_READERS(OrderedValue)
+#undef DENDRELL_JSON_READERS
+
+}  // namespace Json

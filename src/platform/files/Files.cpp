@@ -1,0 +1,435 @@
+#include "platform/files/Files.h"
+
+#include "platform/ConsolePrint.h"
+#include "platform/PlatformState.h"
+#include "platform/data/Utf8.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+const std::string kDataScheme = "kestrel://data/";
+const std::string kUserScheme = "kestrel://internal/";
+
+std::string WithSlash(std::string dir) {
+  if (dir.empty() || dir.back() != '/') dir += '/';
+  return dir;
+}
+
+bool SetRoot(std::string& root, const std::string& dir, const char* what) {
+  if (dir.empty()) {
+    ConsolePrint(std::string("ERROR: refused an empty ") + what + " folder; it stays '" + root + "'");
+    return false;
+  }
+  root = WithSlash(dir);
+  return true;
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool IsAsciiAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+
+// UTF-16 after its mark; unpaired surrogates and an odd last byte become U+FFFD.
+std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
+  constexpr uint32_t kReplacement = 0xFFFD;
+  std::string out;
+  out.reserve(bytes.size());
+  auto unit = [&](size_t i) -> uint32_t {
+    auto b0 = static_cast<uint8_t>(bytes[i]);
+    auto b1 = static_cast<uint8_t>(bytes[i + 1]);
+    return bigEndian ? (uint32_t(b0) << 8 | b1) : (uint32_t(b1) << 8 | b0);
+  };
+  size_t i = 0;
+  while (i + 1 < bytes.size()) {
+    uint32_t u = unit(i);
+    i += 2;
+    if (u >= 0xD800 && u <= 0xDBFF) {
+      if (i + 1 < bytes.size()) {
+        uint32_t low = unit(i);
+        if (low >= 0xDC00 && low <= 0xDFFF) {
+          i += 2;
+          AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+          continue;
+        }
+      }
+      AppendUtf8(out, kReplacement);
+    } else if (u >= 0xDC00 && u <= 0xDFFF) {
+      AppendUtf8(out, kReplacement);
+    } else {
+      AppendUtf8(out, u);
+    }
+  }
+  if (i < bytes.size()) AppendUtf8(out, kReplacement);
+  return out;
+}
+
+// Through the platform's write seam, so tests can make a save fail midway.
+bool WriteAll(int fd, std::string_view bytes) {
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = PlatformState::Current().writeFunction(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = ENOSPC;
+      return false;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// The rename is only lasting once the folder's entry is on disc too.
+void SyncFolder(const fs::path& dir) {
+  const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// Writes the bytes to a fresh temporary file beside the target and renames
+// it over the target. The temporary file never survives a failure; the
+// reason names the step that failed and the system's words for it.
+bool ReplaceFile(const std::string& target, std::string_view bytes, std::string* reason) {
+  fs::path targetPath(target);
+  fs::path dir = targetPath.parent_path();
+  std::string pattern =
+      (dir.empty() ? std::string(".") : dir.string()) + "/" + std::string(Files::kSaveTempPrefix) + "XXXXXX";
+  auto fail = [&](const char* step, int error) {
+    if (reason != nullptr) *reason = std::string(step) + ": " + std::strerror(error);
+    return false;
+  };
+  int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd < 0) return fail("cannot make a temporary file", errno);
+
+  mode_t mode = 0644;
+  struct stat old {};
+  if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) mode = old.st_mode & 07777;
+  ::fchmod(fd, mode);
+
+  const char* step = nullptr;
+  int error = 0;
+  if (!WriteAll(fd, bytes)) {
+    step = "cannot write";
+  } else if (::fsync(fd) != 0) {
+    step = "cannot flush to disc";
+  }
+  if (step != nullptr) error = errno;
+  if (::close(fd) != 0 && step == nullptr) {
+    step = "cannot close";
+    error = errno;
+  }
+  if (step == nullptr && ::rename(pattern.c_str(), target.c_str()) != 0) {
+    step = "cannot rename";
+    error = errno;
+  }
+  if (step != nullptr) {
+    ::unlink(pattern.c_str());
+    return fail(step, error);
+  }
+  SyncFolder(dir);
+  return true;
+}
+
+// mkstemp's six letters and digits after one of the game's own prefixes.
+bool IsOwnTemporaryName(const std::string& name) {
+  for (std::string_view prefix : {Files::kSaveTempPrefix, Files::kRecordingTempPrefix}) {
+    if (name.size() != prefix.size() + 6 || !StartsWith(name, prefix)) continue;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                       [](char c) { return IsAsciiAlpha(c) || IsAsciiDigit(c); });
+  }
+  return false;
+}
+
+std::string Normalised(const std::string& path) {
+  return fs::absolute(fs::path(path)).lexically_normal().generic_string();
+}
+}  // namespace
+
+namespace Files {
+
+bool SetDataRoot(const std::string& dir) { return SetRoot(PlatformState::Current().dataRoot, dir, "game data"); }
+bool SetUserRoot(const std::string& dir) { return SetRoot(PlatformState::Current().userRoot, dir, "user-data"); }
+const std::string& DataRoot() { return PlatformState::Current().dataRoot; }
+const std::string& UserRoot() { return PlatformState::Current().userRoot; }
+
+std::string ExecutableDir() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec || exe.empty()) return {};
+  return WithSlash(exe.parent_path().generic_string());
+}
+
+bool InitRootsBesideExecutable() {
+  std::string dir = ExecutableDir();
+  if (dir.empty()) return false;
+  SetDataRoot(dir + "data/");
+  SetUserRoot(dir + "internal/");
+  return CreateFolders(UserRoot());
+}
+
+bool HasScheme(std::string_view path) {
+  if (path.empty() || !IsAsciiAlpha(path[0])) return false;
+  for (size_t i = 1; i < path.size(); ++i) {
+    char c = path[i];
+    if (c == ':') return path.substr(i).rfind("://", 0) == 0;
+    if (!(IsAsciiAlpha(c) || IsAsciiDigit(c) || c == '+' || c == '-' || c == '.')) return false;
+  }
+  return false;
+}
+
+std::string Resolve(const std::string& path) {
+  const PlatformState& state = PlatformState::Current();
+  if (StartsWith(path, kDataScheme)) return state.dataRoot + path.substr(kDataScheme.size());
+  if (StartsWith(path, kUserScheme)) return state.userRoot + path.substr(kUserScheme.size());
+  if (HasScheme(path) || StartsWith(path, "./") || StartsWith(path, "/")) return path;
+  return state.dataRoot + path;
+}
+
+std::string AbsolutePath(const std::string& path) { return Normalised(Resolve(path)); }
+
+std::optional<std::vector<uint8_t>> LoadBytes(const std::string& path) {
+  std::FILE* f = std::fopen(Resolve(path).c_str(), "rb");
+  if (!f) return std::nullopt;
+  std::vector<uint8_t> bytes;
+  uint8_t buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
+  bool failed = std::ferror(f) != 0;  // a folder opens but does not read
+  std::fclose(f);
+  if (failed) return std::nullopt;
+  return bytes;
+}
+
+std::string DecodeText(std::string_view bytes) {
+  if (StartsWith(bytes, "\xEF\xBB\xBF")) return std::string(bytes.substr(3));
+  if (StartsWith(bytes, "\xFF\xFE")) return Utf16ToUtf8(bytes.substr(2), false);
+  if (StartsWith(bytes, "\xFE\xFF")) return Utf16ToUtf8(bytes.substr(2), true);
+  return std::string(bytes);
+}
+
+std::optional<std::string> LoadText(const std::string& path) {
+  auto bytes = LoadBytes(path);
+  if (!bytes) return std::nullopt;
+  return DecodeText(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+}
+
+std::vector<std::string> SplitDataLines(std::string_view text) {
+  std::vector<std::string> lines(1);
+  for (char c : text) {
+    if (c == '\r') continue;
+    if (c == '\n') {
+      lines.emplace_back();
+    } else {
+      lines.back() += c;
+    }
+  }
+  return lines;
+}
+
+std::optional<std::vector<std::string>> LoadDataLines(const std::string& path) {
+  auto text = LoadText(path);
+  if (!text) return std::nullopt;
+  return SplitDataLines(*text);
+}
+
+bool SaveAtomic(const std::string& path, std::string_view bytes) { return ReplaceFile(Resolve(path), bytes, nullptr); }
+
+bool SaveAtomic(const std::string& path, std::string_view bytes, std::string& reason) {
+  return ReplaceFile(Resolve(path), bytes, &reason);
+}
+
+int RemoveStaleTemporaries(const std::string& folder) {
+  std::error_code ec;
+  // Links are not followed: only the folder's own tree is touched.
+  fs::recursive_directory_iterator it(Resolve(folder), fs::directory_options::skip_permission_denied, ec);
+  int removed = 0;
+  for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    if (!it->is_regular_file(ec) || it->is_symlink(ec)) continue;
+    if (!IsOwnTemporaryName(it->path().filename().string())) continue;
+    removed += ::unlink(it->path().c_str()) == 0 ? 1 : 0;
+  }
+  return removed;
+}
+
+CappedText LoadTextWithin(const std::string& path, size_t maxBytes) {
+  CappedText result;
+  const int fd = ::open(Resolve(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return result;
+  struct stat info {};
+  // Only plain files: a pipe or a device could hand out bytes without end.
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return result;
+  }
+  if (static_cast<uintmax_t>(info.st_size) > maxBytes) {
+    ::close(fd);
+    result.tooLarge = true;
+    return result;
+  }
+  // The file may grow after the look at its size: the read stops past the cap.
+  std::string bytes;
+  char buf[65536];
+  bool failed = false;
+  while (bytes.size() <= maxBytes) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) failed = true;
+    if (n <= 0) break;
+    bytes.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  if (failed) return result;
+  if (bytes.size() > maxBytes) {
+    result.tooLarge = true;
+    return result;
+  }
+  result.text = DecodeText(bytes);
+  return result;
+}
+
+FileType TypeOf(const std::string& path) {
+  std::error_code ec;
+  auto status = fs::status(Resolve(path), ec);
+  if (ec) return FileType::None;
+  if (fs::is_directory(status)) return FileType::Folder;
+  if (fs::exists(status)) return FileType::File;
+  return FileType::None;
+}
+
+bool CreateFolders(const std::string& path) {
+  std::error_code ec;
+  std::string real = Resolve(path);
+  fs::create_directories(real, ec);
+  return fs::is_directory(real, ec);
+}
+
+bool CopyFile(const std::string& from, const std::string& to) {
+  if (TypeOf(from) != FileType::File) return false;
+  auto bytes = LoadBytes(from);
+  if (!bytes) return false;
+  return ReplaceFile(Resolve(to), std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
+                     nullptr);
+}
+
+bool DeleteFile(const std::string& path) {
+  if (TypeOf(path) != FileType::File) return false;
+  return ::unlink(Resolve(path).c_str()) == 0;
+}
+
+std::optional<uint64_t> FileSize(const std::string& path) {
+  struct stat info {};
+  if (::stat(Resolve(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  return static_cast<uint64_t>(info.st_size);
+}
+
+bool RenameFileTo(const std::string& from, const std::string& to) {
+  if (TypeOf(from) != FileType::File) return false;
+  // A hard link fails on an existing name, so nothing is replaced; the old
+  // name then goes.
+  const std::string source = Resolve(from), target = Resolve(to);
+  if (::link(source.c_str(), target.c_str()) != 0) return false;
+  if (::unlink(source.c_str()) != 0) {
+    ::unlink(target.c_str());
+    return false;
+  }
+  return true;
+}
+
+std::vector<std::string> ListFolder(const std::string& path) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  fs::directory_iterator it(Resolve(path), ec);
+  if (ec) return names;
+  for (const auto& entry : it) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+OutStream::~OutStream() { Close(); }
+
+OutStream::OutStream(OutStream&& other) noexcept : file_(other.file_), failed_(other.failed_) {
+  other.file_ = nullptr;
+  other.failed_ = false;
+}
+
+OutStream& OutStream::operator=(OutStream&& other) noexcept {
+  if (this != &other) {
+    Close();
+    file_ = other.file_;
+    failed_ = other.failed_;
+    other.file_ = nullptr;
+    other.failed_ = false;
+  }
+  return *this;
+}
+
+bool OutStream::Open(const std::string& path, Mode mode) {
+  Close();
+  failed_ = false;
+  file_ = std::fopen(Resolve(path).c_str(), mode == Mode::Append ? "ab" : "wb");
+  return file_ != nullptr;
+}
+
+bool OutStream::Write(std::string_view bytes) {
+  if (!file_) return false;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) failed_ = true;
+  return !failed_;
+}
+
+bool OutStream::Write(const std::vector<uint8_t>& bytes) {
+  return Write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+bool OutStream::Close() {
+  if (!file_) return false;
+  if (std::fflush(file_) != 0) failed_ = true;
+  if (std::fclose(file_) != 0) failed_ = true;
+  file_ = nullptr;
+  return !failed_;
+}
+
+bool AppendToFile(const std::string& path, std::string_view bytes) {
+  OutStream out;
+  if (!out.Open(path, OutStream::Mode::Append)) return false;
+  out.Write(bytes);
+  return out.Close();
+}
+
+bool IsSafeName(std::string_view name) {
+  if (name.empty() || name.size() > 255 || name.front() == '.' || name.back() == '.') return false;
+  int dots = 0;
+  for (char c : name) {
+    if (c == '.') {
+      ++dots;
+    } else if (!(IsAsciiAlpha(c) || IsAsciiDigit(c) || c == '_' || c == '-')) {
+      return false;
+    }
+  }
+  return dots <= 1;
+}
+
+std::optional<std::string> JoinSafe(const std::string& root, std::string_view name) {
+  if (root.empty() || !IsSafeName(name)) return std::nullopt;
+  std::string joined = WithSlash(root) + std::string(name);
+  // Checked on the real paths, so a root given through a scheme is covered too.
+  std::string realRoot = WithSlash(Normalised(Resolve(WithSlash(root))));
+  std::string realJoined = Normalised(Resolve(joined));
+  if (!StartsWith(realJoined, realRoot) || realJoined.size() == realRoot.size()) return std::nullopt;
+  return joined;
+}
+
+}  // namespace Files

@@ -1,0 +1,32 @@
+#include "render/particles/ZelParticleValues.h"
+
+#include <cmath>
+
+#include "platform/data/Numbers.h"
+#include "render/sprites/SpriteClock.h"
+
+namespace {
+// A velocity component held to [-limit, limit]; a limit of 0 means none.
+float LimitSpeed(float v, float limit) {
+  if (limit == 0.0f) return v;
+  const float m = std::fabs(limit);
+  return v < -m ? -m : (v > m ? m : v);
+}
+}  // namespace
+
+void ZelParticleValues::Step(float timeScale) {
+  life = ToIntChecked(static_cast<double>(life) - SpriteClock::FrameMs() * timeScale);
+  step = SpriteClock::FrameScale() * timeScale;
+  position.x += velocity.x * step;
+  position.y += velocity.y * step;
+  velocity.x += acceleration.x * step;
+  velocity.y += acceleration.y * step;
+  velocity.x = LimitSpeed(velocity.x, maxVelocity.x);
+  velocity.y = LimitSpeed(velocity.y, maxVelocity.y);
+  angle += spin * step;
+  spin += spinAcceleration * step;
+  scale += scaleSpeed * step;
+  alpha += alphaSpeed * step;
+  if (alpha < alphaLimits.x) alpha = alphaLimits.x;
+  if (alpha > alphaLimits.y) alpha = alphaLimits.y;
+}

@@ -1,0 +1,17 @@
+#pragma once
+#include <cstdint>
+
+#include "app/time/TimeKeeper.h"
+
+// The time keeper's readings that sprites and behaviours run on. Without a
+// time keeper the clock stands at 0 and frames take no time.
+namespace SpriteClock {
+
+// Clock of the last tick, ms.
+inline int64_t Now() { return theTimeKeeper ? theTimeKeeper->clock : 0; }
+// Milliseconds since the previous tick.
+inline float FrameMs() { return theTimeKeeper ? theTimeKeeper->frameMs : 0.0f; }
+// 30 divided by the update rate.
+inline float FrameScale() { return theTimeKeeper ? theTimeKeeper->frameScale : 1.0f; }
+
+}  // namespace SpriteClock

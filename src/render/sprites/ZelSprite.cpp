@@ -1,0 +1,168 @@
+#include "render/sprites/ZelSprite.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/gfx/GfxTypes.h"
+#include "render/sprites/CircleSprite.h"
+#include "render/DrawLayer.h"
+#include "render/sprites/GraphicSprite.h"
+#include "render/LayerCanvas.h"
+#include "render/sprites/LineSprite.h"
+#include "render/sprites/PolySprite.h"
+#include "render/sprites/SpriteBehavior.h"
+#include "render/sprites/SpriteClock.h"
+#include "render/sprites/TextSprite.h"
+
+ZelSprite::ZelSprite() = default;
+ZelSprite::~ZelSprite() = default;
+
+void ZelSprite::Update() {
+  if (behaviors.empty()) return;
+  const int64_t clock = SpriteClock::Now();
+  if (clock == lastBehaviorTime) return;
+  lastBehaviorTime = clock;
+  finishedBehaviors.clear();
+  const float frameMs = SpriteClock::FrameMs();
+  const float frameScale = SpriteClock::FrameScale();
+  // By index: a behaviour's run may not grow the list, but stay safe if it does.
+  for (size_t i = 0; i < behaviors.size(); ++i) {
+    SpriteBehavior* b = behaviors[i].get();
+    b->Update();
+    if (b->lastTime != clock) {
+      b->phase = std::fmod(b->phase + b->speed * frameMs * 0.01f * frameScale, 360.0f);
+      b->wave = std::sin(b->phase * 0.017453292f);
+      b->lastTime = clock;
+    }
+    if (b->Finished()) finishedBehaviors.push_back(b);
+  }
+  for (SpriteBehavior* done : finishedBehaviors) {
+    auto it = std::find_if(behaviors.begin(), behaviors.end(), [done](const auto& p) { return p.get() == done; });
+    if (it == behaviors.end()) continue;
+    std::unique_ptr<SpriteBehavior> owned = std::move(*it);
+    behaviors.erase(it);
+    for (auto& next : owned->followUps) AddBehavior(std::move(next));
+  }
+  finishedBehaviors.clear();
+}
+
+bool ZelSprite::PointOnScreen(DrawLayer& drawLayer, Vector2 point, float margin) {
+  screenPoint = point;
+  if (drawLayer.canvas == nullptr) return true;
+  return drawLayer.canvas->IsOnScreen(drawLayer, Vec2f{point.x, point.y}, margin);
+}
+
+bool ZelSprite::IsOnScreen(DrawLayer& drawLayer, bool local) {
+  Vector2 point = local ? Vector2{0, 0} : Vector2{x + offset.x, y + offset.y};
+  const float margin = std::max({size.x, size.y, 200.0f});
+  return PointOnScreen(drawLayer, point, margin);
+}
+
+void ZelSprite::Draw(DrawLayer* given, bool withChildren) {
+  if (given != nullptr) layer = given;
+  if (layer == nullptr) return;
+  DrawLayer& target = *layer;
+  Update();
+  target.PushMatrix();
+  target.Translate(x + offset.x, y + offset.y);
+  target.Rotate(rotation);
+  // Line end points are already in layer units: lines take no scale or flip.
+  if (kind != SpriteKind::Line) {
+    target.Scale(scale * stretchX * (flipX ? -1.0f : 1.0f), scale * (flipY ? -1.0f : 1.0f));
+  }
+  if (target.screenSpace || target.persistent || parent != nullptr || alwaysDraw || IsOnScreen(target, true)) {
+    const bool handDown = highlighted;
+    target.SetBlendMode(blendMode == SpriteBlend::Additive ? BlendMode::Additive : BlendMode::Alpha);
+    if (color.alpha > 0) DrawSelf(target);
+    target.SetBlendMode(BlendMode::Alpha);
+    if (withChildren) {
+      // DrawSelf consumed the one-draw highlight; the children still get it in this draw.
+      const bool left = highlighted;
+      highlighted = handDown || left;
+      DrawChildren(target);
+      highlighted = left;
+    }
+  }
+  target.PopMatrix();
+}
+
+void ZelSprite::DrawChildren(DrawLayer& given) {
+  for (auto& owned : children) {
+    ZelSprite& child = *owned;
+    DrawLayer* target;
+    if (childrenUseParentLayer) {
+      target = layer != nullptr ? layer : &given;
+      child.layer = target;
+    } else {
+      target = child.layer != nullptr ? child.layer : &given;
+    }
+    target->PushMatrix();
+    if (target != &given) target->SetMatrix(given.Matrix());
+    child.highlighted = highlighted;
+    child.color.alpha = color.alpha;
+    child.Draw(target, true);
+    target->PopMatrix();
+  }
+}
+
+void ZelSprite::ApplyTintOf(DrawLayer& drawLayer, const ZelColor& base) const {
+  if (tint.alpha > 0) {
+    const float t = tint.alpha;
+    drawLayer.SetColor(base.rgb.x + (tint.rgb.x - base.rgb.x) * t, base.rgb.y + (tint.rgb.y - base.rgb.y) * t,
+                       base.rgb.z + (tint.rgb.z - base.rgb.z) * t, base.alpha);
+  } else {
+    SetDrawColor(drawLayer, base);
+  }
+}
+
+ZelSprite* ZelSprite::AddChild(std::unique_ptr<ZelSprite> child) {
+  if (!child) return nullptr;
+  child->parent = this;
+  children.push_back(std::move(child));
+  return children.back().get();
+}
+
+namespace {
+// The behaviour's sprite references, and its OnAttach.
+void Attach(ZelSprite& sprite, SpriteBehavior& b) {
+  b.sprite = &sprite;
+  switch (sprite.kind) {
+    case SpriteKind::Line: b.line = dynamic_cast<LineSprite*>(&sprite); break;
+    case SpriteKind::Circle: b.circle = dynamic_cast<CircleSprite*>(&sprite); break;
+    case SpriteKind::Poly: b.poly = dynamic_cast<PolySprite*>(&sprite); break;
+    case SpriteKind::Graphic: b.graphic = dynamic_cast<GraphicSprite*>(&sprite); break;
+    case SpriteKind::Text: b.text = dynamic_cast<TextSprite*>(&sprite); break;
+    default: break;
+  }
+  b.OnAttach();
+}
+}  // namespace
+
+SpriteBehavior* ZelSprite::AddBehavior(std::unique_ptr<SpriteBehavior> behavior) {
+  if (!behavior) return nullptr;
+  Attach(*this, *behavior);
+  behaviors.push_back(std::move(behavior));
+  return behaviors.back().get();
+}
+
+void ZelSprite::ReattachBehavior(SpriteBehavior* behavior) {
+  for (auto& b : behaviors) {
+    if (b.get() == behavior) Attach(*this, *behavior);
+  }
+}
+
+SpriteBehavior* ZelSprite::TryAddBehavior(std::unique_ptr<SpriteBehavior> behavior) {
+  return behavior ? AddBehavior(std::move(behavior)) : nullptr;
+}
+
+void ZelSprite::RemoveBehaviorsNamed(const std::string& name) {
+  std::erase_if(behaviors, [&](const auto& b) { return b->name == name; });
+}
+
+std::vector<ZelSprite*> ZelSprite::SelfAndChildren() {
+  std::vector<ZelSprite*> out;
+  out.reserve(children.size() + 1);
+  out.push_back(this);
+  for (auto& c : children) out.push_back(c.get());
+  return out;
+}

@@ -1,1 +1,0 @@
-#include "workshop/CircuitPanels.h"

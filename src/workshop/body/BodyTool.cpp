@@ -1,0 +1,52 @@
+#include "workshop/body/BodyTool.h"
+
+#include "app/AppState.h"
+#include "app/Cursor.h"
+#include "app/Key.h"
+#include "body/limbs/Branch.h"
+#include "body/Creature.h"
+#include "platform/KeyCodes.h"
+#include "render/sprites/ZelSprite.h"
+#include "workshop/body/BodyWindow.h"
+
+bool BodyTool::IsCurrent() const { return window_.currentTool == this; }
+
+void BodyTool::MarkChanged() { window_.changed = true; }
+
+Creature* BodyTool::GetPlayerCreature() const { return window_.GetPlayerCreature(); }
+
+void BodyTool::SetBodyTool(BodyTool* tool) { window_.SetTool(tool); }
+
+bool IsBranchOf(const Creature* creature, const Branch* branch) {
+  return creature != nullptr && Holds(creature->branches, branch);
+}
+
+namespace BodyInput {
+namespace {
+const InputButton kUp;
+const InputButton& Left() { return theCursor != nullptr ? theCursor->left : kUp; }
+const InputButton& Right() { return theCursor != nullptr ? theCursor->right : kUp; }
+}  // namespace
+
+bool Busy() { return theCursor != nullptr && theCursor->IsUsed(); }
+bool LeftPressed() { return Left().pressed; }
+bool LeftDown() { return Left().down; }
+bool LeftReleased() { return Left().released; }
+bool RightPressed() { return Right().pressed; }
+bool CtrlHeld() { return Key::Down("", KeyCode::kCtrl); }
+bool DeleteHit() { return Key::Hit("", KeyCode::kDelete) > 0; }
+Vector2 Mouse() { return theCursor != nullptr ? theCursor->position : Vector2(); }
+Vector2 PressPosition() { return theCursor != nullptr ? theCursor->pressPosition : Vector2(); }
+}  // namespace BodyInput
+
+float PulseFast() { return appState->pulses.pulseFast; }
+bool BlinkOn() { return appState->pulses.blinkOn; }
+
+void TintBranches(const std::vector<Branch*>& branches, float alpha) {
+  if (alpha < 0.0f) return;
+  for (Branch* branch : branches) {
+    for (ZelSprite* sprite : branch->CollectSprites()) {
+      sprite->tint = ZelColor(1.0f, 1.0f, 1.0f, alpha);
+    }
+  }
+}

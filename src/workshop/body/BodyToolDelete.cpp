@@ -1,0 +1,67 @@
+#include "workshop/body/BodyToolDelete.h"
+
+#include "body/limbs/Branch.h"
+#include "body/Creature.h"
+#include "render/ZelLight.h"
+#include "workshop/body/BodyWindow.h"
+#include "workshop/body/BodyWindowHost.h"
+#include "workshop/body/BodyToolLimb.h"
+
+void BodyToolDelete::Update(ZelCanvas&) {
+  BodyWindow& window = GetBodyWindow();
+  Creature* creature = GetPlayerCreature();
+  if (creature == nullptr || window.IsLive() || !window.CanEditLimbs() || BodyInput::Busy()) return;
+  if (!BodyInput::RightPressed() && !BodyInput::DeleteHit()) return;
+
+  if (!window.hoveredLights.empty()) {
+    // The branch lets go at once; each photophore drops its expired lights
+    // at its next update.
+    for (ZelLight* light : window.hoveredLights) {
+      light->Expire();
+      for (Branch* b : creature->branches) {
+        std::erase_if(b->lights, [light](const std::shared_ptr<ZelLight>& held) { return held.get() == light; });
+      }
+    }
+    MarkChanged();
+  } else if (!window.hoveredMuscles.empty()) {
+    creature->RemoveMuscle(window.hoveredMuscles.front());
+    window.ResetToolsForLive();
+    MarkChanged();
+    window.PlayRemoveSound();
+  } else if (!window.hoveredBranches.empty()) {
+    // Several hovered branches can lead to one limb, or to a limb and one
+    // hanging below it: each limb goes once, with everything below it.
+    std::vector<Branch*> roots;
+    bool removed = false;
+    for (Branch* b : window.hoveredBranches) {
+      Branch* root = b->GetLimbRoot();
+      if (b->parent == nullptr) {
+        window.host.ResetCameraOffset();
+      } else if (root->parent == nullptr || root == creature->baseBranch) {
+        // No limb record on the way up (a loaded design may lack them):
+        // the way leads to the core, which never goes.
+        continue;
+      } else if (!Holds(roots, root)) {
+        roots.push_back(root);
+      }
+    }
+    for (Branch* root : roots) {
+      // A limb below another one went with it already.
+      if (!IsBranchOf(creature, root)) continue;
+      creature->RemoveBranch(root, true, true);
+      removed = true;
+    }
+    // The core alone only brings the view back: nothing to record.
+    if (removed) {
+      MarkChanged();
+      window.PlayRemoveSound();
+    }
+  }
+
+  if (window.changed) {
+    window.host.DeactivateBrainTools();
+  } else if (window.currentTool != nullptr) {
+    window.DeactivateTools();
+    window.SetTool(window.limbTool);
+  }
+}

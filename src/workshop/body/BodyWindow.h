@@ -1,0 +1,124 @@
+#pragma once
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/sound/SoundAsset.h"
+#include "geometry/Vector2.h"
+#include "gui/GuiList.h"
+
+class BodyTool;
+class BodyToolColor;
+class BodyToolDelete;
+class BodyToolLimb;
+class BodyToolMuscle;
+class BodyWindowHost;
+class Branch;
+class Creature;
+class ICreatureMuscle;
+class ZelCanvas;
+class ZelGuiElement;
+class ZelGuiGraphic;
+class ZelGuiMenubar;
+class ZelLight;
+
+// The body editor of the workshop: the four body tools (colour, muscle,
+// limb, delete), the category bar at the bottom left with a sub-menu of
+// limb icons per limb category and the "Muscles" item, the symmetry
+// switch, what lies under the mouse this update, and the changed flag that
+// makes the workshop record an undo step.
+class BodyWindow {
+ public:
+  static constexpr float kLightReach = 2.5f;   // a light is under the mouse this close (fast distance)
+  static constexpr float kMuscleReach = 1.5f;  // a muscle unit likewise
+  static constexpr int kLastLoadStage = 15;
+
+  explicit BodyWindow(BodyWindowHost& host);
+  ~BodyWindow();
+  BodyWindow(const BodyWindow&) = delete;
+  BodyWindow& operator=(const BodyWindow&) = delete;
+
+  // A window with its sounds loaded; the workshop runs Load until loaded.
+  static std::unique_ptr<BodyWindow> New(BodyWindowHost& host);
+  // One stage of the staged load (sixteen calls plus one per limb generator).
+  void Load();
+  // changed = false, then (with a player creature) categories, hover and
+  // tools; while live the tools' transient state is dropped.
+  void Update(ZelCanvas& canvas);
+  void Render(ZelCanvas& canvas);
+
+  void SetTool(BodyTool* tool);
+  void DeactivateTools();
+  void SelectCategory(int index);
+  void SelectMuscleTool();
+  // The limb icon whose tag is the name (case ignored): its category opens
+  // and the limb tool takes a part of it.
+  void SelectLimbIcon(const std::string& name);
+  // Deactivates the tools and clears the bar's selection; the item that was selected.
+  ZelGuiElement* ClearCategorySelection();
+  void ToggleSymmetry();
+
+  bool CanEditLimbs() const;
+  bool IsLive() const;
+  Creature* GetPlayerCreature() const;
+  // The mouse on the layer, then (symmetry on) its mirror.
+  std::vector<Vector2> GetCursorPositions(ZelCanvas& canvas, const std::string& layerName) const;
+  // The mouse on "main" or "hud" reflected across the horizontal line
+  // through the player creature.
+  Vector2 MirrorCursor(ZelCanvas& canvas, const std::string& layerName) const;
+  // The selected category's title in lower case; "n/a" with none selected.
+  std::string GetCategoryName() const;
+  // The limb tool drops its part and the muscle tool its swipe.
+  void ResetToolsForLive();
+  // The sub-menu of that limb category is out: its category is selected and
+  // the brain editor's paint tool does not have the bottom row.
+  bool CategoryMenuOpen(int index) const;
+
+  void UpdateCategories(ZelCanvas& canvas);
+  void UpdateHover(ZelCanvas& canvas);
+  void UpdateTools(ZelCanvas& canvas);
+
+  // "sfx/ui/limb_place.ogg" / "sfx/ui/limb_remove.ogg" in the group "gui".
+  void PlayPlaceSound() const;
+  void PlayRemoveSound() const;
+
+  BodyWindowHost& host;
+  BodyToolLimb* limbTool = nullptr;
+  std::vector<BodyTool*> tools;  // colour, muscle, limb, delete
+  BodyTool* currentTool = nullptr;
+  bool active = false;           // body mode is on
+  ZelGuiMenubar* categoryBar = nullptr;
+  bool symmetry = false;
+  BodyToolColor* colorTool = nullptr;
+  std::array<ZelGuiMenubar*, 4> categoryMenus{};
+  int selectedCategory = 0;      // 0..3 a limb category, -1 the "Muscles" item
+  std::map<int, ZelGuiGraphic*> categoryItems;
+  ZelGuiGraphic* musclesItem = nullptr;
+  SoundRef placeSound;
+  SoundRef removeSound;
+  int loadStage = 0;
+  BodyToolMuscle* muscleTool = nullptr;
+  BodyToolDelete* deleteTool = nullptr;
+  std::vector<std::string> limbNameQueue;
+  bool loaded = false;
+  bool changed = false;          // the body was edited during this update
+  GuiList guiList;
+  std::vector<Branch*> hoveredBranches;
+  std::vector<ICreatureMuscle*> hoveredMuscles;
+  std::vector<ZelLight*> hoveredLights;
+
+ private:
+  void BuildCategoryBar();
+  void AddCategoryIcon(int index);
+  void AddMusclesItem();
+  void BuildCategoryMenus();
+  void AddLimbIcon(const std::string& generatorName);
+  void FitCategoryMenus();
+  void UpdateCategoryMenus();
+  void UpdateBarSelection();
+
+  std::vector<std::unique_ptr<BodyTool>> ownedTools_;
+  std::vector<std::unique_ptr<ZelGuiElement>> elements_;  // the bars and their items
+};

@@ -1,0 +1,73 @@
+#include "workshop/body/CoreButton.h"
+
+#include "app/Cursor.h"
+#include "body/limbs/Branch.h"
+#include "body/Creature.h"
+#include "gui/ZelCanvas.h"
+#include "gui/widgets/ZelGuiButton.h"
+#include "gui/widgets/ZelGuiLabel.h"
+#include "gui/widgets/ZelGuiShape.h"
+#include "gui/widgets/ZelGuiTooltip.h"
+#include "workshop/WorkshopWindow.h"
+
+bool CoreInWorld(const Creature* creature) {
+  if (creature == nullptr || creature->destroyed) return false;
+  const Branch* core = creature->baseBranch;
+  return core != nullptr && core->IsIntact() && !core->killed;
+}
+
+CoreButton::CoreButton() = default;
+
+CoreButton::~CoreButton() = default;
+
+CoreButton* CoreButton::Build(GuiList* list) {
+  Init(0, 0, 220, 220, list);
+  highlightShape = 1;
+  colour.alpha = 0;
+  spacing = 0;
+  wheelCycles = false;
+  core = Make<ZelGuiShape>();
+  core->Init(0, 0, 220, 220, 1);
+  core->colour.alpha = 0;
+  AddItem(core, 0, "Brain", "( Click to edit )");
+  if (core->button) {
+    core->button->hoverSound = {};
+    core->button->pressSound = {};
+  }
+  HideNow();
+  return this;
+}
+
+void CoreButton::Update(WorkshopWindow& workshop, ZelCanvas& canvas) {
+  Creature* creature = workshop.GetPlayerCreature();
+  const DrawLayer* main = canvas.FindLayer("main");
+  if (!CoreInWorld(creature) || main == nullptr) {
+    HideNow();
+    return;
+  }
+  ShowNow();
+  const Vector2 at = creature->GetPosition();
+  const Vec2f screen = canvas.LayerToScreen({at.x, at.y}, *main);
+  const Vec2f extent = canvas.LayerToScreenScale({kCoreSize, kCoreSize}, *main);
+  position = Vector2(screen.x - extent.x / 2, screen.y - extent.y / 2);
+  size = Vector2(extent.x, extent.y);
+  core->size = size;
+  PlaceItem(core, 0);
+  // A menu or panel that took the mouse first keeps it.
+  const bool free = theCursor == nullptr || !theCursor->IsUsed();
+  if (core->button) core->button->enabled = free;
+  ZelGuiMenubar::Update(canvas);
+  if (core->button == nullptr || !free) return;
+  if (core->button->hover && theCursor != nullptr) theCursor->MarkUsed();
+  if (core->button->clicked) workshop.ToggleMode();
+}
+
+void CoreButton::SetTitleBrain() { SetTitle("Brain"); }
+
+void CoreButton::SetTitleBody() { SetTitle("Body"); }
+
+void CoreButton::SetTitle(const char* title) {
+  ZelGuiTooltip* tooltip = FindTooltipFor(core);
+  if (tooltip == nullptr) return;
+  if (ZelGuiLabel* line = tooltip->GetFirstLine()) line->SetText(title);
+}

@@ -1,0 +1,71 @@
+#include "workshop/body/WorkshopBodyWindow.h"
+
+#include "app/TextUtils.h"
+#include "gui/widgets/ZelGuiGraphic.h"
+#include "gui/widgets/ZelGuiMenubar.h"
+#include "workshop/body/BodyToolColor.h"
+#include "workshop/body/BodyToolLimb.h"
+#include "workshop/WorkshopWindow.h"
+
+WorkshopBodyWindow::WorkshopBodyWindow(WorkshopWindow& workshop) : host_(workshop.Window()) {
+  host_.deactivateBrainTools = [&workshop] {
+    if (ICircuitWindow* circuit = workshop.CircuitWindow()) circuit->DeactivateAll();
+  };
+  host_.brainPanelOpen = [&workshop] {
+    const ICircuitWindow* circuit = workshop.CircuitWindow();
+    return circuit != nullptr && circuit->IsPanelOpen();
+  };
+  host_.brainPaintToolActive = [&workshop] {
+    const ICircuitWindow* circuit = workshop.CircuitWindow();
+    return circuit != nullptr && circuit->PaintToolActive();
+  };
+  window_ = BodyWindow::New(host_);
+}
+
+WorkshopBodyWindow::~WorkshopBodyWindow() = default;
+
+void WorkshopBodyWindow::SelectLimbTool() {
+  // Before the first load stage there are no tools to choose from.
+  if (window_->limbTool != nullptr) window_->SetTool(window_->limbTool);
+}
+
+Branch* WorkshopBodyWindow::LimbToolBranch() const {
+  Branch* held = window_->limbTool != nullptr ? window_->limbTool->heldBranch : nullptr;
+  return IsBranchOf(window_->GetPlayerCreature(), held) ? held : nullptr;
+}
+
+float WorkshopBodyWindow::CategoryBarWidth() const {
+  return window_->categoryBar != nullptr ? window_->categoryBar->size.x : 0.0f;
+}
+
+std::optional<ScreenBox> WorkshopBodyWindow::MuscleCategory() const {
+  // The Muscles item is the bar's last.
+  const ZelGuiMenubar* bar = window_->categoryBar;
+  return bar != nullptr && !bar->items.empty() ? ScreenBoxOf(bar->items.back()) : std::nullopt;
+}
+
+std::optional<ScreenBox> WorkshopBodyWindow::Paintbrush() const {
+  const BodyToolColor* colour = window_->colorTool;
+  if (colour == nullptr || colour->paintMenu == nullptr || colour->paintMenu->items.empty()) return std::nullopt;
+  return ScreenBoxOf(colour->paintMenu->items.front());
+}
+
+std::optional<ScreenBox> WorkshopBodyWindow::BodyEntry(const std::string& name) const {
+  const std::string wanted = LowerCase(name);
+  ZelGuiElement* chosen = nullptr;
+  for (int i = 0; i < static_cast<int>(window_->categoryMenus.size()); ++i) {
+    const ZelGuiMenubar* menu = window_->categoryMenus[static_cast<size_t>(i)];
+    if (menu == nullptr) continue;
+    for (ZelGuiElement* entry : menu->items) {
+      if (entry->tag != wanted) continue;
+      // A closed menu's entries are off screen: its category's button instead.
+      auto button = window_->categoryItems.find(i);
+      if (window_->CategoryMenuOpen(i)) {
+        chosen = entry;
+      } else if (button != window_->categoryItems.end()) {
+        chosen = button->second;
+      }
+    }
+  }
+  return ScreenBoxOf(chosen);
+}

@@ -1,0 +1,278 @@
+#include "workshop/brain/BrainToolLooseEnds.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/Cursor.h"
+#include "app/FontNames.h"
+#include "app/Log.h"
+#include "bindings/BiobitGenerator.h"
+#include "brain/Biobit.h"
+#include "brain/Brain.h"
+#include "brain/BrainDraw.h"
+#include "brain/cells/Cell.h"
+#include "brain/Ganglion.h"
+#include "brain/HexTile.h"
+#include "gui/ZelCanvas.h"
+#include "gui/widgets/ZelGuiButton.h"
+#include "gui/widgets/ZelGuiLabel.h"
+#include "gui/widgets/ZelGuiMenubar.h"
+#include "gui/widgets/ZelGuiShape.h"
+#include "gui/widgets/ZelGuiTooltip.h"
+#include "render/DrawLayer.h"
+#include "render/sprites/ZelSprite.h"
+#include "workshop/brain/BrainEditorStyle.h"
+#include "workshop/brain/CircuitWindow.h"
+
+namespace {
+constexpr float kItemHeight = 32;
+
+// The cell-type name of a cell's soma and its quoted short name.
+std::string CellCaption(const Biobit& b) {
+  const Biobit* soma = b.cell ? b.cell->GetSoma() : nullptr;
+  const std::string type = soma ? soma->name : b.name;
+  return type + " " + (b.cell ? b.cell->GetShortName(true) : std::string());
+}
+}  // namespace
+
+BrainToolLooseEnds::BrainToolLooseEnds(CircuitWindow& window) : BrainTool(window) {}
+
+BrainToolLooseEnds::~BrainToolLooseEnds() = default;
+
+void BrainToolLooseEnds::Setup() {
+  guiList.clear();
+  slots.clear();
+  slotTooltips.clear();
+  const int diameter = static_cast<int>(hexRadius * 1.9f);
+  for (int i = 0; i < kSlots; ++i) {
+    auto slot = std::make_unique<ZelGuiShape>();
+    slot->Init(0, 0, diameter, diameter, 1, &guiList);
+    slot->centred = true;
+    slot->colour = ZelColor(0, 0, 0, 0);
+    slot->AddButton(true);
+    slot->button->InitDefaultSounds();
+    slot->button->pressSound = LoadSoundAsset("sfx/ui/category_open.ogg");
+    auto tooltip = std::make_unique<ZelGuiTooltip>();
+    tooltip->AttachTo(slot.get(), 330);
+    tooltip->layerName = "tooltips";
+    tooltip->AddTitle("Loose end slot");
+    tooltip->AddText("Grow here to start a loose end.");
+    tooltip->AddText("Click to pull in an existing loose end.");
+    tooltip->HideNow();
+    guiList.push_back(tooltip.get());
+    slots.push_back(std::move(slot));
+    slotTooltips.push_back(std::move(tooltip));
+  }
+  looseEndList = std::make_unique<ZelGuiMenubar>();
+  looseEndList->Init(0, 0, 250, 250, &guiList);
+  looseEndList->colour = ZelColor(0, 0, 0, 0.95f);
+  looseEndList->borderWidth = 2;
+  looseEndList->borderColour = BrainEditorStyle::borderColour;
+  auto* title = looseEndList->Make<ZelGuiLabel>();
+  title->Init("Loose Ends", FontName::kBold, 0, 8);
+  title->colour = ZelColor::NewHex(BrainEditorStyle::baseTileColour);
+  looseEndList->SetLabel(title);
+  title->SetAnchor(2, -1, 0);
+  looseEndList->HideNow();
+}
+
+void BrainToolLooseEnds::Deactivate() {
+  if (!looseEndList) return;
+  looseEndList->ClearItems();
+  looseEndList->Select(nullptr);
+  looseEndList->HideNow();
+  listItems_.clear();
+  listedIds_.clear();
+}
+
+void BrainToolLooseEnds::HideList() {
+  looseEndList->HideNow();
+  pickSlot = -1;
+}
+
+void BrainToolLooseEnds::RestorePreview() {
+  if (previewGanglion && Window().OwnsGanglion(previewGanglion)) Window().ShowGanglion(previewGanglion);
+  previewGanglion = nullptr;
+  previewedGanglion = nullptr;
+}
+
+Biobit* BrainToolLooseEnds::LooseEndAt(size_t i) const {
+  return i < listedIds_.size() ? Window().FindLive(listedIds_[i]) : nullptr;
+}
+
+void BrainToolLooseEnds::Update(ZelCanvas& canvas) {
+  if (!EditAllowed() || !GetGanglion()) return;
+  UpdateGuiList(canvas, guiList);
+  for (int i = 0; i < kSlots; ++i) UpdateSlot(i);
+  if (looseEndList->shown) UpdateList();
+}
+
+void BrainToolLooseEnds::UpdateSlot(int i) {
+  CircuitWindow& w = Window();
+  ZelGuiShape& slot = *slots[static_cast<size_t>(i)];
+  ZelGuiTooltip& tooltip = *slotTooltips[static_cast<size_t>(i)];
+  Ganglion* ganglion = GetGanglion();
+  HexTile* port = ganglion->Ports()[static_cast<size_t>(i)];
+  slot.position = w.BrainToScreen(Ganglion::CubeToPosition(port->coordinate));
+  Biobit* occupant = nullptr;
+  for (Biobit* b : port->biobits) {
+    if (!b->deleted) {
+      occupant = b;
+      break;
+    }
+  }
+  const bool free = !theCursor->IsUsed();
+  if (slot.button->clicked && free) {
+    if (!occupant) {
+      looseEndList->ShowNow();
+      BuildList();
+      const Vector2 at = slot.ComputeScreenPosition();
+      looseEndList->position = {at.x - looseEndList->size.x - 20,
+                                std::max(62.0f, at.y - looseEndList->size.y / 2)};
+      pickSlot = i;
+    } else if (Biobit* soma = occupant->cell ? occupant->cell->GetSoma() : nullptr) {
+      if (soma->tile) w.ShowGanglion(soma->tile->ganglion);
+      w.ToggleSelection(soma);
+      if (soma->growTimer) soma->growTimer->Reset();
+    }
+    suppressed_[static_cast<size_t>(i)] = true;
+  }
+  if (!slot.button->hover) suppressed_[static_cast<size_t>(i)] = false;
+  tooltip.shown = false;
+  if (slot.button->hover && free && !suppressed_[static_cast<size_t>(i)]) {
+    if (occupant) {
+      SetSlotTooltip(i, {occupant->name + " " + (occupant->cell ? occupant->cell->GetShortName(true) : ""),
+                         "Click: Jump to source", "Right-click: Clear"},
+                     240);
+    } else {
+      SetSlotTooltip(i, {"Loose Ends", "Grow here to start a loose end.", "Click to pull in an existing loose end."},
+                     330);
+    }
+    tooltip.shown = true;
+  }
+}
+
+void BrainToolLooseEnds::SetSlotTooltip(int i, const std::vector<std::string>& lines, int width) {
+  std::string joined = std::to_string(width);
+  for (const std::string& line : lines) joined += "\n" + line;
+  std::string& shown = tooltipText_[static_cast<size_t>(i)];
+  if (joined == shown) return;
+  shown = joined;
+  ZelGuiTooltip& tooltip = *slotTooltips[static_cast<size_t>(i)];
+  tooltip.ClearLines();
+  tooltip.size.x = static_cast<float>(width);
+  tooltip.AddTitle(lines.front());
+  for (size_t n = 1; n < lines.size(); ++n) tooltip.AddText(lines[n]);
+}
+
+void BrainToolLooseEnds::UpdateList() {
+  if ((LeftPressed() || RightPressed()) && !looseEndList->button->hover) {
+    HideList();
+    return;
+  }
+  CircuitWindow& w = Window();
+  bool anyHovered = false;
+  for (size_t i = 0; i < listItems_.size(); ++i) {
+    ZelGuiShape& item = *listItems_[i];
+    Biobit* end = LooseEndAt(i);
+    if (!end || !item.button) continue;
+    Biobit* soma = end->cell ? end->cell->GetSoma() : nullptr;
+    if (item.button->hover && soma && soma->tile) {
+      anyHovered = true;
+      Ganglion* home = soma->tile->ganglion;
+      if (home != GetGanglion()) {
+        if (!previewGanglion) previewGanglion = GetGanglion();
+        w.ShowGanglion(home);
+        previewedGanglion = home;
+      }
+      soma->tile->highlighted = true;
+      if (soma->growTimer) soma->growTimer->Reset();
+    }
+    if (item.button->clicked && item.button->enabled && pickSlot >= 0) {
+      RestorePreview();
+      Pull(*end);
+      HideList();
+      return;
+    }
+  }
+  if (!anyHovered) RestorePreview();
+}
+
+void BrainToolLooseEnds::Pull(Biobit& looseEnd) {
+  Brain* brain = GetBrain();
+  Ganglion* ganglion = GetGanglion();
+  if (!brain || !ganglion || pickSlot < 0) return;
+  HexTile* port = ganglion->Ports()[static_cast<size_t>(pickSlot)];
+  const std::string script = NeuriteScriptName(looseEnd.neuriteType, looseEnd.cell && looseEnd.cell->simulateAxons);
+  BiobitGenerator* generator = FindCellGenerator(script);
+  if (!generator) {
+    Log("ERROR: no neurite generator '" + script + "' to pull a loose end");
+    return;
+  }
+  Biobit* grown = generator->MakeCell(*brain, port, &looseEnd);
+  if (!grown) return;
+  grown->name = looseEnd.name;
+  if (const Biobit* soma = looseEnd.cell ? looseEnd.cell->GetSoma() : nullptr) grown->graphic = soma->graphic;
+  // The pull edits the brain like any other gesture, so it is recorded.
+  Window().changed = true;
+}
+
+void BrainToolLooseEnds::BuildList() {
+  looseEndList->ClearItems();
+  looseEndList->Select(nullptr);
+  listItems_.clear();
+  listedIds_.clear();
+  looseEndList->size.y = 76;
+  looseEndList->button->hitMargin = 2;
+  Brain* brain = GetBrain();
+  Ganglion* current = GetGanglion();
+  const float width = std::floor(looseEndList->size.x);
+  auto addItem = [&](const std::string& text, const ZelColor& colour, const ZelColor& labelColour, bool enabled) {
+    auto item = std::make_unique<ZelGuiShape>();
+    item->Init(0, 0, static_cast<int>(width), static_cast<int>(kItemHeight), 0);
+    item->colour = colour;
+    auto* label = item->Make<ZelGuiLabel>();
+    label->Init(text, FontName::kSmall, 0, 0);
+    label->colour = labelColour;
+    item->SetLabel(label);
+    looseEndList->AddItem(item.get(), 4, "", "");
+    item->button->hitMargin = 2;
+    item->button->soundsOn = false;
+    item->button->enabled = enabled;
+    listItems_.push_back(std::move(item));
+  };
+  if (brain) {
+    for (Biobit* end : brain->GetLooseEnds()) {
+      if (end->deleted) continue;
+      const bool here = end->tile && end->tile->ganglion == current;
+      const ZelColor colour = end->tile && end->tile->ganglion ? end->tile->ganglion->GetColour() : ZelColor();
+      addItem(CellCaption(*end), here ? BrainEditorStyle::disabledItemColour : colour,
+              here ? BrainEditorStyle::keyHintColour : BrainEditorStyle::listLabelColour, !here);
+      listedIds_.push_back(end->id);
+    }
+  }
+  if (listItems_.empty()) {
+    addItem("< no loose ends available >", BrainEditorStyle::disabledItemColour, BrainEditorStyle::keyHintColour, false);
+  }
+  if (ZelGuiElement* last = looseEndList->GetLastItem()) {
+    looseEndList->size.y = std::floor(last->position.y + last->size.y + static_cast<float>(looseEndList->spacing));
+  }
+}
+
+void BrainToolLooseEnds::Draw(ZelCanvas& canvas) {
+  if (!EditAllowed()) return;
+  DrawGuiList("", canvas, guiList);
+  DrawLayer* hud = canvas.FindLayer("hud");
+  if (!looseEndList->shown || !hud) return;
+  for (size_t i = 0; i < listItems_.size(); ++i) {
+    Biobit* end = LooseEndAt(i);
+    const Biobit* soma = end && end->cell ? end->cell->GetSoma() : nullptr;
+    ZelSprite* graphic = soma ? GetCellGraphic(soma->graphic) : nullptr;
+    if (!graphic) continue;
+    const Vector2 at = listItems_[i]->GetTopLeft();
+    graphic->color = ZelColor(1, 1, 1, looseEndList->GetAlpha());
+    graphic->SetPosition(at.x + 24, at.y + 16);
+    graphic->SetScale(1.0f);
+    graphic->Draw(hud);
+  }
+}

@@ -1,0 +1,44 @@
+#pragma once
+#include <functional>
+
+#include "workshop/brain/CircuitHost.h"
+
+class GameWindow;
+
+// The circuit window's host in play: the player creature, level and
+// particles of a game window; the workshop plugs in its mode switch and
+// its body window's calls.
+class GameCircuitHost final : public ICircuitHost {
+ public:
+  explicit GameCircuitHost(GameWindow& window) : window_(window) {}
+
+  Brain* PlayerBrain() override;
+  nlohmann::ordered_json PlayerDocument() override;
+  Vector2 PlayerPosition() override;
+  bool LevelFlag(const std::string& name) override;
+  void SetMode(int mode, bool force) override {
+    if (setMode) setMode(mode, force);
+  }
+  void ClearBodyCategorySelection() override {
+    if (clearBodyCategorySelection) clearBodyCategorySelection();
+  }
+  void DeactivateBodyTools() override {
+    if (deactivateBodyTools) deactivateBodyTools();
+  }
+  void SelectLimbTool() override {
+    if (selectLimbTool) selectLimbTool();
+  }
+  ZelParticleManager* Particles() override;
+  Branch* LimbToolBranch() override { return limbToolBranch ? limbToolBranch() : nullptr; }
+  // Compared by address only: the branch may be gone.
+  bool IsPlayerBranch(const Branch* branch) override;
+
+  std::function<void(int, bool)> setMode;
+  std::function<void()> clearBodyCategorySelection;
+  std::function<void()> deactivateBodyTools;
+  std::function<void()> selectLimbTool;
+  std::function<Branch*()> limbToolBranch;
+
+ private:
+  GameWindow& window_;
+};

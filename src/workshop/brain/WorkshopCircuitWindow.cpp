@@ -1,0 +1,71 @@
+#include "workshop/brain/WorkshopCircuitWindow.h"
+
+#include "app/TextUtils.h"
+#include "brain/Biobit.h"
+#include "brain/HexTile.h"
+#include "gui/widgets/ZelGuiMenubar.h"
+#include "workshop/brain/BrainToolPaint.h"
+#include "workshop/brain/CircuitWindow.h"
+#include "workshop/WorkshopWindow.h"
+
+WorkshopCircuitWindow::WorkshopCircuitWindow(WorkshopWindow& workshop) : host_(workshop.Window()) {
+  // The body window exists from the workshop's stage 4, before this one.
+  host_.setMode = [&workshop](int mode, bool force) { workshop.SetMode(mode, force); };
+  host_.clearBodyCategorySelection = [&workshop] {
+    if (IBodyWindow* body = workshop.BodyWindow()) body->ClearCategorySelection();
+  };
+  host_.deactivateBodyTools = [&workshop] {
+    if (IBodyWindow* body = workshop.BodyWindow()) body->DeactivateTools();
+  };
+  host_.selectLimbTool = [&workshop] {
+    if (IBodyWindow* body = workshop.BodyWindow()) body->SelectLimbTool();
+  };
+  host_.limbToolBranch = [&workshop]() -> Branch* {
+    IBodyWindow* body = workshop.BodyWindow();
+    return body != nullptr ? body->LimbToolBranch() : nullptr;
+  };
+  window_ = std::make_unique<CircuitWindow>(host_);
+  window_->New();
+}
+
+WorkshopCircuitWindow::~WorkshopCircuitWindow() = default;
+
+void WorkshopCircuitWindow::Load() { window_->Load(); }
+bool WorkshopCircuitWindow::Loaded() const { return window_->loaded; }
+void WorkshopCircuitWindow::Update(ZelCanvas& canvas) { window_->Update(canvas); }
+void WorkshopCircuitWindow::Render(ZelCanvas& canvas) { window_->Render(canvas); }
+bool WorkshopCircuitWindow::Changed() const { return window_->changed; }
+void WorkshopCircuitWindow::SetActive(bool active) { window_->active = active; }
+bool WorkshopCircuitWindow::Active() const { return window_->active; }
+void WorkshopCircuitWindow::DeactivateTools() { window_->DeactivateTools(); }
+void WorkshopCircuitWindow::SelectPaintTool() { window_->SelectPaintTool(); }
+void WorkshopCircuitWindow::DeactivateAll() { window_->DeactivateAll(); }
+bool WorkshopCircuitWindow::PaintToolActive() const { return window_->paintTool && window_->paintTool->active; }
+bool WorkshopCircuitWindow::IsPanelOpen() const { return window_->IsPanelOpen(); }
+int WorkshopCircuitWindow::PaletteItemCount() const { return window_->paletteEntries; }
+
+float WorkshopCircuitWindow::PaletteLeft() const {
+  return window_->cellPalette ? window_->cellPalette->GetTopLeft().x : 0.0f;
+}
+
+float WorkshopCircuitWindow::PaletteWidth() const { return window_->cellPalette ? window_->cellPalette->size.x : 0.0f; }
+
+float WorkshopCircuitWindow::BrainButtonWidth() const { return window_->brainButton ? window_->brainButton->size.x : 0.0f; }
+
+std::string WorkshopCircuitWindow::PaintCellType() const { return window_->paintTool ? window_->paintTool->paintName : ""; }
+
+std::optional<ScreenBox> WorkshopCircuitWindow::BrainButtonBar() const { return ScreenBoxOf(window_->brainButton.get()); }
+
+std::optional<ScreenBox> WorkshopCircuitWindow::CellMenuEntry(const std::string& cellType) const {
+  const std::string wanted = LowerCase(cellType);
+  ZelGuiElement* chosen = nullptr;
+  for (const auto& [name, entry] : window_->paletteItems) {
+    if (LowerCase(name) == wanted) chosen = entry;
+  }
+  return ScreenBoxOf(chosen);
+}
+
+std::optional<Vector2> WorkshopCircuitWindow::BiobitScreenCentre(const Biobit& biobit) const {
+  if (biobit.tile == nullptr) return std::nullopt;
+  return window_->BrainToScreen(biobit.tile->GetPosition());
+}

@@ -1,0 +1,91 @@
+#include "workshop/menus/TimeMenu.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/Cursor.h"
+#include "app/FontNames.h"
+#include "app/Key.h"
+#include "app/sound/SoundAsset.h"
+#include "app/TextUtils.h"
+#include "body/dish/DishEngine.h"
+#include "gui/GuiText.h"
+#include "gui/widgets/ZelGuiButton.h"
+#include "gui/widgets/ZelGuiGraphic.h"
+#include "gui/widgets/ZelGuiLabel.h"
+#include "gui/widgets/ZelGuiSlider.h"
+#include "gui/widgets/ZelGuiTooltip.h"
+#include "platform/KeyCodes.h"
+#include "world/GameWindow.h"
+#include "workshop/WorkshopWindow.h"
+
+namespace {
+const std::vector<float> kSpeeds = {0, 0.5f, 0.75f, 1, 2, 3, 4};
+constexpr float kLabelGap = 6;
+
+void SetDishSpeed(DishEngine& dish, float speed) {
+  speed = std::clamp(speed, DishEngine::kMinSpeed, DishEngine::kMaxSpeed);
+  if (speed != dish.speed) dish.SetSpeed(speed);
+}
+}  // namespace
+
+TimeMenu* TimeMenu::Build(NamedItems& items, GuiList* list) {
+  Init(0, 0, 60, 60, list);
+  colour = ZelColor{0, 0, 0, kHudBarAlpha};
+  inheritFromParent = false;
+  itemSize = Vector2(60, 60);
+  clock = AddImageItem(*this, "gfx/menus/icon_clock", 0, "Simulation Speed", "( Mouse wheel )");
+  if (clock->button) clock->button->pressSound = LoadSoundAsset("sfx/ui/category_open.ogg");
+  items["time"] = clock;
+  // The percentage sits beside the clock face, not over it: the bar grows
+  // by the widest text it shows.
+  label = Make<ZelGuiLabel>();
+  label->Init("100%", FontName::kSmall, 0, 0, list);
+  label->SetParent(clock, 3, 2, 0);
+  label->SetPosition(kLabelGap, -label->size.y / 2);
+  const float widest = label->font != nullptr ? GuiTextWidth(label->font, "400%") : 0.0f;
+  size.x = clock->size.x + std::ceil(widest) + 2 * kLabelGap;
+  slider = Make<ZelGuiSlider>();
+  slider->Init(0, 0, 200, 36, list);
+  slider->BuildArt(kSpeeds, "%", true);
+  slider->SetParent(this, 2, 4, 0);
+  slider->SetPosition(6, slider->size.y / 2);
+  slider->HideNow();
+  if (!slider->notchItems.empty()) {
+    if (ZelGuiTooltip* paused = slider->FindTooltipFor(slider->notchItems.front())) {
+      paused->size.x = 200;
+      paused->AddText("Press [ ENTER ] to while paused to take single time-steps.");
+    }
+  }
+  return this;
+}
+
+void TimeMenu::Update(WorkshopWindow& workshop) {
+  if (Pressed(clock)) slider->shown = !slider->shown;
+  if (theCursor != nullptr && theCursor->right.pressed) slider->shown = false;
+  if (slider->shown) {
+    MarkItem(clock);
+  } else {
+    UnmarkItem(clock);
+  }
+  if (Key::Hit("", KeyCode::kOpenBracket) > 0) slider->CycleSelection(-1);
+  if (Key::Hit("", KeyCode::kCloseBracket) > 0) slider->CycleSelection(1);
+  const int wheel = theCursor != nullptr ? theCursor->wheel : 0;
+  if (clock->button && clock->button->hover && wheel != 0) slider->CycleSelection(wheel < 0 ? -1 : 1);
+  DishEngine* dish = workshop.Window().dish.get();
+  if (slider->selectionChanged && dish != nullptr) SetDishSpeed(*dish, slider->GetValue());
+  const std::string text = FormatPercent(slider->GetValue());
+  if (text != label->text) {
+    label->SetText(text);
+    if (clock->button) clock->button->highlightColour.alpha = 0.35f;
+  }
+  if (dish != nullptr && dish->speed <= 0 && Key::Hit("", KeyCode::kEnter) > 0) {
+    dish->StepOnce();
+  }
+}
+
+void TimeMenu::SetSpeedNotch(float value) {
+  if (slider == nullptr) return;
+  slider->SetValue(value);
+  label->SetText(FormatPercent(slider->GetValue()));
+}

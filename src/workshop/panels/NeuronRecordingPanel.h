@@ -1,0 +1,103 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/sound/SoundAsset.h"
+#include "gui/GuiList.h"
+#include "gui/widgets/ZelGuiShape.h"
+#include "platform/files/TempFileWriter.h"
+
+class Biobit;
+class Branch;
+class ZelGuiGraphic;
+class ZelGuiLabel;
+class ZelGuiTooltip;
+
+// What the recorder reads from the brain editor around it.
+class IRecorderSource {
+ public:
+  virtual ~IRecorderSource() = default;
+  // The selected biobits that still live, in selection order.
+  virtual std::vector<Biobit*> SelectedBiobits() const = 0;
+  // The live biobit with that id, or none.
+  virtual Biobit* FindBiobit(int id) const = 0;
+  // The branch the body editor's limb tool has selected, or none.
+  virtual Branch* LimbToolBranch() const = 0;
+  // The branch still belongs to the player creature.
+  virtual bool IsLiveBranch(const Branch* branch) const = 0;
+  // The neuron detail panel or the multi-trace panel shows.
+  virtual bool NeuronPanelsShown() const = 0;
+  // A short message on the level's HUD.
+  virtual void ShowText(const std::string& text) = 0;
+  // The folder the player picks, "" when cancelled; the game waits for it.
+  virtual std::string PickFolder(const std::string& title, const std::string& start) = 0;
+};
+
+// The activity recorder of the brain editor: a strip at the lower left
+// that saves up to 30 seconds of the selected biobits' voltages (and the
+// speed and turning rate of one body part) to a CSV file in a folder the
+// player chooses. A recording is written under a temporary name and gets
+// its real name when it stops, so no earlier recording is ever replaced.
+class NeuronRecordingPanel : public ZelGuiShape {
+ public:
+  enum State { kClosed = 0, kReady = 1, kRecording = 2 };
+  static constexpr int kMaxSeconds = 30;
+
+  explicit NeuronRecordingPanel(IRecorderSource& source);
+  ~NeuronRecordingPanel() override;
+
+  // Built at the lower left, joined to the list when one is given (the
+  // caller hides it).
+  static std::unique_ptr<NeuronRecordingPanel> Create(IRecorderSource& source, GuiList* guiList);
+  void Build(int y, GuiList* guiList);
+  void Update(ZelCanvas& canvas) override;
+  // The strip and its buttons.
+  void DrawAll(DrawLayer& layer) override;
+  // The strip on "hud", its tooltips on "tooltips".
+  void Render(ZelCanvas& canvas);
+
+  void Open();
+  void Close();
+  void StartRecording();
+  void StopRecording();
+  void AppendSamples();
+  void MakeFileName();
+  void ChooseDirectory();
+  void SetDataDirectory(const std::string& path);
+
+  std::unique_ptr<ZelGuiShape> recordButton;
+  std::unique_ptr<ZelGuiTooltip> recordTooltip;
+  std::unique_ptr<ZelGuiShape> timeLabel;
+  std::unique_ptr<ZelGuiShape> fileButton;
+  std::unique_ptr<ZelGuiTooltip> directoryTooltip;
+  SoundRef openSound, startSound, stopSound, directorySound, tapeLoopSound;
+  std::string dataDirectory;
+  std::vector<int> trackedBiobits;        // ids, in selection order
+  std::vector<std::string> trackedLabels;  // their column labels when tracked
+  std::string fileName;
+  Branch* trackedBranch = nullptr;  // checked with the source before each use
+  std::string trackedPartLabel;
+  int state = kClosed;
+  std::unique_ptr<Files::TempFileWriter> stream;
+  int64_t startTime = 0;
+
+ private:
+  void SetIcon(const std::string& path, float scale);
+  void ShowFileName();
+  // Gives up the recording: the temporary file goes, the player is told.
+  void FailWrite(const std::string& path, const std::string& reason);
+  bool WriteLine(const std::string& line);
+  Branch* LiveTrackedBranch() const;
+
+  IRecorderSource& source_;
+  ZelGuiGraphic* icon_ = nullptr;
+  ZelGuiLabel* timeText_ = nullptr;
+  ZelGuiLabel* fileText_ = nullptr;
+  ZelGuiLabel* directoryLine_ = nullptr;
+  std::string stem_;         // the file name before its number
+  bool headerPart_ = false;  // the open file has velocity columns
+  std::string iconPath_;
+};

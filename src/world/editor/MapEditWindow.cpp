@@ -1,0 +1,541 @@
+#include "world/editor/MapEditWindow.h"
+
+#include <algorithm>
+
+#include "app/files/Assets.h"
+#include "app/Cursor.h"
+#include "app/Dendrell.h"
+#include "app/Key.h"
+#include "app/Log.h"
+#include "app/files/SafeName.h"
+#include "app/TextUtils.h"
+#include "app/UndoStack.h"
+#include "body/dish/DishEngine.h"
+#include "gui/GuiInput.h"
+#include "gui/ModeCanvasOverZel.h"
+#include "gui/ModeShaderManager.h"
+#include "gui/ZelCanvas.h"
+#include "gui/widgets/ZelGuiButton.h"
+#include "gui/widgets/ZelGuiGraphic.h"
+#include "gui/widgets/ZelGuiMenubar.h"
+#include "gui/widgets/ZelGuiSlider.h"
+#include "platform/files/Files.h"
+#include "platform/KeyCodes.h"
+#include "render/particles/ZelParticleManager.h"
+#include "world/DishCamera.h"
+#include "world/FileWindow.h"
+#include "world/editor/MapTool.h"
+#include "world/rooms/Room.h"
+#include "world/rooms/RoomGenerator.h"
+
+namespace {
+
+// The editor open now (CurrentMapEditor): not owned, the editor clears it
+// when it goes.
+MapEditWindow* currentEditor = nullptr;
+
+
+const float kSizeNotches[] = {8, 16, 24, 32, 40, 48, 56};
+
+// The tool buttons in toolbar order: key, icon, tooltip, letter.
+struct ToolButton {
+  const char* key;
+  const char* icon;
+  const char* title;
+  const char* text;
+  int letter;
+};
+const ToolButton kToolButtons[] = {
+    {"terrain", "gfx/menus/icon_walls", "Terrain", "Paint/clear chunks of terrain. ( Q )", KeyCode::kQ},
+    {"tiles", "gfx/menus/icon_points", "Tiles", "Fill/clear tiles and points. ( E )", KeyCode::kE},
+    {"markers", "gfx/menus/icon_markers", "Markers", "Place/remove markers for scripts. ( R )", KeyCode::kR},
+    {"currents", "gfx/menus/icon_currents", "Currents", "Create flowing streams of water. ( F )", KeyCode::kF},
+    {"creatures", "gfx/menus/icon_creatures", "Creatures", "Place/remove creatures. ( C )", KeyCode::kC},
+    {"objects", "gfx/menus/icon_objects", "Objects", "Place/remove objects from a tileset. ( V )", KeyCode::kV},
+};
+
+// A copy of a room's JSON as an undo step, and back.
+nlohmann::ordered_json AsStep(const Json::Value& value) {
+  return nlohmann::ordered_json::parse(value.dump(), nullptr, false);
+}
+
+}  // namespace
+
+MapEditWindow* CurrentMapEditor() { return currentEditor; }
+
+MapEditWindow::MapEditWindow() : undo(std::make_unique<UndoStack>()) {
+  background = ZelColor::NewHex(0x1C323A);
+  currentEditor = this;
+}
+
+MapEditWindow::~MapEditWindow() {
+  if (currentEditor == this) currentEditor = nullptr;
+  // Tools and GUI name the dish and the room: they go first.
+  gui.clear();
+  tools.clear();
+  ownedTools_.clear();
+  if (dish) dish->Clear();
+  dish.reset();
+  builtRoom_.reset();
+}
+
+ZelCanvas* MapEditWindow::Zel() const { return canvas ? ZelCanvasOf(*canvas) : nullptr; }
+
+Vector2 MapEditWindow::MouseOn(const std::string& layerName) const {
+  ZelCanvas* zel = Zel();
+  if (zel == nullptr) return {};
+  const Vec2f mouse = zel->MouseOnLayer(layerName);
+  return {mouse.x, mouse.y};
+}
+
+bool MapEditWindow::TypingMarkerName() const { return markersTool != nullptr && markersTool->OwnsKeyboard(); }
+
+void MapEditWindow::End() {
+  if (currentEditor == this) currentEditor = nullptr;
+}
+
+ZelGuiGraphic* MapEditWindow::MakeButton(const std::string& key, const std::string& icon) {
+  auto* graphic = Own(std::make_unique<ZelGuiGraphic>());
+  graphic->Init(icon, 0, 0, 1.0f);
+  graphic->size = {50, 50};
+  graphic->AddButton(true);
+  buttons[key] = graphic;
+  return graphic;
+}
+
+void MapEditWindow::AddMenuItem(ZelGuiMenubar& bar, const std::string& key, const std::string& icon, int side,
+                                const std::string& title, const std::string& text) {
+  bar.AddItem(MakeButton(key, icon), side, title, text);
+}
+
+void MapEditWindow::AddToolButton(const std::string& key, const std::string& icon, const std::string& title,
+                                  const std::string& text, std::unique_ptr<MapTool> tool) {
+  if (!icon.empty()) AddMenuItem(*toolbar, key, icon, 0, title, text);
+  if (!tool) return;
+  tool->Init(*this);
+  MapTool* made = tool.get();
+  tools.push_back(made);
+  ownedTools_.push_back(std::move(tool));
+  if (!icon.empty()) toolOfButton_[buttons[key]] = made;
+  if (key == "terrain") terrainTool = dynamic_cast<MapToolTerrain*>(made);
+  if (key == "tiles") tileTool = made;
+  if (key == "markers") markersTool = made;
+  if (key == "currents") currentsTool = made;
+  if (key == "creatures") creaturesTool = made;
+  if (key == "objects") objectsTool = made;
+  if (key == "stamps") stampsTool = made;
+}
+
+void MapEditWindow::BuildCamera() {
+  auto* camera = dynamic_cast<DishCamera*>(dish->camera.get());
+  if (camera == nullptr) return;
+  camera->camera.maxZoom = 80.0f;
+  camera->camera.panSpeed *= 3.0f;
+  camera->camera.mouseLook = false;
+  camera->camera.zoom = 15.0f;
+  camera->camera.zoomRate = 3.0f;
+}
+
+void MapEditWindow::BuildSizeBar() {
+  sizeBar = Own(std::make_unique<ZelGuiMenubar>());
+  sizeBar->Init(0, 0, 60, 60, &gui);
+  sizeBar->colour = kClearBar;
+  sizeBar->SetParent(editBar, 4, -1, 0);
+  AddMenuItem(*sizeBar, "height", "gfx/menus/icon_resize_het", 0, "", "");
+  AddMenuItem(*sizeBar, "width", "gfx/menus/icon_resize_wid", 0, "", "");
+  sizeBar->FitSizeToItems(0);
+  const std::vector<float> notches(std::begin(kSizeNotches), std::end(kSizeNotches));
+  for (const char* key : {"width", "height"}) {
+    auto* slider = Own(std::make_unique<ZelGuiSlider>());
+    slider->Init(0, 0, 40, ColumnSliderHeight(static_cast<int>(notches.size()), 40, true), &gui);
+    slider->itemSize = Vector2(40, 40);
+    slider->BuildArt(notches, Capitalize(key, false), false);
+    FitColumnSliderBox(*slider);
+    // Right over its own button: the mouse goes up from one onto the other.
+    ZelGuiGraphic* button = buttons[key];
+    slider->SetParent(button, -1, 1, 0);
+    slider->SetPosition((button->size.x - slider->size.x) * 0.5f, 0);
+    slider->HideNow();
+    sizeSliders.push_back(slider);
+  }
+}
+
+void MapEditWindow::UpdateLoading() {
+  const int step = loadingStep++;
+  ZelCanvas* zel = Zel();
+  switch (step) {
+    case 0:
+      fileWindow = MakeFileWindow();
+      fileWindow->SetNameRules("-_", kMaxFolderName);
+      break;
+    case 1:
+      shaderManager = std::make_unique<ModeShaderManager>();
+      shaderManager->Init(zel);
+      particles = std::make_unique<ZelParticleManager>();
+      dish = std::make_unique<DishEngine>();
+      if (zel != nullptr) {
+        dish->Init(*zel, *particles);
+        dish->camera = std::make_unique<DishCamera>(*dish, *zel);
+        BuildCamera();
+      } else {
+        dish->Init();
+      }
+      break;
+    case 3:
+      toolbar = Own(std::make_unique<ZelGuiMenubar>());
+      toolbar->Init(0, 0, 100, 60, &gui);
+      toolbar->colour = kClearBar;
+      toolbar->selectOnPress = true;
+      toolbarBack = Own(std::make_unique<ZelGuiShape>());
+      toolbarBack->Init(0, 0, 2000, 60, 0);
+      toolbarBack->colour = ZelColor(0, 0, 0, 0.7f);
+      toolbarBack->AddButton(false);
+      gui.insert(gui.begin(), toolbarBack);
+      break;
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 9: {
+      const ToolButton& b = kToolButtons[step - 4];
+      AddToolButton(b.key, b.icon, b.title, b.text, MakeMapTool(b.key));
+      toolbar->FitSizeToItems(0);
+      if (step == 5) toolbar->Select(buttons["tiles"]);
+      break;
+    }
+    case 10:
+      AddToolButton("stamps", "", "", "", MakeMapTool("stamps"));
+      break;
+    case 11: {
+      auto* separator = Own(std::make_unique<ZelGuiShape>());
+      separator->Init(0, 0, 12, 60, 0, &gui);
+      separator->colour = ZelColor(0, 0, 0, 0);
+      separator->SetParent(toolbar, 2, 1, 0);
+      break;
+    }
+    case 24:
+      fileBar = Own(std::make_unique<ZelGuiMenubar>());
+      fileBar->Init(0, 0, 60, 60, &gui);
+      fileBar->colour = kClearBar;
+      // At the bottom left of the screen; its menu opens above it.
+      fileBar->AnchorYToScreen();
+      fileBar->SetPosition(0, -fileBar->size.y);
+      AddMenuItem(*fileBar, "hamburger", "gfx/menus/icon_hamburger", 0, "File", "Menu & Options");
+      break;
+    case 25:
+      fileMenu = Own(std::make_unique<ZelGuiMenubar>());
+      fileMenu->Init(0, 0, 60, 60, &gui);
+      fileMenu->colour = kPanelBar;
+      break;
+    case 26:
+      AddMenuItem(*fileMenu, "burn", "gfx/menus/icon_trash", 2, "Re-generate", "Clears current map");
+      break;
+    case 27:
+      AddMenuItem(*fileMenu, "save", "gfx/menus/icon_save", 2, "Save/Load", "( Ctrl + S )");
+      break;
+    case 28:
+      AddMenuItem(*fileMenu, "test", "gfx/menus/icon_play", 2, "Test map", "Requires a 'start' marker.");
+      break;
+    case 29:
+      AddMenuItem(*fileMenu, "home", "gfx/menus/icon_home", 2, "Main Menu", "( Escape )");
+      fileMenu->FitSizeToItems(2);
+      fileMenu->SetParent(fileBar, -1, 1, 0);
+      fileMenu->HideNow();
+      break;
+    case 32:
+      editBar = Own(std::make_unique<ZelGuiMenubar>());
+      editBar->Init(0, 0, 80, 60, &gui);
+      editBar->colour = kClearBar;
+      editBar->SetParent(fileBar, 4, -1, 0);
+      break;
+    case 33:
+      AddMenuItem(*editBar, "enclosed", "gfx/menus/icon_walls_closed", 0, "Walls CLOSED", "( X )");
+      break;
+    case 34:
+      AddMenuItem(*editBar, "undo", "gfx/menus/icon_undo", 0, "Undo", "( Ctrl + Z )");
+      break;
+    case 35:
+      AddMenuItem(*editBar, "redo", "gfx/menus/icon_redo", 0, "Redo", "( Ctrl + Shift + Z )");
+      editBar->FitSizeToItems(0);
+      break;
+    case 36:
+      BuildSizeBar();
+      break;
+    case 37:
+      Regenerate();
+      break;
+    case kLastLoadingStep:
+      // The first room is a step too, or its first edit could not be undone.
+      RecordStep();
+      dirty = false;
+      loaded = true;
+      Log("map editor finished loading");
+      break;
+    default:
+      break;
+  }
+}
+
+bool MapEditWindow::Clicked(const std::string& key) const {
+  auto it = buttons.find(key);
+  return it != buttons.end() && it->second->button && it->second->button->clicked;
+}
+
+void MapEditWindow::SetEnabled(const std::string& key, bool enabled, float disabledAlpha) {
+  auto it = buttons.find(key);
+  if (it == buttons.end()) return;
+  ZelGuiGraphic* graphic = it->second;
+  graphic->colour.alpha = enabled ? 1.0f : disabledAlpha;
+  if (graphic->button) graphic->button->enabled = enabled;
+}
+
+void MapEditWindow::Update() {
+  if (!loaded) return;
+  if (dirty) saved = false;
+  dirty = false;
+  if (fileWindowOpen && fileWindow && !fileWindow->open) TakeFileResult();
+  // The tool and wall keys also type their letters: with no text box taking
+  // them, they must not wait for the next name box to open.
+  if (activeModal == nullptr && !TypingMarkerName()) {
+    while (GuiHasChar()) GuiTakeChar();
+  }
+  ZelCanvas* zel = Zel();
+  if (zel != nullptr) UpdateGuiList(*zel, gui);
+  // A press on a panel (a select button, a name box) is not a press on the
+  // room behind it.
+  for (const ZelGuiElement* element : gui) {
+    if (element->IsVisible() && element->button && element->button->hover) MarkGuiBusy();
+  }
+  UpdateMenu();
+  auto* camera = dish ? dynamic_cast<DishCamera*>(dish->camera.get()) : nullptr;
+  if (camera != nullptr) {
+    if (theCursor != nullptr && theCursor->IsUsed()) camera->camera.wheelZoom = false;
+    camera->camera.grabEnabled = false;
+  }
+  if (dish) dish->Update();
+  UpdateTools();
+  if (dirty) RecordStep();
+  if (Key::Hit("", KeyCode::kF1 + 1) > 0 && room) Log(room->ToJsonText());
+}
+
+void MapEditWindow::TakeFileResult() {
+  std::map<std::string, std::string> result = std::move(fileWindow->result);
+  fileWindow->result.clear();
+  fileWindowOpen = false;
+  const bool save = result.count("save") > 0;
+  const bool load = !save && result.count("load") > 0;
+  if (!save && !load) return;
+  const std::string name = save ? result["save"] : result["load"];
+  if (!IsLevelFolderName(name)) {
+    Log("ERROR: '" + name + "' is no level folder name (a-z, 0-9, '-' and '_', at most " +
+        std::to_string(kMaxFolderName) + ")");
+    return;
+  }
+  const std::string path = name + "/map.json";
+  if (save) {
+    Log("MAP EDIT COMMAND: save this: '" + path + "'");
+    if (room && SaveLevel(room->ToJsonText(), path)) {
+      saved = true;
+      levelFolder = name;
+    }
+    return;
+  }
+  Log("MAP EDIT COMMAND: load this: '" + path + "'");
+  const std::string text = LoadLevelText(path);
+  std::unique_ptr<RoomGenerator> loadedRoom = text.empty() ? nullptr : RoomGenerator::FromJsonText(text);
+  if (!loadedRoom) {
+    Log("ERROR: no room to load in 'levels/" + path + "'; the map stays as it was");
+    return;
+  }
+  UseRoom(std::move(loadedRoom));
+  saved = true;
+  levelFolder = name;
+}
+
+bool MapEditWindow::IsLevelFolderName(const std::string& name) {
+  if (name.empty() || name.size() > static_cast<size_t>(kMaxFolderName)) return false;
+  return std::all_of(name.begin(), name.end(),
+                     [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_'; });
+}
+
+void MapEditWindow::UpdateFileMenu() {
+  if (!fileBar || !fileMenu) return;
+  const bool leftHit = theCursor != nullptr && theCursor->left.hit;
+  const bool rightHit = theCursor != nullptr && theCursor->right.hit;
+  if (Clicked("hamburger")) {
+    fileMenuOpen = !fileMenuOpen;
+  } else if (fileMenuOpen) {
+    const bool overBars = (fileBar->button && fileBar->button->hover) || (fileMenu->button && fileMenu->button->hover);
+    if ((leftHit && !overBars) || rightHit) fileMenuOpen = false;
+  }
+  if (fileMenuOpen) {
+    fileMenu->ShowNow();
+    fileMenu->alpha = 1.0f;
+  } else if (fileMenu->shown) {
+    fileMenu->HideNow();
+    for (ZelGuiElement* item : fileMenu->items) {
+      if (item->button) item->button->ClearState();
+    }
+  }
+}
+
+void MapEditWindow::UpdateUndoButtons() {
+  const bool ctrl = Key::Down("", KeyCode::kCtrl);
+  const bool shift = Key::Down("", KeyCode::kShift);
+  const bool zHit = Key::Hit("", KeyCode::kZ) > 0;
+  SetEnabled("undo", undo->CanUndo(), 0.3f);
+  SetEnabled("redo", undo->CanRedo(), 0.3f);
+  if (Clicked("undo") || (ctrl && !shift && zHit)) {
+    UseStep("undo");
+  } else if (Clicked("redo") || (ctrl && shift && zHit)) {
+    UseStep("redo");
+  }
+}
+
+void MapEditWindow::UseStep(const std::string& which) {
+  UndoStack::Step step = which == "undo" ? undo->Undo() : undo->Redo();
+  if (!step) return;
+  std::unique_ptr<RoomGenerator> restored = RoomGenerator::FromJson(Json::Value::parse(step->dump(), nullptr, false));
+  if (!restored) {
+    undo->CancelRestore();
+    return;
+  }
+  UseRoom(std::move(restored));
+}
+
+void MapEditWindow::RecordStep() {
+  if (!room) return;
+  undo->AddStep(AsStep(room->ToJson()));
+  if (dish) dish->ClearLayers();
+}
+
+void MapEditWindow::UpdateSizeSliders() {
+  if (sizeSliders.size() != 2 || !room || !room->box) return;
+  const char* keys[] = {"width", "height"};
+  bool changed = false;
+  for (size_t i = 0; i < 2; ++i) {
+    ZelGuiSlider* slider = sizeSliders[i];
+    ZelGuiGraphic* button = buttons[keys[i]];
+    const bool overSlider = slider->button && slider->button->hover && slider->shown;
+    const bool overButton = button && button->button && button->button->hover;
+    if (overButton || overSlider) {
+      slider->ShowNow();
+      slider->alpha = 1.0f;
+    } else if (slider->shown) {
+      slider->HideNow();
+    }
+    changed = changed || slider->selectionChanged;
+  }
+  if (changed) Regenerate(Vector2(sizeSliders[0]->GetValue(), sizeSliders[1]->GetValue()));
+  sizeSliders[0]->SetValue(room->box->size.x);
+  sizeSliders[1]->SetValue(room->box->size.y);
+}
+
+void MapEditWindow::UpdateMenu() {
+  if (!room) return;
+  const bool ctrl = Key::Down("", KeyCode::kCtrl);
+  const bool typing = TypingMarkerName();
+  if (Clicked("enclosed") || (!typing && Key::Hit("", KeyCode::kX) > 0)) {
+    room->enclosed = !room->enclosed;
+    RecomputeCells();
+  }
+  if (ZelGuiGraphic* walls = buttons["enclosed"]) {
+    walls->SetImage(room->enclosed ? "gfx/menus/icon_walls_closed" : "gfx/menus/icon_walls_open");
+    if (editBar) editBar->SetItemTooltip(walls, 0, room->enclosed ? "Walls CLOSED" : "Walls OPEN", "( X )");
+  }
+  UpdateFileMenu();
+  if (Clicked("burn")) Regenerate(room->box ? std::optional<Vector2>(Vector2(room->box->size.x, room->box->size.y))
+                                            : std::nullopt);
+  if ((Clicked("save") || (ctrl && Key::Hit("", KeyCode::kS) > 0)) && fileWindow) {
+    fileWindow->Open("levels/", levelFolder, false, "/", FileListSource::kUserData);
+    ActivateModal(fileWindow.get());
+    fileWindowOpen = true;
+  }
+  const bool testable = saved && room->markers.count("start") > 0;
+  SetEnabled("test", testable, 0.5f);
+  if (testable && Clicked("test")) {
+    const std::string script = levelFolder + "/level.mc";
+    Log("Testing map : " + script);
+    if (theApp != nullptr) {
+      theApp->PushMode(this);
+      theApp->NewGame(script);
+    }
+  }
+  if (Clicked("home") || Key::Hit("", KeyCode::kEscape) > 0) {
+    confirmModal->Ask("Return to the main menu?", "exit");
+    ActivateModal(confirmModal.get());
+  }
+  if (confirmModal && confirmModal->TakeAnswer("exit")) ending = true;
+  UpdateUndoButtons();
+  UpdateSizeSliders();
+  if (toolbarBack && toolbarBack->button && toolbarBack->button->hover && theCursor != nullptr) theCursor->MarkUsed();
+}
+
+void MapEditWindow::UpdateTools() {
+  if (Key::Hit("", KeyCode::kSpace) > 0) RecomputeCells();
+  if (!TypingMarkerName()) {
+    for (const ToolButton& b : kToolButtons) {
+      if (Key::Hit("", b.letter) > 0 && !Key::Down("", KeyCode::kCtrl)) toolbar->Select(buttons[b.key]);
+    }
+  }
+  if (toolbar && toolbar->selected != nullptr) {
+    UpdateHoverCell();
+    auto it = toolOfButton_.find(toolbar->selected);
+    currentTool = it != toolOfButton_.end() ? it->second : nullptr;
+  }
+  if (Clicked("stamps")) {
+    currentTool = currentTool == stampsTool ? nullptr : stampsTool;
+    toolbar->Select(nullptr);
+  }
+  for (MapTool* tool : tools) tool->Update(tool == currentTool);
+}
+
+void MapEditWindow::Render() {
+  ZelCanvas* zel = Zel();
+  if (zel == nullptr || !dish) return;
+  dish->backgroundColor = ZelColor(background.rgb.x, background.rgb.y, background.rgb.z, 1.0f);
+  dish->Render();
+  DrawHoveredCell();
+  if (DrawLayer* front = zel->FindLayer("main_forefront")) {
+    front->PushMatrix();
+    for (MapTool* tool : tools) tool->Draw(tool == currentTool);
+    front->PopMatrix();
+  }
+  DrawGuiList("hud", *zel, gui);
+}
+
+std::string MapEditWindow::LoadLevelText(const std::string& path) const {
+  // "<folder>/<file>": each part on its own through the path helper.
+  const size_t slash = path.find('/');
+  if (slash == std::string::npos) {
+    std::optional<std::string> full = SafeJoinOrLog(Files::UserRoot() + "levels", path);
+    return full ? Files::LoadText(*full).value_or("") : "";
+  }
+  std::optional<std::string> folder = SafeJoinOrLog(Files::UserRoot() + "levels", path.substr(0, slash));
+  std::optional<std::string> full = folder ? SafeJoinOrLog(*folder, path.substr(slash + 1)) : std::nullopt;
+  return full ? Files::LoadText(*full).value_or("") : "";
+}
+
+bool MapEditWindow::SaveLevel(const std::string& text, const std::string& path) {
+  const std::string name = FileBaseName(path);
+  const size_t slash = path.find('/');
+  if (slash == std::string::npos) {
+    Log("WARNING: room is somehow being saved outside of a directory");
+    return SaveTextFile(Files::UserRoot() + "levels/", name, ".json", text);
+  }
+  const std::string folder = path.substr(0, slash);
+  std::optional<std::string> folderPath = SafeJoinOrLog(Files::UserRoot() + "levels", folder);
+  if (!folderPath) return false;
+  const std::string levelFolderPath = *folderPath + "/";
+  // The level script is the player's to edit once made: never written over.
+  if (Files::TypeOf(levelFolderPath + "level.mc") == Files::FileType::None) {
+    std::string script = LoadTextAsset("levels/template_level.mc");
+    const std::string placeholder = "%TEMPLATE_NAME%";
+    const std::string title = Capitalize(folder, true);
+    for (size_t at = script.find(placeholder); at != std::string::npos; at = script.find(placeholder, at + title.size()))
+      script.replace(at, placeholder.size(), title);
+    if (!SaveTextFile(levelFolderPath, "level", ".mc", script)) return false;
+  }
+  return SaveTextFile(levelFolderPath, name, ".json", text);
+}

@@ -1,0 +1,342 @@
+#include "world/levels/Level.h"
+
+#include <algorithm>
+#include <deque>
+
+#include "app/FontNames.h"
+#include "app/Key.h"
+#include "app/Log.h"
+#include "app/time/TimeKeeper.h"
+#include "bindings/ScriptCache.h"
+#include "body/Creature.h"
+#include "body/dish/DishEngine.h"
+#include "geometry/Box.h"
+#include "gui/ModeCanvasOverZel.h"
+#include "gui/widgets/ZelGuiLabel.h"
+#include "platform/KeyCodes.h"
+#include "platform/data/Numbers.h"
+#include "render/sprites/CircleSprite.h"
+#include "render/sprites/PolySprite.h"
+#include "script/vm/VM.h"
+#include "world/DishCamera.h"
+#include "world/GameWindow.h"
+#include "world/GameWorkshop.h"
+#include "world/levels/LevelHost.h"
+#include "world/levels/LevelScriptInterface.h"
+#include "world/map/MapWindow.h"
+#include "world/rooms/Room.h"
+#include "world/rooms/RoomBuilder.h"
+
+namespace {
+
+constexpr int kShowTextMs = 5000;
+constexpr int kMaxChainedEvents = 32;  // events one event may raise in a chain
+constexpr int kRoomBorderColour = 0x4F3F2C;
+
+// The room of the game being played, or none.
+Room* PlayedRoom() {
+  DishEngine* dish = CurrentDish();
+  return dish != nullptr ? BuiltRoomOf(*dish) : nullptr;
+}
+
+}  // namespace
+
+LevelHost* currentLevelHost = nullptr;
+
+Level::Level() : showTextTimer(NewTimer(kShowTextMs, false)) {}
+
+Level::~Level() {
+  if (script) {
+    if (LevelDelegate::GetInstance()->current.get() == script.get()) LevelDelegate::GetInstance()->current = {};
+    script->Dispose();
+  }
+}
+
+void Level::SetDefaultFlags() {
+  for (const char* flag : {"can_toggle_live", "can_drag", "creature_at_start", "creature_on_pause",
+                           "creature_is_hatched", "creature_death", "free_camera", "egg_laying", "egg_babies",
+                           "edit_brain", "edit_limbs", "file_save", "file_load", "no_creature_labels"}) {
+    flags[flag] = true;
+  }
+}
+
+bool Level::GetFlag(const std::string& flag) const {
+  auto it = flags.find(flag);
+  return it != flags.end() && it->second;
+}
+
+void Level::InitFromScript(const std::string& path) {
+  SetDefaultFlags();
+  if (script) script->Dispose();
+  Ref<LevelScriptInterface> made(new LevelScriptInterface());
+  made->Load(this, path);
+  script = made;
+  RunScriptEvent(kSetinfo, "");
+}
+
+void Level::RunProgram(const Ref<VMScope>& program, const char* entry) {
+  if (!program) return;
+  if (std::find(running_.begin(), running_.end(), program.get()) != running_.end()) {
+    Log(std::string("ERROR: the level's ") + entry + " is already running; not entered again");
+    return;
+  }
+  LevelDelegate::GetInstance()->current = script;
+  ScriptRunLimits limits;
+  limits.statementBudget = budget.statements;
+  limits.buildBudget = budget.build;
+  Ref<LevelScriptInterface> keep = script;
+  running_.push_back(program.get());
+  ScriptRunResult result;
+  {
+    // Level scripts may come from the player's folder: a fault ends the run.
+    ContainGameScriptFaults contain;
+    result = RunContained(*program, limits);
+  }
+  running_.erase(std::find(running_.begin(), running_.end(), program.get()));
+  if (!result.ok) {
+    Log(std::string("ERROR: stopped the level's ") + entry + " of '" + keep->name + "': " + result.faultLine);
+  }
+}
+
+void Level::RunScriptEvent(int kind, const std::string& eventName) {
+  if (!script) return;
+  LevelDelegate::GetInstance()->current = script;
+  switch (kind) {
+    case kSetinfo:
+      dot = std::make_shared<LevelDot>();
+      dot->level = this;
+      RunProgram(script->setinfoProgram, "setinfo");
+      dot->Refresh();
+      break;
+    case kInitialize:
+      Log("ERROR: only updateloading() should call the initialize script!");
+      break;
+    case kUpdate:
+      RunProgram(script->updateProgram, "update");
+      break;
+    case kEvent: {
+      // An event raised by the event program itself (its level.live = 0
+      // raises "edit") runs once the program has finished.
+      const VMScope* program = script->eventProgram.get();
+      if (program != nullptr && std::find(running_.begin(), running_.end(), program) != running_.end()) {
+        queuedEvents_.push_back(eventName);
+        break;
+      }
+      std::deque<std::string> next{eventName};
+      int runs = 0;
+      while (!next.empty() && script) {
+        if (++runs > kMaxChainedEvents) {
+          // Handlers that keep raising each other's events end here.
+          Log("ERROR: the level's events keep raising events; '" + next.front() + "' and " +
+              std::to_string(next.size() - 1) + " more dropped");
+          break;
+        }
+        const std::string name = std::move(next.front());
+        next.pop_front();
+        Log("Level script event: '" + name + "'");
+        script->eventName = name;
+        RunProgram(script->eventProgram, "event");
+        for (std::string& queued : queuedEvents_) next.push_back(std::move(queued));
+        queuedEvents_.clear();
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void Level::UpdateLoading() {
+  const int32_t step = loadingStep++;
+  switch (step) {
+    case 0:
+      Log("                            &&&&&&&&&& level load &&&&&&&&&&");
+      if (GameWindow* window = CurrentGameWindow()) window->ForgetPlayedLines();
+      break;
+    case 1:
+      // Heads-up labels need the game's canvas and fonts.
+      if (CurrentGameWindow() != nullptr) {
+        raceEnd.Build(&guiList);
+        BuildLabels();
+      }
+      break;
+    case 2:
+      Log("    ---- running level init script i.e. room creation ----");
+      if (script) RunProgram(script->initializeProgram, "initialize");
+      Log("    ---- finished level init script -----");
+      break;
+    case 6:
+      if (Room* room = PlayedRoom()) {
+        if (room->enclosed) Enclose();
+      } else {
+        Log("ERROR: level has no room");
+      }
+      break;
+    case 9:
+      PlaceStart();
+      break;
+    case 10:
+      loaded = true;
+      break;
+    default:
+      break;
+  }
+}
+
+void Level::BuildLabels() {
+  numberLabel = std::make_unique<ZelGuiLabel>();
+  showTextLabel = std::make_unique<ZelGuiLabel>();
+  const struct {
+    ZelGuiLabel* label;
+    const char* text;
+    float factor;
+  } labels[] = {{numberLabel.get(), "0", 0.8f}, {showTextLabel.get(), " ", 0.65f}};
+  for (const auto& made : labels) {
+    made.label->Init(made.text, FontName::kBold, 10, 0, &guiList);
+    made.label->AnchorYToScreen();
+    made.label->anchorFactor.y = made.factor;
+    made.label->colour = ZelColor(1, 1, 1, 1);
+    made.label->HideNow();
+  }
+  showTextTimer = NewTimer(kShowTextMs, false);
+}
+
+void Level::PlaceStart() {
+  Room* room = PlayedRoom();
+  if (!startMarker.empty()) {
+    startPosition = room != nullptr ? room->GetMarker(startMarker) : Vector2();
+  } else if (!startPositionSet) {
+    startPosition = room != nullptr ? room->size.ScaledCopy(25.0f) : Vector2();
+  }
+  GameWindow* window = CurrentGameWindow();
+  if (Creature* creature = window != nullptr ? window->Player() : nullptr) creature->SetPosition(startPosition, 0.0f);
+}
+
+void Level::Enclose() {
+  Room* room = PlayedRoom();
+  if (room == nullptr) return;
+  const int w = ToIntChecked(room->size.x), h = ToIntChecked(room->size.y);
+  Log("ENCLOSING LEVEL " + std::to_string(w) + " , " + std::to_string(h));
+  const float pw = static_cast<float>(w) * 50.0f, ph = static_cast<float>(h) * 50.0f;
+  const Box boxes[] = {Box::NewXYWH(-1000, -1000, pw + 2000, 1000), Box::NewXYWH(-1000, ph, pw + 2000, 1000),
+                       Box::NewXYWH(-1000, 0, 1000, ph), Box::NewXYWH(pw, 0, 1000, ph)};
+  GameWindow* window = CurrentGameWindow();
+  ZelCanvas* zel = window != nullptr ? window->Zel() : nullptr;
+  DrawLayer* layer = zel != nullptr ? zel->FindLayer("static_forefront") : nullptr;
+  for (const Box& box : boxes) {
+    auto sprite = std::make_unique<PolySprite>();
+    sprite->SetPolygonFromVectors(box.Corners());
+    sprite->color = ZelColor::NewHex(kRoomBorderColour);
+    sprite->layer = layer;
+    room->AddSprite(std::move(sprite), false);
+  }
+}
+
+void Level::Update() {
+  RunScriptEvent(kUpdate, "");
+  GameWindow* window = CurrentGameWindow();
+  ZelCanvas* zel = window != nullptr ? window->Zel() : nullptr;
+  if (zel != nullptr) UpdateGuiList(*zel, guiList);
+  if (complete) raceEnd.Update(zel);
+  for (auto& beacon : beacons) beacon->UpdateBeams();
+  if (countdown && zel != nullptr) countdown->Update(*zel, window->dish ? window->dish->speed : 1.0f);
+  if (Key::Down("", KeyCode::kShift) && Key::Hit("", KeyCode::kPageDown) > 0) Complete("");
+  if (numberLabel) {
+    if (Key::Down("", KeyCode::kComma) || Key::Down("", KeyCode::kFullStop)) {
+      const int fps = theTimeKeeper != nullptr ? ToIntChecked(theTimeKeeper->averageFps) : 0;
+      numberLabel->SetText(std::to_string(fps));
+      numberLabel->ShowNow();
+    } else {
+      numberLabel->HideNow();
+    }
+  }
+  if (showTextLabel && showTextTimer.Update()) showTextLabel->shown = false;
+  if (!GetFlag("free_camera") && window != nullptr && window->dish) {
+    if (auto* camera = dynamic_cast<DishCamera*>(window->dish->camera.get())) camera->camera.keysLocked = true;
+  }
+  if (Key::Hit("", KeyCode::kHome) > 0) flags["can_drag"] = true;
+}
+
+void Level::DrawHud(IModeCanvas& canvas) {
+  ZelCanvas* zel = ZelCanvasOf(canvas);
+  DrawLayer* hud = zel != nullptr ? zel->FindLayer("hud") : nullptr;
+  for (auto& beacon : beacons) {
+    beacon->Draw();
+    for (auto& sprite : beacon->sprites) sprite->Draw(sprite->layer);
+  }
+  if (hud != nullptr) {
+    for (ZelGuiElement* element : guiList) element->DrawAll(*hud);
+  }
+  // Above every panel of the workshop, which draws on higher layers than "hud".
+  if (countdown) {
+    DrawLayer* top = zel != nullptr ? zel->FindLayer("hudmodal") : nullptr;
+    if (top != nullptr) countdown->Draw(*top);
+  }
+  // Above the rest of the HUD.
+  if (DrawLayer* tips = zel != nullptr ? zel->FindLayer("tooltips") : nullptr) tutorialPointer.Draw(*tips);
+}
+
+void Level::ShowText(const std::string& text) {
+  if (!showTextLabel) return;
+  Log("Show: " + text);
+  showTextLabel->SetText(text);
+  showTextLabel->shown = true;
+  showTextTimer.Reset();
+}
+
+void Level::Complete(const std::string& message, bool win) {
+  if (complete) return;
+  complete = true;
+  won = won || win;
+  Log((win ? "level complete" : "level lost") + (message.empty() ? std::string() : ": " + message));
+  // Without a game (a map's level) only the mark is made.
+  if (IGameWorkshop* workshop = currentLevelHost != nullptr ? currentLevelHost->Workshop() : nullptr) {
+    workshop->SetObjective("");
+    workshop->SetMode(1, false);
+  }
+  // A level that leads on offers the next one instead of a replay.
+  raceEnd.SetNextText(win && dot && !dot->nextLevel.empty() ? "next >" : "replay?");
+  raceEnd.Show(message);
+}
+
+void Level::Uncomplete() {
+  complete = false;
+  Log("level no longer complete");
+  raceEnd.Hide();
+}
+
+void Level::ApplyUnlocks() {
+  // Going back to editing after the win clears complete, not the win.
+  if (won && dot && !dot->unlockOnWin.empty()) {
+    // Only the map's open layer is searched; with no map open nothing unlocks.
+    if (currentWorldMap) currentWorldMap->UnlockLevels(dot->unlockOnWin);
+    dot->unlockOnWin.clear();
+  }
+  if (IGameWorkshop* workshop = currentLevelHost != nullptr ? currentLevelHost->Workshop() : nullptr) {
+    workshop->ClearStepFile();
+  }
+}
+
+void Level::AddBeacon(const std::string& beaconName, const Vector2& position) {
+  Log("Making beacon at " + position.ToString(true));
+  DishEngine* dish = CurrentDish();
+  auto beacon = std::make_unique<LevelBeacon>();
+  beacon->Setup(beaconName, position, dish);
+  ZelCanvas* zel = dish != nullptr ? dish->canvas : nullptr;
+  for (auto& sprite : beacon->sprites) sprite->layer = zel != nullptr ? zel->FindLayer(sprite->layerName) : nullptr;
+  beacons.push_back(std::move(beacon));
+}
+
+void Level::RunCountdown(int32_t durationMs) {
+  GameWindow* window = CurrentGameWindow();
+  ZelCanvas* zel = window != nullptr ? window->Zel() : nullptr;
+  if (zel == nullptr) {
+    Log("ERROR: no game to run a countdown in");
+    return;
+  }
+  if (!countdown) {
+    countdown = std::make_unique<Countdown>();
+    countdown->LoadImages();
+  }
+  countdown->Start(durationMs, *zel);
+}

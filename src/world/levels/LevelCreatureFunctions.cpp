@@ -1,0 +1,222 @@
+// The level functions that check and steer the player creature: its parts,
+// its brain's neurons, synapses and channels, its size and its document.
+#include <algorithm>
+
+#include "app/MathUtils.h"
+#include "app/TextUtils.h"
+#include "bindings/CreatureDocument.h"
+#include "bindings/ScriptInterface.h"
+#include "body/limbs/Branch.h"
+#include "body/Creature.h"
+#include "body/limbs/Limb.h"
+#include "brain/Biobit.h"
+#include "brain/Brain.h"
+#include "brain/cells/Cell.h"
+#include "brain/channels/IonChannel.h"
+#include "brain/cells/Synapse.h"
+#include "script/vm/VMConversions.h"
+#include "world/levels/Level.h"
+#include "world/levels/LevelGameFunctions.h"
+#include "world/levels/LevelScriptInterface.h"
+
+namespace levelgame {
+namespace {
+
+const Ref<VMValue> kNoValue;
+
+Ref<VMValue> Count(size_t n) { return VMValue::FromNumber(static_cast<float>(n)); }
+
+// The player creature's brain, or none.
+Brain* PlayerBrain(const std::string& function) {
+  Creature* player = PlayerCreature(function);
+  return player != nullptr ? player->brain.get() : nullptr;
+}
+
+Ref<VMValue> LevelCreatureHasPart(LevelScriptInterface&, const VMArgs& arguments) {
+  CheckArgumentCount("level.creature_has_part", arguments, 1, 1);
+  Creature* player = PlayerCreature("creature_has_part");
+  if (player == nullptr) return Count(0);
+  // Only the limb's name is lower-cased.
+  const std::string wanted = RawText(arguments, 0);
+  return Count(std::count_if(player->branches.begin(), player->branches.end(), [&](const Branch* branch) {
+    return branch->limb != nullptr && LowerCase(branch->limb->name) == wanted;
+  }));
+}
+
+Ref<VMValue> LevelCreatureHasMuscle(LevelScriptInterface&, const VMArgs& arguments) {
+  CheckArgumentCount("level.creature_has_muscle", arguments, 0, 0);
+  Creature* player = PlayerCreature("creature_has_muscle");
+  return Count(player != nullptr ? player->muscles.size() : 0);
+}
+
+Ref<VMValue> LevelCreatureHasNeuron(LevelScriptInterface&, const VMArgs& arguments) {
+  CheckArgumentCount("level.creature_has_neuron", arguments, 1, 1);
+  Brain* brain = PlayerBrain("creature_has_neuron");
+  if (brain == nullptr) return Count(0);
+  const std::string wanted = LowerText(arguments, 0);
+  return Count(std::count_if(brain->Biobits().begin(), brain->Biobits().end(), [&](const auto& biobit) {
+    return biobit->IsSoma() && LowerCase(biobit->name) == wanted;
+  }));
+}
+
+Ref<VMValue> LevelCreatureHasSynapse(LevelScriptInterface&, const VMArgs& arguments) {
+  CheckArgumentCount("level.creature_has_synapse", arguments, 1, 2);
+  Brain* brain = PlayerBrain("creature_has_synapse");
+  if (brain == nullptr) return Count(0);
+  const std::string type = LowerText(arguments, 0);
+  const std::string post = LowerText(arguments, 1);
+  size_t count = 0;
+  for (const auto& biobit : brain->Biobits()) {
+    for (const auto& synapse : biobit->synapses) {
+      const bool postMatches = post.empty() || (synapse->post != nullptr && LowerCase(synapse->post->name) == post);
+      if (LowerCase(synapse->type) == type && postMatches) ++count;
+    }
+  }
+  return Count(count);
+}
+
+Ref<VMValue> LevelCreatureIsSaved(LevelScriptInterface& script, const VMArgs& arguments) {
+  CheckArgumentCount("level.creature_is_saved", arguments, 0, 0);
+  Level* level = script.level;
+  if (level == nullptr) return Count(0);
+  auto found = level->variables.find("opened_save_window");
+  return MakeBoolValue(found != level->variables.end() && found->second == "true");
+}
+
+// Width (x) or height (y) between the outermost branch centres.
+template <float Vector2::*axis>
+Ref<VMValue> LevelCreatureExtent(LevelScriptInterface&, const VMArgs&) {
+  Creature* player = PlayerCreature(axis == &Vector2::x ? "creature_width" : "creature_height");
+  if (player == nullptr) return Count(0);
+  float low = 999999.0f, high = -999999.0f;
+  for (const Branch* branch : player->branches) {
+    if (branch->body == nullptr) continue;
+    const float at = axis == &Vector2::x ? branch->body->GetPosition().x : branch->body->GetPosition().y;
+    low = std::min(low, at);
+    high = std::max(high, at);
+  }
+  return VMValue::FromNumber(high >= low ? high - low : 0.0f);
+}
+
+bool MatchesNeuron(const Biobit& biobit, const std::string& key) {
+  return LowerCase(biobit.name) == key || LowerCase(biobit.description) == key;
+}
+
+// The neuron functions match on their one argument; without it the count
+// check refuses the call.
+std::string NeuronKey(const VMArgs& arguments, const char* countName) {
+  CheckArgumentCount(countName, arguments, 0, 1);
+  CheckArgumentCount(countName, arguments, 1, 1);
+  return LowerText(arguments, 0);
+}
+
+Ref<VMValue> LevelCreatureHideNeurons(LevelScriptInterface&, const VMArgs& arguments) {
+  const std::string key = NeuronKey(arguments, "level.creature_hide_neurons");
+  if (Brain* brain = PlayerBrain("creature_hide_neurons")) {
+    for (const auto& biobit : brain->Biobits()) {
+      if (MatchesNeuron(*biobit, key)) biobit->hidden = true;
+    }
+  }
+  return Count(0);
+}
+
+// Leak channels and the channels that release or sense a transmitter stay
+// on whatever is asked, so a disabled neuron still rests and still talks.
+template <bool enable>
+Ref<VMValue> LevelSetNeuronsEnabled(LevelScriptInterface&, const VMArgs& arguments) {
+  const std::string key = NeuronKey(arguments, "level.creature_disable_neurons");
+  Brain* brain = PlayerBrain(enable ? "creature_enable_neurons" : "creature_disable_neurons");
+  if (brain == nullptr) return Count(0);
+  for (const auto& biobit : brain->Biobits()) {
+    if (!MatchesNeuron(*biobit, key)) continue;
+    for (const auto& channel : biobit->channels) {
+      const bool spared = LowerCase(channel->name).rfind("leak", 0) == 0 || channel->GetReleasedTransmitters() > 0 ||
+                          channel->GetSensedTransmitters() > 0;
+      channel->enabled = spared || enable;
+    }
+  }
+  return Count(0);
+}
+
+template <bool enable>
+Ref<VMValue> LevelSetChannelsEnabled(LevelScriptInterface&, const VMArgs& arguments) {
+  CheckArgumentCount("level.creature_[en/dis]able_channels", arguments, 0, 1);
+  Brain* brain = PlayerBrain(enable ? "creature_enable_channels" : "creature_disable_channels");
+  if (brain == nullptr) return Count(0);
+  const std::string key = LowerText(arguments, 0);
+  for (const auto& biobit : brain->Biobits()) {
+    for (const auto& channel : biobit->channels) {
+      if (key.empty() || LowerCase(channel->name) == key || LowerCase(channel->longName) == key) {
+        channel->enabled = enable;
+      }
+    }
+  }
+  return Count(0);
+}
+
+Ref<VMValue> LevelCreatureUnablateNeurons(LevelScriptInterface&, const VMArgs&) {
+  if (Brain* brain = PlayerBrain("creature_unablate_neurons")) {
+    for (const auto& cell : brain->Cells()) cell->ablated = false;
+  }
+  return kNoValue;
+}
+
+Ref<VMValue> LevelCreatureResetIons(LevelScriptInterface&, const VMArgs&) {
+  if (Brain* brain = PlayerBrain("creature_reset_ions")) {
+    brain->ResetOutsideIons();
+    for (const auto& cell : brain->Cells()) cell->ResetIons();
+  }
+  return kNoValue;
+}
+
+Ref<VMValue> LevelCreatureResetOptogenetics(LevelScriptInterface&, const VMArgs&) {
+  if (Brain* brain = PlayerBrain("creature_reset_optogenetics")) {
+    brain->optogeneticsLight = 0;
+    for (const auto& biobit : brain->Biobits()) {
+      biobit->optoType = 0;
+      biobit->MarkChanged();
+    }
+  }
+  return kNoValue;
+}
+
+Ref<VMValue> LevelCreatureJoltNeurons(LevelScriptInterface&, const VMArgs&) {
+  if (Brain* brain = PlayerBrain("creature_jolt_neurons")) {
+    for (const auto& biobit : brain->Biobits()) biobit->stimulation = RandomInt(0, 3);
+  }
+  return kNoValue;
+}
+
+Ref<VMValue> LevelGetPlayerJson(LevelScriptInterface&, const VMArgs&) {
+  Creature* player = PlayerCreature("get_player_json");
+  return VMValue::FromString(player != nullptr ? CreatureDocument::ToJsonText(*player) : std::string());
+}
+
+const GameFunctionEntry kCreatureFunctions[] = {
+    {"creature_has_part", LevelCreatureHasPart},
+    {"creature_has_muscle", LevelCreatureHasMuscle},
+    {"creature_has_neuron", LevelCreatureHasNeuron},
+    {"creature_has_synapse", LevelCreatureHasSynapse},
+    {"creature_is_saved", LevelCreatureIsSaved},
+    {"creature_width", LevelCreatureExtent<&Vector2::x>},
+    {"creature_height", LevelCreatureExtent<&Vector2::y>},
+    {"creature_hide_neurons", LevelCreatureHideNeurons},
+    {"creature_unablate_neurons", LevelCreatureUnablateNeurons},
+    {"creature_reset_ions", LevelCreatureResetIons},
+    {"creature_reset_optogenetics", LevelCreatureResetOptogenetics},
+    {"creature_jolt_neurons", LevelCreatureJoltNeurons},
+    {"creature_disable_neurons", LevelSetNeuronsEnabled<false>},
+    {"creature_enable_neurons", LevelSetNeuronsEnabled<true>},
+    {"creature_disable_channels", LevelSetChannelsEnabled<false>},
+    {"creature_enable_channels", LevelSetChannelsEnabled<true>},
+    {"get_player_json", LevelGetPlayerJson},
+};
+
+}  // namespace
+
+const GameFunctionEntry* CreatureFunctions(size_t& count) {
+  count = std::size(kCreatureFunctions);
+  return kCreatureFunctions;
+}
+
+}  // namespace levelgame

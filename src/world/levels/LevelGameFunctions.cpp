@@ -1,0 +1,618 @@
+// The level functions that steer the game being played: timers, input, the
+// workshop, voice lines, the HUD, completion, places, beacons, creatures,
+// items and eggs. The player creature's are in levels/LevelCreatureFunctions.cpp.
+#include "world/levels/LevelGameFunctions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "app/Cursor.h"
+#include "app/sound/LineController.h"
+#include "app/sound/LineSet.h"
+#include "app/Log.h"
+#include "app/TextUtils.h"
+#include "app/time/TimeKeeper.h"
+#include "bindings/ScriptInterface.h"
+#include "body/Creature.h"
+#include "body/dish/DishEngine.h"
+#include "brain/Biobit.h"
+#include "brain/Brain.h"
+#include "brain/cells/Synapse.h"
+#include "gui/ZelCanvas.h"
+#include "platform/data/Numbers.h"
+#include "script/vm/VMConversions.h"
+#include "world/GameWindow.h"
+#include "world/GameWorkshop.h"
+#include "world/items/Item.h"
+#include "world/items/ItemTypes.h"
+#include "world/levels/Level.h"
+#include "world/levels/LevelFunctions.h"
+#include "world/levels/LevelHost.h"
+#include "world/levels/LevelScriptInterface.h"
+#include "world/rooms/Room.h"
+#include "world/rooms/RoomBuilder.h"
+
+namespace levelgame {
+
+IGameWorkshop* GameWorkshop(const std::string& function) {
+  LevelHost* host = LevelGameHost(function);
+  if (host == nullptr) return nullptr;
+  IGameWorkshop* workshop = host->Workshop();
+  if (workshop == nullptr) Log("ERROR: level." + function + " needs the game's workshop");
+  return workshop;
+}
+
+Creature* PlayerCreature(const std::string& function) {
+  LevelHost* host = LevelGameHost(function);
+  return host != nullptr ? host->PlayerCreature() : nullptr;
+}
+
+int IntArgument(const VMArgs& arguments, size_t index) {
+  return ToIntChecked(index < arguments.size() ? VMValueToFloat(arguments[index].get()) : 0.0f);
+}
+
+std::string LowerText(const VMArgs& arguments, size_t index) { return LowerCase(RawText(arguments, index)); }
+
+}  // namespace levelgame
+
+namespace levelgame {
+namespace {
+
+const Ref<VMValue> kNone;
+
+Ref<VMValue> Number(float value) { return VMValue::FromNumber(value); }
+
+// The calling level's timer of the name in argument 0, or none.
+Timer* NamedTimer(LevelScriptInterface& script, const VMArgs& arguments) {
+  Level* level = script.level;
+  return level != nullptr ? FindTimer(level->timers, RawText(arguments, 0)) : nullptr;
+}
+
+// ---- timers, input, the workshop --------------------------------------
+
+Ref<VMValue> LevelMouseDown(LevelScriptInterface&, const VMArgs&) {
+  return MakeBoolValue(theCursor != nullptr && theCursor->left.down);
+}
+
+Ref<VMValue> LevelTimerCreate(LevelScriptInterface& script, const VMArgs& arguments) {
+  CheckArgumentCount("level.timer_create", arguments, 2, 2);
+  Level* level = script.level;
+  if (level == nullptr) return kNone;
+  const int32_t ms = ToIntChecked(static_cast<double>(RawNumber(arguments, 1)) * 1000.0);
+  if (Timer* timer = CreateNamedTimer(ms, level->timers, RawText(arguments, 0))) timer->repeat = false;
+  return kNone;
+}
+
+Ref<VMValue> LevelTimerLoop(LevelScriptInterface& script, const VMArgs& arguments) {
+  CheckArgumentCount("level.timer_loop", arguments, 2, 2);
+  if (Timer* timer = NamedTimer(script, arguments)) timer->repeat = RawNumber(arguments, 1) > 0.0f;
+  return kNone;
+}
+
+Ref<VMValue> LevelTimerReset(LevelScriptInterface& script, const VMArgs& arguments) {
+  CheckArgumentCount("level.timer_reset", arguments, 1, 1);
+  if (Timer* timer = NamedTimer(script, arguments)) timer->Reset();
+  return kNone;
+}
+
+Ref<VMValue> LevelTimerCurrent(LevelScriptInterface& script, const VMArgs& arguments) {
+  CheckArgumentCount("level.timer_current", arguments, 1, -1);
+  const Timer* timer = NamedTimer(script, arguments);
+  return Number(timer != nullptr ? static_cast<float>(timer->remaining * 0.001) : 0.0f);
+}
+
+Ref<VMValue> LevelTimerElapsed(LevelScriptInterface& script, const VMArgs& arguments) {
+  CheckArgumentCount("level.timer_elapsed", arguments, 1, -1);
+  const Timer* timer = NamedTimer(script, arguments);
+  return Number(timer != nullptr ? static_cast<float>(static_cast<int64_t>(timer->duration) - timer->remaining) : 0.0f);
+}
+
+Ref<VMValue> LevelTimerTick(LevelScriptInterface& script, const VMArgs& arguments) {
+  CheckArgumentCount("level.timer_tick", arguments, 1, -1);
+  Timer* timer = NamedTimer(script, arguments);
+  if (timer == nullptr) return Number(0.0f);
+  LevelHost* host = currentLevelHost;
+  DishEngine* dish = host != nullptr ? host->Dish() : nullptr;
+  const float speed = dish != nullptr ? dish->speed : 1.0f;
+  // Never negative: a negative step would mean the frame time instead.
+  const int32_t step = std::max(ToIntChecked(static_cast<double>(speed) * FrameMs()), 0);
+  return MakeBoolValue(timer->Update(step));
+}
+
+Ref<VMValue> LevelWindowFocus(LevelScriptInterface&, const VMArgs&) {
+  IGameWorkshop* workshop = GameWorkshop("window_focus");
+  return Number(workshop != nullptr ? static_cast<float>(workshop->Mode()) : 0.0f);
+}
+
+Ref<VMValue> LevelWindowSetFocus(LevelScriptInterface&, const VMArgs& arguments) {
+  CheckArgumentCount("level.window_set_focus", arguments, 1, -1);
+  const int mode = IntArgument(arguments, 0);
+  IGameWorkshop* workshop = GameWorkshop("window_set_focus");
+  if (workshop == nullptr) return kNone;
+  if (mode != 0 && mode != 1) {
+    Log("ERROR: level.window_set_focus wants 0 (brain) or 1 (body), not " + std::to_string(mode));
+    return kNone;
+  }
+  workshop->SetMode(mode, false);
+  return kNone;
+}
+
+Ref<VMValue> LevelBrainPainting(LevelScriptInterface&, const VMArgs&) {
+  IGameWorkshop* workshop = GameWorkshop("brain_painting");
+  return VMValue::FromString(workshop != nullptr ? LowerCase(workshop->PaintCellType()) : "");
+}
+
+Ref<VMValue> LevelBrainStimulator(LevelScriptInterface&, const VMArgs&) { return Number(1.0f); }
+
+Ref<VMValue> LevelEditorCategory(LevelScriptInterface&, const VMArgs&) {
+  IGameWorkshop* workshop = GameWorkshop("editor_category");
+  return VMValue::FromString(workshop != nullptr ? workshop->CategoryName() : "");
+}
+
+Ref<VMValue> LevelEditorSymmetry(LevelScriptInterface&, const VMArgs&) {
+  IGameWorkshop* workshop = GameWorkshop("editor_symmetry");
+  return MakeBoolValue(workshop != nullptr && workshop->Symmetry());
+}
+
+Ref<VMValue> LevelSetMaxUndo(LevelScriptInterface&, const VMArgs& arguments) {
+  CheckArgumentCount("level.set_max_undo", arguments, 1, -1);
+  if (IGameWorkshop* workshop = GameWorkshop("set_max_undo")) workshop->SetMaxUndo(IntArgument(arguments, 0));
+  return kNone;
+}
+
+Ref<VMValue> LevelOpenCreatureFileModal(LevelScriptInterface&, const VMArgs&) {
+  if (IGameWorkshop* workshop = GameWorkshop("open_creature_file_modal")) workshop->OpenCreatureFileModal();
+  return kNone;
+}
+
+Ref<VMValue> LevelToggleLive(LevelScriptInterface&, const VMArgs&) {
+  if (LevelHost* host = LevelGameHost("toggle_live")) host->SetLive(!host->IsLive());
+  return kNone;
+}
+
+// ---- voice lines -------------------------------------------------------
+
+LineController* Lines(const std::string& function) {
+  LevelHost* host = LevelGameHost(function);
+  LineController* lines = host != nullptr ? host->Lines() : nullptr;
+  if (host != nullptr && lines == nullptr) Log("ERROR: level." + function + " needs the voice lines");
+  return lines;
+}
+
+Ref<VMValue> LevelLoadLineset(LevelScriptInterface&, const VMArgs& arguments) {
+  CheckArgumentCount("level.load_lineset", arguments, 1, 1);
+  LineController* lines = Lines("load_lineset");
+  if (lines == nullptr) return kNone;
+  const std::string set = RawText(arguments, 0);
+  lines->defaultSet = set;
+  // Every sound now, so a line later plays without waiting for its file.
+  if (LineSetRef loaded = LoadLineSet(set)) loaded->LoadSounds();
+  return kNone;
+}
+
+enum class LineMode { kQueue, kInterrupt, kSoftInterrupt };
+
+template <LineMode mode>
+Ref<VMValue> LevelPlayLine(LevelScriptInterface&, const VMArgs& arguments) {
+  CheckArgumentCount("level.play_line", arguments, 1, 2);
+  LineController* lines = Lines("play_line");
+  if (lines == nullptr) return kNone;
+  lines->lineTimer.duration = 1000;
+  lines->lineTimer.Reset();
+  if (mode == LineMode::kSoftInterrupt) lines->queue.clear();
+  const std::string set = arguments.size() == 2 ? RawText(arguments, 1) : std::string();
+  lines->QueueLine(RawText(arguments, 0), set, mode == LineMode::kInterrupt);
+  return kNone;
+}
+
+Ref<VMValue> LevelInterruptLine(LevelScriptInterface&, const VMArgs&) {
+  if (LineController* lines = Lines("interrupt_line")) lines->fadingOut = true;
+  return kNone;
+}
+
+Ref<VMValue> LevelLinePlaying(LevelScriptInterface&, const VMArgs&) {
+  LineController* lines = Lines("line_playing");
+  return MakeBoolValue(lines != nullptr && lines->IsPlaying() && !lines->queue.empty());
+}
+
+// ---- HUD, tutorial pointer, races, completion --------------------------
+
+// The element the pointer aims at for a body target: the last match of the
+// four category menus wins, which the workshop settles.
+std::optional<ScreenBox> BodyTarget(const IGameWorkshop& workshop, const std::string& target) {
+  if (target == "muscle") return workshop.MuscleCategory();
+  if (target == "paint") return workshop.Paintbrush();
+  return workshop.BodyEntry(target);
+}
+
+// The neuron the "circuit" area points at: a live soma of that name (one
+// without neighbours wins over one with), else a biobit with a synapse of
+// that type.
+const Biobit* CircuitTarget(const Brain& brain, const std::string& target) {
+  const Biobit* chosen = nullptr;
+  for (const auto& owned : brain.Biobits()) {
+    const Biobit* biobit = owned.get();
+    if (biobit->IsSoma() && !biobit->deleted && LowerCase(biobit->name) == target) {
+      if (chosen == nullptr || biobit->neighbours.empty()) chosen = biobit;
+      continue;
+    }
+    if (chosen != nullptr) continue;
+    for (const auto& synapse : biobit->synapses) {
+      if (LowerCase(synapse->type) == target) {
+        chosen = biobit;
+        break;
+      }
+    }
+  }
+  return chosen;
+}
+
+// The pointer is drawn on "tooltips": a point on the screen in that layer's
+// units, moved so the whole ring shows in the window (targets sit at its
+// edges). Without the layer nothing is drawn, and the point stays as it is.
+Vector2 ScreenToTooltips(const Vector2& screen) {
+  GameWindow* window = CurrentGameWindow();
+  ZelCanvas* zel = window != nullptr ? window->Zel() : nullptr;
+  const DrawLayer* tips = zel != nullptr ? zel->FindLayer("tooltips") : nullptr;
+  if (tips == nullptr) return screen;
+  const Vec2f at = zel->ScreenToLayer({screen.x, screen.y}, tips);
+  const Vec2f low = zel->ScreenToLayer({0, 0}, tips);
+  const Vec2f high = zel->ScreenToLayer(zel->screenSize, tips);
+  return TutorialPointer::KeepInside({at.x, at.y}, {std::min(low.x, high.x), std::min(low.y, high.y)},
+                                     {std::max(low.x, high.x), std::max(low.y, high.y)});
+}
+
+Ref<VMValue> LevelSetTutorialPointer(LevelScriptInterface& script, const VMArgs& arguments) {
+  CheckArgumentCount("level.set_tutorialpointer", arguments, 2, 2);
+  const std::string area = LowerText(arguments, 0);
+  const std::string target = LowerText(arguments, 1);
+  Level* level = script.level;
+  IGameWorkshop* workshop = GameWorkshop("set_tutorialpointer");
+  if (level == nullptr || workshop == nullptr) return kNone;
+  TutorialPointer& pointer = level->tutorialPointer;
+  std::optional<ScreenBox> element;
+  if (area == "body") {
+    element = BodyTarget(*workshop, target);
+  } else if (area == "cells") {
+    if (workshop->NeuronPanelShowing()) {
+      pointer.Hide();
+      return kNone;
+    }
+    element = workshop->PaintToolActive() ? workshop->CellMenuEntry(target) : workshop->BrainButtonBar();
+  } else if (area == "creature") {
+    if (currentLevelHost->PlayerCreature() == nullptr) {
+      pointer.Hide();
+      return kNone;
+    }
+    element = workshop->CoreButton();
+  } else if (area == "circuit") {
+    Creature* player = currentLevelHost->PlayerCreature();
+    if (player == nullptr || !player->brain || workshop->Mode() != 0) {
+      pointer.Hide();
+      return kNone;
+    }
+    if (const Biobit* neuron = CircuitTarget(*player->brain, target)) {
+      if (std::optional<Vector2> at = workshop->BiobitScreenCentre(*neuron)) pointer.PointAt(ScreenToTooltips(*at));
+    }
+    return kNone;
+  } else if (area == "hud") {
+    const bool inDropDown = target == "save" || target == "burn" || target == "home" || target == "patterns";
+    if (target == "brain") {
+      element = workshop->BrainButtonBar();
+    } else if (inDropDown && !workshop->NavigationDropDownOpen()) {
+      element = workshop->NavigationDropDown();
+    } else {
+      element = workshop->NavigationButton(target);
+    }
+  }
+  if (element) pointer.PointAt(ScreenToTooltips(element->Centre()));
+  return kNone;
+}
+
+Ref<VMValue> LevelHideTutorialPointer(LevelScriptInterface& script, const VMArgs&) {
+  if (Level* level = script.level) level->tutorialPointer.Hide();
+  return kNone;
+}
+
+Ref<VMValue> LevelRunCountdown(LevelScriptInterface& script, const VMArgs& arguments) {
+  CheckArgumentCount("level.run_countdown", arguments, 1, -1);
+  const int32_t ms = ToIntChecked(static_cast<double>(VMValueToFloat(arguments[0].get())) * 1000.0);
+  Level* level = script.level;
+  if (level != nullptr && LevelGameHost("run_countdown") != nullptr) level->RunCountdown(ms);
+  return kNone;
+}
+
+// The number text rounded up, as the objective box shows distances.
+std::string CeilingText(const std::string& text) {
+  return VMValueToString(VMValue::FromNumber(std::ceil(VMValueToFloat(VMValue::FromString(text).get()))).get());
+}
+
+Ref<VMValue> LevelSetObjective(LevelScriptInterface& script, const VMArgs& arguments) {
+  CheckArgumentCount("level.set_objective", arguments, 1, 2);
+  std::string text = VMValueToString(arguments[0].get());
+  const std::string kind = arguments.size() == 2 ? LowerText(arguments, 1) : std::string();
+  Level* level = script.level;
+  if (kind == "distance") {
+    text = CeilingText(text) + " m";
+  } else if (kind == "calories") {
+    text = CeilingText(text) + " calories remaining";
+  } else if (const Timer* timer = level != nullptr ? FindTimer(level->timers, kind) : nullptr) {
+    text = timer->RemainingText();
+  }
+  IGameWorkshop* workshop = GameWorkshop("set_objective");
+  if (workshop != nullptr && level != nullptr && !level->complete) workshop->SetObjective(text);
+  return kNone;
+}
+
+Ref<VMValue> LevelSetGifPopout(LevelScriptInterface&, const VMArgs& arguments) {
+  CheckArgumentCount("level.set_gif_popout", arguments, 1, 2);
+  const std::string title = arguments.size() == 2 ? VMValueToString(arguments[1].get()) : "Gif";
+  if (IGameWorkshop* workshop = GameWorkshop("set_gif_popout")) {
+    workshop->SetGifPopout(VMValueToString(arguments[0].get()), title);
+  }
+  return kNone;
+}
+
+Ref<VMValue> LevelShowText(LevelScriptInterface& script, const VMArgs& arguments) {
+  CheckArgumentCount("level.show_text", arguments, 1, -1);
+  if (Level* level = script.level) level->ShowText(VMValueToString(arguments[0].get()));
+  return kNone;
+}
+
+// Back to the screen the game was started from (the map), as the player's
+// own leave would: a design that leaving would lose is asked about first.
+Ref<VMValue> LevelLeave(LevelScriptInterface&, const VMArgs&) {
+  if (LevelHost* host = LevelGameHost("leave")) host->Leave();
+  return kNone;
+}
+
+Ref<VMValue> LevelOpenContestantModal(LevelScriptInterface&, const VMArgs&) {
+  if (LevelHost* host = LevelGameHost("open_contestant_modal")) host->OpenContestantModal();
+  return kNone;
+}
+
+Ref<VMValue> LevelAddContestantToEndscreen(LevelScriptInterface& script, const VMArgs& arguments) {
+  CheckArgumentCount("level.add_contestant_to_endscreen", arguments, 2, -1);
+  if (Level* level = script.level) {
+    level->raceEnd.AddContestantTime(VMValueToString(arguments[0].get()), VMValueToFloat(arguments[1].get()));
+  }
+  return kNone;
+}
+
+Ref<VMValue> LevelComplete(LevelScriptInterface& script, const VMArgs& arguments) {
+  if (Level* level = script.level) {
+    level->Complete(arguments.empty() ? std::string() : VMValueToString(arguments[0].get()));
+  }
+  return kNone;
+}
+
+// The run is over without a win: the bar shows, no unlock is earned.
+Ref<VMValue> LevelLose(LevelScriptInterface& script, const VMArgs& arguments) {
+  if (Level* level = script.level) {
+    level->Complete(arguments.empty() ? std::string() : VMValueToString(arguments[0].get()), false);
+  }
+  return kNone;
+}
+
+Ref<VMValue> LevelUncomplete(LevelScriptInterface& script, const VMArgs&) {
+  if (Level* level = script.level) level->Uncomplete();
+  return kNone;
+}
+
+// ---- places, beacons, creatures, items, eggs ---------------------------
+
+// The integer at the start of a text, as the places and ids read it.
+int IdOf(const std::string& text) { return LeadingInteger(VMValueToText(VMValue::FromString(text).get())); }
+
+Creature* AsCreature(ICreature* creature) { return dynamic_cast<Creature*>(creature); }
+
+Vector2 PlacePosition(LevelScriptInterface& script, DishEngine& dish, const std::string& name) {
+  if (name.empty()) return Vector2();
+  if (name == "player") {
+    if (Creature* player = currentLevelHost->PlayerCreature()) return player->GetCenter();
+  }
+  Level* level = script.level;
+  if (const LevelBeacon* beacon = level != nullptr ? FindBeacon(level->beacons, name) : nullptr) return beacon->position;
+  if (Room* room = BuiltRoomOf(dish); room != nullptr && room->markers.count(name) > 0) return room->markers[name];
+  const int id = IdOf(name);
+  if (ICreature* creature = dish.FindCreatureById(id)) return creature->GetPosition();
+  if (DishItem* item = dish.FindItemById(id); item != nullptr && item->body != nullptr) {
+    return Vector2(item->body->GetPosition().x, item->body->GetPosition().y);
+  }
+  return Vector2();
+}
+
+Ref<VMValue> LevelCheckDistance(LevelScriptInterface& script, const VMArgs& arguments) {
+  CheckArgumentCount("level.check_distance", arguments, 2, 2);
+  DishEngine* dish = LevelGameDish("check_distance");
+  if (dish == nullptr) return Number(0.0f);
+  const Vector2 a = PlacePosition(script, *dish, RawText(arguments, 0));
+  const Vector2 b = PlacePosition(script, *dish, RawText(arguments, 1));
+  const double dx = static_cast<double>(a.x) - b.x, dy = static_cast<double>(a.y) - b.y;
+  return Number(static_cast<float>(std::sqrt(dx * dx + dy * dy) / 25.0));
+}
+
+Ref<VMValue> LevelBeaconCapture(LevelScriptInterface& script, const VMArgs& arguments) {
+  CheckArgumentCount("level.beacon_capture", arguments, 2, 2);
+  DishEngine* dish = LevelGameDish("beacon_capture");
+  Level* level = script.level;
+  if (dish == nullptr || level == nullptr) return kNone;
+  const std::string beaconName = RawText(arguments, 0);
+  const std::string key = LowerText(arguments, 1);
+  LevelBeacon* beacon = FindBeacon(level->beacons, beaconName);
+  Creature* creature = nullptr;
+  if (key == "player") {
+    creature = currentLevelHost->PlayerCreature();
+  } else {
+    const int id = IdOf(key);
+    for (const auto& each : dish->creatures) {
+      if (LowerCase(each->Name()) == key || each->Id() == id) creature = AsCreature(each.get());
+    }
+  }
+  if (beacon == nullptr) Log("ERROR: could not find beacon '" + beaconName + "'");
+  if (creature == nullptr) Log("ERROR: could not find creature '" + key + "'");
+  if (beacon == nullptr || creature == nullptr) return kNone;
+  beacon->GetBeam(*creature);  // one beam per creature
+  return kNone;
+}
+
+Ref<VMValue> LevelGetCreatureName(LevelScriptInterface&, const VMArgs& arguments) {
+  CheckArgumentCount("level.get_creature_name", arguments, 1, 1);
+  DishEngine* dish = LevelGameDish("get_creature_name");
+  if (dish == nullptr) return VMValue::FromString("");
+  const int id = IdOf(VMValueToString(arguments[0].get()));
+  for (const auto& creature : dish->creatures) {
+    if (creature->Id() == id) return VMValue::FromString(creature->Name());
+  }
+  return VMValue::FromString("creature");
+}
+
+bool CountsAsAlive(ICreature& creature) {
+  const Creature* full = AsCreature(&creature);
+  return full != nullptr && !full->destroyed && full->IsAlive();
+}
+
+Ref<VMValue> LevelCountCreatures(LevelScriptInterface&, const VMArgs& arguments) {
+  CheckArgumentCount("level.count_creatures", arguments, 0, 1);
+  DishEngine* dish = LevelGameDish("count_creatures");
+  if (dish == nullptr) return Number(0.0f);
+  const std::string key = LowerText(arguments, 0);
+  int count = 0;
+  for (const auto& creature : dish->creatures) {
+    if (CountsAsAlive(*creature) && (key.empty() || LowerCase(creature->Name()) == key)) ++count;
+  }
+  return Number(static_cast<float>(count));
+}
+
+Ref<VMValue> LevelCountItems(LevelScriptInterface&, const VMArgs& arguments) {
+  CheckArgumentCount("level.count_items", arguments, 0, 1);
+  DishEngine* dish = LevelGameDish("count_items");
+  if (dish == nullptr) return Number(0.0f);
+  const std::string tile = LowerText(arguments, 0);
+  int count = 0;
+  for (const auto& item : dish->items) {
+    const auto* made = dynamic_cast<const Item*>(item.get());
+    if (tile.empty() || (made != nullptr && LowerCase(made->name) == tile)) ++count;
+  }
+  return Number(static_cast<float>(count));
+}
+
+Ref<VMValue> LevelCountItemTags(LevelScriptInterface&, const VMArgs& arguments) {
+  CheckArgumentCount("level.count_item_tags", arguments, 1, -1);
+  DishEngine* dish = LevelGameDish("count_item_tags");
+  if (dish == nullptr) return Number(0.0f);
+  const std::string tag = LowerText(arguments, 0);
+  int count = 0;
+  for (const auto& item : dish->items) {
+    const auto* made = dynamic_cast<const Item*>(item.get());
+    if (made != nullptr && std::find(made->tags.begin(), made->tags.end(), tag) != made->tags.end()) ++count;
+  }
+  return Number(static_cast<float>(count));
+}
+
+Ref<VMValue> LevelClearItemTags(LevelScriptInterface&, const VMArgs& arguments) {
+  CheckArgumentCount("level.clear_item_tags", arguments, 0, 1);
+  DishEngine* dish = LevelGameDish("clear_item_tags");
+  if (dish == nullptr) return kNone;
+  const std::string tag = LowerText(arguments, 0);
+  for (const auto& item : dish->items) {
+    auto* made = dynamic_cast<Item*>(item.get());
+    if (made == nullptr) continue;
+    if (tag.empty()) {
+      made->tags.clear();
+    } else if (auto found = std::find(made->tags.begin(), made->tags.end(), tag); found != made->tags.end()) {
+      made->tags.erase(found);
+    }
+  }
+  return kNone;
+}
+
+std::vector<ItemEgg*> EggsOf(DishEngine& dish) {
+  std::vector<ItemEgg*> eggs;
+  for (const auto& item : dish.items) {
+    if (auto* egg = dynamic_cast<ItemEgg*>(item.get())) eggs.push_back(egg);
+  }
+  return eggs;
+}
+
+Ref<VMValue> LevelOrder66(LevelScriptInterface&, const VMArgs&) {
+  DishEngine* dish = LevelGameDish("order66");
+  if (dish == nullptr) return kNone;
+  for (const auto& creature : dish->creatures) {
+    if (!creature->IsDestroyed()) creature->Destroy();
+  }
+  for (ItemEgg* egg : EggsOf(*dish)) egg->DishItem::Destroy();
+  return kNone;
+}
+
+Ref<VMValue> LevelHatchAllEggs(LevelScriptInterface&, const VMArgs&) {
+  DishEngine* dish = LevelGameDish("hatch_all_eggs");
+  if (dish == nullptr) return kNone;
+  for (ItemEgg* egg : EggsOf(*dish)) egg->Hatch();
+  return kNone;
+}
+
+const std::map<std::string, GameFunction>& GameFunctions() {
+  static const std::map<std::string, GameFunction> functions = [] {
+    std::map<std::string, GameFunction> table = {
+        {"mouse_down", LevelMouseDown},
+        {"timer_create", LevelTimerCreate},
+        {"timer_loop", LevelTimerLoop},
+        {"timer_reset", LevelTimerReset},
+        {"timer_current", LevelTimerCurrent},
+        {"timer_elapsed", LevelTimerElapsed},
+        {"timer_tick", LevelTimerTick},
+        {"window_focus", LevelWindowFocus},
+        {"window_set_focus", LevelWindowSetFocus},
+        {"brain_painting", LevelBrainPainting},
+        {"brain_stimulator", LevelBrainStimulator},
+        {"editor_category", LevelEditorCategory},
+        {"editor_symmetry", LevelEditorSymmetry},
+        {"set_max_undo", LevelSetMaxUndo},
+        {"open_creature_file_modal", LevelOpenCreatureFileModal},
+        {"toggle_live", LevelToggleLive},
+        {"load_lineset", LevelLoadLineset},
+        {"play_line", LevelPlayLine<LineMode::kQueue>},
+        {"play_line_interrupt", LevelPlayLine<LineMode::kInterrupt>},
+        {"play_line_softinterrupt", LevelPlayLine<LineMode::kSoftInterrupt>},
+        {"interrupt_line", LevelInterruptLine},
+        {"line_playing", LevelLinePlaying},
+        {"set_tutorialpointer", LevelSetTutorialPointer},
+        {"hide_tutorialpointer", LevelHideTutorialPointer},
+        {"run_countdown", LevelRunCountdown},
+        {"set_objective", LevelSetObjective},
+        {"set_gif_popout", LevelSetGifPopout},
+        {"show_text", LevelShowText},
+        {"open_contestant_modal", LevelOpenContestantModal},
+        {"leave", LevelLeave},
+        {"add_contestant_to_endscreen", LevelAddContestantToEndscreen},
+        {"complete", LevelComplete},
+        {"lose", LevelLose},
+        {"uncomplete", LevelUncomplete},
+        {"check_distance", LevelCheckDistance},
+        {"beacon_capture", LevelBeaconCapture},
+        {"get_creature_name", LevelGetCreatureName},
+        {"count_creatures", LevelCountCreatures},
+        {"count_items", LevelCountItems},
+        {"count_item_tags", LevelCountItemTags},
+        {"clear_item_tags", LevelClearItemTags},
+        {"order66", LevelOrder66},
+        {"hatch_all_eggs", LevelHatchAllEggs},
+    };
+    size_t count = 0;
+    const GameFunctionEntry* creature = CreatureFunctions(count);
+    for (size_t i = 0; i < count; ++i) table.emplace(creature[i].name, creature[i].function);
+    return table;
+  }();
+  return functions;
+}
+
+}  // namespace
+}  // namespace levelgame
+
+Ref<VMValue> CallLevelGameBuiltin(LevelScriptInterface& script, const std::string& name, const VMArgs& arguments) {
+  const auto& functions = levelgame::GameFunctions();
+  auto found = functions.find(name);
+  return found != functions.end() ? found->second(script, arguments) : Ref<VMValue>();
+}

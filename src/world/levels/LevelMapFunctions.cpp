@@ -1,0 +1,139 @@
+// The level functions of the world map, the level's flags and its room.
+// None of them gives the script a value.
+#include <map>
+
+#include "app/files/Assets.h"
+#include "app/Log.h"
+#include "bindings/ScriptInterface.h"
+#include "platform/data/Numbers.h"
+#include "script/vm/VMConversions.h"
+#include "world/levels/Level.h"
+#include "world/levels/LevelFunctions.h"
+#include "world/levels/LevelHost.h"
+#include "world/levels/LevelScriptInterface.h"
+#include "world/rooms/Room.h"
+#include "world/rooms/RoomBuilder.h"
+#include "world/rooms/RoomGenerator.h"
+
+namespace {
+
+// Room stamp names a level may record, so a runaway script cannot fill memory.
+constexpr size_t kMaxRoomStamps = 1000;
+
+LevelDot* Dot(LevelScriptInterface& script) {
+  Level* level = script.level;
+  return level != nullptr ? level->dot.get() : nullptr;
+}
+
+void LevelSubmap(LevelScriptInterface& script, const VMArgs& arguments) {
+  CheckArgumentCount("level.submap", arguments, 1, 1);
+  if (LevelDot* dot = Dot(script)) {
+    dot->submap = std::make_unique<MapLayer>();
+    dot->submap->SetImage(RawText(arguments, 0));
+  }
+}
+
+void LevelSetSubmapLevels(LevelScriptInterface& script, const VMArgs& arguments) {
+  CheckArgumentCount("level.submap_levels", arguments, 0, -1);
+  LevelDot* dot = Dot(script);
+  if (dot == nullptr) return;
+  if (!dot->submap) {
+    Log("ERROR: need to add a submap before adding levels to that submap");
+    return;
+  }
+  dot->submap->levels.clear();
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string name = script.ResolveScriptPath(RawText(arguments, i), true);
+    if (CheckLevelPathName(name, "submap level")) dot->submap->levels.push_back(name);
+  }
+}
+
+// The dot's flags are only ever set here, never cleared.
+template <bool LevelDot::*flag>
+void SetDotFlag(LevelScriptInterface& script, const VMArgs&) {
+  if (LevelDot* dot = Dot(script)) dot->*flag = true;
+}
+
+void LevelUnlockOnWin(LevelScriptInterface& script, const VMArgs& arguments) {
+  CheckArgumentCount("level.unlock_on_win", arguments, 1, -1);
+  if (LevelDot* dot = Dot(script)) dot->unlockOnWin.push_back(RawText(arguments, 0));
+}
+
+void LevelNextLevel(LevelScriptInterface& script, const VMArgs& arguments) {
+  CheckArgumentCount("level.next_level", arguments, 1, -1);
+  if (LevelDot* dot = Dot(script)) {
+    dot->nextLevel = RawText(arguments, 0);
+    dot->unlockOnWin.push_back(dot->nextLevel);
+  }
+}
+
+void LevelHidePatternWindow(LevelScriptInterface&, const VMArgs&) {
+  if (LevelHost* host = LevelGameHost("hide_pattern_window")) host->HidePatternWindow();
+}
+
+void LevelSetCompleteMessage(LevelScriptInterface& script, const VMArgs& arguments) {
+  CheckArgumentCount("level.set_complete_message", arguments, 1, -1);
+  if (Level* level = script.level) level->raceEnd.SetMessage(RawText(arguments, 0));
+}
+
+template <bool on>
+void SetLevelFlag(LevelScriptInterface& script, const VMArgs& arguments) {
+  CheckArgumentCount(on ? "level.enable" : "level.disable", arguments, 1, -1);
+  if (Level* level = script.level) level->flags[RawText(arguments, 0)] = on;
+}
+
+void LevelLoadRoom(LevelScriptInterface& script, const VMArgs& arguments) {
+  CheckArgumentCount("level.load_room", arguments, 1, 1);
+  DishEngine* dish = LevelGameDish("load_room");
+  if (dish == nullptr) return;
+  const std::string file =
+      script.ResolveScriptPath(StripExtension(RawText(arguments, 0)) + ".json", false);
+  if (!CheckLevelPathName(file, "room file")) return;
+  // A missing file has been reported as an empty text, a broken one by the reader.
+  std::unique_ptr<RoomGenerator> description = RoomGenerator::FromJsonText(LoadLevelText(LevelScriptPath(file)));
+  if (description) {
+    LevelHost* host = currentLevelHost;
+    host->KeepRoom(BuildRoom(*description, *dish, true, host->LevelRoomServices()));
+  }
+  script.parallax = Vector2(1.0f, 1.0f);
+}
+
+void LevelAddRoomStamp(LevelScriptInterface& script, const VMArgs& arguments) {
+  CheckArgumentCount("level.add_room_type", arguments, 1, 2);
+  const std::string name = RawText(arguments, 0);
+  const int count = arguments.size() == 2 ? ToIntChecked(RawNumber(arguments, 1)) : 1;
+  Log(" adding room stamp " + name + " : " + std::to_string(count));
+  std::vector<std::string>& stamps = script.roomStamps;
+  for (int i = 0; i < count && stamps.size() < kMaxRoomStamps; ++i) stamps.push_back(name);
+}
+
+// Each is handed the interface whose call it serves.
+using MapFunction = void (*)(LevelScriptInterface& script, const VMArgs&);
+
+const std::map<std::string, MapFunction>& MapFunctions() {
+  static const std::map<std::string, MapFunction> functions = {
+      {"submap", LevelSubmap},
+      {"submap_levels", LevelSetSubmapLevels},
+      {"start_locked", SetDotFlag<&LevelDot::startLocked>},
+      {"start_highlight", SetDotFlag<&LevelDot::startHighlight>},
+      {"unlock_on_win", LevelUnlockOnWin},
+      {"next_level", LevelNextLevel},
+      {"scenic", SetDotFlag<&LevelDot::scenic>},
+      {"zooms_out", SetDotFlag<&LevelDot::zoomsOut>},
+      {"hide_pattern_window", LevelHidePatternWindow},
+      {"set_complete_message", LevelSetCompleteMessage},
+      {"disable", SetLevelFlag<false>},
+      {"enable", SetLevelFlag<true>},
+      {"load_room", LevelLoadRoom},
+      {"add_room_stamp", LevelAddRoomStamp},
+  };
+  return functions;
+}
+
+}  // namespace
+
+Ref<VMValue> CallLevelMapBuiltin(LevelScriptInterface& script, const std::string& name, const VMArgs& arguments) {
+  auto found = MapFunctions().find(name);
+  if (found != MapFunctions().end()) found->second(script, arguments);
+  return {};
+}

@@ -1,0 +1,288 @@
+#include "world/levels/LevelScriptInterface.h"
+
+#include <climits>
+#include <cmath>
+
+#include "app/AppState.h"
+#include "app/files/Assets.h"
+#include "app/Cursor.h"
+#include "app/Log.h"
+#include "app/MathUtils.h"
+#include "bindings/ScriptInterface.h"
+#include "platform/files/Files.h"
+#include "script/MathLibrary.h"
+#include "script/RandomLibrary.h"
+#include "script/vm/VM.h"
+#include "script/vm/VMConversions.h"
+#include "world/levels/Level.h"
+#include "world/levels/LevelHost.h"
+#include "world/rooms/Tileset.h"
+
+namespace {
+
+// Float to int, saturating; NaN gives 0.
+int SaturatingInt(float value) {
+  if (std::isnan(value)) return 0;
+  if (value >= static_cast<float>(INT_MAX)) return INT_MAX;
+  if (value <= static_cast<float>(INT_MIN)) return INT_MIN;
+  return static_cast<int>(value);
+}
+
+Ref<VMValue> NumberValue(float value) { return VMValue::FromNumber(value); }
+Ref<VMValue> Flag(bool on) { return VMValue::FromNumber(on ? 1.0f : 0.0f); }
+
+// The game being played, or none with an ERROR line naming what needed it.
+// Writes pass report false: an assignment reads first, which reported it.
+LevelHost* Host(const std::string& what, bool report = true) {
+  if (!currentLevelHost && report) Log("ERROR: level variable " + what + " needs a game being played");
+  return currentLevelHost;
+}
+
+LevelHost* DishHost(const std::string& what, bool report = true) {
+  LevelHost* host = Host(what, report);
+  if (host && !host->HasDish()) {
+    if (report) Log("ERROR: level variable " + what + " needs the game's dish");
+    return nullptr;
+  }
+  return host;
+}
+
+// Pops the sub-script folder however the run ends.
+struct FolderFrame {
+  std::vector<std::string>& stack;
+  FolderFrame(std::vector<std::string>& folders, const std::string& folder) : stack(folders) {
+    stack.push_back(folder);
+  }
+  ~FolderFrame() { stack.pop_back(); }
+};
+
+}  // namespace
+
+std::string LevelScriptPath(const std::string& name) {
+  const std::string relative = "levels/" + name;
+  const std::string& user = Files::UserRoot();
+  if (!user.empty() && Files::TypeOf(user + relative) == Files::FileType::File) return user + relative;
+  return relative;
+}
+
+std::string LoadLevelText(const std::string& path) {
+  const std::string& user = Files::UserRoot();
+  if (!user.empty() && path.compare(0, user.size(), user) == 0) return Files::LoadText(path).value_or("");
+  return LoadTextAsset(path);
+}
+
+bool CheckLevelPathName(const std::string& name, const std::string& what) {
+  bool ok = !name.empty() && name.front() != '/';
+  size_t start = 0;
+  while (ok && start <= name.size()) {
+    size_t end = name.find('/', start);
+    if (end == std::string::npos) end = name.size();
+    const std::string part = name.substr(start, end - start);
+    ok = part != ".." && part != "." && Files::IsSafeName(part);
+    start = end + 1;
+  }
+  if (ok) return true;
+  std::string shown;
+  for (char c : name.substr(0, 80)) shown += (c >= 32 && c < 127) ? c : '?';
+  Log("ERROR: refused " + what + " name '" + shown + "' from a level script");
+  return false;
+}
+
+LevelScriptInterface& LevelScriptInterface::Load(Level* owner, const std::string& scriptName) {
+  name = scriptName;
+  level = owner;
+  VM& vm = ScriptVM::Instance();
+  Log("MAKING LEVEL FROM SCRIPT : " + scriptName);
+  const std::string stripped = StripExtension(scriptName);
+  if (!CheckLevelPathName(stripped, "level script")) return *this;
+  const std::string path = LevelScriptPath(stripped + ".mc");
+  Log("   path:(" + path + ")");
+  source = LoadLevelText(path);
+  if (source.empty()) {
+    // Without a source every entry call would fail; none of them runs.
+    Log("ERROR: the level script '" + path + "' could not be read");
+    return *this;
+  }
+  Ref<VMScope>* programs[] = {&setinfoProgram, &initializeProgram, &updateProgram, &eventProgram};
+  const char* entries[] = {"setinfo();", "initialize();", "update();", "event();"};
+  try {
+    for (int i = 0; i < 4; ++i) *programs[i] = vm.Compile(source + entries[i]);
+  } catch (const ScriptFault& fault) {
+    Log("ERROR: the level script '" + path + "' does not compile: " + fault.Line());
+    for (Ref<VMScope>* program : programs) *program = Ref<VMScope>();
+    return *this;
+  }
+  LevelDelegate* delegate = LevelDelegate::GetInstance();
+  for (Ref<VMScope>* program : programs) (*program)->DefineDelegate("registerlevel", Ref<IVMDelegate>(delegate));
+  delegate->current = owner ? owner->script : Ref<LevelScriptInterface>();
+  return *this;
+}
+
+void LevelScriptInterface::Dispose() {
+  for (Ref<VMScope>* program : {&setinfoProgram, &initializeProgram, &updateProgram, &eventProgram}) {
+    if (*program) (*program)->ClearVariables();
+    *program = Ref<VMScope>();
+  }
+  for (auto& [key, scope] : subscriptCache) scope->ClearVariables();
+  subscriptCache.clear();
+}
+
+Ref<VMValue> LevelScriptInterface::Get(VMScope& scope, const std::string& var) {
+  LevelDot* dot = level ? level->dot.get() : nullptr;
+  if (var == "name") return VMValue::FromString(dot ? dot->name : "");
+  if (var == "desc") return VMValue::FromString(dot ? dot->desc : "");
+  if (var == "coord_x") return NumberValue(dot ? dot->coord.x : 0.0f);
+  if (var == "coord_y") return NumberValue(dot ? dot->coord.y : 0.0f);
+  if (var == "icon") return VMValue::FromString(dot ? dot->icon : "");
+  if (var == "event_name") return VMValue::FromString(eventName);
+  if (var == "cursor_down") return Flag(theCursor && theCursor->left.down);
+  if (var == "cursor_busy") return Flag(theCursor && theCursor->used > 0);
+  if (var == "completed") return Flag(level && level->complete);
+  if (var == "tileset") return VMValue::FromString(tileset ? tileset->name : "");
+  if (var == "live") {
+    LevelHost* host = Host(var);
+    return Flag(host && host->IsLive());
+  }
+  if (var == "creature_x" || var == "creature_y" || var == "creature_calories") {
+    LevelHost* host = Host(var);
+    if (!host || !host->HasPlayerCreature()) return NumberValue(0.0f);
+    if (var == "creature_calories") return NumberValue(host->PlayerCalories());
+    const Vector2 at = host->PlayerPosition();
+    return NumberValue(var == "creature_x" ? at.x : at.y);
+  }
+  if (var == "gravity" || var == "enable_waveforce" || var == "maximum_zoom") {
+    LevelHost* host = DishHost(var);
+    if (!host) return NumberValue(0.0f);
+    if (var == "gravity") return NumberValue(host->Gravity());
+    if (var == "enable_waveforce") return Flag(host->WaveForce());
+    return NumberValue(host->MaximumZoom());
+  }
+  if (level) {
+    auto it = level->variables.find(var);
+    if (it != level->variables.end()) return VMValue::FromString(it->second);
+  }
+  // `level.x = v` reads level.x first; only a real read of a missing one is a fault.
+  if (!scope.ReadingForAssignment()) Log("ERROR:  level trying to get variable " + var + " without it having been set!");
+  return VMValue::FromString("");
+}
+
+void LevelScriptInterface::Set(VMScope&, const std::string& var, const Ref<VMValue>& value) {
+  const std::string text = RawText(value.get());
+  const float number = RawNumber(value.get());
+  LevelDot* dot = level ? level->dot.get() : nullptr;
+  if (var == "name") {
+    if (dot) dot->name = text;
+    if (level) level->name = text;
+  } else if (var == "desc") {
+    if (dot) dot->desc = text;
+  } else if (var == "coord_x" || var == "coord_y") {
+    if (dot) (var == "coord_x" ? dot->coord.x : dot->coord.y) = number;
+  } else if (var == "icon") {
+    if (dot) dot->icon = text;
+  } else if (var == "event_name") {
+    eventName = text;
+  } else if (var == "live") {
+    if (LevelHost* host = Host(var, false)) host->SetLive(number > 0.0f);
+  } else if (var == "cursor_down" || var == "cursor_busy" || var == "creature_x" || var == "creature_y") {
+    // read-only
+  } else if (var == "creature_calories") {
+    Log("Level setting creature's calories to: " + VMValueToString(NumberValue(number).get()));
+    LevelHost* host = Host(var, false);
+    if (host && host->HasPlayerCreature()) host->SetPlayerCalories(number);
+  } else if (var == "gravity") {
+    if (LevelHost* host = DishHost(var, false)) host->SetGravity(number);
+  } else if (var == "enable_waveforce") {
+    if (LevelHost* host = DishHost(var, false)) host->SetWaveForce(number > 0.0f);
+  } else if (var == "maximum_zoom") {
+    if (LevelHost* host = DishHost(var, false)) host->SetMaximumZoom(number);
+  } else if (var == "line_folder") {
+    if (LevelHost* host = Host(var, false)) host->SetLineFolder(text);
+  } else if (var == "tileset") {
+    tileset = FindTileset(text);
+  } else {
+    const std::string stored = VMValueToString(value.get());
+    Log("set level var '" + var + "' to '" + stored + "'");
+    if (level) level->variables[var] = stored;
+  }
+}
+
+Ref<VMValue> LevelScriptInterface::Call(VMScope&, const std::string& call, const VMArgs& arguments) {
+  Ref<LevelScriptInterface> keep(this);
+  if (Ref<VMValue> value = CallCore(call, arguments)) return value;
+  if (Ref<VMValue> value = CallLevelMapBuiltin(*this, call, arguments)) return value;
+  if (Ref<VMValue> value = CallLevelSceneBuiltin(*this, call, arguments)) return value;
+  return CallLevelGameBuiltin(*this, call, arguments);
+}
+
+Ref<VMValue> LevelScriptInterface::CallCore(const std::string& call, const VMArgs& arguments) {
+  if (call == "runscript") {
+    RunSubscript(arguments);
+  } else if (call == "print") {
+    CheckArgumentCount("level.print", arguments, 1, -1);
+    const VMValue* value = arguments[0].get();
+    const std::string text = RawText(value);
+    Log(!text.empty() ? text : VMValueToString(NumberValue(RawNumber(value)).get()));
+  } else if (call == "rand") {
+    CheckArgumentCount("level.rand", arguments, 2, -1);
+    const int low = SaturatingInt(VMValueToFloat(arguments[0].get()));
+    const int high = SaturatingInt(VMValueToFloat(arguments[1].get()));
+    if (high <= low) return NumberValue(static_cast<float>(low));
+    const int64_t span = std::min<int64_t>(static_cast<int64_t>(high) - low, INT_MAX);
+    return NumberValue(static_cast<float>(low + static_cast<int64_t>(RandomInt(0, static_cast<int>(span)))));
+  }
+  return {};
+}
+
+std::string LevelScriptInterface::ResolveScriptPath(const std::string& file, bool always) const {
+  if (!DirectoryOfPath(file).empty() && !always) return file;
+  const std::string base = subscriptFolders.empty() ? DirectoryOfPath(name) : subscriptFolders.back();
+  return base + "/" + file;
+}
+
+void LevelScriptInterface::RunSubscript(const VMArgs& arguments) {
+  CheckArgumentCount("level.runscript", arguments, 1, 2);
+  std::string file = StripExtension(RawText(arguments, 0));
+  const std::string entry = arguments.size() == 2 ? RawText(arguments, 1) : std::string();
+  LevelDelegate* delegate = LevelDelegate::GetInstance();
+  if (level) delegate->current = level->script;
+  if (subscriptFolders.size() >= static_cast<size_t>(kMaxSubscriptDepth)) {
+    Log("ERROR: level sub-script '" + file.substr(0, 80) + "' refused: sub-scripts nested too deep");
+    return;
+  }
+  file = ResolveScriptPath(file, false);
+  if (!CheckLevelPathName(file, "level sub-script")) return;
+  const std::string key = file + "," + entry;
+  auto found = subscriptCache.find(key);
+  if (found == subscriptCache.end()) {
+    std::string text = LoadLevelText(LevelScriptPath(file + ".mc"));
+    if (!entry.empty()) text += entry + "();";
+    Ref<VMScope> scope;
+    try {
+      scope = ScriptVM::Instance().Compile(text);
+    } catch (const ScriptFault& fault) {
+      Log("ERROR: the level sub-script '" + file + "' does not compile: " + fault.Line());
+      return;
+    }
+    scope->DefineDelegate("registerlevel", Ref<IVMDelegate>(delegate));
+    RegisterMathLibrary(*scope);
+    RegisterRandomLibrary(*scope);
+    found = subscriptCache.emplace(key, scope).first;
+  }
+  Ref<VMScope> scope = found->second;
+  FolderFrame frame(subscriptFolders, DirectoryOfPath(file));
+  scope->Run();
+}
+
+namespace {
+// Programs still holding the delegate must not keep the last level's
+// interface (and so its programs) alive once the game lets go of it.
+struct LevelDelegateHolder {
+  static constexpr SharedSlot kSlot = SharedSlot::kLevelDelegate;
+  Ref<LevelDelegate> delegate = MakeRef<LevelDelegate>();
+  ~LevelDelegateHolder() { delegate->current = nullptr; }
+};
+}  // namespace
+
+LevelDelegate* LevelDelegate::GetInstance() { return appState->Owned<LevelDelegateHolder>().delegate.get(); }
+
+Ref<VMValue> LevelDelegate::Invoke(VMScope&, const VMArgs&) { return VMValue::FromObject(current); }

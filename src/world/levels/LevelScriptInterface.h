@@ -1,0 +1,80 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "geometry/Vector2.h"
+#include "script/vm/VMInterfaces.h"
+#include "script/memory/VMRef.h"
+#include "script/vm/VMScope.h"
+
+class Level;
+class Tileset;
+
+// A level's script: four programs compiled from one level.mc, each with one
+// entry call appended (setinfo, initialize, update, event), and the native
+// object registerlevel() hands them. Its variables are texts; its calls are
+// dispatched to the core, world-map, scene and game functions in that order.
+class LevelScriptInterface final : public VMNativeObject {
+ public:
+  // Sub-scripts may run sub-scripts this deep, no deeper.
+  static constexpr int kMaxSubscriptDepth = 16;
+
+  // Reads and compiles the level script of that name (relative to
+  // "levels/", its extension replaced by ".mc"). A script that cannot be
+  // read or compiled is logged and leaves every program none.
+  LevelScriptInterface& Load(Level* owner, const std::string& scriptName);
+
+  Ref<VMValue> Get(VMScope& scope, const std::string& name) override;
+  Ref<VMValue> Call(VMScope& scope, const std::string& name, const VMArgs& arguments) override;
+  void Set(VMScope& scope, const std::string& name, const Ref<VMValue>& value) override;
+
+  // runscript, print and rand; none for any other name.
+  Ref<VMValue> CallCore(const std::string& name, const VMArgs& arguments);
+  void RunSubscript(const VMArgs& arguments);
+  // A name with a folder stays relative to "levels/" unless always; else it
+  // is taken in the running sub-script's folder, or the level's own.
+  std::string ResolveScriptPath(const std::string& name, bool always) const;
+  // Lets go of the programs and the sub-scripts (their variables hold this).
+  void Dispose();
+
+  std::string name;
+  Level* level = nullptr;
+  std::string source;
+  Ref<VMScope> setinfoProgram;
+  Ref<VMScope> initializeProgram;
+  Ref<VMScope> updateProgram;
+  Ref<VMScope> eventProgram;
+  std::string eventName;
+  Tileset* tileset = nullptr;
+  std::vector<std::string> subscriptFolders;
+  std::map<std::string, Ref<VMScope>> subscriptCache;
+  Vector2 parallax{1.0f, 1.0f};
+  std::vector<std::string> roomStamps;
+  float parallaxZoom = 1.0f;
+};
+
+// registerlevel(): the interface of the level whose program runs.
+class LevelDelegate final : public IVMDelegate {
+ public:
+  // The game's one, made on first use and kept by appState.
+  static LevelDelegate* GetInstance();
+  Ref<VMValue> Invoke(VMScope& scope, const VMArgs& arguments) override;
+  Ref<LevelScriptInterface> current;
+};
+
+// The path of a file of the levels folder: the user-data copy when there is
+// one, else the game data's (relative) path.
+std::string LevelScriptPath(const std::string& name);
+// The text at a path LevelScriptPath gave ("" when missing).
+std::string LoadLevelText(const std::string& path);
+// A name from a script that becomes a path under "levels/": relative, no
+// "..", no empty or unsafe part. A refused name is logged.
+bool CheckLevelPathName(const std::string& name, const std::string& what);
+
+// The function groups after the core ones; each gives none for a name it
+// does not handle.
+Ref<VMValue> CallLevelMapBuiltin(LevelScriptInterface& script, const std::string& name, const VMArgs& arguments);
+Ref<VMValue> CallLevelSceneBuiltin(LevelScriptInterface& script, const std::string& name, const VMArgs& arguments);
+Ref<VMValue> CallLevelGameBuiltin(LevelScriptInterface& script, const std::string& name, const VMArgs& arguments);

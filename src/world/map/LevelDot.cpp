@@ -1,0 +1,248 @@
+#include "world/map/LevelDot.h"
+
+#include <cmath>
+
+#include "app/files/Assets.h"
+#include "app/Log.h"
+#include "app/Options.h"
+#include "app/AppState.h"
+#include "geometry/svg/SVG.h"
+#include "gui/ZelCanvas.h"
+#include "gui/widgets/ZelGuiButton.h"
+#include "gui/widgets/ZelGuiGraphic.h"
+#include "gui/widgets/ZelGuiLabel.h"
+#include "gui/widgets/ZelGuiSVG.h"
+#include "gui/widgets/ZelGuiTooltip.h"
+#include "render/sprites/PolySprite.h"
+#include "world/levels/Level.h"
+#include "world/levels/LevelScriptInterface.h"
+#include "world/map/MapWindow.h"
+
+namespace {
+
+constexpr int kTooltipWidth = 240;
+constexpr float kHitScale = 2.5f;
+constexpr int kAlertMargin = 6;
+constexpr float kLockedScale = 0.85f;
+constexpr float kRestScale = 0.85f;
+constexpr float kHoverScale = 1.19f;
+constexpr float kHighlightScale = 1.02f;
+// How much each part (bottom, middle, top) breathes with the pulse.
+constexpr float kBreath[3] = {0.2f, -0.2f, 0.7f};
+constexpr uint32_t kGreenTitle = 0x5BAD4D;
+const char* const kParts[3] = {"bottom", "middle", "top"};
+
+// Length in UTF-16 units of UTF-8 text: one per character, two beyond the
+// basic plane.
+size_t Utf16Length(const std::string& text) {
+  size_t n = 0;
+  for (unsigned char c : text) {
+    if ((c & 0xC0) != 0x80) ++n;
+    if (c >= 0xF0) ++n;
+  }
+  return n;
+}
+
+bool HasPart(const std::string& path, const char* part) {
+  const SvgRef svg = LoadSvgAsset(path, 0.5f, 0.5f);
+  return svg && svg->layers.count(part) > 0;
+}
+
+// The place a dot without coordinates gets: scattered by the length of its
+// texts, the same on every start.
+float ScatteredAxis(size_t k, float extent) {
+  const float power = static_cast<float>(std::pow(static_cast<double>(k), 7.0));
+  return static_cast<float>(std::fmod(static_cast<double>(power), static_cast<double>(extent))) - extent / 2;
+}
+
+}  // namespace
+
+LevelDot::LevelDot() = default;
+LevelDot::~LevelDot() = default;
+
+LevelDot& LevelDot::SetLevel(Level* owner) {
+  level = owner;
+  return *this;
+}
+
+std::string LevelDot::ScriptName() const { return level && level->script ? level->script->name : std::string(); }
+
+void LevelDot::Refresh() {
+  unlocked = !startLocked;
+  highlighted = startHighlight;
+  if (layer_) BuildLooks();
+}
+
+std::string LevelDot::IconPath() {
+  if (CheckLevelPathName(icon, "map icon")) {
+    const std::string own = kIconFolder + icon;
+    if (HasPart(own, "bottom")) return own;
+    Log("ERROR: map icon '" + own + "' is missing or has no bottom drawing");
+  }
+  const std::string fallback = std::string(kIconFolder) + kDefaultIcon;
+  if (HasPart(fallback, "bottom")) return fallback;
+  Log("ERROR: map icon '" + fallback + "' is missing or has no bottom drawing; dot '" + name + "' left out");
+  return "";
+}
+
+void LevelDot::AddIconParts(std::vector<std::unique_ptr<ZelGuiSVG>>& parts, const std::string& path,
+                            bool withButton) {
+  for (const char* part : kParts) {
+    if (!parts.empty() && !HasPart(path, part)) continue;
+    auto made = std::make_unique<ZelGuiSVG>();
+    made->InitFromPath(path, part, 0, 0, 1);
+    made->centred = true;
+    if (parts.empty()) {
+      made->SetParent(this, 2, 2, 0);
+      if (withButton) {
+        made->AddButton(true);
+        made->button->highlightShape = 1;
+        made->button->hitScale = kHitScale;
+      }
+    } else {
+      made->SetParent(parts.front().get(), 2, 2, 0);
+    }
+    parts.push_back(std::move(made));
+  }
+}
+
+bool LevelDot::BuildLooks() {
+  // The tooltip hangs on the locked look, the parts on the bottom part.
+  tooltip.reset();
+  alert.reset();
+  offIcon.clear();
+  onIcon.clear();
+  const std::string path = IconPath();
+  if (path.empty()) return false;
+  AddIconParts(onIcon, path, true);
+  const std::string off = StripExtension(path) + "_off.svg";
+  // Without a locked drawing the locked look is the unlocked one.
+  AddIconParts(offIcon, HasPart(off, "bottom") ? off : path, false);
+  size = onIcon.front()->size;
+  centred = true;
+
+  alert = std::make_unique<ZelGuiGraphic>();
+  alert->Init(std::string(kIconFolder) + "alert.png", 0, 0, 1);
+  alert->centred = true;
+  alert->SetParent(this, 2, 1, kAlertMargin);
+  alert->AddButton(false);
+  alert->HideNow();
+  BuildTooltip();
+  return true;
+}
+
+void LevelDot::BuildTooltip() {
+  tooltip = std::make_unique<ZelGuiTooltip>();
+  tooltip->AttachTo(offIcon.front().get(), kTooltipWidth);
+  tooltip->layerName = "tooltips";
+  ZelGuiLabel* title = tooltip->AddTitle(name);
+  if (title && tooltip->size.x < title->size.x + 20) tooltip->size.x = title->size.x + 20;
+  tooltip->AddText(desc);
+  const ZelColor hint(0.64f, 0.79f, 0.94f, 1);
+  if (submap) tooltip->AddText("[ click to zoom in ]", hint);
+  if (zoomsOut) tooltip->AddText("[ click to zoom out ]", hint);
+}
+
+bool LevelDot::AttachToLayer(MapLayer& layer) {
+  layer_ = &layer;
+  map = layer.window;
+  if (!BuildLooks()) {
+    layer_ = nullptr;
+    return false;
+  }
+  const Vector2 picture = layer.NaturalSize();
+  const float w = picture.x, h = picture.y;
+  if (!std::isfinite(coord.x)) coord.x = 0;
+  if (!std::isfinite(coord.y)) coord.y = 0;
+  Vector2 at;
+  if (!(w > 0 && h > 0)) {
+    Log("ERROR: the map picture of dot '" + name + "' has no size; the dot sits at its centre");
+  } else if (coord.x == 0 && coord.y == 0) {
+    const size_t n = Utf16Length(desc) + Utf16Length(name);
+    at = {ScatteredAxis(n + 2, w), ScatteredAxis(n + 4, h)};
+  } else {
+    at = {coord.x * w / 2, coord.y * h / 2};
+  }
+  SetParent(layer.image.get(), 2, 2, 0);
+  position = at;
+  return true;
+}
+
+ZelGuiButton* LevelDot::GetButton() const { return onIcon.empty() ? nullptr : onIcon.front()->button.get(); }
+
+void LevelDot::Update(ZelCanvas& canvas) {
+  ZelGuiElement::Update(canvas);
+  ZelGuiButton* button = GetButton();
+  if (!button) return;
+  button->highlight = unlocked && !scenic;
+  button->passive = scenic;
+  if (ZelGuiLabel* title = tooltip->GetFirstLine()) {
+    if (scenic || zoomsOut || submap) title->colour.SetHex(kGreenTitle);
+  }
+
+  alert->HideNow();
+  if (map && map->Visited().count(ScriptName())) highlighted = false;
+  if (unlocked) {
+    float base = kRestScale;
+    if (button->hover && !scenic) {
+      base = kHoverScale;
+      if (options && options->GetBool("trans_pride")) {
+        const float a = button->highlightColour.alpha;
+        button->highlightColour.SetHsl(appState->pulses.pulseFastUnit, 1, 0.75f);
+        button->highlightColour.alpha = a;
+      }
+    } else if (highlighted) {
+      base = kHighlightScale;
+      alert->ShowNow();
+      alert->position = {0, 2 * appState->pulses.pulseFast};
+    }
+    for (size_t i = 0; i < onIcon.size(); ++i) {
+      if (onIcon[i]->sprite) onIcon[i]->sprite->SetScale(appState->pulses.pulseFastUnit * 0.4f * kBreath[i] + base);
+    }
+  } else {
+    for (auto& part : offIcon) {
+      if (part->sprite) part->sprite->SetScale(kLockedScale);
+    }
+  }
+
+  for (auto& part : onIcon) part->Update(canvas);
+  for (auto& part : offIcon) part->Update(canvas);
+  tooltip->Update(canvas);
+  alert->Update(canvas);
+
+  if (!unlocked || scenic || (map && map->GameStartedThisUpdate())) return;
+  const bool alertHit = alert->shown && alert->button && alert->button->hit;
+  if (!button->hit && !alertHit) return;
+  if (zoomsOut) {
+    if (map) map->ZoomOut();
+  } else if (!submap) {
+    Play();
+  } else {
+    OpenSubmap();
+  }
+}
+
+void LevelDot::Draw(DrawLayer& layer) {
+  if (unlocked) {
+    for (auto& part : onIcon) part->DrawAll(layer);
+    if (highlighted && alert) alert->DrawAll(layer);
+  } else {
+    for (auto& part : offIcon) part->DrawAll(layer);
+  }
+}
+
+void LevelDot::DrawTooltip(DrawLayer& layer) {
+  if (!tooltip) return;
+  ZelGuiButton* button = GetButton();
+  tooltip->shown = button && button->hover;
+  tooltip->DrawAll(layer);
+}
+
+void LevelDot::Play() {
+  if (tooltip) tooltip->HideNow();
+  if (map) map->StartGame(ScriptName());
+}
+
+void LevelDot::OpenSubmap() {
+  if (map) map->ZoomIn(*this);
+}

@@ -1,0 +1,77 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "geometry/Vector2.h"
+#include "gui/widgets/ZelGuiElement.h"
+#include "world/editor/MapLayer.h"
+
+class Level;
+class MapWindow;
+class ZelGuiButton;
+class ZelGuiGraphic;
+class ZelGuiSVG;
+class ZelGuiTooltip;
+
+// A level's mark on the world map: an icon of up to three stacked drawings
+// that breathe with the shared pulse, a dimmed look while locked, a bobbing
+// alert for levels that ask for attention and a tooltip. A click plays the
+// level, opens its submap or goes back out. The level's setinfo fills the
+// fields; the looks are built once a map layer places the dot (a level
+// started for play never shows its dot).
+class LevelDot : public ZelGuiElement {
+ public:
+  static constexpr const char* kIconFolder = "gfx/unsheeted/map/";
+  static constexpr const char* kDefaultIcon = "map_icon_compass.svg";
+
+  LevelDot();
+  ~LevelDot() override;
+
+  LevelDot& SetLevel(Level* owner);
+  // Start states from the fields; the looks again when already placed.
+  void Refresh();
+  // Builds the looks and places the dot on the layer's picture; false (and
+  // not placed) when not even the default icon can be drawn.
+  bool AttachToLayer(MapLayer& layer);
+  void Update(ZelCanvas& canvas) override;
+  void Draw(DrawLayer& layer) override;
+  // Draws the tooltip while the icon is hovered.
+  void DrawTooltip(DrawLayer& layer);
+  // Starts the dot's level.
+  void Play();
+  // Asks the map to zoom into the submap.
+  void OpenSubmap();
+  // The button of the bottom drawing, or none before the looks exist.
+  ZelGuiButton* GetButton() const;
+  // The level script name that plays this dot ("" without a level).
+  std::string ScriptName() const;
+
+  Level* level = nullptr;
+  bool startLocked = false;
+  bool unlocked = true;
+  bool startHighlight = false;
+  bool highlighted = false;
+  std::string icon = kDefaultIcon;  // file name in "gfx/unsheeted/map/"
+  std::vector<std::unique_ptr<ZelGuiSVG>> onIcon;   // bottom, middle, top
+  std::vector<std::unique_ptr<ZelGuiSVG>> offIcon;  // the locked look
+  std::unique_ptr<ZelGuiGraphic> alert;
+  std::unique_ptr<ZelGuiTooltip> tooltip;
+  std::string desc;
+  std::unique_ptr<MapLayer> submap;  // a nested map of levels, or none
+  bool zoomsOut = false;
+  Vector2 coord;                     // fractions of the picture's half size from its centre
+  std::string name;
+  bool scenic = false;
+  std::vector<std::string> unlockOnWin;  // level names a win unlocks, in order
+  std::string nextLevel;                 // the last next_level name
+  MapWindow* map = nullptr;              // the map that shows it
+
+ private:
+  bool BuildLooks();
+  // The icon file to draw: the dot's own, else the default (ERROR line).
+  std::string IconPath();
+  void AddIconParts(std::vector<std::unique_ptr<ZelGuiSVG>>& parts, const std::string& path, bool withButton);
+  void BuildTooltip();
+  MapLayer* layer_ = nullptr;
+};

@@ -1,0 +1,85 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "geometry/Vector2.h"
+#include "gui/GuiList.h"
+#include "gui/title/MainMenuWorldMap.h"
+#include "world/levels/LevelBudget.h"
+
+class LevelDot;
+class MainMenuWindow;
+class MapLayer;
+class ZelGuiLabel;
+class ZelGuiShape;
+
+// The world map panel of the main menu: the world layer with its dots, the
+// stack of open submaps that zoom in and out, the title above the picture
+// and the Room Editor button.
+class MapWindow : public IWorldMap {
+ public:
+  // The menu may be none (then a click starts nothing but the hooks).
+  explicit MapWindow(MainMenuWindow* menu = nullptr);
+  ~MapWindow() override;
+
+  bool Loaded() const override { return loaded; }
+  int OpenLayers() const override { return currentIndex + 1; }
+  void UpdateLoading() override;
+  void Update(ZelCanvas& canvas) override;
+  void Draw(ZelCanvas& canvas) override;
+  void StartZoomAt() override;
+  void ZoomOut() override;
+  void ZoomIn(LevelDot& dot);
+  MapLayer& CurrentLayer();
+
+  // A dot's level starts (at most one per update).
+  void StartGame(const std::string& script);
+  bool GameStartedThisUpdate() const { return gameStarted_; }
+  // The level scripts started in this run.
+  std::set<std::string>& Visited();
+  // Unlocks the dots of the open layer whose level names match (ignoring
+  // case), with a line for each.
+  void UnlockLevels(const std::vector<std::string>& names);
+
+  // Level scripts one map loads at most, over all its layers.
+  static constexpr int kMaxLevels = 1000;
+  // Room the open picture leaves at each side, and above and below it: the
+  // title stands above, BACK (40 up from the foot, 36 tall) below.
+  static constexpr float kSideRoom = 10;
+  static constexpr float kEdgeRoom = 64;
+  // The scale of an open picture of that natural size: 1, or less so it
+  // and what stands around it fit the screen.
+  static float FitScale(const Vector2& natural, const Vector2& screen);
+
+  int32_t loadingStep = 0;
+  LevelBudget levelBudget;              // given to each level script it runs
+  int levelsLoaded = 0;                 // level scripts run so far, submaps included
+  bool levelCapReported = false;
+  std::vector<MapLayer*> layers;        // the world first, then open or closing submaps
+  GuiList guiList;                      // the title and the Room Editor button
+  std::unique_ptr<ZelGuiLabel> title;
+  int32_t currentIndex = 0;
+  std::unique_ptr<ZelGuiShape> editorButton;
+  bool loaded = false;
+
+  // What a dot's click and the Room Editor button do; the menu's and the
+  // application's by default.
+  std::function<void(const std::string&)> startGame;
+  std::function<void()> openMapEditor;
+
+ private:
+  std::unique_ptr<MapLayer> world_;
+  std::set<std::string> ownVisited_;  // when there is no application
+  bool gameStarted_ = false;
+};
+
+// The world map the main menu shows now, or none. Not owned: the map
+// clears it when it goes.
+extern MapWindow* currentWorldMap;
+
+// Makes the main menu's world map a MapWindow.
+void InstallWorldMap();

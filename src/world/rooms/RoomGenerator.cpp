@@ -1,0 +1,185 @@
+#include "world/rooms/RoomGenerator.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "app/Log.h"
+#include "app/TextUtils.h"
+#include "geometry/cells/VoronoiPolygon.h"
+#include "platform/data/Json.h"
+#include "platform/data/Numbers.h"
+#include "geometry/cells/FloorIsland.h"
+#include "world/rooms/RoomCells.h"
+
+RoomGenerator::RoomGenerator() = default;
+RoomGenerator::~RoomGenerator() = default;
+
+void RoomGenerator::SetSize(const Vector2& size) {
+  box = Box::NewXYWH(0, 0, size.x, size.y);
+  corners = box->Corners();
+  for (Vector2& corner : corners) corner.MultiplyScalar(50.0f);
+}
+
+void RoomGenerator::FillBorderCells() {
+  for (VoronoiPolygon* cell : cells)
+    if (cell->border) cell->fill = enclosed;
+}
+
+void RoomGenerator::ClearCells() {
+  islands.clear();
+  cells.clear();
+  vertices.clear();
+  edges.clear();
+  graph = VoronoiGraph();
+}
+
+namespace {
+using SiteKey = std::pair<int, int>;
+
+SiteKey KeyOf(const Vector2& site) { return {ToIntChecked(site.x), ToIntChecked(site.y)}; }
+
+// Stores the elements of the list that it takes, up to the cap; a longer
+// list is cut there with one ERROR line.
+template <class Takes, class Store>
+void ReadCapped(const Json::Value* list, int cap, const char* what, Takes takes, Store store) {
+  if (list == nullptr) return;
+  size_t count = 0;
+  for (const Json::Value& element : *list) {
+    if (!takes(element)) continue;
+    if (count < static_cast<size_t>(cap)) store(element);
+    ++count;
+  }
+  ErrorIf(count > static_cast<size_t>(cap), "room of " + std::to_string(count) + " " + what +
+                                                " keeps its first " + std::to_string(cap));
+}
+}  // namespace
+
+Json::Value RoomGenerator::ToJson() const {
+  Json::Value room = Json::Value::object();
+  room["wid"] = box ? ToIntChecked(box->size.x) : 0;
+  room["het"] = box ? ToIntChecked(box->size.y) : 0;
+  room["enclosed"] = enclosed;
+
+  // Cells go out in the order of their sites, then any cell whose site is
+  // not listed: a rebuilt diagram makes its cells in another order, and a
+  // room loaded and saved again must give the same text.
+  Json::Value polygon = Json::Value::array();
+  std::map<SiteKey, const VoronoiPolygon*> bySite;
+  for (const VoronoiPolygon* cell : cells) bySite.emplace(KeyOf(cell->site), cell);
+  std::set<const VoronoiPolygon*> written;
+  for (const DelaunayPoint& point : points) {
+    auto found = bySite.find(KeyOf(Vector2(point.x, point.y)));
+    if (found != bySite.end() && written.insert(found->second).second) polygon.push_back(found->second->ToJson());
+  }
+  for (const VoronoiPolygon* cell : cells) {
+    if (written.insert(cell).second) polygon.push_back(cell->ToJson());
+  }
+  room["polygon"] = std::move(polygon);
+
+  Json::Value marker = Json::Value::array();
+  for (const auto& [name, m] : markers) {
+    marker.push_back(LowerCase(m.name));
+    marker.push_back(ToIntChecked(m.position.x));
+    marker.push_back(ToIntChecked(m.position.y));
+  }
+  room["marker"] = std::move(marker);
+
+  Json::Value stamp = Json::Value::array();
+  for (const std::string& name : stamps) stamp.push_back(name);
+  room["stamp"] = std::move(stamp);
+
+  Json::Value tileArray = Json::Value::array();
+  for (const auto& tile : tiles) tileArray.push_back(tile->ToJson());
+  room["tiles"] = std::move(tileArray);
+
+  Json::Value creatureArray = Json::Value::array();
+  for (const auto& creature : creatures) creatureArray.push_back(creature->ToJson());
+  room["creature"] = std::move(creatureArray);
+
+  // One slot per stored current; those too short to make a section are left
+  // out, so the unused slots stay null at the end.
+  Json::Value currentArray = Json::Value::array();
+  for (size_t i = 0; i < currents.size(); ++i) currentArray.push_back(nullptr);
+  size_t slot = 0;
+  for (const auto& current : currents)
+    if (current->points.size() >= 2) currentArray[slot++] = current->ToJson();
+  room["currents"] = std::move(currentArray);
+
+  Json::Value array = Json::Value::array();
+  array.push_back(std::move(room));
+  return array;
+}
+
+std::string RoomGenerator::ToJsonText() const { return Json::Serialize(ToJson()); }
+
+std::unique_ptr<RoomGenerator> RoomGenerator::FromJsonText(const std::string& text) {
+  if (ErrorIf(text.empty(), "tried to load room from blank json")) return nullptr;
+  Json::ParseResult parsed = Json::Parse(text);
+  return FromJson(parsed.value);
+}
+
+std::unique_ptr<RoomGenerator> RoomGenerator::FromJson(const Json::Value& array) {
+  if (ErrorIf(!array.is_array() || array.empty() || !array[0].is_object(), "tried to load room from null json"))
+    return nullptr;
+  const Json::Value& object = array[0];
+  int width = std::max(0, Json::GetInt(object, "wid", 0));
+  int height = std::max(0, Json::GetInt(object, "het", 0));
+  if (ErrorIf(width > kMaxSideCells || height > kMaxSideCells,
+              "room of " + std::to_string(width) + " x " + std::to_string(height) + " cells is larger than " +
+                  std::to_string(kMaxSideCells) + " cells a side"))
+    return nullptr;
+  const Json::Value* polygon = Json::GetArray(object, "polygon");
+  if (ErrorIf(polygon && polygon->size() > static_cast<size_t>(kMaxSites),
+              "room has more than " + std::to_string(kMaxSites) + " cells"))
+    return nullptr;
+
+  auto room = std::make_unique<RoomGenerator>();
+  room->SetSize(Vector2(static_cast<float>(width), static_cast<float>(height)));
+  room->enclosed = Json::GetBool(object, "enclosed", false);
+
+  // Cell objects are matched to the rebuilt cells by whole-number site; a
+  // later object at the same site replaces an earlier one.
+  std::map<SiteKey, const Json::Value*> cellObjects;
+  if (polygon) {
+    for (const Json::Value& cellObject : *polygon) {
+      if (!cellObject.is_object()) continue;
+      int x = Json::GetInt(cellObject, "x", 0);
+      int y = Json::GetInt(cellObject, "y", 0);
+      room->points.push_back(DelaunayPoint().Init(static_cast<float>(x), static_cast<float>(y)));
+      cellObjects[{x, y}] = &cellObject;
+    }
+  }
+  BuildVoronoiCells(*room);
+  for (VoronoiPolygon* cell : room->cells) {
+    auto found = cellObjects.find(KeyOf(cell->site));
+    if (found != cellObjects.end())
+      cell->LoadFromJson(*found->second);
+    else
+      Log("ERROR: could not find poly data for tile at " + cell->site.ToString(true));
+  }
+
+  if (const Json::Value* marker = Json::GetArray(object, "marker")) {
+    for (size_t i = 0; i + 2 < marker->size(); i += 3) {
+      std::string name = Json::AsString((*marker)[i]);
+      Vector2 position(static_cast<float>(Json::AsInt((*marker)[i + 1], 0)),
+                       static_cast<float>(Json::AsInt((*marker)[i + 2], 0)));
+      room->markers[name] = RoomMarker().Init(name, position);
+    }
+  }
+  ReadCapped(Json::GetArray(object, "stamp"), kMaxStamps, "stamps",
+             [](const Json::Value& name) { return name.is_string(); },
+             [&](const Json::Value& name) { room->stamps.push_back(name.get<std::string>()); });
+  ReadCapped(Json::GetArray(object, "tiles"), kMaxTiles, "tiles",
+             [](const Json::Value& element) { return element.is_object(); },
+             [&](const Json::Value& element) { room->tiles.push_back(RoomTile::FromJson(element)); });
+  ReadCapped(Json::GetArray(object, "creature"), kMaxCreatures, "creatures",
+             [](const Json::Value& element) { return element.is_object(); },
+             [&](const Json::Value& element) { room->creatures.push_back(RoomCreature::FromJson(element)); });
+  ReadCapped(Json::GetArray(object, "currents"), kMaxCurrents, "currents",
+             [](const Json::Value& element) { return element.is_array(); },
+             [&](const Json::Value& element) { room->currents.push_back(RoomWaterCurrent::FromJson(element)); });
+  return room;
+}

@@ -1,0 +1,447 @@
+// The play mode headless: its loading steps, the player creature at the
+// start, settling, going live and back, removing the creature, the exit
+// question and the end.
+#include <gtest/gtest.h>
+
+#include "app/AppTestSupport.h"
+#include "app/files/Assets.h"
+#include "app/sound/LineController.h"
+#include "bindings/CreatureDocument.h"
+#include "body/Creature.h"
+#include "gui/ModeShaderManager.h"
+#include "gui/widgets/ZelGuiLabel.h"
+#include "platform/KeyCodes.h"
+#include "render/DrawLayer.h"
+#include "support/CreatureSamples.h"
+#include "support/TestSupport.h"
+#include "world/levels/PlayFixture.h"
+
+namespace {
+
+
+// A workshop that takes `stages` loading calls, with a step file of its own.
+class TestWorkshop final : public IGameWorkshop {
+ public:
+  TestWorkshop(int stageCount, std::string file) : stages(stageCount), stepFile(std::move(file)) {}
+  void Load() override { --stages; }
+  bool Loaded() const override { return stages <= 0; }
+  void Update(IModeCanvas&) override {}
+  void Render(IModeCanvas&) override {}
+  void SetMenusVisible(bool) override {}
+  void ShowLiveState(bool) override {}
+  void ReselectBodyTool() override {}
+  void DeactivateTools() override {}
+  void SetTimeSlider(float) override {}
+  // As the workshop's undo stack reads its file: nothing past the cap.
+  Files::CappedText ReadStepFile(size_t maxBytes) override {
+    if (stepFile.size() > maxBytes) return {std::nullopt, true};
+    return {stepFile, false};
+  }
+  void AddStep(const nlohmann::ordered_json&) override {}
+  void Undo() override {}
+  void DropUndoneSteps() override {}
+  int stages;
+  std::string stepFile;
+};
+
+// The question asked, and the answer a test gives.
+class RecordingConfirm final : public IConfirmModal {
+ public:
+  void Ask(const std::string& q, const std::string& k) override { question = q, key = k; }
+  bool TakeAnswer(const std::string& k) override {
+    auto it = result.find(k);
+    if (it == result.end()) return false;
+    const bool yes = it->second == "yes";
+    result.erase(it);
+    return yes;
+  }
+  void Update(IModeCanvas&) override {}
+  void Draw(IModeCanvas&) override {}
+  std::string question, key;
+};
+
+class GameWindowTest : public playtest::PlayTest {
+ protected:
+  StandInWorkshop& Workshop() { return dynamic_cast<StandInWorkshop&>(*window->workshop); }
+  std::vector<ItemEgg*> PlayerEggs() {
+    std::vector<ItemEgg*> eggs;
+    for (const auto& item : window->dish->items) {
+      auto* egg = dynamic_cast<ItemEgg*>(item.get());
+      if (egg != nullptr && egg->playerEgg && !egg->dead) eggs.push_back(egg);
+    }
+    return eggs;
+  }
+};
+
+TEST_F(GameWindowTest, LoadsStepByStepRepeatingTheWorkshopAndTheLevelSteps) {
+  for (int stages : {1, 3}) {
+    SetGameWorkshopMaker([stages](GameWindow&) { return std::make_unique<TestWorkshop>(stages, ""); });
+    Play(playtest::LevelText(""));
+    int calls = 0;
+    while (!window->workshop) window->UpdateLoading(), ++calls;
+    EXPECT_EQ(calls, 3);
+    ASSERT_NE(window->Lines(), nullptr);
+    window->Lines()->fadingOut = false;
+    calls += LoadRest();
+    EXPECT_TRUE(window->Lines()->fadingOut) << "the last step fades the voice line";
+    // Five steps before the level, its eleven, five after; the workshop's
+    // extra stages repeat step 3.
+    EXPECT_EQ(calls, 21 + stages - 1) << stages;
+    EXPECT_TRUE(TheLevel().loaded);
+    EXPECT_EQ(TheLevel().loadingStep, 11);
+    EXPECT_NE(window->Player(), nullptr);
+  }
+  EXPECT_EQ(Logged("ERROR: level has no room"), 2);
+}
+
+TEST_F(GameWindowTest, ThePlayerCreatureComesFromTheAutosaveThenTheSettingThenASpawn) {
+  roots.WriteUser("creatures/drifter.json", BaseCreatureText());
+  const std::string base = BaseCreatureText();
+  const std::string truncated = base.substr(0, base.size() / 2);
+  roots.WriteUser("creatures/broken.json", truncated);
+  // Still a creature document, but past the cap: never read.
+  const std::string huge = base + std::string(CreatureDocument::kMaxTextBytes, ' ');
+  const struct {
+    const char* autosave;
+    const char* setting;
+    bool atStart;
+    bool playerAfterLoading;
+    bool playerAfterUpdate;
+    const char* logged;
+    const char* shownLast = nullptr;  // the HUD's message after the update
+  } cases[] = {
+      {huge.c_str(), "", true, true, true, "ERROR: the autosaved creature is larger than 8388608 bytes; not loaded",
+       "Failed to load autosave."},
+      // A damaged named file: the usual creature, and the failure stays shown.
+      {"", "broken", true, false, true, "Show: Auto-loading 'broken'", "Auto-loading 'broken'"},
+      {"", "", true, true, true, "setting player creature as "},
+      {BaseCreatureText().c_str(), "", true, true, true, "Show: Loaded autosave."},
+      {"", "drifter", true, false, true, "Show: Auto-loading 'drifter'"},
+      // No server to fetch it from: the usual creature as well.
+      {"", "nobody", true, false, true, "the creature server is not available"},
+      {"[1, 2", "", true, true, true, "ERROR: the autosaved creature is not a creature document"},
+      // An array that builds no creature: the level still gets its creature.
+      {"[1, 2]", "", true, true, true, "setting player creature as "},
+      {BaseCreatureText().c_str(), "drifter", false, false, false, "&&&&&&&&&& level load"},
+  };
+  for (const auto& c : cases) {
+    logLines.clear();
+    const std::string autosave = c.autosave;
+    SetGameWorkshopMaker([autosave](GameWindow&) { return std::make_unique<TestWorkshop>(1, autosave); });
+    settings.SetString("creature", c.setting, false);
+    SCOPED_TRACE(c.logged);
+    Play(playtest::LevelText(""));
+    TheLevel().flags["creature_at_start"] = c.atStart;
+    LoadToDish();
+    BuildRoomInto(20, 12);
+    LoadRest();
+    EXPECT_EQ(window->Player() != nullptr, c.playerAfterLoading);
+    EXPECT_EQ(Logged(c.logged), 1);
+    if (c.atStart) {
+      EXPECT_EQ(settings.GetString("creature"), "");
+    }
+    Tick();
+    EXPECT_EQ(window->Player() != nullptr, c.playerAfterUpdate);
+    if (c.shownLast != nullptr) {
+      EXPECT_EQ(TheLevel().showTextLabel->text, c.shownLast);
+    }
+    if (window->Player() != nullptr) {
+      EXPECT_EQ(window->Player()->GetPosition().ToString(true), "500, 300");
+    }
+  }
+}
+
+TEST_F(GameWindowTest, ANewRoomSettlesOnItsBudgetWithTheCreatureHeldAtTheStart) {
+  PlayInRoom(playtest::LevelText(""));
+  EXPECT_EQ(window->dish->settleBudgetMs, 0);
+  EXPECT_EQ(window->Player()->GetPosition().ToString(true), "500, 300");
+
+  Play(playtest::LevelText(""));
+  LoadRest();
+  EXPECT_FALSE(window->dish->settlePending);
+  EXPECT_EQ(window->dish->settleBudgetMs, 2000);
+}
+
+TEST_F(GameWindowTest, GoingLiveAndBackFollowsTheLevelFlags) {
+  const struct {
+    bool toggle, hatched, onPause;
+    bool liveAfter;
+    size_t eggsLive;
+    bool playerLive, playerBack;
+  } cases[] = {
+      {false, true, true, false, 0, true, true},
+      {true, true, true, true, 0, true, true},
+      {true, false, true, true, 1, false, true},
+      {true, true, false, true, 0, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.toggle << c.hatched << c.onPause);
+    logLines.clear();
+    PlayInRoom(playtest::LevelText(""));
+    Level& level = TheLevel();
+    level.flags["can_toggle_live"] = c.toggle;
+    level.flags["creature_is_hatched"] = c.hatched;
+    level.flags["creature_on_pause"] = c.onPause;
+    Creature* first = window->Player();
+    const Vector2 at = first->GetPosition();
+    window->SetLive(true);
+    window->SetLive(true);
+    EXPECT_EQ(window->live, c.liveAfter);
+    EXPECT_EQ(window->dish->live, c.liveAfter);
+    EXPECT_EQ(Logged("[ going live ]"), c.liveAfter ? 1 : 0);
+    EXPECT_EQ(window->Player() != nullptr, c.playerLive);
+    ASSERT_EQ(PlayerEggs().size(), c.eggsLive);
+    if (c.eggsLive > 0) {
+      EXPECT_EQ(PlayerEggs()[0]->GetPosition().ToString(true), at.ToString(true));
+    }
+    window->SetLive(false);
+    EXPECT_FALSE(window->live);
+    EXPECT_EQ(Logged("[ you are loved ]"), c.liveAfter ? 1 : 0);
+    EXPECT_EQ(window->Player() != nullptr, c.playerBack);
+    EXPECT_TRUE(PlayerEggs().empty());
+    if (c.liveAfter && c.playerBack) {
+      EXPECT_NE(window->Player(), first);
+    }
+  }
+}
+
+TEST_F(GameWindowTest, ThePressThatLaysThePlayerEggDoesNotHatchIt) {
+  PlayInRoom(playtest::LevelText(""));
+  TheLevel().flags["creature_is_hatched"] = false;
+  Hit(KeyCode::kSpace);  // the stand-in workshop goes live on Space
+  ASSERT_TRUE(window->live);
+  ASSERT_EQ(PlayerEggs().size(), 1u);
+  EXPECT_EQ(window->Player(), nullptr);
+  // A later click hatches it, even one let go before the update came.
+  Press(1);
+  Release(1);
+  Tick();
+  EXPECT_TRUE(PlayerEggs().empty());
+  EXPECT_NE(window->Player(), nullptr);
+}
+
+TEST_F(GameWindowTest, BackToEditingBringsBackTheHatchlingOrANewCreature) {
+  PlayInRoom(playtest::LevelText(""));
+  TheLevel().flags["creature_is_hatched"] = false;
+  window->SetLive(true);
+  ASSERT_EQ(PlayerEggs().size(), 1u);
+  Creature* hatchling = PlayerEggs()[0]->Hatch();
+  ASSERT_NE(hatchling, nullptr);
+  EXPECT_EQ(window->Player(), hatchling);
+  const size_t steps = Workshop().steps.size();
+  const int branches = hatchling->BranchCount();
+  window->SetLive(false);
+  ASSERT_NE(window->Player(), nullptr);
+  EXPECT_NE(window->Player(), hatchling);
+  EXPECT_TRUE(hatchling->destroyed);
+  EXPECT_EQ(window->Player()->BranchCount(), branches);
+  // The adoption's step is undone and dropped again.
+  EXPECT_EQ(Workshop().steps.size(), steps);
+
+  // Nothing to bring back (the dish has dropped the hatched egg): a new creature.
+  Tick();
+  TheLevel().flags["creature_is_hatched"] = true;
+  window->SetLive(true);
+  window->RemovePlayerCreature();
+  window->SetLive(false);
+  ASSERT_NE(window->Player(), nullptr);
+  EXPECT_EQ(window->Player()->BranchCount(), 1);
+}
+
+// A level that takes the creature while live (a beacon captures it, the
+// script clears the dish) leaves the design being edited to come back,
+// whether the creature went live whole or hatched from its egg.
+TEST_F(GameWindowTest, ACreatureTheLevelTookComesBackAsTheDesignBeingEdited) {
+  for (const bool hatched : {true, false}) {
+    SCOPED_TRACE(hatched ? "live whole" : "hatched from its egg");
+    PlayInRoom(playtest::LevelText(""));
+    TheLevel().flags["creature_is_hatched"] = hatched;
+    std::unique_ptr<Creature> sample = SampleCreature(*window->dish, 2, 4);
+    const int branches = sample->BranchCount();
+    ASSERT_GT(branches, 1);
+    ASSERT_TRUE(window->AdoptPlayerCreature(CreatureDocument::ToJson(*sample)));
+    sample->Destroy();
+    window->SetLive(true);
+    if (!hatched) {
+      ASSERT_EQ(PlayerEggs().size(), 1u);
+      ASSERT_NE(PlayerEggs()[0]->Hatch(), nullptr);
+      Tick();  // the dish drops the hatched egg
+    }
+    ASSERT_NE(window->Player(), nullptr);
+    window->Player()->Destroy();
+    window->SetLive(false);
+    ASSERT_NE(window->Player(), nullptr);
+    EXPECT_EQ(window->Player()->BranchCount(), branches);
+  }
+}
+
+TEST_F(GameWindowTest, RemovingThePlayerCreatureDestroysItOnce) {
+  PlayInRoom(playtest::LevelText(""));
+  Creature* creature = window->Player();
+  window->RemovePlayerCreature();
+  EXPECT_TRUE(creature->destroyed);
+  EXPECT_EQ(window->playerCreature, nullptr);
+  window->RemovePlayerCreature();
+  Tick();
+  EXPECT_TRUE(window->dish->creatures.empty());
+}
+
+TEST_F(GameWindowTest, TheExitQuestionNamesWhereItLeadsAndYesEndsTheMode) {
+  Dendrell app;
+  theApp = &app;
+  GameMode* below = nullptr;
+  for (const char* question : {"Return to the main menu?", "Return to previous screen?"}) {
+    PlayInRoom(playtest::LevelText(""));
+    if (below != nullptr) app.PushMode(below);
+    auto confirm = std::make_unique<RecordingConfirm>();
+    RecordingConfirm* asked = confirm.get();
+    window->confirmModal = std::move(confirm);
+    window->ShowExitPrompt();
+    EXPECT_EQ(asked->question, question);
+    EXPECT_EQ(asked->key, "exit");
+    EXPECT_EQ(window->activeModal, asked);
+    asked->Close({{"exit", "no"}});
+    Tick();
+    EXPECT_FALSE(window->ending);
+    asked->result = {{"exit", "yes"}};
+    Tick();
+    EXPECT_TRUE(window->ending);
+    below = window.get();
+  }
+  app.modeStack.clear();
+  theApp = nullptr;
+  window.reset();  // the mode goes before the application whose state it uses
+}
+
+// Escape in the body view: a live run goes back to editing, unless the
+// level is complete (its bar is up) or may not toggle; then the question.
+TEST_F(GameWindowTest, EscapeStopsALiveRunOrAsksToLeaveWhileTheLevelIsComplete) {
+  const struct {
+    bool live, complete, toggle;
+    bool liveAfter, asked;
+  } cases[] = {
+      {false, false, true, false, true},
+      {true, false, true, false, false},
+      {true, true, true, true, true},
+      {true, false, false, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.live << c.complete << c.toggle);
+    PlayInRoom(playtest::LevelText(""));
+    auto confirm = std::make_unique<RecordingConfirm>();
+    RecordingConfirm* asked = confirm.get();
+    window->confirmModal = std::move(confirm);
+    window->SetLive(c.live);
+    if (c.complete) TheLevel().Complete("");
+    TheLevel().flags["can_toggle_live"] = c.toggle;
+    Hit(KeyCode::kEscape);
+    EXPECT_EQ(window->live, c.liveAfter);
+    EXPECT_EQ(!asked->question.empty(), c.asked);
+  }
+}
+
+// Leaving empties the autosave: the question says when that loses a design
+// never saved or loaded, and how to keep it where the level lets it be saved.
+TEST_F(GameWindowTest, TheExitQuestionWarnsOfADesignThatLeavingWouldLose) {
+  const std::string plain = "Return to the main menu?";
+  const std::string lost = " Your creature has changes that were never saved and will be lost.";
+  const std::string howTo = " To keep it, say NO and press Ctrl+S while editing.";
+  const struct {
+    bool changed, kept, fileSave;
+    std::string question;
+  } cases[] = {
+      {false, false, true, plain},
+      {true, false, true, plain + lost + howTo},
+      {true, false, false, plain + lost},
+      {true, true, true, plain},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.question);
+    PlayInRoom(playtest::LevelText(""));
+    TheLevel().flags["file_save"] = c.fileSave;
+    auto confirm = std::make_unique<RecordingConfirm>();
+    RecordingConfirm* asked = confirm.get();
+    window->confirmModal = std::move(confirm);
+    if (c.changed) {
+      nlohmann::ordered_json design = *Workshop().CurrentDesign();
+      design.push_back("a fin");
+      Workshop().AddStep(design);
+    }
+    if (c.kept) window->MarkDesignKept();
+    // The level's own leave asks only when something would be lost.
+    window->Leave();
+    EXPECT_EQ(window->ending, c.question == plain);
+    EXPECT_EQ(asked->question, c.question == plain ? "" : c.question);
+    window->ShowExitPrompt();
+    EXPECT_EQ(asked->question, c.question);
+  }
+}
+
+// An event the event program raises itself (going back to editing raises
+// "edit") runs after it; events that keep raising each other stop.
+TEST_F(GameWindowTest, EventsRaisedByTheEventProgramRunAfterIt) {
+  PlayInRoom(playtest::LevelText("", "",
+                                 "level.got = level.got + level.event_name + \";\";"
+                                 "if (level.event_name == \"go\") { level.live = 1; }"
+                                 "if (level.event_name == \"back\") { level.live = 0; }"));
+  Level& level = TheLevel();
+  level.variables["got"] = "";
+  logLines.clear();
+  level.RunScriptEvent(Level::kEvent, "go");
+  EXPECT_TRUE(window->live);
+  level.RunScriptEvent(Level::kEvent, "back");
+  EXPECT_FALSE(window->live);
+  EXPECT_EQ(level.variables["got"], "go;live;back;edit;new_player_creature;");
+  EXPECT_EQ(Logged("ERROR"), 0);
+
+  PlayInRoom(playtest::LevelText("", "",
+                                 "if (level.event_name == \"live\") { level.live = 0; }"
+                                 "if (level.event_name == \"edit\") { level.live = 1; }"));
+  logLines.clear();
+  TheLevel().RunScriptEvent(Level::kEvent, "edit");
+  EXPECT_EQ(Logged("Level script event: "), 32);
+  EXPECT_EQ(Logged("ERROR: the level's events keep raising events; "), 1);
+}
+
+// The countdown is drawn on the top layer, over the workshop's panels.
+TEST_F(GameWindowTest, TheCountdownDrawsAboveEveryPanel) {
+  PlayInRoom(playtest::LevelText(""));
+  TheLevel().RunCountdown(3000);
+  Tick(10);
+  DrawLayer& top = *window->Zel()->FindLayer("hudmodal");
+  DrawLayer& hud = *window->Zel()->FindLayer("hud");
+  top.Reset();
+  hud.Reset();
+  TheLevel().DrawHud(*window->canvas);
+  EXPECT_GT(top.VertexCount(), 0u);
+  EXPECT_EQ(hud.VertexCount(), 0u);
+}
+
+TEST_F(GameWindowTest, EndLetsGoOfTheGameAndTheCachedLevelTexts) {
+  roots.WriteData("levels/notes.txt", "before");
+  PlayInRoom(playtest::LevelText(""));
+  EXPECT_EQ(LoadTextAsset("levels/notes.txt"), "before");
+  roots.WriteData("levels/notes.txt", "after");
+  EXPECT_EQ(currentLevelHost, window.get());
+  window->End();
+  EXPECT_EQ(currentGameWindow, nullptr);
+  EXPECT_EQ(currentLevelHost, nullptr);
+  EXPECT_EQ(CurrentDish(), nullptr);
+  EXPECT_EQ(LoadTextAsset("levels/notes.txt"), "after");
+}
+
+TEST_F(GameWindowTest, TheBlurCoversTheWorldWhileEditingAndTheBackdropWhileLive) {
+  PlayInRoom(playtest::LevelText(""));
+  Tick();
+  EXPECT_EQ(window->shaders->blur->cutoff, 40);
+  window->SetLive(true);
+  Tick();
+  EXPECT_EQ(window->shaders->blur->cutoff, -2);
+  // The stand-in workshop: Space goes back, Escape while editing asks to leave.
+  Hit(KeyCode::kSpace);
+  EXPECT_FALSE(window->live);
+  Hit(KeyCode::kEscape);
+  EXPECT_EQ(window->activeModal, window->confirmModal.get());
+}
+
+}  // namespace

@@ -1,0 +1,267 @@
+// The two tutorial steps after the first dive, played headless with the
+// shipped data: Grazing (eat three plankton in one dive) and Hold Fast
+// (grip the floor against the current before the light and hold still for
+// ten seconds). Each asks for what the creature still lacks, and only a
+// creature built for the idea wins.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "body/Creature.h"
+#include "brain/Brain.h"
+#include "platform/files/Files.h"
+#include "world/items/ItemTypes.h"
+#include "world/map/LevelDot.h"
+#include "world/levels/PlayFixture.h"
+#include "world/levels/RecordingWorkshop.h"
+
+namespace {
+
+constexpr const char* kGrazing = "tutorials/eat/level.mc";
+constexpr const char* kHoldFast = "tutorials/grab/level.mc";
+
+class GrazeAndHoldTest : public playtest::PlayTest {
+ protected:
+  void SetUp() override {
+    PlayTest::SetUp();
+    Files::SetDataRoot(SourceDir() + "/data/");
+    EmptyAssetCaches();
+    SetGameWorkshopMaker([this](GameWindow&) {
+      auto made = std::make_unique<RecordingWorkshop>();
+      workshop = made.get();
+      return made;
+    });
+  }
+  void PlayShipped(const std::string& name) {
+    PlayScript(name);
+    LoadRest();
+  }
+  // What a test takes out of a shipped creature: nothing, every synapse
+  // (its limbs are there, nothing drives them), its pacemakers too, or
+  // every synapse but those onto a jet.
+  enum Cut { kWhole, kUnwired, kNoPacemaker, kJetOnly };
+  static nlohmann::ordered_json Shipped(const std::string& path, Cut cut = kWhole) {
+    std::ifstream in(SourceDir() + "/data/" + path);
+    std::stringstream text;
+    text << in.rdbuf();
+    auto document = nlohmann::ordered_json::parse(text.str());
+    auto& biobits = document[4];
+    if (cut == kJetOnly) {
+      std::set<int> jets;
+      for (const auto& biobit : biobits) {
+        if (biobit.value("name", "") == "jet") jets.insert(biobit.value("id", 0));
+      }
+      for (auto& biobit : biobits) {
+        if (!biobit.contains("syns")) continue;
+        auto& syns = biobit["syns"];
+        for (size_t i = syns.size(); i-- > 0;) {
+          if (jets.count(syns[i].value("post", 0)) == 0) syns.erase(i);
+        }
+      }
+    } else if (cut != kWhole) {
+      for (auto& biobit : biobits) biobit.erase("syns");
+    }
+    if (cut == kNoPacemaker) {
+      for (size_t i = biobits.size(); i-- > 0;) {
+        if (biobits[i].value("name", "") == "pacemaker") biobits.erase(i);
+      }
+    }
+    return document;
+  }
+  void Adopt(const nlohmann::ordered_json& document) { ASSERT_TRUE(window->AdoptPlayerCreature(document)); }
+  int ErrorLines() const { return Logged("ERROR"); }
+  // Plankton as a mouth takes it: the item is destroyed, and the dish drops
+  // it at its next item update.
+  void EatPlankton(int n) {
+    for (const auto& item : window->dish->items) {
+      if (n > 0 && dynamic_cast<ItemPlankton*>(item.get()) != nullptr && !item->dead) {
+        item->Destroy();
+        --n;
+      }
+    }
+    ASSERT_EQ(n, 0) << "too little plankton";
+  }
+  RecordingWorkshop* workshop = nullptr;
+};
+
+// Editing, the objective and the pointer follow what the creature lacks,
+// in either direction.
+TEST_F(GrazeAndHoldTest, EachStepAsksForWhatTheCreatureStillLacks) {
+  struct Row {
+    const char* level;
+    const char* creature;
+    Cut cut;
+    int mode;  // of the workshop: 0 brain, 1 body
+    const char* objective;
+    const char* pointer;  // "" where the pointer is hidden
+  };
+  const char* const kGrazer = "levels/tutorials/eat/example.json";
+  const char* const kClinger = "levels/tutorials/grab/example.json";
+  const Row rows[] = {
+      {kGrazing, "creatures/sculler.json", kWhole, 1, "Add a mouth to your creature", "510, 605"},
+      {kGrazing, kGrazer, kNoPacemaker, 1, "Make it swim: paint a pacemaker neuron in the brain", "530, 625"},
+      {kGrazing, kGrazer, kUnwired, 1, "Drag from the pacemaker to a motor or jet neuron", "530, 625"},
+      {kGrazing, kGrazer, kUnwired, 0, "Drag from the pacemaker to a motor or jet neuron", "circuit"},
+      {kGrazing, kGrazer, kJetOnly, 1, "Go live and eat 3 plankton", "540, 635"},
+      {kGrazing, "creatures/browser.json", kWhole, 1, "Go live and eat 3 plankton", "540, 635"},
+      {kGrazing, "creatures/drifter.json", kWhole, 1, "Add a mouth to your creature", "510, 605"},
+      {kHoldFast, "creatures/gulper.json", kWhole, 1, "Add a sucker to your creature", "510, 605"},
+      {kHoldFast, kClinger, kNoPacemaker, 1, "Paint a pacemaker neuron in the brain", "530, 625"},
+      {kHoldFast, kClinger, kUnwired, 1, "Drag from the pacemaker to the sucker's neuron", "530, 625"},
+      {kHoldFast, kClinger, kUnwired, 0, "Drag from the pacemaker to the sucker's neuron", "circuit"},
+      {kHoldFast, kClinger, kWhole, 1, "Go live and grip the rock before the light", "540, 635"},
+      {kHoldFast, "creatures/drifter.json", kWhole, 1, "Add a sucker to your creature", "510, 605"},
+  };
+  for (const char* level : {kGrazing, kHoldFast}) {
+    SCOPED_TRACE(level);
+    logLines.clear();
+    PlayShipped(level);
+    for (const Row& row : rows) {
+      if (std::string(row.level) != level) continue;
+      SCOPED_TRACE(std::string(row.creature) + " cut " + std::to_string(row.cut) + " mode " + std::to_string(row.mode));
+      workshop->mode = row.mode;
+      Adopt(Shipped(row.creature, row.cut));
+      Tick();
+      EXPECT_EQ(workshop->objective, row.objective);
+      EXPECT_TRUE(TheLevel().tutorialPointer.shown);
+      if (std::string(row.pointer) == "circuit") {
+        // At the neuron to connect to: its biobit's id is the stand-in x.
+        const float x = TheLevel().tutorialPointer.position.x;
+        const Biobit* target = window->Player()->brain->FindBiobit(static_cast<int>(x));
+        ASSERT_NE(target, nullptr);
+        EXPECT_EQ(target->name, std::string(row.level) == kGrazing ? "jet" : "sucker");
+      } else {
+        EXPECT_EQ(TheLevel().tutorialPointer.position.ToString(true), row.pointer);
+      }
+    }
+    EXPECT_EQ(ErrorLines(), 0);
+  }
+}
+
+// Live, three plankton gone in the dive win Grazing only for a creature
+// that has a mouth and swims; plankton gone before the dive do not count.
+TEST_F(GrazeAndHoldTest, GrazingWantsAMouthAndASwimmer) {
+  struct Row {
+    const char* creature;
+    Cut cut;
+    bool wins;
+    const char* objective;  // after two plankton
+  };
+  const Row rows[] = {
+      {"levels/tutorials/eat/example.json", kWhole, true, "Eat 1 more plankton"},
+      {"creatures/browser.json", kWhole, true, "Eat 1 more plankton"},
+      {"levels/tutorials/eat/example.json", kJetOnly, true, "Eat 1 more plankton"},
+      {"creatures/sculler.json", kWhole, false, "No mouth, no meal: press Escape and add one"},
+      {"levels/tutorials/eat/example.json", kUnwired, false, "Only drifting: press Escape and make it swim"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.creature) + " cut " + std::to_string(row.cut));
+    logLines.clear();
+    PlayShipped(kGrazing);
+    Adopt(Shipped(row.creature, row.cut));
+    EatPlankton(2);  // before the dive
+    Tick(2);
+    window->SetLive(true);
+    Tick();
+    EatPlankton(2);
+    Tick(2);
+    EXPECT_FALSE(TheLevel().complete);
+    EXPECT_EQ(workshop->objective, row.objective);
+    EatPlankton(1);
+    Tick(2);
+    EXPECT_EQ(TheLevel().complete, row.wins);
+    if (row.wins) EXPECT_EQ(TheLevel().raceEnd.message, "Well fed!");
+    EXPECT_EQ(ErrorLines(), 0);
+  }
+}
+
+// Live, Hold Fast counts ten seconds in which a creature with a sucker
+// stays put before the light: moved, the count starts again; carried past
+// the light, it stops; without a sucker it never counts.
+TEST_F(GrazeAndHoldTest, HoldFastCountsTenStillSecondsBeforeTheLight) {
+  struct Row {
+    const char* creature;
+    bool wins;
+  };
+  const Row rows[] = {{"levels/tutorials/grab/example.json", true}, {"creatures/sculler.json", false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.creature);
+    logLines.clear();
+    PlayShipped(kHoldFast);
+    Adopt(Shipped(row.creature));
+    window->SetLive(true);
+    const Vector2 start = window->room->GetMarker("start");
+    const Vector2 light = window->room->GetMarker("light");
+    auto holdAt = [&](Vector2 at, int ticks) {
+      for (int i = 0; i < ticks && !TheLevel().complete; ++i) {
+        window->Player()->SetPosition(at, 0.0f);
+        Tick();
+      }
+    };
+    holdAt(Vector2(light.x + 100, light.y), 2);
+    EXPECT_EQ(workshop->objective, row.wins ? "Swept past the light: press Escape and try again"
+                                            : "Nothing to hold with: press Escape and add a sucker");
+    holdAt(start, 500);  // 8 s
+    EXPECT_FALSE(TheLevel().complete);
+    const Vector2 above(start.x, start.y - 60);
+    holdAt(above, 500);
+    EXPECT_FALSE(TheLevel().complete) << "the count started again";
+    holdAt(above, 200);
+    EXPECT_EQ(TheLevel().complete, row.wins);
+    if (row.wins) EXPECT_EQ(TheLevel().raceEnd.message, "You held fast!");
+    EXPECT_EQ(ErrorLines(), 0);
+  }
+}
+
+// Played for real: each level's example wins it, and the same body with
+// nothing driving its limbs loses (it never swims to the plankton; the
+// current tears it off the rock).
+TEST_F(GrazeAndHoldTest, TheExamplesWinAndTheirUnwiredBodiesLose) {
+  struct Row {
+    const char* level;
+    bool unwired;
+  };
+  for (const Row& row : {Row{kGrazing, false}, Row{kGrazing, true}, Row{kHoldFast, false}, Row{kHoldFast, true}}) {
+    SCOPED_TRACE(std::string(row.level) + (row.unwired ? " unwired" : ""));
+    logLines.clear();
+    PlayShipped(row.level);
+    const std::string folder = std::string(row.level).substr(0, std::string(row.level).rfind('/'));
+    Adopt(Shipped("levels/" + folder + "/example.json", row.unwired ? kUnwired : kWhole));
+    Tick();
+    window->SetLive(true);
+    for (int i = 0; i < 1000 && !TheLevel().complete; ++i) Tick();  // 16 s
+    EXPECT_EQ(TheLevel().complete, !row.unwired);
+    EXPECT_EQ(ErrorLines(), 0);
+  }
+}
+
+// The chain: each opens the next, and the complete bar's "next >" leaves
+// for the map while "< back" returns to editing.
+TEST_F(GrazeAndHoldTest, TheBarLeavesOrGoesBackAndTheChainGoesOn) {
+  struct Row {
+    const char* level;
+    const char* next;
+  };
+  for (const Row& row : {Row{kGrazing, "Hold Fast"}, Row{kHoldFast, "The Shallows"}}) {
+    for (const char* button : {"level_complete_back", "level_complete_next"}) {
+      SCOPED_TRACE(std::string(row.level) + " " + button);
+      logLines.clear();
+      PlayShipped(row.level);
+      Level& level = TheLevel();
+      EXPECT_EQ(level.dot->nextLevel, row.next);
+      EXPECT_TRUE(level.dot->startLocked);
+      window->SetLive(true);
+      level.Complete("");
+      level.RunScriptEvent(Level::kEvent, button);
+      Tick();
+      const bool back = std::string(button) == "level_complete_back";
+      if (back) EXPECT_FALSE(window->live);
+      EXPECT_EQ(window->ending, !back);
+      EXPECT_EQ(ErrorLines(), 0);
+    }
+  }
+}
+
+}  // namespace

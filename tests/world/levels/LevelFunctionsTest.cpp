@@ -1,0 +1,412 @@
+// The level functions of the world map, flags, rooms and scene, run from
+// level scripts against a real dish, rooms built from files and the
+// shipped creature data.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/AppState.h"
+#include "app/GameMode.h"
+#include "bindings/ScriptBindings.h"
+#include "body/Creature.h"
+#include "body/dish/DishEngine.h"
+#include "gui/ZelCanvas.h"
+#include "gui/widgets/ZelGuiGraphic.h"
+#include "render/sprites/ZelSprite.h"
+#include "support/AssetCacheReset.h"
+#include "support/TempFolders.h"
+#include "support/TestSupport.h"
+#include "world/CreatureFiles.h"
+#include "world/items/ItemTypes.h"
+#include "world/levels/Level.h"
+#include "world/levels/LevelScriptInterface.h"
+#include "world/levels/LevelTestKit.h"
+#include "world/rooms/Room.h"
+#include "world/rooms/RoomGenerator.h"
+#include "world/rooms/Tileset.h"
+#include "world/rooms/TilesetScriptInterface.h"
+#include "world/levels/WorldLog.h"
+
+namespace {
+
+
+// A room file of that size with the markers start (3, 2) and nest (5, 4) in cells.
+std::string RoomText(const Vector2& size) {
+  std::unique_ptr<RoomGenerator> room = RoomGenerator::Generate(size);
+  room->markers["start"].Init("start", {150, 100});
+  room->markers["nest"].Init("nest", {250, 200});
+  return room->ToJsonText();
+}
+
+// A drawing with two squares in the layer back and one in the layer front.
+const char* kLayeredSvg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:inkscape="http://www.inkscape.org/namespaces/inkscape" )"
+    R"(width="100" height="100"><g inkscape:label="back"><path d="M 0 0 L 10 0 L 10 10 L 0 10 Z" fill="#102030"/>)"
+    R"(<path d="M 20 0 L 30 0 L 30 10 L 20 10 Z" fill="#102030"/></g>)"
+    R"(<g inkscape:label="front"><path d="M 0 50 L 10 50 L 10 60 L 0 60 Z" fill="#405060"/></g></svg>)";
+
+class LevelFunctionsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SeedGameRandom(21);
+    EmptyAssetCaches();
+    ClearTilesets();
+    for (const char* folder : {"cells", "channels", "synapses", "lights", "limbs", "tilesets"})
+      std::filesystem::copy(SourceDir() + "/data/" + folder, roots.Data() + folder,
+                            std::filesystem::copy_options::recursive);
+    roots.WriteData("creatures/pip.json", BaseCreatureText());
+    roots.WriteData("levels/t/start.json", RoomText({12, 8}));
+    roots.WriteData("levels/t/back.svg", kLayeredSvg);
+    InstallScriptBindings();
+    InstallTilesetScripts();
+    dish.Init();
+    dish.canvas = &canvas;
+    host.dish = &dish;
+    currentLevelHost = &host;
+  }
+  void TearDown() override {
+    currentLevelHost = nullptr;
+    level.reset();
+  }
+  // A fresh level at levels/t/level.mc whose update runs the body.
+  Level& Load(const std::string& body) {
+    roots.WriteData("levels/t/level.mc", LevelText("", body));
+    EmptyAssetCaches();
+    level = std::make_unique<Level>();
+    level->InitFromScript("t/level.mc");
+    return *level;
+  }
+  // The same, updated once.
+  Level& Update(const std::string& body) {
+    Load(body).Update();
+    return *level;
+  }
+  Room* BuiltRoom() { return dynamic_cast<Room*>(dish.room); }
+  Creature* CreatureAt(size_t index) { return static_cast<Creature*>(dish.creatures.at(index).get()); }
+  std::vector<ItemEgg*> Eggs() {
+    std::vector<ItemEgg*> eggs;
+    for (auto& item : dish.items)
+      if (auto* egg = dynamic_cast<ItemEgg*>(item.get()); egg != nullptr && !egg->dead) eggs.push_back(egg);
+    return eggs;
+  }
+
+  AppState shared;  // caches, tilesets and what the test installs, fresh for each test
+  TempRoots roots;
+  ZelCanvas canvas;
+  DishEngine dish;
+  FakeLevelHost host;
+  WorldLog log;
+  std::unique_ptr<Level> level;
+};
+
+TEST_F(LevelFunctionsTest, SetinfoDescribesTheDotWithoutAGame) {
+  currentLevelHost = nullptr;
+  roots.WriteData("levels/reef/level.mc",
+                  LevelText("level.submap_levels(\"early\"); level.submap(\"sea\");"
+                            "level.submap_levels(\"old/level.mc\");"
+                            "level.submap_levels(\"a/level.mc\", \"b/level.mc\", \"../up\");"
+                            "level.start_locked(); level.scenic(); level.next_level(\"reef2/level.mc\");"
+                            "level.unlock_on_win(\"reef2/level.mc\"); level.disable(\"edit_brain\");"
+                            "level.enable(\"glow\"); level.set_complete_message(\"well done\");"));
+  Level reef;
+  reef.InitFromScript("reef/level.mc");
+  const LevelDot& dot = *reef.dot;
+  EXPECT_EQ(log.Count("ERROR: need to add a submap before adding levels to that submap"), 1);
+  ASSERT_TRUE(dot.submap);
+  EXPECT_EQ(dot.submap->image->path, "gfx/unsheeted/map/sea.png");
+  EXPECT_EQ(dot.submap->levels, (std::vector<std::string>{"reef/a/level.mc", "reef/b/level.mc"}));
+  EXPECT_EQ(log.Count("refused submap level name 'reef/../up'"), 1);
+  EXPECT_TRUE(dot.startLocked);
+  EXPECT_TRUE(dot.scenic);
+  EXPECT_FALSE(dot.startHighlight);
+  EXPECT_FALSE(dot.zoomsOut);
+  EXPECT_EQ(dot.nextLevel, "reef2/level.mc");
+  EXPECT_EQ(dot.unlockOnWin, (std::vector<std::string>{"reef2/level.mc", "reef2/level.mc"}));
+  EXPECT_FALSE(reef.GetFlag("edit_brain"));
+  EXPECT_TRUE(reef.GetFlag("glow"));
+  EXPECT_EQ(reef.flags.size(), 15u);
+  EXPECT_EQ(reef.raceEnd.message, "well done");
+  EXPECT_EQ(log.Count("ERROR: stopped"), 0);
+}
+
+TEST_F(LevelFunctionsTest, WrongArgumentCountsStopTheRunUnderTheirName) {
+  const struct {
+    const char* call;
+    const char* name;
+  } rows[] = {
+      {"level.unlock_on_win()", "level.unlock_on_win"},
+      {"level.next_level()", "level.next_level"},
+      {"level.set_complete_message()", "level.set_complete_message"},
+      {"level.disable()", "level.disable"},
+      {"level.enable()", "level.enable"},
+      {"level.submap()", "level.submap"},
+      {"level.load_room(\"a\", \"b\")", "level.load_room"},
+      {"level.add_room_stamp(\"a\", 1, 2)", "level.add_room_type"},
+      {"level.add_layer(\"a.svg\")", "level.add_layer"},
+      {"level.add_layer(\"a.svg\", \"back\", -2, 10, 20, 2)", "level.add_layer"},
+      {"level.set_parallax(1)", "level.set_parallax"},
+      {"level.set_parallax_zoom()", "level.set_parallax_zoom"},
+      {"level.set_start(1, 2, 3)", "level.set_start"},
+      {"level.add_marker(\"a\", 1)", "level.add_marker"},
+      {"level.add_beacon(\"a\", 1, 2, 3)", "level.add_beacon"},
+      {"level.add_creature(\"pip\")", "level.add_creature"},
+      {"level.add_contestant_creature(0)", "level.add_contestant_creature"},
+  };
+  for (const auto& row : rows) {
+    WorldLog seen;
+    Update(std::string("level.print(\"before\");") + row.call + "; level.print(\"after\");");
+    EXPECT_EQ(seen.Count("before"), 1) << row.call;
+    EXPECT_EQ(seen.Count("after"), 0) << row.call;
+    EXPECT_EQ(seen.Count(std::string("ERROR: stopped the level's update")), 1) << row.call;
+    EXPECT_EQ(seen.Count(std::string(row.name) + " has too"), 1) << row.call;
+  }
+}
+
+TEST_F(LevelFunctionsTest, RoomStampsAreRecordedTheirCountOfTimes) {
+  const struct {
+    const char* arguments;
+    const char* logged;
+    size_t recorded;
+  } rows[] = {
+      {"\"reef\"", " adding room stamp reef : 1", 1},     {"\"reef\", 3", " adding room stamp reef : 3", 3},
+      {"\"reef\", 2.9", " adding room stamp reef : 2", 2}, {"\"reef\", 0", " adding room stamp reef : 0", 0},
+      {"\"reef\", -4", " adding room stamp reef : -4", 0}, {"\"reef\", 5000", " adding room stamp reef : 5000", 1000},
+  };
+  for (const auto& row : rows) {
+    WorldLog seen;
+    Update(std::string("level.add_room_stamp(") + row.arguments + ");");
+    EXPECT_EQ(seen.Count(row.logged), 1) << row.arguments;
+    EXPECT_EQ(level->script->roomStamps, std::vector<std::string>(row.recorded, "reef")) << row.arguments;
+  }
+}
+
+TEST_F(LevelFunctionsTest, LoadRoomBuildsTheRoomFileOfTheLevelFolder) {
+  for (const char* name : {"start", "start.json", "start.txt"}) {
+    const size_t before = host.rooms.size();
+    Update(std::string("level.set_parallax(2, 3); level.load_room(\"") + name + "\");");
+    ASSERT_EQ(host.rooms.size(), before + 1) << name;
+    EXPECT_EQ(dish.room, host.rooms.back().get()) << name;
+    EXPECT_EQ(host.rooms.back()->size.x, 12.0f) << name;
+    EXPECT_EQ(host.rooms.back()->GetMarker("nest").x, 250.0f) << name;
+    EXPECT_EQ(level->script->parallax.x, 1.0f) << name;
+  }
+  EXPECT_GT(dish.physics->world->GetBodyCount(), 0);
+
+  // The player's own copy comes first; a second room replaces the first.
+  roots.WriteUser("levels/t/start.json", RoomText({20, 10}));
+  roots.WriteData("levels/t/other.json", RoomText({9, 9}));
+  Update("level.load_room(\"start\"); level.load_room(\"other\");");
+  EXPECT_EQ(host.rooms.end()[-2]->size.x, 20.0f);
+  EXPECT_EQ(BuiltRoom()->size.x, 9.0f);
+
+  const size_t kept = host.rooms.size();
+  WorldLog seen;
+  Update("level.load_room(\"missing\"); level.load_room(\"../start\"); level.load_room(\"/start\");");
+  EXPECT_EQ(host.rooms.size(), kept);
+  EXPECT_EQ(seen.Count("refused room file name"), 2);
+}
+
+TEST_F(LevelFunctionsTest, WithoutAGameTheRoomAndSceneFunctionsOnlyLog) {
+  const char* calls[] = {
+      "level.load_room(\"start\")",          "level.add_layer(\"back.svg\", \"back\", -2)",
+      "level.add_marker(\"a\", 1, 2)",       "level.add_beacon(\"b\")",
+      "level.add_creature(\"pip\", \"egg\")", "level.add_contestant_creature(0, \"nest\")",
+      "level.camera_follows_everything()",   "level.hide_pattern_window()",
+  };
+  for (bool withHost : {false, true}) {
+    currentLevelHost = withHost ? &host : nullptr;
+    host.dish = nullptr;  // a game whose dish is not made yet
+    for (const char* call : calls) {
+      WorldLog seen;
+      Update(std::string(call) + "; level.print(\"after\");");
+      EXPECT_EQ(seen.Count("ERROR"), withHost && std::string(call) == "level.hide_pattern_window()" ? 0 : 1)
+          << call << withHost;
+      EXPECT_EQ(seen.Count("after"), 1) << call;
+    }
+  }
+  EXPECT_EQ(host.patternWindowHidden, 1);
+  EXPECT_TRUE(dish.creatures.empty());
+  EXPECT_TRUE(dish.items.empty());
+  EXPECT_TRUE(host.rooms.empty());
+}
+
+TEST_F(LevelFunctionsTest, StartMarkersAndBeacons) {
+  Update("level.set_start(\"Start\"); level.add_marker(\"early\", 1, 1);");
+  EXPECT_EQ(level->startMarker, "Start");
+  EXPECT_TRUE(level->startPosition.IsZero());
+  EXPECT_EQ(log.Count("ERROR: could not make marker; there are no rooms!"), 1);
+
+  Update("level.set_start(\"Start\"); level.set_start(3, 4); level.load_room(\"start\");"
+         "level.add_marker(\"\", 7, 7); level.add_marker(\"a\", 1, 2);"
+         "level.add_beacon(\"a\"); level.add_beacon(\"b\", 5); level.add_beacon(\"c\", 7, 8); level.add_beacon(\"zz\");");
+  EXPECT_EQ(level->startMarker, "Start");
+  EXPECT_EQ(level->startPosition.x, 150.0f);
+  EXPECT_EQ(level->startPosition.y, 200.0f);
+  EXPECT_EQ(log.Count("manually adding marker a at tiles 1.0, 2.0"), 1);
+  EXPECT_EQ(BuiltRoom()->markers.size(), 3u);
+  EXPECT_EQ(BuiltRoom()->GetMarker("a").y, 100.0f);
+  EXPECT_EQ(log.Count("Failed to find marker 'zz'"), 1);
+  const std::vector<std::pair<std::string, Vector2>> beacons = {
+      {"a", {50, 100}}, {"b", {0, 0}}, {"c", {7, 8}}, {"zz", {0, 0}}};
+  ASSERT_EQ(level->beacons.size(), beacons.size());
+  for (size_t i = 0; i < beacons.size(); ++i) {
+    EXPECT_EQ(level->beacons[i]->name, beacons[i].first);
+    EXPECT_TRUE(level->beacons[i]->position.Equals(beacons[i].second)) << beacons[i].first;
+  }
+  EXPECT_EQ(log.Count("Making beacon at "), 4);
+}
+
+TEST_F(LevelFunctionsTest, LayersOfArtGoBehindTheRoomAtTheirDepth) {
+  Update("level.add_layer(\"back.svg\", \"back\", -2);");
+  EXPECT_EQ(log.Count("ERROR: must load a room before adding background layers."), 2);
+
+  Update("level.load_room(\"start\"); level.add_layer(\"Sky.png\", -4);"
+         "level.add_layer(\"back.svg\", \"back\", -2, 10, 20);"
+         "level.set_parallax(0.5, 0.25); level.set_parallax_zoom(2);"
+         "level.add_layer(\"back.svg\", \"back\", -6); level.add_layer(\"back.svg\", \"front\", 3);");
+  const struct {
+    const char* layer;
+    int priority;
+    float depth;
+    float parallaxX;
+    float zoom;
+    size_t sprites;
+  } rows[] = {
+      {"levels/t/sky.png", -4, 4.0f, 1.0f, 1.0f, 1},
+      {"back", -2, 2.0f, 1.0f, 1.0f, 4},
+      {"front", 3, 0.1f, 0.5f, 2.0f, 1},
+  };
+  for (const auto& row : rows) {
+    DrawLayer* layer = canvas.FindLayer(row.layer);
+    ASSERT_NE(layer, nullptr) << row.layer;
+    EXPECT_EQ(layer->priority, row.priority) << row.layer;
+    EXPECT_TRUE(layer->persistent) << row.layer;
+    EXPECT_FLOAT_EQ(layer->depthFactor, row.depth) << row.layer;
+    EXPECT_FLOAT_EQ(layer->parallax.x, row.parallaxX) << row.layer;
+    EXPECT_FLOAT_EQ(layer->zoom, row.zoom) << row.layer;
+    EXPECT_FLOAT_EQ(layer->scale, kWorldLayerScale) << row.layer << ": the art must line up with the room";
+    std::vector<ZelSprite*> on;
+    for (auto& sprite : BuiltRoom()->staticSprites)
+      if (sprite->layer == layer) on.push_back(sprite.get());
+    ASSERT_EQ(on.size(), row.sprites) << row.layer;
+    for (ZelSprite* sprite : on) {
+      EXPECT_FLOAT_EQ(sprite->scale, row.depth) << row.layer;
+      EXPECT_TRUE(sprite->layerName.empty()) << row.layer;
+    }
+  }
+  // The first two back sprites stand at the offset, the later two at the origin.
+  std::vector<Vector2> at;
+  for (auto& sprite : BuiltRoom()->staticSprites)
+    if (sprite->layer == canvas.FindLayer("back")) at.push_back(sprite->GetPosition());
+  EXPECT_TRUE(at[0].EqualsXY(10, 20));
+  EXPECT_TRUE(at[1].EqualsXY(10, 20));
+  EXPECT_TRUE(at[3].IsZero());
+
+  // Art comes from the game data alone, never from the player's folder.
+  roots.WriteUser("levels/t/mine.svg", kLayeredSvg);
+  WorldLog seen;
+  Update("level.load_room(\"start\"); level.add_layer(\"mine.svg\", \"\", -2);"
+         "level.add_layer(\"../t/back.svg\", \"back\", -2);");
+  EXPECT_TRUE(BuiltRoom()->staticSprites.empty());
+  EXPECT_EQ(canvas.FindLayer("levels/t/mine.svg"), nullptr);
+  EXPECT_EQ(seen.Count("refused layer art name"), 1);
+}
+
+TEST_F(LevelFunctionsTest, CreaturesAndEggsFromFilesTagsAndJson) {
+  Load("level.load_room(\"start\");"
+       "level.a = level.add_creature(\"pip\", \"pos:100,60\");"
+       "level.b = level.add_creature(\"pip\", \"egg\", \"NEST\");"
+       "level.c = level.add_creature(\"pip\", \"pos:1,2,3\", \"player\");"
+       "level.d = level.add_creature(level.json, \"JSON\", \"pos:10,10\");");
+  level->variables["json"] = BaseCreatureText();
+  level->Update();
+  ASSERT_EQ(dish.creatures.size(), 3u);
+  ASSERT_EQ(Eggs().size(), 1u);
+  Creature* a = CreatureAt(0);
+  EXPECT_EQ(a->name, "pip");
+  EXPECT_NEAR(a->GetPosition().x, 100.0f, 0.01f);
+  EXPECT_NEAR(a->GetPosition().y, 60.0f, 0.01f);
+  EXPECT_EQ(level->variables["a"], std::to_string(a->id));
+  EXPECT_EQ(log.Count("adding creature 'pip' with tags:"), 3);
+  EXPECT_EQ(log.Count("            nest"), 1);
+  EXPECT_EQ(log.Count("Created creature with ID " + std::to_string(a->id)), 1);
+
+  ItemEgg* egg = Eggs()[0];
+  EXPECT_EQ(egg->creatureName, "pip");
+  EXPECT_FALSE(egg->playerEgg);
+  EXPECT_NEAR(egg->GetPosition().x, 250.0f, 0.01f);
+  EXPECT_EQ(level->variables["b"], std::to_string(egg->id));
+
+  // The player stays at the room's centre, taken as the level's start.
+  Creature* player = CreatureAt(1);
+  EXPECT_EQ(host.player, player);
+  EXPECT_NEAR(player->GetPosition().x, 300.0f, 0.01f);
+  EXPECT_TRUE(level->startPosition.EqualsXY(300, 200));
+
+  // A creature from JSON keeps the document's own name.
+  Creature* fromJson = CreatureAt(2);
+  EXPECT_NE(fromJson->name, "pip");
+  EXPECT_EQ(fromJson->name, ReadUntrustedCreatureText(dish, BaseCreatureText(), "document")->name);
+}
+
+TEST_F(LevelFunctionsTest, CreaturesThatCannotBeMadePlaceNothing) {
+  const struct {
+    const char* call;
+    const char* logged;
+  } rows[] = {
+      {"level.add_creature(\"\", \"egg\")", "ERROR: Level script tried to add blank creature!"},
+      {"level.add_creature(\"nobody\", \"egg\")", "ERROR: Could not retrieve json data for level-made creature."},
+      {"level.add_creature(\"../pip\", \"x\")", "ERROR: refused creature name '../pip'"},
+      {"level.add_creature(\"{}\", \"json\")", "ERROR: the creature document made no creature"},
+      {"level.add_creature(\"[1,\", \"json\", \"egg\")", "ERROR: an egg's creature document must be a JSON array"},
+      {"level.add_creature(\"[1,\", \"json\")", "is not JSON"},
+  };
+  for (const auto& row : rows) {
+    WorldLog seen;
+    Update(std::string("level.load_room(\"start\"); level.r = ") + row.call + ";");
+    EXPECT_EQ(seen.Count(row.logged), 1) << row.call;
+    EXPECT_EQ(level->variables["r"], "") << row.call;
+  }
+  EXPECT_TRUE(dish.creatures.empty());
+  EXPECT_TRUE(Eggs().empty());
+}
+
+// A script adding creatures without end stops at the cap instead of taking
+// all memory.
+TEST_F(LevelFunctionsTest, ALevelHoldsAtMostTwoHundredCreaturesAndEggs) {
+  WorldLog seen;
+  Update("level.load_room(\"start\"); var i = 0;"
+         "while (i < 150) { level.add_creature(\"pip\", \"egg\"); level.add_creature(\"pip\", \"nest\"); i = i + 1; }");
+  EXPECT_EQ(dish.creatures.size() + Eggs().size(), 200u);
+  EXPECT_EQ(seen.Count("ERROR: Level script tried to add more than 200 creatures and eggs."), 100);
+}
+
+TEST_F(LevelFunctionsTest, ContestantsHatchFromTheChoosersResult) {
+  Update("level.load_room(\"start\"); level.r = level.add_contestant_creature(1, \"nest\");");
+  EXPECT_EQ(level->variables["r"], "0");
+  EXPECT_TRUE(Eggs().empty());
+
+  host.contestants = {{"contestant1", "rival"}, {"contestantjson1", BaseCreatureText()}, {"contestant2", "nojson"}};
+  Update("level.load_room(\"start\"); level.r = level.add_contestant_creature(\"1\", \"nest\");"
+         "level.s = level.add_contestant_creature(2, \"nest\");");
+  ASSERT_EQ(Eggs().size(), 1u);
+  EXPECT_EQ(Eggs()[0]->creatureName, "rival");
+  EXPECT_NEAR(Eggs()[0]->GetPosition().y, 200.0f, 0.01f);
+  EXPECT_EQ(level->variables["r"], std::to_string(Eggs()[0]->id));
+  EXPECT_EQ(level->variables["s"], "0");
+}
+
+TEST_F(LevelFunctionsTest, TheCameraFollowsLivingCreaturesAndEggs) {
+  Update("level.load_room(\"start\"); level.camera_follows_everything();");
+  EXPECT_EQ(host.cameraCalls, 1);
+  EXPECT_TRUE(host.followed.empty());
+
+  Update("level.load_room(\"start\"); level.add_creature(\"pip\", \"pos:100,100\");"
+         "level.add_creature(\"pip\", \"pos:200,100\"); level.add_creature(\"pip\", \"egg\", \"nest\");");
+  CreatureAt(1)->Destroy();
+  Update("level.camera_follows_everything(1, 2);");
+  EXPECT_EQ(host.followed, (std::vector<b2Body*>{CreatureAt(0)->GetBody(), Eggs()[0]->body}));
+}
+
+}  // namespace

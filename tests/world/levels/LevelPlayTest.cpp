@@ -1,0 +1,127 @@
+// The level inside a game: flags, its loading steps, the start position,
+// the surround of the room, the debug keys and the shown text.
+#include <gtest/gtest.h>
+
+#include "app/time/TimeKeeper.h"
+#include "body/Creature.h"
+#include "gui/widgets/ZelGuiLabel.h"
+#include "platform/KeyCodes.h"
+#include "render/sprites/PolySprite.h"
+#include "world/levels/PlayFixture.h"
+
+namespace {
+
+using LevelPlayTest = playtest::PlayTest;
+
+TEST_F(LevelPlayTest, FourteenFlagsStartTrueAndNoOthers) {
+  Level level;
+  level.SetDefaultFlags();
+  for (const char* flag : {"can_toggle_live", "can_drag", "creature_at_start", "creature_on_pause",
+                           "creature_is_hatched", "creature_death", "free_camera", "egg_laying", "egg_babies",
+                           "edit_brain", "edit_limbs", "file_save", "file_load", "no_creature_labels"}) {
+    EXPECT_TRUE(level.GetFlag(flag)) << flag;
+  }
+  EXPECT_EQ(level.flags.size(), 14u);
+  EXPECT_FALSE(level.GetFlag("creature_labels"));
+}
+
+TEST_F(LevelPlayTest, InitializeRunsOnceAtStepTwoAndNeverAsAnEvent) {
+  Play(playtest::LevelText("level.print(\"init ran\");"));
+  TheLevel().RunScriptEvent(Level::kInitialize, "");
+  EXPECT_EQ(Logged("init ran"), 0);
+  EXPECT_EQ(Logged("ERROR: only updateloading() should call the initialize script!"), 1);
+  // Without a game window around it: eleven calls, the room missing.
+  currentGameWindow = nullptr;
+  Level& level = TheLevel();
+  for (int call = 1; call <= 11; ++call) {
+    EXPECT_FALSE(level.loaded) << call;
+    level.UpdateLoading();
+    EXPECT_EQ(Logged("init ran"), call >= 3 ? 1 : 0) << call;
+  }
+  EXPECT_TRUE(level.loaded);
+  EXPECT_EQ(level.loadingStep, 11);
+  EXPECT_EQ(Logged("ERROR: level has no room"), 1);
+  EXPECT_EQ(level.startPosition.ToString(true), "0, 0");
+}
+
+TEST_F(LevelPlayTest, TheStartIsTheMarkerOrAPlacedPointOrTheRoomCentre) {
+  const struct {
+    const char* marker;
+    bool placed;
+    const char* start;
+  } cases[] = {
+      {"", false, "500, 300"},
+      {"start", false, "120, 80"},
+      {"nowhere", false, "0, 0"},
+      {"", true, "64, 32"},
+  };
+  for (const auto& c : cases) {
+    Play(playtest::LevelText(""));
+    LoadToDish();
+    BuildRoomInto(20, 12);
+    window->room->SetMarker("start", Vector2(120, 80));
+    TheLevel().startMarker = c.marker;
+    if (c.placed) {
+      TheLevel().startPosition = Vector2(64, 32);
+      TheLevel().startPositionSet = true;
+    }
+    LoadRest();
+    EXPECT_EQ(TheLevel().startPosition.ToString(true), c.start) << c.marker;
+    EXPECT_EQ(window->Player()->GetPosition().ToString(true), c.start) << c.marker;
+  }
+}
+
+TEST_F(LevelPlayTest, AnEnclosedRoomGetsFourBorderBlocks) {
+  for (bool enclosed : {true, false}) {
+    logLines.clear();
+    Play(playtest::LevelText(""));
+    LoadToDish();
+    BuildRoomInto(20, 12, enclosed);
+    window->room->enclosed = enclosed;
+    const size_t before = window->room->staticSprites.size();
+    LoadRest();
+    const size_t added = window->room->staticSprites.size() - before;
+    EXPECT_EQ(Logged("ENCLOSING LEVEL 20 , 12"), enclosed ? 1 : 0);
+    ASSERT_EQ(added, enclosed ? 4u : 0u);
+    for (size_t i = before; i < window->room->staticSprites.size(); ++i) {
+      ZelSprite& sprite = *window->room->staticSprites[i];
+      EXPECT_EQ(sprite.layer, window->Zel()->FindLayer("static_forefront"));
+      EXPECT_EQ(sprite.color.ToHex(), ZelColor::NewHex(0x4F3F2C).ToHex());
+    }
+  }
+}
+
+TEST_F(LevelPlayTest, DebugKeysCompleteOnceAndShowTheFrameRateWhileHeld) {
+  PlayInRoom(playtest::LevelText(""));
+  Level& level = TheLevel();
+  Press(KeyCode::kShift);
+  Hit(34);
+  Hit(34);
+  Release(KeyCode::kShift);
+  EXPECT_TRUE(level.complete);
+  EXPECT_EQ(Logged("level complete"), 1);
+  for (int key : {188, KeyCode::kFullStop}) {
+    Press(key);
+    Tick();
+    EXPECT_TRUE(level.numberLabel->shown) << key;
+    Release(key);
+    Tick();
+    EXPECT_FALSE(level.numberLabel->shown) << key;
+  }
+}
+
+TEST_F(LevelPlayTest, AShownTextStaysFiveSecondsAfterTheLastShow) {
+  PlayInRoom(playtest::LevelText(""));
+  Level& level = TheLevel();
+  level.ShowText("first");
+  Tick(180);  // 2880 ms
+  level.ShowText("second");
+  EXPECT_EQ(Logged("Show: second"), 1);
+  Tick(310);  // 4960 ms
+  EXPECT_TRUE(level.showTextLabel->shown);
+  EXPECT_EQ(level.showTextLabel->text, "second");
+  Tick(4);
+  EXPECT_FALSE(level.showTextLabel->shown);
+}
+
+}  // namespace

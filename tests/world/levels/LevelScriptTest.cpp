@@ -1,0 +1,225 @@
+// Level scripts against the real interpreter and a fake game: loading, the
+// entries, the core calls, sub-scripts, variables and contained faults.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "app/MathUtils.h"
+#include "support/AssetCacheReset.h"
+#include "support/TestSupport.h"
+#include "support/TempFolders.h"
+#include "world/levels/LevelTestKit.h"
+#include "world/levels/Level.h"
+#include "world/levels/LevelHost.h"
+#include "world/levels/LevelScriptInterface.h"
+#include "world/levels/WorldLog.h"
+
+namespace {
+
+class LevelScriptTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EmptyAssetCaches();
+    currentLevelHost = &host;
+  }
+  void TearDown() override { currentLevelHost = nullptr; }
+  // A fresh level from levels/t/level.mc.
+  Level& Play(const std::string& text, const std::string& name = "t/level.mc", LevelBudget budget = {}) {
+    roots.WriteData("levels/t/level.mc", text);
+    EmptyAssetCaches();
+    level = std::make_unique<Level>();
+    level->budget = budget;
+    level->InitFromScript(name);
+    return *level;
+  }
+  TempRoots roots;
+  FakeLevelHost host;
+  WorldLog log;
+  std::unique_ptr<Level> level;
+};
+
+// Lines of the log that are exactly the text.
+int Lines(const WorldLog& log, const std::string& text) {
+  return static_cast<int>(std::count(log.lines.begin(), log.lines.end(), text));
+}
+
+TEST_F(LevelScriptTest, NamesWithAndWithoutExtensionReadOneFileAndTheUserCopyHidesIt) {
+  roots.WriteData("levels/reef/level.mc", LevelText("level.name = \"data\";"));
+  for (const char* name : {"reef/level", "reef/level.mc", "reef/level.txt"}) {
+    Level made;
+    made.InitFromScript(name);
+    EXPECT_EQ(made.name, "data") << name;
+    EXPECT_EQ(made.dot->name, "data") << name;
+  }
+  EXPECT_EQ(log.Count("MAKING LEVEL FROM SCRIPT : reef/level.txt"), 1);
+  EXPECT_EQ(log.Count("   path:(levels/reef/level.mc)"), 3);
+  roots.WriteUser("levels/reef/level.mc", LevelText("level.name = \"user\";"));
+  Level mine;
+  mine.InitFromScript("reef/level");
+  EXPECT_EQ(mine.name, "user");
+  EXPECT_EQ(mine.GetFlag("file_save"), true);
+  EXPECT_EQ(mine.flags.size(), 14u);
+  EXPECT_FALSE(mine.GetFlag("File_save"));
+}
+
+TEST_F(LevelScriptTest, UnreadableOrUnsafeScriptsRunNothing) {
+  for (const char* name : {"missing/level.mc", "../t/level.mc", "/etc/level", "t/../t/level"}) {
+    roots.WriteData("levels/t/level.mc", LevelText("level.print(\"ran\");"));
+    WorldLog seen;
+    Level made;
+    made.InitFromScript(name);
+    made.UpdateLoading();
+    made.UpdateLoading();
+    made.UpdateLoading();
+    made.Update();
+    made.RunScriptEvent("live");
+    EXPECT_EQ(Lines(seen, "ran"), 0) << name;
+    EXPECT_EQ(seen.Count("ERROR:"), 1) << name;
+  }
+}
+
+TEST_F(LevelScriptTest, PrintLogsTheTextOrTheNumberForm) {
+  const struct {
+    const char* call;
+    const char* logged;
+  } cases[] = {{"3", "3.0"}, {"\"\"", "0.0"}, {"\"a\", \"b\"", "a"}, {"null", "0.0"}, {"2.5", "2.5"}};
+  for (const auto& c : cases) {
+    WorldLog seen;
+    Play(LevelText(std::string("level.print(") + c.call + ");"));
+    ASSERT_FALSE(seen.lines.empty());
+    EXPECT_EQ(seen.lines.back(), c.logged) << c.call;
+  }
+}
+
+TEST_F(LevelScriptTest, RandDrawsBelowTheHighEndFromTruncatedArguments) {
+  SeedGameRandom(7);
+  Play(LevelText("", "level.a = level.rand(1, 3); level.b = level.rand(\"2\", \"5.9\");"));
+  std::set<std::string> a, b;
+  for (int i = 0; i < 200; ++i) {
+    level->Update();
+    a.insert(level->variables["a"]);
+    b.insert(level->variables["b"]);
+  }
+  EXPECT_EQ(a, (std::set<std::string>{"1.0", "2.0"}));
+  EXPECT_EQ(b, (std::set<std::string>{"2.0", "3.0", "4.0"}));
+}
+
+TEST_F(LevelScriptTest, MissingArgumentsAndRunawayLoopsStopOnlyThatRun) {
+  const char* bodies[] = {"level.print();", "level.rand(1);", "level.runscript();",
+                          "level.runscript(\"a\", \"b\", \"c\");", "while (true) { }", "nosuch();",
+                          "level.hoard = \"x\" * 100000;"};
+  for (const char* body : bodies) {
+    WorldLog seen;
+    Play(LevelText("", std::string("level.print(\"before\");") + body + "level.print(\"after\");"), "t/level.mc",
+         {5000, 100000});
+    level->Update();
+    level->Update();
+    EXPECT_EQ(Lines(seen, "before"), 2) << body;
+    EXPECT_EQ(Lines(seen, "after"), 0) << body;
+    EXPECT_EQ(seen.Count("ERROR: stopped the level's update"), 2) << body;
+  }
+}
+
+TEST_F(LevelScriptTest, SubscriptsCompileOncePerKeyAndResolveAgainstTheirFolder) {
+  roots.WriteData("levels/t/intro.mc", "var l = registerlevel(); l.print(\"intro\"); go = func() { l.print(\"go\"); };");
+  roots.WriteData("levels/sub/a.mc", "registerlevel().runscript(\"more\");");
+  roots.WriteData("levels/sub/more.mc", "registerlevel().print(\"sub more\");");
+  roots.WriteData("levels/common/more.mc", "registerlevel().print(\"common more\");");
+  Play(LevelText("", "level.runscript(\"intro\"); level.runscript(\"intro.mc\"); level.runscript(\"intro\", \"go\");"
+                     "level.runscript(\"sub/a\"); level.runscript(\"common/more\");"));
+  log.lines.clear();
+  level->Update();
+  EXPECT_EQ(Lines(log, "intro"), 3);
+  EXPECT_EQ(Lines(log, "go"), 1);
+  EXPECT_EQ(Lines(log, "sub more"), 1);
+  EXPECT_EQ(Lines(log, "common more"), 1);
+  EXPECT_EQ(log.Count("loading txt : 'levels/t/intro.mc'"), 1);
+  std::set<std::string> keys;
+  for (const auto& [key, scope] : level->script->subscriptCache) keys.insert(key);
+  EXPECT_EQ(keys, (std::set<std::string>{"t/intro,", "t/intro,go", "sub/a,", "sub/more,", "common/more,"}));
+  EXPECT_TRUE(level->script->subscriptFolders.empty());
+}
+
+TEST_F(LevelScriptTest, SubscriptNamesThatLeaveTheLevelsFolderOrNestTooDeepAreRefused) {
+  roots.WriteData("levels/t/self.mc", "registerlevel().print(\"deep\"); registerlevel().runscript(\"self\");");
+  Play(LevelText("", "level.runscript(\"../secret\"); level.runscript(\"self\"); level.print(\"done\");"));
+  log.lines.clear();
+  level->Update();
+  EXPECT_EQ(log.Count("refused level sub-script name '../secret'"), 1);
+  EXPECT_EQ(Lines(log, "deep"), LevelScriptInterface::kMaxSubscriptDepth);
+  EXPECT_EQ(log.Count("nested too deep"), 1);
+  EXPECT_EQ(Lines(log, "done"), 1);
+}
+
+TEST_F(LevelScriptTest, VariablesAreTextsAndNamedOnesReachTheLevelAndTheGame) {
+  Play(LevelText("level.name = 5; level.coord_x = \"12\"; level.coord_y = 4; level.desc = \"d\";",
+                 "level.score = 2; level.completed = 1; level.creature_x = 5; if (level.want == \"1\") { level.live = 1; } else { level.live = 0; }"
+                 "level.seen_x = level.creature_x; level.seen_event = level.event_name; level.g = level.gravity;"
+                 "level.unset = level.never_set;",
+                 "level.got = level.event_name;"));
+  EXPECT_EQ(level->name, "");
+  EXPECT_EQ(level->dot->coord.x, 0.0f);
+  EXPECT_EQ(level->dot->coord.y, 4.0f);
+  EXPECT_EQ(level->dot->desc, "d");
+  log.lines.clear();
+  level->variables["want"] = "1";
+  level->Update();
+  // Only reading a missing variable is a fault; assigning a new one (which
+  // reads it first) is not.
+  EXPECT_EQ(log.Count("without it having been set!"), 1);
+  EXPECT_EQ(log.Count("ERROR:  level trying to get variable never_set without it having been set!"), 1);
+  EXPECT_EQ(level->variables["unset"], "");
+  EXPECT_EQ(log.Count("set level var 'score' to '2.0'"), 1);
+  EXPECT_EQ(level->variables["score"], "2.0");
+  EXPECT_FALSE(level->complete);
+  EXPECT_EQ(level->variables["seen_x"], "120.0");
+  EXPECT_EQ(level->variables["g"], "-2.0");
+  level->variables["want"] = "0";
+  level->RunScriptEvent("menu_play");
+  EXPECT_EQ(level->variables["got"], "menu_play");
+  level->Update();
+  level->Update();
+  EXPECT_EQ(host.liveCalls, (std::vector<bool>{true, false, false}));
+  EXPECT_EQ(level->variables["seen_event"], "menu_play");
+  EXPECT_EQ(log.Count("Level script event: 'menu_play'"), 1);
+}
+
+TEST_F(LevelScriptTest, GameVariablesWithoutAGameReadZeroAndWriteNothing) {
+  currentLevelHost = nullptr;
+  Play(LevelText("level.a = level.live; level.b = level.gravity; level.live = 1; level.maximum_zoom = 3;"));
+  EXPECT_EQ(level->variables["a"], "0.0");
+  EXPECT_EQ(level->variables["b"], "0.0");
+  EXPECT_EQ(log.Count("needs a game being played"), 4);
+  currentLevelHost = &host;
+  host.hasDish = false;
+  host.hasCreature = false;
+  Play(LevelText("level.z = level.maximum_zoom; level.enable_waveforce = 1; level.c = level.creature_calories;"
+                 "level.creature_calories = 9;"));
+  EXPECT_EQ(level->variables["z"], "0.0");
+  EXPECT_EQ(level->variables["c"], "0.0");
+  EXPECT_FALSE(host.waveForce);
+  EXPECT_EQ(host.calories, 70.0f);
+  EXPECT_EQ(log.Count("needs the game's dish"), 2);
+  EXPECT_EQ(log.Count("Level setting creature's calories to: 9.0"), 1);
+}
+
+TEST_F(LevelScriptTest, YieldInUpdateResumesNextFrameAndLoadingRunsInitializeOnce) {
+  Play(LevelText("", "level.print(\"first\"); yield; level.print(\"second\");", "",
+                 "level.print(\"initialize ran\");"));
+  level->RunScriptEvent(Level::kInitialize, "");
+  EXPECT_EQ(log.Count("ERROR: only updateloading() should call the initialize script!"), 1);
+  for (int i = 0; i < 11; ++i) {
+    EXPECT_FALSE(level->Loaded());
+    level->UpdateLoading();
+  }
+  EXPECT_TRUE(level->Loaded());
+  EXPECT_EQ(Lines(log, "initialize ran"), 1);
+  log.lines.clear();
+  level->Update();
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"first"}));
+  level->Update();
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"first", "second"}));
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+#pragma once
+// A game window played headless: the real dish, level and creature over the
+// shipped limbs, cells and tilesets in temporary data, level files in the
+// temporary user data, the recording draw backend, a hand-moved clock, the
+// game's input state and a seeded generator.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/Dendrell.h"
+#include "app/services/NullServices.h"
+#include "app/Options.h"
+#include "bindings/ScriptBindings.h"
+#include "body/dish/DishEngine.h"
+#include "gui/GuiTestKit.h"
+#include "gui/ShellGuiServices.h"
+#include "world/GameWindow.h"
+#include "world/GameWorkshop.h"
+#include "world/items/ItemTypes.h"
+#include "world/levels/Level.h"
+#include "world/levels/LevelHost.h"
+#include "world/rooms/Room.h"
+#include "world/rooms/RoomBuilder.h"
+#include "world/rooms/RoomGenerator.h"
+#include "world/rooms/Tileset.h"
+#include "world/rooms/TilesetScriptInterface.h"
+
+namespace playtest {
+
+// A level script whose entries run the given bodies.
+inline std::string LevelText(const std::string& initialize, const std::string& update = "",
+                             const std::string& event = "") {
+  return "var level = registerlevel();\n"
+         "setinfo = func() { level.name = \"test\"; };\n"
+         "initialize = func() {" + initialize + "};\n"
+         "update = func() {" + update + "};\n"
+         "event = func() {" + event + "};\n";
+}
+
+class PlayTest : public guitest::GuiTest {
+ protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    SeedGameRandom(33);
+    ClearTilesets();
+    for (const char* folder : {"cells", "channels", "synapses", "lights", "limbs", "tilesets"})
+      std::filesystem::copy(SourceDir() + "/data/" + folder, roots.Data() + folder,
+                            std::filesystem::copy_options::recursive);
+    InstallScriptBindings();
+    InstallTilesetScripts();
+    InstallEggSpawner();
+    settings.SetDefaults(1920, 1080);
+    options = &settings;
+    services = nulls.services;
+    services.gui = &gui;
+  }
+  void TearDown() override {
+    window.reset();
+    currentGameWindow = nullptr;
+    GuiTest::TearDown();
+  }
+
+  // A game window on the level text, started and given its level as the
+  // application's NewGame does.
+  GameWindow& Play(const std::string& text) {
+    roots.WriteUser("levels/t/level.mc", text);
+    return PlayScript("t/level.mc");
+  }
+  // The same for a level script already in the data (relative to "levels/").
+  GameWindow& PlayScript(const std::string& name) {
+    window = std::make_unique<GameWindow>();
+    currentGameWindow = window.get();
+    window->Start(services);
+    window->level = std::make_unique<Level>();
+    window->level->InitFromScript(name);
+    return *window;
+  }
+  Level& TheLevel() { return *window->PlayedLevel(); }
+  // Loading calls up to and including the one that makes the dish.
+  void LoadToDish() {
+    while (!window->dish) window->UpdateLoading();
+  }
+  // The rest of the loading; the number of calls it took.
+  int LoadRest(int limit = 100) {
+    int calls = 0;
+    while (!window->loaded && calls < limit) {
+      window->UpdateLoading();
+      ++calls;
+    }
+    return calls;
+  }
+  // A generated room of that size built into the dish, as the level's
+  // room functions build it.
+  void BuildRoomInto(float w, float h, bool enclosed = true) {
+    description = RoomGenerator::Generate({w, h});
+    description->enclosed = enclosed;
+    window->KeepRoom(BuildRoom(*description, *window->dish, true, window->LevelRoomServices()));
+  }
+  // Loaded with a room of that size.
+  GameWindow& PlayInRoom(const std::string& text, float w = 20, float h = 12) {
+    Play(text);
+    LoadToDish();
+    BuildRoomInto(w, h);
+    LoadRest();
+    return *window;
+  }
+  // One update of the mode as the application ticks it.
+  void Tick(int n = 1) {
+    for (int i = 0; i < n; ++i) Step([&] { window->Tick(); });
+  }
+  // Lines of the game print that contain the text.
+  int Logged(const std::string& part) const {
+    int n = 0;
+    for (const std::string& line : logLines) n += line.find(part) != std::string::npos ? 1 : 0;
+    return n;
+  }
+  void Hit(int code) {
+    Press(code);
+    Tick();
+    Release(code);
+  }
+
+  Options settings;
+  NullServices nulls;
+  ShellGuiServices gui;
+  ShellServices services;
+  std::unique_ptr<RoomGenerator> description;
+  std::unique_ptr<GameWindow> window;
+};
+
+}  // namespace playtest

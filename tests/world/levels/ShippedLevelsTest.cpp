@@ -1,0 +1,589 @@
+// The shipped levels played headless: each loads its room, puts the
+// player's creature at the start and plays 900 live frames without an
+// error; the tutorial sees its creature drift off, the sandbox its reef
+// stamp and its hatched egg.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+
+#include "body/Creature.h"
+#include "platform/files/Files.h"
+#include "gui/ZelCanvas.h"
+#include "app/files/ScriptFiles.h"
+#include "world/items/ItemTypes.h"
+#include "world/map/LevelDot.h"
+#include "world/editor/MapLayer.h"
+#include "world/levels/PlayFixture.h"
+#include "world/levels/RecordingWorkshop.h"
+#include "support/CreatureSamples.h"
+
+namespace {
+
+class ShippedLevelsTest : public playtest::PlayTest {
+ protected:
+  static nlohmann::ordered_json ReadCreature(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return nlohmann::ordered_json::parse(text.str());
+  }
+  static nlohmann::ordered_json CreatureFixture(const std::string& name) {
+    return ReadCreature(SourceDir() + "/tests/fixtures/creatures/" + name);
+  }
+  // A creature file of the shipped data.
+  static nlohmann::ordered_json ShippedJson(const std::string& path) { return ReadCreature(SourceDir() + "/data/" + path); }
+  void SetUp() override {
+    PlayTest::SetUp();
+    // The whole shipped data; the temporary roots come back afterwards.
+    Files::SetDataRoot(SourceDir() + "/data/");
+    EmptyAssetCaches();
+  }
+  // Loads the shipped level as the application's NewGame does.
+  void PlayShipped(const std::string& name) {
+    PlayScript(name);
+    LoadRest();
+  }
+  // Each game window from here on gets a recording workshop; the reference
+  // follows the newest.
+  RecordingWorkshop*& RecordWorkshop() {
+    SetGameWorkshopMaker([this](GameWindow&) {
+      auto made = std::make_unique<RecordingWorkshop>();
+      recordingWorkshop = made.get();
+      return made;
+    });
+    return recordingWorkshop;
+  }
+  std::vector<std::string> Errors() const {
+    std::vector<std::string> errors;
+    for (const std::string& line : logLines) {
+      if (line.find("ERROR") != std::string::npos) errors.push_back(line);
+    }
+    return errors;
+  }
+  RecordingWorkshop* recordingWorkshop = nullptr;
+};
+
+TEST_F(ShippedLevelsTest, BothLevelsPlayNineHundredLiveFrames) {
+  for (const char* name : {"tutorials/full/level.mc", "tutorials/steer/level.mc", "tutorials/light/level.mc",
+                           "tutorials/eat/level.mc", "tutorials/grab/level.mc", "sandbox/level.mc",
+                           "shallows/currents/level.mc", "shallows/nursery/level.mc"}) {
+    SCOPED_TRACE(name);
+    logLines.clear();
+    PlayShipped(name);
+    ASSERT_TRUE(window->loaded);
+    ASSERT_NE(window->room, nullptr);
+    Creature* player = window->Player();
+    ASSERT_NE(player, nullptr);
+    const Vector2 start = window->room->GetMarker("start");
+    EXPECT_EQ(TheLevel().startPosition.ToString(true), start.ToString(true));
+    EXPECT_EQ(player->GetPosition().ToString(true), start.ToString(true));
+    window->SetLive(true);
+    Tick(900);
+    EXPECT_TRUE(window->live);
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
+  }
+}
+
+TEST_F(ShippedLevelsTest, TheTutorialCreatureDriftsAwayFromTheStart) {
+  PlayShipped("tutorials/full/level.mc");
+  EXPECT_EQ(TheLevel().variables["stage"], "waiting");
+  window->SetLive(true);
+  Tick(900);
+  EXPECT_EQ(TheLevel().variables["stage"], "drifting");
+}
+
+// Each step waits for its own action: the fin's own muscles do not pass
+// the muscle step, nor does a muscle made outside the Muscles category.
+TEST_F(ShippedLevelsTest, TheTutorialLeadsStepByStepToItsGoalAndOpensTheRace) {
+  RecordingWorkshop*& workshop = RecordWorkshop();
+  PlayShipped("tutorials/full/level.mc");
+  const TutorialPointer& pointer = TheLevel().tutorialPointer;
+  // What the step shows: its objective and where the pointer is.
+  auto shows = [&](const char* objective, const char* at) {
+    Tick();
+    EXPECT_EQ(workshop->objective, objective);
+    EXPECT_TRUE(pointer.shown);
+    EXPECT_EQ(pointer.position.ToString(true), at);
+  };
+  auto adopt = [&](const nlohmann::ordered_json& document) {
+    ASSERT_TRUE(window->AdoptPlayerCreature(document));
+  };
+  const char* const kMuscleStep = "Make a muscle: swipe across the red diamonds of the fin";
+  shows("Add a fin to your creature", "510, 605");
+  workshop->category = "basic";
+  adopt(CreatureFixture("fin_alone.json"));
+  shows(kMuscleStep, "520, 615");
+  workshop->category = "muscles";
+  shows(kMuscleStep, "520, 615");
+  Creature& creature = *window->Player();
+  auto addMuscle = [&] {
+    creature.AddMuscle(creature.branches[1]->body, creature.branches[2]->body, Vector2(2, 0), Vector2(-2, 0));
+  };
+  workshop->category = "basic";
+  addMuscle();
+  shows(kMuscleStep, "520, 615");
+  workshop->category = "muscles";
+  addMuscle();
+  shows("Open the brain view", "530, 625");
+  workshop->mode = 0;
+  // Outside the brain editor's paint tool the pointer shows the brain's buttons.
+  shows("Paint a pacemaker neuron in the brain", "530, 625");
+  nlohmann::ordered_json unwired = CreatureFixture("fin_pacemaker.json");
+  for (auto& biobit : unwired[4]) biobit.erase("syns");
+  adopt(unwired);
+  Tick();
+  EXPECT_EQ(workshop->objective, "Drag from the pacemaker to a motor neuron");
+  adopt(CreatureFixture("fin_pacemaker.json"));
+  shows("Go live", "540, 635");
+  EXPECT_EQ(TheLevel().variables["step"], "live");
+
+  window->SetLive(true);
+  Tick();
+  EXPECT_FALSE(pointer.shown);
+  EXPECT_EQ(workshop->objective.substr(workshop->objective.size() - 2), " m");
+  // Carried to the goal.
+  window->Player()->SetPosition(window->room->GetMarker("goal"), 0.0f);
+  Tick();
+  EXPECT_TRUE(TheLevel().complete);
+  EXPECT_EQ(TheLevel().raceEnd.message, "You reached the goal!");
+  EXPECT_EQ(workshop->objective, "");
+  EXPECT_EQ(TheLevel().dot->unlockOnWin, (std::vector<std::string>{"Steering", "Drift Race"}));
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
+// Going live before the steps are done only drifts: the goal does not
+// count, and back in the editor the step that was on comes back.
+TEST_F(ShippedLevelsTest, TheTutorialGoalWantsEveryStepDone) {
+  RecordingWorkshop*& workshop = RecordWorkshop();
+  PlayShipped("tutorials/full/level.mc");
+  ASSERT_TRUE(window->AdoptPlayerCreature(CreatureFixture("fin_alone.json")));
+  Tick();
+  EXPECT_EQ(TheLevel().variables["step"], "muscle");
+  window->SetLive(true);
+  Tick();
+  window->Player()->SetPosition(window->room->GetMarker("goal"), 0.0f);
+  Tick(5);
+  EXPECT_FALSE(TheLevel().complete);
+  EXPECT_EQ(workshop->objective, "Only drifting: press Escape and finish the steps");
+  window->SetLive(false);
+  Tick();
+  EXPECT_EQ(TheLevel().variables["step"], "muscle");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
+// The complete bar of the tutorial: "< back" goes back to editing (the bar
+// gone, the live step shown again, the win kept); "next >" leaves.
+TEST_F(ShippedLevelsTest, TheTutorialsBarGoesBackToEditingOrOnToTheMap) {
+  RecordingWorkshop*& workshop = RecordWorkshop();
+  auto adopt = [&](const nlohmann::ordered_json& document) {
+    ASSERT_TRUE(window->AdoptPlayerCreature(document));
+  };
+  for (const char* button : {"level_complete_back", "level_complete_next"}) {
+    SCOPED_TRACE(button);
+    logLines.clear();
+    PlayShipped("tutorials/full/level.mc");
+    Level& level = TheLevel();
+    EXPECT_EQ(level.dot->nextLevel, "Drift Race");
+    // Every step done by its own action, so the goal counts.
+    adopt(CreatureFixture("fin_alone.json"));
+    Tick();
+    workshop->category = "muscles";
+    Creature& creature = *window->Player();
+    creature.AddMuscle(creature.branches[1]->body, creature.branches[2]->body, Vector2(2, 0), Vector2(-2, 0));
+    Tick();
+    workshop->mode = 0;
+    Tick();
+    adopt(CreatureFixture("fin_pacemaker.json"));
+    Tick();
+    ASSERT_EQ(level.variables["step"], "live");
+    window->SetLive(true);
+    window->Player()->SetPosition(window->room->GetMarker("goal"), 0.0f);
+    Tick();
+    ASSERT_TRUE(level.complete);
+    level.RunScriptEvent(Level::kEvent, button);
+    Tick();
+    if (std::string(button) == "level_complete_back") {
+      EXPECT_FALSE(window->live);
+      EXPECT_FALSE(level.complete);
+      EXPECT_TRUE(level.won);
+      EXPECT_FALSE(window->ending);
+      EXPECT_EQ(workshop->objective, "Go live");
+    } else {
+      EXPECT_TRUE(window->ending);
+      EXPECT_EQ(Logged("leaving the level"), 1);
+    }
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
+  }
+}
+
+TEST_F(ShippedLevelsTest, TheSandboxHasItsReefAndHatchesItsEgg) {
+  PlayShipped("sandbox/level.mc");
+  int plankton = 0, eggs = 0;
+  for (const auto& item : window->dish->items) {
+    plankton += dynamic_cast<ItemPlankton*>(item.get()) != nullptr ? 1 : 0;
+    eggs += dynamic_cast<ItemEgg*>(item.get()) != nullptr ? 1 : 0;
+  }
+  EXPECT_GT(plankton, 0);  // the reef stamp's
+  EXPECT_EQ(eggs, 1);
+  window->SetLive(true);
+  Tick(900);
+  int hatchlings = 0;
+  for (const auto& creature : window->dish->creatures) hatchlings += creature.get() != window->Player() ? 1 : 0;
+  EXPECT_EQ(hatchlings, 1);
+  for (const auto& item : window->dish->items) EXPECT_EQ(dynamic_cast<ItemEgg*>(item.get()), nullptr);
+}
+
+// The Shallows on the world map: locked until "Hold Fast" is won, so its
+// first level starts open and is reached only through it; each level opens
+// the next, and the Back dot zooms out.
+TEST_F(ShippedLevelsTest, TheShallowsSubmapOpensItsLevelsInTurn) {
+  MapLayer world;
+  world.SetImage("map_world.png");
+  world.levels = ListScriptFiles("levels", ".mc");
+  for (int step = 0; !world.loaded && step < 1000; ++step) world.UpdateLoading();
+  const LevelDot* shallows = nullptr;
+  for (const LevelDot* dot : world.dots) shallows = dot->name == "The Shallows" ? dot : shallows;
+  ASSERT_NE(shallows, nullptr);
+  EXPECT_FALSE(shallows->unlocked);
+  ASSERT_NE(shallows->submap, nullptr);
+  struct Expected {
+    std::string name;
+    bool unlocked;
+    bool zoomsOut;
+    std::vector<std::string> opens;
+  };
+  const std::vector<Expected> expected = {
+      {"Crosscurrent", true, false, {"Nursery"}}, {"Nursery", false, false, {}}, {"Back", true, true, {}}};
+  ASSERT_EQ(shallows->submap->dots.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    const LevelDot& dot = *shallows->submap->dots[i];
+    SCOPED_TRACE(expected[i].name);
+    EXPECT_EQ(dot.name, expected[i].name);
+    EXPECT_EQ(dot.unlocked, expected[i].unlocked);
+    EXPECT_EQ(dot.zoomsOut, expected[i].zoomsOut);
+    EXPECT_EQ(dot.unlockOnWin, expected[i].opens);
+  }
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
+// The crosscurrent's objective names the task while editing and the
+// distance live; a creature pinned under the current is told it was swept
+// down; the beacon completes the level.
+TEST_F(ShippedLevelsTest, TheCrosscurrentSaysSweptAndCompletesAtTheBeacon) {
+  RecordingWorkshop*& workshop = RecordWorkshop();
+  PlayShipped("shallows/currents/level.mc");
+  ASSERT_TRUE(window->AdoptPlayerCreature(ShippedJson("levels/shallows/currents/example.json")));
+  Tick();
+  EXPECT_EQ(workshop->objective.rfind("Cross the current", 0), 0u) << workshop->objective;
+  window->SetLive(true);
+  Tick();
+  EXPECT_EQ(workshop->objective.substr(workshop->objective.size() - 2), " m") << workshop->objective;
+  window->Player()->SetPosition(Vector2(1000, 800), 0.0f);
+  Tick();
+  EXPECT_NE(workshop->objective.find("Swept"), std::string::npos) << workshop->objective;
+  EXPECT_FALSE(TheLevel().complete);
+  window->Player()->SetPosition(window->room->GetMarker("goal"), 0.0f);
+  Tick();
+  EXPECT_TRUE(TheLevel().complete);
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
+// The nursery lays only in the nest: a creature strong enough lays no egg
+// away from it; in the nest it lays one and the level is won.
+TEST_F(ShippedLevelsTest, TheNurseryCountsOnlyAnEggLaidInTheNest) {
+  RecordingWorkshop*& workshop = RecordWorkshop();
+  PlayShipped("shallows/nursery/level.mc");
+  ASSERT_TRUE(window->AdoptPlayerCreature(ShippedJson("levels/shallows/nursery/example.json")));
+  Tick();
+  EXPECT_EQ(workshop->objective.rfind("Eat to 150 calories", 0), 0u) << workshop->objective;
+  window->SetLive(true);
+  Tick();
+  Creature* player = window->Player();
+  ASSERT_NE(player, nullptr);
+  EXPECT_EQ(player->calories, 100.0f);  // every swim starts alike
+  EXPECT_EQ(workshop->objective, "50.0 calories remaining");
+  player->calories = 200.0f;
+  Tick(30);
+  EXPECT_EQ(Logged("laying egg"), 0);
+  EXPECT_FALSE(TheLevel().complete);
+  player->SetPosition(window->room->GetMarker("nest"), 0.0f);
+  Tick(30);
+  EXPECT_EQ(Logged("laying egg"), 1);
+  EXPECT_TRUE(TheLevel().complete);
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
+// The nursery's nest sinks onto the lagoon floor below its beacon, comes to
+// rest there and releases fae of the ocean tileset, which swim as plankton.
+TEST_F(ShippedLevelsTest, TheNurseryNestSettlesOnRockAndReleasesOceanFae) {
+  PlayShipped("shallows/nursery/level.mc");
+  ItemNest* nest = nullptr;
+  for (auto& item : window->dish->items) {
+    if (auto* found = dynamic_cast<ItemNest*>(item.get())) nest = found;
+  }
+  ASSERT_NE(nest, nullptr);
+  window->SetLive(true);
+  for (int i = 0; i < 1200 && nest->settling; ++i) Tick();
+  ASSERT_FALSE(nest->settling);
+  EXPECT_FALSE(nest->body->IsEnabled());
+  const Vector2 beacon = window->room->GetMarker("nest");
+  const Vector2 at = nest->GetPosition();
+  EXPECT_GT(at.y, beacon.y);  // it sank
+  EXPECT_LT(Vector2::DistanceBetween(at, beacon), 150.0f);
+  Tick(2700);  // 45 s: at least two spawns of the 7 to 20 s timer
+  ASSERT_GE(nest->fae.size(), 2u);
+  for (int id : nest->fae) {
+    auto* fae = dynamic_cast<ItemPlankton*>(window->dish->FindItemById(id));
+    ASSERT_NE(fae, nullptr);
+    EXPECT_EQ(fae->name, "fae");
+    EXPECT_EQ(fae->kind, 2);
+    EXPECT_FALSE(fae->sprites.empty());
+  }
+  EXPECT_EQ(Logged("nest can't find the fae"), 0);
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
+// The tutorial's bare core dies as it goes live (no limb left); the camera
+// keeps what is left of it in view instead of gliding off to the room's
+// origin, where a dead creature's centre falls.
+TEST_F(ShippedLevelsTest, TheCameraStaysOnTheTutorialCreatureLive) {
+  PlayShipped("tutorials/full/level.mc");
+  ZelCanvas* zel = window->Zel();
+  ASSERT_NE(zel, nullptr);
+  zel->Resize(1024, 768);
+  const DrawLayer* main = zel->FindLayer("main");
+  ASSERT_NE(main, nullptr);
+  Creature* player = window->Player();
+  ASSERT_NE(player, nullptr);
+  b2Body* core = player->GetBody();
+  // Editing first: the camera glides onto the creature at this screen size.
+  for (int frame = -60; frame < 240; ++frame) {
+    if (frame == 0) window->SetLive(true);
+    Tick();
+    zel->BeginFrame();  // the layers' views follow the camera
+    window->Render();
+    if (frame < -30) continue;
+    const Vec2f at = zel->LayerToScreen({core->GetPosition().x, core->GetPosition().y}, *main);
+    ASSERT_TRUE(at.x >= 0 && at.x <= zel->screenSize.x && at.y >= 0 && at.y <= zel->screenSize.y)
+        << "update " << frame << ": the core shows at " << at.x << ", " << at.y;
+  }
+}
+
+// The steering and seeing tutorials: the first step shows its objective
+// and pointer; the goal does not count for a creature without what the
+// level teaches (a key neuron, an eye wired to a jet); the level's example,
+// loaded whole, waits only for the brain view before the live step, then
+// wins and unlocks the next tutorial.
+TEST_F(ShippedLevelsTest, TheSteeringAndSeeingTutorialsWantWhatTheyTeach) {
+  struct Case {
+    const char* folder;
+    const char* goal;
+    const char* notYet;
+    const char* live;
+    const char* won;
+    const char* next;
+  };
+  const Case cases[] = {
+      {"tutorials/steer", "goal", "No key neuron: press Escape and finish the steps",
+       "Go live, then hold the arrow keys to steer over the wall", "You steered round the wall!", "Into the Light"},
+      {"tutorials/light", "light", "No eye wired to a jet: press Escape and finish the steps",
+       "Go live: the eyes turn your creature toward the light", "You swam into the light!", "Grazing"},
+  };
+  RecordingWorkshop*& workshop = RecordWorkshop();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    logLines.clear();
+    const std::string folder = c.folder;
+    PlayShipped(folder + "/level.mc");
+    Level& level = TheLevel();
+    Tick();
+    EXPECT_EQ(workshop->objective, "Add two jets at the back: one above, one below");
+    EXPECT_TRUE(level.tutorialPointer.shown);
+    // A fin alone, carried to the goal, does not win.
+    ASSERT_TRUE(window->AdoptPlayerCreature(CreatureFixture("fin_alone.json")));
+    Tick();
+    window->SetLive(true);
+    window->Player()->SetPosition(window->room->GetMarker(c.goal), 0.0f);
+    Tick(5);
+    EXPECT_FALSE(level.complete);
+    EXPECT_EQ(workshop->objective, c.notYet);
+    window->SetLive(false);
+    Tick();
+    ASSERT_TRUE(window->AdoptPlayerCreature(ReadCreature(SourceDir() + "/data/levels/" + folder + "/example.json")));
+    Tick();
+    EXPECT_EQ(level.variables["step"], "brain");
+    workshop->mode = 0;
+    Tick();
+    EXPECT_EQ(workshop->objective, c.live);
+    window->SetLive(true);
+    window->Player()->SetPosition(window->room->GetMarker(c.goal), 0.0f);
+    Tick();
+    EXPECT_TRUE(level.complete);
+    EXPECT_EQ(level.raceEnd.message, c.won);
+    EXPECT_EQ(level.dot->unlockOnWin, std::vector<std::string>{c.next});
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The races against shipped creatures: going live lays the player's
+// creature as an egg in its lane and the rivals' eggs in theirs; after the
+// countdown all hatch, and the player wins only by crossing the line
+// first. A bare core loses to the rivals, and the rivals do get there.
+class ShippedRaceTest : public ShippedLevelsTest {
+ protected:
+  struct Race {
+    const char* level;
+    int rivals;
+  };
+  static constexpr Race kRaces[] = {{"races/drift/level.mc", 3}, {"races/sprint/level.mc", 2}};
+
+  static nlohmann::ordered_json Example(const std::string& level) {
+    std::ifstream in(SourceDir() + "/data/levels/" + level.substr(0, level.rfind('/')) + "/example.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    return nlohmann::ordered_json::parse(text.str());
+  }
+  int Eggs() const {
+    int eggs = 0;
+    for (const auto& item : window->dish->items) eggs += dynamic_cast<ItemEgg*>(item.get()) != nullptr && !item->dead;
+    return eggs;
+  }
+  // Creatures in the dish that are not the player's.
+  int Rivals() const {
+    int rivals = 0;
+    for (const auto& creature : window->dish->creatures) {
+      rivals += creature.get() != window->Player() && !creature->IsDestroyed() ? 1 : 0;
+    }
+    return rivals;
+  }
+  // Live, through the countdown to the go.
+  void GoLiveAndHatch(const Race& race) {
+    window->SetLive(true);
+    EXPECT_EQ(window->Player(), nullptr);  // an egg in its lane
+    EXPECT_EQ(Eggs(), race.rivals + 1);
+    ASSERT_TRUE(TheLevel().countdown && TheLevel().countdown->Running());
+    for (int ticks = 0; TheLevel().variables["stage"] == "countdown" && ticks < 400; ++ticks) Tick();
+    ASSERT_EQ(TheLevel().variables["stage"], "racing");
+    EXPECT_NE(window->Player(), nullptr);
+    EXPECT_EQ(Rivals(), race.rivals);
+  }
+  void RunToTheEnd() {
+    for (int ticks = 0; !TheLevel().complete && ticks < 4200; ++ticks) Tick();
+    ASSERT_TRUE(TheLevel().complete);
+  }
+};
+
+TEST_F(ShippedRaceTest, TheExampleCrossesFirstAndWins) {
+  for (const Race& race : kRaces) {
+    SCOPED_TRACE(race.level);
+    logLines.clear();
+    PlayShipped(race.level);
+    // The pattern book would hide the countdown.
+    EXPECT_FALSE(dynamic_cast<StandInWorkshop&>(*window->workshop).patternBookShown);
+    ASSERT_TRUE(window->AdoptPlayerCreature(Example(race.level)));
+    GoLiveAndHatch(race);
+    RunToTheEnd();
+    EXPECT_TRUE(TheLevel().won);
+    EXPECT_EQ(TheLevel().raceEnd.message, "You won the race!");
+    ASSERT_FALSE(TheLevel().raceEnd.times.empty());
+    EXPECT_EQ(TheLevel().raceEnd.times.front().first, "You");
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
+  }
+}
+
+// The bare core only floats: every rival crosses the line, the race is
+// lost and its bar names the winner; no unlock is earned.
+TEST_F(ShippedRaceTest, ABareCoreLosesToRivalsThatAllFinish) {
+  for (const Race& race : kRaces) {
+    SCOPED_TRACE(race.level);
+    logLines.clear();
+    PlayShipped(race.level);
+    ASSERT_NE(window->Player(), nullptr);
+    ASSERT_EQ(window->Player()->BranchCount(), 1);
+    GoLiveAndHatch(race);
+    RunToTheEnd();
+    EXPECT_FALSE(TheLevel().won);
+    const auto& times = TheLevel().raceEnd.times;
+    ASSERT_EQ(times.size(), static_cast<size_t>(race.rivals));
+    EXPECT_EQ(TheLevel().raceEnd.message, "The " + times.front().first + " won the race");
+    for (const auto& [name, ms] : times) EXPECT_LT(ms, 40000.0f) << name;
+    EXPECT_EQ(Logged("level lost: "), 1);
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
+  }
+}
+
+// Back to editing mid-race clears the rivals and brings back the design;
+// the bar's "replay?" after a loss races again, "next >" after the drift
+// race's win leaves for the map.
+TEST_F(ShippedRaceTest, BackToEditingClearsTheRaceAndTheBarRacesAgainOrLeaves) {
+  const Race& drift = kRaces[0];
+  PlayShipped(drift.level);
+  const nlohmann::ordered_json example = Example(drift.level);
+  ASSERT_TRUE(window->AdoptPlayerCreature(example));
+  const int branches = window->Player()->BranchCount();
+  GoLiveAndHatch(drift);
+  Tick(30);
+  window->SetLive(false);
+  Tick();
+  EXPECT_EQ(Rivals(), 0);
+  EXPECT_EQ(Eggs(), 0);
+  ASSERT_NE(window->Player(), nullptr);
+  EXPECT_EQ(window->Player()->BranchCount(), branches);
+  EXPECT_EQ(TheLevel().variables["stage"], "ready");
+
+  // A loss, then "replay?": the player's egg and the rivals' again.
+  ASSERT_TRUE(window->AdoptPlayerCreature(CreatureFixture("fin_alone.json")));
+  GoLiveAndHatch(drift);
+  RunToTheEnd();
+  ASSERT_FALSE(TheLevel().won);
+  TheLevel().RunScriptEvent(Level::kEvent, "level_complete_next");
+  Tick();
+  EXPECT_FALSE(TheLevel().complete);
+  EXPECT_TRUE(window->live);
+  EXPECT_EQ(TheLevel().variables["stage"], "countdown");
+  EXPECT_EQ(Eggs(), drift.rivals + 1);
+  EXPECT_EQ(Rivals(), 0);
+
+  // The example wins it; "next >" leaves.
+  window->SetLive(false);
+  ASSERT_TRUE(window->AdoptPlayerCreature(example));
+  GoLiveAndHatch(drift);
+  RunToTheEnd();
+  ASSERT_TRUE(TheLevel().won);
+  window->MarkDesignKept();  // saved: leaving asks nothing
+  TheLevel().RunScriptEvent(Level::kEvent, "level_complete_next");
+  Tick();
+  EXPECT_TRUE(window->ending);
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
+// Hatching the player's egg before the go is a false start: back to
+// editing with the design, the rivals' eggs cleared.
+TEST_F(ShippedRaceTest, HatchingBeforeTheGoIsAFalseStart) {
+  PlayShipped(kRaces[1].level);
+  ASSERT_TRUE(window->AdoptPlayerCreature(Example(kRaces[1].level)));
+  const int branches = window->Player()->BranchCount();
+  window->SetLive(true);
+  Tick(10);
+  Press(1);
+  Release(1);
+  Tick(2);
+  EXPECT_FALSE(window->live);
+  EXPECT_EQ(Logged("Show: False start!"), 1);
+  EXPECT_EQ(TheLevel().variables["stage"], "ready");
+  Tick();
+  EXPECT_EQ(Eggs(), 0);
+  EXPECT_EQ(Rivals(), 0);
+  ASSERT_NE(window->Player(), nullptr);
+  EXPECT_EQ(window->Player()->BranchCount(), branches);
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
+}  // namespace
