@@ -112,21 +112,6 @@ f2_doc() {  # file
   [ -s "$1" ] || fail "F2 printed no document"
 }
 same_text() { [ "$(tr -d '\n' <"$1")" = "$(tr -d '\n' <"$2")" ]; }
-# A screenshot once the camera stands still: the core found at one place in
-# two shots in a row (the camera eases after every edit). Sets CX, CY.
-settled_shot() {  # name
-  local at="" prev=""
-  for _ in $(seq 1 20); do
-    shot "$1"
-    at="$(core_at "$WORK/$1.bmp")" || at=""
-    if [ -n "$at" ] && [ "$at" = "$prev" ]; then
-      read -r CX CY <<<"$at"
-      return 0
-    fi
-    prev="$at"
-  done
-  fail "the core never stood still in the middle of the view"
-}
 
 start_run() {  # $1: the run's name
   RUN="$1"
