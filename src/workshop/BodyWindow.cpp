@@ -344,6 +344,7 @@ void BodyWindow::SelectCategory(int index) {
   if (index != selectedCategory || currentTool != limbTool) {
     SetTool(limbTool);
     selectedCategory = index;
+    Log("body category " + std::to_string(index));
   }
 }
 
@@ -352,6 +353,7 @@ void BodyWindow::SelectMuscleTool() {
   if (currentTool == muscleTool) return;
   SetTool(muscleTool);
   selectedCategory = -1;
+  Log("body tool: muscles");
 }
 
 void BodyWindow::SelectLimbIcon(const std::string& iconName) {
@@ -375,6 +377,7 @@ void BodyWindow::SelectLimbIcon(const std::string& iconName) {
     }
   }
   limbTool->SelectLimb(lower);
+  Log("body tool: limb '" + lower + "'");
 }
 
 ZelGuiElement* BodyWindow::ClearCategorySelection() {

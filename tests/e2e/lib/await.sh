@@ -70,6 +70,7 @@ held() {  # key..., --, command...
   sleep "$SETTLE"
   "$@"
   status=$?
+  sleep "$SETTLE"
   # The window may be gone already (a quit).
   for k in "${keys[@]}"; do xdotool keyup --window "$WIN" "$k" 2>/dev/null; done
   return "$status"
