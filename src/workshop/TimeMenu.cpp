@@ -5,6 +5,7 @@
 
 #include "app/Cursor.h"
 #include "app/Key.h"
+#include "app/Log.h"
 #include "app/SoundAsset.h"
 #include "app/TextUtils.h"
 #include "body/DishEngine.h"
@@ -78,6 +79,7 @@ void TimeMenu::Update(WorkshopWindow& workshop) {
   const std::string text = FormatPercent(slider->GetValue());
   if (text != label->text) {
     label->SetText(text);
+    Log("simulation speed " + text);
     if (clock->button) clock->button->highlightColour.alpha = 0.35f;
   }
   if (dish != nullptr && dish->speed <= 0 && Key::Hit("", KeyCode::kEnter) > 0) {

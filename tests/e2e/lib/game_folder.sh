@@ -271,3 +271,13 @@ settled_shot() {  # name
   done
   fail "the core never stood still in the middle of the view"
 }
+# The file window's switch (SAVE / LOAD, DISC / ONLINE) at x, y clicked
+# until the window's latest heading reads the one asked for: clicked again
+# only after a long wait, so a click taken late is never undone by another.
+file_heading() { grep -E '^\| file window: (SAVE to|LOAD from) ' "$OUT" | tail -n 1 | cut -c 16-; }
+heading_is() { [ "$(file_heading)" = "$1" ]; }
+switch_to() {  # x, y, heading
+  local x="$1" y="$2"
+  UNTIL_RETRY=10 send_until 30 10 "the file window's heading '$3' (now '$(file_heading)')" \
+    "heading_is $(printf '%q' "$3")" click "$x" "$y"
+}
