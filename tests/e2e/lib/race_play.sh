@@ -115,10 +115,12 @@ play_and_stop_the_clock() {
     mouseup --window "$WIN" 1 sleep 0.05 "${steps[@]}"
 }
 
+RACING="set level var 'stage' to 'racing'"
 # Play, then shots until the 3 has slid in and faded up; the clock goes on.
 # The last shot is kept in $1.
 race_countdown_shows() {  # bmp
-  local seen="" band gold_n three
+  local seen="" band gold_n three racing
+  racing="$(lines "$RACING")"
   UNTIL_RETRY=10 until_next "[ going live ]" play_and_stop_the_clock
   wait_line "set level var 'stage' to 'countdown'"
   for _ in $(seq 1 15); do
@@ -129,7 +131,12 @@ race_countdown_shows() {  # bmp
     [ "$band" -gt 12000 ] && [ "$gold_n" -gt 1500 ] && [ "$three" = 1 ] && break
   done
   [ "$band" -gt 12000 ] && [ "$gold_n" -gt 1500 ] && [ "$three" = 1 ] || fail "no countdown band with the gold 3:$seen"
-  python3 "$HERE/lib/screenshot_check.py" "$WIN" "$SHOT" || fail "the countdown's screenshot is not the window"
+  # The clock stands, but the race's start is timed in updates: once it
+  # has come (the eggs hatch) the window no longer shows the shot's scene.
+  if ! python3 "$HERE/lib/screenshot_check.py" "$WIN" "$SHOT"; then
+    has_line "$RACING" "$((racing + 1))" || fail "the countdown's screenshot is not the window"
+    echo "note: the race started before the countdown's screenshot was compared with the window"
+  fi
   cp "$SHOT" "$1"
   speed_back
 }
