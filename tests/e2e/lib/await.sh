@@ -25,7 +25,8 @@ POLL=0.1
 
 game_alive() { [ -z "${PID:-}" ] || kill -0 "$PID" 2>/dev/null; }
 
-# Polls a little faster than the game draws, so a look costs no frame.
+# The wall clock in milliseconds: a limit holds however long each look
+# takes on a busy machine.
 now_ms() { local t="${EPOCHREALTIME/[.,]/}"; echo $((t / 1000)); }
 
 within() {  # limit, test...
@@ -59,6 +60,7 @@ send_until() {  # limit, retry, what, test (a shell string), input...
     [ "$status" -eq 0 ] && return 0
     [ "$status" -eq 2 ] && fail "the game ended while waiting for $what"
     [ "$SECONDS" -lt "$deadline" ] || fail "no $what within $limit s"
+    echo "note: input sent again, no $what after $retry s" >&2
   done
 }
 

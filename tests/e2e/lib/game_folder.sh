@@ -19,7 +19,7 @@ WORK="$(mktemp -d)"
 PID=""
 cleanup() {
   if [ -n "$PID" ]; then kill -KILL "$PID" 2>/dev/null; fi
-  [ -n "${KEEP_WORK:-}" ] || rm -rf "$WORK"
+  rm -rf "$WORK"
 }
 trap cleanup EXIT
 
