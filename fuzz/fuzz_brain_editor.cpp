@@ -31,6 +31,7 @@
 #include "gui/ZelGuiShape.h"
 #include "platform/Files.h"
 #include "platform/InputState.h"
+#include "platform/KeyCodes.h"
 #include "platform/Random.h"
 #include "platform/gfx/Gfx.h"
 #include "platform/gfx/RecordingBackend.h"
@@ -47,8 +48,8 @@ namespace {
 using brainfuzz::Ready;
 using brainfuzz::Scene;
 
-const int kKeys[] = {BrainKeys::kZ, BrainKeys::kTab, BrainKeys::kDelete, BrainKeys::kCtrl, BrainKeys::kShift,
-                     BrainKeys::kBacktick};
+const int kKeys[] = {KeyCode::kZ, KeyCode::kTab, KeyCode::kDelete, KeyCode::kCtrl, KeyCode::kShift,
+                     KeyCode::kBacktick};
 
 // Moves the mouse somewhere the gesture byte names: a tile of the shown
 // ganglion, a ganglion icon or a loose-end slot, or off the grid.

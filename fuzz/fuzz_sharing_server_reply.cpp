@@ -18,7 +18,7 @@
 #include "platform/PlatformState.h"
 #include "platform/Random.h"
 #include "platform/http/Http.h"
-#include "platform/http/fake/FakeHttpClient.h"
+#include "support/FakeHttpClient.h"
 #include "script/GcObject.h"
 #include "sharing/CreatureEntryHelper.h"
 #include "sharing/CreatureServer.h"

@@ -31,6 +31,7 @@
 #include "gui/ZelCanvas.h"
 #include "platform/Files.h"
 #include "platform/InputState.h"
+#include "platform/KeyCodes.h"
 #include "platform/Random.h"
 #include "platform/gfx/Gfx.h"
 #include "platform/gfx/RecordingBackend.h"
@@ -111,10 +112,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       switch (op % 8) {
         case 0: MoveTo(panel, arg); break;
         case 1: GameInput().KeyEvent(1, (arg & 1) != 0); break;
-        case 2: GameInput().KeyEvent(BrainKeys::kShift, (arg & 1) != 0); break;
+        case 2: GameInput().KeyEvent(KeyCode::kShift, (arg & 1) != 0); break;
         case 3: GameInput().TypedChar('0' + arg % 10); break;
         case 4: GameInput().KeyEvent(13, (arg & 1) != 0); break;
-        case 5: GameInput().KeyEvent(BrainKeys::kBacktick, (arg & 1) != 0); break;
+        case 5: GameInput().KeyEvent(KeyCode::kBacktick, (arg & 1) != 0); break;
         case 6: GameInput().WheelMoved((arg & 1) ? 1.0f : -1.0f); break;
         default: brain.optogeneticsLight = arg % 3; break;
       }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "geometry/VoronoiPolygon.h"
+#include "platform/Numbers.h"
 #include "world/RoomGenerator.h"
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "app/Key.h"
 #include "platform/InputState.h"
+#include "platform/KeyCodes.h"
 #include "platform/Numbers.h"
 
 Cursor* theCursor = nullptr;
@@ -9,8 +10,6 @@ Cursor* theCursor = nullptr;
 namespace {
 constexpr int kLeftCode = 1;
 constexpr int kRightCode = 2;
-constexpr int kPageUp = 33;
-constexpr int kPageDown = 34;
 }  // namespace
 
 bool InputButton::Update(bool held, int hits) {
@@ -44,8 +43,8 @@ void Cursor::Update() {
   right.Update(input.Down(kRightCode), input.Hits(kRightCode));
   wheel = ToIntChecked(input.Wheel());
   input.ResetWheel();
-  if (input.Hits(kPageUp) > 0) ++wheel;
-  if (input.Hits(kPageDown) > 0) --wheel;
+  if (input.Hits(KeyCode::kPageUp) > 0) ++wheel;
+  if (input.Hits(KeyCode::kPageDown) > 0) --wheel;
 }
 
 void Cursor::ResetInput() {

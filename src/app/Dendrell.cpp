@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/DisplayMode.h"
+#include "app/FontNames.h"
 #include "app/Log.h"
 #include "app/NullServices.h"
 #include "app/PrintLogger.h"
@@ -26,8 +27,6 @@ namespace {
 
 // Key codes of the developer keys.
 constexpr int kKeyCtrl = KeyCode::kCtrl;
-constexpr int kKeyP = 80;
-constexpr int kKeyQ = 81;
 constexpr int kKeyF1 = KeyCode::kF1;
 constexpr int kKeyF3 = KeyCode::kF1 + 2;
 constexpr int kKeyF4 = KeyCode::kF1 + 3;
@@ -72,7 +71,7 @@ void Dendrell::OnCreate() {
   services.assets->ResetCaches();
   services.assets->LoadLightImage();
   state.fontFolder = "gfx/fonts/";
-  for (const char* font : {"rawengulk", "rawengulk_bold", "rawengulk_small", "rawengulkPcs"}) {
+  for (const char* font : {FontName::kRegular, FontName::kBold, FontName::kSmall, FontName::kPixel}) {
     services.gui->LoadFont(font);
   }
   services.sound->CreateSoundGroups();
@@ -291,8 +290,8 @@ void Dendrell::HandleDebugKeys() {
       Log("--ENABLING ASSET CACHING--");
     }
   }
-  if (input.Down(kKeyCtrl) && input.Hit(kKeyP)) screenshotRequested = true;
-  if (input.Down(kKeyCtrl) && input.Hit(kKeyQ)) EndGracefully();
+  if (input.Down(kKeyCtrl) && input.Hit(KeyCode::kP)) screenshotRequested = true;
+  if (input.Down(kKeyCtrl) && input.Hit(KeyCode::kQ)) EndGracefully();
 }
 
 void Dendrell::NewGame(const std::string& levelPath) {

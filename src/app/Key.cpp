@@ -8,6 +8,7 @@
 #include "app/TextUtils.h"
 #include "platform/ConsolePrint.h"
 #include "platform/InputState.h"
+#include "platform/KeyCodes.h"
 
 namespace {
 
@@ -81,14 +82,14 @@ bool Key::DownByName(const std::string& keyName) {
 
 void BuildKeyNameTable() {
   auto table = std::make_unique<KeyNameTable>();
-  for (char c = 'a'; c <= 'z'; ++c) table->codes[std::string(1, c)] = 65 + (c - 'a');
-  for (char c = '0'; c <= '9'; ++c) table->codes[std::string(1, c)] = 48 + (c - '0');
-  table->codes["up"] = 38;
-  table->codes["down"] = 40;
-  table->codes["left"] = 37;
-  table->codes["right"] = 39;
+  for (char c = 'a'; c <= 'z'; ++c) table->codes[std::string(1, c)] = KeyCode::kA + (c - 'a');
+  for (char c = '0'; c <= '9'; ++c) table->codes[std::string(1, c)] = KeyCode::k0 + (c - '0');
+  table->codes["up"] = KeyCode::kUp;
+  table->codes["down"] = KeyCode::kDown;
+  table->codes["left"] = KeyCode::kLeft;
+  table->codes["right"] = KeyCode::kRight;
   // Key neurons fire on the space bar too.
-  table->codes["space"] = 32;
+  table->codes["space"] = KeyCode::kSpace;
   Table() = std::move(table);
 }
 

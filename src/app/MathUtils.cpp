@@ -27,14 +27,6 @@ float ReduceIfFar(float a, float turn) {
 }
 }  // namespace
 
-float SnapToDecimals(int n, float x) {
-  float e = static_cast<float>(std::pow(10.0, n));
-  float s = x > 0 ? 1.0f : (x < 0 ? -1.0f : 0.0f);
-  float t = std::trunc((x + 5.0f / (e * 10.0f) * s) * e);
-  if (t == 0) t = 0;  // the integer part has no sign
-  return t / e;
-}
-
 float Approach(float value, float target, float rate, float factor) {
   if (rate >= 1) return target;
   float d = value - target;

@@ -2,13 +2,10 @@
 #include <cstdint>
 #include <vector>
 
-// Small numeric helpers used across the game: rounding to decimals, easing,
-// range mapping, wrapping of integers and angles, cheap trigonometry and
-// distance, bit values and the seeded random integer. Floats are 32-bit.
-
-// Rounds x to n decimals, halves away from zero (n = 2: 1.235 -> 1.24,
-// -1.235 -> -1.24). A zero result is +0.
-float SnapToDecimals(int n, float x);
+// Small numeric helpers used across the game: easing, range mapping,
+// wrapping of integers and angles, cheap trigonometry and distance, bit
+// values and the seeded random integer (rounding is in platform/Numbers.h).
+// Floats are 32-bit.
 
 // One easing step of value toward target: target when rate >= 1 or when
 // closer than 0.0001, else value - (value - target) * rate * factor.

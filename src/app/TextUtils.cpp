@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "app/MathUtils.h"
 #include "platform/Numbers.h"
 #include "platform/Utf8.h"
 

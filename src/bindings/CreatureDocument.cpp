@@ -12,7 +12,6 @@
 #include "body/BranchRecord.h"
 #include "body/Creature.h"
 #include "body/CreatureDocumentFields.h"
-#include "brain/RecordFields.h"
 #include "body/DishEngine.h"
 #include "body/Limb.h"
 #include "body/Muscle.h"
@@ -23,6 +22,8 @@
 #include "brain/BiobitRecord.h"
 #include "brain/Brain.h"
 #include "brain/IonChannel.h"
+#include "platform/Json.h"
+#include "platform/Numbers.h"
 
 using nlohmann::ordered_json;
 namespace Fields = DocumentFields;
@@ -163,14 +164,14 @@ ordered_json JointsToJson(const std::vector<b2Joint*>& joints, const std::vector
     r["A"] = a;
     r["B"] = b;
     if (const JointData* data = JointDataOf(joint)) {
-      r["1x"] = Fields::Round4(data->anchorA.x);
-      r["1y"] = Fields::Round4(data->anchorA.y);
-      r["2x"] = Fields::Round4(data->anchorB.x);
-      r["2y"] = Fields::Round4(data->anchorB.y);
+      r["1x"] = JsonDecimal(4, data->anchorA.x);
+      r["1y"] = JsonDecimal(4, data->anchorA.y);
+      r["2x"] = JsonDecimal(4, data->anchorB.x);
+      r["2y"] = JsonDecimal(4, data->anchorB.y);
     }
     if (joint->GetType() == e_revoluteJoint) {
       const float upper = static_cast<b2RevoluteJoint*>(joint)->GetUpperLimit();
-      r["f"] = Fields::Round4(std::fabs(upper / BranchAngles::kDegToRad));
+      r["f"] = JsonDecimal(4, std::fabs(upper / BranchAngles::kDegToRad));
     }
     records.push_back(r);
   }
@@ -225,7 +226,7 @@ ordered_json ToJson(const Creature& creature) {
     std::map<int32_t, int32_t> rehashed;
     cells = SaveBiobitScripts(*brain, &rehashed);
     for (ordered_json& record : biobits) {
-      auto it = rehashed.find(RecordFields::Int(record, "script", 0));
+      auto it = rehashed.find(Json::GetInt(record, "script", 0));
       if (it != rehashed.end()) record["script"] = it->second;
     }
     channels = SaveChannelScripts(*brain);
@@ -270,10 +271,10 @@ std::vector<b2Joint*> JointsFromJson(const ordered_json& joints, const ordered_j
     return found;
   };
   for (const ordered_json& record : joints) {
-    if (!record.is_object() || Fields::Has(record, "muscle")) continue;
-    const int id = RecordFields::Int(record, "id", 0);
-    b2Body* a = bodyNumbered(RecordFields::Int(record, "A", -1));
-    b2Body* b = bodyNumbered(RecordFields::Int(record, "B", -1));
+    if (!record.is_object() || Json::Find(record, "muscle") != nullptr) continue;
+    const int id = Json::GetInt(record, "id", 0);
+    b2Body* a = bodyNumbered(Json::GetInt(record, "A", -1));
+    b2Body* b = bodyNumbered(Json::GetInt(record, "B", -1));
     if (a == nullptr || b == nullptr) {
       Log("ERROR: dropped joint " + std::to_string(id) + ": its bodies are not branches of the creature");
       continue;
@@ -282,18 +283,18 @@ std::vector<b2Joint*> JointsFromJson(const ordered_json& joints, const ordered_j
     float k = 0.0f;
     float damp = 0.0f;
     for (const ordered_json& spring : springs) {
-      if (!spring.is_object() || RecordFields::Int(spring, "id", -1) != id) continue;
+      if (!spring.is_object() || Json::GetInt(spring, "id", -1) != id) continue;
       k = Fields::Float(spring, "k", 0.0f, 0.0f, 1e6f);
       damp = Fields::Float(spring, "damp", 0.0f, 0.0f, 1e6f);
     }
-    const int type = RecordFields::Int(record, "t", 0);
+    const int type = Json::GetInt(record, "t", 0);
     b2Joint* joint = nullptr;
     if (type == e_weldJoint) {
       joint = physics.CreateWeldJoint(a, b);
     } else if (type == e_revoluteJoint) {
-      const char* key = Fields::Has(record, "freedom") ? "freedom" : "f";
+      const char* key = Json::Find(record, "freedom") != nullptr ? "freedom" : "f";
       float limit = 180.0f;
-      if (Fields::Has(record, key)) {
+      if (Json::Find(record, key) != nullptr) {
         limit = std::fabs(Fields::Float(record, key, 0.0f, -180.0f, 180.0f));
         if (!(limit > 0.0f)) {
           Log(std::string("ERROR: joint ") + std::to_string(id) + " has no freedom in (0, 180]; 180 used");

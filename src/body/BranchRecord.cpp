@@ -7,9 +7,10 @@
 #include "app/Log.h"
 #include "body/Branch.h"
 #include "body/CreatureDocumentFields.h"
-#include "brain/RecordFields.h"
 #include "body/DishEngine.h"
 #include "geometry/Polygon.h"
+#include "platform/Json.h"
+#include "platform/Numbers.h"
 #include "render/SpriteJson.h"
 #include "render/ZelLight.h"
 #include "render/ZelSprite.h"
@@ -85,7 +86,7 @@ ordered_json WriteRecord(Branch& b, int number, const std::vector<b2Body*>& bodi
   if (b.shapeKind != 2) r["shape"] = b.shapeKind;
   if (b.shapeKind == 0) {
     Log("ERROR: how did you manage to save round branch? I'm phasing them out.");
-    r["radius"] = Fields::Round4(0.0f);
+    r["radius"] = JsonDecimal(4, 0.0f);
   } else if (b.shapeKind == 2) {
     ordered_json verts = ordered_json::array();
     if (auto* poly = dynamic_cast<BranchPoly*>(&b)) {
@@ -98,22 +99,22 @@ ordered_json WriteRecord(Branch& b, int number, const std::vector<b2Body*>& bodi
   if (b.colour.GetR() != base.GetR() || b.colour.GetG() != base.GetG() || b.colour.GetB() != base.GetB())
     r["col"] = b.colour.ToJson();
   if (b.invisible) r["invis"] = true;
-  if (b.buoyancy > 0) r["bouy"] = Fields::Round4(b.buoyancy);
-  r["drag"] = Fields::Round4(b.drag);
-  if (b.density != kDefaultDensity) r["dens"] = Fields::Round4(b.density);
-  if (b.friction != kDefaultFriction) r["fric"] = Fields::Round4(b.friction);
-  if (b.restitution != kDefaultRestitution) r["rest"] = Fields::Round4(b.restitution);
+  if (b.buoyancy > 0) r["bouy"] = JsonDecimal(4, b.buoyancy);
+  r["drag"] = JsonDecimal(4, b.drag);
+  if (b.density != kDefaultDensity) r["dens"] = JsonDecimal(4, b.density);
+  if (b.friction != kDefaultFriction) r["fric"] = JsonDecimal(4, b.friction);
+  if (b.restitution != kDefaultRestitution) r["rest"] = JsonDecimal(4, b.restitution);
   if (b.limbRoot && b.limb != nullptr && parts != nullptr) r["limb"] = parts->LimbToJson(*b.limb);
   const Vector2 attach = b.attachPoint.value_or(Vector2());
   const Vector2 offset = b.parentOffset.value_or(Vector2());
-  r["lx"] = Fields::Round4(attach.x);
-  r["ly"] = Fields::Round4(attach.y);
-  r["la"] = Fields::Round4(b.attachAngle);
-  r["px"] = Fields::Round4(offset.x);
-  r["py"] = Fields::Round4(offset.y);
-  r["pa"] = Fields::Round4(b.angleOffset);
-  r["pa0"] = Fields::Round4(b.referenceAngle);
-  r["angle"] = Fields::Round4(b.GetAngleDegrees());
+  r["lx"] = JsonDecimal(4, attach.x);
+  r["ly"] = JsonDecimal(4, attach.y);
+  r["la"] = JsonDecimal(4, b.attachAngle);
+  r["px"] = JsonDecimal(4, offset.x);
+  r["py"] = JsonDecimal(4, offset.y);
+  r["pa"] = JsonDecimal(4, b.angleOffset);
+  r["pa0"] = JsonDecimal(4, b.referenceAngle);
+  r["angle"] = JsonDecimal(4, b.GetAngleDegrees());
   if (!b.attachable) r["attach"] = false;
   if (b.invulnerable) r["invuln"] = true;
   if (!b.muscleMarks.empty()) {
@@ -160,7 +161,7 @@ ordered_json WriteRecord(Branch& b, int number, const std::vector<b2Body*>& bodi
 // The convex pieces of a shape-2 record; false when its
 // "verts" are not lists of at least 3 finite points.
 bool ReadPieces(const ordered_json& record, std::vector<Polygon>& pieces) {
-  const ordered_json* verts = RecordFields::Array(record, "verts");
+  const ordered_json* verts = Json::GetArray(record, "verts");
   if (verts == nullptr || verts->empty() || verts->size() > BranchRecord::kMaxPieces) return false;
   for (const ordered_json& list : *verts) {
     std::vector<Vector2> points;
@@ -217,12 +218,12 @@ std::vector<std::unique_ptr<Branch>> FromJson(const ordered_json& records, DishE
     }
   }
   for (const ordered_json& record : records) {
-    const int slot = RecordFields::Int(record, "branch", 0);
+    const int slot = Json::GetInt(record, "branch", 0);
     if (slot < 0 || slot >= count || built[slot]) {
       Log("ERROR: dropped the branch record numbered " + std::to_string(slot) + " (out of range or repeated)");
       continue;
     }
-    const int p = RecordFields::Int(record, "parent", 0);
+    const int p = Json::GetInt(record, "parent", 0);
     Branch* parent = nullptr;
     if (p >= 0) {
       if (p >= count || !built[p] || p == slot) {
@@ -243,10 +244,10 @@ std::vector<std::unique_ptr<Branch>> FromJson(const ordered_json& records, DishE
     if (parent != nullptr) position = Vector2::Add(offset, parent->GetPosition());
 
     ZelColor colour = Branch::DefaultColor();
-    if (const ordered_json* col = Fields::Object(record, "col")) colour = ZelColor::FromJson(col, Log);
+    if (const ordered_json* col = Json::GetObject(record, "col")) colour = ZelColor::FromJson(col, Log);
 
     std::vector<Polygon> pieces;
-    const int shape = RecordFields::Int(record, "shape", 2);
+    const int shape = Json::GetInt(record, "shape", 2);
     if (shape == 2) {
       if (!ReadPieces(record, pieces)) {
         Log("ERROR: dropped branch " + std::to_string(slot) + ": its \"verts\" are not lists of 3 to " +
@@ -267,7 +268,7 @@ std::vector<std::unique_ptr<Branch>> FromJson(const ordered_json& records, DishE
     }
     branch->dish = &dish;
 
-    if (const ordered_json* hull = RecordFields::Array(record, "hull")) {
+    if (const ordered_json* hull = Json::GetArray(record, "hull")) {
       std::vector<Vector2> points;
       if (Fields::Points(*hull, 3, kMaxPoints, points)) {
         std::vector<Polygon> hullPieces = Polygon::MakeConvexPieces(MakeSharedVertices(points), 1, 1, 1, 1);
@@ -286,7 +287,7 @@ std::vector<std::unique_ptr<Branch>> FromJson(const ordered_json& records, DishE
     branch->referenceAngle = Fields::Angle(record, "pa0");
 
     Limb* limb = parent != nullptr ? parent->limb : nullptr;
-    if (const ordered_json* limbObject = Fields::Object(record, "limb")) {
+    if (const ordered_json* limbObject = Json::GetObject(record, "limb")) {
       branch->limbRoot = true;
       limb = parts != nullptr ? parts->LimbFromJson(*limbObject, *branch) : nullptr;
     }
@@ -304,7 +305,7 @@ std::vector<std::unique_ptr<Branch>> FromJson(const ordered_json& records, DishE
     branch->ApplyMaterial();
     // The other numbers come after the organ: a kind that sets its branch's
     // drag when it takes the branch must not override what was saved.
-    if (const ordered_json* organ = Fields::Object(record, "organ")) {
+    if (const ordered_json* organ = Json::GetObject(record, "organ")) {
       if (parts != nullptr) {
         parts->OrganFromJson(*organ, dish, brain, *branch);
       } else {
@@ -315,11 +316,11 @@ std::vector<std::unique_ptr<Branch>> FromJson(const ordered_json& records, DishE
     branch->attachAngle = Fields::Angle(record, "la");
     branch->buoyancy = Fields::Float(record, "bouy", 0.0f, -1000.0f, 1000.0f);
     branch->drag = Fields::Float(record, "drag", 0.0f, 0.0f, 1000.0f);
-    branch->attachable = RecordFields::Bool(record, "attach", true);
-    branch->invulnerable = RecordFields::Bool(record, "invuln", false);
-    branch->invisible = RecordFields::Bool(record, "invis", false);
+    branch->attachable = Json::GetBool(record, "attach", true);
+    branch->invulnerable = Json::GetBool(record, "invuln", false);
+    branch->invisible = Json::GetBool(record, "invis", false);
 
-    if (const ordered_json* marks = RecordFields::Array(record, "marks")) {
+    if (const ordered_json* marks = Json::GetArray(record, "marks")) {
       std::vector<Vector2> points;
       if (Fields::Points(*marks, 0, kMaxPoints, points)) {
         for (const Vector2& m : points) branch->AddMuscleMark(std::make_shared<Vector2>(m));
@@ -327,7 +328,7 @@ std::vector<std::unique_ptr<Branch>> FromJson(const ordered_json& records, DishE
         Log("ERROR: branch " + std::to_string(slot) + " has \"marks\" that are not a list of finite points");
       }
     }
-    if (const ordered_json* sprites = RecordFields::Array(record, "spr")) {
+    if (const ordered_json* sprites = Json::GetArray(record, "spr")) {
       if (sprites->size() <= kMaxSprites) {
         branch->decorSprites = SpritesFromJson(*sprites, branch->body);
       } else {
@@ -335,7 +336,7 @@ std::vector<std::unique_ptr<Branch>> FromJson(const ordered_json& records, DishE
             " sprites; they are left out");
       }
     }
-    if (const ordered_json* lights = RecordFields::Array(record, "lights")) {
+    if (const ordered_json* lights = Json::GetArray(record, "lights")) {
       if (lights->size() <= kMaxSprites) {
         for (auto& light : LightsFromJson(*lights)) branch->lights.push_back(std::move(light));
       } else {
@@ -344,14 +345,14 @@ std::vector<std::unique_ptr<Branch>> FromJson(const ordered_json& records, DishE
       }
     }
     // No "body": no number, so no joint can name it (0 would alias the first body).
-    branch->savedBodyNumber = RecordFields::Int(record, "body", -1);
+    branch->savedBodyNumber = Json::GetInt(record, "body", -1);
     built[slot] = std::move(branch);
   }
 
   for (const ordered_json& record : records) {
-    const int source = RecordFields::Int(record, "orgid", -1);
+    const int source = Json::GetInt(record, "orgid", -1);
     if (source < 0) continue;
-    const int slot = RecordFields::Int(record, "branch", 0);
+    const int slot = Json::GetInt(record, "branch", 0);
     if (slot < 0 || slot >= count || !built[slot]) continue;
     if (source >= count || !built[source]) {
       Log("ERROR: referencing a organ of a branch that apparently doesn't exist: " + std::to_string(source));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/FontNames.h"
 #include "app/TextUtils.h"
 #include "gui/InterfaceStyle.h"
 #include "gui/ZelGuiGraphic.h"
@@ -56,7 +57,7 @@ void ChoiceMenu::BuildVariants(ChoiceVariant& option) {
   bar->claimBusy = false;
 
   ZelGuiLabel* caption = bar->Make<ZelGuiLabel>();
-  caption->Init(Capitalize(option.label, true), "rawengulk_small", 0, 0);
+  caption->Init(Capitalize(option.label, true), FontName::kSmall, 0, 0);
   bar->SetLabel(caption);
   caption->margin = 0;
   if (horizontal) {
@@ -82,7 +83,7 @@ void ChoiceMenu::BuildVariants(ChoiceVariant& option) {
     item->colour = ZelColor(1, 1, 1, 0.1f);
     const std::string shown = Capitalize(name, true);
     ZelGuiLabel* label = item->Make<ZelGuiLabel>();
-    label->Init(shown, "rawengulk_small", 0, 0);
+    label->Init(shown, FontName::kSmall, 0, 0);
     item->SetLabel(label);
     item->tag = shown;
     bar->AddItem(item, side, "", "");

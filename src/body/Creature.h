@@ -12,6 +12,7 @@
 #include "body/ICreature.h"
 #include "body/JointData.h"
 #include "geometry/Vector2.h"
+#include "platform/KeyCodes.h"
 
 class Brain;
 class Branch;
@@ -33,7 +34,7 @@ class Creature : public ICreature, private IJointOwner {
   static constexpr float kStarvation = 10.0f;   // below: the core dies ("creature_death")
   static constexpr float kEggThreshold = 150.0f;
   static constexpr float kEggCost = 70.0f;
-  static constexpr int kBrainPauseKey = 50;     // held: the cells freeze
+  static constexpr int kBrainPauseKey = KeyCode::k2;  // held: the cells freeze
 
   Creature();
   ~Creature() override;

@@ -1,24 +1,18 @@
 #include "body/CreatureDocumentFields.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
 #include "app/Log.h"
-#include "app/MathUtils.h"
+#include "platform/Json.h"
+#include "platform/Numbers.h"
 
 using nlohmann::ordered_json;
 
 namespace DocumentFields {
 
 namespace {
-const ordered_json* Member(const ordered_json& record, const char* key) {
-  if (!record.is_object()) return nullptr;
-  auto it = record.find(key);
-  return it == record.end() ? nullptr : &*it;
-}
-
 std::string Shown(double v) {
   char buffer[40];
   std::snprintf(buffer, sizeof(buffer), "%g", v);
@@ -27,7 +21,7 @@ std::string Shown(double v) {
 }  // namespace
 
 float Float(const ordered_json& record, const char* key, float fallback, float low, float high) {
-  const ordered_json* v = Member(record, key);
+  const ordered_json* v = Json::Find(record, key);
   if (!v || !v->is_number()) return fallback;
   const double d = v->get<double>();
   if (!std::isfinite(d) || d < low || d > high) {
@@ -46,13 +40,6 @@ float Angle(const ordered_json& record, const char* key, float fallback) {
   return Float(record, key, fallback, -kMaxAngle, kMaxAngle);
 }
 
-bool Has(const ordered_json& record, const char* key) { return Member(record, key) != nullptr; }
-
-const ordered_json* Object(const ordered_json& record, const char* key) {
-  const ordered_json* v = Member(record, key);
-  return v && v->is_object() ? v : nullptr;
-}
-
 bool Points(const ordered_json& flat, size_t minPoints, size_t maxPoints, std::vector<Vector2>& out) {
   out.clear();
   if (!flat.is_array() || flat.size() % 2 != 0 || flat.size() / 2 < minPoints || flat.size() / 2 > maxPoints)
@@ -67,20 +54,11 @@ bool Points(const ordered_json& flat, size_t minPoints, size_t maxPoints, std::v
   return true;
 }
 
-double Round4(float v) {
-  const float r = SnapToDecimals(4, v);
-  char buffer[32];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof(buffer) - 1, r);
-  if (ec != std::errc()) return r;
-  *end = 0;
-  return std::strtod(buffer, nullptr);
-}
-
 ordered_json FlatList(const std::vector<Vector2>& points) {
   ordered_json flat = ordered_json::array();
   for (const Vector2& p : points) {
-    flat.push_back(Round4(p.x));
-    flat.push_back(Round4(p.y));
+    flat.push_back(JsonDecimal(4, p.x));
+    flat.push_back(JsonDecimal(4, p.y));
   }
   return flat;
 }

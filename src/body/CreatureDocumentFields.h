@@ -5,9 +5,9 @@
 
 #include "geometry/Vector2.h"
 
-// Reads and writes of creature-document numbers. Documents come from other
-// players, so every number is checked before it reaches the physics or a
-// loop: a value of the wrong JSON type is read as the default, a number that
+// The bounds a creature document's numbers must keep (plain field reads:
+// platform/Json.h). Documents come from other players, so every number is
+// checked before it reaches the physics or a loop: a value of the wrong JSON type is read as the default, a number that
 // is not finite or lies outside its bounds is refused with an ERROR line and
 // read as the default.
 namespace DocumentFields {
@@ -23,19 +23,12 @@ float Float(const nlohmann::ordered_json& record, const char* key, float fallbac
 float Coordinate(const nlohmann::ordered_json& record, const char* key, float fallback = 0.0f);
 // An angle in degrees: |v| <= kMaxAngle.
 float Angle(const nlohmann::ordered_json& record, const char* key, float fallback = 0.0f);
-// True when the key is present, whatever its value.
-bool Has(const nlohmann::ordered_json& record, const char* key);
-// The member when it is an object, else none (ints, flags and arrays: RecordFields).
-const nlohmann::ordered_json* Object(const nlohmann::ordered_json& record, const char* key);
 
 // A flat list [x0, y0, x1, y1, ...] of at least minPoints and at most
 // maxPoints finite points within kMaxCoordinate; none (and false) otherwise.
 bool Points(const nlohmann::ordered_json& flat, size_t minPoints, size_t maxPoints, std::vector<Vector2>& out);
 
-// A saved float: rounded to 4 decimals, halves away from zero, and written as
-// the shortest decimal that reads back as that float (0.1235, 2.0).
-double Round4(float v);
-// A flat vertex list of rounded numbers.
+// A flat vertex list of numbers rounded to 4 decimals (JsonDecimal).
 nlohmann::ordered_json FlatList(const std::vector<Vector2>& points);
 
 }  // namespace DocumentFields

@@ -14,9 +14,9 @@
 #include "body/Organ.h"
 #include "body/PhysicsEngine.h"
 #include "brain/Brain.h"
-#include "brain/RecordFields.h"
 #include "geometry/Angles.h"
 #include "platform/Files.h"
+#include "platform/Json.h"
 #include "render/SpriteBehavior.h"
 #include "render/ZelSprite.h"
 
@@ -280,9 +280,9 @@ ordered_json Limb::ToJson() const {
 
 std::unique_ptr<Limb> Limb::FromJson(const ordered_json& record) {
   auto limb = std::make_unique<Limb>();
-  limb->name = RecordFields::String(record, "n", "");
-  limb->category = RecordFields::Int(record, "c", 0);
-  limb->icon = RecordFields::String(record, "i", limb->name + "_icon");
+  limb->name = Json::GetString(record, "n", "");
+  limb->category = Json::GetInt(record, "c", 0);
+  limb->icon = Json::GetString(record, "i", limb->name + "_icon");
   if (!IsKnownIcon(limb->icon)) {
     Log("ERROR: did not recognize limb icon '" + limb->icon + "'; reverting to default");
     limb->icon = kDefaultIcon;

@@ -10,8 +10,8 @@
 #include "body/Branch.h"
 #include "body/JointSprite.h"
 #include "brain/Biobit.h"
-#include "brain/RecordFields.h"
 #include "geometry/Angles.h"
+#include "platform/Json.h"
 #include "platform/Numbers.h"
 
 using nlohmann::ordered_json;
@@ -152,7 +152,7 @@ std::vector<std::unique_ptr<Muscle>> Muscle::FromJson(const ordered_json& sectio
   std::map<int, std::vector<ordered_json*>> recordsById;
   if (jointRecords.is_array()) {
     for (auto& record : jointRecords) {
-      if (record.is_object()) recordsById[RecordFields::Int(record, "id", 0)].push_back(&record);
+      if (record.is_object()) recordsById[Json::GetInt(record, "id", 0)].push_back(&record);
     }
   }
   std::map<int, b2Body*> bodies;
@@ -172,8 +172,8 @@ std::vector<std::unique_ptr<Muscle>> Muscle::FromJson(const ordered_json& sectio
     auto muscle = std::make_unique<Muscle>();
     muscle->brain = brain;
     muscle->world = world;
-    muscle->LinkToNeuronId(RecordFields::Int(entry, "cell", 0));
-    const ordered_json* units = RecordFields::Array(entry, "units");
+    muscle->LinkToNeuronId(Json::GetInt(entry, "cell", 0));
+    const ordered_json* units = Json::GetArray(entry, "units");
     for (size_t n = 0; units != nullptr && n < units->size(); ++n) {
       const ordered_json& u = (*units)[n];
       if (muscle->units.size() >= kMaxUnits) {
@@ -196,13 +196,13 @@ std::vector<std::unique_ptr<Muscle>> Muscle::FromJson(const ordered_json& sectio
       b2Vec2 anchorA(0.0f, 0.0f), anchorB(0.0f, 0.0f);
       b2Body* bodyA = nullptr;
       b2Body* bodyB = nullptr;
-      auto claimed = recordsById.find(RecordFields::Int(u, "id", 0));
+      auto claimed = recordsById.find(Json::GetInt(u, "id", 0));
       if (claimed != recordsById.end()) {
         for (ordered_json* record : claimed->second) {
-          if (b2Body* body = bodyNumbered(RecordFields::Int(*record, "A", 0))) bodyA = body;
-          if (b2Body* body = bodyNumbered(RecordFields::Int(*record, "B", 0))) bodyB = body;
-          anchorA.Set(RecordFields::Float(*record, "1x", 0.0f), RecordFields::Float(*record, "1y", 0.0f));
-          anchorB.Set(RecordFields::Float(*record, "2x", 0.0f), RecordFields::Float(*record, "2y", 0.0f));
+          if (b2Body* body = bodyNumbered(Json::GetInt(*record, "A", 0))) bodyA = body;
+          if (b2Body* body = bodyNumbered(Json::GetInt(*record, "B", 0))) bodyB = body;
+          anchorA.Set(Json::GetFloat(*record, "1x", 0.0f), Json::GetFloat(*record, "1y", 0.0f));
+          anchorB.Set(Json::GetFloat(*record, "2x", 0.0f), Json::GetFloat(*record, "2y", 0.0f));
           (*record)["muscle"] = true;
         }
       }

@@ -8,11 +8,12 @@
 #include "body/Branch.h"
 #include "body/DishEngine.h"
 #include "brain/Biobit.h"
+#include "platform/KeyCodes.h"
 #include "render/ParticleEmitters.h"
 #include "render/SpritesFromSvg.h"
 
 namespace {
-constexpr int kForceKey = 70;  // F shows the jet's force
+constexpr int kForceKey = KeyCode::kF;  // F shows the jet's force
 }
 
 OrganJet::OrganJet() {

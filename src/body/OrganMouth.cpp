@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/FontNames.h"
 #include "app/SoundGroups.h"
 #include "body/Branch.h"
 #include "body/Creature.h"
 #include "body/CreatureParts.h"
 #include "body/DishEngine.h"
 #include "body/DishItem.h"
+#include "platform/Json.h"
 #include "platform/Numbers.h"
 #include "render/ParticleEmitters.h"
 #include "render/TextSprite.h"
@@ -110,7 +112,7 @@ void OrganMouth::ShowEat(float amount, const Vector2& position) {
 }
 
 void OrganMouth::CreateEffects() {
-  auto text = TextSprite::New("+Calories", "rawengulk_bold");
+  auto text = TextSprite::New("+Calories", FontName::kBold);
   text->color = ZelColor::NewHex(kCalorieColour);
   calorieText = std::make_unique<EmitterText>();
   calorieText->Init(text.get(), nullptr, -1, 100);
@@ -119,12 +121,8 @@ void OrganMouth::CreateEffects() {
 }
 
 void OrganMouth::LoadJson(const nlohmann::ordered_json& record) {
-  auto flag = [&record](const char* key) {
-    auto found = record.find(key);
-    return found == record.end() || !found->is_boolean() || found->get<bool>();
-  };
-  carnivore = flag("carni");
-  herbivore = flag("herbi");
+  carnivore = Json::GetBool(record, "carni", true);
+  herbivore = Json::GetBool(record, "herbi", true);
 }
 
 void OrganMouth::SaveJson(nlohmann::ordered_json& record) const {

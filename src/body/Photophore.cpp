@@ -6,10 +6,10 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Log.h"
-#include "app/MathUtils.h"
 #include "brain/Biobit.h"
-#include "brain/RecordFields.h"
 #include "geometry/Angles.h"
+#include "platform/Json.h"
+#include "platform/Numbers.h"
 #include "render/ZelLight.h"
 
 using nlohmann::ordered_json;
@@ -103,11 +103,11 @@ std::vector<std::unique_ptr<Photophore>> Photophore::FromJson(const std::vector<
     }
     auto photophore = std::make_unique<Photophore>();
     photophore->brain = brain;
-    photophore->LinkToNeuronId(RecordFields::Int(record, "cell", 0));
+    photophore->LinkToNeuronId(Json::GetInt(record, "cell", 0));
     // How often each id is named: a light named twice is driven twice.
     std::map<int, size_t> named;
-    if (const ordered_json* ids = RecordFields::Array(record, "lids")) {
-      for (const ordered_json& id : *ids) ++named[RecordFields::AsInt(id, 0)];
+    if (const ordered_json* ids = Json::GetArray(record, "lids")) {
+      for (const ordered_json& id : *ids) ++named[Json::AsInt(id, 0)];
     }
     for (const auto& light : lights) {
       if (light == nullptr || light->id < 1) continue;

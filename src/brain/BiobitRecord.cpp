@@ -15,6 +15,7 @@
 #include "brain/Vector3Map.h"
 #include "brain/Synapse.h"
 #include "platform/Files.h"
+#include "platform/Json.h"
 #include "platform/Numbers.h"
 
 using nlohmann::ordered_json;
@@ -25,27 +26,10 @@ namespace {
 // hostile document cannot make millions of them.
 const int kMaxGanglionIndex = kShortNameCount - 1;
 
-int ReadInt(const ordered_json& record, const char* key, int fallback) {
-  auto it = record.find(key);
-  if (it == record.end() || !it->is_number()) return fallback;
-  return ToIntChecked(it->get<double>());
-}
-
-bool ReadBool(const ordered_json& record, const char* key, bool fallback) {
-  auto it = record.find(key);
-  if (it == record.end() || !it->is_boolean()) return fallback;
-  return it->get<bool>();
-}
-
 bool IsSafeGraphicName(const std::string& name) {
   const std::string ending = ".svg";
   return name.size() > ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0 &&
          Files::IsSafeName(name);
-}
-
-const ordered_json* ReadArray(const ordered_json& record, const char* key) {
-  auto it = record.find(key);
-  return it != record.end() && it->is_array() ? &*it : nullptr;
 }
 
 }  // namespace
@@ -110,7 +94,7 @@ std::vector<Biobit*> LoadBiobitsFromJson(const ordered_json& input, Brain& brain
   int highest = 0;
   for (const auto& record : *records) {
     if (!record.is_object()) continue;
-    int gang = ReadInt(record, "gang", 0);
+    int gang = Json::GetInt(record, "gang", 0);
     if (gang >= 0 && gang <= kMaxGanglionIndex) highest = std::max(highest, gang);
   }
   for (int i = 0; i <= highest; ++i) brain.AddGanglion();
@@ -121,7 +105,7 @@ std::vector<Biobit*> LoadBiobitsFromJson(const ordered_json& input, Brain& brain
   std::map<int, Biobit*> byId;
   for (const auto& record : *records) {
     if (!record.is_object()) continue;
-    int gang = ReadInt(record, "gang", 0);
+    int gang = Json::GetInt(record, "gang", 0);
     if (gang < 0 || gang > kMaxGanglionIndex) {
       Log("ERROR: skipped a biobit record for ganglion " + std::to_string(gang));
       continue;
@@ -129,20 +113,20 @@ std::vector<Biobit*> LoadBiobitsFromJson(const ordered_json& input, Brain& brain
     auto biobit = std::make_unique<Biobit>();
     Biobit* b = biobit.get();
     b->Setup();
-    b->id = ReadInt(record, "id", 0);
-    b->cell = brain.GetOrCreateCell(ReadInt(record, "cid", 0));
+    b->id = Json::GetInt(record, "id", 0);
+    b->cell = brain.GetOrCreateCell(Json::GetInt(record, "cid", 0));
     b->cell->biobits.push_back(b);
-    if (ReadBool(record, "ghost", false)) b->cell->ghost = true;
-    b->canMove = ReadBool(record, "move", false);
-    b->canConnect = ReadBool(record, "cxn", true);
-    b->canAcceptConnections = ReadBool(record, "acceptcxn", true);
-    b->canDelete = ReadBool(record, "del", true);
-    b->scriptHash = ReadInt(record, "script", 0);
+    if (Json::GetBool(record, "ghost", false)) b->cell->ghost = true;
+    b->canMove = Json::GetBool(record, "move", false);
+    b->canConnect = Json::GetBool(record, "cxn", true);
+    b->canAcceptConnections = Json::GetBool(record, "acceptcxn", true);
+    b->canDelete = Json::GetBool(record, "del", true);
+    b->scriptHash = Json::GetInt(record, "script", 0);
     ChoiceList options = ChoicesFromJson(record);
     b->ResetChannels(&options);
     if (CellScriptRunner* runner = GetCellScriptRunner()) runner->ApplyToBiobit(*b, b->scriptHash);
     Ganglion* ganglion = brain.Ganglia()[static_cast<size_t>(gang)].get();
-    b->PlaceOnTile(ganglion->GetTileAt(ReadInt(record, "x", 0), ReadInt(record, "y", 0), ReadInt(record, "z", 0)),
+    b->PlaceOnTile(ganglion->GetTileAt(Json::GetInt(record, "x", 0), Json::GetInt(record, "y", 0), Json::GetInt(record, "z", 0)),
                    true);
     auto gfx = record.find("gfx");
     if (gfx != record.end() && gfx->is_string()) {
@@ -167,14 +151,14 @@ std::vector<Biobit*> LoadBiobitsFromJson(const ordered_json& input, Brain& brain
   std::vector<Biobit*> all;
   for (auto& entry : loaded) all.push_back(entry.first);
   for (auto& [b, record] : loaded) {
-    if (const ordered_json* cxns = ReadArray(*record, "cxns")) {
+    if (const ordered_json* cxns = Json::GetArray(*record, "cxns")) {
       for (const auto& id : *cxns) {
         if (!id.is_number()) continue;
         auto it = byId.find(ToIntChecked(id.get<double>()));
         if (it != byId.end() && it->second != b) Biobit::Connect(b, it->second);
       }
     }
-    if (const ordered_json* syns = ReadArray(*record, "syns")) {
+    if (const ordered_json* syns = Json::GetArray(*record, "syns")) {
       for (const auto& entry : *syns) {
         std::unique_ptr<Synapse> synapse = Synapse::FromJson(entry, all);
         if (!synapse) continue;
@@ -190,7 +174,7 @@ std::vector<Biobit*> LoadBiobitsFromJson(const ordered_json& input, Brain& brain
       }
       b->MarkChanged();
     }
-    if (const ordered_json* members = ReadArray(*record, "bundle")) {
+    if (const ordered_json* members = Json::GetArray(*record, "bundle")) {
       Bundle* bundle = b->MakeBundle();
       for (const auto& id : *members) {
         if (!id.is_number()) continue;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/Assets.h"
+#include "app/FontNames.h"
 #include "app/Key.h"
 #include "app/Log.h"
 #include "app/AppState.h"
@@ -22,6 +23,7 @@
 #include "geometry/Polygon.h"
 #include "geometry/SVG.h"
 #include "platform/Files.h"
+#include "platform/KeyCodes.h"
 #include "platform/Numbers.h"
 #include "render/DrawLayer.h"
 #include "render/LayerCanvas.h"
@@ -32,7 +34,7 @@
 namespace {
 
 constexpr float kRadToDeg = 180.0f / kPi;
-constexpr int kVoltageKey = 'V';
+constexpr int kVoltageKey = KeyCode::kV;
 constexpr float kOnScreenMargin = 19.0f * 6.0f;
 constexpr float kFrameScale = 20.0f / 21.0f;
 constexpr float kBackgroundScale = 12.06f;
@@ -240,7 +242,7 @@ void DrawHalfConnection(const Vector2& from, DrawLayer& layer, const Vector2& to
   }
   if (flat || kind.empty()) return;
   const BrainGraphics& g = Graphics();
-  const float scale = ZelColor::RoundDecimals(SynapseIconScale(strength), 4) * growth;
+  const float scale = SnapToDecimals(4, SynapseIconScale(strength)) * growth;
   const float towardPre = std::atan2(from.x - mid.x, from.y - mid.y) * kRadToDeg + 180.0f;
   if (kind == "Excite") {
     DrawIcons(g.excite, layer, mid, towardPre, scale, false);
@@ -272,7 +274,7 @@ void DrawBiobit(Biobit& biobit, DrawLayer& layer, const Vector2& p, const Vector
   if (Key::Down("", kVoltageKey)) text = std::to_string(ToIntChecked(biobit.voltage));
   if (!flat && !text.empty()) {
     layer.SetColor(1, 1, 1, 1);
-    layer.DrawText(text, ToIntChecked(p.x - 4.0f), ToIntChecked(p.y - 10.0f), "rawengulk_small", 0);
+    layer.DrawText(text, ToIntChecked(p.x - 4.0f), ToIntChecked(p.y - 10.0f), FontName::kSmall, 0);
   }
   if (!flat && (biobit.optoType == 1 || biobit.optoType == 2)) {
     ImageRef icon = LoadImageAsset(biobit.optoType == 1 ? "gfx/brain/opto_blue.png" : "gfx/brain/opto_yellow.png");

@@ -7,7 +7,7 @@
 #include "app/Log.h"
 #include "app/MathUtils.h"
 #include "app/TextUtils.h"
-#include "brain/RecordFields.h"
+#include "platform/Json.h"
 #include "platform/Numbers.h"
 
 using nlohmann::ordered_json;
@@ -100,12 +100,12 @@ std::string ChoiceVariant::Describe() const {
 
 std::shared_ptr<ChoiceVariant> ChoiceVariant::FromJson(const ordered_json& record) {
   auto choice = std::make_shared<ChoiceVariant>();
-  int current = RecordFields::Int(record, "cur", 0);
-  std::string d = RecordFields::String(record, "v3");
-  std::string c = RecordFields::String(record, "v2");
-  std::string b = RecordFields::String(record, "v1");
-  std::string a = RecordFields::String(record, "v0");
-  std::string l = RecordFields::String(record, "l");
+  int current = Json::GetInt(record, "cur", 0);
+  std::string d = Json::GetString(record, "v3");
+  std::string c = Json::GetString(record, "v2");
+  std::string b = Json::GetString(record, "v1");
+  std::string a = Json::GetString(record, "v0");
+  std::string l = Json::GetString(record, "l");
   choice->SetVariants(l, a, b, c, d, current);
   return choice;
 }
@@ -179,11 +179,11 @@ std::string ChoiceSlider::Describe() const {
 
 std::shared_ptr<ChoiceSlider> ChoiceSlider::FromJson(const ordered_json& record) {
   auto choice = std::make_shared<ChoiceSlider>();
-  float current = RecordFields::Float(record, "cur", 0.0f);
-  float maximum = RecordFields::Float(record, "r2", 0.0f);
-  float middle = RecordFields::Float(record, "r1", 0.0f);
-  float minimum = RecordFields::Float(record, "r0", 0.0f);
-  choice->Setup(RecordFields::String(record, "l"), minimum, middle, maximum, current);
+  float current = Json::GetFloat(record, "cur", 0.0f);
+  float maximum = Json::GetFloat(record, "r2", 0.0f);
+  float middle = Json::GetFloat(record, "r1", 0.0f);
+  float minimum = Json::GetFloat(record, "r0", 0.0f);
+  choice->Setup(Json::GetString(record, "l"), minimum, middle, maximum, current);
   return choice;
 }
 
@@ -217,7 +217,7 @@ void ChoicesToJson(ordered_json& object, const ChoiceList& choices) {
 
 ChoiceList ChoicesFromJson(const ordered_json& object) {
   ChoiceList choices;
-  const ordered_json* ops = RecordFields::Array(object, "ops");
+  const ordered_json* ops = Json::GetArray(object, "ops");
   if (!ops) return choices;
   for (const auto& record : *ops) {
     if (auto c = ChoiceFromJson(record)) choices.push_back(std::move(c));
@@ -226,7 +226,7 @@ ChoiceList ChoicesFromJson(const ordered_json& object) {
 }
 
 std::shared_ptr<Choice> ChoiceFromJson(const ordered_json& record) {
-  switch (RecordFields::Int(record, "t", -1)) {
+  switch (Json::GetInt(record, "t", -1)) {
     case 0:
       return ChoiceSlider::FromJson(record);
     case 1:

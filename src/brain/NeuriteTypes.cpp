@@ -2,10 +2,8 @@
 
 #include <array>
 #include <cctype>
-#include <cmath>
 #include <map>
 
-#include "platform/Numbers.h"
 #include "render/Vocabulary.h"
 
 namespace {
@@ -62,4 +60,3 @@ int ShortNameIndex(int id) { return ((id % kShortNameCount) + kShortNameCount) %
 
 const std::string& ShortNameForId(int id) { return kShortNames[ShortNameIndex(id)]; }
 
-int RoundToInt(float x) { return ToIntChecked(std::floor(x + 0.5f)); }

@@ -36,6 +36,3 @@ const std::string& ShortNameForId(int id);
 
 // Position of the short name of an id in the table (0..551).
 int ShortNameIndex(int id);
-
-// floor(x + 0.5) as an integer.
-int RoundToInt(float x);

@@ -5,10 +5,10 @@
 
 #include "app/AppState.h"
 #include "app/Log.h"
-#include "app/MathUtils.h"
 #include "brain/Biobit.h"
 #include "brain/IonChannel.h"
-#include "brain/RecordFields.h"
+#include "platform/Json.h"
+#include "platform/Numbers.h"
 
 using nlohmann::ordered_json;
 
@@ -29,9 +29,9 @@ void EraseAll(std::vector<std::shared_ptr<IonChannel>>& list, const std::shared_
 // The first channel hash of a "prechns" or "postchns" array; only one
 // channel per side is ever used.
 bool FirstHash(const ordered_json& record, const char* key, int* hash) {
-  const ordered_json* list = RecordFields::Array(record, key);
+  const ordered_json* list = Json::GetArray(record, key);
   if (!list || list->empty() || !(*list)[0].is_number()) return false;
-  *hash = RecordFields::AsInt((*list)[0], 0);
+  *hash = Json::AsInt((*list)[0], 0);
   return true;
 }
 
@@ -114,12 +114,12 @@ ordered_json Synapse::ToJson() const {
 
 std::unique_ptr<Synapse> Synapse::FromJson(const ordered_json& record, const std::vector<Biobit*>& biobits) {
   auto synapse = std::make_unique<Synapse>();
-  synapse->name = RecordFields::String(record, "n");
+  synapse->name = Json::GetString(record, "n");
   if (SynapseScriptRunner* runner = GetSynapseScriptRunner()) synapse->type = runner->TypeKeyByName(synapse->name);
-  synapse->strength = RecordFields::Float(record, "str", 0.0f);
+  synapse->strength = Json::GetFloat(record, "str", 0.0f);
 
-  int preId = RecordFields::Int(record, "pre", 0);
-  int postId = RecordFields::Int(record, "post", 0);
+  int preId = Json::GetInt(record, "pre", 0);
+  int postId = Json::GetInt(record, "post", 0);
   for (Biobit* b : biobits) {
     if (b->id == preId) synapse->pre = b;
     if (b->id == postId) synapse->post = b;

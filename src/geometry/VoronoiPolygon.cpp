@@ -17,8 +17,6 @@ bool Holds(const std::vector<T*>& list, const T* item) {
 Vector2 PositionOf(const VoronoiVertex* v) { return v->position.value_or(Vector2()); }
 }  // namespace
 
-int WholeUnits(float v) { return ToIntChecked(std::floor(static_cast<double>(v) + 0.5)); }
-
 double DirectionAngle(const Vector2& from, const Vector2& to) {
   double dx = static_cast<double>(from.x) - to.x;
   double dy = static_cast<double>(from.y) - to.y;

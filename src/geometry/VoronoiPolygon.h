@@ -65,9 +65,6 @@ class VoronoiPolygon {
   void LoadFromJson(const Json::Value& object);
 };
 
-// The nearest whole number, floor(v + 0.5), as room files store positions.
-int WholeUnits(float v);
-
 // Direction of `to` seen from `from` in degrees, from -180 to 180: straight
 // above 0, right 90, left -90, straight below +-180 (y grows downward).
 double DirectionAngle(const Vector2& from, const Vector2& to);

@@ -1,11 +1,10 @@
 #include "geometry/ZelColor.h"
 
-#include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/Numbers.h"
 #include "platform/Random.h"
 
 namespace {
@@ -23,16 +22,6 @@ float HueToRgb(float p, float q, float t) {
   if (t < 0.5f) return q;
   if (t < 2.0f / 3.0f) return p + (q - p) * (2.0f / 3.0f - t) * 6;
   return p;
-}
-
-// The shortest decimal that reads back as this float, so that the JSON
-// text shows 0.124 rather than the float's full double expansion.
-double ShortDecimal(float v) {
-  char buffer[32];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof(buffer) - 1, v);
-  if (ec != std::errc()) return v;
-  *end = 0;
-  return std::strtod(buffer, nullptr);
 }
 
 }  // namespace
@@ -135,21 +124,12 @@ ZelColor& ZelColor::Approach(const ZelColor& target, float rate, float dt) {
   return *this;
 }
 
-float ZelColor::RoundDecimals(float v, int decimals) {
-  float scale = 1;
-  for (int i = 0; i < decimals; ++i) scale *= 10;
-  const float sign = v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f);
-  float r = std::trunc((v + sign * (0.5f / scale)) * scale) / scale;
-  if (r == 0) r = 0;  // no negative zero in the text
-  return r;
-}
-
 nlohmann::ordered_json ZelColor::ToJson() const {
   nlohmann::ordered_json j = nlohmann::ordered_json::object();
-  j["r"] = ShortDecimal(RoundDecimals(rgb.x, 3));
-  j["g"] = ShortDecimal(RoundDecimals(rgb.y, 3));
-  j["b"] = ShortDecimal(RoundDecimals(rgb.z, 3));
-  if (alpha < 1) j["a"] = ShortDecimal(RoundDecimals(alpha, 3));
+  j["r"] = JsonDecimal(3, rgb.x);
+  j["g"] = JsonDecimal(3, rgb.y);
+  j["b"] = JsonDecimal(3, rgb.z);
+  if (alpha < 1) j["a"] = JsonDecimal(3, alpha);
   return j;
 }
 

@@ -70,9 +70,6 @@ class ZelColor {
   static ZelColor FromJson(const nlohmann::ordered_json* object,
                            const std::function<void(const std::string&)>& print);
 
-  // Rounds half away from zero to `decimals` in single precision.
-  static float RoundDecimals(float v, int decimals);
-
   Vector3 rgb{1, 1, 1};  // red, green, blue
   float alpha = 1;    // opacity, never clamped
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/FontNames.h"
 #include "gui/GuiFrame.h"
 #include "gui/GuiInput.h"
 #include "gui/ZelGuiButton.h"
@@ -28,7 +29,7 @@ ZelGuiShape* ConfirmModal::AddAnswerButton(float x, const std::string& text) {
   shape->colour = ZelColor(0.25f, 0.25f, 0.25f, 1);
   shape->AddButton(true);
   ZelGuiLabel* label = Make<ZelGuiLabel>();
-  label->Init(text, "rawengulk_bold", 0, 0);
+  label->Init(text, FontName::kBold, 0, 0);
   label->SetParent(shape, 2, 2, 0);
   label->centred = true;
   return shape;
@@ -38,7 +39,7 @@ void ConfirmModal::Build() {
   AddBackdrop();
   backdrop->colour.alpha = 0.95f;
   question = Make<ZelGuiLabel>();
-  question->Init("Are you sure?", "rawengulk_bold", 0, static_cast<int>(kQuestionY));
+  question->Init("Are you sure?", FontName::kBold, 0, static_cast<int>(kQuestionY));
   question->centred = true;
   question->centreLines = true;
   question->CentreOnScreen();

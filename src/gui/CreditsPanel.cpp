@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/Assets.h"
+#include "app/FontNames.h"
 #include "gui/Fonts.h"
 #include "gui/GuiText.h"
 #include "gui/InterfaceStyle.h"
@@ -85,7 +86,7 @@ void CreditsPanel::Fill(const std::string& source) {
   for (;;) {
     const std::string::size_type end = text.find('\n', start);
     std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    fontName = "rawengulk_small";
+    fontName = FontName::kSmall;
     textColour.CopyFrom(kLineColour);
     std::string entryTag;
     const bool heading = line.size() >= 2 && line.front() == '<' && line.back() == '>';

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/FontNames.h"
 #include "gui/GuiInput.h"
 #include "gui/InterfaceStyle.h"
 #include "gui/ZelCanvas.h"
@@ -35,7 +36,7 @@ void DraggablePanel::BuildHeader(const std::string& titleText, const std::string
   draggable = true;
 
   ZelGuiLabel* caption = Make<ZelGuiLabel>();
-  caption->Init(titleText, "rawengulk_small", 0, 0);
+  caption->Init(titleText, FontName::kSmall, 0, 0);
   SetLabel(caption);
   caption->colour = kTextColour;
 

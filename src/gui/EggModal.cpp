@@ -1,5 +1,6 @@
 #include "gui/EggModal.h"
 
+#include "app/FontNames.h"
 #include "app/Key.h"
 #include "gui/InterfaceStyle.h"
 #include "gui/ZelGuiButton.h"
@@ -26,7 +27,7 @@ void EggModal::AddPanel() {
 
 ZelGuiLabel* EggModal::AddTitle(const std::string& text) {
   ZelGuiLabel* title = Make<ZelGuiLabel>();
-  title->Init(text, "rawengulkPcs", 0, static_cast<int>(kTitleY));
+  title->Init(text, FontName::kPixel, 0, static_cast<int>(kTitleY));
   title->colour = ZelColor(1, 1, 1, 1);
   title->SetParent(panel, 2, 2, 0);
   title->centred = true;
@@ -35,7 +36,7 @@ ZelGuiLabel* EggModal::AddTitle(const std::string& text) {
 
 void EggModal::AddNameBox(int maxLength) {
   auto box = std::make_unique<ZelGuiTextBox>();
-  box->Build("rawengulk", 0, 94, maxLength);
+  box->Build(FontName::kRegular, 0, 94, maxLength);
   box->allowUpper = false;
   box->allowSymbols = false;
   box->showClearButton = true;
@@ -56,7 +57,7 @@ ZelGuiShape* EggModal::AddPanelButton(float x, float y, const std::string& text)
   shape->centred = true;
   shape->AddButton(true);
   auto* label = shape->Make<ZelGuiLabel>();
-  label->Init(text, "rawengulk", 0, 0);
+  label->Init(text, FontName::kRegular, 0, 0);
   label->colour.CopyFrom(InterfaceStyle::panelLabelColour);
   shape->SetLabel(label);
   return shape;

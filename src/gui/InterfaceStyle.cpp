@@ -1,10 +1,12 @@
 #include "gui/InterfaceStyle.h"
 
+#include "app/FontNames.h"
+
 namespace InterfaceStyle {
 
 const std::string tooltipLayer = "tooltips";
-const std::string titleFont = "rawengulk_bold";
-const std::string textFont = "rawengulk_small";
+const std::string titleFont = FontName::kBold;
+const std::string textFont = FontName::kSmall;
 const ZelColor titleColour = ZelColor::NewHex(0x3197FF);
 const ZelColor textColour{1, 1, 1, 1};
 const ZelColor outlineColour{0, 0, 0, 1};

@@ -4,6 +4,7 @@
 
 #include "app/Cursor.h"
 #include "app/Dendrell.h"
+#include "app/FontNames.h"
 #include "app/Key.h"
 #include "app/Log.h"
 #include "app/AppState.h"
@@ -22,7 +23,7 @@
 namespace {
 
 constexpr int kKeyEscape = KeyCode::kEscape;
-constexpr const char* kButtonFont = "rawengulkPcs";
+constexpr const char* kButtonFont = FontName::kPixel;
 const char* const kButtonOrder[] = {"play", "credits", "exit", "options", "tutorial"};
 
 // A label in a button font, centred, white.
@@ -58,7 +59,7 @@ void MainMenuWindow::Build() {
   owned_.push_back(std::move(holder));
 
   prompt = keep->Make<ZelGuiLabel>();
-  prompt->Init(kLoadingText, "rawengulk", 0, -38, &guiList);
+  prompt->Init(kLoadingText, FontName::kRegular, 0, -38, &guiList);
   prompt->margin = 0;
   AnchorToScreen(*prompt, 0.5f, 1.0f);
   prompt->centred = true;
@@ -291,7 +292,7 @@ void MainMenuWindow::Update() {
       prompt->alpha = 0.2f + 0.8f * appState->pulses.pulseMediumUnit;
       if (AnyKeyOrClick()) {
         ShowPrompt(kMenuButtons);
-        prompt->SetFont("rawengulk");
+        prompt->SetFont(FontName::kRegular);
         prompt->alpha = 1;
         GuiResetInput();
       }

@@ -1,6 +1,7 @@
 #include "gui/MainMenuWorldMap.h"
 
 #include "app/AppState.h"
+#include "app/FontNames.h"
 #include "app/Options.h"
 #include "gui/MainMenuWindow.h"
 #include "gui/ZelGuiButton.h"
@@ -18,7 +19,7 @@ class NullWorldMap : public IWorldMap {
   int OpenLayers() const override { return 1; }
   void UpdateLoading() override {
     if (loaded_) return;
-    note_.Init("( the world map of levels comes later )", "rawengulk", 0, 0, &list_);
+    note_.Init("( the world map of levels comes later )", FontName::kRegular, 0, 0, &list_);
     note_.centred = true;
     note_.alignment = 2;
     note_.SetAnchor(6, 6, 0);
@@ -28,7 +29,7 @@ class NullWorldMap : public IWorldMap {
     editor_.AddButton(true);
     editor_.button->InitDefaultSounds();
     editor_.colour = ZelColor(1, 1, 1, 0.15f);
-    editor_.SetLabel(editor_.Make<ZelGuiLabel>()->Init("ROOM EDITOR", "rawengulkPcs", 0, 0));
+    editor_.SetLabel(editor_.Make<ZelGuiLabel>()->Init("ROOM EDITOR", FontName::kPixel, 0, 0));
     loaded_ = true;
   }
   void Update(ZelCanvas& canvas) override {

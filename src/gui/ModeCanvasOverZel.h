@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "app/FontNames.h"
 #include "app/GuiServices.h"
 #include "gui/ZelCanvas.h"
 
@@ -9,7 +10,7 @@
 // "rawengulk" font.
 class ModeCanvasOverZel : public IModeCanvas {
  public:
-  static constexpr const char* kTextFont = "rawengulk";
+  static constexpr const char* kTextFont = FontName::kRegular;
 
   // Makes and initialises the game canvas ("NEW ZELCANVAS", "main", "hud").
   ModeCanvasOverZel();

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/FontNames.h"
 #include "app/Options.h"
 #include "gui/GuiFrame.h"
 #include "gui/ZelGuiButton.h"
@@ -11,6 +12,7 @@
 #include "gui/ZelGuiLabel.h"
 #include "gui/ZelGuiSlider.h"
 #include "platform/Device.h"
+#include "platform/Numbers.h"
 
 namespace {
 
@@ -49,7 +51,7 @@ constexpr int kSliderH = 28;
 
 std::vector<float> VolumeNotches() {
   std::vector<float> out;
-  for (int i = 0; i <= 6; ++i) out.push_back(std::round(static_cast<float>(i) / 6.0f * 10000.0f) / 10000.0f);
+  for (int i = 0; i <= 6; ++i) out.push_back(SnapToDecimals(4, static_cast<float>(i) / 6.0f));
   return out;
 }
 
@@ -100,7 +102,7 @@ void OptionsModal::Build() {
     box->SetParent(panel, 0, 2, 0);
     box->position = {160, -72.0f + 36.0f * static_cast<float>(i)};
     ZelGuiLabel* caption = box->Make<ZelGuiLabel>();
-    caption->Init(captions[i], "rawengulk_small", 12, -10);
+    caption->Init(captions[i], FontName::kSmall, 12, -10);
     box->SetLabel(caption);
     // Beside the box, not over it: the label's top-left follows the anchor.
     caption->SetAnchor(3, 2, 0);

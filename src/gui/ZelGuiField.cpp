@@ -9,6 +9,7 @@
 #include "gui/ZelGuiButton.h"
 #include "gui/ZelGuiTextBox.h"
 #include "platform/Fatal.h"
+#include "platform/KeyCodes.h"
 #include "platform/Numbers.h"
 
 ZelGuiField::ZelGuiField() = default;
@@ -89,7 +90,7 @@ void ZelGuiField::Update(ZelCanvas& canvas) {
       EndEdit();
     }
   }
-  if (GuiKeyHit(textBox->ownerName, 13) > 0 || GuiKeyHit(textBox->ownerName, 27) > 0) EndEdit();
+  if (GuiKeyHit(textBox->ownerName, KeyCode::kEnter) > 0 || GuiKeyHit(textBox->ownerName, KeyCode::kEscape) > 0) EndEdit();
 }
 
 void ZelGuiField::DrawAll(DrawLayer& layer) {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "app/AppState.h"
-#include "app/MathUtils.h"
+#include "app/FontNames.h"
 #include "app/TextUtils.h"
 #include "geometry/SVG.h"
 #include "gui/InterfaceStyle.h"
@@ -83,7 +83,7 @@ void ZelGuiSlider::BuildArt(const std::vector<float>& values, std::string captio
 
   if (showLabel && !captionText.empty()) {
     ZelGuiLabel* caption = Make<ZelGuiLabel>();
-    caption->Init(captionText, "rawengulk_small", 0, 0);
+    caption->Init(captionText, FontName::kSmall, 0, 0);
     SetLabel(caption);
     const float labelWidth = caption->size.x;
     tooltipWidth = static_cast<int>(std::trunc(std::max(static_cast<float>(tooltipWidth), labelWidth + 16)));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/FontNames.h"
 #include "app/MathUtils.h"
 #include "gui/Fonts.h"
 #include "gui/GuiDraw.h"
@@ -46,7 +47,7 @@ ZelGuiTextBox* ZelGuiTextBox::Build(const std::string& newFontName, float x, flo
   clearButton->Init(-30, -4, 24, 24, 0);
   clearButton->centred = true;
   auto* x_label = clearButton->Make<ZelGuiLabel>();
-  x_label->Init("x", "rawengulk_bold", 0, 0);
+  x_label->Init("x", FontName::kBold, 0, 0);
   x_label->colour.SetHex(kClearIdle);
   clearButton->SetLabel(x_label);
   clearButton->SetParent(this, 3, 2, 0);

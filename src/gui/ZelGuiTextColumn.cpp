@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/FontNames.h"
 #include "app/TextUtils.h"
 #include "gui/Fonts.h"
 #include "gui/GuiInput.h"
@@ -12,8 +13,6 @@
 #include "platform/KeyCodes.h"
 
 namespace {
-constexpr int kPageUp = 33;
-constexpr int kPageDown = 34;
 constexpr int kPageButtonSize = 38;
 }  // namespace
 
@@ -26,7 +25,7 @@ ZelGuiShape* ZelGuiTextColumn::MakePageButton(const std::string& text) {
   b->centred = true;
   b->AddButton(true);
   auto* label = b->Make<ZelGuiLabel>();
-  label->Init(text, "rawengulk_bold", 0, 0);
+  label->Init(text, FontName::kBold, 0, 0);
   b->SetLabel(label);
   return b;
 }
@@ -181,8 +180,8 @@ void ZelGuiTextColumn::Update(ZelCanvas& canvas) {
   // Read without the keyboard-holder check: the column pages while a text box types.
   if (GuiRawKeyHits(KeyCode::kHome) > 0) SetPage(0);
   if (GuiRawKeyHits(KeyCode::kEnd) > 0) SetPage(pageCount - 1);
-  if (GuiRawKeyHits(kPageDown) > 0) TurnPage(-5);
-  if (GuiRawKeyHits(kPageUp) > 0) TurnPage(5);
+  if (GuiRawKeyHits(KeyCode::kPageDown) > 0) TurnPage(-5);
+  if (GuiRawKeyHits(KeyCode::kPageUp) > 0) TurnPage(5);
 
   if (button && button->hover) MarkGuiBusy();
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/FontNames.h"
 #include "geometry/Box.h"
 #include "gui/ZelGuiShape.h"
 
@@ -36,7 +37,7 @@ class ZelGuiTextColumn : public ZelGuiShape {
   void Update(ZelCanvas& canvas) override;
   void Draw(DrawLayer& layer) override;
 
-  std::string fontName = "rawengulk_small";  // font of the entries
+  std::string fontName = FontName::kSmall;  // font of the entries
   Box textArea;                    // the box inset by `inset`
   int inset = 16;
   int columns = 0;

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "app/FontNames.h"
 #include "app/SubtitleView.h"
 #include "gui/ZelGuiLabel.h"
 #include "gui/ZelGuiShape.h"
@@ -11,7 +12,7 @@
 // label that is never drawn and only word-wraps the whole subtitle.
 class ZelSubtitleView : public ISubtitleView {
  public:
-  static constexpr const char* kFont = "rawengulk_bold";
+  static constexpr const char* kFont = FontName::kBold;
 
   ZelSubtitleView();
 

@@ -1,5 +1,7 @@
 #include "platform/Json.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <cstdint>
 #include <vector>
 
@@ -95,71 +97,99 @@ std::string Serialize(const Value& value, int indent) {
   return value.dump(indent < 0 ? -1 : indent, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-const Value* Find(const Value& object, const std::string& key) {
+template <class V>
+const V* Find(const V& object, std::string_view key) {
   if (!object.is_object()) return nullptr;
   auto it = object.find(key);
   return it == object.end() ? nullptr : &*it;
 }
 
-double AsNumber(const Value& value, double fallback) {
-  return value.is_number() ? value.get<double>() : fallback;
+template <class V>
+double AsNumber(const V& value, double fallback) {
+  return value.is_number() ? value.template get<double>() : fallback;
 }
 
-float AsFloat(const Value& value, float fallback) {
-  return value.is_number() ? static_cast<float>(value.get<double>()) : fallback;
+template <class V>
+float AsFloat(const V& value, float fallback) {
+  if (!value.is_number()) return fallback;
+  // Narrowing a double beyond the float range is undefined: saturate instead.
+  const double d = std::clamp(value.template get<double>(), -double(FLT_MAX), double(FLT_MAX));
+  return static_cast<float>(d);
 }
 
-int AsInt(const Value& value, int fallback) {
-  if (value.is_number_integer()) {
-    if (value.is_number_unsigned()) return ToIntChecked(static_cast<double>(value.get<uint64_t>()));
-    int64_t v = value.get<int64_t>();
-    if (v > INT32_MAX) return INT32_MAX;
-    if (v < INT32_MIN) return INT32_MIN;
-    return static_cast<int>(v);
-  }
-  if (value.is_number_float()) return ToIntChecked(value.get<double>());
-  return fallback;
+template <class V>
+int AsInt(const V& value, int fallback) {
+  return value.is_number() ? ToIntChecked(value.template get<double>()) : fallback;
 }
 
-bool AsBool(const Value& value, bool fallback) { return value.is_boolean() ? value.get<bool>() : fallback; }
-
-std::string AsString(const Value& value, const std::string& fallback) {
-  return value.is_string() ? value.get<std::string>() : fallback;
+template <class V>
+bool AsBool(const V& value, bool fallback) {
+  return value.is_boolean() ? value.template get<bool>() : fallback;
 }
 
-double GetNumber(const Value& object, const std::string& key, double fallback) {
-  const Value* v = Find(object, key);
+template <class V>
+std::string AsString(const V& value, const std::string& fallback) {
+  return value.is_string() ? value.template get<std::string>() : fallback;
+}
+
+template <class V>
+double GetNumber(const V& object, std::string_view key, double fallback) {
+  const V* v = Find(object, key);
   return v ? AsNumber(*v, fallback) : fallback;
 }
 
-float GetFloat(const Value& object, const std::string& key, float fallback) {
-  const Value* v = Find(object, key);
+template <class V>
+float GetFloat(const V& object, std::string_view key, float fallback) {
+  const V* v = Find(object, key);
   return v ? AsFloat(*v, fallback) : fallback;
 }
 
-int GetInt(const Value& object, const std::string& key, int fallback) {
-  const Value* v = Find(object, key);
+template <class V>
+int GetInt(const V& object, std::string_view key, int fallback) {
+  const V* v = Find(object, key);
   return v ? AsInt(*v, fallback) : fallback;
 }
 
-bool GetBool(const Value& object, const std::string& key, bool fallback) {
-  const Value* v = Find(object, key);
+template <class V>
+bool GetBool(const V& object, std::string_view key, bool fallback) {
+  const V* v = Find(object, key);
   return v ? AsBool(*v, fallback) : fallback;
 }
 
-std::string GetString(const Value& object, const std::string& key, const std::string& fallback) {
-  const Value* v = Find(object, key);
+template <class V>
+std::string GetString(const V& object, std::string_view key, const std::string& fallback) {
+  const V* v = Find(object, key);
   return v ? AsString(*v, fallback) : fallback;
 }
 
-const Value* GetArray(const Value& object, const std::string& key) {
-  const Value* v = Find(object, key);
+template <class V>
+const V* GetArray(const V& object, std::string_view key) {
+  const V* v = Find(object, key);
   return v && v->is_array() ? v : nullptr;
 }
 
-const Value* GetObject(const Value& object, const std::string& key) {
-  const Value* v = Find(object, key);
+template <class V>
+const V* GetObject(const V& object, std::string_view key) {
+  const V* v = Find(object, key);
   return v && v->is_object() ? v : nullptr;
 }
+
+#define DENDRELL_JSON_READERS(V)                                                        \
+  template const V* Find(const V&, std::string_view);                                   \
+  template double GetNumber(const V&, std::string_view, double);                        \
+  template float GetFloat(const V&, std::string_view, float);                           \
+  template int GetInt(const V&, std::string_view, int);                                 \
+  template bool GetBool(const V&, std::string_view, bool);                              \
+  template std::string GetString(const V&, std::string_view, const std::string&);       \
+  template const V* GetArray(const V&, std::string_view);                               \
+  template const V* GetObject(const V&, std::string_view);                              \
+  template double AsNumber(const V&, double);                                           \
+  template float AsFloat(const V&, float);                                              \
+  template int AsInt(const V&, int);                                                    \
+  template bool AsBool(const V&, bool);                                                 \
+  template std::string AsString(const V&, const std::string&);
+DENDRELL_JSON_READERS(Value)
+DENDRELL_JSON_READERS(OrderedValue)
+#undef DENDRELL_JSON_READERS
 
 }  // namespace Json

@@ -7,7 +7,8 @@
 
 // Thin helpers over the JSON library: a parse that never throws and reports
 // malformed text as an error message, typed getters that fall back to a
-// default when a key is missing or holds another type, and serialisation.
+// default when a key is missing or holds another type (the game's one field
+// reader), and serialisation.
 namespace Json {
 
 // Deepest nesting of arrays and objects a parse accepts.
@@ -30,26 +31,43 @@ ParseResult Parse(std::string_view text);
 // as null. Never throws.
 std::string Serialize(const Value& value, int indent = -1);
 
+// The one reader of JSON fields, for every record the game reads: each
+// works on both value types (Value and OrderedValue).
+
 // The member of an object under the key; nullptr when the value is not an
 // object or has no such key.
-const Value* Find(const Value& object, const std::string& key);
+template <class V>
+const V* Find(const V& object, std::string_view key);
 
 // Members read with a default when missing or of another JSON type.
-double GetNumber(const Value& object, const std::string& key, double fallback);
-float GetFloat(const Value& object, const std::string& key, float fallback);
+template <class V>
+double GetNumber(const V& object, std::string_view key, double fallback);
+// Numbers beyond the float range saturate at its ends.
+template <class V>
+float GetFloat(const V& object, std::string_view key, float fallback);
 // Numbers convert with the checked conversion (truncated, NaN 0, saturated).
-int GetInt(const Value& object, const std::string& key, int fallback);
-bool GetBool(const Value& object, const std::string& key, bool fallback);
-std::string GetString(const Value& object, const std::string& key, const std::string& fallback = "");
+template <class V>
+int GetInt(const V& object, std::string_view key, int fallback);
+template <class V>
+bool GetBool(const V& object, std::string_view key, bool fallback);
+template <class V>
+std::string GetString(const V& object, std::string_view key, const std::string& fallback = "");
 // The member when it is an array / an object; nullptr otherwise.
-const Value* GetArray(const Value& object, const std::string& key);
-const Value* GetObject(const Value& object, const std::string& key);
+template <class V>
+const V* GetArray(const V& object, std::string_view key);
+template <class V>
+const V* GetObject(const V& object, std::string_view key);
 
 // The same reads on a value itself (array elements).
-double AsNumber(const Value& value, double fallback);
-float AsFloat(const Value& value, float fallback);
-int AsInt(const Value& value, int fallback);
-bool AsBool(const Value& value, bool fallback);
-std::string AsString(const Value& value, const std::string& fallback = "");
+template <class V>
+double AsNumber(const V& value, double fallback);
+template <class V>
+float AsFloat(const V& value, float fallback);
+template <class V>
+int AsInt(const V& value, int fallback);
+template <class V>
+bool AsBool(const V& value, bool fallback);
+template <class V>
+std::string AsString(const V& value, const std::string& fallback = "");
 
 }  // namespace Json

@@ -8,4 +8,7 @@
 namespace Json {
 // A JSON value: object, array, string, number, boolean or null.
 using Value = nlohmann::json;
+// The same with members kept in the order they were written (creature,
+// sprite and light records, which are written back in that order).
+using OrderedValue = nlohmann::ordered_json;
 }  // namespace Json

@@ -12,6 +12,8 @@ constexpr int kCtrl = 17;
 constexpr int kAlt = 18;
 constexpr int kEscape = 27;
 constexpr int kSpace = 32;
+constexpr int kPageUp = 33;
+constexpr int kPageDown = 34;
 constexpr int kEnd = 35;
 constexpr int kHome = 36;
 constexpr int kLeft = 37;
@@ -23,7 +25,15 @@ constexpr int kDelete = 46;
 constexpr int kPadPlus = 107;
 constexpr int kPadMinus = 109;
 constexpr int kF1 = 112;  // F1..F12 are 112..123
+constexpr int kComma = 188;
 constexpr int kFullStop = 190;
+constexpr int kBacktick = 192;
+constexpr int kOpenBracket = 219;
+constexpr int kCloseBracket = 221;
+constexpr int k0 = '0', k2 = '2';
+constexpr int kA = 'A', kB = 'B', kC = 'C', kD = 'D', kE = 'E', kF = 'F', kG = 'G', kH = 'H', kI = 'I', kJ = 'J',
+              kK = 'K', kL = 'L', kM = 'M', kN = 'N', kO = 'O', kP = 'P', kQ = 'Q', kR = 'R', kS = 'S', kT = 'T',
+              kU = 'U', kV = 'V', kW = 'W', kX = 'X', kY = 'Y', kZ = 'Z';
 }  // namespace KeyCode
 
 // Editing codes in the queue of typed characters, beside the characters

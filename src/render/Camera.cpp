@@ -18,7 +18,6 @@
 namespace {
 
 constexpr int kKeyShift = KeyCode::kShift, kKeyControl = KeyCode::kCtrl;
-constexpr int kKeyA = 65, kKeyC = 67, kKeyD = 68, kKeyS = 83, kKeyW = 87;
 constexpr int kKeyPadPlus = KeyCode::kPadPlus, kKeyPadMinus = KeyCode::kPadMinus;
 
 struct CameraLiveQuery {
@@ -65,7 +64,7 @@ void Camera::Update() {
   ZoomInput(rate);
   if (!targets.empty() && autoFrame) Frame();
   autoFrame = true;
-  if (Key::Down("", kKeyShift) && Key::Down("", kKeyC)) LogDebugLine();
+  if (Key::Down("", kKeyShift) && Key::Down("", KeyCode::kC)) LogDebugLine();
   Apply();
 }
 
@@ -78,10 +77,10 @@ void Camera::UpdateAttractors() {
 void Camera::PanWithKeys(float rate) {
   const float step = panSpeed * rate;
   if (!Key::Down("", kKeyShift) && !Key::Down("", kKeyControl) && !keysLocked) {
-    if (Key::Down("", kKeyA)) player.x += step;
-    if (Key::Down("", kKeyD)) player.x -= step;
-    if (Key::Down("", kKeyW)) player.y += step;
-    if (Key::Down("", kKeyS)) player.y -= step;
+    if (Key::Down("", KeyCode::kA)) player.x += step;
+    if (Key::Down("", KeyCode::kD)) player.x -= step;
+    if (Key::Down("", KeyCode::kW)) player.y += step;
+    if (Key::Down("", KeyCode::kS)) player.y -= step;
   }
   keysLocked = false;
 }

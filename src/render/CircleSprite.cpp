@@ -5,10 +5,11 @@
 #include <box2d/b2_fixture.h>
 
 #include "platform/ConsolePrint.h"
+#include "platform/Json.h"
+#include "platform/Numbers.h"
 #include "render/DrawLayer.h"
 #include "render/DrawPrimitives.h"
 #include "render/PolySprite.h"
-#include "render/SpriteJsonNumbers.h"
 
 std::unique_ptr<CircleSprite> CircleSprite::New(const Vector2& position, float radius) {
   auto c = std::make_unique<CircleSprite>();
@@ -36,7 +37,7 @@ void CircleSprite::DrawSelf(DrawLayer& layer) {
   highlighted = false;
 }
 
-void CircleSprite::WriteJson(nlohmann::ordered_json& object) const { object["rad"] = SpriteJsonNumber(radius); }
+void CircleSprite::WriteJson(nlohmann::ordered_json& object) const { object["rad"] = JsonDecimal(4, radius); }
 
 void FixtureCircleSprite::SetFixture(b2Fixture* newFixture) {
   kind = SpriteKind::Circle;
@@ -79,5 +80,5 @@ std::unique_ptr<CircleSprite> CircleSpriteFromJson(const nlohmann::ordered_json&
     sprite->SetFixture(fixture);
     return sprite;
   }
-  return CircleSprite::New({0, 0}, JsonFloat(object, "rad", 0));
+  return CircleSprite::New({0, 0}, Json::GetFloat(object, "rad", 0));
 }

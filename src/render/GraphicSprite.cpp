@@ -2,10 +2,10 @@
 
 #include "app/Assets.h"
 #include "platform/ConsolePrint.h"
+#include "platform/Json.h"
 #include "platform/gfx/Image.h"
 #include "render/DrawLayer.h"
 #include "render/SpriteAssets.h"
-#include "render/SpriteJsonNumbers.h"
 
 GraphicSprite::GraphicSprite() { kind = SpriteKind::Graphic; }
 GraphicSprite::~GraphicSprite() = default;
@@ -56,7 +56,7 @@ void GraphicSprite::WriteJson(nlohmann::ordered_json& object) const { object["gf
 
 std::unique_ptr<GraphicSprite> GraphicSpriteFromJson(const nlohmann::ordered_json& object) {
   auto g = std::make_unique<GraphicSprite>();
-  const std::string gfx = JsonString(object, "gfx");
+  const std::string gfx = Json::GetString(object, "gfx");
   // ".png" is what a graphic without a path writes: missing, and silently so.
   g->SetGraphic(gfx == ".png" ? "" : SpriteAssets::SafeDataName(gfx).value_or(""), false);
   return g;

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/Json.h"
+#include "platform/Numbers.h"
 #include "render/DrawLayer.h"
-#include "render/SpriteJsonNumbers.h"
 
 std::unique_ptr<LineSprite> LineSprite::New(const Vector2& start, const Vector2& end, float thickness) {
   auto line = std::make_unique<LineSprite>();
@@ -52,22 +53,22 @@ void LineSprite::DrawSelf(DrawLayer& layer) {
 }
 
 void LineSprite::WriteJson(nlohmann::ordered_json& object) const {
-  object["x1"] = SpriteJsonNumber(start.x);
-  object["y1"] = SpriteJsonNumber(start.y);
-  object["x2"] = SpriteJsonNumber(end.x);
-  object["y2"] = SpriteJsonNumber(end.y);
-  object["thick"] = SpriteJsonNumber(thickness);
+  object["x1"] = JsonDecimal(4, start.x);
+  object["y1"] = JsonDecimal(4, start.y);
+  object["x2"] = JsonDecimal(4, end.x);
+  object["y2"] = JsonDecimal(4, end.y);
+  object["thick"] = JsonDecimal(4, thickness);
   object["linetype"] = lineType;
 }
 
 std::unique_ptr<LineSprite> LineSpriteFromJson(const nlohmann::ordered_json& object) {
   auto line = std::make_unique<LineSprite>();
-  const float thick = JsonFloat(object, "thick", 0);
-  const Vector2 end{JsonFloat(object, "x2", 0), JsonFloat(object, "y2", 0)};
-  const Vector2 start{JsonFloat(object, "x1", 0), JsonFloat(object, "y1", 0)};
+  const float thick = Json::GetFloat(object, "thick", 0);
+  const Vector2 end{Json::GetFloat(object, "x2", 0), Json::GetFloat(object, "y2", 0)};
+  const Vector2 start{Json::GetFloat(object, "x1", 0), Json::GetFloat(object, "y1", 0)};
   line->kind = SpriteKind::Line;
   line->thickness = thick;
   line->SetEnds(start, end);
-  line->lineType = JsonInt(object, "linetype", 0);
+  line->lineType = Json::GetInt(object, "linetype", 0);
   return line;
 }

@@ -9,9 +9,9 @@
 
 #include "geometry/CompoundPolygon.h"
 #include "platform/ConsolePrint.h"
+#include "platform/Json.h"
 #include "platform/Numbers.h"
 #include "render/DrawLayer.h"
-#include "render/SpriteJsonNumbers.h"
 
 bool PolySprite::IsOnScreen(DrawLayer& layer, bool local) {
   Vector2 point = local ? Vector2{0, 0} : Vector2{x + offset.x, y + offset.y};
@@ -43,7 +43,7 @@ void PolySprite::DrawSelf(DrawLayer& layer) {
 
 void PolySprite::WriteJson(nlohmann::ordered_json& object) const {
   nlohmann::ordered_json v = nlohmann::ordered_json::array();
-  for (float f : baseVerts) v.push_back(SpriteJsonNumber(f));
+  for (float f : baseVerts) v.push_back(JsonDecimal(4, f));
   object["verts"] = std::move(v);
   object["indices"] = indices;
 }
@@ -169,13 +169,13 @@ std::unique_ptr<PolySprite> PolySpriteFromJson(const nlohmann::ordered_json& obj
   auto sprite = std::make_unique<PolySprite>();
   std::vector<float> vertices;
   std::vector<int32_t> indices;
-  if (auto it = object.find("verts"); it != object.end() && it->is_array()) {
-    vertices.reserve(it->size());
-    for (const auto& v : *it) vertices.push_back(v.is_number() ? v.get<float>() : 0.0f);
+  if (const auto* list = Json::GetArray(object, "verts")) {
+    vertices.reserve(list->size());
+    for (const auto& v : *list) vertices.push_back(v.is_number() ? v.get<float>() : 0.0f);
   }
-  if (auto it = object.find("indices"); it != object.end() && it->is_array()) {
-    indices.reserve(it->size());
-    for (const auto& v : *it) indices.push_back(v.is_number() ? ToIntChecked(v.get<double>()) : -1);
+  if (const auto* list = Json::GetArray(object, "indices")) {
+    indices.reserve(list->size());
+    for (const auto& v : *list) indices.push_back(Json::AsInt(v, -1));
   }
   sprite->SetTriangles(vertices, indices);
   return sprite;

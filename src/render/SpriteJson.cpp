@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "platform/ConsolePrint.h"
+#include "platform/Json.h"
+#include "platform/Numbers.h"
 #include "platform/Random.h"
 #include "render/CircleSprite.h"
 #include "render/DrawLayer.h"
@@ -12,19 +14,18 @@
 #include "render/LineSprite.h"
 #include "render/PolySprite.h"
 #include "render/SpriteBehavior.h"
-#include "render/SpriteJsonNumbers.h"
 #include "render/TextSprite.h"
 
 nlohmann::ordered_json ZelSprite::ToJson() const {
   nlohmann::ordered_json j = nlohmann::ordered_json::object();
-  j["r"] = SpriteJsonNumber(color.rgb.x);
-  j["g"] = SpriteJsonNumber(color.rgb.y);
-  j["b"] = SpriteJsonNumber(color.rgb.z);
-  if (color.alpha < 1) j["a"] = SpriteJsonNumber(color.alpha);
+  j["r"] = JsonDecimal(4, color.rgb.x);
+  j["g"] = JsonDecimal(4, color.rgb.y);
+  j["b"] = JsonDecimal(4, color.rgb.z);
+  if (color.alpha < 1) j["a"] = JsonDecimal(4, color.alpha);
   j["layer"] = layer != nullptr ? layer->name : layerName;
-  j["x"] = SpriteJsonNumber(x);
-  j["y"] = SpriteJsonNumber(y);
-  j["rot"] = SpriteJsonNumber(rotation);
+  j["x"] = JsonDecimal(4, x);
+  j["y"] = JsonDecimal(4, y);
+  j["rot"] = JsonDecimal(4, rotation);
   j["scale"] = 1;
   j["type"] = kind;
   WriteJson(j);
@@ -81,11 +82,11 @@ std::string ChooseLayer(const std::string& text) {
 
 std::unique_ptr<ZelSprite> SpriteFromJson(const nlohmann::ordered_json& object, b2Body* body) {
   if (!object.is_object()) return nullptr;
-  const int fixid = JsonInt(object, "fixid", -1);
+  const int fixid = Json::GetInt(object, "fixid", -1);
   b2Fixture* fixture = body != nullptr ? FixtureAt(body, fixid) : nullptr;
 
   std::unique_ptr<ZelSprite> sprite;
-  switch (JsonInt(object, "type", SpriteKind::Poly)) {
+  switch (Json::GetInt(object, "type", SpriteKind::Poly)) {
     case SpriteKind::Poly: sprite = PolySpriteFromJson(object, fixture); break;
     case SpriteKind::Circle: sprite = CircleSpriteFromJson(object, fixture); break;
     case SpriteKind::Line: sprite = LineSpriteFromJson(object); break;
@@ -94,19 +95,19 @@ std::unique_ptr<ZelSprite> SpriteFromJson(const nlohmann::ordered_json& object, 
     default: return nullptr;  // nothing to build from
   }
 
-  sprite->layerName = ChooseLayer(JsonString(object, "layer"));
-  sprite->y = JsonFloat(object, "y", 0);
-  sprite->x = JsonFloat(object, "x", 0);
-  sprite->rotation = JsonFloat(object, "rot", 0);
-  sprite->scale = JsonFloat(object, "scale", 1);
-  sprite->color.rgb.z = std::clamp(JsonFloat(object, "b", 0), 0.0f, 1.0f);
-  sprite->color.rgb.y = std::clamp(JsonFloat(object, "g", 0), 0.0f, 1.0f);
-  sprite->color.rgb.x = std::clamp(JsonFloat(object, "r", 0), 0.0f, 1.0f);
-  sprite->color.alpha = JsonFloat(object, "a", 1);
+  sprite->layerName = ChooseLayer(Json::GetString(object, "layer"));
+  sprite->y = Json::GetFloat(object, "y", 0);
+  sprite->x = Json::GetFloat(object, "x", 0);
+  sprite->rotation = Json::GetFloat(object, "rot", 0);
+  sprite->scale = Json::GetFloat(object, "scale", 1);
+  sprite->color.rgb.z = std::clamp(Json::GetFloat(object, "b", 0), 0.0f, 1.0f);
+  sprite->color.rgb.y = std::clamp(Json::GetFloat(object, "g", 0), 0.0f, 1.0f);
+  sprite->color.rgb.x = std::clamp(Json::GetFloat(object, "r", 0), 0.0f, 1.0f);
+  sprite->color.alpha = Json::GetFloat(object, "a", 1);
 
-  if (auto it = object.find("behav"); it != object.end() && it->is_array()) {
+  if (const auto* names = Json::GetArray(object, "behav")) {
     sprite->behaviorNames.clear();
-    for (const auto& n : *it) {
+    for (const auto& n : *names) {
       if (n.is_string()) sprite->behaviorNames.push_back(n.get<std::string>());
     }
   }

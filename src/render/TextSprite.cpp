@@ -4,11 +4,11 @@
 
 #include "app/SafeName.h"
 #include "platform/Files.h"
+#include "platform/Json.h"
 #include "platform/gfx/BitmapFont.h"
 #include "render/DrawLayer.h"
 #include "render/FontTable.h"
 #include "render/LayerCanvas.h"
-#include "render/SpriteJsonNumbers.h"
 
 std::unique_ptr<TextSprite> TextSprite::New(const std::string& text, const std::string& fontName) {
   auto t = std::make_unique<TextSprite>();
@@ -60,12 +60,12 @@ void TextSprite::WriteJson(nlohmann::ordered_json& object) const {
 }
 
 std::unique_ptr<TextSprite> TextSpriteFromJson(const nlohmann::ordered_json& object) {
-  std::string fontName = JsonString(object, "fnt");
+  std::string fontName = Json::GetString(object, "fnt");
   if (!fontName.empty() && !Files::JoinSafe(FontTable::Folder(), fontName)) {
     SafeJoinOrLog(FontTable::Folder(), fontName);  // reported; the sprite has no font
     fontName.clear();
   }
-  auto t = TextSprite::New(JsonString(object, "txt"), fontName);
-  t->centered = JsonBool(object, "centered", true);
+  auto t = TextSprite::New(Json::GetString(object, "txt"), fontName);
+  t->centered = Json::GetBool(object, "centered", true);
   return t;
 }

@@ -9,13 +9,14 @@
 #include "app/Log.h"
 #include "geometry/Angles.h"
 #include "platform/ConsolePrint.h"
+#include "platform/Json.h"
+#include "platform/Numbers.h"
 #include "platform/Random.h"
 #include "platform/gfx/Image.h"
 #include "render/DrawLayer.h"
 #include "render/DrawPrimitives.h"
 #include "render/LayerCanvas.h"
 #include "render/LightScripts.h"
-#include "render/SpriteJsonNumbers.h"
 
 namespace {
 struct LightFrames {
@@ -28,19 +29,16 @@ std::vector<std::unique_ptr<Image>>& lightImage() { return appState->Owned<Light
 namespace {
 
 
-// Half away from zero to 4 decimals in single precision.
+// An offset to 4 decimals. Light files have always kept the sign of a small
+// negative offset that rounds to zero (-0.0).
 float Round4(float v) {
-  const float sign = v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f);
-  return std::trunc((v + sign * 0.00005f) * 10000.0f) / 10000.0f;
+  const float r = SnapToDecimals(4, v);
+  return r == 0 && v < 0 ? -0.0f : r;
 }
 
-// Number members of a JSON object, with the platform reader's rules.
-double Number(const nlohmann::ordered_json& o, const char* key, double fallback) {
-  const auto* m = JsonMember(o, key);
-  return m != nullptr && m->is_number() ? m->get<double>() : fallback;
-}
+// An integer member, truncated and kept within int64.
 int64_t Integer(const nlohmann::ordered_json& o, const char* key, int64_t fallback) {
-  const double d = Number(o, key, static_cast<double>(fallback));
+  const double d = Json::GetNumber(o, key, static_cast<double>(fallback));
   if (std::isnan(d)) return 0;
   return static_cast<int64_t>(std::clamp(std::trunc(d), -9.2e18, 9.2e18));
 }
@@ -204,11 +202,10 @@ std::vector<std::unique_ptr<ZelLight>> LightsFromJson(const nlohmann::ordered_js
     scripts.ApplyToLight(*light, h);
     light->Update();
     light->id = static_cast<int>(std::clamp<int64_t>(Integer(entry, "id", 0), INT32_MIN, INT32_MAX));
-    light->offset = {static_cast<float>(Number(entry, "x", 0)), static_cast<float>(Number(entry, "y", 0))};
-    const auto* bulb = JsonMember(entry, "bulb");
-    light->bulb = bulb != nullptr && bulb->is_boolean() ? bulb->get<bool>() : true;
-    if (JsonMember(entry, "rgb") != nullptr) light->colour = ZelColor().SetHex(static_cast<int>(Integer(entry, "rgb", 0)));
-    if (JsonMember(entry, "hex") != nullptr) light->colour = ZelColor().SetHex(static_cast<int>(Integer(entry, "hex", 0)));
+    light->offset = {static_cast<float>(Json::GetNumber(entry, "x", 0)), static_cast<float>(Json::GetNumber(entry, "y", 0))};
+    light->bulb = Json::GetBool(entry, "bulb", true);
+    if (Json::Find(entry, "rgb") != nullptr) light->colour = ZelColor().SetHex(static_cast<int>(Integer(entry, "rgb", 0)));
+    if (Json::Find(entry, "hex") != nullptr) light->colour = ZelColor().SetHex(static_cast<int>(Integer(entry, "hex", 0)));
     lights.push_back(std::move(light));
   }
   return lights;

@@ -1,6 +1,7 @@
 #include "sharing/BucketModal.h"
 
 #include "app/AppState.h"
+#include "app/FontNames.h"
 #include "app/TextUtils.h"
 #include "gui/GuiInput.h"
 #include "gui/ZelGuiButton.h"
@@ -45,7 +46,7 @@ void BucketModal::Build() {
   frame->centred = true;
   frame->colour.alpha = 0;
   message = frame->Make<ZelGuiLabel>();
-  message->Init("", "rawengulk", 0, 0);
+  message->Init("", FontName::kRegular, 0, 0);
   // Light on the panel's dark middle.
   message->colour = ZelColor(0.85f, 0.85f, 0.85f, 1);
   frame->SetLabel(message);

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "app/AppState.h"
+#include "app/FontNames.h"
 #include "app/Log.h"
 #include "app/MathUtils.h"
 #include "app/Options.h"
@@ -61,10 +62,10 @@ void FileModalSelector::Build() {
   trashButton->HideNow();
 
   targetSwitch = Make<ZelGuiSwitch>();
-  targetSwitch->Build(172, "DISC", "ONLINE", "rawengulk");
+  targetSwitch->Build(172, "DISC", "ONLINE", FontName::kRegular);
   OnScreenCentre(targetSwitch);
   modeSwitch = Make<ZelGuiSwitch>();
-  modeSwitch->Build(-172, "SAVE", "LOAD", "rawengulk");
+  modeSwitch->Build(-172, "SAVE", "LOAD", FontName::kRegular);
   OnScreenCentre(modeSwitch);
 
   poolButton = Make<ZelGuiShape>();
@@ -75,7 +76,7 @@ void FileModalSelector::Build() {
   poolButton->colour = ZelColor::NewHex(0x173F17);
   poolButton->AddButton(true);
   auto* poolCaption = poolButton->Make<ZelGuiLabel>();
-  poolCaption->Init("Public server", "rawengulk", 0, 0);
+  poolCaption->Init("Public server", FontName::kRegular, 0, 0);
   poolCaption->colour = ZelColor::NewHex(0xCACACA);
   poolButton->SetLabel(poolCaption);
 
@@ -92,7 +93,7 @@ void FileModalSelector::Build() {
   refreshButton->HideNow();
 
   title = Make<ZelGuiLabel>();
-  title->Init("", "rawengulkPcs", 0, static_cast<int>(kTitleY));
+  title->Init("", FontName::kPixel, 0, static_cast<int>(kTitleY));
   OnScreenCentre(title);
   // Light on the panel's dark middle.
   title->colour = ZelColor(0.85f, 0.85f, 0.85f, 1);
@@ -265,7 +266,7 @@ void FileModalResults::Build() {
   const int ys[4] = {-30, 20, 60, 130};
   for (int i = 0; i < 4; ++i) {
     lines[i] = Make<ZelGuiLabel>();
-    lines[i]->Init("", "rawengulk_bold", 0, ys[i]);
+    lines[i]->Init("", FontName::kBold, 0, ys[i]);
     OnScreenCentre(lines[i]);
     lines[i]->colour = ZelColor(0, 0, 0, 1);
   }

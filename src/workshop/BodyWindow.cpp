@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/Cursor.h"
+#include "app/FontNames.h"
 #include "app/Log.h"
 #include "app/SoundGroups.h"
 #include "app/TextUtils.h"
@@ -317,7 +318,7 @@ void BodyWindow::Render(ZelCanvas& canvas) {
       const Vector2 at = categoryBar->ComputeScreenPosition();
       hud->SetColor(0.44f, 0.59f, 0.74f, 1.0f);
       hud->DrawText("Swipe along red diamonds to make muscles.", static_cast<int>(at.x + categoryBar->size.x + 26),
-                    static_cast<int>(at.y + 22), "rawengulk_small", 0);
+                    static_cast<int>(at.y + 22), FontName::kSmall, 0);
     }
   }
   if (hud != nullptr) categoryBar->DrawAll(*hud);

@@ -15,16 +15,6 @@ class ZelCanvas;
 class ZelGuiGraphic;
 class ZelGuiTooltip;
 
-// Key codes the brain tools read.
-namespace BrainKeys {
-inline constexpr int kTab = 9;
-inline constexpr int kShift = 16;
-inline constexpr int kCtrl = 17;
-inline constexpr int kDelete = 46;
-inline constexpr int kZ = 90;
-inline constexpr int kBacktick = 192;
-}  // namespace BrainKeys
-
 // A tool's tab beside the ganglion: a button with an icon and a tooltip on
 // the brain view.
 class BrainTab {

@@ -4,6 +4,7 @@
 #include "brain/Ganglion.h"
 #include "brain/HexTile.h"
 #include "gui/ZelCanvas.h"
+#include "platform/KeyCodes.h"
 #include "render/GraphicSprite.h"
 #include "render/ParticleEmitters.h"
 #include "workshop/CircuitHost.h"
@@ -12,7 +13,7 @@
 // --- Delete ---
 
 void BrainToolDelete::Update(ZelCanvas&) {
-  if (!RightPressed() && !KeyHit(BrainKeys::kDelete)) return;
+  if (!RightPressed() && !KeyHit(KeyCode::kDelete)) return;
   CircuitWindow& w = Window();
   Biobit* b = GetHoveredBiobit();
   if (b && w.currentTool != w.stimulateTool && EditAllowed() && DeleteAt(*b)) w.changed = true;
@@ -35,7 +36,7 @@ bool BrainToolDelete::DeleteAt(Biobit& b) {
     return true;
   }
   if (b.synapses.empty()) {
-    if (KeyHeld(BrainKeys::kShift) || b.neuriteType == kDendrite) {
+    if (KeyHeld(KeyCode::kShift) || b.neuriteType == kDendrite) {
       b.Delete();
     } else {
       b.GetBranchStart()->Delete();
@@ -79,10 +80,10 @@ void BrainToolStimulate::Setup() {
 }
 
 void BrainToolStimulate::Update(ZelCanvas& canvas) {
-  if (KeyHit(BrainKeys::kZ) && !KeyHeld(BrainKeys::kShift) && !KeyHeld(BrainKeys::kCtrl))
+  if (KeyHit(KeyCode::kZ) && !KeyHeld(KeyCode::kShift) && !KeyHeld(KeyCode::kCtrl))
     SetCurrent(IsCurrent() ? nullptr : this);
   RunTabProtocol(canvas);
-  const int amount = !LeftHeld() ? 0 : KeyHeld(BrainKeys::kShift) ? -2 : 2;
+  const int amount = !LeftHeld() ? 0 : KeyHeld(KeyCode::kShift) ? -2 : 2;
   if (IsCurrent() && amount != 0) {
     Biobit* target = GetHoveredBiobit();
     HexTile* tile = GetHoveredTile();
@@ -127,6 +128,6 @@ void BrainToolStimulate::Draw(ZelCanvas& canvas) {
   BrainTool::Draw(canvas);
   if (IsCurrent() && PointerWanted()) {
     DrawPointer(canvas, *pointerImage, Mouse(), false, LeftHeld() ? 0.85f : 1.0f,
-                KeyHeld(BrainKeys::kShift) ? 0.0f : 1.0f);
+                KeyHeld(KeyCode::kShift) ? 0.0f : 1.0f);
   }
 }

@@ -19,6 +19,7 @@
 #include "gui/ZelGuiButton.h"
 #include "gui/ZelGuiShape.h"
 #include "gui/ZelGuiTooltip.h"
+#include "platform/KeyCodes.h"
 #include "render/DrawLayer.h"
 #include "render/GraphicSprite.h"
 #include "render/ZelSprite.h"
@@ -95,7 +96,7 @@ void BrainToolConnect::Update(ZelCanvas& canvas) {
   if (IsCurrent()) {
     if (LeftReleased() && tile && path.empty()) {
       if (!hovered) {
-        if (!KeyHeld(BrainKeys::kShift)) w.ClearSelection();
+        if (!KeyHeld(KeyCode::kShift)) w.ClearSelection();
       } else {
         w.ToggleSelection(hovered);
       }
@@ -213,7 +214,7 @@ void BrainToolMove::Update(ZelCanvas& canvas) {
   if (!EditAllowed()) return;
   CircuitWindow& w = Window();
   Biobit* hovered = GetHoveredBiobit();
-  if (KeyHit(BrainKeys::kCtrl) && !IsCurrent()) {
+  if (KeyHit(KeyCode::kCtrl) && !IsCurrent()) {
     ctrlMode = true;
     SetCurrent(this);
   }
@@ -222,7 +223,7 @@ void BrainToolMove::Update(ZelCanvas& canvas) {
     SetCurrent(this);
   }
   if (IsCurrent()) {
-    if (!KeyHeld(BrainKeys::kCtrl)) ctrlMode = false;
+    if (!KeyHeld(KeyCode::kCtrl)) ctrlMode = false;
     if (!Dragged() && !CanDrag(hovered)) connectMode = false;
     if (!ctrlMode && !connectMode) SetCurrent(nullptr);
   } else {

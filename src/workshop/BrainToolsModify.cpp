@@ -14,14 +14,13 @@
 #include "brain/Synapse.h"
 #include "gui/ZelCanvas.h"
 #include "gui/ZelGuiTooltip.h"
+#include "platform/KeyCodes.h"
+#include "platform/Numbers.h"
 #include "render/DrawLayer.h"
 #include "workshop/CircuitWindow.h"
 
 namespace {
 constexpr const char* kGhostText = "Not simulated. Move another neuron here to replace.";
-
-// Half away from zero, to four decimals.
-float Round4(float v) { return static_cast<float>(std::round(static_cast<double>(v) * 10000.0) / 10000.0); }
 }  // namespace
 
 // --- Modify ---
@@ -42,7 +41,7 @@ void BrainToolModify::Setup() {
     } else {
       v = 2.5f;
     }
-    strengths.push_back(Round4(v));
+    strengths.push_back(SnapToDecimals(4, v));
   }
 }
 
@@ -50,8 +49,8 @@ void BrainToolModify::Update(ZelCanvas&) {
   Biobit* b = GetHoveredBiobit();
   if (!EditAllowed() || !b) return;
   CircuitWindow& w = Window();
-  if (KeyHit(BrainKeys::kTab)) {
-    const bool modifier = KeyHeld(BrainKeys::kCtrl) || KeyHeld(BrainKeys::kShift);
+  if (KeyHit(KeyCode::kTab)) {
+    const bool modifier = KeyHeld(KeyCode::kCtrl) || KeyHeld(KeyCode::kShift);
     bool edited = false;
     if (!b->synapses.empty()) {
       edited = StepSynapseTypes(*b, modifier);

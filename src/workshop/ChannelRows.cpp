@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/FontNames.h"
 #include "app/Key.h"
 #include "app/TextUtils.h"
 #include "app/TimeKeeper.h"
@@ -20,12 +21,12 @@
 #include "gui/ZelGuiGraphic.h"
 #include "gui/ZelGuiLabel.h"
 #include "gui/ZelGuiTooltip.h"
+#include "platform/KeyCodes.h"
 #include "platform/Numbers.h"
 #include "workshop/NeuronGraphs.h"
 #include "workshop/PropertyPanels.h"
 
 namespace {
-constexpr int kShiftKey = 16;
 // A dot's name stands centred above it, and the dots stand 50 + 4 apart: a
 // longer name would run into its neighbour's (the tooltip names it whole).
 constexpr float kNameWidth = 52.0f;
@@ -86,7 +87,7 @@ void ChannelDot::AddChannel(const std::shared_ptr<IonChannel>& channel) {
   if (channels.empty()) {
     tag = HashTag(channel->scriptHash);
     nameLabel = Make<ZelGuiLabel>();
-    nameLabel->Init(FitName(channel->name, "rawengulk_small", kNameWidth), "rawengulk_small", 0, -26);
+    nameLabel->Init(FitName(channel->name, FontName::kSmall, kNameWidth), FontName::kSmall, 0, -26);
     nameLabel->SetParent(this, 2, 2, 0);
     nameLabel->centred = true;
     backSquare = Make<ZelGuiShape>();
@@ -314,7 +315,7 @@ void ChannelRow::Build(Biobit& biobit, bool editAllowed) {
   header->Init(0, 0, 50, 25, 0);
   header->colour = ZelColor(0, 0, 0, 0);
   ZelGuiLabel* label = header->Make<ZelGuiLabel>();
-  label->Init(IonSymbol(ion), "rawengulk_small", 0, 0);
+  label->Init(IonSymbol(ion), FontName::kSmall, 0, 0);
   label->colour = ZelColor::NewHex(0x5EBFD8);
   header->SetLabel(label);
   const double reversal = biobit.cell ? biobit.cell->reversal[ion] : 0.0;
@@ -403,7 +404,7 @@ void ChannelRowSection::Update(Biobit& biobit, ChannelPropertyPanel& channelPane
       const bool onShow = channelPanel.shown && channelPanel.channel == dot->channels.front();
       dot->colour.alpha = onShow ? 1.0f : 0.0f;
       if (!dot->button || !dot->button->hit || !pressed) continue;
-      if (Key::Down("", kShiftKey)) {
+      if (Key::Down("", KeyCode::kShift)) {
         channelPanel.ShowChannel(dot->channels.front());
         channelPanel.shown = true;
         continue;

@@ -20,6 +20,7 @@
 #include "gui/ZelGuiButton.h"
 #include "gui/ZelGuiGraphic.h"
 #include "gui/ZelGuiMenubar.h"
+#include "platform/KeyCodes.h"
 #include "workshop/BrainEditorStyle.h"
 #include "workshop/BrainToolPaint.h"
 #include "workshop/BrainToolsAction.h"
@@ -235,7 +236,7 @@ bool CircuitWindow::IsSelected(const Biobit* biobit) const {
 
 void CircuitWindow::ToggleSelection(Biobit* biobit) {
   if (!biobit || biobit->deleted || CellRefused(biobit)) return;
-  if (KeyHeld(BrainKeys::kShift)) {
+  if (KeyHeld(KeyCode::kShift)) {
     auto found = std::find(selection.begin(), selection.end(), biobit->id);
     if (found != selection.end()) {
       selection.erase(found);
@@ -333,7 +334,7 @@ void CircuitWindow::UpdatePanels(ZelCanvas& canvas) {
   tracePanel->HighlightTiles();
   tracePanel->Update(canvas);
 
-  if (detailPanel->expandClicked || tracePanel->expandClicked || KeyHit(BrainKeys::kBacktick)) {
+  if (detailPanel->expandClicked || tracePanel->expandClicked || KeyHit(KeyCode::kBacktick)) {
     tracesExpanded = !tracesExpanded;
     detailPanel->SetTall(tracesExpanded);
     tracePanel->SetExpanded(tracesExpanded);

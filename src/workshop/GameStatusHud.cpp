@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/FontNames.h"
 #include "app/TimeKeeper.h"
 #include "body/Branch.h"
 #include "body/Creature.h"
@@ -41,10 +42,10 @@ CalorieBar::~CalorieBar() = default;
 void CalorieBar::Build() {
   fader.Init(-100, -100, 1, 1, 0);
   fader.HideNow();
-  numberText = TextSprite::New("", "rawengulk_bold");
+  numberText = TextSprite::New("", FontName::kBold);
   numberText->color = kCalorieGreen;
   numberText->centered = true;
-  wordText = TextSprite::New("calories", "rawengulk_small");
+  wordText = TextSprite::New("calories", FontName::kSmall);
   wordText->color = kCalorieGreen;
   icon = GraphicSprite::New("gfx/creatureinfo/calorie_fire.png", false);
   Reset(nullptr);
@@ -143,7 +144,7 @@ void CreatureNameLabels::Update(const Level* level, DishEngine& dish, ZelCanvas&
     std::unique_ptr<ZelGuiLabel>& label = labels[creature->id];
     if (!label) {
       label = std::make_unique<ZelGuiLabel>();
-      label->Init(creature->name, "rawengulk_small", 0, 0);
+      label->Init(creature->name, FontName::kSmall, 0, 0);
       label->colour = ZelColor{1, 1, 1, 1};
       label->centred = true;
     }

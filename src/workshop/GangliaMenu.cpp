@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/Cursor.h"
+#include "app/FontNames.h"
 #include "app/SoundAsset.h"
 #include "brain/Brain.h"
 #include "brain/BrainDraw.h"
@@ -55,7 +56,7 @@ void GanglionIcon::Init(Ganglion* owner, const Vector2& position, GuiList& list)
   b.highlightAlphas[0] = 0.5f;
   if (add) {
     auto* label = button->Make<ZelGuiLabel>();
-    label->Init("+", "rawengulk_bold", 0, 0);
+    label->Init("+", FontName::kBold, 0, 0);
     label->colour = BrainEditorStyle::addLabelColour;
     button->SetLabel(label);
     auto* copy = button->Make<ZelGuiGraphic>();

@@ -13,8 +13,6 @@
 #include "workshop/WorkshopWindow.h"
 
 namespace {
-constexpr int kKeyH = 72;
-constexpr int kKeyS = 83;
 constexpr float kDropDownSlide = 380;
 }  // namespace
 
@@ -91,14 +89,14 @@ void HamburgerMenu::Update(NaviMenu& navi, WorkshopWindow& workshop) {
   const bool editLimbs = workshop.LevelFlag("edit_limbs");
   if (editLimbs && (workshop.LevelFlag("file_load") || workshop.LevelFlag("file_save"))) {
     save->shown = true;
-    if (Pressed(save) || (Key::Down("", KeyCode::kCtrl) && Key::Hit("", kKeyS) > 0)) {
+    if (Pressed(save) || (Key::Down("", KeyCode::kCtrl) && Key::Hit("", KeyCode::kS) > 0)) {
       workshop.OpenCreatureFileModal();
     }
   } else {
     save->HideNow();
   }
   if (Pressed(options)) navi.OpenOptions();
-  if (Pressed(patterns) || Key::Hit("", kKeyH) > 0) navi.TogglePatternBook();
+  if (Pressed(patterns) || Key::Hit("", KeyCode::kH) > 0) navi.TogglePatternBook();
   if (Pressed(controls)) navi.ToggleControlsCheatsheet();
   // The sheet opens under the item's tooltip, over its own close button.
   if (navi.cheatsheet && navi.cheatsheet->IsShown()) {

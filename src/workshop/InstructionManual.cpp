@@ -7,6 +7,7 @@
 
 #include "app/AppState.h"
 #include "app/Cursor.h"
+#include "app/FontNames.h"
 #include "app/Log.h"
 #include "app/Options.h"
 #include "app/ScriptFiles.h"
@@ -33,9 +34,6 @@ const ZelColor kLight = ZelColor::NewHex(0xCACACA);
 constexpr float kWidth = 580;
 constexpr float kPageHeight = 550;
 constexpr float kOpenOnStartAbove = 24;  // its distance from the page's bottom
-constexpr int kKeyEnter = 13;
-constexpr int kKeyLeft = 37;
-constexpr int kKeyRight = 39;
 
 // Entry places on a book page: two columns, two rows.
 constexpr float kEntryX[4] = {34, 266, 34, 266};
@@ -90,7 +88,7 @@ ZelGuiShape* PageWithEntries::Build(const std::string& name) {
   bar->Init(0, 0, 200, 30, 0);
   bar->colour = kDark;
   auto* caption = bar->Make<ZelGuiLabel>();
-  caption->Init(InstructionManual::BaseName(name), "rawengulk_bold", 0, 0);
+  caption->Init(InstructionManual::BaseName(name), FontName::kBold, 0, 0);
   caption->colour = kLight;
   bar->SetLabel(caption);
   bar->AddButton(true);
@@ -162,7 +160,7 @@ void OpenOnStartBox::Build(int y) {
   SetBoxSize(10);
   centred = true;
   auto* caption = Make<ZelGuiLabel>();
-  caption->Init("open on start:", "rawengulk_small", 35, 0);
+  caption->Init("open on start:", FontName::kSmall, 35, 0);
   caption->colour = ZelColor{0.9f, 0.9f, 0.9f, 1};
   caption->SetParent(this, 0, 2, 0);
   caption->centred = true;
@@ -254,8 +252,7 @@ InstructionManual::Description InstructionManual::ReadDescription(std::string_vi
   Description out;
   const Json::ParseResult parsed = Json::Parse(text);
   if (!parsed.Ok() || !parsed.value.is_object()) return out;
-  const Json::Value* count = Json::Find(parsed.value, "steps");
-  const double value = count != nullptr && count->is_number() ? count->get<double>() : 0.0;
+  const double value = Json::GetNumber(parsed.value, "steps", 0.0);
   if (std::isfinite(value) && value <= kMaxSteps) out.steps = std::max(0, ToIntChecked(value));
   if (const Json::Value* pops = Json::GetObject(parsed.value, "gifPopoutPages")) {
     for (const auto& [key, title] : pops->items()) {
@@ -283,12 +280,12 @@ std::unique_ptr<InstructionManual> InstructionManual::LoadManual(const std::stri
   }
   std::vector<std::unique_ptr<ZelGuiElement>> pages;
   auto cover = NewPage();
-  ZelGuiLabel* how = PageLabel(*cover, "HOW TO BUILD:", "rawengulk_bold");
+  ZelGuiLabel* how = PageLabel(*cover, "HOW TO BUILD:", FontName::kBold);
   how->SetParent(cover.get(), 2, 2, 0);
   how->position = {0, -160};
-  ZelGuiLabel* keys = PageLabel(*cover, "[ ARROW KEYS ] or [ MOUSE WHEEL ] to turn pages.", "rawengulk_small");
+  ZelGuiLabel* keys = PageLabel(*cover, "[ ARROW KEYS ] or [ MOUSE WHEEL ] to turn pages.", FontName::kSmall);
   keys->SetParent(cover.get(), 2, 4, -105);
-  ZelGuiLabel* enter = PageLabel(*cover, "[ ENTER ] to minimize/maximize.", "rawengulk_small");
+  ZelGuiLabel* enter = PageLabel(*cover, "[ ENTER ] to minimize/maximize.", FontName::kSmall);
   enter->SetParent(keys, 2, 4, 20);
   ZelGuiShape* entry = cover->Build(name);
   entry->SetParent(cover.get(), 2, 2, 0);
@@ -461,7 +458,7 @@ void InstructionManual::Update(ZelCanvas& canvas) {
   DraggablePanel::Update(canvas);
   ZelGuiElement* page = pages.empty() ? nullptr : pages[currentPage];
   if (shown) {
-    if (Clicked(minimizeButton) || GuiKeyHit("", kKeyEnter) > 0) {
+    if (Clicked(minimizeButton) || GuiKeyHit("", KeyCode::kEnter) > 0) {
       if (minimized) {
         Maximize();
       } else {
@@ -472,10 +469,10 @@ void InstructionManual::Update(ZelCanvas& canvas) {
     const int wheel = Hovered(page) ? GuiWheel() : 0;
     int delta = 0;
     if (Clicked(previousButton)) delta = -1;
-    if (GuiKeyHit("", kKeyLeft) > 0) delta = -1;
+    if (GuiKeyHit("", KeyCode::kLeft) > 0) delta = -1;
     if (wheel > 0) delta = -1;
     if (Clicked(nextButton)) delta = 1;
-    if (GuiKeyHit("", kKeyRight) > 0) delta = 1;
+    if (GuiKeyHit("", KeyCode::kRight) > 0) delta = 1;
     if (wheel < 0) delta = 1;
     if (delta != 0) {
       ShowPage(currentPage + delta);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/Cursor.h"
+#include "app/FontNames.h"
 #include "app/Log.h"
 #include "bindings/CellGenerators.h"
 #include "brain/Biobit.h"
@@ -68,7 +69,7 @@ void BrainToolLooseEnds::Setup() {
   looseEndList->borderWidth = 2;
   looseEndList->borderColour = BrainEditorStyle::borderColour;
   auto* title = looseEndList->Make<ZelGuiLabel>();
-  title->Init("Loose Ends", "rawengulk_bold", 0, 8);
+  title->Init("Loose Ends", FontName::kBold, 0, 8);
   title->colour = ZelColor::NewHex(BrainEditorStyle::baseTileColour);
   looseEndList->SetLabel(title);
   title->SetAnchor(2, -1, 0);
@@ -231,7 +232,7 @@ void BrainToolLooseEnds::BuildList() {
     item->Init(0, 0, static_cast<int>(width), static_cast<int>(kItemHeight), 0);
     item->colour = colour;
     auto* label = item->Make<ZelGuiLabel>();
-    label->Init(text, "rawengulk_small", 0, 0);
+    label->Init(text, FontName::kSmall, 0, 0);
     label->colour = labelColour;
     item->SetLabel(label);
     looseEndList->AddItem(item.get(), 4, "", "");

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/Cursor.h"
+#include "app/FontNames.h"
 #include "body/ChoiceMenu.h"
 #include "brain/Biobit.h"
 #include "brain/NeuriteTypes.h"
@@ -49,7 +50,7 @@ void NeuronDetailPanel::Build() {
   expandButton = ExpandButton::Create(panelShape.get(), &guiList);
 
   titleLabel = std::make_unique<ZelGuiLabel>();
-  titleLabel->Init(kEmptyTitle, "rawengulk_small", 10, 3, &guiList);
+  titleLabel->Init(kEmptyTitle, FontName::kSmall, 10, 3, &guiList);
   titleLabel->SetParent(expandButton.get(), AnchorMode::kAfter, AnchorMode::kNone, 0);
   titleLabel->colour = ZelColor(0.9f, 0.9f, 0.9f, 1);
 

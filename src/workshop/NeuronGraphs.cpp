@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/Cursor.h"
+#include "app/FontNames.h"
 #include "brain/Biobit.h"
 #include "brain/Brain.h"
 #include "brain/Cell.h"
@@ -89,11 +90,11 @@ void BiobitMvGraph::Build(ZelGuiElement* panelShape, GuiList& guiList) {
   AddQuietButton(*voltageGraph);
 
   readoutLabel = std::make_unique<ZelGuiLabel>();
-  readoutLabel->Init("-", "rawengulk_small", -80, -25, &guiList);
+  readoutLabel->Init("-", FontName::kSmall, -80, -25, &guiList);
   readoutLabel->SetParent(voltageGraph.get(), AnchorMode::kAfter, AnchorMode::kNone, 0);
   readoutLabel->colour = ZelColor::NewHex(0xE8AB31);
   unitLabel = std::make_unique<ZelGuiLabel>();
-  unitLabel->Init("mV", "rawengulk_small", -50, -25, &guiList);
+  unitLabel->Init("mV", FontName::kSmall, -50, -25, &guiList);
   unitLabel->SetParent(voltageGraph.get(), AnchorMode::kAfter, AnchorMode::kNone, 0);
   unitLabel->colour = ZelColor::NewHex(0xE8AB31);
 
@@ -112,7 +113,7 @@ void BiobitMvGraph::Build(ZelGuiElement* panelShape, GuiList& guiList) {
   reversals = {0, 0};
 
   capacitanceLabel = std::make_unique<ZelGuiLabel>();
-  capacitanceLabel->Init("Capacitance: ", "rawengulk_small", 52, 0, &guiList);
+  capacitanceLabel->Init("Capacitance: ", FontName::kSmall, 52, 0, &guiList);
   capacitanceLabel->SetParent(panelShape, AnchorMode::kNone, AnchorMode::kAfter, 0);
   capacitanceLabel->position.y = -(capacitanceLabel->size.y + 6);
   capacitanceLabel->colour = ZelColor(55 / 255.0f, 55 / 255.0f, 55 / 255.0f, 1);

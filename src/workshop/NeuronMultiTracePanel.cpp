@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/Cursor.h"
+#include "app/FontNames.h"
 #include "app/Log.h"
 #include "brain/Biobit.h"
 #include "brain/HexTile.h"
@@ -80,7 +81,7 @@ void NeuronMultiTracePanel::AddTrace(const Biobit* biobit, std::shared_ptr<Graph
   graph->colour.alpha = 0;
   stimulationStrip->SyncTo(series.get());
   auto label = std::make_unique<ZelGuiLabel>();
-  label->Init(biobit->GetTypeLabel(), "rawengulk_small", 150 * i + 42, 5);
+  label->Init(biobit->GetTypeLabel(), FontName::kSmall, 150 * i + 42, 5);
   label->SetParent(this, -1, -1, 0);
   label->colour = slotColours[i];
   slots[i] = {biobit->id, std::move(series)};

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/Cursor.h"
+#include "app/FontNames.h"
 #include "app/Log.h"
 #include "app/Options.h"
 #include "app/SoundGroups.h"
@@ -101,7 +102,7 @@ void NeuronRecordingPanel::Build(int y, GuiList* guiList) {
   timeLabel->Init(0, 0, 80, 40, 0);
   timeLabel->colour = kBarColour;
   timeText_ = timeLabel->Make<ZelGuiLabel>();
-  timeText_->Init("0:00", "rawengulk_bold", 0, 0);
+  timeText_->Init("0:00", FontName::kBold, 0, 0);
   timeText_->colour = grey;
   timeLabel->SetLabel(timeText_);
   timeLabel->SetParent(recordButton.get(), 3, -1, 0);
@@ -114,7 +115,7 @@ void NeuronRecordingPanel::Build(int y, GuiList* guiList) {
   fileButton->Init(0, 0, 400, 40, 0);
   fileButton->colour = kBarColour;
   fileText_ = fileButton->Make<ZelGuiLabel>();
-  fileText_->Init("file.csv", "rawengulk_small", 0, 0);
+  fileText_->Init("file.csv", FontName::kSmall, 0, 0);
   fileText_->colour = grey;
   fileButton->SetLabel(fileText_);
   fileText_->SetAnchor(-1, 2, 0);

@@ -16,8 +16,6 @@
 namespace {
 constexpr const char* kPlayKeyText = "( Spacebar )";
 constexpr const char* kBareCoreText = "Add a limb first: the core alone cannot swim.";
-constexpr int kKeyX = 88;
-constexpr int kKeyZ = 90;
 }  // namespace
 
 PlayPauseMenu* PlayPauseMenu::Build(NamedItems& items, GuiList* list) {
@@ -105,13 +103,13 @@ void EditorControlsMenu::Update(WorkshopWindow& workshop) {
   if (!workshop.LevelFlag("edit_limbs") || workshop.IsLive()) return;
   symmetryItem->ShowNow();
   IBodyWindow* body = workshop.BodyWindow();
-  if (body != nullptr && (Key::Hit("", kKeyX) > 0 || Pressed(symmetryItem))) body->ToggleSymmetry();
+  if (body != nullptr && (Key::Hit("", KeyCode::kX) > 0 || Pressed(symmetryItem))) body->ToggleSymmetry();
   if (body != nullptr && body->Symmetry()) {
     MarkItem(symmetryItem);
   } else {
     UnmarkItem(symmetryItem);
   }
-  const bool ctrlZ = Key::Down("", KeyCode::kCtrl) && Key::Hit("", kKeyZ) > 0;
+  const bool ctrlZ = Key::Down("", KeyCode::kCtrl) && Key::Hit("", KeyCode::kZ) > 0;
   const bool shift = Key::Down("", KeyCode::kShift);
   const bool canUndo = workshop.CanUndo();
   SetItemEnabled(undoItem, canUndo, 0.3f);

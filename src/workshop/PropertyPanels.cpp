@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "app/FontNames.h"
 #include "app/Log.h"
 #include "app/TextUtils.h"
 #include "brain/Biobit.h"
@@ -37,13 +38,13 @@ ZelGuiLabel* MakeLabel(ZelGuiElement& owner, const std::string& text, const std:
 ZelGuiField* MakeField(DraggablePanel& panel, int w, int h, int low, int high, const std::string& unit,
                        const std::string& caption) {
   ZelGuiField* field = panel.Make<ZelGuiField>();
-  field->Build(0, 0, w, h, "rawengulk_small", 6, true);
+  field->Build(0, 0, w, h, FontName::kSmall, 6, true);
   field->range = Vector2(static_cast<float>(low), static_cast<float>(high));
   field->colour = kFieldColour;
   if (!unit.empty()) field->SetUnit(unit);
   panel.children.push_back(field);
   if (!caption.empty()) {
-    ZelGuiLabel* label = MakeLabel(panel, caption, "rawengulk_small", -8, 0);
+    ZelGuiLabel* label = MakeLabel(panel, caption, FontName::kSmall, -8, 0);
     label->SetParent(field, AnchorMode::kBefore, AnchorMode::kNone, 0);
     label->position.y = static_cast<float>(h) / 2 - 10;
     label->colour = kCaptionColour;
@@ -102,12 +103,12 @@ std::string Rule::ActionText(const IonTrigger& condition) {
 std::unique_ptr<Rule> Rule::BuildRow(const IonTrigger& condition, ZelGuiElement* parent, int width) {
   auto row = std::make_unique<Rule>();
   row->conditionLabel = std::make_unique<ZelGuiLabel>();
-  row->conditionLabel->Init("", "rawengulk_small", 0, 16);
+  row->conditionLabel->Init("", FontName::kSmall, 0, 16);
   row->conditionLabel->SetText(ConditionText(condition), width);
   row->conditionLabel->colour = ZelColor::NewHex(0xF483E5);
   row->conditionLabel->SetParent(parent, AnchorMode::kNone, kBelow, 0);
   row->actionLabel = std::make_unique<ZelGuiLabel>();
-  row->actionLabel->Init("", "rawengulk_small", 0, 4);
+  row->actionLabel->Init("", FontName::kSmall, 0, 4);
   row->actionLabel->SetText(ActionText(condition), width);
   row->actionLabel->colour = ZelColor::NewHex(0xF4E583);
   row->actionLabel->alignment = 3;
@@ -133,12 +134,12 @@ void ChannelPropertyPanel::Build() {
   position.y = GuiDeviceSize().y - kDetailHeight - body->size.y - 24;
   wrapWidth = ToIntChecked(body->size.x - 36);
 
-  nameLabel = MakeLabel(*this, "Channel Name", "rawengulk_bold", 18, 18);
+  nameLabel = MakeLabel(*this, "Channel Name", FontName::kBold, 18, 18);
   nameLabel->SetParent(body, AnchorMode::kNone, AnchorMode::kNone, 0);
   nameLabel->SetText("Channel Name", wrapWidth);
   nameLabel->alignment = 2;
   nameLabel->colour = kBlue;
-  descLabel = MakeLabel(*this, "Channel Desc", "rawengulk_small", 0, 16);
+  descLabel = MakeLabel(*this, "Channel Desc", FontName::kSmall, 0, 16);
   descLabel->SetParent(nameLabel, AnchorMode::kNone, kBelow, 0);
   descLabel->SetText("Channel Desc", wrapWidth);
   children.push_back(nameLabel);
@@ -148,7 +149,7 @@ void ChannelPropertyPanel::Build() {
   conductanceField->SetParent(descLabel, 3, kBelow, 0);
   conductanceField->position = {-100, 16};
 
-  ionLabel = MakeLabel(*this, "Ion (ion)", "rawengulk_small", 0, 16);
+  ionLabel = MakeLabel(*this, "Ion (ion)", FontName::kSmall, 0, 16);
   ionLabel->SetParent(descLabel, AnchorMode::kNone, kBelow, 0);
   ionLabel->colour = kBlue;
   children.push_back(ionLabel);
@@ -246,7 +247,7 @@ void CellPropertyPanel::Build() {
   table->colour.alpha = 0;  // a grid to lay out by, not a box to see
   children.push_back(table);
   auto centred = [this](int column, int row, const std::string& text, const ZelColor& colour) {
-    ZelGuiLabel* label = MakeLabel(*this, text, "rawengulk_small", 0, 0);
+    ZelGuiLabel* label = MakeLabel(*this, text, FontName::kSmall, 0, 0);
     label->colour = colour;
     label->alignment = 2;
     table->SetCell(column, row, label);
@@ -264,7 +265,7 @@ void CellPropertyPanel::Build() {
   for (int side = 0; side < 2; ++side) {
     for (int ion = 0; ion < 2; ++ion) {
       ZelGuiField* field = Make<ZelGuiField>();
-      field->Build(0, 0, ToIntChecked(table->cellSize.x), ToIntChecked(table->cellSize.y), "rawengulk_small", 6, true);
+      field->Build(0, 0, ToIntChecked(table->cellSize.x), ToIntChecked(table->cellSize.y), FontName::kSmall, 6, true);
       field->range = Vector2(1, 999);
       field->colour = kFieldColour;
       field->SetUnit("mM");

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/Cursor.h"
+#include "app/FontNames.h"
 #include "app/Key.h"
 #include "app/Log.h"
 #include "app/SoundAsset.h"
@@ -20,8 +21,6 @@
 #include "workshop/WorkshopWindow.h"
 
 namespace {
-constexpr int kKeyOpenBracket = 219;
-constexpr int kKeyCloseBracket = 221;
 const std::vector<float> kSpeeds = {0, 0.5f, 0.75f, 1, 2, 3, 4};
 constexpr float kLabelGap = 6;
 
@@ -42,7 +41,7 @@ TimeMenu* TimeMenu::Build(NamedItems& items, GuiList* list) {
   // The percentage sits beside the clock face, not over it: the bar grows
   // by the widest text it shows.
   label = Make<ZelGuiLabel>();
-  label->Init("100%", "rawengulk_small", 0, 0, list);
+  label->Init("100%", FontName::kSmall, 0, 0, list);
   label->SetParent(clock, 3, 2, 0);
   label->SetPosition(kLabelGap, -label->size.y / 2);
   const float widest = label->font != nullptr ? GuiTextWidth(label->font, "400%") : 0.0f;
@@ -70,8 +69,8 @@ void TimeMenu::Update(WorkshopWindow& workshop) {
   } else {
     UnmarkItem(clock);
   }
-  if (Key::Hit("", kKeyOpenBracket) > 0) slider->CycleSelection(-1);
-  if (Key::Hit("", kKeyCloseBracket) > 0) slider->CycleSelection(1);
+  if (Key::Hit("", KeyCode::kOpenBracket) > 0) slider->CycleSelection(-1);
+  if (Key::Hit("", KeyCode::kCloseBracket) > 0) slider->CycleSelection(1);
   const int wheel = theCursor != nullptr ? theCursor->wheel : 0;
   if (clock->button && clock->button->hover && wheel != 0) slider->CycleSelection(wheel < 0 ? -1 : 1);
   DishEngine* dish = workshop.Window().dish.get();

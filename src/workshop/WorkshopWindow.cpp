@@ -34,7 +34,6 @@
 #include "workshop/NaviMenu.h"
 #include "workshop/ObjectiveBoxPanel.h"
 #include "workshop/PlayPauseMenu.h"
-#include "workshop/StandInEditors.h"
 #include "workshop/StandInPanels.h"
 #include "workshop/TimeMenu.h"
 #include "workshop/WorkshopFileModal.h"

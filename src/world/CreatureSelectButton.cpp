@@ -1,6 +1,7 @@
 #include "world/CreatureSelectButton.h"
 
 #include "app/AppState.h"
+#include "app/FontNames.h"
 #include "app/Log.h"
 #include "app/Options.h"
 #include "gui/ZelGuiButton.h"
@@ -44,14 +45,14 @@ std::unique_ptr<CreatureSelectButton> CreatureSelectButton::Build(int x, int y, 
   clear->borderWidth = 2;
   clear->AddButton(true);
   auto* cross = clear->Make<ZelGuiLabel>();
-  cross->Init("X", "rawengulk_bold", 0, 0);
+  cross->Init("X", FontName::kBold, 0, 0);
   cross->colour = ZelColor(0, 0, 0, 1);
   clear->SetLabel(cross);
   clear->HideNow();
   made->clearButton = clear;
 
   auto* caption = made->Make<ZelGuiLabel>();
-  caption->Init(kPlaceholder, "rawengulk", 0, 0);
+  caption->Init(kPlaceholder, FontName::kRegular, 0, 0);
   caption->colour = ZelColor(0, 0, 0, 1);
   made->SetLabel(caption);
   return made;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 
+#include "app/FontNames.h"
 #include "app/Key.h"
 #include "app/Log.h"
 #include "app/TimeKeeper.h"
@@ -28,8 +29,6 @@
 
 namespace {
 
-constexpr int kKeyPageDown = 34;
-constexpr int kKeyComma = 188;
 constexpr int kShowTextMs = 5000;
 constexpr int kMaxChainedEvents = 32;  // events one event may raise in a chain
 constexpr int kRoomBorderColour = 0x4F3F2C;
@@ -193,7 +192,7 @@ void Level::BuildLabels() {
     float factor;
   } labels[] = {{numberLabel.get(), "0", 0.8f}, {showTextLabel.get(), " ", 0.65f}};
   for (const auto& made : labels) {
-    made.label->Init(made.text, "rawengulk_bold", 10, 0, &guiList);
+    made.label->Init(made.text, FontName::kBold, 10, 0, &guiList);
     made.label->AnchorYToScreen();
     made.label->anchorFactor.y = made.factor;
     made.label->colour = ZelColor(1, 1, 1, 1);
@@ -241,9 +240,9 @@ void Level::Update() {
   if (complete) raceEnd.Update(zel);
   for (auto& beacon : beacons) beacon->UpdateBeams();
   if (countdown && zel != nullptr) countdown->Update(*zel, window->dish ? window->dish->speed : 1.0f);
-  if (Key::Down("", KeyCode::kShift) && Key::Hit("", kKeyPageDown) > 0) Complete("");
+  if (Key::Down("", KeyCode::kShift) && Key::Hit("", KeyCode::kPageDown) > 0) Complete("");
   if (numberLabel) {
-    if (Key::Down("", kKeyComma) || Key::Down("", KeyCode::kFullStop)) {
+    if (Key::Down("", KeyCode::kComma) || Key::Down("", KeyCode::kFullStop)) {
       const int fps = theTimeKeeper != nullptr ? ToIntChecked(theTimeKeeper->averageFps) : 0;
       numberLabel->SetText(std::to_string(fps));
       numberLabel->ShowNow();

@@ -34,8 +34,6 @@ namespace {
 // when it goes.
 MapEditWindow* currentEditor = nullptr;
 
-constexpr int kKeyC = 67, kKeyE = 69, kKeyF = 70, kKeyQ = 81, kKeyR = 82, kKeyS = 83, kKeyV = 86, kKeyX = 88,
-              kKeyZ = 90;
 
 const float kSizeNotches[] = {8, 16, 24, 32, 40, 48, 56};
 
@@ -48,12 +46,12 @@ struct ToolButton {
   int letter;
 };
 const ToolButton kToolButtons[] = {
-    {"terrain", "gfx/menus/icon_walls", "Terrain", "Paint/clear chunks of terrain. ( Q )", kKeyQ},
-    {"tiles", "gfx/menus/icon_points", "Tiles", "Fill/clear tiles and points. ( E )", kKeyE},
-    {"markers", "gfx/menus/icon_markers", "Markers", "Place/remove markers for scripts. ( R )", kKeyR},
-    {"currents", "gfx/menus/icon_currents", "Currents", "Create flowing streams of water. ( F )", kKeyF},
-    {"creatures", "gfx/menus/icon_creatures", "Creatures", "Place/remove creatures. ( C )", kKeyC},
-    {"objects", "gfx/menus/icon_objects", "Objects", "Place/remove objects from a tileset. ( V )", kKeyV},
+    {"terrain", "gfx/menus/icon_walls", "Terrain", "Paint/clear chunks of terrain. ( Q )", KeyCode::kQ},
+    {"tiles", "gfx/menus/icon_points", "Tiles", "Fill/clear tiles and points. ( E )", KeyCode::kE},
+    {"markers", "gfx/menus/icon_markers", "Markers", "Place/remove markers for scripts. ( R )", KeyCode::kR},
+    {"currents", "gfx/menus/icon_currents", "Currents", "Create flowing streams of water. ( F )", KeyCode::kF},
+    {"creatures", "gfx/menus/icon_creatures", "Creatures", "Place/remove creatures. ( C )", KeyCode::kC},
+    {"objects", "gfx/menus/icon_objects", "Objects", "Place/remove objects from a tileset. ( V )", KeyCode::kV},
 };
 
 // A copy of a room's JSON as an undo step, and back.
@@ -385,7 +383,7 @@ void MapEditWindow::UpdateFileMenu() {
 void MapEditWindow::UpdateUndoButtons() {
   const bool ctrl = Key::Down("", KeyCode::kCtrl);
   const bool shift = Key::Down("", KeyCode::kShift);
-  const bool zHit = Key::Hit("", kKeyZ) > 0;
+  const bool zHit = Key::Hit("", KeyCode::kZ) > 0;
   SetEnabled("undo", undo->CanUndo(), 0.3f);
   SetEnabled("redo", undo->CanRedo(), 0.3f);
   if (Clicked("undo") || (ctrl && !shift && zHit)) {
@@ -438,7 +436,7 @@ void MapEditWindow::UpdateMenu() {
   if (!room) return;
   const bool ctrl = Key::Down("", KeyCode::kCtrl);
   const bool typing = TypingMarkerName();
-  if (Clicked("enclosed") || (!typing && Key::Hit("", kKeyX) > 0)) {
+  if (Clicked("enclosed") || (!typing && Key::Hit("", KeyCode::kX) > 0)) {
     room->enclosed = !room->enclosed;
     RecomputeCells();
   }
@@ -449,7 +447,7 @@ void MapEditWindow::UpdateMenu() {
   UpdateFileMenu();
   if (Clicked("burn")) Regenerate(room->box ? std::optional<Vector2>(Vector2(room->box->size.x, room->box->size.y))
                                             : std::nullopt);
-  if ((Clicked("save") || (ctrl && Key::Hit("", kKeyS) > 0)) && fileWindow) {
+  if ((Clicked("save") || (ctrl && Key::Hit("", KeyCode::kS) > 0)) && fileWindow) {
     fileWindow->Open("levels/", levelFolder, false, "/", FileListSource::kUserData);
     ActivateModal(fileWindow.get());
     fileWindowOpen = true;

@@ -2,6 +2,7 @@
 
 
 #include "app/Cursor.h"
+#include "app/FontNames.h"
 #include "app/Key.h"
 #include "app/Log.h"
 #include "gui/ZelGuiCheckbox.h"
@@ -36,7 +37,7 @@ void MapToolCreatures::Init(MapEditWindow& owner) {
   eggBox->Init(0, 10, &GetGuiList());
   eggBox->SetParent(selectButton, -1, 4, 0);
   auto* label = eggBox->Make<ZelGuiLabel>();
-  label->Init("Start as egg", "rawengulk", 0, 0);
+  label->Init("Start as egg", FontName::kRegular, 0, 0);
   eggBox->SetLabel(label);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/Cursor.h"
+#include "app/FontNames.h"
 #include "app/Log.h"
 #include "gui/ZelGuiLabel.h"
 #include "render/DrawLayer.h"
@@ -34,7 +35,7 @@ void MapToolCurrents::Init(MapEditWindow& owner) {
   MapTool::Init(owner);
   ownedLabel_ = std::make_unique<ZelGuiLabel>();
   label = ownedLabel_.get();
-  label->Init("Click & hold to create water paths.", "rawengulk_bold", 20, 10, &GetGuiList());
+  label->Init("Click & hold to create water paths.", FontName::kBold, 20, 10, &GetGuiList());
   DockInSidePanel(*label);
 }
 

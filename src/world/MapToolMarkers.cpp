@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "app/Cursor.h"
+#include "app/FontNames.h"
 #include "app/Key.h"
 #include "app/TextUtils.h"
 #include "body/DishEngine.h"
@@ -36,12 +37,12 @@ void MapToolMarkers::Init(MapEditWindow& owner) {
   MapTool::Init(owner);
   ownedLabel_ = std::make_unique<ZelGuiLabel>();
   label = ownedLabel_.get();
-  label->Init("Marker: ", "rawengulk_bold", 20, 10, &GetGuiList());
+  label->Init("Marker: ", FontName::kBold, 20, 10, &GetGuiList());
   label->AddButton(true);
   DockInSidePanel(*label);
   ownedBox_ = std::make_unique<ZelGuiTextBox>();
   nameBox = ownedBox_.get();
-  nameBox->Build("rawengulk_bold", 0, 0, 24, &GetGuiList());
+  nameBox->Build(FontName::kBold, 0, 0, 24, &GetGuiList());
   nameBox->SetParent(label, 4, -1, 0);
   nameBox->active = false;
 }
@@ -125,6 +126,6 @@ void MapToolMarkers::Draw(bool) {
     if (icon_ == nullptr) icon_ = LoadImageAsset("gfx/menus/icon_markers.png");
     if (icon_) layer->DrawImageAt(icon_.get(), marker.position.x - 30, marker.position.y - 30);
     layer->DrawText(name, static_cast<int>(marker.position.x), static_cast<int>(marker.position.y - 30),
-                    "rawengulk_bold", 0);
+                    FontName::kBold, 0);
   }
 }

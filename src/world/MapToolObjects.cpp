@@ -4,6 +4,7 @@
 
 #include "app/Assets.h"
 #include "app/Cursor.h"
+#include "app/FontNames.h"
 #include "app/Key.h"
 #include "app/Log.h"
 #include "app/ScriptFiles.h"
@@ -53,7 +54,7 @@ void MapToolObjects::Init(MapEditWindow& owner) {
     const std::string name = StripExtension(file);
     if (name.empty()) continue;
     auto* label = tilesetMenubar->Make<ZelGuiLabel>();
-    label->Init("  " + Capitalize(name.substr(0, 1), false), "rawengulk_bold", 0, 0);
+    label->Init("  " + Capitalize(name.substr(0, 1), false), FontName::kBold, 0, 0);
     label->tag = name;
     tilesetMenubar->AddItem(label, 0, Capitalize(name, false), "Place objects from this tileset.");
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/Assets.h"
+#include "app/FontNames.h"
 #include "app/Log.h"
 #include "app/ScriptFiles.h"
 #include "gui/GuiFrame.h"
@@ -52,7 +53,7 @@ void MapToolStamps::Init(MapEditWindow& owner) {
   panel->colour = ZelColor(0, 0, 0, 0.75f);
   panel->margin = 5;
   auto* title = panel->Make<ZelGuiLabel>();
-  title->Init("Populate room with:", "rawengulk", 0, 0, &gui);
+  title->Init("Populate room with:", FontName::kRegular, 0, 0, &gui);
   title->SetParent(panel, -1, -1, 0);
   title->position = {5, 5};
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/Dendrell.h"
+#include "app/FontNames.h"
 #include "app/Key.h"
 #include "app/Log.h"
 #include "app/Options.h"
@@ -17,6 +18,7 @@
 #include "gui/ZelGuiGraphic.h"
 #include "gui/ZelGuiLabel.h"
 #include "gui/ZelGuiShape.h"
+#include "platform/KeyCodes.h"
 #include "world/Level.h"
 #include "world/LevelDot.h"
 #include "world/MapLayer.h"
@@ -26,7 +28,6 @@ MapWindow* currentWorldMap = nullptr;
 
 namespace {
 
-constexpr int kKeyM = 77;
 constexpr float kEase = 0.3f;
 constexpr float kSnap = 0.0001f;
 constexpr float kClosedScale = 0.05f;
@@ -93,7 +94,7 @@ void MapWindow::UpdateLoading() {
       world_->window = this;
       layers.push_back(world_.get());
       title = std::make_unique<ZelGuiLabel>();
-      title->Init("Select a site to visit:", "rawengulk_bold", 0, -6, &guiList);
+      title->Init("Select a site to visit:", FontName::kBold, 0, -6, &guiList);
       title->colour = ZelColor(0.85f, 0.85f, 0.85f, 1);
       title->centred = true;
       title->SetParent(world_->image.get(), 2, 1, 0);
@@ -111,7 +112,7 @@ void MapWindow::UpdateLoading() {
       editorButton = std::make_unique<ZelGuiShape>();
       editorButton->Init(0, 0, 200, 32, 0, &guiList);
       auto label = std::make_unique<ZelGuiLabel>();
-      label->Init("Room Editor", "rawengulk_bold", 0, 0);
+      label->Init("Room Editor", FontName::kBold, 0, 0);
       editorButton->SetLabel(editorButton->Adopt(std::move(label)));
       editorButton->colour = ZelColor(0.3f, 0.3f, 0.3f, 1);
       editorButton->borderWidth = 4;
@@ -144,7 +145,7 @@ void MapWindow::Update(ZelCanvas& canvas) {
     if (closing.image->scale <= kClosedScale) layers.pop_back();
   }
 
-  if (Key::Down("", kKeyM)) {
+  if (Key::Down("", KeyCode::kM)) {
     const Vec2f mouse = canvas.MouseOnLayer("hud");
     const Vector2 half = CurrentLayer().image->size.HalfCopy();
     const float x = (mouse.x - canvas.screenSize.x * 0.5f) / half.x;

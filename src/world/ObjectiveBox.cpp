@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/FontNames.h"
 #include "app/MathUtils.h"
 #include "app/Timer.h"
 #include "gui/ZelGuiLabel.h"
@@ -20,7 +21,7 @@ std::unique_ptr<LevelObjective> LevelObjective::Build(GuiList* list) {
   box->Init(0, 0, static_cast<int>(kStartWidth), 60, 0, list);
   box->colour = ZelColor(0, 0, 0, 0.95f);
   auto* label = box->Adopt(std::make_unique<ZelGuiLabel>());
-  label->Init("", "rawengulk", 0, 0);
+  label->Init("", FontName::kRegular, 0, 0);
   box->SetLabel(label);
   label->colour = ZelColor::NewHex(kObjectiveGold);
   box->transition = 1;

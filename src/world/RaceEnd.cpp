@@ -1,5 +1,6 @@
 #include "world/RaceEnd.h"
 
+#include "app/FontNames.h"
 #include "app/Log.h"
 #include "gui/GuiFrame.h"
 #include "gui/GuiInput.h"
@@ -53,14 +54,14 @@ void RaceEnd::Build(GuiList* list) {
     button->colour = ZelColor(0, 0, 0, 0);
     button->AddButton(true);
     auto* text = button->Make<ZelGuiLabel>();
-    text->Init(texts[i], "rawengulkPcs", 0, -3);
+    text->Init(texts[i], FontName::kPixel, 0, -3);
     text->colour.CopyFrom(InterfaceStyle::highlightColour);
     button->SetLabel(text);
     *buttons[i] = button;
     nextLabel_ = text;
   }
   label_ = bar_->Make<ZelGuiLabel>();
-  label_->Init("", "rawengulk_bold", 0, -32, list);
+  label_->Init("", FontName::kBold, 0, -32, list);
   label_->SetParent(bar_.get(), 2, 2, 0);
   label_->centred = true;
   label_->colour.CopyFrom(InterfaceStyle::highlightColour);

@@ -1,12 +1,13 @@
 #include "world/RaceResults.h"
 
+#include "app/FontNames.h"
 #include "gui/ZelGuiLabel.h"
 #include "platform/Numbers.h"
 
 namespace {
 
 constexpr int kResultsGold = 0xE8AB31;
-constexpr const char* kFont = "rawengulkPcs";
+constexpr const char* kFont = FontName::kPixel;
 
 ZelGuiLabel* AddLabel(ZelGuiShape& row, ZelGuiElement* parent, int x, int y, int modeX) {
   auto* label = row.Adopt(std::make_unique<ZelGuiLabel>());

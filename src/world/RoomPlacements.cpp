@@ -2,6 +2,7 @@
 
 #include "geometry/VoronoiPolygon.h"
 #include "platform/Json.h"
+#include "platform/Numbers.h"
 
 namespace {
 Vector2 PositionFrom(const Json::Value& object) {

@@ -28,7 +28,7 @@ class TempFolder {
   std::string path_;
 };
 
-// A millisecond clock the test moves by hand (not platform/FakeClock.h,
+// A millisecond clock the test moves by hand (not support/FakeClock.h,
 // whose name it must not share: both end up in one test binary).
 class FakeMilliClock : public MilliClock {
  public:

@@ -6,6 +6,7 @@
 
 #include "app/MathUtils.h"
 #include "platform/Fatal.h"
+#include "platform/Numbers.h"
 #include "platform/Random.h"
 
 namespace {
@@ -14,17 +15,6 @@ constexpr float kTwoPi = 6.2831855f;
 constexpr float kInf = std::numeric_limits<float>::infinity();
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 }  // namespace
-
-TEST(MathUtils, SnapToDecimals) {
-  struct Case { int n; float x, out; };
-  const Case cases[] = {
-      {2, 1.235f, 1.24f}, {2, -1.235f, -1.24f}, {4, 0.66666f, 0.6667f}, {4, -0.00004f, 0.0f},
-      {0, 2.5f, 3.0f},    {0, -2.5f, -3.0f},    {0, 2.4f, 2.0f},        {1, 0.0f, 0.0f},
-      {3, 0.79f, 0.79f},
-  };
-  for (const auto& c : cases) EXPECT_FLOAT_EQ(SnapToDecimals(c.n, c.x), c.out) << c.n << " " << c.x;
-  EXPECT_FALSE(std::signbit(SnapToDecimals(4, -0.00004f)));  // 0, not -0
-}
 
 TEST(MathUtils, ApproachAndRanges) {
   EXPECT_FLOAT_EQ(Approach(0, 10, 1, 1), 10);

@@ -41,7 +41,4 @@ TEST(NeuriteTypes, NamesPathsScriptsAndConstants) {
   std::map<std::string, float> defined;
   RegisterNeuriteConstants([&](const std::string& n, float v) { defined[n] = v; });
   EXPECT_EQ(defined, (std::map<std::string, float>{{"soma", 0.0f}, {"axon", 1.0f}, {"dendrite", 2.0f}}));
-  EXPECT_EQ(RoundToInt(2.5f), 3);
-  EXPECT_EQ(RoundToInt(-2.5f), -2);
-  EXPECT_EQ(RoundToInt(-0.4f), 0);
 }

@@ -104,9 +104,7 @@ TEST(ZelColor, JsonRoundsToThreeDecimals) {
   EXPECT_EQ(c.ToJson().dump(), R"({"r":0.124,"g":0.333,"b":0.0})");
   c.alpha = 0.5f;
   EXPECT_EQ(c.ToJson().dump(), R"({"r":0.124,"g":0.333,"b":0.0,"a":0.5})");
-  EXPECT_FLOAT_EQ(ZelColor::RoundDecimals(-0.0004f, 3), 0);
-  EXPECT_FALSE(std::signbit(ZelColor::RoundDecimals(-0.0004f, 3)));
-  EXPECT_FLOAT_EQ(ZelColor::RoundDecimals(-0.1235f, 3), -0.124f);
+  EXPECT_EQ(ZelColor(-0.0004f, 0, 0).ToJson().dump(), R"({"r":0.0,"g":0.0,"b":0.0})");
 }
 
 TEST(ZelColor, JsonReadsWithDefaults) {

@@ -26,6 +26,34 @@ TEST(ToIntChecked, NanAndRangesSaturate) {
   EXPECT_EQ(ToIntChecked(2.9), 2);
 }
 
+TEST(Rounding, DecimalsHalfAwayFromZeroInSinglePrecision) {
+  struct Case { int n; float x, out; };
+  const Case cases[] = {
+      {2, 1.235f, 1.24f}, {2, -1.235f, -1.24f}, {4, 0.66666f, 0.6667f}, {4, -0.00004f, 0.0f},
+      {0, 2.5f, 3.0f},    {0, -2.5f, -3.0f},    {0, 2.4f, 2.0f},        {1, 0.0f, 0.0f},
+      {3, 0.79f, 0.79f},  {3, -0.1235f, -0.124f}, {3, -0.0004f, 0.0f},
+  };
+  for (const auto& c : cases) EXPECT_FLOAT_EQ(SnapToDecimals(c.n, c.x), c.out) << c.n << " " << c.x;
+  EXPECT_FALSE(std::signbit(SnapToDecimals(4, -0.00004f)));  // 0, not -0
+  EXPECT_FALSE(std::signbit(SnapToDecimals(3, -0.0004f)));
+}
+
+TEST(Rounding, JsonDecimalIsTheShortestTextOfTheRoundedFloat) {
+  EXPECT_EQ(JsonDecimal(4, 0.12345f), 0.1235);
+  EXPECT_EQ(JsonDecimal(4, -0.12345f), -0.1235);
+  EXPECT_EQ(JsonDecimal(3, 0.1236f), 0.124);
+  EXPECT_EQ(JsonDecimal(4, 2.0f), 2.0);
+}
+
+TEST(Rounding, WholeUnitsRoundHalfUpInDoublePrecision) {
+  EXPECT_EQ(WholeUnits(2.5f), 3);
+  EXPECT_EQ(WholeUnits(-2.5f), -2);
+  EXPECT_EQ(WholeUnits(-0.4f), 0);
+  EXPECT_EQ(WholeUnits(0.49999997f), 0);  // a float sum would reach 1
+  EXPECT_EQ(WholeUnits(8388609.0f), 8388609);  // and here the next even number
+  EXPECT_EQ(WholeUnits(std::nanf("")), 0);
+}
+
 TEST(GameRandom, SequenceFollowsTheGenerator) {
   GameRandom::SetSeed(1234);
   float first = GameRandom::Next();

@@ -8,7 +8,7 @@
 #include "platform/PlatformState.h"
 #include "platform/http/Http.h"
 #include "platform/http/curl/CurlHttpClient.h"
-#include "platform/http/fake/FakeHttpClient.h"
+#include "support/FakeHttpClient.h"
 #include "support/LoopbackHttps.h"
 
 namespace {

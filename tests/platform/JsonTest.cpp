@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 
 #include "platform/Json.h"
@@ -72,6 +73,20 @@ TEST(Json, TypedGettersFallBackOnMissingOrWrongType) {
   // Getters on something that is not an object give their defaults.
   EXPECT_EQ(Json::GetInt(arr, "k", 4), 4);
   EXPECT_EQ(Json::Find(arr, "k"), nullptr);
+}
+
+// Creature, sprite and light records are ordered values: the same reader
+// serves them, and a number beyond the float range saturates rather than
+// becoming an infinity the physics would take in.
+TEST(Json, OrderedRecordsReadTheSameAndFloatsSaturate) {
+  const auto record = Json::OrderedValue::parse(R"({"str":1e39,"neg":-1e300,"id":9.7,"on":true,"l":[2]})");
+  EXPECT_EQ(Json::GetFloat(record, "str", 0), FLT_MAX);
+  EXPECT_EQ(Json::GetFloat(record, "neg", 0), -FLT_MAX);
+  EXPECT_EQ(Json::GetInt(record, "id", 0), 9);
+  EXPECT_TRUE(Json::GetBool(record, "on", false));
+  ASSERT_NE(Json::GetArray(record, "l"), nullptr);
+  EXPECT_EQ(Json::AsInt((*Json::GetArray(record, "l"))[0], 0), 2);
+  EXPECT_EQ(Json::GetFloat(Json::Parse(R"({"f":1e39})").value, "f", 0), FLT_MAX);
 }
 
 TEST(Json, SerialiseNeverThrows) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/Device.h"
-#include "platform/FakeClock.h"
+#include "support/FakeClock.h"
 #include "platform/IApplication.h"
 #include "platform/InputState.h"
 #include "platform/LoopCore.h"

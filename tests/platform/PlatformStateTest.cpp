@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/Clock.h"
-#include "platform/FakeClock.h"
+#include "support/FakeClock.h"
 #include "platform/Files.h"
 #include "platform/IApplication.h"
 #include "platform/InputState.h"

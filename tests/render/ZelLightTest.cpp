@@ -168,6 +168,10 @@ TEST_F(ZelLightTest, JsonWritesRoundedOffsetAndOnlyADifferingColour) {
   json = light->ToJson();
   EXPECT_EQ(json["hex"], 0x336699);
   EXPECT_FALSE(json.contains("bulb"));
+  // A small negative offset has always been written as -0.0.
+  light->offset = {-0.00001f, 0.00001f};
+  EXPECT_EQ(light->ToJson()["x"].dump(), "-0.0");
+  EXPECT_EQ(light->ToJson()["y"].dump(), "0.0");
 }
 
 TEST_F(ZelLightTest, LightsFromJsonSkipsUnknownScriptsAndTakesHexOverRgb) {

@@ -17,7 +17,7 @@
 #include "gui/ZelGuiButton.h"
 #include "platform/Files.h"
 #include "platform/http/Http.h"
-#include "platform/http/fake/FakeHttpClient.h"
+#include "support/FakeHttpClient.h"
 #include "sharing/CreatureEntryHelper.h"
 #include "sharing/CreatureServer.h"
 #include "sharing/SharingTestKit.h"

@@ -20,7 +20,7 @@
 #include "gui/ZelGuiLabel.h"
 #include "platform/TempFileWriter.h"
 #include "platform/http/Http.h"
-#include "platform/http/fake/FakeHttpClient.h"
+#include "support/FakeHttpClient.h"
 #include "sharing/CreatureServer.h"
 #include "sharing/PlayerSaveLoadHelper.h"
 #include "sharing/ShellSharingServices.h"

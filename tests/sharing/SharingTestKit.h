@@ -15,7 +15,7 @@
 #include "app/TimeKeeper.h"
 #include "platform/PlatformState.h"
 #include "platform/http/Http.h"
-#include "platform/http/fake/FakeHttpClient.h"
+#include "support/FakeHttpClient.h"
 #include "sharing/CreatureEntryHelper.h"
 #include "sharing/CreatureServer.h"
 #include "support/TestSupport.h"

@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "platform/DeviceWindow.h"
-#include "platform/FakeClock.h"
+#include "support/FakeClock.h"
 #include "platform/IApplication.h"
 #include "platform/InputState.h"
 #include "platform/LoopCore.h"

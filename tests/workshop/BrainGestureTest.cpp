@@ -10,6 +10,7 @@
 #include "gui/ZelGuiButton.h"
 #include "gui/ZelGuiMenubar.h"
 #include "gui/ZelGuiTooltip.h"
+#include "platform/KeyCodes.h"
 #include "workshop/BrainToolPaint.h"
 #include "workshop/BrainToolsAction.h"
 #include "workshop/BrainToolsGrid.h"
@@ -222,10 +223,10 @@ const Gesture kGestures[] = {
        t.Unarm();
        t.Over(t.T(3, -3, 0));
        t.Tick();
-       GameInput().KeyEvent(BrainKeys::kCtrl, true);
+       GameInput().KeyEvent(KeyCode::kCtrl, true);
        t.Tick();
        EXPECT_EQ(t.window->currentTool, t.window->moveTool);
-       GameInput().KeyEvent(BrainKeys::kCtrl, false);
+       GameInput().KeyEvent(KeyCode::kCtrl, false);
        t.Tick();
        t.Tick();
        EXPECT_EQ(t.window->currentTool, t.window->connectTool);
@@ -245,7 +246,7 @@ const Gesture kGestures[] = {
        t.Unarm();
        t.Drag(t.T(0, 0, 0), t.T(3, -3, 0));
        ASSERT_EQ(t.NeuritesOf(a), 2);
-       GameInput().KeyEvent(BrainKeys::kCtrl, true);
+       GameInput().KeyEvent(KeyCode::kCtrl, true);
        t.Tick();
        t.Over(t.T(3, -3, 0));
        t.Press(1);
@@ -255,7 +256,7 @@ const Gesture kGestures[] = {
        EXPECT_EQ(t.NeuritesOf(a), 0) << "the axon is cut back on the first move";
        t.Release(1);
        t.Tick();
-       GameInput().KeyEvent(BrainKeys::kCtrl, false);
+       GameInput().KeyEvent(KeyCode::kCtrl, false);
        EXPECT_EQ(b->tile, t.T(0, -3, 3));
        EXPECT_GT(t.NeuritesOf(a), 0) << "and grows back to it";
        bool synapse = false;
@@ -330,9 +331,9 @@ const Gesture kGestures[] = {
        Biobit* y2 = t.Axon(y1, t.T(2, -2, 0));
        const int y3 = t.Axon(y2, t.T(3, -3, 0))->id;
        const int y2id = y2->id;
-       GameInput().KeyEvent(BrainKeys::kShift, true);
+       GameInput().KeyEvent(KeyCode::kShift, true);
        t.Click(t.T(2, -2, 0), 2);
-       GameInput().KeyEvent(BrainKeys::kShift, false);
+       GameInput().KeyEvent(KeyCode::kShift, false);
        EXPECT_TRUE(t.Gone(y2id) && t.Gone(y3));
        EXPECT_FALSE(t.Gone(y1->id));
      }},
@@ -346,9 +347,9 @@ const Gesture kGestures[] = {
        x1->AddSynapse(b, BrainEditorTest::TypeKey(0));
        x2->AddSynapse(c, BrainEditorTest::TypeKey(0));
        t.Over(t.T(1, -1, 0));
-       GameInput().KeyEvent(BrainKeys::kDelete, true);
+       GameInput().KeyEvent(KeyCode::kDelete, true);
        t.Tick();
-       GameInput().KeyEvent(BrainKeys::kDelete, false);
+       GameInput().KeyEvent(KeyCode::kDelete, false);
        EXPECT_TRUE(x1->synapses.empty());
        EXPECT_FALSE(x1->deleted) << "a synapse still lies downstream";
        EXPECT_TRUE(t.changedSeen);
@@ -385,28 +386,28 @@ const Gesture kGestures[] = {
     {"ZTogglesTheStimulatorButNotWithShiftOrCtrl",
      [](BrainGestureTest& t) {
        t.Unarm();
-       t.Key(BrainKeys::kZ);
+       t.Key(KeyCode::kZ);
        EXPECT_EQ(t.window->currentTool, t.window->stimulateTool);
-       t.Key(BrainKeys::kZ, BrainKeys::kShift);
+       t.Key(KeyCode::kZ, KeyCode::kShift);
        EXPECT_EQ(t.window->currentTool, t.window->stimulateTool);
-       t.Key(BrainKeys::kZ);
+       t.Key(KeyCode::kZ);
        EXPECT_NE(t.window->currentTool, t.window->stimulateTool);
-       t.Key(BrainKeys::kZ, BrainKeys::kCtrl);
+       t.Key(KeyCode::kZ, KeyCode::kCtrl);
        EXPECT_NE(t.window->currentTool, t.window->stimulateTool);
      }},
     {"HoldingBesideANeuronStimulatesIt",
      [](BrainGestureTest& t) {
        Biobit* a = t.Soma(t.T(0, 0, 0));
        t.Unarm();
-       t.Key(BrainKeys::kZ);
+       t.Key(KeyCode::kZ);
        t.Over(t.T(1, -1, 0));
        t.Press(1);
        t.Tick();
        EXPECT_GT(a->stimulation, 0);
-       GameInput().KeyEvent(BrainKeys::kShift, true);
+       GameInput().KeyEvent(KeyCode::kShift, true);
        t.Tick();
        EXPECT_LT(a->stimulation, 0);
-       GameInput().KeyEvent(BrainKeys::kShift, false);
+       GameInput().KeyEvent(KeyCode::kShift, false);
        t.Release(1);
        t.Tick();
        EXPECT_EQ(t.Live(), 1) << "nothing grew";
@@ -419,11 +420,11 @@ const Gesture kGestures[] = {
        a->AddSynapse(b, BrainEditorTest::TypeKey(0));
        t.Unarm();
        t.Over(t.T(0, 0, 0));
-       t.Key(BrainKeys::kTab);
+       t.Key(KeyCode::kTab);
        EXPECT_EQ(a->synapses[0]->type, BrainEditorTest::TypeKey(1));
        EXPECT_TRUE(t.changedSeen);
-       t.Key(BrainKeys::kTab, BrainKeys::kShift);
-       t.Key(BrainKeys::kTab, BrainKeys::kCtrl);
+       t.Key(KeyCode::kTab, KeyCode::kShift);
+       t.Key(KeyCode::kTab, KeyCode::kCtrl);
        EXPECT_EQ(a->synapses[0]->type, BrainEditorTest::TypeKey(SynapseTypeCount() - 1));
      }},
     {"TabStepsASomasFirstOptionAndRunsItsScriptAgain",
@@ -434,14 +435,14 @@ const Gesture kGestures[] = {
        ASSERT_EQ(selected(), "medium");
        t.Unarm();
        t.Over(t.T(0, 0, 0));
-       t.Key(BrainKeys::kTab);
+       t.Key(KeyCode::kTab);
        EXPECT_EQ(selected(), "slow");
        EXPECT_EQ(a->channels.back()->option, "slow") << "the script ran again with the new option";
-       t.Key(BrainKeys::kTab, BrainKeys::kShift);
+       t.Key(KeyCode::kTab, KeyCode::kShift);
        EXPECT_EQ(selected(), "medium");
 
        a->scriptHash = 12345;  // a hash no script has: nothing changes
-       t.Key(BrainKeys::kTab);
+       t.Key(KeyCode::kTab);
        EXPECT_EQ(selected(), "medium");
        EXPECT_FALSE(a->channels.empty());
      }},
@@ -451,11 +452,11 @@ const Gesture kGestures[] = {
        Biobit* x = t.Axon(a, t.T(1, -1, 0));
        t.Unarm();
        t.Over(t.T(1, -1, 0));
-       t.Key(BrainKeys::kTab);
+       t.Key(KeyCode::kTab);
        EXPECT_EQ(x->neuriteType, kAxon);
        EXPECT_FALSE(t.changedSeen);
        a->cell->simulateAxons = true;
-       t.Key(BrainKeys::kTab);
+       t.Key(KeyCode::kTab);
        EXPECT_EQ(x->neuriteType, kDendrite);
        EXPECT_TRUE(t.changedSeen);
      }},
@@ -506,11 +507,11 @@ const Gesture kGestures[] = {
        EXPECT_EQ(t.NeuritesOf(a), 0);
        EXPECT_EQ(t.window->currentTool, t.window->selectTool);
        EXPECT_EQ(t.window->selection, std::vector<int>{a->id});
-       GameInput().KeyEvent(BrainKeys::kShift, true);
+       GameInput().KeyEvent(KeyCode::kShift, true);
        t.Click(t.T(3, -3, 0));
-       GameInput().KeyEvent(BrainKeys::kShift, false);
+       GameInput().KeyEvent(KeyCode::kShift, false);
        EXPECT_EQ(t.window->selection, (std::vector<int>{a->id, b->id}));
-       t.Key(BrainKeys::kZ);
+       t.Key(KeyCode::kZ);
        EXPECT_EQ(t.window->currentTool, t.window->stimulateTool);
      }},
 };

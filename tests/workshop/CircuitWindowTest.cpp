@@ -8,6 +8,7 @@
 #include "gui/ZelGuiGraphic.h"
 #include "gui/ZelGuiLabel.h"
 #include "gui/ZelGuiMenubar.h"
+#include "platform/KeyCodes.h"
 #include "workshop/BrainToolPaint.h"
 #include "workshop/BrainToolsAction.h"
 #include "workshop/BrainToolsGrid.h"
@@ -147,14 +148,14 @@ TEST_F(CircuitWindowTest, SelectionRules) {
   window->ToggleSelection(somas[0]);
   window->ToggleSelection(somas[1]);
   EXPECT_EQ(window->selection, std::vector<int>{somas[1]->id}) << "a plain toggle replaces";
-  GameInput().KeyEvent(BrainKeys::kShift, true);
+  GameInput().KeyEvent(KeyCode::kShift, true);
   for (Biobit* b : somas) window->ToggleSelection(b);
   EXPECT_EQ(window->selection.size(), 6u) << "Shift adds up to six";
   window->ToggleSelection(somas[2]);
   EXPECT_FALSE(window->IsSelected(somas[2])) << "Shift removes a selected one";
   window->ToggleSelection(ghost);
   EXPECT_FALSE(window->IsSelected(ghost)) << "ghosts are refused";
-  GameInput().KeyEvent(BrainKeys::kShift, false);
+  GameInput().KeyEvent(KeyCode::kShift, false);
 
   // A selected biobit whose cell turns ghost, or that is deleted, is dropped.
   somas[3]->cell->ghost = true;
@@ -184,14 +185,14 @@ TEST_F(CircuitWindowTest, PanelsFollowTheSelectionCountAndBacktickFlipsTheTraceH
   EXPECT_EQ(window->tracePanel->slots[0].biobitId, a->id);
   EXPECT_EQ(window->tracePanel->slots[1].series, window->TraceOf(b->id));
 
-  Tap(BrainKeys::kBacktick);
+  Tap(KeyCode::kBacktick);
   EXPECT_TRUE(window->tracesExpanded);
   EXPECT_TRUE(window->detailPanel->tall);
   EXPECT_EQ(window->tracePanel->height, 400);
   EXPECT_EQ(window->tracePanel->graphHeight, 372);
   EXPECT_EQ(window->tracePanel->verticalOffset, -400);
   Tick();
-  Tap(BrainKeys::kBacktick);
+  Tap(KeyCode::kBacktick);
   EXPECT_EQ(window->tracePanel->height, 190);
 }
 

@@ -14,6 +14,7 @@
 #include "gui/ZelGuiShape.h"
 #include "gui/ZelGuiSlider.h"
 #include "gui/ZelGuiTooltip.h"
+#include "platform/KeyCodes.h"
 #include "workshop/ChannelRows.h"
 #include "workshop/CircuitPanels.h"
 #include "workshop/ExpandButton.h"
@@ -56,11 +57,11 @@ class NeuronPanelsTest : public BrainEditorTest {
   void ClickAt(const Vector2& p, bool shift = false) {
     MoveMouse(p.x, p.y);
     Tick();
-    if (shift) Press(BrainKeys::kShift);
+    if (shift) Press(KeyCode::kShift);
     Press(1);
     Tick();
     Release(1);
-    if (shift) Release(BrainKeys::kShift);
+    if (shift) Release(KeyCode::kShift);
     Tick();
   }
   static Vector2 CentreOf(ZelGuiElement& e) {
@@ -98,14 +99,14 @@ TEST_F(NeuronPanelsTest, TheStripShowsOneBiobitAndFollowsHeightChangesAndDeletio
     EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text;
   p.cellPanel->shown = false;
 
-  Tap(BrainKeys::kBacktick);
+  Tap(KeyCode::kBacktick);
   EXPECT_EQ(p.panelShape->GetTopLeft().y, 768 - 400);
   EXPECT_EQ(p.mvGraph->voltageGraph->size.y, 350);
   EXPECT_EQ(p.mvGraph->stimGraph->size.y, 350);
   EXPECT_EQ(p.mvGraph->reversalGraphs[1]->size.y, 350);
   EXPECT_EQ(p.expandButton->icon->path, "gfx/brain/graph_contract.png");
   Tick();
-  Tap(BrainKeys::kBacktick);
+  Tap(KeyCode::kBacktick);
   EXPECT_EQ(p.panelShape->GetTopLeft().y, 768 - 190);
   EXPECT_EQ(p.mvGraph->voltageGraph->size.y, 140);
 
@@ -187,10 +188,10 @@ TEST_F(NeuronPanelsTest, OptionMenusStandInRowsOrColumnsAndApplyTheirChange) {
   EXPECT_FLOAT_EQ(right, 1024 - 8);
   EXPECT_LT(options.menus[1]->element->GetTopLeft().x, options.menus[0]->element->GetTopLeft().x);
 
-  Tap(BrainKeys::kBacktick);
+  Tap(KeyCode::kBacktick);
   EXPECT_EQ(options.GetWidth(), 160);
   EXPECT_FLOAT_EQ(options.menus[1]->element->GetTopLeft().x, options.menus[0]->element->GetTopLeft().x);
-  Tap(BrainKeys::kBacktick);
+  Tap(KeyCode::kBacktick);
 
   pace->synapses.front()->strength = 0.1f;
   pace->MarkChanged();

@@ -21,7 +21,7 @@
 #include "body/Creature.h"
 #include "world/PlayFixture.h"
 #include "workshop/BodyWindowInWorkshop.h"
-#include "workshop/StandInEditors.h"
+#include "support/StandInEditors.h"
 #include "workshop/WorkshopWindow.h"
 
 namespace workshoptest {

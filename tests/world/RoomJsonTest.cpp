@@ -10,6 +10,7 @@
 #include "geometry/Voronoi.h"
 #include "geometry/VoronoiPolygon.h"
 #include "platform/Json.h"
+#include "platform/Numbers.h"
 #include "support/TestSupport.h"
 #include "world/RoomGenerator.h"
 

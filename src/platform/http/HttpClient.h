@@ -4,7 +4,7 @@
 #include "platform/http/HttpRequest.h"
 
 // The HTTP module: makes requests and hands their completions to the game
-// thread. Backends: libcurl (curl/) and a scripted fake for tests (fake/).
+// thread. Backends: libcurl (curl/); tests script their own (tests/support).
 class HttpClient {
  public:
   virtual ~HttpClient() = default;

@@ -3,9 +3,9 @@
 
 #include "workshop/WorkshopEditors.h"
 
-// The body editor until the real one is installed: it loads over a number
-// of calls and otherwise only counts what the workshop asks of it. Tests
-// raise `changed` after editing the creature themselves.
+// A body editor for workshop tests: it loads over a number of calls and
+// otherwise only counts what the workshop asks of it. Tests raise `changed`
+// after editing the creature themselves.
 class StandInBodyWindow : public IBodyWindow {
  public:
   explicit StandInBodyWindow(int loadCalls = 1) : stagesLeft(loadCalls) {}
@@ -42,7 +42,7 @@ class StandInBodyWindow : public IBodyWindow {
   std::vector<ZelLight*> hoveredLights;
 };
 
-// The brain editor until the real one is installed, in the same manner.
+// A brain editor for workshop tests, in the same manner.
 class StandInCircuitWindow : public ICircuitWindow {
  public:
   explicit StandInCircuitWindow(int loadCalls = 1) : stagesLeft(loadCalls) {}

@@ -1,4 +1,4 @@
-#include "platform/http/fake/FakeHttpClient.h"
+#include "support/FakeHttpClient.h"
 
 #include "platform/http/HttpCompletionQueue.h"
 
