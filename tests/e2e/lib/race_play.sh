@@ -119,7 +119,7 @@ RACING="set level var 'stage' to 'racing'"
 # Play, then shots until the 3 has slid in and faded up; the clock goes on.
 # The last shot is kept in $1.
 race_countdown_shows() {  # bmp
-  local seen="" band gold_n three racing
+  local seen="" band gold_n three racing racing_now
   racing="$(lines "$RACING")"
   UNTIL_RETRY=10 until_next "[ going live ]" play_and_stop_the_clock
   wait_line "set level var 'stage' to 'countdown'"
@@ -131,19 +131,37 @@ race_countdown_shows() {  # bmp
     [ "$band" -gt 12000 ] && [ "$gold_n" -gt 1500 ] && [ "$three" = 1 ] && break
   done
   [ "$band" -gt 12000 ] && [ "$gold_n" -gt 1500 ] && [ "$three" = 1 ] || fail "no countdown band with the gold 3:$seen"
-  # The clock stands, but the race's start is timed in updates: once it
-  # has come (the eggs hatch) the window no longer shows the shot's scene.
-  if ! python3 "$HERE/lib/screenshot_check.py" "$WIN" "$SHOT"; then
-    has_line "$RACING" "$((racing + 1))" || fail "the countdown's screenshot is not the window"
-    echo "note: the race started before the countdown's screenshot was compared with the window"
+  # The clock stands, but the race's start and its time are counted in
+  # updates: the window's picture is taken at once and the clock set going
+  # before the slow comparison. Once the race has started (the eggs hatch)
+  # the window no longer shows the shot's scene.
+  python3 "$HERE/lib/window_capture.py" "$WIN" "$WORK/countdown_window.bmp" || fail "no picture of the window"
+  racing_now="$(lines "$RACING")"
+  speed_back
+  if ! python3 "$HERE/lib/screenshot_check.py" "$WORK/countdown_window.bmp" "$SHOT"; then
+    [ "$racing_now" -gt "$racing" ] || fail "the countdown's screenshot is not the window"
+    echo "note: the race started before the window was pictured beside the countdown's screenshot"
   fi
   cp "$SHOT" "$1"
-  speed_back
 }
 
-# ] until the clock's label, as the game prints it, reads 100% again: one
-# notch at a time, each waited for.
+# ] until the clock's label, as the game prints it, reads 100% again: the
+# notches it lacks at once (0%, 50%, 75%, 100%), then more should a busy
+# frame have taken two as one.
 speed() { grep -F "simulation speed " "$OUT" | tail -n 1 | sed 's/.*simulation speed //'; }
+speed_is() { [ "$(speed)" = "$1" ]; }
+speed_back() {
+  local notches=(0% 50% 75% 100%) lacking i
+  for _ in 1 2 3 4; do
+    speed_is 100% && return 0
+    lacking=0
+    for i in 0 1 2; do [ "${notches[i]}" = "$(speed)" ] && lacking=$((3 - i)); done
+    [ "$lacking" -gt 0 ] || fail "the clock reads $(speed), not a notch below 100%"
+    for _ in $(seq 1 "$lacking"); do press bracketright; done
+    within 10 speed_is 100% && return 0
+  done
+  fail "the clock did not go back to 100% (it reads $(speed))"
+}
 speed_back() {
   for _ in 1 2 3 4 5 6; do
     [ "$(speed)" = "100%" ] && return 0
