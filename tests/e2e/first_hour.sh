@@ -203,7 +203,8 @@ echo "ok: a drag from the pacemaker onto a motor neuron passes the connect step"
 UNTIL_RETRY=10 until_line "[ going live ]" 1 click 72 30  # Play, at the top left
 wait_line "$(step_line goal)"
 echo "ok: Play goes live; the creature rides the current"
-wait_long "level complete: You reached the goal!" 90
+# The drift plays in the game's own time: a busy machine is given long.
+wait_long "level complete: You reached the goal!" 300
 bar_shows none "$WORK/complete_bar.bmp"
 echo "ok: the creature reaches the goal and the complete bar comes up, with no times table"
 
@@ -273,8 +274,8 @@ echo "ok: started again at 1920x1080, the race is still unlocked and opens in th
 FILE_SHOT="$WORK/file_window_1920.bmp" load_racer
 race_countdown_shows "$WORK/countdown_1920.bmp"
 echo "ok: the file window loads the racer; the countdown shows with no pattern book over it"
-wait_long "Contestant 'You' finished in with time" 150
-wait_long "level complete: You won the race!" 5
+wait_racer_finish
+wait_long "level complete: You won the race!" 30
 bar_shows 8000 "$WORK/race_end_1920.bmp"
 echo "ok: the racer wins and the race-end bar shows the gold winner's row"
 

@@ -21,6 +21,15 @@ wait_long() {
   wait_line "$1" "${3:-1}" "$2"
 }
 
+# The racer crossing the line. The level counts the race's time in its own
+# updates, and says when it is lost: a busy machine that runs the game
+# slowly is given long, a lost race fails at once.
+race_over() { has_line "Contestant 'You' finished in with time" || has_line "level lost: "; }
+wait_racer_finish() {
+  await 300 "end of the race" race_over
+  has_line "Contestant 'You' finished in with time" || fail "the racer lost: $(grep -F "level lost: " "$OUT" | tail -n 1)"
+}
+
 # Red, gold or pale green pixels round a dot's centre: an open dot's icon
 # has some (the compass's needle and the tutorial's red, the race's gold
 # pole and pale green disc), a locked dot is drawn in greys (the island
