@@ -77,10 +77,11 @@ function(dendrell_platform_part name)
   dendrell_unity(${target})
 endfunction()
 
-# tests/<layer>/*.cpp become test_<layer>; files ending in _x11.cpp need a
-# display and become test_<layer>_x11, labelled x11 (run under Xvfb).
+# tests/<layer>/*.cpp (and in its subfolders) become test_<layer>; files
+# ending in _x11.cpp need a display and become test_<layer>_x11, labelled x11
+# (run under Xvfb).
 function(dendrell_test_folder name)
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp)
   set(unit_srcs)
   set(x11_srcs)
   foreach(src ${srcs})

@@ -151,9 +151,10 @@ class Controls {
   bool armed_ = false;
 };
 
-// Gestures past the cap are left unread: a run of 64 reaches every tool and
-// state, and each input stays cheap enough to try many.
-constexpr int kMaxGestures = 64;
+// Gestures past the cap are left unread. Each gesture updates the whole
+// window, most of an input's time; 16 hold a tool chosen, a press, a drag,
+// a release and a step back, and keep an input near 10 ms.
+constexpr int kMaxGestures = 16;
 
 void Edit(HeadlessBodyEditor& e, Gestures& g, std::vector<std::string>& designs) {
   BodyWindow& w = *e.window;

@@ -5,8 +5,19 @@
 // budget, in a headless live dish with a player creature that has a brain,
 // two more creatures, an egg, a beacon and a workshop. Nothing may crash,
 // leak or end the game.
+// The room and the creature file are read once; each input builds its own
+// dish, room, creatures and level from them and compiles only the programs
+// that run its calls, so it pays little beyond its calls. With
+// DENDRELL_FUZZ_DIGEST set, each input prints a digest of the level, the
+// creatures and the items it left (a corpus run in two orders gives each
+// file the same digests); with DENDRELL_FUZZ_FRESH_CHECK set, each input
+// also runs on a level loaded from its files as the game loads one, and must
+// leave the same.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,13 +26,19 @@
 #include "PlainScheduling.h"
 #include "WorldFuzzSetup.h"
 #include "app/LineController.h"
+#include "bindings/CreatureDocument.h"
 #include "body/Creature.h"
+#include "geometry/FloorIsland.h"
 #include "platform/Random.h"
 #include "script/GcObject.h"
+#include "script/VM.h"
+#include "script/VMConsole.h"
+#include "world/CreatureFiles.h"
 #include "world/GameWorkshop.h"
 #include "world/ItemTypes.h"
 #include "world/Level.h"
 #include "world/LevelHost.h"
+#include "world/LevelScriptInterface.h"
 #include "world/Room.h"
 #include "world/RoomBuilder.h"
 #include "world/RoomGenerator.h"
@@ -137,7 +154,7 @@ std::string CallsOf(const uint8_t* data, size_t size) {
 const std::string& RoomText() {
   static const std::string text = [] {
     GameRandom::SetSeed(7);
-    // Small: reading and building the room is most of an input's fixed cost.
+    // Small: every input builds it.
     std::unique_ptr<RoomGenerator> room = RoomGenerator::Generate({8, 6});
     room->markers["start"].Init("start", {150, 150});
     return room->ToJsonText();
@@ -145,31 +162,159 @@ const std::string& RoomText() {
   return text;
 }
 
-}  // namespace
+// The level's script: its update and event run the calls of the bytes.
+std::string ScriptOf(const std::string& calls) {
+  return "var level = registerlevel();\n"
+         "var calls = func() {\n" + calls + "};\n"
+         "update = func() { calls(); };\n"
+         "event = func() { calls(); };\n";
+}
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  UseShippedWorld();
-  if (size > 4096) return 0;
-  const std::string calls = CallsOf(data, size);
-  StoreTextAsset("levels/fuzz/room.json", RoomText());
-  StoreTextAsset("levels/fuzz/level.mc",
-                 "var level = registerlevel();\n"
-                 "setinfo = func() {};\n"
-                 "initialize = func() { level.load_room(\"room\"); level.add_beacon(\"goal\", 300, 150);"
-                 " level.id = level.add_creature(\"drifter\", \"start\"); level.add_creature(\"drifter\", \"pos:250,200\");"
-                 " level.egg = level.add_creature(\"drifter\", \"egg\", \"pos:300,100\"); };\n"
-                 "var calls = func() {\n" + calls + "};\n"
-                 "update = func() { calls(); };\n"
-                 "event = func() { calls(); };\n");
+// The scene every input starts from, as the level's initialize makes it
+// from the level's files.
+const char* const kInitialize =
+    "setinfo = func() {};\n"
+    "initialize = func() { level.load_room(\"room\"); level.add_beacon(\"goal\", 300, 150);"
+    " level.id = level.add_creature(\"drifter\", \"start\"); level.add_creature(\"drifter\", \"pos:250,200\");"
+    " level.egg = level.add_creature(\"drifter\", \"egg\", \"pos:300,100\"); };\n";
+
+// What the scene is made of, read once: the files never change, and
+// reading them (the room's cells above all) cost more than the calls. The
+// room description has no tiles, creatures, currents or stamps, so a build
+// changes nothing in it that the next build would see.
+struct Scene {
+  std::unique_ptr<RoomGenerator> room;
+  nlohmann::ordered_json drifter;
+};
+
+Scene& ReadScene() {
+  static Scene scene = [] {
+    Scene read;
+    read.room = RoomGenerator::FromJsonText(RoomText());
+    read.drifter = nlohmann::ordered_json::parse(ReadCreatureFile("drifter"), nullptr, false);
+    if (!read.room || !read.room->tiles.empty() || !read.room->creatures.empty() || !read.room->currents.empty() ||
+        !read.room->stamps.empty()) {
+      std::abort();
+    }
+    return read;
+  }();
+  return scene;
+}
+
+// The scene built into the game from what was read once, step for step as
+// the level's initialize builds it, so the game draws its random numbers
+// in the same order.
+void BuildScene(FuzzGame& game, Level& level) {
+  Scene& scene = ReadScene();
+  DishEngine& dish = game.headless.dish;
+  game.KeepRoom(BuildRoom(*scene.room, dish, true, game.LevelRoomServices()));
+  level.script->parallax = Vector2(1.0f, 1.0f);
+  level.AddBeacon("goal", Vector2(300, 150));
+  auto place = [&](const Vector2& at) {
+    std::unique_ptr<Creature> made = CreatureDocument::FromJson(scene.drifter, dish);
+    if (!made) std::abort();  // a shipped creature
+    made->name = "drifter";
+    made->SetPosition(at, 0.0f);
+    const int id = made->id;
+    dish.AddCreature(std::move(made));
+    return id;
+  };
+  level.variables["id"] = std::to_string(place(BuiltRoomOf(dish)->GetMarker("start")));
+  place(Vector2(250, 200));
+  ItemEgg* egg = ItemEgg::Spawn(dish, Vector2(300, 100), scene.drifter, false);
+  if (egg == nullptr) std::abort();
+  egg->creatureName = "drifter";
+  level.variables["egg"] = std::to_string(egg->id);
+}
+
+// The level made of the script. Fresh: from its files, the way the game
+// loads a level, the scene made by its initialize; else with only update
+// and event compiled and the scene built from what was read once.
+void MakeLevel(FuzzGame& game, Level& level, const std::string& script, bool fresh) {
+  if (fresh) {
+    StoreTextAsset("levels/fuzz/room.json", RoomText());
+    StoreTextAsset("levels/fuzz/level.mc", script + kInitialize);
+    level.InitFromScript("fuzz/level.mc");
+  } else {
+    level.SetDefaultFlags();
+    Ref<LevelScriptInterface> made(new LevelScriptInterface());
+    made->name = "fuzz/level.mc";
+    made->level = &level;
+    level.script = made;
+    try {
+      made->updateProgram = ScriptVM::Instance().Compile(script + "update();");
+      made->eventProgram = ScriptVM::Instance().Compile(script + "event();");
+    } catch (const ScriptFault&) {
+      made->updateProgram = made->eventProgram = Ref<VMScope>();
+    }
+    for (Ref<VMScope>* program : {&made->updateProgram, &made->eventProgram}) {
+      if (*program) (*program)->DefineDelegate("registerlevel", Ref<IVMDelegate>(LevelDelegate::GetInstance()));
+    }
+    level.RunScriptEvent(Level::kSetinfo, "");
+  }
+  while (!level.Loaded()) {
+    if (!fresh && level.loadingStep == 2) BuildScene(game, level);
+    level.UpdateLoading();
+  }
+  if (fresh) UncacheAsset("levels/");
+}
+
+void Add(std::string& digest, const char* format, double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, value);
+  digest += text;
+}
+
+// What the calls left: the level's state, the creatures and the items.
+std::string DigestOf(FuzzGame& game, const Level& level) {
+  std::string digest = level.complete ? "complete " : "open ";
+  digest += level.won ? "won\n" : "not won\n";
+  for (const auto& [name, on] : level.flags) digest += name + (on ? "=1 " : "=0 ");
+  for (const auto& [name, value] : level.variables) digest += "\n" + name + "=" + value;
+  digest += "\nbeacons " + std::to_string(level.beacons.size()) + " timers " + std::to_string(level.timers.size());
+  digest += game.IsLive() ? " live\n" : " paused\n";
+  for (const auto& held : game.headless.dish.creatures) {
+    const auto* creature = static_cast<const Creature*>(held.get());
+    digest += std::to_string(creature->id) + " " + creature->name + (creature->destroyed ? " gone" : "");
+    const Vector2 at = creature->GetPosition();
+    Add(digest, " %a", at.x);
+    Add(digest, " %a", at.y);
+    Add(digest, " %a\n", creature->calories);
+  }
+  for (const auto& item : game.headless.dish.items) {
+    digest += "item " + std::to_string(item->id) + " " + std::to_string(item->kind) + (item->dead ? " dead" : "");
+    if (item->body != nullptr) {
+      Add(digest, " %a", item->body->GetPosition().x);
+      Add(digest, " %a", item->body->GetPosition().y);
+    }
+    digest += "\n";
+  }
+  return digest;
+}
+
+// libFuzzer's leak check counts what an input allocates and frees, and an
+// input that keeps more than the one before costs a second run and at worst
+// a scan of the whole heap. What the game keeps between levels is let go
+// here instead: the script console's last lines (their texts were made by
+// this input's script) and the floor islands of the room description.
+void LetGoOfKept() {
+  for (size_t i = 0; i < VMConsole::kMaxLines; ++i) VMConsole::Instance().AddNumber(0.0f);
+  for (auto& island : ReadScene().room->islands) island->ClearCells();
+  ReadScene().room->islands.clear();
+}
+
+// The input played: the level made, two frames, the "live" event and one
+// more update; its digest.
+std::string Play(const std::string& script, bool fresh) {
   GameRandom::SetSeed(1);
+  std::string digest;
   {
     FuzzGame game;
     currentLevelHost = &game;
     {
       Level level;
       level.budget = {20000, 1 << 20};
-      level.InitFromScript("fuzz/level.mc");
-      while (!level.Loaded()) level.UpdateLoading();
+      MakeLevel(game, level, script, fresh);
       if (!game.headless.dish.creatures.empty()) {
         game.playerId = game.headless.dish.creatures.front()->Id();
       }
@@ -179,11 +324,43 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
       level.RunScriptEvent("live");
       level.Update();
+      digest = DigestOf(game, level);
     }
     currentLevelHost = nullptr;
     game.headless.dish.Clear();
   }
-  UncacheAsset("levels/");
+  LetGoOfKept();
   VMHeap::Collect();
+  return digest;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  UseShippedWorld();
+  static bool ready = [] {
+    ReadScene();
+    // What the game loads on first need (limbs, cells, tiles, sounds) is
+    // loaded before the first input, which then runs as the others.
+    Play(ScriptOf(""), false);
+    return true;
+  }();
+  (void)ready;
+  if (size > 4096) return 0;
+  static const bool digest = std::getenv("DENDRELL_FUZZ_DIGEST") != nullptr;
+  static const bool freshCheck = std::getenv("DENDRELL_FUZZ_FRESH_CHECK") != nullptr;
+  const std::string script = ScriptOf(CallsOf(data, size));
+  const std::string played = Play(script, false);
+  if (digest) std::fprintf(stderr, "digest %016zx\n", std::hash<std::string>()(played));
+  // The same level loaded from its files as the game loads it must end
+  // the same.
+  if (freshCheck) {
+    const std::string alone = Play(script, true);
+    if (alone != played) {
+      std::fprintf(stderr, "the level built from what was read once ended otherwise than one loaded anew:\n%s\n--\n%s\n",
+                   played.c_str(), alone.c_str());
+      std::abort();
+    }
+  }
   return 0;
 }

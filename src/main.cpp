@@ -11,10 +11,6 @@
 #include "app/ShellAdapters.h"
 #include "app/ShellServices.h"
 #include "app/TimeKeeper.h"
-#include "bindings/CellGenerators.h"
-#include "bindings/DishParticleEffects.h"
-#include "bindings/LimbGenerators.h"
-#include "bindings/ScriptBindings.h"
 #include "gui/MainMenuMaker.h"
 #include "gui/ShellGuiServices.h"
 #include "gui/ShellVoiceLines.h"
@@ -29,14 +25,9 @@
 #include "platform/sound/Sound.h"
 #include "platform/sound/SoundSystem.h"
 #include "render/SceneAssetsServices.h"
-#include "workshop/GameStatusHud.h"
-#include "workshop/WorkshopWindow.h"
-#include "world/ItemTypes.h"
-#include "world/MapWindow.h"
-#include "world/ObjectiveBox.h"
-#include "world/TilesetScripts.h"
 #include "world/WorldModeMaker.h"
 #include "script/ScriptFault.h"
+#include "sharing/GameWiring.h"
 #include "sharing/ShellSharingServices.h"
 
 namespace {
@@ -79,18 +70,7 @@ class Game : private GameServices, public Dendrell {
     services.screenshots = &screenshots;
     services.lines = &lines;
     services.server = &sharing;
-    services.scripts = &InstallScriptBindings();
-    services.limbGenerators = &LimbGenerators();
-    services.cellGenerators = &CellGenerators();
-    InstallTilesetScripts();
-    InstallGameStatus();
-    InstallWorkshop();
-    InstallWorldMap();
-    InstallEggSpawner();
-    InstallDishParticleEffects();
-    InstallPlayerSaveLoad();
-    InstallFileWindows();
-    SetMillisecondsFormatter(&FormatMilliseconds);
+    WireGame(services);
     // The real title screen, game window and level; the map editor stays
     // the stand-in's.
     services.modes = &menus_;
@@ -151,6 +131,7 @@ int main() {
     if (theTimeKeeper) theTimeKeeper->Tick();
   });
   Game app;
+  if (!CheckWiring()) return 1;
   app.userDataFolder = dir + "internal";
   SoundHooks hooks;
   hooks.pauseAll = [] { Sound::Get().PauseAll(); };

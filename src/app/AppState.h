@@ -6,6 +6,7 @@
 
 #include "app/Music.h"
 #include "app/PulseTimers.h"
+#include "app/SharedSlot.h"
 #include "geometry/ZelColor.h"
 
 class SVG;
@@ -63,24 +64,25 @@ class AppState {
   MusicState music;
 
   // What one module keeps for the whole game (its caches and tables, a fake
-  // a test installed), made on first use and freed with this AppState. Only
-  // that module names T, usually through one accessor in its .cpp: the
-  // layers above the application reach their state here without this
-  // layer naming them.
+  // a test installed) in its slot T::kSlot, made on first use and freed
+  // with this AppState.
   template <class T>
   T& Owned();
 
  private:
-  // One owned state per module type; the key is SlotKey<T>'s address.
+  // The state in each slot, and the type that made it (SlotKey<T>'s
+  // address): a second type naming a taken slot is a fault.
   template <class T>
   struct SlotKey {
     static char key;
   };
   struct Slot {
-    const void* key;
+    const void* key = nullptr;
     std::shared_ptr<void> value;
   };
-  std::vector<Slot> slots_;
+  Slot slots_[static_cast<int>(SharedSlot::kCount)];
+  std::vector<int> madeInOrder_;  // slot numbers, oldest first
+  [[noreturn]] static void SlotTakenTwice(SharedSlot slot);
 
   struct Unowned {};
   explicit AppState(Unowned) {}
@@ -98,22 +100,29 @@ char AppState::SlotKey<T>::key = 0;
 
 template <class T>
 T& AppState::Owned() {
+  constexpr int index = static_cast<int>(T::kSlot);
+  static_assert(index >= 0 && index < static_cast<int>(SharedSlot::kCount), "a slot of the list");
+  Slot& slot = slots_[index];
   const void* key = &SlotKey<T>::key;
-  for (const Slot& slot : slots_) {
-    if (slot.key == key) return *static_cast<T*>(slot.value.get());
+  if (slot.key != key) {
+    if (slot.key != nullptr) SlotTakenTwice(T::kSlot);
+    std::shared_ptr<T> made = std::make_shared<T>();  // may fill other slots first
+    slot.key = key;
+    slot.value = std::move(made);
+    madeInOrder_.push_back(index);
   }
-  auto value = std::make_shared<T>();
-  T& made = *value;
-  slots_.push_back({key, std::move(value)});
-  return made;
+  return *static_cast<T*>(slot.value.get());
 }
 
-// An object the current AppState owns and a global pointer names while it
-// lives: `Set` names it, `Clear` drops the name and frees it, and when it
-// goes with its AppState the name is cleared if it still names it.
-template <class T, T** kName>
+// An object the current AppState owns in slot kSlotName and a global pointer
+// names while it lives: `Set` names it, `Clear` drops the name and frees
+// it, and when it goes with its AppState the name is cleared if it still
+// names it.
+template <class T, T** kName, SharedSlot kSlotName>
 class OwnedAndNamed {
  public:
+  static constexpr SharedSlot kSlot = kSlotName;
+
   OwnedAndNamed() = default;
   OwnedAndNamed(const OwnedAndNamed&) = delete;
   OwnedAndNamed& operator=(const OwnedAndNamed&) = delete;

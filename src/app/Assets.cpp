@@ -19,6 +19,7 @@ using Cache = std::map<std::string, T>;
 // backend go before it frees these (Texture lets go of a texture whose
 // backend is no longer installed).
 struct Caches {
+  static constexpr SharedSlot kSlot = SharedSlot::kAssetCaches;
   Cache<ImageRef> images;
   Cache<SvgRef> svgs;
   Cache<std::string> texts;

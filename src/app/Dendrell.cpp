@@ -52,6 +52,33 @@ int64_t Dendrell::GameMilliClock::NowMs() const { return GameClock().MonotonicMs
 
 Dendrell::Dendrell() : nulls_(std::make_unique<NullServices>()) { services = nulls_->services; }
 
+std::vector<std::string> Dendrell::ServicesLeftNull() const {
+  const ShellServices& null = nulls_->services;
+  const struct {
+    const char* name;
+    const void* used;
+    const void* standIn;
+  } all[] = {
+      {"gui", services.gui, null.gui},
+      {"assets", services.assets, null.assets},
+      {"sound", services.sound, null.sound},
+      {"voice lines", services.lines, null.lines},
+      {"input", services.input, null.input},
+      {"screenshots", services.screenshots, null.screenshots},
+      {"async events", services.async, null.async},
+      {"creature server", services.server, null.server},
+      {"script caches", services.scripts, null.scripts},
+      {"limb generators", services.limbGenerators, null.limbGenerators},
+      {"cell generators", services.cellGenerators, null.cellGenerators},
+      {"modes", services.modes, null.modes},
+  };
+  std::vector<std::string> left;
+  for (const auto& service : all) {
+    if (service.used == service.standIn) left.push_back(service.name);
+  }
+  return left;
+}
+
 Dendrell::~Dendrell() {
   if (options_) options_->SetEffects(nullptr);
   if (theApp == this) {

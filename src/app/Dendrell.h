@@ -37,6 +37,8 @@ class Dendrell : public IApplication, public OptionsEffects {
   // null objects until the owner of the application sets its own, before
   // OnCreate.
   ShellServices services;
+  // The names of the services still on their null objects.
+  std::vector<std::string> ServicesLeftNull() const;
 
   GameMode* currentMode = nullptr;        // the mode updated and drawn
   MainMenuMode* mainMenu = nullptr;       // made in OnCreate; the fallback mode

@@ -20,6 +20,8 @@ struct KeyNameTable {
 };
 
 struct KeyState {
+
+  static constexpr SharedSlot kSlot = SharedSlot::kKeys;
   std::string owner;
   std::unique_ptr<KeyNameTable> table;
 };

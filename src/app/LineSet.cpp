@@ -12,6 +12,8 @@
 namespace {
 
 struct LineSets {
+
+  static constexpr SharedSlot kSlot = SharedSlot::kLineSets;
   std::map<std::string, LineSetRef> byName;
 };
 

@@ -7,6 +7,7 @@
 
 namespace {
 struct LogMirror {
+  static constexpr SharedSlot kSlot = SharedSlot::kLogMirror;
   std::function<void(const std::string&)> copy;
 };
 

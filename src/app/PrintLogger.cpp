@@ -21,6 +21,8 @@ PrintLogger* currentLogger = nullptr;
 namespace {
 
 struct LocalTimeSource {
+
+  static constexpr SharedSlot kSlot = SharedSlot::kLocalTime;
   std::function<LocalDateTime()> now;
 };
 

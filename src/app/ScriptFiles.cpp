@@ -6,6 +6,7 @@
 
 namespace {
 struct ListLoader {
+  static constexpr SharedSlot kSlot = SharedSlot::kScriptListLoader;
   std::function<std::string(const std::string&)> load;
 };
 

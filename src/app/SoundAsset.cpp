@@ -10,6 +10,8 @@
 namespace {
 
 struct SoundCache {
+
+  static constexpr SharedSlot kSlot = SharedSlot::kSounds;
   std::map<std::string, SoundRef> sounds;
 };
 

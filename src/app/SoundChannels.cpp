@@ -24,6 +24,8 @@ class PlatformChannels : public ISoundChannels {
 };
 
 struct Channels {
+
+  static constexpr SharedSlot kSlot = SharedSlot::kSoundChannels;
   ISoundChannels* installed = nullptr;
   PlatformChannels platform;
 };

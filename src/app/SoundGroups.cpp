@@ -8,6 +8,8 @@
 namespace {
 
 struct SoundGroupTable {
+
+  static constexpr SharedSlot kSlot = SharedSlot::kSoundGroups;
   std::map<std::string, SoundGroup> byName;
 };
 

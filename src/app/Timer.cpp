@@ -37,6 +37,8 @@ std::string ClockText(int32_t milliseconds) {
 namespace {
 
 struct InstalledFormatter {
+
+  static constexpr SharedSlot kSlot = SharedSlot::kTimerText;
   MillisecondsFormatter format = &ClockText;
 };
 
@@ -122,3 +124,5 @@ Timer* FindTimer(const TimerList& list, const std::string& name) {
 }
 
 void SetMillisecondsFormatter(MillisecondsFormatter f) { formatter() = f ? f : &ClockText; }
+
+bool HasMillisecondsFormatter() { return formatter() != &ClockText; }

@@ -65,3 +65,5 @@ std::string ClockText(int32_t milliseconds);
 // nullptr restores ClockText.
 using MillisecondsFormatter = std::string (*)(int32_t milliseconds);
 void SetMillisecondsFormatter(MillisecondsFormatter formatter);
+// A formatter other than ClockText is installed.
+bool HasMillisecondsFormatter();

@@ -10,6 +10,8 @@ class Biobit;
 // electrical values, makes its options on the first run and adds its channels.
 class BiobitScriptInterface final : public ScriptInterface, public CellScript {
  public:
+  // The slot of this kind's register built-in.
+  static constexpr SharedSlot kDelegateSlot = SharedSlot::kBiobitDelegate;
   // The game's cell script of that name ("cells/<name>.mc", cached by its
   // lower-case name), or none when the file is missing.
   static BiobitScriptInterface* Load(const std::string& name);

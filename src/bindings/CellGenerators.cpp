@@ -99,6 +99,7 @@ Biobit* BiobitGenerator::MakeCellNested(Brain& brain, HexTile* tile, Biobit* par
 
 namespace {
 struct CellGeneratorRegistry {
+  static constexpr SharedSlot kSlot = SharedSlot::kCellGenerators;
   GeneratorManager2 registry;
 };
 }  // namespace

@@ -14,6 +14,7 @@ namespace {
 
 // The document machine and the current document, kept by the game's AppState.
 struct DocumentState {
+  static constexpr SharedSlot kSlot = SharedSlot::kDocumentScripts;
   Ref<VM> machine;
   DocumentScripts* current = nullptr;  // cleared by the document when it goes
 };

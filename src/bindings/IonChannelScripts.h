@@ -10,6 +10,8 @@ class IonTrigger;
 // and texts of the channel it is applied to.
 class IonChannelScriptInterface final : public ScriptInterface {
  public:
+  // The slot of this kind's register built-in.
+  static constexpr SharedSlot kDelegateSlot = SharedSlot::kIonChannelDelegate;
   // Loads "channels/<lower-case name>.mc" (cached by name) and runs it on the channel.
   static void ApplyByName(IonChannel& channel, const std::string& name, const std::string& option);
   // Runs the script of that hash (the channel's document's first, then the

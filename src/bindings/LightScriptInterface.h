@@ -9,6 +9,8 @@ class ZelLight;
 // One light script text: it writes named numbers into a light's parameters.
 class LightScriptInterface final : public ScriptInterface {
  public:
+  // The slot of this kind's register built-in.
+  static constexpr SharedSlot kDelegateSlot = SharedSlot::kLightDelegate;
   // Makes the light caches and the game's machine exist.
   static void EnsureCaches();
   // Loads "lights/<name>.mc" (cached by its lower-case name) and runs it on the light.

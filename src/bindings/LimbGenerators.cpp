@@ -53,6 +53,7 @@ std::unique_ptr<Limb> LimbGenerator::MakeLimb(DishEngine& dish, int groupIndex, 
 
 namespace {
 struct LimbGeneratorRegistry {
+  static constexpr SharedSlot kSlot = SharedSlot::kLimbGenerators;
   GeneratorManager registry;
 };
 }  // namespace

@@ -34,6 +34,7 @@ void DisposeLimbScript(LimbScriptInterface& script) {
 // The game's limb scripts, kept by its AppState. The programs and their
 // interfaces hold each other: going, these let go of the programs first.
 struct LimbScripts {
+  static constexpr SharedSlot kSlot = SharedSlot::kLimbScripts;
   std::map<std::string, Ref<LimbScriptInterface>> loaded;  // by lower-case name
   // Replaced by a reload, kept: a generator made before it may still point at them.
   std::vector<Ref<LimbScriptInterface>> retired;

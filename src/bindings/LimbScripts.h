@@ -12,6 +12,8 @@ class ILimbTarget;
 // lower-case name into two programs, each with the category constants.
 class LimbScriptInterface final : public ScriptInterface {
  public:
+  // The slot of this kind's register built-in.
+  static constexpr SharedSlot kDelegateSlot = SharedSlot::kLimbDelegate;
   // The game's limb script "limbs/<name>.mc", loaded on first use; none for
   // an unsafe name or a missing file (reported).
   static LimbScriptInterface* Load(const std::string& name);

@@ -23,6 +23,7 @@ void BoundScriptCaches::ClearIonChannelScripts() { GameScripts(ScriptKind::Chann
 namespace {
 // What one AppState has installed.
 struct Bindings {
+  static constexpr SharedSlot kSlot = SharedSlot::kScriptBindings;
   BoundCellScripts cells;
   BoundChannelScripts channels;
   BoundSynapseScripts synapses;

@@ -25,6 +25,7 @@ namespace {
 // and their interfaces hold each other: going, the caches let go of the
 // programs first.
 struct GameScriptCaches {
+  static constexpr SharedSlot kSlot = SharedSlot::kGameScriptCaches;
   ScriptCache caches[kScriptKindCount];
   GameScriptCaches() = default;
   GameScriptCaches(const GameScriptCaches&) = delete;

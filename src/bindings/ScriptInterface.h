@@ -46,6 +46,7 @@ class KindDelegate final : public IVMDelegate {
   // Programs still holding the delegate must not keep the last run's
   // interface (and so its program) alive once the game lets go of it.
   struct Holder {
+    static constexpr SharedSlot kSlot = Interface::kDelegateSlot;
     Ref<KindDelegate> delegate = MakeRef<KindDelegate>();
     ~Holder() { delegate->current = nullptr; }
   };

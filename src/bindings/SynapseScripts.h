@@ -10,6 +10,8 @@
 // post channels and its options. Compiled anew at every run, never cached.
 class SynapseScriptInterface final : public ScriptInterface {
  public:
+  // The slot of this kind's register built-in.
+  static constexpr SharedSlot kDelegateSlot = SharedSlot::kSynapseDelegate;
   // Runs "synapses/<name>.mc" on the synapse; without applyDefaults the
   // synapse keeps the option selections it has.
   void RunScript(Synapse& synapse, const std::string& name, bool applyDefaults);

@@ -4,6 +4,7 @@
 
 namespace {
 struct InstalledCellMaker {
+  static constexpr SharedSlot kSlot = SharedSlot::kCellMaker;
   ICellMaker* maker = nullptr;
 };
 }  // namespace

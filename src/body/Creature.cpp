@@ -25,6 +25,7 @@ CreaturePartMakers& TheCreaturePartMakers() { return appState->Owned<CreaturePar
 namespace {
 // Each creature id's collision group, handed out in order of first use.
 struct CollisionGroups {
+  static constexpr SharedSlot kSlot = SharedSlot::kCollisionGroups;
   std::unordered_map<int, int16> byId;
 };
 }  // namespace

@@ -6,6 +6,7 @@
 #include <nlohmann/json_fwd.hpp>
 #include <vector>
 
+#include "app/SharedSlot.h"
 #include "geometry/Vector2.h"
 
 class Brain;
@@ -82,6 +83,7 @@ std::unique_ptr<ICreaturePhotophore> MakePhotophore(const PhotophoreRequest& req
 // are installed once by the code that has them, and until then a creature
 // makes none of these.
 struct CreaturePartMakers {
+  static constexpr SharedSlot kSlot = SharedSlot::kCreaturePartMakers;
   MuscleMaker muscle = MakeMuscle;
   PhotophoreMaker photophore = MakePhotophore;
   IEggSpawner* eggs = nullptr;  // not owned

@@ -13,6 +13,8 @@
 namespace {
 
 struct PresentationFactory {
+
+  static constexpr SharedSlot kSlot = SharedSlot::kDishPresentation;
   DishPresentationFactory make;
 };
 
@@ -21,6 +23,8 @@ DishPresentationFactory& InstalledFactory() { return appState->Owned<Presentatio
 }  // namespace
 
 void SetDishPresentationFactory(DishPresentationFactory factory) { InstalledFactory() = std::move(factory); }
+
+bool HasDishPresentationFactory() { return static_cast<bool>(InstalledFactory()); }
 
 DishEngine& DishEngine::Init(ZelCanvas& modeCanvas, ZelParticleManager& modeParticles) {
   canvas = &modeCanvas;

@@ -70,3 +70,5 @@ struct DishPresentation {
 // at start-up; nullptr restores the stand-ins.
 using DishPresentationFactory = std::function<DishPresentation(ZelCanvas& canvas, ZelParticleManager& particles)>;
 void SetDishPresentationFactory(DishPresentationFactory factory);
+// A factory is installed.
+bool HasDishPresentationFactory();

@@ -13,6 +13,7 @@ bool IsLimbCategory(int index) { return index >= 0 && index < kLimbCategoryCount
 
 namespace {
 struct LimbIcons {
+  static constexpr SharedSlot kSlot = SharedSlot::kLimbIcons;
   std::vector<std::string> known{"ball_icon"};
 };
 }  // namespace

@@ -7,6 +7,7 @@
 #include "app/TextUtils.h"
 #include "brain/BiobitRelay.h"
 #include "brain/Brain.h"
+#include "brain/ChannelStep.h"
 #include "brain/Bundle.h"
 #include "brain/Cell.h"
 #include "brain/CellScriptRunner.h"
@@ -450,55 +451,58 @@ namespace {
 // pass, each in the same order as GetIonConductance. A channel's update
 // changes no other channel's conductance, scale, open level or switch, so
 // each is read as the separate passes read it.
-void UpdateChannelsAndSum(const Biobit& b, int step, float out[2]) {
-  float sum0 = 0.0f;
-  float sum1 = 0.0f;
-  for (const auto& channel : b.channels) {
-    IonChannel& c = *channel;
-    c.Update(step);
-    if (!c.enabled) continue;
-    sum0 += c.conductance[0] * c.scale * c.openLevel;
-    sum1 += c.conductance[1] * c.scale * c.openLevel;
-  }
+inline __attribute__((always_inline)) void UpdateChannelsAndSum(const Biobit& b, int step, float out[2]) {
+  float sums[2] = {0.0f, 0.0f};
+  IonChannel::UpdateAndSum(b.channels, step, sums);
+  float sum0 = sums[0];
+  float sum1 = sums[1];
   if (b.stimulation > 0) sum0 += 0.25f;
   if (b.stimulation < 0) sum1 += 0.25f;
-  Brain* brain = b.cell && b.cell->brain ? b.cell->brain : b.GetBrain();
-  if (brain && b.optoType == brain->optogeneticsLight) {
-    if (b.optoType == 1) sum0 += 0.25f;
-    if (b.optoType == 2) sum1 += 0.25f;
+  // Only opto types 1 and 2 answer a light, so most biobits need no brain.
+  if (b.optoType == 1 || b.optoType == 2) {
+    Brain* brain = b.cell && b.cell->brain ? b.cell->brain : b.GetBrain();
+    if (brain && b.optoType == brain->optogeneticsLight) {
+      if (b.optoType == 1) sum0 += 0.25f;
+      if (b.optoType == 2) sum1 += 0.25f;
+    }
   }
   out[0] = sum0 + 0.000001f;
   out[1] = sum1 + 0.000001f;
+}
+
+// One biobit's substep, inline in the cell's loop over its biobits.
+inline __attribute__((always_inline)) void SimulateOne(Biobit& b, int step) {
+  MathSolver* solver = b.cell && b.cell->solver.HasNode(b.solverNode) ? &b.cell->solver : nullptr;
+  if (b.mirrored) {
+    for (const auto& s : b.synapses) IonChannel::UpdatePair(s->preChannel.get(), s->postChannel.get(), step);
+  } else {
+    if (!solver) {
+      for (const auto& channel : b.channels) channel->Update(step);
+    } else {
+      float g[2];
+      UpdateChannelsAndSum(b, step, g);
+      const size_t node = static_cast<size_t>(b.solverNode);
+      solver->E[node] = {b.cell->reversal[0], b.cell->reversal[1]};
+      solver->g[node] = {g[0], g[1]};
+    }
+  }
+  if (b.neuriteType == kAxon && b.depth == 1 && b.voltage > -10.0f) b.spikeCounter = 7;
+  // A tile the set-up gave no node keeps its voltage.
+  if (solver) b.voltage = solver->V[static_cast<size_t>(b.solverNode)];
+  // The history grows to twice its length plus 10, so most substeps allocate nothing.
+  std::vector<float>& history = b.voltageHistory;
+  if (history.size() == history.capacity()) history.reserve(history.size() * 2 + 10);
+  history.push_back(b.voltage);
+  b.modulationFactor = b.nextModulationFactor;
+  b.nextModulationFactor = 1.0f;
 }
 
 }  // namespace
 
 void Biobit::Simulate(float dt) { SimulateStep(ChannelStepFor(dt)); }
 
-void Biobit::SimulateStep(int step) {
-  MathSolver* solver = cell && cell->solver.HasNode(solverNode) ? &cell->solver : nullptr;
-  if (mirrored) {
-    for (const auto& s : synapses) {
-      if (s->preChannel) s->preChannel->Update(step);
-      if (s->postChannel) s->postChannel->Update(step);
-    }
-  } else {
-    if (!solver) {
-      for (const auto& channel : channels) channel->Update(step);
-    } else {
-      float g[2];
-      UpdateChannelsAndSum(*this, step, g);
-      const size_t node = static_cast<size_t>(solverNode);
-      solver->E[node] = {cell->reversal[0], cell->reversal[1]};
-      solver->g[node] = {g[0], g[1]};
-    }
-  }
-  if (neuriteType == kAxon && depth == 1 && voltage > -10.0f) spikeCounter = 7;
-  // A tile the set-up gave no node keeps its voltage.
-  if (solver) voltage = solver->V[static_cast<size_t>(solverNode)];
-  // The history grows to twice its length plus 10, so most substeps allocate nothing.
-  if (voltageHistory.size() == voltageHistory.capacity()) voltageHistory.reserve(voltageHistory.size() * 2 + 10);
-  voltageHistory.push_back(voltage);
-  modulationFactor = nextModulationFactor;
-  nextModulationFactor = 1.0f;
+void Biobit::SimulateStep(int step) { SimulateOne(*this, step); }
+
+void Biobit::SimulateEach(const std::vector<Biobit*>& biobits, int step) {
+  for (Biobit* b : biobits) SimulateOne(*b, step);
 }

@@ -134,6 +134,8 @@ class Biobit {
   // The same with the channels' step already worked out (ChannelStepFor),
   // as the cell's loop calls it.
   void SimulateStep(int step);
+  // SimulateStep of each biobit in order, as the cell's substep runs them.
+  static void SimulateEach(const std::vector<Biobit*>& biobits, int step);
 
   // What a substep reads and writes comes first, then what the frame
   // update reads: a crowd of brains touches few cache lines per biobit.

@@ -68,7 +68,9 @@ void Brain::Simulate(float dt) {
   float substep = dt * 60.0f;
   const int channelStep = ChannelStepFor(substep);
   for (int step = 0; step < 3; ++step) {
-    for (const auto& cell : cells_) cell->Update(substep, channelStep);
+    for (size_t i = 0; i < cells_.size(); ++i) {
+      cells_[i]->Update(substep, channelStep, i + 1 < cells_.size() ? cells_[i + 1].get() : nullptr);
+    }
     for (const auto& cell : cells_) cell->TransmitSynapses();
   }
 }

@@ -44,6 +44,7 @@ const Vector3 kActivityColour{0.89f, 0.77f, 0.43f};
 using SpriteList = std::vector<std::unique_ptr<PolySprite>>;
 
 struct BrainGraphics {
+  static constexpr SharedSlot kSlot = SharedSlot::kBrainGraphics;
   bool loaded = false;
   SpriteList excite, inhibit, modulate, frame, looseEnd;
   std::unique_ptr<PolySprite> hexagon;

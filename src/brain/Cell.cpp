@@ -38,27 +38,30 @@ Cell* Cell::Init(int cellId, Brain* owner) {
   return this;
 }
 
-void Cell::Update(float dt, int step) {
+void Cell::Update(float dt, int step, const Cell* next) {
+  // Channels are objects of their own: asking for all of a cell's at once,
+  // a whole cell ahead, lets their loads overlap instead of waiting on each
+  // in turn. Written out here: the compiler drops calls of a function that
+  // does nothing but this, as it has no effect it can see.
+  for (const Biobit* b : (next ? next : this)->biobits) {
+    if (b->mirrored) {
+      // A mirrored tile updates its synapses' channels (through the
+      // synapses), not its own.
+      for (const auto& synapse : b->synapses) __builtin_prefetch(synapse.get());
+    } else {
+      for (const auto& channel : b->channels) __builtin_prefetch(channel.get());
+    }
+  }
   if (ghost || ablated) {
     for (Biobit* b : biobits) b->voltage = -70.0f;
     return;
   }
-  solver.Step(dt);
-  if (solver.ResetNonFinite() > 0 && !reportedNonFinite) {
+  if (solver.StepAndReset(dt) > 0 && !reportedNonFinite) {
     reportedNonFinite = true;
     Log("ERROR: the voltage of cell " + std::to_string(id) + " " + GetShortName(true) +
         " diverged; its diverging nodes were reset to their starting voltage");
   }
-  // Channels are objects of their own: asking for all of the cell's at once
-  // lets their loads overlap instead of waiting on each in turn.
-  for (const Biobit* b : biobits) {
-    for (const auto& channel : b->channels) __builtin_prefetch(channel.get());
-    // A mirrored tile updates its synapses' channels through the synapses.
-    if (b->mirrored) {
-      for (const auto& synapse : b->synapses) __builtin_prefetch(synapse.get());
-    }
-  }
-  for (Biobit* b : biobits) b->SimulateStep(step);
+  Biobit::SimulateEach(biobits, step);
 }
 
 void Cell::SetupSolver() {

@@ -25,7 +25,8 @@ class Cell {
   // voltage. A ghost or ablated cell holds every biobit at -70 mV instead.
   void Update(float dt) { Update(dt, ChannelStepFor(dt)); }
   // The same with the channels' step already worked out (ChannelStepFor(dt)).
-  void Update(float dt, int step);
+  // With the cell updated next, its memory is asked for meanwhile.
+  void Update(float dt, int step, const Cell* next = nullptr);
   // Numbers the solver nodes and rebuilds the solver, restarting every node
   // from its starting voltage; a cell without a soma stays marked.
   void SetupSolver();

@@ -4,6 +4,7 @@
 
 namespace {
 struct InstalledCellRunner {
+  static constexpr SharedSlot kSlot = SharedSlot::kCellRunner;
   CellScriptRunner* runner = nullptr;
 };
 }  // namespace

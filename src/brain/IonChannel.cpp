@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <limits>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "app/AppState.h"
 #include "app/Log.h"
 #include "brain/Biobit.h"
 #include "brain/Brain.h"
+#include "brain/ChannelStep.h"
 #include "brain/ScriptTable.h"
 #include "brain/Transmitters.h"
 #include "brain/TriggerChecks.h"
@@ -20,30 +24,12 @@ using nlohmann::ordered_json;
 
 namespace {
 struct InstalledChannelRunner {
+  static constexpr SharedSlot kSlot = SharedSlot::kChannelRunner;
   ChannelScriptRunner* runner = nullptr;
 };
 
 bool ValidIon(int ion) { return ion == 0 || ion == 1; }
 
-// Timer::Update for a whole step of zero or more, kept here so the substep
-// makes no call per timer.
-inline void StepTimer(Timer& timer, int step) {
-  if (timer.remaining > 0 && !timer.paused) {
-    timer.remaining -= step;  // remaining > 0, so this cannot overflow
-    timer.done = false;
-  }
-  timer.fired = false;
-  if (timer.remaining <= 0) {
-    if (timer.repeat) {
-      timer.remaining = static_cast<int32_t>(
-          std::clamp<int64_t>(static_cast<int64_t>(timer.duration) - timer.remaining, INT32_MIN, INT32_MAX));
-    }
-    if (!timer.paused && !timer.done) {
-      timer.fired = true;
-      timer.done = true;
-    }
-  }
-}
 }  // namespace
 
 ChannelScriptRunner* GetChannelScriptRunner() { return appState->Owned<InstalledChannelRunner>().runner; }
@@ -150,42 +136,6 @@ IonTrigger* IonChannel::AddTrigger(std::unique_ptr<IonTrigger> condition) {
   return rules.back().get();
 }
 
-void IonChannel::UpdateRules(int step) {
-  released = 0;
-  if (!enabled) {
-    received = 0;
-    return;
-  }
-  if (step >= 0) {
-    for (const auto& timer : timers) StepTimer(*timer, step);
-  } else {
-    for (const auto& timer : timers) timer->Update(step);
-  }
-  if (programState_ != ProgramState::kStale && programRuleCount_ != rules.size()) programState_ = ProgramState::kStale;
-  if (programState_ == ProgramState::kStale) CompileRules();
-  if (programState_ == ProgramState::kCompiled) {
-    RunCompiledRules();
-  } else {
-    for (const auto& rule : rules) rule->Evaluate();
-  }
-  if (open) {
-    if (openLevel < 1.0f) {
-      if (openingSpeed >= 1.0f || openLevel >= 0.98f) {
-        openLevel = 1.0f;
-      } else {
-        openLevel = openLevel - (openLevel - 1.0f) * openingSpeed;
-      }
-    }
-  } else if (openLevel > 0.0f) {
-    if (closingSpeed >= 1.0f || openLevel <= 0.02f) {
-      openLevel = 0.0f;
-    } else {
-      openLevel = openLevel - openLevel * closingSpeed;
-    }
-  }
-  received = 0;
-}
-
 void IonChannel::AppendOp(const RuleOp& op) {
   if (programSize_ < kInlineOps) programInline_[programSize_] = op;
   if (programSize_ == kInlineOps) programHeap_.assign(programInline_, programInline_ + kInlineOps);
@@ -193,12 +143,15 @@ void IonChannel::AppendOp(const RuleOp& op) {
   ++programSize_;
 }
 
-void IonChannel::CompileRules() {
+__attribute__((noinline)) void IonChannel::CompileRules() {
   programSize_ = 0;
   programHeap_.clear();
   slowConditions_.clear();
-  programRuleCount_ = rules.size();
-  programState_ = ProgramState::kByObjects;
+  programRulesEnd_ = std::to_address(rules.end());
+  byObjects_ = true;
+  // Never quiet until the rules compile.
+  std::fill(std::begin(quietLow_), std::end(quietLow_), std::numeric_limits<float>::infinity());
+  std::fill(std::begin(quietHigh_), std::end(quietHigh_), -std::numeric_limits<float>::infinity());
   auto condition = [this](const IonTrigger& t, RuleOp& op) {
     if (t.channel != this) return false;
     op.code = static_cast<uint8_t>(t.kind);
@@ -207,8 +160,10 @@ void IonChannel::CompileRules() {
     switch (t.kind) {
       case TriggerKind::kVoltage: {
         const auto& v = static_cast<const TriggerVoltage&>(t);
-        op.threshold = v.threshold;
-        flag = v.above;
+        // V < t is -V > -t, to the bit: both forms are one comparison.
+        op.threshold = v.above ? v.threshold : -v.threshold;
+        op.index = v.above ? 0 : 1;
+        if (t.expected) op.code = kVoltageHolds;
         break;
       }
       case TriggerKind::kTimer: {
@@ -236,24 +191,62 @@ void IonChannel::CompileRules() {
         break;
     }
     if (flag) op.bits |= kFlag;
-    if (t.kind == TriggerKind::kVoltage && t.expected) op.code = flag ? kVoltageAbove : kVoltageBelow;
     if (op.code == kSlowCondition) {
       op.index = static_cast<int32_t>(slowConditions_.size());
       slowConditions_.push_back(&t);
     }
     return true;
   };
+  // Folds the actions into one effect; false when they do not fold.
+  auto fold = [](const IonTrigger& holder, RuleOp& op) {
+    uint8_t states = 0;
+    for (unsigned before = 0; before < 4; ++before) {
+      bool locked = (before & 1u) != 0;
+      bool open = (before & 2u) != 0;
+      for (int code : holder.actions) {
+        if (code == kActionClose && !locked) open = false;
+        if (code == kActionOpen && !locked) open = true;
+        if (code == kActionLock) locked = true;
+        if (code == kActionUnlock) locked = false;
+      }
+      states = static_cast<uint8_t>(states | ((locked ? 1u : 0u) | (open ? 2u : 0u)) << (2 * before));
+    }
+    uint8_t release = 0;
+    int reset = -1;
+    for (size_t i = 0; i < holder.actions.size(); ++i) {
+      const int argument = i < holder.actionArgs.size() ? holder.actionArgs[i] : 0;
+      if (holder.actions[i] == kActionReleaseTransmitter) {
+        if (argument < 0 || argument >= kTransmitterCount) return false;  // the action logs it
+        release = static_cast<uint8_t>(release | 1u << argument);
+      } else if (holder.actions[i] == kActionResetTimer) {
+        if (reset >= 0 || argument < 0 || argument > INT16_MAX) return false;
+        reset = argument;
+      }
+    }
+    op.states = states;
+    op.release = release;
+    op.reset = static_cast<int16_t>(reset);
+    return true;
+  };
   for (const auto& rule : rules) {
     const IonTrigger* holder = rule->ActionHolder();
     const size_t conditions = 1 + rule->andConditions.size();
-    const size_t length = conditions + holder->actions.size();
+    RuleOp effect;
+    const bool folded = fold(*holder, effect);
+    const size_t length = conditions + (folded ? 0 : holder->actions.size());
     if (length > 0xffff) return;
     for (size_t i = 0; i < conditions; ++i) {
       RuleOp op;
       if (!condition(i == 0 ? *rule : *rule->andConditions[i - 1], op)) return;
       op.skip = static_cast<uint16_t>(length - i);
+      if (folded && i + 1 == conditions) {
+        op.states = effect.states;
+        op.release = effect.release;
+        op.reset = effect.reset;
+      }
       AppendOp(op);
     }
+    if (folded) continue;
     for (size_t i = 0; i < holder->actions.size(); ++i) {
       RuleOp op;
       const int code = holder->actions[i];
@@ -262,92 +255,60 @@ void IonChannel::CompileRules() {
       AppendOp(op);
     }
   }
-  programState_ = ProgramState::kCompiled;
+  byObjects_ = false;
+  CompileQuietBands();
 }
 
-__attribute__((always_inline)) inline void IonChannel::RunCompiledRules() {
-  const RuleOp* op = programSize_ <= kInlineOps ? programInline_ : programHeap_.data();
-  const RuleOp* const end = op + programSize_;
-  const float voltage = owner ? owner->voltage : 0.0f;
-  while (op < end) {
-    const uint8_t code = op->code;
-    if (code == kVoltageAbove) {
-      op += voltage > op->threshold ? 1 : op->skip;
-      continue;
-    }
-    if (code == kVoltageBelow) {
-      op += voltage < op->threshold ? 1 : op->skip;
-      continue;
-    }
-    bool result;
-    switch (code) {
-      case static_cast<uint8_t>(TriggerKind::kVoltage):
-        result = (op->bits & kFlag) ? voltage > op->threshold : voltage < op->threshold;
-        break;
-      case static_cast<uint8_t>(TriggerKind::kTimer):
-        if (op->index < 0 || static_cast<size_t>(op->index) >= timers.size()) {
-          result = false;
-        } else {
-          const Timer& timer = *timers[static_cast<size_t>(op->index)];
-          result = (op->bits & kFlag) ? timer.fired : timer.done;
+void IonChannel::CompileQuietBands() {
+  const RuleOp* const ops = programSize_ <= kInlineOps ? programInline_ : programHeap_.data();
+  constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  for (unsigned state = 0; state < 4; ++state) {
+    float low = -kInfinity;
+    float high = kInfinity;
+    uint8_t received = 0;
+    bool quiet = true;
+    // A rule is the ops from its first condition to the one whose skip
+    // reaches the rule's end.
+    for (uint32_t first = 0; first < programSize_ && quiet;) {
+      const uint32_t end = first + ops[first].skip;
+      const RuleOp& last = ops[end - 1];
+      for (uint32_t i = first; i < end; ++i) {
+        // A condition that draws a random number or logs must be reached as
+        // the rules reach it; an action of its own makes the rule's effect
+        // unknown here.
+        if (ops[i].code == kSlowCondition || ops[i].code >= kFirstAction) quiet = false;
+      }
+      const bool same =
+          ((static_cast<unsigned>(last.states) >> (2 * state)) & 3u) == state && last.release == 0 && last.reset < 0;
+      if (quiet && !same) {
+        // The rule must not hold: one of its conditions must fail.
+        bool bound = false;
+        for (uint32_t i = first; i < end && !bound; ++i) {
+          const RuleOp& op = ops[i];
+          if (op.code == kVoltageHolds) {
+            // Above fails at V <= threshold; below (V < t, kept as -V > -t) at V >= t.
+            if (op.index == 0) {
+              high = std::min(high, op.threshold);
+            } else {
+              low = std::max(low, -op.threshold);
+            }
+            bound = true;
+          } else if (op.code == static_cast<uint8_t>(TriggerKind::kTransmitter) && (op.bits & kExpected)) {
+            received = static_cast<uint8_t>(received | 1u << op.index);
+            bound = true;
+          }
         }
-        break;
-      case static_cast<uint8_t>(TriggerKind::kTransmitter):
-        result = (received & (1 << op->index)) != 0;
-        break;
-      case static_cast<uint8_t>(TriggerKind::kLocked):
-        result = locked == ((op->bits & kFlag) != 0);
-        break;
-      case static_cast<uint8_t>(TriggerKind::kOpen):
-        result = open == ((op->bits & kFlag) != 0);
-        break;
-      case static_cast<uint8_t>(TriggerKind::kKeyboard):
-        result = GameInput().Down(op->index);
-        break;
-      case kSlowCondition:
-        result = slowConditions_[static_cast<size_t>(op->index)]->Test();
-        break;
-      case kFirstAction + kActionClose:
-        SetOpen(false);
-        ++op;
-        continue;
-      case kFirstAction + kActionOpen:
-        SetOpen(true);
-        ++op;
-        continue;
-      case kFirstAction + kActionResetTimer:
-        if (op->index >= 0 && static_cast<size_t>(op->index) < timers.size()) {
-          Timer& timer = *timers[static_cast<size_t>(op->index)];
-          float f = std::clamp(0.95f + GameRandom::Next() * 0.05f, 0.0f, 1.0f);
-          timer.remaining = ToIntChecked(static_cast<float>(timer.duration) * f);
-          timer.done = timer.remaining <= 0;
-        }
-        ++op;
-        continue;
-      case kFirstAction + kActionReleaseTransmitter:
-        if (op->index >= 0 && op->index < kTransmitterCount) {
-          released |= 1 << op->index;
-        } else {
-          ReleaseTransmitter(op->index);  // logs the bad index
-        }
-        ++op;
-        continue;
-      case kFirstAction + kActionLock:
-        locked = true;
-        ++op;
-        continue;
-      case kFirstAction + kActionUnlock:
-        locked = false;
-        ++op;
-        continue;
-      default:  // an unknown action
-        ++op;
-        continue;
+        if (!bound) quiet = false;
+      }
+      first = end;
     }
-    // A condition: on to the next step when it holds, past its rule when not.
-    op += result == ((op->bits & kExpected) != 0) ? 1 : op->skip;
+    quietLow_[state] = quiet ? low : kInfinity;
+    quietHigh_[state] = quiet ? high : -kInfinity;
+    quietReceived_ = static_cast<uint16_t>((quietReceived_ & ~(15u << (4 * state))) | (received & 15u) << (4 * state));
   }
 }
+
+void IonChannel::UpdateRules(int step) { UpdateRulesInline(step); }
 
 ordered_json SaveChannelScripts(Brain& brain) {
   brain.RemoveDeletedBiobits();

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
@@ -60,14 +61,70 @@ class alignas(64) IonChannel {
     // A channel without rules (a leak) keeps everything as it is.
     if (!rules.empty()) UpdateRules(step);
   }
+  // Updates the channels in order and adds each enabled one's conductance x
+  // scale x open level to sums[ion] right after its update, as the cell's
+  // solver reads them. Inline (ChannelStep.h), so the biobit's substep makes
+  // no call per channel.
+  static inline void UpdateAndSum(const std::vector<std::shared_ptr<IonChannel>>& channels, int step,
+                                  float sums[2]);
+  // Update on the first channel, then on the second (either may be none);
+  // inline as well.
+  static inline void UpdatePair(IonChannel* first, IonChannel* second, int step);
   // The rules are run from a flat copy made at the first update after they
   // change: adding a rule, a condition or an action marks it stale (and so
-  // does a changed number of rules). A condition's own fields are not to be
+  // does a rule list that ends elsewhere, longer, shorter or moved). A condition's own fields are not to be
   // changed once its channel has run.
-  void RulesChanged() { programState_ = ProgramState::kStale; }
+  void RulesChanged() { programRulesEnd_ = nullptr; }
 
-  // What the substep reads and writes comes first, then the compiled
-  // rules: a channel's step walks a few neighbouring cache lines.
+ private:
+  // One step of the compiled rules, walked in order. A condition that fails
+  // jumps past the rest of its rule; one that holds applies its effect and
+  // goes on to the next step. The last condition of a rule carries the
+  // rule's actions folded into one effect: the lock and open target after
+  // them for each lock and target before, the transmitters released and
+  // the timer restarted (the actions touch nothing a condition of the same
+  // rule reads, and none of them reads what another writes, so only the
+  // order of the restarts matters). Conditions before it carry no effect.
+  // A rule whose actions do not fold (two restarts, a bad transmitter)
+  // keeps them as steps of their own after its conditions.
+  struct RuleOp {
+    float threshold = 0.0f;   // a voltage condition's, negated for the below form
+    int32_t index = 0;        // timer, transmitter, key code, action argument or slow-condition index
+    uint16_t skip = 0;        // a condition's distance to the end of its rule
+    uint8_t code = 0;         // a TriggerKind, kVoltageHolds, kSlowCondition, or kFirstAction + action code
+    uint8_t bits = 0;         // kExpected, kFlag (above, wanted or just fired)
+    uint8_t states = kSameStates;  // the lock state (bit 0) and open target (bit 1) after, 2 bits per state before
+    uint8_t release = 0;      // transmitter bits released
+    int16_t reset = -1;       // the timer restarted, or none
+  };
+  static constexpr uint8_t kSameStates = 0xe4;    // every state maps to itself
+  static constexpr uint8_t kSlowCondition = 7;    // tested through the condition itself
+  // A voltage condition that must hold, the most common step: V (or -V for
+  // the below form) strictly above the threshold.
+  static constexpr uint8_t kVoltageHolds = 8;
+  static constexpr uint8_t kFirstAction = 16;
+  static constexpr uint8_t kNoAction = 31;        // an action code the game does not know
+  static constexpr uint8_t kExpected = 1;
+  static constexpr uint8_t kFlag = 2;
+  static constexpr float kNever = std::numeric_limits<float>::infinity();  // a band no voltage lies in
+  // Rules of common size are kept inside the channel, beside its state.
+  static constexpr size_t kInlineOps = 12;
+  // Builds the flat rules; rules whose conditions belong to another channel
+  // are run through the objects instead.
+  void CompileRules();
+  void UpdateRules(int step);
+  inline void UpdateRulesInline(int step);
+  // Runs the compiled rules on the lock and target state (bit 0 locked,
+  // bit 1 open) with the owner's voltage and returns the state after them.
+  inline unsigned RunCompiledRules(unsigned state, float voltage);
+  // Works out, per lock and target state, where the rules are quiet.
+  void CompileQuietBands();
+  void AppendOp(const RuleOp& op);
+
+ public:
+  // What the substep reads and writes comes first: a channel whose rules
+  // are quiet reads only its first two cache lines; the speeds and the
+  // compiled rules follow.
   Biobit* owner = nullptr;                          // the biobit that carries it
   std::vector<std::unique_ptr<IonTrigger>> rules;   // in the order they were added
   float scale = 1.0f;                               // set by synapse transmission
@@ -79,45 +136,31 @@ class alignas(64) IonChannel {
   bool locked = false;                              // ignores open and close
   bool open = true;                                 // the target of the open level
   bool sensory = false;                             // opened by sense organs
+
+ private:
+  bool byObjects_ = false;                          // the rules run through their objects
+  // Per lock and target state (bit 0 locked, bit 1 open): while the voltage
+  // lies in [low, high] and none of the transmitters of the state's four
+  // bits here arrived, no rule that would change anything holds and every
+  // rule that holds changes nothing, so the rules need not run. A channel
+  // at rest skips its rules this way.
+  uint16_t quietReceived_ = 0;
+
+ public:
+  TimerList timers;                                 // made by timer conditions
+
+ private:
+  const std::unique_ptr<IonTrigger>* programRulesEnd_ = nullptr;  // the end of the rules compiled, none when stale
+  float quietLow_[4] = {kNever, kNever, kNever, kNever};
+  float quietHigh_[4] = {-kNever, -kNever, -kNever, -kNever};
+
+ public:
   float openingSpeed = 1.0f;                        // 0..1
   float closingSpeed = 1.0f;                        // 0..1
-  TimerList timers;                                 // made by timer conditions
   float modulationGain = 0.0f;                      // modulatory strength onto its biobit
 
  private:
-  // One step of the compiled rules, walked in order: a condition that
-  // fails jumps past the rest of its rule, one that holds goes on to the
-  // next step; an action runs and goes on. A rule's actions follow its
-  // conditions, so a rule whose conditions all hold runs them.
-  struct RuleOp {
-    float threshold = 0.0f;  // a voltage condition's
-    int32_t index = 0;       // timer, transmitter, key code, action argument or slow-condition index
-    uint16_t skip = 0;       // a condition's distance to the end of its rule
-    uint8_t code = 0;        // a TriggerKind, kSlowCondition, or kFirstAction + action code
-    uint8_t bits = 0;        // kExpected, kFlag (above, wanted or just fired)
-  };
-  static constexpr uint8_t kSlowCondition = 7;  // tested through the condition itself
-  // The most common conditions, a voltage that must be above or below the
-  // threshold, are tested before the switch.
-  static constexpr uint8_t kVoltageAbove = 8;
-  static constexpr uint8_t kVoltageBelow = 9;
-  static constexpr uint8_t kFirstAction = 16;
-  static constexpr uint8_t kNoAction = 31;      // an action code the game does not know
-  static constexpr uint8_t kExpected = 1;
-  static constexpr uint8_t kFlag = 2;
-  enum class ProgramState : uint8_t { kStale, kCompiled, kByObjects };
-  // Rules of common size are kept inside the channel, beside its state.
-  static constexpr size_t kInlineOps = 12;
-  // Builds the flat rules; rules whose conditions belong to another channel
-  // are run through the objects instead.
-  void CompileRules();
-  void UpdateRules(int step);
-  void RunCompiledRules();
-  void AppendOp(const RuleOp& op);
-
-  ProgramState programState_ = ProgramState::kStale;
   uint32_t programSize_ = 0;                        // ops in the compiled rules
-  size_t programRuleCount_ = 0;                     // rules.size() when compiled
   RuleOp programInline_[kInlineOps];                // the compiled rules when they fit
   std::vector<RuleOp> programHeap_;                 // all of them when they do not
   std::vector<const IonTrigger*> slowConditions_;  // keyboard, random and odd conditions

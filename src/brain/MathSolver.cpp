@@ -55,29 +55,51 @@ void MathSolver::UpdateConductances(int node, const std::array<float, 2>& revers
   g[static_cast<size_t>(node)] = conductance;
 }
 
-void MathSolver::Step(float dt) {
-  const size_t n = V.size();
-  const float* v = V.data();
+namespace {
+
+// The currents of every node from the voltages before the step.
+inline void Currents(const MathSolver& s, float* currents) {
+  const size_t n = s.V.size();
+  const float* v = s.V.data();
   for (size_t i = 0; i < n; ++i) {
-    // Read once: the stores to I could otherwise stand for V to the compiler.
+    // Read once: the stores to the currents could otherwise stand for V to the compiler.
     const float vi = v[i];
-    const int* links = nb[i].data();
-    const float* resistance = R[i].data();
+    const int* links = s.nb[i].data();
+    const float* resistance = s.R[i].data();
     float current = 0.0f;
-    for (size_t j = 0; j < kMaxLinks; ++j) {
+    for (size_t j = 0; j < MathSolver::kMaxLinks; ++j) {
       int k = links[j];
       if (k == -1) break;
       current += (vi - v[static_cast<size_t>(k)]) / resistance[j];
     }
-    const float* reversal = E[i].data();
-    const float* conductance = g[i].data();
+    const float* reversal = s.E[i].data();
+    const float* conductance = s.g[i].data();
     for (size_t k = 0; k < 2; ++k) {
       if (conductance[k] <= 0.0f) break;
       current += (vi - reversal[k]) * conductance[k];
     }
-    I[i] = current;
+    currents[i] = current;
   }
-  for (size_t i = 0; i < n; ++i) V[i] -= I[i] / C[i] * dt;
+}
+
+}  // namespace
+
+void MathSolver::Step(float dt) {
+  Currents(*this, I.data());
+  for (size_t i = 0; i < V.size(); ++i) V[i] -= I[i] / C[i] * dt;
+}
+
+int MathSolver::StepAndReset(float dt) {
+  Currents(*this, I.data());
+  int count = 0;
+  for (size_t i = 0; i < V.size(); ++i) {
+    V[i] -= I[i] / C[i] * dt;
+    if (!std::isfinite(V[i])) {
+      V[i] = start[i];
+      ++count;
+    }
+  }
+  return count;
 }
 
 int MathSolver::ResetNonFinite() {

@@ -33,6 +33,8 @@ class MathSolver {
   void UpdateConductances(int node, const std::array<float, 2>& reversal, const std::array<float, 2>& conductance);
   // One explicit Euler step of every node.
   void Step(float dt);
+  // Step, then ResetNonFinite in the same pass; returns how many were reset.
+  int StepAndReset(float dt);
   // Puts every node whose voltage is not finite back to its starting
   // voltage; returns how many were reset.
   int ResetNonFinite();

@@ -15,6 +15,8 @@ using nlohmann::ordered_json;
 namespace {
 
 struct InstalledSynapseRunner {
+
+  static constexpr SharedSlot kSlot = SharedSlot::kSynapseRunner;
   SynapseScriptRunner* runner = nullptr;
 };
 

@@ -2,16 +2,16 @@
 
 #include <array>
 
-#include "app/AppState.h"
 #include "gui/Gif.h"
 #include "platform/ConsolePrint.h"
 
 namespace {
 constexpr int kMaxCodes = 4096;
+}  // namespace
 
-// The code table shared by every decoder: each code is its prefix code
-// followed by one colour index; `first` and `length` describe its string.
-struct CodeTable {
+// Each code is its prefix code followed by one colour index; `first` and
+// `length` describe its string.
+struct GIFImageDecoder::CodeTable {
   std::array<uint16_t, kMaxCodes> prefix{};
   std::array<uint16_t, kMaxCodes> suffix{};
   std::array<uint16_t, kMaxCodes> first{};
@@ -20,8 +20,7 @@ struct CodeTable {
   std::array<uint16_t, kMaxCodes> scratch{};  // one string, last index first
 };
 
-// Made once and reused by every decode.
-CodeTable& Table() { return appState->Owned<CodeTable>(); }
+namespace {
 
 // Codes taken least significant bit first from the data sub-blocks.
 class CodeReader {
@@ -107,6 +106,9 @@ class PixelWriter {
 };
 }  // namespace
 
+GIFImageDecoder::GIFImageDecoder() = default;
+GIFImageDecoder::~GIFImageDecoder() = default;
+
 void GIFImageDecoder::Decode(DataStream& stream, GIFFrame& frame, std::vector<uint32_t>& pixels) {
   const int saved = stream.GetPosition();
   const GIF& gif = *frame.gif;
@@ -121,7 +123,8 @@ void GIFImageDecoder::Decode(DataStream& stream, GIFFrame& frame, std::vector<ui
     return;
   }
 
-  CodeTable& t = Table();
+  if (!table_) table_ = std::make_unique<CodeTable>();
+  CodeTable& t = *table_;
   const std::vector<uint32_t>& table = frame.hasLocalTable ? frame.localTable : gif.globalTable;
   const int clearCode = 1 << minCodeSize;
   const int endCode = clearCode + 1;

@@ -19,7 +19,7 @@ GIFPlayer* GIFPlayer::Init(GIF* newGif) {
   pixels.assign(static_cast<size_t>(gif->width) * static_cast<size_t>(gif->height), 0);
   frameIndex = 0;
   frame = gif->frames.front().get();
-  frame->DecodeInto(pixels);
+  frame->DecodeInto(pixels, decoder_);
   image = Image::FromPixels(gif->width, gif->height, reinterpret_cast<const uint8_t*>(pixels.data()), 0.5f, 0.5f);
   return this;
 }
@@ -45,7 +45,7 @@ void GIFPlayer::Play(DrawLayer& layer, int x, int y, float speed) {
       frameIndex = next;
     }
     frame = gif->frames[static_cast<size_t>(frameIndex)].get();
-    frame->DecodeInto(pixels);
+    frame->DecodeInto(pixels, decoder_);
     image->WritePixels(0, 0, gif->width, gif->height, pixels.data());
   }
   layer.DrawImageAt(image.get(), static_cast<float>(x), static_cast<float>(y));

@@ -3,6 +3,8 @@
 #include <memory>
 #include <vector>
 
+#include "gui/GIFImageDecoder.h"
+
 class DrawLayer;
 class GIF;
 class GIFFrame;
@@ -36,4 +38,6 @@ class GIFPlayer {
 
  private:
   void FillBackground();
+
+  GIFImageDecoder decoder_;  // its code table serves every frame
 };

@@ -44,8 +44,12 @@ void DataStream::Skip(int n) {
 }
 
 void GIFFrame::DecodeInto(std::vector<uint32_t>& pixels) {
-  if (stream == nullptr || gif == nullptr) return;
   GIFImageDecoder decoder;
+  DecodeInto(pixels, decoder);
+}
+
+void GIFFrame::DecodeInto(std::vector<uint32_t>& pixels, GIFImageDecoder& decoder) {
+  if (stream == nullptr || gif == nullptr) return;
   decoder.Decode(*stream, *this, pixels);
 }
 

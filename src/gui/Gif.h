@@ -42,6 +42,7 @@ struct GraphicControlExtension {
 };
 
 class GIF;
+class GIFImageDecoder;
 
 // One image of the file: its descriptor, its colour table and where its
 // compressed data begins.
@@ -49,6 +50,8 @@ class GIFFrame {
  public:
   // Decodes the frame into the screen buffer (gif->width x gif->height).
   void DecodeInto(std::vector<uint32_t>& pixels);
+  // The same with a decoder kept across frames, so its code table is reused.
+  void DecodeInto(std::vector<uint32_t>& pixels, GIFImageDecoder& decoder);
 
   GIF* gif = nullptr;                 // the owner
   GraphicControlExtension control;    // in force for this image

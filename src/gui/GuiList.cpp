@@ -7,6 +7,7 @@
 
 namespace {
 struct TopGuiList {
+  static constexpr SharedSlot kSlot = SharedSlot::kTopGuiList;
   GuiList elements;
 };
 

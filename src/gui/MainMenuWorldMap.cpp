@@ -50,6 +50,8 @@ class NullWorldMap : public IWorldMap {
 };
 
 struct InstalledWorldMapMaker {
+
+  static constexpr SharedSlot kSlot = SharedSlot::kWorldMapMaker;
   WorldMapMaker make;
 };
 
@@ -58,6 +60,8 @@ WorldMapMaker& Maker() { return appState->Owned<InstalledWorldMapMaker>().make; 
 }  // namespace
 
 void SetWorldMapMaker(WorldMapMaker maker) { Maker() = std::move(maker); }
+
+bool HasWorldMapMaker() { return static_cast<bool>(Maker()); }
 
 std::unique_ptr<IWorldMap> MakeWorldMap(MainMenuWindow& menu) {
   if (Maker()) return Maker()(menu);

@@ -32,5 +32,7 @@ class IWorldMap {
 using WorldMapMaker = std::function<std::unique_ptr<IWorldMap>(MainMenuWindow& menu)>;
 // Installs the maker (an empty one puts the null object back).
 void SetWorldMapMaker(WorldMapMaker maker);
+// A maker is installed.
+bool HasWorldMapMaker();
 // A new world map from the installed maker.
 std::unique_ptr<IWorldMap> MakeWorldMap(MainMenuWindow& menu);

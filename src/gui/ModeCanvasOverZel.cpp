@@ -7,6 +7,7 @@
 namespace {
 // The canvas of a mode drawn on something else, made on first need.
 struct SpareCanvas {
+  static constexpr SharedSlot kSlot = SharedSlot::kSpareCanvas;
   std::unique_ptr<ZelCanvas> canvas;
 };
 }  // namespace

@@ -12,6 +12,7 @@
 
 namespace {
 struct CanvasCursorSource {
+  static constexpr SharedSlot kSlot = SharedSlot::kCursorSource;
   std::function<std::optional<Vec2f>()> read;
 };
 

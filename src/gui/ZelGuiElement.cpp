@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "app/AppState.h"
 #include "gui/GuiDraw.h"
 #include "gui/GuiFrame.h"
 #include "gui/GuiInput.h"
@@ -38,12 +37,6 @@ float EaseAlpha(float a, float target, float speed) {
   if (std::fabs(a - target) < 0.0001f) return target;
   return a - (a - target) * speed * GuiFrameFactor();
 }
-
-struct LayoutNesting {
-  int depth = 0;
-};
-
-int& LayoutDepth() { return appState->Owned<LayoutNesting>().depth; }
 }  // namespace
 
 ZelGuiElement::ZelGuiElement() = default;
@@ -110,13 +103,13 @@ float ZelGuiElement::GetAlpha() const {
   return alpha;
 }
 
-Vector2 ZelGuiElement::ComputeScreenPosition() {
+Vector2 ZelGuiElement::ComputeScreenPosition() { return ComputeScreenPositionAt(0); }
+
+Vector2 ZelGuiElement::ComputeScreenPositionAt(int depth) {
   screenPosition = {0, 0};
   if (parent != nullptr) {
-    if (parent == this || LayoutDepth() >= kMaxLayoutDepth) Fatal("ERROR: ZELGUI: I'M MY OWN GRANDPA");
-    ++LayoutDepth();
-    const Vector2 parentTopLeft = parent->GetTopLeft();
-    --LayoutDepth();
+    if (parent == this || depth >= kMaxLayoutDepth) Fatal("ERROR: ZELGUI: I'M MY OWN GRANDPA");
+    const Vector2 parentTopLeft = parent->TopLeftAt(depth + 1);
     screenPosition.AddVector(parentTopLeft);
     screenPosition.x =
         AnchorAxis(screenPosition.x, anchorMode.x, anchorFactor.x, size.x, parent->size.x, margin);
@@ -133,8 +126,10 @@ Vector2 ZelGuiElement::ComputeScreenPosition() {
   return screenPosition;
 }
 
-Vector2 ZelGuiElement::GetTopLeft() {
-  Vector2 t = ComputeScreenPosition();
+Vector2 ZelGuiElement::GetTopLeft() { return TopLeftAt(0); }
+
+Vector2 ZelGuiElement::TopLeftAt(int depth) {
+  Vector2 t = ComputeScreenPositionAt(depth);
   if (centred) t.SubtractVector(size.HalfCopy());
   return t;
 }

@@ -133,6 +133,10 @@ class ZelGuiElement {
  private:
   void DrawBorder(DrawLayer& layer);
   bool IsAncestorOrSelf(const ZelGuiElement* candidate) const;
+  // The layout at `depth` parents above the element asked first; the depth
+  // stops a parent loop made by hand.
+  Vector2 ComputeScreenPositionAt(int depth);
+  Vector2 TopLeftAt(int depth);
   std::vector<std::unique_ptr<ZelGuiElement>> adopted_;
 };
 

@@ -16,6 +16,8 @@ namespace {
 constexpr const char* kBlurFile = "shaders/blur7shader.glsl";
 
 struct WhitePixel {
+
+  static constexpr SharedSlot kSlot = SharedSlot::kWhitePixel;
   std::shared_ptr<Texture> texture;
 };
 

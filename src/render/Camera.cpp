@@ -21,6 +21,8 @@ constexpr int kKeyShift = KeyCode::kShift, kKeyControl = KeyCode::kCtrl;
 constexpr int kKeyPadPlus = KeyCode::kPadPlus, kKeyPadMinus = KeyCode::kPadMinus;
 
 struct CameraLiveQuery {
+
+  static constexpr SharedSlot kSlot = SharedSlot::kCameraLiveQuery;
   std::function<bool()> ask;
 };
 

@@ -1,30 +1,13 @@
 #include "render/DrawPrimitives.h"
 
+#include <array>
 #include <cmath>
-#include <vector>
 
-#include "app/AppState.h"
 #include "geometry/Angles.h"
 #include "platform/gfx/DrawList.h"
 
-namespace {
-
-// Reused point buffer: drawing allocates only while it grows.
-struct PointBuffer {
-  std::vector<float> points;
-};
-
-std::vector<float>& Points() { return appState->Owned<PointBuffer>().points; }
-
-struct LineCaps {
-  bool round = true;
-};
-}  // namespace
-
-bool& RoundLineCaps() { return appState->Owned<LineCaps>().round; }
-
 void DrawArc(DrawList& list, int segments, float cx, float cy, float rx, float ry, float startDeg, float endDeg,
-             float thickness) {
+             float thickness, bool roundCaps) {
   if (segments < 1) return;
   const float step = (endDeg - startDeg) / static_cast<float>(segments);
   float px = cx + rx * std::sin(startDeg * kDegToRad);
@@ -35,7 +18,7 @@ void DrawArc(DrawList& list, int segments, float cx, float cy, float rx, float r
     if (thickness == 1) {
       list.DrawLine(px + 0.5f, py + 0.5f, x + 0.5f, y + 0.5f);
     } else {
-      DrawThickSegment(list, RoundLineCaps(), px, py, x, y, thickness);
+      DrawThickSegment(list, roundCaps, px, py, x, y, thickness);
     }
     px = x;
     py = y;
@@ -45,15 +28,16 @@ void DrawArc(DrawList& list, int segments, float cx, float cy, float rx, float r
 void DrawFilledArc(DrawList& list, int segments, float cx, float cy, float rx, float ry, float startDeg,
                    float endDeg) {
   if (segments < 1 || segments + 2 > DrawList::kMaxPolygonVertices) return;
-  std::vector<float>& pts = Points();
-  pts.clear();
-  pts.push_back(cx);
-  pts.push_back(cy);
+  // On the stack: a fan never holds more than the list draws in one polygon.
+  std::array<float, 2 * DrawList::kMaxPolygonVertices> pts;
+  size_t n = 0;
+  pts[n++] = cx;
+  pts[n++] = cy;
   const float step = (endDeg - startDeg) / static_cast<float>(segments);
   for (int i = 0; i <= segments; ++i) {
     const float a = (startDeg + static_cast<float>(i) * step) * kDegToRad;
-    pts.push_back(cx + rx * std::sin(a));
-    pts.push_back(cy - ry * std::cos(a));
+    pts[n++] = cx + rx * std::sin(a);
+    pts[n++] = cy - ry * std::cos(a);
   }
   list.DrawPolygon(pts.data(), segments + 2);
 }
@@ -114,9 +98,9 @@ void DrawCircle(DrawList& list, int segments, float cx, float cy, float r, float
 }
 
 void DrawCircleArc(DrawList& list, int segments, float cx, float cy, float r, float startDeg, float endDeg,
-                   float thickness) {
-  DrawArc(list, segments, cx - 0.5f, cy - 0.5f, r, r, startDeg, endDeg, thickness);
-  if (!RoundLineCaps()) DrawArc(list, segments + 3, cx - 0.5f, cy - 0.5f, r, r, startDeg, endDeg, thickness);
+                   float thickness, bool roundCaps) {
+  DrawArc(list, segments, cx - 0.5f, cy - 0.5f, r, r, startDeg, endDeg, thickness, roundCaps);
+  if (!roundCaps) DrawArc(list, segments + 3, cx - 0.5f, cy - 0.5f, r, r, startDeg, endDeg, thickness, false);
 }
 
 void DrawFilledSector(DrawList& list, float cx, float cy, float r, float startDeg, float endDeg) {

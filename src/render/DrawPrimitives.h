@@ -9,13 +9,10 @@ class DrawList;
 // y = cy - ry cos a for the filled shapes. A thickness of exactly 1 draws
 // one-pixel line primitives offset by half a pixel; others draw quads.
 
-// Round caps on every thick segment of DrawArc (true from start-up); the
-// current AppState's.
-bool& RoundLineCaps();
-
 // Outline of an elliptic arc in `segments` pieces; nothing below 1 segment.
+// Thick segments get round caps unless roundCaps is false.
 void DrawArc(DrawList& list, int segments, float cx, float cy, float rx, float ry, float startDeg, float endDeg,
-             float thickness);
+             float thickness, bool roundCaps = true);
 // A filled elliptic sector: a fan of segments + 2 vertices from the centre.
 void DrawFilledArc(DrawList& list, int segments, float cx, float cy, float rx, float ry, float startDeg,
                    float endDeg);
@@ -28,10 +25,10 @@ void DrawRectOutline(DrawList& list, float x, float y, float width, float height
 void DrawThickSegment(DrawList& list, bool roundCaps, float x1, float y1, float x2, float y2, float thickness);
 // DrawArc of a whole circle around (cx - 0.5, cy - 0.5).
 void DrawCircle(DrawList& list, int segments, float cx, float cy, float r, float startDeg, float thickness);
-// DrawArc of a circle around (cx - 0.5, cy - 0.5); drawn a second time with
-// 3 more segments while RoundLineCaps is off.
+// DrawArc of a circle around (cx - 0.5, cy - 0.5); without round caps it is
+// drawn a second time with 3 more segments, so the pieces meet.
 void DrawCircleArc(DrawList& list, int segments, float cx, float cy, float r, float startDeg, float endDeg,
-                   float thickness);
+                   float thickness, bool roundCaps = true);
 // DrawFilledArc with 16 segments.
 void DrawFilledSector(DrawList& list, float cx, float cy, float r, float startDeg, float endDeg);
 // DrawFilledArc over a whole turn.

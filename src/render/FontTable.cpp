@@ -15,6 +15,7 @@
 
 namespace {
 struct Table {
+  static constexpr SharedSlot kSlot = SharedSlot::kFonts;
   std::string folder = "gfx/fonts/";
   std::map<std::string, std::unique_ptr<BitmapFont>> fonts;
   std::set<std::string> failed;

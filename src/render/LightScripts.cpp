@@ -16,6 +16,8 @@ class StandInLightScripts : public LightScripts {
 };
 
 struct InstalledLightScripts {
+
+  static constexpr SharedSlot kSlot = SharedSlot::kLightScripts;
   StandInLightScripts standIn;
   LightScripts* installed = nullptr;
 };
@@ -30,3 +32,5 @@ LightScripts& GetLightScripts() {
 }
 
 void SetLightScripts(LightScripts* scripts) { Installed().installed = scripts; }
+
+bool HasLightScripts() { return Installed().installed != nullptr; }

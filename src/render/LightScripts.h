@@ -26,3 +26,5 @@ class LightScripts {
 LightScripts& GetLightScripts();
 // Installs the bindings' implementation (not owned); nullptr restores the stand-in.
 void SetLightScripts(LightScripts* scripts);
+// The bindings' implementation is installed.
+bool HasLightScripts();

@@ -8,6 +8,7 @@
 
 namespace {
 struct SharedCanvas {
+  static constexpr SharedSlot kSlot = SharedSlot::kShaderCanvas;
   std::unique_ptr<Canvas> canvas;
 };
 }  // namespace

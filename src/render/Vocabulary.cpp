@@ -2,7 +2,6 @@
 
 #include <cctype>
 
-#include "app/AppState.h"
 
 const std::array<std::string, 4> ionSymbols = {"Na", "K", "Cl", "Ca"};
 const std::array<std::string, 4> ionNames = {"Sodium", "Potassium", "Chloride", "Calcium"};
@@ -118,11 +117,3 @@ const ZelColor poolBlue = ZelColor::NewHex(0x1059B5);
 const ZelColor poolGreen = ZelColor::NewHex(0x91CB37);
 const ZelColor bucketGreen = ZelColor::NewHex(0x94AE51);
 const ZelColor bucketDark = ZelColor::NewHex(0x173F17);
-
-namespace {
-struct RecordingFolder {
-  std::string chosen;
-};
-}  // namespace
-
-std::string& recordingFolder() { return appState->Owned<RecordingFolder>().chosen; }

@@ -70,7 +70,3 @@ extern const ZelColor poolBlue;
 extern const ZelColor poolGreen;
 extern const ZelColor bucketGreen;
 extern const ZelColor bucketDark;
-
-// The neuron recorder's chosen folder; "" until the player picks one. The
-// current AppState keeps it.
-std::string& recordingFolder();

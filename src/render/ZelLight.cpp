@@ -20,6 +20,7 @@
 
 namespace {
 struct LightFrames {
+  static constexpr SharedSlot kSlot = SharedSlot::kLightImage;
   std::vector<std::unique_ptr<Image>> frames;
 };
 }  // namespace

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/SharedSlot.h"
 #include "render/ZelParticleValues.h"
 #include "render/ZelSprite.h"
 
@@ -68,6 +69,7 @@ class ZelParticlePool {
 // pool, every live emitter and manager (so that a dying one can clear the
 // others' references to it) and the default manager.
 struct ParticleState {
+  static constexpr SharedSlot kSlot = SharedSlot::kParticles;
   ZelParticlePool pool;
   std::vector<ZelParticleEmitter*> emitters;
   std::vector<ZelParticleManager*> managers;

@@ -11,6 +11,10 @@ class GcVisitor {
  public:
   virtual ~GcVisitor() = default;
   virtual void Visit(VMRefCounted* child) = 0;
+  // References an object passed over without a visit, being to cells
+  // outside the collector's table (nothing to a collection, but counted
+  // in its work).
+  size_t passedOver = 0;
 };
 
 // An object that can hold references to other script objects and so take

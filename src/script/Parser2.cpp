@@ -6,6 +6,7 @@
 #include "script/Scanner.h"
 #include "script/ScriptFault.h"
 #include "script/VMAtoms.h"
+#include "script/VMEval.h"
 
 namespace {
 
@@ -185,6 +186,8 @@ void Parser2::LinkParents(ParserNode* node) {
                       : 1 + std::max(depthOf(n->first), depthOf(n->second));
     if (d > PeekKind::kMaxDepth) n->peek = PeekKind::None;
     else n->peekDepth = static_cast<uint8_t>(d);
+    n->reciprocal = n->type == NodeType::Modulo && n->second ? ScriptNumbers::Reciprocal(n->second) : 0;
+    n->peekFn = n->peek ? ChoosePeekFn(*n) : nullptr;
   }
 }
 

@@ -50,6 +50,11 @@ enum : uint8_t {
 class ScriptProgram;
 class VMScope;
 class VMValue;
+struct ParserNode;
+
+// Reads a peekable node as a number in a scope (false, having changed
+// nothing, when it does not hold a plain number there).
+using PeekFn = bool (*)(VMScope& scope, const ParserNode* node, float& out);
 
 struct ParserNode {
   int32_t type = 0;
@@ -62,14 +67,14 @@ struct ParserNode {
   // Where an Ident's name was last found in a scope's slots (a guess that
   // lookups check before searching).
   mutable int32_t slotHint = 0;
-  // The last lookup of an Ident: from which scope, the owner's slot that
-  // holds the cell (a cell put in its place is seen too) and the owner,
-  // valid while no scope's names have changed since, or (when the owner is
-  // the base of the chain) while the owner's names have not (see
+  // The last lookup of an Ident: from which scope (its serial), the owner's
+  // slot that holds the cell (a cell put in its place is seen too) and the
+  // owner, valid while no scope's names have changed since, or (when the
+  // owner is the base of the chain) while the owner's names have not (see
   // VMScope::LookupNode).
   mutable uint64_t lookupEpoch = 0;
   mutable uint64_t lookupOwnerVersion = 0;
-  mutable const VMScope* lookupFrom = nullptr;
+  mutable uint64_t lookupFrom = 0;
   mutable VMScope* lookupOwner = nullptr;
   mutable const Ref<VMValue>* lookupSlot = nullptr;
   // The source line of the token the node was made from (from 0).
@@ -93,6 +98,14 @@ struct ParserNode {
   // Of an assignment to a name: which of the interpreter's shortcuts its
   // shape allows (AssignShape bits).
   uint8_t assign = 0;
+  // Set then too, for a peekable node: its peek, made for its operator and
+  // the kinds of its operands, so a run neither dispatches on them nor
+  // recurses into literals and names.
+  PeekFn peekFn = nullptr;
+  // Set then too, for a remainder by a whole literal d with 1 <= |d| < 2^24:
+  // ceil(2^48 / |d|), with which a whole left side below 2^24 is divided by
+  // a multiplication instead of a division (0 otherwise).
+  uint64_t reciprocal = 0;
 
   const std::u16string& Text() const;
   // The debug name of a type code ("Unknown" for codes not in the table).
@@ -113,6 +126,9 @@ class ScriptProgram final : public VMRefCounted {
  private:
   std::deque<ParserNode> nodes_;
 };
+
+// The peek made for a peekable node (none for others).
+PeekFn ChoosePeekFn(const ParserNode& node);
 
 // A readable dump of a tree, for tests and tools: "code:payload(first, second)"
 // with "-" for a missing child, e.g. 20(21(3:a, 11(3:a, 1:2.0))).

@@ -126,6 +126,6 @@ void VMHeap::Collect() {
   for (GcObject* o : garbage) o->Release();
   // The next collection waits for twice the work of this one, so its cost
   // spreads thinly over the objects made meanwhile.
-  const size_t work = heap.listed + subtract.edges;
+  const size_t work = heap.listed + subtract.edges + subtract.passedOver;
   heap.collectThreshold = work * 2 > 20000 ? work * 2 : 20000;
 }

@@ -64,14 +64,17 @@ struct VMOutputSinks;
 // Lookup caches. An Ident node keeps where its last lookup found the name.
 // That result is used again only while it cannot have changed:
 //   - `namesEpoch` counts every change of any scope's names (a variable made
-//     or removed, a scope cleared or freed, since a new scope may take the
-//     old one's address); a result kept from the same scope in the same epoch
-//     holds. Putting a cell into an existing slot is no change: a kept
-//     result points at the slot, not the cell.
-//   - Each scope records the epoch of its own last change of names
-//     (namesVersion); a result found in a script's own scope (the base, just
-//     below the root) holds while that version stands and no deeper scope
-//     owns the name.
+//     or removed, a scope cleared); a result kept from the same scope in the
+//     same epoch holds. A scope is named by its serial, which no scope made
+//     later at the same address shares, so dropping a scope changes nothing
+//     here: no living scope's chain passed through it. Putting a cell into
+//     an existing slot is no change: a kept result points at the slot, not
+//     the cell.
+//   - Each scope records a version of its own names, a number drawn from
+//     `scopeVersions` when it is made and at each change of its names, so
+//     no other scope or state has it; a result found in a script's own
+//     scope (the base, just below the root) holds while that version stands
+//     and no deeper scope owns the name.
 //   - `ownerCounts`, per name, counts the scopes below a base that own the
 //     name ("arguments" always counts as owned): while it is 0 a lookup of
 //     that name starts at the base instead of walking the whole call chain.
@@ -119,6 +122,7 @@ struct VMMemory {
   size_t spareScopeCount = 0;
 
   uint64_t namesEpoch = 1;
+  uint64_t scopeVersions = 1;
   uint32_t* ownerCounts = nullptr;
   size_t ownerCountsSize = 0;
 

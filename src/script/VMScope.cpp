@@ -9,14 +9,12 @@
 void* VMScope::operator new(size_t) { return vmMemory.scopes.Take(); }
 void VMScope::operator delete(void* memory) { vmMemory.scopes.Give(memory); }
 
-VMScope::~VMScope() {
-  ++vmMemory.namesEpoch;  // a new scope may take this one's address
-  UncountAll();
-}
+VMScope::~VMScope() { UncountAll(); }
 
 __attribute__((always_inline)) inline void VMScope::Clear() {
   // What the destructor does, in the same order, leaving each part as new.
-  ++vmMemory.namesEpoch;  // the next scope made here is another scope
+  // Kept lookups need no telling: the next scope made here has another
+  // serial, and no living scope's chain passed through this one.
   UncountAll();
   counted_ = false;
   pendingScope_ = nullptr;
@@ -61,7 +59,7 @@ VMValue* VMScope::LookupAndKeep(const ParserNode* node, VMScope** owner) {
   if (owner) *owner = found;
   if (cell && found != this) {
     node->lookupEpoch = vmMemory.namesEpoch;
-    node->lookupFrom = this;
+    node->lookupFrom = serial_;
     node->lookupOwner = found;
     // 0 never matches: versions start at 1.
     node->lookupOwnerVersion = found == base_ && OnlyBaseMayOwn(node->atom) ? found->namesVersion_ : 0;

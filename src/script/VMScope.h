@@ -76,7 +76,7 @@ class VMScope final : public GcObject {
     // start at, while the base's own names did not change. Either way this
     // scope does not hold the name itself (a kept result is never an own
     // variable below the base).
-    const bool kept = (node->lookupFrom == this && node->lookupEpoch == vmMemory.namesEpoch) ||
+    const bool kept = (node->lookupFrom == serial_ && node->lookupEpoch == vmMemory.namesEpoch) ||
                       (node->lookupOwner == base_ && node->lookupOwnerVersion == base_->namesVersion_ &&
                        OnlyBaseMayOwn(node->atom));
     if (__builtin_expect(kScriptFastPaths && kept, 1)) {
@@ -159,20 +159,24 @@ class VMScope final : public GcObject {
   Val EvalAssignment(const ParserNode* node);
   // An assignment that stands as a statement (its value is not used).
   void ExecAssignment(const ParserNode* node);
-  // i = i + 1 (or i - 1) as a statement on a number cell that only the
-  // variable holds: the cell takes the new number in place. False, having
-  // done nothing, for any other case.
+  // i = i + 1 (or i - 1) as a statement on a number variable: a cell that
+  // only the variable holds takes the new number in place, a shared one is
+  // replaced. False, having done nothing, for any other case.
   __attribute__((always_inline)) bool StepInPlace(const ParserNode* n) {
     if (!kScriptFastPaths || !(n->assign & AssignShape::Step)) return false;
     VMScope* owner = nullptr;
     VMValue* cell = LookupNode(n->first, &owner);
-    if (!cell || cell->type != ValueKind::Number || cell->RefCount() != 1 || !owner->parent || cell->isProtected)
-      return false;
+    if (!cell || cell->type != ValueKind::Number || !owner->parent || cell->isProtected) return false;
     const ParserNode* add = n->second;
     const float r = add->second->number;
-    cell->BecomeNumber(add->type == NodeType::Add ? cell->number + r : cell->number - r);
+    const float x = add->type == NodeType::Add ? cell->number + r : cell->number - r;
+    if (cell->RefCount() == 1) cell->BecomeNumber(x);
+    else StepShared(owner, n->first, x);
     return true;
   }
+  // A step of a number cell that others hold too (an array element pushed
+  // from the variable): the variable takes a new cell.
+  static void StepShared(VMScope* owner, const ParserNode* name, float x);
   // x = (arithmetic over plain numbers) as a statement, into a number cell
   // that only x holds: the cell takes the number in place. False, having
   // changed nothing, for any other case.
@@ -243,7 +247,7 @@ class VMScope final : public GcObject {
     }
     VMScope* scope = memory.spareScopes[--memory.spareScopeCount];  // the spare list's hold passes on
     scope->Revive();
-    scope->namesVersion_ = memory.namesEpoch;
+    scope->serial_ = scope->namesVersion_ = ++memory.scopeVersions;
     return scope;
   }
   // Lets go of everything the scope holds, leaving it as a new one.
@@ -256,9 +260,16 @@ class VMScope final : public GcObject {
     if (--s->refs_ == 0) s->Destroy();
   }
   // A change of this scope's names (see VMMemory: lookup caches).
-  void NamesChanged() { namesVersion_ = ++vmMemory.namesEpoch; }
-  // The names epoch when this scope's own names last changed (or when it was made).
-  uint64_t namesVersion_ = vmMemory.namesEpoch;
+  void NamesChanged() {
+    ++vmMemory.namesEpoch;
+    namesVersion_ = ++vmMemory.scopeVersions;
+  }
+  // Which scope this is: a number no other scope had or will have, even one
+  // made later at the same address (kept lookups name their scope by it).
+  uint64_t serial_ = ++vmMemory.scopeVersions;
+  // Changes with this scope's own names: a number no other scope or state
+  // of this one had.
+  uint64_t namesVersion_ = serial_;
   VMValue* LookupAndKeep(const ParserNode* node, VMScope** owner);
   // Per atom, how many scopes below the base of their chain own that name
   // (vmMemory.ownerCounts; "arguments" counts as always owned). The base is
@@ -332,26 +343,23 @@ class VMScope final : public GcObject {
   // PeekKind: literals, names and elements holding numbers, arithmetic over
   // them); false when it is anything else, having changed nothing.
   __attribute__((always_inline)) bool PeekNumber(const ParserNode* node, float& out) {
-    if (!kScriptFastPaths || !node) return false;
-    switch (node->peek) {
-      case PeekKind::None: return false;
-      case PeekKind::Literal: out = node->number; return true;
-      case PeekKind::Name: {
-        const VMValue* cell = NumberCell(node);
-        if (!cell) return false;
-        out = cell->number;
-        return true;
-      }
-      case PeekKind::NameOpLiteral: {
-        // n - 1, i < 10, i % 7: the commonest operator shape, done here.
-        const VMValue* cell = NumberCell(node->first);
-        if (!cell) return false;
-        out = ScriptNumbers::Apply(node->type, cell->number, node->second->number);
-        return true;
-      }
-      default: break;
+    return kScriptFastPaths && node && node->peekFn && node->peekFn(*this, node, out);
+  }
+  // PeekNumber with a name and a literal under one of the commonest
+  // operators (n < 2, n - 1) read here without a call: for an if's
+  // condition and a call's argument, met once per call of a small function.
+  __attribute__((always_inline)) bool PeekNumberHere(const ParserNode* node, float& out) {
+    if (kScriptFastPaths && node && node->peek == PeekKind::NameOpLiteral &&
+        (node->type == NodeType::LessThan || node->type == NodeType::Subtract || node->type == NodeType::Add)) {
+      const VMValue* cell = NumberCell(node->first);
+      if (!cell) return false;
+      const float r = node->second->number;
+      out = node->type == NodeType::LessThan ? (cell->number < r ? 1.0f : 0.0f)
+            : node->type == NodeType::Subtract ? cell->number - r
+                                               : cell->number + r;
+      return true;
     }
-    return PeekTree(node, out);
+    return PeekNumber(node, out);
   }
   // The cell a name means when it holds a number, else none.
   __attribute__((always_inline)) const VMValue* NumberCell(const ParserNode* name) {
@@ -363,8 +371,8 @@ class VMScope final : public GcObject {
     return kScriptFastPaths && node &&
            (node->peek == PeekKind::NameOpLiteral || node->peek == PeekKind::Binary || node->peek == PeekKind::Negate);
   }
-  // PeekNumber of operators and element reads.
-  bool PeekTree(const ParserNode* node, float& out);
+  // The peeks made for each operator and operand kind (ChoosePeekFn).
+  friend struct ScriptPeek;
   Val EvalUnary(const ParserNode* node);
   Val EvalIncrement(const ParserNode* node);
   Val EvalEquality(const ParserNode* node);

@@ -104,7 +104,7 @@ Val VMScope::EvalCall(const ParserNode* n, VMScope* argumentScope) {
       const ParserNode* e = list ? list->first : nullptr;
       float number;
       Ref<VMValue> cell;
-      if (IsPeekOperator(e) && args.PeekNumber(e, number)) {
+      if (IsPeekOperator(e) && args.PeekNumberHere(e, number)) {
         if (ResumesCall()) return ResumeCall();
         cell = VMValue::FromNumber(number);
       } else {
@@ -232,6 +232,19 @@ Ref<VMValue> VMScope::CallByName(const std::string& name, const VMArgs& argument
 
 Val VMScope::EvalMemberAccess(const ParserNode* n, bool forAssignment) {
   const ParserNode* member = n->second;
+  // A method of an array variable (a.push(x)): the array is called without
+  // the general walk below, which would come to the same call.
+  if (kScriptFastPaths && member && member->type == NodeType::FuncCall && member->first &&
+      member->first->type == NodeType::Ident && n->first && n->first->type == NodeType::Ident) {
+    VMValue* found = LookupNode(n->first);
+    if (found && found->type == ValueKind::Array && found->Array()) {
+      Ref<VMValue> cell(found);
+      Ref<VMValueStack> array(found->Array());
+      VMArgs arguments;
+      EvalCells(*this, member->second, arguments);
+      return Val::Cell(array->CallMember(member->first->atom, arguments));
+    }
+  }
   if (n->first && n->first->type == NodeType::This && !n->first->first) {
     if (!parent) return Val::Cell(VMValue::NewNull());
     Ref<VMScope> up = parent;

@@ -1,5 +1,6 @@
 // Expression evaluation: dispatch by node type and every operator.
 #include <cmath>
+#include <type_traits>
 
 #include "platform/Numbers.h"
 #include "script/ScriptFault.h"
@@ -203,6 +204,14 @@ float ScriptNumbers::Modulo(float l, float r) {
   return static_cast<float>(std::fmod(static_cast<double>(l), static_cast<double>(r)));
 }
 
+uint64_t ScriptNumbers::Reciprocal(const ParserNode* literal) {
+  if (literal->type != NodeType::Float) return 0;
+  const float d = std::fabs(literal->number);
+  if (!(d >= 1.0f && d < 16777216.0f) || static_cast<float>(static_cast<int32_t>(d)) != d) return 0;
+  const auto divisor = static_cast<uint64_t>(d);
+  return ((uint64_t{1} << 48) + divisor - 1) / divisor;
+}
+
 // Integer operators: both sides truncated (NaN 0, out of range saturated),
 // results wrapped to 32 bits, shift counts taken modulo 32.
 float ScriptNumbers::Integer(int32_t op, float l, float r) {
@@ -307,43 +316,124 @@ Val VMScope::Evaluate(const ParserNode* n) {
   }
 }
 
-bool VMScope::PeekTree(const ParserNode* n, float& out) {
-  switch (n->peek) {
-    case PeekKind::NameOpLiteral: {
-      const VMValue* cell = NumberCell(n->first);
+// The peeks of operators and element reads, one made per operator and
+// operand kind: a literal or a name operand is read in place, any other
+// peekable operand through its own peek.
+struct ScriptPeek {
+  struct Literal {
+    static bool Get(VMScope&, const ParserNode* n, float& out) {
+      out = n->number;
+      return true;
+    }
+  };
+  struct Name {
+    static bool Get(VMScope& scope, const ParserNode* n, float& out) {
+      const VMValue* cell = scope.NumberCell(n);
       if (!cell) return false;
-      out = ScriptNumbers::Apply(n->type, cell->number, n->second->number);
+      out = cell->number;
       return true;
     }
-    case PeekKind::Binary: {
-      float l, r;
-      if (!PeekNumber(n->first, l) || !PeekNumber(n->second, r)) return false;
-      out = ScriptNumbers::Apply(n->type, l, r);
-      return true;
-    }
-    case PeekKind::Negate:
-      if (!PeekNumber(n->first, out)) return false;
-      out = -out;
-      return true;
-    case PeekKind::Element: {
-      // An element read of an array variable with a number index in range.
-      const VMValue* container = LookupNode(n->first);
-      if (!container || container->type != ValueKind::Array) return false;
-      float index;
-      if (!PeekNumber(n->second, index)) return false;
-      const VMValueStack* array = container->Array();
-      // Truncation; whatever is not a plausible position goes the checked way.
-      const int32_t at = index >= 0.0f && index < 2147483648.0f ? static_cast<int32_t>(index) : ToIntChecked(index);
-      if (!array || at < 0 || static_cast<size_t>(at) >= array->Length()) return false;
-      const VMValue* element = array->elements[static_cast<size_t>(at)].get();
-      if (!element || element->type != ValueKind::Number) return false;
-      out = element->number;
-      return true;
-    }
-    default:
-      return PeekNumber(n, out);
+  };
+  struct Other {
+    static bool Get(VMScope& scope, const ParserNode* n, float& out) { return n->peekFn(scope, n, out); }
+  };
+
+  template <int32_t Op>
+  static float Apply(float l, float r) {
+    if constexpr (Op == NodeType::Add) return l + r;
+    else if constexpr (Op == NodeType::Subtract) return l - r;
+    else if constexpr (Op == NodeType::Multiply) return l * r;
+    else if constexpr (Op == NodeType::Divide) return ScriptNumbers::Divide(l, r);
+    else if constexpr (Op == NodeType::Modulo) return ScriptNumbers::Modulo(l, r);
+    else if constexpr (Op == NodeType::LessThan) return l < r ? 1.0f : 0.0f;
+    else if constexpr (Op == NodeType::GreaterThan) return l > r ? 1.0f : 0.0f;
+    else if constexpr (Op == NodeType::LessEqual) return l <= r ? 1.0f : 0.0f;
+    else return l >= r ? 1.0f : 0.0f;
   }
-}
+
+  // Op 0: the node's own operator, applied by the general rule.
+  template <int32_t Op, class L, class R>
+  static bool Binary(VMScope& scope, const ParserNode* n, float& out) {
+    float l, r;
+    if (!L::Get(scope, n->first, l) || !R::Get(scope, n->second, r)) return false;
+    if constexpr (Op == NodeType::Modulo && std::is_same_v<R, Literal>) {
+      if (n->reciprocal) {
+        out = ScriptNumbers::ModuloBy(l, r, n->reciprocal);
+        return true;
+      }
+    }
+    out = Op ? Apply<Op>(l, r) : ScriptNumbers::Apply(n->type, l, r);
+    return true;
+  }
+
+  template <class C>
+  static bool Negate(VMScope& scope, const ParserNode* n, float& out) {
+    if (!C::Get(scope, n->first, out)) return false;
+    out = -out;
+    return true;
+  }
+
+  // An element read of an array variable with a number index in range.
+  template <class I>
+  static bool Element(VMScope& scope, const ParserNode* n, float& out) {
+    const VMValue* container = scope.LookupNode(n->first);
+    if (!container || container->type != ValueKind::Array) return false;
+    float index;
+    if (!I::Get(scope, n->second, index)) return false;
+    const VMValueStack* array = container->Array();
+    // Truncation; whatever is not a plausible position goes the checked way.
+    const int32_t at = index >= 0.0f && index < 2147483648.0f ? static_cast<int32_t>(index) : ToIntChecked(index);
+    if (!array || at < 0 || static_cast<size_t>(at) >= array->Length()) return false;
+    const VMValue* element = array->elements[static_cast<size_t>(at)].get();
+    if (!element || element->type != ValueKind::Number) return false;
+    out = element->number;
+    return true;
+  }
+
+  template <int32_t Op, class L>
+  static PeekFn ForRight(const ParserNode* r) {
+    if (r->peek == PeekKind::Literal) return &Binary<Op, L, Literal>;
+    if (r->peek == PeekKind::Name) return &Binary<Op, L, Name>;
+    return &Binary<Op, L, Other>;
+  }
+  template <int32_t Op>
+  static PeekFn ForOperands(const ParserNode& n) {
+    if (n.first->peek == PeekKind::Literal) return ForRight<Op, Literal>(n.second);
+    if (n.first->peek == PeekKind::Name) return ForRight<Op, Name>(n.second);
+    return ForRight<Op, Other>(n.second);
+  }
+  static PeekFn Choose(const ParserNode& n) {
+    switch (n.peek) {
+      case PeekKind::Literal: return &Literal::Get;
+      case PeekKind::Name: return &Name::Get;
+      case PeekKind::Negate:
+        if (n.first->peek == PeekKind::Literal) return &Negate<Literal>;
+        if (n.first->peek == PeekKind::Name) return &Negate<Name>;
+        return &Negate<Other>;
+      case PeekKind::Element:
+        if (n.second->peek == PeekKind::Literal) return &Element<Literal>;
+        if (n.second->peek == PeekKind::Name) return &Element<Name>;
+        return &Element<Other>;
+      case PeekKind::NameOpLiteral:
+      case PeekKind::Binary: break;
+      default: return nullptr;
+    }
+    switch (n.type) {
+      case NodeType::Add: return ForOperands<NodeType::Add>(n);
+      case NodeType::Subtract: return ForOperands<NodeType::Subtract>(n);
+      case NodeType::Multiply: return ForOperands<NodeType::Multiply>(n);
+      case NodeType::Divide: return ForOperands<NodeType::Divide>(n);
+      case NodeType::Modulo: return ForOperands<NodeType::Modulo>(n);
+      case NodeType::LessThan: return ForOperands<NodeType::LessThan>(n);
+      case NodeType::GreaterThan: return ForOperands<NodeType::GreaterThan>(n);
+      case NodeType::LessEqual: return ForOperands<NodeType::LessEqual>(n);
+      case NodeType::GreaterEqual: return ForOperands<NodeType::GreaterEqual>(n);
+      default: return ForOperands<0>(n);
+    }
+  }
+};
+
+PeekFn ChoosePeekFn(const ParserNode& node) { return ScriptPeek::Choose(node); }
 
 Val VMScope::EvalBinary(const ParserNode* n) {
   const int32_t op = n->type;
@@ -352,7 +442,7 @@ Val VMScope::EvalBinary(const ParserNode* n) {
     // arithmetic over them) are read without touching their cells. Peeking
     // has no side effects, so on a miss the full rule below starts afresh.
     float number;
-    if (n->peek != PeekKind::None && PeekTree(n, number)) return Val::Number(number);
+    if (PeekNumber(n, number)) return Val::Number(number);
   }
   // Calls as operands (fib(n - 1) + fib(n - 2)) go straight to the call.
   auto operand = [this](const ParserNode* e) {

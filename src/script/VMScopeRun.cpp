@@ -105,7 +105,7 @@ __attribute__((aligned(64))) Val VMScope::RunStatements() {
         // else that does not hold then costs no more than the peek.
         float number;
         Val result;
-        if (!pendingScope_ && PeekNumber(s->first, number)) {
+        if (!pendingScope_ && PeekNumberHere(s->first, number)) {
           const ParserNode* list = ChosenBranch(s, NumberTruth(number));
           if (!list) break;
           result = RunBranch(list);
@@ -435,6 +435,10 @@ VMValue* VMScope::AssignVariable(int32_t atom, Val value, int32_t& hint) {
     existing->TakeOver(*source);
   }
   return existing;
+}
+
+void VMScope::StepShared(VMScope* owner, const ParserNode* name, float x) {
+  owner->ReplaceVariable(name->atom, name->slotHint, VMValue::FromNumber(x));
 }
 
 void VMScope::ExecAssignment(const ParserNode* n) {

@@ -119,8 +119,15 @@ void VMValueStack::Set(VMScope&, const std::string& name, const Ref<VMValue>& va
 }
 
 void VMValueStack::Trace(GcVisitor& visitor) {
-  for (const Ref<VMValue>& element : elements)
-    if (element) visitor.Visit(element.get());
+  // Cells outside the collector's table (numbers, texts) are nothing to a
+  // collection: a long array of numbers is passed over without a call each.
+  size_t passed = 0;
+  for (const Ref<VMValue>& element : elements) {
+    if (!element) continue;
+    if (element->IsListed()) visitor.Visit(element.get());
+    else ++passed;
+  }
+  visitor.passedOver += passed;
 }
 
 void VMValueStack::ClearRefs() { elements.clear(); }

@@ -12,7 +12,8 @@ CreatureEntryHelper* creatureEntryHelper = nullptr;
 
 namespace {
 
-using OwnedCreatureEntryHelper = OwnedAndNamed<CreatureEntryHelper, &creatureEntryHelper>;
+using OwnedCreatureEntryHelper =
+    OwnedAndNamed<CreatureEntryHelper, &creatureEntryHelper, SharedSlot::kCreatureEntryHelper>;
 
 constexpr size_t kShownReplyBytes = 200;
 

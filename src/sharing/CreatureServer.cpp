@@ -15,7 +15,7 @@ CreatureServer* creatureServer = nullptr;
 
 namespace {
 
-using OwnedCreatureServer = OwnedAndNamed<CreatureServer, &creatureServer>;
+using OwnedCreatureServer = OwnedAndNamed<CreatureServer, &creatureServer, SharedSlot::kCreatureServer>;
 
 const std::string kExtension = ".json";
 const std::string kHttps = "https://";

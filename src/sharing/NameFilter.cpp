@@ -5,6 +5,7 @@
 
 namespace {
 struct Refusals {
+  static constexpr SharedSlot kSlot = SharedSlot::kNameRefusals;
   int count = 0;
 };
 

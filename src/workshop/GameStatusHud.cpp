@@ -102,12 +102,11 @@ void CalorieBar::Render(const Creature* creature, DrawLayer& layer) {
   const Vector2 p = creature->GetPosition();
   auto colour = [&](const ZelColor& c) { layer.SetColor(c.GetR(), c.GetG(), c.GetB(), alpha); };
   auto arc = [&](float from, float to, float width) {
-    DrawCircleArc(layer, kGaugeSegments, p.x, p.y, kGaugeRadius, from, to, width);
+    DrawCircleArc(layer, kGaugeSegments, p.x, p.y, kGaugeRadius, from, to, width, false);
   };
   const float a = AngleOf(creature->calories);
   const float f = AngleOf(shownCalories);
   // Without end caps the thick pieces would not meet; the second pass closes them.
-  RoundLineCaps() = false;
   colour(ZelColor{0, 0, 0, 1});
   arc(65.0f, 295.0f, 6.0f);
   colour(kCalorieGreen);
@@ -124,7 +123,6 @@ void CalorieBar::Render(const Creature* creature, DrawLayer& layer) {
     colour(white);
     arc(f, f + 5.0f, 3.0f);
   }
-  RoundLineCaps() = true;
   numberText->SetPosition(p.x, p.y - 28.0f);
   numberText->color.alpha = alpha;
   numberText->Draw(&layer, true);

@@ -41,6 +41,7 @@ constexpr float kEntryY[4] = {16, 16, 278, 278};
 
 // The manuals' list file, read on first need.
 struct ManualListFile {
+  static constexpr SharedSlot kSlot = SharedSlot::kManualList;
   std::vector<std::string> list;
   bool read = false;
 };

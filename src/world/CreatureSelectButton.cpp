@@ -23,6 +23,8 @@ bool BlinkOn() { return appState != nullptr && appState->pulses.blinkOn; }
 
 void SetCreatureDownloads(CreatureDownloads downloads) { Downloads() = std::move(downloads); }
 
+bool HasCreatureDownloads() { return Downloads().fetch && Downloads().isDone; }
+
 CreatureSelectButton::CreatureSelectButton() = default;
 CreatureSelectButton::~CreatureSelectButton() = default;
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "app/SharedSlot.h"
 #include "gui/GuiList.h"
 #include "gui/ZelGuiShape.h"
 
@@ -13,10 +14,13 @@ class IFileWindow;
 // installs the creature server's fetch and its done test. Without them a
 // server choice is refused with an ERROR line.
 struct CreatureDownloads {
+  static constexpr SharedSlot kSlot = SharedSlot::kCreatureDownloads;
   std::function<std::shared_ptr<HttpRequest>(const std::string& name, const std::string& pool)> fetch;
   std::function<bool(const std::shared_ptr<HttpRequest>&)> isDone;
 };
 void SetCreatureDownloads(CreatureDownloads downloads);
+// Both the fetch and its done test are installed.
+bool HasCreatureDownloads();
 
 // A button that picks a stored creature without loading it: a click (the
 // owner calls OpenFileWindow) opens the creature file window load only; the

@@ -22,6 +22,8 @@ class NullFileWindow final : public IFileWindow {
 };
 
 struct InstalledFileWindowMaker {
+
+  static constexpr SharedSlot kSlot = SharedSlot::kFileWindowMaker;
   FileWindowMaker make;
 };
 
@@ -30,6 +32,8 @@ FileWindowMaker& Maker() { return appState->Owned<InstalledFileWindowMaker>().ma
 }  // namespace
 
 void SetFileWindowMaker(FileWindowMaker maker) { Maker() = std::move(maker); }
+
+bool HasFileWindowMaker() { return static_cast<bool>(Maker()); }
 
 std::unique_ptr<IFileWindow> MakeFileWindow() {
   if (Maker()) {

@@ -34,4 +34,6 @@ class IFileWindow : public IModal {
 // without one a window that closes at once with nothing chosen stands in.
 using FileWindowMaker = std::function<std::unique_ptr<IFileWindow>()>;
 void SetFileWindowMaker(FileWindowMaker maker);
+// A maker is installed.
+bool HasFileWindowMaker();
 std::unique_ptr<IFileWindow> MakeFileWindow();

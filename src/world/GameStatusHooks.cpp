@@ -4,6 +4,7 @@
 
 namespace {
 struct InstalledStatusMaker {
+  static constexpr SharedSlot kSlot = SharedSlot::kGameStatusMaker;
   GameStatusMaker make;
 };
 
@@ -11,6 +12,8 @@ GameStatusMaker& InstalledMaker() { return appState->Owned<InstalledStatusMaker>
 }  // namespace
 
 void SetGameStatusMaker(GameStatusMaker maker) { InstalledMaker() = std::move(maker); }
+
+bool HasGameStatusMaker() { return static_cast<bool>(InstalledMaker()); }
 
 std::unique_ptr<IGameStatus> MakeGameStatus(GameWindow& window) {
   return InstalledMaker() ? InstalledMaker()(window) : nullptr;

@@ -20,5 +20,7 @@ class IGameStatus {
 
 using GameStatusMaker = std::function<std::unique_ptr<IGameStatus>(GameWindow& window)>;
 void SetGameStatusMaker(GameStatusMaker maker);
+// A maker is installed.
+bool HasGameStatusMaker();
 // The installed HUD for the window, or none.
 std::unique_ptr<IGameStatus> MakeGameStatus(GameWindow& window);

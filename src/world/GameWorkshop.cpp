@@ -7,6 +7,7 @@
 
 namespace {
 struct InstalledWorkshopMaker {
+  static constexpr SharedSlot kSlot = SharedSlot::kWorkshopMaker;
   GameWorkshopMaker make;
 };
 
@@ -14,6 +15,8 @@ GameWorkshopMaker& WorkshopMaker() { return appState->Owned<InstalledWorkshopMak
 }  // namespace
 
 void SetGameWorkshopMaker(GameWorkshopMaker maker) { WorkshopMaker() = std::move(maker); }
+
+bool HasGameWorkshopMaker() { return static_cast<bool>(WorkshopMaker()); }
 
 std::unique_ptr<IGameWorkshop> MakeGameWorkshop(GameWindow& window) {
   if (WorkshopMaker()) return WorkshopMaker()(window);

@@ -149,4 +149,6 @@ class StandInWorkshop final : public IGameWorkshop {
 // none gives the stand-in.
 using GameWorkshopMaker = std::function<std::unique_ptr<IGameWorkshop>(GameWindow& window)>;
 void SetGameWorkshopMaker(GameWorkshopMaker maker);
+// A maker is installed.
+bool HasGameWorkshopMaker();
 std::unique_ptr<IGameWorkshop> MakeGameWorkshop(GameWindow& window);

@@ -29,6 +29,8 @@ namespace {
 constexpr int kPlanktonPeriod = 10000;  // ms between plankton pushes
 
 struct HatchedHandler {
+
+  static constexpr SharedSlot kSlot = SharedSlot::kPlayerHatched;
   std::function<void(Creature&)> handle;
 };
 
@@ -157,6 +159,7 @@ void ItemEgg::SetGroupIndex(int creatureId) {
 namespace {
 class RoomEggSpawner final : public IEggSpawner {
  public:
+  static constexpr SharedSlot kSlot = SharedSlot::kEggSpawner;
   DishItem* Spawn(const Vector2& position, const nlohmann::ordered_json& document, DishEngine& dish) override {
     return ItemEgg::Spawn(dish, position, document, false);
   }

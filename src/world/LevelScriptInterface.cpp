@@ -277,6 +277,7 @@ namespace {
 // Programs still holding the delegate must not keep the last level's
 // interface (and so its programs) alive once the game lets go of it.
 struct LevelDelegateHolder {
+  static constexpr SharedSlot kSlot = SharedSlot::kLevelDelegate;
   Ref<LevelDelegate> delegate = MakeRef<LevelDelegate>();
   ~LevelDelegateHolder() { delegate->current = nullptr; }
 };

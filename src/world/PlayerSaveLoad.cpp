@@ -8,6 +8,7 @@
 
 namespace {
 struct InstalledSaveLoadMaker {
+  static constexpr SharedSlot kSlot = SharedSlot::kSaveLoadMaker;
   PlayerSaveLoadMaker make;
 };
 
@@ -15,6 +16,8 @@ PlayerSaveLoadMaker& SaveLoadMaker() { return appState->Owned<InstalledSaveLoadM
 }  // namespace
 
 void SetPlayerSaveLoadMaker(PlayerSaveLoadMaker maker) { SaveLoadMaker() = std::move(maker); }
+
+bool HasPlayerSaveLoadMaker() { return static_cast<bool>(SaveLoadMaker()); }
 
 std::unique_ptr<IPlayerSaveLoad> MakePlayerSaveLoad(GameWindow& window) {
   if (SaveLoadMaker()) return SaveLoadMaker()(window);

@@ -60,4 +60,6 @@ class StandInSaveLoad final : public IPlayerSaveLoad {
 // stand-in.
 using PlayerSaveLoadMaker = std::function<std::unique_ptr<IPlayerSaveLoad>(GameWindow& window)>;
 void SetPlayerSaveLoadMaker(PlayerSaveLoadMaker maker);
+// A maker is installed.
+bool HasPlayerSaveLoadMaker();
 std::unique_ptr<IPlayerSaveLoad> MakePlayerSaveLoad(GameWindow& window);

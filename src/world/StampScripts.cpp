@@ -30,6 +30,7 @@ const char kMarkerPrefix[] = "@@@";
 // A program and its interface can hold each other: going, the cache lets go
 // of the programs first, as the game-script caches do.
 struct StampCaches {
+  static constexpr SharedSlot kSlot = SharedSlot::kStampCaches;
   std::map<int32_t, Ref<StampScriptInterface>> byHash;
   std::map<std::string, int32_t> byName;  // lower-cased name -> hash
   StampCaches() = default;

@@ -35,6 +35,8 @@ class RoomRule {
 // groups of cells by conditions and applies weighted random rules to them.
 class StampScriptInterface final : public ScriptInterface {
  public:
+  // The slot of this kind's register built-in.
+  static constexpr SharedSlot kDelegateSlot = SharedSlot::kStampDelegate;
   // Runs the stamp of that name on the room (compiled once per name, letter
   // case ignored). A stamp already running is not run again inside itself.
   static void Load(RoomGenerator& description, DishEngine& dish, const std::string& name);

@@ -12,6 +12,7 @@
 
 namespace {
 struct TilesetCache {
+  static constexpr SharedSlot kSlot = SharedSlot::kTilesets;
   std::map<std::string, std::unique_ptr<Tileset>> byName;
   std::optional<std::vector<std::string>> scripts;  // read on the first lookup
   TilesetScriptRunner runner;
@@ -58,6 +59,8 @@ std::vector<std::string> Tileset::GetTileNames() const {
 }
 
 void SetTilesetScriptRunner(TilesetScriptRunner runner) { Cache().runner = std::move(runner); }
+
+bool HasTilesetScriptRunner() { return static_cast<bool>(Cache().runner); }
 
 Tileset* FindTileset(const std::string& rawName) {
   TilesetCache& cache = Cache();

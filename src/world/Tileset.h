@@ -28,6 +28,8 @@ class Tileset {
 // Runs a tileset's script on it (the script bindings provide it).
 using TilesetScriptRunner = std::function<void(Tileset& tileset)>;
 void SetTilesetScriptRunner(TilesetScriptRunner runner);
+// A runner is installed.
+bool HasTilesetScriptRunner();
 
 // The tileset of that name (an extension is ignored), made and cached on
 // first use when "tilesets/scripts.txt" lists it; none, reported, otherwise.

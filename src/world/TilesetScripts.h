@@ -11,6 +11,8 @@ class Tileset;
 // tileset is first looked up.
 class TilesetScriptInterface final : public ScriptInterface {
  public:
+  // The slot of this kind's register built-in.
+  static constexpr SharedSlot kDelegateSlot = SharedSlot::kTilesetDelegate;
   // Reads "tilesets/<name>.mc", compiles it with "initialize();" appended
   // (as written: not prepared, not hashed) and runs it on the tileset.
   void Load(Tileset& target);

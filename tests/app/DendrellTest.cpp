@@ -642,6 +642,19 @@ TEST_F(DendrellDeathTest, TheFatalPathKeepsTheRunLogAsACrashLog) {
   EXPECT_THAT(log, testing::EndsWith("something impossible\r\n"));
 }
 
+// The start-up check reads this list: a service its owner forgot stays on
+// its null object and is named.
+TEST(DendrellServices, NamesTheServicesLeftOnTheirNullObjects) {
+  Dendrell app;
+  const ShellServices nulls = app.services;
+  EXPECT_EQ(app.ServicesLeftNull().size(), 12u);
+  Recorder rec;
+  app.services = {&rec, &rec, &rec, &rec, &rec, &rec, &rec, &rec, &rec, &rec.limbs, &rec.cells, &rec};
+  EXPECT_TRUE(app.ServicesLeftNull().empty());
+  app.services.lines = nulls.lines;
+  EXPECT_EQ(app.ServicesLeftNull(), std::vector<std::string>{"voice lines"});
+}
+
 TEST(DendrellSingleDeathTest, ASecondApplicationEndsTheProcess) {
   EXPECT_EXIT(
       {

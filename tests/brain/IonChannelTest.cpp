@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <nlohmann/json.hpp>
-
+#include <random>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "DynamicsKit.h"
 #include "platform/InputState.h"
@@ -357,4 +362,99 @@ TEST_F(IonChannelTest, ChannelScriptTableWritesEachScriptOnceByHash) {
   EXPECT_EQ(table[1]["hash"], kLeakHash);
   EXPECT_EQ(lost->scriptHash, 999);
   EXPECT_TRUE(Logged("ERROR: no cached channel script with hash 999; it is not saved"));
+}
+
+// The channel runs its rules from a folded, flat copy and skips them where
+// they would change nothing; rules that name another channel run through
+// their objects. Random rule lists, run both ways over the same voltages,
+// masks and random draws, must leave the channels alike after every substep.
+TEST_F(IonChannelTest, CompiledRulesActExactlyAsTheirObjects) {
+  std::mt19937 pick(11);
+  auto below = [&pick](int n) { return static_cast<int>(pick() % static_cast<unsigned>(n)); };
+  const float voltages[] = {-80.0f, -65.0f, -60.0f, -55.0f, -20.0f, 0.0f, -0.0f, 20.0f, 40.0f, NAN};
+  // One call of a channel script: a condition (kind < 7) or an action.
+  struct Call {
+    int kind, a, b;
+    float threshold;
+  };
+  for (int program = 0; program < 300; ++program) {
+    std::vector<Call> calls;
+    const int rules = 1 + below(4);
+    for (int r = 0; r < rules; ++r) {
+      for (int c = below(3); c >= 0; --c) calls.push_back({below(7), below(4), below(2), voltages[below(9)]});
+      for (int a = below(4); a > 0; --a) calls.push_back({7 + below(6), below(6) - 1, 0, 0.0f});
+    }
+    auto build = [&](IonChannel& c) {
+      CreateNamedTimer(2, c.timers, "a");
+      CreateNamedTimer(3, c.timers, "b");
+      c.SetSpeed(0.5f, true);
+      c.SetSpeed(0.3f, false);
+      c.open = program % 2 == 0;
+      c.openLevel = c.open ? 1.0f : 0.0f;
+      std::unique_ptr<IonTrigger> t;
+      for (const Call& call : calls) {
+        switch (call.kind) {
+          case 0: t = TriggerVoltage::Create(&c, call.threshold, call.b == 1); break;
+          case 1: t = TriggerTimer::Create(&c, call.a % 2 ? "a" : "b", 2 + call.a, call.b == 1); break;
+          case 2: t = TriggerTransmitter::Create(&c, call.a); break;
+          case 3: t = TriggerChannelLocked::Create(&c, call.b == 1); break;
+          case 4: t = TriggerChannelOpen::Create(&c, call.b == 1); break;
+          case 5: t = TriggerRandom::Create(&c, nullptr, 0.5f); break;
+          case 6: t = TriggerVoltage::Create(&c, call.threshold, call.b == 1); t->expected = false; break;
+          default: break;
+        }
+        if (call.kind < 7) {
+          if (call.kind != 6 && call.a == 3) t->expected = false;
+          c.AddTrigger(std::move(t));
+        } else {
+          IonTrigger* holder = c.rules.back().get();
+          while (!holder->andConditions.empty()) holder = holder->andConditions.back().get();
+          const int action = call.kind - 7;
+          int argument = 0;
+          if (action == kActionResetTimer) argument = call.a;
+          if (action == kActionReleaseTransmitter) argument = call.a + 1;
+          holder->SetActionArgs(action, argument);
+        }
+      }
+    };
+    // The inputs of each substep: a voltage, a received mask, sometimes a
+    // disabled channel.
+    std::vector<std::tuple<float, int, bool>> inputs;
+    // Voltages at, just under and just over the thresholds.
+    const float offsets[] = {-0.5f, 0.0f, 0.0f, 0.5f};
+    for (int s = 0; s < 60; ++s) {
+      inputs.emplace_back(voltages[below(10)] + offsets[below(4)], below(5) == 0 ? below(16) : 0, below(20) != 0);
+    }
+    auto run = [&](bool byObjects) {
+      Biobit owner;
+      IonChannel c;
+      c.Init(&owner);
+      IonChannel other;
+      if (byObjects) {
+        // A first rule of another channel (that never holds) sends the rules through their objects.
+        c.AddTrigger(TriggerVoltage::Create(&other, 1000.0f, true))->SetActionArgs(kActionLock, 0);
+      } else {
+        c.AddTrigger(TriggerVoltage::Create(&c, 1000.0f, true))->SetActionArgs(kActionLock, 0);
+      }
+      build(c);
+      GameRandom::SetSeed(3);
+      std::vector<std::string> trace;
+      for (const auto& [voltage, received, enabled] : inputs) {
+        owner.voltage = voltage;
+        c.received = received;
+        c.enabled = enabled;
+        c.Update(1);
+        char line[160];
+        std::snprintf(line, sizeof line, "open %d locked %d level %a released %d received %d", c.open, c.locked,
+                      static_cast<double>(c.openLevel), c.released, c.received);
+        std::string text = line;
+        for (const auto& timer : c.timers) {
+          text += " " + std::to_string(timer->remaining) + (timer->done ? "d" : "") + (timer->fired ? "f" : "");
+        }
+        trace.push_back(text);
+      }
+      return trace;
+    };
+    ASSERT_EQ(run(false), run(true)) << "program " << program;
+  }
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "GuiTestKit.h"
 #include "gui/ZelGuiButton.h"
 #include "gui/ZelGuiElement.h"
@@ -129,6 +131,25 @@ TEST_F(ElementTest, OwnGrandparentEndsTheGame) {
   };
   EXPECT_EXIT(cycle(), ::testing::ExitedWithCode(255), "");
   EXPECT_EXIT(self(), ::testing::ExitedWithCode(255), "");
+}
+
+// The depth limit is the layout pass's own: a chain just under it lays out
+// every time, and a loop set by hand past SetParent still ends the game.
+TEST_F(ElementTest, LayoutDepthLimitHoldsPerPass) {
+  std::vector<Dot> chain(999);
+  for (size_t i = 1; i < chain.size(); ++i) {
+    chain[i].parent = &chain[i - 1];
+    chain[i].position = {1, 0};
+  }
+  for (int pass = 0; pass < 3; ++pass) EXPECT_FLOAT_EQ(chain.back().GetTopLeft().x, 998);
+  auto loop = [] {
+    Dot a;
+    Dot b;
+    a.parent = &b;
+    b.parent = &a;
+    a.GetTopLeft();
+  };
+  EXPECT_EXIT(loop(), ::testing::ExitedWithCode(255), "");
 }
 
 TEST_F(ElementTest, DrawListPicksLayersAndSkipsUnknownOnes) {

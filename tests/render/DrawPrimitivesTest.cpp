@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "app/AppState.h"
 #include "platform/gfx/DrawList.h"
 #include "render/DrawPrimitives.h"
 #include "support/GfxTestSupport.h"
@@ -17,7 +16,6 @@ class DrawPrimitivesTest : public ::testing::Test {
     return n;
   }
   const std::vector<DrawRecord>& Records() const { return rec.backend.Records(); }
-  AppState shared;  // round caps, fresh for each test
   RecordingScope rec;
   DrawList list;
 };
@@ -49,8 +47,7 @@ TEST_F(DrawPrimitivesTest, ThickArcsUseQuadsAndCapsWhileCapsAreOn) {
   EXPECT_EQ(Count(DrawOp::Oval), 6u);
   EXPECT_EQ(Count(DrawOp::Lines), 0u);
   rec.backend.Forget();
-  RoundLineCaps() = false;
-  DrawArc(list, 3, 0, 0, 10, 10, 0, 90, 1.5f);
+  DrawArc(list, 3, 0, 0, 10, 10, 0, 90, 1.5f, false);
   EXPECT_EQ(Count(DrawOp::Polygon), 3u);
   EXPECT_EQ(Count(DrawOp::Oval), 0u);
 }
@@ -69,8 +66,7 @@ TEST_F(DrawPrimitivesTest, CircleArcDrawsTwiceWithoutCaps) {
   EXPECT_EQ(Count(DrawOp::Lines), 5u);
   EXPECT_NEAR(Records()[0].vertices[0].x, 10.0f, 1e-4);  // centre moved by -0.5, line by +0.5
   rec.backend.Forget();
-  RoundLineCaps() = false;
-  DrawCircleArc(list, 5, 10, 10, 4, 0, 180, 1);
+  DrawCircleArc(list, 5, 10, 10, 4, 0, 180, 1, false);
   EXPECT_EQ(Count(DrawOp::Lines), 13u);
 }
 

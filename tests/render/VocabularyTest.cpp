@@ -44,7 +44,6 @@ TEST(VocabularyTest, SharedValues) {
   EXPECT_EQ(ionCharges[2], -1);
   EXPECT_EQ(goldColor.ToHex(), 0xE8AB31);
   EXPECT_FLOAT_EQ(shadowColor.alpha, 0.95f);
-  EXPECT_TRUE(recordingFolder().empty());
 }
 
 }  // namespace

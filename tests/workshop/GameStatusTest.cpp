@@ -137,7 +137,6 @@ TEST_F(GameStatusTest, CalorieGaugeAnglesAndSegments) {
     // Empty at 0 calories: the fill runs from 290 to 290 degrees.
     ASSERT_EQ(green.size(), calories == 0 ? 0u : 28u + 31u);
     if (green.empty()) continue;
-    EXPECT_TRUE(RoundLineCaps());
     // The fill starts at 70 + (1 - calories / 150) x 220 degrees.
     const float a = CalorieBar::AngleOf(calories);
     const auto& q = green[0].vertices;

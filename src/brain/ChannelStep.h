@@ -1,0 +1,207 @@
+#pragma once
+// A channel's substep, inline: the biobit's loop over its channels and the
+// channel's own update compile into one loop, with no call per channel.
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "app/Timer.h"
+#include "brain/Biobit.h"
+#include "brain/IonChannel.h"
+#include "brain/IonTrigger.h"
+#include "brain/Transmitters.h"
+#include "platform/InputState.h"
+#include "platform/Numbers.h"
+#include "platform/Random.h"
+
+namespace channel_step {
+
+// Timer::Update for a whole step of zero or more, kept here so the substep
+// makes no call per timer.
+inline void StepTimer(Timer& timer, int step) {
+  if (timer.remaining > 0 && !timer.paused) {
+    timer.remaining -= step;  // remaining > 0, so this cannot overflow
+    timer.done = false;
+  }
+  timer.fired = false;
+  if (timer.remaining <= 0) {
+    if (timer.repeat) {
+      timer.remaining = static_cast<int32_t>(
+          std::clamp<int64_t>(static_cast<int64_t>(timer.duration) - timer.remaining, INT32_MIN, INT32_MAX));
+    }
+    if (!timer.paused && !timer.done) {
+      timer.fired = true;
+      timer.done = true;
+    }
+  }
+}
+
+// The "Reset timer" action: remaining = duration x a factor from 0.95 to 1,
+// truncated.
+inline void RestartTimer(Timer& timer) {
+  const float f = std::clamp(0.95f + GameRandom::Next() * 0.05f, 0.0f, 1.0f);
+  const float remaining = static_cast<float>(timer.duration) * f;
+  // Inside the int range the conversion is a plain truncation.
+  timer.remaining = remaining > -2147483648.0f && remaining < 2147483648.0f ? static_cast<int32_t>(remaining)
+                                                                              : ToIntChecked(remaining);
+  timer.done = timer.remaining <= 0;
+}
+
+}  // namespace channel_step
+
+inline __attribute__((always_inline)) unsigned IonChannel::RunCompiledRules(unsigned state, float v) {
+  const RuleOp* op = programSize_ <= kInlineOps ? programInline_ : programHeap_.data();
+  const RuleOp* const end = op + programSize_;
+  const float voltage[2] = {v, -v};
+  int releasedNow = released;
+  while (op < end) {
+    const uint8_t code = op->code;
+    bool holds;
+    // The shipped rules' conditions are voltages, timers and transmitters:
+    // tested before the switch.
+    if (code == kVoltageHolds) {
+      holds = voltage[op->index] > op->threshold;
+    } else if (code == static_cast<uint8_t>(TriggerKind::kTimer)) {
+      // A negative index becomes one past every list.
+      const size_t index = static_cast<uint32_t>(op->index);
+      bool result = false;
+      if (index < timers.size()) {
+        const Timer& timer = *timers[index];
+        result = (op->bits & kFlag) ? timer.fired : timer.done;
+      }
+      holds = result == ((op->bits & kExpected) != 0);
+    } else if (code == static_cast<uint8_t>(TriggerKind::kTransmitter)) {
+      holds = ((received >> op->index) & 1) == (op->bits & kExpected);
+    } else if (code < kFirstAction) {
+      bool result;
+      switch (code) {
+        case static_cast<uint8_t>(TriggerKind::kVoltage):
+          result = voltage[op->index] > op->threshold;
+          break;
+        case static_cast<uint8_t>(TriggerKind::kLocked):
+          result = (state & 1u) == ((op->bits & kFlag) ? 1u : 0u);
+          break;
+        case static_cast<uint8_t>(TriggerKind::kOpen):
+          result = (state & 2u) == ((op->bits & kFlag) ? 2u : 0u);
+          break;
+        case static_cast<uint8_t>(TriggerKind::kKeyboard):
+          result = GameInput().Down(op->index);
+          break;
+        default:  // kSlowCondition: reads neither the lock nor the target
+          result = slowConditions_[static_cast<size_t>(op->index)]->Test();
+          break;
+      }
+      holds = result == ((op->bits & kExpected) != 0);
+    } else {
+      // An action of a rule whose actions do not fold.
+      switch (code) {
+        case kFirstAction + kActionClose:
+          if (!(state & 1u)) state &= ~2u;
+          break;
+        case kFirstAction + kActionOpen:
+          if (!(state & 1u)) state |= 2u;
+          break;
+        case kFirstAction + kActionResetTimer:
+          if (op->index >= 0 && static_cast<size_t>(op->index) < timers.size()) {
+            channel_step::RestartTimer(*timers[static_cast<size_t>(op->index)]);
+          }
+          break;
+        case kFirstAction + kActionReleaseTransmitter:
+          releasedNow = AddTransmitter(releasedNow, op->index);  // logs a bad index
+          break;
+        case kFirstAction + kActionLock:
+          state |= 1u;
+          break;
+        case kFirstAction + kActionUnlock:
+          state &= ~1u;
+          break;
+        default:  // an unknown action
+          break;
+      }
+      ++op;
+      continue;
+    }
+    if (!holds) {
+      op += op->skip;
+      continue;
+    }
+    // A condition that holds: its effect (none before a rule's last).
+    state = (static_cast<unsigned>(op->states) >> (2 * state)) & 3u;
+    releasedNow |= op->release;
+    if (op->reset >= 0 && static_cast<size_t>(op->reset) < timers.size()) {
+      channel_step::RestartTimer(*timers[static_cast<size_t>(op->reset)]);
+    }
+    ++op;
+  }
+  released = releasedNow;
+  return state;
+}
+
+inline __attribute__((always_inline)) void IonChannel::UpdateRulesInline(int step) {
+  released = 0;
+  if (!enabled) {
+    received = 0;
+    return;
+  }
+  if (step >= 0) {
+    for (const auto& timer : timers) channel_step::StepTimer(*timer, step);
+  } else {
+    for (const auto& timer : timers) timer->Update(step);
+  }
+  // The rules are not empty here, so their end is never none.
+  if (programRulesEnd_ != std::to_address(rules.end())) CompileRules();
+  const unsigned before = (locked ? 1u : 0u) | (open ? 2u : 0u);
+  const float voltage = owner ? owner->voltage : 0.0f;
+  // A NaN voltage is never in a band; rules run through their objects have none.
+  const bool quiet = voltage >= quietLow_[before] && voltage <= quietHigh_[before] &&
+                     (received & (quietReceived_ >> (4 * before)) & 15) == 0;
+  if (!quiet) {
+    if (!byObjects_) {
+      const unsigned state = RunCompiledRules(before, voltage);
+      locked = (state & 1u) != 0;
+      open = (state & 2u) != 0;
+    } else {
+      for (const auto& rule : rules) rule->Evaluate();
+    }
+  }
+  if (open) {
+    if (openLevel < 1.0f) {
+      if (openingSpeed >= 1.0f || openLevel >= 0.98f) {
+        openLevel = 1.0f;
+      } else {
+        openLevel = openLevel - (openLevel - 1.0f) * openingSpeed;
+      }
+    }
+  } else if (openLevel > 0.0f) {
+    if (closingSpeed >= 1.0f || openLevel <= 0.02f) {
+      openLevel = 0.0f;
+    } else {
+      openLevel = openLevel - openLevel * closingSpeed;
+    }
+  }
+  received = 0;
+}
+
+inline __attribute__((always_inline)) void IonChannel::UpdatePair(IonChannel* first, IonChannel* second, int step) {
+  IonChannel* const pair[2] = {first, second};
+  for (IonChannel* c : pair) {
+    if (c && !c->rules.empty()) c->UpdateRulesInline(step);
+  }
+}
+
+inline __attribute__((always_inline)) void IonChannel::UpdateAndSum(const std::vector<std::shared_ptr<IonChannel>>& channels,
+                                                                  int step, float sums[2]) {
+  float sum0 = sums[0];
+  float sum1 = sums[1];
+  for (const auto& channel : channels) {
+    IonChannel& c = *channel;
+    if (!c.rules.empty()) c.UpdateRulesInline(step);
+    if (!c.enabled) continue;
+    sum0 += c.conductance[0] * c.scale * c.openLevel;
+    sum1 += c.conductance[1] * c.scale * c.openLevel;
+  }
+  sums[0] = sum0;
+  sums[1] = sum1;
+}
+

@@ -1,0 +1,60 @@
+// The game's one wiring of its upward hooks, and the start-up check that
+// refuses to go on with any of them missing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/AppState.h"
+#include "app/Log.h"
+#include "app/ShellServices.h"
+#include "sharing/GameWiring.h"
+#include "world/GameWorkshop.h"
+
+namespace {
+
+class GameWiringTest : public ::testing::Test {
+ protected:
+  GameWiringTest() {
+    SetLogMirror([this](const std::string& line) { lines.push_back(line); });
+  }
+  ~GameWiringTest() override { SetLogMirror(nullptr); }
+
+  AppState state;  // hooks start unset, as in a test or tool
+  ShellServices services;
+  std::vector<std::string> lines;
+};
+
+TEST_F(GameWiringTest, NothingWiredNamesEveryHookInOneErrorLine) {
+  const std::vector<std::string> missing = MissingHooks();
+  EXPECT_EQ(missing.size(), 16u);
+  EXPECT_FALSE(CheckWiring());
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("ERROR: ", 0), 0u) << lines[0];
+  for (const std::string& name : missing) EXPECT_NE(lines[0].find(name), std::string::npos) << name;
+}
+
+TEST_F(GameWiringTest, WiredGamePassesUntilOneHookGoes) {
+  WireGame(services);
+  EXPECT_NE(services.scripts, nullptr);
+  EXPECT_NE(services.limbGenerators, nullptr);
+  EXPECT_NE(services.cellGenerators, nullptr);
+  EXPECT_TRUE(MissingHooks().empty());
+  EXPECT_TRUE(CheckWiring());
+  EXPECT_TRUE(lines.empty());
+
+  SetGameWorkshopMaker(nullptr);
+  EXPECT_EQ(MissingHooks(), std::vector<std::string>{"workshop"});
+  EXPECT_FALSE(CheckWiring());
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "ERROR: the game cannot start without these hooks and services: workshop");
+}
+
+TEST_F(GameWiringTest, ServicesLeftOutFailTheCheckToo) {
+  WireGame(services);
+  EXPECT_FALSE(CheckWiring({"sound", "input"}));
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "ERROR: the game cannot start without these hooks and services: sound, input");
+}
+
+}  // namespace
