@@ -15,60 +15,22 @@ source "$HERE/lib/workshop_level.sh"
 AUTOSAVE="$WORK/internal/logs/autosaved_creature.json"
 write_settings enable_shaders=false open_patterns_on_start=false
 
-with_ctrl() {  # Ctrl held across updates while the keys $@ are hit
-  xdotool keydown --window "$WIN" ctrl
-  sleep 0.3
-  xdotool key --window "$WIN" "$@"
-  sleep 0.3
-  xdotool keyup --window "$WIN" ctrl
-}
-# The tools see a press only when an update finds the button down: a
-# button is held long enough for a slow update to see it.
-HOLD=0.5
-click() {  # window-relative x, y; $3: the X button (1 by default)
-  xdotool mousemove --window "$WIN" "$1" "$2"
-  sleep 0.2
-  xdotool mousedown --window "$WIN" "${3:-1}"
-  sleep "$HOLD"
-  xdotool mouseup --window "$WIN" "${3:-1}"
-}
 right_click() { click "$1" "$2" 3; }
-# A press at $1,$2 dragged in small steps to $3,$4 and released there.
-drag() {
-  local i
-  xdotool mousemove --window "$WIN" "$1" "$2"
-  sleep 0.2
-  xdotool mousedown --window "$WIN" 1
-  sleep "$HOLD"
-  for i in 1 2 3 4 5 6 7 8; do
-    xdotool mousemove --window "$WIN" $(($1 + ($3 - $1) * i / 8)) $(($2 + ($4 - $2) * i / 8))
-    sleep 0.05
-  done
-  sleep "$HOLD"
-  xdotool mouseup --window "$WIN" 1
-}
-park() { xdotool mousemove --window "$WIN" 900 150; }  # over water, away from the creature
+park() { xdotool mousemove --window "$WIN" $((W - 124)) 150; }  # over water, away from the creature
 steps() { grep -cF "adding step" "$OUT"; }
 
 # The bars along the bottom: 60-pixel items 4 apart. Category bar: Basic,
 # Organs, Senses, Decoration, Muscles (324 wide); the open category's icons
 # follow right of it; Decoration puts the paint menu (Paintbrush, lights)
-# there and its swatches (48 wide, 4 apart) on a bar above it.
-BAR_Y=$((768 - 30))
+# there and its swatches (48 wide, 4 apart) on a bar above it. The bars'
+# rows follow the window's height (start_run).
 item_x() { echo $((4 + 64 * $1 + 30)); }
 BASIC_X=$(item_x 0)
 DECORATION_X=$(item_x 3)
 MUSCLES_X=$(item_x 4)
 AFTER_BAR_X=$((324 + 4 + 30))  # the first icon right of the bar
-SWATCH_Y=$((768 - 60 - 30))
 swatch_x() { echo $((324 + 4 + 52 * $1 + 24)); }
 
-SHOTS=0
-shot() {  # a screenshot, kept as $WORK/$1.bmp
-  SHOTS=$((SHOTS + 1))
-  take_screenshot "$RUN" "$SHOTS"
-  cp "$SHOT" "$WORK/$1.bmp"
-}
 # Pixels that differ clearly between two screenshots in a box given
 # relative to an anchor in each (the core, which the camera moves). A pixel
 # matching one of its neighbours in the other shot is the same: the camera
@@ -103,35 +65,18 @@ EOF
 f2_doc() {  # file
   local n
   n=$(grep -c '^| \[' "$OUT")
-  press F2
-  for _ in $(seq 1 100); do
-    [ "$(grep -c '^| \[' "$OUT")" -gt "$n" ] && break
-    sleep 0.1
-  done
+  until_line '| [' $((n + 1)) press F2
   grep '^| \[' "$OUT" | sed -n "$((n + 1))p" | sed 's/^| //' | tr -d '\n' >"$1"
   [ -s "$1" ] || fail "F2 printed no document"
 }
 same_text() { [ "$(tr -d '\n' <"$1")" = "$(tr -d '\n' <"$2")" ]; }
-# A screenshot once the camera stands still: the core found at one place in
-# two shots in a row (the camera eases after every edit). Sets CX, CY.
-settled_shot() {  # name
-  local at="" prev=""
-  for _ in $(seq 1 20); do
-    shot "$1"
-    at="$(core_at "$WORK/$1.bmp")" || at=""
-    if [ -n "$at" ] && [ "$at" = "$prev" ]; then
-      read -r CX CY <<<"$at"
-      return 0
-    fi
-    prev="$at"
-  done
-  fail "the core never stood still in the middle of the view"
-}
 
 start_run() {  # $1: the run's name
   RUN="$1"
   SHOTS=0
   start_tutorial "$1"
+  BAR_Y=$((H - 30))
+  SWATCH_Y=$((H - 60 - 30))
 }
 
 start_run first
@@ -142,8 +87,8 @@ BX=$CX
 BY=$CY
 python3 "$HERE/lib/screenshot_check.py" "$WIN" "$SHOT" || fail "the screenshot is not the window"
 SELECTED='abs(r - 166) + abs(g - 46) + abs(b - 46) < 30'
-[ "$(count_pixels "$SHOT" 4 708 64 768 "$SELECTED")" -gt 1000 ] || fail "Basic is not the open category"
-[ "$(count_pixels "$SHOT" 328 708 388 768 'b > 150 and r < b - 30')" -gt 100 ] || fail "no fin icon right of the bar"
+[ "$(count_pixels "$SHOT" 4 $((H - 60)) 64 "$H" "$SELECTED")" -gt 1000 ] || fail "Basic is not the open category"
+[ "$(count_pixels "$SHOT" 328 $((H - 60)) 388 "$H" 'b > 150 and r < b - 30')" -gt 100 ] || fail "no fin icon right of the bar"
 echo "ok: the default creature stands in the workshop; Basic is open with its fin icon"
 
 # What a design document holds, for Python checks: the branch records in
@@ -160,20 +105,25 @@ EOF
 }
 # Every limb hangs from the core, so each landed where it was clicked.
 ON_CORE='all(r["parent"] == 0 for r in limbs)'
-hold_fin() {  # Basic, then its fin icon: a fin in hand
+# Basic, then its fin icon (once the Basic menu has slid in): a fin in hand.
+fin_clicks() {
   click "$BASIC_X" "$BAR_Y"
   click "$AFTER_BAR_X" "$BAR_Y"
 }
+hold_fin() { until_next "body tool: limb '" fin_clicks; }
 hands_free() {  # Muscles, then Basic: the limb tool with nothing in hand
-  click "$MUSCLES_X" "$BAR_Y"
-  click "$BASIC_X" "$BAR_Y"
+  until_next "body tool: muscles" click "$MUSCLES_X" "$BAR_Y"
+  until_next "body category 0" click "$BASIC_X" "$BAR_Y"
   park
 }
+# Input that makes one edit, given again only after a long wait (a second
+# edit would be one too many): waits for the step it records.
+one_step() {  # input...
+  UNTIL_RETRY=10 until_line "adding step" $(($(steps) + 1)) "$@"
+}
 
-STEPS=$(steps)
 hold_fin
-click $((CX + 60)) "$CY"
-wait_line "adding step" $((STEPS + 1))
+one_step click $((CX + 60)) "$CY"
 check_doc "$AUTOSAVE" "len(limbs) == 1 and $ON_CORE" "the autosave does not hold one fin on the core"
 hands_free
 settled_shot right
@@ -181,10 +131,8 @@ DRAWN=$(changed "$WORK/bare.bmp" "$BX" "$BY" "$WORK/right.bmp" "$CX" "$CY" 40 -3
 [ "$DRAWN" -ge 300 ] || fail "the fin is not drawn right of the core ($DRAWN pixels changed)"
 echo "ok: a fin clicked right of the core is one step and drawn ($DRAWN pixels)"
 
-STEPS=$(steps)
 hold_fin
-drag $((CX - 40)) "$CY" $((CX - 91)) $((CY + 40))
-wait_line "adding step" $((STEPS + 1))
+one_step drag $((CX - 40)) "$CY" $((CX - 91)) $((CY + 40))
 TURNED='(lambda a: a % 15 == 0 and a % 360 != 180)(round(limbs[1]["angle"]))'
 check_doc "$AUTOSAVE" "len(limbs) == 2 and $ON_CORE and $TURNED" "the second fin is not on the core, turned"
 cp "$AUTOSAVE" "$WORK/two.json"
@@ -192,14 +140,11 @@ hands_free
 settled_shot two
 echo "ok: a second fin left of the core, turned by a press-drag"
 
-STEPS=$(steps)
-right_click $((CX - 38)) $((CY + 8))
-wait_line "adding step" $((STEPS + 1))
+one_step right_click $((CX - 38)) $((CY + 8))
 check_doc "$AUTOSAVE" "len(limbs) == 1" "the right-click did not delete the turned fin"
 UNDOS=$(grep -cF "getting undo step" "$OUT")
 EVENTS=$(grep -cF "fixture event new_player_creature" "$OUT")
-with_ctrl z
-wait_line "getting undo step" $((UNDOS + 1))
+UNTIL_RETRY=10 held ctrl -- until_line "getting undo step" $((UNDOS + 1)) xdotool key --window "$WIN" z
 wait_line "fixture event new_player_creature" $((EVENTS + 1))
 f2_doc "$WORK/undone.json"
 same_text "$WORK/two.json" "$WORK/undone.json" || fail "Ctrl+Z did not bring back the design with two fins"
@@ -207,26 +152,29 @@ echo "ok: a right-click deletes the turned fin and Ctrl+Z brings back the same d
 
 park
 settled_shot restored
-STEPS=$(steps)
 hold_fin
-click "$CX" $((CY + 50))
-wait_line "adding step" $((STEPS + 1))
+one_step click "$CX" $((CY + 50))
 check_doc "$AUTOSAVE" "len(limbs) == 3 and $ON_CORE" "the third fin is not on the core"
 echo "ok: a third fin below the core"
 
 hands_free
 settled_shot three
-STEPS=$(steps)
-click "$DECORATION_X" "$BAR_Y"
-click "$AFTER_BAR_X" "$BAR_Y"  # Paintbrush
+until_next "body category 3" click "$DECORATION_X" "$BAR_Y"
 PAINTED='abs(r - 173) + abs(g - 44) + abs(b - 23) < 40'
-shot swatches
 # The lower edge of the swatch: the Paintbrush tooltip may cover the rest.
-[ "$(count_pixels "$SHOT" $(($(swatch_x 2) - 16)) $((SWATCH_Y + 12)) $(($(swatch_x 2) + 16)) $((SWATCH_Y + 22)) "$PAINTED")" \
-  -gt 150 ] || fail "no swatch 2 above the paint menu"
-click "$(swatch_x 2)" "$SWATCH_Y"
-drag "$CX" $((CY - 45)) "$CX" $((CY - 12))
-wait_line "adding step" $((STEPS + 1))
+swatch_shows() {
+  [ "$(count_pixels "$SHOT" $(($(swatch_x 2) - 16)) $((SWATCH_Y + 12)) $(($(swatch_x 2) + 16)) $((SWATCH_Y + 22)) "$PAINTED")" \
+    -gt 150 ]
+}
+# The paint menu slides in: a click on Paintbrush it missed is given again.
+click "$AFTER_BAR_X" "$BAR_Y"
+shot_until swatches 10 swatch_shows || { click "$AFTER_BAR_X" "$BAR_Y"; shot_until swatches 10 swatch_shows; } \
+  || fail "no swatch 2 above the paint menu"
+stroke() {
+  click "$(swatch_x 2)" "$SWATCH_Y"
+  drag "$CX" $((CY - 45)) "$CX" $((CY - 12))
+}
+one_step stroke
 RED='(lambda c: [round(c[k] * 255) for k in "rgb"] == [0xAD, 0x2C, 0x17])'
 check_doc "$AUTOSAVE" "$RED(records[0]['col']) and all('col' not in r for r in records[1:]) and len(limbs) == 3" \
   "the stroke did not paint the core alone in swatch 2"

@@ -62,37 +62,31 @@ lit_near() {  # x, y
 # moves nothing, so the drag is simply made again. With $5 "ctrl" Ctrl is
 # held through it.
 drag_until_step() {  # from x, y to x, y[, ctrl]
-  local before
-  for _ in 1 2 3; do
-    before=$(lines "adding step, new total")
-    if [ "${5:-}" = ctrl ]; then xdotool keydown --window "$WIN" ctrl; sleep 0.3; fi
-    drag "$1" "$2" "$3" "$4"
-    if [ "${5:-}" = ctrl ]; then xdotool keyup --window "$WIN" ctrl; fi
-    for _ in $(seq 1 100); do
-      [ "$(lines "adding step, new total")" -gt "$before" ] && return 0
-      sleep 0.1
-    done
-  done
-  fail "three drags from $1, $2 to $3, $4 changed nothing"
-}
-# The game's own screenshot, taken until it matches the golden brain view
-# (the axon's growth plays out first, over more time on a slow machine).
-matches_golden() {
-  python3 "$HERE/lib/golden_blocks.py" "$SHOT" "$GOLDEN" 600 212 932 432 "${DENDRELL_UPDATE_GOLDEN:-}"
+  local held_keys=()
+  [ "${5:-}" = ctrl ] && held_keys=(ctrl)
+  UNTIL_RETRY=10 held "${held_keys[@]}" -- until_next "adding step, new total" drag "$1" "$2" "$3" "$4"
 }
 
 start_tutorial game
 wait_line "Loaded autosave."
 somas=$(autosaved "'name' in b")
+# The brain view around the grid's centre: the golden's box.
+read -r GX GY < <(tile_xy 0 0)
+VIEW=($((GX - 168)) $((GY - 107)) $((GX + 164)) $((GY + 113)))
+# The game's own screenshot, taken until it matches the golden brain view
+# (the axon's growth plays out first, over more time on a slow machine).
+matches_golden() {
+  python3 "$HERE/lib/golden_blocks.py" "$SHOT" "$GOLDEN" "${VIEW[@]}" "${DENDRELL_UPDATE_GOLDEN:-}" >"$WORK/golden.log"
+}
 
 # The brain button, bottom right; the fixture level sees the brain view take
 # the window.
-UNTIL_RETRY=10 until_line "set level var 'focus' to '0" 1 click 994 738  # a toggle: no quick repeat
+UNTIL_RETRY=10 until_line "set level var 'focus' to '0" 1 click $((W - 30)) $((H - 30))  # a toggle: no quick repeat
 echo "ok: the brain button opens brain mode"
 
 # The palette slides in from the right: its third item (the cells stand in
 # name order) takes a click once it stands there.
-until_line "setting cell paint : 'neuron'" 1 click 823 738
+until_line "setting cell paint : 'neuron'" 1 click $((W - 201)) $((H - 30))
 read -r AX AY < <(tile_xy -2 0)
 read -r BX BY < <(tile_xy 2 0)
 # Each soma is painted by a click on its tile, repeated until the autosave
@@ -113,15 +107,9 @@ echo "ok: two clicks paint two somas and the autosave gains them"
 drag_until_step "$AX" "$AY" "$BX" "$BY"
 wait_autosaved "'syns' in b" 1
 # Off the grid no tool draws its pointer (the screenshot's Ctrl arms the move tool).
-xdotool mousemove --window "$WIN" 300 650
+xdotool mousemove --window "$WIN" 300 $((H - 118))
 [ -z "${DENDRELL_UPDATE_GOLDEN:-}" ] || sleep 5  # a new golden waits out the axon's growth
-for shot in $(seq 1 12); do
-  take_screenshot game "$shot"
-  matches_golden >"$WORK/golden.log" && break
-  [ "$shot" -lt 12 ] || { cat "$WORK/golden.log"; fail "the brain view differs from its golden image"; }
-  sleep 0.5
-done
-SHOTS=$shot
+shot_until view 30 matches_golden || { cat "$WORK/golden.log"; fail "the brain view differs from its golden image"; }
 [ "$(lit_near "$BX" "$BY")" -eq 0 ] || fail "the second soma is lit before any stimulation"
 echo "ok: a drag from one soma to the other grows an axon with a synapse"
 echo "ok: the brain view matches its golden image"
@@ -132,7 +120,7 @@ echo "ok: the brain view matches its golden image"
 # each soma must show lit at some moment within 20 s.
 press z
 xdotool mousemove --window "$WIN" "$AX" "$AY"
-sleep 0.3
+sleep "$SETTLE"
 xdotool mousedown --window "$WIN" 1
 python3 - "$HERE/lib" "$WIN" "$AX" "$AY" "$BX" "$BY" <<'PY' || { xdotool mouseup --window "$WIN" 1; fail "a soma did not light up"; }
 import sys, time
@@ -170,22 +158,14 @@ PY
 echo "ok: a Ctrl-drag moves the second soma and the axon grows back to it with its synapse"
 
 read -r MX MY < <(tile_xy 0 -1)  # the middle of the regrown axon
-xdotool mousemove --window "$WIN" "$MX" "$MY"
-sleep 0.3
-xdotool click --window "$WIN" 3
+click "$MX" "$MY" 3
 wait_autosaved "'syns' in b" 0 most
 echo "ok: a right click on the axon removes it with its synapse"
 
-press space
-wait_line "[ going live ]"
+UNTIL_RETRY=10 until_line "[ going live ]" 1 press space  # a toggle: no quick repeat
 # The ganglion's blue fills the brain view while live too.
-for shot in $(seq $((SHOTS + 1)) $((SHOTS + 10))); do
-  take_screenshot game "$shot"
-  blue=$(count_pixels "$SHOT" 600 212 932 432 "abs(r - 93) < 20 and abs(g - 125) < 20 and abs(b - 168) < 20")
-  [ "$blue" -gt 40000 ] && break
-  sleep 0.3
-done
-[ "$blue" -gt 40000 ] || fail "the brain view is gone while live ($blue blue pixels)"
+shot_until live 20 'blue=$(count_pixels "$SHOT" "${VIEW[@]}" "abs(r - 93) < 20 and abs(g - 125) < 20 and abs(b - 168) < 20"); [ "$blue" -gt 40000 ]' \
+  || fail "the brain view is gone while live ($blue blue pixels)"
 echo "ok: Space goes live with the brain view open"
 
 grep -F "ERROR" "$OUT" | grep -iE "missing|could not be read|FAILED to LOAD" && fail "a file was missing"

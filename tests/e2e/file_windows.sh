@@ -81,11 +81,7 @@ source "$HERE/lib/workshop_level.sh"
 UNTIL_RETRY=10
 UNTIL_LIMIT=40
 ctrl_key() {  # key
-  xdotool keydown --window "$WIN" ctrl
-  sleep 0.15
-  xdotool key --window "$WIN" "$1"
-  sleep 0.15
-  xdotool keyup --window "$WIN" ctrl
+  held ctrl -- xdotool key --window "$WIN" "$1"
 }
 # F2 in the workshop: PRINTED is the player creature's JSON it prints.
 print_creature() {
@@ -102,18 +98,6 @@ user_files() { (cd "$USER_DATA" && find "${1:-.}" -type f ! -name crashlog.txt -
 open_window() {
   until_next "opening file window for folder 'creatures/'" ctrl_key s
 }
-# Clicks a switch until the window's latest heading reads $2: a click
-# taken late is never undone by another.
-switch_to() {  # x, heading
-  for _ in 1 2 3; do
-    click "$1" "$SWITCH_Y"
-    for _ in $(seq 1 100); do
-      [ "$(grep -E '^\| file window: (SAVE to|LOAD from) ' "$OUT" | tail -n 1 | cut -c 16-)" = "$2" ] && return 0
-      sleep 0.1
-    done
-  done
-  fail "the file window's heading did not become '$2'"
-}
 
 start_tutorial game
 CX=$((W / 2))
@@ -128,7 +112,7 @@ echo "ok: the workshop opens on the starting creature"
 # --- the pool, and a server save ---------------------------------------------
 open_window
 wait_line "file window lists 8 of 8 names from disc: bobber, browser, drifter, grappler, gulper, sculler, snapper, squirt"
-switch_to "$TARGET_X" "SAVE to SERVER"
+switch_to "$TARGET_X" "$SWITCH_Y" "SAVE to SERVER"
 wait_line "file window lists 0 of 0 names from the server"  # the public pool is empty
 until_line "choosing the server pool" 1 click "$TARGET_X" "$POOL_Y"
 xdotool type --window "$WIN" --delay 80 "$POOL"
@@ -150,7 +134,7 @@ echo "ok: SAVE uploads the creature F2 prints as reefrunner.json"
 
 # --- a server load, found by the name filter ----------------------------------
 open_window
-switch_to "$MODE_X" "LOAD from SERVER"
+switch_to "$MODE_X" "$SWITCH_Y" "LOAD from SERVER"
 FIVE="file window lists 5 of 5 names from the server: kelpie, kelprot, reefguard, reefling, reefrunner"
 wait_line "$FIVE"
 # Dark text on the list's white, in pictures of the window as X shows it.
@@ -160,19 +144,13 @@ list_text() {  # what the picture is named; sets TEXT, the list's dark pixels
   TEXT="$(count_pixels "$WORK/$1.bmp" "${LIST[@]}")"
 }
 # The list is drawn a frame or two after it was printed.
-for _ in $(seq 1 20); do
-  list_text five
-  [ "$TEXT" -gt 400 ] && break
-  sleep 0.2
-done
+five_shown() { list_text five; [ "$TEXT" -gt 400 ]; }
+within 20 five_shown
 FIVE_TEXT="$TEXT"
 xdotool type --window "$WIN" --delay 80 reef
 wait_line "file window lists 3 of 5 names from the server: reefguard, reefling, reefrunner"
-for _ in $(seq 1 20); do
-  list_text three
-  [ "$TEXT" -gt 100 ] && [ $((TEXT * 100)) -lt $((FIVE_TEXT * 80)) ] && break
-  sleep 0.2
-done
+three_shown() { list_text three; [ "$TEXT" -gt 100 ] && [ $((TEXT * 100)) -lt $((FIVE_TEXT * 80)) ]; }
+within 20 three_shown
 [ "$TEXT" -gt 100 ] && [ $((TEXT * 100)) -lt $((FIVE_TEXT * 80)) ] \
   || fail "the filtered list does not show fewer names ($FIVE_TEXT text pixels before, $TEXT after)"
 echo "ok: typing 'reef' leaves the three names that begin with it"
@@ -188,8 +166,8 @@ echo "ok: LOAD reefrunner fetches it from the server and sets a new player creat
 # --- a disc save, and a disc load ----------------------------------------------
 FILES_BEFORE="$(user_files creatures)"
 open_window
-switch_to "$MODE_X" "SAVE to SERVER"
-switch_to "$TARGET_X" "SAVE to DISC"
+switch_to "$MODE_X" "$SWITCH_Y" "SAVE to SERVER"
+switch_to "$TARGET_X" "$SWITCH_Y" "SAVE to DISC"
 xdotool type --window "$WIN" --delay 80 reefrunner2
 until_line "Show: Saved reefrunner2." 1 press Return
 FILES_AFTER="$(user_files creatures)"
@@ -201,7 +179,7 @@ echo "ok: SAVE on DISC writes reefrunner2.json and nothing else"
 
 PLAYERS="$(lines "setting player creature as")"
 open_window
-switch_to "$MODE_X" "LOAD from DISC"
+switch_to "$MODE_X" "$SWITCH_Y" "LOAD from DISC"
 xdotool type --window "$WIN" --delay 80 reefrunner2
 until_line "requesting a load of reefrunner2     (from server? : 0)" 1 press Return
 wait_line "setting player creature as" $((PLAYERS + 1))
@@ -213,7 +191,7 @@ CREATURE="$PRINTED"
 FILES_BEFORE="$(user_files)"
 PLAYERS="$(lines "setting player creature as")"
 open_window
-switch_to "$TARGET_X" "LOAD from SERVER"
+switch_to "$TARGET_X" "$SWITCH_Y" "LOAD from SERVER"
 xdotool type --window "$WIN" --delay 80 kelprot
 until_line "requesting a load of kelprot     (from server? : 1)" 1 press Return
 wait_line "LOAD CREATURE STATUS:200" 2

@@ -20,17 +20,9 @@ require_display
 write_settings  # nothing but the window's size: a new player
 UNLOCKS="$WORK/internal/unlocked_levels.txt"
 
-SHOTS=0
-shot() {  # a screenshot, kept as $WORK/$1.bmp
-  SHOTS=$((SHOTS + 1))
-  take_screenshot "${RUN:-game}" "$SHOTS"
-  cp "$SHOT" "$WORK/$1.bmp"
-}
 press_ctrl_p_until_shot() {  # Ctrl+P again until the game takes a shot
   rm -f "$SHOT"
-  xdotool keydown --window "$WIN" ctrl
-  until_line "saving the screenshot" $(($(lines "saving the screenshot") + 1)) xdotool key --window "$WIN" p
-  xdotool keyup --window "$WIN" ctrl
+  held ctrl -- until_next "saving the screenshot" xdotool key --window "$WIN" p
   SHOTS="$(lines "saving the screenshot")"
 }
 # Shots until the map's dot at $2, $3 shows as $1 asks: "unlocked", its
@@ -69,10 +61,8 @@ press_ctrl_p_until_shot
 # The pattern book opens over the creature. Once the workshop shows (the
 # File button's grey square at the top right), Escape closes it, and the
 # core shows in the middle.
-for _ in $(seq 1 20); do
-  shot editing
-  [ "$(count_pixels "$WORK/editing.bmp" $((W - 56)) 4 $((W - 4)) 56 'abs(r - 77) + abs(g - 77) + abs(b - 77) < 12')" -gt 500 ] && break
-done
+shot_until editing 30 '[ "$(count_pixels "$WORK/editing.bmp" $((W - 56)) 4 $((W - 4)) 56 "abs(r - 77) + abs(g - 77) + abs(b - 77) < 12")" -gt 500 ]' \
+  || fail "the workshop's File button does not show"
 MENUS="$(lines "main menu state")"
 CORE=""
 for _ in 1 2 3; do
@@ -90,14 +80,6 @@ echo "ok: the tutorial asks for a fin; Escape closes the pattern book over the c
 
 # Each step by its own action, as its objective asks; the level's line
 # says when a step is passed.
-hold=0.5
-press_at() {  # x, y: a press held long enough for a slow update to see it
-  xdotool mousemove --window "$WIN" "$1" "$2"
-  sleep 0.2
-  xdotool mousedown --window "$WIN" 1
-  sleep "$hold"
-  xdotool mouseup --window "$WIN" 1
-}
 park() { xdotool mousemove --window "$WIN" $((W - 100)) 150; }  # over water, off the creature
 step_line() { echo "set level var 'step' to '$1'"; }
 # The bars along the bottom: 60-pixel items 4 apart; the open category's
@@ -122,13 +104,13 @@ print(324 + 4 + 64 * order.index(want) + 30)
 PY
 }
 FIN_X="$(limb_icon_x fin)" || fail "no fin in the Basic menu"
-add_fin() {  # Basic, its fin icon, then right of the core
-  press_at "$(item_x 0)" "$BAR_Y"
-  press_at "$FIN_X" "$BAR_Y"
-  press_at $((CX + 60)) "$CY"
-  park
+fin_clicks() {  # Basic, then its fin icon once the menu has slid in
+  click "$(item_x 0)" "$BAR_Y"
+  click "$FIN_X" "$BAR_Y"
 }
-until_line "$(step_line muscle)" 1 add_fin
+until_next "body tool: limb 'fin'" fin_clicks
+place_fin() { click $((CX + 60)) "$CY"; park; }  # right of the core
+UNTIL_RETRY=10 until_line "$(step_line muscle)" 1 place_fin
 echo "ok: a fin from the Basic menu passes the limb step"
 
 # Muscles shows each limb's anchors, red diamonds with a white-ringed red
@@ -169,26 +151,23 @@ if base is None or blade is None:
 print(*base, *blade)
 PY
 }
+until_line "body tool: muscles" 1 click "$(item_x 4)" "$BAR_Y"
+park
 ANCHORS=""
-for _ in $(seq 1 10); do
-  press_at "$(item_x 4)" "$BAR_Y"
-  park
-  shot muscles
-  ANCHORS="$(diamonds_at "$WORK/muscles.bmp" "$CX" "$CY")" && break
-done
-[ -n "$ANCHORS" ] || fail "Muscles shows no red diamonds on the fin"
+shot_until muscles 20 'ANCHORS="$(diamonds_at "$WORK/muscles.bmp" "$CX" "$CY")"' \
+  || fail "Muscles shows no red diamonds on the fin"
 read -r MX0 MY0 MX1 MY1 <<<"$ANCHORS"
 swipe() { drag "$MX0" "$MY0" "$MX1" "$MY1"; park; }
 until_line "$(step_line brain)" 1 swipe
 echo "ok: a swipe across the fin's diamonds under Muscles passes the muscle step"
 
 # The brain button toggles the view: a retry waits out a slow frame.
-UNTIL_RETRY=10 until_line "$(step_line pacemaker)" 1 press_at $((W - 36)) "$BAR_Y"
+UNTIL_RETRY=10 until_line "$(step_line pacemaker)" 1 click $((W - 36)) "$BAR_Y"
 echo "ok: the brain button passes the brain step"
 # The cell palette stands left of the brain button, its cells in name
 # order: the last name nearest the button, 56 pixels apart.
 pacemaker_x() {
-  python3 - "$ROOT/data/cells" <<'PY'
+  python3 - "$ROOT/data/cells" "$W" <<'PY'
 import os, re, sys
 folder = sys.argv[1]
 names = []
@@ -197,14 +176,14 @@ for line in open(os.path.join(folder, "scripts.txt")):
     if line and not line.startswith("#"):
         names.append(re.search(r"cell\.name\s*=\s*'([^']*)'", open(os.path.join(folder, line)).read()).group(1).lower())
 names.sort()
-print(934 - 56 * (len(names) - 1 - names.index("pacemaker")))
+print(int(sys.argv[2]) - 90 - 56 * (len(names) - 1 - names.index("pacemaker")))
 PY
 }
 PACE_X="$(pacemaker_x)" || fail "no pacemaker among the paintable cells"
-until_line "setting cell paint : 'pacemaker'" 1 press_at "$PACE_X" "$BAR_Y"
+until_line "setting cell paint : 'pacemaker'" 1 click "$PACE_X" "$BAR_Y"
 # An empty tile left of the fin's motor neurons, which stand at x 5 and 6.
 read -r PX PY < <(tile_xy 2 -2)
-until_line "$(step_line connect)" 1 press_at "$PX" "$PY"
+until_line "$(step_line connect)" 1 click "$PX" "$PY"
 echo "ok: the pacemaker from the palette painted on an empty tile passes its step"
 # The fin's second motor neuron, where the autosave of the creature puts
 # it: its beat lifts the creature into the current to the goal light (the
@@ -221,10 +200,11 @@ read -r NX NY < <(tile_xy $MOTOR)
 wire() { drag "$PX" "$PY" "$NX" "$NY"; park; }
 until_line "$(step_line live)" 1 wire
 echo "ok: a drag from the pacemaker onto a motor neuron passes the connect step"
-until_line "[ going live ]" 1 press_at 72 30  # Play
+UNTIL_RETRY=10 until_line "[ going live ]" 1 click 72 30  # Play, at the top left
 wait_line "$(step_line goal)"
 echo "ok: Play goes live; the creature rides the current"
-wait_long "level complete: You reached the goal!" 90
+# The drift plays in the game's own time: a busy machine is given long.
+wait_long "level complete: You reached the goal!" 300
 bar_shows none "$WORK/complete_bar.bmp"
 echo "ok: the creature reaches the goal and the complete bar comes up, with no times table"
 
@@ -232,19 +212,15 @@ echo "ok: the creature reaches the goal and the complete bar comes up, with no t
 # question says what leaving loses and how to keep it.
 NEXT_X=$((W / 2 + 80))  # no race: the bar spans the window
 NEXT_Y=$((H - 190 + 95 + 40))
-until_line "Level script event: 'level_complete_next'" 1 press_at "$NEXT_X" "$NEXT_Y"
+until_line "Level script event: 'level_complete_next'" 1 click "$NEXT_X" "$NEXT_Y"
 wait_line "will be lost. To keep it, say NO and press Ctrl+S while editing."
 until_next "ending game mode" click $((W / 2 - 145)) $((H / 2))  # YES
 wait_line "UNLOCKED LEVEL : Drift Race"
-for _ in $(seq 1 50); do grep -qxF "Drift Race" "$UNLOCKS" 2>/dev/null && break; sleep 0.1; done
-grep -qxF "Drift Race" "$UNLOCKS" || fail "the user data does not keep the race unlocked"
+within 5 grep -qsxF "Drift Race" "$UNLOCKS" || fail "the user data does not keep the race unlocked"
 dot_shows unlocked "$RX" "$RY"
 echo "ok: next > and YES go back to the map, which shows the race unlocked and keeps it"
 
-xdotool keydown --window "$WIN" ctrl
-until_line "ending with grace" 1 xdotool key --window "$WIN" q
-xdotool keyup --window "$WIN" ctrl 2>/dev/null  # the window may be gone already
-wait_exit game
+press_ctrl_q game
 [ "$RC" -eq 0 ] || fail "exit code $RC after Ctrl+Q"
 ERRORS="$(grep -F "ERROR" "$OUT" || true)"
 [ -z "$ERRORS" ] || fail "the first run printed errors: $ERRORS"
@@ -265,7 +241,7 @@ wait_line "main menu state 1"
 until_line "main menu state 2" 1 press space
 # PLAY's white letters, below the title's middle at this size.
 PLAY_Y=""
-for _ in $(seq 1 20); do
+play_y() {
   python3 "$HERE/lib/window_capture.py" "$WIN" "$WORK/title.bmp" || fail "again: no picture of the window"
   PLAY_Y="$(python3 - "$WORK/title.bmp" <<'EOF'
 import struct, sys
@@ -283,9 +259,9 @@ if len(ys) < 40:
     sys.exit(1)
 print(sorted(ys)[len(ys) // 2])
 EOF
-)" && break
-  sleep 0.2
-done
+)"
+}
+within 20 play_y
 [ -n "$PLAY_Y" ] || fail "again: no PLAY on the title"
 until_line "main menu state 3" 1 click $((W / 2)) "$PLAY_Y"
 source "$HERE/lib/race_play.sh"
@@ -298,17 +274,14 @@ echo "ok: started again at 1920x1080, the race is still unlocked and opens in th
 FILE_SHOT="$WORK/file_window_1920.bmp" load_racer
 race_countdown_shows "$WORK/countdown_1920.bmp"
 echo "ok: the file window loads the racer; the countdown shows with no pattern book over it"
-wait_long "Contestant 'You' finished in with time" 150
-wait_long "level complete: You won the race!" 5
+wait_racer_finish
+wait_long "level complete: You won the race!" 30
 bar_shows 8000 "$WORK/race_end_1920.bmp"
 echo "ok: the racer wins and the race-end bar shows the gold winner's row"
 
 until_next "asking: Return to the main menu?" press Escape
 until_next "ending game mode" click $((W / 2 - 145)) $((H / 2))  # YES
-xdotool keydown --window "$WIN" ctrl
-until_line "ending with grace" 1 xdotool key --window "$WIN" q
-xdotool keyup --window "$WIN" ctrl 2>/dev/null  # the window may be gone already
-wait_exit again
+press_ctrl_q again
 [ "$RC" -eq 0 ] || fail "again: exit code $RC after Ctrl+Q"
 ERRORS="$(grep -F "ERROR" "$OUT" || true)"
 [ -z "$ERRORS" ] || fail "the second run printed errors: $ERRORS"

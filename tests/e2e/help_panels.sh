@@ -15,11 +15,6 @@ printf 'version\t0.7.18\nfullscreen\tfalse\nresolution_x\t1024.0\nresolution_y\t
 printf 'open_patterns_on_start\tfalse\n' >>"$WORK/internal/settings.csv"
 cp "$ROOT/tests/fixtures/creatures/game_creature.json" "$WORK/internal/logs/autosaved_creature.json"
 
-SHOTS=0
-shot() {
-  SHOTS=$((SHOTS + 1))
-  take_screenshot game "$SHOTS"
-}
 GREY='r > 180 and g > 180 and b > 180'
 GOLD='r > 190 and 130 < g < 200 and b < 90'
 TEAL='abs(r - 36) < 8 and abs(g - 64) < 8 and abs(b - 71) < 8'
@@ -29,39 +24,28 @@ wait_line "Loaded autosave."
 
 until_next "- toggling pattern book" press h
 # The book's entries take clicks once it has faded in.
-until_next "---- opening pattern" click 274 165  # its first entry: the manual "basics"
-sleep 1
-press Right
-sleep 0.4
-press Right
+# The book and its manuals stand at the window's middle.
+until_next "---- opening pattern" click $((W / 2 - 238)) $((H / 2 - 219))  # its first entry: the manual "basics"
+until_line "manual 'basics' page (2/" 1 press Right
+until_line "manual 'basics' page (3/" 1 press Right
 # The popout right of the manual: the animation's pale limbs on its teal.
-for _ in $(seq 1 20); do
-  shot
-  [ "$(count_pixels "$SHOT" 690 134 860 254 "$GREY")" -gt 200 ] && break
-  sleep 0.2
-done
-[ "$(count_pixels "$SHOT" 690 134 860 254 "$GREY")" -gt 200 ] || fail "no popout beside the manual's third page"
-[ "$(count_pixels "$SHOT" 690 134 860 254 "$TEAL")" -gt 2000 ] || fail "the popout shows no animation"
+POPOUT=($((W / 2 + 178)) $((H / 2 - 250)) $((W / 2 + 348)) $((H / 2 - 130)))
+shot_until popout 20 '[ "$(count_pixels "$SHOT" "${POPOUT[@]}" "$GREY")" -gt 200 ]' \
+  || fail "no popout beside the manual's third page"
+[ "$(count_pixels "$SHOT" "${POPOUT[@]}" "$TEAL")" -gt 2000 ] || fail "the popout shows no animation"
 echo "ok: H, the book's entry and two pages on show the page's popout"
 
 press Escape  # the manual
-sleep 0.5
-xdotool keydown --window "$WIN" shift
-sleep 0.2
-press Next  # Page Down
-sleep 0.2
-xdotool keyup --window "$WIN" shift
-wait_line "level complete"
-# The bar fades in 2.7 s after the completion (its timing is a unit test's).
-for _ in $(seq 1 20); do
-  shot
-  [ "$(count_pixels "$SHOT" 430 632 595 648 "$GOLD")" -gt 20 ] && break
-  sleep 0.3
-done
-[ "$(count_pixels "$SHOT" 430 632 595 648 "$GOLD")" -gt 20 ] || fail "no '- Level complete! -' on a bar"
-[ "$(count_pixels "$SHOT" 405 703 460 718 "$GOLD")" -gt 10 ] || fail "no '< back' on the bar"
-click 432 690  # "< back"
-wait_line "fixture event level_complete_back"
+# Shift+Page Down, sent once more only after a long wait.
+UNTIL_RETRY=10 held shift -- until_line "level complete" 1 press Next
+# The bar fades in 2.7 s after the completion (its timing is a unit test's);
+# it spans the bottom of the window.
+MESSAGE=($((W / 2 - 82)) $((H - 136)) $((W / 2 + 83)) $((H - 120)))
+shot_until bar 30 '[ "$(count_pixels "$SHOT" "${MESSAGE[@]}" "$GOLD")" -gt 20 ]' \
+  || fail "no '- Level complete! -' on a bar"
+[ "$(count_pixels "$SHOT" $((W / 2 - 107)) $((H - 65)) $((W / 2 - 52)) $((H - 50)) "$GOLD")" -gt 10 ] \
+  || fail "no '< back' on the bar"
+until_line "fixture event level_complete_back" 1 click $((W / 2 - 80)) $((H - 78))  # "< back"
 echo "ok: Shift+Page Down brings the bar and '< back' reaches the level script"
 
 press_ctrl_q game

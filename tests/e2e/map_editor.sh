@@ -35,39 +35,21 @@ fills() { grep -o '"fill":true' <<<"$1" | wc -l; }
 # The title, PLAY, the Room Editor, once each is taken; the editor loaded.
 open_editor() {  # output name
   start_at_title_buttons "$1"
-  until_line "main menu state 3" 1 click 512 384  # PLAY
+  until_line "main menu state 3" 1 click $((W / 2)) $((H / 2))  # PLAY
   until_line "PRESSED MAP EDITOR" 1 click 100 16  # Room Editor
   wait_line "map editor finished loading"
 }
 # Ctrl held while the key is hit every 3 s until $OUT holds one more line
 # holding $1: a slow update may come only after a quick Ctrl+key went by.
 ctrl_until_next() {  # line, key
-  xdotool keydown --window "$WIN" ctrl
-  until_next "$1" xdotool key --window "$WIN" "$2"
-  xdotool keyup --window "$WIN" ctrl
-}
-# Ctrl held while Q is hit until the game has begun its end; RC is its exit code.
-quit_game() {  # output name
-  xdotool keydown --window "$WIN" ctrl
-  for _ in $(seq 1 10); do
-    kill -0 "$PID" 2>/dev/null || break
-    grep -qF "$GRACE" "$WORK/$1.out" && break
-    xdotool key --window "$WIN" q 2>/dev/null
-    for _ in $(seq 1 30); do
-      kill -0 "$PID" 2>/dev/null && ! grep -qF "$GRACE" "$WORK/$1.out" || break
-      sleep 0.1
-    done
-  done
-  xdotool keyup --window "$WIN" ctrl 2>/dev/null  # the window may be gone
-  wait_exit "$1"
+  held ctrl -- until_next "$1" xdotool key --window "$WIN" "$2"
 }
 shot() {  # name: a screenshot kept as $WORK/<name>.bmp, the mouse parked
   xdotool mousemove --window "$WIN" "$PARK_X" "$PARK_Y"
-  sleep 0.5
+  sleep "$SETTLE"
   rm -f "$SHOT"
   ctrl_until_next "saving the screenshot" p
-  for _ in $(seq 1 100); do bmp_complete "$SHOT" && break; sleep 0.1; done
-  bmp_complete "$SHOT" || fail "screenshot '$1' not written within 10 s"
+  await 10 "screenshot '$1' written" bmp_complete "$SHOT"
   cp "$SHOT" "$WORK/$1.bmp"
 }
 # A name box takes one waiting letter per update. Each change of the file
@@ -111,22 +93,19 @@ echo "ok: the Room Editor opens and loads"
 room_json
 BEFORE="$JSON"
 xdotool mousemove --window "$WIN" 330 420
-sleep 0.3
+sleep "$SETTLE"
 xdotool mousedown --window "$WIN" 1
 for x in $(seq 340 12 700); do
   xdotool mousemove --window "$WIN" "$x" 420
   sleep 0.05
 done
 xdotool mouseup --window "$WIN" 1
-sleep 0.5
-room_json
-[ "$(fills "$JSON")" -gt "$(fills "$BEFORE")" ] \
-  || fail "a Solid drag filled no cell ($(fills "$BEFORE") filled before, $(fills "$JSON") after)"
+filled() { room_json; [ "$(fills "$JSON")" -gt "$(fills "$BEFORE")" ]; }
+within 10 filled || fail "a Solid drag filled no cell ($(fills "$BEFORE") filled before, $(fills "$JSON") after)"
 echo "ok: a held drag of the tiles tool fills cells"
 
 open_reef() {
-  click 300 30  # the objects tool
-  sleep 0.3
+  until_line "map editor tool: objects" 1 click 300 30  # the objects tool
   click 90 90  # its reef tileset
 }
 shot open
@@ -141,7 +120,7 @@ done
 until_line "loading tileset menu reef" 1 open_reef
 place_object() {
   click 33 150  # the food tile
-  sleep 0.3
+  sleep "$SETTLE"
   click "$OBJECT_X" "$OBJECT_Y"
 }
 until_line "> Placing object food" 1 place_object
@@ -149,29 +128,23 @@ room_json
 grep -qF '{"set":"reef","tile":"food",' <<<"$JSON" || fail "no food tile in the room's JSON: $JSON"
 echo "ok: the objects tool places a tile of the reef tileset"
 
-click 137 30  # the markers button: its name box takes the keys
-sleep 0.5
+until_line "map editor tool: markers" 1 click 137 30  # the markers button: its name box takes the keys
 xdotool type --window "$WIN" --delay 80 start
 click "$MARKER_X" "$MARKER_Y"
-for _ in $(seq 1 10); do
-  room_json
-  grep -qF '["start",' <<<"$JSON" && break
-  sleep 0.5
-done
-grep -qF '["start",' <<<"$JSON" || fail "no start marker in the room's JSON: $JSON"
+marked() { room_json; grep -qF '["start",' <<<"$JSON"; }
+within 10 marked || fail "no start marker in the room's JSON: $JSON"
 echo "ok: the markers button, 'start' and a click on a cell place a marker"
 
-press e  # back to the tiles tool, as the editor starts; the letter must not reach the name box
+# Back to the tiles tool, as the editor starts; the letter must not reach the name box.
+until_next "map editor tool: tiles" press e
 shot placed
 ctrl_until_next "opening file window for folder 'levels/'" s
 wait_line "file window: SAVE to DISC"
 xdotool type --window "$WIN" --delay 80 "$NAME"
 settle_name "SAVE to DISC" "LOAD from DISC"
 until_line "MAP EDIT COMMAND: save this: '$NAME/map.json'" 1 press Return
-for _ in $(seq 1 50); do
-  [ -s "$LEVEL/map.json" ] && [ -s "$LEVEL/level.mc" ] && break
-  sleep 0.1
-done
+saved() { [ -s "$LEVEL/map.json" ] && [ -s "$LEVEL/level.mc" ]; }
+within 5 saved
 [ -s "$LEVEL/map.json" ] || fail "no $NAME/map.json in the user data's levels"
 [ -s "$LEVEL/level.mc" ] || fail "no $NAME/level.mc in the user data's levels"
 grep -qF "level.name = \"E2e-reef_2\";" "$LEVEL/level.mc" && ! grep -qF "%TEMPLATE_NAME%" "$LEVEL/level.mc" \
@@ -179,7 +152,7 @@ grep -qF "level.name = \"E2e-reef_2\";" "$LEVEL/level.mc" && ! grep -qF "%TEMPLA
 [ "$(cat "$LEVEL/map.json")" = "$JSON" ] || fail "the saved map.json is not the room F2 printed last"
 echo "ok: Ctrl+S, a name and Enter save map.json and level.mc"
 
-quit_game game
+press_ctrl_q game
 [ "$RC" -eq 0 ] || fail "exit code $RC after Ctrl+Q"
 
 open_editor again
@@ -196,11 +169,7 @@ echo "ok: after a new start the file window loads the level: F2 prints the saved
 
 # The loaded room's marker comes up a frame or more after the room on a busy
 # machine: shoot until it shows (the check below fails if it never does).
-for _ in $(seq 1 20); do
-  shot loaded
-  [ "$(count_pixels "$WORK/loaded.bmp" $ROOM "$RED")" -gt 40 ] && break
-  sleep 0.3
-done
+shot_until loaded 20 '[ "$(count_pixels "$WORK/loaded.bmp" $ROOM "$RED")" -gt 40 ]'
 SAME="$(difference "$WORK/placed.bmp" "$WORK/loaded.bmp" $ROOM)"
 OTHER="$(difference "$WORK/placed.bmp" "$WORK/fresh.bmp" $ROOM)"
 echo "room on screen: $SAME% of it changed since the save, $OTHER% against the new room"
@@ -218,6 +187,6 @@ for name in placed loaded; do
 done
 echo "ok: a screenshot shows the loaded cells, the object and the marker"
 
-quit_game again
+press_ctrl_q again
 [ "$RC" -eq 0 ] || fail "exit code $RC after Ctrl+Q"
 echo "ok: Ctrl+Q ends with 0"

@@ -19,19 +19,6 @@ mkdir -p "$WORK/internal/logs"
 write_settings open_patterns_on_start=false
 cp "$ROOT/tests/fixtures/creatures/limb_creature.json" "$AUTOSAVE"
 
-SHOTS=0
-shot() {
-  SHOTS=$((SHOTS + 1))
-  take_screenshot game "$SHOTS"
-}
-# Takes screenshots until the shell test $1 holds on one, at most $2 of them.
-shot_until() {
-  for _ in $(seq 1 "$2"); do
-    shot
-    eval "$1" && return 0
-  done
-  return 1
-}
 # True once the autosave holds at least $2 brain records passing the Python
 # test $1 on b; false after 5 s. One polling process per call.
 autosave_holds() {
@@ -66,30 +53,34 @@ paint() {  # x, y, cell name, count wanted
   done
   fail "no $3 painted at $1, $2"
 }
-# The strip on a 1024 x 768 window: short, its top at 578, the voltage graph
-# 140 high from 28 px below it; the 0 mV row 75 / 190 of the graph down.
-STRIP_TOP=578
-GRAPH_TOP=$((STRIP_TOP + 28))
-ZERO_MV=$((GRAPH_TOP + 75 * 140 / 190))
+# The strip along the window's bottom: short, 190 high, the voltage graph
+# 140 high from 28 px below its top; the 0 mV row 75 / 190 of the graph
+# down. Its rows follow the window's height (set once the game has started).
+strip_rows() {
+  STRIP_TOP=$((H - 190))
+  GRAPH_TOP=$((STRIP_TOP + 28))
+  ZERO_MV=$((GRAPH_TOP + 75 * 140 / 190))
+}
 ACCENT='r > 200 and 140 < g < 200 and b < 100'
 DARK='r < 12 and g < 12 and b < 12'
 dark_in() {  # x0, y0, x1, y1 of the last screenshot
   count_pixels "$SHOT" "$1" "$2" "$3" "$4" "$DARK"
 }
-strip_shown() { [ "$(dark_in 0 $((STRIP_TOP + 4)) 1024 $((STRIP_TOP + 12)))" -gt 6000 ]; }
-strip_tall() { [ "$(dark_in 0 $((768 - 396)) 1024 $((768 - 388)))" -gt 6000 ]; }
+strip_shown() { [ "$(dark_in 0 $((STRIP_TOP + 4)) "$W" $((STRIP_TOP + 12)))" -gt 6000 ]; }
+strip_tall() { [ "$(dark_in 0 $((H - 396)) "$W" $((H - 388)))" -gt 6000 ]; }
 spikes() { count_pixels "$SHOT" 8 "$GRAPH_TOP" 790 $((ZERO_MV - 3)) "$ACCENT"; }
 # The trace has filled the graph when the resting line reaches its left end.
 trace_full() { [ "$(count_pixels "$SHOT" 8 "$GRAPH_TOP" 40 $((STRIP_TOP + 190 - 8)) "$ACCENT")" -gt 20 ]; }
 golden_match() {
-  python3 "$ROOT/tests/e2e/lib/golden_blocks.py" "$SHOT" "$GOLDEN" 0 "$STRIP_TOP" 1024 768 \
+  python3 "$ROOT/tests/e2e/lib/golden_blocks.py" "$SHOT" "$GOLDEN" 0 "$STRIP_TOP" "$W" "$H" \
     "${DENDRELL_UPDATE_GOLDEN:-}"
 }
 
 start_tutorial game
 wait_line "Loaded autosave."
-until_line "sfx/ui/brain_open.ogg" 1 click 994 738  # the brain button, bottom right
-until_line "setting cell paint : 'neuron'" 1 click 823 738  # the palette's third item (by name), once it stands
+strip_rows
+until_line "sfx/ui/brain_open.ogg" 1 click $((W - 30)) $((H - 30))  # the brain button, bottom right
+until_line "setting cell paint : 'neuron'" 1 click $((W - 201)) $((H - 30))  # the palette's third item (by name), once it stands
 read -r NX NY < <(tile_xy -2 0)
 neurons=$(autosaved "b.get('name') == 'neuron'")
 paint "$NX" "$NY" neuron $((neurons + 1))
@@ -99,15 +90,15 @@ strip_shown && fail "the strip shows before a neuron is selected"
 # A click on the painted neuron (the same cell as the palette's) selects it;
 # the mouse then leaves for the brain view, where no tooltip shows.
 click "$NX" "$NY"
-shot_until strip_shown 10 || { click "$NX" "$NY"; shot_until strip_shown 10; } \
+shot_until strip 15 strip_shown || { click "$NX" "$NY"; shot_until strip 15 strip_shown; } \
   || fail "a click on the neuron did not bring the strip"
 xdotool mousemove --window "$WIN" 600 300
-shot_until trace_full 40 || fail "the trace did not fill the graph"
+shot_until strip 60 trace_full || fail "the trace did not fill the graph"
 [ "$(spikes)" -eq 0 ] || fail "the resting trace reaches above 0 mV"
 # The reversal lines and the band may lag the trace by a frame or two. The
 # trace is a sweep, so the golden's picture (the cursor at the right end)
 # comes round once a sweep: shots are taken through a whole one.
-shot_until golden_match 40 || fail "the strip differs from its golden image"
+shot_until strip 60 golden_match || fail "the strip differs from its golden image"
 echo "ok: a click on a plain neuron brings the strip, as its golden image shows it"
 
 # The potassium row hangs at the potassium reversal potential (about -94 mV
@@ -118,29 +109,25 @@ channel_panel() { dark_in 290 70 670 84; }
 panel_before=$(channel_panel)
 channel_open() { [ "$(channel_panel)" -gt $((panel_before + 3000)) ]; }
 channel_closed() { [ "$(channel_panel)" -lt $((panel_before + 1000)) ]; }
-xdotool mousemove --window "$WIN" 903 "$KY"
-sleep 0.2
-xdotool keydown --window "$WIN" shift
-click 903 "$KY"
-sleep 0.2
-xdotool keyup --window "$WIN" shift
-shot_until channel_open 10 || fail "Shift+click on the K dot did not open the channel panel"
+xdotool mousemove --window "$WIN" $((W - 121)) "$KY"
+held shift -- click $((W - 121)) "$KY"
+shot_until strip 15 channel_open || fail "Shift+click on the K dot did not open the channel panel"
 echo "ok: Shift+click on a dot opens the channel panel"
 click 668 75  # the channel panel's close icon
-shot_until channel_closed 10 || fail "the channel panel's close icon did not close it"
+shot_until strip 15 channel_closed || fail "the channel panel's close icon did not close it"
 
 press z  # the stimulator
 xdotool mousemove --window "$WIN" "$NX" "$NY"
-sleep 0.3
+sleep "$SETTLE"
 xdotool mousedown --window "$WIN" 1
 # Watched through the X server's picture: the screenshot's Ctrl would hand
 # the held button to the move tool.
-lit=1
-for _ in $(seq 1 20); do
+climbed() {
   python3 "$HERE/lib/window_capture.py" "$WIN" "$SHOT" || fail "no picture of the window"
-  [ "$(spikes)" -gt 10 ] && { lit=0; break; }
-  sleep 0.3
-done
+  [ "$(spikes)" -gt 10 ]
+}
+within 20 climbed
+lit=$?
 xdotool mouseup --window "$WIN" 1
 press z
 [ "$lit" -eq 0 ] || fail "the stimulated neuron's trace stays below 0 mV ($(spikes) accent pixels)"
@@ -148,21 +135,21 @@ xdotool mousemove --window "$WIN" 600 300
 echo "ok: Z and a held left button make the trace climb above 0 mV"
 
 press grave
-shot_until strip_tall 10 || fail "Backtick did not make the strip 400 high"
+shot_until strip 15 strip_tall || fail "Backtick did not make the strip 400 high"
 press grave
-shot_until '! strip_tall' 10 || fail "a second Backtick did not make the strip short again"
+shot_until strip 15 '! strip_tall' || fail "a second Backtick did not make the strip short again"
 echo "ok: Backtick makes the strip 400 high and back"
 
 # The edit button opens the cell panel above the strip's left end; its
 # outside sodium field is the grid's second column, second row.
-cell_panel_open() { [ "$(dark_in 8 525 180 570)" -gt 5000 ]; }
-click 23 751
-shot_until cell_panel_open 10 || fail "the edit button did not open the cell panel"
+cell_panel_open() { [ "$(dark_in 8 $((H - 243)) 180 $((H - 198)))" -gt 5000 ]; }
+click 23 $((H - 17))
+shot_until strip 15 cell_panel_open || fail "the edit button did not open the cell panel"
 # A slow frame may take the typed digits before the field has the keyboard:
 # the entry is repeated until the game recalculates.
 enter_sodium() {
-  click 171 463
-  sleep 0.5
+  click 171 $((H - 305))
+  sleep "$SETTLE"
   xdotool type --window "$WIN" --delay 150 20
   press Return
 }
@@ -173,14 +160,14 @@ echo "ok: 20 typed into the outside sodium recalculates the voltages"
 # stands at the strip's right edge, its Inhibit variant below Excite.
 read -r PX PY < <(tile_xy 2 0)
 click "$PX" "$PY"  # an empty tile: nothing selected, the palette back
-shot_until '! strip_shown' 10 || fail "a click on an empty tile left the strip shown"
-until_line "setting cell paint : 'pacemaker'" 1 click 878 738
+shot_until strip 15 '! strip_shown' || fail "a click on an empty tile left the strip shown"
+until_line "setting cell paint : 'pacemaker'" 1 click $((W - 146)) $((H - 30))
 paint "$PX" "$PY" pacemaker 1
 click "$PX" "$PY"
-shot_until strip_shown 10 || { click "$PX" "$PY"; shot_until strip_shown 10; } \
+shot_until strip 15 strip_shown || { click "$PX" "$PY"; shot_until strip 15 strip_shown; } \
   || fail "a click on the pacemaker did not bring the strip"
 xdotool mousemove --window "$WIN" 600 300
-until_line "Implementing change for : biobit_script" 1 click 976 676
+until_line "Implementing change for : biobit_script" 1 click $((W - 48)) $((H - 92))
 echo "ok: clicking a pacemaker's mode variant re-runs its cell script"
 
 grep -q "ERROR" "$OUT" && fail "the game printed an ERROR line"

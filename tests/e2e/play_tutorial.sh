@@ -61,39 +61,26 @@ if pale < 3:
     sys.exit(1)
 EOF
 }
-SHOTS=0
-while :; do
-  SHOTS=$((SHOTS + 1))
-  take_screenshot game "$SHOTS"
-  room_shows && break
-  [ "$SHOTS" -ge 20 ] && fail "the room does not show as expected"
-done
+shot_until editing 60 room_shows || fail "the room does not show as expected"
 python3 "$HERE/lib/screenshot_check.py" "$WIN" "$SHOT" || fail "the screenshot is not the window"
-cp "$SHOT" "$WORK/editing.bmp"
 echo "ok: the screenshot shows rock, backdrop and the creature near the centre"
 
 press Escape  # the pattern book
-press space
-wait_line "[ going live ]"
+# Space and Escape toggle: sent again only after a long wait.
+UNTIL_RETRY=10 until_line "[ going live ]" 1 press space
 wait_line "set level var 'step' to 'goal'"
 wait_line "set level var 'stage' to 'drifting'"
 echo "ok: Space goes live, skipping to the drift, and the current carries the creature off"
-take_screenshot game $((SHOTS + 1))
+shot
 cmp -s "$SHOT" "$WORK/editing.bmp" && fail "the live screenshot equals the editing one"
 echo "ok: the live view differs"
 
-press Escape
-wait_line "[ you are loved ]"
-sleep 0.3
-press Escape
-wait_line "Return to the main menu?"
-sleep 0.6  # the question takes input after a short delay
-click $((W / 2 - 145)) $((H / 2))  # YES
-wait_line "ending game mode"
+UNTIL_RETRY=10 until_line "[ you are loved ]" 1 press Escape
+UNTIL_RETRY=10 until_line "Return to the main menu?" 1 press Escape
+# The question takes input after a short delay.
+until_line "ending game mode" 1 click $((W / 2 - 145)) $((H / 2))  # YES
 echo "ok: Escape goes back to editing, then asks to leave; YES ends the game"
-sleep 0.6
-press Escape
-wait_line "main menu state 2" 2
+until_line "main menu state 2" 2 press Escape
 echo "ok: the menu is current again"
 
 grep -F "ERROR" "$OUT" | grep -iE "missing|could not be read|FAILED to LOAD" && fail "a file was missing"

@@ -33,8 +33,8 @@ echo "ok: the kept unlock opens the race; the file window loads the racer"
 race_countdown_shows "$WORK/countdown.bmp"
 echo "ok: Play lays the racer's egg beside the rivals'; the countdown shows its band and the gold 3"
 
-wait_long "Contestant 'You' finished in with time" 150
-wait_long "level complete: You won the race!" 5
+wait_racer_finish
+wait_long "level complete: You won the race!" 30
 ERRORS="$(sed -n "/making new game 'races\/drift/,\$p" "$OUT" | grep -F "ERROR")"
 [ -z "$ERRORS" ] || fail "the race printed errors: $ERRORS"
 echo "ok: the racer crosses the line first and wins, without an error"

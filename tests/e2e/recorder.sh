@@ -36,79 +36,63 @@ printf '#!/bin/sh\nprintf "%%s\\n" "%s"\n' "$CHOSEN" >"$WORK/bin/zenity"
 chmod +x "$WORK/bin/zenity"
 export PATH="$WORK/bin:$PATH"
 
-press() {
-  xdotool keydown --window "$WIN" "$1"
-  sleep 0.15
-  xdotool keyup --window "$WIN" "$1"
-}
-SHOTS=0
-shot() {
-  SHOTS=$((SHOTS + 1))
-  take_screenshot game "$SHOTS"
-}
 # The one CSV file in a folder.
 only_csv() {  # folder
   local files=("$1"/*.csv)
   [ "${#files[@]}" -eq 1 ] && [ -f "${files[0]}" ] || fail "not one CSV in $1: $(ls "$1")"
   echo "${files[0]}"
 }
+start_tutorial game
+wait_line "Loaded autosave."
+# The recorder's buttons stand at the left end of the panel along the bottom.
 RECORD_X=45
-RECORD_Y=$((768 - 230 + 20))
+RECORD_Y=$((H - 210))
 FILE_X=200
 
-start_game game
-WIN="$(find_window)"
-[ -n "$WIN" ] || fail "no window named dendrell"
-wait_line "main menu state 1"
-press space
-wait_line "main menu state 2"
-# The buttons take clicks once they have faded in.
-until_line "making new game 'tutorials/full/level.mc'" 1 click 512 614  # TUTORIAL
-wait_line "Loaded autosave."
-wait_line "adding step, new total : 1"
-sleep 1.5  # the fade from black
-
-click 512 384  # the core
-wait_line "set level var 'focus' to '0"
-sleep 1.5  # the view grows out of the creature
+# The core opens the brain once the camera has come to rest on it (a press
+# on the water before then takes the camera away).
+settled_shot workshop
+until_line "set level var 'focus' to '0" 1 click "$CX" "$CY"
 read -r AX AY < <(tile_xy -2 0)
 read -r BX BY < <(tile_xy 2 0)
-xdotool keydown --window "$WIN" shift
-click "$AX" "$AY"
-sleep 0.3
-click "$BX" "$BY"
-sleep 0.3
-xdotool keyup --window "$WIN" shift
+# The view grows out of the creature: a Shift+click is given again (a
+# second one on the same soma would take its trace away) only after a long
+# wait.
+UNTIL_RETRY=10 held shift -- until_line "showing trace 1" 1 click "$AX" "$AY"
+UNTIL_RETRY=10 held shift -- until_line "showing trace 2" 1 click "$BX" "$BY"
 GOLD='abs(r - 0xE8) < 12 and abs(g - 0xAB) < 12 and abs(b - 0x31) < 12'
 PINK='abs(r - 0xD1) < 12 and abs(g - 0x6A) < 12 and abs(b - 0xBF) < 12'
 # Both colours in the labels' row and on a strip across the traces.
 traced() {
-  [ "$(count_pixels "$SHOT" 40 580 280 600 "$1")" -gt 10 ] && [ "$(count_pixels "$SHOT" 280 600 320 768 "$1")" -gt 20 ]
+  [ "$(count_pixels "$SHOT" 40 $((H - 188)) 280 $((H - 168)) "$1")" -gt 10 ] \
+    && [ "$(count_pixels "$SHOT" 280 $((H - 168)) 320 "$H" "$1")" -gt 20 ]
 }
-for _ in $(seq 1 20); do
-  shot
-  traced "$GOLD" && traced "$PINK" && break
-  sleep 0.2
-done
+shot_until traces 20 'traced "$GOLD" && traced "$PINK"'
 traced "$GOLD" || fail "no gold trace in the panel"
 traced "$PINK" || fail "no pink trace in the panel"
 echo "ok: Shift+clicks on two somas show both traces in their slot colours"
 
-names_made="$(grep -c "generating file name" "$OUT")"
-click "$RECORD_X" "$RECORD_Y"  # opens the recorder
-wait_line "generating file name" $((names_made + 1))
-sleep 0.5
-click "$RECORD_X" "$RECORD_Y"  # starts
-wait_line "Started neuron recording."
+# The record button opens the recorder, then starts and stops it: each
+# click is given again only after a long wait.
+UNTIL_RETRY=10
+until_next "generating file name" click "$RECORD_X" "$RECORD_Y"  # opens the recorder
+until_line "Started neuron recording." 1 click "$RECORD_X" "$RECORD_Y"
+# The left button held on the first soma, with the stimulator, until its
+# gold trace has run a stretch above the 0 mV row (75 / 190 of the traces'
+# height down), in the X server's picture: the screenshot key's Ctrl would
+# hand the held button to the move tool.
+above_zero() {
+  python3 "$HERE/lib/window_capture.py" "$WIN" "$WORK/stimulated.bmp" || fail "no picture of the window"
+  [ "$(count_pixels "$WORK/stimulated.bmp" 8 $((H - 168)) $((W - 8)) $((H - 168 + 168 * 75 / 190 - 3)) "$GOLD")" -gt 200 ]
+}
 press z
 xdotool mousemove --window "$WIN" "$AX" "$AY"
-sleep 0.3
+sleep "$SETTLE"
 xdotool mousedown --window "$WIN" 1
-sleep 1.5
+await 20 "the stimulated soma's trace above 0 mV" above_zero
 xdotool mouseup --window "$WIN" 1
 press z
-click "$RECORD_X" "$RECORD_Y"  # stops
-wait_line "Closing recording file stream."
+until_line "Closing recording file stream." 1 click "$RECORD_X" "$RECORD_Y"  # stops
 CSV="$(only_csv "$RECORDINGS")"
 python3 - "$CSV" <<'PY' || fail "the recording is not as expected: $(head -c 400 "$CSV")"
 import os, sys
@@ -130,14 +114,9 @@ assert max(v for r in rows for v in r[1:]) > 0, "no voltage above 0"
 PY
 echo "ok: a recording with the button names both somas, ends its lines with ',\\r\\n' and holds a spike"
 
-click "$FILE_X" "$RECORD_Y"  # the file button: the stand-in chooser
-wait_line "   Directory chosen : $CHOSEN"
-sleep 0.3
-click "$RECORD_X" "$RECORD_Y"
-wait_line "Started neuron recording." 2
-sleep 0.5
-click "$RECORD_X" "$RECORD_Y"
-wait_line "Closing recording file stream." 2
+until_line "   Directory chosen : $CHOSEN" 1 click "$FILE_X" "$RECORD_Y"  # the file button: the stand-in chooser
+until_line "Started neuron recording." 2 click "$RECORD_X" "$RECORD_Y"
+until_line "Closing recording file stream." 2 click "$RECORD_X" "$RECORD_Y"
 only_csv "$CHOSEN" >/dev/null
 [ "$(ls "$RECORDINGS" | wc -l)" -eq 1 ] || fail "the second recording went to the default folder too"
 echo "ok: the folder chooser sends the next recording to its folder"

@@ -26,7 +26,8 @@ settings 640 480
 start_game small
 WIN="$(find_window)"
 [ -n "$WIN" ] || fail "small: no window named dendrell"
-sleep 0.5  # a few frames at the new size
+OUT="$WORK/small.out"
+wait_line "main menu state 1"  # the title drawn at the window's size
 take_screenshot small 1
 RESULT="$(python3 "$HERE/lib/screenshot_check.py" "$WIN" "$SHOT")" || fail "small: $RESULT"
 case "$RESULT" in
@@ -56,7 +57,8 @@ rm -f "$SHOT"
 start_game large
 WIN="$(find_window)"
 [ -n "$WIN" ] || fail "large: no window named dendrell"
-sleep 0.5
+OUT="$WORK/large.out"
+wait_line "main menu state 1"
 take_screenshot large 1
 RESULT="$(python3 "$HERE/lib/screenshot_check.py" "$WIN" "$SHOT")" || fail "large: $RESULT"
 case "$RESULT" in

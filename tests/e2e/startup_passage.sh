@@ -12,14 +12,10 @@ OUT="$WORK/game.out"
 
 (cd "$WORK" && exec ./dendrell >"$OUT" 2>&1) &
 PID=$!
-for _ in $(seq 1 200); do
-  grep -qF "%% playing line '" "$OUT" 2>/dev/null && break
-  kill -0 "$PID" 2>/dev/null || fail "the game ended before a line played"
-  sleep 0.1
-done
+await 20 "line of the passage playing" has_line "%% playing line '"
 STARTED_MS=$(($(date +%s%N) / 1000000))
 NAME="$(sed -n "s/.*%% playing line '\(.*\)' %%.*/\1/p" "$OUT" | head -n 1)"
-[ -n "$NAME" ] || fail "no line of the passage played within 20 s"
+[ -n "$NAME" ] || fail "no name in the passage's playing line"
 grep -qF "could not find lineset 'passage'" "$OUT" && fail "the line set 'passage' was not found"
 
 # The printed subtitle is the set's own subtitle of that line.
@@ -31,11 +27,7 @@ grep -qxF "|  %% $SUBTITLE" "$OUT" || fail "the subtitle of '$NAME' was not prin
 echo "ok: a fresh start plays '$NAME' and prints its subtitle"
 
 # The screenshot key works once the game is initialised.
-for _ in $(seq 1 300); do
-  grep -qF "$BANNER" "$OUT" && break
-  sleep 0.1
-done
-grep -qF "$BANNER" "$OUT" || fail "no '$BANNER' within 30 s"
+wait_line "$BANNER"
 WIN="$(find_window)"
 [ -n "$WIN" ] || fail "no window named dendrell"
 take_screenshot game 1

@@ -17,10 +17,8 @@ grep -qF "main menu state 2" "$OUT" && fail "the buttons showed before any key"
 wait_line "main menu state 1"
 echo "ok: the title asks for any key once the game is initialised"
 
-sleep 0.3
-until_line "main menu state 2" 1 xdotool key --window "$WIN" space
+until_line "main menu state 2" 1 press space
 echo "ok: a key brings the title buttons"
-sleep 0.8  # the buttons fade in
 
 read -r W H < <(xdotool getwindowgeometry "$WIN" | awk '/Geometry:/ { split($2, d, "x"); print d[1], d[2] }')
 [ -n "${W:-}" ] || fail "cannot read the window size"
@@ -29,13 +27,10 @@ read -r W H < <(xdotool getwindowgeometry "$WIN" | awk '/Geometry:/ { split($2, 
 # machine may still be fading the buttons in.
 until_line "main menu state 4" 1 click $((W * 85 / 100)) $((H * 73 / 100))  # OPTIONS
 wait_line "~ activating modal ~"
-sleep 0.3
-until_line "main menu state 2" 2 xdotool key --window "$WIN" Escape
+until_line "main menu state 2" 2 press Escape
 echo "ok: OPTIONS opens the options dialog and Escape closes it"
-sleep 0.8
 
 until_line "main menu state 5" 1 click $((W * 15 / 100)) $((H * 73 / 100))  # CREDITS
-sleep 0.5
 until_line "main menu state 2" 3 click $((W / 2)) $((H - 40))  # BACK
 echo "ok: CREDITS shows the credits and BACK returns"
 

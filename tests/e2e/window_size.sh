@@ -64,7 +64,7 @@ check_picture() {  # what changed
       [ "$corner" -gt 0 ] && break
     fi
     cp "$SHOT" "$previous"
-    sleep 0.5
+    sleep "$SETTLE"
   done
   [ "$core" -gt 300 ] || fail "$1: the creature's core is not at the middle of the ${W}x${H} window"
   [ "$corner" -gt 0 ] || fail "$1: the far corner of the ${W}x${H} window is not redrawn"
@@ -75,27 +75,21 @@ check_picture() {  # what changed
 # be open still from the last time).
 open_options() {
   local open=0
+  drop_down() { shot; [ "$(count_pixels "$SHOT" $((W - 400)) 0 $((W - 64)) 60 "$WHITE")" -gt 150 ]; }
   for _ in $(seq 1 3); do
-    for _ in $(seq 1 10); do
-      shot
-      [ "$(count_pixels "$SHOT" $((W - 400)) 0 $((W - 64)) 60 "$WHITE")" -gt 150 ] && { open=1; break; }
-      sleep 0.2
-    done
-    [ "$open" = 1 ] && break
+    within 5 drop_down && { open=1; break; }
     click $((W - 30)) 30
   done
   [ "$open" = 1 ] || fail "the File menu did not open"
   until_next "~ activating modal ~" click $((W - 324)) 30
-  sleep 0.5
 }
 
 # A box of the options dialog, by its offset from the window's middle;
-# applying it resizes the game's canvas.
+# applying it resizes the game's canvas. The dialog takes clicks once it
+# has faded in: a box is clicked again only after a long wait (a second
+# click unticks it).
 tick() {  # x offset, y offset
-  local resized
-  resized="$(lines "GAME resized canvas")"
-  click $((W / 2 + $1)) $((H / 2 + $2))
-  wait_line "GAME resized canvas" $((resized + 1))
+  UNTIL_RETRY=10 until_next "GAME resized canvas" click $((W / 2 + $1)) $((H / 2 + $2))
   press Escape
 }
 

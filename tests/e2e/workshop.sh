@@ -25,36 +25,13 @@ printf 'version\t0.7.18\nfullscreen\tfalse\nresolution_x\t1024.0\nresolution_y\t
 cp "$ROOT/tests/fixtures/creatures/game_creature.json" "$AUTOSAVE"
 cp "$AUTOSAVE" "$WORK/autosave.json"
 
-SHOTS=0
-shot() {  # $1: a name for the copy kept as $WORK/$1.bmp
-  SHOTS=$((SHOTS + 1))
-  take_screenshot game "$SHOTS"
-  cp "$SHOT" "$WORK/$1.bmp"
-}
-start_tutorial() {  # $1: the output's name
-  OUT="$WORK/$1.out"
-  start_game "$1"
-  WIN="$(find_window)"
-  [ -n "$WIN" ] || fail "no window named dendrell"
-  wait_line "main menu state 1"
-  until_line "main menu state 2" 1 press space
-  read -r W H < <(xdotool getwindowgeometry "$WIN" | awk '/Geometry:/ { split($2, d, "x"); print d[1], d[2] }')
-  # The buttons take clicks once they have faded in.
-  until_line "making new game 'tutorials/full/level.mc'" 1 click $((W / 2)) $((H * 80 / 100))  # TUTORIAL
-  wait_line "Loaded autosave."
-  wait_line "adding step, new total : 1"
-}
-
 start_tutorial game
+wait_line "Loaded autosave."
 echo "ok: TUTORIAL opens the workshop on the autosaved creature"
 
 # Body mode: the menus along the top, the creature in the middle.
 WHITE='r > 200 and g > 200 and b > 200'
-for _ in $(seq 1 20); do
-  shot body
-  [ "$(count_pixels "$SHOT" 0 0 140 60 "$WHITE")" -gt 30 ] && break
-done
-[ "$(count_pixels "$SHOT" 0 0 140 60 "$WHITE")" -gt 30 ] || fail "no Play icon at the top left"
+shot_until body 30 '[ "$(count_pixels "$SHOT" 0 0 140 60 "$WHITE")" -gt 30 ]' || fail "no Play icon at the top left"
 [ "$(count_pixels "$SHOT" $((W - 60)) 0 "$W" 60 "$WHITE")" -gt 30 ] || fail "no File icon at the top right"
 echo "ok: body mode shows the Play and File buttons"
 
@@ -88,15 +65,15 @@ label_becomes other "]"
 press bracketleft
 label_becomes same "["
 xdotool mousemove --window "$WIN" 170 30
-sleep 0.3
+sleep "$SETTLE"
 xdotool click --window "$WIN" 5
-sleep 0.3
+sleep "$SETTLE"
 xdotool mousemove --window "$WIN" $((W / 2)) $((H - 200))
 label_becomes other "the wheel down over the clock"
 xdotool mousemove --window "$WIN" 170 30
-sleep 0.3
+sleep "$SETTLE"
 xdotool click --window "$WIN" 4
-sleep 0.3
+sleep "$SETTLE"
 xdotool mousemove --window "$WIN" $((W / 2)) $((H - 200))
 label_becomes same "the wheel up over the clock"
 echo "ok: [, ] and the wheel over the clock change its label"
@@ -108,10 +85,8 @@ echo "ok: [, ] and the wheel over the clock change its label"
 # core (a press on the core is the core button's: it opens the brain), and
 # the drag starts there before the game runs on.
 xdotool mousemove --window "$WIN" $((W / 2)) $((H / 2))
-sleep 0.3
-press space
-wait_line "[ going live ]"
-sleep 1
+# Space toggles: given again only after a long wait.
+UNTIL_RETRY=10 until_line "[ going live ]" 1 press space
 shot live
 press End
 for _ in 1 2 3; do press bracketleft; done  # 0%: the creature stays put
@@ -126,7 +101,7 @@ X0="" Y0=""
 for d in "0 -70" "0 70" "-70 0" "70 0" "-50 -50" "50 -50" "-50 50" "50 50" "0 -130" "0 130"; do
   read -r DX DY <<<"$d"
   xdotool mousemove --window "$WIN" $((W / 2 + DX)) $((H / 2 + DY))
-  sleep 0.2
+  sleep "$SETTLE"
   shot probe
   if [ "$(fist $((W / 2 + DX)) $((H / 2 + DY)))" -gt 20 ] && [ "$(fingers $((W / 2 + DX)) $((H / 2 + DY)))" -gt 10 ]; then
     X0=$((W / 2 + DX)) Y0=$((H / 2 + DY))
@@ -135,7 +110,7 @@ for d in "0 -70" "0 70" "-70 0" "70 0" "-50 -50" "50 -50" "-50 50" "50 50" "0 -1
 done
 [ -n "$X0" ] || fail "no open hand near the middle of the screen: the creature is out of reach"
 xdotool mousedown --window "$WIN" 1  # still paused, so the creature is where the probe saw it
-sleep 0.2
+sleep "$SETTLE"
 for _ in 1 2 3; do press bracketright; done  # 100% again
 for i in $(seq 1 8); do
   xdotool mousemove --window "$WIN" $((X0 - 25 * i)) "$Y0"
@@ -182,38 +157,24 @@ echo "ok: the File button opens its menu"
 
 # Options opens (the File menu and the experiment menu both answer the
 # press) and Escape closes it without asking to leave.
-click $((W - 322)) 30
-wait_line "~ activating modal ~"
-sleep 0.5
-shot options
-MODAL="$(count_pixels "$SHOT" $((W / 2 - 150)) $((H / 2 - 150)) $((W / 2 + 150)) $((H / 2 + 150)) "$WHITE")"
+until_next "~ activating modal ~" click $((W - 322)) 30
+# The dialog's white at the window's middle, once it has faded in: the
+# same in two shots in a row.
+modal_white() { count_pixels "$SHOT" $((W / 2 - 150)) $((H / 2 - 150)) $((W / 2 + 150)) $((H / 2 + 150)) "$WHITE"; }
+MODAL=-1
+shot_until options 20 'LAST="$MODAL"; MODAL="$(modal_white)"; [ "$MODAL" -eq "$LAST" ]' \
+  || fail "the options did not settle"
 press Escape
-for _ in $(seq 1 20); do
-  shot closed
-  [ "$(count_pixels "$SHOT" $((W / 2 - 150)) $((H / 2 - 150)) $((W / 2 + 150)) $((H / 2 + 150)) "$WHITE")" -ne "$MODAL" ] && break
-done
-[ "$(count_pixels "$SHOT" $((W / 2 - 150)) $((H / 2 - 150)) $((W / 2 + 150)) $((H / 2 + 150)) "$WHITE")" -ne "$MODAL" ] \
-  || fail "Escape did not close the options"
+shot_until closed 20 '[ "$(modal_white)" -ne "$MODAL" ]' || fail "Escape did not close the options"
 grep -qF "asking: " "$OUT" && fail "Escape over the options asked to leave"
 echo "ok: Options opens and Escape closes it"
 
-# F2 prints the design last recorded; DESIGN becomes the printed text.
-PRINTED='^| \[\['
+# F2 prints the design last recorded; DESIGN becomes the printed text. F2
+# again while nothing is printed: a tap in the update that rebuilds the
+# workshop may go with the input that update drops.
 design() {
-  local before i
-  before="$(grep -c "$PRINTED" "$OUT")"
-  # F2 again while nothing is printed: a tap in the update that rebuilds
-  # the workshop may go with the input that update drops.
-  for i in $(seq 0 149); do
-    [ $((i % 30)) -eq 0 ] && press F2
-    if [ "$(grep -c "$PRINTED" "$OUT")" -gt "$before" ]; then
-      DESIGN="$(grep "$PRINTED" "$OUT" | tail -n 1 | cut -c 3-)"
-      return 0
-    fi
-    kill -0 "$PID" 2>/dev/null || fail "the game ended while waiting for F2's design"
-    sleep 0.1
-  done
-  fail "F2 printed no design"
+  UNTIL_LIMIT=15 until_next '| [[' press F2
+  DESIGN="$(grep '^| \[\[' "$OUT" | tail -n 1 | cut -c 3-)"
 }
 # Runs the command, then waits for the player creature it rebuilds.
 rebuilt() {
@@ -223,12 +184,7 @@ rebuilt() {
   wait_line "setting player creature as" $((n + 1))
 }
 chord() {  # held keys..., the key hit
-  local held=("${@:1:$#-1}")
-  for k in "${held[@]}"; do xdotool keydown --window "$WIN" "$k"; done
-  sleep 0.2
-  xdotool key --window "$WIN" "${@: -1}"
-  sleep 0.2
-  for k in "${held[@]}"; do xdotool keyup --window "$WIN" "$k"; done
+  held "${@:1:$#-1}" -- xdotool key --window "$WIN" "${@: -1}"
 }
 
 # Clear: the first edit after the live run is recorded (and autosaved).
@@ -268,6 +224,7 @@ PID=""
 LEFT="$(find "$WORK/internal/logs" -name '.save-*')"
 [ -z "$LEFT" ] || fail "temporary files left in internal/logs: $LEFT"
 start_tutorial again
+wait_line "Loaded autosave."
 design
 [ "$DESIGN" = "$CORE" ] || fail "the new start did not restore the last recorded design"
 echo "ok: after SIGKILL a new start restores the last recorded design"

@@ -32,40 +32,18 @@ YELLOW='r > 220 and 170 < g < 230 and b < 110'
 BLACK='r < 30 and g < 30 and b < 30'
 CREAM='r > 190 and g > 180 and b > 140'
 
-shot() {  # name: a screenshot kept as $WORK/<name>.bmp
-  SHOTS=$((SHOTS + 1))
-  take_screenshot game "$SHOTS"
-  cp "$SHOT" "$WORK/$1.bmp"
-}
-SHOTS=0
-
 # Shoots until the pixels of a box that pass a condition number "<op> n"
-# (a slow machine eases the map in slowly) or 20 s pass; COUNT is the last.
-await_pixels() {  # name, x0, y0, x1, y1, condition, op, n (TRIES shots, 20 if unset)
-  for _ in $(seq 1 "${TRIES:-20}"); do
-    shot "$1"
-    COUNT="$(count_pixels "$WORK/$1.bmp" "$2" "$3" "$4" "$5" "$6")"
-    [ "$COUNT" "$7" "$8" ] && return 0
-    sleep 0.5
-  done
-  return 1
+# (a slow machine eases the map in slowly) or LIMIT s (20) pass; COUNT is
+# the last.
+await_pixels() {  # name, x0, y0, x1, y1, condition, op, n
+  local box=("${@:2:5}") op="$7" n="$8"
+  shot_until "$1" "${LIMIT:-20}" 'COUNT="$(count_pixels "$SHOT" "${box[@]}")"; [ "$COUNT" "$op" "$n" ]'
 }
 
-(cd "$WORK" && exec ./dendrell >"$OUT" 2>&1) &
-PID=$!
-wait_line "game is initialized"
-WIN="$(find_window)"
-[ -n "$WIN" ] || fail "no window named dendrell"
-read -r W H < <(xdotool getwindowgeometry "$WIN" | awk '/Geometry:/ { split($2, d, "x"); print d[1], d[2] }')
-[ "$W" = 1024 ] && [ "$H" = 768 ] || fail "window is ${W}x${H}, expected 1024x768"
-wait_line "main menu state 1"
-sleep 0.3
+start_at_title_buttons game
 # Repeated until the menu line shows the game took it: a busy machine may
 # still be fading the buttons in.
-until_line "main menu state 2" 1 xdotool key --window "$WIN" space
-sleep 0.8
 until_line "main menu state 3" 1 click $((W / 2)) $((H / 2))  # PLAY
-sleep 1.5  # the world grows into view
 echo "ok: PLAY opens the world map"
 
 # Where a dot of coordinates (x, y) sits: the world picture is centred.
@@ -82,16 +60,13 @@ await_pixels map $((DX - 16)) $((DY - 60)) $((DX + 16)) $((DY - 12)) "$YELLOW" -
 echo "ok: the tutorial's dot shows its alert"
 
 xdotool mousemove --window "$WIN" "$DX" "$DY"
-sleep 0.8
-shot tooltip
-TIP="$(count_pixels "$WORK/tooltip.bmp" $((DX - 110)) $((DY - 140)) $((DX + 110)) $((DY - 20)) "$BLACK")"
-[ "$TIP" -gt 2000 ] || fail "no tooltip over the hovered tutorial dot ($TIP dark pixels)"
+await_pixels tooltip $((DX - 110)) $((DY - 140)) $((DX + 110)) $((DY - 20)) "$BLACK" -gt 2000 \
+  || fail "no tooltip over the hovered tutorial dot ($COUNT dark pixels)"
 echo "ok: hovering the dot opens its tooltip"
 
 click "$DX" "$DY"
 wait_line "making new game 'tutorials/full/level.mc'"
 wait_line "ENCLOSING LEVEL"
-sleep 1
 shot level
 echo "ok: a click on the dot plays the tutorial"
 
@@ -116,7 +91,7 @@ echo "ok: back on the map the visited tutorial has no alert"
 BEFORE="$(count_pixels "$WORK/again.bmp" $((OX - 4)) $((OY - 4)) $((OX + 4)) $((OY + 4)) "$CREAM")"
 [ "$BEFORE" -lt 5 ] || fail "dot 'One' shows before its submap opens ($BEFORE)"
 click "$SX" "$SY"
-sleep 0.3
+sleep "$SETTLE"
 xdotool mousemove --window "$WIN" 5 $((H - 5))
 await_pixels submap $((OX - 4)) $((OY - 4)) $((OX + 4)) $((OY + 4)) "$CREAM" -gt 6 \
   || fail "the sandbox's submap did not open (dot 'One': $BEFORE then $COUNT)"
@@ -141,9 +116,9 @@ press_dot() {  # x, y, then what await_pixels takes after the name
   shift 2
   for _ in 1 2 3 4; do
     click "$x" "$y"
-    sleep 0.3
+    sleep "$SETTLE"
     xdotool mousemove --window "$WIN" 5 $((H - 5))
-    TRIES=8 await_pixels "$@" && return 0
+    LIMIT=5 await_pixels "$@" && return 0
   done
   return 1
 }
@@ -153,10 +128,8 @@ press_dot "$BX" "$BY" shallows_out $((CX - 4)) $((CY - 4)) $((CX + 4)) $((CY + 4
   || fail "the Shallows' Back dot did not zoom out ($COUNT)"
 echo "ok: the Shallows' dot opens its lagoon and its Back dot zooms out"
 
-click 100 16  # Room Editor
-wait_line "PRESSED MAP EDITOR"
+until_line "PRESSED MAP EDITOR" 1 click 100 16  # Room Editor, the map's first button at the top left
 echo "ok: the Room Editor button opens the map editor"
-sleep 1
 
 press_ctrl_q game
 [ "$RC" -eq 0 ] || fail "exit code $RC after Ctrl+Q"

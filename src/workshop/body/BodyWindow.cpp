@@ -345,6 +345,7 @@ void BodyWindow::SelectCategory(int index) {
   if (index != selectedCategory || currentTool != limbTool) {
     SetTool(limbTool);
     selectedCategory = index;
+    Log("body category " + std::to_string(index));
   }
 }
 
@@ -353,6 +354,7 @@ void BodyWindow::SelectMuscleTool() {
   if (currentTool == muscleTool) return;
   SetTool(muscleTool);
   selectedCategory = -1;
+  Log("body tool: muscles");
 }
 
 void BodyWindow::SelectLimbIcon(const std::string& iconName) {
@@ -376,6 +378,7 @@ void BodyWindow::SelectLimbIcon(const std::string& iconName) {
     }
   }
   limbTool->SelectLimb(lower);
+  Log("body tool: limb '" + lower + "'");
 }
 
 ZelGuiElement* BodyWindow::ClearCategorySelection() {

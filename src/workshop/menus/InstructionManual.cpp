@@ -381,6 +381,7 @@ void InstructionManual::ShowPage(int n) {
   if (openOnStart != nullptr) openOnStart->position.y = page->size.y - kOpenOnStartAbove;
 
   const std::string count = "(" + std::to_string(currentPage + 1) + "/" + std::to_string(pages.size()) + ")";
+  Log("manual '" + title + "' page " + count);
   std::string shownName = title;
   if (!shownName.empty()) shownName[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(shownName[0])));
   if (label != nullptr) {

@@ -6,6 +6,7 @@
 #include "app/Cursor.h"
 #include "app/FontNames.h"
 #include "app/Key.h"
+#include "app/Log.h"
 #include "app/sound/SoundAsset.h"
 #include "app/TextUtils.h"
 #include "body/dish/DishEngine.h"
@@ -77,6 +78,7 @@ void TimeMenu::Update(WorkshopWindow& workshop) {
   const std::string text = FormatPercent(slider->GetValue());
   if (text != label->text) {
     label->SetText(text);
+    Log("simulation speed " + text);
     if (clock->button) clock->button->highlightColour.alpha = 0.35f;
   }
   if (dish != nullptr && dish->speed <= 0 && Key::Hit("", KeyCode::kEnter) > 0) {

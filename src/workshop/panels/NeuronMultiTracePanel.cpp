@@ -89,6 +89,7 @@ void NeuronMultiTracePanel::AddTrace(const Biobit* biobit, std::shared_ptr<Graph
   slotLabels[i] = label.get();
   graphs_[i] = std::move(graph);
   labels_[i] = std::move(label);
+  Log("showing trace " + std::to_string(i + 1));
 }
 
 void NeuronMultiTracePanel::EmptySlot(int i) {

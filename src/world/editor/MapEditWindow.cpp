@@ -482,7 +482,13 @@ void MapEditWindow::UpdateTools() {
   if (toolbar && toolbar->selected != nullptr) {
     UpdateHoverCell();
     auto it = toolOfButton_.find(toolbar->selected);
-    currentTool = it != toolOfButton_.end() ? it->second : nullptr;
+    MapTool* chosen = it != toolOfButton_.end() ? it->second : nullptr;
+    if (chosen != currentTool) {
+      for (const auto& [key, button] : buttons) {
+        if (button == toolbar->selected) Log("map editor tool: " + key);
+      }
+    }
+    currentTool = chosen;
   }
   if (Clicked("stamps")) {
     currentTool = currentTool == stampsTool ? nullptr : stampsTool;

@@ -8,9 +8,9 @@
 # (a game that has begun its graceful end is given longer to finish it);
 # find_window prints the id of the game's window; take_screenshot NAME N
 # presses Ctrl+P in the window WIN and waits for the N-th screenshot, SHOT.
-# Further down: key and click input, waits for the game's own lines, the
-# user data's settings, and start_tutorial NAME, which opens the tutorial's
-# workshop.
+# Further down: key and click input, the user data's settings, and
+# start_tutorial NAME, which opens the tutorial's workshop. The waits on the
+# game (lines, pictures, input sent until the game takes it) are await.sh's.
 set -uo pipefail
 BUILD="$(cd "${1:?build folder}" && pwd)"
 HERE="$(cd "$(dirname "$0")" && pwd)"
@@ -29,17 +29,14 @@ fail() {
   exit 1
 }
 
+source "$HERE/lib/await.sh"
+
 BANNER="game is initialized"
 
 start_game() {  # $1: output name
   (cd "$WORK" && exec ./dendrell >"$WORK/$1.out" 2>&1) &
   PID=$!
-  for _ in $(seq 1 200); do
-    grep -q "$BANNER" "$WORK/$1.out" 2>/dev/null && return 0
-    kill -0 "$PID" 2>/dev/null || fail "$1: the game ended before it was initialised"
-    sleep 0.1
-  done
-  fail "$1: no '$BANNER' within 20 s"
+  await 20 "'$BANNER' from $1" grep -qs "$BANNER" "$WORK/$1.out"
 }
 
 GRACE="ending with grace"
@@ -93,7 +90,7 @@ take_screenshot() {
   want=$((${want:-0} + 1 > $2 ? ${want:-0} + 1 : $2))
   if [ -n "${KEEP_SHOT:-}" ]; then before="$(stat -c %i "$SHOT" 2>/dev/null)"; else rm -f "$SHOT"; fi
   xdotool keydown --window "$WIN" ctrl
-  sleep 0.3
+  sleep "$SETTLE"
   for i in $(seq 0 149); do
     [ $((i % 30)) -eq 0 ] && xdotool key --window "$WIN" p
     [ "$(grep -c 'saving the screenshot' "$WORK/$1.out")" -ge "$want" ] && break
@@ -144,20 +141,6 @@ require_display() { [ -n "${DISPLAY:-}" ] || fail "no DISPLAY: run this under xv
 cp "$BUILD/dendrell" "$WORK/dendrell"
 ln -s "$ROOT/data" "$WORK/data"
 
-# Waits until $OUT holds a line at least $2 times (default 1); fails when the
-# game ends first or after 30 s.
-wait_line() {
-  local want="${2:-1}" n
-  for _ in $(seq 1 300); do
-    # Before the game has written its first line there is no file to count in.
-    n="$(grep -cF -- "$1" "$OUT" 2>/dev/null || true)"
-    [ "${n:-0}" -ge "$want" ] && return 0
-    kill -0 "$PID" 2>/dev/null || fail "the game ended while waiting for '$1'"
-    sleep 0.1
-  done
-  fail "no '$1' (x$want) within 30 s"
-}
-
 # start_game NAME, then the game's window WIN, which must have the size the
 # settings ask for, 1024 x 768; sets W and H.
 start_in_window() {  # output name
@@ -168,81 +151,59 @@ start_in_window() {  # output name
   [ "$W" = 1024 ] && [ "$H" = 768 ] || fail "window is ${W}x${H}, expected 1024x768"
 }
 
-# A left click at window-relative x, y in the window WIN.
-click() {  # window-relative x, y
+# A left click (or button $3) at window-relative x, y in the window WIN:
+# the pointer settles, the button is held across an update.
+click() {  # window-relative x, y[, button]
   xdotool mousemove --window "$WIN" "$1" "$2"
-  sleep 0.2
-  xdotool mousedown --window "$WIN" 1
-  sleep 0.15
-  xdotool mouseup --window "$WIN" 1
+  sleep "$SETTLE"
+  xdotool mousedown --window "$WIN" "${3:-1}"
+  sleep "$SETTLE"
+  xdotool mouseup --window "$WIN" "${3:-1}"
 }
 
-# A press dragged to a release. Each step leaves the game a few updates,
-# so that the press is mostly seen where it happened and not where the
-# mouse went next.
+# A press dragged to a release, an update's settling at each step, so that
+# the press is seen where it happened and not where the mouse went next.
 drag() {  # from x, y to x, y in a few moves, the left button held
   xdotool mousemove --window "$WIN" "$1" "$2"
-  sleep 0.3
+  sleep "$SETTLE"
   xdotool mousedown --window "$WIN" 1
-  sleep 0.5
+  sleep "$SETTLE"
   for step in 1 2 3 4 5 6; do
     xdotool mousemove --window "$WIN" $(($1 + ($3 - $1) * step / 6)) $(($2 + ($4 - $2) * step / 6))
-    sleep 0.2
+    sleep "$SETTLE"
   done
-  sleep 0.5
   xdotool mouseup --window "$WIN" 1
 }
 
-# A tile's centre in the brain view of a 1024 x 768 window: the grid's
+# A tile's centre in the brain view of the window (W x H): the grid's
 # centre at (0.75, 0.415) of it, tiles 28.5 px apart in x and 19 * sqrt(3)
 # px in y.
 tile_xy() {  # cube x, z
-  python3 -c "import math; print(round(768 + 28.5 * $1), round(318.72 + (0.5 * $1 + $2) * 19 * math.sqrt(3)))"
+  python3 -c "import math; print(round(0.75 * $W + 28.5 * $1), round(0.415 * $H + (0.5 * $1 + $2) * 19 * math.sqrt(3)))"
 }
 
-# Ctrl+Q in the window WIN, then waits for the game NAME to end; sets RC.
+# Ctrl held while Q is hit until the game NAME begins its end, then waits
+# for it to end; sets RC.
 press_ctrl_q() {  # $1: output name
-  xdotool keydown --window "$WIN" ctrl
-  sleep 0.3
-  xdotool key --window "$WIN" q
-  sleep 0.3
-  xdotool keyup --window "$WIN" ctrl 2>/dev/null  # the window may be gone already
+  local OUT="$WORK/$1.out"
+  held ctrl -- until_line "$GRACE" 1 xdotool key --window "$WIN" q
   wait_exit "$1"
 }
 
-# A key of the window WIN held across a few updates.
+# A key of the window WIN held across an update.
 press() {
   xdotool keydown --window "$WIN" "$1"
-  sleep 0.15
+  sleep "$SETTLE"
   xdotool keyup --window "$WIN" "$1"
 }
 
-# The number of lines of $OUT holding $1.
-lines() { grep -cF -- "$1" "$OUT"; }
-
-# Runs a command, then again every UNTIL_RETRY seconds (default 3), until
-# $OUT holds $2 lines holding $1; fails after UNTIL_LIMIT seconds (default
-# 30). For input the game may not take yet: the game's own line says when it
-# did, so no fixed pause guesses how long a busy machine takes.
-until_line() {  # line, count, command...
-  local line="$1" want="$2" deadline=$((SECONDS + ${UNTIL_LIMIT:-30}))
-  shift 2
-  while true; do
-    "$@"
-    for _ in $(seq 1 $((${UNTIL_RETRY:-3} * 10))); do
-      [ "$(lines "$line")" -ge "$want" ] && return 0
-      kill -0 "$PID" 2>/dev/null || fail "the game ended while waiting for '$line'"
-      sleep 0.1
-    done
-    [ "$SECONDS" -lt "$deadline" ] || fail "no '$line' (x$want) within ${UNTIL_LIMIT:-30} s"
-  done
-}
-
-# until_line for one line more than $OUT holds now.
-until_next() {  # line, command...
-  local line="$1"
-  shift
-  until_line "$line" $(($(lines "$line") + 1)) "$@"
+# A screenshot (see take_screenshot), kept as $WORK/$1.bmp when named;
+# SHOTS counts them, within the run RUN ("game" unless set).
+SHOTS=0
+shot() {  # [name]
+  SHOTS=$((SHOTS + 1))
+  take_screenshot "${RUN:-game}" "$SHOTS"
+  if [ -n "${1:-}" ]; then cp "$SHOT" "$WORK/$1.bmp"; fi
 }
 
 # The user data's settings: a 1024 x 768 window, then each NAME=VALUE given.
@@ -294,4 +255,29 @@ xs.sort()
 ys.sort()
 print(xs[len(xs) // 2], ys[len(ys) // 2])
 EOF
+}
+# A screenshot once the camera stands still: the core found at one place in
+# two shots in a row (the camera eases in, and after every edit). Sets CX, CY.
+settled_shot() {  # name
+  local at="" prev=""
+  for _ in $(seq 1 20); do
+    shot "$1"
+    at="$(core_at "$WORK/$1.bmp")" || at=""
+    if [ -n "$at" ] && [ "$at" = "$prev" ]; then
+      read -r CX CY <<<"$at"
+      return 0
+    fi
+    prev="$at"
+  done
+  fail "the core never stood still in the middle of the view"
+}
+# The file window's switch (SAVE / LOAD, DISC / ONLINE) at x, y clicked
+# until the window's latest heading reads the one asked for: clicked again
+# only after a long wait, so a click taken late is never undone by another.
+file_heading() { grep -E '^\| file window: (SAVE to|LOAD from) ' "$OUT" | tail -n 1 | cut -c 16-; }
+heading_is() { [ "$(file_heading)" = "$1" ]; }
+switch_to() {  # x, y, heading
+  local x="$1" y="$2"
+  UNTIL_RETRY=10 send_until 30 10 "the file window's heading '$3' (now '$(file_heading)')" \
+    "heading_is $(printf '%q' "$3")" click "$x" "$y"
 }

@@ -22,6 +22,7 @@ trap stop_server EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
+: >"$DIR/display"  # there to be read before the server writes to it
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$DIR/display" >"$DIR/xvfb.log" 2>&1 &
 XVFB_PID=$!
 # The number is written, with a newline, once the server takes connections.

@@ -16,18 +16,18 @@ dot() {  # level script
   python3 -c "print(round($W / 2 + $x * $PW / 2), round($H / 2 + $y * $PH / 2))"
 }
 
-# True once $OUT holds $2 lines holding $1, false after $3 seconds.
-wait_for_count() {  # line, count, seconds
-  for _ in $(seq 1 $(($3 * 10))); do
-    [ "$(lines "$1")" -ge "$2" ] && return 0
-    kill -0 "$PID" 2>/dev/null || fail "the game ended while waiting for '$1'"
-    sleep 0.1
-  done
-  return 1
-}
 # Waits up to $2 seconds for $3 (default 1) lines holding $1.
 wait_long() {
-  wait_for_count "$1" "${3:-1}" "$2" || fail "no '$1' (x${3:-1}) within $2 s"
+  wait_line "$1" "${3:-1}" "$2"
+}
+
+# The racer crossing the line. The level counts the race's time in its own
+# updates, and says when it is lost: a busy machine that runs the game
+# slowly is given long, a lost race fails at once.
+race_over() { has_line "Contestant 'You' finished in with time" || has_line "level lost: "; }
+wait_racer_finish() {
+  await 300 "end of the race" race_over
+  has_line "Contestant 'You' finished in with time" || fail "the racer lost: $(grep -F "level lost: " "$OUT" | tail -n 1)"
 }
 
 # Red, gold or pale green pixels round a dot's centre: an open dot's icon
@@ -85,35 +85,24 @@ keep_racer() {
 load_racer() {
   local heading="" text=0 loaded=0 players
   players="$(lines "setting player creature as racer")"
-  xdotool keydown --window "$WIN" ctrl
-  UNTIL_RETRY=10 until_next "opening file window for folder 'creatures/'" xdotool key --window "$WIN" s
-  xdotool keyup --window "$WIN" ctrl
-  for _ in 1 2 3; do
-    click $((W / 2 - 172)) $((H / 2 - 102))
-    for _ in $(seq 1 100); do
-      heading="$(grep -E '^\| file window: (SAVE to|LOAD from) ' "$OUT" | tail -n 1 | cut -c 16-)"
-      [ "$heading" = "LOAD from DISC" ] && break 2
-      sleep 0.1
-    done
-  done
-  [ "$heading" = "LOAD from DISC" ] || fail "the file window did not turn to LOAD from DISC ($heading)"
+  UNTIL_RETRY=10 held ctrl -- until_next "opening file window for folder 'creatures/'" xdotool key --window "$WIN" s
+  switch_to $((W / 2 - 172)) $((H / 2 - 102)) "LOAD from DISC"
   if [ -n "${FILE_SHOT:-}" ]; then
     # The game's screenshot key goes to the name box here: the picture is
     # the X server's, taken until the list shows a name (dark text on its
     # white, drawn a frame or two after it was printed).
-    for _ in $(seq 1 20); do
+    list_shows() {
       python3 "$HERE/lib/window_capture.py" "$WIN" "$FILE_SHOT" || fail "no picture of the file window"
       text="$(count_pixels "$FILE_SHOT" $((W / 2 - 265)) $((H / 2 - 78)) $((W / 2 + 265)) $((H / 2 + 58)) \
         'r < 110 and g < 110 and b < 110')"
-      [ "$text" -gt 60 ] && break
-      sleep 0.2
-    done
-    [ "$text" -gt 60 ] || fail "the file window's list shows no name ($text dark pixels)"
+      [ "$text" -gt 60 ]
+    }
+    within 20 list_shows || fail "the file window's list shows no name ($text dark pixels)"
   fi
   for _ in 1 2 3; do
     xdotool type --window "$WIN" --delay 80 racer
     press Return
-    wait_for_count "setting player creature as racer" $((players + 1)) 5 && { loaded=1; break; }
+    within 5 has_line "setting player creature as racer" $((players + 1)) && { loaded=1; break; }
     for _ in $(seq 1 12); do press BackSpace; done
   done
   [ "$loaded" = 1 ] || fail "the racer was not loaded"
@@ -131,14 +120,16 @@ play_and_stop_the_clock() {
   for _ in 1 2 3 4 5 6; do
     steps+=(keydown --window "$WIN" bracketleft sleep 0.1 keyup --window "$WIN" bracketleft sleep 0.1)
   done
-  xdotool mousemove --window "$WIN" 72 30 sleep 0.2 mousedown --window "$WIN" 1 sleep 0.5 \
+  xdotool mousemove --window "$WIN" 72 30 sleep "$SETTLE" mousedown --window "$WIN" 1 sleep "$SETTLE" \
     mouseup --window "$WIN" 1 sleep 0.05 "${steps[@]}"
 }
 
+RACING="set level var 'stage' to 'racing'"
 # Play, then shots until the 3 has slid in and faded up; the clock goes on.
 # The last shot is kept in $1.
 race_countdown_shows() {  # bmp
-  local seen="" band gold_n three
+  local seen="" band gold_n three racing racing_now
+  racing="$(lines "$RACING")"
   UNTIL_RETRY=10 until_next "[ going live ]" play_and_stop_the_clock
   wait_line "set level var 'stage' to 'countdown'"
   for _ in $(seq 1 15); do
@@ -149,9 +140,43 @@ race_countdown_shows() {  # bmp
     [ "$band" -gt 12000 ] && [ "$gold_n" -gt 1500 ] && [ "$three" = 1 ] && break
   done
   [ "$band" -gt 12000 ] && [ "$gold_n" -gt 1500 ] && [ "$three" = 1 ] || fail "no countdown band with the gold 3:$seen"
-  python3 "$HERE/lib/screenshot_check.py" "$WIN" "$SHOT" || fail "the countdown's screenshot is not the window"
+  # The clock stands, but the race's start and its time are counted in
+  # updates: the window's picture is taken at once and the clock set going
+  # before the slow comparison. Once the race has started (the eggs hatch)
+  # the window no longer shows the shot's scene.
+  python3 "$HERE/lib/window_capture.py" "$WIN" "$WORK/countdown_window.bmp" || fail "no picture of the window"
+  racing_now="$(lines "$RACING")"
+  speed_back
+  if ! python3 "$HERE/lib/screenshot_check.py" "$WORK/countdown_window.bmp" "$SHOT"; then
+    [ "$racing_now" -gt "$racing" ] || fail "the countdown's screenshot is not the window"
+    echo "note: the race started before the window was pictured beside the countdown's screenshot"
+  fi
   cp "$SHOT" "$1"
-  for _ in 1 2 3; do press bracketright; done
+}
+
+# ] until the clock's label, as the game prints it, reads 100% again: the
+# notches it lacks at once (0%, 50%, 75%, 100%), then more should a busy
+# frame have taken two as one.
+speed() { grep -F "simulation speed " "$OUT" | tail -n 1 | sed 's/.*simulation speed //'; }
+speed_is() { [ "$(speed)" = "$1" ]; }
+speed_back() {
+  local notches=(0% 50% 75% 100%) lacking i
+  for _ in 1 2 3 4; do
+    speed_is 100% && return 0
+    lacking=0
+    for i in 0 1 2; do [ "${notches[i]}" = "$(speed)" ] && lacking=$((3 - i)); done
+    [ "$lacking" -gt 0 ] || fail "the clock reads $(speed), not a notch below 100%"
+    for _ in $(seq 1 "$lacking"); do press bracketright; done
+    within 10 speed_is 100% && return 0
+  done
+  fail "the clock did not go back to 100% (it reads $(speed))"
+}
+speed_back() {
+  for _ in 1 2 3 4 5 6; do
+    [ "$(speed)" = "100%" ] && return 0
+    UNTIL_RETRY=10 until_next "simulation speed " press bracketright
+  done
+  [ "$(speed)" = "100%" ] || fail "the clock did not go back to 100% (it reads $(speed))"
 }
 
 # "none": a level without times shows no table in the corner (its bar spans
@@ -174,7 +199,6 @@ bar_shows() {  # row gold or none, bmp
       # while it moved differs from the window captured just after.
       same="$(python3 "$HERE/lib/screenshot_check.py" "$WIN" "$SHOT" 2>&1)" && { same=ok; break; }
     fi
-    sleep 0.5
   done
   [ "$bar" -gt 100 ] && rows_ok "$1" "$row" || fail "no complete bar text ($bar gold) or first row as asked ($1, $row gold)"
   [ "$same" = ok ] || fail "the bar's screenshot is not the window: $same"

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Compares the game's screenshot with the window as the X server shows it.
 
-Usage: screenshot_check.py WINDOW_ID BMP_PATH [MIN_SAME_FRACTION]
+Usage: screenshot_check.py WINDOW_ID|WINDOW_BMP BMP_PATH [MIN_SAME_FRACTION]
 
-Checks that the BMP is a 24-bit, bottom-up file of exactly the window's size
+WINDOW_BMP is a picture of the window that window_capture.py saved, for a
+scene that may move on before the comparison is done. Checks that the BMP is a 24-bit, bottom-up file of exactly the window's size
 with the header the game writes, and that its pixels are those of the
 window (read with XGetImage through libX11): at least MIN_SAME_FRACTION
 (default 0.75) of the pixels must match within a small per-channel
@@ -11,6 +12,7 @@ tolerance. Prints the window's size and the colour of the centre pixel. Exits 1 
 """
 import ctypes
 import ctypes.util
+import os
 import struct
 import sys
 
@@ -117,9 +119,9 @@ def close(a, b):
 
 
 def main():
-    window, path = int(sys.argv[1], 0), sys.argv[2]
+    window, path = sys.argv[1], sys.argv[2]
     min_same = float(sys.argv[3]) if len(sys.argv) > 3 else 0.75
-    ww, wh, shown = window_pixels(window)
+    ww, wh, shown = bmp_pixels(window) if os.path.isfile(window) else window_pixels(int(window, 0))
     bw, bh, shot = bmp_pixels(path)
     if (bw, bh) != (ww, wh):
         fail("screenshot is %dx%d, the window %dx%d" % (bw, bh, ww, wh))
