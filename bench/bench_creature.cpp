@@ -98,8 +98,8 @@ void MakeCreature(DishEngine& dish, const Vector2& origin) {
   for (int i = 0; i < kLimbs; ++i) {
     const float angle = 6.2831853f * static_cast<float>(i) / kLimbs;
     const Vector2 at(origin.x + 30.0f * std::cos(angle), origin.y + 30.0f * std::sin(angle));
-    auto limb = BranchPoly::Create(dish.physics->world.get(), at, angle * 57.29578f, {Square(3)}, std::nullopt,
-                                   std::nullopt);
+    auto limb =
+        BranchPoly::Create(dish.physics->world.get(), at, angle * 57.29578f, {Square(3)}, std::nullopt, std::nullopt);
     limb->SetParent(creature->baseBranch, false);
     Branch* branch = creature->AddBranch(std::move(limb));
     if (i % 4 == 0) {
@@ -250,8 +250,7 @@ void BM_PlainWorldStep(benchmark::State& state) {
     b2Body* core = PlainBody(world, origin, 0.0f, 12.0f, group);
     for (int i = 0; i < kLimbs; ++i) {
       const float angle = 6.2831853f * static_cast<float>(i) / kLimbs;
-      b2Body* limb =
-          PlainBody(world, origin + 30.0f * b2Vec2(std::cos(angle), std::sin(angle)), angle, 3.0f, group);
+      b2Body* limb = PlainBody(world, origin + 30.0f * b2Vec2(std::cos(angle), std::sin(angle)), angle, 3.0f, group);
       if (i % 4 == 0) {
         b2DistanceJointDef joint;
         joint.Initialize(core, limb, core->GetWorldCenter(), limb->GetWorldCenter());

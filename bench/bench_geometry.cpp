@@ -83,8 +83,7 @@ std::vector<DelaunayPoint> RoomPoints(int count, float size) {
 size_t BuildCells(const std::vector<DelaunayPoint>& points, const std::vector<DelaunayTriangle>& tris) {
   VoronoiGraph graph;
   std::map<std::pair<float, float>, std::pair<VoronoiVertex*, VoronoiPolygon*>> byPoint;
-  for (const DelaunayPoint& p : points)
-    byPoint[{p.x, p.y}] = {graph.NewVertex()->Init({p.x, p.y}), graph.NewCell()};
+  for (const DelaunayPoint& p : points) byPoint[{p.x, p.y}] = {graph.NewVertex()->Init({p.x, p.y}), graph.NewCell()};
   std::map<std::pair<VoronoiVertex*, VoronoiVertex*>, DelaunayTile*> byEdge;
   for (const DelaunayTriangle& t : tris) {
     DelaunayTile* tile = graph.NewTile();

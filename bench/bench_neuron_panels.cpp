@@ -48,8 +48,8 @@ float Voltage(int i) {
 
 void BM_DetailPanelFrame(benchmark::State& state) {
   Editor editor;
-  Biobit* neuron = FindCellGenerator("neuron")->MakeCell(editor.brain, editor.brain.Ganglia().front()->GetTileAt(0, 0, 0),
-                                                        nullptr);
+  Biobit* neuron =
+      FindCellGenerator("neuron")->MakeCell(editor.brain, editor.brain.Ganglia().front()->GetTileAt(0, 0, 0), nullptr);
   editor.window->selection.push_back(neuron->id);
   for (int i = 0; i < 40; ++i) editor.Tick();
   GraphDataSweep& trace = *editor.window->TraceOf(neuron->id);

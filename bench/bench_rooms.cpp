@@ -213,7 +213,8 @@ void BM_FixedStep50(benchmark::State& state) {
     steps += static_cast<int64_t>(std::lround(static_cast<double>(dish.nextStepTime - before) / dish.StepIntervalMs()));
   }
   // Seconds per fixed step, printed by the report in its own unit.
-  state.counters["per_step"] = benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_step"] =
+      benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   room.reset();
 }
 BENCHMARK(BM_FixedStep50)->Arg(0)->Arg(1)->ArgName("current")->Unit(benchmark::kMicrosecond);

@@ -51,11 +51,17 @@ struct MapBench {
       roots.WriteData("levels/" + name,
                       "var level = registerlevel();\n"
                       "setinfo = func() {\n"
-                      "  level.name = \"Site " + std::to_string(i) + "\";\n"
-                      "  level.desc = \"A place on the map with a line of text about it.\";\n"
-                      "  level.coord_x = " + std::to_string(x) + ";\n"
-                      "  level.coord_y = " + std::to_string(y) + ";\n"
-                      "};\ninitialize = func() {};\nupdate = func() {};\nevent = func() {};\n");
+                      "  level.name = \"Site " +
+                          std::to_string(i) +
+                          "\";\n"
+                          "  level.desc = \"A place on the map with a line of text about it.\";\n"
+                          "  level.coord_x = " +
+                          std::to_string(x) +
+                          ";\n"
+                          "  level.coord_y = " +
+                          std::to_string(y) +
+                          ";\n"
+                          "};\ninitialize = func() {};\nupdate = func() {};\nevent = func() {};\n");
       list += name + "\n";
     }
     roots.WriteData("levels/scripts.txt", list);
@@ -84,7 +90,7 @@ struct MapBench {
   }
 
   PlatformState platform;  // what this bench installs and sets goes with it
-  AppState shared;  // 60 updates per second
+  AppState shared;         // 60 updates per second
   TempRoots roots;
   RecordingBackend backend{RecordingBackend::Mode::CountOnly};
   StepClock clock;

@@ -86,8 +86,8 @@ inline bool LoadDocumentBrain(const std::string& input, Brain& brain, std::strin
   GameInput().Clear();
   brain.Init();
   auto scripts = std::make_shared<DocumentScripts>();
-  LoadDocumentScripts(*scripts, document.size() > 6 ? &document[6] : nullptr, document.size() > 5 ? &document[5] : nullptr,
-                      nullptr);
+  LoadDocumentScripts(*scripts, document.size() > 6 ? &document[6] : nullptr,
+                      document.size() > 5 ? &document[5] : nullptr, nullptr);
   brain.documentScripts = scripts;
   LoadBiobitsFromJson(document[4], brain);
   brain.Update();

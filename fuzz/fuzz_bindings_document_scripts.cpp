@@ -63,9 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           owner.cell = nullptr;
           break;
         }
-        case ScriptKind::Light:
-          NewLight(hash);
-          break;
+        case ScriptKind::Light: NewLight(hash); break;
       }
     }
   }

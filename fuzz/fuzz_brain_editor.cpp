@@ -48,8 +48,7 @@ namespace {
 using brainfuzz::Ready;
 using brainfuzz::Scene;
 
-const int kKeys[] = {KeyCode::kZ, KeyCode::kTab, KeyCode::kDelete, KeyCode::kCtrl, KeyCode::kShift,
-                     KeyCode::kBacktick};
+const int kKeys[] = {KeyCode::kZ, KeyCode::kTab, KeyCode::kDelete, KeyCode::kCtrl, KeyCode::kShift, KeyCode::kBacktick};
 
 // Moves the mouse somewhere the gesture byte names: a tile of the shown
 // ganglion, a ganglion icon or a loose-end slot, or off the grid.

@@ -55,8 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   names.pop_back();
   std::vector<std::string> columns;
   for (const std::string& n : names) columns.push_back(RecordingFormat::ColumnLabel(n, "neu"));
-  const std::optional<std::string> part =
-      limb.empty() ? std::nullopt : std::optional(RecordingFormat::PartLabel(limb));
+  const std::optional<std::string> part = limb.empty() ? std::nullopt : std::optional(RecordingFormat::PartLabel(limb));
   const std::string stem = RecordingFormat::NameStem(columns, part);
   const std::string file = stem.empty() ? RecordingFormat::kDefaultName : stem + "1.csv";
   if (file.size() <= 255 && !Files::IsSafeName(file)) std::abort();

@@ -167,21 +167,11 @@ void Edit(HeadlessBodyEditor& e, Gestures& g, std::vector<std::string>& designs)
     const int b = g.Next();
     switch (op) {
       case 0:
-      case 1:
-        e.PointAt(NearBranch(*creature, a, b, a ^ b));
-        break;
-      case 2:
-        GameInput().KeyEvent(1, a % 2 == 0);
-        break;
-      case 3:
-        GameInput().KeyEvent(2, a % 2 == 0);
-        break;
-      case 4:
-        GameInput().KeyEvent(KeyCode::kDelete, a % 2 == 0);
-        break;
-      case 5:
-        GameInput().KeyEvent(KeyCode::kCtrl, a % 2 == 0);
-        break;
+      case 1: e.PointAt(NearBranch(*creature, a, b, a ^ b)); break;
+      case 2: GameInput().KeyEvent(1, a % 2 == 0); break;
+      case 3: GameInput().KeyEvent(2, a % 2 == 0); break;
+      case 4: GameInput().KeyEvent(KeyCode::kDelete, a % 2 == 0); break;
+      case 5: GameInput().KeyEvent(KeyCode::kCtrl, a % 2 == 0); break;
       case 6:
         if (!limbs.empty()) w.SelectLimbIcon(limbs[static_cast<size_t>(a) % limbs.size()]);
         break;
@@ -199,9 +189,7 @@ void Edit(HeadlessBodyEditor& e, Gestures& g, std::vector<std::string>& designs)
         w.colorTool->colorIndex = b % BodyToolColor::kSwatches;
         w.colorTool->lightSizeIndex = b % 3;
         break;
-      case 9:
-        w.ToggleSymmetry();
-        break;
+      case 9: w.ToggleSymmetry(); break;
       case 10:
         // Back to an earlier design, as undo does.
         if (designs.size() >= 2) {
@@ -216,11 +204,8 @@ void Edit(HeadlessBodyEditor& e, Gestures& g, std::vector<std::string>& designs)
           w.DeactivateTools();
         }
         break;
-      case 11:
-        w.DeactivateTools();
-        break;
-      default:
-        break;
+      case 11: w.DeactivateTools(); break;
+      default: break;
     }
     const int updates = op >= 12 ? 1 + a % 4 : 1;
     for (int u = 0; u < updates; ++u) {

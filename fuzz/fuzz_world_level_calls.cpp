@@ -106,25 +106,98 @@ class FuzzGame final : public LevelHost {
   int playerId = 0;
 };
 
-const char* const kNames[] = {
-    "mouse_down", "timer_create", "timer_loop", "timer_reset", "timer_current", "timer_elapsed", "timer_tick",
-    "window_focus", "window_set_focus", "brain_painting", "brain_stimulator", "editor_category",
-    "editor_symmetry", "set_max_undo", "open_creature_file_modal", "toggle_live", "load_lineset", "play_line",
-    "play_line_interrupt", "play_line_softinterrupt", "interrupt_line", "line_playing", "creature_has_part",
-    "creature_has_muscle", "creature_has_neuron", "creature_has_synapse", "creature_is_saved", "creature_width",
-    "creature_height", "creature_hide_neurons", "creature_unablate_neurons", "creature_reset_ions",
-    "creature_reset_optogenetics", "creature_jolt_neurons", "creature_disable_neurons",
-    "creature_enable_neurons", "creature_disable_channels", "creature_enable_channels", "get_player_json",
-    "set_tutorialpointer", "hide_tutorialpointer", "run_countdown", "set_objective", "set_gif_popout",
-    "show_text", "open_contestant_modal", "leave", "add_contestant_to_endscreen", "complete", "uncomplete",
-    "check_distance", "beacon_capture", "get_creature_name", "count_creatures", "count_items",
-    "count_item_tags", "clear_item_tags", "order66", "hatch_all_eggs"};
+const char* const kNames[] = {"mouse_down",
+                              "timer_create",
+                              "timer_loop",
+                              "timer_reset",
+                              "timer_current",
+                              "timer_elapsed",
+                              "timer_tick",
+                              "window_focus",
+                              "window_set_focus",
+                              "brain_painting",
+                              "brain_stimulator",
+                              "editor_category",
+                              "editor_symmetry",
+                              "set_max_undo",
+                              "open_creature_file_modal",
+                              "toggle_live",
+                              "load_lineset",
+                              "play_line",
+                              "play_line_interrupt",
+                              "play_line_softinterrupt",
+                              "interrupt_line",
+                              "line_playing",
+                              "creature_has_part",
+                              "creature_has_muscle",
+                              "creature_has_neuron",
+                              "creature_has_synapse",
+                              "creature_is_saved",
+                              "creature_width",
+                              "creature_height",
+                              "creature_hide_neurons",
+                              "creature_unablate_neurons",
+                              "creature_reset_ions",
+                              "creature_reset_optogenetics",
+                              "creature_jolt_neurons",
+                              "creature_disable_neurons",
+                              "creature_enable_neurons",
+                              "creature_disable_channels",
+                              "creature_enable_channels",
+                              "get_player_json",
+                              "set_tutorialpointer",
+                              "hide_tutorialpointer",
+                              "run_countdown",
+                              "set_objective",
+                              "set_gif_popout",
+                              "show_text",
+                              "open_contestant_modal",
+                              "leave",
+                              "add_contestant_to_endscreen",
+                              "complete",
+                              "uncomplete",
+                              "check_distance",
+                              "beacon_capture",
+                              "get_creature_name",
+                              "count_creatures",
+                              "count_items",
+                              "count_item_tags",
+                              "clear_item_tags",
+                              "order66",
+                              "hatch_all_eggs"};
 
-const char* const kArguments[] = {
-    "0",  "1",  "-1", "2.5", "1e30", "-1e30", "(0/0)", "(1/0)", "(-1/0)", "null", "[1, \"a\"]", "\"\"",
-    "\"player\"", "\"Player\"", "\"goal\"", "\"start\"", "\"t\"", "\"hud\"", "\"save\"", "\"circuit\"",
-    "\"cells\"", "\"body\"", "\"muscle\"", "\"distance\"", "\"calories\"", "\"leak\"", "\"pip\"",
-    "\"12345\"", "\"99999999999999999999\"", "\"-7\"", "level.id", "level.egg"};
+const char* const kArguments[] = {"0",
+                                  "1",
+                                  "-1",
+                                  "2.5",
+                                  "1e30",
+                                  "-1e30",
+                                  "(0/0)",
+                                  "(1/0)",
+                                  "(-1/0)",
+                                  "null",
+                                  "[1, \"a\"]",
+                                  "\"\"",
+                                  "\"player\"",
+                                  "\"Player\"",
+                                  "\"goal\"",
+                                  "\"start\"",
+                                  "\"t\"",
+                                  "\"hud\"",
+                                  "\"save\"",
+                                  "\"circuit\"",
+                                  "\"cells\"",
+                                  "\"body\"",
+                                  "\"muscle\"",
+                                  "\"distance\"",
+                                  "\"calories\"",
+                                  "\"leak\"",
+                                  "\"pip\"",
+                                  "\"12345\"",
+                                  "\"99999999999999999999\"",
+                                  "\"-7\"",
+                                  "level.id",
+                                  "level.egg"};
 
 // The script of the bytes: one statement per call, each result kept.
 std::string CallsOf(const uint8_t* data, size_t size) {
@@ -165,7 +238,9 @@ const std::string& RoomText() {
 // The level's script: its update and event run the calls of the bytes.
 std::string ScriptOf(const std::string& calls) {
   return "var level = registerlevel();\n"
-         "var calls = func() {\n" + calls + "};\n"
+         "var calls = func() {\n" +
+         calls +
+         "};\n"
          "update = func() { calls(); };\n"
          "event = func() { calls(); };\n";
 }
@@ -357,7 +432,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (freshCheck) {
     const std::string alone = Play(script, true);
     if (alone != played) {
-      std::fprintf(stderr, "the level built from what was read once ended otherwise than one loaded anew:\n%s\n--\n%s\n",
+      std::fprintf(stderr,
+                   "the level built from what was read once ended otherwise than one loaded anew:\n%s\n--\n%s\n",
                    played.c_str(), alone.c_str());
       std::abort();
     }

@@ -1,7 +1,7 @@
 // Any text as a level's script, made into a level, loaded, updated and sent
 // every event, with the shipped data, a room file and a drawing in its
-// folder, and a headless live dish to build rooms and creatures in. Each run has a small statement budget, so scripts that
-// never end cost little. Nothing may crash, leak or end the game.
+// folder, and a headless live dish to build rooms and creatures in. Each run has a small statement budget, so scripts
+// that never end cost little. Nothing may crash, leak or end the game.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -41,9 +41,7 @@ class FuzzGame final : public LevelHost {
   DishEngine* Dish() override { return &headless.dish; }
   void KeepRoom(std::unique_ptr<Room> room) override { rooms.push_back(std::move(room)); }
   void SetPlayerCreature(Creature* creature) override { playerId = creature->id; }
-  std::string ContestantChoice(const std::string& key) const override {
-    return key == "contestant0" ? "rival" : "";
-  }
+  std::string ContestantChoice(const std::string& key) const override { return key == "contestant0" ? "rival" : ""; }
 
   // The player creature while the dish still holds it.
   Creature* Player() const { return static_cast<Creature*>(headless.dish.FindCreatureById(playerId)); }
@@ -73,8 +71,9 @@ const char* const kDrawing =
     R"(width="100" height="100"><g inkscape:label="back"><path d="M 0 0 L 90 0 L 90 40 Z" fill="#203040"/></g>)"
     R"(<g inkscape:label="front"><path d="M 0 50 L 10 50 L 10 60 Z" fill="#405060"/></g></svg>)";
 
-const char* const kEvents[] = {"live", "edit", "new_player_creature", "contestants_chosen",
-                               "level_complete_back", "level_complete_next", "menu_play"};
+const char* const kEvents[] = {
+    "live",     "edit", "new_player_creature", "contestants_chosen", "level_complete_back", "level_complete_next",
+    "menu_play"};
 
 }  // namespace
 

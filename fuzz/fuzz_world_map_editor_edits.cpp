@@ -70,8 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           GameInput().KeyEvent(kKeys[arg % 6], false);
         }
         break;
-      case 1: headless->Aim(*editor, {room.x * static_cast<float>(arg & 15) / 15.0f,
-                                      room.y * static_cast<float>(arg >> 4) / 15.0f}); break;
+      case 1:
+        headless->Aim(*editor,
+                      {room.x * static_cast<float>(arg & 15) / 15.0f, room.y * static_cast<float>(arg >> 4) / 15.0f});
+        break;
       case 2: GameInput().KeyEvent(1 + (arg & 1), true); break;
       case 3: GameInput().KeyEvent(1 + (arg & 1), false); break;
       case 4: GameInput().KeyEvent(kKeys[arg % std::size(kKeys)], (arg & 128) != 0); break;

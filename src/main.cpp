@@ -112,7 +112,7 @@ class Game : private GameServices, public Dendrell {
   WorldModeMaker world_;
   MainMenuMaker menus_;
   std::unique_ptr<GlBackend> backend_;
-  bool frameShown_ = false;     // a frame was drawn (the loop shows it before the next update)
+  bool frameShown_ = false;  // a frame was drawn (the loop shows it before the next update)
   bool soundStarted_ = false;
 };
 

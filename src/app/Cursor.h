@@ -21,12 +21,12 @@ struct InputButton {
 // update; every GUI element, tool, camera and editor reads it.
 class Cursor {
  public:
-  InputButton left;            // platform code 1
-  InputButton right;           // platform code 2
-  int used = 0;                // > 0 while an element has taken the mouse
-  Vector2 position;            // mouse position of the last update
-  Vector2 pressPosition;       // where the current left press began
-  int wheel = 0;               // wheel steps of the last update
+  InputButton left;       // platform code 1
+  InputButton right;      // platform code 2
+  int used = 0;           // > 0 while an element has taken the mouse
+  Vector2 position;       // mouse position of the last update
+  Vector2 pressPosition;  // where the current left press began
+  int wheel = 0;          // wheel steps of the last update
 
   Cursor() = default;
   // Stops being theCursor.

@@ -209,9 +209,7 @@ void Dendrell::SaveScreenshot() {
 void Dendrell::DeferredInit() {
   const int step = initStep++;
   switch (step) {
-    case 0:
-      theTimeKeeper->LogInterval();
-      break;
+    case 0: theTimeKeeper->LogInterval(); break;
     case 1: {
       services.sound->SwitchMusic(titleMusic);
       services.lines->LoadLineSet("passage");
@@ -219,19 +217,13 @@ void Dendrell::DeferredInit() {
       services.lines->QueuePassage(PassageName(k));
       break;
     }
-    case 2:
-      services.assets->LoadSliderDrawings();
-      break;
+    case 2: services.assets->LoadSliderDrawings(); break;
     case 3:
       mainMenu->UpdateLoading();
       if (!mainMenu->loaded) --initStep;
       break;
-    case 4:
-      services.assets->LoadMungedTexts("mungedText", "mungedTextMap", false);
-      break;
-    case 5:
-      services.assets->LoadMungedTexts("mungedSVG", "mungedSVGMap", true);
-      break;
+    case 4: services.assets->LoadMungedTexts("mungedText", "mungedTextMap", false); break;
+    case 5: services.assets->LoadMungedTexts("mungedSVG", "mungedSVGMap", true); break;
     case 6:
       services.assets->LoadMungedImages("mungedPNG", "mungedPNGMap");
       theTimeKeeper->LogInterval();
@@ -241,9 +233,7 @@ void Dendrell::DeferredInit() {
       services.assets->LoadButtonSounds();
       theTimeKeeper->LogInterval();
       break;
-    case 8:
-      services.server->LoadBackerData();
-      break;
+    case 8: services.server->LoadBackerData(); break;
     case 9:
     case 10: {
       IGeneratorRegistry& registry = step == 9 ? *services.limbGenerators : *services.cellGenerators;
@@ -255,16 +245,14 @@ void Dendrell::DeferredInit() {
       }
       break;
     }
-    case 11:
-      break;
+    case 11: break;
     case 12:
       initialised = true;
       Log("...");
       Log("____________________________ game is initialized _________________________________");
       Log("...");
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -40,15 +40,15 @@ class Dendrell : public IApplication, public OptionsEffects {
   // The names of the services still on their null objects.
   std::vector<std::string> ServicesLeftNull() const;
 
-  GameMode* currentMode = nullptr;        // the mode updated and drawn
-  MainMenuMode* mainMenu = nullptr;       // made in OnCreate; the fallback mode
-  std::vector<GameMode*> modeStack;       // modes to return to, top last
-  bool initialised = false;               // the first-updates initialisation is done
-  int initStep = 0;                       // next step of DeferredInit
+  GameMode* currentMode = nullptr;                      // the mode updated and drawn
+  MainMenuMode* mainMenu = nullptr;                     // made in OnCreate; the fallback mode
+  std::vector<GameMode*> modeStack;                     // modes to return to, top last
+  bool initialised = false;                             // the first-updates initialisation is done
+  int initStep = 0;                                     // next step of DeferredInit
   std::string titleMusic = "sfx/Uluru_underwater.ogg";  // music started by DeferredInit
-  std::set<std::string> startedLevels;    // level script paths given to NewGame
-  bool screenshotRequested = false;       // take a screenshot at the next render
-  std::string userDataFolder = "./internal";  // where OnCreate puts the user data
+  std::set<std::string> startedLevels;                  // level script paths given to NewGame
+  bool screenshotRequested = false;                     // take a screenshot at the next render
+  std::string userDataFolder = "./internal";            // where OnCreate puts the user data
 
   // The frame loop's handlers.
   void OnCreate() override;

@@ -7,14 +7,14 @@
 // windowFlags reach the device window; the other fields are carried with
 // the mode. Copying a mode copies its position.
 struct DesktopScreenMode {
-  int width = 0;                          // window width in pixels
-  int height = 0;                         // window height in pixels
-  bool fullscreen = false;                // a full-screen window
-  int antialias = 0;                      // the "antialias" setting, carried only
-  int refreshRate = 60;                   // the update rate when the mode was made
-  bool vsync = false;                     // carried only
-  std::array<float, 2> position{0, 0};    // window position, carried only
-  int windowFlags = 0;                    // explicit WindowFlags; 0 derives them from fullscreen
+  int width = 0;                        // window width in pixels
+  int height = 0;                       // window height in pixels
+  bool fullscreen = false;              // a full-screen window
+  int antialias = 0;                    // the "antialias" setting, carried only
+  int refreshRate = 60;                 // the update rate when the mode was made
+  bool vsync = false;                   // carried only
+  std::array<float, 2> position{0, 0};  // window position, carried only
+  int windowFlags = 0;                  // explicit WindowFlags; 0 derives them from fullscreen
 
   // Back to the defaults.
   void Reset() { *this = DesktopScreenMode(); }

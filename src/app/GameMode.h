@@ -27,12 +27,12 @@ class GameMode {
   Timer fadeToBlack;                            // runs while the mode fades out before ending
   Timer fadeFromBlack;                          // runs while the mode fades in
   std::unique_ptr<IConfirmModal> confirmModal;  // the mode's yes/no question (made by Start)
-  bool active = true;                 // false once ended or set aside by the application
-  IModal* activeModal = nullptr;      // the open dialog, if any (not owned)
-  bool pauseUnderModal = true;        // an open dialog stops the mode's own Update
-  bool ending = false;                // set by the mode to request its end
-  bool loaded = false;                // the loading phase is over
-  int loadingStep = 0;                // step counter of the subclasses' loading
+  bool active = true;                           // false once ended or set aside by the application
+  IModal* activeModal = nullptr;                // the open dialog, if any (not owned)
+  bool pauseUnderModal = true;                  // an open dialog stops the mode's own Update
+  bool ending = false;                          // set by the mode to request its end
+  bool loaded = false;                          // the loading phase is over
+  int loadingStep = 0;                          // step counter of the subclasses' loading
 
   // The screen size changed: the canvas follows (whole pixels).
   virtual void OnResize(float width, float height);

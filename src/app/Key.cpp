@@ -20,7 +20,6 @@ struct KeyNameTable {
 };
 
 struct KeyState {
-
   static constexpr SharedSlot kSlot = SharedSlot::kKeys;
   std::string owner;
   std::unique_ptr<KeyNameTable> table;
@@ -35,7 +34,6 @@ constexpr size_t kMaxReportedNames = 256;
 constexpr size_t kMaxReportedLength = 64;
 
 bool ValidCode(int code) { return code >= 1 && code <= 511; }
-
 
 void ReportUnknown(KeyNameTable& table, const std::string& lowerName) {
   if (table.reported.size() >= kMaxReportedNames) return;

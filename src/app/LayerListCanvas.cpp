@@ -29,8 +29,8 @@ void LayerListCanvas::AddLayer(const std::string& name, int priority, bool persi
   layer.priority = priority;
   layer.persistent = persistent;
   layer.scale = scale;
-  auto after = std::upper_bound(layers.begin(), layers.end(), priority,
-                                [](int p, const Layer& l) { return p < l.priority; });
+  auto after =
+      std::upper_bound(layers.begin(), layers.end(), priority, [](int p, const Layer& l) { return p < l.priority; });
   layers.insert(after, std::move(layer));
 }
 
@@ -70,8 +70,7 @@ void LayerListCanvas::BeginFrame() {
   }
 }
 
-void LayerListCanvas::FillRect(const std::string& name, const ZelColor& colour, float x, float y, float w,
-                               float h) {
+void LayerListCanvas::FillRect(const std::string& name, const ZelColor& colour, float x, float y, float w, float h) {
   if (Layer* layer = FindMutable(name)) {
     layer->drawn.push_back("rect " + Colour(colour) + " at " + NumberText(x) + " " + NumberText(y) + " size " +
                            NumberText(w) + " " + NumberText(h));
@@ -98,6 +97,4 @@ const LayerListCanvas::Layer* LayerListCanvas::Find(const std::string& name) con
   return nullptr;
 }
 
-LayerListCanvas::Layer* LayerListCanvas::FindMutable(const std::string& name) {
-  return const_cast<Layer*>(Find(name));
-}
+LayerListCanvas::Layer* LayerListCanvas::FindMutable(const std::string& name) { return const_cast<Layer*>(Find(name)); }

@@ -31,10 +31,8 @@ class LayerListCanvas : public IModeCanvas {
   void Resize(int width, int height) override;
   void UpdateProjection() override { ++projections; }
   void BeginFrame() override;
-  void FillRect(const std::string& layer, const ZelColor& colour, float x, float y, float width,
-                float height) override;
-  void DrawText(const std::string& layer, const std::string& text, float x, float y,
-                const ZelColor& colour) override;
+  void FillRect(const std::string& layer, const ZelColor& colour, float x, float y, float width, float height) override;
+  void DrawText(const std::string& layer, const std::string& text, float x, float y, const ZelColor& colour) override;
   void RenderLayers() override;
 
   // The layer of that name, or none.

@@ -134,7 +134,7 @@ float FastDistanceXY(float dx, float dy) {
 }
 
 int BitValue(int n) {
-  static constexpr int kTable[17] = {1,   2,   4,    8,    16,   32,   64,    128,   256,
+  static constexpr int kTable[17] = {1,   2,    4,    8,    16,   32,    64,    128,  256,
                                      512, 1024, 2048, 4096, 8192, 16384, 32768, 65536};
   if (n >= 0 && n <= 16) return kTable[n];
   return ToIntChecked(std::pow(2.0, n));

@@ -36,7 +36,6 @@ bool HasForbiddenChar(std::string_view text) {
   return text.find_first_of(std::string_view("\t\r\n\0", 4)) != std::string_view::npos;
 }
 
-
 bool IsCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // C's atoi over at most 63 characters, saturating instead of overflowing.

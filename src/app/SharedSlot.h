@@ -8,34 +8,34 @@
 // naming their types. Upward hooks (set by sharing/GameWiring) are marked.
 enum class SharedSlot : int {
   // app
-  kAssetCaches,         // app/Assets: text, SVG and image caches
-  kKeys,                // app/Key: the keyboard's owner and the key-name table
-  kLineSets,            // app/LineSet: voice-line sets by name
-  kLogMirror,           // app/Log: an observer of the game print (tests)
-  kLocalTime,           // app/PrintLogger: the local time source (tests)
-  kScriptListLoader,    // app/ScriptFiles: reads a folder's script list
-  kSounds,              // app/SoundAsset: loaded sounds by path
-  kSoundChannels,       // app/SoundChannels: the platform's channels, or a fake (tests)
-  kSoundGroups,         // app/SoundGroups: sound groups by name
-  kTimerText,           // app/Timer: the timer's clock text (upward hook)
+  kAssetCaches,       // app/Assets: text, SVG and image caches
+  kKeys,              // app/Key: the keyboard's owner and the key-name table
+  kLineSets,          // app/LineSet: voice-line sets by name
+  kLogMirror,         // app/Log: an observer of the game print (tests)
+  kLocalTime,         // app/PrintLogger: the local time source (tests)
+  kScriptListLoader,  // app/ScriptFiles: reads a folder's script list
+  kSounds,            // app/SoundAsset: loaded sounds by path
+  kSoundChannels,     // app/SoundChannels: the platform's channels, or a fake (tests)
+  kSoundGroups,       // app/SoundGroups: sound groups by name
+  kTimerText,         // app/Timer: the timer's clock text (upward hook)
   // render
-  kWhitePixel,          // render/BlurShaderEffect: a one-pixel white texture
-  kCameraLiveQuery,     // render/Camera: whether the game is live (set by the game window)
-  kFonts,               // render/FontTable: loaded bitmap fonts
-  kLightScripts,        // render/LightScripts: the bindings' light scripts (upward hook)
-  kShaderCanvas,        // render/ShaderEffect: the canvas the shader effects share
-  kLightImage,          // render/ZelLight: the light image's frames
-  kParticles,           // render/ZelParticle: the particle pools
+  kWhitePixel,       // render/BlurShaderEffect: a one-pixel white texture
+  kCameraLiveQuery,  // render/Camera: whether the game is live (set by the game window)
+  kFonts,            // render/FontTable: loaded bitmap fonts
+  kLightScripts,     // render/LightScripts: the bindings' light scripts (upward hook)
+  kShaderCanvas,     // render/ShaderEffect: the canvas the shader effects share
+  kLightImage,       // render/ZelLight: the light image's frames
+  kParticles,        // render/ZelParticle: the particle pools
   // gui
-  kTopGuiList,          // gui/GuiList: elements drawn last, on top
-  kWorldMapMaker,       // gui/MainMenuWorldMap: the world map (upward hook)
-  kSpareCanvas,         // gui/ModeCanvasOverZel: the canvas of a mode drawn elsewhere
-  kCursorSource,        // gui/ZelCanvas: where a canvas reads the cursor (tests)
+  kTopGuiList,     // gui/GuiList: elements drawn last, on top
+  kWorldMapMaker,  // gui/MainMenuWorldMap: the world map (upward hook)
+  kSpareCanvas,    // gui/ModeCanvasOverZel: the canvas of a mode drawn elsewhere
+  kCursorSource,   // gui/ZelCanvas: where a canvas reads the cursor (tests)
   // brain
-  kBrainGraphics,       // brain/BrainDraw: the brain view's drawings
-  kCellRunner,          // brain/CellScriptRunner: cell scripts (upward hook)
-  kChannelRunner,       // brain/IonChannel: channel scripts (upward hook)
-  kSynapseRunner,       // brain/Synapse: synapse scripts (upward hook)
+  kBrainGraphics,  // brain/BrainDraw: the brain view's drawings
+  kCellRunner,     // brain/CellScriptRunner: cell scripts (upward hook)
+  kChannelRunner,  // brain/IonChannel: channel scripts (upward hook)
+  kSynapseRunner,  // brain/Synapse: synapse scripts (upward hook)
   // body
   kCellMaker,           // body/CellMaker: cells by generator name (upward hook)
   kCreaturePartMakers,  // body/Creature: muscles, photophores, eggs and documents (hooks)
@@ -59,19 +59,19 @@ enum class SharedSlot : int {
   kStampDelegate,       // world/StampScripts: ... of room stamps
   kTilesetDelegate,     // world/TilesetScripts: ... of tilesets
   // world
-  kCreatureDownloads,   // world/CreatureSelectButton: server downloads (upward hook)
-  kFileWindowMaker,     // world/FileWindow: the file windows (upward hook)
-  kGameStatusMaker,     // world/GameStatusHooks: the game window's HUD (upward hook)
-  kWorkshopMaker,       // world/GameWorkshop: the game window's workshop (upward hook)
-  kPlayerHatched,       // world/ItemTypes: what the game window does when the player hatches
-  kEggSpawner,          // world/ItemTypes: the room's egg spawner
-  kLevelDelegate,       // world/LevelScriptInterface: the level scripts' register built-in
-  kSaveLoadMaker,       // world/PlayerSaveLoad: the save and load helper (upward hook)
-  kStampCaches,         // world/StampScripts: room stamps' programs
-  kTilesets,            // world/Tileset: loaded tilesets and their script runner (hook)
-  kUnlockedLevels,      // world/UnlockedLevels: the player's unlocked levels
+  kCreatureDownloads,  // world/CreatureSelectButton: server downloads (upward hook)
+  kFileWindowMaker,    // world/FileWindow: the file windows (upward hook)
+  kGameStatusMaker,    // world/GameStatusHooks: the game window's HUD (upward hook)
+  kWorkshopMaker,      // world/GameWorkshop: the game window's workshop (upward hook)
+  kPlayerHatched,      // world/ItemTypes: what the game window does when the player hatches
+  kEggSpawner,         // world/ItemTypes: the room's egg spawner
+  kLevelDelegate,      // world/LevelScriptInterface: the level scripts' register built-in
+  kSaveLoadMaker,      // world/PlayerSaveLoad: the save and load helper (upward hook)
+  kStampCaches,        // world/StampScripts: room stamps' programs
+  kTilesets,           // world/Tileset: loaded tilesets and their script runner (hook)
+  kUnlockedLevels,     // world/UnlockedLevels: the player's unlocked levels
   // workshop
-  kManualList,          // workshop/InstructionManual: the manuals' list
+  kManualList,  // workshop/InstructionManual: the manuals' list
   // sharing
   kCreatureEntryHelper,  // sharing/CreatureEntryHelper: the named entry helper
   kCreatureServer,       // sharing/CreatureServer: the named creature server

@@ -31,7 +31,6 @@ Char Decode(const std::string& s, size_t i) {
   return {cp, len, true};
 }
 
-
 bool In(uint32_t cp, uint32_t lo, uint32_t hi) { return cp >= lo && cp <= hi; }
 
 // Latin Extended-A pairs capital/small as (even, odd) or (odd, even) by block.

@@ -23,11 +23,23 @@ namespace {
 // document script leaves the biobit as it was.
 struct BiobitState {
   explicit BiobitState(const Biobit& b)
-      : name(b.name), description(b.description), text(b.text), graphic(b.graphic), neuriteType(b.neuriteType),
-        canMove(b.canMove), canConnect(b.canConnect), canAccept(b.canAcceptConnections), canDelete(b.canDelete),
-        capacitance(b.capacitance), resistance(b.resistance), startingVoltage(b.startingVoltage),
-        simulateAxons(b.cell && b.cell->simulateAxons), options(CopyChoices(&b.options)), channels(b.channels),
-        bundle(b.bundle), bundleNames(b.bundle ? b.bundle->pendingNames.size() : 0),
+      : name(b.name),
+        description(b.description),
+        text(b.text),
+        graphic(b.graphic),
+        neuriteType(b.neuriteType),
+        canMove(b.canMove),
+        canConnect(b.canConnect),
+        canAccept(b.canAcceptConnections),
+        canDelete(b.canDelete),
+        capacitance(b.capacitance),
+        resistance(b.resistance),
+        startingVoltage(b.startingVoltage),
+        simulateAxons(b.cell && b.cell->simulateAxons),
+        options(CopyChoices(&b.options)),
+        channels(b.channels),
+        bundle(b.bundle),
+        bundleNames(b.bundle ? b.bundle->pendingNames.size() : 0),
         bundleNumbers(b.bundle ? b.bundle->pendingDirections.size() : 0) {}
 
   void Restore(Biobit& b) const {

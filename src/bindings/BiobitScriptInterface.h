@@ -26,8 +26,8 @@ class BiobitScriptInterface final : public ScriptInterface, public CellScript {
   Ref<VMValue> Call(VMScope& scope, const std::string& name, const VMArgs& arguments) override;
   void Set(VMScope& scope, const std::string& name, const Ref<VMValue>& value) override;
 
-  Biobit* biobit = nullptr;    // the biobit of the current (or last) run
-  bool createOptions = true;   // the biobit had no options when the run began
+  Biobit* biobit = nullptr;   // the biobit of the current (or last) run
+  bool createOptions = true;  // the biobit had no options when the run began
 
  private:
   void Run(Biobit& target);

@@ -96,7 +96,6 @@ bool NestingWithin(const std::string& text, int limit) {
   return true;
 }
 
-
 // The parts of the game's own kind (a test may give a creature others).
 template <typename Kind, typename View>
 std::vector<const Kind*> Own(const std::vector<View*>& parts) {
@@ -376,7 +375,8 @@ std::unique_ptr<Creature> FromJson(const ordered_json& document, DishEngine& dis
 
   // The muscles claim their joint records ("muscle"), which the joint loader skips.
   ordered_json jointRecords = document[0];
-  for (auto& muscle : Muscle::FromJson(document[3], jointRecords, creature->branches, dish.physics->world.get(), &brain))
+  for (auto& muscle :
+       Muscle::FromJson(document[3], jointRecords, creature->branches, dish.physics->world.get(), &brain))
     creature->AdoptMuscle(std::move(muscle));
   for (b2Joint* joint : JointsFromJson(jointRecords, document[1], creature->branches, *dish.physics))
     creature->AddJoint(joint);

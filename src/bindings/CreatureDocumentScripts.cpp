@@ -26,7 +26,6 @@ int32_t ChannelHashForName(const std::string& name) {
   return script ? script->hash : 0;
 }
 
-
 // Every double-quoted channel name passed to add_channel( becomes its hash.
 std::string RewriteChannelNames(std::string text) {
   const std::string call = "add_channel(\"";

@@ -39,7 +39,12 @@ std::optional<float> ContactDustIntensity(float speed) {
 
 DishParticleEffects::DishParticleEffects(ZelCanvas& canvas, ZelParticleManager& particles)
     : canvas_(canvas), particles_(particles) {
-  struct Row { const char* name; bool dust; const char* drawing; float intensity; };
+  struct Row {
+    const char* name;
+    bool dust;
+    const char* drawing;
+    float intensity;
+  };
   const Row rows[] = {{"dust", true, "gfx/effects/dust.svg", 0.8f},
                       {"bubble", false, "gfx/effects/bubble.svg", 1.5f},
                       {"gib", true, "gfx/effects/dust.svg", 0.8f}};
@@ -67,8 +72,7 @@ ZelParticleEmitter* DishParticleEffects::Find(const std::string& name) const {
   return it == emitters_.end() ? nullptr : it->second.get();
 }
 
-void DishParticleEffects::Emit(const std::string& name, const Vector2& position, b2Body* sourceBody,
-                               float intensity) {
+void DishParticleEffects::Emit(const std::string& name, const Vector2& position, b2Body* sourceBody, float intensity) {
   ZelParticleEmitter* e = Find(Lower(name));
   // Without its drawing an effect would only make invisible particles.
   if (e == nullptr || e->templateJson.is_null()) return;

@@ -22,12 +22,9 @@ DocumentState& DocumentScriptState() { return appState->Owned<DocumentState>(); 
 
 const char* KindName(ScriptKind kind) {
   switch (kind) {
-    case ScriptKind::Cell:
-      return "cell";
-    case ScriptKind::Channel:
-      return "channel";
-    case ScriptKind::Light:
-      return "light";
+    case ScriptKind::Cell: return "cell";
+    case ScriptKind::Channel: return "channel";
+    case ScriptKind::Light: return "light";
   }
   return "";
 }
@@ -36,12 +33,9 @@ const char* KindName(ScriptKind kind) {
 
 Ref<ScriptInterface> NewScriptInterface(ScriptKind kind) {
   switch (kind) {
-    case ScriptKind::Cell:
-      return MakeRef<BiobitScriptInterface>();
-    case ScriptKind::Channel:
-      return MakeRef<IonChannelScriptInterface>();
-    case ScriptKind::Light:
-      return MakeRef<LightScriptInterface>();
+    case ScriptKind::Cell: return MakeRef<BiobitScriptInterface>();
+    case ScriptKind::Channel: return MakeRef<IonChannelScriptInterface>();
+    case ScriptKind::Light: return MakeRef<LightScriptInterface>();
   }
   return Ref<ScriptInterface>();
 }

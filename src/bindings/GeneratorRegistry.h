@@ -113,12 +113,12 @@ class GeneratorRegistry final : public IGeneratorRegistry {
     return names;
   }
 
-  std::string folder;                      // the folder being loaded
-  int loadState = 0;                       // 0 list, 1 load, 2 finish
-  std::vector<std::string> pendingFiles;   // scripts still to load
-  std::vector<std::string> loadedNames;    // names of the generators made, in load order
+  std::string folder;                                    // the folder being loaded
+  int loadState = 0;                                     // 0 list, 1 load, 2 finish
+  std::vector<std::string> pendingFiles;                 // scripts still to load
+  std::vector<std::string> loadedNames;                  // names of the generators made, in load order
   std::map<std::string, std::unique_ptr<G>> generators;  // by lower-case name
-  bool done = false;                       // the folder is loaded
+  bool done = false;                                     // the folder is loaded
 
  private:
   std::vector<std::unique_ptr<G>> retired_;  // replaced under their name, kept for who holds them

@@ -61,7 +61,8 @@ void IonChannelScriptInterface::ApplyByName(IonChannel& channel, const std::stri
 }
 
 void IonChannelScriptInterface::ApplyByHash(IonChannel& channel, int hash, const std::string& option) {
-  ScriptInterface* script = ResolveScript(ScriptKind::Channel, hash, channel.owner ? channel.owner->GetBrain() : nullptr);
+  ScriptInterface* script =
+      ResolveScript(ScriptKind::Channel, hash, channel.owner ? channel.owner->GetBrain() : nullptr);
   if (!script) {
     Log("ERROR: null script, could not find with hash '" + std::to_string(hash) + "' and option '" + option + "'");
     return;

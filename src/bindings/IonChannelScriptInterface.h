@@ -28,9 +28,9 @@ class IonChannelScriptInterface final : public ScriptInterface {
   Ref<VMValue> Call(VMScope& scope, const std::string& name, const VMArgs& arguments) override;
   void Set(VMScope& scope, const std::string& name, const Ref<VMValue>& value) override;
 
-  IonChannel* channel = nullptr;          // the channel of the current (or last) run
-  IonTrigger* currentTrigger = nullptr;   // the condition made last in this run
-  bool negateNext = false;                // set by not(), used by the next condition
+  IonChannel* channel = nullptr;         // the channel of the current (or last) run
+  IonTrigger* currentTrigger = nullptr;  // the condition made last in this run
+  bool negateNext = false;               // set by not(), used by the next condition
 
  private:
   void AddCondition(std::unique_ptr<IonTrigger> condition);

@@ -136,7 +136,8 @@ int LimbScriptInterface::AddPoly(const VMArgs& arguments) {
   const float x = RawNumber(arguments, 1);
   const float y = RawNumber(arguments, 2);
   std::vector<Vector2> points;
-  for (size_t i = 3; i + 1 < arguments.size(); i += 2) points.emplace_back(RawNumber(arguments, i), RawNumber(arguments, i + 1));
+  for (size_t i = 3; i + 1 < arguments.size(); i += 2)
+    points.emplace_back(RawNumber(arguments, i), RawNumber(arguments, i + 1));
   for (const Vector2& p : points) {
     if (!FiniteOrReport(p.x, "limb.add_poly") || !FiniteOrReport(p.y, "limb.add_poly")) return -1;
   }
@@ -154,7 +155,8 @@ int LimbScriptInterface::AddPoly(const VMArgs& arguments) {
     Log("ERROR: limb.add_poly needs at least three vertices around an area");
     return -1;
   }
-  std::unique_ptr<BranchPoly> made = BranchPoly::Create(world, Vector2(x, y), 0.0f, std::move(pieces), limb->filter, std::nullopt);
+  std::unique_ptr<BranchPoly> made =
+      BranchPoly::Create(world, Vector2(x, y), 0.0f, std::move(pieces), limb->filter, std::nullopt);
   if (!made || !made->body) return -1;
   made->SetHull(hull);
   const auto& branches = limb->Branches();

@@ -30,10 +30,10 @@ class LimbScriptInterface final : public ScriptInterface {
   Ref<VMValue> Call(VMScope& scope, const std::string& name, const VMArgs& arguments) override;
   void Set(VMScope& scope, const std::string& name, const Ref<VMValue>& value) override;
 
-  std::string name;                 // the script name it was loaded with
-  Ref<VMScope> metadataProgram;     // source + "metadata();" (program is makebranches)
-  ILimbTarget* limb = nullptr;      // the limb of the current (or last) run
-  Creature* creature = nullptr;     // the creature of the last build, if any
+  std::string name;              // the script name it was loaded with
+  Ref<VMScope> metadataProgram;  // source + "metadata();" (program is makebranches)
+  ILimbTarget* limb = nullptr;   // the limb of the current (or last) run
+  Creature* creature = nullptr;  // the creature of the last build, if any
 
  private:
   void Run(VMScope& which);

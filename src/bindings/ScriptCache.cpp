@@ -38,9 +38,7 @@ struct GameScriptCaches {
 };
 }  // namespace
 
-ScriptCache& GameScripts(ScriptKind kind) {
-  return appState->Owned<GameScriptCaches>().caches[static_cast<int>(kind)];
-}
+ScriptCache& GameScripts(ScriptKind kind) { return appState->Owned<GameScriptCaches>().caches[static_cast<int>(kind)]; }
 
 ScriptInterface* GameScriptForText(ScriptKind kind, const std::string& text, int32_t hash) {
   ScriptCache& cache = GameScripts(kind);

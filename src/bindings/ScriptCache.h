@@ -36,9 +36,9 @@ Ref<ScriptInterface> NewScriptInterface(ScriptKind kind);
 // How a kind's file becomes a program text, and where a missing file is said.
 struct ScriptFileRule {
   ScriptKind kind;
-  std::string folder;                         // "cells/"
+  std::string folder;                                        // "cells/"
   std::function<std::string(const std::string&)> finalText;  // file text -> prepared program text
-  bool plainMissingLine = false;              // lights report a missing file on the plain console
+  bool plainMissingLine = false;                             // lights report a missing file on the plain console
 };
 
 // The game's script of that cache name, loaded from folder + fileName + ".mc",

@@ -59,9 +59,8 @@ bool RunScriptProgram(ScriptInterface& script, const char* kindName) {
   if (vmMemory.run.containedRuns > 0) budget = std::min(budget, ScriptLimits::remainingBudget);
   const int64_t build = std::min(kBuildPerRun, document.remainingBuild);
   if (budget <= 0 || build <= 0) {
-    Log("ERROR: the creature document's scripts used up their " +
-        std::string(budget <= 0 ? "statements" : "memory") + "; its " + std::string(kindName) + " script " +
-        std::to_string(script.hash) + " was not run");
+    Log("ERROR: the creature document's scripts used up their " + std::string(budget <= 0 ? "statements" : "memory") +
+        "; its " + std::string(kindName) + " script " + std::to_string(script.hash) + " was not run");
     return false;
   }
   ScriptRunLimits limits = DocumentScriptLimits();
@@ -80,8 +79,8 @@ bool RunScriptProgram(ScriptInterface& script, const char* kindName) {
   document.remainingStatements -= result.ok ? budget - left : budget;
   document.remainingBuild -= result.ok ? build - leftBuild : build;
   if (!result.ok) {
-    Log("ERROR: stopped the creature document's " + std::string(kindName) + " script " +
-        std::to_string(script.hash) + "; it changed nothing");
+    Log("ERROR: stopped the creature document's " + std::string(kindName) + " script " + std::to_string(script.hash) +
+        "; it changed nothing");
   }
   return result.ok;
 }

@@ -19,9 +19,9 @@ inline constexpr int kScriptKindCount = 3;
 // object configured by the same text; each run first points it at its object.
 class ScriptInterface : public VMNativeObject {
  public:
-  std::string source;       // the compiled text (prepared for cells, channels, lights)
-  Ref<VMScope> program;     // none until compiled, and again once disposed
-  int32_t hash = 0;         // the key it is cached under
+  std::string source;                   // the compiled text (prepared for cells, channels, lights)
+  Ref<VMScope> program;                 // none until compiled, and again once disposed
+  int32_t hash = 0;                     // the key it is cached under
   DocumentScripts* document = nullptr;  // the document that brought it, or none for the game's own
 
   // Compiles the source: the game's own under the game's machine, a

@@ -39,17 +39,11 @@ std::string NormalizeScriptText(const std::string& text) {
   result.reserve(text.size());
   for (char c : text) {
     switch (c) {
-      case '"':
-        result += '\'';
-        break;
+      case '"': result += '\''; break;
       case '\r':
-      case '\t':
-        break;
-      case '&':
-        result += "and";
-        break;
-      default:
-        result += c;
+      case '\t': break;
+      case '&': result += "and"; break;
+      default: result += c;
     }
   }
   return result;

@@ -14,7 +14,6 @@
 namespace {
 
 struct SynapseTypes {
-
   static constexpr SharedSlot kSlot = SharedSlot::kSynapseTypes;
   std::unique_ptr<std::vector<std::unique_ptr<Synapse>>> registry;
 };

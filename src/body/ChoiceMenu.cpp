@@ -78,8 +78,7 @@ void ChoiceMenu::BuildVariants(ChoiceVariant& option) {
     const std::string& name = option.variants[slot];
     if (name.empty()) continue;
     auto* item = bar->Make<ZelGuiShape>();
-    item->Init(0, 0, static_cast<int>(std::trunc(bar->itemSize->x)), static_cast<int>(std::trunc(bar->itemSize->y)),
-               0);
+    item->Init(0, 0, static_cast<int>(std::trunc(bar->itemSize->x)), static_cast<int>(std::trunc(bar->itemSize->y)), 0);
     item->colour = ZelColor(1, 1, 1, 0.1f);
     const std::string shown = Capitalize(name, true);
     ZelGuiLabel* label = item->Make<ZelGuiLabel>();

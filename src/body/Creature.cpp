@@ -78,7 +78,6 @@ bool Links(b2Joint* joint, const b2Body* body) {
   return joint != nullptr && body != nullptr && (joint->GetBodyA() == body || joint->GetBodyB() == body);
 }
 
-
 Vector2 TurnedDegrees(const Vector2& v, float degrees) {
   float a = degrees * BranchAngles::kDegToRad;
   float c = std::cos(a);
@@ -505,8 +504,8 @@ void Creature::SeverExternalJoints() {
 
 void Creature::Rescale(float factor) {
   if (factor == 1.0f) return;
-  if (ErrorIf(!std::isfinite(factor) || factor <= 0.0f, "refused to rescale creature '" + name + "' by " +
-                                                            std::to_string(factor)))
+  if (ErrorIf(!std::isfinite(factor) || factor <= 0.0f,
+              "refused to rescale creature '" + name + "' by " + std::to_string(factor)))
     return;
   size *= factor;
   for (Branch* branch : branches) {

@@ -31,7 +31,7 @@ class ZelLight;
 class Creature : public ICreature, private IJointOwner {
  public:
   static constexpr float kStartCalories = 70.0f;
-  static constexpr float kStarvation = 10.0f;   // below: the core dies ("creature_death")
+  static constexpr float kStarvation = 10.0f;  // below: the core dies ("creature_death")
   static constexpr float kEggThreshold = 150.0f;
   static constexpr float kEggCost = 70.0f;
   static constexpr int kBrainPauseKey = KeyCode::k2;  // held: the cells freeze

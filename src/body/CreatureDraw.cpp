@@ -15,7 +15,6 @@ void DrawFlatGanglion(DrawLayer* layer, Ganglion& ganglion, const Vector2& posit
 }
 
 struct OverlayDrawer {
-
   static constexpr SharedSlot kSlot = SharedSlot::kGanglionOverlay;
   GanglionOverlayDrawer draw = DrawFlatGanglion;
 };

@@ -25,7 +25,6 @@ constexpr float kTargetGainPerCalorie = 0.005f;
 constexpr int kBubbleIntervalMs = 3500;
 constexpr float kBubbleDrift = 0.01f;
 
-
 // The branch's sprites with their direct children, turned grey.
 void GreyOut(Branch& branch) {
   auto grey = [](ZelSprite& sprite) {
@@ -105,7 +104,8 @@ void Creature::UpdateFrame() {
     bubbleEmitter->position = GetPosition();
     bubbleEmitter->velocity = Vector2(v.x * kBubbleDrift, v.y * kBubbleDrift);
     float speed = v.Length();
-    bubbleEmitter->interval = static_cast<int>(static_cast<float>(kBubbleIntervalMs) / std::max(1.0f, std::sqrt(speed)));
+    bubbleEmitter->interval =
+        static_cast<int>(static_cast<float>(kBubbleIntervalMs) / std::max(1.0f, std::sqrt(speed)));
   }
   TryLayEgg();
 }
@@ -146,8 +146,8 @@ void Creature::Eat(const std::string& food, float amount) {
   calories += amount;
   growthRate = kEatingGrowthRate;
   targetSize = std::min(1.0f, targetSize + amount * kTargetGainPerCalorie);
-  Log("creature " + name + " ate " + NumberText(amount) + " of " + food + "   ( new total : " +
-      NumberText(calories) + " )");
+  Log("creature " + name + " ate " + NumberText(amount) + " of " + food + "   ( new total : " + NumberText(calories) +
+      " )");
 }
 
 void Creature::TryLayEgg() {
@@ -156,8 +156,8 @@ void Creature::TryLayEgg() {
   Log("Creature '" + name + "' laying egg.");
   IEggSpawner* spawner = TheCreaturePartMakers().eggs;
   static const nlohmann::ordered_json kNoDocument;
-  DishItem* egg = spawner != nullptr ? spawner->Spawn(GetPosition(), cachedJson ? *cachedJson : kNoDocument, *dish)
-                                     : nullptr;
+  DishItem* egg =
+      spawner != nullptr ? spawner->Spawn(GetPosition(), cachedJson ? *cachedJson : kNoDocument, *dish) : nullptr;
   // No egg, no cost.
   if (egg == nullptr) return;
   if (egg->body != nullptr) {

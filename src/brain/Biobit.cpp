@@ -443,7 +443,6 @@ float Biobit::GetIonConductance(int ion) const {
   return sum + 0.000001f;
 }
 
-
 namespace {
 
 // Updates a biobit's channels and sums both ions' conductances in the same

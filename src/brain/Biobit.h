@@ -146,45 +146,45 @@ class Biobit {
 
   // What a substep reads and writes comes first, then what the frame
   // update reads: a crowd of brains touches few cache lines per biobit.
-  Cell* cell = nullptr;                                 // the neuron it belongs to
-  std::vector<std::shared_ptr<IonChannel>> channels;    // its ion channels
-  std::vector<std::unique_ptr<Synapse>> synapses;       // outgoing synapses
-  float voltage = 0.0f;                                 // mV, written by the cell
-  int solverNode = 0;                                   // its node in the cell's solver
-  int neuriteType = kSoma;                              // 0 soma, 1 axon, 2 dendrite
-  int depth = 0;                                        // 0 for a soma, parent + 1 along a neurite
-  bool mirrored = false;                                // shows another node's voltage
-  int stimulation = 0;                                  // frames left: + excites, - inhibits
-  int optoType = 0;                                     // optogenetics light it answers
-  float modulationFactor = 1.0f;                        // modulation in force in a substep
-  float nextModulationFactor = 0.0f;                    // modulation collected in a substep
-  int spikeCounter = 0;                                 // drives the spike display
-  std::vector<float> voltageHistory;                    // substep voltages since last frame
-  bool deleted = false;                                 // dropped at the brain's next update
-  bool placementBlocked = false;                        // set by the editor for one frame
-  int changeCounter = 0;                                // 2 after a change, down once per frame
-  float smoothedVoltage = 0.0f;                         // running average for the editor
-  std::unique_ptr<Timer> growTimer;                     // growth display timer "grow"
-  HexTile* tile = nullptr;                              // where it sits
-  std::vector<Biobit*> neighbours;                      // linked tiles of the same cell (mutual)
-  std::shared_ptr<Bundle> bundle;                       // shared with the other members
-  bool canDelete = false;                               // the player may delete it
-  bool canMove = false;                                 // the player may move it
-  bool canConnect = false;                              // may start connections
-  bool canAcceptConnections = false;                    // may receive connections
-  std::string graphic;                                  // name of its graphic
-  std::string text;                                     // set by its cell script
-  int id = 0;                                           // unique within the brain
-  int scriptHash = 0;                                   // cell script last applied
-  float capacitance = 0.0f;                             // 0.5 after a channel reset
-  float resistance = 0.0f;                              // 5 after a channel reset
-  float startingVoltage = -70.0f;                       // mV after a channel reset
-  std::vector<std::shared_ptr<Choice>> options;         // the cell script's options
-  std::string name;                                     // the soma's name
-  Biobit* mirrorSource = nullptr;                       // the tile whose voltage it shows
-  BiobitRelay* relay = nullptr;                         // the body part using this soma
-  std::string description;                              // set by its cell script
-  bool hidden = false;                                  // not drawn
+  Cell* cell = nullptr;                               // the neuron it belongs to
+  std::vector<std::shared_ptr<IonChannel>> channels;  // its ion channels
+  std::vector<std::unique_ptr<Synapse>> synapses;     // outgoing synapses
+  float voltage = 0.0f;                               // mV, written by the cell
+  int solverNode = 0;                                 // its node in the cell's solver
+  int neuriteType = kSoma;                            // 0 soma, 1 axon, 2 dendrite
+  int depth = 0;                                      // 0 for a soma, parent + 1 along a neurite
+  bool mirrored = false;                              // shows another node's voltage
+  int stimulation = 0;                                // frames left: + excites, - inhibits
+  int optoType = 0;                                   // optogenetics light it answers
+  float modulationFactor = 1.0f;                      // modulation in force in a substep
+  float nextModulationFactor = 0.0f;                  // modulation collected in a substep
+  int spikeCounter = 0;                               // drives the spike display
+  std::vector<float> voltageHistory;                  // substep voltages since last frame
+  bool deleted = false;                               // dropped at the brain's next update
+  bool placementBlocked = false;                      // set by the editor for one frame
+  int changeCounter = 0;                              // 2 after a change, down once per frame
+  float smoothedVoltage = 0.0f;                       // running average for the editor
+  std::unique_ptr<Timer> growTimer;                   // growth display timer "grow"
+  HexTile* tile = nullptr;                            // where it sits
+  std::vector<Biobit*> neighbours;                    // linked tiles of the same cell (mutual)
+  std::shared_ptr<Bundle> bundle;                     // shared with the other members
+  bool canDelete = false;                             // the player may delete it
+  bool canMove = false;                               // the player may move it
+  bool canConnect = false;                            // may start connections
+  bool canAcceptConnections = false;                  // may receive connections
+  std::string graphic;                                // name of its graphic
+  std::string text;                                   // set by its cell script
+  int id = 0;                                         // unique within the brain
+  int scriptHash = 0;                                 // cell script last applied
+  float capacitance = 0.0f;                           // 0.5 after a channel reset
+  float resistance = 0.0f;                            // 5 after a channel reset
+  float startingVoltage = -70.0f;                     // mV after a channel reset
+  std::vector<std::shared_ptr<Choice>> options;       // the cell script's options
+  std::string name;                                   // the soma's name
+  Biobit* mirrorSource = nullptr;                     // the tile whose voltage it shows
+  BiobitRelay* relay = nullptr;                       // the body part using this soma
+  std::string description;                            // set by its cell script
+  bool hidden = false;                                // not drawn
 
  private:
   bool customGraphic_ = false;

@@ -91,8 +91,7 @@ void Brain::FreeBiobits(const std::vector<Biobit*>& removal) {
   }
   for (const auto& cell : cells_) {
     auto& list = cell->biobits;
-    list.erase(std::remove_if(list.begin(), list.end(), [&](Biobit* x) { return leaving.count(x) > 0; }),
-               list.end());
+    list.erase(std::remove_if(list.begin(), list.end(), [&](Biobit* x) { return leaving.count(x) > 0; }), list.end());
   }
   for (Biobit* b : removal) {
     b->RemoveFromTile();

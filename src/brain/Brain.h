@@ -83,10 +83,10 @@ class Brain {
   // Takes a cell out of the list, for a move to another brain.
   std::unique_ptr<Cell> ReleaseCell(const Cell* cell);
 
-  bool destroyed = false;          // set when its creature is destroyed
-  IonConcentration outsideIons;    // concentrations outside every cell
-  int optogeneticsLight = 0;       // 0 none, 1 or 2
-  bool paused = false;             // Simulate does nothing while set
+  bool destroyed = false;                         // set when its creature is destroyed
+  IonConcentration outsideIons;                   // concentrations outside every cell
+  int optogeneticsLight = 0;                      // 0 none, 1 or 2
+  bool paused = false;                            // Simulate does nothing while set
   std::shared_ptr<BrainScripts> documentScripts;  // scripts its creature document brought
 
  private:

@@ -24,8 +24,8 @@ class Bundle : public std::enable_shared_from_this<Bundle> {
   // Drops a member and its offset (used when a member is freed).
   void Forget(const Biobit* biobit);
 
-  std::vector<Biobit*> members;             // the first is the base
-  std::vector<Vector3> offsets;            // each member's cube offset from the base
-  std::vector<std::string> pendingNames;    // cell scripts of members still to make
-  std::vector<int> pendingDirections;       // direction index of each pending member
+  std::vector<Biobit*> members;           // the first is the base
+  std::vector<Vector3> offsets;           // each member's cube offset from the base
+  std::vector<std::string> pendingNames;  // cell scripts of members still to make
+  std::vector<int> pendingDirections;     // direction index of each pending member
 };

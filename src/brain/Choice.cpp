@@ -20,8 +20,8 @@ const char* const kVariantKeys[ChoiceVariant::kSlots] = {"v0", "v1", "v2", "v3"}
 
 // ---- ChoiceVariant ----
 
-void ChoiceVariant::SetVariants(const std::string& newLabel, std::string a, std::string b, std::string c,
-                                std::string d, int selectedIndex) {
+void ChoiceVariant::SetVariants(const std::string& newLabel, std::string a, std::string b, std::string c, std::string d,
+                                int selectedIndex) {
   kind = 1;
   label = newLabel;
   // Each step closes one gap once: two empty names in a row leave a gap.
@@ -227,11 +227,8 @@ ChoiceList ChoicesFromJson(const ordered_json& object) {
 
 std::shared_ptr<Choice> ChoiceFromJson(const ordered_json& record) {
   switch (Json::GetInt(record, "t", -1)) {
-    case 0:
-      return ChoiceSlider::FromJson(record);
-    case 1:
-      return ChoiceVariant::FromJson(record);
-    default:
-      return nullptr;
+    case 0: return ChoiceSlider::FromJson(record);
+    case 1: return ChoiceVariant::FromJson(record);
+    default: return nullptr;
   }
 }

@@ -73,8 +73,7 @@ HexTile* Ganglion::GetTileAt(int x, int y, int z) const {
 int Ganglion::HexDistance(const Vector3& a, const Vector3& b) {
   CubeInts ia = TruncateCube(a);
   CubeInts ib = TruncateCube(b);
-  int64_t sum = std::llabs(int64_t(ia.x) - ib.x) + std::llabs(int64_t(ia.y) - ib.y) +
-                std::llabs(int64_t(ia.z) - ib.z);
+  int64_t sum = std::llabs(int64_t(ia.x) - ib.x) + std::llabs(int64_t(ia.y) - ib.y) + std::llabs(int64_t(ia.z) - ib.z);
   return static_cast<int>(sum / 2);
 }
 

@@ -74,10 +74,10 @@ class Ganglion {
   // The tile-map key of a coordinate: x + 1000 y + 1000000 z.
   static int TileKey(int x, int y, int z) { return x + 1000 * y + 1000000 * z; }
 
-  Brain* brain = nullptr;                  // the owning brain
-  int id = 0;                              // its position in the brain's list
-  float horizontalFactor = 2.0f / 57.0f;   // grid scale (1/19) * 2/3
-  float verticalFactor = 0.57735026f;      // sqrt(3) / 3
+  Brain* brain = nullptr;                 // the owning brain
+  int id = 0;                             // its position in the brain's list
+  float horizontalFactor = 2.0f / 57.0f;  // grid scale (1/19) * 2/3
+  float verticalFactor = 0.57735026f;     // sqrt(3) / 3
 
  private:
   HexTile* MakeTile(int x, int y, int z);

@@ -44,9 +44,7 @@ void HexTile::ResetHighlight() {
 
 Vector2 HexTile::GetPosition() const { return Ganglion::CubeToPosition(coordinate); }
 
-bool HexTile::IsPort(int x, int y, int z) {
-  return std::max({x, y, z}) == 7 && (x == 0 || y == 0 || z == 0);
-}
+bool HexTile::IsPort(int x, int y, int z) { return std::max({x, y, z}) == 7 && (x == 0 || y == 0 || z == 0); }
 
 Vector3 HexTile::Direction(int i) {
   int r = i % 6;

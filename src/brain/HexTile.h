@@ -47,5 +47,5 @@ class HexTile {
   Vector3 coordinate;            // its cube coordinate
   bool highlighted = false;      // set by editor tools, read by the drawing
   bool marked = false;           // set by editor tools, read by the drawing
-  ZelColor colour;              // highlight colour
+  ZelColor colour;               // highlight colour
 };

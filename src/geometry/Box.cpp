@@ -52,9 +52,7 @@ bool Box::ContainsBox(const Box& other) const {
          other.pos.y + other.size.y <= pos.y + size.y;
 }
 
-std::string Box::ToString() const {
-  return "[ pos: " + pos.ToString(false) + " size: " + size.ToString(false) + " ]";
-}
+std::string Box::ToString() const { return "[ pos: " + pos.ToString(false) + " size: " + size.ToString(false) + " ]"; }
 
 bool PointInRect(const Vector2& p, const Vector2& pos, const Vector2& size, float m) {
   return pos.x - m < p.x && p.x < pos.x + size.x + m && pos.y - m < p.y && p.y < pos.y + size.y + m;

@@ -62,8 +62,8 @@ void CompoundPolygon::Triangulate(const std::vector<float>& /*pool*/, IndexedPol
   triangles.indexCount = static_cast<int32_t>(written);
 }
 
-IndexedPolygon JoinHoleToOuter(const IndexedPolygon& outer, const IndexedPolygon& hole,
-                               const std::vector<float>& pool, const std::deque<IndexedPolygon>& queue) {
+IndexedPolygon JoinHoleToOuter(const IndexedPolygon& outer, const IndexedPolygon& hole, const std::vector<float>& pool,
+                               const std::deque<IndexedPolygon>& queue) {
   const OffsetList& P = outer.offsets;
   const OffsetList& H = hole.offsets;
   if (P.empty() || H.empty()) return outer;
@@ -126,8 +126,10 @@ IndexedTriangles TriangulateWithHoles(const std::vector<PointList>& lists) {
     for (size_t i = 1; i < input.size(); ++i) {
       const PointList& list = input[i];
       bool inside = list.empty() || (!outer.empty() && AllPointsInPolygon(outer, list));
-      if (inside) group.push_back(list);
-      else deferred.push_back(list);
+      if (inside)
+        group.push_back(list);
+      else
+        deferred.push_back(list);
     }
     CompoundPolygon compound;
     compound.Build(group);

@@ -29,8 +29,8 @@ class CompoundPolygon {
 
 // The outer and the hole joined by two bridge edges, or the outer itself when
 // no bridge passes the crossing tests against both and the remaining holes.
-IndexedPolygon JoinHoleToOuter(const IndexedPolygon& outer, const IndexedPolygon& hole,
-                               const std::vector<float>& pool, const std::deque<IndexedPolygon>& queue);
+IndexedPolygon JoinHoleToOuter(const IndexedPolygon& outer, const IndexedPolygon& hole, const std::vector<float>& pool,
+                               const std::deque<IndexedPolygon>& queue);
 
 // The lists one after another.
 std::vector<float> ConcatPointLists(const std::vector<PointList>& lists);

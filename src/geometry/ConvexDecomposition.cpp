@@ -111,8 +111,10 @@ void HullSide(const std::vector<Vector2>& pts, const std::vector<int>& set, int 
     if (s == p || s == a || s == b) continue;
     if (PointInTriangleInclusive(pts[s], pts[a], pts[p], pts[b])) continue;
     float d = LineDistance(pts[s], pts[a], pts[p]);
-    if (d < 0) s1.push_back(s);
-    else if (d > 0) s2.push_back(s);
+    if (d < 0)
+      s1.push_back(s);
+    else if (d > 0)
+      s2.push_back(s);
   }
   HullSide(pts, s1, a, p, out);
   out.push_back(p);
@@ -200,8 +202,8 @@ std::optional<std::vector<ConvexPiece>> DecomposeConvex(const std::vector<b2Vec2
   return result;
 }
 
-std::optional<b2Vec2> RayHitsSegment(float p1x, float p1y, float p2x, float p2y, float q1x, float q1y,
-                                     float q2x, float q2y) {
+std::optional<b2Vec2> RayHitsSegment(float p1x, float p1y, float p2x, float p2y, float q1x, float q1y, float q2x,
+                                     float q2y) {
   float t1 = q1x - p1x, t2 = q1y - p1y, t3 = p2x - p1x, t4 = p2y - p1y, t5 = q2x - q1x, t6 = q2y - q1y;
   float a = (t5 * t2 - t6 * t1) / (t5 * t4 - t6 * t3);
   b2Vec2 cand(p1x + a * t3, p1y + a * t4);
@@ -270,8 +272,10 @@ std::vector<int> ConvexHull(const std::vector<Vector2>& vertices) {
   for (int i = 0; i < n; ++i) {
     if (i == left || i == right) continue;
     float d = LineDistance(vertices[i], vertices[left], vertices[right]);
-    if (d < 0) upper.push_back(i);
-    else if (d > 0) lower.push_back(i);
+    if (d < 0)
+      upper.push_back(i);
+    else if (d > 0)
+      lower.push_back(i);
   }
   hull.push_back(left);
   HullSide(vertices, upper, left, right, hull);

@@ -17,8 +17,8 @@ using ConvexPiece = std::vector<b2Vec2>;
 std::optional<std::vector<ConvexPiece>> DecomposeConvex(const std::vector<b2Vec2>& vertices);
 
 // Where the ray from p1 through p2 meets the segment q1-q2 (beyond p2), if it does.
-std::optional<b2Vec2> RayHitsSegment(float p1x, float p1y, float p2x, float p2y, float q1x, float q1y,
-                                     float q2x, float q2y);
+std::optional<b2Vec2> RayHitsSegment(float p1x, float p1y, float p2x, float p2y, float q1x, float q1y, float q2x,
+                                     float q2y);
 // On the segment a-b within 0.1.
 bool PointOnSegment(const b2Vec2& p, const b2Vec2& a, const b2Vec2& b);
 // On the line a-b within 0.1 (a near-vertical line always answers true).

@@ -17,9 +17,12 @@ void OffsetFlatPoints(std::vector<float>& points, float dx, float dy) {
 int32_t HexToInt(std::string_view text) {
   uint32_t value = 0;
   for (char ch : text) {
-    if (ch >= '0' && ch <= '9') value = value * 16u + static_cast<uint32_t>(ch - '0');
-    else if (ch >= 'a' && ch <= 'f') value = value * 16u + static_cast<uint32_t>(ch - 'a' + 10);
-    else if (ch >= 'A' && ch <= 'F') value = value * 16u + static_cast<uint32_t>(ch - 'A' + 10);
+    if (ch >= '0' && ch <= '9')
+      value = value * 16u + static_cast<uint32_t>(ch - '0');
+    else if (ch >= 'a' && ch <= 'f')
+      value = value * 16u + static_cast<uint32_t>(ch - 'a' + 10);
+    else if (ch >= 'A' && ch <= 'F')
+      value = value * 16u + static_cast<uint32_t>(ch - 'A' + 10);
   }
   return static_cast<int32_t>(value);
 }

@@ -81,8 +81,7 @@ float SignOf(float v) { return v < 0 ? -1.0f : (v > 0 ? 1.0f : 0.0f); }
 
 int32_t SignOfInt(int32_t v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
 
-bool TriangleIsEmpty(const OffsetList& offsets, const std::vector<float>& pool,
-                     const std::array<int32_t, 3>& tri) {
+bool TriangleIsEmpty(const OffsetList& offsets, const std::vector<float>& pool, const std::array<int32_t, 3>& tri) {
   float ax = pool[tri[0]], ay = pool[tri[0] + 1];
   float bx = pool[tri[1]], by = pool[tri[1] + 1];
   float cx = pool[tri[2]], cy = pool[tri[2] + 1];

@@ -14,13 +14,13 @@ using OffsetList = std::deque<int32_t>;
 // ear-clipping step that cuts one triangle at a time off it.
 class IndexedPolygon {
  public:
-  OffsetList offsets;                      // vertices in outline order
+  OffsetList offsets;                        // vertices in outline order
   const std::vector<float>* pool = nullptr;  // shared coordinates; not owned
-  std::vector<int32_t> bridgeTriangles;    // three offsets per triangle added by hole joining
-  bool orientationKnown = false;           // area and orientation are computed once
-  float area = 0.0f;                       // signed area, positive counter-clockwise (y up)
-  int32_t orientation = 0;                 // sign of the area
-  std::array<int32_t, 3> ear{0, 0, 0};     // last triangle cut off: before, ear vertex, after
+  std::vector<int32_t> bridgeTriangles;      // three offsets per triangle added by hole joining
+  bool orientationKnown = false;             // area and orientation are computed once
+  float area = 0.0f;                         // signed area, positive counter-clockwise (y up)
+  int32_t orientation = 0;                   // sign of the area
+  std::array<int32_t, 3> ear{0, 0, 0};       // last triangle cut off: before, ear vertex, after
 
   IndexedPolygon& SetPool(const std::vector<float>* coordinates);
   // Computes and stores area and orientation; ends the process without a pool.
@@ -35,8 +35,7 @@ float IndexedSignedArea(const std::vector<float>& pool, const OffsetList& offset
 float SignOf(float v);
 int32_t SignOfInt(int32_t v);
 // No vertex of the list other than the triangle's own lies in the triangle.
-bool TriangleIsEmpty(const OffsetList& offsets, const std::vector<float>& pool,
-                     const std::array<int32_t, 3>& triangle);
+bool TriangleIsEmpty(const OffsetList& offsets, const std::vector<float>& pool, const std::array<int32_t, 3>& triangle);
 // Even-odd tests: the border's lower ends count as outside.
 bool PointInIndexedPolygon(float x, float y, const std::vector<float>& pool, const OffsetList& offsets);
 bool PointInFlatPolygon(float x, float y, const std::vector<float>& polygon);

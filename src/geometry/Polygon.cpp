@@ -132,8 +132,8 @@ std::vector<Polygon> Polygon::Decompose() const {
   return out;
 }
 
-std::vector<Polygon> Polygon::MakeConvexPieces(const std::vector<SharedVector2>& verts, float r, float g,
-                                               float b, float alpha) {
+std::vector<Polygon> Polygon::MakeConvexPieces(const std::vector<SharedVector2>& verts, float r, float g, float b,
+                                               float alpha) {
   for (const SharedVector2& v : verts)
     if (!v) return ValidateVerts(verts), std::vector<Polygon>{};
   Polygon outline;
@@ -150,8 +150,7 @@ std::vector<Polygon> Polygon::MakeConvexPieces(const std::vector<SharedVector2>&
   return pieces;
 }
 
-std::vector<Polygon> Polygon::FromSvgPaths(const SVG& drawing, const std::string& layer, float scale,
-                                           bool firstOnly) {
+std::vector<Polygon> Polygon::FromSvgPaths(const SVG& drawing, const std::string& layer, float scale, bool firstOnly) {
   std::vector<Polygon> out;
   auto found = drawing.layers.find(layer);
   if (found == drawing.layers.end()) return out;

@@ -42,14 +42,13 @@ class Polygon {
   // hull of the outline; the hull alone when the outline cannot be cut.
   std::vector<Polygon> Decompose() const;
   // Validates and decomposes an outline; the pieces and their hull share one centre.
-  static std::vector<Polygon> MakeConvexPieces(const std::vector<SharedVector2>& verts, float r, float g,
-                                               float b, float alpha);
+  static std::vector<Polygon> MakeConvexPieces(const std::vector<SharedVector2>& verts, float r, float g, float b,
+                                               float alpha);
   // Convex pieces of the "path" objects of one layer of a drawing, points
   // scaled by `scale`, each path in its fill colour and alpha. With firstOnly,
   // only the first object of the layer is looked at (no pieces when it is no
   // path). A missing layer gives no pieces.
-  static std::vector<Polygon> FromSvgPaths(const SVG& drawing, const std::string& layer, float scale,
-                                           bool firstOnly);
+  static std::vector<Polygon> FromSvgPaths(const SVG& drawing, const std::string& layer, float scale, bool firstOnly);
 };
 
 // Shared vertices made from plain points (a convenience for callers and tests).

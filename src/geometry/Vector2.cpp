@@ -9,24 +9,75 @@
 namespace {
 // Lengths square in double and return the root as a float.
 float RootOfSquares(float a, float b) {
-  return static_cast<float>(std::sqrt(std::pow(static_cast<double>(a), 2.0) +
-                                      std::pow(static_cast<double>(b), 2.0)));
+  return static_cast<float>(std::sqrt(std::pow(static_cast<double>(a), 2.0) + std::pow(static_cast<double>(b), 2.0)));
 }
 }  // namespace
 
-Vector2& Vector2::SetXY(float a, float b) { x = a; y = b; return *this; }
-Vector2& Vector2::SetUniform(float s) { x = s; y = s; return *this; }
-Vector2& Vector2::SetFromVector(const Vector2& v) { x = v.x; y = v.y; return *this; }
-Vector2& Vector2::AddVector(const Vector2& v) { x += v.x; y += v.y; return *this; }
-Vector2& Vector2::AddScalar(float s) { x += s; y += s; return *this; }
-Vector2& Vector2::AddXY(float dx, float dy) { x += dx; y += dy; return *this; }
-Vector2& Vector2::SubtractVector(const Vector2& v) { x -= v.x; y -= v.y; return *this; }
-Vector2& Vector2::SubtractScalar(float s) { x -= s; y -= s; return *this; }
-Vector2& Vector2::SubtractXY(float dx, float dy) { x -= dx; y -= dy; return *this; }
-Vector2& Vector2::MultiplyScalar(float s) { x *= s; y *= s; return *this; }
-Vector2& Vector2::MultiplyXY(float sx, float sy) { x *= sx; y *= sy; return *this; }
-Vector2& Vector2::DivideByScalar(float s) { x /= s; y /= s; return *this; }
-Vector2& Vector2::DivideByVector(const Vector2& v) { x /= v.x; y /= v.y; return *this; }
+Vector2& Vector2::SetXY(float a, float b) {
+  x = a;
+  y = b;
+  return *this;
+}
+Vector2& Vector2::SetUniform(float s) {
+  x = s;
+  y = s;
+  return *this;
+}
+Vector2& Vector2::SetFromVector(const Vector2& v) {
+  x = v.x;
+  y = v.y;
+  return *this;
+}
+Vector2& Vector2::AddVector(const Vector2& v) {
+  x += v.x;
+  y += v.y;
+  return *this;
+}
+Vector2& Vector2::AddScalar(float s) {
+  x += s;
+  y += s;
+  return *this;
+}
+Vector2& Vector2::AddXY(float dx, float dy) {
+  x += dx;
+  y += dy;
+  return *this;
+}
+Vector2& Vector2::SubtractVector(const Vector2& v) {
+  x -= v.x;
+  y -= v.y;
+  return *this;
+}
+Vector2& Vector2::SubtractScalar(float s) {
+  x -= s;
+  y -= s;
+  return *this;
+}
+Vector2& Vector2::SubtractXY(float dx, float dy) {
+  x -= dx;
+  y -= dy;
+  return *this;
+}
+Vector2& Vector2::MultiplyScalar(float s) {
+  x *= s;
+  y *= s;
+  return *this;
+}
+Vector2& Vector2::MultiplyXY(float sx, float sy) {
+  x *= sx;
+  y *= sy;
+  return *this;
+}
+Vector2& Vector2::DivideByScalar(float s) {
+  x /= s;
+  y /= s;
+  return *this;
+}
+Vector2& Vector2::DivideByVector(const Vector2& v) {
+  x /= v.x;
+  y /= v.y;
+  return *this;
+}
 
 Vector2& Vector2::Clamp(float maxX, float maxY, float minX, float minY) {
   x = std::min(std::max(x, minX), maxX);
@@ -50,15 +101,11 @@ Vector2& Vector2::ApproachXY(float tx, float ty, float rate, float dt) {
 
 bool Vector2::Equals(const Vector2& v) const { return EqualsXY(v.x, v.y); }
 
-bool Vector2::EqualsXY(float a, float b) const {
-  return std::fabs(x - a) < 1e-6f && std::fabs(y - b) < 1e-6f;
-}
+bool Vector2::EqualsXY(float a, float b) const { return std::fabs(x - a) < 1e-6f && std::fabs(y - b) < 1e-6f; }
 
 float Vector2::Length() const { return RootOfSquares(x, y); }
 
-float Vector2::DistanceBetween(const Vector2& a, const Vector2& b) {
-  return RootOfSquares(a.x - b.x, a.y - b.y);
-}
+float Vector2::DistanceBetween(const Vector2& a, const Vector2& b) { return RootOfSquares(a.x - b.x, a.y - b.y); }
 
 float Vector2::ManhattanDistance(const Vector2& a, const Vector2& b) {
   return std::fabs(b.x - a.x) + std::fabs(b.y - a.y);

@@ -24,8 +24,14 @@ class Vector2 {
 
   float GetX() const { return x; }
   float GetY() const { return y; }
-  Vector2& SetX(float a) { x = a; return *this; }
-  Vector2& SetY(float b) { y = b; return *this; }
+  Vector2& SetX(float a) {
+    x = a;
+    return *this;
+  }
+  Vector2& SetY(float b) {
+    y = b;
+    return *this;
+  }
 
   // In place: each changes this vector and returns it.
   Vector2& SetXY(float a, float b);

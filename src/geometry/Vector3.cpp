@@ -4,11 +4,36 @@
 
 #include "platform/data/Numbers.h"
 
-Vector3& Vector3::SetXYZ(float a, float b, float c) { x = a; y = b; z = c; return *this; }
-Vector3& Vector3::AddVector(const Vector3& v) { x += v.x; y += v.y; z += v.z; return *this; }
-Vector3& Vector3::AddScalar(float s) { x += s; y += s; z += s; return *this; }
-Vector3& Vector3::SubtractVector(const Vector3& v) { x -= v.x; y -= v.y; z -= v.z; return *this; }
-Vector3& Vector3::MultiplyScalar(float s) { x *= s; y *= s; z *= s; return *this; }
+Vector3& Vector3::SetXYZ(float a, float b, float c) {
+  x = a;
+  y = b;
+  z = c;
+  return *this;
+}
+Vector3& Vector3::AddVector(const Vector3& v) {
+  x += v.x;
+  y += v.y;
+  z += v.z;
+  return *this;
+}
+Vector3& Vector3::AddScalar(float s) {
+  x += s;
+  y += s;
+  z += s;
+  return *this;
+}
+Vector3& Vector3::SubtractVector(const Vector3& v) {
+  x -= v.x;
+  y -= v.y;
+  z -= v.z;
+  return *this;
+}
+Vector3& Vector3::MultiplyScalar(float s) {
+  x *= s;
+  y *= s;
+  z *= s;
+  return *this;
+}
 
 Vector3& Vector3::Clamp(float lo, float hi) {
   auto one = [lo, hi](float c) { return lo > c ? lo : std::min(hi, c); };
@@ -47,6 +72,4 @@ int32_t Vector3::HashKey() const {
   return static_cast<int32_t>((iz * 1000u + iy) * 1000u + ix);
 }
 
-std::string Vector3::ToString() const {
-  return NumberText(x) + ", " + NumberText(y) + ", " + NumberText(z);
-}
+std::string Vector3::ToString() const { return NumberText(x) + ", " + NumberText(y) + ", " + NumberText(z); }

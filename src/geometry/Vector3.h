@@ -19,9 +19,18 @@ class Vector3 {
   float GetX() const { return x; }
   float GetY() const { return y; }
   float GetZ() const { return z; }
-  Vector3& SetX(float v) { x = v; return *this; }
-  Vector3& SetY(float v) { y = v; return *this; }
-  Vector3& SetZ(float v) { z = v; return *this; }
+  Vector3& SetX(float v) {
+    x = v;
+    return *this;
+  }
+  Vector3& SetY(float v) {
+    y = v;
+    return *this;
+  }
+  Vector3& SetZ(float v) {
+    z = v;
+    return *this;
+  }
 
   Vector3& SetXYZ(float a, float b, float c);
   Vector3& AddVector(const Vector3& v);

@@ -67,9 +67,8 @@ class ZelColor {
   // Missing channels read 0 (clamped), missing alpha 1 (unclamped). A null
   // object gives opaque white and is reported through `print`, the caller's
   // game print (this layer has none of its own).
-  static ZelColor FromJson(const nlohmann::ordered_json* object,
-                           const std::function<void(const std::string&)>& print);
+  static ZelColor FromJson(const nlohmann::ordered_json* object, const std::function<void(const std::string&)>& print);
 
   Vector3 rgb{1, 1, 1};  // red, green, blue
-  float alpha = 1;    // opacity, never clamped
+  float alpha = 1;       // opacity, never clamped
 };

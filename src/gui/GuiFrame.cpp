@@ -5,6 +5,4 @@
 
 float GuiFrameFactor() { return theTimeKeeper ? theTimeKeeper->frameScale : 1.0f; }
 
-Vector2 GuiDeviceSize() {
-  return {static_cast<float>(Gfx::DeviceWidth()), static_cast<float>(Gfx::DeviceHeight())};
-}
+Vector2 GuiDeviceSize() { return {static_cast<float>(Gfx::DeviceWidth()), static_cast<float>(Gfx::DeviceHeight())}; }

@@ -27,10 +27,8 @@ class ModeCanvasOverZel : public IModeCanvas {
   void Resize(int width, int height) override;
   void UpdateProjection() override;
   void BeginFrame() override;
-  void FillRect(const std::string& layer, const ZelColor& colour, float x, float y, float width,
-                float height) override;
-  void DrawText(const std::string& layer, const std::string& text, float x, float y,
-                const ZelColor& colour) override;
+  void FillRect(const std::string& layer, const ZelColor& colour, float x, float y, float width, float height) override;
+  void DrawText(const std::string& layer, const std::string& text, float x, float y, const ZelColor& colour) override;
   void RenderLayers() override;
   Canvas* DrawingCanvas() override { return &canvas_; }
 

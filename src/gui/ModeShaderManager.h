@@ -16,7 +16,7 @@ class ModeShaderManager {
   // The canvas's effect: the blur while "enable_shaders" is on, else none.
   void UpdateEnabled();
 
-  ZelCanvas* canvas = nullptr;              // the mode's canvas
-  std::unique_ptr<BlurShaderEffect> blur;   // the effect
-  std::unique_ptr<BlurShader> shader;       // its program
+  ZelCanvas* canvas = nullptr;             // the mode's canvas
+  std::unique_ptr<BlurShaderEffect> blur;  // the effect
+  std::unique_ptr<BlurShader> shader;      // its program
 };

@@ -19,12 +19,9 @@ struct CanvasCursorSource {
 std::function<std::optional<Vec2f>()>& CursorSource() { return appState->Owned<CanvasCursorSource>().read; }
 }  // namespace
 
-void ZelCanvas::SetCursorSource(std::function<std::optional<Vec2f>()> source) {
-  CursorSource() = std::move(source);
-}
+void ZelCanvas::SetCursorSource(std::function<std::optional<Vec2f>()> source) { CursorSource() = std::move(source); }
 
-ZelCanvas::ZelCanvas()
-    : screenSize{static_cast<float>(Gfx::DeviceWidth()), static_cast<float>(Gfx::DeviceHeight())} {}
+ZelCanvas::ZelCanvas() : screenSize{static_cast<float>(Gfx::DeviceWidth()), static_cast<float>(Gfx::DeviceHeight())} {}
 
 ZelCanvas::~ZelCanvas() = default;
 

@@ -68,13 +68,13 @@ class ZelCanvas : public Canvas, public LayerCanvas {
   // read, and (0, 0) while there is no cursor.
   static void SetCursorSource(std::function<std::optional<Vec2f>()> source);
 
-  Vec2f screenSize;            // pixels
-  Vec2f offset;                // screen-space shift of the whole canvas
-  float zoom = 1;              // camera zoom
-  float zoomOffset = 0;        // added to the zoom of every camera layer
-  Vec2f camera;                // camera position, world units
-  float rotation = 0;          // degrees, added to camera layers' rotation
-  Affine2D matrix;             // scratch copy of the last converted layer's matrix
+  Vec2f screenSize;                      // pixels
+  Vec2f offset;                          // screen-space shift of the whole canvas
+  float zoom = 1;                        // camera zoom
+  float zoomOffset = 0;                  // added to the zoom of every camera layer
+  Vec2f camera;                          // camera position, world units
+  float rotation = 0;                    // degrees, added to camera layers' rotation
+  Affine2D matrix;                       // scratch copy of the last converted layer's matrix
   ShaderEffect* shaderEffect = nullptr;  // not owned
   std::unique_ptr<Image> effectImageA, effectImageB;
 

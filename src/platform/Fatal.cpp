@@ -5,7 +5,9 @@
 
 #include "platform/PlatformState.h"
 
-void SetFatalHook(std::function<void(const std::string&)> hook) { PlatformState::Current().fatalHook = std::move(hook); }
+void SetFatalHook(std::function<void(const std::string&)> hook) {
+  PlatformState::Current().fatalHook = std::move(hook);
+}
 
 void Fatal(const std::string& message) {
   if (!message.empty()) {

@@ -49,8 +49,7 @@ class GlfwWindow : public IDeviceWindow {
     if (glfwGetWindowMonitor(window_)) {
       // Leaving full screen: a window centred on the desktop.
       auto [dw, dh] = Desktop();
-      glfwSetWindowMonitor(window_, nullptr, (dw - width) / 2, (dh - height) / 2, width, height,
-                           GLFW_DONT_CARE);
+      glfwSetWindowMonitor(window_, nullptr, (dw - width) / 2, (dh - height) / 2, width, height, GLFW_DONT_CARE);
     } else {
       glfwSetWindowSize(window_, width, height);
     }
@@ -80,9 +79,7 @@ struct Callbacks {
   std::vector<WindowEvent> pending;
 };
 
-Callbacks& CallbackState(GLFWwindow* window) {
-  return *static_cast<Callbacks*>(glfwGetWindowUserPointer(window));
-}
+Callbacks& CallbackState(GLFWwindow* window) { return *static_cast<Callbacks*>(glfwGetWindowUserPointer(window)); }
 
 void OnKey(GLFWwindow*, int key, int, int action, int) {
   InputState& input = GameInput();
@@ -95,9 +92,7 @@ void OnKey(GLFWwindow*, int key, int, int action, int) {
   }
 }
 
-void OnChar(GLFWwindow*, unsigned int codepoint) {
-  GameInput().TypedChar(static_cast<int32_t>(codepoint));
-}
+void OnChar(GLFWwindow*, unsigned int codepoint) { GameInput().TypedChar(static_cast<int32_t>(codepoint)); }
 
 void OnMouseButton(GLFWwindow*, int button, int action, int) {
   int code = KeyTable::FromGlfwMouseButton(button);
@@ -105,20 +100,16 @@ void OnMouseButton(GLFWwindow*, int button, int action, int) {
   if (action == GLFW_RELEASE) GameInput().KeyEvent(code, false);
 }
 
-void OnCursor(GLFWwindow*, double x, double y) {
-  GameInput().MouseMoved(static_cast<float>(x), static_cast<float>(y));
-}
+void OnCursor(GLFWwindow*, double x, double y) { GameInput().MouseMoved(static_cast<float>(x), static_cast<float>(y)); }
 
 void OnScroll(GLFWwindow*, double, double dy) { GameInput().WheelMoved(static_cast<float>(dy)); }
 
 void OnIconify(GLFWwindow* window, int iconified) {
-  CallbackState(window).pending.push_back(iconified ? WindowEvent::Iconified
-                                                    : WindowEvent::Restored);
+  CallbackState(window).pending.push_back(iconified ? WindowEvent::Iconified : WindowEvent::Restored);
 }
 
 void OnFocus(GLFWwindow* window, int focused) {
-  CallbackState(window).pending.push_back(focused ? WindowEvent::FocusGained
-                                                  : WindowEvent::FocusLost);
+  CallbackState(window).pending.push_back(focused ? WindowEvent::FocusGained : WindowEvent::FocusLost);
 }
 
 GLFWwindow* OpenWindow() {
@@ -126,13 +117,11 @@ GLFWwindow* OpenWindow() {
   glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
   glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
   glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
-  GLFWwindow* window = glfwCreateWindow(FrameLoop::kStartWidth, FrameLoop::kStartHeight,
-                                        "dendrell", nullptr, nullptr);
+  GLFWwindow* window = glfwCreateWindow(FrameLoop::kStartWidth, FrameLoop::kStartHeight, "dendrell", nullptr, nullptr);
   if (window) return window;
   // Some GLX set-ups offer no ES contexts; EGL usually does.
   glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);
-  return glfwCreateWindow(FrameLoop::kStartWidth, FrameLoop::kStartHeight, "dendrell", nullptr,
-                          nullptr);
+  return glfwCreateWindow(FrameLoop::kStartWidth, FrameLoop::kStartHeight, "dendrell", nullptr, nullptr);
 }
 
 }  // namespace
@@ -164,7 +153,8 @@ int Run(IApplication& app, SoundHooks sound) {
   glfwSetWindowFocusCallback(window, OnFocus);
 
   termRequested = 0;
-  struct sigaction term {}, previousTerm {};
+  struct sigaction term {
+  }, previousTerm{};
   term.sa_handler = OnTerm;
   sigemptyset(&term.sa_mask);
   sigaction(SIGTERM, &term, &previousTerm);

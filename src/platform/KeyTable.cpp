@@ -70,9 +70,9 @@ using Table = std::array<int, GLFW_KEY_LAST + 1>;
 
 Table BuildTable() {
   Table table{};
-  for (int c = GLFW_KEY_A; c <= GLFW_KEY_Z; ++c) table[c] = c;  // 65..90
-  for (int c = GLFW_KEY_0; c <= GLFW_KEY_9; ++c) table[c] = c;  // 48..57
-  for (int i = 0; i < 24; ++i) table[GLFW_KEY_F1 + i] = 112 + i;  // F1..F24
+  for (int c = GLFW_KEY_A; c <= GLFW_KEY_Z; ++c) table[c] = c;     // 65..90
+  for (int c = GLFW_KEY_0; c <= GLFW_KEY_9; ++c) table[c] = c;     // 48..57
+  for (int i = 0; i < 24; ++i) table[GLFW_KEY_F1 + i] = 112 + i;   // F1..F24
   for (int i = 0; i < 10; ++i) table[GLFW_KEY_KP_0 + i] = 96 + i;  // keypad digits
   for (const Entry& e : kKeys) table[e.glfw] = e.code;
   return table;

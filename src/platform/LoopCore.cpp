@@ -4,9 +4,12 @@
 
 #include "platform/PlatformState.h"
 
-LoopCore::LoopCore(IApplication& app, IClock& clock, IDeviceWindow& window, InputState& input,
-                   SoundHooks sound)
-    : app_(app), clock_(clock), window_(window), input_(input), sound_(std::move(sound)),
+LoopCore::LoopCore(IApplication& app, IClock& clock, IDeviceWindow& window, InputState& input, SoundHooks sound)
+    : app_(app),
+      clock_(clock),
+      window_(window),
+      input_(input),
+      sound_(std::move(sound)),
       previous_(PlatformState::Current().loopCore) {
   PlatformState::Current().loopCore = this;
 }
@@ -84,8 +87,10 @@ void LoopCore::Resume() {
 }
 
 void LoopCore::WindowIconified(bool iconified) {
-  if (iconified) Suspend();
-  else Resume();
+  if (iconified)
+    Suspend();
+  else
+    Resume();
 }
 
 void LoopCore::WindowFocused(bool focused) {

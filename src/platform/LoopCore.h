@@ -23,8 +23,7 @@ class LoopCore {
   static constexpr int kMaxUpdatesPerFrame = 4;  // the rest of a backlog is dropped
   static constexpr int kDefaultRate = 60;
 
-  LoopCore(IApplication& app, IClock& clock, IDeviceWindow& window, InputState& input,
-           SoundHooks sound = {});
+  LoopCore(IApplication& app, IClock& clock, IDeviceWindow& window, InputState& input, SoundHooks sound = {});
   ~LoopCore();
   LoopCore(const LoopCore&) = delete;
   LoopCore& operator=(const LoopCore&) = delete;

@@ -16,9 +16,7 @@ PlatformState& PlatformState::Current() {
 
 PlatformState::PlatformState(Unowned) : writeFunction(&::write) {}
 
-PlatformState::PlatformState() : writeFunction(&::write), replaced_(&Current()), installed_(true) {
-  current = this;
-}
+PlatformState::PlatformState() : writeFunction(&::write), replaced_(&Current()), installed_(true) { current = this; }
 
 PlatformState::~PlatformState() {
   // Shut down while still current: a transfer's listener or a closing

@@ -16,7 +16,6 @@ namespace {
 constexpr const char* kBlurFile = "shaders/blur7shader.glsl";
 
 struct WhitePixel {
-
   static constexpr SharedSlot kSlot = SharedSlot::kWhitePixel;
   std::shared_ptr<Texture> texture;
 };
@@ -86,7 +85,8 @@ void BlurShaderEffect::Render(Image* source, Image* target) {
   Canvas& c = *ShaderCanvas();
   const float tw = static_cast<float>(target->Width()), th = static_cast<float>(target->Height());
   c.SetBlendMode(BlendMode::Opaque);
-  const float sx = static_cast<float>(source->Width()) / downscale, sy = static_cast<float>(source->Height()) / downscale;
+  const float sx = static_cast<float>(source->Width()) / downscale,
+              sy = static_cast<float>(source->Height()) / downscale;
   const int w = WholePixels(sx), h = WholePixels(sy);
   if (w < 1 || h < 1) {
     // Too small to reduce (or a bad downscale): no 0x0 targets, the image goes through unblurred.

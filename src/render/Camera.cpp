@@ -21,7 +21,6 @@ constexpr int kKeyShift = KeyCode::kShift, kKeyControl = KeyCode::kCtrl;
 constexpr int kKeyPadPlus = KeyCode::kPadPlus, kKeyPadMinus = KeyCode::kPadMinus;
 
 struct CameraLiveQuery {
-
   static constexpr SharedSlot kSlot = SharedSlot::kCameraLiveQuery;
   std::function<bool()> ask;
 };
@@ -131,7 +130,8 @@ void Camera::ZoomInput(float rate) {
 
 void Camera::Frame() {
   points_.clear();
-  for (const CameraTarget* t : targets) points_.push_back(t->BelongsToBranch() ? t->CreatureCenter() : t->BodyPosition());
+  for (const CameraTarget* t : targets)
+    points_.push_back(t->BelongsToBranch() ? t->CreatureCenter() : t->BodyPosition());
   BoxAroundPoints(targetBox, points_);
   targetBox.Grow(550);
   bool added = false;
@@ -164,8 +164,8 @@ void Camera::Frame() {
 
 void Camera::LogDebugLine() const {
   Log("CAMERA     zoom " + NumberText(zoom) + "    anchor " + anchor.ToString(true) + "    player " +
-      player.ToString(true) + "    grab " + grab.ToString(true) + "    mouse " + mouse.ToString(true) +
-      "    focus " + focus.ToString(true));
+      player.ToString(true) + "    grab " + grab.ToString(true) + "    mouse " + mouse.ToString(true) + "    focus " +
+      focus.ToString(true));
 }
 
 void Camera::Apply() {

@@ -37,19 +37,19 @@ class DrawLayer : public DrawList {
   void DrawText(std::string_view text, int x, int y, const std::string& fontName, int alignment);
   using DrawList::DrawText;
 
-  bool screenSpace = false;   // the view ignores the canvas camera
-  float zoom = 1;             // camera layer: added to the canvas zoom; screen space: divides the scale
-  Vec2f position;             // camera layer: added to the camera; screen space: the translation
-  Vec2f parallax{1, 1};       // per-axis factor on the camera translation
-  float scale = 1;            // drawing units to pixels
-  float depthFactor = 1;      // divides the scale of a camera layer (the scale divisor)
-  float rotation = 0;         // degrees
-  std::string name;           // unique within the canvas
-  bool persistent = false;    // batches kept between frames, drawn in layer units (push,
-                              // reset the matrix, draw, pop: the matrix is the view)
+  bool screenSpace = false;       // the view ignores the canvas camera
+  float zoom = 1;                 // camera layer: added to the canvas zoom; screen space: divides the scale
+  Vec2f position;                 // camera layer: added to the camera; screen space: the translation
+  Vec2f parallax{1, 1};           // per-axis factor on the camera translation
+  float scale = 1;                // drawing units to pixels
+  float depthFactor = 1;          // divides the scale of a camera layer (the scale divisor)
+  float rotation = 0;             // degrees
+  std::string name;               // unique within the canvas
+  bool persistent = false;        // batches kept between frames, drawn in layer units (push,
+                                  // reset the matrix, draw, pop: the matrix is the view)
   LayerCanvas* canvas = nullptr;  // the owner
-  int priority = 0;           // render order, ascending
-  bool hidden = false;        // skipped when rendering
+  int priority = 0;               // render order, ascending
+  bool hidden = false;            // skipped when rendering
 };
 
 // The list's colour and alpha from a colour.

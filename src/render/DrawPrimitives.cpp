@@ -25,8 +25,7 @@ void DrawArc(DrawList& list, int segments, float cx, float cy, float rx, float r
   }
 }
 
-void DrawFilledArc(DrawList& list, int segments, float cx, float cy, float rx, float ry, float startDeg,
-                   float endDeg) {
+void DrawFilledArc(DrawList& list, int segments, float cx, float cy, float rx, float ry, float startDeg, float endDeg) {
   if (segments < 1 || segments + 2 > DrawList::kMaxPolygonVertices) return;
   // On the stack: a fan never holds more than the list draws in one polygon.
   std::array<float, 2 * DrawList::kMaxPolygonVertices> pts;

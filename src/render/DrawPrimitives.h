@@ -14,8 +14,7 @@ class DrawList;
 void DrawArc(DrawList& list, int segments, float cx, float cy, float rx, float ry, float startDeg, float endDeg,
              float thickness, bool roundCaps = true);
 // A filled elliptic sector: a fan of segments + 2 vertices from the centre.
-void DrawFilledArc(DrawList& list, int segments, float cx, float cy, float rx, float ry, float startDeg,
-                   float endDeg);
+void DrawFilledArc(DrawList& list, int segments, float cx, float cy, float rx, float ry, float startDeg, float endDeg);
 // A ring band between two radii in 8 quads, each seam hidden by a line.
 void DrawRing(DrawList& list, float cx, float cy, float radiusA, float radiusB, float startDeg, float endDeg);
 // A rectangle outline: top, left, right, bottom.

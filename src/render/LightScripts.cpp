@@ -16,7 +16,6 @@ class StandInLightScripts : public LightScripts {
 };
 
 struct InstalledLightScripts {
-
   static constexpr SharedSlot kSlot = SharedSlot::kLightScripts;
   StandInLightScripts standIn;
   LightScripts* installed = nullptr;

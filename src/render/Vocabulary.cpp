@@ -2,14 +2,13 @@
 
 #include <cctype>
 
-
 const std::array<std::string, 4> ionSymbols = {"Na", "K", "Cl", "Ca"};
 const std::array<std::string, 4> ionNames = {"Sodium", "Potassium", "Chloride", "Calcium"};
 const std::array<int, 4> ionCharges = {1, 1, -1, 2};
 const std::array<std::string, 4> transmitterNames = {"Glutamate", "GABA", "Noradrenaline", "Serotonin"};
 const std::array<std::string, 3> neuritePartNames = {"Soma", "Axon", "Dendrite"};
-const std::array<std::string, 6> ruleActionNames = {"Close", "Open", "Reset timer", "Release transmitter",
-                                                    "Lock", "Unlock"};
+const std::array<std::string, 6> ruleActionNames = {"Close", "Open",  "Reset timer", "Release transmitter",
+                                                    "Lock",  "Unlock"};
 const std::array<std::string, 4> limbCategoryNames = {"Basic", "Organs", "Senses", "Decoration"};
 const std::array<std::string, 6> itemKindNames = {"Plant", "Rock", "Plankton", "Meat", "Egg", "Metal"};
 const std::array<std::string, 4> racePlaces = {"1st", "2nd", "3rd", "4th"};

@@ -16,15 +16,15 @@
 // slider and choice-menu styles in gui/InterfaceStyle.h.
 
 // --- Word tables ---
-extern const std::array<std::string, 4> ionSymbols;        // short name of ion 0..3
-extern const std::array<std::string, 4> ionNames;          // full name of ion 0..3
-extern const std::array<int, 4> ionCharges;                // charge number z, in ionSymbols order
-extern const std::array<std::string, 4> transmitterNames;  // transmitter 0..3
-extern const std::array<std::string, 3> neuritePartNames;  // soma, axon, dendrite
-extern const std::array<std::string, 6> ruleActionNames;   // ion-channel rule action 0..5
-extern const std::array<std::string, 4> limbCategoryNames; // body editor's limb categories
-extern const std::array<std::string, 6> itemKindNames;     // item kinds of levels and rooms
-extern const std::array<std::string, 4> racePlaces;        // race result table
+extern const std::array<std::string, 4> ionSymbols;         // short name of ion 0..3
+extern const std::array<std::string, 4> ionNames;           // full name of ion 0..3
+extern const std::array<int, 4> ionCharges;                 // charge number z, in ionSymbols order
+extern const std::array<std::string, 4> transmitterNames;   // transmitter 0..3
+extern const std::array<std::string, 3> neuritePartNames;   // soma, axon, dendrite
+extern const std::array<std::string, 6> ruleActionNames;    // ion-channel rule action 0..5
+extern const std::array<std::string, 4> limbCategoryNames;  // body editor's limb categories
+extern const std::array<std::string, 6> itemKindNames;      // item kinds of levels and rooms
+extern const std::array<std::string, 4> racePlaces;         // race result table
 constexpr int kCellWordCount = 552;
 extern const std::array<std::string, kCellWordCount> cellWords;  // a cell's short name: id modulo 552
 
@@ -37,8 +37,8 @@ const std::vector<std::string>& BannedNameList();
 bool IsBannedName(const std::string& name);
 
 // --- Creature bodies and physics ---
-extern const ZelColor branchColor;   // default colour of a limb branch
-extern const Vector3 muscleTint;        // motor-unit and muscle lines
+extern const ZelColor branchColor;  // default colour of a limb branch
+extern const Vector3 muscleTint;    // motor-unit and muscle lines
 
 // --- Scripts ---
 extern const std::string lightScriptFolder;  // "lights/"
@@ -46,7 +46,7 @@ extern const std::string lightScriptFolder;  // "lights/"
 // --- Levels, rooms and map editor ---
 extern const ZelColor roomDarkColor;   // generated rooms' sprites
 extern const ZelColor roomEarthColor;  // generated rooms; a level's enclosure
-extern const Vector3 editorShade;         // the map editor's tool menus
+extern const Vector3 editorShade;      // the map editor's tool menus
 
 // --- Colours shared by the workshop, the levels, the sharing and the GUI ---
 extern const ZelColor goldColor;

@@ -29,7 +29,6 @@ std::vector<std::unique_ptr<Image>>& lightImage() { return appState->Owned<Light
 
 namespace {
 
-
 // An offset to 4 decimals. Light files have always kept the sign of a small
 // negative offset that rounds to zero (-0.0).
 float Round4(float v) {
@@ -203,10 +202,13 @@ std::vector<std::unique_ptr<ZelLight>> LightsFromJson(const nlohmann::ordered_js
     scripts.ApplyToLight(*light, h);
     light->Update();
     light->id = static_cast<int>(std::clamp<int64_t>(Integer(entry, "id", 0), INT32_MIN, INT32_MAX));
-    light->offset = {static_cast<float>(Json::GetNumber(entry, "x", 0)), static_cast<float>(Json::GetNumber(entry, "y", 0))};
+    light->offset = {static_cast<float>(Json::GetNumber(entry, "x", 0)),
+                     static_cast<float>(Json::GetNumber(entry, "y", 0))};
     light->bulb = Json::GetBool(entry, "bulb", true);
-    if (Json::Find(entry, "rgb") != nullptr) light->colour = ZelColor().SetHex(static_cast<int>(Integer(entry, "rgb", 0)));
-    if (Json::Find(entry, "hex") != nullptr) light->colour = ZelColor().SetHex(static_cast<int>(Integer(entry, "hex", 0)));
+    if (Json::Find(entry, "rgb") != nullptr)
+      light->colour = ZelColor().SetHex(static_cast<int>(Integer(entry, "rgb", 0)));
+    if (Json::Find(entry, "hex") != nullptr)
+      light->colour = ZelColor().SetHex(static_cast<int>(Integer(entry, "hex", 0)));
     lights.push_back(std::move(light));
   }
   return lights;

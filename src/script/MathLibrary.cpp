@@ -19,8 +19,7 @@ constexpr float kRadToDeg = std::bit_cast<float>(uint32_t{0x42652EE1});
 class MathDelegate final : public IVMDelegate {
  public:
   using Function = float (*)(float x, float y, float z);
-  MathDelegate(const char* name, int32_t count, Function function)
-      : name_(name), count_(count), function_(function) {}
+  MathDelegate(const char* name, int32_t count, Function function) : name_(name), count_(count), function_(function) {}
   Ref<VMValue> Invoke(VMScope&, const VMArgs& arguments) override {
     CheckArgumentCount(name_, arguments, count_, count_);
     float a[3] = {0, 0, 0};
@@ -51,7 +50,9 @@ double Ceil(double x) { return std::ceil(x); }
 double Log(double x) { return std::log(x); }
 double Exp(double x) { return std::exp(x); }
 
-float Atan2r(float y, float x) { return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x))); }
+float Atan2r(float y, float x) {
+  return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x)));
+}
 float Pow(float x, float y) { return static_cast<float>(std::pow(static_cast<double>(x), static_cast<double>(y))); }
 
 struct Entry {
@@ -82,11 +83,15 @@ const Entry kEntries[] = {
     {"log", 1, [](float x, float, float) { return Double1<Log>(x); }},
     {"pow", 2, [](float x, float y, float) { return Pow(x, y); }},
     {"exp", 1, [](float x, float, float) { return Double1<Exp>(x); }},
-    {"sgn", 1, [](float x, float, float) { return x < 0 ? -1.0f : x > 0 ? 1.0f : 0.0f; }},
+    {"sgn", 1, [](float x, float, float) { return x < 0   ? -1.0f
+                                                  : x > 0 ? 1.0f
+                                                          : 0.0f; }},
     {"abs", 1, [](float x, float, float) { return x >= 0 ? x : -x; }},
     {"min", 2, [](float x, float y, float) { return x < y ? x : y; }},
     {"max", 2, [](float x, float y, float) { return x > y ? x : y; }},
-    {"clamp", 3, [](float x, float lo, float hi) { return lo > x ? lo : hi < x ? hi : x; }},
+    {"clamp", 3, [](float x, float lo, float hi) { return lo > x   ? lo
+                                                          : hi < x ? hi
+                                                                   : x; }},
 };
 constexpr size_t kCount = sizeof(kEntries) / sizeof(kEntries[0]);
 

@@ -33,24 +33,39 @@ const std::vector<BinaryOp>& LevelOps(int level) {
       {{u"|", NodeType::BitwiseOr}},
       {{u"^", NodeType::BitwiseXor}},
       {{u"&", NodeType::BitwiseAnd}},
-      {{u"==", NodeType::Equal}, {u"!=", NodeType::NotEqual}, {u"===", NodeType::StrictEqual},
+      {{u"==", NodeType::Equal},
+       {u"!=", NodeType::NotEqual},
+       {u"===", NodeType::StrictEqual},
        {u"!==", NodeType::StrictNotEqual}},
-      {{u">", NodeType::GreaterThan}, {u"<", NodeType::LessThan}, {u">=", NodeType::GreaterEqual},
+      {{u">", NodeType::GreaterThan},
+       {u"<", NodeType::LessThan},
+       {u">=", NodeType::GreaterEqual},
        {u"<=", NodeType::LessEqual}},
       {{u">>", NodeType::ShiftRight}, {u"<<", NodeType::ShiftLeft}, {u">>>", NodeType::LogicalShiftRight}},
       {{u"+", NodeType::Add}, {u"-", NodeType::Subtract}},
-      {{u"*", NodeType::Multiply}, {u"/", NodeType::Divide}, {u"~/", NodeType::IntDivide},
-       {u"%", NodeType::Modulo}, {u"~%", NodeType::IntModulo}},
+      {{u"*", NodeType::Multiply},
+       {u"/", NodeType::Divide},
+       {u"~/", NodeType::IntDivide},
+       {u"%", NodeType::Modulo},
+       {u"~%", NodeType::IntModulo}},
   };
   return levels[level - 2];
 }
 
 int32_t CompoundCode(const std::u16string& op) {
   static const BinaryOp kOps[] = {
-      {u"+=", NodeType::Add},        {u"-=", NodeType::Subtract},   {u"*=", NodeType::Multiply},
-      {u"/=", NodeType::Divide},     {u"%=", NodeType::Modulo},     {u"~/=", NodeType::IntDivide},
-      {u"~%=", NodeType::IntModulo}, {u"&=", NodeType::BitwiseAnd}, {u"|=", NodeType::BitwiseOr},
-      {u"^=", NodeType::BitwiseXor}, {u"<<=", NodeType::ShiftLeft}, {u">>=", NodeType::ShiftRight},
+      {u"+=", NodeType::Add},
+      {u"-=", NodeType::Subtract},
+      {u"*=", NodeType::Multiply},
+      {u"/=", NodeType::Divide},
+      {u"%=", NodeType::Modulo},
+      {u"~/=", NodeType::IntDivide},
+      {u"~%=", NodeType::IntModulo},
+      {u"&=", NodeType::BitwiseAnd},
+      {u"|=", NodeType::BitwiseOr},
+      {u"^=", NodeType::BitwiseXor},
+      {u"<<=", NodeType::ShiftLeft},
+      {u">>=", NodeType::ShiftRight},
       {u">>>=", NodeType::LogicalShiftRight},
   };
   for (const BinaryOp& o : kOps)
@@ -100,8 +115,10 @@ void Parser2::Tokenize(std::u16string source) {
 }
 
 void Parser2::NextToken() {
-  if (next_ < tokens_.size()) current_ = std::move(tokens_[next_++]);
-  else current_ = Token();
+  if (next_ < tokens_.size())
+    current_ = std::move(tokens_[next_++]);
+  else
+    current_ = Token();
 }
 
 std::string Parser2::CurrentText() const { return Utf16ToUtf8(current_.text); }
@@ -145,8 +162,10 @@ ParserNode* Parser2::Parse() {
       continue;
     }
     ParserNode* statement = ParseStatement();
-    if (tail) tail->second = statement;
-    else head = statement;
+    if (tail)
+      tail->second = statement;
+    else
+      head = statement;
     tail = statement;
   }
   if (!head) head = NewNode(NodeType::Null);
@@ -184,8 +203,10 @@ void Parser2::LinkParents(ParserNode* node) {
     const int d = (n->peek == PeekKind::Literal || n->peek == PeekKind::Name)
                       ? 0
                       : 1 + std::max(depthOf(n->first), depthOf(n->second));
-    if (d > PeekKind::kMaxDepth) n->peek = PeekKind::None;
-    else n->peekDepth = static_cast<uint8_t>(d);
+    if (d > PeekKind::kMaxDepth)
+      n->peek = PeekKind::None;
+    else
+      n->peekDepth = static_cast<uint8_t>(d);
     n->reciprocal = n->type == NodeType::Modulo && n->second ? ScriptNumbers::Reciprocal(n->second) : 0;
     n->peekFn = n->peek ? ChoosePeekFn(*n) : nullptr;
   }
@@ -197,8 +218,10 @@ ParserNode* Parser2::ParseStatementList() {
   do {
     size_t before = next_;
     ParserNode* statement = ParseStatement();
-    if (tail) tail->second = statement;
-    else head = statement;
+    if (tail)
+      tail->second = statement;
+    else
+      head = statement;
     tail = statement;
     // A statement cut off for depth may stop at a stray ")" or "]" without
     // reading it; pass it over, or the list would read that token forever.
@@ -295,8 +318,10 @@ ParserNode* Parser2::ParseForClauses() {
       clause->first = NewNode(NodeType::ArgumentList);
       clause->first->first = NewNode(NodeType::Null);
     }
-    if (tail) tail->second = clause;
-    else head = clause;
+    if (tail)
+      tail->second = clause;
+    else
+      head = clause;
     tail = clause;
     if (!current_.IsOperator(u";")) break;
     NextToken();
@@ -382,8 +407,10 @@ ParserNode* Parser2::ParseExpression() {
     break;
   }
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    if (it->op) it->op->second = result;
-    else it->assignment->second = result;
+    if (it->op)
+      it->op->second = result;
+    else
+      it->assignment->second = result;
     result = it->assignment;
   }
   if (plain) quiet_ = false;
@@ -456,12 +483,18 @@ ParserNode* Parser2::ParseUnary() {
   if (current_.kind == TokenKind::Operator) {
     int32_t code = -1;
     const std::u16string& t = current_.text;
-    if (t == u"-") code = NodeType::Negate;
-    else if (t == u"!") code = NodeType::BoolNot;
-    else if (t == u"~") code = NodeType::BitwiseNot;
-    else if (t == u"&") code = NodeType::Reference;
-    else if (t == u"++") code = NodeType::PreIncrement;
-    else if (t == u"--") code = NodeType::PreDecrement;
+    if (t == u"-")
+      code = NodeType::Negate;
+    else if (t == u"!")
+      code = NodeType::BoolNot;
+    else if (t == u"~")
+      code = NodeType::BitwiseNot;
+    else if (t == u"&")
+      code = NodeType::Reference;
+    else if (t == u"++")
+      code = NodeType::PreIncrement;
+    else if (t == u"--")
+      code = NodeType::PreDecrement;
     if (t == u"+") {
       NextToken();
       return ParsePostfixIncrement();
@@ -503,9 +536,12 @@ ParserNode* Parser2::ParseHasAs() {
   ParserNode* node = ParseMemberAccess();
   for (;;) {
     int32_t code = -1;
-    if (current_.IsKeyword(u"has")) code = NodeType::Contains;
-    else if (current_.IsKeyword(u"as")) code = NodeType::TypeCast;
-    else if (current_.IsKeyword(u"in")) code = NodeType::ForEachItem;
+    if (current_.IsKeyword(u"has"))
+      code = NodeType::Contains;
+    else if (current_.IsKeyword(u"as"))
+      code = NodeType::TypeCast;
+    else if (current_.IsKeyword(u"in"))
+      code = NodeType::ForEachItem;
     if (code < 0) return node;
     NextToken();
     ParserNode* wrap = NewNode(code);
@@ -599,8 +635,10 @@ ParserNode* Parser2::ParseArgumentList() {
       element->first = ParseExpression();
       quiet_ = false;
     }
-    if (tail) tail->second = element;
-    else head = element;
+    if (tail)
+      tail->second = element;
+    else
+      head = element;
     tail = element;
     if (!current_.IsOperator(u",")) break;
     NextToken();
@@ -641,8 +679,10 @@ ParserNode* Parser2::ParseObjectMember() {
       element->first = ParseExpression();
       quiet_ = false;
     }
-    if (tail) tail->second = element;
-    else head = element;
+    if (tail)
+      tail->second = element;
+    else
+      head = element;
     tail = element;
     if (!current_.IsOperator(u",")) break;
     NextToken();
@@ -667,8 +707,10 @@ ParserNode* Parser2::ParseParameterList() {
   ParserNode* tail = nullptr;
   for (;;) {
     ParserNode* parameter = NewNode(NodeType::ParameterList);
-    if (tail) tail->second = parameter;
-    else head = parameter;
+    if (tail)
+      tail->second = parameter;
+    else
+      head = parameter;
     tail = parameter;
     if (current_.IsOperator(u")")) break;
     parameter->first = ParseIdentifier();
@@ -684,8 +726,10 @@ ParserNode* Parser2::ParseDeleteTargets() {
   for (;;) {
     ParserNode* name = NewNode(NodeType::ParameterList);
     name->first = ParseIdentifier();
-    if (tail) tail->second = name;
-    else head = name;
+    if (tail)
+      tail->second = name;
+    else
+      head = name;
     tail = name;
     if (!current_.IsOperator(u",")) break;
     NextToken();

@@ -17,8 +17,8 @@ class RandomIntDelegate final : public IVMDelegate {
   Ref<VMValue> Invoke(VMScope&, const VMArgs& arguments) override {
     CheckArgumentCount("rand", arguments, 1, 2);
     const float r = GameRandom::Next();
-    const float x = arguments.size() == 1 ? r * Arg(arguments, 0)
-                                          : (Arg(arguments, 1) - Arg(arguments, 0)) * r + Arg(arguments, 0);
+    const float x =
+        arguments.size() == 1 ? r * Arg(arguments, 0) : (Arg(arguments, 1) - Arg(arguments, 0)) * r + Arg(arguments, 0);
     return VMValue::FromNumber(static_cast<float>(ToIntChecked(x)));
   }
 };
@@ -40,8 +40,7 @@ class RandomSeedDelegate final : public IVMDelegate {
  public:
   Ref<VMValue> Invoke(VMScope&, const VMArgs& arguments) override {
     CheckArgumentCount("seed", arguments, 0, 1);
-    if (arguments.empty())
-      return VMValue::FromNumber(static_cast<float>(static_cast<int32_t>(GameRandom::Seed())));
+    if (arguments.empty()) return VMValue::FromNumber(static_cast<float>(static_cast<int32_t>(GameRandom::Seed())));
     const double a = Arg(arguments, 0);
     // Out of range (and NaN) gives the most negative seed.
     const int32_t seed = a >= -2147483648.0 && a < 2147483648.0 ? static_cast<int32_t>(a) : INT32_MIN;

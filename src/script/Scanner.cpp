@@ -18,9 +18,9 @@ bool IsIdentifierStart(int32_t c) {
 bool IsIdentifierPart(int32_t c) { return IsIdentifierStart(c) || IsDigit(c); }
 
 bool IsKeyword(const std::u16string& word) {
-  static const char16_t* const kKeywords[] = {u"func",  u"if",       u"else", u"while", u"return", u"this",
-                                              u"delete", u"continue", u"break", u"var",  u"null",   u"as",
-                                              u"in",     u"has",      u"for",  u"foreach", u"yield"};
+  static const char16_t* const kKeywords[] = {u"func",   u"if",       u"else",  u"while",   u"return", u"this",
+                                              u"delete", u"continue", u"break", u"var",     u"null",   u"as",
+                                              u"in",     u"has",      u"for",   u"foreach", u"yield"};
   for (const char16_t* k : kKeywords)
     if (word == k) return true;
   return false;
@@ -126,7 +126,8 @@ bool Scanner::ScanString() {
   if (current_ == '\'') {
     size_t close = source_.find(u'\'', pos_);
     if (close == std::u16string::npos)
-      RaiseScriptFault(ScriptFaultKind::Scan, "Scanner error: String ended unexpectedly on line " + std::to_string(line_));
+      RaiseScriptFault(ScriptFaultKind::Scan,
+                       "Scanner error: String ended unexpectedly on line " + std::to_string(line_));
     token_ = MakeToken(TokenKind::String, source_.substr(pos_, close - pos_));
     pos_ = static_cast<int32_t>(close) + 1;
     return true;
@@ -147,15 +148,21 @@ bool Scanner::ScanNumber() {
   for (int32_t c = Peek(); c != -1; c = Peek()) {
     bool malformed = false;
     if (exponent && !sign) {
-      if (c == '+' || c == '-') sign = true;
-      else malformed = true;
+      if (c == '+' || c == '-')
+        sign = true;
+      else
+        malformed = true;
     } else if (IsDigit(c)) {
     } else if (c == '.') {
-      if (point || exponent || sign) malformed = true;
-      else point = true;
+      if (point || exponent || sign)
+        malformed = true;
+      else
+        point = true;
     } else if (c == 'e' || c == 'E') {
-      if (exponent || sign) malformed = true;
-      else exponent = true;
+      if (exponent || sign)
+        malformed = true;
+      else
+        exponent = true;
     } else {
       break;
     }
@@ -173,11 +180,13 @@ bool Scanner::ScanNumber() {
 
 bool Scanner::ScanBracket() {
   switch (current_) {
-    case '(': case ')': case '[': case ']': case '{': case '}':
-      token_ = MakeToken(TokenKind::Operator, std::u16string(1, static_cast<char16_t>(current_)));
-      return true;
-    default:
-      return false;
+    case '(':
+    case ')':
+    case '[':
+    case ']':
+    case '{':
+    case '}': token_ = MakeToken(TokenKind::Operator, std::u16string(1, static_cast<char16_t>(current_))); return true;
+    default: return false;
   }
 }
 
@@ -190,15 +199,13 @@ bool Scanner::ScanArithmetic() {
       break;
     case '*':
     case '/':
-    case '%':
-      break;
+    case '%': break;
     case '~':
       if (Peek() != '/' && Peek() != '%') return false;  // "~" alone is bitwise
       text.push_back(static_cast<char16_t>(Peek()));
       ++pos_;
       break;
-    default:
-      return false;
+    default: return false;
   }
   TakeIf(u'=', text);
   token_ = MakeToken(TokenKind::Operator, std::move(text));
@@ -216,8 +223,7 @@ bool Scanner::ScanBitwise() {
         ++pos_;
       }
       break;
-    case '~':
-      break;
+    case '~': break;
     case '<':
       if (!TakeIf(u'<', text)) return false;
       TakeIf(u'=', text);
@@ -227,8 +233,7 @@ bool Scanner::ScanBitwise() {
       TakeIf(u'>', text);
       TakeIf(u'=', text);
       break;
-    default:
-      return false;
+    default: return false;
   }
   token_ = MakeToken(TokenKind::Operator, std::move(text));
   return true;
@@ -238,15 +243,12 @@ bool Scanner::ScanComparison() {
   std::u16string text(1, static_cast<char16_t>(current_));
   switch (current_) {
     case '<':
-    case '>':
-      TakeIf(u'=', text);
-      break;
+    case '>': TakeIf(u'=', text); break;
     case '=':
     case '!':
       if (TakeIf(u'=', text)) TakeIf(u'=', text);
       break;
-    default:
-      return false;
+    default: return false;
   }
   token_ = MakeToken(TokenKind::Operator, std::move(text));
   return true;
@@ -260,11 +262,11 @@ bool Scanner::ScanPunctuation() {
       ++pos_;
       token_ = MakeToken(TokenKind::Operator, current_ == '+' ? u"++" : u"--");
       return true;
-    case ',': case ':': case ';': case '?':
-      token_ = MakeToken(TokenKind::Operator, std::u16string(1, static_cast<char16_t>(current_)));
-      return true;
-    default:
-      return false;
+    case ',':
+    case ':':
+    case ';':
+    case '?': token_ = MakeToken(TokenKind::Operator, std::u16string(1, static_cast<char16_t>(current_))); return true;
+    default: return false;
   }
 }
 

@@ -19,8 +19,10 @@ VMOutputSinks& Sinks() {
 
 void ScriptPrint(const std::string& line) {
   const VMOutputSinks& sinks = Sinks();
-  if (sinks.print) sinks.print(line);
-  else ConsolePrint(line);
+  if (sinks.print)
+    sinks.print(line);
+  else
+    ConsolePrint(line);
 }
 
 void SetScriptPrintSink(std::function<void(const std::string&)> sink) { Sinks().print = std::move(sink); }

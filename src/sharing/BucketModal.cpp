@@ -75,11 +75,8 @@ void BucketModal::SetState(int newState) {
       timeOut.paused = false;
       timeOut.Reset();
       break;
-    case kDone:
-      Finish(nameBox->text);
-      break;
-    default:
-      break;
+    case kDone: Finish(nameBox->text); break;
+    default: break;
   }
 }
 
@@ -89,8 +86,8 @@ void BucketModal::CheckPoolAndWait(const std::string& pool) {
 }
 
 void BucketModal::OnPoolReply() {
-  const bool exists = poolRequest && poolRequest->Status() == 200 &&
-                      poolRequest->Body().find("storage#bucket") != std::string::npos;
+  const bool exists =
+      poolRequest && poolRequest->Status() == 200 && poolRequest->Body().find("storage#bucket") != std::string::npos;
   poolRequest.reset();
   SetState(exists ? kDone : kError);
 }

@@ -86,6 +86,4 @@ void InitCreatureEntryHelper() {
   appState->Owned<OwnedCreatureEntryHelper>().Set(std::make_unique<CreatureEntryHelper>());
 }
 
-void ShutdownCreatureEntryHelper() {
-  appState->Owned<OwnedCreatureEntryHelper>().Clear();
-}
+void ShutdownCreatureEntryHelper() { appState->Owned<OwnedCreatureEntryHelper>().Clear(); }

@@ -43,7 +43,6 @@ std::string PercentEncode(const std::string& text) {
   return out;
 }
 
-
 // A request that never leaves the game: it ends with status 0 as it is sent.
 class RefusedRequest final : public HttpRequest {
  public:
@@ -104,8 +103,8 @@ std::string CreatureServer::PoolUrl(const std::string& pool) const {
 
 std::string CreatureServer::ListUrl(const std::string& pool) const {
   const CreatureServerSettings settings = CreatureServerSettings::Read();
-  return settings.endpoint + "/storage/v1/b/" + PercentEncode(BucketName(pool)) + "/o?key=" +
-         PercentEncode(settings.key);
+  return settings.endpoint + "/storage/v1/b/" + PercentEncode(BucketName(pool)) +
+         "/o?key=" + PercentEncode(settings.key);
 }
 
 std::string CreatureServer::ObjectUrl(const std::string& name, const std::string& pool) const {
@@ -269,6 +268,4 @@ void InitCreatureServer(double transferTimeoutSeconds) {
   appState->Owned<OwnedCreatureServer>().Set(std::make_unique<CreatureServer>(transferTimeoutSeconds));
 }
 
-void ShutdownCreatureServer() {
-  appState->Owned<OwnedCreatureServer>().Clear();
-}
+void ShutdownCreatureServer() { appState->Owned<OwnedCreatureServer>().Clear(); }

@@ -81,17 +81,16 @@ class CreatureServer final : public IHttpRequestListener {
   // dispatch completes sent ones. The update calls it right after that.
   void DispatchRefused();
 
-  std::vector<HttpRequestRef> activeGets;   // list, pool check and fetch, in sending order
-  std::vector<HttpRequestRef> activePosts;  // uploads, in sending order
-  std::deque<HttpRequestRef> completed;     // the latest completions, oldest first
+  std::vector<HttpRequestRef> activeGets;            // list, pool check and fetch, in sending order
+  std::vector<HttpRequestRef> activePosts;           // uploads, in sending order
+  std::deque<HttpRequestRef> completed;              // the latest completions, oldest first
   std::map<std::string, HttpRequestRef> requestMap;  // fetches by RequestKey
-  std::string cacheToken;                   // 6 lower-case letters, sent with every fetch
+  std::string cacheToken;                            // 6 lower-case letters, sent with every fetch
 
  private:
   // Sends path (after the endpoint) with the settings of the moment, or
   // refuses it with the reason given or because the server is not set up.
-  HttpRequestRef Start(HttpMethod method, const std::string& path, const std::string& body,
-                       const std::string& refusal);
+  HttpRequestRef Start(HttpMethod method, const std::string& path, const std::string& body, const std::string& refusal);
   // Points the HTTP client at the extra CA file and the reply cap.
   void ApplyTransport(const CreatureServerSettings& settings);
 

@@ -302,7 +302,8 @@ std::vector<std::string> FileModal::ListDisc() const {
     names = ListedNames(Files::ListFolder(Files::DataRoot() + folder));
   }
   if (listSource != FileListSource::kGameData && !Files::UserRoot().empty()) {
-    for (std::string& name : ListedNames(Files::ListFolder(Files::UserRoot() + folder))) names.push_back(std::move(name));
+    for (std::string& name : ListedNames(Files::ListFolder(Files::UserRoot() + folder)))
+      names.push_back(std::move(name));
   }
   return names;
 }
@@ -345,7 +346,8 @@ void FileModal::Draw(ZelCanvas& canvas) {
   confirmation.Draw(canvas);
 }
 
-void FileModal::Ask(const std::string& question, const std::string& key, bool escapeAnswer, const std::string& printed) {
+void FileModal::Ask(const std::string& question, const std::string& key, bool escapeAnswer,
+                    const std::string& printed) {
   Log("asking: " + (printed.empty() ? question : printed));
   confirmation.Ask(question, key, escapeAnswer);
   confirmation.Open();

@@ -181,8 +181,7 @@ void FileModalSelector::Update(int state, ZelCanvas& canvas) {
   }
   lastTarget_ = targetSwitch->activeHalf;
 
-  const std::string heading =
-      std::string(state == 0 ? "SAVE to " : "LOAD from ") + (Online() ? "SERVER" : "DISC");
+  const std::string heading = std::string(state == 0 ? "SAVE to " : "LOAD from ") + (Online() ? "SERVER" : "DISC");
   title->SetText(heading);
   if (heading != printedHeading_) Log("file window: " + heading);
   printedHeading_ = heading;

@@ -23,7 +23,7 @@ class FileModalSelector : public EggModal {
   using EggModal::Update;
   static constexpr int kNameLength = 19;
   static constexpr size_t kShortenFrom = 20;  // names this long show their last 19 after "..."
-  static constexpr float kRefreshSpin = 5;   // degrees per update while the list is fetched
+  static constexpr float kRefreshSpin = 5;    // degrees per update while the list is fetched
 
   // What the list shows: nothing yet, the server's names or the folder's.
   enum class Shows { kNothing, kServer, kDisc };
@@ -55,7 +55,7 @@ class FileModalSelector : public EggModal {
   ZelGuiShape* poolButton = nullptr;
   ZelGuiShape* refreshButton = nullptr;
   ZelGuiGraphic* refreshIcon = nullptr;
-  float refreshAngle = 0;                // degrees
+  float refreshAngle = 0;  // degrees
   ZelGuiLabel* title = nullptr;
   ZelGuiTextColumn* list = nullptr;
   Shows shows = Shows::kNothing;

@@ -45,7 +45,8 @@ std::shared_ptr<HttpRequest> PlayerSaveLoadHelper::Save(const std::string& name,
     return nullptr;
   }
   const std::string json = CreatureDocument::ToJsonText(*creature);
-  const std::optional<nlohmann::ordered_json> design = window_.workshop ? window_.workshop->CurrentDesign() : std::nullopt;
+  const std::optional<nlohmann::ordered_json> design =
+      window_.workshop ? window_.workshop->CurrentDesign() : std::nullopt;
   if (remote) {
     if (creatureServer == nullptr) return nullptr;
     saveRequest = creatureServer->UploadCreature(name + ".json", json, Pool());

@@ -30,14 +30,14 @@ class PlayerSaveLoadHelper final : public IPlayerSaveLoad {
   // is a failed load, said on the HUD and in an ERROR line.
   void ParseCreatureJson(const std::string& text);
 
-  std::string loadName;                                 // of the most recent load request
+  std::string loadName;                                   // of the most recent load request
   std::optional<nlohmann::ordered_json> pendingCreature;  // adopted at the next update
   bool pendingLoaded = false;  // the pending creature was loaded (not an undone or redone design)
   std::map<std::string, HttpRequestRef> pendingServerLoads;  // by creature name
-  HttpRequestRef saveRequest;                           // the latest server save
-  std::optional<nlohmann::ordered_json> uploadedDesign;  // the design it sends
-  HttpRequestRef deleteRequest;                         // the latest server deletion
-  std::vector<std::string> finishedNames;               // scratch of one update
+  HttpRequestRef saveRequest;                                // the latest server save
+  std::optional<nlohmann::ordered_json> uploadedDesign;      // the design it sends
+  HttpRequestRef deleteRequest;                              // the latest server deletion
+  std::vector<std::string> finishedNames;                    // scratch of one update
 
  private:
   void ShowText(const std::string& text);

@@ -6,7 +6,9 @@
 
 namespace RecordingFormat {
 
-std::string LineEnd() { return currentLogger != nullptr && !currentLogger->lineEnd.empty() ? currentLogger->lineEnd : "\n"; }
+std::string LineEnd() {
+  return currentLogger != nullptr && !currentLogger->lineEnd.empty() ? currentLogger->lineEnd : "\n";
+}
 
 std::string FirstCharacters(std::string_view text, size_t count) {
   size_t end = 0;
@@ -26,7 +28,8 @@ std::string PartLabel(std::string_view limbName) { return FirstCharacters(limbNa
 std::string FileNamePart(std::string_view text) {
   std::string out(text);
   for (char& c : out) {
-    const bool kept = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    const bool kept =
+        (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
     if (!kept) c = '_';
   }
   return out;
@@ -34,7 +37,8 @@ std::string FileNamePart(std::string_view text) {
 
 std::string HeaderField(std::string_view text) {
   std::string field(text);
-  if (!field.empty() && (field[0] == '=' || field[0] == '+' || field[0] == '-' || field[0] == '@')) field.insert(0, "'");
+  if (!field.empty() && (field[0] == '=' || field[0] == '+' || field[0] == '-' || field[0] == '@'))
+    field.insert(0, "'");
   if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
   std::string quoted = "\"";
   for (char c : field) {

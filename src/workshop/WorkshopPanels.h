@@ -56,6 +56,6 @@ class IFileModal : public IModal {
  public:
   // Prepares the window for the folder and returns the modal to activate.
   // Load-only hides saving; `last` asks for the last list page.
-  virtual IModal* Open(const std::string& folder, const std::string& name, bool loadOnly,
-                       const std::string& extension, bool last) = 0;
+  virtual IModal* Open(const std::string& folder, const std::string& name, bool loadOnly, const std::string& extension,
+                       bool last) = 0;
 };

@@ -116,9 +116,7 @@ void WorkshopWindow::Load() {
     case 3:
       if (theTimeKeeper) theTimeKeeper->LogInterval();
       break;
-    case 4:
-      body_ = makers_.body(*this);
-      break;
+    case 4: body_ = makers_.body(*this); break;
     case 5:
       body_->Load();
       if (!body_->Loaded()) {
@@ -127,9 +125,7 @@ void WorkshopWindow::Load() {
         theTimeKeeper->LogInterval();
       }
       break;
-    case 6:
-      circuit_ = makers_.circuit(*this);
-      break;
+    case 6: circuit_ = makers_.circuit(*this); break;
     case 7:
       circuit_->Load();
       if (!circuit_->Loaded()) {
@@ -153,11 +149,8 @@ void WorkshopWindow::Load() {
       body_->DeactivateTools();
       circuit_->DeactivateTools();
       break;
-    case 11:
-      loaded_ = true;
-      break;
-    default:
-      break;
+    case 11: loaded_ = true; break;
+    default: break;
   }
 }
 

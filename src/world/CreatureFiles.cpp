@@ -81,7 +81,8 @@ std::unique_ptr<Creature> ReadUntrustedCreature(DishEngine& dish, const nlohmann
   return creature;
 }
 
-std::unique_ptr<Creature> ReadUntrustedCreatureText(DishEngine& dish, const std::string& text, const std::string& what) {
+std::unique_ptr<Creature> ReadUntrustedCreatureText(DishEngine& dish, const std::string& text,
+                                                    const std::string& what) {
   if (!CreatureTextFits(text.size(), what)) return nullptr;
   // The checked reader first: bounded depth, no throw.
   Json::ParseResult parsed = Json::Parse(text);

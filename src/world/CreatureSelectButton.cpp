@@ -69,9 +69,7 @@ IFileWindow* CreatureSelectButton::OpenFileWindow() {
   return fileWindow;
 }
 
-bool CreatureSelectButton::DownloadDone() const {
-  return request && Downloads().isDone && Downloads().isDone(request);
-}
+bool CreatureSelectButton::DownloadDone() const { return request && Downloads().isDone && Downloads().isDone(request); }
 
 bool CreatureSelectButton::HasCreature() const {
   if (chosenName.empty()) return false;
@@ -135,8 +133,8 @@ void CreatureSelectButton::Update(ZelCanvas& canvas) {
     caption = BlinkOn() ? ">_-" : "-_<";
   }
   if (label != nullptr) label->SetText(caption);
-  const bool overClear = clearButton != nullptr && clearButton->IsVisible() && clearButton->button &&
-                         clearButton->button->hover;
+  const bool overClear =
+      clearButton != nullptr && clearButton->IsVisible() && clearButton->button && clearButton->button->hover;
   if (button) button->enabled = !overClear;
   TakeWindowAnswer();
 }

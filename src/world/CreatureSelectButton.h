@@ -53,7 +53,7 @@ class CreatureSelectButton : public ZelGuiShape {
   void Update(ZelCanvas& canvas) override;
   void DrawAll(DrawLayer& layer) override;
 
-  ZelColor emptyColour = ZelColor::NewHex(0xE4E4E4);   // nothing chosen, or downloading
+  ZelColor emptyColour = ZelColor::NewHex(0xE4E4E4);  // nothing chosen, or downloading
   ZelColor edgeColour = ZelColor::NewHex(0x403D39);
   ZelGuiShape* clearButton = nullptr;                  // "X"; shown while a name is chosen
   IFileWindow* fileWindow = nullptr;                   // not owned

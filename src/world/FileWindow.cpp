@@ -22,7 +22,6 @@ class NullFileWindow final : public IFileWindow {
 };
 
 struct InstalledFileWindowMaker {
-
   static constexpr SharedSlot kSlot = SharedSlot::kFileWindowMaker;
   FileWindowMaker make;
 };

@@ -33,7 +33,7 @@
 namespace {
 
 constexpr int kSettleStepMs = 100;
-constexpr float kEditingZoom = 5.0f;  // the camera's start and the editing view
+constexpr float kEditingZoom = 5.0f;   // the camera's start and the editing view
 constexpr int kLiveBlurLimit = -2;     // only the backdrop layers blur while live
 constexpr int kEditingBlurLimit = 40;  // the whole world blurs behind the workshop
 
@@ -131,9 +131,7 @@ void GameWindow::UpdateLoading() {
     case 0:
       if (theTimeKeeper) theTimeKeeper->LogInterval();
       break;
-    case 2:
-      workshop = MakeGameWorkshop(*this);
-      break;
+    case 2: workshop = MakeGameWorkshop(*this); break;
     case 3:
       workshop->Load();
       if (!workshop->Loaded()) {
@@ -167,12 +165,8 @@ void GameWindow::UpdateLoading() {
     case 6:
       if (level && level->GetFlag("creature_at_start")) SetUpPlayerCreature();
       break;
-    case 8:
-      dish->SetSpeed(1.0f);
-      break;
-    case 9:
-      Settle();
-      break;
+    case 8: dish->SetSpeed(1.0f); break;
+    case 9: Settle(); break;
     case 10:
       Services().input->ResetInput();
       fadeFromBlack.SetProgress(1.0f);
@@ -180,8 +174,7 @@ void GameWindow::UpdateLoading() {
       if (LineController* lines = Lines()) lines->fadingOut = true;
       loaded = true;
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -470,9 +463,7 @@ void GameWindow::Leave() {
   }
 }
 
-void GameWindow::MarkDesignKept() {
-  keptDesign_ = workshop ? workshop->CurrentDesign() : std::nullopt;
-}
+void GameWindow::MarkDesignKept() { keptDesign_ = workshop ? workshop->CurrentDesign() : std::nullopt; }
 
 void GameWindow::MarkDesignKept(const nlohmann::ordered_json& design) { keptDesign_ = design; }
 

@@ -109,17 +109,17 @@ class GameWindow final : public PlayMode, public LevelHost {
   void HidePatternWindow() override;
 
   bool live = false;
-  std::unique_ptr<DishEngine> dish;              // made in loading step 4
-  std::unique_ptr<IGameWorkshop> workshop;       // made in loading step 2
-  std::unique_ptr<IGameStatus> status;           // the HUD, when one is installed
-  Creature* playerCreature = nullptr;            // owned by the dish
+  std::unique_ptr<DishEngine> dish;         // made in loading step 4
+  std::unique_ptr<IGameWorkshop> workshop;  // made in loading step 2
+  std::unique_ptr<IGameStatus> status;      // the HUD, when one is installed
+  Creature* playerCreature = nullptr;       // owned by the dish
   std::unique_ptr<IPlayerSaveLoad> saveLoad;
   std::unique_ptr<ZelParticleManager> particles;
   std::unique_ptr<ModeShaderManager> shaders;
-  std::unique_ptr<Room> room;                    // the room the dish holds
-  std::unique_ptr<EnviroSoundController> sounds;  // the room's environment sounds
-  float waveStrengthOn = 10.0f;                  // the wave push while enabled
-  std::unique_ptr<ContestantModal> contestantModal;   // the race chooser, once opened
+  std::unique_ptr<Room> room;                        // the room the dish holds
+  std::unique_ptr<EnviroSoundController> sounds;     // the room's environment sounds
+  float waveStrengthOn = 10.0f;                      // the wave push while enabled
+  std::unique_ptr<ContestantModal> contestantModal;  // the race chooser, once opened
   std::unique_ptr<ModalOnMode> contestantModalOnMode;
 
  private:

@@ -76,20 +76,32 @@ class IGameWorkshop : public IWorkshopWindow {
   virtual std::optional<ScreenBox> Paintbrush() const { return std::nullopt; }
   // The category entry of that name while its category menu is open, else
   // its category's button.
-  virtual std::optional<ScreenBox> BodyEntry(const std::string& name) const { (void)name; return std::nullopt; }
+  virtual std::optional<ScreenBox> BodyEntry(const std::string& name) const {
+    (void)name;
+    return std::nullopt;
+  }
   virtual bool NeuronPanelShowing() const { return false; }
   virtual bool PaintToolActive() const { return false; }
   // The bar that holds the brain editor's Brain button.
   virtual std::optional<ScreenBox> BrainButtonBar() const { return std::nullopt; }
   // The cell menu's entry of that lower-cased cell type.
-  virtual std::optional<ScreenBox> CellMenuEntry(const std::string& cellType) const { (void)cellType; return std::nullopt; }
+  virtual std::optional<ScreenBox> CellMenuEntry(const std::string& cellType) const {
+    (void)cellType;
+    return std::nullopt;
+  }
   virtual std::optional<ScreenBox> CoreButton() const { return std::nullopt; }
   // The navigation menu's button of that name, its drop-down and whether it is open.
-  virtual std::optional<ScreenBox> NavigationButton(const std::string& name) const { (void)name; return std::nullopt; }
+  virtual std::optional<ScreenBox> NavigationButton(const std::string& name) const {
+    (void)name;
+    return std::nullopt;
+  }
   virtual std::optional<ScreenBox> NavigationDropDown() const { return std::nullopt; }
   virtual bool NavigationDropDownOpen() const { return false; }
   // The screen centre of a biobit's hex tile in the brain drawing.
-  virtual std::optional<Vector2> BiobitScreenCentre(const Biobit& biobit) const { (void)biobit; return std::nullopt; }
+  virtual std::optional<Vector2> BiobitScreenCentre(const Biobit& biobit) const {
+    (void)biobit;
+    return std::nullopt;
+  }
 };
 
 // The workshop until its editors exist: it loads at once, Space toggles
@@ -131,12 +143,12 @@ class StandInWorkshop final : public IGameWorkshop {
   int toolDeactivations = 0;
   float timeSlider = 1.0f;
   std::vector<nlohmann::ordered_json> steps;  // oldest first
-  size_t current = 0;                          // steps in force; the rest are undone
-  int mode = 1;                                // body mode
-  int maxUndo = 0;                             // 0: never set
+  size_t current = 0;                         // steps in force; the rest are undone
+  int mode = 1;                               // body mode
+  int maxUndo = 0;                            // 0: never set
   int fileModalOpens = 0;
   int stepFileClears = 0;
-  std::string objective;                       // "" while hidden
+  std::string objective;                          // "" while hidden
   std::pair<std::string, std::string> gifPopout;  // name ("" hidden) and title
   bool patternBookShown = true;
 

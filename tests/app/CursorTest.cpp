@@ -90,8 +90,8 @@ TEST_F(CursorTest, WheelTruncatesAndPageKeysAddOneStep) {
     int pageDowns;
     int expected;
   };
-  const Case cases[] = {{2.7f, 0, 0, 2}, {-0.5f, 0, 0, 0}, {-2.9f, 0, 0, -2}, {0, 2, 0, 1},
-                        {1.0f, 1, 1, 1}, {0, 0, 3, -1}, {1e30f, 0, 0, 2147483647}};
+  const Case cases[] = {{2.7f, 0, 0, 2}, {-0.5f, 0, 0, 0}, {-2.9f, 0, 0, -2},        {0, 2, 0, 1},
+                        {1.0f, 1, 1, 1}, {0, 0, 3, -1},    {1e30f, 0, 0, 2147483647}};
   for (const Case& c : cases) {
     in.WheelMoved(c.wheel);
     for (int i = 0; i < c.pageUps; ++i) in.KeyEvent(33, true), in.KeyEvent(33, false);

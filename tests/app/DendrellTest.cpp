@@ -116,9 +116,16 @@ class Registry : public IGeneratorRegistry {
 };
 
 // Every service at once, each call noted in the journal.
-class Recorder : public IGuiServices, public IAssetServices, public ISoundServices, public IVoiceLines,
-                 public IInputServices, public IScreenshots, public IAsyncEvents, public ICreatureServer,
-                 public IScriptCaches, public IModeMaker {
+class Recorder : public IGuiServices,
+                 public IAssetServices,
+                 public ISoundServices,
+                 public IVoiceLines,
+                 public IInputServices,
+                 public IScreenshots,
+                 public IAsyncEvents,
+                 public ICreatureServer,
+                 public IScriptCaches,
+                 public IModeMaker {
  public:
   // IGuiServices
   std::unique_ptr<IModeCanvas> MakeCanvas() override { return std::make_unique<LayerListCanvas>(); }
@@ -301,9 +308,14 @@ TEST_F(DendrellTest, CreateRunsTheStartUpInOrder) {
 }
 
 TEST_F(DendrellTest, BannerSeedIsTheProductOfTheTimeFields) {
-  struct Case { DateTime time; uint32_t seed; };
-  const Case cases[] = {{{2021, 1, 1, 10, 20, 30}, 6000}, {{2021, 1, 1, 0, 20, 30}, 0},
-                        {{2021, 1, 1, 10, 0, 30}, 0},     {{2021, 1, 1, 23, 59, 59}, 80063}};
+  struct Case {
+    DateTime time;
+    uint32_t seed;
+  };
+  const Case cases[] = {{{2021, 1, 1, 10, 20, 30}, 6000},
+                        {{2021, 1, 1, 0, 20, 30}, 0},
+                        {{2021, 1, 1, 10, 0, 30}, 0},
+                        {{2021, 1, 1, 23, 59, 59}, 80063}};
   for (const Case& c : cases) {
     driver.Clock().SetLocal(c.time);
     journal.clear();
@@ -354,7 +366,8 @@ TEST_F(DendrellTest, FirstUpdatesRunOneInitStepEachAndRepeatUnfinishedOnes) {
   };
   EXPECT_EQ(steps, expected);
   EXPECT_EQ(app.state.buttonSoundGroup, "buttons");
-  EXPECT_THAT(journal, Contains("log: ____________________________ game is initialized _________________________________"));
+  EXPECT_THAT(journal,
+              Contains("log: ____________________________ game is initialized _________________________________"));
   EXPECT_TRUE(app.mainMenu->loaded);
 
   // From now on the developer keys work.
@@ -401,7 +414,7 @@ TEST_F(DendrellTest, NewGameLoadsBehindTheMenuThenTakesOverAndEndsBackToTheMenu)
   EXPECT_EQ(rec.menu->status, "( Loading, please wait... )");
 
   from = journal.size();
-  driver.Frame(0);  // a render alone: still the menu
+  driver.Frame(0);    // a render alone: still the menu
   driver.Updates(1);  // loading done: the menu is ticked once more
   std::vector<std::string> calls = Calls(from);
   EXPECT_THAT(calls, testing::IsSupersetOf({"menu.Render", "game.UpdateLoading", "menu.Update", "game.Render"}));

@@ -53,9 +53,7 @@ class TestModal : public IModal {
 // A timekeeper over a hand-moved clock and the null services.
 class GameModeTest : public testing::Test {
  protected:
-  void SetUp() override {
-    keeper = CreateTimeKeeper(clock);
-  }
+  void SetUp() override { keeper = CreateTimeKeeper(clock); }
   // One update after ms of time.
   void Step(CountingMode& mode, int64_t ms) {
     clock.now += ms;
@@ -82,19 +80,34 @@ TEST_F(GameModeTest, StartMakesTheLayersStopsTheFadesAndClearsInput) {
   EXPECT_TRUE(mode.fadeToBlack.done);
   EXPECT_FALSE(mode.fadeToBlack.repeat);
 
-  struct Row { std::string name; int priority; bool persistent; float scale; bool screen; };
+  struct Row {
+    std::string name;
+    int priority;
+    bool persistent;
+    float scale;
+    bool screen;
+  };
   std::vector<Row> rows;
   for (const auto& l : mode.Layers().layers) rows.push_back({l.name, l.priority, l.persistent, l.scale, l.screenSpace});
   const std::vector<Row> expected = {
-      {"bgcolor", -100, true, 1, true},      {"static_back", -3, true, 20, false},
-      {"main_back", -2, false, 20, false},   {"main", 0, false, 20, false},
-      {"static", 1, true, 20, false},        {"static_front", 2, true, 20, false},
-      {"main_front", 3, false, 20, false},   {"static_forefront", 4, true, 20, false},
-      {"main_forefront", 5, false, 20, false}, {"debug", 10, false, 20, false},
-      {"edit_spiderweb", 41, false, 1, false}, {"edit_main", 42, false, 1, false},
-      {"brainhud", 45, false, 1, true},      {"brainfx", 46, false, 1, true},
-      {"hud", 50, false, 1, true},           {"draggable_panel", 53, false, 1, true},
-      {"tooltips", 55, false, 1, true},      {"hudmodal", 60, false, 1, true},
+      {"bgcolor", -100, true, 1, true},
+      {"static_back", -3, true, 20, false},
+      {"main_back", -2, false, 20, false},
+      {"main", 0, false, 20, false},
+      {"static", 1, true, 20, false},
+      {"static_front", 2, true, 20, false},
+      {"main_front", 3, false, 20, false},
+      {"static_forefront", 4, true, 20, false},
+      {"main_forefront", 5, false, 20, false},
+      {"debug", 10, false, 20, false},
+      {"edit_spiderweb", 41, false, 1, false},
+      {"edit_main", 42, false, 1, false},
+      {"brainhud", 45, false, 1, true},
+      {"brainfx", 46, false, 1, true},
+      {"hud", 50, false, 1, true},
+      {"draggable_panel", 53, false, 1, true},
+      {"tooltips", 55, false, 1, true},
+      {"hudmodal", 60, false, 1, true},
   };
   ASSERT_EQ(rows.size(), expected.size());
   for (size_t i = 0; i < rows.size(); ++i) {

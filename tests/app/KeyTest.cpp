@@ -75,8 +75,8 @@ TEST_F(KeyTest, NamesMapToCodesCaseBlindAndIgnoreTheOwner) {
     const char* name;
     int code;
   };
-  const Case cases[] = {{"a", 65}, {"U", 85}, {"t", 84}, {"z", 90}, {"0", 48},
-                        {"1", 49}, {"9", 57}, {"Up", 38}, {"DOWN", 40}, {"left", 37}, {"right", 39}, {"Space", 32}};
+  const Case cases[] = {{"a", 65}, {"U", 85},  {"t", 84},    {"z", 90},    {"0", 48},     {"1", 49},
+                        {"9", 57}, {"Up", 38}, {"DOWN", 40}, {"left", 37}, {"right", 39}, {"Space", 32}};
   Key::SetOwner("box");  // a text box editing does not hide named keys
   for (const Case& c : cases) {
     GameInput().Clear();

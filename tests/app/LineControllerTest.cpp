@@ -123,9 +123,15 @@ TEST_F(LineTest, SecondsReadLikeAtoiWithoutOverflow) {
     const char* text;
     int value;
   };
-  const Case cases[] = {{"4", 4},       {"  -12x", -12},     {"3.5", 3},
-                        {"", 0},        {"abc", 0},          {"+7", 7},
-                        {"2147483647", INT_MAX}, {"2147483648", INT_MAX}, {"-2147483648", INT_MIN},
+  const Case cases[] = {{"4", 4},
+                        {"  -12x", -12},
+                        {"3.5", 3},
+                        {"", 0},
+                        {"abc", 0},
+                        {"+7", 7},
+                        {"2147483647", INT_MAX},
+                        {"2147483648", INT_MAX},
+                        {"-2147483648", INT_MIN},
                         {"-99999999999999999999999", INT_MIN}};
   for (const Case& c : cases) EXPECT_EQ(ReadLineSeconds(c.text), c.value) << c.text;
   std::string late = std::string(62, ' ') + "9";
@@ -194,8 +200,7 @@ TEST_F(LineTest, LinePlaysWithItsSubtitleAfterTheStartDelay) {
   EXPECT_FLOAT_EQ(wrap->panelSize.x, 11 * 8 + 16);
   EXPECT_FLOAT_EQ(wrap->panelSize.y, 16 + 12);
   EXPECT_EQ(wrap->place.y, 0.78f);
-  EXPECT_NE(std::find(log.lines.begin(), log.lines.end(),
-                      "                          %% playing line 'hello' %%"),
+  EXPECT_NE(std::find(log.lines.begin(), log.lines.end(), "                          %% playing line 'hello' %%"),
             log.lines.end());
   EXPECT_NE(std::find(log.lines.begin(), log.lines.end(), " %% Hello there"), log.lines.end());
 }
@@ -277,9 +282,9 @@ TEST_F(LineTest, LineThatCannotStartIsRetriedTwentyTimesThenDropped) {
   for (const auto& line : log.lines) {
     if (line.rfind("ERROR", 0) == 0 || line.rfind("     ( retried", 0) == 0) errors.push_back(line);
   }
-  EXPECT_EQ(errors, (std::vector<std::string>{
-                        "ERROR: 'hello' in set 'passage' failed to play. Check name/did you buffer it?",
-                        "     ( retried 20 times)"}));
+  EXPECT_EQ(errors,
+            (std::vector<std::string>{"ERROR: 'hello' in set 'passage' failed to play. Check name/did you buffer it?",
+                                      "     ( retried 20 times)"}));
   Update();
   EXPECT_TRUE(controller.queue.empty()) << "retries stay spent: the next failure drops at once";
   EXPECT_EQ(wrap->Text(), "") << "the preset view wraps nothing";

@@ -49,16 +49,17 @@ TEST(MathUtils, ApproachAndRanges) {
 }
 
 TEST(MathUtils, WrapInt) {
-  struct Case { int v, lo, hi, out; };
-  const Case cases[] = {{5, 0, 3, 1}, {-1, 0, 3, 3}, {10, 0, 0, 0}, {2, 0, 3, 2},
+  struct Case {
+    int v, lo, hi, out;
+  };
+  const Case cases[] = {{5, 0, 3, 1},    {-1, 0, 3, 3},  {10, 0, 0, 0},  {2, 0, 3, 2},
                         {-7, -2, 2, -2}, {395, 0, 3, 3}, {-396, 0, 3, 0}};
   for (const auto& c : cases) EXPECT_EQ(WrapInt(c.v, c.lo, c.hi), c.out) << c.v;
 }
 
 TEST(MathUtilsDeathTest, WrapIntFarOutsideIsFatal) {
   auto toStderr = [] { SetFatalHook([](const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); }); };
-  EXPECT_EXIT((toStderr(), WrapInt(1000, 0, 3)), testing::ExitedWithCode(255),
-              "^BAD WRAP : 600 with min max 0, 3\n$");
+  EXPECT_EXIT((toStderr(), WrapInt(1000, 0, 3)), testing::ExitedWithCode(255), "^BAD WRAP : 600 with min max 0, 3\n$");
   EXPECT_EXIT((toStderr(), WrapInt(-1000, 0, 3)), testing::ExitedWithCode(255),
               "^BAD WRAP : -600 with min max 0, 3\n$");
   EXPECT_EXIT((toStderr(), WrapInt(2147483647, -2147483647 - 1, -2147483647 - 1)), testing::ExitedWithCode(255),
@@ -107,9 +108,11 @@ TEST(MathUtils, AngleHelpersEndOnAnyInput) {
 }
 
 TEST(MathUtils, AngleDifference) {
-  struct Case { float a, b, out; };
-  const Case cases[] = {{10, 350, 20}, {350, 10, -20}, {0, 180, 180}, {-720, 0, 0},
-                        {90, -90, 180}, {45, 30, 15},  {-170, 170, 20}, {1000, 0, -80}};
+  struct Case {
+    float a, b, out;
+  };
+  const Case cases[] = {{10, 350, 20},  {350, 10, -20}, {0, 180, 180},   {-720, 0, 0},
+                        {90, -90, 180}, {45, 30, 15},   {-170, 170, 20}, {1000, 0, -80}};
   for (const auto& c : cases) EXPECT_FLOAT_EQ(AngleDifference(c.a, c.b), c.out) << c.a << " " << c.b;
 }
 
@@ -131,9 +134,11 @@ TEST(MathUtils, FastDistanceXY) {
 }
 
 TEST(MathUtils, BitValue) {
-  struct Case { int n, out; };
-  const Case cases[] = {{0, 1}, {3, 8}, {16, 65536}, {17, 131072}, {20, 1048576}, {30, 1 << 30},
-                        {-1, 0}, {-30, 0}, {31, 2147483647}, {100, 2147483647}};
+  struct Case {
+    int n, out;
+  };
+  const Case cases[] = {{0, 1},        {3, 8},  {16, 65536}, {17, 131072},     {20, 1048576},
+                        {30, 1 << 30}, {-1, 0}, {-30, 0},    {31, 2147483647}, {100, 2147483647}};
   for (const auto& c : cases) EXPECT_EQ(BitValue(c.n), c.out) << c.n;
 }
 

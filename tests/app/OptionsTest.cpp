@@ -21,7 +21,11 @@ using testing::ElementsAre;
 struct RecordingEffects : OptionsEffects {
   std::vector<int> rates;
   std::vector<float> music, sound;
-  struct Resolution { float w, h; bool fullscreen; int antialias; };
+  struct Resolution {
+    float w, h;
+    bool fullscreen;
+    int antialias;
+  };
   std::vector<Resolution> resolutions;
   void SetUpdateRate(int rate) override { rates.push_back(rate); }
   void SetMusicVolume(float v) override { music.push_back(v); }
@@ -81,7 +85,12 @@ TEST_F(OptionsTest, DefaultsAndTheExactFileText) {
 
 TEST_F(OptionsTest, TypedGettersOfEveryDefault) {
   store.SetDefaults(1366, 768);
-  struct Case { const char* key; const char* text; bool asBool; float asFloat; };
+  struct Case {
+    const char* key;
+    const char* text;
+    bool asBool;
+    float asFloat;
+  };
   const Case cases[] = {
       {"version", "0.7.18", false, 0.7f},
       {"framerate", "60.0", false, 60.0f},
@@ -114,7 +123,12 @@ TEST_F(OptionsTest, TypedGettersOfEveryDefault) {
 }
 
 TEST_F(OptionsTest, SettersStoreTheirFormsUnderLowerCaseKeys) {
-  struct Case { const char* what; std::function<void()> set; const char* key; const char* stored; };
+  struct Case {
+    const char* what;
+    std::function<void()> set;
+    const char* key;
+    const char* stored;
+  };
   const Case cases[] = {
       {"int as float", [&] { store.SetInt("framerate", 30, false); }, "framerate", "30.0"},
       {"float", [&] { store.SetFloat("Volume_Music", 0.3f, false); }, "volume_music", "0.30000001192092896"},
@@ -134,11 +148,15 @@ TEST_F(OptionsTest, SettersStoreTheirFormsUnderLowerCaseKeys) {
 }
 
 TEST_F(OptionsTest, GetterReadings) {
-  struct Case { const char* value; bool asBool; float asFloat; };
+  struct Case {
+    const char* value;
+    bool asBool;
+    float asFloat;
+  };
   const Case cases[] = {
-      {"True", false, 0.0f},    {"true", true, 0.0f},     {"loud", false, 0.0f},  {" 12.5abc", false, 12.5f},
-      {"-3e2", false, -300.0f}, {"nan", false, 0.0f},     {"inf", false, 0.0f},   {"-Infinity", false, 0.0f},
-      {"1e39", false, 0.0f},    {"0x10", false, 16.0f},   {"+.5", false, 0.5f},
+      {"True", false, 0.0f},    {"true", true, 0.0f},   {"loud", false, 0.0f}, {" 12.5abc", false, 12.5f},
+      {"-3e2", false, -300.0f}, {"nan", false, 0.0f},   {"inf", false, 0.0f},  {"-Infinity", false, 0.0f},
+      {"1e39", false, 0.0f},    {"0x10", false, 16.0f}, {"+.5", false, 0.5f},
   };
   for (const Case& c : cases) {
     store.settings["k"] = c.value;
@@ -173,27 +191,36 @@ TEST_F(OptionsTest, RefusesTabsLineBreaksAndNul) {
 }
 
 TEST_F(OptionsTest, VersionGuard) {
-  struct Case { const char* file; bool takenOver; std::vector<std::string> messages; };
+  struct Case {
+    const char* file;
+    bool takenOver;
+    std::vector<std::string> messages;
+  };
   const Case cases[] = {
       {"version\t0.7.3\npool\tmine\n", true, {"Loading settings (created with version '0.7.3')"}},
       {"version\t0.7\npool\tmine\n", true, {"Loading settings (created with version '0.7')"}},
-      {"version\t0.8.0\npool\tmine\n", false,
+      {"version\t0.8.0\npool\tmine\n",
+       false,
        {"GAME UPDATE DETECTED: from '0.8.0' >>> to >>> '0.7.18'",
         "Resetting settings to default in case it's now expecting different setting types. Sorry for the "
         "inconvenience."}},
-      {"version\t1.7.18\npool\tmine\n", false,
+      {"version\t1.7.18\npool\tmine\n",
+       false,
        {"GAME UPDATE DETECTED: from '1.7.18' >>> to >>> '0.7.18'",
         "Resetting settings to default in case it's now expecting different setting types. Sorry for the "
         "inconvenience."}},
-      {"pool\tmine\n", false,
+      {"pool\tmine\n",
+       false,
        {"GAME UPDATE DETECTED: from 'unknown' >>> to >>> '0.7.18'",
         "Resetting settings to default in case it's now expecting different setting types. Sorry for the "
         "inconvenience."}},
-      {"Version\t0.7.18\npool\tmine\n", false,
+      {"Version\t0.7.18\npool\tmine\n",
+       false,
        {"GAME UPDATE DETECTED: from 'unknown' >>> to >>> '0.7.18'",
         "Resetting settings to default in case it's now expecting different setting types. Sorry for the "
         "inconvenience."}},
-      {"version\tbanana\npool\tmine\n", false,
+      {"version\tbanana\npool\tmine\n",
+       false,
        {"GAME UPDATE DETECTED: from 'banana' >>> to >>> '0.7.18'",
         "Resetting settings to default in case it's now expecting different setting types. Sorry for the "
         "inconvenience."}},
@@ -314,8 +341,11 @@ TEST_F(OptionsTest, FailedSaveReturnsFalseSaysWhyAndKeepsTheOldFile) {
 TEST_F(OptionsTest, FramerateAppliesASaneRateAndKeepsTheText) {
   FakeMilliClock clock;
   auto keeper = CreateTimeKeeper(clock);
-  struct Case { const char* text; int rate; };
-  const Case cases[] = {{"30.0", 30}, {"45", 45}, {"2", 2},    {"1.9", 60},  {"0", 60},  {"-30", 60},
+  struct Case {
+    const char* text;
+    int rate;
+  };
+  const Case cases[] = {{"30.0", 30}, {"45", 45},  {"2", 2},    {"1.9", 60},    {"0", 60},   {"-30", 60},
                         {"fast", 60}, {"nan", 60}, {"inf", 60}, {"240.5", 240}, {"1e9", 240}};
   for (const Case& c : cases) {
     effects.rates.clear();
@@ -328,7 +358,10 @@ TEST_F(OptionsTest, FramerateAppliesASaneRateAndKeepsTheText) {
 }
 
 TEST_F(OptionsTest, VolumesClampToUnitRange) {
-  struct Case { const char* text; float volume; };
+  struct Case {
+    const char* text;
+    float volume;
+  };
   const Case cases[] = {{"0.25", 0.25f}, {"2", 1.0f}, {"-1", 0.0f}, {"nan", 0.0f}, {"inf", 0.0f}, {"loud", 0.0f}};
   for (const Case& c : cases) {
     effects.music.clear();
@@ -341,10 +374,18 @@ TEST_F(OptionsTest, VolumesClampToUnitRange) {
 }
 
 TEST_F(OptionsTest, ResolutionAppliesOnlyOnRequest) {
-  struct Case { float x, y; bool fullscreen, half; const char* antialias; float w, h; int aa; };
+  struct Case {
+    float x, y;
+    bool fullscreen, half;
+    const char* antialias;
+    float w, h;
+    int aa;
+  };
   const Case cases[] = {
-      {1600, 1200, true, true, nullptr, 1024, 768, 0},  {1600, 1200, false, true, nullptr, 1600, 1200, 0},
-      {3840, 2160, true, true, "4", 1920, 1080, 4},     {1920, 1080, true, false, "2.7", 1920, 1080, 2},
+      {1600, 1200, true, true, nullptr, 1024, 768, 0},
+      {1600, 1200, false, true, nullptr, 1600, 1200, 0},
+      {3840, 2160, true, true, "4", 1920, 1080, 4},
+      {1920, 1080, true, false, "2.7", 1920, 1080, 2},
   };
   for (const Case& c : cases) {
     effects.resolutions.clear();
@@ -405,10 +446,18 @@ TEST_F(OptionsTest, TransPrideOnlyRecolours) {
 }
 
 TEST(ParseVersion, ReadsThreePartsLikeAtoi) {
-  struct Case { const char* text; std::array<int, 3> parts; };
+  struct Case {
+    const char* text;
+    std::array<int, 3> parts;
+  };
   const Case cases[] = {
-      {"0.7.18", {0, 7, 18}}, {"1.0", {1, 0, 0}},       {"banana", {0, 0, 0}},       {"", {0, 0, 0}},
-      {" 2.x3.-4", {2, 0, -4}}, {"0.7.18.9", {0, 7, 18}}, {"+3.7b.99999999999", {3, 7, 2147483647}},
+      {"0.7.18", {0, 7, 18}},
+      {"1.0", {1, 0, 0}},
+      {"banana", {0, 0, 0}},
+      {"", {0, 0, 0}},
+      {" 2.x3.-4", {2, 0, -4}},
+      {"0.7.18.9", {0, 7, 18}},
+      {"+3.7b.99999999999", {3, 7, 2147483647}},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseVersion(c.text), c.parts) << c.text;
 }

@@ -40,13 +40,13 @@ class PackedAssetsTest : public AssetsTest {};
 TEST_F(PackedAssetsTest, ImageIndexChecksFieldsNumbersAndBounds) {
   const std::string index =
       "name,x,y,width,height\n"
-      "full,0,0,10,8\n"          // 0: exactly the sheet
-      "four,1,2,3\n"             // 1: too few fields
-      "wide,1,0,10,8\n"          // 2: one pixel past the right edge
-      "low,0,1,10,8\n"           // 3: one pixel past the bottom
-      "neg,-2,0,4,4\n"           // 4: negative
-      "huge,2147483647,0,1,1\n"  // 5: would overflow x + width
-      "big,0,0,99999999999,1\n"  // 6: overflowing number
+      "full,0,0,10,8\n"               // 0: exactly the sheet
+      "four,1,2,3\n"                  // 1: too few fields
+      "wide,1,0,10,8\n"               // 2: one pixel past the right edge
+      "low,0,1,10,8\n"                // 3: one pixel past the bottom
+      "neg,-2,0,4,4\n"                // 4: negative
+      "huge,2147483647,0,1,1\n"       // 5: would overflow x + width
+      "big,0,0,99999999999,1\n"       // 6: overflowing number
       "extra,2,4,3,3,more,fields\n";  // a line break at the end gives an empty entry 8
   auto pieces = ReadImageIndex(index, 10, 8);
   ASSERT_EQ(pieces.size(), 2u);
@@ -69,11 +69,11 @@ TEST_F(PackedAssetsTest, TextIndexChecksFieldsNumbersAndTheEnd) {
   const std::string index =
       "name,start,length\r\n"
       "a,0,4\r\n"
-      "end,6,4\r\n"    // ends exactly at the end of 10 characters
-      "past,7,4\r\n"   // one past
-      "short,1\r\n"    // too few fields
-      "neg,-1,2\r\n"   // negative start
-      "len,0,-3\r\n"   // negative length
+      "end,6,4\r\n"   // ends exactly at the end of 10 characters
+      "past,7,4\r\n"  // one past
+      "short,1\r\n"   // too few fields
+      "neg,-1,2\r\n"  // negative start
+      "len,0,-3\r\n"  // negative length
       "max,2147483647,2147483647";
   auto slices = ReadTextIndex(index, 10);
   ASSERT_EQ(slices.size(), 2u);
@@ -89,14 +89,20 @@ TEST_F(PackedAssetsTest, TextIndexChecksFieldsNumbersAndTheEnd) {
 
 TEST_F(PackedAssetsTest, TextPackSlicesCountCharactersNotBytes) {
   // "é" is two bytes, the emoji four, each one character.
-  roots.WriteData("pack.txt", "\xEF\xBB\xBF" "ab\xC3\xA9" "cd\xF0\x9F\x90\x9F" "e<svg/>");
+  roots.WriteData("pack.txt",
+                  "\xEF\xBB\xBF"
+                  "ab\xC3\xA9"
+                  "cd\xF0\x9F\x90\x9F"
+                  "e<svg/>");
   roots.WriteData("packMap.csv", "name,start,length\nt/one.txt,0,3\nt/two.txt,3,4\nt/svg.svg,7,6\nt/empty.txt,13,0");
   LoadMungedTexts(kPackedTextKind, "pack", "packMap");
   EXPECT_TRUE(Errors().empty());
   EXPECT_EQ(Count("== caching munged data text file : 'pack.txt' =="), 1);
   log.lines.clear();
   EXPECT_EQ(LoadTextAsset("t/one.txt"), "ab\xC3\xA9");
-  EXPECT_EQ(LoadTextAsset("t/two.txt"), "cd\xF0\x9F\x90\x9F" "e");
+  EXPECT_EQ(LoadTextAsset("t/two.txt"),
+            "cd\xF0\x9F\x90\x9F"
+            "e");
   EXPECT_EQ(LoadTextAsset("t/svg.svg"), "<svg/>");
   EXPECT_EQ(LoadTextAsset("t/empty.txt"), "");
   EXPECT_TRUE(log.lines.empty()) << "packed texts need no file";
@@ -111,7 +117,8 @@ TEST_F(PackedAssetsTest, TextPackSlicesCountCharactersNotBytes) {
 
 TEST_F(PackedAssetsTest, ImagePiecesShowTheSheetFromEvenCoordinates) {
   WritePng("sheet.png", 12, 10);
-  roots.WriteData("sheetMap.csv", "name,x,y,width,height\ngfx/a.png,4,2,3,5\ngfx/odd.png,3,5,2,2\ngfx/edge.png,10,0,2,10");
+  roots.WriteData("sheetMap.csv",
+                  "name,x,y,width,height\ngfx/a.png,4,2,3,5\ngfx/odd.png,3,5,2,2\ngfx/edge.png,10,0,2,10");
   LoadMungedImages("sheet", "sheetMap");
   EXPECT_TRUE(Errors().empty());
   EXPECT_EQ(Count("== caching munged data gfx file : 'sheet.png' (12x10) =="), 1);
@@ -158,8 +165,7 @@ TEST_F(PackedAssetsTest, AbsentPacksArePassedOverAndHalfPacksReported) {
 class PackerRoundTrip : public AssetsTest {
  protected:
   int Pack(const std::string& arguments) {
-    const std::string command =
-        "python3 '" + SourceDir() + "/tools/packer/pack.py' " + arguments + " >/dev/null 2>&1";
+    const std::string command = "python3 '" + SourceDir() + "/tools/packer/pack.py' " + arguments + " >/dev/null 2>&1";
     return std::system(command.c_str());
   }
   // Pixels of a PNG under the data root, RGBA top row first.
@@ -210,8 +216,11 @@ TEST_F(PackerRoundTrip, ImagesComeBackPixelForPixelOnEvenCoordinates) {
   struct Source {
     std::string name;
     int w, h, comp;
-  } sources[] = {{"gfx/a/grey.png", 5, 3, 1}, {"gfx/a/ga.png", 3, 7, 2}, {"gfx/rgb.png", 9, 4, 3},
-                 {"gfx/rgba.png", 1, 1, 4}, {"gfx/b/wide.png", 31, 2, 4}};
+  } sources[] = {{"gfx/a/grey.png", 5, 3, 1},
+                 {"gfx/a/ga.png", 3, 7, 2},
+                 {"gfx/rgb.png", 9, 4, 3},
+                 {"gfx/rgba.png", 1, 1, 4},
+                 {"gfx/b/wide.png", 31, 2, 4}};
   for (const auto& s : sources) {
     std::vector<uint8_t> px(static_cast<size_t>(s.w) * s.h * s.comp);
     for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<uint8_t>(i * 37 + s.w);

@@ -67,7 +67,7 @@ TEST(PriorityList, RemovePriorityAndWalkingEntries) {
   list.Add(1, 2);
   list.Add(2, 2);
   list.Add(3, 4);
-  list.RemovePriority(9);  // not entered: nothing happens
+  list.RemovePriority(9);     // not entered: nothing happens
   list.GetList(2).remove(1);  // callers may remove from a list they got
   std::vector<int> seen;
   for (const auto& [priority, items] : list.Entries()) seen.push_back(priority * 100 + static_cast<int>(items.size()));

@@ -37,7 +37,10 @@ class RunLogTest : public testing::Test {
 };
 
 TEST(DateStamp, Forms) {
-  struct Case { LocalDateTime time; const char* stamp; };
+  struct Case {
+    LocalDateTime time;
+    const char* stamp;
+  };
   const Case cases[] = {
       {{2020, 5, 7, 9, 5, 59}, "2020-5-7_905"},
       {{2021, 11, 14, 23, 41, 0}, "2021-11-14_2341"},

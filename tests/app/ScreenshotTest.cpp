@@ -28,10 +28,10 @@ TEST(BmpFile, HeaderIsTheTemplateWithSizesFilledIn) {
   BmpFile bmp;
   bmp.Build(2, 3, Fill(2, 3, 1, 2, 3));
   const uint8_t expected[54] = {
-      'B', 'M', 78, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,  // 54 + 8 * 3 bytes, data at 54
-      40, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 1, 0,       // info header, 2 x 3, 1 plane
-      24, 0, 0, 0, 0, 0, 24, 0, 0, 0, 0xC3, 0x0E, 0, 0,  // 24 bits, no compression, 24 data bytes
-      0xC3, 0x0E, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+      'B',  'M',  78, 0, 0, 0, 0,  0, 0, 0, 54,   0,    0, 0,  // 54 + 8 * 3 bytes, data at 54
+      40,   0,    0,  0, 2, 0, 0,  0, 3, 0, 0,    0,    1, 0,  // info header, 2 x 3, 1 plane
+      24,   0,    0,  0, 0, 0, 24, 0, 0, 0, 0xC3, 0x0E, 0, 0,  // 24 bits, no compression, 24 data bytes
+      0xC3, 0x0E, 0,  0, 0, 0, 0,  0, 0, 0, 0,    0,
   };
   ASSERT_EQ(bmp.fileData.size(), 78u);
   EXPECT_EQ(bmp.fileSize, 78);
@@ -53,14 +53,15 @@ TEST(BmpFile, RowsArePaddedToFourBytes) {
   BmpFile one;
   one.Build(1, 1, Fill(1, 1, 255, 0, 0));
   EXPECT_EQ(std::vector<uint8_t>(one.fileData.begin() + 54, one.fileData.end()),
-            (std::vector<uint8_t>{0x00, 0x00, 0xFF, 0x00})) << "red as blue, green, red, then filler";
+            (std::vector<uint8_t>{0x00, 0x00, 0xFF, 0x00}))
+      << "red as blue, green, red, then filler";
 }
 
 TEST(BmpFile, PixelsAreBlueGreenRedWithTheBottomRowFirst) {
   // Read back bottom row first: the bottom row red, the top row green; the
   // second pixel of each row carries its own blue.
-  std::vector<uint8_t> px = {255, 0, 0, 255, 255, 0, 1, 255,   // bottom row
-                             0, 255, 0, 255, 0, 255, 2, 0};    // top row (alpha dropped)
+  std::vector<uint8_t> px = {255, 0,   0, 255, 255, 0,   1, 255,  // bottom row
+                             0,   255, 0, 255, 0,   255, 2, 0};   // top row (alpha dropped)
   BmpFile bmp;
   bmp.Build(2, 2, px);
   const std::vector<uint8_t> rows(bmp.fileData.begin() + 54, bmp.fileData.end());

@@ -26,8 +26,11 @@ TEST_F(SoundGroupsTest, GroupsCoverTheirChannels) {
     const char* name;
     std::vector<int> channels;
   };
-  const Case cases[] = {{"buttons", {0, 1}}, {"gui", {2, 3}},       {"brain", {4}},
-                        {"lines", {5}},      {"biology", {6, 7, 8, 9, 10, 11}},
+  const Case cases[] = {{"buttons", {0, 1}},
+                        {"gui", {2, 3}},
+                        {"brain", {4}},
+                        {"lines", {5}},
+                        {"biology", {6, 7, 8, 9, 10, 11}},
                         {"environment", {12, 13, 14, 15, 16, 17, 18}}};
   for (const Case& c : cases) EXPECT_EQ(GetSoundGroupChannels(c.name), c.channels) << c.name;
   EXPECT_FALSE(GetSoundGroupChannels("nope").has_value());

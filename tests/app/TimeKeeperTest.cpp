@@ -61,7 +61,10 @@ TEST_F(TimeKeeperTest, SuspendedTimeIsMeasuredOnce) {
 }
 
 TEST_F(TimeKeeperTest, FrameScaleFollowsTheTargetRate) {
-  struct Case { int rate; float scale; };
+  struct Case {
+    int rate;
+    float scale;
+  };
   const Case cases[] = {{30, 1.0f}, {60, 0.5f}, {120, 0.25f}, {2, 15.0f}, {1, 30.0f}, {0, 30.0f}, {-5, 30.0f}};
   for (const Case& c : cases) {
     keeper->targetRate = c.rate;
@@ -114,8 +117,7 @@ TEST_F(TimeKeeperTest, ProfilingReportLines) {
   clock.now += 2;
   keeper->EndSection("_upda");
   ASSERT_EQ(log.lines.size(), 1u);
-  EXPECT_EQ(log.lines[0],
-            "40 ] _UPDA: 18          ASIM: 16          CREA: 4           PHYS: 12 (4)      ");
+  EXPECT_EQ(log.lines[0], "40 ] _UPDA: 18          ASIM: 16          CREA: 4           PHYS: 12 (4)      ");
 
   // A render under 1 ms prints nothing; its time goes into the next report.
   keeper->BeginSection("_rend");

@@ -108,7 +108,11 @@ TEST(Timer, Creation) {
 }
 
 TEST(Timer, ProgressAndSetProgress) {
-  struct Case { float f; int remaining; bool done; };
+  struct Case {
+    float f;
+    int remaining;
+    bool done;
+  };
   const Case cases[] = {{1.5f, 300, false}, {1.0f, 300, false}, {0.5f, 150, false},
                         {0.0f, 0, true},    {-1.0f, 0, true},   {NAN, 0, true}};
   for (const Case& c : cases) {
@@ -158,10 +162,13 @@ TEST(Timer, RandomizeRemainingDrawsFromTheSharedGenerator) {
 }
 
 TEST(Timer, RemainingTextAsClock) {
-  struct Case { int ms; const char* text; };
-  const Case cases[] = {{0, "0:00"},          {999, "0:00"},       {9500, "0:09"},      {59999, "0:59"},
-                        {60000, "01:00"},     {65000, "01:05"},    {600000, "10:00"},   {3599000, "59:59"},
-                        {3600000, "1:0:00"},  {3725000, "1:02:05"}, {7260000, "2:01:00"}};
+  struct Case {
+    int ms;
+    const char* text;
+  };
+  const Case cases[] = {{0, "0:00"},         {999, "0:00"},        {9500, "0:09"},      {59999, "0:59"},
+                        {60000, "01:00"},    {65000, "01:05"},     {600000, "10:00"},   {3599000, "59:59"},
+                        {3600000, "1:0:00"}, {3725000, "1:02:05"}, {7260000, "2:01:00"}};
   for (const Case& c : cases) {
     Timer timer;
     timer.remaining = c.ms;

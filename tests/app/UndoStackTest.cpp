@@ -98,9 +98,9 @@ TEST(UndoStack, LogsRecordsAndUndoesOnly) {
   LogCapture log;
   UndoStack stack;
   RunScript(stack, "aaauuur");
-  EXPECT_THAT(log.lines, ElementsAre("adding step, new total : 1", "adding step, new total : 2",
-                                     "adding step, new total : 3", "getting undo step 1 out of len 3",
-                                     "getting undo step 2 out of len 3"));
+  EXPECT_THAT(log.lines,
+              ElementsAre("adding step, new total : 1", "adding step, new total : 2", "adding step, new total : 3",
+                          "getting undo step 1 out of len 3", "getting undo step 2 out of len 3"));
 }
 
 TEST(UndoStack, FailedRestoreRecordsTheNextStep) {

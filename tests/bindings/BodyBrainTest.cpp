@@ -60,7 +60,8 @@ class BodyBrainTest : public BindingsTest {
   }
   // An organ of the creature on the branch; cellId 0 makes its soma, -1 none.
   Organ* AddOrgan(Branch* branch, const std::string& name, int cellId = 0) {
-    return static_cast<Organ*>(creature->AdoptOrgan(CreateOrganByName(&dish, branch, name, creature->brain.get(), cellId)));
+    return static_cast<Organ*>(
+        creature->AdoptOrgan(CreateOrganByName(&dish, branch, name, creature->brain.get(), cellId)));
   }
   Muscle* AddMuscle(Branch* branch) {
     return dynamic_cast<Muscle*>(

@@ -11,12 +11,13 @@ using CellScripts = BindingsTest;
 const char kHeader[] = "var cell = registercell(); initialize = func() { ";
 
 TEST_F(CellScripts, PropertiesReadAndWrite) {
-  Biobit* b = Scripted("t_cell_props", std::string(kHeader) +
-                                           "cell.name = 'n'; cell.desc = 'd'; cell.text = 't'; cell.graphic = 'g.svg';"
-                                           " cell.type = axon; cell.capacitance = 2; cell.resistance = 7;"
-                                           " cell.starting_voltage = -60; cell.can_delete = 0; cell.efferent = 1;"
-                                           " cell.can_accept_connections = cell.efferent; cell.simulate_axons = 1;"
-                                           " cell.optionlabel = 5; cell.name = cell.name + cell.type + cell.can_move; };");
+  Biobit* b =
+      Scripted("t_cell_props", std::string(kHeader) +
+                                   "cell.name = 'n'; cell.desc = 'd'; cell.text = 't'; cell.graphic = 'g.svg';"
+                                   " cell.type = axon; cell.capacitance = 2; cell.resistance = 7;"
+                                   " cell.starting_voltage = -60; cell.can_delete = 0; cell.efferent = 1;"
+                                   " cell.can_accept_connections = cell.efferent; cell.simulate_axons = 1;"
+                                   " cell.optionlabel = 5; cell.name = cell.name + cell.type + cell.can_move; };");
   EXPECT_EQ(b->name, "n1.01.0");
   EXPECT_EQ(b->description, "d");
   EXPECT_EQ(b->text, "t");
@@ -27,13 +28,15 @@ TEST_F(CellScripts, PropertiesReadAndWrite) {
   EXPECT_EQ(b->resistance, 7.0f);
   EXPECT_EQ(b->startingVoltage, -60.0f);
   EXPECT_FALSE(b->canDelete);
-  EXPECT_TRUE(b->canMove);       // efferent = 1 sets can_move
-  EXPECT_FALSE(b->canConnect);   // and clears can_connect
+  EXPECT_TRUE(b->canMove);                // efferent = 1 sets can_move
+  EXPECT_FALSE(b->canConnect);            // and clears can_connect
   EXPECT_FALSE(b->canAcceptConnections);  // efferent always reads 0
   EXPECT_TRUE(b->cell->simulateAxons);
 
   // Without a cell, simulate_axons reads 1 and cannot be set.
-  File("cells/t_cell_nocell.mc", std::string(kHeader) + "cell.simulate_axons = 0; cell.name = '' + cell.simulate_axons; cell.print(); cell.add_option(1); };");
+  File("cells/t_cell_nocell.mc",
+       std::string(kHeader) +
+           "cell.simulate_axons = 0; cell.name = '' + cell.simulate_axons; cell.print(); cell.add_option(1); };");
   Biobit loose;
   loose.Setup();
   BiobitScriptInterface::Load("t_cell_nocell")->ApplyToBiobit(loose);
@@ -79,8 +82,9 @@ TEST_F(CellScripts, OptionsAreMadeOnceAndRead) {
 
 TEST_F(CellScripts, ChannelsByNameOrHashAndBundles) {
   auto leak = IonChannel::CreateByName(nullptr, "leak", "");
-  const std::string script = std::string(kHeader) + "cell.add_channel(" + std::to_string(leak->scriptHash) +
-                             "); cell.add_channel(''); cell.add_channel('../x'); cell.add_to_bundle('bundle_harpoon', 2.7); };";
+  const std::string script =
+      std::string(kHeader) + "cell.add_channel(" + std::to_string(leak->scriptHash) +
+      "); cell.add_channel(''); cell.add_channel('../x'); cell.add_to_bundle('bundle_harpoon', 2.7); };";
   Biobit* b = Scripted("t_cell_hash", script);
   ASSERT_EQ(b->channels.size(), 1u);
   EXPECT_EQ(b->channels[0]->scriptHash, leak->scriptHash);
@@ -103,13 +107,20 @@ TEST_F(CellScripts, ShippedCellsConfigureTheirBiobits) {
     bool sensory;
   };
   const Case cases[] = {
-      {"soma_default", kSoma, 0, 0, false},          {"soma_motor", kSoma, 0, 0, false},
-      {"soma_motor_jet", kSoma, 0, 0, false},        {"soma_photophore", kSoma, 0, 0, false},
-      {"soma_sensory", kSoma, 0, 0, true},           {"soma_sensory_eye", kSoma, 4, 0, true},
-      {"soma_sensory_sucker", kSoma, 1, 0, true},    {"soma_orientation_base", kSoma, 0, 6, false},
-      {"soma_harpoon_base", kSoma, 0, 3, false},     {"neurite_axon", kAxon, 0, 0, false},
-      {"neurite_axon_simulated", kAxon, 0, 0, false}, {"neurite_dendrite", kDendrite, 0, 0, false},
-      {"bundle_direction", kSoma, 0, 0, true},       {"bundle_harpoon", kSoma, 0, 0, true},
+      {"soma_default", kSoma, 0, 0, false},
+      {"soma_motor", kSoma, 0, 0, false},
+      {"soma_motor_jet", kSoma, 0, 0, false},
+      {"soma_photophore", kSoma, 0, 0, false},
+      {"soma_sensory", kSoma, 0, 0, true},
+      {"soma_sensory_eye", kSoma, 4, 0, true},
+      {"soma_sensory_sucker", kSoma, 1, 0, true},
+      {"soma_orientation_base", kSoma, 0, 6, false},
+      {"soma_harpoon_base", kSoma, 0, 3, false},
+      {"neurite_axon", kAxon, 0, 0, false},
+      {"neurite_axon_simulated", kAxon, 0, 0, false},
+      {"neurite_dendrite", kDendrite, 0, 0, false},
+      {"bundle_direction", kSoma, 0, 0, true},
+      {"bundle_harpoon", kSoma, 0, 0, true},
   };
   for (const Case& c : cases) {
     Biobit* b = NewBiobit();

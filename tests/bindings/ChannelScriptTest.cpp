@@ -130,7 +130,8 @@ TEST_F(ChannelScripts, NamesAndTextsShareScripts) {
   EXPECT_TRUE(Logged("ERROR: null script, could not find with hash '42' and option 'o'"));
   EXPECT_EQ(g->name, "Channel");
   // A pending not() negates the first condition of the script's next application.
-  auto h = Channel("t_pending", "if (channel.option == 'neg') { channel.not(); } else { channel.if_open(); channel.close(); }",
+  auto h = Channel("t_pending",
+                   "if (channel.option == 'neg') { channel.not(); } else { channel.if_open(); channel.close(); }",
                    nullptr, "neg");
   auto i = IonChannel::CreateByName(nullptr, "t_pending", "");
   ASSERT_EQ(i->rules.size(), 1u);

@@ -15,8 +15,8 @@ class DocumentScriptTables : public BindingsTest {};
 TEST_F(DocumentScriptTables, TablesAreSortedAndTheFirstOfEqualHashesWins) {
   const ordered_json saved = SaveScriptTable({{30, "c"}, {-4, "a"}, {7, "b"}});
   EXPECT_EQ(saved.dump(), R"([{"hash":-4,"script":"a"},{"hash":7,"script":"b"},{"hash":30,"script":"c"}])");
-  const auto read = LoadScriptTable(
-      ordered_json::parse(R"([{"hash":5,"script":"first"},{"hash":5,"script":"second"},{"script":"x"},7,
+  const auto read =
+      LoadScriptTable(ordered_json::parse(R"([{"hash":5,"script":"first"},{"hash":5,"script":"second"},{"script":"x"},7,
                               {"hash":"9","script":3}])"));
   ASSERT_EQ(read.size(), 2u);
   EXPECT_EQ(read.at(5), "first");

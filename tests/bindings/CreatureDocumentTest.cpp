@@ -12,7 +12,9 @@ using nlohmann::ordered_json;
 
 namespace {
 
-std::string Text(const ordered_json& value) { return value.dump(-1, ' ', false, ordered_json::error_handler_t::replace); }
+std::string Text(const ordered_json& value) {
+  return value.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+}
 
 class CreatureDocumentTest : public BindingsTest {
  protected:
@@ -62,8 +64,8 @@ TEST_F(CreatureDocumentTest, JointRecordsAndTheirFreedom) {
     float limit;
     int errors;
   };
-  const Case cases[] = {{45, 90, 45.0f, 0}, {nullptr, nullptr, 180.0f, 0}, {nullptr, -20, 20.0f, 0},
-                        {nullptr, 0, 180.0f, 1}, {nullptr, 1e9, 180.0f, 2}, {"x", 60, 180.0f, 1}};
+  const Case cases[] = {{45, 90, 45.0f, 0},      {nullptr, nullptr, 180.0f, 0}, {nullptr, -20, 20.0f, 0},
+                        {nullptr, 0, 180.0f, 1}, {nullptr, 1e9, 180.0f, 2},     {"x", 60, 180.0f, 1}};
   for (const Case& c : cases) {
     ordered_json changed = doc;
     ordered_json& record = changed[0][0];
@@ -129,8 +131,11 @@ std::unique_ptr<Creature> OrganCreature(DishEngine& dish) {
   };
   add(c.baseBranch, "eat");
   add(uppers.at(0), "jet")->AddBranch(lowers.at(0));
-  const char* const pairs[][2] = {{"sight", "harpoon"},      {"touchsensor", "tooth"}, {"balloon", "sucker"},
-                                  {"orientation", "larynx_1"}, {"aesthetic", "eatveggie"}};
+  const char* const pairs[][2] = {{"sight", "harpoon"},
+                                  {"touchsensor", "tooth"},
+                                  {"balloon", "sucker"},
+                                  {"orientation", "larynx_1"},
+                                  {"aesthetic", "eatveggie"}};
   for (size_t i = 0; i < 5; ++i) {
     add(uppers.at(i + 1), pairs[i][0]);
     Organ* lower = add(lowers.at(i + 1), pairs[i][1]);
@@ -164,7 +169,8 @@ TEST_F(CreatureDocumentTest, OrganRecordsLoadAndSaveAsTheyWere) {
   EXPECT_EQ(byType["eat"]["herbi"], true);
   EXPECT_EQ(byType["tooth"]["damage"], 3.5);
   EXPECT_EQ(byType["touchsensor"]["intangible"], true);
-  for (const char* cellless : {"eat", "eatveggie", "tooth", "aesthetic"}) EXPECT_FALSE(byType[cellless].contains("cell"));
+  for (const char* cellless : {"eat", "eatveggie", "tooth", "aesthetic"})
+    EXPECT_FALSE(byType[cellless].contains("cell"));
   for (const auto& [type, record] : byType) {
     if (!record.contains("cell")) continue;
     const Biobit* soma = loaded->brain->FindBiobit(record["cell"]);

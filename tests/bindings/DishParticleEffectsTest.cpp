@@ -144,9 +144,14 @@ class ContactDustTest : public DishParticleEffectsTest {
 
 TEST_F(ContactDustTest, FastBodiesHittingOwnerlessOnesRaiseDustByTheirSpeed) {
   ASSERT_EQ(dish.contactListener->touching.size(), 1u);
-  struct Case { float speed; bool groundIsBranch; bool dusts; float intensity; };
-  const Case cases[] = {{2, false, false, 0}, {3, false, true, 0.4f}, {10, false, true, std::log(2.0f)},
-                        {10, true, false, 0}};
+  struct Case {
+    float speed;
+    bool groundIsBranch;
+    bool dusts;
+    float intensity;
+  };
+  const Case cases[] = {
+      {2, false, false, 0}, {3, false, true, 0.4f}, {10, false, true, std::log(2.0f)}, {10, true, false, 0}};
   for (const Case& c : cases) {
     SetBodyBranch(ground, c.groundIsBranch ? &groundBranch : nullptr);
     mover->SetLinearVelocity(b2Vec2(c.speed, 0));

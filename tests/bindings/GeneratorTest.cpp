@@ -115,7 +115,8 @@ TEST_F(Generators, ShippedBasesMakeTheirBundles) {
 }
 
 TEST_F(Generators, ABundleNamingItselfStops) {
-  File("cells/t_gen_loop.mc", PlainCell("Loop", "cell.add_to_bundle('t_gen_loop', 0); cell.add_to_bundle('t_gen_loop', 1);"));
+  File("cells/t_gen_loop.mc",
+       PlainCell("Loop", "cell.add_to_bundle('t_gen_loop', 0); cell.add_to_bundle('t_gen_loop', 1);"));
   const size_t before = brain.Biobits().size();
   Biobit* base = GetCellMaker()->MakeCell("t_gen_loop", brain, nullptr, nullptr);
   ASSERT_NE(base, nullptr);
@@ -125,8 +126,8 @@ TEST_F(Generators, ABundleNamingItselfStops) {
 }
 
 TEST(LimbCategories, NamesAndKnownIcons) {
-  const std::pair<int, const char*> names[] = {{0, "Basic"}, {1, "Organs"}, {2, "Senses"}, {3, "Decoration"},
-                                               {4, "n/a"},   {-1, "n/a"}};
+  const std::pair<int, const char*> names[] = {{0, "Basic"},      {1, "Organs"}, {2, "Senses"},
+                                               {3, "Decoration"}, {4, "n/a"},    {-1, "n/a"}};
   for (const auto& [index, name] : names) EXPECT_EQ(GetLimbCategoryName(index), name) << index;
   EXPECT_EQ(KnownLimbIcons().front(), "ball_icon");
   const size_t before = KnownLimbIcons().size();

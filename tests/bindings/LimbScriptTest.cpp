@@ -35,7 +35,8 @@ class LimbScripts : public BindingsTest {
   static std::string Svg(const std::vector<std::pair<std::string, std::string>>& layers) {
     std::string text =
         R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:inkscape="http://www.inkscape.org/namespaces/inkscape" width="100" height="40">)";
-    for (const auto& [layer, path] : layers) text += "<g inkscape:label=\"" + layer + "\"><path d=\"" + path + "\"/></g>";
+    for (const auto& [layer, path] : layers)
+      text += "<g inkscape:label=\"" + layer + "\"><path d=\"" + path + "\"/></g>";
     return text + "</svg>";
   }
   Branch* Named(float x) const {
@@ -127,8 +128,8 @@ TEST_F(LimbScripts, MetadataNamesTheIconInTheScriptsFolder) {
   };
   for (const Case& c : cases) {
     FakeLimb fresh;
-    File("limbs/" + StripExtension(c.script) + ".mc",
-         std::string("var limb = registerlimb(); metadata = func() { ") + c.metadata + " }; makebranches = func() {};\n");
+    File("limbs/" + StripExtension(c.script) + ".mc", std::string("var limb = registerlimb(); metadata = func() { ") +
+                                                          c.metadata + " }; makebranches = func() {};\n");
     LimbScriptInterface* script = LimbScriptInterface::Load(c.script);
     ASSERT_NE(script, nullptr) << c.script;
     script->RunMetadata(fresh);
@@ -140,10 +141,11 @@ TEST_F(LimbScripts, MetadataNamesTheIconInTheScriptsFolder) {
 
 TEST_F(LimbScripts, BadNumbersAndUnknownNamesAreReported) {
   // 1e40 is past the largest float: infinite.
-  Build("t_limb_bad", "", std::string("var inf = 100000; inf = inf * inf * inf * inf * inf * inf * inf * inf;") +
-                              "limb.add_poly(-1, " + kSquare +
-                              "); limb.set_density(inf); limb.set_density(-1); limb.set_drag(inf);"
-                              "limb.wiggle(); limb.add_poly(-1, 0, 0, 0, 0, inf, 0, 0, 10);");
+  Build("t_limb_bad", "",
+        std::string("var inf = 100000; inf = inf * inf * inf * inf * inf * inf * inf * inf;") + "limb.add_poly(-1, " +
+            kSquare +
+            "); limb.set_density(inf); limb.set_density(-1); limb.set_drag(inf);"
+            "limb.wiggle(); limb.add_poly(-1, 0, 0, 0, 0, inf, 0, 0, 10);");
   EXPECT_TRUE(Logged("ERROR: refused a number that is not finite for limb.set_density"));
   EXPECT_TRUE(Logged("ERROR: refused a negative density for limb.set_density"));
   EXPECT_TRUE(Logged("ERROR: refused a number that is not finite for limb.set_drag"));
@@ -153,21 +155,22 @@ TEST_F(LimbScripts, BadNumbersAndUnknownNamesAreReported) {
   ContainGameScriptFaults contained;
   FakeLimb other;
   other.dish = &dish;
-  File("limbs/t_limb_count.mc", "var limb = registerlimb(); metadata = func() {}; makebranches = func() { limb.add_poly(-1, 0, 0, 0, 0, 10, 0, 0); };\n");
+  File("limbs/t_limb_count.mc",
+       "var limb = registerlimb(); metadata = func() {}; makebranches = func() { limb.add_poly(-1, 0, 0, 0, 0, 10, 0, "
+       "0); };\n");
   EXPECT_THROW(LimbScriptInterface::Load("t_limb_count")->RunMakeBranches(other, nullptr), ScriptFault);
 }
 
 TEST_F(LimbScripts, DrawingsBuildBranchesJointsAndMuscleTemplates) {
-  File("limbs/basic/t_arm.svg",
-       Svg({{"body", "M 0 10 L 40 10 L 40 30 L 0 30 Z"},
-            {"arm_jet", "M 40 15 L 70 15 L 70 25 L 40 25 Z"},
-            {"tail", "M 70 15 L 90 15 L 90 25 L 70 25 Z"},
-            {"joint_rmed_body_arm", "M 39 19 L 41 19 L 41 21 L 39 21 Z"},
-            {"joint_hinge_arm_tail", "M 69 19 L 71 19 L 71 21 L 69 21 Z"},
-            {"mark_arm_1", "M 54 16 L 56 16 L 56 18 L 54 18 Z"},
-            {"mark_body_1", "M 19 11 L 21 11 L 21 13 L 19 13 Z"},
-            {"mark_tail_1", "M 79 16 L 81 16 L 81 18 L 79 18 Z"},
-            {"mark_arm_0", "M 60 16 L 62 16 L 62 18 L 60 18 Z"}}));
+  File("limbs/basic/t_arm.svg", Svg({{"body", "M 0 10 L 40 10 L 40 30 L 0 30 Z"},
+                                     {"arm_jet", "M 40 15 L 70 15 L 70 25 L 40 25 Z"},
+                                     {"tail", "M 70 15 L 90 15 L 90 25 L 70 25 Z"},
+                                     {"joint_rmed_body_arm", "M 39 19 L 41 19 L 41 21 L 39 21 Z"},
+                                     {"joint_hinge_arm_tail", "M 69 19 L 71 19 L 71 21 L 69 21 Z"},
+                                     {"mark_arm_1", "M 54 16 L 56 16 L 56 18 L 54 18 Z"},
+                                     {"mark_body_1", "M 19 11 L 21 11 L 21 13 L 19 13 Z"},
+                                     {"mark_tail_1", "M 79 16 L 81 16 L 81 18 L 79 18 Z"},
+                                     {"mark_arm_0", "M 60 16 L 62 16 L 62 18 L 60 18 Z"}}));
   Build("t_limb_arm", "", "var result = limb.add_svg('t_arm.svg', 1.0); limb.organ(0, 'sight', 'eye.svg');");
   EXPECT_TRUE(Logged("'hinge' is not a valid svg connection, default to weld"));
   ASSERT_EQ(limb.Branches().size(), 3u);
@@ -227,8 +230,9 @@ TEST_F(LimbScripts, JointTypesRAndNoneAndDrawingsWithoutARoot) {
 
   // A drawing without a branch answers -1; a generator then makes no limb.
   File("limbs/basic/t_none.svg", Svg({{"joint_w_a_b", "M 39 19 L 41 19 L 41 21 L 39 21 Z"}}));
-  File("limbs/t_limb_none.mc", "var limb = registerlimb(); metadata = func() { limb.name = 'none'; };"
-                               "makebranches = func() { var r = limb.add_svg('t_none.svg', 1); };\n");
+  File("limbs/t_limb_none.mc",
+       "var limb = registerlimb(); metadata = func() { limb.name = 'none'; };"
+       "makebranches = func() { var r = limb.add_svg('t_none.svg', 1); };\n");
   LimbGenerator generator;
   generator.LoadScript("t_limb_none");
   FakeLimb empty;
@@ -256,16 +260,17 @@ TEST_F(LimbScripts, ShippedLimbsBuildHeadless) {
   // Loaded twice, each icon is known once, after "ball_icon".
   registry.LoadAll();
   EXPECT_EQ(KnownLimbIcons().front(), "ball_icon");
-  for (const char* icon : {"basic/fin_icon", "organs/jet_icon", "senses/eye_icon", "decoration/frill_icon",
-                           "organs/mouth_icon", "organs/grazer_icon", "organs/tooth_icon", "organs/harpoon_icon",
-                           "organs/sucker_icon", "organs/balloon_icon", "basic/tail_icon", "organs/larynx_icon",
-                           "senses/whisker_icon"}) {
+  for (const char* icon :
+       {"basic/fin_icon", "organs/jet_icon", "senses/eye_icon", "decoration/frill_icon", "organs/mouth_icon",
+        "organs/grazer_icon", "organs/tooth_icon", "organs/harpoon_icon", "organs/sucker_icon", "organs/balloon_icon",
+        "basic/tail_icon", "organs/larynx_icon", "senses/whisker_icon"}) {
     EXPECT_EQ(std::count(KnownLimbIcons().begin(), KnownLimbIcons().end(), icon), 1) << icon;
   }
   for (const std::string& name : names) {
     LimbGenerator* generator = registry.Find(name);
     ASSERT_NE(generator, nullptr) << name;
-    EXPECT_NE(std::find(KnownLimbIcons().begin(), KnownLimbIcons().end(), generator->GetIcon()), KnownLimbIcons().end());
+    EXPECT_NE(std::find(KnownLimbIcons().begin(), KnownLimbIcons().end(), generator->GetIcon()),
+              KnownLimbIcons().end());
     EXPECT_FALSE(LoadTextAsset("limbs/" + generator->GetIcon() + ".png").empty()) << name;
     FakeLimb built;
     ASSERT_TRUE(generator->MakeLimb(built, dish, -1, 1.0f)) << name;

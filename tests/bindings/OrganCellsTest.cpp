@@ -27,9 +27,9 @@ TEST_F(OrganCells, EachCelledKindGetsTheSomaOfItsScriptOnTheCurrentGanglion) {
     const char* soma;
     size_t members;  // of its bundle, the base included; 0: none
   };
-  const Case cases[] = {{"touch", "touch", 0},        {"sight", "eye", 0},        {"orientation", "orientation", 7},
-                        {"balloon", "motor", 0},      {"sucker", "sucker", 0},    {"harpoon", "harpoon", 4},
-                        {"jet", "jet", 0},            {"larynx_1", "motor", 0}};
+  const Case cases[] = {{"touch", "touch", 0},   {"sight", "eye", 0},     {"orientation", "orientation", 7},
+                        {"balloon", "motor", 0}, {"sucker", "sucker", 0}, {"harpoon", "harpoon", 4},
+                        {"jet", "jet", 0},       {"larynx_1", "motor", 0}};
   for (const Case& c : cases) {
     organs.push_back(CreateOrganByName(&dish, nullptr, c.organ, &brain, 0));
     Organ& organ = *organs.back();

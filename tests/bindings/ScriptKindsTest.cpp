@@ -66,10 +66,12 @@ TEST(ScriptInterfaceCompile, AGameScriptScanFaultIsPrintedOnce) {
 }
 
 TEST_F(ScriptKinds, ACellScriptEndingInACommentLosesItsEntryCall) {
-  Biobit* b = Scripted("t_kinds_comment", "var cell = registercell(); initialize = func() { cell.name = 'ran'; };\n// end");
+  Biobit* b =
+      Scripted("t_kinds_comment", "var cell = registercell(); initialize = func() { cell.name = 'ran'; };\n// end");
   EXPECT_EQ(b->name, "");
   EXPECT_NE(b->scriptHash, 0);
-  Biobit* quoted = Scripted("t_kinds_quotes", "var cell = registercell();\ninitialize = func() {\n\tcell.name = \"q\";\n};\n");
+  Biobit* quoted =
+      Scripted("t_kinds_quotes", "var cell = registercell();\ninitialize = func() {\n\tcell.name = \"q\";\n};\n");
   EXPECT_EQ(quoted->name, "q");
 }
 
@@ -85,7 +87,9 @@ TEST_F(ScriptKinds, AMissingScriptIsReportedAndNotRun) {
 }
 
 TEST_F(ScriptKinds, LightsByNameShareOneScriptAndKeepTheirParameters) {
-  File("lights/t_bulb.mc", "var light = registerlight(); initialize = func() { light.foo = light.foo + 3; light.s = 'text'; light.r = 0.5; };");
+  File("lights/t_bulb.mc",
+       "var light = registerlight(); initialize = func() { light.foo = light.foo + 3; light.s = 'text'; light.r = 0.5; "
+       "};");
   ZelLight first, second;
   first.SetDefaults();
   second.SetDefaults();

@@ -97,8 +97,7 @@ TEST_P(ShippedCircuit, AnInhibitingSynapseHoldsItsTargetBelowRest) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(AxonsAndCellOrders, ShippedCircuit,
-                         testing::Combine(testing::Bool(), testing::Bool()),
+INSTANTIATE_TEST_SUITE_P(AxonsAndCellOrders, ShippedCircuit, testing::Combine(testing::Bool(), testing::Bool()),
                          [](const testing::TestParamInfo<std::tuple<bool, bool>>& info) {
                            return std::string(std::get<0>(info.param) ? "Simulated" : "Mirrored") +
                                   (std::get<1>(info.param) ? "Reversed" : "InOrder");
@@ -179,8 +178,8 @@ TEST_F(ShippedSomas, ASomaAmongSixNeuritesWithEveryChannelOpenStaysBounded) {
 // A short push makes a cell spike; once the push is over it must settle at
 // rest rather than go on firing by itself.
 TEST_F(ShippedSomas, AShortPushFiresThenTheCellRests) {
-  for (const char* name : {"soma_default", "soma_motor", "soma_motor_jet", "soma_sensory", "soma_key",
-                           "soma_key_space", "soma_inhibitor", "bundle_direction"}) {
+  for (const char* name : {"soma_default", "soma_motor", "soma_motor_jet", "soma_sensory", "soma_key", "soma_key_space",
+                           "soma_inhibitor", "bundle_direction"}) {
     SCOPED_TRACE(name);
     Brain own;
     Biobit* soma = LoneSoma(own, name);

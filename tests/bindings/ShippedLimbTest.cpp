@@ -168,8 +168,8 @@ TEST_F(ShippedLimbs, EachAttachesToADefaultCreatureAndItsOrgansGetTheirSomas) {
       ++somas;
     }
     // Mouths, teeth and frills work without a soma.
-    static const std::set<std::string> kCelled = {"jet",     "eye",    "harpoon", "sucker", "balloon",
-                                                  "feeler",  "whisker", "balance", "larynx"};
+    static const std::set<std::string> kCelled = {"jet",    "eye",     "harpoon", "sucker", "balloon",
+                                                  "feeler", "whisker", "balance", "larynx"};
     EXPECT_EQ(somas, kCelled.count(name)) << name;
     EXPECT_GE(c->muscles.size(), 1u) << name;  // each drawing has a group-1 muscle
     c->Destroy();

@@ -114,7 +114,9 @@ class ShippedOrganLimbs : public BindingsTest {
     return other->baseBranch;
   }
   // A static box the size of a rock.
-  b2Body* Rock(const Vector2& at, float half) { return MakeBox(*dish.physics->world, at.x, at.y, half, half, b2_staticBody); }
+  b2Body* Rock(const Vector2& at, float half) {
+    return MakeBox(*dish.physics->world, at.x, at.y, half, half, b2_staticBody);
+  }
   DishItem* Plankton(const Vector2& at, float calories) {
     auto item = std::make_unique<DishItem>();
     item->kind = 2;

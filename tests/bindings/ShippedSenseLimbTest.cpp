@@ -88,9 +88,8 @@ class ShippedSenseLimbs : public BindingsTest {
     body->CreateFixture(&shape, 1.0f);
     return body;
   }
-  void TurnBy(float degrees) {
-    creature->SetPosition(creature->GetPosition(), creature->GetAngle() + degrees);
-  }
+  void TurnBy(float degrees) { creature->SetPosition(creature->GetPosition(), creature->GetAngle() + degrees); }
+
  protected:
   // Whether the call sound is on a channel of the creatures' group.
   static bool CallPlayed(const std::string& path) {

@@ -68,9 +68,10 @@ TEST_F(SynapseTypes, OptionsOfTemplatesAndRealSynapses) {
 }
 
 TEST_F(SynapseTypes, IconsAndUnknownNames) {
-  File("synapses/t_icon.mc",
-       "var synapse = registersynapse(); initialize = func() { synapse.icon = 'excite.png'; synapse.name = synapse.icon;"
-       " synapse.icon = '../up.png'; synapse.bogus(); var q = synapse.other; synapse.set_channel_post('/etc/x'); };");
+  File(
+      "synapses/t_icon.mc",
+      "var synapse = registersynapse(); initialize = func() { synapse.icon = 'excite.png'; synapse.name = synapse.icon;"
+      " synapse.icon = '../up.png'; synapse.bogus(); var q = synapse.other; synapse.set_channel_post('/etc/x'); };");
   Synapse s;
   MakeRef<SynapseScriptInterface>()->RunScript(s, "t_icon", true);
   EXPECT_EQ(s.name, "gfx/brain/excite.png");

@@ -69,11 +69,11 @@ TEST_F(BranchDrawTest, WhiteSpritesAreDrawnInTheBodyPaintOfTheirDepthAndTimeOnly
     float r, g, b;
   };
   const Case cases[] = {
-      {ZelColor(1, 1, 1), 2, 3000, 0.24f, 0.2f, 0.6f},     // hue 0.8333 + 0.1 - 0.25 = 0.6833
-      {ZelColor(1, 1, 1), 0, 0, 0.6f, 0.2f, 0.6f},         // the paint itself
-      {ZelColor(1, 1, 1), 0, 3000, 0.2f, 0.4f, 0.6f},      // 0.5833
-      {ZelColor(1, 1, 1), 0, 10800, 0.6f, 0.2f, 0.36f},    // -0.0667 wraps to 0.9333
-      {ZelColor(1, 1, 0.999f), 2, 3000, 1, 1, 0.999f},     // not white: its own colour
+      {ZelColor(1, 1, 1), 2, 3000, 0.24f, 0.2f, 0.6f},   // hue 0.8333 + 0.1 - 0.25 = 0.6833
+      {ZelColor(1, 1, 1), 0, 0, 0.6f, 0.2f, 0.6f},       // the paint itself
+      {ZelColor(1, 1, 1), 0, 3000, 0.2f, 0.4f, 0.6f},    // 0.5833
+      {ZelColor(1, 1, 1), 0, 10800, 0.6f, 0.2f, 0.36f},  // -0.0667 wraps to 0.9333
+      {ZelColor(1, 1, 0.999f), 2, 3000, 1, 1, 0.999f},   // not white: its own colour
       {ZelColor(0.79f, 0.75f, 0.66f), 1, 3000, 0.79f, 0.75f, 0.66f},
   };
   for (const Case& c : cases) {
@@ -169,8 +169,8 @@ TEST_F(BranchDrawTest, CollectSpritesTakesFixturesThenDecorationsWithDirectChild
   child->AddChild(std::make_unique<PolySprite>());  // a grandchild: left out
   ZelSprite* decorRaw = decor.get();
   branch->decorSprites.push_back(std::move(decor));
-  const std::vector<ZelSprite*> expected = {branch->fixtureSprites[0].get(), branch->fixtureSprites[1].get(),
-                                            decorRaw, child};
+  const std::vector<ZelSprite*> expected = {branch->fixtureSprites[0].get(), branch->fixtureSprites[1].get(), decorRaw,
+                                            child};
   EXPECT_EQ(branch->CollectSprites(), expected);
 }
 

@@ -58,8 +58,8 @@ class BranchRecordTest : public ::testing::Test {
   void TearDown() override { SetLogMirror(nullptr); }
 
   Branch* Make(Vector2 at, Branch* parent = nullptr) {
-    owned.push_back(BranchPoly::Create(dish.physics->world.get(), at, 0.0f, {BoxPolygon(2, 1)}, std::nullopt,
-                                       std::nullopt));
+    owned.push_back(
+        BranchPoly::Create(dish.physics->world.get(), at, 0.0f, {BoxPolygon(2, 1)}, std::nullopt, std::nullopt));
     Branch* b = owned.back().get();
     b->SetHull(std::make_shared<Polygon>(BoxPolygon(2, 1)));
     b->SetParent(parent, false);
@@ -256,7 +256,8 @@ TEST_F(BranchRecordTest, ARoundRecordBecomesTheCoreOutlineAtItsRadius) {
     for (int k = 0; k < shape->m_count; ++k) {
       bool found = false;
       for (const auto& v : outline[i].vertices)
-        found = found || (std::fabs(v->x - shape->m_vertices[k].x) < 1e-3f && std::fabs(v->y - shape->m_vertices[k].y) < 1e-3f);
+        found = found ||
+                (std::fabs(v->x - shape->m_vertices[k].x) < 1e-3f && std::fabs(v->y - shape->m_vertices[k].y) < 1e-3f);
       EXPECT_TRUE(found) << "piece " << i << " vertex " << k;
     }
   }

@@ -12,7 +12,6 @@
 
 namespace {
 
-
 class BranchTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -35,7 +34,11 @@ class BranchTest : public ::testing::Test {
 };
 
 TEST_F(BranchTest, AnglesComeBackInRangeAndNonFiniteOnesNeverReachTheBody) {
-  struct Case { float set; float degrees; float radians; };
+  struct Case {
+    float set;
+    float degrees;
+    float radians;
+  };
   const Case cases[] = {
       {-90.0f, 270.0f, 4.712389f}, {450.0f, 90.0f, 1.5707964f}, {725.0f, 5.0f, 0.0872665f}, {0.0f, 0.0f, 0.0f}};
   for (const Case& c : cases) {
@@ -146,7 +149,10 @@ TEST_F(BranchTest, GeometryQueries) {
 TEST_F(BranchTest, BodiesTouchWithinTheirSkins) {
   b2World& world = *dish.physics->world;
   b2Body* a = MakeBox(world, 0, 0, 1, 1);
-  struct Case { float x; bool touch; };
+  struct Case {
+    float x;
+    bool touch;
+  };
   const Case cases[] = {{2.0f, true}, {2.1f, false}, {2.0f + 1.5f * b2_polygonRadius, true}};
   for (const Case& c : cases) {
     b2Body* b = MakeBox(world, c.x, 0, 1, 1);

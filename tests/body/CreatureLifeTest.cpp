@@ -92,8 +92,8 @@ class CreatureLifeTest : public ::testing::Test {
     return *creatures.back();
   }
   Branch* Box(Creature& c, Branch* parent, Vector2 at, float half = 1.0f) {
-    auto made = BranchPoly::Create(dish.physics->world.get(), at, 0.0f, {BoxPolygon(half, half)}, std::nullopt,
-                                   std::nullopt);
+    auto made =
+        BranchPoly::Create(dish.physics->world.get(), at, 0.0f, {BoxPolygon(half, half)}, std::nullopt, std::nullopt);
     made->SetParent(parent, false);
     return c.AddBranch(std::move(made));
   }

@@ -93,7 +93,8 @@ class CreatureTest : public ::testing::Test {
   }
   // A box branch of the creature at the position, hanging from the parent.
   Branch* Box(Creature& c, Branch* parent, Vector2 at, float hx = 1.0f, float hy = 1.0f) {
-    auto made = BranchPoly::Create(dish.physics->world.get(), at, 0.0f, {BoxPolygon(hx, hy)}, std::nullopt, std::nullopt);
+    auto made =
+        BranchPoly::Create(dish.physics->world.get(), at, 0.0f, {BoxPolygon(hx, hy)}, std::nullopt, std::nullopt);
     Branch* raw = c.Own(std::move(made));
     if (parent != nullptr) raw->SetParent(parent, false);
     c.AddBranch(raw);
@@ -231,7 +232,8 @@ TEST_F(CreatureTest, AddBranchKeepsTreeOrderAndKeepsASecondRoot) {
   Branch* arm = Box(c, c.baseBranch, {2, 0});
   Branch* stray = Box(c, nullptr, {9, 9});
   Branch* hand = Box(c, arm, {3, 0});
-  auto made = BranchPoly::Create(dish.physics->world.get(), {-2, 0}, 90.0f, {BoxPolygon(1, 1)}, std::nullopt, std::nullopt);
+  auto made =
+      BranchPoly::Create(dish.physics->world.get(), {-2, 0}, 90.0f, {BoxPolygon(1, 1)}, std::nullopt, std::nullopt);
   made->AddMuscleMark(std::make_shared<Vector2>(1.0f, 0.0f));
   made->body->SetTransform(b2Vec2(-2.0f, 0.0f), 0.0f);  // moved since the mark was made
   made->SetParent(c.baseBranch, false);
@@ -305,7 +307,7 @@ TEST_F(CreatureTest, RemovingBranchesKeepsOrTakesWhatHangsFromThem) {
   EXPECT_EQ(finger->parent, hand);  // left as it was
   EXPECT_TRUE(c.joints.empty());
   EXPECT_EQ(dish.physics->world->GetJointCount(), 0);
-  c.RemoveBranch(hand, false, false);  // a destroyed branch: nothing
+  c.RemoveBranch(hand, false, false);     // a destroyed branch: nothing
   EXPECT_EQ(c.ownedBranches.size(), 4u);  // kept allocated until the creature goes
 
   Creature& d = Default();
@@ -361,7 +363,8 @@ TEST_F(CreatureTest, MusclesGoWithTheirLastUnitOrTheirBranch) {
   TheCreaturePartMakers().muscle = [&](const MuscleRequest& r) {
     requests.push_back(r);
     auto muscle = std::make_unique<FakeMuscle>();
-    for (int i = 0; i < 2; ++i) muscle->units.push_back(dish.physics->CreateRopeJoint(r.bodyA, r.bodyB, nullptr, 4, 0, 0.5f));
+    for (int i = 0; i < 2; ++i)
+      muscle->units.push_back(dish.physics->CreateRopeJoint(r.bodyA, r.bodyB, nullptr, 4, 0, 0.5f));
     return muscle;
   };
   Creature& dead = Bare();

@@ -79,7 +79,7 @@ struct FakeCamera : IDishCamera {
 class DishEngineTest : public ::testing::Test {
  protected:
   PlatformState platform;  // the keys a test holds go with it
-  AppState shared;  // the shared values, fresh for each test
+  AppState shared;         // the shared values, fresh for each test
   void SetUp() override {
     clock.now = 100000;
     keeper = CreateTimeKeeper(clock);
@@ -178,8 +178,9 @@ TEST_F(DishEngineTest, SpeedIsClampedAndSetsRateAndParticleTimeScale) {
     float speed;
     int rate;
   };
-  const Case cases[] = {{7.0f, 4.0f, 240}, {-1.0f, 0.0f, 0}, {0.75f, 0.75f, 45},
-                        {std::numeric_limits<float>::quiet_NaN(), 0.0f, 0}, {0.5f, 0.5f, 30}, {0.5f, 0.5f, 30}};
+  const Case cases[] = {{7.0f, 4.0f, 240},  {-1.0f, 0.0f, 0},
+                        {0.75f, 0.75f, 45}, {std::numeric_limits<float>::quiet_NaN(), 0.0f, 0},
+                        {0.5f, 0.5f, 30},   {0.5f, 0.5f, 30}};
   for (const Case& c : cases) {
     dish.SetSpeed(c.asked);
     EXPECT_EQ(dish.speed, c.speed);
@@ -257,7 +258,7 @@ TEST_F(DishEngineTest, CreaturesFarPastAnEdgeReappearPastTheOppositeOne) {
     Vector2 to;
   };
   // The room is 20 x 12 units: 1000 x 600 pixels.
-  const Case cases[] = {{{-601, 300}, {1550, 300}},  {{1601, 300}, {-550, 300}}, {{400, -601}, {400, 1150}},
+  const Case cases[] = {{{-601, 300}, {1550, 300}}, {{1601, 300}, {-550, 300}},   {{400, -601}, {400, 1150}},
                         {{400, 1201}, {400, -550}}, {{-601, 1201}, {-601, -550}}, {{-599, 1199}, {-599, 1199}}};
   b2Body* body = creature->branches[0]->body;
   camera->targets = {body};

@@ -83,8 +83,8 @@ class DishRenderTest : public ::testing::Test {
   // light frames and debug lines; repeats of one thing count once.
   std::vector<std::string> Drawn() const {
     static const std::map<int, std::string> marks = {
-        {kStatic, "static"},      {kRoom, "room"},          {kItem, "item"},
-        {kBody + 1, "body 1"},    {kBody + 2, "body 2"},    {kLights + 1, "lights 1"},
+        {kStatic, "static"},       {kRoom, "room"},         {kItem, "item"},
+        {kBody + 1, "body 1"},     {kBody + 2, "body 2"},   {kLights + 1, "lights 1"},
         {kLights + 2, "lights 2"}, {kBrain + 1, "brain 1"}, {kBrain + 2, "brain 2"}};
     std::vector<std::string> out;
     for (const DrawRecord& r : rec.backend.Records()) {
@@ -135,8 +135,8 @@ TEST_F(DishRenderTest, DrawsBackgroundRoomItemsCreaturesLightsAndOverlaysInThatO
     dish.physics->debugForces = {edge, force};
     rec.backend.Forget();
     dish.Render();
-    std::vector<std::string> expected = {"room", "item", "light", "body 1", "body 2", "lights 1", "lights 2",
-                                         "brain 1", "brain 2"};
+    std::vector<std::string> expected = {"room",     "item",     "light",   "body 1", "body 2",
+                                         "lights 1", "lights 2", "brain 1", "brain 2"};
     // Background and scenery come once, into their persistent layers.
     if (!held) expected.insert(expected.begin(), {"background", "static"});
     if (held) expected.insert(expected.end(), {"blue line", "red line"});
@@ -199,7 +199,11 @@ TEST_F(DishRenderTest, TheInstalledFactoryGivesADishOverACanvasItsEffects) {
 
 TEST_F(DishRenderTest, TheDefaultCreatureShowsAsItsCoreInTheBranchColourUnderItsOverlay) {
   Files::SetDataRoot(SourceDir() + "/data/");
-  struct Overlay { Vector2 at; float angle = 0, scale = 0; int draws = 0; } overlay;
+  struct Overlay {
+    Vector2 at;
+    float angle = 0, scale = 0;
+    int draws = 0;
+  } overlay;
   SetGanglionOverlayDrawer([&](DrawLayer* layer, Ganglion&, const Vector2& at, float angle, float scale) {
     EXPECT_EQ(layer, canvas.FindLayer("main"));
     overlay = {at, angle, scale, overlay.draws + 1};

@@ -27,9 +27,7 @@ TEST(FlatHashMapTest, AgreesWithAnOrderedMapThroughInsertsErasesAndSweeps) {
           map[key] = op;
           model[key] = op;
           break;
-        case 2:
-          EXPECT_EQ(map.Erase(key), model.erase(key) == 1) << op;
-          break;
+        case 2: EXPECT_EQ(map.Erase(key), model.erase(key) == 1) << op; break;
         case 3:
           if (op % 7 == 0) {
             map.EraseIf([&](int k, int v) { return (k + v) % 3 == 0; });

@@ -56,7 +56,10 @@ TEST_F(ForcesTest, SquareTakesDragAndLiftOnItsLeadingEdgesOnly) {
       // At rest in a flow vector (2, 0): pushed towards -x.
       {{0, 0}, {2, 0}, 0, {{0, 0}, {-0.036f, 0}, {0, 0}}},
       // Diagonal: two leading edges, drag 0.3 x facing x F and lift facing x (t.dir) x F.
-      {{s, s}, {0, 0}, 0, {{-0.0045f - 0.0106066f, -0.0045f + 0.0106066f}, {-0.0045f + 0.0106066f, -0.0045f - 0.0106066f}}},
+      {{s, s},
+       {0, 0},
+       0,
+       {{-0.0045f - 0.0106066f, -0.0045f + 0.0106066f}, {-0.0045f + 0.0106066f, -0.0045f - 0.0106066f}}},
       // Moving -x with edge 3 shielded: no drag on it.
       {{-2, 0}, {0, 0}, 1u << 3, {{0, 0}, {0, 0}}},
   };

@@ -41,7 +41,9 @@ std::string Square(float x, float y, float s) {
 }
 
 struct LogLines {
-  LogLines() { SetLogMirror([this](const std::string& line) { lines.push_back(line); }); }
+  LogLines() {
+    SetLogMirror([this](const std::string& line) { lines.push_back(line); });
+  }
   ~LogLines() { SetLogMirror(nullptr); }
   bool Has(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
   std::vector<std::string> lines;
@@ -57,12 +59,16 @@ TEST(LimbDrawing, JointTypesByName) {
     float damping;
     bool known;
   } cases[] = {
-      {"w", LimbJointKind::Weld, 0, 0, true},           {"weld", LimbJointKind::Weld, 0, 0, true},
-      {"r", LimbJointKind::Revolute, 0, 0, true},       {"rveryweak", LimbJointKind::Revolute, 5000, 112, true},
-      {"rweak", LimbJointKind::Revolute, 80000, 144, true}, {"rmed", LimbJointKind::Revolute, 250000, 256, true},
+      {"w", LimbJointKind::Weld, 0, 0, true},
+      {"weld", LimbJointKind::Weld, 0, 0, true},
+      {"r", LimbJointKind::Revolute, 0, 0, true},
+      {"rveryweak", LimbJointKind::Revolute, 5000, 112, true},
+      {"rweak", LimbJointKind::Revolute, 80000, 144, true},
+      {"rmed", LimbJointKind::Revolute, 250000, 256, true},
       {"rstrong", LimbJointKind::Revolute, 350000, 288, true},
       {"rverystrong", LimbJointKind::Revolute, 450000, 480, true},
-      {"none", LimbJointKind::None, 0, 0, true},        {"hinge", LimbJointKind::Weld, 0, 0, false},
+      {"none", LimbJointKind::None, 0, 0, true},
+      {"hinge", LimbJointKind::Weld, 0, 0, false},
       {"RMED", LimbJointKind::Weld, 0, 0, false},
   };
   for (const Case& c : cases) {
@@ -76,10 +82,10 @@ TEST(LimbDrawing, JointTypesByName) {
 
 TEST(LimbDrawing, BranchesJointsAndOrgansComeFromLayerNames) {
   LogLines log;
-  LimbDrawing read = ReadLimbDrawing(Drawing({{"body", Square(20, 50, 10)},
-                                              {"arm_jet", Square(50, 50, 10)},
-                                              {"joint_rmed_body_arm", Square(35, 52, 2)}}),
-                                     1.0f);
+  LimbDrawing read = ReadLimbDrawing(
+      Drawing(
+          {{"body", Square(20, 50, 10)}, {"arm_jet", Square(50, 50, 10)}, {"joint_rmed_body_arm", Square(35, 52, 2)}}),
+      1.0f);
   ASSERT_EQ(read.branches.size(), 2u);
   // Layers in name order: arm_jet before body.
   EXPECT_EQ(read.branches[0].name, "arm");
@@ -129,9 +135,10 @@ TEST(LimbDrawing, MarksPairUpByGroupInNameOrder) {
 }
 
 TEST(LimbDrawing, LightsBelongToTheBranchNamedLight) {
-  LimbDrawing read = ReadLimbDrawing(
-      Drawing({{"light", Square(10, 50, 5)}, {"light_smallblue", Square(12, 50, 1)}, {"light_bigblue_x", Square(8, 50, 1)}}),
-      2.0f);
+  LimbDrawing read = ReadLimbDrawing(Drawing({{"light", Square(10, 50, 5)},
+                                              {"light_smallblue", Square(12, 50, 1)},
+                                              {"light_bigblue_x", Square(8, 50, 1)}}),
+                                     2.0f);
   ASSERT_EQ(read.branches.size(), 1u);
   EXPECT_EQ(read.branches[0].name, "light");
   ASSERT_EQ(read.lights.size(), 2u);
@@ -149,8 +156,13 @@ TEST(LimbDrawing, BrokenLayersAreReportedAndSkipped) {
     size_t joints;
   } cases[] = {
       {{{"arm", Square(10, 50, 5)}, {"joint_w__arm", Square(10, 50, 1)}},
-       "ERROR: layer joint_w__arm has invalid branch/parent!", 1, 0},
-      {{{"arm", Square(10, 50, 5)}, {"joint_r_arm", Square(10, 50, 1)}}, "ERROR: 'joint_r_arm' is an invalid layer!", 1, 0},
+       "ERROR: layer joint_w__arm has invalid branch/parent!",
+       1,
+       0},
+      {{{"arm", Square(10, 50, 5)}, {"joint_r_arm", Square(10, 50, 1)}},
+       "ERROR: 'joint_r_arm' is an invalid layer!",
+       1,
+       0},
       {{{"arm", Square(10, 50, 5)}, {"light_", Square(10, 50, 1)}}, "ERROR: 'light_' is an invalid layer!", 1, 0},
       {{{"arm", Square(10, 50, 5)}, {"empty", "M 5 5"}}, "ERROR: 'empty' is an invalid layer!", 1, 0},
       {{{"arm", Square(10, 50, 5)}, {"flat", "M 0 0 L 10 0 L 20 0 Z"}}, "ERROR: 'flat' is an invalid layer!", 1, 0},

@@ -32,8 +32,8 @@ TEST_F(MuscleGoldenTest, AContractedMuscleIsThickerAndPalerThanARelaxedOne) {
   b2World& world = *engine.world;
   auto relaxed = Muscle::Create(&world, MakeBox(world, 16, 40, 1, 1), MakeBox(world, 112, 40, 1, 1), b2Vec2(0, 0),
                                 b2Vec2(0, 0), nullptr, Vector2());
-  auto contracted = Muscle::Create(&world, MakeBox(world, 16, 88, 1, 1), MakeBox(world, 112, 88, 1, 1),
-                                   b2Vec2(0, 0), b2Vec2(0, 0), nullptr, Vector2());
+  auto contracted = Muscle::Create(&world, MakeBox(world, 16, 88, 1, 1), MakeBox(world, 112, 88, 1, 1), b2Vec2(0, 0),
+                                   b2Vec2(0, 0), nullptr, Vector2());
   for (Muscle* muscle : {relaxed.get(), contracted.get()}) muscle->units[0]->sprite->scale = 3.0f;
   relaxed->Update();  // no soma: relaxed
   contracted->units[0]->SetContraction(1.0f);
@@ -50,7 +50,7 @@ TEST_F(MuscleGoldenTest, AContractedMuscleIsThickerAndPalerThanARelaxedOne) {
 
   const auto slack = Rgb(px, 64, 40);
   const auto tight = Rgb(px, 64, 88);
-  EXPECT_GT(slack[0], 2 * slack[1]);  // dark red
+  EXPECT_GT(slack[0], 2 * slack[1]);    // dark red
   EXPECT_GT(tight[1], slack[1] + 100);  // the inner line nearly white
   // Thicker: 9 pixels off the axis the contracted line is still drawn, the relaxed one is not.
   const auto water = Rgb(px, 64, 4);

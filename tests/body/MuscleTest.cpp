@@ -235,9 +235,10 @@ TEST_F(MuscleRecordTest, UnitsAreMadeFromTheJointRecordsTheyClaim) {
     {"id": 3, "A": 4, "B": 9, "1x": 0.5, "1y": 0, "2x": 0, "2y": 0.5},
     {"id": 3, "A": 7, "B": 4, "1x": 0.25, "1y": 0, "2x": 0, "2y": 0.25},
     {"id": 5, "A": 4, "B": 7, "1x": 0.25, "1y": 0, "2x": 0, "2y": 0.25}])");
-  auto muscles = Load(R"([{"dist": 12.5, "hz0": 1, "len0": 3, "damp0": 0.25, "hz1": 2, "len1": 4, "damp1": 0.75, "id": 3},
+  auto muscles =
+      Load(R"([{"dist": 12.5, "hz0": 1, "len0": 3, "damp0": 0.25, "hz1": 2, "len1": 4, "damp1": 0.75, "id": 3},
                           {"id": 0}])",
-                      joints);
+           joints);
   ASSERT_EQ(muscles.size(), 1u);
   const Muscle& muscle = *muscles[0];
   EXPECT_EQ(muscle.cell, nullptr);
@@ -304,8 +305,8 @@ TEST_F(MuscleRecordTest, ASavedMuscleLoadsAndSavesToTheSameRecord) {
   made->units[0]->hz[0] = 0.125f;
   const std::vector<b2Joint*> joints = {made->units[0]->joint};
   const nlohmann::ordered_json saved = Muscle::ToJson({made.get()}, joints);
-  auto records = nlohmann::ordered_json::parse(
-      R"([{"id": 0, "A": 4, "B": 7, "1x": 0.5, "1y": 0.25, "2x": -0.5, "2y": 0.75}])");
+  auto records =
+      nlohmann::ordered_json::parse(R"([{"id": 0, "A": 4, "B": 7, "1x": 0.5, "1y": 0.25, "2x": -0.5, "2y": 0.75}])");
   auto loaded = Muscle::FromJson(saved, records, branchList, engine.world.get(), &brain);
   ASSERT_EQ(loaded.size(), 1u);
   EXPECT_EQ(loaded[0]->cell, made->cell);

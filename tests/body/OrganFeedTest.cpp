@@ -110,8 +110,10 @@ TEST_F(MouthTest, EatsOnlyDecomposingMeatOfCreaturesNotGrowing) {
     bool carnivore;
     bool eaten;
   };
-  const Case cases[] = {{true, false, false, true, true},   {false, false, false, true, false},
-                        {true, true, false, true, false},   {true, false, true, true, false},
+  const Case cases[] = {{true, false, false, true, true},
+                        {false, false, false, true, false},
+                        {true, true, false, true, false},
+                        {true, false, true, true, false},
                         {true, false, false, false, false}};
   float x = 0;
   for (const Case& c : cases) {

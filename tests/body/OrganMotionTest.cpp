@@ -109,7 +109,7 @@ TEST_F(OrganTest, OrientationStimulatesTheDirectionCellsByTheirDistance) {
   struct Case {
     float turned;  // degrees the creature turned since the first Act
     size_t cell;
-    int opened;    // of 10
+    int opened;  // of 10
   };
   const Case cases[] = {{19.5f, 6, 6}, {30.0f, 6, 3}, {40.0f, 6, 1}, {19.5f, 1, 1}, {-30.0f, 5, 3}, {60.0f, 1, 10}};
   for (const Case& c : cases) {

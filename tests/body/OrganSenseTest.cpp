@@ -67,7 +67,7 @@ TEST_F(SightTest, SeesWhatItsOptionAllows) {
 }
 
 TEST_F(SightTest, LevelWeighsHitsByNearnessAndDecaysWhenNothingIsInView) {
-  OrganSight* eye = MakeEye("all", 0.0f);  // every ray straight ahead
+  OrganSight* eye = MakeEye("all", 0.0f);                         // every ray straight ahead
   b2Body* wall = MakeBox(World(), 85, 0, 10, 10, b2_staticBody);  // face at 75: fraction 0.5
   eye->Act();
   EXPECT_FLOAT_EQ(eye->rayFractions[7], 0.5f);
@@ -105,8 +105,7 @@ TEST_F(SightTest, EachRayEndsWhereAPlainCastThroughTheWorldEnds) {
     OrganSight* eye = MakeEye("all", -1.0f, nullptr, y);
     if (c.ownBodyAhead) AddBranch(20, y, 15.0f, &own);
     const float theta = c.degrees * 0.017453292f;
-    MakeBox(World(), c.distance * std::cos(theta), y + c.distance * std::sin(theta), c.half, c.half,
-            b2_staticBody);
+    MakeBox(World(), c.distance * std::cos(theta), y + c.distance * std::sin(theta), c.half, c.half, b2_staticBody);
     eye->Act();
     const b2Vec2 p = eye->FirstBranch()->body->GetPosition();
     bool anyHit = false;
@@ -139,8 +138,7 @@ TEST_F(SightTest, RaysThroughAClutteredFanEndWhereAPlainCastEnds) {
     for (int k = 0; k < c.boxes; ++k) {
       const float theta = (-30.0f + 60.0f * static_cast<float>((k * 7) % c.boxes) / c.boxes) * 0.017453292f;
       const float distance = 20.0f + static_cast<float>((k * 37) % 125);
-      MakeBox(World(), distance * std::cos(theta), y + distance * std::sin(theta), 1.0f + (k % 4), 6.0f,
-              b2_staticBody);
+      MakeBox(World(), distance * std::cos(theta), y + distance * std::sin(theta), 1.0f + (k % 4), 6.0f, b2_staticBody);
     }
     b2BodyDef def;
     def.position.Set(0.0f, y);

@@ -110,7 +110,6 @@ TEST_F(OrganTest, TheSomaLinkOutlivesNeitherSide) {
   jet->Stimulate();
   LiveStep();
 
-
   // An organ that goes first clears its soma's back-link.
   Biobit* kept = Soma(1);
   organs.push_back(CreateOrganByName(&dish, nullptr, "touch", &brain, kept->id));
@@ -175,9 +174,21 @@ TEST_F(OrganTest, OptionsAreFoundByLabelWhateverTheCase) {
     bool found;
   };
   const Case cases[] = {
-      {"Größe", "GRÖßE", true},  {"ΦΩΣ", "φωσ", true},           {"Größe", "GROSSE", false},
-      {"Größe", "Grosse", false}, {"Àx", "àX", true},               {"A\xFF" "b", "a\xFF" "B", true},
-      {"A\xFF" "b", "a\xFE" "B", false},
+      {"Größe", "GRÖßE", true},
+      {"ΦΩΣ", "φωσ", true},
+      {"Größe", "GROSSE", false},
+      {"Größe", "Grosse", false},
+      {"Àx", "àX", true},
+      {"A\xFF"
+       "b",
+       "a\xFF"
+       "B",
+       true},
+      {"A\xFF"
+       "b",
+       "a\xFE"
+       "B",
+       false},
       {"K", "\xE2\x84\xAA", false},  // the kelvin sign stays itself
   };
   for (const Case& c : cases) {

@@ -61,9 +61,7 @@ class OrganTest : public ::testing::Test, private ICellMaker {
     SetLogMirror([this](const std::string& line) { logs.push_back(line); });
     SetCellMaker(this);
   }
-  void TearDown() override {
-    SetLogMirror(nullptr);
-  }
+  void TearDown() override { SetLogMirror(nullptr); }
 
   b2World& World() { return *dish.physics->world; }
 
@@ -151,11 +149,12 @@ class OrganTest : public ::testing::Test, private ICellMaker {
     dish.physics->Step(DishEngine::StepSeconds());
   }
   bool Logged(const std::string& text) const {
-    return std::any_of(logs.begin(), logs.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    return std::any_of(logs.begin(), logs.end(),
+                       [&](const std::string& l) { return l.find(text) != std::string::npos; });
   }
   int CountLogged(const std::string& text) const {
-    return static_cast<int>(
-        std::count_if(logs.begin(), logs.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; }));
+    return static_cast<int>(std::count_if(logs.begin(), logs.end(),
+                                          [&](const std::string& l) { return l.find(text) != std::string::npos; }));
   }
 
   AppState shared;  // what the test installs, fresh for each test

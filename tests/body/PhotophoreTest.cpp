@@ -73,8 +73,8 @@ TEST_F(PhotophoreTest, RecordsNameTheSomaAndTheLightsById) {
   Photophore cellless;
   cellless.lights = {lights[0]};
   const nlohmann::ordered_json section = Photophore::ToJson({photophore.get(), &cellless});
-  EXPECT_EQ(section.dump(), R"([{"cell":)" + std::to_string(photophore->cell->id) +
-                                R"(,"lids":[102,101]},{"lids":[101]}])");
+  EXPECT_EQ(section.dump(),
+            R"([{"cell":)" + std::to_string(photophore->cell->id) + R"(,"lids":[102,101]},{"lids":[101]}])");
 
   // Ids of 0 or less never match; an id named twice drives its light twice;
   // unknown ids are ignored; the order is that of the creature's lights.

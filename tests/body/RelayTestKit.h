@@ -28,10 +28,10 @@ class RelayTest : public testing::Test, private ICellMaker {
     SetLogMirror([this](const std::string& line) { logs.push_back(line); });
     SetCellMaker(this);
   }
-  void TearDown() override {
-    SetLogMirror({});
+  void TearDown() override { SetLogMirror({}); }
+  Biobit* MakeCell(const std::string& name, Brain& target, HexTile*, Biobit*) override {
+    return MakeSoma(name, target);
   }
-  Biobit* MakeCell(const std::string& name, Brain& target, HexTile*, Biobit*) override { return MakeSoma(name, target); }
 
   // An unplaced soma of a new cell, as a cell generator makes one.
   Biobit* MakeSoma(const std::string& script, Brain& target) {

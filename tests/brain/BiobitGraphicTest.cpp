@@ -13,9 +13,8 @@ TEST_F(BrainTest, OnlyPlainDrawingNamesBecomeGraphics) {
     const char* gfx;
     bool kept;
   };
-  const Case cases[] = {{"soma_motor.svg", true}, {"../soma.svg", false},   {"a\\b.svg", false},
-                        {"/etc/x.svg", false},     {"soma.png", false},      {".svg", false},
-                        {"a/b.svg", false},        {"soma.svg.svg", false}};
+  const Case cases[] = {{"soma_motor.svg", true}, {"../soma.svg", false}, {"a\\b.svg", false}, {"/etc/x.svg", false},
+                        {"soma.png", false},      {".svg", false},        {"a/b.svg", false},  {"soma.svg.svg", false}};
   for (const Case& c : cases) {
     logs.clear();
     ordered_json record = {{"gang", 0}, {"cid", 1}, {"id", 10000}, {"script", kSomaScript}, {"gfx", c.gfx}};

@@ -73,7 +73,9 @@ TEST_F(BiobitTest, GrowthCascadesOutwardFromTheSoma) {
 
 TEST_F(BiobitTest, SpikeTravelsOneTilePerFrame) {
   a1->spikeCounter = 7;
-  struct Frame { int a1, a2, a3; };
+  struct Frame {
+    int a1, a2, a3;
+  };
   const Frame frames[] = {{6, -1, 0}, {5, 1, -1}, {4, 1, 1}, {3, 1, 1}};
   for (const auto& f : frames) {
     brain.Update();

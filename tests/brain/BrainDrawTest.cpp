@@ -91,11 +91,18 @@ TEST_F(BrainDrawTest, CellGraphicsLoadOncePerPlainNameWithTheirDesignAsChildren)
     bool made;
   };
   const Case cases[] = {
-      {"cell_basic.svg", true},          {"gfx/cells/dead.svg", true},          {"cell_sensory_hex.svg", true},
-      {"cell_organ_harpoon_release.svg", true}, {"cell_organ_harpoon_latched.svg", true},
-      {"cell_organ_harpoon_fire.svg", true},    {"cell_motor.svg", true},     {"missing.svg", false},
+      {"cell_basic.svg", true},
+      {"gfx/cells/dead.svg", true},
+      {"cell_sensory_hex.svg", true},
+      {"cell_organ_harpoon_release.svg", true},
+      {"cell_organ_harpoon_latched.svg", true},
+      {"cell_organ_harpoon_fire.svg", true},
+      {"cell_motor.svg", true},
+      {"missing.svg", false},
       {"..\\cells\\dead.svg", false},
-      {"cell basic.svg", false},         {"", false},                           {"a..svg", false},
+      {"cell basic.svg", false},
+      {"", false},
+      {"a..svg", false},
   };
   for (const Case& c : cases) {
     logs.clear();
@@ -122,8 +129,8 @@ TEST_F(BrainDrawTest, ASomaShowsItsActivityInItsGraphic) {
     bool ghost, ablated;
     float activity, alpha;
   };
-  const Case cases[] = {{-95, false, false, 0, 1},  {-80, false, false, 0, 1},   {-45, false, false, 0.5f, 1},
-                        {-10, false, false, 1, 1},  {30, false, false, 1, 1},    {30, true, false, 0, 0.5f},
+  const Case cases[] = {{-95, false, false, 0, 1}, {-80, false, false, 0, 1}, {-45, false, false, 0.5f, 1},
+                        {-10, false, false, 1, 1}, {30, false, false, 1, 1},  {30, true, false, 0, 0.5f},
                         {30, false, true, 0, 1}};
   Biobit* soma = Soma(T(0, 0, 0));
   soma->graphic = "cell_basic.svg";

@@ -107,7 +107,8 @@ TEST_F(BrainGoldenTest, AFullGanglionView) {
   // The corners stay dark; the marked tile is a white square.
   EXPECT_LT(Rgb(px, 2, 2)[2], 60);
   const Vector2 mark = Ganglion::CubeToPosition(Vector3(-3, 0, 3));
-  const auto marked = Rgb(px, static_cast<int>(kSize / 2.0f + mark.x * 0.5f), static_cast<int>(kSize / 2.0f + mark.y * 0.5f));
+  const auto marked =
+      Rgb(px, static_cast<int>(kSize / 2.0f + mark.x * 0.5f), static_cast<int>(kSize / 2.0f + mark.y * 0.5f));
   EXPECT_GT(marked[0], 200);
   EXPECT_GT(marked[2], 200);
   ExpectMatchesGolden(px, kSize, kSize, "brain_ganglion");

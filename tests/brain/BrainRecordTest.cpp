@@ -43,7 +43,8 @@ TEST_F(BrainTest, RecordKeysAndFlagDefaults) {
   // Read back: a record without flags can do everything but move.
   Brain loaded;
   loaded.Init();
-  std::vector<Biobit*> list = LoadBiobitsFromJson(ordered_json::array({Record(0, 1, 10000, 0, 0, 0, kSomaScript)}), loaded);
+  std::vector<Biobit*> list =
+      LoadBiobitsFromJson(ordered_json::array({Record(0, 1, 10000, 0, 0, 0, kSomaScript)}), loaded);
   ASSERT_EQ(list.size(), 1u);
   EXPECT_FALSE(list[0]->canMove);
   EXPECT_TRUE(list[0]->canConnect && list[0]->canAcceptConnections && list[0]->canDelete);

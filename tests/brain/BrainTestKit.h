@@ -53,9 +53,7 @@ class BrainTest : public testing::Test {
     SetLogMirror([this](const std::string& line) { logs.push_back(line); });
     SetCellScriptRunner(&runner);
   }
-  void TearDown() override {
-    SetLogMirror({});
-  }
+  void TearDown() override { SetLogMirror({}); }
 
   Ganglion* G(size_t i = 0) { return brain.Ganglia()[i].get(); }
   HexTile* T(int x, int y, int z, size_t g = 0) { return G(g)->GetTileAt(x, y, z); }

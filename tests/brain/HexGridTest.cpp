@@ -29,11 +29,15 @@ TEST(HexGrid, TilesPortsAndLookups) {
   EXPECT_TRUE(SameCoord(g.Tiles()[0]->coordinate, -6, 0, 6));
   EXPECT_TRUE(SameCoord(g.Tiles()[126]->coordinate, 6, 0, -6));
 
-  struct Case { int x, y, z; bool exists; bool port; };
+  struct Case {
+    int x, y, z;
+    bool exists;
+    bool port;
+  };
   const Case cases[] = {
-      {0, 7, -7, true, true},   {7, -3, -4, false, false}, {1, 1, 1, false, false},
-      {0, 0, 0, true, false},   {6, -6, 0, true, false},   {-7, 7, 0, true, true},
-      {7, 7, -14, false, false}, {0, 8, -8, false, false}, {3, 3, -6, true, false},
+      {0, 7, -7, true, true},    {7, -3, -4, false, false}, {1, 1, 1, false, false},
+      {0, 0, 0, true, false},    {6, -6, 0, true, false},   {-7, 7, 0, true, true},
+      {7, 7, -14, false, false}, {0, 8, -8, false, false},  {3, 3, -6, true, false},
   };
   for (const auto& c : cases) {
     HexTile* t = g.GetTileAt(c.x, c.y, c.z);
@@ -73,7 +77,10 @@ TEST(HexGrid, DirectionsKeysAndDistances) {
 }
 
 TEST(HexGrid, CubeRoundingAndPositions) {
-  struct Case { Vector3 in; int x, y, z; };
+  struct Case {
+    Vector3 in;
+    int x, y, z;
+  };
   const Case cases[] = {
       {{0.4f, 0.4f, -0.8f}, 0, 1, -1},  // no strict x maximum, y recomputed
       {{0.6f, -0.2f, -0.4f}, 1, 0, -1},
@@ -120,7 +127,11 @@ TEST_F(BrainTest, NeighbourWalks) {
 TEST(GanglionColour, StepsRoundTheWheelWithDarkerBands) {
   Vector3 hsl0 = ZelColor::NewHex(0x5D7DA8).ToHsl();
   float h0 = hsl0.x, s0 = hsl0.y, l0 = hsl0.z;
-  struct Case { int id; float hue; float lightness; };
+  struct Case {
+    int id;
+    float hue;
+    float lightness;
+  };
   const Case cases[] = {
       {0, h0, l0},
       {1, h0 + 0.0675f, l0},

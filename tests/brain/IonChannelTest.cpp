@@ -130,43 +130,73 @@ TEST_F(IonChannelTest, EveryConditionTestsAndDescribes) {
                  std::string text, std::string type) {
     rows.push_back({std::move(t), expected, std::move(state), holds, std::move(text), std::move(type)});
   };
-  add(TriggerKeyboard::Create(&c, "W"), false, [] { GameInput().Clear(); }, true, "KEY 'w' NOT DOWN", "Keyboard");
-  add(TriggerKeyboard::Create(&c, "W"), true, [] { GameInput().KeyEvent(87, true); }, true, "KEY 'w' DOWN", "Keyboard");
-  add(TriggerChannelLocked::Create(&c, true), true, [&] { c.locked = true; }, true, "LOCKED", "Locked");
-  add(TriggerChannelLocked::Create(&c, true), false, [&] { c.locked = true; }, false, "UNLOCKED", "Locked");
-  add(TriggerChannelLocked::Create(&c, false), true, [&] { c.locked = true; }, false, "UNLOCKED", "Locked");
-  add(TriggerChannelOpen::Create(&c, true), true, [&] { c.open = true; c.openLevel = 0; }, true, "OPENED", "Open");
-  add(TriggerChannelOpen::Create(&c, false), true, [&] { c.open = true; }, false, "CLOSED", "Open");
-  add(TriggerChannelOpen::Create(&c, false), false, [&] { c.open = true; }, true, "OPENED", "Open");
-  add(TriggerRandom::Create(&c, nullptr, 1.0f), true, [] {}, true, "RANDOM 100%", "Random");
-  add(TriggerRandom::Create(&c, nullptr, 1.0f), false, [] {}, false, "NOT RANDOM 100%", "Random");
+  add(
+      TriggerKeyboard::Create(&c, "W"), false, [] { GameInput().Clear(); }, true, "KEY 'w' NOT DOWN", "Keyboard");
+  add(
+      TriggerKeyboard::Create(&c, "W"), true, [] { GameInput().KeyEvent(87, true); }, true, "KEY 'w' DOWN", "Keyboard");
+  add(
+      TriggerChannelLocked::Create(&c, true), true, [&] { c.locked = true; }, true, "LOCKED", "Locked");
+  add(
+      TriggerChannelLocked::Create(&c, true), false, [&] { c.locked = true; }, false, "UNLOCKED", "Locked");
+  add(
+      TriggerChannelLocked::Create(&c, false), true, [&] { c.locked = true; }, false, "UNLOCKED", "Locked");
+  add(
+      TriggerChannelOpen::Create(&c, true), true,
+      [&] {
+        c.open = true;
+        c.openLevel = 0;
+      },
+      true, "OPENED", "Open");
+  add(
+      TriggerChannelOpen::Create(&c, false), true, [&] { c.open = true; }, false, "CLOSED", "Open");
+  add(
+      TriggerChannelOpen::Create(&c, false), false, [&] { c.open = true; }, true, "OPENED", "Open");
+  add(
+      TriggerRandom::Create(&c, nullptr, 1.0f), true, [] {}, true, "RANDOM 100%", "Random");
+  add(
+      TriggerRandom::Create(&c, nullptr, 1.0f), false, [] {}, false, "NOT RANDOM 100%", "Random");
   Vector2 range{-70.0f, -40.0f};
-  add(TriggerRandom::Create(&c, &range, 0.0f), true, [&] { soma->voltage = -70.0f; }, false,
+  add(
+      TriggerRandom::Create(&c, &range, 0.0f), true, [&] { soma->voltage = -70.0f; }, false,
       "RANDOM (0% at -70mV) TO (100% at -40mV)", "Random");
-  add(TriggerRandom::Create(&c, &range, 0.0f), false, [&] { soma->voltage = -40.0f; }, false,
+  add(
+      TriggerRandom::Create(&c, &range, 0.0f), false, [&] { soma->voltage = -40.0f; }, false,
       "NOT RANDOM (0% at -70mV) TO (100% at -40mV)", "Random");
-  add(TriggerRandom::Create(&c, &range, 0.0f), true, [&] { soma->voltage = 10.0f; }, true,
+  add(
+      TriggerRandom::Create(&c, &range, 0.0f), true, [&] { soma->voltage = 10.0f; }, true,
       "RANDOM (0% at -70mV) TO (100% at -40mV)", "Random");
-  add(TriggerRandom::Create(&c, nullptr, -1.0f), true, [] {}, false, "RANDOM -100%", "Random");
+  add(
+      TriggerRandom::Create(&c, nullptr, -1.0f), true, [] {}, false, "RANDOM -100%", "Random");
   Vector2 flat{-50.0f, -50.0f};
-  add(TriggerRandom::Create(&c, &flat, 0.0f), true, [&] { soma->voltage = -50.0f; }, false,
+  add(
+      TriggerRandom::Create(&c, &flat, 0.0f), true, [&] { soma->voltage = -50.0f; }, false,
       "RANDOM (0% at -50mV) TO (100% at -50mV)", "Random");
-  add(TriggerRandom::Create(&c, &flat, 0.0f), true, [&] { soma->voltage = -49.0f; }, true,
+  add(
+      TriggerRandom::Create(&c, &flat, 0.0f), true, [&] { soma->voltage = -49.0f; }, true,
       "RANDOM (0% at -50mV) TO (100% at -50mV)", "Random");
-  add(TriggerTimer::Create(&c, "refractory", 40, false), false, [] {}, true, "TIMER 'refractory' (40) HASN'T TICKED",
+  add(
+      TriggerTimer::Create(&c, "refractory", 40, false), false, [] {}, true, "TIMER 'refractory' (40) HASN'T TICKED",
       "Timer");
-  add(TriggerTimer::Create(&c, "refractory", 40, true), true, [] {}, false, "TIMER 'refractory' (40) TICKED", "Timer");
-  add(TriggerVoltage::Create(&c, -50.5f, true), true, [&] { soma->voltage = -50.5f; }, false, "VOLTAGE ABOVE -50mV",
+  add(
+      TriggerTimer::Create(&c, "refractory", 40, true), true, [] {}, false, "TIMER 'refractory' (40) TICKED", "Timer");
+  add(
+      TriggerVoltage::Create(&c, -50.5f, true), true, [&] { soma->voltage = -50.5f; }, false, "VOLTAGE ABOVE -50mV",
       "Voltage");
-  add(TriggerVoltage::Create(&c, -50.0f, true), true, [&] { soma->voltage = -49.9f; }, true, "VOLTAGE ABOVE -50mV",
+  add(
+      TriggerVoltage::Create(&c, -50.0f, true), true, [&] { soma->voltage = -49.9f; }, true, "VOLTAGE ABOVE -50mV",
       "Voltage");
-  add(TriggerVoltage::Create(&c, -50.0f, false), true, [&] { soma->voltage = -50.0f; }, false, "VOLTAGE BELOW -50mV",
+  add(
+      TriggerVoltage::Create(&c, -50.0f, false), true, [&] { soma->voltage = -50.0f; }, false, "VOLTAGE BELOW -50mV",
       "Voltage");
-  add(TriggerVoltage::Create(&c, -50.0f, true), false, [&] { soma->voltage = -60.0f; }, true, "VOLTAGE BELOW -50mV",
+  add(
+      TriggerVoltage::Create(&c, -50.0f, true), false, [&] { soma->voltage = -60.0f; }, true, "VOLTAGE BELOW -50mV",
       "Voltage");
-  add(TriggerTransmitter::Create(&c, 0), true, [&] { c.received = 1; }, true, "GLUTAMATE PRESENT", "Transmitter");
-  add(TriggerTransmitter::Create(&c, 3), false, [&] { c.received = 1; }, true, "SEROTONIN ABSENT", "Transmitter");
-  add(TriggerTransmitter::Create(&c, 1), true, [&] { c.received = 2; }, true, "GABA PRESENT", "Transmitter");
+  add(
+      TriggerTransmitter::Create(&c, 0), true, [&] { c.received = 1; }, true, "GLUTAMATE PRESENT", "Transmitter");
+  add(
+      TriggerTransmitter::Create(&c, 3), false, [&] { c.received = 1; }, true, "SEROTONIN ABSENT", "Transmitter");
+  add(
+      TriggerTransmitter::Create(&c, 1), true, [&] { c.received = 2; }, true, "GABA PRESENT", "Transmitter");
   EXPECT_EQ(TriggerRandom::Create(&c, nullptr, 0.25f)->Describe(), "RANDOM 25%");
   for (auto& row : rows) {
     row.condition->expected = row.expected;
@@ -400,7 +430,10 @@ TEST_F(IonChannelTest, CompiledRulesActExactlyAsTheirObjects) {
           case 3: t = TriggerChannelLocked::Create(&c, call.b == 1); break;
           case 4: t = TriggerChannelOpen::Create(&c, call.b == 1); break;
           case 5: t = TriggerRandom::Create(&c, nullptr, 0.5f); break;
-          case 6: t = TriggerVoltage::Create(&c, call.threshold, call.b == 1); t->expected = false; break;
+          case 6:
+            t = TriggerVoltage::Create(&c, call.threshold, call.b == 1);
+            t->expected = false;
+            break;
           default: break;
         }
         if (call.kind < 7) {

@@ -5,10 +5,13 @@
 #include "brain/cells/NeuriteTypes.h"
 
 TEST(ShortNames, TablePositions) {
-  struct Case { int id; const char* name; };
+  struct Case {
+    int id;
+    const char* name;
+  };
   const Case cases[] = {
-      {10000, "BOP"}, {99998, "CIS"}, {552, "AAH"}, {0, "AAH"}, {551, "ZOO"},
-      {288, "LOO"}, {289, "LOL"}, {287, "LOG"}, {290, "LOP"}, {1, "ABA"},
+      {10000, "BOP"}, {99998, "CIS"}, {552, "AAH"}, {0, "AAH"},   {551, "ZOO"},
+      {288, "LOO"},   {289, "LOL"},   {287, "LOG"}, {290, "LOP"}, {1, "ABA"},
   };
   for (const auto& c : cases) EXPECT_EQ(ShortNameForId(c.id), c.name) << c.id;
 }

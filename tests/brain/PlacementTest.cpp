@@ -14,7 +14,10 @@ TEST_F(BrainTest, SharingRules) {
   };
   int next = 0;
   // Each case works on its own row of tiles.
-  auto tileFor = [&]() { int x = -5 + next++; return T(x, 0, -x); };
+  auto tileFor = [&]() {
+    int x = -5 + next++;
+    return T(x, 0, -x);
+  };
   auto loose = [&](int type, Cell* cell, int script) {
     // Not placed: the biobit under test.
     auto b = std::make_unique<Biobit>();
@@ -30,51 +33,113 @@ TEST_F(BrainTest, SharingRules) {
 
   const Case cases[] = {
       {"anything on an empty tile", [&] { return std::make_pair(tileFor(), loose(kSoma, newCell(), 1)); }, false, true},
-      {"axon with axon", [&] {
-         HexTile* t = tileFor(); Make(kAxon, newCell(), t);
-         return std::make_pair(t, loose(kAxon, newCell(), kAxonScript)); }, false, true},
-      {"unbundled neurites share whatever their scripts", [&] {
-         HexTile* t = tileFor(); Make(kAxon, newCell(), t);
-         return std::make_pair(t, loose(kAxon, newCell(), 99)); }, false, true},
-      {"bases of two bundles with one script", [&] {
-         HexTile* t = tileFor(); Make(kAxon, newCell(), t)->MakeBundle();
-         Biobit* m = loose(kAxon, newCell(), kAxonScript); m->MakeBundle();
-         return std::make_pair(t, m); }, false, true},
-      {"bases of two bundles with different scripts", [&] {
-         HexTile* t = tileFor(); Make(kAxon, newCell(), t)->MakeBundle();
-         Biobit* m = loose(kAxon, newCell(), 99); m->MakeBundle();
-         return std::make_pair(t, m); }, false, false},
-      {"axon with dendrite", [&] {
-         HexTile* t = tileFor(); Make(kDendrite, newCell(), t);
-         return std::make_pair(t, loose(kAxon, newCell(), kDendriteScript)); }, false, true},
-      {"soma with axon", [&] {
-         HexTile* t = tileFor(); Make(kAxon, newCell(), t);
-         return std::make_pair(t, loose(kSoma, newCell(), kAxonScript)); }, false, false},
-      {"axon with soma", [&] {
-         HexTile* t = tileFor(); Make(kSoma, newCell(), t);
-         return std::make_pair(t, loose(kAxon, newCell(), kSomaScript)); }, true, false},
-      {"soma with soma", [&] {
-         HexTile* t = tileFor(); Make(kSoma, newCell(), t);
-         return std::make_pair(t, loose(kSoma, newCell(), kSomaScript)); }, true, false},
-      {"soma onto a ghost with replaceGhost", [&] {
-         HexTile* t = tileFor(); Biobit* g = Make(kSoma, newCell(), t); g->cell->ghost = true;
-         return std::make_pair(t, loose(kSoma, newCell(), kSomaScript)); }, true, true},
-      {"soma onto a ghost without replaceGhost", [&] {
-         HexTile* t = tileFor(); Biobit* g = Make(kSoma, newCell(), t); g->cell->ghost = true;
-         return std::make_pair(t, loose(kSoma, newCell(), kSomaScript)); }, false, false},
-      {"ghost onto a ghost", [&] {
-         HexTile* t = tileFor(); Biobit* g = Make(kSoma, newCell(), t); g->cell->ghost = true;
-         Cell* c = newCell(); c->ghost = true;
-         return std::make_pair(t, loose(kSoma, c, kSomaScript)); }, true, false},
-      {"soma bundled with the soma there", [&] {
-         HexTile* t = tileFor(); Biobit* base = Make(kSoma, newCell(), t); base->MakeBundle();
-         Biobit* m = loose(kSoma, base->cell, kSomaScript); base->bundle->AddBiobit(m, Vector3{0, 1, -1});
-         return std::make_pair(t, m); }, false, true},
-      {"bundled axon with a loose axon", [&] {
-         HexTile* t = tileFor(); Make(kAxon, newCell(), t);
-         Biobit* m = loose(kAxon, newCell(), kAxonScript); m->MakeBundle();
-         return std::make_pair(t, m); }, false, false},
-      {"no tile", [&] { return std::make_pair(static_cast<HexTile*>(nullptr), loose(kAxon, newCell(), 2)); }, false, false},
+      {"axon with axon",
+       [&] {
+         HexTile* t = tileFor();
+         Make(kAxon, newCell(), t);
+         return std::make_pair(t, loose(kAxon, newCell(), kAxonScript));
+       },
+       false, true},
+      {"unbundled neurites share whatever their scripts",
+       [&] {
+         HexTile* t = tileFor();
+         Make(kAxon, newCell(), t);
+         return std::make_pair(t, loose(kAxon, newCell(), 99));
+       },
+       false, true},
+      {"bases of two bundles with one script",
+       [&] {
+         HexTile* t = tileFor();
+         Make(kAxon, newCell(), t)->MakeBundle();
+         Biobit* m = loose(kAxon, newCell(), kAxonScript);
+         m->MakeBundle();
+         return std::make_pair(t, m);
+       },
+       false, true},
+      {"bases of two bundles with different scripts",
+       [&] {
+         HexTile* t = tileFor();
+         Make(kAxon, newCell(), t)->MakeBundle();
+         Biobit* m = loose(kAxon, newCell(), 99);
+         m->MakeBundle();
+         return std::make_pair(t, m);
+       },
+       false, false},
+      {"axon with dendrite",
+       [&] {
+         HexTile* t = tileFor();
+         Make(kDendrite, newCell(), t);
+         return std::make_pair(t, loose(kAxon, newCell(), kDendriteScript));
+       },
+       false, true},
+      {"soma with axon",
+       [&] {
+         HexTile* t = tileFor();
+         Make(kAxon, newCell(), t);
+         return std::make_pair(t, loose(kSoma, newCell(), kAxonScript));
+       },
+       false, false},
+      {"axon with soma",
+       [&] {
+         HexTile* t = tileFor();
+         Make(kSoma, newCell(), t);
+         return std::make_pair(t, loose(kAxon, newCell(), kSomaScript));
+       },
+       true, false},
+      {"soma with soma",
+       [&] {
+         HexTile* t = tileFor();
+         Make(kSoma, newCell(), t);
+         return std::make_pair(t, loose(kSoma, newCell(), kSomaScript));
+       },
+       true, false},
+      {"soma onto a ghost with replaceGhost",
+       [&] {
+         HexTile* t = tileFor();
+         Biobit* g = Make(kSoma, newCell(), t);
+         g->cell->ghost = true;
+         return std::make_pair(t, loose(kSoma, newCell(), kSomaScript));
+       },
+       true, true},
+      {"soma onto a ghost without replaceGhost",
+       [&] {
+         HexTile* t = tileFor();
+         Biobit* g = Make(kSoma, newCell(), t);
+         g->cell->ghost = true;
+         return std::make_pair(t, loose(kSoma, newCell(), kSomaScript));
+       },
+       false, false},
+      {"ghost onto a ghost",
+       [&] {
+         HexTile* t = tileFor();
+         Biobit* g = Make(kSoma, newCell(), t);
+         g->cell->ghost = true;
+         Cell* c = newCell();
+         c->ghost = true;
+         return std::make_pair(t, loose(kSoma, c, kSomaScript));
+       },
+       true, false},
+      {"soma bundled with the soma there",
+       [&] {
+         HexTile* t = tileFor();
+         Biobit* base = Make(kSoma, newCell(), t);
+         base->MakeBundle();
+         Biobit* m = loose(kSoma, base->cell, kSomaScript);
+         base->bundle->AddBiobit(m, Vector3{0, 1, -1});
+         return std::make_pair(t, m);
+       },
+       false, true},
+      {"bundled axon with a loose axon",
+       [&] {
+         HexTile* t = tileFor();
+         Make(kAxon, newCell(), t);
+         Biobit* m = loose(kAxon, newCell(), kAxonScript);
+         m->MakeBundle();
+         return std::make_pair(t, m);
+       },
+       false, false},
+      {"no tile", [&] { return std::make_pair(static_cast<HexTile*>(nullptr), loose(kAxon, newCell(), 2)); }, false,
+       false},
   };
   for (const auto& c : cases) {
     auto [tile, biobit] = c.make();
@@ -91,7 +156,7 @@ TEST_F(BrainTest, BundlePlacementChecksEveryMember) {
   EXPECT_TRUE(G()->CanPlaceBiobit(T(0, 2, -2), base, false));
   Soma(T(1, 2, -3));  // a foreign soma where the member would go
   EXPECT_FALSE(G()->CanPlaceBiobit(T(0, 2, -2), base, false));
-  EXPECT_FALSE(G()->CanPlaceBiobit(T(6, -6, 0), base, false));  // the member would fall off the grid
+  EXPECT_FALSE(G()->CanPlaceBiobit(T(6, -6, 0), base, false));   // the member would fall off the grid
   EXPECT_TRUE(G()->CanPlaceBiobit(T(1, 2, -3), member, false));  // non-base members are not checked here
 
   // The bundle moves with its base.
@@ -107,9 +172,9 @@ TEST_F(BrainTest, RefusedPlacementIsLoggedAndDoneAnyway) {
   Biobit* b = Soma(T(1, 0, -1));
   b->name = "Jaw";
   b->PlaceOnTile(T(0, 0, 0), false);
-  EXPECT_EQ(logs, (std::vector<std::string>{" ERROR: tried to place biobit at 0.0, 0.0, 0.0 but it couldn't fit! xxxx",
-                                             "   (we're placing it there anyway) ",
-                                             "        biobit : Soma name: 'Jaw'"}));
+  EXPECT_EQ(logs,
+            (std::vector<std::string>{" ERROR: tried to place biobit at 0.0, 0.0, 0.0 but it couldn't fit! xxxx",
+                                      "   (we're placing it there anyway) ", "        biobit : Soma name: 'Jaw'"}));
   EXPECT_EQ(T(0, 0, 0)->biobits, (std::vector<Biobit*>{a, b}));
   EXPECT_TRUE(T(1, 0, -1)->IsEmpty());
 }
@@ -181,8 +246,7 @@ TEST_F(BrainTest, PathSearch) {
   // detours takes the one queued first (direction 1 before direction 5).
   Biobit* stranger = Soma(T(-6, 3, 3));
   Grow(stranger, T(-3, 1, 2));
-  EXPECT_EQ(G()->FindPath(T(-3, 0, 3), T(-3, 2, 1), 0),
-            (std::vector<HexTile*>{T(-3, 2, 1), T(-2, 1, 1), T(-2, 0, 2)}));
+  EXPECT_EQ(G()->FindPath(T(-3, 0, 3), T(-3, 2, 1), 0), (std::vector<HexTile*>{T(-3, 2, 1), T(-2, 1, 1), T(-2, 0, 2)}));
 
   // An existing connection of the cell is not walked again.
   Biobit* axon = Grow(soma, T(0, 1, -1));
@@ -207,6 +271,5 @@ TEST_F(BrainTest, PathSearchNeverLetsASomaSynapseOnItsNeighbour) {
   Biobit* axon = Grow(soma, T(1, 0, -1));
   EXPECT_EQ(G()->FindPath(T(1, 0, -1), T(0, 1, -1), soma->cell->id), (std::vector<HexTile*>{T(0, 1, -1)}));
   axon->AddSynapse(target, "excitatory");
-  EXPECT_EQ(G()->FindPath(T(1, 0, -1), T(0, 1, -1), soma->cell->id),
-            (std::vector<HexTile*>{T(0, 1, -1), T(1, 1, -2)}));
+  EXPECT_EQ(G()->FindPath(T(1, 0, -1), T(0, 1, -1), soma->cell->id), (std::vector<HexTile*>{T(0, 1, -1), T(1, 1, -2)}));
 }

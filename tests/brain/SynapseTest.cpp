@@ -186,8 +186,8 @@ TEST_F(SynapseTest, RecordRoundsStrengthAndKeepsOneChannelPerSide) {
 }
 
 TEST_F(SynapseTest, RecordWithAMissingEndIsDroppedWithErrors) {
-  ordered_json record = {{"n", "Excitatory"}, {"pre", 123}, {"post", b->id}, {"prechns", {kSynPreHash}},
-                         {"postchns", {kSynPostHash}}};
+  ordered_json record = {
+      {"n", "Excitatory"}, {"pre", 123}, {"post", b->id}, {"prechns", {kSynPreHash}}, {"postchns", {kSynPostHash}}};
   std::vector<Biobit*> all{a, b};
   EXPECT_EQ(Synapse::FromJson(record, all), nullptr);
   EXPECT_TRUE(Logged("ERROR: ERROR : synapse could not find its pre/post biobits!!!!"));

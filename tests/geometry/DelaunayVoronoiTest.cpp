@@ -45,7 +45,9 @@ TEST(Delaunay, SmallAndDegenerateInputs) {
               SameCorners(one[0], {{0, 1}, {0, 0}, {1, 0}}));
   EXPECT_TRUE(DelaunayTriangulate(Pts({{-1, 0}, {1, 0}, {0, 0.001f}})).empty());
   std::vector<DelaunayTriangle> none{DelaunayTriangle()};
-  EXPECT_EQ(CapturedStdout([&] { none = DelaunayTriangulate(Pts({{0, 0}, {1, 1}})); }),
+  EXPECT_EQ(CapturedStdout([&] {
+              none = DelaunayTriangulate(Pts({{0, 0}, {1, 1}}));
+            }),
             "ERROR: Can not t:riangulate less than three vertices!\n");
   EXPECT_TRUE(none.empty());
 
@@ -65,7 +67,8 @@ TEST(Delaunay, SmallAndDegenerateInputs) {
 TEST(Delaunay, RandomSetsAreDelaunay) {
   GameRandom::SetSeed(99);
   std::vector<DelaunayPoint> pts;
-  for (int i = 0; i < 200; ++i) pts.push_back(DelaunayPoint().Init(GameRandom::Range(-50, 50), GameRandom::Range(-50, 50)));
+  for (int i = 0; i < 200; ++i)
+    pts.push_back(DelaunayPoint().Init(GameRandom::Range(-50, 50), GameRandom::Range(-50, 50)));
   auto tris = DelaunayTriangulate(pts);
   ASSERT_GT(tris.size(), 300u);
   for (const auto& t : tris) {
@@ -122,7 +125,7 @@ TEST(Voronoi, TilesShareAnEdgeOnTwoCorners) {
   DelaunayTile* t3 = graph.NewTile();
   t1->corners = {vertex(0, 0), vertex(1, 0), vertex(0, 1)};
   t2->corners = {vertex(1, 0), vertex(0.0000005f, 1), vertex(1, 1)};  // two corners, one within 1e-6
-  t3->corners = {vertex(0, 0), vertex(-1, 0), vertex(0, -1)};        // one corner
+  t3->corners = {vertex(0, 0), vertex(-1, 0), vertex(0, -1)};         // one corner
   EXPECT_TRUE(t1->CountSharedPoints(*t2));
   EXPECT_FALSE(t1->CountSharedPoints(*t3));
 }

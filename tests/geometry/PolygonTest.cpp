@@ -10,7 +10,6 @@
 
 namespace {
 
-
 std::vector<Vector2> ValuesOf(const std::vector<SharedVector2>& v) {
   std::vector<Vector2> out;
   for (const auto& p : v) out.push_back(*p);
@@ -28,7 +27,10 @@ const std::vector<Vector2> kLShape{{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2
 }  // namespace
 
 TEST(ConvexHull, AnswersTheHullVerticesInItsOrder) {
-  struct Case { std::vector<Vector2> in; std::vector<int> hull; };
+  struct Case {
+    std::vector<Vector2> in;
+    std::vector<int> hull;
+  };
   const Case cases[] = {
       {{{0, 0}, {1, 0}, {2, 0}, {3, 0}}, {0, 3}},                 // collinear: the two ends
       {{{0, 0}, {4, 0}, {4, 4}, {0, 4}, {2, 2}}, {0, 3, 2, 1}},   // centre on a triangle border: dropped
@@ -67,7 +69,7 @@ TEST(DecomposeConvex, Predicates) {
   EXPECT_FLOAT_EQ(hit->x, 0);
   EXPECT_FLOAT_EQ(hit->y, 1);
   EXPECT_FALSE(RayHitsSegment(0, 1, 1, 1, 0, 2, 0, 0));  // the segment lies behind the ray
-  EXPECT_TRUE(PointOnLine({0.05f, 7}, {0, 0}, {0, 1}));   // near-vertical: the box test decides
+  EXPECT_TRUE(PointOnLine({0.05f, 7}, {0, 0}, {0, 1}));  // near-vertical: the box test decides
 }
 
 TEST(Polygon, ValidateVertsFixesWindingOrRefuses) {
@@ -82,11 +84,16 @@ TEST(Polygon, ValidateVertsFixesWindingOrRefuses) {
   EXPECT_EQ(reversed[0], cw[2]);
   EXPECT_EQ(reversed[2], cw[0]);
 
-  struct Case { std::vector<SharedVector2> in; const char* line; size_t size; };
+  struct Case {
+    std::vector<SharedVector2> in;
+    const char* line;
+    size_t size;
+  };
   auto withNull = MakeSharedVertices({{0, 0}, {1, 0}, {0, 1}});
   withNull[1] = nullptr;
   const Case refusals[] = {
-      {MakeSharedVertices({{0, 0}, {1, 0}, {2, 0}, {3, 0}}), "VALIDATION ERROR: one of the checked verts was null\n", 0},
+      {MakeSharedVertices({{0, 0}, {1, 0}, {2, 0}, {3, 0}}), "VALIDATION ERROR: one of the checked verts was null\n",
+       0},
       {MakeSharedVertices({{0, 0}, {1, 0}}), "ERROR: not enough verts to validate\n", 2},
       {withNull, "ERROR: tried to validate a null vertex\n", 0},
   };

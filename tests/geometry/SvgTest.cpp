@@ -45,24 +45,36 @@ SVGObject ReadOne(const std::string& element, float viewBoxWidth = 0) {
 }  // namespace
 
 TEST(SvgNumbers, ConversionsAndLists) {
-  struct F { const char* text; float value; };
-  const F floats[] = {{"10px", 10}, {" -2.5e2x", -250}, {"1e", 1}, {".5", 0.5f}, {"abc", 0}, {"", 0},
-                      {"0.4;fill:red", 0.4f}, {"inf", 0}, {"nan", 0}, {"0x10", 0}, {"1e99", 0}, {"+3", 3}};
+  struct F {
+    const char* text;
+    float value;
+  };
+  const F floats[] = {{"10px", 10},           {" -2.5e2x", -250}, {"1e", 1},  {".5", 0.5f}, {"abc", 0},  {"", 0},
+                      {"0.4;fill:red", 0.4f}, {"inf", 0},         {"nan", 0}, {"0x10", 0},  {"1e99", 0}, {"+3", 3}};
   for (const auto& c : floats) EXPECT_FLOAT_EQ(SvgFloat(c.text), c.value) << c.text;
-  struct W { const char* text; int value; };
+  struct W {
+    const char* text;
+    int value;
+  };
   const W wholes[] = {{"210mm", 210}, {"10.5", 10}, {" -7", -7}, {"x", 0}, {"99999999999", 2147483647}};
   for (const auto& c : wholes) EXPECT_EQ(SvgWholeNumber(c.text), c.value) << c.text;
 
-  struct L { const char* text; std::vector<float> nums; };
+  struct L {
+    const char* text;
+    std::vector<float> nums;
+  };
   const L lists[] = {
-      {"10-5", {10, -5}}, {"1,2 3,4", {1, 2, 3, 4}}, {"-1,2", {-1, 2}}, {"1e-5", {1, -5}},
-      {"1, 2", {1, 0, 2}}, {"1  2", {1, 2}},        {"", {0}},        {"  7 ", {7}},
+      {"10-5", {10, -5}},  {"1,2 3,4", {1, 2, 3, 4}}, {"-1,2", {-1, 2}}, {"1e-5", {1, -5}},
+      {"1, 2", {1, 0, 2}}, {"1  2", {1, 2}},          {"", {0}},         {"  7 ", {7}},
   };
   for (const auto& c : lists) EXPECT_EQ(ParseNumberList(c.text), c.nums) << c.text;
 }
 
 TEST(SvgPath, CommandsAppendTheirPoints) {
-  struct Case { const char* d; std::vector<float> points; };
+  struct Case {
+    const char* d;
+    std::vector<float> points;
+  };
   const Case cases[] = {
       {"M 0,0 L 10,0 L 10,10 Z", {0, 0, 10, 0, 10, 10}},
       {"m 10,10 10,0 0,10 z", {10, 10, 20, 10, 20, 20}},
@@ -71,12 +83,12 @@ TEST(SvgPath, CommandsAppendTheirPoints) {
       {"M 0,0 A 5,5 0 0 1 10,0 l 1,1", {0, 0, 1, 1}},
       {"M 3,4 h 5 7", {3, 4, 8, 4}},
       {"M 3,4 H 1 v 2 V 9", {3, 4, 1, 4, 1, 6, 1, 9}},
-      {"10,10 M 1,1", {1, 1}},                     // text before the first command is ignored
-      {"M 1,2 3", {1, 2}},                          // short groups stop at the last complete one
+      {"10,10 M 1,1", {1, 1}},  // text before the first command is ignored
+      {"M 1,2 3", {1, 2}},      // short groups stop at the last complete one
       {"M 0,0 C 1,2 3,4", {0, 0}},
       {"M 0,0 c 0,10 10,10 10,0 1", {0, 0, 0, 0, 1.04f, 4.8f, 3.52f, 7.2f, 6.48f, 7.2f, 8.96f, 4.8f, 10, 0}},
       {"M 0,0 T", {0, 0}},
-      {"M 0,0 L 1e-5,3", {0, 0}},                  // the exponent letter cuts the pair short
+      {"M 0,0 L 1e-5,3", {0, 0}},  // the exponent letter cuts the pair short
   };
   for (const auto& c : cases) ExpectFloats(PathPoints(c.d), c.points, c.d);
 
@@ -174,14 +186,23 @@ TEST(SvgObject, StylesColoursAndOpacity) {
   EXPECT_FLOAT_EQ(alone.strokeWidth, 3);
   EXPECT_FLOAT_EQ(alone.textAnchor, 0.5f);
 
-  struct C { const char* fill; std::array<float, 3> rgb; };
-  const C colours[] = {{"none", {0, 14 / 255.0f, 0}}, {"black", {10 / 255.0f, 12 / 255.0f, 0}}, {"#0a0", {10 / 255.0f, 0, 0}},
+  struct C {
+    const char* fill;
+    std::array<float, 3> rgb;
+  };
+  const C colours[] = {{"none", {0, 14 / 255.0f, 0}},
+                       {"black", {10 / 255.0f, 12 / 255.0f, 0}},
+                       {"#0a0", {10 / 255.0f, 0, 0}},
                        {"#", {0, 0, 0}}};
   for (const auto& c : colours) EXPECT_EQ(ColorFromFill(c.fill), c.rgb) << c.fill;
 }
 
 TEST(Svg, ScalesToSizeAndHandle) {
-  struct Case { const char* root; float hx, hy; std::vector<float> points; };
+  struct Case {
+    const char* root;
+    float hx, hy;
+    std::vector<float> points;
+  };
   const Case cases[] = {
       {R"~(width="200" height="100" viewBox="0 0 400 200")~", 0.5f, 0.5f, {-100, -50, 100, -50, 100, 50, -100, 50}},
       {R"~(width="200" height="100" viewBox="50 50 400 200")~", 0.5f, 0.5f, {-100, -50, 100, -50, 100, 50, -100, 50}},

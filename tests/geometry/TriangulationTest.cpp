@@ -42,7 +42,10 @@ TEST(IndexedPolygon, AreaOrientationAndPointTests) {
   EXPECT_EQ(reversed.ComputeOrientation(), -1);
   EXPECT_FLOAT_EQ(IndexedSignedArea(kSquare, reversed.offsets), -1.0f);
 
-  struct Case { float x, y; bool in; };
+  struct Case {
+    float x, y;
+    bool in;
+  };
   const Case cases[] = {{0.5f, 0.5f, true}, {1.5f, 0.5f, false}, {0.5f, 0, false}, {0.5f, 1, true}};
   for (const auto& c : cases) {
     EXPECT_EQ(PointInFlatPolygon(c.x, c.y, kSquare), c.in) << c.x << "," << c.y;
@@ -89,7 +92,10 @@ TEST(IndexedPolygon, SegmentTests) {
   EXPECT_TRUE(SegmentCrossesPolygon(12, 8, square, pool));  // a on an edge but no vertex: counts
   EXPECT_FALSE(SegmentCrossesPolygon(0, 8, {}, pool));
 
-  struct Case { float s[8]; int want; };
+  struct Case {
+    float s[8];
+    int want;
+  };
   const Case cases[] = {
       {{0, 0, 2, 2, 0, 2, 2, 0}, 4},
       {{0, 0, 1, 0, 0, 1, 1, 1}, 0},
@@ -120,7 +126,11 @@ TEST(TriangulateWithHoles, OutlinesAndHoles) {
   const Case cases[] = {
       {"square with hole", {Square(0, 0, 4), Square(1, 1, 2, true)}, 8, 8, 12, ""},
       {"two outers", {Square(0, 0, 1), Square(5, 5, 1)}, 8, 4, 2, ""},
-      {"outer and two holes", {Square(0, 0, 10), Square(1, 1, 2, true), Square(5, 5, 2, true)}, 12, 14, 92,
+      {"outer and two holes",
+       {Square(0, 0, 10), Square(1, 1, 2, true), Square(5, 5, 2, true)},
+       12,
+       14,
+       92,
        "Resize Indexes 42 36\n"},
       {"hole listed first", {Square(1, 1, 2, true), Square(0, 0, 4)}, 8, 4, 20, ""},
       {"empty list among holes", {Square(0, 0, 4), {}, Square(1, 1, 2, true)}, 8, 8, 12, ""},
@@ -159,7 +169,10 @@ TEST(TriangulateWithHoles, BuffersAppendAndVertexNumbers) {
 }
 
 TEST(HexToInt, SkipsWhatIsNoDigit) {
-  struct Case { const char* text; int32_t value; };
+  struct Case {
+    const char* text;
+    int32_t value;
+  };
   const Case cases[] = {{"ff", 255}, {"1A", 26}, {"#10", 16}, {"zz", 0}, {"", 0}, {"ffffffff", -1}};
   for (const auto& c : cases) EXPECT_EQ(HexToInt(c.text), c.value) << c.text;
   std::vector<float> pts{1, 2, 3, 4};

@@ -8,7 +8,10 @@
 #include "geometry/VectorDistances.h"
 
 TEST(Vector2, EqualityAndZero) {
-  struct Case { Vector2 a, b; bool equal; };
+  struct Case {
+    Vector2 a, b;
+    bool equal;
+  };
   const Case cases[] = {
       {{0, 0}, {0.000002f, 0}, false},
       {{0, 0}, {0.0000005f, 0}, true},
@@ -21,7 +24,10 @@ TEST(Vector2, EqualityAndZero) {
 }
 
 TEST(Vector2, HashCodeWrapsAndStaysNonNegative) {
-  struct Case { Vector2 v; int32_t hash; };
+  struct Case {
+    Vector2 v;
+    int32_t hash;
+  };
   const Case cases[] = {
       {{1, 2}, 21539}, {{-1, 2}, 41116}, {{0.5f, 0.25f}, 17770}, {{300, 400}, 24626}, {{0.00004f, 0}, 0},
   };
@@ -77,20 +83,28 @@ TEST(VectorDistances, FastAndExactDistances) {
   EXPECT_FLOAT_EQ(DistanceToLine({5, 2}, {0, 0}, {1, 0}), -2.0f);
   EXPECT_FLOAT_EQ(DistanceToLine({5, -2}, {0, 0}, {1, 0}), 2.0f);
 
-  struct Case { Vector2 p, a, b, want; };
+  struct Case {
+    Vector2 p, a, b, want;
+  };
   const Case cases[] = {
-      {{5, 5}, {0, 0}, {10, 0}, {5, 0}},   // inside the segment
-      {{-5, 5}, {0, 0}, {10, 0}, {0, 0}},  // before a
-      {{15, 5}, {0, 0}, {10, 0}, {10, 0}}, // past b
-      {{3, 3}, {1, 1}, {1, 1}, {1, 1}},    // zero-length segment
+      {{5, 5}, {0, 0}, {10, 0}, {5, 0}},    // inside the segment
+      {{-5, 5}, {0, 0}, {10, 0}, {0, 0}},   // before a
+      {{15, 5}, {0, 0}, {10, 0}, {10, 0}},  // past b
+      {{3, 3}, {1, 1}, {1, 1}, {1, 1}},     // zero-length segment
   };
   for (const auto& c : cases) EXPECT_TRUE(ClosestPointOnSegment(c.p, c.a, c.b).Equals(c.want));
 }
 
 TEST(Vector3, HashKeyClampLerpApproachText) {
-  struct Case { Vector3 v; int32_t key; };
+  struct Case {
+    Vector3 v;
+    int32_t key;
+  };
   const Case cases[] = {
-      {{1, 2, 3}, 3002001}, {{-1, 2, 3}, 3001999}, {{1.9f, 2.9f, 3.9f}, 3002001}, {{0, 0, -1}, -1000000},
+      {{1, 2, 3}, 3002001},
+      {{-1, 2, 3}, 3001999},
+      {{1.9f, 2.9f, 3.9f}, 3002001},
+      {{0, 0, -1}, -1000000},
   };
   for (const auto& c : cases) EXPECT_EQ(c.v.HashKey(), c.key) << c.v.ToString();
   EXPECT_TRUE(Vector3(-0.5f, 0.5f, 2).Clamp(0, 1).Equals({0, 0.5f, 1}));
@@ -106,10 +120,14 @@ TEST(Vector3, HashKeyClampLerpApproachText) {
 
 TEST(Box, ContainmentWithMargins) {
   Box b = Box::NewXYWH(0, 0, 10, 10);
-  struct Case { Vector2 p; float m; bool in; };
+  struct Case {
+    Vector2 p;
+    float m;
+    bool in;
+  };
   const Case cases[] = {
-      {{0, 5}, 0, false},      {{10, 5}, 0, false},  {{0.001f, 5}, 0, true},
-      {{-0.5f, 5}, 1, true},   {{10.5f, 5}, 1, true}, {{-1, 5}, 1, false},
+      {{0, 5}, 0, false},    {{10, 5}, 0, false},   {{0.001f, 5}, 0, true},
+      {{-0.5f, 5}, 1, true}, {{10.5f, 5}, 1, true}, {{-1, 5}, 1, false},
   };
   for (const auto& c : cases) EXPECT_EQ(b.ContainsPointWithMargin(c.p, c.m), c.in) << c.p.ToString(false);
   Box empty;

@@ -37,7 +37,9 @@ TEST(ZelColor, SettersClampChannelsButNotAlpha) {
   EXPECT_TRUE(c.Equals(ZelColor(1, 0, 0.5f, 0.7f), true));
   c.SetRgba(0, 0, 0, 3);
   EXPECT_FLOAT_EQ(c.alpha, 3);
-  struct V { float x, y, z; };
+  struct V {
+    float x, y, z;
+  };
   c.SetRgb(V{1.5f, 0.25f, -2});
   EXPECT_TRUE(c.Equals(ZelColor(1, 0.25f, 0), false));
   EXPECT_FALSE(c.Equals(ZelColor(1, 0.25f, 0, 1), true));

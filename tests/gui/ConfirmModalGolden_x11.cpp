@@ -3,7 +3,6 @@
 // DENDRELL_UPDATE_GOLDEN=1 to rewrite the golden.
 #include <gtest/gtest.h>
 
-
 #include "gui/modals/ConfirmModal.h"
 #include "gui/GuiList.h"
 #include "gui/ZelCanvas.h"

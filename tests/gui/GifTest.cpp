@@ -107,9 +107,8 @@ TEST_F(GifTest, FixturesDecodeToTheirFrames) {
   // Long enough to fill the code table and clear it.
   auto gradient = reader.Parse(Fixture("gradient.gif"));
   ASSERT_TRUE(gradient);
-  EXPECT_EQ(DecodeFrame(*gradient, 3), Expected(128, 128, [](int x, int y) {
-              return Ramp((x * 3 + y * 5 + (x * y) / 7 + 39) % 256, 256);
-            }));
+  EXPECT_EQ(DecodeFrame(*gradient, 3),
+            Expected(128, 128, [](int x, int y) { return Ramp((x * 3 + y * 5 + (x * y) / 7 + 39) % 256, 256); }));
 }
 
 TEST_F(GifTest, ExtensionsTablesAndTransparency) {

@@ -61,8 +61,8 @@ inline std::string FakeFontText(int advance, int lineHeight) {
   t += "page id=0 file=\"fake_0.png\"\n";
   t += "chars count=95\n";
   for (int c = 32; c < 127; ++c) {
-    t += "char id=" + std::to_string(c) + " x=0 y=0 width=8 height=8 xoffset=0 yoffset=0 xadvance=" +
-         std::to_string(advance) + " page=0\n";
+    t += "char id=" + std::to_string(c) +
+         " x=0 y=0 width=8 height=8 xoffset=0 yoffset=0 xadvance=" + std::to_string(advance) + " page=0\n";
   }
   return t;
 }

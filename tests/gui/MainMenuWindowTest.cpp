@@ -247,10 +247,8 @@ TEST_F(MainMenuWindowTest, TitleButtonsOpenTheirStateAndBackOrEscapeReturns) {
     bool useBackButton;
   };
   const Case cases[] = {
-      {"play", MainMenuWindow::kMenuWorldMap, true, false},
-      {"play", MainMenuWindow::kMenuWorldMap, true, true},
-      {"credits", MainMenuWindow::kMenuCredits, true, false},
-      {"credits", MainMenuWindow::kMenuCredits, true, true},
+      {"play", MainMenuWindow::kMenuWorldMap, true, false},    {"play", MainMenuWindow::kMenuWorldMap, true, true},
+      {"credits", MainMenuWindow::kMenuCredits, true, false},  {"credits", MainMenuWindow::kMenuCredits, true, true},
       {"options", MainMenuWindow::kMenuOptions, false, false},
   };
   ToButtons();

@@ -100,8 +100,8 @@ TEST_F(TitleScreenGoldenTest, ArtCoversTheCornersAndTheRightEdgeAtEverySize) {
   // The smallest window, common sizes, half resolution raised to its
   // minimum (1280 x 768), the largest size the pictures are made for, and
   // one beyond it.
-  const std::vector<std::pair<int, int>> sizes = {{800, 600},   {1024, 768},  {1280, 768}, {1280, 1024},
-                                                  {1600, 900},  {1920, 1080}, {2560, 1440}, {3840, 2160}};
+  const std::vector<std::pair<int, int>> sizes = {{800, 600},  {1024, 768},  {1280, 768},  {1280, 1024},
+                                                  {1600, 900}, {1920, 1080}, {2560, 1440}, {3840, 2160}};
   for (auto [w, h] : sizes) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
     const std::vector<uint8_t> black = RenderTitle(w, h, 0x000000);

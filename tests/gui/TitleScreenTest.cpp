@@ -396,9 +396,9 @@ TEST_F(OptionsDialogControlsTest, ClickedBoxesChangeTheSettings) {
 class TitleAnimationTest : public GuiTest {
  protected:
   void WritePictures(bool withIsland) {
-    for (const char* name : {"logo_quillon", "title", "island", "shade_top", "shade_bottom", "sunset", "clouds_0",
-                             "clouds_1", "clouds_2", "clouds_3", "clouds_4", "island_shadow", "logo_egg",
-                             "logo_creature"}) {
+    for (const char* name :
+         {"logo_quillon", "title", "island", "shade_top", "shade_bottom", "sunset", "clouds_0", "clouds_1", "clouds_2",
+          "clouds_3", "clouds_4", "island_shadow", "logo_egg", "logo_creature"}) {
       if (!withIsland && std::string(name) == "island") continue;
       roots.WriteData(std::string(MainMenuAnim::kFolder) + name + ".png", guitest::PngBytes(100, 50));
     }

@@ -91,7 +91,7 @@ TEST_F(ZelCanvasTest, ZeroZoomSumsAreReplaced) {
   DrawLayer* main = canvas.FindLayer("main");
   main->scale = 20;
   canvas.zoom = -1;
-  main->zoom = 1;    // sum exactly 0
+  main->zoom = 1;  // sum exactly 0
   canvas.camera = {1, 0};
   canvas.UpdateProjection();
   EXPECT_FLOAT_EQ(main->Matrix().ix, 20 / 0.01f);

@@ -96,7 +96,7 @@ TEST_F(ButtonTest, HitRectangleEdgesScaleAndMargin) {
   // The box spans (100, 100) to (150, 140); edges are outside.
   const Case cases[] = {
       {1, 0, 100, 120, false}, {1, 0, 100.5f, 120, true}, {1, 0, 150, 120, false},
-      {2, 0, 76, 81, true},    {2, 0, 75, 120, false},     {1, 5, 96, 96, true},
+      {2, 0, 76, 81, true},    {2, 0, 75, 120, false},    {1, 5, 96, 96, true},
   };
   for (const Case& c : cases) {
     b->hitScale = c.scale;

@@ -8,9 +8,7 @@ namespace {
 using LabelTest = guitest::GuiTest;
 
 // The fake font: every character 10 wide, lines 20 high.
-std::vector<std::string> LinesOf(const ZelGuiLabel& l) {
-  return {l.lines.begin(), l.lines.begin() + l.lineCount};
-}
+std::vector<std::string> LinesOf(const ZelGuiLabel& l) { return {l.lines.begin(), l.lines.begin() + l.lineCount}; }
 
 TEST_F(LabelTest, WrapsAfterSpaces) {
   struct Case {

@@ -26,8 +26,7 @@ class TextBoxTest : public guitest::GuiTest {
   ZelGuiTextBox box;
 };
 
-constexpr int32_t kBackspace = 8, kDelete = 127, kEnd = 0x10023, kHome = 0x10024, kLeft = 0x10025,
-                  kRight = 0x10027;
+constexpr int32_t kBackspace = 8, kDelete = 127, kEnd = 0x10023, kHome = 0x10024, kLeft = 0x10025, kRight = 0x10027;
 
 TEST_F(TextBoxTest, SizeAndOwnerName) {
   box.SetMaxLength(5);

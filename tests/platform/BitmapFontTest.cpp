@@ -30,7 +30,8 @@ const char* kXml =
     "<chars count=\"3\">\n"
     "<char id=\"65\" x=\"0\" y=\"0\" width=\"5\" height=\"8\" xoffset=\"0\" yoffset=\"1\" xadvance=\"6\" page=\"0\"/>\n"
     "<char id=\"86\" x=\"6\" y=\"0\" width=\"5\" height=\"8\" xoffset=\"0\" yoffset=\"1\" xadvance=\"6\" page=\"0\"/>\n"
-    "<char id=\"233\" x=\"12\" y=\"0\" width=\"4\" height=\"8\" xoffset=\"1\" yoffset=\"1\" xadvance=\"5\" page=\"0\"/>\n"
+    "<char id=\"233\" x=\"12\" y=\"0\" width=\"4\" height=\"8\" xoffset=\"1\" yoffset=\"1\" xadvance=\"5\" "
+    "page=\"0\"/>\n"
     "</chars>\n<kernings count=\"1\"><kerning first=\"65\" second=\"86\" amount=\"-2\"/></kernings>\n</font>\n";
 
 TEST(BitmapFontParse, TextAndXmlFormsAgree) {
@@ -52,7 +53,10 @@ TEST(BitmapFontParse, TextAndXmlFormsAgree) {
 
 TEST(BitmapFontParse, MalformedDescriptionsAreRefused) {
   const std::string common = "common lineHeight=12 base=9 scaleW=64 scaleH=64 pages=1\n";
-  struct Case { std::string text; const char* why; };
+  struct Case {
+    std::string text;
+    const char* why;
+  };
   const Case cases[] = {
       {"", "no common line"},
       {"info face=\"x\n" + common, "unclosed quote"},
@@ -96,7 +100,7 @@ TEST(BitmapFont, LayoutUsesAdvanceKerningAndUtf8) {
   pages.push_back(Image::CreateTarget(64, 64));
   auto font = BitmapFont::Create(d, std::move(pages), error);
   ASSERT_TRUE(font) << error;
-  EXPECT_FLOAT_EQ(font->TextWidth("AV"), 10);          // 6 - 2 + 6
+  EXPECT_FLOAT_EQ(font->TextWidth("AV"), 10);         // 6 - 2 + 6
   EXPECT_FLOAT_EQ(font->TextWidth("A\xC3\xA9"), 11);  // A then e-acute
   EXPECT_FLOAT_EQ(font->TextWidth("AV\nA"), 10);      // widest line
   EXPECT_FLOAT_EQ(font->TextWidth("\xFF\xFE"), 0);    // bad bytes, no '?' glyph

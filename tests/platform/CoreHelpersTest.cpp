@@ -9,10 +9,12 @@
 #include "platform/Random.h"
 
 TEST(NumberText, FormsOfNumbers) {
-  struct Case { double in; const char* out; };
+  struct Case {
+    double in;
+    const char* out;
+  };
   const Case cases[] = {
-      {60.0f, "60.0"}, {0.5f, "0.5"}, {0.1f, "0.10000000149011612"},
-      {-3.0f, "-3.0"}, {1e20, "1e+20"}, {0.0, "0.0"},
+      {60.0f, "60.0"}, {0.5f, "0.5"}, {0.1f, "0.10000000149011612"}, {-3.0f, "-3.0"}, {1e20, "1e+20"}, {0.0, "0.0"},
   };
   for (const auto& c : cases) EXPECT_EQ(NumberText(c.in), c.out) << c.in;
 }
@@ -27,10 +29,13 @@ TEST(ToIntChecked, NanAndRangesSaturate) {
 }
 
 TEST(Rounding, DecimalsHalfAwayFromZeroInSinglePrecision) {
-  struct Case { int n; float x, out; };
+  struct Case {
+    int n;
+    float x, out;
+  };
   const Case cases[] = {
-      {2, 1.235f, 1.24f}, {2, -1.235f, -1.24f}, {4, 0.66666f, 0.6667f}, {4, -0.00004f, 0.0f},
-      {0, 2.5f, 3.0f},    {0, -2.5f, -3.0f},    {0, 2.4f, 2.0f},        {1, 0.0f, 0.0f},
+      {2, 1.235f, 1.24f}, {2, -1.235f, -1.24f},   {4, 0.66666f, 0.6667f}, {4, -0.00004f, 0.0f},
+      {0, 2.5f, 3.0f},    {0, -2.5f, -3.0f},      {0, 2.4f, 2.0f},        {1, 0.0f, 0.0f},
       {3, 0.79f, 0.79f},  {3, -0.1235f, -0.124f}, {3, -0.0004f, 0.0f},
   };
   for (const auto& c : cases) EXPECT_FLOAT_EQ(SnapToDecimals(c.n, c.x), c.out) << c.n << " " << c.x;
@@ -49,7 +54,7 @@ TEST(Rounding, WholeUnitsRoundHalfUpInDoublePrecision) {
   EXPECT_EQ(WholeUnits(2.5f), 3);
   EXPECT_EQ(WholeUnits(-2.5f), -2);
   EXPECT_EQ(WholeUnits(-0.4f), 0);
-  EXPECT_EQ(WholeUnits(0.49999997f), 0);  // a float sum would reach 1
+  EXPECT_EQ(WholeUnits(0.49999997f), 0);       // a float sum would reach 1
   EXPECT_EQ(WholeUnits(8388609.0f), 8388609);  // and here the next even number
   EXPECT_EQ(WholeUnits(std::nanf("")), 0);
 }

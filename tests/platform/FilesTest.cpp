@@ -34,7 +34,9 @@ std::string ReadRaw(const std::string& path) {
 TEST(FilesPaths, RulesForEveryKindOfPath) {
   ScopedRoots roots;
   const std::string d = roots.Data().Path(), u = roots.User().Path();
-  struct Case { std::string in, out; };
+  struct Case {
+    std::string in, out;
+  };
   const Case cases[] = {
       {"kestrel://data/fonts/a.fnt", d + "fonts/a.fnt"},
       {"kestrel://internal/settings.csv", u + "settings.csv"},
@@ -46,8 +48,8 @@ TEST(FilesPaths, RulesForEveryKindOfPath) {
       {"https://example.org/x", "https://example.org/x"},
       {"kestrel://other/x", "kestrel://other/x"},
       {"svg+xml.v2://x", "svg+xml.v2://x"},
-      {"dir/a://b", d + "dir/a://b"},   // a scheme only counts at the start
-      {"1x://b", d + "1x://b"},         // a scheme begins with a letter
+      {"dir/a://b", d + "dir/a://b"},  // a scheme only counts at the start
+      {"1x://b", d + "1x://b"},        // a scheme begins with a letter
       {"c:/x", d + "c:/x"},
       {"", d},
   };
@@ -64,14 +66,22 @@ TEST(FilesPaths, AbsolutePathIsNormalised) {
 
 TEST(FilesText, ByteOrderMarksAreHonoured) {
   ScopedRoots roots;
-  struct Case { const char* name; std::string bytes; std::string text; };
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string text;
+  };
   const Case cases[] = {
       {"plain.txt", "h\xC3\xA9llo", "h\xC3\xA9llo"},
       {"utf8bom.txt", "\xEF\xBB\xBFh\xC3\xA9llo", "h\xC3\xA9llo"},
       {"le.txt", std::string("\xFF\xFEh\0\xE9\0", 6), "h\xC3\xA9"},
       {"be.txt", std::string("\xFE\xFF\0h\0\xE9", 6), "h\xC3\xA9"},
       {"pair.txt", std::string("\xFF\xFE\x3D\xD8\x00\xDE", 6), "\xF0\x9F\x98\x80"},  // U+1F600
-      {"lone.txt", std::string("\xFF\xFE\x00\xDC" "a", 5), "\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"lone.txt",
+       std::string("\xFF\xFE\x00\xDC"
+                   "a",
+                   5),
+       "\xEF\xBF\xBD\xEF\xBF\xBD"},
       {"bomonly.txt", "\xEF\xBB\xBF", ""},
       {"empty.txt", "", ""},
   };
@@ -185,12 +195,18 @@ TEST_F(FilesSave, StaleTemporariesOfTheGamesOwnPatternGo) {
     const char* path;
     bool removed;
   } cases[] = {
-      {".save-Ab3xY9", true},           {"creatures/.save-000000", true},
-      {"levels/reef/.save-zzzzzz", true}, {"recordings/.recording-Q1w2E3", true},
-      {".save-abc12", false},           {".save-abc1234", false},
-      {".save-ab.c12", false},          {"save-abc123", false},
-      {"x.save-abc123", false},         {".recording-abc12", false},
-      {"creatures/fish.json", false},   {".saved-abc123", false},
+      {".save-Ab3xY9", true},
+      {"creatures/.save-000000", true},
+      {"levels/reef/.save-zzzzzz", true},
+      {"recordings/.recording-Q1w2E3", true},
+      {".save-abc12", false},
+      {".save-abc1234", false},
+      {".save-ab.c12", false},
+      {"save-abc123", false},
+      {"x.save-abc123", false},
+      {".recording-abc12", false},
+      {"creatures/fish.json", false},
+      {".saved-abc123", false},
   };
   for (const auto& c : cases) {
     const std::string path = roots.User() / c.path;
@@ -220,12 +236,9 @@ TEST(FilesText, ACappedReadRefusesALargerFileBeforeReadingIt) {
     std::optional<std::string> text;
     bool tooLarge;
   } cases[] = {
-      {"at.json", std::string(64, 'a'), false},
-      {"over.json", std::nullopt, true},
-      {"bom.json", std::string(61, 'b'), false},
-      {"missing.json", std::nullopt, false},
-      {"folder", std::nullopt, false},
-      {"pipe", std::nullopt, false},  // never waits for a writer
+      {"at.json", std::string(64, 'a'), false},  {"over.json", std::nullopt, true},
+      {"bom.json", std::string(61, 'b'), false}, {"missing.json", std::nullopt, false},
+      {"folder", std::nullopt, false},           {"pipe", std::nullopt, false},  // never waits for a writer
   };
   for (const auto& c : cases) {
     const Files::CappedText read = Files::LoadTextWithin("kestrel://internal/" + std::string(c.name), 64);
@@ -300,8 +313,24 @@ TEST(FilesNames, SafeNames) {
   const char* accepted[] = {"creature.json", "My_Creature-2", "a", "level1.mc", "A.B", "x-y_z.txt"};
   for (const char* name : accepted) EXPECT_TRUE(Files::IsSafeName(name)) << name;
   const std::string refused[] = {
-      "", ".", "..", ".hidden", "a..b", "a.b.c", "name.", "../x", "a/b", "a\\b", "/abs",
-      "sp ace", "tab\t", "nul" + std::string(1, '\0'), "caf\xC3\xA9", "a:b", "~home", "*",
+      "",
+      ".",
+      "..",
+      ".hidden",
+      "a..b",
+      "a.b.c",
+      "name.",
+      "../x",
+      "a/b",
+      "a\\b",
+      "/abs",
+      "sp ace",
+      "tab\t",
+      "nul" + std::string(1, '\0'),
+      "caf\xC3\xA9",
+      "a:b",
+      "~home",
+      "*",
       std::string(256, 'a'),
   };
   for (const auto& name : refused) EXPECT_FALSE(Files::IsSafeName(name)) << name;

@@ -33,8 +33,8 @@ class FolderPickerTest : public ::testing::Test {
   }
   void Fake(const std::string& name, const std::string& answer, int code) {
     const fs::path file = bin / name;
-    std::ofstream(file) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << (bin / "args.txt").string()
-                        << "'\nprintf '%s\\n' '" << answer << "'\nexit " << code << "\n";
+    std::ofstream(file) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '"
+                        << (bin / "args.txt").string() << "'\nprintf '%s\\n' '" << answer << "'\nexit " << code << "\n";
     fs::permissions(file, fs::perms::owner_all);
   }
   std::vector<std::string> Args() const {
@@ -57,7 +57,7 @@ TEST_F(FolderPickerTest, ZenityGetsTheTitleVerbatimAndTheFullStartFolder) {
   EXPECT_EQ(chosen, "/home/player/recordings");
   const std::string start = (fs::current_path() / "internal/recordings").lexically_normal().generic_string();
   EXPECT_EQ(Args(), (std::vector<std::string>{"--file-selection", "--directory", "--title=" + title,
-                                               "--filename=" + start + "/"}));
+                                              "--filename=" + start + "/"}));
   EXPECT_FALSE(fs::exists("pwned"));
   EXPECT_TRUE(log.empty());
   EXPECT_EQ(afterCalls, 1);

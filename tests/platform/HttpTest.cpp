@@ -156,8 +156,8 @@ TEST_F(HttpsTest, BodiesOverTheCapFail) {
     std::string path;
     int status;
   };
-  const Case cases[] = {{"/big/2000", 200}, {"/big/2001", 0}, {"/stream/2000", 200}, {"/stream/2001", 0},
-                        {"/stream/100000", 0}};
+  const Case cases[] = {
+      {"/big/2000", 200}, {"/big/2001", 0}, {"/stream/2000", 200}, {"/stream/2001", 0}, {"/stream/100000", 0}};
   for (const auto& c : cases) {
     auto request = Exchange(client, HttpMethod::Get, Url(c.path));
     EXPECT_EQ(request->Status(), c.status) << c.path << ": " << request->Error();

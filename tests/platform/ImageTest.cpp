@@ -38,7 +38,9 @@ TEST(Mipmaps, EachLevelIsTheRoundedMeanOfTheSquaresUnderIt) {
       // 2 x 2 to one pixel, every channel on its own, halves rounded up.
       {2, 2, {0, 10, 255, 255, 1, 10, 255, 0, 0, 20, 255, 255, 0, 21, 255, 0}, {0, 15, 255, 128}},
       // Odd sides are rounded down: the last column is not read.
-      {3, 2, {0, 0, 0, 0, 40, 40, 40, 40, 200, 200, 200, 200, 0, 0, 0, 0, 40, 40, 40, 40, 200, 200, 200, 200},
+      {3,
+       2,
+       {0, 0, 0, 0, 40, 40, 40, 40, 200, 200, 200, 200, 0, 0, 0, 0, 40, 40, 40, 40, 200, 200, 200, 200},
        {20, 20, 20, 20}},
       // A side of 1 stays 1.
       {1, 4, {0, 0, 0, 0, 100, 100, 100, 100, 10, 10, 10, 10, 30, 30, 30, 30}, {50, 50, 50, 50, 20, 20, 20, 20}},

@@ -18,9 +18,28 @@ TEST(Json, ParsesAndSerialisesRoundTrip) {
 
 TEST(Json, MalformedInputGivesAnErrorNotACrash) {
   const std::string bad[] = {
-      "", "   ", "{", "}", "[1,", "[1,]", "{\"a\" 1}", "{\"a\":1,}", "nul", "tru", "01", "1.", ".5",
-      "\"unterminated", "\"bad \\q escape\"", "\"\xC3\x28\"",  // broken UTF-8
-      "[1] trailing", "// comment\n1", "{\"a\":1}{}", "1e400", "NaN", "[\"\x01\"]",
+      "",
+      "   ",
+      "{",
+      "}",
+      "[1,",
+      "[1,]",
+      "{\"a\" 1}",
+      "{\"a\":1,}",
+      "nul",
+      "tru",
+      "01",
+      "1.",
+      ".5",
+      "\"unterminated",
+      "\"bad \\q escape\"",
+      "\"\xC3\x28\"",  // broken UTF-8
+      "[1] trailing",
+      "// comment\n1",
+      "{\"a\":1}{}",
+      "1e400",
+      "NaN",
+      "[\"\x01\"]",
       std::string(Json::kMaxDepth + 1, '[') + std::string(Json::kMaxDepth + 1, ']'),
       std::string(100000, '['),
       std::string("[1,\0 2]", 7),
@@ -91,8 +110,12 @@ TEST(Json, OrderedRecordsReadTheSameAndFloatsSaturate) {
 
 TEST(Json, SerialiseNeverThrows) {
   Json::Value v = Json::Value::object();
-  v["bad"] = std::string("a\xFF" "b");
+  v["bad"] = std::string(
+      "a\xFF"
+      "b");
   v["nan"] = std::nan("");
   v["f"] = static_cast<double>(0.1f);
-  EXPECT_EQ(Json::Serialize(v), "{\"bad\":\"a\xEF\xBF\xBD" "b\",\"f\":0.10000000149011612,\"nan\":null}");
+  EXPECT_EQ(Json::Serialize(v),
+            "{\"bad\":\"a\xEF\xBF\xBD"
+            "b\",\"f\":0.10000000149011612,\"nan\":null}");
 }

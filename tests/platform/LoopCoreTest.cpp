@@ -21,12 +21,10 @@ class LoggingApp : public IApplication {
   std::function<void()> onUpdate;  // extra work inside OnUpdate
 
   void OnResize() override {
-    log.push_back("resize " + std::to_string(Device::Width()) + "x" +
-                  std::to_string(Device::Height()));
+    log.push_back("resize " + std::to_string(Device::Width()) + "x" + std::to_string(Device::Height()));
   }
   void OnCreate() override {
-    log.push_back("create " + std::to_string(Device::Width()) + "x" +
-                  std::to_string(Device::Height()));
+    log.push_back("create " + std::to_string(Device::Width()) + "x" + std::to_string(Device::Height()));
   }
   void OnSuspend() override { log.push_back("suspend"); }
   void OnResume() override { log.push_back("resume"); }
@@ -45,9 +43,9 @@ struct Rig {
   FakeClock clock;
   FakeWindow window{1024, 768};
   InputState input;
-  LoopCore core{app, clock, window, input,
-                SoundHooks{[this] { app.log.push_back("sound paused"); },
-                           [this] { app.log.push_back("sound resumed"); }}};
+  LoopCore core{
+      app, clock, window, input,
+      SoundHooks{[this] { app.log.push_back("sound paused"); }, [this] { app.log.push_back("sound resumed"); }}};
 
   // Runs a frame at absolute time ms; returns the updates it ran.
   int FrameAt(int64_t ms) {
@@ -246,8 +244,7 @@ TEST(LoopCore, SuspendWrapsTheSoundAndStopsFrames) {
   rig.ClearLog();
   rig.core.WindowIconified(true);
   rig.core.WindowIconified(false);  // restoring resumes too
-  EXPECT_EQ(rig.app.log,
-            (std::vector<std::string>{"suspend", "sound paused", "sound resumed", "resume"}));
+  EXPECT_EQ(rig.app.log, (std::vector<std::string>{"suspend", "sound paused", "sound resumed", "resume"}));
 }
 
 TEST(LoopCore, CloseBeforeCreateSkipsOnClose) {

@@ -82,7 +82,11 @@ TEST(PlatformState, ModulesActOnTheCurrentStateAndTheOuterComesBackWhenTheInnerG
          driver = new HeadlessDriver(*outerApp);
        },
        [&] { return LoopCore::Current() == &driver->Core(); }, false},
-      {"roots", [] { Files::SetDataRoot("/outer/data"); Files::SetUserRoot("/outer/user"); },
+      {"roots",
+       [] {
+         Files::SetDataRoot("/outer/data");
+         Files::SetUserRoot("/outer/user");
+       },
        [] { return Files::Resolve("a.txt") == "/outer/data/a.txt" && Files::UserRoot() == "/outer/user/"; }},
       {"random seed", [] { GameRandom::SetSeed(987654321); }, [] { return GameRandom::Seed() == 987654321u; }},
       {"clock", [&] { SetGameClock(&clock); }, [&] { return &GameClock() == &clock; }},
@@ -100,7 +104,11 @@ TEST(PlatformState, ModulesActOnTheCurrentStateAndTheOuterComesBackWhenTheInnerG
          return failedWrites > before;
        }},
       {"input", [] { GameInput().KeyEvent(65, true); }, [] { return GameInput().Down(65); }},
-      {"sound", [] { Sound::Install(std::make_unique<NullSoundSystem>()); Sound::Get().SetMusicVolume(0.25f); },
+      {"sound",
+       [] {
+         Sound::Install(std::make_unique<NullSoundSystem>());
+         Sound::Get().SetMusicVolume(0.25f);
+       },
        [] { return Sound::Get().MusicVolume() == 0.25f; }},
       {"http client",
        [&] {

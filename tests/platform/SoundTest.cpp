@@ -37,7 +37,7 @@ struct WavSpec {
   bool extensible = false;     // WAVE_FORMAT_EXTENSIBLE with a PCM sub-format
   bool oddChunkFirst = false;  // an odd-sized chunk (padded) before "fmt "
   bool withData = true;
-  int32_t dataSizeDelta = 0;   // lie about the data size
+  int32_t dataSizeDelta = 0;  // lie about the data size
 };
 
 std::vector<uint8_t> MakeWav(const WavSpec& spec, const std::vector<uint8_t>& data) {
@@ -193,7 +193,7 @@ TEST_F(NullSoundTest, ChannelStateFollowsPlayPauseResumeStop) {
   EXPECT_EQ(sound.State(3), ChannelState::Playing);
   now = 5.5;
   EXPECT_EQ(sound.State(3), ChannelState::Stopped);  // 0.6 + 0.5 played
-  sound.Resume(3);                                     // a stopped channel stays stopped
+  sound.Resume(3);                                   // a stopped channel stays stopped
   EXPECT_EQ(sound.State(3), ChannelState::Stopped);
 
   ASSERT_TRUE(sound.Play(4, second, true));
@@ -271,8 +271,10 @@ TEST_F(NullSoundTest, MusicLoopsFromAFileWithItsOwnVolume) {
   fs::path dir = fs::temp_directory_path() / ("dendrell_music_" + std::to_string(::getpid()));
   fs::create_directories(dir);
   std::vector<uint8_t> wav = MakeWav({}, std::vector<uint8_t>(16000, 0));  // one second at 8000 Hz
-  std::ofstream(dir / "a.wav", std::ios::binary).write(reinterpret_cast<const char*>(wav.data()), static_cast<long>(wav.size()));
-  std::ofstream(dir / "b.wav", std::ios::binary).write(reinterpret_cast<const char*>(wav.data()), static_cast<long>(wav.size()));
+  std::ofstream(dir / "a.wav", std::ios::binary)
+      .write(reinterpret_cast<const char*>(wav.data()), static_cast<long>(wav.size()));
+  std::ofstream(dir / "b.wav", std::ios::binary)
+      .write(reinterpret_cast<const char*>(wav.data()), static_cast<long>(wav.size()));
   std::ofstream(dir / "junk.ogg") << "not music";
 
   sound.SetMusicVolume(0.3f);

@@ -63,8 +63,8 @@ TEST(Xml, DoctypeAndItsEntitiesAreNotExpanded) {
 
 TEST(Xml, MalformedInputGivesAnError) {
   const std::string bad[] = {
-      "", "   ", "<a>", "<a></b>", "<a b=\"1></a>", "<a b=1/>", "just text", "<!-- only -->",
-      "<a><", "</a>", "<a/><b/>",
+      "",          "   ",           "<a>",  "<a></b>", "<a b=\"1></a>", "<a b=1/>",
+      "just text", "<!-- only -->", "<a><", "</a>",    "<a/><b/>",
   };
   for (const auto& text : bad) {
     Xml::Document doc;

@@ -17,7 +17,9 @@
 namespace {
 
 TEST(DrawLayer, ZoomNeverBelowATenth) {
-  struct Case { float in, out; };
+  struct Case {
+    float in, out;
+  };
   for (Case c : {Case{0.05f, 0.1f}, Case{0.1f, 0.1f}, Case{0.2f, 0.2f}, Case{NAN, 0.1f}, Case{-3, 0.1f}}) {
     DrawLayer layer;
     layer.SetZoom(c.in);
@@ -80,7 +82,9 @@ TEST(DrawLayer, ThickAndTexturedLines) {
 TEST(DrawLayer, SetDrawColour) {
   DrawLayer layer;
   layer.SetAlpha(0.3f);
-  struct V { float x, y, z; };
+  struct V {
+    float x, y, z;
+  };
   SetDrawColorRgb(layer, V{0.1f, 0.2f, 0.3f});
   EXPECT_FLOAT_EQ(layer.ColorB(), 0.3f);
   EXPECT_FLOAT_EQ(layer.Alpha(), 0.3f);

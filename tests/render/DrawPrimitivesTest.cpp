@@ -25,10 +25,10 @@ TEST_F(DrawPrimitivesTest, ArcFollowsTheCompassConvention) {
   ASSERT_EQ(Records().size(), 4u);
   EXPECT_EQ(Count(DrawOp::Lines), 4u);
   const auto& first = Records()[0].vertices;
-  EXPECT_NEAR(first[0].x, 0.5f, 1e-4);   // (0, 10) + half a pixel
+  EXPECT_NEAR(first[0].x, 0.5f, 1e-4);  // (0, 10) + half a pixel
   EXPECT_NEAR(first[0].y, 10.5f, 1e-4);
   const auto& last = Records()[3].vertices;
-  EXPECT_NEAR(last[1].x, 10.5f, 1e-4);   // toward (10, 0)
+  EXPECT_NEAR(last[1].x, 10.5f, 1e-4);  // toward (10, 0)
   EXPECT_NEAR(last[1].y, 0.5f, 1e-4);
 
   rec.backend.Forget();

@@ -143,7 +143,7 @@ void main() { gl_FragColor = vec4(0.0, Green, 0.0, 1.0) * texture2D(ColorTexture
   canvas.DrawRect(4, 0, 4, 8);
   std::vector<uint8_t> px;
   ASSERT_TRUE(canvas.ReadPixels(0, 0, 8, 8, px));
-  EXPECT_NEAR(px[1], 128, 2);   // tinted half: green 0.5
+  EXPECT_NEAR(px[1], 128, 2);  // tinted half: green 0.5
   EXPECT_EQ(px[0], 0);
   EXPECT_EQ(px[7 * 4 + 0], 255);  // default half: white
 }

@@ -117,7 +117,8 @@ TEST(SpriteJsonRead, DefaultsAndEdgeCases) {
 TEST(SpriteJsonRead, CommaLayerPicksOneAtRandom) {
   SeedGameRandom(99);
   std::set<std::string> seen;
-  for (int i = 0; i < 40; ++i) seen.insert(SpriteFromJson(OJson::parse(R"({"layer":"static,static_front"})"))->layerName);
+  for (int i = 0; i < 40; ++i)
+    seen.insert(SpriteFromJson(OJson::parse(R"({"layer":"static,static_front"})"))->layerName);
   EXPECT_EQ(seen, (std::set<std::string>{"static", "static_front"}));
 }
 

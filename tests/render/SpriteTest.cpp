@@ -73,7 +73,11 @@ TEST(Sprite, CullingMarginAndWhatAlwaysDraws) {
   FakeScreen screen;
   DrawLayer layer;
   layer.canvas = &screen;
-  struct Case { float x; bool screenSpace, always; bool drawn; };
+  struct Case {
+    float x;
+    bool screenSpace, always;
+    bool drawn;
+  };
   for (Case c : {Case{-150, false, false, true}, Case{950, false, false, true}, Case{-250, false, false, false},
                  Case{-250, true, false, true}, Case{-250, false, true, true}}) {
     rec.backend.Forget();
@@ -215,7 +219,7 @@ TEST(SpriteBehaviorRun, FinishedBehaviourHandsOverToItsFollowUpsInTheSameRun) {
   EXPECT_EQ(p->behaviors[0]->name, "tint");
   EXPECT_EQ(p->behaviors[0]->sprite, p.get());
   EXPECT_FLOAT_EQ(p->behaviors[0]->Param("alpha"), 0);  // OnAttach ran
-  EXPECT_FLOAT_EQ(p->tint.alpha, 0);                   // but not the run itself
+  EXPECT_FLOAT_EQ(p->tint.alpha, 0);                    // but not the run itself
   EXPECT_FLOAT_EQ(p->rotation, 0);
   clock.Advance(33);
   p->Update();
@@ -292,7 +296,12 @@ TEST(CircleAndLineDrawing, ShapesByParameters) {
   EXPECT_EQ(rec.backend.Records().size(), 6u);
   for (const auto& r : rec.backend.Records()) EXPECT_EQ(r.op, DrawOp::Lines);
 
-  struct Case { float thick; int type; size_t records; DrawOp op; };
+  struct Case {
+    float thick;
+    int type;
+    size_t records;
+    DrawOp op;
+  };
   for (Case c : {Case{0, 2, 1, DrawOp::Lines}, Case{0, 0, 1, DrawOp::Lines}, Case{2, 2, 0, DrawOp::Lines},
                  Case{2, 1, 2, DrawOp::Triangles}}) {
     rec.backend.Forget();

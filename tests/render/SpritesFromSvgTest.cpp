@@ -58,9 +58,12 @@ TEST(SpritesFromSvg, EffectDrawingsOfTheGameData) {
   PlatformState platform;  // the data root set here goes with it
   Files::SetDataRoot(SourceDir() + "/data/");
   SpriteLogCapture log;
-  struct Case { const char* path; size_t atLeast; };
-  for (Case c : {Case{"gfx/effects/bubble.svg", 1}, Case{"gfx/effects/dust.svg", 1},
-                 Case{"gfx/effects/touched.svg", 3}}) {
+  struct Case {
+    const char* path;
+    size_t atLeast;
+  };
+  for (Case c :
+       {Case{"gfx/effects/bubble.svg", 1}, Case{"gfx/effects/dust.svg", 1}, Case{"gfx/effects/touched.svg", 3}}) {
     const SvgRef drawing = LoadSvgAsset(c.path, 0.5f, 0.5f);
     auto sprites = SpritesFromSvg(drawing.get(), 1, "");
     ASSERT_GE(sprites.size(), c.atLeast) << c.path;

@@ -19,7 +19,10 @@ namespace {
 struct Span {
   double lo = std::numeric_limits<double>::infinity();
   double hi = -std::numeric_limits<double>::infinity();
-  void See(double v) { lo = std::min(lo, v); hi = std::max(hi, v); }
+  void See(double v) {
+    lo = std::min(lo, v);
+    hi = std::max(hi, v);
+  }
 };
 
 // What many bursts of one emitter drew.
@@ -250,7 +253,8 @@ TEST_F(EmitterKindsTest, IntensityZeroMakesNoNaNParticles) {
   EmitterBubbleStream stream;
   EmitterDust dust;
   EmitterSpeedworm worm;
-  for (ZelParticleEmitter* e : std::initializer_list<ZelParticleEmitter*>{&zaps, &text, &bubbles, &stream, &dust, &worm}) {
+  for (ZelParticleEmitter* e :
+       std::initializer_list<ZelParticleEmitter*>{&zaps, &text, &bubbles, &stream, &dust, &worm}) {
     Prepare(*e);
     e->Configure(0);
     e->variations.lifeRange = {0, 0};  // even where the kind leaves life alone

@@ -103,7 +103,10 @@ TEST_F(ParticleTest, StepRunsLifeByScaledTimeAndMovesBeforeAccelerating) {
 
 TEST_F(ParticleTest, MaxVelocityBoundsOnlyTheAxesThatHaveALimit) {
   clock.Advance(33);
-  struct Case { Vector2 limit; Vector2 expected; };
+  struct Case {
+    Vector2 limit;
+    Vector2 expected;
+  };
   for (Case c : {Case{{0, 0}, {5, -5}}, Case{{1, 0}, {1, -5}}, Case{{0, 2}, {5, -2}}, Case{{3, 3}, {3, -3}}}) {
     ZelParticleValues v;
     v.acceleration = {5, -5};
@@ -137,7 +140,10 @@ TEST_F(ParticleTest, DrawFadesInAfterBirthAndOutBeforeDeath) {
 
   clock.Advance(1000);  // past the fade-in
   EXPECT_FLOAT_EQ(p->Fade(), 1);
-  struct Case { int life, fadeOut; float f; };
+  struct Case {
+    int life, fadeOut;
+    float f;
+  };
   for (Case c : {Case{200, 250, 0.8f}, Case{100, 250, 0.4f}, Case{-20, 250, 0}, Case{100, 0, 1}}) {
     p->values.life = c.life;
     p->values.fadeOut = c.fadeOut;
@@ -221,7 +227,10 @@ TEST_F(ParticleTest, EmitPlacesTheParticleAndAddsTheSourceVelocityAfterOnEmit) {
 
 TEST_F(ParticleTest, BurstCountRunsFromLowToOneBelowHigh) {
   auto e = MakeEmitter();
-  struct Case { Vector2 range; int lo, hi; };
+  struct Case {
+    Vector2 range;
+    int lo, hi;
+  };
   for (Case c : {Case{{1, 1}, 1, 1}, Case{{13, 19}, 13, 18}, Case{{2.9f, 4.7f}, 2, 3}, Case{{0, 0}, 0, 0}}) {
     e->countRange = c.range;
     int least = 1000, most = -1;
@@ -311,7 +320,7 @@ TEST_F(ParticleTest, EmittersBurstEveryIntervalAndFinishAfterTheirActiveLifetime
   EXPECT_EQ(manager->emitters[0], endless.get());
   EXPECT_EQ(manager->emitters[1], idle.get());
   EXPECT_EQ(brief->manager, manager.get());  // left as it was
-  EXPECT_EQ(idle->lifetime, 300);       // inactive: nothing runs
+  EXPECT_EQ(idle->lifetime, 300);            // inactive: nothing runs
   // Bursts at 100, 200 and 300 ms from each of the two active ones.
   EXPECT_EQ(manager->particles.size(), 6u);
 

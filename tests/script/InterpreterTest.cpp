@@ -75,8 +75,8 @@ TEST_F(Interpreter, YieldSuspendsAndTheNextRunResumes) {
   // run, "yield t > 3" waits for t, and a yield inside step() suspends the
   // call statement, the if branch and the loop around it.
   const std::vector<std::string> expected = {
-      "run 0 n 0", "run 1 n 1", "run 2 n 1", "run 3 n 1", "t 4.0",  "run 4 n 1",   "in 5.0",
-      "run 5 n 2", "resumed 6.0", "t 6.0", "run 6 n 2", "t 7.0", "run 7 n 3",
+      "run 0 n 0", "run 1 n 1",   "run 2 n 1", "run 3 n 1", "t 4.0", "run 4 n 1", "in 5.0",
+      "run 5 n 2", "resumed 6.0", "t 6.0",     "run 6 n 2", "t 7.0", "run 7 n 3",
   };
   EXPECT_EQ(out.lines, expected);
   EXPECT_TRUE(scope->IsSuspended());
@@ -141,8 +141,7 @@ TEST_F(Interpreter, NamesResolveThroughTheCallerChain) {
       {"x = 1; g = func() { return x; }; f = func() { var x = 2; delete x; return g(); }; print(f());", "1.0\n"},
       {"x = 1; g = func() { return x; }; i = 0; while (i < 2) { var x = 5 + i; print(g()); i++; } print(g());",
        "5.0\n6.0\n1.0\n"},
-      {"g = func() { return n; }; f = func(n) { if (n > 0) return f(n - 1) + g(); return 0; }; print(f(3));",
-       "6.0\n"},
+      {"g = func() { return n; }; f = func(n) { if (n > 0) return f(n - 1) + g(); return 0; }; print(f(3));", "6.0\n"},
       // Repeated reads see every change of which variable a name means.
       {"x = 1; i = 0; while (i < 2) { print(x); var x = 5; print(x); i++; }", "1.0\n5.0\n1.0\n5.0\n"},
       {"x = 1; f = func() { var x = 2; print(x); delete x; print(x); }; f();", "2.0\n1.0\n"},
@@ -153,7 +152,8 @@ TEST_F(Interpreter, NamesResolveThroughTheCallerChain) {
        "print(f());",
        "32.0\n"},
       {"g = func() { return v; }; f = func(v) { return g(); }; print(f(1), f(2), f('t'));", "1.0 2.0 t\n"},
-      {"g = func() { return 1; }; h = func() { return g(); }; print(h()); delete g; g = func() { return 2; }; print(h());",
+      {"g = func() { return 1; }; h = func() { return g(); }; print(h()); delete g; g = func() { return 2; }; "
+       "print(h());",
        "1.0\n2.0\n"},
       {"g = func() { return 1; }; h = func() { return g(); }; k = func() { var g = func() { return 3; }; return h(); };"
        "print(h(), k(), h());",
@@ -310,8 +310,9 @@ TEST_F(Interpreter, ScriptCyclesAreCollected) {
   Output("");  // the library's one sine value is made on first registration and kept
   VMHeap::Collect();
   const size_t before = VMHeap::LiveCount();
-  Output("o = { }; o.me = o; a = []; a.push(a); f = func() { var s = this; s.self = s; }; f();"
-         "i = 0; while (i < 100) { p = { q = 1 }; p.p = p; i++; }");
+  Output(
+      "o = { }; o.me = o; a = []; a.push(a); f = func() { var s = this; s.self = s; }; f();"
+      "i = 0; while (i < 100) { p = { q = 1 }; p.p = p; i++; }");
   VMHeap::Collect();
   EXPECT_EQ(VMHeap::LiveCount(), before);
   // Scopes kept for reuse live through a collection and serve later calls.

@@ -43,8 +43,7 @@ TEST(Parser, ExpressionTrees) {
       {"a ~/ b ~% c % d;", "20(15(17(16(3:a, 3:b), 3:c), 3:d))"},
       {"-x.y;", "20(10(6(3:x, 3:y)))"},
       {"-f(1);", "20(10(51(3:f, 8(1:1.0))))"},
-      {"+x; ~x; &x; ++x; --x; x++--;",
-       "20(3:x, 20(33(3:x), 20(76(3:x), 20(60(3:x), 20(61(3:x), 20(63(62(3:x))))))))"},
+      {"+x; ~x; &x; ++x; --x; x++--;", "20(3:x, 20(33(3:x), 20(76(3:x), 20(60(3:x), 20(61(3:x), 20(63(62(3:x))))))))"},
       {"x as int;", "20(5(3:x, 3:int))"},
       {"a has b.c;", "20(73(3:a, 6(3:b, 3:c)))"},
       {"x in e;", "20(75(3:x, 3:e))"},
@@ -115,22 +114,26 @@ TEST(Parser, SyntaxErrorsAreReportedAndParsingGoesOn) {
   };
   const std::string prefix = "DazuV D.Edition Syntax Error @ line ";
   const ErrorCase cases[] = {
-      {"!!x;", "20(30, 20(3:x))",
+      {"!!x;",
+       "20(30, 20(3:x))",
        {prefix + "1: Expected integer, identifier, invocation or '(', got '!'", prefix + "1: Expected ';' got '!'"}},
       {"c ? 1;", "20(23(3:c, 22(52(1:1.0))))", {prefix + "1: Expected ':', got ';'"}},
-      {"x = 1 y = 2;", "20(21(3:x, 1:1.0), 20(21(-, 1:2.0)))",
+      {"x = 1 y = 2;",
+       "20(21(3:x, 1:1.0), 20(21(-, 1:2.0)))",
        {prefix + "1: Expected ';' got 'y'", prefix + "1: Expected integer, identifier, invocation or '(', got '='"}},
       {"return;", "20(52)", {prefix + "1: Expected integer, identifier, invocation or '(', got ';'"}},
       {"while (x) { a = 1;", "20(25(3:x, 20(21(3:a, 1:1.0))))", {prefix + "0: Expected }"}},
-      {"a = 1;\nb = 2;\nc = ;", "20(21(3:a, 1:1.0), 20(21(3:b, 1:2.0), 20(21(3:c))))",
+      {"a = 1;\nb = 2;\nc = ;",
+       "20(21(3:a, 1:1.0), 20(21(3:b, 1:2.0), 20(21(3:c))))",
        {prefix + "3: Expected integer, identifier, invocation or '(', got ';'"}},
-      {"foreach (var x in a) { }", "20(29(7(3:x, 3:a)))",
-       {prefix + "1: Expected assignment operator, got 'in'"}},
+      {"foreach (var x in a) { }", "20(29(7(3:x, 3:a)))", {prefix + "1: Expected assignment operator, got 'in'"}},
       {"{ x = 1; }", "20(70(8(21(3:x, 1:1.0))))", {prefix + "1: Expected }", prefix + "1: Expected ';' got '}'"}},
       {"var x; y;", "20(7(3:x, 3:y))", {prefix + "1: Expected assignment operator, got ';'"}},
       {"[a,];", "20(72(8(3:a, 8)))", {prefix + "1: Expected integer, identifier, invocation or '(', got ']'"}},
       // A "}" that closes nothing is reported; the rest of the script still parses.
-      {"a = 1; }\nb = 2;", "20(21(3:a, 1:1.0), 20(21(3:b, 1:2.0)))", {prefix + "1: Unexpected '}' with no matching '{'"}},
+      {"a = 1; }\nb = 2;",
+       "20(21(3:a, 1:1.0), 20(21(3:b, 1:2.0)))",
+       {prefix + "1: Unexpected '}' with no matching '{'"}},
   };
   for (const ErrorCase& c : cases) {
     Parsed p = ParseText(c.source);

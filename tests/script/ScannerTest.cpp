@@ -66,8 +66,8 @@ TEST(Scanner, LinesAndColumns) {
   std::vector<std::pair<int, int>> where;
   for (const Token& t : tokens) where.push_back({t.line, t.column});
   // Line ends inside comments and strings are not counted.
-  const std::vector<std::pair<int, int>> expected = {{0, 0}, {0, 3}, {1, 0}, {2, 0}, {3, 2}, {3, 3},
-                                                     {3, 13}, {3, 15}, {3, 21}, {4, 0}};
+  const std::vector<std::pair<int, int>> expected = {{0, 0}, {0, 3},  {1, 0},  {2, 0},  {3, 2},
+                                                     {3, 3}, {3, 13}, {3, 15}, {3, 21}, {4, 0}};
   EXPECT_EQ(where, expected);
 }
 

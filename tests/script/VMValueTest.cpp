@@ -27,8 +27,8 @@ TEST(VMValue, FactoriesMakeTheirKinds) {
 
 TEST(VMValue, KindNames) {
   const char* errorNames[] = {"Float", "String", "Func", "Delegate", "Object", "Scope", "Special", "Null", "Array"};
-  const char* typeofNames[] = {"number", "string", "func", "internal func", "internal object",
-                               "scope", "special", "null", "array"};
+  const char* typeofNames[] = {"number", "string",  "func", "internal func", "internal object",
+                               "scope",  "special", "null", "array"};
   for (int i = 0; i < 9; ++i) {
     EXPECT_STREQ(ValueTypeName(i), errorNames[i]);
     EXPECT_STREQ(TypeOfName(i), typeofNames[i]);

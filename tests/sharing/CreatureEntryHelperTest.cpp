@@ -39,7 +39,9 @@ TEST_F(CreatureEntryHelperTest, RepliesBecomeNamesOrAFailure) {
       // Names that could escape a folder or break a URL are dropped.
       {R"({"items":[{"name":"../x.json"},{"name":"a/b.json"},{"name":".."},{"name":".hidden"},)"
        R"({"name":"%2e%2e"},{"name":"tab\tname"},{"name":"UPPER"},{"name":"fine.json"}]})",
-       2, {"fine"}, "ERROR: dropped 7 creature names"},
+       2,
+       {"fine"},
+       "ERROR: dropped 7 creature names"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);

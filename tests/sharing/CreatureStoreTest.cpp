@@ -295,7 +295,8 @@ TEST_F(CreatureStoreTest, FaultsAreReportedAndChangeNothing) {
   ASSERT_TRUE(requests.is_array());
   for (const auto& request : requests) EXPECT_NE(request.value("path", std::string()), "/_test/landed");
   // Names that could escape a folder, or are no creature names, never get listed.
-  Fault("names", {"../x.json", "a/b.json", "..", ".hidden", "%2e%2e", controlBytes, std::string(300, 'a'), "good.json"});
+  Fault("names",
+        {"../x.json", "a/b.json", "..", ".hidden", "%2e%2e", controlBytes, std::string(300, 'a'), "good.json"});
   EXPECT_EQ(ListState(), CreatureEntryHelper::kReceived);
   EXPECT_EQ(creatureEntryHelper->names, std::vector<std::string>{"good"});
   EXPECT_EQ(Logged("ERROR: dropped 7 creature names"), 1);

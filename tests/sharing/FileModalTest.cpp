@@ -30,7 +30,8 @@ int Hex(const ZelColor& c) {
 std::string TypableBannedName() {
   for (const std::string& word : BannedNameList()) {
     if (word.empty() || word.size() > 19) continue;
-    if (std::all_of(word.begin(), word.end(), [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); })) {
+    if (std::all_of(word.begin(), word.end(),
+                    [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); })) {
       return word;
     }
   }
@@ -202,8 +203,8 @@ TEST_F(FileModalTest, ListShortensFiltersAndChoosesByFullName) {
   for (int i = 0; i < 40; ++i) roots.WriteUser("creatures/n" + std::to_string(10 + i) + ".json", "[1]");
   const std::string longName = "abcdefghijklmnopqrstuvw";  // 23 characters
   roots.WriteUser("creatures/" + longName + ".json", "[1]");
-  roots.WriteUser("creatures/Upper.json", "[1]");   // breaks the name rule
-  roots.WriteUser("creatures/notes.txt", "");       // another extension
+  roots.WriteUser("creatures/Upper.json", "[1]");  // breaks the name rule
+  roots.WriteUser("creatures/notes.txt", "");      // another extension
   roots.WriteData("creatures/drifter.json", "[1]");
   OpenOn(true);
   Run(2);
@@ -441,7 +442,7 @@ TEST_F(FileModalTest, LoadOnlyAsksBeforeLeavingAndSwitchesCarryOver) {
   Type("fish");
   EXPECT_TRUE(window.selector.LeftEnabled());
   EXPECT_FALSE(window.selector.trashButton->shown);  // nothing is deleted from a load-only window
-  Hit(KeyCode::kTab);  // the switch is held on LOAD
+  Hit(KeyCode::kTab);                                // the switch is held on LOAD
   EXPECT_EQ(window.state, FileModal::kLoad);
   Hit(KeyCode::kEscape);
   ASSERT_TRUE(window.confirmation.active);
@@ -582,8 +583,12 @@ TEST_F(FileModalTest, AWindowWithNameRulesListsOnlyNamesItsOwnerTakes) {
     std::string folder;
     bool listed;
   } cases[] = {
-      {"reef_2", true}, {"cave-1", true}, {"Reef", false}, {"DEEP", false},
-      {std::string(32, 'r'), true}, {std::string(33, 's'), false},
+      {"reef_2", true},
+      {"cave-1", true},
+      {"Reef", false},
+      {"DEEP", false},
+      {std::string(32, 'r'), true},
+      {std::string(33, 's'), false},
   };
   for (const auto& c : cases) roots.WriteUser("levels/" + c.folder + "/map.json", "{}");
   FileWindowOnMode levels;

@@ -30,7 +30,7 @@ namespace filetest {
 struct MemoryStore {
   std::map<std::string, std::map<std::string, std::string>> pools;
   std::set<std::string> asked;  // every pool a request named
-  bool hold = false;  // leave every request in flight
+  bool hold = false;            // leave every request in flight
 
   std::optional<FakeHttpClient::Response> Answer(const HttpRequest& r) {
     if (hold) return std::nullopt;
@@ -51,7 +51,8 @@ struct MemoryStore {
     if (url[e] == '?') return FakeHttpClient::Response{200, "{\"kind\":\"storage#bucket\"}"};
     if (url.compare(e, 3, "/o?") == 0) {
       std::string items;
-      for (const auto& [name, body] : objects) items += std::string(items.empty() ? "" : ",") + "{\"name\":\"" + name + "\"}";
+      for (const auto& [name, body] : objects)
+        items += std::string(items.empty() ? "" : ",") + "{\"name\":\"" + name + "\"}";
       return FakeHttpClient::Response{200, "{\"items\":[" + items + "]}"};
     }
     const std::string name = url.substr(e + 3, url.find('?', e) - e - 3);

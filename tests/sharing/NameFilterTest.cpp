@@ -10,13 +10,14 @@ namespace {
 TEST(NameFilter, RefusesWholeBannedNamesInAnyCaseAndCountsEachRefusal) {
   const std::string banned = BannedNameList().front();
   std::string mixed = banned;
-  for (size_t i = 0; i < mixed.size(); i += 2) mixed[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(mixed[i])));
+  for (size_t i = 0; i < mixed.size(); i += 2)
+    mixed[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(mixed[i])));
   const int before = NameRefusals();
   const struct {
     std::string name;
     bool allowed;
   } cases[] = {
-      {banned, false}, {mixed, false}, {banned, false},  // the same name again counts again
+      {banned, false},      {mixed, false},       {banned, false},  // the same name again counts again
       {banned + "1", true}, {"x" + banned, true}, {"reefrunner", true},
   };
   int refused = 0;

@@ -62,7 +62,8 @@ std::vector<std::map<int32_t, ScriptInterface*>> GameScriptTables() {
 void ExpectGameScriptsKept(const std::vector<std::map<int32_t, ScriptInterface*>>& before) {
   const auto now = GameScriptTables();
   for (size_t k = 0; k < before.size(); ++k) {
-    for (const auto& [hash, script] : before[k]) EXPECT_EQ(now[k].count(hash) ? now[k].at(hash) : nullptr, script) << hash;
+    for (const auto& [hash, script] : before[k])
+      EXPECT_EQ(now[k].count(hash) ? now[k].at(hash) : nullptr, script) << hash;
     for (const auto& [hash, script] : now[k]) {
       EXPECT_EQ(script->source.find("while (1)"), std::string::npos) << hash;
       EXPECT_EQ(script->source.find("forged"), std::string::npos) << hash;

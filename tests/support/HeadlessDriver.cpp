@@ -6,8 +6,7 @@
 
 HeadlessDriver::HeadlessDriver(IApplication& app, int width, int height)
     : window_(width, height),
-      core_(app, clock_, window_, GameInput(),
-            SoundHooks{[this] { ++soundPauses; }, [this] { ++soundResumes; }}) {
+      core_(app, clock_, window_, GameInput(), SoundHooks{[this] { ++soundPauses; }, [this] { ++soundResumes; }}) {
   GameInput().Clear();
   SetGameClock(&clock_);
 }

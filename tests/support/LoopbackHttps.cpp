@@ -35,14 +35,16 @@ bool LoopbackHttps::Start(const std::string& script, const std::vector<std::stri
   const std::string& d = dir_;
   const std::string key = " -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
   for (const char* ca : {"ca", "other_ca"}) {
-    if (!RunShell("openssl req -x509" + key + " -keyout " + d + "/" + ca + ".key -out " + d + "/" + ca +
-                  ".crt -days 2 -subj /CN=dendrell-" + ca +
-                  " -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign,cRLSign 2>/dev/null"))
+    if (!RunShell(
+            "openssl req -x509" + key + " -keyout " + d + "/" + ca + ".key -out " + d + "/" + ca +
+            ".crt -days 2 -subj /CN=dendrell-" + ca +
+            " -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign,cRLSign 2>/dev/null"))
       return false;
   }
   std::ofstream(d + "/server.ext") << "basicConstraints=CA:FALSE\nsubjectAltName=DNS:localhost\n"
                                    << "extendedKeyUsage=serverAuth\n";
-  if (!RunShell("openssl req" + key + " -keyout " + d + "/server.key -out " + d + "/server.csr -subj /CN=localhost 2>/dev/null") ||
+  if (!RunShell("openssl req" + key + " -keyout " + d + "/server.key -out " + d +
+                "/server.csr -subj /CN=localhost 2>/dev/null") ||
       !RunShell("openssl x509 -req -in " + d + "/server.csr -CA " + d + "/ca.crt -CAkey " + d +
                 "/ca.key -CAcreateserial -out " + d + "/server.crt -days 2 -extfile " + d + "/server.ext 2>/dev/null"))
     return false;
@@ -56,8 +58,8 @@ bool LoopbackHttps::Start(const std::string& script, const std::vector<std::stri
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
   posix_spawn_file_actions_addclose(&actions, out[0]);
-  std::vector<std::string> args = {"python3", SourceDir() + "/tests/support/" + script, "--cert", d + "/server.crt",
-                                   "--key", d + "/server.key"};
+  std::vector<std::string> args = {
+      "python3", SourceDir() + "/tests/support/" + script, "--cert", d + "/server.crt", "--key", d + "/server.key"};
   args.insert(args.end(), extraArgs.begin(), extraArgs.end());
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());

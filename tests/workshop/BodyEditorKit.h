@@ -175,7 +175,8 @@ class BodyEditorTest : public playtest::PlayTest {
     const Vector2 c = b->GetPosition();
     for (float r = 0; r < 30; r += 0.5f) {
       for (float a = 0; a < 360; a += 15) {
-        const Vector2 p(c.x + r * std::cos(a * BranchAngles::kDegToRad), c.y + r * std::sin(a * BranchAngles::kDegToRad));
+        const Vector2 p(c.x + r * std::cos(a * BranchAngles::kDegToRad),
+                        c.y + r * std::sin(a * BranchAngles::kDegToRad));
         if (b->TestPoint(p)) return p;
       }
     }

@@ -69,7 +69,8 @@ TEST_F(BodyWindowTest, LoadsOneIconPerLimbInReverseOrderAndSkipsOutOfRangeCatego
   ASSERT_EQ(generators, 23u);
   EXPECT_EQ(calls, 16 + static_cast<int>(generators));
   EXPECT_EQ(Tags(0), (std::vector<std::string>{"zzz", "tail", "segment", "ribbon", "paddle", "fin", "blank", "aaa"}));
-  EXPECT_EQ(Tags(1), (std::vector<std::string>{"tooth", "sucker", "mouth", "larynx", "jet", "harpoon", "grazer", "balloon"}));
+  EXPECT_EQ(Tags(1),
+            (std::vector<std::string>{"tooth", "sucker", "mouth", "larynx", "jet", "harpoon", "grazer", "balloon"}));
   EXPECT_EQ(Tags(2), (std::vector<std::string>{"whisker", "feeler", "eye", "balance"}));
   EXPECT_EQ(Tags(3), std::vector<std::string>{"frill"});
   EXPECT_EQ(Logged("in the body editor; it gets no icon"), 2);

@@ -214,9 +214,8 @@ TEST_F(CircuitWindowTest, PaletteSlidesInWhilePaintingAndTheViewEasesToItsTarget
   };
   Biobit* a = Soma(T(0, 0, 0));
   window->selection = {a->id};
-  for (Case c : std::vector<Case>{{true, false, {768, 318.72f}, 1},
-                                         {true, true, {849.92f, 215.04f}, 0.58f},
-                                         {false, false, {0, 0}, 0.03f}}) {
+  for (Case c : std::vector<Case>{
+           {true, false, {768, 318.72f}, 1}, {true, true, {849.92f, 215.04f}, 0.58f}, {false, false, {0, 0}, 0.03f}}) {
     host.SetMode(c.brainMode ? 0 : 1, false);
     window->tracesExpanded = c.expanded;
     Tick(150);

@@ -51,7 +51,8 @@ class GangliaLooseEndsTest : public BrainEditorTest {
 TEST_F(GangliaLooseEndsTest, IconsStandOnTheRingWithAnAddIconWhileEditing) {
   while (brain.Ganglia().size() < 8) brain.AddGanglion();
   Tick();
-  const std::vector<Vector3> cubes = {{6, 2, -8}, {4, 4, -8}, {2, 6, -8}, {-2, 8, -6}, {-4, 8, -4}, {-6, 8, -2}, {-8, 6, 2}};
+  const std::vector<Vector3> cubes = {{6, 2, -8},  {4, 4, -8},  {2, 6, -8}, {-2, 8, -6},
+                                      {-4, 8, -4}, {-6, 8, -2}, {-8, 6, 2}};
   ASSERT_EQ(Menu().icons.size(), 9u);
   for (size_t i = 0; i < cubes.size(); ++i) {
     const Vector2 p = Ganglion::CubeToPosition(cubes[i]);

@@ -105,8 +105,8 @@ TEST_F(InstructionManualTest, PopoutKeysAndTheirPages) {
     const char* key;
     int page;
   };
-  for (const Case& c : std::vector<Case>{{"7", 7}, {"7a", 7}, {"a7", 0}, {" +12", 12}, {"-3", -3}, {"", 0},
-                                         {"99999999999999", 2147483647}}) {
+  for (const Case& c : std::vector<Case>{
+           {"7", 7}, {"7a", 7}, {"a7", 0}, {" +12", 12}, {"-3", -3}, {"", 0}, {"99999999999999", 2147483647}}) {
     EXPECT_EQ(InstructionManual::PageIndexFromKey(c.key), c.page) << c.key;
   }
   List({"basics"});

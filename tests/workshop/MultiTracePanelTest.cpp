@@ -45,8 +45,8 @@ TEST_F(MultiTracePanelTest, TracesShareTheAreaEvenly) {
     bool tall;
     float each;
   };
-  for (const Case& c : std::vector<Case>{{{0, 1, 2}, false, 54}, {{0, 1, 2, 3, 4}, false, 32}, {{0, 1, 2}, true, 124},
-                                         {{0, 1, 2, 3, 4}, true, 74}}) {
+  for (const Case& c : std::vector<Case>{
+           {{0, 1, 2}, false, 54}, {{0, 1, 2, 3, 4}, false, 32}, {{0, 1, 2}, true, 124}, {{0, 1, 2, 3, 4}, true, 74}}) {
     Panel().SetExpanded(c.tall);
     EXPECT_EQ(Panel().expandButton->expanded, c.tall);
     Select(c.selected);
@@ -104,12 +104,8 @@ TEST_F(MultiTracePanelTest, TheBandMarksWhenAnyShownBiobitWasDriven) {
     bool band;
     float flag;
   };
-  for (const Case& c : std::vector<Case>{{0, 0, false, -1},
-                                         {1, 0, true, 0},
-                                         {2, 0, true, 2},
-                                         {0, 2, true, 0},
-                                         {0, -2, true, 2},
-                                         {2, 2, true, 0}}) {
+  for (const Case& c : std::vector<Case>{
+           {0, 0, false, -1}, {1, 0, true, 0}, {2, 0, true, 2}, {0, 2, true, 0}, {0, -2, true, 2}, {2, 2, true, 0}}) {
     brain.optogeneticsLight = c.light;
     somas[1]->stimulation = c.stimulation;
     // As many samples as the last slot's biobit has history entries.
@@ -135,8 +131,12 @@ TEST_F(MultiTracePanelTest, TheHoverLineAndTheWheel) {
     float x, y;
     bool line;
   };
-  for (const Case& c : std::vector<Case>{{300, top + 100, true}, {4, top + 100, false}, {300, top + 24, false},
-                                         {300, top + 186, false}, {1020, top + 100, false}, {1019, top + 185, true}}) {
+  for (const Case& c : std::vector<Case>{{300, top + 100, true},
+                                         {4, top + 100, false},
+                                         {300, top + 24, false},
+                                         {300, top + 186, false},
+                                         {1020, top + 100, false},
+                                         {1019, top + 185, true}}) {
     MoveMouse(c.x, c.y);
     Tick();
     EXPECT_EQ(Panel().hoverLine->shown, c.line) << c.x << ", " << c.y - top;

@@ -433,8 +433,8 @@ TEST_F(NeuronPanelsTest, DotSquaresTimerPieAndSpeedTexts) {
   struct Case {
     float value, max, side;
   };
-  for (const Case& c : std::vector<Case>{{60, 60, 11.5f}, {240, 240, 23}, {0.05f, 0.05f, 2}, {0, 0, 0}, {30, 60, 5.75f},
-                                         {600, 300, 23}}) {
+  for (const Case& c : std::vector<Case>{
+           {60, 60, 11.5f}, {240, 240, 23}, {0.05f, 0.05f, 2}, {0, 0, 0}, {30, 60, 5.75f}, {600, 300, 23}}) {
     ZelGuiShape square;
     ChannelDot::SizeDot(square, c.value, c.max, 1);
     EXPECT_FLOAT_EQ(square.size.x, c.side) << c.value << " of " << c.max;
@@ -453,8 +453,10 @@ TEST_F(NeuronPanelsTest, DotSquaresTimerPieAndSpeedTexts) {
     int duration, remaining;
     bool pie;
   };
-  for (const Timing& t : std::vector<Timing>{{"refractory", 100, 50, true}, {"refractory", 100, 95, false},
-                                             {"_hidden", 100, 50, false}, {"refractory", 19, 5, false}}) {
+  for (const Timing& t : std::vector<Timing>{{"refractory", 100, 50, true},
+                                             {"refractory", 100, 95, false},
+                                             {"_hidden", 100, 50, false},
+                                             {"refractory", 19, 5, false}}) {
     channel->timers.back()->name = t.name;
     channel->timers.back()->duration = t.duration;
     channel->timers.back()->remaining = t.remaining;
@@ -575,7 +577,9 @@ TEST_F(NeuronPanelsTest, GraphLinesBandHoverAndWheel) {
   a->voltageHistory.assign(1, -70);
   brain.optogeneticsLight = 1;
   graph.Sample(*a);
-  auto last = [](GraphDataSweep& s) { return s.samples[static_cast<size_t>((s.cursor + s.capacity - 1) % s.capacity)]; };
+  auto last = [](GraphDataSweep& s) {
+    return s.samples[static_cast<size_t>((s.cursor + s.capacity - 1) % s.capacity)];
+  };
   EXPECT_FLOAT_EQ(last(graph.reversalSeries[0]).x, 3);
   EXPECT_FLOAT_EQ(last(graph.reversalSeries[1]).x, 1);
   EXPECT_FLOAT_EQ(last(graph.stimGraph->series).x, graph.voltageGraph->size.y);
@@ -632,7 +636,11 @@ TEST_F(NeuronPanelsTest, CapacitanceAndIntegerTexts) {
     float value;
     const char* text;
   };
-  for (const Case& c : std::vector<Case>{{0.5f, "0.5"}, {2.25f, "2.3"}, {9.96f, "10."}, {12.4f, "12"}, {150, "150"},
+  for (const Case& c : std::vector<Case>{{0.5f, "0.5"},
+                                         {2.25f, "2.3"},
+                                         {9.96f, "10."},
+                                         {12.4f, "12"},
+                                         {150, "150"},
                                          {std::numeric_limits<float>::infinity(), "-"},
                                          {std::numeric_limits<float>::quiet_NaN(), "-"}}) {
     EXPECT_EQ(BiobitMvGraph::CapacitanceText(c.value), c.text) << c.value;

@@ -146,7 +146,7 @@ TEST_F(RecorderTest, AWholeRecordingThroughTheButton) {
   branch->body->SetLinearVelocity({12.5f, 0});
   branch->body->SetAngularVelocity(-0.5f);
   History({-70.0f}, {-65.3f});
-  Frame();  // one sample, 32 ms after the start, from a 16 ms frame
+  Frame();                          // one sample, 32 ms after the start, from a 16 ms frame
   History({-70.0f, 1.0f}, {0.0f});  // the second biobit is one short
   Frame();
   EXPECT_TRUE(Files::ListFolder(folder.Path()).size() == 1 && File(stem + "flip_1.csv") == "<missing>")
@@ -154,12 +154,12 @@ TEST_F(RecorderTest, AWholeRecordingThroughTheButton) {
   History({}, {});
   ClickRecord();
   ASSERT_EQ(panel->state, NeuronRecordingPanel::kReady);
-  EXPECT_EQ(Lines(stem + "flip_1.csv"),
-            (std::vector<std::string>{"time (sec)," + Column(motor) + " (mv)," + Column(sense) +
-                                          " (mv),flip linear velocity,flip angular velocity,",
-                                      "0.016000000759959221,-70.0,-65.300003051757812,12.5,-0.5,",
-                                      "0.032000001519918442,-70.0,0.0,12.5,-0.5,",
-                                      "0.039999999105930328,1.0,,12.5,-0.5,"}));
+  EXPECT_EQ(
+      Lines(stem + "flip_1.csv"),
+      (std::vector<std::string>{"time (sec)," + Column(motor) + " (mv)," + Column(sense) +
+                                    " (mv),flip linear velocity,flip angular velocity,",
+                                "0.016000000759959221,-70.0,-65.300003051757812,12.5,-0.5,",
+                                "0.032000001519918442,-70.0,0.0,12.5,-0.5,", "0.039999999105930328,1.0,,12.5,-0.5,"}));
   EXPECT_EQ(source.texts.back(), "Saved '" + stem + "flip_1.csv'");
   // The release of the stopping click made the next name.
   EXPECT_EQ(panel->fileName, stem + "flip_2.csv");

@@ -45,12 +45,9 @@ TEST(RecordingFormatTest, NamesFromTheCreatureBecomeSafe) {
     std::string headerField;
   };
   const std::vector<Case> cases{
-      {"../../x", "_____-abc_", "../..-abc (mv)"},
-      {"a,b", "a_b-abc_", "\"a,b-abc (mv)\""},
-      {"=cmd", "_cmd-abc_", "'=cmd-abc (mv)"},
-      {"-1+2", "-1_2-abc_", "'-1+2-abc (mv)"},
-      {"@x\"y", "_x_y-abc_", "\"'@x\"\"y-abc (mv)\""},
-      {"a\nb", "a_b-abc_", "\"a\nb-abc (mv)\""},
+      {"../../x", "_____-abc_", "../..-abc (mv)"},     {"a,b", "a_b-abc_", "\"a,b-abc (mv)\""},
+      {"=cmd", "_cmd-abc_", "'=cmd-abc (mv)"},         {"-1+2", "-1_2-abc_", "'-1+2-abc (mv)"},
+      {"@x\"y", "_x_y-abc_", "\"'@x\"\"y-abc (mv)\""}, {"a\nb", "a_b-abc_", "\"a\nb-abc (mv)\""},
   };
   for (const Case& c : cases) {
     const std::string label = RecordingFormat::ColumnLabel(c.name, "abc");

@@ -50,7 +50,8 @@ class WorkshopTest : public playtest::PlayTest {
     PlayTest::SetUp();
     // The menus' icons and sounds, the HUD's cursors and gauge icon, the
     // panels' art and the brain's synapse icons, as shipped.
-    CopyShippedData({"gfx/menus", "gfx/controls", "gfx/creatureinfo", "gfx/unsheeted/menupanels", "gfx/brain", "sfx/ui"});
+    CopyShippedData(
+        {"gfx/menus", "gfx/controls", "gfx/creatureinfo", "gfx/unsheeted/menupanels", "gfx/brain", "sfx/ui"});
     ClearSoundCache();  // every sound loads again through this test's channels
     CreateSoundGroups();
     SetGameWorkshopMaker([this](GameWindow& window) {

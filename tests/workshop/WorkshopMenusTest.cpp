@@ -234,11 +234,18 @@ TEST_F(WorkshopMenusTest, UndoAndRedoByKeysAndPressesOnlyWhileEditingWhereLimbsM
     std::string name;
     bool undoOn, redoOn;
   } steps[] = {
-      {"Ctrl+Shift+Z with nothing undone", [&] { Chord({KeyCode::kCtrl, KeyCode::kShift}, kKeyZ); }, "second", true,
-       false},
+      {"Ctrl+Shift+Z with nothing undone",
+       [&] {
+         Chord({KeyCode::kCtrl, KeyCode::kShift}, kKeyZ);
+       },
+       "second", true, false},
       {"Ctrl+Z", [&] { Chord({KeyCode::kCtrl}, kKeyZ); }, first, false, true},
       {"Ctrl+Z at the oldest", [&] { Chord({KeyCode::kCtrl}, kKeyZ); }, first, false, true},
-      {"Ctrl+Shift+Z", [&] { Chord({KeyCode::kCtrl, KeyCode::kShift}, kKeyZ); }, "second", true, false},
+      {"Ctrl+Shift+Z",
+       [&] {
+         Chord({KeyCode::kCtrl, KeyCode::kShift}, kKeyZ);
+       },
+       "second", true, false},
       {"a press on Undo", [&] { PressOn(undo); }, first, false, true},
       {"a press on Redo", [&] { PressOn(redo); }, "second", true, false},
   };
@@ -279,11 +286,21 @@ TEST_F(WorkshopMenusTest, TheFileMenuOpensOnItsButtonAndClosesOnAnyPressBesideIt
   } presses[] = {
       {"on the File button", [&] { PressOn(File().hamburgerItem); }, true},
       {"on the drop-down", [&] { PressOn(File().dropDown); }, true},
-      {"right, on the File button", [&] { MoveOnto(File().hamburgerItem); Hit(2); }, false},
+      {"right, on the File button",
+       [&] {
+         MoveOnto(File().hamburgerItem);
+         Hit(2);
+       },
+       false},
       {"on the File button", [&] { PressOn(File().hamburgerItem); }, true},
       {"on the File button again", [&] { PressOn(File().hamburgerItem); }, false},
       {"on the File button", [&] { PressOn(File().hamburgerItem); }, true},
-      {"beside it", [&] { MoveMouse(400, 300); Hit(1); }, false},
+      {"beside it",
+       [&] {
+         MoveMouse(400, 300);
+         Hit(1);
+       },
+       false},
   };
   for (const auto& p : presses) {
     SCOPED_TRACE(p.what);
@@ -297,9 +314,7 @@ TEST_F(WorkshopMenusTest, TheFileMenuOpensOnItsButtonAndClosesOnAnyPressBesideIt
 TEST_F(WorkshopMenusTest, TheOpenFileMenuNeverCoversTheObjectiveNorTheEditingButtons) {
   Edit();
   Navi().patternBook->HideNow();
-  const struct {
-    int width, height;
-  } sizes[] = {{1024, 768}, {1920, 1080}, {800, 600}, {1280, 720}};
+  const struct { int width, height; } sizes[] = {{1024, 768}, {1920, 1080}, {800, 600}, {1280, 720}};
   for (const auto& size : sizes) {
     SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
     Gfx::SetDeviceSize(size.width, size.height);
@@ -313,13 +328,14 @@ TEST_F(WorkshopMenusTest, TheOpenFileMenuNeverCoversTheObjectiveNorTheEditingBut
     const Vector2 rowAt = row->GetTopLeft();
     ASSERT_GT(top.x + box->size.x, rowAt.x) << "the objective is too short to show the fault";
     const Vector2 boxAt = box->GetTopLeft();
-    const bool apart = boxAt.x + box->size.x <= rowAt.x || boxAt.y >= rowAt.y + row->size.y ||
-                       boxAt.y + box->size.y <= rowAt.y;
+    const bool apart =
+        boxAt.x + box->size.x <= rowAt.x || boxAt.y >= rowAt.y + row->size.y || boxAt.y + box->size.y <= rowAt.y;
     EXPECT_TRUE(apart) << "objective at (" << boxAt.x << ", " << boxAt.y << ") under the File menu at (" << rowAt.x
                        << ", " << rowAt.y << ")";
     ZelGuiElement& buttons = *Navi().editorControls;
     ASSERT_TRUE(buttons.shown);
-    EXPECT_TRUE(buttons.GetTopLeft().x + buttons.size.x <= rowAt.x || buttons.GetTopLeft().y + buttons.size.y <= rowAt.y)
+    EXPECT_TRUE(buttons.GetTopLeft().x + buttons.size.x <= rowAt.x ||
+                buttons.GetTopLeft().y + buttons.size.y <= rowAt.y)
         << "the File menu at (" << rowAt.x << ", " << rowAt.y << ") covers the editing buttons";
     File().Select(nullptr);
     Tick(40);
@@ -368,10 +384,8 @@ TEST_F(WorkshopMenusTest, SaveLoadAndClearShowByLevelFlagsAndCtrlSOpensTheFileWi
     bool save, burn;
     const char* opened;  // the file window Ctrl+S opens, or none
   } cases[] = {
-      {true, true, true, true, true, "creatures/"},
-      {true, true, false, true, true, "creatures/ load only"},
-      {true, false, true, true, true, "creatures/"},
-      {true, false, false, false, true, nullptr},
+      {true, true, true, true, true, "creatures/"},  {true, true, false, true, true, "creatures/ load only"},
+      {true, false, true, true, true, "creatures/"}, {true, false, false, false, true, nullptr},
       {false, true, true, false, false, nullptr},
   };
   for (const auto& c : cases) {
@@ -501,8 +515,8 @@ TEST_F(WorkshopMenusTest, TheControlsTooltipGivesWayToTheSheetItOpened) {
 // Save/Load, Options and Exit to Map open a dialog on the press; the
 // workshop waits under it and sees the release once it has closed.
 TEST_F(WorkshopMenusTest, AClickOnANamedItemRunsItsMenuEventAPressAloneDoesNot) {
-  const char* names[] = {"play",      "time", "undo",     "redo",     "symmetry", "hamburger",
-                         "save",      "burn", "patterns", "controls", "options",  "home"};
+  const char* names[] = {"play", "time", "undo",     "redo",     "symmetry", "hamburger",
+                         "save", "burn", "patterns", "controls", "options",  "home"};
   for (const char* name : names) {
     SCOPED_TRACE(name);
     Edit(LevelText("", "", "level.print(\"event \" + level.event_name);"));
@@ -566,9 +580,9 @@ TEST_F(WorkshopMenusTest, TheClockStepsThroughSevenSpeedsAndEnterStepsOnceWhileP
     const char* label;
     float speed;
   } steps[] = {
-      {219, "75%", 0.75f}, {219, "50%", 0.5f}, {219, "0%", 0.0f}, {219, "0%", 0.0f}, {221, "50%", 0.5f},
-      {221, "75%", 0.75f}, {221, "100%", 1},   {221, "200%", 2},  {221, "300%", 3},  {221, "400%", 4},
-      {221, "400%", 4},
+      {219, "75%", 0.75f}, {219, "50%", 0.5f},  {219, "0%", 0.0f}, {219, "0%", 0.0f},
+      {221, "50%", 0.5f},  {221, "75%", 0.75f}, {221, "100%", 1},  {221, "200%", 2},
+      {221, "300%", 3},    {221, "400%", 4},    {221, "400%", 4},
   };
   for (const auto& s : steps) {
     Hit(s.key);

@@ -29,9 +29,7 @@ using workshoptest::LevelText;
 class WorkshopWindowTest : public workshoptest::WorkshopTest {};
 
 TEST_F(WorkshopWindowTest, LoadingRepeatsTheEditorStagesUntilTheyAreLoaded) {
-  const struct {
-    int bodyCalls, circuitCalls;
-  } cases[] = {{1, 1}, {3, 1}, {1, 4}, {2, 5}};
+  const struct { int bodyCalls, circuitCalls; } cases[] = {{1, 1}, {3, 1}, {1, 4}, {2, 5}};
   for (const auto& c : cases) {
     bodyLoadCalls = c.bodyCalls;
     circuitLoadCalls = c.circuitCalls;
@@ -62,8 +60,8 @@ TEST_F(WorkshopWindowTest, ModeSwitchesPlayTheirSoundOnlyWhenTheModeChangesOrIsF
   EXPECT_FALSE(body->active);
   workshop->SetMode(WorkshopWindow::kBodyMode, false);
   workshop->SetMode(WorkshopWindow::kBodyMode, true);
-  EXPECT_EQ(sounds.played, (std::vector<std::string>{"sfx/ui/brain_open.ogg", "sfx/ui/brain_close.ogg",
-                                                     "sfx/ui/brain_close.ogg"}));
+  EXPECT_EQ(sounds.played,
+            (std::vector<std::string>{"sfx/ui/brain_open.ogg", "sfx/ui/brain_close.ogg", "sfx/ui/brain_close.ogg"}));
   // Another number is kept as the mode and changes nothing else.
   workshop->SetMode(7, false);
   EXPECT_EQ(workshop->Mode(), 7);
@@ -324,7 +322,8 @@ TEST_F(WorkshopWindowTest, LevelScriptsSteerTheWorkshopAndItsPointerFindsTheCore
        "on the Play button"},
       // Closed, the drop-down is out of sight: the File button that opens it.
       {"hud", "save", false, onFile, "on the File button"},
-      {"hud", "save", true, [&](const Vector2& p) { return p.x < width - 64 && !onFile(p); }, "left of the File button"},
+      {"hud", "save", true, [&](const Vector2& p) { return p.x < width - 64 && !onFile(p); },
+       "left of the File button"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.area) + " " + c.target + " " + c.where);

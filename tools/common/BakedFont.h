@@ -35,7 +35,7 @@ inline bool LoadFont(const std::string& data, const std::string& name, Font& fon
   while (std::getline(in, line)) {
     if (line.rfind("common", 0) == 0) font.lineHeight = Field(line, "lineHeight");
     if (line.rfind("char ", 0) != 0) continue;
-    Glyph g{Field(line, "x"), Field(line, "y"), Field(line, "width"), Field(line, "height"),
+    Glyph g{Field(line, "x"),       Field(line, "y"),       Field(line, "width"),   Field(line, "height"),
             Field(line, "xoffset"), Field(line, "yoffset"), Field(line, "xadvance")};
     font.glyphs[Field(line, "id")] = g;
   }

@@ -90,14 +90,19 @@ const std::vector<Design>& Designs() {
        {{"sucker", 330, 12, false}, {"harpoon", 30, 12, false}, {"jet", 160, 12, true}, {"jet", 200, 12, true}},
        60},
       // A mouth ahead and three fins.
-      {"gulper", {{"mouth", 0, 12, false}, {"fin", 120, 14, true}, {"fin", 180, 14, true}, {"fin", 240, 14, true}}, 100},
+      {"gulper",
+       {{"mouth", 0, 12, false}, {"fin", 120, 14, true}, {"fin", 180, 14, true}, {"fin", 240, 14, true}},
+       100},
       // Two jets steered by the arrow keys: Left fires the right-hand jet
       // and turns left, Right the left-hand one.
       {"steerer", {{"jet", 160, 12, false, "left"}, {"jet", 200, 12, false, "right"}}, 0},
       // An eye on each side of the front, each wired across to the jet on
       // the other side: it turns toward what it sees and swims to it.
       {"seeker",
-       {{"eye", 330, 12, false}, {"eye", 30, 12, false}, {"jet", 160, 12, false, "", 0}, {"jet", 200, 12, false, "", 1}},
+       {{"eye", 330, 12, false},
+        {"eye", 30, 12, false},
+        {"jet", 160, 12, false, "", 0},
+        {"jet", 200, 12, false, "", 1}},
        0},
       // A fast-beating jet behind, an eye ahead and a frill on each flank
       // that keeps it running straight: the races' example.

@@ -34,8 +34,10 @@ int main(int argc, char** argv) {
       char* end = nullptr;
       long long n = std::strtoll(argv[++i], &end, 10);
       if (!end || *end || n < 0) return Usage();
-      if (arg == "--budget") limits.statementBudget = n;
-      else runs = static_cast<int>(n);
+      if (arg == "--budget")
+        limits.statementBudget = n;
+      else
+        runs = static_cast<int>(n);
     } else if (!arg.empty() && arg[0] == '-') {
       return Usage();
     } else if (file.empty()) {

@@ -119,7 +119,9 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  struct Kern { int first, second, amount; };
+  struct Kern {
+    int first, second, amount;
+  };
   std::vector<Kern> kerns;
   for (const Glyph& a : glyphs) {
     for (const Glyph& b : glyphs) {
@@ -150,8 +152,9 @@ int main(int argc, char** argv) {
     }
     out << "  </kernings>\n</font>\n";
   } else {
-    out << "info face=\"" << face << "\" size=" << size << " bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth="
-        << (pixel ? 0 : 1) << " aa=1 padding=0,0,0,0 spacing=1,1\n";
+    out << "info face=\"" << face << "\" size=" << size
+        << " bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=" << (pixel ? 0 : 1)
+        << " aa=1 padding=0,0,0,0 spacing=1,1\n";
     out << "common lineHeight=" << lineHeight << " base=" << base << " scaleW=" << pageWidth << " scaleH=" << pageHeight
         << " pages=1 packed=0\n";
     out << "page id=0 file=\"" << name << "_0.png\"\n";

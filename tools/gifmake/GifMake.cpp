@@ -135,10 +135,10 @@ struct Frame {
   std::function<int(int, int)> index;  // colour index at (x, y)
   std::vector<Rgb> localTable;         // empty: the global table
   bool interlaced = false;
-  int delay = 10;                      // hundredths of a second
+  int delay = 10;  // hundredths of a second
   int disposal = 1;
-  int transparentIndex = -1;           // -1: none
-  int minCodeSize = 0;                 // 0: from the table size (at least 2)
+  int transparentIndex = -1;  // -1: none
+  int minCodeSize = 0;        // 0: from the table size (at least 2)
 };
 
 struct File {
@@ -147,7 +147,7 @@ struct File {
   int backgroundIndex = 0;
   std::vector<Frame> frames;
   std::vector<std::string> comments;
-  bool loop = false;            // a NETSCAPE2.0 application block
+  bool loop = false;              // a NETSCAPE2.0 application block
   bool unknownExtension = false;  // an extension of label 0x99 with two sub-blocks
 };
 
@@ -207,8 +207,8 @@ Bytes Encode(const File& file) {
     PutU16(out, f.width);
     PutU16(out, f.height);
     const bool local = !f.localTable.empty();
-    out.push_back(
-        static_cast<uint8_t>((local ? 0x80 : 0) | (f.interlaced ? 0x40 : 0) | (local ? TableBits(f.localTable.size()) : 0)));
+    out.push_back(static_cast<uint8_t>((local ? 0x80 : 0) | (f.interlaced ? 0x40 : 0) |
+                                       (local ? TableBits(f.localTable.size()) : 0)));
     if (local) PutTable(out, f.localTable);
     const size_t entries = local ? f.localTable.size() : file.globalTable.size();
     int minCode = f.minCodeSize > 0 ? f.minCodeSize : std::max(2, TableBits(entries) + 1);
@@ -333,7 +333,8 @@ bool WriteCircuitGifs(const std::string& data) {
         switch (pv.senderShape) {
           case 1:
             if (x >= 22 && x <= 58 && y >= 67 && y <= 103) {
-              const bool mark = (nearSegment(x, y, 30, 85, 48, 85, 3) || (x >= 44 && x <= 52 && std::abs(y - 85) <= 52 - x));
+              const bool mark =
+                  (nearSegment(x, y, 30, 85, 48, 85, 3) || (x >= 44 && x <= 52 && std::abs(y - 85) <= 52 - x));
               return mark ? 3 : pv.senderColour;
             }
             break;

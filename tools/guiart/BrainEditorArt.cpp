@@ -60,7 +60,7 @@ bool Ablate(const std::string& path) {
   Picture p(32, 32);
   p.Fill(Cut(Circle(16, 16, 12), Circle(16, 16, 9.5f)), kWhite);
   p.Fill(UnionOf({Segment(16, 1, 16, 11, 1.3f), Segment(16, 21, 16, 31, 1.3f), Segment(1, 16, 11, 16, 1.3f),
-                Segment(21, 16, 31, 16, 1.3f)}),
+                  Segment(21, 16, 31, 16, 1.3f)}),
          kWhite);
   return p.Save(path);
 }

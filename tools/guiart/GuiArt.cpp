@@ -35,7 +35,6 @@ namespace {
 
 using namespace guiart;
 
-
 constexpr Rgba kFrame{0.56f, 0.60f, 0.66f, 1};
 constexpr Rgba kBody{0.07f, 0.10f, 0.15f, 0.96f};
 constexpr Rgba kBand{0.12f, 0.17f, 0.25f, 1};
@@ -61,8 +60,8 @@ bool SavePanelBar(const std::string& root) {
 
 bool TrashIcon(const std::string& root) {
   Picture p(32, 32);
-  p.Fill(RoundRect(16, 8, 11, 2, 1), kWhite);   // lid
-  p.Fill(RoundRect(16, 5, 4, 2, 1), kWhite);    // handle
+  p.Fill(RoundRect(16, 8, 11, 2, 1), kWhite);  // lid
+  p.Fill(RoundRect(16, 5, 4, 2, 1), kWhite);   // handle
   auto can = RoundRect(16, 19, 8, 10, 2);
   auto slots = [](float x, float y) {
     float d = 1e9f;
@@ -166,9 +165,7 @@ bool ItemsIcon(const std::string& root) {
 // Senses: an eye.
 bool SensesIcon(const std::string& root) {
   Picture p(48, 48);
-  auto lid = [](float x, float y) {
-    return std::max(Circle(24, 38, 22)(x, y), Circle(24, 10, 22)(x, y));
-  };
+  auto lid = [](float x, float y) { return std::max(Circle(24, 38, 22)(x, y), Circle(24, 10, 22)(x, y)); };
   p.Fill(Cut(lid, Circle(24, 24, 7)), kWhite);
   p.Fill(Circle(24, 24, 4), kWhite);
   return p.Save(root + "gfx/menus/icon_senses.png");
@@ -205,7 +202,7 @@ bool MusclesIcon(const std::string& root) {
 
 bool PaintbrushIcon(const std::string& root) {
   Picture p(48, 48);
-  p.Fill(Segment(36, 8, 22, 26, 3), kWhite);                    // handle
+  p.Fill(Segment(36, 8, 22, 26, 3), kWhite);                      // handle
   p.Fill(RoundRect(20, 28, 5, 5, 2), Rgba{0.7f, 0.7f, 0.7f, 1});  // ferrule
   p.Fill(Union(Circle(14, 36, 6), Segment(14, 36, 8, 42, 3)), Rgba{0.68f, 0.17f, 0.09f, 1});
   return p.Save(root + "gfx/menus/icon_paintbrush.png");
@@ -248,10 +245,9 @@ int main(int argc, char** argv) {
   }
   std::string root = argv[1];
   if (!root.empty() && root.back() != '/') root += '/';
-  const bool ok = SavePanel(root) && SavePanelBar(root) && TrashIcon(root) && CloseIcon(root) &&
-                  RecorderIcons(root) && BasicsManualPages(root) && BodyEditorIcons(root) &&
-                  DrawBrainEditorArt(root) && DrawHudArt(root) && DrawMapEditorArt(root) &&
-                  DrawNeuronPanelArt(root) && DrawWorkshopMenuArt(root);
+  const bool ok = SavePanel(root) && SavePanelBar(root) && TrashIcon(root) && CloseIcon(root) && RecorderIcons(root) &&
+                  BasicsManualPages(root) && BodyEditorIcons(root) && DrawBrainEditorArt(root) && DrawHudArt(root) &&
+                  DrawMapEditorArt(root) && DrawNeuronPanelArt(root) && DrawWorkshopMenuArt(root);
   if (!ok) std::fprintf(stderr, "guiart: could not write the pictures\n");
   return ok ? 0 : 1;
 }

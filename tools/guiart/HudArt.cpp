@@ -14,8 +14,8 @@ constexpr Rgba kFlameInner{1.0f, 0.84f, 0.30f, 1};
 // A flame: a round belly drawn up into a point.
 std::function<float(float, float)> Flame(float cx, float bottom, float r, float height) {
   auto belly = Circle(cx, bottom - r, r);
-  auto tip = Shape({{cx - r * 0.98f, bottom - r * 1.2f}, {cx + r * 0.2f, bottom - height},
-                    {cx + r * 0.98f, bottom - r * 1.1f}});
+  auto tip = Shape(
+      {{cx - r * 0.98f, bottom - r * 1.2f}, {cx + r * 0.2f, bottom - height}, {cx + r * 0.98f, bottom - r * 1.1f}});
   return Union(belly, tip);
 }
 
@@ -36,16 +36,16 @@ void Hand(Picture& p, const std::vector<std::function<float(float, float)>>& par
 
 bool OpenHand(const std::string& root) {
   Picture p(24, 24);
-  Hand(p, {RoundRect(12.5f, 15, 5.5f, 5.5f, 2.5f), Segment(8.5f, 12, 7.5f, 4.5f, 1.4f),
-           Segment(11.2f, 11, 11.2f, 3, 1.4f), Segment(14, 11, 14.5f, 3.5f, 1.4f),
-           Segment(16.5f, 12, 18, 6, 1.3f), Segment(8, 16, 3.5f, 12, 1.5f)});
+  Hand(p,
+       {RoundRect(12.5f, 15, 5.5f, 5.5f, 2.5f), Segment(8.5f, 12, 7.5f, 4.5f, 1.4f), Segment(11.2f, 11, 11.2f, 3, 1.4f),
+        Segment(14, 11, 14.5f, 3.5f, 1.4f), Segment(16.5f, 12, 18, 6, 1.3f), Segment(8, 16, 3.5f, 12, 1.5f)});
   return p.Save(root + "gfx/controls/cursor_pullcreature_open.png");
 }
 
 bool ClosedHand(const std::string& root) {
   Picture p(24, 24);
-  Hand(p, {RoundRect(12.5f, 14, 6, 5.5f, 3), Circle(8.5f, 9.5f, 1.8f), Circle(11.5f, 9, 1.8f),
-           Circle(14.5f, 9, 1.8f), Circle(17, 10, 1.7f), Segment(8, 15, 6, 12, 1.6f)});
+  Hand(p, {RoundRect(12.5f, 14, 6, 5.5f, 3), Circle(8.5f, 9.5f, 1.8f), Circle(11.5f, 9, 1.8f), Circle(14.5f, 9, 1.8f),
+           Circle(17, 10, 1.7f), Segment(8, 15, 6, 12, 1.6f)});
   return p.Save(root + "gfx/controls/cursor_pullcreature_closed.png");
 }
 

@@ -97,7 +97,9 @@ bool ScriptsIcon(const std::string& root) {
 // A double arrow along x (wide) or y (tall).
 bool ResizeIcon(const std::string& root, bool tall, const char* name) {
   Picture p(48, 48);
-  auto at = [tall](float along, float across) { return tall ? std::pair{24 + across, along} : std::pair{along, 24 + across}; };
+  auto at = [tall](float along, float across) {
+    return tall ? std::pair{24 + across, along} : std::pair{along, 24 + across};
+  };
   auto [ax, ay] = at(12, 0);
   auto [bx, by] = at(36, 0);
   std::vector<std::function<float(float, float)>> parts = {Segment(ax, ay, bx, by, 2.5f)};

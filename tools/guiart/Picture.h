@@ -84,7 +84,7 @@ inline std::function<float(float, float)> Segment(float x1, float y1, float x2, 
 
 // The part of `shape` outside `hole`.
 inline std::function<float(float, float)> Cut(std::function<float(float, float)> shape,
-                                       std::function<float(float, float)> hole) {
+                                              std::function<float(float, float)> hole) {
   return [=](float x, float y) { return std::max(shape(x, y), -hole(x, y)); };
 }
 
@@ -101,7 +101,8 @@ inline std::function<float(float, float)> Arc(float cx, float cy, float r, float
   };
 }
 
-inline std::function<float(float, float)> Union(std::function<float(float, float)> a, std::function<float(float, float)> b) {
+inline std::function<float(float, float)> Union(std::function<float(float, float)> a,
+                                                std::function<float(float, float)> b) {
   return [=](float x, float y) { return std::min(a(x, y), b(x, y)); };
 }
 

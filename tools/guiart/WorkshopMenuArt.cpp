@@ -130,6 +130,5 @@ bool ClockIcon(const std::string& root) {
 
 bool DrawWorkshopMenuArt(const std::string& root) {
   return PlayIcon(root) && StopIcon(root) && UndoRedoIcons(root) && SymmetryIcon(root) && HamburgerIcon(root) &&
-         SaveIcon(root) && BookIcon(root) && ControlsIcon(root) && GearIcon(root) && HomeIcon(root) &&
-         ClockIcon(root);
+         SaveIcon(root) && BookIcon(root) && ControlsIcon(root) && GearIcon(root) && HomeIcon(root) && ClockIcon(root);
 }

@@ -61,8 +61,8 @@ int main(int argc, char** argv) {
   const std::string data = argc > 1 ? argv[1] : "data";
   std::filesystem::create_directories(data + "/gfx/unsheeted/light");
   std::filesystem::create_directories(data + "/gfx/effects");
-  const bool ok = WriteLight(data + "/gfx/unsheeted/light/light.png") &&
-                  WriteSpeedworm(data + "/gfx/effects/speedworm.png");
+  const bool ok =
+      WriteLight(data + "/gfx/unsheeted/light/light.png") && WriteSpeedworm(data + "/gfx/effects/speedworm.png");
   if (!ok) std::fprintf(stderr, "lightgen: could not write the images\n");
   return ok ? 0 : 1;
 }

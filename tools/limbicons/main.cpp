@@ -18,7 +18,7 @@
 namespace {
 
 constexpr int kSize = 60;
-constexpr int kSamples = 4;    // per pixel edge: 16 samples a pixel
+constexpr int kSamples = 4;  // per pixel edge: 16 samples a pixel
 constexpr float kMargin = 4.0f;
 
 struct Shape {
@@ -38,8 +38,7 @@ bool Inside(const Shape& shape, float x, float y) {
   bool in = false;
   const auto& p = shape.points;
   for (size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) {
-    if ((p[i][1] > y) != (p[j][1] > y) &&
-        x < (p[j][0] - p[i][0]) * (y - p[i][1]) / (p[j][1] - p[i][1]) + p[i][0]) {
+    if ((p[i][1] > y) != (p[j][1] > y) && x < (p[j][0] - p[i][0]) * (y - p[i][1]) / (p[j][1] - p[i][1]) + p[i][0]) {
       in = !in;
     }
   }

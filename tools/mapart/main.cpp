@@ -26,9 +26,7 @@ Rgb Mix(Rgb a, Rgb b, float t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
 }
 
-Rgb Hex(uint32_t hex) {
-  return {((hex >> 16) & 255) / 255.0f, ((hex >> 8) & 255) / 255.0f, (hex & 255) / 255.0f};
-}
+Rgb Hex(uint32_t hex) { return {((hex >> 16) & 255) / 255.0f, ((hex >> 8) & 255) / 255.0f, (hex & 255) / 255.0f}; }
 
 // Smooth value noise on a lattice, hashed from the cell corners.
 float Lattice(int x, int y, uint32_t seed) {
@@ -62,12 +60,9 @@ struct Blob {
 
 // The islands as bumps of land, in picture fractions (0..1).
 const Blob kIslands[] = {
-    {0.20f, 0.38f, 0.20f, 1.05f},  // the big west island
-    {0.30f, 0.58f, 0.12f, 0.85f},
-    {0.12f, 0.66f, 0.07f, 0.70f},
-    {0.50f, 0.28f, 0.10f, 0.90f},  // the middle isles
-    {0.60f, 0.42f, 0.07f, 0.75f},
-    {0.86f, 0.20f, 0.08f, 0.80f},  // the north-east rock
+    {0.20f, 0.38f, 0.20f, 1.05f},                                                              // the big west island
+    {0.30f, 0.58f, 0.12f, 0.85f}, {0.12f, 0.66f, 0.07f, 0.70f}, {0.50f, 0.28f, 0.10f, 0.90f},  // the middle isles
+    {0.60f, 0.42f, 0.07f, 0.75f}, {0.86f, 0.20f, 0.08f, 0.80f},                                // the north-east rock
 };
 // The reef: a ring of shallows with a lagoon, south-east.
 constexpr float kReefX = 0.74f, kReefY = 0.70f, kReefRadius = 0.12f;
@@ -173,7 +168,8 @@ bool WriteShallows(const std::string& path) {
         // the channel.
         const float patch = Fractal(u * 9, v * 9, 29);
         const float south = std::clamp((v - 0.62f) / 0.1f, 0.0f, 1.0f);
-        const float northEast = std::clamp((u - 0.52f) / 0.12f, 0.0f, 1.0f) * std::clamp((0.42f - v) / 0.1f, 0.0f, 1.0f);
+        const float northEast =
+            std::clamp((u - 0.52f) / 0.12f, 0.0f, 1.0f) * std::clamp((0.42f - v) / 0.1f, 0.0f, 1.0f);
         if (patch * south > 0.5f) {
           const float spot = Fractal(u * 70, v * 70, 31);
           if (spot > 0.5f) c = Mix(c, coral[static_cast<int>(spot * 97) % 3], (spot - 0.5f) * 4);
@@ -317,9 +313,7 @@ std::string Band(const Poly& line, float width) {
 }
 
 // The disc every level icon stands on: a dark rim around a coloured face.
-std::vector<Shape> Disc(uint32_t face) {
-  return {{Ring(16, 16, 15, 28), 0x1E3B52}, {Ring(16, 16, 12.5f, 28), face}};
-}
+std::vector<Shape> Disc(uint32_t face) { return {{Ring(16, 16, 15, 28), 0x1E3B52}, {Ring(16, 16, 12.5f, 28), face}}; }
 
 // The locked look: the same shapes in greys of their lightness, darkened.
 uint32_t Grey(uint32_t hex) {
@@ -364,7 +358,8 @@ std::vector<Icon> LevelIcons() {
   // Submap: an island seen from above, with a "+" to zoom into it.
   icons.push_back({"map_icon_submap",
                    {Disc(0x3FA6B3),
-                    {{Oval(14, 16, 9, 7, 20, 0.3f), 0xE4D29A}, {Oval(13.5f, 15.5f, 6.5f, 4.8f, 18, 0.3f), 0x5F9A48},
+                    {{Oval(14, 16, 9, 7, 20, 0.3f), 0xE4D29A},
+                     {Oval(13.5f, 15.5f, 6.5f, 4.8f, 18, 0.3f), 0x5F9A48},
                      {Oval(12, 14.5f, 2.6f, 1.8f, 12, 0.3f), 0x3C6E35}},
                     {{Ring(23, 23, 5.2f, 16), 0xF5F1E4},
                      {Box(20.2f, 22.2f, 25.8f, 23.8f), 0x1E3B52},
@@ -378,7 +373,8 @@ std::vector<Icon> LevelIcons() {
       for (int k = 0; k <= 8; ++k) line.push_back({6 + k * 2.2f, y + std::sin(k * 0.8f + i) * 1.6f});
       current.groups[1].push_back({Band(line, 2.2f), 0xBDEAF2});
       const float tip = 6 + 8 * 2.2f, ty = line.back().second;
-      current.groups[2].push_back({Points({{tip + 4.5f, ty}, {tip - 0.5f, ty - 3.2f}, {tip - 0.5f, ty + 3.2f}}), 0xF5F1E4});
+      current.groups[2].push_back(
+          {Points({{tip + 4.5f, ty}, {tip - 0.5f, ty - 3.2f}, {tip - 0.5f, ty + 3.2f}}), 0xF5F1E4});
     }
     icons.push_back(current);
   }

@@ -137,7 +137,9 @@ std::function<float(float, float)> Triangle(float ax, float ay, float bx, float 
 class Diagram {
  public:
   Diagram(Page& page, const Font& small) : p_(page), small_(small) {}
-  void Label(float x, float y, const std::string& text) { p_.Centred(small_, static_cast<int>(x), static_cast<int>(y), text, kLight); }
+  void Label(float x, float y, const std::string& text) {
+    p_.Centred(small_, static_cast<int>(x), static_cast<int>(y), text, kLight);
+  }
   void Neuron(float x, float y, const std::string& label) {
     p_.Fill(Disc(x, y, 22), kLight);
     p_.Fill(Disc(x, y, 9), kCream);
@@ -360,7 +362,8 @@ std::vector<Manual> Manuals() {
            d.MuscleBar(250, 229, 376, 249);
          }},
         {"Both ways",
-         "Wire a Right arrow key neuron to a jet on the left side in the same way, and an Up arrow key neuron to both, to swim "
+         "Wire a Right arrow key neuron to a jet on the left side in the same way, and an Up arrow key neuron to both, "
+         "to swim "
          "ahead. The Controls panel lists the keys. Key neurons fire only while the creature is live.",
          [](Diagram& d) {
            d.KeyCell(100, 90, 2, "left");

@@ -70,9 +70,9 @@
 namespace {
 
 // The somas the organ kinds make by name.
-const char* const kOrganSomas[] = {"soma_motor",          "soma_motor_jet",        "soma_photophore",
-                                   "soma_sensory",        "soma_sensory_eye",      "soma_sensory_sucker",
-                                   "soma_orientation_base", "soma_harpoon_base"};
+const char* const kOrganSomas[] = {
+    "soma_motor",       "soma_motor_jet",      "soma_photophore",       "soma_sensory",
+    "soma_sensory_eye", "soma_sensory_sucker", "soma_orientation_base", "soma_harpoon_base"};
 
 FILE* report = stdout;
 int failures = 0;
@@ -107,7 +107,8 @@ std::vector<std::pair<int32_t, std::u16string>> Tokens(const std::string& text) 
 
 // Fails when preparing the file's program text changes what it says.
 void CheckPreparation(const std::string& path, const std::string& raw, const std::string& prepared) {
-  if (Tokens(raw) != Tokens(prepared)) Fail(path + ": preparing the text changes its tokens (tabs, '//' in a text, '&' or a block comment?)");
+  if (Tokens(raw) != Tokens(prepared))
+    Fail(path + ": preparing the text changes its tokens (tabs, '//' in a text, '&' or a block comment?)");
 }
 
 // Runs work with faults contained; reports the fault and the ERROR lines.
@@ -198,7 +199,8 @@ class Checker {
       LimbGenerator* generator = nullptr;
       Checked(what, [&] { generator = LimbGenerators().MakeGenerator(file); });
       if (!generator || !generator->HasTemplate()) continue;
-      if (!DataFileThere("limbs/" + generator->GetIcon() + ".png")) Fail(what + ": icon limbs/" + generator->GetIcon() + ".png is missing");
+      if (!DataFileThere("limbs/" + generator->GetIcon() + ".png"))
+        Fail(what + ": icon limbs/" + generator->GetIcon() + ".png is missing");
       FakeLimb limb;
       bool built = false;
       Checked(what, [&] { built = generator->MakeLimb(limb, dish, -1, 1.0f); });
@@ -247,7 +249,8 @@ class Checker {
       Checked(what, [&] { StampScriptInterface::Load(*description, dish, name); });
       StampScriptInterface* stamp = FindStampScript(name);
       if (stamp == nullptr) continue;
-      for (const std::string& batch : stamp->unknownBatches) Fail(what + ": tileset batch " + batch + " does not exist");
+      for (const std::string& batch : stamp->unknownBatches)
+        Fail(what + ": tileset batch " + batch + " does not exist");
       std::fprintf(report, "stamp %s (%zu markers on a generated room)\n", name.c_str(), room->markers.size());
     }
   }

@@ -338,7 +338,6 @@ void Normalize(std::vector<float>& samples, float peak) {
   for (float& s : samples) s *= peak / loudest;
 }
 
-
 namespace {
 
 // Short clicks of high-passed noise at the given times, each with a knock.

@@ -225,11 +225,13 @@ bool Logo() {
 bool Egg() {
   Picture p(140, 180);
   // Narrower at the top than at the bottom.
-  p.Fill([](float x, float y) {
-    const float ry = 84;
-    const float rx = y < 100 ? 52 + 12 * (y - 16) / 84 : 64;
-    return Ellipse(70, 100, rx, ry)(x, y);
-  }, [](float x, float y) { return Mix(kShell, kSand, std::hypot(x - 55, y - 70) / 110); });
+  p.Fill(
+      [](float x, float y) {
+        const float ry = 84;
+        const float rx = y < 100 ? 52 + 12 * (y - 16) / 84 : 64;
+        return Ellipse(70, 100, rx, ry)(x, y);
+      },
+      [](float x, float y) { return Mix(kShell, kSand, std::hypot(x - 55, y - 70) / 110); });
   for (auto [x, y, r] : {std::tuple{50.0f, 80.0f, 6.0f}, {88.0f, 120.0f, 8.0f}, {64.0f, 140.0f, 5.0f}}) {
     p.Fill(Ellipse(x, y, r, r * 0.8f), Rgba{kKelp.r, kKelp.g, kKelp.b, 0.6f});
   }
@@ -273,8 +275,8 @@ bool Title() {
     const float ox = left + advance * static_cast<float>(i), oy = 12;
     for (const auto& s : Strokes(word[i])) {
       strokes.push_back(Segment(ox + s[0] * cell, oy + s[1] * cell, ox + s[2] * cell, oy + s[3] * cell, 5));
-      shadow.push_back(Segment(ox + s[0] * cell + 4, oy + s[1] * cell + 5, ox + s[2] * cell + 4,
-                               oy + s[3] * cell + 5, 6));
+      shadow.push_back(
+          Segment(ox + s[0] * cell + 4, oy + s[1] * cell + 5, ox + s[2] * cell + 4, oy + s[3] * cell + 5, 6));
     }
   }
   p.Fill(Union(shadow), Rgba{kInk.r, kInk.g, kInk.b, 0.8f});
@@ -292,8 +294,8 @@ int main(int argc, char** argv) {
   std::string root = argv[1];
   if (!root.empty() && root.back() != '/') root += '/';
   dir = root + "gfx/unsheeted/islandanim/";
-  bool ok = Island() && ShadeTop() && ShadeBottom() && Sunset() &&
-            IslandShadow() && Logo() && Egg() && Creature() && Title();
+  bool ok =
+      Island() && ShadeTop() && ShadeBottom() && Sunset() && IslandShadow() && Logo() && Egg() && Creature() && Title();
   for (int i = 0; i < 5 && ok; ++i) ok = Clouds(i);
   if (!ok) std::fprintf(stderr, "titleart: could not write the pictures\n");
   return ok ? 0 : 1;

@@ -40,9 +40,7 @@ T Lookup(Cache<T>& cache, const std::string& path, Load load) {
   return value;
 }
 
-bool StartsWith(const std::string& text, const std::string& start) {
-  return text.compare(0, start.size(), start) == 0;
-}
+bool StartsWith(const std::string& text, const std::string& start) { return text.compare(0, start.size(), start) == 0; }
 
 }  // namespace
 

@@ -21,7 +21,6 @@ PrintLogger* currentLogger = nullptr;
 namespace {
 
 struct LocalTimeSource {
-
   static constexpr SharedSlot kSlot = SharedSlot::kLocalTime;
   std::function<LocalDateTime()> now;
 };

@@ -118,4 +118,3 @@ struct ShellServices {
   IGeneratorRegistry* cellGenerators = nullptr;
   IModeMaker* modes = nullptr;
 };
-

@@ -12,15 +12,15 @@
 // current). The controller and whoever placed it share it; the placer
 // sets removed or active, the controller does the rest.
 struct EnviroSound {
-  SoundRef sound;         // the looping recording
-  Vector2 position;        // where it is, in world units of the "main" layer
-  float range = 450.0f;   // distance at which it falls silent
-  int channel = -1;       // the channel it is heard on; -1 while none
-  bool removed = false;   // set: the controller drops it
-  bool active = true;     // set: seeks a channel and fades in; clear: fades out
-  float level = 0.0f;     // distance factor of the last update, 0..1
-  float fade = 0.0f;      // fade factor, 0..1
-  float volume = 1.0f;    // the sound's own volume factor
+  SoundRef sound;        // the looping recording
+  Vector2 position;      // where it is, in world units of the "main" layer
+  float range = 450.0f;  // distance at which it falls silent
+  int channel = -1;      // the channel it is heard on; -1 while none
+  bool removed = false;  // set: the controller drops it
+  bool active = true;    // set: seeks a channel and fades in; clear: fades out
+  float level = 0.0f;    // distance factor of the last update, 0..1
+  float fade = 0.0f;     // fade factor, 0..1
+  float volume = 1.0f;   // the sound's own volume factor
 
   // Distance to the listening point by the fast estimate; infinite when
   // there is no listening point.
@@ -40,7 +40,7 @@ class EnviroSoundController {
   // nothing (no play mode), every sound counts as out of reach: silent.
   std::function<std::optional<Vector2>()> listener;
 
-  std::vector<EnviroSoundRef> sounds;                   // every sound of the room
+  std::vector<EnviroSoundRef> sounds;         // every sound of the room
   PriorityList<EnviroSoundRef> channelLists;  // sounds sharing each channel, by channel
 
   // Creates a sound there with that range and adds it to the room.

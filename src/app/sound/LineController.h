@@ -13,18 +13,18 @@
 // recording. A more urgent line can cut the current one short with a fade.
 class LineController {
  public:
-  float subtitleHeight = 0.78f;         // vertical screen fraction of the subtitle
-  Timer segmentTimer;                   // times the subtitle segments
-  std::vector<std::string> queuedNames; // lower-cased names of every line queued
-  std::string defaultSet;               // set of lines queued without a set name
-  std::deque<LineRef> queue;            // lines waiting to play
-  bool fadingOut = false;               // the current line is being cut short
+  float subtitleHeight = 0.78f;           // vertical screen fraction of the subtitle
+  Timer segmentTimer;                     // times the subtitle segments
+  std::vector<std::string> queuedNames;   // lower-cased names of every line queued
+  std::string defaultSet;                 // set of lines queued without a set name
+  std::deque<LineRef> queue;              // lines waiting to play
+  bool fadingOut = false;                 // the current line is being cut short
   Timer lineTimer = NewTimer(10, false);  // no line starts before it ran out
-  float fade = 1.0f;                    // fade-out factor
-  float volumeFactor = 1.0f;            // extra factor on the voice volume
-  int seconds = 0;                      // seconds of the line now playing
-  int segment = 0;                      // subtitle segment shown (0..31)
-  int retries = 0;                      // failed starts of the line at the front
+  float fade = 1.0f;                      // fade-out factor
+  float volumeFactor = 1.0f;              // extra factor on the voice volume
+  int seconds = 0;                        // seconds of the line now playing
+  int segment = 0;                        // subtitle segment shown (0..31)
+  int retries = 0;                        // failed starts of the line at the front
 
   // Builds the subtitle on the given view (a stand-in when none) and the
   // segment timer.
@@ -58,6 +58,6 @@ class LineController {
   void StartNextLine();
 
   std::unique_ptr<ISubtitleView> view_ = std::make_unique<SubtitleStandIn>();
-  std::string wrapText_;                 // the whole subtitle being shown
-  std::vector<std::string> wrapLines_;   // its wrapped lines
+  std::string wrapText_;                // the whole subtitle being shown
+  std::vector<std::string> wrapLines_;  // its wrapped lines
 };

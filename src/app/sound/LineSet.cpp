@@ -12,7 +12,6 @@
 namespace {
 
 struct LineSets {
-
   static constexpr SharedSlot kSlot = SharedSlot::kLineSets;
   std::map<std::string, LineSetRef> byName;
 };

@@ -9,12 +9,12 @@ struct LineSet;
 
 // One recorded sentence of a line set: a row of "lines/<set>.csv".
 struct Line {
-  std::string name;      // key within its set; base of its sound file name
-  std::string note;      // second column; read by text tables, not played
-  int seconds = 0;       // length of the recording; 0 or less: no sound
-  std::string subtitle;  // shown while the line plays
+  std::string name;                // key within its set; base of its sound file name
+  std::string note;                // second column; read by text tables, not played
+  int seconds = 0;                 // length of the recording; 0 or less: no sound
+  std::string subtitle;            // shown while the line plays
   std::weak_ptr<LineSet> lineSet;  // the set that read it
-  SoundRef sound;        // none until LoadSound
+  SoundRef sound;                  // none until LoadSound
 
   // Loads "lines/<set>/<name without extension>.ogg" through the sound
   // cache when the line has a set and seconds above 0.

@@ -10,7 +10,6 @@
 namespace {
 
 struct SoundCache {
-
   static constexpr SharedSlot kSlot = SharedSlot::kSounds;
   std::map<std::string, SoundRef> sounds;
 };

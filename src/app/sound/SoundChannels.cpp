@@ -24,7 +24,6 @@ class PlatformChannels : public ISoundChannels {
 };
 
 struct Channels {
-
   static constexpr SharedSlot kSlot = SharedSlot::kSoundChannels;
   ISoundChannels* installed = nullptr;
   PlatformChannels platform;

@@ -8,7 +8,6 @@
 namespace {
 
 struct SoundGroupTable {
-
   static constexpr SharedSlot kSlot = SharedSlot::kSoundGroups;
   std::map<std::string, SoundGroup> byName;
 };

@@ -11,10 +11,10 @@
 // play volume, fixed when it starts.
 class SoundGroup {
  public:
-  std::string name;        // key in the group table
-  int firstChannel = 0;    // first channel of the range
-  int lastChannel = 0;     // last channel of the range (inclusive)
-  float volume = 1.0f;     // group volume
+  std::string name;      // key in the group table
+  int firstChannel = 0;  // first channel of the range
+  int lastChannel = 0;   // last channel of the range (inclusive)
+  float volume = 1.0f;   // group volume
   // The sound last started on each channel; an entry holding a sound marks
   // its channel busy until UpdateChannels sees the sound ended.
   std::map<int, SoundRef> channelSounds;

@@ -10,9 +10,7 @@
 
 namespace {
 
-int32_t Saturate(int64_t value) {
-  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
+int32_t Saturate(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
 
 }  // namespace
 
@@ -37,7 +35,6 @@ std::string ClockText(int32_t milliseconds) {
 namespace {
 
 struct InstalledFormatter {
-
   static constexpr SharedSlot kSlot = SharedSlot::kTimerText;
   MillisecondsFormatter format = &ClockText;
 };
@@ -97,7 +94,8 @@ void Timer::RandomizeRemaining(int32_t minimum) {
   int64_t m = std::min<int64_t>(minimum, static_cast<int64_t>(duration) - 1);
   double r = GameRandom::Next();
   // Double precision keeps the top value below duration.
-  remaining = Saturate(static_cast<int64_t>(std::floor(static_cast<double>(m) + r * static_cast<double>(duration - m))));
+  remaining =
+      Saturate(static_cast<int64_t>(std::floor(static_cast<double>(m) + r * static_cast<double>(duration - m))));
 }
 
 std::string Timer::RemainingText() const { return formatter()(remaining); }

@@ -9,7 +9,7 @@
 // either restarts by itself (repeat) or stays run out until restarted.
 class Timer {
  public:
-  std::string name;     // unique within a list of timers
+  std::string name;       // unique within a list of timers
   int32_t duration = -1;  // full length in ms
   int32_t remaining = 0;  // time left; zero or less means run out
   bool done = false;      // ran out and was not restarted since

@@ -163,9 +163,7 @@ void DishEngine::StepOnce() {
 
 double DishEngine::StepIntervalMs() const { return 1000.0 / (stepsPerSecond + 1e-8); }
 
-int64_t DishEngine::MaxLagMs() const {
-  return static_cast<int64_t>(stepsPerSecond / 30.0 * StepIntervalMs() + 0.5);
-}
+int64_t DishEngine::MaxLagMs() const { return static_cast<int64_t>(stepsPerSecond / 30.0 * StepIntervalMs() + 0.5); }
 
 float DishEngine::GetScaledFrameTime() const { return FrameMs() * speed; }
 
@@ -288,10 +286,22 @@ void DishEngine::KeepCreaturesInRoom() {
     if (room != nullptr) {
       bool wrap = false;
       Vector2 target;
-      if (p.x < -kWrapMargin) { target = Vector2(roomSize.x + kWrapInset, p.y); wrap = true; }
-      if (p.x > roomSize.x + kWrapMargin) { target = Vector2(-kWrapInset, p.y); wrap = true; }
-      if (p.y < -kWrapMargin) { target = Vector2(p.x, roomSize.y + kWrapInset); wrap = true; }
-      if (p.y > roomSize.y + kWrapMargin) { target = Vector2(p.x, -kWrapInset); wrap = true; }
+      if (p.x < -kWrapMargin) {
+        target = Vector2(roomSize.x + kWrapInset, p.y);
+        wrap = true;
+      }
+      if (p.x > roomSize.x + kWrapMargin) {
+        target = Vector2(-kWrapInset, p.y);
+        wrap = true;
+      }
+      if (p.y < -kWrapMargin) {
+        target = Vector2(p.x, roomSize.y + kWrapInset);
+        wrap = true;
+      }
+      if (p.y > roomSize.y + kWrapMargin) {
+        target = Vector2(p.x, -kWrapInset);
+        wrap = true;
+      }
       if (wrap) {
         b2Vec2 offset = ToB2Vec2(Vector2::Subtract(target, creature->GetPosition()));
         for (int b = 0; b < creature->BranchCount(); ++b) {

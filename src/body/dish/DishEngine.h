@@ -32,28 +32,28 @@ class DishEngine {
   static constexpr float kMinSpeed = 0.0f;
   static constexpr float kMaxSpeed = 4.0f;
 
-  std::unique_ptr<PhysicsEngine> physics;        // made by Init
-  bool live = false;                             // organs act, currents push, physics steps
-  std::vector<std::unique_ptr<DishItem>> items;  // items of the room
-  IRoom* room = nullptr;                         // the built room (not owned)
-  std::unique_ptr<IDishCamera> camera;           // camera of the room
-  std::unique_ptr<IDishEffects> effects;         // particles, dust and ambience
+  std::unique_ptr<PhysicsEngine> physics;             // made by Init
+  bool live = false;                                  // organs act, currents push, physics steps
+  std::vector<std::unique_ptr<DishItem>> items;       // items of the room
+  IRoom* room = nullptr;                              // the built room (not owned)
+  std::unique_ptr<IDishCamera> camera;                // camera of the room
+  std::unique_ptr<IDishEffects> effects;              // particles, dust and ambience
   std::vector<std::unique_ptr<ICreature>> creatures;  // in order of addition
-  float speed = 1.0f;                            // simulation speed, in [0, 4]
-  int stepsPerSecond = 60;                       // whole part of speed x 60
-  std::unique_ptr<ContactListener> contactListener;  // every fixture, with positions
-  Timer dustTimer;                               // 30 ms, paces contact dust
-  bool singleStepPending = false;                // one frame of steps at speed 1 asked for
-  std::vector<ICreature*> removedCreatures;      // scratch list of the creature upkeep
-  int64_t nextStepTime = 0;                      // ms at which the next step is due; 0 at first
-  float waveStrength = 10.0f;                    // strength of the room-wide wave push
-  std::vector<DishItem*> deadItems;              // scratch list of the item upkeep
-  ZelCanvas* canvas = nullptr;                   // the mode's canvas (not owned); none: nothing drawn
-  ZelParticleManager* particles = nullptr;       // the mode's particle manager (not owned)
-  bool backgroundBuilt = false;                  // the persistent background is drawn
+  float speed = 1.0f;                                 // simulation speed, in [0, 4]
+  int stepsPerSecond = 60;                            // whole part of speed x 60
+  std::unique_ptr<ContactListener> contactListener;   // every fixture, with positions
+  Timer dustTimer;                                    // 30 ms, paces contact dust
+  bool singleStepPending = false;                     // one frame of steps at speed 1 asked for
+  std::vector<ICreature*> removedCreatures;           // scratch list of the creature upkeep
+  int64_t nextStepTime = 0;                           // ms at which the next step is due; 0 at first
+  float waveStrength = 10.0f;                         // strength of the room-wide wave push
+  std::vector<DishItem*> deadItems;                   // scratch list of the item upkeep
+  ZelCanvas* canvas = nullptr;                        // the mode's canvas (not owned); none: nothing drawn
+  ZelParticleManager* particles = nullptr;            // the mode's particle manager (not owned)
+  bool backgroundBuilt = false;                       // the persistent background is drawn
   ZelColor backgroundColor{22.0f / 255.0f, 58.0f / 255.0f, 62.0f / 255.0f, 1.0f};  // behind the room
-  bool settlePending = false;                    // a new room's items still settle before play
-  int settleBudgetMs = 2000;                     // settling time left, ms of physics
+  bool settlePending = false;  // a new room's items still settle before play
+  int settleBudgetMs = 2000;   // settling time left, ms of physics
 
   // Makes the physics engine (continuous collision off), the camera and
   // effects (no-op stand-ins when none are given), the contact listener on

@@ -13,7 +13,6 @@
 namespace {
 
 struct PresentationFactory {
-
   static constexpr SharedSlot kSlot = SharedSlot::kDishPresentation;
   DishPresentationFactory make;
 };

@@ -16,12 +16,12 @@ class DishItem {
  public:
   virtual ~DishItem() = default;
 
-  int id = 0;                  // 0 or less: none
-  int kind = 0;                // 0 Plant, 1 Rock, 2 Plankton, 3 Meat, 4 Egg, 5 Metal
-  float calories = 0.0f;       // food value
-  b2Body* body = nullptr;      // its physics body, or none
-  bool dead = false;           // the dish drops a dead item at its next item upkeep
-  DishEngine* dish = nullptr;  // the dish it lives in (set by DishEngine::AddItem)
+  int id = 0;                                       // 0 or less: none
+  int kind = 0;                                     // 0 Plant, 1 Rock, 2 Plankton, 3 Meat, 4 Egg, 5 Metal
+  float calories = 0.0f;                            // food value
+  b2Body* body = nullptr;                           // its physics body, or none
+  bool dead = false;                                // the dish drops a dead item at its next item upkeep
+  DishEngine* dish = nullptr;                       // the dish it lives in (set by DishEngine::AddItem)
   std::vector<std::unique_ptr<ZelSprite>> sprites;  // drawn into their own layers
   std::vector<std::unique_ptr<ZelLight>> lights;    // drawn at the body, move with it
 

@@ -39,7 +39,6 @@ bool Contains(const std::vector<Branch*>& list, const Branch* branch) {
   return std::find(list.begin(), list.end(), branch) != list.end();
 }
 
-
 Vector2 Turned(const Vector2& v, float radians) {
   float c = std::cos(radians);
   float s = std::sin(radians);
@@ -115,7 +114,9 @@ void Branch::AddChild(Branch* child, bool updateDrag) {
   if (updateDrag) UpdateHullDrag();
 }
 
-void Branch::RemoveChild(Branch* child) { children.erase(std::remove(children.begin(), children.end(), child), children.end()); }
+void Branch::RemoveChild(Branch* child) {
+  children.erase(std::remove(children.begin(), children.end(), child), children.end());
+}
 
 void Branch::UpdateParentOffset() {
   if (parent == nullptr) {

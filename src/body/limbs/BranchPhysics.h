@@ -33,25 +33,23 @@ class IOrgan {
 struct BranchPhysics {
   virtual ~BranchPhysics() = default;
 
-  b2Body* body = nullptr;          // dynamic body; nullptr once destroyed
-  IOrgan* organ = nullptr;         // organ carried by the branch, or none
-  float buoyancy = 0.0f;           // buoyancy factor ("bouy")
-  float area = 0.0f;               // area of the fixtures (mass at density 1)
+  b2Body* body = nullptr;              // dynamic body; nullptr once destroyed
+  IOrgan* organ = nullptr;             // organ carried by the branch, or none
+  float buoyancy = 0.0f;               // buoyancy factor ("bouy")
+  float area = 0.0f;                   // area of the fixtures (mass at density 1)
   std::vector<Vector2> pendingForces;  // forces queued during the step
-  Vector2 dragForce;               // flow vector: minus the local water velocity
-  float drag = 1.0f;               // drag coefficient ("drag")
+  Vector2 dragForce;                   // flow vector: minus the local water velocity
+  float drag = 1.0f;                   // drag coefficient ("drag")
   // The convex hull taking the drag, in the outline's own order (a Box2D
   // polygon would keep only 8 vertices and reorder them); empty: none.
   std::vector<b2Vec2> hullShape;
-  uint32_t shieldedEdges = 0;      // bit i: edge i takes no drag
-  int health = 1;                  // intact while above 0
-  bool destroyed = false;          // set when the branch is destroyed
+  uint32_t shieldedEdges = 0;  // bit i: edge i takes no drag
+  int health = 1;              // intact while above 0
+  bool destroyed = false;      // set when the branch is destroyed
 
   // Queues a force for the next physics step, applied at the centre of mass.
   void QueueForce(const Vector2& force) { pendingForces.push_back(force); }
 
   // Health above 0, not destroyed, and a body that still has fixtures.
-  bool IsIntact() const {
-    return health > 0 && !destroyed && body != nullptr && body->GetFixtureList() != nullptr;
-  }
+  bool IsIntact() const { return health > 0 && !destroyed && body != nullptr && body->GetFixtureList() != nullptr; }
 };

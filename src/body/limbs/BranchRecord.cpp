@@ -201,8 +201,8 @@ std::optional<ordered_json> ReadList(const ordered_json& record, const char* key
   const ordered_json* list = Json::GetArray(record, key);
   if (list == nullptr) return std::nullopt;
   if (list->size() <= BranchRecord::kMaxSprites) return *list;
-  Log("ERROR: branch " + std::to_string(number) + " has more than " + std::to_string(BranchRecord::kMaxSprites) +
-      " " + what + "; they are left out");
+  Log("ERROR: branch " + std::to_string(number) + " has more than " + std::to_string(BranchRecord::kMaxSprites) + " " +
+      what + "; they are left out");
   return std::nullopt;
 }
 
@@ -290,9 +290,8 @@ std::unique_ptr<Branch> Build(const BranchDef& def, Branch* parent, DishEngine& 
       pieces.push_back(std::move(piece));
     }
   }
-  std::unique_ptr<Branch> branch = BranchPoly::Create(dish.physics->world.get(), position, def.angle,
-                                                      std::move(pieces), filter,
-                                                      def.colour.value_or(Branch::DefaultColor()));
+  std::unique_ptr<Branch> branch = BranchPoly::Create(dish.physics->world.get(), position, def.angle, std::move(pieces),
+                                                      filter, def.colour.value_or(Branch::DefaultColor()));
   if (branch->body == nullptr || branch->body->GetFixtureList() == nullptr) {
     Log("ERROR: dropped branch " + std::to_string(def.number) + ": none of its pieces can be held");
     branch->Destroy();

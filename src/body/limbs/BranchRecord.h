@@ -41,34 +41,34 @@ class BranchPartRecords {
 // organ, limb, sprite and light sub-records stay JSON: their own readers
 // take them.
 struct BranchDef {
-  int number = 0;                                // "branch"
-  int parent = -1;                               // "parent": -1 for a root
-  int shape = 2;                                 // 2 polygon; 0 a round branch of "radius"
+  int number = 0;   // "branch"
+  int parent = -1;  // "parent": -1 for a root
+  int shape = 2;    // 2 polygon; 0 a round branch of "radius"
   float radius = 0.0f;
-  std::vector<std::vector<Vector2>> pieces;      // "verts": convex pieces, body coordinates
-  std::optional<std::vector<Vector2>> hull;      // "hull"
-  std::optional<ZelColor> colour;                // "col": none for the default colour
-  bool invisible = false;                        // "invis"
-  float buoyancy = 0.0f;                         // "bouy"
-  float drag = 0.0f;                             // "drag"
-  float density = 0.05f;                         // "dens"
-  float friction = 0.2f;                         // "fric"
-  float restitution = 0.6f;                      // "rest"
-  std::optional<nlohmann::ordered_json> limb;    // "limb": the branch roots a limb
-  Vector2 attachPoint;                           // "lx", "ly"
-  float attachAngle = 0.0f;                      // "la"
-  Vector2 parentOffset;                          // "px", "py"
-  float angleOffset = 0.0f;                      // "pa"
-  float referenceAngle = 0.0f;                   // "pa0"
-  float angle = 0.0f;                            // "angle", degrees
-  bool attachable = true;                        // "attach"
-  bool invulnerable = false;                     // "invuln"
-  std::vector<Vector2> marks;                    // "marks": muscle marks, body coordinates
-  std::optional<nlohmann::ordered_json> organ;   // "organ"
-  int organOf = -1;                              // "orgid": the record whose organ it shares
-  std::optional<nlohmann::ordered_json> sprites; // "spr"
-  std::optional<nlohmann::ordered_json> lights;  // "lights"
-  int body = -1;                                 // "body": -1 when the record names none
+  std::vector<std::vector<Vector2>> pieces;       // "verts": convex pieces, body coordinates
+  std::optional<std::vector<Vector2>> hull;       // "hull"
+  std::optional<ZelColor> colour;                 // "col": none for the default colour
+  bool invisible = false;                         // "invis"
+  float buoyancy = 0.0f;                          // "bouy"
+  float drag = 0.0f;                              // "drag"
+  float density = 0.05f;                          // "dens"
+  float friction = 0.2f;                          // "fric"
+  float restitution = 0.6f;                       // "rest"
+  std::optional<nlohmann::ordered_json> limb;     // "limb": the branch roots a limb
+  Vector2 attachPoint;                            // "lx", "ly"
+  float attachAngle = 0.0f;                       // "la"
+  Vector2 parentOffset;                           // "px", "py"
+  float angleOffset = 0.0f;                       // "pa"
+  float referenceAngle = 0.0f;                    // "pa0"
+  float angle = 0.0f;                             // "angle", degrees
+  bool attachable = true;                         // "attach"
+  bool invulnerable = false;                      // "invuln"
+  std::vector<Vector2> marks;                     // "marks": muscle marks, body coordinates
+  std::optional<nlohmann::ordered_json> organ;    // "organ"
+  int organOf = -1;                               // "orgid": the record whose organ it shares
+  std::optional<nlohmann::ordered_json> sprites;  // "spr"
+  std::optional<nlohmann::ordered_json> lights;   // "lights"
+  int body = -1;                                  // "body": -1 when the record names none
 };
 
 // Section [2] of the creature document: one record per branch.

@@ -150,8 +150,8 @@ bool Limb::AttachToCreature(Creature& creature, Branch* target) {
   if (branches.empty()) return false;
   // Only a branch of the creature can hold the limb: hanging the root from
   // the limb itself would close a loop of parents.
-  if (ErrorIf(target == nullptr || std::find(creature.branches.begin(), creature.branches.end(), target) ==
-                                        creature.branches.end(),
+  if (ErrorIf(target == nullptr ||
+                  std::find(creature.branches.begin(), creature.branches.end(), target) == creature.branches.end(),
               "a limb can only be attached to a branch of the creature")) {
     return false;
   }
@@ -220,8 +220,8 @@ bool Limb::AttachToCreature(Creature& creature, Branch* target) {
                                     ToB2Vec2(*spec.anchorB));
       continue;
     }
-    auto* muscle = dynamic_cast<Muscle*>(
-        creature.AddMuscle(spec.branchA->body, spec.branchB->body, *spec.anchorA, *spec.anchorB));
+    auto* muscle =
+        dynamic_cast<Muscle*>(creature.AddMuscle(spec.branchA->body, spec.branchB->body, *spec.anchorA, *spec.anchorB));
     if (muscle != nullptr && spec.group >= 1) groups[spec.group] = muscle;
   }
   // From now on the creature holds everything: it goes with the dish.

@@ -80,7 +80,7 @@ class Limb final : public ILimbTarget, private IJointOwner {
   static std::unique_ptr<Limb> FromJson(const nlohmann::ordered_json& record);
 
   // Besides name, category, icon, scale, filter and dish (ILimbTarget):
-  std::vector<Branch*> branches;            // the first is the limb root
+  std::vector<Branch*> branches;  // the first is the limb root
   std::string text;
   std::vector<b2Joint*> joints;             // between its own branches, until attached
   std::vector<LimbMuscleSpec> muscleSpecs;  // its muscles; kept after attaching

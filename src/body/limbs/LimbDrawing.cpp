@@ -100,7 +100,8 @@ LimbDrawing ReadLimbDrawing(const SVG& drawing, float scale) {
     for (const auto& object : objects) {
       for (const auto& list : object->pointLists) hasPoint = hasPoint || list.size() >= 2;
     }
-    std::vector<Polygon> outline = hasPoint ? Polygon::FromSvgPaths(drawing, name, scale, true) : std::vector<Polygon>{};
+    std::vector<Polygon> outline =
+        hasPoint ? Polygon::FromSvgPaths(drawing, name, scale, true) : std::vector<Polygon>{};
     if (outline.empty() || !outline.front().centre) {
       InvalidLayer(name);
       continue;
@@ -155,7 +156,8 @@ LimbDrawing ReadLimbDrawing(const SVG& drawing, float scale) {
   }
   // Highest group first; within a group, consecutive marks pair up.
   for (auto it = groups.rbegin(); it != groups.rend(); ++it) {
-    for (size_t i = 0; i + 1 < it->second.size(); ++i) read.muscles.push_back({it->first, it->second[i], it->second[i + 1]});
+    for (size_t i = 0; i + 1 < it->second.size(); ++i)
+      read.muscles.push_back({it->first, it->second[i], it->second[i + 1]});
   }
   return read;
 }

@@ -28,12 +28,12 @@ inline constexpr float kLimbJointLimitDegrees = 115.0f;
 
 // One branch layer of a limb drawing, read but not yet built.
 struct LimbDrawingBranch {
-  std::string layer;               // the layer it came from
-  std::string name;                // first part of the layer name
-  std::string organ;               // second part of a two-part name, else ""
-  Vector2 position;                // the outline's centre
-  std::vector<Polygon> pieces;     // convex, at most 8 vertices, relative to position
-  std::shared_ptr<Polygon> hull;   // the outline's convex hull, relative to position
+  std::string layer;              // the layer it came from
+  std::string name;               // first part of the layer name
+  std::string organ;              // second part of a two-part name, else ""
+  Vector2 position;               // the outline's centre
+  std::vector<Polygon> pieces;    // convex, at most 8 vertices, relative to position
+  std::shared_ptr<Polygon> hull;  // the outline's convex hull, relative to position
 };
 
 // A joint layer, by the child it hangs.
@@ -61,11 +61,11 @@ struct LimbDrawingMuscle {
 // Everything a limb drawing says, layer by layer (in ascending name order),
 // with the invalid layers already reported and left out.
 struct LimbDrawing {
-  std::vector<LimbDrawingBranch> branches;          // in layer order, repeats included
-  std::map<std::string, size_t> branchByName;       // the last layer of each name
-  std::map<std::string, LimbDrawingJoint> joints;   // by child name; a later layer replaces
+  std::vector<LimbDrawingBranch> branches;         // in layer order, repeats included
+  std::map<std::string, size_t> branchByName;      // the last layer of each name
+  std::map<std::string, LimbDrawingJoint> joints;  // by child name; a later layer replaces
   std::vector<LimbDrawingPoint> marks;
-  std::vector<LimbDrawingMuscle> muscles;           // highest group first, then mark order
+  std::vector<LimbDrawingMuscle> muscles;  // highest group first, then mark order
   std::vector<LimbDrawingPoint> lights;
 };
 

@@ -11,9 +11,7 @@
 #include "body/limbs/LimbTarget.h"
 #include "render/ZelLight.h"
 
-b2World* ILimbTarget::World() const {
-  return dish && dish->physics ? dish->physics->world.get() : nullptr;
-}
+b2World* ILimbTarget::World() const { return dish && dish->physics ? dish->physics->world.get() : nullptr; }
 
 namespace {
 

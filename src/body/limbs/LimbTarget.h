@@ -34,9 +34,9 @@ class ILimbTarget {
   std::string icon = "ball_icon";
   int category = 0;
   float scale = 1.0f;
-  b2Filter filter;                 // group 0, category 1, mask 0xFFFF
-  DishEngine* dish = nullptr;      // where its branches are built; none for a template
-  Creature* creature = nullptr;    // the creature it is built for, if any
+  b2Filter filter;               // group 0, category 1, mask 0xFFFF
+  DishEngine* dish = nullptr;    // where its branches are built; none for a template
+  Creature* creature = nullptr;  // the creature it is built for, if any
 
   // Its branches in order; the first is its root.
   virtual const std::vector<Branch*>& Branches() const = 0;

@@ -9,10 +9,10 @@
 #include "body/physics/PhysicsEngine.h"
 
 namespace {
-constexpr float kOuterShade = 0.7f;       // outer line: the muscle colour darkened
+constexpr float kOuterShade = 0.7f;  // outer line: the muscle colour darkened
 constexpr float kOuterThickness = 5.2f;
 constexpr float kInnerThickness = 3.12f;
-constexpr float kPaling = 0.85f;          // how near white the inner line gets when contracted
+constexpr float kPaling = 0.85f;  // how near white the inner line gets when contracted
 constexpr int kTaperedLine = 1;
 
 float Clamped(float v) { return std::clamp(v, 0.0f, 1.0f); }
@@ -31,8 +31,8 @@ MotorUnit::~MotorUnit() {
   if (joint != nullptr) PhysicsEngine::RemoveJointOwner(joint, this);
 }
 
-std::unique_ptr<MotorUnit> MotorUnit::Create(b2Body* bodyA, b2Body* bodyB, const b2Vec2& anchorA,
-                                             const b2Vec2& anchorB, b2World* world) {
+std::unique_ptr<MotorUnit> MotorUnit::Create(b2Body* bodyA, b2Body* bodyB, const b2Vec2& anchorA, const b2Vec2& anchorB,
+                                             b2World* world) {
   if (ErrorIf(world == nullptr || bodyA == nullptr || bodyB == nullptr || bodyA == bodyB || !anchorA.IsValid() ||
                   !anchorB.IsValid() || world->IsLocked(),
               "could not make a motor unit")) {
@@ -121,7 +121,8 @@ void MotorUnit::ApplySpring() {
 
 Vector2 MotorUnit::GetMidpoint() const {
   if (joint != nullptr) return CopyVector2(0.5f * (joint->GetAnchorA() + joint->GetAnchorB()));
-  if (sprite != nullptr) return Vector2((sprite->start.x + sprite->end.x) * 0.5f, (sprite->start.y + sprite->end.y) * 0.5f);
+  if (sprite != nullptr)
+    return Vector2((sprite->start.x + sprite->end.x) * 0.5f, (sprite->start.y + sprite->end.y) * 0.5f);
   return Vector2();
 }
 

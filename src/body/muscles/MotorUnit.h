@@ -24,8 +24,8 @@ class MotorUnit : public IJointOwner {
   // The unit between the anchors (local to each body) in the world of an
   // engine; none, with an ERROR line, for a missing or shared body or an
   // anchor that is not finite.
-  static std::unique_ptr<MotorUnit> Create(b2Body* bodyA, b2Body* bodyB, const b2Vec2& anchorA,
-                                           const b2Vec2& anchorB, b2World* world);
+  static std::unique_ptr<MotorUnit> Create(b2Body* bodyA, b2Body* bodyB, const b2Vec2& anchorA, const b2Vec2& anchorB,
+                                           b2World* world);
   // The outer and inner line sprites, following the joint.
   void CreateSprites();
   // Inner colour, thicknesses and the spring's frequency for c in 0..1.
@@ -38,12 +38,12 @@ class MotorUnit : public IJointOwner {
   float Frequency() const { return frequency_; }
   float DampingRatio() const { return dampingRatio_; }
 
-  b2Joint* joint = nullptr;              // its distance joint; none once the joint is gone
-  std::unique_ptr<JointSprite> sprite;   // outer line; the inner line is its child
-  float dist = 0.0f;                     // anchors' distance when made
-  float hz[2] = {0.0f, 0.0f};            // frequency relaxed / contracted
-  float len[2] = {0.0f, 0.0f};           // rest length relaxed / contracted
-  float damp[2] = {0.0f, 0.0f};          // damping ratio relaxed / contracted
+  b2Joint* joint = nullptr;             // its distance joint; none once the joint is gone
+  std::unique_ptr<JointSprite> sprite;  // outer line; the inner line is its child
+  float dist = 0.0f;                    // anchors' distance when made
+  float hz[2] = {0.0f, 0.0f};           // frequency relaxed / contracted
+  float len[2] = {0.0f, 0.0f};          // rest length relaxed / contracted
+  float damp[2] = {0.0f, 0.0f};         // damping ratio relaxed / contracted
 
  private:
   // Box2D's stiffness and damping (or a rigid length) for the spring as set.

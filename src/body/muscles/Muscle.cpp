@@ -39,8 +39,7 @@ bool ReadUnitValue(const ordered_json& unit, const char* key, float fallback, fl
 }
 
 bool SaneAnchor(const b2Vec2& v) {
-  return std::isfinite(v.x) && std::isfinite(v.y) && std::fabs(v.x) <= kMaxMagnitude &&
-         std::fabs(v.y) <= kMaxMagnitude;
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::fabs(v.x) <= kMaxMagnitude && std::fabs(v.y) <= kMaxMagnitude;
 }
 
 std::string FloatText(float v) { return NumberText(static_cast<double>(v)); }
@@ -212,8 +211,8 @@ std::vector<std::unique_ptr<Muscle>> Muscle::FromJson(const ordered_json& sectio
       }
       const b2Vec2 zero(0.0f, 0.0f);
       if (bodyA == nullptr || bodyB == nullptr || anchorA == zero || anchorB == zero) {
-        Log("ERROR: NULL VALUE for loading a muscle " + FloatText(anchorA.x) + "," + FloatText(anchorA.y) +
-            "       " + FloatText(anchorB.x) + "," + FloatText(anchorB.y));
+        Log("ERROR: NULL VALUE for loading a muscle " + FloatText(anchorA.x) + "," + FloatText(anchorA.y) + "       " +
+            FloatText(anchorB.x) + "," + FloatText(anchorB.y));
         continue;
       }
       std::unique_ptr<MotorUnit> unit = MotorUnit::Create(bodyA, bodyB, anchorA, anchorB, world);

@@ -32,10 +32,10 @@ class Relay : public BiobitRelay {
   // The soma's membrane voltage in mV, none without a soma.
   std::optional<float> SomaVoltage() const;
 
-  Biobit* cell = nullptr;                   // the soma, or none
+  Biobit* cell = nullptr;                      // the soma, or none
   std::string somaScript = "soma_default.mc";  // cell script a new soma is made from
-  Brain* brain = nullptr;                   // the brain that holds the soma
-  std::string cellGraphic;                  // replaces the soma's graphic when not empty
+  Brain* brain = nullptr;                      // the brain that holds the soma
+  std::string cellGraphic;                     // replaces the soma's graphic when not empty
 
  private:
   // Lets go of the soma; its back-link passes to a relay sharing it.

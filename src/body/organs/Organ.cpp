@@ -100,14 +100,9 @@ void Organ::Update() {
               OnTouchBranch(own, ownBranch, other, otherBranch);
             }
             break;
-          case BodyKind::Item:
-            OnTouchItem(own, ownBranch, other, BodyItem(otherBody));
-            break;
-          case BodyKind::None:
-            OnTouchOther(own, ownBranch, other);
-            break;
-          default:
-            break;
+          case BodyKind::Item: OnTouchItem(own, ownBranch, other, BodyItem(otherBody)); break;
+          case BodyKind::None: OnTouchOther(own, ownBranch, other); break;
+          default: break;
         }
         if (listener->fixture != own) break;  // the organ's own body went
       }

@@ -95,12 +95,12 @@ class Organ : public IOrgan, public Relay {
   nlohmann::ordered_json ToJson() const;
 
   std::vector<std::unique_ptr<ContactListener>> listeners;  // one per watched fixture
-  bool hasCell = false;                      // works through a soma
-  bool touchSensing = false;                 // touches reach the handlers
-  DishEngine* dish = nullptr;                // the dish it lives in
-  std::vector<Branch*> branches;             // in the order added
-  std::string type;                          // its name, lower case
-  std::vector<std::unique_ptr<ZelSprite>> sprites;  // drawn with its branch
+  bool hasCell = false;                                     // works through a soma
+  bool touchSensing = false;                                // touches reach the handlers
+  DishEngine* dish = nullptr;                               // the dish it lives in
+  std::vector<Branch*> branches;                            // in the order added
+  std::string type;                                         // its name, lower case
+  std::vector<std::unique_ptr<ZelSprite>> sprites;          // drawn with its branch
 
  private:
   std::vector<ContactRecord> touchScratch_;  // the touches of one listener being dispatched

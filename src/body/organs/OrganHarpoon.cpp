@@ -134,8 +134,7 @@ void OrganHarpoon::BindCells() {
 void OrganHarpoon::Act() {
   if (rope == nullptr) Setup();
   BindCells();
-  if (head == nullptr || parent == nullptr || fireCell == nullptr || latchedCell == nullptr ||
-      releaseCell == nullptr) {
+  if (head == nullptr || parent == nullptr || fireCell == nullptr || latchedCell == nullptr || releaseCell == nullptr) {
     return;
   }
   if (parent->destroyed) {

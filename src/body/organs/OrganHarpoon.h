@@ -33,16 +33,16 @@ class OrganHarpoon : public Organ, public IJointOwner {
   void Reattach();
   void SetRopeFrequency(float hz);
 
-  Timer reelTimer;                // slack time after a shot
-  Timer cooldownTimer;            // time between shots, latches and returns
-  b2DistanceJoint* rope = nullptr;   // head to parent
-  Branch* head = nullptr;         // the part that flies
-  Branch* parent = nullptr;       // the head's parent
-  JointSprite* ropeSprite = nullptr;  // the rope on screen, held among the organ's sprites
-  b2DistanceJoint* latch = nullptr;  // to the body it hit
-  bool fired = true;              // off the parent
-  b2WeldJoint* weld = nullptr;    // to the parent while loaded
-  float ropeFrequency = 0.05f;    // the rope's spring frequency, Hz
+  Timer reelTimer;                      // slack time after a shot
+  Timer cooldownTimer;                  // time between shots, latches and returns
+  b2DistanceJoint* rope = nullptr;      // head to parent
+  Branch* head = nullptr;               // the part that flies
+  Branch* parent = nullptr;             // the head's parent
+  JointSprite* ropeSprite = nullptr;    // the rope on screen, held among the organ's sprites
+  b2DistanceJoint* latch = nullptr;     // to the body it hit
+  bool fired = true;                    // off the parent
+  b2WeldJoint* weld = nullptr;          // to the parent while loaded
+  float ropeFrequency = 0.05f;          // the rope's spring frequency, Hz
   std::optional<ZelColor> savedColour;  // the head's colour before its first latch
   // The soma's bundle cells 3, 2 and 1 while the soma is its bundle's base
   // with four members; none otherwise.

@@ -21,7 +21,7 @@ constexpr int kCalorieColour = 0x5BAD4D;
 
 std::string ItemFoodName(int kind) {
   return kind >= 0 && kind < static_cast<int>(itemKindNames.size()) ? itemKindNames[static_cast<size_t>(kind)]
-                                                                   : "Stuff";
+                                                                    : "Stuff";
 }
 
 bool StillGrowing(const Creature* creature) { return creature != nullptr && creature->targetSize > creature->size; }

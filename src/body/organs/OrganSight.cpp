@@ -29,8 +29,7 @@ bool EyeRayCastCallback::MaySee(const b2Fixture* fixture) const {
       bool rocky = item->kind == 0 || item->kind == 5;
       return !(living && !seesLife) && !(rocky && !seesRock);
     }
-    default:
-      return seesRock;
+    default: return seesRock;
   }
 }
 

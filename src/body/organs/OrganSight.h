@@ -13,11 +13,11 @@ class EyeRayCastCallback : public b2RayCastCallback {
   // Whether a ray may stop on the fixture at all, wherever it lies.
   bool MaySee(const b2Fixture* fixture) const;
 
-  bool seesLife = true;           // branches and living items
-  bool seesRock = true;           // rock-like items and bodies of nothing
-  Creature* creature = nullptr;   // the eye's own creature, never seen
+  bool seesLife = true;             // branches and living items
+  bool seesRock = true;             // rock-like items and bodies of nothing
+  Creature* creature = nullptr;     // the eye's own creature, never seen
   b2Fixture* hitFixture = nullptr;  // nearest accepted fixture so far
-  float fraction = 1.0f;          // its fraction along the ray
+  float fraction = 1.0f;            // its fraction along the ray
 };
 
 // An eye: a fan of rays from its branch sets a sight level in [0, 1] that
@@ -35,16 +35,16 @@ class OrganSight : public Organ {
   void UpdateOptions();
 
   int rayCount = 15;
-  std::vector<b2Vec2> rayEnds;       // far end of each ray, world
-  std::vector<float> rayFractions;   // nearest accepted hit, 1 for none
-  std::vector<float> rayOffsets;     // degrees from the branch angle
-  float arc = 50.0f;                 // degrees the rays were built for
-  PolySprite* cone = nullptr;        // the view cone (one of sprites)
-  ZelColor seesColour;               // cone colour at level 1
-  ZelColor idleColour;               // cone colour at level 0
-  float baseRange = 150.0f;          // ray length at range 1
-  float level = 0.0f;                // sight level
-  bool coneBuilt = false;            // the cone's polygon was handed over
+  std::vector<b2Vec2> rayEnds;      // far end of each ray, world
+  std::vector<float> rayFractions;  // nearest accepted hit, 1 for none
+  std::vector<float> rayOffsets;    // degrees from the branch angle
+  float arc = 50.0f;                // degrees the rays were built for
+  PolySprite* cone = nullptr;       // the view cone (one of sprites)
+  ZelColor seesColour;              // cone colour at level 1
+  ZelColor idleColour;              // cone colour at level 0
+  float baseRange = 150.0f;         // ray length at range 1
+  float level = 0.0f;               // sight level
+  bool coneBuilt = false;           // the cone's polygon was handed over
 
  private:
   std::vector<float> coneVertices_;  // x, y pairs: one per ray, then the apex

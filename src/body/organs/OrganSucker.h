@@ -29,11 +29,11 @@ class OrganSucker : public Organ, public IJointOwner {
   bool CanAttachToLife() const;
   Branch* GetFirstBranch() const { return FirstBranch(); }
 
-  Timer readyTimer;                      // wait before gripping again
-  Timer holdTimer;                       // least time a grip lasts
-  ZelColor attachedColour;               // the look while gripping
-  std::optional<ZelColor> savedColour;   // the look before
-  b2DistanceJoint* joint = nullptr;      // the grip
+  Timer readyTimer;                     // wait before gripping again
+  Timer holdTimer;                      // least time a grip lasts
+  ZelColor attachedColour;              // the look while gripping
+  std::optional<ZelColor> savedColour;  // the look before
+  b2DistanceJoint* joint = nullptr;     // the grip
 
  private:
   bool heldBodyLost_ = false;  // the world destroyed the grip with the held body

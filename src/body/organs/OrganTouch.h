@@ -16,8 +16,8 @@ class OrganTouch : public Organ {
   void Act() override;
   void UpdateGraphics(DrawLayer* layer) override;
 
-  bool intangible = false;   // feels without colliding
-  ZelColor touchedColour;    // glow while touched
-  ZelColor idleColour;       // glow otherwise
-  int touchCounter = 0;      // 2 at a touch, counted down by Act
+  bool intangible = false;  // feels without colliding
+  ZelColor touchedColour;   // glow while touched
+  ZelColor idleColour;      // glow otherwise
+  int touchCounter = 0;     // 2 at a touch, counted down by Act
 };

@@ -40,8 +40,6 @@ BodyKind BodyKindOf(const b2Body* body) {
   return static_cast<BodyKind>(value & kTagMask);
 }
 
-BranchPhysics* BodyBranch(const b2Body* body) {
-  return static_cast<BranchPhysics*>(Untagged(body, BodyKind::Branch));
-}
+BranchPhysics* BodyBranch(const b2Body* body) { return static_cast<BranchPhysics*>(Untagged(body, BodyKind::Branch)); }
 DishItem* BodyItem(const b2Body* body) { return static_cast<DishItem*>(Untagged(body, BodyKind::Item)); }
 ITileOwner* BodyTile(const b2Body* body) { return static_cast<ITileOwner*>(Untagged(body, BodyKind::Tile)); }

@@ -89,8 +89,8 @@ void ContactListener::ComputeContactPosition(const ContactRecord& contact) {
   if (manager_ != nullptr && !manager_->IsLive(contact)) return;
   b2Fixture* a = contact.fixtureA;
   b2Fixture* b = contact.fixtureB;
-  if (a == nullptr || b == nullptr || a->GetBody() == nullptr || b->GetBody() == nullptr ||
-      a->GetShape() == nullptr || b->GetShape() == nullptr) {
+  if (a == nullptr || b == nullptr || a->GetBody() == nullptr || b->GetBody() == nullptr || a->GetShape() == nullptr ||
+      b->GetShape() == nullptr) {
     positions.Remove(contact);
     return;
   }

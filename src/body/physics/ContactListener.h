@@ -24,14 +24,14 @@ class ContactListener {
   ContactListener(const ContactListener&) = delete;
   ContactListener& operator=(const ContactListener&) = delete;
 
-  PhysicsEngine* engine = nullptr;     // engine it is registered with
-  b2Fixture* fixture = nullptr;        // fixture watched; nullptr = every fixture
-  std::vector<ContactRecord> contacts; // begun, not ended, concerning it
-  std::vector<ContactRecord> touching; // touching in this step
-  bool finished = false;               // set when it unregisters
-  bool autoUnregister = true;          // unregister at the next update when fixture is null
-  bool trackPositions = false;         // keep a world position per touching contact
-  b2ContactMap positions;              // contact -> world position
+  PhysicsEngine* engine = nullptr;      // engine it is registered with
+  b2Fixture* fixture = nullptr;         // fixture watched; nullptr = every fixture
+  std::vector<ContactRecord> contacts;  // begun, not ended, concerning it
+  std::vector<ContactRecord> touching;  // touching in this step
+  bool finished = false;                // set when it unregisters
+  bool autoUnregister = true;           // unregister at the next update when fixture is null
+  bool trackPositions = false;          // keep a world position per touching contact
+  b2ContactMap positions;               // contact -> world position
 
   // Stores engine and fixture and adds itself once to the engine's manager.
   ContactListener& Register(PhysicsEngine* physics, b2Fixture* watched);

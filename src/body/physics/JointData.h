@@ -24,13 +24,13 @@ class IJointOwner {
 
 // The record attached to every joint the game makes (the joint's user data).
 struct JointData {
-  b2Vec2 anchorA{0.0f, 0.0f};  // local anchor on body A as given at creation
-  b2Vec2 anchorB{0.0f, 0.0f};  // local anchor on body B as given at creation
-  int type = 0;                // 0 plain joint (weld, rope, motor unit), 2 revolute spring
-  float k = 0.0f;              // spring constant; the spring acts only when above 0
-  float damp = 1.0f;           // damping value stored and saved; not read by the spring
-  float scale = 1.0f;          // the owning creature's size factor
-  bool enabled = true;         // the spring acts only while set
+  b2Vec2 anchorA{0.0f, 0.0f};        // local anchor on body A as given at creation
+  b2Vec2 anchorB{0.0f, 0.0f};        // local anchor on body B as given at creation
+  int type = 0;                      // 0 plain joint (weld, rope, motor unit), 2 revolute spring
+  float k = 0.0f;                    // spring constant; the spring acts only when above 0
+  float damp = 1.0f;                 // damping value stored and saved; not read by the spring
+  float scale = 1.0f;                // the owning creature's size factor
+  bool enabled = true;               // the spring acts only while set
   std::vector<IJointOwner*> owners;  // told when the joint dies
 
   // Makes it a revolute spring record; a damp of exactly 0 becomes 1.

@@ -17,7 +17,6 @@ constexpr float kDegreesToRadians = 0.017453292f;
 // Names of the collision categories; the name at index i gets bit 2^i.
 const char* const kCategoryNames[] = {"main", "terrain", "currents"};
 
-
 std::string Lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
@@ -120,8 +119,8 @@ JointData* PhysicsEngine::AttachData(b2Joint* joint, std::unique_ptr<JointData> 
   return raw;
 }
 
-b2RevoluteJoint* PhysicsEngine::CreateRevoluteJoint(b2Body* bodyA, b2Body* bodyB, const Vector2* anchor,
-                                                    float k, float limitDegrees, float damp) {
+b2RevoluteJoint* PhysicsEngine::CreateRevoluteJoint(b2Body* bodyA, b2Body* bodyB, const Vector2* anchor, float k,
+                                                    float limitDegrees, float damp) {
   if (!world || bodyA == nullptr || bodyB == nullptr || bodyA == bodyB) return nullptr;
   k = Checked(k, 0.0f, "k");
   limitDegrees = std::fabs(Checked(limitDegrees, 0.0f, "limit"));
@@ -163,8 +162,8 @@ b2WeldJoint* PhysicsEngine::CreateWeldJoint(b2Body* bodyA, b2Body* bodyB) {
   return joint;
 }
 
-b2DistanceJoint* PhysicsEngine::CreateRopeJoint(b2Body* bodyA, b2Body* bodyB, const Vector2* anchorB,
-                                                float frequencyHz, float length, float dampingRatio) {
+b2DistanceJoint* PhysicsEngine::CreateRopeJoint(b2Body* bodyA, b2Body* bodyB, const Vector2* anchorB, float frequencyHz,
+                                                float length, float dampingRatio) {
   if (!world || bodyA == nullptr || bodyB == nullptr || bodyA == bodyB) return nullptr;
   frequencyHz = Checked(frequencyHz, 0.0f, "frequency", true);
   length = Checked(length, 0.0f, "length", true);
@@ -231,9 +230,7 @@ void PhysicsEngine::DestroyBody(b2Body*& body) {
   world->DestroyBody(dying);
 }
 
-bool PhysicsEngine::IsBodyDestroyed(const b2Body* body) {
-  return body == nullptr || body->GetFixtureList() == nullptr;
-}
+bool PhysicsEngine::IsBodyDestroyed(const b2Body* body) { return body == nullptr || body->GetFixtureList() == nullptr; }
 
 void PhysicsEngine::AddJointOwner(b2Joint* joint, IJointOwner* owner) {
   JointData* data = JointDataOf(joint);
@@ -267,9 +264,7 @@ void PhysicsEngine::AddCategoryBits(b2Filter& filter, const std::string& name) {
   filter.categoryBits |= LookUpCategory(name);
 }
 
-void PhysicsEngine::AddMaskBits(b2Filter& filter, const std::string& name) {
-  filter.maskBits |= LookUpCategory(name);
-}
+void PhysicsEngine::AddMaskBits(b2Filter& filter, const std::string& name) { filter.maskBits |= LookUpCategory(name); }
 
 void PhysicsEngine::ToggleMaskBits(b2Filter& filter, const std::string& name) {
   filter.maskBits ^= LookUpCategory(name);

@@ -25,14 +25,14 @@ class PhysicsEngine {
 
   std::unique_ptr<b2World> world;                  // null until Init
   std::unique_ptr<ContactManager> contactManager;  // null until Init
-  std::vector<b2Joint*> springJoints;  // revolute joints walked by the spring pass
-  float gravityY = 0.0f;               // vertical gravity handed to the world
-  float dragScale = 0.015f;            // factor on every branch's drag coefficient
-  bool recordDebugForces = false;      // circle drag records debug forces (with F held)
-  std::vector<DebugForce> debugForces; // forces recorded for the debug overlay
-  int velocityIterations = 12;         // per step
-  int positionIterations = 3;          // per step
-  DishEngine* dish = nullptr;          // the dish whose creatures the passes walk
+  std::vector<b2Joint*> springJoints;              // revolute joints walked by the spring pass
+  float gravityY = 0.0f;                           // vertical gravity handed to the world
+  float dragScale = 0.015f;                        // factor on every branch's drag coefficient
+  bool recordDebugForces = false;                  // circle drag records debug forces (with F held)
+  std::vector<DebugForce> debugForces;             // forces recorded for the debug overlay
+  int velocityIterations = 12;                     // per step
+  int positionIterations = 3;                      // per step
+  DishEngine* dish = nullptr;                      // the dish whose creatures the passes walk
 
   // Makes the world (gravity (0, gravityY), sleeping, warm starting and
   // continuous collision on), the contact manager, the categories; logs.
@@ -45,8 +45,8 @@ class PhysicsEngine {
   // A revolute joint at anchor (body A's local frame; null = its origin),
   // limited to +-limitDegrees, driven as an angular spring of constant k.
   // Null when A is B or a body is missing.
-  b2RevoluteJoint* CreateRevoluteJoint(b2Body* bodyA, b2Body* bodyB, const Vector2* anchor, float k,
-                                       float limitDegrees, float damp);
+  b2RevoluteJoint* CreateRevoluteJoint(b2Body* bodyA, b2Body* bodyB, const Vector2* anchor, float k, float limitDegrees,
+                                       float damp);
   // A weld joint at the midpoint of the two origins; null when A is B.
   b2WeldJoint* CreateWeldJoint(b2Body* bodyA, b2Body* bodyB);
   // A distance joint from A's origin to anchorB (B's local frame; null = its
@@ -86,8 +86,7 @@ class PhysicsEngine {
   // The force pass over every creature branch of the dish.
   void ApplyForces();
   // Drag of one body: over the hull when given, else over each fixture.
-  void ApplyDrag(float drag, b2Body* body, uint32_t hullEdgeMask, const b2Vec2& flow,
-                 const std::vector<b2Vec2>* hull);
+  void ApplyDrag(float drag, b2Body* body, uint32_t hullEdgeMask, const b2Vec2& flow, const std::vector<b2Vec2>* hull);
   // Per-edge drag and lift of a closed outline of count vertices (body coordinates).
   void ApplyPolygonDrag(float k, const b2Vec2& flow, b2Body* body, const b2Vec2* vertices, int count,
                         uint32_t edgeMask);

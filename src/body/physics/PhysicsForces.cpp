@@ -9,12 +9,12 @@
 #include "body/physics/PhysicsEngine.h"
 
 namespace {
-constexpr float kEdgeDrag = 0.3f;       // share of an edge's force that is drag
+constexpr float kEdgeDrag = 0.3f;  // share of an edge's force that is drag
 constexpr float kBuoyancyFactor = 3.0f;
 constexpr float kCircleFactor = 0.01f;
-constexpr float kMinDrag = 0.001f;      // smallest k a polygon takes drag from
-constexpr float kTiny = 1e-15f;         // shorter vectors have no direction
-constexpr float kDebugScale = 0.05f;    // length of a debug arrow per unit of force
+constexpr float kMinDrag = 0.001f;    // smallest k a polygon takes drag from
+constexpr float kTiny = 1e-15f;       // shorter vectors have no direction
+constexpr float kDebugScale = 0.05f;  // length of a debug arrow per unit of force
 
 // Direction and length of v; a vector shorter than kTiny has length 0.
 float Normalized(const b2Vec2& v, b2Vec2& direction) {
@@ -40,10 +40,10 @@ void PhysicsEngine::ApplyForces() {
       b2Body* body = branch->body;
       if (body == nullptr) continue;
       if (branch->buoyancy != 0.0f) {
-        body->ApplyForce(b2Vec2(0.0f, branch->area * branch->buoyancy * kBuoyancyFactor), body->GetWorldCenter(),
-                         true);
+        body->ApplyForce(b2Vec2(0.0f, branch->area * branch->buoyancy * kBuoyancyFactor), body->GetWorldCenter(), true);
       }
-      for (const Vector2& force : branch->pendingForces) body->ApplyForce(ToB2Vec2(force), body->GetWorldCenter(), true);
+      for (const Vector2& force : branch->pendingForces)
+        body->ApplyForce(ToB2Vec2(force), body->GetWorldCenter(), true);
       if (branch->IsIntact()) {
         ApplyDrag(branch->drag, body, branch->shieldedEdges, ToB2Vec2(branch->dragForce),
                   branch->hullShape.empty() ? nullptr : &branch->hullShape);

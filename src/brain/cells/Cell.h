@@ -48,15 +48,15 @@ class Cell {
   void RemoveBiobit(const Biobit* biobit);
 
   // What the substep and the frame update read first, then the solver.
-  std::vector<Biobit*> biobits;   // its tiles in the order they were added
-  Brain* brain = nullptr;         // the owning brain
-  float reversal[2] = {0, 0};     // reversal potential per ion (mV)
-  bool ghost = false;             // a placeholder that is not simulated
-  bool needsSetup = true;         // the solver must be rebuilt
-  bool simulateAxons = false;     // every axon tile is a solver node of its own
-  bool ablated = false;           // held at -70 mV like a ghost
-  bool reportedNonFinite = false; // its diverging voltage was logged since the last set-up
-  int id = 0;                     // the cell id its biobits share
-  IonConcentration inside;        // concentrations inside the cell
-  MathSolver solver;              // its compartment model
+  std::vector<Biobit*> biobits;    // its tiles in the order they were added
+  Brain* brain = nullptr;          // the owning brain
+  float reversal[2] = {0, 0};      // reversal potential per ion (mV)
+  bool ghost = false;              // a placeholder that is not simulated
+  bool needsSetup = true;          // the solver must be rebuilt
+  bool simulateAxons = false;      // every axon tile is a solver node of its own
+  bool ablated = false;            // held at -70 mV like a ghost
+  bool reportedNonFinite = false;  // its diverging voltage was logged since the last set-up
+  int id = 0;                      // the cell id its biobits share
+  IonConcentration inside;         // concentrations inside the cell
+  MathSolver solver;               // its compartment model
 };

@@ -38,7 +38,8 @@ void MathSolver::Setup(const std::vector<SolverNode>& nodes) {
         break;
       }
       nb[i][static_cast<size_t>(slot)] = k;
-      R[i][static_cast<size_t>(slot)] = AtLeastMinimum((node.resistance + nodes[static_cast<size_t>(k)].resistance) * 0.5f);
+      R[i][static_cast<size_t>(slot)] =
+          AtLeastMinimum((node.resistance + nodes[static_cast<size_t>(k)].resistance) * 0.5f);
       ++slot;
     }
     for (int s = slot; s < kMaxLinks; ++s) {

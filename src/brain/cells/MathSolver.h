@@ -4,7 +4,7 @@
 
 // What the solver takes of one node when it is set up.
 struct SolverNode {
-  float startingVoltage = 0.0f;        // mV
+  float startingVoltage = 0.0f;  // mV
   float capacitance = 0.0f;
   float resistance = 0.0f;             // a link's resistance is the mean of its two ends'
   std::array<float, 2> reversal{};     // reversal potential per ion (mV)
@@ -44,12 +44,12 @@ class MathSolver {
   // Whether index names a node.
   bool HasNode(int index) const { return index >= 0 && index < Count(); }
 
-  std::vector<float> V;                                // membrane voltage per node (mV)
-  std::vector<float> I;                                // net membrane current of the step
-  std::vector<float> C;                                // capacitance per node
-  std::vector<std::array<float, 2>> E;                 // reversal potential per node and ion
-  std::vector<std::array<float, 2>> g;                 // conductance per node and ion
-  std::vector<std::array<int, kMaxLinks>> nb;          // neighbour nodes, -1 in free slots
-  std::vector<std::array<float, kMaxLinks>> R;         // axial resistances, -1 in free slots
-  std::vector<float> start;                            // starting voltage per node
+  std::vector<float> V;                         // membrane voltage per node (mV)
+  std::vector<float> I;                         // net membrane current of the step
+  std::vector<float> C;                         // capacitance per node
+  std::vector<std::array<float, 2>> E;          // reversal potential per node and ion
+  std::vector<std::array<float, 2>> g;          // conductance per node and ion
+  std::vector<std::array<int, kMaxLinks>> nb;   // neighbour nodes, -1 in free slots
+  std::vector<std::array<float, kMaxLinks>> R;  // axial resistances, -1 in free slots
+  std::vector<float> start;                     // starting voltage per node
 };

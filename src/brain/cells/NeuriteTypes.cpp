@@ -59,4 +59,3 @@ void RegisterNeuriteConstants(const std::function<void(const std::string&, float
 int ShortNameIndex(int id) { return ((id % kShortNameCount) + kShortNameCount) % kShortNameCount; }
 
 const std::string& ShortNameForId(int id) { return kShortNames[ShortNameIndex(id)]; }
-

@@ -15,7 +15,6 @@ using nlohmann::ordered_json;
 namespace {
 
 struct InstalledSynapseRunner {
-
   static constexpr SharedSlot kSlot = SharedSlot::kSynapseRunner;
   SynapseScriptRunner* runner = nullptr;
 };

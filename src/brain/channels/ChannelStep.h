@@ -44,7 +44,7 @@ inline void RestartTimer(Timer& timer) {
   const float remaining = static_cast<float>(timer.duration) * f;
   // Inside the int range the conversion is a plain truncation.
   timer.remaining = remaining > -2147483648.0f && remaining < 2147483648.0f ? static_cast<int32_t>(remaining)
-                                                                              : ToIntChecked(remaining);
+                                                                            : ToIntChecked(remaining);
   timer.done = timer.remaining <= 0;
 }
 
@@ -76,18 +76,10 @@ inline __attribute__((always_inline)) unsigned IonChannel::RunCompiledRules(unsi
     } else if (code < kFirstAction) {
       bool result;
       switch (code) {
-        case static_cast<uint8_t>(TriggerKind::kVoltage):
-          result = voltage[op->index] > op->threshold;
-          break;
-        case static_cast<uint8_t>(TriggerKind::kLocked):
-          result = (state & 1u) == ((op->bits & kFlag) ? 1u : 0u);
-          break;
-        case static_cast<uint8_t>(TriggerKind::kOpen):
-          result = (state & 2u) == ((op->bits & kFlag) ? 2u : 0u);
-          break;
-        case static_cast<uint8_t>(TriggerKind::kKeyboard):
-          result = GameInput().Down(op->index);
-          break;
+        case static_cast<uint8_t>(TriggerKind::kVoltage): result = voltage[op->index] > op->threshold; break;
+        case static_cast<uint8_t>(TriggerKind::kLocked): result = (state & 1u) == ((op->bits & kFlag) ? 1u : 0u); break;
+        case static_cast<uint8_t>(TriggerKind::kOpen): result = (state & 2u) == ((op->bits & kFlag) ? 2u : 0u); break;
+        case static_cast<uint8_t>(TriggerKind::kKeyboard): result = GameInput().Down(op->index); break;
         default:  // kSlowCondition: reads neither the lock nor the target
           result = slowConditions_[static_cast<size_t>(op->index)]->Test();
           break;
@@ -110,12 +102,8 @@ inline __attribute__((always_inline)) unsigned IonChannel::RunCompiledRules(unsi
         case kFirstAction + kActionReleaseTransmitter:
           releasedNow = AddTransmitter(releasedNow, op->index);  // logs a bad index
           break;
-        case kFirstAction + kActionLock:
-          state |= 1u;
-          break;
-        case kFirstAction + kActionUnlock:
-          state &= ~1u;
-          break;
+        case kFirstAction + kActionLock: state |= 1u; break;
+        case kFirstAction + kActionUnlock: state &= ~1u; break;
         default:  // an unknown action
           break;
       }
@@ -190,8 +178,8 @@ inline __attribute__((always_inline)) void IonChannel::UpdatePair(IonChannel* fi
   }
 }
 
-inline __attribute__((always_inline)) void IonChannel::UpdateAndSum(const std::vector<std::shared_ptr<IonChannel>>& channels,
-                                                                  int step, float sums[2]) {
+inline __attribute__((always_inline)) void IonChannel::UpdateAndSum(
+    const std::vector<std::shared_ptr<IonChannel>>& channels, int step, float sums[2]) {
   float sum0 = sums[0];
   float sum1 = sums[1];
   for (const auto& channel : channels) {
@@ -204,4 +192,3 @@ inline __attribute__((always_inline)) void IonChannel::UpdateAndSum(const std::v
   sums[0] = sum0;
   sums[1] = sum1;
 }
-

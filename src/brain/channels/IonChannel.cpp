@@ -176,19 +176,13 @@ __attribute__((noinline)) void IonChannel::CompileRules() {
         op.index = static_cast<const TriggerTransmitter&>(t).transmitter;
         if (op.index < 0 || op.index >= kTransmitterCount) op.code = kSlowCondition;  // the test logs it
         break;
-      case TriggerKind::kLocked:
-        flag = static_cast<const TriggerChannelLocked&>(t).wanted;
-        break;
-      case TriggerKind::kOpen:
-        flag = static_cast<const TriggerChannelOpen&>(t).wanted;
-        break;
+      case TriggerKind::kLocked: flag = static_cast<const TriggerChannelLocked&>(t).wanted; break;
+      case TriggerKind::kOpen: flag = static_cast<const TriggerChannelOpen&>(t).wanted; break;
       case TriggerKind::kKeyboard:
         op.index = static_cast<const TriggerKeyboard&>(t).keyCode;
         if (op.index <= 0) op.code = kSlowCondition;  // an unknown name is reported by the test
         break;
-      case TriggerKind::kRandom:
-        op.code = kSlowCondition;
-        break;
+      case TriggerKind::kRandom: op.code = kSlowCondition; break;
     }
     if (flag) op.bits |= kFlag;
     if (op.code == kSlowCondition) {

@@ -65,8 +65,7 @@ class alignas(64) IonChannel {
   // scale x open level to sums[ion] right after its update, as the cell's
   // solver reads them. Inline (channels/ChannelStep.h), so the biobit's substep makes
   // no call per channel.
-  static inline void UpdateAndSum(const std::vector<std::shared_ptr<IonChannel>>& channels, int step,
-                                  float sums[2]);
+  static inline void UpdateAndSum(const std::vector<std::shared_ptr<IonChannel>>& channels, int step, float sums[2]);
   // Update on the first channel, then on the second (either may be none);
   // inline as well.
   static inline void UpdatePair(IonChannel* first, IonChannel* second, int step);
@@ -88,22 +87,22 @@ class alignas(64) IonChannel {
   // A rule whose actions do not fold (two restarts, a bad transmitter)
   // keeps them as steps of their own after its conditions.
   struct RuleOp {
-    float threshold = 0.0f;   // a voltage condition's, negated for the below form
-    int32_t index = 0;        // timer, transmitter, key code, action argument or slow-condition index
-    uint16_t skip = 0;        // a condition's distance to the end of its rule
-    uint8_t code = 0;         // a TriggerKind, kVoltageHolds, kSlowCondition, or kFirstAction + action code
-    uint8_t bits = 0;         // kExpected, kFlag (above, wanted or just fired)
+    float threshold = 0.0f;        // a voltage condition's, negated for the below form
+    int32_t index = 0;             // timer, transmitter, key code, action argument or slow-condition index
+    uint16_t skip = 0;             // a condition's distance to the end of its rule
+    uint8_t code = 0;              // a TriggerKind, kVoltageHolds, kSlowCondition, or kFirstAction + action code
+    uint8_t bits = 0;              // kExpected, kFlag (above, wanted or just fired)
     uint8_t states = kSameStates;  // the lock state (bit 0) and open target (bit 1) after, 2 bits per state before
-    uint8_t release = 0;      // transmitter bits released
-    int16_t reset = -1;       // the timer restarted, or none
+    uint8_t release = 0;           // transmitter bits released
+    int16_t reset = -1;            // the timer restarted, or none
   };
-  static constexpr uint8_t kSameStates = 0xe4;    // every state maps to itself
-  static constexpr uint8_t kSlowCondition = 7;    // tested through the condition itself
+  static constexpr uint8_t kSameStates = 0xe4;  // every state maps to itself
+  static constexpr uint8_t kSlowCondition = 7;  // tested through the condition itself
   // A voltage condition that must hold, the most common step: V (or -V for
   // the below form) strictly above the threshold.
   static constexpr uint8_t kVoltageHolds = 8;
   static constexpr uint8_t kFirstAction = 16;
-  static constexpr uint8_t kNoAction = 31;        // an action code the game does not know
+  static constexpr uint8_t kNoAction = 31;  // an action code the game does not know
   static constexpr uint8_t kExpected = 1;
   static constexpr uint8_t kFlag = 2;
   static constexpr float kNever = std::numeric_limits<float>::infinity();  // a band no voltage lies in
@@ -125,20 +124,20 @@ class alignas(64) IonChannel {
   // What the substep reads and writes comes first: a channel whose rules
   // are quiet reads only its first two cache lines; the speeds and the
   // compiled rules follow.
-  Biobit* owner = nullptr;                          // the biobit that carries it
-  std::vector<std::unique_ptr<IonTrigger>> rules;   // in the order they were added
-  float scale = 1.0f;                               // set by synapse transmission
-  float openLevel = 1.0f;                           // 0 closed .. 1 open
-  float conductance[2] = {0.0f, 0.0f};              // internal units per ion
-  int released = 0;                                 // transmitters released this substep
-  int received = 0;                                 // transmitters received this substep
-  bool enabled = true;                              // off: no conductance, no rules
-  bool locked = false;                              // ignores open and close
-  bool open = true;                                 // the target of the open level
-  bool sensory = false;                             // opened by sense organs
+  Biobit* owner = nullptr;                         // the biobit that carries it
+  std::vector<std::unique_ptr<IonTrigger>> rules;  // in the order they were added
+  float scale = 1.0f;                              // set by synapse transmission
+  float openLevel = 1.0f;                          // 0 closed .. 1 open
+  float conductance[2] = {0.0f, 0.0f};             // internal units per ion
+  int released = 0;                                // transmitters released this substep
+  int received = 0;                                // transmitters received this substep
+  bool enabled = true;                             // off: no conductance, no rules
+  bool locked = false;                             // ignores open and close
+  bool open = true;                                // the target of the open level
+  bool sensory = false;                            // opened by sense organs
 
  private:
-  bool byObjects_ = false;                          // the rules run through their objects
+  bool byObjects_ = false;  // the rules run through their objects
   // Per lock and target state (bit 0 locked, bit 1 open): while the voltage
   // lies in [low, high] and none of the transmitters of the state's four
   // bits here arrived, no rule that would change anything holds and every
@@ -147,7 +146,7 @@ class alignas(64) IonChannel {
   uint16_t quietReceived_ = 0;
 
  public:
-  TimerList timers;                                 // made by timer conditions
+  TimerList timers;  // made by timer conditions
 
  private:
   const std::unique_ptr<IonTrigger>* programRulesEnd_ = nullptr;  // the end of the rules compiled, none when stale
@@ -155,22 +154,22 @@ class alignas(64) IonChannel {
   float quietHigh_[4] = {-kNever, -kNever, -kNever, -kNever};
 
  public:
-  float openingSpeed = 1.0f;                        // 0..1
-  float closingSpeed = 1.0f;                        // 0..1
-  float modulationGain = 0.0f;                      // modulatory strength onto its biobit
+  float openingSpeed = 1.0f;    // 0..1
+  float closingSpeed = 1.0f;    // 0..1
+  float modulationGain = 0.0f;  // modulatory strength onto its biobit
 
  private:
-  uint32_t programSize_ = 0;                        // ops in the compiled rules
-  RuleOp programInline_[kInlineOps];                // the compiled rules when they fit
-  std::vector<RuleOp> programHeap_;                 // all of them when they do not
+  uint32_t programSize_ = 0;                       // ops in the compiled rules
+  RuleOp programInline_[kInlineOps];               // the compiled rules when they fit
+  std::vector<RuleOp> programHeap_;                // all of them when they do not
   std::vector<const IonTrigger*> slowConditions_;  // keyboard, random and odd conditions
 
  public:
-  int scriptHash = 0;                               // the channel script that made it
-  std::string option;                               // the option the script ran with
-  std::string name = "Channel";                     // set by its script
-  std::string longName;                             // set by its script
-  std::string description;                          // set by its script
+  int scriptHash = 0;            // the channel script that made it
+  std::string option;            // the option the script ran with
+  std::string name = "Channel";  // set by its script
+  std::string longName;          // set by its script
+  std::string description;       // set by its script
 };
 
 // Runs channel scripts on channels. The script bindings install the real

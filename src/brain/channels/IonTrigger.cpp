@@ -63,12 +63,8 @@ void IonTrigger::RunActions() {
   for (size_t i = 0; i < holder->actions.size(); ++i) {
     int argument = i < holder->actionArgs.size() ? holder->actionArgs[i] : 0;
     switch (holder->actions[i]) {
-      case kActionClose:
-        c->SetOpen(false);
-        break;
-      case kActionOpen:
-        c->SetOpen(true);
-        break;
+      case kActionClose: c->SetOpen(false); break;
+      case kActionOpen: c->SetOpen(true); break;
       case kActionResetTimer:
         if (argument >= 0 && static_cast<size_t>(argument) < c->timers.size()) {
           Timer& timer = *c->timers[static_cast<size_t>(argument)];
@@ -77,17 +73,10 @@ void IonTrigger::RunActions() {
           timer.done = timer.remaining <= 0;
         }
         break;
-      case kActionReleaseTransmitter:
-        c->ReleaseTransmitter(argument);
-        break;
-      case kActionLock:
-        c->locked = true;
-        break;
-      case kActionUnlock:
-        c->locked = false;
-        break;
-      default:
-        break;
+      case kActionReleaseTransmitter: c->ReleaseTransmitter(argument); break;
+      case kActionLock: c->locked = true; break;
+      case kActionUnlock: c->locked = false; break;
+      default: break;
     }
   }
 }
@@ -215,7 +204,8 @@ std::unique_ptr<TriggerTransmitter> TriggerTransmitter::Create(IonChannel* chann
 
 std::string TriggerTransmitter::Describe() const {
   std::string name = TransmitterName(transmitter);
-  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
   return name + (expected ? " PRESENT" : " ABSENT");
 }
 

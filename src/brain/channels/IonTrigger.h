@@ -154,4 +154,3 @@ class TriggerTransmitter final : public IonTrigger {
   inline bool Check() const;
   int transmitter = 0;  // index 0..3
 };
-

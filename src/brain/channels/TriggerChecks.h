@@ -30,20 +30,13 @@ inline bool TriggerTransmitter::Check() const {
 
 inline bool IonTrigger::TestNow() const {
   switch (kind) {
-    case TriggerKind::kVoltage:
-      return static_cast<const TriggerVoltage*>(this)->Check();
-    case TriggerKind::kTimer:
-      return static_cast<const TriggerTimer*>(this)->Check();
-    case TriggerKind::kTransmitter:
-      return static_cast<const TriggerTransmitter*>(this)->Check();
-    case TriggerKind::kLocked:
-      return static_cast<const TriggerChannelLocked*>(this)->Check();
-    case TriggerKind::kOpen:
-      return static_cast<const TriggerChannelOpen*>(this)->Check();
-    case TriggerKind::kKeyboard:
-      return static_cast<const TriggerKeyboard*>(this)->Test();
-    case TriggerKind::kRandom:
-      return static_cast<const TriggerRandom*>(this)->Test();
+    case TriggerKind::kVoltage: return static_cast<const TriggerVoltage*>(this)->Check();
+    case TriggerKind::kTimer: return static_cast<const TriggerTimer*>(this)->Check();
+    case TriggerKind::kTransmitter: return static_cast<const TriggerTransmitter*>(this)->Check();
+    case TriggerKind::kLocked: return static_cast<const TriggerChannelLocked*>(this)->Check();
+    case TriggerKind::kOpen: return static_cast<const TriggerChannelOpen*>(this)->Check();
+    case TriggerKind::kKeyboard: return static_cast<const TriggerKeyboard*>(this)->Test();
+    case TriggerKind::kRandom: return static_cast<const TriggerRandom*>(this)->Test();
   }
   return Test();
 }

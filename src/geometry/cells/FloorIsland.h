@@ -8,8 +8,8 @@ class VoronoiPolygon;
 // neighbours: a stretch of rock surface, or of open water lying on rock.
 class FloorIsland {
  public:
-  bool fillKind = false;                // the fill of its cells
-  std::vector<VoronoiPolygon*> cells;   // in the order flooded
+  bool fillKind = false;               // the fill of its cells
+  std::vector<VoronoiPolygon*> cells;  // in the order flooded
 
   // Takes in the cell and, depth first, its right then its left neighbours
   // that can join and belong to no island yet.

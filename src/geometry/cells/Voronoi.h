@@ -29,8 +29,8 @@ class VoronoiEdge {
   // The edge between the two vertices: an existing one (found from vertexA's
   // side) is answered unchanged; a new one is registered with both vertices
   // and both cells, and its length added to both cells' perimeters.
-  static VoronoiEdge* Create(VoronoiGraph& graph, VoronoiVertex* vertexA, VoronoiVertex* vertexB,
-                             VoronoiPolygon* cellA, VoronoiPolygon* cellB);
+  static VoronoiEdge* Create(VoronoiGraph& graph, VoronoiVertex* vertexA, VoronoiVertex* vertexB, VoronoiPolygon* cellA,
+                             VoronoiPolygon* cellB);
   // Joins the same two vertex objects, in either order.
   bool Equals(const VoronoiEdge& other) const;
 };

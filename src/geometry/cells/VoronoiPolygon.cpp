@@ -67,10 +67,22 @@ void VoronoiPolygon::ClassifyNeighbours() {
   for (VoronoiPolygon* n : neighbours) {
     if (!Holds(processed, n)) {
       switch (ClassifyDirection(site, n->site)) {
-        case CellDirection::Below: below.push_back(n); n->above.push_back(this); break;
-        case CellDirection::Left: left.push_back(n); n->right.push_back(this); break;
-        case CellDirection::Above: above.push_back(n); n->below.push_back(this); break;
-        case CellDirection::Right: right.push_back(n); n->left.push_back(this); break;
+        case CellDirection::Below:
+          below.push_back(n);
+          n->above.push_back(this);
+          break;
+        case CellDirection::Left:
+          left.push_back(n);
+          n->right.push_back(this);
+          break;
+        case CellDirection::Above:
+          above.push_back(n);
+          n->below.push_back(this);
+          break;
+        case CellDirection::Right:
+          right.push_back(n);
+          n->left.push_back(this);
+          break;
       }
     }
     n->processed.push_back(this);

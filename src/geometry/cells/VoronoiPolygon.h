@@ -13,12 +13,12 @@ class FloorIsland;
 // that stamp conditions test. Positions are world units, y down.
 class VoronoiPolygon {
  public:
-  Vector2 site;                            // the point the cell was made around
-  std::vector<VoronoiPolygon*> neighbours; // cells sharing a Delaunay triangle, each once
-  std::vector<VoronoiEdge*> edges;         // each edge once, in the order added
-  std::vector<VoronoiVertex*> vertices;    // the edges' end vertices, each once; outline order once sorted
-  float perimeter = 0.0f;                  // sum of the lengths of the edges made for this cell
-  bool border = false;                     // lies on the room's outline
+  Vector2 site;                             // the point the cell was made around
+  std::vector<VoronoiPolygon*> neighbours;  // cells sharing a Delaunay triangle, each once
+  std::vector<VoronoiEdge*> edges;          // each edge once, in the order added
+  std::vector<VoronoiVertex*> vertices;     // the edges' end vertices, each once; outline order once sorted
+  float perimeter = 0.0f;                   // sum of the lengths of the edges made for this cell
+  bool border = false;                      // lies on the room's outline
 
   std::vector<VoronoiPolygon*> processed;  // neighbours already classified (may repeat)
   std::vector<VoronoiPolygon*> below;      // neighbours by direction; a neighbour can be listed twice
@@ -26,14 +26,14 @@ class VoronoiPolygon {
   std::vector<VoronoiPolygon*> right;
   std::vector<VoronoiPolygon*> left;
 
-  bool fill = false;      // solid rock
-  bool back = false;      // backdrop: drawn behind, not solid
-  bool fore = false;      // drawn in front
-  bool nextFill = false;  // what smoothing computed for fill; kept between passes
-  bool nextBack = false;  // the same for back
-  bool floor = false;     // rock under open water, or open water on rock
-  bool ceiling = false;   // rock over open water, or open water under rock
-  bool gap = false;       // open, with both floor and ceiling
+  bool fill = false;              // solid rock
+  bool back = false;              // backdrop: drawn behind, not solid
+  bool fore = false;              // drawn in front
+  bool nextFill = false;          // what smoothing computed for fill; kept between passes
+  bool nextBack = false;          // the same for back
+  bool floor = false;             // rock under open water, or open water on rock
+  bool ceiling = false;           // rock over open water, or open water under rock
+  bool gap = false;               // open, with both floor and ceiling
   FloorIsland* island = nullptr;  // the floor island holding the cell, if any
 
   // The site becomes (x, y); answers the cell.

@@ -144,12 +144,16 @@ void SVGObject::ApplyAttributes(const pugi::xml_node& e) {
     size_t fo = st.find("fill-opacity:");
     if (fo != std::string::npos) fillAlpha *= SvgFloat(StyleValue(st, fo, 13));
     size_t o = st.find("opacity:");
-    if (o != std::string::npos && !(fo != std::string::npos && o == fo + 5)) fillAlpha *= SvgFloat(StyleValue(st, o, 8));
+    if (o != std::string::npos && !(fo != std::string::npos && o == fo + 5))
+      fillAlpha *= SvgFloat(StyleValue(st, o, 8));
   }
   if (std::string v = attr("text-anchor"); !v.empty()) {
-    if (v == "start") textAnchor = 0;
-    else if (v == "middle") textAnchor = 0.5f;
-    else if (v == "end") textAnchor = 1;
+    if (v == "start")
+      textAnchor = 0;
+    else if (v == "middle")
+      textAnchor = 0.5f;
+    else if (v == "end")
+      textAnchor = 1;
   }
   if (std::string v = attr("fill"); !v.empty()) fill = v;
   if (std::string v = attr("fill-opacity"); !v.empty()) fillAlpha = SvgFloat(v);

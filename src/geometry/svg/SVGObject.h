@@ -20,27 +20,27 @@ std::string SvgElementName(const pugi::xml_node& element);
 // opacities accumulated, outline points all kept).
 class SVGObject {
  public:
-  std::string tagName;                              // name of the element last applied
+  std::string tagName;  // name of the element last applied
   float x = 0, y = 0;
   float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  std::vector<std::vector<float>> pointLists{{}};   // one flat x, y list: every outline lands in it
+  std::vector<std::vector<float>> pointLists{{}};  // one flat x, y list: every outline lands in it
   float width = 0, height = 0;
   float r = 0;
   float rx = 0, ry = 0;
   float cx = 0, cy = 0;
   bool hasTransform = false;
-  float translateX = 0, translateY = 0;             // sum of the translate offsets
-  float rotation = 0;                               // sum of the rotate angles, degrees
-  float scale = 1;                                  // product of the scale factors
-  std::vector<float> matrix;                        // the six numbers of the last matrix, or empty
+  float translateX = 0, translateY = 0;  // sum of the translate offsets
+  float rotation = 0;                    // sum of the rotate angles, degrees
+  float scale = 1;                       // product of the scale factors
+  std::vector<float> matrix;             // the six numbers of the last matrix, or empty
   bool hasStroke = false;
-  std::string fill = "none";                        // fill colour as written
+  std::string fill = "none";  // fill colour as written
   float fillAlpha = 1;
-  float textAnchor = 0;                             // 0 start, 0.5 middle, 1 end
+  float textAnchor = 0;  // 0 start, 0.5 middle, 1 end
   std::string stroke = "#000000";
   float strokeWidth = 1;
   float strokeAlpha = 1;
-  std::string text;                                 // character data of a text element
+  std::string text;  // character data of a text element
   // View box size of the drawing being read; percentage sizes are taken of it.
   float viewBoxWidth = 0, viewBoxHeight = 0;
 

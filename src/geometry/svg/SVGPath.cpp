@@ -78,7 +78,10 @@ PenState SVGPath::ParsePathData(char command, PenState pen, std::string_view tex
     reflectY = r.y;
   };
   switch (command) {
-    case 'H': case 'h': case 'V': case 'v': {
+    case 'H':
+    case 'h':
+    case 'V':
+    case 'v': {
       float v = SvgFloat(text);
       P2 p = at;
       if (command == 'H') p.x = v;
@@ -89,25 +92,33 @@ PenState SVGPath::ParsePathData(char command, PenState pen, std::string_view tex
       moveTo(p);
       return pen;
     }
-    case 'Z': case 'z':
+    case 'Z':
+    case 'z':
       pen.penX = pen.startX;
       pen.penY = pen.startY;
       return pen;
-    default:
-      break;
+    default: break;
   }
   std::vector<float> n;
   switch (command) {
-    case 'M': case 'm': case 'L': case 'l': case 'C': case 'c': case 'S': case 's':
-    case 'Q': case 'q': case 'T': case 't':
-      n = ParseNumberList(text);
-      break;
-    default:
-      return pen;  // no command yet, arcs and anything unknown
+    case 'M':
+    case 'm':
+    case 'L':
+    case 'l':
+    case 'C':
+    case 'c':
+    case 'S':
+    case 's':
+    case 'Q':
+    case 'q':
+    case 'T':
+    case 't': n = ParseNumberList(text); break;
+    default: return pen;  // no command yet, arcs and anything unknown
   }
   size_t pairs = n.size() / 2;
   switch (command) {
-    case 'M': case 'L':
+    case 'M':
+    case 'L':
       for (size_t k = 0; k < pairs; ++k) {
         P2 p{n[2 * k], n[2 * k + 1]};
         push(p.x, p.y);
@@ -118,7 +129,8 @@ PenState SVGPath::ParsePathData(char command, PenState pen, std::string_view tex
         }
       }
       break;
-    case 'm': case 'l':
+    case 'm':
+    case 'l':
       for (size_t k = 0; k < pairs; ++k) {
         P2 p{pen.penX + n[2 * k], pen.penY + n[2 * k + 1]};
         push(p.x, p.y);
@@ -172,7 +184,8 @@ PenState SVGPath::ParsePathData(char command, PenState pen, std::string_view tex
         moveTo(end);
       }
       break;
-    case 'Q': case 'q':
+    case 'Q':
+    case 'q':
       if (n.size() < 4) break;
       {
         P2 base = command == 'q' ? at : P2{0, 0};
@@ -182,7 +195,8 @@ PenState SVGPath::ParsePathData(char command, PenState pen, std::string_view tex
         moveTo(end);
       }
       break;
-    case 'T': case 't':
+    case 'T':
+    case 't':
       if (n.size() < 2) break;
       {
         P2 base = command == 't' ? at : P2{0, 0};
@@ -192,8 +206,7 @@ PenState SVGPath::ParsePathData(char command, PenState pen, std::string_view tex
         moveTo(end);
       }
       break;
-    default:
-      break;
+    default: break;
   }
   return pen;
 }

@@ -29,12 +29,12 @@ class GIFPlayer {
   // The clock in whole milliseconds (the time keeper's), 0 without one.
   static int64_t Now();
 
-  GIF* gif = nullptr;             // the animation (not owned)
-  std::vector<uint32_t> pixels;   // the composed screen, 0xAABBGGRR
-  GIFFrame* frame = nullptr;      // the frame shown
-  std::unique_ptr<Image> image;   // the drawn image, handle at its centre
-  int64_t lastTime = 0;           // clock of the last frame change
-  int frameIndex = 0;             // index of `frame`
+  GIF* gif = nullptr;            // the animation (not owned)
+  std::vector<uint32_t> pixels;  // the composed screen, 0xAABBGGRR
+  GIFFrame* frame = nullptr;     // the frame shown
+  std::unique_ptr<Image> image;  // the drawn image, handle at its centre
+  int64_t lastTime = 0;          // clock of the last frame change
+  int frameIndex = 0;            // index of `frame`
 
  private:
   void FillBackground();

@@ -34,10 +34,10 @@ class DataStream {
 
 // The graphic control extension in force for the images after it.
 struct GraphicControlExtension {
-  int disposal = 0;           // 0..7; 2 restores the background
+  int disposal = 0;  // 0..7; 2 restores the background
   bool userInput = false;
-  bool transparent = false;   // transparentIndex is not drawn
-  float delay = 0;            // hundredths of a second
+  bool transparent = false;  // transparentIndex is not drawn
+  float delay = 0;           // hundredths of a second
   int transparentIndex = 0;
 };
 
@@ -53,17 +53,17 @@ class GIFFrame {
   // The same with a decoder kept across frames, so its code table is reused.
   void DecodeInto(std::vector<uint32_t>& pixels, GIFImageDecoder& decoder);
 
-  GIF* gif = nullptr;                 // the owner
-  GraphicControlExtension control;    // in force for this image
+  GIF* gif = nullptr;               // the owner
+  GraphicControlExtension control;  // in force for this image
   int left = 0, top = 0, width = 0, height = 0;
   bool hasLocalTable = false;
-  bool interlaced = false;            // rows stored in four passes
+  bool interlaced = false;  // rows stored in four passes
   bool sorted = false;
   int localTableSize = 0;
-  std::vector<uint32_t> localTable;   // 0xAABBGGRR colours
-  DataStream* stream = nullptr;       // the reader's stream (owned by the GIF)
-  int dataPosition = 0;               // the LZW minimum-code-size byte
-  int codeWidth = 0;                  // minimum code size + 1
+  std::vector<uint32_t> localTable;  // 0xAABBGGRR colours
+  DataStream* stream = nullptr;      // the reader's stream (owned by the GIF)
+  int dataPosition = 0;              // the LZW minimum-code-size byte
+  int codeWidth = 0;                 // minimum code size + 1
 };
 
 // The parsed file. Colours are 0xFF000000 | blue << 16 | green << 8 | red.
@@ -75,20 +75,20 @@ class GIF {
   bool BackgroundColour(uint32_t& colour) const;
 
   std::vector<std::unique_ptr<GIFFrame>> frames;  // in file order
-  std::string signature;          // "GIF"
-  std::string version;            // "87a" or "89a"
-  int width = 0, height = 0;      // logical screen
+  std::string signature;                          // "GIF"
+  std::string version;                            // "87a" or "89a"
+  int width = 0, height = 0;                      // logical screen
   bool hasGlobalTable = false;
   int colorResolution = 0;
   bool sorted = false;
-  int globalTableSize = 0;        // 2^((packed & 7) + 1), even without a table
+  int globalTableSize = 0;  // 2^((packed & 7) + 1), even without a table
   int backgroundIndex = 0;
-  int aspect = 0;                 // (aspect byte + 15) / 64
+  int aspect = 0;  // (aspect byte + 15) / 64
   std::vector<uint32_t> globalTable;
   bool hasApplication = false;
-  std::string applicationId;      // 8 bytes
-  std::string applicationCode;    // 3 bytes
+  std::string applicationId;    // 8 bytes
+  std::string applicationCode;  // 3 bytes
   bool hasComments = false;
   std::vector<std::string> comments;  // one per comment sub-block
-  DataStream stream;              // the file, shared by the frames
+  DataStream stream;                  // the file, shared by the frames
 };

@@ -28,9 +28,7 @@ void ShellConfirmModal::Close(std::map<std::string, std::string> answer) {
   Mirror();
 }
 
-void ShellConfirmModal::Ask(const std::string& question, const std::string& key) {
-  modal_.Ask(question, key, false);
-}
+void ShellConfirmModal::Ask(const std::string& question, const std::string& key) { modal_.Ask(question, key, false); }
 
 bool ShellConfirmModal::TakeAnswer(const std::string& key) {
   bool yes = modal_.TakeAnswer(key);

@@ -150,8 +150,7 @@ void MainMenuAnim::Update(ZelCanvas& canvas) {
   }
   CoverWithShades(screen);
 
-  const std::array<float, kCloudCount> drift = {5 * M, 12 * S + 5 * M, 9 * S * S - 2 * M, 4 * M * M - 12 * S,
-                                                -5 * S};
+  const std::array<float, kCloudCount> drift = {5 * M, 12 * S + 5 * M, 9 * S * S - 2 * M, 4 * M * M - 12 * S, -5 * S};
   for (int i = 0; i < kCloudCount; ++i) clouds[static_cast<size_t>(i)]->offset.x = 2.5f * drift[static_cast<size_t>(i)];
 
   islandShadow->SetScale(island->scale + 0.03f * Mu);

@@ -50,23 +50,23 @@ class MainMenuAnim {
   // them up just enough to reach its sides and bottom.
   void CoverWithShades(const Vector2& screen);
 
-  ZelGuiGraphic* logo = nullptr;    // "logo_quillon.png"; clickable
-  ZelGuiGraphic* title = nullptr;   // "title.png", below the logo
-  float bandFraction = 0.2f;        // the top band's share of the screen height
-  GuiList elements;                 // every element, in drawing order
-  ZelGuiShape* band = nullptr;      // the coloured band along the top
-  ZelGuiGraphic* island = nullptr;  // "island.png"
-  float islandWidth = 0;            // the island picture's own width
+  ZelGuiGraphic* logo = nullptr;      // "logo_quillon.png"; clickable
+  ZelGuiGraphic* title = nullptr;     // "title.png", below the logo
+  float bandFraction = 0.2f;          // the top band's share of the screen height
+  GuiList elements;                   // every element, in drawing order
+  ZelGuiShape* band = nullptr;        // the coloured band along the top
+  ZelGuiGraphic* island = nullptr;    // "island.png"
+  float islandWidth = 0;              // the island picture's own width
   float islandWidthFraction = 0.92f;  // share of the screen width the island spans
-  float islandScale = 1;            // scale of the island, the sunset and the clouds
+  float islandScale = 1;              // scale of the island, the sunset and the clouds
   ZelGuiGraphic* shadeTop = nullptr;
   ZelGuiGraphic* shadeBottom = nullptr;
   ZelGuiGraphic* sunset = nullptr;
   std::array<ZelGuiGraphic*, kCloudCount> clouds{};
   ZelGuiGraphic* islandShadow = nullptr;
-  Timer swingTimer;                 // 50 s, repeating: the logo's swing
-  float logoScale = 1;              // scale of the logo, egg, creature and title
-  ZelGuiGraphic* egg = nullptr;     // "logo_egg.png", on the logo
+  Timer swingTimer;                   // 50 s, repeating: the logo's swing
+  float logoScale = 1;                // scale of the logo, egg, creature and title
+  ZelGuiGraphic* egg = nullptr;       // "logo_egg.png", on the logo
   ZelGuiGraphic* creature = nullptr;  // "logo_creature.png", on the egg
 
  private:

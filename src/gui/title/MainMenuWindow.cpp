@@ -119,9 +119,7 @@ void MainMenuWindow::MakeTitleButtons() {
 void MainMenuWindow::UpdateLoading() {
   const int step = loadingStep++;
   switch (step) {
-    case 0:
-      MakeTitleButtons();
-      break;
+    case 0: MakeTitleButtons(); break;
     case 1:
       optionsModal = std::make_unique<OptionsModal>();
       optionsModal->Build();
@@ -143,18 +141,13 @@ void MainMenuWindow::UpdateLoading() {
       creditsPanel->HideNow();
       break;
     }
-    case 3:
-      worldMap = MakeWorldMap(*this);
-      break;
+    case 3: worldMap = MakeWorldMap(*this); break;
     case 4:
       worldMap->UpdateLoading();
       if (!worldMap->Loaded()) --loadingStep;
       break;
-    case 5:
-      loaded = true;
-      break;
-    default:
-      break;
+    case 5: loaded = true; break;
+    default: break;
   }
 }
 
@@ -196,9 +189,7 @@ void MainMenuWindow::ShowPrompt(int newState) {
   if (newState == state || newState == kMenuWait) return;
   SetState(newState);
   switch (newState) {
-    case kMenuPressAnyKey:
-      SetStatus(kPressAnyKeyText);
-      break;
+    case kMenuPressAnyKey: SetStatus(kPressAnyKeyText); break;
     case kMenuButtons:
       SetTitleShown(false);
       SetBackShown(false);
@@ -228,8 +219,7 @@ void MainMenuWindow::ShowPrompt(int newState) {
       SetButtonsVisible(false);
       SetStatus(kLoadingText);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -320,8 +310,7 @@ void MainMenuWindow::Update() {
     case kMenuOptions:
       if (!optionsModal->active) ShowButtons();
       break;
-    default:
-      break;
+    default: break;
   }
 
   HandleBack();

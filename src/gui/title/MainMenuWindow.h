@@ -61,17 +61,17 @@ class MainMenuWindow : public MainMenuMode {
   // Starts the map editor from the menu.
   void OpenMapEditor();
 
-  GuiList guiList;                          // updated and drawn with the menu
-  std::unique_ptr<MainMenuAnim> anim;       // the title animation
+  GuiList guiList;                              // updated and drawn with the menu
+  std::unique_ptr<MainMenuAnim> anim;           // the title animation
   std::map<std::string, ZelGuiShape*> buttons;  // the five title buttons by name
   std::unique_ptr<OptionsModal> optionsModal;   // the options dialog
-  CreditsPanel* creditsPanel = nullptr;     // the credits text
-  std::unique_ptr<IWorldMap> worldMap;      // the world map of levels
+  CreditsPanel* creditsPanel = nullptr;         // the credits text
+  std::unique_ptr<IWorldMap> worldMap;          // the world map of levels
   int state = kMenuWait;
-  ZelGuiLabel* prompt = nullptr;            // the line near the bottom
-  ZelGuiShape* backButton = nullptr;        // BACK
-  ZelColor background;                      // the clear colour
-  ZelGuiLabel* versionLabel = nullptr;      // the version line near the top
+  ZelGuiLabel* prompt = nullptr;        // the line near the bottom
+  ZelGuiShape* backButton = nullptr;    // BACK
+  ZelColor background;                  // the clear colour
+  ZelGuiLabel* versionLabel = nullptr;  // the version line near the top
 
  private:
   ZelCanvas& Zel();

@@ -50,7 +50,6 @@ class NullWorldMap : public IWorldMap {
 };
 
 struct InstalledWorldMapMaker {
-
   static constexpr SharedSlot kSlot = SharedSlot::kWorldMapMaker;
   WorldMapMaker make;
 };

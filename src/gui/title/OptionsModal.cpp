@@ -92,8 +92,8 @@ void OptionsModal::Build() {
   IOptionSlider* music = slider("Music", -36);
   IOptionSlider* sound = slider("Sound", 36);
 
-  const std::array<const char*, kBoxCount> captions = {"Fullscreen", "Half-reso (2X zoom)",
-                                                       "Enable shaders (UNSTABLE)", "Enable cell recorder"};
+  const std::array<const char*, kBoxCount> captions = {"Fullscreen", "Half-reso (2X zoom)", "Enable shaders (UNSTABLE)",
+                                                       "Enable cell recorder"};
   std::array<IOptionBox*, kBoxCount> made{};
   for (size_t i = 0; i < static_cast<size_t>(kBoxCount); ++i) {
     ZelGuiCheckbox* box = Make<ZelGuiCheckbox>();
@@ -117,7 +117,8 @@ void OptionsModal::Build() {
   AddOneButton("Close");
 }
 
-void OptionsModal::UseControls(IOptionSlider* music, IOptionSlider* sound, std::array<IOptionBox*, kBoxCount> newBoxes) {
+void OptionsModal::UseControls(IOptionSlider* music, IOptionSlider* sound,
+                               std::array<IOptionBox*, kBoxCount> newBoxes) {
   musicSlider = music;
   soundSlider = sound;
   boxes = newBoxes;
@@ -127,9 +128,10 @@ void OptionsModal::OnOpen() {
   EggModal::OnOpen();
   if (!options) return;
   static constexpr std::array<const char*, kBoxCount> kKeys = {"fullscreen", "half_resolution", "enable_shaders",
-                                                                "enable_recorder"};
+                                                               "enable_recorder"};
   for (int i = 0; i < kBoxCount; ++i) {
-    if (boxes[static_cast<size_t>(i)]) boxes[static_cast<size_t>(i)]->SetTicked(options->GetBool(kKeys[static_cast<size_t>(i)]));
+    if (boxes[static_cast<size_t>(i)])
+      boxes[static_cast<size_t>(i)]->SetTicked(options->GetBool(kKeys[static_cast<size_t>(i)]));
   }
   sliderFill = ZelColor(0, 0, 0, 0);
   sliderBorder = ZelColor(0, 0, 0, 0);
@@ -177,7 +179,8 @@ void OptionsModal::Update(ZelCanvas& canvas) {
     options->SetBool("half_resolution", half->Ticked(), false);
     options->Apply("resolution");
   }
-  if (boxes[kShaders] && boxes[kShaders]->Toggled()) options->SetBool("enable_shaders", boxes[kShaders]->Ticked(), false);
+  if (boxes[kShaders] && boxes[kShaders]->Toggled())
+    options->SetBool("enable_shaders", boxes[kShaders]->Ticked(), false);
   if (boxes[kRecorder] && boxes[kRecorder]->Toggled()) {
     options->SetBool("enable_recorder", boxes[kRecorder]->Ticked(), false);
   }

@@ -65,15 +65,15 @@ class OptionsModal : public EggModal {
   void Update(ZelCanvas& canvas) override;
   void Close(ModalResult newResult) override;
 
-  ZelGuiLabel* title = nullptr;                  // "Options", in the band along the panel's top
-  Vector2 desktopSize;                           // the desktop mode's size, taken by Build
-  IOptionSlider* musicSlider = nullptr;          // "Music"
-  IOptionSlider* soundSlider = nullptr;          // "Sound"
-  std::array<IOptionBox*, kBoxCount> boxes{};    // the four checkboxes
-  std::vector<ZelGuiSlider*> sliderWidgets;      // the "Music" and "Sound" widgets Build made
+  ZelGuiLabel* title = nullptr;                         // "Options", in the band along the panel's top
+  Vector2 desktopSize;                                  // the desktop mode's size, taken by Build
+  IOptionSlider* musicSlider = nullptr;                 // "Music"
+  IOptionSlider* soundSlider = nullptr;                 // "Sound"
+  std::array<IOptionBox*, kBoxCount> boxes{};           // the four checkboxes
+  std::vector<ZelGuiSlider*> sliderWidgets;             // the "Music" and "Sound" widgets Build made
   std::array<ZelGuiCheckbox*, kBoxCount> boxWidgets{};  // the checkbox widgets Build made
-  ZelColor sliderFill;                           // slider tint, made on opening
-  ZelColor sliderBorder;                         // slider border colour, made on opening
+  ZelColor sliderFill;                                  // slider tint, made on opening
+  ZelColor sliderBorder;                                // slider border colour, made on opening
 
  private:
   void FollowVolume(IOptionSlider* slider, const char* key);

@@ -15,9 +15,7 @@ ZelGuiButton& ZelGuiButton::InitDefaultSounds() {
   return *this;
 }
 
-void ZelGuiButton::ClearState() {
-  hover = held = hit = released = clicked = pressedInside = false;
-}
+void ZelGuiButton::ClearState() { hover = held = hit = released = clicked = pressedInside = false; }
 
 void ZelGuiButton::FlashPress() { highlightColour.alpha = highlightAlphas[1]; }
 

@@ -28,28 +28,28 @@ class ZelGuiButton {
   // The highlight over the owner's rectangle.
   void DrawHighlight(DrawLayer& layer);
 
-  SoundRef hoverSound;           // played when the mouse enters
-  SoundRef pressSound;           // played on a press
-  ZelGuiElement* owner = nullptr;  // the element it belongs to
-  bool highlight = false;        // the highlight is eased and drawn
-  bool enabled = true;           // a disabled button reports nothing
-  bool respectBusy = true;       // ignores the mouse while the GUI is busy
-  float hitScale = 1;            // hit rectangle scaled about the centre
-  float hitMargin = 0;           // hit rectangle grown on every side
-  bool hover = false;            // mouse over the hit rectangle
-  bool held = false;             // mouse button held over the button
-  bool hit = false;              // pressed over the button this frame
-  bool released = false;         // held ended this frame over the button
-  bool clicked = false;          // released after a press that began inside
-  bool soundsOn = true;          // hover and press sounds played
-  bool passive = false;          // hover only, never presses
-  bool leftButton = true;        // reacts to the left mouse button
-  bool rightButton = false;      // reacts to the right mouse button
-  bool pressedInside = false;    // a press began inside and the mouse stayed
-  ZelColor highlightColour{1, 1, 1, 0};  // its alpha is animated
+  SoundRef hoverSound;                       // played when the mouse enters
+  SoundRef pressSound;                       // played on a press
+  ZelGuiElement* owner = nullptr;            // the element it belongs to
+  bool highlight = false;                    // the highlight is eased and drawn
+  bool enabled = true;                       // a disabled button reports nothing
+  bool respectBusy = true;                   // ignores the mouse while the GUI is busy
+  float hitScale = 1;                        // hit rectangle scaled about the centre
+  float hitMargin = 0;                       // hit rectangle grown on every side
+  bool hover = false;                        // mouse over the hit rectangle
+  bool held = false;                         // mouse button held over the button
+  bool hit = false;                          // pressed over the button this frame
+  bool released = false;                     // held ended this frame over the button
+  bool clicked = false;                      // released after a press that began inside
+  bool soundsOn = true;                      // hover and press sounds played
+  bool passive = false;                      // hover only, never presses
+  bool leftButton = true;                    // reacts to the left mouse button
+  bool rightButton = false;                  // reacts to the right mouse button
+  bool pressedInside = false;                // a press began inside and the mouse stayed
+  ZelColor highlightColour{1, 1, 1, 0};      // its alpha is animated
   float highlightAlphas[2] = {0.25f, 1.0f};  // hovered, pressed
-  int highlightShape = 0;        // 0 rectangle, 1 ellipse
-  bool noOverlay = false;        // the owner's DrawAll leaves the highlight out
+  int highlightShape = 0;                    // 0 rectangle, 1 ellipse
+  bool noOverlay = false;                    // the owner's DrawAll leaves the highlight out
 
  private:
   void UpdateHighlight();

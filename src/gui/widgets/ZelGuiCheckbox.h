@@ -20,14 +20,14 @@ class ZelGuiCheckbox : public ZelGuiShape {
   void Update(ZelCanvas& canvas) override;
   void Draw(DrawLayer& layer) override;
 
-  ZelGuiShape* mark = nullptr;             // the inner mark (owned by the box)
-  int boxSize = 20;                        // side of the box
-  bool checked = false;                    // the state
-  bool toggled = false;                    // a click flipped the state this frame
-  bool disabled = false;                   // shown unchecked; the button takes no clicks
-  bool clickable = true;                   // clicks flip the state
-  ZelColor offColour{0.4f, 0.4f, 0.4f, 1};  // body when unchecked or disabled
+  ZelGuiShape* mark = nullptr;                     // the inner mark (owned by the box)
+  int boxSize = 20;                                // side of the box
+  bool checked = false;                            // the state
+  bool toggled = false;                            // a click flipped the state this frame
+  bool disabled = false;                           // shown unchecked; the button takes no clicks
+  bool clickable = true;                           // clicks flip the state
+  ZelColor offColour{0.4f, 0.4f, 0.4f, 1};         // body when unchecked or disabled
   ZelColor onColour = ZelColor::NewHex(0x9BC53D);  // body when checked
-  ZelColor markColour{0.95f, 0.24f, 0.24f, 1};  // mark and border when checked
-  ZelGuiElement* extra = nullptr;          // updated and drawn with the box (not owned)
+  ZelColor markColour{0.95f, 0.24f, 0.24f, 1};     // mark and border when checked
+  ZelGuiElement* extra = nullptr;                  // updated and drawn with the box (not owned)
 };

@@ -111,10 +111,8 @@ Vector2 ZelGuiElement::ComputeScreenPositionAt(int depth) {
     if (parent == this || depth >= kMaxLayoutDepth) Fatal("ERROR: ZELGUI: I'M MY OWN GRANDPA");
     const Vector2 parentTopLeft = parent->TopLeftAt(depth + 1);
     screenPosition.AddVector(parentTopLeft);
-    screenPosition.x =
-        AnchorAxis(screenPosition.x, anchorMode.x, anchorFactor.x, size.x, parent->size.x, margin);
-    screenPosition.y =
-        AnchorAxis(screenPosition.y, anchorMode.y, anchorFactor.y, size.y, parent->size.y, margin);
+    screenPosition.x = AnchorAxis(screenPosition.x, anchorMode.x, anchorFactor.x, size.x, parent->size.x, margin);
+    screenPosition.y = AnchorAxis(screenPosition.y, anchorMode.y, anchorFactor.y, size.y, parent->size.y, margin);
   }
   const Vector2 device = GuiDeviceSize();
   if (AnchorIs(anchorMode.x, 5)) screenPosition.x += device.x * anchorFactor.x;

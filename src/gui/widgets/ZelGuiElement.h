@@ -89,39 +89,39 @@ class ZelGuiElement {
   void ApplyColor(DrawLayer& layer);
   void DrawButtonHighlight(DrawLayer& layer);
 
-  Vector2 size;                   // width, height in layer units
-  Vector2 position;               // added last in the layout
-  int margin = 0;                 // gap to the parent's edge (modes 0, 1, 3, 4)
-  Vector2 anchorFactor{1, 1};     // per-axis factor of the anchor arithmetic
-  Vector2 anchorMode{1, 1};       // per-axis anchor mode (-1, 0 .. 5)
-  bool centred = false;           // position names the centre
-  ZelGuiElement* parent = nullptr;  // layout parent (not owned)
-  bool inheritFromParent = true;  // visibility and alpha combine with the parent's
-  int transition = 0;             // 0 fade, 1 slide
-  float fadeSnap = 0.01f;         // alpha snaps to 0 or 1 this close
-  ZelColor colour;                // draw colour
-  float fadeSpeed = 0.4f;         // share of the remaining fade per frame factor; >= 1 jumps
+  Vector2 size;                          // width, height in layer units
+  Vector2 position;                      // added last in the layout
+  int margin = 0;                        // gap to the parent's edge (modes 0, 1, 3, 4)
+  Vector2 anchorFactor{1, 1};            // per-axis factor of the anchor arithmetic
+  Vector2 anchorMode{1, 1};              // per-axis anchor mode (-1, 0 .. 5)
+  bool centred = false;                  // position names the centre
+  ZelGuiElement* parent = nullptr;       // layout parent (not owned)
+  bool inheritFromParent = true;         // visibility and alpha combine with the parent's
+  int transition = 0;                    // 0 fade, 1 slide
+  float fadeSnap = 0.01f;                // alpha snaps to 0 or 1 this close
+  ZelColor colour;                       // draw colour
+  float fadeSpeed = 0.4f;                // share of the remaining fade per frame factor; >= 1 jumps
   std::unique_ptr<ZelGuiButton> button;  // attached button, or none
-  std::string layerName = "hud";  // canvas layer drawn and hit-tested on
-  bool shown = true;              // target visibility
-  float alpha = 1;                // current alpha 0..1
-  Vector2 screenPosition;         // last layout result
-  Vector2 offset;                 // one-frame displacement, cleared after DrawAll
-  std::optional<Vector2> slideVector;  // displacement of a sliding element at alpha 0
-  ZelColor tint{1, 1, 1, 0};      // blended into colour by its alpha
-  bool draggable = false;         // dragged by its button
-  std::optional<Vector2> grabOffset;  // top-left minus mouse when the drag began
-  bool inheritOffset = false;     // copy the parent's non-zero offset
-  bool inheritOnTop = true;       // become on-top with the parent
-  bool onTop = false;             // drawn from the top-label list
+  std::string layerName = "hud";         // canvas layer drawn and hit-tested on
+  bool shown = true;                     // target visibility
+  float alpha = 1;                       // current alpha 0..1
+  Vector2 screenPosition;                // last layout result
+  Vector2 offset;                        // one-frame displacement, cleared after DrawAll
+  std::optional<Vector2> slideVector;    // displacement of a sliding element at alpha 0
+  ZelColor tint{1, 1, 1, 0};             // blended into colour by its alpha
+  bool draggable = false;                // dragged by its button
+  std::optional<Vector2> grabOffset;     // top-left minus mouse when the drag began
+  bool inheritOffset = false;            // copy the parent's non-zero offset
+  bool inheritOnTop = true;              // become on-top with the parent
+  bool onTop = false;                    // drawn from the top-label list
   ZelColor borderColour{0.2f, 0.2f, 0.2f, 1};
-  int borderWidth = 0;            // 0: no border
-  bool borderFilled = true;       // filled behind, else an outline
-  std::string tag;                // free text for widgets
-  bool flag = false;              // free flag for widgets
-  int borderShape = 0;            // 0 rectangle, 1 ellipse
-  bool deferPending = false;      // queued on the top-label list this frame
-  ZelColor blendColour;           // scratch: colour and tint blended
+  int borderWidth = 0;        // 0: no border
+  bool borderFilled = true;   // filled behind, else an outline
+  std::string tag;            // free text for widgets
+  bool flag = false;          // free flag for widgets
+  int borderShape = 0;        // 0 rectangle, 1 ellipse
+  bool deferPending = false;  // queued on the top-label list this frame
+  ZelColor blendColour;       // scratch: colour and tint blended
 
  protected:
   // Draw colour for a border, a body or a highlight: rgb and alpha as given.

@@ -90,7 +90,8 @@ void ZelGuiField::Update(ZelCanvas& canvas) {
       EndEdit();
     }
   }
-  if (GuiKeyHit(textBox->ownerName, KeyCode::kEnter) > 0 || GuiKeyHit(textBox->ownerName, KeyCode::kEscape) > 0) EndEdit();
+  if (GuiKeyHit(textBox->ownerName, KeyCode::kEnter) > 0 || GuiKeyHit(textBox->ownerName, KeyCode::kEscape) > 0)
+    EndEdit();
 }
 
 void ZelGuiField::DrawAll(DrawLayer& layer) {

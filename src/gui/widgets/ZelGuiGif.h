@@ -24,8 +24,8 @@ class ZelGuiGif : public ZelGuiElement {
 
   void Draw(DrawLayer& layer) override;
 
-  std::string path;                    // data path of the GIF
-  std::unique_ptr<GIF> gif;            // the parsed file
-  std::unique_ptr<GIFPlayer> player;   // plays it
-  float speed = 1;                     // playback speed factor
+  std::string path;                   // data path of the GIF
+  std::unique_ptr<GIF> gif;           // the parsed file
+  std::unique_ptr<GIFPlayer> player;  // plays it
+  float speed = 1;                    // playback speed factor
 };

@@ -15,8 +15,7 @@ class ZelGuiGraph : public ZelGuiShape {
   ~ZelGuiGraph() override;
 
   // Position, size, range, colours and the series (not owned); joins the list.
-  ZelGuiGraph* Init(int x, int y, int w, int h, float newMin, float newMax, GraphData* series,
-                    GuiList* list = nullptr);
+  ZelGuiGraph* Init(int x, int y, int w, int h, float newMin, float newMax, GraphData* series, GuiList* list = nullptr);
   // Distance below the top edge of a value.
   float ValueToY(float value) const;
   // Pixels per value unit; 0 when the range is empty (the line runs along the top).
@@ -24,16 +23,16 @@ class ZelGuiGraph : public ZelGuiShape {
 
   void Draw(DrawLayer& layer) override;
 
-  float minValue = 0;          // value at the bottom edge
-  float maxValue = 0;          // value at the top edge
-  float yScale = 0;            // pixels per value unit
-  ZelColor lineColour;         // normal line colour
-  ZelColor altColour;          // samples flagged 2
-  GraphData* data = nullptr;   // the series (not owned)
-  bool lightenWide = false;    // thick segments lightened toward white
-  bool markLatest = false;     // the newest sample gets a marker
+  float minValue = 0;               // value at the bottom edge
+  float maxValue = 0;               // value at the top edge
+  float yScale = 0;                 // pixels per value unit
+  ZelColor lineColour;              // normal line colour
+  ZelColor altColour;               // samples flagged 2
+  GraphData* data = nullptr;        // the series (not owned)
+  bool lightenWide = false;         // thick segments lightened toward white
+  bool markLatest = false;          // the newest sample gets a marker
   ZelColor workColour{1, 1, 1, 1};  // scratch colour of lightened segments
-  int segmentsDrawn = 0;       // line segments of the last drawing
+  int segmentsDrawn = 0;            // line segments of the last drawing
 
  private:
   std::vector<Vector2> markers_;  // reused between drawings

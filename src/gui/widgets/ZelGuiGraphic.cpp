@@ -15,8 +15,7 @@ std::string StripGuiExtension(const std::string& path) {
 ZelGuiGraphic::ZelGuiGraphic() = default;
 ZelGuiGraphic::~ZelGuiGraphic() = default;
 
-ZelGuiGraphic* ZelGuiGraphic::Init(const std::string& imagePath, float x, float y, float newScale,
-                                   GuiList* list) {
+ZelGuiGraphic* ZelGuiGraphic::Init(const std::string& imagePath, float x, float y, float newScale, GuiList* list) {
   position = {x, y};
   scale = newScale;
   SetImage(imagePath);
@@ -78,8 +77,7 @@ void ZelGuiGraphic::Draw(DrawLayer& layer) {
   sprite->Draw(&layer, true);
   if (flashColour.alpha > 0 && IsVisible()) {
     SetLayerColour(layer, flashColour, flashColour.alpha);
-    DrawTexturedQuad(layer, pos.x - size.x * 0.5f, pos.y - size.y * 0.5f, pos.x + size.x * 0.5f,
-                     pos.y + size.y * 0.5f);
+    DrawTexturedQuad(layer, pos.x - size.x * 0.5f, pos.y - size.y * 0.5f, pos.x + size.x * 0.5f, pos.y + size.y * 0.5f);
     flashColour.alpha = 0;
   }
   DrawButtonHighlight(layer);

@@ -19,8 +19,7 @@ class ZelGuiLabel : public ZelGuiElement {
   ZelGuiLabel();
 
   // Font, text (not wrapped anew), measurement, position; joins the list.
-  ZelGuiLabel* Init(const std::string& newText, const std::string& newFontName, int x, int y,
-                    GuiList* list = nullptr);
+  ZelGuiLabel* Init(const std::string& newText, const std::string& newFontName, int x, int y, GuiList* list = nullptr);
   // Sets and wraps the text. wrap > 0 sets the wrap width; -1 (or another
   // value below 1) keeps it. The same text with -1 or the same width does nothing.
   void SetText(const std::string& newText, int wrap = -1);
@@ -31,18 +30,18 @@ class ZelGuiLabel : public ZelGuiElement {
 
   void Draw(DrawLayer& layer) override;
 
-  std::string fontName;              // name of the font
-  BitmapFont* font = nullptr;        // from GetFont(fontName), not owned
+  std::string fontName;                          // name of the font
+  BitmapFont* font = nullptr;                    // from GetFont(fontName), not owned
   std::array<std::string, kMaxLines + 1> lines;  // wrapped lines; the last slot is never drawn
-  std::string text;                  // the whole text
-  int wrapWidth = 0;                 // wrap width; 0 or less: no wrapping
-  int lineCount = 0;                 // 1 .. 31 after measuring
-  int lineHeight = 0;                // height of "Xjyg" in the font
-  float lineSpacing = 1.1f;          // line pitch as a multiple of lineHeight
-  std::optional<Vector2> measuredSize;  // size as last measured
-  bool centreLines = false;          // centre each line when there are two or more
-  float textScale = 1;               // drawing scale
-  int alignment = 0;                 // 2 centred, 3 right, else left
+  std::string text;                              // the whole text
+  int wrapWidth = 0;                             // wrap width; 0 or less: no wrapping
+  int lineCount = 0;                             // 1 .. 31 after measuring
+  int lineHeight = 0;                            // height of "Xjyg" in the font
+  float lineSpacing = 1.1f;                      // line pitch as a multiple of lineHeight
+  std::optional<Vector2> measuredSize;           // size as last measured
+  bool centreLines = false;                      // centre each line when there are two or more
+  float textScale = 1;                           // drawing scale
+  int alignment = 0;                             // 2 centred, 3 right, else left
 
  private:
   void Wrap();

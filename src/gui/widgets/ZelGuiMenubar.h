@@ -61,27 +61,27 @@ class ZelGuiMenubar : public ZelGuiShape {
   void DrawTooltips(DrawLayer& layer);
 
   ZelColor selectionColour{1.0f, 0.25f, 0.13f, 0.7f};  // selected and marked items
-  int highlightShape = 0;              // 0 rectangle, 1 ellipse
-  int tooltipWidth = 260;              // width of the items' tooltips
-  std::optional<Vector2> itemSize;     // when set, every placed item gets it
-  int spacing = 4;                     // gap between items and at the edges
-  GuiList tooltips;                    // the items' tooltips (owned by the bar)
-  GuiList rowRightItems;               // side 0
-  GuiList rowLeftItems;                // side 3
-  GuiList columnItems;                 // sides 1, 2, 4
-  GuiList items;                       // every item in the order added
+  int highlightShape = 0;                              // 0 rectangle, 1 ellipse
+  int tooltipWidth = 260;                              // width of the items' tooltips
+  std::optional<Vector2> itemSize;                     // when set, every placed item gets it
+  int spacing = 4;                                     // gap between items and at the edges
+  GuiList tooltips;                                    // the items' tooltips (owned by the bar)
+  GuiList rowRightItems;                               // side 0
+  GuiList rowLeftItems;                                // side 3
+  GuiList columnItems;                                 // sides 1, 2, 4
+  GuiList items;                                       // every item in the order added
   ZelGuiElement* selected = nullptr;
-  bool selectionChanged = false;       // during this frame
-  bool cycledByWheel = false;          // during this frame
-  std::optional<Timer> tooltipTimer;   // "showtooltip", made on the first update
+  bool selectionChanged = false;         // during this frame
+  bool cycledByWheel = false;            // during this frame
+  std::optional<Timer> tooltipTimer;     // "showtooltip", made on the first update
   ZelGuiElement* hoveredItem = nullptr;  // item whose tooltip is shown
   bool wheelCycles = false;
-  bool growItemHitAreas = true;        // item hit margin = spacing / 2
+  bool growItemHitAreas = true;  // item hit margin = spacing / 2
   bool selectOnPress = false;
   bool keepSelectedTooltip = false;
-  bool claimBusy = true;               // hovered bar marks the cursor busy
-  GuiList markedItems;                 // always drawn highlighted
-  float dimAlpha = 0;                  // > 0: other items get a dim highlight
+  bool claimBusy = true;  // hovered bar marks the cursor busy
+  GuiList markedItems;    // always drawn highlighted
+  float dimAlpha = 0;     // > 0: other items get a dim highlight
   Vector3 dimColour{0, 0, 0};
   bool drawTooltips = true;
 

@@ -56,30 +56,14 @@ void ZelGuiShape::DrawKind(DrawLayer& layer) {
   const float w = size.x, h = size.y;
   const float cx = t.x + w * 0.5f, cy = t.y + h * 0.5f;
   switch (kind) {
-    case 0:
-      DrawTexturedQuad(layer, t.x, t.y, t.x + w, t.y + h);
-      break;
-    case 1:
-      layer.DrawOval(t.x, t.y, w, h);
-      break;
-    case 2:
-      DrawFilledArc(layer, 4, cx, cy, w, w, 0, 360);
-      break;
-    case 3:
-      DrawTexturedTriangle(layer, t.x + w * 0.5f, t.y, t.x + w, t.y + h, t.x, t.y + h);
-      break;
-    case 4:
-      DrawTexturedTriangle(layer, t.x, t.y, t.x + w, t.y + h * 0.5f, t.x, t.y + h);
-      break;
-    case 5:
-      DrawTexturedTriangle(layer, t.x, t.y, t.x + w, t.y, t.x + w * 0.5f, t.y + h);
-      break;
-    case 6:
-      DrawTexturedTriangle(layer, t.x, t.y + h * 0.5f, t.x + w, t.y, t.x + w, t.y + h);
-      break;
-    case 7:
-      DrawFilledArc(layer, 16, cx, cy, w, w, arcStart, arcEnd);
-      break;
+    case 0: DrawTexturedQuad(layer, t.x, t.y, t.x + w, t.y + h); break;
+    case 1: layer.DrawOval(t.x, t.y, w, h); break;
+    case 2: DrawFilledArc(layer, 4, cx, cy, w, w, 0, 360); break;
+    case 3: DrawTexturedTriangle(layer, t.x + w * 0.5f, t.y, t.x + w, t.y + h, t.x, t.y + h); break;
+    case 4: DrawTexturedTriangle(layer, t.x, t.y, t.x + w, t.y + h * 0.5f, t.x, t.y + h); break;
+    case 5: DrawTexturedTriangle(layer, t.x, t.y, t.x + w, t.y, t.x + w * 0.5f, t.y + h); break;
+    case 6: DrawTexturedTriangle(layer, t.x, t.y + h * 0.5f, t.x + w, t.y, t.x + w, t.y + h); break;
+    case 7: DrawFilledArc(layer, 16, cx, cy, w, w, arcStart, arcEnd); break;
     case 8: {
       if (!polygonSprite) {
         // Built once: later size or segment changes keep this outline.
@@ -100,11 +84,8 @@ void ZelGuiShape::DrawKind(DrawLayer& layer) {
       polygonSprite->Draw(&layer, true);
       break;
     }
-    case 9:
-      DrawCircleArc(layer, segments, cx, cy, w, arcStart, arcEnd, arcThickness);
-      break;
-    default:
-      break;
+    case 9: DrawCircleArc(layer, segments, cx, cy, w, arcStart, arcEnd, arcThickness); break;
+    default: break;
   }
 }
 

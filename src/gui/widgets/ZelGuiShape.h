@@ -32,20 +32,20 @@ class ZelGuiShape : public ZelGuiElement {
   // DrawAll of icon, second icon and label.
   void DrawChildren(DrawLayer& layer);
 
-  int kind = 0;                       // shape kind
-  ZelGuiLabel* label = nullptr;       // centred label (not owned: Adopt it)
-  ZelGuiElement* icon = nullptr;      // centred icon (not owned)
+  int kind = 0;                         // shape kind
+  ZelGuiLabel* label = nullptr;         // centred label (not owned: Adopt it)
+  ZelGuiElement* icon = nullptr;        // centred icon (not owned)
   ZelGuiElement* secondIcon = nullptr;  // drawn over the icon (set by owners)
-  bool stretchWidth = false;          // width follows the screen width
-  Vector2 stretchFraction{1, 1};      // share of the device size per axis
-  Vector2 stretchExtra;               // added after the share
-  bool stretchHeight = false;         // height follows the screen height
-  float arcStart = 0;                 // degrees (kinds 7 and 9)
+  bool stretchWidth = false;            // width follows the screen width
+  Vector2 stretchFraction{1, 1};        // share of the device size per axis
+  Vector2 stretchExtra;                 // added after the share
+  bool stretchHeight = false;           // height follows the screen height
+  float arcStart = 0;                   // degrees (kinds 7 and 9)
   float arcEnd = 0;
-  int segments = 6;                   // kinds 8 and 9
-  float arcThickness = 0;             // kind 9
+  int segments = 6;                           // kinds 8 and 9
+  float arcThickness = 0;                     // kind 9
   std::unique_ptr<PolySprite> polygonSprite;  // kind 8, built on its first draw
-  int polygonStartAngle = 0;          // degrees, kind 8's first vertex
+  int polygonStartAngle = 0;                  // degrees, kind 8's first vertex
 
  protected:
   void DrawKind(DrawLayer& layer);

@@ -37,8 +37,8 @@ ZelGuiSlider* ZelGuiSlider::Init(int x, int y, int w, int h, GuiList* list) {
   return this;
 }
 
-void ZelGuiSlider::BuildNotches(float low, float middle, float high, const std::string& captionText,
-                                bool horizontal, bool includeLow) {
+void ZelGuiSlider::BuildNotches(float low, float middle, float high, const std::string& captionText, bool horizontal,
+                                bool includeLow) {
   const int n = includeLow ? 6 : 7;
   std::vector<float> values;
   for (int k = includeLow ? 0 : 1; k <= n; ++k) {
@@ -136,8 +136,7 @@ void ZelGuiSlider::BuildArt(const std::vector<float>& values, std::string captio
       for (bool filled : {false, true}) {
         ZelGuiSVG* piece = MakeArtPiece(filled ? appState->sliderFillSvg.get() : appState->sliderEmptySvg.get());
         if (piece == nullptr) continue;
-        const ZelColor& c =
-            filled ? InterfaceStyle::sliderFilledTrackColour : InterfaceStyle::sliderEmptyTrackColour;
+        const ZelColor& c = filled ? InterfaceStyle::sliderFilledTrackColour : InterfaceStyle::sliderEmptyTrackColour;
         piece->colour = c;
         piece->sprite->color = c;
         piece->flag = filled;

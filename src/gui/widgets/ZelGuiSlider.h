@@ -46,12 +46,12 @@ class ZelGuiSlider : public ZelGuiMenubar {
   void Update(ZelCanvas& canvas) override;
   void Draw(DrawLayer& layer) override;
 
-  bool percentLabels = false;             // notch texts are percentages
-  bool showLabel = true;                  // a caption label is made for a non-empty caption
-  std::vector<ZelGuiElement*> notchArt;   // per notch: two dots, then (from the second) two track pieces
-  std::vector<ZelGuiShape*> notchItems;   // the notch items in value order
-  std::vector<float> notchValues;         // the value of each notch
-  std::vector<ZelGuiSVG*> endCaps;        // far cap, near cap
+  bool percentLabels = false;            // notch texts are percentages
+  bool showLabel = true;                 // a caption label is made for a non-empty caption
+  std::vector<ZelGuiElement*> notchArt;  // per notch: two dots, then (from the second) two track pieces
+  std::vector<ZelGuiShape*> notchItems;  // the notch items in value order
+  std::vector<float> notchValues;        // the value of each notch
+  std::vector<ZelGuiSVG*> endCaps;       // far cap, near cap
 
  private:
   // A track piece or end cap from a drawing's first sprite; none without one.

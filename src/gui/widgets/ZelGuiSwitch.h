@@ -27,11 +27,11 @@ class ZelGuiSwitch : public ZelGuiElement {
   void Update(ZelCanvas& canvas) override;
   void Draw(DrawLayer& layer) override;
 
-  int activeHalf = 0;                       // 0 or 1
-  std::array<ZelGuiShape*, 2> halves{};     // left, right (owned by the switch)
-  std::array<ZelGuiLabel*, 2> labels{};     // their captions (owned by the switch)
-  std::array<ZelColor, 2> halfColours;      // inactive, active half
-  std::array<ZelColor, 2> labelColours;     // inactive, active caption
+  int activeHalf = 0;                                  // 0 or 1
+  std::array<ZelGuiShape*, 2> halves{};                // left, right (owned by the switch)
+  std::array<ZelGuiLabel*, 2> labels{};                // their captions (owned by the switch)
+  std::array<ZelColor, 2> halfColours;                 // inactive, active half
+  std::array<ZelColor, 2> labelColours;                // inactive, active caption
   ZelColor lockedLabelColour{0.26f, 0.26f, 0.26f, 1};  // the other caption while locked
-  bool locked = false;                      // ignores clicks, greys the other caption
+  bool locked = false;                                 // ignores clicks, greys the other caption
 };

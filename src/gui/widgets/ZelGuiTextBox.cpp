@@ -35,8 +35,7 @@ const char kSymbols[] = "!@#$%^&*()-=_+/*{}[];:'<,>.?/";
 ZelGuiTextBox::ZelGuiTextBox() = default;
 ZelGuiTextBox::~ZelGuiTextBox() = default;
 
-ZelGuiTextBox* ZelGuiTextBox::Build(const std::string& newFontName, float x, float y, int newMaxLength,
-                                    GuiList* list) {
+ZelGuiTextBox* ZelGuiTextBox::Build(const std::string& newFontName, float x, float y, int newMaxLength, GuiList* list) {
   fontName = newFontName;
   font = GetFont(fontName);
   SetMaxLength(newMaxLength);

@@ -35,32 +35,32 @@ class ZelGuiTextBox : public ZelGuiElement {
   void Update(ZelCanvas& canvas) override;
   void Draw(DrawLayer& layer) override;
 
-  std::string text;                  // the content
+  std::string text;  // the content
   std::string fontName;
-  BitmapFont* font = nullptr;        // not owned
-  int maxLength = 32;                // characters accepted at most
-  int lineHeight = 0;                // height of "Xjyg!"
+  BitmapFont* font = nullptr;          // not owned
+  int maxLength = 32;                  // characters accepted at most
+  int lineHeight = 0;                  // height of "Xjyg!"
   ZelGuiShape* clearButton = nullptr;  // the "x" at the right (owned by the box)
-  Timer blinkTimer;                  // caret blink, 400 ms, repeating
-  std::string ownerName;             // keyboard-owner name
-  bool allowUpper = true;            // A-Z
-  bool allowSymbols = true;          // the symbol set
+  Timer blinkTimer;                    // caret blink, 400 ms, repeating
+  std::string ownerName;               // keyboard-owner name
+  bool allowUpper = true;              // A-Z
+  bool allowSymbols = true;            // the symbol set
   bool showClearButton = false;
-  std::string placeholder;           // drawn while the text is empty
-  bool allowLower = true;            // a-z
-  int align = 0;                     // 0 left indented 6, 1 left flush, 2 centred, 3 right
+  std::string placeholder;  // drawn while the text is empty
+  bool allowLower = true;   // a-z
+  int align = 0;            // 0 left indented 6, 1 left flush, 2 centred, 3 right
   bool allowDigits = true;
-  bool masked = false;               // drawn as one "*" per character
-  bool unmaskOnType = false;         // typing clears `masked`
-  ZelColor textColour{0, 0, 0, 1};   // text and caret
-  bool active = true;                // takes keys and shows the caret
-  bool allowMinusPoint = true;       // "-" and "."
-  std::string extraChars;            // admitted beside the sets above
-  int caret = 0;                     // 0 .. text length
-  bool changed = false;              // the text changed by typing this update
-  bool blinked = false;              // the caret blink flipped this update
-  bool caretDim = false;             // dim phase of the blink
-  Vector2 origin;                    // top-left, refreshed by Draw
+  bool masked = false;              // drawn as one "*" per character
+  bool unmaskOnType = false;        // typing clears `masked`
+  ZelColor textColour{0, 0, 0, 1};  // text and caret
+  bool active = true;               // takes keys and shows the caret
+  bool allowMinusPoint = true;      // "-" and "."
+  std::string extraChars;           // admitted beside the sets above
+  int caret = 0;                    // 0 .. text length
+  bool changed = false;             // the text changed by typing this update
+  bool blinked = false;             // the caret blink flipped this update
+  bool caretDim = false;            // dim phase of the blink
+  Vector2 origin;                   // top-left, refreshed by Draw
   ZelColor placeholderColour{0.5f, 0.5f, 0.5f, 1};
 
  private:

@@ -185,8 +185,7 @@ void ZelGuiTextColumn::Update(ZelCanvas& canvas) {
 
   if (button && button->hover) MarkGuiBusy();
 
-  pageLabel->SetText(pageCount < 2 ? std::string()
-                                   : std::to_string(currentPage + 1) + "/" + std::to_string(pageCount));
+  pageLabel->SetText(pageCount < 2 ? std::string() : std::to_string(currentPage + 1) + "/" + std::to_string(pageCount));
   pageLabel->Update(canvas);
 }
 

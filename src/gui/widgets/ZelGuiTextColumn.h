@@ -38,24 +38,24 @@ class ZelGuiTextColumn : public ZelGuiShape {
   void Draw(DrawLayer& layer) override;
 
   std::string fontName = FontName::kSmall;  // font of the entries
-  Box textArea;                    // the box inset by `inset`
+  Box textArea;                             // the box inset by `inset`
   int inset = 16;
   int columns = 0;
-  int columnWidth = 0;             // width / columns
-  int lineHeight = 0;              // height of "Xjyg!"
+  int columnWidth = 0;  // width / columns
+  int lineHeight = 0;   // height of "Xjyg!"
   int linesPerColumn = 0;
   int linesPerPage = 0;
   std::array<ZelGuiShape*, 2> pageButtons{};  // previous "<", next ">"
   ZelGuiLabel* pageLabel = nullptr;           // the page counter
   ZelColor textColour{0.16f, 0.16f, 0.16f, 1};
-  std::vector<ZelGuiLabel*> entries;          // in the order added
+  std::vector<ZelGuiLabel*> entries;  // in the order added
   ZelColor enabledColour{0.9f, 0.9f, 0.9f, 1};
   ZelColor disabledColour{0.3f, 0.3f, 0.3f, 1};
-  std::vector<ZelGuiLabel*> shownEntries;     // those that pass the filter
-  std::string filter;                         // lower-case prefix
+  std::vector<ZelGuiLabel*> shownEntries;  // those that pass the filter
+  std::string filter;                      // lower-case prefix
   int pageCount = 0;
-  int currentPage = 0;                        // 0-based
-  int savedPage = 0;                          // page to return to when the filter clears
+  int currentPage = 0;  // 0-based
+  int savedPage = 0;    // page to return to when the filter clears
 
  private:
   ZelGuiShape* MakePageButton(const std::string& text);

@@ -44,15 +44,15 @@ class ZelGuiTooltip : public ZelGuiShape {
   void Update(ZelCanvas& canvas) override;
   void Draw(DrawLayer& layer) override;
 
-  int lineGap = 4;                 // gap between lines; the height before the first line
+  int lineGap = 4;                               // gap between lines; the height before the first line
   ZelColor frameColour{0.75f, 0.75f, 0.75f, 1};  // border and tail outline
-  int tailLength = 12;             // 0 or less: no tail
-  int tailGap = 8;                 // tail tip to the element
-  std::vector<ZelGuiLabel*> lines;  // top to bottom
-  int textInset = 12;              // side inset of wrapped text; top inset with lineGap
-  Vector2 extraOffset;             // added to the position every update
-  bool keepOnScreen = true;        // flip or shift to stay on screen
-  bool disabled = false;           // never visible
+  int tailLength = 12;                           // 0 or less: no tail
+  int tailGap = 8;                               // tail tip to the element
+  std::vector<ZelGuiLabel*> lines;               // top to bottom
+  int textInset = 12;                            // side inset of wrapped text; top inset with lineGap
+  Vector2 extraOffset;                           // added to the position every update
+  bool keepOnScreen = true;                      // flip or shift to stay on screen
+  bool disabled = false;                         // never visible
   bool drawTail = true;
 
  private:

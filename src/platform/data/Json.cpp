@@ -60,7 +60,8 @@ class DomBuilder : public nlohmann::json_sax<Value> {
     return true;
   }
   bool Open(Value&& container) {
-    if (static_cast<int>(stack_.size()) >= Json::kMaxDepth) return Fail("nesting deeper than " + std::to_string(Json::kMaxDepth));
+    if (static_cast<int>(stack_.size()) >= Json::kMaxDepth)
+      return Fail("nesting deeper than " + std::to_string(Json::kMaxDepth));
     stack_.push_back(Place(std::move(container)));
     return true;
   }
@@ -174,19 +175,19 @@ const V* GetObject(const V& object, std::string_view key) {
   return v && v->is_object() ? v : nullptr;
 }
 
-#define DENDRELL_JSON_READERS(V)                                                        \
-  template const V* Find(const V&, std::string_view);                                   \
-  template double GetNumber(const V&, std::string_view, double);                        \
-  template float GetFloat(const V&, std::string_view, float);                           \
-  template int GetInt(const V&, std::string_view, int);                                 \
-  template bool GetBool(const V&, std::string_view, bool);                              \
-  template std::string GetString(const V&, std::string_view, const std::string&);       \
-  template const V* GetArray(const V&, std::string_view);                               \
-  template const V* GetObject(const V&, std::string_view);                              \
-  template double AsNumber(const V&, double);                                           \
-  template float AsFloat(const V&, float);                                              \
-  template int AsInt(const V&, int);                                                    \
-  template bool AsBool(const V&, bool);                                                 \
+#define DENDRELL_JSON_READERS(V)                                                  \
+  template const V* Find(const V&, std::string_view);                             \
+  template double GetNumber(const V&, std::string_view, double);                  \
+  template float GetFloat(const V&, std::string_view, float);                     \
+  template int GetInt(const V&, std::string_view, int);                           \
+  template bool GetBool(const V&, std::string_view, bool);                        \
+  template std::string GetString(const V&, std::string_view, const std::string&); \
+  template const V* GetArray(const V&, std::string_view);                         \
+  template const V* GetObject(const V&, std::string_view);                        \
+  template double AsNumber(const V&, double);                                     \
+  template float AsFloat(const V&, float);                                        \
+  template int AsInt(const V&, int);                                              \
+  template bool AsBool(const V&, bool);                                           \
   template std::string AsString(const V&, const std::string&);
 DENDRELL_JSON_READERS(Value)
 DENDRELL_JSON_READERS(OrderedValue)

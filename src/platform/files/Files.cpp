@@ -40,7 +40,6 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
 bool IsAsciiAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
-
 // UTF-16 after its mark; unpaired surrogates and an odd last byte become U+FFFD.
 std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
   constexpr uint32_t kReplacement = 0xFFFD;

@@ -62,10 +62,10 @@ class DescriptionBuilder {
       if (out_.glyphs.size() >= static_cast<size_t>(BitmapFont::kMaxGlyphs)) return Fail(error, "too many glyphs");
       BitmapGlyph g;
       int id = 0;
-      if (!Int(a, "id", 0, 0x10FFFF, id, error) || !Int(a, "x", 0, kP, g.x, error) ||
-          !Int(a, "y", 0, kP, g.y, error) || !Int(a, "width", 0, kP, g.width, error) ||
-          !Int(a, "height", 0, kP, g.height, error) || !Int(a, "xoffset", -kP, kP, g.xoffset, error) ||
-          !Int(a, "yoffset", -kP, kP, g.yoffset, error) || !Int(a, "xadvance", -kP, kP, g.xadvance, error)) {
+      if (!Int(a, "id", 0, 0x10FFFF, id, error) || !Int(a, "x", 0, kP, g.x, error) || !Int(a, "y", 0, kP, g.y, error) ||
+          !Int(a, "width", 0, kP, g.width, error) || !Int(a, "height", 0, kP, g.height, error) ||
+          !Int(a, "xoffset", -kP, kP, g.xoffset, error) || !Int(a, "yoffset", -kP, kP, g.yoffset, error) ||
+          !Int(a, "xadvance", -kP, kP, g.xadvance, error)) {
         return false;
       }
       g.id = static_cast<uint32_t>(id);
@@ -238,8 +238,8 @@ std::unique_ptr<BitmapFont> BitmapFont::LoadWith(const std::string& basePath, co
   return Create(std::move(description), std::move(pages), error);
 }
 
-std::unique_ptr<BitmapFont> BitmapFont::Create(FontDescription description,
-                                               std::vector<std::unique_ptr<Image>> pages, std::string& error) {
+std::unique_ptr<BitmapFont> BitmapFont::Create(FontDescription description, std::vector<std::unique_ptr<Image>> pages,
+                                               std::string& error) {
   if (static_cast<int>(pages.size()) != description.pages) {
     error = "page count does not match";
     return nullptr;

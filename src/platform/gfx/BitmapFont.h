@@ -27,7 +27,10 @@ struct FontDescription {
   int scaleW = 0, scaleH = 0;
   int pages = 0;
   std::vector<BitmapGlyph> glyphs;
-  struct Kerning { uint32_t first, second; int amount; };
+  struct Kerning {
+    uint32_t first, second;
+    int amount;
+  };
   std::vector<Kerning> kernings;
 };
 

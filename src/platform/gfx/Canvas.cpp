@@ -87,9 +87,7 @@ void Canvas::Clear(float r, float g, float b, float a) {
   Gfx::Backend().Clear(r, g, b, a);
 }
 
-void Canvas::RenderDrawList(const DrawList& list) {
-  AppendBatches(list, IsIdentity(Matrix()) ? nullptr : &Matrix());
-}
+void Canvas::RenderDrawList(const DrawList& list) { AppendBatches(list, IsIdentity(Matrix()) ? nullptr : &Matrix()); }
 
 void Canvas::RenderDrawList(const DrawList& list, const Affine2D& transform) {
   const Affine2D m = Matrix().Times(transform);

@@ -74,8 +74,8 @@ void DrawList::EndRecord() {
 }
 
 GfxVertex* DrawList::Reserve(PrimitiveKind kind, const std::shared_ptr<Texture>& texture, uint32_t count) {
-  if (ops_.empty() || ops_.back().kind != kind || ops_.back().blend != blend_ ||
-      ops_.back().material != material_ || ops_.back().texture != texture) {
+  if (ops_.empty() || ops_.back().kind != kind || ops_.back().blend != blend_ || ops_.back().material != material_ ||
+      ops_.back().texture != texture) {
     ops_.push_back({kind, blend_, material_, texture, static_cast<uint32_t>(vertices_.size()), 0});
   }
   ops_.back().count += count;

@@ -138,7 +138,7 @@ class DrawList {
   int stackTop_ = 0;
   int order_ = 0;
   int pendingCount_ = 0;
-  float pending_[4][4] = {};  // x, y, u, v of the primitive being built
+  float pending_[4][4] = {};            // x, y, u, v of the primitive being built
   std::unique_ptr<DrawRecord> record_;  // the record being filled, while recording
   std::vector<float> scratch_;          // oval outline, reused
 };

@@ -20,13 +20,15 @@ struct DrawRecord {
   BlendMode blend = BlendMode::Alpha;
   Affine2D matrix;
   const Material* material = nullptr;
-  struct Vertex { float x, y, u, v; };
+  struct Vertex {
+    float x, y, u, v;
+  };
   std::vector<Vertex> vertices;
-  float rect[4] = {};                 // oval, rectangle and image: x, y, width, height in list units
-  const Image* image = nullptr;       // image draws
-  const BitmapFont* font = nullptr;   // text draws
-  std::string text;                   // text draws
-  const void* list = nullptr;         // the draw list that made the call
+  float rect[4] = {};                // oval, rectangle and image: x, y, width, height in list units
+  const Image* image = nullptr;      // image draws
+  const BitmapFont* font = nullptr;  // text draws
+  std::string text;                  // text draws
+  const void* list = nullptr;        // the draw list that made the call
 };
 
 // Receives every outermost drawing call of every draw list while installed

@@ -13,7 +13,7 @@ struct DrawCall {
   PrimitiveKind kind = PrimitiveKind::Triangles;
   const GfxVertex* vertices = nullptr;
   uint32_t count = 0;
-  uint32_t texture = 0;                // 0: the backend's plain white texture
+  uint32_t texture = 0;  // 0: the backend's plain white texture
   BlendMode blend = BlendMode::Alpha;
   const Material* material = nullptr;  // nullptr: the default textured shader
   float projection[16] = {};           // column-major, maps drawing units to clip space

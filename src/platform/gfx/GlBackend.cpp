@@ -103,9 +103,9 @@ uint32_t GlBackend::CreateTexture(int w, int h, const uint8_t* rgba, uint32_t fl
   // The sampling is set before the pixels arrive, so that a driver sizes the
   // texture's storage for its mipmaps once instead of growing it afterwards.
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter ? GL_LINEAR : GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                  mipmap ? (filter ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST)
-                         : (filter ? GL_LINEAR : GL_NEAREST));
+  glTexParameteri(
+      GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+      mipmap ? (filter ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST) : (filter ? GL_LINEAR : GL_NEAREST));
   // Sizes are rarely powers of two, where ES 2.0 allows only clamping.
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -231,9 +231,7 @@ void GlBackend::ApplyBlend(BlendMode mode) {
   if (blend_ == static_cast<int>(mode)) return;
   blend_ = static_cast<int>(mode);
   switch (mode) {
-    case BlendMode::Opaque:
-      glDisable(GL_BLEND);
-      break;
+    case BlendMode::Opaque: glDisable(GL_BLEND); break;
     case BlendMode::Alpha:
       glEnable(GL_BLEND);
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -284,8 +282,7 @@ void GlBackend::Draw(const DrawCall& call) {
   ApplyBlend(call.blend);
 
   glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(call.count * sizeof(GfxVertex)), call.vertices,
-               GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(call.count * sizeof(GfxVertex)), call.vertices, GL_STREAM_DRAW);
   const GLsizei stride = sizeof(GfxVertex);
   glEnableVertexAttribArray(0);
   glEnableVertexAttribArray(1);

@@ -25,8 +25,8 @@ bool Decode(const std::string& path, Decoded& out) {
     return false;
   }
   int w = 0, h = 0, channels = 0;
-  if (!stbi_info_from_memory(bytes->data(), static_cast<int>(bytes->size()), &w, &h, &channels) || w <= 0 ||
-      h <= 0 || w > 16384 || h > 16384) {
+  if (!stbi_info_from_memory(bytes->data(), static_cast<int>(bytes->size()), &w, &h, &channels) || w <= 0 || h <= 0 ||
+      w > 16384 || h > 16384) {
     Gfx::Report("ERROR: could not decode image '" + path + "'");
     return false;
   }
@@ -74,8 +74,8 @@ std::unique_ptr<Image> Image::Load(const std::string& path, float handleX, float
   return image;
 }
 
-std::vector<std::unique_ptr<Image>> Image::LoadFrames(const std::string& path, int frames, float handleX,
-                                                      float handleY, uint32_t flags) {
+std::vector<std::unique_ptr<Image>> Image::LoadFrames(const std::string& path, int frames, float handleX, float handleY,
+                                                      uint32_t flags) {
   std::vector<std::unique_ptr<Image>> result;
   if (frames < 1) {
     Gfx::Report("ERROR: image strip '" + path + "' asked for no frames");
@@ -89,8 +89,8 @@ std::vector<std::unique_ptr<Image>> Image::LoadFrames(const std::string& path, i
     return result;
   }
   for (int i = 0; i < frames; ++i) {
-    auto frame = std::make_unique<Image>(whole->texture_, i * frameWidth, 0, frameWidth, whole->Height(), handleX,
-                                         handleY);
+    auto frame =
+        std::make_unique<Image>(whole->texture_, i * frameWidth, 0, frameWidth, whole->Height(), handleX, handleY);
     frame->path_ = path;
     result.push_back(std::move(frame));
   }

@@ -22,8 +22,14 @@ class Material {
   // The texture, or nullptr.
   const std::shared_ptr<Texture>* GetTexture(const std::string& name) const;
 
-  struct Scalar { std::string name; float value; };
-  struct TextureParam { std::string name; std::shared_ptr<Texture> texture; };
+  struct Scalar {
+    std::string name;
+    float value;
+  };
+  struct TextureParam {
+    std::string name;
+    std::shared_ptr<Texture> texture;
+  };
   const std::vector<Scalar>& Scalars() const { return scalars_; }
   const std::vector<TextureParam>& Textures() const { return textures_; }
 

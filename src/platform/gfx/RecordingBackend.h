@@ -21,13 +21,24 @@ class RecordingBackend : public GfxBackend, public DrawRecorder {
   // One device call.
   struct Call {
     enum class Kind {
-      CreateTexture, UpdateTexture, DeleteTexture, CreateTarget, DeleteTarget, BindTarget,
-      Viewport, Scissor, Clear, CreateProgram, DeleteProgram, Draw, ReadPixels
+      CreateTexture,
+      UpdateTexture,
+      DeleteTexture,
+      CreateTarget,
+      DeleteTarget,
+      BindTarget,
+      Viewport,
+      Scissor,
+      Clear,
+      CreateProgram,
+      DeleteProgram,
+      Draw,
+      ReadPixels
     };
     Kind kind = Kind::Draw;
-    uint32_t id = 0;          // texture, target or program concerned
-    int rect[4] = {};         // viewport, scissor, texture update, texture size
-    float color[4] = {};      // clear
+    uint32_t id = 0;      // texture, target or program concerned
+    int rect[4] = {};     // viewport, scissor, texture update, texture size
+    float color[4] = {};  // clear
     // Draw calls:
     PrimitiveKind primitive = PrimitiveKind::Triangles;
     BlendMode blend = BlendMode::Alpha;

@@ -6,10 +6,10 @@ class GfxBackend;
 
 // Texture flags, shared with Image.
 enum TextureFlags : uint32_t {
-  kTextureFilter = 1,   // linear filtering (else nearest)
-  kTextureMipmap = 2,   // mipmaps for minification
-  kTextureClamp = 4,    // clamp to edge (else repeat where the device allows)
-  kTextureTarget = 8,   // can be drawn into
+  kTextureFilter = 1,  // linear filtering (else nearest)
+  kTextureMipmap = 2,  // mipmaps for minification
+  kTextureClamp = 4,   // clamp to edge (else repeat where the device allows)
+  kTextureTarget = 8,  // can be drawn into
 };
 
 // A texture on the installed backend, released when the last owner drops

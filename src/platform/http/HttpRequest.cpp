@@ -17,8 +17,7 @@ void HttpRequest::Open(HttpMethod method, std::string url) {
 }
 
 bool HttpRequest::SetHeader(std::string name, std::string value) {
-  if (sent_ || name.empty() || name.find(':') != std::string::npos || !CleanHeaderText(name) ||
-      !CleanHeaderText(value))
+  if (sent_ || name.empty() || name.find(':') != std::string::npos || !CleanHeaderText(name) || !CleanHeaderText(value))
     return false;
   headers_.emplace_back(std::move(name), std::move(value));
   return true;

@@ -6,8 +6,8 @@
 
 // A whole sound decoded to signed 16-bit samples, channels interleaved.
 struct DecodedSound {
-  int channels = 0;     // 1 (mono) or 2 (stereo)
-  int sampleRate = 0;   // frames per second
+  int channels = 0;    // 1 (mono) or 2 (stereo)
+  int sampleRate = 0;  // frames per second
   std::vector<int16_t> samples;
 
   // Number of frames (one sample per channel each).

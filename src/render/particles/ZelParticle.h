@@ -33,12 +33,12 @@ class ZelParticle {
   // The fade factor in [0, 1] for the current time.
   float Fade() const;
 
-  bool free = true;                  // in the pool
-  bool dead = false;                 // life ran out in the last update
-  int64_t birthTime = 0;             // the time keeper's clock at emission, ms
-  std::unique_ptr<ZelSprite> sprite; // none until the first emission
-  ZelParticleValues values;          // the live state
-  ZelParticlePool* pool = nullptr;   // the pool that made it, which it goes back to
+  bool free = true;                   // in the pool
+  bool dead = false;                  // life ran out in the last update
+  int64_t birthTime = 0;              // the time keeper's clock at emission, ms
+  std::unique_ptr<ZelSprite> sprite;  // none until the first emission
+  ZelParticleValues values;           // the live state
+  ZelParticlePool* pool = nullptr;    // the pool that made it, which it goes back to
 };
 
 // Every particle ever made, with the list of free ones. It starts with 100
@@ -62,7 +62,7 @@ class ZelParticlePool {
   ZelParticle* Make();  // a new particle of this pool, not on the free list
 
   std::vector<std::unique_ptr<ZelParticle>> all_;  // owner of every particle
-  std::vector<ZelParticle*> free_;                  // the free ones, taken from the back
+  std::vector<ZelParticle*> free_;                 // the free ones, taken from the back
 };
 
 // What the particles of one game share, owned by the current AppState: the

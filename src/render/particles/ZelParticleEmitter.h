@@ -46,18 +46,18 @@ class ZelParticleEmitter {
   ZelParticle* Emit();
   void Finish() { finished = true; }
 
-  Vector2 velocity;                 // added to every new particle's velocity
-  Vector2 position;                 // emission point
-  Vector2 countRange{1, 1};         // particles per burst, (lo, hi)
-  nlohmann::ordered_json templateJson;  // sprite JSON of each particle; null for none
-  DrawLayer* layer = nullptr;       // layer of every particle sprite (not owned)
+  Vector2 velocity;                       // added to every new particle's velocity
+  Vector2 position;                       // emission point
+  Vector2 countRange{1, 1};               // particles per burst, (lo, hi)
+  nlohmann::ordered_json templateJson;    // sprite JSON of each particle; null for none
+  DrawLayer* layer = nullptr;             // layer of every particle sprite (not owned)
   ZelParticleValueVariations variations;  // the ranges
   ZelParticleManager* manager = nullptr;  // owner of its particles (not owned)
-  bool finished = false;            // the manager drops a finished emitter
-  int interval = 100;               // ms between automatic bursts
-  int spawnTimer = 0;               // ms to the next automatic burst
-  int lifetime = 1;                 // ms before the emitter finishes; 0 or below: endless
-  bool active = true;               // automatic bursts and lifetime run only while active
+  bool finished = false;                  // the manager drops a finished emitter
+  int interval = 100;                     // ms between automatic bursts
+  int spawnTimer = 0;                     // ms to the next automatic burst
+  int lifetime = 1;                       // ms before the emitter finishes; 0 or below: endless
+  bool active = true;                     // automatic bursts and lifetime run only while active
 
  private:
   friend class ZelParticleManager;

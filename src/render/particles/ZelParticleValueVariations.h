@@ -7,7 +7,7 @@ class ZelParticleValues;
 // new particle draws its own value uniformly.
 class ZelParticleValueVariations {
  public:
-  Vector2 lifeRange{-250, 250};        // life, ms (whole ms, at least 1)
+  Vector2 lifeRange{-250, 250};            // life, ms (whole ms, at least 1)
   Vector2 positionRangeX, positionRangeY;  // offset added to the emission point
   Vector2 velocityRangeX, velocityRangeY;
   Vector2 accelerationRangeX, accelerationRangeY;

@@ -24,7 +24,7 @@ class CircleSprite : public ZelSprite {
   float radius = 1;
   float arcThickness = 0;  // 0: a filled disc
   int arcSegments = 20;
-  float arcStart = 0;      // degrees
+  float arcStart = 0;  // degrees
 };
 
 // A circle that follows a circle fixture: the body's position and angle and
@@ -40,9 +40,9 @@ class FixtureCircleSprite : public CircleSprite {
   void Update() override;
   void WriteJson(nlohmann::ordered_json& object) const override;
 
-  b2Fixture* fixture = nullptr;                 // not owned
-  const b2CircleShape* circleShape = nullptr;   // the fixture's shape
-  const b2Transform* bodyTransform = nullptr;   // the body's transform
+  b2Fixture* fixture = nullptr;                // not owned
+  const b2CircleShape* circleShape = nullptr;  // the fixture's shape
+  const b2Transform* bodyTransform = nullptr;  // the body's transform
 };
 
 // A circle read from JSON: bound to the fixture when one is given, else at

@@ -25,7 +25,7 @@ class GraphicSprite : public ZelSprite {
   void DrawSelf(DrawLayer& layer) override;
   void WriteJson(nlohmann::ordered_json& object) const override;
 
-  std::string graphicPath;              // the image path, ending in ".png"
+  std::string graphicPath;             // the image path, ending in ".png"
   std::shared_ptr<const Image> image;  // the image drawn, or none; kept alive across a cache clear
 };
 

@@ -44,8 +44,10 @@ void LineSprite::DrawSelf(DrawLayer& layer) {
     if (!children.empty()) layer.SetColor(1, 1, 1);
   }
   if (w > 0) {
-    if (lineType == 0) layer.DrawThickLine(start.x, start.y, end.x, end.y, w);
-    else if (lineType == 1) layer.DrawTexturedLine(start.x, start.y, end.x, end.y, w);
+    if (lineType == 0)
+      layer.DrawThickLine(start.x, start.y, end.x, end.y, w);
+    else if (lineType == 1)
+      layer.DrawTexturedLine(start.x, start.y, end.x, end.y, w);
   } else {
     layer.DrawLine(start.x, start.y, end.x, end.y);
   }

@@ -24,9 +24,9 @@ class LineSprite : public ZelSprite {
 
   float thickness = 0;
   Vector2 start, end;
-  int lineType = 0;     // 0 thick line, 1 tapered (textured) line; others draw nothing
-  Vector2 scratch;      // scratch point
-  Vector2 midpoint;     // set by GetMidpoint
+  int lineType = 0;  // 0 thick line, 1 tapered (textured) line; others draw nothing
+  Vector2 scratch;   // scratch point
+  Vector2 midpoint;  // set by GetMidpoint
 };
 
 // A line from "x1", "y1", "x2", "y2", "thick" and "linetype".

@@ -72,7 +72,9 @@ void PolySprite::SetPolygon(const std::vector<float>& points) {
   SetTriangles(triangles.points, vertexIndices);
 }
 
-void PolySprite::SetPolygonFromVectors(const std::vector<Vector2>& points) { SetPolygon(Vector2::FlattenArray(points)); }
+void PolySprite::SetPolygonFromVectors(const std::vector<Vector2>& points) {
+  SetPolygon(Vector2::FlattenArray(points));
+}
 
 void PolySprite::ComputeBounds() {
   if (baseVerts.size() >= 2) {

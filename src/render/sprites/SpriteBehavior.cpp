@@ -25,24 +25,15 @@ std::unique_ptr<SpriteBehavior> Make() {
 }
 // In the order the names are matched.
 const std::pair<const char*, std::unique_ptr<SpriteBehavior> (*)()> kBehaviors[] = {
-    {"growfrom", Make<SpriteBehaviorGrowFrom>},
-    {"shrinkto", Make<SpriteBehaviorShrinkTo>},
-    {"heartbeat", Make<SpriteBehaviorHeartbeat>},
-    {"kelpdrift", Make<SpriteBehaviorKelpdrift>},
-    {"bubble", Make<SpriteBehaviorBubble>},
-    {"bubblewiggle", Make<SpriteBehaviorBubblewiggle>},
-    {"ephemeral", Make<SpriteBehaviorEphemeral>},
-    {"tint", Make<SpriteBehaviorTint>},
-    {"scale", Make<SpriteBehaviorScale>},
-    {"delay", Make<SpriteBehaviorDelay>},
-    {"faedrift", Make<SpriteBehaviorFaedrift>},
-    {"faecircle", Make<SpriteBehaviorFaecircle>},
-    {"pointdrift", Make<SpriteBehaviorPointdrift>},
-    {"burrcreatures", Make<SpriteBehaviorBurrcreatures>},
-    {"smoothburr", Make<SpriteBehaviorSmoothburr>},
-    {"lightdrift", Make<SpriteBehaviorLightdrift>},
-    {"spinrandom", Make<SpriteBehaviorSpin>},
-    {"spinleft", Make<SpriteBehaviorSpin>},
+    {"growfrom", Make<SpriteBehaviorGrowFrom>},     {"shrinkto", Make<SpriteBehaviorShrinkTo>},
+    {"heartbeat", Make<SpriteBehaviorHeartbeat>},   {"kelpdrift", Make<SpriteBehaviorKelpdrift>},
+    {"bubble", Make<SpriteBehaviorBubble>},         {"bubblewiggle", Make<SpriteBehaviorBubblewiggle>},
+    {"ephemeral", Make<SpriteBehaviorEphemeral>},   {"tint", Make<SpriteBehaviorTint>},
+    {"scale", Make<SpriteBehaviorScale>},           {"delay", Make<SpriteBehaviorDelay>},
+    {"faedrift", Make<SpriteBehaviorFaedrift>},     {"faecircle", Make<SpriteBehaviorFaecircle>},
+    {"pointdrift", Make<SpriteBehaviorPointdrift>}, {"burrcreatures", Make<SpriteBehaviorBurrcreatures>},
+    {"smoothburr", Make<SpriteBehaviorSmoothburr>}, {"lightdrift", Make<SpriteBehaviorLightdrift>},
+    {"spinrandom", Make<SpriteBehaviorSpin>},       {"spinleft", Make<SpriteBehaviorSpin>},
     {"spinright", Make<SpriteBehaviorSpin>},
 };
 }  // namespace

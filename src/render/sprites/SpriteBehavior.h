@@ -38,14 +38,14 @@ class SpriteBehavior {
   void Finish() { name = "null"; }
   bool Finished() const { return name == "null"; }
 
-  int64_t lastTime = 0;  // frame clock of the last phase advance
-  float phase = 0;       // oscillator phase, degrees
-  float speed = 1;       // phase speed (some behaviours keep state in it)
-  float wave = 0;        // sin(phase), refreshed after each run
-  std::string name;      // the name it was made under; "null" once finished
+  int64_t lastTime = 0;                                    // frame clock of the last phase advance
+  float phase = 0;                                         // oscillator phase, degrees
+  float speed = 1;                                         // phase speed (some behaviours keep state in it)
+  float wave = 0;                                          // sin(phase), refreshed after each run
+  std::string name;                                        // the name it was made under; "null" once finished
   std::vector<std::unique_ptr<SpriteBehavior>> followUps;  // attached when this one finishes
-  ZelSprite* sprite = nullptr;  // the sprite it is attached to
-  LineSprite* line = nullptr;   // the same sprite seen as its kind
+  ZelSprite* sprite = nullptr;                             // the sprite it is attached to
+  LineSprite* line = nullptr;                              // the same sprite seen as its kind
   CircleSprite* circle = nullptr;
   PolySprite* poly = nullptr;
   GraphicSprite* graphic = nullptr;

@@ -14,7 +14,6 @@
 
 namespace {
 
-
 // approach(v, target, k) with the frame scale.
 float Ease(float v, float target, float k) { return Approach(v, target, k, SpriteClock::FrameScale()); }
 

@@ -74,9 +74,18 @@ class ZelSprite {
   void MarkRemoved() { removed = true; }
 
   // Transform accessors; rotation in degrees.
-  void SetPosition(float px, float py) { x = px; y = py; }
-  void SetPositionFromVector(const Vector2& v) { x = v.x; y = v.y; }
-  void MoveBy(float dx, float dy) { x += dx; y += dy; }
+  void SetPosition(float px, float py) {
+    x = px;
+    y = py;
+  }
+  void SetPositionFromVector(const Vector2& v) {
+    x = v.x;
+    y = v.y;
+  }
+  void MoveBy(float dx, float dy) {
+    x += dx;
+    y += dy;
+  }
   Vector2 GetPosition() const { return {x, y}; }
   float GetX() const { return x; }
   float GetY() const { return y; }
@@ -90,32 +99,32 @@ class ZelSprite {
   // The sprite and its tree as JSON.
   nlohmann::ordered_json ToJson() const;
 
-  int kind = SpriteKind::Poly;  // SpriteKind
-  Vector2 size;                 // width and height, for the culling margin
-  float x = 0, y = 0;           // position in layer units
-  float rotation = 0;           // degrees; positive turns counter-clockwise on the y-down screen
-  float scale = 1;              // uniform scale (lines: thickness only)
-  float stretchX = 1;           // widens the drawing on top of the scale (not for lines)
+  int kind = SpriteKind::Poly;                       // SpriteKind
+  Vector2 size;                                      // width and height, for the culling margin
+  float x = 0, y = 0;                                // position in layer units
+  float rotation = 0;                                // degrees; positive turns counter-clockwise on the y-down screen
+  float scale = 1;                                   // uniform scale (lines: thickness only)
+  float stretchX = 1;                                // widens the drawing on top of the scale (not for lines)
   std::vector<std::unique_ptr<ZelSprite>> children;  // drawn after the sprite, in its frame
-  std::string layerName;        // the draw layer the owner should use (JSON "layer")
-  ZelColor color;               // fill colour and opacity
-  ZelSprite* parent = nullptr;  // set by AddChild
-  int blendMode = SpriteBlend::Alpha;  // 1 alpha blending, 2 additive
-  ZelColor tint{1, 1, 1, 0};    // mixed into `color` by its alpha
-  DrawLayer* layer = nullptr;   // stored by the last Draw that named one (not owned)
+  std::string layerName;                             // the draw layer the owner should use (JSON "layer")
+  ZelColor color;                                    // fill colour and opacity
+  ZelSprite* parent = nullptr;                       // set by AddChild
+  int blendMode = SpriteBlend::Alpha;                // 1 alpha blending, 2 additive
+  ZelColor tint{1, 1, 1, 0};                         // mixed into `color` by its alpha
+  DrawLayer* layer = nullptr;                        // stored by the last Draw that named one (not owned)
   std::vector<std::unique_ptr<SpriteBehavior>> behaviors;  // run in order
-  int64_t lastBehaviorTime = 0;                 // frame clock of the last behaviour run
-  std::vector<SpriteBehavior*> finishedBehaviors;  // scratch: finished during the current run
-  Vector2 offset;               // added to the position when drawing and culling
-  bool flipX = false, flipY = false;  // mirror an axis
-  bool alwaysDraw = false;      // skip the culling test
-  Vector2 screenPoint;          // scratch point of the culling test
-  bool childrenUseParentLayer = false;  // children draw into (and take) this sprite's layer
-  bool highlighted = false;     // one-draw highlight, handed to the children
-  bool fixtureBound = false;    // follows a physics fixture; JSON carries "fixid"
-  std::vector<std::string> behaviorNames;  // JSON "behav", attached by LoadBehaviorsFromJson
-  bool removed = false;         // owners drop a marked sprite instead of drawing it
-  int tag = 0;                  // the owner's number for the sprite (a room cell's, a placed tile's id)
+  int64_t lastBehaviorTime = 0;                            // frame clock of the last behaviour run
+  std::vector<SpriteBehavior*> finishedBehaviors;          // scratch: finished during the current run
+  Vector2 offset;                                          // added to the position when drawing and culling
+  bool flipX = false, flipY = false;                       // mirror an axis
+  bool alwaysDraw = false;                                 // skip the culling test
+  Vector2 screenPoint;                                     // scratch point of the culling test
+  bool childrenUseParentLayer = false;                     // children draw into (and take) this sprite's layer
+  bool highlighted = false;                                // one-draw highlight, handed to the children
+  bool fixtureBound = false;                               // follows a physics fixture; JSON carries "fixid"
+  std::vector<std::string> behaviorNames;                  // JSON "behav", attached by LoadBehaviorsFromJson
+  bool removed = false;                                    // owners drop a marked sprite instead of drawing it
+  int tag = 0;  // the owner's number for the sprite (a room cell's, a placed tile's id)
 
  protected:
   // The culling test for a point of the layer and a margin.

@@ -105,8 +105,10 @@ class SmallVector {
     }
   }
   static void Free(void* p) {
-    if constexpr (kRelocatable) std::free(p);
-    else ::operator delete(p);
+    if constexpr (kRelocatable)
+      std::free(p);
+    else
+      ::operator delete(p);
   }
   T* Inline() { return reinterpret_cast<T*>(inline_); }
   void Append(const SmallVector& o) {

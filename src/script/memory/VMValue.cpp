@@ -56,9 +56,7 @@ Ref<VMValue> VMValue::FromFunc(const ParserNode* params, const ParserNode* body,
   return v;
 }
 
-VMScope* VMValue::Scope() const {
-  return type == ValueKind::Scope ? static_cast<VMScope*>(Payload()) : nullptr;
-}
+VMScope* VMValue::Scope() const { return type == ValueKind::Scope ? static_cast<VMScope*>(Payload()) : nullptr; }
 
 Ref<VMValue> VMValue::FromDelegate(Ref<IVMDelegate> d) {
   Ref<VMValue> v = New();
@@ -170,7 +168,6 @@ std::string VMValue::Utf8Text() const {
   const VMString* text = TextObject();
   return text ? text->Utf8() : std::string();
 }
-
 
 const std::string& VMValue::MemberName() const {
   static const std::string empty;

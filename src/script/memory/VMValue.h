@@ -15,8 +15,17 @@ class VMValueStack;
 // Kind codes of a value.
 namespace ValueKind {
 enum : int32_t {
-  Deleted = -1, Number = 0, String = 1, Func = 2, Delegate = 3, Object = 4,
-  Scope = 5, Special = 6, Null = 7, Array = 8, Undefined = 9,
+  Deleted = -1,
+  Number = 0,
+  String = 1,
+  Func = 2,
+  Delegate = 3,
+  Object = 4,
+  Scope = 5,
+  Special = 6,
+  Null = 7,
+  Array = 8,
+  Undefined = 9,
 };
 }
 
@@ -106,15 +115,11 @@ class VMValue final : public GcObject {
   // The shared text of a string value; none for other kinds and for "".
   VMString* TextObject() const { return type == ValueKind::String ? static_cast<VMString*>(Payload()) : nullptr; }
   // The internal object (kind 4) or the array (kind 8), else none.
-  VMRefCounted* Object() const {
-    return type == ValueKind::Object || type == ValueKind::Array ? Payload() : nullptr;
-  }
+  VMRefCounted* Object() const { return type == ValueKind::Object || type == ValueKind::Array ? Payload() : nullptr; }
   // The scope of a scope value, else none.
   VMScope* Scope() const;
   // The native function of a delegate value, else none.
-  IVMDelegate* Delegate() const {
-    return type == ValueKind::Delegate ? static_cast<IVMDelegate*>(Payload()) : nullptr;
-  }
+  IVMDelegate* Delegate() const { return type == ValueKind::Delegate ? static_cast<IVMDelegate*>(Payload()) : nullptr; }
   // A function's body chain, Parameter List chain and their program (none
   // for other kinds).
   const ParserNode* Body() const { return Func() ? Func()->body : nullptr; }
@@ -141,6 +146,7 @@ class VMValue final : public GcObject {
   bool isReference = false;
   // A root entry that a contained run may not change (true, false, print, typeof).
   bool isProtected = false;
+
  private:
   // Whether slot_ holds a VMOwnedPayload (placed here to fill padding).
   bool owned_ = false;
@@ -160,8 +166,10 @@ class VMValue final : public GcObject {
   // nothing it could release can nest.
   void Release() {
     if (--refs_ == 0) {
-      if (!slot_ && !IsListed()) delete this;
-      else ReleaseLast(this);
+      if (!slot_ && !IsListed())
+        delete this;
+      else
+        ReleaseLast(this);
     }
   }
 
@@ -177,8 +185,10 @@ class VMValue final : public GcObject {
   // the object (4), the scope (5) or the array (8).
   VMRefCounted* Payload() const { return owned_ ? Owned()->payload.get() : slot_.get(); }
   void SetPayload(Ref<VMRefCounted> payload) {
-    if (owned_) Owned()->payload = std::move(payload);
-    else slot_ = std::move(payload);
+    if (owned_)
+      Owned()->payload = std::move(payload);
+    else
+      slot_ = std::move(payload);
   }
   // The payload, or the payload with its owner (owned_). One slot for all
   // keeps cells small: arrays of numbers are arrays of cells.

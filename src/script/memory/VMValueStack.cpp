@@ -82,8 +82,7 @@ Ref<VMValue> VMValueStack::CallMember(int32_t atom, const VMArgs& arguments) {
   }
   if (atom == n.contains) {
     for (const Ref<VMValue>& element : elements)
-      if (ElementsEqual(element.get(), arguments.empty() ? nullptr : arguments[0].get()))
-        return VMValue::FromNumber(1);
+      if (ElementsEqual(element.get(), arguments.empty() ? nullptr : arguments[0].get())) return VMValue::FromNumber(1);
     return VMValue::FromNumber(0);
   }
   if (atom == n.clear) {
@@ -124,8 +123,10 @@ void VMValueStack::Trace(GcVisitor& visitor) {
   size_t passed = 0;
   for (const Ref<VMValue>& element : elements) {
     if (!element) continue;
-    if (element->IsListed()) visitor.Visit(element.get());
-    else ++passed;
+    if (element->IsListed())
+      visitor.Visit(element.get());
+    else
+      ++passed;
   }
   visitor.passedOver += passed;
 }

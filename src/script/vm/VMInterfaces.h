@@ -42,16 +42,16 @@ class VMNativeObject : public VMRefCounted, public IVMObjectInterface {
 // Operator overloads a native object may implement. Two-operand operators
 // get the right operand (none when it gave no value); all get the scope
 // evaluating the expression.
-#define DENDRELL_VM_BINARY_OVERLOAD(Name)                                           \
-  class Name {                                                                      \
-   public:                                                                          \
-    virtual ~Name() = default;                                                      \
-    virtual Ref<VMValue> Apply(VMScope& scope, const Ref<VMValue>& right) = 0;     \
+#define DENDRELL_VM_BINARY_OVERLOAD(Name)                                      \
+  class Name {                                                                 \
+   public:                                                                     \
+    virtual ~Name() = default;                                                 \
+    virtual Ref<VMValue> Apply(VMScope& scope, const Ref<VMValue>& right) = 0; \
   };
-#define DENDRELL_VM_UNARY_OVERLOAD(Name)        \
-  class Name {                                  \
-   public:                                      \
-    virtual ~Name() = default;                  \
+#define DENDRELL_VM_UNARY_OVERLOAD(Name)            \
+  class Name {                                      \
+   public:                                          \
+    virtual ~Name() = default;                      \
     virtual Ref<VMValue> Apply(VMScope& scope) = 0; \
   };
 DENDRELL_VM_BINARY_OVERLOAD(IVMOverloadPlus)

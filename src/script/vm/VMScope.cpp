@@ -40,8 +40,8 @@ __attribute__((always_inline)) inline void VMScope::Clear() {
 void VMScope::Destroy() {
   // Kept only while its vectors use their inline room: a scope that grew is freed.
   VMMemory& memory = vmMemory;
-  if (memory.spareScopeCount < VMMemory::kMaxSpareScopes && vars_.capacity() == 4 &&
-      argumentCells_.capacity() == 4 && (!coldUsed_ || index_.capacity() == 0)) {
+  if (memory.spareScopeCount < VMMemory::kMaxSpareScopes && vars_.capacity() == 4 && argumentCells_.capacity() == 4 &&
+      (!coldUsed_ || index_.capacity() == 0)) {
     Clear();
     // Letting go may have kept other scopes meanwhile.
     if (memory.spareScopeCount < VMMemory::kMaxSpareScopes) {
@@ -91,9 +91,7 @@ void VMScope::UncountAll() {
 }
 
 namespace {
-size_t Probe(int32_t atom, size_t capacity) {
-  return (static_cast<uint32_t>(atom) * 2654435761u) & (capacity - 1);
-}
+size_t Probe(int32_t atom, size_t capacity) { return (static_cast<uint32_t>(atom) * 2654435761u) & (capacity - 1); }
 }  // namespace
 
 int32_t VMScope::SlotIndex(int32_t atom) const {

@@ -76,9 +76,9 @@ class VMScope final : public GcObject {
     // start at, while the base's own names did not change. Either way this
     // scope does not hold the name itself (a kept result is never an own
     // variable below the base).
-    const bool kept = (node->lookupFrom == serial_ && node->lookupEpoch == vmMemory.namesEpoch) ||
-                      (node->lookupOwner == base_ && node->lookupOwnerVersion == base_->namesVersion_ &&
-                       OnlyBaseMayOwn(node->atom));
+    const bool kept =
+        (node->lookupFrom == serial_ && node->lookupEpoch == vmMemory.namesEpoch) ||
+        (node->lookupOwner == base_ && node->lookupOwnerVersion == base_->namesVersion_ && OnlyBaseMayOwn(node->atom));
     if (__builtin_expect(kScriptFastPaths && kept, 1)) {
       if (owner) *owner = node->lookupOwner;
       return node->lookupSlot->get();
@@ -170,8 +170,10 @@ class VMScope final : public GcObject {
     const ParserNode* add = n->second;
     const float r = add->second->number;
     const float x = add->type == NodeType::Add ? cell->number + r : cell->number - r;
-    if (cell->RefCount() == 1) cell->BecomeNumber(x);
-    else StepShared(owner, n->first, x);
+    if (cell->RefCount() == 1)
+      cell->BecomeNumber(x);
+    else
+      StepShared(owner, n->first, x);
     return true;
   }
   // A step of a number cell that others hold too (an array element pushed
@@ -354,7 +356,7 @@ class VMScope final : public GcObject {
       const VMValue* cell = NumberCell(node->first);
       if (!cell) return false;
       const float r = node->second->number;
-      out = node->type == NodeType::LessThan ? (cell->number < r ? 1.0f : 0.0f)
+      out = node->type == NodeType::LessThan   ? (cell->number < r ? 1.0f : 0.0f)
             : node->type == NodeType::Subtract ? cell->number - r
                                                : cell->number + r;
       return true;
@@ -425,7 +427,7 @@ class VMScope final : public GcObject {
 };
 
 __attribute__((always_inline)) inline Ref<VMScope> VMScope::Init(VMScope* parent, const ParserNode* statements,
-                                                                  ScriptProgram* program) {
+                                                                 ScriptProgram* program) {
   Ref<VMScope> scope = Ref<VMScope>::Adopt(Make());
   scope->parent = parent;
   if (parent && parent->parent) {

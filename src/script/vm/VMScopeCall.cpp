@@ -29,8 +29,10 @@ class ValList {
   size_t size() const { return size_; }
   const Val& operator[](size_t i) const { return i < kInline ? inline_[i] : more_[i - kInline]; }
   void push_back(Val v) {
-    if (size_ < kInline) inline_[size_] = std::move(v);
-    else more_.push_back(std::move(v));
+    if (size_ < kInline)
+      inline_[size_] = std::move(v);
+    else
+      more_.push_back(std::move(v));
     ++size_;
   }
 
@@ -173,12 +175,14 @@ __attribute__((always_inline)) inline void VMScope::BindPlainParameters(const VM
 }
 
 __attribute__((always_inline)) inline Val VMScope::CallScriptFunction(const VMValue& function, Ref<VMValue>* cells,
-                                                                    size_t count) {
+                                                                      size_t count) {
   CallLevel level;
   const VMFuncParts* parts = function.Func();
   Ref<VMScope> call = Init(this, parts ? parts->body : nullptr, parts ? parts->program.get() : nullptr);
-  if (parts && parts->plain) call->BindPlainParameters(*parts, cells, count);
-  else call->BindParameters(parts ? parts->params : nullptr, cells, count);
+  if (parts && parts->plain)
+    call->BindPlainParameters(*parts, cells, count);
+  else
+    call->BindParameters(parts ? parts->params : nullptr, cells, count);
   Val run = call->RunHeld();
   if (call->IsSuspended()) pendingScope_ = call;
   LetGo(std::move(call));
@@ -352,8 +356,8 @@ Val VMScope::EvalIndex(const ParserNode* n, VMScope* lookIn) {
     const int32_t at = ToIntChecked(index.Num());
     const size_t length = array ? array->Length() : 0;
     if (at < 0 || static_cast<size_t>(at) >= length)
-      ScriptRuntimeError("Array out of index error, size(" + std::to_string(length) + "), index(" +
-                         std::to_string(at) + ")");
+      ScriptRuntimeError("Array out of index error, size(" + std::to_string(length) + "), index(" + std::to_string(at) +
+                         ")");
     return Val::Cell(array->elements[static_cast<size_t>(at)]);
   }
   ScriptRuntimeError("Array accessors currently do not support any type except scopes");
@@ -367,12 +371,18 @@ Val VMScope::EvalCast(const ParserNode* n) {
   if (type != ValueKind::String && type != ValueKind::Number && type != ValueKind::Null) return Val();
   const std::u16string& name = typeName.CellPtr()->Text();
   enum { kText, kInt, kFloat, kBool, kNull } target;
-  if (name == u"str" || name == u"string") target = kText;
-  else if (name == u"int" || name == u"integer") target = kInt;
-  else if (name == u"float" || name == u"number") target = kFloat;
-  else if (name == u"bool" || name == u"boolean") target = kBool;
-  else if (name == u"nil" || name == u"null") target = kNull;
-  else ScriptRuntimeError("Cannot cast to type '" + Utf16ToUtf8(name) + "', type is unknown");
+  if (name == u"str" || name == u"string")
+    target = kText;
+  else if (name == u"int" || name == u"integer")
+    target = kInt;
+  else if (name == u"float" || name == u"number")
+    target = kFloat;
+  else if (name == u"bool" || name == u"boolean")
+    target = kBool;
+  else if (name == u"nil" || name == u"null")
+    target = kNull;
+  else
+    ScriptRuntimeError("Cannot cast to type '" + Utf16ToUtf8(name) + "', type is unknown");
   if (target == kNull) return Val::Cell(VMValue::NewNull());
   auto boolRule = [](float x) {
     // Adds 0.5 and truncates: 1 from 0.5 up, 0 below (negative results included).
@@ -407,9 +417,12 @@ Val VMScope::EvalHas(const ParserNode* n) {
   VMScope* scope = left.CellPtr()->Scope();
   if (!scope) ScriptRuntimeError("Given scope is null");
   std::u16string text;
-  if (key.Type() == ValueKind::String) text = key.CellPtr()->Text();
-  else if (key.Type() == ValueKind::Number) text = NumberTextU16(key.Num());
-  else ScriptRuntimeError("Cannot check a non-float or non-string value if they are in a scope");
+  if (key.Type() == ValueKind::String)
+    text = key.CellPtr()->Text();
+  else if (key.Type() == ValueKind::Number)
+    text = NumberTextU16(key.Num());
+  else
+    ScriptRuntimeError("Cannot check a non-float or non-string value if they are in a scope");
   const int32_t atom = VMAtoms::Find(text);
   return Val::Number(atom >= 0 && scope->FindOwn(atom) ? 1.0f : 0.0f);
 }
@@ -461,8 +474,8 @@ Val VMScope::CallStringMethod(const VMValue& textValue, const ParserNode* call) 
   }
   if (name == u"find" || name == u"findLast") {
     const bool last = name == u"findLast";
-    const bool ok = (args.size() == 1 && isText(0)) ||
-                    (args.size() == 2 && isText(0) && args[1].Type() == ValueKind::Number);
+    const bool ok =
+        (args.size() == 1 && isText(0)) || (args.size() == 2 && isText(0) && args[1].Type() == ValueKind::Number);
     if (!ok)
       ScriptRuntimeError(last ? "String method findLast cannot except values other than a string and integer"
                               : "String method find cannot except values other than a string and integer");

@@ -16,11 +16,11 @@ namespace {
 
 // What an operator reports and which overloads it looks for.
 struct OperatorInfo {
-  const char* overload;   // scope overload name
-  const char* nullText;   // null operand (none: the operator accepts null)
-  const char* nativeText; // no native overload
-  const char* scopeText;  // no scope overload
-  const char* stringText; // text operand (none: the operator takes texts)
+  const char* overload;    // scope overload name
+  const char* nullText;    // null operand (none: the operator accepts null)
+  const char* nativeText;  // no native overload
+  const char* scopeText;   // no scope overload
+  const char* stringText;  // text operand (none: the operator takes texts)
 };
 
 const OperatorInfo* Info(int32_t op) {
@@ -31,10 +31,10 @@ const OperatorInfo* Info(int32_t op) {
                                       "No - (minus) operator overload found for lefthand input object",
                                       "Scope does not contain overload for - operator",
                                       "- operator is not valid for strings"};
-#define BINARY_INFO(name, overload, sym, textWord)                                                   \
-  static const OperatorInfo name{overload, sym " operator cannot be used on null objects",          \
-                                 "No " sym " operator overload found for lefthand input object",     \
-                                 "Scope does not contain overload for " sym " operator",             \
+#define BINARY_INFO(name, overload, sym, textWord)                                               \
+  static const OperatorInfo name{overload, sym " operator cannot be used on null objects",       \
+                                 "No " sym " operator overload found for lefthand input object", \
+                                 "Scope does not contain overload for " sym " operator",         \
                                  sym " operator is " textWord " for strings"};
   BINARY_INFO(kMultiply, "mul$", "*", "not valid")
   BINARY_INFO(kDivide, "div$", "/", "not valid")
@@ -63,15 +63,16 @@ const OperatorInfo* Info(int32_t op) {
                                     "Scope does not contain overload for - (negate) operator",
                                     "- operator is not valid for strings"};
   static const OperatorInfo kNot{"not$", nullptr, "No ! operator overload found for input object",
-                                 "Scope does not contain overload for ! operator", "! operator is not valid for strings"};
+                                 "Scope does not contain overload for ! operator",
+                                 "! operator is not valid for strings"};
   static const OperatorInfo kBitNot{"bnot$", "~ operator cannot be used on null objects",
                                     "No ~ (bitwise not) operator overload found for input object",
                                     "Scope does not contain overload for ~ (bitwise not) operator",
                                     "~ operator is not valid for strings"};
-#define STEP_INFO(name, overload, sym, what)                                                           \
-  static const OperatorInfo name{overload, sym " operator cannot be used on null objects",            \
-                                 "No " sym " (" what ") operator overload found for input object",     \
-                                 "Scope does not contain overload for " sym " (" what ") operator",    \
+#define STEP_INFO(name, overload, sym, what)                                                        \
+  static const OperatorInfo name{overload, sym " operator cannot be used on null objects",          \
+                                 "No " sym " (" what ") operator overload found for input object",  \
+                                 "Scope does not contain overload for " sym " (" what ") operator", \
                                  sym " (" what ") operator is not valid for strings"};
   STEP_INFO(kPreInc, "preinc$", "++", "pre-increment")
   STEP_INFO(kPreDec, "predec$", "--", "pre-decrement")
@@ -124,11 +125,11 @@ int32_t OverloadAtom(int32_t op) {
 // A native object's overload of a two-operand operator; false when it has none.
 bool NativeBinary(int32_t op, VMRefCounted* object, VMScope& scope, const Ref<VMValue>& right, Ref<VMValue>& out) {
   if (!object) return false;
-#define TRY(Interface)                                            \
-  if (auto* o = dynamic_cast<Interface*>(object)) {               \
-    out = o->Apply(scope, right);                                  \
-    return true;                                                   \
-  }                                                                \
+#define TRY(Interface)                              \
+  if (auto* o = dynamic_cast<Interface*>(object)) { \
+    out = o->Apply(scope, right);                   \
+    return true;                                    \
+  }                                                 \
   return false;
   switch (op) {
     case NodeType::Add: TRY(IVMOverloadPlus)
@@ -157,11 +158,11 @@ bool NativeBinary(int32_t op, VMRefCounted* object, VMScope& scope, const Ref<VM
 
 bool NativeUnary(int32_t op, VMRefCounted* object, VMScope& scope, Ref<VMValue>& out) {
   if (!object) return false;
-#define TRY(Interface)                                \
-  if (auto* o = dynamic_cast<Interface*>(object)) {   \
-    out = o->Apply(scope);                             \
-    return true;                                       \
-  }                                                    \
+#define TRY(Interface)                              \
+  if (auto* o = dynamic_cast<Interface*>(object)) { \
+    out = o->Apply(scope);                          \
+    return true;                                    \
+  }                                                 \
   return false;
   switch (op) {
     case NodeType::Negate: TRY(IVMOverloadNegate)
@@ -194,8 +195,8 @@ inline Val NumberRule(int32_t op, float l, float r) { return Val::Number(ScriptN
 float ScriptNumbers::Modulo(float l, float r) {
   if (r == 0.0f) DivisionByZero();
   // Below 2^24 a float is whole exactly when it survives the trip through int.
-  if (std::fabs(l) < 16777216.0f && std::fabs(r) < 16777216.0f &&
-      static_cast<float>(static_cast<int32_t>(l)) == l && static_cast<float>(static_cast<int32_t>(r)) == r) {
+  if (std::fabs(l) < 16777216.0f && std::fabs(r) < 16777216.0f && static_cast<float>(static_cast<int32_t>(l)) == l &&
+      static_cast<float>(static_cast<int32_t>(r)) == r) {
     // Whole numbers: the integer remainder is fmod's exact result (its
     // zero keeps the left side's sign).
     const auto rem = static_cast<float>(static_cast<int32_t>(l) % static_cast<int32_t>(r));
@@ -340,15 +341,24 @@ struct ScriptPeek {
 
   template <int32_t Op>
   static float Apply(float l, float r) {
-    if constexpr (Op == NodeType::Add) return l + r;
-    else if constexpr (Op == NodeType::Subtract) return l - r;
-    else if constexpr (Op == NodeType::Multiply) return l * r;
-    else if constexpr (Op == NodeType::Divide) return ScriptNumbers::Divide(l, r);
-    else if constexpr (Op == NodeType::Modulo) return ScriptNumbers::Modulo(l, r);
-    else if constexpr (Op == NodeType::LessThan) return l < r ? 1.0f : 0.0f;
-    else if constexpr (Op == NodeType::GreaterThan) return l > r ? 1.0f : 0.0f;
-    else if constexpr (Op == NodeType::LessEqual) return l <= r ? 1.0f : 0.0f;
-    else return l >= r ? 1.0f : 0.0f;
+    if constexpr (Op == NodeType::Add)
+      return l + r;
+    else if constexpr (Op == NodeType::Subtract)
+      return l - r;
+    else if constexpr (Op == NodeType::Multiply)
+      return l * r;
+    else if constexpr (Op == NodeType::Divide)
+      return ScriptNumbers::Divide(l, r);
+    else if constexpr (Op == NodeType::Modulo)
+      return ScriptNumbers::Modulo(l, r);
+    else if constexpr (Op == NodeType::LessThan)
+      return l < r ? 1.0f : 0.0f;
+    else if constexpr (Op == NodeType::GreaterThan)
+      return l > r ? 1.0f : 0.0f;
+    else if constexpr (Op == NodeType::LessEqual)
+      return l <= r ? 1.0f : 0.0f;
+    else
+      return l >= r ? 1.0f : 0.0f;
   }
 
   // Op 0: the node's own operator, applied by the general rule.
@@ -506,8 +516,7 @@ Val VMScope::EvalEquality(const ParserNode* n) {
     return Val::Cell(std::move(out));
   }
   if (lt == ValueKind::Scope)
-    return Val::Cell(
-        CallScopeOverload(left.CellPtr()->Scope(), OverloadAtom(n->type), left, &right, info->scopeText));
+    return Val::Cell(CallScopeOverload(left.CellPtr()->Scope(), OverloadAtom(n->type), left, &right, info->scopeText));
   if (lt == ValueKind::String || rt == ValueKind::String) {
     auto comparable = [](int32_t t) { return t == ValueKind::String || t == ValueKind::Number; };
     if (!comparable(lt) || !comparable(rt)) ScriptRuntimeError(info->stringText);
@@ -543,7 +552,8 @@ Val VMScope::EvalBoolAnd(const ParserNode* n) {
     Val b = Evaluate(n->second);
     if (b.IsNone()) return Val::Number(0);
     if (b.Type() != ValueKind::Number)
-      ScriptRuntimeError(std::string("&& operator cannot be used on righthand input of type ") + ValueTypeName(b.Type()));
+      ScriptRuntimeError(std::string("&& operator cannot be used on righthand input of type ") +
+                         ValueTypeName(b.Type()));
     return Val::Number(LogicalTruth(b.Num()) ? 1.0f : 0.0f);
   }
   if (a.Type() == ValueKind::Object) return Val::Number(Evaluate(n->second).IsNone() ? 0.0f : 1.0f);
@@ -562,7 +572,8 @@ Val VMScope::EvalBoolOr(const ParserNode* n) {
     Val b = Evaluate(n->second);
     if (b.IsNone()) return Val::Number(0);
     if (b.Type() != ValueKind::Number)
-      ScriptRuntimeError(std::string("|| operator cannot be used on righthand input of type ") + ValueTypeName(b.Type()));
+      ScriptRuntimeError(std::string("|| operator cannot be used on righthand input of type ") +
+                         ValueTypeName(b.Type()));
     return Val::Number(LogicalTruth(b.Num()) ? 1.0f : 0.0f);
   }
   // An internal object counts as true; null and every other kind as false.
@@ -617,7 +628,8 @@ Val VMScope::EvalIncrement(const ParserNode* n) {
     cell->number = cell->number + (up ? 1.0f : -1.0f);
     now = cell->number;
     if (cell->Owner()) {
-      if (IVMObjectInterface* owner = cell->Owner()->AsObjectInterface()) owner->Set(*this, cell->MemberName(), v.CellRef());
+      if (IVMObjectInterface* owner = cell->Owner()->AsObjectInterface())
+        owner->Set(*this, cell->MemberName(), v.CellRef());
     }
   }
   if (prefix) return Val::Number(now);
@@ -664,7 +676,8 @@ Val VMScope::EvalAssignment(const ParserNode* n) {
       if (!cell.IsCell()) return value;
       VMValue* c = cell.CellPtr();
       if (c->Owner()) {
-        if (IVMObjectInterface* owner = c->Owner()->AsObjectInterface()) owner->Set(*this, c->MemberName(), value.ToCell());
+        if (IVMObjectInterface* owner = c->Owner()->AsObjectInterface())
+          owner->Set(*this, c->MemberName(), value.ToCell());
       } else {
         StoreIntoCell(c, value);
       }
@@ -677,7 +690,6 @@ Val VMScope::EvalAssignment(const ParserNode* n) {
       if (cell.IsCell()) StoreIntoCell(cell.CellPtr(), value);
       return value;
     }
-    default:
-      return Val();
+    default: return Val();
   }
 }

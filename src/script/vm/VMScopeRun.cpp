@@ -83,9 +83,7 @@ __attribute__((aligned(64))) Val VMScope::RunStatements() {
       case NodeType::Assignment:
         if (!StepInPlace(s) && !NumberInPlace(s)) ExecAssignment(s);
         break;
-      case NodeType::ScopeVariable:
-        EvalVarDeclaration(s);
-        break;
+      case NodeType::ScopeVariable: EvalVarDeclaration(s); break;
       case NodeType::While:
       case NodeType::For:
       case NodeType::ForEach: {
@@ -128,17 +126,13 @@ __attribute__((aligned(64))) Val VMScope::RunStatements() {
         EchoToConsole(result);
         break;
       }
-      case NodeType::This:
-        ExecDelete(s);
-        break;
+      case NodeType::This: ExecDelete(s); break;
       case NodeType::ScopeAccessor: {
         Val result = EvalMemberAccess(s, false);
         if (node->type == NodeType::Return) return result;
         break;
       }
-      case NodeType::ScopeObject:
-        EvalObjectLiteral(s);
-        break;
+      case NodeType::ScopeObject: EvalObjectLiteral(s); break;
       case NodeType::Return:
         // An operator result goes straight to its rule (the call in an
         // operand checks the stack itself; operator nesting is bounded by
@@ -160,10 +154,8 @@ __attribute__((aligned(64))) Val VMScope::RunStatements() {
           yieldMarker_ = false;
         }
         break;
-      case NodeType::Continue:
-        return Val::Cell(VMValue::FromSpecial(-1));
-      case NodeType::Break:
-        return Val::Cell(VMValue::FromSpecial(0));
+      case NodeType::Continue: return Val::Cell(VMValue::FromSpecial(-1));
+      case NodeType::Break: return Val::Cell(VMValue::FromSpecial(0));
       default: {
         Val result = Evaluate(s);
         if (node->type == NodeType::Return) {
@@ -457,8 +449,10 @@ void VMScope::ExecAssignment(const ParserNode* n) {
     if (cell && cell->type == ValueKind::Number && owner->parent && !cell->isProtected) {
       const float r = add->second->number;
       const float x = add->type == NodeType::Add ? cell->number + r : cell->number - r;
-      if (cell->RefCount() == 1) cell->BecomeNumber(x);
-      else owner->ReplaceVariable(target->atom, target->slotHint, VMValue::FromNumber(x));
+      if (cell->RefCount() == 1)
+        cell->BecomeNumber(x);
+      else
+        owner->ReplaceVariable(target->atom, target->slotHint, VMValue::FromNumber(x));
       return;
     }
   }

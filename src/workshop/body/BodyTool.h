@@ -63,7 +63,7 @@ bool IsBranchOf(const Creature* creature, const Branch* branch);
 
 // The input every tool reads, taken from the game's cursor and keyboard.
 namespace BodyInput {
-bool Busy();           // a GUI element has the mouse this update
+bool Busy();  // a GUI element has the mouse this update
 bool LeftPressed();
 bool LeftDown();
 bool LeftReleased();

@@ -24,7 +24,6 @@ constexpr int kPaletteHex[BodyToolColor::kWhite] = {0xCCC2A8, 0x4D4D4D, 0xAD2C17
                                                     0xEDD675, 0x5BA225, 0x2CB18F, 0x225BBC, 0x872C93};
 const ZelColor kMenuGrey(0.1f, 0.1f, 0.1f);
 
-
 // Compared as the bytes a player sees: a colour read back from a document
 // (three decimals) is still the swatch it was painted with.
 bool SameRgb(const ZelColor& a, const ZelColor& b) {
@@ -295,17 +294,15 @@ void BodyToolColor::UpdatePhotophores() {
   for (ICreaturePhotophore* held : creature->photophores) {
     auto* photophore = dynamic_cast<Photophore*>(held);
     if (photophore == nullptr) continue;
-    const bool hovered = std::any_of(photophore->lights.begin(), photophore->lights.end(),
-                                     [&](const std::shared_ptr<ZelLight>& l) {
-                                       return Holds(window.hoveredLights, l.get());
-                                     });
+    const bool hovered =
+        std::any_of(photophore->lights.begin(), photophore->lights.end(),
+                    [&](const std::shared_ptr<ZelLight>& l) { return Holds(window.hoveredLights, l.get()); });
     if (hovered) {
       for (const auto& light : photophore->lights) light->showDisc = true;
     }
   }
   if (BodyInput::LeftPressed() && !window.hoveredLights.empty()) SelectPhotophoreOf(window.hoveredLights.front());
-  if ((BodyInput::LeftPressed() || BodyInput::RightPressed()) && !BodyInput::Busy() &&
-      window.hoveredBranches.empty()) {
+  if ((BodyInput::LeftPressed() || BodyInput::RightPressed()) && !BodyInput::Busy() && window.hoveredBranches.empty()) {
     currentPhotophore = nullptr;
   }
   if (auto* photophore = dynamic_cast<Photophore*>(currentPhotophore)) {

@@ -55,7 +55,7 @@ class BodyToolColor final : public BodyTool {
   ZelGuiMenubar* swatchMenu = nullptr;
   ZelGuiMenubar* sizeMenu = nullptr;
   bool open = false;
-  int mode = 0;             // 0 paint, 1 lights
+  int mode = 0;  // 0 paint, 1 lights
   int colorIndex = 0;
   int paintSizeIndex = 1;
   int lightSizeIndex = 1;

@@ -16,9 +16,9 @@
 
 namespace {
 
-constexpr float kGrid = 3.0f;        // snapped placement offsets are multiples of this
-constexpr float kTurnStep = 15.0f;   // snapped turns are multiples of this (degrees)
-constexpr float kMinReach = 10.0f;   // the snap reaches at least this far from a branch centre
+constexpr float kGrid = 3.0f;       // snapped placement offsets are multiples of this
+constexpr float kTurnStep = 15.0f;  // snapped turns are multiples of this (degrees)
+constexpr float kMinReach = 10.0f;  // the snap reaches at least this far from a branch centre
 
 float SnapTo(float v, float step) { return std::floor(v / step + 0.5f) * step; }
 
@@ -186,8 +186,7 @@ void BodyToolLimb::Update(ZelCanvas& canvas) {
   const bool overBranch = !window.hoveredBranches.empty();
   // A press on any limb with no tool current: every tool lets go first.
   if (window.currentTool == nullptr && !BodyInput::Busy() && overBranch &&
-      window.hoveredBranches.front()->parent != nullptr &&
-      (BodyInput::LeftPressed() || BodyInput::RightPressed())) {
+      window.hoveredBranches.front()->parent != nullptr && (BodyInput::LeftPressed() || BodyInput::RightPressed())) {
     window.DeactivateTools();
   }
   if (newPart || overBranch) window.host.HoldCameraGrab();
@@ -292,8 +291,7 @@ void BodyToolLimb::UpdateDrag() {
   bool dragStarted = false;
   const Vector2 mouse = BodyInput::Mouse();
   const Vector2 press = BodyInput::PressPosition();
-  if ((heldBranch != nullptr || newPart) &&
-      std::fabs(mouse.x - press.x) + std::fabs(mouse.y - press.y) > kDragPixels) {
+  if ((heldBranch != nullptr || newPart) && std::fabs(mouse.x - press.x) + std::fabs(mouse.y - press.y) > kDragPixels) {
     dragStarted = !dragging && !window.IsLive();
     dragging = true;
   }

@@ -15,9 +15,9 @@ class Limb;
 // limb. The default tool of body mode.
 class BodyToolLimb final : public BodyTool {
  public:
-  static constexpr int kMaxChildren = 8;     // limbs one branch can carry
-  static constexpr float kDragPixels = 15;   // |dx| + |dy| before a press becomes a drag
-  static constexpr float kTwinSpacing = 8;   // the twin shows only this far from the part
+  static constexpr int kMaxChildren = 8;    // limbs one branch can carry
+  static constexpr float kDragPixels = 15;  // |dx| + |dy| before a press becomes a drag
+  static constexpr float kTwinSpacing = 8;  // the twin shows only this far from the part
 
   explicit BodyToolLimb(BodyWindow& window);
   ~BodyToolLimb() override;
@@ -53,14 +53,14 @@ class BodyToolLimb final : public BodyTool {
   // Drops every pointer that no longer leads into the current creature.
   void Revalidate();
 
-  Branch* heldBranch = nullptr;     // limb root pressed on, not yet dragged
-  std::unique_ptr<Limb> newPart;    // the part being placed
-  bool movingExisting = false;      // newPart was taken off the creature
-  std::unique_ptr<Limb> twin;       // the mirrored twin of a new part
-  std::string pendingName;          // the limb chosen in the menus; "" when none
-  bool dragging = false;            // the left button has travelled beyond kDragPixels
-  bool snap = true;                 // placement snaps to the 3-unit grid (Ctrl frees it)
-  bool twinShown = false;           // the twin is in a valid place
+  Branch* heldBranch = nullptr;   // limb root pressed on, not yet dragged
+  std::unique_ptr<Limb> newPart;  // the part being placed
+  bool movingExisting = false;    // newPart was taken off the creature
+  std::unique_ptr<Limb> twin;     // the mirrored twin of a new part
+  std::string pendingName;        // the limb chosen in the menus; "" when none
+  bool dragging = false;          // the left button has travelled beyond kDragPixels
+  bool snap = true;               // placement snaps to the 3-unit grid (Ctrl frees it)
+  bool twinShown = false;         // the twin is in a valid place
 
  private:
   // Hangs the limb from the parent; false when the parent is full. The
@@ -76,6 +76,6 @@ class BodyToolLimb final : public BodyTool {
 
   Creature* partCreature_ = nullptr;  // what a picked-up part was cut from
   std::vector<std::pair<Branch*, Limb*>> partRecords_;
-  Branch* rootParent_ = nullptr;      // where newPart would hang (a branch of the creature)
-  Branch* twinParent_ = nullptr;      // where the twin would hang
+  Branch* rootParent_ = nullptr;  // where newPart would hang (a branch of the creature)
+  Branch* twinParent_ = nullptr;  // where the twin would hang
 };

@@ -36,8 +36,7 @@ void BodyToolMuscle::Deactivate() {
 std::optional<Vector2> BodyToolMuscle::MarkWorld(const MarkRef& mark) const {
   if (!IsBranchOf(GetPlayerCreature(), mark.branch) || mark.branch->body == nullptr) return std::nullopt;
   const auto& marks = mark.branch->muscleMarks;
-  if (mark.index < 0 || mark.index >= static_cast<int>(marks.size()) || !marks[mark.index].local)
-    return std::nullopt;
+  if (mark.index < 0 || mark.index >= static_cast<int>(marks.size()) || !marks[mark.index].local) return std::nullopt;
   return BodyPointToWorld(mark.branch->body, *marks[mark.index].local);
 }
 

@@ -37,12 +37,12 @@ class BodyToolMuscle final : public BodyTool {
   // Where the mark is in the world now; none for a mark that is gone.
   std::optional<Vector2> MarkWorld(const MarkRef& mark) const;
 
-  MarkRef startMark;                  // the mark the swipe last reached
-  MarkRef hoverMark;                  // the candidate nearest the cursor (within kMarkReach)
+  MarkRef startMark;                         // the mark the swipe last reached
+  MarkRef hoverMark;                         // the candidate nearest the cursor (within kMarkReach)
   ICreatureMuscle* currentMuscle = nullptr;  // the muscle of this swipe
-  Branch* startBranch = nullptr;      // the branch of startMark
-  std::vector<MarkRef> crossedMarks;  // used by this swipe
-  bool armed = false;                 // click mode
+  Branch* startBranch = nullptr;             // the branch of startMark
+  std::vector<MarkRef> crossedMarks;         // used by this swipe
+  bool armed = false;                        // click mode
   std::vector<MarkRef> candidateMarks;
 
  private:

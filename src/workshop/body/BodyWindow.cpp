@@ -32,7 +32,6 @@ namespace {
 const char* const kCategoryIcons[4] = {"gfx/menus/icon_parts", "gfx/menus/icon_items", "gfx/menus/icon_senses",
                                        "gfx/menus/icon_aesthetics"};
 
-
 Vector2 FromVec2f(Vec2f v) { return Vector2(v.x, v.y); }
 
 }  // namespace

@@ -88,12 +88,12 @@ class BodyWindow {
   BodyToolLimb* limbTool = nullptr;
   std::vector<BodyTool*> tools;  // colour, muscle, limb, delete
   BodyTool* currentTool = nullptr;
-  bool active = false;           // body mode is on
+  bool active = false;  // body mode is on
   ZelGuiMenubar* categoryBar = nullptr;
   bool symmetry = false;
   BodyToolColor* colorTool = nullptr;
   std::array<ZelGuiMenubar*, 4> categoryMenus{};
-  int selectedCategory = 0;      // 0..3 a limb category, -1 the "Muscles" item
+  int selectedCategory = 0;  // 0..3 a limb category, -1 the "Muscles" item
   std::map<int, ZelGuiGraphic*> categoryItems;
   ZelGuiGraphic* musclesItem = nullptr;
   SoundRef placeSound;
@@ -103,7 +103,7 @@ class BodyWindow {
   BodyToolDelete* deleteTool = nullptr;
   std::vector<std::string> limbNameQueue;
   bool loaded = false;
-  bool changed = false;          // the body was edited during this update
+  bool changed = false;  // the body was edited during this update
   GuiList guiList;
   std::vector<Branch*> hoveredBranches;
   std::vector<ICreatureMuscle*> hoveredMuscles;

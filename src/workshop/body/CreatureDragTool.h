@@ -34,7 +34,7 @@ class DragHandle {
   const void* owner_ = nullptr;   // the creature or the item, compared only
   const void* branch_ = nullptr;  // the branch of a creature, compared only
   int ownerId_ = 0;
-  b2Body* body_ = nullptr;        // compared only until the owner is found
+  b2Body* body_ = nullptr;  // compared only until the owner is found
 };
 
 // The jagged beam from the pointer to the body being pulled, rebuilt every

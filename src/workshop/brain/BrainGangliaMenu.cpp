@@ -272,7 +272,8 @@ void BrainGangliaMenu::Drop(Brain& brain) {
     if (GanglionIcon* a = IconOf(moving)) a->offset = {from.x - a->place.x, from.y - a->place.y};
     if (GanglionIcon* b = IconOf(onto)) b->offset = {to.x - b->place.x, to.y - b->place.y};
   } else if (!brain.Ganglia().empty()) {
-    if (GanglionIcon* made = IconOf(brain.Ganglia().back().get())) made->offset = {from.x - made->place.x, from.y - made->place.y};
+    if (GanglionIcon* made = IconOf(brain.Ganglia().back().get()))
+      made->offset = {from.x - made->place.x, from.y - made->place.y};
   }
 }
 

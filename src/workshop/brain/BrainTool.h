@@ -75,8 +75,7 @@ class BrainTool {
   bool PointerWanted() const;
   // The pointer image on "hud": its top-left corner at `at` (whole pixels),
   // or centred there; scale and shade as given.
-  static void DrawPointer(ZelCanvas& canvas, GraphicSprite& image, Vector2 at, bool centred, float scale,
-                          float shade);
+  static void DrawPointer(ZelCanvas& canvas, GraphicSprite& image, Vector2 at, bool centred, float scale, float shade);
   // The mouse on the screen and on "brainhud".
   static Vector2 Mouse();
   Vector2 MouseOnBrain() const;

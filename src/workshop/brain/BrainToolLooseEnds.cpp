@@ -127,8 +127,7 @@ void BrainToolLooseEnds::UpdateSlot(int i) {
       looseEndList->ShowNow();
       BuildList();
       const Vector2 at = slot.ComputeScreenPosition();
-      looseEndList->position = {at.x - looseEndList->size.x - 20,
-                                std::max(62.0f, at.y - looseEndList->size.y / 2)};
+      looseEndList->position = {at.x - looseEndList->size.x - 20, std::max(62.0f, at.y - looseEndList->size.y / 2)};
       pickSlot = i;
     } else if (Biobit* soma = occupant->cell ? occupant->cell->GetSoma() : nullptr) {
       if (soma->tile) w.ShowGanglion(soma->tile->ganglion);
@@ -141,8 +140,9 @@ void BrainToolLooseEnds::UpdateSlot(int i) {
   tooltip.shown = false;
   if (slot.button->hover && free && !suppressed_[static_cast<size_t>(i)]) {
     if (occupant) {
-      SetSlotTooltip(i, {occupant->name + " " + (occupant->cell ? occupant->cell->GetShortName(true) : ""),
-                         "Click: Jump to source", "Right-click: Clear"},
+      SetSlotTooltip(i,
+                     {occupant->name + " " + (occupant->cell ? occupant->cell->GetShortName(true) : ""),
+                      "Click: Jump to source", "Right-click: Clear"},
                      240);
     } else {
       SetSlotTooltip(i, {"Loose Ends", "Grow here to start a loose end.", "Click to pull in an existing loose end."},
@@ -252,7 +252,8 @@ void BrainToolLooseEnds::BuildList() {
     }
   }
   if (listItems_.empty()) {
-    addItem("< no loose ends available >", BrainEditorStyle::disabledItemColour, BrainEditorStyle::keyHintColour, false);
+    addItem("< no loose ends available >", BrainEditorStyle::disabledItemColour, BrainEditorStyle::keyHintColour,
+            false);
   }
   if (ZelGuiElement* last = looseEndList->GetLastItem()) {
     looseEndList->size.y = std::floor(last->position.y + last->size.y + static_cast<float>(looseEndList->spacing));

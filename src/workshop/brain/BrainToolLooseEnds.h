@@ -46,8 +46,8 @@ class BrainToolLooseEnds final : public BrainTool {
   void Pull(Biobit& looseEnd);
   void SetSlotTooltip(int i, const std::vector<std::string>& lines, int width);
 
-  std::vector<int> listedIds_;                  // the loose end of each list item, by biobit id
+  std::vector<int> listedIds_;  // the loose end of each list item, by biobit id
   std::vector<std::unique_ptr<ZelGuiShape>> listItems_;
-  std::array<bool, kSlots> suppressed_{};       // a click hid the tooltip until the mouse leaves
+  std::array<bool, kSlots> suppressed_{};        // a click hid the tooltip until the mouse leaves
   std::array<std::string, kSlots> tooltipText_;  // the lines shown, joined
 };

@@ -180,7 +180,8 @@ void BrainToolConnect::Draw(ZelCanvas& canvas) {
   if (!show || !pointerImage->image) return;
   const float scale = LeftHeld() ? 0.65f : 1.0f;
   const Vector2 m = Mouse();
-  const Vector2 at{m.x - std::floor(0.2f * pointerImage->size.x * scale), m.y - std::floor(0.2f * pointerImage->size.y * scale)};
+  const Vector2 at{m.x - std::floor(0.2f * pointerImage->size.x * scale),
+                   m.y - std::floor(0.2f * pointerImage->size.y * scale)};
   DrawPointer(canvas, *pointerImage, at, false, scale, 1);
 }
 
@@ -196,7 +197,8 @@ void BrainToolMove::Setup() {
 }
 
 bool BrainToolMove::CanDrag(const Biobit* biobit) {
-  return biobit && !biobit->deleted && biobit->IsSoma() && biobit->canMove && (!biobit->bundle || biobit->IsBundleBase());
+  return biobit && !biobit->deleted && biobit->IsSoma() && biobit->canMove &&
+         (!biobit->bundle || biobit->IsBundleBase());
 }
 
 Biobit* BrainToolMove::Dragged() const { return Window().FindLive(dragged); }
@@ -350,8 +352,7 @@ void BrainToolMove::Drop(Biobit& dropped) {
 void BrainToolMove::Draw(ZelCanvas& canvas) {
   if (!EditAllowed()) return;
   BrainTool::Draw(canvas);
-  if (IsCurrent() && PointerWanted())
-    DrawPointer(canvas, *pointerImage, Mouse(), true, LeftHeld() ? 0.65f : 1.0f, 1);
+  if (IsCurrent() && PointerWanted()) DrawPointer(canvas, *pointerImage, Mouse(), true, LeftHeld() ? 0.65f : 1.0f, 1);
   Biobit* b = Dragged();
   if (!b) return;
   HexTile* tile = GetHoveredTile();

@@ -35,8 +35,8 @@ class BrainToolConnect final : public BrainTool {
   Biobit* Source() const;
 
   std::unique_ptr<GraphicSprite> pointerImage;
-  int source = 0;               // biobit id where the drag started, 0 for none
-  std::vector<HexTile*> path;   // planned path; empty for none
+  int source = 0;              // biobit id where the drag started, 0 for none
+  std::vector<HexTile*> path;  // planned path; empty for none
 
  private:
   void PlanPath(Biobit& from);
@@ -62,11 +62,11 @@ class BrainToolMove final : public BrainTool {
 
   std::unique_ptr<GraphicSprite> pointerImage;
   bool moved = false;
-  int dragged = 0;              // biobit id of the dragged soma, 0 for none
-  std::vector<int> reconnect;   // ids of tips whose axons grow back on the drop
+  int dragged = 0;             // biobit id of the dragged soma, 0 for none
+  std::vector<int> reconnect;  // ids of tips whose axons grow back on the drop
   bool ctrlMode = false;
   bool connectMode = false;
-  bool placementOk = false;     // the last placement test succeeded
+  bool placementOk = false;  // the last placement test succeeded
 
  private:
   void DragTo(Biobit& b);

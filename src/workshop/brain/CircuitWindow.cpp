@@ -50,24 +50,12 @@ CircuitWindow& CircuitWindow::New() {
 void CircuitWindow::Load() {
   const int stage = loadStage++;
   switch (stage) {
-    case 0:
-      Log("                            &&&&&&&&&& brain editor load &&&&&&&&&&");
-      break;
-    case 1:
-      GetCellGraphic("cell_motor.svg");
-      break;
-    case 2:
-      LoadBrainGraphics();
-      break;
-    case 5:
-      LoadSynapseTypes(false);
-      break;
-    case 8:
-      BuildTools();
-      break;
-    case 9:
-      BuildButtons();
-      break;
+    case 0: Log("                            &&&&&&&&&& brain editor load &&&&&&&&&&"); break;
+    case 1: GetCellGraphic("cell_motor.svg"); break;
+    case 2: LoadBrainGraphics(); break;
+    case 5: LoadSynapseTypes(false); break;
+    case 8: BuildTools(); break;
+    case 9: BuildButtons(); break;
     case 10: {
       // Only the cell types the start-up loaded from the list of paintable
       // cells: generators made on demand later (neurites, organ somas) stay
@@ -107,11 +95,8 @@ void CircuitWindow::Load() {
       recorder = NeuronRecordingPanel::Create(*recorderSource, nullptr);
       recorder->HideNow();
       break;
-    case 14:
-      loaded = true;
-      break;
-    default:
-      break;
+    case 14: loaded = true; break;
+    default: break;
   }
 }
 
@@ -204,7 +189,9 @@ void CircuitWindow::ShowGanglion(Ganglion* ganglion) {
   hoveredBiobit = nullptr;
 }
 
-void CircuitWindow::PlayClick(bool high) { PlaySampleInGroup(high ? clickHighSound : clickSound, "gui", false, false, 1.0f); }
+void CircuitWindow::PlayClick(bool high) {
+  PlaySampleInGroup(high ? clickHighSound : clickSound, "gui", false, false, 1.0f);
+}
 
 void CircuitWindow::DeactivateTools() {
   for (auto& tool : tools) tool->Deactivate();
@@ -259,7 +246,9 @@ void CircuitWindow::SetTraceWindow(int n) {
   for (auto& [id, trace] : traces) trace.series->SetWindow(n);
 }
 
-int CircuitWindow::GetTraceWindow() const { return traces.empty() ? kTraceCapacity : traces.begin()->second.series->window; }
+int CircuitWindow::GetTraceWindow() const {
+  return traces.empty() ? kTraceCapacity : traces.begin()->second.series->window;
+}
 
 std::shared_ptr<GraphDataSweep> CircuitWindow::TraceOf(int biobitId) const {
   auto found = traces.find(biobitId);
@@ -525,7 +514,8 @@ void CircuitWindow::Render(ZelCanvas& canvas) {
   if (!loaded || !GetBrain()) return;
   DrawLayer* hud = canvas.FindLayer("hud");
   if (openness > 0.1f) {
-    if (Ganglion* ganglion = GetCurrentGanglion()) DrawGanglion(canvas.FindLayer("brainhud"), ganglion, {0, 0}, 0, 1, false);
+    if (Ganglion* ganglion = GetCurrentGanglion())
+      DrawGanglion(canvas.FindLayer("brainhud"), ganglion, {0, 0}, 0, 1, false);
     DrawGuiList("hud", canvas, guiList);
     tracePanel->Draw(canvas);
     detailPanel->Draw(canvas);

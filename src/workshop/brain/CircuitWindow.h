@@ -137,8 +137,8 @@ class CircuitWindow {
   };
   std::map<int, Trace> traces;  // by biobit id; mirrored axon tiles share their source's series
   bool tracesExpanded = false;
-  HexTile* hoveredTile = nullptr;      // this frame only
-  Biobit* hoveredBiobit = nullptr;     // this frame only
+  HexTile* hoveredTile = nullptr;   // this frame only
+  Biobit* hoveredBiobit = nullptr;  // this frame only
   float openness = 1.0f;
   Vector2 viewCentre;
   int paletteEntries = 0;  // cell-type items added to the palette

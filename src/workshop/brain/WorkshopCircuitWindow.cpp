@@ -50,11 +50,17 @@ float WorkshopCircuitWindow::PaletteLeft() const {
 
 float WorkshopCircuitWindow::PaletteWidth() const { return window_->cellPalette ? window_->cellPalette->size.x : 0.0f; }
 
-float WorkshopCircuitWindow::BrainButtonWidth() const { return window_->brainButton ? window_->brainButton->size.x : 0.0f; }
+float WorkshopCircuitWindow::BrainButtonWidth() const {
+  return window_->brainButton ? window_->brainButton->size.x : 0.0f;
+}
 
-std::string WorkshopCircuitWindow::PaintCellType() const { return window_->paintTool ? window_->paintTool->paintName : ""; }
+std::string WorkshopCircuitWindow::PaintCellType() const {
+  return window_->paintTool ? window_->paintTool->paintName : "";
+}
 
-std::optional<ScreenBox> WorkshopCircuitWindow::BrainButtonBar() const { return ScreenBoxOf(window_->brainButton.get()); }
+std::optional<ScreenBox> WorkshopCircuitWindow::BrainButtonBar() const {
+  return ScreenBoxOf(window_->brainButton.get());
+}
 
 std::optional<ScreenBox> WorkshopCircuitWindow::CellMenuEntry(const std::string& cellType) const {
   const std::string wanted = LowerCase(cellType);

@@ -15,9 +15,9 @@
 
 namespace {
 
-constexpr float kChange = 0.001f;      // smaller calorie differences are no change
+constexpr float kChange = 0.001f;  // smaller calorie differences are no change
 constexpr float kGaugeRadius = 16.0f;
-constexpr int kGaugeSegments = 28;     // and 31 for the second pass without caps
+constexpr int kGaugeSegments = 28;  // and 31 for the second pass without caps
 const ZelColor kCalorieGreen = ZelColor::NewHex(0x5bad4d);
 const ZelColor kLossRed = ZelColor::NewHex(0x9a5a5a);
 

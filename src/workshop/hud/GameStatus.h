@@ -42,8 +42,8 @@ class CalorieBar {
   std::unique_ptr<TextSprite> numberText;
   std::unique_ptr<TextSprite> wordText;  // built, not drawn
   std::unique_ptr<GraphicSprite> icon;   // built, not drawn
-  float textValue = 0.0f;      // the eased number shown
-  float drainRate = 2.5f;      // calories per update at 30 updates per second
+  float textValue = 0.0f;                // the eased number shown
+  float drainRate = 2.5f;                // calories per update at 30 updates per second
 };
 
 // A name label above every creature of the dish, made when it is first seen.

@@ -77,7 +77,6 @@ void Turn(ZelGuiElement* icon, float degrees) {
   if (auto* graphic = dynamic_cast<ZelGuiGraphic*>(icon); graphic != nullptr) graphic->rotation = degrees;
 }
 
-
 }  // namespace
 
 // --- PageWithEntries -------------------------------------------------------
@@ -192,7 +191,9 @@ std::string InstructionManual::BaseName(const std::string& name) {
   return base;
 }
 
-std::string InstructionManual::GifPathFor(const std::string& name) { return "manuals/" + name + BaseName(name) + ".gif"; }
+std::string InstructionManual::GifPathFor(const std::string& name) {
+  return "manuals/" + name + BaseName(name) + ".gif";
+}
 
 const std::vector<std::string>& InstructionManual::EnsureManualList() {
   if (!ManualListRead()) {

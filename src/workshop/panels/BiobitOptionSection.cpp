@@ -46,8 +46,8 @@ void BiobitOptionSection::Build(Biobit& biobit, ZelGuiElement* panelShape, bool 
 
   if (!biobit.IsSoma() && biobit.cell && biobit.cell->simulateAxons) {
     auto type = std::make_shared<ChoiceVariant>();
-    type->SetVariants(NeuriteTypeName(biobit.neuriteType), NeuriteTypeName(kAxon), NeuriteTypeName(kDendrite), "",
-                      "", 0);
+    type->SetVariants(NeuriteTypeName(biobit.neuriteType), NeuriteTypeName(kAxon), NeuriteTypeName(kDendrite), "", "",
+                      0);
     type->Select(NeuriteTypeName(biobit.neuriteType));
     auto menu = ChoiceMenu::Create(type, &guiList);
     menu->SetColor(ZelColor::NewHex(0x43CA41));

@@ -391,8 +391,9 @@ void ChannelRowSection::ClearRows() {
     if (!rows[ion] || (rows[ion]->items.empty() && !rows[ion]->HasRetired())) continue;
     std::unique_ptr<ChannelRow> fresh = MakeRow(ion, nullptr);
     fresh->position = rows[ion]->position;
-    if (guiList_) std::replace(guiList_->begin(), guiList_->end(), static_cast<ZelGuiElement*>(rows[ion].get()),
-                               static_cast<ZelGuiElement*>(fresh.get()));
+    if (guiList_)
+      std::replace(guiList_->begin(), guiList_->end(), static_cast<ZelGuiElement*>(rows[ion].get()),
+                   static_cast<ZelGuiElement*>(fresh.get()));
     rows[ion] = std::move(fresh);
   }
 }

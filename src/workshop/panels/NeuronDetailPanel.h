@@ -58,7 +58,7 @@ class NeuronDetailPanel {
   bool visible = false;        // shown by the circuit window
   bool expandClicked = false;  // its expand button was clicked this frame
   bool tall = false;
-  int biobitId = 0;            // the biobit on show, 0 for none
+  int biobitId = 0;  // the biobit on show, 0 for none
 
  private:
   bool EditAllowed() const;

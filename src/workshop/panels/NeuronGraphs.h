@@ -23,8 +23,7 @@ inline constexpr int kCapacity = 800;
 // simulation substep, each as tall as the graph.
 class StimulationGraph : public ZelGuiGraph {
  public:
-  static std::unique_ptr<StimulationGraph> Create(int x, int y, int w, int h, ZelGuiElement* parent,
-                                                  GuiList* guiList);
+  static std::unique_ptr<StimulationGraph> Create(int x, int y, int w, int h, ZelGuiElement* parent, GuiList* guiList);
   // The band's width becomes `width`; one sample: full height and flag 0
   // when positive, flag 2 when only negative, otherwise a gap.
   void AddSample(int width, bool positive, bool negative);
@@ -75,9 +74,9 @@ class BiobitMvGraph {
   std::array<float, 2> reversals{0, 0};
   std::unique_ptr<ZelGuiLabel> capacitanceLabel;
 
-  GraphDataSweep ownSeries;                  // shown until a biobit's trace replaces it
+  GraphDataSweep ownSeries;  // shown until a biobit's trace replaces it
   std::array<GraphDataSweep, 2> reversalSeries;
-  std::shared_ptr<GraphDataSweep> trace;     // the shown biobit's trace, shared
+  std::shared_ptr<GraphDataSweep> trace;  // the shown biobit's trace, shared
 
  private:
   CircuitWindow* window_;

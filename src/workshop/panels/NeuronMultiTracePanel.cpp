@@ -21,7 +21,6 @@
 
 namespace {
 
-
 constexpr float kAreaLeft = 4;
 constexpr float kAreaTop = 24;
 
@@ -45,8 +44,8 @@ void NeuronMultiTracePanel::Build() {
   AddButton(false);
   button->hoverSound = {};
   expandButton = ExpandButton::Create(this);
-  slotColours = {ZelColor::NewHex(0xE8AB31), ZelColor::NewHex(0xD16ABF), ZelColor::NewHex(0x5BAD4D), ZelColor{0.6f, 0.6f, 0.6f, 1},
-                 ZelColor{0.65f, 0.18f, 0.18f, 1}, ZelColor{1, 1, 1, 1}};
+  slotColours = {ZelColor::NewHex(0xE8AB31),    ZelColor::NewHex(0xD16ABF),       ZelColor::NewHex(0x5BAD4D),
+                 ZelColor{0.6f, 0.6f, 0.6f, 1}, ZelColor{0.65f, 0.18f, 0.18f, 1}, ZelColor{1, 1, 1, 1}};
   const Box area = TraceArea();
   stimulationStrip = StimulationGraph::Create(static_cast<int>(area.pos.x), static_cast<int>(area.pos.y),
                                               ToIntChecked(area.size.x), ToIntChecked(area.size.y), this, nullptr);

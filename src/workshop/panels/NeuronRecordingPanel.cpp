@@ -94,7 +94,8 @@ void NeuronRecordingPanel::Build(int y, GuiList* guiList) {
   recordTooltip = std::make_unique<ZelGuiTooltip>();
   recordTooltip->AttachTo(recordButton.get(), 320);
   recordTooltip->AddTitle("Open Activity Recorder");
-  recordTooltip->AddText("Save up to 30 seconds of activity from the currently-selected neuron(s) to an external .csv file.");
+  recordTooltip->AddText(
+      "Save up to 30 seconds of activity from the currently-selected neuron(s) to an external .csv file.");
   PlaceTooltip(*recordTooltip);
 
   const ZelColor grey{0.6f, 0.6f, 0.6f, 1};
@@ -205,8 +206,7 @@ void NeuronRecordingPanel::Update(ZelCanvas& canvas) {
       if (state == kRecording && (seconds >= kMaxSeconds || recordHit)) StopRecording();
       break;
     }
-    default:
-      break;
+    default: break;
   }
   if ((overRecord || overFile) && theCursor != nullptr && IsVisible()) theCursor->MarkUsed();
 }
@@ -319,14 +319,15 @@ void NeuronRecordingPanel::AppendSamples() {
   const int64_t step = ToInt64Checked(d / static_cast<float>(n));
   std::optional<RecordingFormat::PartMotion> motion;
   if (Branch* branch = LiveTrackedBranch(); branch != nullptr && branch->body != nullptr) {
-    motion = RecordingFormat::PartMotion{branch->body->GetLinearVelocity().Length(), branch->body->GetAngularVelocity()};
+    motion =
+        RecordingFormat::PartMotion{branch->body->GetLinearVelocity().Length(), branch->body->GetAngularVelocity()};
   }
   std::vector<std::optional<float>> voltages(live.size());
   for (size_t i = 0; i < n; ++i) {
     const float seconds = static_cast<float>(frameStart + static_cast<int64_t>(i) * step - startTime) / 1000.0f;
     for (size_t k = 0; k < live.size(); ++k) {
       voltages[k] = live[k] != nullptr && i < live[k]->voltageHistory.size() ? std::optional(live[k]->voltageHistory[i])
-                                                                              : std::nullopt;
+                                                                             : std::nullopt;
     }
     if (!WriteLine(RecordingFormat::RowLine(seconds, voltages, headerPart_, motion))) return;
   }
@@ -368,7 +369,8 @@ void NeuronRecordingPanel::MakeFileName() {
       trackedBiobits.push_back(biobit->id);
       trackedLabels.push_back(ColumnOf(*biobit));
     }
-    if (Branch* picked = source_.LimbToolBranch(); picked != nullptr && picked->limb != nullptr && !picked->limb->branches.empty()) {
+    if (Branch* picked = source_.LimbToolBranch();
+        picked != nullptr && picked->limb != nullptr && !picked->limb->branches.empty()) {
       trackedBranch = picked->limb->branches.front();
       trackedPartLabel = RecordingFormat::PartLabel(picked->limb->name);
     }

@@ -75,7 +75,7 @@ class NeuronRecordingPanel : public ZelGuiShape {
   std::unique_ptr<ZelGuiTooltip> directoryTooltip;
   SoundRef openSound, startSound, stopSound, directorySound, tapeLoopSound;
   std::string dataDirectory;
-  std::vector<int> trackedBiobits;        // ids, in selection order
+  std::vector<int> trackedBiobits;         // ids, in selection order
   std::vector<std::string> trackedLabels;  // their column labels when tracked
   std::string fileName;
   Branch* trackedBranch = nullptr;  // checked with the source before each use

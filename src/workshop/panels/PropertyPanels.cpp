@@ -60,7 +60,9 @@ void ShowValue(ZelGuiField& field, const std::string& text) {
 
 int FieldInt(const ZelGuiField& field) { return static_cast<int>(std::strtol(field.valueText.c_str(), nullptr, 10)); }
 
-std::string PercentText(float speed) { return std::isfinite(speed) ? std::to_string(ToIntChecked(speed * 100.0)) : "-"; }
+std::string PercentText(float speed) {
+  return std::isfinite(speed) ? std::to_string(ToIntChecked(speed * 100.0)) : "-";
+}
 std::string UpperText(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return text;
@@ -178,14 +180,15 @@ void ChannelPropertyPanel::ShowChannel(const std::shared_ptr<IonChannel>& newCha
   float rowsHeight = 0;
   for (const auto& condition : channel->rules) {
     if (!condition) continue;
-    ZelGuiElement* parent = ruleRows.empty() ? static_cast<ZelGuiElement*>(ionLabel) : ruleRows.back()->actionLabel.get();
+    ZelGuiElement* parent =
+        ruleRows.empty() ? static_cast<ZelGuiElement*>(ionLabel) : ruleRows.back()->actionLabel.get();
     auto row = Rule::BuildRow(*condition, parent, wrapWidth);
     if (ruleRows.empty()) row->conditionLabel->position.y = 56;
     rowsHeight += row->conditionLabel->size.y + 16 + row->actionLabel->size.y + 4;
     ruleRows.push_back(std::move(row));
   }
-  body->size.y = nameLabel->size.y + 18 + descLabel->size.y + 16 + ionLabel->size.y + 16 + openSpeedField->size.y +
-                 16 + rowsHeight + 18;
+  body->size.y = nameLabel->size.y + 18 + descLabel->size.y + 16 + ionLabel->size.y + 16 + openSpeedField->size.y + 16 +
+                 rowsHeight + 18;
 }
 
 void ChannelPropertyPanel::ReshowFor(const Biobit& biobit) {
@@ -208,7 +211,8 @@ void ChannelPropertyPanel::Update(ZelCanvas& canvas) {
     for (ZelGuiField* field : {conductanceField, openSpeedField, closeSpeedField}) ShowValue(*field, "-");
     return;
   }
-  if (conductanceField->changed) channel->conductance[ion] = static_cast<float>(FieldInt(*conductanceField)) * IonChannel::kConductanceUnit;
+  if (conductanceField->changed)
+    channel->conductance[ion] = static_cast<float>(FieldInt(*conductanceField)) * IonChannel::kConductanceUnit;
   if (openSpeedField->changed) channel->openingSpeed = static_cast<float>(FieldInt(*openSpeedField)) / 100.0f;
   if (closeSpeedField->changed) channel->closingSpeed = static_cast<float>(FieldInt(*closeSpeedField)) / 100.0f;
   ShowValue(*conductanceField, UnitsText(channel->GetConductance(ion)));
@@ -309,7 +313,8 @@ void CellPropertyPanel::Update(ZelCanvas& canvas) {
   if (!cellBiobit) {
     ShowValue(*capacitanceField, "-");
   } else {
-    if (capacitanceField->changed) cellBiobit->capacitance = static_cast<float>(std::atof(capacitanceField->valueText.c_str()));
+    if (capacitanceField->changed)
+      cellBiobit->capacitance = static_cast<float>(std::atof(capacitanceField->valueText.c_str()));
     ShowValue(*capacitanceField, UnitsText(cellBiobit->capacitance));
   }
   if (!brain) return;

@@ -22,10 +22,7 @@
 #include "world/rooms/RoomGenerator.h"
 #include "world/rooms/StampScriptInterface.h"
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 Room* MapEditWindow::GetDishRoom() const { return builtRoom_.get(); }
 

@@ -34,7 +34,6 @@ namespace {
 // when it goes.
 MapEditWindow* currentEditor = nullptr;
 
-
 const float kSizeNotches[] = {8, 16, 24, 32, 40, 48, 56};
 
 // The tool buttons in toolbar order: key, icon, tooltip, letter.
@@ -204,9 +203,7 @@ void MapEditWindow::UpdateLoading() {
       if (step == 5) toolbar->Select(buttons["tiles"]);
       break;
     }
-    case 10:
-      AddToolButton("stamps", "", "", "", MakeMapTool("stamps"));
-      break;
+    case 10: AddToolButton("stamps", "", "", "", MakeMapTool("stamps")); break;
     case 11: {
       auto* separator = Own(std::make_unique<ZelGuiShape>());
       separator->Init(0, 0, 12, 60, 0, &gui);
@@ -228,15 +225,9 @@ void MapEditWindow::UpdateLoading() {
       fileMenu->Init(0, 0, 60, 60, &gui);
       fileMenu->colour = kPanelBar;
       break;
-    case 26:
-      AddMenuItem(*fileMenu, "burn", "gfx/menus/icon_trash", 2, "Re-generate", "Clears current map");
-      break;
-    case 27:
-      AddMenuItem(*fileMenu, "save", "gfx/menus/icon_save", 2, "Save/Load", "( Ctrl + S )");
-      break;
-    case 28:
-      AddMenuItem(*fileMenu, "test", "gfx/menus/icon_play", 2, "Test map", "Requires a 'start' marker.");
-      break;
+    case 26: AddMenuItem(*fileMenu, "burn", "gfx/menus/icon_trash", 2, "Re-generate", "Clears current map"); break;
+    case 27: AddMenuItem(*fileMenu, "save", "gfx/menus/icon_save", 2, "Save/Load", "( Ctrl + S )"); break;
+    case 28: AddMenuItem(*fileMenu, "test", "gfx/menus/icon_play", 2, "Test map", "Requires a 'start' marker."); break;
     case 29:
       AddMenuItem(*fileMenu, "home", "gfx/menus/icon_home", 2, "Main Menu", "( Escape )");
       fileMenu->FitSizeToItems(2);
@@ -249,22 +240,14 @@ void MapEditWindow::UpdateLoading() {
       editBar->colour = kClearBar;
       editBar->SetParent(fileBar, 4, -1, 0);
       break;
-    case 33:
-      AddMenuItem(*editBar, "enclosed", "gfx/menus/icon_walls_closed", 0, "Walls CLOSED", "( X )");
-      break;
-    case 34:
-      AddMenuItem(*editBar, "undo", "gfx/menus/icon_undo", 0, "Undo", "( Ctrl + Z )");
-      break;
+    case 33: AddMenuItem(*editBar, "enclosed", "gfx/menus/icon_walls_closed", 0, "Walls CLOSED", "( X )"); break;
+    case 34: AddMenuItem(*editBar, "undo", "gfx/menus/icon_undo", 0, "Undo", "( Ctrl + Z )"); break;
     case 35:
       AddMenuItem(*editBar, "redo", "gfx/menus/icon_redo", 0, "Redo", "( Ctrl + Shift + Z )");
       editBar->FitSizeToItems(0);
       break;
-    case 36:
-      BuildSizeBar();
-      break;
-    case 37:
-      Regenerate();
-      break;
+    case 36: BuildSizeBar(); break;
+    case 37: Regenerate(); break;
     case kLastLoadingStep:
       // The first room is a step too, or its first edit could not be undone.
       RecordStep();
@@ -272,8 +255,7 @@ void MapEditWindow::UpdateLoading() {
       loaded = true;
       Log("map editor finished loading");
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -445,8 +427,8 @@ void MapEditWindow::UpdateMenu() {
     if (editBar) editBar->SetItemTooltip(walls, 0, room->enclosed ? "Walls CLOSED" : "Walls OPEN", "( X )");
   }
   UpdateFileMenu();
-  if (Clicked("burn")) Regenerate(room->box ? std::optional<Vector2>(Vector2(room->box->size.x, room->box->size.y))
-                                            : std::nullopt);
+  if (Clicked("burn"))
+    Regenerate(room->box ? std::optional<Vector2>(Vector2(room->box->size.x, room->box->size.y)) : std::nullopt);
   if ((Clicked("save") || (ctrl && Key::Hit("", KeyCode::kS) > 0)) && fileWindow) {
     fileWindow->Open("levels/", levelFolder, false, "/", FileListSource::kUserData);
     ActivateModal(fileWindow.get());
@@ -539,7 +521,8 @@ bool MapEditWindow::SaveLevel(const std::string& text, const std::string& path) 
     std::string script = LoadTextAsset("levels/template_level.mc");
     const std::string placeholder = "%TEMPLATE_NAME%";
     const std::string title = Capitalize(folder, true);
-    for (size_t at = script.find(placeholder); at != std::string::npos; at = script.find(placeholder, at + title.size()))
+    for (size_t at = script.find(placeholder); at != std::string::npos;
+         at = script.find(placeholder, at + title.size()))
       script.replace(at, placeholder.size(), title);
     if (!SaveTextFile(levelFolderPath, "level", ".mc", script)) return false;
   }

@@ -144,8 +144,8 @@ class MapEditWindow final : public GameMode {
   }
 
   ZelGuiGraphic* MakeButton(const std::string& key, const std::string& icon);
-  void AddToolButton(const std::string& key, const std::string& icon, const std::string& title,
-                     const std::string& text, std::unique_ptr<MapTool> tool);
+  void AddToolButton(const std::string& key, const std::string& icon, const std::string& title, const std::string& text,
+                     std::unique_ptr<MapTool> tool);
   void AddMenuItem(ZelGuiMenubar& bar, const std::string& key, const std::string& icon, int side,
                    const std::string& title, const std::string& text);
   void BuildSizeBar();

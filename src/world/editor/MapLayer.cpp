@@ -107,11 +107,8 @@ void MapLayer::UpdateLoading() {
       if (stepped) --loadingStep;
       break;
     }
-    case 2:
-      loaded = true;
-      break;
-    default:
-      break;
+    case 2: loaded = true; break;
+    default: break;
   }
 }
 

@@ -44,13 +44,13 @@ class MapLayer {
   std::unique_ptr<ZelGuiGraphic> image;  // the picture; scale and size animate
   std::vector<std::string> levels;       // level scripts still to load (relative to "levels/")
   int32_t loadingStep = 0;
-  std::vector<LevelDot*> dots;           // in loading order
+  std::vector<LevelDot*> dots;  // in loading order
   bool loaded = false;
-  Vector2 focus;                         // where it zooms in from and out to
-  float fullScale = 1;                   // its scale when open: 1, or less to fit the window
-  MapWindow* window = nullptr;           // the map it belongs to
-  int depth = 0;                         // 0 for the world
-  std::vector<std::string> path;         // the level scripts whose submaps lead here
+  Vector2 focus;                  // where it zooms in from and out to
+  float fullScale = 1;            // its scale when open: 1, or less to fit the window
+  MapWindow* window = nullptr;    // the map it belongs to
+  int depth = 0;                  // 0 for the world
+  std::vector<std::string> path;  // the level scripts whose submaps lead here
 
  private:
   void LoadLevel(const std::string& name);

@@ -129,8 +129,9 @@ void MapToolTerrain::Paint(bool fill) {
       onBorder = cell->border;
       break;
     }
-    if (candidate >= 0 && !AnySameSite(moved, {room->points[static_cast<size_t>(candidate)].x,
-                                               room->points[static_cast<size_t>(candidate)].y}) &&
+    if (candidate >= 0 &&
+        !AnySameSite(
+            moved, {room->points[static_cast<size_t>(candidate)].x, room->points[static_cast<size_t>(candidate)].y}) &&
         !onBorder) {
       DelaunayPoint point = room->points[static_cast<size_t>(candidate)];
       room->points.erase(room->points.begin() + candidate);

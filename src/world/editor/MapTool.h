@@ -74,8 +74,7 @@ T* NearestPlaced(const std::vector<std::unique_ptr<T>>& placed, const Vector2& p
   T* nearest = nullptr;
   float best = 1e9f;
   for (const auto& object : placed) {
-    if (box > 0 && (std::fabs(object->position.x - p.x) >= box || std::fabs(object->position.y - p.y) >= box))
-      continue;
+    if (box > 0 && (std::fabs(object->position.x - p.x) >= box || std::fabs(object->position.y - p.y) >= box)) continue;
     const float distance = FastDistance(object->position, p);
     if (distance < best) {
       best = distance;
@@ -89,8 +88,8 @@ T* NearestPlaced(const std::vector<std::unique_ptr<T>>& placed, const Vector2& p
 template <class T>
 void RemovePlaced(std::vector<std::unique_ptr<T>>& placed, T* object, DishEngine& dish) {
   object->Remove(dish);
-  placed.erase(std::find_if(placed.begin(), placed.end(),
-                            [&](const std::unique_ptr<T>& held) { return held.get() == object; }));
+  placed.erase(
+      std::find_if(placed.begin(), placed.end(), [&](const std::unique_ptr<T>& held) { return held.get() == object; }));
 }
 
 // Reshapes the solid terrain with a round brush: the cell sites under it are

@@ -1,6 +1,5 @@
 #include "world/editor/MapToolCreatures.h"
 
-
 #include "app/Cursor.h"
 #include "app/FontNames.h"
 #include "app/Key.h"
@@ -90,6 +89,7 @@ void MapToolCreatures::Draw(bool active) {
   if (!active || layer == nullptr) return;
   if (hovered != nullptr) editor->DrawPointMarker(*layer, hovered->position, kCreatureReach);
   if (Key::Down("", KeyCode::kShift)) {
-    for (auto& creature : GetDescription()->creatures) editor->DrawPointMarker(*layer, creature->position, kCreatureReach);
+    for (auto& creature : GetDescription()->creatures)
+      editor->DrawPointMarker(*layer, creature->position, kCreatureReach);
   }
 }

@@ -22,11 +22,7 @@
 #include "world/editor/MapEditWindow.h"
 #include "world/rooms/RoomGenerator.h"
 
-namespace {
-
-
-
-}  // namespace
+namespace {}  // namespace
 
 MapToolMarkers::MapToolMarkers() = default;
 MapToolMarkers::~MapToolMarkers() {
@@ -58,7 +54,8 @@ void MapToolMarkers::SetFocus(bool on) {
     while (GuiHasChar()) {
       const int32_t c = GuiTakeChar();
       const std::string letter(1, static_cast<char>(c));
-      if (c <= 0 || c >= 128 || !nameBox->IsAllowed(letter) || static_cast<int>(nameBox->text.size()) >= nameBox->maxLength)
+      if (c <= 0 || c >= 128 || !nameBox->IsAllowed(letter) ||
+          static_cast<int>(nameBox->text.size()) >= nameBox->maxLength)
         continue;
       std::string text = nameBox->text;
       text.insert(static_cast<size_t>(nameBox->caret), letter);

@@ -28,7 +28,6 @@ namespace {
 constexpr float kItemSide = 60.0f;
 constexpr float kObjectReach = 20.0f;
 
-
 void HideMenu(ZelGuiMenubar& menu) {
   menu.HideNow();
   for (ZelGuiElement* item : menu.items) {

@@ -24,16 +24,16 @@ class Item : public DishItem {
   Item();
   ~Item() override;
 
-  float area = 0.0f;            // the body's mass at density 1
-  bool tracksContacts = false;  // set by a kind's Init to get contact listeners
+  float area = 0.0f;                                               // the body's mass at density 1
+  bool tracksContacts = false;                                     // set by a kind's Init to get contact listeners
   std::vector<std::unique_ptr<ContactListener>> contactListeners;  // one per fixture
-  std::string name;             // the tile batch it came from
+  std::string name;                                                // the tile batch it came from
   const std::map<std::string, std::string>* properties = nullptr;  // the placed tile's (not owned)
-  float bouyancy = 0.0f;        // force (0, area x bouyancy): positive sinks
+  float bouyancy = 0.0f;                                           // force (0, area x bouyancy): positive sinks
   float drag = 1.0f;
   std::vector<std::string> behaviors;  // "decompose", "bump"; others do nothing
   std::vector<std::string> tags;
-  TimerList timers;             // the behaviours' timers
+  TimerList timers;  // the behaviours' timers
 
   // The kind's own set-up, once, from CreateItem.
   virtual void Init() = 0;

@@ -29,7 +29,6 @@ namespace {
 constexpr int kPlanktonPeriod = 10000;  // ms between plankton pushes
 
 struct HatchedHandler {
-
   static constexpr SharedSlot kSlot = SharedSlot::kPlayerHatched;
   std::function<void(Creature&)> handle;
 };
@@ -41,7 +40,6 @@ bool NearOrigin(const Vector2& v) { return std::fabs(v.x) < 1e-6f && std::fabs(v
 bool LevelFlag(const std::string& flag) {
   return currentGameWindow != nullptr && currentGameWindow->level != nullptr && currentGameWindow->level->GetFlag(flag);
 }
-
 
 // The frame time scaled by the dish's speed, in whole ms.
 int32_t ScaledFrameMs(const DishEngine* dish) {

@@ -108,12 +108,8 @@ void Level::RunScriptEvent(int kind, const std::string& eventName) {
       RunProgram(script->setinfoProgram, "setinfo");
       dot->Refresh();
       break;
-    case kInitialize:
-      Log("ERROR: only updateloading() should call the initialize script!");
-      break;
-    case kUpdate:
-      RunProgram(script->updateProgram, "update");
-      break;
+    case kInitialize: Log("ERROR: only updateloading() should call the initialize script!"); break;
+    case kUpdate: RunProgram(script->updateProgram, "update"); break;
     case kEvent: {
       // An event raised by the event program itself (its level.live = 0
       // raises "edit") runs once the program has finished.
@@ -141,8 +137,7 @@ void Level::RunScriptEvent(int kind, const std::string& eventName) {
       }
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -172,14 +167,9 @@ void Level::UpdateLoading() {
         Log("ERROR: level has no room");
       }
       break;
-    case 9:
-      PlaceStart();
-      break;
-    case 10:
-      loaded = true;
-      break;
-    default:
-      break;
+    case 9: PlaceStart(); break;
+    case 10: loaded = true; break;
+    default: break;
   }
 }
 

@@ -67,19 +67,19 @@ class Level final : public ILevel {
   bool complete = false;
   bool won = false;  // completed at least once: the unlocks stay earned after complete is cleared
   Vector2 startPosition;
-  bool startPositionSet = false;  // set_start(x, y) or a player creature placed it
+  bool startPositionSet = false;                 // set_start(x, y) or a player creature placed it
   std::map<std::string, std::string> variables;  // level variables beyond the named ones
   std::string startMarker;
   std::vector<std::unique_ptr<LevelBeacon>> beacons;  // in creation order
-  std::unique_ptr<Countdown> countdown;              // made by the first RunCountdown
+  std::unique_ptr<Countdown> countdown;               // made by the first RunCountdown
   RaceEnd raceEnd;
-  TimerList timers;                  // the script's named timers
+  TimerList timers;  // the script's named timers
   TutorialPointer tutorialPointer;
   int32_t loadingStep = 0;
-  GuiList guiList;                           // updated and drawn in this order
-  std::unique_ptr<ZelGuiLabel> numberLabel;   // the frame rate while comma or period is held
-  std::unique_ptr<ZelGuiLabel> showTextLabel; // made at loading step 1
-  Timer showTextTimer;                       // hides the shown text after 5000 ms
+  GuiList guiList;                             // updated and drawn in this order
+  std::unique_ptr<ZelGuiLabel> numberLabel;    // the frame rate while comma or period is held
+  std::unique_ptr<ZelGuiLabel> showTextLabel;  // made at loading step 1
+  Timer showTextTimer;                         // hides the shown text after 5000 ms
   bool loaded = false;
 
  private:

@@ -65,7 +65,7 @@ struct Ring {
 
 // The heartbeat rings, innermost first; shade scales the gold.
 constexpr Ring kRingTable[LevelBeacon::kRings] = {
-    {10, 1, 1, 0, 20, false},    {20, 1, 0.5f, 0, 20, false}, {5, 1, 1, 0, 20, true},
+    {10, 1, 1, 0, 20, false},    {20, 1, 0.5f, 0, 20, false},    {5, 1, 1, 0, 20, true},
     {25, 1, 1, 0.5f, 20, false}, {100, 0.9f, 1, 1.1f, 6, false}, {200, 0.7f, 1, 3, 6, false},
     {400, 0.5f, 1, 6, 6, false}, {410, 0.9f, 1, 1.1f, 6, false},
 };
@@ -269,9 +269,9 @@ void LevelBeacon::MakeHeartbeatSprites() {
   sprites.clear();
   for (const Ring& ring : kRingTable) {
     auto sprite = CircleSprite::New(position, ring.radius);
-    sprite->color = ring.white ? ZelColor(1, 1, 1, ring.alpha)
-                               : ZelColor(gold.GetR() * ring.shade, gold.GetG() * ring.shade,
-                                          gold.GetB() * ring.shade, ring.alpha);
+    sprite->color =
+        ring.white ? ZelColor(1, 1, 1, ring.alpha)
+                   : ZelColor(gold.GetR() * ring.shade, gold.GetG() * ring.shade, gold.GetB() * ring.shade, ring.alpha);
     sprite->SetArc(ring.width, ring.segments, 0);
     if (auto beat = SpriteBehaviorFromName("heartbeat")) sprite->AddBehavior(std::move(beat));
     sprites.push_back(std::move(sprite));

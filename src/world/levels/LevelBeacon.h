@@ -53,8 +53,8 @@ class BeaconBeam {
   std::optional<Vector2> end;       // the tip; none once retracted
   bool capturing = false;
   float width = 1;
-  float glow = 0;                   // 0..1 over the capture
-  std::vector<Vector2> points;      // the path from the beacon outward
+  float glow = 0;               // 0..1 over the capture
+  std::vector<Vector2> points;  // the path from the beacon outward
 
  private:
   void DropTarget();

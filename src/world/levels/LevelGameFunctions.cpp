@@ -413,7 +413,8 @@ Vector2 PlacePosition(LevelScriptInterface& script, DishEngine& dish, const std:
     if (Creature* player = currentLevelHost->PlayerCreature()) return player->GetCenter();
   }
   Level* level = script.level;
-  if (const LevelBeacon* beacon = level != nullptr ? FindBeacon(level->beacons, name) : nullptr) return beacon->position;
+  if (const LevelBeacon* beacon = level != nullptr ? FindBeacon(level->beacons, name) : nullptr)
+    return beacon->position;
   if (Room* room = BuiltRoomOf(dish); room != nullptr && room->markers.count(name) > 0) return room->markers[name];
   const int id = IdOf(name);
   if (ICreature* creature = dish.FindCreatureById(id)) return creature->GetPosition();

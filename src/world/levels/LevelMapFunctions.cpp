@@ -86,8 +86,7 @@ void LevelLoadRoom(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.load_room", arguments, 1, 1);
   DishEngine* dish = LevelGameDish("load_room");
   if (dish == nullptr) return;
-  const std::string file =
-      script.ResolveScriptPath(StripExtension(RawText(arguments, 0)) + ".json", false);
+  const std::string file = script.ResolveScriptPath(StripExtension(RawText(arguments, 0)) + ".json", false);
   if (!CheckLevelPathName(file, "room file")) return;
   // A missing file has been reported as an empty text, a broken one by the reader.
   std::unique_ptr<RoomGenerator> description = RoomGenerator::FromJsonText(LoadLevelText(LevelScriptPath(file)));

@@ -27,8 +27,6 @@
 
 namespace {
 
-
-
 // The named marker of the dish's room; (0, 0), logged, when it has none.
 Vector2 MarkerOf(DishEngine& dish, const std::string& name) {
   if (Room* room = BuiltRoomOf(dish)) return room->GetMarker(name);
@@ -190,8 +188,8 @@ bool LevelDishIsFull(const DishEngine& dish) {
   for (const auto& item : dish.items) {
     if (dynamic_cast<const ItemEgg*>(item.get()) != nullptr) ++count;
   }
-  return ErrorIf(count >= kMostLevelCreatures, "Level script tried to add more than " +
-                                                   std::to_string(kMostLevelCreatures) + " creatures and eggs.");
+  return ErrorIf(count >= kMostLevelCreatures,
+                 "Level script tried to add more than " + std::to_string(kMostLevelCreatures) + " creatures and eggs.");
 }
 
 Ref<VMValue> LevelAddCreature(LevelScriptInterface& script, const VMArgs& arguments) {

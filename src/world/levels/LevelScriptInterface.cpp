@@ -162,7 +162,8 @@ Ref<VMValue> LevelScriptInterface::Get(VMScope& scope, const std::string& var) {
     if (it != level->variables.end()) return VMValue::FromString(it->second);
   }
   // `level.x = v` reads level.x first; only a real read of a missing one is a fault.
-  if (!scope.ReadingForAssignment()) Log("ERROR:  level trying to get variable " + var + " without it having been set!");
+  if (!scope.ReadingForAssignment())
+    Log("ERROR:  level trying to get variable " + var + " without it having been set!");
   return VMValue::FromString("");
 }
 

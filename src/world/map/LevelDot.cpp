@@ -85,8 +85,7 @@ std::string LevelDot::IconPath() {
   return "";
 }
 
-void LevelDot::AddIconParts(std::vector<std::unique_ptr<ZelGuiSVG>>& parts, const std::string& path,
-                            bool withButton) {
+void LevelDot::AddIconParts(std::vector<std::unique_ptr<ZelGuiSVG>>& parts, const std::string& path, bool withButton) {
   for (const char* part : kParts) {
     if (!parts.empty() && !HasPart(path, part)) continue;
     auto made = std::make_unique<ZelGuiSVG>();

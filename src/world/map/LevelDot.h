@@ -52,7 +52,7 @@ class LevelDot : public ZelGuiElement {
   bool unlocked = true;
   bool startHighlight = false;
   bool highlighted = false;
-  std::string icon = kDefaultIcon;  // file name in "gfx/unsheeted/map/"
+  std::string icon = kDefaultIcon;                  // file name in "gfx/unsheeted/map/"
   std::vector<std::unique_ptr<ZelGuiSVG>> onIcon;   // bottom, middle, top
   std::vector<std::unique_ptr<ZelGuiSVG>> offIcon;  // the locked look
   std::unique_ptr<ZelGuiGraphic> alert;
@@ -60,7 +60,7 @@ class LevelDot : public ZelGuiElement {
   std::string desc;
   std::unique_ptr<MapLayer> submap;  // a nested map of levels, or none
   bool zoomsOut = false;
-  Vector2 coord;                     // fractions of the picture's half size from its centre
+  Vector2 coord;  // fractions of the picture's half size from its centre
   std::string name;
   bool scenic = false;
   std::vector<std::string> unlockOnWin;  // level names a win unlocks, in order

@@ -64,7 +64,6 @@ std::string MapCoordinate(float value) {
   return out;
 }
 
-
 }  // namespace
 
 MapWindow::MapWindow(MainMenuWindow* menu) {
@@ -101,9 +100,7 @@ void MapWindow::UpdateLoading() {
       // Centring would lift it by another half height: its foot stays 6 above the picture.
       title->position.y += title->size.y / 2;
       break;
-    case 1:
-      world_->levels = ListScriptFiles("levels", ".mc");
-      break;
+    case 1: world_->levels = ListScriptFiles("levels", ".mc"); break;
     case 2:
       CurrentLayer().UpdateLoading();
       if (!CurrentLayer().loaded) --loadingStep;
@@ -121,11 +118,8 @@ void MapWindow::UpdateLoading() {
       if (!(options && options->GetBool("enable_map_editor"))) editorButton->HideNow();
       break;
     }
-    case 4:
-      loaded = true;
-      break;
-    default:
-      break;
+    case 4: loaded = true; break;
+    default: break;
   }
 }
 

@@ -56,11 +56,11 @@ class MapWindow : public IWorldMap {
   static float FitScale(const Vector2& natural, const Vector2& screen);
 
   int32_t loadingStep = 0;
-  LevelBudget levelBudget;              // given to each level script it runs
-  int levelsLoaded = 0;                 // level scripts run so far, submaps included
+  LevelBudget levelBudget;  // given to each level script it runs
+  int levelsLoaded = 0;     // level scripts run so far, submaps included
   bool levelCapReported = false;
-  std::vector<MapLayer*> layers;        // the world first, then open or closing submaps
-  GuiList guiList;                      // the title and the Room Editor button
+  std::vector<MapLayer*> layers;  // the world first, then open or closing submaps
+  GuiList guiList;                // the title and the Room Editor button
   std::unique_ptr<ZelGuiLabel> title;
   int32_t currentIndex = 0;
   std::unique_ptr<ZelGuiShape> editorButton;

@@ -14,7 +14,6 @@ constexpr const char* kEnd = "end";
 constexpr int kAsideTries = 100;
 
 struct PlayerList {
-
   static constexpr SharedSlot kSlot = SharedSlot::kUnlockedLevels;
   std::optional<UnlockedLevels> list;
   std::string root;  // the user data it was read from

@@ -12,15 +12,13 @@
 
 namespace {
 
-constexpr int kStepMs = 16;        // the countdown's time per update at speed 1
-constexpr int kFirstExtraMs = 300; // the first picture stays this much longer
+constexpr int kStepMs = 16;         // the countdown's time per update at speed 1
+constexpr int kFirstExtraMs = 300;  // the first picture stays this much longer
 constexpr float kBandHeight = 200;
 
 }  // namespace
 
-Countdown::Countdown() {
-  timer.paused = true;
-}
+Countdown::Countdown() { timer.paused = true; }
 
 Countdown::~Countdown() = default;
 

@@ -37,6 +37,6 @@ class Countdown {
 
   std::vector<std::unique_ptr<ZelGuiSVG>> images;  // in the order shown; none for a missing one
   std::unique_ptr<ZelGuiShape> bar;                // the band behind them
-  Timer timer;   // one picture's period; paused while not running
-  int32_t index = 0;  // the picture now showing
+  Timer timer;                                     // one picture's period; paused while not running
+  int32_t index = 0;                               // the picture now showing
 };

@@ -37,12 +37,12 @@ class Room : public IRoom {
   std::vector<std::unique_ptr<ZelSprite>> staticSprites;   // on layers that keep their drawing
   std::vector<std::unique_ptr<ZelSprite>> dynamicSprites;  // drawn every frame, in order
   std::vector<RoomLight> lights;
-  Vector2 size;                                  // in room units (50 pixels)
-  bool enclosed = true;                          // the level draws a surround
-  std::map<std::string, Vector2> markers;        // pixels
+  Vector2 size;                                              // in room units (50 pixels)
+  bool enclosed = true;                                      // the level draws a surround
+  std::map<std::string, Vector2> markers;                    // pixels
   std::vector<std::unique_ptr<WaterCurrent>> waterCurrents;  // in creation order
-  DishEngine* dish = nullptr;                    // the dish it is built into
-  RoomServices services;                         // canvas, particles and sounds
+  DishEngine* dish = nullptr;                                // the dish it is built into
+  RoomServices services;                                     // canvas, particles and sounds
 
   // Into the static or dynamic list, at the front or the back; a sprite
   // without a draw layer is refused (logged).

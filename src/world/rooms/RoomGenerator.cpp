@@ -52,8 +52,8 @@ void ReadCapped(const Json::Value* list, int cap, const char* what, Takes takes,
     if (count < static_cast<size_t>(cap)) store(element);
     ++count;
   }
-  ErrorIf(count > static_cast<size_t>(cap), "room of " + std::to_string(count) + " " + what +
-                                                " keeps its first " + std::to_string(cap));
+  ErrorIf(count > static_cast<size_t>(cap),
+          "room of " + std::to_string(count) + " " + what + " keeps its first " + std::to_string(cap));
 }
 }  // namespace
 
@@ -127,9 +127,9 @@ std::unique_ptr<RoomGenerator> RoomGenerator::FromJson(const Json::Value& array)
   const Json::Value& object = array[0];
   int width = std::max(0, Json::GetInt(object, "wid", 0));
   int height = std::max(0, Json::GetInt(object, "het", 0));
-  if (ErrorIf(width > kMaxSideCells || height > kMaxSideCells,
-              "room of " + std::to_string(width) + " x " + std::to_string(height) + " cells is larger than " +
-                  std::to_string(kMaxSideCells) + " cells a side"))
+  if (ErrorIf(width > kMaxSideCells || height > kMaxSideCells, "room of " + std::to_string(width) + " x " +
+                                                                   std::to_string(height) + " cells is larger than " +
+                                                                   std::to_string(kMaxSideCells) + " cells a side"))
     return nullptr;
   const Json::Value* polygon = Json::GetArray(object, "polygon");
   if (ErrorIf(polygon && polygon->size() > static_cast<size_t>(kMaxSites),
@@ -169,17 +169,20 @@ std::unique_ptr<RoomGenerator> RoomGenerator::FromJson(const Json::Value& array)
       room->markers[name] = RoomMarker().Init(name, position);
     }
   }
-  ReadCapped(Json::GetArray(object, "stamp"), kMaxStamps, "stamps",
-             [](const Json::Value& name) { return name.is_string(); },
-             [&](const Json::Value& name) { room->stamps.push_back(name.get<std::string>()); });
-  ReadCapped(Json::GetArray(object, "tiles"), kMaxTiles, "tiles",
-             [](const Json::Value& element) { return element.is_object(); },
-             [&](const Json::Value& element) { room->tiles.push_back(RoomTile::FromJson(element)); });
-  ReadCapped(Json::GetArray(object, "creature"), kMaxCreatures, "creatures",
-             [](const Json::Value& element) { return element.is_object(); },
-             [&](const Json::Value& element) { room->creatures.push_back(RoomCreature::FromJson(element)); });
-  ReadCapped(Json::GetArray(object, "currents"), kMaxCurrents, "currents",
-             [](const Json::Value& element) { return element.is_array(); },
-             [&](const Json::Value& element) { room->currents.push_back(RoomWaterCurrent::FromJson(element)); });
+  ReadCapped(
+      Json::GetArray(object, "stamp"), kMaxStamps, "stamps", [](const Json::Value& name) { return name.is_string(); },
+      [&](const Json::Value& name) { room->stamps.push_back(name.get<std::string>()); });
+  ReadCapped(
+      Json::GetArray(object, "tiles"), kMaxTiles, "tiles",
+      [](const Json::Value& element) { return element.is_object(); },
+      [&](const Json::Value& element) { room->tiles.push_back(RoomTile::FromJson(element)); });
+  ReadCapped(
+      Json::GetArray(object, "creature"), kMaxCreatures, "creatures",
+      [](const Json::Value& element) { return element.is_object(); },
+      [&](const Json::Value& element) { room->creatures.push_back(RoomCreature::FromJson(element)); });
+  ReadCapped(
+      Json::GetArray(object, "currents"), kMaxCurrents, "currents",
+      [](const Json::Value& element) { return element.is_array(); },
+      [&](const Json::Value& element) { room->currents.push_back(RoomWaterCurrent::FromJson(element)); });
   return room;
 }

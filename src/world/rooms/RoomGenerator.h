@@ -32,21 +32,21 @@ class RoomGenerator {
   static constexpr int kMaxStamps = 16;
   static constexpr int kMaxCurrents = 64;
 
-  std::optional<Box> box;         // (0, 0) and the size in cells; none until SetSize
-  std::vector<Vector2> corners;   // the box's corners in world units: top-left, top-right, bottom-right, bottom-left
-  bool enclosed = true;           // closed by walls: border cells are filled
-  std::vector<DelaunayPoint> points;        // the cells' sites, world units
-  std::vector<VoronoiPolygon*> cells;       // one per distinct site, in the order made
-  std::vector<VoronoiVertex*> vertices;     // every vertex of every cell, in the order made
-  std::vector<VoronoiEdge*> edges;          // between two cells, or from a cell to the border
+  std::optional<Box> box;        // (0, 0) and the size in cells; none until SetSize
+  std::vector<Vector2> corners;  // the box's corners in world units: top-left, top-right, bottom-right, bottom-left
+  bool enclosed = true;          // closed by walls: border cells are filled
+  std::vector<DelaunayPoint> points;          // the cells' sites, world units
+  std::vector<VoronoiPolygon*> cells;         // one per distinct site, in the order made
+  std::vector<VoronoiVertex*> vertices;       // every vertex of every cell, in the order made
+  std::vector<VoronoiEdge*> edges;            // between two cells, or from a cell to the border
   std::map<std::string, RoomMarker> markers;  // by name, ascending
-  std::vector<std::string> stamps;          // stamp scripts applied when the room is built, in order
+  std::vector<std::string> stamps;            // stamp scripts applied when the room is built, in order
   std::vector<std::unique_ptr<RoomTile>> tiles;
   std::vector<std::unique_ptr<RoomCreature>> creatures;
   std::vector<std::unique_ptr<RoomWaterCurrent>> currents;
-  bool shaded = true;                       // cell sprites get their inner shading
+  bool shaded = true;                                 // cell sprites get their inner shading
   std::vector<std::unique_ptr<FloorIsland>> islands;  // the floor islands, as BuildFloorIslands left them
-  VoronoiGraph graph;                       // owns every cell, vertex and edge of the lists above
+  VoronoiGraph graph;                                 // owns every cell, vertex and edge of the lists above
 
   RoomGenerator();
   ~RoomGenerator();

@@ -33,10 +33,10 @@ class RoomTile {
 // A creature (or an egg holding it) placed in a room description.
 class RoomCreature {
  public:
-  std::string name;      // the creature file creatures/<name>.json
-  bool egg = false;      // placed as an egg rather than as the creature
-  Vector2 position;      // world units
-  int32_t builtId = 0;   // id of the built creature or egg, else 0
+  std::string name;     // the creature file creatures/<name>.json
+  bool egg = false;     // placed as an egg rather than as the creature
+  Vector2 position;     // world units
+  int32_t builtId = 0;  // id of the built creature or egg, else 0
 
   static std::unique_ptr<RoomCreature> Create(const std::string& name, const Vector2& position, bool egg);
   // {"egg", "name", "x", "y"}, the position rounded to whole units.

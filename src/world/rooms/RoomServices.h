@@ -9,7 +9,7 @@ class ZelParticleManager;
 // Each may be missing (headless tools, the map editor); what needs it is
 // then left out.
 struct RoomServices {
-  LayerCanvas* canvas = nullptr;           // layers of sprites, lights and particles
+  LayerCanvas* canvas = nullptr;            // layers of sprites, lights and particles
   ZelParticleManager* particles = nullptr;  // runs the current streaks
   EnviroSoundController* sounds = nullptr;  // the rushing of the currents
 };

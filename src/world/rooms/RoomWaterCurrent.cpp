@@ -16,7 +16,7 @@
 namespace {
 constexpr float kStreakLifePerUnit = 0.25f * 30.0f;  // ms of a streak's life per unit to the next point
 constexpr float kStreakSpeed = 4.0f;
-constexpr int kStreakInterval = 250;                  // ms between bursts
+constexpr int kStreakInterval = 250;  // ms between bursts
 }  // namespace
 
 WaterCurrentPoint::WaterCurrentPoint() = default;
@@ -55,8 +55,8 @@ std::unique_ptr<RoomWaterCurrent> RoomWaterCurrent::FromJson(const Json::Value& 
   auto current = New();
   if (!array.is_array()) return current;
   const size_t runs = array.size() / 3;
-  ErrorIf(runs > static_cast<size_t>(kMaxPoints), "water current of " + std::to_string(runs) +
-                                                      " points is cut to its first " + std::to_string(kMaxPoints));
+  ErrorIf(runs > static_cast<size_t>(kMaxPoints),
+          "water current of " + std::to_string(runs) + " points is cut to its first " + std::to_string(kMaxPoints));
   for (size_t i = 0; i + 2 < array.size() && current->points.size() < static_cast<size_t>(kMaxPoints); i += 3) {
     auto point = std::make_unique<WaterCurrentPoint>();
     point->Set(Vector2(static_cast<float>(Json::AsInt(array[i], 0)), static_cast<float>(Json::AsInt(array[i + 1], 0))),

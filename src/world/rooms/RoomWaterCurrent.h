@@ -18,8 +18,8 @@ class WaterCurrentPoint {
   WaterCurrentPoint();
   ~WaterCurrentPoint();
 
-  Vector2 position;     // world units
-  float width = 24.0f;  // half-width of the current here: centre line to the sensor's edge
+  Vector2 position;                           // world units
+  float width = 24.0f;                        // half-width of the current here: centre line to the sensor's edge
   std::unique_ptr<EmitterSpeedworm> emitter;  // streaks toward the next point, while built with bodies
 
   // Copies the position.

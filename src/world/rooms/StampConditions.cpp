@@ -93,8 +93,7 @@ bool Contains(const Cells& cells, const VoronoiPolygon* cell) {
 }  // namespace
 
 std::vector<VoronoiPolygon*> FilterTilesByRule(const std::vector<VoronoiPolygon*>& cells,
-                                               const std::vector<VoronoiPolygon*>* used,
-                                               const std::string& condition) {
+                                               const std::vector<VoronoiPolygon*>* used, const std::string& condition) {
   if (cells.empty()) return {};
   const Condition c = ParseCondition(condition);
   const std::string& name = c.name;

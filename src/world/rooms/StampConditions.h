@@ -10,5 +10,4 @@ class VoronoiPolygon;
 // condition logs four lines with the counts and gives the input cells not in
 // the positive result. `used` (may be null) is what "untouched" excludes.
 std::vector<VoronoiPolygon*> FilterTilesByRule(const std::vector<VoronoiPolygon*>& cells,
-                                               const std::vector<VoronoiPolygon*>* used,
-                                               const std::string& condition);
+                                               const std::vector<VoronoiPolygon*>* used, const std::string& condition);

@@ -47,7 +47,8 @@ bool StartsWith(const std::string& text, const char* prefix) { return text.rfind
 
 // The text with every occurrence of the prefix taken out.
 std::string WithoutPrefix(std::string text, const std::string& prefix) {
-  for (size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at)) text.erase(at, prefix.size());
+  for (size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at))
+    text.erase(at, prefix.size());
   return text;
 }
 

@@ -52,15 +52,15 @@ class StampScriptInterface final : public ScriptInterface {
   // removing a spent rule moves the entries under it.
   void ApplyStamp(std::shared_ptr<RoomRule> rule, VoronoiPolygon* cell);
 
-  std::string name;                                  // as first asked for
-  Tileset* tileset = nullptr;                        // where tiles come from; none at each run's start
-  std::vector<std::shared_ptr<RoomRule>> rules;      // a rule once per unit of weight
-  std::optional<std::vector<VoronoiPolygon*>> group; // the current group of cells
-  RoomGenerator* description = nullptr;              // during a run
-  DishEngine* dish = nullptr;                        // during a run
-  int grouplimit = -1;                               // cells of the group still to get a rule; 0 or less: all
+  std::string name;                                   // as first asked for
+  Tileset* tileset = nullptr;                         // where tiles come from; none at each run's start
+  std::vector<std::shared_ptr<RoomRule>> rules;       // a rule once per unit of weight
+  std::optional<std::vector<VoronoiPolygon*>> group;  // the current group of cells
+  RoomGenerator* description = nullptr;               // during a run
+  DishEngine* dish = nullptr;                         // during a run
+  int grouplimit = -1;                                // cells of the group still to get a rule; 0 or less: all
   bool running = false;
-  std::set<std::string> unknownBatches;              // tile batches its tilesets lacked (for checks)
+  std::set<std::string> unknownBatches;  // tile batches its tilesets lacked (for checks)
 
  private:
   RoomRule* CurrentRule(const std::string& call);

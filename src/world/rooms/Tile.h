@@ -44,11 +44,11 @@ class Tile {
   Tile(const Tile&) = delete;
   Tile& operator=(const Tile&) = delete;
 
-  std::map<std::string, std::string> properties;  // every value as text
-  std::optional<TileBodyShape> bodyShape;         // none: never a body
-  std::string batchName;                          // the tileset batch it was added to
+  std::map<std::string, std::string> properties;                        // every value as text
+  std::optional<TileBodyShape> bodyShape;                               // none: never a body
+  std::string batchName;                                                // the tileset batch it was added to
   nlohmann::ordered_json spriteJson = nlohmann::ordered_json::array();  // its sprites, made once
-  std::string fileName;                           // path of its art file
+  std::string fileName;                                                 // path of its art file
 
   // The property's text, or none.
   std::optional<std::string> Property(const std::string& key) const;

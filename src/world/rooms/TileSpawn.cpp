@@ -14,9 +14,7 @@
 
 namespace {
 
-bool EndsWithPng(const std::string& path) {
-  return path.size() >= 4 && path.compare(path.size() - 4, 4, ".png") == 0;
-}
+bool EndsWithPng(const std::string& path) { return path.size() >= 4 && path.compare(path.size() - 4, 4, ".png") == 0; }
 
 std::vector<std::string> SplitAtCommas(const std::string& text) {
   std::vector<std::string> pieces;
@@ -81,7 +79,8 @@ int Tile::Spawn(DishEngine& dish, Room& room, const Vector2& position) {
   // Without a canvas (headless tools) there is nothing to draw into.
   const bool atStart = EndsWithPng(fileName);
   if (canvas != nullptr) {
-    for (auto& sprite : MakeSprites(rotation, canvas, point, scale, id, nullptr)) room.AddSprite(std::move(sprite), atStart);
+    for (auto& sprite : MakeSprites(rotation, canvas, point, scale, id, nullptr))
+      room.AddSprite(std::move(sprite), atStart);
   }
   if (light) room.lights.push_back(RoomLight{std::move(light), point, lightLayer});
   return id;
@@ -106,10 +105,12 @@ std::vector<std::unique_ptr<ZelSprite>> Tile::MakeSprites(float rotationDegrees,
       sprite->ScaleBy(scale);
     }
     if (shiftColor) {
-      for (ZelSprite* part : sprite->SelfAndChildren()) part->color.RandomizeChannels(NumberProperty("shiftcolor", 0.0f));
+      for (ZelSprite* part : sprite->SelfAndChildren())
+        part->color.RandomizeChannels(NumberProperty("shiftcolor", 0.0f));
     }
     if (shiftBrightness) {
-      for (ZelSprite* part : sprite->SelfAndChildren()) part->color.RandomizeBrightness(NumberProperty("shiftbrightness", 0.0f));
+      for (ZelSprite* part : sprite->SelfAndChildren())
+        part->color.RandomizeBrightness(NumberProperty("shiftbrightness", 0.0f));
     }
     if (sprite->layerName.empty()) sprite->layerName = "main";
     sprite->layer = canvas != nullptr ? canvas->FindLayer(sprite->layerName) : nullptr;

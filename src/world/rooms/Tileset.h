@@ -11,9 +11,9 @@
 // script and read-only afterwards.
 class Tileset {
  public:
-  std::string name;                                          // without extension
-  std::map<std::string, std::vector<std::string>> batches;   // batch -> file names, in the order added
-  std::map<std::string, std::unique_ptr<Tile>> tiles;        // file name -> tile; a later add replaces
+  std::string name;                                         // without extension
+  std::map<std::string, std::vector<std::string>> batches;  // batch -> file names, in the order added
+  std::map<std::string, std::unique_ptr<Tile>> tiles;       // file name -> tile; a later add replaces
 
   // A picture tile for ".png", else the drawing of the same stem with
   // ".svg", from tilesets/<name>/; filed under the batch.

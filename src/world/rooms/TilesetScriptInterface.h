@@ -30,9 +30,9 @@ class TilesetScriptInterface final : public ScriptInterface {
   // Writes a batch property: the value's text (a number stores "").
   void Set(VMScope& scope, const std::string& name, const Ref<VMValue>& value) override;
 
-  Tileset* tileset = nullptr;                            // the tileset being filled
-  std::map<std::string, std::string> batchProperties;   // what the next tile copies
-  std::string currentBatch;                               // "" until newTileBatch
+  Tileset* tileset = nullptr;                          // the tileset being filled
+  std::map<std::string, std::string> batchProperties;  // what the next tile copies
+  std::string currentBatch;                            // "" until newTileBatch
 };
 
 // registertileset() in the scripts of this kind.

@@ -17,9 +17,9 @@
 
 namespace {
 constexpr float kRadians = 3.14159265f / 180.0f;
-constexpr float kEdgeStrength = 0.15f;      // share of the push at the current's edge
+constexpr float kEdgeStrength = 0.15f;  // share of the push at the current's edge
 constexpr float kSoundRange = 450.0f;
-constexpr float kMinSensorArea = 0.01f;     // thinner outlines make no shape
+constexpr float kMinSensorArea = 0.01f;  // thinner outlines make no shape
 
 Vector2 Edge(const Vector2& centre, float width, float degrees) {
   const float a = degrees * kRadians;

@@ -52,9 +52,9 @@ class WaterCurrent : public IWaterCurrent {
  public:
   static constexpr float kStrength = 400.0f;
 
-  int32_t id = 0;                                          // 10000 to 99998
+  int32_t id = 0;                                              // 10000 to 99998
   std::vector<std::unique_ptr<WaterCurrentSection>> sections;  // one per pair of points
-  std::vector<std::unique_ptr<WaterCurrentPoint>> points;  // copies that carry the streaks
+  std::vector<std::unique_ptr<WaterCurrentPoint>> points;      // copies that carry the streaks
   bool destroyed = false;
   bool bodiesMade = false;
   float strength = kStrength;

@@ -66,7 +66,8 @@ class MapEditTest : public playtest::PlayTest {
   // order its diagram makes them.
   static Json::Value Unordered(Json::Value room) {
     Json::Value& cells = room[0]["polygon"];
-    std::sort(cells.begin(), cells.end(), [](const Json::Value& a, const Json::Value& b) { return a.dump() < b.dump(); });
+    std::sort(cells.begin(), cells.end(),
+              [](const Json::Value& a, const Json::Value& b) { return a.dump() < b.dump(); });
     return room;
   }
   // Fill flags of every cell, by site.

@@ -214,10 +214,17 @@ TEST_F(MapEditFilesTest, AFailedSaveLeavesTheRoomUnsavedAndNoTemporaryFile) {
 }
 
 TEST(MapEditFolderNames, OnlyLowerLettersDigitsDashAndUnderscoreUpTo32) {
-  const std::vector<std::pair<std::string, bool>> names = {
-      {"reef", true},      {"my-level_2", true}, {std::string(32, 'a'), true}, {std::string(33, 'a'), false},
-      {"", false},         {"Reef", false},      {"../x", false},              {"a.b", false},
-      {"a/b", false},      {"a b", false},       {"caf\xc3\xa9", false}};
+  const std::vector<std::pair<std::string, bool>> names = {{"reef", true},
+                                                           {"my-level_2", true},
+                                                           {std::string(32, 'a'), true},
+                                                           {std::string(33, 'a'), false},
+                                                           {"", false},
+                                                           {"Reef", false},
+                                                           {"../x", false},
+                                                           {"a.b", false},
+                                                           {"a/b", false},
+                                                           {"a b", false},
+                                                           {"caf\xc3\xa9", false}};
   for (const auto& [name, ok] : names) EXPECT_EQ(MapEditWindow::IsLevelFolderName(name), ok) << name;
 }
 
@@ -327,9 +334,7 @@ TEST_F(MapEditTest, TheBrushTakesWholeNotchesAndRingsAsManyPointsAsItsSizeSays) 
   // The ring holds one point fewer or as many as the size gives, each about
   // half the size from the centre; the centre comes last.
   const Vector2 centre(600, 600);
-  const struct {
-    int size, most;
-  } rings[] = {{25, 3}, {79, 3}, {80, 4}, {100, 5}, {166, 8}, {200, 10}};
+  const struct { int size, most; } rings[] = {{25, 3}, {79, 3}, {80, 4}, {100, 5}, {166, 8}, {200, 10}};
   for (const auto& ring : rings) {
     SCOPED_TRACE(ring.size);
     terrain.brushSize = ring.size;
@@ -358,7 +363,9 @@ TEST_F(MapEditTest, AStrokeMovesASiteOnceAndSeedsWhereItHasMoved) {
   const Vector2 near(p.x + 30, p.y + 20);
   auto& points = editor->room->points;
   points.erase(std::remove_if(points.begin(), points.end(),
-                              [&](const DelaunayPoint& q) { return Vector2::Subtract({q.x, q.y}, p).Length() < 450; }),
+                              [&](const DelaunayPoint& q) {
+                                return Vector2::Subtract({q.x, q.y}, p).Length() < 450;
+                              }),
                points.end());
   points.push_back(DelaunayPoint().Init(near.x, near.y));
   editor->RecomputeCells();

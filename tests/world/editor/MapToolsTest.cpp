@@ -104,8 +104,8 @@ TEST_F(MapToolsTest, TileModesFollowTheirKeysWhereverTheMouseIs) {
   Choose("tiles");
   MoveMouse(30, 30);  // over the toolbar
   const std::vector<std::pair<int, MapToolTile::Mode>> keys = {
-      {'3', MapToolTile::kPoints}, {kKeyTab, MapToolTile::kSolid},      {kKeyTab, MapToolTile::kBackground},
-      {'1', MapToolTile::kSolid},  {'2', MapToolTile::kBackground},      {kKeyTab, MapToolTile::kPoints}};
+      {'3', MapToolTile::kPoints}, {kKeyTab, MapToolTile::kSolid},  {kKeyTab, MapToolTile::kBackground},
+      {'1', MapToolTile::kSolid},  {'2', MapToolTile::kBackground}, {kKeyTab, MapToolTile::kPoints}};
   for (auto [key, mode] : keys) {
     Keys({key});
     EXPECT_EQ(Tiles().GetMode(), mode) << key;

@@ -198,9 +198,10 @@ TEST_F(MapWindowTest, SubmapLevelsLoadAfterTheWorldsFromTheDeclaringFolderAndNoL
 
 TEST_F(MapWindowTest, SubmapsNestAtMostEightDeep) {
   for (int i = 0; i < 11; ++i) {
-    roots.WriteData("levels/d/l" + std::to_string(i) + ".mc",
-                    LevelText("level.name = \"L" + std::to_string(i) + "\"; level.submap(\"sub.png\");"
-                              "level.submap_levels(\"l" + std::to_string(i + 1) + ".mc\");"));
+    roots.WriteData("levels/d/l" + std::to_string(i) + ".mc", LevelText("level.name = \"L" + std::to_string(i) +
+                                                                        "\"; level.submap(\"sub.png\");"
+                                                                        "level.submap_levels(\"l" +
+                                                                        std::to_string(i + 1) + ".mc\");"));
   }
   roots.WriteData("levels/scripts.txt", "d/l0.mc\n");
   Load();
@@ -221,7 +222,7 @@ TEST_F(MapWindowTest, DotsSitAtTheirCoordinatesOrAtAPlaceDerivedFromTheirTexts) 
   };
   const Case cases[] = {
       {"level.name = \"A\"; level.coord_x = 1; level.coord_y = -1;", {400, -300}},
-      {"level.name = \"Abcd\";", {336, -148}},  // 4 units of text
+      {"level.name = \"Abcd\";", {336, -148}},                                    // 4 units of text
       {"level.name = \"Abcd\"; level.desc = \"0123456789abcdef\";", {16, -276}},  // 20 units
       {"level.name = \"A\"; level.coord_x = -0.5; level.coord_y = 0.25;", {-200, 75}},
   };
@@ -305,7 +306,10 @@ TEST_F(MapWindowTest, ThePictureFitsASmallWindowAndItsDotsStillTakeTheMouse) {
   const struct {
     float w, h, scale;
   } cases[] = {
-      {1280, 1024, 1.0f}, {1024, 768, 1.0f}, {800, 600, (600 - 128) / 600.0f}, {640, 1024, (640 - 20) / 800.0f},
+      {1280, 1024, 1.0f},
+      {1024, 768, 1.0f},
+      {800, 600, (600 - 128) / 600.0f},
+      {640, 1024, (640 - 20) / 800.0f},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.w);

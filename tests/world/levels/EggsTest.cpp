@@ -295,7 +295,8 @@ TEST_F(EggsTest, AnEggKeepsOutOfItsParentsWay) {
   }
   // Creatures lay theirs through the installed spawner.
   InstallEggSpawner();
-  DishItem* laid = TheCreaturePartMakers().eggs->Spawn(Middle(), nlohmann::ordered_json::parse(BaseCreatureText()), dish);
+  DishItem* laid =
+      TheCreaturePartMakers().eggs->Spawn(Middle(), nlohmann::ordered_json::parse(BaseCreatureText()), dish);
   TheCreaturePartMakers().eggs = nullptr;
   ASSERT_NE(dynamic_cast<ItemEgg*>(laid), nullptr);
   EXPECT_FALSE(static_cast<ItemEgg*>(laid)->playerEgg);
@@ -345,9 +346,9 @@ TEST(CreatureNames, TheRuleForNamesThatBecomePaths) {
   struct Row {
     const char* name;
     bool ok;
-  } rows[] = {{"swimmer", true}, {"big-fish.2", true}, {"a", true}, {"x0.y1", true},
-              {"", false},       {".hidden", false},   {"end.", false}, {"a..b", false},
-              {"Swimmer", false}, {"a/b", false},      {"a_b", false},  {"a b", false}};
+  } rows[] = {{"swimmer", true},  {"big-fish.2", true}, {"a", true},     {"x0.y1", true},
+              {"", false},        {".hidden", false},   {"end.", false}, {"a..b", false},
+              {"Swimmer", false}, {"a/b", false},       {"a_b", false},  {"a b", false}};
   for (const Row& row : rows) EXPECT_EQ(IsCreatureName(row.name), row.ok) << row.name;
   EXPECT_TRUE(IsCreatureName(std::string(64, 'a')));
   EXPECT_FALSE(IsCreatureName(std::string(65, 'a')));

@@ -18,7 +18,6 @@
 
 namespace {
 
-
 // A workshop that takes `stages` loading calls, with a step file of its own.
 class TestWorkshop final : public IGameWorkshop {
  public:

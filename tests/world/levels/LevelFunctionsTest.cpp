@@ -30,7 +30,6 @@
 
 namespace {
 
-
 // A room file of that size with the markers start (3, 2) and nest (5, 4) in cells.
 std::string RoomText(const Vector2& size) {
   std::unique_ptr<RoomGenerator> room = RoomGenerator::Generate(size);
@@ -169,7 +168,7 @@ TEST_F(LevelFunctionsTest, RoomStampsAreRecordedTheirCountOfTimes) {
     const char* logged;
     size_t recorded;
   } rows[] = {
-      {"\"reef\"", " adding room stamp reef : 1", 1},     {"\"reef\", 3", " adding room stamp reef : 3", 3},
+      {"\"reef\"", " adding room stamp reef : 1", 1},      {"\"reef\", 3", " adding room stamp reef : 3", 3},
       {"\"reef\", 2.9", " adding room stamp reef : 2", 2}, {"\"reef\", 0", " adding room stamp reef : 0", 0},
       {"\"reef\", -4", " adding room stamp reef : -4", 0}, {"\"reef\", 5000", " adding room stamp reef : 5000", 1000},
   };
@@ -209,10 +208,10 @@ TEST_F(LevelFunctionsTest, LoadRoomBuildsTheRoomFileOfTheLevelFolder) {
 
 TEST_F(LevelFunctionsTest, WithoutAGameTheRoomAndSceneFunctionsOnlyLog) {
   const char* calls[] = {
-      "level.load_room(\"start\")",          "level.add_layer(\"back.svg\", \"back\", -2)",
-      "level.add_marker(\"a\", 1, 2)",       "level.add_beacon(\"b\")",
+      "level.load_room(\"start\")",           "level.add_layer(\"back.svg\", \"back\", -2)",
+      "level.add_marker(\"a\", 1, 2)",        "level.add_beacon(\"b\")",
       "level.add_creature(\"pip\", \"egg\")", "level.add_contestant_creature(0, \"nest\")",
-      "level.camera_follows_everything()",   "level.hide_pattern_window()",
+      "level.camera_follows_everything()",    "level.hide_pattern_window()",
   };
   for (bool withHost : {false, true}) {
     currentLevelHost = withHost ? &host : nullptr;
@@ -237,9 +236,10 @@ TEST_F(LevelFunctionsTest, StartMarkersAndBeacons) {
   EXPECT_TRUE(level->startPosition.IsZero());
   EXPECT_EQ(log.Count("ERROR: could not make marker; there are no rooms!"), 1);
 
-  Update("level.set_start(\"Start\"); level.set_start(3, 4); level.load_room(\"start\");"
-         "level.add_marker(\"\", 7, 7); level.add_marker(\"a\", 1, 2);"
-         "level.add_beacon(\"a\"); level.add_beacon(\"b\", 5); level.add_beacon(\"c\", 7, 8); level.add_beacon(\"zz\");");
+  Update(
+      "level.set_start(\"Start\"); level.set_start(3, 4); level.load_room(\"start\");"
+      "level.add_marker(\"\", 7, 7); level.add_marker(\"a\", 1, 2);"
+      "level.add_beacon(\"a\"); level.add_beacon(\"b\", 5); level.add_beacon(\"c\", 7, 8); level.add_beacon(\"zz\");");
   EXPECT_EQ(level->startMarker, "Start");
   EXPECT_EQ(level->startPosition.x, 150.0f);
   EXPECT_EQ(level->startPosition.y, 200.0f);
@@ -261,10 +261,11 @@ TEST_F(LevelFunctionsTest, LayersOfArtGoBehindTheRoomAtTheirDepth) {
   Update("level.add_layer(\"back.svg\", \"back\", -2);");
   EXPECT_EQ(log.Count("ERROR: must load a room before adding background layers."), 2);
 
-  Update("level.load_room(\"start\"); level.add_layer(\"Sky.png\", -4);"
-         "level.add_layer(\"back.svg\", \"back\", -2, 10, 20);"
-         "level.set_parallax(0.5, 0.25); level.set_parallax_zoom(2);"
-         "level.add_layer(\"back.svg\", \"back\", -6); level.add_layer(\"back.svg\", \"front\", 3);");
+  Update(
+      "level.load_room(\"start\"); level.add_layer(\"Sky.png\", -4);"
+      "level.add_layer(\"back.svg\", \"back\", -2, 10, 20);"
+      "level.set_parallax(0.5, 0.25); level.set_parallax_zoom(2);"
+      "level.add_layer(\"back.svg\", \"back\", -6); level.add_layer(\"back.svg\", \"front\", 3);");
   const struct {
     const char* layer;
     int priority;
@@ -306,19 +307,21 @@ TEST_F(LevelFunctionsTest, LayersOfArtGoBehindTheRoomAtTheirDepth) {
   // Art comes from the game data alone, never from the player's folder.
   roots.WriteUser("levels/t/mine.svg", kLayeredSvg);
   WorldLog seen;
-  Update("level.load_room(\"start\"); level.add_layer(\"mine.svg\", \"\", -2);"
-         "level.add_layer(\"../t/back.svg\", \"back\", -2);");
+  Update(
+      "level.load_room(\"start\"); level.add_layer(\"mine.svg\", \"\", -2);"
+      "level.add_layer(\"../t/back.svg\", \"back\", -2);");
   EXPECT_TRUE(BuiltRoom()->staticSprites.empty());
   EXPECT_EQ(canvas.FindLayer("levels/t/mine.svg"), nullptr);
   EXPECT_EQ(seen.Count("refused layer art name"), 1);
 }
 
 TEST_F(LevelFunctionsTest, CreaturesAndEggsFromFilesTagsAndJson) {
-  Load("level.load_room(\"start\");"
-       "level.a = level.add_creature(\"pip\", \"pos:100,60\");"
-       "level.b = level.add_creature(\"pip\", \"egg\", \"NEST\");"
-       "level.c = level.add_creature(\"pip\", \"pos:1,2,3\", \"player\");"
-       "level.d = level.add_creature(level.json, \"JSON\", \"pos:10,10\");");
+  Load(
+      "level.load_room(\"start\");"
+      "level.a = level.add_creature(\"pip\", \"pos:100,60\");"
+      "level.b = level.add_creature(\"pip\", \"egg\", \"NEST\");"
+      "level.c = level.add_creature(\"pip\", \"pos:1,2,3\", \"player\");"
+      "level.d = level.add_creature(level.json, \"JSON\", \"pos:10,10\");");
   level->variables["json"] = BaseCreatureText();
   level->Update();
   ASSERT_EQ(dish.creatures.size(), 3u);
@@ -376,8 +379,9 @@ TEST_F(LevelFunctionsTest, CreaturesThatCannotBeMadePlaceNothing) {
 // all memory.
 TEST_F(LevelFunctionsTest, ALevelHoldsAtMostTwoHundredCreaturesAndEggs) {
   WorldLog seen;
-  Update("level.load_room(\"start\"); var i = 0;"
-         "while (i < 150) { level.add_creature(\"pip\", \"egg\"); level.add_creature(\"pip\", \"nest\"); i = i + 1; }");
+  Update(
+      "level.load_room(\"start\"); var i = 0;"
+      "while (i < 150) { level.add_creature(\"pip\", \"egg\"); level.add_creature(\"pip\", \"nest\"); i = i + 1; }");
   EXPECT_EQ(dish.creatures.size() + Eggs().size(), 200u);
   EXPECT_EQ(seen.Count("ERROR: Level script tried to add more than 200 creatures and eggs."), 100);
 }
@@ -388,8 +392,9 @@ TEST_F(LevelFunctionsTest, ContestantsHatchFromTheChoosersResult) {
   EXPECT_TRUE(Eggs().empty());
 
   host.contestants = {{"contestant1", "rival"}, {"contestantjson1", BaseCreatureText()}, {"contestant2", "nojson"}};
-  Update("level.load_room(\"start\"); level.r = level.add_contestant_creature(\"1\", \"nest\");"
-         "level.s = level.add_contestant_creature(2, \"nest\");");
+  Update(
+      "level.load_room(\"start\"); level.r = level.add_contestant_creature(\"1\", \"nest\");"
+      "level.s = level.add_contestant_creature(2, \"nest\");");
   ASSERT_EQ(Eggs().size(), 1u);
   EXPECT_EQ(Eggs()[0]->creatureName, "rival");
   EXPECT_NEAR(Eggs()[0]->GetPosition().y, 200.0f, 0.01f);
@@ -402,8 +407,9 @@ TEST_F(LevelFunctionsTest, TheCameraFollowsLivingCreaturesAndEggs) {
   EXPECT_EQ(host.cameraCalls, 1);
   EXPECT_TRUE(host.followed.empty());
 
-  Update("level.load_room(\"start\"); level.add_creature(\"pip\", \"pos:100,100\");"
-         "level.add_creature(\"pip\", \"pos:200,100\"); level.add_creature(\"pip\", \"egg\", \"nest\");");
+  Update(
+      "level.load_room(\"start\"); level.add_creature(\"pip\", \"pos:100,100\");"
+      "level.add_creature(\"pip\", \"pos:200,100\"); level.add_creature(\"pip\", \"egg\", \"nest\");");
   CreatureAt(1)->Destroy();
   Update("level.camera_follows_everything(1, 2);");
   EXPECT_EQ(host.followed, (std::vector<b2Body*>{CreatureAt(0)->GetBody(), Eggs()[0]->body}));

@@ -37,11 +37,12 @@ class LevelGameFunctionsTest : public playtest::PlayTest {
       return made;
     });
     roots.WriteData("creatures/pip.json", ReadFile(SourceDir() + "/tests/fixtures/creatures/base.json"));
-    PlayInRoom(playtest::LevelText("level.swimmer = level.add_creature(\"pip\", \"pos:300,200\");"
-                                   "level.diver = level.add_creature(\"pip\", \"pos:600,300\");"
-                                   "level.add_creature(\"pip\", \"egg\", \"pos:700,150\");"
-                                   "level.add_creature(\"pip\", \"egg\", \"pos:750,150\");",
-                                   "if (level.row != \"\") { level.runscript(level.row); }"));
+    PlayInRoom(
+        playtest::LevelText("level.swimmer = level.add_creature(\"pip\", \"pos:300,200\");"
+                            "level.diver = level.add_creature(\"pip\", \"pos:600,300\");"
+                            "level.add_creature(\"pip\", \"egg\", \"pos:700,150\");"
+                            "level.add_creature(\"pip\", \"egg\", \"pos:750,150\");",
+                            "if (level.row != \"\") { level.runscript(level.row); }"));
     DishEngine& dish = *window->dish;
     window->room->SetMarker("nest", Vector2(400, 200));
     swimmer = static_cast<Creature*>(dish.creatures.at(1).get());
@@ -335,7 +336,8 @@ TEST_F(LevelGameFunctionsTest, ThePointerAimsAtTheElementsCentreOrHides) {
 
 // The distance text of a place from (0, 0).
 std::string FromOrigin(const Vector2& at) {
-  return NumberText(static_cast<float>(std::sqrt(static_cast<double>(at.x) * at.x + static_cast<double>(at.y) * at.y) / 25.0));
+  return NumberText(
+      static_cast<float>(std::sqrt(static_cast<double>(at.x) * at.x + static_cast<double>(at.y) * at.y) / 25.0));
 }
 
 TEST_F(LevelGameFunctionsTest, PlacesAreMeasuredInUnitsOfTwentyFive) {

@@ -106,9 +106,9 @@ TEST_F(LevelScriptTest, RandDrawsBelowTheHighEndFromTruncatedArguments) {
 }
 
 TEST_F(LevelScriptTest, MissingArgumentsAndRunawayLoopsStopOnlyThatRun) {
-  const char* bodies[] = {"level.print();", "level.rand(1);", "level.runscript();",
-                          "level.runscript(\"a\", \"b\", \"c\");", "while (true) { }", "nosuch();",
-                          "level.hoard = \"x\" * 100000;"};
+  const char* bodies[] = {
+      "level.print();",   "level.rand(1);", "level.runscript();",           "level.runscript(\"a\", \"b\", \"c\");",
+      "while (true) { }", "nosuch();",      "level.hoard = \"x\" * 100000;"};
   for (const char* body : bodies) {
     WorldLog seen;
     Play(LevelText("", std::string("level.print(\"before\");") + body + "level.print(\"after\");"), "t/level.mc",
@@ -122,12 +122,14 @@ TEST_F(LevelScriptTest, MissingArgumentsAndRunawayLoopsStopOnlyThatRun) {
 }
 
 TEST_F(LevelScriptTest, SubscriptsCompileOncePerKeyAndResolveAgainstTheirFolder) {
-  roots.WriteData("levels/t/intro.mc", "var l = registerlevel(); l.print(\"intro\"); go = func() { l.print(\"go\"); };");
+  roots.WriteData("levels/t/intro.mc",
+                  "var l = registerlevel(); l.print(\"intro\"); go = func() { l.print(\"go\"); };");
   roots.WriteData("levels/sub/a.mc", "registerlevel().runscript(\"more\");");
   roots.WriteData("levels/sub/more.mc", "registerlevel().print(\"sub more\");");
   roots.WriteData("levels/common/more.mc", "registerlevel().print(\"common more\");");
-  Play(LevelText("", "level.runscript(\"intro\"); level.runscript(\"intro.mc\"); level.runscript(\"intro\", \"go\");"
-                     "level.runscript(\"sub/a\"); level.runscript(\"common/more\");"));
+  Play(LevelText("",
+                 "level.runscript(\"intro\"); level.runscript(\"intro.mc\"); level.runscript(\"intro\", \"go\");"
+                 "level.runscript(\"sub/a\"); level.runscript(\"common/more\");"));
   log.lines.clear();
   level->Update();
   EXPECT_EQ(Lines(log, "intro"), 3);
@@ -154,7 +156,8 @@ TEST_F(LevelScriptTest, SubscriptNamesThatLeaveTheLevelsFolderOrNestTooDeepAreRe
 
 TEST_F(LevelScriptTest, VariablesAreTextsAndNamedOnesReachTheLevelAndTheGame) {
   Play(LevelText("level.name = 5; level.coord_x = \"12\"; level.coord_y = 4; level.desc = \"d\";",
-                 "level.score = 2; level.completed = 1; level.creature_x = 5; if (level.want == \"1\") { level.live = 1; } else { level.live = 0; }"
+                 "level.score = 2; level.completed = 1; level.creature_x = 5; if (level.want == \"1\") { level.live = "
+                 "1; } else { level.live = 0; }"
                  "level.seen_x = level.creature_x; level.seen_event = level.event_name; level.g = level.gravity;"
                  "level.unset = level.never_set;",
                  "level.got = level.event_name;"));
@@ -194,8 +197,9 @@ TEST_F(LevelScriptTest, GameVariablesWithoutAGameReadZeroAndWriteNothing) {
   currentLevelHost = &host;
   host.hasDish = false;
   host.hasCreature = false;
-  Play(LevelText("level.z = level.maximum_zoom; level.enable_waveforce = 1; level.c = level.creature_calories;"
-                 "level.creature_calories = 9;"));
+  Play(
+      LevelText("level.z = level.maximum_zoom; level.enable_waveforce = 1; level.c = level.creature_calories;"
+                "level.creature_calories = 9;"));
   EXPECT_EQ(level->variables["z"], "0.0");
   EXPECT_EQ(level->variables["c"], "0.0");
   EXPECT_FALSE(host.waveForce);
@@ -205,8 +209,8 @@ TEST_F(LevelScriptTest, GameVariablesWithoutAGameReadZeroAndWriteNothing) {
 }
 
 TEST_F(LevelScriptTest, YieldInUpdateResumesNextFrameAndLoadingRunsInitializeOnce) {
-  Play(LevelText("", "level.print(\"first\"); yield; level.print(\"second\");", "",
-                 "level.print(\"initialize ran\");"));
+  Play(
+      LevelText("", "level.print(\"first\"); yield; level.print(\"second\");", "", "level.print(\"initialize ran\");"));
   level->RunScriptEvent(Level::kInitialize, "");
   EXPECT_EQ(log.Count("ERROR: only updateloading() should call the initialize script!"), 1);
   for (int i = 0; i < 11; ++i) {

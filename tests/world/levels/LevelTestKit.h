@@ -12,7 +12,10 @@
 class FakeLevelHost final : public LevelHost {
  public:
   bool IsLive() const override { return live; }
-  void SetLive(bool on) override { liveCalls.push_back(on); live = on; }
+  void SetLive(bool on) override {
+    liveCalls.push_back(on);
+    live = on;
+  }
   bool HasPlayerCreature() const override { return hasCreature; }
   Vector2 PlayerPosition() const override { return position; }
   float PlayerCalories() const override { return calories; }
@@ -56,11 +59,18 @@ class FakeLevelHost final : public LevelHost {
 };
 
 // A level whose entries run the given bodies.
-inline std::string LevelText(const std::string& setinfo, const std::string& update = "",
-                             const std::string& event = "", const std::string& initialize = "") {
+inline std::string LevelText(const std::string& setinfo, const std::string& update = "", const std::string& event = "",
+                             const std::string& initialize = "") {
   return "var level = registerlevel();\n"
-         "setinfo = func() {" + setinfo + "};\n"
-         "initialize = func() {" + initialize + "};\n"
-         "update = func() {" + update + "};\n"
-         "event = func() {" + event + "};\n";
+         "setinfo = func() {" +
+         setinfo +
+         "};\n"
+         "initialize = func() {" +
+         initialize +
+         "};\n"
+         "update = func() {" +
+         update +
+         "};\n"
+         "event = func() {" +
+         event + "};\n";
 }

@@ -33,9 +33,14 @@ inline std::string LevelText(const std::string& initialize, const std::string& u
                              const std::string& event = "") {
   return "var level = registerlevel();\n"
          "setinfo = func() { level.name = \"test\"; };\n"
-         "initialize = func() {" + initialize + "};\n"
-         "update = func() {" + update + "};\n"
-         "event = func() {" + event + "};\n";
+         "initialize = func() {" +
+         initialize +
+         "};\n"
+         "update = func() {" +
+         update +
+         "};\n"
+         "event = func() {" +
+         event + "};\n";
 }
 
 class PlayTest : public guitest::GuiTest {

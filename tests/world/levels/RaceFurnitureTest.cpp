@@ -34,10 +34,9 @@ TEST(FormatMilliseconds, ClockText) {
     int32_t ms;
     const char* text;
   } cases[] = {
-      {0, "0:00"},         {9500, "0:09"},       {59999, "0:59"},     {60000, "01:00"},
-      {65000, "01:05"},    {600000, "10:00"},    {3599000, "59:59"},  {3600000, "1:0:00"},
-      {3725000, "1:02:05"}, {999, "0:00"},       {7200000, "2:0:00"}, {7260000, "2:01:00"},
-      {-1, "0:00"},        {-61000, "0:00"},
+      {0, "0:00"},         {9500, "0:09"},       {59999, "0:59"},     {60000, "01:00"},     {65000, "01:05"},
+      {600000, "10:00"},   {3599000, "59:59"},   {3600000, "1:0:00"}, {3725000, "1:02:05"}, {999, "0:00"},
+      {7200000, "2:0:00"}, {7260000, "2:01:00"}, {-1, "0:00"},        {-61000, "0:00"},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatMilliseconds(c.ms), c.text) << c.ms;
 }
@@ -305,9 +304,9 @@ TEST_F(BeaconTest, SetupMakesTheRingsTheCameraPullAndTheLight) {
     int segments;
     bool white;
   } rings[] = {
-      {10, 1, 1, 0, 20, false},      {20, 1, 0.5f, 0, 20, false},   {5, 1, 1, 0, 20, true},
-      {25, 1, 1, 0.5f, 20, false},   {100, 0.9f, 1, 1.1f, 6, false}, {200, 0.7f, 1, 3, 6, false},
-      {400, 0.5f, 1, 6, 6, false},   {410, 0.9f, 1, 1.1f, 6, false},
+      {10, 1, 1, 0, 20, false},    {20, 1, 0.5f, 0, 20, false},    {5, 1, 1, 0, 20, true},
+      {25, 1, 1, 0.5f, 20, false}, {100, 0.9f, 1, 1.1f, 6, false}, {200, 0.7f, 1, 3, 6, false},
+      {400, 0.5f, 1, 6, 6, false}, {410, 0.9f, 1, 1.1f, 6, false},
   };
   ASSERT_EQ(beacon.sprites.size(), std::size(rings));
   for (size_t k = 0; k < std::size(rings); ++k) {
@@ -362,7 +361,9 @@ TEST_F(BeaconTest, TheTipCapturesOnTheFirstUpdateWithinTen) {
     BeaconBeam& beam = beacon.GetBeam(*creature);
     beam.end = Vector2(p.x - c.gap, p.y);
     window->dish->speed = c.speed;
-    EXPECT_EQ(UpdateUntil(beacon, [&] { return beam.capturing; }, 20), c.capturesAt);
+    EXPECT_EQ(UpdateUntil(
+                  beacon, [&] { return beam.capturing; }, 20),
+              c.capturesAt);
     if (c.capturesAt < 0) {
       EXPECT_FLOAT_EQ(beam.end->x, p.x - c.gap);  // nothing moved
     }
@@ -384,7 +385,9 @@ TEST_F(BeaconTest, ACaptureReachesSwallowsAndRetracts) {
   EXPECT_EQ(&beacon.GetBeam(*creature), &beam);  // one beam per creature
 
   window->dish->speed = 0;  // nothing moves at speed 0
-  EXPECT_EQ(UpdateUntil(beacon, [&] { return beam.end && !beam.end->Equals(Vector2(100, 100)); }, 30), -1);
+  EXPECT_EQ(UpdateUntil(
+                beacon, [&] { return beam.end && !beam.end->Equals(Vector2(100, 100)); }, 30),
+            -1);
   window->dish->speed = 1;
   EXPECT_GT(UpdateUntil(beacon, [&] { return beam.capturing; }), 1);
   EXPECT_GE(beam.points.size(), 2u);
@@ -400,7 +403,8 @@ TEST_F(BeaconTest, ATargetGoneElsewhereLeavesTheBeamToRetract) {
   beacon.Setup("goal", {100, 100}, window->dish.get());
   Creature* creature = AddCreatureAt({900, 100});
   BeaconBeam& beam = beacon.GetBeam(*creature);
-  UpdateUntil(beacon, [] { return false; }, 5);
+  UpdateUntil(
+      beacon, [] { return false; }, 5);
   window->dish->RemoveCreature(creature);  // freed
   EXPECT_EQ(beam.Target(), nullptr);
   EXPECT_GT(UpdateUntil(beacon, [&] { return beacon.beams.empty(); }), 0);
@@ -477,7 +481,10 @@ TEST_F(BeaconTest, ARetractingTipIsDroppedWithinTwoOfTheBeacon) {
     beacon.Setup("goal", {100, 100}, window->dish.get());
     beacon.beams.push_back(std::make_unique<BeaconBeam>());
     beacon.beams.back()->end = Vector2(100 + c.gap, 100);
-    EXPECT_EQ(UpdateUntil(beacon, [&] { return beacon.beams.empty(); }, 60), c.goneAt) << c.gap;
+    EXPECT_EQ(UpdateUntil(
+                  beacon, [&] { return beacon.beams.empty(); }, 60),
+              c.goneAt)
+        << c.gap;
   }
 }
 

@@ -19,8 +19,7 @@ using FileAnswer = std::map<std::string, std::string>;
 class ScriptedFileWindow final : public IFileWindow {
  public:
   explicit ScriptedFileWindow(std::deque<FileAnswer>& queue) : answers(queue) {}
-  void Open(const std::string& folder, const std::string&, bool loadOnly, const std::string&,
-            FileListSource) override {
+  void Open(const std::string& folder, const std::string&, bool loadOnly, const std::string&, FileListSource) override {
     opened.push_back(folder + (loadOnly ? " load only" : ""));
     open = true;
     result.clear();

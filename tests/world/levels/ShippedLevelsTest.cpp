@@ -8,7 +8,6 @@
 #include <sstream>
 #include <vector>
 
-
 #include "body/Creature.h"
 #include "platform/files/Files.h"
 #include "gui/ZelCanvas.h"
@@ -34,7 +33,9 @@ class ShippedLevelsTest : public playtest::PlayTest {
     return ReadCreature(SourceDir() + "/tests/fixtures/creatures/" + name);
   }
   // A creature file of the shipped data.
-  static nlohmann::ordered_json ShippedJson(const std::string& path) { return ReadCreature(SourceDir() + "/data/" + path); }
+  static nlohmann::ordered_json ShippedJson(const std::string& path) {
+    return ReadCreature(SourceDir() + "/data/" + path);
+  }
   void SetUp() override {
     PlayTest::SetUp();
     // The whole shipped data; the temporary roots come back afterwards.
@@ -67,9 +68,9 @@ class ShippedLevelsTest : public playtest::PlayTest {
 };
 
 TEST_F(ShippedLevelsTest, BothLevelsPlayNineHundredLiveFrames) {
-  for (const char* name : {"tutorials/full/level.mc", "tutorials/steer/level.mc", "tutorials/light/level.mc",
-                           "tutorials/eat/level.mc", "tutorials/grab/level.mc", "sandbox/level.mc",
-                           "shallows/currents/level.mc", "shallows/nursery/level.mc"}) {
+  for (const char* name :
+       {"tutorials/full/level.mc", "tutorials/steer/level.mc", "tutorials/light/level.mc", "tutorials/eat/level.mc",
+        "tutorials/grab/level.mc", "sandbox/level.mc", "shallows/currents/level.mc", "shallows/nursery/level.mc"}) {
     SCOPED_TRACE(name);
     logLines.clear();
     PlayShipped(name);
@@ -108,9 +109,7 @@ TEST_F(ShippedLevelsTest, TheTutorialLeadsStepByStepToItsGoalAndOpensTheRace) {
     EXPECT_TRUE(pointer.shown);
     EXPECT_EQ(pointer.position.ToString(true), at);
   };
-  auto adopt = [&](const nlohmann::ordered_json& document) {
-    ASSERT_TRUE(window->AdoptPlayerCreature(document));
-  };
+  auto adopt = [&](const nlohmann::ordered_json& document) { ASSERT_TRUE(window->AdoptPlayerCreature(document)); };
   const char* const kMuscleStep = "Make a muscle: swipe across the red diamonds of the fin";
   shows("Add a fin to your creature", "510, 605");
   workshop->category = "basic";
@@ -178,9 +177,7 @@ TEST_F(ShippedLevelsTest, TheTutorialGoalWantsEveryStepDone) {
 // gone, the live step shown again, the win kept); "next >" leaves.
 TEST_F(ShippedLevelsTest, TheTutorialsBarGoesBackToEditingOrOnToTheMap) {
   RecordingWorkshop*& workshop = RecordWorkshop();
-  auto adopt = [&](const nlohmann::ordered_json& document) {
-    ASSERT_TRUE(window->AdoptPlayerCreature(document));
-  };
+  auto adopt = [&](const nlohmann::ordered_json& document) { ASSERT_TRUE(window->AdoptPlayerCreature(document)); };
   for (const char* button : {"level_complete_back", "level_complete_next"}) {
     SCOPED_TRACE(button);
     logLines.clear();

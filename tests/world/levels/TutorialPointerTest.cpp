@@ -60,11 +60,11 @@ TEST_F(TutorialPointerTest, TheRingIsMovedInsideTheWindow) {
   const struct {
     Vector2 target, centre;
   } cases[] = {
-      {{500, 400}, {500, 400}},    // well inside
-      {{988, 738}, {958, 702}},    // bottom-right corner button
-      {{70, 30}, {70, 66}},        // Play, at the top
-      {{-20, 900}, {66, 702}},     // off the screen
-      {{66, 702}, {66, 702}},      // just fits
+      {{500, 400}, {500, 400}},  // well inside
+      {{988, 738}, {958, 702}},  // bottom-right corner button
+      {{70, 30}, {70, 66}},      // Play, at the top
+      {{-20, 900}, {66, 702}},   // off the screen
+      {{66, 702}, {66, 702}},    // just fits
   };
   for (const auto& c : cases) {
     const Vector2 at = TutorialPointer::KeepInside(c.target, low, high);

@@ -6,7 +6,9 @@
 
 // Collects the game print while alive.
 struct WorldLog {
-  WorldLog() { SetLogMirror([this](const std::string& m) { lines.push_back(m); }); }
+  WorldLog() {
+    SetLogMirror([this](const std::string& m) { lines.push_back(m); });
+  }
   ~WorldLog() { SetLogMirror(nullptr); }
   // Lines that contain the text.
   int Count(const std::string& part) const {

@@ -127,7 +127,7 @@ TEST_F(RoomBuildTest, SolidRoomHasBodiesOnlyAtItsBorderAndShadesOnlyInside) {
     };
     EXPECT_NEAR(width(1) / width(0), 0.75f, 1e-3) << number;
     EXPECT_NEAR(width(2) / width(0), 0.375f, 1e-3) << number;
-    EXPECT_FALSE(sprites[0]->color.Equals(roomEarthColor, false));  // varied
+    EXPECT_FALSE(sprites[0]->color.Equals(roomEarthColor, false));           // varied
     EXPECT_GT(sprites[2 * pieces]->color.GetR(), sprites[0]->color.GetR());  // brighter inside
   }
   EXPECT_TRUE(room->dynamicSprites.empty());
@@ -147,7 +147,8 @@ TEST_F(RoomBuildTest, CellKindsChooseLayerAndColour) {
   } rows[] = {
       {true, false, false, "static", roomEarthColor},
       {false, true, false, "static_back", roomDarkColor},
-      {true, true, true, "static_forefront", ZelColor(0x4F / 255.0f * 1.25f, 0x3F / 255.0f * 1.25f, 0x2C / 255.0f * 1.25f)},
+      {true, true, true, "static_forefront",
+       ZelColor(0x4F / 255.0f * 1.25f, 0x3F / 255.0f * 1.25f, 0x2C / 255.0f * 1.25f)},
       {false, false, true, "static_back", ZelColor(0.1f, 0.1f, 0.1f, 0)},  // invisible
       {false, false, false, "static_back", ZelColor(0.1f, 0.1f, 0.1f, 0)},
   };
@@ -300,8 +301,8 @@ TEST(ReefArt, EveryDrawingLoadsWithTheShapeItsBatchNeeds) {
   struct Row {
     const char* file;
     const char* body;
-  } rows[] = {{"kelp1", ""}, {"kelp2", ""}, {"glow", ""}, {"rock1", "static"}, {"rock2", "static"},
-              {"food", "dynamic"}, {"plankton", "dynamic"}};
+  } rows[] = {{"kelp1", ""},       {"kelp2", ""},       {"glow", ""},           {"rock1", "static"},
+              {"rock2", "static"}, {"food", "dynamic"}, {"plankton", "dynamic"}};
   for (const Row& row : rows) {
     std::map<std::string, std::string> props;
     if (*row.body) props["body"] = row.body;

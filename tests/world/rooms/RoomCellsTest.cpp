@@ -33,10 +33,10 @@ TEST(RoomCells, DirectionTable) {
   };
   // Seen from (0, 0); y grows downward, so (0, -10) is straight above.
   const Row rows[] = {
-      {{0, -10}, 0, CellDirection::Above},     {{10, -10}, 45, CellDirection::Above},
-      {{-10, -10}, -45, CellDirection::Above}, {{10, 0}, 90, CellDirection::Right},
-      {{-10, 0}, -90, CellDirection::Left},    {{10, 10}, 135, CellDirection::Below},
-      {{-10, 10}, -135, CellDirection::Below}, {{10, 9.99f}, 135, CellDirection::Right},
+      {{0, -10}, 0, CellDirection::Above},       {{10, -10}, 45, CellDirection::Above},
+      {{-10, -10}, -45, CellDirection::Above},   {{10, 0}, 90, CellDirection::Right},
+      {{-10, 0}, -90, CellDirection::Left},      {{10, 10}, 135, CellDirection::Below},
+      {{-10, 10}, -135, CellDirection::Below},   {{10, 9.99f}, 135, CellDirection::Right},
       {{-10, 9.99f}, -135, CellDirection::Left}, {{10, -9.99f}, 45, CellDirection::Right},
   };
   for (const Row& row : rows) {
@@ -127,8 +127,8 @@ TEST(RoomCells, SurfaceFlags) {
 TEST(RoomCells, ContainsPoint) {
   VoronoiGraph graph;
   VoronoiPolygon* square = CellWithVertices(graph, {15, 15}, {{10, 10}, {20, 10}, {20, 20}, {10, 20}});
-  EXPECT_TRUE(square->ContainsPoint({10, 10}));      // on a vertex
-  EXPECT_TRUE(square->ContainsPoint({15, 10}));      // on an edge
+  EXPECT_TRUE(square->ContainsPoint({10, 10}));  // on a vertex
+  EXPECT_TRUE(square->ContainsPoint({15, 10}));  // on an edge
   EXPECT_TRUE(square->ContainsPoint({15, 15}));
   EXPECT_FALSE(square->ContainsPoint({15, 9.99f}));  // just outside an edge
   EXPECT_FALSE(square->ContainsPoint({20.01f, 15}));
@@ -160,9 +160,16 @@ TEST(RoomCells, CellJsonRoundsSitesAndReadsMissingFlagsAsFalse) {
 TEST(RoomCells, BuildingCellsOnASmallRoom) {
   RoomGenerator room;
   room.SetSize({4, 4});
-  for (auto [x, y] : std::initializer_list<std::pair<float, float>>{
-           {50, 50}, {100, 40}, {150, 50}, {160, 100}, {150, 150}, {100, 160}, {50, 150}, {40, 100}, {100, 100},
-           {100.000003f, 100}})
+  for (auto [x, y] : std::initializer_list<std::pair<float, float>>{{50, 50},
+                                                                    {100, 40},
+                                                                    {150, 50},
+                                                                    {160, 100},
+                                                                    {150, 150},
+                                                                    {100, 160},
+                                                                    {50, 150},
+                                                                    {40, 100},
+                                                                    {100, 100},
+                                                                    {100.000003f, 100}})
     room.points.push_back(DelaunayPoint().Init(x, y));
   BuildVoronoiCells(room);
 

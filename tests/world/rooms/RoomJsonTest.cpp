@@ -17,7 +17,9 @@
 namespace {
 
 struct LogLines {
-  LogLines() { SetLogMirror([this](const std::string& m) { lines.push_back(m); }); }
+  LogLines() {
+    SetLogMirror([this](const std::string& m) { lines.push_back(m); });
+  }
   ~LogLines() { SetLogMirror(nullptr); }
   bool Has(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
   std::vector<std::string> lines;
@@ -36,7 +38,8 @@ std::unique_ptr<RoomGenerator> Read(const std::string& text) { return RoomGenera
 
 // A room object from a few cell sites and extra members.
 std::string RoomText(const std::string& polygon, const std::string& extra = "") {
-  return R"([{"wid": 8, "het": 8, "enclosed": true, "polygon": )" + polygon + (extra.empty() ? "" : ", " + extra) + "}]";
+  return R"([{"wid": 8, "het": 8, "enclosed": true, "polygon": )" + polygon + (extra.empty() ? "" : ", " + extra) +
+         "}]";
 }
 
 const char* kFiveSites =
@@ -166,7 +169,8 @@ TEST(RoomJson, ASiteFloatsCannotHoldMatchesNoCellObject) {
   auto room = Read(RoomText(R"([{"x": 0, "y": 0}, {"x": 16777217, "y": 0}, {"x": 0, "y": 100}])"));
   ASSERT_TRUE(room);
   ASSERT_EQ(room->cells.size(), 3u);
-  EXPECT_TRUE(log.Has("ERROR: could not find poly data for tile at 16777216, 0")) << ::testing::PrintToString(log.lines);
+  EXPECT_TRUE(log.Has("ERROR: could not find poly data for tile at 16777216, 0"))
+      << ::testing::PrintToString(log.lines);
 }
 
 // What the reader makes of files no writer made.
@@ -210,8 +214,7 @@ TEST(RoomJson, MalformedInput) {
        [](const RoomGenerator& r) { EXPECT_TRUE(r.cells.empty()); }},
       {"sites on a line", RoomText(R"([{"x": 0}, {"x": 50}, {"x": 100}])"), nullptr,
        [](const RoomGenerator& r) { EXPECT_TRUE(r.cells.empty()); }},
-      {"short marker and big numbers",
-       RoomText("[]", R"("marker": ["a", 1e20, -1e20, 7, 3, "b", 1])"), nullptr,
+      {"short marker and big numbers", RoomText("[]", R"("marker": ["a", 1e20, -1e20, 7, 3, "b", 1])"), nullptr,
        [](const RoomGenerator& r) {
          ASSERT_EQ(r.markers.size(), 2u);
          EXPECT_TRUE(r.markers.at("a").position.EqualsXY(2147483647.0f, -2147483648.0f));
@@ -285,16 +288,27 @@ TEST(RoomJson, ListsAreCutAtTheirCaps) {
       {"at every cap",
        "\"stamp\": " + stamps(kStamps) + ", \"tiles\": " + tiles(kTiles) + ", \"creature\": " + creatures(kCreatures) +
            ", \"currents\": " + currents(kCurrents, kPoints),
-       {16, 4096, 256, 64, 256}, nullptr},
-      {"one point too many", "\"currents\": " + currents(1, kPoints + 1), {0, 0, 0, 1, 256},
+       {16, 4096, 256, 64, 256},
+       nullptr},
+      {"one point too many",
+       "\"currents\": " + currents(1, kPoints + 1),
+       {0, 0, 0, 1, 256},
        "ERROR: water current of 257 points is cut to its first 256"},
-      {"one current too many", "\"currents\": [null, 5, " + currents(kCurrents + 1, 2).substr(1), {0, 0, 0, 64, 2},
+      {"one current too many",
+       "\"currents\": [null, 5, " + currents(kCurrents + 1, 2).substr(1),
+       {0, 0, 0, 64, 2},
        "ERROR: room of 65 currents keeps its first 64"},
-      {"one tile too many", "\"tiles\": [null, " + tiles(kTiles + 1).substr(1), {0, 4096, 0, 0, 0},
+      {"one tile too many",
+       "\"tiles\": [null, " + tiles(kTiles + 1).substr(1),
+       {0, 4096, 0, 0, 0},
        "ERROR: room of 4097 tiles keeps its first 4096"},
-      {"one creature too many", "\"creature\": [[], " + creatures(kCreatures + 1).substr(1), {0, 0, 256, 0, 0},
+      {"one creature too many",
+       "\"creature\": [[], " + creatures(kCreatures + 1).substr(1),
+       {0, 0, 256, 0, 0},
        "ERROR: room of 257 creatures keeps its first 256"},
-      {"one stamp too many", "\"stamp\": [1, " + stamps(kStamps + 1).substr(1), {16, 0, 0, 0, 0},
+      {"one stamp too many",
+       "\"stamp\": [1, " + stamps(kStamps + 1).substr(1),
+       {16, 0, 0, 0, 0},
        "ERROR: room of 17 stamps keeps its first 16"},
   };
   for (const Row& row : rows) {

@@ -40,9 +40,7 @@ class RoomTest : public ::testing::Test {
     room.services.canvas = &canvas;
     dish.SetRoom(&room);
   }
-  void TearDown() override {
-    keeper.reset();
-  }
+  void TearDown() override { keeper.reset(); }
   std::unique_ptr<ZelSprite> Sprite(const std::string& layer, float y) {
     auto sprite = std::make_unique<CircleSprite>();
     sprite->layer = canvas.FindLayer(layer);

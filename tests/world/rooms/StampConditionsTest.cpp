@@ -65,11 +65,10 @@ TEST(StampConditions, EveryNameWithAndWithoutNot) {
     size_t negated;   // input cells not among them
   };
   const Row rows[] = {
-      {"filled", 12, 16},      {"empty", 16, 12},      {"ceiling", 10, 18},  {"floor", 24, 4},
-      {"floor_island", 22, 6}, {"adjacent", 90, 0},    {"below", 42, 7},     {"above", 21, 7},
-      {"right", 48, 4},        {"left", 24, 4},        {"backdrop", 1, 27},  {"untouched", 25, 3},
-      {"bubbled", 2, 26},      {"center", 1, 27},      {"position:0,1", 1, 27}, {"single", 1, 27},
-      {"sparkly", 0, 28},      {"Filled", 0, 28},
+      {"filled", 12, 16},  {"empty", 16, 12},    {"ceiling", 10, 18}, {"floor", 24, 4},  {"floor_island", 22, 6},
+      {"adjacent", 90, 0}, {"below", 42, 7},     {"above", 21, 7},    {"right", 48, 4},  {"left", 24, 4},
+      {"backdrop", 1, 27}, {"untouched", 25, 3}, {"bubbled", 2, 26},  {"center", 1, 27}, {"position:0,1", 1, 27},
+      {"single", 1, 27},   {"sparkly", 0, 28},   {"Filled", 0, 28},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.condition);
@@ -81,8 +80,8 @@ TEST(StampConditions, EveryNameWithAndWithoutNot) {
     EXPECT_EQ(negated.size(), row.negated);
     std::string name = std::string(row.condition).substr(0, std::string(row.condition).find(':'));
     EXPECT_EQ(log, (std::vector<std::string>{"for rule " + name, "not modifier start group : 28",
-                                              "           in not group: " + std::to_string(row.positive),
-                                              "        new group : " + std::to_string(row.negated)}));
+                                             "           in not group: " + std::to_string(row.positive),
+                                             "        new group : " + std::to_string(row.negated)}));
   }
   // Negation keeps the input order.
   auto open = FilterTilesByRule(all, nullptr, "not_filled");
@@ -126,7 +125,10 @@ TEST(FloorIslands, LedgesFloorsAndLoneCells) {
   // Rock: two ledges and the floor; water: above each ledge and the row on the floor.
   ASSERT_EQ(grid.room.islands.size(), 6u);
   std::vector<std::set<const VoronoiPolygon*>> want = {
-      {at[0][0], at[0][1]}, {at[0][3], at[0][4]}, {at[1][0], at[1][1]}, {at[1][3], at[1][4]},
+      {at[0][0], at[0][1]},
+      {at[0][3], at[0][4]},
+      {at[1][0], at[1][1]},
+      {at[1][3], at[1][4]},
       {at[2][0], at[2][1], at[2][2], at[2][3], at[2][4], at[2][5], at[2][6]},
       {at[3][0], at[3][1], at[3][2], at[3][3], at[3][4], at[3][5], at[3][6]}};
   EXPECT_EQ(IslandSets(grid.room), want);

@@ -66,7 +66,8 @@ class StampScriptsTest : public ::testing::Test {
     std::map<int, Vector2> placed;
     for (auto& sprite : room->dynamicSprites)
       if (sprite->tag >= 10000) placed.emplace(sprite->tag, Vector2(sprite->x, sprite->y));
-    for (auto& item : dish.items) placed.emplace(item->id, Vector2(item->body->GetPosition().x, item->body->GetPosition().y));
+    for (auto& item : dish.items)
+      placed.emplace(item->id, Vector2(item->body->GetPosition().x, item->body->GetPosition().y));
     return placed;
   }
   std::vector<VoronoiPolygon*> Open() { return FilterTilesByRule(description->cells, nullptr, "empty"); }
@@ -262,7 +263,8 @@ TEST_F(StampScriptsTest, TheShippedReefStampDressesTheOpenFloor) {
   room = BuildRoom(*description, dish, true, services);
   EXPECT_EQ(log.Count("ERROR"), 0);
   std::set<std::pair<float, float>> floor;
-  for (const VoronoiPolygon* cell : FilterTilesByRule(Open(), nullptr, "floor")) floor.insert({cell->site.x, cell->site.y});
+  for (const VoronoiPolygon* cell : FilterTilesByRule(Open(), nullptr, "floor"))
+    floor.insert({cell->site.x, cell->site.y});
   int kelp = 0, food = 0, plankton = 0;
   for (auto& sprite : room->dynamicSprites)
     if (sprite->tag >= 10000) kelp += floor.count({sprite->x, sprite->y}) ? 1 : -1000;

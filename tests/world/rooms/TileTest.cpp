@@ -42,7 +42,8 @@ class TileTest : public ::testing::Test {
   std::unique_ptr<TileSVG> Rock(const Props& props) { return TileSVG::FromSvgFile("tilesets/reef/rock.svg", props); }
   std::vector<int> FixIds(const Tile& tile) {
     std::vector<int> ids;
-    for (const auto& sprite : tile.spriteJson) ids.push_back(sprite.contains("fixid") ? sprite["fixid"].get<int>() : -1);
+    for (const auto& sprite : tile.spriteJson)
+      ids.push_back(sprite.contains("fixid") ? sprite["fixid"].get<int>() : -1);
     return ids;
   }
 

@@ -102,9 +102,9 @@ TEST_F(TilesetScriptTest, ScriptsFillBatchesWithCopiesOfTheBatchProperties) {
 }
 
 TEST_F(TilesetScriptTest, ReadsGiveTheBatchPropertyAndUnknownCallsAreReported) {
-  Tileset* set = Run(
-      "tileset.newTileBatch('b'); tileset.class = 'egg'; tileset.note = tileset.class + tileset.nothing + '!';"
-      "tileset.shuffle(); tileset.add('rock');");
+  Tileset* set =
+      Run("tileset.newTileBatch('b'); tileset.class = 'egg'; tileset.note = tileset.class + tileset.nothing + '!';"
+          "tileset.shuffle(); tileset.add('rock');");
   ASSERT_NE(set, nullptr);
   ASSERT_EQ(Tiles(*set).size(), 1u);
   EXPECT_EQ(Tiles(*set)[0].props.at("note"), "egg!");
@@ -112,7 +112,8 @@ TEST_F(TilesetScriptTest, ReadsGiveTheBatchPropertyAndUnknownCallsAreReported) {
 }
 
 TEST_F(TilesetScriptTest, ScriptsRunOnceAndOnlyWhenListed) {
-  roots.WriteData("tilesets/unlisted.mc", "var tileset = registertileset(); initialize = func() { tileset.add('x'); };");
+  roots.WriteData("tilesets/unlisted.mc",
+                  "var tileset = registertileset(); initialize = func() { tileset.add('x'); };");
   Tileset* set = Run("tileset.add('rock');");
   roots.WriteData("tilesets/t.mc", "var tileset = registertileset(); initialize = func() { tileset.add('y'); };");
   EXPECT_EQ(FindTileset("t.mc"), set);
@@ -127,8 +128,8 @@ TEST_F(TilesetScriptTest, ScriptsRunOnceAndOnlyWhenListed) {
 }
 
 TEST_F(TilesetScriptTest, WrongArgumentCountsFaultTheScript) {
-  for (const char* call : {"tileset.add();", "tileset.add('a', 1, 2);", "tileset.newTileBatch();",
-                           "tileset.newTileBatch('a', 'b');"}) {
+  for (const char* call :
+       {"tileset.add();", "tileset.add('a', 1, 2);", "tileset.newTileBatch();", "tileset.newTileBatch('a', 'b');"}) {
     ClearTilesets();
     EmptyAssetCaches();
     ContainGameScriptFaults contained;

@@ -278,7 +278,7 @@ TEST_F(WaterCurrentTest, ClearingTheDishDestroysTheRoomsCurrents) {
 TEST_F(WaterCurrentTest, ASectionIsTheHullOfItsSixPointsWithoutAFailedCut) {
   const std::vector<std::vector<std::array<float, 3>>> paths = {
       {{300, 200, 420}, {300, 700, 380}, {300, 1150, 320}, {300, 1400, 220}},  // down a tall room
-      {{0, 0, 40}, {150, 90, 25}},                                            // slanted, narrowing
+      {{0, 0, 40}, {150, 90, 25}},                                             // slanted, narrowing
       {{0, 0, 100}, {5, 0, 10}},  // the far end's sides fall inside the near end's
   };
   for (const auto& path : paths) {

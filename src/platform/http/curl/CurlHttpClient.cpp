@@ -157,17 +157,13 @@ void CurlHttpRequest::Start() {
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, std::max(1L, static_cast<long>(ms)));
   }
   switch (Method()) {
-    case HttpMethod::Get:
-      curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-      break;
+    case HttpMethod::Get: curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L); break;
     case HttpMethod::Post:
       curl_easy_setopt(easy, CURLOPT_POST, 1L);
       curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer->requestBody.size()));
       curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer->requestBody.data());
       break;
-    case HttpMethod::Delete:
-      curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, "DELETE");
-      break;
+    case HttpMethod::Delete: curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, "DELETE"); break;
   }
   // No "Expect: 100-continue" round trip before a POST body.
   transfer->headers = curl_slist_append(transfer->headers, "Expect:");

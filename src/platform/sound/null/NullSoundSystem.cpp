@@ -6,9 +6,7 @@
 
 NullSoundSystem::NullSoundSystem(std::function<double()> clockSeconds) : clock_(std::move(clockSeconds)) {
   if (!clock_) {
-    clock_ = [] {
-      return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-    };
+    clock_ = [] { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); };
   }
 }
 

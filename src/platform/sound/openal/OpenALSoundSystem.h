@@ -4,7 +4,6 @@
 
 #include "platform/sound/SoundSystem.h"
 
-
 // Sound through OpenAL Soft: one source per channel, one buffer per sample.
 class OpenALSoundSystem : public SoundSystem {
  public:
