@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git
-  clang libclang-rt-14-dev lld
+  clang clang-format libclang-rt-14-dev lld
   libglfw3-dev libepoxy-dev libgl1-mesa-dri libgles-dev libegl-dev
   libbox2d-dev libopenal-dev libopenal1 libcurl4-openssl-dev
   nlohmann-json3-dev libpugixml-dev libstb-dev

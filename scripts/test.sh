@@ -13,6 +13,10 @@ ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 export CCACHE_BASEDIR="$ROOT"
 bash "$ROOT/scripts/setup.sh"
 
+# Style first: it takes seconds and a file out of style fails the run.
+echo "== format"
+bash "$ROOT/scripts/check_format.sh"
+
 JOBS="${JOBS:-$(nproc)}"
 GEN=()
 if command -v ninja >/dev/null; then GEN=(-G Ninja); fi
