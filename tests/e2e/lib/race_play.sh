@@ -154,23 +154,9 @@ race_countdown_shows() {  # bmp
   cp "$SHOT" "$1"
 }
 
-# ] until the clock's label, as the game prints it, reads 100% again: the
-# notches it lacks at once (0%, 50%, 75%, 100%), then more should a busy
-# frame have taken two as one.
+# ] until the clock's label, as the game prints it, reads 100% again, one
+# notch at a time, each awaited through the game's line.
 speed() { grep -F "simulation speed " "$OUT" | tail -n 1 | sed 's/.*simulation speed //'; }
-speed_is() { [ "$(speed)" = "$1" ]; }
-speed_back() {
-  local notches=(0% 50% 75% 100%) lacking i
-  for _ in 1 2 3 4; do
-    speed_is 100% && return 0
-    lacking=0
-    for i in 0 1 2; do [ "${notches[i]}" = "$(speed)" ] && lacking=$((3 - i)); done
-    [ "$lacking" -gt 0 ] || fail "the clock reads $(speed), not a notch below 100%"
-    for _ in $(seq 1 "$lacking"); do press bracketright; done
-    within 10 speed_is 100% && return 0
-  done
-  fail "the clock did not go back to 100% (it reads $(speed))"
-}
 speed_back() {
   for _ in 1 2 3 4 5 6; do
     [ "$(speed)" = "100%" ] && return 0
