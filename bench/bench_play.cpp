@@ -30,6 +30,7 @@
 #include "support/TempFolders.h"
 #include "support/TestSupport.h"
 #include "world/GameWindow.h"
+#include "world/headless/HeadlessFileWindow.h"
 #include "world/headless/HeadlessSaveLoad.h"
 #include "world/headless/HeadlessWorkshop.h"
 #include "world/items/ItemTypes.h"
@@ -60,6 +61,7 @@ class LivePlay {
     InstallEggSpawner();
     InstallHeadlessWorkshop();
     InstallHeadlessSaveLoad();
+    InstallHeadlessFileWindows();
     GameRandom::SetSeed(1234);
     keeper_ = CreateTimeKeeper(clock_);
     Cursor::Create(cursor_);

@@ -26,6 +26,7 @@
 #include "platform/gfx/RecordingBackend.h"
 #include "render/DrawLayer.h"
 #include "script/ScriptFault.h"
+#include "world/headless/HeadlessFileWindow.h"
 #include "world/items/ItemTypes.h"
 #include "world/editor/MapEditWindow.h"
 #include "world/rooms/TilesetScriptInterface.h"
@@ -41,6 +42,7 @@ class HeadlessMapEditor {
     InstallScriptBindings();
     InstallTilesetScripts();
     InstallEggSpawner();
+    InstallHeadlessFileWindows();
     Gfx::Install(&backend_);
     Gfx::SetDeviceSize(1024, 768);
     Cursor::Create(cursor_);

@@ -1,7 +1,7 @@
 #pragma once
 // What the world's fuzz targets share: the game's data folder, script
-// bindings, tileset scripts and egg spawner, set up once, with the game's
-// print and the scripts' print silenced.
+// bindings, tileset scripts, egg spawner and headless file windows, set up
+// once, with the game's print and the scripts' print silenced.
 #include <cstdio>
 #include <string>
 
@@ -9,6 +9,7 @@
 #include "bindings/ScriptBindings.h"
 #include "platform/files/Files.h"
 #include "script/ScriptFault.h"
+#include "world/headless/HeadlessFileWindow.h"
 #include "world/items/ItemTypes.h"
 #include "world/rooms/TilesetScriptInterface.h"
 
@@ -21,6 +22,7 @@ inline void UseShippedWorld() {
     InstallScriptBindings();
     InstallTilesetScripts();
     InstallEggSpawner();
+    InstallHeadlessFileWindows();
     return true;
   }();
   (void)ready;

@@ -31,7 +31,7 @@ class IFileWindow : public IModal {
 };
 
 // Makes the file windows of the game. The sharing layer installs its maker;
-// without one a window that closes at once with nothing chosen stands in.
+// making a window without one ends the run.
 using FileWindowMaker = std::function<std::unique_ptr<IFileWindow>()>;
 void SetFileWindowMaker(FileWindowMaker maker);
 // A maker is installed.

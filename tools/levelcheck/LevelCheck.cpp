@@ -34,6 +34,7 @@
 #include "platform/gfx/Gfx.h"
 #include "world/races/ContestantModal.h"
 #include "world/GameWindow.h"
+#include "world/headless/HeadlessFileWindow.h"
 #include "world/headless/HeadlessSaveLoad.h"
 #include "world/headless/HeadlessWorkshop.h"
 #include "world/items/ItemTypes.h"
@@ -189,6 +190,7 @@ Session::Session(const std::string& dataDir) : state_(std::make_unique<State>())
   InstallEggSpawner();
   InstallHeadlessWorkshop();
   InstallHeadlessSaveLoad();
+  InstallHeadlessFileWindows();
   s.settings.SetDefaults(1920, 1080);
   s.previousOptions = options;
   options = &s.settings;

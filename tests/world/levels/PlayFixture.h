@@ -19,6 +19,7 @@
 #include "support/StandInWorkshop.h"
 #include "world/GameWindow.h"
 #include "world/GameWorkshop.h"
+#include "world/headless/HeadlessFileWindow.h"
 #include "world/headless/HeadlessSaveLoad.h"
 #include "world/items/ItemTypes.h"
 #include "world/levels/Level.h"
@@ -48,6 +49,9 @@ inline std::string LevelText(const std::string& initialize, const std::string& u
 
 class PlayTest : public guitest::GuiTest {
  protected:
+  // Here rather than in SetUp: a test's own file windows, installed when it
+  // is made, take their place.
+  PlayTest() { InstallHeadlessFileWindows(); }
   void SetUp() override {
     GuiTest::SetUp();
     SeedGameRandom(33);
