@@ -5,9 +5,8 @@
 class ZelLight;
 
 // What lights need of the light scripts: the caches of compiled light
-// scripts and applying one to a light. The script bindings provide the real
-// one; until they are installed a stand-in serves, which knows every hash
-// and leaves a light's parameters at their defaults.
+// scripts and applying one to a light. The script bindings provide it;
+// asking for it before they are installed ends the run.
 class LightScripts {
  public:
   virtual ~LightScripts() = default;
@@ -21,10 +20,9 @@ class LightScripts {
   virtual void ApplyByName(const std::string& name, ZelLight& light) = 0;
 };
 
-// The light scripts the current AppState has installed (the stand-in while
-// none is).
+// The light scripts the current AppState has installed.
 LightScripts& GetLightScripts();
-// Installs the bindings' implementation (not owned); nullptr restores the stand-in.
+// Installs the bindings' implementation (not owned); nullptr removes it.
 void SetLightScripts(LightScripts* scripts);
 // The bindings' implementation is installed.
 bool HasLightScripts();

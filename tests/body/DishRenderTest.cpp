@@ -15,6 +15,7 @@
 #include "brain/Ganglion.h"
 #include "platform/files/Files.h"
 #include "support/AssetCacheReset.h"
+#include "support/StandInLightScripts.h"
 #include "support/TestSupport.h"
 #include "gui/ZelCanvas.h"
 #include "platform/InputState.h"
@@ -64,8 +65,10 @@ struct MarkingCreature : FakeCreature {
 class DishRenderTest : public ::testing::Test {
  protected:
   PlatformState platform;  // the keys a test holds go with it
+  StandInLightScripts lightScripts;
   void SetUp() override {
     GameRandom::SetSeed(8);
+    SetLightScripts(&lightScripts);
     Gfx::SetDeviceSize(800, 600);
     canvas.Init();
     canvas.Resize(800, 600);

@@ -20,6 +20,7 @@
 #include "render/sprites/ZelSprite.h"
 #include "support/AssetCacheReset.h"
 #include "support/GfxTestSupport.h"
+#include "support/StandInLightScripts.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -30,6 +31,7 @@ class BrainDrawTest : public BrainTest {
  protected:
   void SetUp() override {
     BrainTest::SetUp();
+    SetLightScripts(&lightScripts);
     Files::SetDataRoot(SourceDir() + "/data/");
     EmptyAssetCaches();
     ResetBrainGraphics();
@@ -45,6 +47,7 @@ class BrainDrawTest : public BrainTest {
   }
 
   const std::vector<DrawRecord>& Records() const { return rec.backend.Records(); }
+  StandInLightScripts lightScripts;
   std::vector<const DrawRecord*> Ops(DrawOp op) const {
     std::vector<const DrawRecord*> out;
     for (const DrawRecord& r : Records()) {

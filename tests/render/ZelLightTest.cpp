@@ -12,6 +12,7 @@
 #include "render/LightScripts.h"
 #include "render/ZelLight.h"
 #include "support/GfxTestSupport.h"
+#include "support/StandInLightScripts.h"
 
 namespace {
 
@@ -204,7 +205,9 @@ TEST_F(ZelLightTest, LightsFromJsonSkipsUnknownScriptsAndTakesHexOverRgb) {
   EXPECT_EQ(LightsToJson(again), LightsToJson(lights));
 }
 
-TEST_F(ZelLightTest, StandInScriptsKeepTheDefaults) {
+TEST_F(ZelLightTest, ScriptsThatChangeNothingKeepTheDefaults) {
+  StandInLightScripts scripts;
+  SetLightScripts(&scripts);
   auto light = NewLight(77);
   EXPECT_EQ(light->scriptHash, 77);
   EXPECT_FLOAT_EQ(light->Param("pulsemag"), 0.1f);
