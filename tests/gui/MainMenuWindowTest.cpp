@@ -116,6 +116,7 @@ class MainMenuWindowTest : public guitest::GuiTest {
     app.services.input = &input;
     app.services.modes = menus.get();
     app.userDataFolder = roots.User() + "internal";
+    SetWorldMapMaker([this](MainMenuWindow& menu) { return std::make_unique<FakeWorldMap>(menu, mapRecord); });
   }
 
   MainMenuWindow& Menu() { return *dynamic_cast<MainMenuWindow*>(app.mainMenu); }
@@ -170,6 +171,7 @@ class MainMenuWindowTest : public guitest::GuiTest {
   }
 
   KeyCursorInput input;
+  MapRecord mapRecord;
   std::unique_ptr<SlowModes> modes;
   std::unique_ptr<MainMenuMaker> menus;
   Dendrell app;
@@ -415,31 +417,6 @@ TEST_F(MainMenuWindowTest, TheMapEditorLoadsBehindTheMenuAndEscapeAbandonsIt) {
       ExpectButtons();
       Updates(60);
     }
-  }
-}
-
-// The stand-in world map offers its Room Editor button only while the
-// setting is on.
-TEST_F(MainMenuWindowTest, TheRoomEditorButtonFollowsTheSetting) {
-  for (bool on : {false, true}) {
-    SCOPED_TRACE(on ? "on" : "off");
-    if (!on) ToButtons();
-    MainMenuWindow& m = Menu();
-    options->SetBool("enable_map_editor", on, false);
-    Click(*m.buttons["play"]);
-    ASSERT_EQ(m.state, MainMenuWindow::kMenuWorldMap);
-    Updates(60);
-    const size_t from = rec.backend.Records().size();
-    Updates();
-    bool drawn = false;
-    const std::vector<DrawRecord>& records = rec.backend.Records();
-    for (size_t i = from; i < records.size(); ++i) {
-      if (records[i].op == DrawOp::Text && records[i].text == "ROOM EDITOR") drawn = true;
-    }
-    EXPECT_EQ(drawn, on);
-    Escape();
-    ExpectButtons();
-    Updates(60);
   }
 }
 

@@ -6,9 +6,7 @@ class MainMenuWindow;
 class ZelCanvas;
 
 // The world map of levels as the main menu uses it. The levels code makes
-// the real one and installs its maker; until then a null object serves: it
-// loads at once, holds one map layer and offers only the Room Editor
-// button (while "enable_map_editor" is on), which opens the map editor.
+// the real one and installs its maker; making a map without one ends the run.
 class IWorldMap {
  public:
   virtual ~IWorldMap() = default;
@@ -30,7 +28,7 @@ class IWorldMap {
 
 // Makes the world map for a menu.
 using WorldMapMaker = std::function<std::unique_ptr<IWorldMap>(MainMenuWindow& menu)>;
-// Installs the maker (an empty one puts the null object back).
+// Installs the maker.
 void SetWorldMapMaker(WorldMapMaker maker);
 // A maker is installed.
 bool HasWorldMapMaker();
