@@ -9,10 +9,12 @@ struct ShellServices;
 // maker, the creature document, the egg spawner, the dish's effects, the
 // tileset scripts, the game window's HUD, workshop, save and load helper and
 // file windows, the server downloads, the world map and the timer text).
-// A test or tool that leaves one unset gets that layer's stand-in, but for
-// the game window's workshop and save and load helper: those it installs
-// itself (the headless ones in world/headless when it has no better). The
-// game sets them all here, in one place, and checks them before it starts.
+// A test or tool may leave some unset, and that layer goes without them; the
+// game window's workshop, save and load helper, the file windows, the light
+// scripts and the world map it installs itself when it uses them (the
+// headless ones in world/headless when it has no better): using one that is
+// missing ends the run. The game sets them all here, in one place, and
+// checks them before it starts.
 
 // Installs every upward hook and hands the script caches and the generator
 // registries to the shell's services.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 
 #include "app/AppTestSupport.h"
 #include "app/files/Assets.h"
@@ -11,13 +12,18 @@
 #include "bindings/CreatureDocument.h"
 #include "body/Creature.h"
 #include "gui/ModeShaderManager.h"
+#include "gui/title/MainMenuWindow.h"
+#include "gui/title/MainMenuWorldMap.h"
 #include "gui/widgets/ZelGuiLabel.h"
 #include "platform/Fatal.h"
 #include "platform/KeyCodes.h"
 #include "render/DrawLayer.h"
+#include "render/LightScripts.h"
+#include "render/ZelLight.h"
 #include "support/CreatureSamples.h"
 #include "support/StandInWorkshop.h"
 #include "support/TestSupport.h"
+#include "world/FileWindow.h"
 #include "world/levels/PlayFixture.h"
 
 namespace {
@@ -97,22 +103,36 @@ TEST_F(GameWindowTest, LoadsStepByStepRepeatingTheWorkshopAndTheLevelSteps) {
   EXPECT_EQ(Logged("ERROR: level has no room"), 2);
 }
 
-// A window made without its workshop or its save and load is a wiring
+// Making what an upward hook provides while none is installed is a wiring
 // fault: the process ends naming what is missing, rather than play on
 // without it.
-TEST_F(GameWindowTest, AMissingWorkshopOrSaveLoadEndsTheRunNamingIt) {
+TEST_F(GameWindowTest, AMissingHookEndsTheRunNamingIt) {
   const auto toStderr = [] { SetFatalHook([](const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); }); };
-  SetPlayerSaveLoadMaker(nullptr);
-  EXPECT_EXIT((toStderr(), Play(playtest::LevelText(""))), testing::ExitedWithCode(255),
-              "^ERROR: no player save and load is installed for the game window\n$");
-  InstallHeadlessSaveLoad();
-  SetGameWorkshopMaker(nullptr);
-  Play(playtest::LevelText(""));
   const auto loadToWorkshop = [this] {
+    Play(playtest::LevelText(""));
     while (!window->workshop) window->UpdateLoading();
   };
-  EXPECT_EXIT((toStderr(), loadToWorkshop()), testing::ExitedWithCode(255),
-              "^ERROR: no workshop is installed for the game window\n$");
+  const struct {
+    std::function<void()> unset;
+    std::function<void()> use;
+    const char* message;
+  } cases[] = {
+      {[] { SetPlayerSaveLoadMaker(nullptr); }, [this] { Play(playtest::LevelText("")); },
+       "^ERROR: no player save and load is installed for the game window\n$"},
+      {[] { SetGameWorkshopMaker(nullptr); }, loadToWorkshop,
+       "^ERROR: no workshop is installed for the game window\n$"},
+      {[] { SetFileWindowMaker(nullptr); }, [] { MakeFileWindow(); }, "^ERROR: no file window is installed\n$"},
+      {[] { SetLightScripts(nullptr); }, [] { NewLight(0); }, "^ERROR: no light scripts are installed\n$"},
+      {[] { SetWorldMapMaker(nullptr); },
+       [] {
+         MainMenuWindow menu;
+         MakeWorldMap(menu);
+       },
+       "^ERROR: no world map is installed\n$"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EXIT((toStderr(), c.unset(), c.use()), testing::ExitedWithCode(255), c.message);
+  }
 }
 
 TEST_F(GameWindowTest, ThePlayerCreatureComesFromTheAutosaveThenTheSettingThenASpawn) {
