@@ -176,8 +176,11 @@ __attribute__((always_inline)) inline void VMScope::BindPlainParameters(const VM
 
 __attribute__((always_inline)) inline Val VMScope::CallScriptFunction(const VMValue& function, Ref<VMValue>* cells,
                                                                       size_t count) {
-  CallLevel level;
   const VMFuncParts* parts = function.Func();
+  if (kScriptFastPaths && parts && parts->frame && count <= VMFuncParts::kMaxPlain && parent &&
+      vmMemory.run.runDepth > 0)
+    return CallOnFrame(*parts, cells, count);
+  CallLevel level;
   Ref<VMScope> call = Init(this, parts ? parts->body : nullptr, parts ? parts->program.get() : nullptr);
   if (parts && parts->plain)
     call->BindPlainParameters(*parts, cells, count);
@@ -187,6 +190,14 @@ __attribute__((always_inline)) inline Val VMScope::CallScriptFunction(const VMVa
   if (call->IsSuspended()) pendingScope_ = call;
   LetGo(std::move(call));
   return run;
+}
+
+Val VMScope::CallWithCells(const VMValue& function, Ref<VMValue>* cells, size_t count) {
+  return CallScriptFunction(function, cells, count);
+}
+
+void VMScope::BindFrameParameters(const VMFuncParts& parts, Ref<VMValue>* cells, size_t count) {
+  BindPlainParameters(parts, cells, count);
 }
 
 void VMScope::BindParameters(const ParserNode* params, Ref<VMValue>* cells, size_t count) {
