@@ -33,7 +33,7 @@ struct CallFrame {
   CallFrame() = default;
   CallFrame(const CallFrame&) = delete;
   CallFrame& operator=(const CallFrame&) = delete;
-  ~CallFrame() {
+  __attribute__((always_inline)) ~CallFrame() {
     if (counted)
       for (size_t i = 0; i < parts->named; ++i) --vmMemory.ownerCounts[static_cast<uint32_t>(parts->atoms[i])];
     for (size_t i = 0; i < made; ++i) Slot(i).~Val();
@@ -89,7 +89,23 @@ struct ScriptFrames {
   static Val EvalName(CallFrame& frame, const ParserNode* e);
   static Val EvalBinary(CallFrame& frame, const ParserNode* e);
   static Val Call(CallFrame& frame, const ParserNode* call);
-  static VMValue* LookupFromBase(const CallFrame& frame, const ParserNode* name);
+  // A name looked up from the base: none when something below the base may
+  // own it, or nothing holds it.
+  __attribute__((always_inline)) static VMValue* LookupFromBase(const CallFrame& frame, const ParserNode* name) {
+    const VMScope* base = frame.base;
+    if (name->lookupOwner == base && name->lookupOwnerVersion == base->namesVersion_ &&
+        VMScope::OnlyBaseMayOwn(name->atom))
+      return name->lookupSlot->get();
+    return SearchFromBase(frame, name);
+  }
+  static VMValue* SearchFromBase(const CallFrame& frame, const ParserNode* name);
+  // EnterCall, inlined: every frame call passes here.
+  __attribute__((always_inline)) static void EnterCall() {
+    ScriptLimits::CheckStack();
+    VMMemory::Run& run = vmMemory.run;
+    if (__builtin_expect(run.callDepth + 1 > run.maxCallDepth, 0)) ScriptLimits::CallDepthExceeded();
+    ++run.callDepth;
+  }
   // A literal, or a parameter that holds a number: its number, without
   // evaluating anything.
   __attribute__((always_inline)) static bool NumberOperand(CallFrame& frame, const ParserNode* e, float& out) {
@@ -148,7 +164,7 @@ Val VMScope::CallOnFrame(const VMFuncParts& parts, Ref<VMValue>* cells, size_t c
 }
 
 __attribute__((always_inline)) inline Val ScriptFrames::Run(CallFrame& frame, const VMFuncParts& parts, size_t count) {
-  ScriptLimits::EnterCall();
+  EnterCall();
   struct Leave {
     ~Leave() { ScriptLimits::LeaveCall(); }
   } leave;
@@ -254,11 +270,10 @@ __attribute__((always_inline)) inline Val ScriptFrames::RunIf(CallFrame& frame, 
   return run;
 }
 
-VMValue* ScriptFrames::LookupFromBase(const CallFrame& frame, const ParserNode* name) {
+VMValue* ScriptFrames::SearchFromBase(const CallFrame& frame, const ParserNode* name) {
   // A name something below the base may own is looked up along the chain.
   if (!VMScope::OnlyBaseMayOwn(name->atom)) return nullptr;
   VMScope* base = frame.base;
-  if (name->lookupOwner == base && name->lookupOwnerVersion == base->namesVersion_) return name->lookupSlot->get();
   VMScope* owner = nullptr;
   VMValue* cell = base->LookupHinted(name->atom, name->slotHint, &owner);
   if (cell && owner == base) {
