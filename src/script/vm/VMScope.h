@@ -203,6 +203,9 @@ class VMScope final : public GcObject {
   Val EvalConditional(const ParserNode* node);
   Val EvalCall(const ParserNode* node, VMScope* argumentScope);
   Val EvalMemberAccess(const ParserNode* node, bool forAssignment);
+  // a.push(x) as a statement; false, having done nothing, when the shortcut
+  // does not apply.
+  bool PushStatement(const ParserNode* node);
   Val EvalIndex(const ParserNode* node, VMScope* lookIn);
   Val EvalCast(const ParserNode* node);
   Val EvalHas(const ParserNode* node);

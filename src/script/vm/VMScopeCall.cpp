@@ -245,6 +245,28 @@ Ref<VMValue> VMScope::CallByName(const std::string& name, const VMArgs& argument
   return CallValue(*callee, arguments);
 }
 
+bool VMScope::PushStatement(const ParserNode* n) {
+  // a.push(x) as a statement on an array variable: what the method call
+  // below does, without an argument list or a result.
+  const ParserNode* member = n->second;
+  if (!kScriptFastPaths || !member || member->type != NodeType::FuncCall || !n->first ||
+      n->first->type != NodeType::Ident)
+    return false;
+  const ParserNode* callee = member->first;
+  const ParserNode* list = member->second;
+  if (!callee || callee->type != NodeType::Ident || !list || list->second || !list->first ||
+      callee->atom != VMValueStack::PushAtom())
+    return false;
+  VMValue* found = LookupNode(n->first);
+  if (!found || found->type != ValueKind::Array || !found->Array()) return false;
+  Ref<VMValue> cell(found);
+  Ref<VMValueStack> array(found->Array());
+  const ParserNode* e = list->first;
+  VMValue* argument = e->type == NodeType::Ident ? LookupNode(e) : nullptr;
+  array->Push(argument ? Ref<VMValue>(argument) : Evaluate(e).ToCell());
+  return true;
+}
+
 Val VMScope::EvalMemberAccess(const ParserNode* n, bool forAssignment) {
   const ParserNode* member = n->second;
   // A method of an array variable (a.push(x)): the array is called without
