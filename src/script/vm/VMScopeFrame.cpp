@@ -292,8 +292,8 @@ Val ScriptFrames::EvalName(CallFrame& frame, const ParserNode* e) {
 }
 
 Val ScriptFrames::EvalBinary(CallFrame& frame, const ParserNode* e) {
+  // Operators nest only as deep as the parser allows; calls check the stack.
   const int32_t op = e->type;
-  ScriptLimits::CheckStack();
   Val left = Eval(frame, e->first);
   Val right = Eval(frame, e->second);
   if (left.Type() == ValueKind::Number && right.Type() == ValueKind::Number)
@@ -303,11 +303,11 @@ Val ScriptFrames::EvalBinary(CallFrame& frame, const ParserNode* e) {
 
 Val ScriptFrames::Call(CallFrame& frame, const ParserNode* call) {
   const ParserNode* name = call->first;
-  VMValue* found = name->frameSlot >= 0 ? frame.Slot(static_cast<size_t>(name->frameSlot)).CellPtr()
-                                        : LookupFromBase(frame, name);
+  VMValue* found =
+      name->frameSlot >= 0 ? frame.Slot(static_cast<size_t>(name->frameSlot)).CellPtr() : LookupFromBase(frame, name);
   // Another kind of callee gets the scope it would have been called from.
-  if (!found || found->type != ValueKind::Func || !found->Func() || !found->Func()->frame)
-    return Materialize(frame)->EvalCall(call, nullptr);
+  const VMFuncParts* first = found && found->type == ValueKind::Func ? found->Func() : nullptr;
+  if (!first || !first->frame) return Materialize(frame)->EvalCall(call, nullptr);
   Ref<VMValue> callee(found);  // held while the arguments run: one may replace the variable
   CallFrame next;
   const ParserNode* list = call->second;
@@ -326,7 +326,10 @@ Val ScriptFrames::Call(CallFrame& frame, const ParserNode* call) {
   }
   const VMFuncParts* parts = callee->Func();
   if (!frame.scopes && parts && parts->frame) {
-    for (size_t i = 0; i < count; ++i) next.Slot(i) = FrameParameter(std::move(next.Slot(i)));
+    for (size_t i = 0; i < count; ++i) {
+      Val& slot = next.Slot(i);
+      if (!slot.IsImmediate()) slot = FrameParameter(std::move(slot));
+    }
     next.parentFrame = &frame;
     next.base = frame.base;
     return Run(next, *parts, count);
