@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/time/Timer.h"
+#include "brain/channels/ChannelTimers.h"
 #include "brain/channels/IonTrigger.h"
 
 class Biobit;
@@ -144,11 +144,6 @@ class alignas(64) IonChannel {
   // rule that holds changes nothing, so the rules need not run. A channel
   // at rest skips its rules this way.
   uint16_t quietReceived_ = 0;
-
- public:
-  TimerList timers;  // made by timer conditions
-
- private:
   const std::unique_ptr<IonTrigger>* programRulesEnd_ = nullptr;  // the end of the rules compiled, none when stale
   float quietLow_[4] = {kNever, kNever, kNever, kNever};
   float quietHigh_[4] = {-kNever, -kNever, -kNever, -kNever};
@@ -157,6 +152,7 @@ class alignas(64) IonChannel {
   float openingSpeed = 1.0f;    // 0..1
   float closingSpeed = 1.0f;    // 0..1
   float modulationGain = 0.0f;  // modulatory strength onto its biobit
+  ChannelTimers timers;         // made by timer conditions; the first inside the channel
 
  private:
   uint32_t programSize_ = 0;                       // ops in the compiled rules
