@@ -144,8 +144,18 @@ inline __attribute__((always_inline)) void IonChannel::UpdateRulesInline(int ste
   const unsigned before = (locked ? 1u : 0u) | (open ? 2u : 0u);
   const float voltage = owner ? owner->voltage : 0.0f;
   // A NaN voltage is never in a band; rules run through their objects have none.
-  const bool quiet = voltage >= quietLow_[before] && voltage <= quietHigh_[before] &&
-                     (received & (quietReceived_ >> (4 * before)) & 15) == 0;
+  bool quiet = voltage >= quietLow_[before] && voltage <= quietHigh_[before] &&
+               (received & (quietReceived_ >> (4 * before)) & 15) == 0;
+  const unsigned timerNeeds = (quietTimer_ >> (4 * before)) & 15u;
+  if (quiet && timerNeeds != 0) {
+    // No timer reads as clear flags, as the timer conditions read it.
+    unsigned flags = 0;
+    if (!timers.empty()) {
+      const Timer& first = *timers.front();
+      flags = (first.done ? kTimerDone : 0u) | (first.fired ? kTimerFired : 0u);
+    }
+    quiet = (timerNeeds & flags) == 0 && ((timerNeeds >> 2) & ~flags) == 0;
+  }
   if (!quiet) {
     if (!byObjects_) {
       const unsigned state = RunCompiledRules(before, voltage);
