@@ -34,6 +34,7 @@ class ChannelTimers {
   void ForEach(F&& f) const {
     if (count_ == 0) return;
     f(first_);
+    if (count_ == 1) return;
     for (const auto& timer : more_) f(*timer);
   }
 
