@@ -7,14 +7,15 @@ void ChannelTimers::push_back(std::unique_ptr<Timer> timer) {
   if (count_ == 0) {
     first_ = std::move(value);
   } else {
-    more_.push_back(std::make_unique<Timer>(std::move(value)));
+    if (!more_) more_ = std::make_unique<std::vector<std::unique_ptr<Timer>>>();
+    more_->push_back(std::make_unique<Timer>(std::move(value)));
   }
   ++count_;
 }
 
 void ChannelTimers::clear() {
   first_ = Timer();
-  more_.clear();
+  more_.reset();
   count_ = 0;
 }
 

@@ -22,7 +22,7 @@ class ChannelTimers {
   size_t size() const { return count_; }
   bool empty() const { return count_ == 0; }
   // The timer at that position (which must hold one).
-  Timer* operator[](size_t index) const { return index == 0 ? &first_ : more_[index - 1].get(); }
+  Timer* operator[](size_t index) const { return index == 0 ? &first_ : (*more_)[index - 1].get(); }
   Timer* front() const { return &first_; }
   Timer* back() const { return (*this)[count_ - 1]; }
   // Appends the timer's value (a default timer for none).
@@ -35,7 +35,7 @@ class ChannelTimers {
     if (count_ == 0) return;
     f(first_);
     if (count_ == 1) return;
-    for (const auto& timer : more_) f(*timer);
+    for (const auto& timer : *more_) f(*timer);
   }
 
   class const_iterator {
@@ -59,7 +59,9 @@ class ChannelTimers {
  private:
   uint32_t count_ = 0;  // first: a channel without timers reads no further
   mutable Timer first_;
-  std::vector<std::unique_ptr<Timer>> more_;
+  // The others, made with the second: a pointer, so a channel without
+  // timers is no larger for them.
+  std::unique_ptr<std::vector<std::unique_ptr<Timer>>> more_;
 };
 
 // The timer of that name, as FindTimer on a TimerList.
