@@ -151,6 +151,11 @@ start_in_window() {  # output name
   [ "$W" = 1024 ] && [ "$H" = 768 ] || fail "window is ${W}x${H}, expected 1024x768"
 }
 
+# Play, the switch between the workshop and the live dish, at the top left
+# of every window size.
+PLAY_X=72
+PLAY_Y=30
+
 # A left click (or button $3) at window-relative x, y in the window WIN:
 # the pointer settles, the button is held across an update.
 click() {  # window-relative x, y[, button]

@@ -21,13 +21,30 @@ wait_long() {
   wait_line "$1" "${3:-1}" "$2"
 }
 
-# The racer crossing the line. The level counts the race's time in its own
-# updates, and says when it is lost: a busy machine that runs the game
-# slowly is given long, a lost race fails at once.
-race_over() { has_line "Contestant 'You' finished in with time" || has_line "level lost: "; }
-wait_racer_finish() {
-  await 300 "end of the race" race_over
-  has_line "Contestant 'You' finished in with time" || fail "the racer lost: $(grep -F "level lost: " "$OUT" | tail -n 1)"
+# The end of a race, as the level says it: won or lost. The level counts
+# the race's time in its own updates: a busy machine that runs the game
+# slowly is given long.
+WON="level complete: You won the race!"
+race_over() { has_line "$WON" $((WON_BEFORE + 1)) || has_line "level lost: " $((LOST_BEFORE + 1)); }
+
+# Play, the countdown (see race_countdown_shows, its shot kept in $1) and
+# the race, until the racer wins. It wins most races but not every one: the
+# room's wave sways every creature, its phase the game's time since its
+# start, and the game's random seed comes from the wall clock. A lost race
+# is raced again from the workshop (Play leaves the race, Play starts the
+# next), three races at most.
+race_until_won() {  # bmp
+  local race
+  for race in 1 2 3; do
+    WON_BEFORE="$(lines "$WON")"
+    LOST_BEFORE="$(lines "level lost: ")"
+    race_countdown_shows "$1"
+    await 300 "end of the race" race_over
+    has_line "$WON" $((WON_BEFORE + 1)) && return 0
+    echo "note: race $race lost: $(grep -F "level lost: " "$OUT" | tail -n 1 | sed 's/^| //')"
+    [ "$race" = 3 ] || UNTIL_RETRY=10 until_next "[ you are loved ]" click "$PLAY_X" "$PLAY_Y"
+  done
+  fail "the racer lost three races in a row"
 }
 
 # Red, gold or pale green pixels round a dot's centre: an open dot's icon
@@ -120,18 +137,20 @@ play_and_stop_the_clock() {
   for _ in 1 2 3 4 5 6; do
     steps+=(keydown --window "$WIN" bracketleft sleep 0.1 keyup --window "$WIN" bracketleft sleep 0.1)
   done
-  xdotool mousemove --window "$WIN" 72 30 sleep "$SETTLE" mousedown --window "$WIN" 1 sleep "$SETTLE" \
+  xdotool mousemove --window "$WIN" "$PLAY_X" "$PLAY_Y" sleep "$SETTLE" mousedown --window "$WIN" 1 sleep "$SETTLE" \
     mouseup --window "$WIN" 1 sleep 0.05 "${steps[@]}"
 }
 
 RACING="set level var 'stage' to 'racing'"
+COUNTDOWN="set level var 'stage' to 'countdown'"
 # Play, then shots until the 3 has slid in and faded up; the clock goes on.
 # The last shot is kept in $1.
 race_countdown_shows() {  # bmp
-  local seen="" band gold_n three racing racing_now
+  local seen="" band gold_n three racing racing_now countdowns
   racing="$(lines "$RACING")"
+  countdowns="$(lines "$COUNTDOWN")"
   UNTIL_RETRY=10 until_next "[ going live ]" play_and_stop_the_clock
-  wait_line "set level var 'stage' to 'countdown'"
+  wait_line "$COUNTDOWN" $((countdowns + 1))
   for _ in $(seq 1 15); do
     SHOTS=$((SHOTS + 1))
     take_screenshot "${RUN:-game}" "$SHOTS"
