@@ -276,6 +276,15 @@ settled_shot() {  # name
   done
   fail "the core never stood still in the middle of the view"
 }
+# Keys typed into the file window's name box, awaited until the box holds
+# $2 (by default the typed text): the box takes one character an update,
+# and Enter acts on what it holds then.
+type_name() {  # text[, what the box then holds]
+  local want="file window name: '${2:-$1}'" n
+  n="$(lines "$want")"
+  xdotool type --window "$WIN" --delay 80 "$1"
+  wait_line "$want" $((n + 1))
+}
 # The file window's switch (SAVE / LOAD, DISC / ONLINE) at x, y clicked
 # until the window's latest heading reads the one asked for: clicked again
 # only after a long wait, so a click taken late is never undone by another.

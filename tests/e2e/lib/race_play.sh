@@ -100,7 +100,7 @@ keep_racer() {
 # again should the window have missed keys). With FILE_SHOT set, the
 # window is pictured into it once its list shows a name.
 load_racer() {
-  local heading="" text=0 loaded=0 players
+  local heading="" text=0 loaded=0 players names
   players="$(lines "setting player creature as racer")"
   UNTIL_RETRY=10 held ctrl -- until_next "opening file window for folder 'creatures/'" xdotool key --window "$WIN" s
   switch_to $((W / 2 - 172)) $((H / 2 - 102)) "LOAD from DISC"
@@ -117,7 +117,10 @@ load_racer() {
     within 20 list_shows || fail "the file window's list shows no name ($text dark pixels)"
   fi
   for _ in 1 2 3; do
+    names="$(lines "file window name: 'racer'")"
     xdotool type --window "$WIN" --delay 80 racer
+    # The box takes a character an update: Enter once it holds them all.
+    within 20 has_line "file window name: 'racer'" $((names + 1))
     press Return
     within 5 has_line "setting player creature as racer" $((players + 1)) && { loaded=1; break; }
     for _ in $(seq 1 12); do press BackSpace; done
