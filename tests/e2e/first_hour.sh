@@ -200,7 +200,7 @@ read -r NX NY < <(tile_xy $MOTOR)
 wire() { drag "$PX" "$PY" "$NX" "$NY"; park; }
 until_line "$(step_line live)" 1 wire
 echo "ok: a drag from the pacemaker onto a motor neuron passes the connect step"
-UNTIL_RETRY=10 until_line "[ going live ]" 1 click "$PLAY_X" "$PLAY_Y"
+UNTIL_RETRY=10 until_line "[ going live ]" 1 click "$LIVE_X" "$LIVE_Y"
 wait_line "$(step_line goal)"
 echo "ok: Play goes live; the creature rides the current"
 # The drift plays in the game's own time: a busy machine is given long.

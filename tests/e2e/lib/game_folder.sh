@@ -153,8 +153,8 @@ start_in_window() {  # output name
 
 # Play, the switch between the workshop and the live dish, at the top left
 # of every window size.
-PLAY_X=72
-PLAY_Y=30
+LIVE_X=72
+LIVE_Y=30
 
 # A left click (or button $3) at window-relative x, y in the window WIN:
 # the pointer settles, the button is held across an update.

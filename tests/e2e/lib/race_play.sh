@@ -42,7 +42,7 @@ race_until_won() {  # bmp
     await 300 "end of the race" race_over
     has_line "$WON" $((WON_BEFORE + 1)) && return 0
     echo "note: race $race lost: $(grep -F "level lost: " "$OUT" | tail -n 1 | sed 's/^| //')"
-    [ "$race" = 3 ] || UNTIL_RETRY=10 until_next "[ you are loved ]" click "$PLAY_X" "$PLAY_Y"
+    [ "$race" = 3 ] || UNTIL_RETRY=10 until_next "[ you are loved ]" click "$LIVE_X" "$LIVE_Y"
   done
   fail "the racer lost three races in a row"
 }
@@ -140,7 +140,7 @@ play_and_stop_the_clock() {
   for _ in 1 2 3 4 5 6; do
     steps+=(keydown --window "$WIN" bracketleft sleep 0.1 keyup --window "$WIN" bracketleft sleep 0.1)
   done
-  xdotool mousemove --window "$WIN" "$PLAY_X" "$PLAY_Y" sleep "$SETTLE" mousedown --window "$WIN" 1 sleep "$SETTLE" \
+  xdotool mousemove --window "$WIN" "$LIVE_X" "$LIVE_Y" sleep "$SETTLE" mousedown --window "$WIN" 1 sleep "$SETTLE" \
     mouseup --window "$WIN" 1 sleep 0.05 "${steps[@]}"
 }
 
