@@ -133,10 +133,11 @@ load_racer() {
 # steps down the speed slider stop that clock on it at 0% (three would do;
 # more change nothing, should two fall in one frame), three steps up let
 # it go on. The steps follow the click on Play in one xdotool run, so no
-# polling stands between them; before the creature is live they change
-# nothing.
+# polling stands between them. A click the game missed leaves the steps'
+# slower clock in the workshop: it is set back before the next try.
 play_and_stop_the_clock() {
   local steps=()
+  if [ -n "$(speed)" ] && [ "$(speed)" != "100%" ]; then speed_back; fi
   for _ in 1 2 3 4 5 6; do
     steps+=(keydown --window "$WIN" bracketleft sleep 0.1 keyup --window "$WIN" bracketleft sleep 0.1)
   done
