@@ -2,16 +2,15 @@
 #include <gtest/gtest.h>
 
 #include "support/FileSizeLimit.h"
+#include "support/TestServices.h"
 
 #include <filesystem>
 
-#include "app/AppState.h"
 #include "app/Log.h"
 #include "app/files/PrintLogger.h"
 #include "app/files/UserData.h"
 #include "platform/Fatal.h"
 #include "platform/files/Files.h"
-#include "platform/PlatformState.h"
 #include "AppTestSupport.h"
 
 namespace {
@@ -22,8 +21,7 @@ namespace fs = std::filesystem;
 // A temporary user-data root, a fixed local time, no logger to begin with.
 class RunLogTest : public testing::Test {
  protected:
-  PlatformState platform;  // the user root set here goes with it
-  AppState shared;         // the shared values, fresh for each test
+  TestServices shared;  // the platform's and the game's shared state, fresh for each test
   void SetUp() override {
     SetLocalTimeSource([this] { return now; });
     InitUserDataRoot(folder.Path() + "internal");

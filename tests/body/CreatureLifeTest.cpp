@@ -3,7 +3,6 @@
 #include <cmath>
 #include <set>
 
-#include "app/AppState.h"
 #include "app/AppTestSupport.h"
 #include "app/Dendrell.h"
 #include "app/Log.h"
@@ -17,13 +16,13 @@
 #include "brain/cells/Cell.h"
 #include "platform/files/Files.h"
 #include "platform/InputState.h"
-#include "platform/PlatformState.h"
 #include "render/particles/ParticleEmitters.h"
 #include "render/sprites/ZelSprite.h"
 #include "support/AssetCacheReset.h"
 #include "support/BoxPolygon.h"
 #include "support/FlagGame.h"
 #include "support/TestSupport.h"
+#include "support/TestServices.h"
 
 namespace {
 
@@ -65,12 +64,12 @@ struct CountingMuscle : ICreatureMuscle {
 
 class CreatureLifeTest : public ::testing::Test {
  protected:
-  PlatformState platform;  // the data root and input set here go with it
+  TestServices shared;  // the platform's and the game's shared state, fresh for each test
   void SetUp() override {
     Files::SetDataRoot(SourceDir() + "/data/");
     EmptyAssetCaches();
     SeedGameRandom(5);
-    keeper = CreateTimeKeeper(clock);
+    keeper = &shared.MakeTimeKeeper(clock);
     auto effects = std::make_unique<Gibs>();
     gibs = effects.get();
     dish.Init(std::move(effects));
@@ -111,9 +110,8 @@ class CreatureLifeTest : public ::testing::Test {
     return n;
   }
 
-  AppState shared;  // what the test installs, fresh for each test
   FakeMilliClock clock;
-  std::unique_ptr<TimeKeeper> keeper;
+  TimeKeeper* keeper = nullptr;
   DishEngine dish;
   Gibs* gibs = nullptr;
   RunningGame game;

@@ -4,11 +4,10 @@
 #include <limits>
 
 #include "app/AppTestSupport.h"
-#include "app/AppState.h"
 #include "app/time/TimeKeeper.h"
 #include "body/BodyTestSupport.h"
 #include "platform/InputState.h"
-#include "platform/PlatformState.h"
+#include "support/TestServices.h"
 
 namespace {
 
@@ -78,11 +77,10 @@ struct FakeCamera : IDishCamera {
 
 class DishEngineTest : public ::testing::Test {
  protected:
-  PlatformState platform;  // the keys a test holds go with it
-  AppState shared;         // the shared values, fresh for each test
+  TestServices shared;  // the platform's and the game's shared state, fresh for each test
   void SetUp() override {
     clock.now = 100000;
-    keeper = CreateTimeKeeper(clock);
+    keeper = &shared.MakeTimeKeeper(clock);
     auto cam = std::make_unique<FakeCamera>();
     camera = cam.get();
     dish.Init(std::make_unique<FakeEffects>(&timeScales), std::move(cam));
@@ -105,7 +103,7 @@ class DishEngineTest : public ::testing::Test {
   }
 
   FakeMilliClock clock;
-  std::unique_ptr<TimeKeeper> keeper;
+  TimeKeeper* keeper = nullptr;
   FakeRoom room;
   FakeCamera* camera = nullptr;
   std::vector<float> timeScales;
@@ -278,7 +276,7 @@ TEST_F(DishEngineTest, CreaturesFarPastAnEdgeReappearPastTheOppositeOne) {
 TEST_F(DishEngineTest, WavePushesBranchesAndOtherBodiesInOppositeDirections) {
   b2Body* rock = MakeBox(*dish.physics->world, 300, 100, 1, 1);
   BranchPhysics& branch = *creature->branches[0];
-  shared.pulses.pulseMedium = 1.0f;
+  shared.State().pulses.pulseMedium = 1.0f;
   dish.live = true;
   dish.SetSpeed(0.0f);
   Frame(16);

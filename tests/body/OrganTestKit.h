@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/AppState.h"
 #include "app/FakeSoundChannels.h"
 #include "app/Log.h"
 #include "app/time/MilliClock.h"
@@ -29,6 +28,7 @@
 #include "platform/Random.h"
 #include "render/sprites/ZelSprite.h"
 #include "support/TestSupport.h"
+#include "support/TestServices.h"
 
 // A clock the test moves by hand.
 class OrganClock : public MilliClock {
@@ -157,7 +157,7 @@ class OrganTest : public ::testing::Test, private ICellMaker {
                                           [&](const std::string& l) { return l.find(text) != std::string::npos; }));
   }
 
-  AppState shared;  // what the test installs, fresh for each test
+  TestServices shared;  // the platform's and the game's shared state, fresh for each test
   OrganClock clock;
   std::unique_ptr<TimeKeeper> keeper;
   DishEngine dish;

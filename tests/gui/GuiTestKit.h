@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "app/Cursor.h"
-#include "app/AppState.h"
 #include "app/Key.h"
 #include "app/Log.h"
 #include "app/time/MilliClock.h"
@@ -25,13 +24,13 @@
 #include "gui/ZelCanvas.h"
 #include "gui/widgets/ZelGuiLabel.h"
 #include "platform/InputState.h"
-#include "platform/PlatformState.h"
 #include "platform/gfx/Gfx.h"
 #include "render/FontTable.h"
 #include "support/AssetCacheReset.h"
 #include "support/GfxTestSupport.h"
 #include "support/TempFolders.h"
 #include "support/TestSupport.h"
+#include "support/TestServices.h"
 
 namespace guitest {
 
@@ -82,8 +81,8 @@ class GuiTest : public ::testing::Test {
       roots.WriteData(std::string("gfx/fonts/") + name + "_0.png", page);
     }
     GameInput().MouseMoved(0, 0);
-    Cursor::Create(cursor);
-    keeper = CreateTimeKeeper(clock);
+    cursor = &shared.MakeCursor();
+    keeper = &shared.MakeTimeKeeper(clock);
     canvas.Init();
     canvas.Resize(800, 600);
     for (auto [name, priority] : std::vector<std::pair<const char*, int>>{
@@ -136,13 +135,12 @@ class GuiTest : public ::testing::Test {
     }
   }
 
-  PlatformState platform;  // the input and what the fixture installs go with it
-  AppState shared;         // fresh shared values for each test
+  TestServices shared;  // the platform's and the game's shared state, fresh for each test
   RecordingScope rec;
   TempRoots roots;
   HandClock clock;
-  std::unique_ptr<Cursor> cursor;
-  std::unique_ptr<TimeKeeper> keeper;
+  Cursor* cursor = nullptr;
+  TimeKeeper* keeper = nullptr;
   ZelCanvas canvas;
   std::vector<std::string> logLines;
 };

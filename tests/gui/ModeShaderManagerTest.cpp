@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "app/AppState.h"
 #include "app/Options.h"
 #include "gui/ModeShaderManager.h"
 #include "gui/ZelCanvas.h"
@@ -9,6 +8,7 @@
 #include "support/AssetCacheReset.h"
 #include "support/GfxTestSupport.h"
 #include "support/TestSupport.h"
+#include "support/TestServices.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ class ModeShaderManagerTest : public ::testing::Test {
     settings = CreateOptions();
     canvas.Init();
   }
-  AppState shared;  // the shader canvas, fresh for each test
+  TestServices shared;  // the platform's and the game's shared state, fresh for each test
   std::unique_ptr<Options> settings;
   RecordingScope rec;
   ZelCanvas canvas;

@@ -515,7 +515,7 @@ TEST_F(FileModalTest, FailedFetchHoldsDiscAndTheRefreshButtonSpins) {
 
 TEST_F(FileModalTest, WaitingFaceBlinks) {
   for (bool on : {true, false}) {
-    shared.pulses.blinkOn = on;
+    shared.State().pulses.blinkOn = on;
     window.results.ShowState(FileModal::kWaiting, "x", true, canvas);
     EXPECT_EQ(window.results.lines[0]->text, on ? ">_-" : "-_<");
   }

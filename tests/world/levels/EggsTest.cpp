@@ -7,7 +7,6 @@
 #include <fstream>
 #include <functional>
 
-#include "app/AppState.h"
 #include "app/AppTestSupport.h"
 #include "app/FakeSoundChannels.h"
 #include "app/Key.h"
@@ -19,10 +18,10 @@
 #include "body/CreatureParts.h"
 #include "body/dish/DishEngine.h"
 #include "platform/InputState.h"
-#include "platform/PlatformState.h"
 #include "support/AssetCacheReset.h"
 #include "support/TempFolders.h"
 #include "support/TestSupport.h"
+#include "support/TestServices.h"
 #include "world/CreatureFiles.h"
 #include "world/items/ItemTypes.h"
 #include "world/rooms/Room.h"
@@ -65,7 +64,7 @@ struct FollowingCamera : IDishCamera {
 
 class EggsTest : public ::testing::Test {
  protected:
-  PlatformState platform;  // the input and roots set here go with it
+  TestServices shared;  // the platform's and the game's shared state, fresh for each test
   void SetUp() override {
     SeedGameRandom(77);
     EmptyAssetCaches();
@@ -121,7 +120,6 @@ initialize = func() {
   }
   Vector2 Middle() const { return Vector2(400, 250); }
 
-  AppState shared;  // caches, tilesets, sounds and what the test installs, fresh for each test
   TempRoots roots;
   FakeSoundChannels sound;
   uint32_t crack = 0;

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/AppState.h"
 #include "app/GameMode.h"
 #include "bindings/ScriptBindings.h"
 #include "body/Creature.h"
@@ -17,6 +16,7 @@
 #include "support/AssetCacheReset.h"
 #include "support/TempFolders.h"
 #include "support/TestSupport.h"
+#include "support/TestServices.h"
 #include "world/CreatureFiles.h"
 #include "world/items/ItemTypes.h"
 #include "world/levels/Level.h"
@@ -90,7 +90,7 @@ class LevelFunctionsTest : public ::testing::Test {
     return eggs;
   }
 
-  AppState shared;  // caches, tilesets and what the test installs, fresh for each test
+  TestServices shared;  // the platform's and the game's shared state, fresh for each test
   TempRoots roots;
   ZelCanvas canvas;
   DishEngine dish;
