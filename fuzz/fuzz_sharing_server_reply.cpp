@@ -15,6 +15,7 @@
 #include "../tools/creaturecheck/HeadlessDish.h"
 #include "WorldFuzzSetup.h"
 #include "app/Options.h"
+#include "app/SharedObjects.h"
 #include "platform/PlatformState.h"
 #include "platform/Random.h"
 #include "platform/http/Http.h"
@@ -39,7 +40,7 @@ struct Harness {
     user = (std::filesystem::temp_directory_path() / ("dendrell_fuzz_sharing_" + std::to_string(::getpid()))).string();
     std::filesystem::create_directories(user + "/creatures");
     Files::SetUserRoot(user + "/");
-    options = &settings;
+    Shared().options = &settings;
     settings.SetString("server_endpoint", "https://store.test", false);
     settings.SetString("server_key", "fuzz", false);
     auto client = std::make_unique<FakeHttpClient>();

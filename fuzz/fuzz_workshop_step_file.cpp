@@ -25,6 +25,7 @@
 #include "world/GameWorkshop.h"
 #include "world/levels/Level.h"
 #include "app/UndoStack.h"
+#include "app/SharedObjects.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ Start PlayLevelStart(const std::string& bytes) {
   Start start;
   SetLogMirror([&start](const std::string& line) { start.errors += line.rfind("ERROR", 0) == 0 ? 1 : 0; });
   auto window = std::make_unique<GameWindow>();
-  currentGameWindow = window.get();
+  Shared().gameWindow = window.get();
   window->Start(nulls.services);
   window->level = std::make_unique<Level>();
   window->level->InitFromScript("fuzz/level.mc");
@@ -89,7 +90,7 @@ Start PlayLevelStart(const std::string& bytes) {
   for (int calls = 0; !window->loaded && calls < 100; ++calls) window->UpdateLoading();
   start.withCreature = window->loaded && window->Player() != nullptr;
   window.reset();
-  currentGameWindow = nullptr;
+  Shared().gameWindow = nullptr;
   SetLogMirror(nullptr);
   return start;
 }

@@ -5,6 +5,7 @@
 #include "app/AppState.h"
 #include "app/Log.h"
 #include "app/Options.h"
+#include "app/SharedObjects.h"
 #include "platform/data/Json.h"
 #include "world/CreatureFiles.h"
 
@@ -27,7 +28,7 @@ void CreatureEntryHelper::Update() {
   if (state == kIdle) {
     Log("Attempting to send fetch request...");
     names.clear();
-    const std::string pool = options != nullptr ? options->GetString("pool") : "";
+    const std::string pool = Shared().options != nullptr ? Shared().options->GetString("pool") : "";
     request = creatureServer != nullptr ? creatureServer->ListCreatures(pool) : nullptr;
     timer = NewTimer(kTimeOutMs, false);
     state = kWaiting;

@@ -7,6 +7,7 @@
 #include "app/Key.h"
 #include "app/Log.h"
 #include "app/Options.h"
+#include "app/SharedObjects.h"
 #include "gui/GuiFrame.h"
 #include "gui/GuiInput.h"
 #include "gui/ModeCanvasOverZel.h"
@@ -138,7 +139,7 @@ void FileModal::Waiting() {
 
 void FileModal::HandleInput(ZelCanvas& canvas) {
   if (Clicked(selector.poolButton)) {
-    const std::string pool = options != nullptr ? options->GetString("pool") : "";
+    const std::string pool = Shared().options != nullptr ? Shared().options->GetString("pool") : "";
     Log("choosing the server pool");
     poolChooser.Setup(pool == CreatureServer::kPublicPool ? "" : pool);
     poolChooser.Open();
@@ -147,7 +148,7 @@ void FileModal::HandleInput(ZelCanvas& canvas) {
     const ModalResult chosen = *poolChooser.TakeResult();
     auto bucket = chosen.find("bucket");
     if (bucket != chosen.end()) {
-      if (options != nullptr) options->SetString("pool", bucket->second, true);
+      if (Shared().options != nullptr) Shared().options->SetString("pool", bucket->second, true);
       ResetFetch();
       selector.targetSwitch->activeHalf = 1;
     }
@@ -204,7 +205,7 @@ void FileModal::Choose(const std::string& name) {
 
 std::string FileModal::OverwriteText(const std::string& name, bool remote, bool forPrint) {
   if (!remote) return "Overwrite '" + name + "' on disc?";
-  const std::string pool = options != nullptr ? options->GetString("pool") : "";
+  const std::string pool = Shared().options != nullptr ? Shared().options->GetString("pool") : "";
   const std::string shown = forPrint ? CreatureServer::ShownPool(pool) : UpperAscii(pool);
   return "Overwrite '" + name + "' on server '" + shown + "'?";
 }
@@ -229,8 +230,8 @@ bool FileModal::CheckName(const std::string& name) {
   if (refusals > 5) {
     if (endProgram) {
       endProgram();
-    } else if (theApp != nullptr) {
-      theApp->EndGracefully();
+    } else if (Shared().app != nullptr) {
+      Shared().app->EndGracefully();
     }
   }
   return false;

@@ -3,6 +3,7 @@
 #include "app/files/Assets.h"
 #include "app/Log.h"
 #include "app/Options.h"
+#include "app/SharedObjects.h"
 #include "bindings/CreatureDocument.h"
 #include "body/Creature.h"
 #include "platform/files/Files.h"
@@ -16,7 +17,7 @@ namespace {
 
 const std::string kFolder = "creatures/";
 
-std::string Pool() { return options != nullptr ? options->GetString("pool") : ""; }
+std::string Pool() { return Shared().options != nullptr ? Shared().options->GetString("pool") : ""; }
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "app/sound/SoundGroup.h"
 #include "app/time/TimeKeeper.h"
 #include "app/UndoStack.h"
+#include "app/SharedObjects.h"
 #include "bindings/CreatureDocument.h"
 #include "body/Creature.h"
 #include "body/dish/DishEngine.h"
@@ -114,15 +115,15 @@ void WorkshopWindow::Load() {
       navi_->Build(&guiList_);
       break;
     case 3:
-      if (theTimeKeeper) theTimeKeeper->LogInterval();
+      if (Shared().timeKeeper) Shared().timeKeeper->LogInterval();
       break;
     case 4: body_ = makers_.body(*this); break;
     case 5:
       body_->Load();
       if (!body_->Loaded()) {
         --loadStage_;
-      } else if (theTimeKeeper) {
-        theTimeKeeper->LogInterval();
+      } else if (Shared().timeKeeper) {
+        Shared().timeKeeper->LogInterval();
       }
       break;
     case 6: circuit_ = makers_.circuit(*this); break;
@@ -130,8 +131,8 @@ void WorkshopWindow::Load() {
       circuit_->Load();
       if (!circuit_->Loaded()) {
         --loadStage_;
-      } else if (theTimeKeeper) {
-        theTimeKeeper->LogInterval();
+      } else if (Shared().timeKeeper) {
+        Shared().timeKeeper->LogInterval();
       }
       break;
     case 9:
@@ -211,7 +212,7 @@ void WorkshopWindow::SteerCamera(ZelCanvas& canvas) {
     // The brain view takes the right of the screen: the creature moves left.
     camera->camera.focus.x -= static_cast<float>(static_cast<int>(canvas.screenSize.x) / 5) * canvas.zoom;
   }
-  if (theCursor != nullptr && theCursor->IsUsed()) camera->camera.wheelZoom = false;
+  if (Shared().cursor != nullptr && Shared().cursor->IsUsed()) camera->camera.wheelZoom = false;
 }
 
 void WorkshopWindow::HandleKeys() {
@@ -283,7 +284,7 @@ void WorkshopWindow::DrawSpiderweb(ZelCanvas& canvas) {
   if (IsLive() || creature == nullptr || layer == nullptr) return;
   const float g = appState->pulses.pulseSlow;
   const float e = 1.5f + 0.025f * g;
-  const bool pride = options != nullptr && options->GetBool("trans_pride");
+  const bool pride = Shared().options != nullptr && Shared().options->GetBool("trans_pride");
   ZelColor colour{0.8f, 0.8f, 0.8f, 0.2f};
   if (pride) {
     colour = ZelColor{0.8f, 0.1f, 0.8f, 0.2f};

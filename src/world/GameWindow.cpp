@@ -11,6 +11,7 @@
 #include "app/services/ShellServices.h"
 #include "app/sound/SoundGroup.h"
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "bindings/CreatureDocument.h"
 #include "body/limbs/Branch.h"
 #include "body/Creature.h"
@@ -50,7 +51,7 @@ nlohmann::ordered_json CachedDocument(const Creature& creature) {
 
 }  // namespace
 
-GameWindow* CurrentGameWindow() { return dynamic_cast<GameWindow*>(currentGameWindow); }
+GameWindow* CurrentGameWindow() { return dynamic_cast<GameWindow*>(Shared().gameWindow); }
 
 DishEngine* CurrentDish() {
   GameWindow* window = CurrentGameWindow();
@@ -129,15 +130,15 @@ void GameWindow::UpdateLoading() {
   const int step = loadingStep++;
   switch (step) {
     case 0:
-      if (theTimeKeeper) theTimeKeeper->LogInterval();
+      if (Shared().timeKeeper) Shared().timeKeeper->LogInterval();
       break;
     case 2: workshop = MakeGameWorkshop(*this); break;
     case 3:
       workshop->Load();
       if (!workshop->Loaded()) {
         --loadingStep;
-      } else if (theTimeKeeper) {
-        theTimeKeeper->LogInterval();
+      } else if (Shared().timeKeeper) {
+        Shared().timeKeeper->LogInterval();
       }
       break;
     case 4:
@@ -160,7 +161,7 @@ void GameWindow::UpdateLoading() {
           break;
         }
       }
-      if (theTimeKeeper) theTimeKeeper->LogInterval();
+      if (Shared().timeKeeper) Shared().timeKeeper->LogInterval();
       break;
     case 6:
       if (level && level->GetFlag("creature_at_start")) SetUpPlayerCreature();
@@ -181,7 +182,7 @@ void GameWindow::UpdateLoading() {
 void GameWindow::SetUpPlayerCreature() {
   const Files::CappedText autosaved = workshop->ReadStepFile(CreatureDocument::kMaxTextBytes);
   const std::string autosave = autosaved.text.value_or("");
-  const std::string named = options != nullptr ? options->GetString("creature") : "";
+  const std::string named = Shared().options != nullptr ? Shared().options->GetString("creature") : "";
   if (autosaved.tooLarge) {
     // Never read, so never written back as the next autosave either.
     Log("ERROR: the autosaved creature is larger than " + std::to_string(CreatureDocument::kMaxTextBytes) +
@@ -206,7 +207,7 @@ void GameWindow::SetUpPlayerCreature() {
     level->ShowText("Auto-loading '" + named + "'");
     saveLoad->Load(named, !onDisc);
     namedLoadFallback_ = true;
-    options->SetString("creature", "", false);
+    Shared().options->SetString("creature", "", false);
     return;
   }
   SpawnPlayerCreature();
@@ -274,7 +275,7 @@ void GameWindow::OnResize(float width, float height) {
 void GameWindow::End() {
   sounds->RemoveAll();
   if (Level* played = PlayedLevel()) played->ApplyUnlocks();
-  if (currentGameWindow == this) currentGameWindow = nullptr;
+  if (Shared().gameWindow == this) Shared().gameWindow = nullptr;
   if (currentLevelHost == this) currentLevelHost = nullptr;
   UncacheAsset("levels/");
 }
@@ -430,7 +431,7 @@ void GameWindow::RemovePlayerCreature() {
 }
 
 void GameWindow::ShowExitPrompt() {
-  const bool below = theApp != nullptr && !theApp->modeStack.empty();
+  const bool below = Shared().app != nullptr && !Shared().app->modeStack.empty();
   std::string question = below ? "Return to previous screen?" : "Return to the main menu?";
   // Leaving empties the autosave: an unsaved design is gone for good.
   if (DesignUnsaved()) {

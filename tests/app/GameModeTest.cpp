@@ -6,6 +6,7 @@
 #include "app/services/NullServices.h"
 #include "app/services/ShellServices.h"
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "platform/InputState.h"
 #include "AppTestSupport.h"
 
@@ -57,7 +58,7 @@ class GameModeTest : public testing::Test {
   // One update after ms of time.
   void Step(CountingMode& mode, int64_t ms) {
     clock.now += ms;
-    theTimeKeeper->Tick();
+    Shared().timeKeeper->Tick();
     mode.Tick();
   }
 

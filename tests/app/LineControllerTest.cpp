@@ -8,6 +8,7 @@
 #include "app/sound/LineController.h"
 #include "app/sound/SoundGroup.h"
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "support/TempFolders.h"
 #include "support/TestServices.h"
 
@@ -52,7 +53,7 @@ class LineTest : public ::testing::Test {
   void Update(int n = 1) {
     for (int i = 0; i < n; ++i) {
       clock.now += (++ticks % 3 == 0) ? 16 : 17;
-      theTimeKeeper->Tick();
+      Shared().timeKeeper->Tick();
       UpdateSoundChannels();
       controller.Update(SomeCanvas());
     }

@@ -9,6 +9,7 @@
 #include "app/Options.h"
 #include "app/files/PrintLogger.h"
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "platform/files/Files.h"
 #include "AppTestSupport.h"
 
@@ -349,7 +350,7 @@ TEST_F(OptionsTest, FramerateAppliesASaneRateAndKeepsTheText) {
     effects.rates.clear();
     store.SetString("framerate", c.text, false);
     EXPECT_EQ(shared.State().framerate, c.rate) << c.text;
-    EXPECT_EQ(theTimeKeeper->targetRate, c.rate) << c.text;
+    EXPECT_EQ(Shared().timeKeeper->targetRate, c.rate) << c.text;
     EXPECT_THAT(effects.rates, ElementsAre(c.rate)) << c.text;
     EXPECT_EQ(store.GetString("framerate"), c.text);
   }
@@ -422,11 +423,11 @@ TEST_F(OptionsTest, PrintToLogOnlySwitchesOff) {
   TempFolder logs;
   auto logger = PrintLogger::RotateCrashLog(false, logs.Path());
   store.SetBool("print_to_log", true, false);
-  EXPECT_TRUE(currentLogger->isOn);
+  EXPECT_TRUE(Shared().logger->isOn);
   store.SetBool("print_to_log", false, false);
-  EXPECT_FALSE(currentLogger->isOn);
+  EXPECT_FALSE(Shared().logger->isOn);
   store.SetBool("print_to_log", true, false);
-  EXPECT_FALSE(currentLogger->isOn);
+  EXPECT_FALSE(Shared().logger->isOn);
 }
 
 TEST_F(OptionsTest, TransPrideOnlyRecolours) {

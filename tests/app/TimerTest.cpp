@@ -5,6 +5,7 @@
 #include "app/time/PulseTimers.h"
 #include "app/time/TimeKeeper.h"
 #include "app/time/Timer.h"
+#include "app/SharedObjects.h"
 #include "platform/Random.h"
 #include "AppTestSupport.h"
 
@@ -14,7 +15,7 @@ namespace {
 class TimerTest : public testing::Test {
  protected:
   void SetUp() override { keeper = CreateTimeKeeper(clock); }
-  void SetFrameMs(float ms) { theTimeKeeper->frameMs = ms; }
+  void SetFrameMs(float ms) { Shared().timeKeeper->frameMs = ms; }
   FakeMilliClock clock;
   std::unique_ptr<TimeKeeper> keeper;
 };

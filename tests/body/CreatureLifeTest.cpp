@@ -8,6 +8,7 @@
 #include "app/Log.h"
 #include "app/MathUtils.h"
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "body/BodyTestSupport.h"
 #include "body/limbs/Branch.h"
 #include "body/Creature.h"
@@ -75,13 +76,13 @@ class CreatureLifeTest : public ::testing::Test {
     dish.Init(std::move(effects));
     game.level = std::make_unique<FlagLevel>();
     level = static_cast<FlagLevel*>(game.level.get());
-    currentGameWindow = &game;
+    Shared().gameWindow = &game;
     TheCreaturePartMakers().eggs = &eggs;
     SetLogMirror([this](const std::string& m) { logLines.push_back(m); });
   }
   void TearDown() override {
     SetLogMirror(nullptr);
-    currentGameWindow = nullptr;
+    Shared().gameWindow = nullptr;
     creatures.clear();
   }
 
@@ -309,7 +310,7 @@ TEST_F(CreatureLifeTest, EggsUnderTheFlagCostSeventyAndKeepTheirParentsGroup) {
                         Case{"no egg made", true, true, true}}) {
     level->flags.clear();
     if (k.flag) level->flags.insert("egg_laying");
-    currentGameWindow = k.game ? &game : nullptr;
+    Shared().gameWindow = k.game ? &game : nullptr;
     eggs.fail = k.spawnFails;
     c.calories = 200.0f;
     c.UpdateFrame();

@@ -5,6 +5,7 @@
 
 #include "app/AppTestSupport.h"
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "body/BodyTestSupport.h"
 #include "platform/InputState.h"
 #include "support/TestServices.h"
@@ -97,7 +98,7 @@ class DishEngineTest : public ::testing::Test {
   int Frame(int ms) {
     int before = creature->steps;
     clock.now += ms;
-    theTimeKeeper->Tick();
+    Shared().timeKeeper->Tick();
     dish.Update();
     return creature->steps - before;
   }
@@ -128,7 +129,7 @@ TEST_F(DishEngineTest, StepsFallDueEveryWholeIntervalOfTheSpeed) {
   for (const auto& [speed, interval] : cases) {
     dish.SetSpeed(speed);
     std::vector<int64_t> times;
-    creature->onStep = [&] { times.push_back(theTimeKeeper->clock); };
+    creature->onStep = [&] { times.push_back(Shared().timeKeeper->clock); };
     for (int i = 0; i < 300; ++i) Frame(1);
     creature->onStep = nullptr;
     ASSERT_GT(times.size(), 5u);
@@ -331,7 +332,7 @@ TEST_F(DishEngineTest, ClearDestroysItemsCreaturesAndTheRoomContents) {
   EXPECT_TRUE(current.destroyed);
   EXPECT_EQ(dish.physics->world->GetBodyCount(), 0);
   clock.now += 16;  // the tracked creature goes in this frame
-  theTimeKeeper->Tick();
+  Shared().timeKeeper->Tick();
   dish.Update();
   EXPECT_TRUE(dish.items.empty());
   EXPECT_TRUE(dish.creatures.empty());

@@ -13,6 +13,7 @@
 #include "app/time/MilliClock.h"
 #include "app/sound/SoundGroup.h"
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "body/BodyTestSupport.h"
 #include "body/limbs/Branch.h"
 #include "body/CellMaker.h"
@@ -44,7 +45,7 @@ class OrganTest : public ::testing::Test, private ICellMaker {
     Files::SetDataRoot(SourceDir() + "/data/");
     keeper = std::make_unique<TimeKeeper>(clock);
     keeper->targetRate = 60;
-    theTimeKeeper = keeper.get();
+    Shared().timeKeeper = keeper.get();
     Advance(0);
     Advance(0);  // the first tick measured from the clock's start
     dish.Init();

@@ -19,6 +19,7 @@
 #include "app/Log.h"
 #include "app/time/MilliClock.h"
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "gui/GuiInput.h"
 #include "gui/GuiList.h"
 #include "gui/ZelCanvas.h"
@@ -97,8 +98,8 @@ class GuiTest : public ::testing::Test {
   template <class F>
   void Step(F body) {
     clock.now += 16;
-    theTimeKeeper->Tick();
-    theCursor->Update();
+    Shared().timeKeeper->Tick();
+    Shared().cursor->Update();
     body();
     GameInput().EndUpdate();
   }

@@ -6,6 +6,7 @@
 #include "app/Cursor.h"
 #include "app/Key.h"
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "platform/InputState.h"
 #include "platform/PlatformState.h"
 #include "render/Camera.h"
@@ -43,7 +44,7 @@ class FakeCanvas : public CameraCanvas {
     return {(p.x - m.tx) / m.ix, (p.y - m.ty) / m.jy};
   }
   Vec2f MouseOnLayer(const std::string& name) override {
-    return ScreenToLayer({theCursor->position.x, theCursor->position.y}, FindLayer(name));
+    return ScreenToLayer({Shared().cursor->position.x, Shared().cursor->position.y}, FindLayer(name));
   }
   void Refresh() {
     const float k = pixelsPerUnit / zoom;
@@ -84,15 +85,15 @@ class CameraTest : public ::testing::Test {
     Key::Create();
     Cursor::Create(cursor);
     keeper = CreateTimeKeeper(clock);
-    theTimeKeeper->targetRate = 30;
+    Shared().timeKeeper->targetRate = 30;
     camera.SetCanvas(&canvas);
   }
   void TearDown() override { Camera::SetLiveQuery(nullptr); }
   // One game update: the clock moves 33 ms, input is sampled, the camera steps.
   void Step() {
     clock.now += 33;
-    theTimeKeeper->Tick();
-    theCursor->Update();
+    Shared().timeKeeper->Tick();
+    Shared().cursor->Update();
     camera.Update();
     GameInput().EndUpdate();
   }
@@ -192,9 +193,9 @@ TEST_F(CameraTest, DragPansIgnoresJumpsAndLandsInPlayerOnRelease) {
 TEST_F(CameraTest, PressOnAGuiElementStartsNoDrag) {
   GameInput().KeyEvent(1, true);
   clock.now += 33;
-  theTimeKeeper->Tick();
-  theCursor->Update();
-  theCursor->MarkUsed();
+  Shared().timeKeeper->Tick();
+  Shared().cursor->Update();
+  Shared().cursor->MarkUsed();
   camera.Update();
   EXPECT_TRUE(camera.grabPoint.IsZero());
 }

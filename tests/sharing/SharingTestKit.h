@@ -13,6 +13,7 @@
 #include "app/Log.h"
 #include "app/Options.h"
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "platform/PlatformState.h"
 #include "platform/http/Http.h"
 #include "support/FakeHttpClient.h"
@@ -59,7 +60,7 @@ class FakeServerTest : public ::testing::Test {
   PlatformState platform;  // the seed, root and client set here go with it
   void SetUp() override {
     SeedGameRandom(1234);
-    options = &settings;
+    Shared().options = &settings;
     settings.SetString("pool", "", false);
     PointAt(settings, "https://store.test");
     auto client = std::make_unique<FakeHttpClient>();
@@ -76,7 +77,7 @@ class FakeServerTest : public ::testing::Test {
     ShutdownCreatureEntryHelper();
     ShutdownCreatureServer();
     keeper.reset();
-    options = nullptr;
+    Shared().options = nullptr;
   }
 
   // The update's dispatch of finished transfers.
@@ -87,7 +88,7 @@ class FakeServerTest : public ::testing::Test {
   // One update of the list fetcher, the clock moved by ms first.
   void Step(int ms = 16) {
     clock.now += ms;
-    theTimeKeeper->Tick();
+    Shared().timeKeeper->Tick();
     Dispatch();
     creatureEntryHelper->Update();
   }

@@ -4,6 +4,7 @@
 #include "app/AppState.h"
 #include "app/Cursor.h"
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "platform/PlatformState.h"
 
 // What the game shares, built fresh for one test as the game builds it for
@@ -17,11 +18,11 @@ class TestServices {
   TestServices(const TestServices&) = delete;
   TestServices& operator=(const TestServices&) = delete;
 
-  // The game's cursor (theCursor) until this goes, made as the start-up
+  // The game's cursor (Shared().cursor) until this goes, made as the start-up
   // makes it: with a fresh key-name table, and only when there is none.
   Cursor& MakeCursor() {
     Cursor::Create(cursor_);
-    return *theCursor;
+    return *Shared().cursor;
   }
 
   // The game's timekeeper over `clock` (which must outlive this), made and

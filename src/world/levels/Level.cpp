@@ -7,6 +7,7 @@
 #include "app/Key.h"
 #include "app/Log.h"
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "bindings/ScriptCache.h"
 #include "body/Creature.h"
 #include "body/dish/DishEngine.h"
@@ -233,7 +234,7 @@ void Level::Update() {
   if (Key::Down("", KeyCode::kShift) && Key::Hit("", KeyCode::kPageDown) > 0) Complete("");
   if (numberLabel) {
     if (Key::Down("", KeyCode::kComma) || Key::Down("", KeyCode::kFullStop)) {
-      const int fps = theTimeKeeper != nullptr ? ToIntChecked(theTimeKeeper->averageFps) : 0;
+      const int fps = Shared().timeKeeper != nullptr ? ToIntChecked(Shared().timeKeeper->averageFps) : 0;
       numberLabel->SetText(std::to_string(fps));
       numberLabel->ShowNow();
     } else {

@@ -13,6 +13,7 @@
 #include "app/Log.h"
 #include "app/TextUtils.h"
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "bindings/ScriptInterface.h"
 #include "body/Creature.h"
 #include "body/dish/DishEngine.h"
@@ -72,7 +73,7 @@ Timer* NamedTimer(LevelScriptInterface& script, const VMArgs& arguments) {
 // ---- timers, input, the workshop --------------------------------------
 
 Ref<VMValue> LevelMouseDown(LevelScriptInterface&, const VMArgs&) {
-  return MakeBoolValue(theCursor != nullptr && theCursor->left.down);
+  return MakeBoolValue(Shared().cursor != nullptr && Shared().cursor->left.down);
 }
 
 Ref<VMValue> LevelTimerCreate(LevelScriptInterface& script, const VMArgs& arguments) {

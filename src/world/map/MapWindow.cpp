@@ -12,6 +12,7 @@
 #include "app/files/ScriptFiles.h"
 #include "app/TextUtils.h"
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "gui/title/MainMenuWindow.h"
 #include "gui/ZelCanvas.h"
 #include "gui/widgets/ZelGuiButton.h"
@@ -68,7 +69,7 @@ std::string MapCoordinate(float value) {
 
 MapWindow::MapWindow(MainMenuWindow* menu) {
   startGame = [](const std::string& script) {
-    if (theApp) theApp->NewGame(script);
+    if (Shared().app) Shared().app->NewGame(script);
   };
   openMapEditor = [menu] {
     if (menu) menu->OpenMapEditor();
@@ -82,7 +83,7 @@ MapWindow::~MapWindow() {
 
 MapLayer& MapWindow::CurrentLayer() { return *layers[static_cast<size_t>(currentIndex)]; }
 
-std::set<std::string>& MapWindow::Visited() { return theApp ? theApp->startedLevels : ownVisited_; }
+std::set<std::string>& MapWindow::Visited() { return Shared().app ? Shared().app->startedLevels : ownVisited_; }
 
 void MapWindow::UpdateLoading() {
   const int32_t step = loadingStep++;
@@ -115,7 +116,7 @@ void MapWindow::UpdateLoading() {
       editorButton->borderWidth = 4;
       editorButton->borderColour = ZelColor(0, 0, 0, 0.95f);
       editorButton->AddButton(true);
-      if (!(options && options->GetBool("enable_map_editor"))) editorButton->HideNow();
+      if (!(Shared().options && Shared().options->GetBool("enable_map_editor"))) editorButton->HideNow();
       break;
     }
     case 4: loaded = true; break;

@@ -12,6 +12,7 @@
 #include "app/Key.h"
 #include "app/sound/SoundGroup.h"
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "bindings/CreatureDocument.h"
 #include "bindings/ScriptBindings.h"
 #include "body/Creature.h"
@@ -114,7 +115,7 @@ initialize = func() {
   // One frame of ms: the clock, the items and (live) a physics step.
   void Frame(int ms) {
     clock.now += ms;
-    theTimeKeeper->Tick();
+    Shared().timeKeeper->Tick();
     dish.UpdateItems();
     if (dish.live) dish.physics->Step(ms / 1000.0f);
   }

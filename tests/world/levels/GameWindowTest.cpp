@@ -6,6 +6,7 @@
 #include "app/AppTestSupport.h"
 #include "app/files/Assets.h"
 #include "app/sound/LineController.h"
+#include "app/SharedObjects.h"
 #include "bindings/CreatureDocument.h"
 #include "body/Creature.h"
 #include "gui/ModeShaderManager.h"
@@ -287,7 +288,7 @@ TEST_F(GameWindowTest, RemovingThePlayerCreatureDestroysItOnce) {
 
 TEST_F(GameWindowTest, TheExitQuestionNamesWhereItLeadsAndYesEndsTheMode) {
   Dendrell app;
-  theApp = &app;
+  Shared().app = &app;
   GameMode* below = nullptr;
   for (const char* question : {"Return to the main menu?", "Return to previous screen?"}) {
     PlayInRoom(playtest::LevelText(""));
@@ -308,7 +309,7 @@ TEST_F(GameWindowTest, TheExitQuestionNamesWhereItLeadsAndYesEndsTheMode) {
     below = window.get();
   }
   app.modeStack.clear();
-  theApp = nullptr;
+  Shared().app = nullptr;
   window.reset();  // the mode goes before the application whose state it uses
 }
 
@@ -423,7 +424,7 @@ TEST_F(GameWindowTest, EndLetsGoOfTheGameAndTheCachedLevelTexts) {
   roots.WriteData("levels/notes.txt", "after");
   EXPECT_EQ(currentLevelHost, window.get());
   window->End();
-  EXPECT_EQ(currentGameWindow, nullptr);
+  EXPECT_EQ(Shared().gameWindow, nullptr);
   EXPECT_EQ(currentLevelHost, nullptr);
   EXPECT_EQ(CurrentDish(), nullptr);
   EXPECT_EQ(LoadTextAsset("levels/notes.txt"), "after");
