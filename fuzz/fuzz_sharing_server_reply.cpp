@@ -72,7 +72,7 @@ struct Harness {
 
 void Dispatch() {
   Http::DispatchCompletions();
-  creatureServer->DispatchRefused();
+  TheCreatureServer()->DispatchRefused();
 }
 
 }  // namespace
@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   harness->reply.status = (data[1] << 8 | data[2]) % 600;
   harness->reply.body.assign(reinterpret_cast<const char*>(data) + 3, size - 3);
   if ((data[0] & 1) == 0) {
-    CreatureEntryHelper& list = *creatureEntryHelper;
+    CreatureEntryHelper& list = *TheCreatureEntryHelper();
     list.Reset();
     list.Update();
     Dispatch();
@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   } else {
     Creature* before = harness->window.Player();
-    creatureServer->ClearRequestMap();
+    TheCreatureServer()->ClearRequestMap();
     harness->helper->Load("fuzz", true);
     Dispatch();
     harness->helper->Update();

@@ -12,9 +12,9 @@
 #include "platform/http/curl/CurlHttpClient.h"
 #include "world/CreatureFiles.h"
 
-CreatureServer* creatureServer = nullptr;
-
 namespace {
+
+CreatureServer* creatureServer = nullptr;  // the slot's client while it has one
 
 using OwnedCreatureServer = OwnedAndNamed<CreatureServer, &creatureServer, SharedSlot::kCreatureServer>;
 
@@ -270,3 +270,5 @@ void InitCreatureServer(double transferTimeoutSeconds) {
 }
 
 void ShutdownCreatureServer() { appState->Owned<OwnedCreatureServer>().Clear(); }
+
+CreatureServer* TheCreatureServer() { return creatureServer; }

@@ -37,7 +37,7 @@ bool Clicked(const ZelGuiShape* shape) {
 
 bool Done(const std::shared_ptr<HttpRequest>& request) {
   if (!request) return false;
-  return creatureServer != nullptr ? creatureServer->IsDone(request) : request->Finished();
+  return TheCreatureServer() != nullptr ? TheCreatureServer()->IsDone(request) : request->Finished();
 }
 
 void DrawElements(ZelCanvas& canvas, const GuiList& elements) {
@@ -279,8 +279,8 @@ void FileModal::HandleExitKeys() {
 void FileModal::RefreshList() {
   using Shows = FileModalSelector::Shows;
   if (selector.Online()) {
-    if (folder != kCreatures || creatureEntryHelper == nullptr || !creatureEntryHelper->Received()) return;
-    const std::vector<std::string>& names = creatureEntryHelper->names;
+    if (folder != kCreatures || TheCreatureEntryHelper() == nullptr || !TheCreatureEntryHelper()->Received()) return;
+    const std::vector<std::string>& names = TheCreatureEntryHelper()->names;
     if (cachedServerNames && cachedServerNames->size() == names.size()) {
       if (selector.shows != Shows::kServer) selector.SetList(*cachedServerNames, Shows::kServer);
       return;
@@ -356,7 +356,7 @@ void FileModal::Ask(const std::string& question, const std::string& key, bool es
 }
 
 void FileModal::ResetFetch() {
-  if (creatureEntryHelper != nullptr) creatureEntryHelper->Reset();
+  if (TheCreatureEntryHelper() != nullptr) TheCreatureEntryHelper()->Reset();
   // A new list of the same length must not show the old names.
   cachedServerNames.reset();
 }

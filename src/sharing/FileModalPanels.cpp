@@ -35,8 +35,8 @@ void OnScreenCentre(ZelGuiElement* e) {
 
 std::string PoolSetting() { return Shared().options != nullptr ? Shared().options->GetString("pool") : ""; }
 
-bool FetchWaiting() { return creatureEntryHelper != nullptr && creatureEntryHelper->Waiting(); }
-bool FetchFailed() { return creatureEntryHelper != nullptr && creatureEntryHelper->Failed(); }
+bool FetchWaiting() { return TheCreatureEntryHelper() != nullptr && TheCreatureEntryHelper()->Waiting(); }
+bool FetchFailed() { return TheCreatureEntryHelper() != nullptr && TheCreatureEntryHelper()->Failed(); }
 
 bool BlinkOn() { return appState != nullptr && appState->pulses.blinkOn; }
 

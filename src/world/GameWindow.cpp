@@ -30,6 +30,7 @@
 #include "world/levels/Level.h"
 #include "world/PlayerSaveLoad.h"
 #include "world/rooms/Room.h"
+#include "world/WorldObjects.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ DishEngine* CurrentDish() {
 GameWindow::GameWindow() : sounds(std::make_unique<EnviroSoundController>()) {}
 
 GameWindow::~GameWindow() {
-  if (currentLevelHost == this) currentLevelHost = nullptr;
+  if (World().levelHost == this) World().levelHost = nullptr;
   ItemEgg::SetPlayerHatchedHandler(nullptr);
   // The workshop's editors may hold parts built in the dish: they go first.
   // The level's script may still name the room's objects: it goes next,
@@ -108,7 +109,7 @@ void GameWindow::Build() {
   particles = std::make_unique<ZelParticleManager>();
   shaders = std::make_unique<ModeShaderManager>();
   shaders->Init(Zel());
-  currentLevelHost = this;
+  World().levelHost = this;
   // A hatching player egg gives the player creature.
   ItemEgg::SetPlayerHatchedHandler([](Creature& hatchling) {
     if (GameWindow* window = CurrentGameWindow()) window->SetPlayerCreature(&hatchling);
@@ -276,7 +277,7 @@ void GameWindow::End() {
   sounds->RemoveAll();
   if (Level* played = PlayedLevel()) played->ApplyUnlocks();
   if (Shared().gameWindow == this) Shared().gameWindow = nullptr;
-  if (currentLevelHost == this) currentLevelHost = nullptr;
+  if (World().levelHost == this) World().levelHost = nullptr;
   UncacheAsset("levels/");
 }
 

@@ -73,12 +73,12 @@ class StoreSaveLoad final : public IPlayerSaveLoad {
   std::shared_ptr<HttpRequest> Save(const std::string& name, bool remote) override {
     saves.push_back(name + (remote ? " remote" : ""));
     const std::string pool = Shared().options->GetString("pool");
-    return remote ? creatureServer->UploadCreature(name + ".json", "[\"design\"]", pool) : nullptr;
+    return remote ? TheCreatureServer()->UploadCreature(name + ".json", "[\"design\"]", pool) : nullptr;
   }
   void Load(const std::string&, bool) override {}
   std::shared_ptr<HttpRequest> Delete(const std::string& name, bool remote) override {
     deletes.push_back(name + (remote ? " remote" : ""));
-    if (remote) return creatureServer->DeleteCreature(name + ".json", Shared().options->GetString("pool"));
+    if (remote) return TheCreatureServer()->DeleteCreature(name + ".json", Shared().options->GetString("pool"));
     Files::DeleteFile(Files::UserRoot() + "creatures/" + name + ".json");
     return nullptr;
   }
@@ -134,8 +134,8 @@ class FileWindowTest : public guitest::GuiTest {
   void Frame(F body) {
     Step([&] {
       Http::DispatchCompletions();
-      creatureServer->DispatchRefused();
-      creatureEntryHelper->Update();
+      TheCreatureServer()->DispatchRefused();
+      TheCreatureEntryHelper()->Update();
       body();
     });
   }

@@ -83,14 +83,14 @@ class FakeServerTest : public ::testing::Test {
   // The update's dispatch of finished transfers.
   void Dispatch() {
     Http::DispatchCompletions();
-    creatureServer->DispatchRefused();
+    TheCreatureServer()->DispatchRefused();
   }
   // One update of the list fetcher, the clock moved by ms first.
   void Step(int ms = 16) {
     clock.now += ms;
     Shared().timeKeeper->Tick();
     Dispatch();
-    creatureEntryHelper->Update();
+    TheCreatureEntryHelper()->Update();
   }
   // Answers every request with this status and body from now on.
   void AnswerAll(int status, const std::string& body) {
@@ -111,7 +111,11 @@ class FakeServerTest : public ::testing::Test {
   FakeMilliClock clock;
   std::unique_ptr<TimeKeeper> keeper;
   LogCapture log;
-  CreatureServer*& server = creatureServer;
+  // The client as the game reaches it now (a second InitCreatureServer
+  // replaces it).
+  struct ServerNow {
+    CreatureServer* operator->() const { return TheCreatureServer(); }
+  } server;
 };
 
 }  // namespace sharingtest

@@ -27,6 +27,7 @@
 #include "world/map/MapWindow.h"
 #include "world/rooms/Room.h"
 #include "world/rooms/RoomBuilder.h"
+#include "world/WorldObjects.h"
 
 namespace {
 
@@ -41,8 +42,6 @@ Room* PlayedRoom() {
 }
 
 }  // namespace
-
-LevelHost* currentLevelHost = nullptr;
 
 Level::Level() : showTextTimer(NewTimer(kShowTextMs, false)) {}
 
@@ -281,7 +280,7 @@ void Level::Complete(const std::string& message, bool win) {
   won = won || win;
   Log((win ? "level complete" : "level lost") + (message.empty() ? std::string() : ": " + message));
   // Without a game (a map's level) only the mark is made.
-  if (IGameWorkshop* workshop = currentLevelHost != nullptr ? currentLevelHost->Workshop() : nullptr) {
+  if (IGameWorkshop* workshop = World().levelHost != nullptr ? World().levelHost->Workshop() : nullptr) {
     workshop->SetObjective("");
     workshop->SetMode(1, false);
   }
@@ -300,10 +299,10 @@ void Level::ApplyUnlocks() {
   // Going back to editing after the win clears complete, not the win.
   if (won && dot && !dot->unlockOnWin.empty()) {
     // Only the map's open layer is searched; with no map open nothing unlocks.
-    if (currentWorldMap) currentWorldMap->UnlockLevels(dot->unlockOnWin);
+    if (World().worldMap) World().worldMap->UnlockLevels(dot->unlockOnWin);
     dot->unlockOnWin.clear();
   }
-  if (IGameWorkshop* workshop = currentLevelHost != nullptr ? currentLevelHost->Workshop() : nullptr) {
+  if (IGameWorkshop* workshop = World().levelHost != nullptr ? World().levelHost->Workshop() : nullptr) {
     workshop->ClearStepFile();
   }
 }

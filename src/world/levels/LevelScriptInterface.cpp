@@ -18,6 +18,7 @@
 #include "world/levels/Level.h"
 #include "world/levels/LevelHost.h"
 #include "world/rooms/Tileset.h"
+#include "world/WorldObjects.h"
 
 namespace {
 
@@ -35,8 +36,8 @@ Ref<VMValue> Flag(bool on) { return VMValue::FromNumber(on ? 1.0f : 0.0f); }
 // The game being played, or none with an ERROR line naming what needed it.
 // Writes pass report false: an assignment reads first, which reported it.
 LevelHost* Host(const std::string& what, bool report = true) {
-  if (!currentLevelHost && report) Log("ERROR: level variable " + what + " needs a game being played");
-  return currentLevelHost;
+  if (!World().levelHost && report) Log("ERROR: level variable " + what + " needs a game being played");
+  return World().levelHost;
 }
 
 LevelHost* DishHost(const std::string& what, bool report = true) {

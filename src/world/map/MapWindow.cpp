@@ -24,8 +24,7 @@
 #include "world/map/LevelDot.h"
 #include "world/editor/MapLayer.h"
 #include "world/map/UnlockedLevels.h"
-
-MapWindow* currentWorldMap = nullptr;
+#include "world/WorldObjects.h"
 
 namespace {
 
@@ -74,11 +73,11 @@ MapWindow::MapWindow(MainMenuWindow* menu) {
   openMapEditor = [menu] {
     if (menu) menu->OpenMapEditor();
   };
-  currentWorldMap = this;
+  World().worldMap = this;
 }
 
 MapWindow::~MapWindow() {
-  if (currentWorldMap == this) currentWorldMap = nullptr;
+  if (World().worldMap == this) World().worldMap = nullptr;
 }
 
 MapLayer& MapWindow::CurrentLayer() { return *layers[static_cast<size_t>(currentIndex)]; }

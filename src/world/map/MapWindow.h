@@ -77,9 +77,5 @@ class MapWindow : public IWorldMap {
   bool gameStarted_ = false;
 };
 
-// The world map the main menu shows now, or none. Not owned: the map
-// clears it when it goes.
-extern MapWindow* currentWorldMap;
-
 // Makes the main menu's world map a MapWindow.
 void InstallWorldMap();

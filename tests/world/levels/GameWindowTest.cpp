@@ -16,6 +16,7 @@
 #include "support/CreatureSamples.h"
 #include "support/TestSupport.h"
 #include "world/levels/PlayFixture.h"
+#include "world/WorldObjects.h"
 
 namespace {
 
@@ -422,10 +423,10 @@ TEST_F(GameWindowTest, EndLetsGoOfTheGameAndTheCachedLevelTexts) {
   PlayInRoom(playtest::LevelText(""));
   EXPECT_EQ(LoadTextAsset("levels/notes.txt"), "before");
   roots.WriteData("levels/notes.txt", "after");
-  EXPECT_EQ(currentLevelHost, window.get());
+  EXPECT_EQ(World().levelHost, window.get());
   window->End();
   EXPECT_EQ(Shared().gameWindow, nullptr);
-  EXPECT_EQ(currentLevelHost, nullptr);
+  EXPECT_EQ(World().levelHost, nullptr);
   EXPECT_EQ(CurrentDish(), nullptr);
   EXPECT_EQ(LoadTextAsset("levels/notes.txt"), "after");
 }
