@@ -59,7 +59,7 @@ DishEngine* CurrentDish() {
   return window != nullptr ? window->dish.get() : nullptr;
 }
 
-GameWindow::GameWindow() : sounds(std::make_unique<EnviroSoundController>()) {}
+GameWindow::GameWindow(GameWindowReads reads) : sounds(std::make_unique<EnviroSoundController>()), reads_(reads) {}
 
 GameWindow::~GameWindow() {
   if (World().levelHost == this) World().levelHost = nullptr;
@@ -131,15 +131,15 @@ void GameWindow::UpdateLoading() {
   const int step = loadingStep++;
   switch (step) {
     case 0:
-      if (Shared().timeKeeper) Shared().timeKeeper->LogInterval();
+      if (reads_.timeKeeper) reads_.timeKeeper->LogInterval();
       break;
     case 2: workshop = MakeGameWorkshop(*this); break;
     case 3:
       workshop->Load();
       if (!workshop->Loaded()) {
         --loadingStep;
-      } else if (Shared().timeKeeper) {
-        Shared().timeKeeper->LogInterval();
+      } else if (reads_.timeKeeper) {
+        reads_.timeKeeper->LogInterval();
       }
       break;
     case 4:
@@ -162,7 +162,7 @@ void GameWindow::UpdateLoading() {
           break;
         }
       }
-      if (Shared().timeKeeper) Shared().timeKeeper->LogInterval();
+      if (reads_.timeKeeper) reads_.timeKeeper->LogInterval();
       break;
     case 6:
       if (level && level->GetFlag("creature_at_start")) SetUpPlayerCreature();
@@ -183,7 +183,7 @@ void GameWindow::UpdateLoading() {
 void GameWindow::SetUpPlayerCreature() {
   const Files::CappedText autosaved = workshop->ReadStepFile(CreatureDocument::kMaxTextBytes);
   const std::string autosave = autosaved.text.value_or("");
-  const std::string named = Shared().options != nullptr ? Shared().options->GetString("creature") : "";
+  const std::string named = reads_.options != nullptr ? reads_.options->GetString("creature") : "";
   if (autosaved.tooLarge) {
     // Never read, so never written back as the next autosave either.
     Log("ERROR: the autosaved creature is larger than " + std::to_string(CreatureDocument::kMaxTextBytes) +
@@ -208,7 +208,7 @@ void GameWindow::SetUpPlayerCreature() {
     level->ShowText("Auto-loading '" + named + "'");
     saveLoad->Load(named, !onDisc);
     namedLoadFallback_ = true;
-    Shared().options->SetString("creature", "", false);
+    reads_.options->SetString("creature", "", false);
     return;
   }
   SpawnPlayerCreature();
@@ -432,7 +432,7 @@ void GameWindow::RemovePlayerCreature() {
 }
 
 void GameWindow::ShowExitPrompt() {
-  const bool below = Shared().app != nullptr && !Shared().app->modeStack.empty();
+  const bool below = reads_.app != nullptr && !reads_.app->modeStack.empty();
   std::string question = below ? "Return to previous screen?" : "Return to the main menu?";
   // Leaving empties the autosave: an unsaved design is gone for good.
   if (DesignUnsaved()) {

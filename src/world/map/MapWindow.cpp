@@ -66,9 +66,9 @@ std::string MapCoordinate(float value) {
 
 }  // namespace
 
-MapWindow::MapWindow(MainMenuWindow* menu) {
-  startGame = [](const std::string& script) {
-    if (Shared().app) Shared().app->NewGame(script);
+MapWindow::MapWindow(MainMenuWindow* menu, MapWindowReads reads) : reads_(reads) {
+  startGame = [this](const std::string& script) {
+    if (reads_.app) reads_.app->NewGame(script);
   };
   openMapEditor = [menu] {
     if (menu) menu->OpenMapEditor();
@@ -82,7 +82,7 @@ MapWindow::~MapWindow() {
 
 MapLayer& MapWindow::CurrentLayer() { return *layers[static_cast<size_t>(currentIndex)]; }
 
-std::set<std::string>& MapWindow::Visited() { return Shared().app ? Shared().app->startedLevels : ownVisited_; }
+std::set<std::string>& MapWindow::Visited() { return reads_.app ? reads_.app->startedLevels : ownVisited_; }
 
 void MapWindow::UpdateLoading() {
   const int32_t step = loadingStep++;
@@ -115,7 +115,7 @@ void MapWindow::UpdateLoading() {
       editorButton->borderWidth = 4;
       editorButton->borderColour = ZelColor(0, 0, 0, 0.95f);
       editorButton->AddButton(true);
-      if (!(Shared().options && Shared().options->GetBool("enable_map_editor"))) editorButton->HideNow();
+      if (!(reads_.options && reads_.options->GetBool("enable_map_editor"))) editorButton->HideNow();
       break;
     }
     case 4: loaded = true; break;
