@@ -9,6 +9,7 @@
 #include "app/SharedObjects.h"
 #include "platform/InputState.h"
 #include "AppTestSupport.h"
+#include "support/TestServices.h"
 
 namespace {
 
@@ -54,7 +55,8 @@ class TestModal : public IModal {
 // A timekeeper over a hand-moved clock and the null services.
 class GameModeTest : public testing::Test {
  protected:
-  void SetUp() override { keeper = CreateTimeKeeper(clock); }
+  TestServices shared;  // the platform's and the game's shared state, fresh for each test
+  void SetUp() override { shared.MakeTimeKeeper(clock); }
   // One update after ms of time.
   void Step(CountingMode& mode, int64_t ms) {
     clock.now += ms;
@@ -63,7 +65,6 @@ class GameModeTest : public testing::Test {
   }
 
   FakeMilliClock clock;
-  std::unique_ptr<TimeKeeper> keeper;
   NullServices nulls;
 };
 

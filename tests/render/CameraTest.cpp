@@ -8,12 +8,12 @@
 #include "app/time/TimeKeeper.h"
 #include "app/SharedObjects.h"
 #include "platform/InputState.h"
-#include "platform/PlatformState.h"
 #include "render/Camera.h"
 #include "render/CameraAttractor.h"
 #include "render/CameraCanvas.h"
 #include "render/CameraTarget.h"
 #include "render/DrawLayer.h"
+#include "support/TestServices.h"
 
 namespace {
 
@@ -79,12 +79,12 @@ class FakeBody : public CameraTarget {
 
 class CameraTest : public ::testing::Test {
  protected:
-  PlatformState platform;  // the input set here goes with it
+  TestServices shared;  // the platform's and the game's shared state, fresh for each test
   void SetUp() override {
     GameInput().MouseMoved(500, 400);  // screen centre: no mouse look
     Key::Create();
-    Cursor::Create(cursor);
-    keeper = CreateTimeKeeper(clock);
+    shared.MakeCursor();
+    shared.MakeTimeKeeper(clock);
     Shared().timeKeeper->targetRate = 30;
     camera.SetCanvas(&canvas);
   }
@@ -99,8 +99,6 @@ class CameraTest : public ::testing::Test {
   }
 
   FakeMilliClock clock;
-  std::unique_ptr<Cursor> cursor;
-  std::unique_ptr<TimeKeeper> keeper;
   FakeCanvas canvas;
   Camera camera;
 };

@@ -14,12 +14,12 @@
 #include "app/Options.h"
 #include "app/time/TimeKeeper.h"
 #include "app/SharedObjects.h"
-#include "platform/PlatformState.h"
 #include "platform/http/Http.h"
 #include "support/FakeHttpClient.h"
 #include "sharing/CreatureEntryHelper.h"
 #include "sharing/CreatureServer.h"
 #include "support/TestSupport.h"
+#include "support/TestServices.h"
 
 namespace sharingtest {
 
@@ -57,7 +57,7 @@ inline void ExpectNothingSecretPrinted(const std::vector<std::string>& lines,
 
 class FakeServerTest : public ::testing::Test {
  protected:
-  PlatformState platform;  // the seed, root and client set here go with it
+  TestServices shared;  // the platform's and the game's shared state, fresh for each test
   void SetUp() override {
     SeedGameRandom(1234);
     Shared().options = &settings;
