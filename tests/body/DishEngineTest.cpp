@@ -294,7 +294,7 @@ TEST_F(DishEngineTest, WavePushesBranchesAndOtherBodiesInOppositeDirections) {
 TEST_F(DishEngineTest, WavePushesOncePerStepWhateverTheFrameRate) {
   b2Body* rock = MakeBox(*dish.physics->world, 300, 100, 1, 1);
   BranchPhysics& branch = *creature->branches[0];
-  shared.pulses.pulseMedium = 1.0f;
+  shared.State().pulses.pulseMedium = 1.0f;
   dish.live = true;
   ASSERT_EQ(Frame(16), 1);
   // Updates quicker than the steps: one push waits for the next step.
