@@ -32,6 +32,7 @@
 
 #include "app/time/MilliClock.h"
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "bindings/ScriptBindings.h"
 #include "body/BodyTestSupport.h"
 #include "body/limbs/Branch.h"
@@ -144,7 +145,7 @@ void RunCreatureSteps(benchmark::State& state, bool coldCaches) {
   InstallScriptBindings();
   BenchClock clock;
   TimeKeeper keeper(clock);
-  theTimeKeeper = &keeper;
+  Shared().timeKeeper = &keeper;
   keeper.targetRate = 60;
   {
     DishEngine dish;
@@ -193,7 +194,7 @@ void RunCreatureSteps(benchmark::State& state, bool coldCaches) {
     state.counters["biobits_per_creature"] = static_cast<double>(biobits) / count;
     dish.Clear();
   }
-  theTimeKeeper = nullptr;
+  Shared().timeKeeper = nullptr;
   EmptyAssetCaches();
 }
 void BM_CreatureStep(benchmark::State& state) { RunCreatureSteps(state, false); }

@@ -8,6 +8,7 @@
 #include "app/Log.h"
 #include "app/MathUtils.h"
 #include "app/Options.h"
+#include "app/SharedObjects.h"
 #include "gui/GuiFrame.h"
 #include "gui/ZelCanvas.h"
 #include "gui/widgets/ZelGuiButton.h"
@@ -32,10 +33,10 @@ void OnScreenCentre(ZelGuiElement* e) {
   e->centred = true;
 }
 
-std::string PoolSetting() { return options != nullptr ? options->GetString("pool") : ""; }
+std::string PoolSetting() { return Shared().options != nullptr ? Shared().options->GetString("pool") : ""; }
 
-bool FetchWaiting() { return creatureEntryHelper != nullptr && creatureEntryHelper->Waiting(); }
-bool FetchFailed() { return creatureEntryHelper != nullptr && creatureEntryHelper->Failed(); }
+bool FetchWaiting() { return TheCreatureEntryHelper() != nullptr && TheCreatureEntryHelper()->Waiting(); }
+bool FetchFailed() { return TheCreatureEntryHelper() != nullptr && TheCreatureEntryHelper()->Failed(); }
 
 bool BlinkOn() { return appState != nullptr && appState->pulses.blinkOn; }
 
@@ -211,6 +212,9 @@ void FileModalSelector::Update(int state, ZelCanvas& canvas) {
     }
   }
   if (nameBox->changed || nameBox->text.empty()) list->SetFilter(nameBox->text);
+  // The box takes one typed character an update, and Enter acts on what it
+  // holds then: the print says what it holds after each one.
+  if (nameBox->changed) Log("file window name: '" + PrintableText(nameBox->text, 40) + "'");
   PrintShownNames();
 
   const bool trash = !nameBox->text.empty() && !(Online() && publicPool) && rightButton->shown && serverEnabled;

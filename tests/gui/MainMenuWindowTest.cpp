@@ -13,6 +13,7 @@
 #include "app/services/ShellAdapters.h"
 #include "app/services/ShellServices.h"
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "gui/title/CreditsPanel.h"
 #include "gui/title/MainMenuMaker.h"
 #include "gui/title/MainMenuWindow.h"
@@ -370,7 +371,7 @@ TEST_F(MainMenuWindowTest, EscapeWhileLoadingAbandonsTheGame) {
   ASSERT_FALSE(modes->game->loaded);
   Escape();
   EXPECT_FALSE(modes->game->active);
-  EXPECT_EQ(currentGameWindow, nullptr);
+  EXPECT_EQ(Shared().gameWindow, nullptr);
   ExpectButtons();  // the game is released here
   Updates(10);
   EXPECT_EQ(modes->gameUpdates, 0) << "the abandoned game never runs";
@@ -395,13 +396,13 @@ TEST_F(MainMenuWindowTest, TheMapEditorLoadsBehindTheMenuAndEscapeAbandonsIt) {
     EXPECT_EQ(m.prompt->text, MainMenuWindow::kLoadingText);
     EXPECT_FALSE(m.backButton->shown);
     ASSERT_NE(modes->editor, nullptr);
-    EXPECT_EQ(currentMapEditor, modes->editor);
+    EXPECT_EQ(Shared().mapEditor, modes->editor);
     SlowMode* editor = modes->editor;
     Updates();
     EXPECT_EQ(app.currentMode, editor);
     if (abandon) {
       Escape();
-      EXPECT_EQ(currentMapEditor, nullptr);
+      EXPECT_EQ(Shared().mapEditor, nullptr);
       ExpectButtons();
       Updates(10);
       EXPECT_EQ(modes->editorUpdates, 0);

@@ -225,7 +225,12 @@ TEST_F(FileModalTest, ListShortensFiltersAndChoosesByFullName) {
   // The print follows what is shown: counts and the first eight names.
   EXPECT_EQ(Logged("file window lists 42 of 42 names from disc: drifter, " + longName + ", "), 1);
   EXPECT_EQ(Logged("file window lists 10 of 42 names from disc: n10, n11, n12, n13, n14, n15, n16, n17, ..."), 1);
+  // And what the name box holds, after each character it takes.
+  EXPECT_EQ(Logged("file window name: 'n'"), 1);
+  EXPECT_EQ(Logged("file window name: 'n1'"), 1);
   Type("\b\b");
+  EXPECT_EQ(Logged("file window name: 'n'"), 2);
+  EXPECT_EQ(Logged("file window name: ''"), 1);
   EXPECT_EQ(Tags().size(), 42u);
   EXPECT_EQ(list.currentPage, 1);
   // The filter compares with the shown text.
@@ -493,14 +498,14 @@ TEST_F(FileModalTest, FailedFetchHoldsDiscAndTheRefreshButtonSpins) {
   store.pools.erase("tarninals");
   OpenOn();
   Online(true);
-  EXPECT_TRUE(creatureEntryHelper->Failed());
+  EXPECT_TRUE(TheCreatureEntryHelper()->Failed());
   EXPECT_FALSE(window.selector.Online());
   EXPECT_TRUE(window.selector.targetSwitch->locked);
   ASSERT_TRUE(window.selector.refreshButton->shown);
   store.hold = true;
   Click(window.selector.refreshButton);
   Run();
-  EXPECT_TRUE(creatureEntryHelper->Waiting());
+  EXPECT_TRUE(TheCreatureEntryHelper()->Waiting());
   const float angle = window.selector.refreshAngle;
   Run();
   EXPECT_FLOAT_EQ(window.selector.refreshAngle, angle - 5);
@@ -515,7 +520,7 @@ TEST_F(FileModalTest, FailedFetchHoldsDiscAndTheRefreshButtonSpins) {
 
 TEST_F(FileModalTest, WaitingFaceBlinks) {
   for (bool on : {true, false}) {
-    shared.pulses.blinkOn = on;
+    shared.State().pulses.blinkOn = on;
     window.results.ShowState(FileModal::kWaiting, "x", true, canvas);
     EXPECT_EQ(window.results.lines[0]->text, on ? ">_-" : "-_<");
   }

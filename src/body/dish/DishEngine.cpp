@@ -6,6 +6,7 @@
 #include "app/Log.h"
 #include "app/AppState.h"
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "body/BodyKeys.h"
 #include "body/physics/BodyTag.h"
 #include "body/limbs/BranchPhysics.h"
@@ -182,18 +183,14 @@ void DishEngine::Update() {
   BeginTimedSection("asim");
   Step();
   EndTimedSection("asim");
-  if (live) {
-    effects->EmitContactDust(*this);
-    // While paused no step clears the pushes, so they would pile up.
-    if (speed > 0.0f) WavePush();
-  }
+  if (live) effects->EmitContactDust(*this);
   UpdateItems();
   if (room != nullptr) room->Update();
   effects->UpdateAmbience();
 }
 
 void DishEngine::Step() {
-  int64_t now = theTimeKeeper ? theTimeKeeper->clock : 0;
+  int64_t now = Shared().timeKeeper ? Shared().timeKeeper->clock : 0;
   // A rate below one step per second counts as paused.
   if (speed > 0.0f && stepsPerSecond > 0) {
     const double interval = StepIntervalMs();
@@ -232,6 +229,10 @@ void DishEngine::RunOneStep() {
   BeginTimedSection("phys");
   physics->Step(StepSeconds());
   EndTimedSection("phys");
+  // The wave's push for the next step: one a step, so its strength does not
+  // hang on the frame rate (a push per update piled up over updates that
+  // ran no step, and missed all but the first of several steps in one).
+  WavePush();
 }
 
 void DishEngine::PushCurrents() {
