@@ -231,7 +231,7 @@ bool BrainGangliaMenu::HandlePresses(Brain& brain) {
       if (brain.DestroyGanglion(icon->ganglion, false)) {
         w.ShowGanglion(brain.CurrentGanglion());
         BuildIcons();
-        w.changed = true;
+        w.MarkChanged();
         return true;
       }
     } else if (theCursor->left.down) {
@@ -239,7 +239,7 @@ bool BrainGangliaMenu::HandlePresses(Brain& brain) {
         w.ShowGanglion(brain.AddGanglion());
         w.ClearSelection();
         BuildIcons();
-        w.changed = true;
+        w.MarkChanged();
         return true;
       }
       w.ShowGanglion(icon->ganglion);
@@ -262,11 +262,11 @@ void BrainGangliaMenu::Drop(Brain& brain) {
     brain.RenumberGanglia();
   } else {
     if (!moving) return;
-    brain.AddGanglionFromJson(moving, w.host.PlayerDocument());
+    brain.AddGanglionFromJson(moving, w.Host().PlayerDocument());
   }
   w.ClearSelection();
   BuildIcons();
-  w.changed = true;
+  w.MarkChanged();
   if (onto) {
     // Each starts at the other's place and slides home.
     if (GanglionIcon* a = IconOf(moving)) a->offset = {from.x - a->place.x, from.y - a->place.y};
