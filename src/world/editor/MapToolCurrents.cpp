@@ -105,7 +105,7 @@ void MapToolCurrents::Edit() {
     }
     if (theCursor->left.released) {
       movedPoint = nullptr;
-      editor->dirty = true;
+      editor->MarkDirty();
     }
   }
   if (resizedPoint != nullptr) {
@@ -122,7 +122,7 @@ void MapToolCurrents::Edit() {
         Recompute(resizedPoint);
       }
       resizedPoint = nullptr;
-      editor->dirty = true;
+      editor->MarkDirty();
     }
   }
 
@@ -158,7 +158,7 @@ void MapToolCurrents::AddPoint(const Vector2& p) {
   lastPoint = resizedPoint = point;
   movedPoint = nullptr;
   newPoint_ = true;
-  editor->dirty = true;
+  editor->MarkDirty();
 }
 
 void MapToolCurrents::RoomChanged() {
@@ -182,7 +182,7 @@ void MapToolCurrents::DeletePoint(WaterCurrentPoint* point) {
                            [&](const std::unique_ptr<RoomWaterCurrent>& c) { return c.get() == current; });
     room->currents.erase(at);
   }
-  editor->dirty = true;
+  editor->MarkDirty();
 }
 
 void MapToolCurrents::Recompute(WaterCurrentPoint* point) {

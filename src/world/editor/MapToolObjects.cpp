@@ -110,7 +110,7 @@ void MapToolObjects::UpdatePlacement() {
     Log("> Placing object " + tileName + " at " + p.ToString(true));
     room->tiles.push_back(RoomTile::Create(tileName, tileset->name, p));
     room->tiles.back()->Build(*GetDish());
-    editor->dirty = true;
+    editor->MarkDirty();
   }
 
   // Only tiles whose 40 x 40 box holds the mouse count.
@@ -118,7 +118,7 @@ void MapToolObjects::UpdatePlacement() {
   if (theCursor->right.pressed && hovered != nullptr) {
     RemovePlaced(room->tiles, hovered, *GetDish());
     hovered = nullptr;
-    editor->dirty = true;
+    editor->MarkDirty();
   }
 }
 
