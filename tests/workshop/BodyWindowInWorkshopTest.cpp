@@ -109,7 +109,7 @@ TEST_F(BodyWindowInWorkshopTest, TheEditorAsksTheWorkshopsCircuitWindowAndSizesI
   // An open brain panel hides the category bar.
   ASSERT_TRUE(realBodyWindow->categoryBar->shown);
   circuit->panelOpen = true;
-  circuit->active = true;
+  circuit->SetActive(true);
   Tick();
   EXPECT_FALSE(realBodyWindow->categoryBar->shown);
 }
@@ -120,14 +120,14 @@ TEST_F(BodyWindowInWorkshopTest, LevelQueriesAnswerFromTheEditorsBars) {
   Start();
   BodyWindow& editor = *realBodyWindow;
   auto entry = [&](int category, const std::string& tag) -> ZelGuiElement* {
-    for (ZelGuiElement* item : editor.categoryMenus[static_cast<size_t>(category)]->items) {
+    for (ZelGuiElement* item : editor.CategoryMenus()[static_cast<size_t>(category)]->items) {
       if (item->tag == tag) return item;
     }
     return nullptr;
   };
   const auto expectBox = workshoptest::ExpectBoxOf;
-  expectBox(workshop->MuscleCategory(), editor.musclesItem);
-  expectBox(workshop->Paintbrush(), editor.colorTool->menuItems.at("paint"));
+  expectBox(workshop->MuscleCategory(), editor.MusclesItem());
+  expectBox(workshop->Paintbrush(), editor.ColorTool()->menuItems.at("paint"));
 
   // An entry of the open category menu is pointed at itself; one of a
   // closed menu at its category's button.
@@ -140,9 +140,9 @@ TEST_F(BodyWindowInWorkshopTest, LevelQueriesAnswerFromTheEditorsBars) {
     ZelGuiElement* jetTarget;
   };
   const Case cases[] = {
-      {0, "basic", fin, editor.categoryItems.at(1)},
-      {1, "organs", editor.categoryItems.at(0), jet},
-      {-1, "muscles", editor.categoryItems.at(0), editor.categoryItems.at(1)},
+      {0, "basic", fin, editor.CategoryItems().at(1)},
+      {1, "organs", editor.CategoryItems().at(0), jet},
+      {-1, "muscles", editor.CategoryItems().at(0), editor.CategoryItems().at(1)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
