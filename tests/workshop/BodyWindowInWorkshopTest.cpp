@@ -32,7 +32,7 @@ class BodyWindowInWorkshopTest : public workshoptest::WorkshopTest {
   void Start() {
     Edit();
     ASSERT_NE(realBodyWindow, nullptr);
-    ASSERT_TRUE(realBodyWindow->loaded);
+    ASSERT_TRUE(realBodyWindow->Loaded());
     // The pattern book opens with the workshop and would take the clicks.
     workshop->Navi()->patternBook->HideNow();
     Tick(60);
@@ -103,15 +103,15 @@ TEST_F(BodyWindowInWorkshopTest, TheEditorAsksTheWorkshopsCircuitWindowAndSizesI
   realBodyWindow->SelectCategory(1);
   EXPECT_FALSE(circuit->paintActive);
   // The bottom bar starts where the category bar ends.
-  const float barWidth = realBodyWindow->categoryBar->size.x;
+  const float barWidth = realBodyWindow->CategoryBar()->size.x;
   EXPECT_GT(barWidth, 0.0f);
   EXPECT_EQ(workshop->BottomBar()->position.x, barWidth);
   // An open brain panel hides the category bar.
-  ASSERT_TRUE(realBodyWindow->categoryBar->shown);
+  ASSERT_TRUE(realBodyWindow->CategoryBar()->shown);
   circuit->panelOpen = true;
   circuit->SetActive(true);
   Tick();
-  EXPECT_FALSE(realBodyWindow->categoryBar->shown);
+  EXPECT_FALSE(realBodyWindow->CategoryBar()->shown);
 }
 
 // What a level script asks of the body editor (the tutorial pointer's

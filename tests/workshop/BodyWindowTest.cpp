@@ -74,14 +74,14 @@ TEST_F(BodyWindowTest, LoadsOneIconPerLimbInReverseOrderAndSkipsOutOfRangeCatego
   EXPECT_EQ(Tags(2), (std::vector<std::string>{"whisker", "feeler", "eye", "balance"}));
   EXPECT_EQ(Tags(3), std::vector<std::string>{"frill"});
   EXPECT_EQ(Logged("in the body editor; it gets no icon"), 2);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(body->CategoryItems()[i]->tag, LowerCase(GetLimbCategoryName(i)));
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(body->CategoryItems().at(i)->tag, LowerCase(GetLimbCategoryName(i)));
   EXPECT_EQ(body->MusclesItem()->tag, "muscles");
   // Each category's tooltip names it and its limbs.
   const char* const tips[4] = {"Basic category: Zzz, Tail, Segment, Ribbon, Paddle, Fin, Blank, Aaa",
                                "Organs category: Tooth, Sucker, Mouth, Larynx, Jet, Harpoon, Grazer, Balloon",
                                "Senses category: Whisker, Feeler, Eye, Balance", "Decoration category: Frill"};
   for (int i = 0; i < 4; ++i) {
-    const ZelGuiTooltip* tip = body->CategoryBar()->FindTooltipFor(body->CategoryItems()[i]);
+    const ZelGuiTooltip* tip = body->CategoryBar()->FindTooltipFor(body->CategoryItems().at(i));
     ASSERT_NE(tip, nullptr);
     EXPECT_EQ(tip->GetTitleText(), GetLimbCategoryName(i));
     EXPECT_EQ(tip->GetLastLine()->text, tips[i]);
@@ -90,14 +90,14 @@ TEST_F(BodyWindowTest, LoadsOneIconPerLimbInReverseOrderAndSkipsOutOfRangeCatego
   // Basic is open at first; a limb whose icon is missing still has an item that clicks.
   Update();
   EXPECT_EQ(body->selectedCategory, 0);
-  EXPECT_EQ(body->CategoryBar()->selected, body->CategoryItems()[0]);
+  EXPECT_EQ(body->CategoryBar()->selected, body->CategoryItems().at(0));
   EXPECT_EQ(body->GetCategoryName(), "basic");
   Update(30);  // the sub-menu slides out
   ClickElement(body->CategoryMenus()[0]->items[6]);
   EXPECT_EQ(body->currentTool, body->LimbTool());
   EXPECT_EQ(body->LimbTool()->pendingName, "blank");
   EXPECT_TRUE(body->LimbTool()->newPart);
-  ClickElement(body->CategoryItems()[2]);
+  ClickElement(body->CategoryItems().at(2));
   EXPECT_EQ(body->GetCategoryName(), "senses");
 }
 
@@ -116,7 +116,7 @@ TEST_F(BodyWindowTest, CategoryBarChoosesTheToolAndNamesTheCategory) {
   EXPECT_NE(std::find(texts.begin(), texts.end(), "Swipe along red diamonds to make muscles."), texts.end());
 
   // Basic again: the limb tool; a click on the open category then changes nothing.
-  ClickElement(body->CategoryItems()[0]);
+  ClickElement(body->CategoryItems().at(0));
   EXPECT_EQ(body->currentTool, body->LimbTool());
   body->SelectLimbIcon("fin");
   const Limb* part = body->LimbTool()->newPart.get();

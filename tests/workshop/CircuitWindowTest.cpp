@@ -42,19 +42,19 @@ TEST_F(CircuitWindowTest, LoadingTakesFifteenCallsPlusOnePerPaintableCellInNameO
   CircuitWindow two(host);
   EXPECT_EQ(LoadFresh(two), 17);
   std::vector<CellPaletteItem*> items;
-  for (ZelGuiElement* e : two.cellPalette->items) items.push_back(static_cast<CellPaletteItem*>(e));
+  for (ZelGuiElement* e : two.CellPalette()->items) items.push_back(static_cast<CellPaletteItem*>(e));
   std::sort(items.begin(), items.end(), [](auto* a, auto* b) { return a->GetTopLeft().x < b->GetTopLeft().x; });
   ASSERT_EQ(items.size(), 2u);
   EXPECT_EQ(items[0]->cellName, "anchor");
   EXPECT_EQ(items[1]->cellName, "neuron");
-  EXPECT_EQ(two.cellPalette->FindTooltipFor(items[1])->GetTitleText(), "neuron Neuron");
+  EXPECT_EQ(two.CellPalette()->FindTooltipFor(items[1])->GetTitleText(), "neuron Neuron");
 
   CellGenerators().Clear();
   CircuitWindow none(host);
   EXPECT_EQ(LoadFresh(none), 15);
-  EXPECT_TRUE(none.cellPalette->items.empty());
-  EXPECT_EQ(none.cellPalette->size.x, 2000);
-  EXPECT_EQ(none.tools.size(), 12u);
+  EXPECT_TRUE(none.CellPalette()->items.empty());
+  EXPECT_EQ(none.CellPalette()->size.x, 2000);
+  EXPECT_EQ(none.Tools().size(), 12u);
 }
 
 TEST_F(CircuitWindowTest, BrainButtonOpensBrainModeReselectsPaintAndClosesAgain) {
@@ -129,14 +129,14 @@ TEST_F(CircuitWindowTest, TabsStandBesideTheGridShowKeyHintsAndTakeTheMouse) {
   BrainEditorTest::Tick();
   auto fresh = std::make_unique<CircuitWindow>(host);
   fresh->New();
-  while (!fresh->loaded) fresh->Load();
-  fresh->active = true;
+  while (!fresh->Loaded()) fresh->Load();
+  fresh->SetActive(true);
   MoveMouse(5, 5);
   Step([&] { fresh->Update(canvas); });
-  EXPECT_EQ(x(fresh->selectTool), 196);
-  EXPECT_EQ(x(fresh->stimulateTool), 196);
-  EXPECT_EQ(x(fresh->connectTool), 0);
-  EXPECT_EQ(x(fresh->moveTool), 0);
+  EXPECT_EQ(x(fresh->SelectTool()), 196);
+  EXPECT_EQ(x(fresh->StimulateTool()), 196);
+  EXPECT_EQ(x(fresh->ConnectTool()), 0);
+  EXPECT_EQ(x(fresh->MoveTool()), 0);
 }
 
 TEST_F(CircuitWindowTest, SelectionRules) {

@@ -125,6 +125,9 @@ class CircuitWindow {
   // The panels and bars, made by the load; none before it.
   NeuronDetailPanel* DetailPanel() const { return detailPanel_.get(); }
   NeuronMultiTracePanel* TracePanel() const { return tracePanel_.get(); }
+  NeuronRecordingPanel* Recorder() const { return recorder_.get(); }
+  // Every tool, in creation order.
+  const std::vector<std::unique_ptr<BrainTool>>& Tools() const { return tools_; }
   ZelGuiMenubar* BrainButton() const { return brainButton_.get(); }
   ZelGuiMenubar* CellPalette() const { return cellPalette_.get(); }
   // The palette items by lower-case cell-type name, one per cell type.
