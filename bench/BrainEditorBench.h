@@ -59,7 +59,7 @@ struct Editor {
     window = std::make_unique<CircuitWindow>(host);
     host.window = window.get();
     window->New();
-    while (!window->loaded) window->Load();
+    while (!window->Loaded()) window->Load();
     host.SetMode(0, false);
     window->SelectPaintTool();
   }

@@ -73,14 +73,14 @@ void BM_MuscleTool(benchmark::State& state) {
 void BM_BrushDown(benchmark::State& state) {
   Bench bench(static_cast<int>(state.range(0)));
   HeadlessBodyEditor& e = *bench.editor;
-  e.window->SetTool(e.window->colorTool);
-  e.window->colorTool->mode = 0;
+  e.window->SetTool(e.window->ColorTool());
+  e.window->ColorTool()->mode = 0;
   e.PointAt(Vector2(12, 0));
   GameInput().KeyEvent(1, true);
   int swatch = 0;
   for (auto _ : state) {
     // A new colour now and then, so that the stroke keeps painting.
-    e.window->colorTool->colorIndex = (++swatch / 16) % BodyToolColor::kSwatches;
+    e.window->ColorTool()->colorIndex = (++swatch / 16) % BodyToolColor::kSwatches;
     e.Update();
   }
   GameInput().KeyEvent(1, false);

@@ -106,7 +106,7 @@ void BM_BrainViewFrame(benchmark::State& state) {
     draws = editor.backend.DrawCount() - before;
   }
   state.counters["draw_calls_per_frame"] = static_cast<double>(draws);
-  state.counters["icons"] = static_cast<double>(editor.window->gangliaMenu->icons.size());
+  state.counters["icons"] = static_cast<double>(editor.window->GangliaMenu()->icons.size());
 }
 BENCHMARK(BM_BrainViewFrame)->Unit(benchmark::kMicrosecond);
 

@@ -46,26 +46,26 @@ std::unique_ptr<MapEditWindow> LargeRoomEditor() {
 
 void BM_TerrainStroke(benchmark::State& state) {
   std::unique_ptr<MapEditWindow> editor = LargeRoomEditor();
-  editor->toolbar->Select(editor->buttons["terrain"]);
+  editor->Toolbar()->Select(editor->Button("terrain"));
   Headless().Aim(*editor, {28 * 50, 28 * 50});
   Headless().Frame(*editor, false);
   Clock::duration spent{};
   bool fill = true;
   for (auto _ : state) {
     const auto start = Clock::now();
-    editor->terrainTool->Paint(fill);
-    editor->undo->AddStep(nlohmann::ordered_json::parse(editor->room->ToJson().dump()));
+    editor->TerrainTool()->Paint(fill);
+    editor->UndoSteps().AddStep(nlohmann::ordered_json::parse(editor->Description()->ToJson().dump()));
     spent += Clock::now() - start;
     fill = !fill;
   }
   state.counters["ms_per_stroke"] = Milliseconds(spent) / static_cast<double>(state.iterations());
-  state.counters["cells"] = static_cast<double>(editor->room->cells.size());
+  state.counters["cells"] = static_cast<double>(editor->Description()->cells.size());
 }
 BENCHMARK(BM_TerrainStroke)->Unit(benchmark::kMillisecond);
 
 void BM_RebuildWithStamp(benchmark::State& state) {
   std::unique_ptr<MapEditWindow> editor = LargeRoomEditor();
-  editor->room->stamps = {"reef"};
+  editor->Description()->stamps = {"reef"};
   editor->RebuildDishRoom();
   Clock::duration spent{};
   for (auto _ : state) {
@@ -78,7 +78,7 @@ void BM_RebuildWithStamp(benchmark::State& state) {
   }
   state.counters["ms_per_rebuild"] = Milliseconds(spent) / static_cast<double>(state.iterations());
   // What the stamp put in: items and the room's sprites.
-  state.counters["items"] = static_cast<double>(editor->dish->items.size());
+  state.counters["items"] = static_cast<double>(editor->Dish()->items.size());
   state.counters["sprites"] = static_cast<double>(editor->GetDishRoom()->dynamicSprites.size());
 }
 BENCHMARK(BM_RebuildWithStamp)->Unit(benchmark::kMillisecond);

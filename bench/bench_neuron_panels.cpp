@@ -50,11 +50,11 @@ void BM_DetailPanelFrame(benchmark::State& state) {
   Editor editor;
   Biobit* neuron =
       FindCellGenerator("neuron")->MakeCell(editor.brain, editor.brain.Ganglia().front()->GetTileAt(0, 0, 0), nullptr);
-  editor.window->selection.push_back(neuron->id);
+  editor.window->SetSelection({neuron->id});
   for (int i = 0; i < 40; ++i) editor.Tick();
   GraphDataSweep& trace = *editor.window->TraceOf(neuron->id);
   for (int i = 0; i < trace.capacity; ++i) trace.samples[static_cast<size_t>(i)] = {1.5f, Voltage(i), 0};
-  NeuronDetailPanel& panel = *editor.window->detailPanel;
+  NeuronDetailPanel& panel = *editor.window->DetailPanel();
   BiobitMvGraph& graph = *panel.mvGraph;
   neuron->voltageHistory.assign(12, -65.0f);
   // Fill the lines and the band once round, half of the band lit.

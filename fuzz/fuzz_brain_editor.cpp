@@ -61,14 +61,14 @@ void MoveTo(CircuitWindow& window, uint8_t where) {
     if (Ganglion* g = window.GetCurrentGanglion()) {
       const auto& tiles = g->Tiles();
       const Vector2 p = tiles[static_cast<size_t>(index) % tiles.size()]->GetPosition();
-      at = {window.viewCentre.x + p.x * window.openness, window.viewCentre.y + p.y * window.openness};
+      at = {window.ViewCentre().x + p.x * window.Openness(), window.ViewCentre().y + p.y * window.Openness()};
     }
-  } else if (kind == 2 && !window.gangliaMenu->icons.empty()) {
-    const auto& icons = window.gangliaMenu->icons;
+  } else if (kind == 2 && !window.GangliaMenu()->icons.empty()) {
+    const auto& icons = window.GangliaMenu()->icons;
     const Vector2 p = icons[static_cast<size_t>(index) % icons.size()]->place;
-    at = {window.viewCentre.x + p.x * window.openness, window.viewCentre.y + p.y * window.openness};
-  } else if (kind == 3 && !window.looseEndsTool->slots.empty()) {
-    at = window.looseEndsTool->slots[static_cast<size_t>(index) % 6]->screenPosition;
+    at = {window.ViewCentre().x + p.x * window.Openness(), window.ViewCentre().y + p.y * window.Openness()};
+  } else if (kind == 3 && !window.LooseEndsTool()->slots.empty()) {
+    at = window.LooseEndsTool()->slots[static_cast<size_t>(index) % 6]->screenPosition;
   }
   GameInput().MouseMoved(at.x, at.y);
 }
@@ -89,11 +89,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CircuitWindow window(host);
     host.window = &window;
     window.New();
-    while (!window.loaded) window.Load();
+    while (!window.Loaded()) window.Load();
     host.SetMode(0, false);
     window.SelectPaintTool();
-    window.viewCentre = {768, 318.72f};
-    window.openness = 1;
+    window.SetView({768, 318.72f}, 1);
     for (size_t i = 0; i + 1 < gestures.size() && i < 400; i += 2) {
       const uint8_t op = static_cast<uint8_t>(gestures[i]);
       const uint8_t arg = static_cast<uint8_t>(gestures[i + 1]);
@@ -103,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 2: GameInput().KeyEvent(1 + (arg & 1), false); break;
         case 3: GameInput().KeyEvent(kKeys[arg % 6], (arg & 64) != 0); break;
         case 4: GameInput().WheelMoved((arg & 1) ? 1.0f : -1.0f); break;
-        case 5: window.paintTool->SetCellPaint(arg & 1 ? "neuron" : "pacemaker"); break;
+        case 5: window.PaintTool()->SetCellPaint(arg & 1 ? "neuron" : "pacemaker"); break;
         case 6: brain.Update(); break;  // the creature's own frame between updates
         default: break;
       }

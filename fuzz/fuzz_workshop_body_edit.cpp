@@ -66,9 +66,9 @@ Vector2 NearBranch(Creature& creature, int pick, int dx, int dy) {
 class Controls {
  public:
   explicit Controls(BodyWindow& w) {
-    std::vector<ZelGuiMenubar*> menus{w.categoryBar, w.colorTool->paintMenu, w.colorTool->swatchMenu,
-                                      w.colorTool->sizeMenu};
-    menus.insert(menus.end(), w.categoryMenus.begin(), w.categoryMenus.end());
+    std::vector<ZelGuiMenubar*> menus{w.CategoryBar(), w.ColorTool()->paintMenu, w.ColorTool()->swatchMenu,
+                                      w.ColorTool()->sizeMenu};
+    menus.insert(menus.end(), w.CategoryMenus().begin(), w.CategoryMenus().end());
     for (ZelGuiMenubar* menu : menus) {
       if (menu == nullptr) continue;
       bars_.push_back({menu, menu->selected, menu->hoveredItem, menu->tooltipTimer});
@@ -76,11 +76,11 @@ class Controls {
       for (ZelGuiElement* item : menu->items) Keep(item);
       for (ZelGuiElement* tip : menu->tooltips) Keep(tip);
     }
-    const BodyToolColor& c = *w.colorTool;
+    const BodyToolColor& c = *w.ColorTool();
     colour_ = {c.open, c.mode, c.colorIndex, c.paintSizeIndex, c.lightSizeIndex, c.brushRadius};
     symmetry_ = w.symmetry;
     selectedCategory_ = w.selectedCategory;
-    armed_ = w.muscleTool->armed;
+    armed_ = w.MuscleTool()->armed;
   }
 
   void PutBack(BodyWindow& w) const {
@@ -108,7 +108,7 @@ class Controls {
         b.highlightColour = e.highlight;
       }
     }
-    BodyToolColor& c = *w.colorTool;
+    BodyToolColor& c = *w.ColorTool();
     c.open = colour_.open;
     c.mode = colour_.mode;
     c.colorIndex = colour_.colorIndex;
@@ -117,7 +117,7 @@ class Controls {
     c.brushRadius = colour_.brushRadius;
     w.symmetry = symmetry_;
     w.selectedCategory = selectedCategory_;
-    w.muscleTool->armed = armed_;
+    w.MuscleTool()->armed = armed_;
   }
 
  private:
@@ -183,11 +183,11 @@ void Edit(HeadlessBodyEditor& e, Gestures& g, std::vector<std::string>& designs)
         }
         break;
       case 8:
-        w.SetTool(w.colorTool);
-        w.colorTool->mode = a % 2;
-        w.colorTool->open = true;
-        w.colorTool->colorIndex = b % BodyToolColor::kSwatches;
-        w.colorTool->lightSizeIndex = b % 3;
+        w.SetTool(w.ColorTool());
+        w.ColorTool()->mode = a % 2;
+        w.ColorTool()->open = true;
+        w.ColorTool()->colorIndex = b % BodyToolColor::kSwatches;
+        w.ColorTool()->lightSizeIndex = b % 3;
         break;
       case 9: w.ToggleSymmetry(); break;
       case 10:

@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CircuitWindow window(host);
     host.window = &window;
     window.New();
-    while (!window.loaded) window.Load();
+    while (!window.Loaded()) window.Load();
     host.SetMode(0, false);
     window.SelectPaintTool();
     Biobit* shown = nullptr;
@@ -99,9 +99,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!b->deleted && pick-- == 0) shown = b.get();
       }
     }
-    if (shown) window.selection.push_back(shown->id);
+    if (shown) window.SetSelection({shown->id});
     Frame(scene, window, brain);
-    NeuronDetailPanel& panel = *window.detailPanel;
+    NeuronDetailPanel& panel = *window.DetailPanel();
     panel.cellPanel->shown = true;
     if (shown && !shown->channels.empty()) {
       panel.channelPanel->ShowChannel(shown->channels.front());

@@ -329,7 +329,7 @@ void MakeLevel(FuzzGame& game, Level& level, const std::string& script, bool fre
     level.RunScriptEvent(Level::kSetinfo, "");
   }
   while (!level.Loaded()) {
-    if (!fresh && level.loadingStep == 2) BuildScene(game, level);
+    if (!fresh && level.LoadingStep() == 2) BuildScene(game, level);
     level.UpdateLoading();
   }
   if (fresh) UncacheAsset("levels/");
@@ -343,8 +343,8 @@ void Add(std::string& digest, const char* format, double value) {
 
 // What the calls left: the level's state, the creatures and the items.
 std::string DigestOf(FuzzGame& game, const Level& level) {
-  std::string digest = level.complete ? "complete " : "open ";
-  digest += level.won ? "won\n" : "not won\n";
+  std::string digest = level.IsComplete() ? "complete " : "open ";
+  digest += level.Won() ? "won\n" : "not won\n";
   for (const auto& [name, on] : level.flags) digest += name + (on ? "=1 " : "=0 ");
   for (const auto& [name, value] : level.variables) digest += "\n" + name + "=" + value;
   digest += "\nbeacons " + std::to_string(level.beacons.size()) + " timers " + std::to_string(level.timers.size());

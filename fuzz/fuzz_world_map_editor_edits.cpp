@@ -31,12 +31,12 @@ const int kKeys[] = {'Q', 'E', 'R', 'F', 'C', 'V', '1', '2', '3', 9, 'X', ' ', '
 
 void Choose(MapEditWindow& editor, uint8_t arg) {
   if (arg & 1) {
-    auto& creatures = static_cast<MapToolCreatures&>(*editor.creaturesTool);
+    auto& creatures = static_cast<MapToolCreatures&>(*editor.CreaturesTool());
     creatures.selectButton->chosenName = (arg & 2) ? "drifter" : "";
     creatures.eggBox->checked = (arg & 4) != 0;
     return;
   }
-  auto& objects = static_cast<MapToolObjects&>(*editor.objectsTool);
+  auto& objects = static_cast<MapToolObjects&>(*editor.ObjectsTool());
   const auto& sets = objects.tilesetMenubar->items;
   if (sets.empty()) return;
   ZelGuiElement* set = sets[(arg >> 1) % sets.size()];
@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static std::unique_ptr<MapEditWindow> editor = headless->Make();
   GameRandom::SetSeed(7);
   GameInput().Clear();
-  editor->undo = std::make_unique<UndoStack>();
+  editor->UndoSteps() = UndoStack();
   editor->Regenerate(Vector2(8, 8));
   headless->Frame(*editor);
   const Vector2 room(8 * 50, 8 * 50);
@@ -62,8 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     switch (op % 8) {
       case 0:
         if (arg % 7 == 6) {
-          editor->toolbar->Select(nullptr);
-          editor->currentTool = editor->stampsTool;
+          editor->Toolbar()->Select(nullptr);
+          editor->SetCurrentTool(editor->StampsTool());
         } else {
           GameInput().KeyEvent(kKeys[arg % 6], true);
           headless->Frame(*editor, false);
@@ -85,8 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   GameInput().Clear();
   headless->Frame(*editor);
-  for (int at = 0; at < editor->undo->Count(); ++at) {
-    UndoStack::Step step = editor->undo->At(at);
+  for (int at = 0; at < editor->UndoSteps().Count(); ++at) {
+    UndoStack::Step step = editor->UndoSteps().At(at);
     if (!step || !RoomGenerator::FromJson(Json::Value::parse(step->dump(), nullptr, false))) std::abort();
   }
   VMHeap::Collect();

@@ -20,19 +20,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto description = RoomGenerator::FromJsonText(std::string(reinterpret_cast<const char*>(data), size));
   if (!description) return 0;
   GameRandom::SetSeed(1);
-  editor->undo = std::make_unique<UndoStack>();
+  editor->UndoSteps() = UndoStack();
   editor->UseRoom(std::move(description));
   editor->RecomputeCells();
   editor->RefreshIslands();
   headless->Frame(*editor);
   // A current too short for a section leaves a null slot, which the next
   // load drops: from the first reload on, the text must stay the same.
-  std::string saved = editor->room->ToJsonText();
+  std::string saved = editor->Description()->ToJsonText();
   for (int round = 0; round < 2; ++round) {
     std::unique_ptr<RoomGenerator> again = RoomGenerator::FromJsonText(saved);
     if (!again) std::abort();
     editor->UseRoom(std::move(again));
-    const std::string text = editor->room->ToJsonText();
+    const std::string text = editor->Description()->ToJsonText();
     if (round == 1 && text != saved) std::abort();
     saved = text;
   }

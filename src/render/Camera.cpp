@@ -107,14 +107,7 @@ void Camera::Drag() {
 }
 
 void Camera::DropDeadTargets() {
-  removals.clear();
-  for (CameraTarget* t : targets) {
-    if (t->BelongsToBranch() && !t->IsLivingBranch()) removals.push_back(t);
-  }
-  for (CameraTarget* t : removals) {
-    auto it = std::find(targets.begin(), targets.end(), t);
-    if (it != targets.end()) targets.erase(it);
-  }
+  std::erase_if(targets, [](const CameraTarget* t) { return t->BelongsToBranch() && !t->IsLivingBranch(); });
 }
 
 void Camera::ZoomInput(float rate) {
@@ -133,6 +126,7 @@ void Camera::Frame() {
   points_.clear();
   for (const CameraTarget* t : targets)
     points_.push_back(t->BelongsToBranch() ? t->CreatureCenter() : t->BodyPosition());
+  Box targetBox;  // around the framed points
   BoxAroundPoints(targetBox, points_);
   targetBox.Grow(550);
   bool added = false;
@@ -153,8 +147,8 @@ void Camera::Frame() {
   anchor.SubtractVector(Vector2::Subtract(anchor, c).MultiplyScalar(0.25f));
   if (targets.size() >= 2) {
     targetBox.Grow(130);
-    outerBox = targetBox.Copy().Grow(40);
-    innerBox = targetBox.Copy().Shrink(40);
+    const Box outerBox = targetBox.Copy().Grow(40);
+    const Box innerBox = targetBox.Copy().Shrink(40);
     if (!viewBox.ContainsBox(innerBox)) {
       zoom += 0.07f;
     } else if (viewBox.ContainsBox(outerBox)) {

@@ -50,13 +50,9 @@ class Camera {
   bool grabEnabled = true;                   // left-button dragging pans this update
   Vector2 grabPoint;                         // where the drag started, world units; (0, 0): none
   Vector2 grab;                              // displacement of the drag, canvas units
-  std::vector<CameraTarget*> removals;       // scratch: targets to drop
   Vector2 mouse;                             // look-ahead offset, canvas units
   float zoomRate = 1.0f;                     // zoom step
   bool autoFrame = true;                     // zoom to fit the targets this update
-  Box targetBox;                             // around the framed points
-  Box outerBox;                              // targetBox grown by 40
-  Box innerBox;                              // targetBox shrunk by 40
   Box viewBox;                               // the part of "main" on screen
   bool firstUpdate = true;                   // the next update jumps instead of smoothing
 

@@ -10,9 +10,9 @@ std::vector<Biobit*> CircuitRecorderSource::SelectedBiobits() const { return win
 
 Biobit* CircuitRecorderSource::FindBiobit(int id) const { return window_.FindLive(id); }
 
-Branch* CircuitRecorderSource::LimbToolBranch() const { return window_.host.LimbToolBranch(); }
+Branch* CircuitRecorderSource::LimbToolBranch() const { return window_.Host().LimbToolBranch(); }
 
-bool CircuitRecorderSource::IsLiveBranch(const Branch* branch) const { return window_.host.IsPlayerBranch(branch); }
+bool CircuitRecorderSource::IsLiveBranch(const Branch* branch) const { return window_.Host().IsPlayerBranch(branch); }
 
 bool CircuitRecorderSource::NeuronPanelsShown() const { return window_.IsPanelOpen(); }
 

@@ -222,7 +222,7 @@ void GameWindow::Settle() {
     for (const auto& item : dish->items) item->PhysicsStep();
     dish->settleBudgetMs -= kSettleStepMs;
     dish->physics->Step(kSettleStepMs / 1000.0f);
-    if (Creature* creature = Player()) creature->SetPosition(played ? played->startPosition : Vector2(), 0.0f);
+    if (Creature* creature = Player()) creature->SetPosition(played ? played->StartPosition() : Vector2(), 0.0f);
   }
 }
 
@@ -292,7 +292,7 @@ void GameWindow::SetLive(bool newLive) {
   if (dish) dish->live = live;
   // The complete bar goes with the live run that earned it; the win (and
   // its unlocks) stays.
-  if (Level* played = PlayedLevel(); played != nullptr && played->complete) played->Uncomplete();
+  if (Level* played = PlayedLevel(); played != nullptr && played->IsComplete()) played->Uncomplete();
   if (workshop) {
     workshop->SetMenusVisible(!live);
     workshop->ShowLiveState(live);
@@ -394,7 +394,7 @@ bool GameWindow::AdoptPlayerCreature(const nlohmann::ordered_json& document) {
 
 void GameWindow::TakePlayerCreature(std::unique_ptr<Creature> creature) {
   Level* played = PlayedLevel();
-  creature->SetPosition(played ? played->startPosition : Vector2(), 0.0f);
+  creature->SetPosition(played ? played->StartPosition() : Vector2(), 0.0f);
   Creature* made = creature.get();
   dish->AddCreature(std::move(creature));
   SetPlayerCreature(made);
@@ -447,7 +447,7 @@ void GameWindow::ShowExitPrompt() {
 
 void GameWindow::StopLiveOrAskToLeave() {
   const Level* played = PlayedLevel();
-  const bool complete = played != nullptr && played->complete;
+  const bool complete = played != nullptr && played->IsComplete();
   if (live && !complete && level && level->GetFlag("can_toggle_live")) {
     SetLive(false);
   } else {

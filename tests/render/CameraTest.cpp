@@ -257,7 +257,8 @@ TEST_F(CameraTest, TwoTargetsZoomOutUntilTheyFitThenHold) {
     last = camera.zoom;
   }
   EXPECT_GT(outs, 10);
-  EXPECT_TRUE(camera.viewBox.ContainsBox(camera.innerBox));
+  // The box around both targets with the framing's 130 margin less its 40 slack.
+  EXPECT_TRUE(camera.viewBox.ContainsBox(Box::NewFromVectors({-90, -90}, {3180, 180})));
 }
 
 TEST_F(CameraTest, DeadBranchTargetsAreDroppedOthersStay) {

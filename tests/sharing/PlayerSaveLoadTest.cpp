@@ -366,7 +366,7 @@ TEST_F(PlayerSaveLoadTest, EveryPlayerLoadIsHeldToTheCapAndAFailureStaysShown) {
       ASSERT_NE(window->Player(), nullptr);
       EXPECT_EQ(window->Player()->name == "odd", t.loads);
       if (t.loads) continue;
-      EXPECT_EQ(TheLevel().showTextLabel->text, "Failed to load odd.");
+      EXPECT_EQ(TheLevel().ShowTextLabel()->text, "Failed to load odd.");
       EXPECT_EQ(Logged("ERROR: creature 'odd' was not loaded: "), 1);
       EXPECT_EQ(Logged("a creature may have"), t.text.size() > CreatureDocument::kMaxTextBytes ? 1 : 0);
     }
@@ -386,7 +386,7 @@ TEST_F(PlayerSaveLoadTest, EveryPlayerLoadIsHeldToTheCapAndAFailureStaysShown) {
     Update();
     ASSERT_NE(window->Player(), nullptr);
     EXPECT_NE(window->Player()->name, "odd");
-    EXPECT_EQ(TheLevel().showTextLabel->text, "Failed to load odd.");
+    EXPECT_EQ(TheLevel().ShowTextLabel()->text, "Failed to load odd.");
   }
 }
 

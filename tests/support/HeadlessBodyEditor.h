@@ -99,10 +99,10 @@ class HeadlessBodyEditor {
     dish_->AddCreature(std::move(creature));
     if (!window) {
       window = BodyWindow::New(host);
-      for (int calls = 0; !window->loaded && calls < 1000; ++calls) window->Load();
+      for (int calls = 0; !window->Loaded() && calls < 1000; ++calls) window->Load();
       window->active = true;
     }
-    window->SetTool(window->limbTool);
+    window->SetTool(window->LimbTool());
   }
   Creature* Player() const { return host.PlayerCreature(); }
 

@@ -21,10 +21,10 @@ TEST_F(BodyEditorTest, ABranchLoadedWithNineLimbsNeverTakesATenth) {
   body->SelectLimbIcon("fin");
   PointAt(Vector2(Core()->GetPosition().x + 14, Core()->GetPosition().y + 3));
   Update();
-  EXPECT_FALSE(body->limbTool->PartValid());
+  EXPECT_FALSE(body->LimbTool()->PartValid());
   Click();
   EXPECT_EQ(LimbsOn(Core()), 9);
-  EXPECT_TRUE(body->limbTool->newPart);
+  EXPECT_TRUE(body->LimbTool()->newPart);
 }
 
 TEST_F(BodyEditorTest, WithoutABaseBranchEveryToolStillWorksOrDoesNothing) {
@@ -36,14 +36,14 @@ TEST_F(BodyEditorTest, WithoutABaseBranchEveryToolStillWorksOrDoesNothing) {
   // A light without a photophore, no muscle, paint and a deleted limb.
   body->SelectCategory(3);
   Update(40);  // the decoration icons slide out past the paint menu
-  ClickElement(body->colorTool->menuItems["lights"]);
+  ClickElement(body->ColorTool()->menuItems["lights"]);
   ClickAt(InsidePoint(fin->branches.back()));
   EXPECT_EQ(fin->branches.back()->lights.size(), 1u);
   EXPECT_TRUE(Player().photophores.empty());
   body->SelectMuscleTool();
   const size_t muscles = Player().muscles.size();
-  ClickAt(*body->muscleTool->MarkWorld({fin->branches.back(), 0}));
-  ClickAt(*body->muscleTool->MarkWorld({Player().branches.back(), 0}));
+  ClickAt(*body->MuscleTool()->MarkWorld({fin->branches.back(), 0}));
+  ClickAt(*body->MuscleTool()->MarkWorld({Player().branches.back(), 0}));
   EXPECT_EQ(Player().muscles.size(), muscles);
   PlaceLimb("fin", Vector2(c.x - 5, c.y - 40));
   PointAt(InsidePoint(fin->branches.back()));
@@ -71,12 +71,12 @@ TEST_F(BodyEditorTest, AFullBrainLogsTheCellsItCannotTakeAndLosesNothing) {
   logLines.clear();
   body->SelectCategory(3);
   Update(40);  // the decoration icons slide out past the paint menu
-  ClickElement(body->colorTool->menuItems["lights"]);
+  ClickElement(body->ColorTool()->menuItems["lights"]);
   ClickAt(InsidePoint(right->branches.back()));
   body->SelectMuscleTool();
   const size_t muscles = Player().muscles.size();
-  ClickAt(*body->muscleTool->MarkWorld({right->branches.back(), 0}));
-  ClickAt(*body->muscleTool->MarkWorld({left->branches.back(), 0}));
+  ClickAt(*body->MuscleTool()->MarkWorld({right->branches.back(), 0}));
+  ClickAt(*body->MuscleTool()->MarkWorld({left->branches.back(), 0}));
   ClickAt(Vector2(Core()->GetPosition().x, Core()->GetPosition().y - 80));
   EXPECT_GE(ErrorsLogged(), 2);
   EXPECT_EQ(right->branches.back()->lights.size(), 1u);

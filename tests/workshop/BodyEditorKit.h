@@ -53,12 +53,12 @@ class BodyEditorTest : public playtest::PlayTest {
     host = std::make_unique<GameBodyWindowHost>(*window);
     body = BodyWindow::New(*host);
     int calls = 0;
-    while (!body->loaded && calls < 1000) {
+    while (!body->Loaded() && calls < 1000) {
       body->Load();
       ++calls;
     }
     body->active = true;
-    body->SetTool(body->limbTool);
+    body->SetTool(body->LimbTool());
     Record();
     // The camera settles on the creature; from now on the room stands
     // still, so that a point of the screen stays on one point of the room.

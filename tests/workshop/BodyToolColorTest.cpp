@@ -16,7 +16,7 @@ using bodytest::BodyEditorTest;
 
 class ColourToolTest : public BodyEditorTest {
  protected:
-  BodyToolColor& Tool() { return *body->colorTool; }
+  BodyToolColor& Tool() { return *body->ColorTool(); }
   // The Decoration category open and the tool in the mode, its menus shown.
   void Open(int mode) {
     body->SelectCategory(3);
@@ -54,7 +54,7 @@ TEST_F(ColourToolTest, TheMenusShowInDecorationWhileEditingAndOpenAndCloseTheSwa
   Open(0);
   EXPECT_TRUE(Tool().paintMenu->IsVisible());
   EXPECT_TRUE(Tool().open);
-  EXPECT_EQ(body->currentTool, body->colorTool);
+  EXPECT_EQ(body->currentTool, body->ColorTool());
   EXPECT_NEAR(Tool().brushRadius, 4.4444f, 1e-4);
   EXPECT_TRUE(Tool().swatchMenu->IsVisible());
   ClickElement(Tool().menuItems["lights"]);

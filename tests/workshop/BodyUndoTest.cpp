@@ -26,8 +26,8 @@ TEST_F(BodyEditorTest, EachGestureIsOneStepAndUndoThenRedoGiveTheSameDocuments) 
          body->SelectMuscleTool();
          Branch* a = Core()->children[0];
          Branch* b = Core()->children[1];
-         const Vector2 from = *body->muscleTool->MarkWorld({a, 0});
-         const Vector2 to = *body->muscleTool->MarkWorld({b, 0});
+         const Vector2 from = *body->MuscleTool()->MarkWorld({a, 0});
+         const Vector2 to = *body->MuscleTool()->MarkWorld({b, 0});
          Drag(from, to, 1);
          PointAt(Vector2(c.x, c.y - 80));
          Update();
@@ -37,18 +37,18 @@ TEST_F(BodyEditorTest, EachGestureIsOneStepAndUndoThenRedoGiveTheSameDocuments) 
        [&] {
          body->SelectCategory(3);
          Update(40);
-         ClickElement(body->colorTool->menuItems["paint"]);
-         body->colorTool->colorIndex = 2;
+         ClickElement(body->ColorTool()->menuItems["paint"]);
+         body->ColorTool()->colorIndex = 2;
          Drag(Vector2(c.x - 2, c.y), Vector2(c.x + 2, c.y));
        }},
       {"a light",
        [&] {
-         ClickElement(body->colorTool->menuItems["lights"]);
+         ClickElement(body->ColorTool()->menuItems["lights"]);
          ClickAt(InsidePoint(Core()));
        }},
       {"a limb deleted",
        [&] {
-         body->SetTool(body->limbTool);
+         body->SetTool(body->LimbTool());
          PointAt(InsidePoint(Core()->children[1]));
          Update();
          Click(2);

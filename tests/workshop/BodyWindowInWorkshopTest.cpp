@@ -32,7 +32,7 @@ class BodyWindowInWorkshopTest : public workshoptest::WorkshopTest {
   void Start() {
     Edit();
     ASSERT_NE(realBodyWindow, nullptr);
-    ASSERT_TRUE(realBodyWindow->loaded);
+    ASSERT_TRUE(realBodyWindow->Loaded());
     // The pattern book opens with the workshop and would take the clicks.
     workshop->Navi()->patternBook->HideNow();
     Tick(60);
@@ -103,15 +103,15 @@ TEST_F(BodyWindowInWorkshopTest, TheEditorAsksTheWorkshopsCircuitWindowAndSizesI
   realBodyWindow->SelectCategory(1);
   EXPECT_FALSE(circuit->paintActive);
   // The bottom bar starts where the category bar ends.
-  const float barWidth = realBodyWindow->categoryBar->size.x;
+  const float barWidth = realBodyWindow->CategoryBar()->size.x;
   EXPECT_GT(barWidth, 0.0f);
   EXPECT_EQ(workshop->BottomBar()->position.x, barWidth);
   // An open brain panel hides the category bar.
-  ASSERT_TRUE(realBodyWindow->categoryBar->shown);
+  ASSERT_TRUE(realBodyWindow->CategoryBar()->shown);
   circuit->panelOpen = true;
-  circuit->active = true;
+  circuit->SetActive(true);
   Tick();
-  EXPECT_FALSE(realBodyWindow->categoryBar->shown);
+  EXPECT_FALSE(realBodyWindow->CategoryBar()->shown);
 }
 
 // What a level script asks of the body editor (the tutorial pointer's
@@ -120,14 +120,14 @@ TEST_F(BodyWindowInWorkshopTest, LevelQueriesAnswerFromTheEditorsBars) {
   Start();
   BodyWindow& editor = *realBodyWindow;
   auto entry = [&](int category, const std::string& tag) -> ZelGuiElement* {
-    for (ZelGuiElement* item : editor.categoryMenus[static_cast<size_t>(category)]->items) {
+    for (ZelGuiElement* item : editor.CategoryMenus()[static_cast<size_t>(category)]->items) {
       if (item->tag == tag) return item;
     }
     return nullptr;
   };
   const auto expectBox = workshoptest::ExpectBoxOf;
-  expectBox(workshop->MuscleCategory(), editor.musclesItem);
-  expectBox(workshop->Paintbrush(), editor.colorTool->menuItems.at("paint"));
+  expectBox(workshop->MuscleCategory(), editor.MusclesItem());
+  expectBox(workshop->Paintbrush(), editor.ColorTool()->menuItems.at("paint"));
 
   // An entry of the open category menu is pointed at itself; one of a
   // closed menu at its category's button.
@@ -140,9 +140,9 @@ TEST_F(BodyWindowInWorkshopTest, LevelQueriesAnswerFromTheEditorsBars) {
     ZelGuiElement* jetTarget;
   };
   const Case cases[] = {
-      {0, "basic", fin, editor.categoryItems.at(1)},
-      {1, "organs", editor.categoryItems.at(0), jet},
-      {-1, "muscles", editor.categoryItems.at(0), editor.categoryItems.at(1)},
+      {0, "basic", fin, editor.CategoryItems().at(1)},
+      {1, "organs", editor.CategoryItems().at(0), jet},
+      {-1, "muscles", editor.CategoryItems().at(0), editor.CategoryItems().at(1)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -52,7 +52,7 @@ class BodyWindowTest : public BodyEditorTest {
   }
   std::vector<std::string> Tags(int category) {
     std::vector<std::string> tags;
-    for (ZelGuiElement* item : body->categoryMenus[static_cast<size_t>(category)]->items) tags.push_back(item->tag);
+    for (ZelGuiElement* item : body->CategoryMenus()[static_cast<size_t>(category)]->items) tags.push_back(item->tag);
     return tags;
   }
   std::string extraList;
@@ -74,14 +74,14 @@ TEST_F(BodyWindowTest, LoadsOneIconPerLimbInReverseOrderAndSkipsOutOfRangeCatego
   EXPECT_EQ(Tags(2), (std::vector<std::string>{"whisker", "feeler", "eye", "balance"}));
   EXPECT_EQ(Tags(3), std::vector<std::string>{"frill"});
   EXPECT_EQ(Logged("in the body editor; it gets no icon"), 2);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(body->categoryItems[i]->tag, LowerCase(GetLimbCategoryName(i)));
-  EXPECT_EQ(body->musclesItem->tag, "muscles");
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(body->CategoryItems().at(i)->tag, LowerCase(GetLimbCategoryName(i)));
+  EXPECT_EQ(body->MusclesItem()->tag, "muscles");
   // Each category's tooltip names it and its limbs.
   const char* const tips[4] = {"Basic category: Zzz, Tail, Segment, Ribbon, Paddle, Fin, Blank, Aaa",
                                "Organs category: Tooth, Sucker, Mouth, Larynx, Jet, Harpoon, Grazer, Balloon",
                                "Senses category: Whisker, Feeler, Eye, Balance", "Decoration category: Frill"};
   for (int i = 0; i < 4; ++i) {
-    const ZelGuiTooltip* tip = body->categoryBar->FindTooltipFor(body->categoryItems[i]);
+    const ZelGuiTooltip* tip = body->CategoryBar()->FindTooltipFor(body->CategoryItems().at(i));
     ASSERT_NE(tip, nullptr);
     EXPECT_EQ(tip->GetTitleText(), GetLimbCategoryName(i));
     EXPECT_EQ(tip->GetLastLine()->text, tips[i]);
@@ -90,25 +90,25 @@ TEST_F(BodyWindowTest, LoadsOneIconPerLimbInReverseOrderAndSkipsOutOfRangeCatego
   // Basic is open at first; a limb whose icon is missing still has an item that clicks.
   Update();
   EXPECT_EQ(body->selectedCategory, 0);
-  EXPECT_EQ(body->categoryBar->selected, body->categoryItems[0]);
+  EXPECT_EQ(body->CategoryBar()->selected, body->CategoryItems().at(0));
   EXPECT_EQ(body->GetCategoryName(), "basic");
   Update(30);  // the sub-menu slides out
-  ClickElement(body->categoryMenus[0]->items[6]);
-  EXPECT_EQ(body->currentTool, body->limbTool);
-  EXPECT_EQ(body->limbTool->pendingName, "blank");
-  EXPECT_TRUE(body->limbTool->newPart);
-  ClickElement(body->categoryItems[2]);
+  ClickElement(body->CategoryMenus()[0]->items[6]);
+  EXPECT_EQ(body->currentTool, body->LimbTool());
+  EXPECT_EQ(body->LimbTool()->pendingName, "blank");
+  EXPECT_TRUE(body->LimbTool()->newPart);
+  ClickElement(body->CategoryItems().at(2));
   EXPECT_EQ(body->GetCategoryName(), "senses");
 }
 
 TEST_F(BodyWindowTest, CategoryBarChoosesTheToolAndNamesTheCategory) {
   Start();
   Update();
-  ClickElement(body->musclesItem);
-  EXPECT_EQ(body->currentTool, body->muscleTool);
+  ClickElement(body->MusclesItem());
+  EXPECT_EQ(body->currentTool, body->MuscleTool());
   EXPECT_EQ(body->selectedCategory, -1);
   EXPECT_EQ(body->GetCategoryName(), "muscles");
-  for (ZelGuiMenubar* menu : body->categoryMenus) EXPECT_EQ(menu->position.x, -2.0f * menu->size.x);
+  for (ZelGuiMenubar* menu : body->CategoryMenus()) EXPECT_EQ(menu->position.x, -2.0f * menu->size.x);
   body->Render(Zel());  // loads the hint's font
   rec.backend.Forget();
   body->Render(Zel());
@@ -116,13 +116,13 @@ TEST_F(BodyWindowTest, CategoryBarChoosesTheToolAndNamesTheCategory) {
   EXPECT_NE(std::find(texts.begin(), texts.end(), "Swipe along red diamonds to make muscles."), texts.end());
 
   // Basic again: the limb tool; a click on the open category then changes nothing.
-  ClickElement(body->categoryItems[0]);
-  EXPECT_EQ(body->currentTool, body->limbTool);
+  ClickElement(body->CategoryItems().at(0));
+  EXPECT_EQ(body->currentTool, body->LimbTool());
   body->SelectLimbIcon("fin");
-  const Limb* part = body->limbTool->newPart.get();
+  const Limb* part = body->LimbTool()->newPart.get();
   ASSERT_NE(part, nullptr);
   body->SelectCategory(0);
-  EXPECT_EQ(body->limbTool->newPart.get(), part);
+  EXPECT_EQ(body->LimbTool()->newPart.get(), part);
 
   // Brain mode with no body tool: no category.
   body->active = false;
@@ -134,27 +134,27 @@ TEST_F(BodyWindowTest, CategoryBarChoosesTheToolAndNamesTheCategory) {
 TEST_F(BodyWindowTest, WithoutLimbEditingTheBarsVanishAtOnceAndTakeNoClicks) {
   Start();
   Update();
-  const Vector2 muscles = body->musclesItem->GetTopLeft();
+  const Vector2 muscles = body->MusclesItem()->GetTopLeft();
   TheLevel().flags["edit_limbs"] = false;
   Update();
-  EXPECT_FALSE(body->categoryBar->shown);
-  EXPECT_EQ(body->categoryBar->alpha, 0.0f);
-  for (ZelGuiMenubar* menu : body->categoryMenus) EXPECT_EQ(menu->alpha, 0.0f);
+  EXPECT_FALSE(body->CategoryBar()->shown);
+  EXPECT_EQ(body->CategoryBar()->alpha, 0.0f);
+  for (ZelGuiMenubar* menu : body->CategoryMenus()) EXPECT_EQ(menu->alpha, 0.0f);
   MoveMouse(muscles.x + 30, muscles.y + 30);
   Update();
   Click();
-  EXPECT_EQ(body->currentTool, body->limbTool);
+  EXPECT_EQ(body->currentTool, body->LimbTool());
   EXPECT_EQ(body->selectedCategory, 0);
 }
 
 TEST_F(BodyWindowTest, AnUnknownLimbIconIsReportedAndLeavesTheLimbToolEmpty) {
   Start();
-  body->SetTool(body->muscleTool);
+  body->SetTool(body->MuscleTool());
   body->SelectLimbIcon("Nope");
   EXPECT_EQ(Logged("ERROR: could not select limb icon 'nope'"), 1);
-  EXPECT_EQ(body->currentTool, body->limbTool);
-  EXPECT_FALSE(body->limbTool->newPart);
-  EXPECT_EQ(body->limbTool->pendingName, "");
+  EXPECT_EQ(body->currentTool, body->LimbTool());
+  EXPECT_FALSE(body->LimbTool()->newPart);
+  EXPECT_EQ(body->LimbTool()->pendingName, "");
 }
 
 TEST_F(BodyWindowTest, SymmetryMirrorsTheCursorAcrossTheCreatureAndDrawsTheToolTwice) {
@@ -225,14 +225,14 @@ TEST_F(BodyWindowTest, WhileLiveNothingIsDrawnAndTheToolsLetGoEveryUpdate) {
   Start();
   body->SelectLimbIcon("fin");
   Update();
-  ASSERT_TRUE(body->limbTool->newPart);
+  ASSERT_TRUE(body->LimbTool()->newPart);
   window->SetLive(true);
   ASSERT_NE(window->Player(), nullptr);
-  body->muscleTool->startBranch = Core();
+  body->MuscleTool()->startBranch = Core();
   Update();
-  EXPECT_FALSE(body->limbTool->newPart);
-  EXPECT_EQ(body->limbTool->pendingName, "");
-  EXPECT_EQ(body->muscleTool->startBranch, nullptr);
+  EXPECT_FALSE(body->LimbTool()->newPart);
+  EXPECT_EQ(body->LimbTool()->pendingName, "");
+  EXPECT_EQ(body->MuscleTool()->startBranch, nullptr);
   rec.backend.Forget();
   body->Render(Zel());
   EXPECT_TRUE(rec.backend.Records().empty());

@@ -74,7 +74,7 @@ class BrainEditorTest : public guitest::GuiTest {
     host.window = window.get();
     window->New();
     loadCalls = 0;
-    while (!window->loaded && loadCalls < 1000) {
+    while (!window->Loaded() && loadCalls < 1000) {
       window->Load();
       ++loadCalls;
     }
@@ -103,8 +103,7 @@ class BrainEditorTest : public guitest::GuiTest {
   void EnterBrainMode() {
     host.SetMode(0, false);
     window->SelectPaintTool();
-    window->viewCentre = {0.75f * 1024, 0.415f * 768};
-    window->openness = 1;
+    window->SetView({0.75f * 1024, 0.415f * 768}, 1);
   }
 
   HexTile* T(int x, int y, int z, size_t g = 0) { return brain.Ganglia()[g]->GetTileAt(x, y, z); }
@@ -122,7 +121,7 @@ class BrainEditorTest : public guitest::GuiTest {
   // The tile's centre on the screen.
   Vector2 ScreenOf(const HexTile* tile) const {
     const Vector2 p = tile->GetPosition();
-    return {window->viewCentre.x + p.x * window->openness, window->viewCentre.y + p.y * window->openness};
+    return {window->ViewCentre().x + p.x * window->Openness(), window->ViewCentre().y + p.y * window->Openness()};
   }
   void Over(const HexTile* tile) {
     const Vector2 s = ScreenOf(tile);
@@ -137,7 +136,7 @@ class BrainEditorTest : public guitest::GuiTest {
         UpdateSoundChannels();
         canvas.UpdateProjection();
         window->Update(canvas);
-        changedSeen = changedSeen || window->changed;
+        changedSeen = changedSeen || window->Changed();
         brain.Update();
       });
     }

@@ -47,7 +47,7 @@ class BrainGestureTest : public BrainEditorTest, public testing::WithParamInterf
     if (modifier) GameInput().KeyEvent(modifier, false);
     Tick();
   }
-  void Arm(const std::string& type = "neuron") { window->paintTool->SetCellPaint(type); }
+  void Arm(const std::string& type = "neuron") { window->PaintTool()->SetCellPaint(type); }
   // The connect tool has the mouse, as after any cancel.
   void Unarm() {
     window->DeactivateTools();
@@ -69,14 +69,14 @@ const Gesture kGestures[] = {
     {"PaintOnAnEmptyTile",
      [](BrainGestureTest& t) {
        Biobit* old = t.Soma(t.T(3, -3, 0));
-       t.window->selection = {old->id};
+       t.window->SetSelection({old->id});
        t.Arm();
        t.Click(t.T(0, 0, 0));
        ASSERT_NE(t.On(t.T(0, 0, 0)), nullptr);
        EXPECT_EQ(t.On(t.T(0, 0, 0))->name, "neuron");
        EXPECT_TRUE(t.changedSeen);
        EXPECT_EQ(t.Clicks(), 1);
-       EXPECT_TRUE(t.window->selection.empty());
+       EXPECT_TRUE(t.window->Selection().empty());
      }},
     {"PaintOnAPortPaintsNothing",
      [](BrainGestureTest& t) {
@@ -111,9 +111,9 @@ const Gesture kGestures[] = {
      }},
     {"PaletteItemClickedTwiceKeepsTheTypeAndAPanelHidesThePalette",
      [](BrainGestureTest& t) {
-       ZelGuiMenubar& palette = *t.window->cellPalette;
+       ZelGuiMenubar& palette = *t.window->CellPalette();
        palette.position.x = 0;
-       ZelGuiElement* item = t.window->paletteItems.at("neuron");
+       ZelGuiElement* item = t.window->PaletteItems().at("neuron");
        for (int i = 0; i < 2; ++i) {
          t.Tick();
          const Vector2 at = item->GetTopLeft();
@@ -122,11 +122,11 @@ const Gesture kGestures[] = {
          t.Tick();
          t.Release(1);
          t.Tick(2);
-         EXPECT_EQ(t.window->paintTool->paintName, "neuron");
+         EXPECT_EQ(t.window->PaintTool()->paintName, "neuron");
          EXPECT_EQ(palette.selected, item);
        }
        Biobit* a = t.Soma(t.T(0, 0, 0));
-       t.window->selection = {a->id};
+       t.window->SetSelection({a->id});
        t.Tick();
        EXPECT_EQ(palette.alpha, 0);
        t.window->ClearSelection();
@@ -141,7 +141,7 @@ const Gesture kGestures[] = {
        t.Drag(t.T(0, 0, 0), t.T(3, -3, 0));
        EXPECT_EQ(t.NeuritesOf(a), 3);
        EXPECT_EQ(t.On(t.T(3, -3, 0))->cell, a->cell);
-       EXPECT_EQ(t.window->paintTool->paintName, "neuron") << "the palette stays armed";
+       EXPECT_EQ(t.window->PaintTool()->paintName, "neuron") << "the palette stays armed";
        EXPECT_EQ(t.Clicks(), 2) << "a click per tile, as far as the two channels of \"gui\" go";
      }},
     {"PaintHandsAPressOnAnAnchoredSomaToMove",
@@ -158,7 +158,7 @@ const Gesture kGestures[] = {
        Biobit* a = t.Soma(t.T(0, 0, 0));
        t.Arm();
        t.Click(t.T(0, 0, 0));
-       EXPECT_EQ(t.window->selection, std::vector<int>{a->id});
+       EXPECT_EQ(t.window->Selection(), std::vector<int>{a->id});
        t.Arm();
        t.Click(t.T(2, -2, 0));
        EXPECT_EQ(t.On(t.T(2, -2, 0)), nullptr) << "a level that forbids editing paints nothing";
@@ -214,7 +214,7 @@ const Gesture kGestures[] = {
        t.Click(t.T(0, 0, 0));
        EXPECT_TRUE(t.window->IsSelected(a));
        t.Click(t.T(2, -2, 0));
-       EXPECT_TRUE(t.window->selection.empty()) << "a click on empty space clears";
+       EXPECT_TRUE(t.window->Selection().empty()) << "a click on empty space clears";
      }},
     // --- moving ---
     {"CtrlSwitchesToMoveAndBackOnTheNextFrame",
@@ -225,11 +225,11 @@ const Gesture kGestures[] = {
        t.Tick();
        GameInput().KeyEvent(KeyCode::kCtrl, true);
        t.Tick();
-       EXPECT_EQ(t.window->currentTool, t.window->moveTool);
+       EXPECT_EQ(t.window->CurrentTool(), t.window->MoveTool());
        GameInput().KeyEvent(KeyCode::kCtrl, false);
        t.Tick();
        t.Tick();
-       EXPECT_EQ(t.window->currentTool, t.window->connectTool);
+       EXPECT_EQ(t.window->CurrentTool(), t.window->ConnectTool());
      }},
     {"ASomaThatCannotConnectIsDraggedWithoutCtrl",
      [](BrainGestureTest& t) {
@@ -307,12 +307,12 @@ const Gesture kGestures[] = {
     {"RightClickOnEmptySpaceCancels",
      [](BrainGestureTest& t) {
        Biobit* a = t.Soma(t.T(0, 0, 0));
-       t.window->selection = {a->id};
+       t.window->SetSelection({a->id});
        t.Tick(2);  // the fresh neuron's change is reported and over
        t.Arm();
        t.Click(t.T(3, -3, 0), 2);
-       EXPECT_TRUE(t.window->selection.empty());
-       EXPECT_TRUE(t.window->paintTool->paintName.empty());
+       EXPECT_TRUE(t.window->Selection().empty());
+       EXPECT_TRUE(t.window->PaintTool()->paintName.empty());
        EXPECT_FALSE(a->deleted);
        EXPECT_EQ(t.HighClicks(), 0);
      }},
@@ -372,28 +372,28 @@ const Gesture kGestures[] = {
      [](BrainGestureTest& t) {
        Biobit* a = t.Soma(t.T(0, 0, 0));
        t.Unarm();
-       t.window->SetCurrentTool(t.window->stimulateTool);
+       t.window->SetCurrentTool(t.window->StimulateTool());
        t.Click(t.T(0, 0, 0), 2);
        EXPECT_FALSE(a->deleted);
-       EXPECT_NE(t.window->currentTool, t.window->stimulateTool) << "the right click cancels the stimulator";
+       EXPECT_NE(t.window->CurrentTool(), t.window->StimulateTool()) << "the right click cancels the stimulator";
        t.host.flags["edit_brain"] = false;
-       t.window->selection = {a->id};
+       t.window->SetSelection({a->id});
        t.Click(t.T(0, 0, 0), 2);
        EXPECT_FALSE(a->deleted);
-       EXPECT_TRUE(t.window->selection.empty());
+       EXPECT_TRUE(t.window->Selection().empty());
      }},
     // --- stimulating ---
     {"ZTogglesTheStimulatorButNotWithShiftOrCtrl",
      [](BrainGestureTest& t) {
        t.Unarm();
        t.Key(KeyCode::kZ);
-       EXPECT_EQ(t.window->currentTool, t.window->stimulateTool);
+       EXPECT_EQ(t.window->CurrentTool(), t.window->StimulateTool());
        t.Key(KeyCode::kZ, KeyCode::kShift);
-       EXPECT_EQ(t.window->currentTool, t.window->stimulateTool);
+       EXPECT_EQ(t.window->CurrentTool(), t.window->StimulateTool());
        t.Key(KeyCode::kZ);
-       EXPECT_NE(t.window->currentTool, t.window->stimulateTool);
+       EXPECT_NE(t.window->CurrentTool(), t.window->StimulateTool());
        t.Key(KeyCode::kZ, KeyCode::kCtrl);
-       EXPECT_NE(t.window->currentTool, t.window->stimulateTool);
+       EXPECT_NE(t.window->CurrentTool(), t.window->StimulateTool());
      }},
     {"HoldingBesideANeuronStimulatesIt",
      [](BrainGestureTest& t) {
@@ -489,11 +489,11 @@ const Gesture kGestures[] = {
        t.Unarm();
        t.Over(t.T(0, 0, 0));
        t.Tick();
-       EXPECT_TRUE(t.window->tooltipTool->ghostTooltip->shown);
-       EXPECT_EQ(t.window->tooltipTool->ghostTooltip->GetTitleText(), "Ghost anchor");
+       EXPECT_TRUE(t.window->TooltipTool()->ghostTooltip->shown);
+       EXPECT_EQ(t.window->TooltipTool()->ghostTooltip->GetTitleText(), "Ghost anchor");
        t.Press(1);
        t.Tick();
-       EXPECT_FALSE(t.window->tooltipTool->ghostTooltip->shown);
+       EXPECT_FALSE(t.window->TooltipTool()->ghostTooltip->shown);
        t.Release(1);
      }},
     // --- viewing only ---
@@ -505,14 +505,14 @@ const Gesture kGestures[] = {
        t.Unarm();
        t.Drag(t.T(0, 0, 0), t.T(3, -3, 0));
        EXPECT_EQ(t.NeuritesOf(a), 0);
-       EXPECT_EQ(t.window->currentTool, t.window->selectTool);
-       EXPECT_EQ(t.window->selection, std::vector<int>{a->id});
+       EXPECT_EQ(t.window->CurrentTool(), t.window->SelectTool());
+       EXPECT_EQ(t.window->Selection(), std::vector<int>{a->id});
        GameInput().KeyEvent(KeyCode::kShift, true);
        t.Click(t.T(3, -3, 0));
        GameInput().KeyEvent(KeyCode::kShift, false);
-       EXPECT_EQ(t.window->selection, (std::vector<int>{a->id, b->id}));
+       EXPECT_EQ(t.window->Selection(), (std::vector<int>{a->id, b->id}));
        t.Key(KeyCode::kZ);
-       EXPECT_EQ(t.window->currentTool, t.window->stimulateTool);
+       EXPECT_EQ(t.window->CurrentTool(), t.window->StimulateTool());
      }},
 };
 

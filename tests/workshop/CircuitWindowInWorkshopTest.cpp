@@ -103,9 +103,9 @@ TEST_F(CircuitWindowInWorkshopTest, APaintedCellRaisesChangedAndBecomesOneUndoSt
   MoveMouse(1, 1);
   Tick(60);
   ASSERT_GT(editor->PaletteItemCount(), 0);
-  EXPECT_NEAR(editor->PaletteLeft(), Editor().cellPalette->GetTopLeft().x, 0.01);
+  EXPECT_NEAR(editor->PaletteLeft(), Editor().CellPalette()->GetTopLeft().x, 0.01);
 
-  auto* neuron = static_cast<CellPaletteItem*>(Editor().paletteItems.at("neuron"));
+  auto* neuron = static_cast<CellPaletteItem*>(Editor().PaletteItems().at("neuron"));
   ClickAt(Centre(*neuron));
   const int before = LiveBiobits();
   const int steps = workshop->UndoSteps()->Count();
@@ -127,12 +127,12 @@ TEST_F(CircuitWindowInWorkshopTest, APaintedCellRaisesChangedAndBecomesOneUndoSt
   EXPECT_EQ(workshop->UndoSteps()->Count(), steps + 1) << "one edit, one step";
 
   // Undo rebuilds the creature without it; the editor lets go of the old brain.
-  Editor().selection = {tile->biobits.front()->id};
+  Editor().SetSelection({tile->biobits.front()->id});
   workshop->HandOffUndo();
   Tick(2);
   ASSERT_NE(PlayerBrain(), nullptr);
   EXPECT_EQ(LiveBiobits(), before);
-  EXPECT_TRUE(Editor().selection.empty());
+  EXPECT_TRUE(Editor().Selection().empty());
 }
 
 TEST_F(CircuitWindowInWorkshopTest, TracesFillWhileEditingAndWhileLive) {
@@ -184,7 +184,7 @@ TEST_F(CircuitWindowInWorkshopTest, TheRecorderTakesTheLimbTheBodyEditorLastPick
   Branch* fin = Player()->baseBranch->children.back();
   ASSERT_NE(fin->limb, nullptr);
   clickOn(fin->GetPosition());
-  ICircuitHost& host = Editor().host;
+  ICircuitHost& host = Editor().Host();
   ASSERT_EQ(host.LimbToolBranch(), fin);
   EXPECT_TRUE(host.IsPlayerBranch(fin));
 
@@ -194,10 +194,10 @@ TEST_F(CircuitWindowInWorkshopTest, TheRecorderTakesTheLimbTheBodyEditorLastPick
   Biobit* a = FindCellGenerator("neuron")->MakeCell(*brain, brain->CurrentGanglion()->GetTileAt(1, -1, 0), nullptr);
   Biobit* b = FindCellGenerator("neuron")->MakeCell(*brain, brain->CurrentGanglion()->GetTileAt(-1, 1, 0), nullptr);
   workshop->ToggleMode();
-  Editor().selection = {a->id, b->id};
+  Editor().SetSelection({a->id, b->id});
   MoveMouse(1, 1);
   Tick(2);
-  NeuronRecordingPanel& recorder = *Editor().recorder;
+  NeuronRecordingPanel& recorder = *Editor().Recorder();
   ASSERT_TRUE(recorder.shown);
   TempDir folder;
   recorder.SetDataDirectory(folder.Path());
@@ -238,8 +238,8 @@ TEST_F(CircuitWindowInWorkshopTest, LevelQueriesAnswerFromThePaletteTheButtonAnd
   MoveMouse(1, 1);
   Tick(60);
   const auto expectBox = workshoptest::ExpectBoxOf;
-  expectBox(workshop->BrainButtonBar(), Editor().brainButton.get());
-  ZelGuiElement* neuron = Editor().paletteItems.at("neuron");
+  expectBox(workshop->BrainButtonBar(), Editor().BrainButton());
+  ZelGuiElement* neuron = Editor().PaletteItems().at("neuron");
   expectBox(workshop->CellMenuEntry("NEURON"), neuron);
   EXPECT_FALSE(workshop->CellMenuEntry("no such cell").has_value());
 

@@ -23,7 +23,7 @@ using CircuitWindowTest = BrainEditorTest;
 
 int LoadFresh(CircuitWindow& w) {
   int calls = 0;
-  while (!w.loaded && calls < 1000) {
+  while (!w.Loaded() && calls < 1000) {
     w.Load();
     ++calls;
   }
@@ -33,7 +33,7 @@ int LoadFresh(CircuitWindow& w) {
 TEST_F(CircuitWindowTest, LoadingTakesFifteenCallsPlusOnePerPaintableCellInNameOrder) {
   EXPECT_EQ(loadCalls, 20);  // the five shipped paintable cells
   for (const char* name : {"neuron", "pacemaker", "arrow key", "space key", "inhibitory"}) {
-    EXPECT_EQ(window->paletteItems.count(name), 1u) << name;
+    EXPECT_EQ(window->PaletteItems().count(name), 1u) << name;
   }
 
   // Two listed cells; a neurite generator made on demand stays off the palette.
@@ -43,19 +43,19 @@ TEST_F(CircuitWindowTest, LoadingTakesFifteenCallsPlusOnePerPaintableCellInNameO
   CircuitWindow two(host);
   EXPECT_EQ(LoadFresh(two), 17);
   std::vector<CellPaletteItem*> items;
-  for (ZelGuiElement* e : two.cellPalette->items) items.push_back(static_cast<CellPaletteItem*>(e));
+  for (ZelGuiElement* e : two.CellPalette()->items) items.push_back(static_cast<CellPaletteItem*>(e));
   std::sort(items.begin(), items.end(), [](auto* a, auto* b) { return a->GetTopLeft().x < b->GetTopLeft().x; });
   ASSERT_EQ(items.size(), 2u);
   EXPECT_EQ(items[0]->cellName, "anchor");
   EXPECT_EQ(items[1]->cellName, "neuron");
-  EXPECT_EQ(two.cellPalette->FindTooltipFor(items[1])->GetTitleText(), "neuron Neuron");
+  EXPECT_EQ(two.CellPalette()->FindTooltipFor(items[1])->GetTitleText(), "neuron Neuron");
 
   CellGenerators().Clear();
   CircuitWindow none(host);
   EXPECT_EQ(LoadFresh(none), 15);
-  EXPECT_TRUE(none.cellPalette->items.empty());
-  EXPECT_EQ(none.cellPalette->size.x, 2000);
-  EXPECT_EQ(none.tools.size(), 12u);
+  EXPECT_TRUE(none.CellPalette()->items.empty());
+  EXPECT_EQ(none.CellPalette()->size.x, 2000);
+  EXPECT_EQ(none.Tools().size(), 12u);
 }
 
 TEST_F(CircuitWindowTest, BrainButtonOpensBrainModeReselectsPaintAndClosesAgain) {
@@ -70,18 +70,18 @@ TEST_F(CircuitWindowTest, BrainButtonOpensBrainModeReselectsPaintAndClosesAgain)
   };
   clickButton();
   EXPECT_EQ(host.mode, 0);
-  EXPECT_TRUE(window->paintTool->active);
+  EXPECT_TRUE(window->PaintTool()->active);
   EXPECT_EQ(host.categoryClears, 1);
 
   window->DeactivateAll();
   clickButton();
   EXPECT_EQ(host.mode, 0);
-  EXPECT_TRUE(window->paintTool->active);
+  EXPECT_TRUE(window->PaintTool()->active);
   EXPECT_EQ(host.bodyDeactivations, 1);
 
   clickButton();
   EXPECT_EQ(host.mode, 1);
-  EXPECT_FALSE(window->paintTool->active);
+  EXPECT_FALSE(window->PaintTool()->active);
   EXPECT_EQ(host.limbSelections, 1);
 }
 
@@ -91,53 +91,53 @@ TEST_F(CircuitWindowTest, HoverFindsTheFirstVisibleBiobitAndTakesTheMouse) {
   Biobit* shown = Soma(T(2, -2, 0));
   Over(T(1, -1, 0));
   Tick();
-  EXPECT_EQ(window->hoveredTile, T(1, -1, 0));
-  EXPECT_EQ(window->hoveredBiobit, nullptr);
+  EXPECT_EQ(window->HoveredTile(), T(1, -1, 0));
+  EXPECT_EQ(window->HoveredBiobit(), nullptr);
   EXPECT_TRUE(Shared().cursor->IsUsed());
   Over(T(2, -2, 0));
   Tick();
-  EXPECT_EQ(window->hoveredBiobit, shown);
+  EXPECT_EQ(window->HoveredBiobit(), shown);
   EXPECT_TRUE(T(2, -2, 0)->highlighted);
   MoveMouse(5, 5);
   Tick();
-  EXPECT_EQ(window->hoveredTile, nullptr);
+  EXPECT_EQ(window->HoveredTile(), nullptr);
   EXPECT_FALSE(Shared().cursor->IsUsed());
 }
 
 TEST_F(CircuitWindowTest, TabsStandBesideTheGridShowKeyHintsAndTakeTheMouse) {
   Tick();
   auto x = [](const BrainTool* tool) { return tool->tab->graphic->position.x; };
-  EXPECT_EQ(x(window->connectTool), 196);
-  EXPECT_EQ(x(window->moveTool), 196);
-  EXPECT_EQ(x(window->stimulateTool), 196);
-  EXPECT_EQ(x(window->selectTool), 0) << "the select tab only acts without brain editing";
-  EXPECT_EQ(x(window->ablateTool), 0) << "the ablate tab is never updated";
-  ZelGuiTooltip& tip = *window->stimulateTool->tab->tooltip;
+  EXPECT_EQ(x(window->ConnectTool()), 196);
+  EXPECT_EQ(x(window->MoveTool()), 196);
+  EXPECT_EQ(x(window->StimulateTool()), 196);
+  EXPECT_EQ(x(window->SelectTool()), 0) << "the select tab only acts without brain editing";
+  EXPECT_EQ(x(window->AblateTool()), 0) << "the ablate tab is never updated";
+  ZelGuiTooltip& tip = *window->StimulateTool()->tab->tooltip;
   ASSERT_EQ(tip.lines.size(), 3u);
   EXPECT_EQ(tip.lines[2]->text, "[ Z ]");
-  EXPECT_EQ(window->moveTool->tab->tooltip->lines[2]->text, "[ Hold Ctrl ]");
+  EXPECT_EQ(window->MoveTool()->tab->tooltip->lines[2]->text, "[ Hold Ctrl ]");
 
   // Over the move tab the grid ignores the mouse and the tooltip shows.
-  ZelGuiGraphic& tab = *window->moveTool->tab->graphic;
+  ZelGuiGraphic& tab = *window->MoveTool()->tab->graphic;
   const Vector2 corner = tab.GetTopLeft();
-  MoveMouse(window->viewCentre.x + corner.x + 5, window->viewCentre.y + corner.y + tab.size.y / 2);
+  MoveMouse(window->ViewCentre().x + corner.x + 5, window->ViewCentre().y + corner.y + tab.size.y / 2);
   Tick(2);
-  EXPECT_TRUE(window->moveTool->tab->Hovered());
-  EXPECT_TRUE(window->moveTool->tab->tooltip->shown);
-  EXPECT_EQ(window->hoveredTile, nullptr);
+  EXPECT_TRUE(window->MoveTool()->tab->Hovered());
+  EXPECT_TRUE(window->MoveTool()->tab->tooltip->shown);
+  EXPECT_EQ(window->HoveredTile(), nullptr);
 
   host.flags["edit_brain"] = false;
   BrainEditorTest::Tick();
   auto fresh = std::make_unique<CircuitWindow>(host);
   fresh->New();
-  while (!fresh->loaded) fresh->Load();
-  fresh->active = true;
+  while (!fresh->Loaded()) fresh->Load();
+  fresh->SetActive(true);
   MoveMouse(5, 5);
   Step([&] { fresh->Update(canvas); });
-  EXPECT_EQ(x(fresh->selectTool), 196);
-  EXPECT_EQ(x(fresh->stimulateTool), 196);
-  EXPECT_EQ(x(fresh->connectTool), 0);
-  EXPECT_EQ(x(fresh->moveTool), 0);
+  EXPECT_EQ(x(fresh->SelectTool()), 196);
+  EXPECT_EQ(x(fresh->StimulateTool()), 196);
+  EXPECT_EQ(x(fresh->ConnectTool()), 0);
+  EXPECT_EQ(x(fresh->MoveTool()), 0);
 }
 
 TEST_F(CircuitWindowTest, SelectionRules) {
@@ -148,10 +148,10 @@ TEST_F(CircuitWindowTest, SelectionRules) {
 
   window->ToggleSelection(somas[0]);
   window->ToggleSelection(somas[1]);
-  EXPECT_EQ(window->selection, std::vector<int>{somas[1]->id}) << "a plain toggle replaces";
+  EXPECT_EQ(window->Selection(), std::vector<int>{somas[1]->id}) << "a plain toggle replaces";
   GameInput().KeyEvent(KeyCode::kShift, true);
   for (Biobit* b : somas) window->ToggleSelection(b);
-  EXPECT_EQ(window->selection.size(), 6u) << "Shift adds up to six";
+  EXPECT_EQ(window->Selection().size(), 6u) << "Shift adds up to six";
   window->ToggleSelection(somas[2]);
   EXPECT_FALSE(window->IsSelected(somas[2])) << "Shift removes a selected one";
   window->ToggleSelection(ghost);
@@ -165,7 +165,7 @@ TEST_F(CircuitWindowTest, SelectionRules) {
   Tick();
   EXPECT_FALSE(window->IsSelected(somas[3]));
   EXPECT_EQ(window->SelectedBiobits().size(), 3u);
-  EXPECT_EQ(window->selection.size(), 3u);
+  EXPECT_EQ(window->Selection().size(), 3u);
 }
 
 TEST_F(CircuitWindowTest, PanelsFollowTheSelectionCountAndBacktickFlipsTheTraceHeight) {
@@ -177,36 +177,37 @@ TEST_F(CircuitWindowTest, PanelsFollowTheSelectionCountAndBacktickFlipsTheTraceH
     bool detail, traces;
   };
   for (const Case& c : std::vector<Case>{{{}, false, false}, {{a}, true, false}, {{a, b}, false, true}}) {
-    window->ClearSelection();
-    for (Biobit* s : c.selected) window->selection.push_back(s->id);
+    std::vector<int> ids;
+    for (Biobit* s : c.selected) ids.push_back(s->id);
+    window->SetSelection(ids);
     Tick();
-    EXPECT_EQ(window->detailPanel->visible, c.detail) << c.selected.size();
-    EXPECT_EQ(window->tracePanel->shown, c.traces) << c.selected.size();
+    EXPECT_EQ(window->DetailPanel()->visible, c.detail) << c.selected.size();
+    EXPECT_EQ(window->TracePanel()->shown, c.traces) << c.selected.size();
   }
-  EXPECT_EQ(window->tracePanel->slots[0].biobitId, a->id);
-  EXPECT_EQ(window->tracePanel->slots[1].series, window->TraceOf(b->id));
+  EXPECT_EQ(window->TracePanel()->slots[0].biobitId, a->id);
+  EXPECT_EQ(window->TracePanel()->slots[1].series, window->TraceOf(b->id));
 
   Tap(KeyCode::kBacktick);
-  EXPECT_TRUE(window->tracesExpanded);
-  EXPECT_TRUE(window->detailPanel->tall);
-  EXPECT_EQ(window->tracePanel->height, 400);
-  EXPECT_EQ(window->tracePanel->graphHeight, 372);
-  EXPECT_EQ(window->tracePanel->verticalOffset, -400);
+  EXPECT_TRUE(window->TracesExpanded());
+  EXPECT_TRUE(window->DetailPanel()->tall);
+  EXPECT_EQ(window->TracePanel()->height, 400);
+  EXPECT_EQ(window->TracePanel()->graphHeight, 372);
+  EXPECT_EQ(window->TracePanel()->verticalOffset, -400);
   Tick();
   Tap(KeyCode::kBacktick);
-  EXPECT_EQ(window->tracePanel->height, 190);
+  EXPECT_EQ(window->TracePanel()->height, 190);
 }
 
 TEST_F(CircuitWindowTest, PaletteSlidesInWhilePaintingAndTheViewEasesToItsTargets) {
-  const float hiddenX = window->cellPalette->size.x * 2;
+  const float hiddenX = window->CellPalette()->size.x * 2;
   ASSERT_GT(hiddenX, 0);
-  window->cellPalette->position.x = hiddenX;
+  window->CellPalette()->position.x = hiddenX;
   MoveMouse(5, 5);
   Tick();
-  EXPECT_NEAR(window->cellPalette->position.x, hiddenX * 0.775f, 1e-3);
+  EXPECT_NEAR(window->CellPalette()->position.x, hiddenX * 0.775f, 1e-3);
   window->DeactivateAll();
   Tick();
-  EXPECT_EQ(window->cellPalette->position.x, hiddenX);
+  EXPECT_EQ(window->CellPalette()->position.x, hiddenX);
 
   struct Case {
     bool brainMode, expanded;
@@ -214,20 +215,20 @@ TEST_F(CircuitWindowTest, PaletteSlidesInWhilePaintingAndTheViewEasesToItsTarget
     float openness;
   };
   Biobit* a = Soma(T(0, 0, 0));
-  window->selection = {a->id};
+  window->SetSelection({a->id});
   for (Case c : std::vector<Case>{
            {true, false, {768, 318.72f}, 1}, {true, true, {849.92f, 215.04f}, 0.58f}, {false, false, {0, 0}, 0.03f}}) {
     host.SetMode(c.brainMode ? 0 : 1, false);
-    window->tracesExpanded = c.expanded;
+    window->SetTracesExpanded(c.expanded);
     Tick(150);
     if (!c.brainMode) {
       // The creature's place on the world layer, on the screen.
       const Vec2f s = canvas.LayerToScreen(Vec2f{host.position.x, host.position.y}, *canvas.FindLayer("main"));
       c.centre = {s.x, s.y};
     }
-    EXPECT_NEAR(window->viewCentre.x, c.centre.x, 0.01) << c.brainMode << c.expanded;
-    EXPECT_NEAR(window->viewCentre.y, c.centre.y, 0.01) << c.brainMode << c.expanded;
-    EXPECT_FLOAT_EQ(window->openness, c.openness);
+    EXPECT_NEAR(window->ViewCentre().x, c.centre.x, 0.01) << c.brainMode << c.expanded;
+    EXPECT_NEAR(window->ViewCentre().y, c.centre.y, 0.01) << c.brainMode << c.expanded;
+    EXPECT_FLOAT_EQ(window->Openness(), c.openness);
   }
 }
 
@@ -271,7 +272,7 @@ TEST_F(CircuitWindowTest, EveryBiobitIsTracedEachUpdate) {
 
 TEST_F(CircuitWindowTest, AReplacedBrainDropsSelectionGesturesAndTraces) {
   Biobit* a = Soma(T(0, 0, 0));
-  window->selection = {a->id};
+  window->SetSelection({a->id});
   MoveMouse(5, 5);
   Tick();
   ASSERT_NE(window->TraceOf(a->id), nullptr);
@@ -281,8 +282,8 @@ TEST_F(CircuitWindowTest, AReplacedBrainDropsSelectionGesturesAndTraces) {
   b->id = a->id;  // an id the old brain used
   host.brain = &replacement;
   Tick();
-  EXPECT_TRUE(window->selection.empty());
-  EXPECT_EQ(window->traces.size(), 1u);
+  EXPECT_TRUE(window->Selection().empty());
+  EXPECT_EQ(window->TraceCount(), 1u);
   EXPECT_EQ(window->TraceOf(b->id)->cursor, window->TraceOf(b->id)->GetWindowStart());
   host.brain = &brain;
   replacement.DestroyAllBiobits();

@@ -27,7 +27,7 @@ class DeleteMuscleToolTest : public BodyEditorTest {
     Record();
     musclesBefore = Player().muscles.size();
   }
-  BodyToolMuscle& Muscles() { return *body->muscleTool; }
+  BodyToolMuscle& Muscles() { return *body->MuscleTool(); }
   Vector2 Mark(Branch* b, int i) { return *Muscles().MarkWorld({b, i}); }
   // The muscle tool current, the mouse away from everything.
   void ChooseMuscleTool() {
@@ -97,7 +97,7 @@ TEST_F(DeleteMuscleToolTest, EachHoveredLimbGoesOnceAndTheCoreOnlyBringsTheViewB
   body->UpdateHover(Zel());
   body->hoveredBranches = {nested, blade, right->branches.front()};
   Press(2);
-  Step([&] { body->deleteTool->Update(Zel()); });
+  Step([&] { body->DeleteTool()->Update(Zel()); });
   Release(2);
   EXPECT_EQ(Player().branches.size(), 3u);
   EXPECT_TRUE(body->changed);
@@ -108,7 +108,7 @@ TEST_F(DeleteMuscleToolTest, EachHoveredLimbGoesOnceAndTheCoreOnlyBringsTheViewB
   body->changed = false;
   body->hoveredBranches = {left->branches.back()};
   Press(2);
-  Step([&] { body->deleteTool->Update(Zel()); });
+  Step([&] { body->DeleteTool()->Update(Zel()); });
   Release(2);
   EXPECT_EQ(Player().branches.size(), 3u);
   EXPECT_FALSE(body->changed);
@@ -120,7 +120,7 @@ TEST_F(DeleteMuscleToolTest, ARightClickOnWaterReturnsToTheLimbToolInEitherModeU
     body->active = bodyMode;
     ChooseMuscleTool();
     Click(2);
-    EXPECT_EQ(body->currentTool, body->limbTool) << bodyMode;
+    EXPECT_EQ(body->currentTool, body->LimbTool()) << bodyMode;
   }
   ChooseMuscleTool();
   Press(2);
@@ -129,7 +129,7 @@ TEST_F(DeleteMuscleToolTest, ARightClickOnWaterReturnsToTheLimbToolInEitherModeU
     body->Update(Zel());
   });
   Release(2);
-  EXPECT_EQ(body->currentTool, body->muscleTool);
+  EXPECT_EQ(body->currentTool, body->MuscleTool());
   // With limb editing off the tool does nothing.
   TheLevel().flags["edit_limbs"] = false;
   PointAt(right->branches.front()->GetPosition());

@@ -19,10 +19,10 @@ class GangliaLooseEndsTest : public BrainEditorTest {
     MoveMouse(5, 5);
     Tick();
   }
-  BrainGangliaMenu& Menu() { return *window->gangliaMenu; }
-  BrainToolLooseEnds& Ends() { return *window->looseEndsTool; }
+  BrainGangliaMenu& Menu() { return *window->GangliaMenu(); }
+  BrainToolLooseEnds& Ends() { return *window->LooseEndsTool(); }
   Vector2 IconScreen(const GanglionIcon& icon) const {
-    return {window->viewCentre.x + icon.place.x, window->viewCentre.y + icon.place.y};
+    return {window->ViewCentre().x + icon.place.x, window->ViewCentre().y + icon.place.y};
   }
   void ClickAt(Vector2 at, int button = 1) {
     MoveMouse(at.x, at.y);
@@ -185,7 +185,7 @@ TEST_F(GangliaLooseEndsTest, LooseEndSlotsListPreviewAndPull) {
   Tick();
   ClickAt(Ends().slots[2]->ComputeScreenPosition());
   EXPECT_EQ(brain.CurrentGanglion(), &far);
-  EXPECT_EQ(window->selection, std::vector<int>{farSoma->id});
+  EXPECT_EQ(window->Selection(), std::vector<int>{farSoma->id});
 }
 
 TEST_F(GangliaLooseEndsTest, WithoutLooseEndsTheListOffersNothing) {

@@ -11,7 +11,7 @@ using bodytest::BodyEditorTest;
 
 class LimbToolTest : public BodyEditorTest {
  protected:
-  BodyToolLimb& Tool() { return *body->limbTool; }
+  BodyToolLimb& Tool() { return *body->LimbTool(); }
   Branch* PartRoot() { return Tool().newPart->branches.front(); }
   // A point beside the core, off its outline, in the direction (degrees).
   Vector2 Beside(float degrees, float beyond = 12.0f) {
@@ -225,7 +225,7 @@ TEST_F(LimbToolTest, ADragTakesALimbWithEverythingBelowItAndPutsItBackAsOneStep)
   Record();
   const size_t recorded = designs.size();
   body->DeactivateTools();
-  body->SetTool(body->limbTool);
+  body->SetTool(body->LimbTool());
 
   // The core never comes off.
   Drag(Core()->GetPosition(), Beside(90, 30));
@@ -261,7 +261,7 @@ TEST_F(LimbToolTest, ALimbDroppedByUndoOrByGoingLiveIsBackAfterRedoOrTheLiveRun)
   Start();
   PlaceLimb("fin", Beside(0));
   body->DeactivateTools();
-  body->SetTool(body->limbTool);
+  body->SetTool(body->LimbTool());
   const std::string withFin = designs.back();
   auto pickUp = [&] {
     PointAt(Core()->children.front()->GetPosition());
@@ -281,7 +281,7 @@ TEST_F(LimbToolTest, ALimbDroppedByUndoOrByGoingLiveIsBackAfterRedoOrTheLiveRun)
   EXPECT_EQ(Document(), withFin);
 
   pickUp();
-  body->SetTool(body->limbTool);  // what the game window asks for when it goes live
+  body->SetTool(body->LimbTool());  // what the game window asks for when it goes live
   window->SetLive(true);
   Update(3);
   window->SetLive(false);

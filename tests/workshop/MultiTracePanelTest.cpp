@@ -22,10 +22,11 @@ class MultiTracePanelTest : public braintest::BrainEditorTest {
     MoveMouse(5, 5);
     Tick();  // every biobit gets its trace
   }
-  NeuronMultiTracePanel& Panel() { return *window->tracePanel; }
+  NeuronMultiTracePanel& Panel() { return *window->TracePanel(); }
   void Select(const std::vector<int>& which) {
-    window->ClearSelection();
-    for (int i : which) window->selection.push_back(somas[i]->id);
+    std::vector<int> ids;
+    for (int i : which) ids.push_back(somas[i]->id);
+    window->SetSelection(ids);
     Tick();
   }
   std::vector<float> GraphHeights() {
@@ -168,7 +169,7 @@ TEST_F(MultiTracePanelTest, TheHoverLineAndTheWheel) {
   Tick();
   Release(1);
   Tick();
-  EXPECT_TRUE(window->tracesExpanded);
+  EXPECT_TRUE(window->TracesExpanded());
   EXPECT_TRUE(Panel().expandButton->expanded);
 }
 

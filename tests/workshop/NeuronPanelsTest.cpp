@@ -29,11 +29,10 @@ namespace {
 
 class NeuronPanelsTest : public BrainEditorTest {
  protected:
-  NeuronDetailPanel& Panel() { return *window->detailPanel; }
+  NeuronDetailPanel& Panel() { return *window->DetailPanel(); }
   // The biobit becomes the only selection and the panel shows it, faded in.
   void Show(Biobit* b) {
-    window->ClearSelection();
-    window->selection.push_back(b->id);
+    window->SetSelection({b->id});
     Tick(30);
   }
   std::shared_ptr<IonChannel> ChannelNamed(const Biobit* b, const std::string& name) {
@@ -159,7 +158,7 @@ TEST_F(NeuronPanelsTest, EditButtonTogglesTheCellPanelAndThePanelTakesTheMouse) 
   MoveMouse(600, 700);
   Tick();
   EXPECT_TRUE(Shared().cursor->IsUsed());
-  EXPECT_EQ(window->hoveredTile, nullptr);
+  EXPECT_EQ(window->HoveredTile(), nullptr);
 }
 
 TEST_F(NeuronPanelsTest, OptionMenusStandInRowsOrColumnsAndApplyTheirChange) {
@@ -517,7 +516,7 @@ TEST_F(NeuronPanelsTest, RuleRowsReadAsSentences) {
   EXPECT_EQ(Rule::ActionText(*chance), "RESET TIMER '?' and RELEASE TRANSMITTER '2'.");
 
   // The body grows with the rules.
-  ChannelPropertyPanel& panel = *window->detailPanel->channelPanel;
+  ChannelPropertyPanel& panel = *window->DetailPanel()->channelPanel;
   panel.ShowChannel(ChannelNamed(a, "Leak"));
   const float plain = panel.body->size.y;
   panel.ShowChannel(na);

@@ -274,7 +274,7 @@ Outcome Session::Play(const std::string& level, const std::string& creatureText,
   PressPlayer keys(presses);
   // The creatures the level raced against the player's.
   std::set<std::string> rivals;
-  for (; ticks < limit && !played->complete && !window->ending; ++ticks) {
+  for (; ticks < limit && !played->IsComplete() && !window->ending; ++ticks) {
     keys.At(static_cast<float>(ticks) * kStepMs / 1000.0f);
     s.Tick(*window);
     for (const auto& creature : window->dish->creatures) {
@@ -289,13 +289,13 @@ Outcome Session::Play(const std::string& level, const std::string& creatureText,
     }
   }
   outcome.seconds = static_cast<float>(ticks) * kStepMs / 1000.0f;
-  if (played->complete && !played->won) {
+  if (played->IsComplete() && !played->Won()) {
     outcome.why = "the level was lost: " + played->raceEnd.message;
   } else if (!goal) {
     // Nothing to win: the creature has to last the whole play.
     outcome.kind = window->Player() != nullptr ? Outcome::kNoGoal : Outcome::kNotWon;
     if (outcome.kind == Outcome::kNotWon) outcome.why = "the creature did not last";
-  } else if (!played->complete) {
+  } else if (!played->IsComplete()) {
     outcome.why = ticks >= limit ? "the time ran out" : "the level ended";
   } else if (race) {
     const auto& times = played->raceEnd.times;

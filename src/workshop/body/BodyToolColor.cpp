@@ -186,7 +186,7 @@ void BodyToolColor::Update(ZelCanvas& canvas) {
   UpdateMenu();
   UpdatePhotophores();
   if (!IsCurrent() || GetPlayerCreature() == nullptr) return;
-  GetBodyWindow().host.HoldCameraGrab();
+  GetBodyWindow().Host().HoldCameraGrab();
   if (mode == 0) {
     Paint(canvas);
   } else {

@@ -36,7 +36,7 @@ void BodyToolDelete::Update(ZelCanvas&) {
     for (Branch* b : window.hoveredBranches) {
       Branch* root = b->GetLimbRoot();
       if (b->parent == nullptr) {
-        window.host.ResetCameraOffset();
+        window.Host().ResetCameraOffset();
       } else if (root->parent == nullptr || root == creature->baseBranch) {
         // No limb record on the way up (a loaded design may lack them):
         // the way leads to the core, which never goes.
@@ -59,9 +59,9 @@ void BodyToolDelete::Update(ZelCanvas&) {
   }
 
   if (window.changed) {
-    window.host.DeactivateBrainTools();
+    window.Host().DeactivateBrainTools();
   } else if (window.currentTool != nullptr) {
     window.DeactivateTools();
-    window.SetTool(window.limbTool);
+    window.SetTool(window.LimbTool());
   }
 }

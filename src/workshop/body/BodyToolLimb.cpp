@@ -64,7 +64,7 @@ void BodyToolLimb::MakeNewPart(const std::string& limbName) {
   }
   DiscardPart();
   Creature* creature = GetPlayerCreature();
-  DishEngine* dish = GetBodyWindow().host.Dish();
+  DishEngine* dish = GetBodyWindow().Host().Dish();
   // Without a creature the pending name makes the part once there is one.
   if (creature == nullptr || dish == nullptr) return;
   const int group = CollisionGroupFor(creature->id);
@@ -189,7 +189,7 @@ void BodyToolLimb::Update(ZelCanvas& canvas) {
       window.hoveredBranches.front()->parent != nullptr && (BodyInput::LeftPressed() || BodyInput::RightPressed())) {
     window.DeactivateTools();
   }
-  if (newPart || overBranch) window.host.HoldCameraGrab();
+  if (newPart || overBranch) window.Host().HoldCameraGrab();
   UpdatePlacement(canvas);
   if (creature != nullptr && (IsCurrent() || window.currentTool == nullptr)) UpdateDrag();
 }
@@ -243,7 +243,7 @@ void BodyToolLimb::UpdatePlacement(ZelCanvas& canvas) {
           twinShown = Vector2::DistanceBetween(m, m2) >= kTwinSpacing && HasRoomFor(twinParent_, kMaxChildren);
         }
       } else if (dragging) {
-        if (movingExisting) window.host.HoldCameraFollow();
+        if (movingExisting) window.Host().HoldCameraFollow();
         if (movingExisting && !BodyInput::CtrlHeld()) {
           PositionPart(*newPart, m, rootParent_);
         } else {
@@ -307,7 +307,7 @@ void BodyToolLimb::UpdateDrag() {
   }
   if (target == nullptr || target->parent == nullptr || target == creature->baseBranch) return;
   if (BodyInput::LeftPressed()) {
-    window.host.DeactivateBrainTools();
+    window.Host().DeactivateBrainTools();
     Deactivate();
     heldBranch = target;
   }
@@ -325,7 +325,7 @@ void BodyToolLimb::UpdateDrag() {
   partCreature_ = creature;
   movingExisting = true;
   heldBranch = nullptr;
-  window.host.HoldCameraFollow();
+  window.Host().HoldCameraFollow();
 }
 
 void BodyToolLimb::Draw(ZelCanvas& canvas) {

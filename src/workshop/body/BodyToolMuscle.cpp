@@ -72,7 +72,7 @@ void BodyToolMuscle::Update(ZelCanvas& canvas) {
   const bool leftDown = !busy && BodyInput::LeftDown();
   const bool leftReleased = !busy && BodyInput::LeftReleased();
 
-  if (startMark) window.host.HoldCameraGrab();
+  if (startMark) window.Host().HoldCameraGrab();
   if (!busy && (BodyInput::RightPressed() || BodyInput::DeleteHit())) {
     // The chain breaks; later marks still feed the same muscle.
     startMark = {};

@@ -37,38 +37,38 @@ Vector2 FromVec2f(Vec2f v) { return Vector2(v.x, v.y); }
 
 }  // namespace
 
-BodyWindow::BodyWindow(BodyWindowHost& owner) : host(owner) {}
+BodyWindow::BodyWindow(BodyWindowHost& owner) : host_(owner) {}
 
 BodyWindow::~BodyWindow() {
   // A part in hand goes back to (or out of) the dish before the tools go.
-  if (limbTool != nullptr) limbTool->DiscardPart();
+  if (limbTool_ != nullptr) limbTool_->DiscardPart();
 }
 
 std::unique_ptr<BodyWindow> BodyWindow::New(BodyWindowHost& owner) {
   auto window = std::make_unique<BodyWindow>(owner);
-  window->placeSound = LoadSoundAsset("sfx/ui/limb_place.ogg");
-  window->removeSound = LoadSoundAsset("sfx/ui/limb_remove.ogg");
+  window->placeSound_ = LoadSoundAsset("sfx/ui/limb_place.ogg");
+  window->removeSound_ = LoadSoundAsset("sfx/ui/limb_remove.ogg");
   return window;
 }
 
 void BodyWindow::Load() {
-  const int stage = loadStage++;
+  const int stage = loadStage_++;
   if (stage == 0) {
     Log("                            &&&&&&&&&& editor load &&&&&&&&&&");
     auto color = std::make_unique<BodyToolColor>(*this);
     auto muscle = std::make_unique<BodyToolMuscle>(*this);
     auto limb = std::make_unique<BodyToolLimb>(*this);
     auto remover = std::make_unique<BodyToolDelete>(*this);
-    colorTool = color.get();
-    muscleTool = muscle.get();
-    limbTool = limb.get();
-    deleteTool = remover.get();
+    colorTool_ = color.get();
+    muscleTool_ = muscle.get();
+    limbTool_ = limb.get();
+    deleteTool_ = remover.get();
     ownedTools_.push_back(std::move(color));
     ownedTools_.push_back(std::move(muscle));
     ownedTools_.push_back(std::move(limb));
     ownedTools_.push_back(std::move(remover));
-    for (const auto& tool : ownedTools_) tools.push_back(tool.get());
-    for (BodyTool* tool : tools) tool->Setup();
+    for (const auto& tool : ownedTools_) tools_.push_back(tool.get());
+    for (BodyTool* tool : tools_) tool->Setup();
   } else if (stage == 3) {
     BuildCategoryBar();
   } else if (stage >= 4 && stage <= 7) {
@@ -76,37 +76,37 @@ void BodyWindow::Load() {
   } else if (stage == 8) {
     AddMusclesItem();
   } else if (stage == 9) {
-    colorTool->paintMenu->SetParent(categoryBar, 3, -1, 0);
+    colorTool_->paintMenu->SetParent(categoryBar_, 3, -1, 0);
   } else if (stage == 10) {
     BuildCategoryMenus();
   } else if (stage == 11) {
-    limbNameQueue = LimbGenerators().ListGenerators();
+    limbNameQueue_ = LimbGenerators().ListGenerators();
   } else if (stage == 12) {
-    if (!limbNameQueue.empty()) {
+    if (!limbNameQueue_.empty()) {
       // The last name first: icons are added in reverse list order.
-      const std::string next = limbNameQueue.back();
-      limbNameQueue.pop_back();
+      const std::string next = limbNameQueue_.back();
+      limbNameQueue_.pop_back();
       AddLimbIcon(next);
-      --loadStage;
+      --loadStage_;
     }
   } else if (stage == 13) {
     FitCategoryMenus();
   } else if (stage == kLastLoadStage) {
-    loaded = true;
+    loaded_ = true;
   }
 }
 
 void BodyWindow::BuildCategoryBar() {
   auto bar = std::make_unique<ZelGuiMenubar>();
-  categoryBar = bar.get();
+  categoryBar_ = bar.get();
   elements_.push_back(std::move(bar));
-  categoryBar->Init(0, -60, 100, 60);
-  categoryBar->AnchorYToScreen();
-  categoryBar->itemSize = Vector2(60, 60);
-  categoryBar->selectionColour = ZelColor{kMarkRed, kMarkGreen, kMarkBlue, 1};
-  categoryBar->colour = ZelColor(0.3f, 0.3f, 0.3f);
-  categoryBar->tooltipWidth = 210;
-  categoryBar->selectOnPress = true;
+  categoryBar_->Init(0, -60, 100, 60);
+  categoryBar_->AnchorYToScreen();
+  categoryBar_->itemSize = Vector2(60, 60);
+  categoryBar_->selectionColour = ZelColor{kMarkRed, kMarkGreen, kMarkBlue, 1};
+  categoryBar_->colour = ZelColor(0.3f, 0.3f, 0.3f);
+  categoryBar_->tooltipWidth = 210;
+  categoryBar_->selectOnPress = true;
 }
 
 void BodyWindow::AddCategoryIcon(int index) {
@@ -114,40 +114,40 @@ void BodyWindow::AddCategoryIcon(int index) {
   ZelGuiGraphic* raw = icon.get();
   elements_.push_back(std::move(icon));
   raw->Init(kCategoryIcons[index], 0, 0, 1.0f);
-  categoryItems[index] = raw;
+  categoryItems_[index] = raw;
   const std::string title = GetLimbCategoryName(index);
-  categoryBar->AddItem(raw, 0, title, title + " category");
+  categoryBar_->AddItem(raw, 0, title, title + " category");
   raw->tag = LowerCase(title);
 }
 
 void BodyWindow::AddMusclesItem() {
   auto icon = std::make_unique<ZelGuiGraphic>();
-  musclesItem = icon.get();
+  musclesItem_ = icon.get();
   elements_.push_back(std::move(icon));
-  musclesItem->Init("gfx/menus/icon_muscles", 0, 0, 1.0f);
-  categoryBar->AddItem(musclesItem, 0, "Muscles", "");
-  musclesItem->tag = "muscles";
-  categoryBar->FitSizeToItems(0);
-  for (ZelGuiElement* item : categoryBar->items) {
+  musclesItem_->Init("gfx/menus/icon_muscles", 0, 0, 1.0f);
+  categoryBar_->AddItem(musclesItem_, 0, "Muscles", "");
+  musclesItem_->tag = "muscles";
+  categoryBar_->FitSizeToItems(0);
+  for (ZelGuiElement* item : categoryBar_->items) {
     if (item->button) item->button->pressSound = LoadSoundAsset(kCategorySound);
   }
 }
 
 void BodyWindow::BuildCategoryMenus() {
-  for (size_t i = 0; i < categoryMenus.size(); ++i) {
+  for (size_t i = 0; i < categoryMenus_.size(); ++i) {
     auto menu = std::make_unique<ZelGuiMenubar>();
     ZelGuiMenubar* raw = menu.get();
     elements_.push_back(std::move(menu));
     raw->Init(0, 0, 2000, 60);
-    raw->SetParent(categoryBar, 3, -1, 0);
+    raw->SetParent(categoryBar_, 3, -1, 0);
     raw->itemSize = Vector2(60, 60);
     raw->colour = ZelColor(0.0f, 0.0f, 0.0f, 0.0f);
     raw->selectionColour = ZelColor{kMarkRed, kMarkGreen, kMarkBlue, 1};
     raw->selectOnPress = true;
-    categoryMenus[i] = raw;
+    categoryMenus_[i] = raw;
   }
   // The decoration icons follow the paint controls.
-  categoryMenus[3]->SetParent(colorTool->paintMenu, 3, -1, 0);
+  categoryMenus_[3]->SetParent(colorTool_->paintMenu, 3, -1, 0);
 }
 
 void BodyWindow::AddLimbIcon(const std::string& generatorName) {
@@ -163,12 +163,12 @@ void BodyWindow::AddLimbIcon(const std::string& generatorName) {
   ZelGuiGraphic* raw = icon.get();
   elements_.push_back(std::move(icon));
   raw->Init("limbs/" + generator->GetIcon(), 0, 0, 1.0f);
-  categoryMenus[static_cast<size_t>(category)]->AddItem(raw, 0, generator->GetName(), generator->GetDescription());
+  categoryMenus_[static_cast<size_t>(category)]->AddItem(raw, 0, generator->GetName(), generator->GetDescription());
   raw->tag = LowerCase(generator->GetName());
 }
 
 void BodyWindow::FitCategoryMenus() {
-  for (ZelGuiMenubar* menu : categoryMenus) {
+  for (ZelGuiMenubar* menu : categoryMenus_) {
     menu->FitSizeToItems(0);
     menu->position.x = -2.0f * menu->size.x;
   }
@@ -176,37 +176,37 @@ void BodyWindow::FitCategoryMenus() {
   // their icons show.
   for (int i = 0; i < kLimbCategoryCount; ++i) {
     std::string limbs;
-    for (const ZelGuiElement* item : categoryMenus[static_cast<size_t>(i)]->items) {
-      const ZelGuiTooltip* tip = categoryMenus[static_cast<size_t>(i)]->FindTooltipFor(item);
+    for (const ZelGuiElement* item : categoryMenus_[static_cast<size_t>(i)]->items) {
+      const ZelGuiTooltip* tip = categoryMenus_[static_cast<size_t>(i)]->FindTooltipFor(item);
       if (tip == nullptr) continue;
       limbs += (limbs.empty() ? "" : ", ") + tip->GetTitleText();
     }
     const std::string title = GetLimbCategoryName(i);
-    categoryBar->SetItemTooltip(categoryItems[i], 0, title,
-                                title + " category: " + (limbs.empty() ? std::string("no limbs") : limbs));
+    categoryBar_->SetItemTooltip(categoryItems_[i], 0, title,
+                                 title + " category: " + (limbs.empty() ? std::string("no limbs") : limbs));
   }
 }
 
 void BodyWindow::Update(ZelCanvas& canvas) {
   changed = false;
-  if (!loaded) return;
+  if (!loaded_) return;
   if (GetPlayerCreature() != nullptr) {
     UpdateCategories(canvas);
     UpdateHover(canvas);
     UpdateTools(canvas);
   } else {
     // Nothing to edit: what the tools hold of the creature that was goes.
-    limbTool->Revalidate();
+    limbTool_->Revalidate();
   }
   if (IsLive()) ResetToolsForLive();
 }
 
 void BodyWindow::UpdateCategories(ZelCanvas& canvas) {
-  UpdateGuiList(canvas, guiList);
+  UpdateGuiList(canvas, guiList_);
   if (IsLive()) return;
-  std::vector<ZelGuiElement*> bars{categoryBar};
-  bars.insert(bars.end(), categoryMenus.begin(), categoryMenus.end());
-  const bool visible = CanEditLimbs() && !host.BrainPanelOpen();
+  std::vector<ZelGuiElement*> bars{categoryBar_};
+  bars.insert(bars.end(), categoryMenus_.begin(), categoryMenus_.end());
+  const bool visible = CanEditLimbs() && !host_.BrainPanelOpen();
   for (ZelGuiElement* bar : bars) {
     if (visible) {
       bar->ShowNow();
@@ -219,19 +219,19 @@ void BodyWindow::UpdateCategories(ZelCanvas& canvas) {
       }
     }
   }
-  categoryBar->Update(canvas);
+  categoryBar_->Update(canvas);
   UpdateCategoryMenus();
   for (int i = 0; i < 4; ++i) {
-    categoryMenus[static_cast<size_t>(i)]->Update(canvas);
-    if (visible && Pressed(categoryItems[i])) SelectCategory(i);
+    categoryMenus_[static_cast<size_t>(i)]->Update(canvas);
+    if (visible && Pressed(categoryItems_[i])) SelectCategory(i);
   }
-  if (visible && Pressed(musclesItem)) SelectMuscleTool();
+  if (visible && Pressed(musclesItem_)) SelectMuscleTool();
   UpdateBarSelection();
 }
 
 void BodyWindow::UpdateCategoryMenus() {
   for (int i = 0; i < 4; ++i) {
-    ZelGuiMenubar* menu = categoryMenus[static_cast<size_t>(i)];
+    ZelGuiMenubar* menu = categoryMenus_[static_cast<size_t>(i)];
     float& x = menu->position.x;
     if (CategoryMenuOpen(i)) {
       x -= x * 0.45f * GuiFrameFactor();
@@ -243,22 +243,22 @@ void BodyWindow::UpdateCategoryMenus() {
 }
 
 bool BodyWindow::CategoryMenuOpen(int index) const {
-  return index >= 0 && index == selectedCategory && (active || !host.BrainPaintToolActive());
+  return index >= 0 && index == selectedCategory && (active || !host_.BrainPaintToolActive());
 }
 
 void BodyWindow::UpdateBarSelection() {
   if (selectedCategory >= 0 && selectedCategory <= 3) {
-    ZelGuiMenubar* menu = categoryMenus[static_cast<size_t>(selectedCategory)];
+    ZelGuiMenubar* menu = categoryMenus_[static_cast<size_t>(selectedCategory)];
     for (ZelGuiElement* item : std::vector<ZelGuiElement*>(menu->items)) {
       if (Pressed(item)) SelectLimbIcon(item->tag);
     }
-    if (currentTool != limbTool) menu->Select(nullptr);
-    categoryBar->Select(categoryItems[selectedCategory]);
+    if (currentTool != limbTool_) menu->Select(nullptr);
+    categoryBar_->Select(categoryItems_[selectedCategory]);
   }
-  if (currentTool == muscleTool) {
-    categoryBar->Select(musclesItem);
+  if (currentTool == muscleTool_) {
+    categoryBar_->Select(musclesItem_);
   } else if (currentTool == nullptr && !active) {
-    categoryBar->Select(nullptr);
+    categoryBar_->Select(nullptr);
   }
 }
 
@@ -303,25 +303,25 @@ void BodyWindow::UpdateTools(ZelCanvas& canvas) {
     Branch* root = hoveredBranches.front()->GetLimbRoot();
     TintBranches(root->CollectDescendants(creature->branches, true, false), 0.5f + 0.2f * PulseFast());
   }
-  for (BodyTool* tool : tools) tool->Update(canvas);
+  for (BodyTool* tool : tools_) tool->Update(canvas);
 }
 
 void BodyWindow::Render(ZelCanvas& canvas) {
-  if (!loaded || GetPlayerCreature() == nullptr || IsLive()) return;
-  for (BodyTool* tool : tools) tool->Draw(canvas);
-  DrawGuiList("hud", canvas, guiList);
+  if (!loaded_ || GetPlayerCreature() == nullptr || IsLive()) return;
+  for (BodyTool* tool : tools_) tool->Draw(canvas);
+  DrawGuiList("hud", canvas, guiList_);
   DrawLayer* hud = canvas.FindLayer("hud");
-  if (hud != nullptr && (active || !host.BrainPaintToolActive())) {
+  if (hud != nullptr && (active || !host_.BrainPaintToolActive())) {
     if (selectedCategory >= 0) {
-      categoryMenus[static_cast<size_t>(selectedCategory)]->DrawAll(*hud);
+      categoryMenus_[static_cast<size_t>(selectedCategory)]->DrawAll(*hud);
     } else {
-      const Vector2 at = categoryBar->ComputeScreenPosition();
+      const Vector2 at = categoryBar_->ComputeScreenPosition();
       hud->SetColor(0.44f, 0.59f, 0.74f, 1.0f);
-      hud->DrawText("Swipe along red diamonds to make muscles.", static_cast<int>(at.x + categoryBar->size.x + 26),
+      hud->DrawText("Swipe along red diamonds to make muscles.", static_cast<int>(at.x + categoryBar_->size.x + 26),
                     static_cast<int>(at.y + 22), FontName::kSmall, 0);
     }
   }
-  if (hud != nullptr) categoryBar->DrawAll(*hud);
+  if (hud != nullptr) categoryBar_->DrawAll(*hud);
   if (currentTool == nullptr) return;
   const std::vector<Vector2> cursors = GetCursorPositions(canvas, "hud");
   for (size_t i = 0; i < cursors.size(); ++i) {
@@ -335,39 +335,39 @@ void BodyWindow::SetTool(BodyTool* tool) {
 }
 
 void BodyWindow::DeactivateTools() {
-  for (BodyTool* tool : tools) tool->Deactivate();
+  for (BodyTool* tool : tools_) tool->Deactivate();
   currentTool = nullptr;
 }
 
 void BodyWindow::SelectCategory(int index) {
-  host.DeactivateBrainTools();
+  host_.DeactivateBrainTools();
   if (index < 0 || index > 3) return;
-  if (index != selectedCategory || currentTool != limbTool) {
-    SetTool(limbTool);
+  if (index != selectedCategory || currentTool != limbTool_) {
+    SetTool(limbTool_);
     selectedCategory = index;
     Log("body category " + std::to_string(index));
   }
 }
 
 void BodyWindow::SelectMuscleTool() {
-  host.DeactivateBrainTools();
-  if (currentTool == muscleTool) return;
-  SetTool(muscleTool);
+  host_.DeactivateBrainTools();
+  if (currentTool == muscleTool_) return;
+  SetTool(muscleTool_);
   selectedCategory = -1;
   Log("body tool: muscles");
 }
 
 void BodyWindow::SelectLimbIcon(const std::string& iconName) {
   if (Shared().cursor != nullptr) Shared().cursor->ResetInput();
-  SetTool(limbTool);
+  SetTool(limbTool_);
   const std::string lower = LowerCase(iconName);
   if (!lower.empty()) {
     bool found = false;
     for (int i = 0; i < 4 && !found; ++i) {
-      for (ZelGuiElement* item : categoryMenus[static_cast<size_t>(i)]->items) {
+      for (ZelGuiElement* item : categoryMenus_[static_cast<size_t>(i)]->items) {
         if (item->tag != lower) continue;
         SelectCategory(i);
-        categoryMenus[static_cast<size_t>(i)]->Select(item);
+        categoryMenus_[static_cast<size_t>(i)]->Select(item);
         found = true;
         break;
       }
@@ -377,27 +377,27 @@ void BodyWindow::SelectLimbIcon(const std::string& iconName) {
       return;
     }
   }
-  limbTool->SelectLimb(lower);
+  limbTool_->SelectLimb(lower);
   Log("body tool: limb '" + lower + "'");
 }
 
 ZelGuiElement* BodyWindow::ClearCategorySelection() {
   DeactivateTools();
-  ZelGuiElement* was = categoryBar != nullptr ? categoryBar->selected : nullptr;
-  if (categoryBar != nullptr) categoryBar->Select(nullptr);
+  ZelGuiElement* was = categoryBar_ != nullptr ? categoryBar_->selected : nullptr;
+  if (categoryBar_ != nullptr) categoryBar_->Select(nullptr);
   return was;
 }
 
 void BodyWindow::ToggleSymmetry() {
   symmetry = !symmetry;
-  if (limbTool != nullptr && limbTool->newPart && !limbTool->movingExisting) limbTool->Remake();
+  if (limbTool_ != nullptr && limbTool_->newPart && !limbTool_->movingExisting) limbTool_->Remake();
 }
 
-bool BodyWindow::CanEditLimbs() const { return host.LevelFlag("edit_limbs"); }
+bool BodyWindow::CanEditLimbs() const { return host_.LevelFlag("edit_limbs"); }
 
-bool BodyWindow::IsLive() const { return host.IsLive(); }
+bool BodyWindow::IsLive() const { return host_.IsLive(); }
 
-Creature* BodyWindow::GetPlayerCreature() const { return host.PlayerCreature(); }
+Creature* BodyWindow::GetPlayerCreature() const { return host_.PlayerCreature(); }
 
 std::vector<Vector2> BodyWindow::GetCursorPositions(ZelCanvas& canvas, const std::string& layerName) const {
   std::vector<Vector2> positions{FromVec2f(canvas.MouseOnLayer(layerName))};
@@ -419,16 +419,16 @@ Vector2 BodyWindow::MirrorCursor(ZelCanvas& canvas, const std::string& layerName
 }
 
 std::string BodyWindow::GetCategoryName() const {
-  if (categoryBar == nullptr || categoryBar->selected == nullptr) return "n/a";
-  const ZelGuiTooltip* tip = categoryBar->FindTooltipFor(categoryBar->selected);
+  if (categoryBar_ == nullptr || categoryBar_->selected == nullptr) return "n/a";
+  const ZelGuiTooltip* tip = categoryBar_->FindTooltipFor(categoryBar_->selected);
   return tip != nullptr ? LowerCase(tip->GetTitleText()) : "n/a";
 }
 
 void BodyWindow::ResetToolsForLive() {
-  if (limbTool != nullptr) limbTool->Deactivate();
-  if (muscleTool != nullptr) muscleTool->Deactivate();
+  if (limbTool_ != nullptr) limbTool_->Deactivate();
+  if (muscleTool_ != nullptr) muscleTool_->Deactivate();
 }
 
-void BodyWindow::PlayPlaceSound() const { PlaySampleInGroup(placeSound, "gui", false, false, 1.0f); }
+void BodyWindow::PlayPlaceSound() const { PlaySampleInGroup(placeSound_, "gui", false, false, 1.0f); }
 
-void BodyWindow::PlayRemoveSound() const { PlaySampleInGroup(removeSound, "gui", false, false, 1.0f); }
+void BodyWindow::PlayRemoveSound() const { PlaySampleInGroup(removeSound_, "gui", false, false, 1.0f); }

@@ -84,27 +84,27 @@ class BodyWindow {
   void PlayPlaceSound() const;
   void PlayRemoveSound() const;
 
-  BodyWindowHost& host;
-  BodyToolLimb* limbTool = nullptr;
-  std::vector<BodyTool*> tools;  // colour, muscle, limb, delete
+  // The workshop around the editor.
+  BodyWindowHost& Host() const { return host_; }
+  // The staged load has finished.
+  bool Loaded() const { return loaded_; }
+  // The four tools, made by the load; none before it.
+  BodyToolColor* ColorTool() const { return colorTool_; }
+  BodyToolMuscle* MuscleTool() const { return muscleTool_; }
+  BodyToolLimb* LimbTool() const { return limbTool_; }
+  BodyToolDelete* DeleteTool() const { return deleteTool_; }
+  // The category bar, its four limb sub-menus, its items by index (-1 the
+  // "Muscles" item) and the "Muscles" item; made by the load.
+  ZelGuiMenubar* CategoryBar() const { return categoryBar_; }
+  const std::array<ZelGuiMenubar*, 4>& CategoryMenus() const { return categoryMenus_; }
+  const std::map<int, ZelGuiGraphic*>& CategoryItems() const { return categoryItems_; }
+  ZelGuiGraphic* MusclesItem() const { return musclesItem_; }
+
   BodyTool* currentTool = nullptr;
   bool active = false;  // body mode is on
-  ZelGuiMenubar* categoryBar = nullptr;
   bool symmetry = false;
-  BodyToolColor* colorTool = nullptr;
-  std::array<ZelGuiMenubar*, 4> categoryMenus{};
   int selectedCategory = 0;  // 0..3 a limb category, -1 the "Muscles" item
-  std::map<int, ZelGuiGraphic*> categoryItems;
-  ZelGuiGraphic* musclesItem = nullptr;
-  SoundRef placeSound;
-  SoundRef removeSound;
-  int loadStage = 0;
-  BodyToolMuscle* muscleTool = nullptr;
-  BodyToolDelete* deleteTool = nullptr;
-  std::vector<std::string> limbNameQueue;
-  bool loaded = false;
-  bool changed = false;  // the body was edited during this update
-  GuiList guiList;
+  bool changed = false;      // the body was edited during this update
   std::vector<Branch*> hoveredBranches;
   std::vector<ICreatureMuscle*> hoveredMuscles;
   std::vector<ZelLight*> hoveredLights;
@@ -119,6 +119,22 @@ class BodyWindow {
   void UpdateCategoryMenus();
   void UpdateBarSelection();
 
+  BodyWindowHost& host_;
+  std::vector<BodyTool*> tools_;  // colour, muscle, limb, delete
+  BodyToolColor* colorTool_ = nullptr;
+  BodyToolMuscle* muscleTool_ = nullptr;
+  BodyToolLimb* limbTool_ = nullptr;
+  BodyToolDelete* deleteTool_ = nullptr;
+  ZelGuiMenubar* categoryBar_ = nullptr;
+  std::array<ZelGuiMenubar*, 4> categoryMenus_{};
+  std::map<int, ZelGuiGraphic*> categoryItems_;
+  ZelGuiGraphic* musclesItem_ = nullptr;
+  SoundRef placeSound_;
+  SoundRef removeSound_;
+  int loadStage_ = 0;
+  std::vector<std::string> limbNameQueue_;  // limb generators still to add to the sub-menus
+  bool loaded_ = false;
+  GuiList guiList_;
   std::vector<std::unique_ptr<BodyTool>> ownedTools_;
   std::vector<std::unique_ptr<ZelGuiElement>> elements_;  // the bars and their items
 };

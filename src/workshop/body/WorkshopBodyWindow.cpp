@@ -26,26 +26,26 @@ WorkshopBodyWindow::~WorkshopBodyWindow() = default;
 
 void WorkshopBodyWindow::SelectLimbTool() {
   // Before the first load stage there are no tools to choose from.
-  if (window_->limbTool != nullptr) window_->SetTool(window_->limbTool);
+  if (window_->LimbTool() != nullptr) window_->SetTool(window_->LimbTool());
 }
 
 Branch* WorkshopBodyWindow::LimbToolBranch() const {
-  Branch* held = window_->limbTool != nullptr ? window_->limbTool->heldBranch : nullptr;
+  Branch* held = window_->LimbTool() != nullptr ? window_->LimbTool()->heldBranch : nullptr;
   return IsBranchOf(window_->GetPlayerCreature(), held) ? held : nullptr;
 }
 
 float WorkshopBodyWindow::CategoryBarWidth() const {
-  return window_->categoryBar != nullptr ? window_->categoryBar->size.x : 0.0f;
+  return window_->CategoryBar() != nullptr ? window_->CategoryBar()->size.x : 0.0f;
 }
 
 std::optional<ScreenBox> WorkshopBodyWindow::MuscleCategory() const {
   // The Muscles item is the bar's last.
-  const ZelGuiMenubar* bar = window_->categoryBar;
+  const ZelGuiMenubar* bar = window_->CategoryBar();
   return bar != nullptr && !bar->items.empty() ? ScreenBoxOf(bar->items.back()) : std::nullopt;
 }
 
 std::optional<ScreenBox> WorkshopBodyWindow::Paintbrush() const {
-  const BodyToolColor* colour = window_->colorTool;
+  const BodyToolColor* colour = window_->ColorTool();
   if (colour == nullptr || colour->paintMenu == nullptr || colour->paintMenu->items.empty()) return std::nullopt;
   return ScreenBoxOf(colour->paintMenu->items.front());
 }
@@ -53,16 +53,16 @@ std::optional<ScreenBox> WorkshopBodyWindow::Paintbrush() const {
 std::optional<ScreenBox> WorkshopBodyWindow::BodyEntry(const std::string& name) const {
   const std::string wanted = LowerCase(name);
   ZelGuiElement* chosen = nullptr;
-  for (int i = 0; i < static_cast<int>(window_->categoryMenus.size()); ++i) {
-    const ZelGuiMenubar* menu = window_->categoryMenus[static_cast<size_t>(i)];
+  for (int i = 0; i < static_cast<int>(window_->CategoryMenus().size()); ++i) {
+    const ZelGuiMenubar* menu = window_->CategoryMenus()[static_cast<size_t>(i)];
     if (menu == nullptr) continue;
     for (ZelGuiElement* entry : menu->items) {
       if (entry->tag != wanted) continue;
       // A closed menu's entries are off screen: its category's button instead.
-      auto button = window_->categoryItems.find(i);
+      auto button = window_->CategoryItems().find(i);
       if (window_->CategoryMenuOpen(i)) {
         chosen = entry;
-      } else if (button != window_->categoryItems.end()) {
+      } else if (button != window_->CategoryItems().end()) {
         chosen = button->second;
       }
     }

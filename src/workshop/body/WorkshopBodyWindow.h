@@ -19,7 +19,7 @@ class WorkshopBodyWindow final : public IBodyWindow {
   ~WorkshopBodyWindow() override;
 
   void Load() override { window_->Load(); }
-  bool Loaded() const override { return window_->loaded; }
+  bool Loaded() const override { return window_->Loaded(); }
   void Update(ZelCanvas& canvas) override { window_->Update(canvas); }
   void Render(ZelCanvas& canvas) override { window_->Render(canvas); }
   bool Changed() const override { return window_->changed; }

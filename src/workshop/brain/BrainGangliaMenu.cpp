@@ -232,7 +232,7 @@ bool BrainGangliaMenu::HandlePresses(Brain& brain) {
       if (brain.DestroyGanglion(icon->ganglion, false)) {
         w.ShowGanglion(brain.CurrentGanglion());
         BuildIcons();
-        w.changed = true;
+        w.MarkChanged();
         return true;
       }
     } else if (Shared().cursor->left.down) {
@@ -240,7 +240,7 @@ bool BrainGangliaMenu::HandlePresses(Brain& brain) {
         w.ShowGanglion(brain.AddGanglion());
         w.ClearSelection();
         BuildIcons();
-        w.changed = true;
+        w.MarkChanged();
         return true;
       }
       w.ShowGanglion(icon->ganglion);
@@ -263,11 +263,11 @@ void BrainGangliaMenu::Drop(Brain& brain) {
     brain.RenumberGanglia();
   } else {
     if (!moving) return;
-    brain.AddGanglionFromJson(moving, w.host.PlayerDocument());
+    brain.AddGanglionFromJson(moving, w.Host().PlayerDocument());
   }
   w.ClearSelection();
   BuildIcons();
-  w.changed = true;
+  w.MarkChanged();
   if (onto) {
     // Each starts at the other's place and slides home.
     if (GanglionIcon* a = IconOf(moving)) a->offset = {from.x - a->place.x, from.y - a->place.y};

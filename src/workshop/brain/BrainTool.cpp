@@ -83,11 +83,11 @@ void BrainTool::Draw(ZelCanvas& canvas) {
 
 void BrainTool::SetCurrent(BrainTool* tool) { window_.SetCurrentTool(tool); }
 
-bool BrainTool::IsCurrent() const { return window_.currentTool == this; }
+bool BrainTool::IsCurrent() const { return window_.CurrentTool() == this; }
 
-Biobit* BrainTool::GetHoveredBiobit() const { return window_.hoveredBiobit; }
+Biobit* BrainTool::GetHoveredBiobit() const { return window_.HoveredBiobit(); }
 
-HexTile* BrainTool::GetHoveredTile() const { return window_.hoveredTile; }
+HexTile* BrainTool::GetHoveredTile() const { return window_.HoveredTile(); }
 
 Brain* BrainTool::GetBrain() const { return window_.GetBrain(); }
 

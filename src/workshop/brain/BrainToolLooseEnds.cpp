@@ -215,7 +215,7 @@ void BrainToolLooseEnds::Pull(Biobit& looseEnd) {
   grown->name = looseEnd.name;
   if (const Biobit* soma = looseEnd.cell ? looseEnd.cell->GetSoma() : nullptr) grown->graphic = soma->graphic;
   // The pull edits the brain like any other gesture, so it is recorded.
-  Window().changed = true;
+  Window().MarkChanged();
 }
 
 void BrainToolLooseEnds::BuildList() {

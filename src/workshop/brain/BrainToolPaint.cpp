@@ -31,7 +31,7 @@ void BrainToolPaint::Deactivate() {
   if (ZelGuiMenubar* palette = GetPalette()) palette->Select(nullptr);
 }
 
-ZelGuiMenubar* BrainToolPaint::GetPalette() const { return Window().cellPalette.get(); }
+ZelGuiMenubar* BrainToolPaint::GetPalette() const { return Window().CellPalette(); }
 
 bool BrainToolPaint::IsRepaintable(const Biobit* biobit, const std::string& cellName) {
   if (!biobit || !biobit->MatchesSomaName("")) return false;
@@ -84,7 +84,7 @@ void BrainToolPaint::PaintAt() {
     generator->MakeCell(*brain, tile, nullptr);
     Window().PlayClick(false);
     Window().ClearSelection();
-    Window().changed = true;
+    Window().MarkChanged();
     return;
   }
   Biobit* hovered = GetHoveredBiobit();
@@ -93,7 +93,7 @@ void BrainToolPaint::PaintAt() {
     generator->ApplyScript(*hovered);
     if (hovered->cell) hovered->cell->ghost = false;
     Window().PlayClick(false);
-    Window().changed = true;
+    Window().MarkChanged();
   }
 }
 

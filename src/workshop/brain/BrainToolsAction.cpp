@@ -16,8 +16,8 @@ void BrainToolDelete::Update(ZelCanvas&) {
   if (!RightPressed() && !KeyHit(KeyCode::kDelete)) return;
   CircuitWindow& w = Window();
   Biobit* b = GetHoveredBiobit();
-  if (b && w.currentTool != w.stimulateTool && EditAllowed() && DeleteAt(*b)) w.changed = true;
-  if (w.changed) w.PlayClick(true);
+  if (b && w.CurrentTool() != w.StimulateTool() && EditAllowed() && DeleteAt(*b)) w.MarkChanged();
+  if (w.Changed()) w.PlayClick(true);
   w.ClearSelection();
   w.DeactivateTools();
   SetCurrent(nullptr);
@@ -115,7 +115,7 @@ void BrainToolStimulate::Update(ZelCanvas& canvas) {
 }
 
 void BrainToolStimulate::EmitZaps(ZelCanvas& canvas) {
-  ZelParticleManager* manager = Window().host.Particles();
+  ZelParticleManager* manager = Window().Host().Particles();
   // Without the game window's particles there is nothing to spark on.
   if (emitter || !manager) return;
   emitter = std::make_unique<EmitterZaps>();

@@ -54,7 +54,7 @@ void BrainToolSelect::Setup() {
 
 void BrainToolSelect::Update(ZelCanvas& canvas) {
   if (EditAllowed()) return;
-  if (!Window().currentTool) SetCurrent(this);
+  if (!Window().CurrentTool()) SetCurrent(this);
   RunTabProtocol(canvas);
   if (IsCurrent() && LeftPressed() && GetHoveredBiobit()) Window().ToggleSelection(GetHoveredBiobit());
 }
@@ -87,8 +87,8 @@ Biobit* BrainToolConnect::Source() const { return Window().FindLive(source); }
 void BrainToolConnect::Update(ZelCanvas& canvas) {
   if (!EditAllowed()) return;
   CircuitWindow& w = Window();
-  BrainTool* current = w.currentTool;
-  if (current != w.moveTool && current != w.stimulateTool && current != w.paintTool) SetCurrent(this);
+  BrainTool* current = w.CurrentTool();
+  if (current != w.MoveTool() && current != w.StimulateTool() && current != w.PaintTool()) SetCurrent(this);
   RunTabProtocol(canvas);
 
   HexTile* tile = GetHoveredTile();
@@ -164,7 +164,7 @@ Biobit* BrainToolConnect::GrowAlongPath(const std::vector<HexTile*>& route, Biob
       }
     }
     Window().PlayClick(false);
-    Window().changed = true;
+    Window().MarkChanged();
   }
   return tip;
 }
@@ -174,8 +174,8 @@ void BrainToolConnect::Draw(ZelCanvas& canvas) {
   BrainTool::Draw(canvas);
   CircuitWindow& w = Window();
   bool show = IsCurrent() && PointerWanted();
-  if (w.paintTool && w.currentTool == w.paintTool && GetHoveredBiobit() &&
-      !BrainToolPaint::IsRepaintable(GetHoveredBiobit(), w.paintTool->paintName))
+  if (w.PaintTool() && w.CurrentTool() == w.PaintTool() && GetHoveredBiobit() &&
+      !BrainToolPaint::IsRepaintable(GetHoveredBiobit(), w.PaintTool()->paintName))
     show = true;
   if (!show || !pointerImage->image) return;
   const float scale = LeftHeld() ? 0.65f : 1.0f;
@@ -204,7 +204,7 @@ bool BrainToolMove::CanDrag(const Biobit* biobit) {
 Biobit* BrainToolMove::Dragged() const { return Window().FindLive(dragged); }
 
 void BrainToolMove::EndDrag() {
-  if (moved && Dragged()) Window().changed = true;
+  if (moved && Dragged()) Window().MarkChanged();
   dragged = 0;
   moved = false;
   reconnect.clear();
@@ -220,7 +220,7 @@ void BrainToolMove::Update(ZelCanvas& canvas) {
     ctrlMode = true;
     SetCurrent(this);
   }
-  if (hovered && !hovered->canConnect && w.currentTool && w.currentTool->name == "connect" && CanDrag(hovered)) {
+  if (hovered && !hovered->canConnect && w.CurrentTool() && w.CurrentTool()->name == "connect" && CanDrag(hovered)) {
     connectMode = true;
     SetCurrent(this);
   }
@@ -260,8 +260,8 @@ void BrainToolMove::DragTo(Biobit& b) {
   CircuitWindow& w = Window();
   HexTile* target = GetHoveredTile();
   overIcon_ = false;
-  if (w.gangliaMenu) {
-    if (const GanglionIcon* icon = w.gangliaMenu->HoveredGanglionIcon()) {
+  if (w.GangliaMenu()) {
+    if (const GanglionIcon* icon = w.GangliaMenu()->HoveredGanglionIcon()) {
       overIcon_ = true;
       if (icon->ganglion != GetGanglion()) {
         w.ShowGanglion(icon->ganglion);
@@ -340,12 +340,12 @@ void BrainToolMove::Drop(Biobit& dropped) {
       if (!entry || !ganglion || !entry->tile || !entry->cell || !b->tile) continue;
       if (!ganglion->Owns(entry->tile) || !ganglion->Owns(b->tile)) continue;
       std::vector<HexTile*> route = ganglion->FindPath(entry->tile, b->tile, entry->cell->id);
-      if (!route.empty() && route.front() == b->tile) w.connectTool->GrowAlongPath(route, entry);
+      if (!route.empty() && route.front() == b->tile) w.ConnectTool()->GrowAlongPath(route, entry);
     }
   } else {
     b->Delete();
     w.PlayClick(true);
-    w.changed = true;
+    w.MarkChanged();
   }
 }
 

@@ -60,11 +60,11 @@ void BrainToolModify::Update(ZelCanvas&) {
     } else {
       edited = ToggleNeuriteType(*b);
     }
-    if (edited) w.changed = true;
-    if (w.selection.size() == 1 && w.selection.front() == b->id) w.ToggleSelection(b);
+    if (edited) w.MarkChanged();
+    if (w.Selection().size() == 1 && w.Selection().front() == b->id) w.ToggleSelection(b);
   }
   const int wheel = Shared().cursor ? Shared().cursor->wheel : 0;
-  if (wheel != 0 && !b->synapses.empty() && StepStrength(*b->synapses.front(), wheel)) w.changed = true;
+  if (wheel != 0 && !b->synapses.empty() && StepStrength(*b->synapses.front(), wheel)) w.MarkChanged();
 }
 
 bool BrainToolModify::StepSynapseTypes(Biobit& b, bool modifierHeld) {

@@ -17,5 +17,5 @@ bool BrainOnlyHost::LevelFlag(const std::string& name) {
 
 void BrainOnlyHost::SetMode(int newMode, bool) {
   mode = newMode;
-  if (window) window->active = newMode == 0;
+  if (window) window->SetActive(newMode == 0);
 }

@@ -38,18 +38,18 @@ namespace {
 bool CellRefused(const Biobit* biobit) { return !biobit->cell || biobit->cell->ghost || biobit->cell->ablated; }
 }  // namespace
 
-CircuitWindow::CircuitWindow(ICircuitHost& owner) : host(owner) {}
+CircuitWindow::CircuitWindow(ICircuitHost& owner) : host_(owner) {}
 
 CircuitWindow::~CircuitWindow() = default;
 
 CircuitWindow& CircuitWindow::New() {
-  clickSound = LoadSoundAsset("sfx/ui/clickimpact.wav");
-  clickHighSound = LoadSoundAsset("sfx/ui/clickhighimpact.wav");
+  clickSound_ = LoadSoundAsset("sfx/ui/clickimpact.wav");
+  clickHighSound_ = LoadSoundAsset("sfx/ui/clickhighimpact.wav");
   return *this;
 }
 
 void CircuitWindow::Load() {
-  const int stage = loadStage++;
+  const int stage = loadStage_++;
   switch (stage) {
     case 0: Log("                            &&&&&&&&&& brain editor load &&&&&&&&&&"); break;
     case 1: GetCellGraphic("cell_motor.svg"); break;
@@ -61,42 +61,42 @@ void CircuitWindow::Load() {
       // Only the cell types the start-up loaded from the list of paintable
       // cells: generators made on demand later (neurites, organ somas) stay
       // off the palette.
-      cellNameQueue.clear();
+      cellNameQueue_.clear();
       for (const std::string& made : CellGenerators().loadedNames) {
         const std::string lower = LowerCase(made);
-        if (!lower.empty() && std::find(cellNameQueue.begin(), cellNameQueue.end(), lower) == cellNameQueue.end())
-          cellNameQueue.push_back(lower);
+        if (!lower.empty() && std::find(cellNameQueue_.begin(), cellNameQueue_.end(), lower) == cellNameQueue_.end())
+          cellNameQueue_.push_back(lower);
       }
-      std::sort(cellNameQueue.begin(), cellNameQueue.end());
+      std::sort(cellNameQueue_.begin(), cellNameQueue_.end());
       break;
     }
     case 11:
-      if (!cellNameQueue.empty()) {
-        const std::string name = cellNameQueue.back();
-        cellNameQueue.pop_back();
+      if (!cellNameQueue_.empty()) {
+        const std::string name = cellNameQueue_.back();
+        cellNameQueue_.pop_back();
         AddPaletteItem(name);
-        --loadStage;
+        --loadStage_;
       }
       break;
     case 12:
-      if (cellPalette->GetLastItem() != nullptr) {
-        ZelGuiElement* last = cellPalette->GetLastItem();
+      if (cellPalette_->GetLastItem() != nullptr) {
+        ZelGuiElement* last = cellPalette_->GetLastItem();
         // Items grow leftward from the right edge: the last one is the leftmost.
-        const float extent = cellPalette->size.x - last->position.x;
-        cellPalette->size.x = extent + static_cast<float>(cellPalette->spacing);
+        const float extent = cellPalette_->size.x - last->position.x;
+        cellPalette_->size.x = extent + static_cast<float>(cellPalette_->spacing);
       }
-      cellPalette->size = {std::trunc(cellPalette->size.x), std::trunc(cellPalette->size.y)};
-      cellPalette->position.x += cellPalette->size.x * 2;
+      cellPalette_->size = {std::trunc(cellPalette_->size.x), std::trunc(cellPalette_->size.y)};
+      cellPalette_->position.x += cellPalette_->size.x * 2;
       break;
     case 13:
-      detailPanel = NeuronDetailPanel::Create(this);
-      tracePanel = NeuronMultiTracePanel::Create(this);
-      tracePanel->HideNow();
-      recorderSource = std::make_unique<CircuitRecorderSource>(*this);
-      recorder = NeuronRecordingPanel::Create(*recorderSource, nullptr);
-      recorder->HideNow();
+      detailPanel_ = NeuronDetailPanel::Create(this);
+      tracePanel_ = NeuronMultiTracePanel::Create(this);
+      tracePanel_->HideNow();
+      recorderSource_ = std::make_unique<CircuitRecorderSource>(*this);
+      recorder_ = NeuronRecordingPanel::Create(*recorderSource_, nullptr);
+      recorder_->HideNow();
       break;
-    case 14: loaded = true; break;
+    case 14: loaded_ = true; break;
     default: break;
   }
 }
@@ -104,40 +104,40 @@ void CircuitWindow::Load() {
 void CircuitWindow::BuildTools() {
   auto add = [this](auto tool) {
     auto* raw = tool.get();
-    tools.push_back(std::move(tool));
+    tools_.push_back(std::move(tool));
     return raw;
   };
-  looseEndsTool = add(std::make_unique<BrainToolLooseEnds>(*this));
-  paintTool = add(std::make_unique<BrainToolPaint>(*this));
-  gangliaMenu = add(std::make_unique<BrainGangliaMenu>(*this));
-  modifyTool = add(std::make_unique<BrainToolModify>(*this));
-  stimulateTool = add(std::make_unique<BrainToolStimulate>(*this));
-  deleteTool = add(std::make_unique<BrainToolDelete>(*this));
-  connectTool = add(std::make_unique<BrainToolConnect>(*this));
-  moveTool = add(std::make_unique<BrainToolMove>(*this));
-  selectTool = add(std::make_unique<BrainToolSelect>(*this));
-  ablateTool = add(std::make_unique<BrainToolAblate>(*this));
-  labelTool = add(std::make_unique<BrainToolLabel>(*this));
-  tooltipTool = add(std::make_unique<BrainTooltip>(*this));
-  for (auto& tool : tools) tool->Setup();
+  looseEndsTool_ = add(std::make_unique<BrainToolLooseEnds>(*this));
+  paintTool_ = add(std::make_unique<BrainToolPaint>(*this));
+  gangliaMenu_ = add(std::make_unique<BrainGangliaMenu>(*this));
+  add(std::make_unique<BrainToolModify>(*this));
+  stimulateTool_ = add(std::make_unique<BrainToolStimulate>(*this));
+  add(std::make_unique<BrainToolDelete>(*this));
+  connectTool_ = add(std::make_unique<BrainToolConnect>(*this));
+  moveTool_ = add(std::make_unique<BrainToolMove>(*this));
+  selectTool_ = add(std::make_unique<BrainToolSelect>(*this));
+  ablateTool_ = add(std::make_unique<BrainToolAblate>(*this));
+  add(std::make_unique<BrainToolLabel>(*this));
+  tooltipTool_ = add(std::make_unique<BrainTooltip>(*this));
+  for (auto& tool : tools_) tool->Setup();
 }
 
 void CircuitWindow::BuildButtons() {
-  brainButton = std::make_unique<ZelGuiMenubar>();
-  brainButton->Init(-60, -60, 60, 60);
-  brainButton->anchorMode = {5, 5};
-  brainButton->spacing = 0;
-  brainButton->colour = BrainEditorStyle::menuColour;
-  auto* icon = brainButton->Make<ZelGuiGraphic>();
+  brainButton_ = std::make_unique<ZelGuiMenubar>();
+  brainButton_->Init(-60, -60, 60, 60);
+  brainButton_->anchorMode = {5, 5};
+  brainButton_->spacing = 0;
+  brainButton_->colour = BrainEditorStyle::menuColour;
+  auto* icon = brainButton_->Make<ZelGuiGraphic>();
   icon->Init("gfx/menus/icon_brain.png", 0, 0, 1.0f);
-  brainButton->AddItem(icon, 0, "Brain", "");
+  brainButton_->AddItem(icon, 0, "Brain", "");
 
-  cellPalette = std::make_unique<ZelGuiMenubar>();
-  cellPalette->Init(0, 0, 2000, 60);
-  cellPalette->colour = ZelColor(0, 0, 0, 0);
-  cellPalette->tooltipWidth = 260;
-  cellPalette->SetParent(brainButton.get(), 0, -1, 0);
-  cellPalette->selectionColour = BrainEditorStyle::paletteHighlightColour;
+  cellPalette_ = std::make_unique<ZelGuiMenubar>();
+  cellPalette_->Init(0, 0, 2000, 60);
+  cellPalette_->colour = ZelColor(0, 0, 0, 0);
+  cellPalette_->tooltipWidth = 260;
+  cellPalette_->SetParent(brainButton_.get(), 0, -1, 0);
+  cellPalette_->selectionColour = BrainEditorStyle::paletteHighlightColour;
 }
 
 void CircuitWindow::AddPaletteItem(const std::string& name) {
@@ -145,13 +145,12 @@ void CircuitWindow::AddPaletteItem(const std::string& name) {
   if (!generator || !generator->Template()) return;
   const Biobit* model = generator->Template();
   auto item = std::make_unique<CellPaletteItem>(model->graphic.empty() ? "cell_basic.svg" : model->graphic, name);
-  paletteItems[name] = item.get();
-  cellPalette->AddItem(item.get(), 3, generator->GetName() + " Neuron", model->description);
+  paletteItems_[name] = item.get();
+  cellPalette_->AddItem(item.get(), 3, generator->GetName() + " Neuron", model->description);
   paletteElements_.push_back(std::move(item));
-  ++paletteEntries;
 }
 
-Brain* CircuitWindow::GetBrain() const { return host.PlayerBrain(); }
+Brain* CircuitWindow::GetBrain() const { return host_.PlayerBrain(); }
 
 Ganglion* CircuitWindow::GetCurrentGanglion() const {
   Brain* brain = GetBrain();
@@ -165,13 +164,23 @@ Biobit* CircuitWindow::FindLive(int id) const {
   return found && !found->deleted ? found : nullptr;
 }
 
+void CircuitWindow::SetView(const Vector2& centre, float openness) {
+  viewCentre_ = centre;
+  openness_ = openness;
+}
+
+void CircuitWindow::SetSelection(std::vector<int> ids) {
+  if (static_cast<int>(ids.size()) > kMaxSelection) ids.resize(kMaxSelection);
+  selection_ = std::move(ids);
+}
+
 Vector2 CircuitWindow::ScreenToBrain(const Vector2& screen) const {
-  const float scale = openness > 0 ? openness : 1;
-  return {(screen.x - viewCentre.x) / scale, (screen.y - viewCentre.y) / scale};
+  const float scale = openness_ > 0 ? openness_ : 1;
+  return {(screen.x - viewCentre_.x) / scale, (screen.y - viewCentre_.y) / scale};
 }
 
 Vector2 CircuitWindow::BrainToScreen(const Vector2& brain) const {
-  return {viewCentre.x + brain.x * openness, viewCentre.y + brain.y * openness};
+  return {viewCentre_.x + brain.x * openness_, viewCentre_.y + brain.y * openness_};
 }
 
 bool CircuitWindow::OwnsGanglion(const Ganglion* ganglion) const {
@@ -186,231 +195,231 @@ bool CircuitWindow::OwnsGanglion(const Ganglion* ganglion) const {
 void CircuitWindow::ShowGanglion(Ganglion* ganglion) {
   if (Brain* brain = GetBrain(); brain && OwnsGanglion(ganglion)) brain->SetCurrentGanglion(ganglion);
   // The hover belonged to the grid shown before.
-  hoveredTile = nullptr;
-  hoveredBiobit = nullptr;
+  hoveredTile_ = nullptr;
+  hoveredBiobit_ = nullptr;
 }
 
 void CircuitWindow::PlayClick(bool high) {
-  PlaySampleInGroup(high ? clickHighSound : clickSound, "gui", false, false, 1.0f);
+  PlaySampleInGroup(high ? clickHighSound_ : clickSound_, "gui", false, false, 1.0f);
 }
 
 void CircuitWindow::DeactivateTools() {
-  for (auto& tool : tools) tool->Deactivate();
+  for (auto& tool : tools_) tool->Deactivate();
 }
 
 void CircuitWindow::SelectPaintTool() {
   DeactivateTools();
-  if (!paintTool) return;
-  paintTool->active = true;
-  currentTool = paintTool;
+  if (!paintTool_) return;
+  paintTool_->active = true;
+  currentTool_ = paintTool_;
 }
 
 void CircuitWindow::DeactivateAll() {
   DeactivateTools();
-  if (paintTool) paintTool->active = false;
+  if (paintTool_) paintTool_->active = false;
 }
 
 std::vector<Biobit*> CircuitWindow::SelectedBiobits() const {
   std::vector<Biobit*> live;
-  for (int id : selection) {
+  for (int id : selection_) {
     if (Biobit* b = FindLive(id)) live.push_back(b);
   }
   return live;
 }
 
 bool CircuitWindow::IsSelected(const Biobit* biobit) const {
-  return biobit && std::find(selection.begin(), selection.end(), biobit->id) != selection.end();
+  return biobit && std::find(selection_.begin(), selection_.end(), biobit->id) != selection_.end();
 }
 
 void CircuitWindow::ToggleSelection(Biobit* biobit) {
   if (!biobit || biobit->deleted || CellRefused(biobit)) return;
   if (KeyHeld(KeyCode::kShift)) {
-    auto found = std::find(selection.begin(), selection.end(), biobit->id);
-    if (found != selection.end()) {
-      selection.erase(found);
+    auto found = std::find(selection_.begin(), selection_.end(), biobit->id);
+    if (found != selection_.end()) {
+      selection_.erase(found);
       return;
     }
   } else {
-    selection.clear();
+    selection_.clear();
   }
-  if (static_cast<int>(selection.size()) < kMaxSelection) selection.push_back(biobit->id);
+  if (static_cast<int>(selection_.size()) < kMaxSelection) selection_.push_back(biobit->id);
 }
 
-bool CircuitWindow::BrainEditAllowed() const { return host.LevelFlag("edit_brain"); }
+bool CircuitWindow::BrainEditAllowed() const { return host_.LevelFlag("edit_brain"); }
 
 bool CircuitWindow::IsPanelOpen() const {
-  if (!active) return false;
-  return (detailPanel && detailPanel->visible) || (tracePanel && tracePanel->shown);
+  if (!active_) return false;
+  return (detailPanel_ && detailPanel_->visible) || (tracePanel_ && tracePanel_->shown);
 }
 
 void CircuitWindow::SetTraceWindow(int n) {
-  for (auto& [id, trace] : traces) trace.series->SetWindow(n);
+  for (auto& [id, trace] : traces_) trace.series->SetWindow(n);
 }
 
 int CircuitWindow::GetTraceWindow() const {
-  return traces.empty() ? kTraceCapacity : traces.begin()->second.series->window;
+  return traces_.empty() ? kTraceCapacity : traces_.begin()->second.series->window;
 }
 
 std::shared_ptr<GraphDataSweep> CircuitWindow::TraceOf(int biobitId) const {
-  auto found = traces.find(biobitId);
-  return found == traces.end() ? nullptr : found->second.series;
+  auto found = traces_.find(biobitId);
+  return found == traces_.end() ? nullptr : found->second.series;
 }
 
 void CircuitWindow::ForgetBrain() {
-  selection.clear();
-  traces.clear();
-  hoveredTile = nullptr;
-  hoveredBiobit = nullptr;
+  selection_.clear();
+  traces_.clear();
+  hoveredTile_ = nullptr;
+  hoveredBiobit_ = nullptr;
   DeactivateTools();
-  if (tracePanel) {
-    tracePanel->ClearTraces();
+  if (tracePanel_) {
+    tracePanel_->ClearTraces();
   }
-  if (detailPanel) detailPanel->Fill(nullptr, false);
+  if (detailPanel_) detailPanel_->Fill(nullptr, false);
 }
 
 void CircuitWindow::Update(ZelCanvas& canvas) {
-  changed = false;
+  changed_ = false;
   Brain* brain = GetBrain();
   if (brain != lastBrain_) {
     if (lastBrain_) ForgetBrain();
     lastBrain_ = brain;
   }
-  if (!loaded) return;
+  if (!loaded_) return;
 
   UpdateBrainButton();
   Ganglion* ganglion = GetCurrentGanglion();
   if (ganglion) ganglion->ResetTileHighlights();
   UpdatePanels(canvas);
-  brainButton->shown = !IsPanelOpen();
+  brainButton_->shown = !IsPanelOpen();
 
   if (brain && ganglion) {
     UpdateHover(*ganglion);
-    brainButton->Update(canvas);
+    brainButton_->Update(canvas);
     UpdatePaletteSlide();
-    if (active) UpdateTools(canvas, *brain);
-    if (hoveredTile) Shared().cursor->MarkUsed();
+    if (active_) UpdateTools(canvas, *brain);
+    if (hoveredTile_) Shared().cursor->MarkUsed();
   }
   UpdateCamera(canvas);
 }
 
 void CircuitWindow::UpdateBrainButton() {
-  ZelGuiElement* item = brainButton->GetFirstItem();
+  ZelGuiElement* item = brainButton_->GetFirstItem();
   if (!item || !item->button || !item->button->clicked) return;
-  if (!active) {
-    host.SetMode(0, false);
-    host.ClearBodyCategorySelection();
+  if (!active_) {
+    host_.SetMode(0, false);
+    host_.ClearBodyCategorySelection();
     SelectPaintTool();
-  } else if (!paintTool->active) {
+  } else if (!paintTool_->active) {
     SelectPaintTool();
-    host.DeactivateBodyTools();
+    host_.DeactivateBodyTools();
   } else {
-    host.SetMode(1, false);
+    host_.SetMode(1, false);
     DeactivateTools();
-    paintTool->active = false;
-    host.SelectLimbTool();
+    paintTool_->active = false;
+    host_.SelectLimbTool();
   }
 }
 
 void CircuitWindow::UpdatePanels(ZelCanvas& canvas) {
   const std::vector<Biobit*> selected = SelectedBiobits();
-  detailPanel->visible = active && selected.size() == 1;
-  if (detailPanel->visible) detailPanel->Fill(selected.front(), false);
-  detailPanel->Update(canvas);
-  if (Biobit* shown = FindLive(detailPanel->biobitId); shown && detailPanel->visible && shown->changeCounter == 2)
-    changed = true;
+  detailPanel_->visible = active_ && selected.size() == 1;
+  if (detailPanel_->visible) detailPanel_->Fill(selected.front(), false);
+  detailPanel_->Update(canvas);
+  if (Biobit* shown = FindLive(detailPanel_->biobitId); shown && detailPanel_->visible && shown->changeCounter == 2)
+    changed_ = true;
 
-  tracePanel->shown = active && selected.size() > 1;
-  tracePanel->SyncTraces(selected);
-  tracePanel->HighlightTiles();
-  tracePanel->Update(canvas);
+  tracePanel_->shown = active_ && selected.size() > 1;
+  tracePanel_->SyncTraces(selected);
+  tracePanel_->HighlightTiles();
+  tracePanel_->Update(canvas);
 
-  if (detailPanel->expandClicked || tracePanel->expandClicked || KeyHit(KeyCode::kBacktick)) {
-    tracesExpanded = !tracesExpanded;
-    detailPanel->SetTall(tracesExpanded);
-    tracePanel->SetExpanded(tracesExpanded);
-    tracePanel->height = tracesExpanded ? 400.0f : 190.0f;
-    tracePanel->graphHeight = tracePanel->height - 28.0f;
-    tracePanel->verticalOffset = -tracePanel->height;
+  if (detailPanel_->expandClicked || tracePanel_->expandClicked || KeyHit(KeyCode::kBacktick)) {
+    tracesExpanded_ = !tracesExpanded_;
+    detailPanel_->SetTall(tracesExpanded_);
+    tracePanel_->SetExpanded(tracesExpanded_);
+    tracePanel_->height = tracesExpanded_ ? 400.0f : 190.0f;
+    tracePanel_->graphHeight = tracePanel_->height - 28.0f;
+    tracePanel_->verticalOffset = -tracePanel_->height;
   }
-  detailPanel->expandClicked = false;
-  tracePanel->expandClicked = false;
-  recorder->Update(canvas);
+  detailPanel_->expandClicked = false;
+  tracePanel_->expandClicked = false;
+  recorder_->Update(canvas);
 }
 
 void CircuitWindow::UpdateHover(Ganglion& ganglion) {
-  hoveredTile = nullptr;
-  hoveredBiobit = nullptr;
+  hoveredTile_ = nullptr;
+  hoveredBiobit_ = nullptr;
   // The grid only listens in brain mode: shrunk into the creature in body
   // mode it would swallow clicks meant for the body.
-  if (!active || Shared().cursor->IsUsed()) return;
+  if (!active_ || Shared().cursor->IsUsed()) return;
   const Vector2 m = ScreenToBrain(Shared().cursor->position);
   HexTile* tile = ganglion.TileAtPosition(m.x, m.y);
   if (!tile) return;
-  hoveredTile = tile;
+  hoveredTile_ = tile;
   tile->highlighted = true;
   tile->colour = ZelColor::NewHex(BrainEditorStyle::baseTileColour);
   if (!tile->biobits.empty()) {
     Biobit* first = tile->biobits.front();
-    if (!first->deleted && !first->hidden) hoveredBiobit = first;
+    if (!first->deleted && !first->hidden) hoveredBiobit_ = first;
   }
 }
 
 void CircuitWindow::UpdatePaletteSlide() {
-  if (paintTool->active && active) {
-    float& x = cellPalette->position.x;
+  if (paintTool_->active && active_) {
+    float& x = cellPalette_->position.x;
     x -= x * 0.45f * FrameScaleOr(0.5f);
     if (std::fabs(x) < 0.0001f) x = 0;
   } else {
-    cellPalette->position.x = cellPalette->size.x * 2;
+    cellPalette_->position.x = cellPalette_->size.x * 2;
   }
 }
 
 void CircuitWindow::PurgeSelection() {
-  std::erase_if(selection, [this](int id) {
+  std::erase_if(selection_, [this](int id) {
     Biobit* b = FindLive(id);
     return !b || CellRefused(b);
   });
 }
 
 void CircuitWindow::UpdateTools(ZelCanvas& canvas, Brain& brain) {
-  UpdateGuiList(canvas, guiList);
-  if (!paintTool->active) {
-    bool click = (LeftPressed() || RightPressed()) && hoveredTile;
+  UpdateGuiList(canvas, guiList_);
+  if (!paintTool_->active) {
+    bool click = (LeftPressed() || RightPressed()) && hoveredTile_;
     bool busy = false;
-    for (auto& tool : tools) {
+    for (auto& tool : tools_) {
       if (!tool->tab) continue;
       click = click || tool->tab->Clicked();
-      busy = busy || (tool.get() != connectTool && tool->tab->selected);
+      busy = busy || (tool.get() != connectTool_ && tool->tab->selected);
     }
     if (click) {
-      host.ClearBodyCategorySelection();
+      host_.ClearBodyCategorySelection();
       if (!busy) SelectPaintTool();
     }
   }
   PurgeSelection();
-  for (auto& tool : tools) {
+  for (auto& tool : tools_) {
     if (Shared().cursor->IsUsed()) {
-      if (hoveredTile) hoveredTile->highlighted = false;
-      hoveredTile = nullptr;
-      hoveredBiobit = nullptr;
+      if (hoveredTile_) hoveredTile_->highlighted = false;
+      hoveredTile_ = nullptr;
+      hoveredBiobit_ = nullptr;
     }
     tool->Update(canvas);
   }
-  if (changed) {
+  if (changed_) {
     const std::vector<Biobit*> selected = SelectedBiobits();
-    if (detailPanel->visible && selected.size() == 1) detailPanel->Fill(selected.front(), true);
-    detailPanel->Update(canvas);
+    if (detailPanel_->visible && selected.size() == 1) detailPanel_->Fill(selected.front(), true);
+    detailPanel_->Update(canvas);
     brain.RemoveDeletedBiobits();
     for (const auto& cell : brain.Cells()) {
       if (cell->needsSetup) cell->SetupSolver();
     }
     for (const auto& b : brain.Biobits()) b->MaintainSynapses();
     // Freed biobits may have been under the mouse.
-    if (hoveredTile && !hoveredTile->biobits.empty()) {
-      Biobit* first = hoveredTile->biobits.front();
-      hoveredBiobit = first->deleted || first->hidden ? nullptr : first;
+    if (hoveredTile_ && !hoveredTile_->biobits.empty()) {
+      Biobit* first = hoveredTile_->biobits.front();
+      hoveredBiobit_ = first->deleted || first->hidden ? nullptr : first;
     } else {
-      hoveredBiobit = nullptr;
+      hoveredBiobit_ = nullptr;
     }
   }
   UpdateTraces(brain);
@@ -420,7 +429,7 @@ void CircuitWindow::UpdateTraces(Brain& brain) {
   const int windowLength = GetTraceWindow();
   ++traceFrame_;
   auto own = [&](Biobit& b) -> std::shared_ptr<GraphDataSweep>& {
-    Trace& entry = traces[b.id];
+    Trace& entry = traces_[b.id];
     entry.frame = traceFrame_;
     if (!entry.series) {
       entry.series = std::make_shared<GraphDataSweep>();
@@ -436,7 +445,7 @@ void CircuitWindow::UpdateTraces(Brain& brain) {
     const bool mirrors = b.mirrored && b.mirrorSource && !b.mirrorSource->deleted && b.mirrorSource != &b;
     if (mirrors) {
       std::shared_ptr<GraphDataSweep> source = own(*b.mirrorSource);
-      Trace& entry = traces[b.id];
+      Trace& entry = traces_[b.id];
       entry.frame = traceFrame_;
       entry.series = source;
       continue;
@@ -460,7 +469,7 @@ void CircuitWindow::UpdateTraces(Brain& brain) {
       series.AddSample(1.5f, value, 0);
     }
   }
-  std::erase_if(traces, [this](const auto& entry) { return entry.second.frame != traceFrame_; });
+  std::erase_if(traces_, [this](const auto& entry) { return entry.second.frame != traceFrame_; });
 }
 
 void CircuitWindow::UpdateCamera(ZelCanvas& canvas) {
@@ -469,34 +478,34 @@ void CircuitWindow::UpdateCamera(ZelCanvas& canvas) {
   float targetOpenness = 1.0f;
   float positionRate = 0.25f;
   float opennessRate = 0.25f;
-  if (active) {
+  if (active_) {
     target = {0.75f * screen.x, 0.415f * screen.y};
-    if (tracesExpanded && !selection.empty()) {
+    if (tracesExpanded_ && !selection_.empty()) {
       target = {0.83f * screen.x, 0.28f * screen.y};
       targetOpenness = 0.58f;
     }
   } else {
-    const Vector2 p = host.PlayerPosition();
+    const Vector2 p = host_.PlayerPosition();
     const DrawLayer* world = canvas.FindLayer("main");
     const Vec2f s = world ? canvas.LayerToScreen({p.x, p.y}, *world) : Vec2f{p.x, p.y};
     target = {s.x, s.y};
     targetOpenness = 0.03f;
     positionRate = 0.45f;
     opennessRate = 0.5f;
-    if (openness < 0.1f) positionRate = opennessRate = 1.0f;
+    if (openness_ < 0.1f) positionRate = opennessRate = 1.0f;
   }
   const float factor = FrameScaleOr(0.5f);
   if (positionRate >= 1.0f) {
-    viewCentre = target;
+    viewCentre_ = target;
   } else {
-    viewCentre = {viewCentre.x + (target.x - viewCentre.x) * positionRate * factor,
-                  viewCentre.y + (target.y - viewCentre.y) * positionRate * factor};
+    viewCentre_ = {viewCentre_.x + (target.x - viewCentre_.x) * positionRate * factor,
+                   viewCentre_.y + (target.y - viewCentre_.y) * positionRate * factor};
   }
   if (opennessRate < 1.0f) {
-    openness += (targetOpenness - openness) * opennessRate * factor;
-    if (std::fabs(targetOpenness - openness) < 0.0001f) openness = targetOpenness;
+    openness_ += (targetOpenness - openness_) * opennessRate * factor;
+    if (std::fabs(targetOpenness - openness_) < 0.0001f) openness_ = targetOpenness;
   } else {
-    openness = targetOpenness;
+    openness_ = targetOpenness;
   }
   PlaceView(canvas);
 }
@@ -505,26 +514,26 @@ void CircuitWindow::PlaceView(ZelCanvas& canvas) {
   // The grid's origin sits at the view centre, scaled by the openness.
   for (const char* name : {"brainhud", "brainfx"}) {
     if (DrawLayer* layer = canvas.FindLayer(name)) {
-      layer->position = {viewCentre.x, viewCentre.y};
-      layer->scale = openness;
+      layer->position = {viewCentre_.x, viewCentre_.y};
+      layer->scale = openness_;
     }
   }
 }
 
 void CircuitWindow::Render(ZelCanvas& canvas) {
-  if (!loaded || !GetBrain()) return;
+  if (!loaded_ || !GetBrain()) return;
   DrawLayer* hud = canvas.FindLayer("hud");
-  if (openness > 0.1f) {
+  if (openness_ > 0.1f) {
     if (Ganglion* ganglion = GetCurrentGanglion())
       DrawGanglion(canvas.FindLayer("brainhud"), ganglion, {0, 0}, 0, 1, false);
-    DrawGuiList("hud", canvas, guiList);
-    tracePanel->Draw(canvas);
-    detailPanel->Draw(canvas);
-    recorder->Render(canvas);
-    for (auto& tool : tools) tool->Draw(canvas);
+    DrawGuiList("hud", canvas, guiList_);
+    tracePanel_->Draw(canvas);
+    detailPanel_->Draw(canvas);
+    recorder_->Render(canvas);
+    for (auto& tool : tools_) tool->Draw(canvas);
   }
   if (hud) {
-    brainButton->DrawAll(*hud);
-    brainButton->DrawTooltips(*hud);
+    brainButton_->DrawAll(*hud);
+    brainButton_->DrawTooltips(*hud);
   }
 }

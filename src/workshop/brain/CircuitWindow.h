@@ -65,10 +65,10 @@ class CircuitWindow {
   void DeactivateTools();
   void SelectPaintTool();
   void DeactivateAll();
-  void SetCurrentTool(BrainTool* tool) { currentTool = tool; }
+  void SetCurrentTool(BrainTool* tool) { currentTool_ = tool; }
   // Shift toggles one biobit; without Shift it becomes the only one.
   void ToggleSelection(Biobit* biobit);
-  void ClearSelection() { selection.clear(); }
+  void ClearSelection() { selection_.clear(); }
   // The selected biobits that still live, in selection order.
   std::vector<Biobit*> SelectedBiobits() const;
   bool IsSelected(const Biobit* biobit) const;
@@ -99,49 +99,56 @@ class CircuitWindow {
   // traces of deleted biobits are dropped.
   void UpdateTraces(Brain& brain);
 
-  ICircuitHost& host;
-  std::vector<std::unique_ptr<BrainTool>> tools;  // in creation order
-  bool active = false;                            // brain mode is on
-  BrainToolPaint* paintTool = nullptr;
-  BrainTool* currentTool = nullptr;
-  std::unique_ptr<NeuronDetailPanel> detailPanel;
-  std::unique_ptr<ZelGuiMenubar> brainButton;
-  std::map<std::string, ZelGuiElement*> paletteItems;  // by lower-case cell-type name
-  SoundRef clickSound;
-  SoundRef clickHighSound;
-  int loadStage = 0;
-  BrainToolLooseEnds* looseEndsTool = nullptr;
-  BrainGangliaMenu* gangliaMenu = nullptr;
-  BrainToolModify* modifyTool = nullptr;
-  BrainToolStimulate* stimulateTool = nullptr;
-  BrainToolDelete* deleteTool = nullptr;
-  BrainToolConnect* connectTool = nullptr;
-  BrainToolMove* moveTool = nullptr;
-  BrainToolSelect* selectTool = nullptr;
-  BrainToolAblate* ablateTool = nullptr;
-  BrainToolLabel* labelTool = nullptr;
-  BrainTooltip* tooltipTool = nullptr;
-  std::unique_ptr<ZelGuiMenubar> cellPalette;
-  std::vector<std::string> cellNameQueue;
-  std::unique_ptr<NeuronMultiTracePanel> tracePanel;
-  std::unique_ptr<IRecorderSource> recorderSource;
-  std::unique_ptr<NeuronRecordingPanel> recorder;  // updated every frame: hiding it ends a recording
-  GuiList guiList;
-  std::vector<int> selection;  // ids of the selected biobits
-  bool loaded = false;
-  bool changed = false;
-  // A biobit's voltage trace; the series is shared with the graphs drawing it.
-  struct Trace {
-    std::shared_ptr<GraphDataSweep> series;
-    unsigned frame = 0;  // the last update that saw its biobit alive
-  };
-  std::map<int, Trace> traces;  // by biobit id; mirrored axon tiles share their source's series
-  bool tracesExpanded = false;
-  HexTile* hoveredTile = nullptr;   // this frame only
-  Biobit* hoveredBiobit = nullptr;  // this frame only
-  float openness = 1.0f;
-  Vector2 viewCentre;
-  int paletteEntries = 0;  // cell-type items added to the palette
+  // The workshop around the editor.
+  ICircuitHost& Host() const { return host_; }
+  // Brain mode is on: the grid listens and the tools run.
+  bool Active() const { return active_; }
+  void SetActive(bool active) { active_ = active; }
+  // The staged load has finished.
+  bool Loaded() const { return loaded_; }
+  // The brain was edited in this frame; tools raise it, Update clears it.
+  bool Changed() const { return changed_; }
+  void MarkChanged() { changed_ = true; }
+
+  BrainTool* CurrentTool() const { return currentTool_; }
+  // The tools, made by the load; none before it.
+  BrainToolPaint* PaintTool() const { return paintTool_; }
+  BrainToolLooseEnds* LooseEndsTool() const { return looseEndsTool_; }
+  BrainGangliaMenu* GangliaMenu() const { return gangliaMenu_; }
+  BrainToolStimulate* StimulateTool() const { return stimulateTool_; }
+  BrainToolConnect* ConnectTool() const { return connectTool_; }
+  BrainToolMove* MoveTool() const { return moveTool_; }
+  BrainToolSelect* SelectTool() const { return selectTool_; }
+  BrainToolAblate* AblateTool() const { return ablateTool_; }
+  BrainTooltip* TooltipTool() const { return tooltipTool_; }
+
+  // The panels and bars, made by the load; none before it.
+  NeuronDetailPanel* DetailPanel() const { return detailPanel_.get(); }
+  NeuronMultiTracePanel* TracePanel() const { return tracePanel_.get(); }
+  NeuronRecordingPanel* Recorder() const { return recorder_.get(); }
+  // Every tool, in creation order.
+  const std::vector<std::unique_ptr<BrainTool>>& Tools() const { return tools_; }
+  ZelGuiMenubar* BrainButton() const { return brainButton_.get(); }
+  ZelGuiMenubar* CellPalette() const { return cellPalette_.get(); }
+  // The palette items by lower-case cell-type name, one per cell type.
+  const std::map<std::string, ZelGuiElement*>& PaletteItems() const { return paletteItems_; }
+
+  // Ids of the selected biobits, in selection order (at most kMaxSelection).
+  const std::vector<int>& Selection() const { return selection_; }
+  // Replaces the selection; ids past kMaxSelection are dropped.
+  void SetSelection(std::vector<int> ids);
+  // The traces are drawn tall (Backtick or a panel's expand button).
+  bool TracesExpanded() const { return tracesExpanded_; }
+  void SetTracesExpanded(bool expanded) { tracesExpanded_ = expanded; }
+  // The number of biobit traces kept.
+  size_t TraceCount() const { return traces_.size(); }
+  // The grid tile and the shown biobit under the mouse in this frame, or none.
+  HexTile* HoveredTile() const { return hoveredTile_; }
+  Biobit* HoveredBiobit() const { return hoveredBiobit_; }
+  // Where the grid's origin is on screen and its scale; eased each update.
+  Vector2 ViewCentre() const { return viewCentre_; }
+  float Openness() const { return openness_; }
+  void SetView(const Vector2& centre, float openness);
 
  private:
   void UpdateBrainButton();
@@ -156,6 +163,45 @@ class CircuitWindow {
   void BuildButtons();
   void BuildTools();
 
+  ICircuitHost& host_;
+  std::vector<std::unique_ptr<BrainTool>> tools_;  // in creation order
+  bool active_ = false;
+  BrainToolPaint* paintTool_ = nullptr;
+  BrainTool* currentTool_ = nullptr;
+  BrainToolLooseEnds* looseEndsTool_ = nullptr;
+  BrainGangliaMenu* gangliaMenu_ = nullptr;
+  BrainToolStimulate* stimulateTool_ = nullptr;
+  BrainToolConnect* connectTool_ = nullptr;
+  BrainToolMove* moveTool_ = nullptr;
+  BrainToolSelect* selectTool_ = nullptr;
+  BrainToolAblate* ablateTool_ = nullptr;
+  BrainTooltip* tooltipTool_ = nullptr;
+  std::unique_ptr<NeuronDetailPanel> detailPanel_;
+  std::unique_ptr<NeuronMultiTracePanel> tracePanel_;
+  std::unique_ptr<IRecorderSource> recorderSource_;
+  std::unique_ptr<NeuronRecordingPanel> recorder_;  // updated every frame: hiding it ends a recording
+  std::unique_ptr<ZelGuiMenubar> brainButton_;
+  std::unique_ptr<ZelGuiMenubar> cellPalette_;
+  std::map<std::string, ZelGuiElement*> paletteItems_;  // by lower-case cell-type name
+  std::vector<std::string> cellNameQueue_;              // cell types still to add to the palette
+  SoundRef clickSound_;
+  SoundRef clickHighSound_;
+  int loadStage_ = 0;
+  GuiList guiList_;
+  std::vector<int> selection_;  // ids of the selected biobits
+  bool loaded_ = false;
+  bool changed_ = false;
+  // A biobit's voltage trace; the series is shared with the graphs drawing it.
+  struct Trace {
+    std::shared_ptr<GraphDataSweep> series;
+    unsigned frame = 0;  // the last update that saw its biobit alive
+  };
+  std::map<int, Trace> traces_;  // by biobit id; mirrored axon tiles share their source's series
+  bool tracesExpanded_ = false;
+  HexTile* hoveredTile_ = nullptr;   // this frame only
+  Biobit* hoveredBiobit_ = nullptr;  // this frame only
+  float openness_ = 1.0f;
+  Vector2 viewCentre_;
   Brain* lastBrain_ = nullptr;  // the brain seen in the last update
   unsigned traceFrame_ = 0;     // counts the trace updates
   std::vector<std::unique_ptr<ZelGuiElement>> paletteElements_;

@@ -31,41 +31,41 @@ WorkshopCircuitWindow::WorkshopCircuitWindow(WorkshopWindow& workshop) : host_(w
 WorkshopCircuitWindow::~WorkshopCircuitWindow() = default;
 
 void WorkshopCircuitWindow::Load() { window_->Load(); }
-bool WorkshopCircuitWindow::Loaded() const { return window_->loaded; }
+bool WorkshopCircuitWindow::Loaded() const { return window_->Loaded(); }
 void WorkshopCircuitWindow::Update(ZelCanvas& canvas) { window_->Update(canvas); }
 void WorkshopCircuitWindow::Render(ZelCanvas& canvas) { window_->Render(canvas); }
-bool WorkshopCircuitWindow::Changed() const { return window_->changed; }
-void WorkshopCircuitWindow::SetActive(bool active) { window_->active = active; }
-bool WorkshopCircuitWindow::Active() const { return window_->active; }
+bool WorkshopCircuitWindow::Changed() const { return window_->Changed(); }
+void WorkshopCircuitWindow::SetActive(bool active) { window_->SetActive(active); }
+bool WorkshopCircuitWindow::Active() const { return window_->Active(); }
 void WorkshopCircuitWindow::DeactivateTools() { window_->DeactivateTools(); }
 void WorkshopCircuitWindow::SelectPaintTool() { window_->SelectPaintTool(); }
 void WorkshopCircuitWindow::DeactivateAll() { window_->DeactivateAll(); }
-bool WorkshopCircuitWindow::PaintToolActive() const { return window_->paintTool && window_->paintTool->active; }
+bool WorkshopCircuitWindow::PaintToolActive() const { return window_->PaintTool() && window_->PaintTool()->active; }
 bool WorkshopCircuitWindow::IsPanelOpen() const { return window_->IsPanelOpen(); }
-int WorkshopCircuitWindow::PaletteItemCount() const { return window_->paletteEntries; }
+int WorkshopCircuitWindow::PaletteItemCount() const { return static_cast<int>(window_->PaletteItems().size()); }
 
 float WorkshopCircuitWindow::PaletteLeft() const {
-  return window_->cellPalette ? window_->cellPalette->GetTopLeft().x : 0.0f;
+  return window_->CellPalette() ? window_->CellPalette()->GetTopLeft().x : 0.0f;
 }
 
-float WorkshopCircuitWindow::PaletteWidth() const { return window_->cellPalette ? window_->cellPalette->size.x : 0.0f; }
+float WorkshopCircuitWindow::PaletteWidth() const {
+  return window_->CellPalette() ? window_->CellPalette()->size.x : 0.0f;
+}
 
 float WorkshopCircuitWindow::BrainButtonWidth() const {
-  return window_->brainButton ? window_->brainButton->size.x : 0.0f;
+  return window_->BrainButton() ? window_->BrainButton()->size.x : 0.0f;
 }
 
 std::string WorkshopCircuitWindow::PaintCellType() const {
-  return window_->paintTool ? window_->paintTool->paintName : "";
+  return window_->PaintTool() ? window_->PaintTool()->paintName : "";
 }
 
-std::optional<ScreenBox> WorkshopCircuitWindow::BrainButtonBar() const {
-  return ScreenBoxOf(window_->brainButton.get());
-}
+std::optional<ScreenBox> WorkshopCircuitWindow::BrainButtonBar() const { return ScreenBoxOf(window_->BrainButton()); }
 
 std::optional<ScreenBox> WorkshopCircuitWindow::CellMenuEntry(const std::string& cellType) const {
   const std::string wanted = LowerCase(cellType);
   ZelGuiElement* chosen = nullptr;
-  for (const auto& [name, entry] : window_->paletteItems) {
+  for (const auto& [name, entry] : window_->PaletteItems()) {
     if (LowerCase(name) == wanted) chosen = entry;
   }
   return ScreenBoxOf(chosen);

@@ -33,9 +33,9 @@ void MapEditWindow::KeepBuiltRoom(std::unique_ptr<Room> built) {
 }
 
 void MapEditWindow::Regenerate(std::optional<Vector2> size) {
-  const Vector2 cells = size.value_or(defaultSize);
+  const Vector2 cells = size.value_or(defaultSize_);
   UseRoom(RoomGenerator::Generate(cells));
-  auto* camera = dish ? dynamic_cast<DishCamera*>(dish->camera.get()) : nullptr;
+  auto* camera = dish_ ? dynamic_cast<DishCamera*>(dish_->camera.get()) : nullptr;
   if (camera == nullptr) return;
   camera->camera.ResetPlayerOffset();
   camera->camera.grabPoint = {};
@@ -45,18 +45,18 @@ void MapEditWindow::Regenerate(std::optional<Vector2> size) {
 }
 
 void MapEditWindow::UseRoom(std::unique_ptr<RoomGenerator> description) {
-  if (!description || !dish) return;
-  hoverCell = nullptr;
-  room = std::move(description);
-  dish->Clear();
+  if (!description || !dish_) return;
+  hoverCell_ = nullptr;
+  room_ = std::move(description);
+  dish_->Clear();
   RoomServices services;
   services.canvas = Zel();
-  services.particles = particles.get();
-  KeepBuiltRoom(BuildRoom(*room, *dish, false, services));
+  services.particles = particles_.get();
+  KeepBuiltRoom(BuildRoom(*room_, *dish_, false, services));
   VaryCellColours();
   // The tools may hold pointers into the room that was just freed.
-  for (MapTool* tool : tools) tool->RoomChanged();
-  dirty = true;
+  for (MapTool* tool : tools_) tool->RoomChanged();
+  dirty_ = true;
 }
 
 void MapEditWindow::InvalidateSprites() {
@@ -66,45 +66,45 @@ void MapEditWindow::InvalidateSprites() {
 }
 
 void MapEditWindow::RefreshSprites() {
-  if (dish) dish->ClearLayers();
+  if (dish_) dish_->ClearLayers();
 }
 
 void MapEditWindow::RefreshCellSprites() {
   InvalidateSprites();
-  if (Room* built = GetDishRoom(); built != nullptr && room) BuildSprites(*room, *built);
+  if (Room* built = GetDishRoom(); built != nullptr && room_) BuildSprites(*room_, *built);
   VaryCellColours();
   RefreshSprites();
 }
 
 void MapEditWindow::UpdateItems() {
-  if (dish) dish->UpdateItems();
+  if (dish_) dish_->UpdateItems();
 }
 
 void MapEditWindow::RecomputeCells() {
-  if (!room) return;
+  if (!room_) return;
   struct OldCell {
     Vector2 site;
     bool fill, back, fore;
   };
   std::vector<OldCell> old;
-  old.reserve(room->cells.size());
-  for (const VoronoiPolygon* cell : room->cells) old.push_back({cell->site, cell->fill, cell->back, cell->fore});
+  old.reserve(room_->cells.size());
+  for (const VoronoiPolygon* cell : room_->cells) old.push_back({cell->site, cell->fill, cell->back, cell->fore});
   InvalidateSprites();
-  hoverCell = nullptr;  // it points into the cells about to be freed
-  room->ClearCells();
-  BuildVoronoiCells(*room);
-  if (room->cells.empty() && !old.empty()) {
+  hoverCell_ = nullptr;  // it points into the cells about to be freed
+  room_->ClearCells();
+  BuildVoronoiCells(*room_);
+  if (room_->cells.empty() && !old.empty()) {
     // Sites in a line or all in one place give no cells: keep the old ones.
     Log("ERROR: these points make no room cells; the room keeps its cells");
-    room->points.clear();
-    for (const OldCell& cell : old) room->points.push_back(DelaunayPoint().Init(cell.site.x, cell.site.y));
-    room->ClearCells();
-    BuildVoronoiCells(*room);
+    room_->points.clear();
+    for (const OldCell& cell : old) room_->points.push_back(DelaunayPoint().Init(cell.site.x, cell.site.y));
+    room_->ClearCells();
+    BuildVoronoiCells(*room_);
   }
   // Every old cell hands its flags to the new cell on its site, so painted
   // cells survive and a new site starts empty.
   for (const OldCell& cell : old) {
-    for (VoronoiPolygon* now : room->cells) {
+    for (VoronoiPolygon* now : room_->cells) {
       if (!AtSamePlace(now->site, cell.site)) continue;
       now->fill = cell.fill;
       now->back = cell.back;
@@ -112,60 +112,60 @@ void MapEditWindow::RecomputeCells() {
     }
   }
   // The walls follow the enclosed flag, which X may just have flipped.
-  room->FillBorderCells();
-  BuildFloorIslands(*room);
-  if (Room* built = GetDishRoom()) BuildSprites(*room, *built);
+  room_->FillBorderCells();
+  BuildFloorIslands(*room_);
+  if (Room* built = GetDishRoom()) BuildSprites(*room_, *built);
   VaryCellColours();
   RefreshSprites();
-  if (!room->stamps.empty()) RebuildDishRoom();
-  dirty = true;
+  if (!room_->stamps.empty()) RebuildDishRoom();
+  dirty_ = true;
 }
 
 void MapEditWindow::RefreshIslands() {
-  if (!room) return;
-  BuildFloorIslands(*room);
+  if (!room_) return;
+  BuildFloorIslands(*room_);
   InvalidateSprites();
-  if (Room* built = GetDishRoom()) BuildSprites(*room, *built);
+  if (Room* built = GetDishRoom()) BuildSprites(*room_, *built);
   VaryCellColours();
   RefreshSprites();
-  if (!room->stamps.empty()) RebuildDishRoom();
-  dirty = true;
+  if (!room_->stamps.empty()) RebuildDishRoom();
+  dirty_ = true;
 }
 
 void MapEditWindow::RebuildDishRoom() {
   Room* built = GetDishRoom();
-  if (!room || !dish || built == nullptr) return;
+  if (!room_ || !dish_ || built == nullptr) return;
   built->lights.clear();
   built->staticSprites.clear();
   built->dynamicSprites.clear();
   // The cells' sprites went with the stamps' output: the room stays drawn.
-  BuildSprites(*room, *built);
+  BuildSprites(*room_, *built);
   VaryCellColours();
-  for (auto& item : dish->items) {
-    if (item->body != nullptr && item->body->GetFixtureList() != nullptr) dish->physics->DestroyBody(item->body);
+  for (auto& item : dish_->items) {
+    if (item->body != nullptr && item->body->GetFixtureList() != nullptr) dish_->physics->DestroyBody(item->body);
     item->body = nullptr;
     item->dead = true;
   }
   UpdateItems();
   RefreshSprites();
-  ApplyStamps(*room, *dish);
-  BuildTiles(*room, *dish);
+  ApplyStamps(*room_, *dish_);
+  BuildTiles(*room_, *dish_);
   // Eggs went with the items; creatures placed as creatures stay.
-  for (auto& creature : room->creatures) {
+  for (auto& creature : room_->creatures) {
     if (!creature->egg) continue;
     creature->builtId = 0;
-    creature->Build(*dish);
+    creature->Build(*dish_);
   }
 }
 
 void MapEditWindow::VaryCellColours() {
   Room* built = GetDishRoom();
-  if (!room || built == nullptr) return;
-  const int count = static_cast<int>(room->cells.size());
+  if (!room_ || built == nullptr) return;
+  const int count = static_cast<int>(room_->cells.size());
   for (auto& sprite : built->staticSprites) {
     const int i = sprite->tag;
-    if (i < 1 || i > count || room->cells[static_cast<size_t>(i - 1)] == nullptr) continue;
-    const int m = room->cells[static_cast<size_t>(i - 1)]->site.HashCode() % 100;
+    if (i < 1 || i > count || room_->cells[static_cast<size_t>(i - 1)] == nullptr) continue;
+    const int m = room_->cells[static_cast<size_t>(i - 1)]->site.HashCode() % 100;
     Vector3 hsl = sprite->color.ToHsl();
     float hue = hsl.x + static_cast<float>(m) / 2000.0f - 0.025f;
     if (hue < 0.0f || hue > 1.0f) hue -= std::floor(hue);
@@ -183,9 +183,9 @@ bool MapEditWindow::IsInsideRoom(const Vector2& point, float margin) const {
 }
 
 int MapEditWindow::FindRoomPoint(const Vector2& point, float radius) const {
-  if (!room) return -1;
-  for (size_t i = 0; i < room->points.size(); ++i) {
-    const Vector2 site(room->points[i].x, room->points[i].y);
+  if (!room_) return -1;
+  for (size_t i = 0; i < room_->points.size(); ++i) {
+    const Vector2 site(room_->points[i].x, room_->points[i].y);
     if (radius == 0.0f) {
       if (std::trunc(site.x) == std::trunc(point.x) && std::trunc(site.y) == std::trunc(point.y))
         return static_cast<int>(i);
@@ -197,18 +197,18 @@ int MapEditWindow::FindRoomPoint(const Vector2& point, float radius) const {
 }
 
 VoronoiPolygon* MapEditWindow::FindCell(const Vector2& point, float radius) const {
-  if (!room) return nullptr;
-  for (VoronoiPolygon* cell : room->cells) {
+  if (!room_) return nullptr;
+  for (VoronoiPolygon* cell : room_->cells) {
     if (radius == 0.0f ? AtSamePlace(cell->site, point) : FastDistance(cell->site, point) < radius) return cell;
   }
   return nullptr;
 }
 
 RoomMarker* MapEditWindow::FindNearestMarker(const Vector2& point) const {
-  if (!room) return nullptr;
+  if (!room_) return nullptr;
   RoomMarker* nearest = nullptr;
   float best = 5.0f;
-  for (auto& [name, marker] : room->markers) {
+  for (auto& [name, marker] : room_->markers) {
     const float d = FastDistance(marker.position, point);
     if (d < best) {
       best = d;
@@ -219,20 +219,20 @@ RoomMarker* MapEditWindow::FindNearestMarker(const Vector2& point) const {
 }
 
 void MapEditWindow::UpdateHoverCell() {
-  hoverCell = nullptr;
-  if (!room) return;
+  hoverCell_ = nullptr;
+  if (!room_) return;
   const Vector2 mouse = MouseOn("main");
-  for (VoronoiPolygon* cell : room->cells) {
+  for (VoronoiPolygon* cell : room_->cells) {
     if (cell->ContainsPoint(mouse)) {
-      hoverCell = cell;
+      hoverCell_ = cell;
       return;
     }
   }
 }
 
 VoronoiPolygon* MapEditWindow::CellOfSprite(const ZelSprite& sprite) const {
-  if (!room || sprite.tag < 1 || sprite.tag > static_cast<int>(room->cells.size())) return nullptr;
-  return room->cells[static_cast<size_t>(sprite.tag - 1)];
+  if (!room_ || sprite.tag < 1 || sprite.tag > static_cast<int>(room_->cells.size())) return nullptr;
+  return room_->cells[static_cast<size_t>(sprite.tag - 1)];
 }
 
 void MapEditWindow::DrawPointMarker(DrawLayer& layer, const Vector2& point, float radius) const {
@@ -243,10 +243,10 @@ void MapEditWindow::DrawPointMarker(DrawLayer& layer, const Vector2& point, floa
 void MapEditWindow::DrawRoomPoints() {
   ZelCanvas* zel = Zel();
   DrawLayer* layer = zel != nullptr ? zel->FindLayer("main_forefront") : nullptr;
-  if (layer == nullptr || !room) return;
+  if (layer == nullptr || !room_) return;
   const ZelColor& outline = InterfaceStyle::outlineColour;
-  for (const DelaunayPoint& point : room->points) {
-    const bool hovered = hoverCell != nullptr && hoverCell->site.x == point.x && hoverCell->site.y == point.y;
+  for (const DelaunayPoint& point : room_->points) {
+    const bool hovered = hoverCell_ != nullptr && hoverCell_->site.x == point.x && hoverCell_->site.y == point.y;
     if (hovered) {
       layer->SetColor(1, 1, 1, 0.75f);
     } else {
@@ -259,15 +259,15 @@ void MapEditWindow::DrawRoomPoints() {
 }
 
 void MapEditWindow::DrawHoveredCell() {
-  if (hoverCell == nullptr || (Shared().cursor != nullptr && Shared().cursor->IsUsed())) return;
+  if (hoverCell_ == nullptr || (Shared().cursor != nullptr && Shared().cursor->IsUsed())) return;
   ZelCanvas* zel = Zel();
   Room* built = GetDishRoom();
   DrawLayer* front = zel != nullptr ? zel->FindLayer("main_front") : nullptr;
-  if (front == nullptr || built == nullptr || !room) return;
+  if (front == nullptr || built == nullptr || !room_) return;
   for (auto& sprite : built->staticSprites) {
-    if (sprite->removed || CellOfSprite(*sprite) != hoverCell) continue;
+    if (sprite->removed || CellOfSprite(*sprite) != hoverCell_) continue;
     DrawLayer* before = sprite->layer;
-    sprite->tint = hoverCell->fill ? ZelColor(1, 1, 0.5f, 0.25f) : ZelColor(1, 1, 1, 0.5f);
+    sprite->tint = hoverCell_->fill ? ZelColor(1, 1, 0.5f, 0.25f) : ZelColor(1, 1, 1, 0.5f);
     sprite->Draw(front, true);
     sprite->tint.alpha = 0.0f;
     sprite->layer = before;

@@ -63,19 +63,19 @@ nlohmann::ordered_json AsStep(const Json::Value& value) {
 
 MapEditWindow* CurrentMapEditor() { return currentEditor; }
 
-MapEditWindow::MapEditWindow() : undo(std::make_unique<UndoStack>()) {
-  background = ZelColor::NewHex(0x1C323A);
+MapEditWindow::MapEditWindow() : undo_(std::make_unique<UndoStack>()) {
+  background_ = ZelColor::NewHex(0x1C323A);
   currentEditor = this;
 }
 
 MapEditWindow::~MapEditWindow() {
   if (currentEditor == this) currentEditor = nullptr;
   // Tools and GUI name the dish and the room: they go first.
-  gui.clear();
-  tools.clear();
+  gui_.clear();
+  tools_.clear();
   ownedTools_.clear();
-  if (dish) dish->Clear();
-  dish.reset();
+  if (dish_) dish_->Clear();
+  dish_.reset();
   builtRoom_.reset();
 }
 
@@ -88,7 +88,7 @@ Vector2 MapEditWindow::MouseOn(const std::string& layerName) const {
   return {mouse.x, mouse.y};
 }
 
-bool MapEditWindow::TypingMarkerName() const { return markersTool != nullptr && markersTool->OwnsKeyboard(); }
+bool MapEditWindow::TypingMarkerName() const { return markersTool_ != nullptr && markersTool_->OwnsKeyboard(); }
 
 void MapEditWindow::End() {
   if (currentEditor == this) currentEditor = nullptr;
@@ -99,7 +99,7 @@ ZelGuiGraphic* MapEditWindow::MakeButton(const std::string& key, const std::stri
   graphic->Init(icon, 0, 0, 1.0f);
   graphic->size = {50, 50};
   graphic->AddButton(true);
-  buttons[key] = graphic;
+  buttons_[key] = graphic;
   return graphic;
 }
 
@@ -110,24 +110,24 @@ void MapEditWindow::AddMenuItem(ZelGuiMenubar& bar, const std::string& key, cons
 
 void MapEditWindow::AddToolButton(const std::string& key, const std::string& icon, const std::string& title,
                                   const std::string& text, std::unique_ptr<MapTool> tool) {
-  if (!icon.empty()) AddMenuItem(*toolbar, key, icon, 0, title, text);
+  if (!icon.empty()) AddMenuItem(*toolbar_, key, icon, 0, title, text);
   if (!tool) return;
   tool->Init(*this);
   MapTool* made = tool.get();
-  tools.push_back(made);
+  tools_.push_back(made);
   ownedTools_.push_back(std::move(tool));
-  if (!icon.empty()) toolOfButton_[buttons[key]] = made;
-  if (key == "terrain") terrainTool = dynamic_cast<MapToolTerrain*>(made);
-  if (key == "tiles") tileTool = made;
-  if (key == "markers") markersTool = made;
-  if (key == "currents") currentsTool = made;
-  if (key == "creatures") creaturesTool = made;
-  if (key == "objects") objectsTool = made;
-  if (key == "stamps") stampsTool = made;
+  if (!icon.empty()) toolOfButton_[buttons_[key]] = made;
+  if (key == "terrain") terrainTool_ = dynamic_cast<MapToolTerrain*>(made);
+  if (key == "tiles") tileTool_ = made;
+  if (key == "markers") markersTool_ = made;
+  if (key == "currents") currentsTool_ = made;
+  if (key == "creatures") creaturesTool_ = made;
+  if (key == "objects") objectsTool_ = made;
+  if (key == "stamps") stampsTool_ = made;
 }
 
 void MapEditWindow::BuildCamera() {
-  auto* camera = dynamic_cast<DishCamera*>(dish->camera.get());
+  auto* camera = dynamic_cast<DishCamera*>(dish_->camera.get());
   if (camera == nullptr) return;
   camera->camera.maxZoom = 80.0f;
   camera->camera.panSpeed *= 3.0f;
@@ -137,26 +137,26 @@ void MapEditWindow::BuildCamera() {
 }
 
 void MapEditWindow::BuildSizeBar() {
-  sizeBar = Own(std::make_unique<ZelGuiMenubar>());
-  sizeBar->Init(0, 0, 60, 60, &gui);
-  sizeBar->colour = kClearBar;
-  sizeBar->SetParent(editBar, 4, -1, 0);
-  AddMenuItem(*sizeBar, "height", "gfx/menus/icon_resize_het", 0, "", "");
-  AddMenuItem(*sizeBar, "width", "gfx/menus/icon_resize_wid", 0, "", "");
-  sizeBar->FitSizeToItems(0);
+  sizeBar_ = Own(std::make_unique<ZelGuiMenubar>());
+  sizeBar_->Init(0, 0, 60, 60, &gui_);
+  sizeBar_->colour = kClearBar;
+  sizeBar_->SetParent(editBar_, 4, -1, 0);
+  AddMenuItem(*sizeBar_, "height", "gfx/menus/icon_resize_het", 0, "", "");
+  AddMenuItem(*sizeBar_, "width", "gfx/menus/icon_resize_wid", 0, "", "");
+  sizeBar_->FitSizeToItems(0);
   const std::vector<float> notches(std::begin(kSizeNotches), std::end(kSizeNotches));
   for (const char* key : {"width", "height"}) {
     auto* slider = Own(std::make_unique<ZelGuiSlider>());
-    slider->Init(0, 0, 40, ColumnSliderHeight(static_cast<int>(notches.size()), 40, true), &gui);
+    slider->Init(0, 0, 40, ColumnSliderHeight(static_cast<int>(notches.size()), 40, true), &gui_);
     slider->itemSize = Vector2(40, 40);
     slider->BuildArt(notches, Capitalize(key, false), false);
     FitColumnSliderBox(*slider);
     // Right over its own button: the mouse goes up from one onto the other.
-    ZelGuiGraphic* button = buttons[key];
+    ZelGuiGraphic* button = buttons_[key];
     slider->SetParent(button, -1, 1, 0);
     slider->SetPosition((button->size.x - slider->size.x) * 0.5f, 0);
     slider->HideNow();
-    sizeSliders.push_back(slider);
+    sizeSliders_.push_back(slider);
   }
 }
 
@@ -165,32 +165,32 @@ void MapEditWindow::UpdateLoading() {
   ZelCanvas* zel = Zel();
   switch (step) {
     case 0:
-      fileWindow = MakeFileWindow();
-      fileWindow->SetNameRules("-_", kMaxFolderName);
+      fileWindow_ = MakeFileWindow();
+      fileWindow_->SetNameRules("-_", kMaxFolderName);
       break;
     case 1:
-      shaderManager = std::make_unique<ModeShaderManager>();
-      shaderManager->Init(zel);
-      particles = std::make_unique<ZelParticleManager>();
-      dish = std::make_unique<DishEngine>();
+      shaderManager_ = std::make_unique<ModeShaderManager>();
+      shaderManager_->Init(zel);
+      particles_ = std::make_unique<ZelParticleManager>();
+      dish_ = std::make_unique<DishEngine>();
       if (zel != nullptr) {
-        dish->Init(*zel, *particles);
-        dish->camera = std::make_unique<DishCamera>(*dish, *zel);
+        dish_->Init(*zel, *particles_);
+        dish_->camera = std::make_unique<DishCamera>(*dish_, *zel);
         BuildCamera();
       } else {
-        dish->Init();
+        dish_->Init();
       }
       break;
     case 3:
-      toolbar = Own(std::make_unique<ZelGuiMenubar>());
-      toolbar->Init(0, 0, 100, 60, &gui);
-      toolbar->colour = kClearBar;
-      toolbar->selectOnPress = true;
-      toolbarBack = Own(std::make_unique<ZelGuiShape>());
-      toolbarBack->Init(0, 0, 2000, 60, 0);
-      toolbarBack->colour = ZelColor(0, 0, 0, 0.7f);
-      toolbarBack->AddButton(false);
-      gui.insert(gui.begin(), toolbarBack);
+      toolbar_ = Own(std::make_unique<ZelGuiMenubar>());
+      toolbar_->Init(0, 0, 100, 60, &gui_);
+      toolbar_->colour = kClearBar;
+      toolbar_->selectOnPress = true;
+      toolbarBack_ = Own(std::make_unique<ZelGuiShape>());
+      toolbarBack_->Init(0, 0, 2000, 60, 0);
+      toolbarBack_->colour = ZelColor(0, 0, 0, 0.7f);
+      toolbarBack_->AddButton(false);
+      gui_.insert(gui_.begin(), toolbarBack_);
       break;
     case 4:
     case 5:
@@ -200,59 +200,59 @@ void MapEditWindow::UpdateLoading() {
     case 9: {
       const ToolButton& b = kToolButtons[step - 4];
       AddToolButton(b.key, b.icon, b.title, b.text, MakeMapTool(b.key));
-      toolbar->FitSizeToItems(0);
-      if (step == 5) toolbar->Select(buttons["tiles"]);
+      toolbar_->FitSizeToItems(0);
+      if (step == 5) toolbar_->Select(buttons_["tiles"]);
       break;
     }
     case 10: AddToolButton("stamps", "", "", "", MakeMapTool("stamps")); break;
     case 11: {
       auto* separator = Own(std::make_unique<ZelGuiShape>());
-      separator->Init(0, 0, 12, 60, 0, &gui);
+      separator->Init(0, 0, 12, 60, 0, &gui_);
       separator->colour = ZelColor(0, 0, 0, 0);
-      separator->SetParent(toolbar, 2, 1, 0);
+      separator->SetParent(toolbar_, 2, 1, 0);
       break;
     }
     case 24:
-      fileBar = Own(std::make_unique<ZelGuiMenubar>());
-      fileBar->Init(0, 0, 60, 60, &gui);
-      fileBar->colour = kClearBar;
+      fileBar_ = Own(std::make_unique<ZelGuiMenubar>());
+      fileBar_->Init(0, 0, 60, 60, &gui_);
+      fileBar_->colour = kClearBar;
       // At the bottom left of the screen; its menu opens above it.
-      fileBar->AnchorYToScreen();
-      fileBar->SetPosition(0, -fileBar->size.y);
-      AddMenuItem(*fileBar, "hamburger", "gfx/menus/icon_hamburger", 0, "File", "Menu & Options");
+      fileBar_->AnchorYToScreen();
+      fileBar_->SetPosition(0, -fileBar_->size.y);
+      AddMenuItem(*fileBar_, "hamburger", "gfx/menus/icon_hamburger", 0, "File", "Menu & Options");
       break;
     case 25:
-      fileMenu = Own(std::make_unique<ZelGuiMenubar>());
-      fileMenu->Init(0, 0, 60, 60, &gui);
-      fileMenu->colour = kPanelBar;
+      fileMenu_ = Own(std::make_unique<ZelGuiMenubar>());
+      fileMenu_->Init(0, 0, 60, 60, &gui_);
+      fileMenu_->colour = kPanelBar;
       break;
-    case 26: AddMenuItem(*fileMenu, "burn", "gfx/menus/icon_trash", 2, "Re-generate", "Clears current map"); break;
-    case 27: AddMenuItem(*fileMenu, "save", "gfx/menus/icon_save", 2, "Save/Load", "( Ctrl + S )"); break;
-    case 28: AddMenuItem(*fileMenu, "test", "gfx/menus/icon_play", 2, "Test map", "Requires a 'start' marker."); break;
+    case 26: AddMenuItem(*fileMenu_, "burn", "gfx/menus/icon_trash", 2, "Re-generate", "Clears current map"); break;
+    case 27: AddMenuItem(*fileMenu_, "save", "gfx/menus/icon_save", 2, "Save/Load", "( Ctrl + S )"); break;
+    case 28: AddMenuItem(*fileMenu_, "test", "gfx/menus/icon_play", 2, "Test map", "Requires a 'start' marker."); break;
     case 29:
-      AddMenuItem(*fileMenu, "home", "gfx/menus/icon_home", 2, "Main Menu", "( Escape )");
-      fileMenu->FitSizeToItems(2);
-      fileMenu->SetParent(fileBar, -1, 1, 0);
-      fileMenu->HideNow();
+      AddMenuItem(*fileMenu_, "home", "gfx/menus/icon_home", 2, "Main Menu", "( Escape )");
+      fileMenu_->FitSizeToItems(2);
+      fileMenu_->SetParent(fileBar_, -1, 1, 0);
+      fileMenu_->HideNow();
       break;
     case 32:
-      editBar = Own(std::make_unique<ZelGuiMenubar>());
-      editBar->Init(0, 0, 80, 60, &gui);
-      editBar->colour = kClearBar;
-      editBar->SetParent(fileBar, 4, -1, 0);
+      editBar_ = Own(std::make_unique<ZelGuiMenubar>());
+      editBar_->Init(0, 0, 80, 60, &gui_);
+      editBar_->colour = kClearBar;
+      editBar_->SetParent(fileBar_, 4, -1, 0);
       break;
-    case 33: AddMenuItem(*editBar, "enclosed", "gfx/menus/icon_walls_closed", 0, "Walls CLOSED", "( X )"); break;
-    case 34: AddMenuItem(*editBar, "undo", "gfx/menus/icon_undo", 0, "Undo", "( Ctrl + Z )"); break;
+    case 33: AddMenuItem(*editBar_, "enclosed", "gfx/menus/icon_walls_closed", 0, "Walls CLOSED", "( X )"); break;
+    case 34: AddMenuItem(*editBar_, "undo", "gfx/menus/icon_undo", 0, "Undo", "( Ctrl + Z )"); break;
     case 35:
-      AddMenuItem(*editBar, "redo", "gfx/menus/icon_redo", 0, "Redo", "( Ctrl + Shift + Z )");
-      editBar->FitSizeToItems(0);
+      AddMenuItem(*editBar_, "redo", "gfx/menus/icon_redo", 0, "Redo", "( Ctrl + Shift + Z )");
+      editBar_->FitSizeToItems(0);
       break;
     case 36: BuildSizeBar(); break;
     case 37: Regenerate(); break;
     case kLastLoadingStep:
       // The first room is a step too, or its first edit could not be undone.
       RecordStep();
-      dirty = false;
+      dirty_ = false;
       loaded = true;
       Log("map editor finished loading");
       break;
@@ -261,13 +261,13 @@ void MapEditWindow::UpdateLoading() {
 }
 
 bool MapEditWindow::Clicked(const std::string& key) const {
-  auto it = buttons.find(key);
-  return it != buttons.end() && it->second->button && it->second->button->clicked;
+  auto it = buttons_.find(key);
+  return it != buttons_.end() && it->second->button && it->second->button->clicked;
 }
 
 void MapEditWindow::SetEnabled(const std::string& key, bool enabled, float disabledAlpha) {
-  auto it = buttons.find(key);
-  if (it == buttons.end()) return;
+  auto it = buttons_.find(key);
+  if (it == buttons_.end()) return;
   ZelGuiGraphic* graphic = it->second;
   graphic->colour.alpha = enabled ? 1.0f : disabledAlpha;
   if (graphic->button) graphic->button->enabled = enabled;
@@ -275,37 +275,36 @@ void MapEditWindow::SetEnabled(const std::string& key, bool enabled, float disab
 
 void MapEditWindow::Update() {
   if (!loaded) return;
-  if (dirty) saved = false;
-  dirty = false;
-  if (fileWindowOpen && fileWindow && !fileWindow->open) TakeFileResult();
+  SettleEdits();
+  if (fileWindowOpen_ && fileWindow_ && !fileWindow_->open) TakeFileResult();
   // The tool and wall keys also type their letters: with no text box taking
   // them, they must not wait for the next name box to open.
   if (activeModal == nullptr && !TypingMarkerName()) {
     while (GuiHasChar()) GuiTakeChar();
   }
   ZelCanvas* zel = Zel();
-  if (zel != nullptr) UpdateGuiList(*zel, gui);
+  if (zel != nullptr) UpdateGuiList(*zel, gui_);
   // A press on a panel (a select button, a name box) is not a press on the
   // room behind it.
-  for (const ZelGuiElement* element : gui) {
+  for (const ZelGuiElement* element : gui_) {
     if (element->IsVisible() && element->button && element->button->hover) MarkGuiBusy();
   }
   UpdateMenu();
-  auto* camera = dish ? dynamic_cast<DishCamera*>(dish->camera.get()) : nullptr;
+  auto* camera = dish_ ? dynamic_cast<DishCamera*>(dish_->camera.get()) : nullptr;
   if (camera != nullptr) {
     if (Shared().cursor != nullptr && Shared().cursor->IsUsed()) camera->camera.wheelZoom = false;
     camera->camera.grabEnabled = false;
   }
-  if (dish) dish->Update();
+  if (dish_) dish_->Update();
   UpdateTools();
-  if (dirty) RecordStep();
-  if (Key::Hit("", KeyCode::kF1 + 1) > 0 && room) Log(room->ToJsonText());
+  if (dirty_) RecordStep();
+  if (Key::Hit("", KeyCode::kF1 + 1) > 0 && room_) Log(room_->ToJsonText());
 }
 
 void MapEditWindow::TakeFileResult() {
-  std::map<std::string, std::string> result = std::move(fileWindow->result);
-  fileWindow->result.clear();
-  fileWindowOpen = false;
+  std::map<std::string, std::string> result = std::move(fileWindow_->result);
+  fileWindow_->result.clear();
+  fileWindowOpen_ = false;
   const bool save = result.count("save") > 0;
   const bool load = !save && result.count("load") > 0;
   if (!save && !load) return;
@@ -318,10 +317,7 @@ void MapEditWindow::TakeFileResult() {
   const std::string path = name + "/map.json";
   if (save) {
     Log("MAP EDIT COMMAND: save this: '" + path + "'");
-    if (room && SaveLevel(room->ToJsonText(), path)) {
-      saved = true;
-      levelFolder = name;
-    }
+    SaveRoomAs(name);
     return;
   }
   Log("MAP EDIT COMMAND: load this: '" + path + "'");
@@ -332,8 +328,25 @@ void MapEditWindow::TakeFileResult() {
     return;
   }
   UseRoom(std::move(loadedRoom));
-  saved = true;
-  levelFolder = name;
+  saved_ = true;
+  levelFolder_ = name;
+}
+
+void MapEditWindow::SettleEdits() {
+  if (dirty_) saved_ = false;
+  dirty_ = false;
+}
+
+bool MapEditWindow::SaveRoomAs(const std::string& name) {
+  if (!room_ || !SaveLevel(room_->ToJsonText(), name + "/map.json")) return false;
+  saved_ = true;
+  levelFolder_ = name;
+  return true;
+}
+
+ZelGuiGraphic* MapEditWindow::Button(const std::string& key) const {
+  auto it = buttons_.find(key);
+  return it == buttons_.end() ? nullptr : it->second;
 }
 
 bool MapEditWindow::IsLevelFolderName(const std::string& name) {
@@ -343,21 +356,22 @@ bool MapEditWindow::IsLevelFolderName(const std::string& name) {
 }
 
 void MapEditWindow::UpdateFileMenu() {
-  if (!fileBar || !fileMenu) return;
+  if (!fileBar_ || !fileMenu_) return;
   const bool leftHit = Shared().cursor != nullptr && Shared().cursor->left.hit;
   const bool rightHit = Shared().cursor != nullptr && Shared().cursor->right.hit;
   if (Clicked("hamburger")) {
-    fileMenuOpen = !fileMenuOpen;
-  } else if (fileMenuOpen) {
-    const bool overBars = (fileBar->button && fileBar->button->hover) || (fileMenu->button && fileMenu->button->hover);
-    if ((leftHit && !overBars) || rightHit) fileMenuOpen = false;
+    fileMenuOpen_ = !fileMenuOpen_;
+  } else if (fileMenuOpen_) {
+    const bool overBars =
+        (fileBar_->button && fileBar_->button->hover) || (fileMenu_->button && fileMenu_->button->hover);
+    if ((leftHit && !overBars) || rightHit) fileMenuOpen_ = false;
   }
-  if (fileMenuOpen) {
-    fileMenu->ShowNow();
-    fileMenu->alpha = 1.0f;
-  } else if (fileMenu->shown) {
-    fileMenu->HideNow();
-    for (ZelGuiElement* item : fileMenu->items) {
+  if (fileMenuOpen_) {
+    fileMenu_->ShowNow();
+    fileMenu_->alpha = 1.0f;
+  } else if (fileMenu_->shown) {
+    fileMenu_->HideNow();
+    for (ZelGuiElement* item : fileMenu_->items) {
       if (item->button) item->button->ClearState();
     }
   }
@@ -367,8 +381,8 @@ void MapEditWindow::UpdateUndoButtons() {
   const bool ctrl = Key::Down("", KeyCode::kCtrl);
   const bool shift = Key::Down("", KeyCode::kShift);
   const bool zHit = Key::Hit("", KeyCode::kZ) > 0;
-  SetEnabled("undo", undo->CanUndo(), 0.3f);
-  SetEnabled("redo", undo->CanRedo(), 0.3f);
+  SetEnabled("undo", undo_->CanUndo(), 0.3f);
+  SetEnabled("redo", undo_->CanRedo(), 0.3f);
   if (Clicked("undo") || (ctrl && !shift && zHit)) {
     UseStep("undo");
   } else if (Clicked("redo") || (ctrl && shift && zHit)) {
@@ -377,29 +391,29 @@ void MapEditWindow::UpdateUndoButtons() {
 }
 
 void MapEditWindow::UseStep(const std::string& which) {
-  UndoStack::Step step = which == "undo" ? undo->Undo() : undo->Redo();
+  UndoStack::Step step = which == "undo" ? undo_->Undo() : undo_->Redo();
   if (!step) return;
   std::unique_ptr<RoomGenerator> restored = RoomGenerator::FromJson(Json::Value::parse(step->dump(), nullptr, false));
   if (!restored) {
-    undo->CancelRestore();
+    undo_->CancelRestore();
     return;
   }
   UseRoom(std::move(restored));
 }
 
 void MapEditWindow::RecordStep() {
-  if (!room) return;
-  undo->AddStep(AsStep(room->ToJson()));
-  if (dish) dish->ClearLayers();
+  if (!room_) return;
+  undo_->AddStep(AsStep(room_->ToJson()));
+  if (dish_) dish_->ClearLayers();
 }
 
 void MapEditWindow::UpdateSizeSliders() {
-  if (sizeSliders.size() != 2 || !room || !room->box) return;
+  if (sizeSliders_.size() != 2 || !room_ || !room_->box) return;
   const char* keys[] = {"width", "height"};
   bool changed = false;
   for (size_t i = 0; i < 2; ++i) {
-    ZelGuiSlider* slider = sizeSliders[i];
-    ZelGuiGraphic* button = buttons[keys[i]];
+    ZelGuiSlider* slider = sizeSliders_[i];
+    ZelGuiGraphic* button = buttons_[keys[i]];
     const bool overSlider = slider->button && slider->button->hover && slider->shown;
     const bool overButton = button && button->button && button->button->hover;
     if (overButton || overSlider) {
@@ -410,35 +424,35 @@ void MapEditWindow::UpdateSizeSliders() {
     }
     changed = changed || slider->selectionChanged;
   }
-  if (changed) Regenerate(Vector2(sizeSliders[0]->GetValue(), sizeSliders[1]->GetValue()));
-  sizeSliders[0]->SetValue(room->box->size.x);
-  sizeSliders[1]->SetValue(room->box->size.y);
+  if (changed) Regenerate(Vector2(sizeSliders_[0]->GetValue(), sizeSliders_[1]->GetValue()));
+  sizeSliders_[0]->SetValue(room_->box->size.x);
+  sizeSliders_[1]->SetValue(room_->box->size.y);
 }
 
 void MapEditWindow::UpdateMenu() {
-  if (!room) return;
+  if (!room_) return;
   const bool ctrl = Key::Down("", KeyCode::kCtrl);
   const bool typing = TypingMarkerName();
   if (Clicked("enclosed") || (!typing && Key::Hit("", KeyCode::kX) > 0)) {
-    room->enclosed = !room->enclosed;
+    room_->enclosed = !room_->enclosed;
     RecomputeCells();
   }
-  if (ZelGuiGraphic* walls = buttons["enclosed"]) {
-    walls->SetImage(room->enclosed ? "gfx/menus/icon_walls_closed" : "gfx/menus/icon_walls_open");
-    if (editBar) editBar->SetItemTooltip(walls, 0, room->enclosed ? "Walls CLOSED" : "Walls OPEN", "( X )");
+  if (ZelGuiGraphic* walls = buttons_["enclosed"]) {
+    walls->SetImage(room_->enclosed ? "gfx/menus/icon_walls_closed" : "gfx/menus/icon_walls_open");
+    if (editBar_) editBar_->SetItemTooltip(walls, 0, room_->enclosed ? "Walls CLOSED" : "Walls OPEN", "( X )");
   }
   UpdateFileMenu();
   if (Clicked("burn"))
-    Regenerate(room->box ? std::optional<Vector2>(Vector2(room->box->size.x, room->box->size.y)) : std::nullopt);
-  if ((Clicked("save") || (ctrl && Key::Hit("", KeyCode::kS) > 0)) && fileWindow) {
-    fileWindow->Open("levels/", levelFolder, false, "/", FileListSource::kUserData);
-    ActivateModal(fileWindow.get());
-    fileWindowOpen = true;
+    Regenerate(room_->box ? std::optional<Vector2>(Vector2(room_->box->size.x, room_->box->size.y)) : std::nullopt);
+  if ((Clicked("save") || (ctrl && Key::Hit("", KeyCode::kS) > 0)) && fileWindow_) {
+    fileWindow_->Open("levels/", levelFolder_, false, "/", FileListSource::kUserData);
+    ActivateModal(fileWindow_.get());
+    fileWindowOpen_ = true;
   }
-  const bool testable = saved && room->markers.count("start") > 0;
+  const bool testable = saved_ && room_->markers.count("start") > 0;
   SetEnabled("test", testable, 0.5f);
   if (testable && Clicked("test")) {
-    const std::string script = levelFolder + "/level.mc";
+    const std::string script = levelFolder_ + "/level.mc";
     Log("Testing map : " + script);
     if (Shared().app != nullptr) {
       Shared().app->PushMode(this);
@@ -452,7 +466,7 @@ void MapEditWindow::UpdateMenu() {
   if (confirmModal && confirmModal->TakeAnswer("exit")) ending = true;
   UpdateUndoButtons();
   UpdateSizeSliders();
-  if (toolbarBack && toolbarBack->button && toolbarBack->button->hover && Shared().cursor != nullptr)
+  if (toolbarBack_ && toolbarBack_->button && toolbarBack_->button->hover && Shared().cursor != nullptr)
     Shared().cursor->MarkUsed();
 }
 
@@ -460,39 +474,39 @@ void MapEditWindow::UpdateTools() {
   if (Key::Hit("", KeyCode::kSpace) > 0) RecomputeCells();
   if (!TypingMarkerName()) {
     for (const ToolButton& b : kToolButtons) {
-      if (Key::Hit("", b.letter) > 0 && !Key::Down("", KeyCode::kCtrl)) toolbar->Select(buttons[b.key]);
+      if (Key::Hit("", b.letter) > 0 && !Key::Down("", KeyCode::kCtrl)) toolbar_->Select(buttons_[b.key]);
     }
   }
-  if (toolbar && toolbar->selected != nullptr) {
+  if (toolbar_ && toolbar_->selected != nullptr) {
     UpdateHoverCell();
-    auto it = toolOfButton_.find(toolbar->selected);
+    auto it = toolOfButton_.find(toolbar_->selected);
     MapTool* chosen = it != toolOfButton_.end() ? it->second : nullptr;
-    if (chosen != currentTool) {
-      for (const auto& [key, button] : buttons) {
-        if (button == toolbar->selected) Log("map editor tool: " + key);
+    if (chosen != currentTool_) {
+      for (const auto& [key, button] : buttons_) {
+        if (button == toolbar_->selected) Log("map editor tool: " + key);
       }
     }
-    currentTool = chosen;
+    currentTool_ = chosen;
   }
   if (Clicked("stamps")) {
-    currentTool = currentTool == stampsTool ? nullptr : stampsTool;
-    toolbar->Select(nullptr);
+    currentTool_ = currentTool_ == stampsTool_ ? nullptr : stampsTool_;
+    toolbar_->Select(nullptr);
   }
-  for (MapTool* tool : tools) tool->Update(tool == currentTool);
+  for (MapTool* tool : tools_) tool->Update(tool == currentTool_);
 }
 
 void MapEditWindow::Render() {
   ZelCanvas* zel = Zel();
-  if (zel == nullptr || !dish) return;
-  dish->backgroundColor = ZelColor(background.rgb.x, background.rgb.y, background.rgb.z, 1.0f);
-  dish->Render();
+  if (zel == nullptr || !dish_) return;
+  dish_->backgroundColor = ZelColor(background_.rgb.x, background_.rgb.y, background_.rgb.z, 1.0f);
+  dish_->Render();
   DrawHoveredCell();
   if (DrawLayer* front = zel->FindLayer("main_forefront")) {
     front->PushMatrix();
-    for (MapTool* tool : tools) tool->Draw(tool == currentTool);
+    for (MapTool* tool : tools_) tool->Draw(tool == currentTool_);
     front->PopMatrix();
   }
-  DrawGuiList("hud", *zel, gui);
+  DrawGuiList("hud", *zel, gui_);
 }
 
 std::string MapEditWindow::LoadLevelText(const std::string& path) const {

@@ -98,40 +98,85 @@ class MapEditWindow final : public GameMode {
   // The markers tool's text box has the keyboard.
   bool TypingMarkerName() const;
 
-  std::unique_ptr<IFileWindow> fileWindow;
-  std::unique_ptr<ModeShaderManager> shaderManager;
-  std::unique_ptr<ZelParticleManager> particles;
-  std::unique_ptr<DishEngine> dish;
-  GuiList gui;
-  ZelGuiMenubar* toolbar = nullptr;
-  ZelGuiShape* toolbarBack = nullptr;
-  std::map<std::string, ZelGuiGraphic*> buttons;
-  std::vector<MapTool*> tools;
-  MapToolTerrain* terrainTool = nullptr;
-  MapTool* tileTool = nullptr;
-  MapTool* markersTool = nullptr;
-  MapTool* currentsTool = nullptr;
-  MapTool* creaturesTool = nullptr;
-  MapTool* objectsTool = nullptr;
-  MapTool* stampsTool = nullptr;
-  ZelGuiMenubar* fileBar = nullptr;
-  ZelGuiMenubar* fileMenu = nullptr;
-  ZelGuiMenubar* editBar = nullptr;
-  ZelGuiMenubar* sizeBar = nullptr;
-  std::vector<ZelGuiSlider*> sizeSliders;  // width first
-  Vector2 defaultSize{24, 24};
-  std::unique_ptr<RoomGenerator> room;
-  bool dirty = false;
-  bool saved = false;
-  bool fileWindowOpen = false;
-  std::string levelFolder;
-  std::unique_ptr<UndoStack> undo;
-  VoronoiPolygon* hoverCell = nullptr;
-  MapTool* currentTool = nullptr;
-  ZelColor background;
-  bool fileMenuOpen = false;
+  // The room description being edited, or none before the load; it is
+  // replaced only through UseRoom and Regenerate, which rebuild the dish.
+  RoomGenerator* Description() const { return room_.get(); }
+  // The dish that shows the room built from the description.
+  DishEngine* Dish() const { return dish_.get(); }
+  // The elements the tools add their panels to.
+  GuiList& Gui() { return gui_; }
+  IFileWindow* FileWindow() const { return fileWindow_.get(); }
+  // The undo steps: a copy of the description per edit.
+  UndoStack& UndoSteps() { return *undo_; }
+
+  // The description was edited in this update; the update records an undo
+  // step for it, and the next one clears it and drops the saved state.
+  bool Dirty() const { return dirty_; }
+  void MarkDirty() { dirty_ = true; }
+  // Ends the edits of an update: a dirty description is no longer saved.
+  void SettleEdits();
+  // The description is in "levels/<LevelFolder()>/map.json" as it stands.
+  bool Saved() const { return saved_; }
+  const std::string& LevelFolder() const { return levelFolder_; }
+  // Writes the description to "levels/<name>/map.json"; true (and saved
+  // under that folder) when written.
+  bool SaveRoomAs(const std::string& name);
+
+  ZelGuiMenubar* Toolbar() const { return toolbar_; }
+  ZelGuiShape* ToolbarBack() const { return toolbarBack_; }
+  // The button of a key ("terrain", "save", "test", ...), or none.
+  ZelGuiGraphic* Button(const std::string& key) const;
+  // A tool that makes its own button gives it its key.
+  void SetButton(const std::string& key, ZelGuiGraphic* button) { buttons_[key] = button; }
+  // The width and the height slider.
+  const std::vector<ZelGuiSlider*>& SizeSliders() const { return sizeSliders_; }
+
+  MapToolTerrain* TerrainTool() const { return terrainTool_; }
+  MapTool* TileTool() const { return tileTool_; }
+  MapTool* MarkersTool() const { return markersTool_; }
+  MapTool* CurrentsTool() const { return currentsTool_; }
+  MapTool* CreaturesTool() const { return creaturesTool_; }
+  MapTool* ObjectsTool() const { return objectsTool_; }
+  MapTool* StampsTool() const { return stampsTool_; }
+  // The tool the toolbar (or the stamps button) chose, or none.
+  MapTool* CurrentTool() const { return currentTool_; }
+  void SetCurrentTool(MapTool* tool) { currentTool_ = tool; }
+  // The cell under the mouse, or none; cleared whenever the cells are rebuilt.
+  VoronoiPolygon* HoverCell() const { return hoverCell_; }
 
  private:
+  std::unique_ptr<IFileWindow> fileWindow_;
+  std::unique_ptr<ModeShaderManager> shaderManager_;
+  std::unique_ptr<ZelParticleManager> particles_;
+  std::unique_ptr<DishEngine> dish_;
+  GuiList gui_;
+  ZelGuiMenubar* toolbar_ = nullptr;
+  ZelGuiShape* toolbarBack_ = nullptr;
+  std::map<std::string, ZelGuiGraphic*> buttons_;
+  std::vector<MapTool*> tools_;
+  MapToolTerrain* terrainTool_ = nullptr;
+  MapTool* tileTool_ = nullptr;
+  MapTool* markersTool_ = nullptr;
+  MapTool* currentsTool_ = nullptr;
+  MapTool* creaturesTool_ = nullptr;
+  MapTool* objectsTool_ = nullptr;
+  MapTool* stampsTool_ = nullptr;
+  ZelGuiMenubar* fileBar_ = nullptr;
+  ZelGuiMenubar* fileMenu_ = nullptr;
+  ZelGuiMenubar* editBar_ = nullptr;
+  ZelGuiMenubar* sizeBar_ = nullptr;
+  std::vector<ZelGuiSlider*> sizeSliders_;  // width first
+  Vector2 defaultSize_{24, 24};
+  std::unique_ptr<RoomGenerator> room_;
+  bool dirty_ = false;
+  bool saved_ = false;
+  bool fileWindowOpen_ = false;
+  std::string levelFolder_;
+  std::unique_ptr<UndoStack> undo_;
+  VoronoiPolygon* hoverCell_ = nullptr;
+  MapTool* currentTool_ = nullptr;
+  ZelColor background_;
+  bool fileMenuOpen_ = false;
   std::unique_ptr<Room> builtRoom_;  // the room the dish holds
   std::vector<std::unique_ptr<MapTool>> ownedTools_;
   std::map<const ZelGuiElement*, MapTool*> toolOfButton_;

@@ -37,11 +37,11 @@ bool AtSamePlace(const Vector2& a, const Vector2& b) {
 }
 
 ZelCanvas* MapTool::GetCanvas() const { return editor != nullptr ? editor->Zel() : nullptr; }
-GuiList& MapTool::GetGuiList() const { return editor->gui; }
-DishEngine* MapTool::GetDish() const { return editor != nullptr ? editor->dish.get() : nullptr; }
+GuiList& MapTool::GetGuiList() const { return editor->Gui(); }
+DishEngine* MapTool::GetDish() const { return editor != nullptr ? editor->Dish() : nullptr; }
 Room* MapTool::GetRoom() const { return editor != nullptr ? editor->GetDishRoom() : nullptr; }
-RoomGenerator* MapTool::GetDescription() const { return editor != nullptr ? editor->room.get() : nullptr; }
-VoronoiPolygon* MapTool::GetHoveredCell() const { return editor != nullptr ? editor->hoverCell : nullptr; }
+RoomGenerator* MapTool::GetDescription() const { return editor != nullptr ? editor->Description() : nullptr; }
+VoronoiPolygon* MapTool::GetHoveredCell() const { return editor != nullptr ? editor->HoverCell() : nullptr; }
 
 DrawLayer* MapTool::GetForefrontLayer() const {
   ZelCanvas* canvas = GetCanvas();
@@ -51,11 +51,11 @@ DrawLayer* MapTool::GetForefrontLayer() const {
 bool MapTool::CursorInRoom() const {
   if (editor == nullptr) return false;
   if (Shared().cursor != nullptr && Shared().cursor->IsUsed()) return false;
-  return editor->IsInsideRoom(editor->MouseOn("main"), 1.1f) && editor->hoverCell != nullptr;
+  return editor->IsInsideRoom(editor->MouseOn("main"), 1.1f) && editor->HoverCell() != nullptr;
 }
 
 void MapTool::DockInSidePanel(ZelGuiElement& element) const {
-  if (editor->toolbarBack != nullptr) element.SetParent(editor->toolbarBack, -1, 4, 0);
+  if (editor->ToolbarBack() != nullptr) element.SetParent(editor->ToolbarBack(), -1, 4, 0);
 }
 
 int ColumnSliderHeight(int notches, float notchSide, bool caption) {
@@ -162,7 +162,7 @@ void MapToolTerrain::Paint(bool fill) {
     if (AnySameSite(stroke, cell->site)) cell->fill = fill;
   }
   editor->RefreshCellSprites();
-  editor->dirty = true;
+  editor->MarkDirty();
 }
 
 void MapToolTerrain::Draw(bool active) {

@@ -61,7 +61,7 @@ void MapToolCreatures::Update(bool active) {
   if (Shared().cursor->right.pressed && hovered != nullptr) {
     RemovePlaced(room->creatures, hovered, *GetDish());
     hovered = nullptr;
-    editor->dirty = true;
+    editor->MarkDirty();
   }
 }
 
@@ -82,7 +82,7 @@ void MapToolCreatures::Place(const Vector2& p) {
   RoomGenerator* room = GetDescription();
   room->creatures.push_back(RoomCreature::Create(name, p, egg));
   room->creatures.back()->Build(*GetDish());
-  editor->dirty = true;
+  editor->MarkDirty();
 }
 
 void MapToolCreatures::Draw(bool active) {

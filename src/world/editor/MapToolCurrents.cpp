@@ -106,7 +106,7 @@ void MapToolCurrents::Edit() {
     }
     if (Shared().cursor->left.released) {
       movedPoint = nullptr;
-      editor->dirty = true;
+      editor->MarkDirty();
     }
   }
   if (resizedPoint != nullptr) {
@@ -123,7 +123,7 @@ void MapToolCurrents::Edit() {
         Recompute(resizedPoint);
       }
       resizedPoint = nullptr;
-      editor->dirty = true;
+      editor->MarkDirty();
     }
   }
 
@@ -159,7 +159,7 @@ void MapToolCurrents::AddPoint(const Vector2& p) {
   lastPoint = resizedPoint = point;
   movedPoint = nullptr;
   newPoint_ = true;
-  editor->dirty = true;
+  editor->MarkDirty();
 }
 
 void MapToolCurrents::RoomChanged() {
@@ -183,7 +183,7 @@ void MapToolCurrents::DeletePoint(WaterCurrentPoint* point) {
                            [&](const std::unique_ptr<RoomWaterCurrent>& c) { return c.get() == current; });
     room->currents.erase(at);
   }
-  editor->dirty = true;
+  editor->MarkDirty();
 }
 
 void MapToolCurrents::Recompute(WaterCurrentPoint* point) {

@@ -80,7 +80,7 @@ void MapToolMarkers::Update(bool active) {
   } else {
     label->ShowNow();
     label->alpha = 1;
-    ZelGuiGraphic* toolButton = editor->buttons.count("markers") ? editor->buttons["markers"] : nullptr;
+    ZelGuiGraphic* toolButton = editor->Button("markers");
     const bool buttonHit = toolButton != nullptr && toolButton->button && toolButton->button->hit;
     if (Shared().cursor->left.pressed || buttonHit) {
       const bool onBox = nameBox->button && nameBox->button->hover;
@@ -100,12 +100,12 @@ void MapToolMarkers::Update(bool active) {
         } else if (!nameBox->text.empty()) {
           const std::string name = AsciiLowerCase(nameBox->text);
           room->markers[name].Init(name, site);
-          editor->dirty = true;
+          editor->MarkDirty();
         }
       }
       if (Shared().cursor->right.pressed && inReach != nullptr) {
         room->markers.erase(inReach->name);
-        editor->dirty = true;
+        editor->MarkDirty();
       }
     }
   }

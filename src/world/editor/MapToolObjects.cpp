@@ -111,7 +111,7 @@ void MapToolObjects::UpdatePlacement() {
     Log("> Placing object " + tileName + " at " + p.ToString(true));
     room->tiles.push_back(RoomTile::Create(tileName, tileset->name, p));
     room->tiles.back()->Build(*GetDish());
-    editor->dirty = true;
+    editor->MarkDirty();
   }
 
   // Only tiles whose 40 x 40 box holds the mouse count.
@@ -119,7 +119,7 @@ void MapToolObjects::UpdatePlacement() {
   if (Shared().cursor->right.pressed && hovered != nullptr) {
     RemovePlaced(room->tiles, hovered, *GetDish());
     hovered = nullptr;
-    editor->dirty = true;
+    editor->MarkDirty();
   }
 }
 

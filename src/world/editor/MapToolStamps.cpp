@@ -38,12 +38,12 @@ void MapToolStamps::Init(MapEditWindow& owner) {
   toolMenubar->colour = kClearBar;
   toolMenubar->itemSize = Vector2(60, 60);
   // After the tool buttons and the gap that parts them from this one.
-  if (editor->toolbar != nullptr) toolMenubar->SetParent(editor->toolbar, 4, -1, 0);
+  if (editor->Toolbar() != nullptr) toolMenubar->SetParent(editor->Toolbar(), 4, -1, 0);
   toolMenubar->position = {12, 0};
   auto* icon = toolMenubar->Make<ZelGuiGraphic>();
   icon->Init("gfx/menus/icon_scripts.png", 0, 0, 1.0f);
   toolMenubar->AddItem(icon, 0, "Procgen Scripts", "");
-  editor->buttons["stamps"] = icon;
+  editor->SetButton("stamps", icon);
 
   auto shape = std::make_unique<ZelGuiShape>();
   panel = shape.get();
@@ -138,7 +138,7 @@ void MapToolStamps::Update(bool active) {
   room->stamps = std::move(stamps);
 
   if (changed) {
-    editor->dirty = true;
+    editor->MarkDirty();
     editor->RebuildDishRoom();
   }
 }

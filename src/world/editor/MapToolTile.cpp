@@ -88,7 +88,7 @@ void MapToolTile::Paint(Mode mode) {
       editor->RefreshCellSprites();
       // A background stroke is an edit like any other: undo keeps it and
       // a test play never runs without it.
-      editor->dirty = true;
+      editor->MarkDirty();
     }
   }
   if (Shared().cursor->right.down) {
@@ -98,7 +98,7 @@ void MapToolTile::Paint(Mode mode) {
     } else if (cell->back || cell->fore) {
       cell->back = cell->fore = false;
       editor->RefreshCellSprites();
-      editor->dirty = true;
+      editor->MarkDirty();
     }
   }
 }

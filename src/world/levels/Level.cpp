@@ -43,7 +43,7 @@ Room* PlayedRoom() {
 
 }  // namespace
 
-Level::Level() : showTextTimer(NewTimer(kShowTextMs, false)) {}
+Level::Level() : showTextTimer_(NewTimer(kShowTextMs, false)) {}
 
 Level::~Level() {
   if (script) {
@@ -142,7 +142,7 @@ void Level::RunScriptEvent(int kind, const std::string& eventName) {
 }
 
 void Level::UpdateLoading() {
-  const int32_t step = loadingStep++;
+  const int32_t step = loadingStep_++;
   switch (step) {
     case 0:
       Log("                            &&&&&&&&&& level load &&&&&&&&&&");
@@ -168,19 +168,19 @@ void Level::UpdateLoading() {
       }
       break;
     case 9: PlaceStart(); break;
-    case 10: loaded = true; break;
+    case 10: loaded_ = true; break;
     default: break;
   }
 }
 
 void Level::BuildLabels() {
-  numberLabel = std::make_unique<ZelGuiLabel>();
-  showTextLabel = std::make_unique<ZelGuiLabel>();
+  numberLabel_ = std::make_unique<ZelGuiLabel>();
+  showTextLabel_ = std::make_unique<ZelGuiLabel>();
   const struct {
     ZelGuiLabel* label;
     const char* text;
     float factor;
-  } labels[] = {{numberLabel.get(), "0", 0.8f}, {showTextLabel.get(), " ", 0.65f}};
+  } labels[] = {{numberLabel_.get(), "0", 0.8f}, {showTextLabel_.get(), " ", 0.65f}};
   for (const auto& made : labels) {
     made.label->Init(made.text, FontName::kBold, 10, 0, &guiList);
     made.label->AnchorYToScreen();
@@ -188,18 +188,18 @@ void Level::BuildLabels() {
     made.label->colour = ZelColor(1, 1, 1, 1);
     made.label->HideNow();
   }
-  showTextTimer = NewTimer(kShowTextMs, false);
+  showTextTimer_ = NewTimer(kShowTextMs, false);
 }
 
 void Level::PlaceStart() {
   Room* room = PlayedRoom();
   if (!startMarker.empty()) {
-    startPosition = room != nullptr ? room->GetMarker(startMarker) : Vector2();
-  } else if (!startPositionSet) {
-    startPosition = room != nullptr ? room->size.ScaledCopy(25.0f) : Vector2();
+    startPosition_ = room != nullptr ? room->GetMarker(startMarker) : Vector2();
+  } else if (!startPositionSet_) {
+    startPosition_ = room != nullptr ? room->size.ScaledCopy(25.0f) : Vector2();
   }
   GameWindow* window = CurrentGameWindow();
-  if (Creature* creature = window != nullptr ? window->Player() : nullptr) creature->SetPosition(startPosition, 0.0f);
+  if (Creature* creature = window != nullptr ? window->Player() : nullptr) creature->SetPosition(startPosition_, 0.0f);
 }
 
 void Level::Enclose() {
@@ -227,20 +227,20 @@ void Level::Update() {
   GameWindow* window = CurrentGameWindow();
   ZelCanvas* zel = window != nullptr ? window->Zel() : nullptr;
   if (zel != nullptr) UpdateGuiList(*zel, guiList);
-  if (complete) raceEnd.Update(zel);
+  if (complete_) raceEnd.Update(zel);
   for (auto& beacon : beacons) beacon->UpdateBeams();
   if (countdown && zel != nullptr) countdown->Update(*zel, window->dish ? window->dish->speed : 1.0f);
   if (Key::Down("", KeyCode::kShift) && Key::Hit("", KeyCode::kPageDown) > 0) Complete("");
-  if (numberLabel) {
+  if (numberLabel_) {
     if (Key::Down("", KeyCode::kComma) || Key::Down("", KeyCode::kFullStop)) {
       const int fps = Shared().timeKeeper != nullptr ? ToIntChecked(Shared().timeKeeper->averageFps) : 0;
-      numberLabel->SetText(std::to_string(fps));
-      numberLabel->ShowNow();
+      numberLabel_->SetText(std::to_string(fps));
+      numberLabel_->ShowNow();
     } else {
-      numberLabel->HideNow();
+      numberLabel_->HideNow();
     }
   }
-  if (showTextLabel && showTextTimer.Update()) showTextLabel->shown = false;
+  if (showTextLabel_ && showTextTimer_.Update()) showTextLabel_->shown = false;
   if (!GetFlag("free_camera") && window != nullptr && window->dish) {
     if (auto* camera = dynamic_cast<DishCamera*>(window->dish->camera.get())) camera->camera.keysLocked = true;
   }
@@ -267,17 +267,17 @@ void Level::DrawHud(IModeCanvas& canvas) {
 }
 
 void Level::ShowText(const std::string& text) {
-  if (!showTextLabel) return;
+  if (!showTextLabel_) return;
   Log("Show: " + text);
-  showTextLabel->SetText(text);
-  showTextLabel->shown = true;
-  showTextTimer.Reset();
+  showTextLabel_->SetText(text);
+  showTextLabel_->shown = true;
+  showTextTimer_.Reset();
 }
 
 void Level::Complete(const std::string& message, bool win) {
-  if (complete) return;
-  complete = true;
-  won = won || win;
+  if (complete_) return;
+  complete_ = true;
+  won_ = won_ || win;
   Log((win ? "level complete" : "level lost") + (message.empty() ? std::string() : ": " + message));
   // Without a game (a map's level) only the mark is made.
   if (IGameWorkshop* workshop = World().levelHost != nullptr ? World().levelHost->Workshop() : nullptr) {
@@ -289,15 +289,20 @@ void Level::Complete(const std::string& message, bool win) {
   raceEnd.Show(message);
 }
 
+void Level::SetStartPosition(const Vector2& position) {
+  startPosition_ = position;
+  startPositionSet_ = true;
+}
+
 void Level::Uncomplete() {
-  complete = false;
+  complete_ = false;
   Log("level no longer complete");
   raceEnd.Hide();
 }
 
 void Level::ApplyUnlocks() {
   // Going back to editing after the win clears complete, not the win.
-  if (won && dot && !dot->unlockOnWin.empty()) {
+  if (won_ && dot && !dot->unlockOnWin.empty()) {
     // Only the map's open layer is searched; with no map open nothing unlocks.
     if (World().worldMap) World().worldMap->UnlockLevels(dot->unlockOnWin);
     dot->unlockOnWin.clear();

@@ -34,7 +34,7 @@ class Level final : public ILevel {
 
   void InitFromScript(const std::string& path) override;
   void UpdateLoading() override;
-  bool Loaded() const override { return loaded; }
+  bool Loaded() const override { return loaded_; }
   void Update() override;
   void DrawHud(IModeCanvas& canvas) override;
   bool GetFlag(const std::string& name) const override;
@@ -59,15 +59,27 @@ class Level final : public ILevel {
   // only) and empties the autosave.
   void ApplyUnlocks();
 
+  // Complete until Uncomplete; the win stays earned after that.
+  bool IsComplete() const { return complete_; }
+  // Completed as a win at least once: the unlocks stay earned.
+  bool Won() const { return won_; }
+  // Where the player creature starts. Set by the script (set_start, a player
+  // creature placed), it is kept; otherwise the start marker or the room's
+  // middle decides when the level is placed.
+  const Vector2& StartPosition() const { return startPosition_; }
+  void SetStartPosition(const Vector2& position);
+  // The load stages run so far.
+  int32_t LoadingStep() const { return loadingStep_; }
+  // The frame rate while comma or period is held, and the text of
+  // ShowText; made at loading step 1.
+  ZelGuiLabel* NumberLabel() const { return numberLabel_.get(); }
+  ZelGuiLabel* ShowTextLabel() const { return showTextLabel_.get(); }
+
   std::map<std::string, bool> flags;
   LevelBudget budget;  // of each run of its programs; set before InitFromScript
   Ref<LevelScriptInterface> script;
   std::shared_ptr<LevelDot> dot;
   std::string name;
-  bool complete = false;
-  bool won = false;  // completed at least once: the unlocks stay earned after complete is cleared
-  Vector2 startPosition;
-  bool startPositionSet = false;                 // set_start(x, y) or a player creature placed it
   std::map<std::string, std::string> variables;  // level variables beyond the named ones
   std::string startMarker;
   std::vector<std::unique_ptr<LevelBeacon>> beacons;  // in creation order
@@ -75,12 +87,7 @@ class Level final : public ILevel {
   RaceEnd raceEnd;
   TimerList timers;  // the script's named timers
   TutorialPointer tutorialPointer;
-  int32_t loadingStep = 0;
-  GuiList guiList;                             // updated and drawn in this order
-  std::unique_ptr<ZelGuiLabel> numberLabel;    // the frame rate while comma or period is held
-  std::unique_ptr<ZelGuiLabel> showTextLabel;  // made at loading step 1
-  Timer showTextTimer;                         // hides the shown text after 5000 ms
-  bool loaded = false;
+  GuiList guiList;  // updated and drawn in this order
 
  private:
   // One contained run of a program under the statement budget; a fault ends
@@ -88,6 +95,15 @@ class Level final : public ILevel {
   void RunProgram(const Ref<VMScope>& program, const char* entry);
   void BuildLabels();
   void PlaceStart();
+  bool complete_ = false;
+  bool won_ = false;
+  Vector2 startPosition_;
+  bool startPositionSet_ = false;
+  int32_t loadingStep_ = 0;
+  std::unique_ptr<ZelGuiLabel> numberLabel_;
+  std::unique_ptr<ZelGuiLabel> showTextLabel_;
+  Timer showTextTimer_;  // hides the shown text after 5000 ms
+  bool loaded_ = false;
   std::vector<const VMScope*> running_;
   std::vector<std::string> queuedEvents_;  // raised while the event program ran
 };

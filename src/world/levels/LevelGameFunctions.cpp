@@ -343,7 +343,7 @@ Ref<VMValue> LevelSetObjective(LevelScriptInterface& script, const VMArgs& argum
     text = timer->RemainingText();
   }
   IGameWorkshop* workshop = GameWorkshop("set_objective");
-  if (workshop != nullptr && level != nullptr && !level->complete) workshop->SetObjective(text);
+  if (workshop != nullptr && level != nullptr && !level->IsComplete()) workshop->SetObjective(text);
   return kNone;
 }
 

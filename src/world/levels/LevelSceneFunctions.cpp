@@ -111,8 +111,7 @@ Ref<VMValue> LevelSetStart(LevelScriptInterface& script, const VMArgs& arguments
   if (arguments.size() == 1) {
     level->startMarker = RawText(arguments, 0);
   } else {
-    level->startPosition = Vector2(RawNumber(arguments, 0) * kCellPixels, RawNumber(arguments, 1) * kCellPixels);
-    level->startPositionSet = true;
+    level->SetStartPosition(Vector2(RawNumber(arguments, 0) * kCellPixels, RawNumber(arguments, 1) * kCellPixels));
   }
   return {};
 }
@@ -223,8 +222,7 @@ Ref<VMValue> LevelAddCreature(LevelScriptInterface& script, const VMArgs& argume
     if (tags.player) World().levelHost->SetPlayerCreature(creature);
   }
   if (tags.player && script.level != nullptr) {
-    script.level->startPosition = tags.position;
-    script.level->startPositionSet = true;
+    script.level->SetStartPosition(tags.position);
   }
   Log("Created creature with ID " + std::to_string(id));
   return VMValue::FromString(std::to_string(id));

@@ -139,7 +139,7 @@ Ref<VMValue> LevelScriptInterface::Get(VMScope& scope, const std::string& var) {
   if (var == "event_name") return VMValue::FromString(eventName);
   if (var == "cursor_down") return Flag(Shared().cursor && Shared().cursor->left.down);
   if (var == "cursor_busy") return Flag(Shared().cursor && Shared().cursor->used > 0);
-  if (var == "completed") return Flag(level && level->complete);
+  if (var == "completed") return Flag(level && level->IsComplete());
   if (var == "tileset") return VMValue::FromString(tileset ? tileset->name : "");
   if (var == "live") {
     LevelHost* host = Host(var);

@@ -73,12 +73,12 @@ class MapEditTest : public playtest::PlayTest {
   // Fill flags of every cell, by site.
   std::map<std::pair<float, float>, bool> Fills() const {
     std::map<std::pair<float, float>, bool> fills;
-    for (const VoronoiPolygon* cell : editor->room->cells) fills[{cell->site.x, cell->site.y}] = cell->fill;
+    for (const VoronoiPolygon* cell : editor->Description()->cells) fills[{cell->site.x, cell->site.y}] = cell->fill;
     return fills;
   }
   // The tool of a toolbar key made current, the camera settled.
   void Choose(const std::string& key) {
-    editor->toolbar->Select(editor->buttons[key]);
+    editor->Toolbar()->Select(editor->Button(key));
     Frame(2);
   }
   // The mouse over a room point (layer "main"); where it really is.
@@ -120,8 +120,8 @@ class MapEditTest : public playtest::PlayTest {
   // Inner cells (not on the border), from the room's middle outward.
   std::vector<VoronoiPolygon*> InnerCells() const {
     std::vector<VoronoiPolygon*> inner;
-    const Vector2 middle(editor->room->box->size.x * 25, editor->room->box->size.y * 25);
-    for (VoronoiPolygon* cell : editor->room->cells) {
+    const Vector2 middle(editor->Description()->box->size.x * 25, editor->Description()->box->size.y * 25);
+    for (VoronoiPolygon* cell : editor->Description()->cells) {
       if (!cell->border) inner.push_back(cell);
     }
     std::sort(inner.begin(), inner.end(), [&](const VoronoiPolygon* a, const VoronoiPolygon* b) {

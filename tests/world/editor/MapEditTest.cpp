@@ -28,13 +28,13 @@ using namespace mapedit;
 TEST_F(MapEditTest, LoadsInFortyStepsWithARandomRoomAndTheTilesButtonChosen) {
   EXPECT_EQ(Load(), MapEditWindow::kLastLoadingStep + 1);
   EXPECT_EQ(Logged("map editor finished loading"), 1);
-  ASSERT_NE(editor->room, nullptr);
-  ASSERT_TRUE(editor->room->box.has_value());
-  EXPECT_EQ(editor->room->box->size.x, 24);
-  EXPECT_EQ(editor->room->box->size.y, 24);
+  ASSERT_NE(editor->Description(), nullptr);
+  ASSERT_TRUE(editor->Description()->box.has_value());
+  EXPECT_EQ(editor->Description()->box->size.x, 24);
+  EXPECT_EQ(editor->Description()->box->size.y, 24);
   ASSERT_NE(editor->GetDishRoom(), nullptr);
-  EXPECT_EQ(editor->toolbar->selected, static_cast<ZelGuiElement*>(editor->buttons["tiles"]));
-  EXPECT_NE(editor->terrainTool, nullptr);
+  EXPECT_EQ(editor->Toolbar()->selected, static_cast<ZelGuiElement*>(editor->Button("tiles")));
+  EXPECT_NE(editor->TerrainTool(), nullptr);
   EXPECT_EQ(CurrentMapEditor(), editor.get());
   editor->End();
   EXPECT_EQ(CurrentMapEditor(), nullptr);
@@ -43,7 +43,7 @@ TEST_F(MapEditTest, LoadsInFortyStepsWithARandomRoomAndTheTilesButtonChosen) {
 TEST_F(MapEditTest, LookupsOfPointsCellsAndTheRoomBox) {
   Load();
   // Whole-number parts decide at radius 0.
-  editor->room->points.insert(editor->room->points.begin(), DelaunayPoint().Init(10.2f, 5.9f));
+  editor->Description()->points.insert(editor->Description()->points.begin(), DelaunayPoint().Init(10.2f, 5.9f));
   EXPECT_EQ(editor->FindRoomPoint({10.7f, 5.1f}, 0), 0);
   EXPECT_EQ(editor->FindRoomPoint({11.0f, 5.1f}, 0), -1);
   EXPECT_EQ(editor->FindRoomPoint({13.0f, 5.9f}, 4), 0);
@@ -53,13 +53,13 @@ TEST_F(MapEditTest, LookupsOfPointsCellsAndTheRoomBox) {
   EXPECT_FALSE(editor->IsInsideRoom({w, 100}, 0));
   EXPECT_TRUE(editor->IsInsideRoom({1, 100}, 0));
   EXPECT_FALSE(editor->IsInsideRoom({1, 100}, 1.1f));
-  VoronoiPolygon* cell = editor->room->cells.front();
+  VoronoiPolygon* cell = editor->Description()->cells.front();
   EXPECT_EQ(editor->FindCell(cell->site, 0), cell);
 }
 
 TEST_F(MapEditTest, RecomputingKeepsEveryOtherCellsFillAndTheMovedSiteStartsEmpty) {
   Load();
-  RoomGenerator& room = *editor->room;
+  RoomGenerator& room = *editor->Description();
   // A filled inner cell's site moves a little.
   VoronoiPolygon* moved = nullptr;
   for (VoronoiPolygon* cell : room.cells) {
@@ -72,9 +72,9 @@ TEST_F(MapEditTest, RecomputingKeepsEveryOtherCellsFillAndTheMovedSiteStartsEmpt
   for (DelaunayPoint& point : room.points) {
     if (point.x == from.x && point.y == from.y) point.x += 3.0f;
   }
-  editor->dirty = false;
+  editor->SettleEdits();
   editor->RecomputeCells();
-  EXPECT_TRUE(editor->dirty);
+  EXPECT_TRUE(editor->Dirty());
   std::map<std::pair<float, float>, bool> after = Fills();
   ASSERT_TRUE(after.count({from.x + 3.0f, from.y}));
   EXPECT_FALSE((after[{from.x + 3.0f, from.y}]));
@@ -91,7 +91,7 @@ TEST_F(MapEditTest, RebuildingForStampsKeepsTheCellsDrawn) {
   };
   const int before = cellSprites();
   ASSERT_GT(before, 0);
-  editor->room->stamps = {"reef"};
+  editor->Description()->stamps = {"reef"};
   editor->RebuildDishRoom();
   EXPECT_EQ(cellSprites(), before);
 }
@@ -128,9 +128,9 @@ TEST_F(MapEditTest, CellColoursKeepSomeOpacityAndShiftTheSameWayEachTime) {
 
 TEST_F(MapEditTest, SavingMakesTheLevelScriptOnceAndLoadingGivesTheSameRoom) {
   Load();
-  ASSERT_TRUE(editor->SaveLevel(editor->room->ToJsonText(), "reef/map.json"));
+  ASSERT_TRUE(editor->SaveLevel(editor->Description()->ToJsonText(), "reef/map.json"));
   const std::string map = UserFile("levels/reef/map.json");
-  EXPECT_EQ(map, editor->room->ToJsonText());
+  EXPECT_EQ(map, editor->Description()->ToJsonText());
   EXPECT_EQ(UserFile("levels/reef/level.mc"), "// Reef\nname = \"Reef\";\n");
   // An existing level script is the player's: never written over.
   roots.WriteUser("levels/reef/level.mc", "mine");
@@ -140,7 +140,7 @@ TEST_F(MapEditTest, SavingMakesTheLevelScriptOnceAndLoadingGivesTheSameRoom) {
   // Loaded and saved again, byte for byte.
   ASSERT_EQ(editor->LoadLevelText("reef/map.json"), map);
   editor->UseRoom(RoomGenerator::FromJsonText(editor->LoadLevelText("reef/map.json")));
-  EXPECT_EQ(editor->room->ToJsonText(), map);
+  EXPECT_EQ(editor->Description()->ToJsonText(), map);
   // A folder name that climbs out is refused; nothing is written.
   EXPECT_FALSE(editor->SaveLevel(map, "../escape/map.json"));
   EXPECT_FALSE(std::filesystem::exists(roots.User() + "escape"));
@@ -162,28 +162,28 @@ class MapEditFilesTest : public MapEditTest {
 TEST_F(MapEditFilesTest, TheFileWindowSavesAndLoadsLevelFoldersAndRefusesTheRest) {
   Load();
   Frame(2);
-  const std::string saved = editor->room->ToJsonText();
+  const std::string saved = editor->Description()->ToJsonText();
   SaveOrLoad({{"save", "reef"}});
-  auto* window = dynamic_cast<playtest::ScriptedFileWindow*>(editor->fileWindow.get());
+  auto* window = dynamic_cast<playtest::ScriptedFileWindow*>(editor->FileWindow());
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->opened, std::vector<std::string>{"levels/"});
   EXPECT_EQ(window->nameRules, "-_ 32");
   EXPECT_EQ(Logged("MAP EDIT COMMAND: save this: 'reef/map.json'"), 1);
   EXPECT_TRUE(UserFile("levels/reef/map.json") == saved);
-  EXPECT_TRUE(editor->saved);
-  EXPECT_EQ(editor->levelFolder, "reef");
+  EXPECT_TRUE(editor->Saved());
+  EXPECT_EQ(editor->LevelFolder(), "reef");
 
   // An edit, then answers that must change nothing: a name that is no level
   // folder, a folder without a map, a map that is not a room.
   Keys({kKeyX});
-  const std::string edited = editor->room->ToJsonText();
+  const std::string edited = editor->Description()->ToJsonText();
   roots.WriteUser("levels/broken/map.json", "{ not a room");
   std::filesystem::create_directories(roots.User() + "levels/empty");
   for (const char* name : {"../reef", "empty", "broken"}) {
     SaveOrLoad({{"load", name}});
-    EXPECT_TRUE(editor->room->ToJsonText() == edited) << name;
-    EXPECT_FALSE(editor->saved) << name;
-    EXPECT_EQ(editor->levelFolder, "reef") << name;
+    EXPECT_TRUE(editor->Description()->ToJsonText() == edited) << name;
+    EXPECT_FALSE(editor->Saved()) << name;
+    EXPECT_EQ(editor->LevelFolder(), "reef") << name;
   }
   EXPECT_EQ(Logged("ERROR: '../reef' is no level folder name"), 1);
   EXPECT_EQ(Logged("ERROR: no room to load in 'levels/"), 2);
@@ -193,9 +193,9 @@ TEST_F(MapEditFilesTest, TheFileWindowSavesAndLoadsLevelFoldersAndRefusesTheRest
   // Loading the saved folder brings its room back, text for text; the
   // rebuild is an edit, so Test waits for the next save.
   SaveOrLoad({{"load", "reef"}});
-  EXPECT_TRUE(editor->room->ToJsonText() == saved);
-  EXPECT_FALSE(editor->saved);
-  EXPECT_EQ(editor->levelFolder, "reef");
+  EXPECT_TRUE(editor->Description()->ToJsonText() == saved);
+  EXPECT_FALSE(editor->Saved());
+  EXPECT_EQ(editor->LevelFolder(), "reef");
 }
 
 TEST_F(MapEditFilesTest, AFailedSaveLeavesTheRoomUnsavedAndNoTemporaryFile) {
@@ -206,8 +206,8 @@ TEST_F(MapEditFilesTest, AFailedSaveLeavesTheRoomUnsavedAndNoTemporaryFile) {
   SaveOrLoad({{"save", "reef"}});
   EXPECT_EQ(Logged("MAP EDIT COMMAND: save this: 'reef/map.json'"), 1);
   EXPECT_EQ(Logged("ERROR: failed to create file"), 1);
-  EXPECT_FALSE(editor->saved);
-  EXPECT_EQ(editor->levelFolder, "");
+  EXPECT_FALSE(editor->Saved());
+  EXPECT_EQ(editor->LevelFolder(), "");
   std::set<std::string> left;
   for (const auto& entry : std::filesystem::directory_iterator(roots.User() + "levels/reef"))
     left.insert(entry.path().filename().string());
@@ -254,51 +254,50 @@ TEST_F(MapEditTest, AFailedWriteKeepsTheOldFileAndLeavesNothingBehind) {
 TEST_F(MapEditTest, WallsUndoAndRedoByKeys) {
   Load();
   Frame(2);
-  const Json::Value closed = Unordered(editor->room->ToJson());
-  ASSERT_TRUE(editor->room->enclosed);
+  const Json::Value closed = Unordered(editor->Description()->ToJson());
+  ASSERT_TRUE(editor->Description()->enclosed);
   GameInput().TypedChar('x');  // the letter the key types as well
   Keys({kKeyX});
-  EXPECT_FALSE(editor->room->enclosed);
+  EXPECT_FALSE(editor->Description()->enclosed);
   EXPECT_FALSE(GuiHasChar()) << "the next name box to open would find the letter";
-  for (const VoronoiPolygon* cell : editor->room->cells) {
+  for (const VoronoiPolygon* cell : editor->Description()->cells) {
     if (cell->border) {
       EXPECT_FALSE(cell->fill);
     }
   }
-  EXPECT_TRUE(editor->undo->CanUndo());
+  EXPECT_TRUE(editor->UndoSteps().CanUndo());
   // Ctrl+Z alone never redoes; Ctrl+Shift+Z never undoes.
   Keys({KeyCode::kCtrl, kKeyZ});
-  EXPECT_TRUE(editor->room->enclosed);
-  EXPECT_TRUE(Unordered(editor->room->ToJson()) == closed);
+  EXPECT_TRUE(editor->Description()->enclosed);
+  EXPECT_TRUE(Unordered(editor->Description()->ToJson()) == closed);
   Keys({KeyCode::kCtrl, kKeyZ});
-  EXPECT_TRUE(editor->room->enclosed);
+  EXPECT_TRUE(editor->Description()->enclosed);
   Keys({KeyCode::kCtrl, KeyCode::kShift, kKeyZ});
-  EXPECT_FALSE(editor->room->enclosed);
+  EXPECT_FALSE(editor->Description()->enclosed);
   Keys({KeyCode::kCtrl, KeyCode::kShift, kKeyZ});
-  EXPECT_FALSE(editor->room->enclosed);
+  EXPECT_FALSE(editor->Description()->enclosed);
 }
 
 TEST_F(MapEditTest, TheTestButtonWantsASavedRoomWithAStart) {
   Load();
   Frame(2);
-  auto enabled = [&] { return editor->buttons["test"]->colour.alpha == 1.0f; };
+  auto enabled = [&] { return editor->Button("test")->colour.alpha == 1.0f; };
   EXPECT_FALSE(enabled());
-  ASSERT_TRUE(editor->SaveLevel(editor->room->ToJsonText(), "reef/map.json"));
-  editor->saved = true;
+  ASSERT_TRUE(editor->SaveRoomAs("reef"));
   Frame();
   EXPECT_FALSE(enabled());  // no start marker
-  editor->room->markers["start"].Init("start", {100, 100});
+  editor->Description()->markers["start"].Init("start", {100, 100});
   Frame();
   EXPECT_TRUE(enabled());
   // Any edit disables it until the next save.
   Keys({kKeyX});
-  EXPECT_FALSE(editor->saved);
+  EXPECT_FALSE(editor->Saved());
   EXPECT_FALSE(enabled());
 }
 
 TEST_F(MapEditTest, TheTerrainBrushFillsAndClearsTheCellUnderIt) {
   Load();
-  MapToolTerrain& terrain = *editor->terrainTool;
+  MapToolTerrain& terrain = *editor->TerrainTool();
   MoveMouse(400, 300);
   Frame(3);
   const Vector2 centre = editor->MouseOn("main");
@@ -309,9 +308,9 @@ TEST_F(MapEditTest, TheTerrainBrushFillsAndClearsTheCellUnderIt) {
     SCOPED_TRACE(size);
     editor->Regenerate();
     terrain.brushSize = size;
-    editor->dirty = false;
+    editor->SettleEdits();
     terrain.Paint(fill);
-    EXPECT_TRUE(editor->dirty);
+    EXPECT_TRUE(editor->Dirty());
     VoronoiPolygon* under = editor->FindCell(centre, 0);
     ASSERT_NE(under, nullptr);
     EXPECT_EQ(under->fill, fill);
@@ -320,7 +319,7 @@ TEST_F(MapEditTest, TheTerrainBrushFillsAndClearsTheCellUnderIt) {
 
 TEST_F(MapEditTest, TheBrushTakesWholeNotchesAndRingsAsManyPointsAsItsSizeSays) {
   Load();
-  MapToolTerrain& terrain = *editor->terrainTool;
+  MapToolTerrain& terrain = *editor->TerrainTool();
   Choose("terrain");
   MoveMouse(400, 300);
   Frame(2);
@@ -357,12 +356,12 @@ TEST_F(MapEditTest, TheBrushTakesWholeNotchesAndRingsAsManyPointsAsItsSizeSays) 
 
 TEST_F(MapEditTest, AStrokeMovesASiteOnceAndSeedsWhereItHasMoved) {
   Load();
-  MapToolTerrain& terrain = *editor->terrainTool;
+  MapToolTerrain& terrain = *editor->TerrainTool();
   terrain.brushSize = 200;
   const Vector2 p = Aim({600, 600});
   // One site near the brush, none other within its reach.
   const Vector2 near(p.x + 30, p.y + 20);
-  auto& points = editor->room->points;
+  auto& points = editor->Description()->points;
   points.erase(std::remove_if(points.begin(), points.end(),
                               [&](const DelaunayPoint& q) {
                                 return Vector2::Subtract({q.x, q.y}, p).Length() < 450;
@@ -389,8 +388,8 @@ TEST_F(MapEditTest, RebuildingReplacesItemsAndEggsButKeepsPlacedCreatures) {
   std::filesystem::create_directories(roots.User() + "creatures");
   std::filesystem::copy(SourceDir() + "/tests/fixtures/creatures/base.json", roots.User() + "creatures/pip.json");
   Load();
-  RoomGenerator& room = *editor->room;
-  DishEngine& dish = *editor->dish;
+  RoomGenerator& room = *editor->Description();
+  DishEngine& dish = *editor->Dish();
   const Vector2 middle = InnerCells()[0]->site;
   room.tiles.push_back(RoomTile::Create("rock", "reef", middle));
   room.creatures.push_back(RoomCreature::Create("pip", Vector2(middle.x + 30, middle.y), true));
@@ -427,22 +426,22 @@ TEST_F(MapEditTest, RebuildingReplacesItemsAndEggsButKeepsPlacedCreatures) {
 TEST_F(MapEditTest, TheSizeSlidersShowOverTheirButtonsAndMakeANewRoomOfTheChosenSize) {
   Load();
   Frame(2);
-  ZelGuiSlider& width = *editor->sizeSliders[0];
-  ZelGuiSlider& height = *editor->sizeSliders[1];
+  ZelGuiSlider& width = *editor->SizeSliders()[0];
+  ZelGuiSlider& height = *editor->SizeSliders()[1];
   EXPECT_EQ(width.GetValue(), 24);
   EXPECT_EQ(height.GetValue(), 24);
   auto centre = [](ZelGuiElement& e) {
     const Vector2 topLeft = e.GetTopLeft();
     return Vector2(topLeft.x + e.size.x * 0.5f, topLeft.y + e.size.y * 0.5f);
   };
-  const Vector2 button = centre(*editor->buttons["width"]);
+  const Vector2 button = centre(*editor->Button("width"));
   MoveMouse(button.x, button.y);
   Frame(2);
   EXPECT_TRUE(width.shown);
   EXPECT_FALSE(height.shown);
 
   // From the button onto the notch of 40 cells, pressed there.
-  const std::string old = editor->room->ToJsonText();
+  const std::string old = editor->Description()->ToJsonText();
   ASSERT_EQ(width.notchValues[4], 40);
   const Vector2 notch = centre(*width.notchItems[4]);
   MoveMouse(notch.x, notch.y);
@@ -452,27 +451,27 @@ TEST_F(MapEditTest, TheSizeSlidersShowOverTheirButtonsAndMakeANewRoomOfTheChosen
   Frame();
   Release(kLeft);
   Frame();
-  ASSERT_TRUE(editor->room->box.has_value());
-  EXPECT_EQ(editor->room->box->size.x, 40);
-  EXPECT_EQ(editor->room->box->size.y, 24);
+  ASSERT_TRUE(editor->Description()->box.has_value());
+  EXPECT_EQ(editor->Description()->box->size.x, 40);
+  EXPECT_EQ(editor->Description()->box->size.y, 24);
   EXPECT_EQ(editor->GetDishRoom()->size.x, 40);
-  const std::string made = editor->room->ToJsonText();
+  const std::string made = editor->Description()->ToJsonText();
   MoveMouse(5, 300);
   Frame(3);
   EXPECT_FALSE(width.shown);
-  EXPECT_TRUE(editor->room->ToJsonText() == made) << "the room was made again without a change";
+  EXPECT_TRUE(editor->Description()->ToJsonText() == made) << "the room was made again without a change";
 
   // Undo brings the old room back; the sliders follow it and make no new one.
   Keys({KeyCode::kCtrl, kKeyZ});
   Frame(3);
-  EXPECT_TRUE(editor->room->ToJsonText() == old);
+  EXPECT_TRUE(editor->Description()->ToJsonText() == old);
   EXPECT_EQ(width.GetValue(), 24);
   // A size between notches shows the nearest ones.
   editor->Regenerate(Vector2(19, 45));
   Frame(3);
   EXPECT_EQ(width.GetValue(), 16);
   EXPECT_EQ(height.GetValue(), 48);
-  EXPECT_EQ(editor->room->box->size.x, 19);
+  EXPECT_EQ(editor->Description()->box->size.x, 19);
 }
 
 // A main menu that keeps only its prompt.
@@ -532,14 +531,14 @@ TEST_F(MapEditPlayTest, TheTestButtonPlaysTheSavedLevelAndTheEditorComesBackAsIt
   Frame(2);
   const Vector2 start = InnerCells()[0]->site;
   Choose("markers");
-  static_cast<MapToolMarkers*>(editor->markersTool)->nameBox->SetText("start", true);
+  static_cast<MapToolMarkers*>(editor->MarkersTool())->nameBox->SetText("start", true);
   Click(start);
-  ASSERT_EQ(editor->room->markers.count("start"), 1u);
+  ASSERT_EQ(editor->Description()->markers.count("start"), 1u);
   SaveOrLoad({{"save", "reef"}});
-  ASSERT_TRUE(editor->saved);
-  const std::string saved = editor->room->ToJsonText();
-  ClickGui(*editor->buttons["hamburger"]);
-  ClickGui(*editor->buttons["test"]);
+  ASSERT_TRUE(editor->Saved());
+  const std::string saved = editor->Description()->ToJsonText();
+  ClickGui(*editor->Button("hamburger"));
+  ClickGui(*editor->Button("test"));
   EXPECT_EQ(Logged("Testing map : reef/level.mc"), 1);
   EXPECT_EQ(app.modeStack, std::vector<GameMode*>{editor.get()});
   EXPECT_FALSE(editor->active);
@@ -563,13 +562,13 @@ TEST_F(MapEditPlayTest, TheTestButtonPlaysTheSavedLevelAndTheEditorComesBackAsIt
   EXPECT_TRUE(app.modeStack.empty());
   EXPECT_EQ(CurrentMapEditor(), editor.get());
   AppUpdates(3);
-  EXPECT_TRUE(editor->room->ToJsonText() == saved);
-  EXPECT_TRUE(editor->saved);
+  EXPECT_TRUE(editor->Description()->ToJsonText() == saved);
+  EXPECT_TRUE(editor->Saved());
   // It edits and undoes as before.
   Keys({kKeyX});
-  EXPECT_FALSE(editor->room->enclosed);
+  EXPECT_FALSE(editor->Description()->enclosed);
   Keys({KeyCode::kCtrl, kKeyZ});
-  EXPECT_TRUE(editor->room->ToJsonText() == saved);
+  EXPECT_TRUE(editor->Description()->ToJsonText() == saved);
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ class MapToolsTest : public MapEditTest {
   }
   // Data the editor is to find when it loads.
   virtual void BeforeLoad() {}
-  int UndoDepth() const { return editor->undo->Count(); }
+  int UndoDepth() const { return editor->UndoSteps().Count(); }
   static ZelGuiElement* ItemTagged(const ZelGuiMenubar& bar, const std::string& tag) {
     for (ZelGuiElement* item : bar.items) {
       if (item->tag == tag) return item;
@@ -50,14 +50,14 @@ class MapToolsTest : public MapEditTest {
   // The objects tool with a tileset chosen; its tile menu, none without it.
   ZelGuiMenubar* ChooseTileset(const std::string& name) {
     Choose("objects");
-    auto& objects = *static_cast<MapToolObjects*>(editor->objectsTool);
+    auto& objects = *static_cast<MapToolObjects*>(editor->ObjectsTool());
     ZelGuiElement* item = ItemTagged(*objects.tilesetMenubar, name);
     if (item == nullptr) return nullptr;
     objects.tilesetMenubar->Select(item);
     Frame(3);
     return objects.tileMenus[name];
   }
-  MapToolTile& Tiles() { return *static_cast<MapToolTile*>(editor->tileTool); }
+  MapToolTile& Tiles() { return *static_cast<MapToolTile*>(editor->TileTool()); }
 };
 
 TEST_F(MapToolsTest, TilesPaintEachCellOnceAlongADragAndLeaveBordersAlone) {
@@ -90,7 +90,7 @@ TEST_F(MapToolsTest, TilesPaintEachCellOnceAlongADragAndLeaveBordersAlone) {
   }
   // A border cell keeps its state.
   VoronoiPolygon* border = nullptr;
-  for (VoronoiPolygon* c : editor->room->cells) {
+  for (VoronoiPolygon* c : editor->Description()->cells) {
     if (c->border && editor->IsInsideRoom(c->site, 30)) border = c;
   }
   if (border != nullptr) {
@@ -117,36 +117,36 @@ TEST_F(MapToolsTest, PointsAreAddedOncePerWholeNumberPlaceAndRemovedUnderTheMous
   Keys({'3'});
   VoronoiPolygon* cell = InnerCells()[0];
   const Vector2 p = Vector2::Subtract(cell->site, {-15, -9});
-  const size_t before = editor->room->points.size();
+  const size_t before = editor->Description()->points.size();
   const Vector2 at = Click(p);
-  EXPECT_EQ(editor->room->points.size(), before + 1);
+  EXPECT_EQ(editor->Description()->points.size(), before + 1);
   ASSERT_NE(editor->FindCell(at, 0), nullptr);
   Click(p);
-  EXPECT_EQ(editor->room->points.size(), before + 1);
+  EXPECT_EQ(editor->Description()->points.size(), before + 1);
   // A right click over the new cell removes its site.
   Click(p, kRight);
-  EXPECT_EQ(editor->room->points.size(), before);
+  EXPECT_EQ(editor->Description()->points.size(), before);
   EXPECT_EQ(editor->FindRoomPoint(at, 0), -1);
 }
 
 TEST_F(MapToolsTest, SitesThatMakeNoCellsKeepTheOldCells) {
-  const size_t cells = editor->room->cells.size();
-  const std::vector<DelaunayPoint> before = editor->room->points;
-  for (DelaunayPoint& point : editor->room->points) point.Init(100, 100);
+  const size_t cells = editor->Description()->cells.size();
+  const std::vector<DelaunayPoint> before = editor->Description()->points;
+  for (DelaunayPoint& point : editor->Description()->points) point.Init(100, 100);
   editor->RecomputeCells();
-  EXPECT_EQ(editor->room->cells.size(), cells);
-  EXPECT_EQ(editor->room->points.size(), before.size());
+  EXPECT_EQ(editor->Description()->cells.size(), cells);
+  EXPECT_EQ(editor->Description()->points.size(), before.size());
   EXPECT_EQ(Logged("ERROR: these points make no room cells"), 1);
 }
 
 TEST_F(MapToolsTest, ObjectsArePlacedFromAChosenTileAndTheNearerOneRemoved) {
-  auto& objects = *static_cast<MapToolObjects*>(editor->objectsTool);
+  auto& objects = *static_cast<MapToolObjects*>(editor->ObjectsTool());
   const Vector2 middle = InnerCells()[0]->site;
   // A tileset alone places nothing.
   ZelGuiMenubar* reef = ChooseTileset("reef");
   ASSERT_NE(reef, nullptr);
   Click(middle);
-  EXPECT_TRUE(editor->room->tiles.empty());
+  EXPECT_TRUE(editor->Description()->tiles.empty());
   ZelGuiMenubar& tiles = *reef;
   ASSERT_FALSE(tiles.items.empty());
   ZelGuiElement* rock = ItemTagged(tiles, "rock");
@@ -155,17 +155,17 @@ TEST_F(MapToolsTest, ObjectsArePlacedFromAChosenTileAndTheNearerOneRemoved) {
   const int depth = UndoDepth();
   const Vector2 first = Click(middle);
   const Vector2 second = Click(Vector2(middle.x + 12, middle.y));
-  ASSERT_EQ(editor->room->tiles.size(), 2u);
+  ASSERT_EQ(editor->Description()->tiles.size(), 2u);
   EXPECT_EQ(UndoDepth(), depth + 2);
-  EXPECT_EQ(editor->room->tiles[0]->tilesetName, "reef");
+  EXPECT_EQ(editor->Description()->tiles[0]->tilesetName, "reef");
   EXPECT_EQ(Logged("> Placing object rock at " + first.ToString(true)), 1);
   EXPECT_NE(objects.preview, nullptr);
   // Nearer the second: it goes; far from both (outside their boxes) nothing does.
   Click(Vector2(second.x + 4, second.y), kRight);
-  ASSERT_EQ(editor->room->tiles.size(), 1u);
-  EXPECT_NEAR(editor->room->tiles[0]->position.x, first.x, 1.0f);
+  ASSERT_EQ(editor->Description()->tiles.size(), 1u);
+  EXPECT_NEAR(editor->Description()->tiles[0]->position.x, first.x, 1.0f);
   Click(Vector2(first.x, first.y + 25), kRight);
-  EXPECT_EQ(editor->room->tiles.size(), 1u);
+  EXPECT_EQ(editor->Description()->tiles.size(), 1u);
   // The menu was built once; an unknown tile name leaves nothing chosen.
   EXPECT_EQ(Logged("loading tileset menu reef"), 1);
   objects.SelectTile("no such tile");
@@ -184,7 +184,7 @@ class MapObjectsBareSetTest : public MapToolsTest {
 };
 
 TEST_F(MapObjectsBareSetTest, ATilesetWithoutTilesOffersOnlyTheNullItemWhichPlacesNothing) {
-  auto& objects = *static_cast<MapToolObjects*>(editor->objectsTool);
+  auto& objects = *static_cast<MapToolObjects*>(editor->ObjectsTool());
   ZelGuiMenubar* bare = ChooseTileset("bare");
   ASSERT_NE(bare, nullptr);
   ZelGuiMenubar& tiles = *bare;
@@ -196,40 +196,40 @@ TEST_F(MapObjectsBareSetTest, ATilesetWithoutTilesOffersOnlyTheNullItemWhichPlac
   tiles.Select(tiles.items[0]);
   Click(InnerCells()[0]->site);
   EXPECT_TRUE(objects.tileName.empty());
-  EXPECT_TRUE(editor->room->tiles.empty());
+  EXPECT_TRUE(editor->Description()->tiles.empty());
 }
 
 TEST_F(MapToolsTest, CreaturesArePlacedAsEggsOrCreaturesAndOnlyFromDisc) {
   std::filesystem::create_directories(roots.User() + "creatures");
   std::filesystem::copy(SourceDir() + "/tests/fixtures/creatures/base.json", roots.User() + "creatures/pip.json");
   Choose("creatures");
-  auto& creatures = *static_cast<MapToolCreatures*>(editor->creaturesTool);
+  auto& creatures = *static_cast<MapToolCreatures*>(editor->CreaturesTool());
   const Vector2 middle = InnerCells()[0]->site;
   Click(middle);
-  EXPECT_TRUE(editor->room->creatures.empty());  // none chosen
+  EXPECT_TRUE(editor->Description()->creatures.empty());  // none chosen
 
   creatures.selectButton->chosenName = "pip";  // a disc choice
   creatures.eggBox->checked = true;
   const Vector2 egg = Click(middle);
-  ASSERT_EQ(editor->room->creatures.size(), 1u);
-  EXPECT_TRUE(editor->room->creatures[0]->egg);
-  EXPECT_TRUE(editor->room->ToJson()[0]["creature"][0]["egg"].get<bool>());
-  EXPECT_GT(editor->room->creatures[0]->builtId, 0);
+  ASSERT_EQ(editor->Description()->creatures.size(), 1u);
+  EXPECT_TRUE(editor->Description()->creatures[0]->egg);
+  EXPECT_TRUE(editor->Description()->ToJson()[0]["creature"][0]["egg"].get<bool>());
+  EXPECT_GT(editor->Description()->creatures[0]->builtId, 0);
   EXPECT_EQ(Logged("> Placing pip at " + egg.ToString(true) + "   (as egg?: 1)"), 1);
   creatures.eggBox->checked = false;
   const Vector2 live = Click(Vector2(middle.x + 20, middle.y));
-  ASSERT_EQ(editor->room->creatures.size(), 2u);
-  EXPECT_FALSE(editor->room->creatures[1]->egg);
-  EXPECT_EQ(editor->dish->creatures.size(), 1u);
+  ASSERT_EQ(editor->Description()->creatures.size(), 2u);
+  EXPECT_FALSE(editor->Description()->creatures[1]->egg);
+  EXPECT_EQ(editor->Dish()->creatures.size(), 1u);
   // Both within 25: the nearer goes.
   Click(Vector2(live.x - 3, live.y), kRight);
-  ASSERT_EQ(editor->room->creatures.size(), 1u);
-  EXPECT_TRUE(editor->room->creatures[0]->egg);
+  ASSERT_EQ(editor->Description()->creatures.size(), 1u);
+  EXPECT_TRUE(editor->Description()->creatures[0]->egg);
 
   // A creature that is not on disc (picked from the server) is not placed.
   creatures.selectButton->chosenName = "elsewhere";
   Click(middle);
-  EXPECT_EQ(editor->room->creatures.size(), 1u);
+  EXPECT_EQ(editor->Description()->creatures.size(), 1u);
   EXPECT_EQ(Logged("ERROR: 'elsewhere' is not saved on disc"), 1);
 }
 
@@ -243,10 +243,10 @@ TEST_F(MapToolsFilesTest, TheCreatureButtonOpensItsOwnWindowAndServerPicksAreNot
   std::filesystem::create_directories(roots.User() + "creatures");
   std::filesystem::copy(SourceDir() + "/tests/fixtures/creatures/base.json", roots.User() + "creatures/pip.json");
   Choose("creatures");
-  auto& creatures = *static_cast<MapToolCreatures*>(editor->creaturesTool);
+  auto& creatures = *static_cast<MapToolCreatures*>(editor->CreaturesTool());
   auto* window = dynamic_cast<playtest::ScriptedFileWindow*>(creatures.selectButton->fileWindow);
   ASSERT_NE(window, nullptr);
-  EXPECT_NE(creatures.selectButton->fileWindow, editor->fileWindow.get());
+  EXPECT_NE(creatures.selectButton->fileWindow, editor->FileWindow());
   const Vector2 middle = InnerCells()[0]->site;
 
   files.answers.push_back({{"load", "pip"}});
@@ -255,34 +255,34 @@ TEST_F(MapToolsFilesTest, TheCreatureButtonOpensItsOwnWindowAndServerPicksAreNot
   Tick(2);
   EXPECT_EQ(creatures.selectButton->chosenName, "pip");
   Click(middle);
-  EXPECT_EQ(editor->room->creatures.size(), 1u);
+  EXPECT_EQ(editor->Description()->creatures.size(), 1u);
 
   // The same name from the server: downloaded, shown, never placed, even
   // with a disc file of that name.
   files.answers.push_back({{"load", "pip"}, {"remote", "yes"}});
   ClickGui(*creatures.selectButton);  // a press on the button places nothing
-  EXPECT_EQ(editor->room->creatures.size(), 1u);
+  EXPECT_EQ(editor->Description()->creatures.size(), 1u);
   Tick(2);
   ASSERT_EQ(files.downloads.size(), 1u);
   files.downloads[0]->End(200, "[]");
   Frame();
   EXPECT_TRUE(creatures.selectButton->HasCreature());
   Click(middle);
-  EXPECT_EQ(editor->room->creatures.size(), 1u);
+  EXPECT_EQ(editor->Description()->creatures.size(), 1u);
   EXPECT_EQ(Logged("ERROR: 'pip' comes from the server; save it on disc first"), 1);
 }
 
 TEST_F(MapToolsTest, CurrentsGrowPointByPointAndResizeFromTheirRim) {
   Choose("currents");
-  auto& currents = *static_cast<MapToolCurrents*>(editor->currentsTool);
+  auto& currents = *static_cast<MapToolCurrents*>(editor->CurrentsTool());
   const Vector2 a = InnerCells()[0]->site;
   // Three clicks, each dragged a little: one current of 3 points.
   for (int i = 0; i < 3; ++i) {
     const Vector2 p(a.x + 100.0f * static_cast<float>(i), a.y);
     Drag({p, Vector2(p.x + 10, p.y)});
   }
-  ASSERT_EQ(editor->room->currents.size(), 1u);
-  RoomWaterCurrent& first = *editor->room->currents[0];
+  ASSERT_EQ(editor->Description()->currents.size(), 1u);
+  RoomWaterCurrent& first = *editor->Description()->currents[0];
   ASSERT_EQ(first.points.size(), 3u);
   EXPECT_NEAR(first.points[0]->width, 10.0f, 1.0f);
   ASSERT_EQ(editor->GetDishRoom()->waterCurrents.size(), 1u);
@@ -291,8 +291,8 @@ TEST_F(MapToolsTest, CurrentsGrowPointByPointAndResizeFromTheirRim) {
   Click(Vector2(a.x, a.y + 200), kRight);
   Click(Vector2(a.x, a.y + 200));
   Click(Vector2(a.x + 100, a.y + 200));
-  ASSERT_EQ(editor->room->currents.size(), 2u);
-  EXPECT_FLOAT_EQ(editor->room->currents[1]->points[0]->width, MapToolCurrents::kNewWidth);
+  ASSERT_EQ(editor->Description()->currents.size(), 2u);
+  EXPECT_FLOAT_EQ(editor->Description()->currents[1]->points[0]->width, MapToolCurrents::kNewWidth);
 
   // The rim of a point: from min(w - 4, 0.85 w) outward a press resizes.
   struct Case {
@@ -301,7 +301,7 @@ TEST_F(MapToolsTest, CurrentsGrowPointByPointAndResizeFromTheirRim) {
   };
   for (const Case& c : {Case{40, 33, false}, Case{40, 35, true}, Case{10, 5.5f, false}, Case{10, 6.5f, true}}) {
     SCOPED_TRACE(c.width + c.distance);
-    WaterCurrentPoint& point = *editor->room->currents[1]->points[0];
+    WaterCurrentPoint& point = *editor->Description()->currents[1]->points[0];
     point.width = c.width;
     const Vector2 centre = point.position;
     Aim(Vector2(centre.x + c.distance, centre.y));
@@ -315,26 +315,26 @@ TEST_F(MapToolsTest, CurrentsGrowPointByPointAndResizeFromTheirRim) {
   }
   // A rim drag toward the centre stops at the narrowest width.
   {
-    WaterCurrentPoint& point = *editor->room->currents[1]->points[0];
+    WaterCurrentPoint& point = *editor->Description()->currents[1]->points[0];
     point.width = 40;
     Drag({Vector2(point.position.x + 38, point.position.y), Vector2(point.position.x + 1, point.position.y)});
     EXPECT_FLOAT_EQ(point.width, MapToolCurrents::kMinWidth);
   }
   // Deleting the only point of a current removes the current.
-  editor->room->currents[1]->points.resize(1);
-  Click(editor->room->currents[1]->points[0]->position, kRight);
-  EXPECT_EQ(editor->room->currents.size(), 1u);
+  editor->Description()->currents[1]->points.resize(1);
+  Click(editor->Description()->currents[1]->points[0]->position, kRight);
+  EXPECT_EQ(editor->Description()->currents.size(), 1u);
 }
 
 // Clicks make no more currents, nor points on a current, than a room file
 // keeps when read back.
 TEST_F(MapToolsTest, CurrentsStopAtTheCapsOfTheRoomFile) {
   Choose("currents");
-  auto& currents = *static_cast<MapToolCurrents*>(editor->currentsTool);
+  auto& currents = *static_cast<MapToolCurrents*>(editor->CurrentsTool());
   const Vector2 a = InnerCells()[0]->site;
   Click(a);
-  ASSERT_EQ(editor->room->currents.size(), 1u);
-  RoomWaterCurrent& first = *editor->room->currents[0];
+  ASSERT_EQ(editor->Description()->currents.size(), 1u);
+  RoomWaterCurrent& first = *editor->Description()->currents[0];
   while (first.points.size() < static_cast<size_t>(RoomWaterCurrent::kMaxPoints) - 1) {
     first.points.push_back(std::make_shared<WaterCurrentPoint>());
     first.points.back()->Set(a, MapToolCurrents::kNewWidth);
@@ -345,16 +345,16 @@ TEST_F(MapToolsTest, CurrentsStopAtTheCapsOfTheRoomFile) {
   }
   EXPECT_EQ(first.points.size(), static_cast<size_t>(RoomWaterCurrent::kMaxPoints));
 
-  while (editor->room->currents.size() < static_cast<size_t>(RoomGenerator::kMaxCurrents))
-    editor->room->currents.push_back(RoomWaterCurrent::New());
+  while (editor->Description()->currents.size() < static_cast<size_t>(RoomGenerator::kMaxCurrents))
+    editor->Description()->currents.push_back(RoomWaterCurrent::New());
   Click(Vector2(a.x, a.y + 200), kRight);
   Click(Vector2(a.x, a.y + 200));
-  EXPECT_EQ(editor->room->currents.size(), static_cast<size_t>(RoomGenerator::kMaxCurrents));
+  EXPECT_EQ(editor->Description()->currents.size(), static_cast<size_t>(RoomGenerator::kMaxCurrents));
 }
 
 TEST_F(MapToolsTest, MarkersSitOnCellSitesLowerCasedAndTheBoxKeepsTheLetterKeys) {
   Choose("markers");
-  auto& markers = *static_cast<MapToolMarkers*>(editor->markersTool);
+  auto& markers = *static_cast<MapToolMarkers*>(editor->MarkersTool());
   GameInput().TypedChar('v');  // typed before the box has the focus
   Frame();
   ClickGui(*markers.nameBox);
@@ -366,38 +366,38 @@ TEST_F(MapToolsTest, MarkersSitOnCellSitesLowerCasedAndTheBoxKeepsTheLetterKeys)
   Keys({kKeyQ});  // typed, not the terrain tool
   Keys({kKeyX});  // the walls stay
   EXPECT_EQ(markers.nameBox->text, "StaQ");
-  EXPECT_EQ(editor->currentTool, editor->markersTool);
-  EXPECT_TRUE(editor->room->enclosed);
+  EXPECT_EQ(editor->CurrentTool(), editor->MarkersTool());
+  EXPECT_TRUE(editor->Description()->enclosed);
   markers.nameBox->SetText("Start", true);
 
   VoronoiPolygon* cell = InnerCells()[0];
   Click(Vector2(cell->site.x + 3, cell->site.y + 2));
-  ASSERT_EQ(editor->room->markers.count("start"), 1u);
-  EXPECT_TRUE(AtSamePlace(editor->room->markers["start"].position, cell->site));
+  ASSERT_EQ(editor->Description()->markers.count("start"), 1u);
+  EXPECT_TRUE(AtSamePlace(editor->Description()->markers["start"].position, cell->site));
   EXPECT_FALSE(markers.focused);  // the click went to the room
   // A second click on that cell copies the name instead of placing.
   markers.nameBox->SetText("other", true);
   Click(cell->site);
   EXPECT_EQ(markers.nameBox->text, "start");
-  EXPECT_EQ(editor->room->markers.size(), 1u);
+  EXPECT_EQ(editor->Description()->markers.size(), 1u);
   // Placing the name on another cell moves the marker.
   VoronoiPolygon* other = InnerCells()[3];
   Click(other->site);
-  EXPECT_TRUE(AtSamePlace(editor->room->markers["start"].position, other->site));
+  EXPECT_TRUE(AtSamePlace(editor->Description()->markers["start"].position, other->site));
   // A right click deletes and empties the box; anywhere it empties the box.
   Click(other->site, kRight);
-  EXPECT_TRUE(editor->room->markers.empty());
+  EXPECT_TRUE(editor->Description()->markers.empty());
   EXPECT_TRUE(markers.nameBox->text.empty());
 }
 
 TEST_F(MapToolsTest, AMarkerNameTypedFasterThanTheUpdatesIsWholeWhenPlaced) {
   Choose("markers");
-  auto& markers = *static_cast<MapToolMarkers*>(editor->markersTool);
+  auto& markers = *static_cast<MapToolMarkers*>(editor->MarkersTool());
   ClickGui(*markers.nameBox);
   ASSERT_TRUE(markers.focused);
   for (char c : std::string("start")) GameInput().TypedChar(c);  // all before one update
   Click(InnerCells()[0]->site);
-  EXPECT_EQ(editor->room->markers.count("start"), 1u);
+  EXPECT_EQ(editor->Description()->markers.count("start"), 1u);
   EXPECT_FALSE(GuiHasChar());
 }
 
@@ -408,9 +408,9 @@ class MapStampsTest : public MapToolsTest {
       roots.WriteData(std::string("stamps/") + name + ".mc", "var room = registerroom();\ninitialize = func() {};\n");
     roots.WriteData("stamps/scripts.txt", "alpha.mc\nbeta.mc\ngamma.mc\n");
     MapToolsTest::SetUp();
-    stamps = static_cast<MapToolStamps*>(editor->stampsTool);
-    ClickGui(*editor->buttons["stamps"]);
-    ASSERT_EQ(editor->currentTool, editor->stampsTool);
+    stamps = static_cast<MapToolStamps*>(editor->StampsTool());
+    ClickGui(*editor->Button("stamps"));
+    ASSERT_EQ(editor->CurrentTool(), editor->StampsTool());
     Frame(3);
   }
   ZelGuiLabel* Entry(const std::string& name) {
@@ -426,24 +426,24 @@ TEST_F(MapStampsTest, TheStampListKeepsTheScriptOrderAndEachClickRebuilds) {
   ClickGui(*Entry("gamma"));
   ClickGui(*Entry("alpha"));
   ClickGui(*Entry("beta"));
-  EXPECT_EQ(editor->room->stamps, (std::vector<std::string>{"alpha", "beta", "gamma"}));
+  EXPECT_EQ(editor->Description()->stamps, (std::vector<std::string>{"alpha", "beta", "gamma"}));
   ClickGui(*Entry("beta"));
-  EXPECT_EQ(editor->room->stamps, (std::vector<std::string>{"alpha", "gamma"}));
+  EXPECT_EQ(editor->Description()->stamps, (std::vector<std::string>{"alpha", "gamma"}));
   EXPECT_TRUE(stamps->checkboxes[0]->checked);
   EXPECT_FALSE(stamps->checkboxes[1]->checked);
   // The box ticks its entry too.
   ClickGui(*stamps->checkboxes[1]);
-  EXPECT_EQ(editor->room->stamps, (std::vector<std::string>{"alpha", "beta", "gamma"}));
+  EXPECT_EQ(editor->Description()->stamps, (std::vector<std::string>{"alpha", "beta", "gamma"}));
   // The line and its box in one frame: two toggles, no new state, yet a
   // change that rebuilds the room.
   Frame();
   Entry("alpha")->button->clicked = true;
   stamps->checkboxes[0]->button->clicked = true;
-  editor->dirty = false;
+  editor->SettleEdits();
   stamps->Update(true);
-  EXPECT_TRUE(editor->dirty);
+  EXPECT_TRUE(editor->Dirty());
   EXPECT_TRUE(stamps->checkboxes[0]->checked);
-  EXPECT_EQ(editor->room->stamps, (std::vector<std::string>{"alpha", "beta", "gamma"}));
+  EXPECT_EQ(editor->Description()->stamps, (std::vector<std::string>{"alpha", "beta", "gamma"}));
 }
 
 // Dark text on the list's white, and each box inside the list beside its
@@ -467,15 +467,15 @@ TEST_F(MapStampsTest, TheStampListReadsAndItsBoxesLieInsideIt) {
 }
 
 TEST_F(MapStampsTest, UnlistedStampsStayAfterTheListedOnesWithOneError) {
-  auto room = RoomGenerator::FromJson(editor->room->ToJson());
+  auto room = RoomGenerator::FromJson(editor->Description()->ToJson());
   room->stamps = {"lost", "beta"};
   editor->UseRoom(std::move(room));
   Frame(3);
   EXPECT_TRUE(Entry("beta")->flag);
-  EXPECT_EQ(editor->room->stamps, (std::vector<std::string>{"beta", "lost"}));
+  EXPECT_EQ(editor->Description()->stamps, (std::vector<std::string>{"beta", "lost"}));
   EXPECT_EQ(Logged("ERROR: stamps/scripts.txt does not list 'lost'"), 1);
   // The creatures tool's box is not a stamp: it keeps its tick.
-  auto& creatures = *static_cast<MapToolCreatures*>(editor->creaturesTool);
+  auto& creatures = *static_cast<MapToolCreatures*>(editor->CreaturesTool());
   creatures.eggBox->checked = true;
   Frame(2);
   EXPECT_TRUE(creatures.eggBox->checked);

@@ -98,8 +98,8 @@ TEST_F(GameWindowTest, LoadsStepByStepRepeatingTheWorkshopAndTheLevelSteps) {
     // Five steps before the level, its eleven, five after; the workshop's
     // extra stages repeat step 3.
     EXPECT_EQ(calls, 21 + stages - 1) << stages;
-    EXPECT_TRUE(TheLevel().loaded);
-    EXPECT_EQ(TheLevel().loadingStep, 11);
+    EXPECT_TRUE(TheLevel().Loaded());
+    EXPECT_EQ(TheLevel().LoadingStep(), 11);
     EXPECT_NE(window->Player(), nullptr);
   }
   EXPECT_EQ(Logged("ERROR: level has no room"), 2);
@@ -186,7 +186,7 @@ TEST_F(GameWindowTest, ThePlayerCreatureComesFromTheAutosaveThenTheSettingThenAS
     Tick();
     EXPECT_EQ(window->Player() != nullptr, c.playerAfterUpdate);
     if (c.shownLast != nullptr) {
-      EXPECT_EQ(TheLevel().showTextLabel->text, c.shownLast);
+      EXPECT_EQ(TheLevel().ShowTextLabel()->text, c.shownLast);
     }
     if (window->Player() != nullptr) {
       EXPECT_EQ(window->Player()->GetPosition().ToString(true), "500, 300");

@@ -167,11 +167,11 @@ TEST_F(GrazeAndHoldTest, GrazingWantsAMouthAndASwimmer) {
     Tick();
     EatPlankton(2);
     Tick(2);
-    EXPECT_FALSE(TheLevel().complete);
+    EXPECT_FALSE(TheLevel().IsComplete());
     EXPECT_EQ(workshop->objective, row.objective);
     EatPlankton(1);
     Tick(2);
-    EXPECT_EQ(TheLevel().complete, row.wins);
+    EXPECT_EQ(TheLevel().IsComplete(), row.wins);
     if (row.wins) EXPECT_EQ(TheLevel().raceEnd.message, "Well fed!");
     EXPECT_EQ(ErrorLines(), 0);
   }
@@ -195,7 +195,7 @@ TEST_F(GrazeAndHoldTest, HoldFastCountsTenStillSecondsBeforeTheLight) {
     const Vector2 start = window->room->GetMarker("start");
     const Vector2 light = window->room->GetMarker("light");
     auto holdAt = [&](Vector2 at, int ticks) {
-      for (int i = 0; i < ticks && !TheLevel().complete; ++i) {
+      for (int i = 0; i < ticks && !TheLevel().IsComplete(); ++i) {
         window->Player()->SetPosition(at, 0.0f);
         Tick();
       }
@@ -204,12 +204,12 @@ TEST_F(GrazeAndHoldTest, HoldFastCountsTenStillSecondsBeforeTheLight) {
     EXPECT_EQ(workshop->objective, row.wins ? "Swept past the light: press Escape and try again"
                                             : "Nothing to hold with: press Escape and add a sucker");
     holdAt(start, 500);  // 8 s
-    EXPECT_FALSE(TheLevel().complete);
+    EXPECT_FALSE(TheLevel().IsComplete());
     const Vector2 above(start.x, start.y - 60);
     holdAt(above, 500);
-    EXPECT_FALSE(TheLevel().complete) << "the count started again";
+    EXPECT_FALSE(TheLevel().IsComplete()) << "the count started again";
     holdAt(above, 200);
-    EXPECT_EQ(TheLevel().complete, row.wins);
+    EXPECT_EQ(TheLevel().IsComplete(), row.wins);
     if (row.wins) EXPECT_EQ(TheLevel().raceEnd.message, "You held fast!");
     EXPECT_EQ(ErrorLines(), 0);
   }
@@ -231,8 +231,8 @@ TEST_F(GrazeAndHoldTest, TheExamplesWinAndTheirUnwiredBodiesLose) {
     Adopt(Shipped("levels/" + folder + "/example.json", row.unwired ? kUnwired : kWhole));
     Tick();
     window->SetLive(true);
-    for (int i = 0; i < 1000 && !TheLevel().complete; ++i) Tick();  // 16 s
-    EXPECT_EQ(TheLevel().complete, !row.unwired);
+    for (int i = 0; i < 1000 && !TheLevel().IsComplete(); ++i) Tick();  // 16 s
+    EXPECT_EQ(TheLevel().IsComplete(), !row.unwired);
     EXPECT_EQ(ErrorLines(), 0);
   }
 }

@@ -234,7 +234,7 @@ TEST_F(LevelFunctionsTest, WithoutAGameTheRoomAndSceneFunctionsOnlyLog) {
 TEST_F(LevelFunctionsTest, StartMarkersAndBeacons) {
   Update("level.set_start(\"Start\"); level.add_marker(\"early\", 1, 1);");
   EXPECT_EQ(level->startMarker, "Start");
-  EXPECT_TRUE(level->startPosition.IsZero());
+  EXPECT_TRUE(level->StartPosition().IsZero());
   EXPECT_EQ(log.Count("ERROR: could not make marker; there are no rooms!"), 1);
 
   Update(
@@ -242,8 +242,8 @@ TEST_F(LevelFunctionsTest, StartMarkersAndBeacons) {
       "level.add_marker(\"\", 7, 7); level.add_marker(\"a\", 1, 2);"
       "level.add_beacon(\"a\"); level.add_beacon(\"b\", 5); level.add_beacon(\"c\", 7, 8); level.add_beacon(\"zz\");");
   EXPECT_EQ(level->startMarker, "Start");
-  EXPECT_EQ(level->startPosition.x, 150.0f);
-  EXPECT_EQ(level->startPosition.y, 200.0f);
+  EXPECT_EQ(level->StartPosition().x, 150.0f);
+  EXPECT_EQ(level->StartPosition().y, 200.0f);
   EXPECT_EQ(log.Count("manually adding marker a at tiles 1.0, 2.0"), 1);
   EXPECT_EQ(BuiltRoom()->markers.size(), 3u);
   EXPECT_EQ(BuiltRoom()->GetMarker("a").y, 100.0f);
@@ -346,7 +346,7 @@ TEST_F(LevelFunctionsTest, CreaturesAndEggsFromFilesTagsAndJson) {
   Creature* player = CreatureAt(1);
   EXPECT_EQ(host.player, player);
   EXPECT_NEAR(player->GetPosition().x, 300.0f, 0.01f);
-  EXPECT_TRUE(level->startPosition.EqualsXY(300, 200));
+  EXPECT_TRUE(level->StartPosition().EqualsXY(300, 200));
 
   // A creature from JSON keeps the document's own name.
   Creature* fromJson = CreatureAt(2);

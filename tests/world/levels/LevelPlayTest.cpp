@@ -35,14 +35,14 @@ TEST_F(LevelPlayTest, InitializeRunsOnceAtStepTwoAndNeverAsAnEvent) {
   Shared().gameWindow = nullptr;
   Level& level = TheLevel();
   for (int call = 1; call <= 11; ++call) {
-    EXPECT_FALSE(level.loaded) << call;
+    EXPECT_FALSE(level.Loaded()) << call;
     level.UpdateLoading();
     EXPECT_EQ(Logged("init ran"), call >= 3 ? 1 : 0) << call;
   }
-  EXPECT_TRUE(level.loaded);
-  EXPECT_EQ(level.loadingStep, 11);
+  EXPECT_TRUE(level.Loaded());
+  EXPECT_EQ(level.LoadingStep(), 11);
   EXPECT_EQ(Logged("ERROR: level has no room"), 1);
-  EXPECT_EQ(level.startPosition.ToString(true), "0, 0");
+  EXPECT_EQ(level.StartPosition().ToString(true), "0, 0");
 }
 
 TEST_F(LevelPlayTest, TheStartIsTheMarkerOrAPlacedPointOrTheRoomCentre) {
@@ -63,11 +63,10 @@ TEST_F(LevelPlayTest, TheStartIsTheMarkerOrAPlacedPointOrTheRoomCentre) {
     window->room->SetMarker("start", Vector2(120, 80));
     TheLevel().startMarker = c.marker;
     if (c.placed) {
-      TheLevel().startPosition = Vector2(64, 32);
-      TheLevel().startPositionSet = true;
+      TheLevel().SetStartPosition(Vector2(64, 32));
     }
     LoadRest();
-    EXPECT_EQ(TheLevel().startPosition.ToString(true), c.start) << c.marker;
+    EXPECT_EQ(TheLevel().StartPosition().ToString(true), c.start) << c.marker;
     EXPECT_EQ(window->Player()->GetPosition().ToString(true), c.start) << c.marker;
   }
 }
@@ -99,15 +98,15 @@ TEST_F(LevelPlayTest, DebugKeysCompleteOnceAndShowTheFrameRateWhileHeld) {
   Hit(34);
   Hit(34);
   Release(KeyCode::kShift);
-  EXPECT_TRUE(level.complete);
+  EXPECT_TRUE(level.IsComplete());
   EXPECT_EQ(Logged("level complete"), 1);
   for (int key : {188, KeyCode::kFullStop}) {
     Press(key);
     Tick();
-    EXPECT_TRUE(level.numberLabel->shown) << key;
+    EXPECT_TRUE(level.NumberLabel()->shown) << key;
     Release(key);
     Tick();
-    EXPECT_FALSE(level.numberLabel->shown) << key;
+    EXPECT_FALSE(level.NumberLabel()->shown) << key;
   }
 }
 
@@ -119,10 +118,10 @@ TEST_F(LevelPlayTest, AShownTextStaysFiveSecondsAfterTheLastShow) {
   level.ShowText("second");
   EXPECT_EQ(Logged("Show: second"), 1);
   Tick(310);  // 4960 ms
-  EXPECT_TRUE(level.showTextLabel->shown);
-  EXPECT_EQ(level.showTextLabel->text, "second");
+  EXPECT_TRUE(level.ShowTextLabel()->shown);
+  EXPECT_EQ(level.ShowTextLabel()->text, "second");
   Tick(4);
-  EXPECT_FALSE(level.showTextLabel->shown);
+  EXPECT_FALSE(level.ShowTextLabel()->shown);
 }
 
 }  // namespace

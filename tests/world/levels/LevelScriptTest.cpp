@@ -176,7 +176,7 @@ TEST_F(LevelScriptTest, VariablesAreTextsAndNamedOnesReachTheLevelAndTheGame) {
   EXPECT_EQ(level->variables["unset"], "");
   EXPECT_EQ(log.Count("set level var 'score' to '2.0'"), 1);
   EXPECT_EQ(level->variables["score"], "2.0");
-  EXPECT_FALSE(level->complete);
+  EXPECT_FALSE(level->IsComplete());
   EXPECT_EQ(level->variables["seen_x"], "120.0");
   EXPECT_EQ(level->variables["g"], "-2.0");
   level->variables["want"] = "0";

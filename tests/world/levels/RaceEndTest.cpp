@@ -125,8 +125,8 @@ TEST_F(RaceEndTest, BackToEditingTakesTheBarAwayAndALevelThatLeadsOnOffersNext) 
   for (int i = 0; i < 30; ++i) Tick();
   ASSERT_TRUE(level.raceEnd.shown);
   window->SetLive(false);
-  EXPECT_FALSE(level.complete);
-  EXPECT_TRUE(level.won);
+  EXPECT_FALSE(level.IsComplete());
+  EXPECT_TRUE(level.Won());
   EXPECT_FALSE(level.raceEnd.shown);
   EXPECT_TRUE(level.raceEnd.times.empty());
   EXPECT_LE(next->GetAlpha(), 0.0f);
@@ -148,8 +148,8 @@ TEST_F(RaceEndTest, ALostRunShowsTheBarWithoutAWin) {
   window->SetLive(true);
   level.RunScriptEvent(Level::kEvent, "lose");
   EXPECT_EQ(level.variables["result"], "1.0");
-  EXPECT_TRUE(level.complete);
-  EXPECT_FALSE(level.won);
+  EXPECT_TRUE(level.IsComplete());
+  EXPECT_FALSE(level.Won());
   EXPECT_EQ(Logged("level lost: The sculler won the race"), 1);
   EXPECT_EQ(ButtonReading(level.guiList, "next >"), nullptr);
   ASSERT_NE(ButtonReading(level.guiList, "replay?"), nullptr);
@@ -161,7 +161,7 @@ TEST_F(RaceEndTest, ALostRunShowsTheBarWithoutAWin) {
   EXPECT_EQ(level.raceEnd.times.size(), 1u);
   level.Uncomplete();
   level.RunScriptEvent(Level::kEvent, "win");
-  EXPECT_TRUE(level.won);
+  EXPECT_TRUE(level.Won());
   EXPECT_NE(ButtonReading(level.guiList, "next >"), nullptr);
 }
 

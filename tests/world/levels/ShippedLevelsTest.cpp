@@ -80,7 +80,7 @@ TEST_F(ShippedLevelsTest, BothLevelsPlayNineHundredLiveFrames) {
     Creature* player = window->Player();
     ASSERT_NE(player, nullptr);
     const Vector2 start = window->room->GetMarker("start");
-    EXPECT_EQ(TheLevel().startPosition.ToString(true), start.ToString(true));
+    EXPECT_EQ(TheLevel().StartPosition().ToString(true), start.ToString(true));
     EXPECT_EQ(player->GetPosition().ToString(true), start.ToString(true));
     window->SetLive(true);
     Tick(900);
@@ -147,7 +147,7 @@ TEST_F(ShippedLevelsTest, TheTutorialLeadsStepByStepToItsGoalAndOpensTheRace) {
   // Carried to the goal.
   window->Player()->SetPosition(window->room->GetMarker("goal"), 0.0f);
   Tick();
-  EXPECT_TRUE(TheLevel().complete);
+  EXPECT_TRUE(TheLevel().IsComplete());
   EXPECT_EQ(TheLevel().raceEnd.message, "You reached the goal!");
   EXPECT_EQ(workshop->objective, "");
   EXPECT_EQ(TheLevel().dot->unlockOnWin, (std::vector<std::string>{"Steering", "Drift Race"}));
@@ -166,7 +166,7 @@ TEST_F(ShippedLevelsTest, TheTutorialGoalWantsEveryStepDone) {
   Tick();
   window->Player()->SetPosition(window->room->GetMarker("goal"), 0.0f);
   Tick(5);
-  EXPECT_FALSE(TheLevel().complete);
+  EXPECT_FALSE(TheLevel().IsComplete());
   EXPECT_EQ(workshop->objective, "Only drifting: press Escape and finish the steps");
   window->SetLive(false);
   Tick();
@@ -200,13 +200,13 @@ TEST_F(ShippedLevelsTest, TheTutorialsBarGoesBackToEditingOrOnToTheMap) {
     window->SetLive(true);
     window->Player()->SetPosition(window->room->GetMarker("goal"), 0.0f);
     Tick();
-    ASSERT_TRUE(level.complete);
+    ASSERT_TRUE(level.IsComplete());
     level.RunScriptEvent(Level::kEvent, button);
     Tick();
     if (std::string(button) == "level_complete_back") {
       EXPECT_FALSE(window->live);
-      EXPECT_FALSE(level.complete);
-      EXPECT_TRUE(level.won);
+      EXPECT_FALSE(level.IsComplete());
+      EXPECT_TRUE(level.Won());
       EXPECT_FALSE(window->ending);
       EXPECT_EQ(workshop->objective, "Go live");
     } else {
@@ -282,10 +282,10 @@ TEST_F(ShippedLevelsTest, TheCrosscurrentSaysSweptAndCompletesAtTheBeacon) {
   window->Player()->SetPosition(Vector2(1000, 800), 0.0f);
   Tick();
   EXPECT_NE(workshop->objective.find("Swept"), std::string::npos) << workshop->objective;
-  EXPECT_FALSE(TheLevel().complete);
+  EXPECT_FALSE(TheLevel().IsComplete());
   window->Player()->SetPosition(window->room->GetMarker("goal"), 0.0f);
   Tick();
-  EXPECT_TRUE(TheLevel().complete);
+  EXPECT_TRUE(TheLevel().IsComplete());
   EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 
@@ -306,11 +306,11 @@ TEST_F(ShippedLevelsTest, TheNurseryCountsOnlyAnEggLaidInTheNest) {
   player->calories = 200.0f;
   Tick(30);
   EXPECT_EQ(Logged("laying egg"), 0);
-  EXPECT_FALSE(TheLevel().complete);
+  EXPECT_FALSE(TheLevel().IsComplete());
   player->SetPosition(window->room->GetMarker("nest"), 0.0f);
   Tick(30);
   EXPECT_EQ(Logged("laying egg"), 1);
-  EXPECT_TRUE(TheLevel().complete);
+  EXPECT_TRUE(TheLevel().IsComplete());
   EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 
@@ -406,7 +406,7 @@ TEST_F(ShippedLevelsTest, TheSteeringAndSeeingTutorialsWantWhatTheyTeach) {
     window->SetLive(true);
     window->Player()->SetPosition(window->room->GetMarker(c.goal), 0.0f);
     Tick(5);
-    EXPECT_FALSE(level.complete);
+    EXPECT_FALSE(level.IsComplete());
     EXPECT_EQ(workshop->objective, c.notYet);
     window->SetLive(false);
     Tick();
@@ -419,7 +419,7 @@ TEST_F(ShippedLevelsTest, TheSteeringAndSeeingTutorialsWantWhatTheyTeach) {
     window->SetLive(true);
     window->Player()->SetPosition(window->room->GetMarker(c.goal), 0.0f);
     Tick();
-    EXPECT_TRUE(level.complete);
+    EXPECT_TRUE(level.IsComplete());
     EXPECT_EQ(level.raceEnd.message, c.won);
     EXPECT_EQ(level.dot->unlockOnWin, std::vector<std::string>{c.next});
     EXPECT_TRUE(Errors().empty()) << Errors().front();
@@ -473,8 +473,8 @@ class ShippedRaceTest : public ShippedLevelsTest {
     EXPECT_EQ(Rivals(), race.rivals);
   }
   void RunToTheEnd() {
-    for (int ticks = 0; !TheLevel().complete && ticks < 4200; ++ticks) Tick();
-    ASSERT_TRUE(TheLevel().complete);
+    for (int ticks = 0; !TheLevel().IsComplete() && ticks < 4200; ++ticks) Tick();
+    ASSERT_TRUE(TheLevel().IsComplete());
   }
 };
 
@@ -488,7 +488,7 @@ TEST_F(ShippedRaceTest, TheExampleCrossesFirstAndWins) {
     ASSERT_TRUE(window->AdoptPlayerCreature(Example(race.level)));
     GoLiveAndHatch(race);
     RunToTheEnd();
-    EXPECT_TRUE(TheLevel().won);
+    EXPECT_TRUE(TheLevel().Won());
     EXPECT_EQ(TheLevel().raceEnd.message, "You won the race!");
     ASSERT_FALSE(TheLevel().raceEnd.times.empty());
     EXPECT_EQ(TheLevel().raceEnd.times.front().first, "You");
@@ -507,7 +507,7 @@ TEST_F(ShippedRaceTest, ABareCoreLosesToRivalsThatAllFinish) {
     ASSERT_EQ(window->Player()->BranchCount(), 1);
     GoLiveAndHatch(race);
     RunToTheEnd();
-    EXPECT_FALSE(TheLevel().won);
+    EXPECT_FALSE(TheLevel().Won());
     const auto& times = TheLevel().raceEnd.times;
     ASSERT_EQ(times.size(), static_cast<size_t>(race.rivals));
     EXPECT_EQ(TheLevel().raceEnd.message, "The " + times.front().first + " won the race");
@@ -540,10 +540,10 @@ TEST_F(ShippedRaceTest, BackToEditingClearsTheRaceAndTheBarRacesAgainOrLeaves) {
   ASSERT_TRUE(window->AdoptPlayerCreature(CreatureFixture("fin_alone.json")));
   GoLiveAndHatch(drift);
   RunToTheEnd();
-  ASSERT_FALSE(TheLevel().won);
+  ASSERT_FALSE(TheLevel().Won());
   TheLevel().RunScriptEvent(Level::kEvent, "level_complete_next");
   Tick();
-  EXPECT_FALSE(TheLevel().complete);
+  EXPECT_FALSE(TheLevel().IsComplete());
   EXPECT_TRUE(window->live);
   EXPECT_EQ(TheLevel().variables["stage"], "countdown");
   EXPECT_EQ(Eggs(), drift.rivals + 1);
@@ -554,7 +554,7 @@ TEST_F(ShippedRaceTest, BackToEditingClearsTheRaceAndTheBarRacesAgainOrLeaves) {
   ASSERT_TRUE(window->AdoptPlayerCreature(example));
   GoLiveAndHatch(drift);
   RunToTheEnd();
-  ASSERT_TRUE(TheLevel().won);
+  ASSERT_TRUE(TheLevel().Won());
   window->MarkDesignKept();  // saved: leaving asks nothing
   TheLevel().RunScriptEvent(Level::kEvent, "level_complete_next");
   Tick();
