@@ -21,6 +21,7 @@
 #include "render/particles/ZelParticleManager.h"
 #include "support/AssetCacheReset.h"
 #include "support/GlGoldenTest.h"
+#include "support/StandInLightScripts.h"
 
 namespace {
 
@@ -29,8 +30,10 @@ constexpr int kHeight = 200;
 
 class CreatureGoldenTest : public GlGoldenTest {
  protected:
+  StandInLightScripts lightScripts;
   void SetUp() override {
     GlGoldenTest::SetUp();
+    SetLightScripts(&lightScripts);
     if (IsSkipped()) return;
     Gfx::SetDeviceSize(kWidth, kHeight);
     GameRandom::SetSeed(25);

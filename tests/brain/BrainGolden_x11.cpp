@@ -22,6 +22,7 @@
 #include "render/ZelLight.h"
 #include "support/AssetCacheReset.h"
 #include "support/GlGoldenTest.h"
+#include "support/StandInLightScripts.h"
 
 namespace {
 
@@ -29,8 +30,10 @@ constexpr int kSize = 256;
 
 class BrainGoldenTest : public GlGoldenTest {
  protected:
+  StandInLightScripts lightScripts;
   void SetUp() override {
     GlGoldenTest::SetUp();
+    SetLightScripts(&lightScripts);
     if (IsSkipped()) return;
     GameRandom::SetSeed(30);
     ResetBrainGraphics();
