@@ -16,6 +16,10 @@
 // put) and their eyes then see more, so instruction counts taken over a long
 // warm-up show the work of the later steps.
 //
+// state_fingerprint hashes every creature's limb positions and angles and
+// every biobit's voltage after the warm-up: two builds that step alike to
+// the bit give the same (compare it with --benchmark_format=json).
+//
 // BM_PlainWorldStep is the peer: the same bodies, muscle joints and eye rays
 // in a bare Box2D world (no brain, organs, drag or contact upkeep), each ray
 // cast through the world for its nearest hit as a plain program would.
@@ -24,7 +28,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -136,6 +142,32 @@ void EmptyCaches() {
   benchmark::DoNotOptimize(sum);
 }
 
+// FNV-1a over the bits of the creatures' limb poses and biobit voltages,
+// kept to 32 bits so that a counter holds it exactly.
+double StateFingerprint(const DishEngine& dish) {
+  uint32_t hash = 2166136261u;
+  auto mix = [&hash](float value) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    for (int i = 0; i < 4; ++i) {
+      hash = (hash ^ ((bits >> (8 * i)) & 0xffu)) * 16777619u;
+    }
+  };
+  for (const auto& each : dish.creatures) {
+    auto* creature = dynamic_cast<Creature*>(each.get());
+    if (creature == nullptr) continue;
+    for (int b = 0; b < creature->BranchCount(); ++b) {
+      const BranchPhysics* branch = creature->BranchAt(b);
+      if (branch == nullptr || branch->body == nullptr) continue;
+      mix(branch->body->GetPosition().x);
+      mix(branch->body->GetPosition().y);
+      mix(branch->body->GetAngle());
+    }
+    for (const auto& biobit : creature->brain->Biobits()) mix(biobit->voltage);
+  }
+  return static_cast<double>(hash);
+}
+
 void RunCreatureSteps(benchmark::State& state, bool coldCaches) {
   const int count = static_cast<int>(state.range(0));
   GameRandom::SetSeed(4242);
@@ -169,6 +201,7 @@ void RunCreatureSteps(benchmark::State& state, bool coldCaches) {
         biobits += creature->brain->Biobits().size();
       }
     }
+    const double fingerprint = StateFingerprint(dish);
     if (coldCaches) EmptyCaches();  // its first call allocates the sweep
     const long before = allocations.load();
     if (coldCaches) {
@@ -191,6 +224,7 @@ void RunCreatureSteps(benchmark::State& state, bool coldCaches) {
         benchmark::Counter(steps / 60.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["allocs_per_step"] = steps > 0 ? static_cast<double>(made) / steps : 0.0;
     state.counters["biobits_per_creature"] = static_cast<double>(biobits) / count;
+    state.counters["state_fingerprint"] = fingerprint;
     dish.Clear();
   }
   theTimeKeeper = nullptr;
