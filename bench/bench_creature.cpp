@@ -168,7 +168,13 @@ double StateFingerprint(const DishEngine& dish) {
   return static_cast<double>(hash);
 }
 
-void RunCreatureSteps(benchmark::State& state, bool coldCaches) {
+// Creatures this far apart in the room, in rows of five.
+constexpr float kCrowdSpacing = 300.0f;
+// Far enough that no creature's jets, eyes or touch reach another: each
+// then does a lone creature's work, and only the room is shared.
+constexpr float kApartSpacing = 3000.0f;
+
+void RunCreatureSteps(benchmark::State& state, bool coldCaches, float spacing = kCrowdSpacing) {
   const int count = static_cast<int>(state.range(0));
   GameRandom::SetSeed(4242);
   Files::SetDataRoot(SourceDir() + "/data/");
@@ -184,7 +190,7 @@ void RunCreatureSteps(benchmark::State& state, bool coldCaches) {
     dish.live = true;
     dish.SetSpeed(1.0f);
     for (int c = 0; c < count; ++c) {
-      MakeCreature(dish, Vector2(static_cast<float>(c % 5) * 300.0f, static_cast<float>(c / 5) * 300.0f));
+      MakeCreature(dish, Vector2(static_cast<float>(c % 5) * spacing, static_cast<float>(c / 5) * spacing));
     }
     MakeBox(*dish.physics->world, 700, -200, 800, 10, b2_staticBody);  // a floor the eyes can see
     auto frame = [&] {
@@ -238,6 +244,12 @@ BENCHMARK(BM_CreatureStep)->Arg(1)->Arg(20)->Arg(50)->Arg(100)->Unit(benchmark::
 // next, which in a crowd, or in a game frame that also draws, it does not.
 void BM_CreatureStepCold(benchmark::State& state) { RunCreatureSteps(state, true); }
 BENCHMARK(BM_CreatureStepCold)->Arg(1)->Arg(20)->Unit(benchmark::kMicrosecond)->UseManualTime();
+
+// The same steps with the creatures too far apart to reach each other, so
+// that each does the work of one alone: the cost a crowd adds beyond that
+// work is what stays over BM_CreatureStep/1.
+void BM_CreatureStepApart(benchmark::State& state) { RunCreatureSteps(state, false, kApartSpacing); }
+BENCHMARK(BM_CreatureStepApart)->Arg(20)->Arg(100)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // Nearest hit along a ray, skipping the fixtures of one cluster.
 class NearestHit : public b2RayCastCallback {
