@@ -30,6 +30,8 @@
 #include "support/TempFolders.h"
 #include "support/TestSupport.h"
 #include "world/GameWindow.h"
+#include "world/headless/HeadlessSaveLoad.h"
+#include "world/headless/HeadlessWorkshop.h"
 #include "world/items/ItemTypes.h"
 #include "world/levels/Level.h"
 #include "world/rooms/Room.h"
@@ -56,6 +58,8 @@ class LivePlay {
     InstallScriptBindings();
     InstallTilesetScripts();
     InstallEggSpawner();
+    InstallHeadlessWorkshop();
+    InstallHeadlessSaveLoad();
     GameRandom::SetSeed(1234);
     keeper_ = CreateTimeKeeper(clock_);
     Cursor::Create(cursor_);

@@ -23,6 +23,7 @@
 #include "script/memory/GcObject.h"
 #include "world/GameWindow.h"
 #include "world/GameWorkshop.h"
+#include "world/headless/HeadlessSaveLoad.h"
 #include "world/levels/Level.h"
 #include "app/UndoStack.h"
 
@@ -99,6 +100,7 @@ Start PlayLevelStart(const std::string& bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   UseShippedWorld();
   UserFolder();
+  InstallHeadlessSaveLoad();
   SetGameWorkshopMaker([](GameWindow&) { return std::make_unique<StackWorkshop>(); });
   StoreTextAsset("levels/fuzz/level.mc",
                  "var level = registerlevel();\nsetinfo = func() { level.name = \"fuzz\"; };\n"

@@ -71,8 +71,7 @@ class Game : private GameServices, public Dendrell {
     services.lines = &lines;
     services.server = &sharing;
     WireGame(services);
-    // The real title screen, game window and level; the map editor stays
-    // the stand-in's.
+    // The real title screen, game window, level and map editor.
     services.modes = &menus_;
   }
   // The modes and the asset caches go after the backend: their textures

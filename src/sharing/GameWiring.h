@@ -9,8 +9,10 @@ struct ShellServices;
 // maker, the creature document, the egg spawner, the dish's effects, the
 // tileset scripts, the game window's HUD, workshop, save and load helper and
 // file windows, the server downloads, the world map and the timer text).
-// A test or tool that leaves one unset gets that layer's stand-in; the game
-// itself sets them all here, in one place, and checks them before it starts.
+// A test or tool that leaves one unset gets that layer's stand-in, but for
+// the game window's workshop and save and load helper: those it installs
+// itself (the headless ones in world/headless when it has no better). The
+// game sets them all here, in one place, and checks them before it starts.
 
 // Installs every upward hook and hands the script caches and the generator
 // registries to the shell's services.

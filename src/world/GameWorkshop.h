@@ -4,7 +4,6 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "app/services/WorkshopServices.h"
 #include "geometry/Vector2.h"
@@ -104,61 +103,9 @@ class IGameWorkshop : public IWorkshopWindow {
   }
 };
 
-// The workshop until its editors exist: it loads at once, Space toggles
-// live and Escape stops the live run or asks to leave; everything else is
-// recorded, and the undo stack lives in memory only.
-class StandInWorkshop final : public IGameWorkshop {
- public:
-  explicit StandInWorkshop(GameWindow& window) : window_(window) {}
-
-  void Load() override { loaded_ = true; }
-  bool Loaded() const override { return loaded_; }
-  void Update(IModeCanvas& canvas) override;
-  void Render(IModeCanvas&) override {}
-
-  void SetMenusVisible(bool visible) override { menusVisible = visible; }
-  void ShowLiveState(bool live) override { liveShown = live; }
-  void ReselectBodyTool() override { ++toolReselections; }
-  void DeactivateTools() override { ++toolDeactivations; }
-  void SetTimeSlider(float value) override { timeSlider = value; }
-
-  Files::CappedText ReadStepFile(size_t) override { return {}; }
-  void AddStep(const nlohmann::ordered_json& creature) override;
-  void Undo() override;
-  void DropUndoneSteps() override;
-  std::optional<nlohmann::ordered_json> CurrentDesign() const override;
-  void HidePatternBook() override { patternBookShown = false; }
-
-  int Mode() const override { return mode; }
-  void ClearStepFile() override { ++stepFileClears; }
-  void SetMode(int newMode, bool) override { mode = newMode; }
-  void SetMaxUndo(int steps) override { maxUndo = steps; }
-  void OpenCreatureFileModal() override { ++fileModalOpens; }
-  void SetObjective(const std::string& text) override { objective = text; }
-  void SetGifPopout(const std::string& name, const std::string& title) override { gifPopout = {name, title}; }
-
-  bool menusVisible = true;
-  bool liveShown = false;
-  int toolReselections = 0;
-  int toolDeactivations = 0;
-  float timeSlider = 1.0f;
-  std::vector<nlohmann::ordered_json> steps;  // oldest first
-  size_t current = 0;                         // steps in force; the rest are undone
-  int mode = 1;                               // body mode
-  int maxUndo = 0;                            // 0: never set
-  int fileModalOpens = 0;
-  int stepFileClears = 0;
-  std::string objective;                          // "" while hidden
-  std::pair<std::string, std::string> gifPopout;  // name ("" hidden) and title
-  bool patternBookShown = true;
-
- private:
-  GameWindow& window_;
-  bool loaded_ = false;
-};
-
-// Makes the workshop of a game window. The workshop layer installs its own;
-// none gives the stand-in.
+// Makes the workshop of a game window. The workshop layer installs its own
+// (tools that play headless install HeadlessWorkshop); a game window made
+// with none installed is a wiring fault and ends the process.
 using GameWorkshopMaker = std::function<std::unique_ptr<IGameWorkshop>(GameWindow& window)>;
 void SetGameWorkshopMaker(GameWorkshopMaker maker);
 // A maker is installed.

@@ -35,29 +35,9 @@ class IPlayerSaveLoad {
   virtual bool LoadPending() const = 0;
 };
 
-// Until the sharing layer installs its own: disc loads and handed-over
-// designs only; server loads, saves and deletes are refused with an ERROR line.
-class StandInSaveLoad final : public IPlayerSaveLoad {
- public:
-  explicit StandInSaveLoad(GameWindow& window) : window_(window) {}
-
-  std::shared_ptr<HttpRequest> Save(const std::string& name, bool remote) override;
-  void Load(const std::string& name, bool remote) override;
-  std::shared_ptr<HttpRequest> Delete(const std::string& name, bool remote) override;
-  void Update() override;
-  void SetPendingCreature(std::optional<nlohmann::ordered_json> creature) override;
-  const std::string& LoadName() const override { return name_; }
-  bool LoadPending() const override { return pendingFile_ || pending_.has_value(); }
-
- private:
-  GameWindow& window_;
-  std::string name_;
-  bool pendingFile_ = false;
-  std::optional<nlohmann::ordered_json> pending_;
-};
-
-// Makes the save and load helper of a game window; none installed gives the
-// stand-in.
+// Makes the save and load helper of a game window. The sharing layer
+// installs its own (tools that play headless install HeadlessSaveLoad); a
+// game window made with none installed is a wiring fault and ends the process.
 using PlayerSaveLoadMaker = std::function<std::unique_ptr<IPlayerSaveLoad>(GameWindow& window)>;
 void SetPlayerSaveLoadMaker(PlayerSaveLoadMaker maker);
 // A maker is installed.

@@ -34,6 +34,8 @@
 #include "platform/gfx/Gfx.h"
 #include "world/races/ContestantModal.h"
 #include "world/GameWindow.h"
+#include "world/headless/HeadlessSaveLoad.h"
+#include "world/headless/HeadlessWorkshop.h"
 #include "world/items/ItemTypes.h"
 #include "world/levels/Level.h"
 #include "world/map/LevelDot.h"
@@ -185,6 +187,8 @@ Session::Session(const std::string& dataDir) : state_(std::make_unique<State>())
   InstallScriptBindings();
   InstallTilesetScripts();
   InstallEggSpawner();
+  InstallHeadlessWorkshop();
+  InstallHeadlessSaveLoad();
   s.settings.SetDefaults(1920, 1080);
   s.previousOptions = options;
   options = &s.settings;

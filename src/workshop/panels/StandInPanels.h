@@ -4,8 +4,9 @@
 
 #include "workshop/WorkshopPanels.h"
 
-// The help panels until their real forms exist: they keep the state the
-// navigation menu reads and draw nothing.
+// A help panel that draws nothing and keeps the state the navigation menu
+// reads: the game opens it for a pattern whose manual does not load, hidden,
+// so the menu drops it at its next update.
 class StandInHelpPanel : public IHelpPanel {
  public:
   explicit StandInHelpPanel(std::string panelName = "") : name(std::move(panelName)) {}

@@ -3,6 +3,8 @@
 // question and the end.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "app/AppTestSupport.h"
 #include "app/files/Assets.h"
 #include "app/sound/LineController.h"
@@ -10,9 +12,11 @@
 #include "body/Creature.h"
 #include "gui/ModeShaderManager.h"
 #include "gui/widgets/ZelGuiLabel.h"
+#include "platform/Fatal.h"
 #include "platform/KeyCodes.h"
 #include "render/DrawLayer.h"
 #include "support/CreatureSamples.h"
+#include "support/StandInWorkshop.h"
 #include "support/TestSupport.h"
 #include "world/levels/PlayFixture.h"
 
@@ -91,6 +95,24 @@ TEST_F(GameWindowTest, LoadsStepByStepRepeatingTheWorkshopAndTheLevelSteps) {
     EXPECT_NE(window->Player(), nullptr);
   }
   EXPECT_EQ(Logged("ERROR: level has no room"), 2);
+}
+
+// A window made without its workshop or its save and load is a wiring
+// fault: the process ends naming what is missing, rather than play on
+// without it.
+TEST_F(GameWindowTest, AMissingWorkshopOrSaveLoadEndsTheRunNamingIt) {
+  const auto toStderr = [] { SetFatalHook([](const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); }); };
+  SetPlayerSaveLoadMaker(nullptr);
+  EXPECT_EXIT((toStderr(), Play(playtest::LevelText(""))), testing::ExitedWithCode(255),
+              "^ERROR: no player save and load is installed for the game window\n$");
+  InstallHeadlessSaveLoad();
+  SetGameWorkshopMaker(nullptr);
+  Play(playtest::LevelText(""));
+  const auto loadToWorkshop = [this] {
+    while (!window->workshop) window->UpdateLoading();
+  };
+  EXPECT_EXIT((toStderr(), loadToWorkshop()), testing::ExitedWithCode(255),
+              "^ERROR: no workshop is installed for the game window\n$");
 }
 
 TEST_F(GameWindowTest, ThePlayerCreatureComesFromTheAutosaveThenTheSettingThenASpawn) {
@@ -227,7 +249,7 @@ TEST_F(GameWindowTest, BackToEditingBringsBackTheHatchlingOrANewCreature) {
   Creature* hatchling = PlayerEggs()[0]->Hatch();
   ASSERT_NE(hatchling, nullptr);
   EXPECT_EQ(window->Player(), hatchling);
-  const size_t steps = Workshop().steps.size();
+  const size_t steps = Workshop().StepCount();
   const int branches = hatchling->BranchCount();
   window->SetLive(false);
   ASSERT_NE(window->Player(), nullptr);
@@ -235,7 +257,7 @@ TEST_F(GameWindowTest, BackToEditingBringsBackTheHatchlingOrANewCreature) {
   EXPECT_TRUE(hatchling->destroyed);
   EXPECT_EQ(window->Player()->BranchCount(), branches);
   // The adoption's step is undone and dropped again.
-  EXPECT_EQ(Workshop().steps.size(), steps);
+  EXPECT_EQ(Workshop().StepCount(), steps);
 
   // Nothing to bring back (the dish has dropped the hatched egg): a new creature.
   Tick();
@@ -288,6 +310,9 @@ TEST_F(GameWindowTest, RemovingThePlayerCreatureDestroysItOnce) {
 TEST_F(GameWindowTest, TheExitQuestionNamesWhereItLeadsAndYesEndsTheMode) {
   Dendrell app;
   theApp = &app;
+  // The application's state is new: the game window's parts go in again.
+  InstallStandInWorkshop();
+  InstallHeadlessSaveLoad();
   GameMode* below = nullptr;
   for (const char* question : {"Return to the main menu?", "Return to previous screen?"}) {
     PlayInRoom(playtest::LevelText(""));

@@ -2,7 +2,8 @@
 // A game window played headless: the real dish, level and creature over the
 // shipped limbs, cells and tilesets in temporary data, level files in the
 // temporary user data, the recording draw backend, a hand-moved clock, the
-// game's input state and a seeded generator.
+// game's input state and a seeded generator; a stand-in workshop and the
+// headless save and load unless a test installs others.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -15,8 +16,10 @@
 #include "body/dish/DishEngine.h"
 #include "gui/GuiTestKit.h"
 #include "gui/ShellGuiServices.h"
+#include "support/StandInWorkshop.h"
 #include "world/GameWindow.h"
 #include "world/GameWorkshop.h"
+#include "world/headless/HeadlessSaveLoad.h"
 #include "world/items/ItemTypes.h"
 #include "world/levels/Level.h"
 #include "world/levels/LevelHost.h"
@@ -55,6 +58,8 @@ class PlayTest : public guitest::GuiTest {
     InstallScriptBindings();
     InstallTilesetScripts();
     InstallEggSpawner();
+    InstallStandInWorkshop();
+    InstallHeadlessSaveLoad();
     settings.SetDefaults(1920, 1080);
     options = &settings;
     services = nulls.services;

@@ -18,6 +18,7 @@
 #include "world/levels/PlayFixture.h"
 #include "world/levels/RecordingWorkshop.h"
 #include "support/CreatureSamples.h"
+#include "support/StandInWorkshop.h"
 
 namespace {
 
