@@ -7,6 +7,7 @@
 #include "script/ScriptFault.h"
 #include "script/vm/VMAtoms.h"
 #include "script/vm/VMEval.h"
+#include "script/vm/VMNames.h"
 
 namespace {
 
@@ -106,6 +107,81 @@ uint8_t ClassifyAssignment(const ParserNode& n) {
   return shape;
 }
 
+bool IsTwoOperandArithmetic(int32_t type) {
+  return (type >= NodeType::Add && type <= NodeType::IntModulo) ||
+         (type >= NodeType::BitwiseAnd && type <= NodeType::LessEqual);
+}
+
+// The expressions a call frame evaluates itself: literals, names, calls of a
+// name and two-operand arithmetic over them.
+bool FrameExpression(const ParserNode* e, int32_t arguments) {
+  if (!e) return false;
+  switch (e->type) {
+    case NodeType::Float: return true;
+    case NodeType::Ident: return e->atom >= 0 && e->atom != arguments;
+    case NodeType::FuncCall: {
+      if (!FrameExpression(e->first, arguments) || e->first->type != NodeType::Ident) return false;
+      size_t count = 0;
+      for (const ParserNode* a = e->second; a; a = a->second)
+        if (++count > VMFuncParts::kMaxPlain || (a->first && !FrameExpression(a->first, arguments))) return false;
+      return true;
+    }
+    default:
+      return IsTwoOperandArithmetic(e->type) && FrameExpression(e->first, arguments) &&
+             FrameExpression(e->second, arguments);
+  }
+}
+
+// The statements a call frame runs itself: returns, and ifs (nested at most
+// kMaxFrameBranches deep) whose branches hold only these.
+bool FrameStatements(const ParserNode* list, int depth, int32_t arguments) {
+  for (; list; list = list->second) {
+    const ParserNode* s = list->first;
+    if (list->type != NodeType::Statement || !s) return false;
+    if (s->type == NodeType::Return) {
+      if (s->first && !FrameExpression(s->first, arguments)) return false;
+      continue;
+    }
+    if (s->type != NodeType::If || depth >= kMaxFrameBranches || !FrameExpression(s->first, arguments)) return false;
+    const ParserNode* block = s->second;
+    if (block && (block->type != NodeType::IfBlock || !FrameStatements(block->first, depth + 1, arguments) ||
+                  !FrameStatements(block->second, depth + 1, arguments)))
+      return false;
+  }
+  return true;
+}
+
+void SetFrameSlots(ParserNode* n, const int32_t* atoms, size_t count) {
+  for (; n; n = n->second) {
+    if (n->type == NodeType::Ident)
+      for (size_t i = 0; i < count; ++i)
+        if (atoms[i] == n->atom) n->frameSlot = static_cast<int8_t>(i);
+    SetFrameSlots(n->first, atoms, count);
+  }
+}
+
+// Marks a function literal's body for call frames when its parameters are
+// plain (named, distinct, not "arguments", few) and its statements are all of
+// the kinds a frame runs; its parameter names then get their positions.
+void ClassifyFrame(ParserNode& func) {
+  const int32_t arguments = VMNames::Get().arguments;
+  int32_t atoms[VMFuncParts::kMaxPlain];
+  size_t named = 0;
+  for (const ParserNode* p = func.first; p; p = p->second) {
+    const ParserNode* name = p->first;
+    if (!name) continue;
+    if (named >= VMFuncParts::kMaxPlain || name->type != NodeType::Ident || name->atom < 0 || name->atom == arguments)
+      return;
+    for (size_t i = 0; i < named; ++i)
+      if (atoms[i] == name->atom) return;
+    atoms[named++] = name->atom;
+  }
+  ParserNode* body = func.second;
+  if (!body || !FrameStatements(body, 0, arguments)) return;
+  SetFrameSlots(body, atoms, named);
+  body->frameBody = true;
+}
+
 }  // namespace
 
 void Parser2::Tokenize(std::u16string source) {
@@ -198,6 +274,7 @@ void Parser2::LinkParents(ParserNode* node) {
     ParserNode* n = order[i];
     n->peek = ClassifyPeek(*n);
     n->assign = ClassifyAssignment(*n);
+    if (n->type == NodeType::Func) ClassifyFrame(*n);
     if (!n->peek) continue;
     auto depthOf = [](const ParserNode* c) { return c && c->peek ? int{c->peekDepth} : 0; };
     const int d = (n->peek == PeekKind::Literal || n->peek == PeekKind::Name)

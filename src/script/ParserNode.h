@@ -91,6 +91,9 @@ enum : uint8_t {
 inline constexpr int kMaxDepth = 12;
 }  // namespace PeekKind
 
+// How deep a call frame's ifs may nest (see ParserNode::frameBody).
+inline constexpr int kMaxFrameBranches = 4;
+
 // Shapes of an assignment to a name that the interpreter may shortcut.
 namespace AssignShape {
 enum : uint8_t {
@@ -161,6 +164,15 @@ struct ParserNode {
   // ceil(2^48 / |d|), with which a whole left side below 2^24 is divided by
   // a multiplication instead of a division (0 otherwise).
   uint64_t reciprocal = 0;
+  // Set then too, in the body of a function that runs on a call frame (see
+  // `frameBody`): a name that is one of its parameters, by position (-1
+  // otherwise).
+  int8_t frameSlot = -1;
+  // Set then too, on the first statement of a function body whose calls may
+  // run on a frame of slots instead of a call scope: the body only branches,
+  // returns and evaluates literals, names, calls by name and two-operand
+  // arithmetic, so nothing in it makes, changes or hands out a scope.
+  bool frameBody = false;
 
   const std::u16string& Text() const;
   // The debug name of a type code ("Unknown" for codes not in the table).

@@ -46,6 +46,7 @@ VMFuncParts::VMFuncParts(const ParserNode* p, const ParserNode* b, Ref<ScriptPro
     }
     ++named;
   }
+  frame = plain && body && body->frameBody;
 }
 void VMFuncParts::operator delete(void* memory) { vmMemory.funcParts.Give(memory); }
 

@@ -58,6 +58,8 @@ class VMFuncParts final : public VMRefCounted {
   bool plain = false;
   uint64_t mask = 0;
   int32_t atoms[kMaxPlain];
+  // Plain, and its body may run on a call frame (ParserNode::frameBody).
+  bool frame = false;
 
   static void* operator new(size_t size);
   static void operator delete(void* memory);

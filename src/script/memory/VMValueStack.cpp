@@ -48,14 +48,18 @@ Ref<VMValue> VMValueStack::GetMember(int32_t atom) {
   return nullptr;
 }
 
+int32_t VMValueStack::PushAtom() { return N().push; }
+
+void VMValueStack::Push(Ref<VMValue> cell) {
+  ScriptLimits::CheckArrayLength(elements.size() + 1);
+  ScriptLimits::BuildSlots(1);
+  elements.push_back(std::move(cell));
+}
+
 Ref<VMValue> VMValueStack::CallMember(int32_t atom, const VMArgs& arguments) {
   const Names& n = N();
   if (atom == n.push) {
-    if (!arguments.empty()) {
-      ScriptLimits::CheckArrayLength(elements.size() + 1);
-      ScriptLimits::BuildSlots(1);
-      elements.push_back(arguments[0]);
-    }
+    if (!arguments.empty()) Push(arguments[0]);
     return nullptr;
   }
   if (atom == n.pop) {

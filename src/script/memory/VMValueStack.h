@@ -28,6 +28,9 @@ class VMValueStack final : public GcObject, public IVMObjectInterface {
   // The same three operations by interned name (the interpreter's path).
   Ref<VMValue> GetMember(int32_t atom);
   Ref<VMValue> CallMember(int32_t atom, const VMArgs& arguments);
+  // The method push: appends the cell itself.
+  void Push(Ref<VMValue> cell);
+  static int32_t PushAtom();
   void SetMember(int32_t atom, const VMValue* value);
 
   size_t Length() const { return elements.size(); }

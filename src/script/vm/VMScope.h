@@ -203,6 +203,9 @@ class VMScope final : public GcObject {
   Val EvalConditional(const ParserNode* node);
   Val EvalCall(const ParserNode* node, VMScope* argumentScope);
   Val EvalMemberAccess(const ParserNode* node, bool forAssignment);
+  // a.push(x) as a statement; false, having done nothing, when the shortcut
+  // does not apply.
+  bool PushStatement(const ParserNode* node);
   Val EvalIndex(const ParserNode* node, VMScope* lookIn);
   Val EvalCast(const ParserNode* node);
   Val EvalHas(const ParserNode* node);
@@ -330,9 +333,15 @@ class VMScope final : public GcObject {
   // making the cells.
   Val CallScriptFunction(const VMValue& function, Ref<VMValue>* cells, size_t count);
   bool ResumesCall() const { return static_cast<bool>(pendingScope_); }
+  // CallScriptFunction, not inlined.
+  Val CallWithCells(const VMValue& function, Ref<VMValue>* cells, size_t count);
+  // CallScriptFunction of a function whose body may run on a call frame.
+  Val CallOnFrame(const VMFuncParts& parts, Ref<VMValue>* cells, size_t count);
   Val ResumeCall();
   // Binds the parameters of a fresh call scope.
   void BindPlainParameters(const VMFuncParts& parts, Ref<VMValue>* cells, size_t count);
+  // The same, not inlined: a call frame's scope made after all.
+  void BindFrameParameters(const VMFuncParts& parts, Ref<VMValue>* cells, size_t count);
   void BindParameters(const ParserNode* params, Ref<VMValue>* cells, size_t count);
   // Puts the call's "arguments" array into the variables if it is still pending.
   void MaterializeArguments() const {
@@ -341,6 +350,9 @@ class VMScope final : public GcObject {
   void MakeArgumentsArray();
   void ExecDelete(const ParserNode* node);
   Val EvalBinary(const ParserNode* node);
+  // A two-operand arithmetic operator's rule on operands already evaluated
+  // in this scope.
+  Val ApplyBinary(int32_t op, const Val& left, const Val& right);
   // The value of a side-effect-free number expression (the shapes of
   // PeekKind: literals, names and elements holding numbers, arithmetic over
   // them); false when it is anything else, having changed nothing.
@@ -375,6 +387,8 @@ class VMScope final : public GcObject {
   }
   // The peeks made for each operator and operand kind (ChoosePeekFn).
   friend struct ScriptPeek;
+  // Calls run on a frame of slots (VMScopeFrame.cpp).
+  friend struct ScriptFrames;
   Val EvalUnary(const ParserNode* node);
   Val EvalIncrement(const ParserNode* node);
   Val EvalEquality(const ParserNode* node);

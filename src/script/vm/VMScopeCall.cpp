@@ -176,8 +176,11 @@ __attribute__((always_inline)) inline void VMScope::BindPlainParameters(const VM
 
 __attribute__((always_inline)) inline Val VMScope::CallScriptFunction(const VMValue& function, Ref<VMValue>* cells,
                                                                       size_t count) {
-  CallLevel level;
   const VMFuncParts* parts = function.Func();
+  if (kScriptFastPaths && parts && parts->frame && count <= VMFuncParts::kMaxPlain && parent &&
+      vmMemory.run.runDepth > 0)
+    return CallOnFrame(*parts, cells, count);
+  CallLevel level;
   Ref<VMScope> call = Init(this, parts ? parts->body : nullptr, parts ? parts->program.get() : nullptr);
   if (parts && parts->plain)
     call->BindPlainParameters(*parts, cells, count);
@@ -187,6 +190,14 @@ __attribute__((always_inline)) inline Val VMScope::CallScriptFunction(const VMVa
   if (call->IsSuspended()) pendingScope_ = call;
   LetGo(std::move(call));
   return run;
+}
+
+Val VMScope::CallWithCells(const VMValue& function, Ref<VMValue>* cells, size_t count) {
+  return CallScriptFunction(function, cells, count);
+}
+
+void VMScope::BindFrameParameters(const VMFuncParts& parts, Ref<VMValue>* cells, size_t count) {
+  BindPlainParameters(parts, cells, count);
 }
 
 void VMScope::BindParameters(const ParserNode* params, Ref<VMValue>* cells, size_t count) {
@@ -232,6 +243,28 @@ Ref<VMValue> VMScope::CallByName(const std::string& name, const VMArgs& argument
   Ref<VMValue> callee(Lookup(name));
   if (!callee) ScriptRuntimeError("Call Error: Function " + name + " not declared");
   return CallValue(*callee, arguments);
+}
+
+bool VMScope::PushStatement(const ParserNode* n) {
+  // a.push(x) as a statement on an array variable: what the method call
+  // below does, without an argument list or a result.
+  const ParserNode* member = n->second;
+  if (!kScriptFastPaths || !member || member->type != NodeType::FuncCall || !n->first ||
+      n->first->type != NodeType::Ident)
+    return false;
+  const ParserNode* callee = member->first;
+  const ParserNode* list = member->second;
+  if (!callee || callee->type != NodeType::Ident || !list || list->second || !list->first ||
+      callee->atom != VMValueStack::PushAtom())
+    return false;
+  VMValue* found = LookupNode(n->first);
+  if (!found || found->type != ValueKind::Array || !found->Array()) return false;
+  Ref<VMValue> cell(found);
+  Ref<VMValueStack> array(found->Array());
+  const ParserNode* e = list->first;
+  VMValue* argument = e->type == NodeType::Ident ? LookupNode(e) : nullptr;
+  array->Push(argument ? Ref<VMValue>(argument) : Evaluate(e).ToCell());
+  return true;
 }
 
 Val VMScope::EvalMemberAccess(const ParserNode* n, bool forAssignment) {

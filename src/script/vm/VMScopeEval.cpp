@@ -460,6 +460,12 @@ Val VMScope::EvalBinary(const ParserNode* n) {
   };
   Val left = operand(n->first);
   Val right = operand(n->second);
+  if (left.Type() == ValueKind::Number && right.Type() == ValueKind::Number)
+    return NumberRule(op, left.Num(), right.Num());
+  return ApplyBinary(op, left, right);
+}
+
+Val VMScope::ApplyBinary(int32_t op, const Val& left, const Val& right) {
   const int32_t lt = left.Type();
   const int32_t rt = right.Type();
   if (lt == ValueKind::Number && rt == ValueKind::Number) return NumberRule(op, left.Num(), right.Num());

@@ -128,6 +128,7 @@ __attribute__((aligned(64))) Val VMScope::RunStatements() {
       }
       case NodeType::This: ExecDelete(s); break;
       case NodeType::ScopeAccessor: {
+        if (node->type != NodeType::Return && PushStatement(s)) break;
         Val result = EvalMemberAccess(s, false);
         if (node->type == NodeType::Return) return result;
         break;
