@@ -34,7 +34,8 @@ class PlatformState {
   PlatformState& operator=(const PlatformState&) = delete;
 
   // The current state: the newest one alive, else the starting values.
-  static PlatformState& Current();
+  // Inline: the brain's step reads the random seed through it.
+  static PlatformState& Current() { return current_ ? *current_ : Starting(); }
 
   // --- Files: the read-only game data and the player's user data.
   std::string dataRoot = "./data/";
@@ -83,6 +84,12 @@ class PlatformState {
  private:
   struct Unowned {};
   explicit PlatformState(Unowned);
+  // Makes the starting state current the first time it is asked for.
+  static PlatformState& Starting();
+  // Never freed: code that runs at exit, after the game's state went, may
+  // still read it (images held elsewhere releasing their textures). Constant
+  // initialised, so a module reached during another file's start-up finds it.
+  static inline PlatformState* current_ = nullptr;
 
   PlatformState* replaced_ = nullptr;
   bool installed_ = false;

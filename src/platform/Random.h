@@ -13,6 +13,13 @@ uint32_t Seed();
 // Advances the seed and returns the new seed's upper 24 bits / 2^24, in [0, 1).
 float Next();
 
+// The same step on a seed held by the caller: Next is NextOf(the current
+// seed). Inline for loops that draw often.
+inline float NextOf(uint32_t& seed) {
+  seed = seed * 1664525u + 1013904223u;
+  return static_cast<float>(seed >> 8) / 16777216.0f;
+}
+
 // a + (b - a) * Next().
 float Range(float a, float b);
 

@@ -324,6 +324,40 @@ TEST_F(IonChannelTest, TimersFireOnceAndAreSharedByName) {
   EXPECT_EQ(justFiredCount, 1);
 }
 
+// The first timer lives inside the channel, the others apart: positions,
+// names and addresses must hold across both, and a cleared list starts anew.
+TEST_F(IonChannelTest, ChannelTimersKeepOrderNamesAndAddresses) {
+  ChannelTimers& timers = channel->timers;
+  std::vector<Timer*> made;
+  for (const char* name : {"a", "b", "c"}) {
+    made.push_back(CreateNamedTimer(7, timers, name));
+    ASSERT_NE(made.back(), nullptr);
+  }
+  EXPECT_EQ(CreateNamedTimer(9, timers, "b"), nullptr) << "a name already there is not added again";
+  ASSERT_EQ(timers.size(), 3u);
+  std::vector<Timer*> walked;
+  for (Timer* timer : timers) walked.push_back(timer);
+  EXPECT_EQ(walked, made);
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(timers[i], made[i]);
+  EXPECT_EQ(timers.front(), made[0]);
+  EXPECT_EQ(timers.back(), made[2]);
+  EXPECT_EQ(FindTimer(timers, "c"), made[2]);
+  EXPECT_EQ(FindTimer(timers, "d"), nullptr);
+  EXPECT_EQ(made[1]->name, "b");
+  EXPECT_EQ(made[1]->remaining, 7);
+
+  timers.clear();
+  EXPECT_TRUE(timers.empty());
+  EXPECT_EQ(FindTimer(timers, "a"), nullptr);
+  auto fresh = std::make_unique<Timer>();
+  fresh->name = "e";
+  timers.push_back(std::move(fresh));
+  ASSERT_EQ(timers.size(), 1u);
+  EXPECT_EQ(timers[0]->name, "e");
+  EXPECT_EQ(timers[0]->remaining, 0) << "nothing of the cleared timers is left";
+  EXPECT_EQ(timers[0]->duration, Timer().duration);
+}
+
 // The channel advances its timers itself: it must leave each exactly as the
 // game's own countdown would, whatever its flags (a body part may pause,
 // rewind or mark a channel's timer).

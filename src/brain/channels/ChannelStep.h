@@ -12,6 +12,7 @@
 #include "brain/channels/IonTrigger.h"
 #include "brain/channels/Transmitters.h"
 #include "platform/InputState.h"
+#include "platform/PlatformState.h"
 #include "platform/data/Numbers.h"
 #include "platform/Random.h"
 
@@ -40,7 +41,8 @@ inline void StepTimer(Timer& timer, int step) {
 // The "Reset timer" action: remaining = duration x a factor from 0.95 to 1,
 // truncated.
 inline void RestartTimer(Timer& timer) {
-  const float f = std::clamp(0.95f + GameRandom::Next() * 0.05f, 0.0f, 1.0f);
+  // The shared generator's draw, inline.
+  const float f = std::clamp(0.95f + GameRandom::NextOf(PlatformState::Current().randomSeed) * 0.05f, 0.0f, 1.0f);
   const float remaining = static_cast<float>(timer.duration) * f;
   // Inside the int range the conversion is a plain truncation.
   timer.remaining = remaining > -2147483648.0f && remaining < 2147483648.0f ? static_cast<int32_t>(remaining)
@@ -133,17 +135,27 @@ inline __attribute__((always_inline)) void IonChannel::UpdateRulesInline(int ste
     return;
   }
   if (step >= 0) {
-    for (const auto& timer : timers) channel_step::StepTimer(*timer, step);
+    timers.ForEach([step](Timer& timer) { channel_step::StepTimer(timer, step); });
   } else {
-    for (const auto& timer : timers) timer->Update(step);
+    timers.ForEach([step](Timer& timer) { timer.Update(step); });
   }
   // The rules are not empty here, so their end is never none.
   if (programRulesEnd_ != std::to_address(rules.end())) CompileRules();
   const unsigned before = (locked ? 1u : 0u) | (open ? 2u : 0u);
   const float voltage = owner ? owner->voltage : 0.0f;
   // A NaN voltage is never in a band; rules run through their objects have none.
-  const bool quiet = voltage >= quietLow_[before] && voltage <= quietHigh_[before] &&
-                     (received & (quietReceived_ >> (4 * before)) & 15) == 0;
+  bool quiet = voltage >= quietLow_[before] && voltage <= quietHigh_[before] &&
+               (received & (quietReceived_ >> (4 * before)) & 15) == 0;
+  const unsigned timerNeeds = (quietTimer_ >> (4 * before)) & 15u;
+  if (quiet && timerNeeds != 0) {
+    // No timer reads as clear flags, as the timer conditions read it.
+    unsigned flags = 0;
+    if (!timers.empty()) {
+      const Timer& first = *timers.front();
+      flags = (first.done ? kTimerDone : 0u) | (first.fired ? kTimerFired : 0u);
+    }
+    quiet = (timerNeeds & flags) == 0 && ((timerNeeds >> 2) & ~flags) == 0;
+  }
   if (!quiet) {
     if (!byObjects_) {
       const unsigned state = RunCompiledRules(before, voltage);

@@ -260,6 +260,7 @@ void IonChannel::CompileQuietBands() {
     float low = -kInfinity;
     float high = kInfinity;
     uint8_t received = 0;
+    uint8_t timerNeeds = 0;
     bool quiet = true;
     // A rule is the ops from its first condition to the one whose skip
     // reaches the rule's end.
@@ -290,6 +291,12 @@ void IonChannel::CompileQuietBands() {
           } else if (op.code == static_cast<uint8_t>(TriggerKind::kTransmitter) && (op.bits & kExpected)) {
             received = static_cast<uint8_t>(received | 1u << op.index);
             bound = true;
+          } else if (op.code == static_cast<uint8_t>(TriggerKind::kTimer) && op.index == 0) {
+            // Fails while the flag it tests (done, or just fired) differs
+            // from what it expects.
+            const unsigned flag = (op.bits & kFlag) ? kTimerFired : kTimerDone;
+            timerNeeds = static_cast<uint8_t>(timerNeeds | ((op.bits & kExpected) ? flag : flag << 2));
+            bound = true;
           }
         }
         if (!bound) quiet = false;
@@ -299,6 +306,7 @@ void IonChannel::CompileQuietBands() {
     quietLow_[state] = quiet ? low : kInfinity;
     quietHigh_[state] = quiet ? high : -kInfinity;
     quietReceived_ = static_cast<uint16_t>((quietReceived_ & ~(15u << (4 * state))) | (received & 15u) << (4 * state));
+    quietTimer_ = static_cast<uint16_t>((quietTimer_ & ~(15u << (4 * state))) | (timerNeeds & 15u) << (4 * state));
   }
 }
 

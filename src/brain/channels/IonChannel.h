@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/time/Timer.h"
+#include "brain/channels/ChannelTimers.h"
 #include "brain/channels/IonTrigger.h"
 
 class Biobit;
@@ -103,6 +103,8 @@ class alignas(64) IonChannel {
   static constexpr uint8_t kVoltageHolds = 8;
   static constexpr uint8_t kFirstAction = 16;
   static constexpr uint8_t kNoAction = 31;  // an action code the game does not know
+  static constexpr unsigned kTimerDone = 1;
+  static constexpr unsigned kTimerFired = 2;
   static constexpr uint8_t kExpected = 1;
   static constexpr uint8_t kFlag = 2;
   static constexpr float kNever = std::numeric_limits<float>::infinity();  // a band no voltage lies in
@@ -122,8 +124,8 @@ class alignas(64) IonChannel {
 
  public:
   // What the substep reads and writes comes first: a channel whose rules
-  // are quiet reads only its first two cache lines; the speeds and the
-  // compiled rules follow.
+  // are quiet reads its state, bands and speeds in its first two cache
+  // lines and its first timer in the third; the compiled rules follow.
   Biobit* owner = nullptr;                         // the biobit that carries it
   std::vector<std::unique_ptr<IonTrigger>> rules;  // in the order they were added
   float scale = 1.0f;                              // set by synapse transmission
@@ -144,19 +146,19 @@ class alignas(64) IonChannel {
   // rule that holds changes nothing, so the rules need not run. A channel
   // at rest skips its rules this way.
   uint16_t quietReceived_ = 0;
-
- public:
-  TimerList timers;  // made by timer conditions
-
- private:
   const std::unique_ptr<IonTrigger>* programRulesEnd_ = nullptr;  // the end of the rules compiled, none when stale
   float quietLow_[4] = {kNever, kNever, kNever, kNever};
   float quietHigh_[4] = {-kNever, -kNever, -kNever, -kNever};
+  // Per state, 4 bits: the first timer's flags (kTimerDone, kTimerFired)
+  // that must be clear (low two bits) and set (high two) for the rules to
+  // be quiet; a timer condition on it keeps its rule from holding so.
+  uint16_t quietTimer_ = 0;
 
  public:
   float openingSpeed = 1.0f;    // 0..1
   float closingSpeed = 1.0f;    // 0..1
   float modulationGain = 0.0f;  // modulatory strength onto its biobit
+  ChannelTimers timers;         // made by timer conditions; the first inside the channel
 
  private:
   uint32_t programSize_ = 0;                       // ops in the compiled rules

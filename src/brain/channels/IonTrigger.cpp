@@ -162,12 +162,12 @@ std::unique_ptr<TriggerTimer> TriggerTimer::Create(IonChannel* channel, const st
       auto fresh = std::make_unique<Timer>();
       fresh->name = timerName;
       channel->timers.push_back(std::move(fresh));
-      timer = channel->timers.back().get();
+      timer = channel->timers.back();
     }
     timer->duration = duration;
     timer->repeat = false;
     for (size_t i = 0; i < channel->timers.size(); ++i) {
-      if (channel->timers[i].get() == timer) t->timerIndex = static_cast<int>(i);
+      if (channel->timers[i] == timer) t->timerIndex = static_cast<int>(i);
     }
   }
   return t;
