@@ -11,6 +11,7 @@
 #include "app/Key.h"
 #include "app/time/MilliClock.h"
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "bindings/BiobitGenerator.h"
 #include "bindings/ScriptBindings.h"
 #include "bindings/SynapseScriptInterface.h"
@@ -70,8 +71,8 @@ struct Editor {
   }
   void Tick() {
     clock.now += 16;
-    theTimeKeeper->Tick();
-    theCursor->Update();
+    Shared().timeKeeper->Tick();
+    Shared().cursor->Update();
     canvas.UpdateProjection();
     window->Update(canvas);
   }

@@ -38,6 +38,7 @@
 
 #include "app/time/MilliClock.h"
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "bindings/ScriptBindings.h"
 #include "body/BodyTestSupport.h"
 #include "body/limbs/Branch.h"
@@ -182,7 +183,7 @@ void RunCreatureSteps(benchmark::State& state, bool coldCaches, float spacing = 
   InstallScriptBindings();
   BenchClock clock;
   TimeKeeper keeper(clock);
-  theTimeKeeper = &keeper;
+  Shared().timeKeeper = &keeper;
   keeper.targetRate = 60;
   {
     DishEngine dish;
@@ -233,7 +234,7 @@ void RunCreatureSteps(benchmark::State& state, bool coldCaches, float spacing = 
     state.counters["state_fingerprint"] = fingerprint;
     dish.Clear();
   }
-  theTimeKeeper = nullptr;
+  Shared().timeKeeper = nullptr;
   EmptyAssetCaches();
 }
 void BM_CreatureStep(benchmark::State& state) { RunCreatureSteps(state, false); }

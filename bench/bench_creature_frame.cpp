@@ -11,6 +11,7 @@
 #include "app/time/MilliClock.h"
 #include "app/AppState.h"
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "body/limbs/Branch.h"
 #include "body/Creature.h"
 #include "body/dish/DishEngine.h"
@@ -67,7 +68,7 @@ void BM_CreatureFrame(benchmark::State& state) {
   Files::SetDataRoot(SourceDir() + "/data/");
   BenchClock clock;
   TimeKeeper keeper(clock);
-  theTimeKeeper = &keeper;
+  Shared().timeKeeper = &keeper;
   RecordingBackend backend(RecordingBackend::Mode::CountOnly);
   Gfx::Install(&backend);
   AppState shared;
@@ -97,7 +98,7 @@ void BM_CreatureFrame(benchmark::State& state) {
   }
   lightImage().clear();
   Gfx::Install(nullptr);
-  theTimeKeeper = nullptr;
+  Shared().timeKeeper = nullptr;
   EmptyAssetCaches();
 }
 BENCHMARK(BM_CreatureFrame)->Unit(benchmark::kMillisecond);

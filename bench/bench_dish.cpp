@@ -13,6 +13,7 @@
 #include "app/AppTestSupport.h"
 #include "app/AppState.h"
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "body/physics/BodyTag.h"
 #include "body/limbs/BranchPhysics.h"
 #include "body/dish/DishEngine.h"
@@ -99,7 +100,7 @@ struct DishFixture {
   // One frame of 16 ms: one fixed step at speed 1, with the frame upkeep.
   void Frame() {
     clock.now += 16;
-    theTimeKeeper->Tick();
+    Shared().timeKeeper->Tick();
     dish.Update();
   }
 };

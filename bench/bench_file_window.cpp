@@ -13,6 +13,7 @@
 #include "app/Key.h"
 #include "app/time/MilliClock.h"
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "gui/ZelCanvas.h"
 #include "gui/widgets/ZelGuiTextColumn.h"
 #include "platform/files/Files.h"
@@ -90,8 +91,8 @@ void BM_OpenWindowUpdate(benchmark::State& state) {
   w.window.selector.SetList(names, FileModalSelector::Shows::kDisc);
   for (auto _ : state) {
     w.clock.now += 16;
-    theTimeKeeper->Tick();
-    theCursor->Update();
+    Shared().timeKeeper->Tick();
+    Shared().cursor->Update();
     w.window.Update(w.canvas);
   }
   state.counters["shown"] = static_cast<double>(w.window.selector.list->shownEntries.size());

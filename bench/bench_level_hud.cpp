@@ -17,6 +17,7 @@
 #include "app/services/NullServices.h"
 #include "app/Options.h"
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "bindings/ScriptBindings.h"
 #include "body/Creature.h"
 #include "body/dish/DishEngine.h"
@@ -86,12 +87,12 @@ class LoadedGame {
     Cursor::Create(cursor_);
     Key::Create();
     settings_.SetDefaults(1920, 1080);
-    options = &settings_;
+    Shared().options = &settings_;
     services_ = nulls_.services;
     services_.gui = &gui_;
 
     window = std::make_unique<GameWindow>();
-    currentGameWindow = window.get();
+    Shared().gameWindow = window.get();
     window->Start(services_);
     window->level = std::make_unique<Level>();
     window->level->InitFromScript(levelName);
@@ -103,8 +104,8 @@ class LoadedGame {
   }
   ~LoadedGame() {
     window.reset();
-    currentGameWindow = nullptr;
-    options = nullptr;
+    Shared().gameWindow = nullptr;
+    Shared().options = nullptr;
     Gfx::Install(nullptr);
   }
 
@@ -112,7 +113,7 @@ class LoadedGame {
   // The clock moves one update at 60 per second.
   void Advance() {
     clock_.now += (++frame_ % 3 == 0) ? 16 : 17;
-    theTimeKeeper->Tick();
+    Shared().timeKeeper->Tick();
   }
 
   std::unique_ptr<GameWindow> window;

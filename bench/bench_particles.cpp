@@ -10,6 +10,7 @@
 
 #include "app/time/MilliClock.h"
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "platform/files/Files.h"
 #include "platform/PlatformState.h"
 #include "platform/Random.h"
@@ -44,8 +45,8 @@ struct BenchWorld {
   BenchWorld() {
     GameRandom::SetSeed(1234);
     Files::SetDataRoot(SourceDir() + "/data/");
-    theTimeKeeper = &keeper;
-    theTimeKeeper->targetRate = 30;
+    Shared().timeKeeper = &keeper;
+    Shared().timeKeeper->targetRate = 30;
     Gfx::Install(&backend);
     layer.name = "main";
     bubble = std::move(SpritesFromSvg(LoadSvgAsset("gfx/effects/bubble.svg", 0.5f, 0.5f).get(), 1, "")[0]);
@@ -57,7 +58,7 @@ struct BenchWorld {
   }
   void Tick() {
     clock.now += 33;
-    theTimeKeeper->Tick();
+    Shared().timeKeeper->Tick();
   }
   void Render(ZelParticleManager& manager) {
     layer.Reset();

@@ -17,6 +17,7 @@
 #include "app/services/NullServices.h"
 #include "app/Options.h"
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "bindings/ScriptBindings.h"
 #include "body/Creature.h"
 #include "body/dish/DishEngine.h"
@@ -65,12 +66,12 @@ class LivePlay {
     Cursor::Create(cursor_);
     Key::Create();
     settings_.SetDefaults(1920, 1080);
-    options = &settings_;
+    Shared().options = &settings_;
     services_ = nulls_.services;
     services_.gui = &gui_;
 
     window = std::make_unique<GameWindow>();
-    currentGameWindow = window.get();
+    Shared().gameWindow = window.get();
     window->Start(services_);
     window->level = std::make_unique<Level>();
     window->level->InitFromScript("bench/level.mc");
@@ -82,15 +83,15 @@ class LivePlay {
   }
   ~LivePlay() {
     window.reset();
-    currentGameWindow = nullptr;
-    options = nullptr;
+    Shared().gameWindow = nullptr;
+    Shared().options = nullptr;
     Gfx::Install(nullptr);
   }
 
   // One update at 60 per second: the clock moves 17, 17 or 16 ms.
   void Update() {
     clock_.now += (++frame_ % 3 == 0) ? 16 : 17;
-    theTimeKeeper->Tick();
+    Shared().timeKeeper->Tick();
     window->Tick();
   }
   void Render() { window->RenderFrame(); }

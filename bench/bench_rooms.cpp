@@ -15,6 +15,7 @@
 #include "app/AppTestSupport.h"
 #include "app/sound/EnviroSound.h"
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "bindings/ScriptBindings.h"
 #include "body/dish/DishEngine.h"
 #include "platform/files/Files.h"
@@ -207,7 +208,7 @@ void BM_FixedStep50(benchmark::State& state) {
   int64_t steps = 0;
   for (auto _ : state) {
     clock.now += 17;
-    theTimeKeeper->Tick();
+    Shared().timeKeeper->Tick();
     const int64_t before = dish.nextStepTime;
     dish.Step();
     steps += static_cast<int64_t>(std::lround(static_cast<double>(dish.nextStepTime - before) / dish.StepIntervalMs()));

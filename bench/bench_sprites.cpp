@@ -11,6 +11,7 @@
 
 #include "app/time/MilliClock.h"
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "platform/files/Files.h"
 #include "platform/PlatformState.h"
 #include "platform/Random.h"
@@ -71,7 +72,7 @@ std::vector<std::unique_ptr<ZelSprite>> MakeScene() {
 // rendered and flushed.
 void Frame(std::vector<std::unique_ptr<ZelSprite>>& scene, BenchClock& clock, DrawLayer& layer, Canvas& canvas) {
   clock.now += 33;
-  theTimeKeeper->Tick();
+  Shared().timeKeeper->Tick();
   layer.Reset();
   for (auto& s : scene) {
     s->Update();
@@ -107,7 +108,7 @@ void BM_SpritesRecordingBackend(benchmark::State& state) {
   PlatformState platform;  // what this bench installs and sets goes with it
   BenchClock clock;
   TimeKeeper keeper(clock);
-  theTimeKeeper = &keeper;
+  Shared().timeKeeper = &keeper;
   RecordingBackend backend(RecordingBackend::Mode::CountOnly);
   Gfx::Install(&backend);
   Run(state, clock, false);
@@ -125,7 +126,7 @@ void BM_SpritesOpenGL(benchmark::State& state) {
     PlatformState platform;  // what this bench installs and sets goes with it
     BenchClock clock;
     TimeKeeper keeper(clock);
-    theTimeKeeper = &keeper;
+    Shared().timeKeeper = &keeper;
     GlBackend backend;
     Gfx::Install(&backend);
     Gfx::SetDeviceSize(800, 600);

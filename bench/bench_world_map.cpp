@@ -13,6 +13,7 @@
 #include "app/Key.h"
 #include "app/time/MilliClock.h"
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "gui/ZelCanvas.h"
 #include "platform/InputState.h"
 #include "platform/PlatformState.h"
@@ -85,8 +86,8 @@ struct MapBench {
   }
   void Tick() {
     clock.now += 16;
-    theTimeKeeper->Tick();
-    theCursor->Update();
+    Shared().timeKeeper->Tick();
+    Shared().cursor->Update();
   }
 
   PlatformState platform;  // what this bench installs and sets goes with it

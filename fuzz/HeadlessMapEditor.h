@@ -16,6 +16,7 @@
 #include "app/time/MilliClock.h"
 #include "app/services/NullServices.h"
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "bindings/ScriptBindings.h"
 #include "gui/ShellGuiServices.h"
 #include "gui/ZelCanvas.h"
@@ -66,8 +67,8 @@ class HeadlessMapEditor {
   // One frame as the game runs it: clock, cursor, update, render.
   void Frame(MapEditWindow& editor, bool render = true) {
     clock_.now += 16;
-    theTimeKeeper->Tick();
-    theCursor->Update();
+    Shared().timeKeeper->Tick();
+    Shared().cursor->Update();
     editor.Update();
     if (render) {
       editor.RenderFrame();

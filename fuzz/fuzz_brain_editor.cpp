@@ -18,6 +18,7 @@
 #include "app/Key.h"
 #include "app/time/MilliClock.h"
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "bindings/BiobitGenerator.h"
 #include "bindings/CreatureDocumentScripts.h"
 #include "bindings/DocumentScripts.h"
@@ -107,8 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         default: break;
       }
       scene.clock.now += 16;
-      theTimeKeeper->Tick();
-      theCursor->Update();
+      Shared().timeKeeper->Tick();
+      Shared().cursor->Update();
       scene.canvas.UpdateProjection();
       window.Update(scene.canvas);
       scene.canvas.BeginFrame();

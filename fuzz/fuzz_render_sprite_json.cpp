@@ -10,6 +10,7 @@
 #include "app/files/Assets.h"
 #include "app/time/MilliClock.h"
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "platform/files/Files.h"
 #include "platform/data/Json.h"
 #include "platform/Random.h"
@@ -27,7 +28,7 @@ void Exercise(std::vector<std::unique_ptr<ZelSprite>>& sprites, StepClock& clock
   for (auto& s : sprites) LoadBehaviorsFromJson(*s);
   for (int tick = 0; tick < 3; ++tick) {
     clock.now += 33;
-    theTimeKeeper->Tick();
+    Shared().timeKeeper->Tick();
     layer.Reset();
     for (auto& s : sprites) s->Draw(&layer);
   }
@@ -37,8 +38,8 @@ void Exercise(std::vector<std::unique_ptr<ZelSprite>>& sprites, StepClock& clock
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static StepClock clock;
   static TimeKeeper keeper(clock);
-  if (!theTimeKeeper) {
-    theTimeKeeper = &keeper;
+  if (!Shared().timeKeeper) {
+    Shared().timeKeeper = &keeper;
     Files::SetDataRoot("/nonexistent/dendrell-fuzz-data/");
   }
   // Each input starts from empty caches, so the names it makes up do not pile up.

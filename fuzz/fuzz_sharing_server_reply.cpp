@@ -15,6 +15,7 @@
 #include "../tools/creaturecheck/HeadlessDish.h"
 #include "WorldFuzzSetup.h"
 #include "app/Options.h"
+#include "app/SharedObjects.h"
 #include "platform/PlatformState.h"
 #include "platform/Random.h"
 #include "platform/http/Http.h"
@@ -39,7 +40,7 @@ struct Harness {
     user = (std::filesystem::temp_directory_path() / ("dendrell_fuzz_sharing_" + std::to_string(::getpid()))).string();
     std::filesystem::create_directories(user + "/creatures");
     Files::SetUserRoot(user + "/");
-    options = &settings;
+    Shared().options = &settings;
     settings.SetString("server_endpoint", "https://store.test", false);
     settings.SetString("server_key", "fuzz", false);
     auto client = std::make_unique<FakeHttpClient>();
@@ -71,7 +72,7 @@ struct Harness {
 
 void Dispatch() {
   Http::DispatchCompletions();
-  creatureServer->DispatchRefused();
+  TheCreatureServer()->DispatchRefused();
 }
 
 }  // namespace
@@ -82,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   harness->reply.status = (data[1] << 8 | data[2]) % 600;
   harness->reply.body.assign(reinterpret_cast<const char*>(data) + 3, size - 3);
   if ((data[0] & 1) == 0) {
-    CreatureEntryHelper& list = *creatureEntryHelper;
+    CreatureEntryHelper& list = *TheCreatureEntryHelper();
     list.Reset();
     list.Update();
     Dispatch();
@@ -92,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   } else {
     Creature* before = harness->window.Player();
-    creatureServer->ClearRequestMap();
+    TheCreatureServer()->ClearRequestMap();
     harness->helper->Load("fuzz", true);
     Dispatch();
     harness->helper->Update();

@@ -20,6 +20,7 @@
 #include "app/Key.h"
 #include "app/time/MilliClock.h"
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "bindings/BiobitGenerator.h"
 #include "bindings/CreatureDocumentScripts.h"
 #include "bindings/DocumentScripts.h"
@@ -61,8 +62,8 @@ void MoveTo(NeuronDetailPanel& panel, uint8_t where) {
 
 void Frame(Scene& scene, CircuitWindow& window, Brain& brain) {
   scene.clock.now += 16;
-  theTimeKeeper->Tick();
-  theCursor->Update();
+  Shared().timeKeeper->Tick();
+  Shared().cursor->Update();
   scene.canvas.UpdateProjection();
   window.Update(scene.canvas);
   scene.canvas.BeginFrame();

@@ -26,6 +26,7 @@
 #include "world/headless/HeadlessSaveLoad.h"
 #include "world/levels/Level.h"
 #include "app/UndoStack.h"
+#include "app/SharedObjects.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ Start PlayLevelStart(const std::string& bytes) {
   Start start;
   SetLogMirror([&start](const std::string& line) { start.errors += line.rfind("ERROR", 0) == 0 ? 1 : 0; });
   auto window = std::make_unique<GameWindow>();
-  currentGameWindow = window.get();
+  Shared().gameWindow = window.get();
   window->Start(nulls.services);
   window->level = std::make_unique<Level>();
   window->level->InitFromScript("fuzz/level.mc");
@@ -90,7 +91,7 @@ Start PlayLevelStart(const std::string& bytes) {
   for (int calls = 0; !window->loaded && calls < 100; ++calls) window->UpdateLoading();
   start.withCreature = window->loaded && window->Player() != nullptr;
   window.reset();
-  currentGameWindow = nullptr;
+  Shared().gameWindow = nullptr;
   SetLogMirror(nullptr);
   return start;
 }

@@ -21,6 +21,7 @@
 #include "world/rooms/Room.h"
 #include "world/rooms/RoomBuilder.h"
 #include "world/rooms/RoomGenerator.h"
+#include "world/WorldObjects.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Download(*game.chooser.selectButtons[1], "other", document.substr(0, document.size() / 2));
     game.chooser.ApplyChoice();
     std::unique_ptr<Room> room = BuildRoom(*description, game.headless.dish, true);
-    currentLevelHost = &game;
+    World().levelHost = &game;
     {
       Level level;
       level.budget = {20000, 1 << 20};
@@ -111,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
       game.headless.Run(5);
     }
-    currentLevelHost = nullptr;
+    World().levelHost = nullptr;
     game.headless.dish.Clear();
     game.headless.Run(1);
   }

@@ -42,6 +42,7 @@
 #include "world/rooms/Room.h"
 #include "world/rooms/RoomBuilder.h"
 #include "world/rooms/RoomGenerator.h"
+#include "world/WorldObjects.h"
 
 namespace {
 
@@ -385,7 +386,7 @@ std::string Play(const std::string& script, bool fresh) {
   std::string digest;
   {
     FuzzGame game;
-    currentLevelHost = &game;
+    World().levelHost = &game;
     {
       Level level;
       level.budget = {20000, 1 << 20};
@@ -401,7 +402,7 @@ std::string Play(const std::string& script, bool fresh) {
       level.Update();
       digest = DigestOf(game, level);
     }
-    currentLevelHost = nullptr;
+    World().levelHost = nullptr;
     game.headless.dish.Clear();
   }
   LetGoOfKept();

@@ -17,6 +17,7 @@
 #include "world/levels/LevelHost.h"
 #include "world/rooms/Room.h"
 #include "world/rooms/RoomGenerator.h"
+#include "world/WorldObjects.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   GameRandom::SetSeed(1);
   {
     FuzzGame game;
-    currentLevelHost = &game;
+    World().levelHost = &game;
     {
       Level level;
       level.budget = {20000, 1 << 20};
@@ -98,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (const char* event : kEvents) level.RunScriptEvent(event);
       level.Update();
     }
-    currentLevelHost = nullptr;
+    World().levelHost = nullptr;
     game.headless.dish.Clear();
   }
   UncacheAsset("levels/");

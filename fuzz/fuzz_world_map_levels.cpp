@@ -19,6 +19,7 @@
 #include "app/Key.h"
 #include "app/time/MilliClock.h"
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "bindings/ScriptBindings.h"
 #include "gui/ZelCanvas.h"
 #include "platform/files/Files.h"
@@ -129,11 +130,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int keys[] = {1, 27, 35, 36, 77};
     for (int update = 0; update < 60; ++update) {
       scene.clock.now += 16;
-      theTimeKeeper->Tick();
+      Shared().timeKeeper->Tick();
       GameInput().MouseMoved(static_cast<float>(random() % 800), static_cast<float>(random() % 600));
       const int key = keys[random() % 5];
       GameInput().KeyEvent(key, random() % 2 == 0);
-      theCursor->Update();
+      Shared().cursor->Update();
       map.Update(scene.canvas);
       // The game drops each frame's drawing before the next one is drawn.
       scene.canvas.BeginFrame();

@@ -11,6 +11,7 @@
 #include "app/services/ShellAdapters.h"
 #include "app/services/ShellServices.h"
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "gui/title/MainMenuMaker.h"
 #include "gui/ShellGuiServices.h"
 #include "gui/ShellVoiceLines.h"
@@ -127,7 +128,7 @@ int main() {
   FolderPicker::SetLogSink([](const std::string& message) { Log(message); });
   SetScriptLogSink([](const std::string& line) { Log(line); });
   FolderPicker::SetAfterHook([] {
-    if (theTimeKeeper) theTimeKeeper->Tick();
+    if (Shared().timeKeeper) Shared().timeKeeper->Tick();
   });
   Game app;
   if (!CheckWiring()) return 1;

@@ -1,11 +1,10 @@
 #include "app/Cursor.h"
 
 #include "app/Key.h"
+#include "app/SharedObjects.h"
 #include "platform/InputState.h"
 #include "platform/KeyCodes.h"
 #include "platform/data/Numbers.h"
-
-Cursor* theCursor = nullptr;
 
 namespace {
 constexpr int kLeftCode = 1;
@@ -23,13 +22,13 @@ bool InputButton::Update(bool held, int hits) {
 void InputButton::Reset() { *this = InputButton{}; }
 
 Cursor::~Cursor() {
-  if (theCursor == this) theCursor = nullptr;
+  if (Shared().cursor == this) Shared().cursor = nullptr;
 }
 
 void Cursor::Create(std::unique_ptr<Cursor>& owner) {
-  if (!theCursor) {
+  if (!Shared().cursor) {
     owner = std::make_unique<Cursor>();
-    theCursor = owner.get();
+    Shared().cursor = owner.get();
   }
   BuildKeyNameTable();
 }
@@ -58,6 +57,6 @@ void Cursor::ResetInput() {
 bool AnyKeyOrClick() {
   InputState& input = GameInput();
   if (input.HasChar() && input.TakeChar() > 0) return true;
-  if (!theCursor) return false;
-  return theCursor->left.hit || theCursor->right.hit;
+  if (!Shared().cursor) return false;
+  return Shared().cursor->left.hit || Shared().cursor->right.hit;
 }

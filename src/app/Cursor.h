@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "geometry/Vector2.h"
+#include "app/SharedObjects.h"
 
 // One mouse button as the game sees it after an update: held, and the
 // edges of this update.
@@ -29,13 +30,13 @@ class Cursor {
   int wheel = 0;          // wheel steps of the last update
 
   Cursor() = default;
-  // Stops being theCursor.
+  // Stops being Shared().cursor.
   ~Cursor();
   Cursor(const Cursor&) = delete;
   Cursor& operator=(const Cursor&) = delete;
 
   // When the game has no cursor, makes one into `owner` and makes it
-  // theCursor; builds a fresh key-name table on every call.
+  // Shared().cursor; builds a fresh key-name table on every call.
   static void Create(std::unique_ptr<Cursor>& owner);
 
   // Samples the platform's mouse, buttons and wheel; once per update,
@@ -52,10 +53,6 @@ class Cursor {
   InputButton& Right() { return right; }
   int Wheel() const { return wheel; }
 };
-
-// The game's cursor, made by Cursor::Create, while its owner keeps it; none
-// before.
-extern Cursor* theCursor;
 
 // Takes one typed character when one waits and answers whether its code is
 // above 0; otherwise (or for a code of 0 or less) whether either mouse

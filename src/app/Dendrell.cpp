@@ -10,6 +10,7 @@
 #include "app/files/PrintLogger.h"
 #include "app/time/TimeKeeper.h"
 #include "app/files/UserData.h"
+#include "app/SharedObjects.h"
 #include "platform/Clock.h"
 #include "platform/Device.h"
 #include "platform/DeviceWindow.h"
@@ -18,10 +19,6 @@
 #include "platform/data/Numbers.h"
 #include "platform/Random.h"
 #include "platform/KeyCodes.h"
-
-Dendrell* theApp = nullptr;
-PlayMode* currentGameWindow = nullptr;
-GameMode* currentMapEditor = nullptr;
 
 namespace {
 
@@ -81,15 +78,15 @@ std::vector<std::string> Dendrell::ServicesLeftNull() const {
 
 Dendrell::~Dendrell() {
   if (options_) options_->SetEffects(nullptr);
-  if (theApp == this) {
-    theApp = nullptr;
-    currentGameWindow = nullptr;
-    currentMapEditor = nullptr;
+  if (Shared().app == this) {
+    Shared().app = nullptr;
+    Shared().gameWindow = nullptr;
+    Shared().mapEditor = nullptr;
   }
 }
 
 void Dendrell::OnCreate() {
-  theApp = this;
+  Shared().app = this;
   InitUserDataRoot(userDataFolder);
   logger_ = PrintLogger::RotateCrashLog(true, UserDataPath("logs/"));
   StartupBanner();
@@ -107,10 +104,10 @@ void Dendrell::OnCreate() {
   services.input->Create();
 
   options_ = CreateOptions();
-  options->SetEffects(this);
-  options->SetDefaults(Device::DesktopWidth(), Device::DesktopHeight());
-  options->Load();
-  options->ApplyAll();
+  Shared().options->SetEffects(this);
+  Shared().options->SetDefaults(Device::DesktopWidth(), Device::DesktopHeight());
+  Shared().options->Load();
+  Shared().options->ApplyAll();
 
   state.pulses.Create();
   services.lines->Build();
@@ -124,9 +121,9 @@ void Dendrell::OnCreate() {
 }
 
 void Dendrell::OnUpdate() {
-  theTimeKeeper->Tick();
-  theTimeKeeper->profiling = services.input->Down(kKeyFullStop);
-  theTimeKeeper->BeginSection("_upda");
+  Shared().timeKeeper->Tick();
+  Shared().timeKeeper->profiling = services.input->Down(kKeyFullStop);
+  Shared().timeKeeper->BeginSection("_upda");
   services.input->Update();
   state.pulses.Update();
   services.sound->UpdateChannels();
@@ -153,7 +150,7 @@ void Dendrell::OnUpdate() {
   }
 
   services.lines->Update(*currentMode->canvas);
-  theTimeKeeper->EndSection("_upda");
+  Shared().timeKeeper->EndSection("_upda");
 }
 
 void Dendrell::ChooseCurrentMode() {
@@ -172,7 +169,7 @@ void Dendrell::ChooseCurrentMode() {
 
 void Dendrell::ReleaseUnreachableModes() {
   auto reachable = [this](const GameMode* mode) {
-    return mode == mainMenu || mode == currentMode || mode == currentGameWindow || mode == currentMapEditor ||
+    return mode == mainMenu || mode == currentMode || mode == Shared().gameWindow || mode == Shared().mapEditor ||
            std::find(modeStack.begin(), modeStack.end(), mode) != modeStack.end();
   };
   std::erase_if(modes_, [&](const std::unique_ptr<GameMode>& mode) { return !reachable(mode.get()); });
@@ -184,7 +181,7 @@ GameMode* Dendrell::Keep(std::unique_ptr<GameMode> mode) {
 }
 
 void Dendrell::OnRender() {
-  theTimeKeeper->BeginSection("_rend");
+  Shared().timeKeeper->BeginSection("_rend");
   GameMode* drawn = currentMode && currentMode->loaded && currentMode->active ? currentMode : mainMenu;
   if (screenshotRequested) {
     Log("HIT SCREENSHOT BUTTON");
@@ -194,8 +191,8 @@ void Dendrell::OnRender() {
   }
   drawn->RenderFrame();
   SaveScreenshot();
-  theTimeKeeper->frameRendered = true;
-  theTimeKeeper->EndSection("_rend");
+  Shared().timeKeeper->frameRendered = true;
+  Shared().timeKeeper->EndSection("_rend");
 }
 
 void Dendrell::SaveScreenshot() {
@@ -209,7 +206,7 @@ void Dendrell::SaveScreenshot() {
 void Dendrell::DeferredInit() {
   const int step = initStep++;
   switch (step) {
-    case 0: theTimeKeeper->LogInterval(); break;
+    case 0: Shared().timeKeeper->LogInterval(); break;
     case 1: {
       services.sound->SwitchMusic(titleMusic);
       services.lines->LoadLineSet("passage");
@@ -226,12 +223,12 @@ void Dendrell::DeferredInit() {
     case 5: services.assets->LoadMungedTexts("mungedSVG", "mungedSVGMap", true); break;
     case 6:
       services.assets->LoadMungedImages("mungedPNG", "mungedPNGMap");
-      theTimeKeeper->LogInterval();
+      Shared().timeKeeper->LogInterval();
       break;
     case 7:
       state.buttonSoundGroup = "buttons";
       services.assets->LoadButtonSounds();
-      theTimeKeeper->LogInterval();
+      Shared().timeKeeper->LogInterval();
       break;
     case 8: services.server->LoadBackerData(); break;
     case 9:
@@ -241,7 +238,7 @@ void Dendrell::DeferredInit() {
       if (!registry.Finished()) {
         --initStep;
       } else {
-        theTimeKeeper->LogInterval();
+        Shared().timeKeeper->LogInterval();
       }
       break;
     }
@@ -257,7 +254,7 @@ void Dendrell::DeferredInit() {
 }
 
 void Dendrell::ShowOnLevel(const std::string& text) {
-  if (currentGameWindow && currentGameWindow->level) currentGameWindow->level->ShowText(text);
+  if (Shared().gameWindow && Shared().gameWindow->level) Shared().gameWindow->level->ShowText(text);
 }
 
 void Dendrell::ReloadGenerators(IGeneratorRegistry& registry, const std::string& folder) {
@@ -270,18 +267,18 @@ void Dendrell::ReloadGenerators(IGeneratorRegistry& registry, const std::string&
 void Dendrell::HandleDebugKeys() {
   IInputServices& input = *services.input;
   if (input.Hit(kKeyF1)) {
-    options->SetFloat("volume_music", 0, false);
-    options->SetFloat("volume_sound", 0, false);
+    Shared().options->SetFloat("volume_music", 0, false);
+    Shared().options->SetFloat("volume_sound", 0, false);
   }
   if (input.Hit(kKeyF6)) {
     const int old = state.framerate;
     const int next = old == 60 ? 30 : 60;
-    options->SetInt("framerate", next, false);
-    options->Apply("framerate");
-    options->Apply("resolution");
+    Shared().options->SetInt("framerate", next, false);
+    Shared().options->Apply("framerate");
+    Shared().options->Apply("resolution");
     ShowOnLevel("Set framerate from " + std::to_string(old) + " to " + std::to_string(next));
   }
-  if (input.Hit(kKeyF12)) options->Apply("resolution");
+  if (input.Hit(kKeyF12)) Shared().options->Apply("resolution");
   if (input.Hit(kKeyF4)) {
     Log("--CLEARING CACHES--");
     services.assets->ClearSvgCache();
@@ -315,25 +312,25 @@ void Dendrell::NewGame(const std::string& levelPath) {
   mainMenu->ShowPrompt(MainMenuMode::kPromptLoading);
   if (currentMode) currentMode->active = false;
   std::unique_ptr<PlayMode> window = services.modes->MakeGameWindow();
-  currentGameWindow = window.get();
+  Shared().gameWindow = window.get();
   Keep(std::move(window));
-  currentGameWindow->Start(services);
-  currentGameWindow->level = services.modes->MakeLevel();
-  currentGameWindow->level->InitFromScript(levelPath);
-  currentMode = currentGameWindow;
+  Shared().gameWindow->Start(services);
+  Shared().gameWindow->level = services.modes->MakeLevel();
+  Shared().gameWindow->level->InitFromScript(levelPath);
+  currentMode = Shared().gameWindow;
 }
 
 void Dendrell::EnterMapEditor() {
   Log("entering map editor");
   mainMenu->ShowPrompt(MainMenuMode::kPromptLoading);
   if (currentMode) currentMode->active = false;
-  currentMapEditor = Keep(services.modes->MakeMapEditor());
-  currentMapEditor->Start(services);
-  currentMode = currentMapEditor;
+  Shared().mapEditor = Keep(services.modes->MakeMapEditor());
+  Shared().mapEditor->Start(services);
+  currentMode = Shared().mapEditor;
 }
 
 void Dendrell::EndGracefully() {
-  if (options) options->Save();
+  if (Shared().options) Shared().options->Save();
   Log("~~~~~ ending with grace ~~~~~");
   PrintLogger::ArchiveLog();
   Fatal("");
@@ -367,20 +364,20 @@ void Dendrell::OnResize() {
     return;
   }
   ResizeModes(width, height);
-  if (options) {
-    options->SetInt("resolution_x", width, false);
-    options->SetInt("resolution_y", height, false);
+  if (Shared().options) {
+    Shared().options->SetInt("resolution_x", width, false);
+    Shared().options->SetInt("resolution_y", height, false);
   }
 }
 
 void Dendrell::OnSuspend() { services.sound->PauseLines(); }
 
 void Dendrell::OnResume() {
-  theTimeKeeper->Tick();
-  Log("#### resumed! ####           time pass (sec): " + NumberText(theTimeKeeper->frameMs / 1000.0f));
+  Shared().timeKeeper->Tick();
+  Log("#### resumed! ####           time pass (sec): " + NumberText(Shared().timeKeeper->frameMs / 1000.0f));
   services.sound->ResumeLines();
-  options->Apply("volume_music");
-  options->Apply("volume_sound");
+  Shared().options->Apply("volume_music");
+  Shared().options->Apply("volume_sound");
 }
 
 void Dendrell::OnClose() {

@@ -10,6 +10,7 @@
 #include "app/ModeKinds.h"
 #include "app/Options.h"
 #include "app/services/ShellServices.h"
+#include "app/SharedObjects.h"
 #include "platform/IApplication.h"
 
 // The application: the one object the frame loop calls. It owns the game
@@ -106,8 +107,8 @@ class Dendrell : public IApplication, public OptionsEffects {
   GameMode* Keep(std::unique_ptr<GameMode> mode);
 
   std::unique_ptr<NullServices> nulls_;  // what `services` starts with
-  // The application-wide objects the game reaches through `currentLogger`,
-  // `options` and `theTimeKeeper`; each clears its name when it goes.
+  // The application-wide objects the game reaches through `Shared().logger`,
+  // `Shared().options` and `Shared().timeKeeper`; each clears its name when it goes.
   std::unique_ptr<PrintLogger> logger_;
   std::unique_ptr<Options> options_;
   GameMilliClock clock_;
@@ -115,12 +116,6 @@ class Dendrell : public IApplication, public OptionsEffects {
   std::vector<std::unique_ptr<GameMode>> modes_;  // every mode still reachable
   IModeCanvas* screenshotCanvas_ = nullptr;       // the canvas being captured, if any
 };
-
-// The one application, set by OnCreate.
-extern Dendrell* theApp;
-// The last play mode and map editor made by NewGame and EnterMapEditor.
-extern PlayMode* currentGameWindow;
-extern GameMode* currentMapEditor;
 
 // The start-up passage for a whole number k from 1 to 6.
 std::string PassageName(int k);

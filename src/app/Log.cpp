@@ -4,6 +4,7 @@
 
 #include "app/AppState.h"
 #include "app/files/PrintLogger.h"
+#include "app/SharedObjects.h"
 
 namespace {
 struct LogMirror {
@@ -23,7 +24,7 @@ void Log(const std::string& message) {
   std::fputc('\n', stdout);
   std::fflush(stdout);
   if (Mirror()) Mirror()(message);
-  if (currentLogger) currentLogger->AppendLine(message);
+  if (Shared().logger) Shared().logger->AppendLine(message);
 }
 
 bool ErrorIf(bool condition, const std::string& text) {

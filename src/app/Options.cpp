@@ -11,18 +11,17 @@
 #include "app/files/PrintLogger.h"
 #include "app/TextUtils.h"
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "platform/files/Files.h"
 #include "platform/data/Numbers.h"
 
-Options* options = nullptr;
-
 Options::~Options() {
-  if (options == this) options = nullptr;
+  if (Shared().options == this) Shared().options = nullptr;
 }
 
 std::unique_ptr<Options> CreateOptions() {
   auto store = std::make_unique<Options>();
-  options = store.get();
+  Shared().options = store.get();
   return store;
 }
 
@@ -154,7 +153,7 @@ void Options::Apply(const std::string& rawKey) {
     if (rate > kMaxRate) rate = kMaxRate;
     appState->framerate = rate;
     if (effects_) effects_->SetUpdateRate(rate);
-    if (theTimeKeeper) theTimeKeeper->targetRate = rate;
+    if (Shared().timeKeeper) Shared().timeKeeper->targetRate = rate;
   } else if (key == "volume_music") {
     if (effects_) effects_->SetMusicVolume(std::clamp(GetFloat("volume_music"), 0.0f, 1.0f));
   } else if (key == "volume_sound") {
@@ -170,7 +169,7 @@ void Options::Apply(const std::string& rawKey) {
     int antialias = ToIntChecked(GetFloat("antialias"));
     if (effects_) effects_->SetResolution(width, height, fullscreen, antialias);
   } else if (key == "print_to_log") {
-    if (!GetBool("print_to_log") && currentLogger) currentLogger->isOn = false;
+    if (!GetBool("print_to_log") && Shared().logger) Shared().logger->isOn = false;
   } else if (key == "trans_pride") {
     if (GetBool("trans_pride")) {
       appState->accentShade = ZelColor::NewHex(pridePink);

@@ -34,7 +34,7 @@ class Options {
   static constexpr const char* kVersion = "0.7.18";
 
   Options() = default;
-  // Stops being `options`.
+  // Stops being `Shared().options`.
   ~Options();
   Options(const Options&) = delete;
   Options& operator=(const Options&) = delete;
@@ -95,11 +95,7 @@ class Options {
   OptionsEffects* effects_ = nullptr;
 };
 
-// The settings store the game reads: the application's, made at start-up
-// and owned by it; none before.
-extern Options* options;
-
-// Makes an empty settings store and makes it `options`. The caller owns it.
+// Makes an empty settings store and makes it `Shared().options`. The caller owns it.
 [[nodiscard]] std::unique_ptr<Options> CreateOptions();
 
 // The first three "."-separated parts of a version as atoi reads them;

@@ -3,6 +3,7 @@
 #include "app/files/Assets.h"
 #include "app/Log.h"
 #include "app/Options.h"
+#include "app/SharedObjects.h"
 #include "platform/files/Files.h"
 #include "platform/data/Numbers.h"
 
@@ -106,7 +107,7 @@ std::string CreatureAutosavePath() {
 }
 
 void UseCreatureAutosave(UndoStack& stack) {
-  const bool on = options == nullptr || options->GetBool("autosave_creatures");
+  const bool on = Shared().options == nullptr || Shared().options->GetBool("autosave_creatures");
   stack.SetStepFile(CreatureAutosavePath(), on);
 }
 

@@ -8,6 +8,7 @@
 
 #include "app/files/Assets.h"
 #include "app/Cursor.h"
+#include "app/SharedObjects.h"
 #include "body/physics/BodyTag.h"
 #include "body/physics/ContactManager.h"
 #include "body/dish/DishEngine.h"
@@ -83,8 +84,8 @@ void DishParticleEffects::Emit(const std::string& name, const Vector2& position,
 }
 
 void DishParticleEffects::ClickBubble(DishEngine& dish) {
-  if (theCursor == nullptr || theCursor->used > 0 || dish.speed <= 0.0f) return;
-  if (!theCursor->left.hit && !theCursor->right.hit) return;
+  if (Shared().cursor == nullptr || Shared().cursor->used > 0 || dish.speed <= 0.0f) return;
+  if (!Shared().cursor->left.hit && !Shared().cursor->right.hit) return;
   const Vec2f mouse = canvas_.MouseOnLayer("main");
   Emit("bubble", {mouse.x, mouse.y}, nullptr, 0.5f);
 }

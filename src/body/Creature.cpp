@@ -9,6 +9,7 @@
 #include "app/Dendrell.h"
 #include "app/Log.h"
 #include "app/MathUtils.h"
+#include "app/SharedObjects.h"
 #include "body/physics/BodyTag.h"
 #include "body/limbs/Branch.h"
 #include "body/dish/DishEngine.h"
@@ -556,5 +557,6 @@ void Creature::Destroy() {
 }
 
 bool Creature::LevelFlag(const std::string& flag) {
-  return currentGameWindow != nullptr && currentGameWindow->level != nullptr && currentGameWindow->level->GetFlag(flag);
+  return Shared().gameWindow != nullptr && Shared().gameWindow->level != nullptr &&
+         Shared().gameWindow->level->GetFlag(flag);
 }

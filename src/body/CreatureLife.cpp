@@ -7,6 +7,7 @@
 #include "app/Log.h"
 #include "app/MathUtils.h"
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "body/limbs/Branch.h"
 #include "body/Creature.h"
 #include "body/dish/DishEngine.h"
@@ -151,7 +152,7 @@ void Creature::Eat(const std::string& food, float amount) {
 }
 
 void Creature::TryLayEgg() {
-  if (currentGameWindow == nullptr || dish == nullptr) return;
+  if (Shared().gameWindow == nullptr || dish == nullptr) return;
   if (!LevelFlag("egg_laying") || calories < kEggThreshold) return;
   Log("Creature '" + name + "' laying egg.");
   IEggSpawner* spawner = TheCreaturePartMakers().eggs;

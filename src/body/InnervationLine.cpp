@@ -6,6 +6,7 @@
 
 #include "app/Cursor.h"
 #include "app/AppState.h"
+#include "app/SharedObjects.h"
 #include "body/limbs/Branch.h"
 #include "body/Creature.h"
 #include "body/muscles/Muscle.h"
@@ -178,7 +179,7 @@ void RebuildInnervationLines(InnervationLine& line, Creature* creature, const st
                              const std::vector<ZelLight*>& hoveredLights, bool showOrgans, ZelCanvas& canvas) {
   line.color.alpha = 0.0f;
   if (creature == nullptr || creature->destroyed || !creature->IsAlive() || !creature->brain) return;
-  const bool cursorFree = theCursor == nullptr || theCursor->used <= 0;
+  const bool cursorFree = Shared().cursor == nullptr || Shared().cursor->used <= 0;
   LineBuilder builder(*creature, cursorFree);
   if (showOrgans) builder.Organs(hoveredBranches);
   builder.Muscles(hoveredMuscles);

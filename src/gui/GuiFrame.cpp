@@ -1,8 +1,9 @@
 #include "gui/GuiFrame.h"
 
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "platform/gfx/Gfx.h"
 
-float GuiFrameFactor() { return theTimeKeeper ? theTimeKeeper->frameScale : 1.0f; }
+float GuiFrameFactor() { return Shared().timeKeeper ? Shared().timeKeeper->frameScale : 1.0f; }
 
 Vector2 GuiDeviceSize() { return {static_cast<float>(Gfx::DeviceWidth()), static_cast<float>(Gfx::DeviceHeight())}; }

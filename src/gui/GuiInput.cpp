@@ -4,12 +4,13 @@
 #include "app/AppState.h"
 #include "app/Key.h"
 #include "app/sound/SoundGroup.h"
+#include "app/SharedObjects.h"
 #include "platform/InputState.h"
 
 namespace {
 const InputButton* ButtonOf(int button) {
-  if (!theCursor) return nullptr;
-  return button == 0 ? &theCursor->left : &theCursor->right;
+  if (!Shared().cursor) return nullptr;
+  return button == 0 ? &Shared().cursor->left : &Shared().cursor->right;
 }
 }  // namespace
 
@@ -23,13 +24,13 @@ bool GuiMouseDown(int button) {
   return b != nullptr && b->down;
 }
 
-bool GuiBusy() { return theCursor && theCursor->used > 0; }
+bool GuiBusy() { return Shared().cursor && Shared().cursor->used > 0; }
 
 void MarkGuiBusy() {
-  if (theCursor) theCursor->MarkUsed();
+  if (Shared().cursor) Shared().cursor->MarkUsed();
 }
 
-int GuiWheel() { return theCursor ? theCursor->wheel : 0; }
+int GuiWheel() { return Shared().cursor ? Shared().cursor->wheel : 0; }
 
 int GuiRawKeyHits(int code) { return GameInput().Hits(code); }
 
@@ -40,8 +41,8 @@ int32_t GuiTakeChar() { return GameInput().TakeChar(); }
 bool GuiHasChar() { return GameInput().HasChar(); }
 
 void GuiResetInput() {
-  if (theCursor) {
-    theCursor->ResetInput();
+  if (Shared().cursor) {
+    Shared().cursor->ResetInput();
   } else {
     GameInput().Clear();
   }

@@ -1,6 +1,7 @@
 #include "gui/ModeShaderManager.h"
 
 #include "app/Options.h"
+#include "app/SharedObjects.h"
 #include "gui/ZelCanvas.h"
 
 ModeShaderManager::ModeShaderManager() = default;
@@ -21,6 +22,7 @@ void ModeShaderManager::Init(ZelCanvas* c) {
 
 void ModeShaderManager::UpdateEnabled() {
   if (canvas == nullptr) return;
-  const bool on = options && options->GetBool("enable_shaders") && blur && shader && shader->IsValid();
+  const bool on =
+      Shared().options && Shared().options->GetBool("enable_shaders") && blur && shader && shader->IsValid();
   canvas->SetShaderEffect(on ? blur.get() : nullptr);
 }

@@ -5,6 +5,7 @@
 #include "app/AppState.h"
 #include "app/Cursor.h"
 #include "app/Log.h"
+#include "app/SharedObjects.h"
 #include "platform/ConsolePrint.h"
 #include "platform/gfx/Gfx.h"
 #include "platform/gfx/Image.h"
@@ -187,8 +188,8 @@ Vec2f ZelCanvas::MouseOnLayerObject(const DrawLayer* layer) {
   Vec2f mouse{0, 0};
   if (CursorSource()) {
     if (auto p = CursorSource()()) mouse = *p;
-  } else if (theCursor) {
-    mouse = {theCursor->position.x, theCursor->position.y};
+  } else if (Shared().cursor) {
+    mouse = {Shared().cursor->position.x, Shared().cursor->position.y};
   }
   return ScreenToLayer(mouse, layer);
 }

@@ -8,6 +8,7 @@
 #include "app/Log.h"
 #include "app/MathUtils.h"
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "platform/data/Numbers.h"
 #include "platform/KeyCodes.h"
 #include "render/CameraAttractor.h"
@@ -28,7 +29,7 @@ struct CameraLiveQuery {
 std::function<bool()>& LiveQuery() { return appState->Owned<CameraLiveQuery>().ask; }
 
 // 30 / the update rate: 1 at 30 updates per second.
-float RateFactor() { return theTimeKeeper ? theTimeKeeper->frameScale : 1.0f; }
+float RateFactor() { return Shared().timeKeeper ? Shared().timeKeeper->frameScale : 1.0f; }
 
 Vector2 ToVector(Vec2f v) { return {v.x, v.y}; }
 Vec2f ToVec(const Vector2& v) { return {v.x, v.y}; }
@@ -58,9 +59,9 @@ void Camera::Update() {
   Drag();
   DropDeadTargets();
   mouse = Vector2();
-  if (mouseLook && canvas != nullptr && theCursor) {
+  if (mouseLook && canvas != nullptr && Shared().cursor) {
     const Vec2f screen = canvas->ScreenSize();
-    mouse = {screen.x * 0.5f - theCursor->position.x, screen.y * 0.5f - theCursor->position.y};
+    mouse = {screen.x * 0.5f - Shared().cursor->position.x, screen.y * 0.5f - Shared().cursor->position.y};
   }
   ZoomInput(rate);
   if (!targets.empty() && autoFrame) Frame();
@@ -87,7 +88,7 @@ void Camera::PanWithKeys(float rate) {
 }
 
 void Camera::Drag() {
-  Cursor* cursor = theCursor;
+  Cursor* cursor = Shared().cursor;
   if (grabEnabled && cursor != nullptr && canvas != nullptr) {
     if (cursor->left.hit && !cursor->IsUsed()) grabPoint = ToVector(canvas->MouseOnLayer("main"));
     if (cursor->left.down && !grabPoint.IsZero()) {
@@ -121,8 +122,8 @@ void Camera::ZoomInput(float rate) {
   if (Key::Down("", kKeyPadMinus)) zoom += zoomRate * 0.5f;
   if (Key::Down("", kKeyPadPlus)) zoom -= zoomRate * 0.5f;
   if (zoom == -1.0f && canvas != nullptr) zoom = canvas->Zoom();
-  if (wheelZoom && theCursor) {
-    const int w = theCursor->wheel;
+  if (wheelZoom && Shared().cursor) {
+    const int w = Shared().cursor->wheel;
     zoom -= static_cast<float>((w > 0) - (w < 0)) * zstep;
   }
   wheelZoom = true;

@@ -81,7 +81,7 @@ void BucketModal::SetState(int newState) {
 }
 
 void BucketModal::CheckPoolAndWait(const std::string& pool) {
-  poolRequest = creatureServer != nullptr ? creatureServer->CheckPool(pool) : nullptr;
+  poolRequest = TheCreatureServer() != nullptr ? TheCreatureServer()->CheckPool(pool) : nullptr;
   SetState(kWaiting);
 }
 
@@ -108,7 +108,7 @@ void BucketModal::Update(ZelCanvas& canvas) {
   if (state == kWaiting) {
     const bool blink = appState != nullptr && appState->pulses.blinkOn;
     message->SetText(blink ? ">_-" : "-_<");
-    if (!poolRequest || (creatureServer != nullptr && creatureServer->IsDone(poolRequest))) {
+    if (!poolRequest || (TheCreatureServer() != nullptr && TheCreatureServer()->IsDone(poolRequest))) {
       OnPoolReply();
       if (!active) return;
     } else if (timeOut.Update()) {

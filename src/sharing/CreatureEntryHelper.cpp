@@ -5,12 +5,13 @@
 #include "app/AppState.h"
 #include "app/Log.h"
 #include "app/Options.h"
+#include "app/SharedObjects.h"
 #include "platform/data/Json.h"
 #include "world/CreatureFiles.h"
 
-CreatureEntryHelper* creatureEntryHelper = nullptr;
-
 namespace {
+
+CreatureEntryHelper* creatureEntryHelper = nullptr;  // the slot's fetcher while it has one
 
 using OwnedCreatureEntryHelper =
     OwnedAndNamed<CreatureEntryHelper, &creatureEntryHelper, SharedSlot::kCreatureEntryHelper>;
@@ -27,14 +28,14 @@ void CreatureEntryHelper::Update() {
   if (state == kIdle) {
     Log("Attempting to send fetch request...");
     names.clear();
-    const std::string pool = options != nullptr ? options->GetString("pool") : "";
-    request = creatureServer != nullptr ? creatureServer->ListCreatures(pool) : nullptr;
+    const std::string pool = Shared().options != nullptr ? Shared().options->GetString("pool") : "";
+    request = TheCreatureServer() != nullptr ? TheCreatureServer()->ListCreatures(pool) : nullptr;
     timer = NewTimer(kTimeOutMs, false);
     state = kWaiting;
     return;
   }
   if (state != kWaiting) return;
-  if (creatureServer == nullptr || !creatureServer->IsDone(request)) {
+  if (TheCreatureServer() == nullptr || !TheCreatureServer()->IsDone(request)) {
     if (timer->Update()) {
       Log("Fetch request timed out.");
       state = kFailed;
@@ -87,3 +88,5 @@ void InitCreatureEntryHelper() {
 }
 
 void ShutdownCreatureEntryHelper() { appState->Owned<OwnedCreatureEntryHelper>().Clear(); }
+
+CreatureEntryHelper* TheCreatureEntryHelper() { return creatureEntryHelper; }

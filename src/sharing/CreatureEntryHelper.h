@@ -39,8 +39,8 @@ class CreatureEntryHelper {
 
 // The one fetcher, made by InitCreatureEntryHelper and owned by the AppState
 // current then; none before and after it goes.
-extern CreatureEntryHelper* creatureEntryHelper;
-// Makes the fetcher (idle, no names) and makes it creatureEntryHelper.
+CreatureEntryHelper* TheCreatureEntryHelper();
+// Makes the fetcher (idle, no names): TheCreatureEntryHelper() from now on.
 void InitCreatureEntryHelper();
 // Drops it.
 void ShutdownCreatureEntryHelper();

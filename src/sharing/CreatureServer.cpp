@@ -7,13 +7,14 @@
 #include "app/MathUtils.h"
 #include "app/Options.h"
 #include "app/TextUtils.h"
+#include "app/SharedObjects.h"
 #include "platform/http/Http.h"
 #include "platform/http/curl/CurlHttpClient.h"
 #include "world/CreatureFiles.h"
 
-CreatureServer* creatureServer = nullptr;
-
 namespace {
+
+CreatureServer* creatureServer = nullptr;  // the slot's client while it has one
 
 using OwnedCreatureServer = OwnedAndNamed<CreatureServer, &creatureServer, SharedSlot::kCreatureServer>;
 
@@ -62,13 +63,13 @@ bool Sent(const HttpRequestRef& request) { return dynamic_cast<const RefusedRequ
 
 CreatureServerSettings CreatureServerSettings::Read() {
   CreatureServerSettings settings;
-  if (options == nullptr) return settings;
-  std::string endpoint = options->GetString("server_endpoint");
+  if (Shared().options == nullptr) return settings;
+  std::string endpoint = Shared().options->GetString("server_endpoint");
   while (!endpoint.empty() && endpoint.back() == '/') endpoint.pop_back();
   if (endpoint.size() > kHttps.size() && endpoint.compare(0, kHttps.size(), kHttps) == 0) settings.endpoint = endpoint;
-  settings.key = options->GetString("server_key");
-  settings.bucketSuffix = options->GetString("server_bucket_suffix");
-  settings.caFile = options->GetString("server_ca_file");
+  settings.key = Shared().options->GetString("server_key");
+  settings.bucketSuffix = Shared().options->GetString("server_bucket_suffix");
+  settings.caFile = Shared().options->GetString("server_ca_file");
   return settings;
 }
 
@@ -269,3 +270,5 @@ void InitCreatureServer(double transferTimeoutSeconds) {
 }
 
 void ShutdownCreatureServer() { appState->Owned<OwnedCreatureServer>().Clear(); }
+
+CreatureServer* TheCreatureServer() { return creatureServer; }

@@ -108,10 +108,10 @@ std::string PrintableText(const std::string& text, size_t limit);
 
 // The one client, made by InitCreatureServer and owned by the AppState
 // current then; none before and after it goes.
-extern CreatureServer* creatureServer;
+CreatureServer* TheCreatureServer();
 
-// Makes the client (empty lists, a fresh cache token) and makes it
-// creatureServer; the one before is dropped.
+// Makes the client (empty lists, a fresh cache token), TheCreatureServer()
+// from now on; the one before is dropped.
 void InitCreatureServer(double transferTimeoutSeconds = CreatureServer::kTransferTimeoutSeconds);
 // Drops the client.
 void ShutdownCreatureServer();

@@ -7,6 +7,7 @@
 #include "app/Key.h"
 #include "app/Log.h"
 #include "app/Options.h"
+#include "app/SharedObjects.h"
 #include "gui/GuiFrame.h"
 #include "gui/GuiInput.h"
 #include "gui/ModeCanvasOverZel.h"
@@ -36,7 +37,7 @@ bool Clicked(const ZelGuiShape* shape) {
 
 bool Done(const std::shared_ptr<HttpRequest>& request) {
   if (!request) return false;
-  return creatureServer != nullptr ? creatureServer->IsDone(request) : request->Finished();
+  return TheCreatureServer() != nullptr ? TheCreatureServer()->IsDone(request) : request->Finished();
 }
 
 void DrawElements(ZelCanvas& canvas, const GuiList& elements) {
@@ -138,7 +139,7 @@ void FileModal::Waiting() {
 
 void FileModal::HandleInput(ZelCanvas& canvas) {
   if (Clicked(selector.poolButton)) {
-    const std::string pool = options != nullptr ? options->GetString("pool") : "";
+    const std::string pool = Shared().options != nullptr ? Shared().options->GetString("pool") : "";
     Log("choosing the server pool");
     poolChooser.Setup(pool == CreatureServer::kPublicPool ? "" : pool);
     poolChooser.Open();
@@ -147,7 +148,7 @@ void FileModal::HandleInput(ZelCanvas& canvas) {
     const ModalResult chosen = *poolChooser.TakeResult();
     auto bucket = chosen.find("bucket");
     if (bucket != chosen.end()) {
-      if (options != nullptr) options->SetString("pool", bucket->second, true);
+      if (Shared().options != nullptr) Shared().options->SetString("pool", bucket->second, true);
       ResetFetch();
       selector.targetSwitch->activeHalf = 1;
     }
@@ -204,7 +205,7 @@ void FileModal::Choose(const std::string& name) {
 
 std::string FileModal::OverwriteText(const std::string& name, bool remote, bool forPrint) {
   if (!remote) return "Overwrite '" + name + "' on disc?";
-  const std::string pool = options != nullptr ? options->GetString("pool") : "";
+  const std::string pool = Shared().options != nullptr ? Shared().options->GetString("pool") : "";
   const std::string shown = forPrint ? CreatureServer::ShownPool(pool) : UpperAscii(pool);
   return "Overwrite '" + name + "' on server '" + shown + "'?";
 }
@@ -229,8 +230,8 @@ bool FileModal::CheckName(const std::string& name) {
   if (refusals > 5) {
     if (endProgram) {
       endProgram();
-    } else if (theApp != nullptr) {
-      theApp->EndGracefully();
+    } else if (Shared().app != nullptr) {
+      Shared().app->EndGracefully();
     }
   }
   return false;
@@ -278,8 +279,8 @@ void FileModal::HandleExitKeys() {
 void FileModal::RefreshList() {
   using Shows = FileModalSelector::Shows;
   if (selector.Online()) {
-    if (folder != kCreatures || creatureEntryHelper == nullptr || !creatureEntryHelper->Received()) return;
-    const std::vector<std::string>& names = creatureEntryHelper->names;
+    if (folder != kCreatures || TheCreatureEntryHelper() == nullptr || !TheCreatureEntryHelper()->Received()) return;
+    const std::vector<std::string>& names = TheCreatureEntryHelper()->names;
     if (cachedServerNames && cachedServerNames->size() == names.size()) {
       if (selector.shows != Shows::kServer) selector.SetList(*cachedServerNames, Shows::kServer);
       return;
@@ -355,7 +356,7 @@ void FileModal::Ask(const std::string& question, const std::string& key, bool es
 }
 
 void FileModal::ResetFetch() {
-  if (creatureEntryHelper != nullptr) creatureEntryHelper->Reset();
+  if (TheCreatureEntryHelper() != nullptr) TheCreatureEntryHelper()->Reset();
   // A new list of the same length must not show the old names.
   cachedServerNames.reset();
 }

@@ -8,6 +8,7 @@
 #include "app/Log.h"
 #include "app/MathUtils.h"
 #include "app/Options.h"
+#include "app/SharedObjects.h"
 #include "gui/GuiFrame.h"
 #include "gui/ZelCanvas.h"
 #include "gui/widgets/ZelGuiButton.h"
@@ -32,10 +33,10 @@ void OnScreenCentre(ZelGuiElement* e) {
   e->centred = true;
 }
 
-std::string PoolSetting() { return options != nullptr ? options->GetString("pool") : ""; }
+std::string PoolSetting() { return Shared().options != nullptr ? Shared().options->GetString("pool") : ""; }
 
-bool FetchWaiting() { return creatureEntryHelper != nullptr && creatureEntryHelper->Waiting(); }
-bool FetchFailed() { return creatureEntryHelper != nullptr && creatureEntryHelper->Failed(); }
+bool FetchWaiting() { return TheCreatureEntryHelper() != nullptr && TheCreatureEntryHelper()->Waiting(); }
+bool FetchFailed() { return TheCreatureEntryHelper() != nullptr && TheCreatureEntryHelper()->Failed(); }
 
 bool BlinkOn() { return appState != nullptr && appState->pulses.blinkOn; }
 

@@ -3,6 +3,7 @@
 #include "app/files/Assets.h"
 #include "app/Log.h"
 #include "app/Options.h"
+#include "app/SharedObjects.h"
 #include "bindings/CreatureDocument.h"
 #include "body/Creature.h"
 #include "platform/files/Files.h"
@@ -16,7 +17,7 @@ namespace {
 
 const std::string kFolder = "creatures/";
 
-std::string Pool() { return options != nullptr ? options->GetString("pool") : ""; }
+std::string Pool() { return Shared().options != nullptr ? Shared().options->GetString("pool") : ""; }
 
 }  // namespace
 
@@ -48,8 +49,8 @@ std::shared_ptr<HttpRequest> PlayerSaveLoadHelper::Save(const std::string& name,
   const std::optional<nlohmann::ordered_json> design =
       window_.workshop ? window_.workshop->CurrentDesign() : std::nullopt;
   if (remote) {
-    if (creatureServer == nullptr) return nullptr;
-    saveRequest = creatureServer->UploadCreature(name + ".json", json, Pool());
+    if (TheCreatureServer() == nullptr) return nullptr;
+    saveRequest = TheCreatureServer()->UploadCreature(name + ".json", json, Pool());
     uploadedDesign = design;
     return saveRequest;
   }
@@ -65,8 +66,8 @@ void PlayerSaveLoadHelper::Load(const std::string& name, bool remote) {
   Log("requesting a load of " + name + "     (from server? : " + (remote ? "1" : "0") + ")");
   loadName = name;
   if (remote) {
-    if (creatureServer == nullptr) return FailedLoad(name, "the creature server is not available");
-    pendingServerLoads[name] = creatureServer->FetchCreature(false, name + ".json", Pool());
+    if (TheCreatureServer() == nullptr) return FailedLoad(name, "the creature server is not available");
+    pendingServerLoads[name] = TheCreatureServer()->FetchCreature(false, name + ".json", Pool());
     return;
   }
   const CreatureFileText file = ReadCreatureFileWithin(name);
@@ -76,8 +77,8 @@ void PlayerSaveLoadHelper::Load(const std::string& name, bool remote) {
 
 std::shared_ptr<HttpRequest> PlayerSaveLoadHelper::Delete(const std::string& name, bool remote) {
   if (remote) {
-    if (creatureServer == nullptr) return nullptr;
-    deleteRequest = creatureServer->DeleteCreature(name + ".json", Pool());
+    if (TheCreatureServer() == nullptr) return nullptr;
+    deleteRequest = TheCreatureServer()->DeleteCreature(name + ".json", Pool());
     return deleteRequest;
   }
   // Only the player's own file: the game's creatures are never touched.
@@ -111,20 +112,20 @@ void PlayerSaveLoadHelper::ParseCreatureJson(const std::string& text) {
 }
 
 void PlayerSaveLoadHelper::Update() {
-  if (saveRequest && creatureServer != nullptr && creatureServer->IsDone(saveRequest)) {
+  if (saveRequest && TheCreatureServer() != nullptr && TheCreatureServer()->IsDone(saveRequest)) {
     Log("SAVE STATUS:" + std::to_string(saveRequest->Status()));
     const int status = saveRequest->Status();
     if (status >= 200 && status < 300 && uploadedDesign) window_.MarkDesignKept(*uploadedDesign);
     uploadedDesign.reset();
     saveRequest = nullptr;
   }
-  if (deleteRequest && creatureServer != nullptr && creatureServer->IsDone(deleteRequest)) {
+  if (deleteRequest && TheCreatureServer() != nullptr && TheCreatureServer()->IsDone(deleteRequest)) {
     Log("DELETE STATUS:" + std::to_string(deleteRequest->Status()));
     deleteRequest = nullptr;
   }
   finishedNames.clear();
   for (const auto& [name, request] : pendingServerLoads) {
-    if (creatureServer == nullptr || !creatureServer->IsDone(request)) continue;
+    if (TheCreatureServer() == nullptr || !TheCreatureServer()->IsDone(request)) continue;
     Log("LOAD CREATURE STATUS:" + std::to_string(request->Status()));
     finishedNames.push_back(name);
     // Only a stored creature is read: a failed reply's body is no design,

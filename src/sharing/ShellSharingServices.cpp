@@ -21,15 +21,15 @@ void ShellSharingServices::Init() { InitCreatureServer(); }
 void ShellSharingServices::CreateEntryHelper() { InitCreatureEntryHelper(); }
 
 void ShellSharingServices::UpdateEntryHelper() {
-  if (creatureServer != nullptr) creatureServer->DispatchRefused();
-  if (creatureEntryHelper != nullptr) creatureEntryHelper->Update();
+  if (TheCreatureServer() != nullptr) TheCreatureServer()->DispatchRefused();
+  if (TheCreatureEntryHelper() != nullptr) TheCreatureEntryHelper()->Update();
 }
 
 // No backer list ships with the game.
 void ShellSharingServices::LoadBackerData() { Log("loading backer data..."); }
 
 void ShellSharingServices::ClearRequestTable() {
-  if (creatureServer != nullptr) creatureServer->ClearRequestMap();
+  if (TheCreatureServer() != nullptr) TheCreatureServer()->ClearRequestMap();
 }
 
 void InstallPlayerSaveLoad() {
@@ -40,10 +40,10 @@ void InstallFileWindows() {
   SetFileWindowMaker([] { return std::make_unique<FileWindowOnMode>(); });
   CreatureDownloads downloads;
   downloads.fetch = [](const std::string& name, const std::string& pool) -> HttpRequestRef {
-    return creatureServer != nullptr ? creatureServer->FetchCreature(false, name, pool) : nullptr;
+    return TheCreatureServer() != nullptr ? TheCreatureServer()->FetchCreature(false, name, pool) : nullptr;
   };
   downloads.isDone = [](const HttpRequestRef& request) {
-    return creatureServer != nullptr && creatureServer->IsDone(request);
+    return TheCreatureServer() != nullptr && TheCreatureServer()->IsDone(request);
   };
   SetCreatureDownloads(std::move(downloads));
 }

@@ -1,13 +1,14 @@
 #include "workshop/RecordingFormat.h"
 
 #include "app/files/PrintLogger.h"
+#include "app/SharedObjects.h"
 #include "platform/files/Files.h"
 #include "platform/data/Numbers.h"
 
 namespace RecordingFormat {
 
 std::string LineEnd() {
-  return currentLogger != nullptr && !currentLogger->lineEnd.empty() ? currentLogger->lineEnd : "\n";
+  return Shared().logger != nullptr && !Shared().logger->lineEnd.empty() ? Shared().logger->lineEnd : "\n";
 }
 
 std::string FirstCharacters(std::string_view text, size_t count) {

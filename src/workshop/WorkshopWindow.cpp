@@ -10,6 +10,7 @@
 #include "app/sound/SoundGroup.h"
 #include "app/time/TimeKeeper.h"
 #include "app/UndoStack.h"
+#include "app/SharedObjects.h"
 #include "bindings/CreatureDocument.h"
 #include "body/Creature.h"
 #include "body/dish/DishEngine.h"
@@ -79,8 +80,8 @@ void InstallWorkshop() {
       [](GameWindow& window) { return std::make_unique<WorkshopWindow>(window, DefaultWorkshopMakers()); });
 }
 
-WorkshopWindow::WorkshopWindow(GameWindow& window, WorkshopMakers makers)
-    : window_(window), makers_(std::move(makers)) {}
+WorkshopWindow::WorkshopWindow(GameWindow& window, WorkshopMakers makers, WorkshopReads reads)
+    : window_(window), makers_(std::move(makers)), reads_(reads) {}
 
 WorkshopWindow::~WorkshopWindow() = default;
 
@@ -114,15 +115,15 @@ void WorkshopWindow::Load() {
       navi_->Build(&guiList_);
       break;
     case 3:
-      if (theTimeKeeper) theTimeKeeper->LogInterval();
+      if (reads_.timeKeeper) reads_.timeKeeper->LogInterval();
       break;
     case 4: body_ = makers_.body(*this); break;
     case 5:
       body_->Load();
       if (!body_->Loaded()) {
         --loadStage_;
-      } else if (theTimeKeeper) {
-        theTimeKeeper->LogInterval();
+      } else if (reads_.timeKeeper) {
+        reads_.timeKeeper->LogInterval();
       }
       break;
     case 6: circuit_ = makers_.circuit(*this); break;
@@ -130,8 +131,8 @@ void WorkshopWindow::Load() {
       circuit_->Load();
       if (!circuit_->Loaded()) {
         --loadStage_;
-      } else if (theTimeKeeper) {
-        theTimeKeeper->LogInterval();
+      } else if (reads_.timeKeeper) {
+        reads_.timeKeeper->LogInterval();
       }
       break;
     case 9:
@@ -211,7 +212,7 @@ void WorkshopWindow::SteerCamera(ZelCanvas& canvas) {
     // The brain view takes the right of the screen: the creature moves left.
     camera->camera.focus.x -= static_cast<float>(static_cast<int>(canvas.screenSize.x) / 5) * canvas.zoom;
   }
-  if (theCursor != nullptr && theCursor->IsUsed()) camera->camera.wheelZoom = false;
+  if (reads_.cursor != nullptr && reads_.cursor->IsUsed()) camera->camera.wheelZoom = false;
 }
 
 void WorkshopWindow::HandleKeys() {
@@ -283,7 +284,7 @@ void WorkshopWindow::DrawSpiderweb(ZelCanvas& canvas) {
   if (IsLive() || creature == nullptr || layer == nullptr) return;
   const float g = appState->pulses.pulseSlow;
   const float e = 1.5f + 0.025f * g;
-  const bool pride = options != nullptr && options->GetBool("trans_pride");
+  const bool pride = reads_.options != nullptr && reads_.options->GetBool("trans_pride");
   ZelColor colour{0.8f, 0.8f, 0.8f, 0.2f};
   if (pride) {
     colour = ZelColor{0.8f, 0.1f, 0.8f, 0.2f};

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "app/SharedObjects.h"
 #include "gui/GuiList.h"
 #include "world/GameWorkshop.h"
 #include "workshop/WorkshopEditors.h"
@@ -38,6 +39,15 @@ struct WorkshopMakers {
 // The parts the game installs (stand-ins where the real one is missing).
 WorkshopMakers DefaultWorkshopMakers();
 
+// What the workshop reads of the game's shared objects, each read when used:
+// the clock (its loading marks), the cursor (whether the GUI took the
+// wheel) and the settings (the accent of trans_pride).
+struct WorkshopReads {
+  TimeKeeper* const& timeKeeper = Shared().timeKeeper;
+  Cursor* const& cursor = Shared().cursor;
+  Options* const& options = Shared().options;
+};
+
 // The creature workshop inside the game window: the body editor (body mode,
 // 1) and the brain editor (brain mode, 0), the menus, the undo history of
 // designs and the spiderweb drawn round the creature while editing. It edits
@@ -47,7 +57,7 @@ class WorkshopWindow final : public IGameWorkshop {
   static constexpr int kBrainMode = 0;
   static constexpr int kBodyMode = 1;
 
-  WorkshopWindow(GameWindow& window, WorkshopMakers makers);
+  WorkshopWindow(GameWindow& window, WorkshopMakers makers, WorkshopReads reads = {});
   ~WorkshopWindow() override;
 
   // IWorkshopWindow: one loading stage per call; per update and per render.
@@ -154,6 +164,7 @@ class WorkshopWindow final : public IGameWorkshop {
   std::unique_ptr<::CoreButton> core_;
   std::unique_ptr<NaviMenu> navi_;
   std::unique_ptr<InnervationLine> highlight_;
+  WorkshopReads reads_;
 };
 
 // Installs the workshop into every game window made from now on.

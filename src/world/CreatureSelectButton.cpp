@@ -4,6 +4,7 @@
 #include "app/FontNames.h"
 #include "app/Log.h"
 #include "app/Options.h"
+#include "app/SharedObjects.h"
 #include "gui/widgets/ZelGuiButton.h"
 #include "gui/widgets/ZelGuiLabel.h"
 #include "platform/http/HttpRequest.h"
@@ -101,7 +102,7 @@ void CreatureSelectButton::TakeWindowAnswer() {
   const bool remote = answer.count("remote") > 0;
   Log("creature chosen: '" + chosenName + "'" + (remote ? " (server)" : ""));
   if (!remote) return;
-  const std::string pool = options != nullptr ? options->GetString("pool") : "";
+  const std::string pool = Shared().options != nullptr ? Shared().options->GetString("pool") : "";
   if (Downloads().fetch) request = Downloads().fetch(chosenName, pool);
   if (!request) {
     Log("ERROR: could not download creature '" + chosenName + "'");

@@ -11,6 +11,7 @@
 #include "app/services/ShellServices.h"
 #include "app/sound/SoundGroup.h"
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "bindings/CreatureDocument.h"
 #include "body/limbs/Branch.h"
 #include "body/Creature.h"
@@ -29,6 +30,7 @@
 #include "world/levels/Level.h"
 #include "world/PlayerSaveLoad.h"
 #include "world/rooms/Room.h"
+#include "world/WorldObjects.h"
 
 namespace {
 
@@ -50,17 +52,17 @@ nlohmann::ordered_json CachedDocument(const Creature& creature) {
 
 }  // namespace
 
-GameWindow* CurrentGameWindow() { return dynamic_cast<GameWindow*>(currentGameWindow); }
+GameWindow* CurrentGameWindow() { return dynamic_cast<GameWindow*>(Shared().gameWindow); }
 
 DishEngine* CurrentDish() {
   GameWindow* window = CurrentGameWindow();
   return window != nullptr ? window->dish.get() : nullptr;
 }
 
-GameWindow::GameWindow() : sounds(std::make_unique<EnviroSoundController>()) {}
+GameWindow::GameWindow(GameWindowReads reads) : sounds(std::make_unique<EnviroSoundController>()), reads_(reads) {}
 
 GameWindow::~GameWindow() {
-  if (currentLevelHost == this) currentLevelHost = nullptr;
+  if (World().levelHost == this) World().levelHost = nullptr;
   ItemEgg::SetPlayerHatchedHandler(nullptr);
   // The workshop's editors may hold parts built in the dish: they go first.
   // The level's script may still name the room's objects: it goes next,
@@ -107,7 +109,7 @@ void GameWindow::Build() {
   particles = std::make_unique<ZelParticleManager>();
   shaders = std::make_unique<ModeShaderManager>();
   shaders->Init(Zel());
-  currentLevelHost = this;
+  World().levelHost = this;
   // A hatching player egg gives the player creature.
   ItemEgg::SetPlayerHatchedHandler([](Creature& hatchling) {
     if (GameWindow* window = CurrentGameWindow()) window->SetPlayerCreature(&hatchling);
@@ -129,15 +131,15 @@ void GameWindow::UpdateLoading() {
   const int step = loadingStep++;
   switch (step) {
     case 0:
-      if (theTimeKeeper) theTimeKeeper->LogInterval();
+      if (reads_.timeKeeper) reads_.timeKeeper->LogInterval();
       break;
     case 2: workshop = MakeGameWorkshop(*this); break;
     case 3:
       workshop->Load();
       if (!workshop->Loaded()) {
         --loadingStep;
-      } else if (theTimeKeeper) {
-        theTimeKeeper->LogInterval();
+      } else if (reads_.timeKeeper) {
+        reads_.timeKeeper->LogInterval();
       }
       break;
     case 4:
@@ -160,7 +162,7 @@ void GameWindow::UpdateLoading() {
           break;
         }
       }
-      if (theTimeKeeper) theTimeKeeper->LogInterval();
+      if (reads_.timeKeeper) reads_.timeKeeper->LogInterval();
       break;
     case 6:
       if (level && level->GetFlag("creature_at_start")) SetUpPlayerCreature();
@@ -181,7 +183,7 @@ void GameWindow::UpdateLoading() {
 void GameWindow::SetUpPlayerCreature() {
   const Files::CappedText autosaved = workshop->ReadStepFile(CreatureDocument::kMaxTextBytes);
   const std::string autosave = autosaved.text.value_or("");
-  const std::string named = options != nullptr ? options->GetString("creature") : "";
+  const std::string named = reads_.options != nullptr ? reads_.options->GetString("creature") : "";
   if (autosaved.tooLarge) {
     // Never read, so never written back as the next autosave either.
     Log("ERROR: the autosaved creature is larger than " + std::to_string(CreatureDocument::kMaxTextBytes) +
@@ -206,7 +208,7 @@ void GameWindow::SetUpPlayerCreature() {
     level->ShowText("Auto-loading '" + named + "'");
     saveLoad->Load(named, !onDisc);
     namedLoadFallback_ = true;
-    options->SetString("creature", "", false);
+    reads_.options->SetString("creature", "", false);
     return;
   }
   SpawnPlayerCreature();
@@ -274,8 +276,8 @@ void GameWindow::OnResize(float width, float height) {
 void GameWindow::End() {
   sounds->RemoveAll();
   if (Level* played = PlayedLevel()) played->ApplyUnlocks();
-  if (currentGameWindow == this) currentGameWindow = nullptr;
-  if (currentLevelHost == this) currentLevelHost = nullptr;
+  if (Shared().gameWindow == this) Shared().gameWindow = nullptr;
+  if (World().levelHost == this) World().levelHost = nullptr;
   UncacheAsset("levels/");
 }
 
@@ -430,7 +432,7 @@ void GameWindow::RemovePlayerCreature() {
 }
 
 void GameWindow::ShowExitPrompt() {
-  const bool below = theApp != nullptr && !theApp->modeStack.empty();
+  const bool below = reads_.app != nullptr && !reads_.app->modeStack.empty();
   std::string question = below ? "Return to previous screen?" : "Return to the main menu?";
   // Leaving empties the autosave: an unsaved design is gone for good.
   if (DesignUnsaved()) {

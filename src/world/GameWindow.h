@@ -7,6 +7,7 @@
 
 #include "app/sound/EnviroSound.h"
 #include "app/ModeKinds.h"
+#include "app/SharedObjects.h"
 #include "world/rooms/RoomServices.h"
 #include "world/levels/LevelHost.h"
 
@@ -23,6 +24,15 @@ class Room;
 class ZelCanvas;
 class ZelParticleManager;
 
+// What the game window reads of the game's shared objects, each read when
+// used: the settings (the player's named creature), the clock (its loading
+// marks) and the application (whether a mode waits below it).
+struct GameWindowReads {
+  Options* const& options = Shared().options;
+  TimeKeeper* const& timeKeeper = Shared().timeKeeper;
+  Dendrell* const& app = Shared().app;
+};
+
 // The play mode: a level played in one room, switching between editing the
 // player's creature in the workshop (the world blurred behind it) and live
 // play (the creature handed to the simulation). Loads in eleven steps, one
@@ -30,7 +40,7 @@ class ZelParticleManager;
 // level texts.
 class GameWindow final : public PlayMode, public LevelHost {
  public:
-  GameWindow();
+  explicit GameWindow(GameWindowReads reads = {});
   ~GameWindow() override;
 
   // GameMode.
@@ -136,6 +146,7 @@ class GameWindow final : public PlayMode, public LevelHost {
   void FollowPlayer(Creature* creature);
 
   std::optional<nlohmann::ordered_json> keptDesign_;  // saved or loaded last; none: never
+  GameWindowReads reads_;
 };
 
 // The game window being played (the application's current one), or none.

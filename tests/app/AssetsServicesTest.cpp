@@ -20,12 +20,12 @@ TEST_F(AssetsServicesTest, StartUpLoadsTheSlidersAndButtonSoundsThroughTheCaches
   sound.AddFile(AssetsServices::kButtonHover);
   service.LoadSliderDrawings();
   service.LoadButtonSounds();
-  ASSERT_TRUE(shared.sliderEndSvg && shared.sliderEmptySvg && shared.sliderFillSvg);
-  EXPECT_EQ(shared.sliderEndSvg->width, 8);
-  EXPECT_EQ(LoadSvgAsset(AssetsServices::kSliderEnd, 0, 0), shared.sliderEndSvg);
-  ASSERT_TRUE(shared.buttonHoverSound);
-  EXPECT_EQ(shared.buttonHoverSound->path, AssetsServices::kButtonHover);
-  EXPECT_EQ(shared.buttonSelectSound, nullptr) << "a missing sound is none";
+  ASSERT_TRUE(shared.State().sliderEndSvg && shared.State().sliderEmptySvg && shared.State().sliderFillSvg);
+  EXPECT_EQ(shared.State().sliderEndSvg->width, 8);
+  EXPECT_EQ(LoadSvgAsset(AssetsServices::kSliderEnd, 0, 0), shared.State().sliderEndSvg);
+  ASSERT_TRUE(shared.State().buttonHoverSound);
+  EXPECT_EQ(shared.State().buttonHoverSound->path, AssetsServices::kButtonHover);
+  EXPECT_EQ(shared.State().buttonSelectSound, nullptr) << "a missing sound is none";
   EXPECT_TRUE(Errors().empty());
 }
 
@@ -46,13 +46,13 @@ TEST_F(AssetsServicesTest, TheDeveloperKeysSwitchAndClearTheCaches) {
   EXPECT_TRUE(log.lines.empty()) << "all four cached";
 
   // F3: caching off reads every file again, sounds included.
-  shared.assetCaching = false;
+  shared.State().assetCaching = false;
   loadAll();
   EXPECT_EQ(Count("loading txt : 't.txt'"), 1);
   EXPECT_EQ(Count("loading txt : 'd.svg'"), 1);
   EXPECT_EQ(Count("loading gfx : 'i.png'"), 1);
   EXPECT_EQ(Count("loading sfx : 's.ogg'"), 1);
-  shared.assetCaching = true;
+  shared.State().assetCaching = true;
 
   // F4: the SVG, text and image caches are emptied; sounds stay.
   service.ClearSvgCache();

@@ -8,16 +8,16 @@
 
 #include "app/AppTestSupport.h"
 #include "app/files/Assets.h"
-#include "app/AppState.h"
 #include "app/files/ScriptFiles.h"
 #include "support/GfxTestSupport.h"
 #include "support/TempFolders.h"
+#include "support/TestServices.h"
 
 // Temporary data and user roots, a recording graphics backend, the game
 // print captured, caching on and the asset caches emptied around each test.
 class AssetsTest : public ::testing::Test {
  protected:
-  AppState shared;  // the shared values, fresh for each test
+  TestServices shared;  // the platform's and the game's shared state, fresh for each test
   void SetUp() override {
     ResetAssetCaches();
     Empty();

@@ -2,6 +2,7 @@
 
 #include "app/Cursor.h"
 #include "app/Key.h"
+#include "app/SharedObjects.h"
 #include "platform/InputState.h"
 #include "platform/PlatformState.h"
 
@@ -17,7 +18,7 @@ class CursorTest : public ::testing::Test {
   // One update as the frame loop runs it: the cursor samples, the update
   // ends and its hit counts go.
   void Step() {
-    theCursor->Update();
+    Shared().cursor->Update();
     GameInput().EndUpdate();
   }
   InputState& in = GameInput();
@@ -25,9 +26,9 @@ class CursorTest : public ::testing::Test {
 };
 
 TEST_F(CursorTest, HeldButtonGivesPressedOnceThenReleased) {
-  Cursor& c = *theCursor;
+  Cursor& c = *Shared().cursor;
   in.KeyEvent(1, true);
-  theCursor->Update();
+  Shared().cursor->Update();
   EXPECT_TRUE(c.left.pressed && c.left.down && c.left.hit);
   GameInput().EndUpdate();
   for (int i = 0; i < 2; ++i) {
@@ -51,12 +52,12 @@ TEST_F(CursorTest, ClickBetweenTwoUpdatesIsAPressThenARelease) {
   in.KeyEvent(2, true);
   in.KeyEvent(2, false);
   Step();
-  const InputButton& r = theCursor->right;
+  const InputButton& r = Shared().cursor->right;
   EXPECT_TRUE(r.hit);
   EXPECT_TRUE(r.pressed);
   EXPECT_TRUE(r.down);
   EXPECT_FALSE(r.released);
-  EXPECT_FALSE(theCursor->left.hit);
+  EXPECT_FALSE(Shared().cursor->left.hit);
   Step();
   EXPECT_FALSE(r.hit || r.pressed || r.down);
   EXPECT_TRUE(r.released);
@@ -68,19 +69,19 @@ TEST_F(CursorTest, PressPositionStaysWhereTheLeftPressBegan) {
   in.KeyEvent(1, true);
   in.MouseMoved(15, 25);
   Step();  // left was up at the previous update: the press begins here
-  EXPECT_FLOAT_EQ(theCursor->pressPosition.x, 15);
+  EXPECT_FLOAT_EQ(Shared().cursor->pressPosition.x, 15);
   in.MouseMoved(300.5f, 400);
   Step();
-  EXPECT_FLOAT_EQ(theCursor->position.x, 300.5f);
-  EXPECT_FLOAT_EQ(theCursor->position.y, 400);
-  EXPECT_FLOAT_EQ(theCursor->pressPosition.x, 15);
-  EXPECT_FLOAT_EQ(theCursor->pressPosition.y, 25);
+  EXPECT_FLOAT_EQ(Shared().cursor->position.x, 300.5f);
+  EXPECT_FLOAT_EQ(Shared().cursor->position.y, 400);
+  EXPECT_FLOAT_EQ(Shared().cursor->pressPosition.x, 15);
+  EXPECT_FLOAT_EQ(Shared().cursor->pressPosition.y, 25);
   in.KeyEvent(1, false);
   Step();  // released in this update: the previous state was held
-  EXPECT_FLOAT_EQ(theCursor->pressPosition.x, 15);
+  EXPECT_FLOAT_EQ(Shared().cursor->pressPosition.x, 15);
   in.MouseMoved(1, 2);
   Step();
-  EXPECT_FLOAT_EQ(theCursor->pressPosition.x, 1);
+  EXPECT_FLOAT_EQ(Shared().cursor->pressPosition.x, 1);
 }
 
 TEST_F(CursorTest, WheelTruncatesAndPageKeysAddOneStep) {
@@ -97,17 +98,17 @@ TEST_F(CursorTest, WheelTruncatesAndPageKeysAddOneStep) {
     for (int i = 0; i < c.pageUps; ++i) in.KeyEvent(33, true), in.KeyEvent(33, false);
     for (int i = 0; i < c.pageDowns; ++i) in.KeyEvent(34, true), in.KeyEvent(34, false);
     Step();
-    EXPECT_EQ(theCursor->Wheel(), c.expected) << c.wheel;
+    EXPECT_EQ(Shared().cursor->Wheel(), c.expected) << c.wheel;
     EXPECT_EQ(in.Wheel(), 0.0f) << "the accumulator is taken";
   }
 }
 
 TEST_F(CursorTest, UsedMarkLastsUntilTheNextUpdate) {
   Step();
-  theCursor->MarkUsed();
-  EXPECT_TRUE(theCursor->IsUsed());
+  Shared().cursor->MarkUsed();
+  EXPECT_TRUE(Shared().cursor->IsUsed());
   Step();
-  EXPECT_FALSE(theCursor->IsUsed());
+  EXPECT_FALSE(Shared().cursor->IsUsed());
 }
 
 TEST_F(CursorTest, ResetInputDropsEverythingPending) {
@@ -118,19 +119,19 @@ TEST_F(CursorTest, ResetInputDropsEverythingPending) {
   in.TypedChar('x');
   in.WheelMoved(3);
   in.MouseMoved(50, 60);
-  theCursor->MarkUsed();
-  theCursor->ResetInput();
-  for (const InputButton* b : {&theCursor->left, &theCursor->right}) {
+  Shared().cursor->MarkUsed();
+  Shared().cursor->ResetInput();
+  for (const InputButton* b : {&Shared().cursor->left, &Shared().cursor->right}) {
     EXPECT_FALSE(b->down || b->pressed || b->hit || b->released);
   }
   EXPECT_EQ(Key::Hit("", 65), 0);
   EXPECT_FALSE(in.HasChar());
-  EXPECT_EQ(theCursor->wheel, 0);
-  EXPECT_FALSE(theCursor->IsUsed());
-  EXPECT_FLOAT_EQ(theCursor->position.x, 50);
-  EXPECT_FLOAT_EQ(theCursor->pressPosition.y, 60);
+  EXPECT_EQ(Shared().cursor->wheel, 0);
+  EXPECT_FALSE(Shared().cursor->IsUsed());
+  EXPECT_FLOAT_EQ(Shared().cursor->position.x, 50);
+  EXPECT_FLOAT_EQ(Shared().cursor->pressPosition.y, 60);
   Step();
-  EXPECT_FALSE(theCursor->left.released) << "a cleared button does not come back as released";
+  EXPECT_FALSE(Shared().cursor->left.released) << "a cleared button does not come back as released";
 }
 
 // A Ctrl held while the screen changes (a level loads, a dialog closes)
@@ -143,7 +144,7 @@ TEST_F(CursorTest, ResetInputKeepsKeysStillHeld) {
   in.KeyEvent(kF2, true);  // a tap not yet seen by an update
   in.KeyEvent(kF2, false);
   in.KeyEvent(kP, true);  // pressed and still held
-  theCursor->ResetInput();
+  Shared().cursor->ResetInput();
   EXPECT_TRUE(Key::Down("", kCtrl));
   EXPECT_TRUE(Key::Down("", kP));
   EXPECT_EQ(Key::Hit("", kP), 0) << "the old screen's press is no hit in the new one";
@@ -161,13 +162,13 @@ TEST_F(CursorTest, ResetInputKeepsKeysStillHeld) {
 }
 
 TEST_F(CursorTest, CreateKeepsTheCursorAndRebuildsTheKeyTable) {
-  Cursor* first = theCursor;
+  Cursor* first = Shared().cursor;
   first->wheel = 7;
   std::unique_ptr<Cursor> second;
   Cursor::Create(second);
   EXPECT_FALSE(second);
-  EXPECT_EQ(theCursor, first);
-  EXPECT_EQ(theCursor->wheel, 7);
+  EXPECT_EQ(Shared().cursor, first);
+  EXPECT_EQ(Shared().cursor->wheel, 7);
   EXPECT_EQ(KeyCodeForName("up"), 38);
 }
 
@@ -182,7 +183,7 @@ TEST_F(CursorTest, AnyKeyOrClickTakesOneCharacterOrReadsHits) {
   in.TypedChar(0);  // a code of 0 falls through to the buttons
   in.KeyEvent(1, true);
   in.KeyEvent(1, false);
-  theCursor->Update();
+  Shared().cursor->Update();
   EXPECT_TRUE(AnyKeyOrClick());
 }
 

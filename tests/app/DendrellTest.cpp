@@ -12,6 +12,7 @@
 #include "app/AppState.h"
 #include "app/services/ShellServices.h"
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "platform/Device.h"
 #include "platform/Fatal.h"
 #include "platform/Random.h"
@@ -268,7 +269,7 @@ class DendrellTest : public testing::Test {
 TEST_F(DendrellTest, CreateRunsTheStartUpInOrder) {
   driver.Clock().SetLocal({2021, 3, 4, 10, 20, 30});
   driver.Frame(0);
-  EXPECT_EQ(theApp, &app);
+  EXPECT_EQ(Shared().app, &app);
   const std::vector<std::string> expected = {
       "log:  %%% saving user data to : " + roots.User() + "internal/",
       "log: QUILLON TARN v0.7.18",
@@ -295,14 +296,14 @@ TEST_F(DendrellTest, CreateRunsTheStartUpInOrder) {
   // The first frame goes on with an update and a render.
   ASSERT_GE(journal.size(), expected.size());
   EXPECT_EQ(std::vector<std::string>(journal.begin(), journal.begin() + expected.size()), expected);
-  ASSERT_TRUE(currentLogger);
+  ASSERT_TRUE(Shared().logger);
   EXPECT_TRUE(fs::exists(logs + "crashlog.txt"));
   EXPECT_EQ(app.currentMode, app.mainMenu);
   EXPECT_FALSE(app.mainMenu->loaded) << "the menu loads in the first updates";
   EXPECT_EQ(app.state.fontFolder, "gfx/fonts/");
   EXPECT_EQ(app.state.tooltipLayerName, "tooltips");
-  ASSERT_TRUE(options);
-  EXPECT_EQ(options->GetString("framerate"), "60.0");
+  ASSERT_TRUE(Shared().options);
+  EXPECT_EQ(Shared().options->GetString("framerate"), "60.0");
   ASSERT_TRUE(app.state.pulses.blinkTimer);
   EXPECT_EQ(app.state.pulses.pulseTimerSlow->duration, 22000);
 }
@@ -402,7 +403,7 @@ TEST_F(DendrellTest, NewGameLoadsBehindTheMenuThenTakesOverAndEndsBackToTheMenu)
   rec.gameLoadSteps = 2;
   app.NewGame("tutorials/full/level.mc");
   ASSERT_TRUE(rec.game);
-  EXPECT_EQ(currentGameWindow, rec.game);
+  EXPECT_EQ(Shared().gameWindow, rec.game);
   EXPECT_FALSE(rec.menu->active);
   EXPECT_EQ(rec.menu->status, "( Loading, please wait... )");
   EXPECT_THAT(app.startedLevels, ElementsAre("tutorials/full/level.mc"));
@@ -443,7 +444,7 @@ TEST_F(DendrellTest, MapEditorTestPlayReturnsToTheEditorUnchanged) {
   app.EnterMapEditor();
   TestMode* editor = rec.editor;
   ASSERT_TRUE(editor);
-  EXPECT_EQ(currentMapEditor, editor);
+  EXPECT_EQ(Shared().mapEditor, editor);
   driver.Updates(3);
   const int editorUpdates = editor->updates;
   EXPECT_GT(editorUpdates, 0);
@@ -475,7 +476,7 @@ TEST_F(DendrellTest, FramerateKeyTogglesBetweenSixtyAndThirty) {
     rates.push_back(Device::UpdateRate());
   }
   EXPECT_THAT(rates, ElementsAre(60, 30, 60));
-  EXPECT_EQ(options->GetString("framerate"), "60.0");
+  EXPECT_EQ(Shared().options->GetString("framerate"), "60.0");
 }
 
 TEST_F(DendrellTest, FramerateKeyTellsThePlayModesLevel) {
@@ -496,9 +497,9 @@ TEST_F(DendrellTest, DeveloperKeys) {
   driver.Updates(1);
   EXPECT_EQ(rec.musicVolume, 0.0f);
   EXPECT_EQ(rec.soundVolume, 0.0f);
-  EXPECT_EQ(options->GetString("volume_music"), "0.0");
+  EXPECT_EQ(Shared().options->GetString("volume_music"), "0.0");
 
-  options->SetInt("resolution_x", 800, false);
+  Shared().options->SetInt("resolution_x", 800, false);
   int before = driver.Window().setWindowCalls;
   driver.Tap(123);  // F12: apply the resolution
   driver.Updates(1);
@@ -553,12 +554,12 @@ TEST_F(DendrellTest, ResizeFollowsTheWindowButNotAMinimise) {
   driver.Window().Resize(8, 600);
   driver.Updates(1);
   EXPECT_THAT(journal, Contains("log:     (I think it was a minimize)"));
-  EXPECT_NE(options->GetString("resolution_x"), "8.0");
+  EXPECT_NE(Shared().options->GetString("resolution_x"), "8.0");
 
   driver.Window().Resize(1280, 720);
   driver.Updates(1);
-  EXPECT_EQ(options->GetString("resolution_x"), "1280.0");
-  EXPECT_EQ(options->GetString("resolution_y"), "720.0");
+  EXPECT_EQ(Shared().options->GetString("resolution_x"), "1280.0");
+  EXPECT_EQ(Shared().options->GetString("resolution_y"), "720.0");
   EXPECT_EQ(static_cast<LayerListCanvas&>(*app.mainMenu->canvas).width, 1280);
 }
 
@@ -574,9 +575,9 @@ TEST_F(DendrellTest, EveryCanvasTakesTheSizeTheWindowReallyHas) {
   // Half resolution in full screen asks for 1024 x 768; this display keeps
   // its 1920 x 1080 mode, and the canvases follow the window, not the ask.
   driver.Window().fullscreenKeepsDesktop = true;
-  options->SetBool("fullscreen", true, false);
-  options->SetBool("half_resolution", true, false);
-  options->Apply("resolution");
+  Shared().options->SetBool("fullscreen", true, false);
+  Shared().options->SetBool("half_resolution", true, false);
+  Shared().options->Apply("resolution");
   ASSERT_EQ(driver.Window().Width(), 1920);
   for (GameMode* mode : std::initializer_list<GameMode*>{app.mainMenu, rec.game, rec.editor}) {
     EXPECT_EQ(width(mode), 1920);
@@ -586,7 +587,7 @@ TEST_F(DendrellTest, EveryCanvasTakesTheSizeTheWindowReallyHas) {
   // A display that switches: the asked size, for the mode waiting on the
   // stack as well.
   driver.Window().fullscreenKeepsDesktop = false;
-  options->Apply("resolution");
+  Shared().options->Apply("resolution");
   for (GameMode* mode : std::initializer_list<GameMode*>{app.mainMenu, rec.game, rec.editor}) {
     EXPECT_EQ(width(mode), 1024);
     EXPECT_EQ(height(mode), 768);
@@ -625,7 +626,7 @@ TEST_F(DendrellDeathTest, CtrlQAndCloseEndGracefully) {
     EXPECT_EXIT(
         {
           InitialiseAll();
-          options->SetString("creature", "kept", false);
+          Shared().options->SetString("creature", "kept", false);
           if (viaClose) {
             driver.Core().Close();
           } else {

@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "app/AppState.h"
 #include "platform/Device.h"
 #include "support/HeadlessDriver.h"
+#include "support/TestServices.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ class NoApp : public IApplication {};
 // The frame loop over a fake window on a 1920 x 1080 desktop.
 class DisplayModeTest : public ::testing::Test {
  protected:
-  AppState shared;  // the shared values, fresh for each test
+  TestServices shared;  // the platform's and the game's shared state, fresh for each test
   NoApp app;
   HeadlessDriver driver{app};
 };
@@ -50,7 +50,7 @@ TEST_F(DisplayModeTest, SizesAreBoundedByTheMinimumAndTheDesktop) {
 }
 
 TEST_F(DisplayModeTest, TheModeCarriesTheRateAndASmallDesktopWins) {
-  shared.framerate = 45;
+  shared.State().framerate = 45;
   driver.Window().SetDesktop(700, 500);
   Vector2 size(640, 480);
   DesktopScreenMode mode = SetResolution(size, false, 0);

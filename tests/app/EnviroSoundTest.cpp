@@ -2,14 +2,14 @@
 
 #include "FakeSoundChannels.h"
 #include "app/sound/EnviroSound.h"
-#include "app/AppState.h"
 #include "app/sound/SoundGroup.h"
+#include "support/TestServices.h"
 
 namespace {
 
 class EnviroSoundTest : public ::testing::Test {
  protected:
-  AppState shared;  // the shared values, sound cache and groups, fresh for each test
+  TestServices shared;  // the platform's and the game's shared state, fresh for each test
   void SetUp() override {
     CreateSoundGroups();
     controller.listener = [this]() -> std::optional<Vector2> {

@@ -6,8 +6,10 @@
 #include "app/services/NullServices.h"
 #include "app/services/ShellServices.h"
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "platform/InputState.h"
 #include "AppTestSupport.h"
+#include "support/TestServices.h"
 
 namespace {
 
@@ -53,16 +55,16 @@ class TestModal : public IModal {
 // A timekeeper over a hand-moved clock and the null services.
 class GameModeTest : public testing::Test {
  protected:
-  void SetUp() override { keeper = CreateTimeKeeper(clock); }
+  TestServices shared;  // the platform's and the game's shared state, fresh for each test
+  void SetUp() override { shared.MakeTimeKeeper(clock); }
   // One update after ms of time.
   void Step(CountingMode& mode, int64_t ms) {
     clock.now += ms;
-    theTimeKeeper->Tick();
+    Shared().timeKeeper->Tick();
     mode.Tick();
   }
 
   FakeMilliClock clock;
-  std::unique_ptr<TimeKeeper> keeper;
   NullServices nulls;
 };
 

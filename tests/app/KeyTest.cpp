@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "app/AppState.h"
 #include "app/Key.h"
 #include "platform/InputState.h"
-#include "platform/PlatformState.h"
+#include "support/TestServices.h"
 
 namespace {
 
@@ -13,8 +12,7 @@ class KeyTest : public ::testing::Test {
     Key::Create();
     BuildKeyNameTable();
   }
-  PlatformState platform;  // fresh input for each test
-  AppState shared;         // the key owner, fresh for each test
+  TestServices shared;  // the platform's and the game's shared state, fresh for each test
 };
 
 TEST_F(KeyTest, WithoutOwnerEveryNameReadsTheKeyboard) {

@@ -4,12 +4,13 @@
 
 #include "AppTestSupport.h"
 #include "FakeSoundChannels.h"
-#include "app/AppState.h"
 #include "app/LayerListCanvas.h"
 #include "app/sound/LineController.h"
 #include "app/sound/SoundGroup.h"
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "support/TempFolders.h"
+#include "support/TestServices.h"
 
 namespace {
 
@@ -27,10 +28,10 @@ IModeCanvas* SomeCanvas() {
 
 class LineTest : public ::testing::Test {
  protected:
-  AppState shared;  // the shared values, line sets, sound cache and groups, fresh for each test
+  TestServices shared;  // the platform's and the game's shared state, fresh for each test
   void SetUp() override {
     CreateSoundGroups();
-    keeper = CreateTimeKeeper(clock);
+    keeper = &shared.MakeTimeKeeper(clock);
     roots.WriteData("lines/passage.csv",
                     "hello\tnote one\t4\tHello there\r\n"
                     "Second.wav\t\t 3.5 \tThe second line\n"
@@ -52,7 +53,7 @@ class LineTest : public ::testing::Test {
   void Update(int n = 1) {
     for (int i = 0; i < n; ++i) {
       clock.now += (++ticks % 3 == 0) ? 16 : 17;
-      theTimeKeeper->Tick();
+      Shared().timeKeeper->Tick();
       UpdateSoundChannels();
       controller.Update(SomeCanvas());
     }
@@ -66,7 +67,7 @@ class LineTest : public ::testing::Test {
   TempRoots roots;
   FakeSoundChannels fake;
   FakeMilliClock clock;
-  std::unique_ptr<TimeKeeper> keeper;
+  TimeKeeper* keeper = nullptr;
   int ticks = 0;
   LineController controller;
   PresetWrapView* wrap = nullptr;

@@ -2,15 +2,15 @@
 #include <gtest/gtest.h>
 
 #include "support/FileSizeLimit.h"
+#include "support/TestServices.h"
 
 #include <filesystem>
 
-#include "app/AppState.h"
 #include "app/Options.h"
 #include "app/files/PrintLogger.h"
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "platform/files/Files.h"
-#include "platform/PlatformState.h"
 #include "AppTestSupport.h"
 
 namespace {
@@ -35,8 +35,7 @@ struct RecordingEffects : OptionsEffects {
 
 class OptionsTest : public testing::Test {
  protected:
-  PlatformState platform;  // the user root set here goes with it
-  AppState shared;         // the shared values, fresh for each test
+  TestServices shared;  // the platform's and the game's shared state, fresh for each test
   void SetUp() override {
     Files::SetUserRoot(folder.Path());
     store.SetEffects(&effects);
@@ -141,7 +140,7 @@ TEST_F(OptionsTest, SettersStoreTheirFormsUnderLowerCaseKeys) {
     EXPECT_EQ(store.settings.at(c.key), c.stored) << c.what;
   }
   EXPECT_EQ(store.settings.count("Pool"), 0u);
-  EXPECT_EQ(shared.framerate, 30);
+  EXPECT_EQ(shared.State().framerate, 30);
   EXPECT_FALSE(std::filesystem::exists(SettingsFile()));  // no save asked
   store.SetBool("enable_recorder", true, true);
   EXPECT_NE(ReadFile(SettingsFile()).find("enable_recorder\ttrue\n"), std::string::npos);
@@ -350,8 +349,8 @@ TEST_F(OptionsTest, FramerateAppliesASaneRateAndKeepsTheText) {
   for (const Case& c : cases) {
     effects.rates.clear();
     store.SetString("framerate", c.text, false);
-    EXPECT_EQ(shared.framerate, c.rate) << c.text;
-    EXPECT_EQ(theTimeKeeper->targetRate, c.rate) << c.text;
+    EXPECT_EQ(shared.State().framerate, c.rate) << c.text;
+    EXPECT_EQ(Shared().timeKeeper->targetRate, c.rate) << c.text;
     EXPECT_THAT(effects.rates, ElementsAre(c.rate)) << c.text;
     EXPECT_EQ(store.GetString("framerate"), c.text);
   }
@@ -417,32 +416,32 @@ TEST_F(OptionsTest, ApplyAllWalksKeysThenResolution) {
   Options bare;
   bare.SetDefaults(800, 600);
   bare.ApplyAll();
-  EXPECT_EQ(shared.framerate, 60);
+  EXPECT_EQ(shared.State().framerate, 60);
 }
 
 TEST_F(OptionsTest, PrintToLogOnlySwitchesOff) {
   TempFolder logs;
   auto logger = PrintLogger::RotateCrashLog(false, logs.Path());
   store.SetBool("print_to_log", true, false);
-  EXPECT_TRUE(currentLogger->isOn);
+  EXPECT_TRUE(Shared().logger->isOn);
   store.SetBool("print_to_log", false, false);
-  EXPECT_FALSE(currentLogger->isOn);
+  EXPECT_FALSE(Shared().logger->isOn);
   store.SetBool("print_to_log", true, false);
-  EXPECT_FALSE(currentLogger->isOn);
+  EXPECT_FALSE(Shared().logger->isOn);
 }
 
 TEST_F(OptionsTest, TransPrideOnlyRecolours) {
   store.SetBool("trans_pride", false, false);
-  EXPECT_FLOAT_EQ(shared.accentColor.GetR(), 0xCD / 255.0f);
-  EXPECT_FLOAT_EQ(shared.accentShade.GetR(), 0.65f);
+  EXPECT_FLOAT_EQ(shared.State().accentColor.GetR(), 0xCD / 255.0f);
+  EXPECT_FLOAT_EQ(shared.State().accentShade.GetR(), 0.65f);
   store.SetBool("trans_pride", true, false);
-  for (const ZelColor& c : {shared.accentColor, shared.accentShade}) {
+  for (const ZelColor& c : {shared.State().accentColor, shared.State().accentShade}) {
     EXPECT_FLOAT_EQ(c.GetR(), 0xF7 / 255.0f);
     EXPECT_FLOAT_EQ(c.GetG(), 0xA8 / 255.0f);
     EXPECT_FLOAT_EQ(c.GetB(), 0xB8 / 255.0f);
   }
   store.SetBool("trans_pride", false, false);
-  EXPECT_FLOAT_EQ(shared.accentColor.GetG(), 0xA8 / 255.0f);  // pink until the next start
+  EXPECT_FLOAT_EQ(shared.State().accentColor.GetG(), 0xA8 / 255.0f);  // pink until the next start
 }
 
 TEST(ParseVersion, ReadsThreePartsLikeAtoi) {

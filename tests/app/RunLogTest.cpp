@@ -2,16 +2,16 @@
 #include <gtest/gtest.h>
 
 #include "support/FileSizeLimit.h"
+#include "support/TestServices.h"
 
 #include <filesystem>
 
-#include "app/AppState.h"
 #include "app/Log.h"
 #include "app/files/PrintLogger.h"
 #include "app/files/UserData.h"
+#include "app/SharedObjects.h"
 #include "platform/Fatal.h"
 #include "platform/files/Files.h"
-#include "platform/PlatformState.h"
 #include "AppTestSupport.h"
 
 namespace {
@@ -22,8 +22,7 @@ namespace fs = std::filesystem;
 // A temporary user-data root, a fixed local time, no logger to begin with.
 class RunLogTest : public testing::Test {
  protected:
-  PlatformState platform;  // the user root set here goes with it
-  AppState shared;         // the shared values, fresh for each test
+  TestServices shared;  // the platform's and the game's shared state, fresh for each test
   void SetUp() override {
     SetLocalTimeSource([this] { return now; });
     InitUserDataRoot(folder.Path() + "internal");
@@ -54,12 +53,12 @@ TEST_F(RunLogTest, FirstStartMakesTheFoldersAndAnEmptyRunLog) {
   EXPECT_EQ(Files::UserRoot(), folder.Path() + "internal/");
   EXPECT_EQ(UserDataPath("settings.csv"), folder.Path() + "internal/settings.csv");
   EXPECT_THAT(FileNames(Files::UserRoot()), ElementsAre("creatures", "levels", "logs", "recordings"));
-  EXPECT_FALSE(currentLogger);
+  EXPECT_FALSE(Shared().logger);
   logger = PrintLogger::RotateCrashLog(true, UserDataPath("logs/"));
-  ASSERT_TRUE(currentLogger);
-  EXPECT_TRUE(currentLogger->isOn);
-  EXPECT_TRUE(currentLogger->isReady);
-  EXPECT_EQ(currentLogger->keptName, "");
+  ASSERT_TRUE(Shared().logger);
+  EXPECT_TRUE(Shared().logger->isOn);
+  EXPECT_TRUE(Shared().logger->isReady);
+  EXPECT_EQ(Shared().logger->keptName, "");
   EXPECT_THAT(FileNames(logs), ElementsAre("crashlog.txt"));
   EXPECT_EQ(ReadFile(logs + "crashlog.txt"), "");
 }
@@ -102,11 +101,11 @@ TEST_F(RunLogTest, ErrorIfPrintsOnlyWhenTheConditionHolds) {
 TEST_F(RunLogTest, LeftOverRunLogIsKeptAsCrashLogWithoutOverwriting) {
   WriteFile(logs + "crashlog.txt", "first crash\r\n");
   logger = PrintLogger::RotateCrashLog(true, logs);
-  EXPECT_EQ(currentLogger->keptName, "crashlog_2020-5-7_905.txt");
+  EXPECT_EQ(Shared().logger->keptName, "crashlog_2020-5-7_905.txt");
   Log("second run");
   // The second run dies too, in the same minute.
   logger = PrintLogger::RotateCrashLog(true, logs);
-  EXPECT_EQ(currentLogger->keptName, "crashlog_2020-5-7_905_2.txt");
+  EXPECT_EQ(Shared().logger->keptName, "crashlog_2020-5-7_905_2.txt");
   EXPECT_THAT(FileNames(logs), ElementsAre("crashlog.txt", "crashlog_2020-5-7_905.txt", "crashlog_2020-5-7_905_2.txt"));
   EXPECT_EQ(ReadFile(logs + "crashlog_2020-5-7_905.txt"), "first crash\r\n");
   EXPECT_EQ(ReadFile(logs + "crashlog_2020-5-7_905_2.txt"), "second run\r\n");
@@ -132,7 +131,7 @@ TEST_F(RunLogTest, GracefulEndArchivesTheRunLog) {
 
 TEST_F(RunLogTest, LoggingSwitchedOff) {
   logger = PrintLogger::RotateCrashLog(true, logs);
-  currentLogger->isOn = false;
+  Shared().logger->isOn = false;
   Log("not in the file");
   PrintLogger::ArchiveLog();
   EXPECT_THAT(FileNames(logs), ElementsAre("crashlog.txt"));
@@ -150,8 +149,8 @@ TEST_F(RunLogTest, ALogIsDeletedOnlyAfterItsCopySucceeded) {
     ScopedFileSizeLimit limit(4);
     logger = PrintLogger::RotateCrashLog(true, logs);
   }
-  EXPECT_FALSE(currentLogger->isOn);
-  EXPECT_EQ(currentLogger->keptName, "");
+  EXPECT_FALSE(Shared().logger->isOn);
+  EXPECT_EQ(Shared().logger->keptName, "");
   EXPECT_EQ(ReadFile(logs + "crashlog.txt"), "precious\r\n");
   ASSERT_EQ(log.lines.size(), 1u);
   EXPECT_EQ(log.lines[0].rfind("ERROR: ", 0), 0u);
@@ -174,8 +173,8 @@ TEST_F(RunLogTest, RunLogThatCannotBeCreatedTurnsTheFileLogOff) {
   WriteFile(folder.Path() + "afile", "x");
   LogCapture log;
   logger = PrintLogger::RotateCrashLog(true, folder.Path() + "afile/logs/");
-  EXPECT_FALSE(currentLogger->isOn);
-  EXPECT_FALSE(currentLogger->isReady);
+  EXPECT_FALSE(Shared().logger->isOn);
+  EXPECT_FALSE(Shared().logger->isReady);
   EXPECT_THAT(log.lines, ElementsAre("ERROR: could not make the run log '" + folder.Path() +
                                      "afile/logs/crashlog.txt' (Not a directory); the run log is off for this run"));
   Log("console only");  // must not fail
@@ -201,8 +200,8 @@ TEST_F(RunLogTest, ARunKilledWhileItArchivedLeftNoCrash) {
     WriteFile(logs + "log_2020_5_7_905.txt", c.archive);
     WriteFile(logs + "crashlog.txt", c.runLog);
     logger = PrintLogger::RotateCrashLog(true, logs);
-    EXPECT_EQ(currentLogger->keptName, c.kept);
-    EXPECT_TRUE(currentLogger->isReady);
+    EXPECT_EQ(Shared().logger->keptName, c.kept);
+    EXPECT_TRUE(Shared().logger->isReady);
     EXPECT_EQ(ReadFile(logs + "crashlog.txt"), "");
     EXPECT_EQ(ReadFile(logs + "log_2020_5_7_905.txt"), c.archive);
   }
@@ -230,7 +229,7 @@ TEST_F(RunLogTest, UserDataThatCannotBeMadeIsReportedAndStaleTemporariesGo) {
 TEST_F(RunLogTest, MissingLogsFolderIsCreated) {
   fs::remove_all(logs);
   logger = PrintLogger::RotateCrashLog(true, logs);
-  EXPECT_TRUE(currentLogger->isReady);
+  EXPECT_TRUE(Shared().logger->isReady);
   EXPECT_TRUE(fs::is_regular_file(logs + "crashlog.txt"));
 }
 

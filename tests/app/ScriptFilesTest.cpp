@@ -3,11 +3,10 @@
 
 #include <filesystem>
 
-#include "app/AppState.h"
 #include "app/files/ScriptFiles.h"
 #include "platform/files/Files.h"
-#include "platform/PlatformState.h"
 #include "AppTestSupport.h"
+#include "support/TestServices.h"
 
 namespace {
 
@@ -19,8 +18,7 @@ class ScriptFilesTest : public testing::Test {
     Files::SetDataRoot(data.Path());
     std::filesystem::create_directory(data.Path() + "stamps");
   }
-  PlatformState platform;  // the data root set here goes with it
-  AppState shared;         // the list loader, fresh for each test
+  TestServices shared;  // the platform's and the game's shared state, fresh for each test
   TempFolder data;
 };
 

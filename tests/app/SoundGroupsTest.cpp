@@ -2,8 +2,8 @@
 
 #include "AppTestSupport.h"
 #include "FakeSoundChannels.h"
-#include "app/AppState.h"
 #include "app/sound/SoundGroup.h"
+#include "support/TestServices.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ class SoundGroupsTest : public ::testing::Test {
     fake.AddFile("sfx/ui/click_select.ogg");
     fake.AddFile("sfx/voice.ogg");
   }
-  AppState shared;  // the sound cache and groups, fresh for each test
+  TestServices shared;  // the platform's and the game's shared state, fresh for each test
   FakeSoundChannels fake;
 };
 

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "app/AppState.h"
 #include "app/time/TimeKeeper.h"
 #include "AppTestSupport.h"
+#include "support/TestServices.h"
 
 namespace {
 
 class TimeKeeperTest : public testing::Test {
  protected:
-  AppState shared;  // the shared values, fresh for each test
+  TestServices shared;  // the platform's and the game's shared state, fresh for each test
   void SetUp() override {
     owned = CreateTimeKeeper(clock);
     keeper = owned.get();

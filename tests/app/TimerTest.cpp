@@ -5,18 +5,20 @@
 #include "app/time/PulseTimers.h"
 #include "app/time/TimeKeeper.h"
 #include "app/time/Timer.h"
+#include "app/SharedObjects.h"
 #include "platform/Random.h"
 #include "AppTestSupport.h"
+#include "support/TestServices.h"
 
 namespace {
 
 // Timers read the frame time from the one timekeeper; each test sets it.
 class TimerTest : public testing::Test {
  protected:
-  void SetUp() override { keeper = CreateTimeKeeper(clock); }
-  void SetFrameMs(float ms) { theTimeKeeper->frameMs = ms; }
+  TestServices shared;  // the platform's and the game's shared state, fresh for each test
+  void SetUp() override { shared.MakeTimeKeeper(clock); }
+  void SetFrameMs(float ms) { Shared().timeKeeper->frameMs = ms; }
   FakeMilliClock clock;
-  std::unique_ptr<TimeKeeper> keeper;
 };
 
 TEST_F(TimerTest, UpdateCases) {

@@ -7,6 +7,7 @@
 
 #include "app/AppTestSupport.h"
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "body/physics/BodyTag.h"
 #include "body/limbs/BranchPhysics.h"
 #include "body/Creature.h"
@@ -126,7 +127,7 @@ class ContactDustTest : public DishParticleEffectsTest {
     dust->position = {-999, -999};
     for (int i = 0; i < frames; ++i) {
       clock.now += ms;
-      theTimeKeeper->Tick();
+      Shared().timeKeeper->Tick();
       dustEffects->EmitContactDust(dish);
     }
     return dust->position.x != -999;
@@ -178,7 +179,7 @@ TEST_F(ContactDustTest, ABodyDestroyedBetweenStepsRaisesNoDust) {
   dust->position = {-999, -999};
   for (int frame = 0; frame < 3; ++frame) {
     clock.now += 16;
-    theTimeKeeper->Tick();
+    Shared().timeKeeper->Tick();
     dish.Update();
   }
   EXPECT_EQ(dust->position.x, -999);
@@ -207,7 +208,7 @@ TEST(BubbleDrawingTest, WithoutItsDrawingNeitherTheDishNorATrailMakesBubbles) {
     size_t trail = 0;
     for (int frame = 0; frame < 60; ++frame) {
       clock.now += 50;
-      theTimeKeeper->Tick();
+      Shared().timeKeeper->Tick();
       particles.Update();
       trail = std::max(trail, particles.particles.size());
     }

@@ -13,6 +13,7 @@
 #include "app/time/MilliClock.h"
 #include "app/ModeKinds.h"
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "bindings/LimbGenerator.h"
 #include "body/physics/BodyTag.h"
 #include "body/BodyTestSupport.h"
@@ -68,11 +69,11 @@ class ShippedOrganLimbs : public BindingsTest {
     auto level = std::make_unique<FlagLevel>();
     level->flags = {"egg_laying"};
     game.level = std::move(level);
-    currentGameWindow = &game;
+    Shared().gameWindow = &game;
     TheCreaturePartMakers().eggs = &eggs;
   }
   void TearDown() override {
-    currentGameWindow = nullptr;
+    Shared().gameWindow = nullptr;
     TheCreaturePartMakers().eggs = nullptr;
     BindingsTest::TearDown();
   }

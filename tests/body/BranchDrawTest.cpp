@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "app/AppState.h"
 #include "body/limbs/Branch.h"
 #include "body/dish/DishEngine.h"
 #include "platform/Random.h"
@@ -9,6 +8,7 @@
 #include "render/sprites/PolySprite.h"
 #include "render/ZelLight.h"
 #include "support/GfxTestSupport.h"
+#include "support/TestServices.h"
 
 namespace {
 
@@ -31,11 +31,11 @@ struct DrawnOrgan : IOrgan {
 
 class BranchDrawTest : public ::testing::Test {
  protected:
-  AppState shared;  // the shared values, fresh for each test
+  TestServices shared;  // the platform's and the game's shared state, fresh for each test
   void SetUp() override {
     GameRandom::SetSeed(5);
     dish.Init();
-    shared.pulses.pulseTimerMedium = std::make_unique<Timer>(NewTimer(12000, true));
+    shared.State().pulses.pulseTimerMedium = std::make_unique<Timer>(NewTimer(12000, true));
     uint8_t px[4 * 4 * 4] = {};
     lightImage().clear();
     for (int i = 0; i < 3; ++i) lightImage().push_back(Image::FromPixels(4, 4, px, 0.5f, 0.5f));
@@ -45,7 +45,7 @@ class BranchDrawTest : public ::testing::Test {
     return BranchPoly::Create(dish.physics->world.get(), at, angle, std::move(pieces), std::nullopt, std::nullopt);
   }
   // The pulse that turns the paint, this many ms into its 12 s period.
-  void PulseAt(int32_t ms) { shared.pulses.pulseTimerMedium->remaining = 12000 - ms; }
+  void PulseAt(int32_t ms) { shared.State().pulses.pulseTimerMedium->remaining = 12000 - ms; }
   std::vector<const DrawRecord*> Drawn(DrawOp op) const {
     std::vector<const DrawRecord*> out;
     for (const DrawRecord& r : rec.backend.Records()) {

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <set>
 
-#include "app/AppState.h"
 #include "app/AppTestSupport.h"
 #include "app/Dendrell.h"
 #include "app/Log.h"
 #include "app/MathUtils.h"
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "body/BodyTestSupport.h"
 #include "body/limbs/Branch.h"
 #include "body/Creature.h"
@@ -17,13 +17,13 @@
 #include "brain/cells/Cell.h"
 #include "platform/files/Files.h"
 #include "platform/InputState.h"
-#include "platform/PlatformState.h"
 #include "render/particles/ParticleEmitters.h"
 #include "render/sprites/ZelSprite.h"
 #include "support/AssetCacheReset.h"
 #include "support/BoxPolygon.h"
 #include "support/FlagGame.h"
 #include "support/TestSupport.h"
+#include "support/TestServices.h"
 
 namespace {
 
@@ -65,24 +65,24 @@ struct CountingMuscle : ICreatureMuscle {
 
 class CreatureLifeTest : public ::testing::Test {
  protected:
-  PlatformState platform;  // the data root and input set here go with it
+  TestServices shared;  // the platform's and the game's shared state, fresh for each test
   void SetUp() override {
     Files::SetDataRoot(SourceDir() + "/data/");
     EmptyAssetCaches();
     SeedGameRandom(5);
-    keeper = CreateTimeKeeper(clock);
+    keeper = &shared.MakeTimeKeeper(clock);
     auto effects = std::make_unique<Gibs>();
     gibs = effects.get();
     dish.Init(std::move(effects));
     game.level = std::make_unique<FlagLevel>();
     level = static_cast<FlagLevel*>(game.level.get());
-    currentGameWindow = &game;
+    Shared().gameWindow = &game;
     TheCreaturePartMakers().eggs = &eggs;
     SetLogMirror([this](const std::string& m) { logLines.push_back(m); });
   }
   void TearDown() override {
     SetLogMirror(nullptr);
-    currentGameWindow = nullptr;
+    Shared().gameWindow = nullptr;
     creatures.clear();
   }
 
@@ -111,9 +111,8 @@ class CreatureLifeTest : public ::testing::Test {
     return n;
   }
 
-  AppState shared;  // what the test installs, fresh for each test
   FakeMilliClock clock;
-  std::unique_ptr<TimeKeeper> keeper;
+  TimeKeeper* keeper = nullptr;
   DishEngine dish;
   Gibs* gibs = nullptr;
   RunningGame game;
@@ -311,7 +310,7 @@ TEST_F(CreatureLifeTest, EggsUnderTheFlagCostSeventyAndKeepTheirParentsGroup) {
                         Case{"no egg made", true, true, true}}) {
     level->flags.clear();
     if (k.flag) level->flags.insert("egg_laying");
-    currentGameWindow = k.game ? &game : nullptr;
+    Shared().gameWindow = k.game ? &game : nullptr;
     eggs.fail = k.spawnFails;
     c.calories = 200.0f;
     c.UpdateFrame();

@@ -5,7 +5,6 @@
 #include <fstream>
 #include <limits>
 
-#include "app/AppState.h"
 #include "app/Log.h"
 #include "app/MathUtils.h"
 #include "body/BodyTestSupport.h"
@@ -19,6 +18,7 @@
 #include "support/BoxPolygon.h"
 #include "support/TempFolders.h"
 #include "support/TestSupport.h"
+#include "support/TestServices.h"
 
 namespace {
 
@@ -106,7 +106,7 @@ class CreatureTest : public ::testing::Test {
     return n;
   }
 
-  AppState shared;  // what the test installs, fresh for each test
+  TestServices shared;  // the platform's and the game's shared state, fresh for each test
   DishEngine dish;
   std::vector<std::unique_ptr<Creature>> creatures;
   std::vector<std::string> logLines;

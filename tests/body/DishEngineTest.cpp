@@ -4,11 +4,11 @@
 #include <limits>
 
 #include "app/AppTestSupport.h"
-#include "app/AppState.h"
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "body/BodyTestSupport.h"
 #include "platform/InputState.h"
-#include "platform/PlatformState.h"
+#include "support/TestServices.h"
 
 namespace {
 
@@ -78,11 +78,10 @@ struct FakeCamera : IDishCamera {
 
 class DishEngineTest : public ::testing::Test {
  protected:
-  PlatformState platform;  // the keys a test holds go with it
-  AppState shared;         // the shared values, fresh for each test
+  TestServices shared;  // the platform's and the game's shared state, fresh for each test
   void SetUp() override {
     clock.now = 100000;
-    keeper = CreateTimeKeeper(clock);
+    keeper = &shared.MakeTimeKeeper(clock);
     auto cam = std::make_unique<FakeCamera>();
     camera = cam.get();
     dish.Init(std::make_unique<FakeEffects>(&timeScales), std::move(cam));
@@ -99,13 +98,13 @@ class DishEngineTest : public ::testing::Test {
   int Frame(int ms) {
     int before = creature->steps;
     clock.now += ms;
-    theTimeKeeper->Tick();
+    Shared().timeKeeper->Tick();
     dish.Update();
     return creature->steps - before;
   }
 
   FakeMilliClock clock;
-  std::unique_ptr<TimeKeeper> keeper;
+  TimeKeeper* keeper = nullptr;
   FakeRoom room;
   FakeCamera* camera = nullptr;
   std::vector<float> timeScales;
@@ -130,7 +129,7 @@ TEST_F(DishEngineTest, StepsFallDueEveryWholeIntervalOfTheSpeed) {
   for (const auto& [speed, interval] : cases) {
     dish.SetSpeed(speed);
     std::vector<int64_t> times;
-    creature->onStep = [&] { times.push_back(theTimeKeeper->clock); };
+    creature->onStep = [&] { times.push_back(Shared().timeKeeper->clock); };
     for (int i = 0; i < 300; ++i) Frame(1);
     creature->onStep = nullptr;
     ASSERT_GT(times.size(), 5u);
@@ -278,7 +277,7 @@ TEST_F(DishEngineTest, CreaturesFarPastAnEdgeReappearPastTheOppositeOne) {
 TEST_F(DishEngineTest, WavePushesBranchesAndOtherBodiesInOppositeDirections) {
   b2Body* rock = MakeBox(*dish.physics->world, 300, 100, 1, 1);
   BranchPhysics& branch = *creature->branches[0];
-  shared.pulses.pulseMedium = 1.0f;
+  shared.State().pulses.pulseMedium = 1.0f;
   dish.live = true;
   dish.SetSpeed(0.0f);
   Frame(16);
@@ -333,7 +332,7 @@ TEST_F(DishEngineTest, ClearDestroysItemsCreaturesAndTheRoomContents) {
   EXPECT_TRUE(current.destroyed);
   EXPECT_EQ(dish.physics->world->GetBodyCount(), 0);
   clock.now += 16;  // the tracked creature goes in this frame
-  theTimeKeeper->Tick();
+  Shared().timeKeeper->Tick();
   dish.Update();
   EXPECT_TRUE(dish.items.empty());
   EXPECT_TRUE(dish.creatures.empty());

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "app/AppState.h"
 #include "body/BodyTestSupport.h"
 #include "body/limbs/Branch.h"
 #include "body/Creature.h"
@@ -18,13 +17,13 @@
 #include "support/TestSupport.h"
 #include "gui/ZelCanvas.h"
 #include "platform/InputState.h"
-#include "platform/PlatformState.h"
 #include "platform/Random.h"
 #include "platform/gfx/Image.h"
 #include "render/DrawLayer.h"
 #include "render/ZelLight.h"
 #include "render/particles/ZelParticleManager.h"
 #include "support/GfxTestSupport.h"
+#include "support/TestServices.h"
 
 namespace {
 
@@ -63,7 +62,7 @@ struct MarkingCreature : FakeCreature {
 
 class DishRenderTest : public ::testing::Test {
  protected:
-  PlatformState platform;  // the keys a test holds go with it
+  TestServices shared;  // the platform's and the game's shared state, fresh for each test
   void SetUp() override {
     GameRandom::SetSeed(8);
     Gfx::SetDeviceSize(800, 600);
@@ -103,7 +102,6 @@ class DishRenderTest : public ::testing::Test {
     return out;
   }
 
-  AppState shared;  // the light image and particles, fresh for each test
   RecordingScope rec;
   ZelCanvas canvas;
   ZelParticleManager particles;

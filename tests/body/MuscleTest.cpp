@@ -3,6 +3,7 @@
 #include "RelayTestKit.h"
 #include "app/AppTestSupport.h"
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "body/limbs/Branch.h"
 #include "body/Creature.h"
 #include "body/limbs/JointSprite.h"
@@ -173,7 +174,7 @@ TEST_F(MuscleTest, AContractingMusclePullsTwoBranchesTogetherInALiveDish) {
     dish.AddCreature(std::move(owned));
     for (int frame = 0; frame < 120; ++frame) {
       clock.now += 16;
-      theTimeKeeper->Tick();
+      Shared().timeKeeper->Tick();
       dish.Update();
     }
     EXPECT_GE(creature.steps, 100);

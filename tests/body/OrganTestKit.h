@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "app/AppState.h"
 #include "app/FakeSoundChannels.h"
 #include "app/Log.h"
 #include "app/time/MilliClock.h"
 #include "app/sound/SoundGroup.h"
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "body/BodyTestSupport.h"
 #include "body/limbs/Branch.h"
 #include "body/CellMaker.h"
@@ -29,6 +29,7 @@
 #include "platform/Random.h"
 #include "render/sprites/ZelSprite.h"
 #include "support/TestSupport.h"
+#include "support/TestServices.h"
 
 // A clock the test moves by hand.
 class OrganClock : public MilliClock {
@@ -44,7 +45,7 @@ class OrganTest : public ::testing::Test, private ICellMaker {
     Files::SetDataRoot(SourceDir() + "/data/");
     keeper = std::make_unique<TimeKeeper>(clock);
     keeper->targetRate = 60;
-    theTimeKeeper = keeper.get();
+    Shared().timeKeeper = keeper.get();
     Advance(0);
     Advance(0);  // the first tick measured from the clock's start
     dish.Init();
@@ -157,7 +158,7 @@ class OrganTest : public ::testing::Test, private ICellMaker {
                                           [&](const std::string& l) { return l.find(text) != std::string::npos; }));
   }
 
-  AppState shared;  // what the test installs, fresh for each test
+  TestServices shared;  // the platform's and the game's shared state, fresh for each test
   OrganClock clock;
   std::unique_ptr<TimeKeeper> keeper;
   DishEngine dish;

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/AppState.h"
 #include "app/Log.h"
 #include "body/BodyTestSupport.h"
 #include "body/CellMaker.h"
@@ -18,6 +17,7 @@
 #include "brain/cells/Cell.h"
 #include "brain/Ganglion.h"
 #include "platform/Random.h"
+#include "support/TestServices.h"
 
 class RelayTest : public testing::Test, private ICellMaker {
  protected:
@@ -47,7 +47,7 @@ class RelayTest : public testing::Test, private ICellMaker {
   bool Logged(const std::string& line) const { return std::find(logs.begin(), logs.end(), line) != logs.end(); }
   Ganglion& Current() { return *brain.CurrentGanglion(); }
 
-  AppState shared;  // what the test installs, fresh for each test
+  TestServices shared;  // the platform's and the game's shared state, fresh for each test
   Brain brain;
   PhysicsEngine engine;
   std::vector<std::string> logs;

@@ -3,6 +3,7 @@
 #include "BrainTestKit.h"
 #include "app/AppTestSupport.h"
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "brain/BiobitRelay.h"
 #include "brain/Choice.h"
 #include "brain/cells/Synapse.h"
@@ -27,7 +28,7 @@ class BiobitTest : public BrainTest {
     BrainTest::SetUp();
     // Growth counts down by the time keeper's frame time.
     keeper = CreateTimeKeeper(clock);
-    theTimeKeeper->frameMs = 50.0f;
+    Shared().timeKeeper->frameMs = 50.0f;
     soma = Soma(T(0, 0, 0));
     a1 = Grow(soma, T(0, 1, -1));
     a2 = Grow(a1, T(0, 2, -2));

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/AppState.h"
 #include "app/Log.h"
 #include "brain/Biobit.h"
 #include "brain/Brain.h"
@@ -15,8 +14,8 @@
 #include "brain/cells/Cell.h"
 #include "brain/cells/CellScriptRunner.h"
 #include "brain/Ganglion.h"
-#include "platform/PlatformState.h"
 #include "platform/Random.h"
+#include "support/TestServices.h"
 
 // Script hashes the test runner understands: the hash picks the neurite type.
 inline constexpr int kSomaScript = 1;
@@ -46,7 +45,7 @@ class TypeByHashRunner : public CellScriptRunner {
 
 class BrainTest : public testing::Test {
  protected:
-  PlatformState platform;  // the seed and input set here go with it
+  TestServices shared;  // the platform's and the game's shared state, fresh for each test
   void SetUp() override {
     GameRandom::SetSeed(20240601);
     brain.Init();
@@ -86,7 +85,6 @@ class BrainTest : public testing::Test {
     return false;
   }
 
-  AppState shared;  // what the test installs, fresh for each test
   Brain brain;
   TypeByHashRunner runner;
   std::vector<std::string> logs;

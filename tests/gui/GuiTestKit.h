@@ -15,23 +15,23 @@
 #include <vector>
 
 #include "app/Cursor.h"
-#include "app/AppState.h"
 #include "app/Key.h"
 #include "app/Log.h"
 #include "app/time/MilliClock.h"
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "gui/GuiInput.h"
 #include "gui/GuiList.h"
 #include "gui/ZelCanvas.h"
 #include "gui/widgets/ZelGuiLabel.h"
 #include "platform/InputState.h"
-#include "platform/PlatformState.h"
 #include "platform/gfx/Gfx.h"
 #include "render/FontTable.h"
 #include "support/AssetCacheReset.h"
 #include "support/GfxTestSupport.h"
 #include "support/TempFolders.h"
 #include "support/TestSupport.h"
+#include "support/TestServices.h"
 
 namespace guitest {
 
@@ -82,8 +82,8 @@ class GuiTest : public ::testing::Test {
       roots.WriteData(std::string("gfx/fonts/") + name + "_0.png", page);
     }
     GameInput().MouseMoved(0, 0);
-    Cursor::Create(cursor);
-    keeper = CreateTimeKeeper(clock);
+    cursor = &shared.MakeCursor();
+    keeper = &shared.MakeTimeKeeper(clock);
     canvas.Init();
     canvas.Resize(800, 600);
     for (auto [name, priority] : std::vector<std::pair<const char*, int>>{
@@ -98,8 +98,8 @@ class GuiTest : public ::testing::Test {
   template <class F>
   void Step(F body) {
     clock.now += 16;
-    theTimeKeeper->Tick();
-    theCursor->Update();
+    Shared().timeKeeper->Tick();
+    Shared().cursor->Update();
     body();
     GameInput().EndUpdate();
   }
@@ -136,13 +136,12 @@ class GuiTest : public ::testing::Test {
     }
   }
 
-  PlatformState platform;  // the input and what the fixture installs go with it
-  AppState shared;         // fresh shared values for each test
+  TestServices shared;  // the platform's and the game's shared state, fresh for each test
   RecordingScope rec;
   TempRoots roots;
   HandClock clock;
-  std::unique_ptr<Cursor> cursor;
-  std::unique_ptr<TimeKeeper> keeper;
+  Cursor* cursor = nullptr;
+  TimeKeeper* keeper = nullptr;
   ZelCanvas canvas;
   std::vector<std::string> logLines;
 };

@@ -13,6 +13,7 @@
 #include "app/services/ShellAdapters.h"
 #include "app/services/ShellServices.h"
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "gui/title/CreditsPanel.h"
 #include "gui/title/MainMenuMaker.h"
 #include "gui/title/MainMenuWindow.h"
@@ -368,7 +369,7 @@ TEST_F(MainMenuWindowTest, EscapeWhileLoadingAbandonsTheGame) {
   ASSERT_FALSE(modes->game->loaded);
   Escape();
   EXPECT_FALSE(modes->game->active);
-  EXPECT_EQ(currentGameWindow, nullptr);
+  EXPECT_EQ(Shared().gameWindow, nullptr);
   ExpectButtons();  // the game is released here
   Updates(10);
   EXPECT_EQ(modes->gameUpdates, 0) << "the abandoned game never runs";
@@ -393,13 +394,13 @@ TEST_F(MainMenuWindowTest, TheMapEditorLoadsBehindTheMenuAndEscapeAbandonsIt) {
     EXPECT_EQ(m.prompt->text, MainMenuWindow::kLoadingText);
     EXPECT_FALSE(m.backButton->shown);
     ASSERT_NE(modes->editor, nullptr);
-    EXPECT_EQ(currentMapEditor, modes->editor);
+    EXPECT_EQ(Shared().mapEditor, modes->editor);
     SlowMode* editor = modes->editor;
     Updates();
     EXPECT_EQ(app.currentMode, editor);
     if (abandon) {
       Escape();
-      EXPECT_EQ(currentMapEditor, nullptr);
+      EXPECT_EQ(Shared().mapEditor, nullptr);
       ExpectButtons();
       Updates(10);
       EXPECT_EQ(modes->editorUpdates, 0);
@@ -425,7 +426,7 @@ TEST_F(MainMenuWindowTest, TheRoomEditorButtonFollowsTheSetting) {
     SCOPED_TRACE(on ? "on" : "off");
     if (!on) ToButtons();
     MainMenuWindow& m = Menu();
-    options->SetBool("enable_map_editor", on, false);
+    Shared().options->SetBool("enable_map_editor", on, false);
     Click(*m.buttons["play"]);
     ASSERT_EQ(m.state, MainMenuWindow::kMenuWorldMap);
     Updates(60);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/AppState.h"
 #include "app/Options.h"
+#include "app/SharedObjects.h"
 #include "gui/ModeShaderManager.h"
 #include "gui/ZelCanvas.h"
 #include "platform/files/Files.h"
@@ -9,6 +9,7 @@
 #include "support/AssetCacheReset.h"
 #include "support/GfxTestSupport.h"
 #include "support/TestSupport.h"
+#include "support/TestServices.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ class ModeShaderManagerTest : public ::testing::Test {
     settings = CreateOptions();
     canvas.Init();
   }
-  AppState shared;  // the shader canvas, fresh for each test
+  TestServices shared;  // the platform's and the game's shared state, fresh for each test
   std::unique_ptr<Options> settings;
   RecordingScope rec;
   ZelCanvas canvas;
@@ -33,17 +34,17 @@ TEST_F(ModeShaderManagerTest, SettingSwitchesTheBlurOnAndOff) {
   EXPECT_EQ(manager.blur->passes, 3);
   manager.UpdateEnabled();
   EXPECT_EQ(canvas.shaderEffect, nullptr);
-  options->settings["enable_shaders"] = "true";
+  Shared().options->settings["enable_shaders"] = "true";
   manager.UpdateEnabled();
   EXPECT_EQ(canvas.shaderEffect, manager.blur.get());
-  options->settings["enable_shaders"] = "false";
+  Shared().options->settings["enable_shaders"] = "false";
   manager.UpdateEnabled();
   EXPECT_EQ(canvas.shaderEffect, nullptr);
 }
 
 TEST_F(ModeShaderManagerTest, ABlurThatDoesNotBuildStaysOffAndTheFrameStillRenders) {
   rec.backend.SetProgramsFail(true);
-  options->settings["enable_shaders"] = "true";
+  Shared().options->settings["enable_shaders"] = "true";
   ModeShaderManager manager;
   manager.Init(&canvas);
   manager.UpdateEnabled();
@@ -57,7 +58,7 @@ TEST_F(ModeShaderManagerTest, MissingShaderFileStaysOff) {
   // A source an earlier test left in the text cache would hide the missing file.
   EmptyAssetCaches();
   Files::SetDataRoot("/nonexistent-dendrell-data/");
-  options->settings["enable_shaders"] = "true";
+  Shared().options->settings["enable_shaders"] = "true";
   ModeShaderManager manager;
   manager.Init(&canvas);
   manager.UpdateEnabled();

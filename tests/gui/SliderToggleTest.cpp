@@ -32,9 +32,9 @@ class SliderTest : public guitest::GuiTest {
  protected:
   void SetUp() override {
     GuiTest::SetUp();
-    shared.sliderEmptySvg = GameDrawing("slider_empty.svg");
-    shared.sliderFillSvg = GameDrawing("slider_fill.svg");
-    shared.sliderEndSvg = GameDrawing("slider_end.svg");
+    shared.State().sliderEmptySvg = GameDrawing("slider_empty.svg");
+    shared.State().sliderFillSvg = GameDrawing("slider_fill.svg");
+    shared.State().sliderEndSvg = GameDrawing("slider_end.svg");
   }
   std::vector<std::string> Tags(const ZelGuiSlider& s) {
     std::vector<std::string> out;
@@ -50,7 +50,7 @@ class SliderTest : public guitest::GuiTest {
 };
 
 TEST_F(SliderTest, GameDrawingsGiveTrackAndCaps) {
-  for (const auto& svg : {shared.sliderEmptySvg, shared.sliderFillSvg, shared.sliderEndSvg}) {
+  for (const auto& svg : {shared.State().sliderEmptySvg, shared.State().sliderFillSvg, shared.State().sliderEndSvg}) {
     EXPECT_GT(svg->width, 0);
   }
   slider.Init(100, 100, 200, 18);

@@ -6,6 +6,7 @@
 #include "app/files/Assets.h"
 #include "app/Options.h"
 #include "app/time/PulseTimers.h"
+#include "app/SharedObjects.h"
 #include "gui/title/CreditsPanel.h"
 #include "gui/Fonts.h"
 #include "gui/title/OptionsModal.h"
@@ -185,7 +186,7 @@ class OptionsDialogTest : public GuiTest {
   void SetUp() override {
     GuiTest::SetUp();
     settings = CreateOptions();
-    options->SetDefaults(1920, 1080);
+    Shared().options->SetDefaults(1920, 1080);
     std::filesystem::remove(Options::FilePath());
     dialog.Build();
     dialog.UseControls(&music, &sound, {&boxes[0], &boxes[1], &boxes[2], &boxes[3]});
@@ -212,14 +213,14 @@ TEST(VolumeNotchesTest, SevenNotchesAndTheNearestIsChosen) {
 }
 
 TEST_F(OptionsDialogTest, VolumesAreStoredAtOnceAndWrittenOnlyOnClose) {
-  options->SetFloat("volume_music", 0.4f, false);
+  Shared().options->SetFloat("volume_music", 0.4f, false);
   dialog.Open();
   Frame();
   EXPECT_EQ(music.selected, 2);  // 0.4 shows the 0.3333 notch
   music.selected = 1;
   music.changed = true;
   Frame();
-  EXPECT_EQ(options->GetString("volume_music"), "0.16670000553131104");
+  EXPECT_EQ(Shared().options->GetString("volume_music"), "0.16670000553131104");
   EXPECT_FALSE(FileThere());
   MoveMouse(400, 300 + 153);  // the "Close" button
   Press();
@@ -234,17 +235,17 @@ TEST_F(OptionsDialogTest, VolumesAreStoredAtOnceAndWrittenOnlyOnClose) {
 }
 
 TEST_F(OptionsDialogTest, OpeningReadsTheTicksAndFullscreenResetsTheSize) {
-  options->SetBool("enable_shaders", true, false);
-  options->SetBool("fullscreen", false, false);
+  Shared().options->SetBool("enable_shaders", true, false);
+  Shared().options->SetBool("fullscreen", false, false);
   dialog.Open();
   EXPECT_TRUE(boxes[OptionsModal::kShaders].ticked);
   EXPECT_FALSE(boxes[OptionsModal::kFullscreen].ticked);
-  options->SetFloat("resolution_x", 800, false);
+  Shared().options->SetFloat("resolution_x", 800, false);
   boxes[OptionsModal::kFullscreen].ticked = true;
   boxes[OptionsModal::kFullscreen].toggled = true;
   Frame();
-  EXPECT_TRUE(options->GetBool("fullscreen"));
-  EXPECT_FLOAT_EQ(options->GetFloat("resolution_x"), 1920);
+  EXPECT_TRUE(Shared().options->GetBool("fullscreen"));
+  EXPECT_FLOAT_EQ(Shared().options->GetFloat("resolution_x"), 1920);
   EXPECT_FALSE(boxes[OptionsModal::kHalfResolution].hidden);
   boxes[OptionsModal::kFullscreen].ticked = false;
   Frame();
@@ -259,7 +260,7 @@ class OptionsDialogControlsTest : public GuiTest {
   void SetUp() override {
     GuiTest::SetUp();
     settings = CreateOptions();
-    options->SetDefaults(1920, 1080);
+    Shared().options->SetDefaults(1920, 1080);
     std::filesystem::remove(Options::FilePath());
     roots.WriteData("gfx/unsheeted/menupanels/save_panel.png", guitest::PngBytes(760, 440));
     dialog.Build();
@@ -316,8 +317,8 @@ TEST_F(OptionsDialogControlsTest, ControlsSitOnThePanelAsLaidOut) {
 }
 
 TEST_F(OptionsDialogControlsTest, DraggedVolumeIsStoredAtOnceAndSavedOnClose) {
-  options->SetFloat("volume_music", 0.4f, false);
-  options->SetFloat("volume_sound", 1, false);
+  Shared().options->SetFloat("volume_music", 0.4f, false);
+  Shared().options->SetFloat("volume_sound", 1, false);
   dialog.Open();
   Frame();
   ZelGuiSlider* music = dialog.sliderWidgets[0];
@@ -330,12 +331,12 @@ TEST_F(OptionsDialogControlsTest, DraggedVolumeIsStoredAtOnceAndSavedOnClose) {
   Frame();
   Press();
   Frame();
-  EXPECT_EQ(options->GetString("volume_music"), "0.5");
+  EXPECT_EQ(Shared().options->GetString("volume_music"), "0.5");
   MoveMouse(Inside(music->notchItems[1]).x, Inside(music->notchItems[1]).y);
   Frame();
   Release();
   Frame();
-  EXPECT_EQ(options->GetString("volume_music"), "0.16670000553131104");
+  EXPECT_EQ(Shared().options->GetString("volume_music"), "0.16670000553131104");
   EXPECT_EQ(music->SelectedNotch(), 1);
 
   // The wheel moves the sound slider only while the pointer is over it.
@@ -343,26 +344,26 @@ TEST_F(OptionsDialogControlsTest, DraggedVolumeIsStoredAtOnceAndSavedOnClose) {
   Frame();
   GameInput().WheelMoved(-1);
   Frame();
-  EXPECT_FLOAT_EQ(options->GetFloat("volume_sound"), 1);
+  EXPECT_FLOAT_EQ(Shared().options->GetFloat("volume_sound"), 1);
   MoveMouse(Inside(sound->notchItems[6]).x, Inside(sound->notchItems[6]).y);
   Frame();
   GameInput().WheelMoved(-1);
   Frame();
-  EXPECT_FLOAT_EQ(options->GetFloat("volume_sound"), 0.8333f);
+  EXPECT_FLOAT_EQ(Shared().options->GetFloat("volume_sound"), 0.8333f);
   EXPECT_FALSE(std::filesystem::exists(Options::FilePath()));  // nothing written while open
 
   ClickAt({400, 300 + 153});  // "Close"
   EXPECT_FALSE(dialog.active);
   const std::string text = FileText();
   EXPECT_NE(text.find("volume_music\t0.16670000553131104"), std::string::npos);
-  EXPECT_NE(text.find("volume_sound\t" + options->GetString("volume_sound") + "\n"), std::string::npos);
+  EXPECT_NE(text.find("volume_sound\t" + Shared().options->GetString("volume_sound") + "\n"), std::string::npos);
 }
 
 TEST_F(OptionsDialogControlsTest, ClickedBoxesChangeTheSettings) {
-  options->SetBool("fullscreen", false, false);
-  options->SetBool("half_resolution", true, false);
-  options->SetBool("enable_recorder", true, false);
-  options->SetFloat("resolution_x", 800, false);
+  Shared().options->SetBool("fullscreen", false, false);
+  Shared().options->SetBool("half_resolution", true, false);
+  Shared().options->SetBool("enable_recorder", true, false);
+  Shared().options->SetFloat("resolution_x", 800, false);
   dialog.Open();
   EXPECT_FALSE(Box(OptionsModal::kFullscreen)->checked);
   EXPECT_TRUE(Box(OptionsModal::kRecorder)->checked);
@@ -371,19 +372,19 @@ TEST_F(OptionsDialogControlsTest, ClickedBoxesChangeTheSettings) {
   // Without full screen the half-resolution box cannot be clicked.
   ClickAt(Inside(Box(OptionsModal::kHalfResolution)));
   EXPECT_FALSE(Box(OptionsModal::kHalfResolution)->IsVisible());
-  EXPECT_TRUE(options->GetBool("half_resolution"));
+  EXPECT_TRUE(Shared().options->GetBool("half_resolution"));
 
   ClickAt(Inside(Box(OptionsModal::kShaders)));
-  EXPECT_TRUE(options->GetBool("enable_shaders"));
+  EXPECT_TRUE(Shared().options->GetBool("enable_shaders"));
   ClickAt(Inside(Box(OptionsModal::kRecorder)));
-  EXPECT_FALSE(options->GetBool("enable_recorder"));
+  EXPECT_FALSE(Shared().options->GetBool("enable_recorder"));
 
   ClickAt(Inside(Box(OptionsModal::kFullscreen)));
-  EXPECT_TRUE(options->GetBool("fullscreen"));
-  EXPECT_FLOAT_EQ(options->GetFloat("resolution_x"), 1920);
+  EXPECT_TRUE(Shared().options->GetBool("fullscreen"));
+  EXPECT_FLOAT_EQ(Shared().options->GetFloat("resolution_x"), 1920);
   for (int i = 0; i < 30; ++i) Frame();  // the half-resolution box fades back in
   ClickAt(Inside(Box(OptionsModal::kHalfResolution)));
-  EXPECT_FALSE(options->GetBool("half_resolution"));
+  EXPECT_FALSE(Shared().options->GetBool("half_resolution"));
 
   dialog.Close({});
   const std::string text = FileText();

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "app/AppState.h"
 #include "app/Log.h"
 #include "gui/Fonts.h"
 #include "gui/ZelCanvas.h"
@@ -12,6 +11,7 @@
 #include "render/ShaderEffect.h"
 #include "support/GfxTestSupport.h"
 #include "support/TestSupport.h"
+#include "support/TestServices.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ class ZelCanvasTest : public ::testing::Test {
     canvas.Resize(800, 600);
   }
   std::vector<std::string> lines;
-  AppState shared;  // the log mirror and cursor source, fresh for each test
+  TestServices shared;  // the platform's and the game's shared state, fresh for each test
   RecordingScope rec;
   ZelCanvas canvas;
 };

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "app/AppState.h"
 #include "app/AppTestSupport.h"
 #include "platform/files/Files.h"
 #include "platform/gfx/Canvas.h"
@@ -10,6 +9,7 @@
 #include "support/AssetCacheReset.h"
 #include "support/GfxTestSupport.h"
 #include "support/TestSupport.h"
+#include "support/TestServices.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ class BlurShaderEffectTest : public ::testing::Test {
     return n;
   }
 
-  AppState shared;  // the shader canvas, fresh for each test
+  TestServices shared;  // the platform's and the game's shared state, fresh for each test
   RecordingScope rec;
   BlurShader shader;
   BlurShaderEffect blur;
@@ -86,7 +86,7 @@ TEST_F(BlurShaderEffectTest, TinyImagesPassThroughWithoutEmptyTargets) {
 }
 
 TEST(ShaderEffect, WithoutACanvasReportsAndDrawsNothing) {
-  AppState shared;  // no shader canvas yet
+  TestServices shared;  // the platform's and the game's shared state, fresh for each test
   RecordingScope rec;
   LogCapture log;
   ShaderEffect effect;

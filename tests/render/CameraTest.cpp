@@ -6,13 +6,14 @@
 #include "app/Cursor.h"
 #include "app/Key.h"
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "platform/InputState.h"
-#include "platform/PlatformState.h"
 #include "render/Camera.h"
 #include "render/CameraAttractor.h"
 #include "render/CameraCanvas.h"
 #include "render/CameraTarget.h"
 #include "render/DrawLayer.h"
+#include "support/TestServices.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ class FakeCanvas : public CameraCanvas {
     return {(p.x - m.tx) / m.ix, (p.y - m.ty) / m.jy};
   }
   Vec2f MouseOnLayer(const std::string& name) override {
-    return ScreenToLayer({theCursor->position.x, theCursor->position.y}, FindLayer(name));
+    return ScreenToLayer({Shared().cursor->position.x, Shared().cursor->position.y}, FindLayer(name));
   }
   void Refresh() {
     const float k = pixelsPerUnit / zoom;
@@ -78,28 +79,26 @@ class FakeBody : public CameraTarget {
 
 class CameraTest : public ::testing::Test {
  protected:
-  PlatformState platform;  // the input set here goes with it
+  TestServices shared;  // the platform's and the game's shared state, fresh for each test
   void SetUp() override {
     GameInput().MouseMoved(500, 400);  // screen centre: no mouse look
     Key::Create();
-    Cursor::Create(cursor);
-    keeper = CreateTimeKeeper(clock);
-    theTimeKeeper->targetRate = 30;
+    shared.MakeCursor();
+    shared.MakeTimeKeeper(clock);
+    Shared().timeKeeper->targetRate = 30;
     camera.SetCanvas(&canvas);
   }
   void TearDown() override { Camera::SetLiveQuery(nullptr); }
   // One game update: the clock moves 33 ms, input is sampled, the camera steps.
   void Step() {
     clock.now += 33;
-    theTimeKeeper->Tick();
-    theCursor->Update();
+    Shared().timeKeeper->Tick();
+    Shared().cursor->Update();
     camera.Update();
     GameInput().EndUpdate();
   }
 
   FakeMilliClock clock;
-  std::unique_ptr<Cursor> cursor;
-  std::unique_ptr<TimeKeeper> keeper;
   FakeCanvas canvas;
   Camera camera;
 };
@@ -192,9 +191,9 @@ TEST_F(CameraTest, DragPansIgnoresJumpsAndLandsInPlayerOnRelease) {
 TEST_F(CameraTest, PressOnAGuiElementStartsNoDrag) {
   GameInput().KeyEvent(1, true);
   clock.now += 33;
-  theTimeKeeper->Tick();
-  theCursor->Update();
-  theCursor->MarkUsed();
+  Shared().timeKeeper->Tick();
+  Shared().cursor->Update();
+  Shared().cursor->MarkUsed();
   camera.Update();
   EXPECT_TRUE(camera.grabPoint.IsZero());
 }

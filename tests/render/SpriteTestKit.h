@@ -7,6 +7,7 @@
 #include "app/Log.h"
 #include "app/time/MilliClock.h"
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "render/DrawLayer.h"
 #include "render/LayerCanvas.h"
 #include "support/GfxTestSupport.h"
@@ -16,15 +17,15 @@
 class SpriteClockScope {
  public:
   SpriteClockScope() {
-    theTimeKeeper = &keeper_;
-    theTimeKeeper->targetRate = 30;
-    theTimeKeeper->lastTick = clock_.now - 33;
-    theTimeKeeper->Tick();
+    Shared().timeKeeper = &keeper_;
+    Shared().timeKeeper->targetRate = 30;
+    Shared().timeKeeper->lastTick = clock_.now - 33;
+    Shared().timeKeeper->Tick();
   }
   // Moves the clock by ms and ticks.
   void Advance(int64_t ms) {
     clock_.now += ms;
-    theTimeKeeper->Tick();
+    Shared().timeKeeper->Tick();
   }
   int64_t Now() const { return clock_.now; }
 

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <set>
 
-#include "app/AppState.h"
 #include "platform/Random.h"
 #include "platform/gfx/Image.h"
 #include "render/DrawLayer.h"
@@ -12,6 +11,7 @@
 #include "render/LightScripts.h"
 #include "render/ZelLight.h"
 #include "support/GfxTestSupport.h"
+#include "support/TestServices.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ class ZelLightTest : public ::testing::Test {
     }
     return out;
   }
-  AppState shared;  // the light image and scripts, fresh for each test
+  TestServices shared;  // the platform's and the game's shared state, fresh for each test
   RecordingScope rec;
   DrawLayer layer;
 };

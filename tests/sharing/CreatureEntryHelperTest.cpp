@@ -10,7 +10,7 @@ using sharingtest::kPrivatePool;
 
 class CreatureEntryHelperTest : public FakeServerTest {
  protected:
-  CreatureEntryHelper& helper() { return *creatureEntryHelper; }
+  CreatureEntryHelper& helper() { return *TheCreatureEntryHelper(); }
 };
 
 TEST_F(CreatureEntryHelperTest, RepliesBecomeNamesOrAFailure) {

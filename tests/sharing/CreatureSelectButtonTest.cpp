@@ -90,7 +90,7 @@ TEST_F(SelectButtonTest, DownloadsBlinkAreSharedAndFailuresClear) {
   EXPECT_FALSE(a.HasCreature());
   EXPECT_EQ(a.GetCreatureJson(), "");
   for (bool on : {true, false}) {
-    shared.pulses.blinkOn = on;
+    shared.State().pulses.blinkOn = on;
     Run();
     EXPECT_EQ(a.label->text, on ? ">_-" : "-_<");
     EXPECT_EQ(a.colour.rgb.y, ZelColor::NewHex(0xE4E4E4).rgb.y);

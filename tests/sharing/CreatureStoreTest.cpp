@@ -103,7 +103,7 @@ class CreatureStoreTest : public playtest::PlayTest {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
     while (std::chrono::steady_clock::now() < end) {
       Http::DispatchCompletions();
-      creatureServer->DispatchRefused();
+      TheCreatureServer()->DispatchRefused();
       Tick();
       if (condition()) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -111,24 +111,24 @@ class CreatureStoreTest : public playtest::PlayTest {
     return false;
   }
   bool Finished(const HttpRequestRef& request) {
-    return UpdateUntil([&] { return creatureServer->IsDone(request); });
+    return UpdateUntil([&] { return TheCreatureServer()->IsDone(request); });
   }
   // A fresh list fetch, run until it leaves the waiting state; the clock
   // jumps by jumpMs in each update.
   int ListState(int jumpMs = 0) {
-    creatureEntryHelper->Reset();
+    TheCreatureEntryHelper()->Reset();
     UpdateUntil([&] {
       clock.now += jumpMs;
-      creatureEntryHelper->Update();
-      return creatureEntryHelper->state != CreatureEntryHelper::kIdle &&
-             creatureEntryHelper->state != CreatureEntryHelper::kWaiting;
+      TheCreatureEntryHelper()->Update();
+      return TheCreatureEntryHelper()->state != CreatureEntryHelper::kIdle &&
+             TheCreatureEntryHelper()->state != CreatureEntryHelper::kWaiting;
     });
-    return creatureEntryHelper->state;
+    return TheCreatureEntryHelper()->state;
   }
   PlayerSaveLoadHelper& Helper() { return dynamic_cast<PlayerSaveLoadHelper&>(*window->saveLoad); }
   // A server load of the name, run until the helper is done with it.
   void LoadFromServer(const std::string& name) {
-    creatureServer->ClearRequestMap();
+    TheCreatureServer()->ClearRequestMap();
     Helper().Load(name, true);
     EXPECT_TRUE(UpdateUntil([&] { return Helper().pendingServerLoads.empty(); })) << name;
     Tick();
@@ -145,19 +145,19 @@ TEST_F(CreatureStoreTest, UploadListFetchAndDeleteRoundTrip) {
   HttpRequestRef upload = Helper().Save("fish", true);
   ASSERT_TRUE(Finished(upload));
   EXPECT_EQ(upload->Status(), 200) << upload->Error();
-  HttpRequestRef raw = creatureServer->UploadCreature("eel", json, kPrivatePool);
+  HttpRequestRef raw = TheCreatureServer()->UploadCreature("eel", json, kPrivatePool);
   ASSERT_TRUE(Finished(raw));
   EXPECT_EQ(raw->Status(), 200) << raw->Error();
   EXPECT_EQ(Logged("SAVE STATUS:200"), 1);
 
-  HttpRequestRef bucket = creatureServer->CheckPool(kPrivatePool);
+  HttpRequestRef bucket = TheCreatureServer()->CheckPool(kPrivatePool);
   ASSERT_TRUE(Finished(bucket));
   EXPECT_NE(bucket->Body().find("storage#bucket"), std::string::npos);
 
   EXPECT_EQ(ListState(), CreatureEntryHelper::kReceived);
-  EXPECT_EQ(creatureEntryHelper->names, (std::vector<std::string>{"eel", "fish"}));
+  EXPECT_EQ(TheCreatureEntryHelper()->names, (std::vector<std::string>{"eel", "fish"}));
 
-  HttpRequestRef fetched = creatureServer->FetchCreature(false, "eel", kPrivatePool);
+  HttpRequestRef fetched = TheCreatureServer()->FetchCreature(false, "eel", kPrivatePool);
   ASSERT_TRUE(Finished(fetched));
   EXPECT_EQ(fetched->Body(), json);  // the whole UTF-8, byte for byte
 
@@ -170,12 +170,12 @@ TEST_F(CreatureStoreTest, UploadListFetchAndDeleteRoundTrip) {
   ASSERT_TRUE(Finished(gone));
   EXPECT_EQ(gone->Status(), 204);
   EXPECT_EQ(ListState(), CreatureEntryHelper::kReceived);
-  EXPECT_EQ(creatureEntryHelper->names, std::vector<std::string>{"fish"});
+  EXPECT_EQ(TheCreatureEntryHelper()->names, std::vector<std::string>{"fish"});
 
   // The key went with every request, and the public pool is another bucket.
   settings.SetString("pool", "", false);
   EXPECT_EQ(ListState(), CreatureEntryHelper::kReceived);
-  EXPECT_TRUE(creatureEntryHelper->names.empty());
+  EXPECT_TRUE(TheCreatureEntryHelper()->names.empty());
   const nlohmann::json requests = StoreRequests();
   ASSERT_GE(requests.size(), 8u);
   for (const auto& request : requests) EXPECT_TRUE(request["key"].get<bool>()) << request["path"];
@@ -191,7 +191,7 @@ TEST_F(CreatureStoreTest, FileWindowWorksAPrivatePool) {
   files.Build();
   auto until = [&](const std::function<bool()>& condition) {
     return UpdateUntil([&] {
-      creatureEntryHelper->Update();
+      TheCreatureEntryHelper()->Update();
       if (files.active) files.Update(canvas);
       if (files.poolChooser.active) files.poolChooser.Update(canvas);
       return condition();
@@ -214,7 +214,7 @@ TEST_F(CreatureStoreTest, FileWindowWorksAPrivatePool) {
   files.Choose("reefrunner");
   ASSERT_TRUE(until([&] { return files.state == FileModal::kSaved; }));
   files.state = FileModal::kSave;
-  creatureEntryHelper->Reset();
+  TheCreatureEntryHelper()->Reset();
   files.cachedServerNames.reset();
   EXPECT_TRUE(until([&] { return files.selector.Listed("reefrunner") && files.selector.Listed("kelpie"); }));
 
@@ -298,7 +298,7 @@ TEST_F(CreatureStoreTest, FaultsAreReportedAndChangeNothing) {
   Fault("names",
         {"../x.json", "a/b.json", "..", ".hidden", "%2e%2e", controlBytes, std::string(300, 'a'), "good.json"});
   EXPECT_EQ(ListState(), CreatureEntryHelper::kReceived);
-  EXPECT_EQ(creatureEntryHelper->names, std::vector<std::string>{"good"});
+  EXPECT_EQ(TheCreatureEntryHelper()->names, std::vector<std::string>{"good"});
   EXPECT_EQ(Logged("ERROR: dropped 7 creature names"), 1);
 }
 
@@ -306,8 +306,8 @@ TEST_F(CreatureStoreTest, TheGameEndsCleanlyWithATransferInFlight) {
   InitCreatureServer();  // the game's own transfer time-out, far beyond the test
   Fault("stall");
   Helper().Load("fish", true);
-  creatureEntryHelper->Update();
-  EXPECT_EQ(creatureServer->activeGets.size(), 2u);
+  TheCreatureEntryHelper()->Update();
+  EXPECT_EQ(TheCreatureServer()->activeGets.size(), 2u);
   const auto start = std::chrono::steady_clock::now();
   window.reset();
   Http::Shutdown();  // as the game ends

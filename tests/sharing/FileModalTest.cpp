@@ -493,14 +493,14 @@ TEST_F(FileModalTest, FailedFetchHoldsDiscAndTheRefreshButtonSpins) {
   store.pools.erase("tarninals");
   OpenOn();
   Online(true);
-  EXPECT_TRUE(creatureEntryHelper->Failed());
+  EXPECT_TRUE(TheCreatureEntryHelper()->Failed());
   EXPECT_FALSE(window.selector.Online());
   EXPECT_TRUE(window.selector.targetSwitch->locked);
   ASSERT_TRUE(window.selector.refreshButton->shown);
   store.hold = true;
   Click(window.selector.refreshButton);
   Run();
-  EXPECT_TRUE(creatureEntryHelper->Waiting());
+  EXPECT_TRUE(TheCreatureEntryHelper()->Waiting());
   const float angle = window.selector.refreshAngle;
   Run();
   EXPECT_FLOAT_EQ(window.selector.refreshAngle, angle - 5);
@@ -515,7 +515,7 @@ TEST_F(FileModalTest, FailedFetchHoldsDiscAndTheRefreshButtonSpins) {
 
 TEST_F(FileModalTest, WaitingFaceBlinks) {
   for (bool on : {true, false}) {
-    shared.pulses.blinkOn = on;
+    shared.State().pulses.blinkOn = on;
     window.results.ShowState(FileModal::kWaiting, "x", true, canvas);
     EXPECT_EQ(window.results.lines[0]->text, on ? ">_-" : "-_<");
   }

@@ -13,6 +13,7 @@
 
 #include "app/AppState.h"
 #include "app/Options.h"
+#include "app/SharedObjects.h"
 #include "gui/GuiTestKit.h"
 #include "gui/widgets/ZelGuiButton.h"
 #include "platform/files/Files.h"
@@ -71,13 +72,13 @@ class StoreSaveLoad final : public IPlayerSaveLoad {
  public:
   std::shared_ptr<HttpRequest> Save(const std::string& name, bool remote) override {
     saves.push_back(name + (remote ? " remote" : ""));
-    const std::string pool = options->GetString("pool");
-    return remote ? creatureServer->UploadCreature(name + ".json", "[\"design\"]", pool) : nullptr;
+    const std::string pool = Shared().options->GetString("pool");
+    return remote ? TheCreatureServer()->UploadCreature(name + ".json", "[\"design\"]", pool) : nullptr;
   }
   void Load(const std::string&, bool) override {}
   std::shared_ptr<HttpRequest> Delete(const std::string& name, bool remote) override {
     deletes.push_back(name + (remote ? " remote" : ""));
-    if (remote) return creatureServer->DeleteCreature(name + ".json", options->GetString("pool"));
+    if (remote) return TheCreatureServer()->DeleteCreature(name + ".json", Shared().options->GetString("pool"));
     Files::DeleteFile(Files::UserRoot() + "creatures/" + name + ".json");
     return nullptr;
   }
@@ -102,7 +103,7 @@ class FileWindowTest : public guitest::GuiTest {
     roots.WriteData("gfx/menus/icon_trash.png", guitest::PngBytes(32, 32));
     roots.WriteData("gfx/fonts/rawengulkPcs.xml", guitest::FakeFontText(10, 20));
     roots.WriteData("gfx/fonts/rawengulkPcs_0.png", guitest::PngBytes(16, 16));
-    options = &settings;
+    Shared().options = &settings;
     settings.SetString("pool", "", false);
     sharingtest::PointAt(settings, "https://store.test");
     auto client = std::make_unique<FakeHttpClient>();
@@ -124,7 +125,7 @@ class FileWindowTest : public guitest::GuiTest {
     Http::Shutdown();
     ShutdownCreatureEntryHelper();
     ShutdownCreatureServer();
-    options = nullptr;
+    Shared().options = nullptr;
     GuiTest::TearDown();
   }
 
@@ -133,8 +134,8 @@ class FileWindowTest : public guitest::GuiTest {
   void Frame(F body) {
     Step([&] {
       Http::DispatchCompletions();
-      creatureServer->DispatchRefused();
-      creatureEntryHelper->Update();
+      TheCreatureServer()->DispatchRefused();
+      TheCreatureEntryHelper()->Update();
       body();
     });
   }

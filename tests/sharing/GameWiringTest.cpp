@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "app/AppState.h"
 #include "app/Log.h"
 #include "app/services/ShellServices.h"
 #include "sharing/GameWiring.h"
 #include "world/GameWorkshop.h"
+#include "support/TestServices.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ class GameWiringTest : public ::testing::Test {
   }
   ~GameWiringTest() override { SetLogMirror(nullptr); }
 
-  AppState state;  // hooks start unset, as in a test or tool
+  TestServices shared;  // the platform's and the game's shared state, fresh for each test
   ShellServices services;
   std::vector<std::string> lines;
 };

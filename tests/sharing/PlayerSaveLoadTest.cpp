@@ -98,7 +98,7 @@ class PlayerSaveLoadTest : public playtest::PlayTest {
   // One update: the finished transfers dispatched, then the game window.
   void Update() {
     Http::DispatchCompletions();
-    creatureServer->DispatchRefused();
+    TheCreatureServer()->DispatchRefused();
     Tick();
   }
   std::string UserFile(const std::string& name) const { return roots.User() + "creatures/" + name; }
@@ -287,7 +287,7 @@ TEST_F(PlayerSaveLoadTest, ADocumentThatMakesNoCreatureChangesNothing) {
       Creature* before = window->Player();
       logLines.clear();
       if (remote) {
-        creatureServer->ClearRequestMap();
+        TheCreatureServer()->ClearRequestMap();
         Helper().Load("odd", true);
         fake->Finish(fake->Sent().back(), 200, c.text);
       } else {
@@ -337,7 +337,7 @@ TEST_F(PlayerSaveLoadTest, EveryPlayerLoadIsHeldToTheCapAndAFailureStaysShown) {
        }},
       {"server",
        [&](const std::string& text) {
-         creatureServer->ClearRequestMap();
+         TheCreatureServer()->ClearRequestMap();
          Helper().Load("odd", true);
          fake->Finish(fake->Sent().back(), 200, text);
        }},
@@ -350,7 +350,7 @@ TEST_F(PlayerSaveLoadTest, EveryPlayerLoadIsHeldToTheCapAndAFailureStaysShown) {
       {"the creature setting, from the server",
        [&](const std::string& text) {
          std::filesystem::remove(UserFile("odd.json"));
-         creatureServer->ClearRequestMap();
+         TheCreatureServer()->ClearRequestMap();
          settings.SetString("creature", "odd", false);
          PlayInRoom(LevelText(""));
          fake->Finish(fake->Sent().back(), 200, text);
@@ -377,7 +377,7 @@ TEST_F(PlayerSaveLoadTest, EveryPlayerLoadIsHeldToTheCapAndAFailureStaysShown) {
   for (const int status : {0, 503}) {
     SCOPED_TRACE(status);
     std::filesystem::remove(UserFile("odd.json"));
-    creatureServer->ClearRequestMap();
+    TheCreatureServer()->ClearRequestMap();
     settings.SetString("creature", "odd", false);
     PlayInRoom(LevelText(""));
     Update();

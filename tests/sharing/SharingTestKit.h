@@ -13,12 +13,13 @@
 #include "app/Log.h"
 #include "app/Options.h"
 #include "app/time/TimeKeeper.h"
-#include "platform/PlatformState.h"
+#include "app/SharedObjects.h"
 #include "platform/http/Http.h"
 #include "support/FakeHttpClient.h"
 #include "sharing/CreatureEntryHelper.h"
 #include "sharing/CreatureServer.h"
 #include "support/TestSupport.h"
+#include "support/TestServices.h"
 
 namespace sharingtest {
 
@@ -56,10 +57,10 @@ inline void ExpectNothingSecretPrinted(const std::vector<std::string>& lines,
 
 class FakeServerTest : public ::testing::Test {
  protected:
-  PlatformState platform;  // the seed, root and client set here go with it
+  TestServices shared;  // the platform's and the game's shared state, fresh for each test
   void SetUp() override {
     SeedGameRandom(1234);
-    options = &settings;
+    Shared().options = &settings;
     settings.SetString("pool", "", false);
     PointAt(settings, "https://store.test");
     auto client = std::make_unique<FakeHttpClient>();
@@ -76,20 +77,20 @@ class FakeServerTest : public ::testing::Test {
     ShutdownCreatureEntryHelper();
     ShutdownCreatureServer();
     keeper.reset();
-    options = nullptr;
+    Shared().options = nullptr;
   }
 
   // The update's dispatch of finished transfers.
   void Dispatch() {
     Http::DispatchCompletions();
-    creatureServer->DispatchRefused();
+    TheCreatureServer()->DispatchRefused();
   }
   // One update of the list fetcher, the clock moved by ms first.
   void Step(int ms = 16) {
     clock.now += ms;
-    theTimeKeeper->Tick();
+    Shared().timeKeeper->Tick();
     Dispatch();
-    creatureEntryHelper->Update();
+    TheCreatureEntryHelper()->Update();
   }
   // Answers every request with this status and body from now on.
   void AnswerAll(int status, const std::string& body) {
@@ -110,7 +111,11 @@ class FakeServerTest : public ::testing::Test {
   FakeMilliClock clock;
   std::unique_ptr<TimeKeeper> keeper;
   LogCapture log;
-  CreatureServer*& server = creatureServer;
+  // The client as the game reaches it now (a second InitCreatureServer
+  // replaces it).
+  struct ServerNow {
+    CreatureServer* operator->() const { return TheCreatureServer(); }
+  } server;
 };
 
 }  // namespace sharingtest

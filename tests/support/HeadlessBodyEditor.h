@@ -15,6 +15,7 @@
 #include "app/Key.h"
 #include "app/time/MilliClock.h"
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "bindings/CreatureDocument.h"
 #include "bindings/LimbGenerator.h"
 #include "bindings/ScriptBindings.h"
@@ -131,7 +132,7 @@ class HeadlessBodyEditor {
     clock_.now += 16;
     keeper_->Tick();
     appState->pulses.Update();
-    theCursor->Update();
+    Shared().cursor->Update();
     window->Update(canvas);
     if (render) {
       canvas.BeginFrame();

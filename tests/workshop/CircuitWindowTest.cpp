@@ -2,6 +2,7 @@
 
 #include "BrainEditorKit.h"
 #include "app/Cursor.h"
+#include "app/SharedObjects.h"
 #include "gui/widgets/ZelGuiTooltip.h"
 #include "gui/GraphData.h"
 #include "gui/widgets/ZelGuiButton.h"
@@ -92,7 +93,7 @@ TEST_F(CircuitWindowTest, HoverFindsTheFirstVisibleBiobitAndTakesTheMouse) {
   Tick();
   EXPECT_EQ(window->hoveredTile, T(1, -1, 0));
   EXPECT_EQ(window->hoveredBiobit, nullptr);
-  EXPECT_TRUE(theCursor->IsUsed());
+  EXPECT_TRUE(Shared().cursor->IsUsed());
   Over(T(2, -2, 0));
   Tick();
   EXPECT_EQ(window->hoveredBiobit, shown);
@@ -100,7 +101,7 @@ TEST_F(CircuitWindowTest, HoverFindsTheFirstVisibleBiobitAndTakesTheMouse) {
   MoveMouse(5, 5);
   Tick();
   EXPECT_EQ(window->hoveredTile, nullptr);
-  EXPECT_FALSE(theCursor->IsUsed());
+  EXPECT_FALSE(Shared().cursor->IsUsed());
 }
 
 TEST_F(CircuitWindowTest, TabsStandBesideTheGridShowKeyHintsAndTakeTheMouse) {

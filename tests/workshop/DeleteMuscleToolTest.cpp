@@ -4,6 +4,7 @@
 
 #include "BodyEditorKit.h"
 #include "app/Cursor.h"
+#include "app/SharedObjects.h"
 #include "body/muscles/Muscle.h"
 #include "render/ZelLight.h"
 #include "workshop/body/BodyToolDelete.h"
@@ -124,7 +125,7 @@ TEST_F(DeleteMuscleToolTest, ARightClickOnWaterReturnsToTheLimbToolInEitherModeU
   ChooseMuscleTool();
   Press(2);
   Step([&] {
-    theCursor->MarkUsed();
+    Shared().cursor->MarkUsed();
     body->Update(Zel());
   });
   Release(2);

@@ -14,6 +14,7 @@
 #include "world/items/ItemTypes.h"
 #include "world/levels/PlayFixture.h"
 #include "workshop/hud/GameStatus.h"
+#include "app/SharedObjects.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ TEST_F(GameStatusTest, CalorieGaugeShowsChangesEasesTheTextAndDrainsAfterAPause)
   PlayInRoom(LevelText(""));
   Creature& creature = *window->Player();
   CalorieBar& bar = Status().calorieBar;
-  ASSERT_FLOAT_EQ(theTimeKeeper->frameScale, 0.5f);
+  ASSERT_FLOAT_EQ(Shared().timeKeeper->frameScale, 0.5f);
   creature.calories = 100;
   bar.Reset(&creature);
   auto update = [&](bool live) { Step([&] { bar.Update(&creature, live, Zel()); }); };
@@ -228,13 +229,13 @@ TEST_F(GameStatusTest, MenusAndLevelsWithoutDraggingHoldBack) {
   PointAt({core.x + 30, core.y});
   // Over a menu: neither hovering nor grabbing.
   Step([&] {
-    theCursor->MarkUsed();
+    Shared().cursor->MarkUsed();
     Tool().Update(window->dish.get(), Zel());
   });
   EXPECT_FALSE(Tool().hovering);
   Press();
   Step([&] {
-    theCursor->MarkUsed();
+    Shared().cursor->MarkUsed();
     Tool().Update(window->dish.get(), Zel());
   });
   EXPECT_TRUE(Tool().grabbed.Empty());

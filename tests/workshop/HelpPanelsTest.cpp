@@ -7,6 +7,7 @@
 #include "gui/GuiTestKit.h"
 #include "gui/widgets/ZelGuiGif.h"
 #include "workshop/panels/GifPopout.h"
+#include "app/SharedObjects.h"
 
 namespace {
 
@@ -64,10 +65,10 @@ TEST_F(HelpPanelsTest, HoveringThePopoutsGifTakesTheMouse) {
   auto popout = GifPopout::Build(true, "levels/wide.gif", "Hi");
   MoveMouse(280 + 70, 110 + 24 + 60);
   Step([&] { popout->Update(canvas); });
-  EXPECT_TRUE(theCursor->IsUsed());
+  EXPECT_TRUE(Shared().cursor->IsUsed());
   MoveMouse(20, 20);
   Step([&] { popout->Update(canvas); });
-  EXPECT_FALSE(theCursor->IsUsed());
+  EXPECT_FALSE(Shared().cursor->IsUsed());
 }
 
 }  // namespace

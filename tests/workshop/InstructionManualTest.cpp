@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/Options.h"
+#include "app/SharedObjects.h"
 #include "gui/GuiTestKit.h"
 #include "gui/widgets/ZelGuiButton.h"
 #include "gui/widgets/ZelGuiGraphic.h"
@@ -24,12 +25,12 @@ class InstructionManualTest : public guitest::GuiTest {
     GuiTest::SetUp();
     CopyShippedData({"gfx/menus"});
     settings.SetDefaults(1024, 768);
-    options = &settings;
+    Shared().options = &settings;
     InstructionManual::ForgetManualList();
   }
   void TearDown() override {
     InstructionManual::ForgetManualList();
-    options = nullptr;
+    Shared().options = nullptr;
     GuiTest::TearDown();
   }
   // A manual folder with a description and `images` step images of 100 x 80.

@@ -3,6 +3,7 @@
 
 #include "BrainEditorKit.h"
 #include "app/Cursor.h"
+#include "app/SharedObjects.h"
 #include "body/ChoiceMenu.h"
 #include "brain/channels/IonChannel.h"
 #include "brain/channels/IonTrigger.h"
@@ -157,7 +158,7 @@ TEST_F(NeuronPanelsTest, EditButtonTogglesTheCellPanelAndThePanelTakesTheMouse) 
 
   MoveMouse(600, 700);
   Tick();
-  EXPECT_TRUE(theCursor->IsUsed());
+  EXPECT_TRUE(Shared().cursor->IsUsed());
   EXPECT_EQ(window->hoveredTile, nullptr);
 }
 

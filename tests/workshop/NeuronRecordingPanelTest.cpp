@@ -10,6 +10,7 @@
 #include "app/Options.h"
 #include "app/files/PrintLogger.h"
 #include "app/files/UserData.h"
+#include "app/SharedObjects.h"
 #include "gui/widgets/ZelGuiLabel.h"
 #include "body/limbs/Branch.h"
 #include "body/limbs/Limb.h"
@@ -63,9 +64,9 @@ class RecorderTest : public braintest::BrainEditorTest {
     BrainEditorTest::SetUp();
     settings.SetDefaults(1024, 768);
     settings.SetBool("enable_recorder", true, false);
-    options = &settings;
+    Shared().options = &settings;
     logger.lineEnd = "\r\n";
-    currentLogger = &logger;
+    Shared().logger = &logger;
     motor = Soma(T(0, 0, 0));
     sense = Soma(T(2, -1, -1));
     motor->name = "motor";
@@ -84,8 +85,8 @@ class RecorderTest : public braintest::BrainEditorTest {
   void TearDown() override {
     panel.reset();
     branch.reset();
-    currentLogger = nullptr;
-    options = nullptr;
+    Shared().logger = nullptr;
+    Shared().options = nullptr;
     BrainEditorTest::TearDown();
   }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/files/PrintLogger.h"
+#include "app/SharedObjects.h"
 #include "platform/files/Files.h"
 #include "support/TempDir.h"
 
@@ -16,8 +17,8 @@ using RecordingFormat::PartMotion;
 TEST(RecordingFormatTest, TheWorkedExampleByteForByte) {
   PrintLogger logger;
   logger.lineEnd = "\r\n";
-  PrintLogger* before = currentLogger;
-  currentLogger = &logger;
+  PrintLogger* before = Shared().logger;
+  Shared().logger = &logger;
   const std::vector<std::string> columns{RecordingFormat::ColumnLabel("motor", "abc"),
                                          RecordingFormat::ColumnLabel("sense", "xyz")};
   const std::string part = RecordingFormat::PartLabel("flipper");
@@ -26,7 +27,7 @@ TEST(RecordingFormatTest, TheWorkedExampleByteForByte) {
   EXPECT_EQ(RecordingFormat::RowLine(0.016f, {-70.0f, -65.3f}, true, PartMotion{12.5f, -0.5f}),
             "0.016000000759959221,-70.0,-65.300003051757812,12.5,-0.5,\r\n");
   EXPECT_EQ(RecordingFormat::NameStem(columns, part), "motor-abc_sense-xyz_flip_");
-  currentLogger = before;
+  Shared().logger = before;
   // Without a run log a line ends with a line feed alone; missing values
   // leave their fields empty and the columns in place.
   EXPECT_EQ(RecordingFormat::RowLine(0.0f, {-70.0f, std::nullopt}, true, std::nullopt), "0.0,-70.0,,,,\n");

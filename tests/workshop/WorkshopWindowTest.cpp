@@ -9,6 +9,7 @@
 
 #include "app/Cursor.h"
 #include "app/UndoStack.h"
+#include "app/SharedObjects.h"
 #include "bindings/CreatureDocument.h"
 #include "gui/widgets/ZelGuiGraphic.h"
 #include "gui/widgets/ZelGuiLabel.h"
@@ -229,7 +230,7 @@ TEST_F(WorkshopWindowTest, AClickOnTheCoreSwitchesModeAtEveryZoomUnlessAMenuTook
     if (i == 1) Press();
     if (i == 2) Release();
     Step([&] {
-      theCursor->MarkUsed();
+      Shared().cursor->MarkUsed();
       window->Tick();
     });
   }

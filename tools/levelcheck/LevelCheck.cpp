@@ -23,6 +23,7 @@
 #include "app/Options.h"
 #include "app/files/ScriptFiles.h"
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "bindings/ScriptBindings.h"
 #include "body/Creature.h"
 #include "body/dish/DishEngine.h"
@@ -167,8 +168,8 @@ struct Session::State {
 
   void Tick(GameWindow& window) {
     clock.now += kStepMs;
-    theTimeKeeper->Tick();
-    theCursor->Update();
+    Shared().timeKeeper->Tick();
+    Shared().cursor->Update();
     window.Tick();
     GameInput().EndUpdate();
   }
@@ -190,8 +191,8 @@ Session::Session(const std::string& dataDir) : state_(std::make_unique<State>())
   InstallHeadlessWorkshop();
   InstallHeadlessSaveLoad();
   s.settings.SetDefaults(1920, 1080);
-  s.previousOptions = options;
-  options = &s.settings;
+  s.previousOptions = Shared().options;
+  Shared().options = &s.settings;
   s.services = s.nulls.services;
   s.services.gui = &s.gui;
   GameInput().MouseMoved(0, 0);
@@ -200,7 +201,7 @@ Session::Session(const std::string& dataDir) : state_(std::make_unique<State>())
 }
 
 Session::~Session() {
-  options = state_->previousOptions;
+  Shared().options = state_->previousOptions;
   const std::string scratch = state_->scratch;
   state_.reset();
   std::error_code ignored;
@@ -244,7 +245,7 @@ Outcome Session::Play(const std::string& level, const std::string& creatureText,
   GameRandom::SetSeed(2026);
   const bool goal = HasGoal(ReadWhole(dataDir_ + "levels/" + level));
   auto window = std::make_unique<GameWindow>();
-  currentGameWindow = window.get();
+  Shared().gameWindow = window.get();
   window->Start(s.services);
   window->level = std::make_unique<Level>();
   window->level->InitFromScript(level);
@@ -252,7 +253,7 @@ Outcome Session::Play(const std::string& level, const std::string& creatureText,
   Level* played = window->PlayedLevel();
   if (!window->loaded || played == nullptr) {
     outcome.why = "the level did not load";
-    currentGameWindow = nullptr;
+    Shared().gameWindow = nullptr;
     return outcome;
   }
   // The creature takes the place of the one the level gives the player.
@@ -261,7 +262,7 @@ Outcome Session::Play(const std::string& level, const std::string& creatureText,
     if (!window->AdoptPlayerCreature(document)) {
       outcome.kind = Outcome::kNoCreature;
       outcome.why = "the creature did not build";
-      currentGameWindow = nullptr;
+      Shared().gameWindow = nullptr;
       return outcome;
     }
     window->SetLive(true);
@@ -307,7 +308,7 @@ Outcome Session::Play(const std::string& level, const std::string& creatureText,
     outcome.kind = Outcome::kWon;
   }
   window.reset();
-  currentGameWindow = nullptr;
+  Shared().gameWindow = nullptr;
   return outcome;
 }
 

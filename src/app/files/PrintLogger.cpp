@@ -8,6 +8,7 @@
 
 #include "app/AppState.h"
 #include "app/Log.h"
+#include "app/SharedObjects.h"
 #include "platform/Fatal.h"
 #include "platform/files/Files.h"
 
@@ -15,8 +16,6 @@
 // removal, folder creation, appending) use std::filesystem and std::ofstream
 // here.
 namespace fs = std::filesystem;
-
-PrintLogger* currentLogger = nullptr;
 
 namespace {
 
@@ -92,21 +91,21 @@ std::string DateStampOf(const LocalDateTime& t) {
 std::string DateStamp() { return DateStampOf(TimeSource() ? TimeSource()() : SystemLocalTime()); }
 
 PrintLogger::~PrintLogger() {
-  if (currentLogger != this) return;
-  currentLogger = nullptr;
+  if (Shared().logger != this) return;
+  Shared().logger = nullptr;
   SetFatalHook(nullptr);
 }
 
 std::unique_ptr<PrintLogger> PrintLogger::RotateCrashLog(bool useCrLf, const std::string& folder) {
   auto owned = std::make_unique<PrintLogger>();
-  currentLogger = owned.get();
+  Shared().logger = owned.get();
   PrintLogger& logger = *owned;
   logger.folder = folder;
   logger.lineEnd = useCrLf ? "\r\n" : "\n";
   SetFatalHook([](const std::string& message) {
     // The quiet end has no message; after a graceful archive an empty line
     // would bring the run log back and pass for a crash at the next start.
-    if (currentLogger && !message.empty()) currentLogger->AppendLine(message);
+    if (Shared().logger && !message.empty()) Shared().logger->AppendLine(message);
   });
 
   const std::string runLog = folder + logger.fileName;
@@ -136,8 +135,8 @@ std::unique_ptr<PrintLogger> PrintLogger::RotateCrashLog(bool useCrLf, const std
 }
 
 void PrintLogger::ArchiveLog() {
-  if (!currentLogger || !currentLogger->isOn) return;
-  PrintLogger& logger = *currentLogger;
+  if (!Shared().logger || !Shared().logger->isOn) return;
+  PrintLogger& logger = *Shared().logger;
   std::string stamp = DateStamp();
   for (char& c : stamp) {
     if (c == '-') c = '_';

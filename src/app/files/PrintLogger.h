@@ -40,7 +40,7 @@ class PrintLogger {
   std::string keptName;                   // copy of a left-over run log made at start; "" if none
 
   PrintLogger() = default;
-  // Stops being currentLogger and takes the fatal path's hook back.
+  // Stops being Shared().logger and takes the fatal path's hook back.
   ~PrintLogger();
   PrintLogger(const PrintLogger&) = delete;
   PrintLogger& operator=(const PrintLogger&) = delete;
@@ -61,7 +61,3 @@ class PrintLogger {
   // so every line before an abnormal end is on disc). Nothing while off.
   void AppendLine(const std::string& message);
 };
-
-// The run logger in use: the one RotateCrashLog made last, while its owner
-// keeps it; none before.
-extern PrintLogger* currentLogger;

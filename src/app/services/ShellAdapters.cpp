@@ -5,6 +5,7 @@
 #include "app/AppState.h"
 #include "app/sound/SoundChannels.h"
 #include "app/sound/SoundGroup.h"
+#include "app/SharedObjects.h"
 #include "platform/http/Http.h"
 
 namespace {
@@ -48,11 +49,11 @@ void KeyCursorInput::Create() {
 }
 
 void KeyCursorInput::Update() {
-  if (theCursor) theCursor->Update();
+  if (Shared().cursor) Shared().cursor->Update();
 }
 
 void KeyCursorInput::ResetInput() {
-  if (theCursor) theCursor->ResetInput();
+  if (Shared().cursor) Shared().cursor->ResetInput();
 }
 
 bool KeyCursorInput::Down(int code) { return Key::Down("", code); }

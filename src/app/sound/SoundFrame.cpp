@@ -5,13 +5,14 @@
 #include "app/AppState.h"
 #include "app/Options.h"
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 
 float SoundVolumeSetting() {
-  if (!options) return 1.0f;
-  return std::clamp(options->GetFloat("volume_sound"), 0.0f, 1.0f);
+  if (!Shared().options) return 1.0f;
+  return std::clamp(Shared().options->GetFloat("volume_sound"), 0.0f, 1.0f);
 }
 
 float SoundFrameScale() {
-  if (theTimeKeeper) return theTimeKeeper->frameScale;
+  if (Shared().timeKeeper) return Shared().timeKeeper->frameScale;
   return 30.0f / static_cast<float>(std::max(appState->framerate, 1));
 }

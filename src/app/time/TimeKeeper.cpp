@@ -4,9 +4,8 @@
 
 #include "app/AppState.h"
 #include "app/Log.h"
+#include "app/SharedObjects.h"
 #include "platform/data/Numbers.h"
-
-TimeKeeper* theTimeKeeper = nullptr;
 
 namespace {
 constexpr size_t kMaxFpsSamples = 30;
@@ -16,7 +15,7 @@ constexpr int64_t kMinReportMs = 1;
 TimeKeeper::TimeKeeper(const MilliClock& clock) : clock_(clock) {}
 
 TimeKeeper::~TimeKeeper() {
-  if (theTimeKeeper == this) theTimeKeeper = nullptr;
+  if (Shared().timeKeeper == this) Shared().timeKeeper = nullptr;
 }
 
 void TimeKeeper::Tick() {
@@ -84,17 +83,17 @@ std::unique_ptr<TimeKeeper> CreateTimeKeeper(const MilliClock& clock) {
   keeper->lastTick = now - 33;
   keeper->lastInterval = now;
   keeper->Tick();
-  theTimeKeeper = keeper.get();
+  Shared().timeKeeper = keeper.get();
   return keeper;
 }
 
-float FrameMs() { return theTimeKeeper ? theTimeKeeper->frameMs : 0.0f; }
+float FrameMs() { return Shared().timeKeeper ? Shared().timeKeeper->frameMs : 0.0f; }
 
-float FrameScaleOr(float whenNone) { return theTimeKeeper ? theTimeKeeper->frameScale : whenNone; }
+float FrameScaleOr(float whenNone) { return Shared().timeKeeper ? Shared().timeKeeper->frameScale : whenNone; }
 
 void BeginTimedSection(const char* name) {
-  if (theTimeKeeper) theTimeKeeper->BeginSection(name);
+  if (Shared().timeKeeper) Shared().timeKeeper->BeginSection(name);
 }
 void EndTimedSection(const char* name) {
-  if (theTimeKeeper) theTimeKeeper->EndSection(name);
+  if (Shared().timeKeeper) Shared().timeKeeper->EndSection(name);
 }

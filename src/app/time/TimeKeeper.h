@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/time/MilliClock.h"
+#include "app/SharedObjects.h"
 
 // The game's one clock. Once per update Tick measures the frame time by
 // which every timer, fade and animation advances. It also averages the rate
@@ -15,7 +16,7 @@ class TimeKeeper {
  public:
   // Reads the given clock, which must outlive the timekeeper.
   explicit TimeKeeper(const MilliClock& clock);
-  // Stops being theTimeKeeper.
+  // Stops being Shared().timeKeeper.
   ~TimeKeeper();
   TimeKeeper(const TimeKeeper&) = delete;
   TimeKeeper& operator=(const TimeKeeper&) = delete;
@@ -58,21 +59,17 @@ class TimeKeeper {
   std::map<std::string, std::vector<int64_t>> sections_;
 };
 
-// The timekeeper the game reads: the one CreateTimeKeeper made last, while
-// its owner keeps it; none before.
-extern TimeKeeper* theTimeKeeper;
-
 // Makes a timekeeper (targetRate = framerate, the last tick 33 ms ago),
 // ticks it once, so the first frame time is about 33 ms, and makes it
-// theTimeKeeper. The caller owns it.
+// Shared().timeKeeper. The caller owns it.
 [[nodiscard]] std::unique_ptr<TimeKeeper> CreateTimeKeeper(const MilliClock& clock);
 
-// The frame time of theTimeKeeper, 0 while there is none.
+// The frame time of Shared().timeKeeper, 0 while there is none.
 float FrameMs();
 
-// The frame scale of theTimeKeeper, or whenNone while there is none.
+// The frame scale of Shared().timeKeeper, or whenNone while there is none.
 float FrameScaleOr(float whenNone);
 
-// A named section of theTimeKeeper's profile; nothing while there is none.
+// A named section of Shared().timeKeeper's profile; nothing while there is none.
 void BeginTimedSection(const char* name);
 void EndTimedSection(const char* name);

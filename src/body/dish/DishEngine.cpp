@@ -6,6 +6,7 @@
 #include "app/Log.h"
 #include "app/AppState.h"
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "body/BodyKeys.h"
 #include "body/physics/BodyTag.h"
 #include "body/limbs/BranchPhysics.h"
@@ -193,7 +194,7 @@ void DishEngine::Update() {
 }
 
 void DishEngine::Step() {
-  int64_t now = theTimeKeeper ? theTimeKeeper->clock : 0;
+  int64_t now = Shared().timeKeeper ? Shared().timeKeeper->clock : 0;
   // A rate below one step per second counts as paused.
   if (speed > 0.0f && stepsPerSecond > 0) {
     const double interval = StepIntervalMs();

@@ -7,6 +7,7 @@
 #include "app/Log.h"
 #include "app/TextUtils.h"
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "body/limbs/Branch.h"
 #include "body/physics/BodyTag.h"
 #include "body/physics/ContactListener.h"
@@ -34,7 +35,7 @@ float FourDecimals(float x) {
   return std::trunc((x + 0.00005f * sign) * 10000.0f) / 10000.0f;
 }
 
-float OrganFrameFactor() { return theTimeKeeper != nullptr ? theTimeKeeper->frameScale : 1.0f; }
+float OrganFrameFactor() { return Shared().timeKeeper != nullptr ? Shared().timeKeeper->frameScale : 1.0f; }
 
 Organ::Organ() = default;
 

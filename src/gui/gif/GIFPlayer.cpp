@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "gui/gif/Gif.h"
 #include "platform/gfx/DrawList.h"
 #include "platform/gfx/Image.h"
@@ -11,7 +12,7 @@
 GIFPlayer::GIFPlayer() = default;
 GIFPlayer::~GIFPlayer() = default;
 
-int64_t GIFPlayer::Now() { return theTimeKeeper ? theTimeKeeper->Now() : 0; }
+int64_t GIFPlayer::Now() { return Shared().timeKeeper ? Shared().timeKeeper->Now() : 0; }
 
 GIFPlayer* GIFPlayer::Init(GIF* newGif) {
   gif = newGif;

@@ -7,6 +7,7 @@
 #include "app/Options.h"
 #include "geometry/Angles.h"
 #include "app/AppState.h"
+#include "app/SharedObjects.h"
 #include "gui/GuiFrame.h"
 #include "gui/widgets/ZelGuiButton.h"
 #include "gui/widgets/ZelGuiGraphic.h"
@@ -20,7 +21,7 @@ namespace {
 constexpr int32_t kSwingMs = 50000;
 constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 
-bool PrideOn() { return options && options->GetBool("trans_pride"); }
+bool PrideOn() { return Shared().options && Shared().options->GetBool("trans_pride"); }
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "app/Key.h"
 #include "app/Log.h"
 #include "app/AppState.h"
+#include "app/SharedObjects.h"
 #include "gui/title/CreditsPanel.h"
 #include "gui/GuiInput.h"
 #include "gui/title/MainMenuWorldMap.h"
@@ -224,8 +225,8 @@ void MainMenuWindow::ShowPrompt(int newState) {
 }
 
 void MainMenuWindow::ShowButtons() {
-  currentGameWindow = nullptr;
-  currentMapEditor = nullptr;
+  Shared().gameWindow = nullptr;
+  Shared().mapEditor = nullptr;
   active = true;
   if (state == kMenuButtons) return;
   SetState(kMenuButtons);
@@ -239,7 +240,7 @@ void MainMenuWindow::ShowButtons() {
 void MainMenuWindow::OpenMapEditor() {
   Log(" ");
   Log("------------- PRESSED MAP EDITOR -----------------");
-  if (theApp) theApp->EnterMapEditor();
+  if (Shared().app) Shared().app->EnterMapEditor();
   if (state != kMenuLoading) {
     SetState(kMenuLoading);
     SetBackShown(false);
@@ -273,7 +274,7 @@ void MainMenuWindow::Update() {
   };
   switch (state) {
     case kMenuWait:
-      if (theApp && theApp->initialised) {
+      if (Shared().app && Shared().app->initialised) {
         SetState(kMenuPressAnyKey);
         SetStatus(kPressAnyKeyText);
       }
@@ -296,11 +297,11 @@ void MainMenuWindow::Update() {
       if (play) OpenWorldMap();
       if (tutorial) {
         OpenWorldMap();
-        if (theApp) theApp->NewGame(kTutorialLevel);
+        if (Shared().app) Shared().app->NewGame(kTutorialLevel);
       }
       if (openOptions && state != kMenuOptions) ShowPrompt(kMenuOptions);
       if (credits && state != kMenuCredits) ShowPrompt(kMenuCredits);
-      if (exit && theApp) theApp->EndGracefully();
+      if (exit && Shared().app) Shared().app->EndGracefully();
       break;
     }
     case kMenuWorldMap:
@@ -335,7 +336,7 @@ void MainMenuWindow::HandleBack() {
   if (!back) return;
   // An open options dialog closes (and saves) like its own Close button.
   if (optionsModal && optionsModal->active) optionsModal->Close(ModalResult{});
-  if (theApp && theApp->currentMode) theApp->currentMode->active = false;
+  if (Shared().app && Shared().app->currentMode) Shared().app->currentMode->active = false;
   if (state == kMenuWorldMap && worldMap && worldMap->OpenLayers() >= 2) {
     worldMap->ZoomOut();
   } else {

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/FontNames.h"
 #include "app/Options.h"
+#include "app/SharedObjects.h"
 #include "gui/title/MainMenuWindow.h"
 #include "gui/widgets/ZelGuiButton.h"
 #include "gui/widgets/ZelGuiLabel.h"
@@ -33,7 +34,7 @@ class NullWorldMap : public IWorldMap {
     loaded_ = true;
   }
   void Update(ZelCanvas& canvas) override {
-    editor_.shown = options && options->GetBool("enable_map_editor");
+    editor_.shown = Shared().options && Shared().options->GetBool("enable_map_editor");
     UpdateGuiList(canvas, list_);
     if (editor_.shown && editor_.button->clicked) menu_.OpenMapEditor();
   }

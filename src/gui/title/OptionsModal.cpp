@@ -5,6 +5,7 @@
 
 #include "app/FontNames.h"
 #include "app/Options.h"
+#include "app/SharedObjects.h"
 #include "gui/GuiFrame.h"
 #include "gui/widgets/ZelGuiButton.h"
 #include "gui/widgets/ZelGuiCheckbox.h"
@@ -126,12 +127,12 @@ void OptionsModal::UseControls(IOptionSlider* music, IOptionSlider* sound,
 
 void OptionsModal::OnOpen() {
   EggModal::OnOpen();
-  if (!options) return;
+  if (!Shared().options) return;
   static constexpr std::array<const char*, kBoxCount> kKeys = {"fullscreen", "half_resolution", "enable_shaders",
                                                                "enable_recorder"};
   for (int i = 0; i < kBoxCount; ++i) {
     if (boxes[static_cast<size_t>(i)])
-      boxes[static_cast<size_t>(i)]->SetTicked(options->GetBool(kKeys[static_cast<size_t>(i)]));
+      boxes[static_cast<size_t>(i)]->SetTicked(Shared().options->GetBool(kKeys[static_cast<size_t>(i)]));
   }
   sliderFill = ZelColor(0, 0, 0, 0);
   sliderBorder = ZelColor(0, 0, 0, 0);
@@ -145,13 +146,13 @@ void OptionsModal::OnOpen() {
 
 void OptionsModal::FollowVolume(IOptionSlider* slider, const char* key) {
   if (!slider) return;
-  if (slider->SelectionChanged()) options->SetFloat(key, slider->Value(), false);
-  slider->SetValue(options->GetFloat(key));
+  if (slider->SelectionChanged()) Shared().options->SetFloat(key, slider->Value(), false);
+  slider->SetValue(Shared().options->GetFloat(key));
 }
 
 void OptionsModal::Update(ZelCanvas& canvas) {
   EggModal::Update(canvas);
-  if (!active || !options) return;
+  if (!active || !Shared().options) return;
   for (IOptionSlider* slider : {musicSlider, soundSlider}) {
     if (slider) slider->SetWheelCycles(slider->Hovered());
   }
@@ -162,10 +163,10 @@ void OptionsModal::Update(ZelCanvas& canvas) {
   IOptionBox* half = boxes[kHalfResolution];
   if (fullscreen && fullscreen->Toggled()) {
     // Both ways the window starts again from the desktop's size.
-    options->SetFloat("resolution_x", desktopSize.x, false);
-    options->SetFloat("resolution_y", desktopSize.y, false);
-    options->SetBool("fullscreen", fullscreen->Ticked(), false);
-    options->Apply("resolution");
+    Shared().options->SetFloat("resolution_x", desktopSize.x, false);
+    Shared().options->SetFloat("resolution_y", desktopSize.y, false);
+    Shared().options->SetBool("fullscreen", fullscreen->Ticked(), false);
+    Shared().options->Apply("resolution");
   }
   if (fullscreen && half) {
     // Half resolution only means something in full screen.
@@ -176,19 +177,19 @@ void OptionsModal::Update(ZelCanvas& canvas) {
     }
   }
   if (half && half->Toggled()) {
-    options->SetBool("half_resolution", half->Ticked(), false);
-    options->Apply("resolution");
+    Shared().options->SetBool("half_resolution", half->Ticked(), false);
+    Shared().options->Apply("resolution");
   }
   if (boxes[kShaders] && boxes[kShaders]->Toggled())
-    options->SetBool("enable_shaders", boxes[kShaders]->Ticked(), false);
+    Shared().options->SetBool("enable_shaders", boxes[kShaders]->Ticked(), false);
   if (boxes[kRecorder] && boxes[kRecorder]->Toggled()) {
-    options->SetBool("enable_recorder", boxes[kRecorder]->Ticked(), false);
+    Shared().options->SetBool("enable_recorder", boxes[kRecorder]->Ticked(), false);
   }
 
   if (rightButton && rightButton->button && rightButton->button->clicked) Close(ModalResult{});
 }
 
 void OptionsModal::Close(ModalResult newResult) {
-  if (options) options->Save();
+  if (Shared().options) Shared().options->Save();
   EggModal::Close(std::move(newResult));
 }

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/Cursor.h"
 #include "app/Key.h"
+#include "app/SharedObjects.h"
 #include "body/limbs/Branch.h"
 #include "body/Creature.h"
 #include "platform/KeyCodes.h"
@@ -24,19 +25,19 @@ bool IsBranchOf(const Creature* creature, const Branch* branch) {
 namespace BodyInput {
 namespace {
 const InputButton kUp;
-const InputButton& Left() { return theCursor != nullptr ? theCursor->left : kUp; }
-const InputButton& Right() { return theCursor != nullptr ? theCursor->right : kUp; }
+const InputButton& Left() { return Shared().cursor != nullptr ? Shared().cursor->left : kUp; }
+const InputButton& Right() { return Shared().cursor != nullptr ? Shared().cursor->right : kUp; }
 }  // namespace
 
-bool Busy() { return theCursor != nullptr && theCursor->IsUsed(); }
+bool Busy() { return Shared().cursor != nullptr && Shared().cursor->IsUsed(); }
 bool LeftPressed() { return Left().pressed; }
 bool LeftDown() { return Left().down; }
 bool LeftReleased() { return Left().released; }
 bool RightPressed() { return Right().pressed; }
 bool CtrlHeld() { return Key::Down("", KeyCode::kCtrl); }
 bool DeleteHit() { return Key::Hit("", KeyCode::kDelete) > 0; }
-Vector2 Mouse() { return theCursor != nullptr ? theCursor->position : Vector2(); }
-Vector2 PressPosition() { return theCursor != nullptr ? theCursor->pressPosition : Vector2(); }
+Vector2 Mouse() { return Shared().cursor != nullptr ? Shared().cursor->position : Vector2(); }
+Vector2 PressPosition() { return Shared().cursor != nullptr ? Shared().cursor->pressPosition : Vector2(); }
 }  // namespace BodyInput
 
 float PulseFast() { return appState->pulses.pulseFast; }

@@ -7,6 +7,7 @@
 #include "app/Log.h"
 #include "app/sound/SoundGroup.h"
 #include "app/TextUtils.h"
+#include "app/SharedObjects.h"
 #include "bindings/LimbGenerator.h"
 #include "body/limbs/Branch.h"
 #include "body/Creature.h"
@@ -357,7 +358,7 @@ void BodyWindow::SelectMuscleTool() {
 }
 
 void BodyWindow::SelectLimbIcon(const std::string& iconName) {
-  if (theCursor != nullptr) theCursor->ResetInput();
+  if (Shared().cursor != nullptr) Shared().cursor->ResetInput();
   SetTool(limbTool);
   const std::string lower = LowerCase(iconName);
   if (!lower.empty()) {

@@ -1,6 +1,7 @@
 #include "workshop/body/CoreButton.h"
 
 #include "app/Cursor.h"
+#include "app/SharedObjects.h"
 #include "body/limbs/Branch.h"
 #include "body/Creature.h"
 #include "gui/ZelCanvas.h"
@@ -54,11 +55,11 @@ void CoreButton::Update(WorkshopWindow& workshop, ZelCanvas& canvas) {
   core->size = size;
   PlaceItem(core, 0);
   // A menu or panel that took the mouse first keeps it.
-  const bool free = theCursor == nullptr || !theCursor->IsUsed();
+  const bool free = Shared().cursor == nullptr || !Shared().cursor->IsUsed();
   if (core->button) core->button->enabled = free;
   ZelGuiMenubar::Update(canvas);
   if (core->button == nullptr || !free) return;
-  if (core->button->hover && theCursor != nullptr) theCursor->MarkUsed();
+  if (core->button->hover && Shared().cursor != nullptr) Shared().cursor->MarkUsed();
   if (core->button->clicked) workshop.ToggleMode();
 }
 

@@ -6,6 +6,7 @@
 #include "app/Cursor.h"
 #include "app/Options.h"
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "body/limbs/Branch.h"
 #include "body/Creature.h"
 #include "body/dish/DishEngine.h"
@@ -105,7 +106,7 @@ void PullBeam::Update(ZelCanvas& canvas, const DishEngine& dish) {
   const b2Body* body = target.Resolve(dish);
   DrawLayer* main = canvas.FindLayer("main");
   if (body == nullptr || main == nullptr) return;
-  const Vector2 pointer = theCursor != nullptr ? theCursor->position : Vector2();
+  const Vector2 pointer = Shared().cursor != nullptr ? Shared().cursor->position : Vector2();
   const Vector2 m = ToVector(canvas.ScreenToLayer(Vec2f{pointer.x, pointer.y}, main));
   const Vector2 t = ToVector(body->GetPosition());
   const float dx = m.x - t.x;
@@ -128,7 +129,7 @@ void PullBeam::Update(ZelCanvas& canvas, const DishEngine& dish) {
 void PullBeam::Build(DrawLayer& layer, const DishEngine& dish) {
   const b2Body* body = target.Resolve(dish);
   if (body == nullptr || points.empty()) return;
-  const bool stripes = options != nullptr && options->GetBool("trans_pride");
+  const bool stripes = Shared().options != nullptr && Shared().options->GetBool("trans_pride");
   SetHexColour(layer, 0x55cdfc);
   const int count = static_cast<int>(points.size());
   for (int i = 1; i < count; ++i) {
@@ -204,8 +205,8 @@ void CreatureDragTool::Update(DishEngine* dish, ZelCanvas& canvas) {
   }
   const Level* level = window->PlayedLevel();
   const bool allowed = level != nullptr && level->GetFlag("can_drag");
-  const bool pressed = theCursor != nullptr && theCursor->left.hit;
-  if (allowed && theCursor != nullptr && !theCursor->IsUsed()) {
+  const bool pressed = Shared().cursor != nullptr && Shared().cursor->left.hit;
+  if (allowed && Shared().cursor != nullptr && !Shared().cursor->IsUsed()) {
     DragHandle hovered;
     if (Creature* player = window->Player()) {
       float nearest = kReach;
@@ -231,7 +232,7 @@ void CreatureDragTool::Update(DishEngine* dish, ZelCanvas& canvas) {
   }
   // A click that began and ended between two updates is a press without a
   // release: the button is up, so nothing stays held.
-  if (theCursor != nullptr && (theCursor->left.released || !theCursor->left.down)) {
+  if (Shared().cursor != nullptr && (Shared().cursor->left.released || !Shared().cursor->left.down)) {
     grabbed.Clear();
     pullBeam.ClearTarget();
   }
@@ -252,8 +253,9 @@ void CreatureDragTool::Render(ZelCanvas& canvas, const DishEngine* dish) {
     hud->SetColor(1.0f, 1.0f, 1.0f);
     hud->SetAlpha(1.0f);
     const ImageRef& hand = !grabbed.Empty() ? closedHand : (hovering ? openHand : nullptr);
-    if (hand && theCursor != nullptr) {
-      hud->DrawImageAt(hand.get(), theCursor->position.x - kHandOffset, theCursor->position.y - kHandOffset);
+    if (hand && Shared().cursor != nullptr) {
+      hud->DrawImageAt(hand.get(), Shared().cursor->position.x - kHandOffset,
+                       Shared().cursor->position.y - kHandOffset);
     }
   }
   DrawLayer* back = canvas.FindLayer("main_back");

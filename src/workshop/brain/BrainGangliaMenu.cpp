@@ -6,6 +6,7 @@
 #include "app/Cursor.h"
 #include "app/FontNames.h"
 #include "app/sound/SoundAsset.h"
+#include "app/SharedObjects.h"
 #include "brain/Brain.h"
 #include "brain/BrainDraw.h"
 #include "brain/Ganglion.h"
@@ -196,7 +197,7 @@ void BrainGangliaMenu::Update(ZelCanvas& canvas) {
   if (LeftPressed()) {
     Deactivate();
   } else if (dragStarted) {
-    theCursor->MarkUsed();
+    Shared().cursor->MarkUsed();
   }
   if (add) {
     add->button->label->shown = !dragStarted;
@@ -217,7 +218,7 @@ void BrainGangliaMenu::Update(ZelCanvas& canvas) {
     return;
   }
   for (const auto& icon : icons) {
-    if (icon->Hovered()) theCursor->MarkUsed();
+    if (icon->Hovered()) Shared().cursor->MarkUsed();
   }
   RefreshIcons(true);
 }
@@ -227,14 +228,14 @@ bool BrainGangliaMenu::HandlePresses(Brain& brain) {
   for (const auto& held : icons) {
     GanglionIcon* icon = held.get();
     if (!icon->Pressed()) continue;
-    if (theCursor->right.down && icon->ganglion) {
+    if (Shared().cursor->right.down && icon->ganglion) {
       if (brain.DestroyGanglion(icon->ganglion, false)) {
         w.ShowGanglion(brain.CurrentGanglion());
         BuildIcons();
         w.changed = true;
         return true;
       }
-    } else if (theCursor->left.down) {
+    } else if (Shared().cursor->left.down) {
       if (!icon->ganglion) {
         w.ShowGanglion(brain.AddGanglion());
         w.ClearSelection();

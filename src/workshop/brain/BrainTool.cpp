@@ -4,6 +4,7 @@
 
 #include "app/Cursor.h"
 #include "app/Key.h"
+#include "app/SharedObjects.h"
 #include "brain/Brain.h"
 #include "brain/HexTile.h"
 #include "gui/ZelCanvas.h"
@@ -15,10 +16,10 @@
 #include "workshop/brain/BrainEditorStyle.h"
 #include "workshop/brain/CircuitWindow.h"
 
-bool LeftPressed() { return theCursor && theCursor->left.hit; }
-bool LeftReleased() { return theCursor && theCursor->left.released; }
-bool LeftHeld() { return theCursor && theCursor->left.down; }
-bool RightPressed() { return theCursor && theCursor->right.hit; }
+bool LeftPressed() { return Shared().cursor && Shared().cursor->left.hit; }
+bool LeftReleased() { return Shared().cursor && Shared().cursor->left.released; }
+bool LeftHeld() { return Shared().cursor && Shared().cursor->left.down; }
+bool RightPressed() { return Shared().cursor && Shared().cursor->right.hit; }
 bool KeyHit(int code) { return Key::Hit("", code) > 0; }
 
 BrainTab::BrainTab() = default;
@@ -57,7 +58,7 @@ void BrainTab::Update(ZelCanvas& canvas, bool hasBrain) {
   graphic->Update(canvas);
   icon->Update(canvas);
   if (tooltip) tooltip->Update(canvas);
-  if (graphic->button->hover) theCursor->MarkUsed();
+  if (graphic->button->hover) Shared().cursor->MarkUsed();
 }
 
 void BrainTab::Draw(ZelCanvas& canvas) {
@@ -117,6 +118,6 @@ void BrainTool::DrawPointer(ZelCanvas& canvas, GraphicSprite& image, Vector2 at,
   image.Draw(hud);
 }
 
-Vector2 BrainTool::Mouse() { return theCursor ? theCursor->position : Vector2{}; }
+Vector2 BrainTool::Mouse() { return Shared().cursor ? Shared().cursor->position : Vector2{}; }
 
 Vector2 BrainTool::MouseOnBrain() const { return window_.ScreenToBrain(Mouse()); }

@@ -6,6 +6,7 @@
 #include "app/Cursor.h"
 #include "app/FontNames.h"
 #include "app/Log.h"
+#include "app/SharedObjects.h"
 #include "bindings/BiobitGenerator.h"
 #include "brain/Biobit.h"
 #include "brain/Brain.h"
@@ -121,7 +122,7 @@ void BrainToolLooseEnds::UpdateSlot(int i) {
       break;
     }
   }
-  const bool free = !theCursor->IsUsed();
+  const bool free = !Shared().cursor->IsUsed();
   if (slot.button->clicked && free) {
     if (!occupant) {
       looseEndList->ShowNow();

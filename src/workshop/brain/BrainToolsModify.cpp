@@ -4,6 +4,7 @@
 
 #include "app/Cursor.h"
 #include "app/Log.h"
+#include "app/SharedObjects.h"
 #include "bindings/DocumentScripts.h"
 #include "bindings/SynapseScriptInterface.h"
 #include "brain/Biobit.h"
@@ -62,7 +63,7 @@ void BrainToolModify::Update(ZelCanvas&) {
     if (edited) w.changed = true;
     if (w.selection.size() == 1 && w.selection.front() == b->id) w.ToggleSelection(b);
   }
-  const int wheel = theCursor ? theCursor->wheel : 0;
+  const int wheel = Shared().cursor ? Shared().cursor->wheel : 0;
   if (wheel != 0 && !b->synapses.empty() && StepStrength(*b->synapses.front(), wheel)) w.changed = true;
 }
 

@@ -7,6 +7,7 @@
 #include "app/Log.h"
 #include "app/sound/SoundGroup.h"
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "bindings/BiobitGenerator.h"
 #include "bindings/SynapseScriptInterface.h"
 #include "brain/Biobit.h"
@@ -287,7 +288,7 @@ void CircuitWindow::Update(ZelCanvas& canvas) {
     brainButton->Update(canvas);
     UpdatePaletteSlide();
     if (active) UpdateTools(canvas, *brain);
-    if (hoveredTile) theCursor->MarkUsed();
+    if (hoveredTile) Shared().cursor->MarkUsed();
   }
   UpdateCamera(canvas);
 }
@@ -341,8 +342,8 @@ void CircuitWindow::UpdateHover(Ganglion& ganglion) {
   hoveredBiobit = nullptr;
   // The grid only listens in brain mode: shrunk into the creature in body
   // mode it would swallow clicks meant for the body.
-  if (!active || theCursor->IsUsed()) return;
-  const Vector2 m = ScreenToBrain(theCursor->position);
+  if (!active || Shared().cursor->IsUsed()) return;
+  const Vector2 m = ScreenToBrain(Shared().cursor->position);
   HexTile* tile = ganglion.TileAtPosition(m.x, m.y);
   if (!tile) return;
   hoveredTile = tile;
@@ -388,7 +389,7 @@ void CircuitWindow::UpdateTools(ZelCanvas& canvas, Brain& brain) {
   }
   PurgeSelection();
   for (auto& tool : tools) {
-    if (theCursor->IsUsed()) {
+    if (Shared().cursor->IsUsed()) {
       if (hoveredTile) hoveredTile->highlighted = false;
       hoveredTile = nullptr;
       hoveredBiobit = nullptr;

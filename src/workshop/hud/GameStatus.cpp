@@ -4,6 +4,7 @@
 
 #include "app/FontNames.h"
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "body/limbs/Branch.h"
 #include "body/Creature.h"
 #include "body/dish/DishEngine.h"
@@ -88,7 +89,7 @@ void CalorieBar::Update(const Creature* creature, bool live, ZelCanvas& canvas) 
     numberText->SetText(std::to_string(static_cast<long long>(std::floor(textValue + 0.5f))) + " calories");
     settleTimer.Update();
     if (Expired(settleTimer) && std::fabs(d) > kChange) {
-      const float factor = theTimeKeeper != nullptr ? theTimeKeeper->frameScale : 1.0f;
+      const float factor = Shared().timeKeeper != nullptr ? Shared().timeKeeper->frameScale : 1.0f;
       const float move = std::min(std::fabs(d), drainRate * factor);
       shownCalories += d > 0 ? move : -move;
     }

@@ -3,6 +3,7 @@
 #include "app/Cursor.h"
 #include "app/Key.h"
 #include "app/sound/SoundAsset.h"
+#include "app/SharedObjects.h"
 #include "gui/widgets/ZelGuiButton.h"
 #include "gui/widgets/ZelGuiGraphic.h"
 #include "gui/widgets/ZelGuiTooltip.h"
@@ -76,9 +77,9 @@ void HamburgerMenu::Update(NaviMenu& navi, WorkshopWindow& workshop) {
       Close();
     }
   }
-  if (theCursor != nullptr) {
+  if (Shared().cursor != nullptr) {
     const bool overMenu = Hovered(this) || Hovered(hamburgerItem) || Hovered(dropDown);
-    if ((theCursor->left.pressed && !overMenu) || theCursor->right.pressed) Close();
+    if ((Shared().cursor->left.pressed && !overMenu) || Shared().cursor->right.pressed) Close();
   }
   // The open drop-down keeps the hamburger's tooltip hidden.
   if (IsOpen()) {

@@ -11,6 +11,7 @@
 #include "app/Log.h"
 #include "app/Options.h"
 #include "app/files/ScriptFiles.h"
+#include "app/SharedObjects.h"
 #include "gui/GuiInput.h"
 #include "gui/ZelCanvas.h"
 #include "gui/widgets/ZelGuiButton.h"
@@ -169,12 +170,12 @@ void OpenOnStartBox::Build(int y) {
 
 void OpenOnStartBox::Update(ZelCanvas& canvas) {
   ZelGuiCheckbox::Update(canvas);
-  if (options == nullptr) return;
+  if (Shared().options == nullptr) return;
   if (toggled) {
-    options->SetBool("open_patterns_on_start", checked, false);
-    options->Save();
+    Shared().options->SetBool("open_patterns_on_start", checked, false);
+    Shared().options->Save();
   }
-  checked = options->GetBool("open_patterns_on_start");
+  checked = Shared().options->GetBool("open_patterns_on_start");
 }
 
 void OpenOnStartBox::DrawAll(DrawLayer& layer) { ZelGuiCheckbox::DrawAll(layer); }

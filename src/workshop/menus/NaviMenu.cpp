@@ -5,6 +5,7 @@
 #include "app/Log.h"
 #include "app/Options.h"
 #include "app/TextUtils.h"
+#include "app/SharedObjects.h"
 #include "gui/modals/ModalOnMode.h"
 #include "gui/title/OptionsModal.h"
 #include "gui/GuiFrame.h"
@@ -63,7 +64,7 @@ void NaviMenu::Build(GuiList* list) {
   hamburger = std::make_unique<HamburgerMenu>();
   hamburger->Build(namedItems, list);
   patternBook = makers_.patternBook();
-  if (::options == nullptr || ::options->GetBool("open_patterns_on_start")) {
+  if (::Shared().options == nullptr || ::Shared().options->GetBool("open_patterns_on_start")) {
     patternBook->ShowNow();
   } else {
     patternBook->HideNow();
@@ -103,7 +104,7 @@ void NaviMenu::Update(ZelCanvas& canvas) {
   }
   if (gifPopout) {
     gifPopout->Update(canvas);
-    if (gifPopout->HeaderHovered() && theCursor != nullptr) theCursor->MarkUsed();
+    if (gifPopout->HeaderHovered() && Shared().cursor != nullptr) Shared().cursor->MarkUsed();
     if (!gifPopout->IsShown() && gifPopout->Alpha() <= 0) gifPopout.reset();
   }
   // The help panels keep clear of the bars and the toolbar (a tutorial

@@ -9,6 +9,7 @@
 #include "app/Log.h"
 #include "app/sound/SoundAsset.h"
 #include "app/TextUtils.h"
+#include "app/SharedObjects.h"
 #include "body/dish/DishEngine.h"
 #include "gui/GuiText.h"
 #include "gui/widgets/ZelGuiButton.h"
@@ -63,7 +64,7 @@ TimeMenu* TimeMenu::Build(NamedItems& items, GuiList* list) {
 
 void TimeMenu::Update(WorkshopWindow& workshop) {
   if (Pressed(clock)) slider->shown = !slider->shown;
-  if (theCursor != nullptr && theCursor->right.pressed) slider->shown = false;
+  if (Shared().cursor != nullptr && Shared().cursor->right.pressed) slider->shown = false;
   if (slider->shown) {
     MarkItem(clock);
   } else {
@@ -71,7 +72,7 @@ void TimeMenu::Update(WorkshopWindow& workshop) {
   }
   if (Key::Hit("", KeyCode::kOpenBracket) > 0) slider->CycleSelection(-1);
   if (Key::Hit("", KeyCode::kCloseBracket) > 0) slider->CycleSelection(1);
-  const int wheel = theCursor != nullptr ? theCursor->wheel : 0;
+  const int wheel = Shared().cursor != nullptr ? Shared().cursor->wheel : 0;
   if (clock->button && clock->button->hover && wheel != 0) slider->CycleSelection(wheel < 0 ? -1 : 1);
   DishEngine* dish = workshop.Window().dish.get();
   if (slider->selectionChanged && dish != nullptr) SetDishSpeed(*dish, slider->GetValue());

@@ -10,6 +10,7 @@
 #include "app/time/TimeKeeper.h"
 #include "app/time/Timer.h"
 #include "app/Cursor.h"
+#include "app/SharedObjects.h"
 #include "brain/Biobit.h"
 #include "brain/cells/Cell.h"
 #include "brain/channels/IonChannel.h"
@@ -399,7 +400,7 @@ void ChannelRowSection::ClearRows() {
 }
 
 void ChannelRowSection::Update(Biobit& biobit, ChannelPropertyPanel& channelPanel) {
-  const bool pressed = theCursor && theCursor->left.hit;
+  const bool pressed = Shared().cursor && Shared().cursor->left.hit;
   for (auto& row : rows) {
     for (ChannelDot* dot : row->Dots()) {
       const bool onShow = channelPanel.shown && channelPanel.channel == dot->channels.front();

@@ -5,6 +5,7 @@
 
 #include "app/Cursor.h"
 #include "app/Log.h"
+#include "app/SharedObjects.h"
 #include "gui/gif/Gif.h"
 #include "gui/ZelCanvas.h"
 #include "gui/widgets/ZelGuiButton.h"
@@ -59,7 +60,7 @@ std::unique_ptr<GifPopout> GifPopout::Build(bool prefixGfx, const std::string& p
 
 void GifPopout::Update(ZelCanvas& canvas) {
   DraggablePanel::Update(canvas);
-  if (gif != nullptr && gif->button && gif->button->hover && theCursor != nullptr) theCursor->MarkUsed();
+  if (gif != nullptr && gif->button && gif->button->hover && Shared().cursor != nullptr) Shared().cursor->MarkUsed();
 }
 
 std::unique_ptr<ControlCheatsheet> ControlCheatsheet::Create(GuiList* guiList) {

@@ -5,6 +5,7 @@
 
 #include "app/Cursor.h"
 #include "app/FontNames.h"
+#include "app/SharedObjects.h"
 #include "body/ChoiceMenu.h"
 #include "brain/Biobit.h"
 #include "brain/cells/NeuriteTypes.h"
@@ -158,7 +159,7 @@ void NeuronDetailPanel::Update(ZelCanvas& canvas) {
     if (optionSection->PollMenus(*biobit)) ShowBiobit(biobit, true);
     // The rows may have been rebuilt: read the biobit again.
     if (Biobit* still = Shown()) rowSection->Update(*still, *channelPanel);
-    if (panelShape->button && panelShape->button->hover && theCursor) theCursor->MarkUsed();
+    if (panelShape->button && panelShape->button->hover && Shared().cursor) Shared().cursor->MarkUsed();
   }
 }
 

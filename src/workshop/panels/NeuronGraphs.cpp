@@ -5,6 +5,7 @@
 
 #include "app/Cursor.h"
 #include "app/FontNames.h"
+#include "app/SharedObjects.h"
 #include "brain/Biobit.h"
 #include "brain/Brain.h"
 #include "brain/cells/Cell.h"
@@ -175,9 +176,9 @@ void BiobitMvGraph::Refresh(const Biobit& biobit) {
   capacitanceLabel->SetText("Capacitance: " + CapacitanceText(biobit.capacitance));
   voltageGraph->markLatest = true;
   int hovered = -1;
-  if (voltageGraph->button && voltageGraph->button->hover && theCursor) {
+  if (voltageGraph->button && voltageGraph->button->hover && Shared().cursor) {
     voltageGraph->markLatest = false;
-    hovered = HoveredIndex(theCursor->position.x);
+    hovered = HoveredIndex(Shared().cursor->position.x);
   }
   double readout = biobit.voltage;
   const std::shared_ptr<GraphDataSweep> own = window_ ? window_->TraceOf(biobit.id) : nullptr;
@@ -204,7 +205,7 @@ void BiobitMvGraph::Sample(const Biobit& biobit) {
     }
     stimGraph->AddSample(bandWidth, positive, negative);
   }
-  const int wheel = theCursor ? theCursor->Wheel() : 0;
+  const int wheel = Shared().cursor ? Shared().cursor->Wheel() : 0;
   if (wheel == 0 || !voltageGraph->button || !voltageGraph->button->hover || !window_) return;
   const int windowLength = window_->GetTraceWindow() - 50 * wheel;
   window_->SetTraceWindow(windowLength);

@@ -5,6 +5,7 @@
 #include "app/Cursor.h"
 #include "app/FontNames.h"
 #include "app/Log.h"
+#include "app/SharedObjects.h"
 #include "brain/Biobit.h"
 #include "brain/HexTile.h"
 #include "gui/GuiFrame.h"
@@ -180,7 +181,7 @@ void NeuronMultiTracePanel::Update(ZelCanvas& canvas) {
     }
   }
 
-  const Vector2 mouse = theCursor != nullptr ? theCursor->position : Vector2();
+  const Vector2 mouse = Shared().cursor != nullptr ? Shared().cursor->position : Vector2();
   const Vector2 local{mouse.x - GetTopLeft().x, mouse.y - GetTopLeft().y};
   const bool inside = local.x > area.pos.x && local.x < area.pos.x + area.size.x && local.y > area.pos.y &&
                       local.y < area.pos.y + area.size.y;

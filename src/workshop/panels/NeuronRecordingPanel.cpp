@@ -11,6 +11,7 @@
 #include "app/sound/SoundGroup.h"
 #include "app/time/TimeKeeper.h"
 #include "app/files/UserData.h"
+#include "app/SharedObjects.h"
 #include "body/limbs/Branch.h"
 #include "body/limbs/Limb.h"
 #include "brain/Biobit.h"
@@ -38,14 +39,14 @@ void PlaceTooltip(ZelGuiTooltip& tooltip) {
   tooltip.HideNow();
 }
 
-int64_t NowMs() { return theTimeKeeper != nullptr ? theTimeKeeper->clock : 0; }
+int64_t NowMs() { return Shared().timeKeeper != nullptr ? Shared().timeKeeper->clock : 0; }
 
 InputButton NoButton() { return {}; }
 
 const InputButton& MouseButton(bool right) {
   static const InputButton none = NoButton();
-  if (theCursor == nullptr) return none;
-  return right ? theCursor->right : theCursor->left;
+  if (Shared().cursor == nullptr) return none;
+  return right ? Shared().cursor->right : Shared().cursor->left;
 }
 
 bool Pressed(const InputButton& b) { return b.hit || b.released; }
@@ -159,7 +160,7 @@ void NeuronRecordingPanel::SetIcon(const std::string& path, float scale) {
 
 void NeuronRecordingPanel::Update(ZelCanvas& canvas) {
   ZelGuiShape::Update(canvas);
-  const bool enabled = options != nullptr && options->GetBool("enable_recorder");
+  const bool enabled = Shared().options != nullptr && Shared().options->GetBool("enable_recorder");
   if (enabled && source_.NeuronPanelsShown()) {
     shown = true;
   } else {
@@ -208,7 +209,7 @@ void NeuronRecordingPanel::Update(ZelCanvas& canvas) {
     }
     default: break;
   }
-  if ((overRecord || overFile) && theCursor != nullptr && IsVisible()) theCursor->MarkUsed();
+  if ((overRecord || overFile) && Shared().cursor != nullptr && IsVisible()) Shared().cursor->MarkUsed();
 }
 
 void NeuronRecordingPanel::DrawAll(DrawLayer& layer) {
@@ -397,7 +398,7 @@ void NeuronRecordingPanel::ShowFileName() {
 void NeuronRecordingPanel::ChooseDirectory() {
   Log("Opening file requester, starting at: '" + dataDirectory + "'");
   const std::string folder = source_.PickFolder("Save data to directory:", dataDirectory);
-  if (theTimeKeeper != nullptr) theTimeKeeper->Tick();
+  if (Shared().timeKeeper != nullptr) Shared().timeKeeper->Tick();
   PlaySampleInGroup(directorySound, "gui", false, false, 0.25f);
   if (!folder.empty()) {
     Log("   Directory chosen : " + folder);

@@ -5,6 +5,7 @@
 
 #include "app/Cursor.h"
 #include "app/Log.h"
+#include "app/SharedObjects.h"
 #include "body/dish/DishEngine.h"
 #include "geometry/VectorDistances.h"
 #include "geometry/cells/VoronoiPolygon.h"
@@ -258,7 +259,7 @@ void MapEditWindow::DrawRoomPoints() {
 }
 
 void MapEditWindow::DrawHoveredCell() {
-  if (hoverCell == nullptr || (theCursor != nullptr && theCursor->IsUsed())) return;
+  if (hoverCell == nullptr || (Shared().cursor != nullptr && Shared().cursor->IsUsed())) return;
   ZelCanvas* zel = Zel();
   Room* built = GetDishRoom();
   DrawLayer* front = zel != nullptr ? zel->FindLayer("main_front") : nullptr;

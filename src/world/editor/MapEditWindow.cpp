@@ -10,6 +10,7 @@
 #include "app/files/SafeName.h"
 #include "app/TextUtils.h"
 #include "app/UndoStack.h"
+#include "app/SharedObjects.h"
 #include "body/dish/DishEngine.h"
 #include "gui/GuiInput.h"
 #include "gui/ModeCanvasOverZel.h"
@@ -292,7 +293,7 @@ void MapEditWindow::Update() {
   UpdateMenu();
   auto* camera = dish ? dynamic_cast<DishCamera*>(dish->camera.get()) : nullptr;
   if (camera != nullptr) {
-    if (theCursor != nullptr && theCursor->IsUsed()) camera->camera.wheelZoom = false;
+    if (Shared().cursor != nullptr && Shared().cursor->IsUsed()) camera->camera.wheelZoom = false;
     camera->camera.grabEnabled = false;
   }
   if (dish) dish->Update();
@@ -343,8 +344,8 @@ bool MapEditWindow::IsLevelFolderName(const std::string& name) {
 
 void MapEditWindow::UpdateFileMenu() {
   if (!fileBar || !fileMenu) return;
-  const bool leftHit = theCursor != nullptr && theCursor->left.hit;
-  const bool rightHit = theCursor != nullptr && theCursor->right.hit;
+  const bool leftHit = Shared().cursor != nullptr && Shared().cursor->left.hit;
+  const bool rightHit = Shared().cursor != nullptr && Shared().cursor->right.hit;
   if (Clicked("hamburger")) {
     fileMenuOpen = !fileMenuOpen;
   } else if (fileMenuOpen) {
@@ -439,9 +440,9 @@ void MapEditWindow::UpdateMenu() {
   if (testable && Clicked("test")) {
     const std::string script = levelFolder + "/level.mc";
     Log("Testing map : " + script);
-    if (theApp != nullptr) {
-      theApp->PushMode(this);
-      theApp->NewGame(script);
+    if (Shared().app != nullptr) {
+      Shared().app->PushMode(this);
+      Shared().app->NewGame(script);
     }
   }
   if (Clicked("home") || Key::Hit("", KeyCode::kEscape) > 0) {
@@ -451,7 +452,8 @@ void MapEditWindow::UpdateMenu() {
   if (confirmModal && confirmModal->TakeAnswer("exit")) ending = true;
   UpdateUndoButtons();
   UpdateSizeSliders();
-  if (toolbarBack && toolbarBack->button && toolbarBack->button->hover && theCursor != nullptr) theCursor->MarkUsed();
+  if (toolbarBack && toolbarBack->button && toolbarBack->button->hover && Shared().cursor != nullptr)
+    Shared().cursor->MarkUsed();
 }
 
 void MapEditWindow::UpdateTools() {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/Cursor.h"
+#include "app/SharedObjects.h"
 #include "geometry/VectorDistances.h"
 #include "geometry/cells/VoronoiPolygon.h"
 #include "gui/ZelCanvas.h"
@@ -49,7 +50,7 @@ DrawLayer* MapTool::GetForefrontLayer() const {
 
 bool MapTool::CursorInRoom() const {
   if (editor == nullptr) return false;
-  if (theCursor != nullptr && theCursor->IsUsed()) return false;
+  if (Shared().cursor != nullptr && Shared().cursor->IsUsed()) return false;
   return editor->IsInsideRoom(editor->MouseOn("main"), 1.1f) && editor->hoverCell != nullptr;
 }
 
@@ -88,10 +89,10 @@ void MapToolTerrain::Update(bool active) {
   }
   slider->ShowNow();
   slider->wheelCycles = slider->button != nullptr && slider->button->hover;
-  if (!CursorInRoom() || theCursor == nullptr) return;
+  if (!CursorInRoom() || Shared().cursor == nullptr) return;
   brushSize = static_cast<int>(slider->GetValue());
-  if (theCursor->left.pressed) Paint(true);
-  if (theCursor->right.pressed) Paint(false);
+  if (Shared().cursor->left.pressed) Paint(true);
+  if (Shared().cursor->right.pressed) Paint(false);
 }
 
 std::vector<Vector2> MapToolTerrain::StrokePoints(const Vector2& centre) const {

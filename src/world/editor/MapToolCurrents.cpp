@@ -7,6 +7,7 @@
 #include "app/Cursor.h"
 #include "app/FontNames.h"
 #include "app/Log.h"
+#include "app/SharedObjects.h"
 #include "gui/widgets/ZelGuiLabel.h"
 #include "render/DrawLayer.h"
 #include "render/DrawPrimitives.h"
@@ -62,7 +63,7 @@ void MapToolCurrents::Update(bool active) {
   } else {
     label->ShowNow();
     if (CursorInRoom()) Edit();
-    if (!theCursor->right.pressed) return;
+    if (!Shared().cursor->right.pressed) return;
   }
   lastPoint = movedPoint = resizedPoint = nullptr;
 }
@@ -82,7 +83,7 @@ void MapToolCurrents::Edit() {
     }
   }
 
-  if (theCursor->left.pressed) {
+  if (Shared().cursor->left.pressed) {
     if (hoveredPoint == nullptr) {
       AddPoint(p);
     } else {
@@ -99,11 +100,11 @@ void MapToolCurrents::Edit() {
   }
 
   if (movedPoint != nullptr) {
-    if (theCursor->left.down && !AtSamePlace(movedPoint->position, p)) {
+    if (Shared().cursor->left.down && !AtSamePlace(movedPoint->position, p)) {
       movedPoint->position = p;
       Recompute(movedPoint);
     }
-    if (theCursor->left.released) {
+    if (Shared().cursor->left.released) {
       movedPoint = nullptr;
       editor->dirty = true;
     }
@@ -111,11 +112,11 @@ void MapToolCurrents::Edit() {
   if (resizedPoint != nullptr) {
     const float width = Distance(p, resizedPoint->position);
     // Nothing goes below the narrowest sound section.
-    if (theCursor->left.down && std::max(width, kMinWidth) != resizedPoint->width) {
+    if (Shared().cursor->left.down && std::max(width, kMinWidth) != resizedPoint->width) {
       resizedPoint->width = std::max(width, kMinWidth);
       Recompute(resizedPoint);
     }
-    if (theCursor->left.released) {
+    if (Shared().cursor->left.released) {
       // A new point let go (about) where it was clicked keeps its first width.
       if (newPoint_ && width < kMinWidth) {
         resizedPoint->width = kNewWidth;
@@ -126,7 +127,7 @@ void MapToolCurrents::Edit() {
     }
   }
 
-  if (theCursor->right.released && hoveredPoint != nullptr) DeletePoint(hoveredPoint);
+  if (Shared().cursor->right.released && hoveredPoint != nullptr) DeletePoint(hoveredPoint);
 }
 
 void MapToolCurrents::AddPoint(const Vector2& p) {
@@ -198,7 +199,7 @@ void MapToolCurrents::Draw(bool active) {
   if (layer == nullptr || room == nullptr || built == nullptr) return;
   const float a = active ? 0.5f : 0.15f;
   const Vector2 mouse = editor->MouseOn("main");
-  if (active && IsTailSelected() && hoveredPoint == nullptr && !theCursor->left.down) {
+  if (active && IsTailSelected() && hoveredPoint == nullptr && !Shared().cursor->left.down) {
     SetHex(*layer, kFlow, a);
     DrawThickSegment(*layer, true, lastPoint->position.x, lastPoint->position.y, mouse.x, mouse.y, 10.0f);
     SetHex(*layer, kWhite, a);

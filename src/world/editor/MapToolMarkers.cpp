@@ -7,6 +7,7 @@
 #include "app/FontNames.h"
 #include "app/Key.h"
 #include "app/TextUtils.h"
+#include "app/SharedObjects.h"
 #include "body/dish/DishEngine.h"
 #include "geometry/cells/VoronoiPolygon.h"
 #include "gui/GuiInput.h"
@@ -81,7 +82,7 @@ void MapToolMarkers::Update(bool active) {
     label->alpha = 1;
     ZelGuiGraphic* toolButton = editor->buttons.count("markers") ? editor->buttons["markers"] : nullptr;
     const bool buttonHit = toolButton != nullptr && toolButton->button && toolButton->button->hit;
-    if (theCursor->left.pressed || buttonHit) {
+    if (Shared().cursor->left.pressed || buttonHit) {
       const bool onBox = nameBox->button && nameBox->button->hover;
       SetFocus(onBox || buttonHit);
     }
@@ -93,7 +94,7 @@ void MapToolMarkers::Update(bool active) {
       RoomGenerator* room = GetDescription();
       const Vector2 site = GetHoveredCell()->site;
       RoomMarker* inReach = editor->FindNearestMarker(site);
-      if (theCursor->left.pressed) {
+      if (Shared().cursor->left.pressed) {
         if (inReach != nullptr) {
           nameBox->SetText(inReach->name, true);
         } else if (!nameBox->text.empty()) {
@@ -102,13 +103,13 @@ void MapToolMarkers::Update(bool active) {
           editor->dirty = true;
         }
       }
-      if (theCursor->right.pressed && inReach != nullptr) {
+      if (Shared().cursor->right.pressed && inReach != nullptr) {
         room->markers.erase(inReach->name);
         editor->dirty = true;
       }
     }
   }
-  if (theCursor->right.pressed) {
+  if (Shared().cursor->right.pressed) {
     nameBox->SetText("", true);
     if (focused) SetFocus(false);
   }

@@ -3,6 +3,7 @@
 #include "app/Cursor.h"
 #include "app/Key.h"
 #include "app/Log.h"
+#include "app/SharedObjects.h"
 #include "geometry/VectorDistances.h"
 #include "geometry/cells/VoronoiPolygon.h"
 #include "gui/widgets/ZelGuiButton.h"
@@ -76,7 +77,7 @@ void MapToolTile::Update(bool active) {
 void MapToolTile::Paint(Mode mode) {
   VoronoiPolygon* cell = GetHoveredCell();
   if (cell == nullptr || cell->border) return;
-  if (theCursor->left.down) {
+  if (Shared().cursor->left.down) {
     if (mode == kSolid && !cell->fill) {
       cell->fill = true;
       cell->back = cell->fore = false;
@@ -90,7 +91,7 @@ void MapToolTile::Paint(Mode mode) {
       editor->dirty = true;
     }
   }
-  if (theCursor->right.down) {
+  if (Shared().cursor->right.down) {
     if (cell->fill) {
       cell->fill = cell->back = cell->fore = false;
       editor->RefreshIslands();
@@ -105,12 +106,12 @@ void MapToolTile::Paint(Mode mode) {
 void MapToolTile::EditPoints() {
   RoomGenerator* room = GetDescription();
   const Vector2 p = editor->MouseOn("main");
-  if (theCursor->left.pressed && editor->FindRoomPoint(p, 0) < 0) {
+  if (Shared().cursor->left.pressed && editor->FindRoomPoint(p, 0) < 0) {
     DelaunayPoint point;
     room->points.push_back(point.Init(p.x, p.y));
     editor->RecomputeCells();
   }
-  if (!theCursor->right.pressed) return;
+  if (!Shared().cursor->right.pressed) return;
   int found = -1;
   if (VoronoiPolygon* cell = GetHoveredCell()) {
     for (size_t i = 0; i < room->points.size() && found < 0; ++i) {

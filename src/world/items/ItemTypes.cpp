@@ -13,6 +13,7 @@
 #include "app/ModeKinds.h"
 #include "app/sound/SoundGroup.h"
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "body/Creature.h"
 #include "body/CreatureParts.h"
 #include "body/dish/DishEngine.h"
@@ -38,12 +39,13 @@ std::function<void(Creature&)>& PlayerHatchedHandler() { return appState->Owned<
 bool NearOrigin(const Vector2& v) { return std::fabs(v.x) < 1e-6f && std::fabs(v.y) < 1e-6f; }
 
 bool LevelFlag(const std::string& flag) {
-  return currentGameWindow != nullptr && currentGameWindow->level != nullptr && currentGameWindow->level->GetFlag(flag);
+  return Shared().gameWindow != nullptr && Shared().gameWindow->level != nullptr &&
+         Shared().gameWindow->level->GetFlag(flag);
 }
 
 // The frame time scaled by the dish's speed, in whole ms.
 int32_t ScaledFrameMs(const DishEngine* dish) {
-  const float frame = theTimeKeeper != nullptr ? theTimeKeeper->frameMs : 0.0f;
+  const float frame = Shared().timeKeeper != nullptr ? Shared().timeKeeper->frameMs : 0.0f;
   return ToIntChecked(frame * (dish != nullptr ? dish->speed : 1.0f));
 }
 
@@ -107,7 +109,7 @@ void ItemEgg::Update(bool live) {
   const bool laying = std::exchange(layingPress, false);
   if (!live) return;
   if (hatchTimer.paused) {
-    const bool clicked = theCursor != nullptr && theCursor->left.pressed;
+    const bool clicked = Shared().cursor != nullptr && Shared().cursor->left.pressed;
     if (!laying && (clicked || Key::Hit("", KeyCode::kSpace) > 0)) Hatch();
   } else if (hatchTimer.Update()) {
     Hatch();

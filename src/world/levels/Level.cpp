@@ -7,6 +7,7 @@
 #include "app/Key.h"
 #include "app/Log.h"
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "bindings/ScriptCache.h"
 #include "body/Creature.h"
 #include "body/dish/DishEngine.h"
@@ -26,6 +27,7 @@
 #include "world/map/MapWindow.h"
 #include "world/rooms/Room.h"
 #include "world/rooms/RoomBuilder.h"
+#include "world/WorldObjects.h"
 
 namespace {
 
@@ -40,8 +42,6 @@ Room* PlayedRoom() {
 }
 
 }  // namespace
-
-LevelHost* currentLevelHost = nullptr;
 
 Level::Level() : showTextTimer(NewTimer(kShowTextMs, false)) {}
 
@@ -233,7 +233,7 @@ void Level::Update() {
   if (Key::Down("", KeyCode::kShift) && Key::Hit("", KeyCode::kPageDown) > 0) Complete("");
   if (numberLabel) {
     if (Key::Down("", KeyCode::kComma) || Key::Down("", KeyCode::kFullStop)) {
-      const int fps = theTimeKeeper != nullptr ? ToIntChecked(theTimeKeeper->averageFps) : 0;
+      const int fps = Shared().timeKeeper != nullptr ? ToIntChecked(Shared().timeKeeper->averageFps) : 0;
       numberLabel->SetText(std::to_string(fps));
       numberLabel->ShowNow();
     } else {
@@ -280,7 +280,7 @@ void Level::Complete(const std::string& message, bool win) {
   won = won || win;
   Log((win ? "level complete" : "level lost") + (message.empty() ? std::string() : ": " + message));
   // Without a game (a map's level) only the mark is made.
-  if (IGameWorkshop* workshop = currentLevelHost != nullptr ? currentLevelHost->Workshop() : nullptr) {
+  if (IGameWorkshop* workshop = World().levelHost != nullptr ? World().levelHost->Workshop() : nullptr) {
     workshop->SetObjective("");
     workshop->SetMode(1, false);
   }
@@ -299,10 +299,10 @@ void Level::ApplyUnlocks() {
   // Going back to editing after the win clears complete, not the win.
   if (won && dot && !dot->unlockOnWin.empty()) {
     // Only the map's open layer is searched; with no map open nothing unlocks.
-    if (currentWorldMap) currentWorldMap->UnlockLevels(dot->unlockOnWin);
+    if (World().worldMap) World().worldMap->UnlockLevels(dot->unlockOnWin);
     dot->unlockOnWin.clear();
   }
-  if (IGameWorkshop* workshop = currentLevelHost != nullptr ? currentLevelHost->Workshop() : nullptr) {
+  if (IGameWorkshop* workshop = World().levelHost != nullptr ? World().levelHost->Workshop() : nullptr) {
     workshop->ClearStepFile();
   }
 }

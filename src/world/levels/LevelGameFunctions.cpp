@@ -13,6 +13,7 @@
 #include "app/Log.h"
 #include "app/TextUtils.h"
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "bindings/ScriptInterface.h"
 #include "body/Creature.h"
 #include "body/dish/DishEngine.h"
@@ -32,6 +33,7 @@
 #include "world/levels/LevelScriptInterface.h"
 #include "world/rooms/Room.h"
 #include "world/rooms/RoomBuilder.h"
+#include "world/WorldObjects.h"
 
 namespace levelgame {
 
@@ -72,7 +74,7 @@ Timer* NamedTimer(LevelScriptInterface& script, const VMArgs& arguments) {
 // ---- timers, input, the workshop --------------------------------------
 
 Ref<VMValue> LevelMouseDown(LevelScriptInterface&, const VMArgs&) {
-  return MakeBoolValue(theCursor != nullptr && theCursor->left.down);
+  return MakeBoolValue(Shared().cursor != nullptr && Shared().cursor->left.down);
 }
 
 Ref<VMValue> LevelTimerCreate(LevelScriptInterface& script, const VMArgs& arguments) {
@@ -112,7 +114,7 @@ Ref<VMValue> LevelTimerTick(LevelScriptInterface& script, const VMArgs& argument
   CheckArgumentCount("level.timer_tick", arguments, 1, -1);
   Timer* timer = NamedTimer(script, arguments);
   if (timer == nullptr) return Number(0.0f);
-  LevelHost* host = currentLevelHost;
+  LevelHost* host = World().levelHost;
   DishEngine* dish = host != nullptr ? host->Dish() : nullptr;
   const float speed = dish != nullptr ? dish->speed : 1.0f;
   // Never negative: a negative step would mean the frame time instead.
@@ -281,13 +283,13 @@ Ref<VMValue> LevelSetTutorialPointer(LevelScriptInterface& script, const VMArgs&
     }
     element = workshop->PaintToolActive() ? workshop->CellMenuEntry(target) : workshop->BrainButtonBar();
   } else if (area == "creature") {
-    if (currentLevelHost->PlayerCreature() == nullptr) {
+    if (World().levelHost->PlayerCreature() == nullptr) {
       pointer.Hide();
       return kNone;
     }
     element = workshop->CoreButton();
   } else if (area == "circuit") {
-    Creature* player = currentLevelHost->PlayerCreature();
+    Creature* player = World().levelHost->PlayerCreature();
     if (player == nullptr || !player->brain || workshop->Mode() != 0) {
       pointer.Hide();
       return kNone;
@@ -410,7 +412,7 @@ Creature* AsCreature(ICreature* creature) { return dynamic_cast<Creature*>(creat
 Vector2 PlacePosition(LevelScriptInterface& script, DishEngine& dish, const std::string& name) {
   if (name.empty()) return Vector2();
   if (name == "player") {
-    if (Creature* player = currentLevelHost->PlayerCreature()) return player->GetCenter();
+    if (Creature* player = World().levelHost->PlayerCreature()) return player->GetCenter();
   }
   Level* level = script.level;
   if (const LevelBeacon* beacon = level != nullptr ? FindBeacon(level->beacons, name) : nullptr)
@@ -444,7 +446,7 @@ Ref<VMValue> LevelBeaconCapture(LevelScriptInterface& script, const VMArgs& argu
   LevelBeacon* beacon = FindBeacon(level->beacons, beaconName);
   Creature* creature = nullptr;
   if (key == "player") {
-    creature = currentLevelHost->PlayerCreature();
+    creature = World().levelHost->PlayerCreature();
   } else {
     const int id = IdOf(key);
     for (const auto& each : dish->creatures) {

@@ -73,7 +73,3 @@ class LevelHost {
   // The voice-line controller, or none.
   virtual LineController* Lines() { return nullptr; }
 };
-
-// The game being played, set by the game window while it runs; none else.
-// Not owned: the window (or a test's fake game) clears it when it goes.
-extern LevelHost* currentLevelHost;

@@ -14,6 +14,7 @@
 #include "world/rooms/Room.h"
 #include "world/rooms/RoomBuilder.h"
 #include "world/rooms/RoomGenerator.h"
+#include "world/WorldObjects.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ void LevelLoadRoom(LevelScriptInterface& script, const VMArgs& arguments) {
   // A missing file has been reported as an empty text, a broken one by the reader.
   std::unique_ptr<RoomGenerator> description = RoomGenerator::FromJsonText(LoadLevelText(LevelScriptPath(file)));
   if (description) {
-    LevelHost* host = currentLevelHost;
+    LevelHost* host = World().levelHost;
     host->KeepRoom(BuildRoom(*description, *dish, true, host->LevelRoomServices()));
   }
   script.parallax = Vector2(1.0f, 1.0f);

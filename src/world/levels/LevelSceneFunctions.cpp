@@ -24,6 +24,7 @@
 #include "world/levels/LevelScriptInterface.h"
 #include "world/rooms/Room.h"
 #include "world/rooms/RoomBuilder.h"
+#include "world/WorldObjects.h"
 
 namespace {
 
@@ -219,7 +220,7 @@ Ref<VMValue> LevelAddCreature(LevelScriptInterface& script, const VMArgs& argume
     id = made->id;
     Creature* creature = made.get();
     dish->AddCreature(std::move(made));
-    if (tags.player) currentLevelHost->SetPlayerCreature(creature);
+    if (tags.player) World().levelHost->SetPlayerCreature(creature);
   }
   if (tags.player && script.level != nullptr) {
     script.level->startPosition = tags.position;
@@ -236,8 +237,8 @@ Ref<VMValue> LevelAddContestantCreature(LevelScriptInterface&, const VMArgs& arg
   const Ref<VMValue> nothing = VMValue::FromString("0");
   DishEngine* dish = LevelGameDish("add_contestant_creature");
   if (dish == nullptr || LevelDishIsFull(*dish)) return nothing;
-  const std::string name = currentLevelHost->ContestantChoice("contestant" + std::to_string(index));
-  const std::string json = currentLevelHost->ContestantChoice("contestantjson" + std::to_string(index));
+  const std::string name = World().levelHost->ContestantChoice("contestant" + std::to_string(index));
+  const std::string json = World().levelHost->ContestantChoice("contestantjson" + std::to_string(index));
   if (name.empty() || json.empty()) return nothing;
   ItemEgg* egg = ItemEgg::FromJsonText(*dish, MarkerOf(*dish, marker), json, false);
   if (egg == nullptr) return nothing;
@@ -257,7 +258,7 @@ Ref<VMValue> LevelCameraFollowsEverything(LevelScriptInterface&, const VMArgs&) 
   for (const auto& item : dish->items) {
     if (dynamic_cast<const ItemEgg*>(item.get()) != nullptr && item->body != nullptr) bodies.push_back(item->body);
   }
-  currentLevelHost->CameraFollows(bodies);
+  World().levelHost->CameraFollows(bodies);
   return {};
 }
 

@@ -8,6 +8,7 @@
 #include "app/Cursor.h"
 #include "app/Log.h"
 #include "app/MathUtils.h"
+#include "app/SharedObjects.h"
 #include "bindings/ScriptInterface.h"
 #include "platform/files/Files.h"
 #include "script/MathLibrary.h"
@@ -17,6 +18,7 @@
 #include "world/levels/Level.h"
 #include "world/levels/LevelHost.h"
 #include "world/rooms/Tileset.h"
+#include "world/WorldObjects.h"
 
 namespace {
 
@@ -34,8 +36,8 @@ Ref<VMValue> Flag(bool on) { return VMValue::FromNumber(on ? 1.0f : 0.0f); }
 // The game being played, or none with an ERROR line naming what needed it.
 // Writes pass report false: an assignment reads first, which reported it.
 LevelHost* Host(const std::string& what, bool report = true) {
-  if (!currentLevelHost && report) Log("ERROR: level variable " + what + " needs a game being played");
-  return currentLevelHost;
+  if (!World().levelHost && report) Log("ERROR: level variable " + what + " needs a game being played");
+  return World().levelHost;
 }
 
 LevelHost* DishHost(const std::string& what, bool report = true) {
@@ -135,8 +137,8 @@ Ref<VMValue> LevelScriptInterface::Get(VMScope& scope, const std::string& var) {
   if (var == "coord_y") return NumberValue(dot ? dot->coord.y : 0.0f);
   if (var == "icon") return VMValue::FromString(dot ? dot->icon : "");
   if (var == "event_name") return VMValue::FromString(eventName);
-  if (var == "cursor_down") return Flag(theCursor && theCursor->left.down);
-  if (var == "cursor_busy") return Flag(theCursor && theCursor->used > 0);
+  if (var == "cursor_down") return Flag(Shared().cursor && Shared().cursor->left.down);
+  if (var == "cursor_busy") return Flag(Shared().cursor && Shared().cursor->used > 0);
   if (var == "completed") return Flag(level && level->complete);
   if (var == "tileset") return VMValue::FromString(tileset ? tileset->name : "");
   if (var == "live") {

@@ -6,6 +6,7 @@
 #include "app/Log.h"
 #include "app/Options.h"
 #include "app/AppState.h"
+#include "app/SharedObjects.h"
 #include "geometry/svg/SVG.h"
 #include "gui/ZelCanvas.h"
 #include "gui/widgets/ZelGuiButton.h"
@@ -185,7 +186,7 @@ void LevelDot::Update(ZelCanvas& canvas) {
     float base = kRestScale;
     if (button->hover && !scenic) {
       base = kHoverScale;
-      if (options && options->GetBool("trans_pride")) {
+      if (Shared().options && Shared().options->GetBool("trans_pride")) {
         const float a = button->highlightColour.alpha;
         button->highlightColour.SetHsl(appState->pulses.pulseFastUnit, 1, 0.75f);
         button->highlightColour.alpha = a;

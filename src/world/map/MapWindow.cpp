@@ -12,6 +12,7 @@
 #include "app/files/ScriptFiles.h"
 #include "app/TextUtils.h"
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "gui/title/MainMenuWindow.h"
 #include "gui/ZelCanvas.h"
 #include "gui/widgets/ZelGuiButton.h"
@@ -23,8 +24,7 @@
 #include "world/map/LevelDot.h"
 #include "world/editor/MapLayer.h"
 #include "world/map/UnlockedLevels.h"
-
-MapWindow* currentWorldMap = nullptr;
+#include "world/WorldObjects.h"
 
 namespace {
 
@@ -66,23 +66,23 @@ std::string MapCoordinate(float value) {
 
 }  // namespace
 
-MapWindow::MapWindow(MainMenuWindow* menu) {
-  startGame = [](const std::string& script) {
-    if (theApp) theApp->NewGame(script);
+MapWindow::MapWindow(MainMenuWindow* menu, MapWindowReads reads) : reads_(reads) {
+  startGame = [this](const std::string& script) {
+    if (reads_.app) reads_.app->NewGame(script);
   };
   openMapEditor = [menu] {
     if (menu) menu->OpenMapEditor();
   };
-  currentWorldMap = this;
+  World().worldMap = this;
 }
 
 MapWindow::~MapWindow() {
-  if (currentWorldMap == this) currentWorldMap = nullptr;
+  if (World().worldMap == this) World().worldMap = nullptr;
 }
 
 MapLayer& MapWindow::CurrentLayer() { return *layers[static_cast<size_t>(currentIndex)]; }
 
-std::set<std::string>& MapWindow::Visited() { return theApp ? theApp->startedLevels : ownVisited_; }
+std::set<std::string>& MapWindow::Visited() { return reads_.app ? reads_.app->startedLevels : ownVisited_; }
 
 void MapWindow::UpdateLoading() {
   const int32_t step = loadingStep++;
@@ -115,7 +115,7 @@ void MapWindow::UpdateLoading() {
       editorButton->borderWidth = 4;
       editorButton->borderColour = ZelColor(0, 0, 0, 0.95f);
       editorButton->AddButton(true);
-      if (!(options && options->GetBool("enable_map_editor"))) editorButton->HideNow();
+      if (!(reads_.options && reads_.options->GetBool("enable_map_editor"))) editorButton->HideNow();
       break;
     }
     case 4: loaded = true; break;

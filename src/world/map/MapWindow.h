@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/SharedObjects.h"
 #include "geometry/Vector2.h"
 #include "gui/GuiList.h"
 #include "gui/title/MainMenuWorldMap.h"
@@ -20,10 +21,18 @@ class ZelGuiShape;
 // The world map panel of the main menu: the world layer with its dots, the
 // stack of open submaps that zoom in and out, the title above the picture
 // and the Room Editor button.
+// What the world map reads of the game's shared objects, each read when
+// used: the application (it starts the levels and knows those started) and
+// the settings (whether the map editor is offered).
+struct MapWindowReads {
+  Dendrell* const& app = Shared().app;
+  Options* const& options = Shared().options;
+};
+
 class MapWindow : public IWorldMap {
  public:
   // The menu may be none (then a click starts nothing but the hooks).
-  explicit MapWindow(MainMenuWindow* menu = nullptr);
+  explicit MapWindow(MainMenuWindow* menu = nullptr, MapWindowReads reads = {});
   ~MapWindow() override;
 
   bool Loaded() const override { return loaded; }
@@ -74,12 +83,9 @@ class MapWindow : public IWorldMap {
  private:
   std::unique_ptr<MapLayer> world_;
   std::set<std::string> ownVisited_;  // when there is no application
+  MapWindowReads reads_;
   bool gameStarted_ = false;
 };
-
-// The world map the main menu shows now, or none. Not owned: the map
-// clears it when it goes.
-extern MapWindow* currentWorldMap;
 
 // Makes the main menu's world map a MapWindow.
 void InstallWorldMap();

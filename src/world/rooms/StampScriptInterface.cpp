@@ -9,6 +9,7 @@
 #include "app/Dendrell.h"
 #include "app/Log.h"
 #include "app/TextUtils.h"
+#include "app/SharedObjects.h"
 #include "bindings/ScriptText.h"
 #include "body/dish/DishEngine.h"
 #include "geometry/cells/VoronoiPolygon.h"
@@ -94,7 +95,7 @@ void RoomRule::AddMarker(const std::string& markerName, const std::vector<std::s
 
 void RoomRule::AddCreature(const std::string& creatureName, bool egg,
                            const std::vector<std::string>& placementConditions) {
-  const bool levelLoaded = currentGameWindow != nullptr && currentGameWindow->level != nullptr;
+  const bool levelLoaded = Shared().gameWindow != nullptr && Shared().gameWindow->level != nullptr;
   if (!levelLoaded || creatureName.empty()) return;
   placements.push_back((egg ? kEggPrefix : kCreaturePrefix) + creatureName);
   conditions.push_back(placementConditions);

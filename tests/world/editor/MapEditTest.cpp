@@ -8,6 +8,7 @@
 #include <set>
 
 #include "app/ModeKinds.h"
+#include "app/SharedObjects.h"
 #include "body/dish/DishEngine.h"
 #include "body/dish/DishItem.h"
 #include "gui/widgets/ZelGuiSlider.h"
@@ -495,13 +496,13 @@ class MapEditPlayTest : public MapEditFilesTest {
  protected:
   void SetUp() override {
     MapEditFilesTest::SetUp();
-    theApp = &app;
+    Shared().app = &app;
     app.services = services;
     app.services.modes = &modes;
     app.mainMenu = &menu;
     app.initialised = true;
     app.currentMode = editor.get();
-    currentMapEditor = editor.get();
+    Shared().mapEditor = editor.get();
     files.Install();  // the application's state is current from its making on
   }
   void TearDown() override {
@@ -513,7 +514,7 @@ class MapEditPlayTest : public MapEditFilesTest {
   void AppUpdates(int n) {
     for (int i = 0; i < n; ++i) {
       clock.now += 16;
-      theCursor->Update();
+      Shared().cursor->Update();
       app.OnUpdate();
       GameInput().EndUpdate();
     }
@@ -542,7 +543,7 @@ TEST_F(MapEditPlayTest, TheTestButtonPlaysTheSavedLevelAndTheEditorComesBackAsIt
   EXPECT_EQ(Logged("Testing map : reef/level.mc"), 1);
   EXPECT_EQ(app.modeStack, std::vector<GameMode*>{editor.get()});
   EXPECT_FALSE(editor->active);
-  auto* game = dynamic_cast<GameWindow*>(currentGameWindow);
+  auto* game = dynamic_cast<GameWindow*>(Shared().gameWindow);
   ASSERT_NE(game, nullptr);
   ASSERT_EQ(app.currentMode, game);
 

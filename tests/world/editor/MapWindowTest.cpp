@@ -173,6 +173,20 @@ TEST_F(MapWindowTest, RoomEditorButtonShowsOnlyWhenEnabledAndOpensTheEditor) {
   EXPECT_EQ(editorOpened, 1);
 }
 
+// A map handed settings of its own reads those, not the game's.
+TEST_F(MapWindowTest, AMapReadsTheSettingsItIsHanded) {
+  World({});
+  Options own;
+  own.SetBool("enable_map_editor", true, false);
+  Options* ownSettings = &own;
+  map = std::make_unique<MapWindow>(nullptr, MapWindowReads{.options = ownSettings});
+  for (int calls = 0; !map->loaded && calls < 1000; ++calls) map->UpdateLoading();
+  ASSERT_TRUE(map->editorButton);
+  EXPECT_TRUE(map->editorButton->shown);
+  EXPECT_FALSE(Shared().options->GetBool("enable_map_editor"));
+  map.reset();  // before the settings it reads
+}
+
 TEST_F(MapWindowTest, SubmapLevelsLoadAfterTheWorldsFromTheDeclaringFolderAndNoLevelLoadsItself) {
   World({{"isle/level.mc",
           "level.name = \"Isle\"; level.submap(\"sub.png\");"

@@ -7,22 +7,22 @@
 #include <fstream>
 #include <functional>
 
-#include "app/AppState.h"
 #include "app/AppTestSupport.h"
 #include "app/FakeSoundChannels.h"
 #include "app/Key.h"
 #include "app/sound/SoundGroup.h"
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "bindings/CreatureDocument.h"
 #include "bindings/ScriptBindings.h"
 #include "body/Creature.h"
 #include "body/CreatureParts.h"
 #include "body/dish/DishEngine.h"
 #include "platform/InputState.h"
-#include "platform/PlatformState.h"
 #include "support/AssetCacheReset.h"
 #include "support/TempFolders.h"
 #include "support/TestSupport.h"
+#include "support/TestServices.h"
 #include "world/CreatureFiles.h"
 #include "world/items/ItemTypes.h"
 #include "world/rooms/Room.h"
@@ -65,7 +65,7 @@ struct FollowingCamera : IDishCamera {
 
 class EggsTest : public ::testing::Test {
  protected:
-  PlatformState platform;  // the input and roots set here go with it
+  TestServices shared;  // the platform's and the game's shared state, fresh for each test
   void SetUp() override {
     SeedGameRandom(77);
     EmptyAssetCaches();
@@ -115,13 +115,12 @@ initialize = func() {
   // One frame of ms: the clock, the items and (live) a physics step.
   void Frame(int ms) {
     clock.now += ms;
-    theTimeKeeper->Tick();
+    Shared().timeKeeper->Tick();
     dish.UpdateItems();
     if (dish.live) dish.physics->Step(ms / 1000.0f);
   }
   Vector2 Middle() const { return Vector2(400, 250); }
 
-  AppState shared;  // caches, tilesets, sounds and what the test installs, fresh for each test
   TempRoots roots;
   FakeSoundChannels sound;
   uint32_t crack = 0;

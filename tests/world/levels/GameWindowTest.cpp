@@ -8,6 +8,7 @@
 #include "app/AppTestSupport.h"
 #include "app/files/Assets.h"
 #include "app/sound/LineController.h"
+#include "app/SharedObjects.h"
 #include "bindings/CreatureDocument.h"
 #include "body/Creature.h"
 #include "gui/ModeShaderManager.h"
@@ -19,6 +20,7 @@
 #include "support/StandInWorkshop.h"
 #include "support/TestSupport.h"
 #include "world/levels/PlayFixture.h"
+#include "world/WorldObjects.h"
 
 namespace {
 
@@ -309,7 +311,7 @@ TEST_F(GameWindowTest, RemovingThePlayerCreatureDestroysItOnce) {
 
 TEST_F(GameWindowTest, TheExitQuestionNamesWhereItLeadsAndYesEndsTheMode) {
   Dendrell app;
-  theApp = &app;
+  Shared().app = &app;
   // The application's state is new: the game window's parts go in again.
   InstallStandInWorkshop();
   InstallHeadlessSaveLoad();
@@ -333,7 +335,7 @@ TEST_F(GameWindowTest, TheExitQuestionNamesWhereItLeadsAndYesEndsTheMode) {
     below = window.get();
   }
   app.modeStack.clear();
-  theApp = nullptr;
+  Shared().app = nullptr;
   window.reset();  // the mode goes before the application whose state it uses
 }
 
@@ -446,10 +448,10 @@ TEST_F(GameWindowTest, EndLetsGoOfTheGameAndTheCachedLevelTexts) {
   PlayInRoom(playtest::LevelText(""));
   EXPECT_EQ(LoadTextAsset("levels/notes.txt"), "before");
   roots.WriteData("levels/notes.txt", "after");
-  EXPECT_EQ(currentLevelHost, window.get());
+  EXPECT_EQ(World().levelHost, window.get());
   window->End();
-  EXPECT_EQ(currentGameWindow, nullptr);
-  EXPECT_EQ(currentLevelHost, nullptr);
+  EXPECT_EQ(Shared().gameWindow, nullptr);
+  EXPECT_EQ(World().levelHost, nullptr);
   EXPECT_EQ(CurrentDish(), nullptr);
   EXPECT_EQ(LoadTextAsset("levels/notes.txt"), "after");
 }

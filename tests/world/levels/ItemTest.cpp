@@ -3,6 +3,7 @@
 
 #include "app/AppTestSupport.h"
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "body/BodyTestSupport.h"
 #include "render/sprites/CircleSprite.h"
 #include "support/TestSupport.h"
@@ -25,7 +26,7 @@ class ItemTest : public ::testing::Test {
   }
   void Tick(int ms) {
     clock.now += ms;
-    theTimeKeeper->Tick();
+    Shared().timeKeeper->Tick();
   }
 
   FakeMilliClock clock;

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/AppState.h"
 #include "app/GameMode.h"
 #include "bindings/ScriptBindings.h"
 #include "body/Creature.h"
@@ -17,6 +16,7 @@
 #include "support/AssetCacheReset.h"
 #include "support/TempFolders.h"
 #include "support/TestSupport.h"
+#include "support/TestServices.h"
 #include "world/CreatureFiles.h"
 #include "world/items/ItemTypes.h"
 #include "world/levels/Level.h"
@@ -27,6 +27,7 @@
 #include "world/rooms/Tileset.h"
 #include "world/rooms/TilesetScriptInterface.h"
 #include "world/levels/WorldLog.h"
+#include "world/WorldObjects.h"
 
 namespace {
 
@@ -62,10 +63,10 @@ class LevelFunctionsTest : public ::testing::Test {
     dish.Init();
     dish.canvas = &canvas;
     host.dish = &dish;
-    currentLevelHost = &host;
+    World().levelHost = &host;
   }
   void TearDown() override {
-    currentLevelHost = nullptr;
+    World().levelHost = nullptr;
     level.reset();
   }
   // A fresh level at levels/t/level.mc whose update runs the body.
@@ -90,7 +91,7 @@ class LevelFunctionsTest : public ::testing::Test {
     return eggs;
   }
 
-  AppState shared;  // caches, tilesets and what the test installs, fresh for each test
+  TestServices shared;  // the platform's and the game's shared state, fresh for each test
   TempRoots roots;
   ZelCanvas canvas;
   DishEngine dish;
@@ -100,7 +101,7 @@ class LevelFunctionsTest : public ::testing::Test {
 };
 
 TEST_F(LevelFunctionsTest, SetinfoDescribesTheDotWithoutAGame) {
-  currentLevelHost = nullptr;
+  World().levelHost = nullptr;
   roots.WriteData("levels/reef/level.mc",
                   LevelText("level.submap_levels(\"early\"); level.submap(\"sea\");"
                             "level.submap_levels(\"old/level.mc\");"
@@ -214,7 +215,7 @@ TEST_F(LevelFunctionsTest, WithoutAGameTheRoomAndSceneFunctionsOnlyLog) {
       "level.camera_follows_everything()",    "level.hide_pattern_window()",
   };
   for (bool withHost : {false, true}) {
-    currentLevelHost = withHost ? &host : nullptr;
+    World().levelHost = withHost ? &host : nullptr;
     host.dish = nullptr;  // a game whose dish is not made yet
     for (const char* call : calls) {
       WorldLog seen;

@@ -24,6 +24,7 @@
 #include "world/items/Item.h"
 #include "world/levels/PlayFixture.h"
 #include "world/levels/RecordingWorkshop.h"
+#include "world/WorldObjects.h"
 
 namespace {
 
@@ -491,7 +492,7 @@ TEST_F(LevelGameFunctionsTest, WithoutAGameEachFunctionGivesNothingWithOneErrorA
       {"hatch_all_eggs()", "", 1},
   };
   EXPECT_EQ(std::size(rows), 59u);
-  currentLevelHost = nullptr;
+  World().levelHost = nullptr;
   for (const auto& row : rows) {
     const int before = Logged("ERROR: level.");
     EXPECT_EQ(Run(std::string("level.result = level.") + row.call + ";"), row.result) << row.call;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "body/Creature.h"
 #include "gui/widgets/ZelGuiLabel.h"
 #include "platform/KeyCodes.h"
@@ -31,7 +32,7 @@ TEST_F(LevelPlayTest, InitializeRunsOnceAtStepTwoAndNeverAsAnEvent) {
   EXPECT_EQ(Logged("init ran"), 0);
   EXPECT_EQ(Logged("ERROR: only updateloading() should call the initialize script!"), 1);
   // Without a game window around it: eleven calls, the room missing.
-  currentGameWindow = nullptr;
+  Shared().gameWindow = nullptr;
   Level& level = TheLevel();
   for (int call = 1; call <= 11; ++call) {
     EXPECT_FALSE(level.loaded) << call;

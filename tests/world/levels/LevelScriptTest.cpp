@@ -14,6 +14,7 @@
 #include "world/levels/LevelHost.h"
 #include "world/levels/LevelScriptInterface.h"
 #include "world/levels/WorldLog.h"
+#include "world/WorldObjects.h"
 
 namespace {
 
@@ -21,9 +22,9 @@ class LevelScriptTest : public ::testing::Test {
  protected:
   void SetUp() override {
     EmptyAssetCaches();
-    currentLevelHost = &host;
+    World().levelHost = &host;
   }
-  void TearDown() override { currentLevelHost = nullptr; }
+  void TearDown() override { World().levelHost = nullptr; }
   // A fresh level from levels/t/level.mc.
   Level& Play(const std::string& text, const std::string& name = "t/level.mc", LevelBudget budget = {}) {
     roots.WriteData("levels/t/level.mc", text);
@@ -189,12 +190,12 @@ TEST_F(LevelScriptTest, VariablesAreTextsAndNamedOnesReachTheLevelAndTheGame) {
 }
 
 TEST_F(LevelScriptTest, GameVariablesWithoutAGameReadZeroAndWriteNothing) {
-  currentLevelHost = nullptr;
+  World().levelHost = nullptr;
   Play(LevelText("level.a = level.live; level.b = level.gravity; level.live = 1; level.maximum_zoom = 3;"));
   EXPECT_EQ(level->variables["a"], "0.0");
   EXPECT_EQ(level->variables["b"], "0.0");
   EXPECT_EQ(log.Count("needs a game being played"), 4);
-  currentLevelHost = &host;
+  World().levelHost = &host;
   host.hasDish = false;
   host.hasCreature = false;
   Play(

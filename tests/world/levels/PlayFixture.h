@@ -12,6 +12,7 @@
 #include "app/Dendrell.h"
 #include "app/services/NullServices.h"
 #include "app/Options.h"
+#include "app/SharedObjects.h"
 #include "bindings/ScriptBindings.h"
 #include "body/dish/DishEngine.h"
 #include "gui/GuiTestKit.h"
@@ -61,13 +62,13 @@ class PlayTest : public guitest::GuiTest {
     InstallStandInWorkshop();
     InstallHeadlessSaveLoad();
     settings.SetDefaults(1920, 1080);
-    options = &settings;
+    Shared().options = &settings;
     services = nulls.services;
     services.gui = &gui;
   }
   void TearDown() override {
     window.reset();
-    currentGameWindow = nullptr;
+    Shared().gameWindow = nullptr;
     GuiTest::TearDown();
   }
 
@@ -80,7 +81,7 @@ class PlayTest : public guitest::GuiTest {
   // The same for a level script already in the data (relative to "levels/").
   GameWindow& PlayScript(const std::string& name) {
     window = std::make_unique<GameWindow>();
-    currentGameWindow = window.get();
+    Shared().gameWindow = window.get();
     window->Start(services);
     window->level = std::make_unique<Level>();
     window->level->InitFromScript(name);

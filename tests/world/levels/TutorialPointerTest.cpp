@@ -35,7 +35,7 @@ TEST_F(TutorialPointerTest, ARingOfTwelveThickSegmentsThatBreathes) {
   TutorialPointer pointer;
   pointer.PointAt(Vector2{300, 200});
   for (float pulse : {0.0f, 0.5f, 1.0f}) {
-    shared.pulses.pulseFastUnit = pulse;
+    shared.State().pulses.pulseFastUnit = pulse;
     rec.backend.Forget();
     pointer.Draw(Layer("tooltips"));
     const auto quads = RecordsOf(DrawOp::Polygon);

@@ -4,7 +4,6 @@
 
 #include <map>
 
-#include "app/AppState.h"
 #include "app/AppTestSupport.h"
 #include "app/time/TimeKeeper.h"
 #include "body/dish/DishEngine.h"
@@ -15,6 +14,7 @@
 #include "support/RoomAtCaps.h"
 #include "support/TempFolders.h"
 #include "support/TestSupport.h"
+#include "support/TestServices.h"
 #include "world/items/Item.h"
 #include "world/rooms/Room.h"
 #include "world/rooms/RoomBuilder.h"
@@ -72,7 +72,7 @@ class RoomBuildTest : public ::testing::Test {
   }
   int BodyCount() const { return dish.physics->world->GetBodyCount(); }
 
-  AppState shared;  // caches, tilesets and what the test installs, fresh for each test
+  TestServices shared;  // the platform's and the game's shared state, fresh for each test
   TempRoots roots;
   FakeMilliClock clock;
   std::unique_ptr<TimeKeeper> keeper;

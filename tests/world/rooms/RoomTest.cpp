@@ -4,7 +4,6 @@
 
 #include <cmath>
 
-#include "app/AppState.h"
 #include "app/AppTestSupport.h"
 #include "app/time/TimeKeeper.h"
 #include "body/dish/DishEngine.h"
@@ -14,6 +13,7 @@
 #include "support/AssetCacheReset.h"
 #include "support/TempFolders.h"
 #include "support/TestSupport.h"
+#include "support/TestServices.h"
 #include "world/rooms/WorldCanvas.h"
 #include "world/levels/WorldLog.h"
 #include "world/items/Item.h"
@@ -53,7 +53,7 @@ class RoomTest : public ::testing::Test {
     return tile;
   }
 
-  AppState shared;  // caches, tilesets and what the test installs, fresh for each test
+  TestServices shared;  // the platform's and the game's shared state, fresh for each test
   TempRoots roots;
   FakeMilliClock clock;
   std::unique_ptr<TimeKeeper> keeper;

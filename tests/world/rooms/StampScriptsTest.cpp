@@ -6,7 +6,6 @@
 #include <fstream>
 #include <set>
 
-#include "app/AppState.h"
 #include "app/AppTestSupport.h"
 #include "app/time/TimeKeeper.h"
 #include "body/dish/DishEngine.h"
@@ -16,6 +15,7 @@
 #include "support/AssetCacheReset.h"
 #include "support/TempFolders.h"
 #include "support/TestSupport.h"
+#include "support/TestServices.h"
 #include "world/items/Item.h"
 #include "world/rooms/Room.h"
 #include "world/rooms/RoomBuilder.h"
@@ -72,7 +72,7 @@ class StampScriptsTest : public ::testing::Test {
   }
   std::vector<VoronoiPolygon*> Open() { return FilterTilesByRule(description->cells, nullptr, "empty"); }
 
-  AppState shared;  // caches, tilesets and what the test installs, fresh for each test
+  TestServices shared;  // the platform's and the game's shared state, fresh for each test
   TempRoots roots;
   FakeMilliClock clock;
   std::unique_ptr<TimeKeeper> keeper;

@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "app/AppState.h"
 #include "support/AssetCacheReset.h"
 #include "support/TempFolders.h"
 #include "support/TestSupport.h"
+#include "support/TestServices.h"
 #include "world/levels/WorldLog.h"
 #include "world/rooms/TileSVG.h"
 #include "world/rooms/Tileset.h"
@@ -47,7 +47,7 @@ class TileTest : public ::testing::Test {
     return ids;
   }
 
-  AppState shared;  // caches, tilesets and what the test installs, fresh for each test
+  TestServices shared;  // the platform's and the game's shared state, fresh for each test
   TempRoots roots;
   b2World world{b2Vec2(0, 0)};
 };

@@ -2,13 +2,13 @@
 // inline scripts; and the shipped tilesets: the game's own tiles and the reef.
 #include <gtest/gtest.h>
 
-#include "app/AppState.h"
 #include "app/files/Assets.h"
 #include "script/ScriptFault.h"
 #include "bindings/ScriptCache.h"
 #include "support/AssetCacheReset.h"
 #include "support/TempFolders.h"
 #include "support/TestSupport.h"
+#include "support/TestServices.h"
 #include "platform/files/Files.h"
 #include "platform/PlatformState.h"
 #include "world/rooms/TileSVG.h"
@@ -57,7 +57,7 @@ class TilesetScriptTest : public ::testing::Test {
     return added;
   }
 
-  AppState shared;  // caches, tilesets and what the test installs, fresh for each test
+  TestServices shared;  // the platform's and the game's shared state, fresh for each test
   TempRoots roots;
   WorldLog log;
 };

@@ -9,6 +9,7 @@
 #include "app/AppTestSupport.h"
 #include "app/sound/EnviroSound.h"
 #include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
 #include "body/BodyTestSupport.h"
 #include "render/particles/ParticleEmitters.h"
 #include "render/particles/ZelParticleManager.h"
@@ -55,7 +56,7 @@ class WaterCurrentTest : public ::testing::Test {
   }
   void Frame(int ms) {
     clock.now += ms;
-    theTimeKeeper->Tick();
+    Shared().timeKeeper->Tick();
     dish.Update();
   }
 

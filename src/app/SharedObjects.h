@@ -1,0 +1,27 @@
+#pragma once
+
+class Cursor;
+class Dendrell;
+class GameMode;
+class Options;
+class PlayMode;
+class PrintLogger;
+class TimeKeeper;
+
+// The game's one-of-a-kind live objects that code in any layer may reach,
+// by name: the list is closed. Each is set by the code that makes it and
+// cleared by the object itself when it goes (or by its owner); a pointer is
+// null while there is none. The layers above the application reach their
+// own such objects through their owners, not through this list.
+struct SharedObjects {
+  Dendrell* app = nullptr;           // the application, from its OnCreate until it goes
+  PlayMode* gameWindow = nullptr;    // the last play mode the application started
+  GameMode* mapEditor = nullptr;     // the last map editor the application started
+  Cursor* cursor = nullptr;          // the mouse as the game reads it (Cursor::Create)
+  TimeKeeper* timeKeeper = nullptr;  // the game's clock (CreateTimeKeeper)
+  Options* options = nullptr;        // the settings (CreateOptions)
+  PrintLogger* logger = nullptr;     // the game print's file and console logger
+};
+
+// The game's shared objects: the one way to reach them.
+SharedObjects& Shared();

@@ -1,0 +1,43 @@
+#pragma once
+#include <memory>
+
+#include "app/AppState.h"
+#include "app/Cursor.h"
+#include "app/time/TimeKeeper.h"
+#include "app/SharedObjects.h"
+#include "platform/PlatformState.h"
+
+// What the game shares, built fresh for one test as the game builds it for
+// its run: the platform's state (roots, clock, input, seed, backends), the
+// application's shared values and slots, and on request the cursor and the
+// timekeeper. Made first in a fixture and gone last, newest first, so
+// nothing a test installs reaches the next one.
+class TestServices {
+ public:
+  TestServices() = default;
+  TestServices(const TestServices&) = delete;
+  TestServices& operator=(const TestServices&) = delete;
+
+  // The game's cursor (Shared().cursor) until this goes, made as the start-up
+  // makes it: with a fresh key-name table, and only when there is none.
+  Cursor& MakeCursor() {
+    Cursor::Create(cursor_);
+    return *Shared().cursor;
+  }
+
+  // The game's timekeeper over `clock` (which must outlive this), made and
+  // ticked once as the start-up does.
+  TimeKeeper& MakeTimeKeeper(const MilliClock& clock) {
+    keeper_ = CreateTimeKeeper(clock);
+    return *keeper_;
+  }
+
+  PlatformState& Platform() { return platform_; }
+  AppState& State() { return shared_; }
+
+ private:
+  PlatformState platform_;
+  AppState shared_;
+  std::unique_ptr<Cursor> cursor_;
+  std::unique_ptr<TimeKeeper> keeper_;
+};
