@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Sets up a fresh machine, builds everything and runs every test: the tests
-# that need a display (under Xvfb) and the script-driven suites in the build
-# players get; the unit tests once, with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and a short run of each fuzz target, both from
-# one clang build, made while the others run. The unit tests are built only
+# Sets up a fresh machine, builds the game and its tools and runs every
+# test: the tests that need a display (under Xvfb) and the script-driven
+# suites in the build players get; the unit tests once, with
+# AddressSanitizer and UndefinedBehaviorSanitizer, and a short run of each
+# fuzz target, both from one clang build, made while the others run. The unit tests are built only
 # there, so no test program is compiled twice. The script tool dazuv is also
 # built without the interpreter's fast paths (dazuv_plain, in the same
 # build), and the suites check that scripts run through both agree.
@@ -57,8 +57,11 @@ stop_sanitize_build() {
 trap stop_sanitize_build EXIT
 
 echo "== build"
+# No benchmark programs: nothing here runs them, and they took a fifth of
+# this build's compile time (about 90 s of a two-core run, all of it ahead
+# of the tests). The figures are taken in a build of their own.
 cmake -S "$ROOT" -B "$ROOT/build" "${GEN[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${RELEASE_FLAGS[@]}" \
-  -DDENDRELL_WERROR=ON -DDENDRELL_UNIT_TESTS=OFF -DDENDRELL_SCRIPT_PLAIN=ON -DDENDRELL_UNITY=ON
+  -DDENDRELL_WERROR=ON -DDENDRELL_UNIT_TESTS=OFF -DDENDRELL_SCRIPT_PLAIN=ON -DDENDRELL_UNITY=ON -DDENDRELL_BENCH=OFF
 cmake --build "$ROOT/build" -j "$JOBS"
 
 echo "== tests under Xvfb"

@@ -212,6 +212,9 @@ void FileModalSelector::Update(int state, ZelCanvas& canvas) {
     }
   }
   if (nameBox->changed || nameBox->text.empty()) list->SetFilter(nameBox->text);
+  // The box takes one typed character an update, and Enter acts on what it
+  // holds then: the print says what it holds after each one.
+  if (nameBox->changed) Log("file window name: '" + PrintableText(nameBox->text, 40) + "'");
   PrintShownNames();
 
   const bool trash = !nameBox->text.empty() && !(Online() && publicPool) && rightButton->shown && serverEnabled;

@@ -291,6 +291,29 @@ TEST_F(DishEngineTest, WavePushesBranchesAndOtherBodiesInOppositeDirections) {
   EXPECT_LT(branch.body->GetLinearVelocity().x, 0.0f);
 }
 
+TEST_F(DishEngineTest, WavePushesOncePerStepWhateverTheFrameRate) {
+  b2Body* rock = MakeBox(*dish.physics->world, 300, 100, 1, 1);
+  BranchPhysics& branch = *creature->branches[0];
+  shared.State().pulses.pulseMedium = 1.0f;
+  dish.live = true;
+  ASSERT_EQ(Frame(16), 1);
+  // Updates quicker than the steps: one push waits for the next step.
+  for (int i = 0; i < 40; ++i) {
+    Frame(1);
+    EXPECT_FLOAT_EQ(branch.dragForce.x, 10.0f) << i;
+  }
+  // Two steps in one update each get the push that two updates of a step
+  // each would give.
+  Frame(16);
+  rock->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+  ASSERT_EQ(Frame(16) + Frame(16), 2);
+  const float twoUpdates = rock->GetLinearVelocity().x;
+  rock->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+  ASSERT_EQ(Frame(33), 2);
+  EXPECT_GT(twoUpdates, 0.0f);
+  EXPECT_FLOAT_EQ(rock->GetLinearVelocity().x, twoUpdates);
+}
+
 TEST_F(DishEngineTest, CurrentsPushTheBodiesTouchingThemAndSkipBodiesThatDied) {
   FakeCurrent current;
   current.section.body = MakeBox(*dish.physics->world, 100, 100, 5, 5, b2_staticBody, true);

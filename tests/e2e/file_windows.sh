@@ -121,7 +121,7 @@ wait_line "file window lists 4 of 4 names from the server: kelpie, kelprot, reef
 grep -qxF "pool	$POOL" "$USER_DATA/settings.csv" || fail "the pool setting is not '$POOL'"
 echo "ok: the pool chooser takes the private pool and the window lists its names"
 
-xdotool type --window "$WIN" --delay 80 reefrunner
+type_name reefrunner
 until_line "| sending post of creature reefrunner" 1 press Return
 wait_line "file window: Saved ONLINE as 'reefrunner'!"
 press F2  # the workshop's keys wait while the window is open
@@ -147,7 +147,7 @@ list_text() {  # what the picture is named; sets TEXT, the list's dark pixels
 five_shown() { list_text five; [ "$TEXT" -gt 400 ]; }
 within 20 five_shown
 FIVE_TEXT="$TEXT"
-xdotool type --window "$WIN" --delay 80 reef
+type_name reef
 wait_line "file window lists 3 of 5 names from the server: reefguard, reefling, reefrunner"
 three_shown() { list_text three; [ "$TEXT" -gt 100 ] && [ $((TEXT * 100)) -lt $((FIVE_TEXT * 80)) ]; }
 within 20 three_shown
@@ -156,7 +156,7 @@ within 20 three_shown
 echo "ok: typing 'reef' leaves the three names that begin with it"
 
 PLAYERS="$(lines "setting player creature as")"
-xdotool type --window "$WIN" --delay 80 runner
+type_name runner reefrunner
 wait_line "file window lists 1 of 5 names from the server: reefrunner"
 until_line "requesting a load of reefrunner     (from server? : 1)" 1 press Return
 wait_line "LOAD CREATURE STATUS:200"
@@ -168,7 +168,7 @@ FILES_BEFORE="$(user_files creatures)"
 open_window
 switch_to "$MODE_X" "$SWITCH_Y" "SAVE to SERVER"
 switch_to "$TARGET_X" "$SWITCH_Y" "SAVE to DISC"
-xdotool type --window "$WIN" --delay 80 reefrunner2
+type_name reefrunner2
 until_line "Show: Saved reefrunner2." 1 press Return
 FILES_AFTER="$(user_files creatures)"
 NEW="$(comm -13 <(echo "$FILES_BEFORE") <(echo "$FILES_AFTER"))"
@@ -180,7 +180,7 @@ echo "ok: SAVE on DISC writes reefrunner2.json and nothing else"
 PLAYERS="$(lines "setting player creature as")"
 open_window
 switch_to "$MODE_X" "$SWITCH_Y" "LOAD from DISC"
-xdotool type --window "$WIN" --delay 80 reefrunner2
+type_name reefrunner2
 until_line "requesting a load of reefrunner2     (from server? : 0)" 1 press Return
 wait_line "setting player creature as" $((PLAYERS + 1))
 echo "ok: LOAD from DISC sets reefrunner2 as the player creature"
@@ -192,7 +192,7 @@ FILES_BEFORE="$(user_files)"
 PLAYERS="$(lines "setting player creature as")"
 open_window
 switch_to "$TARGET_X" "$SWITCH_Y" "LOAD from SERVER"
-xdotool type --window "$WIN" --delay 80 kelprot
+type_name kelprot
 until_line "requesting a load of kelprot     (from server? : 1)" 1 press Return
 wait_line "LOAD CREATURE STATUS:200" 2
 wait_line "Show: Failed to load kelprot."

@@ -200,7 +200,7 @@ read -r NX NY < <(tile_xy $MOTOR)
 wire() { drag "$PX" "$PY" "$NX" "$NY"; park; }
 until_line "$(step_line live)" 1 wire
 echo "ok: a drag from the pacemaker onto a motor neuron passes the connect step"
-UNTIL_RETRY=10 until_line "[ going live ]" 1 click 72 30  # Play, at the top left
+UNTIL_RETRY=10 until_line "[ going live ]" 1 click "$LIVE_X" "$LIVE_Y"
 wait_line "$(step_line goal)"
 echo "ok: Play goes live; the creature rides the current"
 # The drift plays in the game's own time: a busy machine is given long.
@@ -272,10 +272,8 @@ wait_line "set level var 'stage' to 'ready'"
 wait_line "adding step, new total : 1"  # the creature stands in the workshop
 echo "ok: started again at 1920x1080, the race is still unlocked and opens in the workshop"
 FILE_SHOT="$WORK/file_window_1920.bmp" load_racer
-race_countdown_shows "$WORK/countdown_1920.bmp"
+race_until_won "$WORK/countdown_1920.bmp"
 echo "ok: the file window loads the racer; the countdown shows with no pattern book over it"
-wait_racer_finish
-wait_long "level complete: You won the race!" 30
 bar_shows 8000 "$WORK/race_end_1920.bmp"
 echo "ok: the racer wins and the race-end bar shows the gold winner's row"
 

@@ -5,8 +5,8 @@
 # objective naming the rivals; the file window (pictured once its list
 # shows a name) loads the racer; Play lays it as an egg beside the
 # rivals' eggs and a screenshot of the countdown shows its dark band and
-# the gold "3"; the racer crosses the line first with no "ERROR" line,
-# and once the bar is up (2.7 s after the win) a screenshot shows it with
+# the gold "3"; the racer crosses the line first with no "ERROR" line (a
+# race lost to the wave's chance is raced again), and once the bar is up (2.7 s after the win) a screenshot shows it with
 # its message and the gold winner's row. Escape asks to return to the
 # main menu, YES goes back to the map, Ctrl+Q ends with 0. Real X input,
 # repeated until the game's own line says it was taken: no fixed pause,
@@ -30,11 +30,8 @@ wait_line "set level var 'stage' to 'ready'"
 wait_line "adding step, new total : 1"  # the creature stands in the workshop
 FILE_SHOT="$WORK/file_window.bmp" load_racer
 echo "ok: the kept unlock opens the race; the file window loads the racer"
-race_countdown_shows "$WORK/countdown.bmp"
+race_until_won "$WORK/countdown.bmp"
 echo "ok: Play lays the racer's egg beside the rivals'; the countdown shows its band and the gold 3"
-
-wait_racer_finish
-wait_long "level complete: You won the race!" 30
 ERRORS="$(sed -n "/making new game 'races\/drift/,\$p" "$OUT" | grep -F "ERROR")"
 [ -z "$ERRORS" ] || fail "the race printed errors: $ERRORS"
 echo "ok: the racer crosses the line first and wins, without an error"

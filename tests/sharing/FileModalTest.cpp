@@ -225,7 +225,12 @@ TEST_F(FileModalTest, ListShortensFiltersAndChoosesByFullName) {
   // The print follows what is shown: counts and the first eight names.
   EXPECT_EQ(Logged("file window lists 42 of 42 names from disc: drifter, " + longName + ", "), 1);
   EXPECT_EQ(Logged("file window lists 10 of 42 names from disc: n10, n11, n12, n13, n14, n15, n16, n17, ..."), 1);
+  // And what the name box holds, after each character it takes.
+  EXPECT_EQ(Logged("file window name: 'n'"), 1);
+  EXPECT_EQ(Logged("file window name: 'n1'"), 1);
   Type("\b\b");
+  EXPECT_EQ(Logged("file window name: 'n'"), 2);
+  EXPECT_EQ(Logged("file window name: ''"), 1);
   EXPECT_EQ(Tags().size(), 42u);
   EXPECT_EQ(list.currentPage, 1);
   // The filter compares with the shown text.

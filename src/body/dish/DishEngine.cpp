@@ -183,11 +183,7 @@ void DishEngine::Update() {
   BeginTimedSection("asim");
   Step();
   EndTimedSection("asim");
-  if (live) {
-    effects->EmitContactDust(*this);
-    // While paused no step clears the pushes, so they would pile up.
-    if (speed > 0.0f) WavePush();
-  }
+  if (live) effects->EmitContactDust(*this);
   UpdateItems();
   if (room != nullptr) room->Update();
   effects->UpdateAmbience();
@@ -233,6 +229,10 @@ void DishEngine::RunOneStep() {
   BeginTimedSection("phys");
   physics->Step(StepSeconds());
   EndTimedSection("phys");
+  // The wave's push for the next step: one a step, so its strength does not
+  // hang on the frame rate (a push per update piled up over updates that
+  // ran no step, and missed all but the first of several steps in one).
+  WavePush();
 }
 
 void DishEngine::PushCurrents() {

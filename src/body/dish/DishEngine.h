@@ -122,7 +122,8 @@ class DishEngine {
   float GetScaledFrameTime() const;
 
  private:
-  // One fixed step: creatures, then (live) currents, items and physics.
+  // One fixed step: creatures, then (live) currents, items, physics and the
+  // wave's push for the next step.
   void RunOneStep();
   void PushCurrents();
   void WavePush();

@@ -151,6 +151,11 @@ start_in_window() {  # output name
   [ "$W" = 1024 ] && [ "$H" = 768 ] || fail "window is ${W}x${H}, expected 1024x768"
 }
 
+# Play, the switch between the workshop and the live dish, at the top left
+# of every window size.
+LIVE_X=72
+LIVE_Y=30
+
 # A left click (or button $3) at window-relative x, y in the window WIN:
 # the pointer settles, the button is held across an update.
 click() {  # window-relative x, y[, button]
@@ -270,6 +275,15 @@ settled_shot() {  # name
     prev="$at"
   done
   fail "the core never stood still in the middle of the view"
+}
+# Keys typed into the file window's name box, awaited until the box holds
+# $2 (by default the typed text): the box takes one character an update,
+# and Enter acts on what it holds then.
+type_name() {  # text[, what the box then holds]
+  local want="file window name: '${2:-$1}'" n
+  n="$(lines "$want")"
+  xdotool type --window "$WIN" --delay 80 "$1"
+  wait_line "$want" $((n + 1))
 }
 # The file window's switch (SAVE / LOAD, DISC / ONLINE) at x, y clicked
 # until the window's latest heading reads the one asked for: clicked again

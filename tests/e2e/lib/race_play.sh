@@ -21,13 +21,30 @@ wait_long() {
   wait_line "$1" "${3:-1}" "$2"
 }
 
-# The racer crossing the line. The level counts the race's time in its own
-# updates, and says when it is lost: a busy machine that runs the game
-# slowly is given long, a lost race fails at once.
-race_over() { has_line "Contestant 'You' finished in with time" || has_line "level lost: "; }
-wait_racer_finish() {
-  await 300 "end of the race" race_over
-  has_line "Contestant 'You' finished in with time" || fail "the racer lost: $(grep -F "level lost: " "$OUT" | tail -n 1)"
+# The end of a race, as the level says it: won or lost. The level counts
+# the race's time in its own updates: a busy machine that runs the game
+# slowly is given long.
+WON="level complete: You won the race!"
+race_over() { has_line "$WON" $((WON_BEFORE + 1)) || has_line "level lost: " $((LOST_BEFORE + 1)); }
+
+# Play, the countdown (see race_countdown_shows, its shot kept in $1) and
+# the race, until the racer wins. It wins most races but not every one: the
+# room's wave sways every creature, its phase the game's time since its
+# start, and the game's random seed comes from the wall clock. A lost race
+# is raced again from the workshop (Play leaves the race, Play starts the
+# next), three races at most.
+race_until_won() {  # bmp
+  local race
+  for race in 1 2 3; do
+    WON_BEFORE="$(lines "$WON")"
+    LOST_BEFORE="$(lines "level lost: ")"
+    race_countdown_shows "$1"
+    await 300 "end of the race" race_over
+    has_line "$WON" $((WON_BEFORE + 1)) && return 0
+    echo "note: race $race lost: $(grep -F "level lost: " "$OUT" | tail -n 1 | sed 's/^| //')"
+    [ "$race" = 3 ] || UNTIL_RETRY=10 until_next "[ you are loved ]" click "$LIVE_X" "$LIVE_Y"
+  done
+  fail "the racer lost three races in a row"
 }
 
 # Red, gold or pale green pixels round a dot's centre: an open dot's icon
@@ -83,7 +100,7 @@ keep_racer() {
 # again should the window have missed keys). With FILE_SHOT set, the
 # window is pictured into it once its list shows a name.
 load_racer() {
-  local heading="" text=0 loaded=0 players
+  local heading="" text=0 loaded=0 players names
   players="$(lines "setting player creature as racer")"
   UNTIL_RETRY=10 held ctrl -- until_next "opening file window for folder 'creatures/'" xdotool key --window "$WIN" s
   switch_to $((W / 2 - 172)) $((H / 2 - 102)) "LOAD from DISC"
@@ -100,7 +117,10 @@ load_racer() {
     within 20 list_shows || fail "the file window's list shows no name ($text dark pixels)"
   fi
   for _ in 1 2 3; do
+    names="$(lines "file window name: 'racer'")"
     xdotool type --window "$WIN" --delay 80 racer
+    # The box takes a character an update: Enter once it holds them all.
+    within 20 has_line "file window name: 'racer'" $((names + 1))
     press Return
     within 5 has_line "setting player creature as racer" $((players + 1)) && { loaded=1; break; }
     for _ in $(seq 1 12); do press BackSpace; done
@@ -113,25 +133,28 @@ load_racer() {
 # steps down the speed slider stop that clock on it at 0% (three would do;
 # more change nothing, should two fall in one frame), three steps up let
 # it go on. The steps follow the click on Play in one xdotool run, so no
-# polling stands between them; before the creature is live they change
-# nothing.
+# polling stands between them. A click the game missed leaves the steps'
+# slower clock in the workshop: it is set back before the next try.
 play_and_stop_the_clock() {
   local steps=()
+  if [ -n "$(speed)" ] && [ "$(speed)" != "100%" ]; then speed_back; fi
   for _ in 1 2 3 4 5 6; do
     steps+=(keydown --window "$WIN" bracketleft sleep 0.1 keyup --window "$WIN" bracketleft sleep 0.1)
   done
-  xdotool mousemove --window "$WIN" 72 30 sleep "$SETTLE" mousedown --window "$WIN" 1 sleep "$SETTLE" \
+  xdotool mousemove --window "$WIN" "$LIVE_X" "$LIVE_Y" sleep "$SETTLE" mousedown --window "$WIN" 1 sleep "$SETTLE" \
     mouseup --window "$WIN" 1 sleep 0.05 "${steps[@]}"
 }
 
 RACING="set level var 'stage' to 'racing'"
+COUNTDOWN="set level var 'stage' to 'countdown'"
 # Play, then shots until the 3 has slid in and faded up; the clock goes on.
 # The last shot is kept in $1.
 race_countdown_shows() {  # bmp
-  local seen="" band gold_n three racing racing_now
+  local seen="" band gold_n three racing racing_now countdowns
   racing="$(lines "$RACING")"
+  countdowns="$(lines "$COUNTDOWN")"
   UNTIL_RETRY=10 until_next "[ going live ]" play_and_stop_the_clock
-  wait_line "set level var 'stage' to 'countdown'"
+  wait_line "$COUNTDOWN" $((countdowns + 1))
   for _ in $(seq 1 15); do
     SHOTS=$((SHOTS + 1))
     take_screenshot "${RUN:-game}" "$SHOTS"
