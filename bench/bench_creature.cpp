@@ -16,6 +16,10 @@
 // put) and their eyes then see more, so instruction counts taken over a long
 // warm-up show the work of the later steps.
 //
+// state_fingerprint hashes every creature's limb positions and angles and
+// every biobit's voltage after the warm-up: two builds that step alike to
+// the bit give the same (compare it with --benchmark_format=json).
+//
 // BM_PlainWorldStep is the peer: the same bodies, muscle joints and eye rays
 // in a bare Box2D world (no brain, organs, drag or contact upkeep), each ray
 // cast through the world for its nearest hit as a plain program would.
@@ -24,7 +28,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -137,7 +143,39 @@ void EmptyCaches() {
   benchmark::DoNotOptimize(sum);
 }
 
-void RunCreatureSteps(benchmark::State& state, bool coldCaches) {
+// FNV-1a over the bits of the creatures' limb poses and biobit voltages,
+// kept to 32 bits so that a counter holds it exactly.
+double StateFingerprint(const DishEngine& dish) {
+  uint32_t hash = 2166136261u;
+  auto mix = [&hash](float value) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    for (int i = 0; i < 4; ++i) {
+      hash = (hash ^ ((bits >> (8 * i)) & 0xffu)) * 16777619u;
+    }
+  };
+  for (const auto& each : dish.creatures) {
+    auto* creature = dynamic_cast<Creature*>(each.get());
+    if (creature == nullptr) continue;
+    for (int b = 0; b < creature->BranchCount(); ++b) {
+      const BranchPhysics* branch = creature->BranchAt(b);
+      if (branch == nullptr || branch->body == nullptr) continue;
+      mix(branch->body->GetPosition().x);
+      mix(branch->body->GetPosition().y);
+      mix(branch->body->GetAngle());
+    }
+    for (const auto& biobit : creature->brain->Biobits()) mix(biobit->voltage);
+  }
+  return static_cast<double>(hash);
+}
+
+// Creatures this far apart in the room, in rows of five.
+constexpr float kCrowdSpacing = 300.0f;
+// Far enough that no creature's jets, eyes or touch reach another: each
+// then does a lone creature's work, and only the room is shared.
+constexpr float kApartSpacing = 3000.0f;
+
+void RunCreatureSteps(benchmark::State& state, bool coldCaches, float spacing = kCrowdSpacing) {
   const int count = static_cast<int>(state.range(0));
   GameRandom::SetSeed(4242);
   Files::SetDataRoot(SourceDir() + "/data/");
@@ -153,7 +191,7 @@ void RunCreatureSteps(benchmark::State& state, bool coldCaches) {
     dish.live = true;
     dish.SetSpeed(1.0f);
     for (int c = 0; c < count; ++c) {
-      MakeCreature(dish, Vector2(static_cast<float>(c % 5) * 300.0f, static_cast<float>(c / 5) * 300.0f));
+      MakeCreature(dish, Vector2(static_cast<float>(c % 5) * spacing, static_cast<float>(c / 5) * spacing));
     }
     MakeBox(*dish.physics->world, 700, -200, 800, 10, b2_staticBody);  // a floor the eyes can see
     auto frame = [&] {
@@ -170,6 +208,7 @@ void RunCreatureSteps(benchmark::State& state, bool coldCaches) {
         biobits += creature->brain->Biobits().size();
       }
     }
+    const double fingerprint = StateFingerprint(dish);
     if (coldCaches) EmptyCaches();  // its first call allocates the sweep
     const long before = allocations.load();
     if (coldCaches) {
@@ -192,6 +231,7 @@ void RunCreatureSteps(benchmark::State& state, bool coldCaches) {
         benchmark::Counter(steps / 60.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["allocs_per_step"] = steps > 0 ? static_cast<double>(made) / steps : 0.0;
     state.counters["biobits_per_creature"] = static_cast<double>(biobits) / count;
+    state.counters["state_fingerprint"] = fingerprint;
     dish.Clear();
   }
   Shared().timeKeeper = nullptr;
@@ -205,6 +245,12 @@ BENCHMARK(BM_CreatureStep)->Arg(1)->Arg(20)->Arg(50)->Arg(100)->Unit(benchmark::
 // next, which in a crowd, or in a game frame that also draws, it does not.
 void BM_CreatureStepCold(benchmark::State& state) { RunCreatureSteps(state, true); }
 BENCHMARK(BM_CreatureStepCold)->Arg(1)->Arg(20)->Unit(benchmark::kMicrosecond)->UseManualTime();
+
+// The same steps with the creatures too far apart to reach each other, so
+// that each does the work of one alone: the cost a crowd adds beyond that
+// work is what stays over BM_CreatureStep/1.
+void BM_CreatureStepApart(benchmark::State& state) { RunCreatureSteps(state, false, kApartSpacing); }
+BENCHMARK(BM_CreatureStepApart)->Arg(20)->Arg(100)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // Nearest hit along a ray, skipping the fixtures of one cluster.
 class NearestHit : public b2RayCastCallback {

@@ -40,9 +40,16 @@ namespace {
 
 class Gestures {
  public:
+  static constexpr int kBytesEach = 3;  // the gesture, then two arguments
+  static constexpr int kUndo = 10;      // the gesture that takes an earlier design back
   Gestures(const uint8_t* data, size_t size) : data_(data), size_(size) {}
   bool More() const { return at_ < size_; }
   int Next() { return at_ < size_ ? data_[at_++] : 0; }
+  // The gesture at `step` (counted from the first) is an undo.
+  bool UndoAt(int step) const {
+    const size_t at = static_cast<size_t>(step) * kBytesEach;
+    return at < size_ && data_[at] % 14 == kUndo;
+  }
 
  private:
   const uint8_t* data_;
@@ -156,9 +163,19 @@ class Controls {
 // a release and a step back, and keep an input near 10 ms.
 constexpr int kMaxGestures = 16;
 
+// The last gesture read that is an undo, -1 for none. Designs are saved
+// only while an undo is still to come: a save costs as much as a gesture.
+int LastUndo(const Gestures& g) {
+  for (int step = kMaxGestures - 1; step >= 0; --step) {
+    if (g.UndoAt(step)) return step;
+  }
+  return -1;
+}
+
 void Edit(HeadlessBodyEditor& e, Gestures& g, std::vector<std::string>& designs) {
   BodyWindow& w = *e.window;
   const std::vector<std::string> limbs = LimbGenerators().ListGenerators();
+  const int lastUndo = LastUndo(g);
   for (int steps = 0; g.More() && steps < kMaxGestures; ++steps) {
     Creature* creature = e.Player();
     if (creature == nullptr) return;
@@ -190,7 +207,7 @@ void Edit(HeadlessBodyEditor& e, Gestures& g, std::vector<std::string>& designs)
         w.ColorTool()->lightSizeIndex = b % 3;
         break;
       case 9: w.ToggleSymmetry(); break;
-      case 10:
+      case Gestures::kUndo:
         // Back to an earlier design, as undo does.
         if (designs.size() >= 2) {
           w.DeactivateTools();
@@ -210,7 +227,9 @@ void Edit(HeadlessBodyEditor& e, Gestures& g, std::vector<std::string>& designs)
     const int updates = op >= 12 ? 1 + a % 4 : 1;
     for (int u = 0; u < updates; ++u) {
       e.Update(b % 5 == 0);
-      if (w.changed && e.Player() != nullptr) designs.push_back(CreatureDocument::ToJsonText(*e.Player()));
+      if (steps < lastUndo && w.changed && e.Player() != nullptr) {
+        designs.push_back(CreatureDocument::ToJsonText(*e.Player()));
+      }
       e.Dish().Update();
     }
   }
@@ -221,7 +240,9 @@ std::string Run(HeadlessBodyEditor& editor, const std::string& text, Gestures ge
   GameRandom::SetSeed(36);
   editor.Edit(CreatureDocument::FromJsonText(text, editor.Dish()));
   std::vector<std::string> designs;
-  if (editor.Player() != nullptr) designs.push_back(CreatureDocument::ToJsonText(*editor.Player()));
+  if (LastUndo(gestures) >= 0 && editor.Player() != nullptr) {
+    designs.push_back(CreatureDocument::ToJsonText(*editor.Player()));
+  }
   Edit(editor, gestures, designs);
   editor.window->DeactivateTools();
   std::string saved;
@@ -269,7 +290,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   editor.Renew();
   controls->PutBack(*editor.window);
   const std::string saved = Run(editor, text, gestures);
-  editor.Renew();
+  editor.Release();
   if (digest) std::fprintf(stderr, "digest %016zx\n", std::hash<std::string>()(saved));
   if (freshCheck) {
     // The same input on an editor of its own must leave the same creature.

@@ -144,47 +144,52 @@ class Biobit {
   // SimulateStep of each biobit in order, as the cell's substep runs them.
   static void SimulateEach(const std::vector<Biobit*>& biobits, int step);
 
-  // What a substep reads and writes comes first, then what the frame
-  // update reads: a crowd of brains touches few cache lines per biobit.
-  Cell* cell = nullptr;                               // the neuron it belongs to
+  // Three cache lines (the object starts on one): the first what only a
+  // substep reads, the second what a substep and the frame update both
+  // read, the third what only the frame update reads. Each pass over a
+  // crowd of brains then loads two lines per biobit.
   std::vector<std::shared_ptr<IonChannel>> channels;  // its ion channels
-  std::vector<std::unique_ptr<Synapse>> synapses;     // outgoing synapses
-  float voltage = 0.0f;                               // mV, written by the cell
+  Cell* cell = nullptr;                               // the neuron it belongs to
   int solverNode = 0;                                 // its node in the cell's solver
   int neuriteType = kSoma;                            // 0 soma, 1 axon, 2 dendrite
-  int depth = 0;                                      // 0 for a soma, parent + 1 along a neurite
-  bool mirrored = false;                              // shows another node's voltage
-  int stimulation = 0;                                // frames left: + excites, - inhibits
   int optoType = 0;                                   // optogenetics light it answers
   float modulationFactor = 1.0f;                      // modulation in force in a substep
   float nextModulationFactor = 0.0f;                  // modulation collected in a substep
-  int spikeCounter = 0;                               // drives the spike display
-  std::vector<float> voltageHistory;                  // substep voltages since last frame
-  bool deleted = false;                               // dropped at the brain's next update
-  bool placementBlocked = false;                      // set by the editor for one frame
-  int changeCounter = 0;                              // 2 after a change, down once per frame
-  float smoothedVoltage = 0.0f;                       // running average for the editor
-  std::unique_ptr<Timer> growTimer;                   // growth display timer "grow"
-  HexTile* tile = nullptr;                            // where it sits
-  std::vector<Biobit*> neighbours;                    // linked tiles of the same cell (mutual)
-  std::shared_ptr<Bundle> bundle;                     // shared with the other members
-  bool canDelete = false;                             // the player may delete it
-  bool canMove = false;                               // the player may move it
-  bool canConnect = false;                            // may start connections
-  bool canAcceptConnections = false;                  // may receive connections
-  std::string graphic;                                // name of its graphic
-  std::string text;                                   // set by its cell script
-  int id = 0;                                         // unique within the brain
-  int scriptHash = 0;                                 // cell script last applied
-  float capacitance = 0.0f;                           // 0.5 after a channel reset
-  float resistance = 0.0f;                            // 5 after a channel reset
-  float startingVoltage = -70.0f;                     // mV after a channel reset
-  std::vector<std::shared_ptr<Choice>> options;       // the cell script's options
-  std::string name;                                   // the soma's name
-  Biobit* mirrorSource = nullptr;                     // the tile whose voltage it shows
-  BiobitRelay* relay = nullptr;                       // the body part using this soma
-  std::string description;                            // set by its cell script
-  bool hidden = false;                                // not drawn
+  bool mirrored = false;                              // shows another node's voltage
+
+  alignas(64) std::vector<std::unique_ptr<Synapse>> synapses;  // outgoing synapses
+  std::vector<float> voltageHistory;                           // substep voltages since last frame
+  float voltage = 0.0f;                                        // mV, written by the cell
+  int stimulation = 0;                                         // frames left: + excites, - inhibits
+  int spikeCounter = 0;                                        // drives the spike display
+  int depth = 0;                                               // 0 for a soma, parent + 1 along a neurite
+
+  alignas(64) std::unique_ptr<Timer> growTimer;  // growth display timer "grow"
+  HexTile* tile = nullptr;                       // where it sits
+  std::vector<Biobit*> neighbours;               // linked tiles of the same cell (mutual)
+  int changeCounter = 0;                         // 2 after a change, down once per frame
+  float smoothedVoltage = 0.0f;                  // running average for the editor
+  bool deleted = false;                          // dropped at the brain's next update
+  bool placementBlocked = false;                 // set by the editor for one frame
+
+  std::shared_ptr<Bundle> bundle;                // shared with the other members
+  bool canDelete = false;                        // the player may delete it
+  bool canMove = false;                          // the player may move it
+  bool canConnect = false;                       // may start connections
+  bool canAcceptConnections = false;             // may receive connections
+  std::string graphic;                           // name of its graphic
+  std::string text;                              // set by its cell script
+  int id = 0;                                    // unique within the brain
+  int scriptHash = 0;                            // cell script last applied
+  float capacitance = 0.0f;                      // 0.5 after a channel reset
+  float resistance = 0.0f;                       // 5 after a channel reset
+  float startingVoltage = -70.0f;                // mV after a channel reset
+  std::vector<std::shared_ptr<Choice>> options;  // the cell script's options
+  std::string name;                              // the soma's name
+  Biobit* mirrorSource = nullptr;                // the tile whose voltage it shows
+  BiobitRelay* relay = nullptr;                  // the body part using this soma
+  std::string description;                       // set by its cell script
+  bool hidden = false;                           // not drawn
 
  private:
   bool customGraphic_ = false;

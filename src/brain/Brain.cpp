@@ -18,6 +18,9 @@
 
 namespace {
 
+// How many biobits ahead the frame update asks for their memory.
+constexpr size_t kFrameLookAhead = 4;
+
 bool LiesOn(const Biobit* b, const Ganglion* g) { return b->tile && b->tile->ganglion == g; }
 
 // One draw of a biobit id candidate: 10000 to 99998, in single precision.
@@ -48,6 +51,14 @@ void Brain::Update() {
   removalList_.clear();
   // Index-based: a biobit's update never adds to the list, but it may destroy others.
   for (size_t i = 0; i < biobits_.size(); ++i) {
+    // The frame update reads two cache lines of each biobit (voltage's and
+    // deleted's): asked for a few biobits ahead, their loads overlap
+    // instead of waiting in turn.
+    if (i + kFrameLookAhead < biobits_.size()) {
+      const Biobit* ahead = biobits_[i + kFrameLookAhead].get();
+      __builtin_prefetch(&ahead->voltage);
+      __builtin_prefetch(&ahead->deleted);
+    }
     Biobit* b = biobits_[i].get();
     if (b->deleted) {
       removalList_.push_back(b);

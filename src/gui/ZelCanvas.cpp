@@ -55,8 +55,13 @@ DrawLayer* ZelCanvas::AddLayer(const std::string& name, int priority, bool persi
 }
 
 DrawLayer* ZelCanvas::FindLayer(const std::string& name) const {
+  // Every button asks for its layer every frame, most of them for the same
+  // one. A layer once added stays, so a found one is kept.
+  if (lastFound_ != nullptr && lastFound_->first == name) return lastFound_->second.get();
   auto it = layers_.find(name);
-  return it == layers_.end() ? nullptr : it->second.get();
+  if (it == layers_.end()) return nullptr;
+  lastFound_ = &*it;
+  return it->second.get();
 }
 
 const std::vector<DrawLayer*>& ZelCanvas::LayerOrder() {

@@ -82,4 +82,6 @@ class ZelCanvas : public Canvas, public LayerCanvas {
   std::map<std::string, std::unique_ptr<DrawLayer>> layers_;
   std::map<int, std::vector<DrawLayer*>> priorities_;
   std::vector<DrawLayer*> order_;
+  // The entry FindLayer found last (entries are never removed).
+  mutable const std::pair<const std::string, std::unique_ptr<DrawLayer>>* lastFound_ = nullptr;
 };

@@ -71,6 +71,27 @@ TEST_F(TooltipTest, FlipsToStayOnScreen) {
   EXPECT_FLOAT_EQ(side.anchorMode.x, 0);
 }
 
+TEST_F(TooltipTest, HiddenTipFadesOutAndIsPlacedWhereItsElementIsWhenShown) {
+  tip.AddTitle("Title");
+  StepList({&tip});
+  tip.shown = false;
+  StepList({&tip});
+  EXPECT_GT(tip.alpha, 0);  // still fading
+  EXPECT_LT(tip.alpha, 1);
+  for (int i = 0; i < 60; ++i) StepList({&tip});
+  EXPECT_EQ(tip.alpha, 0);
+
+  // Moved to the top edge while hidden: the first frame shown puts the tip below it.
+  anchor.position = {100, 5};
+  for (int i = 0; i < 3; ++i) StepList({&tip});
+  tip.shown = true;
+  StepList({&tip});
+  EXPECT_GT(tip.alpha, 0);
+  EXPECT_FLOAT_EQ(tip.anchorMode.y, 4);
+  StepList({&tip});
+  EXPECT_FLOAT_EQ(tip.GetTopLeft().y, 25 + 20);
+}
+
 TEST_F(TooltipTest, ShiftsSidewaysIntoTheScreen) {
   anchor.position = {0, 300};
   tip.AddTitle("Title");

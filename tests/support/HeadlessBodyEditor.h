@@ -62,7 +62,7 @@ class HeadlessBodyEditor {
   }
   ~HeadlessBodyEditor() {
     window.reset();
-    dish_->Clear();
+    if (dish_) dish_->Clear();
     GameInput().Clear();
   }
 
@@ -73,10 +73,7 @@ class HeadlessBodyEditor {
   // the corner. What the window's own controls remember is the caller's to
   // put back.
   void Renew() {
-    if (window) window->DeactivateTools();
-    host.creature = nullptr;
-    dish_->Clear();
-    dish_.reset();
+    Release();
     keeper_.reset();
     clock_.now = kStartMs;
     keeper_ = CreateTimeKeeper(clock_);
@@ -86,6 +83,16 @@ class HeadlessBodyEditor {
     GameInput().Clear();
     GameInput().MouseMoved(0, 0);
     NewDish();
+  }
+
+  // The creature and its dish let go, the loaded window kept: what an
+  // input made is freed before the next one. Renew must follow before the
+  // editor is used again.
+  void Release() {
+    if (window) window->DeactivateTools();
+    host.creature = nullptr;
+    if (dish_) dish_->Clear();
+    dish_.reset();
   }
 
   DishEngine& Dish() { return *dish_; }
@@ -164,6 +171,7 @@ class HeadlessBodyEditor {
    public:
     explicit Host(HeadlessBodyEditor& editor) : editor_(editor) {}
     Creature* PlayerCreature() const override {
+      if (!editor_.dish_) return nullptr;
       for (const auto& held : editor_.dish_->creatures) {
         if (held.get() == creature) return creature->destroyed ? nullptr : creature;
       }

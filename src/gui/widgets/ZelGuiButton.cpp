@@ -20,7 +20,8 @@ void ZelGuiButton::ClearState() { hover = held = hit = released = clicked = pres
 void ZelGuiButton::FlashPress() { highlightColour.alpha = highlightAlphas[1]; }
 
 void ZelGuiButton::Update(ZelCanvas& canvas, const std::string& layerName) {
-  const std::string& name = layerName.empty() ? std::string("main") : layerName;
+  static const std::string kMain = "main";
+  const std::string& name = layerName.empty() ? kMain : layerName;  // no copy per button per frame
   const bool inactive = owner == nullptr || !owner->IsVisible() || !(owner->GetAlpha() > 1 - owner->fadeSnap) ||
                         !enabled || (respectBusy && GuiBusy());
   if (inactive) {

@@ -114,9 +114,10 @@ Vector2 ZelGuiElement::ComputeScreenPositionAt(int depth) {
     screenPosition.x = AnchorAxis(screenPosition.x, anchorMode.x, anchorFactor.x, size.x, parent->size.x, margin);
     screenPosition.y = AnchorAxis(screenPosition.y, anchorMode.y, anchorFactor.y, size.y, parent->size.y, margin);
   }
-  const Vector2 device = GuiDeviceSize();
-  if (AnchorIs(anchorMode.x, 5)) screenPosition.x += device.x * anchorFactor.x;
-  if (AnchorIs(anchorMode.y, 5)) screenPosition.y += device.y * anchorFactor.y;
+  // The device is asked only by an axis anchored to the screen: most
+  // elements hang on a parent, and a layout runs many times a frame.
+  if (AnchorIs(anchorMode.x, 5)) screenPosition.x += GuiDeviceSize().x * anchorFactor.x;
+  if (AnchorIs(anchorMode.y, 5)) screenPosition.y += GuiDeviceSize().y * anchorFactor.y;
   screenPosition.AddVector(offset).AddVector(position);
   if (transition == 1 && alpha < 1 && slideVector) {
     screenPosition.AddVector(slideVector->ScaledCopy(1 - alpha));

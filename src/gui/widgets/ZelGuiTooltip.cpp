@@ -120,6 +120,10 @@ bool ZelGuiTooltip::IsVisible() const { return !disabled && ZelGuiElement::IsVis
 float ZelGuiTooltip::GetAlpha() const { return disabled ? 0.0f : ZelGuiElement::GetAlpha(); }
 
 void ZelGuiTooltip::Update(ZelCanvas& canvas) {
+  // Out of sight and staying so, there is nothing to fade, lay out or keep
+  // on screen: a bar of many items would place every hidden tip each frame.
+  // Its next update after it is shown places it before it is first drawn.
+  if (!shown && !(alpha > 0) && !button) return;
   ZelGuiShape::Update(canvas);
   for (ZelGuiLabel* line : lines) line->Update(canvas);
   if (parent != nullptr) {
