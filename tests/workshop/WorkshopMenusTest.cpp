@@ -371,7 +371,9 @@ TEST_F(WorkshopMenusTest, TheHelpPanelsFitBetweenTheBarsAndTheToolbarAtEverySize
       const Vector2 rowAt = row->GetTopLeft();
       EXPECT_TRUE(box.topLeft.y >= rowAt.y + row->size.y || box.bottomRight.x <= rowAt.x)
           << "under the File row at (" << rowAt.x << ", " << rowAt.y << ")";
-      if (!sheetShown) EXPECT_EQ(box.Height() > 500, size.fullBook) << "book " << box.Height() << " high";
+      if (!sheetShown) {
+        EXPECT_EQ(box.Height() > 500, size.fullBook) << "book " << box.Height() << " high";
+      }
       File().Select(nullptr);
       Tick();
     }
