@@ -440,6 +440,10 @@ class VMScope final : public GcObject {
   }
 };
 
+// The cell a script function's parameter gets: a marked argument itself,
+// else a copy. Scope calls and slot frames share it.
+Ref<VMValue> ParameterCell(const Val& argument);
+
 __attribute__((always_inline)) inline Ref<VMScope> VMScope::Init(VMScope* parent, const ParserNode* statements,
                                                                  ScriptProgram* program) {
   Ref<VMScope> scope = Ref<VMScope>::Adopt(Make());

@@ -64,8 +64,13 @@ Val CallChangedCallee(VMScope& scope, const VMValue& callee, const ValList& argu
   return Val::Cell(scope.CallValue(callee, cells));
 }
 
-// The cell a script function's parameter gets: a marked argument itself,
-// else a copy.
+const std::u16string& CalleeName(const ParserNode* call) {
+  static const std::u16string empty;
+  return call && call->first ? call->first->Text() : empty;
+}
+
+}  // namespace
+
 Ref<VMValue> ParameterCell(const Val& argument) {
   if (argument.IsNone()) return VMValue::NewNull();
   if (argument.IsImmediate()) return VMValue::FromNumber(argument.Num());
@@ -76,13 +81,6 @@ Ref<VMValue> ParameterCell(const Val& argument) {
   }
   return cell->Copy();
 }
-
-const std::u16string& CalleeName(const ParserNode* call) {
-  static const std::u16string empty;
-  return call && call->first ? call->first->Text() : empty;
-}
-
-}  // namespace
 
 Val VMScope::EvalFunctionLiteral(const ParserNode* n) {
   return Val::Cell(VMValue::FromFunc(n->first, n->second, Ref<ScriptProgram>(n->program)));

@@ -136,17 +136,6 @@ Val FrameParameter(Val argument) {
   return Val::Cell(cell->Copy());
 }
 
-Ref<VMValue> FrameArgumentCell(const Val& argument) {
-  if (argument.IsNone()) return VMValue::NewNull();
-  if (argument.IsImmediate()) return VMValue::FromNumber(argument.Num());
-  VMValue* cell = argument.CellPtr();
-  if (cell->isReference) {
-    cell->isReference = false;
-    return argument.CellRef();
-  }
-  return cell->Copy();
-}
-
 bool FrameIfTruth(const Val& condition) {
   if (condition.IsImmediate()) return condition.Num() >= 1.0f || condition.Num() <= -1.0f;
   const int32_t type = condition.Type();
@@ -337,6 +326,6 @@ Val ScriptFrames::Call(CallFrame& frame, const ParserNode* call) {
   VMScope* scope = Materialize(frame);
   if (scope->ResumesCall()) return scope->ResumeCall();
   Ref<VMValue> cells[VMFuncParts::kMaxPlain];
-  for (size_t i = 0; i < count; ++i) cells[i] = FrameArgumentCell(next.Slot(i));
+  for (size_t i = 0; i < count; ++i) cells[i] = ParameterCell(next.Slot(i));
   return scope->CallWithCells(*callee, cells, count);
 }
