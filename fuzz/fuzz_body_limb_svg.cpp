@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "../tests/bindings/FakeLimb.h"
+#include "../tests/support/StandInLightScripts.h"
 #include "body/limbs/LimbFromSvg.h"
 #include "geometry/svg/SVG.h"
 
@@ -16,6 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool quiet = [] { return std::freopen("/dev/null", "w", stdout) != nullptr; }();
   (void)quiet;
   static DishEngine* dish = [] {
+    // Drawings may hold lights; below the script bindings they keep their defaults.
+    static StandInLightScripts lights;
+    SetLightScripts(&lights);
     auto* made = new DishEngine();
     made->Init();
     return made;
