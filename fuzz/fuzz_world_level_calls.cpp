@@ -43,25 +43,13 @@
 #include "world/rooms/RoomBuilder.h"
 #include "world/rooms/RoomGenerator.h"
 #include "world/WorldObjects.h"
+#include "../tests/support/QuietWorkshop.h"
 
 namespace {
 
 // A workshop that takes every order and shows nothing.
-class QuietWorkshop final : public IGameWorkshop {
+class QuietWorkshop final : public QuietWorkshopBase {
  public:
-  void Load() override {}
-  bool Loaded() const override { return true; }
-  void Update(IModeCanvas&) override {}
-  void Render(IModeCanvas&) override {}
-  void SetMenusVisible(bool) override {}
-  void ShowLiveState(bool) override {}
-  void ReselectBodyTool() override {}
-  void DeactivateTools() override {}
-  void SetTimeSlider(float) override {}
-  Files::CappedText ReadStepFile(size_t) override { return {}; }
-  void AddStep(const nlohmann::ordered_json&) override {}
-  void Undo() override {}
-  void DropUndoneSteps() override {}
   int Mode() const override { return mode; }
   void SetMode(int newMode, bool) override { mode = newMode; }
   std::optional<ScreenBox> CoreButton() const override { return ScreenBox{}; }

@@ -5,25 +5,12 @@
 #include <string>
 
 #include "brain/Biobit.h"
-#include "world/GameWorkshop.h"
+#include "support/QuietWorkshop.h"
 
 // The workshop as the level functions see it: what they asked of it, and
 // the elements the tutorial pointer may aim at.
-class RecordingWorkshop final : public IGameWorkshop {
+class RecordingWorkshop final : public QuietWorkshopBase {
  public:
-  void Load() override {}
-  bool Loaded() const override { return true; }
-  void Update(IModeCanvas&) override {}
-  void Render(IModeCanvas&) override {}
-  void SetMenusVisible(bool) override {}
-  void ShowLiveState(bool) override {}
-  void ReselectBodyTool() override {}
-  void DeactivateTools() override {}
-  void SetTimeSlider(float) override {}
-  Files::CappedText ReadStepFile(size_t) override { return {}; }
-  void AddStep(const nlohmann::ordered_json&) override {}
-  void Undo() override {}
-  void DropUndoneSteps() override {}
   void ClearStepFile() override { ++stepFileClears; }
 
   int Mode() const override { return mode; }
