@@ -12,6 +12,7 @@
 #include "world/levels/LevelBeacon.h"
 #include "world/races/Countdown.h"
 #include "world/levels/LevelBudget.h"
+#include "world/levels/LevelReads.h"
 #include "script/memory/VMRef.h"
 #include "world/map/LevelDot.h"
 #include "world/races/RaceEnd.h"
@@ -27,7 +28,7 @@ class Level final : public ILevel {
  public:
   enum Entry { kSetinfo = 0, kInitialize = 1, kUpdate = 2, kEvent = 3 };
 
-  Level();
+  explicit Level(LevelReads reads = {});
   ~Level() override;
   Level(const Level&) = delete;
   Level& operator=(const Level&) = delete;
@@ -61,6 +62,8 @@ class Level final : public ILevel {
 
   // Complete until Uncomplete; the win stays earned after that.
   bool IsComplete() const { return complete_; }
+  // What the level reads of the game (its script reads the same).
+  const LevelReads& Reads() const { return reads_; }
   // Completed as a win at least once: the unlocks stay earned.
   bool Won() const { return won_; }
   // Where the player creature starts. Set by the script (set_start, a player
@@ -106,4 +109,5 @@ class Level final : public ILevel {
   bool loaded_ = false;
   std::vector<const VMScope*> running_;
   std::vector<std::string> queuedEvents_;  // raised while the event program ran
+  LevelReads reads_;
 };
