@@ -62,8 +62,6 @@ class Level final : public ILevel {
 
   // Complete until Uncomplete; the win stays earned after that.
   bool IsComplete() const { return complete_; }
-  // What the level reads of the game (its script reads the same).
-  const LevelReads& Reads() const { return reads_; }
   // Completed as a win at least once: the unlocks stay earned.
   bool Won() const { return won_; }
   // Where the player creature starts. Set by the script (set_start, a player
@@ -109,5 +107,5 @@ class Level final : public ILevel {
   bool loaded_ = false;
   std::vector<const VMScope*> running_;
   std::vector<std::string> queuedEvents_;  // raised while the event program ran
-  LevelReads reads_;
+  LevelReads reads_;                       // handed on to its script, its dot and its pointer
 };

@@ -58,6 +58,7 @@ class LevelScriptInterface final : public VMNativeObject {
   std::vector<std::string> roomStamps;
   float parallaxZoom = 1.0f;
 
+  // What the level functions read of the game for this script.
   const LevelReads& Reads() const { return reads_; }
 
  private:
