@@ -215,8 +215,8 @@ TEST(VMPool, ACellUsedAfterItsReleaseIsReported) {
       {
         VMValue* cell = VMValue::FromNumber(1).Detach();
         cell->Release();
-        // Read as bytes: a member access on the dead cell is caught earlier
-        // by the vptr check, and this test is about the pool's poisoning.
+        // Read as bytes: this test is about the pool's poisoning, not about
+        // what a member access would run into.
         volatile unsigned char byte = reinterpret_cast<volatile unsigned char*>(cell)[sizeof(VMValue) - 1];
         (void)byte;
       },
