@@ -65,10 +65,16 @@ void Biobit::ResetEditFlags() {
 }
 
 void Biobit::SetNeuriteType(int type) {
+  Brain::NoteChange();
   neuriteType = type;
   if (!IsNeuriteType(type) || !growTimer) return;
   growTimer->duration = type == kSoma ? 200 : 80;
   growTimer->Reset();
+}
+
+void Biobit::MarkChanged() {
+  Brain::NoteChange();
+  changeCounter = 2;
 }
 
 Ganglion* Biobit::GetGanglion() const { return tile ? tile->ganglion : nullptr; }
@@ -241,6 +247,7 @@ bool Biobit::MatchesSomaName(const std::string& wanted) const {
 
 void Biobit::Destroy() {
   if (deleted) return;
+  Brain::NoteChange();
   deleted = true;
   std::vector<Biobit*> linked = neighbours;
   for (Biobit* n : linked) {
@@ -263,6 +270,7 @@ void Biobit::Destroy() {
 }
 
 void Biobit::Delete() {
+  Brain::NoteChange();
   if (cell) cell->needsSetup = true;
   Destroy();
 }
@@ -335,6 +343,7 @@ bool Biobit::HasSynapseTo(const Biobit* post) const {
 
 void Biobit::AddSynapse(Biobit* post, const std::string& typeName) {
   if (!post || HasSynapseTo(post)) return;
+  Brain::NoteChange();
   auto synapse = std::make_unique<Synapse>();
   synapse->Init(this, post, typeName);
   synapses.push_back(std::move(synapse));
@@ -342,6 +351,7 @@ void Biobit::AddSynapse(Biobit* post, const std::string& typeName) {
 
 void Biobit::RemoveSynapse(Synapse* synapse) {
   if (!synapse) return;
+  Brain::NoteChange();
   if (synapse->pre && synapse->preChannel) EraseAll(synapse->pre->channels, synapse->preChannel);
   if (synapse->post && synapse->postChannel) EraseAll(synapse->post->channels, synapse->postChannel);
   synapses.erase(std::remove_if(synapses.begin(), synapses.end(),
@@ -364,6 +374,7 @@ void Biobit::RemoveSynapsesTo(const Biobit* post) {
 }
 
 void Biobit::SetSynapseStrength(float strength) {
+  Brain::NoteChange();
   bool changed = false;
   for (const auto& s : synapses) {
     if (s->strength != strength) {
@@ -385,6 +396,7 @@ void Biobit::MaintainSynapses() {
 }
 
 void Biobit::ResetChannels(const std::vector<std::shared_ptr<Choice>>* newOptions) {
+  Brain::NoteChange();
   capacitance = 0.5f;
   resistance = 5.0f;
   channels.clear();

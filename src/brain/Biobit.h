@@ -49,7 +49,7 @@ class Biobit {
   // It is the first member of its bundle.
   bool IsBundleBase() const;
   // Change counter = 2.
-  void MarkChanged() { changeCounter = 2; }
+  void MarkChanged();
   // Makes a new bundle with this biobit as its base; it can move.
   Bundle* MakeBundle();
 

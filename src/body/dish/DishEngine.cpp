@@ -11,6 +11,7 @@
 #include "body/physics/BodyTag.h"
 #include "body/limbs/BranchPhysics.h"
 #include "body/limbs/Limb.h"
+#include "brain/Brain.h"
 
 namespace {
 constexpr float kRoomUnit = 50.0f;     // pixels per room unit
@@ -182,6 +183,9 @@ void DishEngine::Update() {
   KeepCreaturesInRoom();
   BeginTimedSection("asim");
   Step();
+  // Brain frame updates still waiting (a frame without a step) run before
+  // anything after the steps may look at a brain.
+  Brain::CatchUpAll();
   EndTimedSection("asim");
   if (live) effects->EmitContactDust(*this);
   UpdateItems();
@@ -281,7 +285,7 @@ void DishEngine::KeepCreaturesInRoom() {
     if (creature->IsDestroyed()) {
       removedCreatures.push_back(creature);
     } else {
-      creature->UpdateFrame();
+      creature->StartFrame();
     }
     Vector2 p = creature->GetPosition();
     if (room != nullptr) {
