@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "app/Log.h"
 #include "app/TextUtils.h"
@@ -107,6 +108,7 @@ void Biobit::PlaceOnTile(HexTile* target, bool force) {
   if (force || (ganglion && ganglion->CanPlaceBiobit(target, this, true))) {
     RemoveFromTile();
     tile = target;
+    onTile_ = true;
     tile->AddBiobit(this);
     if (IsBundleBase() && ganglion) {
       // Copies: a member's placement never changes the bundle, but stay safe.
@@ -123,12 +125,14 @@ void Biobit::PlaceOnTile(HexTile* target, bool force) {
   Log("        biobit : " + NeuriteTypeName(neuriteType) + " name: '" + name + "'");
   RemoveFromTile();
   tile = target;
+  onTile_ = true;
   tile->AddBiobit(this);
 }
 
 void Biobit::RemoveFromTile() {
   if (tile) tile->RemoveBiobit(this);
   tile = nullptr;
+  onTile_ = false;
 }
 
 void Biobit::Connect(Biobit* a, Biobit* b) {
@@ -305,13 +309,18 @@ void Biobit::ReplaceGhostWith(Biobit* other) {
 }
 
 void Biobit::Update() {
-  if (growTimer && !growTimer->done) {
-    bool parentsGrown = true;
-    for (const Biobit* n : neighbours) {
-      if (n->depth < depth && n->growTimer && !n->growTimer->done) parentsGrown = false;
+  // A grown biobit's timer stays run out until something touches it.
+  if (!growTimer.SeenDone()) {
+    const Timer* timer = std::as_const(growTimer).get();
+    if (timer && !timer->done) {
+      bool parentsGrown = true;
+      for (const Biobit* n : neighbours) {
+        if (n->depth < depth && n->growTimer && !n->growTimer->done) parentsGrown = false;
+      }
+      // By the time keeper's frame time.
+      if (parentsGrown) growTimer->Update();
     }
-    // By the time keeper's frame time.
-    if (parentsGrown) growTimer->Update();
+    growTimer.NoteIfDone();
   }
   MaintainSynapses();
   if (stimulation > 0) {
@@ -319,7 +328,7 @@ void Biobit::Update() {
   } else if (stimulation < 0) {
     ++stimulation;
   }
-  if (!tile) {
+  if (!onTile_) {
     Log("ERROR: biobit ended up without a tile somehow, removing itself");
     Destroy();
   }
