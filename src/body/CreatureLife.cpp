@@ -93,8 +93,9 @@ void Creature::StartFrame() { RunFrame(true); }
 
 void Creature::RunFrame(bool deferBrain) {
   if (brain) {
-    // A photophore reads its soma, and may destroy it, before the step.
-    if (deferBrain && photophores.empty()) {
+    // The photophores below read their somas' voltages, which the update
+    // leaves as they are; one destroying its soma runs the update first.
+    if (deferBrain) {
       brain->DeferUpdate();
     } else {
       brain->Update();

@@ -71,6 +71,7 @@ void Brain::NoteChange() {
 }
 
 Brain& Brain::Init() {
+  NoteChange();
   biobits_.clear();
   cells_.clear();
   ganglia_.clear();

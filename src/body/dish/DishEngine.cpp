@@ -180,7 +180,8 @@ void DishEngine::ClearAmbience() {
 void DishEngine::Update() {
   if (speed > 0.0f) effects->ClickBubble(*this);
   camera->Update();
-  KeepCreaturesInRoom();
+  // The brains' frame updates may wait for their creatures' steps below.
+  KeepCreaturesInRoom(true);
   BeginTimedSection("asim");
   Step();
   // Brain frame updates still waiting (a frame without a step) run before
@@ -277,7 +278,7 @@ void DishEngine::WavePush() {
   }
 }
 
-void DishEngine::KeepCreaturesInRoom() {
+void DishEngine::KeepCreaturesInRoom(bool deferBrains) {
   const Vector2 roomSize = room != nullptr ? room->Size().ScaledCopy(kRoomUnit) : Vector2();
   removedCreatures.clear();
   for (size_t i = 0; i < creatures.size(); ++i) {
@@ -285,7 +286,11 @@ void DishEngine::KeepCreaturesInRoom() {
     if (creature->IsDestroyed()) {
       removedCreatures.push_back(creature);
     } else {
-      creature->StartFrame();
+      if (deferBrains) {
+        creature->StartFrame();
+      } else {
+        creature->UpdateFrame();
+      }
     }
     Vector2 p = creature->GetPosition();
     if (room != nullptr) {
