@@ -197,15 +197,15 @@ class Biobit {
   // synapse list ends the second line: a walk over it reads its start and
   // end there, and only an added synapse reads its capacity beyond.
   alignas(64) std::vector<std::shared_ptr<IonChannel>> channels;  // its ion channels
-  Cell* cell = nullptr;                                            // the neuron it belongs to
-  int solverNode = 0;                                              // its node in the cell's solver
-  int neuriteType = kSoma;                                         // 0 soma, 1 axon, 2 dendrite
-  int optoType = 0;                                                // optogenetics light it answers
-  float modulationFactor = 1.0f;                                   // modulation in force in a substep
-  float nextModulationFactor = 0.0f;                               // modulation collected in a substep
-  float voltage = 0.0f;                                            // mV, written by the cell
-  int stimulation = 0;                                             // frames left: + excites, - inhibits
-  int spikeCounter = 0;                                            // drives the spike display
+  Cell* cell = nullptr;                                           // the neuron it belongs to
+  int solverNode = 0;                                             // its node in the cell's solver
+  int neuriteType = kSoma;                                        // 0 soma, 1 axon, 2 dendrite
+  int optoType = 0;                                               // optogenetics light it answers
+  float modulationFactor = 1.0f;                                  // modulation in force in a substep
+  float nextModulationFactor = 0.0f;                              // modulation collected in a substep
+  float voltage = 0.0f;                                           // mV, written by the cell
+  int stimulation = 0;                                            // frames left: + excites, - inhibits
+  int spikeCounter = 0;                                           // drives the spike display
 
   std::vector<float> voltageHistory;  // substep voltages since last frame
   GrowthTimer growTimer;              // growth display timer "grow"
@@ -222,8 +222,8 @@ class Biobit {
  public:
   std::vector<std::unique_ptr<Synapse>> synapses;  // outgoing synapses
 
-  HexTile* tile = nullptr;          // where it sits
-  std::vector<Biobit*> neighbours;  // linked tiles of the same cell (mutual)
+  HexTile* tile = nullptr;                       // where it sits
+  std::vector<Biobit*> neighbours;               // linked tiles of the same cell (mutual)
   std::shared_ptr<Bundle> bundle;                // shared with the other members
   bool canDelete = false;                        // the player may delete it
   bool canMove = false;                          // the player may move it
