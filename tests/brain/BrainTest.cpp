@@ -244,7 +244,10 @@ TEST_F(BrainTest, ADeferredUpdateKeepsTheOrderOfChangesMadeBeforeTheStep) {
       }
       brain.CatchUp();
       // As organs do in their step: the sender excited, the receiver inhibited.
-      if (!c.sender->deleted) c.sender->stimulation = 3;
+      // The sender may be gone (freed): looked up by its id.
+      for (const auto& b : brain.Biobits()) {
+        if (b->id == ids.front() && !b->deleted) b->stimulation = 3;
+      }
       c.receiver->stimulation = -3;
       brain.Simulate(1.0f / 60.0f);
       std::vector<uint64_t> state;
