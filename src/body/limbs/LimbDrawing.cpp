@@ -167,12 +167,20 @@ LimbDrawing ReadDrawing(const SVG& drawing, float scale, std::vector<std::string
   return read;
 }
 
-// Copies vectors and polygons, each object once: what two places of the
-// original point to, the copy's two places point to as well.
+// Copies vectors and polygons. Keeping sharing, each object is copied once,
+// so what two places of the original point to, the copy's two places point
+// to as well; without, each place gets its own (exact for an original that
+// shares nothing, and cheaper).
 class DeepCopier {
  public:
+  explicit DeepCopier(bool keepSharing) : keepSharing_(keepSharing) {}
+  // Whether an object was reached twice (seen only while keeping sharing).
+  bool MetSharing() const { return reached_ > vectors_.size() + polygons_.size(); }
+
   SharedVector2 Of(const SharedVector2& v) {
     if (!v) return nullptr;
+    if (!keepSharing_) return std::make_shared<Vector2>(*v);
+    ++reached_;
     auto [at, added] = vectors_.try_emplace(v.get());
     if (added) at->second = std::make_shared<Vector2>(*v);
     return at->second;
@@ -188,6 +196,8 @@ class DeepCopier {
   }
   std::shared_ptr<Polygon> Of(const std::shared_ptr<Polygon>& polygon) {
     if (!polygon) return nullptr;
+    if (!keepSharing_) return std::make_shared<Polygon>(Of(*polygon));
+    ++reached_;
     auto found = polygons_.find(polygon.get());
     if (found != polygons_.end()) return found->second;
     auto made = std::make_shared<Polygon>(Of(*polygon));
@@ -216,6 +226,8 @@ class DeepCopier {
   }
 
  private:
+  bool keepSharing_;
+  size_t reached_ = 0;
   std::unordered_map<const Vector2*, SharedVector2> vectors_;
   std::unordered_map<const Polygon*, std::shared_ptr<Polygon>> polygons_;
 };
@@ -230,22 +242,27 @@ struct DrawingCache {
   struct Entry {
     std::weak_ptr<const SVG> drawing;
     Value value;
+    std::vector<std::string> reports;  // what the reading said
+    bool sharing = false;              // whether copies must keep what the value shares
+    Value Copy() const { return DeepCopier(sharing).Of(value); }
   };
-  struct Read {
-    LimbDrawing drawing;
-    std::vector<std::string> reports;
-  };
-  std::map<std::pair<const SVG*, uint32_t>, Entry<Read>> reads;
+  std::map<std::pair<const SVG*, uint32_t>, Entry<LimbDrawing>> reads;
   std::map<std::tuple<const SVG*, std::string, uint32_t>, Entry<std::vector<Polygon>>> layers;
 
-  // The entry of the key for the drawing, made when there is none.
+  // The entry of the key for the drawing, made (make(reports)) when there is none.
   template <typename Key, typename Value, typename Make>
-  static const Value& Find(std::map<Key, Entry<Value>>& entries, const Key& key,
-                           const std::shared_ptr<const SVG>& drawing, Make make) {
+  static const Entry<Value>& Find(std::map<Key, Entry<Value>>& entries, const Key& key,
+                                  const std::shared_ptr<const SVG>& drawing, Make make) {
     auto found = entries.find(key);
-    if (found != entries.end() && found->second.drawing.lock() == drawing) return found->second.value;
+    if (found != entries.end() && found->second.drawing.lock() == drawing) return found->second;
     std::erase_if(entries, [](const auto& entry) { return entry.second.drawing.expired(); });
-    return entries.insert_or_assign(key, Entry<Value>{drawing, make()}).first->second.value;
+    Entry<Value> made;
+    made.drawing = drawing;
+    made.value = make(made.reports);
+    DeepCopier probe(true);
+    probe.Of(made.value);
+    made.sharing = probe.MetSharing();
+    return entries.insert_or_assign(key, std::move(made)).first->second;
   }
 };
 
@@ -260,23 +277,20 @@ LimbDrawing ReadLimbDrawing(const SVG& drawing, float scale) {
 
 LimbDrawing ReadSharedLimbDrawing(const std::shared_ptr<const SVG>& drawing, float scale) {
   if (!drawing) return {};
-  const DrawingCache::Read& read = DrawingCache::Find(appState->Owned<DrawingCache>().reads,
-                                                      {drawing.get(), std::bit_cast<uint32_t>(scale)}, drawing, [&] {
-                                                        DrawingCache::Read made;
-                                                        made.drawing = ReadDrawing(*drawing, scale, made.reports);
-                                                        return made;
-                                                      });
+  const auto& read = DrawingCache::Find(
+      appState->Owned<DrawingCache>().reads, {drawing.get(), std::bit_cast<uint32_t>(scale)}, drawing,
+      [&](std::vector<std::string>& reports) { return ReadDrawing(*drawing, scale, reports); });
   for (const std::string& line : read.reports) Log(line);
-  return DeepCopier().Of(read.drawing);
+  return read.Copy();
 }
 
 std::vector<Polygon> CutSharedDrawingLayer(const std::shared_ptr<const SVG>& drawing, const std::string& layer,
                                            float scale) {
   if (!drawing) return {};
-  const std::vector<Polygon>& pieces =
-      DrawingCache::Find(appState->Owned<DrawingCache>().layers, {drawing.get(), layer, std::bit_cast<uint32_t>(scale)},
-                         drawing, [&] { return Polygon::FromSvgPaths(*drawing, layer, scale, true); });
-  return DeepCopier().Of(pieces);
+  return DrawingCache::Find(
+             appState->Owned<DrawingCache>().layers, {drawing.get(), layer, std::bit_cast<uint32_t>(scale)}, drawing,
+             [&](std::vector<std::string>&) { return Polygon::FromSvgPaths(*drawing, layer, scale, true); })
+      .Copy();
 }
 
 std::map<std::string, std::string> LimbDrawingParents(const LimbDrawing& drawing) {
