@@ -28,6 +28,8 @@ Ref<VMValue> Count(size_t n) { return VMValue::FromNumber(static_cast<float>(n))
 
 // The player creature's brain, or none.
 Brain* PlayerBrain(const LevelScriptInterface& script, const std::string& function) {
+  // A script sees and changes brains as they are after their frame update.
+  Brain::CatchUpAll();
   Creature* player = PlayerCreature(script, function);
   return player != nullptr ? player->brain.get() : nullptr;
 }
