@@ -52,8 +52,6 @@ class LimbScripts : public BindingsTest {
 
 const char* kSquare = "0, 0, 0, 0, 10, 0, 10, 10, 0, 10";
 
-}  // namespace
-
 TEST_F(LimbScripts, AddPolyParentsByIndexAndAnswersTheNewIndex) {
   Build("t_limb_poly", "",
         std::string("var r0 = limb.add_poly(-1, ") + kSquare + ");" + "limb.add_poly(-1, 20, 0, 0, 0, 10, 0, 0, 10);" +
@@ -299,3 +297,5 @@ TEST_F(LimbScripts, ShippedLimbsBuildHeadless) {
   }
   EXPECT_EQ(ErrorLines(), 0);
 }
+
+}  // namespace

@@ -239,7 +239,9 @@ TEST_F(BrainTest, ADeferredUpdateKeepsTheOrderOfChangesMadeBeforeTheStep) {
       }
       if (frame == kChangeFrame) {
         // Unchanged since two updates, the brain lets its update wait.
-        if (defer) EXPECT_FALSE(c.receiver->voltageHistory.empty()) << change.change;
+        if (defer) {
+          EXPECT_FALSE(c.receiver->voltageHistory.empty()) << change.change;
+        }
         change.apply(c);
       }
       brain.CatchUp();

@@ -34,8 +34,6 @@ bool PumpUntil(HttpClient& client, const std::function<bool()>& condition) {
   return false;
 }
 
-}  // namespace
-
 // A real HTTPS server on loopback with its own certificates, made fresh by
 // openssl for this run: a test CA that signed the server's certificate (for
 // "localhost" only) and a second CA that signed nothing the server shows.
@@ -306,3 +304,5 @@ TEST(HttpModule, InstalledClientReceivesTheDispatch) {
   Http::Shutdown();
   Http::DispatchCompletions();  // nothing installed: nothing happens
 }
+
+}  // namespace

@@ -164,7 +164,9 @@ TEST(VMHeap, CellsAndObjectsLeaveTheTableInAnyOrder) {
       ASSERT_EQ(stack->Length(), i % 3 == 0 ? 2u : 1u) << i;
       EXPECT_EQ(stack->elements[0]->number, static_cast<float>(i));
       EXPECT_EQ(stack->elements[0]->Owner(), i % 5 == 0 ? stack : nullptr);
-      if (i % 3 == 0) EXPECT_EQ(stack->elements[1].get(), kept[k].get());
+      if (i % 3 == 0) {
+        EXPECT_EQ(stack->elements[1].get(), kept[k].get());
+      }
     }
     EXPECT_GT(VMHeap::LiveCount(), before);
   }

@@ -132,8 +132,6 @@ initialize = func() {
   std::unique_ptr<Room> room;
 };
 
-}  // namespace
-
 TEST_F(EggsTest, AnEggHatchesByItsTimerIntoASmallCreatureAndTwoShells) {
   WorldLog log;
   ItemEgg* egg = ItemEgg::FromJsonText(dish, Middle(), BaseCreatureText(), false);
@@ -395,3 +393,5 @@ TEST_F(EggsTest, PlacedCreaturesAndEggsAreBuiltOnceAndRemoved) {
   EXPECT_TRUE(dish.FindItemById(eggId)->dead);
   EXPECT_EQ(swimmer.builtId, 0);
 }
+
+}  // namespace

@@ -172,7 +172,9 @@ TEST_F(GrazeAndHoldTest, GrazingWantsAMouthAndASwimmer) {
     EatPlankton(1);
     Tick(2);
     EXPECT_EQ(TheLevel().IsComplete(), row.wins);
-    if (row.wins) EXPECT_EQ(TheLevel().raceEnd.message, "Well fed!");
+    if (row.wins) {
+      EXPECT_EQ(TheLevel().raceEnd.message, "Well fed!");
+    }
     EXPECT_EQ(ErrorLines(), 0);
   }
 }
@@ -210,7 +212,9 @@ TEST_F(GrazeAndHoldTest, HoldFastCountsTenStillSecondsBeforeTheLight) {
     EXPECT_FALSE(TheLevel().IsComplete()) << "the count started again";
     holdAt(above, 200);
     EXPECT_EQ(TheLevel().IsComplete(), row.wins);
-    if (row.wins) EXPECT_EQ(TheLevel().raceEnd.message, "You held fast!");
+    if (row.wins) {
+      EXPECT_EQ(TheLevel().raceEnd.message, "You held fast!");
+    }
     EXPECT_EQ(ErrorLines(), 0);
   }
 }
@@ -257,7 +261,9 @@ TEST_F(GrazeAndHoldTest, TheBarLeavesOrGoesBackAndTheChainGoesOn) {
       level.RunScriptEvent(Level::kEvent, button);
       Tick();
       const bool back = std::string(button) == "level_complete_back";
-      if (back) EXPECT_FALSE(window->live);
+      if (back) {
+        EXPECT_FALSE(window->live);
+      }
       EXPECT_EQ(window->ending, !back);
       EXPECT_EQ(ErrorLines(), 0);
     }

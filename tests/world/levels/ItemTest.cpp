@@ -35,8 +35,6 @@ class ItemTest : public ::testing::Test {
   DishEngine dish;
 };
 
-}  // namespace
-
 TEST(ItemKinds, NamesAndLookups) {
   EXPECT_EQ(ItemKindName(3), "Meat");
   EXPECT_EQ(ItemKindName(0), "Plant");
@@ -147,3 +145,5 @@ TEST_F(ItemTest, BumpKicksEveryFiveSeconds) {
   EXPECT_GE(v.x, -16);
   EXPECT_LE(v.y, 15);
 }
+
+}  // namespace

@@ -97,10 +97,15 @@ TEST_F(RaceEndTest, TheButtonsSpeakOnlyWhileTheBarShows) {
   ClickOn(next);
   EXPECT_EQ(level.variables["got"], "level_complete_back;level_complete_next;");
   // The pointer over the bar or its table is the bar's, not the world's below.
+  const Vector2 screen = GuiDeviceSize();
+  const float barTop = screen.y - 190;
   const struct {
     float x, y;
     bool busy;
-  } points[] = {{20, 1080 - 20}, {1900, 1080 - 100}, {20, 1080 - 200}, {960, 400}};
+  } points[] = {{20, screen.y - 20, true},
+                {screen.x - 20, screen.y - 100, true},
+                {20, barTop - 10, false},
+                {screen.x / 2, screen.y / 3, false}};
   for (const auto& p : points) {
     SCOPED_TRACE(testing::Message() << p.x << ", " << p.y);
     MoveMouse(p.x, p.y);

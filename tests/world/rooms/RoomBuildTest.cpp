@@ -79,8 +79,6 @@ class RoomBuildTest : public ::testing::Test {
   std::unique_ptr<Room> room;
 };
 
-}  // namespace
-
 TEST_F(RoomBuildTest, SolidRoomHasBodiesOnlyAtItsBorderAndShadesOnlyInside) {
   auto description = Generated(10, 8, true);
   room = BuildRoom(*description, dish, true, services);
@@ -313,3 +311,5 @@ TEST(ReefArt, EveryDrawingLoadsWithTheShapeItsBatchNeeds) {
   EXPECT_EQ(log.Count("ERROR"), 0);
   EmptyAssetCaches();
 }
+
+}  // namespace

@@ -61,8 +61,6 @@ class RoomTest : public ::testing::Test {
   Room room;
 };
 
-}  // namespace
-
 TEST_F(RoomTest, SpritesGoToTheirListsAndSortByWholeThousandths) {
   WorldLog log;
   room.AddSprite(Sprite("nowhere", 0), false);
@@ -185,3 +183,5 @@ TEST_F(RoomTest, PlacingLeavesTheTemplateAsItWas) {
   ASSERT_EQ(room.staticSprites.size(), 2u);
   EXPECT_NE(room.staticSprites[0]->color.GetR(), room.staticSprites[1]->color.GetR());
 }
+
+}  // namespace

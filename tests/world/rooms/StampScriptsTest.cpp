@@ -80,8 +80,6 @@ class StampScriptsTest : public ::testing::Test {
   std::unique_ptr<Room> room;
 };
 
-}  // namespace
-
 TEST_F(StampScriptsTest, WeightsShareTheCellsAndTheMarkerEndsAtTheLastCell) {
   Stamp("weights", R"(
   room.tileset = "Reef";
@@ -277,3 +275,5 @@ TEST_F(StampScriptsTest, TheShippedReefStampDressesTheOpenFloor) {
   const Vector2 marker = room->GetMarker("food");
   EXPECT_TRUE(floor.count({marker.x, marker.y}));
 }
+
+}  // namespace

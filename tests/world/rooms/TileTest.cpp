@@ -52,8 +52,6 @@ class TileTest : public ::testing::Test {
   b2World world{b2Vec2(0, 0)};
 };
 
-}  // namespace
-
 TEST_F(TileTest, BodyKindSetsTypeAndFilter) {
   struct Case {
     Props props;
@@ -210,3 +208,5 @@ TEST_F(TileTest, FindTilesetRunsListedScriptsOnce) {
   EXPECT_EQ(FindTileset("old"), nullptr);
   EXPECT_EQ(log.Count("TILESET NOT FOUND IN SCRIPTS.txt : old"), 2);
 }
+
+}  // namespace

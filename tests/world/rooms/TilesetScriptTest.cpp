@@ -62,8 +62,6 @@ class TilesetScriptTest : public ::testing::Test {
   WorldLog log;
 };
 
-}  // namespace
-
 TEST_F(TilesetScriptTest, ScriptsFillBatchesWithCopiesOfTheBatchProperties) {
   struct Case {
     const char* script;
@@ -181,3 +179,5 @@ TEST_F(ShippedTilesets, TheReefOffersPictureAndDrawingTiles) {
   EXPECT_EQ(reef->GetTile("shell", 0)->fileName, "tilesets/reef/shell.png");
   EXPECT_TRUE(LoadImageAsset("tilesets/reef/shell.png") != nullptr);
 }
+
+}  // namespace

@@ -68,8 +68,6 @@ class WaterCurrentTest : public ::testing::Test {
   std::vector<std::unique_ptr<BranchPhysics>> branches;
 };
 
-}  // namespace
-
 TEST_F(WaterCurrentTest, PushFallsFromTheCentreLineToTheFirstPointsWidth) {
   auto stored = Path({{0, 0, 40}, {200, 0, 80}});  // the wider second point does not count
   auto current = WaterCurrent::New(stored->points);
@@ -323,3 +321,5 @@ TEST_F(WaterCurrentTest, ASectionIsTheHullOfItsSixPointsWithoutAFailedCut) {
     }
   }
 }
+
+}  // namespace
