@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/time/Timer.h"
+#include "gui/LayoutPrint.h"
 #include "gui/modals/EggModal.h"
 
 class HttpRequest;
@@ -40,4 +41,7 @@ class BucketModal : public EggModal {
   int state = kEntering;
   std::shared_ptr<HttpRequest> poolRequest;
   Timer timeOut;
+
+ private:
+  LayoutPrint layout_{"pool chooser"};
 };

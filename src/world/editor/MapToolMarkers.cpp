@@ -6,6 +6,7 @@
 #include "app/Cursor.h"
 #include "app/FontNames.h"
 #include "app/Key.h"
+#include "app/Log.h"
 #include "app/TextUtils.h"
 #include "app/SharedObjects.h"
 #include "body/dish/DishEngine.h"
@@ -64,6 +65,8 @@ void MapToolMarkers::SetFocus(bool on) {
       ++nameBox->caret;
     }
   }
+  // Letters typed before this line are dropped, after it they are the name's.
+  if (on != focused) Log(on ? "marker name box takes the keys" : "marker name box lets the keys go");
   focused = on;
   nameBox->active = on;
   if (on) {
@@ -87,6 +90,8 @@ void MapToolMarkers::Update(bool active) {
       SetFocus(onBox || buttonHit);
     }
     if (Key::Hit(focused ? nameBox->ownerName : "", KeyCode::kTab) > 0) SetFocus(!focused);
+    // The box takes one typed letter an update: the print says what it holds.
+    if (nameBox->changed) Log("marker name: '" + nameBox->text + "'");
     if (focused && GetDish() != nullptr) {
       if (auto* camera = dynamic_cast<DishCamera*>(GetDish()->camera.get())) camera->camera.keysLocked = true;
     }
