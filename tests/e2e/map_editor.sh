@@ -158,7 +158,10 @@ until_line "marker name box takes the keys" 1 click_on "map editor 'markers'"
 xdotool type --window "$WIN" --delay 80 start
 wait_line "marker name: 'start'"
 read -r MARKER_X MARKER_Y < <(in_room $MARKER_SPOT)
-click "$MARKER_X" "$MARKER_Y"
+# The click on the cell places the marker and takes the keys back from the
+# box in one update (F2 below needs them): clicked again until the box says
+# so, as a slow update may miss a click altogether.
+until_line "marker name box lets the keys go" 1 click "$MARKER_X" "$MARKER_Y"
 marked() { room_json; grep -qF '["start",' <<<"$JSON"; }
 within 10 marked || fail "no start marker in the room's JSON: $JSON"
 echo "ok: the markers button, 'start' and a click on a cell place a marker"
