@@ -1,6 +1,5 @@
 #include "sharing/BucketModal.h"
 
-#include "app/AppState.h"
 #include "app/FontNames.h"
 #include "app/Log.h"
 #include "app/TextUtils.h"
@@ -26,7 +25,7 @@ bool Pressed(const ZelGuiShape* shape) { return shape != nullptr && shape->butto
 
 }  // namespace
 
-BucketModal::BucketModal() = default;
+BucketModal::BucketModal(PulseReads pulses) : pulses_(pulses) {}
 BucketModal::~BucketModal() = default;
 
 void BucketModal::Build() {
@@ -111,7 +110,7 @@ void BucketModal::Update(ZelCanvas& canvas) {
   // holds then. The pool's name stays out of the print: its length only.
   if (nameBox->changed) Log("pool chooser name: " + std::to_string(nameBox->text.size()) + " letters");
   if (state == kWaiting) {
-    const bool blink = appState != nullptr && appState->pulses.blinkOn;
+    const bool blink = pulses_.state != nullptr && pulses_.Pulses().blinkOn;
     message->SetText(blink ? ">_-" : "-_<");
     if (!poolRequest || (TheCreatureServer() != nullptr && TheCreatureServer()->IsDone(poolRequest))) {
       OnPoolReply();

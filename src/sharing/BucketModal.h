@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "app/AppState.h"
 #include "app/time/Timer.h"
 #include "gui/LayoutPrint.h"
 #include "gui/modals/EggModal.h"
@@ -19,7 +20,8 @@ class BucketModal : public EggModal {
   static constexpr int32_t kTimeOutMs = 16000;
   enum State { kEntering = 0, kWaiting = 1, kError = 2, kDone = 3 };
 
-  BucketModal();
+  // The waiting line blinks with `pulses`.
+  explicit BucketModal(PulseReads pulses = {});
   ~BucketModal() override;
 
   void Build();
@@ -43,5 +45,6 @@ class BucketModal : public EggModal {
   Timer timeOut;
 
  private:
+  PulseReads pulses_;
   LayoutPrint layout_{"pool chooser"};
 };

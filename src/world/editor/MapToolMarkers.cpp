@@ -8,7 +8,6 @@
 #include "app/Key.h"
 #include "app/Log.h"
 #include "app/TextUtils.h"
-#include "app/SharedObjects.h"
 #include "body/dish/DishEngine.h"
 #include "geometry/cells/VoronoiPolygon.h"
 #include "gui/GuiInput.h"
@@ -85,7 +84,7 @@ void MapToolMarkers::Update(bool active) {
     label->alpha = 1;
     ZelGuiGraphic* toolButton = editor->Button("markers");
     const bool buttonHit = toolButton != nullptr && toolButton->button && toolButton->button->hit;
-    if (Shared().cursor->left.pressed || buttonHit) {
+    if (EditorCursor()->left.pressed || buttonHit) {
       const bool onBox = nameBox->button && nameBox->button->hover;
       SetFocus(onBox || buttonHit);
     }
@@ -99,7 +98,7 @@ void MapToolMarkers::Update(bool active) {
       RoomGenerator* room = GetDescription();
       const Vector2 site = GetHoveredCell()->site;
       RoomMarker* inReach = editor->FindNearestMarker(site);
-      if (Shared().cursor->left.pressed) {
+      if (EditorCursor()->left.pressed) {
         if (inReach != nullptr) {
           nameBox->SetText(inReach->name, true);
         } else if (!nameBox->text.empty()) {
@@ -108,13 +107,13 @@ void MapToolMarkers::Update(bool active) {
           editor->MarkDirty();
         }
       }
-      if (Shared().cursor->right.pressed && inReach != nullptr) {
+      if (EditorCursor()->right.pressed && inReach != nullptr) {
         room->markers.erase(inReach->name);
         editor->MarkDirty();
       }
     }
   }
-  if (Shared().cursor->right.pressed) {
+  if (EditorCursor()->right.pressed) {
     nameBox->SetText("", true);
     if (focused) SetFocus(false);
   }
