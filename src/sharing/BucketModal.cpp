@@ -1,6 +1,7 @@
 #include "sharing/BucketModal.h"
 
 #include "app/FontNames.h"
+#include "app/Log.h"
 #include "app/TextUtils.h"
 #include "gui/GuiInput.h"
 #include "gui/widgets/ZelGuiButton.h"
@@ -104,6 +105,10 @@ std::string BucketModal::GetPoolName() const { return LowerCase(nameBox->text); 
 void BucketModal::Update(ZelCanvas& canvas) {
   if (!active) return;
   Modal::Update(canvas);
+  layout_.Note("name box", *nameBox, canvas);
+  // The box takes one typed letter an update, and Enter acts on what it
+  // holds then. The pool's name stays out of the print: its length only.
+  if (nameBox->changed) Log("pool chooser name: " + std::to_string(nameBox->text.size()) + " letters");
   if (state == kWaiting) {
     const bool blink = pulses_.state != nullptr && pulses_.Pulses().blinkOn;
     message->SetText(blink ? ">_-" : "-_<");

@@ -4,6 +4,7 @@
 
 #include "app/AppState.h"
 #include "app/time/Timer.h"
+#include "gui/LayoutPrint.h"
 #include "gui/modals/EggModal.h"
 
 class HttpRequest;
@@ -45,4 +46,5 @@ class BucketModal : public EggModal {
 
  private:
   PulseReads pulses_;
+  LayoutPrint layout_{"pool chooser"};
 };

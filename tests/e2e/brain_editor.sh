@@ -107,7 +107,7 @@ echo "ok: two clicks paint two somas and the autosave gains them"
 drag_until_step "$AX" "$AY" "$BX" "$BY"
 wait_autosaved "'syns' in b" 1
 # Off the grid no tool draws its pointer (the screenshot's Ctrl arms the move tool).
-xdotool mousemove --window "$WIN" 300 $((H - 118))
+xdotool mousemove --window "$WIN" $((W * 300 / 1024)) $((H - 118))
 [ -z "${DENDRELL_UPDATE_GOLDEN:-}" ] || sleep 5  # a new golden waits out the axon's growth
 shot_until view 30 matches_golden || { cat "$WORK/golden.log"; fail "the brain view differs from its golden image"; }
 [ "$(lit_near "$BX" "$BY")" -eq 0 ] || fail "the second soma is lit before any stimulation"

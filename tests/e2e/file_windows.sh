@@ -115,7 +115,11 @@ wait_line "file window lists 8 of 8 names from disc: bobber, browser, drifter, g
 switch_to "$TARGET_X" "$SWITCH_Y" "SAVE to SERVER"
 wait_line "file window lists 0 of 0 names from the server"  # the public pool is empty
 until_line "choosing the server pool" 1 click "$TARGET_X" "$POOL_Y"
+# Typed once the chooser's box stands shown, and Enter once the box holds
+# every letter (the print gives their number, not the pool's name).
+layout "pool chooser 'name box'"
 xdotool type --window "$WIN" --delay 80 "$POOL"
+wait_line "pool chooser name: ${#POOL} letters"
 until_line "sending get to see if bucket exists" 1 press Return
 wait_line "file window lists 4 of 4 names from the server: kelpie, kelprot, reefguard, reefling"
 grep -qxF "pool	$POOL" "$USER_DATA/settings.csv" || fail "the pool setting is not '$POOL'"

@@ -16,12 +16,11 @@ require_display
 write_settings enable_map_editor=true
 NAME=e2e-reef_2  # a folder name with each punctuation mark the name box admits
 LEVEL="$WORK/internal/levels/$NAME"
-# Rooms are random: the object goes on the first of these spots that shows
-# open water, so that no rock hides it.
-OBJECT_SPOTS="470,290 560,220 380,230 650,300 300,330 720,560 420,560 560,640"
-MARKER_X=640 MARKER_Y=560   # the cell that gets the marker (its pin stands at the cell's site)
-ROOM="130 70 890 700"       # the room on screen, under the tool strip
-PARK_X=700 PARK_Y=30        # the mouse over the tool strip: no cell highlighted
+# Rooms are random: the object goes on the first of these spots (thousandths
+# of the room's box on screen, ROOM) that shows open water, so that no rock
+# hides it.
+OBJECT_SPOTS="447,349 566,238 329,254 684,365 224,413 776,778 382,778 566,905"
+MARKER_SPOT="671 778"  # the cell that gets the marker (its pin stands at the cell's site)
 GREEN='g > r + 30 and g > b + 40 and g > 120'     # the food tile
 WATER='abs(r - 28) < 20 and abs(g - 47) < 20 and abs(b - 53) < 20'  # open water
 RED='r > 180 and g < 90 and b < 90'            # the marker's pin
@@ -36,8 +35,29 @@ fills() { grep -o '"fill":true' <<<"$1" | wc -l; }
 open_editor() {  # output name
   start_at_title_buttons "$1"
   until_line "main menu state 3" 1 click $((W / 2)) $((H / 2))  # PLAY
-  until_line "PRESSED MAP EDITOR" 1 click 100 16  # Room Editor
+  until_line "PRESSED MAP EDITOR" 1 click_on "world map 'Room Editor'"
   wait_line "map editor finished loading"
+  room_box
+}
+# ROOM: the part of the room on screen between the tool strip and the
+# bottom bar, as the layout puts them once the camera has come to rest;
+# PARK: a point of the tool strip right of its buttons (no cell highlighted).
+room_box() {
+  local x0 y0 x1 y1
+  layout "map editor 'tool strip'"
+  y0=$((LY + LH)) PARK_X=$((W - 30)) PARK_Y=$((LY + LH / 2))
+  layout "map editor 'undo'"
+  y1="$LY"
+  layout "map editor 'room'"
+  x0=$((LX > 0 ? LX : 0)) x1=$((LX + LW < W ? LX + LW : W))
+  y0=$((LY > y0 ? LY : y0)) y1=$((LY + LH < y1 ? LY + LH : y1))
+  ROOM="$((x0 + 5)) $((y0 + 10)) $((x1 - 5)) $((y1 - 13))"
+}
+# The point at thousandths x, y of ROOM.
+in_room() {  # x, y
+  local box
+  read -r -a box <<<"$ROOM"
+  echo $((box[0] + (box[2] - box[0]) * $1 / 1000)) $((box[1] + (box[3] - box[1]) * $2 / 1000))
 }
 # Ctrl held while the key is hit every 3 s until $OUT holds one more line
 # holding $1: a slow update may come only after a quick Ctrl+key went by.
@@ -92,11 +112,14 @@ echo "ok: the Room Editor opens and loads"
 
 room_json
 BEFORE="$JSON"
-xdotool mousemove --window "$WIN" 330 420
+# Across the room's middle, a little below half its height.
+read -r DRAG_X0 DRAG_Y < <(in_room 263 556)
+read -r DRAG_X1 _ < <(in_room 750 556)
+xdotool mousemove --window "$WIN" "$DRAG_X0" "$DRAG_Y"
 sleep "$SETTLE"
 xdotool mousedown --window "$WIN" 1
-for x in $(seq 340 12 700); do
-  xdotool mousemove --window "$WIN" "$x" 420
+for x in $(seq $((DRAG_X0 + 10)) 12 "$DRAG_X1"); do
+  xdotool mousemove --window "$WIN" "$x" "$DRAG_Y"
   sleep 0.05
 done
 xdotool mouseup --window "$WIN" 1
@@ -105,21 +128,22 @@ within 10 filled || fail "a Solid drag filled no cell ($(fills "$BEFORE") filled
 echo "ok: a held drag of the tiles tool fills cells"
 
 open_reef() {
-  until_line "map editor tool: objects" 1 click 300 30  # the objects tool
-  click 90 90  # its reef tileset
+  until_line "map editor tool: objects" 1 click_on "map editor 'objects'"
+  click_on "map editor tileset 'reef'"
 }
 shot open
 OBJECT_X=""
 for spot in $OBJECT_SPOTS; do
-  if [ "$(around "$WORK/open.bmp" "${spot%,*}" "${spot#*,}" 15 "$WATER")" -gt 800 ]; then
-    OBJECT_X="${spot%,*}" OBJECT_Y="${spot#*,}"
+  read -r x y < <(in_room "${spot%,*}" "${spot#*,}")
+  if [ "$(around "$WORK/open.bmp" "$x" "$y" 15 "$WATER")" -gt 800 ]; then
+    OBJECT_X="$x" OBJECT_Y="$y"
     break
   fi
 done
 [ -n "$OBJECT_X" ] || fail "none of the spots $OBJECT_SPOTS shows open water"
 until_line "loading tileset menu reef" 1 open_reef
 place_object() {
-  click 33 150  # the food tile
+  click_on "map editor tile 'food'"
   sleep "$SETTLE"
   click "$OBJECT_X" "$OBJECT_Y"
 }
@@ -128,9 +152,16 @@ room_json
 grep -qF '{"set":"reef","tile":"food",' <<<"$JSON" || fail "no food tile in the room's JSON: $JSON"
 echo "ok: the objects tool places a tile of the reef tileset"
 
-until_line "map editor tool: markers" 1 click 137 30  # the markers button: its name box takes the keys
+# The markers button gives its name box the keys; letters typed before the
+# box says it takes them are dropped, and the click acts on what it holds.
+until_line "marker name box takes the keys" 1 click_on "map editor 'markers'"
 xdotool type --window "$WIN" --delay 80 start
-click "$MARKER_X" "$MARKER_Y"
+wait_line "marker name: 'start'"
+read -r MARKER_X MARKER_Y < <(in_room $MARKER_SPOT)
+# The click on the cell places the marker and takes the keys back from the
+# box in one update (F2 below needs them): clicked again until the box says
+# so, as a slow update may miss a click altogether.
+until_line "marker name box lets the keys go" 1 click "$MARKER_X" "$MARKER_Y"
 marked() { room_json; grep -qF '["start",' <<<"$JSON"; }
 within 10 marked || fail "no start marker in the room's JSON: $JSON"
 echo "ok: the markers button, 'start' and a click on a cell place a marker"

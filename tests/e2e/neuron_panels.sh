@@ -53,13 +53,15 @@ paint() {  # x, y, cell name, count wanted
   done
   fail "no $3 painted at $1, $2"
 }
-# The strip along the window's bottom: short, 190 high, the voltage graph
-# 140 high from 28 px below its top; the 0 mV row 75 / 190 of the graph
-# down. Its rows follow the window's height (set once the game has started).
-strip_rows() {
-  STRIP_TOP=$((H - 190))
-  GRAPH_TOP=$((STRIP_TOP + 28))
-  ZERO_MV=$((GRAPH_TOP + 75 * 140 / 190))
+# The strip along the window's bottom, 190 high while short (set once the
+# game has started).
+strip_rows() { STRIP_TOP=$((H - 190)); }
+# The voltage graph where the layout puts it once the strip shows; its 0 mV
+# row 75 / 190 of it down.
+graph_box() {
+  layout "neuron panel 'graph'"
+  GRAPH_LEFT="$LX" GRAPH_RIGHT=$((LX + LW)) GRAPH_TOP="$LY" GRAPH_BOTTOM=$((LY + LH)) GRAPH_H="$LH"
+  ZERO_MV=$((GRAPH_TOP + 75 * GRAPH_H / 190))
 }
 ACCENT='r > 200 and 140 < g < 200 and b < 100'
 DARK='r < 12 and g < 12 and b < 12'
@@ -68,9 +70,9 @@ dark_in() {  # x0, y0, x1, y1 of the last screenshot
 }
 strip_shown() { [ "$(dark_in 0 $((STRIP_TOP + 4)) "$W" $((STRIP_TOP + 12)))" -gt 6000 ]; }
 strip_tall() { [ "$(dark_in 0 $((H - 396)) "$W" $((H - 388)))" -gt 6000 ]; }
-spikes() { count_pixels "$SHOT" 8 "$GRAPH_TOP" 790 $((ZERO_MV - 3)) "$ACCENT"; }
+spikes() { count_pixels "$SHOT" "$GRAPH_LEFT" "$GRAPH_TOP" "$GRAPH_RIGHT" $((ZERO_MV - 3)) "$ACCENT"; }
 # The trace has filled the graph when the resting line reaches its left end.
-trace_full() { [ "$(count_pixels "$SHOT" 8 "$GRAPH_TOP" 40 $((STRIP_TOP + 190 - 8)) "$ACCENT")" -gt 20 ]; }
+trace_full() { [ "$(count_pixels "$SHOT" "$GRAPH_LEFT" "$GRAPH_TOP" $((GRAPH_LEFT + 32)) "$GRAPH_BOTTOM" "$ACCENT")" -gt 20 ]; }
 golden_match() {
   python3 "$ROOT/tests/e2e/lib/golden_blocks.py" "$SHOT" "$GOLDEN" 0 "$STRIP_TOP" "$W" "$H" \
     "${DENDRELL_UPDATE_GOLDEN:-}"
@@ -92,7 +94,10 @@ strip_shown && fail "the strip shows before a neuron is selected"
 click "$NX" "$NY"
 shot_until strip 15 strip_shown || { click "$NX" "$NY"; shot_until strip 15 strip_shown; } \
   || fail "a click on the neuron did not bring the strip"
-xdotool mousemove --window "$WIN" 600 300
+graph_box
+# A point of the brain view left of the grid, where no tooltip shows.
+AWAY_X=$((W * 600 / 1024)) AWAY_Y=$((H * 300 / 768))
+xdotool mousemove --window "$WIN" "$AWAY_X" "$AWAY_Y"
 shot_until strip 60 trace_full || fail "the trace did not fill the graph"
 [ "$(spikes)" -eq 0 ] || fail "the resting trace reaches above 0 mV"
 # The reversal lines and the band may lag the trace by a frame or two. The
@@ -102,18 +107,22 @@ shot_until strip 60 golden_match || fail "the strip differs from its golden imag
 echo "ok: a click on a plain neuron brings the strip, as its golden image shows it"
 
 # The potassium row hangs at the potassium reversal potential (about -94 mV
-# at the default concentrations); its dots from the graph's right edge at
-# 797: the share dot, Leak, K.
-read -r KY < <(python3 -c "print(round($GRAPH_TOP + (75 + 93.69) * 140 / 190))")
-channel_panel() { dark_in 290 70 670 84; }
-panel_before=$(channel_panel)
+# at the default concentrations); its dots from the graph's right edge: the
+# share dot, Leak, K.
+read -r KY < <(python3 -c "print(round($GRAPH_TOP + (75 + 93.69) * $GRAPH_H / 190))")
+cp "$SHOT" "$WORK/no_panel.bmp"
+# The dark of the channel panel's title strip, where the layout puts it.
+channel_panel() { count_pixels "${1:-$SHOT}" "$PANEL_LEFT" "$PANEL_TOP" "$PANEL_RIGHT" $((PANEL_TOP + 14)) "$DARK"; }
 channel_open() { [ "$(channel_panel)" -gt $((panel_before + 3000)) ]; }
 channel_closed() { [ "$(channel_panel)" -lt $((panel_before + 1000)) ]; }
 xdotool mousemove --window "$WIN" $((W - 121)) "$KY"
 held shift -- click $((W - 121)) "$KY"
+layout "neuron panel 'channel panel'"
+PANEL_LEFT="$LX" PANEL_TOP="$LY" PANEL_RIGHT=$((LX + LW))
+panel_before=$(channel_panel "$WORK/no_panel.bmp")
 shot_until strip 15 channel_open || fail "Shift+click on the K dot did not open the channel panel"
 echo "ok: Shift+click on a dot opens the channel panel"
-click 668 75  # the channel panel's close icon
+click_on "neuron panel 'channel panel close'"
 shot_until strip 15 channel_closed || fail "the channel panel's close icon did not close it"
 
 press z  # the stimulator
@@ -131,7 +140,7 @@ lit=$?
 xdotool mouseup --window "$WIN" 1
 press z
 [ "$lit" -eq 0 ] || fail "the stimulated neuron's trace stays below 0 mV ($(spikes) accent pixels)"
-xdotool mousemove --window "$WIN" 600 300
+xdotool mousemove --window "$WIN" "$AWAY_X" "$AWAY_Y"
 echo "ok: Z and a held left button make the trace climb above 0 mV"
 
 press grave
@@ -140,15 +149,16 @@ press grave
 shot_until strip 15 '! strip_tall' || fail "a second Backtick did not make the strip short again"
 echo "ok: Backtick makes the strip 400 high and back"
 
-# The edit button opens the cell panel above the strip's left end; its
-# outside sodium field is the grid's second column, second row.
-cell_panel_open() { [ "$(dark_in 8 $((H - 243)) 180 $((H - 198)))" -gt 5000 ]; }
-click 23 $((H - 17))
+# The edit button opens the cell panel above the strip's left end: the
+# layout places it, and its title strip shows dark there.
+click_on "neuron panel 'edit'"
+layout "neuron panel 'cell panel'"
+cell_panel_open() { [ "$(dark_in "$LX" "$LY" $((LX + LW)) $((LY + 14)))" -gt $((LW * 14 / 2)) ]; }
 shot_until strip 15 cell_panel_open || fail "the edit button did not open the cell panel"
 # A slow frame may take the typed digits before the field has the keyboard:
 # the entry is repeated until the game recalculates.
 enter_sodium() {
-  click 171 $((H - 305))
+  click_on "neuron panel 'outside sodium'"
   sleep "$SETTLE"
   xdotool type --window "$WIN" --delay 150 20
   press Return
@@ -166,7 +176,7 @@ paint "$PX" "$PY" pacemaker 1
 click "$PX" "$PY"
 shot_until strip 15 strip_shown || { click "$PX" "$PY"; shot_until strip 15 strip_shown; } \
   || fail "a click on the pacemaker did not bring the strip"
-xdotool mousemove --window "$WIN" 600 300
+xdotool mousemove --window "$WIN" "$AWAY_X" "$AWAY_Y"
 until_line "Implementing change for : biobit_script" 1 click $((W - 48)) $((H - 92))
 echo "ok: clicking a pacemaker's mode variant re-runs its cell script"
 

@@ -44,10 +44,14 @@ echo "ok: a click on the core opens the brain, Escape goes back to the body"
 
 # The clock's label: [ and ] step the speed, so does the wheel over the
 # clock; its white pixels tell the texts apart ("100%" against "200%" and "75%").
-LABEL_RIGHT=250
+# The clock and its label fill the speed bar, where the layout puts it.
+layout "workshop 'speed bar'"
+SPEED_BAR=("$LX" "$LY" $((LX + LW)) $((LY + LH)))
+layout "workshop 'time'"
+CLOCK_X="$MX" CLOCK_Y="$MY"
 label() {  # sets LABEL to the white pixels of the clock and its label
   shot speed
-  LABEL="$(count_pixels "$SHOT" 140 0 "$LABEL_RIGHT" 60 "$WHITE")"
+  LABEL="$(count_pixels "$SHOT" "${SPEED_BAR[@]}" "$WHITE")"
 }
 label_becomes() {  # want ("same" or "other" than $BASE), what
   for _ in $(seq 1 20); do
@@ -64,13 +68,13 @@ press bracketright
 label_becomes other "]"
 press bracketleft
 label_becomes same "["
-xdotool mousemove --window "$WIN" 170 30
+xdotool mousemove --window "$WIN" "$CLOCK_X" "$CLOCK_Y"
 sleep "$SETTLE"
 xdotool click --window "$WIN" 5
 sleep "$SETTLE"
 xdotool mousemove --window "$WIN" $((W / 2)) $((H - 200))
 label_becomes other "the wheel down over the clock"
-xdotool mousemove --window "$WIN" 170 30
+xdotool mousemove --window "$WIN" "$CLOCK_X" "$CLOCK_Y"
 sleep "$SETTLE"
 xdotool click --window "$WIN" 4
 sleep "$SETTLE"
@@ -146,7 +150,7 @@ drop_down_open() {
 # Clicked again when it stays shut: a click in the update that leaves the
 # live run goes with the input that update drops.
 for _ in 1 2; do
-  click $((W - 30)) 30
+  click_on "workshop 'hamburger'"
   for _ in $(seq 1 10); do
     shot file
     [ "$(count_pixels "$SHOT" $((W - 400)) 0 $((W - 64)) 60 "$WHITE")" -gt 150 ] && break 2
@@ -157,7 +161,7 @@ echo "ok: the File button opens its menu"
 
 # Options opens (the File menu and the experiment menu both answer the
 # press) and Escape closes it without asking to leave.
-until_next "~ activating modal ~" click $((W - 322)) 30
+until_next "~ activating modal ~" click_on "workshop 'options'"
 # The dialog's white at the window's middle, once it has faded in: the
 # same in two shots in a row.
 modal_white() { count_pixels "$SHOT" $((W / 2 - 150)) $((H / 2 - 150)) $((W / 2 + 150)) $((H / 2 + 150)) "$WHITE"; }
@@ -189,7 +193,7 @@ chord() {  # held keys..., the key hit
 
 # Clear: the first edit after the live run is recorded (and autosaved).
 drop_down_open file
-rebuilt click $((W - 155)) 30
+rebuilt click_on "workshop 'burn'"
 wait_line "adding step" $((STEPS + 2))
 design
 CORE="$DESIGN"
@@ -198,7 +202,6 @@ LIMBS="$(cat "$WORK/autosave.json")"
 [ "$(cat "$AUTOSAVE")" = "$CORE" ] || fail "the autosave is not the cleared design"
 echo "ok: Clear leaves a core, recorded and autosaved"
 
-UNDO_X=278 REDO_X=343  # the Undo and Redo buttons right of the clock and its label
 rebuilt chord ctrl z
 design
 [ "$DESIGN" = "$LIMBS" ] || fail "Ctrl+Z did not bring back the autosaved design"
@@ -207,10 +210,10 @@ rebuilt chord ctrl shift z
 design
 [ "$DESIGN" = "$CORE" ] || fail "Ctrl+Shift+Z did not bring back the core"
 xdotool mousemove --window "$WIN" $((W / 2)) $((H - 200))
-rebuilt click "$UNDO_X" 30
+rebuilt click_on "workshop 'undo'"
 design
 [ "$DESIGN" = "$LIMBS" ] || fail "the Undo button did not bring back the autosaved design"
-rebuilt click "$REDO_X" 30
+rebuilt click_on "workshop 'redo'"
 design
 [ "$DESIGN" = "$CORE" ] || fail "the Redo button did not bring back the core"
 echo "ok: Ctrl+Z and Undo bring the limbs back, Ctrl+Shift+Z and Redo the core"

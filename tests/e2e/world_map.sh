@@ -128,7 +128,7 @@ press_dot "$BX" "$BY" shallows_out $((CX - 4)) $((CY - 4)) $((CX + 4)) $((CY + 4
   || fail "the Shallows' Back dot did not zoom out ($COUNT)"
 echo "ok: the Shallows' dot opens its lagoon and its Back dot zooms out"
 
-until_line "PRESSED MAP EDITOR" 1 click 100 16  # Room Editor, the map's first button at the top left
+until_line "PRESSED MAP EDITOR" 1 click_on "world map 'Room Editor'"
 echo "ok: the Room Editor button opens the map editor"
 
 press_ctrl_q game

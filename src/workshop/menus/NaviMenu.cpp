@@ -116,7 +116,9 @@ void NaviMenu::Update(ZelCanvas& canvas) {
   TakeFileResult();
   for (const auto& [name, item] : namedItems) {
     if (Clicked(item) && workshop_.Window().level) workshop_.Window().level->RunScriptEvent("menu_" + LowerCase(name));
+    layout_.Note(name, *item, canvas);
   }
+  layout_.Note("speed bar", *time, canvas);
 }
 
 void NaviMenu::KeepFileMenuClear() {

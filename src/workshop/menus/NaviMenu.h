@@ -3,6 +3,7 @@
 #include <string>
 
 #include "gui/GuiList.h"
+#include "gui/LayoutPrint.h"
 #include "workshop/menus/MenuItems.h"
 #include "workshop/WorkshopPanels.h"
 
@@ -74,4 +75,5 @@ class NaviMenu {
   const WorkshopMakers& makers_;
   std::unique_ptr<ModalOnMode> optionsOnMode_;
   bool fileRowDropped_ = false;
+  LayoutPrint layout_{"workshop"};
 };

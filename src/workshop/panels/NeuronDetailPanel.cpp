@@ -12,6 +12,8 @@
 #include "gui/GuiFrame.h"
 #include "gui/ZelCanvas.h"
 #include "gui/widgets/ZelGuiButton.h"
+#include "gui/widgets/ZelGuiField.h"
+#include "gui/widgets/ZelGuiGraph.h"
 #include "gui/widgets/ZelGuiGraphic.h"
 #include "gui/widgets/ZelGuiLabel.h"
 #include "gui/widgets/ZelGuiMenubar.h"
@@ -154,6 +156,7 @@ void NeuronDetailPanel::Update(ZelCanvas& canvas) {
   cellPanel->Update(canvas);
   UpdateGuiList(canvas, guiList);
   expandClicked = expandButton->Clicked();
+  PrintLayout(canvas);
 
   if (panelShape->IsVisible() && biobit) {
     if (optionSection->PollMenus(*biobit)) ShowBiobit(biobit, true);
@@ -161,6 +164,16 @@ void NeuronDetailPanel::Update(ZelCanvas& canvas) {
     if (Biobit* still = Shown()) rowSection->Update(*still, *channelPanel);
     if (panelShape->button && panelShape->button->hover && Shared().cursor) Shared().cursor->MarkUsed();
   }
+}
+
+void NeuronDetailPanel::PrintLayout(ZelCanvas& canvas) {
+  layout_.Note("strip", *panelShape, canvas);
+  if (mvGraph->voltageGraph) layout_.Note("graph", *mvGraph->voltageGraph, canvas);
+  layout_.Note("edit", *editButton, canvas);
+  layout_.Note("channel panel", *channelPanel, canvas);
+  if (channelPanel->closeButton) layout_.Note("channel panel close", *channelPanel->closeButton, canvas);
+  layout_.Note("cell panel", *cellPanel, canvas);
+  if (ZelGuiField* sodium = cellPanel->concentrationFields[0][0]) layout_.Note("outside sodium", *sodium, canvas);
 }
 
 void NeuronDetailPanel::Draw(ZelCanvas& canvas) {

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "gui/GuiList.h"
+#include "gui/LayoutPrint.h"
 
 class Biobit;
 class BiobitMvGraph;
@@ -62,6 +63,9 @@ class NeuronDetailPanel {
 
  private:
   bool EditAllowed() const;
+  // Where the strip's graph and buttons and the floating panels stand.
+  void PrintLayout(ZelCanvas& canvas);
   CircuitWindow* window_;
   Biobit* shownBiobit_ = nullptr;  // valid only while Shown() finds it
+  LayoutPrint layout_{"neuron panel"};
 };

@@ -295,9 +295,21 @@ void MapEditWindow::Update() {
     camera->camera.grabEnabled = false;
   }
   if (dish_) dish_->Update();
+  if (zel != nullptr) PrintLayout(*zel);
   UpdateTools();
   if (dirty_) RecordStep();
   if (Key::Hit("", KeyCode::kF1 + 1) > 0 && room_) Log(room_->ToJsonText());
+}
+
+void MapEditWindow::PrintLayout(ZelCanvas& canvas) {
+  for (const auto& [key, button] : buttons_) layout_.Note(key, *button, canvas);
+  if (toolbarBack_) layout_.Note("tool strip", *toolbarBack_, canvas);
+  const DrawLayer* main = canvas.FindLayer("main");
+  if (main != nullptr && room_ && room_->corners.size() == 4) {
+    const Vector2& a = room_->corners[0];
+    const Vector2& b = room_->corners[2];
+    layout_.NoteBox("room", *main, {a.x, a.y}, {b.x, b.y}, canvas);
+  }
 }
 
 void MapEditWindow::TakeFileResult() {

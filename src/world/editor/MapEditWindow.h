@@ -10,6 +10,7 @@
 #include "geometry/Vector2.h"
 #include "geometry/ZelColor.h"
 #include "gui/GuiList.h"
+#include "gui/LayoutPrint.h"
 
 class DishEngine;
 class DrawLayer;
@@ -164,6 +165,7 @@ class MapEditWindow final : public GameMode {
   ZelGuiMenubar* toolbar_ = nullptr;
   ZelGuiShape* toolbarBack_ = nullptr;
   std::map<std::string, ZelGuiGraphic*> buttons_;
+  LayoutPrint layout_{"map editor"};
   std::vector<MapTool*> tools_;
   MapToolTerrain* terrainTool_ = nullptr;
   MapTool* tileTool_ = nullptr;
@@ -208,6 +210,8 @@ class MapEditWindow final : public GameMode {
   void BuildCamera();
   void KeepBuiltRoom(std::unique_ptr<Room> built);
   void TakeFileResult();
+  // Where the buttons, the tool strip and the room stand on screen.
+  void PrintLayout(ZelCanvas& canvas);
   void UpdateFileMenu();
   void UpdateUndoButtons();
   void UpdateSizeSliders();

@@ -6,6 +6,7 @@
 #include "app/Cursor.h"
 #include "app/FontNames.h"
 #include "app/Key.h"
+#include "app/Log.h"
 #include "app/TextUtils.h"
 #include "body/dish/DishEngine.h"
 #include "geometry/cells/VoronoiPolygon.h"
@@ -63,6 +64,8 @@ void MapToolMarkers::SetFocus(bool on) {
       ++nameBox->caret;
     }
   }
+  // Letters typed before this line are dropped, after it they are the name's.
+  if (on != focused) Log(on ? "marker name box takes the keys" : "marker name box lets the keys go");
   focused = on;
   nameBox->active = on;
   if (on) {
@@ -86,6 +89,8 @@ void MapToolMarkers::Update(bool active) {
       SetFocus(onBox || buttonHit);
     }
     if (Key::Hit(focused ? nameBox->ownerName : "", KeyCode::kTab) > 0) SetFocus(!focused);
+    // The box takes one typed letter an update: the print says what it holds.
+    if (nameBox->changed) Log("marker name: '" + nameBox->text + "'");
     if (focused && GetDish() != nullptr) {
       if (auto* camera = dynamic_cast<DishCamera*>(GetDish()->camera.get())) camera->camera.keysLocked = true;
     }

@@ -89,6 +89,13 @@ void MapToolObjects::Update(bool active) {
     menu->ShowNow();
     if (menu->items.empty()) BuildTileMenu(name);
   }
+  if (ZelCanvas* canvas = editor->Zel()) {
+    for (ZelGuiElement* item : tilesetMenubar->items) tilesetLayout_.Note(item->tag, *item, *canvas);
+    auto shown = tileMenus.find(chosen);
+    if (shown != tileMenus.end()) {
+      for (ZelGuiElement* item : shown->second->items) tileLayout_.Note(item->tag, *item, *canvas);
+    }
+  }
   UpdatePlacement();
 }
 

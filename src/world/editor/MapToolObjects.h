@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/LayoutPrint.h"
 #include "world/editor/MapTool.h"
 
 class RoomTile;
@@ -38,4 +39,6 @@ class MapToolObjects final : public MapTool {
 
  private:
   std::vector<std::unique_ptr<ZelGuiMenubar>> ownedMenus_;
+  LayoutPrint tilesetLayout_{"map editor tileset"};
+  LayoutPrint tileLayout_{"map editor tile"};
 };

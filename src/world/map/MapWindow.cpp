@@ -147,6 +147,7 @@ void MapWindow::Update(ZelCanvas& canvas) {
     Log("cursor map coords : " + MapCoordinate(x) + ", " + MapCoordinate(y));
   }
 
+  if (editorButton) layout_.Note("Room Editor", *editorButton, canvas);
   if (editorButton && editorButton->shown && editorButton->button && editorButton->button->hit) openMapEditor();
 }
 

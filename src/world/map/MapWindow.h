@@ -9,6 +9,7 @@
 #include "app/SharedObjects.h"
 #include "geometry/Vector2.h"
 #include "gui/GuiList.h"
+#include "gui/LayoutPrint.h"
 #include "gui/title/MainMenuWorldMap.h"
 #include "world/levels/LevelBudget.h"
 
@@ -85,6 +86,7 @@ class MapWindow : public IWorldMap {
   std::set<std::string> ownVisited_;  // when there is no application
   MapWindowReads reads_;
   bool gameStarted_ = false;
+  LayoutPrint layout_{"world map"};
 };
 
 // Makes the main menu's world map a MapWindow.

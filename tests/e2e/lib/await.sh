@@ -34,7 +34,12 @@ within() {  # limit, test...
   shift
   while ! "$@"; do
     [ "$(now_ms)" -lt "$deadline" ] || return 1
-    game_alive || return 2
+    # A game that ends at once after its last line (Ctrl+Q's) may have
+    # printed it since the look above: one look more before giving up.
+    if ! game_alive; then
+      "$@" && return 0
+      return 2
+    fi
     sleep "$POLL"
   done
 }

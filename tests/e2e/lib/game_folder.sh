@@ -166,6 +166,22 @@ click() {  # window-relative x, y[, button]
   xdotool mouseup --window "$WIN" "${3:-1}"
 }
 
+# Where the layout puts an element, awaited: the game prints "layout:
+# WHAT X Y W H" (window pixels) once the element stands fully shown, and
+# again whenever it moves. Sets LX, LY, LW, LH from its last such line, and
+# its middle MX, MY. WHAT is the line's words before the numbers, as in
+# "map editor 'objects'".
+layout() {  # what
+  wait_line "layout: $1 "
+  read -r LX LY LW LH < <(grep -F "| layout: $1 " "$OUT" | tail -n 1 | awk '{ print $(NF - 3), $(NF - 2), $(NF - 1), $NF }')
+  MX=$((LX + LW / 2)) MY=$((LY + LH / 2))
+}
+# A click (see click) in the middle of an element where the layout last put it.
+click_on() {  # what[, button]
+  layout "$1"
+  click "$MX" "$MY" "${2:-1}"
+}
+
 # A press dragged to a release, an update's settling at each step, so that
 # the press is seen where it happened and not where the mouse went next.
 drag() {  # from x, y to x, y in a few moves, the left button held
