@@ -197,7 +197,7 @@ def scan_file(path, rel, found):
     n = len(text)
     head_re = re.compile(
         r"\b(class|struct)\s+(?:\[\[[^\]]*\]\]\s*)?(?:alignas\s*\([^)]*\)\s*)?"
-        r"(?:\w+\s+)?((?:\w+::)*\w+)\s*(?:final\s*)?(?::[^;{}()]*)?\{")
+        r"(?:(\w+)\s+)?((?:\w+::)*\w+)\s*(?:final\s*)?(?::[^;{}()]*)?\{")
     while i < n:
         m = head_re.search(text, i)
         if not m:
@@ -209,7 +209,10 @@ def scan_file(path, rel, found):
         open_brace = m.end() - 1
         close = matching_brace(text, open_brace)
         default = "private" if m.group(1) == "class" else "public"
-        scan_body(text, open_brace + 1, close, default, m.group(2), rel, found)
+        name = m.group(3)
+        if name == "final":  # `class Name final {`
+            name = m.group(2)
+        scan_body(text, open_brace + 1, close, default, name, rel, found)
         i = close + 1
 
 
