@@ -140,7 +140,7 @@ class MainMenuWindowTest : public guitest::GuiTest {
   }
   // A left click at the centre of a shown element, over two updates.
   void Click(ZelGuiShape& shape) {
-    const Vector2 at = shape.screenPosition;
+    const Vector2 at = shape.LastScreenPosition();
     driver.Input().MouseMoved(at.x, at.y);
     Updates();
     driver.Press(kMouseLeft);

@@ -148,7 +148,7 @@ TEST_F(CreditsPanelTest, ShippedCreditsFitTheirColumnsAtEveryWindowSize) {
     panel.Build(720, 400, &list);
     panel.centred = true;
     panel.SetAnchor(5, 5, 0);  // the menu's place: the screen's centre
-    panel.anchorFactor = {0.5f, 0.5f};
+    panel.SetAnchorFactor(0.5f, 0.5f);
     const std::vector<std::string> drawn = DrawnLinesInsideColumns(panel, list);
     EXPECT_GT(drawn.size(), 30u);
   }

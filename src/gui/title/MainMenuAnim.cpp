@@ -92,7 +92,7 @@ void MainMenuAnim::Build() {
   shadeBottom->centred = false;
   shadeBottom->SetPosition(0, -shadeBottom->size.y);
   shadeBottom->SetAnchor(-1, 5, 0);
-  shadeBottom->anchorFactor.y = 1;
+  shadeBottom->SetAnchorFactorY(1);
   CoverWithShades(screen);
 
   sunset = Picture("sunset.png", 0, 0, islandScale, true);
@@ -119,7 +119,7 @@ void MainMenuAnim::Build() {
 
   logo = Picture("logo_quillon.png", 0, 0, logoScale, true);
   logo->SetAnchor(5, 5, 0);
-  logo->anchorFactor = {0.5f, 0.35f};
+  logo->SetAnchorFactor(0.5f, 0.35f);
   logo->AddButton(false);
   logo->button->InitDefaultSounds();
 

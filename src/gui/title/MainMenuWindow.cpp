@@ -39,7 +39,7 @@ ZelGuiLabel* CentredLabel(ZelGuiElement& owner, const std::string& text, const s
 
 void AnchorToScreen(ZelGuiElement& e, float fx, float fy) {
   e.SetAnchor(5, 5, 0);
-  e.anchorFactor = {fx, fy};
+  e.SetAnchorFactor(fx, fy);
 }
 
 }  // namespace
@@ -61,7 +61,7 @@ void MainMenuWindow::Build() {
 
   prompt = keep->Make<ZelGuiLabel>();
   prompt->Init(kLoadingText, FontName::kRegular, 0, -38, &guiList);
-  prompt->margin = 0;
+  prompt->SetMargin(0);
   AnchorToScreen(*prompt, 0.5f, 1.0f);
   prompt->centred = true;
   prompt->alignment = 2;

@@ -34,7 +34,7 @@ constexpr int kStripHeight = 190 + 40;
 
 // Tooltips sit above their element on "tooltips".
 void PlaceTooltip(ZelGuiTooltip& tooltip) {
-  tooltip.margin = 20;
+  tooltip.SetMargin(20);
   tooltip.layerName = "tooltips";
   tooltip.HideNow();
 }

@@ -184,7 +184,7 @@ void Level::BuildLabels() {
   for (const auto& made : labels) {
     made.label->Init(made.text, FontName::kBold, 10, 0, &guiList);
     made.label->AnchorYToScreen();
-    made.label->anchorFactor.y = made.factor;
+    made.label->SetAnchorFactorY(made.factor);
     made.label->colour = ZelColor(1, 1, 1, 1);
     made.label->HideNow();
   }
