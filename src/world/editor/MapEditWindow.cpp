@@ -292,8 +292,8 @@ void MapEditWindow::Update() {
   UpdateMenu();
   auto* camera = dish_ ? dynamic_cast<DishCamera*>(dish_->camera.get()) : nullptr;
   if (camera != nullptr) {
-    if (Shared().cursor != nullptr && Shared().cursor->IsUsed()) camera->camera.wheelZoom = false;
-    camera->camera.grabEnabled = false;
+    if (Shared().cursor != nullptr && Shared().cursor->IsUsed()) camera->camera.HoldWheelThisUpdate();
+    camera->camera.HoldGrabThisUpdate();
   }
   if (dish_) dish_->Update();
   UpdateTools();

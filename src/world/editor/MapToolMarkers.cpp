@@ -88,7 +88,7 @@ void MapToolMarkers::Update(bool active) {
     }
     if (Key::Hit(focused ? nameBox->ownerName : "", KeyCode::kTab) > 0) SetFocus(!focused);
     if (focused && GetDish() != nullptr) {
-      if (auto* camera = dynamic_cast<DishCamera*>(GetDish()->camera.get())) camera->camera.keysLocked = true;
+      if (auto* camera = dynamic_cast<DishCamera*>(GetDish()->camera.get())) camera->camera.LockKeysThisUpdate();
     }
     if (CursorInRoom()) {
       RoomGenerator* room = GetDescription();

@@ -242,7 +242,7 @@ void Level::Update() {
   }
   if (showTextLabel_ && showTextTimer_.Update()) showTextLabel_->shown = false;
   if (!GetFlag("free_camera") && window != nullptr && window->dish) {
-    if (auto* camera = dynamic_cast<DishCamera*>(window->dish->camera.get())) camera->camera.keysLocked = true;
+    if (auto* camera = dynamic_cast<DishCamera*>(window->dish->camera.get())) camera->camera.LockKeysThisUpdate();
   }
   if (Key::Hit("", KeyCode::kHome) > 0) flags["can_drag"] = true;
 }
