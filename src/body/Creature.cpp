@@ -450,11 +450,11 @@ void SetBranchListPosition(const std::vector<Branch*>& list, const std::optional
     if (!HangsFrom(c, root, list)) continue;
     Vector2 offset;
     for (Branch* b = c; b != root && b != nullptr; b = b->parent) {
-      if (b->parentOffset) offset = Vector2::Add(offset, *b->parentOffset);
+      if (b->ParentOffset()) offset = Vector2::Add(offset, *b->ParentOffset());
     }
-    float t = std::fmod(c->parent->GetAngleDegrees() - c->referenceAngle, 360.0f);
+    float t = std::fmod(c->parent->GetAngleDegrees() - c->ReferenceAngle(), 360.0f);
     c->SetPosition(Vector2::Add(origin, TurnedDegrees(offset, t)));
-    c->SetAngleDegrees(c->angleOffset + t);
+    c->SetAngleDegrees(c->AngleOffset() + t);
   }
 }
 
@@ -513,15 +513,15 @@ void Creature::Rescale(float factor) {
     if (!branch->IsAlive()) continue;
     for (b2Fixture* f = branch->body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
       b2Shape* shape = f->GetShape();
-      if (branch->shapeKind == 0 && shape->GetType() == b2Shape::e_circle && f->GetNext() == nullptr) {
+      if (branch->ShapeKind() == 0 && shape->GetType() == b2Shape::e_circle && f->GetNext() == nullptr) {
         shape->m_radius *= factor;  // the first fixture is the list's last
-      } else if (branch->shapeKind == 2 && shape->GetType() == b2Shape::e_polygon) {
+      } else if (branch->ShapeKind() == 2 && shape->GetType() == b2Shape::e_polygon) {
         auto* polygon = static_cast<b2PolygonShape*>(shape);
         for (int i = 0; i < polygon->m_count; ++i) polygon->m_vertices[i] *= factor;
         polygon->m_centroid *= factor;
       }
     }
-    for (auto& sprite : branch->fixtureSprites) {
+    for (auto& sprite : branch->FixtureSprites()) {
       if (auto* poly = dynamic_cast<FixturePolySprite*>(sprite.get())) {
         poly->needsPolygon = true;
       } else {

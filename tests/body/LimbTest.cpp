@@ -129,8 +129,8 @@ TEST_F(LimbTest, AttachingHandsBranchesJointsAndMusclesToTheCreature) {
   SomaOrgan organ;
   tip->organ = &organ;
   tip->SetPosition({6, 28});
-  root->fixtureSprites[0]->color.alpha = 0.25f;
-  root->fixtureSprites[0]->AddBehavior(SpriteBehaviorFromName("growfrom"));
+  root->FixtureSprites()[0]->color.alpha = 0.25f;
+  root->FixtureSprites()[0]->AddBehavior(SpriteBehaviorFromName("growfrom"));
 
   ASSERT_TRUE(limb->AttachToCreature(c, core));
 
@@ -152,7 +152,7 @@ TEST_F(LimbTest, AttachingHandsBranchesJointsAndMusclesToTheCreature) {
       EXPECT_EQ(grow.name, "growfrom");
       EXPECT_FLOAT_EQ(grow.Param("fromx"), 0.0f);
       EXPECT_FLOAT_EQ(grow.Param("fromy"), 20.0f);
-      EXPECT_FLOAT_EQ(grow.Param("fromangle"), b->angleOffset);
+      EXPECT_FLOAT_EQ(grow.Param("fromangle"), b->AngleOffset());
     }
   }
   // The weld to the core, then the limb's own joints; the limb keeps none.
