@@ -151,7 +151,7 @@ Creature::Creature() = default;
 
 Creature::~Creature() {
   // Bodies go before the muscles and organs whose owners they tell.
-  for (auto& branch : ownedBranches) branch->Destroy();
+  for (auto& branch : ownedBranches_) branch->Destroy();
   branches.clear();
 }
 
@@ -195,7 +195,7 @@ void Creature::AddBaseBranch() {
 
 Branch* Creature::Own(std::unique_ptr<Branch> branch) {
   Branch* raw = branch.get();
-  if (raw != nullptr) ownedBranches.push_back(std::move(branch));
+  if (raw != nullptr) ownedBranches_.push_back(std::move(branch));
   return raw;
 }
 
@@ -205,11 +205,14 @@ Branch* Creature::AddBranch(std::unique_ptr<Branch> branch) {
   return raw;
 }
 
+bool Creature::Holds(const Branch* branch) const {
+  return std::any_of(ownedBranches_.begin(), ownedBranches_.end(),
+                     [&](const std::unique_ptr<Branch>& held) { return held.get() == branch; });
+}
+
 void Creature::AddBranch(Branch* branch) {
   if (branch == nullptr || Contains(branches, branch)) return;
-  bool owned = std::any_of(ownedBranches.begin(), ownedBranches.end(),
-                           [&](const std::unique_ptr<Branch>& held) { return held.get() == branch; });
-  if (ErrorIf(!owned, "tried to add a branch that creature '" + name + "' does not hold")) return;
+  if (ErrorIf(!Holds(branch), "tried to add a branch that creature '" + name + "' does not hold")) return;
   branch->creature = this;
   branches.push_back(branch);
   std::vector<Branch*> ordered = OrderBranchesByDepth(branches).ToStack();
@@ -290,7 +293,7 @@ ICreatureMuscle* Creature::AddMuscle(b2Body* bodyA, b2Body* bodyB, const Vector2
 }
 
 ICreatureMuscle* Creature::AdoptMuscle(std::unique_ptr<ICreatureMuscle> muscle) {
-  return Keep(ownedMuscles, muscles, std::move(muscle));
+  return Keep(ownedMuscles_, muscles, std::move(muscle));
 }
 
 void Creature::RemoveMuscle(ICreatureMuscle* muscle) {
@@ -360,18 +363,18 @@ ICreaturePhotophore* Creature::AddPhotophore(const std::vector<std::shared_ptr<Z
 }
 
 ICreaturePhotophore* Creature::AdoptPhotophore(std::unique_ptr<ICreaturePhotophore> photophore) {
-  return Keep(ownedPhotophores, photophores, std::move(photophore));
+  return Keep(ownedPhotophores_, photophores, std::move(photophore));
 }
 
 IOrgan* Creature::AdoptOrgan(std::unique_ptr<IOrgan> organ) {
   IOrgan* raw = organ.get();
-  if (raw != nullptr) ownedOrgans.push_back(std::move(organ));
+  if (raw != nullptr) ownedOrgans_.push_back(std::move(organ));
   return raw;
 }
 
 Limb* Creature::AdoptLimb(std::unique_ptr<Limb> limb) {
   Limb* raw = limb.get();
-  if (raw != nullptr) ownedLimbs.push_back(std::move(limb));
+  if (raw != nullptr) ownedLimbs_.push_back(std::move(limb));
   return raw;
 }
 

@@ -140,7 +140,7 @@ TEST_F(LimbTest, AttachingHandsBranchesJointsAndMusclesToTheCreature) {
   EXPECT_NEAR(organ.angles[0], std::atan2(6.0f, 28.0f - 44.0f / 3.0f) * 57.29578f, 1e-3f);
   EXPECT_EQ(root->parent, core);
   EXPECT_EQ(c.branches.size(), 4u);
-  EXPECT_EQ(c.ownedBranches.size(), 4u);  // the creature holds them now
+  EXPECT_EQ(c.HeldBranchCount(), 4u);  // the creature holds them now
   EXPECT_EQ(organ.brain, c.brain.get());
   for (Branch* b : {root, middle, tip}) {
     EXPECT_EQ(b->creature, &c);
