@@ -98,7 +98,7 @@ void MainMenuWindow::MakeTitleButtons() {
     b->fadeSpeed = 0.7f;
     const std::string n = name;
     if (n == "play") {
-      b->SetParent(anim->logo, 2, 4, 20);
+      b->SetParent(anim->Logo(), 2, 4, 20);
     } else if (n == "credits") {
       AnchorToScreen(*b, 0.15f, 0.73f);
     } else if (n == "exit") {
@@ -166,7 +166,7 @@ void MainMenuWindow::SetButtonsVisible(bool visible) {
 }
 
 void MainMenuWindow::SetTitleShown(bool shown) {
-  if (anim && anim->title) anim->title->shown = shown;
+  if (anim && anim->Title()) anim->Title()->shown = shown;
 }
 
 void MainMenuWindow::SetBackShown(bool shown) {
@@ -265,7 +265,7 @@ void MainMenuWindow::Update() {
   ZelCanvas& zel = Zel();
   UpdateGuiList(zel, guiList);
   anim->Update(zel);
-  anim->logo->shown = true;
+  anim->Logo()->shown = true;
   if (!loaded) return;
 
   auto hit = [this](const char* name) {
@@ -289,7 +289,7 @@ void MainMenuWindow::Update() {
       }
       break;
     case kMenuButtons: {
-      const bool play = hit("play") || (anim->logo->button && anim->logo->button->hit);
+      const bool play = hit("play") || (anim->Logo()->button && anim->Logo()->button->hit);
       const bool tutorial = hit("tutorial");
       const bool openOptions = hit("options");
       const bool credits = hit("credits");
@@ -306,7 +306,7 @@ void MainMenuWindow::Update() {
     }
     case kMenuWorldMap:
       worldMap->Update(zel);
-      anim->logo->shown = false;
+      anim->Logo()->shown = false;
       break;
     case kMenuOptions:
       if (!optionsModal->active) ShowButtons();
