@@ -127,11 +127,14 @@ def field_names(decl):
     names = []
     start = 0
     parts = []
-    for i in top_level(head, ","):
-        parts.append(head[start:i])
+    for i in top_level(decl, ","):
+        parts.append(decl[start:i])
         start = i + 1
-    parts.append(head[start:])
-    for k, part in enumerate(parts):
+    parts.append(decl[start:])
+    for part in parts:
+        for i in top_level(part, "={"):
+            part = part[:i]
+            break
         part = re.sub(r"\[[^\]]*\]", "", part)
         part = re.sub(r":\s*\d+\s*$", "", part)  # bit field width
         m = re.search(r"(\w+)\s*$", part)
