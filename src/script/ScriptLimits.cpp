@@ -8,8 +8,10 @@
 
 namespace {
 constexpr int64_t kNoBudget = VMMemory::kNoBudget;
-// An array slot holds a reference to a cell of its own.
-constexpr int64_t kSlotBytes = sizeof(Ref<VMValue>) + sizeof(VMValue);
+// An array slot holds a reference to a cell of its own. Charged at what a
+// slot and its cell took when the budget was set (cells are smaller now),
+// so a script meets the limit where it always did.
+constexpr int64_t kSlotBytes = 40;
 
 // What a run used of its budget `limit` (-1 for none), `left` being what remains.
 int64_t Used(int64_t limit, int64_t left) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/data/Numbers.h"
 #include "script/vm/VMScope.h"
 #include "script/memory/VMValue.h"
@@ -135,6 +137,41 @@ TEST(VMHeap, CyclesAreCollected) {
   EXPECT_EQ(VMHeap::LiveCount(), before);
 }
 
+// Listed cells and listed objects share the collector's table, and each one
+// dropped gives its place to the last entry, cell or object: every survivor
+// must still be found where the table says, or a collection frees it.
+TEST(VMHeap, CellsAndObjectsLeaveTheTableInAnyOrder) {
+  const size_t before = VMHeap::LiveCount();
+  {
+    std::vector<Ref<VMValue>> kept;
+    {
+      std::vector<Ref<VMValue>> all;
+      for (int i = 0; i < 60; ++i) {
+        auto array = VMValue::FromArray({VMValue::FromNumber(static_cast<float>(i))});
+        // Every third holds itself; every fifth's number cell names the
+        // array as its owner (a cycle through the owner).
+        if (i % 3 == 0) array->Array()->elements.push_back(array);
+        if (i % 5 == 0) array->Array()->elements[0]->SetOwner(Ref<VMRefCounted>(array->Array()), 1);
+        all.push_back(array);
+      }
+      for (int i = 0; i < 60; i += 2) kept.push_back(all[static_cast<size_t>(i)]);
+    }
+    VMHeap::Collect();
+    for (size_t k = 0; k < kept.size(); ++k) {
+      const int i = static_cast<int>(k) * 2;
+      VMValueStack* stack = kept[k]->Array();
+      ASSERT_NE(stack, nullptr);
+      ASSERT_EQ(stack->Length(), i % 3 == 0 ? 2u : 1u) << i;
+      EXPECT_EQ(stack->elements[0]->number, static_cast<float>(i));
+      EXPECT_EQ(stack->elements[0]->Owner(), i % 5 == 0 ? stack : nullptr);
+      if (i % 3 == 0) EXPECT_EQ(stack->elements[1].get(), kept[k].get());
+    }
+    EXPECT_GT(VMHeap::LiveCount(), before);
+  }
+  VMHeap::Collect();
+  EXPECT_EQ(VMHeap::LiveCount(), before);
+}
+
 TEST(VMHeap, HeldObjectsSurviveCollection) {
   auto array = VMValue::FromArray({});
   array->Array()->elements.push_back(array);
@@ -178,8 +215,8 @@ TEST(VMPool, ACellUsedAfterItsReleaseIsReported) {
       {
         VMValue* cell = VMValue::FromNumber(1).Detach();
         cell->Release();
-        // Read as bytes: a member access on the dead cell is caught earlier
-        // by the vptr check, and this test is about the pool's poisoning.
+        // Read as bytes: this test is about the pool's poisoning, not about
+        // what a member access would run into.
         volatile unsigned char byte = reinterpret_cast<volatile unsigned char*>(cell)[sizeof(VMValue) - 1];
         (void)byte;
       },

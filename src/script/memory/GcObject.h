@@ -6,11 +6,14 @@
 #include "script/memory/VMMemory.h"
 #include "script/memory/VMRef.h"
 
+class VMValue;
+
 // Visits the script references an object holds (see GcObject::Trace).
 class GcVisitor {
  public:
   virtual ~GcVisitor() = default;
   virtual void Visit(VMRefCounted* child) = 0;
+  virtual void Visit(VMValue* cell) = 0;
   // References an object passed over without a visit, being to cells
   // outside the collector's table (nothing to a collection, but counted
   // in its work).
@@ -18,16 +21,15 @@ class GcVisitor {
 };
 
 // An object that can hold references to other script objects and so take
-// part in a cycle (cells, scopes, arrays). Counting frees what is dropped;
-// the cycle collector (VMHeap::Collect) frees unreachable cycles. The rules
-// are with VMMemory.
+// part in a cycle (scopes, arrays; cells are GcCells, below). Counting frees
+// what is dropped; the cycle collector (VMHeap::Collect) frees unreachable
+// cycles. The rules are with VMMemory. It is listed in the collector's
+// table from the start.
 class GcObject : public VMRefCounted {
  public:
   GcObject();
   ~GcObject() override;
   GcObject* AsGcObject() override { return this; }
-  // False while the object is left out of collection (see Unlisted).
-  bool IsListed() const { return gcIndex_ != kUnlisted; }
 
   // Visits every VMRefCounted this object holds a counted reference to.
   virtual void Trace(GcVisitor& visitor) = 0;
@@ -35,15 +37,6 @@ class GcObject : public VMRefCounted {
   virtual void ClearRefs() = 0;
 
  protected:
-  // For objects that start out holding no traced references (a number
-  // cell): they join the collector's table only when List() is called,
-  // before they first take one. Until then nothing of theirs can be in a
-  // cycle, and the collector does not look at them.
-  struct Unlisted {};
-  explicit GcObject(Unlisted);
-  void List() {
-    if (gcIndex_ == kUnlisted) ListNow();
-  }
   // For an object kept made for reuse after its last release: it leaves the
   // live count and joins it again when reused. It stays in the collector's
   // table, held once by whatever keeps it (a root with nothing to trace),
@@ -54,18 +47,83 @@ class GcObject : public VMRefCounted {
  private:
   friend class VMHeap;
   friend struct GcAccess;
+  friend struct GcEntry;
   static constexpr uint32_t kUnlisted = ~uint32_t{0};
   void ListNow();
   void Unlist();
   // Place in the collector's table of live objects; fills the counted
-  // base's padding, so a cell carries no list links of its own.
+  // base's padding.
   uint32_t gcIndex_;
 };
 
-inline GcObject::GcObject(Unlisted) : gcIndex_(kUnlisted) {
-  ++vmMemory.heap.all;
-  ++vmMemory.heap.madeSinceCollect;
-}
+// The counting and collector bookkeeping of a cell (VMValue). Cells are the
+// most numerous script objects, so they carry no virtual table: the
+// collector's table marks them (GcEntry) and dispatches on that mark, and
+// a cell's last release is done by the heap (VMHeap.cpp). Otherwise the
+// rules are a GcObject's, but a cell starts out of the collector's table:
+// holding no traced references (a number), nothing of it can be in a
+// cycle. It joins the table when List() is called, before it first takes
+// one.
+class GcCell {
+ public:
+  GcCell(const GcCell&) = delete;
+  GcCell& operator=(const GcCell&) = delete;
+  void AddRef() { ++refs_; }
+  int32_t RefCount() const { return refs_; }
+  // False while the cell is left out of collection.
+  bool IsListed() const { return gcIndex_ != kUnlisted; }
+
+ protected:
+  GcCell() {
+    ++vmMemory.heap.all;
+    ++vmMemory.heap.madeSinceCollect;
+  }
+  ~GcCell();
+  void List() {
+    if (gcIndex_ == kUnlisted) ListNow();
+  }
+  // Frees the cell, or queues it when destructions nest deep.
+  void ReleaseLast();
+  int32_t refs_ = 0;
+
+ private:
+  friend struct GcAccess;
+  friend struct GcEntry;
+  static constexpr uint32_t kUnlisted = ~uint32_t{0};
+  void ListNow();
+  uint32_t gcIndex_ = kUnlisted;
+};
+
+// An entry of the collector's table: a GcObject's address, or a cell's
+// with the low bit set (cells and objects are at least 8-byte aligned).
+struct GcEntry {
+  static constexpr uintptr_t kCell = 1;
+  static uintptr_t Of(GcObject* o) { return reinterpret_cast<uintptr_t>(o); }
+  static uintptr_t Of(GcCell* c) { return reinterpret_cast<uintptr_t>(c) | kCell; }
+  static bool IsCell(uintptr_t e) { return (e & kCell) != 0; }
+  static GcObject* Object(uintptr_t e) { return reinterpret_cast<GcObject*>(e); }
+  static GcCell* Cell(uintptr_t e) { return reinterpret_cast<GcCell*>(e & ~kCell); }
+  static void SetIndex(uintptr_t e, uint32_t index) {
+    if (IsCell(e))
+      Cell(e)->gcIndex_ = index;
+    else
+      Object(e)->gcIndex_ = index;
+  }
+  // Takes the entry at `index` out of the table: the last entry takes its place.
+  static void Remove(uint32_t index) {
+    VMMemory::Heap& heap = vmMemory.heap;
+    const uintptr_t last = heap.live[--heap.listed];
+    heap.live[index] = last;
+    SetIndex(last, index);
+  }
+  // Appends an entry and gives its index.
+  static uint32_t Add(uintptr_t e) {
+    VMMemory::Heap& heap = vmMemory.heap;
+    if (heap.listed == heap.capacity) VMHeap::Grow();
+    heap.live[heap.listed] = e;
+    return static_cast<uint32_t>(heap.listed++);
+  }
+};
 
 inline GcObject::GcObject() : gcIndex_(kUnlisted) {
   ++vmMemory.heap.all;
@@ -73,19 +131,17 @@ inline GcObject::GcObject() : gcIndex_(kUnlisted) {
   ListNow();
 }
 
-inline void GcObject::ListNow() {
-  VMMemory::Heap& heap = vmMemory.heap;
-  if (heap.listed == heap.capacity) VMHeap::Grow();
-  gcIndex_ = static_cast<uint32_t>(heap.listed);
-  heap.live[heap.listed++] = this;
-}
+inline void GcObject::ListNow() { gcIndex_ = GcEntry::Add(GcEntry::Of(this)); }
 
-inline void GcObject::Unlist() {
-  // The last entry takes this one's place.
-  VMMemory::Heap& heap = vmMemory.heap;
-  GcObject* last = heap.live[--heap.listed];
-  heap.live[gcIndex_] = last;
-  last->gcIndex_ = gcIndex_;
+inline void GcObject::Unlist() { GcEntry::Remove(gcIndex_); }
+
+inline void GcCell::ListNow() { gcIndex_ = GcEntry::Add(GcEntry::Of(this)); }
+
+inline void GcCell::ReleaseLast() { VMRefCounted::ReleaseEntry(GcEntry::Of(this)); }
+
+inline GcCell::~GcCell() {
+  --vmMemory.heap.all;
+  if (gcIndex_ != kUnlisted) GcEntry::Remove(gcIndex_);
 }
 
 inline void GcObject::Retire() {

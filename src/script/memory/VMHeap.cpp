@@ -5,21 +5,64 @@
 #include <vector>
 
 #include "script/memory/GcObject.h"
+#include "script/memory/VMValue.h"
 
-void VMRefCounted::ReleaseLast(VMRefCounted* object) {
+// The one kind that derives from GcCell, by the collector's entry.
+struct GcAccess {
+  static VMValue* Cell(uintptr_t e) { return static_cast<VMValue*>(GcEntry::Cell(e)); }
+  static uint32_t Index(const GcObject* o) { return o->gcIndex_; }
+  static uint32_t Index(const GcCell* c) { return c->gcIndex_; }
+  static constexpr uint32_t kUnlisted = GcObject::kUnlisted;
+  static_assert(GcCell::kUnlisted == GcObject::kUnlisted);
+  static int32_t RefCount(uintptr_t e) {
+    return GcEntry::IsCell(e) ? Cell(e)->RefCount() : GcEntry::Object(e)->RefCount();
+  }
+  static void Trace(uintptr_t e, GcVisitor& visitor) {
+    if (GcEntry::IsCell(e))
+      Cell(e)->Trace(visitor);
+    else
+      GcEntry::Object(e)->Trace(visitor);
+  }
+  static void AddRef(uintptr_t e) {
+    if (GcEntry::IsCell(e))
+      Cell(e)->AddRef();
+    else
+      GcEntry::Object(e)->AddRef();
+  }
+  static void ClearRefs(uintptr_t e) {
+    if (GcEntry::IsCell(e))
+      Cell(e)->ClearRefs();
+    else
+      GcEntry::Object(e)->ClearRefs();
+  }
+  static void Release(uintptr_t e) {
+    if (GcEntry::IsCell(e))
+      Cell(e)->Release();
+    else
+      GcEntry::Object(e)->Release();
+  }
+};
+
+void VMRefCounted::ReleaseEntry(uintptr_t entry) {
+  const auto DestroyEntry = [](uintptr_t e) {
+    if (GcEntry::IsCell(e))
+      delete GcAccess::Cell(e);
+    else
+      reinterpret_cast<VMRefCounted*>(e)->Destroy();
+  };
   VMMemory::Releases& releases = vmMemory.releases;
   if (releases.depth >= VMMemory::kMaxReleaseDepth) {
-    if (!releases.waiting) releases.waiting = new std::vector<VMRefCounted*>();
-    releases.waiting->push_back(object);
+    if (!releases.waiting) releases.waiting = new std::vector<uintptr_t>();
+    releases.waiting->push_back(entry);
     return;
   }
   ++releases.depth;
-  object->Destroy();
+  DestroyEntry(entry);
   if (releases.depth == 1) {
     while (releases.waiting && !releases.waiting->empty()) {
-      VMRefCounted* next = releases.waiting->back();
+      const uintptr_t next = releases.waiting->back();
       releases.waiting->pop_back();
-      next->Destroy();
+      DestroyEntry(next);
     }
   }
   --releases.depth;
@@ -28,7 +71,7 @@ void VMRefCounted::ReleaseLast(VMRefCounted* object) {
 void VMHeap::Grow() {
   VMMemory::Heap& heap = vmMemory.heap;
   const size_t capacity = heap.capacity ? heap.capacity * 2 : 1024;
-  auto* grown = static_cast<GcObject**>(std::realloc(heap.live, capacity * sizeof(GcObject*)));
+  auto* grown = static_cast<uintptr_t*>(std::realloc(heap.live, capacity * sizeof(uintptr_t)));
   if (!grown) throw std::bad_alloc();
   heap.live = grown;
   heap.capacity = capacity;
@@ -40,7 +83,7 @@ void VMHeap::Grow() {
 struct VMCollectState {
   std::vector<int32_t> refs;
   std::vector<uint8_t> marked;
-  std::vector<GcObject*> stack;
+  std::vector<uintptr_t> stack;
 };
 
 namespace {
@@ -51,12 +94,6 @@ VMCollectState& State() {
 }
 }  // namespace
 
-// The two visitors need the collector's private fields.
-struct GcAccess {
-  static uint32_t Index(const GcObject* o) { return o->gcIndex_; }
-  static constexpr uint32_t kUnlisted = GcObject::kUnlisted;
-};
-
 namespace {
 class SubtractInternal final : public GcVisitor {
  public:
@@ -65,6 +102,10 @@ class SubtractInternal final : public GcVisitor {
     ++edges;
     GcObject* g = child ? child->AsGcObject() : nullptr;
     if (g && GcAccess::Index(g) != GcAccess::kUnlisted) --refs_[GcAccess::Index(g)];
+  }
+  void Visit(VMValue* cell) override {
+    ++edges;
+    if (cell && cell->IsListed()) --refs_[GcAccess::Index(cell)];
   }
   // References looked at: the work of a collection beyond the objects.
   size_t edges = 0;
@@ -75,14 +116,19 @@ class SubtractInternal final : public GcVisitor {
 class MarkReachable final : public GcVisitor {
  public:
   explicit MarkReachable(VMCollectState& state) : state_(state) {}
-  void Visit(VMRefCounted* child) override {
-    GcObject* g = child ? child->AsGcObject() : nullptr;
-    if (!g || GcAccess::Index(g) == GcAccess::kUnlisted) return;
-    uint8_t& marked = state_.marked[GcAccess::Index(g)];
+  void Mark(uint32_t index, uintptr_t entry) {
+    uint8_t& marked = state_.marked[index];
     if (!marked) {
       marked = 1;
-      state_.stack.push_back(g);
+      state_.stack.push_back(entry);
     }
+  }
+  void Visit(VMRefCounted* child) override {
+    GcObject* g = child ? child->AsGcObject() : nullptr;
+    if (g && GcAccess::Index(g) != GcAccess::kUnlisted) Mark(GcAccess::Index(g), GcEntry::Of(g));
+  }
+  void Visit(VMValue* cell) override {
+    if (cell && cell->IsListed()) Mark(GcAccess::Index(cell), GcEntry::Of(cell));
   }
 
  private:
@@ -96,14 +142,14 @@ void VMHeap::Collect() {
   VMCollectState& state = State();
   const size_t count = heap.listed;
   // Nothing is freed until the garbage is known, so the table stays put.
-  GcObject* const* all = heap.live;
+  const uintptr_t* all = heap.live;
   state.refs.resize(count);
   state.marked.assign(count, 0);
-  for (size_t i = 0; i < count; ++i) state.refs[i] = all[i]->RefCount();
+  for (size_t i = 0; i < count; ++i) state.refs[i] = GcAccess::RefCount(all[i]);
   // What is left of a count after the references held by script objects is
   // held from outside: those objects are the roots.
   SubtractInternal subtract(state.refs.data());
-  for (size_t i = 0; i < count; ++i) all[i]->Trace(subtract);
+  for (size_t i = 0; i < count; ++i) GcAccess::Trace(all[i], subtract);
   state.stack.clear();
   for (size_t i = 0; i < count; ++i) {
     if (state.refs[i] > 0 && !state.marked[i]) {
@@ -113,17 +159,17 @@ void VMHeap::Collect() {
   }
   MarkReachable mark(state);
   while (!state.stack.empty()) {
-    GcObject* o = state.stack.back();
+    const uintptr_t o = state.stack.back();
     state.stack.pop_back();
-    o->Trace(mark);
+    GcAccess::Trace(o, mark);
   }
-  std::vector<GcObject*> garbage;
+  std::vector<uintptr_t> garbage;
   for (size_t i = 0; i < count; ++i)
     if (!state.marked[i]) garbage.push_back(all[i]);
   // Hold the dead while their references are cleared, then let them go.
-  for (GcObject* o : garbage) o->AddRef();
-  for (GcObject* o : garbage) o->ClearRefs();
-  for (GcObject* o : garbage) o->Release();
+  for (uintptr_t o : garbage) GcAccess::AddRef(o);
+  for (uintptr_t o : garbage) GcAccess::ClearRefs(o);
+  for (uintptr_t o : garbage) GcAccess::Release(o);
   // The next collection waits for twice the work of this one, so its cost
   // spreads thinly over the objects made meanwhile.
   const size_t work = heap.listed + subtract.edges + subtract.passedOver;

@@ -16,6 +16,6 @@ class VMHeap {
   static size_t LiveCount() { return vmMemory.heap.all; }
 
  private:
-  friend class GcObject;
+  friend struct GcEntry;
   static void Grow();
 };

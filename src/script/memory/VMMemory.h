@@ -95,9 +95,10 @@ struct VMMemory {
   constexpr VMMemory();
 
   struct Heap {
-    // Every listed GcObject at its index. A plain array with constant
-    // initialisation: objects come and go during static set-up and teardown.
-    GcObject** live = nullptr;
+    // Every listed GcObject or cell at its index (entries as GcEntry makes
+    // them). A plain array with constant initialisation: objects come and
+    // go during static set-up and teardown.
+    uintptr_t* live = nullptr;
     size_t listed = 0;
     size_t capacity = 0;
     // Live GcObjects, listed or not (spare scopes not counted).
@@ -108,7 +109,8 @@ struct VMMemory {
 
   struct Releases {
     // Made on first use and kept: releases happen during static teardown too.
-    std::vector<VMRefCounted*>* waiting = nullptr;
+    // Entries as in the collector's table (objects, or marked cells).
+    std::vector<uintptr_t>* waiting = nullptr;
     int depth = 0;
   } releases;
 

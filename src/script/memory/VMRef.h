@@ -32,8 +32,14 @@ class VMRefCounted {
  protected:
   // Frees the object; pooled kinds recycle their memory instead.
   virtual void Destroy() { delete this; }
-  static void ReleaseLast(VMRefCounted* object);
+  static void ReleaseLast(VMRefCounted* object) { ReleaseEntry(reinterpret_cast<uintptr_t>(object)); }
   int32_t refs_ = 0;
+
+ private:
+  friend class GcCell;
+  // Frees an object or a cell (an entry as the collector's table has
+  // them, see GcEntry), queued when destructions are already nested deep.
+  static void ReleaseEntry(uintptr_t entry);
 };
 
 // A counted reference to a VMRefCounted object (or to nothing).

@@ -68,7 +68,9 @@ class VMFuncParts final : public VMRefCounted {
 // A script value cell. Cells are shared by reference: a variable, a
 // parameter, an array element may all hold the same cell, and writing into
 // the cell changes what all of them see. All numbers are 32-bit floats.
-class VMValue final : public GcObject {
+// A cell has no virtual table (see GcCell): an array of a million numbers
+// is a million cells, and their bytes are most of such a script's memory.
+class VMValue final : public GcCell {
  public:
   // The number 0.
   static Ref<VMValue> New() { return Ref<VMValue>(new VMValue()); }
@@ -157,8 +159,9 @@ class VMValue final : public GcObject {
   int8_t type = ValueKind::Number;
   float number = 0;
 
-  void Trace(GcVisitor& visitor) override;
-  void ClearRefs() override;
+  // The collector's view (called by kind, not through a virtual table).
+  void Trace(GcVisitor& visitor);
+  void ClearRefs();
 
   static void* operator new(size_t) { return vmMemory.cells.Take(); }
   static void operator delete(void* memory) { vmMemory.cells.Give(memory); }
@@ -171,14 +174,14 @@ class VMValue final : public GcObject {
       if (!slot_ && !IsListed())
         delete this;
       else
-        ReleaseLast(this);
+        ReleaseLast();
     }
   }
 
  private:
   // Cells start outside the collector's table and join it when they first
   // hold an object, scope or array (TrackPayload), or an owner.
-  VMValue() : GcObject(Unlisted{}) {}
+  VMValue() = default;
   void TrackPayload() {
     if (Payload() && type != ValueKind::String && type != ValueKind::Func && type != ValueKind::Delegate) List();
   }
@@ -196,6 +199,8 @@ class VMValue final : public GcObject {
   // keeps cells small: arrays of numbers are arrays of cells.
   Ref<VMRefCounted> slot_;
 };
+
+static_assert(sizeof(VMValue) <= 24, "a cell is three words: counts, kind and number, payload");
 
 // Names of kinds: in error texts ("Float", "String", ...) and for typeof
 // ("number", "string", ...).
