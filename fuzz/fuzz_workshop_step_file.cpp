@@ -27,22 +27,14 @@
 #include "world/levels/Level.h"
 #include "app/UndoStack.h"
 #include "app/SharedObjects.h"
+#include "../tests/support/QuietWorkshop.h"
 
 namespace {
 
 // The part of the workshop the level start reads: its undo stack.
-class StackWorkshop final : public IGameWorkshop {
+class StackWorkshop final : public QuietWorkshopBase {
  public:
   StackWorkshop() { UseCreatureAutosave(stack); }
-  void Load() override {}
-  bool Loaded() const override { return true; }
-  void Update(IModeCanvas&) override {}
-  void Render(IModeCanvas&) override {}
-  void SetMenusVisible(bool) override {}
-  void ShowLiveState(bool) override {}
-  void ReselectBodyTool() override {}
-  void DeactivateTools() override {}
-  void SetTimeSlider(float) override {}
   Files::CappedText ReadStepFile(size_t maxBytes) override { return stack.ReadStepFile(maxBytes); }
   void AddStep(const nlohmann::ordered_json& creature) override { stack.AddStep(creature); }
   void Undo() override { stack.Undo(); }

@@ -95,6 +95,13 @@ class AppState {
 // The state of the application that owns one now, else the starting values.
 extern AppState* appState;
 
+// What a drawing that pulses or blinks reads: the shared pulses of the
+// AppState in force, read when used (a test may hand another's).
+struct PulseReads {
+  AppState* const& state = appState;
+  const PulseTimers& Pulses() const { return state->pulses; }
+};
+
 template <class T>
 char AppState::SlotKey<T>::key = 0;
 

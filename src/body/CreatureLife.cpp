@@ -41,6 +41,7 @@ void GreyOut(Branch& branch) {
 }  // namespace
 
 void Creature::Update(float dt, bool live) {
+  if (brain) brain->CatchUp();
   if (!Key::Down("", kBrainPauseKey) && brain) {
     BeginTimedSection("brain");
     brain->Simulate(dt);
@@ -86,8 +87,20 @@ void Creature::Update(float dt, bool live) {
   }
 }
 
-void Creature::UpdateFrame() {
-  if (brain) brain->Update();
+void Creature::UpdateFrame() { RunFrame(false); }
+
+void Creature::StartFrame() { RunFrame(true); }
+
+void Creature::RunFrame(bool deferBrain) {
+  if (brain) {
+    // The photophores below read their somas' voltages, which the update
+    // leaves as they are; one destroying its soma runs the update first.
+    if (deferBrain) {
+      brain->DeferUpdate();
+    } else {
+      brain->Update();
+    }
+  }
   photophoreRemovals.clear();
   for (ICreaturePhotophore* photophore : photophores) {
     photophore->Update();

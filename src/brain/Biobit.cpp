@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "app/Log.h"
 #include "app/TextUtils.h"
@@ -65,10 +66,16 @@ void Biobit::ResetEditFlags() {
 }
 
 void Biobit::SetNeuriteType(int type) {
+  Brain::NoteChange();
   neuriteType = type;
   if (!IsNeuriteType(type) || !growTimer) return;
   growTimer->duration = type == kSoma ? 200 : 80;
   growTimer->Reset();
+}
+
+void Biobit::MarkChanged() {
+  Brain::NoteChange();
+  changeCounter = 2;
 }
 
 Ganglion* Biobit::GetGanglion() const { return tile ? tile->ganglion : nullptr; }
@@ -101,6 +108,7 @@ void Biobit::PlaceOnTile(HexTile* target, bool force) {
   if (force || (ganglion && ganglion->CanPlaceBiobit(target, this, true))) {
     RemoveFromTile();
     tile = target;
+    onTile_ = true;
     tile->AddBiobit(this);
     if (IsBundleBase() && ganglion) {
       // Copies: a member's placement never changes the bundle, but stay safe.
@@ -117,12 +125,14 @@ void Biobit::PlaceOnTile(HexTile* target, bool force) {
   Log("        biobit : " + NeuriteTypeName(neuriteType) + " name: '" + name + "'");
   RemoveFromTile();
   tile = target;
+  onTile_ = true;
   tile->AddBiobit(this);
 }
 
 void Biobit::RemoveFromTile() {
   if (tile) tile->RemoveBiobit(this);
   tile = nullptr;
+  onTile_ = false;
 }
 
 void Biobit::Connect(Biobit* a, Biobit* b) {
@@ -241,6 +251,7 @@ bool Biobit::MatchesSomaName(const std::string& wanted) const {
 
 void Biobit::Destroy() {
   if (deleted) return;
+  Brain::NoteChange();
   deleted = true;
   std::vector<Biobit*> linked = neighbours;
   for (Biobit* n : linked) {
@@ -263,6 +274,7 @@ void Biobit::Destroy() {
 }
 
 void Biobit::Delete() {
+  Brain::NoteChange();
   if (cell) cell->needsSetup = true;
   Destroy();
 }
@@ -297,13 +309,18 @@ void Biobit::ReplaceGhostWith(Biobit* other) {
 }
 
 void Biobit::Update() {
-  if (growTimer && !growTimer->done) {
-    bool parentsGrown = true;
-    for (const Biobit* n : neighbours) {
-      if (n->depth < depth && n->growTimer && !n->growTimer->done) parentsGrown = false;
+  // A grown biobit's timer stays run out until something touches it.
+  if (!growTimer.SeenDone()) {
+    const Timer* timer = std::as_const(growTimer).get();
+    if (timer && !timer->done) {
+      bool parentsGrown = true;
+      for (const Biobit* n : neighbours) {
+        if (n->depth < depth && n->growTimer && !n->growTimer->done) parentsGrown = false;
+      }
+      // By the time keeper's frame time.
+      if (parentsGrown) growTimer->Update();
     }
-    // By the time keeper's frame time.
-    if (parentsGrown) growTimer->Update();
+    growTimer.NoteIfDone();
   }
   MaintainSynapses();
   if (stimulation > 0) {
@@ -311,7 +328,7 @@ void Biobit::Update() {
   } else if (stimulation < 0) {
     ++stimulation;
   }
-  if (!tile) {
+  if (!onTile_) {
     Log("ERROR: biobit ended up without a tile somehow, removing itself");
     Destroy();
   }
@@ -335,6 +352,7 @@ bool Biobit::HasSynapseTo(const Biobit* post) const {
 
 void Biobit::AddSynapse(Biobit* post, const std::string& typeName) {
   if (!post || HasSynapseTo(post)) return;
+  Brain::NoteChange();
   auto synapse = std::make_unique<Synapse>();
   synapse->Init(this, post, typeName);
   synapses.push_back(std::move(synapse));
@@ -342,6 +360,7 @@ void Biobit::AddSynapse(Biobit* post, const std::string& typeName) {
 
 void Biobit::RemoveSynapse(Synapse* synapse) {
   if (!synapse) return;
+  Brain::NoteChange();
   if (synapse->pre && synapse->preChannel) EraseAll(synapse->pre->channels, synapse->preChannel);
   if (synapse->post && synapse->postChannel) EraseAll(synapse->post->channels, synapse->postChannel);
   synapses.erase(std::remove_if(synapses.begin(), synapses.end(),
@@ -364,6 +383,7 @@ void Biobit::RemoveSynapsesTo(const Biobit* post) {
 }
 
 void Biobit::SetSynapseStrength(float strength) {
+  Brain::NoteChange();
   bool changed = false;
   for (const auto& s : synapses) {
     if (s->strength != strength) {
@@ -385,6 +405,7 @@ void Biobit::MaintainSynapses() {
 }
 
 void Biobit::ResetChannels(const std::vector<std::shared_ptr<Choice>>* newOptions) {
+  Brain::NoteChange();
   capacitance = 0.5f;
   resistance = 5.0f;
   channels.clear();

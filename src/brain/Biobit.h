@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,52 @@ class IonChannel;
 class Synapse;
 class BiobitRelay;
 class CellScript;
+
+// The owner of a biobit's growth timer, used like a unique_ptr to it. It
+// also remembers that the timer was seen run out, so that the frame update
+// of a grown biobit need not load the timer: any access that may change
+// the timer (a non-const one) forgets it.
+class GrowthTimer {
+ public:
+  GrowthTimer() = default;
+  ~GrowthTimer() { delete Pointer(); }
+  GrowthTimer(const GrowthTimer&) = delete;
+  GrowthTimer& operator=(const GrowthTimer&) = delete;
+  GrowthTimer& operator=(std::unique_ptr<Timer> timer) {
+    reset(timer.release());
+    return *this;
+  }
+
+  explicit operator bool() const { return Pointer() != nullptr; }
+  Timer* get() {
+    bits_ &= ~kSeenDone;
+    return Pointer();
+  }
+  const Timer* get() const { return Pointer(); }
+  Timer* operator->() { return get(); }
+  const Timer* operator->() const { return Pointer(); }
+  Timer& operator*() { return *get(); }
+  const Timer& operator*() const { return *Pointer(); }
+  // Frees the timer and takes the given one (or none).
+  void reset(Timer* timer = nullptr) {
+    delete Pointer();
+    bits_ = reinterpret_cast<uintptr_t>(timer);
+  }
+
+  // The timer is there and run out, as last seen by NoteIfDone with no
+  // change since.
+  bool SeenDone() const { return (bits_ & kSeenDone) != 0; }
+  // Remembers whether the timer is there and run out.
+  void NoteIfDone() {
+    const Timer* timer = Pointer();
+    if (timer && timer->done) bits_ |= kSeenDone;
+  }
+
+ private:
+  static constexpr uintptr_t kSeenDone = 1;  // a timer's address is even
+  Timer* Pointer() const { return reinterpret_cast<Timer*>(bits_ & ~kSeenDone); }
+  uintptr_t bits_ = 0;
+};
 
 // One part of a cell on one hex tile: a soma, or one tile of an axon or a
 // dendrite. The brain owns every biobit; a destroyed biobit is only marked
@@ -49,7 +96,7 @@ class Biobit {
   // It is the first member of its bundle.
   bool IsBundleBase() const;
   // Change counter = 2.
-  void MarkChanged() { changeCounter = 2; }
+  void MarkChanged();
   // Makes a new bundle with this biobit as its base; it can move.
   Bundle* MakeBundle();
 
@@ -144,34 +191,39 @@ class Biobit {
   // SimulateStep of each biobit in order, as the cell's substep runs them.
   static void SimulateEach(const std::vector<Biobit*>& biobits, int step);
 
-  // Three cache lines (the object starts on one): the first what only a
-  // substep reads, the second what a substep and the frame update both
-  // read, the third what only the frame update reads. Each pass over a
-  // crowd of brains then loads two lines per biobit.
-  std::vector<std::shared_ptr<IonChannel>> channels;  // its ion channels
-  Cell* cell = nullptr;                               // the neuron it belongs to
-  int solverNode = 0;                                 // its node in the cell's solver
-  int neuriteType = kSoma;                            // 0 soma, 1 axon, 2 dendrite
-  int optoType = 0;                                   // optogenetics light it answers
-  float modulationFactor = 1.0f;                      // modulation in force in a substep
-  float nextModulationFactor = 0.0f;                  // modulation collected in a substep
-  bool mirrored = false;                              // shows another node's voltage
+  // Two cache lines (the object starts on one) hold all that a substep and
+  // the frame update read of a biobit, so the frame update, run beside the
+  // step (Brain::DeferUpdate), loads nothing of it the step does not. The
+  // synapse list ends the second line: a walk over it reads its start and
+  // end there, and only an added synapse reads its capacity beyond.
+  alignas(64) std::vector<std::shared_ptr<IonChannel>> channels;  // its ion channels
+  Cell* cell = nullptr;                                           // the neuron it belongs to
+  int solverNode = 0;                                             // its node in the cell's solver
+  int neuriteType = kSoma;                                        // 0 soma, 1 axon, 2 dendrite
+  int optoType = 0;                                               // optogenetics light it answers
+  float modulationFactor = 1.0f;                                  // modulation in force in a substep
+  float nextModulationFactor = 0.0f;                              // modulation collected in a substep
+  float voltage = 0.0f;                                           // mV, written by the cell
+  int stimulation = 0;                                            // frames left: + excites, - inhibits
+  int spikeCounter = 0;                                           // drives the spike display
 
-  alignas(64) std::vector<std::unique_ptr<Synapse>> synapses;  // outgoing synapses
-  std::vector<float> voltageHistory;                           // substep voltages since last frame
-  float voltage = 0.0f;                                        // mV, written by the cell
-  int stimulation = 0;                                         // frames left: + excites, - inhibits
-  int spikeCounter = 0;                                        // drives the spike display
-  int depth = 0;                                               // 0 for a soma, parent + 1 along a neurite
+  std::vector<float> voltageHistory;  // substep voltages since last frame
+  GrowthTimer growTimer;              // growth display timer "grow"
+  int depth = 0;                      // 0 for a soma, parent + 1 along a neurite
+  int changeCounter = 0;              // 2 after a change, down once per frame
+  float smoothedVoltage = 0.0f;       // running average for the editor
+  bool mirrored = false;              // shows another node's voltage
+  bool placementBlocked = false;      // set by the editor for one frame
+  bool deleted = false;               // dropped at the brain's next update
 
-  alignas(64) std::unique_ptr<Timer> growTimer;  // growth display timer "grow"
+ private:
+  bool onTile_ = false;  // tile is set, as the frame update reads it
+
+ public:
+  std::vector<std::unique_ptr<Synapse>> synapses;  // outgoing synapses
+
   HexTile* tile = nullptr;                       // where it sits
   std::vector<Biobit*> neighbours;               // linked tiles of the same cell (mutual)
-  int changeCounter = 0;                         // 2 after a change, down once per frame
-  float smoothedVoltage = 0.0f;                  // running average for the editor
-  bool deleted = false;                          // dropped at the brain's next update
-  bool placementBlocked = false;                 // set by the editor for one frame
-
   std::shared_ptr<Bundle> bundle;                // shared with the other members
   bool canDelete = false;                        // the player may delete it
   bool canMove = false;                          // the player may move it

@@ -29,16 +29,49 @@ int DrawIdCandidate() {
   return static_cast<int>(10000.0f + 89999.0f * r);
 }
 
+// Brains whose frame update waits, in the order they deferred it.
+std::vector<Brain*>& WaitingBrains() {
+  static std::vector<Brain*> waiting;
+  return waiting;
+}
+
+// Changes made to any brain from outside its update (NoteChange).
+uint64_t changeCount = 0;
+
 }  // namespace
 
 Brain::Brain() = default;
 
 Brain::~Brain() {
+  if (updatePending_) std::erase(WaitingBrains(), this);
   // Biobits go first: they may still point at tiles and cells.
   biobits_.clear();
 }
 
+void Brain::DeferUpdate() {
+  if (updatePending_) Update();
+  // A biobit marked changed before the start of the update before last has
+  // been counted down to rest by the two since.
+  if (changesAtUpdate_[1] != changeCount) {
+    Update();
+    return;
+  }
+  updatePending_ = true;
+  WaitingBrains().push_back(this);
+}
+
+void Brain::CatchUpAll() {
+  std::vector<Brain*>& waiting = WaitingBrains();
+  while (!waiting.empty()) waiting.front()->Update();
+}
+
+void Brain::NoteChange() {
+  CatchUpAll();
+  ++changeCount;
+}
+
 Brain& Brain::Init() {
+  NoteChange();
   biobits_.clear();
   cells_.clear();
   ganglia_.clear();
@@ -48,6 +81,12 @@ Brain& Brain::Init() {
 }
 
 void Brain::Update() {
+  if (updatePending_) {
+    updatePending_ = false;
+    std::erase(WaitingBrains(), this);
+  }
+  changesAtUpdate_[1] = changesAtUpdate_[0];
+  changesAtUpdate_[0] = changeCount;
   removalList_.clear();
   // Index-based: a biobit's update never adds to the list, but it may destroy others.
   for (size_t i = 0; i < biobits_.size(); ++i) {
@@ -115,6 +154,7 @@ void Brain::FreeBiobits(const std::vector<Biobit*>& removal) {
 }
 
 void Brain::RemoveDeletedBiobits() {
+  NoteChange();
   std::vector<Biobit*> removal;
   for (const auto& b : biobits_) {
     if (b->deleted) removal.push_back(b.get());
@@ -123,6 +163,7 @@ void Brain::RemoveDeletedBiobits() {
 }
 
 void Brain::ReplaceBiobits(std::vector<std::unique_ptr<Biobit>> biobits) {
+  NoteChange();
   std::vector<Biobit*> old;
   for (const auto& b : biobits_) old.push_back(b.get());
   if (!old.empty()) FreeBiobits(old);
@@ -130,6 +171,7 @@ void Brain::ReplaceBiobits(std::vector<std::unique_ptr<Biobit>> biobits) {
 }
 
 std::unique_ptr<Biobit> Brain::ReleaseBiobit(const Biobit* biobit) {
+  NoteChange();
   for (auto it = biobits_.begin(); it != biobits_.end(); ++it) {
     if (it->get() == biobit) {
       std::unique_ptr<Biobit> owned = std::move(*it);
@@ -141,6 +183,7 @@ std::unique_ptr<Biobit> Brain::ReleaseBiobit(const Biobit* biobit) {
 }
 
 std::unique_ptr<Cell> Brain::ReleaseCell(const Cell* cell) {
+  NoteChange();
   for (auto it = cells_.begin(); it != cells_.end(); ++it) {
     if (it->get() == cell) {
       std::unique_ptr<Cell> owned = std::move(*it);
@@ -153,6 +196,7 @@ std::unique_ptr<Cell> Brain::ReleaseCell(const Cell* cell) {
 
 Biobit* Brain::AddBiobit(std::unique_ptr<Biobit> biobit) {
   if (!biobit) return nullptr;
+  NoteChange();
   if (biobits_.size() >= static_cast<size_t>(kShortNameCount)) {
     Log("ERROR: the brain already holds " + std::to_string(kShortNameCount) + " biobits; no more can be added");
     biobit->Destroy();
@@ -165,6 +209,8 @@ Biobit* Brain::AddBiobit(std::unique_ptr<Biobit> biobit) {
 
 Biobit* Brain::FindBiobit(int id) const {
   if (id <= 0) return nullptr;
+  // A deleted biobit stays in the list until the update frees it.
+  CatchUpAll();
   for (auto it = biobits_.rbegin(); it != biobits_.rend(); ++it) {
     if ((*it)->id == id) return it->get();
   }
@@ -205,6 +251,7 @@ Cell* Brain::GetOrCreateCell(int id) {
       if ((*it)->id == id) return it->get();
     }
   }
+  NoteChange();
   cells_.push_back(std::make_unique<Cell>());
   return cells_.back()->Init(id, this);
 }
@@ -282,6 +329,7 @@ bool Brain::DestroyGanglion(Ganglion* ganglion, bool force) {
 
 void Brain::AddGanglionFromJson(Ganglion* ganglion, const nlohmann::ordered_json& document) {
   if (!ganglion) return;
+  NoteChange();
   static const nlohmann::ordered_json kNoRecords = nlohmann::ordered_json::array();
   const nlohmann::ordered_json& records =
       document.is_array() && document.size() > 4 && document[4].is_array() ? document[4] : kNoRecords;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <vector>
@@ -24,6 +25,23 @@ class Brain {
   Brain& Init();
   // Per frame: frees deleted biobits, updates the others, sets up marked cells.
   void Update();
+  // The frame's Update, left to wait for CatchUp so that it runs beside the
+  // creature's first step and its memory is loaded once per frame. It runs
+  // now instead when a biobit may still count as changed (the update could
+  // then build channels, and draw random numbers out of turn). Anything that
+  // changes or reads a brain's state outside its step first runs every
+  // waiting update (CatchUpAll), so each brain sees the same order of
+  // effects as when it updates at once.
+  void DeferUpdate();
+  // Runs this brain's waiting Update, if any.
+  void CatchUp() {
+    if (updatePending_) Update();
+  }
+  // Runs every waiting Update, in the order they were deferred.
+  static void CatchUpAll();
+  // Before any change to a brain from outside its update: the waiting
+  // updates run, and no brain defers until two updates have passed.
+  static void NoteChange();
   // Per fixed step: three substeps of the cells and their synapses.
   void Simulate(float dt);
 
@@ -98,4 +116,8 @@ class Brain {
   std::vector<std::unique_ptr<Ganglion>> ganglia_;
   Ganglion* currentGanglion_ = nullptr;
   std::vector<Biobit*> removalList_;
+  bool updatePending_ = false;  // DeferUpdate left the frame's Update waiting
+  // The change count (NoteChange) at the start of the last two updates, the
+  // latest first; never equal to it before two updates.
+  uint64_t changesAtUpdate_[2] = {UINT64_MAX, UINT64_MAX};
 };

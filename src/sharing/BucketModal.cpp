@@ -1,6 +1,5 @@
 #include "sharing/BucketModal.h"
 
-#include "app/AppState.h"
 #include "app/FontNames.h"
 #include "app/TextUtils.h"
 #include "gui/GuiInput.h"
@@ -25,7 +24,7 @@ bool Pressed(const ZelGuiShape* shape) { return shape != nullptr && shape->butto
 
 }  // namespace
 
-BucketModal::BucketModal() = default;
+BucketModal::BucketModal(PulseReads pulses) : pulses_(pulses) {}
 BucketModal::~BucketModal() = default;
 
 void BucketModal::Build() {
@@ -106,7 +105,7 @@ void BucketModal::Update(ZelCanvas& canvas) {
   if (!active) return;
   Modal::Update(canvas);
   if (state == kWaiting) {
-    const bool blink = appState != nullptr && appState->pulses.blinkOn;
+    const bool blink = pulses_.state != nullptr && pulses_.Pulses().blinkOn;
     message->SetText(blink ? ">_-" : "-_<");
     if (!poolRequest || (TheCreatureServer() != nullptr && TheCreatureServer()->IsDone(poolRequest))) {
       OnPoolReply();

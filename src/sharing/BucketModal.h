@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "app/AppState.h"
 #include "app/time/Timer.h"
 #include "gui/modals/EggModal.h"
 
@@ -18,7 +19,8 @@ class BucketModal : public EggModal {
   static constexpr int32_t kTimeOutMs = 16000;
   enum State { kEntering = 0, kWaiting = 1, kError = 2, kDone = 3 };
 
-  BucketModal();
+  // The waiting line blinks with `pulses`.
+  explicit BucketModal(PulseReads pulses = {});
   ~BucketModal() override;
 
   void Build();
@@ -40,4 +42,7 @@ class BucketModal : public EggModal {
   int state = kEntering;
   std::shared_ptr<HttpRequest> poolRequest;
   Timer timeOut;
+
+ private:
+  PulseReads pulses_;
 };

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "app/AppState.h"
 #include "app/FontNames.h"
 #include "app/Log.h"
 #include "app/MathUtils.h"
@@ -35,8 +34,6 @@ std::string PoolSetting() { return Shared().options != nullptr ? Shared().option
 
 bool FetchWaiting() { return TheCreatureEntryHelper() != nullptr && TheCreatureEntryHelper()->Waiting(); }
 bool FetchFailed() { return TheCreatureEntryHelper() != nullptr && TheCreatureEntryHelper()->Failed(); }
-
-bool BlinkOn() { return appState != nullptr && appState->pulses.blinkOn; }
 
 }  // namespace
 
@@ -282,7 +279,7 @@ void FileModalResults::OnOpen() {
 void FileModalResults::ShowState(int state, const std::string& name, bool remote, ZelCanvas& canvas) {
   UpdateGuiList(canvas, elements);
   if (state == 4) {
-    lines[0]->SetText(BlinkOn() ? ">_-" : "-_<");
+    lines[0]->SetText(pulses_.state != nullptr && pulses_.Pulses().blinkOn ? ">_-" : "-_<");
     for (int i = 1; i < 4; ++i) lines[i]->SetText("");
   } else if (state == 2) {
     lines[0]->SetText(std::string(remote ? "Saved ONLINE as '" : "Saved LOCALLY as '") + name + "'!");

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppState.h"
 #include "gui/modals/EggModal.h"
 
 class ZelGuiGraphic;
@@ -75,6 +76,8 @@ class FileModalSelector : public EggModal {
 // The panel of the waiting, saved and failed states: four lines of text.
 class FileModalResults : public EggModal {
  public:
+  // The waiting line blinks with `pulses`.
+  explicit FileModalResults(PulseReads pulses = {}) : pulses_(pulses) {}
   void Build();
   // Empties line 0.
   void OnOpen() override;
@@ -86,4 +89,5 @@ class FileModalResults : public EggModal {
 
  private:
   std::string printedOutcome_;
+  PulseReads pulses_;
 };

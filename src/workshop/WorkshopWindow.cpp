@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "app/AppState.h"
 #include "app/Cursor.h"
 #include "app/Key.h"
 #include "app/Log.h"
@@ -282,13 +281,13 @@ void WorkshopWindow::DrawSpiderweb(ZelCanvas& canvas) {
   Creature* creature = GetPlayerCreature();
   DrawLayer* layer = canvas.FindLayer("edit_spiderweb");
   if (IsLive() || creature == nullptr || layer == nullptr) return;
-  const float g = appState->pulses.pulseSlow;
+  const float g = reads_.pulses.Pulses().pulseSlow;
   const float e = 1.5f + 0.025f * g;
   const bool pride = reads_.options != nullptr && reads_.options->GetBool("trans_pride");
   ZelColor colour{0.8f, 0.8f, 0.8f, 0.2f};
   if (pride) {
     colour = ZelColor{0.8f, 0.1f, 0.8f, 0.2f};
-    colour.ShiftHsl(appState->pulses.pulseMediumUnit, 0, 0);
+    colour.ShiftHsl(reads_.pulses.Pulses().pulseMediumUnit, 0, 0);
   }
   auto nextColour = [&] {
     if (pride) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "app/AppState.h"
 #include "app/SharedObjects.h"
 #include "gui/GuiList.h"
 #include "world/GameWorkshop.h"
@@ -41,11 +42,13 @@ WorkshopMakers DefaultWorkshopMakers();
 
 // What the workshop reads of the game's shared objects, each read when used:
 // the clock (its loading marks), the cursor (whether the GUI took the
-// wheel) and the settings (the accent of trans_pride).
+// wheel), the settings (the accent of trans_pride) and the shared pulses
+// (the spiderweb's shimmer).
 struct WorkshopReads {
   TimeKeeper* const& timeKeeper = Shared().timeKeeper;
   Cursor* const& cursor = Shared().cursor;
   Options* const& options = Shared().options;
+  PulseReads pulses;
 };
 
 // The creature workshop inside the game window: the body editor (body mode,

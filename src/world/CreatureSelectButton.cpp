@@ -4,7 +4,6 @@
 #include "app/FontNames.h"
 #include "app/Log.h"
 #include "app/Options.h"
-#include "app/SharedObjects.h"
 #include "gui/widgets/ZelGuiButton.h"
 #include "gui/widgets/ZelGuiLabel.h"
 #include "platform/http/HttpRequest.h"
@@ -18,19 +17,18 @@ constexpr int kClearInset = 30;
 
 CreatureDownloads& Downloads() { return appState->Owned<CreatureDownloads>(); }
 
-bool BlinkOn() { return appState != nullptr && appState->pulses.blinkOn; }
-
 }  // namespace
 
 void SetCreatureDownloads(CreatureDownloads downloads) { Downloads() = std::move(downloads); }
 
 bool HasCreatureDownloads() { return Downloads().fetch && Downloads().isDone; }
 
-CreatureSelectButton::CreatureSelectButton() = default;
+CreatureSelectButton::CreatureSelectButton(CreatureSelectButtonReads reads) : reads_(reads) {}
 CreatureSelectButton::~CreatureSelectButton() = default;
 
-std::unique_ptr<CreatureSelectButton> CreatureSelectButton::Build(int x, int y, int width, GuiList* list) {
-  auto made = std::make_unique<CreatureSelectButton>();
+std::unique_ptr<CreatureSelectButton> CreatureSelectButton::Build(int x, int y, int width, GuiList* list,
+                                                                  CreatureSelectButtonReads reads) {
+  auto made = std::make_unique<CreatureSelectButton>(reads);
   made->Init(x, y, width, kHeight, 0, list);
   made->centred = true;
   made->colour = made->emptyColour;
@@ -102,7 +100,7 @@ void CreatureSelectButton::TakeWindowAnswer() {
   const bool remote = answer.count("remote") > 0;
   Log("creature chosen: '" + chosenName + "'" + (remote ? " (server)" : ""));
   if (!remote) return;
-  const std::string pool = Shared().options != nullptr ? Shared().options->GetString("pool") : "";
+  const std::string pool = reads_.options != nullptr ? reads_.options->GetString("pool") : "";
   if (Downloads().fetch) request = Downloads().fetch(chosenName, pool);
   if (!request) {
     Log("ERROR: could not download creature '" + chosenName + "'");
@@ -131,7 +129,7 @@ void CreatureSelectButton::Update(ZelCanvas& canvas) {
     caption = chosenName;
     colour = chosenColour;
   } else if (!chosenName.empty()) {
-    caption = BlinkOn() ? ">_-" : "-_<";
+    caption = reads_.pulses.state != nullptr && reads_.pulses.Pulses().blinkOn ? ">_-" : "-_<";
   }
   if (label != nullptr) label->SetText(caption);
   const bool overClear =

@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "app/AppState.h"
+#include "app/SharedObjects.h"
 #include "app/SharedSlot.h"
 #include "gui/GuiList.h"
 #include "gui/widgets/ZelGuiShape.h"
@@ -22,6 +24,14 @@ void SetCreatureDownloads(CreatureDownloads downloads);
 // Both the fetch and its done test are installed.
 bool HasCreatureDownloads();
 
+// What a select button reads, each read when used: the settings (the pool
+// a server creature downloads from) and the shared pulses (the blink while
+// it downloads).
+struct CreatureSelectButtonReads {
+  Options* const& options = Shared().options;
+  PulseReads pulses;
+};
+
 // A button that picks a stored creature without loading it: a click (the
 // owner calls OpenFileWindow) opens the creature file window load only; the
 // chosen name shows on the button, a server creature downloads in the
@@ -33,12 +43,13 @@ class CreatureSelectButton : public ZelGuiShape {
   static constexpr const char* kPlaceholder = "< load creature >";
   static constexpr int kHeight = 40;
 
-  CreatureSelectButton();
+  explicit CreatureSelectButton(CreatureSelectButtonReads reads = {});
   ~CreatureSelectButton() override;
 
   // A width x 40 button centred at (x, y), its clear button "X" inside its
   // right end (hidden) and its caption; joins the list when one is given.
-  static std::unique_ptr<CreatureSelectButton> Build(int x, int y, int width, GuiList* list);
+  static std::unique_ptr<CreatureSelectButton> Build(int x, int y, int width, GuiList* list,
+                                                     CreatureSelectButtonReads reads = {});
   // The window the button opens (not owned).
   void SetFileWindow(IFileWindow* window) { fileWindow = window; }
   bool Clicked() const;
@@ -66,4 +77,5 @@ class CreatureSelectButton : public ZelGuiShape {
   void TakeWindowAnswer();
   void DropFailedDownload();
   bool DownloadDone() const;
+  CreatureSelectButtonReads reads_;
 };

@@ -17,14 +17,14 @@
 #include "brain/Ganglion.h"
 #include "brain/channels/IonChannel.h"
 #include "platform/files/Files.h"
-#include "platform/PlatformState.h"
 #include "platform/Random.h"
 #include "script/ScriptFault.h"
+#include "support/TestServices.h"
 #include "support/TestSupport.h"
 
 class BindingsTest : public testing::Test {
  protected:
-  PlatformState platform;  // the data root, seed and input set here go with it
+  TestServices shared;  // the platform's and the game's shared state: what a test sets goes with it
   void SetUp() override {
     Files::SetDataRoot(SourceDir() + "/data/");
     ResetAssetCaches();

@@ -27,7 +27,7 @@ class BodyBrainTest : public BindingsTest {
  protected:
   void SetUp() override {
     BindingsTest::SetUp();
-    keeper = CreateTimeKeeper(clock);
+    keeper = &shared.MakeTimeKeeper(clock);
     keeper->targetRate = 60;
     keeper->Tick();
     dish.Init();
@@ -97,7 +97,7 @@ class BodyBrainTest : public BindingsTest {
     int64_t NowMs() const override { return now; }
   };
   HandClock clock;
-  std::unique_ptr<TimeKeeper> keeper;
+  TimeKeeper* keeper = nullptr;    // made by shared, gone with it
   std::vector<std::string> order;  // what the probes saw, in order
   DishEngine dish;
   Creature* creature = nullptr;

@@ -22,6 +22,7 @@
 #include "support/AssetCacheReset.h"
 #include "support/GfxTestSupport.h"
 #include "support/TempDir.h"
+#include "support/TestServices.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -39,6 +40,7 @@ class DishParticleEffectsTest : public ::testing::Test {
     EmptyAssetCaches();
   }
 
+  TestServices shared;  // the platform's and the game's shared state, fresh for each test
   RecordingScope rec;
   ZelCanvas canvas;
   ZelParticleManager particles;
@@ -103,7 +105,7 @@ class ContactDustTest : public DishParticleEffectsTest {
     DishParticleEffectsTest::SetUp();
     Gfx::SetDeviceSize(800, 600);
     canvas.Resize(800, 600);
-    keeper = CreateTimeKeeper(clock);
+    keeper = &shared.MakeTimeKeeper(clock);
     dustEffects = effects.get();
     dish.Init(std::move(effects));
     dish.live = true;
@@ -134,7 +136,7 @@ class ContactDustTest : public DishParticleEffectsTest {
   }
 
   FakeMilliClock clock;
-  std::unique_ptr<TimeKeeper> keeper;
+  TimeKeeper* keeper = nullptr;  // made by shared, gone with it
   BranchPhysics moverBranch, groundBranch;
   DishEngine dish;
   DishParticleEffects* dustEffects = nullptr;

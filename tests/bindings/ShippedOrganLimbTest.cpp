@@ -58,7 +58,7 @@ class ShippedOrganLimbs : public BindingsTest {
  protected:
   void SetUp() override {
     BindingsTest::SetUp();
-    keeper = CreateTimeKeeper(clock);
+    keeper = &shared.MakeTimeKeeper(clock);
     keeper->targetRate = 60;
     keeper->Tick();
     dish.Init(std::make_unique<Particles>());
@@ -134,7 +134,7 @@ class ShippedOrganLimbs : public BindingsTest {
     int64_t NowMs() const override { return now; }
   };
   HandClock clock;
-  std::unique_ptr<TimeKeeper> keeper;
+  TimeKeeper* keeper = nullptr;  // made by shared, gone with it
   DishEngine dish;
   GeneratorManager registry;
   RunningGame game;

@@ -26,7 +26,7 @@ class ShippedSenseLimbs : public BindingsTest {
   void SetUp() override {
     BindingsTest::SetUp();
     clock.now = 100000;
-    keeper = CreateTimeKeeper(clock);
+    keeper = &shared.MakeTimeKeeper(clock);
     dish.Init();
     registry.folder = "limbs";
     registry.LoadAll();
@@ -101,7 +101,7 @@ class ShippedSenseLimbs : public BindingsTest {
   }
 
   FakeMilliClock clock;
-  std::unique_ptr<TimeKeeper> keeper;
+  TimeKeeper* keeper = nullptr;  // made by shared, gone with it
   DishEngine dish;
   GeneratorManager registry;
   Creature* creature = nullptr;

@@ -28,8 +28,7 @@ class InnervationLineTest : public RelayTest {
   void SetUp() override {
     RelayTest::SetUp();
     Files::SetDataRoot(SourceDir() + "/data/");
-    Cursor::Create(cursor);
-    ASSERT_NE(cursor, nullptr);
+    cursor = &shared.MakeCursor();
     Gfx::SetDeviceSize(1000, 600);
     canvas.Init();
     canvas.Resize(1000, 600);
@@ -44,7 +43,6 @@ class InnervationLineTest : public RelayTest {
   }
   void TearDown() override {
     dish.Clear();
-    cursor.reset();
     RelayTest::TearDown();
   }
 
@@ -86,7 +84,7 @@ class InnervationLineTest : public RelayTest {
     ExpectEnds({body.x + ux, body.y + uy}, {brain.x - ux, brain.y - uy});
   }
 
-  std::unique_ptr<Cursor> cursor;
+  Cursor* cursor = nullptr;  // made by shared, gone with it
   RecordingScope rec;
   ZelCanvas canvas;
   DishEngine dish;

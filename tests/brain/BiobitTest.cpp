@@ -27,7 +27,7 @@ class BiobitTest : public BrainTest {
   void SetUp() override {
     BrainTest::SetUp();
     // Growth counts down by the time keeper's frame time.
-    keeper = CreateTimeKeeper(clock);
+    keeper = &shared.MakeTimeKeeper(clock);
     Shared().timeKeeper->frameMs = 50.0f;
     soma = Soma(T(0, 0, 0));
     a1 = Grow(soma, T(0, 1, -1));
@@ -35,7 +35,7 @@ class BiobitTest : public BrainTest {
     a3 = Grow(a2, T(0, 3, -3));
   }
   FakeMilliClock clock;
-  std::unique_ptr<TimeKeeper> keeper;
+  TimeKeeper* keeper = nullptr;  // made by shared, gone with it
   Biobit* soma = nullptr;
   Biobit* a1 = nullptr;
   Biobit* a2 = nullptr;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "BrainTestKit.h"
 #include "brain/BiobitRecord.h"
 #include "brain/cells/Synapse.h"
@@ -190,4 +192,79 @@ TEST_F(BrainTest, PausedBrainDoesNotSimulate) {
   brain.paused = false;
   brain.Simulate(1.0f / 60.0f);
   EXPECT_FLOAT_EQ(ghost->voltage, -70.0f);
+}
+
+// A deferred frame update (run beside the step) must see the same order of
+// effects as one run at the frame's start: a change made between the two
+// places, as a photophore destroying its soma or an organ's limb dying,
+// runs the waiting update first.
+TEST_F(BrainTest, ADeferredUpdateKeepsTheOrderOfChangesMadeBeforeTheStep) {
+  struct Circuit {
+    Biobit* sender;
+    Biobit* senderTip;
+    Biobit* receiver;
+    Biobit* dendriteTip;
+  };
+  struct Case {
+    const char* change;
+    void (*apply)(const Circuit&);
+  };
+  const Case cases[] = {
+      {"a dendrite tile deleted (its cell set up again)", [](const Circuit& c) { c.dendriteTip->Delete(); }},
+      {"a soma destroyed with its axon", [](const Circuit& c) { c.sender->Destroy(); }},
+      {"a biobit marked changed", [](const Circuit& c) { c.receiver->MarkChanged(); }},
+  };
+  constexpr int kChangeFrame = 4;
+  // Per frame: each biobit's voltage bits, change counter and whether it is
+  // still listed.
+  auto run = [&](const Case& change, bool defer) {
+    GameRandom::SetSeed(20240601);
+    brain.Init();
+    Circuit c{};
+    c.sender = Soma(T(0, 0, 0));
+    Biobit* axon = Grow(c.sender, T(0, 1, -1));
+    c.senderTip = Grow(axon, T(0, 2, -2));
+    c.receiver = Soma(T(3, 0, -3));
+    Biobit* dendrite = Grow(c.receiver, T(3, 1, -4), kDendrite);
+    c.dendriteTip = Grow(dendrite, T(3, 2, -5), kDendrite);
+    c.senderTip->AddSynapse(dendrite, "x");
+    std::vector<int> ids;
+    for (const auto& b : brain.Biobits()) ids.push_back(b->id);
+    std::vector<std::vector<uint64_t>> trace;
+    for (int frame = 0; frame < 8; ++frame) {
+      if (defer) {
+        brain.DeferUpdate();
+      } else {
+        brain.Update();
+      }
+      if (frame == kChangeFrame) {
+        // Unchanged since two updates, the brain lets its update wait.
+        if (defer) EXPECT_FALSE(c.receiver->voltageHistory.empty()) << change.change;
+        change.apply(c);
+      }
+      brain.CatchUp();
+      // As organs do in their step: the sender excited, the receiver inhibited.
+      // The sender may be gone (freed): looked up by its id.
+      for (const auto& b : brain.Biobits()) {
+        if (b->id == ids.front() && !b->deleted) b->stimulation = 3;
+      }
+      c.receiver->stimulation = -3;
+      brain.Simulate(1.0f / 60.0f);
+      std::vector<uint64_t> state;
+      for (int id : ids) {
+        const Biobit* b = nullptr;
+        for (const auto& listed : brain.Biobits()) {
+          if (listed->id == id) b = listed.get();
+        }
+        uint32_t bits = 0;
+        if (b) std::memcpy(&bits, &b->voltage, sizeof bits);
+        state.push_back(b ? (uint64_t{bits} << 8) | static_cast<uint64_t>(b->changeCounter) : UINT64_MAX);
+      }
+      trace.push_back(state);
+    }
+    return trace;
+  };
+  for (const Case& change : cases) {
+    EXPECT_EQ(run(change, true), run(change, false)) << change.change;
+  }
 }

@@ -66,7 +66,7 @@ class FakeServerTest : public ::testing::Test {
     auto client = std::make_unique<FakeHttpClient>();
     fake = client.get();
     Http::Install(std::move(client));
-    keeper = CreateTimeKeeper(clock);
+    keeper = &shared.MakeTimeKeeper(clock);
     InitCreatureServer();
     InitCreatureEntryHelper();
     log.lines.clear();
@@ -76,7 +76,6 @@ class FakeServerTest : public ::testing::Test {
     Http::Shutdown();
     ShutdownCreatureEntryHelper();
     ShutdownCreatureServer();
-    keeper.reset();
     Shared().options = nullptr;
   }
 
@@ -109,7 +108,7 @@ class FakeServerTest : public ::testing::Test {
   Options settings;
   FakeHttpClient* fake = nullptr;
   FakeMilliClock clock;
-  std::unique_ptr<TimeKeeper> keeper;
+  TimeKeeper* keeper = nullptr;  // made by shared, gone with it
   LogCapture log;
   // The client as the game reaches it now (a second InitCreatureServer
   // replaces it).

@@ -11,6 +11,7 @@
 #include "body/physics/BodyTag.h"
 #include "body/limbs/BranchPhysics.h"
 #include "body/limbs/Limb.h"
+#include "brain/Brain.h"
 
 namespace {
 constexpr float kRoomUnit = 50.0f;     // pixels per room unit
@@ -179,9 +180,13 @@ void DishEngine::ClearAmbience() {
 void DishEngine::Update() {
   if (speed > 0.0f) effects->ClickBubble(*this);
   camera->Update();
-  KeepCreaturesInRoom();
+  // The brains' frame updates may wait for their creatures' steps below.
+  KeepCreaturesInRoom(true);
   BeginTimedSection("asim");
   Step();
+  // Brain frame updates still waiting (a frame without a step) run before
+  // anything after the steps may look at a brain.
+  Brain::CatchUpAll();
   EndTimedSection("asim");
   if (live) effects->EmitContactDust(*this);
   UpdateItems();
@@ -273,7 +278,7 @@ void DishEngine::WavePush() {
   }
 }
 
-void DishEngine::KeepCreaturesInRoom() {
+void DishEngine::KeepCreaturesInRoom(bool deferBrains) {
   const Vector2 roomSize = room != nullptr ? room->Size().ScaledCopy(kRoomUnit) : Vector2();
   removedCreatures_.clear();
   for (size_t i = 0; i < creatures.size(); ++i) {
@@ -281,7 +286,11 @@ void DishEngine::KeepCreaturesInRoom() {
     if (creature->IsDestroyed()) {
       removedCreatures_.push_back(creature);
     } else {
-      creature->UpdateFrame();
+      if (deferBrains) {
+        creature->StartFrame();
+      } else {
+        creature->UpdateFrame();
+      }
     }
     Vector2 p = creature->GetPosition();
     if (room != nullptr) {

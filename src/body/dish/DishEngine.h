@@ -93,7 +93,9 @@ class DishEngine {
   // The fixed-step clock: runs the steps that are due.
   void Step();
   // Frame upkeep of the creatures: frame update, wrap around the room, removal.
-  void KeepCreaturesInRoom();
+  // With deferBrains their brains' frame updates may wait for the steps
+  // (Update runs what still waits after them).
+  void KeepCreaturesInRoom(bool deferBrains = false);
   // Removes every environment sound.
   void ClearAmbience();
   // A named particle effect through the dish's effects.

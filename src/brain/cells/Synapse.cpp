@@ -6,6 +6,7 @@
 #include "app/AppState.h"
 #include "app/Log.h"
 #include "brain/Biobit.h"
+#include "brain/Brain.h"
 #include "brain/channels/IonChannel.h"
 #include "platform/data/Json.h"
 #include "platform/data/Numbers.h"
@@ -65,6 +66,7 @@ void Synapse::ApplyType(const std::string& typeName, const ChoiceList* newOption
 }
 
 void Synapse::ChangeType(const std::string& typeName, const ChoiceList* newOptions) {
+  Brain::NoteChange();
   RemoveChannels();
   ApplyType(typeName, newOptions);
   for (Biobit* b : {pre, post}) {

@@ -7,7 +7,6 @@
 #include "app/Options.h"
 #include "geometry/Angles.h"
 #include "app/AppState.h"
-#include "app/SharedObjects.h"
 #include "gui/GuiFrame.h"
 #include "gui/widgets/ZelGuiButton.h"
 #include "gui/widgets/ZelGuiGraphic.h"
@@ -21,12 +20,12 @@ namespace {
 constexpr int32_t kSwingMs = 50000;
 constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 
-bool PrideOn() { return Shared().options && Shared().options->GetBool("trans_pride"); }
-
 }  // namespace
 
-MainMenuAnim::MainMenuAnim() = default;
+MainMenuAnim::MainMenuAnim(MainMenuAnimReads reads) : reads_(reads) {}
 MainMenuAnim::~MainMenuAnim() = default;
+
+bool MainMenuAnim::PrideOn() const { return reads_.options && reads_.options->GetBool("trans_pride"); }
 
 ZelGuiGraphic* MainMenuAnim::Picture(const std::string& name, float x, float y, float scale, bool join) {
   owned_.push_back(std::make_unique<ZelGuiGraphic>());
@@ -135,7 +134,7 @@ void MainMenuAnim::Build() {
 
 void MainMenuAnim::Update(ZelCanvas& canvas) {
   const Vector2 screen = GuiDeviceSize();
-  const PulseTimers& pulses = appState->pulses;
+  const PulseTimers& pulses = reads_.pulses.Pulses();
   const float S = pulses.pulseSlow, M = pulses.pulseMedium, Mu = pulses.pulseMediumUnit;
 
   const float s = IslandScaleFor(screen.x);
@@ -169,7 +168,7 @@ void MainMenuAnim::Update(ZelCanvas& canvas) {
   logo_->SetPosition(0, 0.15f * logo_->size.y * k);
 
   creature_->SetScale(egg_->scale + 0.025f * M);
-  creature_->rotation = 2 * appState->pulses.pulseFast;
+  creature_->rotation = 2 * pulses.pulseFast;
 
   title_->SetScale(title_->scale + 0.0001f * S);
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "app/AppState.h"
+#include "app/SharedObjects.h"
 #include "app/time/Timer.h"
 #include "geometry/Vector2.h"
 #include "gui/GuiList.h"
@@ -12,6 +14,13 @@ class DrawLayer;
 class ZelCanvas;
 class ZelGuiGraphic;
 class ZelGuiShape;
+
+// What the title animation reads, each read when used: the settings
+// (trans_pride's colours) and the shared pulses (its clouds and creature sway).
+struct MainMenuAnimReads {
+  Options* const& options = Shared().options;
+  PulseReads pulses;
+};
 
 // The animated picture behind the title screen: an island at sunset under
 // drifting clouds, with the logo (an egg on it, a creature on the egg) and
@@ -30,7 +39,7 @@ class MainMenuAnim {
   // to this.
   static constexpr float kShadeWidth = 2560;
 
-  MainMenuAnim();
+  explicit MainMenuAnim(MainMenuAnimReads reads = {});
   ~MainMenuAnim();
   MainMenuAnim(const MainMenuAnim&) = delete;
   MainMenuAnim& operator=(const MainMenuAnim&) = delete;
@@ -68,6 +77,7 @@ class MainMenuAnim {
 
  private:
   ZelGuiGraphic* Picture(const std::string& name, float x, float y, float scale, bool join);
+  bool PrideOn() const;
   std::vector<std::unique_ptr<ZelGuiGraphic>> owned_;
   std::unique_ptr<ZelGuiShape> ownedBand_;
   ZelGuiGraphic* logo_ = nullptr;      // "logo_quillon.png"; clickable
@@ -88,4 +98,5 @@ class MainMenuAnim {
   float logoScale_ = 1;                // scale of the logo, egg, creature and title
   ZelGuiGraphic* egg_ = nullptr;       // "logo_egg.png", on the logo
   ZelGuiGraphic* creature_ = nullptr;  // "logo_creature.png", on the egg
+  MainMenuAnimReads reads_;
 };

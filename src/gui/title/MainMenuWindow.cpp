@@ -7,7 +7,6 @@
 #include "app/FontNames.h"
 #include "app/Key.h"
 #include "app/Log.h"
-#include "app/AppState.h"
 #include "app/SharedObjects.h"
 #include "gui/title/CreditsPanel.h"
 #include "gui/GuiInput.h"
@@ -44,7 +43,7 @@ void AnchorToScreen(ZelGuiElement& e, float fx, float fy) {
 
 }  // namespace
 
-MainMenuWindow::MainMenuWindow() = default;
+MainMenuWindow::MainMenuWindow(MainMenuReads reads) : reads_(reads) {}
 MainMenuWindow::~MainMenuWindow() = default;
 
 ZelCanvas& MainMenuWindow::Zel() { return ZelCanvasOrSpare(*canvas); }
@@ -240,7 +239,7 @@ void MainMenuWindow::ShowButtons() {
 void MainMenuWindow::OpenMapEditor() {
   Log(" ");
   Log("------------- PRESSED MAP EDITOR -----------------");
-  if (Shared().app) Shared().app->EnterMapEditor();
+  if (reads_.app) reads_.app->EnterMapEditor();
   if (state != kMenuLoading) {
     SetState(kMenuLoading);
     SetBackShown(false);
@@ -274,13 +273,13 @@ void MainMenuWindow::Update() {
   };
   switch (state) {
     case kMenuWait:
-      if (Shared().app && Shared().app->initialised) {
+      if (reads_.app && reads_.app->initialised) {
         SetState(kMenuPressAnyKey);
         SetStatus(kPressAnyKeyText);
       }
       break;
     case kMenuPressAnyKey:
-      prompt->alpha = 0.2f + 0.8f * appState->pulses.pulseMediumUnit;
+      prompt->alpha = 0.2f + 0.8f * reads_.pulses.Pulses().pulseMediumUnit;
       if (AnyKeyOrClick()) {
         ShowPrompt(kMenuButtons);
         prompt->SetFont(FontName::kRegular);
@@ -297,11 +296,11 @@ void MainMenuWindow::Update() {
       if (play) OpenWorldMap();
       if (tutorial) {
         OpenWorldMap();
-        if (Shared().app) Shared().app->NewGame(kTutorialLevel);
+        if (reads_.app) reads_.app->NewGame(kTutorialLevel);
       }
       if (openOptions && state != kMenuOptions) ShowPrompt(kMenuOptions);
       if (credits && state != kMenuCredits) ShowPrompt(kMenuCredits);
-      if (exit && Shared().app) Shared().app->EndGracefully();
+      if (exit && reads_.app) reads_.app->EndGracefully();
       break;
     }
     case kMenuWorldMap:
@@ -336,7 +335,7 @@ void MainMenuWindow::HandleBack() {
   if (!back) return;
   // An open options dialog closes (and saves) like its own Close button.
   if (optionsModal && optionsModal->active) optionsModal->Close(ModalResult{});
-  if (Shared().app && Shared().app->currentMode) Shared().app->currentMode->active = false;
+  if (reads_.app && reads_.app->currentMode) reads_.app->currentMode->active = false;
   if (state == kMenuWorldMap && worldMap && worldMap->OpenLayers() >= 2) {
     worldMap->ZoomOut();
   } else {

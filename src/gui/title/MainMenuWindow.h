@@ -3,7 +3,9 @@
 #include <memory>
 #include <string>
 
+#include "app/AppState.h"
 #include "app/ModeKinds.h"
+#include "app/SharedObjects.h"
 #include "geometry/ZelColor.h"
 #include "gui/GuiList.h"
 #include "gui/modals/ModalOnMode.h"
@@ -16,6 +18,14 @@ class Modal;
 class OptionsModal;
 class ZelGuiLabel;
 class ZelGuiShape;
+
+// What the title screen reads, each read when used: the application (its
+// start-up, the modes it starts, the end) and the shared pulses (the
+// "press any key" prompt).
+struct MainMenuReads {
+  Dendrell* const& app = Shared().app;
+  PulseReads pulses;
+};
 
 // The title screen: the mode the game starts in and returns to. It shows
 // the title animation, waits for the start-up to finish, asks for any key,
@@ -39,7 +49,7 @@ class MainMenuWindow : public MainMenuMode {
   static constexpr const char* kPressAnyKeyText = "( press any key )";
   static constexpr const char* kTutorialLevel = "tutorials/full/level.mc";
 
-  MainMenuWindow();
+  explicit MainMenuWindow(MainMenuReads reads = {});
   ~MainMenuWindow() override;
 
   void Build() override;
@@ -85,4 +95,5 @@ class MainMenuWindow : public MainMenuMode {
   void HandleBack();
   std::unique_ptr<ModalOnMode> optionsOnMode_;
   std::vector<std::unique_ptr<ZelGuiElement>> owned_;
+  MainMenuReads reads_;
 };

@@ -1,6 +1,5 @@
 #include "workshop/body/BodyTool.h"
 
-#include "app/AppState.h"
 #include "app/Cursor.h"
 #include "app/Key.h"
 #include "app/SharedObjects.h"
@@ -39,9 +38,6 @@ bool DeleteHit() { return Key::Hit("", KeyCode::kDelete) > 0; }
 Vector2 Mouse() { return Shared().cursor != nullptr ? Shared().cursor->position : Vector2(); }
 Vector2 PressPosition() { return Shared().cursor != nullptr ? Shared().cursor->pressPosition : Vector2(); }
 }  // namespace BodyInput
-
-float PulseFast() { return appState->pulses.pulseFast; }
-bool BlinkOn() { return appState->pulses.blinkOn; }
 
 void TintBranches(const std::vector<Branch*>& branches, float alpha) {
   if (alpha < 0.0f) return;

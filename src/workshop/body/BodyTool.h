@@ -74,10 +74,6 @@ Vector2 Mouse();          // window pixels
 Vector2 PressPosition();  // where the left button went down
 }  // namespace BodyInput
 
-// The value (-1..1) of the shared 4.5-second sine pulse, and the 400 ms blink.
-float PulseFast();
-bool BlinkOn();
-
 // Tints every sprite of the branches white at that alpha (a negative alpha
 // is not written).
 void TintBranches(const std::vector<Branch*>& branches, float alpha);

@@ -196,7 +196,7 @@ void BodyToolLimb::Update(ZelCanvas& canvas) {
 void BodyToolLimb::UpdateHighlights() {
   Creature* creature = GetPlayerCreature();
   if (creature == nullptr) return;
-  const float s = PulseFast();
+  const float s = GetBodyWindow().Pulses().pulseFast;
   if (heldBranch != nullptr) TintBranches(heldBranch->CollectLimb(creature->branches), 0.05f + 0.1f * s);
   if (newPart && rootParent_ != nullptr) TintBranches({rootParent_}, 0.75f + 0.2f * s);
 }
@@ -210,7 +210,7 @@ void BodyToolLimb::ColourPart(bool valid) {
           sprite->tint.alpha = 0.0f;
         } else {
           sprite->color.alpha = 0.25f;
-          sprite->tint = ZelColor(1.0f, 0.2f, 0.2f, BlinkOn() ? 0.3f : 0.8f);
+          sprite->tint = ZelColor(1.0f, 0.2f, 0.2f, GetBodyWindow().Pulses().blinkOn ? 0.3f : 0.8f);
         }
       }
     }

@@ -151,7 +151,7 @@ void BodyToolMuscle::DrawMarks(ZelCanvas& canvas) {
   Creature* creature = GetPlayerCreature();
   if (main == nullptr || creature == nullptr) return;
   const Vector2 m = MouseOnMain(canvas);
-  const float p = (PulseFast() + 1.0f) / 2.0f;
+  const float p = (GetBodyWindow().Pulses().pulseFast + 1.0f) / 2.0f;
   const float inner = 0.8f + 0.2f * p;
   for (Branch* b : creature->branches) {
     for (int i = 0; i < static_cast<int>(b->muscleMarks.size()); ++i) {
@@ -207,7 +207,7 @@ void BodyToolMuscle::DrawMarks(ZelCanvas& canvas) {
 void BodyToolMuscle::DrawActive(ZelCanvas& canvas, int x, int y, bool mirrored) {
   DrawLayer* hud = canvas.FindLayer("hud");
   if (mirrored || hud == nullptr) return;
-  const float p = (PulseFast() + 1.0f) / 2.0f;
+  const float p = (GetBodyWindow().Pulses().pulseFast + 1.0f) / 2.0f;
   float dot = 2.0f + 2.0f * p;
   float ring = 20.0f + (1.0f - p) + (hoverMark ? 5.0f * (1.0f - p) : 0.0f);
   if (BodyInput::LeftDown()) {

@@ -37,7 +37,7 @@ Vector2 FromVec2f(Vec2f v) { return Vector2(v.x, v.y); }
 
 }  // namespace
 
-BodyWindow::BodyWindow(BodyWindowHost& owner) : host_(owner) {}
+BodyWindow::BodyWindow(BodyWindowHost& owner, PulseReads pulses) : host_(owner), pulses_(pulses) {}
 
 BodyWindow::~BodyWindow() {
   // A part in hand goes back to (or out of) the dish before the tools go.
@@ -301,7 +301,7 @@ void BodyWindow::UpdateTools(ZelCanvas& canvas) {
   }
   if (!hoveredBranches.empty()) {
     Branch* root = hoveredBranches.front()->GetLimbRoot();
-    TintBranches(root->CollectDescendants(creature->branches, true, false), 0.5f + 0.2f * PulseFast());
+    TintBranches(root->CollectDescendants(creature->branches, true, false), 0.5f + 0.2f * Pulses().pulseFast);
   }
   for (BodyTool* tool : tools_) tool->Update(canvas);
 }

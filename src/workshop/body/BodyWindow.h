@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppState.h"
 #include "app/sound/SoundAsset.h"
 #include "geometry/Vector2.h"
 #include "gui/GuiList.h"
@@ -35,7 +36,8 @@ class BodyWindow {
   static constexpr float kMuscleReach = 1.5f;  // a muscle unit likewise
   static constexpr int kLastLoadStage = 15;
 
-  explicit BodyWindow(BodyWindowHost& host);
+  // The tools pulse and blink with `pulses`.
+  explicit BodyWindow(BodyWindowHost& host, PulseReads pulses = {});
   ~BodyWindow();
   BodyWindow(const BodyWindow&) = delete;
   BodyWindow& operator=(const BodyWindow&) = delete;
@@ -109,6 +111,9 @@ class BodyWindow {
   std::vector<ICreatureMuscle*> hoveredMuscles;
   std::vector<ZelLight*> hoveredLights;
 
+  // The shared pulses, as the window and its tools read them.
+  const PulseTimers& Pulses() const { return pulses_.Pulses(); }
+
  private:
   void BuildCategoryBar();
   void AddCategoryIcon(int index);
@@ -137,4 +142,5 @@ class BodyWindow {
   GuiList guiList_;
   std::vector<std::unique_ptr<BodyTool>> ownedTools_;
   std::vector<std::unique_ptr<ZelGuiElement>> elements_;  // the bars and their items
+  PulseReads pulses_;
 };

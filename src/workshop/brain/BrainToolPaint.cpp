@@ -1,6 +1,5 @@
 #include "workshop/brain/BrainToolPaint.h"
 
-#include "app/AppState.h"
 #include "app/TextUtils.h"
 #include "bindings/BiobitGenerator.h"
 #include "brain/Biobit.h"
@@ -112,7 +111,7 @@ void BrainToolPaint::Draw(ZelCanvas& canvas) {
   DrawLayer* view = canvas.FindLayer("brainhud");
   if (!graphic || !view) return;
   const Vector2 p = tile->GetPosition();
-  graphic->color = ZelColor(1, 1, 1, 0.6f + 0.1f * appState->pulses.pulseFastUnit);
+  graphic->color = ZelColor(1, 1, 1, 0.6f + 0.1f * Window().Pulses().pulseFastUnit);
   graphic->SetPosition(p.x, p.y);
   graphic->SetScale(1.0f);
   graphic->Draw(view);

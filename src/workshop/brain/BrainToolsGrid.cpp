@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "app/AppState.h"
 #include "app/Log.h"
 #include "bindings/BiobitGenerator.h"
 #include "bindings/SynapseScriptInterface.h"
@@ -361,7 +360,7 @@ void BrainToolMove::Draw(ZelCanvas& canvas) {
   DrawLayer* hud = canvas.FindLayer("hud");
   if (!graphic || !hud) return;
   const Vector2 m = Mouse();
-  graphic->color = ZelColor(1, 1, 1, 0.4f + 0.1f * appState->pulses.pulseFastUnit);
+  graphic->color = ZelColor(1, 1, 1, 0.4f + 0.1f * Window().Pulses().pulseFastUnit);
   graphic->SetPosition(m.x, m.y);
   graphic->SetScale(1.0f);
   graphic->Draw(hud);

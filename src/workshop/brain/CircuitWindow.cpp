@@ -38,7 +38,7 @@ namespace {
 bool CellRefused(const Biobit* biobit) { return !biobit->cell || biobit->cell->ghost || biobit->cell->ablated; }
 }  // namespace
 
-CircuitWindow::CircuitWindow(ICircuitHost& owner) : host_(owner) {}
+CircuitWindow::CircuitWindow(ICircuitHost& owner, PulseReads pulses) : host_(owner), pulses_(pulses) {}
 
 CircuitWindow::~CircuitWindow() = default;
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppState.h"
 #include "app/sound/SoundAsset.h"
 #include "geometry/Vector2.h"
 #include "gui/GuiList.h"
@@ -50,7 +51,8 @@ class CircuitWindow {
   static constexpr int kMaxSelection = 6;
   static constexpr int kTraceCapacity = 800;
 
-  explicit CircuitWindow(ICircuitHost& host);
+  // The tools pulse with `pulses`.
+  explicit CircuitWindow(ICircuitHost& host, PulseReads pulses = {});
   ~CircuitWindow();
   CircuitWindow(const CircuitWindow&) = delete;
   CircuitWindow& operator=(const CircuitWindow&) = delete;
@@ -149,6 +151,8 @@ class CircuitWindow {
   Vector2 ViewCentre() const { return viewCentre_; }
   float Openness() const { return openness_; }
   void SetView(const Vector2& centre, float openness);
+  // The shared pulses, as the window and its tools read them.
+  const PulseTimers& Pulses() const { return pulses_.Pulses(); }
 
  private:
   void UpdateBrainButton();
@@ -205,4 +209,5 @@ class CircuitWindow {
   Brain* lastBrain_ = nullptr;  // the brain seen in the last update
   unsigned traceFrame_ = 0;     // counts the trace updates
   std::vector<std::unique_ptr<ZelGuiElement>> paletteElements_;
+  PulseReads pulses_;
 };

@@ -5,7 +5,6 @@
 
 #include "app/Cursor.h"
 #include "app/Log.h"
-#include "app/SharedObjects.h"
 #include "body/dish/DishEngine.h"
 #include "geometry/VectorDistances.h"
 #include "geometry/cells/VoronoiPolygon.h"
@@ -259,7 +258,7 @@ void MapEditWindow::DrawRoomPoints() {
 }
 
 void MapEditWindow::DrawHoveredCell() {
-  if (hoverCell_ == nullptr || (Shared().cursor != nullptr && Shared().cursor->IsUsed())) return;
+  if (hoverCell_ == nullptr || (reads_.cursor != nullptr && reads_.cursor->IsUsed())) return;
   ZelCanvas* zel = Zel();
   Room* built = GetDishRoom();
   DrawLayer* front = zel != nullptr ? zel->FindLayer("main_front") : nullptr;

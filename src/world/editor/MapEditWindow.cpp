@@ -10,7 +10,6 @@
 #include "app/files/SafeName.h"
 #include "app/TextUtils.h"
 #include "app/UndoStack.h"
-#include "app/SharedObjects.h"
 #include "body/dish/DishEngine.h"
 #include "gui/GuiInput.h"
 #include "gui/ModeCanvasOverZel.h"
@@ -63,7 +62,7 @@ nlohmann::ordered_json AsStep(const Json::Value& value) {
 
 MapEditWindow* CurrentMapEditor() { return currentEditor; }
 
-MapEditWindow::MapEditWindow() : undo_(std::make_unique<UndoStack>()) {
+MapEditWindow::MapEditWindow(MapEditReads reads) : undo_(std::make_unique<UndoStack>()), reads_(reads) {
   background_ = ZelColor::NewHex(0x1C323A);
   currentEditor = this;
 }
@@ -292,7 +291,7 @@ void MapEditWindow::Update() {
   UpdateMenu();
   auto* camera = dish_ ? dynamic_cast<DishCamera*>(dish_->camera.get()) : nullptr;
   if (camera != nullptr) {
-    if (Shared().cursor != nullptr && Shared().cursor->IsUsed()) camera->camera.HoldWheelThisUpdate();
+    if (reads_.cursor != nullptr && reads_.cursor->IsUsed()) camera->camera.HoldWheelThisUpdate();
     camera->camera.HoldGrabThisUpdate();
   }
   if (dish_) dish_->Update();
@@ -357,8 +356,8 @@ bool MapEditWindow::IsLevelFolderName(const std::string& name) {
 
 void MapEditWindow::UpdateFileMenu() {
   if (!fileBar_ || !fileMenu_) return;
-  const bool leftHit = Shared().cursor != nullptr && Shared().cursor->left.hit;
-  const bool rightHit = Shared().cursor != nullptr && Shared().cursor->right.hit;
+  const bool leftHit = reads_.cursor != nullptr && reads_.cursor->left.hit;
+  const bool rightHit = reads_.cursor != nullptr && reads_.cursor->right.hit;
   if (Clicked("hamburger")) {
     fileMenuOpen_ = !fileMenuOpen_;
   } else if (fileMenuOpen_) {
@@ -454,9 +453,9 @@ void MapEditWindow::UpdateMenu() {
   if (testable && Clicked("test")) {
     const std::string script = levelFolder_ + "/level.mc";
     Log("Testing map : " + script);
-    if (Shared().app != nullptr) {
-      Shared().app->PushMode(this);
-      Shared().app->NewGame(script);
+    if (reads_.app != nullptr) {
+      reads_.app->PushMode(this);
+      reads_.app->NewGame(script);
     }
   }
   if (Clicked("home") || Key::Hit("", KeyCode::kEscape) > 0) {
@@ -466,8 +465,8 @@ void MapEditWindow::UpdateMenu() {
   if (confirmModal && confirmModal->TakeAnswer("exit")) ending = true;
   UpdateUndoButtons();
   UpdateSizeSliders();
-  if (toolbarBack_ && toolbarBack_->button && toolbarBack_->button->hover && Shared().cursor != nullptr)
-    Shared().cursor->MarkUsed();
+  if (toolbarBack_ && toolbarBack_->button && toolbarBack_->button->hover && reads_.cursor != nullptr)
+    reads_.cursor->MarkUsed();
 }
 
 void MapEditWindow::UpdateTools() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/GameMode.h"
+#include "app/SharedObjects.h"
 #include "geometry/Vector2.h"
 #include "geometry/ZelColor.h"
 #include "gui/GuiList.h"
@@ -30,6 +31,14 @@ class ZelParticleManager;
 class ZelSprite;
 class RoomMarker;
 
+// What the room editor and its tools read of the game's shared objects, each
+// read when used: the cursor (the tools' clicks, whether the GUI took the
+// mouse) and the application (a test play starts a game above the editor).
+struct MapEditReads {
+  Cursor* const& cursor = Shared().cursor;
+  Dendrell* const& app = Shared().app;
+};
+
 // The room editor: a room description edited by map tools while a dish
 // without bodies shows the room built from it. Rooms are saved and loaded
 // as level folders of the player's data ("levels/<name>/map.json" beside a
@@ -43,7 +52,7 @@ class MapEditWindow final : public GameMode {
   // Level folder names: a-z, 0-9, "-" and "_", 1 to kMaxFolderName long.
   static bool IsLevelFolderName(const std::string& name);
 
-  MapEditWindow();
+  explicit MapEditWindow(MapEditReads reads = {});
   ~MapEditWindow() override;
 
   // GameMode.
@@ -143,6 +152,8 @@ class MapEditWindow final : public GameMode {
   void SetCurrentTool(MapTool* tool) { currentTool_ = tool; }
   // The cell under the mouse, or none; cleared whenever the cells are rebuilt.
   VoronoiPolygon* HoverCell() const { return hoverCell_; }
+  // What the editor and its tools read of the game.
+  const MapEditReads& Reads() const { return reads_; }
 
  private:
   std::unique_ptr<IFileWindow> fileWindow_;
@@ -204,6 +215,7 @@ class MapEditWindow final : public GameMode {
   void SetEnabled(const std::string& key, bool enabled, float disabledAlpha);
   void RecordStep();
   void UseStep(const std::string& which);
+  MapEditReads reads_;
 };
 
 // The map editor being used, or none (the creatures tool reads it).

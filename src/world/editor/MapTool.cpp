@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "app/Cursor.h"
-#include "app/SharedObjects.h"
 #include "geometry/VectorDistances.h"
 #include "geometry/cells/VoronoiPolygon.h"
 #include "gui/ZelCanvas.h"
@@ -48,9 +47,11 @@ DrawLayer* MapTool::GetForefrontLayer() const {
   return canvas != nullptr ? canvas->FindLayer("main_forefront") : nullptr;
 }
 
+Cursor* MapTool::EditorCursor() const { return editor->Reads().cursor; }
+
 bool MapTool::CursorInRoom() const {
   if (editor == nullptr) return false;
-  if (Shared().cursor != nullptr && Shared().cursor->IsUsed()) return false;
+  if (EditorCursor() != nullptr && EditorCursor()->IsUsed()) return false;
   return editor->IsInsideRoom(editor->MouseOn("main"), 1.1f) && editor->HoverCell() != nullptr;
 }
 
@@ -89,10 +90,10 @@ void MapToolTerrain::Update(bool active) {
   }
   slider->ShowNow();
   slider->wheelCycles = slider->button != nullptr && slider->button->hover;
-  if (!CursorInRoom() || Shared().cursor == nullptr) return;
+  if (!CursorInRoom() || EditorCursor() == nullptr) return;
   brushSize = static_cast<int>(slider->GetValue());
-  if (Shared().cursor->left.pressed) Paint(true);
-  if (Shared().cursor->right.pressed) Paint(false);
+  if (EditorCursor()->left.pressed) Paint(true);
+  if (EditorCursor()->right.pressed) Paint(false);
 }
 
 std::vector<Vector2> MapToolTerrain::StrokePoints(const Vector2& centre) const {

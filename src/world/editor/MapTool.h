@@ -10,6 +10,7 @@
 #include "geometry/ZelColor.h"
 #include "gui/GuiList.h"
 
+class Cursor;
 class DishEngine;
 class DrawLayer;
 class MapEditWindow;
@@ -48,6 +49,8 @@ class MapTool {
   RoomGenerator* GetDescription() const;
   VoronoiPolygon* GetHoveredCell() const;
   DrawLayer* GetForefrontLayer() const;
+  // The mouse as the editor reads it (none without one).
+  Cursor* EditorCursor() const;
   // No GUI element has the mouse, it lies inside the room less 1.1 on every
   // side, and a cell is under it.
   bool CursorInRoom() const;

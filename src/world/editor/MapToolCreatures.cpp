@@ -4,7 +4,6 @@
 #include "app/FontNames.h"
 #include "app/Key.h"
 #include "app/Log.h"
-#include "app/SharedObjects.h"
 #include "gui/widgets/ZelGuiCheckbox.h"
 #include "gui/widgets/ZelGuiLabel.h"
 #include "platform/KeyCodes.h"
@@ -54,11 +53,11 @@ void MapToolCreatures::Update(bool active) {
   }
   if (!active || !CursorInRoom()) return;
   const Vector2 p = editor->MouseOn("main");
-  if (Shared().cursor->left.pressed && !selectButton->chosenName.empty()) Place(p);
+  if (EditorCursor()->left.pressed && !selectButton->chosenName.empty()) Place(p);
 
   RoomGenerator* room = GetDescription();
   hovered = NearestPlaced(room->creatures, p, kCreatureReach, 0);
-  if (Shared().cursor->right.pressed && hovered != nullptr) {
+  if (EditorCursor()->right.pressed && hovered != nullptr) {
     RemovePlaced(room->creatures, hovered, *GetDish());
     hovered = nullptr;
     editor->MarkDirty();

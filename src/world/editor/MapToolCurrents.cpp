@@ -7,7 +7,6 @@
 #include "app/Cursor.h"
 #include "app/FontNames.h"
 #include "app/Log.h"
-#include "app/SharedObjects.h"
 #include "gui/widgets/ZelGuiLabel.h"
 #include "render/DrawLayer.h"
 #include "render/DrawPrimitives.h"
@@ -63,7 +62,7 @@ void MapToolCurrents::Update(bool active) {
   } else {
     label->ShowNow();
     if (CursorInRoom()) Edit();
-    if (!Shared().cursor->right.pressed) return;
+    if (!EditorCursor()->right.pressed) return;
   }
   lastPoint = movedPoint = resizedPoint = nullptr;
 }
@@ -83,7 +82,7 @@ void MapToolCurrents::Edit() {
     }
   }
 
-  if (Shared().cursor->left.pressed) {
+  if (EditorCursor()->left.pressed) {
     if (hoveredPoint == nullptr) {
       AddPoint(p);
     } else {
@@ -100,11 +99,11 @@ void MapToolCurrents::Edit() {
   }
 
   if (movedPoint != nullptr) {
-    if (Shared().cursor->left.down && !AtSamePlace(movedPoint->position, p)) {
+    if (EditorCursor()->left.down && !AtSamePlace(movedPoint->position, p)) {
       movedPoint->position = p;
       Recompute(movedPoint);
     }
-    if (Shared().cursor->left.released) {
+    if (EditorCursor()->left.released) {
       movedPoint = nullptr;
       editor->MarkDirty();
     }
@@ -112,11 +111,11 @@ void MapToolCurrents::Edit() {
   if (resizedPoint != nullptr) {
     const float width = Distance(p, resizedPoint->position);
     // Nothing goes below the narrowest sound section.
-    if (Shared().cursor->left.down && std::max(width, kMinWidth) != resizedPoint->width) {
+    if (EditorCursor()->left.down && std::max(width, kMinWidth) != resizedPoint->width) {
       resizedPoint->width = std::max(width, kMinWidth);
       Recompute(resizedPoint);
     }
-    if (Shared().cursor->left.released) {
+    if (EditorCursor()->left.released) {
       // A new point let go (about) where it was clicked keeps its first width.
       if (newPoint_ && width < kMinWidth) {
         resizedPoint->width = kNewWidth;
@@ -127,7 +126,7 @@ void MapToolCurrents::Edit() {
     }
   }
 
-  if (Shared().cursor->right.released && hoveredPoint != nullptr) DeletePoint(hoveredPoint);
+  if (EditorCursor()->right.released && hoveredPoint != nullptr) DeletePoint(hoveredPoint);
 }
 
 void MapToolCurrents::AddPoint(const Vector2& p) {
@@ -199,7 +198,7 @@ void MapToolCurrents::Draw(bool active) {
   if (layer == nullptr || room == nullptr || built == nullptr) return;
   const float a = active ? 0.5f : 0.15f;
   const Vector2 mouse = editor->MouseOn("main");
-  if (active && IsTailSelected() && hoveredPoint == nullptr && !Shared().cursor->left.down) {
+  if (active && IsTailSelected() && hoveredPoint == nullptr && !EditorCursor()->left.down) {
     SetHex(*layer, kFlow, a);
     DrawThickSegment(*layer, true, lastPoint->position.x, lastPoint->position.y, mouse.x, mouse.y, 10.0f);
     SetHex(*layer, kWhite, a);

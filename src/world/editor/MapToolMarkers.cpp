@@ -7,7 +7,6 @@
 #include "app/FontNames.h"
 #include "app/Key.h"
 #include "app/TextUtils.h"
-#include "app/SharedObjects.h"
 #include "body/dish/DishEngine.h"
 #include "geometry/cells/VoronoiPolygon.h"
 #include "gui/GuiInput.h"
@@ -82,7 +81,7 @@ void MapToolMarkers::Update(bool active) {
     label->alpha = 1;
     ZelGuiGraphic* toolButton = editor->Button("markers");
     const bool buttonHit = toolButton != nullptr && toolButton->button && toolButton->button->hit;
-    if (Shared().cursor->left.pressed || buttonHit) {
+    if (EditorCursor()->left.pressed || buttonHit) {
       const bool onBox = nameBox->button && nameBox->button->hover;
       SetFocus(onBox || buttonHit);
     }
@@ -94,7 +93,7 @@ void MapToolMarkers::Update(bool active) {
       RoomGenerator* room = GetDescription();
       const Vector2 site = GetHoveredCell()->site;
       RoomMarker* inReach = editor->FindNearestMarker(site);
-      if (Shared().cursor->left.pressed) {
+      if (EditorCursor()->left.pressed) {
         if (inReach != nullptr) {
           nameBox->SetText(inReach->name, true);
         } else if (!nameBox->text.empty()) {
@@ -103,13 +102,13 @@ void MapToolMarkers::Update(bool active) {
           editor->MarkDirty();
         }
       }
-      if (Shared().cursor->right.pressed && inReach != nullptr) {
+      if (EditorCursor()->right.pressed && inReach != nullptr) {
         room->markers.erase(inReach->name);
         editor->MarkDirty();
       }
     }
   }
-  if (Shared().cursor->right.pressed) {
+  if (EditorCursor()->right.pressed) {
     nameBox->SetText("", true);
     if (focused) SetFocus(false);
   }

@@ -9,7 +9,6 @@
 #include "app/Log.h"
 #include "app/files/ScriptFiles.h"
 #include "app/TextUtils.h"
-#include "app/SharedObjects.h"
 #include "body/dish/DishEngine.h"
 #include "gui/widgets/ZelGuiButton.h"
 #include "gui/widgets/ZelGuiGraphic.h"
@@ -107,7 +106,7 @@ void MapToolObjects::UpdatePlacement() {
   }
   if (!anySelected) ClearSelection();
 
-  if (Shared().cursor->left.pressed && tileset != nullptr && !tileName.empty()) {
+  if (EditorCursor()->left.pressed && tileset != nullptr && !tileName.empty()) {
     Log("> Placing object " + tileName + " at " + p.ToString(true));
     room->tiles.push_back(RoomTile::Create(tileName, tileset->name, p));
     room->tiles.back()->Build(*GetDish());
@@ -116,7 +115,7 @@ void MapToolObjects::UpdatePlacement() {
 
   // Only tiles whose 40 x 40 box holds the mouse count.
   hovered = NearestPlaced(room->tiles, p, kObjectReach, kObjectReach);
-  if (Shared().cursor->right.pressed && hovered != nullptr) {
+  if (EditorCursor()->right.pressed && hovered != nullptr) {
     RemovePlaced(room->tiles, hovered, *GetDish());
     hovered = nullptr;
     editor->MarkDirty();

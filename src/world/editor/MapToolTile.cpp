@@ -3,7 +3,6 @@
 #include "app/Cursor.h"
 #include "app/Key.h"
 #include "app/Log.h"
-#include "app/SharedObjects.h"
 #include "geometry/VectorDistances.h"
 #include "geometry/cells/VoronoiPolygon.h"
 #include "gui/widgets/ZelGuiButton.h"
@@ -77,7 +76,7 @@ void MapToolTile::Update(bool active) {
 void MapToolTile::Paint(Mode mode) {
   VoronoiPolygon* cell = GetHoveredCell();
   if (cell == nullptr || cell->border) return;
-  if (Shared().cursor->left.down) {
+  if (EditorCursor()->left.down) {
     if (mode == kSolid && !cell->fill) {
       cell->fill = true;
       cell->back = cell->fore = false;
@@ -91,7 +90,7 @@ void MapToolTile::Paint(Mode mode) {
       editor->MarkDirty();
     }
   }
-  if (Shared().cursor->right.down) {
+  if (EditorCursor()->right.down) {
     if (cell->fill) {
       cell->fill = cell->back = cell->fore = false;
       editor->RefreshIslands();
@@ -106,12 +105,12 @@ void MapToolTile::Paint(Mode mode) {
 void MapToolTile::EditPoints() {
   RoomGenerator* room = GetDescription();
   const Vector2 p = editor->MouseOn("main");
-  if (Shared().cursor->left.pressed && editor->FindRoomPoint(p, 0) < 0) {
+  if (EditorCursor()->left.pressed && editor->FindRoomPoint(p, 0) < 0) {
     DelaunayPoint point;
     room->points.push_back(point.Init(p.x, p.y));
     editor->RecomputeCells();
   }
-  if (!Shared().cursor->right.pressed) return;
+  if (!EditorCursor()->right.pressed) return;
   int found = -1;
   if (VoronoiPolygon* cell = GetHoveredCell()) {
     for (size_t i = 0; i < room->points.size() && found < 0; ++i) {

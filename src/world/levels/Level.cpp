@@ -27,7 +27,6 @@
 #include "world/map/MapWindow.h"
 #include "world/rooms/Room.h"
 #include "world/rooms/RoomBuilder.h"
-#include "world/WorldObjects.h"
 
 namespace {
 
@@ -43,7 +42,8 @@ Room* PlayedRoom() {
 
 }  // namespace
 
-Level::Level() : showTextTimer_(NewTimer(kShowTextMs, false)) {}
+Level::Level(LevelReads reads)
+    : tutorialPointer(reads.pulses), showTextTimer_(NewTimer(kShowTextMs, false)), reads_(reads) {}
 
 Level::~Level() {
   if (script) {
@@ -68,7 +68,7 @@ bool Level::GetFlag(const std::string& flag) const {
 void Level::InitFromScript(const std::string& path) {
   SetDefaultFlags();
   if (script) script->Dispose();
-  Ref<LevelScriptInterface> made(new LevelScriptInterface());
+  Ref<LevelScriptInterface> made(new LevelScriptInterface(reads_));
   made->Load(this, path);
   script = made;
   RunScriptEvent(kSetinfo, "");
@@ -103,7 +103,7 @@ void Level::RunScriptEvent(int kind, const std::string& eventName) {
   LevelDelegate::GetInstance()->current = script;
   switch (kind) {
     case kSetinfo:
-      dot = std::make_shared<LevelDot>();
+      dot = std::make_shared<LevelDot>(LevelDotReads{.pulses = reads_.pulses});
       dot->level = this;
       RunProgram(script->setinfoProgram, "setinfo");
       dot->Refresh();
@@ -280,7 +280,7 @@ void Level::Complete(const std::string& message, bool win) {
   won_ = won_ || win;
   Log((win ? "level complete" : "level lost") + (message.empty() ? std::string() : ": " + message));
   // Without a game (a map's level) only the mark is made.
-  if (IGameWorkshop* workshop = World().levelHost != nullptr ? World().levelHost->Workshop() : nullptr) {
+  if (IGameWorkshop* workshop = reads_.host != nullptr ? reads_.host->Workshop() : nullptr) {
     workshop->SetObjective("");
     workshop->SetMode(1, false);
   }
@@ -304,10 +304,10 @@ void Level::ApplyUnlocks() {
   // Going back to editing after the win clears complete, not the win.
   if (won_ && dot && !dot->unlockOnWin.empty()) {
     // Only the map's open layer is searched; with no map open nothing unlocks.
-    if (World().worldMap) World().worldMap->UnlockLevels(dot->unlockOnWin);
+    if (reads_.worldMap) reads_.worldMap->UnlockLevels(dot->unlockOnWin);
     dot->unlockOnWin.clear();
   }
-  if (IGameWorkshop* workshop = World().levelHost != nullptr ? World().levelHost->Workshop() : nullptr) {
+  if (IGameWorkshop* workshop = reads_.host != nullptr ? reads_.host->Workshop() : nullptr) {
     workshop->ClearStepFile();
   }
 }

@@ -12,6 +12,7 @@
 #include "world/levels/LevelBeacon.h"
 #include "world/races/Countdown.h"
 #include "world/levels/LevelBudget.h"
+#include "world/levels/LevelReads.h"
 #include "script/memory/VMRef.h"
 #include "world/map/LevelDot.h"
 #include "world/races/RaceEnd.h"
@@ -27,7 +28,7 @@ class Level final : public ILevel {
  public:
   enum Entry { kSetinfo = 0, kInitialize = 1, kUpdate = 2, kEvent = 3 };
 
-  Level();
+  explicit Level(LevelReads reads = {});
   ~Level() override;
   Level(const Level&) = delete;
   Level& operator=(const Level&) = delete;
@@ -110,4 +111,5 @@ class Level final : public ILevel {
   std::vector<std::string> queuedEvents_;  // raised while the event program ran
   std::vector<std::unique_ptr<LevelBeacon>> beacons_;
   std::unique_ptr<Countdown> countdown_;
+  LevelReads reads_;  // handed on to its script, its dot and its pointer
 };

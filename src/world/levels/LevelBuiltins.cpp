@@ -2,17 +2,18 @@
 #include "world/levels/LevelFunctions.h"
 #include "world/levels/LevelHost.h"
 #include "world/levels/LevelScriptInterface.h"
-#include "world/WorldObjects.h"
 
-LevelHost* LevelGameHost(const std::string& function) {
-  if (World().levelHost == nullptr) Log("ERROR: level." + function + " needs a game being played");
-  return World().levelHost;
+LevelHost* LevelGameHost(const LevelScriptInterface& script, const std::string& function) {
+  LevelHost* host = script.Reads().host;
+  if (host == nullptr) Log("ERROR: level." + function + " needs a game being played");
+  return host;
 }
 
-DishEngine* LevelGameDish(const std::string& function) {
-  if (World().levelHost == nullptr || World().levelHost->Dish() == nullptr) {
+DishEngine* LevelGameDish(const LevelScriptInterface& script, const std::string& function) {
+  LevelHost* host = script.Reads().host;
+  if (host == nullptr || host->Dish() == nullptr) {
     Log("ERROR: level." + function + " needs the game's dish");
     return nullptr;
   }
-  return World().levelHost->Dish();
+  return host->Dish();
 }

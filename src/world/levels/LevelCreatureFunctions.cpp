@@ -27,14 +27,16 @@ const Ref<VMValue> kNoValue;
 Ref<VMValue> Count(size_t n) { return VMValue::FromNumber(static_cast<float>(n)); }
 
 // The player creature's brain, or none.
-Brain* PlayerBrain(const std::string& function) {
-  Creature* player = PlayerCreature(function);
+Brain* PlayerBrain(const LevelScriptInterface& script, const std::string& function) {
+  // A script sees and changes brains as they are after their frame update.
+  Brain::CatchUpAll();
+  Creature* player = PlayerCreature(script, function);
   return player != nullptr ? player->brain.get() : nullptr;
 }
 
-Ref<VMValue> LevelCreatureHasPart(LevelScriptInterface&, const VMArgs& arguments) {
+Ref<VMValue> LevelCreatureHasPart(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.creature_has_part", arguments, 1, 1);
-  Creature* player = PlayerCreature("creature_has_part");
+  Creature* player = PlayerCreature(script, "creature_has_part");
   if (player == nullptr) return Count(0);
   // Only the limb's name is lower-cased.
   const std::string wanted = RawText(arguments, 0);
@@ -43,15 +45,15 @@ Ref<VMValue> LevelCreatureHasPart(LevelScriptInterface&, const VMArgs& arguments
   }));
 }
 
-Ref<VMValue> LevelCreatureHasMuscle(LevelScriptInterface&, const VMArgs& arguments) {
+Ref<VMValue> LevelCreatureHasMuscle(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.creature_has_muscle", arguments, 0, 0);
-  Creature* player = PlayerCreature("creature_has_muscle");
+  Creature* player = PlayerCreature(script, "creature_has_muscle");
   return Count(player != nullptr ? player->muscles.size() : 0);
 }
 
-Ref<VMValue> LevelCreatureHasNeuron(LevelScriptInterface&, const VMArgs& arguments) {
+Ref<VMValue> LevelCreatureHasNeuron(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.creature_has_neuron", arguments, 1, 1);
-  Brain* brain = PlayerBrain("creature_has_neuron");
+  Brain* brain = PlayerBrain(script, "creature_has_neuron");
   if (brain == nullptr) return Count(0);
   const std::string wanted = LowerText(arguments, 0);
   return Count(std::count_if(brain->Biobits().begin(), brain->Biobits().end(), [&](const auto& biobit) {
@@ -59,9 +61,9 @@ Ref<VMValue> LevelCreatureHasNeuron(LevelScriptInterface&, const VMArgs& argumen
   }));
 }
 
-Ref<VMValue> LevelCreatureHasSynapse(LevelScriptInterface&, const VMArgs& arguments) {
+Ref<VMValue> LevelCreatureHasSynapse(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.creature_has_synapse", arguments, 1, 2);
-  Brain* brain = PlayerBrain("creature_has_synapse");
+  Brain* brain = PlayerBrain(script, "creature_has_synapse");
   if (brain == nullptr) return Count(0);
   const std::string type = LowerText(arguments, 0);
   const std::string post = LowerText(arguments, 1);
@@ -85,8 +87,8 @@ Ref<VMValue> LevelCreatureIsSaved(LevelScriptInterface& script, const VMArgs& ar
 
 // Width (x) or height (y) between the outermost branch centres.
 template <float Vector2::*axis>
-Ref<VMValue> LevelCreatureExtent(LevelScriptInterface&, const VMArgs&) {
-  Creature* player = PlayerCreature(axis == &Vector2::x ? "creature_width" : "creature_height");
+Ref<VMValue> LevelCreatureExtent(LevelScriptInterface& script, const VMArgs&) {
+  Creature* player = PlayerCreature(script, axis == &Vector2::x ? "creature_width" : "creature_height");
   if (player == nullptr) return Count(0);
   float low = 999999.0f, high = -999999.0f;
   for (const Branch* branch : player->branches) {
@@ -110,9 +112,9 @@ std::string NeuronKey(const VMArgs& arguments, const char* countName) {
   return LowerText(arguments, 0);
 }
 
-Ref<VMValue> LevelCreatureHideNeurons(LevelScriptInterface&, const VMArgs& arguments) {
+Ref<VMValue> LevelCreatureHideNeurons(LevelScriptInterface& script, const VMArgs& arguments) {
   const std::string key = NeuronKey(arguments, "level.creature_hide_neurons");
-  if (Brain* brain = PlayerBrain("creature_hide_neurons")) {
+  if (Brain* brain = PlayerBrain(script, "creature_hide_neurons")) {
     for (const auto& biobit : brain->Biobits()) {
       if (MatchesNeuron(*biobit, key)) biobit->hidden = true;
     }
@@ -123,9 +125,9 @@ Ref<VMValue> LevelCreatureHideNeurons(LevelScriptInterface&, const VMArgs& argum
 // Leak channels and the channels that release or sense a transmitter stay
 // on whatever is asked, so a disabled neuron still rests and still talks.
 template <bool enable>
-Ref<VMValue> LevelSetNeuronsEnabled(LevelScriptInterface&, const VMArgs& arguments) {
+Ref<VMValue> LevelSetNeuronsEnabled(LevelScriptInterface& script, const VMArgs& arguments) {
   const std::string key = NeuronKey(arguments, "level.creature_disable_neurons");
-  Brain* brain = PlayerBrain(enable ? "creature_enable_neurons" : "creature_disable_neurons");
+  Brain* brain = PlayerBrain(script, enable ? "creature_enable_neurons" : "creature_disable_neurons");
   if (brain == nullptr) return Count(0);
   for (const auto& biobit : brain->Biobits()) {
     if (!MatchesNeuron(*biobit, key)) continue;
@@ -139,9 +141,9 @@ Ref<VMValue> LevelSetNeuronsEnabled(LevelScriptInterface&, const VMArgs& argumen
 }
 
 template <bool enable>
-Ref<VMValue> LevelSetChannelsEnabled(LevelScriptInterface&, const VMArgs& arguments) {
+Ref<VMValue> LevelSetChannelsEnabled(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.creature_[en/dis]able_channels", arguments, 0, 1);
-  Brain* brain = PlayerBrain(enable ? "creature_enable_channels" : "creature_disable_channels");
+  Brain* brain = PlayerBrain(script, enable ? "creature_enable_channels" : "creature_disable_channels");
   if (brain == nullptr) return Count(0);
   const std::string key = LowerText(arguments, 0);
   for (const auto& biobit : brain->Biobits()) {
@@ -154,23 +156,23 @@ Ref<VMValue> LevelSetChannelsEnabled(LevelScriptInterface&, const VMArgs& argume
   return Count(0);
 }
 
-Ref<VMValue> LevelCreatureUnablateNeurons(LevelScriptInterface&, const VMArgs&) {
-  if (Brain* brain = PlayerBrain("creature_unablate_neurons")) {
+Ref<VMValue> LevelCreatureUnablateNeurons(LevelScriptInterface& script, const VMArgs&) {
+  if (Brain* brain = PlayerBrain(script, "creature_unablate_neurons")) {
     for (const auto& cell : brain->Cells()) cell->ablated = false;
   }
   return kNoValue;
 }
 
-Ref<VMValue> LevelCreatureResetIons(LevelScriptInterface&, const VMArgs&) {
-  if (Brain* brain = PlayerBrain("creature_reset_ions")) {
+Ref<VMValue> LevelCreatureResetIons(LevelScriptInterface& script, const VMArgs&) {
+  if (Brain* brain = PlayerBrain(script, "creature_reset_ions")) {
     brain->ResetOutsideIons();
     for (const auto& cell : brain->Cells()) cell->ResetIons();
   }
   return kNoValue;
 }
 
-Ref<VMValue> LevelCreatureResetOptogenetics(LevelScriptInterface&, const VMArgs&) {
-  if (Brain* brain = PlayerBrain("creature_reset_optogenetics")) {
+Ref<VMValue> LevelCreatureResetOptogenetics(LevelScriptInterface& script, const VMArgs&) {
+  if (Brain* brain = PlayerBrain(script, "creature_reset_optogenetics")) {
     brain->optogeneticsLight = 0;
     for (const auto& biobit : brain->Biobits()) {
       biobit->optoType = 0;
@@ -180,15 +182,15 @@ Ref<VMValue> LevelCreatureResetOptogenetics(LevelScriptInterface&, const VMArgs&
   return kNoValue;
 }
 
-Ref<VMValue> LevelCreatureJoltNeurons(LevelScriptInterface&, const VMArgs&) {
-  if (Brain* brain = PlayerBrain("creature_jolt_neurons")) {
+Ref<VMValue> LevelCreatureJoltNeurons(LevelScriptInterface& script, const VMArgs&) {
+  if (Brain* brain = PlayerBrain(script, "creature_jolt_neurons")) {
     for (const auto& biobit : brain->Biobits()) biobit->stimulation = RandomInt(0, 3);
   }
   return kNoValue;
 }
 
-Ref<VMValue> LevelGetPlayerJson(LevelScriptInterface&, const VMArgs&) {
-  Creature* player = PlayerCreature("get_player_json");
+Ref<VMValue> LevelGetPlayerJson(LevelScriptInterface& script, const VMArgs&) {
+  Creature* player = PlayerCreature(script, "get_player_json");
   return VMValue::FromString(player != nullptr ? CreatureDocument::ToJsonText(*player) : std::string());
 }
 

@@ -3,11 +3,12 @@
 
 class DishEngine;
 class LevelHost;
+class LevelScriptInterface;
 
 // Shared by the level's world-map, room and scene functions.
 
 // The game being played, or none with one ERROR line naming the function
 // that needed it (the world map's levels have none).
-LevelHost* LevelGameHost(const std::string& function);
+LevelHost* LevelGameHost(const LevelScriptInterface& script, const std::string& function);
 // The game's dish, or none with one ERROR line naming the function.
-DishEngine* LevelGameDish(const std::string& function);
+DishEngine* LevelGameDish(const LevelScriptInterface& script, const std::string& function);

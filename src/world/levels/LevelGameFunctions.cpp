@@ -33,20 +33,19 @@
 #include "world/levels/LevelScriptInterface.h"
 #include "world/rooms/Room.h"
 #include "world/rooms/RoomBuilder.h"
-#include "world/WorldObjects.h"
 
 namespace levelgame {
 
-IGameWorkshop* GameWorkshop(const std::string& function) {
-  LevelHost* host = LevelGameHost(function);
+IGameWorkshop* GameWorkshop(const LevelScriptInterface& script, const std::string& function) {
+  LevelHost* host = LevelGameHost(script, function);
   if (host == nullptr) return nullptr;
   IGameWorkshop* workshop = host->Workshop();
   if (workshop == nullptr) Log("ERROR: level." + function + " needs the game's workshop");
   return workshop;
 }
 
-Creature* PlayerCreature(const std::string& function) {
-  LevelHost* host = LevelGameHost(function);
+Creature* PlayerCreature(const LevelScriptInterface& script, const std::string& function) {
+  LevelHost* host = LevelGameHost(script, function);
   return host != nullptr ? host->PlayerCreature() : nullptr;
 }
 
@@ -114,7 +113,7 @@ Ref<VMValue> LevelTimerTick(LevelScriptInterface& script, const VMArgs& argument
   CheckArgumentCount("level.timer_tick", arguments, 1, -1);
   Timer* timer = NamedTimer(script, arguments);
   if (timer == nullptr) return Number(0.0f);
-  LevelHost* host = World().levelHost;
+  LevelHost* host = script.Reads().host;
   DishEngine* dish = host != nullptr ? host->Dish() : nullptr;
   const float speed = dish != nullptr ? dish->speed : 1.0f;
   // Never negative: a negative step would mean the frame time instead.
@@ -122,15 +121,15 @@ Ref<VMValue> LevelTimerTick(LevelScriptInterface& script, const VMArgs& argument
   return MakeBoolValue(timer->Update(step));
 }
 
-Ref<VMValue> LevelWindowFocus(LevelScriptInterface&, const VMArgs&) {
-  IGameWorkshop* workshop = GameWorkshop("window_focus");
+Ref<VMValue> LevelWindowFocus(LevelScriptInterface& script, const VMArgs&) {
+  IGameWorkshop* workshop = GameWorkshop(script, "window_focus");
   return Number(workshop != nullptr ? static_cast<float>(workshop->Mode()) : 0.0f);
 }
 
-Ref<VMValue> LevelWindowSetFocus(LevelScriptInterface&, const VMArgs& arguments) {
+Ref<VMValue> LevelWindowSetFocus(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.window_set_focus", arguments, 1, -1);
   const int mode = IntArgument(arguments, 0);
-  IGameWorkshop* workshop = GameWorkshop("window_set_focus");
+  IGameWorkshop* workshop = GameWorkshop(script, "window_set_focus");
   if (workshop == nullptr) return kNone;
   if (mode != 0 && mode != 1) {
     Log("ERROR: level.window_set_focus wants 0 (brain) or 1 (body), not " + std::to_string(mode));
@@ -140,51 +139,51 @@ Ref<VMValue> LevelWindowSetFocus(LevelScriptInterface&, const VMArgs& arguments)
   return kNone;
 }
 
-Ref<VMValue> LevelBrainPainting(LevelScriptInterface&, const VMArgs&) {
-  IGameWorkshop* workshop = GameWorkshop("brain_painting");
+Ref<VMValue> LevelBrainPainting(LevelScriptInterface& script, const VMArgs&) {
+  IGameWorkshop* workshop = GameWorkshop(script, "brain_painting");
   return VMValue::FromString(workshop != nullptr ? LowerCase(workshop->PaintCellType()) : "");
 }
 
 Ref<VMValue> LevelBrainStimulator(LevelScriptInterface&, const VMArgs&) { return Number(1.0f); }
 
-Ref<VMValue> LevelEditorCategory(LevelScriptInterface&, const VMArgs&) {
-  IGameWorkshop* workshop = GameWorkshop("editor_category");
+Ref<VMValue> LevelEditorCategory(LevelScriptInterface& script, const VMArgs&) {
+  IGameWorkshop* workshop = GameWorkshop(script, "editor_category");
   return VMValue::FromString(workshop != nullptr ? workshop->CategoryName() : "");
 }
 
-Ref<VMValue> LevelEditorSymmetry(LevelScriptInterface&, const VMArgs&) {
-  IGameWorkshop* workshop = GameWorkshop("editor_symmetry");
+Ref<VMValue> LevelEditorSymmetry(LevelScriptInterface& script, const VMArgs&) {
+  IGameWorkshop* workshop = GameWorkshop(script, "editor_symmetry");
   return MakeBoolValue(workshop != nullptr && workshop->Symmetry());
 }
 
-Ref<VMValue> LevelSetMaxUndo(LevelScriptInterface&, const VMArgs& arguments) {
+Ref<VMValue> LevelSetMaxUndo(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.set_max_undo", arguments, 1, -1);
-  if (IGameWorkshop* workshop = GameWorkshop("set_max_undo")) workshop->SetMaxUndo(IntArgument(arguments, 0));
+  if (IGameWorkshop* workshop = GameWorkshop(script, "set_max_undo")) workshop->SetMaxUndo(IntArgument(arguments, 0));
   return kNone;
 }
 
-Ref<VMValue> LevelOpenCreatureFileModal(LevelScriptInterface&, const VMArgs&) {
-  if (IGameWorkshop* workshop = GameWorkshop("open_creature_file_modal")) workshop->OpenCreatureFileModal();
+Ref<VMValue> LevelOpenCreatureFileModal(LevelScriptInterface& script, const VMArgs&) {
+  if (IGameWorkshop* workshop = GameWorkshop(script, "open_creature_file_modal")) workshop->OpenCreatureFileModal();
   return kNone;
 }
 
-Ref<VMValue> LevelToggleLive(LevelScriptInterface&, const VMArgs&) {
-  if (LevelHost* host = LevelGameHost("toggle_live")) host->SetLive(!host->IsLive());
+Ref<VMValue> LevelToggleLive(LevelScriptInterface& script, const VMArgs&) {
+  if (LevelHost* host = LevelGameHost(script, "toggle_live")) host->SetLive(!host->IsLive());
   return kNone;
 }
 
 // ---- voice lines -------------------------------------------------------
 
-LineController* Lines(const std::string& function) {
-  LevelHost* host = LevelGameHost(function);
+LineController* Lines(const LevelScriptInterface& script, const std::string& function) {
+  LevelHost* host = LevelGameHost(script, function);
   LineController* lines = host != nullptr ? host->Lines() : nullptr;
   if (host != nullptr && lines == nullptr) Log("ERROR: level." + function + " needs the voice lines");
   return lines;
 }
 
-Ref<VMValue> LevelLoadLineset(LevelScriptInterface&, const VMArgs& arguments) {
+Ref<VMValue> LevelLoadLineset(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.load_lineset", arguments, 1, 1);
-  LineController* lines = Lines("load_lineset");
+  LineController* lines = Lines(script, "load_lineset");
   if (lines == nullptr) return kNone;
   const std::string set = RawText(arguments, 0);
   lines->defaultSet = set;
@@ -196,9 +195,9 @@ Ref<VMValue> LevelLoadLineset(LevelScriptInterface&, const VMArgs& arguments) {
 enum class LineMode { kQueue, kInterrupt, kSoftInterrupt };
 
 template <LineMode mode>
-Ref<VMValue> LevelPlayLine(LevelScriptInterface&, const VMArgs& arguments) {
+Ref<VMValue> LevelPlayLine(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.play_line", arguments, 1, 2);
-  LineController* lines = Lines("play_line");
+  LineController* lines = Lines(script, "play_line");
   if (lines == nullptr) return kNone;
   lines->lineTimer.duration = 1000;
   lines->lineTimer.Reset();
@@ -208,13 +207,13 @@ Ref<VMValue> LevelPlayLine(LevelScriptInterface&, const VMArgs& arguments) {
   return kNone;
 }
 
-Ref<VMValue> LevelInterruptLine(LevelScriptInterface&, const VMArgs&) {
-  if (LineController* lines = Lines("interrupt_line")) lines->fadingOut = true;
+Ref<VMValue> LevelInterruptLine(LevelScriptInterface& script, const VMArgs&) {
+  if (LineController* lines = Lines(script, "interrupt_line")) lines->fadingOut = true;
   return kNone;
 }
 
-Ref<VMValue> LevelLinePlaying(LevelScriptInterface&, const VMArgs&) {
-  LineController* lines = Lines("line_playing");
+Ref<VMValue> LevelLinePlaying(LevelScriptInterface& script, const VMArgs&) {
+  LineController* lines = Lines(script, "line_playing");
   return MakeBoolValue(lines != nullptr && lines->IsPlaying() && !lines->queue.empty());
 }
 
@@ -270,7 +269,7 @@ Ref<VMValue> LevelSetTutorialPointer(LevelScriptInterface& script, const VMArgs&
   const std::string area = LowerText(arguments, 0);
   const std::string target = LowerText(arguments, 1);
   Level* level = script.level;
-  IGameWorkshop* workshop = GameWorkshop("set_tutorialpointer");
+  IGameWorkshop* workshop = GameWorkshop(script, "set_tutorialpointer");
   if (level == nullptr || workshop == nullptr) return kNone;
   TutorialPointer& pointer = level->tutorialPointer;
   std::optional<ScreenBox> element;
@@ -283,13 +282,13 @@ Ref<VMValue> LevelSetTutorialPointer(LevelScriptInterface& script, const VMArgs&
     }
     element = workshop->PaintToolActive() ? workshop->CellMenuEntry(target) : workshop->BrainButtonBar();
   } else if (area == "creature") {
-    if (World().levelHost->PlayerCreature() == nullptr) {
+    if (script.Reads().host->PlayerCreature() == nullptr) {
       pointer.Hide();
       return kNone;
     }
     element = workshop->CoreButton();
   } else if (area == "circuit") {
-    Creature* player = World().levelHost->PlayerCreature();
+    Creature* player = script.Reads().host->PlayerCreature();
     if (player == nullptr || !player->brain || workshop->Mode() != 0) {
       pointer.Hide();
       return kNone;
@@ -321,7 +320,7 @@ Ref<VMValue> LevelRunCountdown(LevelScriptInterface& script, const VMArgs& argum
   CheckArgumentCount("level.run_countdown", arguments, 1, -1);
   const int32_t ms = ToIntChecked(static_cast<double>(VMValueToFloat(arguments[0].get())) * 1000.0);
   Level* level = script.level;
-  if (level != nullptr && LevelGameHost("run_countdown") != nullptr) level->RunCountdown(ms);
+  if (level != nullptr && LevelGameHost(script, "run_countdown") != nullptr) level->RunCountdown(ms);
   return kNone;
 }
 
@@ -342,15 +341,15 @@ Ref<VMValue> LevelSetObjective(LevelScriptInterface& script, const VMArgs& argum
   } else if (const Timer* timer = level != nullptr ? FindTimer(level->timers, kind) : nullptr) {
     text = timer->RemainingText();
   }
-  IGameWorkshop* workshop = GameWorkshop("set_objective");
+  IGameWorkshop* workshop = GameWorkshop(script, "set_objective");
   if (workshop != nullptr && level != nullptr && !level->IsComplete()) workshop->SetObjective(text);
   return kNone;
 }
 
-Ref<VMValue> LevelSetGifPopout(LevelScriptInterface&, const VMArgs& arguments) {
+Ref<VMValue> LevelSetGifPopout(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.set_gif_popout", arguments, 1, 2);
   const std::string title = arguments.size() == 2 ? VMValueToString(arguments[1].get()) : "Gif";
-  if (IGameWorkshop* workshop = GameWorkshop("set_gif_popout")) {
+  if (IGameWorkshop* workshop = GameWorkshop(script, "set_gif_popout")) {
     workshop->SetGifPopout(VMValueToString(arguments[0].get()), title);
   }
   return kNone;
@@ -364,13 +363,13 @@ Ref<VMValue> LevelShowText(LevelScriptInterface& script, const VMArgs& arguments
 
 // Back to the screen the game was started from (the map), as the player's
 // own leave would: a design that leaving would lose is asked about first.
-Ref<VMValue> LevelLeave(LevelScriptInterface&, const VMArgs&) {
-  if (LevelHost* host = LevelGameHost("leave")) host->Leave();
+Ref<VMValue> LevelLeave(LevelScriptInterface& script, const VMArgs&) {
+  if (LevelHost* host = LevelGameHost(script, "leave")) host->Leave();
   return kNone;
 }
 
-Ref<VMValue> LevelOpenContestantModal(LevelScriptInterface&, const VMArgs&) {
-  if (LevelHost* host = LevelGameHost("open_contestant_modal")) host->OpenContestantModal();
+Ref<VMValue> LevelOpenContestantModal(LevelScriptInterface& script, const VMArgs&) {
+  if (LevelHost* host = LevelGameHost(script, "open_contestant_modal")) host->OpenContestantModal();
   return kNone;
 }
 
@@ -412,7 +411,7 @@ Creature* AsCreature(ICreature* creature) { return dynamic_cast<Creature*>(creat
 Vector2 PlacePosition(LevelScriptInterface& script, DishEngine& dish, const std::string& name) {
   if (name.empty()) return Vector2();
   if (name == "player") {
-    if (Creature* player = World().levelHost->PlayerCreature()) return player->GetCenter();
+    if (Creature* player = script.Reads().host->PlayerCreature()) return player->GetCenter();
   }
   Level* level = script.level;
   if (const LevelBeacon* beacon = level != nullptr ? FindBeacon(level->Beacons(), name) : nullptr)
@@ -428,7 +427,7 @@ Vector2 PlacePosition(LevelScriptInterface& script, DishEngine& dish, const std:
 
 Ref<VMValue> LevelCheckDistance(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.check_distance", arguments, 2, 2);
-  DishEngine* dish = LevelGameDish("check_distance");
+  DishEngine* dish = LevelGameDish(script, "check_distance");
   if (dish == nullptr) return Number(0.0f);
   const Vector2 a = PlacePosition(script, *dish, RawText(arguments, 0));
   const Vector2 b = PlacePosition(script, *dish, RawText(arguments, 1));
@@ -438,7 +437,7 @@ Ref<VMValue> LevelCheckDistance(LevelScriptInterface& script, const VMArgs& argu
 
 Ref<VMValue> LevelBeaconCapture(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.beacon_capture", arguments, 2, 2);
-  DishEngine* dish = LevelGameDish("beacon_capture");
+  DishEngine* dish = LevelGameDish(script, "beacon_capture");
   Level* level = script.level;
   if (dish == nullptr || level == nullptr) return kNone;
   const std::string beaconName = RawText(arguments, 0);
@@ -446,7 +445,7 @@ Ref<VMValue> LevelBeaconCapture(LevelScriptInterface& script, const VMArgs& argu
   LevelBeacon* beacon = FindBeacon(level->Beacons(), beaconName);
   Creature* creature = nullptr;
   if (key == "player") {
-    creature = World().levelHost->PlayerCreature();
+    creature = script.Reads().host->PlayerCreature();
   } else {
     const int id = IdOf(key);
     for (const auto& each : dish->creatures) {
@@ -460,9 +459,9 @@ Ref<VMValue> LevelBeaconCapture(LevelScriptInterface& script, const VMArgs& argu
   return kNone;
 }
 
-Ref<VMValue> LevelGetCreatureName(LevelScriptInterface&, const VMArgs& arguments) {
+Ref<VMValue> LevelGetCreatureName(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.get_creature_name", arguments, 1, 1);
-  DishEngine* dish = LevelGameDish("get_creature_name");
+  DishEngine* dish = LevelGameDish(script, "get_creature_name");
   if (dish == nullptr) return VMValue::FromString("");
   const int id = IdOf(VMValueToString(arguments[0].get()));
   for (const auto& creature : dish->creatures) {
@@ -476,9 +475,9 @@ bool CountsAsAlive(ICreature& creature) {
   return full != nullptr && !full->destroyed && full->IsAlive();
 }
 
-Ref<VMValue> LevelCountCreatures(LevelScriptInterface&, const VMArgs& arguments) {
+Ref<VMValue> LevelCountCreatures(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.count_creatures", arguments, 0, 1);
-  DishEngine* dish = LevelGameDish("count_creatures");
+  DishEngine* dish = LevelGameDish(script, "count_creatures");
   if (dish == nullptr) return Number(0.0f);
   const std::string key = LowerText(arguments, 0);
   int count = 0;
@@ -488,9 +487,9 @@ Ref<VMValue> LevelCountCreatures(LevelScriptInterface&, const VMArgs& arguments)
   return Number(static_cast<float>(count));
 }
 
-Ref<VMValue> LevelCountItems(LevelScriptInterface&, const VMArgs& arguments) {
+Ref<VMValue> LevelCountItems(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.count_items", arguments, 0, 1);
-  DishEngine* dish = LevelGameDish("count_items");
+  DishEngine* dish = LevelGameDish(script, "count_items");
   if (dish == nullptr) return Number(0.0f);
   const std::string tile = LowerText(arguments, 0);
   int count = 0;
@@ -501,9 +500,9 @@ Ref<VMValue> LevelCountItems(LevelScriptInterface&, const VMArgs& arguments) {
   return Number(static_cast<float>(count));
 }
 
-Ref<VMValue> LevelCountItemTags(LevelScriptInterface&, const VMArgs& arguments) {
+Ref<VMValue> LevelCountItemTags(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.count_item_tags", arguments, 1, -1);
-  DishEngine* dish = LevelGameDish("count_item_tags");
+  DishEngine* dish = LevelGameDish(script, "count_item_tags");
   if (dish == nullptr) return Number(0.0f);
   const std::string tag = LowerText(arguments, 0);
   int count = 0;
@@ -514,9 +513,9 @@ Ref<VMValue> LevelCountItemTags(LevelScriptInterface&, const VMArgs& arguments) 
   return Number(static_cast<float>(count));
 }
 
-Ref<VMValue> LevelClearItemTags(LevelScriptInterface&, const VMArgs& arguments) {
+Ref<VMValue> LevelClearItemTags(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.clear_item_tags", arguments, 0, 1);
-  DishEngine* dish = LevelGameDish("clear_item_tags");
+  DishEngine* dish = LevelGameDish(script, "clear_item_tags");
   if (dish == nullptr) return kNone;
   const std::string tag = LowerText(arguments, 0);
   for (const auto& item : dish->items) {
@@ -539,8 +538,8 @@ std::vector<ItemEgg*> EggsOf(DishEngine& dish) {
   return eggs;
 }
 
-Ref<VMValue> LevelOrder66(LevelScriptInterface&, const VMArgs&) {
-  DishEngine* dish = LevelGameDish("order66");
+Ref<VMValue> LevelOrder66(LevelScriptInterface& script, const VMArgs&) {
+  DishEngine* dish = LevelGameDish(script, "order66");
   if (dish == nullptr) return kNone;
   for (const auto& creature : dish->creatures) {
     if (!creature->IsDestroyed()) creature->Destroy();
@@ -549,8 +548,8 @@ Ref<VMValue> LevelOrder66(LevelScriptInterface&, const VMArgs&) {
   return kNone;
 }
 
-Ref<VMValue> LevelHatchAllEggs(LevelScriptInterface&, const VMArgs&) {
-  DishEngine* dish = LevelGameDish("hatch_all_eggs");
+Ref<VMValue> LevelHatchAllEggs(LevelScriptInterface& script, const VMArgs&) {
+  DishEngine* dish = LevelGameDish(script, "hatch_all_eggs");
   if (dish == nullptr) return kNone;
   for (ItemEgg* egg : EggsOf(*dish)) egg->Hatch();
   return kNone;

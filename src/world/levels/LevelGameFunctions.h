@@ -15,10 +15,10 @@ class LevelScriptInterface;
 namespace levelgame {
 
 // The game's workshop, or none with one ERROR line naming the function.
-IGameWorkshop* GameWorkshop(const std::string& function);
+IGameWorkshop* GameWorkshop(const LevelScriptInterface& script, const std::string& function);
 // The player creature: none without a game (one ERROR line) or without a
 // player (silently).
-Creature* PlayerCreature(const std::string& function);
+Creature* PlayerCreature(const LevelScriptInterface& script, const std::string& function);
 // The argument's number, converted as VMValueToFloat does, and cut to a
 // whole number (NaN 0, saturating).
 int IntArgument(const VMArgs& arguments, size_t index);

@@ -14,7 +14,6 @@
 #include "world/rooms/Room.h"
 #include "world/rooms/RoomBuilder.h"
 #include "world/rooms/RoomGenerator.h"
-#include "world/WorldObjects.h"
 
 namespace {
 
@@ -68,8 +67,8 @@ void LevelNextLevel(LevelScriptInterface& script, const VMArgs& arguments) {
   }
 }
 
-void LevelHidePatternWindow(LevelScriptInterface&, const VMArgs&) {
-  if (LevelHost* host = LevelGameHost("hide_pattern_window")) host->HidePatternWindow();
+void LevelHidePatternWindow(LevelScriptInterface& script, const VMArgs&) {
+  if (LevelHost* host = LevelGameHost(script, "hide_pattern_window")) host->HidePatternWindow();
 }
 
 void LevelSetCompleteMessage(LevelScriptInterface& script, const VMArgs& arguments) {
@@ -85,14 +84,14 @@ void SetLevelFlag(LevelScriptInterface& script, const VMArgs& arguments) {
 
 void LevelLoadRoom(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.load_room", arguments, 1, 1);
-  DishEngine* dish = LevelGameDish("load_room");
+  DishEngine* dish = LevelGameDish(script, "load_room");
   if (dish == nullptr) return;
   const std::string file = script.ResolveScriptPath(StripExtension(RawText(arguments, 0)) + ".json", false);
   if (!CheckLevelPathName(file, "room file")) return;
   // A missing file has been reported as an empty text, a broken one by the reader.
   std::unique_ptr<RoomGenerator> description = RoomGenerator::FromJsonText(LoadLevelText(LevelScriptPath(file)));
   if (description) {
-    LevelHost* host = World().levelHost;
+    LevelHost* host = script.Reads().host;
     host->KeepRoom(BuildRoom(*description, *dish, true, host->LevelRoomServices()));
   }
   script.parallax = Vector2(1.0f, 1.0f);

@@ -24,7 +24,6 @@
 #include "world/levels/LevelScriptInterface.h"
 #include "world/rooms/Room.h"
 #include "world/rooms/RoomBuilder.h"
-#include "world/WorldObjects.h"
 
 namespace {
 
@@ -59,7 +58,7 @@ Ref<VMValue> LevelAddLayer(LevelScriptInterface& script, const VMArgs& arguments
   if (arguments.size() >= 4 + k) offset = Vector2(RawNumber(arguments, 2 + k), RawNumber(arguments, 3 + k));
   const float scale = arguments.size() >= 5 + k ? RawNumber(arguments, 4 + k) : 1.0f;
 
-  DishEngine* dish = LevelGameDish("add_layer");
+  DishEngine* dish = LevelGameDish(script, "add_layer");
   if (dish == nullptr) return {};
   std::string path = script.ResolveScriptPath(file, false);
   if (path.compare(0, 7, "levels/") != 0) path = "levels/" + path;
@@ -116,12 +115,12 @@ Ref<VMValue> LevelSetStart(LevelScriptInterface& script, const VMArgs& arguments
   return {};
 }
 
-Ref<VMValue> LevelAddMarker(LevelScriptInterface&, const VMArgs& arguments) {
+Ref<VMValue> LevelAddMarker(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.add_marker", arguments, 3, 3);
   const std::string name = RawText(arguments, 0);
   const Vector2 at(RawNumber(arguments, 1), RawNumber(arguments, 2));
   if (name.empty()) return {};
-  DishEngine* dish = LevelGameDish("add_marker");
+  DishEngine* dish = LevelGameDish(script, "add_marker");
   Room* room = dish != nullptr ? BuiltRoomOf(*dish) : nullptr;
   if (dish == nullptr || ErrorIf(room == nullptr, "could not make marker; there are no rooms!")) return {};
   Log("manually adding marker " + name + " at tiles " + at.ToString(false));
@@ -131,7 +130,7 @@ Ref<VMValue> LevelAddMarker(LevelScriptInterface&, const VMArgs& arguments) {
 
 Ref<VMValue> LevelAddBeacon(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.add_beacon", arguments, 1, 3);
-  DishEngine* dish = LevelGameDish("add_beacon");
+  DishEngine* dish = LevelGameDish(script, "add_beacon");
   Level* level = script.level;
   if (dish == nullptr || level == nullptr) return {};
   const std::string name = RawText(arguments, 0);
@@ -197,7 +196,7 @@ Ref<VMValue> LevelAddCreature(LevelScriptInterface& script, const VMArgs& argume
   const std::string name = RawText(arguments, 0);
   const Ref<VMValue> none = VMValue::FromString("");
   if (ErrorIf(name.empty(), "Level script tried to add blank creature!")) return none;
-  DishEngine* dish = LevelGameDish("add_creature");
+  DishEngine* dish = LevelGameDish(script, "add_creature");
   if (dish == nullptr || LevelDishIsFull(*dish)) return none;
   // A creature's JSON would flood the log; its tags are what tells it apart.
   Log("adding creature '" + (name.size() > 80 ? name.substr(0, 80) + "..." : name) + "' with tags:");
@@ -219,7 +218,7 @@ Ref<VMValue> LevelAddCreature(LevelScriptInterface& script, const VMArgs& argume
     id = made->id;
     Creature* creature = made.get();
     dish->AddCreature(std::move(made));
-    if (tags.player) World().levelHost->SetPlayerCreature(creature);
+    if (tags.player) script.Reads().host->SetPlayerCreature(creature);
   }
   if (tags.player && script.level != nullptr) {
     script.level->SetStartPosition(tags.position);
@@ -228,15 +227,15 @@ Ref<VMValue> LevelAddCreature(LevelScriptInterface& script, const VMArgs& argume
   return VMValue::FromString(std::to_string(id));
 }
 
-Ref<VMValue> LevelAddContestantCreature(LevelScriptInterface&, const VMArgs& arguments) {
+Ref<VMValue> LevelAddContestantCreature(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.add_contestant_creature", arguments, 2, 2);
   const int index = ToIntChecked(VMValueToFloat(arguments[0].get()));
   const std::string marker = VMValueToString(arguments[1].get());
   const Ref<VMValue> nothing = VMValue::FromString("0");
-  DishEngine* dish = LevelGameDish("add_contestant_creature");
+  DishEngine* dish = LevelGameDish(script, "add_contestant_creature");
   if (dish == nullptr || LevelDishIsFull(*dish)) return nothing;
-  const std::string name = World().levelHost->ContestantChoice("contestant" + std::to_string(index));
-  const std::string json = World().levelHost->ContestantChoice("contestantjson" + std::to_string(index));
+  const std::string name = script.Reads().host->ContestantChoice("contestant" + std::to_string(index));
+  const std::string json = script.Reads().host->ContestantChoice("contestantjson" + std::to_string(index));
   if (name.empty() || json.empty()) return nothing;
   ItemEgg* egg = ItemEgg::FromJsonText(*dish, MarkerOf(*dish, marker), json, false);
   if (egg == nullptr) return nothing;
@@ -244,8 +243,8 @@ Ref<VMValue> LevelAddContestantCreature(LevelScriptInterface&, const VMArgs& arg
   return VMValue::FromString(std::to_string(egg->id));
 }
 
-Ref<VMValue> LevelCameraFollowsEverything(LevelScriptInterface&, const VMArgs&) {
-  DishEngine* dish = LevelGameDish("camera_follows_everything");
+Ref<VMValue> LevelCameraFollowsEverything(LevelScriptInterface& script, const VMArgs&) {
+  DishEngine* dish = LevelGameDish(script, "camera_follows_everything");
   if (dish == nullptr) return {};
   std::vector<b2Body*> bodies;
   for (const auto& creature : dish->creatures) {
@@ -256,7 +255,7 @@ Ref<VMValue> LevelCameraFollowsEverything(LevelScriptInterface&, const VMArgs&) 
   for (const auto& item : dish->items) {
     if (dynamic_cast<const ItemEgg*>(item.get()) != nullptr && item->body != nullptr) bodies.push_back(item->body);
   }
-  World().levelHost->CameraFollows(bodies);
+  script.Reads().host->CameraFollows(bodies);
   return {};
 }
 

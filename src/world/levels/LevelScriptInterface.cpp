@@ -18,7 +18,6 @@
 #include "world/levels/Level.h"
 #include "world/levels/LevelHost.h"
 #include "world/rooms/Tileset.h"
-#include "world/WorldObjects.h"
 
 namespace {
 
@@ -35,13 +34,13 @@ Ref<VMValue> Flag(bool on) { return VMValue::FromNumber(on ? 1.0f : 0.0f); }
 
 // The game being played, or none with an ERROR line naming what needed it.
 // Writes pass report false: an assignment reads first, which reported it.
-LevelHost* Host(const std::string& what, bool report = true) {
-  if (!World().levelHost && report) Log("ERROR: level variable " + what + " needs a game being played");
-  return World().levelHost;
+LevelHost* Host(const LevelReads& reads, const std::string& what, bool report = true) {
+  if (!reads.host && report) Log("ERROR: level variable " + what + " needs a game being played");
+  return reads.host;
 }
 
-LevelHost* DishHost(const std::string& what, bool report = true) {
-  LevelHost* host = Host(what, report);
+LevelHost* DishHost(const LevelReads& reads, const std::string& what, bool report = true) {
+  LevelHost* host = Host(reads, what, report);
   if (host && !host->HasDish()) {
     if (report) Log("ERROR: level variable " + what + " needs the game's dish");
     return nullptr;
@@ -142,18 +141,18 @@ Ref<VMValue> LevelScriptInterface::Get(VMScope& scope, const std::string& var) {
   if (var == "completed") return Flag(level && level->IsComplete());
   if (var == "tileset") return VMValue::FromString(tileset ? tileset->name : "");
   if (var == "live") {
-    LevelHost* host = Host(var);
+    LevelHost* host = Host(reads_, var);
     return Flag(host && host->IsLive());
   }
   if (var == "creature_x" || var == "creature_y" || var == "creature_calories") {
-    LevelHost* host = Host(var);
+    LevelHost* host = Host(reads_, var);
     if (!host || !host->HasPlayerCreature()) return NumberValue(0.0f);
     if (var == "creature_calories") return NumberValue(host->PlayerCalories());
     const Vector2 at = host->PlayerPosition();
     return NumberValue(var == "creature_x" ? at.x : at.y);
   }
   if (var == "gravity" || var == "enable_waveforce" || var == "maximum_zoom") {
-    LevelHost* host = DishHost(var);
+    LevelHost* host = DishHost(reads_, var);
     if (!host) return NumberValue(0.0f);
     if (var == "gravity") return NumberValue(host->Gravity());
     if (var == "enable_waveforce") return Flag(host->WaveForce());
@@ -185,21 +184,21 @@ void LevelScriptInterface::Set(VMScope&, const std::string& var, const Ref<VMVal
   } else if (var == "event_name") {
     eventName = text;
   } else if (var == "live") {
-    if (LevelHost* host = Host(var, false)) host->SetLive(number > 0.0f);
+    if (LevelHost* host = Host(reads_, var, false)) host->SetLive(number > 0.0f);
   } else if (var == "cursor_down" || var == "cursor_busy" || var == "creature_x" || var == "creature_y") {
     // read-only
   } else if (var == "creature_calories") {
     Log("Level setting creature's calories to: " + VMValueToString(NumberValue(number).get()));
-    LevelHost* host = Host(var, false);
+    LevelHost* host = Host(reads_, var, false);
     if (host && host->HasPlayerCreature()) host->SetPlayerCalories(number);
   } else if (var == "gravity") {
-    if (LevelHost* host = DishHost(var, false)) host->SetGravity(number);
+    if (LevelHost* host = DishHost(reads_, var, false)) host->SetGravity(number);
   } else if (var == "enable_waveforce") {
-    if (LevelHost* host = DishHost(var, false)) host->SetWaveForce(number > 0.0f);
+    if (LevelHost* host = DishHost(reads_, var, false)) host->SetWaveForce(number > 0.0f);
   } else if (var == "maximum_zoom") {
-    if (LevelHost* host = DishHost(var, false)) host->SetMaximumZoom(number);
+    if (LevelHost* host = DishHost(reads_, var, false)) host->SetMaximumZoom(number);
   } else if (var == "line_folder") {
-    if (LevelHost* host = Host(var, false)) host->SetLineFolder(text);
+    if (LevelHost* host = Host(reads_, var, false)) host->SetLineFolder(text);
   } else if (var == "tileset") {
     tileset = FindTileset(text);
   } else {

@@ -8,6 +8,7 @@
 #include "script/vm/VMInterfaces.h"
 #include "script/memory/VMRef.h"
 #include "script/vm/VMScope.h"
+#include "world/levels/LevelReads.h"
 
 class Level;
 class Tileset;
@@ -20,6 +21,9 @@ class LevelScriptInterface final : public VMNativeObject {
  public:
   // Sub-scripts may run sub-scripts this deep, no deeper.
   static constexpr int kMaxSubscriptDepth = 16;
+
+  // Its variables and functions reach the game through these.
+  explicit LevelScriptInterface(LevelReads reads = {}) : reads_(reads) {}
 
   // Reads and compiles the level script of that name (relative to
   // "levels/", its extension replaced by ".mc"). A script that cannot be
@@ -53,6 +57,12 @@ class LevelScriptInterface final : public VMNativeObject {
   Vector2 parallax{1.0f, 1.0f};
   std::vector<std::string> roomStamps;
   float parallaxZoom = 1.0f;
+
+  // What the level functions read of the game for this script.
+  const LevelReads& Reads() const { return reads_; }
+
+ private:
+  LevelReads reads_;
 };
 
 // registerlevel(): the interface of the level whose program runs.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/AppState.h"
 #include "gui/InterfaceStyle.h"
 #include "render/DrawLayer.h"
 #include "render/DrawPrimitives.h"
@@ -24,7 +23,7 @@ Vector2 TutorialPointer::KeepInside(const Vector2& centre, const Vector2& low, c
 
 void TutorialPointer::Draw(DrawLayer& layer) const {
   if (!shown) return;
-  const float pulse = appState != nullptr ? appState->pulses.pulseFastUnit : 0.0f;
+  const float pulse = pulses_.state != nullptr ? pulses_.Pulses().pulseFastUnit : 0.0f;
   const float radius = 40 + 20 * pulse;
   SetDrawColor(layer, InterfaceStyle::highlightColour);
   DrawArc(layer, 12, position.x - 0.5f, position.y - 0.5f, radius, radius, 0, 360, 12);

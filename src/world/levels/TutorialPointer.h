@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 
+#include "app/AppState.h"
 #include "geometry/Vector2.h"
 
 class DrawLayer;
@@ -10,6 +11,9 @@ class DrawLayer;
 // radius 40 and 60 with the game's 4.5 s pulse.
 class TutorialPointer {
  public:
+  // The ring breathes with those pulses.
+  explicit TutorialPointer(PulseReads pulses = {}) : pulses_(pulses) {}
+
   // Shows the ring at a copy of the position (coordinates of the layer it is
   // drawn on); none changes nothing.
   void PointAt(const std::optional<Vector2>& at);
@@ -27,4 +31,7 @@ class TutorialPointer {
 
   bool shown = false;
   Vector2 position;
+
+ private:
+  PulseReads pulses_;
 };

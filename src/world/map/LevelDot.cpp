@@ -5,8 +5,6 @@
 #include "app/files/Assets.h"
 #include "app/Log.h"
 #include "app/Options.h"
-#include "app/AppState.h"
-#include "app/SharedObjects.h"
 #include "geometry/svg/SVG.h"
 #include "gui/ZelCanvas.h"
 #include "gui/widgets/ZelGuiButton.h"
@@ -58,7 +56,7 @@ float ScatteredAxis(size_t k, float extent) {
 
 }  // namespace
 
-LevelDot::LevelDot() = default;
+LevelDot::LevelDot(LevelDotReads reads) : reads_(reads) {}
 LevelDot::~LevelDot() = default;
 
 LevelDot& LevelDot::SetLevel(Level* owner) {
@@ -186,18 +184,19 @@ void LevelDot::Update(ZelCanvas& canvas) {
     float base = kRestScale;
     if (button->hover && !scenic) {
       base = kHoverScale;
-      if (Shared().options && Shared().options->GetBool("trans_pride")) {
+      if (reads_.options && reads_.options->GetBool("trans_pride")) {
         const float a = button->highlightColour.alpha;
-        button->highlightColour.SetHsl(appState->pulses.pulseFastUnit, 1, 0.75f);
+        button->highlightColour.SetHsl(reads_.pulses.Pulses().pulseFastUnit, 1, 0.75f);
         button->highlightColour.alpha = a;
       }
     } else if (highlighted) {
       base = kHighlightScale;
       alert_->ShowNow();
-      alert_->position = {0, 2 * appState->pulses.pulseFast};
+      alert_->position = {0, 2 * reads_.pulses.Pulses().pulseFast};
     }
     for (size_t i = 0; i < onIcon_.size(); ++i) {
-      if (onIcon_[i]->sprite) onIcon_[i]->sprite->SetScale(appState->pulses.pulseFastUnit * 0.4f * kBreath[i] + base);
+      if (onIcon_[i]->sprite)
+        onIcon_[i]->sprite->SetScale(reads_.pulses.Pulses().pulseFastUnit * 0.4f * kBreath[i] + base);
     }
   } else {
     for (auto& part : offIcon_) {

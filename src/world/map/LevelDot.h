@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "app/AppState.h"
+#include "app/SharedObjects.h"
 #include "geometry/Vector2.h"
 #include "gui/widgets/ZelGuiElement.h"
 #include "world/editor/MapLayer.h"
@@ -13,6 +15,13 @@ class ZelGuiButton;
 class ZelGuiGraphic;
 class ZelGuiSVG;
 class ZelGuiTooltip;
+
+// What a map dot reads, each read when used: the settings (trans_pride's
+// hover colours) and the shared pulses (its icon breathes, its alert bobs).
+struct LevelDotReads {
+  Options* const& options = Shared().options;
+  PulseReads pulses;
+};
 
 // A level's mark on the world map: an icon of up to three stacked drawings
 // that breathe with the shared pulse, a dimmed look while locked, a bobbing
@@ -25,7 +34,7 @@ class LevelDot : public ZelGuiElement {
   static constexpr const char* kIconFolder = "gfx/unsheeted/map/";
   static constexpr const char* kDefaultIcon = "map_icon_compass.svg";
 
-  LevelDot();
+  explicit LevelDot(LevelDotReads reads = {});
   ~LevelDot() override;
 
   LevelDot& SetLevel(Level* owner);
@@ -80,4 +89,5 @@ class LevelDot : public ZelGuiElement {
   std::vector<std::unique_ptr<ZelGuiSVG>> offIcon_;
   std::unique_ptr<ZelGuiGraphic> alert_;
   std::unique_ptr<ZelGuiTooltip> tooltip_;
+  LevelDotReads reads_;
 };

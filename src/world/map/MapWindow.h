@@ -18,9 +18,6 @@ class MapLayer;
 class ZelGuiLabel;
 class ZelGuiShape;
 
-// The world map panel of the main menu: the world layer with its dots, the
-// stack of open submaps that zoom in and out, the title above the picture
-// and the Room Editor button.
 // What the world map reads of the game's shared objects, each read when
 // used: the application (it starts the levels and knows those started) and
 // the settings (whether the map editor is offered).
@@ -29,6 +26,9 @@ struct MapWindowReads {
   Options* const& options = Shared().options;
 };
 
+// The world map panel of the main menu: the world layer with its dots, the
+// stack of open submaps that zoom in and out, the title above the picture
+// and the Room Editor button.
 class MapWindow : public IWorldMap {
  public:
   // The menu may be none (then a click starts nothing but the hooks).

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <set>
 
+#include "app/Cursor.h"
 #include "app/ModeKinds.h"
 #include "app/SharedObjects.h"
 #include "body/dish/DishEngine.h"
@@ -315,6 +316,26 @@ TEST_F(MapEditTest, TheTerrainBrushFillsAndClearsTheCellUnderIt) {
     ASSERT_NE(under, nullptr);
     EXPECT_EQ(under->fill, fill);
   }
+}
+
+// The tools read the cursor the editor is handed: with one of its own that
+// never presses, a click of the game's cursor leaves the room as it was.
+TEST_F(MapEditTest, TheToolsReadTheCursorTheEditorIsHanded) {
+  Cursor own;  // never updated: its buttons stay up
+  Cursor* ownCursor = &own;
+  for (bool handed : {false, true}) {
+    SCOPED_TRACE(handed);
+    editor.reset();
+    editor =
+        handed ? std::make_unique<MapEditWindow>(MapEditReads{.cursor = ownCursor}) : std::make_unique<MapEditWindow>();
+    editor->Start(services);
+    Load();
+    Choose("terrain");
+    const auto before = Fills();
+    Click(InnerCells().front()->site);
+    EXPECT_EQ(Fills() != before, !handed);
+  }
+  editor.reset();  // before the cursor it reads
 }
 
 TEST_F(MapEditTest, TheBrushTakesWholeNotchesAndRingsAsManyPointsAsItsSizeSays) {

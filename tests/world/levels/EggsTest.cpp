@@ -97,7 +97,7 @@ initialize = func() {
     InstallScriptBindings();
     InstallTilesetScripts();
     clock.now = 100000;
-    keeper = CreateTimeKeeper(clock);
+    keeper = &shared.MakeTimeKeeper(clock);
     auto fx = std::make_unique<RecordingEffects>();
     effects = fx.get();
     auto cam = std::make_unique<FollowingCamera>();
@@ -108,10 +108,7 @@ initialize = func() {
     description = RoomGenerator::Generate({16, 10});
     room = BuildRoom(*description, dish, true, services);
   }
-  void TearDown() override {
-    room.reset();
-    keeper.reset();
-  }
+  void TearDown() override { room.reset(); }
   // One frame of ms: the clock, the items and (live) a physics step.
   void Frame(int ms) {
     clock.now += ms;
@@ -125,7 +122,7 @@ initialize = func() {
   FakeSoundChannels sound;
   uint32_t crack = 0;
   FakeMilliClock clock;
-  std::unique_ptr<TimeKeeper> keeper;
+  TimeKeeper* keeper = nullptr;  // made by shared, gone with it
   WorldCanvas canvas;
   RoomServices services;
   RecordingEffects* effects = nullptr;

@@ -22,6 +22,7 @@
 #include "render/LightScripts.h"
 #include "render/ZelLight.h"
 #include "support/CreatureSamples.h"
+#include "support/QuietWorkshop.h"
 #include "support/StandInWorkshop.h"
 #include "support/TestSupport.h"
 #include "world/FileWindow.h"
@@ -31,26 +32,16 @@
 namespace {
 
 // A workshop that takes `stages` loading calls, with a step file of its own.
-class TestWorkshop final : public IGameWorkshop {
+class TestWorkshop final : public QuietWorkshopBase {
  public:
   TestWorkshop(int stageCount, std::string file) : stages(stageCount), stepFile(std::move(file)) {}
   void Load() override { --stages; }
   bool Loaded() const override { return stages <= 0; }
-  void Update(IModeCanvas&) override {}
-  void Render(IModeCanvas&) override {}
-  void SetMenusVisible(bool) override {}
-  void ShowLiveState(bool) override {}
-  void ReselectBodyTool() override {}
-  void DeactivateTools() override {}
-  void SetTimeSlider(float) override {}
   // As the workshop's undo stack reads its file: nothing past the cap.
   Files::CappedText ReadStepFile(size_t maxBytes) override {
     if (stepFile.size() > maxBytes) return {std::nullopt, true};
     return {stepFile, false};
   }
-  void AddStep(const nlohmann::ordered_json&) override {}
-  void Undo() override {}
-  void DropUndoneSteps() override {}
   int stages;
   std::string stepFile;
 };

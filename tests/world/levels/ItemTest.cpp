@@ -7,6 +7,7 @@
 #include "body/BodyTestSupport.h"
 #include "render/sprites/CircleSprite.h"
 #include "support/TestSupport.h"
+#include "support/TestServices.h"
 #include "world/items/Item.h"
 
 namespace {
@@ -16,10 +17,9 @@ class ItemTest : public ::testing::Test {
   void SetUp() override {
     SeedGameRandom(21);
     clock.now = 100000;
-    keeper = CreateTimeKeeper(clock);
+    keeper = &shared.MakeTimeKeeper(clock);
     dish.Init();
   }
-  void TearDown() override { keeper.reset(); }
   Item& Make(float x, float y, const std::string& itemClass = "") {
     b2Body* body = MakeBox(*dish.physics->world, x, y, 2, 1);
     return static_cast<Item&>(*dish.AddItem(CreateItem(body, dish, itemClass)));
@@ -29,8 +29,9 @@ class ItemTest : public ::testing::Test {
     Shared().timeKeeper->Tick();
   }
 
+  TestServices shared;  // the platform's and the game's shared state, fresh for each test
   FakeMilliClock clock;
-  std::unique_ptr<TimeKeeper> keeper;
+  TimeKeeper* keeper = nullptr;  // made by shared, gone with it
   DishEngine dish;
 };
 

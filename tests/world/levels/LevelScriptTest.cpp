@@ -209,6 +209,23 @@ TEST_F(LevelScriptTest, GameVariablesWithoutAGameReadZeroAndWriteNothing) {
   EXPECT_EQ(log.Count("Level setting creature's calories to: 9.0"), 1);
 }
 
+// A level handed a game of its own: its variables and its functions reach
+// that one, not the game being played.
+TEST_F(LevelScriptTest, ALevelReachesTheGameItIsHanded) {
+  FakeLevelHost own;
+  LevelHost* ownHost = &own;
+  roots.WriteData("levels/t/level.mc",
+                  LevelText("level.live = 1; level.toggle_live(); level.hide_pattern_window(); level.a = level.live;"));
+  EmptyAssetCaches();
+  Level mine(LevelReads{.host = ownHost});
+  mine.InitFromScript("t/level.mc");
+  EXPECT_EQ(own.liveCalls, (std::vector<bool>{true, false}));
+  EXPECT_EQ(own.patternWindowHidden, 1);
+  EXPECT_EQ(mine.variables["a"], "0.0");
+  EXPECT_TRUE(host.liveCalls.empty());
+  EXPECT_EQ(host.patternWindowHidden, 0);
+}
+
 TEST_F(LevelScriptTest, YieldInUpdateResumesNextFrameAndLoadingRunsInitializeOnce) {
   Play(
       LevelText("", "level.print(\"first\"); yield; level.print(\"second\");", "", "level.print(\"initialize ran\");"));

@@ -49,14 +49,11 @@ class RoomBuildTest : public ::testing::Test {
       set.AddTile("weed", "weed.svg", {});
     });
     clock.now = 100000;
-    keeper = CreateTimeKeeper(clock);
+    keeper = &shared.MakeTimeKeeper(clock);
     dish.Init();
     services.canvas = &canvas;
   }
-  void TearDown() override {
-    room.reset();
-    keeper.reset();
-  }
+  void TearDown() override { room.reset(); }
   // A generated room of the size; `everyCellFilled` turns it solid.
   std::unique_ptr<RoomGenerator> Generated(float w, float h, bool everyCellFilled) {
     auto description = RoomGenerator::Generate({w, h});
@@ -75,7 +72,7 @@ class RoomBuildTest : public ::testing::Test {
   TestServices shared;  // the platform's and the game's shared state, fresh for each test
   TempRoots roots;
   FakeMilliClock clock;
-  std::unique_ptr<TimeKeeper> keeper;
+  TimeKeeper* keeper = nullptr;  // made by shared, gone with it
   WorldCanvas canvas;
   RoomServices services;
   DishEngine dish;

@@ -34,13 +34,12 @@ class RoomTest : public ::testing::Test {
     EmptyAssetCaches();
     roots.WriteData("tilesets/reef/shape.svg", kShape);
     clock.now = 100000;
-    keeper = CreateTimeKeeper(clock);
+    keeper = &shared.MakeTimeKeeper(clock);
     dish.Init();
     room.dish = &dish;
     room.services.canvas = &canvas;
     dish.SetRoom(&room);
   }
-  void TearDown() override { keeper.reset(); }
   std::unique_ptr<ZelSprite> Sprite(const std::string& layer, float y) {
     auto sprite = std::make_unique<CircleSprite>();
     sprite->layer = canvas.FindLayer(layer);
@@ -56,7 +55,7 @@ class RoomTest : public ::testing::Test {
   TestServices shared;  // the platform's and the game's shared state, fresh for each test
   TempRoots roots;
   FakeMilliClock clock;
-  std::unique_ptr<TimeKeeper> keeper;
+  TimeKeeper* keeper = nullptr;  // made by shared, gone with it
   WorldCanvas canvas;
   DishEngine dish;
   Room room;

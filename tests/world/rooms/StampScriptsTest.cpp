@@ -44,16 +44,13 @@ class StampScriptsTest : public ::testing::Test {
     InstallTilesetScripts();
     SeedGameRandom(5);
     clock.now = 100000;
-    keeper = CreateTimeKeeper(clock);
+    keeper = &shared.MakeTimeKeeper(clock);
     dish.Init();
     services.canvas = &canvas;
     description = RoomGenerator::Generate({40, 24});
     room = BuildRoom(*description, dish, true, services);
   }
-  void TearDown() override {
-    room.reset();
-    keeper.reset();
-  }
+  void TearDown() override { room.reset(); }
   // Runs a stamp written here (its text gets the usual head).
   void Stamp(const std::string& name, const std::string& body) {
     roots.WriteData("stamps/" + name + ".mc", "var room = registerroom();\ninitialize = func() {\n" + body + "};\n");
@@ -75,7 +72,7 @@ class StampScriptsTest : public ::testing::Test {
   TestServices shared;  // the platform's and the game's shared state, fresh for each test
   TempRoots roots;
   FakeMilliClock clock;
-  std::unique_ptr<TimeKeeper> keeper;
+  TimeKeeper* keeper = nullptr;  // made by shared, gone with it
   WorldCanvas canvas;
   RoomServices services;
   DishEngine dish;

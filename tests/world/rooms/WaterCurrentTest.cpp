@@ -14,6 +14,7 @@
 #include "render/particles/ParticleEmitters.h"
 #include "render/particles/ZelParticleManager.h"
 #include "support/TestSupport.h"
+#include "support/TestServices.h"
 #include "world/levels/WorldLog.h"
 #include "world/rooms/Room.h"
 #include "world/rooms/RoomWaterCurrent.h"
@@ -36,17 +37,14 @@ class WaterCurrentTest : public ::testing::Test {
   void SetUp() override {
     SeedGameRandom(99);
     clock.now = 100000;
-    keeper = CreateTimeKeeper(clock);
+    keeper = &shared.MakeTimeKeeper(clock);
     dish.Init();
     room.dish = &dish;
     room.services.particles = &particles;
     room.services.sounds = &sounds;
     dish.SetRoom(&room);
   }
-  void TearDown() override {
-    room.Clear();
-    keeper.reset();
-  }
+  void TearDown() override { room.Clear(); }
   // A body owned by a branch at (x, y).
   BranchPhysics& Branch(float x, float y) {
     branches.push_back(std::make_unique<BranchPhysics>());
@@ -60,8 +58,9 @@ class WaterCurrentTest : public ::testing::Test {
     dish.Update();
   }
 
+  TestServices shared;  // the platform's and the game's shared state, fresh for each test
   FakeMilliClock clock;
-  std::unique_ptr<TimeKeeper> keeper;
+  TimeKeeper* keeper = nullptr;  // made by shared, gone with it
   ZelParticleManager particles;
   EnviroSoundController sounds;
   DishEngine dish;
