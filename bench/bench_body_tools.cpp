@@ -2,7 +2,17 @@
 // about 10, 100 and 300 branches (fins hung on the core and on each other):
 // with symmetry on and a part in hand, with the muscle tool, and with the
 // paint brush held down over the creature. Reported in microseconds per update.
+// And one limb built from a shipped drawing, read afresh or from the kept
+// reading of the loaded drawing, in microseconds per limb.
 #include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../tests/bindings/FakeLimb.h"
+#include "app/files/Assets.h"
+#include "body/limbs/LimbFromSvg.h"
 
 #include "platform/PlatformState.h"
 #include "platform/Random.h"
@@ -87,9 +97,32 @@ void BM_BrushDown(benchmark::State& state) {
   bench.Report(state);
 }
 
+// One limb from each basic drawing in turn, in the editor's dish: the
+// drawing read and cut afresh (Arg 0, as every limb was built before the
+// readings were kept) or copied from the kept reading (Arg 1).
+void BM_LimbFromDrawing(benchmark::State& state) {
+  Bench bench(1);
+  const bool kept = state.range(0) == 1;
+  std::vector<std::shared_ptr<const SVG>> drawings;
+  for (const char* name : {"fin", "paddle", "ribbon", "segment", "tail"})
+    drawings.push_back(LoadSvgAsset(std::string("limbs/basic/") + name + ".svg", 0.0f, 0.5f));
+  size_t next = 0;
+  for (auto _ : state) {
+    FakeLimb limb;
+    limb.dish = &bench.editor->Dish();
+    const std::shared_ptr<const SVG>& drawing = drawings[next++ % drawings.size()];
+    if (kept) {
+      BuildLimbFromSvg(limb, drawing, 0.5f);
+    } else {
+      BuildLimbFromSvg(limb, *drawing, 0.5f);
+    }
+  }
+}
+
 }  // namespace
 
 BENCHMARK(BM_SymmetryWithAPartInHand)->Arg(10)->Arg(100)->Arg(300)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MuscleTool)->Arg(10)->Arg(100)->Arg(300)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BrushDown)->Arg(10)->Arg(100)->Arg(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LimbFromDrawing)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -43,6 +43,7 @@ enum class SharedSlot : int {
   kGanglionOverlay,     // body/CreatureDraw: the ganglion overlay's drawing (tests)
   kDishPresentation,    // body/DishEngineRender: the dish's effects (upward hook)
   kLimbIcons,           // body/LimbCategories: the limb icons known
+  kLimbDrawings,        // body/LimbDrawing: limb drawings read, by drawing and scale
   // bindings
   kCellGenerators,      // bindings/CellGenerators: the cell generator registry
   kDocumentScripts,     // bindings/DocumentScripts: the document machine

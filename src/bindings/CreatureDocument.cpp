@@ -126,6 +126,11 @@ std::string Refusal(const ordered_json& document) {
   return "";
 }
 
+// Whether the document has what a creature needs (said when not).
+bool Buildable(const ordered_json& document);
+// The creature of a buildable document, which it keeps as its cached document.
+std::unique_ptr<Creature> Build(ordered_json document, DishEngine& dish);
+
 }  // namespace
 
 namespace CreatureDocument {
@@ -321,35 +326,53 @@ std::unique_ptr<Creature> FromJsonText(const std::string& input, DishEngine& dis
   }
   const int32_t h = ScriptHash(input);
   Log("+++ LOADING creature json " + IntToLetters(h) + "   (" + std::to_string(h) + ") +++");
-  std::string text = input;
-  if (text.find("$q") != std::string::npos) {
-    ReplaceAll(text, "$q", "\"");
-    ReplaceAll(text, "$Q", "'");
+  std::string quoted;
+  const std::string* text = &input;
+  if (input.find("$q") != std::string::npos) {
+    quoted = input;
+    ReplaceAll(quoted, "$q", "\"");
+    ReplaceAll(quoted, "$Q", "'");
+    text = &quoted;
   }
-  if (!NestingWithin(text, kMaxDepth)) {
+  if (!NestingWithin(*text, kMaxDepth)) {
     Log("ERROR: refused a creature json nested deeper than " + std::to_string(kMaxDepth));
     return nullptr;
   }
-  ordered_json document = ordered_json::parse(text, nullptr, false);
+  ordered_json document = ordered_json::parse(*text, nullptr, false);
   if (document.is_discarded()) {
     Log("ERROR: tried to load invalid creature json: it does not parse");
     return nullptr;
   }
-  return FromJson(document, dish);
+  if (!Buildable(document)) return nullptr;
+  return Build(std::move(document), dish);
 }
 
 std::unique_ptr<Creature> FromJson(const ordered_json& document, DishEngine& dish) {
+  if (!Buildable(document)) return nullptr;
+  return Build(document, dish);
+}
+
+}  // namespace CreatureDocument
+
+namespace {
+
+bool Buildable(const ordered_json& document) {
   if (const std::string why = Refusal(document); !why.empty()) {
     Log("ERROR: refused a creature document: " + why);
-    return nullptr;
+    return false;
   }
+  return true;
+}
+
+std::unique_ptr<Creature> Build(ordered_json kept, DishEngine& dish) {
   if (dish.physics == nullptr || dish.physics->world == nullptr) {
     Log("ERROR: refused a creature document: the dish has no world");
     return nullptr;
   }
   auto creature = std::make_unique<Creature>();
   creature->Init(&dish);
-  creature->cachedJson = document;
+  creature->cachedJson = std::move(kept);
+  const ordered_json& document = *creature->cachedJson;
   Brain& brain = *creature->brain;
 
   auto scripts = std::make_shared<DocumentScripts>();
@@ -378,7 +401,7 @@ std::unique_ptr<Creature> FromJson(const ordered_json& document, DishEngine& dis
   for (auto& muscle :
        Muscle::FromJson(document[3], jointRecords, creature->branches, dish.physics->world.get(), &brain))
     creature->AdoptMuscle(std::move(muscle));
-  for (b2Joint* joint : JointsFromJson(jointRecords, document[1], creature->branches, *dish.physics))
+  for (b2Joint* joint : CreatureDocument::JointsFromJson(jointRecords, document[1], creature->branches, *dish.physics))
     creature->AddJoint(joint);
   if (document.size() > 9 && document[9].is_array()) {
     for (auto& photophore : Photophore::FromJson(creature->CollectLights(), document[9], &brain))
@@ -398,6 +421,10 @@ std::unique_ptr<Creature> FromJson(const ordered_json& document, DishEngine& dis
   Log("+++++ finished creature load ++++");
   return creature;
 }
+
+}  // namespace
+
+namespace CreatureDocument {
 
 void InstallCreatureDocument() {
   TheCreaturePartMakers().document = [](const Creature& creature) { return ToJson(creature); };

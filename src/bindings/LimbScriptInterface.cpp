@@ -184,7 +184,7 @@ int LimbScriptInterface::AddSvg(const VMArgs& arguments) {
     Log("ERROR: limb drawing '" + path + "' is missing or has no layers");
     return 0;
   }
-  return BuildLimbFromSvg(*limb, *drawing, drawingScale);
+  return BuildLimbFromSvg(*limb, std::shared_ptr<const SVG>(drawing), drawingScale);
 }
 
 void LimbScriptInterface::SetNeuronGraphic(const std::string& graphic) {

@@ -14,6 +14,7 @@
 #include "body/limbs/Branch.h"
 #include "body/dish/DishEngine.h"
 #include "body/limbs/Limb.h"
+#include "body/limbs/LimbDrawing.h"
 #include "brain/Biobit.h"
 #include "brain/Brain.h"
 #include "geometry/svg/SVG.h"
@@ -180,7 +181,7 @@ std::unique_ptr<Creature> Creature::CreateDefault(DishEngine* newDish) {
 void Creature::AddBaseBranch() {
   SvgRef drawing = LoadSvgAsset("limbs/core.svg", 0.5f, 0.5f);
   std::vector<Polygon> pieces;
-  if (drawing) pieces = Polygon::FromSvgPaths(*drawing, "base", 0.52f, true);
+  if (drawing) pieces = CutSharedDrawingLayer(drawing, "base", 0.52f);
   if (ErrorIf(pieces.empty(), "no outline in layer 'base' of limbs/core.svg: creature '" + name + "' has no core"))
     return;
   b2World* world = dish != nullptr && dish->physics ? dish->physics->world.get() : nullptr;

@@ -12,6 +12,8 @@
 #include "body/dish/DishEngine.h"
 #include "body/limbs/Limb.h"
 #include "body/organs/Organ.h"
+#include "platform/Random.h"
+#include "support/AssetCacheReset.h"
 
 namespace {
 
@@ -195,6 +197,24 @@ TEST_F(ShippedLimbs, ACreatureOfThemSavesLoadsAndSavesTheSame) {
   EXPECT_EQ(ErrorLines(), 0);
   loaded->Destroy();
   c->Destroy();
+}
+
+// A drawing is read once and each limb built gets a copy to take its marks
+// and lights from: the next build, and one from drawings loaded anew, must
+// come out as the first.
+TEST_F(ShippedLimbs, EachBuildOfThemIsTheSame) {
+  auto saved = [&] {
+    GameRandom::SetSeed(53);
+    std::unique_ptr<Creature> c = OfEveryLimb();
+    const std::string text = CreatureDocument::ToJsonText(*c);
+    c->Destroy();
+    return text;
+  };
+  const std::string first = saved();
+  EXPECT_EQ(saved(), first);
+  EmptyAssetCaches();
+  EXPECT_EQ(saved(), first);
+  EXPECT_EQ(ErrorLines(), 0);
 }
 
 TEST_F(ShippedLimbs, ACreatureOfThemIsTheSameBodyAfterASaveAndALoad) {

@@ -2,7 +2,9 @@
 // groups, lights, and the drawings that must be refused or repaired.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -258,5 +260,71 @@ TEST(LimbDrawing, ShippedDrawingsHaveJointsMusclesAndOneRoot) {
     for (const auto& branch : read.branches) {
       for (const auto& piece : branch.pieces) EXPECT_LE(piece.vertices.size(), 8u) << c.path;
     }
+  }
+}
+
+TEST(LimbDrawing, ASharedDrawingIsReadOnceAndEachReaderGetsItsOwnCopy) {
+  const Layers layers{{"body", Square(20, 50, 10)}, {"mark_body_1", Square(22, 50, 1)}, {"bad", "M 5 5"}};
+  auto drawing = std::make_shared<const SVG>(Drawing(layers));
+  const LimbDrawing fresh = ReadLimbDrawing(*drawing, 1.0f);
+  auto pointsOf = [](const LimbDrawing& read) {
+    std::vector<float> points{read.marks.at(0).point->x, read.branches.at(0).hull->vertices.at(0)->x};
+    for (const auto& piece : read.branches.at(0).pieces) points.push_back(piece.vertices.at(0)->x);
+    return points;
+  };
+  LogLines log;
+  LimbDrawing first = ReadSharedLimbDrawing(drawing, 1.0f);
+  EXPECT_EQ(pointsOf(first), pointsOf(fresh));
+  // What one reader changes (a build moves marks), the next does not see.
+  first.marks[0].point->x += 100;
+  first.branches[0].hull->vertices[0]->x += 100;
+  for (auto& piece : first.branches[0].pieces) piece.vertices[0]->x += 100;
+  EXPECT_EQ(pointsOf(ReadSharedLimbDrawing(drawing, 1.0f)), pointsOf(fresh));
+  // Each reading says what is wrong with the drawing.
+  EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), "ERROR: 'bad' is an invalid layer!"), 2);
+  // Another scale, or a drawing loaded anew with other content, is read again.
+  EXPECT_EQ(pointsOf(ReadSharedLimbDrawing(drawing, 2.0f)), pointsOf(ReadLimbDrawing(*drawing, 2.0f)));
+  drawing = std::make_shared<const SVG>(Drawing({{"body", Square(60, 50, 10)}, {"mark_body_1", Square(62, 50, 1)}}));
+  EXPECT_EQ(pointsOf(ReadSharedLimbDrawing(drawing, 1.0f)), pointsOf(ReadLimbDrawing(*drawing, 1.0f)));
+}
+
+TEST(LimbDrawing, ACutLayerIsCopiedWithWhatItsPiecesShare) {
+  // An L: two pieces, one hull and one centre.
+  auto drawing = std::make_shared<const SVG>(Drawing({{"base", "M 10 10 L 50 10 L 50 20 L 20 20 L 20 60 L 10 60 Z"}}));
+  const std::vector<Polygon> fresh = Polygon::FromSvgPaths(*drawing, "base", 0.5f, true);
+  ASSERT_GE(fresh.size(), 2u);
+  ASSERT_EQ(fresh[0].hull, fresh[1].hull);
+  std::vector<Polygon> first = CutSharedDrawingLayer(drawing, "base", 0.5f);
+  std::vector<Polygon> second = CutSharedDrawingLayer(drawing, "base", 0.5f);
+  ASSERT_EQ(first.size(), fresh.size());
+  ASSERT_EQ(second.size(), fresh.size());
+  for (size_t i = 0; i < fresh.size(); ++i) {
+    ASSERT_EQ(first[i].vertices.size(), fresh[i].vertices.size());
+    for (size_t k = 0; k < fresh[i].vertices.size(); ++k) {
+      EXPECT_EQ(first[i].vertices[k]->x, fresh[i].vertices[k]->x);
+      EXPECT_EQ(first[i].vertices[k]->y, fresh[i].vertices[k]->y);
+      EXPECT_NE(first[i].vertices[k], second[i].vertices[k]);
+    }
+    EXPECT_NE(first[i].hull, second[i].hull);
+  }
+  // The same objects in the same places: every vector and polygon reached, in order.
+  auto reached = [](const std::vector<Polygon>& pieces) {
+    std::vector<const void*> all;
+    auto add = [&](const Polygon& p) {
+      for (const auto& v : p.vertices) all.push_back(v.get());
+      all.push_back(p.centre.get());
+    };
+    for (const Polygon& piece : pieces) {
+      add(piece);
+      all.push_back(piece.hull.get());
+      if (piece.hull) add(*piece.hull);
+    }
+    return all;
+  };
+  const std::vector<const void*> was = reached(fresh);
+  const std::vector<const void*> is = reached(first);
+  ASSERT_EQ(is.size(), was.size());
+  for (size_t i = 0; i < was.size(); ++i) {
+    for (size_t k = 0; k < i; ++k) EXPECT_EQ(is[i] == is[k], was[i] == was[k]) << i << " " << k;
   }
 }

@@ -6,6 +6,7 @@
 #include "app/files/Assets.h"
 #include "app/Log.h"
 #include "body/limbs/Branch.h"
+#include "body/limbs/LimbDrawing.h"
 #include "body/CreatureDocumentFields.h"
 #include "body/dish/DishEngine.h"
 #include "geometry/Polygon.h"
@@ -266,7 +267,7 @@ bool ReadDef(const ordered_json& record, BranchDef& def) {
 std::vector<Polygon> RoundPieces(float radius) {
   SvgRef drawing = LoadSvgAsset("limbs/core.svg", 0.5f, 0.5f);
   if (!drawing) return {};
-  return Polygon::FromSvgPaths(*drawing, "base", radius * 0.0625f, true);
+  return CutSharedDrawingLayer(drawing, "base", radius * 0.0625f);
 }
 
 // The live branch of a record, with its body in the dish's world, hung

@@ -1,9 +1,15 @@
 #include "body/limbs/LimbDrawing.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
 #include <set>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
 
+#include "app/AppState.h"
 #include "app/Log.h"
 #include "geometry/ConvexDecomposition.h"
 #include "geometry/svg/SVG.h"
@@ -61,11 +67,6 @@ std::shared_ptr<Polygon> RelativeHull(const Polygon& firstPiece, const Vector2& 
   return hull;
 }
 
-bool InvalidLayer(const std::string& name) {
-  Log("ERROR: '" + name + "' is an invalid layer!");
-  return false;
-}
-
 }  // namespace
 
 LimbJointType LimbJointTypeByName(const std::string& type) {
@@ -92,7 +93,11 @@ LimbJointType LimbJointTypeByName(const std::string& type) {
   return {LimbJointKind::Weld, 0, 0, false};
 }
 
-LimbDrawing ReadLimbDrawing(const SVG& drawing, float scale) {
+namespace {
+
+// The reading, its report lines gathered in order rather than printed.
+LimbDrawing ReadDrawing(const SVG& drawing, float scale, std::vector<std::string>& reports) {
+  auto InvalidLayer = [&](const std::string& name) { reports.push_back("ERROR: '" + name + "' is an invalid layer!"); };
   LimbDrawing read;
   std::map<int, std::vector<size_t>> groups;
   for (const auto& [name, objects] : drawing.layers) {
@@ -120,7 +125,7 @@ LimbDrawing ReadLimbDrawing(const SVG& drawing, float scale) {
         continue;
       }
       if (parts[2].empty() || parts[3].empty()) {
-        Log("ERROR: layer " + name + " has invalid branch/parent!");
+        reports.push_back("ERROR: layer " + name + " has invalid branch/parent!");
         continue;
       }
       read.joints[parts[3]] = {name, parts[1], parts[2], position};
@@ -160,6 +165,132 @@ LimbDrawing ReadLimbDrawing(const SVG& drawing, float scale) {
       read.muscles.push_back({it->first, it->second[i], it->second[i + 1]});
   }
   return read;
+}
+
+// Copies vectors and polygons. Keeping sharing, each object is copied once,
+// so what two places of the original point to, the copy's two places point
+// to as well; without, each place gets its own (exact for an original that
+// shares nothing, and cheaper).
+class DeepCopier {
+ public:
+  explicit DeepCopier(bool keepSharing) : keepSharing_(keepSharing) {}
+  // Whether an object was reached twice (seen only while keeping sharing).
+  bool MetSharing() const { return reached_ > vectors_.size() + polygons_.size(); }
+
+  SharedVector2 Of(const SharedVector2& v) {
+    if (!v) return nullptr;
+    if (!keepSharing_) return std::make_shared<Vector2>(*v);
+    ++reached_;
+    auto [at, added] = vectors_.try_emplace(v.get());
+    if (added) at->second = std::make_shared<Vector2>(*v);
+    return at->second;
+  }
+  Polygon Of(const Polygon& polygon) {
+    Polygon copy;
+    copy.vertices.reserve(polygon.vertices.size());
+    for (const SharedVector2& v : polygon.vertices) copy.vertices.push_back(Of(v));
+    copy.colour = polygon.colour;
+    copy.hull = Of(polygon.hull);
+    copy.centre = Of(polygon.centre);
+    return copy;
+  }
+  std::shared_ptr<Polygon> Of(const std::shared_ptr<Polygon>& polygon) {
+    if (!polygon) return nullptr;
+    if (!keepSharing_) return std::make_shared<Polygon>(Of(*polygon));
+    ++reached_;
+    auto found = polygons_.find(polygon.get());
+    if (found != polygons_.end()) return found->second;
+    auto made = std::make_shared<Polygon>(Of(*polygon));
+    polygons_.emplace(polygon.get(), made);
+    return made;
+  }
+  std::vector<Polygon> Of(const std::vector<Polygon>& polygons) {
+    std::vector<Polygon> copy;
+    copy.reserve(polygons.size());
+    for (const Polygon& p : polygons) copy.push_back(Of(p));
+    return copy;
+  }
+  LimbDrawingPoint Of(const LimbDrawingPoint& point) { return {point.branch, point.script, Of(point.point)}; }
+  LimbDrawing Of(const LimbDrawing& read) {
+    LimbDrawing copy;
+    copy.branches.reserve(read.branches.size());
+    for (const LimbDrawingBranch& branch : read.branches)
+      copy.branches.push_back(
+          {branch.layer, branch.name, branch.organ, branch.position, Of(branch.pieces), Of(branch.hull)});
+    copy.branchByName = read.branchByName;
+    copy.joints = read.joints;
+    for (const LimbDrawingPoint& mark : read.marks) copy.marks.push_back(Of(mark));
+    copy.muscles = read.muscles;
+    for (const LimbDrawingPoint& light : read.lights) copy.lights.push_back(Of(light));
+    return copy;
+  }
+
+ private:
+  bool keepSharing_;
+  size_t reached_ = 0;
+  std::unordered_map<const Vector2*, SharedVector2> vectors_;
+  std::unordered_map<const Polygon*, std::shared_ptr<Polygon>> polygons_;
+};
+
+// Drawings read and layers cut, by drawing object (and scale, and layer).
+// An entry names its drawing weakly: once the drawing is gone the entry no
+// longer matches (not even a new drawing at the same address) and is
+// dropped at the next miss. Scales are keyed by their bits (-0 is not 0).
+struct DrawingCache {
+  static constexpr SharedSlot kSlot = SharedSlot::kLimbDrawings;
+  template <typename Value>
+  struct Entry {
+    std::weak_ptr<const SVG> drawing;
+    Value value;
+    std::vector<std::string> reports;  // what the reading said
+    bool sharing = false;              // whether copies must keep what the value shares
+    Value Copy() const { return DeepCopier(sharing).Of(value); }
+  };
+  std::map<std::pair<const SVG*, uint32_t>, Entry<LimbDrawing>> reads;
+  std::map<std::tuple<const SVG*, std::string, uint32_t>, Entry<std::vector<Polygon>>> layers;
+
+  // The entry of the key for the drawing, made (make(reports)) when there is none.
+  template <typename Key, typename Value, typename Make>
+  static const Entry<Value>& Find(std::map<Key, Entry<Value>>& entries, const Key& key,
+                                  const std::shared_ptr<const SVG>& drawing, Make make) {
+    auto found = entries.find(key);
+    if (found != entries.end() && found->second.drawing.lock() == drawing) return found->second;
+    std::erase_if(entries, [](const auto& entry) { return entry.second.drawing.expired(); });
+    Entry<Value> made;
+    made.drawing = drawing;
+    made.value = make(made.reports);
+    DeepCopier probe(true);
+    probe.Of(made.value);
+    made.sharing = probe.MetSharing();
+    return entries.insert_or_assign(key, std::move(made)).first->second;
+  }
+};
+
+}  // namespace
+
+LimbDrawing ReadLimbDrawing(const SVG& drawing, float scale) {
+  std::vector<std::string> reports;
+  LimbDrawing read = ReadDrawing(drawing, scale, reports);
+  for (const std::string& line : reports) Log(line);
+  return read;
+}
+
+LimbDrawing ReadSharedLimbDrawing(const std::shared_ptr<const SVG>& drawing, float scale) {
+  if (!drawing) return {};
+  const auto& read = DrawingCache::Find(
+      appState->Owned<DrawingCache>().reads, {drawing.get(), std::bit_cast<uint32_t>(scale)}, drawing,
+      [&](std::vector<std::string>& reports) { return ReadDrawing(*drawing, scale, reports); });
+  for (const std::string& line : read.reports) Log(line);
+  return read.Copy();
+}
+
+std::vector<Polygon> CutSharedDrawingLayer(const std::shared_ptr<const SVG>& drawing, const std::string& layer,
+                                           float scale) {
+  if (!drawing) return {};
+  return DrawingCache::Find(
+             appState->Owned<DrawingCache>().layers, {drawing.get(), layer, std::bit_cast<uint32_t>(scale)}, drawing,
+             [&](std::vector<std::string>&) { return Polygon::FromSvgPaths(*drawing, layer, scale, true); })
+      .Copy();
 }
 
 std::map<std::string, std::string> LimbDrawingParents(const LimbDrawing& drawing) {

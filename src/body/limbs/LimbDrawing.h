@@ -77,6 +77,20 @@ std::vector<Polygon> FixtureReadyPieces(const std::vector<Polygon>& pieces, cons
 // game print ("'<layer>' is an invalid layer!" and the like).
 LimbDrawing ReadLimbDrawing(const SVG& drawing, float scale);
 
+// ReadLimbDrawing of a shared drawing, read once per drawing object and
+// scale and kept while that object lives (a drawing loaded anew is a new
+// object, so emptying the SVG cache reads again). Each call gets a copy of
+// its own, no vector shared with another call's, and the reading's report
+// lines are printed again.
+LimbDrawing ReadSharedLimbDrawing(const std::shared_ptr<const SVG>& drawing, float scale);
+
+// Polygon::FromSvgPaths(drawing, layer, scale, true) of a shared drawing,
+// cut once per drawing object, layer and scale and kept as above. Each call
+// gets a copy of its own; what the cut's polygons share (their hull, their
+// centre, vertices) the copy's share among themselves.
+std::vector<Polygon> CutSharedDrawingLayer(const std::shared_ptr<const SVG>& drawing, const std::string& layer,
+                                           float scale);
+
 // The parent name of each branch of the drawing's name map whose joint names
 // a known branch, with the joints that would close a loop of parents
 // reported and dropped.

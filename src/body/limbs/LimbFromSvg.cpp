@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
+#include <utility>
 
 #include "app/Log.h"
 #include "body/limbs/Branch.h"
@@ -46,22 +48,22 @@ void TakePoints(Branch& branch, const std::string& name, LimbDrawing& read) {
   }
 }
 
-}  // namespace
+bool CanBuild(ILimbTarget& limb, float scale) {
+  if (limb.World() && std::isfinite(scale)) return true;
+  Log("ERROR: a limb drawing needs a limb in a dish and a finite scale");
+  return false;
+}
 
-int BuildLimbFromSvg(ILimbTarget& limb, const SVG& drawing, float scale) {
+// The limb's parts from the read drawing, whose mark and light vectors it takes.
+int BuildLimb(ILimbTarget& limb, LimbDrawing& read) {
   b2World* world = limb.World();
-  if (!world || !std::isfinite(scale)) {
-    Log("ERROR: a limb drawing needs a limb in a dish and a finite scale");
-    return -1;
-  }
   PhysicsEngine& physics = *limb.dish->physics;
-  LimbDrawing read = ReadLimbDrawing(drawing, scale);
 
   std::map<std::string, Branch*> byName;
   std::map<Branch*, std::string> organs;
   for (LimbDrawingBranch& layer : read.branches) {
     std::unique_ptr<BranchPoly> made =
-        BranchPoly::Create(world, layer.position, 0.0f, layer.pieces, limb.filter, std::nullopt);
+        BranchPoly::Create(world, layer.position, 0.0f, std::move(layer.pieces), limb.filter, std::nullopt);
     if (!made || !made->body) {
       Log("ERROR: null branch '" + layer.name + "' from svg");
       continue;
@@ -126,4 +128,18 @@ int BuildLimbFromSvg(ILimbTarget& limb, const SVG& drawing, float scale) {
   }
   limb.ReorderBranches(order);
   return result;
+}
+
+}  // namespace
+
+int BuildLimbFromSvg(ILimbTarget& limb, const SVG& drawing, float scale) {
+  if (!CanBuild(limb, scale)) return -1;
+  LimbDrawing read = ReadLimbDrawing(drawing, scale);
+  return BuildLimb(limb, read);
+}
+
+int BuildLimbFromSvg(ILimbTarget& limb, const std::shared_ptr<const SVG>& drawing, float scale) {
+  if (!CanBuild(limb, scale)) return -1;
+  LimbDrawing read = drawing ? ReadSharedLimbDrawing(drawing, scale) : LimbDrawing();
+  return BuildLimb(limb, read);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 
 class ILimbTarget;
 class SVG;
@@ -9,3 +10,6 @@ class SVG;
 // (reported) when it has none; the limb's branches are then left as they were
 // ordered.
 int BuildLimbFromSvg(ILimbTarget& limb, const SVG& drawing, float scale);
+// The same for a shared drawing (the game's loaded ones), read once per
+// drawing and scale (ReadSharedLimbDrawing).
+int BuildLimbFromSvg(ILimbTarget& limb, const std::shared_ptr<const SVG>& drawing, float scale);
