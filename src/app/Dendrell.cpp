@@ -395,7 +395,7 @@ void Dendrell::SetSoundVolume(float volume) { services.sound->SetSoundVolume(vol
 
 void Dendrell::SetResolution(float width, float height, bool fullscreen, int antialias) {
   Vector2 size(width, height);
-  DesktopScreenMode mode = ::SetResolution(size, fullscreen, antialias);
+  DesktopScreenMode mode = ::SetResolution(size, fullscreen, antialias, state.framerate);
   resolutionWidth = mode.width;
   resolutionHeight = mode.height;
   // The canvases take the size the window really has: a full-screen size

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/AppState.h"
 #include "platform/Device.h"
 #include "platform/DeviceWindow.h"
 #include "platform/data/Numbers.h"
@@ -14,7 +13,7 @@ float AtLeast(float value, float minimum) { return value >= minimum ? value : mi
 
 }  // namespace
 
-DesktopScreenMode SetResolution(Vector2& size, bool fullscreen, int antialias) {
+DesktopScreenMode SetResolution(Vector2& size, bool fullscreen, int antialias, int refreshRate) {
   size.x = AtLeast(size.x, kMinWindowWidth);
   size.y = AtLeast(size.y, kMinWindowHeight);
   const float limitX = static_cast<float>(Device::DesktopWidth() - (fullscreen ? 0 : kWindowMarginX));
@@ -27,7 +26,7 @@ DesktopScreenMode SetResolution(Vector2& size, bool fullscreen, int antialias) {
   mode.height = ToIntChecked(size.y);
   mode.fullscreen = fullscreen;
   mode.antialias = antialias;
-  mode.refreshRate = appState->framerate;
+  mode.refreshRate = refreshRate;
   ApplyDisplayMode(&mode);
   return mode;
 }

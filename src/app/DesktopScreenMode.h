@@ -32,9 +32,9 @@ constexpr int kWindowMarginY = 100;
 // 50 x 100 when not full screen); size is changed in place so the caller
 // sees the bounded size. The window gets the truncated size with the flags
 // 6 (resizable, decorated), plus 1 when full screen; Device::Width and
-// Height follow it. Returns the mode set. Resizing the modes' canvases to
-// the bounded size is the caller's part.
-DesktopScreenMode SetResolution(Vector2& size, bool fullscreen, int antialias);
+// Height follow it. Returns the mode set, at the caller's update rate.
+// Resizing the modes' canvases to the bounded size is the caller's part.
+DesktopScreenMode SetResolution(Vector2& size, bool fullscreen, int antialias, int refreshRate);
 
 // Sets the device window from a mode: a missing mode, or a negative width
 // or height, gives a full-screen window of the desktop's size; the flags

@@ -52,11 +52,6 @@ void GuiResetInput() {
 const SoundRef& DefaultHoverSound() { return appState->buttonHoverSound; }
 const SoundRef& DefaultPressSound() { return appState->buttonSelectSound; }
 
-void LoadDefaultButtonSounds() {
-  appState->buttonHoverSound = LoadSoundAsset("sfx/ui/click_hover.ogg");
-  appState->buttonSelectSound = LoadSoundAsset("sfx/ui/click_select.ogg");
-}
-
 void SetDefaultButtonSounds(SoundRef hover, SoundRef press) {
   appState->buttonHoverSound = std::move(hover);
   appState->buttonSelectSound = std::move(press);

@@ -28,11 +28,10 @@ bool GuiHasChar();
 void GuiResetInput();
 
 // The default button sounds ("sfx/ui/click_hover.ogg" and
-// "sfx/ui/click_select.ogg"); none until LoadDefaultButtonSounds has run.
+// "sfx/ui/click_select.ogg"); none until the start-up's asset step loads
+// them.
 const SoundRef& DefaultHoverSound();
 const SoundRef& DefaultPressSound();
-// Loads both through the sound cache (the first-frame initialisation calls it).
-void LoadDefaultButtonSounds();
 // Sets or clears both slots (tests).
 void SetDefaultButtonSounds(SoundRef hover, SoundRef press);
 // Plays a button sound in the group "buttons" at volume 1 without stealing.

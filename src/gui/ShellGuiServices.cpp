@@ -1,6 +1,5 @@
 #include "gui/ShellGuiServices.h"
 
-#include "app/AppState.h"
 #include "gui/Fonts.h"
 #include "gui/ModeCanvasOverZel.h"
 #include "gui/modals/ShellConfirmModal.h"
@@ -11,6 +10,7 @@ std::unique_ptr<IModeCanvas> ShellGuiServices::MakeCanvas() { return std::make_u
 std::unique_ptr<IConfirmModal> ShellGuiServices::MakeConfirmModal() { return std::make_unique<ShellConfirmModal>(); }
 
 void ShellGuiServices::LoadFont(const std::string& name) {
-  if (!appState->fontFolder.empty()) FontTable::SetFolder(appState->fontFolder);
+  const std::string& folder = reads_.FontFolder();
+  if (!folder.empty()) FontTable::SetFolder(folder);
   GetFont(name);
 }

@@ -37,7 +37,7 @@ TEST_F(DisplayModeTest, SizesAreBoundedByTheMinimumAndTheDesktop) {
   };
   for (const auto& c : cases) {
     Vector2 size(c.x, c.y);
-    DesktopScreenMode mode = SetResolution(size, c.fullscreen, 3);
+    DesktopScreenMode mode = SetResolution(size, c.fullscreen, 3, 60);
     EXPECT_FLOAT_EQ(size.x, c.boundedX) << c.x << "x" << c.y;
     EXPECT_FLOAT_EQ(size.y, c.boundedY) << c.x << "x" << c.y;
     EXPECT_EQ(driver.Window().Width(), static_cast<int>(c.boundedX));
@@ -50,10 +50,9 @@ TEST_F(DisplayModeTest, SizesAreBoundedByTheMinimumAndTheDesktop) {
 }
 
 TEST_F(DisplayModeTest, TheModeCarriesTheRateAndASmallDesktopWins) {
-  shared.State().framerate = 45;
   driver.Window().SetDesktop(700, 500);
   Vector2 size(640, 480);
-  DesktopScreenMode mode = SetResolution(size, false, 0);
+  DesktopScreenMode mode = SetResolution(size, false, 0, 45);
   EXPECT_EQ(mode.refreshRate, 45);
   EXPECT_FALSE(mode.vsync);
   EXPECT_EQ(mode.position[0], 0);

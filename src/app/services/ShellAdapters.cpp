@@ -20,8 +20,8 @@ void ForLineChannels(Fn fn) {
 
 void SoundGroupServices::CreateSoundGroups() { ::CreateSoundGroups(); }
 void SoundGroupServices::UpdateChannels() { UpdateSoundChannels(); }
-void SoundGroupServices::UpdateMusic() { appState->music.Update(); }
-void SoundGroupServices::SwitchMusic(const std::string& path) { appState->music.Switch(path); }
+void SoundGroupServices::UpdateMusic() { reads_.Music().Update(); }
+void SoundGroupServices::SwitchMusic(const std::string& path) { reads_.Music().Switch(path); }
 
 void SoundGroupServices::PauseLines() {
   ForLineChannels([](int channel) {

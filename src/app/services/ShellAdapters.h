@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 
+#include "app/AppState.h"
 #include "app/services/ShellServices.h"
 
 class Cursor;
@@ -9,8 +10,17 @@ class Cursor;
 // music, the keyboard and cursor, and the platform's network completions;
 // the game hands them to the application in place of the null objects.
 
+// What the sound services read: the music of the AppState in force, read
+// when used.
+struct SoundServicesReads {
+  AppState* const& state = appState;
+  MusicState& Music() const { return state->music; }
+};
+
 class SoundGroupServices : public ISoundServices {
  public:
+  explicit SoundGroupServices(SoundServicesReads reads = {}) : reads_(reads) {}
+
   void CreateSoundGroups() override;
   void UpdateChannels() override;
   void UpdateMusic() override;
@@ -19,6 +29,9 @@ class SoundGroupServices : public ISoundServices {
   void ResumeLines() override;
   void SetMusicVolume(float volume) override;
   void SetSoundVolume(float volume) override;
+
+ private:
+  SoundServicesReads reads_;
 };
 
 class KeyCursorInput : public IInputServices {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/AppState.h"
 #include "app/FontNames.h"
 #include "app/TextUtils.h"
 #include "geometry/svg/SVG.h"
@@ -23,7 +22,7 @@ std::string NotchTag(float v) { return NumberText(static_cast<double>(v)).substr
 bool EndsWithPercent(const std::string& s) { return !s.empty() && s.back() == '%'; }
 }  // namespace
 
-ZelGuiSlider::ZelGuiSlider() = default;
+ZelGuiSlider::ZelGuiSlider(SliderArtReads reads) : reads_(reads) {}
 ZelGuiSlider::~ZelGuiSlider() = default;
 
 ZelGuiSlider* ZelGuiSlider::Init(int x, int y, int w, int h, GuiList* list) {
@@ -131,10 +130,10 @@ void ZelGuiSlider::BuildArt(const std::vector<float>& values, std::string captio
       notchArt.push_back(dot);
     }
 
-    if (i > 0 && appState->sliderEmptySvg && appState->sliderFillSvg) {
+    if (i > 0 && reads_.Empty() != nullptr && reads_.Fill() != nullptr) {
       ZelGuiSVG* last = nullptr;
       for (bool filled : {false, true}) {
-        ZelGuiSVG* piece = MakeArtPiece(filled ? appState->sliderFillSvg.get() : appState->sliderEmptySvg.get());
+        ZelGuiSVG* piece = MakeArtPiece(filled ? reads_.Fill() : reads_.Empty());
         if (piece == nullptr) continue;
         const ZelColor& c = filled ? InterfaceStyle::sliderFilledTrackColour : InterfaceStyle::sliderEmptyTrackColour;
         piece->colour = c;
@@ -174,7 +173,7 @@ void ZelGuiSlider::BuildArt(const std::vector<float>& values, std::string captio
 
   if (notchItems.empty()) return;
   for (bool far : {true, false}) {
-    ZelGuiSVG* cap = MakeArtPiece(appState->sliderEndSvg.get());
+    ZelGuiSVG* cap = MakeArtPiece(reads_.End());
     if (cap == nullptr) break;
     cap->SetParent(far ? notchItems.back() : notchItems.front(), 2, 2, 0);
     cap->centred = true;

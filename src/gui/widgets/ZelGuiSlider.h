@@ -2,10 +2,20 @@
 #include <string>
 #include <vector>
 
+#include "app/AppState.h"
 #include "gui/widgets/ZelGuiMenubar.h"
 
 class SVG;
 class ZelGuiSVG;
+
+// What a slider draws its track and end caps with: the drawings start-up
+// loads into the AppState in force, read when the art is built.
+struct SliderArtReads {
+  AppState* const& state = appState;
+  const SVG* Empty() const { return state->sliderEmptySvg.get(); }
+  const SVG* Fill() const { return state->sliderFillSvg.get(); }
+  const SVG* End() const { return state->sliderEndSvg.get(); }
+};
 
 // A slider of discrete notches in a row or a column: a menubar whose items
 // are invisible round notches, each carrying one value; the selected notch
@@ -15,7 +25,7 @@ class ZelGuiSVG;
 // hovered) move it. Owners poll `selectionChanged` and read GetValue.
 class ZelGuiSlider : public ZelGuiMenubar {
  public:
-  ZelGuiSlider();
+  explicit ZelGuiSlider(SliderArtReads reads = {});
   ~ZelGuiSlider() override;
 
   // The menubar's Init, then the slider's look: a black body (alpha 0.9),
@@ -56,4 +66,6 @@ class ZelGuiSlider : public ZelGuiMenubar {
  private:
   // A track piece or end cap from a drawing's first sprite; none without one.
   ZelGuiSVG* MakeArtPiece(const SVG* drawing);
+
+  SliderArtReads reads_;
 };

@@ -217,7 +217,7 @@ TEST_F(LevelScriptTest, ALevelReachesTheGameItIsHanded) {
   roots.WriteData("levels/t/level.mc",
                   LevelText("level.live = 1; level.toggle_live(); level.hide_pattern_window(); level.a = level.live;"));
   EmptyAssetCaches();
-  Level mine(LevelReads{.host = ownHost});
+  Level mine(LevelReads{.host = ownHost, .worldMap = World().worldMap, .pulses = {}});
   mine.InitFromScript("t/level.mc");
   EXPECT_EQ(own.liveCalls, (std::vector<bool>{true, false}));
   EXPECT_EQ(own.patternWindowHidden, 1);
