@@ -144,7 +144,7 @@ void BM_LevelUpdateAndHud(benchmark::State& state) {
     level.Update();
     level.DrawHud(*game.window->canvas);
   }
-  state.counters["beacons"] = static_cast<double>(level.beacons.size());
+  state.counters["beacons"] = static_cast<double>(level.Beacons().size());
 }
 BENCHMARK(BM_LevelUpdateAndHud)->Unit(benchmark::kMicrosecond);
 

@@ -209,9 +209,10 @@ void BM_FixedStep50(benchmark::State& state) {
   for (auto _ : state) {
     clock.now += 17;
     Shared().timeKeeper->Tick();
-    const int64_t before = dish.nextStepTime;
+    const int64_t before = dish.NextStepTime();
     dish.Step();
-    steps += static_cast<int64_t>(std::lround(static_cast<double>(dish.nextStepTime - before) / dish.StepIntervalMs()));
+    steps +=
+        static_cast<int64_t>(std::lround(static_cast<double>(dish.NextStepTime() - before) / dish.StepIntervalMs()));
   }
   // Seconds per fixed step, printed by the report in its own unit.
   state.counters["per_step"] =

@@ -68,7 +68,7 @@ void MoveTo(CircuitWindow& window, uint8_t where) {
     const Vector2 p = icons[static_cast<size_t>(index) % icons.size()]->place;
     at = {window.ViewCentre().x + p.x * window.Openness(), window.ViewCentre().y + p.y * window.Openness()};
   } else if (kind == 3 && !window.LooseEndsTool()->slots.empty()) {
-    at = window.LooseEndsTool()->slots[static_cast<size_t>(index) % 6]->screenPosition;
+    at = window.LooseEndsTool()->slots[static_cast<size_t>(index) % 6]->LastScreenPosition();
   }
   GameInput().MouseMoved(at.x, at.y);
 }

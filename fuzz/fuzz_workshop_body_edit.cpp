@@ -101,12 +101,10 @@ class Controls {
     for (const Element& e : elements_) {
       ZelGuiElement& x = *e.element;
       x.position = e.position;
-      x.screenPosition = e.screenPosition;
       x.offset = e.offset;
       x.shown = e.shown;
       x.alpha = e.alpha;
       x.tint = e.tint;
-      x.grabOffset.reset();
       x.onTop = e.onTop;
       x.deferPending = false;
       if (x.button) {
@@ -136,7 +134,7 @@ class Controls {
   };
   struct Element {
     ZelGuiElement* element;
-    Vector2 position, screenPosition, offset;
+    Vector2 position, offset;
     bool shown, onTop;
     float alpha;
     ZelColor tint, highlight;
@@ -147,7 +145,7 @@ class Controls {
     float brushRadius;
   };
   void Keep(ZelGuiElement* e) {
-    elements_.push_back({e, e->position, e->screenPosition, e->offset, e->shown, e->onTop, e->alpha, e->tint,
+    elements_.push_back({e, e->position, e->offset, e->shown, e->onTop, e->alpha, e->tint,
                          e->button ? e->button->highlightColour : ZelColor()});
   }
   std::vector<Bar> bars_;

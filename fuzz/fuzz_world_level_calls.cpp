@@ -335,7 +335,7 @@ std::string DigestOf(FuzzGame& game, const Level& level) {
   digest += level.Won() ? "won\n" : "not won\n";
   for (const auto& [name, on] : level.flags) digest += name + (on ? "=1 " : "=0 ");
   for (const auto& [name, value] : level.variables) digest += "\n" + name + "=" + value;
-  digest += "\nbeacons " + std::to_string(level.beacons.size()) + " timers " + std::to_string(level.timers.size());
+  digest += "\nbeacons " + std::to_string(level.Beacons().size()) + " timers " + std::to_string(level.timers.size());
   digest += game.IsLive() ? " live\n" : " paused\n";
   for (const auto& held : game.headless.dish.creatures) {
     const auto* creature = static_cast<const Creature*>(held.get());

@@ -59,7 +59,7 @@ void ChoiceMenu::BuildVariants(ChoiceVariant& option) {
   ZelGuiLabel* caption = bar->Make<ZelGuiLabel>();
   caption->Init(Capitalize(option.label, true), FontName::kSmall, 0, 0);
   bar->SetLabel(caption);
-  caption->margin = 0;
+  caption->SetMargin(0);
   if (horizontal) {
     caption->SetAnchor(-1, 2, 0);
     caption->centred = false;

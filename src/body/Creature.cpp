@@ -152,7 +152,7 @@ Creature::Creature() = default;
 
 Creature::~Creature() {
   // Bodies go before the muscles and organs whose owners they tell.
-  for (auto& branch : ownedBranches) branch->Destroy();
+  for (auto& branch : ownedBranches_) branch->Destroy();
   branches.clear();
 }
 
@@ -196,7 +196,7 @@ void Creature::AddBaseBranch() {
 
 Branch* Creature::Own(std::unique_ptr<Branch> branch) {
   Branch* raw = branch.get();
-  if (raw != nullptr) ownedBranches.push_back(std::move(branch));
+  if (raw != nullptr) ownedBranches_.push_back(std::move(branch));
   return raw;
 }
 
@@ -206,11 +206,14 @@ Branch* Creature::AddBranch(std::unique_ptr<Branch> branch) {
   return raw;
 }
 
+bool Creature::Holds(const Branch* branch) const {
+  return std::any_of(ownedBranches_.begin(), ownedBranches_.end(),
+                     [&](const std::unique_ptr<Branch>& held) { return held.get() == branch; });
+}
+
 void Creature::AddBranch(Branch* branch) {
   if (branch == nullptr || Contains(branches, branch)) return;
-  bool owned = std::any_of(ownedBranches.begin(), ownedBranches.end(),
-                           [&](const std::unique_ptr<Branch>& held) { return held.get() == branch; });
-  if (ErrorIf(!owned, "tried to add a branch that creature '" + name + "' does not hold")) return;
+  if (ErrorIf(!Holds(branch), "tried to add a branch that creature '" + name + "' does not hold")) return;
   branch->creature = this;
   branches.push_back(branch);
   std::vector<Branch*> ordered = OrderBranchesByDepth(branches).ToStack();
@@ -291,7 +294,7 @@ ICreatureMuscle* Creature::AddMuscle(b2Body* bodyA, b2Body* bodyB, const Vector2
 }
 
 ICreatureMuscle* Creature::AdoptMuscle(std::unique_ptr<ICreatureMuscle> muscle) {
-  return Keep(ownedMuscles, muscles, std::move(muscle));
+  return Keep(ownedMuscles_, muscles, std::move(muscle));
 }
 
 void Creature::RemoveMuscle(ICreatureMuscle* muscle) {
@@ -361,18 +364,18 @@ ICreaturePhotophore* Creature::AddPhotophore(const std::vector<std::shared_ptr<Z
 }
 
 ICreaturePhotophore* Creature::AdoptPhotophore(std::unique_ptr<ICreaturePhotophore> photophore) {
-  return Keep(ownedPhotophores, photophores, std::move(photophore));
+  return Keep(ownedPhotophores_, photophores, std::move(photophore));
 }
 
 IOrgan* Creature::AdoptOrgan(std::unique_ptr<IOrgan> organ) {
   IOrgan* raw = organ.get();
-  if (raw != nullptr) ownedOrgans.push_back(std::move(organ));
+  if (raw != nullptr) ownedOrgans_.push_back(std::move(organ));
   return raw;
 }
 
 Limb* Creature::AdoptLimb(std::unique_ptr<Limb> limb) {
   Limb* raw = limb.get();
-  if (raw != nullptr) ownedLimbs.push_back(std::move(limb));
+  if (raw != nullptr) ownedLimbs_.push_back(std::move(limb));
   return raw;
 }
 
@@ -451,11 +454,11 @@ void SetBranchListPosition(const std::vector<Branch*>& list, const std::optional
     if (!HangsFrom(c, root, list)) continue;
     Vector2 offset;
     for (Branch* b = c; b != root && b != nullptr; b = b->parent) {
-      if (b->parentOffset) offset = Vector2::Add(offset, *b->parentOffset);
+      if (b->ParentOffset()) offset = Vector2::Add(offset, *b->ParentOffset());
     }
-    float t = std::fmod(c->parent->GetAngleDegrees() - c->referenceAngle, 360.0f);
+    float t = std::fmod(c->parent->GetAngleDegrees() - c->ReferenceAngle(), 360.0f);
     c->SetPosition(Vector2::Add(origin, TurnedDegrees(offset, t)));
-    c->SetAngleDegrees(c->angleOffset + t);
+    c->SetAngleDegrees(c->AngleOffset() + t);
   }
 }
 
@@ -514,15 +517,15 @@ void Creature::Rescale(float factor) {
     if (!branch->IsAlive()) continue;
     for (b2Fixture* f = branch->body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
       b2Shape* shape = f->GetShape();
-      if (branch->shapeKind == 0 && shape->GetType() == b2Shape::e_circle && f->GetNext() == nullptr) {
+      if (branch->ShapeKind() == 0 && shape->GetType() == b2Shape::e_circle && f->GetNext() == nullptr) {
         shape->m_radius *= factor;  // the first fixture is the list's last
-      } else if (branch->shapeKind == 2 && shape->GetType() == b2Shape::e_polygon) {
+      } else if (branch->ShapeKind() == 2 && shape->GetType() == b2Shape::e_polygon) {
         auto* polygon = static_cast<b2PolygonShape*>(shape);
         for (int i = 0; i < polygon->m_count; ++i) polygon->m_vertices[i] *= factor;
         polygon->m_centroid *= factor;
       }
     }
-    for (auto& sprite : branch->fixtureSprites) {
+    for (auto& sprite : branch->FixtureSprites()) {
       if (auto* poly = dynamic_cast<FixturePolySprite*>(sprite.get())) {
         poly->needsPolygon = true;
       } else {

@@ -148,18 +148,25 @@ class Creature : public ICreature, private IJointOwner {
   std::vector<ICreaturePhotophore*> photophoreRemovals;
   float age = 0.0f;  // seconds lived while alive
 
+  // Whether the creature holds the branch (made or taken by it; a removed
+  // one is held until the creature goes).
+  bool Holds(const Branch* branch) const;
+  size_t HeldBranchCount() const { return ownedBranches_.size(); }
+  size_t HeldOrganCount() const { return ownedOrgans_.size(); }
+  size_t HeldLimbCount() const { return ownedLimbs_.size(); }
+
+ private:
   // Every branch, muscle and photophore the creature made or took. A removed
   // one stays here until the creature is freed, so that organs, limbs and
   // marks that still point at it never read freed memory.
-  std::vector<std::unique_ptr<Branch>> ownedBranches;
-  std::vector<std::unique_ptr<ICreatureMuscle>> ownedMuscles;
-  std::vector<std::unique_ptr<ICreaturePhotophore>> ownedPhotophores;
+  std::vector<std::unique_ptr<Branch>> ownedBranches_;
+  std::vector<std::unique_ptr<ICreatureMuscle>> ownedMuscles_;
+  std::vector<std::unique_ptr<ICreaturePhotophore>> ownedPhotophores_;
   // Organs live as long as the branches that carry them and are freed first
   // (declared after the branches): an organ unlinks itself from them.
-  std::vector<std::unique_ptr<IOrgan>> ownedOrgans;
-  std::vector<std::unique_ptr<Limb>> ownedLimbs;
+  std::vector<std::unique_ptr<IOrgan>> ownedOrgans_;
+  std::vector<std::unique_ptr<Limb>> ownedLimbs_;
 
- private:
   // A joint of the list died with a body / was remade by a rescale.
   void ForgetJoint(b2Joint* joint) override;
   void JointRemade(b2Joint* before, b2Joint* after) override;

@@ -35,7 +35,7 @@ void GreyOut(Branch& branch) {
       s->color.SetB(0.4f);
     }
   };
-  for (auto& sprite : branch.fixtureSprites) grey(*sprite);
+  for (auto& sprite : branch.FixtureSprites()) grey(*sprite);
   for (auto& sprite : branch.decorSprites) grey(*sprite);
 }
 }  // namespace

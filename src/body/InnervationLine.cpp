@@ -65,7 +65,7 @@ class LineBuilder {
       }
       if (!on || !InCurrentGanglion(tile)) continue;
       const float alpha = 0.5f + 0.2f * appState->pulses.pulseFast;
-      for (auto& sprite : branch->fixtureSprites) sprite->color = ZelColor(1, 1, 1, alpha);
+      for (auto& sprite : branch->FixtureSprites()) sprite->color = ZelColor(1, 1, 1, alpha);
       Link(tile, ToVector(branch->body->GetPosition()));
     }
   }

@@ -4,8 +4,9 @@
 
 ZelSubtitleView::ZelSubtitleView() {
   label.Init("", kFont, 0, 0);
-  label.margin = 0;
-  label.anchorMode = {5, 5};
+  label.SetMargin(0);
+  label.SetAnchorModeX(5);
+  label.SetAnchorModeY(5);
   label.centred = true;
   Place(0.5f, 0.78f);
 
@@ -19,7 +20,7 @@ ZelSubtitleView::ZelSubtitleView() {
   wrapLabel.Init("", kFont, 0, 0);
 }
 
-void ZelSubtitleView::Place(float fx, float fy) { label.anchorFactor = {fx, fy}; }
+void ZelSubtitleView::Place(float fx, float fy) { label.SetAnchorFactor(fx, fy); }
 
 std::vector<std::string> ZelSubtitleView::Wrap(const std::string& text, int width) {
   wrapLabel.SetText(text, width);

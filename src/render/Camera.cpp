@@ -58,14 +58,13 @@ void Camera::Update() {
   PanWithKeys(rate);
   Drag();
   DropDeadTargets();
-  mouse = Vector2();
-  if (mouseLook && canvas != nullptr && Shared().cursor) {
-    const Vec2f screen = canvas->ScreenSize();
-    mouse = {screen.x * 0.5f - Shared().cursor->position.x, screen.y * 0.5f - Shared().cursor->position.y};
+  mouse_ = Vector2();
+  if (mouseLook && canvas_ != nullptr && Shared().cursor) {
+    const Vec2f screen = canvas_->ScreenSize();
+    mouse_ = {screen.x * 0.5f - Shared().cursor->position.x, screen.y * 0.5f - Shared().cursor->position.y};
   }
   ZoomInput(rate);
-  if (!targets.empty() && autoFrame) Frame();
-  autoFrame = true;
+  if (!targets.empty()) Frame();
   if (Key::Down("", kKeyShift) && Key::Down("", KeyCode::kC)) LogDebugLine();
   Apply();
 }
@@ -78,32 +77,32 @@ void Camera::UpdateAttractors() {
 
 void Camera::PanWithKeys(float rate) {
   const float step = panSpeed * rate;
-  if (!Key::Down("", kKeyShift) && !Key::Down("", kKeyControl) && !keysLocked) {
+  if (!Key::Down("", kKeyShift) && !Key::Down("", kKeyControl) && !keysLocked_) {
     if (Key::Down("", KeyCode::kA)) player.x += step;
     if (Key::Down("", KeyCode::kD)) player.x -= step;
     if (Key::Down("", KeyCode::kW)) player.y += step;
     if (Key::Down("", KeyCode::kS)) player.y -= step;
   }
-  keysLocked = false;
+  keysLocked_ = false;
 }
 
 void Camera::Drag() {
   Cursor* cursor = Shared().cursor;
-  if (grabEnabled && cursor != nullptr && canvas != nullptr) {
-    if (cursor->left.hit && !cursor->IsUsed()) grabPoint = ToVector(canvas->MouseOnLayer("main"));
-    if (cursor->left.down && !grabPoint.IsZero()) {
-      Vector2 d = ToVector(canvas->MouseOnLayer("main")).SubtractVector(grabPoint).MultiplyScalar(100);
+  if (grabEnabled_ && cursor != nullptr && canvas_ != nullptr) {
+    if (cursor->left.hit && !cursor->IsUsed()) grabPoint_ = ToVector(canvas_->MouseOnLayer("main"));
+    if (cursor->left.down && !grabPoint_.IsZero()) {
+      Vector2 d = ToVector(canvas_->MouseOnLayer("main")).SubtractVector(grabPoint_).MultiplyScalar(100);
       // A sudden jump of the mouse (a warp, a lost frame) is not a drag.
-      if (FastDistanceXY(d.x - grab.x, d.y - grab.y) > 10000) d = grab;
-      grab = d;
+      if (FastDistanceXY(d.x - grab_.x, d.y - grab_.y) > 10000) d = grab_;
+      grab_ = d;
     }
   }
-  if ((cursor != nullptr && cursor->left.released) || !grabEnabled) {
-    player.AddVector(grab);
-    grab = Vector2();
-    grabPoint = Vector2();
+  if ((cursor != nullptr && cursor->left.released) || !grabEnabled_) {
+    player.AddVector(grab_);
+    grab_ = Vector2();
+    grabPoint_ = Vector2();
   }
-  grabEnabled = true;
+  grabEnabled_ = true;
 }
 
 void Camera::DropDeadTargets() {
@@ -114,12 +113,12 @@ void Camera::ZoomInput(float rate) {
   const float zstep = zoomRate * rate;
   if (Key::Down("", kKeyPadMinus)) zoom += zoomRate * 0.5f;
   if (Key::Down("", kKeyPadPlus)) zoom -= zoomRate * 0.5f;
-  if (zoom == -1.0f && canvas != nullptr) zoom = canvas->Zoom();
-  if (wheelZoom && Shared().cursor) {
+  if (zoom == -1.0f && canvas_ != nullptr) zoom = canvas_->Zoom();
+  if (wheelZoom_ && Shared().cursor) {
     const int w = Shared().cursor->wheel;
     zoom -= static_cast<float>((w > 0) - (w < 0)) * zstep;
   }
-  wheelZoom = true;
+  wheelZoom_ = true;
 }
 
 void Camera::Frame() {
@@ -149,9 +148,9 @@ void Camera::Frame() {
     targetBox.Grow(130);
     const Box outerBox = targetBox.Copy().Grow(40);
     const Box innerBox = targetBox.Copy().Shrink(40);
-    if (!viewBox.ContainsBox(innerBox)) {
+    if (!viewBox_.ContainsBox(innerBox)) {
       zoom += 0.07f;
-    } else if (viewBox.ContainsBox(outerBox)) {
+    } else if (viewBox_.ContainsBox(outerBox)) {
       zoom -= 0.07f;
     }
   }
@@ -159,45 +158,45 @@ void Camera::Frame() {
 
 void Camera::LogDebugLine() const {
   Log("CAMERA     zoom " + NumberText(zoom) + "    anchor " + anchor.ToString(true) + "    player " +
-      player.ToString(true) + "    grab " + grab.ToString(true) + "    mouse " + mouse.ToString(true) + "    focus " +
+      player.ToString(true) + "    grab " + grab_.ToString(true) + "    mouse " + mouse_.ToString(true) + "    focus " +
       focus.ToString(true));
 }
 
 void Camera::Apply() {
-  if (canvas == nullptr) return;
-  const Vector2 previous = ToVector(canvas->CameraPosition());
+  if (canvas_ == nullptr) return;
+  const Vector2 previous = ToVector(canvas_->CameraPosition());
   float s = 1;
   Vec2f p{1, 1};
-  if (const DrawLayer* main = canvas->FindLayer("main")) {
+  if (const DrawLayer* main = canvas_->FindLayer("main")) {
     s = main->scale;
     p = main->parallax;
   }
   Vector2 camera(-anchor.x * s / p.x, -anchor.y * s / p.y);
-  camera.AddVector(player).AddVector(grab).AddVector(mouse).AddVector(focus);
+  camera.AddVector(player).AddVector(grab_).AddVector(mouse_).AddVector(focus);
   focus = Vector2();
   const float a = RateFactor() * 0.15f;
-  if (firstUpdate) {
-    firstUpdate = false;
-    canvas->SetCameraPosition(ToVec(camera));
+  if (firstUpdate_) {
+    firstUpdate_ = false;
+    canvas_->SetCameraPosition(ToVec(camera));
   } else if (a >= 1) {
-    canvas->SetCameraPosition(ToVec(camera));
+    canvas_->SetCameraPosition(ToVec(camera));
   } else {
-    canvas->SetCameraPosition(ToVec(Vector2::Add(previous, Vector2::Subtract(camera, previous).MultiplyScalar(a))));
+    canvas_->SetCameraPosition(ToVec(Vector2::Add(previous, Vector2::Subtract(camera, previous).MultiplyScalar(a))));
   }
   zoom = std::clamp(zoom, 0.5f, std::max(0.5f, maxZoom));
   const float target = zoom + ((LiveQuery() && LiveQuery()()) ? 3.5f : 0.0f);
-  canvas->SetZoom(canvas->Zoom() + (target - canvas->Zoom()) * a);
+  canvas_->SetZoom(canvas_->Zoom() + (target - canvas_->Zoom()) * a);
   UpdateViewBox();
 }
 
 void Camera::UpdateViewBox() {
-  if (canvas == nullptr) return;
-  const DrawLayer* main = canvas->FindLayer("main");
+  if (canvas_ == nullptr) return;
+  const DrawLayer* main = canvas_->FindLayer("main");
   if (main == nullptr) return;
   const Affine2D& m = main->Matrix();
-  const Vec2f screen = canvas->ScreenSize();
-  viewBox.size = {m.ix != 0 ? screen.x / m.ix : 0.0f, m.jy != 0 ? screen.y / m.jy : 0.0f};
-  viewBox.pos = ToVector(canvas->ScreenToLayer({0, 0}, main));
+  const Vec2f screen = canvas_->ScreenSize();
+  viewBox_.size = {m.ix != 0 ? screen.x / m.ix : 0.0f, m.jy != 0 ? screen.y / m.jy : 0.0f};
+  viewBox_.pos = ToVector(canvas_->ScreenToLayer({0, 0}, main));
 }
 
 void BoxAroundPoints(Box& box, const std::vector<Vector2>& points) {

@@ -26,9 +26,7 @@ constexpr int kRed = 0xA71E39;
 
 // Position is an offset from the screen centre.
 void OnScreenCentre(ZelGuiElement* e) {
-  e->margin = 0;
-  e->anchorFactor = {0.5f, 0.5f};
-  e->anchorMode = {5, 5};
+  e->CentreOnScreen();
   e->centred = true;
 }
 

@@ -211,7 +211,7 @@ void WorkshopWindow::SteerCamera(ZelCanvas& canvas) {
     // The brain view takes the right of the screen: the creature moves left.
     camera->camera.focus.x -= static_cast<float>(static_cast<int>(canvas.screenSize.x) / 5) * canvas.zoom;
   }
-  if (reads_.cursor != nullptr && reads_.cursor->IsUsed()) camera->camera.wheelZoom = false;
+  if (reads_.cursor != nullptr && reads_.cursor->IsUsed()) camera->camera.HoldWheelThisUpdate();
 }
 
 void WorkshopWindow::HandleKeys() {

@@ -19,7 +19,7 @@ class DishCamera final : public IDishCamera {
 
   void Update() override;
   const std::vector<b2Body*>& FollowTargets() const override { return followed_; }
-  void SkipNextMove() override { camera.firstUpdate = true; }
+  void SkipNextMove() override { camera.JumpNextUpdate(); }
   void FollowOnly(b2Body* body) override;
 
   // Follows the creature of that id (its centre), or nothing for 0.

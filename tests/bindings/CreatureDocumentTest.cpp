@@ -154,7 +154,7 @@ TEST_F(CreatureDocumentTest, OrganRecordsLoadAndSaveAsTheyWere) {
   ASSERT_TRUE(loaded);
   EXPECT_EQ(ErrorLines(), 0);
   EXPECT_EQ(CreatureDocument::ToJsonText(*loaded), first);
-  EXPECT_EQ(loaded->ownedOrgans.size(), 12u);
+  EXPECT_EQ(loaded->HeldOrganCount(), 12u);
 
   const ordered_json doc = ordered_json::parse(first);
   std::map<std::string, ordered_json> byType;
@@ -196,7 +196,7 @@ TEST_F(CreatureDocumentTest, OrganRecordsLoadAndSaveAsTheyWere) {
   logs.clear();
   auto bare = CreatureDocument::FromJson(changed, dish);
   ASSERT_TRUE(bare);
-  EXPECT_EQ(bare->ownedOrgans.size(), 10u);
+  EXPECT_EQ(bare->HeldOrganCount(), 10u);
   EXPECT_TRUE(Logged("ERROR : on organ creation, UNRECOGNIZED organ name 'veggie'"));
   EXPECT_TRUE(Logged("ERROR : on organ creation, UNRECOGNIZED organ name ''"));
   EXPECT_TRUE(std::any_of(logs.begin(), logs.end(), [](const std::string& line) {

@@ -189,10 +189,10 @@ TEST_F(ShippedLimbs, ACreatureOfThemSavesLoadsAndSavesTheSame) {
 
   std::unique_ptr<Creature> loaded = CreatureDocument::FromJsonText(first, dish);
   ASSERT_TRUE(loaded);
-  EXPECT_EQ(loaded->ownedLimbs.size(), registry.ListGenerators().size());
+  EXPECT_EQ(loaded->HeldLimbCount(), registry.ListGenerators().size());
   EXPECT_EQ(loaded->branches.size(), c->branches.size());
   EXPECT_EQ(loaded->muscles.size(), c->muscles.size());
-  EXPECT_EQ(loaded->ownedOrgans.size(), c->ownedOrgans.size());
+  EXPECT_EQ(loaded->HeldOrganCount(), c->HeldOrganCount());
   EXPECT_EQ(CreatureDocument::ToJsonText(*loaded), first);
   EXPECT_EQ(ErrorLines(), 0);
   loaded->Destroy();

@@ -78,8 +78,8 @@ TEST_F(BranchDrawTest, WhiteSpritesAreDrawnInTheBodyPaintOfTheirDepthAndTimeOnly
   };
   for (const Case& c : cases) {
     auto branch = Make({Square(1)});
-    branch->fixtureSprites[0]->color = c.own;
-    branch->fixtureSprites[0]->color.alpha = 0.5f;
+    branch->FixtureSprites()[0]->color = c.own;
+    branch->FixtureSprites()[0]->color.alpha = 0.5f;
     branch->depth = c.depth;
     PulseAt(c.pulseMs);
     rec.backend.Forget();
@@ -93,8 +93,8 @@ TEST_F(BranchDrawTest, WhiteSpritesAreDrawnInTheBodyPaintOfTheirDepthAndTimeOnly
       EXPECT_FLOAT_EQ(triangle->alpha, 0.5f);
     }
     // Nothing keeps the paint between frames.
-    EXPECT_TRUE(branch->fixtureSprites[0]->color.Equals(c.own, false));
-    EXPECT_FLOAT_EQ(branch->fixtureSprites[0]->color.alpha, 0.5f);
+    EXPECT_TRUE(branch->FixtureSprites()[0]->color.Equals(c.own, false));
+    EXPECT_FLOAT_EQ(branch->FixtureSprites()[0]->color.alpha, 0.5f);
   }
 }
 
@@ -169,8 +169,8 @@ TEST_F(BranchDrawTest, CollectSpritesTakesFixturesThenDecorationsWithDirectChild
   child->AddChild(std::make_unique<PolySprite>());  // a grandchild: left out
   ZelSprite* decorRaw = decor.get();
   branch->decorSprites.push_back(std::move(decor));
-  const std::vector<ZelSprite*> expected = {branch->fixtureSprites[0].get(), branch->fixtureSprites[1].get(), decorRaw,
-                                            child};
+  const std::vector<ZelSprite*> expected = {branch->FixtureSprites()[0].get(), branch->FixtureSprites()[1].get(),
+                                            decorRaw, child};
   EXPECT_EQ(branch->CollectSprites(), expected);
 }
 

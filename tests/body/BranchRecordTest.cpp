@@ -261,7 +261,7 @@ TEST_F(BranchRecordTest, ARoundRecordBecomesTheCoreOutlineAtItsRadius) {
       EXPECT_TRUE(found) << "piece " << i << " vertex " << k;
     }
   }
-  EXPECT_EQ(loaded[0]->shapeKind, 2);
+  EXPECT_EQ(loaded[0]->ShapeKind(), 2);
   EXPECT_EQ(Errors(), 0);
   EmptyAssetCaches();
 }

@@ -60,13 +60,13 @@ TEST_F(BranchTest, PiecesBecomeFixturesAndSpritesInOrder) {
   auto branch = Make({BoxPolygon(1, 1), BoxPolygon(0.5f, 2, 3, 0)});
   std::vector<b2Fixture*> fixtures = FixturesInOrder(branch->body);
   ASSERT_EQ(fixtures.size(), 2u);
-  ASSERT_EQ(branch->fixtureSprites.size(), 2u);
+  ASSERT_EQ(branch->FixtureSprites().size(), 2u);
   // The second piece's fixture sits to the right.
   b2AABB box;
   fixtures[1]->GetShape()->ComputeAABB(&box, b2Transform(b2Vec2(0, 0), b2Rot(0)), 0);
   EXPECT_NEAR(box.lowerBound.x, 2.5f, 0.02f);
   for (size_t i = 0; i < 2; ++i) {
-    auto* sprite = dynamic_cast<FixturePolySprite*>(branch->fixtureSprites[i].get());
+    auto* sprite = dynamic_cast<FixturePolySprite*>(branch->FixtureSprites()[i].get());
     ASSERT_NE(sprite, nullptr);
     EXPECT_EQ(sprite->fixture, fixtures[i]);
     EXPECT_FLOAT_EQ(sprite->color.GetR(), 0.79f);
@@ -173,14 +173,14 @@ TEST_F(BranchTest, NeighboursShieldTheHullEdgesTheyCover) {
   child->SetParent(parent.get(), true);
   EXPECT_EQ(parent->shieldedEdges, 1u << 3);
   EXPECT_EQ(child->shieldedEdges, 1u << 1);  // its edge x = +1 lies inside the parent
-  EXPECT_NEAR(child->parentOffset->x, -2.5f, 1e-5f);
+  EXPECT_NEAR(child->ParentOffset()->x, -2.5f, 1e-5f);
 
   far->SetParent(parent.get(), true);
   EXPECT_EQ(far->shieldedEdges, 0u);
 
   far->SetParent(nullptr, true);
-  EXPECT_FALSE(far->parentOffset);
-  EXPECT_EQ(far->angleOffset, 0.0f);
+  EXPECT_FALSE(far->ParentOffset());
+  EXPECT_EQ(far->AngleOffset(), 0.0f);
   EXPECT_EQ(parent->children, std::vector<Branch*>{child.get()});
 }
 
@@ -238,7 +238,7 @@ TEST_F(BranchTest, StateChanges) {
   EXPECT_FALSE(branch->SetColor(ZelColor(0.79f, 0.75f, 0.66f, 0.2f)));
   EXPECT_FLOAT_EQ(branch->colour.alpha, 1.0f);
   EXPECT_TRUE(branch->SetColor(ZelColor(1, 0, 0, 0.5f)));
-  EXPECT_FLOAT_EQ(branch->fixtureSprites[0]->color.alpha, 0.5f);
+  EXPECT_FLOAT_EQ(branch->FixtureSprites()[0]->color.alpha, 0.5f);
 
   branch->TakeDamage(std::numeric_limits<int>::max());
   branch->TakeDamage(std::numeric_limits<int>::max());
@@ -258,7 +258,7 @@ TEST_F(BranchTest, StateChanges) {
   branch->Destroy();
   EXPECT_EQ(dish.physics->world->GetBodyCount(), bodies - 1);
   EXPECT_TRUE(branch->destroyed && branch->killed && branch->decomposing);
-  EXPECT_TRUE(branch->fixtureSprites.empty());
+  EXPECT_TRUE(branch->FixtureSprites().empty());
 }
 
 TEST_F(BranchTest, GibsGoToTheBranchesOwnDish) {

@@ -224,9 +224,9 @@ TEST_F(CreatureLifeTest, AKillGreysCutsAndSharesCaloriesByMassInOrder) {
   EXPECT_FLOAT_EQ(c.calories, 100.0f - armShare - handShare);
   EXPECT_TRUE(c.joints.empty());
   EXPECT_FLOAT_EQ(c.mass, c.baseBranch->body->GetMass());
-  EXPECT_FLOAT_EQ(arm->fixtureSprites[0]->color.GetR(), 0.4f);
-  EXPECT_FLOAT_EQ(arm->fixtureSprites[0]->color.GetB(), 0.4f);
-  EXPECT_FLOAT_EQ(hand->fixtureSprites[0]->color.GetR(), Branch::DefaultColor().GetR());
+  EXPECT_FLOAT_EQ(arm->FixtureSprites()[0]->color.GetR(), 0.4f);
+  EXPECT_FLOAT_EQ(arm->FixtureSprites()[0]->color.GetB(), 0.4f);
+  EXPECT_FLOAT_EQ(hand->FixtureSprites()[0]->color.GetR(), Branch::DefaultColor().GetR());
   EXPECT_EQ(gibs->names, (std::vector<std::string>{"gib"}));
   c.KillBranch(arm);  // once only
   EXPECT_EQ(gibs->names.size(), 1u);

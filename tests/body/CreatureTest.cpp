@@ -307,8 +307,8 @@ TEST_F(CreatureTest, RemovingBranchesKeepsOrTakesWhatHangsFromThem) {
   EXPECT_EQ(finger->parent, hand);  // left as it was
   EXPECT_TRUE(c.joints.empty());
   EXPECT_EQ(dish.physics->world->GetJointCount(), 0);
-  c.RemoveBranch(hand, false, false);     // a destroyed branch: nothing
-  EXPECT_EQ(c.ownedBranches.size(), 4u);  // kept allocated until the creature goes
+  c.RemoveBranch(hand, false, false);  // a destroyed branch: nothing
+  EXPECT_EQ(c.HeldBranchCount(), 4u);  // kept allocated until the creature goes
 
   Creature& d = Default();
   Branch* leg = Box(d, d.baseBranch, {-2, 0});

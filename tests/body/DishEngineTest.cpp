@@ -167,7 +167,7 @@ TEST_F(DishEngineTest, PauseStopsTheClockAndASingleStepRunsOneFrameOfSteps) {
   EXPECT_EQ(dish.speed, 1.0f);
   EXPECT_EQ(Frame(16), 1);
   EXPECT_EQ(dish.speed, 0.0f);
-  EXPECT_FALSE(dish.singleStepPending);
+  EXPECT_FALSE(dish.SingleStepPending());
   EXPECT_EQ(Frame(16), 0);
 }
 

@@ -161,13 +161,13 @@ TEST_F(DishRenderTest, TheBackgroundIsDrawnOnceUntilTheLayersAreCleared) {
     EXPECT_NEAR(r.b * 255, 62, 1e-3);
   }
   EXPECT_EQ(quads, 1);
-  EXPECT_TRUE(dish.backgroundBuilt);
+  EXPECT_TRUE(dish.BackgroundBuilt());
   EXPECT_FALSE(background->IsEmpty());
 
   dish.ClearLayers();
   EXPECT_TRUE(background->IsEmpty());
   EXPECT_TRUE(scenery->IsEmpty());
-  EXPECT_FALSE(dish.backgroundBuilt);
+  EXPECT_FALSE(dish.BackgroundBuilt());
   rec.backend.Forget();
   dish.Render();
   EXPECT_EQ(Drawn(), (std::vector<std::string>{"background", "static", "room"}));

@@ -129,8 +129,8 @@ TEST_F(LimbTest, AttachingHandsBranchesJointsAndMusclesToTheCreature) {
   SomaOrgan organ;
   tip->organ = &organ;
   tip->SetPosition({6, 28});
-  root->fixtureSprites[0]->color.alpha = 0.25f;
-  root->fixtureSprites[0]->AddBehavior(SpriteBehaviorFromName("growfrom"));
+  root->FixtureSprites()[0]->color.alpha = 0.25f;
+  root->FixtureSprites()[0]->AddBehavior(SpriteBehaviorFromName("growfrom"));
 
   ASSERT_TRUE(limb->AttachToCreature(c, core));
 
@@ -140,7 +140,7 @@ TEST_F(LimbTest, AttachingHandsBranchesJointsAndMusclesToTheCreature) {
   EXPECT_NEAR(organ.angles[0], std::atan2(6.0f, 28.0f - 44.0f / 3.0f) * 57.29578f, 1e-3f);
   EXPECT_EQ(root->parent, core);
   EXPECT_EQ(c.branches.size(), 4u);
-  EXPECT_EQ(c.ownedBranches.size(), 4u);  // the creature holds them now
+  EXPECT_EQ(c.HeldBranchCount(), 4u);  // the creature holds them now
   EXPECT_EQ(organ.brain, c.brain.get());
   for (Branch* b : {root, middle, tip}) {
     EXPECT_EQ(b->creature, &c);
@@ -152,7 +152,7 @@ TEST_F(LimbTest, AttachingHandsBranchesJointsAndMusclesToTheCreature) {
       EXPECT_EQ(grow.name, "growfrom");
       EXPECT_FLOAT_EQ(grow.Param("fromx"), 0.0f);
       EXPECT_FLOAT_EQ(grow.Param("fromy"), 20.0f);
-      EXPECT_FLOAT_EQ(grow.Param("fromangle"), b->angleOffset);
+      EXPECT_FLOAT_EQ(grow.Param("fromangle"), b->AngleOffset());
     }
   }
   // The weld to the core, then the limb's own joints; the limb keeps none.

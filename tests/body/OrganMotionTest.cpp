@@ -87,8 +87,8 @@ TEST_F(OrganTest, BalloonBuoyancyFollowsTheVoltageAtOnceAndItsLookEases) {
   balloon->Act();
   // At 60 updates per second the frame factor is 0.5: 1 + 0.5 x 0.1 x 0.5.
   EXPECT_NEAR(balloon->inflation, 1.025f, 1e-6f);
-  ASSERT_FALSE(branch->fixtureSprites.empty());
-  EXPECT_NEAR(branch->fixtureSprites[0]->scale, 1.0f + 0.025f * 0.3f, 1e-5f);
+  ASSERT_FALSE(branch->FixtureSprites().empty());
+  EXPECT_NEAR(branch->FixtureSprites()[0]->scale, 1.0f + 0.025f * 0.3f, 1e-5f);
 
   auto orphan = CreateOrganByName(&dish, branch, "balloon", &brain, -1);
   branch->buoyancy = 0.7f;

@@ -140,7 +140,7 @@ class MainMenuWindowTest : public guitest::GuiTest {
   }
   // A left click at the centre of a shown element, over two updates.
   void Click(ZelGuiShape& shape) {
-    const Vector2 at = shape.screenPosition;
+    const Vector2 at = shape.LastScreenPosition();
     driver.Input().MouseMoved(at.x, at.y);
     Updates();
     driver.Press(kMouseLeft);
@@ -160,7 +160,7 @@ class MainMenuWindowTest : public guitest::GuiTest {
     EXPECT_FALSE(m.backButton->shown);
     EXPECT_FALSE(m.creditsPanel->shown);
     EXPECT_FALSE(m.optionsModal->active);
-    EXPECT_FALSE(m.anim->title->shown);
+    EXPECT_FALSE(m.anim->Title()->shown);
     EXPECT_EQ(m.prompt->text, " ");
     Updates();
     EXPECT_EQ(app.currentMode, app.mainMenu);
@@ -309,7 +309,7 @@ TEST_F(MainMenuWindowTest, PlayZoomsIntoTheMapAndEscapeClosesNestedLayersFirst) 
   const int before = map.updates;
   Updates(3);
   EXPECT_EQ(map.updates, before + 3) << "the map updates with the menu";
-  EXPECT_FALSE(m.anim->logo->shown);
+  EXPECT_FALSE(m.anim->Logo()->shown);
 
   map.layers = 3;
   Escape();
@@ -337,10 +337,10 @@ TEST_F(MainMenuWindowTest, TheTutorialLoadsBehindTheMenuThenReturnsToTheMap) {
   EXPECT_FALSE(modes->game->loaded) << "the load takes updates";
 
   // The menu goes on animating while the game loads.
-  const int32_t animTime = m.anim->swingTimer.remaining;
+  const int32_t animTime = m.anim->SwingTimer().remaining;
   const size_t from = rec.backend.Records().size();
   Updates();
-  EXPECT_NE(m.anim->swingTimer.remaining, animTime);
+  EXPECT_NE(m.anim->SwingTimer().remaining, animTime);
   const std::vector<DrawRecord>& records = rec.backend.Records();
   EXPECT_TRUE(std::any_of(records.begin() + static_cast<std::ptrdiff_t>(from), records.end(), [](const DrawRecord& r) {
     return r.op == DrawOp::Text && r.text == MainMenuWindow::kLoadingText;

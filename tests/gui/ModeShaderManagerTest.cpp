@@ -88,7 +88,7 @@ TEST(ZelCanvasCameraView, CameraFramesItsAnchorAtTheScreenCentre) {
   EXPECT_FLOAT_EQ(canvas.camera.y, 10);
   canvas.UpdateProjection();
   camera.UpdateViewBox();
-  const Vector2 centre = camera.viewBox.Center();
+  const Vector2 centre = camera.ViewBox().Center();
   EXPECT_NEAR(centre.x, 30, 0.5);
   EXPECT_NEAR(centre.y, -10, 0.5);
 }

@@ -195,7 +195,7 @@ TEST_F(SliderTest, VerticalSliderStacksUpward) {
   ASSERT_EQ(slider.notchItems.size(), 7u);
   EXPECT_LT(slider.notchItems[1]->GetTopLeft().y, slider.notchItems[0]->GetTopLeft().y);
   EXPECT_FLOAT_EQ(slider.label->position.y, 20);
-  EXPECT_FLOAT_EQ(slider.label->anchorMode.x, 2);
+  EXPECT_FLOAT_EQ(slider.label->GetAnchorMode().x, 2);
 }
 
 class CheckboxTest : public guitest::GuiTest {

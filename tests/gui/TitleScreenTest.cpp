@@ -148,7 +148,7 @@ TEST_F(CreditsPanelTest, ShippedCreditsFitTheirColumnsAtEveryWindowSize) {
     panel.Build(720, 400, &list);
     panel.centred = true;
     panel.SetAnchor(5, 5, 0);  // the menu's place: the screen's centre
-    panel.anchorFactor = {0.5f, 0.5f};
+    panel.SetAnchorFactor(0.5f, 0.5f);
     const std::vector<std::string> drawn = DrawnLinesInsideColumns(panel, list);
     EXPECT_GT(drawn.size(), 30u);
   }
@@ -410,17 +410,17 @@ TEST_F(TitleAnimationTest, ScalesFollowTheScreenAndAMissingIslandKeepsScaleOne) 
   WritePictures(true);
   MainMenuAnim anim;
   anim.Build();  // 800 x 600
-  EXPECT_FLOAT_EQ(anim.islandScale, 800 * 0.92f / 100);
-  EXPECT_FLOAT_EQ(anim.logoScale, 0.5f);
-  EXPECT_EQ(anim.elements.size(), 15u);
-  EXPECT_EQ(anim.elements[4], anim.island);  // drawn over the sunset
-  EXPECT_EQ(anim.elements.back(), anim.title);
-  EXPECT_EQ(anim.swingTimer.remaining, 12500);
+  EXPECT_FLOAT_EQ(anim.IslandScale(), 800 * 0.92f / 100);
+  EXPECT_FLOAT_EQ(anim.LogoScale(), 0.5f);
+  EXPECT_EQ(anim.Elements().size(), 15u);
+  EXPECT_EQ(anim.Elements()[4], anim.Island());  // drawn over the sunset
+  EXPECT_EQ(anim.Elements().back(), anim.Title());
+  EXPECT_EQ(anim.SwingTimer().remaining, 12500);
 
   Gfx::SetDeviceSize(1920, 1080);
   MainMenuAnim big;
   big.Build();
-  EXPECT_FLOAT_EQ(big.logoScale, 1.0f);
+  EXPECT_FLOAT_EQ(big.LogoScale(), 1.0f);
 
   WritePictures(false);
   EmptyAssetCaches();
@@ -430,11 +430,11 @@ TEST_F(TitleAnimationTest, NoIslandPictureGivesScaleOne) {
   WritePictures(false);
   MainMenuAnim anim;
   anim.Build();
-  EXPECT_FLOAT_EQ(anim.islandWidth, 0);
-  EXPECT_FLOAT_EQ(anim.islandScale, 1);
+  EXPECT_FLOAT_EQ(anim.IslandWidth(), 0);
+  EXPECT_FLOAT_EQ(anim.IslandScale(), 1);
   Step([&] { anim.Update(canvas); });
-  EXPECT_FLOAT_EQ(anim.islandScale, 1);
-  EXPECT_TRUE(std::isfinite(anim.logo->scale));
+  EXPECT_FLOAT_EQ(anim.IslandScale(), 1);
+  EXPECT_TRUE(std::isfinite(anim.Logo()->scale));
 }
 
 }  // namespace

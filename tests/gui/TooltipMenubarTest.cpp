@@ -52,7 +52,7 @@ TEST_F(TooltipTest, FlipsToStayOnScreen) {
   anchor.position = {100, 5};
   tip.AddTitle("Title");
   StepList({&tip});
-  EXPECT_FLOAT_EQ(tip.anchorMode.y, 4);  // moved below
+  EXPECT_FLOAT_EQ(tip.GetAnchorMode().y, 4);  // moved below
   StepList({&tip});
   EXPECT_FLOAT_EQ(tip.GetTopLeft().y, 25 + 20);
 
@@ -65,10 +65,10 @@ TEST_F(TooltipTest, FlipsToStayOnScreen) {
   side.AddTitle("x");
   side.PlaceRight();
   StepList({&side});
-  EXPECT_FLOAT_EQ(side.anchorMode.x, 3);
+  EXPECT_FLOAT_EQ(side.GetAnchorMode().x, 3);
   edge.position.x = 790;
   StepList({&side});
-  EXPECT_FLOAT_EQ(side.anchorMode.x, 0);
+  EXPECT_FLOAT_EQ(side.GetAnchorMode().x, 0);
 }
 
 TEST_F(TooltipTest, HiddenTipFadesOutAndIsPlacedWhereItsElementIsWhenShown) {
@@ -87,7 +87,7 @@ TEST_F(TooltipTest, HiddenTipFadesOutAndIsPlacedWhereItsElementIsWhenShown) {
   tip.shown = true;
   StepList({&tip});
   EXPECT_GT(tip.alpha, 0);
-  EXPECT_FLOAT_EQ(tip.anchorMode.y, 4);
+  EXPECT_FLOAT_EQ(tip.GetAnchorMode().y, 4);
   StepList({&tip});
   EXPECT_FLOAT_EQ(tip.GetTopLeft().y, 25 + 20);
 }

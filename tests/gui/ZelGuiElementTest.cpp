@@ -61,8 +61,8 @@ TEST_F(ElementTest, AnchoredLayout) {
   Dot kept;
   kept.SetAnchor(6, 1, 0);
   kept.SetAnchor(3, 1, 0);
-  EXPECT_FLOAT_EQ(kept.anchorFactor.x, 0.5f);
-  EXPECT_FLOAT_EQ(kept.anchorMode.x, 3);
+  EXPECT_FLOAT_EQ(kept.GetAnchorFactor().x, 0.5f);
+  EXPECT_FLOAT_EQ(kept.GetAnchorMode().x, 3);
 }
 
 TEST_F(ElementTest, FadesEaseSnapAndJump) {
@@ -224,14 +224,14 @@ TEST_F(ElementTest, DraggingKeepsTheGrabPointUnderTheMouse) {
   StepList({&e});
   Press();
   StepList({&e});
-  ASSERT_TRUE(e.grabOffset.has_value());
+  ASSERT_TRUE(e.IsDragged());
   MoveMouse(140, 100);
   StepList({&e});
   StepList({&e});
   EXPECT_TRUE(e.GetTopLeft().EqualsXY(130, 80));
   Release();
   StepList({&e});
-  EXPECT_FALSE(e.grabOffset.has_value());
+  EXPECT_FALSE(e.IsDragged());
 }
 
 TEST_F(ElementTest, InheritsOffsetAndOnTop) {

@@ -181,7 +181,7 @@ TEST_F(TextBoxTest, CaretBlinksEvery400Ms) {
   int flips = 0;
   for (int i = 0; i < 60; ++i) {
     Step([&] { box.Update(canvas); });
-    flips += box.blinked;
+    flips += box.Blinked();
   }
   EXPECT_EQ(flips, 2);  // 960 ms
 }
@@ -197,7 +197,7 @@ TEST_F(TextBoxTest, ClearButtonShowsWithTextAndEmptiesIt) {
   box.DrawAll(Layer("hud"));
   EXPECT_EQ(TextsDrawn(), (std::vector<std::string>{"abc", "x"}));
   // The clear button: right of the box, centred vertically, 30 in from the edge.
-  const Vector2 t = box.clearButton->GetTopLeft();
+  const Vector2 t = box.ClearButton()->GetTopLeft();
   MoveMouse(t.x + 12, t.y + 12);
   for (int i = 0; i < 30; ++i) StepList(list);  // fades in
   Press();

@@ -108,7 +108,7 @@ TEST_F(CameraTest, FirstUpdateTakesCanvasZoomAndJumpsThenSmooths) {
   GameInput().KeyEvent(65, true);  // A pans +x
   Step();
   EXPECT_FLOAT_EQ(camera.zoom, 3);
-  EXPECT_FALSE(camera.firstUpdate);
+  EXPECT_FALSE(camera.JumpsNextUpdate());
   EXPECT_FLOAT_EQ(canvas.camera.x, 250);  // jumped, not smoothed
   EXPECT_FLOAT_EQ(camera.player.x, 250);
   Step();
@@ -134,11 +134,11 @@ TEST_F(CameraTest, KeysPanEachWayUnlessModifiedOrLocked) {
   camera.ResetPlayerOffset();
   GameInput().Clear();
   GameInput().KeyEvent(65, true);
-  camera.keysLocked = true;
+  camera.LockKeysThisUpdate();
   Step();
   EXPECT_TRUE(camera.player.IsZero());
-  EXPECT_FALSE(camera.keysLocked);  // one-update switch
-  GameInput().KeyEvent(17, true);   // Control held
+  EXPECT_FALSE(camera.KeysLocked());  // one-update switch
+  GameInput().KeyEvent(17, true);     // Control held
   Step();
   EXPECT_TRUE(camera.player.IsZero());
 }
@@ -158,11 +158,11 @@ TEST_F(CameraTest, ZoomKeysAndWheelStayWithinClamps) {
   GameInput().WheelMoved(1);  // away from the user zooms in by zoomRate
   Step();
   EXPECT_FLOAT_EQ(camera.zoom, 0.5f);
-  camera.wheelZoom = false;  // switched off for one update
+  camera.HoldWheelThisUpdate();  // switched off for one update
   GameInput().WheelMoved(-1);
   Step();
   EXPECT_FLOAT_EQ(camera.zoom, 0.5f);
-  EXPECT_TRUE(camera.wheelZoom);
+  EXPECT_TRUE(camera.WheelZooms());
 }
 
 TEST_F(CameraTest, DragPansIgnoresJumpsAndLandsInPlayerOnRelease) {
@@ -171,21 +171,21 @@ TEST_F(CameraTest, DragPansIgnoresJumpsAndLandsInPlayerOnRelease) {
   Step();
   GameInput().KeyEvent(1, true);
   Step();  // press: the grab point is the mouse on "main"
-  EXPECT_FLOAT_EQ(camera.grabPoint.x, 500);
+  EXPECT_FLOAT_EQ(camera.GrabPoint().x, 500);
   GameInput().MouseMoved(510, 400);
   Step();
-  EXPECT_FLOAT_EQ(camera.grab.x, 1000);  // 10 units * 100
-  GameInput().MouseMoved(900, 400);      // a jump of 39000 canvas units
+  EXPECT_FLOAT_EQ(camera.Grab().x, 1000);  // 10 units * 100
+  GameInput().MouseMoved(900, 400);        // a jump of 39000 canvas units
   Step();
-  EXPECT_FLOAT_EQ(camera.grab.x, 1000);
+  EXPECT_FLOAT_EQ(camera.Grab().x, 1000);
   GameInput().MouseMoved(512, 400);
   Step();
-  EXPECT_FLOAT_EQ(camera.grab.x, 1200);
+  EXPECT_FLOAT_EQ(camera.Grab().x, 1200);
   GameInput().KeyEvent(1, false);
   Step();
   EXPECT_FLOAT_EQ(camera.player.x, 1200);
-  EXPECT_TRUE(camera.grab.IsZero());
-  EXPECT_TRUE(camera.grabPoint.IsZero());
+  EXPECT_TRUE(camera.Grab().IsZero());
+  EXPECT_TRUE(camera.GrabPoint().IsZero());
 }
 
 TEST_F(CameraTest, PressOnAGuiElementStartsNoDrag) {
@@ -195,17 +195,17 @@ TEST_F(CameraTest, PressOnAGuiElementStartsNoDrag) {
   Shared().cursor->Update();
   Shared().cursor->MarkUsed();
   camera.Update();
-  EXPECT_TRUE(camera.grabPoint.IsZero());
+  EXPECT_TRUE(camera.GrabPoint().IsZero());
 }
 
 TEST_F(CameraTest, MouseLookPointsAwayFromTheCursor) {
   GameInput().MouseMoved(600, 300);
   Step();
-  EXPECT_FLOAT_EQ(camera.mouse.x, -100);
-  EXPECT_FLOAT_EQ(camera.mouse.y, 100);
+  EXPECT_FLOAT_EQ(camera.MouseOffset().x, -100);
+  EXPECT_FLOAT_EQ(camera.MouseOffset().y, 100);
   camera.mouseLook = false;
   Step();
-  EXPECT_TRUE(camera.mouse.IsZero());
+  EXPECT_TRUE(camera.MouseOffset().IsZero());
 }
 
 TEST_F(CameraTest, AttractorsNearTheTargetsAreFramedUntilTheirTimerRunsOut) {
@@ -258,7 +258,7 @@ TEST_F(CameraTest, TwoTargetsZoomOutUntilTheyFitThenHold) {
   }
   EXPECT_GT(outs, 10);
   // The box around both targets with the framing's 130 margin less its 40 slack.
-  EXPECT_TRUE(camera.viewBox.ContainsBox(Box::NewFromVectors({-90, -90}, {3180, 180})));
+  EXPECT_TRUE(camera.ViewBox().ContainsBox(Box::NewFromVectors({-90, -90}, {3180, 180})));
 }
 
 TEST_F(CameraTest, DeadBranchTargetsAreDroppedOthersStay) {

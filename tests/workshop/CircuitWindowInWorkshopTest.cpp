@@ -203,14 +203,14 @@ TEST_F(CircuitWindowInWorkshopTest, TheRecorderTakesTheLimbTheBodyEditorLastPick
   recorder.SetDataDirectory(folder.Path());
   recorder.Open();
   const std::string part = RecordingFormat::PartLabel(fin->limb->name);
-  EXPECT_EQ(recorder.trackedBranch, fin);
+  EXPECT_EQ(recorder.TrackedBranch(), fin);
   const std::string suffix = "_" + part + "_1.csv";
-  ASSERT_GE(recorder.fileName.size(), suffix.size());
-  EXPECT_EQ(recorder.fileName.substr(recorder.fileName.size() - suffix.size()), suffix);
+  ASSERT_GE(recorder.FileName().size(), suffix.size());
+  EXPECT_EQ(recorder.FileName().substr(recorder.FileName().size() - suffix.size()), suffix);
   recorder.StartRecording();
   Tick(3);
   recorder.StopRecording();
-  const auto bytes = Files::LoadBytes(recorder.dataDirectory + recorder.fileName);
+  const auto bytes = Files::LoadBytes(recorder.DataDirectory() + recorder.FileName());
   ASSERT_TRUE(bytes.has_value());
   const std::string text(bytes->begin(), bytes->end());
   const std::string header = text.substr(0, text.find('\n'));

@@ -195,7 +195,7 @@ TEST_F(GameStatusTest, APressWithinReachGrabsAndPullsTowardThePointer) {
   EXPECT_NEAR(body->GetLinearVelocity().y, -20.0f * gain, std::fabs(20.0f * gain) * 0.01f);
   auto* camera = dynamic_cast<DishCamera*>(window->dish->camera.get());
   ASSERT_NE(camera, nullptr);
-  EXPECT_FALSE(camera->camera.grabEnabled);
+  EXPECT_FALSE(camera->camera.GrabEnabled());
 
   // Releasing lets go; a press beyond reach grabs nothing.
   Click(false);

@@ -139,11 +139,11 @@ TEST_F(RecorderTest, AWholeRecordingThroughTheButton) {
   const std::string stem = Column(motor) + "_" + Column(sense) + "_";
   source.limbBranch = branch.get();
   ClickRecord();
-  EXPECT_EQ(panel->state, NeuronRecordingPanel::kReady);
-  EXPECT_EQ(panel->fileName, stem + "flip_1.csv");
+  EXPECT_EQ(panel->GetState(), NeuronRecordingPanel::kReady);
+  EXPECT_EQ(panel->FileName(), stem + "flip_1.csv");
   History({}, {});
   ClickRecord();  // starts on the press; the release names nothing while recording
-  ASSERT_EQ(panel->state, NeuronRecordingPanel::kRecording);
+  ASSERT_EQ(panel->GetState(), NeuronRecordingPanel::kRecording);
   branch->body->SetLinearVelocity({12.5f, 0});
   branch->body->SetAngularVelocity(-0.5f);
   History({-70.0f}, {-65.3f});
@@ -154,7 +154,7 @@ TEST_F(RecorderTest, AWholeRecordingThroughTheButton) {
       << "the file has its name only once saved";
   History({}, {});
   ClickRecord();
-  ASSERT_EQ(panel->state, NeuronRecordingPanel::kReady);
+  ASSERT_EQ(panel->GetState(), NeuronRecordingPanel::kReady);
   EXPECT_EQ(
       Lines(stem + "flip_1.csv"),
       (std::vector<std::string>{"time (sec)," + Column(motor) + " (mv)," + Column(sense) +
@@ -163,46 +163,46 @@ TEST_F(RecorderTest, AWholeRecordingThroughTheButton) {
                                 "0.032000001519918442,-70.0,0.0,12.5,-0.5,", "0.039999999105930328,1.0,,12.5,-0.5,"}));
   EXPECT_EQ(source.texts.back(), "Saved '" + stem + "flip_1.csv'");
   // The release of the stopping click made the next name.
-  EXPECT_EQ(panel->fileName, stem + "flip_2.csv");
+  EXPECT_EQ(panel->FileName(), stem + "flip_2.csv");
 }
 
 TEST_F(RecorderTest, NamesAreFoundAgainAndNeverReplaceAFile) {
   const std::string stem = Column(motor) + "_" + Column(sense) + "_";
   panel->Open();
-  EXPECT_EQ(panel->fileName, stem + "1.csv");
+  EXPECT_EQ(panel->FileName(), stem + "1.csv");
   // Made by someone else after the name was shown.
   ASSERT_TRUE(Files::SaveAtomic(folder / (stem + "1.csv"), "theirs"));
   ASSERT_TRUE(Files::CreateFolders(folder / (stem + "2.csv")));
   panel->StartRecording();
-  EXPECT_EQ(panel->fileName, stem + "3.csv");
+  EXPECT_EQ(panel->FileName(), stem + "3.csv");
   ASSERT_TRUE(Files::SaveAtomic(folder / (stem + "3.csv"), "theirs too"));
   panel->StopRecording();
-  EXPECT_EQ(panel->fileName, stem + "4.csv");
+  EXPECT_EQ(panel->FileName(), stem + "4.csv");
   EXPECT_EQ(File(stem + "1.csv"), "theirs");
   EXPECT_EQ(File(stem + "3.csv"), "theirs too");
   EXPECT_EQ(Lines(stem + "4.csv").size(), 1u);
 
   source.selection.clear();
   panel->MakeFileName();
-  EXPECT_EQ(panel->fileName, "neuron_data.csv");
+  EXPECT_EQ(panel->FileName(), "neuron_data.csv");
 }
 
 TEST_F(RecorderTest, ARightClickDropsTheBodyPart) {
   source.limbBranch = branch.get();
   panel->Open();
-  ASSERT_NE(panel->trackedBranch, nullptr);
+  ASSERT_NE(panel->TrackedBranch(), nullptr);
   MoveMouse(500, 300);
   Press(2);
   Frame();
   Release(2);
   Frame();
-  EXPECT_EQ(panel->trackedBranch, nullptr);
+  EXPECT_EQ(panel->TrackedBranch(), nullptr);
   // The limb tool still has its branch: the press on the button names nothing.
   History({}, {});
   ClickRecord();
-  ASSERT_EQ(panel->state, NeuronRecordingPanel::kRecording);
+  ASSERT_EQ(panel->GetState(), NeuronRecordingPanel::kRecording);
   panel->StopRecording();
-  const auto header = Lines(panel->fileName);
+  const auto header = Lines(panel->FileName());
   ASSERT_EQ(header.size(), 1u);
   EXPECT_EQ(header[0].find("velocity"), std::string::npos) << header[0];
 }
@@ -213,19 +213,19 @@ TEST_F(RecorderTest, StopsAtThirtySecondsAndWhenHidden) {
   panel->StartRecording();
   clock.now += 29000;
   Frame();
-  EXPECT_EQ(panel->state, NeuronRecordingPanel::kRecording);
+  EXPECT_EQ(panel->GetState(), NeuronRecordingPanel::kRecording);
   clock.now += 1000;
   Frame();
-  EXPECT_EQ(panel->state, NeuronRecordingPanel::kReady);
-  EXPECT_EQ(panel->timeLabel->label->text, "0:30");
+  EXPECT_EQ(panel->GetState(), NeuronRecordingPanel::kReady);
+  EXPECT_EQ(panel->TimeLabel()->label->text, "0:30");
   EXPECT_EQ(Files::ListFolder(folder.Path()).size(), 1u);
 
   panel->MakeFileName();
   panel->StartRecording();
   settings.SetBool("enable_recorder", false, false);
   Frame();
-  EXPECT_EQ(panel->state, NeuronRecordingPanel::kClosed);
-  EXPECT_EQ(panel->stream, nullptr);
+  EXPECT_EQ(panel->GetState(), NeuronRecordingPanel::kClosed);
+  EXPECT_FALSE(panel->IsWriting());
   EXPECT_EQ(Files::ListFolder(folder.Path()).size(), 2u);
 }
 
@@ -236,11 +236,11 @@ TEST_F(RecorderTest, RowsFollowTheFirstBiobitAliveAndStopWithNone) {
   source.gone = {motor->id};
   History({5.0f}, {-1.0f, -2.0f});
   Frame();
-  EXPECT_EQ(panel->state, NeuronRecordingPanel::kRecording);
+  EXPECT_EQ(panel->GetState(), NeuronRecordingPanel::kRecording);
   source.gone = {motor->id, sense->id};
   Frame();
-  EXPECT_EQ(panel->state, NeuronRecordingPanel::kReady);
-  const auto lines = Lines(panel->fileName);
+  EXPECT_EQ(panel->GetState(), NeuronRecordingPanel::kReady);
+  const auto lines = Lines(panel->FileName());
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[1].substr(lines[1].find(',')), ",,-1.0,");
   EXPECT_EQ(lines[2].substr(lines[2].find(',')), ",,-2.0,");
@@ -251,9 +251,9 @@ TEST_F(RecorderTest, AFullRecordingStopsAtItsCap) {
   History({}, {});
   panel->StartRecording();
   History(std::vector<float>(20000, -70.0f), std::vector<float>(20000, -70.0f));
-  for (int i = 0; i < 40 && panel->state == NeuronRecordingPanel::kRecording; ++i) Frame();
-  ASSERT_EQ(panel->state, NeuronRecordingPanel::kReady);
-  const auto size = Files::LoadBytes(folder / panel->fileName);
+  for (int i = 0; i < 40 && panel->GetState() == NeuronRecordingPanel::kRecording; ++i) Frame();
+  ASSERT_EQ(panel->GetState(), NeuronRecordingPanel::kReady);
+  const auto size = Files::LoadBytes(folder / panel->FileName());
   ASSERT_TRUE(size.has_value());
   EXPECT_LE(size->size(), RecordingFormat::kMaxBytes);
   EXPECT_GT(size->size(), RecordingFormat::kMaxBytes - 100);
@@ -271,9 +271,9 @@ TEST_F(RecorderTest, WriteFailuresKeepNothingAndSaySo) {
   panel->StartRecording();
   Frame();
   Files::TempFileWriter::SetWriteFunction(nullptr);
-  EXPECT_EQ(panel->state, NeuronRecordingPanel::kReady);
+  EXPECT_EQ(panel->GetState(), NeuronRecordingPanel::kReady);
   EXPECT_TRUE(Files::ListFolder(folder.Path()).empty());
-  const std::string said = "Recording not saved: could not write '" + folder.Path() + panel->fileName + "' (";
+  const std::string said = "Recording not saved: could not write '" + folder.Path() + panel->FileName() + "' (";
   ASSERT_FALSE(source.texts.empty());
   EXPECT_EQ(source.texts.back().rfind(said, 0), 0u) << source.texts.back();
   EXPECT_EQ(logLines.back(), "ERROR: " + source.texts.back());
@@ -281,19 +281,19 @@ TEST_F(RecorderTest, WriteFailuresKeepNothingAndSaySo) {
   panel->SetDataDirectory(folder.Path() + "file/");
   ASSERT_TRUE(Files::SaveAtomic(folder / "file", "x"));  // a file where the folder should be
   panel->StartRecording();
-  EXPECT_EQ(panel->state, NeuronRecordingPanel::kReady);
-  EXPECT_EQ(source.texts.back(), "Could not create file '" + folder.Path() + "file/" + panel->fileName + "'");
+  EXPECT_EQ(panel->GetState(), NeuronRecordingPanel::kReady);
+  EXPECT_EQ(source.texts.back(), "Could not create file '" + folder.Path() + "file/" + panel->FileName() + "'");
 }
 
 TEST_F(RecorderTest, TheChosenFolderIsStoredWithForwardSlashes) {
   source.picked = "C:\\data\\runs";
   panel->ChooseDirectory();
   EXPECT_EQ(source.pickedFrom, folder.Path());
-  EXPECT_EQ(panel->dataDirectory, "C:/data/runs/");
+  EXPECT_EQ(panel->DataDirectory(), "C:/data/runs/");
   EXPECT_EQ(source.texts.back(), "Set data dir to 'C:/data/runs/'");
   source.picked.clear();
   panel->ChooseDirectory();
-  EXPECT_EQ(panel->dataDirectory, "C:/data/runs/");
+  EXPECT_EQ(panel->DataDirectory(), "C:/data/runs/");
   EXPECT_EQ(logLines.back(), "   No directory chosen");
 }
 

@@ -610,7 +610,7 @@ TEST_F(WorkshopMenusTest, TheClockStepsThroughSevenSpeedsAndEnterStepsOnceWhileP
 
   // Enter while running does nothing; at 0% it runs one update and pauses again.
   Hit(KeyCode::kEnter);
-  EXPECT_FALSE(Dish().singleStepPending);
+  EXPECT_FALSE(Dish().SingleStepPending());
   EXPECT_EQ(Dish().speed, 4.0f);
   for (int i = 0; i < 6; ++i) Hit(219);
   Tick();
@@ -618,12 +618,12 @@ TEST_F(WorkshopMenusTest, TheClockStepsThroughSevenSpeedsAndEnterStepsOnceWhileP
   Press(KeyCode::kEnter);
   Step([&] {
     window->Tick();
-    EXPECT_TRUE(Dish().singleStepPending || Dish().speed == 0.0f);
+    EXPECT_TRUE(Dish().SingleStepPending() || Dish().speed == 0.0f);
   });
   Release(KeyCode::kEnter);
   Tick();
   EXPECT_EQ(Dish().speed, 0.0f);
-  EXPECT_FALSE(Dish().singleStepPending);
+  EXPECT_FALSE(Dish().SingleStepPending());
   EXPECT_EQ(clock.label->text, "0%");
 }
 

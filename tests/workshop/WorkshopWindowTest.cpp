@@ -317,8 +317,8 @@ TEST_F(WorkshopWindowTest, LevelScriptsSteerTheWorkshopAndItsPointerFindsTheCore
        [&](const Vector2& p) { return std::fabs(p.x - core.x) < 1 && std::fabs(p.y - core.y) < 1; }, "on the core"},
       {"hud", "play", false,
        [&](const Vector2& p) {
-         return std::fabs(p.x - (play->screenPosition.x + play->size.x / 2)) < 1 &&
-                std::fabs(p.y - (play->screenPosition.y + play->size.y / 2)) < 1;
+         return std::fabs(p.x - (play->LastScreenPosition().x + play->size.x / 2)) < 1 &&
+                std::fabs(p.y - (play->LastScreenPosition().y + play->size.y / 2)) < 1;
        },
        "on the Play button"},
       // Closed, the drop-down is out of sight: the File button that opens it.

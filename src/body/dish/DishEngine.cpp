@@ -117,16 +117,16 @@ void DishEngine::RemoveItem(DishItem* item) {
 }
 
 void DishEngine::UpdateItems() {
-  deadItems.clear();
+  deadItems_.clear();
   for (size_t i = 0; i < items.size(); ++i) {
     DishItem* item = items[i].get();
     if (item->dead) {
-      deadItems.push_back(item);
+      deadItems_.push_back(item);
     } else {
       item->Update(live);
     }
   }
-  for (DishItem* item : deadItems) RemoveItem(item);
+  for (DishItem* item : deadItems_) RemoveItem(item);
 }
 
 void DishEngine::KillItems() {
@@ -160,7 +160,7 @@ void DishEngine::SetSpeed(float newSpeed) {
 
 void DishEngine::StepOnce() {
   SetSpeed(1.0f);
-  singleStepPending = true;
+  singleStepPending_ = true;
 }
 
 double DishEngine::StepIntervalMs() const { return 1000.0 / (stepsPerSecond + 1e-8); }
@@ -200,24 +200,24 @@ void DishEngine::Step() {
   if (speed > 0.0f && stepsPerSecond > 0) {
     const double interval = StepIntervalMs();
     const int64_t maxLag = MaxLagMs();
-    if (now - nextStepTime > maxLag || nextStepTime == 0) {
+    if (now - nextStepTime_ > maxLag || nextStepTime_ == 0) {
       // Drop the backlog beyond maxLag in one move: each truncated advance
       // from a whole millisecond adds the whole part of the interval.
       const int64_t advance = std::max<int64_t>(1, static_cast<int64_t>(interval));
       const int64_t oldest = now - maxLag;
-      if (nextStepTime < oldest) nextStepTime += (oldest - nextStepTime + advance - 1) / advance * advance;
-      nextStepTime += advance;
+      if (nextStepTime_ < oldest) nextStepTime_ += (oldest - nextStepTime_ + advance - 1) / advance * advance;
+      nextStepTime_ += advance;
     }
-    while (nextStepTime < now) {
+    while (nextStepTime_ < now) {
       RunOneStep();
-      nextStepTime = static_cast<int64_t>(static_cast<double>(nextStepTime) + interval);
+      nextStepTime_ = static_cast<int64_t>(static_cast<double>(nextStepTime_) + interval);
     }
   } else {
-    nextStepTime = now;
+    nextStepTime_ = now;
   }
-  if (singleStepPending) {
+  if (singleStepPending_) {
     SetSpeed(0.0f);
-    singleStepPending = false;
+    singleStepPending_ = false;
   }
 }
 
@@ -280,11 +280,11 @@ void DishEngine::WavePush() {
 
 void DishEngine::KeepCreaturesInRoom(bool deferBrains) {
   const Vector2 roomSize = room != nullptr ? room->Size().ScaledCopy(kRoomUnit) : Vector2();
-  removedCreatures.clear();
+  removedCreatures_.clear();
   for (size_t i = 0; i < creatures.size(); ++i) {
     ICreature* creature = creatures[i].get();
     if (creature->IsDestroyed()) {
-      removedCreatures.push_back(creature);
+      removedCreatures_.push_back(creature);
     } else {
       if (deferBrains) {
         creature->StartFrame();
@@ -334,5 +334,5 @@ void DishEngine::KeepCreaturesInRoom(bool deferBrains) {
       Log("  room dims: " + roomSize.ToString(false) + "  creature pos : " + p.ToString(false));
     }
   }
-  for (ICreature* creature : removedCreatures) RemoveCreature(creature);
+  for (ICreature* creature : removedCreatures_) RemoveCreature(creature);
 }

@@ -43,14 +43,9 @@ class DishEngine {
   int stepsPerSecond = 60;                            // whole part of speed x 60
   std::unique_ptr<ContactListener> contactListener;   // every fixture, with positions
   Timer dustTimer;                                    // 30 ms, paces contact dust
-  bool singleStepPending = false;                     // one frame of steps at speed 1 asked for
-  std::vector<ICreature*> removedCreatures;           // scratch list of the creature upkeep
-  int64_t nextStepTime = 0;                           // ms at which the next step is due; 0 at first
   float waveStrength = 10.0f;                         // strength of the room-wide wave push
-  std::vector<DishItem*> deadItems;                   // scratch list of the item upkeep
   ZelCanvas* canvas = nullptr;                        // the mode's canvas (not owned); none: nothing drawn
   ZelParticleManager* particles = nullptr;            // the mode's particle manager (not owned)
-  bool backgroundBuilt = false;                       // the persistent background is drawn
   ZelColor backgroundColor{22.0f / 255.0f, 58.0f / 255.0f, 62.0f / 255.0f, 1.0f};  // behind the room
   bool settlePending = false;  // a new room's items still settle before play
   int settleBudgetMs = 2000;   // settling time left, ms of physics
@@ -122,6 +117,12 @@ class DishEngine {
   int64_t MaxLagMs() const;
   // The frame time scaled by the speed.
   float GetScaledFrameTime() const;
+  // One frame of steps at speed 1 is asked for (StepOnce).
+  bool SingleStepPending() const { return singleStepPending_; }
+  // ms at which the next step is due; 0 before the first.
+  int64_t NextStepTime() const { return nextStepTime_; }
+  // The persistent background is drawn (until the room changes).
+  bool BackgroundBuilt() const { return backgroundBuilt_; }
 
  private:
   // One fixed step: creatures, then (live) currents, items, physics and the
@@ -136,4 +137,9 @@ class DishEngine {
 
   std::vector<b2Body*> pushBodies_;  // scratch list of the current push
   std::vector<Limb*> looseLimbs_;
+  std::vector<ICreature*> removedCreatures_;  // scratch list of the creature upkeep
+  std::vector<DishItem*> deadItems_;          // scratch list of the item upkeep
+  bool singleStepPending_ = false;
+  int64_t nextStepTime_ = 0;
+  bool backgroundBuilt_ = false;
 };

@@ -66,7 +66,7 @@ void DishEngine::DrawDebugForces(DrawLayer* main) {
 }
 
 void DishEngine::DrawBackground() {
-  if (backgroundBuilt || canvas == nullptr) return;
+  if (backgroundBuilt_ || canvas == nullptr) return;
   const std::vector<DrawLayer*>& layers = canvas->LayerOrder();
   for (DrawLayer* layer : layers) {
     layer->PushMatrix();
@@ -83,7 +83,7 @@ void DishEngine::DrawBackground() {
   }
   if (room != nullptr) room->DrawStatic();
   for (DrawLayer* layer : layers) layer->PopMatrix();
-  backgroundBuilt = true;
+  backgroundBuilt_ = true;
 }
 
 void DishEngine::ClearLayers() {
@@ -92,5 +92,5 @@ void DishEngine::ClearLayers() {
       if (layer->persistent) layer->Reset();
     }
   }
-  backgroundBuilt = false;
+  backgroundBuilt_ = false;
 }

@@ -89,7 +89,7 @@ Branch::Branch() : colour(DefaultColor()) { health = 0; }
 
 Branch::~Branch() {
   // Sprites hold fixture pointers; drop them before anyone frees the body.
-  fixtureSprites.clear();
+  fixtureSprites_.clear();
   decorSprites.clear();
 }
 
@@ -120,13 +120,19 @@ void Branch::RemoveChild(Branch* child) {
 
 void Branch::UpdateParentOffset() {
   if (parent == nullptr) {
-    parentOffset.reset();
-    angleOffset = 0.0f;
+    parentOffset_.reset();
+    angleOffset_ = 0.0f;
     return;
   }
-  referenceAngle = parent->GetAngleDegrees();
-  parentOffset = Vector2::Subtract(GetPosition(), parent->GetPosition());
-  angleOffset = GetAngleDegrees();
+  referenceAngle_ = parent->GetAngleDegrees();
+  parentOffset_ = Vector2::Subtract(GetPosition(), parent->GetPosition());
+  angleOffset_ = GetAngleDegrees();
+}
+
+void Branch::SetParentPose(const Vector2& offset, float angle, float reference) {
+  parentOffset_ = offset;
+  angleOffset_ = angle;
+  referenceAngle_ = reference;
 }
 
 Branch* Branch::GetRoot() {
@@ -190,7 +196,7 @@ float Branch::GetAngleDegrees() const {
 }
 
 Vector2 Branch::GetBounds() const {
-  if (shapeKind == 0) {
+  if (shapeKind_ == 0) {
     if (body != nullptr && body->GetFixtureList() != nullptr &&
         body->GetFixtureList()->GetShape()->GetType() == b2Shape::e_circle) {
       float r = body->GetFixtureList()->GetShape()->m_radius;
@@ -199,7 +205,7 @@ Vector2 Branch::GetBounds() const {
     return {};
   }
   const auto* poly = dynamic_cast<const BranchPoly*>(this);
-  if (shapeKind != 2 || poly == nullptr) return {};
+  if (shapeKind_ != 2 || poly == nullptr) return {};
   bool any = false;
   float minX = 0, minY = 0, maxX = 0, maxY = 0;
   for (const Polygon& piece : poly->pieces) {
@@ -267,7 +273,7 @@ void Branch::MakeFixtureSprites() {
     }
   }
   for (auto& sprite : sprites) sprite->color.SetRgba(colour.GetR(), colour.GetG(), colour.GetB(), colour.alpha);
-  fixtureSprites = std::move(sprites);
+  fixtureSprites_ = std::move(sprites);
 }
 
 void Branch::SetHull(std::shared_ptr<Polygon> newHull) {
@@ -321,7 +327,7 @@ void Branch::SetShieldedEdge(int edge) {
 bool Branch::SetColor(const ZelColor& newColour) {
   if (newColour.Equals(colour, false)) return false;
   colour.SetRgba(newColour.GetR(), newColour.GetG(), newColour.GetB(), newColour.alpha);
-  for (auto& sprite : fixtureSprites)
+  for (auto& sprite : fixtureSprites_)
     sprite->color.SetRgba(newColour.GetR(), newColour.GetG(), newColour.GetB(), newColour.alpha);
   return true;
 }
@@ -357,7 +363,7 @@ void Branch::StartDecompose() {
 void Branch::Destroy() {
   if (destroyed) return;
   decorSprites.clear();
-  fixtureSprites.clear();
+  fixtureSprites_.clear();
   if (body != nullptr) {
     ClearBodyOwner(body);
     if (body->GetFixtureList() != nullptr && world != nullptr) world->DestroyBody(body);
@@ -420,7 +426,7 @@ std::unique_ptr<BranchPoly> BranchPoly::Create(b2World* world, const Vector2& po
                                                std::vector<Polygon> pieces, const std::optional<b2Filter>& filter,
                                                const std::optional<ZelColor>& colour) {
   auto branch = std::make_unique<BranchPoly>();
-  branch->shapeKind = 2;
+  branch->shapeKind_ = 2;
   branch->pieces = std::move(pieces);
   branch->filter = filter;
   if (colour) branch->colour.SetRgba(colour->GetR(), colour->GetG(), colour->GetB(), colour->alpha);

@@ -80,6 +80,14 @@ class Branch : public BranchPhysics {
   void AddChild(Branch* child, bool updateDrag);
   void RemoveChild(Branch* child);
   void UpdateParentOffset();
+  // The pose against the parent that UpdateParentOffset measures: the
+  // offset from the parent's position (none without a parent), this
+  // branch's angle then, and the parent's angle then.
+  const std::optional<Vector2>& ParentOffset() const { return parentOffset_; }
+  float AngleOffset() const { return angleOffset_; }
+  float ReferenceAngle() const { return referenceAngle_; }
+  // The pose as a stored design gives it.
+  void SetParentPose(const Vector2& offset, float angle, float reference);
   Branch* GetRoot();
   Branch* GetLimbRoot();
   std::vector<Branch*> CollectDescendants(const std::vector<Branch*>& all, bool includeSelf, bool stopAtLimbRoots);
@@ -127,22 +135,21 @@ class Branch : public BranchPhysics {
   // Fixture sprites, then decoration sprites, each followed by its direct
   // children; the organ's sprites are not among them.
   std::vector<ZelSprite*> CollectSprites() const;
+  // One sprite per fixture, in fixture order (MakeFixtureSprites).
+  const std::vector<std::unique_ptr<ZelSprite>>& FixtureSprites() const { return fixtureSprites_; }
+  // 2 polygon; 0 only names a stored round branch.
+  int ShapeKind() const { return shapeKind_; }
 
   Branch* parent = nullptr;
   std::vector<Branch*> children;
   std::vector<std::unique_ptr<ZelSprite>> decorSprites;
-  std::vector<std::unique_ptr<ZelSprite>> fixtureSprites;  // one per fixture, in fixture order
   b2World* world = nullptr;
   DishEngine* dish = nullptr;  // the owning creature's dish; gibs go there
   bool killed = false;
   bool decomposing = false;
-  int shapeKind = 0;  // 2 polygon; 0 only names a stored round branch
   std::optional<b2Filter> filter;
   ZelColor colour;
   Creature* creature = nullptr;
-  float referenceAngle = 0.0f;
-  std::optional<Vector2> parentOffset = Vector2();
-  float angleOffset = 0.0f;
   bool limbRoot = false;
   Limb* limb = nullptr;
   std::optional<Vector2> attachPoint = Vector2();
@@ -158,6 +165,9 @@ class Branch : public BranchPhysics {
   float caloriesKept = 0.0f;
   bool acceptsLimbs = true;
 
+ protected:
+  int shapeKind_ = 0;
+
  private:
   void BuildHullShape();
 
@@ -165,6 +175,10 @@ class Branch : public BranchPhysics {
   std::shared_ptr<Polygon> hull_;
   BranchMaterial material_;
   int randomTag_ = 0;  // drawn once per branch; keeps the game's random sequence
+  std::vector<std::unique_ptr<ZelSprite>> fixtureSprites_;
+  std::optional<Vector2> parentOffset_ = Vector2();
+  float angleOffset_ = 0.0f;
+  float referenceAngle_ = 0.0f;
 };
 
 // A branch whose outline is a list of convex polygons, one fixture each.

@@ -49,7 +49,7 @@ void Branch::UpdateFrame() {
 void Branch::Draw(DrawLayer* layer) {
   if (!invisible) {
     const float phase = PaintPhase();
-    for (const auto& sprite : fixtureSprites) {
+    for (const auto& sprite : fixtureSprites_) {
       const bool painted = Paint(sprite->color, kSpritePaint, depth, phase);
       sprite->Draw(layer, true);
       if (painted) Unpaint(sprite->color);
@@ -74,7 +74,7 @@ void Branch::DrawLights(DrawLayer* layer) {
 
 std::vector<ZelSprite*> Branch::CollectSprites() const {
   std::vector<ZelSprite*> all;
-  for (const auto* list : {&fixtureSprites, &decorSprites}) {
+  for (const auto* list : {&fixtureSprites_, &decorSprites}) {
     for (const auto& sprite : *list) {
       for (ZelSprite* s : sprite->SelfAndChildren()) all.push_back(s);
     }

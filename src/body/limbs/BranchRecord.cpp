@@ -83,8 +83,8 @@ BranchDef DefOf(Branch& b, int number, const std::vector<b2Body*>& bodies, const
                 std::map<int, const IOrgan*>& organs, const BranchPartRecords* parts) {
   BranchDef def;
   def.number = number;
-  def.shape = b.shapeKind;
-  if (b.shapeKind == 2) {
+  def.shape = b.ShapeKind();
+  if (b.ShapeKind() == 2) {
     if (auto* poly = dynamic_cast<BranchPoly*>(&b)) {
       for (const Polygon& piece : poly->pieces) def.pieces.push_back(Points(piece));
     }
@@ -102,9 +102,9 @@ BranchDef DefOf(Branch& b, int number, const std::vector<b2Body*>& bodies, const
   if (b.limbRoot && b.limb != nullptr && parts != nullptr) def.limb = parts->LimbToJson(*b.limb);
   def.attachPoint = b.attachPoint.value_or(Vector2());
   def.attachAngle = b.attachAngle;
-  def.parentOffset = b.parentOffset.value_or(Vector2());
-  def.angleOffset = b.angleOffset;
-  def.referenceAngle = b.referenceAngle;
+  def.parentOffset = b.ParentOffset().value_or(Vector2());
+  def.angleOffset = b.AngleOffset();
+  def.referenceAngle = b.ReferenceAngle();
   def.angle = b.GetAngleDegrees();
   def.attachable = b.attachable;
   def.invulnerable = b.invulnerable;
@@ -308,9 +308,7 @@ std::unique_ptr<Branch> Build(const BranchDef& def, Branch* parent, DishEngine& 
   }
 
   branch->SetParent(parent, false);
-  branch->parentOffset = def.parentOffset;
-  branch->angleOffset = def.angleOffset;
-  branch->referenceAngle = def.referenceAngle;
+  branch->SetParentPose(def.parentOffset, def.angleOffset, def.referenceAngle);
 
   Limb* limb = parent != nullptr ? parent->limb : nullptr;
   if (def.limb) {

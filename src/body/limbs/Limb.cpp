@@ -196,7 +196,7 @@ bool Limb::AttachToCreature(Creature& creature, Branch* target) {
       if (std::unique_ptr<SpriteBehavior> grow = SpriteBehaviorFromName("growfrom")) {
         grow->params["fromx"] = rootPosition.x;
         grow->params["fromy"] = rootPosition.y;
-        grow->params["fromangle"] = b->angleOffset;
+        grow->params["fromangle"] = b->AngleOffset();
         sprite->AddBehavior(std::move(grow));
       }
       sprite->color.alpha = 1.0f;

@@ -130,7 +130,7 @@ float FourDecimals(float x);
 // Every sprite of the branch: its fixture sprites, then its decorations.
 template <class BranchType, class Visit>
 void ForEachBranchSprite(BranchType* branch, Visit visit) {
-  for (auto& sprite : branch->fixtureSprites) visit(*sprite);
+  for (auto& sprite : branch->FixtureSprites()) visit(*sprite);
   for (auto& sprite : branch->decorSprites) visit(*sprite);
 }
 

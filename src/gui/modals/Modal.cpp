@@ -14,9 +14,7 @@ void Modal::AddBackdrop() {
   backdrop = shape;
   shape->colour = ZelColor(0, 0, 0, 0.85f);
   shape->centred = true;
-  shape->margin = 0;
-  shape->anchorFactor = {0.5f, 0.5f};
-  shape->anchorMode = {5, 5};
+  shape->CentreOnScreen();
   shape->size = GuiDeviceSize();
 }
 

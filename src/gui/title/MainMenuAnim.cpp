@@ -30,15 +30,15 @@ bool MainMenuAnim::PrideOn() const { return reads_.options && reads_.options->Ge
 ZelGuiGraphic* MainMenuAnim::Picture(const std::string& name, float x, float y, float scale, bool join) {
   owned_.push_back(std::make_unique<ZelGuiGraphic>());
   ZelGuiGraphic* g = owned_.back().get();
-  g->Init(std::string(kFolder) + name, x, y, scale, join ? &elements : nullptr);
+  g->Init(std::string(kFolder) + name, x, y, scale, join ? &elements_ : nullptr);
   g->centred = true;
   return g;
 }
 
 float MainMenuAnim::IslandScaleFor(float screenWidth) const {
   // A missing island picture has width 0: keep the pictures at their size.
-  if (!(islandWidth > 0)) return 1;
-  return screenWidth * islandWidthFraction / islandWidth;
+  if (!(islandWidth_ > 0)) return 1;
+  return screenWidth * islandWidthFraction_ / islandWidth_;
 }
 
 void MainMenuAnim::CoverWithShades(const Vector2& screen) {
@@ -50,28 +50,28 @@ void MainMenuAnim::CoverWithShades(const Vector2& screen) {
                               height / static_cast<float>(image->Height())});
     if (s != shade->scale) shade->SetScale(s);
   };
-  cover(shadeTop, screen.x, screen.y * (1 - bandFraction));
-  cover(shadeBottom, screen.x, 0);
-  shadeBottom->SetPosition(0, -shadeBottom->size.y);
+  cover(shadeTop_, screen.x, screen.y * (1 - bandFraction_));
+  cover(shadeBottom_, screen.x, 0);
+  shadeBottom_->SetPosition(0, -shadeBottom_->size.y);
 }
 
 void MainMenuAnim::Build() {
   const Vector2 screen = GuiDeviceSize();
 
   ownedBand_ = std::make_unique<ZelGuiShape>();
-  band = ownedBand_.get();
-  band->Init(0, 0, static_cast<int>(screen.x), static_cast<int>(screen.y * bandFraction), 0, &elements);
-  band->centred = false;
-  band->stretchWidth = true;
-  band->stretchHeight = true;
-  band->stretchFraction = {1, bandFraction};
-  band->colour.SetHex(0x463634);
+  band_ = ownedBand_.get();
+  band_->Init(0, 0, static_cast<int>(screen.x), static_cast<int>(screen.y * bandFraction_), 0, &elements_);
+  band_->centred = false;
+  band_->stretchWidth = true;
+  band_->stretchHeight = true;
+  band_->stretchFraction = {1, bandFraction_};
+  band_->colour.SetHex(0x463634);
 
-  island = Picture("island.png", 0, 0, 1, false);
-  islandWidth = island->size.x;
-  island->SetParent(band, 2, 4, 0);
-  islandScale = IslandScaleFor(screen.x);
-  island->SetScale(islandScale);
+  island_ = Picture("island.png", 0, 0, 1, false);
+  islandWidth_ = island_->size.x;
+  island_->SetParent(band_, 2, 4, 0);
+  islandScale_ = IslandScaleFor(screen.x);
+  island_->SetScale(islandScale_);
 
   // A strip widened to the shades' width (a picture already that wide
   // keeps its own).
@@ -81,55 +81,55 @@ void MainMenuAnim::Build() {
     shade->stretchX = std::max(1.0f, kShadeWidth / static_cast<float>(image->Width()));
     shade->RefreshSize();
   };
-  shadeTop = Picture("shade_top.png", 0, 0, 1, true);
-  widen(shadeTop);
-  shadeTop->centred = false;  // the shades lie along the screen's edges
-  shadeTop->SetParent(band, -1, 4, 0);
+  shadeTop_ = Picture("shade_top.png", 0, 0, 1, true);
+  widen(shadeTop_);
+  shadeTop_->centred = false;  // the shades lie along the screen's edges
+  shadeTop_->SetParent(band_, -1, 4, 0);
 
-  shadeBottom = Picture("shade_bottom.png", 0, 0, 1, true);
-  widen(shadeBottom);
-  shadeBottom->centred = false;
-  shadeBottom->SetPosition(0, -shadeBottom->size.y);
-  shadeBottom->SetAnchor(-1, 5, 0);
-  shadeBottom->anchorFactor.y = 1;
+  shadeBottom_ = Picture("shade_bottom.png", 0, 0, 1, true);
+  widen(shadeBottom_);
+  shadeBottom_->centred = false;
+  shadeBottom_->SetPosition(0, -shadeBottom_->size.y);
+  shadeBottom_->SetAnchor(-1, 5, 0);
+  shadeBottom_->SetAnchorFactorY(1);
   CoverWithShades(screen);
 
-  sunset = Picture("sunset.png", 0, 0, islandScale, true);
-  sunset->SetParent(band, 2, 4, 0);
-  sunset->SetPosition(0, -sunset->size.y * 0.5f);
+  sunset_ = Picture("sunset.png", 0, 0, islandScale_, true);
+  sunset_->SetParent(band_, 2, 4, 0);
+  sunset_->SetPosition(0, -sunset_->size.y * 0.5f);
 
-  elements.push_back(island);
+  elements_.push_back(island_);
 
   for (int i = 0; i < kCloudCount; ++i) {
-    ZelGuiGraphic* cloud = Picture("clouds_" + std::to_string(i) + ".png", 0, 0, islandScale, true);
-    cloud->SetParent(band, 2, 2, 0);
+    ZelGuiGraphic* cloud = Picture("clouds_" + std::to_string(i) + ".png", 0, 0, islandScale_, true);
+    cloud->SetParent(band_, 2, 2, 0);
     cloud->position.y += static_cast<float>(i - 2) * 0.05f * cloud->size.y;
-    clouds[static_cast<size_t>(i)] = cloud;
+    clouds_[static_cast<size_t>(i)] = cloud;
   }
 
-  islandShadow = Picture("island_shadow.png", 0, 0, islandScale, true);
-  islandShadow->SetParent(island, 2, 2, 0);
-  islandShadow->SetPosition(0, 0.45f * islandShadow->size.y);
+  islandShadow_ = Picture("island_shadow.png", 0, 0, islandScale_, true);
+  islandShadow_->SetParent(island_, 2, 2, 0);
+  islandShadow_->SetPosition(0, 0.45f * islandShadow_->size.y);
 
-  swingTimer = NewTimer(kSwingMs, true);
-  swingTimer.SetProgress(0.25f);
+  swingTimer_ = NewTimer(kSwingMs, true);
+  swingTimer_.SetProgress(0.25f);
 
-  logoScale = std::clamp(static_cast<float>(static_cast<int>(screen.y) / 1000), 0.5f, 1.0f);
+  logoScale_ = std::clamp(static_cast<float>(static_cast<int>(screen.y) / 1000), 0.5f, 1.0f);
 
-  logo = Picture("logo_quillon.png", 0, 0, logoScale, true);
-  logo->SetAnchor(5, 5, 0);
-  logo->anchorFactor = {0.5f, 0.35f};
-  logo->AddButton(false);
-  logo->button->InitDefaultSounds();
+  logo_ = Picture("logo_quillon.png", 0, 0, logoScale_, true);
+  logo_->SetAnchor(5, 5, 0);
+  logo_->SetAnchorFactor(0.5f, 0.35f);
+  logo_->AddButton(false);
+  logo_->button->InitDefaultSounds();
 
-  egg = Picture("logo_egg.png", 0, 0, logoScale, true);
-  egg->SetParent(logo, 2, 2, 0);
+  egg_ = Picture("logo_egg.png", 0, 0, logoScale_, true);
+  egg_->SetParent(logo_, 2, 2, 0);
 
-  creature = Picture("logo_creature.png", 7, 7, logoScale, true);
-  creature->SetParent(egg, 2, 2, 0);
+  creature_ = Picture("logo_creature.png", 7, 7, logoScale_, true);
+  creature_->SetParent(egg_, 2, 2, 0);
 
-  title = Picture("title.png", 0, 0, logoScale, true);
-  title->SetParent(logo, 2, 4, 60);
+  title_ = Picture("title.png", 0, 0, logoScale_, true);
+  title_->SetParent(logo_, 2, 4, 60);
 }
 
 void MainMenuAnim::Update(ZelCanvas& canvas) {
@@ -138,42 +138,43 @@ void MainMenuAnim::Update(ZelCanvas& canvas) {
   const float S = pulses.pulseSlow, M = pulses.pulseMedium, Mu = pulses.pulseMediumUnit;
 
   const float s = IslandScaleFor(screen.x);
-  if (s != islandScale) {
-    islandScale = s;
-    island->SetScale(s);
-    sunset->SetScale(s);
-    for (ZelGuiGraphic* cloud : clouds) cloud->SetScale(s);
-    logoScale = 0.5f;
-    for (ZelGuiGraphic* g : {logo, egg, creature, title}) g->SetScale(0.5f);
-    islandShadow->SetScale(s);
-    islandShadow->SetPosition(0, 0.45f * islandShadow->size.y);
+  if (s != islandScale_) {
+    islandScale_ = s;
+    island_->SetScale(s);
+    sunset_->SetScale(s);
+    for (ZelGuiGraphic* cloud : clouds_) cloud->SetScale(s);
+    logoScale_ = 0.5f;
+    for (ZelGuiGraphic* g : {logo_, egg_, creature_, title_}) g->SetScale(0.5f);
+    islandShadow_->SetScale(s);
+    islandShadow_->SetPosition(0, 0.45f * islandShadow_->size.y);
   }
   CoverWithShades(screen);
 
   const std::array<float, kCloudCount> drift = {5 * M, 12 * S + 5 * M, 9 * S * S - 2 * M, 4 * M * M - 12 * S, -5 * S};
-  for (int i = 0; i < kCloudCount; ++i) clouds[static_cast<size_t>(i)]->offset.x = 2.5f * drift[static_cast<size_t>(i)];
+  for (int i = 0; i < kCloudCount; ++i)
+    clouds_[static_cast<size_t>(i)]->offset.x = 2.5f * drift[static_cast<size_t>(i)];
 
-  islandShadow->SetScale(island->scale + 0.03f * Mu);
-  islandShadow->offset.y = 3 * M;
+  islandShadow_->SetScale(island_->scale + 0.03f * Mu);
+  islandShadow_->offset.y = 3 * M;
 
-  swingTimer.Update();
-  const float p = swingTimer.Progress();
+  swingTimer_.Update();
+  const float p = swingTimer_.Progress();
   const float r = 180.0f * std::sin(kTwoPi * p);
-  logo->rotation = r;
+  logo_->rotation = r;
   const float k = (1 - std::cos(r * kDegToRad)) / 2;
 
-  egg->SetPosition(0, egg->size.y * (0.76f * k - 0.42f));
-  egg->SetScale(logo->scale - 0.09f + 0.09f * k);
-  logo->SetPosition(0, 0.15f * logo->size.y * k);
+  egg_->SetPosition(0, egg_->size.y * (0.76f * k - 0.42f));
+  egg_->SetScale(logo_->scale - 0.09f + 0.09f * k);
+  logo_->SetPosition(0, 0.15f * logo_->size.y * k);
 
-  creature->SetScale(egg->scale + 0.025f * M);
-  creature->rotation = 2 * pulses.pulseFast;
+  creature_->SetScale(egg_->scale + 0.025f * M);
+  creature_->rotation = 2 * pulses.pulseFast;
 
-  title->SetScale(title->scale + 0.0001f * S);
+  title_->SetScale(title_->scale + 0.0001f * S);
 
   if (PrideOn()) {
     for (int i = 0; i < kCloudCount; ++i) {
-      ZelGuiGraphic* cloud = clouds[static_cast<size_t>(i)];
+      ZelGuiGraphic* cloud = clouds_[static_cast<size_t>(i)];
       if (!cloud->sprite) continue;
       Vector3 hsl = ZelColor(1, 0.5f, 0.5f).ToHsl();
       hsl.x += std::sin(kTwoPi * 0.25f * static_cast<float>(i) * p);
@@ -185,20 +186,20 @@ void MainMenuAnim::Update(ZelCanvas& canvas) {
       cloud->sprite->color.rgb = c.rgb;
       cloud->sprite->blendMode = SpriteBlend::Additive;
     }
-    if (sunset->sprite) sunset->sprite->tint = ZelColor(1, 0, 0.8f, std::sin(kTwoPi * p));
+    if (sunset_->sprite) sunset_->sprite->tint = ZelColor(1, 0, 0.8f, std::sin(kTwoPi * p));
   }
 
-  UpdateGuiList(canvas, elements);
+  UpdateGuiList(canvas, elements_);
 }
 
 void MainMenuAnim::Draw(DrawLayer& layer) {
-  for (ZelGuiElement* element : elements) element->DrawAll(layer);
-  if (!PrideOn() || !egg->sprite) return;
-  egg->DrawAll(layer);
-  egg->sprite->blendMode = SpriteBlend::Additive;
-  egg->sprite->color.rgb = {1, 0, 0.9f};
-  egg->DrawAll(layer);
-  egg->sprite->color.rgb = {1, 1, 1};
-  egg->sprite->blendMode = SpriteBlend::Alpha;
-  creature->DrawAll(layer);
+  for (ZelGuiElement* element : elements_) element->DrawAll(layer);
+  if (!PrideOn() || !egg_->sprite) return;
+  egg_->DrawAll(layer);
+  egg_->sprite->blendMode = SpriteBlend::Additive;
+  egg_->sprite->color.rgb = {1, 0, 0.9f};
+  egg_->DrawAll(layer);
+  egg_->sprite->color.rgb = {1, 1, 1};
+  egg_->sprite->blendMode = SpriteBlend::Alpha;
+  creature_->DrawAll(layer);
 }

@@ -59,29 +59,44 @@ class MainMenuAnim {
   // them up just enough to reach its sides and bottom.
   void CoverWithShades(const Vector2& screen);
 
-  ZelGuiGraphic* logo = nullptr;      // "logo_quillon.png"; clickable
-  ZelGuiGraphic* title = nullptr;     // "title.png", below the logo
-  float bandFraction = 0.2f;          // the top band's share of the screen height
-  GuiList elements;                   // every element, in drawing order
-  ZelGuiShape* band = nullptr;        // the coloured band along the top
-  ZelGuiGraphic* island = nullptr;    // "island.png"
-  float islandWidth = 0;              // the island picture's own width
-  float islandWidthFraction = 0.92f;  // share of the screen width the island spans
-  float islandScale = 1;              // scale of the island, the sunset and the clouds
-  ZelGuiGraphic* shadeTop = nullptr;
-  ZelGuiGraphic* shadeBottom = nullptr;
-  ZelGuiGraphic* sunset = nullptr;
-  std::array<ZelGuiGraphic*, kCloudCount> clouds{};
-  ZelGuiGraphic* islandShadow = nullptr;
-  Timer swingTimer;                   // 50 s, repeating: the logo's swing
-  float logoScale = 1;                // scale of the logo, egg, creature and title
-  ZelGuiGraphic* egg = nullptr;       // "logo_egg.png", on the logo
-  ZelGuiGraphic* creature = nullptr;  // "logo_creature.png", on the egg
+  // The logo ("logo_quillon.png", clickable) and the title image below it;
+  // the menu shows and hides them.
+  ZelGuiGraphic* Logo() const { return logo_; }
+  ZelGuiGraphic* Title() const { return title_; }
+  // Every element, in drawing order.
+  const GuiList& Elements() const { return elements_; }
+  ZelGuiGraphic* Island() const { return island_; }
+  // The island picture's own width, and the scales Build and the update
+  // chose for the island (with the sunset and clouds) and for the logo
+  // (with the egg, the creature and the title).
+  float IslandWidth() const { return islandWidth_; }
+  float IslandScale() const { return islandScale_; }
+  float LogoScale() const { return logoScale_; }
+  // 50 s, repeating: the logo's swing.
+  const Timer& SwingTimer() const { return swingTimer_; }
 
  private:
   ZelGuiGraphic* Picture(const std::string& name, float x, float y, float scale, bool join);
   bool PrideOn() const;
   std::vector<std::unique_ptr<ZelGuiGraphic>> owned_;
   std::unique_ptr<ZelGuiShape> ownedBand_;
+  ZelGuiGraphic* logo_ = nullptr;      // "logo_quillon.png"; clickable
+  ZelGuiGraphic* title_ = nullptr;     // "title.png", below the logo
+  float bandFraction_ = 0.2f;          // the top band's share of the screen height
+  GuiList elements_;                   // every element, in drawing order
+  ZelGuiShape* band_ = nullptr;        // the coloured band along the top
+  ZelGuiGraphic* island_ = nullptr;    // "island.png"
+  float islandWidth_ = 0;              // the island picture's own width
+  float islandWidthFraction_ = 0.92f;  // share of the screen width the island spans
+  float islandScale_ = 1;              // scale of the island, the sunset and the clouds
+  ZelGuiGraphic* shadeTop_ = nullptr;
+  ZelGuiGraphic* shadeBottom_ = nullptr;
+  ZelGuiGraphic* sunset_ = nullptr;
+  std::array<ZelGuiGraphic*, kCloudCount> clouds_{};
+  ZelGuiGraphic* islandShadow_ = nullptr;
+  Timer swingTimer_;                   // 50 s, repeating: the logo's swing
+  float logoScale_ = 1;                // scale of the logo, egg, creature and title
+  ZelGuiGraphic* egg_ = nullptr;       // "logo_egg.png", on the logo
+  ZelGuiGraphic* creature_ = nullptr;  // "logo_creature.png", on the egg
   MainMenuAnimReads reads_;
 };

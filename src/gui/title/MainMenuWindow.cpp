@@ -38,7 +38,7 @@ ZelGuiLabel* CentredLabel(ZelGuiElement& owner, const std::string& text, const s
 
 void AnchorToScreen(ZelGuiElement& e, float fx, float fy) {
   e.SetAnchor(5, 5, 0);
-  e.anchorFactor = {fx, fy};
+  e.SetAnchorFactor(fx, fy);
 }
 
 }  // namespace
@@ -60,7 +60,7 @@ void MainMenuWindow::Build() {
 
   prompt = keep->Make<ZelGuiLabel>();
   prompt->Init(kLoadingText, FontName::kRegular, 0, -38, &guiList);
-  prompt->margin = 0;
+  prompt->SetMargin(0);
   AnchorToScreen(*prompt, 0.5f, 1.0f);
   prompt->centred = true;
   prompt->alignment = 2;
@@ -97,7 +97,7 @@ void MainMenuWindow::MakeTitleButtons() {
     b->fadeSpeed = 0.7f;
     const std::string n = name;
     if (n == "play") {
-      b->SetParent(anim->logo, 2, 4, 20);
+      b->SetParent(anim->Logo(), 2, 4, 20);
     } else if (n == "credits") {
       AnchorToScreen(*b, 0.15f, 0.73f);
     } else if (n == "exit") {
@@ -165,7 +165,7 @@ void MainMenuWindow::SetButtonsVisible(bool visible) {
 }
 
 void MainMenuWindow::SetTitleShown(bool shown) {
-  if (anim && anim->title) anim->title->shown = shown;
+  if (anim && anim->Title()) anim->Title()->shown = shown;
 }
 
 void MainMenuWindow::SetBackShown(bool shown) {
@@ -264,7 +264,7 @@ void MainMenuWindow::Update() {
   ZelCanvas& zel = Zel();
   UpdateGuiList(zel, guiList);
   anim->Update(zel);
-  anim->logo->shown = true;
+  anim->Logo()->shown = true;
   if (!loaded) return;
 
   auto hit = [this](const char* name) {
@@ -288,7 +288,7 @@ void MainMenuWindow::Update() {
       }
       break;
     case kMenuButtons: {
-      const bool play = hit("play") || (anim->logo->button && anim->logo->button->hit);
+      const bool play = hit("play") || (anim->Logo()->button && anim->Logo()->button->hit);
       const bool tutorial = hit("tutorial");
       const bool openOptions = hit("options");
       const bool credits = hit("credits");
@@ -305,7 +305,7 @@ void MainMenuWindow::Update() {
     }
     case kMenuWorldMap:
       worldMap->Update(zel);
-      anim->logo->shown = false;
+      anim->Logo()->shown = false;
       break;
     case kMenuOptions:
       if (!optionsModal->active) ShowButtons();

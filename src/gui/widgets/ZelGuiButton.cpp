@@ -22,7 +22,7 @@ void ZelGuiButton::FlashPress() { highlightColour.alpha = highlightAlphas[1]; }
 void ZelGuiButton::Update(ZelCanvas& canvas, const std::string& layerName) {
   static const std::string kMain = "main";
   const std::string& name = layerName.empty() ? kMain : layerName;  // no copy per button per frame
-  const bool inactive = owner == nullptr || !owner->IsVisible() || !(owner->GetAlpha() > 1 - owner->fadeSnap) ||
+  const bool inactive = owner == nullptr || !owner->IsVisible() || !(owner->GetAlpha() > 1 - owner->GetFadeSnap()) ||
                         !enabled || (respectBusy && GuiBusy());
   if (inactive) {
     ClearState();

@@ -56,19 +56,21 @@ void ZelGuiElement::SetParent(ZelGuiElement* newParent, int modeX, int modeY, in
   SetAnchor(modeX, modeY, newMargin);
   if (inheritFromParent && parent != nullptr) {
     transition = parent->transition;
-    fadeSnap = parent->fadeSnap;
+    fadeSnap_ = parent->fadeSnap_;
   }
 }
 
 void ZelGuiElement::SetAnchor(int modeX, int modeY, int newMargin) {
-  margin = newMargin;
-  SetAxisMode(modeX, anchorMode.x, anchorFactor.x);
-  SetAxisMode(modeY, anchorMode.y, anchorFactor.y);
+  margin_ = newMargin;
+  SetAxisMode(modeX, anchorMode_.x, anchorFactor_.x);
+  SetAxisMode(modeY, anchorMode_.y, anchorFactor_.y);
 }
 
-void ZelGuiElement::SetAnchorModeX(int mode) { SetAxisMode(mode, anchorMode.x, anchorFactor.x); }
+void ZelGuiElement::SetAnchorModeX(int mode) { SetAxisMode(mode, anchorMode_.x, anchorFactor_.x); }
 
-void ZelGuiElement::AnchorYToScreen() { anchorMode.y = 5; }
+void ZelGuiElement::SetAnchorModeY(int mode) { SetAxisMode(mode, anchorMode_.y, anchorFactor_.y); }
+
+void ZelGuiElement::AnchorYToScreen() { anchorMode_.y = 5; }
 
 void ZelGuiElement::AddButton(bool highlight) {
   auto b = std::make_unique<ZelGuiButton>();
@@ -106,23 +108,23 @@ float ZelGuiElement::GetAlpha() const {
 Vector2 ZelGuiElement::ComputeScreenPosition() { return ComputeScreenPositionAt(0); }
 
 Vector2 ZelGuiElement::ComputeScreenPositionAt(int depth) {
-  screenPosition = {0, 0};
+  screenPosition_ = {0, 0};
   if (parent != nullptr) {
     if (parent == this || depth >= kMaxLayoutDepth) Fatal("ERROR: ZELGUI: I'M MY OWN GRANDPA");
     const Vector2 parentTopLeft = parent->TopLeftAt(depth + 1);
-    screenPosition.AddVector(parentTopLeft);
-    screenPosition.x = AnchorAxis(screenPosition.x, anchorMode.x, anchorFactor.x, size.x, parent->size.x, margin);
-    screenPosition.y = AnchorAxis(screenPosition.y, anchorMode.y, anchorFactor.y, size.y, parent->size.y, margin);
+    screenPosition_.AddVector(parentTopLeft);
+    screenPosition_.x = AnchorAxis(screenPosition_.x, anchorMode_.x, anchorFactor_.x, size.x, parent->size.x, margin_);
+    screenPosition_.y = AnchorAxis(screenPosition_.y, anchorMode_.y, anchorFactor_.y, size.y, parent->size.y, margin_);
   }
   // The device is asked only by an axis anchored to the screen: most
   // elements hang on a parent, and a layout runs many times a frame.
-  if (AnchorIs(anchorMode.x, 5)) screenPosition.x += GuiDeviceSize().x * anchorFactor.x;
-  if (AnchorIs(anchorMode.y, 5)) screenPosition.y += GuiDeviceSize().y * anchorFactor.y;
-  screenPosition.AddVector(offset).AddVector(position);
+  if (AnchorIs(anchorMode_.x, 5)) screenPosition_.x += GuiDeviceSize().x * anchorFactor_.x;
+  if (AnchorIs(anchorMode_.y, 5)) screenPosition_.y += GuiDeviceSize().y * anchorFactor_.y;
+  screenPosition_.AddVector(offset).AddVector(position);
   if (transition == 1 && alpha < 1 && slideVector) {
-    screenPosition.AddVector(slideVector->ScaledCopy(1 - alpha));
+    screenPosition_.AddVector(slideVector->ScaledCopy(1 - alpha));
   }
-  return screenPosition;
+  return screenPosition_;
 }
 
 Vector2 ZelGuiElement::GetTopLeft() { return TopLeftAt(0); }
@@ -139,19 +141,19 @@ void ZelGuiElement::Update(ZelCanvas& canvas) {
     const Vector2 t = GetTopLeft();
     const Vec2f mv = canvas.MouseOnLayer(layerName);
     const Vector2 m{mv.x, mv.y};
-    if (button->hit) grabOffset = Vector2::Subtract(t, m);
-    if (grabOffset && GuiMouseDown(0)) {
-      const Vector2 d = Vector2::Subtract(Vector2::Subtract(t, m), *grabOffset);
+    if (button->hit) grabOffset_ = Vector2::Subtract(t, m);
+    if (grabOffset_ && GuiMouseDown(0)) {
+      const Vector2 d = Vector2::Subtract(Vector2::Subtract(t, m), *grabOffset_);
       position.SubtractVector(d);
       button->hover = true;
     } else {
-      grabOffset.reset();
+      grabOffset_.reset();
     }
   }
   if (shown) {
-    alpha = (alpha < 1 - fadeSnap && fadeSpeed < 1) ? EaseAlpha(alpha, 1, fadeSpeed) : 1.0f;
+    alpha = (alpha < 1 - fadeSnap_ && fadeSpeed < 1) ? EaseAlpha(alpha, 1, fadeSpeed) : 1.0f;
   } else {
-    alpha = (alpha > fadeSnap && fadeSpeed < 1) ? EaseAlpha(alpha, 0, fadeSpeed) : 0.0f;
+    alpha = (alpha > fadeSnap_ && fadeSpeed < 1) ? EaseAlpha(alpha, 0, fadeSpeed) : 0.0f;
   }
   if (inheritOffset && parent != nullptr &&
       (std::fabs(parent->offset.x) >= 0.000001f || std::fabs(parent->offset.y) >= 0.000001f)) {
@@ -195,18 +197,20 @@ void ZelGuiElement::DrawAll(DrawLayer& layer) {
   offset = {0, 0};
 }
 
-void ZelGuiElement::ApplyColor(DrawLayer& layer) {
-  const ZelColor* use = &colour;
+ZelColor ZelGuiElement::TintedColour() const {
   const float t = tint.alpha;
-  if (t > 0) {
-    blendColour.rgb.x = tint.rgb.x * t + colour.rgb.x * (1 - t);
-    blendColour.rgb.y = tint.rgb.y * t + colour.rgb.y * (1 - t);
-    blendColour.rgb.z = tint.rgb.z * t + colour.rgb.z * (1 - t);
-    blendColour.alpha = colour.alpha;
-    use = &blendColour;
-  }
+  if (!(t > 0)) return colour;
+  ZelColor blend;
+  blend.rgb.x = tint.rgb.x * t + colour.rgb.x * (1 - t);
+  blend.rgb.y = tint.rgb.y * t + colour.rgb.y * (1 - t);
+  blend.rgb.z = tint.rgb.z * t + colour.rgb.z * (1 - t);
+  blend.alpha = colour.alpha;
+  return blend;
+}
+
+void ZelGuiElement::ApplyColor(DrawLayer& layer) {
   const float a = transition == 0 ? GetAlpha() * colour.alpha : colour.alpha;
-  SetLayerColour(layer, *use, a);
+  SetLayerColour(layer, TintedColour(), a);
 }
 
 void ZelGuiElement::DrawButtonHighlight(DrawLayer& layer) {

@@ -43,6 +43,14 @@ class ZelGuiElement {
   // The anchors alone (6 handled as in SetParent).
   void SetAnchor(int modeX, int modeY, int newMargin);
   void SetAnchorModeX(int mode);
+  void SetAnchorModeY(int mode);
+  // Per-axis factors of the anchor arithmetic (mode 6 sets 0.5 itself).
+  void SetAnchorFactor(float x, float y) { anchorFactor_ = {x, y}; }
+  void SetAnchorFactorY(float y) { anchorFactor_.y = y; }
+  void SetMargin(int newMargin) { margin_ = newMargin; }
+  const Vector2& GetAnchorMode() const { return anchorMode_; }
+  const Vector2& GetAnchorFactor() const { return anchorFactor_; }
+  int GetMargin() const { return margin_; }
   // Margin 0 and mode 6 on both axes: the position is an offset from the
   // screen centre.
   void CentreOnScreen() { SetAnchor(6, 6, 0); }
@@ -85,32 +93,34 @@ class ZelGuiElement {
   Vector2 ComputeScreenPosition();
   // screenPosition freshly computed, less half the size when centred.
   Vector2 GetTopLeft();
+  // Where the last layout put the element (before centring).
+  const Vector2& LastScreenPosition() const { return screenPosition_; }
+  // Alpha this close to 0 or 1 snaps there; inherited from the parent.
+  float GetFadeSnap() const { return fadeSnap_; }
+  // A draggable element's drag is under way.
+  bool IsDragged() const { return grabOffset_.has_value(); }
   // The layer's draw colour and alpha for the element (tint blended in).
   void ApplyColor(DrawLayer& layer);
+  // The colour with the tint blended in by the tint's alpha.
+  ZelColor TintedColour() const;
   void DrawButtonHighlight(DrawLayer& layer);
 
   Vector2 size;                          // width, height in layer units
   Vector2 position;                      // added last in the layout
-  int margin = 0;                        // gap to the parent's edge (modes 0, 1, 3, 4)
-  Vector2 anchorFactor{1, 1};            // per-axis factor of the anchor arithmetic
-  Vector2 anchorMode{1, 1};              // per-axis anchor mode (-1, 0 .. 5)
   bool centred = false;                  // position names the centre
   ZelGuiElement* parent = nullptr;       // layout parent (not owned)
   bool inheritFromParent = true;         // visibility and alpha combine with the parent's
   int transition = 0;                    // 0 fade, 1 slide
-  float fadeSnap = 0.01f;                // alpha snaps to 0 or 1 this close
   ZelColor colour;                       // draw colour
   float fadeSpeed = 0.4f;                // share of the remaining fade per frame factor; >= 1 jumps
   std::unique_ptr<ZelGuiButton> button;  // attached button, or none
   std::string layerName = "hud";         // canvas layer drawn and hit-tested on
   bool shown = true;                     // target visibility
   float alpha = 1;                       // current alpha 0..1
-  Vector2 screenPosition;                // last layout result
   Vector2 offset;                        // one-frame displacement, cleared after DrawAll
   std::optional<Vector2> slideVector;    // displacement of a sliding element at alpha 0
   ZelColor tint{1, 1, 1, 0};             // blended into colour by its alpha
   bool draggable = false;                // dragged by its button
-  std::optional<Vector2> grabOffset;     // top-left minus mouse when the drag began
   bool inheritOffset = false;            // copy the parent's non-zero offset
   bool inheritOnTop = true;              // become on-top with the parent
   bool onTop = false;                    // drawn from the top-label list
@@ -121,7 +131,6 @@ class ZelGuiElement {
   bool flag = false;          // free flag for widgets
   int borderShape = 0;        // 0 rectangle, 1 ellipse
   bool deferPending = false;  // queued on the top-label list this frame
-  ZelColor blendColour;       // scratch: colour and tint blended
 
  protected:
   // Draw colour for a border, a body or a highlight: rgb and alpha as given.
@@ -138,6 +147,12 @@ class ZelGuiElement {
   Vector2 ComputeScreenPositionAt(int depth);
   Vector2 TopLeftAt(int depth);
   std::vector<std::unique_ptr<ZelGuiElement>> adopted_;
+  int margin_ = 0;                     // gap to the parent's edge (modes 0, 1, 3, 4)
+  Vector2 anchorFactor_{1, 1};         // per-axis factor of the anchor arithmetic
+  Vector2 anchorMode_{1, 1};           // per-axis anchor mode (-1, 0 .. 5)
+  float fadeSnap_ = 0.01f;             // alpha snaps to 0 or 1 this close
+  Vector2 screenPosition_;             // last layout result
+  std::optional<Vector2> grabOffset_;  // top-left minus mouse when the drag began
 };
 
 // Anchor modes compared by value.

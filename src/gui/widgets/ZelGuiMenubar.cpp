@@ -55,19 +55,14 @@ void ZelGuiMenubar::PlaceItem(ZelGuiElement* item, int side) {
   if (itemSize) item->size = *itemSize;
   item->position = {0, 0};
   item->parent = this;
-  item->margin = 0;
+  item->SetMargin(0);
   item->centred = false;
   GuiList& list = GetSideList(side);
   const ZelGuiElement* last = list.empty() ? nullptr : list.back();
   const float s = static_cast<float>(spacing);
   if (!IsColumnSide(side)) {
-    if (side == 6) {
-      item->anchorFactor.x = 0.5f;
-      item->anchorMode.x = 5;
-    } else {
-      item->anchorMode.x = static_cast<float>(side);
-    }
-    item->anchorMode.y = 1;
+    item->SetAnchorModeX(side);  // 6: the bar's centre
+    item->SetAnchorModeY(1);
     item->position.y = (size.y - item->size.y) * 0.5f + item->size.y;
     if (side == 0) {
       item->position.x = last == nullptr ? s + item->size.x : s + last->size.x + last->position.x;
@@ -75,7 +70,8 @@ void ZelGuiMenubar::PlaceItem(ZelGuiElement* item, int side) {
       item->position.x = last == nullptr ? -(s + item->size.x) : last->position.x - (s + item->size.x);
     }
   } else {
-    item->anchorMode = {2, 1};
+    item->SetAnchorModeX(2);
+    item->SetAnchorModeY(1);
     item->position.x = -(item->size.x * 0.5f);
     if (last == nullptr) {
       item->position.y = s + size.y;
@@ -100,8 +96,9 @@ ZelGuiTooltip* ZelGuiMenubar::SetItemTooltip(ZelGuiElement* item, int side, cons
   tip->layerName = InterfaceStyle::tooltipLayer;
   tip->inheritOnTop = false;
   if (IsColumnSide(side)) {
-    tip->margin = tip->tailLength + tip->tailGap;
-    tip->anchorMode = {0, 2};
+    tip->SetMargin(tip->tailLength + tip->tailGap);
+    tip->SetAnchorModeX(0);
+    tip->SetAnchorModeY(2);
   }
   tip->HideNow();
   tip->ClearLines();

@@ -79,7 +79,7 @@ void ZelGuiShape::DrawKind(DrawLayer& layer) {
       }
       polygonSprite->SetPosition(cx, cy);
       polygonSprite->SetScale(1);
-      polygonSprite->color = tint.alpha > 0 ? blendColour : colour;
+      polygonSprite->color = TintedColour();
       polygonSprite->color.alpha = layer.Alpha();
       polygonSprite->Draw(&layer, true);
       break;

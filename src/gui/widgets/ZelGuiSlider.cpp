@@ -87,7 +87,7 @@ void ZelGuiSlider::BuildArt(const std::vector<float>& values, std::string captio
     const float labelWidth = caption->size.x;
     tooltipWidth = static_cast<int>(std::trunc(std::max(static_cast<float>(tooltipWidth), labelWidth + 16)));
     caption->colour = InterfaceStyle::sliderCaptionColour;
-    caption->margin = 0;
+    caption->SetMargin(0);
     caption->centred = true;
     if (horizontal) {
       spacing = static_cast<int>(std::trunc(std::max(82.0f, labelWidth + 16)));

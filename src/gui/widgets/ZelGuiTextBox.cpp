@@ -42,19 +42,19 @@ ZelGuiTextBox* ZelGuiTextBox::Build(const std::string& newFontName, float x, flo
   position = {x, y};
   AddButton(false);
 
-  clearButton = Make<ZelGuiShape>();
-  clearButton->Init(-30, -4, 24, 24, 0);
-  clearButton->centred = true;
-  auto* x_label = clearButton->Make<ZelGuiLabel>();
+  clearButton_ = Make<ZelGuiShape>();
+  clearButton_->Init(-30, -4, 24, 24, 0);
+  clearButton_->centred = true;
+  auto* x_label = clearButton_->Make<ZelGuiLabel>();
   x_label->Init("x", FontName::kBold, 0, 0);
   x_label->colour.SetHex(kClearIdle);
-  clearButton->SetLabel(x_label);
-  clearButton->SetParent(this, 3, 2, 0);
-  clearButton->AddButton(true);
-  clearButton->colour.alpha = 0;
-  clearButton->HideNow();  // hidden from the start, not faded out
+  clearButton_->SetLabel(x_label);
+  clearButton_->SetParent(this, 3, 2, 0);
+  clearButton_->AddButton(true);
+  clearButton_->colour.alpha = 0;
+  clearButton_->HideNow();  // hidden from the start, not faded out
 
-  blinkTimer = NewTimer(400, true);
+  blinkTimer_ = NewTimer(400, true);
   ownerName = "ZelGuiTextBox " + std::to_string(RandomInt(10000, 99999));
   if (list != nullptr) list->push_back(this);
   return this;
@@ -132,18 +132,18 @@ void ZelGuiTextBox::Type(int32_t c) {
 }
 
 void ZelGuiTextBox::Update(ZelCanvas& canvas) {
-  blinked = false;
-  if (blinkTimer.Update()) {
-    blinked = true;
-    caretDim = !caretDim;
+  blinked_ = false;
+  if (blinkTimer_.Update()) {
+    blinked_ = true;
+    caretDim_ = !caretDim_;
   }
   changed = false;
-  if (clearButton) {
-    clearButton->shown = showClearButton;
-    const bool hovered = clearButton->button && clearButton->button->hover;
-    if (clearButton->label) clearButton->label->colour.SetHex(hovered ? kClearHover : kClearIdle);
-    clearButton->Update(canvas);
-    if (clearButton->IsVisible() && clearButton->button && clearButton->button->hit) SetText("", true);
+  if (clearButton_) {
+    clearButton_->shown = showClearButton;
+    const bool hovered = clearButton_->button && clearButton_->button->hover;
+    if (clearButton_->label) clearButton_->label->colour.SetHex(hovered ? kClearHover : kClearIdle);
+    clearButton_->Update(canvas);
+    if (clearButton_->IsVisible() && clearButton_->button && clearButton_->button->hit) SetText("", true);
   }
   if (IsVisible() && active && GuiHasChar()) {
     const int32_t c = GuiTakeChar();
@@ -155,8 +155,8 @@ void ZelGuiTextBox::Update(ZelCanvas& canvas) {
 float ZelGuiTextBox::TextRight() {
   float right = size.x - kCaretWidth - 2;
   // Text never runs under the clear button.
-  if (clearButton != nullptr && showClearButton && !text.empty()) {
-    right = std::min(right, clearButton->GetTopLeft().x - GetTopLeft().x - 2);
+  if (clearButton_ != nullptr && showClearButton && !text.empty()) {
+    right = std::min(right, clearButton_->GetTopLeft().x - GetTopLeft().x - 2);
   }
   return right;
 }
@@ -190,7 +190,7 @@ std::string ZelGuiTextBox::Shown() const { return masked ? std::string(text.size
 void ZelGuiTextBox::Draw(DrawLayer& layer) {
   const float a = GetAlpha();
   if (!(a > 0)) return;
-  origin = GetTopLeft();
+  const Vector2 origin = GetTopLeft();
   ApplyColor(layer);
   DrawTexturedQuad(layer, origin.x, origin.y - 4, origin.x + size.x, origin.y + size.y + 4);
   const float t = transition == 0 ? textColour.alpha * a : 1.0f;
@@ -206,9 +206,9 @@ void ZelGuiTextBox::Draw(DrawLayer& layer) {
   layer.DrawText(shownText.substr(span.first, span.count), static_cast<int>(origin.x + span.left),
                  static_cast<int>(origin.y), fontName, 0);
   if (active) {
-    SetLayerColour(layer, textColour, caretDim ? 0.1f : 1.0f);
+    SetLayerColour(layer, textColour, caretDim_ ? 0.1f : 1.0f);
     const float cx = origin.x + span.caretX;
     DrawTexturedQuad(layer, cx, origin.y, cx + kCaretWidth, origin.y + static_cast<float>(lineHeight));
   }
-  if (!text.empty() && clearButton) clearButton->DrawAll(layer);
+  if (!text.empty() && clearButton_) clearButton_->DrawAll(layer);
 }

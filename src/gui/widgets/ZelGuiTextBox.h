@@ -34,17 +34,19 @@ class ZelGuiTextBox : public ZelGuiElement {
 
   void Update(ZelCanvas& canvas) override;
   void Draw(DrawLayer& layer) override;
+  // The "x" at the right that empties the box (owned by the box).
+  ZelGuiShape* ClearButton() const { return clearButton_; }
+  // The caret blink flipped in this update.
+  bool Blinked() const { return blinked_; }
 
   std::string text;  // the content
   std::string fontName;
-  BitmapFont* font = nullptr;          // not owned
-  int maxLength = 32;                  // characters accepted at most
-  int lineHeight = 0;                  // height of "Xjyg!"
-  ZelGuiShape* clearButton = nullptr;  // the "x" at the right (owned by the box)
-  Timer blinkTimer;                    // caret blink, 400 ms, repeating
-  std::string ownerName;               // keyboard-owner name
-  bool allowUpper = true;              // A-Z
-  bool allowSymbols = true;            // the symbol set
+  BitmapFont* font = nullptr;  // not owned
+  int maxLength = 32;          // characters accepted at most
+  int lineHeight = 0;          // height of "Xjyg!"
+  std::string ownerName;       // keyboard-owner name
+  bool allowUpper = true;      // A-Z
+  bool allowSymbols = true;    // the symbol set
   bool showClearButton = false;
   std::string placeholder;  // drawn while the text is empty
   bool allowLower = true;   // a-z
@@ -58,9 +60,6 @@ class ZelGuiTextBox : public ZelGuiElement {
   std::string extraChars;           // admitted beside the sets above
   int caret = 0;                    // 0 .. text length
   bool changed = false;             // the text changed by typing this update
-  bool blinked = false;             // the caret blink flipped this update
-  bool caretDim = false;            // dim phase of the blink
-  Vector2 origin;                   // top-left, refreshed by Draw
   ZelColor placeholderColour{0.5f, 0.5f, 0.5f, 1};
 
  private:
@@ -75,4 +74,9 @@ class ZelGuiTextBox : public ZelGuiElement {
   Span Visible(const std::string& shown, const std::string& alignedBy);
   void Type(int32_t c);
   std::string Shown() const;
+
+  ZelGuiShape* clearButton_ = nullptr;
+  Timer blinkTimer_;       // caret blink, 400 ms, repeating
+  bool blinked_ = false;   // the blink flipped this update
+  bool caretDim_ = false;  // dim phase of the blink
 };

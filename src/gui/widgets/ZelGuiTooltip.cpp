@@ -30,17 +30,19 @@ ZelGuiTooltip* ZelGuiTooltip::AttachTo(ZelGuiElement* element, int width, GuiLis
   if (button) button->ClearState();
   fadeSpeed = 0.5f;
   borderColour.CopyFrom(frameColour);
-  margin = tailLength + tailGap;
+  SetMargin(tailLength + tailGap);
   borderWidth = 2;
   borderFilled = false;
-  anchorMode = {2, 1};
+  SetAnchorModeX(2);
+  SetAnchorModeY(1);
   if (list != nullptr) list->push_back(this);
   return this;
 }
 
 void ZelGuiTooltip::Place(int modeX, int modeY) {
-  margin = tailLength + tailGap;
-  anchorMode = {static_cast<float>(modeX), static_cast<float>(modeY)};
+  SetMargin(tailLength + tailGap);
+  SetAnchorModeX(modeX);  // 0 .. 4
+  SetAnchorModeY(modeY);
 }
 
 void ZelGuiTooltip::PlaceAbove() { Place(2, 1); }
@@ -128,7 +130,7 @@ void ZelGuiTooltip::Update(ZelCanvas& canvas) {
   for (ZelGuiLabel* line : lines) line->Update(canvas);
   if (parent != nullptr) {
     // Undo the centring on the anchored axis: the near edge is `margin` away.
-    if (AnchorIs(anchorMode.x, 0) || AnchorIs(anchorMode.x, 3)) {
+    if (AnchorIs(GetAnchorMode().x, 0) || AnchorIs(GetAnchorMode().x, 3)) {
       position = {size.x * 0.5f, 0};
     } else {
       position = {0, size.y * 0.5f};
@@ -139,7 +141,7 @@ void ZelGuiTooltip::Update(ZelCanvas& canvas) {
   const DrawLayer* layer = canvas.FindLayer(layerName);
   if (layer != nullptr && !layer->screenSpace) return;
   const Vector2 t = GetTopLeft();
-  if (AnchorIs(anchorMode.y, 1) || AnchorIs(anchorMode.y, 4)) {
+  if (AnchorIs(GetAnchorMode().y, 1) || AnchorIs(GetAnchorMode().y, 4)) {
     if (t.y < 0) {
       PlaceBelow();
     } else if (t.y > canvas.screenSize.y) {
@@ -164,13 +166,13 @@ void ZelGuiTooltip::DrawTail(DrawLayer& layer, float a) {
   const float gap = static_cast<float>(tailGap), len = static_cast<float>(tailLength);
   // Apex and the direction from the apex to the base (dx, dy); the base runs across it.
   float ax = 0, ay = 0, dx = 0, dy = 0;
-  if (AnchorIs(anchorMode.x, 2) && AnchorIs(anchorMode.y, 1)) {
+  if (AnchorIs(GetAnchorMode().x, 2) && AnchorIs(GetAnchorMode().y, 1)) {
     ax = et.x + es.x * 0.5f, ay = et.y - gap, dy = -1;
-  } else if (AnchorIs(anchorMode.x, 2) && AnchorIs(anchorMode.y, 4)) {
+  } else if (AnchorIs(GetAnchorMode().x, 2) && AnchorIs(GetAnchorMode().y, 4)) {
     ax = et.x + es.x * 0.5f, ay = et.y + es.y + gap, dy = 1;
-  } else if (AnchorIs(anchorMode.x, 0) && AnchorIs(anchorMode.y, 2)) {
+  } else if (AnchorIs(GetAnchorMode().x, 0) && AnchorIs(GetAnchorMode().y, 2)) {
     ax = et.x - gap, ay = et.y + es.y * 0.5f, dx = -1;
-  } else if (AnchorIs(anchorMode.x, 3) && AnchorIs(anchorMode.y, 2)) {
+  } else if (AnchorIs(GetAnchorMode().x, 3) && AnchorIs(GetAnchorMode().y, 2)) {
     ax = et.x + es.x + gap, ay = et.y + es.y * 0.5f, dx = 1;
   } else {
     return;

@@ -20,9 +20,9 @@ ZelSprite::~ZelSprite() = default;
 void ZelSprite::Update() {
   if (behaviors.empty()) return;
   const int64_t clock = SpriteClock::Now();
-  if (clock == lastBehaviorTime) return;
-  lastBehaviorTime = clock;
-  finishedBehaviors.clear();
+  if (clock == lastBehaviorTime_) return;
+  lastBehaviorTime_ = clock;
+  finishedBehaviors_.clear();
   const float frameMs = SpriteClock::FrameMs();
   const float frameScale = SpriteClock::FrameScale();
   // By index: a behaviour's run may not grow the list, but stay safe if it does.
@@ -34,20 +34,19 @@ void ZelSprite::Update() {
       b->wave = std::sin(b->phase * 0.017453292f);
       b->lastTime = clock;
     }
-    if (b->Finished()) finishedBehaviors.push_back(b);
+    if (b->Finished()) finishedBehaviors_.push_back(b);
   }
-  for (SpriteBehavior* done : finishedBehaviors) {
+  for (SpriteBehavior* done : finishedBehaviors_) {
     auto it = std::find_if(behaviors.begin(), behaviors.end(), [done](const auto& p) { return p.get() == done; });
     if (it == behaviors.end()) continue;
     std::unique_ptr<SpriteBehavior> owned = std::move(*it);
     behaviors.erase(it);
     for (auto& next : owned->followUps) AddBehavior(std::move(next));
   }
-  finishedBehaviors.clear();
+  finishedBehaviors_.clear();
 }
 
 bool ZelSprite::PointOnScreen(DrawLayer& drawLayer, Vector2 point, float margin) {
-  screenPoint = point;
   if (drawLayer.canvas == nullptr) return true;
   return drawLayer.canvas->IsOnScreen(drawLayer, Vec2f{point.x, point.y}, margin);
 }

@@ -113,12 +113,9 @@ class ZelSprite {
   ZelColor tint{1, 1, 1, 0};                         // mixed into `color` by its alpha
   DrawLayer* layer = nullptr;                        // stored by the last Draw that named one (not owned)
   std::vector<std::unique_ptr<SpriteBehavior>> behaviors;  // run in order
-  int64_t lastBehaviorTime = 0;                            // frame clock of the last behaviour run
-  std::vector<SpriteBehavior*> finishedBehaviors;          // scratch: finished during the current run
   Vector2 offset;                                          // added to the position when drawing and culling
   bool flipX = false, flipY = false;                       // mirror an axis
   bool alwaysDraw = false;                                 // skip the culling test
-  Vector2 screenPoint;                                     // scratch point of the culling test
   bool childrenUseParentLayer = false;                     // children draw into (and take) this sprite's layer
   bool highlighted = false;                                // one-draw highlight, handed to the children
   bool fixtureBound = false;                               // follows a physics fixture; JSON carries "fixid"
@@ -129,4 +126,8 @@ class ZelSprite {
  protected:
   // The culling test for a point of the layer and a margin.
   bool PointOnScreen(DrawLayer& layer, Vector2 point, float margin);
+
+ private:
+  int64_t lastBehaviorTime_ = 0;                    // frame clock of the last behaviour run
+  std::vector<SpriteBehavior*> finishedBehaviors_;  // scratch: finished during the current run
 };

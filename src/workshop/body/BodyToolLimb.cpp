@@ -98,8 +98,7 @@ void BodyToolLimb::DiscardPart() {
       // creature is still the one being edited; otherwise they went with it.
       bool owned = creature != nullptr && creature == partCreature_;
       for (Branch* b : newPart->branches) {
-        owned = owned && std::any_of(creature->ownedBranches.begin(), creature->ownedBranches.end(),
-                                     [b](const std::unique_ptr<Branch>& held) { return held.get() == b; });
+        owned = owned && creature->Holds(b);
       }
       if (owned) {
         RestoreLimbRecords();

@@ -25,7 +25,7 @@ bool GameBodyWindowHost::LevelFlag(const std::string& name) const {
 }
 
 void GameBodyWindowHost::HoldCameraGrab() {
-  if (Camera* camera = RoomCamera(window_)) camera->grabEnabled = false;
+  if (Camera* camera = RoomCamera(window_)) camera->HoldGrabThisUpdate();
 }
 
 void GameBodyWindowHost::HoldCameraFollow() {

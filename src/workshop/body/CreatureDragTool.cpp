@@ -243,7 +243,7 @@ void CreatureDragTool::Update(DishEngine* dish, ZelCanvas& canvas) {
     DebugForce record;
     record.Set(b2Vec2(m.x, m.y), body->GetPosition(), 1);
     dish->physics->debugForces.push_back(record);
-    if (auto* camera = dynamic_cast<DishCamera*>(dish->camera.get())) camera->camera.grabEnabled = false;
+    if (auto* camera = dynamic_cast<DishCamera*>(dish->camera.get())) camera->camera.HoldGrabThisUpdate();
   }
   pullBeam.Tick(dish->speed, canvas, *dish);
 }

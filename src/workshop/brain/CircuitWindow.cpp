@@ -125,7 +125,8 @@ void CircuitWindow::BuildTools() {
 void CircuitWindow::BuildButtons() {
   brainButton_ = std::make_unique<ZelGuiMenubar>();
   brainButton_->Init(-60, -60, 60, 60);
-  brainButton_->anchorMode = {5, 5};
+  brainButton_->SetAnchorModeX(5);
+  brainButton_->SetAnchorModeY(5);
   brainButton_->spacing = 0;
   brainButton_->colour = BrainEditorStyle::menuColour;
   auto* icon = brainButton_->Make<ZelGuiGraphic>();

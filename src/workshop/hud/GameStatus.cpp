@@ -98,7 +98,7 @@ void CalorieBar::Update(const Creature* creature, bool live, ZelCanvas& canvas) 
 }
 
 void CalorieBar::Render(const Creature* creature, DrawLayer& layer) {
-  if (!BaseBranchInWorld(creature) || fader.GetAlpha() <= fader.fadeSnap) return;
+  if (!BaseBranchInWorld(creature) || fader.GetAlpha() <= fader.GetFadeSnap()) return;
   const float alpha = fader.GetAlpha();
   const Vector2 p = creature->GetPosition();
   auto colour = [&](const ZelColor& c) { layer.SetColor(c.GetR(), c.GetG(), c.GetB(), alpha); };

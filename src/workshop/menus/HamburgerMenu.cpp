@@ -20,7 +20,7 @@ constexpr float kDropDownSlide = 380;
 HamburgerMenu* HamburgerMenu::Build(NamedItems& items, GuiList* list) {
   Init(0, 0, 60, 60);
   SetAnchorModeX(5);
-  margin = 0;
+  SetMargin(0);
   itemSize = Vector2(60, 60);
   colour = ZelColor{0.3f, 0.3f, 0.3f, 1};
   selectionColour = ZelColor{kMarkRed, kMarkGreen, kMarkBlue, 1};

@@ -48,7 +48,7 @@ const ZelColor kHighlight{0.65f, 0.18f, 0.18f, 0};
 void PlaceRowTooltip(ZelGuiTooltip* tip) {
   if (!tip) return;
   tip->PlaceAbove();
-  tip->margin = tip->tailLength + 26;
+  tip->SetMargin(tip->tailLength + 26);
 }
 }  // namespace
 

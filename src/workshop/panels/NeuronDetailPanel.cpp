@@ -44,8 +44,9 @@ void NeuronDetailPanel::Build() {
   panelShape = std::make_unique<ZelGuiShape>();
   panelShape->Init(0, -static_cast<int>(kShortHeight), ToIntChecked(GuiDeviceSize().x), static_cast<int>(kShortHeight),
                    0);
-  panelShape->anchorMode = {AnchorMode::kNone, 5};
-  panelShape->anchorFactor.y = 1;
+  panelShape->SetAnchorModeX(AnchorMode::kNone);
+  panelShape->SetAnchorModeY(5);
+  panelShape->SetAnchorFactorY(1);
   panelShape->colour = ZelColor(0, 0, 0, 0.95f);
   panelShape->AddButton(false);
   panelShape->button->hoverSound = {};

@@ -34,7 +34,7 @@ constexpr int kStripHeight = 190 + 40;
 
 // Tooltips sit above their element on "tooltips".
 void PlaceTooltip(ZelGuiTooltip& tooltip) {
-  tooltip.margin = 20;
+  tooltip.SetMargin(20);
   tooltip.layerName = "tooltips";
   tooltip.HideNow();
 }
@@ -61,9 +61,9 @@ NeuronRecordingPanel::NeuronRecordingPanel(IRecorderSource& source) : source_(so
 
 NeuronRecordingPanel::~NeuronRecordingPanel() {
   // The game going away keeps what was recorded, quietly.
-  for (int tries = 0; stream && tries < 100; ++tries) {
-    if (stream->Commit(dataDirectory + fileName) || !stream->TargetTaken()) break;
-    fileName = RecordingFormat::FreeFileName(dataDirectory, stem_);
+  for (int tries = 0; stream_ && tries < 100; ++tries) {
+    if (stream_->Commit(dataDirectory_ + fileName_) || !stream_->TargetTaken()) break;
+    fileName_ = RecordingFormat::FreeFileName(dataDirectory_, stem_);
   }
 }
 
@@ -80,72 +80,72 @@ void NeuronRecordingPanel::Build(int y, GuiList* guiList) {
   button->soundsOn = false;
   button->passive = true;
 
-  recordButton = std::make_unique<ZelGuiShape>();
-  recordButton->Init(0, 0, 90, 40, 0);
-  recordButton->colour = kBarColour;
-  icon_ = recordButton->Make<ZelGuiGraphic>();
+  recordButton_ = std::make_unique<ZelGuiShape>();
+  recordButton_->Init(0, 0, 90, 40, 0);
+  recordButton_->colour = kBarColour;
+  icon_ = recordButton_->Make<ZelGuiGraphic>();
   icon_->Init("gfx/menus/icon_record.png", 0, 0, 1.0f);
-  recordButton->SetIcon(icon_);
-  recordButton->SetParent(this, -1, -1, 0);
-  recordButton->AddButton(true);
-  recordButton->button->rightButton = true;
-  recordButton->button->soundsOn = false;
+  recordButton_->SetIcon(icon_);
+  recordButton_->SetParent(this, -1, -1, 0);
+  recordButton_->AddButton(true);
+  recordButton_->button->rightButton = true;
+  recordButton_->button->soundsOn = false;
   iconPath_ = "gfx/menus/icon_record.png";
 
-  recordTooltip = std::make_unique<ZelGuiTooltip>();
-  recordTooltip->AttachTo(recordButton.get(), 320);
-  recordTooltip->AddTitle("Open Activity Recorder");
-  recordTooltip->AddText(
+  recordTooltip_ = std::make_unique<ZelGuiTooltip>();
+  recordTooltip_->AttachTo(recordButton_.get(), 320);
+  recordTooltip_->AddTitle("Open Activity Recorder");
+  recordTooltip_->AddText(
       "Save up to 30 seconds of activity from the currently-selected neuron(s) to an external .csv file.");
-  PlaceTooltip(*recordTooltip);
+  PlaceTooltip(*recordTooltip_);
 
   const ZelColor grey{0.6f, 0.6f, 0.6f, 1};
-  timeLabel = std::make_unique<ZelGuiShape>();
-  timeLabel->Init(0, 0, 80, 40, 0);
-  timeLabel->colour = kBarColour;
-  timeText_ = timeLabel->Make<ZelGuiLabel>();
+  timeLabel_ = std::make_unique<ZelGuiShape>();
+  timeLabel_->Init(0, 0, 80, 40, 0);
+  timeLabel_->colour = kBarColour;
+  timeText_ = timeLabel_->Make<ZelGuiLabel>();
   timeText_->Init("0:00", FontName::kBold, 0, 0);
   timeText_->colour = grey;
-  timeLabel->SetLabel(timeText_);
-  timeLabel->SetParent(recordButton.get(), 3, -1, 0);
-  timeLabel->transition = 1;
-  timeLabel->slideVector = Vector2{-200, 0};
-  timeLabel->fadeSpeed = 0.3f;
-  timeLabel->HideNow();
+  timeLabel_->SetLabel(timeText_);
+  timeLabel_->SetParent(recordButton_.get(), 3, -1, 0);
+  timeLabel_->transition = 1;
+  timeLabel_->slideVector = Vector2{-200, 0};
+  timeLabel_->fadeSpeed = 0.3f;
+  timeLabel_->HideNow();
 
-  fileButton = std::make_unique<ZelGuiShape>();
-  fileButton->Init(0, 0, 400, 40, 0);
-  fileButton->colour = kBarColour;
-  fileText_ = fileButton->Make<ZelGuiLabel>();
+  fileButton_ = std::make_unique<ZelGuiShape>();
+  fileButton_->Init(0, 0, 400, 40, 0);
+  fileButton_->colour = kBarColour;
+  fileText_ = fileButton_->Make<ZelGuiLabel>();
   fileText_->Init("file.csv", FontName::kSmall, 0, 0);
   fileText_->colour = grey;
-  fileButton->SetLabel(fileText_);
+  fileButton_->SetLabel(fileText_);
   fileText_->SetAnchor(-1, 2, 0);
-  auto* folder = fileButton->Make<ZelGuiGraphic>();
+  auto* folder = fileButton_->Make<ZelGuiGraphic>();
   folder->Init("gfx/menus/icon_folder.png", -20, 0, 1.0f);
-  fileButton->secondIcon = folder;
-  folder->SetParent(fileButton.get(), 3, 2, 0);
+  fileButton_->secondIcon = folder;
+  folder->SetParent(fileButton_.get(), 3, 2, 0);
   folder->centred = true;
-  fileButton->AddButton(true);
-  fileButton->button->soundsOn = false;
-  fileButton->SetParent(recordButton.get(), 3, -1, 0);
-  fileButton->transition = 1;
-  fileButton->slideVector = Vector2{-800, 0};
-  fileButton->fadeSpeed = 0.3f;
-  fileButton->HideNow();
+  fileButton_->AddButton(true);
+  fileButton_->button->soundsOn = false;
+  fileButton_->SetParent(recordButton_.get(), 3, -1, 0);
+  fileButton_->transition = 1;
+  fileButton_->slideVector = Vector2{-800, 0};
+  fileButton_->fadeSpeed = 0.3f;
+  fileButton_->HideNow();
 
-  directoryTooltip = std::make_unique<ZelGuiTooltip>();
-  directoryTooltip->AttachTo(fileButton.get(), 500);
-  directoryTooltip->AddTitle("Data Directory");
-  directoryTooltip->AddText("Choose the file directory for recordings.");
-  directoryLine_ = directoryTooltip->AddText(UserDataPath("recordings/"));
-  PlaceTooltip(*directoryTooltip);
+  directoryTooltip_ = std::make_unique<ZelGuiTooltip>();
+  directoryTooltip_->AttachTo(fileButton_.get(), 500);
+  directoryTooltip_->AddTitle("Data Directory");
+  directoryTooltip_->AddText("Choose the file directory for recordings.");
+  directoryLine_ = directoryTooltip_->AddText(UserDataPath("recordings/"));
+  PlaceTooltip(*directoryTooltip_);
 
-  openSound = LoadSoundAsset("sfx/ui/OPEN_CASE_01.ogg");
-  startSound = LoadSoundAsset("sfx/ui/CASSETTE_RATTLE_25.ogg");
-  stopSound = LoadSoundAsset("sfx/ui/MECHANISM_04.ogg");
-  directorySound = LoadSoundAsset("sfx/ui/LOAD_CASSETTE_02.ogg");
-  tapeLoopSound = LoadSoundAsset("sfx/ui/TAPE_LOOP_02.ogg");
+  openSound_ = LoadSoundAsset("sfx/ui/OPEN_CASE_01.ogg");
+  startSound_ = LoadSoundAsset("sfx/ui/CASSETTE_RATTLE_25.ogg");
+  stopSound_ = LoadSoundAsset("sfx/ui/MECHANISM_04.ogg");
+  directorySound_ = LoadSoundAsset("sfx/ui/LOAD_CASSETTE_02.ogg");
+  tapeLoopSound_ = LoadSoundAsset("sfx/ui/TAPE_LOOP_02.ogg");
 
   SetDataDirectory(UserDataPath("recordings/"));
   MakeFileName();
@@ -169,18 +169,18 @@ void NeuronRecordingPanel::Update(ZelCanvas& canvas) {
   }
   position.y = GuiDeviceSize().y - kStripHeight;
 
-  const bool overRecord = recordButton->button && recordButton->button->hover;
-  const bool overFile = fileButton->button && fileButton->button->hover && fileButton->IsVisible();
-  recordTooltip->shown = state != kRecording && overRecord;
-  directoryTooltip->shown = overFile;
-  timeLabel->Update(canvas);
-  recordButton->Update(canvas);
-  fileButton->Update(canvas);
-  recordTooltip->Update(canvas);
-  directoryTooltip->Update(canvas);
+  const bool overRecord = recordButton_->button && recordButton_->button->hover;
+  const bool overFile = fileButton_->button && fileButton_->button->hover && fileButton_->IsVisible();
+  recordTooltip_->shown = state_ != kRecording && overRecord;
+  directoryTooltip_->shown = overFile;
+  timeLabel_->Update(canvas);
+  recordButton_->Update(canvas);
+  fileButton_->Update(canvas);
+  recordTooltip_->Update(canvas);
+  directoryTooltip_->Update(canvas);
 
-  const bool recordHit = recordButton->button && recordButton->button->hit && IsVisible();
-  switch (state) {
+  const bool recordHit = recordButton_->button && recordButton_->button->hit && IsVisible();
+  switch (state_) {
     case kClosed:
       SetIcon("gfx/menus/icon_record.png", 1.0f);
       if (recordHit) Open();
@@ -195,16 +195,16 @@ void NeuronRecordingPanel::Update(ZelCanvas& canvas) {
         }
       } else {
         if (Pressed(MouseButton(false)) || Pressed(MouseButton(true))) MakeFileName();
-        if (Pressed(MouseButton(true))) trackedBranch = nullptr;
-        if (fileButton->button && fileButton->button->hit && fileButton->IsVisible()) ChooseDirectory();
+        if (Pressed(MouseButton(true))) trackedBranch_ = nullptr;
+        if (fileButton_->button && fileButton_->button->hit && fileButton_->IsVisible()) ChooseDirectory();
       }
       break;
     case kRecording: {
       SetIcon("gfx/menus/icon_stop_square.png", 0.66f);
-      const int64_t seconds = std::clamp<int64_t>((NowMs() - startTime) / 1000, 0, kMaxSeconds);
+      const int64_t seconds = std::clamp<int64_t>((NowMs() - startTime_) / 1000, 0, kMaxSeconds);
       timeText_->SetText("0:" + std::string(seconds < 10 ? "0" : "") + std::to_string(seconds));
       AppendSamples();
-      if (state == kRecording && (seconds >= kMaxSeconds || recordHit)) StopRecording();
+      if (state_ == kRecording && (seconds >= kMaxSeconds || recordHit)) StopRecording();
       break;
     }
     default: break;
@@ -214,84 +214,85 @@ void NeuronRecordingPanel::Update(ZelCanvas& canvas) {
 
 void NeuronRecordingPanel::DrawAll(DrawLayer& layer) {
   ZelGuiShape::DrawAll(layer);
-  timeLabel->DrawAll(layer);
-  fileButton->DrawAll(layer);
-  recordButton->DrawAll(layer);
+  timeLabel_->DrawAll(layer);
+  fileButton_->DrawAll(layer);
+  recordButton_->DrawAll(layer);
 }
 
 void NeuronRecordingPanel::Render(ZelCanvas& canvas) {
   if (DrawLayer* hud = canvas.FindLayer("hud")) DrawAll(*hud);
   if (DrawLayer* tips = canvas.FindLayer("tooltips")) {
-    recordTooltip->DrawAll(*tips);
-    directoryTooltip->DrawAll(*tips);
+    recordTooltip_->DrawAll(*tips);
+    directoryTooltip_->DrawAll(*tips);
   }
 }
 
 void NeuronRecordingPanel::Open() {
-  state = kReady;
-  PlaySampleInGroup(openSound, "gui", false, false, 0.25f);
-  if (ZelGuiLabel* title = recordTooltip->GetFirstLine()) title->SetText("Start Recording");
+  state_ = kReady;
+  PlaySampleInGroup(openSound_, "gui", false, false, 0.25f);
+  if (ZelGuiLabel* title = recordTooltip_->GetFirstLine()) title->SetText("Start Recording");
   MakeFileName();
-  timeLabel->HideNow();
-  fileButton->shown = true;
+  timeLabel_->HideNow();
+  fileButton_->shown = true;
 }
 
 void NeuronRecordingPanel::Close() {
   StopRecording();
-  state = kClosed;
-  if (ZelGuiLabel* title = recordTooltip->GetFirstLine()) title->SetText("Open Activity Recorder");
-  timeLabel->HideNow();
-  fileButton->HideNow();
+  state_ = kClosed;
+  if (ZelGuiLabel* title = recordTooltip_->GetFirstLine()) title->SetText("Open Activity Recorder");
+  timeLabel_->HideNow();
+  fileButton_->HideNow();
 }
 
 Branch* NeuronRecordingPanel::LiveTrackedBranch() const {
-  return trackedBranch != nullptr && source_.IsLiveBranch(trackedBranch) ? trackedBranch : nullptr;
+  return trackedBranch_ != nullptr && source_.IsLiveBranch(trackedBranch_) ? trackedBranch_ : nullptr;
 }
 
 void NeuronRecordingPanel::StartRecording() {
-  if (dataDirectory.empty() || fileName.empty() || state == kRecording) return;
-  state = kRecording;
-  PlaySampleInGroup(startSound, "gui", false, false, 0.5f);
-  recordButton->colour = kRecordingColour;
+  if (dataDirectory_.empty() || fileName_.empty() || state_ == kRecording) return;
+  state_ = kRecording;
+  PlaySampleInGroup(startSound_, "gui", false, false, 0.5f);
+  recordButton_->colour = kRecordingColour;
   icon_->colour = ZelColor{0, 0, 0, 1};
   // The number is looked for again: the folder may have changed since.
-  fileName = RecordingFormat::FreeFileName(dataDirectory, stem_);
+  fileName_ = RecordingFormat::FreeFileName(dataDirectory_, stem_);
   ShowFileName();
-  const std::string path = dataDirectory + fileName;
-  stream = std::make_unique<Files::TempFileWriter>();
-  Files::CreateFolders(dataDirectory);
-  if (stream->Create(dataDirectory)) {
+  const std::string path = dataDirectory_ + fileName_;
+  stream_ = std::make_unique<Files::TempFileWriter>();
+  Files::CreateFolders(dataDirectory_);
+  if (stream_->Create(dataDirectory_)) {
     Log("Started neuron recording.");
-    startTime = NowMs();
-    PlaySampleInGroup(tapeLoopSound, "gui", true, false, 0.25f);
-    headerPart_ = !trackedPartLabel.empty() && trackedBranch != nullptr;
-    WriteLine(RecordingFormat::HeaderLine(trackedLabels, headerPart_ ? std::optional(trackedPartLabel) : std::nullopt));
+    startTime_ = NowMs();
+    PlaySampleInGroup(tapeLoopSound_, "gui", true, false, 0.25f);
+    headerPart_ = !trackedPartLabel_.empty() && trackedBranch_ != nullptr;
+    WriteLine(
+        RecordingFormat::HeaderLine(trackedLabels_, headerPart_ ? std::optional(trackedPartLabel_) : std::nullopt));
   } else {
-    stream.reset();
+    stream_.reset();
     source_.ShowText("Could not create file '" + path + "'");
     Log("ERROR in creating file '" + path + "'");
     StopRecording();
   }
-  timeLabel->shown = true;
-  fileButton->HideNow();
+  timeLabel_->shown = true;
+  fileButton_->HideNow();
 }
 
 bool NeuronRecordingPanel::WriteLine(const std::string& line) {
-  if (!stream) return false;
-  if (stream->Size() + line.size() > RecordingFormat::kMaxBytes) {
+  if (!stream_) return false;
+  if (stream_->Size() + line.size() > RecordingFormat::kMaxBytes) {
     StopRecording();
     return false;
   }
-  if (stream->Write(line)) return true;
-  FailWrite(dataDirectory + fileName, stream->Reason());
+  if (stream_->Write(line)) return true;
+  FailWrite(dataDirectory_ + fileName_, stream_->Reason());
   return false;
 }
 
 void NeuronRecordingPanel::FailWrite(const std::string& path, const std::string& reason) {
   // The path and reason may live in the stream: read them before it goes.
   const std::string text = "Recording not saved: could not write '" + path + "' (" + reason + ")";
-  if (stream) stream->Discard();
-  stream.reset();
+  if (stream_) stream_->Discard();
+  stream_.reset();
   StopSoundGroup("gui");
   source_.ShowText(text);
   Log("ERROR: " + text);
@@ -299,13 +300,13 @@ void NeuronRecordingPanel::FailWrite(const std::string& path, const std::string&
 }
 
 void NeuronRecordingPanel::AppendSamples() {
-  if (!stream) {
+  if (!stream_) {
     Log("ERROR in neuron recording; could not append new data.");
     StopRecording();
     return;
   }
   std::vector<Biobit*> live;
-  for (int id : trackedBiobits) live.push_back(source_.FindBiobit(id));
+  for (int id : trackedBiobits_) live.push_back(source_.FindBiobit(id));
   const auto first = std::find_if(live.begin(), live.end(), [](Biobit* b) { return b != nullptr; });
   // Nothing left to follow: what was recorded is kept.
   if (first == live.end()) {
@@ -325,7 +326,7 @@ void NeuronRecordingPanel::AppendSamples() {
   }
   std::vector<std::optional<float>> voltages(live.size());
   for (size_t i = 0; i < n; ++i) {
-    const float seconds = static_cast<float>(frameStart + static_cast<int64_t>(i) * step - startTime) / 1000.0f;
+    const float seconds = static_cast<float>(frameStart + static_cast<int64_t>(i) * step - startTime_) / 1000.0f;
     for (size_t k = 0; k < live.size(); ++k) {
       voltages[k] = live[k] != nullptr && i < live[k]->voltageHistory.size() ? std::optional(live[k]->voltageHistory[i])
                                                                              : std::nullopt;
@@ -335,71 +336,71 @@ void NeuronRecordingPanel::AppendSamples() {
 }
 
 void NeuronRecordingPanel::StopRecording() {
-  state = kReady;
-  recordButton->colour = kBarColour;
+  state_ = kReady;
+  recordButton_->colour = kBarColour;
   icon_->colour = ZelColor{1, 1, 1, icon_->colour.alpha};
-  if (stream) {
+  if (stream_) {
     StopSoundGroup("gui");
-    PlaySampleInGroup(stopSound, "gui", false, false, 0.5f);
+    PlaySampleInGroup(stopSound_, "gui", false, false, 0.5f);
     // Never over another file: a name taken meanwhile gets the next number.
-    bool saved = stream->Commit(dataDirectory + fileName);
-    for (int tries = 0; !saved && stream->TargetTaken() && tries < 100; ++tries) {
-      fileName = RecordingFormat::FreeFileName(dataDirectory, stem_);
-      saved = stream->Commit(dataDirectory + fileName);
+    bool saved = stream_->Commit(dataDirectory_ + fileName_);
+    for (int tries = 0; !saved && stream_->TargetTaken() && tries < 100; ++tries) {
+      fileName_ = RecordingFormat::FreeFileName(dataDirectory_, stem_);
+      saved = stream_->Commit(dataDirectory_ + fileName_);
     }
     if (!saved) {
-      FailWrite(dataDirectory + fileName, stream->Reason().empty() ? "file exists" : stream->Reason());
+      FailWrite(dataDirectory_ + fileName_, stream_->Reason().empty() ? "file exists" : stream_->Reason());
       return;
     }
     ShowFileName();
-    source_.ShowText("Saved '" + fileName + "'");
+    source_.ShowText("Saved '" + fileName_ + "'");
     Log("Closing recording file stream.");
-    stream.reset();
+    stream_.reset();
   }
-  timeLabel->HideNow();
-  fileButton->shown = true;
+  timeLabel_->HideNow();
+  fileButton_->shown = true;
 }
 
 void NeuronRecordingPanel::MakeFileName() {
   Log("generating file name");
-  trackedBiobits.clear();
-  trackedLabels.clear();
+  trackedBiobits_.clear();
+  trackedLabels_.clear();
   const std::vector<Biobit*> selection = source_.SelectedBiobits();
   if (!selection.empty()) {
     for (Biobit* biobit : selection) {
-      trackedBiobits.push_back(biobit->id);
-      trackedLabels.push_back(ColumnOf(*biobit));
+      trackedBiobits_.push_back(biobit->id);
+      trackedLabels_.push_back(ColumnOf(*biobit));
     }
     if (Branch* picked = source_.LimbToolBranch();
         picked != nullptr && picked->limb != nullptr && !picked->limb->branches.empty()) {
-      trackedBranch = picked->limb->branches.front();
-      trackedPartLabel = RecordingFormat::PartLabel(picked->limb->name);
+      trackedBranch_ = picked->limb->branches.front();
+      trackedPartLabel_ = RecordingFormat::PartLabel(picked->limb->name);
     }
     const bool part = LiveTrackedBranch() != nullptr;
-    if (!part) trackedBranch = nullptr;
-    stem_ = RecordingFormat::NameStem(trackedLabels, part ? std::optional(trackedPartLabel) : std::nullopt);
-    fileName = RecordingFormat::FreeFileName(dataDirectory, stem_);
+    if (!part) trackedBranch_ = nullptr;
+    stem_ = RecordingFormat::NameStem(trackedLabels_, part ? std::optional(trackedPartLabel_) : std::nullopt);
+    fileName_ = RecordingFormat::FreeFileName(dataDirectory_, stem_);
   } else {
     stem_.clear();
-    fileName = RecordingFormat::kDefaultName;
+    fileName_ = RecordingFormat::kDefaultName;
   }
   ShowFileName();
 }
 
 void NeuronRecordingPanel::ShowFileName() {
   if (fileText_ == nullptr) return;
-  fileText_->SetText(fileName);
+  fileText_->SetText(fileName_);
   fileText_->MeasureSize();
   fileText_->position.x = fileText_->size.x / 2 + 14;
-  fileButton->size.x = fileText_->size.x + 14 + 40;
-  size.x = timeLabel->size.x + recordButton->size.x + fileButton->size.x;
+  fileButton_->size.x = fileText_->size.x + 14 + 40;
+  size.x = timeLabel_->size.x + recordButton_->size.x + fileButton_->size.x;
 }
 
 void NeuronRecordingPanel::ChooseDirectory() {
-  Log("Opening file requester, starting at: '" + dataDirectory + "'");
-  const std::string folder = source_.PickFolder("Save data to directory:", dataDirectory);
+  Log("Opening file requester, starting at: '" + dataDirectory_ + "'");
+  const std::string folder = source_.PickFolder("Save data to directory:", dataDirectory_);
   if (Shared().timeKeeper != nullptr) Shared().timeKeeper->Tick();
-  PlaySampleInGroup(directorySound, "gui", false, false, 0.25f);
+  PlaySampleInGroup(directorySound_, "gui", false, false, 0.25f);
   if (!folder.empty()) {
     Log("   Directory chosen : " + folder);
     SetDataDirectory(folder);
@@ -412,12 +413,12 @@ void NeuronRecordingPanel::SetDataDirectory(const std::string& path) {
   std::string dir = path.empty() ? Files::AbsolutePath(UserDataPath("recordings/")) : path;
   std::replace(dir.begin(), dir.end(), '\\', '/');
   if (dir.empty() || dir.back() != '/') dir += '/';
-  dataDirectory = dir;
-  source_.ShowText("Set data dir to '" + dataDirectory + "'");
+  dataDirectory_ = dir;
+  source_.ShowText("Set data dir to '" + dataDirectory_ + "'");
   if (directoryLine_ != nullptr) {
-    directoryLine_->SetText(dataDirectory);
+    directoryLine_->SetText(dataDirectory_);
     directoryLine_->MeasureSize();
-    directoryTooltip->size.x = std::max(400.0f, directoryLine_->size.x + 24);
+    directoryTooltip_->size.x = std::max(400.0f, directoryLine_->size.x + 24);
   }
-  Log("Set target dir path: '" + dataDirectory + "'");
+  Log("Set target dir path: '" + dataDirectory_ + "'");
 }

@@ -68,21 +68,16 @@ class NeuronRecordingPanel : public ZelGuiShape {
   void ChooseDirectory();
   void SetDataDirectory(const std::string& path);
 
-  std::unique_ptr<ZelGuiShape> recordButton;
-  std::unique_ptr<ZelGuiTooltip> recordTooltip;
-  std::unique_ptr<ZelGuiShape> timeLabel;
-  std::unique_ptr<ZelGuiShape> fileButton;
-  std::unique_ptr<ZelGuiTooltip> directoryTooltip;
-  SoundRef openSound, startSound, stopSound, directorySound, tapeLoopSound;
-  std::string dataDirectory;
-  std::vector<int> trackedBiobits;         // ids, in selection order
-  std::vector<std::string> trackedLabels;  // their column labels when tracked
-  std::string fileName;
-  Branch* trackedBranch = nullptr;  // checked with the source before each use
-  std::string trackedPartLabel;
-  int state = kClosed;
-  std::unique_ptr<Files::TempFileWriter> stream;
-  int64_t startTime = 0;
+  int GetState() const { return state_; }
+  // The recording's file name (numbered free in the folder) and its folder.
+  const std::string& FileName() const { return fileName_; }
+  const std::string& DataDirectory() const { return dataDirectory_; }
+  // The body part whose speed and turning are recorded, or none.
+  Branch* TrackedBranch() const { return trackedBranch_; }
+  // A recording's file is open.
+  bool IsWriting() const { return stream_ != nullptr; }
+  // The strip's time display.
+  ZelGuiShape* TimeLabel() const { return timeLabel_.get(); }
 
  private:
   void SetIcon(const std::string& path, float scale);
@@ -93,6 +88,21 @@ class NeuronRecordingPanel : public ZelGuiShape {
   Branch* LiveTrackedBranch() const;
 
   IRecorderSource& source_;
+  std::unique_ptr<ZelGuiShape> recordButton_;
+  std::unique_ptr<ZelGuiTooltip> recordTooltip_;
+  std::unique_ptr<ZelGuiShape> timeLabel_;
+  std::unique_ptr<ZelGuiShape> fileButton_;
+  std::unique_ptr<ZelGuiTooltip> directoryTooltip_;
+  SoundRef openSound_, startSound_, stopSound_, directorySound_, tapeLoopSound_;
+  std::string dataDirectory_;
+  std::vector<int> trackedBiobits_;         // ids, in selection order
+  std::vector<std::string> trackedLabels_;  // their column labels when tracked
+  std::string fileName_;
+  Branch* trackedBranch_ = nullptr;  // checked with the source before each use
+  std::string trackedPartLabel_;
+  int state_ = kClosed;
+  std::unique_ptr<Files::TempFileWriter> stream_;
+  int64_t startTime_ = 0;
   ZelGuiGraphic* icon_ = nullptr;
   ZelGuiLabel* timeText_ = nullptr;
   ZelGuiLabel* fileText_ = nullptr;

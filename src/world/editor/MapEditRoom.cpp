@@ -37,10 +37,10 @@ void MapEditWindow::Regenerate(std::optional<Vector2> size) {
   auto* camera = dish_ ? dynamic_cast<DishCamera*>(dish_->camera.get()) : nullptr;
   if (camera == nullptr) return;
   camera->camera.ResetPlayerOffset();
-  camera->camera.grabPoint = {};
+  camera->camera.ForgetGrabPoint();
   camera->camera.anchor = Vector2(cells.x * 0.5f * kCellPixels, cells.y * 0.5f * kCellPixels);
   camera->camera.zoom = 30.0f;
-  camera->camera.firstUpdate = true;
+  camera->camera.JumpNextUpdate();
 }
 
 void MapEditWindow::UseRoom(std::unique_ptr<RoomGenerator> description) {

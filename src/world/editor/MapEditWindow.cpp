@@ -291,8 +291,8 @@ void MapEditWindow::Update() {
   UpdateMenu();
   auto* camera = dish_ ? dynamic_cast<DishCamera*>(dish_->camera.get()) : nullptr;
   if (camera != nullptr) {
-    if (reads_.cursor != nullptr && reads_.cursor->IsUsed()) camera->camera.wheelZoom = false;
-    camera->camera.grabEnabled = false;
+    if (reads_.cursor != nullptr && reads_.cursor->IsUsed()) camera->camera.HoldWheelThisUpdate();
+    camera->camera.HoldGrabThisUpdate();
   }
   if (dish_) dish_->Update();
   if (zel != nullptr) PrintLayout(*zel);

@@ -92,7 +92,7 @@ void MapToolMarkers::Update(bool active) {
     // The box takes one typed letter an update: the print says what it holds.
     if (nameBox->changed) Log("marker name: '" + nameBox->text + "'");
     if (focused && GetDish() != nullptr) {
-      if (auto* camera = dynamic_cast<DishCamera*>(GetDish()->camera.get())) camera->camera.keysLocked = true;
+      if (auto* camera = dynamic_cast<DishCamera*>(GetDish()->camera.get())) camera->camera.LockKeysThisUpdate();
     }
     if (CursorInRoom()) {
       RoomGenerator* room = GetDescription();

@@ -51,7 +51,7 @@ void MapToolStamps::Init(MapEditWindow& owner) {
   const int height = static_cast<int>(GuiDeviceSize().y) - 120;
   panel->Init(0, 60, 400, height, 0, &gui);
   panel->colour = ZelColor(0, 0, 0, 0.75f);
-  panel->margin = 5;
+  panel->SetMargin(5);
   auto* title = panel->Make<ZelGuiLabel>();
   title->Init("Populate room with:", FontName::kRegular, 0, 0, &gui);
   title->SetParent(panel, -1, -1, 0);

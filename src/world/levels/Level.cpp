@@ -184,7 +184,7 @@ void Level::BuildLabels() {
   for (const auto& made : labels) {
     made.label->Init(made.text, FontName::kBold, 10, 0, &guiList);
     made.label->AnchorYToScreen();
-    made.label->anchorFactor.y = made.factor;
+    made.label->SetAnchorFactorY(made.factor);
     made.label->colour = ZelColor(1, 1, 1, 1);
     made.label->HideNow();
   }
@@ -228,8 +228,8 @@ void Level::Update() {
   ZelCanvas* zel = window != nullptr ? window->Zel() : nullptr;
   if (zel != nullptr) UpdateGuiList(*zel, guiList);
   if (complete_) raceEnd.Update(zel);
-  for (auto& beacon : beacons) beacon->UpdateBeams();
-  if (countdown && zel != nullptr) countdown->Update(*zel, window->dish ? window->dish->speed : 1.0f);
+  for (auto& beacon : beacons_) beacon->UpdateBeams();
+  if (countdown_ && zel != nullptr) countdown_->Update(*zel, window->dish ? window->dish->speed : 1.0f);
   if (Key::Down("", KeyCode::kShift) && Key::Hit("", KeyCode::kPageDown) > 0) Complete("");
   if (numberLabel_) {
     if (Key::Down("", KeyCode::kComma) || Key::Down("", KeyCode::kFullStop)) {
@@ -242,7 +242,7 @@ void Level::Update() {
   }
   if (showTextLabel_ && showTextTimer_.Update()) showTextLabel_->shown = false;
   if (!GetFlag("free_camera") && window != nullptr && window->dish) {
-    if (auto* camera = dynamic_cast<DishCamera*>(window->dish->camera.get())) camera->camera.keysLocked = true;
+    if (auto* camera = dynamic_cast<DishCamera*>(window->dish->camera.get())) camera->camera.LockKeysThisUpdate();
   }
   if (Key::Hit("", KeyCode::kHome) > 0) flags["can_drag"] = true;
 }
@@ -250,7 +250,7 @@ void Level::Update() {
 void Level::DrawHud(IModeCanvas& canvas) {
   ZelCanvas* zel = ZelCanvasOf(canvas);
   DrawLayer* hud = zel != nullptr ? zel->FindLayer("hud") : nullptr;
-  for (auto& beacon : beacons) {
+  for (auto& beacon : beacons_) {
     beacon->Draw();
     for (auto& sprite : beacon->sprites) sprite->Draw(sprite->layer);
   }
@@ -258,9 +258,9 @@ void Level::DrawHud(IModeCanvas& canvas) {
     for (ZelGuiElement* element : guiList) element->DrawAll(*hud);
   }
   // Above every panel of the workshop, which draws on higher layers than "hud".
-  if (countdown) {
+  if (countdown_) {
     DrawLayer* top = zel != nullptr ? zel->FindLayer("hudmodal") : nullptr;
-    if (top != nullptr) countdown->Draw(*top);
+    if (top != nullptr) countdown_->Draw(*top);
   }
   // Above the rest of the HUD.
   if (DrawLayer* tips = zel != nullptr ? zel->FindLayer("tooltips") : nullptr) tutorialPointer.Draw(*tips);
@@ -319,7 +319,7 @@ void Level::AddBeacon(const std::string& beaconName, const Vector2& position) {
   beacon->Setup(beaconName, position, dish);
   ZelCanvas* zel = dish != nullptr ? dish->canvas : nullptr;
   for (auto& sprite : beacon->sprites) sprite->layer = zel != nullptr ? zel->FindLayer(sprite->layerName) : nullptr;
-  beacons.push_back(std::move(beacon));
+  beacons_.push_back(std::move(beacon));
 }
 
 void Level::RunCountdown(int32_t durationMs) {
@@ -329,9 +329,9 @@ void Level::RunCountdown(int32_t durationMs) {
     Log("ERROR: no game to run a countdown in");
     return;
   }
-  if (!countdown) {
-    countdown = std::make_unique<Countdown>();
-    countdown->LoadImages();
+  if (!countdown_) {
+    countdown_ = std::make_unique<Countdown>();
+    countdown_->LoadImages();
   }
-  countdown->Start(durationMs, *zel);
+  countdown_->Start(durationMs, *zel);
 }

@@ -46,6 +46,10 @@ class Level final : public ILevel {
   // Starts the race countdown, made on first use (a negative duration
   // counts as 0); a second call restarts it.
   void RunCountdown(int32_t durationMs);
+  // The beacons AddBeacon raised, in creation order.
+  const std::vector<std::unique_ptr<LevelBeacon>>& Beacons() const { return beacons_; }
+  // The race countdown, or nullptr before the first RunCountdown.
+  Countdown* GetCountdown() const { return countdown_.get(); }
 
   void SetDefaultFlags();
   void RunScriptEvent(int kind, const std::string& eventName);
@@ -83,8 +87,6 @@ class Level final : public ILevel {
   std::string name;
   std::map<std::string, std::string> variables;  // level variables beyond the named ones
   std::string startMarker;
-  std::vector<std::unique_ptr<LevelBeacon>> beacons;  // in creation order
-  std::unique_ptr<Countdown> countdown;               // made by the first RunCountdown
   RaceEnd raceEnd;
   TimerList timers;  // the script's named timers
   TutorialPointer tutorialPointer;
@@ -107,5 +109,7 @@ class Level final : public ILevel {
   bool loaded_ = false;
   std::vector<const VMScope*> running_;
   std::vector<std::string> queuedEvents_;  // raised while the event program ran
-  LevelReads reads_;                       // handed on to its script, its dot and its pointer
+  std::vector<std::unique_ptr<LevelBeacon>> beacons_;
+  std::unique_ptr<Countdown> countdown_;
+  LevelReads reads_;  // handed on to its script, its dot and its pointer
 };

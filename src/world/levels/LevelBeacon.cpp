@@ -215,7 +215,7 @@ void BeaconBeam::Draw(DrawLayer* layer, DrawLayer* front) {
     const Vector2 anchor = points[points.size() - 4];
     for (Branch* branch : creature->branches) {
       float s = 1;
-      if (!branch->fixtureSprites.empty()) s = std::min(1.0f, branch->fixtureSprites.front()->scale);
+      if (!branch->FixtureSprites().empty()) s = std::min(1.0f, branch->FixtureSprites().front()->scale);
       if (branch->body == nullptr) continue;
       Vector2 b(branch->body->GetPosition().x, branch->body->GetPosition().y);
       if (s < 1.0f) b = Vector2(b.x * s + end->x * (1 - s), b.y * s + end->y * (1 - s));

@@ -414,7 +414,7 @@ Vector2 PlacePosition(LevelScriptInterface& script, DishEngine& dish, const std:
     if (Creature* player = script.Reads().host->PlayerCreature()) return player->GetCenter();
   }
   Level* level = script.level;
-  if (const LevelBeacon* beacon = level != nullptr ? FindBeacon(level->beacons, name) : nullptr)
+  if (const LevelBeacon* beacon = level != nullptr ? FindBeacon(level->Beacons(), name) : nullptr)
     return beacon->position;
   if (Room* room = BuiltRoomOf(dish); room != nullptr && room->markers.count(name) > 0) return room->markers[name];
   const int id = IdOf(name);
@@ -442,7 +442,7 @@ Ref<VMValue> LevelBeaconCapture(LevelScriptInterface& script, const VMArgs& argu
   if (dish == nullptr || level == nullptr) return kNone;
   const std::string beaconName = RawText(arguments, 0);
   const std::string key = LowerText(arguments, 1);
-  LevelBeacon* beacon = FindBeacon(level->beacons, beaconName);
+  LevelBeacon* beacon = FindBeacon(level->Beacons(), beaconName);
   Creature* creature = nullptr;
   if (key == "player") {
     creature = script.Reads().host->PlayerCreature();

@@ -106,39 +106,39 @@ void LevelDot::AddIconParts(std::vector<std::unique_ptr<ZelGuiSVG>>& parts, cons
 
 bool LevelDot::BuildLooks() {
   // The tooltip hangs on the locked look, the parts on the bottom part.
-  tooltip.reset();
-  alert.reset();
-  offIcon.clear();
-  onIcon.clear();
+  tooltip_.reset();
+  alert_.reset();
+  offIcon_.clear();
+  onIcon_.clear();
   const std::string path = IconPath();
   if (path.empty()) return false;
-  AddIconParts(onIcon, path, true);
+  AddIconParts(onIcon_, path, true);
   const std::string off = StripExtension(path) + "_off.svg";
   // Without a locked drawing the locked look is the unlocked one.
-  AddIconParts(offIcon, HasPart(off, "bottom") ? off : path, false);
-  size = onIcon.front()->size;
+  AddIconParts(offIcon_, HasPart(off, "bottom") ? off : path, false);
+  size = onIcon_.front()->size;
   centred = true;
 
-  alert = std::make_unique<ZelGuiGraphic>();
-  alert->Init(std::string(kIconFolder) + "alert.png", 0, 0, 1);
-  alert->centred = true;
-  alert->SetParent(this, 2, 1, kAlertMargin);
-  alert->AddButton(false);
-  alert->HideNow();
+  alert_ = std::make_unique<ZelGuiGraphic>();
+  alert_->Init(std::string(kIconFolder) + "alert.png", 0, 0, 1);
+  alert_->centred = true;
+  alert_->SetParent(this, 2, 1, kAlertMargin);
+  alert_->AddButton(false);
+  alert_->HideNow();
   BuildTooltip();
   return true;
 }
 
 void LevelDot::BuildTooltip() {
-  tooltip = std::make_unique<ZelGuiTooltip>();
-  tooltip->AttachTo(offIcon.front().get(), kTooltipWidth);
-  tooltip->layerName = "tooltips";
-  ZelGuiLabel* title = tooltip->AddTitle(name);
-  if (title && tooltip->size.x < title->size.x + 20) tooltip->size.x = title->size.x + 20;
-  tooltip->AddText(desc);
+  tooltip_ = std::make_unique<ZelGuiTooltip>();
+  tooltip_->AttachTo(offIcon_.front().get(), kTooltipWidth);
+  tooltip_->layerName = "tooltips";
+  ZelGuiLabel* title = tooltip_->AddTitle(name);
+  if (title && tooltip_->size.x < title->size.x + 20) tooltip_->size.x = title->size.x + 20;
+  tooltip_->AddText(desc);
   const ZelColor hint(0.64f, 0.79f, 0.94f, 1);
-  if (submap) tooltip->AddText("[ click to zoom in ]", hint);
-  if (zoomsOut) tooltip->AddText("[ click to zoom out ]", hint);
+  if (submap) tooltip_->AddText("[ click to zoom in ]", hint);
+  if (zoomsOut) tooltip_->AddText("[ click to zoom out ]", hint);
 }
 
 bool LevelDot::AttachToLayer(MapLayer& layer) {
@@ -166,7 +166,7 @@ bool LevelDot::AttachToLayer(MapLayer& layer) {
   return true;
 }
 
-ZelGuiButton* LevelDot::GetButton() const { return onIcon.empty() ? nullptr : onIcon.front()->button.get(); }
+ZelGuiButton* LevelDot::GetButton() const { return onIcon_.empty() ? nullptr : onIcon_.front()->button.get(); }
 
 void LevelDot::Update(ZelCanvas& canvas) {
   ZelGuiElement::Update(canvas);
@@ -174,11 +174,11 @@ void LevelDot::Update(ZelCanvas& canvas) {
   if (!button) return;
   button->highlight = unlocked && !scenic;
   button->passive = scenic;
-  if (ZelGuiLabel* title = tooltip->GetFirstLine()) {
+  if (ZelGuiLabel* title = tooltip_->GetFirstLine()) {
     if (scenic || zoomsOut || submap) title->colour.SetHex(kGreenTitle);
   }
 
-  alert->HideNow();
+  alert_->HideNow();
   if (map && map->Visited().count(ScriptName())) highlighted = false;
   if (unlocked) {
     float base = kRestScale;
@@ -191,26 +191,26 @@ void LevelDot::Update(ZelCanvas& canvas) {
       }
     } else if (highlighted) {
       base = kHighlightScale;
-      alert->ShowNow();
-      alert->position = {0, 2 * reads_.pulses.Pulses().pulseFast};
+      alert_->ShowNow();
+      alert_->position = {0, 2 * reads_.pulses.Pulses().pulseFast};
     }
-    for (size_t i = 0; i < onIcon.size(); ++i) {
-      if (onIcon[i]->sprite)
-        onIcon[i]->sprite->SetScale(reads_.pulses.Pulses().pulseFastUnit * 0.4f * kBreath[i] + base);
+    for (size_t i = 0; i < onIcon_.size(); ++i) {
+      if (onIcon_[i]->sprite)
+        onIcon_[i]->sprite->SetScale(reads_.pulses.Pulses().pulseFastUnit * 0.4f * kBreath[i] + base);
     }
   } else {
-    for (auto& part : offIcon) {
+    for (auto& part : offIcon_) {
       if (part->sprite) part->sprite->SetScale(kLockedScale);
     }
   }
 
-  for (auto& part : onIcon) part->Update(canvas);
-  for (auto& part : offIcon) part->Update(canvas);
-  tooltip->Update(canvas);
-  alert->Update(canvas);
+  for (auto& part : onIcon_) part->Update(canvas);
+  for (auto& part : offIcon_) part->Update(canvas);
+  tooltip_->Update(canvas);
+  alert_->Update(canvas);
 
   if (!unlocked || scenic || (map && map->GameStartedThisUpdate())) return;
-  const bool alertHit = alert->shown && alert->button && alert->button->hit;
+  const bool alertHit = alert_->shown && alert_->button && alert_->button->hit;
   if (!button->hit && !alertHit) return;
   if (zoomsOut) {
     if (map) map->ZoomOut();
@@ -223,22 +223,22 @@ void LevelDot::Update(ZelCanvas& canvas) {
 
 void LevelDot::Draw(DrawLayer& layer) {
   if (unlocked) {
-    for (auto& part : onIcon) part->DrawAll(layer);
-    if (highlighted && alert) alert->DrawAll(layer);
+    for (auto& part : onIcon_) part->DrawAll(layer);
+    if (highlighted && alert_) alert_->DrawAll(layer);
   } else {
-    for (auto& part : offIcon) part->DrawAll(layer);
+    for (auto& part : offIcon_) part->DrawAll(layer);
   }
 }
 
 void LevelDot::DrawTooltip(DrawLayer& layer) {
-  if (!tooltip) return;
+  if (!tooltip_) return;
   ZelGuiButton* button = GetButton();
-  tooltip->shown = button && button->hover;
-  tooltip->DrawAll(layer);
+  tooltip_->shown = button && button->hover;
+  tooltip_->DrawAll(layer);
 }
 
 void LevelDot::Play() {
-  if (tooltip) tooltip->HideNow();
+  if (tooltip_) tooltip_->HideNow();
   if (map) map->StartGame(ScriptName());
 }
 

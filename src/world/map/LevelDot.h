@@ -55,17 +55,19 @@ class LevelDot : public ZelGuiElement {
   ZelGuiButton* GetButton() const;
   // The level script name that plays this dot ("" without a level).
   std::string ScriptName() const;
+  // The looks Refresh builds: the open icon's parts (bottom, middle, top),
+  // the locked look, the alert over the dot and the tooltip.
+  const std::vector<std::unique_ptr<ZelGuiSVG>>& OnIcon() const { return onIcon_; }
+  const std::vector<std::unique_ptr<ZelGuiSVG>>& OffIcon() const { return offIcon_; }
+  ZelGuiGraphic* Alert() const { return alert_.get(); }
+  ZelGuiTooltip* Tooltip() const { return tooltip_.get(); }
 
   Level* level = nullptr;
   bool startLocked = false;
   bool unlocked = true;
   bool startHighlight = false;
   bool highlighted = false;
-  std::string icon = kDefaultIcon;                  // file name in "gfx/unsheeted/map/"
-  std::vector<std::unique_ptr<ZelGuiSVG>> onIcon;   // bottom, middle, top
-  std::vector<std::unique_ptr<ZelGuiSVG>> offIcon;  // the locked look
-  std::unique_ptr<ZelGuiGraphic> alert;
-  std::unique_ptr<ZelGuiTooltip> tooltip;
+  std::string icon = kDefaultIcon;  // file name in "gfx/unsheeted/map/"
   std::string desc;
   std::unique_ptr<MapLayer> submap;  // a nested map of levels, or none
   bool zoomsOut = false;
@@ -83,5 +85,9 @@ class LevelDot : public ZelGuiElement {
   void AddIconParts(std::vector<std::unique_ptr<ZelGuiSVG>>& parts, const std::string& path, bool withButton);
   void BuildTooltip();
   MapLayer* layer_ = nullptr;
+  std::vector<std::unique_ptr<ZelGuiSVG>> onIcon_;
+  std::vector<std::unique_ptr<ZelGuiSVG>> offIcon_;
+  std::unique_ptr<ZelGuiGraphic> alert_;
+  std::unique_ptr<ZelGuiTooltip> tooltip_;
   LevelDotReads reads_;
 };

@@ -31,7 +31,7 @@ Countdown& Countdown::LoadImages() {
   bar->Init(0, 22, 6000, static_cast<int>(kBandHeight), 0);
   bar->colour = ZelColor(0, 0, 0, 0.95f);
   bar->centred = true;
-  bar->anchorFactor = {0.5f, 0.5f};
+  bar->SetAnchorFactor(0.5f, 0.5f);
   bar->SetAnchor(5, 5, 0);
   bar->HideNow();
   timer = NewTimer(1000, true);
@@ -47,7 +47,7 @@ void Countdown::LoadImage(const std::string& file) {
     images.push_back(nullptr);
     return;
   }
-  picture->anchorFactor = {0.5f, 0.5f};
+  picture->SetAnchorFactor(0.5f, 0.5f);
   picture->SetAnchor(5, 5, 0);
   picture->transition = 1;
   picture->fadeSpeed = 0.5f;

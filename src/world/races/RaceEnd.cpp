@@ -37,8 +37,9 @@ RaceEnd::~RaceEnd() = default;
 void RaceEnd::Build(GuiList* list) {
   bar_ = std::make_unique<ZelGuiShape>();
   bar_->Init(0, -kBarHeight, static_cast<int>(GuiDeviceSize().x) - ContestantTimeTable::kWidth, kBarHeight, 0, list);
-  bar_->anchorMode = {-1, 5};
-  bar_->anchorFactor = {1, 1};
+  bar_->SetAnchorModeX(-1);
+  bar_->SetAnchorModeY(5);
+  bar_->SetAnchorFactor(1, 1);
   // Its width follows the window, which may change size while it waits.
   bar_->stretchWidth = true;
   bar_->stretchExtra.x = -static_cast<float>(ContestantTimeTable::kWidth);

@@ -90,7 +90,7 @@ class MapWindowTest : public guitest::GuiTest {
   LevelDot& Dot(size_t i) { return *map->CurrentLayer().dots.at(i); }
   // A left click at the dot's icon, over two updates.
   void Click(LevelDot& dot) {
-    const Vector2 at = dot.onIcon.front()->ComputeScreenPosition();
+    const Vector2 at = dot.OnIcon().front()->ComputeScreenPosition();
     MoveMouse(at.x, at.y);
     Update();
     Press(kMouseLeft);
@@ -271,13 +271,13 @@ TEST_F(MapWindowTest, IconsFallBackToTheCompassAndUseTheOnDrawingsWhenLocked) {
   Load();
   ASSERT_EQ(map->CurrentLayer().dots.size(), 4u);
   // A one-part icon without a locked drawing is locked in its own drawing.
-  EXPECT_EQ(Dot(0).onIcon.size(), 1u);
-  EXPECT_EQ(Dot(0).offIcon.front()->path, "gfx/unsheeted/map/plain.svg");
+  EXPECT_EQ(Dot(0).OnIcon().size(), 1u);
+  EXPECT_EQ(Dot(0).OffIcon().front()->path, "gfx/unsheeted/map/plain.svg");
   for (size_t i : {1, 2, 3}) {
-    EXPECT_EQ(Dot(i).onIcon.size(), 3u) << Dot(i).name;
-    EXPECT_EQ(Dot(i).onIcon.front()->path, "gfx/unsheeted/map/map_icon_compass.svg");
-    EXPECT_EQ(Dot(i).offIcon.size(), 1u);
-    EXPECT_EQ(Dot(i).offIcon.front()->path, "gfx/unsheeted/map/map_icon_compass_off.svg");
+    EXPECT_EQ(Dot(i).OnIcon().size(), 3u) << Dot(i).name;
+    EXPECT_EQ(Dot(i).OnIcon().front()->path, "gfx/unsheeted/map/map_icon_compass.svg");
+    EXPECT_EQ(Dot(i).OffIcon().size(), 1u);
+    EXPECT_EQ(Dot(i).OffIcon().front()->path, "gfx/unsheeted/map/map_icon_compass_off.svg");
   }
   EXPECT_EQ(LogCount("ERROR: map icon 'gfx/unsheeted/map/nothere.svg'"), 1);
   EXPECT_EQ(LogCount("ERROR: refused map icon name"), 1);
@@ -285,7 +285,7 @@ TEST_F(MapWindowTest, IconsFallBackToTheCompassAndUseTheOnDrawingsWhenLocked) {
   ZelGuiButton* button = Dot(3).GetButton();
   ASSERT_TRUE(button);
   EXPECT_FLOAT_EQ(button->hitScale, 2.5f);
-  EXPECT_EQ(Dot(3).tooltip->size.x, 240);
+  EXPECT_EQ(Dot(3).Tooltip()->size.x, 240);
 }
 
 TEST_F(MapWindowTest, WithoutAnyDrawableIconTheDotIsLeftOut) {
@@ -341,7 +341,7 @@ TEST_F(MapWindowTest, ThePictureFitsASmallWindowAndItsDotsStillTakeTheMouse) {
   ASSERT_TRUE(island.GetButton()->enabled);
   // The dot is drawn at its place times the scale, from the screen's centre.
   const Vector2 shift = island.position.ScaledCopy(picture.scale - 1);
-  const Vector2 at = island.onIcon.front()->ComputeScreenPosition();
+  const Vector2 at = island.OnIcon().front()->ComputeScreenPosition();
   MoveMouse(at.x + shift.x, at.y + shift.y);
   Update();
   EXPECT_TRUE(island.GetButton()->hover);
@@ -446,16 +446,16 @@ TEST_F(MapWindowTest, HoverOpensTheTooltipAlsoOnALockedDot) {
   Dot(0).startLocked = true;
   Dot(0).Refresh();
   Update(60);
-  const Vector2 at = Dot(0).onIcon.front()->ComputeScreenPosition();
+  const Vector2 at = Dot(0).OnIcon().front()->ComputeScreenPosition();
   MoveMouse(at.x, at.y);
   Update();
   map->Draw(canvas);
-  EXPECT_TRUE(Dot(0).tooltip->shown);
-  EXPECT_EQ(Dot(0).tooltip->GetTitleText(), "Reef");
+  EXPECT_TRUE(Dot(0).Tooltip()->shown);
+  EXPECT_EQ(Dot(0).Tooltip()->GetTitleText(), "Reef");
   MoveMouse(0, 0);
   Update();
   map->Draw(canvas);
-  EXPECT_FALSE(Dot(0).tooltip->shown);
+  EXPECT_FALSE(Dot(0).Tooltip()->shown);
 }
 
 TEST_F(MapWindowTest, TwoOverlappingDotsStartOneGame) {
@@ -475,13 +475,13 @@ TEST_F(MapWindowTest, HighlightAlertVisitedLevelsAndTheDebugKeys) {
   Dot(1).Refresh();
   Update();
   EXPECT_TRUE(Dot(0).highlighted);
-  EXPECT_TRUE(Dot(0).alert->shown);
-  EXPECT_FALSE(Dot(1).alert->shown);
+  EXPECT_TRUE(Dot(0).Alert()->shown);
+  EXPECT_FALSE(Dot(1).Alert()->shown);
 
   map->Visited().insert("a.mc");
   Update();
   EXPECT_FALSE(Dot(0).highlighted) << "a level played in this run loses its alert";
-  EXPECT_FALSE(Dot(0).alert->shown);
+  EXPECT_FALSE(Dot(0).Alert()->shown);
 
   Press(kKeyHome);
   Update();
@@ -495,7 +495,7 @@ TEST_F(MapWindowTest, HighlightAlertVisitedLevelsAndTheDebugKeys) {
   EXPECT_TRUE(map->Visited().empty());
   EXPECT_TRUE(Dot(0).highlighted);
   Update();
-  EXPECT_TRUE(Dot(0).alert->shown);
+  EXPECT_TRUE(Dot(0).Alert()->shown);
 }
 
 TEST_F(MapWindowTest, UnlockingMatchesNamesOfTheOpenLayerIgnoringCase) {

@@ -250,10 +250,10 @@ TEST_F(LevelFunctionsTest, StartMarkersAndBeacons) {
   EXPECT_EQ(log.Count("Failed to find marker 'zz'"), 1);
   const std::vector<std::pair<std::string, Vector2>> beacons = {
       {"a", {50, 100}}, {"b", {0, 0}}, {"c", {7, 8}}, {"zz", {0, 0}}};
-  ASSERT_EQ(level->beacons.size(), beacons.size());
+  ASSERT_EQ(level->Beacons().size(), beacons.size());
   for (size_t i = 0; i < beacons.size(); ++i) {
-    EXPECT_EQ(level->beacons[i]->name, beacons[i].first);
-    EXPECT_TRUE(level->beacons[i]->position.Equals(beacons[i].second)) << beacons[i].first;
+    EXPECT_EQ(level->Beacons()[i]->name, beacons[i].first);
+    EXPECT_TRUE(level->Beacons()[i]->position.Equals(beacons[i].second)) << beacons[i].first;
   }
   EXPECT_EQ(log.Count("Making beacon at "), 4);
 }

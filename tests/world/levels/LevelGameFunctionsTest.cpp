@@ -369,7 +369,7 @@ TEST_F(LevelGameFunctionsTest, CreaturesItemsAndEggsAreCountedNamedAndCleared) {
   });
   EXPECT_EQ(items[1]->tags.size(), 0u);
   Run("level.beacon_capture(\"goal\", \"diver\"); level.beacon_capture(\"goal\", \"" + diverId + "\");");
-  const LevelBeacon& goal = *FindBeacon(TheLevel().beacons, "goal");
+  const LevelBeacon& goal = *FindBeacon(TheLevel().Beacons(), "goal");
   ASSERT_EQ(goal.beams.size(), 1u);
   EXPECT_EQ(goal.beams[0]->Target(), diver);
   Run("level.beacon_capture(\"nobeacon\", \"nobody\");");
@@ -405,8 +405,8 @@ TEST_F(LevelGameFunctionsTest, CompletionShowsTheBarAfterItsDelayAndTakesTheEnds
   Frame(2800);
   EXPECT_EQ(end.showings, 2);
   EXPECT_EQ(end.message, "Race over!");
-  ASSERT_TRUE(TheLevel().countdown);
-  EXPECT_EQ(TheLevel().countdown->timer.duration, 0);
+  ASSERT_TRUE(TheLevel().GetCountdown());
+  EXPECT_EQ(TheLevel().GetCountdown()->timer.duration, 0);
   EXPECT_EQ(Logged("Show: hi"), 1);
   for (int i = 0; i < 6; ++i) end.AddContestantTime("c", 1.0f);
   EXPECT_EQ(end.times.size(), 4u);

@@ -466,7 +466,7 @@ class ShippedRaceTest : public ShippedLevelsTest {
     window->SetLive(true);
     EXPECT_EQ(window->Player(), nullptr);  // an egg in its lane
     EXPECT_EQ(Eggs(), race.rivals + 1);
-    ASSERT_TRUE(TheLevel().countdown && TheLevel().countdown->Running());
+    ASSERT_TRUE(TheLevel().GetCountdown() && TheLevel().GetCountdown()->Running());
     for (int ticks = 0; TheLevel().variables["stage"] == "countdown" && ticks < 400; ++ticks) Tick();
     ASSERT_EQ(TheLevel().variables["stage"], "racing");
     EXPECT_NE(window->Player(), nullptr);
