@@ -9,7 +9,7 @@
 
 void LayoutPrint::Note(const std::string& name, ZelGuiElement& element, ZelCanvas& canvas) {
   const DrawLayer* layer = canvas.FindLayer(element.layerName.empty() ? "main" : element.layerName);
-  if (layer == nullptr || !element.IsVisible() || !(element.GetAlpha() > 1 - element.fadeSnap)) {
+  if (layer == nullptr || !element.IsVisible() || !(element.GetAlpha() > 1 - element.GetFadeSnap())) {
     seen_.erase(name);
     return;
   }
