@@ -339,7 +339,7 @@ TEST_F(OptionsTest, FailedSaveReturnsFalseSaysWhyAndKeepsTheOldFile) {
 
 TEST_F(OptionsTest, FramerateAppliesASaneRateAndKeepsTheText) {
   FakeMilliClock clock;
-  auto keeper = CreateTimeKeeper(clock);
+  shared.MakeTimeKeeper(clock);
   struct Case {
     const char* text;
     int rate;

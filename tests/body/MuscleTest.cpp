@@ -156,7 +156,7 @@ TEST_F(MuscleTest, UnitsAreRefusedBetweenMissingOrSharedBodiesOrBadAnchors) {
 // A dish stepping two loose branches that one muscle joins.
 TEST_F(MuscleTest, AContractingMusclePullsTwoBranchesTogetherInALiveDish) {
   FakeMilliClock clock;
-  std::unique_ptr<TimeKeeper> keeper = CreateTimeKeeper(clock);
+  shared.MakeTimeKeeper(clock);
   auto run = [&](float voltage) {
     DishEngine dish;
     dish.Init();

@@ -39,7 +39,7 @@ class RoomGoldenTest : public GlGoldenTest {
 
 TEST_F(RoomGoldenTest, ASeededRoomWithARockAndKelp) {
   FakeMilliClock clock;
-  auto keeper = CreateTimeKeeper(clock);
+  shared.MakeTimeKeeper(clock);
   ClearTilesets();
   InstallScriptBindings();
   InstallTilesetScripts();
