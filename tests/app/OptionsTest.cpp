@@ -45,6 +45,7 @@ class OptionsTest : public testing::Test {
   TempFolder folder;
   RecordingEffects effects;
   Options store;
+  FakeMilliClock clock;  // for a test's timekeeper
 };
 
 const char* const kDefaultText =
@@ -338,7 +339,6 @@ TEST_F(OptionsTest, FailedSaveReturnsFalseSaysWhyAndKeepsTheOldFile) {
 }
 
 TEST_F(OptionsTest, FramerateAppliesASaneRateAndKeepsTheText) {
-  FakeMilliClock clock;
   shared.MakeTimeKeeper(clock);
   struct Case {
     const char* text;

@@ -35,10 +35,10 @@ class RoomGoldenTest : public GlGoldenTest {
     ClearTilesets();
     GlGoldenTest::TearDown();
   }
+  FakeMilliClock clock;  // the timekeeper's
 };
 
 TEST_F(RoomGoldenTest, ASeededRoomWithARockAndKelp) {
-  FakeMilliClock clock;
   shared.MakeTimeKeeper(clock);
   ClearTilesets();
   InstallScriptBindings();
