@@ -5,8 +5,8 @@
 // entry there.
 //
 // - SharedObjects (app/SharedObjects.h, `Shared()`): the one-of-a-kind live
-//   objects any layer may reach: the application, the play mode, the map
-//   editor, the cursor, the clock, the settings, the logger.
+//   objects any layer may reach: the application, the play mode, the
+//   cursor, the clock, the settings, the logger.
 // - SharedSlot (app/SharedSlot.h): state a module keeps for the whole game,
 //   one slot per module, named only by that module's own accessor.
 // - AppState (app/AppState.h, `appState`): the values the whole game reads
