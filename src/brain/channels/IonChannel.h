@@ -138,9 +138,9 @@ class alignas(64) IonChannel {
   bool enabled = true;                             // off: no conductance, no rules
   bool locked = false;                             // ignores open and close
   bool open = true;                                // the target of the open level
+  bool sensory = false;                            // opened by sense organs (which count them in their step)
 
  private:
-  bool byObjects_ = false;  // the rules run through their objects
   // Per lock and target state (bit 0 locked, bit 1 open): while the voltage
   // lies in [low, high] and none of the transmitters of the state's four
   // bits here arrived, no rule that would change anything holds and every
@@ -160,9 +160,10 @@ class alignas(64) IonChannel {
   float openingSpeed = 1.0f;    // 0..1
   float closingSpeed = 1.0f;    // 0..1
   float modulationGain = 0.0f;  // modulatory strength onto its biobit
-  bool sensory = false;         // opened by sense organs
 
  private:
+  bool byObjects_ = false;  // the rules run through their objects (read where the compiled rules are)
+
   uint32_t programSize_ = 0;                       // ops in the compiled rules
   RuleOp programInline_[kInlineOps];               // the compiled rules when they fit
   std::vector<RuleOp> programHeap_;                // all of them when they do not
