@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppState.h"
 #include "app/time/Timer.h"
 #include "body/physics/ContactListener.h"
 #include "body/dish/DishItem.h"
@@ -24,7 +25,8 @@ class ZelParticleManager;
 // the fixed-step clock whose speed the player sets. Updated once per frame.
 class DishEngine {
  public:
-  DishEngine();
+  // The wave pushes with the medium pulse of `pulses`.
+  explicit DishEngine(PulseReads pulses = {});
   ~DishEngine();
   DishEngine(const DishEngine&) = delete;
   DishEngine& operator=(const DishEngine&) = delete;
@@ -136,6 +138,7 @@ class DishEngine {
   void DrawItems(DrawLayer* main);
   void DrawDebugForces(DrawLayer* main);
 
+  PulseReads pulses_;
   // Brain frame updates waiting for their creatures' first steps.
   BrainUpdateQueue brainUpdates_;
   std::vector<b2Body*> pushBodies_;  // scratch list of the current push
