@@ -27,7 +27,7 @@ struct BiobitState {
         description(b.description),
         text(b.text),
         graphic(b.graphic),
-        neuriteType(b.neuriteType),
+        neuriteType(b.NeuriteType()),
         canMove(b.canMove),
         canConnect(b.canConnect),
         canAccept(b.canAcceptConnections),
@@ -47,7 +47,7 @@ struct BiobitState {
     b.description = description;
     b.text = text;
     b.graphic = graphic;
-    if (b.neuriteType != neuriteType) b.SetNeuriteType(neuriteType);
+    if (b.NeuriteType() != neuriteType) b.SetNeuriteType(neuriteType);
     b.canMove = canMove;
     b.canConnect = canConnect;
     b.canAcceptConnections = canAccept;
@@ -219,7 +219,7 @@ Ref<VMValue> BiobitScriptInterface::Get(VMScope&, const std::string& name) {
   if (name == "desc") return VMValue::FromString(b.description);
   if (name == "text") return VMValue::FromString(b.text);
   if (name == "graphic") return VMValue::FromString(b.graphic);
-  if (name == "type") return VMValue::FromNumber(static_cast<float>(b.neuriteType));
+  if (name == "type") return VMValue::FromNumber(static_cast<float>(b.NeuriteType()));
   if (name == "can_move") return MakeBoolValue(b.canMove);
   if (name == "can_connect") return MakeBoolValue(b.canConnect);
   if (name == "can_accept_connections") return MakeBoolValue(b.canAcceptConnections);

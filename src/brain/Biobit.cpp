@@ -67,7 +67,7 @@ void Biobit::ResetEditFlags() {
 
 void Biobit::SetNeuriteType(int type) {
   Brain::NoteChange();
-  neuriteType = type;
+  neuriteType_ = type;
   if (!IsNeuriteType(type) || !growTimer) return;
   growTimer->duration = type == kSoma ? 200 : 80;
   growTimer->Reset();
@@ -78,7 +78,7 @@ void Biobit::MarkChanged() {
   changeCounter = 2;
 }
 
-Ganglion* Biobit::GetGanglion() const { return tile ? tile->ganglion : nullptr; }
+Ganglion* Biobit::GetGanglion() const { return tile_ ? tile_->ganglion : nullptr; }
 
 bool Biobit::IsGhost() const { return cell && cell->ghost; }
 
@@ -107,9 +107,9 @@ void Biobit::PlaceOnTile(HexTile* target, bool force) {
   Ganglion* ganglion = target->ganglion;
   if (force || (ganglion && ganglion->CanPlaceBiobit(target, this, true))) {
     RemoveFromTile();
-    tile = target;
+    tile_ = target;
     onTile_ = true;
-    tile->AddBiobit(this);
+    tile_->AddBiobit(this);
     if (IsBundleBase() && ganglion) {
       // Copies: a member's placement never changes the bundle, but stay safe.
       std::vector<Biobit*> members = bundle->members;
@@ -122,29 +122,35 @@ void Biobit::PlaceOnTile(HexTile* target, bool force) {
   }
   Log(" ERROR: tried to place biobit at " + target->coordinate.ToString() + " but it couldn't fit! xxxx");
   Log("   (we're placing it there anyway) ");
-  Log("        biobit : " + NeuriteTypeName(neuriteType) + " name: '" + name + "'");
+  Log("        biobit : " + NeuriteTypeName(neuriteType_) + " name: '" + name + "'");
   RemoveFromTile();
-  tile = target;
+  tile_ = target;
   onTile_ = true;
-  tile->AddBiobit(this);
+  tile_->AddBiobit(this);
 }
 
 void Biobit::RemoveFromTile() {
-  if (tile) tile->RemoveBiobit(this);
-  tile = nullptr;
+  if (tile_) tile_->RemoveBiobit(this);
+  tile_ = nullptr;
   onTile_ = false;
 }
 
 void Biobit::Connect(Biobit* a, Biobit* b) {
   if (!a || !b) return;
-  if (!Contains(a->neighbours, b)) a->neighbours.push_back(b);
-  if (!Contains(b->neighbours, a)) b->neighbours.push_back(a);
+  if (!Contains(a->neighbours_, b)) a->neighbours_.push_back(b);
+  if (!Contains(b->neighbours_, a)) b->neighbours_.push_back(a);
 }
 
 void Biobit::Disconnect(Biobit* a, Biobit* b) {
   if (!a || !b) return;
-  EraseAll(a->neighbours, b);
-  EraseAll(b->neighbours, a);
+  EraseAll(a->neighbours_, b);
+  EraseAll(b->neighbours_, a);
+}
+
+void Biobit::UnlinkLeaving(const std::unordered_set<const Biobit*>& leaving) {
+  neighbours_.erase(std::remove_if(neighbours_.begin(), neighbours_.end(),
+                                   [&](const Biobit* x) { return leaving.count(x) > 0; }),
+                    neighbours_.end());
 }
 
 void Biobit::SetDepth(int newDepth, std::vector<Biobit*>* visited) {
@@ -158,7 +164,7 @@ void Biobit::SetDepth(int newDepth, std::vector<Biobit*>* visited) {
     visited = &fresh;
   }
   depth = newDepth;
-  for (Biobit* n : neighbours) {
+  for (Biobit* n : neighbours_) {
     if (Contains(*visited, n)) continue;
     visited->push_back(n);
     n->SetDepth(newDepth + 1, visited);
@@ -167,7 +173,7 @@ void Biobit::SetDepth(int newDepth, std::vector<Biobit*>* visited) {
 
 Biobit* Biobit::GetParent() {
   if (IsSoma()) return this;
-  for (Biobit* n : neighbours) {
+  for (Biobit* n : neighbours_) {
     if (n->depth < depth) return n;
   }
   return this;
@@ -180,11 +186,11 @@ Biobit* Biobit::GetBranchStart() {
     // A tile without a shallower neighbour is its own parent: the walk ends there.
     if (p == b) break;
     int deeper = 0;
-    for (Biobit* n : p->neighbours) {
+    for (Biobit* n : p->neighbours_) {
       if (n->depth >= p->depth) ++deeper;
     }
     if (deeper > 1) break;
-    if (!p->synapses.empty()) break;
+    if (!p->synapses_.empty()) break;
     if (p->GetGanglion() == b->GetGanglion() && !p->IsSoma()) {
       b = p;
       continue;
@@ -197,11 +203,11 @@ Biobit* Biobit::GetBranchStart() {
 bool Biobit::HasForkDownstream() const {
   const Biobit* b = this;
   while (true) {
-    size_t n = b->neighbours.size();
+    size_t n = b->neighbours_.size();
     if (n <= 1) return false;
     if (n > 2) return true;
     const Biobit* next = nullptr;
-    for (const Biobit* nb : b->neighbours) {
+    for (const Biobit* nb : b->neighbours_) {
       if (nb->depth > b->depth) {
         next = nb;
         break;
@@ -219,8 +225,8 @@ int Biobit::CountSynapsesDownstream(int start) const {
   while (!pending.empty()) {
     const Biobit* b = pending.back();
     pending.pop_back();
-    count += static_cast<int>(b->synapses.size());
-    for (const Biobit* n : b->neighbours) {
+    count += static_cast<int>(b->synapses_.size());
+    for (const Biobit* n : b->neighbours_) {
       if (n->depth > b->depth && std::find(visited.begin(), visited.end(), n) == visited.end()) {
         visited.push_back(n);
         pending.push_back(n);
@@ -236,7 +242,7 @@ std::vector<Biobit*> Biobit::CollectNeurite(std::vector<Biobit*>* visited, bool 
   if (!includeSelf && IsSoma()) return {};
   visited->push_back(this);
   std::vector<Biobit*> result{this};
-  for (Biobit* n : neighbours) {
+  for (Biobit* n : neighbours_) {
     if (Contains(*visited, n)) continue;
     std::vector<Biobit*> part = n->CollectNeurite(visited, false);
     result.insert(result.end(), part.begin(), part.end());
@@ -250,18 +256,18 @@ bool Biobit::MatchesSomaName(const std::string& wanted) const {
 }
 
 void Biobit::Destroy() {
-  if (deleted) return;
+  if (deleted_) return;
   Brain::NoteChange();
-  deleted = true;
-  std::vector<Biobit*> linked = neighbours;
+  deleted_ = true;
+  std::vector<Biobit*> linked = neighbours_;
   for (Biobit* n : linked) {
     if (n->depth <= depth) {
-      EraseAll(n->neighbours, static_cast<Biobit*>(this));
+      EraseAll(n->neighbours_, static_cast<Biobit*>(this));
     } else {
       n->Destroy();
     }
   }
-  neighbours.clear();
+  neighbours_.clear();
   RemoveAllSynapses();
   if (IsBundleBase()) {
     std::vector<Biobit*> members = bundle->members;
@@ -286,7 +292,7 @@ void Biobit::CutAllConnections() {
       if (other->HasSynapseTo(this)) other->RemoveSynapsesTo(this);
     }
   }
-  std::vector<Biobit*> linked = neighbours;
+  std::vector<Biobit*> linked = neighbours_;
   for (Biobit* n : linked) n->Destroy();
 }
 
@@ -314,7 +320,7 @@ void Biobit::Update() {
     const Timer* timer = std::as_const(growTimer).get();
     if (timer && !timer->done) {
       bool parentsGrown = true;
-      for (const Biobit* n : neighbours) {
+      for (const Biobit* n : neighbours_) {
         if (n->depth < depth && n->growTimer && !n->growTimer->done) parentsGrown = false;
       }
       // By the time keeper's frame time.
@@ -334,7 +340,7 @@ void Biobit::Update() {
   }
   if (spikeCounter > 0) {
     --spikeCounter;
-    for (Biobit* n : neighbours) {
+    for (Biobit* n : neighbours_) {
       if (n->depth > depth) n->spikeCounter = n->spikeCounter != 0 ? 2 : -1;
     }
   }
@@ -343,8 +349,10 @@ void Biobit::Update() {
   if (changeCounter > 0) --changeCounter;
 }
 
+void Biobit::TakeSynapse(std::unique_ptr<Synapse> synapse) { synapses_.push_back(std::move(synapse)); }
+
 bool Biobit::HasSynapseTo(const Biobit* post) const {
-  for (const auto& s : synapses) {
+  for (const auto& s : synapses_) {
     if (s->post == post) return true;
   }
   return false;
@@ -355,7 +363,7 @@ void Biobit::AddSynapse(Biobit* post, const std::string& typeName) {
   Brain::NoteChange();
   auto synapse = std::make_unique<Synapse>();
   synapse->Init(this, post, typeName);
-  synapses.push_back(std::move(synapse));
+  synapses_.push_back(std::move(synapse));
 }
 
 void Biobit::RemoveSynapse(Synapse* synapse) {
@@ -363,20 +371,20 @@ void Biobit::RemoveSynapse(Synapse* synapse) {
   Brain::NoteChange();
   if (synapse->pre && synapse->preChannel) EraseAll(synapse->pre->channels, synapse->preChannel);
   if (synapse->post && synapse->postChannel) EraseAll(synapse->post->channels, synapse->postChannel);
-  synapses.erase(std::remove_if(synapses.begin(), synapses.end(),
+  synapses_.erase(std::remove_if(synapses_.begin(), synapses_.end(),
                                 [synapse](const std::unique_ptr<Synapse>& s) { return s.get() == synapse; }),
-                 synapses.end());
+                 synapses_.end());
 }
 
 void Biobit::RemoveAllSynapses() {
   std::vector<Synapse*> all;
-  for (const auto& s : synapses) all.push_back(s.get());
+  for (const auto& s : synapses_) all.push_back(s.get());
   for (Synapse* s : all) RemoveSynapse(s);
 }
 
 void Biobit::RemoveSynapsesTo(const Biobit* post) {
   std::vector<Synapse*> matching;
-  for (const auto& s : synapses) {
+  for (const auto& s : synapses_) {
     if (s->post == post) matching.push_back(s.get());
   }
   for (Synapse* s : matching) RemoveSynapse(s);
@@ -385,7 +393,7 @@ void Biobit::RemoveSynapsesTo(const Biobit* post) {
 void Biobit::SetSynapseStrength(float strength) {
   Brain::NoteChange();
   bool changed = false;
-  for (const auto& s : synapses) {
+  for (const auto& s : synapses_) {
     if (s->strength != strength) {
       s->strength = strength;
       changed = true;
@@ -396,8 +404,8 @@ void Biobit::SetSynapseStrength(float strength) {
 
 void Biobit::MaintainSynapses() {
   std::vector<Synapse*> dropped;  // rare: allocates only when a post biobit went
-  for (const auto& s : synapses) {
-    if (s->post && s->post->deleted) dropped.push_back(s.get());
+  for (const auto& s : synapses_) {
+    if (s->post && s->post->deleted_) dropped.push_back(s.get());
     bool changed = (s->pre && s->pre->changeCounter > 0) || (s->post && s->post->changeCounter > 0);
     if (changed) s->EnsureChannels();
   }
@@ -446,7 +454,7 @@ void Biobit::AddOption(const std::shared_ptr<Choice>& choice) {
   options.push_back(choice);
 }
 
-std::string Biobit::GetTypeLabel() const { return Capitalize(name + " " + NeuriteTypeName(neuriteType), true); }
+std::string Biobit::GetTypeLabel() const { return Capitalize(name + " " + NeuriteTypeName(neuriteType_), true); }
 
 float Biobit::GetIonConductance(int ion) const {
   float sum = 0.0f;
@@ -493,7 +501,7 @@ inline __attribute__((always_inline)) void UpdateChannelsAndSum(const Biobit& b,
 inline __attribute__((always_inline)) void SimulateOne(Biobit& b, int step) {
   MathSolver* solver = b.cell && b.cell->solver.HasNode(b.solverNode) ? &b.cell->solver : nullptr;
   if (b.mirrored) {
-    for (const auto& s : b.synapses) IonChannel::UpdatePair(s->preChannel.get(), s->postChannel.get(), step);
+    for (const auto& s : b.Synapses()) IonChannel::UpdatePair(s->preChannel.get(), s->postChannel.get(), step);
   } else {
     if (!solver) {
       for (const auto& channel : b.channels) channel->Update(step);
@@ -505,7 +513,7 @@ inline __attribute__((always_inline)) void SimulateOne(Biobit& b, int step) {
       solver->g[node] = {g[0], g[1]};
     }
   }
-  if (b.neuriteType == kAxon && b.depth == 1 && b.voltage > -10.0f) b.spikeCounter = 7;
+  if (b.NeuriteType() == kAxon && b.depth == 1 && b.voltage > -10.0f) b.spikeCounter = 7;
   // A tile the set-up gave no node keeps its voltage.
   if (solver) b.voltage = solver->V[static_cast<size_t>(b.solverNode)];
   // The history grows to twice its length plus 10, so most substeps allocate nothing.

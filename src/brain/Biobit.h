@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "app/time/Timer.h"
@@ -84,7 +85,14 @@ class Biobit {
   // Stores the type; 0 gives a 200 ms growth, 1 and 2 80 ms, and restarts it.
   void SetNeuriteType(int type);
 
-  bool IsSoma() const { return neuriteType == kSoma; }
+  int NeuriteType() const { return neuriteType_; }
+  bool IsSoma() const { return neuriteType_ == kSoma; }
+  // Marked by Destroy; the brain frees it at its next update.
+  bool IsDeleted() const { return deleted_; }
+  // The tile it sits on, or none.
+  HexTile* Tile() const { return tile_; }
+  // The biobits linked with it; each lists it back.
+  const std::vector<Biobit*>& Neighbours() const { return neighbours_; }
   // Its tile's ganglion, or none.
   Ganglion* GetGanglion() const;
   // Its cell exists and is a ghost.
@@ -110,6 +118,8 @@ class Biobit {
   static void Connect(Biobit* a, Biobit* b);
   // Removes the link both ways.
   static void Disconnect(Biobit* a, Biobit* b);
+  // Drops its links to biobits about to be freed; theirs go with them.
+  void UnlinkLeaving(const std::unordered_set<const Biobit*>& leaving);
   // Sets depths outward from a soma (depth 0 on a non-soma does nothing).
   void SetDepth(int newDepth, std::vector<Biobit*>* visited = nullptr);
   // A soma is its own parent; else the first shallower neighbour, or itself.
@@ -136,8 +146,17 @@ class Biobit {
 
   // The per-frame update: growth, synapse upkeep, stimulation, spikes.
   void Update();
+  // Asks for the two cache lines the frame update reads, so that a loop
+  // over many biobits can load a few ahead.
+  void PrefetchFrameState() const {
+    __builtin_prefetch(&voltage);
+    __builtin_prefetch(&deleted_);
+  }
 
-  // Outgoing synapses.
+  // Outgoing synapses, each with its channels on this biobit and its post.
+  const std::vector<std::unique_ptr<Synapse>>& Synapses() const { return synapses_; }
+  // Keeps a synapse made elsewhere (a stored one) whose pre is this biobit.
+  void TakeSynapse(std::unique_ptr<Synapse> synapse);
   bool HasSynapseTo(const Biobit* post) const;
   // A new synapse of that type onto post, unless one onto post exists.
   void AddSynapse(Biobit* post, const std::string& typeName);
@@ -199,7 +218,11 @@ class Biobit {
   alignas(64) std::vector<std::shared_ptr<IonChannel>> channels;  // its ion channels
   Cell* cell = nullptr;                                           // the neuron it belongs to
   int solverNode = 0;                                             // its node in the cell's solver
-  int neuriteType = kSoma;                                        // 0 soma, 1 axon, 2 dendrite
+
+ private:
+  int neuriteType_ = kSoma;  // 0 soma, 1 axon, 2 dendrite: SetNeuriteType
+
+ public:
   int optoType = 0;                                               // optogenetics light it answers
   float modulationFactor = 1.0f;                                  // modulation in force in a substep
   float nextModulationFactor = 0.0f;                              // modulation collected in a substep
@@ -214,16 +237,15 @@ class Biobit {
   float smoothedVoltage = 0.0f;       // running average for the editor
   bool mirrored = false;              // shows another node's voltage
   bool placementBlocked = false;      // set by the editor for one frame
-  bool deleted = false;               // dropped at the brain's next update
 
  private:
-  bool onTile_ = false;  // tile is set, as the frame update reads it
+  bool deleted_ = false;  // dropped at the brain's next update: Destroy
+  bool onTile_ = false;   // tile_ is set, as the frame update reads it
+  std::vector<std::unique_ptr<Synapse>> synapses_;  // outgoing synapses, each with its channels on both ends
+  HexTile* tile_ = nullptr;                         // where it sits: PlaceOnTile, RemoveFromTile
+  std::vector<Biobit*> neighbours_;                 // linked tiles of the same cell, both ways: Connect
 
  public:
-  std::vector<std::unique_ptr<Synapse>> synapses;  // outgoing synapses
-
-  HexTile* tile = nullptr;                       // where it sits
-  std::vector<Biobit*> neighbours;               // linked tiles of the same cell (mutual)
   std::shared_ptr<Bundle> bundle;                // shared with the other members
   bool canDelete = false;                        // the player may delete it
   bool canMove = false;                          // the player may move it

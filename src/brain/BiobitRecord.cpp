@@ -42,7 +42,7 @@ BiobitDef DefOf(const Biobit& b) {
   def.ganglion = ganglion ? ganglion->id : 0;
   def.cell = b.cell ? b.cell->id : 0;
   def.id = b.id;
-  if (b.tile) def.at = TruncateCube(b.tile->coordinate);
+  if (b.Tile()) def.at = TruncateCube(b.Tile()->coordinate);
   if (b.IsSoma()) def.name = b.name;
   def.canMove = b.canMove;
   def.canConnect = b.canConnect;
@@ -52,10 +52,10 @@ BiobitDef DefOf(const Biobit& b) {
   if (b.HasCustomGraphic()) def.graphic = b.graphic;
   def.script = b.scriptHash;
   def.options = b.options;
-  for (const Biobit* n : b.neighbours) def.links.push_back(n->id);
-  if (!b.synapses.empty()) {
+  for (const Biobit* n : b.Neighbours()) def.links.push_back(n->id);
+  if (!b.Synapses().empty()) {
     ordered_json syns = ordered_json::array();
-    for (const auto& s : b.synapses) syns.push_back(s->ToJson());
+    for (const auto& s : b.Synapses()) syns.push_back(s->ToJson());
     def.synapses = syns;
   }
   if (b.IsBundleBase()) {
@@ -216,7 +216,7 @@ std::vector<Biobit*> LoadBiobitsFromJson(const ordered_json& input, Brain& brain
           synapse->RemoveChannels();
           continue;
         }
-        b->synapses.push_back(std::move(synapse));
+        b->TakeSynapse(std::move(synapse));
       }
       b->MarkChanged();
     }

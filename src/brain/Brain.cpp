@@ -21,7 +21,7 @@ namespace {
 // How many biobits ahead the frame update asks for their memory.
 constexpr size_t kFrameLookAhead = 4;
 
-bool LiesOn(const Biobit* b, const Ganglion* g) { return b->tile && b->tile->ganglion == g; }
+bool LiesOn(const Biobit* b, const Ganglion* g) { return b->Tile() && b->Tile()->ganglion == g; }
 
 // One draw of a biobit id candidate: 10000 to 99998, in single precision.
 int DrawIdCandidate() {
@@ -90,16 +90,11 @@ void Brain::Update() {
   removalList_.clear();
   // Index-based: a biobit's update never adds to the list, but it may destroy others.
   for (size_t i = 0; i < biobits_.size(); ++i) {
-    // The frame update reads two cache lines of each biobit (voltage's and
-    // deleted's): asked for a few biobits ahead, their loads overlap
+    // Asked for a few biobits ahead, the frame update's loads overlap
     // instead of waiting in turn.
-    if (i + kFrameLookAhead < biobits_.size()) {
-      const Biobit* ahead = biobits_[i + kFrameLookAhead].get();
-      __builtin_prefetch(&ahead->voltage);
-      __builtin_prefetch(&ahead->deleted);
-    }
+    if (i + kFrameLookAhead < biobits_.size()) biobits_[i + kFrameLookAhead]->PrefetchFrameState();
     Biobit* b = biobits_[i].get();
-    if (b->deleted) {
+    if (b->IsDeleted()) {
       removalList_.push_back(b);
     } else {
       b->Update();
@@ -131,12 +126,11 @@ void Brain::FreeBiobits(const std::vector<Biobit*>& removal) {
   for (const auto& b : biobits_) {
     if (leaving.count(b.get())) continue;
     std::vector<Synapse*> dead;
-    for (const auto& s : b->synapses) {
+    for (const auto& s : b->Synapses()) {
       if (leaving.count(s->post)) dead.push_back(s.get());
     }
     for (Synapse* s : dead) b->RemoveSynapse(s);
-    auto& n = b->neighbours;
-    n.erase(std::remove_if(n.begin(), n.end(), [&](Biobit* x) { return leaving.count(x) > 0; }), n.end());
+    b->UnlinkLeaving(leaving);
     if (leaving.count(b->mirrorSource)) b->mirrorSource = nullptr;
   }
   for (const auto& cell : cells_) {
@@ -157,7 +151,7 @@ void Brain::RemoveDeletedBiobits() {
   NoteChange();
   std::vector<Biobit*> removal;
   for (const auto& b : biobits_) {
-    if (b->deleted) removal.push_back(b.get());
+    if (b->IsDeleted()) removal.push_back(b.get());
   }
   if (!removal.empty()) FreeBiobits(removal);
 }
@@ -359,7 +353,7 @@ void Brain::AddGanglionFromJson(Ganglion* ganglion, const nlohmann::ordered_json
 
   std::vector<Biobit*> doomed;
   for (Biobit* b : collected) {
-    b->PlaceOnTile(copy->GetTile(b->tile->coordinate), true);
+    b->PlaceOnTile(copy->GetTile(b->Tile()->coordinate), true);
     biobits_.push_back(temp.ReleaseBiobit(b));
     b->id = NewBiobitId(b);
     if (!b->IsSoma()) continue;
@@ -372,7 +366,7 @@ void Brain::AddGanglionFromJson(Ganglion* ganglion, const nlohmann::ordered_json
       cell->needsSetup = true;
       cells_.push_back(std::move(owned));
       for (Biobit* member : cell->biobits) {
-        bool kept = member->tile && (member->tile->ganglion == source || member->tile->ganglion == copy);
+        bool kept = member->Tile() && (member->Tile()->ganglion == source || member->Tile()->ganglion == copy);
         if (!kept && std::find(doomed.begin(), doomed.end(), member) == doomed.end()) doomed.push_back(member);
       }
     }
@@ -388,7 +382,7 @@ void Brain::AddGanglionFromJson(Ganglion* ganglion, const nlohmann::ordered_json
     b->cell = cell;
     cell->biobits.push_back(b);
     Biobit* parent = nullptr;
-    for (Biobit* n : b->neighbours) {
+    for (Biobit* n : b->Neighbours()) {
       if (n->depth < b->depth) parent = n;
     }
     if (!parent) continue;
@@ -408,11 +402,11 @@ void Brain::AddGanglionFromJson(Ganglion* ganglion, const nlohmann::ordered_json
   auto foreign = [&ours](const Biobit* x) { return x && !ours.count(x); };
   for (const auto& owned : biobits_) {
     Biobit* b = owned.get();
-    for (Biobit* x : std::vector<Biobit*>(b->neighbours)) {
+    for (Biobit* x : std::vector<Biobit*>(b->Neighbours())) {
       if (foreign(x)) Biobit::Disconnect(b, x);
     }
     std::vector<Synapse*> dead;
-    for (const auto& s : b->synapses) {
+    for (const auto& s : b->Synapses()) {
       if (foreign(s->post)) dead.push_back(s.get());
     }
     for (Synapse* s : dead) b->RemoveSynapse(s);
@@ -436,7 +430,7 @@ void Brain::AddGanglionFromJson(Ganglion* ganglion, const nlohmann::ordered_json
   // with them: nothing would ever transmit to those channels again.
   for (const auto& left : temp.biobits_) {
     std::vector<Synapse*> into;
-    for (const auto& s : left->synapses) {
+    for (const auto& s : left->Synapses()) {
       if (s->post && ours.count(s->post)) into.push_back(s.get());
     }
     for (Synapse* s : into) left->RemoveSynapse(s);
@@ -450,7 +444,7 @@ std::vector<Biobit*> Brain::GetLooseEnds() const {
       for (Biobit* b : port->biobits) {
         Biobit* parent = b;
         if (!b->IsSoma()) {
-          for (Biobit* n : b->neighbours) {
+          for (Biobit* n : b->Neighbours()) {
             if (n->depth < b->depth) {
               parent = n;
               break;

@@ -13,12 +13,12 @@ void Bundle::AddBiobit(Biobit* biobit, std::optional<Vector3> offset) {
   }
   // A base without a tile gives no offset to measure from either.
   Biobit* base = members.empty() ? biobit : members.front();
-  if (!offset && (!biobit->tile || !base->tile)) {
+  if (!offset && (!biobit->Tile() || !base->Tile())) {
     Log("ERROR: tried to add a biobit to bundle without a tile or a given offset!");
     return;
   }
   members.push_back(biobit);
-  Vector3 at = offset ? *offset : biobit->tile->coordinate - base->tile->coordinate;
+  Vector3 at = offset ? *offset : biobit->Tile()->coordinate - base->Tile()->coordinate;
   for (const Vector3& existing : offsets) {
     if (existing == at) {
       Log("ERROR: tried to add a biobit to a bundle with an already-occupied offset! " + at.ToString());

@@ -196,12 +196,12 @@ std::vector<HexTile*> Ganglion::FindPath(HexTile* from, HexTile* to, int cellId)
       for (Biobit* h : current->biobits) {
         if (!h->cell || h->cell->id != cellId) continue;
         for (Biobit* on : b->biobits) {
-          if (std::find(h->neighbours.begin(), h->neighbours.end(), on) != h->neighbours.end()) blocked = true;
+          if (std::find(h->Neighbours().begin(), h->Neighbours().end(), on) != h->Neighbours().end()) blocked = true;
         }
       }
       if (b == to && targetOccupied) {
         for (Biobit* h : current->biobits) {
-          if (h->synapses.empty()) continue;
+          if (h->Synapses().empty()) continue;
           if (h->cell != sourceCell) {
             blocked = true;
           } else if (h->HasSynapseTo(to->biobits.front()) || current != from) {

@@ -22,7 +22,7 @@ TEST_F(CellScripts, PropertiesReadAndWrite) {
   EXPECT_EQ(b->description, "d");
   EXPECT_EQ(b->text, "t");
   EXPECT_EQ(b->graphic, "g.svg");
-  EXPECT_EQ(b->neuriteType, kAxon);
+  EXPECT_EQ(b->NeuriteType(), kAxon);
   EXPECT_EQ(b->growTimer->duration, 80);
   EXPECT_EQ(b->capacitance, 2.0f);
   EXPECT_EQ(b->resistance, 7.0f);
@@ -126,7 +126,7 @@ TEST_F(CellScripts, ShippedCellsConfigureTheirBiobits) {
     Biobit* b = NewBiobit();
     b->ApplyScriptByName(c.name, nullptr);
     EXPECT_NE(b->scriptHash, 0) << c.name;
-    EXPECT_EQ(b->neuriteType, c.type) << c.name;
+    EXPECT_EQ(b->NeuriteType(), c.type) << c.name;
     EXPECT_EQ(b->options.size(), c.options) << c.name;
     EXPECT_EQ(b->bundle ? b->bundle->pendingNames.size() : 0u, c.bundleMembers) << c.name;
     bool sensory = false;

@@ -74,21 +74,21 @@ TEST_F(Generators, CellsWithoutParentAreSomasAndWithOneAxonTiles) {
   const int cellsBefore = static_cast<int>(brain.Cells().size());
   Biobit* soma = generator->MakeCell(brain, tile, nullptr);
   ASSERT_NE(soma, nullptr);
-  EXPECT_EQ(soma->neuriteType, kSoma);
+  EXPECT_EQ(soma->NeuriteType(), kSoma);
   EXPECT_EQ(soma->graphic, "cell_basic.svg");
   EXPECT_EQ(soma->growTimer->duration, 200);
-  EXPECT_EQ(soma->tile, tile);
+  EXPECT_EQ(soma->Tile(), tile);
   EXPECT_EQ(soma->capacitance, 2.0f);
   EXPECT_EQ(static_cast<int>(brain.Cells().size()), cellsBefore + 1);
 
   Biobit* axon = generator->MakeCell(brain, nullptr, soma);
   ASSERT_NE(axon, nullptr);
-  EXPECT_EQ(axon->neuriteType, kAxon);
+  EXPECT_EQ(axon->NeuriteType(), kAxon);
   EXPECT_EQ(axon->cell, soma->cell);
   EXPECT_EQ(axon->depth, soma->depth + 1);
   EXPECT_EQ(axon->growTimer->duration, 80);
   EXPECT_FALSE(axon->canMove);
-  EXPECT_EQ(axon->tile, nullptr);
+  EXPECT_EQ(axon->Tile(), nullptr);
   EXPECT_NE(axon->id, soma->id);
   EXPECT_EQ(static_cast<int>(brain.Cells().size()), cellsBefore + 1);
   EXPECT_EQ(brain.Biobits().back().get(), axon);

@@ -37,7 +37,7 @@ TEST_F(OrganCells, EachCelledKindGetsTheSomaOfItsScriptOnTheCurrentGanglion) {
     EXPECT_EQ(organ.cell->name, c.soma) << c.organ;
     EXPECT_EQ(organ.cell->relay, static_cast<BiobitRelay*>(&organ)) << c.organ;
     EXPECT_FALSE(organ.cell->canDelete) << c.organ;
-    EXPECT_NE(organ.cell->tile, nullptr) << c.organ;
+    EXPECT_NE(organ.cell->Tile(), nullptr) << c.organ;
     EXPECT_EQ(organ.cell->bundle ? organ.cell->bundle->members.size() : 0u, c.members) << c.organ;
   }
   EXPECT_EQ(ErrorLines(), 0);

@@ -65,7 +65,7 @@ int AddSoma(Creature& c) {
 
 bool SomaGone(Creature& c, int id) {
   Biobit* soma = c.brain->FindBiobit(id);
-  return soma == nullptr || soma->deleted;
+  return soma == nullptr || soma->IsDeleted();
 }
 
 class CreatureTest : public ::testing::Test {

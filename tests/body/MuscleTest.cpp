@@ -116,7 +116,7 @@ TEST_F(MuscleTest, TheMotorNeuronLiesInTheDirectionOfTheMusclesMidpoint) {
     b2Body* right = MakeBox(*engine.world, base.x + c.offset.x + 2, base.y + c.offset.y, 1, 1);
     auto muscle = Muscle::Create(engine.world.get(), left, right, b2Vec2(0, 0), b2Vec2(0, 0), &fresh, base);
     ASSERT_NE(muscle->cell, nullptr);
-    HexTile* placed = muscle->cell->tile;
+    HexTile* placed = muscle->cell->Tile();
     ASSERT_NE(placed, nullptr);
     muscle->cell->RemoveFromTile();
     EXPECT_EQ(placed, fresh.CurrentGanglion()->FindFreeTileNear(c.degrees, muscle->cell)) << c.degrees;

@@ -62,7 +62,7 @@ TEST_F(RelayTest, CreateCellPlacesANewSomaNearTheAngleOnTheCurrentGanglion) {
   ASSERT_NE(relay.cell, nullptr);
   EXPECT_EQ(madeFrom, std::vector<std::string>{"soma_default"});
   EXPECT_EQ(relay.cell->relay, &relay);
-  HexTile* placed = relay.cell->tile;
+  HexTile* placed = relay.cell->Tile();
   ASSERT_NE(placed, nullptr);
   relay.cell->RemoveFromTile();
   EXPECT_EQ(placed, Current().FindFreeTileNear(90.0f, relay.cell));

@@ -48,7 +48,7 @@ TEST_F(BrainTest, RecordKeysAndFlagDefaults) {
   ASSERT_EQ(list.size(), 1u);
   EXPECT_FALSE(list[0]->canMove);
   EXPECT_TRUE(list[0]->canConnect && list[0]->canAcceptConnections && list[0]->canDelete);
-  EXPECT_EQ(list[0]->tile, loaded.Ganglia()[0]->GetTileAt(0, 0, 0));
+  EXPECT_EQ(list[0]->Tile(), loaded.Ganglia()[0]->GetTileAt(0, 0, 0));
   EXPECT_TRUE(list[0]->IsSoma());
 }
 
@@ -75,11 +75,11 @@ TEST_F(BrainTest, LoadingRebuildsGangliaLinksNamesAndBundles) {
 
   Biobit* s = list[0];
   Biobit* a = list[1];
-  EXPECT_EQ(a->neighbours, (std::vector<Biobit*>{s}));
+  EXPECT_EQ(a->Neighbours(), (std::vector<Biobit*>{s}));
   EXPECT_EQ(a->depth, 1);
   EXPECT_EQ(a->cell, s->cell);
   EXPECT_EQ(s->cell->id, 5);
-  EXPECT_EQ(a->neuriteType, kAxon);
+  EXPECT_EQ(a->NeuriteType(), kAxon);
   ASSERT_TRUE(s->IsBundleBase());
   EXPECT_EQ(s->bundle->offsets[1], (Vector3{1, -1, 0}));
   EXPECT_FALSE(list[2]->canDelete);
@@ -140,7 +140,7 @@ TEST_F(BrainTest, CopyingAGanglionMakesGhostsOfMotorNeurons) {
   EXPECT_EQ(copy->cell->id, 2);
   EXPECT_EQ(copy->cell->brain, &brain);
   EXPECT_EQ(copy->cell->biobits, (std::vector<Biobit*>{copy, c1, c2}));
-  EXPECT_EQ(c1->neighbours, (std::vector<Biobit*>{copy, c2}));
+  EXPECT_EQ(c1->Neighbours(), (std::vector<Biobit*>{copy, c2}));
   // Every id of the brain keeps a short name of its own.
   std::vector<bool> seen(kShortNameCount);
   for (const auto& b : brain.Biobits()) {
@@ -171,8 +171,8 @@ TEST_F(BrainTest, CopiedNeuriteFromAnotherGanglionJoinsTheOriginalNeuron) {
   Biobit* copiedInner = T(0, -6, 6, 2)->biobits.at(0);
   EXPECT_EQ(copiedIn->cell, soma->cell);
   // Relinking every copied tile to its parent leaves the port link first.
-  EXPECT_EQ(copiedIn->neighbours, (std::vector<Biobit*>{port, copiedInner}));
-  EXPECT_NE(std::find(port->neighbours.begin(), port->neighbours.end(), copiedIn), port->neighbours.end());
+  EXPECT_EQ(copiedIn->Neighbours(), (std::vector<Biobit*>{port, copiedInner}));
+  EXPECT_NE(std::find(port->Neighbours().begin(), port->Neighbours().end(), copiedIn), port->Neighbours().end());
   EXPECT_EQ(brain.Cells().size(), 1u);
   EXPECT_EQ(brain.Biobits().size(), 9u);
 }

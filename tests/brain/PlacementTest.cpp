@@ -161,8 +161,8 @@ TEST_F(BrainTest, BundlePlacementChecksEveryMember) {
 
   // The bundle moves with its base.
   base->PlaceOnTile(T(-2, 0, 2), false);
-  EXPECT_EQ(base->tile, T(-2, 0, 2));
-  EXPECT_EQ(member->tile, T(-1, 0, 1));
+  EXPECT_EQ(base->Tile(), T(-2, 0, 2));
+  EXPECT_EQ(member->Tile(), T(-1, 0, 1));
   EXPECT_TRUE(T(1, 0, -1)->IsEmpty());
   EXPECT_TRUE(logs.empty());
 }
@@ -210,7 +210,7 @@ TEST_F(BrainTest, BundleMembersAndRefusals) {
 
   // Destroying the base takes the members with it; a freed member leaves the bundle.
   base->Destroy();
-  EXPECT_TRUE(m->deleted);
+  EXPECT_TRUE(m->IsDeleted());
   std::shared_ptr<Bundle> keep = base->bundle;
   brain.Update();
   EXPECT_TRUE(keep->members.empty());

@@ -85,7 +85,7 @@ class CircuitWindowInWorkshopTest : public workshoptest::WorkshopTest {
   }
   int LiveBiobits() {
     int n = 0;
-    for (const auto& b : PlayerBrain()->Biobits()) n += b->deleted ? 0 : 1;
+    for (const auto& b : PlayerBrain()->Biobits()) n += b->IsDeleted() ? 0 : 1;
     return n;
   }
 
@@ -248,7 +248,7 @@ TEST_F(CircuitWindowInWorkshopTest, LevelQueriesAnswerFromThePaletteTheButtonAnd
 
   const std::optional<Vector2> at = workshop->BiobitScreenCentre(*soma);
   ASSERT_TRUE(at.has_value());
-  const Vector2 tile = Editor().BrainToScreen(soma->tile->GetPosition());
+  const Vector2 tile = Editor().BrainToScreen(soma->Tile()->GetPosition());
   EXPECT_EQ(at->x, tile.x);
   EXPECT_EQ(at->y, tile.y);
 }

@@ -33,7 +33,7 @@ void Relay::Unbind() {
 bool Relay::LinkToNeuronId(int id) {
   if (brain != nullptr && id > 0) {
     for (const auto& b : brain->Biobits()) {
-      if (b->id == id && !b->deleted) {
+      if (b->id == id && !b->IsDeleted()) {
         SetCell(b.get());
         return true;
       }

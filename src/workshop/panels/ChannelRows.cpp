@@ -53,7 +53,7 @@ void PlaceRowTooltip(ZelGuiTooltip* tip) {
 }  // namespace
 
 const Biobit& ChannelSource(const Biobit& biobit) {
-  if (biobit.mirrored && biobit.mirrorSource && !biobit.mirrorSource->deleted) return *biobit.mirrorSource;
+  if (biobit.mirrored && biobit.mirrorSource && !biobit.mirrorSource->IsDeleted()) return *biobit.mirrorSource;
   return biobit;
 }
 
