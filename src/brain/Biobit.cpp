@@ -151,6 +151,7 @@ void Biobit::UnlinkLeaving(const std::unordered_set<const Biobit*>& leaving) {
   neighbours_.erase(std::remove_if(neighbours_.begin(), neighbours_.end(),
                                    [&](const Biobit* x) { return leaving.count(x) > 0; }),
                     neighbours_.end());
+  if (leaving.count(mirrorSource_)) mirrorSource_ = nullptr;
 }
 
 void Biobit::SetDepth(int newDepth, std::vector<Biobit*>* visited) {
@@ -500,7 +501,7 @@ inline __attribute__((always_inline)) void UpdateChannelsAndSum(const Biobit& b,
 // One biobit's substep, inline in the cell's loop over its biobits.
 inline __attribute__((always_inline)) void SimulateOne(Biobit& b, int step) {
   MathSolver* solver = b.cell && b.cell->solver.HasNode(b.solverNode) ? &b.cell->solver : nullptr;
-  if (b.mirrored) {
+  if (b.IsMirrored()) {
     for (const auto& s : b.Synapses()) IonChannel::UpdatePair(s->preChannel.get(), s->postChannel.get(), step);
   } else {
     if (!solver) {
@@ -520,8 +521,7 @@ inline __attribute__((always_inline)) void SimulateOne(Biobit& b, int step) {
   std::vector<float>& history = b.voltageHistory;
   if (history.size() == history.capacity()) history.reserve(history.size() * 2 + 10);
   history.push_back(b.voltage);
-  b.modulationFactor = b.nextModulationFactor;
-  b.nextModulationFactor = 1.0f;
+  b.TakeCollectedModulation();
 }
 
 }  // namespace

@@ -118,8 +118,28 @@ class Biobit {
   static void Connect(Biobit* a, Biobit* b);
   // Removes the link both ways.
   static void Disconnect(Biobit* a, Biobit* b);
-  // Drops its links to biobits about to be freed; theirs go with them.
+  // Drops its links to biobits about to be freed, and a mirror source among
+  // them; theirs go with them.
   void UnlinkLeaving(const std::unordered_set<const Biobit*>& leaving);
+
+  // An axon tile that the cell's solver gives no node of its own shows the
+  // voltage of its source tile and shares its node.
+  bool IsMirrored() const { return mirrored_; }
+  Biobit* MirrorSource() const { return mirrorSource_; }
+  void Mirror(Biobit* source) {
+    mirrored_ = true;
+    mirrorSource_ = source;
+  }
+  void StopMirroring() {
+    mirrored_ = false;
+    mirrorSource_ = nullptr;
+  }
+  // Its source left the brain: it still mirrors, showing no other tile.
+  void DropMirrorSource() { mirrorSource_ = nullptr; }
+  // The source it mirrors, unless that is gone or deleted.
+  Biobit* LiveMirrorSource() const {
+    return mirrored_ && mirrorSource_ && !mirrorSource_->deleted_ ? mirrorSource_ : nullptr;
+  }
   // Sets depths outward from a soma (depth 0 on a non-soma does nothing).
   void SetDepth(int newDepth, std::vector<Biobit*>* visited = nullptr);
   // A soma is its own parent; else the first shallower neighbour, or itself.
@@ -146,6 +166,17 @@ class Biobit {
 
   // The per-frame update: growth, synapse upkeep, stimulation, spikes.
   void Update();
+  // Modulating synapses scale what the others give this biobit: what they
+  // add up in one substep is in force in the next.
+  float ModulationFactor() const { return modulationFactor_; }
+  float CollectedModulation() const { return nextModulationFactor_; }
+  void AddModulation(float amount) { nextModulationFactor_ += amount; }
+  // The collected modulation comes in force; the next collection starts at 1.
+  void TakeCollectedModulation() {
+    modulationFactor_ = nextModulationFactor_;
+    nextModulationFactor_ = 1.0f;
+  }
+
   // Asks for the two cache lines the frame update reads, so that a loop
   // over many biobits can load a few ahead.
   void PrefetchFrameState() const {
@@ -223,9 +254,13 @@ class Biobit {
   int neuriteType_ = kSoma;  // 0 soma, 1 axon, 2 dendrite: SetNeuriteType
 
  public:
-  int optoType = 0;                                               // optogenetics light it answers
-  float modulationFactor = 1.0f;                                  // modulation in force in a substep
-  float nextModulationFactor = 0.0f;                              // modulation collected in a substep
+  int optoType = 0;  // optogenetics light it answers
+
+ private:
+  float modulationFactor_ = 1.0f;      // modulation in force in a substep
+  float nextModulationFactor_ = 0.0f;  // modulation collected in a substep: AddModulation
+
+ public:
   float voltage = 0.0f;                                           // mV, written by the cell
   int stimulation = 0;                                            // frames left: + excites, - inhibits
   int spikeCounter = 0;                                           // drives the spike display
@@ -235,7 +270,11 @@ class Biobit {
   int depth = 0;                      // 0 for a soma, parent + 1 along a neurite
   int changeCounter = 0;              // 2 after a change, down once per frame
   float smoothedVoltage = 0.0f;       // running average for the editor
-  bool mirrored = false;              // shows another node's voltage
+
+ private:
+  bool mirrored_ = false;  // shows another node's voltage: Mirror
+
+ public:
   bool placementBlocked = false;      // set by the editor for one frame
 
  private:
@@ -260,7 +299,11 @@ class Biobit {
   float startingVoltage = -70.0f;                // mV after a channel reset
   std::vector<std::shared_ptr<Choice>> options;  // the cell script's options
   std::string name;                              // the soma's name
-  Biobit* mirrorSource = nullptr;                // the tile whose voltage it shows
+
+ private:
+  Biobit* mirrorSource_ = nullptr;  // the tile whose voltage it shows, while mirrored_
+
+ public:
   BiobitRelay* relay = nullptr;                  // the body part using this soma
   std::string description;                       // set by its cell script
   bool hidden = false;                           // not drawn

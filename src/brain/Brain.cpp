@@ -131,7 +131,6 @@ void Brain::FreeBiobits(const std::vector<Biobit*>& removal) {
     }
     for (Synapse* s : dead) b->RemoveSynapse(s);
     b->UnlinkLeaving(leaving);
-    if (leaving.count(b->mirrorSource)) b->mirrorSource = nullptr;
   }
   for (const auto& cell : cells_) {
     auto& list = cell->biobits;
@@ -410,7 +409,7 @@ void Brain::AddGanglionFromJson(Ganglion* ganglion, const nlohmann::ordered_json
       if (foreign(s->post)) dead.push_back(s.get());
     }
     for (Synapse* s : dead) b->RemoveSynapse(s);
-    if (foreign(b->mirrorSource)) b->mirrorSource = nullptr;
+    if (foreign(b->MirrorSource())) b->DropMirrorSource();
     if (b->bundle) {
       for (Biobit* m : std::vector<Biobit*>(b->bundle->members)) {
         if (foreign(m)) b->bundle->Forget(m);

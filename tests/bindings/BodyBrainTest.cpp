@@ -290,7 +290,7 @@ TEST_F(BodyBrainTest, ACloseOnAbsenceChannelNeverConductsBehindAMirroredAxon) {
       own.Simulate(1.0f / 60.0f);
       top[simulated] = std::max(top[simulated], Highest(target));
     }
-    EXPECT_EQ(tip->mirrored, !simulated);
+    EXPECT_EQ(tip->IsMirrored(), !simulated);
   }
   EXPECT_LT(top[0], -60.0f) << "closed again in the same substep, it never lets sodium in";
   EXPECT_GT(top[1], -40.0f) << "a simulated axon tile passes the transmitter on";

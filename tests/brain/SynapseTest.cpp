@@ -116,9 +116,9 @@ TEST_F(SynapseTest, ModulationMultipliesTheNextSubstep) {
   SetupAll();
   Substep();
   Substep();
-  EXPECT_FLOAT_EQ(b->nextModulationFactor, 1.5f);
+  EXPECT_FLOAT_EQ(b->CollectedModulation(), 1.5f);
   for (const auto& c : brain.Cells()) c->Update(1.0f);
-  EXPECT_FLOAT_EQ(b->modulationFactor, 1.5f);
+  EXPECT_FLOAT_EQ(b->ModulationFactor(), 1.5f);
   s->Transmit();
   EXPECT_FLOAT_EQ(s->postChannel->scale, 1.5f);
 }
@@ -142,7 +142,7 @@ TEST_F(SynapseTest, PostChannelOfAMirroredPreRunsTwicePerSubstep) {
   for (Biobit* x : {a1, a2}) x->ResetChannels(nullptr);
   Synapse* s = Link(a2, b);
   SetupAll();
-  ASSERT_TRUE(a2->mirrored);
+  ASSERT_TRUE(a2->IsMirrored());
   IonChannel& post = *s->postChannel;
   post.rules.clear();
   post.AddTrigger(TriggerVoltage::Create(&post, -1000.0f, true));

@@ -44,7 +44,7 @@ void Cell::Update(float dt, int step, const Cell* next) {
   // in turn. Written out here: the compiler drops calls of a function that
   // does nothing but this, as it has no effect it can see.
   for (const Biobit* b : (next ? next : this)->biobits) {
-    if (b->mirrored) {
+    if (b->IsMirrored()) {
       // A mirrored tile updates its synapses' channels (through the
       // synapses), not its own.
       for (const auto& synapse : b->Synapses()) __builtin_prefetch(synapse.get());
@@ -72,8 +72,7 @@ void Cell::SetupSolver() {
   // Every tile starts without a node: one the set-up skips reads none.
   for (Biobit* b : biobits) {
     b->solverNode = -1;
-    b->mirrored = false;
-    b->mirrorSource = nullptr;
+    b->StopMirroring();
   }
   std::vector<Biobit*> nodes;
   auto append = [&nodes](Biobit* b) {
@@ -98,8 +97,7 @@ void Cell::SetupSolver() {
       for (Biobit* b : biobits) {
         if (b->NeuriteType() != kAxon || b == firstAxon) continue;
         b->solverNode = firstAxon->solverNode;
-        b->mirrored = true;
-        b->mirrorSource = firstAxon;
+        b->Mirror(firstAxon);
       }
     }
     for (Biobit* b : biobits) {

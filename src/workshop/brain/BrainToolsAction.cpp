@@ -97,7 +97,7 @@ void BrainToolStimulate::Update(ZelCanvas& canvas) {
       }
     }
     if (target) {
-      if (target->mirrored && target->mirrorSource && !target->mirrorSource->IsDeleted()) target = target->mirrorSource;
+      if (Biobit* source = target->LiveMirrorSource()) target = source;
       target->stimulation = amount;
     }
     EmitZaps(canvas);

@@ -443,9 +443,9 @@ void CircuitWindow::UpdateTraces(Brain& brain) {
   for (const auto& held : brain.Biobits()) {
     Biobit& b = *held;
     if (b.IsDeleted()) continue;
-    const bool mirrors = b.mirrored && b.mirrorSource && !b.mirrorSource->IsDeleted() && b.mirrorSource != &b;
-    if (mirrors) {
-      std::shared_ptr<GraphDataSweep> source = own(*b.mirrorSource);
+    Biobit* origin = b.LiveMirrorSource();
+    if (origin && origin != &b) {
+      std::shared_ptr<GraphDataSweep> source = own(*origin);
       Trace& entry = traces_[b.id];
       entry.frame = traceFrame_;
       entry.series = source;
