@@ -159,7 +159,6 @@ class Branch : public BranchPhysics {
   bool invisible = false;
   std::vector<MuscleMark> muscleMarks;
   std::vector<std::shared_ptr<ZelLight>> lights;
-  int savedBodyNumber = 0;
   int depth = 0;
   std::optional<Timer> decomposeTimer;
   float caloriesKept = 0.0f;
