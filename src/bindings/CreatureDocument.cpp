@@ -416,7 +416,7 @@ std::unique_ptr<Creature> Build(ordered_json kept, DishEngine& dish) {
   }
   creature->UpdateMass();
   for (Branch* b : creature->branches)
-    if (b->parent == nullptr) creature->baseBranch = b;
+    if (b->Parent() == nullptr) creature->baseBranch = b;
   Log("+++++ finished creature load ++++");
   return creature;
 }

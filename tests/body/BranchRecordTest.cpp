@@ -165,7 +165,7 @@ TEST_F(BranchRecordTest, SavingWhatWasLoadedGivesTheSameRecords) {
   ASSERT_EQ(loaded.size(), 3u);
   ASSERT_EQ(parts.organs.size(), 1u);
   EXPECT_EQ(loaded[1]->organ, loaded[2]->organ);
-  EXPECT_EQ(loaded[2]->parent, loaded[1].get());
+  EXPECT_EQ(loaded[2]->Parent(), loaded[1].get());
   std::vector<Branch*> again{loaded[0].get(), loaded[1].get(), loaded[2].get()};
   EXPECT_EQ(Text(BranchRecord::ToJson(again, Bodies(again), &parts)), Text(first));
   EXPECT_EQ(Errors(), 0);

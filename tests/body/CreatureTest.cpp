@@ -304,7 +304,7 @@ TEST_F(CreatureTest, RemovingBranchesKeepsOrTakesWhatHangsFromThem) {
   c.RemoveBranch(hand, false, false);
   EXPECT_EQ(c.branches, (std::vector<Branch*>{c.baseBranch, arm, finger}));
   EXPECT_TRUE(hand->destroyed);
-  EXPECT_EQ(finger->parent, hand);  // left as it was
+  EXPECT_EQ(finger->Parent(), hand);  // left as it was
   EXPECT_TRUE(c.joints.empty());
   EXPECT_EQ(dish.physics->world->GetJointCount(), 0);
   c.RemoveBranch(hand, false, false);  // a destroyed branch: nothing

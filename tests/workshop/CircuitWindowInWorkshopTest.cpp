@@ -181,7 +181,7 @@ TEST_F(CircuitWindowInWorkshopTest, TheRecorderTakesTheLimbTheBodyEditorLastPick
   const Vector2 c = Player()->GetPosition();
   clickOn(Vector2(c.x + 30, c.y));
   realBodyWindow->DeactivateTools();
-  Branch* fin = Player()->baseBranch->children.back();
+  Branch* fin = Player()->baseBranch->Children().back();
   ASSERT_NE(fin->limb, nullptr);
   clickOn(fin->GetPosition());
   ICircuitHost& host = Editor().Host();

@@ -208,7 +208,7 @@ class Checker {
       int roots = 0;
       size_t lights = 0;
       for (Branch* branch : limb.Branches()) {
-        roots += branch->parent == nullptr;
+        roots += branch->Parent() == nullptr;
         for (const auto& light : branch->lights) {
           ++lights;
           if (light->scriptHash == 0) Fail(what + ": a light of its drawing has no light script");

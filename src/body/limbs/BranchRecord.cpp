@@ -51,7 +51,7 @@ std::vector<Branch*> WritingOrder(const std::vector<Branch*>& branches) {
   while (!left.empty()) {
     Branch* root = left.front();
     for (Branch* b : left) {
-      if (b->parent == nullptr || !contains(left, b->parent)) {
+      if (b->Parent() == nullptr || !contains(left, b->Parent())) {
         root = b;
         break;
       }
@@ -62,7 +62,7 @@ std::vector<Branch*> WritingOrder(const std::vector<Branch*>& branches) {
       order.insert(order.end(), level.begin(), level.end());
       std::vector<Branch*> next;
       for (Branch* b : left) {
-        if (contains(level, b->parent) && !contains(placed, b)) {
+        if (contains(level, b->Parent()) && !contains(placed, b)) {
           next.push_back(b);
           placed.push_back(b);
         }
@@ -127,8 +127,8 @@ BranchDef DefOf(Branch& b, int number, const std::vector<b2Body*>& bodies, const
     for (const auto& light : b.lights) lights.push_back(light->ToJson());
     def.lights = lights;
   }
-  if (b.parent != nullptr) {
-    auto it = written.find(b.parent);
+  if (b.Parent() != nullptr) {
+    auto it = written.find(b.Parent());
     if (it != written.end()) def.parent = it->second;
   }
   def.body = IndexOf(bodies, b.body);

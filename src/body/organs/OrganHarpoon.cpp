@@ -94,7 +94,7 @@ void OrganHarpoon::CreateEffects() {
 
 void OrganHarpoon::Setup() {
   head = FirstBranch();
-  parent = head != nullptr ? head->parent : nullptr;
+  parent = head != nullptr ? head->Parent() : nullptr;
   if (parent == nullptr) {
     if (!reportedParentless_) Log("ERROR: Could not find harpoon's parent");
     reportedParentless_ = true;
