@@ -72,7 +72,7 @@ Biobit* BiobitGenerator::MakeCellNested(Brain& brain, HexTile* tile, Biobit* par
   if (parent) biobit->canMove = false;
   if (tile) biobit->PlaceOnTile(tile, false);
 
-  std::shared_ptr<Bundle> bundle = biobit->bundle;
+  std::shared_ptr<Bundle> bundle = biobit->GetBundle();
   while (bundle && !bundle->pendingNames.empty()) {
     const std::string memberName = bundle->pendingNames.back();
     bundle->pendingNames.pop_back();

@@ -38,9 +38,9 @@ struct BiobitState {
         simulateAxons(b.cell && b.cell->simulateAxons),
         options(CopyChoices(&b.options)),
         channels(b.channels),
-        bundle(b.bundle),
-        bundleNames(b.bundle ? b.bundle->pendingNames.size() : 0),
-        bundleNumbers(b.bundle ? b.bundle->pendingDirections.size() : 0) {}
+        bundle(b.GetBundle()),
+        bundleNames(b.GetBundle() ? b.GetBundle()->pendingNames.size() : 0),
+        bundleNumbers(b.GetBundle() ? b.GetBundle()->pendingDirections.size() : 0) {}
 
   void Restore(Biobit& b) const {
     b.name = name;
@@ -58,13 +58,10 @@ struct BiobitState {
     if (b.cell) b.cell->simulateAxons = simulateAxons;
     b.options = options;
     b.channels = channels;
-    if (b.bundle != bundle) {
-      if (b.bundle) b.bundle->Forget(&b);
-      b.bundle = bundle;
-    }
-    if (b.bundle) {
-      b.bundle->pendingNames.resize(std::min(b.bundle->pendingNames.size(), bundleNames));
-      b.bundle->pendingDirections.resize(std::min(b.bundle->pendingDirections.size(), bundleNumbers));
+    b.RestoreBundle(bundle);
+    if (b.GetBundle()) {
+      b.GetBundle()->pendingNames.resize(std::min(b.GetBundle()->pendingNames.size(), bundleNames));
+      b.GetBundle()->pendingDirections.resize(std::min(b.GetBundle()->pendingDirections.size(), bundleNumbers));
     }
   }
 
@@ -173,9 +170,9 @@ Ref<VMValue> BiobitScriptInterface::Call(VMScope&, const std::string& name, cons
     CheckArgumentCount("cell.add_to_bundle", arguments, 2, 2);
     float number = RawNumber(arguments, 1);
     if (!CheckFinite(number, "cell.add_to_bundle")) return Ref<VMValue>();
-    if (!biobit->bundle) biobit->MakeBundle();
-    biobit->bundle->pendingNames.push_back(RawText(arguments, 0));
-    biobit->bundle->pendingDirections.push_back(ToIntChecked(number));
+    if (!biobit->GetBundle()) biobit->MakeBundle();
+    biobit->GetBundle()->pendingNames.push_back(RawText(arguments, 0));
+    biobit->GetBundle()->pendingDirections.push_back(ToIntChecked(number));
   } else if (name == "add_variants" || name == "add_varients") {
     CheckArgumentCount("cell.add_variants", arguments, 3, 5);
     if (!createOptions) return Ref<VMValue>();

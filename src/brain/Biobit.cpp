@@ -41,7 +41,7 @@ bool EqualIgnoringCase(const std::string& a, const std::string& b) {
 Biobit::Biobit() = default;
 
 Biobit::~Biobit() {
-  if (bundle) bundle->Forget(this);
+  if (bundle_) bundle_->Forget(this);
 }
 
 Biobit& Biobit::Setup() {
@@ -88,18 +88,24 @@ Brain* Biobit::GetBrain() const {
   return g ? g->brain : nullptr;
 }
 
-int Biobit::IndexInBundle() const { return bundle ? bundle->IndexOf(this) : -1; }
+void Biobit::RestoreBundle(const std::shared_ptr<Bundle>& bundle) {
+  if (bundle == bundle_) return;
+  if (bundle_) bundle_->Forget(this);
+  bundle_ = bundle;
+}
 
-bool Biobit::IsBundleBase() const { return bundle && bundle->GetBase() == this; }
+int Biobit::IndexInBundle() const { return bundle_ ? bundle_->IndexOf(this) : -1; }
+
+bool Biobit::IsBundleBase() const { return bundle_ && bundle_->GetBase() == this; }
 
 Bundle* Biobit::MakeBundle() {
   // A former bundle lets go of it, so that it never lists a freed biobit.
-  if (bundle) bundle->Forget(this);
-  bundle = std::make_shared<Bundle>();
-  bundle->members.push_back(this);
-  bundle->offsets.push_back({0.0f, 0.0f, 0.0f});
+  if (bundle_) bundle_->Forget(this);
+  bundle_ = std::make_shared<Bundle>();
+  bundle_->members.push_back(this);
+  bundle_->offsets.push_back({0.0f, 0.0f, 0.0f});
   canMove = true;
-  return bundle.get();
+  return bundle_.get();
 }
 
 void Biobit::PlaceOnTile(HexTile* target, bool force) {
@@ -112,8 +118,8 @@ void Biobit::PlaceOnTile(HexTile* target, bool force) {
     tile_->AddBiobit(this);
     if (IsBundleBase() && ganglion) {
       // Copies: a member's placement never changes the bundle, but stay safe.
-      std::vector<Biobit*> members = bundle->members;
-      std::vector<Vector3> offsets = bundle->offsets;
+      std::vector<Biobit*> members = bundle_->members;
+      std::vector<Vector3> offsets = bundle_->offsets;
       for (size_t i = 1; i < members.size() && i < offsets.size(); ++i) {
         if (HexTile* t = ganglion->GetTile(target->coordinate + offsets[i])) members[i]->PlaceOnTile(t, false);
       }
@@ -252,7 +258,7 @@ std::vector<Biobit*> Biobit::CollectNeurite(std::vector<Biobit*>* visited, bool 
 }
 
 bool Biobit::MatchesSomaName(const std::string& wanted) const {
-  if (!IsSoma() || bundle || !canDelete) return false;
+  if (!IsSoma() || bundle_ || !canDelete) return false;
   return wanted.empty() || EqualIgnoringCase(wanted, name);
 }
 
@@ -271,7 +277,7 @@ void Biobit::Destroy() {
   neighbours_.clear();
   RemoveAllSynapses();
   if (IsBundleBase()) {
-    std::vector<Biobit*> members = bundle->members;
+    std::vector<Biobit*> members = bundle_->members;
     for (Biobit* m : members) {
       if (m != this) m->Destroy();
     }
@@ -299,9 +305,9 @@ void Biobit::CutAllConnections() {
 
 void Biobit::ReplaceGhostWith(Biobit* other) {
   if (!other || other == this) return;
-  if (IsBundleBase() && other->bundle && bundle->members.size() == other->bundle->members.size()) {
-    std::vector<Biobit*> mine = bundle->members;
-    std::vector<Biobit*> theirs = other->bundle->members;
+  if (IsBundleBase() && other->bundle_ && bundle_->members.size() == other->bundle_->members.size()) {
+    std::vector<Biobit*> mine = bundle_->members;
+    std::vector<Biobit*> theirs = other->bundle_->members;
     for (size_t i = mine.size() - 1; i >= 1; --i) mine[i]->ReplaceGhostWith(theirs[i]);
   }
   ResetEditFlags();

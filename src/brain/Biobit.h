@@ -69,6 +69,8 @@ class GrowthTimer {
 // dendrite. The brain owns every biobit; a destroyed biobit is only marked
 // deleted and stays in the brain's list until the brain's next update.
 class Biobit {
+  friend class Bundle;  // a bundle names itself to the members it adds
+
  public:
   Biobit();
   // Leaves its bundle, the only link that can outlive it.
@@ -99,6 +101,11 @@ class Biobit {
   bool IsGhost() const;
   // The brain it belongs to (through its cell, else its tile), or none.
   Brain* GetBrain() const;
+  // The bundle it belongs to, or none.
+  const std::shared_ptr<Bundle>& GetBundle() const { return bundle_; }
+  // Leaves its bundle for the given one (or none) as a saved state had it,
+  // unless that is its bundle; it is not added to the given one's members.
+  void RestoreBundle(const std::shared_ptr<Bundle>& bundle);
   // Its position in its bundle, -1 without one.
   int IndexInBundle() const;
   // It is the first member of its bundle.
@@ -283,9 +290,9 @@ class Biobit {
   std::vector<std::unique_ptr<Synapse>> synapses_;  // outgoing synapses, each with its channels on both ends
   HexTile* tile_ = nullptr;                         // where it sits: PlaceOnTile, RemoveFromTile
   std::vector<Biobit*> neighbours_;                 // linked tiles of the same cell, both ways: Connect
+  std::shared_ptr<Bundle> bundle_;                  // shared with the other members: Bundle::AddBiobit
 
  public:
-  std::shared_ptr<Bundle> bundle;                // shared with the other members
   bool canDelete = false;                        // the player may delete it
   bool canMove = false;                          // the player may move it
   bool canConnect = false;                       // may start connections

@@ -60,7 +60,7 @@ BiobitDef DefOf(const Biobit& b) {
   }
   if (b.IsBundleBase()) {
     def.bundle.emplace();
-    for (size_t i = 1; i < b.bundle->members.size(); ++i) def.bundle->push_back(b.bundle->members[i]->id);
+    for (size_t i = 1; i < b.GetBundle()->members.size(); ++i) def.bundle->push_back(b.GetBundle()->members[i]->id);
   }
   return def;
 }

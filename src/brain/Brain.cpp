@@ -410,9 +410,9 @@ void Brain::AddGanglionFromJson(Ganglion* ganglion, const nlohmann::ordered_json
     }
     for (Synapse* s : dead) b->RemoveSynapse(s);
     if (foreign(b->MirrorSource())) b->DropMirrorSource();
-    if (b->bundle) {
-      for (Biobit* m : std::vector<Biobit*>(b->bundle->members)) {
-        if (foreign(m)) b->bundle->Forget(m);
+    if (b->GetBundle()) {
+      for (Biobit* m : std::vector<Biobit*>(b->GetBundle()->members)) {
+        if (foreign(m)) b->GetBundle()->Forget(m);
       }
     }
   }

@@ -7,7 +7,7 @@
 #include "brain/HexTile.h"
 
 void Bundle::AddBiobit(Biobit* biobit, std::optional<Vector3> offset) {
-  if (!biobit || biobit->bundle) {
+  if (!biobit || biobit->GetBundle()) {
     Log("ERROR: tried to add a biobit to bundle when it already belonged to one!");
     return;
   }
@@ -29,7 +29,7 @@ void Bundle::AddBiobit(Biobit* biobit, std::optional<Vector3> offset) {
   offsets.push_back(at);
   biobit->canMove = false;
   biobit->canDelete = false;
-  biobit->bundle = shared_from_this();
+  biobit->bundle_ = shared_from_this();
 }
 
 int Bundle::IndexOf(const Biobit* biobit) const {

@@ -90,12 +90,12 @@ TEST_F(CellScripts, ChannelsByNameOrHashAndBundles) {
   EXPECT_EQ(b->channels[0]->scriptHash, leak->scriptHash);
   EXPECT_TRUE(Logged("invalid ion channel!    name = ''  ||  hash = '0'"));
   EXPECT_TRUE(Logged("ERROR: refused channel script name '../x' from a script"));
-  ASSERT_TRUE(b->bundle);
+  ASSERT_TRUE(b->GetBundle());
   EXPECT_TRUE(b->IsBundleBase());
   // Every application appends again.
   b->ApplyScriptByName("t_cell_hash", nullptr);
-  EXPECT_EQ(b->bundle->pendingNames, (std::vector<std::string>{"bundle_harpoon", "bundle_harpoon"}));
-  EXPECT_EQ(b->bundle->pendingDirections, (std::vector<int>{2, 2}));
+  EXPECT_EQ(b->GetBundle()->pendingNames, (std::vector<std::string>{"bundle_harpoon", "bundle_harpoon"}));
+  EXPECT_EQ(b->GetBundle()->pendingDirections, (std::vector<int>{2, 2}));
 }
 
 TEST_F(CellScripts, ShippedCellsConfigureTheirBiobits) {
@@ -128,7 +128,7 @@ TEST_F(CellScripts, ShippedCellsConfigureTheirBiobits) {
     EXPECT_NE(b->scriptHash, 0) << c.name;
     EXPECT_EQ(b->NeuriteType(), c.type) << c.name;
     EXPECT_EQ(b->options.size(), c.options) << c.name;
-    EXPECT_EQ(b->bundle ? b->bundle->pendingNames.size() : 0u, c.bundleMembers) << c.name;
+    EXPECT_EQ(b->GetBundle() ? b->GetBundle()->pendingNames.size() : 0u, c.bundleMembers) << c.name;
     bool sensory = false;
     for (const auto& ch : b->channels) {
       if (ch->sensory) {
@@ -151,7 +151,7 @@ TEST_F(CellScripts, ShippedCellsConfigureTheirBiobits) {
   EXPECT_EQ(touchy->variants, (std::vector<std::string>{"normal", "high", "low", ""}));
   Biobit* orientation = NewBiobit();
   orientation->ApplyScriptByName("soma_orientation_base", nullptr);
-  EXPECT_EQ(orientation->bundle->pendingDirections, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+  EXPECT_EQ(orientation->GetBundle()->pendingDirections, (std::vector<int>{0, 1, 2, 3, 4, 5}));
   EXPECT_EQ(ErrorLines(), 0);
   EXPECT_TRUE(printed.empty());
 }

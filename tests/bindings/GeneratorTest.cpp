@@ -106,10 +106,10 @@ TEST_F(Generators, ShippedBasesMakeTheirBundles) {
     next += 40;
     Biobit* base = GetCellMaker()->MakeCell(c.name, brain, tile, nullptr);
     ASSERT_NE(base, nullptr) << c.name;
-    ASSERT_NE(base->bundle, nullptr) << c.name;
-    EXPECT_EQ(base->bundle->members.size(), c.members) << c.name;
-    EXPECT_EQ(base->bundle->GetBase(), base) << c.name;
-    EXPECT_TRUE(base->bundle->pendingNames.empty()) << c.name;
+    ASSERT_NE(base->GetBundle(), nullptr) << c.name;
+    EXPECT_EQ(base->GetBundle()->members.size(), c.members) << c.name;
+    EXPECT_EQ(base->GetBundle()->GetBase(), base) << c.name;
+    EXPECT_TRUE(base->GetBundle()->pendingNames.empty()) << c.name;
   }
   EXPECT_EQ(ErrorLines(), 0);
 }

@@ -81,7 +81,7 @@ TEST_F(BrainTest, LoadingRebuildsGangliaLinksNamesAndBundles) {
   EXPECT_EQ(s->cell->id, 5);
   EXPECT_EQ(a->NeuriteType(), kAxon);
   ASSERT_TRUE(s->IsBundleBase());
-  EXPECT_EQ(s->bundle->offsets[1], (Vector3{1, -1, 0}));
+  EXPECT_EQ(s->GetBundle()->offsets[1], (Vector3{1, -1, 0}));
   EXPECT_FALSE(list[2]->canDelete);
 
   // Empty and oversized sections both leave one empty ganglion.
@@ -202,7 +202,7 @@ TEST_F(BrainTest, CopyLeavesNothingBehindFromAMalformedBundle) {
   brain.AddGanglionFromJson(G(1), Document(brain));
   ASSERT_EQ(brain.Ganglia().size(), 3u);
   Biobit* copy = T(0, 0, 0, 2)->biobits.at(0);
-  EXPECT_EQ(copy->bundle->members, (std::vector<Biobit*>{copy}));
+  EXPECT_EQ(copy->GetBundle()->members, (std::vector<Biobit*>{copy}));
   EXPECT_TRUE(T(1, -1, 0, 2)->IsEmpty());
   for (const auto& cell : brain.Cells()) {
     for (Biobit* b : cell->biobits) EXPECT_NE(brain.FindBiobit(b->id), nullptr);

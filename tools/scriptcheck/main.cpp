@@ -349,7 +349,7 @@ class Checker {
     std::vector<std::string> members;
     Biobit* bit = NewBiobit();
     Checked(path, [&] { bit->ApplyScriptByName(name, nullptr); });
-    if (bit->bundle) members = bit->bundle->pendingNames;
+    if (bit->GetBundle()) members = bit->GetBundle()->pendingNames;
     if (!bit->name.empty()) {
       auto [it, fresh] = names_.emplace(bit->name, name);
       if (!fresh && it->second != name) Fail(path + ": its cell name '" + bit->name + "' is also " + it->second + "'s");

@@ -197,7 +197,7 @@ void BrainToolMove::Setup() {
 
 bool BrainToolMove::CanDrag(const Biobit* biobit) {
   return biobit && !biobit->IsDeleted() && biobit->IsSoma() && biobit->canMove &&
-         (!biobit->bundle || biobit->IsBundleBase());
+         (!biobit->GetBundle() || biobit->IsBundleBase());
 }
 
 Biobit* BrainToolMove::Dragged() const { return Window().FindLive(dragged); }
@@ -281,7 +281,7 @@ void BrainToolMove::DragTo(Biobit& b) {
   CutIncoming(b);
   b.CutAllConnections();
   if (b.IsBundleBase()) {
-    for (Biobit* member : std::vector<Biobit*>(b.bundle->members)) {
+    for (Biobit* member : std::vector<Biobit*>(b.GetBundle()->members)) {
       if (member != &b) member->CutAllConnections();
     }
   }

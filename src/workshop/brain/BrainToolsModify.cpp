@@ -127,7 +127,7 @@ void BrainTooltip::Deactivate() { ghostTooltip->HideNow(); }
 void BrainTooltip::Update(ZelCanvas& canvas) {
   ghostTooltip->shown = false;
   Biobit* b = GetHoveredBiobit();
-  if (b && !b->IsDeleted() && !LeftHeld() && b->IsGhost() && (!b->bundle || b->IsBundleBase()) && b->Tile()) {
+  if (b && !b->IsDeleted() && !LeftHeld() && b->IsGhost() && (!b->GetBundle() || b->IsBundleBase()) && b->Tile()) {
     ghostTooltip->shown = true;
     const std::string title = "Ghost " + b->name;
     if (title != title_) {
