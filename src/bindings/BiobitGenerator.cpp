@@ -69,7 +69,7 @@ Biobit* BiobitGenerator::MakeCellNested(Brain& brain, HexTile* tile, Biobit* par
     biobit->graphic = "cell_basic.svg";
   }
   ApplyScript(*biobit);
-  if (parent) biobit->canMove = false;
+  if (parent) biobit->permissions.canMove = false;
   if (tile) biobit->PlaceOnTile(tile, false);
 
   std::shared_ptr<Bundle> bundle = biobit->GetBundle();

@@ -28,10 +28,10 @@ struct BiobitState {
         text(b.text),
         graphic(b.graphic),
         neuriteType(b.NeuriteType()),
-        canMove(b.canMove),
-        canConnect(b.canConnect),
-        canAccept(b.canAcceptConnections),
-        canDelete(b.canDelete),
+        canMove(b.permissions.canMove),
+        canConnect(b.permissions.canConnect),
+        canAccept(b.permissions.canAcceptConnections),
+        canDelete(b.permissions.canDelete),
         capacitance(b.capacitance),
         resistance(b.resistance),
         startingVoltage(b.startingVoltage),
@@ -48,10 +48,10 @@ struct BiobitState {
     b.text = text;
     b.graphic = graphic;
     if (b.NeuriteType() != neuriteType) b.SetNeuriteType(neuriteType);
-    b.canMove = canMove;
-    b.canConnect = canConnect;
-    b.canAcceptConnections = canAccept;
-    b.canDelete = canDelete;
+    b.permissions.canMove = canMove;
+    b.permissions.canConnect = canConnect;
+    b.permissions.canAcceptConnections = canAccept;
+    b.permissions.canDelete = canDelete;
     b.capacitance = capacitance;
     b.resistance = resistance;
     b.startingVoltage = startingVoltage;
@@ -217,10 +217,10 @@ Ref<VMValue> BiobitScriptInterface::Get(VMScope&, const std::string& name) {
   if (name == "text") return VMValue::FromString(b.text);
   if (name == "graphic") return VMValue::FromString(b.graphic);
   if (name == "type") return VMValue::FromNumber(static_cast<float>(b.NeuriteType()));
-  if (name == "can_move") return MakeBoolValue(b.canMove);
-  if (name == "can_connect") return MakeBoolValue(b.canConnect);
-  if (name == "can_accept_connections") return MakeBoolValue(b.canAcceptConnections);
-  if (name == "can_delete") return MakeBoolValue(b.canDelete);
+  if (name == "can_move") return MakeBoolValue(b.permissions.canMove);
+  if (name == "can_connect") return MakeBoolValue(b.permissions.canConnect);
+  if (name == "can_accept_connections") return MakeBoolValue(b.permissions.canAcceptConnections);
+  if (name == "can_delete") return MakeBoolValue(b.permissions.canDelete);
   if (name == "efferent" || name == "optionlabel" || name == "option") return VMValue::FromNumber(0.0f);
   if (name == "capacitance") return VMValue::FromNumber(b.capacitance);
   if (name == "resistance") return VMValue::FromNumber(b.resistance);
@@ -250,16 +250,16 @@ void BiobitScriptInterface::Set(VMScope&, const std::string& name, const Ref<VMV
   } else if (name == "type") {
     b.SetNeuriteType(ToIntChecked(number));
   } else if (name == "can_move") {
-    b.canMove = number > 0.0f;
+    b.permissions.canMove = number > 0.0f;
   } else if (name == "can_connect") {
-    b.canConnect = number > 0.0f;
+    b.permissions.canConnect = number > 0.0f;
   } else if (name == "can_accept_connections") {
-    b.canAcceptConnections = number > 0.0f;
+    b.permissions.canAcceptConnections = number > 0.0f;
   } else if (name == "can_delete") {
-    b.canDelete = number > 0.0f;
+    b.permissions.canDelete = number > 0.0f;
   } else if (name == "efferent") {
-    b.canMove = number > 0.0f;
-    b.canConnect = number <= 0.0f;
+    b.permissions.canMove = number > 0.0f;
+    b.permissions.canConnect = number <= 0.0f;
   } else if (name == "capacitance") {
     b.capacitance = number;
   } else if (name == "resistance") {

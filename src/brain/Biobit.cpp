@@ -56,10 +56,10 @@ void Biobit::CreateGrowthTimer() {
 }
 
 void Biobit::ResetEditFlags() {
-  canMove = true;
-  canConnect = true;
-  canAcceptConnections = true;
-  canDelete = true;
+  permissions.canMove = true;
+  permissions.canConnect = true;
+  permissions.canAcceptConnections = true;
+  permissions.canDelete = true;
   customGraphic_ = false;
   graphic.clear();
   text.clear();
@@ -104,7 +104,7 @@ Bundle* Biobit::MakeBundle() {
   bundle_ = std::make_shared<Bundle>();
   bundle_->members.push_back(this);
   bundle_->offsets.push_back({0.0f, 0.0f, 0.0f});
-  canMove = true;
+  permissions.canMove = true;
   return bundle_.get();
 }
 
@@ -258,7 +258,7 @@ std::vector<Biobit*> Biobit::CollectNeurite(std::vector<Biobit*>* visited, bool 
 }
 
 bool Biobit::MatchesSomaName(const std::string& wanted) const {
-  if (!IsSoma() || bundle_ || !canDelete) return false;
+  if (!IsSoma() || bundle_ || !permissions.canDelete) return false;
   return wanted.empty() || EqualIgnoringCase(wanted, name);
 }
 

@@ -65,6 +65,15 @@ class GrowthTimer {
   uintptr_t bits_ = 0;
 };
 
+// What the player may do with a biobit in the brain editor; a new biobit
+// may do nothing until ResetEditFlags.
+struct BiobitPermissions {
+  bool canDelete = false;             // the player may delete it
+  bool canMove = false;               // the player may move it
+  bool canConnect = false;            // may start connections
+  bool canAcceptConnections = false;  // may receive connections
+};
+
 // One part of a cell on one hex tile: a soma, or one tile of an axon or a
 // dendrite. The brain owns every biobit; a destroyed biobit is only marked
 // deleted and stays in the brain's list until the brain's next update.
@@ -293,10 +302,7 @@ class Biobit {
   std::shared_ptr<Bundle> bundle_;                  // shared with the other members: Bundle::AddBiobit
 
  public:
-  bool canDelete = false;                        // the player may delete it
-  bool canMove = false;                          // the player may move it
-  bool canConnect = false;                       // may start connections
-  bool canAcceptConnections = false;             // may receive connections
+  BiobitPermissions permissions;                 // what the player may do with it
   std::string graphic;                           // name of its graphic
   std::string text;                              // set by its cell script
   int id = 0;                                    // unique within the brain

@@ -297,7 +297,7 @@ bool Brain::DestroyGanglion(Ganglion* ganglion, bool force) {
       return false;
     }
     for (const auto& b : biobits_) {
-      if (LiesOn(b.get(), ganglion) && !b->canDelete) {
+      if (LiesOn(b.get(), ganglion) && !b->permissions.canDelete) {
         SetCurrentGanglion(ganglion);
         Log("Aborted destruction of ganglia due to presence of motor/sensory neurons.");
         return false;
@@ -369,9 +369,9 @@ void Brain::AddGanglionFromJson(Ganglion* ganglion, const nlohmann::ordered_json
         if (!kept && std::find(doomed.begin(), doomed.end(), member) == doomed.end()) doomed.push_back(member);
       }
     }
-    if (cell && !b->canDelete) {
+    if (cell && !b->permissions.canDelete) {
       cell->ghost = true;
-      b->canDelete = true;
+      b->permissions.canDelete = true;
     }
   }
 

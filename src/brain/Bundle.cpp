@@ -27,8 +27,8 @@ void Bundle::AddBiobit(Biobit* biobit, std::optional<Vector3> offset) {
     }
   }
   offsets.push_back(at);
-  biobit->canMove = false;
-  biobit->canDelete = false;
+  biobit->permissions.canMove = false;
+  biobit->permissions.canDelete = false;
   biobit->bundle_ = shared_from_this();
 }
 

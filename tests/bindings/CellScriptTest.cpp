@@ -27,10 +27,10 @@ TEST_F(CellScripts, PropertiesReadAndWrite) {
   EXPECT_EQ(b->capacitance, 2.0f);
   EXPECT_EQ(b->resistance, 7.0f);
   EXPECT_EQ(b->startingVoltage, -60.0f);
-  EXPECT_FALSE(b->canDelete);
-  EXPECT_TRUE(b->canMove);                // efferent = 1 sets can_move
-  EXPECT_FALSE(b->canConnect);            // and clears can_connect
-  EXPECT_FALSE(b->canAcceptConnections);  // efferent always reads 0
+  EXPECT_FALSE(b->permissions.canDelete);
+  EXPECT_TRUE(b->permissions.canMove);                // efferent = 1 sets can_move
+  EXPECT_FALSE(b->permissions.canConnect);            // and clears can_connect
+  EXPECT_FALSE(b->permissions.canAcceptConnections);  // efferent always reads 0
   EXPECT_TRUE(b->cell->simulateAxons);
 
   // Without a cell, simulate_axons reads 1 and cannot be set.

@@ -87,7 +87,7 @@ TEST_F(Generators, CellsWithoutParentAreSomasAndWithOneAxonTiles) {
   EXPECT_EQ(axon->cell, soma->cell);
   EXPECT_EQ(axon->depth, soma->depth + 1);
   EXPECT_EQ(axon->growTimer->duration, 80);
-  EXPECT_FALSE(axon->canMove);
+  EXPECT_FALSE(axon->permissions.canMove);
   EXPECT_EQ(axon->Tile(), nullptr);
   EXPECT_NE(axon->id, soma->id);
   EXPECT_EQ(static_cast<int>(brain.Cells().size()), cellsBefore + 1);

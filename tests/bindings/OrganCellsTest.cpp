@@ -36,7 +36,7 @@ TEST_F(OrganCells, EachCelledKindGetsTheSomaOfItsScriptOnTheCurrentGanglion) {
     ASSERT_NE(organ.cell, nullptr) << c.organ;
     EXPECT_EQ(organ.cell->name, c.soma) << c.organ;
     EXPECT_EQ(organ.cell->relay, static_cast<BiobitRelay*>(&organ)) << c.organ;
-    EXPECT_FALSE(organ.cell->canDelete) << c.organ;
+    EXPECT_FALSE(organ.cell->permissions.canDelete) << c.organ;
     EXPECT_NE(organ.cell->Tile(), nullptr) << c.organ;
     EXPECT_EQ(organ.cell->GetBundle() ? organ.cell->GetBundle()->members.size() : 0u, c.members) << c.organ;
   }

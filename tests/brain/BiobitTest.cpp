@@ -15,7 +15,7 @@ class FakeRelay : public BiobitRelay {
   void SetCell(Biobit* soma) override {
     bound = soma;
     soma->relay = this;
-    soma->canDelete = false;
+    soma->permissions.canDelete = false;
   }
   Biobit* bound = nullptr;
 };
@@ -45,7 +45,7 @@ class BiobitTest : public BrainTest {
 TEST_F(BiobitTest, SetupFlagsAndGrowthTimer) {
   Biobit b;
   b.Setup();
-  EXPECT_TRUE(b.canMove && b.canConnect && b.canAcceptConnections && b.canDelete);
+  EXPECT_TRUE(b.permissions.canMove && b.permissions.canConnect && b.permissions.canAcceptConnections && b.permissions.canDelete);
   EXPECT_EQ(b.growTimer->duration, 200);
   b.growTimer->remaining = 3;
   b.SetNeuriteType(kAxon);
@@ -152,7 +152,7 @@ TEST_F(BiobitTest, SomaNameMatching) {
   EXPECT_TRUE(soma->MatchesSomaName("jaw MOTOR"));
   EXPECT_FALSE(soma->MatchesSomaName("jaw"));
   EXPECT_FALSE(a1->MatchesSomaName(""));
-  soma->canDelete = false;
+  soma->permissions.canDelete = false;
   EXPECT_FALSE(soma->MatchesSomaName(""));
 }
 
@@ -230,7 +230,7 @@ TEST_F(BiobitTest, GhostIsReplacedByALivingSoma) {
   soma->ReplaceGhostWith(fresh);
   EXPECT_FALSE(soma->cell->ghost);
   EXPECT_EQ(relay.bound, soma);
-  EXPECT_FALSE(soma->canDelete);
+  EXPECT_FALSE(soma->permissions.canDelete);
   EXPECT_EQ(soma->graphic, "eye");
   EXPECT_TRUE(soma->HasCustomGraphic());
   EXPECT_EQ(runner.runs, runs + 1);

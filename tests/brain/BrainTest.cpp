@@ -97,7 +97,7 @@ TEST_F(BrainTest, DestroyGanglionRefusalsAndCurrent) {
   brain.AddGanglion();
   brain.AddGanglion();
   Biobit* motor = Soma(T(0, 0, 0, 1));
-  motor->canDelete = false;
+  motor->permissions.canDelete = false;
   Biobit* plain = Soma(T(2, 0, -2, 1));
   EXPECT_FALSE(brain.DestroyGanglion(G(1), false));
   EXPECT_EQ(logs.back(), "Aborted destruction of ganglia due to presence of motor/sensory neurons.");
@@ -105,7 +105,7 @@ TEST_F(BrainTest, DestroyGanglionRefusalsAndCurrent) {
   EXPECT_FALSE(motor->IsDeleted() || plain->IsDeleted());
 
   // The second of three goes; ids close up; the current one moves to the first.
-  motor->canDelete = true;
+  motor->permissions.canDelete = true;
   Ganglion* third = G(2);
   EXPECT_TRUE(brain.DestroyGanglion(G(1), false));
   EXPECT_TRUE(motor->IsDeleted() && plain->IsDeleted());

@@ -184,15 +184,15 @@ TEST_F(BrainTest, BundleMembersAndRefusals) {
   Bundle* bundle = base->MakeBundle();
   ASSERT_EQ(bundle->members.size(), 1u);
   EXPECT_EQ(bundle->offsets[0], (Vector3{0, 0, 0}));
-  EXPECT_TRUE(base->canMove);
+  EXPECT_TRUE(base->permissions.canMove);
   EXPECT_TRUE(base->IsBundleBase());
 
   Biobit* m = Make(kSoma, base->cell, T(0, 1, -1));
   bundle->AddBiobit(m);
   EXPECT_EQ(bundle->IndexOf(m), 1);
   EXPECT_EQ(m->IndexInBundle(), 1);
-  EXPECT_FALSE(m->canMove);
-  EXPECT_FALSE(m->canDelete);
+  EXPECT_FALSE(m->permissions.canMove);
+  EXPECT_FALSE(m->permissions.canDelete);
   EXPECT_EQ(bundle->offsets[1], (Vector3{0, 1, -1}));
 
   bundle->AddBiobit(m);
@@ -205,7 +205,7 @@ TEST_F(BrainTest, BundleMembersAndRefusals) {
   EXPECT_EQ(logs.back(), "ERROR: tried to add a biobit to a bundle with an already-occupied offset! 0.0, 1.0, -1.0");
   EXPECT_EQ(bundle->members.size(), 2u);
   EXPECT_EQ(clash->GetBundle(), nullptr);
-  EXPECT_TRUE(clash->canMove);
+  EXPECT_TRUE(clash->permissions.canMove);
   EXPECT_EQ(bundle->IndexOf(clash), -1);
 
   // Destroying the base takes the members with it; a freed member leaves the bundle.

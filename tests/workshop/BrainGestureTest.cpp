@@ -92,7 +92,7 @@ const Gesture kGestures[] = {
        t.Arm();
        t.Click(t.T(0, 0, 0));
        EXPECT_EQ(anchor->name, "neuron");
-       EXPECT_TRUE(anchor->canConnect);
+       EXPECT_TRUE(anchor->permissions.canConnect);
        EXPECT_EQ(anchor->Tile(), t.T(0, 0, 0));
        t.changedSeen = false;
        t.Arm();
@@ -291,7 +291,7 @@ const Gesture kGestures[] = {
        EXPECT_EQ(t.HighClicks(), 1);
 
        Biobit* fixed = t.Soma(t.T(0, 0, 0), "test_anchor");
-       fixed->canDelete = false;
+       fixed->permissions.canDelete = false;
        t.Drag(t.T(0, 0, 0), t.T(2, -2, 0));
        t.Over(t.T(2, -2, 0));
        t.Press(1);
@@ -361,7 +361,7 @@ const Gesture kGestures[] = {
      [](BrainGestureTest& t) {
        Biobit* motor = t.Soma(t.T(0, 0, 0), "soma_motor");
        ASSERT_NE(motor, nullptr);
-       ASSERT_FALSE(motor->canDelete);
+       ASSERT_FALSE(motor->permissions.canDelete);
        const int x1 = t.Axon(motor, t.T(1, -1, 0))->id;
        t.Click(t.T(0, 0, 0), 2);
        EXPECT_FALSE(t.Gone(motor->id));

@@ -70,7 +70,7 @@ void Relay::SetCell(Biobit* soma) {
     soma->relay->ForgetCell(soma);
   }
   soma->relay = this;
-  soma->canDelete = false;
+  soma->permissions.canDelete = false;
   if (!cellGraphic.empty()) {
     soma->SetCustomGraphic(cellGraphic);
   }

@@ -24,7 +24,7 @@ void BrainToolDelete::Update(ZelCanvas&) {
 }
 
 bool BrainToolDelete::DeleteAt(Biobit& b) {
-  if (!b.canDelete) {
+  if (!b.permissions.canDelete) {
     const std::vector<Biobit*> linked = b.Neighbours();
     for (Biobit* n : linked) {
       if (!n->IsDeleted()) n->Delete();

@@ -100,12 +100,12 @@ void BrainToolConnect::Update(ZelCanvas& canvas) {
         w.ToggleSelection(hovered);
       }
     }
-    if (LeftPressed() && hovered && hovered->canConnect) source = hovered->id;
+    if (LeftPressed() && hovered && hovered->permissions.canConnect) source = hovered->id;
   }
   Biobit* from = Source();
   if (!from) source = 0;
   if (from && tile) {
-    if (!hovered || (hovered->canAcceptConnections && hovered->cell != from->cell)) {
+    if (!hovered || (hovered->permissions.canAcceptConnections && hovered->cell != from->cell)) {
       PlanPath(*from);
     } else {
       path.clear();
@@ -196,7 +196,7 @@ void BrainToolMove::Setup() {
 }
 
 bool BrainToolMove::CanDrag(const Biobit* biobit) {
-  return biobit && !biobit->IsDeleted() && biobit->IsSoma() && biobit->canMove &&
+  return biobit && !biobit->IsDeleted() && biobit->IsSoma() && biobit->permissions.canMove &&
          (!biobit->GetBundle() || biobit->IsBundleBase());
 }
 
@@ -219,7 +219,7 @@ void BrainToolMove::Update(ZelCanvas& canvas) {
     ctrlMode = true;
     SetCurrent(this);
   }
-  if (hovered && !hovered->canConnect && w.CurrentTool() && w.CurrentTool()->name == "connect" && CanDrag(hovered)) {
+  if (hovered && !hovered->permissions.canConnect && w.CurrentTool() && w.CurrentTool()->name == "connect" && CanDrag(hovered)) {
     connectMode = true;
     SetCurrent(this);
   }
@@ -317,7 +317,7 @@ void BrainToolMove::CutIncoming(Biobit& b) {
 void BrainToolMove::Drop(Biobit& dropped) {
   CircuitWindow& w = Window();
   Biobit* b = &dropped;
-  if (GetHoveredTile() || overIcon_ || !b->canDelete) {
+  if (GetHoveredTile() || overIcon_ || !b->permissions.canDelete) {
     if (placementOk && b->Tile()) {
       if (b->growTimer) {
         b->growTimer->remaining = static_cast<int32_t>(static_cast<float>(b->growTimer->duration) * 0.75f);
