@@ -36,6 +36,12 @@ bool EqualIgnoringCase(const std::string& a, const std::string& b) {
   return true;
 }
 
+// Before a change from outside the brain's update; a biobit in no brain yet
+// changes none (the brain notes it when the biobit joins).
+void NoteBrainChange(const Biobit& b) {
+  if (Brain* brain = b.GetBrain()) brain->NoteChange();
+}
+
 }  // namespace
 
 Biobit::Biobit() = default;
@@ -66,7 +72,7 @@ void Biobit::ResetEditFlags() {
 }
 
 void Biobit::SetNeuriteType(int type) {
-  Brain::NoteChange();
+  NoteBrainChange(*this);
   neuriteType_ = type;
   if (!IsNeuriteType(type) || !growTimer) return;
   growTimer->duration = type == kSoma ? 200 : 80;
@@ -74,7 +80,7 @@ void Biobit::SetNeuriteType(int type) {
 }
 
 void Biobit::MarkChanged() {
-  Brain::NoteChange();
+  NoteBrainChange(*this);
   changeCounter = 2;
 }
 
@@ -264,7 +270,7 @@ bool Biobit::MatchesSomaName(const std::string& wanted) const {
 
 void Biobit::Destroy() {
   if (deleted_) return;
-  Brain::NoteChange();
+  NoteBrainChange(*this);
   deleted_ = true;
   std::vector<Biobit*> linked = neighbours_;
   for (Biobit* n : linked) {
@@ -287,7 +293,7 @@ void Biobit::Destroy() {
 }
 
 void Biobit::Delete() {
-  Brain::NoteChange();
+  NoteBrainChange(*this);
   if (cell) cell->needsSetup = true;
   Destroy();
 }
@@ -367,7 +373,7 @@ bool Biobit::HasSynapseTo(const Biobit* post) const {
 
 void Biobit::AddSynapse(Biobit* post, const std::string& typeName) {
   if (!post || HasSynapseTo(post)) return;
-  Brain::NoteChange();
+  NoteBrainChange(*this);
   auto synapse = std::make_unique<Synapse>();
   synapse->Init(this, post, typeName);
   synapses_.push_back(std::move(synapse));
@@ -375,7 +381,7 @@ void Biobit::AddSynapse(Biobit* post, const std::string& typeName) {
 
 void Biobit::RemoveSynapse(Synapse* synapse) {
   if (!synapse) return;
-  Brain::NoteChange();
+  NoteBrainChange(*this);
   if (synapse->pre && synapse->preChannel) EraseAll(synapse->pre->channels, synapse->preChannel);
   if (synapse->post && synapse->postChannel) EraseAll(synapse->post->channels, synapse->postChannel);
   synapses_.erase(std::remove_if(synapses_.begin(), synapses_.end(),
@@ -398,7 +404,7 @@ void Biobit::RemoveSynapsesTo(const Biobit* post) {
 }
 
 void Biobit::SetSynapseStrength(float strength) {
-  Brain::NoteChange();
+  NoteBrainChange(*this);
   bool changed = false;
   for (const auto& s : synapses_) {
     if (s->strength != strength) {
@@ -420,7 +426,7 @@ void Biobit::MaintainSynapses() {
 }
 
 void Biobit::ResetChannels(const std::vector<std::shared_ptr<Choice>>* newOptions) {
-  Brain::NoteChange();
+  NoteBrainChange(*this);
   capacitance = 0.5f;
   resistance = 5.0f;
   channels.clear();
