@@ -20,7 +20,7 @@ constexpr float kWrapInset = 550.0f;   // where it reappears past the opposite e
 
 }  // namespace
 
-DishEngine::DishEngine() = default;
+DishEngine::DishEngine(PulseReads pulses) : pulses_(pulses) {}
 
 DishEngine::~DishEngine() {
   // Owners of bodies go before the world; loose limbs (not ours) let go of
@@ -186,7 +186,7 @@ void DishEngine::Update() {
   Step();
   // Brain frame updates still waiting (a frame without a step) run before
   // anything after the steps may look at a brain.
-  Brain::CatchUpAll();
+  brainUpdates_.CatchUpAll();
   EndTimedSection("asim");
   if (live) effects->EmitContactDust(*this);
   UpdateItems();
@@ -267,7 +267,7 @@ void DishEngine::PushCurrents() {
 }
 
 void DishEngine::WavePush() {
-  const float push = waveStrength * appState->pulses.pulseMedium;
+  const float push = waveStrength * pulses_.Pulses().pulseMedium;
   for (b2Body* body = physics->world->GetBodyList(); body != nullptr; body = body->GetNext()) {
     if (body->GetType() != b2_dynamicBody || !body->IsAwake() || !body->IsEnabled()) continue;
     if (BranchPhysics* branch = BodyBranch(body)) {
@@ -287,7 +287,7 @@ void DishEngine::KeepCreaturesInRoom(bool deferBrains) {
       removedCreatures_.push_back(creature);
     } else {
       if (deferBrains) {
-        creature->StartFrame();
+        creature->StartFrame(brainUpdates_);
       } else {
         creature->UpdateFrame();
       }

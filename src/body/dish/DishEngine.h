@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppState.h"
 #include "app/time/Timer.h"
 #include "body/physics/ContactListener.h"
 #include "body/dish/DishItem.h"
@@ -11,6 +12,7 @@
 #include "body/dish/DishRoom.h"
 #include "body/ICreature.h"
 #include "body/physics/PhysicsEngine.h"
+#include "brain/BrainUpdateQueue.h"
 #include "geometry/Vector2.h"
 #include "geometry/ZelColor.h"
 
@@ -23,7 +25,8 @@ class ZelParticleManager;
 // the fixed-step clock whose speed the player sets. Updated once per frame.
 class DishEngine {
  public:
-  DishEngine();
+  // The wave pushes with the medium pulse of `pulses`.
+  explicit DishEngine(PulseReads pulses = {});
   ~DishEngine();
   DishEngine(const DishEngine&) = delete;
   DishEngine& operator=(const DishEngine&) = delete;
@@ -135,6 +138,9 @@ class DishEngine {
   void DrawItems(DrawLayer* main);
   void DrawDebugForces(DrawLayer* main);
 
+  PulseReads pulses_;
+  // Brain frame updates waiting for their creatures' first steps.
+  BrainUpdateQueue brainUpdates_;
   std::vector<b2Body*> pushBodies_;  // scratch list of the current push
   std::vector<Limb*> looseLimbs_;
   std::vector<ICreature*> removedCreatures_;  // scratch list of the creature upkeep
