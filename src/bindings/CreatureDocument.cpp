@@ -382,8 +382,7 @@ std::unique_ptr<Creature> Build(ordered_json kept, DishEngine& dish) {
 
   const DocumentParts parts(creature.get());
   BranchRecord::BodyNumbers bodies;
-  auto branches =
-      BranchRecord::FromJson(document[2], dish, &brain, CollisionGroupFor(creature->id), &parts, &bodies);
+  auto branches = BranchRecord::FromJson(document[2], dish, &brain, CollisionGroupFor(creature->id), &parts, &bodies);
   if (branches.empty()) {
     Log("ERROR: refused a creature document: none of its branches could be built");
     creature->Destroy();
@@ -397,8 +396,7 @@ std::unique_ptr<Creature> Build(ordered_json kept, DishEngine& dish) {
 
   // The muscles claim their joint records ("muscle"), which the joint loader skips.
   ordered_json jointRecords = document[0];
-  for (auto& muscle :
-       Muscle::FromJson(document[3], jointRecords, bodies, dish.physics->world.get(), &brain))
+  for (auto& muscle : Muscle::FromJson(document[3], jointRecords, bodies, dish.physics->world.get(), &brain))
     creature->AdoptMuscle(std::move(muscle));
   for (b2Joint* joint : CreatureDocument::JointsFromJson(jointRecords, document[1], bodies, *dish.physics))
     creature->AddJoint(joint);

@@ -160,9 +160,9 @@ void Biobit::Disconnect(Biobit* a, Biobit* b) {
 }
 
 void Biobit::UnlinkLeaving(const std::unordered_set<const Biobit*>& leaving) {
-  neighbours_.erase(std::remove_if(neighbours_.begin(), neighbours_.end(),
-                                   [&](const Biobit* x) { return leaving.count(x) > 0; }),
-                    neighbours_.end());
+  neighbours_.erase(
+      std::remove_if(neighbours_.begin(), neighbours_.end(), [&](const Biobit* x) { return leaving.count(x) > 0; }),
+      neighbours_.end());
   if (leaving.count(mirrorSource_)) mirrorSource_ = nullptr;
 }
 
@@ -385,8 +385,8 @@ void Biobit::RemoveSynapse(Synapse* synapse) {
   if (synapse->pre && synapse->preChannel) EraseAll(synapse->pre->channels, synapse->preChannel);
   if (synapse->post && synapse->postChannel) EraseAll(synapse->post->channels, synapse->postChannel);
   synapses_.erase(std::remove_if(synapses_.begin(), synapses_.end(),
-                                [synapse](const std::unique_ptr<Synapse>& s) { return s.get() == synapse; }),
-                 synapses_.end());
+                                 [synapse](const std::unique_ptr<Synapse>& s) { return s.get() == synapse; }),
+                  synapses_.end());
 }
 
 void Biobit::RemoveAllSynapses() {

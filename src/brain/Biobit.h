@@ -277,9 +277,9 @@ class Biobit {
   float nextModulationFactor_ = 0.0f;  // modulation collected in a substep: AddModulation
 
  public:
-  float voltage = 0.0f;                                           // mV, written by the cell
-  int stimulation = 0;                                            // frames left: + excites, - inhibits
-  int spikeCounter = 0;                                           // drives the spike display
+  float voltage = 0.0f;  // mV, written by the cell
+  int stimulation = 0;   // frames left: + excites, - inhibits
+  int spikeCounter = 0;  // drives the spike display
 
   std::vector<float> voltageHistory;  // substep voltages since last frame
   GrowthTimer growTimer;              // growth display timer "grow"
@@ -291,11 +291,11 @@ class Biobit {
   bool mirrored_ = false;  // shows another node's voltage: Mirror
 
  public:
-  bool placementBlocked = false;      // set by the editor for one frame
+  bool placementBlocked = false;  // set by the editor for one frame
 
  private:
-  bool deleted_ = false;  // dropped at the brain's next update: Destroy
-  bool onTile_ = false;   // tile_ is set, as the frame update reads it
+  bool deleted_ = false;                            // dropped at the brain's next update: Destroy
+  bool onTile_ = false;                             // tile_ is set, as the frame update reads it
   std::vector<std::unique_ptr<Synapse>> synapses_;  // outgoing synapses, each with its channels on both ends
   HexTile* tile_ = nullptr;                         // where it sits: PlaceOnTile, RemoveFromTile
   std::vector<Biobit*> neighbours_;                 // linked tiles of the same cell, both ways: Connect
@@ -317,9 +317,9 @@ class Biobit {
   Biobit* mirrorSource_ = nullptr;  // the tile whose voltage it shows, while mirrored_
 
  public:
-  BiobitRelay* relay = nullptr;                  // the body part using this soma
-  std::string description;                       // set by its cell script
-  bool hidden = false;                           // not drawn
+  BiobitRelay* relay = nullptr;  // the body part using this soma
+  std::string description;       // set by its cell script
+  bool hidden = false;           // not drawn
 
  private:
   bool customGraphic_ = false;

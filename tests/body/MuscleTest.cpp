@@ -197,8 +197,8 @@ class MuscleRecordTest : public MuscleTest {
     bodies = {{4, a}, {7, b}};
   }
   std::vector<std::unique_ptr<Muscle>> Load(const std::string& units, nlohmann::ordered_json& joints) {
-    return Muscle::FromJson(nlohmann::ordered_json::parse(R"([{"cell": 0, "units": )" + units + "}]"), joints,
-                            bodies, engine.world.get(), &brain);
+    return Muscle::FromJson(nlohmann::ordered_json::parse(R"([{"cell": 0, "units": )" + units + "}]"), joints, bodies,
+                            engine.world.get(), &brain);
   }
   std::map<int, b2Body*> bodies;
 };

@@ -45,7 +45,8 @@ class BiobitTest : public BrainTest {
 TEST_F(BiobitTest, SetupFlagsAndGrowthTimer) {
   Biobit b;
   b.Setup();
-  EXPECT_TRUE(b.permissions.canMove && b.permissions.canConnect && b.permissions.canAcceptConnections && b.permissions.canDelete);
+  EXPECT_TRUE(b.permissions.canMove && b.permissions.canConnect && b.permissions.canAcceptConnections &&
+              b.permissions.canDelete);
   EXPECT_EQ(b.growTimer->duration, 200);
   b.growTimer->remaining = 3;
   b.SetNeuriteType(kAxon);

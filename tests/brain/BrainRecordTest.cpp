@@ -47,7 +47,8 @@ TEST_F(BrainTest, RecordKeysAndFlagDefaults) {
       LoadBiobitsFromJson(ordered_json::array({Record(0, 1, 10000, 0, 0, 0, kSomaScript)}), loaded);
   ASSERT_EQ(list.size(), 1u);
   EXPECT_FALSE(list[0]->permissions.canMove);
-  EXPECT_TRUE(list[0]->permissions.canConnect && list[0]->permissions.canAcceptConnections && list[0]->permissions.canDelete);
+  EXPECT_TRUE(list[0]->permissions.canConnect && list[0]->permissions.canAcceptConnections &&
+              list[0]->permissions.canDelete);
   EXPECT_EQ(list[0]->Tile(), loaded.Ganglia()[0]->GetTileAt(0, 0, 0));
   EXPECT_TRUE(list[0]->IsSoma());
 }

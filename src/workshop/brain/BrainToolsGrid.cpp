@@ -219,7 +219,8 @@ void BrainToolMove::Update(ZelCanvas& canvas) {
     ctrlMode = true;
     SetCurrent(this);
   }
-  if (hovered && !hovered->permissions.canConnect && w.CurrentTool() && w.CurrentTool()->name == "connect" && CanDrag(hovered)) {
+  if (hovered && !hovered->permissions.canConnect && w.CurrentTool() && w.CurrentTool()->name == "connect" &&
+      CanDrag(hovered)) {
     connectMode = true;
     SetCurrent(this);
   }
