@@ -46,7 +46,7 @@ VMFuncParts::VMFuncParts(const ParserNode* p, const ParserNode* b, Ref<ScriptPro
     }
     ++named;
   }
-  frame = plain && body && body->frameBody;
+  frame = plain && body && body->shape.frameBody;
 }
 void VMFuncParts::operator delete(void* memory) { vmMemory.funcParts.Give(memory); }
 

@@ -58,12 +58,12 @@ VMValue* VMScope::LookupAndKeep(const ParserNode* node, VMScope** owner) {
   VMValue* cell = LookupHinted(node->atom, node->slotHint, &found);
   if (owner) *owner = found;
   if (cell && found != this) {
-    node->lookupEpoch = vmMemory.namesEpoch;
-    node->lookupFrom = serial_;
-    node->lookupOwner = found;
+    node->lookup.epoch = vmMemory.namesEpoch;
+    node->lookup.from = serial_;
+    node->lookup.owner = found;
     // 0 never matches: versions start at 1.
-    node->lookupOwnerVersion = found == base_ && OnlyBaseMayOwn(node->atom) ? found->namesVersion_ : 0;
-    node->lookupSlot = &found->vars_[static_cast<size_t>(node->slotHint)].cell;
+    node->lookup.ownerVersion = found == base_ && OnlyBaseMayOwn(node->atom) ? found->namesVersion_ : 0;
+    node->lookup.slot = &found->vars_[static_cast<size_t>(node->slotHint)].cell;
   }
   return cell;
 }
