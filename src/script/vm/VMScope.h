@@ -245,12 +245,12 @@ class VMScope final : public GcObject {
   // A scope with its holder counted in.
   static VMScope* Make() {
     VMMemory& memory = vmMemory;
-    if (memory.spareScopeCount == 0) {
+    if (memory.spare.count == 0) {
       auto* scope = new VMScope();
       scope->AddRef();
       return scope;
     }
-    VMScope* scope = memory.spareScopes[--memory.spareScopeCount];  // the spare list's hold passes on
+    VMScope* scope = memory.spare.list[--memory.spare.count];  // the spare list's hold passes on
     scope->Revive();
     scope->serial_ = scope->namesVersion_ = ++memory.scopeVersions;
     return scope;
@@ -277,7 +277,7 @@ class VMScope final : public GcObject {
   uint64_t namesVersion_ = serial_;
   VMValue* LookupAndKeep(const ParserNode* node, VMScope** owner);
   // Per atom, how many scopes below the base of their chain own that name
-  // (vmMemory.ownerCounts; "arguments" counts as always owned). The base is
+  // (vmMemory.owners.counts; "arguments" counts as always owned). The base is
   // the scope just below the root (a compiled script's own scope), where
   // globals such as a recursive function's name live: when no deeper scope
   // owns a name, a lookup starts at the base instead of walking the whole
@@ -286,17 +286,17 @@ class VMScope final : public GcObject {
   static bool OnlyBaseMayOwn(int32_t atom) {
     if (!kScriptFastPaths) return false;
     const auto a = static_cast<uint32_t>(atom);
-    return a >= vmMemory.ownerCountsSize || vmMemory.ownerCounts[a] == 0;
+    return a >= vmMemory.owners.size || vmMemory.owners.counts[a] == 0;
   }
   __attribute__((always_inline)) void CountOwned(int32_t atom) {
     const auto a = static_cast<uint32_t>(atom);
     if (!counted_) return;
-    if (a >= vmMemory.ownerCountsSize) GrowOwnerCounts(a);
-    ++vmMemory.ownerCounts[a];
+    if (a >= vmMemory.owners.size) GrowOwnerCounts(a);
+    ++vmMemory.owners.counts[a];
   }
   static void GrowOwnerCounts(uint32_t atom);
   void UncountOwned(int32_t atom) {
-    if (counted_) --vmMemory.ownerCounts[static_cast<uint32_t>(atom)];
+    if (counted_) --vmMemory.owners.counts[static_cast<uint32_t>(atom)];
   }
   void UncountAll();
   void BuildIndex();
@@ -411,7 +411,7 @@ class VMScope final : public GcObject {
   uint64_t mask_ = 0;
   const ParserNode* resumeAt_ = nullptr;
   Ref<VMScope> pendingScope_;
-  // Made below the base: its names are in vmMemory.ownerCounts.
+  // Made below the base: its names are in vmMemory.owners.counts.
   bool counted_ = false;
   bool argumentsPending_ = false;
   // After a bare yield: it has suspended once already.

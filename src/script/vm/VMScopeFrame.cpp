@@ -35,7 +35,7 @@ struct CallFrame {
   CallFrame& operator=(const CallFrame&) = delete;
   __attribute__((always_inline)) ~CallFrame() {
     if (counted)
-      for (size_t i = 0; i < parts->named; ++i) --vmMemory.ownerCounts[static_cast<uint32_t>(parts->atoms[i])];
+      for (size_t i = 0; i < parts->named; ++i) --vmMemory.owners.counts[static_cast<uint32_t>(parts->atoms[i])];
     for (size_t i = 0; i < made; ++i) Slot(i).~Val();
     delete scopes;
   }
@@ -160,12 +160,12 @@ __attribute__((always_inline)) inline Val ScriptFrames::Run(CallFrame& frame, co
   frame.parts = const_cast<VMFuncParts*>(&parts);
   const size_t named = parts.named;
   for (size_t i = count; i < named; ++i) frame.Add(Val::Cell(VMValue::NewNull()));
-  if (__builtin_expect(!vmMemory.ownerCounts, 0))
+  if (__builtin_expect(!vmMemory.owners.counts, 0))
     VMScope::GrowOwnerCounts(static_cast<uint32_t>(VMNames::Get().arguments));
   for (size_t i = 0; i < named; ++i) {
     const auto atom = static_cast<uint32_t>(parts.atoms[i]);
-    if (__builtin_expect(atom >= vmMemory.ownerCountsSize, 0)) VMScope::GrowOwnerCounts(atom);
-    ++vmMemory.ownerCounts[atom];
+    if (__builtin_expect(atom >= vmMemory.owners.size, 0)) VMScope::GrowOwnerCounts(atom);
+    ++vmMemory.owners.counts[atom];
   }
   frame.counted = true;
   VMHeap::MaybeCollect();
@@ -183,7 +183,7 @@ VMScope* ScriptFrames::Materialize(CallFrame& frame) {
   VMScope* parent = frame.parentFrame ? Materialize(*frame.parentFrame) : frame.parentScope;
   const VMFuncParts& parts = *frame.parts;
   // The call scope counts the names from here on.
-  for (size_t i = 0; i < parts.named; ++i) --vmMemory.ownerCounts[static_cast<uint32_t>(parts.atoms[i])];
+  for (size_t i = 0; i < parts.named; ++i) --vmMemory.owners.counts[static_cast<uint32_t>(parts.atoms[i])];
   frame.counted = false;
   auto* made = new FrameScopes;
   frame.scopes = made;
