@@ -305,9 +305,9 @@ void MapEditWindow::PrintLayout(ZelCanvas& canvas) {
   for (const auto& [key, button] : buttons_) layout_.Note(key, *button, canvas);
   if (toolbarBack_) layout_.Note("tool strip", *toolbarBack_, canvas);
   const DrawLayer* main = canvas.FindLayer("main");
-  if (main != nullptr && room_ && room_->corners.size() == 4) {
-    const Vector2& a = room_->corners[0];
-    const Vector2& b = room_->corners[2];
+  if (main != nullptr && room_ && room_->Corners().size() == 4) {
+    const Vector2& a = room_->Corners()[0];
+    const Vector2& b = room_->Corners()[2];
     layout_.NoteBox("room", *main, {a.x, a.y}, {b.x, b.y}, canvas);
   }
 }
@@ -419,7 +419,7 @@ void MapEditWindow::RecordStep() {
 }
 
 void MapEditWindow::UpdateSizeSliders() {
-  if (sizeSliders_.size() != 2 || !room_ || !room_->box) return;
+  if (sizeSliders_.size() != 2 || !room_ || !room_->Bounds()) return;
   const char* keys[] = {"width", "height"};
   bool changed = false;
   for (size_t i = 0; i < 2; ++i) {
@@ -436,8 +436,8 @@ void MapEditWindow::UpdateSizeSliders() {
     changed = changed || slider->selectionChanged;
   }
   if (changed) Regenerate(Vector2(sizeSliders_[0]->GetValue(), sizeSliders_[1]->GetValue()));
-  sizeSliders_[0]->SetValue(room_->box->size.x);
-  sizeSliders_[1]->SetValue(room_->box->size.y);
+  sizeSliders_[0]->SetValue(room_->Bounds()->size.x);
+  sizeSliders_[1]->SetValue(room_->Bounds()->size.y);
 }
 
 void MapEditWindow::UpdateMenu() {
@@ -454,7 +454,8 @@ void MapEditWindow::UpdateMenu() {
   }
   UpdateFileMenu();
   if (Clicked("burn"))
-    Regenerate(room_->box ? std::optional<Vector2>(Vector2(room_->box->size.x, room_->box->size.y)) : std::nullopt);
+    Regenerate(room_->Bounds() ? std::optional<Vector2>(Vector2(room_->Bounds()->size.x, room_->Bounds()->size.y))
+                               : std::nullopt);
   if ((Clicked("save") || (ctrl && Key::Hit("", KeyCode::kS) > 0)) && fileWindow_) {
     fileWindow_->Open("levels/", levelFolder_, false, "/", FileListSource::kUserData);
     ActivateModal(fileWindow_.get());
