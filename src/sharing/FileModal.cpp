@@ -382,10 +382,9 @@ void FileWindowOnMode::SetNameRules(const std::string& punctuation, int maxLengt
   ZelGuiTextBox& box = *window.selector.nameBox;
   // The box keeps the size that fits its bar; a longer name scrolls in it.
   box.maxLength = maxLength;
-  box.allowMinusPoint = false;
-  box.extraChars = punctuation;
-  window.namePunctuation = punctuation;
-  window.nameMaxLength = maxLength;
+  box.allowed.minusPoint = false;
+  box.allowed.extra = punctuation;
+  window.SetNameRules(punctuation, maxLength);
 }
 
 void FileWindowOnMode::Update(IModeCanvas& canvas) { UpdateInside(ZelCanvasOrSpare(canvas)); }

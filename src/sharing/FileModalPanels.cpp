@@ -50,10 +50,10 @@ void FileModalSelector::Build() {
   AddPanel();
   AddTwoButtons("", "Cancel");
   AddNameBox(kNameLength);
-  nameBox->allowUpper = false;
-  nameBox->allowSymbols = false;
-  nameBox->allowDigits = true;
-  nameBox->allowMinusPoint = true;
+  nameBox->allowed.upper = false;
+  nameBox->allowed.symbols = false;
+  nameBox->allowed.digits = true;
+  nameBox->allowed.minusPoint = true;
   AddTrashButton();
   trashButton->HideNow();
 
@@ -106,7 +106,7 @@ void FileModalSelector::OnOpen() {
 
 bool FileModalSelector::OnSave() const { return modeSwitch->activeHalf == 0; }
 bool FileModalSelector::Online() const { return targetSwitch->activeHalf == 1; }
-const std::string& FileModalSelector::Name() const { return nameBox->text; }
+const std::string& FileModalSelector::Name() const { return nameBox->Text(); }
 
 bool FileModalSelector::Listed(const std::string& name) const {
   for (const ZelGuiLabel* e : list->shownEntries) {
@@ -206,13 +206,13 @@ void FileModalSelector::Update(int state, ZelCanvas& canvas) {
       break;
     }
   }
-  if (nameBox->changed || nameBox->text.empty()) list->SetFilter(nameBox->text);
+  if (nameBox->changed || nameBox->Text().empty()) list->SetFilter(nameBox->Text());
   // The box takes one typed character an update, and Enter acts on what it
   // holds then: the print says what it holds after each one.
-  if (nameBox->changed) Log("file window name: '" + PrintableText(nameBox->text, 40) + "'");
+  if (nameBox->changed) Log("file window name: '" + PrintableText(nameBox->Text(), 40) + "'");
   PrintShownNames();
 
-  const bool trash = !nameBox->text.empty() && !(Online() && publicPool) && rightButton->shown && serverEnabled;
+  const bool trash = !nameBox->Text().empty() && !(Online() && publicPool) && rightButton->shown && serverEnabled;
   if (trash) {
     trashButton->ShowNow();
   } else {

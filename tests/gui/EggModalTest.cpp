@@ -87,8 +87,8 @@ TEST_F(EggModalTest, NameBoxTakesSmallLettersAndHoldsTheKeyboard) {
     GameInput().TypedChar(ch);
     Frame();
   }
-  EXPECT_EQ(modal.nameBox->text, "abc");
-  modal.Close({{"name", modal.nameBox->text}});
+  EXPECT_EQ(modal.nameBox->Text(), "abc");
+  modal.Close({{"name", modal.nameBox->Text()}});
   EXPECT_EQ(Key::Owner(), "");
   EXPECT_TRUE(modal.HasResult("name"));
 }

@@ -108,7 +108,7 @@ TEST_F(FileModalTest, PoolChooserClosesWithAPoolTheServerKnows) {
   store.pools["reef-2.x"];
 
   open("reef");
-  EXPECT_EQ(chooser.nameBox->text, "REEF");
+  EXPECT_EQ(chooser.nameBox->Text(), "REEF");
   guitest::ExpectTitleInTheBand(*chooser.title, *chooser.panel);
   guitest::ExpectLegible(*chooser.message);
   open("");
@@ -117,7 +117,7 @@ TEST_F(FileModalTest, PoolChooserClosesWithAPoolTheServerKnows) {
     GameInput().TypedChar(c);
     run();
   }
-  EXPECT_EQ(chooser.nameBox->text, "AB-.9XYZ0123456789AB");
+  EXPECT_EQ(chooser.nameBox->Text(), "AB-.9XYZ0123456789AB");
 
   // Nothing typed: the public pool, without asking the server.
   chooser.nameBox->SetText("", true);
@@ -482,7 +482,7 @@ TEST_F(FileModalTest, ChosenPoolIsStoredAndItsListShown) {
   EXPECT_EQ(window.selector.poolButton->label->text, "Public server");
   Click(window.selector.poolButton);
   ASSERT_TRUE(window.poolChooser.active);
-  EXPECT_EQ(window.poolChooser.nameBox->text, "");
+  EXPECT_EQ(window.poolChooser.nameBox->Text(), "");
   window.poolChooser.nameBox->SetText("REEF", true);
   Hit(KeyCode::kEnter);
   Run(3);
