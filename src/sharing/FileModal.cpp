@@ -177,8 +177,8 @@ void FileModal::HandleInput(ZelCanvas& canvas) {
     }
   }
   bool choose = selector.LeftEnabled() && (GuiKeyHit(owner, KeyCode::kEnter) > 0 || Clicked(selector.leftButton));
-  for (const ZelGuiLabel* e : selector.list->shownEntries) {
-    if (e->shown && e->button && e->button->hit && e->tag == name) choose = true;
+  for (const ZelGuiLabel* e : selector.list->ShownEntries()) {
+    if (e->shown && e->button && e->button->pointer.hit && e->tag == name) choose = true;
   }
   if (choose && !name.empty()) Choose(name);
   if (confirmation.TakeAnswer("overwrite")) SaveAs(name, true);

@@ -80,7 +80,7 @@ class FileModalTest : public filetest::FileWindowTest {
   ZelGuiShape* Left() { return window.selector.leftButton; }
   std::vector<std::string> Tags() {
     std::vector<std::string> tags;
-    for (const ZelGuiLabel* e : window.selector.list->shownEntries) tags.push_back(e->tag);
+    for (const ZelGuiLabel* e : window.selector.list->ShownEntries()) tags.push_back(e->tag);
     return tags;
   }
 
@@ -213,12 +213,12 @@ TEST_F(FileModalTest, ListShortensFiltersAndChoosesByFullName) {
   EXPECT_EQ(tags.front(), "drifter");  // game data first, then the player's
   EXPECT_EQ(std::count(tags.begin(), tags.end(), "Upper"), 0);
   ZelGuiTextColumn& list = *window.selector.list;
-  ZelGuiLabel* longEntry = list.shownEntries[1];
+  ZelGuiLabel* longEntry = list.ShownEntries()[1];
   ASSERT_EQ(longEntry->tag, longName);
   EXPECT_EQ(longEntry->text, "..." + longName.substr(4));
 
   // A prefix narrows the list; emptying the entry returns to the page shown before.
-  ASSERT_GT(list.pageCount, 1);
+  ASSERT_GT(list.PageCount(), 1);
   list.SetPage(1);
   Type("n1");
   EXPECT_EQ(Tags().size(), 10u);
@@ -232,7 +232,7 @@ TEST_F(FileModalTest, ListShortensFiltersAndChoosesByFullName) {
   EXPECT_EQ(Logged("file window name: 'n'"), 2);
   EXPECT_EQ(Logged("file window name: ''"), 1);
   EXPECT_EQ(Tags().size(), 42u);
-  EXPECT_EQ(list.currentPage, 1);
+  EXPECT_EQ(list.CurrentPage(), 1);
   // The filter compares with the shown text.
   Type("abc");
   EXPECT_TRUE(Tags().empty());
@@ -301,8 +301,8 @@ TEST_F(FileModalTest, ServerSavesUploadAndShowTheOutcome) {
   EXPECT_EQ(Left()->label->text, "Name not available");
   Hit(KeyCode::kEnter);  // the left button is disabled
   EXPECT_FALSE(window.confirmation.active);
-  ASSERT_EQ(window.selector.list->shownEntries.size(), 1u);
-  Click(window.selector.list->shownEntries[0]);  // pressing the listed name asks
+  ASSERT_EQ(window.selector.list->ShownEntries().size(), 1u);
+  Click(window.selector.list->ShownEntries()[0]);  // pressing the listed name asks
   ASSERT_TRUE(window.confirmation.active);
   EXPECT_EQ(window.confirmation.question->text, "Overwrite 'shark' on server 'REEF'?");
   window.confirmation.Answer(true);
@@ -601,7 +601,7 @@ TEST_F(FileModalTest, AWindowWithNameRulesListsOnlyNamesItsOwnerTakes) {
   levels.Open("levels/", "", false, "/", FileListSource::kUserData);
   for (int i = 0; i < 2; ++i) Frame([&] { levels.UpdateInside(canvas); });
   std::vector<std::string> shown;
-  for (const ZelGuiLabel* e : levels.window.selector.list->shownEntries) shown.push_back(e->tag);
+  for (const ZelGuiLabel* e : levels.window.selector.list->ShownEntries()) shown.push_back(e->tag);
   for (const auto& c : cases) {
     EXPECT_EQ(std::count(shown.begin(), shown.end(), c.folder), c.listed ? 1 : 0) << c.folder;
   }

@@ -25,7 +25,7 @@ int CreditsPanel::LineWidthLimit() const {
   // Entries stand columnWidth apart from the text area's left edge, so the
   // last column has columnWidth - 2 * inset before the text area ends; the
   // same limit keeps a gap of 2 * inset between neighbouring columns.
-  return std::max(columnWidth - 2 * inset, 1);
+  return std::max(Metrics().columnWidth - 2 * inset, 1);
 }
 
 std::vector<std::string> CreditsPanel::FitLine(const std::string& line) const {

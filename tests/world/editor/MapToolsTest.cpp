@@ -414,7 +414,7 @@ class MapStampsTest : public MapToolsTest {
     Frame(3);
   }
   ZelGuiLabel* Entry(const std::string& name) {
-    for (ZelGuiLabel* entry : stamps->scriptList->entries) {
+    for (ZelGuiLabel* entry : stamps->scriptList->Entries()) {
       if (entry->tag == name) return entry;
     }
     return nullptr;
