@@ -32,7 +32,7 @@ namespace {
 constexpr const char* kCreatures = "creatures/";
 
 bool Clicked(const ZelGuiShape* shape) {
-  return shape != nullptr && shape->IsVisible() && shape->button && shape->button->clicked;
+  return shape != nullptr && shape->IsVisible() && shape->button && shape->button->pointer.clicked;
 }
 
 bool Done(const std::shared_ptr<HttpRequest>& request) {

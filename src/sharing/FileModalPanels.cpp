@@ -164,7 +164,7 @@ void FileModalSelector::Update(int state, ZelCanvas& canvas) {
   const bool publicPool = pool.empty() || pool == CreatureServer::kPublicPool;
   UpdateGuiList(canvas, elements);
 
-  const bool targetPressed = targetSwitch->button && targetSwitch->button->hit;
+  const bool targetPressed = targetSwitch->button && targetSwitch->button->pointer.hit;
   if (targetSwitch->activeHalf != lastTarget_ || targetPressed) {
     list->ClearEntries();
     shows = Shows::kNothing;

@@ -60,7 +60,7 @@ TEST_F(EggModalTest, DisabledLeftButtonIgnoresClicks) {
   Frame();
   Press();
   Frame();
-  EXPECT_FALSE(modal.leftButton->button->hit);
+  EXPECT_FALSE(modal.leftButton->button->pointer.hit);
   Release();
   Frame();
   modal.EnableLeftButton();
@@ -68,7 +68,7 @@ TEST_F(EggModalTest, DisabledLeftButtonIgnoresClicks) {
   EXPECT_FLOAT_EQ(modal.leftButton->label->colour.rgb.x, 0);
   Press();
   Frame();
-  EXPECT_TRUE(modal.leftButton->button->hit);
+  EXPECT_TRUE(modal.leftButton->button->pointer.hit);
 }
 
 TEST_F(EggModalTest, NameBoxTakesSmallLettersAndHoldsTheKeyboard) {

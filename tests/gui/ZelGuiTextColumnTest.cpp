@@ -147,7 +147,7 @@ TEST_F(TextColumnTest, ClickedEntryCarriesItsTag) {
   const Vector2 t = second->GetTopLeft();
   MoveMouse(t.x + 5, t.y + 5);
   Frame();
-  EXPECT_TRUE(column.button->hover);
+  EXPECT_TRUE(column.button->pointer.hover);
   Press();
   Frame();
   Release();

@@ -84,7 +84,7 @@ void ZelGuiField::Update(ZelCanvas& canvas) {
   changed = false;
   if (!IsVisible() || textBox == nullptr) return;
   if (GuiMouseHit(0) || GuiMouseHit(1)) {
-    if (button && button->hover) {
+    if (button && button->pointer.hover) {
       BeginEdit();
     } else {
       EndEdit();

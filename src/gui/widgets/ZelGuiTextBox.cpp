@@ -142,10 +142,10 @@ void ZelGuiTextBox::Update(ZelCanvas& canvas) {
   changed = false;
   if (clearButton_) {
     clearButton_->shown = showClearButton;
-    const bool hovered = clearButton_->button && clearButton_->button->hover;
+    const bool hovered = clearButton_->button && clearButton_->button->pointer.hover;
     if (clearButton_->label) clearButton_->label->colour.SetHex(hovered ? kClearHover : kClearIdle);
     clearButton_->Update(canvas);
-    if (clearButton_->IsVisible() && clearButton_->button && clearButton_->button->hit) SetText("", true);
+    if (clearButton_->IsVisible() && clearButton_->button && clearButton_->button->pointer.hit) SetText("", true);
   }
   if (IsVisible() && active && GuiHasChar()) {
     const int32_t c = GuiTakeChar();

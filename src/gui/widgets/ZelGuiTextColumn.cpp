@@ -87,7 +87,7 @@ ZelGuiLabel* ZelGuiTextColumn::AddEntry(const std::string& text, const std::stri
   entry->fadeSpeed = 1;
   entry->size = {static_cast<float>(layout_.columnWidth - inset), static_cast<float>(layout_.lineHeight)};
   entry->AddButton(true);
-  entry->button->soundsOn = false;
+  entry->button->sounds.on = false;
   entry->HideNow();
   entries_.push_back(entry);
   return entry;
@@ -180,15 +180,15 @@ void ZelGuiTextColumn::Update(ZelCanvas& canvas) {
   }
 
   const int wheel = GuiWheel();
-  if (previous->button->hit || wheel > 0) TurnPage(-1);
-  if (next->button->hit || wheel < 0) TurnPage(1);
+  if (previous->button->pointer.hit || wheel > 0) TurnPage(-1);
+  if (next->button->pointer.hit || wheel < 0) TurnPage(1);
   // Read without the keyboard-holder check: the column pages while a text box types.
   if (GuiRawKeyHits(KeyCode::kHome) > 0) SetPage(0);
   if (GuiRawKeyHits(KeyCode::kEnd) > 0) SetPage(pageCount_ - 1);
   if (GuiRawKeyHits(KeyCode::kPageDown) > 0) TurnPage(-5);
   if (GuiRawKeyHits(KeyCode::kPageUp) > 0) TurnPage(5);
 
-  if (button && button->hover) MarkGuiBusy();
+  if (button && button->pointer.hover) MarkGuiBusy();
 
   pageLabel->SetText(pageCount_ < 2 ? std::string()
                                     : std::to_string(currentPage_ + 1) + "/" + std::to_string(pageCount_));

@@ -261,7 +261,7 @@ void MapEditWindow::UpdateLoading() {
 
 bool MapEditWindow::Clicked(const std::string& key) const {
   auto it = buttons_.find(key);
-  return it != buttons_.end() && it->second->button && it->second->button->clicked;
+  return it != buttons_.end() && it->second->button && it->second->button->pointer.clicked;
 }
 
 void MapEditWindow::SetEnabled(const std::string& key, bool enabled, float disabledAlpha) {
@@ -286,7 +286,7 @@ void MapEditWindow::Update() {
   // A press on a panel (a select button, a name box) is not a press on the
   // room behind it.
   for (const ZelGuiElement* element : gui_) {
-    if (element->IsVisible() && element->button && element->button->hover) MarkGuiBusy();
+    if (element->IsVisible() && element->button && element->button->pointer.hover) MarkGuiBusy();
   }
   UpdateMenu();
   auto* camera = dish_ ? dynamic_cast<DishCamera*>(dish_->camera.get()) : nullptr;
@@ -373,8 +373,8 @@ void MapEditWindow::UpdateFileMenu() {
   if (Clicked("hamburger")) {
     fileMenuOpen_ = !fileMenuOpen_;
   } else if (fileMenuOpen_) {
-    const bool overBars =
-        (fileBar_->button && fileBar_->button->hover) || (fileMenu_->button && fileMenu_->button->hover);
+    const bool overBars = (fileBar_->button && fileBar_->button->pointer.hover) ||
+                          (fileMenu_->button && fileMenu_->button->pointer.hover);
     if ((leftHit && !overBars) || rightHit) fileMenuOpen_ = false;
   }
   if (fileMenuOpen_) {
@@ -425,8 +425,8 @@ void MapEditWindow::UpdateSizeSliders() {
   for (size_t i = 0; i < 2; ++i) {
     ZelGuiSlider* slider = sizeSliders_[i];
     ZelGuiGraphic* button = buttons_[keys[i]];
-    const bool overSlider = slider->button && slider->button->hover && slider->shown;
-    const bool overButton = button && button->button && button->button->hover;
+    const bool overSlider = slider->button && slider->button->pointer.hover && slider->shown;
+    const bool overButton = button && button->button && button->button->pointer.hover;
     if (overButton || overSlider) {
       slider->ShowNow();
       slider->alpha = 1.0f;
@@ -478,7 +478,7 @@ void MapEditWindow::UpdateMenu() {
   if (confirmModal && confirmModal->TakeAnswer("exit")) ending = true;
   UpdateUndoButtons();
   UpdateSizeSliders();
-  if (toolbarBack_ && toolbarBack_->button && toolbarBack_->button->hover && reads_.cursor != nullptr)
+  if (toolbarBack_ && toolbarBack_->button && toolbarBack_->button->pointer.hover && reads_.cursor != nullptr)
     reads_.cursor->MarkUsed();
 }
 

@@ -83,9 +83,9 @@ void MapToolMarkers::Update(bool active) {
     label->ShowNow();
     label->alpha = 1;
     ZelGuiGraphic* toolButton = editor->Button("markers");
-    const bool buttonHit = toolButton != nullptr && toolButton->button && toolButton->button->hit;
+    const bool buttonHit = toolButton != nullptr && toolButton->button && toolButton->button->pointer.hit;
     if (EditorCursor()->left.pressed || buttonHit) {
-      const bool onBox = nameBox->button && nameBox->button->hover;
+      const bool onBox = nameBox->button && nameBox->button->pointer.hover;
       SetFocus(onBox || buttonHit);
     }
     if (Key::Hit(focused ? nameBox->ownerName : "", KeyCode::kTab) > 0) SetFocus(!focused);

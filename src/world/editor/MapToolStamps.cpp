@@ -18,7 +18,7 @@
 
 namespace {
 
-bool WasClicked(const ZelGuiElement& element) { return element.button && element.button->clicked; }
+bool WasClicked(const ZelGuiElement& element) { return element.button && element.button->pointer.clicked; }
 
 constexpr int kBoxSize = 14;
 constexpr int kBoxGap = 5;

@@ -95,7 +95,7 @@ void LevelDot::AddIconParts(std::vector<std::unique_ptr<ZelGuiSVG>>& parts, cons
       if (withButton) {
         made->AddButton(true);
         made->button->highlightShape = 1;
-        made->button->hitScale = kHitScale;
+        made->button->hitArea.scale = kHitScale;
       }
     } else {
       made->SetParent(parts.front().get(), 2, 2, 0);
@@ -233,7 +233,7 @@ void LevelDot::Draw(DrawLayer& layer) {
 void LevelDot::DrawTooltip(DrawLayer& layer) {
   if (!tooltip_) return;
   ZelGuiButton* button = GetButton();
-  tooltip_->shown = button && button->hover;
+  tooltip_->shown = button && button->pointer.hover;
   tooltip_->DrawAll(layer);
 }
 

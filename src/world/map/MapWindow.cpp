@@ -148,7 +148,7 @@ void MapWindow::Update(ZelCanvas& canvas) {
   }
 
   if (editorButton) layout_.Note("Room Editor", *editorButton, canvas);
-  if (editorButton && editorButton->shown && editorButton->button && editorButton->button->hit) openMapEditor();
+  if (editorButton && editorButton->shown && editorButton->button && editorButton->button->pointer.hit) openMapEditor();
 }
 
 void MapWindow::Draw(ZelCanvas& canvas) {

@@ -437,8 +437,8 @@ TEST_F(MapStampsTest, TheStampListKeepsTheScriptOrderAndEachClickRebuilds) {
   // The line and its box in one frame: two toggles, no new state, yet a
   // change that rebuilds the room.
   Frame();
-  Entry("alpha")->button->clicked = true;
-  stamps->checkboxes[0]->button->clicked = true;
+  Entry("alpha")->button->pointer.clicked = true;
+  stamps->checkboxes[0]->button->pointer.clicked = true;
   editor->SettleEdits();
   stamps->Update(true);
   EXPECT_TRUE(editor->Dirty());

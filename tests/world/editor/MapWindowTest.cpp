@@ -284,7 +284,7 @@ TEST_F(MapWindowTest, IconsFallBackToTheCompassAndUseTheOnDrawingsWhenLocked) {
 
   ZelGuiButton* button = Dot(3).GetButton();
   ASSERT_TRUE(button);
-  EXPECT_FLOAT_EQ(button->hitScale, 2.5f);
+  EXPECT_FLOAT_EQ(button->hitArea.scale, 2.5f);
   EXPECT_EQ(Dot(3).Tooltip()->size.x, 240);
 }
 
@@ -344,7 +344,7 @@ TEST_F(MapWindowTest, ThePictureFitsASmallWindowAndItsDotsStillTakeTheMouse) {
   const Vector2 at = island.OnIcon().front()->ComputeScreenPosition();
   MoveMouse(at.x + shift.x, at.y + shift.y);
   Update();
-  EXPECT_TRUE(island.GetButton()->hover);
+  EXPECT_TRUE(island.GetButton()->pointer.hover);
 }
 
 TEST_F(MapWindowTest, ZoomingInAndOut) {
