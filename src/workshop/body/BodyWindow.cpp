@@ -294,7 +294,7 @@ void BodyWindow::UpdateTools(ZelCanvas& canvas) {
   // animate keep their own tint.
   for (Branch* b : creature->branches) {
     for (ZelSprite* sprite : b->CollectSprites()) {
-      if (sprite->behaviors.empty()) sprite->tint.alpha = 0.0f;
+      if (sprite->Behaviors().empty()) sprite->tint.alpha = 0.0f;
     }
   }
   if (!hoveredBranches.empty()) {

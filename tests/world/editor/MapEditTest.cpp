@@ -87,7 +87,7 @@ TEST_F(MapEditTest, RebuildingForStampsKeepsTheCellsDrawn) {
   Load();
   auto cellSprites = [&] {
     int n = 0;
-    for (auto& sprite : editor->GetDishRoom()->staticSprites) n += sprite->tag >= 1 && !sprite->removed ? 1 : 0;
+    for (auto& sprite : editor->GetDishRoom()->staticSprites) n += sprite->tag >= 1 && !sprite->IsRemoved() ? 1 : 0;
     return n;
   };
   const int before = cellSprites();
