@@ -9,9 +9,9 @@
 #include "gui/ZelCanvas.h"
 #include "gui/widgets/ZelGuiElement.h"
 
-ZelGuiButton& ZelGuiButton::InitDefaultSounds() {
-  if (!sounds.hover) sounds.hover = DefaultHoverSound();
-  if (!sounds.press) sounds.press = DefaultPressSound();
+ZelGuiButton& ZelGuiButton::InitDefaultSounds(ButtonSoundReads defaults) {
+  if (!sounds.hover) sounds.hover = defaults.Hover();
+  if (!sounds.press) sounds.press = defaults.Press();
   return *this;
 }
 
