@@ -38,6 +38,7 @@ int DeviceHeight() { return PlatformState::Current().gfx.deviceHeight; }
 void SetLogSink(std::function<void(const std::string&)> sink) {
   PlatformState::Current().gfx.logSink = std::move(sink);
 }
+bool HasLogSink() { return static_cast<bool>(PlatformState::Current().gfx.logSink); }
 
 void Report(const std::string& message) {
   if (const auto& sink = PlatformState::Current().gfx.logSink) {
