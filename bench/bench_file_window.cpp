@@ -3,6 +3,7 @@
 // entries with an empty name entry (us), which filters the list every update.
 #include <benchmark/benchmark.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "platform/gfx/RecordingBackend.h"
 #include "sharing/CreatureEntryHelper.h"
 #include "sharing/FileModal.h"
+#include "support/TempFolders.h"
 
 namespace {
 
@@ -78,24 +80,27 @@ void BM_FillListFromReply(benchmark::State& state) {
     fetch.ParseList(reply);
     w.window.selector.SetList(fetch.names, FileModalSelector::Shows::kServer);
   }
-  state.counters["entries"] = static_cast<double>(w.window.selector.list->entries.size());
+  state.counters["entries"] = static_cast<double>(w.window.selector.list->Entries().size());
 }
 BENCHMARK(BM_FillListFromReply)->Unit(benchmark::kMillisecond);
 
 void BM_OpenWindowUpdate(benchmark::State& state) {
+  // The player's creatures folder holds the names; the window lists it once
+  // before the timed updates, as on opening.
+  TempDir user;
   Window w;
-  std::vector<std::string> names;
-  for (int i = 0; i < kNames; ++i) names.push_back("creature-" + std::to_string(i));
+  Files::SetUserRoot(user.Path());
+  Files::CreateFolders(user / "creatures/");
+  for (int i = 0; i < kNames; ++i) std::ofstream(user / ("creatures/creature-" + std::to_string(i) + ".json"));
   w.window.Open("creatures/", "", false, ".json", FileListSource::kUserData);
-  w.window.cachedDiscNames = names;
-  w.window.selector.SetList(names, FileModalSelector::Shows::kDisc);
+  w.window.Update(w.canvas);
   for (auto _ : state) {
     w.clock.now += 16;
     Shared().timeKeeper->Tick();
     Shared().cursor->Update();
     w.window.Update(w.canvas);
   }
-  state.counters["shown"] = static_cast<double>(w.window.selector.list->shownEntries.size());
+  state.counters["shown"] = static_cast<double>(w.window.selector.list->ShownEntries().size());
 }
 BENCHMARK(BM_OpenWindowUpdate)->Unit(benchmark::kMicrosecond);
 

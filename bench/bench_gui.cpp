@@ -35,9 +35,9 @@ void BM_GifDecode(benchmark::State& state) {
   std::vector<uint32_t> pixels(static_cast<size_t>(gif->width * gif->height), 0);
   int64_t decoded = 0;
   for (auto _ : state) {
-    for (const auto& frame : gif->frames) frame->DecodeInto(pixels);
+    for (const auto& frame : gif->Frames()) frame->DecodeInto(pixels);
     benchmark::DoNotOptimize(pixels.data());
-    decoded += static_cast<int64_t>(gif->frames.size()) * gif->width * gif->height;
+    decoded += static_cast<int64_t>(gif->Frames().size()) * gif->width * gif->height;
   }
   state.SetItemsProcessed(decoded);
   state.counters["pixels_per_second"] = benchmark::Counter(static_cast<double>(decoded), benchmark::Counter::kIsRate);

@@ -14,6 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Large screens are valid but slow to fill; the decoder clips to any size.
   if (static_cast<int64_t>(gif->width) * gif->height > (1 << 20)) return 0;
   std::vector<uint32_t> pixels(static_cast<size_t>(gif->width) * static_cast<size_t>(gif->height), 0);
-  for (const auto& frame : gif->frames) frame->DecodeInto(pixels);
+  for (const auto& frame : gif->Frames()) frame->DecodeInto(pixels);
   return 0;
 }

@@ -109,7 +109,8 @@ class Controls {
       x.deferPending = false;
       if (x.button) {
         ZelGuiButton& b = *x.button;
-        b.hover = b.held = b.hit = b.released = b.clicked = b.pressedInside = false;
+        b.pointer.hover = b.pointer.held = b.pointer.hit = b.pointer.released = b.pointer.clicked =
+            b.pointer.pressedInside = false;
         b.highlightColour = e.highlight;
       }
     }

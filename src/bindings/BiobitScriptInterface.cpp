@@ -21,7 +21,8 @@ namespace {
 
 // What a cell script can change on a biobit, kept so that a faulted
 // document script leaves the biobit as it was.
-struct BiobitState {
+class BiobitState {
+ public:
   explicit BiobitState(const Biobit& b)
       : name(b.name),
         description(b.description),
@@ -65,6 +66,7 @@ struct BiobitState {
     }
   }
 
+ private:
   std::string name, description, text, graphic;
   int neuriteType;
   bool canMove, canConnect, canAccept, canDelete;

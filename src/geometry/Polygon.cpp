@@ -162,7 +162,7 @@ std::vector<Polygon> Polygon::FromSvgPaths(const SVG& drawing, const std::string
         std::vector<SharedVector2> verts;
         for (size_t k = 0; 2 * k + 1 < list.size(); ++k)
           verts.push_back(std::make_shared<Vector2>(scale * list[2 * k], scale * list[2 * k + 1]));
-        std::vector<Polygon> pieces = MakeConvexPieces(verts, rgb[0], rgb[1], rgb[2], object->fillAlpha);
+        std::vector<Polygon> pieces = MakeConvexPieces(verts, rgb[0], rgb[1], rgb[2], object->style.fillAlpha);
         out.insert(out.end(), pieces.begin(), pieces.end());
         if (firstOnly) break;
       }

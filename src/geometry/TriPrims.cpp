@@ -14,10 +14,10 @@ std::vector<TriPrims> SvgObjectsToTriPrims(const std::vector<std::shared_ptr<SVG
     prims.red = rgb[0];
     prims.green = rgb[1];
     prims.blue = rgb[2];
-    prims.alpha = object->fillAlpha;
-    prims.rotation = object->rotation;
-    if (object->matrix.size() >= 6)
-      for (size_t k = 0; k < 6; ++k) prims.matrix[k] = object->matrix[k];
+    prims.alpha = object->style.fillAlpha;
+    prims.rotation = object->transform.rotation;
+    if (object->transform.matrix.size() >= 6)
+      for (size_t k = 0; k < 6; ++k) prims.matrix[k] = object->transform.matrix[k];
     prims.vertices = triangles.points;
     prims.indices = triangles.vertexIndices;
     out.push_back(std::move(prims));

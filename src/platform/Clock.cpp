@@ -25,7 +25,7 @@ DateTime SystemClock::LocalNow() const {
 
 IClock& GameClock() {
   PlatformState& state = PlatformState::Current();
-  return state.installedClock ? *state.installedClock : state.systemClock;
+  return state.clock.installed ? *state.clock.installed : state.clock.system;
 }
 
-void SetGameClock(IClock* clock) { PlatformState::Current().installedClock = clock; }
+void SetGameClock(IClock* clock) { PlatformState::Current().clock.installed = clock; }

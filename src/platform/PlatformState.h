@@ -38,8 +38,10 @@ class PlatformState {
   static PlatformState& Current() { return current_ ? *current_ : Starting(); }
 
   // --- Files: the read-only game data and the player's user data.
-  std::string dataRoot = "./data/";
-  std::string userRoot = "./internal/";
+  struct FileRoots {
+    std::string dataRoot = "./data/";
+    std::string userRoot = "./internal/";
+  } files;
   // The system call every temporary file's write goes through, the
   // recorder's and SaveAtomic's (tests swap it to fail).
   ssize_t (*writeFunction)(int fd, const void* data, size_t size);
@@ -48,24 +50,30 @@ class PlatformState {
   uint32_t randomSeed = 1234;
 
   // --- Time: an installed clock (not owned), else the system clock.
-  IClock* installedClock = nullptr;
-  SystemClock systemClock;
+  struct Clocks {
+    IClock* installed = nullptr;
+    SystemClock system;
+  } clock;
 
   // --- The keyboard and mouse as the game reads them.
   InputState input;
 
   // --- Graphics: the installed backend (not owned) and its recorder; the
   // null backend stands in while none is.
-  GfxBackend* gfxBackend = nullptr;
-  DrawRecorder* gfxRecorder = nullptr;
-  RecordingBackend nullGfxBackend{RecordingBackend::Mode::Null};
-  int deviceWidth = 1024;
-  int deviceHeight = 768;
-  std::function<void(const std::string&)> gfxLogSink;
+  struct Graphics {
+    GfxBackend* backend = nullptr;
+    DrawRecorder* recorder = nullptr;
+    RecordingBackend nullBackend{RecordingBackend::Mode::Null};
+    int deviceWidth = 1024;
+    int deviceHeight = 768;
+    std::function<void(const std::string&)> logSink;
+  } gfx;
 
   // --- The folder picker's report sink and the hook after each request.
-  std::function<void(const std::string&)> folderPickerLogSink;
-  std::function<void()> folderPickerAfterHook;
+  struct FolderPickerHooks {
+    std::function<void(const std::string&)> logSink;
+    std::function<void()> afterHook;
+  } folderPicker;
 
   // --- Called by Fatal before the process exits.
   std::function<void(const std::string&)> fatalHook;

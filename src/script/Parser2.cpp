@@ -80,14 +80,14 @@ uint8_t ClassifyPeek(const ParserNode& n) {
   const int32_t type = n.type;
   if (type == NodeType::Float) return PeekKind::Literal;
   if (type == NodeType::Ident) return PeekKind::Name;
-  auto peekable = [](const ParserNode* c) { return c && c->peek != PeekKind::None; };
+  auto peekable = [](const ParserNode* c) { return c && c->shape.peek != PeekKind::None; };
   if (type == NodeType::Negate) return peekable(n.first) ? PeekKind::Negate : PeekKind::None;
   if (type == NodeType::ArrayAccessor)
     return n.first && n.first->type == NodeType::Ident && peekable(n.second) ? PeekKind::Element : PeekKind::None;
   const bool binary = (type >= NodeType::Add && type <= NodeType::IntModulo) ||
                       (type >= NodeType::BitwiseAnd && type <= NodeType::LessEqual);
   if (!binary || !peekable(n.first) || !peekable(n.second)) return PeekKind::None;
-  return n.nameAndLiteral ? PeekKind::NameOpLiteral : PeekKind::Binary;
+  return n.shape.nameAndLiteral ? PeekKind::NameOpLiteral : PeekKind::Binary;
 }
 
 // The shortcuts an assignment to a name allows (see AssignShape); its
@@ -98,10 +98,10 @@ uint8_t ClassifyAssignment(const ParserNode& n) {
   if (n.type != NodeType::Assignment || !target || target->type != NodeType::Ident || !value) return 0;
   uint8_t shape = 0;
   const bool sameName = value->first && value->first->type == NodeType::Ident && value->first->atom == target->atom;
-  if (value->nameAndLiteral && sameName && (value->type == NodeType::Add || value->type == NodeType::Subtract))
+  if (value->shape.nameAndLiteral && sameName && (value->type == NodeType::Add || value->type == NodeType::Subtract))
     shape |= AssignShape::Step;
-  if (value->type == NodeType::Float || value->peek == PeekKind::NameOpLiteral || value->peek == PeekKind::Binary ||
-      value->peek == PeekKind::Negate)
+  if (value->type == NodeType::Float || value->shape.peek == PeekKind::NameOpLiteral ||
+      value->shape.peek == PeekKind::Binary || value->shape.peek == PeekKind::Negate)
     shape |= AssignShape::Number;
   if (value->type == NodeType::Add && sameName && value->second) shape |= AssignShape::Append;
   return shape;
@@ -155,7 +155,7 @@ void SetFrameSlots(ParserNode* n, const int32_t* atoms, size_t count) {
   for (; n; n = n->second) {
     if (n->type == NodeType::Ident)
       for (size_t i = 0; i < count; ++i)
-        if (atoms[i] == n->atom) n->frameSlot = static_cast<int8_t>(i);
+        if (atoms[i] == n->atom) n->shape.frameSlot = static_cast<int8_t>(i);
     SetFrameSlots(n->first, atoms, count);
   }
 }
@@ -179,7 +179,7 @@ void ClassifyFrame(ParserNode& func) {
   ParserNode* body = func.second;
   if (!body || !FrameStatements(body, 0, arguments)) return;
   SetFrameSlots(body, atoms, named);
-  body->frameBody = true;
+  body->shape.frameBody = true;
 }
 
 }  // namespace
@@ -257,35 +257,35 @@ void Parser2::LinkParents(ParserNode* node) {
   while (!stack.empty()) {
     ParserNode* n = stack.back();
     stack.pop_back();
-    if (n->linked) continue;
-    n->linked = true;
+    if (n->shape.linked) continue;
+    n->shape.linked = true;
     order.push_back(n);
-    n->nameAndLiteral =
+    n->shape.nameAndLiteral =
         n->first && n->second && n->first->type == NodeType::Ident && n->second->type == NodeType::Float;
     for (ParserNode* child : {n->first, n->second}) {
       if (!child) continue;
       child->parent = n;
-      if (!child->linked) stack.push_back(child);
+      if (!child->shape.linked) stack.push_back(child);
     }
   }
   // Children come after their parents in `order`: classify from the end, so
   // that a node's children are known when it is looked at.
   for (size_t i = order.size(); i-- > 0;) {
     ParserNode* n = order[i];
-    n->peek = ClassifyPeek(*n);
-    n->assign = ClassifyAssignment(*n);
+    n->shape.peek = ClassifyPeek(*n);
+    n->shape.assign = ClassifyAssignment(*n);
     if (n->type == NodeType::Func) ClassifyFrame(*n);
-    if (!n->peek) continue;
-    auto depthOf = [](const ParserNode* c) { return c && c->peek ? int{c->peekDepth} : 0; };
-    const int d = (n->peek == PeekKind::Literal || n->peek == PeekKind::Name)
+    if (!n->shape.peek) continue;
+    auto depthOf = [](const ParserNode* c) { return c && c->shape.peek ? int{c->shape.peekDepth} : 0; };
+    const int d = (n->shape.peek == PeekKind::Literal || n->shape.peek == PeekKind::Name)
                       ? 0
                       : 1 + std::max(depthOf(n->first), depthOf(n->second));
     if (d > PeekKind::kMaxDepth)
-      n->peek = PeekKind::None;
+      n->shape.peek = PeekKind::None;
     else
-      n->peekDepth = static_cast<uint8_t>(d);
-    n->reciprocal = n->type == NodeType::Modulo && n->second ? ScriptNumbers::Reciprocal(n->second) : 0;
-    n->peekFn = n->peek ? ChoosePeekFn(*n) : nullptr;
+      n->shape.peekDepth = static_cast<uint8_t>(d);
+    n->shape.reciprocal = n->type == NodeType::Modulo && n->second ? ScriptNumbers::Reciprocal(n->second) : 0;
+    n->shape.peekFn = n->shape.peek ? ChoosePeekFn(*n) : nullptr;
   }
 }
 

@@ -103,8 +103,6 @@ enum : uint8_t {
 };
 }  // namespace AssignShape
 
-// One node of the syntax tree: at most two children; lists are chains
-// linked through `second`.
 class ScriptProgram;
 class VMScope;
 class VMValue;
@@ -114,34 +112,22 @@ struct ParserNode;
 // nothing, when it does not hold a plain number there).
 using PeekFn = bool (*)(VMScope& scope, const ParserNode* node, float& out);
 
-struct ParserNode {
-  int32_t type = 0;
-  // The value of a Float node; the quiet mark (1) of a Return node.
-  float number = 0;
-  // The characters of a String node, the name of an Ident node.
-  Ref<VMString> text;
-  // The interned name of an Ident node (-1 otherwise).
-  int32_t atom = -1;
-  // Where an Ident's name was last found in a scope's slots (a guess that
-  // lookups check before searching).
-  mutable int32_t slotHint = 0;
-  // The last lookup of an Ident: from which scope (its serial), the owner's
-  // slot that holds the cell (a cell put in its place is seen too) and the
-  // owner, valid while no scope's names have changed since, or (when the
-  // owner is the base of the chain) while the owner's names have not (see
-  // VMScope::LookupNode).
-  mutable uint64_t lookupEpoch = 0;
-  mutable uint64_t lookupOwnerVersion = 0;
-  mutable uint64_t lookupFrom = 0;
-  mutable VMScope* lookupOwner = nullptr;
-  mutable const Ref<VMValue>* lookupSlot = nullptr;
-  // The source line of the token the node was made from (from 0).
-  int32_t line = 0;
-  ParserNode* first = nullptr;
-  ParserNode* second = nullptr;
-  ParserNode* parent = nullptr;
-  // The program that owns the node.
-  ScriptProgram* program = nullptr;
+// The last lookup of an Ident: from which scope (its serial), the owner's
+// slot that holds the cell (a cell put in its place is seen too) and the
+// owner, valid while no scope's names have changed since, or (when the
+// owner is the base of the chain) while the owner's names have not (see
+// VMScope::LookupNode).
+struct IdentLookup {
+  uint64_t epoch = 0;
+  uint64_t ownerVersion = 0;
+  uint64_t from = 0;
+  VMScope* owner = nullptr;
+  const Ref<VMValue>* slot = nullptr;
+};
+
+// What the interpreter may take for granted about a node's shape, worked
+// out once when the parent links below it are made.
+struct NodeShape {
   // Set once the parent links below this node are made.
   bool linked = false;
   // Set then too: the first child is an Ident and the second a Float (the
@@ -173,6 +159,32 @@ struct ParserNode {
   // returns and evaluates literals, names, calls by name and two-operand
   // arithmetic, so nothing in it makes, changes or hands out a scope.
   bool frameBody = false;
+};
+
+// One node of the syntax tree: at most two children; lists are chains
+// linked through `second`.
+struct ParserNode {
+  int32_t type = 0;
+  // The value of a Float node; the quiet mark (1) of a Return node.
+  float number = 0;
+  // The characters of a String node, the name of an Ident node.
+  Ref<VMString> text;
+  // The interned name of an Ident node (-1 otherwise).
+  int32_t atom = -1;
+  // Where an Ident's name was last found in a scope's slots (a guess that
+  // lookups check before searching).
+  mutable int32_t slotHint = 0;
+  // The last lookup of an Ident (see IdentLookup).
+  mutable IdentLookup lookup;
+  // The source line of the token the node was made from (from 0).
+  int32_t line = 0;
+  ParserNode* first = nullptr;
+  ParserNode* second = nullptr;
+  ParserNode* parent = nullptr;
+  // The program that owns the node.
+  ScriptProgram* program = nullptr;
+  // Worked out once the parent links below this node are made.
+  NodeShape shape;
 
   const std::u16string& Text() const;
   // The debug name of a type code ("Unknown" for codes not in the table).

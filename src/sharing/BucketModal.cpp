@@ -21,7 +21,7 @@ constexpr const char* kAsk = "Enter a server name to save/load from a private po
 // Says what went wrong and nothing about whom to write to.
 constexpr const char* kWrong = "Something went wrong. Please try again.";
 
-bool Pressed(const ZelGuiShape* shape) { return shape != nullptr && shape->button && shape->button->clicked; }
+bool Pressed(const ZelGuiShape* shape) { return shape != nullptr && shape->button && shape->button->pointer.clicked; }
 
 }  // namespace
 
@@ -34,11 +34,11 @@ void BucketModal::Build() {
   title = AddTitle(kTitle);
   AddTwoButtons("Enter", "Cancel");
   AddNameBox(kMaxLength);
-  nameBox->allowLower = false;
-  nameBox->allowUpper = true;
-  nameBox->allowSymbols = false;
-  nameBox->allowDigits = true;
-  nameBox->allowMinusPoint = true;
+  nameBox->allowed.lower = false;
+  nameBox->allowed.upper = true;
+  nameBox->allowed.symbols = false;
+  nameBox->allowed.digits = true;
+  nameBox->allowed.minusPoint = true;
   nameBox->placeholder = "server name";
   frame = Make<ZelGuiShape>();
   frame->Init(0, -30, kFrameW, kFrameH, 0);
@@ -75,7 +75,7 @@ void BucketModal::SetState(int newState) {
       timeOut.paused = false;
       timeOut.Reset();
       break;
-    case kDone: Finish(nameBox->text); break;
+    case kDone: Finish(nameBox->Text()); break;
     default: break;
   }
 }
@@ -100,7 +100,7 @@ void BucketModal::Finish(const std::string& bucket) {
   Close(std::move(answer));
 }
 
-std::string BucketModal::GetPoolName() const { return LowerCase(nameBox->text); }
+std::string BucketModal::GetPoolName() const { return LowerCase(nameBox->Text()); }
 
 void BucketModal::Update(ZelCanvas& canvas) {
   if (!active) return;
@@ -108,7 +108,7 @@ void BucketModal::Update(ZelCanvas& canvas) {
   layout_.Note("name box", *nameBox, canvas);
   // The box takes one typed letter an update, and Enter acts on what it
   // holds then. The pool's name stays out of the print: its length only.
-  if (nameBox->changed) Log("pool chooser name: " + std::to_string(nameBox->text.size()) + " letters");
+  if (nameBox->changed) Log("pool chooser name: " + std::to_string(nameBox->Text().size()) + " letters");
   if (state == kWaiting) {
     const bool blink = pulses_.state != nullptr && pulses_.Pulses().blinkOn;
     message->SetText(blink ? ">_-" : "-_<");
@@ -121,11 +121,11 @@ void BucketModal::Update(ZelCanvas& canvas) {
       SetState(kError);
     }
   }
-  if (nameBox->button && nameBox->button->hit) nameBox->active = true;
+  if (nameBox->button && nameBox->button->pointer.hit) nameBox->active = true;
   const std::string& owner = nameBox->ownerName;
   const bool enter = GuiKeyHit(owner, KeyCode::kEnter) > 0 || Pressed(leftButton);
   if (leftButton->button && leftButton->button->enabled && enter) {
-    if (nameBox->text.empty()) {
+    if (nameBox->Text().empty()) {
       Finish(CreatureServer::kPublicPool);
       return;
     }

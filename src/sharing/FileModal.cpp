@@ -32,7 +32,7 @@ namespace {
 constexpr const char* kCreatures = "creatures/";
 
 bool Clicked(const ZelGuiShape* shape) {
-  return shape != nullptr && shape->IsVisible() && shape->button && shape->button->clicked;
+  return shape != nullptr && shape->IsVisible() && shape->button && shape->button->pointer.clicked;
 }
 
 bool Done(const std::shared_ptr<HttpRequest>& request) {
@@ -57,28 +57,28 @@ void FileModal::Build() {
   results.Build();
   confirmation.Build();
   poolChooser.Build();
-  deletePause = NewTimer(kDeletePauseMs, false);
-  deletePause.paused = true;
+  deletePause_ = NewTimer(kDeletePauseMs, false);
+  deletePause_.paused = true;
 }
 
 void FileModal::Open(const std::string& newFolder, const std::string& initialName, bool isLoadOnly,
                      const std::string& newExtension, FileListSource source) {
   Log("opening file window for folder '" + newFolder + "' and extension '" + newExtension + "'");
   Modal::Open();
-  saveName.clear();
-  loadName.clear();
-  cachedServerNames.reset();
-  cachedDiscNames.reset();
+  saveName_.clear();
+  loadName_.clear();
+  cachedServerNames_.reset();
+  cachedDiscNames_.reset();
   selector.shows = FileModalSelector::Shows::kNothing;
   selector.ForgetPrintedHeading();
-  folder = newFolder;
-  extension = newExtension;
+  folder_ = newFolder;
+  extension_ = newExtension;
   selector.nameBox->SetText(initialName, true);
-  initialMode = isLoadOnly ? 1 : -1;
-  loadOnly = isLoadOnly;
-  selector.SetLoadOnly(loadOnly);
-  listSource = source;
-  if (folder == kCreatures) {
+  initialMode_ = isLoadOnly ? 1 : -1;
+  loadOnly_ = isLoadOnly;
+  selector.SetLoadOnly(loadOnly_);
+  listSource_ = source;
+  if (folder_ == kCreatures) {
     ResetFetch();
     selector.EnableServer(true);
   } else {
@@ -103,16 +103,16 @@ void FileModal::Update(ZelCanvas& canvas) {
     if (poolChooser.active) return;
   }
   Key::SetOwner(selector.nameBox->ownerName);
-  if (initialMode == 1) {
+  if (initialMode_ == 1) {
     selector.modeSwitch->activeHalf = 1;
     selector.modeSwitch->locked = true;
   }
   RefreshList();
-  if (state == kSave || state == kLoad) {
+  if (state_ == kSave || state_ == kLoad) {
     HandleInput(canvas);
   } else {
-    results.ShowState(state, selector.Name(), selector.Online(), canvas);
-    if (state == kWaiting) Waiting();
+    results.ShowState(state_, selector.Name(), selector.Online(), canvas);
+    if (state_ == kWaiting) Waiting();
   }
   HandleExitKeys();
   mouseWasDown_ = GuiMouseDown(0) || GuiMouseDown(1);
@@ -120,20 +120,20 @@ void FileModal::Update(ZelCanvas& canvas) {
 }
 
 void FileModal::Waiting() {
-  if (deleteRequest && Done(deleteRequest)) {
-    deletePause.paused = false;
-    deletePause.Reset();
-    deleteRequest.reset();
+  if (deleteRequest_ && Done(deleteRequest_)) {
+    deletePause_.paused = false;
+    deletePause_.Reset();
+    deleteRequest_.reset();
   }
-  if (!deletePause.paused && deletePause.Update()) {
-    deletePause.paused = true;
+  if (!deletePause_.paused && deletePause_.Update()) {
+    deletePause_.paused = true;
     ResetFetch();
-    state = selector.OnSave() ? kSave : kLoad;
+    state_ = selector.OnSave() ? kSave : kLoad;
   }
-  if (uploadRequest && Done(uploadRequest)) {
-    const int status = uploadRequest->Status();
-    uploadRequest.reset();
-    state = status == 200 ? kSaved : kFailed;
+  if (uploadRequest_ && Done(uploadRequest_)) {
+    const int status = uploadRequest_->Status();
+    uploadRequest_.reset();
+    state_ = status == 200 ? kSaved : kFailed;
   }
 }
 
@@ -155,7 +155,7 @@ void FileModal::HandleInput(ZelCanvas& canvas) {
   }
   const std::string& owner = selector.nameBox->ownerName;
   if (GuiKeyHit(owner, KeyCode::kTab) > 0 && !selector.modeSwitch->locked) selector.modeSwitch->Toggle();
-  state = selector.OnSave() ? kSave : kLoad;
+  state_ = selector.OnSave() ? kSave : kLoad;
   if (Clicked(selector.refreshButton) && selector.refreshButton->button->enabled) {
     ResetFetch();
     selector.targetSwitch->activeHalf = 1;
@@ -167,22 +167,22 @@ void FileModal::HandleInput(ZelCanvas& canvas) {
   }
   if (confirmation.TakeAnswer("delete")) {
     IPlayerSaveLoad* helper = SaveLoad();
-    deleteRequest = helper != nullptr ? helper->Delete(name, online) : nullptr;
-    state = kWaiting;
+    deleteRequest_ = helper != nullptr ? helper->Delete(name, online) : nullptr;
+    state_ = kWaiting;
     ResetFetch();
-    if (!deleteRequest) {
+    if (!deleteRequest_) {
       // Done at once (on disc, or nothing could be sent): only the pause.
-      deletePause.paused = false;
-      deletePause.Reset();
+      deletePause_.paused = false;
+      deletePause_.Reset();
     }
   }
   bool choose = selector.LeftEnabled() && (GuiKeyHit(owner, KeyCode::kEnter) > 0 || Clicked(selector.leftButton));
-  for (const ZelGuiLabel* e : selector.list->shownEntries) {
-    if (e->shown && e->button && e->button->hit && e->tag == name) choose = true;
+  for (const ZelGuiLabel* e : selector.list->ShownEntries()) {
+    if (e->shown && e->button && e->button->pointer.hit && e->tag == name) choose = true;
   }
   if (choose && !name.empty()) Choose(name);
   if (confirmation.TakeAnswer("overwrite")) SaveAs(name, true);
-  selector.Update(state, canvas);
+  selector.Update(state_, canvas);
 }
 
 void FileModal::Choose(const std::string& name) {
@@ -190,15 +190,15 @@ void FileModal::Choose(const std::string& name) {
     Finish();
     return;
   }
-  if (state == kSave) {
+  if (state_ == kSave) {
     if (selector.Listed(name)) {
       // The question shows the pool; the print must not.
       Ask(OverwriteText(name, selector.Online()), "overwrite", false, OverwriteText(name, selector.Online(), true));
     } else {
       SaveAs(name, false);
     }
-  } else if (state == kLoad) {
-    loadName = name;
+  } else if (state_ == kLoad) {
+    loadName_ = name;
     Finish();
   }
 }
@@ -212,15 +212,15 @@ std::string FileModal::OverwriteText(const std::string& name, bool remote, bool 
 
 void FileModal::SaveAs(const std::string& name, bool overwrite) {
   if (!selector.Online()) {
-    saveName = name;
+    saveName_ = name;
     Finish();
     return;
   }
   ErrorIf(overwrite, "Cannot directly overwrite server creatures!");
   IPlayerSaveLoad* helper = SaveLoad();
-  uploadRequest = helper != nullptr ? helper->Save(name, true) : nullptr;
+  uploadRequest_ = helper != nullptr ? helper->Save(name, true) : nullptr;
   // Nothing sent is a failed save at once.
-  state = uploadRequest ? kWaiting : kFailed;
+  state_ = uploadRequest_ ? kWaiting : kFailed;
 }
 
 bool FileModal::CheckName(const std::string& name) {
@@ -238,12 +238,12 @@ bool FileModal::CheckName(const std::string& name) {
 }
 
 void FileModal::Finish() {
-  state = kSave;
+  state_ = kSave;
   selector.nameBox->SetText("", true);
   results.lines[0]->SetText("");
   ModalResult answer;
-  if (!saveName.empty()) answer["save"] = saveName;
-  if (!loadName.empty()) answer["load"] = loadName;
+  if (!saveName_.empty()) answer["save"] = saveName_;
+  if (!loadName_.empty()) answer["load"] = loadName_;
   if (selector.Online()) answer["remote"] = "yes";
   if (Key::Owner() == selector.nameBox->ownerName) Key::ClearOwner();
   Log("closing file window");
@@ -252,20 +252,20 @@ void FileModal::Finish() {
 
 void FileModal::HandleExitKeys() {
   if (!active) return;
-  if (state == kSaved || state == kFailed) {
+  if (state_ == kSaved || state_ == kFailed) {
     bool key = false;
     while (!key && GuiHasChar()) key = GuiTakeChar() >= 1;
     if (!key && mouseWasDown_ && !GuiMouseDown(0) && !GuiMouseDown(1)) key = true;
     if (!key) return;
-    if (state == kFailed) {
-      state = kSave;
+    if (state_ == kFailed) {
+      state_ = kSave;
     } else {
       Finish();
     }
     return;
   }
   const std::string& owner = selector.nameBox->ownerName;
-  if (loadOnly) {
+  if (loadOnly_) {
     if (GuiKeyHit(owner, KeyCode::kEscape) > 0) Ask("Return to the main menu?", "exit", false);
     if (confirmation.TakeAnswer("exit")) {
       Finish();
@@ -279,31 +279,31 @@ void FileModal::HandleExitKeys() {
 void FileModal::RefreshList() {
   using Shows = FileModalSelector::Shows;
   if (selector.Online()) {
-    if (folder != kCreatures || TheCreatureEntryHelper() == nullptr || !TheCreatureEntryHelper()->Received()) return;
+    if (folder_ != kCreatures || TheCreatureEntryHelper() == nullptr || !TheCreatureEntryHelper()->Received()) return;
     const std::vector<std::string>& names = TheCreatureEntryHelper()->names;
-    if (cachedServerNames && cachedServerNames->size() == names.size()) {
-      if (selector.shows != Shows::kServer) selector.SetList(*cachedServerNames, Shows::kServer);
+    if (cachedServerNames_ && cachedServerNames_->size() == names.size()) {
+      if (selector.shows != Shows::kServer) selector.SetList(*cachedServerNames_, Shows::kServer);
       return;
     }
-    cachedServerNames = names;
-    selector.SetList(*cachedServerNames, Shows::kServer);
+    cachedServerNames_ = names;
+    selector.SetList(*cachedServerNames_, Shows::kServer);
     return;
   }
-  if (cachedDiscNames) {
-    if (selector.shows != Shows::kDisc) selector.SetList(*cachedDiscNames, Shows::kDisc);
+  if (cachedDiscNames_) {
+    if (selector.shows != Shows::kDisc) selector.SetList(*cachedDiscNames_, Shows::kDisc);
     return;
   }
-  cachedDiscNames = ListDisc();
-  selector.SetList(*cachedDiscNames, Shows::kDisc);
+  cachedDiscNames_ = ListDisc();
+  selector.SetList(*cachedDiscNames_, Shows::kDisc);
 }
 
 std::vector<std::string> FileModal::ListDisc() const {
   std::vector<std::string> names;
-  if (listSource != FileListSource::kUserData && !Files::DataRoot().empty()) {
-    names = ListedNames(Files::ListFolder(Files::DataRoot() + folder));
+  if (listSource_ != FileListSource::kUserData && !Files::DataRoot().empty()) {
+    names = ListedNames(Files::ListFolder(Files::DataRoot() + folder_));
   }
-  if (listSource != FileListSource::kGameData && !Files::UserRoot().empty()) {
-    for (std::string& name : ListedNames(Files::ListFolder(Files::UserRoot() + folder)))
+  if (listSource_ != FileListSource::kGameData && !Files::UserRoot().empty()) {
+    for (std::string& name : ListedNames(Files::ListFolder(Files::UserRoot() + folder_)))
       names.push_back(std::move(name));
   }
   return names;
@@ -315,25 +315,25 @@ std::vector<std::string> FileModal::ListedNames(const std::vector<std::string>& 
     if (!AcceptsFile(entry)) continue;
     std::string name = StripExtension(entry);
     // Only names that could be loaded or deleted again are offered.
-    const bool usable = folder == kCreatures ? IsCreatureName(name) : Files::IsSafeName(name);
+    const bool usable = folder_ == kCreatures ? IsCreatureName(name) : Files::IsSafeName(name);
     if (usable && FollowsNameRules(name)) names.push_back(std::move(name));
   }
   return names;
 }
 
 bool FileModal::FollowsNameRules(const std::string& name) const {
-  if (nameMaxLength <= 0) return true;
-  if (name.empty() || name.size() > static_cast<size_t>(nameMaxLength)) return false;
+  if (nameMaxLength_ <= 0) return true;
+  if (name.empty() || name.size() > static_cast<size_t>(nameMaxLength_)) return false;
   return std::all_of(name.begin(), name.end(), [&](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || namePunctuation.find(c) != std::string::npos;
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || namePunctuation_.find(c) != std::string::npos;
   });
 }
 
 bool FileModal::AcceptsFile(const std::string& entry) const {
-  if (extension.empty()) return true;
-  if (extension == "/") return entry.find('.') == std::string::npos;
-  return entry.size() >= extension.size() &&
-         entry.compare(entry.size() - extension.size(), extension.size(), extension) == 0;
+  if (extension_.empty()) return true;
+  if (extension_ == "/") return entry.find('.') == std::string::npos;
+  return entry.size() >= extension_.size() &&
+         entry.compare(entry.size() - extension_.size(), extension_.size(), extension_) == 0;
 }
 
 void FileModal::Draw(ZelCanvas& canvas) {
@@ -343,7 +343,7 @@ void FileModal::Draw(ZelCanvas& canvas) {
     return;
   }
   Modal::Draw(canvas);
-  DrawElements(canvas, state == kSave || state == kLoad ? selector.elements : results.elements);
+  DrawElements(canvas, state_ == kSave || state_ == kLoad ? selector.elements : results.elements);
   confirmation.Draw(canvas);
 }
 
@@ -358,13 +358,18 @@ void FileModal::Ask(const std::string& question, const std::string& key, bool es
 void FileModal::ResetFetch() {
   if (TheCreatureEntryHelper() != nullptr) TheCreatureEntryHelper()->Reset();
   // A new list of the same length must not show the old names.
-  cachedServerNames.reset();
+  cachedServerNames_.reset();
 }
 
 IPlayerSaveLoad* FileModal::SaveLoad() const {
   if (saveLoad) return saveLoad();
   GameWindow* window = CurrentGameWindow();
   return window != nullptr ? window->saveLoad.get() : nullptr;
+}
+
+void FileModal::SetNameRules(const std::string& punctuation, int maxLength) {
+  namePunctuation_ = punctuation;
+  nameMaxLength_ = maxLength;
 }
 
 // --- FileWindowOnMode ---
@@ -382,10 +387,9 @@ void FileWindowOnMode::SetNameRules(const std::string& punctuation, int maxLengt
   ZelGuiTextBox& box = *window.selector.nameBox;
   // The box keeps the size that fits its bar; a longer name scrolls in it.
   box.maxLength = maxLength;
-  box.allowMinusPoint = false;
-  box.extraChars = punctuation;
-  window.namePunctuation = punctuation;
-  window.nameMaxLength = maxLength;
+  box.allowed.minusPoint = false;
+  box.allowed.extra = punctuation;
+  window.SetNameRules(punctuation, maxLength);
 }
 
 void FileWindowOnMode::Update(IModeCanvas& canvas) { UpdateInside(ZelCanvasOrSpare(canvas)); }

@@ -53,28 +53,16 @@ class FileModal : public Modal {
   // The names a folder listing offers: accepted entries without their
   // extension, each a name the folder's rule admits.
   std::vector<std::string> ListedNames(const std::vector<std::string>& entries) const;
-
-  std::string saveName;
-  std::string loadName;
-  std::optional<std::vector<std::string>> cachedServerNames;
-  std::optional<std::vector<std::string>> cachedDiscNames;
-  std::string folder;
-  std::string extension;
-  FileModalSelector selector;
-  int initialMode = -1;
-  bool loadOnly = false;
-  FileListSource listSource = FileListSource::kBoth;
   // An owner's name rules (IFileWindow::SetNameRules): listed names keep to
   // them too, so nothing is offered that the owner refuses. 0: none set.
-  std::string namePunctuation;
-  int nameMaxLength = 0;
+  void SetNameRules(const std::string& punctuation, int maxLength);
+  // One of State.
+  int GetState() const { return state_; }
+
+  FileModalSelector selector;
   FileModalResults results;
   ConfirmModal confirmation;
   BucketModal poolChooser;
-  Timer deletePause;
-  int state = kSave;
-  std::shared_ptr<HttpRequest> deleteRequest;
-  std::shared_ptr<HttpRequest> uploadRequest;
 
   // Where saves and deletions go: the current game window's helper unless set.
   std::function<IPlayerSaveLoad*()> saveLoad;
@@ -88,6 +76,26 @@ class FileModal : public Modal {
   void Waiting();
   IPlayerSaveLoad* SaveLoad() const;
   std::vector<std::string> ListDisc() const;
+
+  // Set by Open.
+  std::string folder_;
+  std::string extension_;
+  int initialMode_ = -1;
+  bool loadOnly_ = false;
+  FileListSource listSource_ = FileListSource::kBoth;
+  // Set by SetNameRules.
+  std::string namePunctuation_;
+  int nameMaxLength_ = 0;
+  // The answer Finish hands the owner.
+  std::string saveName_;
+  std::string loadName_;
+  // The last listings shown; a fetch or an opening forgets them.
+  std::optional<std::vector<std::string>> cachedServerNames_;
+  std::optional<std::vector<std::string>> cachedDiscNames_;
+  int state_ = kSave;
+  Timer deletePause_;
+  std::shared_ptr<HttpRequest> deleteRequest_;
+  std::shared_ptr<HttpRequest> uploadRequest_;
   bool mouseWasDown_ = false;
 };
 

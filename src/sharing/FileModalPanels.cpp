@@ -50,10 +50,10 @@ void FileModalSelector::Build() {
   AddPanel();
   AddTwoButtons("", "Cancel");
   AddNameBox(kNameLength);
-  nameBox->allowUpper = false;
-  nameBox->allowSymbols = false;
-  nameBox->allowDigits = true;
-  nameBox->allowMinusPoint = true;
+  nameBox->allowed.upper = false;
+  nameBox->allowed.symbols = false;
+  nameBox->allowed.digits = true;
+  nameBox->allowed.minusPoint = true;
   AddTrashButton();
   trashButton->HideNow();
 
@@ -106,10 +106,10 @@ void FileModalSelector::OnOpen() {
 
 bool FileModalSelector::OnSave() const { return modeSwitch->activeHalf == 0; }
 bool FileModalSelector::Online() const { return targetSwitch->activeHalf == 1; }
-const std::string& FileModalSelector::Name() const { return nameBox->text; }
+const std::string& FileModalSelector::Name() const { return nameBox->Text(); }
 
 bool FileModalSelector::Listed(const std::string& name) const {
-  for (const ZelGuiLabel* e : list->shownEntries) {
+  for (const ZelGuiLabel* e : list->ShownEntries()) {
     if (e->tag == name) return true;
   }
   return false;
@@ -127,12 +127,12 @@ std::string FileModalSelector::ShownName(const std::string& name) {
 
 void FileModalSelector::SetList(const std::vector<std::string>& names, Shows source) {
   list->ClearEntries();
-  list->filter.clear();
+  list->ClearFilter();
   for (const std::string& name : names) list->AddEntry(ShownName(name), name);
   list->FilterEntries();
   list->CountPages();
-  list->SetPage(list->pageCount > 1 ? RandomInt(0, list->pageCount - 1) : 0);
-  list->savedPage = list->currentPage;
+  list->SetPage(list->PageCount() > 1 ? RandomInt(0, list->PageCount() - 1) : 0);
+  list->KeepPage();
   shows = source;
   printedTotal_ = SIZE_MAX;  // a new list is printed even when its counts repeat
 }
@@ -168,7 +168,7 @@ void FileModalSelector::Update(int state, ZelCanvas& canvas) {
   layout_.Note("pool", *poolButton, canvas);
   layout_.Note("list", *list, canvas);
 
-  const bool targetPressed = targetSwitch->button && targetSwitch->button->hit;
+  const bool targetPressed = targetSwitch->button && targetSwitch->button->pointer.hit;
   if (targetSwitch->activeHalf != lastTarget_ || targetPressed) {
     list->ClearEntries();
     shows = Shows::kNothing;
@@ -193,7 +193,7 @@ void FileModalSelector::Update(int state, ZelCanvas& canvas) {
   const std::string& name = Name();
   if (name.empty()) DisableLeftButton();
   const bool listed = Listed(name);
-  if (list->shownEntries.empty() && state == 1) DisableLeftButton();
+  if (list->ShownEntries().empty() && state == 1) DisableLeftButton();
   if (listed && state == 0 && Online()) {
     leftButton->label->SetText("Name not available");
     DisableLeftButton();
@@ -204,19 +204,19 @@ void FileModalSelector::Update(int state, ZelCanvas& canvas) {
     DisableLeftButton();
   }
 
-  for (const ZelGuiLabel* e : list->shownEntries) {
-    if (e->button && e->button->released) {
+  for (const ZelGuiLabel* e : list->ShownEntries()) {
+    if (e->button && e->button->pointer.released) {
       nameBox->SetText(e->tag, true);
       break;
     }
   }
-  if (nameBox->changed || nameBox->text.empty()) list->SetFilter(nameBox->text);
+  if (nameBox->changed || nameBox->Text().empty()) list->SetFilter(nameBox->Text());
   // The box takes one typed character an update, and Enter acts on what it
   // holds then: the print says what it holds after each one.
-  if (nameBox->changed) Log("file window name: '" + PrintableText(nameBox->text, 40) + "'");
+  if (nameBox->changed) Log("file window name: '" + PrintableText(nameBox->Text(), 40) + "'");
   PrintShownNames();
 
-  const bool trash = !nameBox->text.empty() && !(Online() && publicPool) && rightButton->shown && serverEnabled;
+  const bool trash = !nameBox->Text().empty() && !(Online() && publicPool) && rightButton->shown && serverEnabled;
   if (trash) {
     trashButton->ShowNow();
   } else {
@@ -244,8 +244,8 @@ void FileModalSelector::Update(int state, ZelCanvas& canvas) {
 // What the list shows goes to the print whenever it changes: a few names
 // and the counts, never the pool.
 void FileModalSelector::PrintShownNames() {
-  const size_t shown = list->shownEntries.size();
-  const size_t total = list->entries.size();
+  const size_t shown = list->ShownEntries().size();
+  const size_t total = list->Entries().size();
   if (shows == printedShows_ && shown == printedShown_ && total == printedTotal_) return;
   printedShows_ = shows;
   printedShown_ = shown;
@@ -255,7 +255,7 @@ void FileModalSelector::PrintShownNames() {
                      (shows == Shows::kServer ? "the server" : "disc");
   constexpr size_t kNamesPrinted = 8;
   for (size_t i = 0; i < shown && i < kNamesPrinted; ++i) {
-    line += (i == 0 ? ": " : ", ") + PrintableText(list->shownEntries[i]->tag, 40);
+    line += (i == 0 ? ": " : ", ") + PrintableText(list->ShownEntries()[i]->tag, 40);
   }
   if (shown > kNamesPrinted) line += ", ...";
   Log(line);

@@ -59,7 +59,7 @@ std::unique_ptr<CreatureSelectButton> CreatureSelectButton::Build(int x, int y, 
   return made;
 }
 
-bool CreatureSelectButton::Clicked() const { return button && button->clicked; }
+bool CreatureSelectButton::Clicked() const { return button && button->pointer.clicked; }
 
 IFileWindow* CreatureSelectButton::OpenFileWindow() {
   if (fileWindow == nullptr) return nullptr;
@@ -117,7 +117,7 @@ void CreatureSelectButton::Update(ZelCanvas& canvas) {
       clearButton->ShowNow();
     }
     clearButton->Update(canvas);
-    if (clearButton->button && clearButton->button->clicked) {
+    if (clearButton->button && clearButton->button->pointer.clicked) {
       chosenName.clear();
       request.reset();
     }
@@ -133,7 +133,7 @@ void CreatureSelectButton::Update(ZelCanvas& canvas) {
   }
   if (label != nullptr) label->SetText(caption);
   const bool overClear =
-      clearButton != nullptr && clearButton->IsVisible() && clearButton->button && clearButton->button->hover;
+      clearButton != nullptr && clearButton->IsVisible() && clearButton->button && clearButton->button->pointer.hover;
   if (button) button->enabled = !overClear;
   TakeWindowAnswer();
 }

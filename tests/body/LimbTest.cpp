@@ -147,8 +147,8 @@ TEST_F(LimbTest, AttachingHandsBranchesJointsAndMusclesToTheCreature) {
     EXPECT_EQ(b->limbRoot, b == root);
     for (ZelSprite* sprite : b->CollectSprites()) {
       EXPECT_EQ(sprite->color.alpha, 1.0f);
-      ASSERT_EQ(sprite->behaviors.size(), 1u);
-      const SpriteBehavior& grow = *sprite->behaviors[0];
+      ASSERT_EQ(sprite->Behaviors().size(), 1u);
+      const SpriteBehavior& grow = *sprite->Behaviors()[0];
       EXPECT_EQ(grow.name, "growfrom");
       EXPECT_FLOAT_EQ(grow.Param("fromx"), 0.0f);
       EXPECT_FLOAT_EQ(grow.Param("fromy"), 20.0f);

@@ -64,11 +64,11 @@ TEST_F(MuscleTest, ANewUnitRestsAtATwentiethOfItsLengthAndIsRigidUntilTheFirstUp
   EXPECT_EQ(outer.color.GetG(), 0.0f);
   EXPECT_NEAR(outer.color.GetB(), 0.07f, 1e-6f);
   EXPECT_EQ(outer.color.alpha, 1.0f);
-  ASSERT_EQ(outer.children.size(), 1u);
-  const auto* inner = dynamic_cast<const JointSprite*>(outer.children[0].get());
+  ASSERT_EQ(outer.Children().size(), 1u);
+  const auto* inner = dynamic_cast<const JointSprite*>(outer.Children()[0].get());
   ASSERT_NE(inner, nullptr);
   EXPECT_EQ(inner->joint, unit.joint);
-  EXPECT_EQ(inner->parent, &outer);
+  EXPECT_EQ(inner->Parent(), &outer);
   EXPECT_TRUE(inner->color.Equals(MuscleColor(), true));
 }
 
@@ -86,7 +86,7 @@ TEST_F(MuscleTest, TheMotorNeuronsVoltageSetsContractionLinesAndFrequency) {
     EXPECT_FLOAT_EQ(muscle->contraction, c.contraction) << c.voltage;
     EXPECT_NEAR(unit.Frequency(), c.hz, 1e-5f) << c.voltage;
     EXPECT_NEAR(unit.sprite->thickness, 5.2f + 1.5f * c.contraction, 1e-5f);
-    const auto& inner = static_cast<const JointSprite&>(*unit.sprite->children[0]);
+    const auto& inner = static_cast<const JointSprite&>(*unit.sprite->Children()[0]);
     EXPECT_NEAR(inner.thickness, 3.12f + 1.25f * c.contraction, 1e-5f);
     EXPECT_EQ(inner.scale, 1.5f);
     EXPECT_NEAR(inner.color.GetR(), 0.6f + 0.4f * c.contraction * 0.85f, 1e-5f);
@@ -136,7 +136,7 @@ TEST_F(MuscleTest, AJointThatDiesLeavesTheUnitAndItsLinesSafe) {
   engine.DestroyBody(b);
   EXPECT_EQ(unit.joint, nullptr);
   EXPECT_EQ(unit.sprite->joint, nullptr);
-  EXPECT_EQ(static_cast<JointSprite&>(*unit.sprite->children[0]).joint, nullptr);
+  EXPECT_EQ(static_cast<JointSprite&>(*unit.sprite->Children()[0]).joint, nullptr);
   muscle->Update();
   unit.sprite->Update();
   EXPECT_FLOAT_EQ(unit.GetMidpoint().x, 20.0f);  // the lines keep their last ends

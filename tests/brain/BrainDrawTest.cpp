@@ -115,7 +115,7 @@ TEST_F(BrainDrawTest, CellGraphicsLoadOncePerPlainNameWithTheirDesignAsChildren)
     EXPECT_EQ(Logged("Cell graphic: could not create svg object for " + plain), !c.made) << c.name;
     EXPECT_EQ(Logged("Cell graphic: missing base layer for " + plain), !c.made) << c.name;
     if (graphic != nullptr) {
-      EXPECT_EQ(graphic->children.size() >= 1, true) << c.name;
+      EXPECT_EQ(graphic->Children().size() >= 1, true) << c.name;
     }
     logs.clear();
     EXPECT_EQ(GetCellGraphic(c.name), graphic) << c.name;  // remembered, success or failure

@@ -138,8 +138,8 @@ TEST(SvgObject, ShapesFromAttributes) {
   EXPECT_EQ(ReadOne(R"~(<ellipse cx="5" cy="5" rx="4" ry="2"/>)~").tagName, "ellipse");
 
   SVGObject pct = ReadOne(R"~(<rect x="9" y="1" width="50%" height="10"/>)~", 400);
-  EXPECT_FLOAT_EQ(pct.width, 200);
-  EXPECT_FLOAT_EQ(pct.x, 0);
+  EXPECT_FLOAT_EQ(pct.ShapeAttributes().width, 200);
+  EXPECT_FLOAT_EQ(pct.ShapeAttributes().x, 0);
 }
 
 TEST(SvgObject, TransformsAccumulateThroughGroups) {
@@ -150,15 +150,16 @@ TEST(SvgObject, TransformsAccumulateThroughGroups) {
   pugi::xml_node group = root.first_child();
   SVGObject o;
   o.ReadNode(group.first_child(), {root, group});
-  EXPECT_TRUE(o.hasTransform);
-  EXPECT_FLOAT_EQ(o.translateX, 6);
-  EXPECT_FLOAT_EQ(o.translateY, 7);
-  EXPECT_FLOAT_EQ(o.scale, 2);
-  EXPECT_FLOAT_EQ(o.rotation, 40);
+  EXPECT_TRUE(o.transform.present);
+  EXPECT_FLOAT_EQ(o.transform.translateX, 6);
+  EXPECT_FLOAT_EQ(o.transform.translateY, 7);
+  EXPECT_FLOAT_EQ(o.transform.scale, 2);
+  EXPECT_FLOAT_EQ(o.transform.rotation, 40);
 
-  EXPECT_FLOAT_EQ(ReadOne(R"~(<g transform="translate(4)"/>)~").translateY, 0);
-  EXPECT_TRUE(ReadOne(R"~(<g transform="matrix(1,2,3)"/>)~").matrix.empty());
-  EXPECT_EQ(ReadOne(R"~(<g transform="matrix(1 0 0 1 7 8)"/>)~").matrix, (std::vector<float>{1, 0, 0, 1, 7, 8}));
+  EXPECT_FLOAT_EQ(ReadOne(R"~(<g transform="translate(4)"/>)~").transform.translateY, 0);
+  EXPECT_TRUE(ReadOne(R"~(<g transform="matrix(1,2,3)"/>)~").transform.matrix.empty());
+  EXPECT_EQ(ReadOne(R"~(<g transform="matrix(1 0 0 1 7 8)"/>)~").transform.matrix,
+            (std::vector<float>{1, 0, 0, 1, 7, 8}));
 }
 
 TEST(SvgObject, StylesColoursAndOpacity) {
@@ -169,22 +170,22 @@ TEST(SvgObject, StylesColoursAndOpacity) {
   pugi::xml_node group = root.first_child();
   SVGObject o;
   o.ReadNode(group.first_child(), {root, group});
-  EXPECT_FLOAT_EQ(o.fillAlpha, 0.25f);
-  EXPECT_EQ(o.fill, "#ff0000");
+  EXPECT_FLOAT_EQ(o.style.fillAlpha, 0.25f);
+  EXPECT_EQ(o.style.fill, "#ff0000");
   EXPECT_EQ(o.ParseColor(), (std::array<float, 3>{1, 0, 0}));
 
-  EXPECT_FLOAT_EQ(ReadOne(R"~(<rect style="fill-opacity:0.5" opacity="0.3"/>)~").fillAlpha, 0.3f);
-  EXPECT_FLOAT_EQ(ReadOne(R"~(<rect style="stroke-opacity:0.4"/>)~").fillAlpha, 0.4f);
-  EXPECT_EQ(ReadOne(R"~(<rect/>)~").fill, "black");
+  EXPECT_FLOAT_EQ(ReadOne(R"~(<rect style="fill-opacity:0.5" opacity="0.3"/>)~").style.fillAlpha, 0.3f);
+  EXPECT_FLOAT_EQ(ReadOne(R"~(<rect style="stroke-opacity:0.4"/>)~").style.fillAlpha, 0.4f);
+  EXPECT_EQ(ReadOne(R"~(<rect/>)~").style.fill, "black");
   SVGObject alone;
   pugi::xml_document one;
   ASSERT_TRUE(one.load_string(R"~(<path stroke="#123456" stroke-width="3" text-anchor="middle"/>)~"));
   alone.ApplyAttributes(one.document_element());
-  EXPECT_EQ(alone.fill, "none");
-  EXPECT_TRUE(alone.hasStroke);
-  EXPECT_EQ(alone.stroke, "#123456");
-  EXPECT_FLOAT_EQ(alone.strokeWidth, 3);
-  EXPECT_FLOAT_EQ(alone.textAnchor, 0.5f);
+  EXPECT_EQ(alone.style.fill, "none");
+  EXPECT_TRUE(alone.style.hasStroke);
+  EXPECT_EQ(alone.style.stroke, "#123456");
+  EXPECT_FLOAT_EQ(alone.style.strokeWidth, 3);
+  EXPECT_FLOAT_EQ(alone.style.textAnchor, 0.5f);
 
   struct C {
     const char* fill;
@@ -259,7 +260,7 @@ TEST(Svg, HostileInputIsReadSafely) {
   ASSERT_EQ(objects.size(), 2u);
   // The custom entity is kept as written, never expanded.
   EXPECT_LT(objects[0]->text.size(), 64u);
-  EXPECT_EQ(objects[1]->fill.find("lollol"), std::string::npos);
+  EXPECT_EQ(objects[1]->style.fill.find("lollol"), std::string::npos);
 
   // Groups nested far deeper than the bound: the walk stops, the process does not.
   std::string deep = "<svg>";
@@ -280,7 +281,7 @@ TEST(Svg, FixtureDrawingsGiveLayersTrianglesAndPieces) {
   ASSERT_EQ(limb.layers.count("body"), 1u);
   ASSERT_EQ(limb.layers["body"].size(), 2u);
   const auto& trunk = *limb.layers["body"][0];
-  EXPECT_FLOAT_EQ(trunk.fillAlpha, 0.4f);
+  EXPECT_FLOAT_EQ(trunk.style.fillAlpha, 0.4f);
   // (20, 20) in the view box is (10, 10) in the drawing, (-40, -15) from the centre.
   EXPECT_FLOAT_EQ(trunk.pointLists.back()[0], -40);
   EXPECT_FLOAT_EQ(trunk.pointLists.back()[1], -15);
@@ -312,6 +313,6 @@ TEST(Svg, FixtureDrawingsGiveLayersTrianglesAndPieces) {
   SVG shapes;
   shapes.Load(Fixture("shapes.svg"), 0, 0);
   ASSERT_EQ(shapes.layers["main"].size(), 3u);
-  EXPECT_EQ(shapes.layers["main"][2]->fill, "black");  // the root had no stroke: "none" became black first
+  EXPECT_EQ(shapes.layers["main"][2]->style.fill, "black");  // the root had no stroke: "none" became black first
   EXPECT_FLOAT_EQ(shapes.layers["main"][1]->pointLists.back()[0], 16);
 }

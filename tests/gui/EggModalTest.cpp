@@ -60,7 +60,7 @@ TEST_F(EggModalTest, DisabledLeftButtonIgnoresClicks) {
   Frame();
   Press();
   Frame();
-  EXPECT_FALSE(modal.leftButton->button->hit);
+  EXPECT_FALSE(modal.leftButton->button->pointer.hit);
   Release();
   Frame();
   modal.EnableLeftButton();
@@ -68,7 +68,7 @@ TEST_F(EggModalTest, DisabledLeftButtonIgnoresClicks) {
   EXPECT_FLOAT_EQ(modal.leftButton->label->colour.rgb.x, 0);
   Press();
   Frame();
-  EXPECT_TRUE(modal.leftButton->button->hit);
+  EXPECT_TRUE(modal.leftButton->button->pointer.hit);
 }
 
 TEST_F(EggModalTest, NameBoxTakesSmallLettersAndHoldsTheKeyboard) {
@@ -87,8 +87,8 @@ TEST_F(EggModalTest, NameBoxTakesSmallLettersAndHoldsTheKeyboard) {
     GameInput().TypedChar(ch);
     Frame();
   }
-  EXPECT_EQ(modal.nameBox->text, "abc");
-  modal.Close({{"name", modal.nameBox->text}});
+  EXPECT_EQ(modal.nameBox->Text(), "abc");
+  modal.Close({{"name", modal.nameBox->Text()}});
   EXPECT_EQ(Key::Owner(), "");
   EXPECT_TRUE(modal.HasResult("name"));
 }

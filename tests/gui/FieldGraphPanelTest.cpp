@@ -67,20 +67,20 @@ TEST_F(FieldTest, EditsCommitAndClampWithRange) {
 
 TEST_F(FieldTest, EmptyEditKeepsValueAndUnitsShow) {
   ClickField();
-  EXPECT_EQ(field.textBox->text, "");
+  EXPECT_EQ(field.textBox->Text(), "");
   ClickAt(700, 500);  // a click elsewhere ends the edit
   EXPECT_EQ(field.valueText, "50");
   EXPECT_FALSE(field.changed);
   field.SetUnit("%");
-  EXPECT_EQ(field.textBox->text, "50%");
+  EXPECT_EQ(field.textBox->Text(), "50%");
   field.SetUnit("mV");
-  EXPECT_EQ(field.textBox->text, "50 mV");
+  EXPECT_EQ(field.textBox->Text(), "50 mV");
 
   // A second click while editing neither empties the box again nor moves the keyboard.
   ClickField();
   Type("7");
   ClickField();
-  EXPECT_EQ(field.textBox->text, "7");
+  EXPECT_EQ(field.textBox->Text(), "7");
   Hit(27);  // Escape commits like Enter
   EXPECT_EQ(field.valueText, "7");
 }

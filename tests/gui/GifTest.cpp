@@ -39,7 +39,7 @@ std::vector<uint32_t> Expected(int w, int h, const std::function<uint32_t(int, i
 
 std::vector<uint32_t> DecodeFrame(GIF& gif, int index, uint32_t fill = 0) {
   std::vector<uint32_t> pixels(static_cast<size_t>(gif.width * gif.height), fill);
-  gif.frames[static_cast<size_t>(index)]->DecodeInto(pixels);
+  gif.Frames()[static_cast<size_t>(index)]->DecodeInto(pixels);
   return pixels;
 }
 
@@ -93,15 +93,15 @@ TEST_F(GifTest, FixturesDecodeToTheirFrames) {
   auto two = reader.Parse(Fixture("two_colour.gif"));
   ASSERT_TRUE(two);
   EXPECT_TRUE(reader.done);
-  EXPECT_EQ(two->signature, "GIF");
-  EXPECT_EQ(two->version, "89a");
-  EXPECT_EQ(two->globalTableSize, 2);
+  EXPECT_EQ(two->descriptor.signature, "GIF");
+  EXPECT_EQ(two->descriptor.version, "89a");
+  EXPECT_EQ(two->descriptor.globalTableSize, 2);
   EXPECT_EQ(DecodeFrame(*two, 0),
             Expected(16, 8, [](int x, int y) { return (x / 2 + y) % 2 ? 0xFFFFFFFFu : 0xFF000000u; }));
 
   auto interlaced = reader.Parse(Fixture("interlaced.gif"));
   ASSERT_TRUE(interlaced);
-  EXPECT_TRUE(interlaced->frames[0]->interlaced);
+  EXPECT_TRUE(interlaced->Frames()[0]->interlaced);
   EXPECT_EQ(DecodeFrame(*interlaced, 0), Expected(10, 19, [](int x, int y) { return Ramp((y + x / 5) % 16, 16); }));
 
   // Long enough to fill the code table and clear it.
@@ -116,16 +116,16 @@ TEST_F(GifTest, ExtensionsTablesAndTransparency) {
   auto gif = reader.Parse(Fixture("local_table.gif"));
   ASSERT_TRUE(gif);
   EXPECT_EQ(gif->GetFrameCount(), 4);  // the unknown extension was skipped whole
-  EXPECT_TRUE(gif->hasApplication);
-  EXPECT_EQ(gif->applicationId, "NETSCAPE");
-  EXPECT_EQ(gif->applicationCode, "2.0");
+  EXPECT_TRUE(gif->application.present);
+  EXPECT_EQ(gif->application.id, "NETSCAPE");
+  EXPECT_EQ(gif->application.code, "2.0");
   EXPECT_EQ(gif->comments, (std::vector<std::string>{"made by gifmake", "second"}));
-  EXPECT_EQ(gif->frames[0]->control.disposal, 2);
-  EXPECT_EQ(gif->frames[1]->control.disposal, 1);
-  EXPECT_FLOAT_EQ(gif->frames[3]->control.delay, 10);
-  EXPECT_TRUE(gif->frames[1]->hasLocalTable);
-  EXPECT_EQ(gif->frames[1]->localTableSize, 8);
-  EXPECT_FALSE(gif->frames[0]->hasLocalTable);
+  EXPECT_EQ(gif->Frames()[0]->control.disposal, 2);
+  EXPECT_EQ(gif->Frames()[1]->control.disposal, 1);
+  EXPECT_FLOAT_EQ(gif->Frames()[3]->control.delay, 10);
+  EXPECT_TRUE(gif->Frames()[1]->hasLocalTable);
+  EXPECT_EQ(gif->Frames()[1]->localTableSize, 8);
+  EXPECT_FALSE(gif->Frames()[0]->hasLocalTable);
 
   EXPECT_EQ(DecodeFrame(*gif, 1), Expected(12, 10, [](int x, int y) { return Ramp((x + 2 * y + 1) % 8, 8); }));
   const uint32_t under = 0x11223344;
@@ -191,8 +191,8 @@ TEST_F(GifTest, DamagedAndOddFiles) {
   auto plain = reader.Parse(bare.b);
   ASSERT_TRUE(plain);
   EXPECT_EQ(DecodeFrame(*plain, 0), std::vector<uint32_t>(4, 0));
-  EXPECT_FALSE(plain->frames[0]->interlaced);
-  EXPECT_EQ(plain->frames[0]->localTableSize, 0);
+  EXPECT_FALSE(plain->Frames()[0]->interlaced);
+  EXPECT_EQ(plain->Frames()[0]->localTableSize, 0);
 
   // A graphic control block applies to both images after it; an application
   // block with a wrong size byte is reported and still read as 8 + 3 bytes.
@@ -208,9 +208,9 @@ TEST_F(GifTest, DamagedAndOddFiles) {
   ASSERT_TRUE(both);
   EXPECT_NE(out.find("ERROR: Application Extension Problem"), std::string::npos);
   EXPECT_NE(out.find(">> Loaded Gif <<"), std::string::npos);
-  EXPECT_EQ(both->applicationId, "ABCDEFGH");
+  EXPECT_EQ(both->application.id, "ABCDEFGH");
   ASSERT_EQ(both->GetFrameCount(), 2);
-  for (const auto& f : both->frames) {
+  for (const auto& f : both->Frames()) {
     EXPECT_FLOAT_EQ(f->control.delay, 25);
     EXPECT_EQ(f->control.disposal, 2);
   }

@@ -86,10 +86,10 @@ TEST_F(PictureTest, SvgObjectsBecomeRootAndChildren) {
   ASSERT_TRUE(s.sprite);
   EXPECT_EQ(s.path, "gfx/test/three");
   EXPECT_TRUE(s.size.EqualsXY(100, 50));
-  ASSERT_EQ(s.sprite->children.size(), 2u);
+  ASSERT_EQ(s.sprite->Children().size(), 2u);
   EXPECT_FLOAT_EQ(s.sprite->color.rgb.x, 1);
-  EXPECT_FLOAT_EQ(s.sprite->children[0]->color.rgb.y, 1);
-  EXPECT_FLOAT_EQ(s.sprite->children[1]->color.rgb.z, 1);
+  EXPECT_FLOAT_EQ(s.sprite->Children()[0]->color.rgb.y, 1);
+  EXPECT_FLOAT_EQ(s.sprite->Children()[1]->color.rgb.z, 1);
   // Handle at the centre: the first square starts at (-50, -25).
   EXPECT_FLOAT_EQ(s.sprite->minX, -50);
   EXPECT_FLOAT_EQ(s.sprite->minY, -25);

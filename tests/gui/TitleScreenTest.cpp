@@ -38,21 +38,21 @@ class CreditsPanelTest : public GuiTest {
     const BitmapFont* font = GetFont(panel.fontName);
     panel.shown = true;  // as the menu shows it
     panel.alpha = 1;
-    for (int page = 0; page < std::max(panel.pageCount, 1); ++page) {
+    for (int page = 0; page < std::max(panel.PageCount(), 1); ++page) {
       panel.SetPage(page);
       StepList(list);  // places the page's entries
       StepList(list);  // and fades them in
       const size_t before = rec.backend.Records().size();
       panel.Draw(Layer("hudmodal"));
       const Vector2 topLeft = panel.GetTopLeft();
-      const float areaLeft = topLeft.x + panel.textArea.pos.x;
+      const float areaLeft = topLeft.x + panel.Metrics().textArea.pos.x;
       const std::vector<DrawRecord>& records = rec.backend.Records();
       for (size_t i = before; i < records.size(); ++i) {
         const DrawRecord& r = records[i];
         // Entries only: not the page buttons' labels, not the page counter below the box.
         if (r.op != DrawOp::Text || r.font != font || r.rect[1] >= topLeft.y + panel.size.y) continue;
-        const int column = static_cast<int>((r.rect[0] - areaLeft) / static_cast<float>(panel.columnWidth));
-        const float right = areaLeft + static_cast<float>(column * panel.columnWidth + panel.LineWidthLimit());
+        const int column = static_cast<int>((r.rect[0] - areaLeft) / static_cast<float>(panel.Metrics().columnWidth));
+        const float right = areaLeft + static_cast<float>(column * panel.Metrics().columnWidth + panel.LineWidthLimit());
         EXPECT_GE(r.rect[0], areaLeft) << r.text;
         EXPECT_LE(r.rect[0] + r.rect[2], right) << "'" << r.text << "' in column " << column;
         drawn.push_back(r.text);
@@ -67,7 +67,7 @@ TEST_F(CreditsPanelTest, LinesBecomeHeadingsLinksAndPlainEntries) {
   GuiList list;
   roots.WriteData("credits.txt", "<Made by>\r\nDendrell developers\r\nlink:example.org\nlink:\n<link:x>\n<\n");
   panel.Build(720, 400, &list);
-  ASSERT_EQ(panel.entries.size(), 7u);  // the empty last line is an entry too
+  ASSERT_EQ(panel.Entries().size(), 7u);  // the empty last line is an entry too
   struct Want {
     std::string text, tag;
     ZelColor colour;
@@ -82,7 +82,7 @@ TEST_F(CreditsPanelTest, LinesBecomeHeadingsLinksAndPlainEntries) {
                                   {"<", "", grey, false},
                                   {"", "", grey, false}};
   for (size_t i = 0; i < want.size(); ++i) {
-    const ZelGuiLabel* e = panel.entries[i];
+    const ZelGuiLabel* e = panel.Entries()[i];
     EXPECT_EQ(e->text, want[i].text) << i;
     EXPECT_EQ(e->tag, want[i].tag) << i;
     EXPECT_TRUE(e->colour.Equals(want[i].colour, true)) << i;
@@ -96,16 +96,16 @@ TEST_F(CreditsPanelTest, HeadingsSitAboveTheirLine) {
   roots.WriteData("credits.txt", "<A>\nb\n");
   panel.Build(720, 400, &list);
   Step([&] { UpdateGuiList(canvas, list); });
-  const float step = static_cast<float>(panel.lineHeight);
-  EXPECT_FLOAT_EQ(panel.entries[1]->position.y - panel.entries[0]->position.y, step + CreditsPanel::kHeadingRaise);
+  const float step = static_cast<float>(panel.Metrics().lineHeight);
+  EXPECT_FLOAT_EQ(panel.Entries()[1]->position.y - panel.Entries()[0]->position.y, step + CreditsPanel::kHeadingRaise);
 }
 
 TEST_F(CreditsPanelTest, MissingFileGivesOneEmptyEntry) {
   CreditsPanel panel;
   GuiList list;
   panel.Build(720, 400, &list);
-  ASSERT_EQ(panel.entries.size(), 1u);
-  EXPECT_EQ(panel.entries[0]->text, "");
+  ASSERT_EQ(panel.Entries().size(), 1u);
+  EXPECT_EQ(panel.Entries()[0]->text, "");
 }
 
 TEST_F(CreditsPanelTest, LongLinesWrapInsideTheirColumn) {
@@ -118,7 +118,7 @@ TEST_F(CreditsPanelTest, LongLinesWrapInsideTheirColumn) {
   panel.Build(720, 400, &list);
   ASSERT_EQ(panel.LineWidthLimit(), 208);
   std::vector<std::string> texts, tags;
-  for (const ZelGuiLabel* e : panel.entries) {
+  for (const ZelGuiLabel* e : panel.Entries()) {
     texts.push_back(e->text);
     tags.push_back(e->tag);
   }
@@ -127,9 +127,9 @@ TEST_F(CreditsPanelTest, LongLinesWrapInsideTheirColumn) {
                                              "in an underwater", "world", "github.com/a-very-lo",
                                              "ng-name-without-spac", "es", "short", ""}));
   EXPECT_EQ(tags, (std::vector<std::string>{"", "", "", "", "", link, link, link, "", ""}));
-  EXPECT_FALSE(panel.entries[2]->button->enabled);
-  EXPECT_TRUE(panel.entries[6]->button->enabled);
-  EXPECT_TRUE(panel.entries[6]->colour.Equals(ZelColor::NewHex(0x424EFB), true));
+  EXPECT_FALSE(panel.Entries()[2]->button->enabled);
+  EXPECT_TRUE(panel.Entries()[6]->button->enabled);
+  EXPECT_TRUE(panel.Entries()[6]->colour.Equals(ZelColor::NewHex(0x424EFB), true));
 
   const std::vector<std::string> drawn = DrawnLinesInsideColumns(panel, list);
   EXPECT_EQ(drawn, texts);

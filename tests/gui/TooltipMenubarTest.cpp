@@ -233,12 +233,12 @@ TEST_F(MenubarTest, HoveredBarTakesTheMouseFromLaterButtons) {
   MoveMouse(150, 20);
   StepList({&bar, &under});
   StepList({&bar, &under});
-  EXPECT_TRUE(bar.button->hover);
-  EXPECT_FALSE(under.button->hover);
+  EXPECT_TRUE(bar.button->pointer.hover);
+  EXPECT_FALSE(under.button->pointer.hover);
   bar.claimBusy = false;
   StepList({&bar, &under});
   StepList({&bar, &under});
-  EXPECT_TRUE(under.button->hover);
+  EXPECT_TRUE(under.button->pointer.hover);
 }
 
 TEST_F(MenubarTest, SelectedAndMarkedItemsDrawHighlighted) {

@@ -18,11 +18,11 @@ class ButtonTest : public guitest::GuiTest {
   // Flags as a short text: hover, hit, held, released, clicked.
   std::string Flags() const {
     std::string s;
-    s += b->hover ? 'v' : '-';
-    s += b->hit ? 'h' : '-';
-    s += b->held ? 'H' : '-';
-    s += b->released ? 'r' : '-';
-    s += b->clicked ? 'c' : '-';
+    s += b->pointer.hover ? 'v' : '-';
+    s += b->pointer.hit ? 'h' : '-';
+    s += b->pointer.held ? 'H' : '-';
+    s += b->pointer.released ? 'r' : '-';
+    s += b->pointer.clicked ? 'c' : '-';
     return s;
   }
   // One update; returns the flags after it.
@@ -99,11 +99,11 @@ TEST_F(ButtonTest, HitRectangleEdgesScaleAndMargin) {
       {2, 0, 76, 81, true},    {2, 0, 75, 120, false},    {1, 5, 96, 96, true},
   };
   for (const Case& c : cases) {
-    b->hitScale = c.scale;
-    b->hitMargin = c.margin;
+    b->hitArea.scale = c.scale;
+    b->hitArea.margin = c.margin;
     MoveMouse(c.x, c.y);
     Frame();
-    EXPECT_EQ(b->hover, c.inside) << c.scale << " " << c.margin << " " << c.x << "," << c.y;
+    EXPECT_EQ(b->pointer.hover, c.inside) << c.scale << " " << c.margin << " " << c.x << "," << c.y;
   }
 }
 
@@ -156,7 +156,7 @@ TEST_F(ButtonTest, HoverAndPressSoundsPlayInTheButtonsGroup) {
   ZelGuiShape sounding;
   sounding.Init(0, 0, 40, 40, 0);
   sounding.AddButton(false);
-  EXPECT_EQ(sounding.button->hoverSound, hover);
+  EXPECT_EQ(sounding.button->sounds.hover, hover);
   auto played = [] {
     std::vector<SoundRef> out;
     for (auto& [channel, sound] : FindSoundGroup("buttons")->channelSounds) out.push_back(sound);

@@ -52,13 +52,13 @@ TEST_F(TextBoxTest, CharacterClasses) {
   };
   for (const Case& c : cases) {
     box.SetText("", true);
-    box.allowLower = c.lower;
-    box.allowUpper = c.upper;
-    box.allowDigits = c.digits;
-    box.allowMinusPoint = c.minusPoint;
-    box.allowSymbols = c.symbols;
+    box.allowed.lower = c.lower;
+    box.allowed.upper = c.upper;
+    box.allowed.digits = c.digits;
+    box.allowed.minusPoint = c.minusPoint;
+    box.allowed.symbols = c.symbols;
     TypeText(c.typed);
-    EXPECT_EQ(box.text, c.expected) << c.typed;
+    EXPECT_EQ(box.Text(), c.expected) << c.typed;
   }
 }
 
@@ -67,7 +67,7 @@ TEST_F(TextBoxTest, MaximumLengthAndChangedFlag) {
   TypeText("abc");
   EXPECT_TRUE(box.changed);
   TypeText("d");
-  EXPECT_EQ(box.text, "abc");
+  EXPECT_EQ(box.Text(), "abc");
   EXPECT_FALSE(box.changed);
   Step([&] { box.Update(canvas); });
   EXPECT_FALSE(box.changed);
@@ -79,23 +79,23 @@ TEST_F(TextBoxTest, CaretEditing) {
   TypeText("abd");
   Type({kLeft});
   TypeText("c");
-  EXPECT_EQ(box.text, "abcd");
-  EXPECT_EQ(box.caret, 3);
+  EXPECT_EQ(box.Text(), "abcd");
+  EXPECT_EQ(box.Caret(), 3);
   Type({kHome, kLeft});
-  EXPECT_EQ(box.caret, 0);
+  EXPECT_EQ(box.Caret(), 0);
   Type({kBackspace});
-  EXPECT_EQ(box.text, "abcd");
+  EXPECT_EQ(box.Text(), "abcd");
   EXPECT_TRUE(box.changed);
   Type({kDelete});
-  EXPECT_EQ(box.text, "bcd");
+  EXPECT_EQ(box.Text(), "bcd");
   Type({kEnd, kRight});
-  EXPECT_EQ(box.caret, 3);
+  EXPECT_EQ(box.Caret(), 3);
   Type({kDelete});
-  EXPECT_EQ(box.text, "bcd");
+  EXPECT_EQ(box.Text(), "bcd");
   EXPECT_TRUE(box.changed);
   Type({kBackspace});
-  EXPECT_EQ(box.text, "bc");
-  EXPECT_EQ(box.caret, 2);
+  EXPECT_EQ(box.Text(), "bc");
+  EXPECT_EQ(box.Caret(), 2);
 }
 
 TEST_F(TextBoxTest, OneCharacterPerUpdateAndOnlyWhileActive) {
@@ -103,19 +103,19 @@ TEST_F(TextBoxTest, OneCharacterPerUpdateAndOnlyWhileActive) {
   GameInput().TypedChar('b');
   Step([&] {
     box.Update(canvas);
-    EXPECT_EQ(box.text, "a");
+    EXPECT_EQ(box.Text(), "a");
     EXPECT_TRUE(GameInput().HasChar());  // the second waits for a later update
   });
   Step([&] { box.Update(canvas); });
-  EXPECT_EQ(box.text, "ab");
+  EXPECT_EQ(box.Text(), "ab");
   EXPECT_FALSE(GameInput().HasChar());
   box.active = false;
   TypeText("c");
-  EXPECT_EQ(box.text, "ab");
+  EXPECT_EQ(box.Text(), "ab");
   box.active = true;
   box.HideNow();
   TypeText("c");
-  EXPECT_EQ(box.text, "ab");
+  EXPECT_EQ(box.Text(), "ab");
 }
 
 TEST_F(TextBoxTest, MaskAndPlaceholder) {
@@ -158,7 +158,7 @@ TEST_F(TextBoxTest, TextAndCaretStayInsideTheFrame) {
     box.align = c.align;
     box.showClearButton = c.clearButton;
     box.SetText(c.text, false);
-    box.caret = c.caret;
+    box.SetCaret(c.caret);
     rec.backend.Forget();
     box.Draw(Layer("hud"));
     ASSERT_FALSE(TextsDrawn().empty());
@@ -202,8 +202,8 @@ TEST_F(TextBoxTest, ClearButtonShowsWithTextAndEmptiesIt) {
   for (int i = 0; i < 30; ++i) StepList(list);  // fades in
   Press();
   StepList(list);
-  EXPECT_EQ(box.text, "");
-  EXPECT_EQ(box.caret, 0);
+  EXPECT_EQ(box.Text(), "");
+  EXPECT_EQ(box.Caret(), 0);
 }
 
 }  // namespace

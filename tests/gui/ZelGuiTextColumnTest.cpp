@@ -21,7 +21,7 @@ class TextColumnTest : public guitest::GuiTest {
   void Frame() { StepList({&column}); }
   int VisibleEntries() const {
     int n = 0;
-    for (ZelGuiLabel* e : column.shownEntries) n += e->shown;
+    for (ZelGuiLabel* e : column.ShownEntries()) n += e->shown;
     return n;
   }
   ZelGuiTextColumn column;
@@ -30,42 +30,42 @@ class TextColumnTest : public guitest::GuiTest {
 TEST_F(TextColumnTest, LineMetricsAndCentredOverflow) {
   column.fontName = "fake";
   column.Build(0, 300, 140, 1);
-  EXPECT_EQ(column.lineHeight, 20);
-  EXPECT_EQ(column.linesPerColumn, 6);
-  EXPECT_FLOAT_EQ(column.textArea.size.y, 108);
-  EXPECT_FLOAT_EQ(column.textArea.pos.y, 16 - 6);
-  EXPECT_EQ(column.columnWidth, 300);
+  EXPECT_EQ(column.Metrics().lineHeight, 20);
+  EXPECT_EQ(column.Metrics().linesPerColumn, 6);
+  EXPECT_FLOAT_EQ(column.Metrics().textArea.size.y, 108);
+  EXPECT_FLOAT_EQ(column.Metrics().textArea.pos.y, 16 - 6);
+  EXPECT_EQ(column.Metrics().columnWidth, 300);
 }
 
 TEST_F(TextColumnTest, NoFontOrNoRoomStillPages) {
   ZelGuiTextColumn noFont;
   noFont.fontName = "missing";
   noFont.Build(0, 200, 200, 0);
-  EXPECT_EQ(noFont.lineHeight, 0);
-  EXPECT_EQ(noFont.linesPerPage, 1);
+  EXPECT_EQ(noFont.Metrics().lineHeight, 0);
+  EXPECT_EQ(noFont.Metrics().linesPerPage, 1);
   ZelGuiTextColumn tiny;
   tiny.fontName = "fake";
   tiny.Build(0, 20, 20, 2);  // smaller than its insets
-  EXPECT_GE(tiny.linesPerPage, 1);
+  EXPECT_GE(tiny.Metrics().linesPerPage, 1);
   for (ZelGuiTextColumn* c : {&noFont, &tiny}) {
     c->AddEntry("one", "1");
     c->AddEntry("two", "2");
     StepList({c});
-    EXPECT_EQ(c->pageCount, 2 / c->linesPerPage);
+    EXPECT_EQ(c->PageCount(), 2 / c->Metrics().linesPerPage);
   }
 }
 
 TEST_F(TextColumnTest, PagesAndPageButtons) {
   BuildTen(25);
   Frame();
-  EXPECT_EQ(column.pageCount, 3);
+  EXPECT_EQ(column.PageCount(), 3);
   EXPECT_EQ(VisibleEntries(), 10);
   EXPECT_EQ(column.pageLabel->text, "1/3");
   EXPECT_FALSE(column.pageButtons[0]->button->enabled);
   EXPECT_TRUE(column.pageButtons[1]->button->enabled);
   column.SetPage(7);
   Frame();
-  EXPECT_EQ(column.currentPage, 2);
+  EXPECT_EQ(column.CurrentPage(), 2);
   EXPECT_EQ(VisibleEntries(), 5);
   EXPECT_FALSE(column.pageButtons[1]->button->enabled);
   EXPECT_FLOAT_EQ(column.pageButtons[1]->colour.rgb.x, 0.3f);
@@ -73,19 +73,19 @@ TEST_F(TextColumnTest, PagesAndPageButtons) {
 
   // Entries fill the text area top to bottom.
   Frame();
-  ZelGuiLabel* first = column.shownEntries[20];
+  ZelGuiLabel* first = column.ShownEntries()[20];
   EXPECT_TRUE(first->GetTopLeft().EqualsXY(100 + 16, 50 + 16));
-  EXPECT_FLOAT_EQ(column.shownEntries[21]->GetTopLeft().y, 50 + 16 + 20);
+  EXPECT_FLOAT_EQ(column.ShownEntries()[21]->GetTopLeft().y, 50 + 16 + 20);
 }
 
 TEST_F(TextColumnTest, TwoColumnsFillLeftThenRight) {
   BuildTen(15, 2);
   Frame();
   Frame();
-  EXPECT_EQ(column.linesPerPage, 20);
-  EXPECT_EQ(column.pageCount, 1);
+  EXPECT_EQ(column.Metrics().linesPerPage, 20);
+  EXPECT_EQ(column.PageCount(), 1);
   EXPECT_EQ(column.pageLabel->text, "");
-  EXPECT_TRUE(column.shownEntries[12]->GetTopLeft().EqualsXY(100 + 200 + 16, 50 + 16 + 40));
+  EXPECT_TRUE(column.ShownEntries()[12]->GetTopLeft().EqualsXY(100 + 200 + 16, 50 + 16 + 40));
   // Full-height strips just outside the column.
   EXPECT_TRUE(column.pageButtons[0]->GetTopLeft().EqualsXY(100 - 38, 50));
   EXPECT_TRUE(column.pageButtons[1]->GetTopLeft().EqualsXY(500, 50));
@@ -96,29 +96,29 @@ TEST_F(TextColumnTest, KeysAndWheelTurnPages) {
   Frame();
   Press(35);  // End
   Frame();
-  EXPECT_EQ(column.currentPage, 9);
+  EXPECT_EQ(column.CurrentPage(), 9);
   Release(35);
   Press(36);  // Home
   Frame();
-  EXPECT_EQ(column.currentPage, 0);
+  EXPECT_EQ(column.CurrentPage(), 0);
   Release(36);
   GameInput().WheelMoved(-1);
   Frame();
-  EXPECT_EQ(column.currentPage, 1);
+  EXPECT_EQ(column.CurrentPage(), 1);
   GameInput().WheelMoved(1);
   Frame();
-  EXPECT_EQ(column.currentPage, 0);
+  EXPECT_EQ(column.CurrentPage(), 0);
   // Page Up: five pages forward, and the cursor's wheel step one more.
   // (each step clamped), also while a text box holds the keyboard.
   Key::SetOwner("some text box");
   column.SetPage(2);
   Press(33);
   Frame();
-  EXPECT_EQ(column.currentPage, 6);
+  EXPECT_EQ(column.CurrentPage(), 6);
   Release(33);
   Press(34);
   Frame();
-  EXPECT_EQ(column.currentPage, 2);
+  EXPECT_EQ(column.CurrentPage(), 2);
 }
 
 TEST_F(TextColumnTest, FilterAndReturnToTheSavedPage) {
@@ -126,41 +126,41 @@ TEST_F(TextColumnTest, FilterAndReturnToTheSavedPage) {
   Frame();
   column.SetPage(1);
   column.SetFilter("AB");
-  EXPECT_EQ(column.filter, "ab");
+  EXPECT_EQ(column.Filter(), "ab");
   Frame();
-  EXPECT_EQ(column.shownEntries.size(), 12u);
-  for (ZelGuiLabel* e : column.shownEntries) EXPECT_EQ(e->text.substr(0, 2), "Ab");
-  EXPECT_EQ(column.pageCount, 2);
+  EXPECT_EQ(column.ShownEntries().size(), 12u);
+  for (ZelGuiLabel* e : column.ShownEntries()) EXPECT_EQ(e->text.substr(0, 2), "Ab");
+  EXPECT_EQ(column.PageCount(), 2);
   column.SetFilter("ab1");
   Frame();
-  EXPECT_EQ(column.shownEntries.size(), 6u);  // Ab1, Ab11 .. Ab19
+  EXPECT_EQ(column.ShownEntries().size(), 6u);  // Ab1, Ab11 .. Ab19
   column.SetFilter("");
-  EXPECT_EQ(column.currentPage, 1);
-  EXPECT_EQ(column.shownEntries.size(), 25u);
+  EXPECT_EQ(column.CurrentPage(), 1);
+  EXPECT_EQ(column.ShownEntries().size(), 25u);
 }
 
 TEST_F(TextColumnTest, ClickedEntryCarriesItsTag) {
   BuildTen(3);
   Frame();
   Frame();
-  ZelGuiLabel* second = column.shownEntries[1];
+  ZelGuiLabel* second = column.ShownEntries()[1];
   const Vector2 t = second->GetTopLeft();
   MoveMouse(t.x + 5, t.y + 5);
   Frame();
-  EXPECT_TRUE(column.button->hover);
+  EXPECT_TRUE(column.button->pointer.hover);
   Press();
   Frame();
   Release();
   Frame();
   std::string picked;
-  for (ZelGuiLabel* e : column.shownEntries) {
-    if (e->button->clicked) picked = e->tag;
+  for (ZelGuiLabel* e : column.ShownEntries()) {
+    if (e->button->pointer.clicked) picked = e->tag;
   }
   EXPECT_EQ(picked, "tag1");
   column.ClearEntries();
-  EXPECT_EQ(column.pageCount, 1);
+  EXPECT_EQ(column.PageCount(), 1);
   Frame();
-  EXPECT_EQ(column.pageCount, 0);
+  EXPECT_EQ(column.PageCount(), 0);
   EXPECT_EQ(column.pageLabel->text, "");
 }
 

@@ -84,7 +84,7 @@ TEST_F(Behaviours, ScaleEasesToItsTargetOrJumpsAtSpeedOne) {
   EXPECT_NEAR(p->scale, 1 - (1 - 1.1f) * 0.01f, 1e-6);
   Tick(*p, 80);  // |scale - 1.1| falls below 0.05 after a while
   EXPECT_FLOAT_EQ(p->scale, 1.1f);
-  EXPECT_TRUE(p->behaviors.empty());
+  EXPECT_TRUE(p->Behaviors().empty());
 
   auto jump = SpriteBehaviorFromName("scale");
   jump->params["speed"] = 1;
@@ -92,7 +92,7 @@ TEST_F(Behaviours, ScaleEasesToItsTargetOrJumpsAtSpeedOne) {
   p->AddBehavior(std::move(jump));
   Tick(*p);
   EXPECT_FLOAT_EQ(p->scale, 3);
-  EXPECT_TRUE(p->behaviors.empty());
+  EXPECT_TRUE(p->Behaviors().empty());
 }
 
 TEST_F(Behaviours, TintRestartsFromZeroAndFinishesOpaque) {
@@ -110,7 +110,7 @@ TEST_F(Behaviours, TintRestartsFromZeroAndFinishesOpaque) {
   EXPECT_FLOAT_EQ(p->tint.rgb.y, 0.1f);
   Tick(*p, 5);
   EXPECT_FLOAT_EQ(p->tint.alpha, 1);
-  EXPECT_TRUE(p->behaviors.empty());
+  EXPECT_TRUE(p->Behaviors().empty());
 }
 
 TEST_F(Behaviours, DelayWaitsItsTimeOnTheFrameClockThenHandsOver) {
@@ -120,21 +120,21 @@ TEST_F(Behaviours, DelayWaitsItsTimeOnTheFrameClockThenHandsOver) {
   d->followUps.push_back(SpriteBehaviorFromName("spinleft"));
   p->AddBehavior(std::move(d));
   Tick(*p, 3);  // 99 ms
-  ASSERT_EQ(p->behaviors.size(), 1u);
-  EXPECT_EQ(p->behaviors[0]->name, "delay");
+  ASSERT_EQ(p->Behaviors().size(), 1u);
+  EXPECT_EQ(p->Behaviors()[0]->name, "delay");
   Tick(*p);  // 132 ms
-  ASSERT_EQ(p->behaviors.size(), 1u);
-  EXPECT_EQ(p->behaviors[0]->name, "spinleft");
+  ASSERT_EQ(p->Behaviors().size(), 1u);
+  EXPECT_EQ(p->Behaviors()[0]->name, "spinleft");
 
   auto q = Poly({0, 0, 1, 0, 0, 1}, {0, 1, 2});
   SpriteBehavior* def = Add(*q, "delay");
   EXPECT_FLOAT_EQ(def->Param("delay"), 1000);
   clock.Advance(990);
   q->Update();
-  EXPECT_EQ(q->behaviors.size(), 1u);
+  EXPECT_EQ(q->Behaviors().size(), 1u);
   clock.Advance(20);
   q->Update();
-  EXPECT_TRUE(q->behaviors.empty());
+  EXPECT_TRUE(q->Behaviors().empty());
 }
 
 TEST_F(Behaviours, FadesAndBubbles) {
@@ -145,7 +145,7 @@ TEST_F(Behaviours, FadesAndBubbles) {
     Tick(*p);
     EXPECT_FLOAT_EQ(p->color.alpha, a);
   }
-  EXPECT_EQ(p->behaviors.size(), 1u);  // never finishes
+  EXPECT_EQ(p->Behaviors().size(), 1u);  // never finishes
 
   auto b = Poly({0, 0, 1, 0, 0, 1}, {0, 1, 2});
   b->scale = 0.5f;
@@ -281,8 +281,8 @@ TEST_F(Behaviours, GrowFromCollapsesThenGrowsBackToTheMesh) {
   g->params["fromy"] = 100;
   p->AddBehavior(std::move(g));
   EXPECT_EQ(p->verts, (std::vector<float>{5, 0, 5, 0, 5, 0}));  // invisible at attach
-  for (int i = 0; i < 200 && !p->behaviors.empty(); ++i) Tick(*p);
-  EXPECT_TRUE(p->behaviors.empty());
+  for (int i = 0; i < 200 && !p->Behaviors().empty(); ++i) Tick(*p);
+  EXPECT_TRUE(p->Behaviors().empty());
   EXPECT_EQ(p->verts, p->baseVerts);
 
   auto c = CircleSprite::New({0, 0}, 2);
@@ -294,8 +294,8 @@ TEST_F(Behaviours, GrowFromCollapsesThenGrowsBackToTheMesh) {
   EXPECT_NEAR(c->offset.x, 10, 1e-4);
   EXPECT_NEAR(c->offset.y, 0, 1e-4);
   EXPECT_FLOAT_EQ(c->scale, 0.001f);
-  for (int i = 0; i < 200 && !c->behaviors.empty(); ++i) Tick(*c);
-  EXPECT_TRUE(c->behaviors.empty());
+  for (int i = 0; i < 200 && !c->Behaviors().empty(); ++i) Tick(*c);
+  EXPECT_TRUE(c->Behaviors().empty());
   EXPECT_FLOAT_EQ(c->scale, 1);
   EXPECT_FLOAT_EQ(c->offset.x, 0);
 }
@@ -309,16 +309,16 @@ TEST_F(Behaviours, ShrinkToCollapsesOntoTheTargetAndOnlyPolysAndCircles) {
   SpriteBehavior* shrink = p->AddBehavior(std::move(s));
   EXPECT_FLOAT_EQ(shrink->Param("targetx"), 20);
   EXPECT_FLOAT_EQ(shrink->Param("speed"), ((20 + 0) * 0.5f * 0.2f + 0.2f) * 2);
-  for (int i = 0; i < 300 && !p->behaviors.empty(); ++i) Tick(*p);
-  EXPECT_TRUE(p->behaviors.empty());
+  for (int i = 0; i < 300 && !p->Behaviors().empty(); ++i) Tick(*p);
+  EXPECT_TRUE(p->Behaviors().empty());
   EXPECT_EQ(p->verts, (std::vector<float>{20, 0, 20, 0, 20, 0}));
 
   auto c = CircleSprite::New({0, 0}, 2);
   auto sc = SpriteBehaviorFromName("shrinkto");
   sc->params["tox"] = 4;
   c->AddBehavior(std::move(sc));
-  for (int i = 0; i < 300 && !c->behaviors.empty(); ++i) Tick(*c);
-  EXPECT_TRUE(c->behaviors.empty());
+  for (int i = 0; i < 300 && !c->Behaviors().empty(); ++i) Tick(*c);
+  EXPECT_TRUE(c->Behaviors().empty());
   EXPECT_FLOAT_EQ(c->offset.x, 4);
   EXPECT_FLOAT_EQ(c->scale, 0.001f);
 
@@ -327,7 +327,7 @@ TEST_F(Behaviours, ShrinkToCollapsesOntoTheTargetAndOnlyPolysAndCircles) {
   sl->params["tox"] = 4;
   line->AddBehavior(std::move(sl));
   Tick(*line, 50);
-  EXPECT_EQ(line->behaviors.size(), 1u);  // never finishes
+  EXPECT_EQ(line->Behaviors().size(), 1u);  // never finishes
   EXPECT_FLOAT_EQ(line->scale, 1);
 }
 

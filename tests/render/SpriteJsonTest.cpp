@@ -72,8 +72,8 @@ TEST(SpriteJsonRead, RoundTripOfEveryKind) {
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(p->triangleCount, 2);
   EXPECT_FLOAT_EQ(p->color.alpha, 0.4f);
-  ASSERT_EQ(p->children.size(), 1u);
-  EXPECT_EQ(p->children[0]->parent, p);
+  ASSERT_EQ(p->Children().size(), 1u);
+  EXPECT_EQ(p->Children()[0]->Parent(), p);
   auto* l = dynamic_cast<LineSprite*>(back[1].get());
   ASSERT_NE(l, nullptr);
   EXPECT_EQ(l->lineType, 1);
@@ -99,8 +99,8 @@ TEST(SpriteJsonRead, DefaultsAndEdgeCases) {
 
   // "children" wins over "cld".
   auto both = SpriteFromJson(OJson::parse(R"({"children":[{"type":1}],"cld":[{},{}]})"));
-  ASSERT_EQ(both->children.size(), 1u);
-  EXPECT_EQ(both->children[0]->kind, SpriteKind::Circle);
+  ASSERT_EQ(both->Children().size(), 1u);
+  EXPECT_EQ(both->Children()[0]->kind, SpriteKind::Circle);
 
   // Elements that are no sprite are skipped.
   auto list = SpritesFromJson(OJson::parse(R"([{"type":7}, 3, "x", {"type":2}, null])"));
@@ -111,7 +111,7 @@ TEST(SpriteJsonRead, DefaultsAndEdgeCases) {
 
   auto group = LoadSpriteGroup(OJson::parse(R"([{"x":1},{"type":1},{"type":2}])"));
   ASSERT_NE(group, nullptr);
-  EXPECT_EQ(group->children.size(), 2u);
+  EXPECT_EQ(group->Children().size(), 2u);
 }
 
 TEST(SpriteJsonRead, CommaLayerPicksOneAtRandom) {
@@ -127,10 +127,10 @@ TEST(SpriteJsonRead, BehaviourNamesAttachLaterAndUnknownOnesAreSkipped) {
   SpriteLogCapture log;
   auto s = SpriteFromJson(OJson::parse(R"({"behav":["bubble","bubbel","spinleft"]})"));
   EXPECT_EQ(s->behaviorNames.size(), 3u);
-  EXPECT_TRUE(s->behaviors.empty());
+  EXPECT_TRUE(s->Behaviors().empty());
   LoadBehaviorsFromJson(*s);
-  ASSERT_EQ(s->behaviors.size(), 2u);
-  EXPECT_EQ(s->behaviors[1]->name, "spinleft");
+  ASSERT_EQ(s->Behaviors().size(), 2u);
+  EXPECT_EQ(s->Behaviors()[1]->name, "spinleft");
   EXPECT_TRUE(log.lines.empty());
 }
 

@@ -108,7 +108,7 @@ TEST(Sprite, ChildInItsOwnLayerIsPlacedAtTheParent) {
   EXPECT_NEAR(drawn[0]->vertices[0].x, 101, 1e-4);
   EXPECT_NEAR(drawn[0]->vertices[0].y, 50, 1e-4);
   EXPECT_FLOAT_EQ(childLayer.Matrix().tx, 0);  // the child's layer got its matrix back
-  EXPECT_EQ(child->parent, parent.get());
+  EXPECT_EQ(child->Parent(), parent.get());
 
   // With childrenUseParentLayer the child draws into (and takes) the parent's layer.
   rec.backend.Forget();
@@ -217,11 +217,11 @@ TEST(SpriteBehaviorRun, FinishedBehaviourHandsOverToItsFollowUpsInTheSameRun) {
   clock.Advance(33);
   p->Update();
   EXPECT_FLOAT_EQ(p->scale, 2);
-  ASSERT_EQ(p->behaviors.size(), 2u);
-  EXPECT_EQ(p->behaviors[0]->name, "tint");
-  EXPECT_EQ(p->behaviors[0]->sprite, p.get());
-  EXPECT_FLOAT_EQ(p->behaviors[0]->Param("alpha"), 0);  // OnAttach ran
-  EXPECT_FLOAT_EQ(p->tint.alpha, 0);                    // but not the run itself
+  ASSERT_EQ(p->Behaviors().size(), 2u);
+  EXPECT_EQ(p->Behaviors()[0]->name, "tint");
+  EXPECT_EQ(p->Behaviors()[0]->sprite, p.get());
+  EXPECT_FLOAT_EQ(p->Behaviors()[0]->Param("alpha"), 0);  // OnAttach ran
+  EXPECT_FLOAT_EQ(p->tint.alpha, 0);                      // but not the run itself
   EXPECT_FLOAT_EQ(p->rotation, 0);
   clock.Advance(33);
   p->Update();
@@ -240,8 +240,8 @@ TEST(SpriteBehaviorRun, AttachSetsTheKindReferenceAndRemoveByName) {
   EXPECT_FLOAT_EQ(b->Param("beatsize"), 0.2f);  // OnAttach runs again
   c->AddBehavior(SpriteBehaviorFromName("ephemeral"));
   c->RemoveBehaviorsNamed("heartbeat");
-  ASSERT_EQ(c->behaviors.size(), 1u);
-  EXPECT_EQ(c->behaviors[0]->name, "ephemeral");
+  ASSERT_EQ(c->Behaviors().size(), 1u);
+  EXPECT_EQ(c->Behaviors()[0]->name, "ephemeral");
   EXPECT_EQ(c->SelfAndChildren().size(), 1u);
 }
 

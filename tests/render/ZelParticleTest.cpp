@@ -86,8 +86,7 @@ TEST_F(ParticleTest, StepRunsLifeByScaledTimeAndMovesBeforeAccelerating) {
   v.alphaSpeed = 0.4f;
   v.Step(0.5f);
   EXPECT_EQ(v.life, 475);
-  EXPECT_FLOAT_EQ(v.step, 0.5f);
-  EXPECT_FLOAT_EQ(v.position.x, 11);  // old velocity
+  EXPECT_FLOAT_EQ(v.position.x, 11);  // old velocity, half a step
   EXPECT_FLOAT_EQ(v.position.y, 18);
   EXPECT_FLOAT_EQ(v.velocity.x, 2.5f);
   EXPECT_FLOAT_EQ(v.velocity.y, -3.5f);
@@ -96,7 +95,7 @@ TEST_F(ParticleTest, StepRunsLifeByScaledTimeAndMovesBeforeAccelerating) {
   EXPECT_FLOAT_EQ(v.scale, 0.75f);
   EXPECT_FLOAT_EQ(v.alpha, 1);  // held to the upper limit
 
-  v.alphaLimits = {0.2f, 1};
+  v.limits.alpha = {0.2f, 1};
   v.alphaSpeed = -10;
   v.Step(1);
   EXPECT_FLOAT_EQ(v.alpha, 0.2f);
@@ -111,7 +110,7 @@ TEST_F(ParticleTest, MaxVelocityBoundsOnlyTheAxesThatHaveALimit) {
   for (Case c : {Case{{0, 0}, {5, -5}}, Case{{1, 0}, {1, -5}}, Case{{0, 2}, {5, -2}}, Case{{3, 3}, {3, -3}}}) {
     ZelParticleValues v;
     v.acceleration = {5, -5};
-    v.maxVelocity = c.limit;
+    v.limits.maxVelocity = c.limit;
     v.Step(1);
     EXPECT_FLOAT_EQ(v.velocity.x, c.expected.x) << c.limit.x << "," << c.limit.y;
     EXPECT_FLOAT_EQ(v.velocity.y, c.expected.y) << c.limit.x << "," << c.limit.y;

@@ -212,18 +212,19 @@ TEST_F(CreatureStoreTest, FileWindowWorksAPrivatePool) {
   ASSERT_TRUE(until([&] { return files.selector.Listed("kelpie"); }));
   files.selector.nameBox->SetText("reefrunner", true);
   files.Choose("reefrunner");
-  ASSERT_TRUE(until([&] { return files.state == FileModal::kSaved; }));
-  files.state = FileModal::kSave;
-  TheCreatureEntryHelper()->Reset();
-  files.cachedServerNames.reset();
+  ASSERT_TRUE(until([&] { return files.GetState() == FileModal::kSaved; }));
+  // Closed and opened again, the window fetches the list afresh.
+  files.Finish();
+  files.Open("creatures/", "", false, ".json", FileListSource::kBoth);
+  files.selector.targetSwitch->activeHalf = 1;
   EXPECT_TRUE(until([&] { return files.selector.Listed("reefrunner") && files.selector.Listed("kelpie"); }));
 
   files.selector.nameBox->SetText("kelpie", true);
   files.confirmation.Ask("delete?", "delete", false);
   files.confirmation.Open();
   files.confirmation.Answer(true);
-  ASSERT_TRUE(until([&] { return files.state == FileModal::kWaiting; }));
-  EXPECT_TRUE(until([&] { return files.state == FileModal::kSave && !files.selector.Listed("kelpie"); }));
+  ASSERT_TRUE(until([&] { return files.GetState() == FileModal::kWaiting; }));
+  EXPECT_TRUE(until([&] { return files.GetState() == FileModal::kSave && !files.selector.Listed("kelpie"); }));
   EXPECT_TRUE(files.selector.Listed("reefrunner"));
 }
 

@@ -80,7 +80,7 @@ class FileModalTest : public filetest::FileWindowTest {
   ZelGuiShape* Left() { return window.selector.leftButton; }
   std::vector<std::string> Tags() {
     std::vector<std::string> tags;
-    for (const ZelGuiLabel* e : window.selector.list->shownEntries) tags.push_back(e->tag);
+    for (const ZelGuiLabel* e : window.selector.list->ShownEntries()) tags.push_back(e->tag);
     return tags;
   }
 
@@ -108,7 +108,7 @@ TEST_F(FileModalTest, PoolChooserClosesWithAPoolTheServerKnows) {
   store.pools["reef-2.x"];
 
   open("reef");
-  EXPECT_EQ(chooser.nameBox->text, "REEF");
+  EXPECT_EQ(chooser.nameBox->Text(), "REEF");
   guitest::ExpectTitleInTheBand(*chooser.title, *chooser.panel);
   guitest::ExpectLegible(*chooser.message);
   open("");
@@ -117,7 +117,7 @@ TEST_F(FileModalTest, PoolChooserClosesWithAPoolTheServerKnows) {
     GameInput().TypedChar(c);
     run();
   }
-  EXPECT_EQ(chooser.nameBox->text, "AB-.9XYZ0123456789AB");
+  EXPECT_EQ(chooser.nameBox->Text(), "AB-.9XYZ0123456789AB");
 
   // Nothing typed: the public pool, without asking the server.
   chooser.nameBox->SetText("", true);
@@ -187,7 +187,7 @@ TEST_F(FileModalTest, LeftButtonFollowsStateTargetAndName) {
     window.selector.nameBox->SetText(c.name, true);
     Online(c.online);
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(window.state, c.load ? FileModal::kLoad : FileModal::kSave);
+    EXPECT_EQ(window.GetState(), c.load ? FileModal::kLoad : FileModal::kSave);
     EXPECT_EQ(window.selector.title->text,
               std::string(c.load ? "LOAD from " : "SAVE to ") + (c.online ? "SERVER" : "DISC"));
     EXPECT_EQ(Left()->label->text, c.caption);
@@ -213,12 +213,12 @@ TEST_F(FileModalTest, ListShortensFiltersAndChoosesByFullName) {
   EXPECT_EQ(tags.front(), "drifter");  // game data first, then the player's
   EXPECT_EQ(std::count(tags.begin(), tags.end(), "Upper"), 0);
   ZelGuiTextColumn& list = *window.selector.list;
-  ZelGuiLabel* longEntry = list.shownEntries[1];
+  ZelGuiLabel* longEntry = list.ShownEntries()[1];
   ASSERT_EQ(longEntry->tag, longName);
   EXPECT_EQ(longEntry->text, "..." + longName.substr(4));
 
   // A prefix narrows the list; emptying the entry returns to the page shown before.
-  ASSERT_GT(list.pageCount, 1);
+  ASSERT_GT(list.PageCount(), 1);
   list.SetPage(1);
   Type("n1");
   EXPECT_EQ(Tags().size(), 10u);
@@ -232,7 +232,7 @@ TEST_F(FileModalTest, ListShortensFiltersAndChoosesByFullName) {
   EXPECT_EQ(Logged("file window name: 'n'"), 2);
   EXPECT_EQ(Logged("file window name: ''"), 1);
   EXPECT_EQ(Tags().size(), 42u);
-  EXPECT_EQ(list.currentPage, 1);
+  EXPECT_EQ(list.CurrentPage(), 1);
   // The filter compares with the shown text.
   Type("abc");
   EXPECT_TRUE(Tags().empty());
@@ -267,7 +267,7 @@ TEST_F(FileModalTest, DiscSaveAsksBeforeOverwriting) {
   EXPECT_EQ(window.confirmation.question->text, "Overwrite 'fish' on disc?");
   Hit(KeyCode::kEscape);  // no
   EXPECT_TRUE(window.active);
-  EXPECT_EQ(window.state, FileModal::kSave);
+  EXPECT_EQ(window.GetState(), FileModal::kSave);
   Hit(KeyCode::kEnter);
   window.confirmation.Answer(true);
   Run();
@@ -283,7 +283,7 @@ TEST_F(FileModalTest, ServerSavesUploadAndShowTheOutcome) {
   Type("whale");
   Hit(KeyCode::kEnter);
   Run();
-  EXPECT_EQ(window.state, FileModal::kSaved);
+  EXPECT_EQ(window.GetState(), FileModal::kSaved);
   EXPECT_EQ(window.results.lines[0]->text, "Saved ONLINE as 'whale'!");
   EXPECT_EQ(window.results.lines[3]->text, "Press any key to continue.");
   EXPECT_EQ(Logged("file window: Saved ONLINE as 'whale'!"), 1);  // once, though shown every update
@@ -301,16 +301,16 @@ TEST_F(FileModalTest, ServerSavesUploadAndShowTheOutcome) {
   EXPECT_EQ(Left()->label->text, "Name not available");
   Hit(KeyCode::kEnter);  // the left button is disabled
   EXPECT_FALSE(window.confirmation.active);
-  ASSERT_EQ(window.selector.list->shownEntries.size(), 1u);
-  Click(window.selector.list->shownEntries[0]);  // pressing the listed name asks
+  ASSERT_EQ(window.selector.list->ShownEntries().size(), 1u);
+  Click(window.selector.list->ShownEntries()[0]);  // pressing the listed name asks
   ASSERT_TRUE(window.confirmation.active);
   EXPECT_EQ(window.confirmation.question->text, "Overwrite 'shark' on server 'REEF'?");
   window.confirmation.Answer(true);
   Run();
   EXPECT_EQ(Logged("ERROR: Cannot directly overwrite server creatures!"), 1);
-  EXPECT_EQ(window.state, FileModal::kWaiting);
+  EXPECT_EQ(window.GetState(), FileModal::kWaiting);
   Run(2);
-  EXPECT_EQ(window.state, FileModal::kSaved);
+  EXPECT_EQ(window.GetState(), FileModal::kSaved);
   EXPECT_EQ(store.pools["reef"]["shark.json"], "[\"design\"]");
   Type("x");
 
@@ -321,12 +321,12 @@ TEST_F(FileModalTest, ServerSavesUploadAndShowTheOutcome) {
   Type("orca");
   Hit(KeyCode::kEnter);
   Run();
-  ASSERT_EQ(window.state, FileModal::kFailed);
+  ASSERT_EQ(window.GetState(), FileModal::kFailed);
   EXPECT_EQ(window.results.lines[0]->text, "Failed to save as 'orca'.");
   EXPECT_EQ(window.results.lines[2]->text, "name was unavailable.");
   EXPECT_EQ(Logged("file window: Failed to save as 'orca'."), 1);
   Type("x");
-  EXPECT_EQ(window.state, FileModal::kSave);
+  EXPECT_EQ(window.GetState(), FileModal::kSave);
   EXPECT_EQ(window.selector.Name(), "orca");
 }
 
@@ -344,21 +344,21 @@ TEST_F(FileModalTest, CancelAndEscapeCloseEvenWhileWaitingAndAClickTakesTheResul
   Type("whale");
   store.hold = true;
   Hit(KeyCode::kEnter);
-  ASSERT_EQ(window.state, FileModal::kWaiting);
+  ASSERT_EQ(window.GetState(), FileModal::kWaiting);
   Hit(KeyCode::kEscape);
   EXPECT_FALSE(window.active);
   EXPECT_EQ(window.result, (ModalResult{{"remote", "yes"}}));
   fake->Finish(fake->Sent().back(), 200, "{}");
   OpenOn();
   Run(2);
-  EXPECT_EQ(window.state, FileModal::kSave);
+  EXPECT_EQ(window.GetState(), FileModal::kSave);
 
   // A mouse click is the key that leaves the saved result.
   store.hold = false;
   Type("orca");
   Hit(KeyCode::kEnter);
   Run();
-  ASSERT_EQ(window.state, FileModal::kSaved);
+  ASSERT_EQ(window.GetState(), FileModal::kSaved);
   Press();
   Run();
   EXPECT_TRUE(window.active);
@@ -377,12 +377,12 @@ TEST_F(FileModalTest, DeletesOnDiscAndFromAPrivatePool) {
   EXPECT_EQ(window.confirmation.question->text, "Delete creature fish from the disc?");
   window.confirmation.Answer(true);
   Run();
-  EXPECT_EQ(window.state, FileModal::kWaiting);
+  EXPECT_EQ(window.GetState(), FileModal::kWaiting);
   EXPECT_FALSE(Files::LoadText(Files::UserRoot() + "creatures/fish.json"));
   Run(FileModal::kDeletePauseMs / 16 - 2);
-  EXPECT_EQ(window.state, FileModal::kWaiting);
+  EXPECT_EQ(window.GetState(), FileModal::kWaiting);
   Run(3);
-  EXPECT_EQ(window.state, FileModal::kSave);
+  EXPECT_EQ(window.GetState(), FileModal::kSave);
   EXPECT_TRUE(window.selector.Listed("fish"));  // until the window opens again
   Hit(KeyCode::kEscape);
   OpenOn();
@@ -406,7 +406,7 @@ TEST_F(FileModalTest, DeletesOnDiscAndFromAPrivatePool) {
   EXPECT_EQ(window.confirmation.question->text, "Delete creature eel from the server?");
   window.confirmation.Answer(true);
   Run(FileModal::kDeletePauseMs / 16 + 8);
-  EXPECT_EQ(window.state, FileModal::kSave);
+  EXPECT_EQ(window.GetState(), FileModal::kSave);
   EXPECT_EQ(store.pools["reef"].count("eel.json"), 0u);
   EXPECT_EQ(store.pools["tarninals"].count("eel.json"), 1u);
   EXPECT_FALSE(window.selector.Listed("eel"));
@@ -443,12 +443,12 @@ TEST_F(FileModalTest, LoadOnlyAsksBeforeLeavingAndSwitchesCarryOver) {
   OpenOn(true);
   Run();
   EXPECT_FALSE(window.selector.rightButton->shown);
-  EXPECT_EQ(window.state, FileModal::kLoad);
+  EXPECT_EQ(window.GetState(), FileModal::kLoad);
   Type("fish");
   EXPECT_TRUE(window.selector.LeftEnabled());
   EXPECT_FALSE(window.selector.trashButton->shown);  // nothing is deleted from a load-only window
   Hit(KeyCode::kTab);                                // the switch is held on LOAD
-  EXPECT_EQ(window.state, FileModal::kLoad);
+  EXPECT_EQ(window.GetState(), FileModal::kLoad);
   Hit(KeyCode::kEscape);
   ASSERT_TRUE(window.confirmation.active);
   EXPECT_EQ(window.confirmation.question->text, "Return to the main menu?");
@@ -465,10 +465,10 @@ TEST_F(FileModalTest, LoadOnlyAsksBeforeLeavingAndSwitchesCarryOver) {
   window.Open("creatures/", "", false, ".json", FileListSource::kBoth);
   Run(2);
   EXPECT_TRUE(window.selector.Online());
-  EXPECT_EQ(window.state, FileModal::kLoad);
+  EXPECT_EQ(window.GetState(), FileModal::kLoad);
   EXPECT_EQ(Logged("file window: LOAD from SERVER"), 2);  // printed at each opening and change
   Hit(KeyCode::kTab);
-  EXPECT_EQ(window.state, FileModal::kSave);
+  EXPECT_EQ(window.GetState(), FileModal::kSave);
   Hit(KeyCode::kEscape);
   EXPECT_FALSE(window.active);
 }
@@ -482,7 +482,7 @@ TEST_F(FileModalTest, ChosenPoolIsStoredAndItsListShown) {
   EXPECT_EQ(window.selector.poolButton->label->text, "Public server");
   Click(window.selector.poolButton);
   ASSERT_TRUE(window.poolChooser.active);
-  EXPECT_EQ(window.poolChooser.nameBox->text, "");
+  EXPECT_EQ(window.poolChooser.nameBox->Text(), "");
   window.poolChooser.nameBox->SetText("REEF", true);
   Hit(KeyCode::kEnter);
   Run(3);
@@ -601,7 +601,7 @@ TEST_F(FileModalTest, AWindowWithNameRulesListsOnlyNamesItsOwnerTakes) {
   levels.Open("levels/", "", false, "/", FileListSource::kUserData);
   for (int i = 0; i < 2; ++i) Frame([&] { levels.UpdateInside(canvas); });
   std::vector<std::string> shown;
-  for (const ZelGuiLabel* e : levels.window.selector.list->shownEntries) shown.push_back(e->tag);
+  for (const ZelGuiLabel* e : levels.window.selector.list->ShownEntries()) shown.push_back(e->tag);
   for (const auto& c : cases) {
     EXPECT_EQ(std::count(shown.begin(), shown.end(), c.folder), c.listed ? 1 : 0) << c.folder;
   }

@@ -86,7 +86,7 @@ void Collect(const MapLayer& layer, std::vector<std::string>& out) {
       Collect(*dot->submap, out);
       continue;
     }
-    if (dot->scenic || dot->zoomsOut) continue;
+    if (dot->info.scenic || dot->info.zoomsOut) continue;
     const std::string script = dot->ScriptName();
     if (!script.empty() && std::find(out.begin(), out.end(), script) == out.end()) out.push_back(script);
   }

@@ -84,12 +84,12 @@ void MotorUnit::CreateSprites() {
 }
 
 void MotorUnit::SetContraction(float c) {
-  if (sprite != nullptr && !sprite->children.empty()) {
+  if (sprite != nullptr && !sprite->Children().empty()) {
     const ZelColor& base = MuscleColor();
     auto pale = [c](float b) { return b + (1.0f - b) * c * kPaling; };
-    sprite->children.front()->color.SetRgba(pale(base.GetR()), pale(base.GetG()), pale(base.GetB()), -1);
+    sprite->Children().front()->color.SetRgba(pale(base.GetR()), pale(base.GetG()), pale(base.GetB()), -1);
     sprite->thickness = c * 1.5f + kOuterThickness;
-    for (auto& child : sprite->children) {
+    for (auto& child : sprite->Children()) {
       if (auto* line = dynamic_cast<JointSprite*>(child.get())) line->thickness = c * 1.25f + kInnerThickness;
       child->scale = sprite->scale;
     }

@@ -14,13 +14,13 @@ void FloorIsland::FloodFill(VoronoiPolygon* start) {
     if (cell->island || !CanJoin(cell)) continue;
     cells.push_back(cell);
     cell->island = this;
-    stack.insert(stack.end(), cell->left.rbegin(), cell->left.rend());
-    stack.insert(stack.end(), cell->right.rbegin(), cell->right.rend());
+    stack.insert(stack.end(), cell->Left().rbegin(), cell->Left().rend());
+    stack.insert(stack.end(), cell->Right().rbegin(), cell->Right().rend());
   }
 }
 
 std::unique_ptr<FloorIsland> FloorIsland::FromCell(VoronoiPolygon* cell) {
-  if (!cell->floor) return nullptr;
+  if (!cell->IsFloor()) return nullptr;
   auto island = std::make_unique<FloorIsland>();
   island->fillKind = cell->fill;
   island->FloodFill(cell);
@@ -34,4 +34,4 @@ void FloorIsland::ClearCells() {
     if (cell->island == this) cell->island = nullptr;
 }
 
-bool FloorIsland::CanJoin(const VoronoiPolygon* cell) const { return cell->floor && cell->fill == fillKind; }
+bool FloorIsland::CanJoin(const VoronoiPolygon* cell) const { return cell->IsFloor() && cell->fill == fillKind; }

@@ -59,34 +59,34 @@ void VoronoiPolygon::SortVertices() {
 }
 
 void VoronoiPolygon::ClassifyNeighbours() {
-  processed.clear();
-  below.clear();
-  above.clear();
-  right.clear();
-  left.clear();
+  processed_.clear();
+  below_.clear();
+  above_.clear();
+  right_.clear();
+  left_.clear();
   for (VoronoiPolygon* n : neighbours) {
-    if (!Holds(processed, n)) {
+    if (!Holds(processed_, n)) {
       switch (ClassifyDirection(site, n->site)) {
         case CellDirection::Below:
-          below.push_back(n);
-          n->above.push_back(this);
+          below_.push_back(n);
+          n->above_.push_back(this);
           break;
         case CellDirection::Left:
-          left.push_back(n);
-          n->right.push_back(this);
+          left_.push_back(n);
+          n->right_.push_back(this);
           break;
         case CellDirection::Above:
-          above.push_back(n);
-          n->below.push_back(this);
+          above_.push_back(n);
+          n->below_.push_back(this);
           break;
         case CellDirection::Right:
-          right.push_back(n);
-          n->left.push_back(this);
+          right_.push_back(n);
+          n->left_.push_back(this);
           break;
       }
     }
-    n->processed.push_back(this);
-    processed.push_back(n);
+    n->processed_.push_back(this);
+    processed_.push_back(n);
   }
 }
 
@@ -95,13 +95,13 @@ void VoronoiPolygon::ComputeSurfaceFlags() {
     return std::any_of(cells.begin(), cells.end(), [&](const VoronoiPolygon* c) { return c->fill == filled; });
   };
   if (fill) {
-    floor = anyFilled(above, false);
-    ceiling = anyFilled(below, false);
+    floor_ = anyFilled(above_, false);
+    ceiling_ = anyFilled(below_, false);
   } else {
-    floor = anyFilled(below, true);
-    ceiling = anyFilled(above, true);
+    floor_ = anyFilled(below_, true);
+    ceiling_ = anyFilled(above_, true);
   }
-  gap = !fill && floor && ceiling;
+  gap_ = !fill && floor_ && ceiling_;
 }
 
 bool VoronoiPolygon::ContainsPoint(const Vector2& point) const {

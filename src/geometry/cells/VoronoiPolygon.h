@@ -20,20 +20,11 @@ class VoronoiPolygon {
   float perimeter = 0.0f;                   // sum of the lengths of the edges made for this cell
   bool border = false;                      // lies on the room's outline
 
-  std::vector<VoronoiPolygon*> processed;  // neighbours already classified (may repeat)
-  std::vector<VoronoiPolygon*> below;      // neighbours by direction; a neighbour can be listed twice
-  std::vector<VoronoiPolygon*> above;
-  std::vector<VoronoiPolygon*> right;
-  std::vector<VoronoiPolygon*> left;
-
   bool fill = false;              // solid rock
   bool back = false;              // backdrop: drawn behind, not solid
   bool fore = false;              // drawn in front
   bool nextFill = false;          // what smoothing computed for fill; kept between passes
   bool nextBack = false;          // the same for back
-  bool floor = false;             // rock under open water, or open water on rock
-  bool ceiling = false;           // rock over open water, or open water under rock
-  bool gap = false;               // open, with both floor and ceiling
   FloorIsland* island = nullptr;  // the floor island holding the cell, if any
 
   // The site becomes (x, y); answers the cell.
@@ -52,8 +43,19 @@ class VoronoiPolygon {
   // of each neighbour. Run over every cell in order, each pair ends up in the
   // matching lists of both cells, the earlier cell holding the other twice.
   void ClassifyNeighbours();
-  // floor, ceiling and gap from the fills of the cells above and below.
+  // Neighbours by direction, as ClassifyNeighbours left them; a neighbour can be listed twice.
+  const std::vector<VoronoiPolygon*>& Below() const { return below_; }
+  const std::vector<VoronoiPolygon*>& Above() const { return above_; }
+  const std::vector<VoronoiPolygon*>& Right() const { return right_; }
+  const std::vector<VoronoiPolygon*>& Left() const { return left_; }
+  // The surface flags from the fills of the cells above and below.
   void ComputeSurfaceFlags();
+  // Rock under open water, or open water on rock.
+  bool IsFloor() const { return floor_; }
+  // Rock over open water, or open water under rock.
+  bool IsCeiling() const { return ceiling_; }
+  // Open, with both floor and ceiling.
+  bool IsGap() const { return gap_; }
   // Inside or on the outline; a cell of fewer than three vertices holds nothing.
   bool ContainsPoint(const Vector2& point) const;
   // Copies of the vertex positions in vertex order.
@@ -63,6 +65,16 @@ class VoronoiPolygon {
   Json::Value ToJson() const;
   // Site and flags from a cell object; what is missing reads as 0 / false.
   void LoadFromJson(const Json::Value& object);
+
+ private:
+  std::vector<VoronoiPolygon*> processed_;  // neighbours already classified (may repeat)
+  std::vector<VoronoiPolygon*> below_;
+  std::vector<VoronoiPolygon*> above_;
+  std::vector<VoronoiPolygon*> right_;
+  std::vector<VoronoiPolygon*> left_;
+  bool floor_ = false;
+  bool ceiling_ = false;
+  bool gap_ = false;
 };
 
 // Direction of `to` seen from `from` in degrees, from -180 to 180: straight

@@ -74,19 +74,19 @@ void SVG::Load(std::string_view text, float handleX, float handleY) {
     for (const auto& object : it->second) {
       for (std::vector<float>& list : object->pointLists) {
         for (size_t i = 0; i + 1 < list.size(); i += 2) {
-          float px = list[i] + object->translateX;
-          float py = list[i + 1] + object->translateY;
-          px *= object->scale;
-          py *= object->scale;
+          float px = list[i] + object->transform.translateX;
+          float py = list[i + 1] + object->transform.translateY;
+          px *= object->transform.scale;
+          py *= object->transform.scale;
           px *= sx;
           py *= sy;
           list[i] = px - handleX * width;
           list[i + 1] = py - handleY * height;
         }
       }
-      if (object->matrix.size() >= 6) {
-        object->matrix[4] *= sx;
-        object->matrix[5] *= sy;
+      if (object->transform.matrix.size() >= 6) {
+        object->transform.matrix[4] *= sx;
+        object->transform.matrix[5] *= sy;
       }
     }
     layerTriangles[it->first] = SvgObjectsToTriPrims(it->second);

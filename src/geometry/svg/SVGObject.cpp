@@ -75,99 +75,100 @@ SVGObject& SVGObject::ReadNode(const pugi::xml_node& element, const std::vector<
 void SVGObject::ApplyAttributes(const pugi::xml_node& e) {
   auto attr = [&e](const char* name) { return SvgAttribute(e, name); };
   tagName = SvgElementName(e);
-  if (std::string v = attr("x"); !v.empty()) x = SvgFloat(v);
-  if (std::string v = attr("y"); !v.empty()) y = SvgFloat(v);
+  if (std::string v = attr("x"); !v.empty()) shape_.x = SvgFloat(v);
+  if (std::string v = attr("y"); !v.empty()) shape_.y = SvgFloat(v);
   if (std::string v = attr("x1"); !v.empty()) {
-    x1 = SvgFloat(v);
-    y1 = SvgFloat(attr("y1"));
-    x2 = SvgFloat(attr("x2"));
-    y2 = SvgFloat(attr("y2"));
-    PushPoint(pointLists, x1, y1);
-    PushPoint(pointLists, x2, y2);
+    shape_.x1 = SvgFloat(v);
+    shape_.y1 = SvgFloat(attr("y1"));
+    shape_.x2 = SvgFloat(attr("x2"));
+    shape_.y2 = SvgFloat(attr("y2"));
+    PushPoint(pointLists, shape_.x1, shape_.y1);
+    PushPoint(pointLists, shape_.x2, shape_.y2);
   }
   if (std::string v = attr("width"); !v.empty()) {
     if (v.find('%') != std::string::npos) {
-      x = 0;
-      width = (viewBoxWidth / 100) * static_cast<float>(SvgWholeNumber(v.substr(0, v.size() - 1)));
+      shape_.x = 0;
+      shape_.width = (viewBoxWidth / 100) * static_cast<float>(SvgWholeNumber(v.substr(0, v.size() - 1)));
     } else {
-      width = SvgFloat(v);
+      shape_.width = SvgFloat(v);
     }
   }
   if (std::string v = attr("height"); !v.empty()) {
     if (v.find('%') != std::string::npos) {
-      y = 0;
-      height = (viewBoxHeight / 100) * static_cast<float>(SvgWholeNumber(v.substr(0, v.size() - 1)));
+      shape_.y = 0;
+      shape_.height = (viewBoxHeight / 100) * static_cast<float>(SvgWholeNumber(v.substr(0, v.size() - 1)));
     } else {
-      height = SvgFloat(v);
+      shape_.height = SvgFloat(v);
     }
-    PushPoint(pointLists, x, y);
-    PushPoint(pointLists, x + width, y);
-    PushPoint(pointLists, x + width, y + height);
-    PushPoint(pointLists, x, y + height);
+    PushPoint(pointLists, shape_.x, shape_.y);
+    PushPoint(pointLists, shape_.x + shape_.width, shape_.y);
+    PushPoint(pointLists, shape_.x + shape_.width, shape_.y + shape_.height);
+    PushPoint(pointLists, shape_.x, shape_.y + shape_.height);
   }
-  if (std::string v = attr("r"); !v.empty()) r = SvgFloat(v);
-  if (std::string v = attr("rx"); !v.empty()) rx = SvgFloat(v);
+  if (std::string v = attr("r"); !v.empty()) shape_.r = SvgFloat(v);
+  if (std::string v = attr("rx"); !v.empty()) shape_.rx = SvgFloat(v);
   std::string ryText = attr("ry");
-  if (!ryText.empty()) ry = SvgFloat(ryText);
-  if (std::string v = attr("cx"); !v.empty()) cx = SvgFloat(v);
+  if (!ryText.empty()) shape_.ry = SvgFloat(ryText);
+  if (std::string v = attr("cx"); !v.empty()) shape_.cx = SvgFloat(v);
   std::string cyText = attr("cy");
-  if (!cyText.empty()) cy = SvgFloat(cyText);
-  if (!ryText.empty()) Ring(pointLists, cx, cy, rx, ry);
+  if (!cyText.empty()) shape_.cy = SvgFloat(cyText);
+  if (!ryText.empty()) Ring(pointLists, shape_.cx, shape_.cy, shape_.rx, shape_.ry);
   // An ellipse also has "cy": it gets the circle ring only when it has an "r" of its own.
-  if (!cyText.empty() && (ryText.empty() || !attr("r").empty())) Ring(pointLists, cx, cy, r, r);
+  if (!cyText.empty() && (ryText.empty() || !attr("r").empty()))
+    Ring(pointLists, shape_.cx, shape_.cy, shape_.r, shape_.r);
   if (std::string v = attr("points"); !v.empty()) {
     std::vector<float> nums = ParseNumberList(v);
     for (size_t i = 0; i + 1 < nums.size(); i += 2) PushPoint(pointLists, nums[i], nums[i + 1]);
   }
   if (std::string t = attr("transform"); !t.empty()) {
-    hasTransform = true;
+    transform.present = true;
     if (size_t i = t.find("translate"); i != std::string::npos) {
       std::string s = Arguments(t, i, 10);
       std::vector<std::string> pieces = Split(s, s.find(',') != std::string::npos ? ',' : ' ');
-      translateX += SvgFloat(pieces[0]);
-      if (pieces.size() > 1) translateY += SvgFloat(pieces[1]);  // a missing y is 0
+      transform.translateX += SvgFloat(pieces[0]);
+      if (pieces.size() > 1) transform.translateY += SvgFloat(pieces[1]);  // a missing y is 0
     }
-    if (size_t i = t.find("rotate"); i != std::string::npos) rotation += SvgFloat(Arguments(t, i, 7));
-    if (size_t i = t.find("scale"); i != std::string::npos) scale *= SvgFloat(Arguments(t, i, 6));
+    if (size_t i = t.find("rotate"); i != std::string::npos) transform.rotation += SvgFloat(Arguments(t, i, 7));
+    if (size_t i = t.find("scale"); i != std::string::npos) transform.scale *= SvgFloat(Arguments(t, i, 6));
     if (size_t i = t.find("matrix"); i != std::string::npos) {
       std::vector<std::string> pieces = Split(Arguments(t, i, 7), t.find(',') != std::string::npos ? ',' : ' ');
       // A matrix with fewer than six numbers is no matrix.
       if (pieces.size() >= 6) {
-        matrix.clear();
-        for (size_t k = 0; k < 6; ++k) matrix.push_back(SvgFloat(pieces[k]));
+        transform.matrix.clear();
+        for (size_t k = 0; k < 6; ++k) transform.matrix.push_back(SvgFloat(pieces[k]));
       }
     }
   }
   if (std::string st = attr("style"); !st.empty()) {
-    if (st.find("stroke") != std::string::npos) hasStroke = true;
-    if (size_t f = st.find("fill:"); f != std::string::npos) fill = StyleValue(st, f, 5);
+    if (st.find("stroke") != std::string::npos) style.hasStroke = true;
+    if (size_t f = st.find("fill:"); f != std::string::npos) style.fill = StyleValue(st, f, 5);
     size_t fo = st.find("fill-opacity:");
-    if (fo != std::string::npos) fillAlpha *= SvgFloat(StyleValue(st, fo, 13));
+    if (fo != std::string::npos) style.fillAlpha *= SvgFloat(StyleValue(st, fo, 13));
     size_t o = st.find("opacity:");
     if (o != std::string::npos && !(fo != std::string::npos && o == fo + 5))
-      fillAlpha *= SvgFloat(StyleValue(st, o, 8));
+      style.fillAlpha *= SvgFloat(StyleValue(st, o, 8));
   }
   if (std::string v = attr("text-anchor"); !v.empty()) {
     if (v == "start")
-      textAnchor = 0;
+      style.textAnchor = 0;
     else if (v == "middle")
-      textAnchor = 0.5f;
+      style.textAnchor = 0.5f;
     else if (v == "end")
-      textAnchor = 1;
+      style.textAnchor = 1;
   }
-  if (std::string v = attr("fill"); !v.empty()) fill = v;
-  if (std::string v = attr("fill-opacity"); !v.empty()) fillAlpha = SvgFloat(v);
-  if (std::string v = attr("opacity"); !v.empty()) fillAlpha = SvgFloat(v);
+  if (std::string v = attr("fill"); !v.empty()) style.fill = v;
+  if (std::string v = attr("fill-opacity"); !v.empty()) style.fillAlpha = SvgFloat(v);
+  if (std::string v = attr("opacity"); !v.empty()) style.fillAlpha = SvgFloat(v);
   if (std::string v = attr("stroke"); !v.empty()) {
-    hasStroke = true;
-    stroke = v;
+    style.hasStroke = true;
+    style.stroke = v;
   }
   if (std::string v = attr("stroke-width"); !v.empty()) {
-    hasStroke = true;
-    strokeWidth = SvgFloat(v);
+    style.hasStroke = true;
+    style.strokeWidth = SvgFloat(v);
   }
-  if (std::string v = attr("stroke-opacity"); !v.empty()) strokeAlpha = SvgFloat(v);
-  if (fill == "none" && !hasStroke) fill = "black";
+  if (std::string v = attr("stroke-opacity"); !v.empty()) style.strokeAlpha = SvgFloat(v);
+  if (style.fill == "none" && !style.hasStroke) style.fill = "black";
 }
 
 std::array<float, 3> ColorFromFill(const std::string& fill) {
@@ -178,7 +179,7 @@ std::array<float, 3> ColorFromFill(const std::string& fill) {
   return {pair(1), pair(3), pair(5)};
 }
 
-std::array<float, 3> SVGObject::ParseColor() const { return ColorFromFill(fill); }
+std::array<float, 3> SVGObject::ParseColor() const { return ColorFromFill(style.fill); }
 
 SVGShape& SVGShape::Init(const pugi::xml_node& element, const std::vector<pugi::xml_node>& chain) {
   ReadNode(element, chain);

@@ -16,10 +16,10 @@ int64_t GIFPlayer::Now() { return Shared().timeKeeper ? Shared().timeKeeper->Now
 
 GIFPlayer* GIFPlayer::Init(GIF* newGif) {
   gif = newGif;
-  if (gif == nullptr || gif->frames.empty()) return this;
+  if (gif == nullptr || gif->Frames().empty()) return this;
   pixels.assign(static_cast<size_t>(gif->width) * static_cast<size_t>(gif->height), 0);
   frameIndex = 0;
-  frame = gif->frames.front().get();
+  frame = gif->Frames().front().get();
   frame->DecodeInto(pixels, decoder_);
   image = Image::FromPixels(gif->width, gif->height, reinterpret_cast<const uint8_t*>(pixels.data()), 0.5f, 0.5f);
   return this;
@@ -45,7 +45,7 @@ void GIFPlayer::Play(DrawLayer& layer, int x, int y, float speed) {
       if (frame->control.disposal == 2) FillBackground();
       frameIndex = next;
     }
-    frame = gif->frames[static_cast<size_t>(frameIndex)].get();
+    frame = gif->Frames()[static_cast<size_t>(frameIndex)].get();
     frame->DecodeInto(pixels, decoder_);
     image->WritePixels(0, 0, gif->width, gif->height, pixels.data());
   }

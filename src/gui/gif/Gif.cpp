@@ -54,12 +54,13 @@ void GIFFrame::DecodeInto(std::vector<uint32_t>& pixels, GIFImageDecoder& decode
 }
 
 GIFFrame* GIF::AddFrame(std::unique_ptr<GIFFrame> frame) {
-  frames.push_back(std::move(frame));
-  return frames.back().get();
+  frames_.push_back(std::move(frame));
+  return frames_.back().get();
 }
 
 bool GIF::BackgroundColour(uint32_t& colour) const {
-  if (backgroundIndex < 0 || static_cast<size_t>(backgroundIndex) >= globalTable.size()) return false;
-  colour = globalTable[static_cast<size_t>(backgroundIndex)];
+  if (descriptor.backgroundIndex < 0 || static_cast<size_t>(descriptor.backgroundIndex) >= globalTable.size())
+    return false;
+  colour = globalTable[static_cast<size_t>(descriptor.backgroundIndex)];
   return true;
 }

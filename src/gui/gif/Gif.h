@@ -66,29 +66,44 @@ class GIFFrame {
   int codeWidth = 0;                 // minimum code size + 1
 };
 
-// The parsed file. Colours are 0xFF000000 | blue << 16 | green << 8 | red.
-class GIF {
- public:
-  int GetFrameCount() const { return static_cast<int>(frames.size()); }
-  GIFFrame* AddFrame(std::unique_ptr<GIFFrame> frame);
-  // The global table's entry at backgroundIndex; false when there is none.
-  bool BackgroundColour(uint32_t& colour) const;
-
-  std::vector<std::unique_ptr<GIFFrame>> frames;  // in file order
-  std::string signature;                          // "GIF"
-  std::string version;                            // "87a" or "89a"
-  int width = 0, height = 0;                      // logical screen
+// The logical screen descriptor's other fields, as the file gives them.
+struct GifScreenDescriptor {
+  std::string signature;  // "GIF"
+  std::string version;    // "87a" or "89a"
   bool hasGlobalTable = false;
   int colorResolution = 0;
   bool sorted = false;
   int globalTableSize = 0;  // 2^((packed & 7) + 1), even without a table
   int backgroundIndex = 0;
   int aspect = 0;  // (aspect byte + 15) / 64
+};
+
+// The last application extension read.
+struct GifApplication {
+  bool present = false;
+  std::string id;    // 8 bytes
+  std::string code;  // 3 bytes
+};
+
+// The parsed file. Colours are 0xFF000000 | blue << 16 | green << 8 | red.
+class GIF {
+ public:
+  int GetFrameCount() const { return static_cast<int>(frames_.size()); }
+  // Takes the frame and makes this GIF its owner; returns it.
+  GIFFrame* AddFrame(std::unique_ptr<GIFFrame> frame);
+  // The frames in file order.
+  const std::vector<std::unique_ptr<GIFFrame>>& Frames() const { return frames_; }
+  // The global table's entry at backgroundIndex; false when there is none.
+  bool BackgroundColour(uint32_t& colour) const;
+
+  int width = 0, height = 0;  // logical screen
+  GifScreenDescriptor descriptor;
   std::vector<uint32_t> globalTable;
-  bool hasApplication = false;
-  std::string applicationId;    // 8 bytes
-  std::string applicationCode;  // 3 bytes
+  GifApplication application;
   bool hasComments = false;
   std::vector<std::string> comments;  // one per comment sub-block
   DataStream stream;                  // the file, shared by the frames
+
+ private:
+  std::vector<std::unique_ptr<GIFFrame>> frames_;  // in file order
 };

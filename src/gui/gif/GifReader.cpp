@@ -32,20 +32,20 @@ std::unique_ptr<GIF> GifReader::Parse(std::vector<uint8_t> bytes) {
   auto gif = std::make_unique<GIF>();
   gif->stream.Init(std::make_shared<const std::vector<uint8_t>>(std::move(bytes)), 0);
   DataStream& s = gif->stream;
-  gif->signature = s.ReadString(3);
-  gif->version = s.ReadString(3);
+  gif->descriptor.signature = s.ReadString(3);
+  gif->descriptor.version = s.ReadString(3);
   gif->width = s.ReadU16();
   gif->height = s.ReadU16();
   const uint8_t p = s.ReadU8();
-  gif->hasGlobalTable = (p & 0x80) != 0;
-  gif->colorResolution = (p >> 4) & 7;
-  gif->sorted = (p & 0x08) != 0;
-  gif->globalTableSize = 1 << ((p & 7) + 1);
-  gif->backgroundIndex = s.ReadU8();
-  gif->aspect = (s.ReadU8() + 15) >> 6;
-  if (gif->hasGlobalTable) ReadTable(*gif, gif->globalTableSize, gif->globalTable);
+  gif->descriptor.hasGlobalTable = (p & 0x80) != 0;
+  gif->descriptor.colorResolution = (p >> 4) & 7;
+  gif->descriptor.sorted = (p & 0x08) != 0;
+  gif->descriptor.globalTableSize = 1 << ((p & 7) + 1);
+  gif->descriptor.backgroundIndex = s.ReadU8();
+  gif->descriptor.aspect = (s.ReadU8() + 15) >> 6;
+  if (gif->descriptor.hasGlobalTable) ReadTable(*gif, gif->descriptor.globalTableSize, gif->globalTable);
   ParseBlocks(*gif);
-  if (gif->frames.empty()) {
+  if (gif->Frames().empty()) {
     ConsolePrint("ERROR: gif has no image");
     return nullptr;
   }
@@ -53,7 +53,7 @@ std::unique_ptr<GIF> GifReader::Parse(std::vector<uint8_t> bytes) {
     ConsolePrint("ERROR: gif screen size out of bounds");
     return nullptr;
   }
-  for (const auto& frame : gif->frames) {
+  for (const auto& frame : gif->Frames()) {
     if (!SaneSize(frame->width, frame->height)) {
       ConsolePrint("ERROR: gif image size out of bounds");
       return nullptr;
@@ -91,10 +91,10 @@ void GifReader::ParseBlocks(GIF& gif) {
     if (b == 0x21) {
       const uint8_t label = s.ReadU8();
       if (label == 0xFF) {
-        gif.hasApplication = true;
+        gif.application.present = true;
         if (s.ReadU8() != 11) ConsolePrint("ERROR: Application Extension Problem");
-        gif.applicationId = s.ReadString(8);
-        gif.applicationCode = s.ReadString(3);
+        gif.application.id = s.ReadString(8);
+        gif.application.code = s.ReadString(3);
         SkipSubBlocks(gif);
       } else if (label == 0xF9) {
         control = GraphicControlExtension();

@@ -30,7 +30,7 @@ DraggablePanel* DraggablePanel::Init(int x, int y, int w, int, int, GuiList* lis
 void DraggablePanel::BuildHeader(const std::string& titleText, const std::string& iconName, float iconScale) {
   colour = kStripColour;
   AddButton(true);
-  button->soundsOn = false;
+  button->sounds.on = false;
   button->highlightAlphas[0] = 0.06f;
   button->highlightAlphas[1] = 0.1f;
   draggable = true;
@@ -64,7 +64,7 @@ void DraggablePanel::BuildHeader(const std::string& titleText, const std::string
   underline->colour = kStripColour;
   underline->SetParent(this, -1, 4, 0);
   underline->AddButton(false);
-  underline->button->soundsOn = false;
+  underline->button->sounds.on = false;
   children.push_back(underline);
 }
 
@@ -85,10 +85,11 @@ void DraggablePanel::Update(ZelCanvas& canvas) {
   position.x = std::max(kKeepVisible - size.x, std::min(position.x, screenW - kKeepVisible));
   position.y = std::max(kKeepVisible, std::min(position.y, screenH - kKeepVisible - size.y));
   for (ZelGuiElement* child : children) child->Update(canvas);
-  const bool hovered = (button && button->hover) || (underline && underline->button && underline->button->hover) ||
-                       (body && body->button && body->button->hover);
+  const bool hovered = (button && button->pointer.hover) ||
+                       (underline && underline->button && underline->button->pointer.hover) ||
+                       (body && body->button && body->button->pointer.hover);
   if (hovered) MarkGuiBusy();
-  if (shown && closeButton && closeButton->button && closeButton->button->hit) shown = false;
+  if (shown && closeButton && closeButton->button && closeButton->button->pointer.hit) shown = false;
 }
 
 void DraggablePanel::DrawAll(DrawLayer& layer) {

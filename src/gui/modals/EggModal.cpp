@@ -37,8 +37,8 @@ ZelGuiLabel* EggModal::AddTitle(const std::string& text) {
 void EggModal::AddNameBox(int maxLength) {
   auto box = std::make_unique<ZelGuiTextBox>();
   box->Build(FontName::kRegular, 0, 94, maxLength);
-  box->allowUpper = false;
-  box->allowSymbols = false;
+  box->allowed.upper = false;
+  box->allowed.symbols = false;
   box->showClearButton = true;
   box->centred = true;
   box->CentreOnScreen();

@@ -25,7 +25,7 @@ int CreditsPanel::LineWidthLimit() const {
   // Entries stand columnWidth apart from the text area's left edge, so the
   // last column has columnWidth - 2 * inset before the text area ends; the
   // same limit keeps a gap of 2 * inset between neighbouring columns.
-  return std::max(columnWidth - 2 * inset, 1);
+  return std::max(Metrics().columnWidth - 2 * inset, 1);
 }
 
 std::vector<std::string> CreditsPanel::FitLine(const std::string& line) const {
@@ -71,7 +71,7 @@ std::vector<std::string> CreditsPanel::FitLine(const std::string& line) const {
 
 CreditsPanel* CreditsPanel::Build(int width, int height, GuiList* list) {
   ZelGuiTextColumn::Build(0, width, height, 3, list);
-  if (button) button->hoverSound = nullptr;
+  if (button) button->sounds.hover = nullptr;
   pageLabel->colour.CopyFrom(InterfaceStyle::textColour);
   Fill(LoadTextAsset("credits.txt"));
   return this;
@@ -106,7 +106,7 @@ void CreditsPanel::Fill(const std::string& source) {
       if (heading) headings_.push_back(entry);
       if (entryTag.empty()) {
         entry->button->enabled = false;
-        entry->button->hoverSound = nullptr;
+        entry->button->sounds.hover = nullptr;
       }
     }
     if (end == std::string::npos) break;

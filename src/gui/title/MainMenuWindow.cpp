@@ -269,7 +269,7 @@ void MainMenuWindow::Update() {
 
   auto hit = [this](const char* name) {
     ZelGuiShape* b = buttons[name];
-    return b && b->button && b->button->hit;
+    return b && b->button && b->button->pointer.hit;
   };
   switch (state) {
     case kMenuWait:
@@ -288,7 +288,7 @@ void MainMenuWindow::Update() {
       }
       break;
     case kMenuButtons: {
-      const bool play = hit("play") || (anim->Logo()->button && anim->Logo()->button->hit);
+      const bool play = hit("play") || (anim->Logo()->button && anim->Logo()->button->pointer.hit);
       const bool tutorial = hit("tutorial");
       const bool openOptions = hit("options");
       const bool credits = hit("credits");
@@ -318,7 +318,7 @@ void MainMenuWindow::Update() {
   const ZelColor hoverTint(0.65f, 0.65f, 0.65f, 1);
   auto tintLabel = [&](ZelGuiShape* b) {
     if (!b || !b->label) return;
-    if (b->button && b->button->hover) {
+    if (b->button && b->button->pointer.hover) {
       b->label->tint = hoverTint;
     } else {
       b->label->tint.alpha = 0;
@@ -331,7 +331,7 @@ void MainMenuWindow::Update() {
 void MainMenuWindow::HandleBack() {
   // Before the title buttons have been shown there is nothing to step back to.
   if (state < kMenuButtons) return;
-  const bool back = (backButton->button && backButton->button->released) || Key::Hit("", kKeyEscape) > 0;
+  const bool back = (backButton->button && backButton->button->pointer.released) || Key::Hit("", kKeyEscape) > 0;
   if (!back) return;
   // An open options dialog closes (and saves) like its own Close button.
   if (optionsModal && optionsModal->active) optionsModal->Close(ModalResult{});

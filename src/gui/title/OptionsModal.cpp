@@ -24,7 +24,7 @@ class SliderControl : public IOptionSlider {
   bool SelectionChanged() const override { return slider_->selectionChanged; }
   float Value() const override { return slider_->GetValue(); }
   void SetValue(float value) override { slider_->SetValue(value); }
-  bool Hovered() const override { return slider_->button && slider_->button->hover; }
+  bool Hovered() const override { return slider_->button && slider_->button->pointer.hover; }
   void SetWheelCycles(bool on) override { slider_->wheelCycles = on; }
 
  private:
@@ -186,7 +186,7 @@ void OptionsModal::Update(ZelCanvas& canvas) {
     Shared().options->SetBool("enable_recorder", boxes[kRecorder]->Ticked(), false);
   }
 
-  if (rightButton && rightButton->button && rightButton->button->clicked) Close(ModalResult{});
+  if (rightButton && rightButton->button && rightButton->button->pointer.clicked) Close(ModalResult{});
 }
 
 void OptionsModal::Close(ModalResult newResult) {

@@ -10,12 +10,12 @@
 #include "gui/widgets/ZelGuiElement.h"
 
 ZelGuiButton& ZelGuiButton::InitDefaultSounds(ButtonSoundReads defaults) {
-  if (!hoverSound) hoverSound = defaults.Hover();
-  if (!pressSound) pressSound = defaults.Press();
+  if (!sounds.hover) sounds.hover = defaults.Hover();
+  if (!sounds.press) sounds.press = defaults.Press();
   return *this;
 }
 
-void ZelGuiButton::ClearState() { hover = held = hit = released = clicked = pressedInside = false; }
+void ZelGuiButton::ClearState() { pointer = {}; }
 
 void ZelGuiButton::FlashPress() { highlightColour.alpha = highlightAlphas[1]; }
 
@@ -31,47 +31,47 @@ void ZelGuiButton::Update(ZelCanvas& canvas, const std::string& layerName) {
   }
   Vector2 t = owner->GetTopLeft();
   Vector2 s = owner->size;
-  if (hitScale != 1) {
-    s.MultiplyScalar(hitScale);
+  if (hitArea.scale != 1) {
+    s.MultiplyScalar(hitArea.scale);
     t.x -= (s.x - owner->size.x) * 0.5f;
     t.y -= (s.y - owner->size.y) * 0.5f;
   }
-  if (hitMargin > 0) {
-    s.AddScalar(2 * hitMargin);
-    t.SubtractScalar(hitMargin);
+  if (hitArea.margin > 0) {
+    s.AddScalar(2 * hitArea.margin);
+    t.SubtractScalar(hitArea.margin);
   }
-  const bool wasHover = hover;
-  const bool wasHeld = held;
-  hover = held = hit = released = clicked = false;
+  const bool wasHover = pointer.hover;
+  const bool wasHeld = pointer.held;
+  pointer.hover = pointer.held = pointer.hit = pointer.released = pointer.clicked = false;
   const Vec2f m = canvas.MouseOnLayer(name);
   const bool inside = t.x < m.x && m.x < t.x + s.x && t.y < m.y && m.y < t.y + s.y;
   if (!inside) {
-    pressedInside = false;
+    pointer.pressedInside = false;
     UpdateHighlight();
     return;
   }
-  hover = true;
-  if (!wasHover && soundsOn) PlayButtonSound(hoverSound);
+  pointer.hover = true;
+  if (!wasHover && sounds.on) PlayButtonSound(sounds.hover);
   if (!passive) {
     if ((leftButton && GuiMouseHit(0)) || (rightButton && GuiMouseHit(1))) {
-      hit = true;
-      pressedInside = true;
-      if (soundsOn) PlayButtonSound(pressSound);
+      pointer.hit = true;
+      pointer.pressedInside = true;
+      if (sounds.on) PlayButtonSound(sounds.press);
     }
     // A right press holds only for the frame of the press.
-    held = (leftButton && GuiMouseDown(0)) || (rightButton && GuiMouseHit(1));
+    pointer.held = (leftButton && GuiMouseDown(0)) || (rightButton && GuiMouseHit(1));
   }
-  if (wasHeld && !held) {
-    released = true;
-    clicked = pressedInside;
+  if (wasHeld && !pointer.held) {
+    pointer.released = true;
+    pointer.clicked = pointer.pressedInside;
   }
   UpdateHighlight();
 }
 
 void ZelGuiButton::UpdateHighlight() {
   if (!highlight && !(highlightColour.alpha > 0)) return;
-  if (hit) highlightColour.alpha = highlightAlphas[1];
-  const float target = hover ? highlightAlphas[0] : 0.0f;
+  if (pointer.hit) highlightColour.alpha = highlightAlphas[1];
+  const float target = pointer.hover ? highlightAlphas[0] : 0.0f;
   float& a = highlightColour.alpha;
   if (std::fabs(a - target) < 0.0001f) {
     a = target;

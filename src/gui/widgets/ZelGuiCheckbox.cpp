@@ -35,7 +35,7 @@ void ZelGuiCheckbox::Update(ZelCanvas& canvas) {
   if (button) button->enabled = !disabled;
   ZelGuiShape::Update(canvas);
   toggled = false;
-  if (clickable && button && button->hit) {
+  if (clickable && button && button->pointer.hit) {
     toggled = true;
     checked = !checked;
   }

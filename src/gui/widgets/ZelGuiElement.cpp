@@ -141,11 +141,11 @@ void ZelGuiElement::Update(ZelCanvas& canvas) {
     const Vector2 t = GetTopLeft();
     const Vec2f mv = canvas.MouseOnLayer(layerName);
     const Vector2 m{mv.x, mv.y};
-    if (button->hit) grabOffset_ = Vector2::Subtract(t, m);
+    if (button->pointer.hit) grabOffset_ = Vector2::Subtract(t, m);
     if (grabOffset_ && GuiMouseDown(0)) {
       const Vector2 d = Vector2::Subtract(Vector2::Subtract(t, m), *grabOffset_);
       position.SubtractVector(d);
-      button->hover = true;
+      button->pointer.hover = true;
     } else {
       grabOffset_.reset();
     }

@@ -30,9 +30,9 @@ ZelGuiField* ZelGuiField::Build(int x, int y, int w, int h, const std::string& f
   textBox->textColour = ZelColor(1, 1, 1, 1);
   textBox->active = false;
   if (numericOnly) {
-    textBox->allowLower = false;
-    textBox->allowUpper = false;
-    textBox->allowSymbols = false;
+    textBox->allowed.lower = false;
+    textBox->allowed.upper = false;
+    textBox->allowed.symbols = false;
   }
   if (list != nullptr) list->push_back(this);
   return this;
@@ -48,7 +48,7 @@ void ZelGuiField::BeginEdit() {
   if (textBox == nullptr || textBox->active) return;
   textBox->active = true;
   textBox->SetText("", false);
-  textBox->caret = 0;
+  textBox->SetCaret(0);
   previousText = valueText;
   Key::SetOwner(textBox->ownerName);
   MarkGuiBusy();
@@ -56,7 +56,7 @@ void ZelGuiField::BeginEdit() {
 
 void ZelGuiField::EndEdit() {
   if (textBox == nullptr || !textBox->active) return;
-  CommitValue(textBox->text, true);
+  CommitValue(textBox->Text(), true);
   textBox->active = false;
   Key::ClearOwner();
 }
@@ -84,7 +84,7 @@ void ZelGuiField::Update(ZelCanvas& canvas) {
   changed = false;
   if (!IsVisible() || textBox == nullptr) return;
   if (GuiMouseHit(0) || GuiMouseHit(1)) {
-    if (button && button->hover) {
+    if (button && button->pointer.hover) {
       BeginEdit();
     } else {
       EndEdit();

@@ -24,8 +24,8 @@ ZelGuiMenubar* ZelGuiMenubar::Init(int x, int y, int w, int h, GuiList* list) {
   kind = 0;
   auto bar = std::make_unique<ZelGuiButton>();
   bar->InitDefaultSounds();
-  bar->hoverSound.reset();  // the bar's own button is silent
-  bar->pressSound.reset();
+  bar->sounds.hover.reset();  // the bar's own button is silent
+  bar->sounds.press.reset();
   SetButton(std::move(bar));
   if (list != nullptr) list->push_back(this);
   return this;
@@ -213,15 +213,15 @@ void ZelGuiMenubar::Update(ZelCanvas& canvas) {
   if (wheelCycles) cycledByWheel = CycleSelection(GuiWheel());
   for (ZelGuiElement* item : items) {
     if (item->button) {
-      if (growItemHitAreas) item->button->hitMargin = static_cast<float>(spacing) * 0.5f;
-      if (selectOnPress && item->button->hit) Select(item);
-      if (item->button->hover) hoveredItem = item;
+      if (growItemHitAreas) item->button->hitArea.margin = static_cast<float>(spacing) * 0.5f;
+      if (selectOnPress && item->button->pointer.hit) Select(item);
+      if (item->button->pointer.hover) hoveredItem = item;
     }
     if (item == selected && hoveredItem == nullptr && (keepSelectedTooltip || tooltipTimer->remaining > 0)) {
       hoveredItem = item;
     }
   }
-  if (button && button->hover && claimBusy) MarkGuiBusy();
+  if (button && button->pointer.hover && claimBusy) MarkGuiBusy();
 }
 
 void ZelGuiMenubar::Draw(DrawLayer& layer) {

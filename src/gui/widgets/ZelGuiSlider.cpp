@@ -31,7 +31,7 @@ ZelGuiSlider* ZelGuiSlider::Init(int x, int y, int w, int h, GuiList* list) {
   selectionColour = ZelColor(0, 0, 0, 0);
   highlightShape = 1;
   tooltipWidth = 95;
-  button->soundsOn = false;
+  button->sounds.on = false;
   button->highlight = false;
   return this;
 }
@@ -264,9 +264,9 @@ bool ZelGuiSlider::CycleSelection(int delta) {
 void ZelGuiSlider::Update(ZelCanvas& canvas) {
   bool hovered = false;
   if (IsVisible()) {
-    hovered = button && button->hover;
+    hovered = button && button->pointer.hover;
     for (ZelGuiShape* item : notchItems) {
-      if (item->button && item->button->hover) hovered = true;
+      if (item->button && item->button->pointer.hover) hovered = true;
     }
   }
   wheelCycles = hovered;
@@ -290,7 +290,7 @@ void ZelGuiSlider::Update(ZelCanvas& canvas) {
 
   if (IsVisible()) {
     for (ZelGuiShape* item : notchItems) {
-      if (item->button && item->button->held && item != selected) {
+      if (item->button && item->button->pointer.held && item != selected) {
         selected = item;
         selectionChanged = true;
       }

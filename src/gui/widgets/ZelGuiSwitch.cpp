@@ -52,7 +52,7 @@ void ZelGuiSwitch::Update(ZelCanvas& canvas) {
     caption->colour = locked && !active ? lockedLabelColour : labelColours[active ? 1 : 0];
   }
   if (button) button->highlight = !locked;
-  if (IsVisible() && button && button->hit && !locked) activeHalf = (activeHalf + 1) % 2;
+  if (IsVisible() && button && button->pointer.hit && !locked) activeHalf = (activeHalf + 1) % 2;
 }
 
 void ZelGuiSwitch::Draw(DrawLayer& layer) {

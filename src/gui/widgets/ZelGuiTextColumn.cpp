@@ -34,26 +34,27 @@ ZelGuiTextColumn* ZelGuiTextColumn::Build(int y, int width, int height, int colu
   position = {0, static_cast<float>(y)};
   size = {static_cast<float>(width), static_cast<float>(height)};
   kind = 0;
-  textArea = Box::NewXYWH(0, 0, static_cast<float>(width), static_cast<float>(height));
-  textArea.Shrink(static_cast<float>(inset));
-  columns = columnCount;
-  columnWidth = width / std::max(columnCount, 1);
-  lineHeight = static_cast<int>(GuiTextHeight(GetFont(fontName), "Xjyg!"));
-  const float areaHeight = textArea.size.y;
-  if (lineHeight >= 1 && areaHeight >= 1) {
-    linesPerColumn = static_cast<int>(std::ceil(areaHeight / static_cast<float>(lineHeight)));
+  layout_.textArea = Box::NewXYWH(0, 0, static_cast<float>(width), static_cast<float>(height));
+  layout_.textArea.Shrink(static_cast<float>(inset));
+  layout_.columns = columnCount;
+  layout_.columnWidth = width / std::max(columnCount, 1);
+  layout_.lineHeight = static_cast<int>(GuiTextHeight(GetFont(fontName), "Xjyg!"));
+  const float areaHeight = layout_.textArea.size.y;
+  if (layout_.lineHeight >= 1 && areaHeight >= 1) {
+    layout_.linesPerColumn = static_cast<int>(std::ceil(areaHeight / static_cast<float>(layout_.lineHeight)));
     // Centre the slight overflow of the last line (a move up).
-    textArea.pos.y += std::trunc((areaHeight - static_cast<float>(lineHeight * linesPerColumn)) / 2);
+    layout_.textArea.pos.y +=
+        std::trunc((areaHeight - static_cast<float>(layout_.lineHeight * layout_.linesPerColumn)) / 2);
   } else {
     // No font, or no room inside the insets: one line per column.
-    linesPerColumn = 1;
+    layout_.linesPerColumn = 1;
   }
-  linesPerPage = linesPerColumn * std::max(columns, 1);
+  layout_.linesPerPage = layout_.linesPerColumn * std::max(layout_.columns, 1);
 
   AddButton(false);
   pageButtons[0] = MakePageButton("<");
   pageButtons[1] = MakePageButton(">");
-  if (columns <= 1) {
+  if (layout_.columns <= 1) {
     const float w = static_cast<float>(static_cast<int>(static_cast<float>(width) * 0.5f));
     for (int i = 0; i < 2; ++i) {
       pageButtons[i]->size = {w, kPageButtonSize};
@@ -84,58 +85,62 @@ ZelGuiLabel* ZelGuiTextColumn::AddEntry(const std::string& text, const std::stri
   entry->colour.CopyFrom(textColour);
   entry->tag = entryTag;
   entry->fadeSpeed = 1;
-  entry->size = {static_cast<float>(columnWidth - inset), static_cast<float>(lineHeight)};
+  entry->size = {static_cast<float>(layout_.columnWidth - inset), static_cast<float>(layout_.lineHeight)};
   entry->AddButton(true);
-  entry->button->soundsOn = false;
+  entry->button->sounds.on = false;
   entry->HideNow();
-  entries.push_back(entry);
+  entries_.push_back(entry);
   return entry;
 }
 
 void ZelGuiTextColumn::ClearEntries() {
-  entries.clear();
-  shownEntries.clear();
+  entries_.clear();
+  shownEntries_.clear();
   ownedEntries_.clear();
-  pageCount = 1;
+  pageCount_ = 1;
 }
 
 void ZelGuiTextColumn::SetFilter(const std::string& newFilter) {
   const std::string lowered = LowerCase(newFilter);
-  if (lowered == filter) return;
-  if (filter.empty()) savedPage = currentPage;
-  filter = lowered;
+  if (lowered == filter_) return;
+  if (filter_.empty()) savedPage_ = currentPage_;
+  filter_ = lowered;
   FilterEntries();
-  if (filter.empty()) {
+  if (filter_.empty()) {
     CountPages();
-    currentPage = ClampPage(savedPage);
+    currentPage_ = ClampPage(savedPage_);
   }
 }
 
 void ZelGuiTextColumn::FilterEntries() {
-  shownEntries.clear();
-  for (ZelGuiLabel* e : entries) {
-    if (filter.empty() || LowerCase(e->text).rfind(filter, 0) == 0) shownEntries.push_back(e);
+  shownEntries_.clear();
+  for (ZelGuiLabel* e : entries_) {
+    if (filter_.empty() || LowerCase(e->text).rfind(filter_, 0) == 0) shownEntries_.push_back(e);
   }
 }
 
 void ZelGuiTextColumn::CountPages() {
-  if (!entries.empty() && shownEntries.empty() && filter.empty()) FilterEntries();
-  const int per = std::max(linesPerPage, 1);
-  const int shownCount = static_cast<int>(shownEntries.size());
-  pageCount = (shownCount + per - 1) / per;
-  currentPage = std::max(std::min(currentPage, pageCount - 1), 0);
+  if (!entries_.empty() && shownEntries_.empty() && filter_.empty()) FilterEntries();
+  const int per = std::max(layout_.linesPerPage, 1);
+  const int shownCount = static_cast<int>(shownEntries_.size());
+  pageCount_ = (shownCount + per - 1) / per;
+  currentPage_ = std::max(std::min(currentPage_, pageCount_ - 1), 0);
 }
 
-int ZelGuiTextColumn::ClampPage(int page) const { return std::max(std::min(page, pageCount - 1), 0); }
+int ZelGuiTextColumn::ClampPage(int page) const { return std::max(std::min(page, pageCount_ - 1), 0); }
 
-void ZelGuiTextColumn::SetPage(int page) { currentPage = ClampPage(page); }
+void ZelGuiTextColumn::SetPage(int page) { currentPage_ = ClampPage(page); }
 
-void ZelGuiTextColumn::TurnPage(int delta) { SetPage(currentPage + delta); }
+void ZelGuiTextColumn::TurnPage(int delta) { SetPage(currentPage_ + delta); }
+
+void ZelGuiTextColumn::ClearFilter() { filter_.clear(); }
+
+void ZelGuiTextColumn::KeepPage() { savedPage_ = currentPage_; }
 
 void ZelGuiTextColumn::Update(ZelCanvas& canvas) {
   ZelGuiShape::Update(canvas);
   const bool visible = IsVisible();
-  for (ZelGuiLabel* e : shownEntries) {
+  for (ZelGuiLabel* e : shownEntries_) {
     if (!visible) e->shown = false;
     e->Update(canvas);
   }
@@ -148,23 +153,23 @@ void ZelGuiTextColumn::Update(ZelCanvas& canvas) {
 
   const Vector2 t = GetTopLeft();
   CountPages();
-  const int per = std::max(linesPerPage, 1);
-  const int perColumn = std::max(linesPerColumn, 1);
-  const int first = per * currentPage;
-  for (size_t i = 0; i < shownEntries.size(); ++i) {
+  const int per = std::max(layout_.linesPerPage, 1);
+  const int perColumn = std::max(layout_.linesPerColumn, 1);
+  const int first = per * currentPage_;
+  for (size_t i = 0; i < shownEntries_.size(); ++i) {
     const int j = static_cast<int>(i);
-    ZelGuiLabel* e = shownEntries[i];
+    ZelGuiLabel* e = shownEntries_[i];
     e->shown = first <= j && j < first + per;
     if (!e->shown) continue;
     e->parent = nullptr;
-    e->position = {static_cast<float>((j - first) / perColumn * columnWidth) + textArea.pos.x + t.x,
-                   static_cast<float>((j % perColumn) * lineHeight) + textArea.pos.y + t.y};
+    e->position = {static_cast<float>((j - first) / perColumn * layout_.columnWidth) + layout_.textArea.pos.x + t.x,
+                   static_cast<float>((j % perColumn) * layout_.lineHeight) + layout_.textArea.pos.y + t.y};
   }
 
   ZelGuiShape* previous = pageButtons[0];
   ZelGuiShape* next = pageButtons[1];
-  previous->button->enabled = currentPage > 0;
-  next->button->enabled = currentPage < pageCount - 1;
+  previous->button->enabled = currentPage_ > 0;
+  next->button->enabled = currentPage_ < pageCount_ - 1;
   for (ZelGuiShape* b : pageButtons) {
     const bool on = b->button->enabled;
     b->colour.CopyFrom(on ? enabledColour : disabledColour);
@@ -175,24 +180,25 @@ void ZelGuiTextColumn::Update(ZelCanvas& canvas) {
   }
 
   const int wheel = GuiWheel();
-  if (previous->button->hit || wheel > 0) TurnPage(-1);
-  if (next->button->hit || wheel < 0) TurnPage(1);
+  if (previous->button->pointer.hit || wheel > 0) TurnPage(-1);
+  if (next->button->pointer.hit || wheel < 0) TurnPage(1);
   // Read without the keyboard-holder check: the column pages while a text box types.
   if (GuiRawKeyHits(KeyCode::kHome) > 0) SetPage(0);
-  if (GuiRawKeyHits(KeyCode::kEnd) > 0) SetPage(pageCount - 1);
+  if (GuiRawKeyHits(KeyCode::kEnd) > 0) SetPage(pageCount_ - 1);
   if (GuiRawKeyHits(KeyCode::kPageDown) > 0) TurnPage(-5);
   if (GuiRawKeyHits(KeyCode::kPageUp) > 0) TurnPage(5);
 
-  if (button && button->hover) MarkGuiBusy();
+  if (button && button->pointer.hover) MarkGuiBusy();
 
-  pageLabel->SetText(pageCount < 2 ? std::string() : std::to_string(currentPage + 1) + "/" + std::to_string(pageCount));
+  pageLabel->SetText(pageCount_ < 2 ? std::string()
+                                    : std::to_string(currentPage_ + 1) + "/" + std::to_string(pageCount_));
   pageLabel->Update(canvas);
 }
 
 void ZelGuiTextColumn::Draw(DrawLayer& layer) {
   ZelGuiShape::Draw(layer);
   if (!(GetAlpha() > 0)) return;
-  for (ZelGuiLabel* e : shownEntries) e->DrawAll(layer);
+  for (ZelGuiLabel* e : shownEntries_) e->DrawAll(layer);
   for (ZelGuiShape* b : pageButtons) {
     if (b) b->DrawAll(layer);
   }

@@ -10,6 +10,16 @@
 
 class ZelGuiLabel;
 
+// Where a text column's entries go, worked out by Build.
+struct TextColumnLayout {
+  Box textArea;  // the box inset by `inset`
+  int columns = 0;
+  int columnWidth = 0;  // width / columns
+  int lineHeight = 0;   // height of "Xjyg!"
+  int linesPerColumn = 0;
+  int linesPerPage = 0;
+};
+
 // A paged list of clickable one-line entries laid out in one or more
 // columns inside a box, with "<" and ">" page buttons, a page counter,
 // wheel and key paging and a prefix filter. Each entry is a label whose tag
@@ -37,28 +47,36 @@ class ZelGuiTextColumn : public ZelGuiShape {
   void Update(ZelCanvas& canvas) override;
   void Draw(DrawLayer& layer) override;
 
+  // The entries in the order added, and those that pass the filter.
+  const std::vector<ZelGuiLabel*>& Entries() const { return entries_; }
+  const std::vector<ZelGuiLabel*>& ShownEntries() const { return shownEntries_; }
+  // Forgets the filter without going back to the page saved for it.
+  void ClearFilter();
+  // The page shown becomes the one a cleared filter returns to.
+  void KeepPage();
+  const std::string& Filter() const { return filter_; }
+  int PageCount() const { return pageCount_; }
+  int CurrentPage() const { return currentPage_; }  // 0-based
+  // The sizes Build worked out.
+  const TextColumnLayout& Metrics() const { return layout_; }
+
   std::string fontName = FontName::kSmall;  // font of the entries
-  Box textArea;                             // the box inset by `inset`
   int inset = 16;
-  int columns = 0;
-  int columnWidth = 0;  // width / columns
-  int lineHeight = 0;   // height of "Xjyg!"
-  int linesPerColumn = 0;
-  int linesPerPage = 0;
   std::array<ZelGuiShape*, 2> pageButtons{};  // previous "<", next ">"
   ZelGuiLabel* pageLabel = nullptr;           // the page counter
   ZelColor textColour{0.16f, 0.16f, 0.16f, 1};
-  std::vector<ZelGuiLabel*> entries;  // in the order added
   ZelColor enabledColour{0.9f, 0.9f, 0.9f, 1};
   ZelColor disabledColour{0.3f, 0.3f, 0.3f, 1};
-  std::vector<ZelGuiLabel*> shownEntries;  // those that pass the filter
-  std::string filter;                      // lower-case prefix
-  int pageCount = 0;
-  int currentPage = 0;  // 0-based
-  int savedPage = 0;    // page to return to when the filter clears
 
  private:
   ZelGuiShape* MakePageButton(const std::string& text);
   int ClampPage(int page) const;
+  TextColumnLayout layout_;
+  std::vector<ZelGuiLabel*> entries_;       // in the order added
+  std::vector<ZelGuiLabel*> shownEntries_;  // those that pass the filter
+  std::string filter_;                      // lower-case prefix
+  int pageCount_ = 0;
+  int currentPage_ = 0;  // held to 0 .. pageCount - 1
+  int savedPage_ = 0;    // page to return to when the filter clears
   std::vector<std::unique_ptr<ZelGuiLabel>> ownedEntries_;
 };

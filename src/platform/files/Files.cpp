@@ -160,10 +160,10 @@ std::string Normalised(const std::string& path) {
 
 namespace Files {
 
-bool SetDataRoot(const std::string& dir) { return SetRoot(PlatformState::Current().dataRoot, dir, "game data"); }
-bool SetUserRoot(const std::string& dir) { return SetRoot(PlatformState::Current().userRoot, dir, "user-data"); }
-const std::string& DataRoot() { return PlatformState::Current().dataRoot; }
-const std::string& UserRoot() { return PlatformState::Current().userRoot; }
+bool SetDataRoot(const std::string& dir) { return SetRoot(PlatformState::Current().files.dataRoot, dir, "game data"); }
+bool SetUserRoot(const std::string& dir) { return SetRoot(PlatformState::Current().files.userRoot, dir, "user-data"); }
+const std::string& DataRoot() { return PlatformState::Current().files.dataRoot; }
+const std::string& UserRoot() { return PlatformState::Current().files.userRoot; }
 
 std::string ExecutableDir() {
   std::error_code ec;
@@ -192,10 +192,10 @@ bool HasScheme(std::string_view path) {
 
 std::string Resolve(const std::string& path) {
   const PlatformState& state = PlatformState::Current();
-  if (StartsWith(path, kDataScheme)) return state.dataRoot + path.substr(kDataScheme.size());
-  if (StartsWith(path, kUserScheme)) return state.userRoot + path.substr(kUserScheme.size());
+  if (StartsWith(path, kDataScheme)) return state.files.dataRoot + path.substr(kDataScheme.size());
+  if (StartsWith(path, kUserScheme)) return state.files.userRoot + path.substr(kUserScheme.size());
   if (HasScheme(path) || StartsWith(path, "./") || StartsWith(path, "/")) return path;
-  return state.dataRoot + path;
+  return state.files.dataRoot + path;
 }
 
 std::string AbsolutePath(const std::string& path) { return Normalised(Resolve(path)); }

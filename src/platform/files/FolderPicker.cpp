@@ -17,7 +17,7 @@ namespace FolderPicker {
 namespace {
 
 void Report(const std::string& text) {
-  if (const auto& sink = PlatformState::Current().folderPickerLogSink) {
+  if (const auto& sink = PlatformState::Current().folderPicker.logSink) {
     sink(text);
   } else {
     ConsolePrint(text);
@@ -69,12 +69,12 @@ std::optional<std::pair<int, std::string>> Run(const std::vector<std::string>& a
 }  // namespace
 
 void SetLogSink(std::function<void(const std::string&)> sink) {
-  PlatformState::Current().folderPickerLogSink = std::move(sink);
+  PlatformState::Current().folderPicker.logSink = std::move(sink);
 }
 
-void SetAfterHook(std::function<void()> hook) { PlatformState::Current().folderPickerAfterHook = std::move(hook); }
-bool HasLogSink() { return static_cast<bool>(PlatformState::Current().folderPickerLogSink); }
-bool HasAfterHook() { return static_cast<bool>(PlatformState::Current().folderPickerAfterHook); }
+void SetAfterHook(std::function<void()> hook) { PlatformState::Current().folderPicker.afterHook = std::move(hook); }
+bool HasLogSink() { return static_cast<bool>(PlatformState::Current().folderPicker.logSink); }
+bool HasAfterHook() { return static_cast<bool>(PlatformState::Current().folderPicker.afterHook); }
 
 std::vector<std::vector<std::string>> ChooserCommands(const std::string& title, const std::string& absoluteStart) {
   // zenity preselects a folder given with a trailing separator.
@@ -105,7 +105,7 @@ std::string RequestDirectory(const std::string& title, const std::string& startF
     break;
   }
   if (!ran) Report("ERROR: no folder chooser could run (install zenity or kdialog)");
-  if (const auto& hook = PlatformState::Current().folderPickerAfterHook) hook();
+  if (const auto& hook = PlatformState::Current().folderPicker.afterHook) hook();
   return result;
 }
 

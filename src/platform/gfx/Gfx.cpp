@@ -16,30 +16,32 @@ namespace Gfx {
 
 void Install(GfxBackend* backend) {
   PlatformState& state = PlatformState::Current();
-  state.gfxBackend = backend;
-  state.gfxRecorder = backend ? backend->Recorder() : nullptr;
+  state.gfx.backend = backend;
+  state.gfx.recorder = backend ? backend->Recorder() : nullptr;
 }
 
 GfxBackend& Backend() {
   PlatformState& state = PlatformState::Current();
-  return state.gfxBackend ? *state.gfxBackend : state.nullGfxBackend;
+  return state.gfx.backend ? *state.gfx.backend : state.gfx.nullBackend;
 }
 
-DrawRecorder* Recorder() { return PlatformState::Current().gfxRecorder; }
+DrawRecorder* Recorder() { return PlatformState::Current().gfx.recorder; }
 
 void SetDeviceSize(int width, int height) {
   PlatformState& state = PlatformState::Current();
-  state.deviceWidth = width;
-  state.deviceHeight = height;
+  state.gfx.deviceWidth = width;
+  state.gfx.deviceHeight = height;
 }
-int DeviceWidth() { return PlatformState::Current().deviceWidth; }
-int DeviceHeight() { return PlatformState::Current().deviceHeight; }
+int DeviceWidth() { return PlatformState::Current().gfx.deviceWidth; }
+int DeviceHeight() { return PlatformState::Current().gfx.deviceHeight; }
 
-void SetLogSink(std::function<void(const std::string&)> sink) { PlatformState::Current().gfxLogSink = std::move(sink); }
-bool HasLogSink() { return static_cast<bool>(PlatformState::Current().gfxLogSink); }
+void SetLogSink(std::function<void(const std::string&)> sink) {
+  PlatformState::Current().gfx.logSink = std::move(sink);
+}
+bool HasLogSink() { return static_cast<bool>(PlatformState::Current().gfx.logSink); }
 
 void Report(const std::string& message) {
-  if (const auto& sink = PlatformState::Current().gfxLogSink) {
+  if (const auto& sink = PlatformState::Current().gfx.logSink) {
     sink(message);
   } else {
     ConsolePrint(message);

@@ -16,17 +16,17 @@ float LimitSpeed(float v, float limit) {
 
 void ZelParticleValues::Step(float timeScale) {
   life = ToIntChecked(static_cast<double>(life) - SpriteClock::FrameMs() * timeScale);
-  step = SpriteClock::FrameScale() * timeScale;
+  const float step = SpriteClock::FrameScale() * timeScale;
   position.x += velocity.x * step;
   position.y += velocity.y * step;
   velocity.x += acceleration.x * step;
   velocity.y += acceleration.y * step;
-  velocity.x = LimitSpeed(velocity.x, maxVelocity.x);
-  velocity.y = LimitSpeed(velocity.y, maxVelocity.y);
+  velocity.x = LimitSpeed(velocity.x, limits.maxVelocity.x);
+  velocity.y = LimitSpeed(velocity.y, limits.maxVelocity.y);
   angle += spin * step;
   spin += spinAcceleration * step;
   scale += scaleSpeed * step;
   alpha += alphaSpeed * step;
-  if (alpha < alphaLimits.x) alpha = alphaLimits.x;
-  if (alpha > alphaLimits.y) alpha = alphaLimits.y;
+  if (alpha < limits.alpha.x) alpha = limits.alpha.x;
+  if (alpha > limits.alpha.y) alpha = limits.alpha.y;
 }

@@ -1,6 +1,12 @@
 #pragma once
 #include "geometry/Vector2.h"
 
+// What a step holds a particle's values to.
+struct ZelParticleLimits {
+  Vector2 maxVelocity;  // per-axis speed limit; 0 means none
+  Vector2 alpha{0, 1};  // the alpha stays between x and y
+};
+
 // The live state of one particle. The object travels with its particle
 // through the pool: values without a range keep what they last held.
 class ZelParticleValues {
@@ -16,9 +22,7 @@ class ZelParticleValues {
   float scaleSpeed = 0;        // added to the scale per step
   float alpha = 1;             // base opacity
   float alphaSpeed = 0;        // added to the alpha per step
-  float step = 0;              // step length of the last update
-  Vector2 maxVelocity;         // per-axis speed limit; 0 means none
-  Vector2 alphaLimits{0, 1};   // the alpha stays between x and y
+  ZelParticleLimits limits;    // held after each step
   int fadeIn = 250;            // fade-in time after birth, ms
   int fadeOut = 250;           // fade-out time before death, ms
 

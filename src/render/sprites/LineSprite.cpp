@@ -40,8 +40,8 @@ void LineSprite::DrawSelf(DrawLayer& layer) {
   ApplyTint(layer);
   if (highlighted) {
     w += 2;
-    for (auto& child : children) child->highlighted = true;
-    if (!children.empty()) layer.SetColor(1, 1, 1);
+    for (auto& child : Children()) child->highlighted = true;
+    if (!Children().empty()) layer.SetColor(1, 1, 1);
   }
   if (w > 0) {
     if (lineType == 0)

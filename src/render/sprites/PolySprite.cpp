@@ -86,7 +86,7 @@ void PolySprite::ComputeBounds() {
       minY = std::min(minY, baseVerts[i + 1]);
       maxY = std::max(maxY, baseVerts[i + 1]);
     }
-    for (auto& child : children) {
+    for (auto& child : Children()) {
       auto* p = dynamic_cast<PolySprite*>(child.get());
       if (p == nullptr) continue;
       p->ComputeBounds();

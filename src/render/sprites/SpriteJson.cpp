@@ -29,14 +29,14 @@ nlohmann::ordered_json ZelSprite::ToJson() const {
   j["scale"] = 1;
   j["type"] = kind;
   WriteJson(j);
-  if (!behaviors.empty()) {
+  if (!behaviors_.empty()) {
     nlohmann::ordered_json names = nlohmann::ordered_json::array();
-    for (const auto& b : behaviors) names.push_back(b->name);
+    for (const auto& b : behaviors_) names.push_back(b->name);
     j["behav"] = std::move(names);
   }
-  if (!children.empty()) {
+  if (!children_.empty()) {
     nlohmann::ordered_json cld = nlohmann::ordered_json::array();
-    for (const auto& c : children) cld.push_back(c->ToJson());
+    for (const auto& c : children_) cld.push_back(c->ToJson());
     j["cld"] = std::move(cld);
   }
   return j;

@@ -18,7 +18,7 @@ ZelSprite::ZelSprite() = default;
 ZelSprite::~ZelSprite() = default;
 
 void ZelSprite::Update() {
-  if (behaviors.empty()) return;
+  if (behaviors_.empty()) return;
   const int64_t clock = SpriteClock::Now();
   if (clock == lastBehaviorTime_) return;
   lastBehaviorTime_ = clock;
@@ -26,8 +26,8 @@ void ZelSprite::Update() {
   const float frameMs = SpriteClock::FrameMs();
   const float frameScale = SpriteClock::FrameScale();
   // By index: a behaviour's run may not grow the list, but stay safe if it does.
-  for (size_t i = 0; i < behaviors.size(); ++i) {
-    SpriteBehavior* b = behaviors[i].get();
+  for (size_t i = 0; i < behaviors_.size(); ++i) {
+    SpriteBehavior* b = behaviors_[i].get();
     b->Update();
     if (b->lastTime != clock) {
       b->phase = std::fmod(b->phase + b->speed * frameMs * 0.01f * frameScale, 360.0f);
@@ -37,10 +37,10 @@ void ZelSprite::Update() {
     if (b->Finished()) finishedBehaviors_.push_back(b);
   }
   for (SpriteBehavior* done : finishedBehaviors_) {
-    auto it = std::find_if(behaviors.begin(), behaviors.end(), [done](const auto& p) { return p.get() == done; });
-    if (it == behaviors.end()) continue;
+    auto it = std::find_if(behaviors_.begin(), behaviors_.end(), [done](const auto& p) { return p.get() == done; });
+    if (it == behaviors_.end()) continue;
     std::unique_ptr<SpriteBehavior> owned = std::move(*it);
-    behaviors.erase(it);
+    behaviors_.erase(it);
     for (auto& next : owned->followUps) AddBehavior(std::move(next));
   }
   finishedBehaviors_.clear();
@@ -69,7 +69,7 @@ void ZelSprite::Draw(DrawLayer* given, bool withChildren) {
   if (kind != SpriteKind::Line) {
     target.Scale(scale * stretchX * (flipX ? -1.0f : 1.0f), scale * (flipY ? -1.0f : 1.0f));
   }
-  if (target.screenSpace || target.persistent || parent != nullptr || alwaysDraw || IsOnScreen(target, true)) {
+  if (target.screenSpace || target.persistent || parent_ != nullptr || alwaysDraw || IsOnScreen(target, true)) {
     const bool handDown = highlighted;
     target.SetBlendMode(blendMode == SpriteBlend::Additive ? BlendMode::Additive : BlendMode::Alpha);
     if (color.alpha > 0) DrawSelf(target);
@@ -86,7 +86,7 @@ void ZelSprite::Draw(DrawLayer* given, bool withChildren) {
 }
 
 void ZelSprite::DrawChildren(DrawLayer& given) {
-  for (auto& owned : children) {
+  for (auto& owned : children_) {
     ZelSprite& child = *owned;
     DrawLayer* target;
     if (childrenUseParentLayer) {
@@ -116,9 +116,9 @@ void ZelSprite::ApplyTintOf(DrawLayer& drawLayer, const ZelColor& base) const {
 
 ZelSprite* ZelSprite::AddChild(std::unique_ptr<ZelSprite> child) {
   if (!child) return nullptr;
-  child->parent = this;
-  children.push_back(std::move(child));
-  return children.back().get();
+  child->parent_ = this;
+  children_.push_back(std::move(child));
+  return children_.back().get();
 }
 
 namespace {
@@ -140,12 +140,12 @@ void Attach(ZelSprite& sprite, SpriteBehavior& b) {
 SpriteBehavior* ZelSprite::AddBehavior(std::unique_ptr<SpriteBehavior> behavior) {
   if (!behavior) return nullptr;
   Attach(*this, *behavior);
-  behaviors.push_back(std::move(behavior));
-  return behaviors.back().get();
+  behaviors_.push_back(std::move(behavior));
+  return behaviors_.back().get();
 }
 
 void ZelSprite::ReattachBehavior(SpriteBehavior* behavior) {
-  for (auto& b : behaviors) {
+  for (auto& b : behaviors_) {
     if (b.get() == behavior) Attach(*this, *behavior);
   }
 }
@@ -155,13 +155,13 @@ SpriteBehavior* ZelSprite::TryAddBehavior(std::unique_ptr<SpriteBehavior> behavi
 }
 
 void ZelSprite::RemoveBehaviorsNamed(const std::string& name) {
-  std::erase_if(behaviors, [&](const auto& b) { return b->name == name; });
+  std::erase_if(behaviors_, [&](const auto& b) { return b->name == name; });
 }
 
 std::vector<ZelSprite*> ZelSprite::SelfAndChildren() {
   std::vector<ZelSprite*> out;
-  out.reserve(children.size() + 1);
+  out.reserve(children_.size() + 1);
   out.push_back(this);
-  for (auto& c : children) out.push_back(c.get());
+  for (auto& c : children_) out.push_back(c.get());
   return out;
 }

@@ -29,7 +29,7 @@ constexpr int Additive = 2;  // added
 // The base of every drawable scene object: a transform, a colour and tint,
 // a blend mode, children drawn in its frame and behaviours that animate it
 // once per tick of the frame clock. A sprite owns its children and its
-// behaviours; `parent` and `layer` point at objects owned elsewhere.
+// behaviours; its parent and `layer` point at objects owned elsewhere.
 class ZelSprite {
  public:
   ZelSprite();
@@ -71,7 +71,15 @@ class ZelSprite {
   void RemoveBehaviorsNamed(const std::string& name);
   // This sprite followed by its direct children.
   std::vector<ZelSprite*> SelfAndChildren();
-  void MarkRemoved() { removed = true; }
+  // Owners drop a marked sprite instead of drawing it.
+  void MarkRemoved() { removed_ = true; }
+  bool IsRemoved() const { return removed_; }
+  // The children, drawn after the sprite in its frame, each with this sprite as its parent.
+  const std::vector<std::unique_ptr<ZelSprite>>& Children() const { return children_; }
+  // The sprite whose child this is (set by AddChild), or none.
+  ZelSprite* Parent() const { return parent_; }
+  // The attached behaviours, run in order.
+  const std::vector<std::unique_ptr<SpriteBehavior>>& Behaviors() const { return behaviors_; }
 
   // Transform accessors; rotation in degrees.
   void SetPosition(float px, float py) {
@@ -99,35 +107,35 @@ class ZelSprite {
   // The sprite and its tree as JSON.
   nlohmann::ordered_json ToJson() const;
 
-  int kind = SpriteKind::Poly;                       // SpriteKind
-  Vector2 size;                                      // width and height, for the culling margin
-  float x = 0, y = 0;                                // position in layer units
-  float rotation = 0;                                // degrees; positive turns counter-clockwise on the y-down screen
-  float scale = 1;                                   // uniform scale (lines: thickness only)
-  float stretchX = 1;                                // widens the drawing on top of the scale (not for lines)
-  std::vector<std::unique_ptr<ZelSprite>> children;  // drawn after the sprite, in its frame
-  std::string layerName;                             // the draw layer the owner should use (JSON "layer")
-  ZelColor color;                                    // fill colour and opacity
-  ZelSprite* parent = nullptr;                       // set by AddChild
-  int blendMode = SpriteBlend::Alpha;                // 1 alpha blending, 2 additive
-  ZelColor tint{1, 1, 1, 0};                         // mixed into `color` by its alpha
-  DrawLayer* layer = nullptr;                        // stored by the last Draw that named one (not owned)
-  std::vector<std::unique_ptr<SpriteBehavior>> behaviors;  // run in order
-  Vector2 offset;                                          // added to the position when drawing and culling
-  bool flipX = false, flipY = false;                       // mirror an axis
-  bool alwaysDraw = false;                                 // skip the culling test
-  bool childrenUseParentLayer = false;                     // children draw into (and take) this sprite's layer
-  bool highlighted = false;                                // one-draw highlight, handed to the children
-  bool fixtureBound = false;                               // follows a physics fixture; JSON carries "fixid"
-  std::vector<std::string> behaviorNames;                  // JSON "behav", attached by LoadBehaviorsFromJson
-  bool removed = false;                                    // owners drop a marked sprite instead of drawing it
-  int tag = 0;  // the owner's number for the sprite (a room cell's, a placed tile's id)
+  int kind = SpriteKind::Poly;             // SpriteKind
+  Vector2 size;                            // width and height, for the culling margin
+  float x = 0, y = 0;                      // position in layer units
+  float rotation = 0;                      // degrees; positive turns counter-clockwise on the y-down screen
+  float scale = 1;                         // uniform scale (lines: thickness only)
+  float stretchX = 1;                      // widens the drawing on top of the scale (not for lines)
+  std::string layerName;                   // the draw layer the owner should use (JSON "layer")
+  ZelColor color;                          // fill colour and opacity
+  int blendMode = SpriteBlend::Alpha;      // 1 alpha blending, 2 additive
+  ZelColor tint{1, 1, 1, 0};               // mixed into `color` by its alpha
+  DrawLayer* layer = nullptr;              // stored by the last Draw that named one (not owned)
+  Vector2 offset;                          // added to the position when drawing and culling
+  bool flipX = false, flipY = false;       // mirror an axis
+  bool alwaysDraw = false;                 // skip the culling test
+  bool childrenUseParentLayer = false;     // children draw into (and take) this sprite's layer
+  bool highlighted = false;                // one-draw highlight, handed to the children
+  bool fixtureBound = false;               // follows a physics fixture; JSON carries "fixid"
+  std::vector<std::string> behaviorNames;  // JSON "behav", attached by LoadBehaviorsFromJson
+  int tag = 0;                             // the owner's number for the sprite (a room cell's, a placed tile's id)
 
  protected:
   // The culling test for a point of the layer and a margin.
   bool PointOnScreen(DrawLayer& layer, Vector2 point, float margin);
 
  private:
+  std::vector<std::unique_ptr<ZelSprite>> children_;
+  ZelSprite* parent_ = nullptr;
+  std::vector<std::unique_ptr<SpriteBehavior>> behaviors_;
+  bool removed_ = false;
   int64_t lastBehaviorTime_ = 0;                    // frame clock of the last behaviour run
   std::vector<SpriteBehavior*> finishedBehaviors_;  // scratch: finished during the current run
 };

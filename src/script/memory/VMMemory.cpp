@@ -5,11 +5,8 @@
 #include "script/memory/VMValueStack.h"
 
 constexpr VMMemory::VMMemory()
-    : cells(sizeof(VMValue)),
-      ownedPayloads(sizeof(VMOwnedPayload)),
-      funcParts(sizeof(VMFuncParts)),
-      scopes(sizeof(VMScope)),
-      arrays(sizeof(VMValueStack)) {}
+    : pools{VMPool(sizeof(VMValue)), VMPool(sizeof(VMOwnedPayload)), VMPool(sizeof(VMFuncParts)),
+            VMPool(sizeof(VMScope)), VMPool(sizeof(VMValueStack))} {}
 
 // Constant-initialised: script objects come and go during static set-up and
 // teardown, whatever order other files' statics are made in.

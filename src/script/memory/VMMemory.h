@@ -75,7 +75,7 @@ struct VMOutputSinks;
 //     no other scope or state has it; a result found in a script's own
 //     scope (the base, just below the root) holds while that version stands
 //     and no deeper scope owns the name.
-//   - `ownerCounts`, per name, counts the scopes below a base that own the
+//   - `owners`, per name, counts the scopes below a base that own the
 //     name ("arguments" always counts as owned): while it is 0 a lookup of
 //     that name starts at the base instead of walking the whole call chain.
 //
@@ -114,19 +114,26 @@ struct VMMemory {
     int depth = 0;
   } releases;
 
-  VMPool cells;
-  VMPool ownedPayloads;
-  VMPool funcParts;
-  VMPool scopes;
-  VMPool arrays;
+  struct Pools {
+    VMPool cells;
+    VMPool ownedPayloads;
+    VMPool funcParts;
+    VMPool scopes;
+    VMPool arrays;
+  } pools;
 
-  VMScope* spareScopes[kMaxSpareScopes] = {};
-  size_t spareScopeCount = 0;
+  // Scopes kept for reuse, each holding one count.
+  struct SpareScopes {
+    VMScope* list[kMaxSpareScopes] = {};
+    size_t count = 0;
+  } spare;
 
   uint64_t namesEpoch = 1;
   uint64_t scopeVersions = 1;
-  uint32_t* ownerCounts = nullptr;
-  size_t ownerCountsSize = 0;
+  struct OwnerCounts {
+    uint32_t* counts = nullptr;  // by atom
+    size_t size = 0;
+  } owners;
 
   struct Kept {
     VMAtomTable* atoms = nullptr;

@@ -5,8 +5,8 @@
 #include "script/vm/VMScope.h"
 #include "script/memory/VMValueStack.h"
 
-void* VMOwnedPayload::operator new(size_t) { return vmMemory.ownedPayloads.Take(); }
-void VMOwnedPayload::operator delete(void* memory) { vmMemory.ownedPayloads.Give(memory); }
+void* VMOwnedPayload::operator new(size_t) { return vmMemory.pools.ownedPayloads.Take(); }
+void VMOwnedPayload::operator delete(void* memory) { vmMemory.pools.ownedPayloads.Give(memory); }
 
 Ref<VMValue> VMValue::FromBool(bool b) { return FromNumber(b ? 1.0f : 0.0f); }
 
@@ -23,7 +23,7 @@ Ref<VMValue> VMValue::FromText(Ref<VMString> text) {
   return v;
 }
 
-void* VMFuncParts::operator new(size_t) { return vmMemory.funcParts.Take(); }
+void* VMFuncParts::operator new(size_t) { return vmMemory.pools.funcParts.Take(); }
 
 VMFuncParts::VMFuncParts(const ParserNode* p, const ParserNode* b, Ref<ScriptProgram> prog)
     : params(p), body(b), program(std::move(prog)) {
@@ -46,9 +46,9 @@ VMFuncParts::VMFuncParts(const ParserNode* p, const ParserNode* b, Ref<ScriptPro
     }
     ++named;
   }
-  frame = plain && body && body->frameBody;
+  frame = plain && body && body->shape.frameBody;
 }
-void VMFuncParts::operator delete(void* memory) { vmMemory.funcParts.Give(memory); }
+void VMFuncParts::operator delete(void* memory) { vmMemory.pools.funcParts.Give(memory); }
 
 Ref<VMValue> VMValue::FromFunc(const ParserNode* params, const ParserNode* body, Ref<ScriptProgram> program) {
   Ref<VMValue> v = New();

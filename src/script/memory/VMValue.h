@@ -163,8 +163,8 @@ class VMValue final : public GcCell {
   void Trace(GcVisitor& visitor);
   void ClearRefs();
 
-  static void* operator new(size_t) { return vmMemory.cells.Take(); }
-  static void operator delete(void* memory) { vmMemory.cells.Give(memory); }
+  static void* operator new(size_t) { return vmMemory.pools.cells.Take(); }
+  static void operator delete(void* memory) { vmMemory.pools.cells.Give(memory); }
 
   // Dropping the last holder of a cell that holds nothing (a number, null,
   // an empty text) and is outside the collector's table frees it at once:

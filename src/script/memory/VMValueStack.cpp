@@ -29,8 +29,8 @@ bool Position(const VMArgs& arguments, int64_t& position) {
 }
 }  // namespace
 
-void* VMValueStack::operator new(size_t) { return vmMemory.arrays.Take(); }
-void VMValueStack::operator delete(void* memory) { vmMemory.arrays.Give(memory); }
+void* VMValueStack::operator new(size_t) { return vmMemory.pools.arrays.Take(); }
+void VMValueStack::operator delete(void* memory) { vmMemory.pools.arrays.Give(memory); }
 
 Ref<VMValueStack> VMValueStack::Make() { return Ref<VMValueStack>(new VMValueStack()); }
 

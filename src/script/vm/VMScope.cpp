@@ -6,8 +6,8 @@
 #include "script/vm/VMNames.h"
 #include "script/memory/VMValueStack.h"
 
-void* VMScope::operator new(size_t) { return vmMemory.scopes.Take(); }
-void VMScope::operator delete(void* memory) { vmMemory.scopes.Give(memory); }
+void* VMScope::operator new(size_t) { return vmMemory.pools.scopes.Take(); }
+void VMScope::operator delete(void* memory) { vmMemory.pools.scopes.Give(memory); }
 
 VMScope::~VMScope() { UncountAll(); }
 
@@ -40,13 +40,13 @@ __attribute__((always_inline)) inline void VMScope::Clear() {
 void VMScope::Destroy() {
   // Kept only while its vectors use their inline room: a scope that grew is freed.
   VMMemory& memory = vmMemory;
-  if (memory.spareScopeCount < VMMemory::kMaxSpareScopes && vars_.capacity() == 4 && argumentCells_.capacity() == 4 &&
+  if (memory.spare.count < VMMemory::kMaxSpareScopes && vars_.capacity() == 4 && argumentCells_.capacity() == 4 &&
       (!coldUsed_ || index_.capacity() == 0)) {
     Clear();
     // Letting go may have kept other scopes meanwhile.
-    if (memory.spareScopeCount < VMMemory::kMaxSpareScopes) {
+    if (memory.spare.count < VMMemory::kMaxSpareScopes) {
       Retire();
-      memory.spareScopes[memory.spareScopeCount++] = this;
+      memory.spare.list[memory.spare.count++] = this;
       return;
     }
   }
@@ -58,31 +58,31 @@ VMValue* VMScope::LookupAndKeep(const ParserNode* node, VMScope** owner) {
   VMValue* cell = LookupHinted(node->atom, node->slotHint, &found);
   if (owner) *owner = found;
   if (cell && found != this) {
-    node->lookupEpoch = vmMemory.namesEpoch;
-    node->lookupFrom = serial_;
-    node->lookupOwner = found;
+    node->lookup.epoch = vmMemory.namesEpoch;
+    node->lookup.from = serial_;
+    node->lookup.owner = found;
     // 0 never matches: versions start at 1.
-    node->lookupOwnerVersion = found == base_ && OnlyBaseMayOwn(node->atom) ? found->namesVersion_ : 0;
-    node->lookupSlot = &found->vars_[static_cast<size_t>(node->slotHint)].cell;
+    node->lookup.ownerVersion = found == base_ && OnlyBaseMayOwn(node->atom) ? found->namesVersion_ : 0;
+    node->lookup.slot = &found->vars_[static_cast<size_t>(node->slotHint)].cell;
   }
   return cell;
 }
 
 void VMScope::GrowOwnerCounts(uint32_t atom) {
   const auto arguments = static_cast<uint32_t>(VMNames::Get().arguments);
-  size_t size = vmMemory.ownerCountsSize ? vmMemory.ownerCountsSize : 256;
+  size_t size = vmMemory.owners.size ? vmMemory.owners.size : 256;
   while (size <= atom || size <= arguments) size *= 2;
   auto* grown = new uint32_t[size]();
-  if (vmMemory.ownerCounts) {
-    std::copy(vmMemory.ownerCounts, vmMemory.ownerCounts + vmMemory.ownerCountsSize, grown);
+  if (vmMemory.owners.counts) {
+    std::copy(vmMemory.owners.counts, vmMemory.owners.counts + vmMemory.owners.size, grown);
   } else {
     // Any call scope may have its "arguments" pending, uncounted: lookups of
     // that name always walk the chain.
     grown[arguments] = kAlwaysOwned;
   }
-  delete[] vmMemory.ownerCounts;
-  vmMemory.ownerCounts = grown;
-  vmMemory.ownerCountsSize = size;
+  delete[] vmMemory.owners.counts;
+  vmMemory.owners.counts = grown;
+  vmMemory.owners.size = size;
 }
 
 void VMScope::UncountAll() {

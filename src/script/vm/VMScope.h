@@ -76,12 +76,12 @@ class VMScope final : public GcObject {
     // start at, while the base's own names did not change. Either way this
     // scope does not hold the name itself (a kept result is never an own
     // variable below the base).
-    const bool kept =
-        (node->lookupFrom == serial_ && node->lookupEpoch == vmMemory.namesEpoch) ||
-        (node->lookupOwner == base_ && node->lookupOwnerVersion == base_->namesVersion_ && OnlyBaseMayOwn(node->atom));
+    const bool kept = (node->lookup.from == serial_ && node->lookup.epoch == vmMemory.namesEpoch) ||
+                      (node->lookup.owner == base_ && node->lookup.ownerVersion == base_->namesVersion_ &&
+                       OnlyBaseMayOwn(node->atom));
     if (__builtin_expect(kScriptFastPaths && kept, 1)) {
-      if (owner) *owner = node->lookupOwner;
-      return node->lookupSlot->get();
+      if (owner) *owner = node->lookup.owner;
+      return node->lookup.slot->get();
     }
     const auto h = static_cast<size_t>(node->slotHint);
     if (h < vars_.size() && vars_[h].atom == node->atom) {
@@ -163,7 +163,7 @@ class VMScope final : public GcObject {
   // only the variable holds takes the new number in place, a shared one is
   // replaced. False, having done nothing, for any other case.
   __attribute__((always_inline)) bool StepInPlace(const ParserNode* n) {
-    if (!kScriptFastPaths || !(n->assign & AssignShape::Step)) return false;
+    if (!kScriptFastPaths || !(n->shape.assign & AssignShape::Step)) return false;
     VMScope* owner = nullptr;
     VMValue* cell = LookupNode(n->first, &owner);
     if (!cell || cell->type != ValueKind::Number || !owner->parent || cell->isProtected) return false;
@@ -185,7 +185,7 @@ class VMScope final : public GcObject {
   __attribute__((always_inline)) bool NumberInPlace(const ParserNode* n) {
     float number;
     // A step (i = i + 1) that StepInPlace left is no more in place here.
-    if (!kScriptFastPaths || (n->assign & (AssignShape::Number | AssignShape::Step)) != AssignShape::Number ||
+    if (!kScriptFastPaths || (n->shape.assign & (AssignShape::Number | AssignShape::Step)) != AssignShape::Number ||
         !PeekNumber(n->second, number))
       return false;
     VMScope* owner = nullptr;
@@ -245,12 +245,12 @@ class VMScope final : public GcObject {
   // A scope with its holder counted in.
   static VMScope* Make() {
     VMMemory& memory = vmMemory;
-    if (memory.spareScopeCount == 0) {
+    if (memory.spare.count == 0) {
       auto* scope = new VMScope();
       scope->AddRef();
       return scope;
     }
-    VMScope* scope = memory.spareScopes[--memory.spareScopeCount];  // the spare list's hold passes on
+    VMScope* scope = memory.spare.list[--memory.spare.count];  // the spare list's hold passes on
     scope->Revive();
     scope->serial_ = scope->namesVersion_ = ++memory.scopeVersions;
     return scope;
@@ -277,7 +277,7 @@ class VMScope final : public GcObject {
   uint64_t namesVersion_ = serial_;
   VMValue* LookupAndKeep(const ParserNode* node, VMScope** owner);
   // Per atom, how many scopes below the base of their chain own that name
-  // (vmMemory.ownerCounts; "arguments" counts as always owned). The base is
+  // (vmMemory.owners.counts; "arguments" counts as always owned). The base is
   // the scope just below the root (a compiled script's own scope), where
   // globals such as a recursive function's name live: when no deeper scope
   // owns a name, a lookup starts at the base instead of walking the whole
@@ -286,17 +286,17 @@ class VMScope final : public GcObject {
   static bool OnlyBaseMayOwn(int32_t atom) {
     if (!kScriptFastPaths) return false;
     const auto a = static_cast<uint32_t>(atom);
-    return a >= vmMemory.ownerCountsSize || vmMemory.ownerCounts[a] == 0;
+    return a >= vmMemory.owners.size || vmMemory.owners.counts[a] == 0;
   }
   __attribute__((always_inline)) void CountOwned(int32_t atom) {
     const auto a = static_cast<uint32_t>(atom);
     if (!counted_) return;
-    if (a >= vmMemory.ownerCountsSize) GrowOwnerCounts(a);
-    ++vmMemory.ownerCounts[a];
+    if (a >= vmMemory.owners.size) GrowOwnerCounts(a);
+    ++vmMemory.owners.counts[a];
   }
   static void GrowOwnerCounts(uint32_t atom);
   void UncountOwned(int32_t atom) {
-    if (counted_) --vmMemory.ownerCounts[static_cast<uint32_t>(atom)];
+    if (counted_) --vmMemory.owners.counts[static_cast<uint32_t>(atom)];
   }
   void UncountAll();
   void BuildIndex();
@@ -357,13 +357,13 @@ class VMScope final : public GcObject {
   // PeekKind: literals, names and elements holding numbers, arithmetic over
   // them); false when it is anything else, having changed nothing.
   __attribute__((always_inline)) bool PeekNumber(const ParserNode* node, float& out) {
-    return kScriptFastPaths && node && node->peekFn && node->peekFn(*this, node, out);
+    return kScriptFastPaths && node && node->shape.peekFn && node->shape.peekFn(*this, node, out);
   }
   // PeekNumber with a name and a literal under one of the commonest
   // operators (n < 2, n - 1) read here without a call: for an if's
   // condition and a call's argument, met once per call of a small function.
   __attribute__((always_inline)) bool PeekNumberHere(const ParserNode* node, float& out) {
-    if (kScriptFastPaths && node && node->peek == PeekKind::NameOpLiteral &&
+    if (kScriptFastPaths && node && node->shape.peek == PeekKind::NameOpLiteral &&
         (node->type == NodeType::LessThan || node->type == NodeType::Subtract || node->type == NodeType::Add)) {
       const VMValue* cell = NumberCell(node->first);
       if (!cell) return false;
@@ -383,7 +383,8 @@ class VMScope final : public GcObject {
   // An operator (arithmetic, bitwise, order or negation) that may be peeked.
   static bool IsPeekOperator(const ParserNode* node) {
     return kScriptFastPaths && node &&
-           (node->peek == PeekKind::NameOpLiteral || node->peek == PeekKind::Binary || node->peek == PeekKind::Negate);
+           (node->shape.peek == PeekKind::NameOpLiteral || node->shape.peek == PeekKind::Binary ||
+            node->shape.peek == PeekKind::Negate);
   }
   // The peeks made for each operator and operand kind (ChoosePeekFn).
   friend struct ScriptPeek;
@@ -410,7 +411,7 @@ class VMScope final : public GcObject {
   uint64_t mask_ = 0;
   const ParserNode* resumeAt_ = nullptr;
   Ref<VMScope> pendingScope_;
-  // Made below the base: its names are in vmMemory.ownerCounts.
+  // Made below the base: its names are in vmMemory.owners.counts.
   bool counted_ = false;
   bool argumentsPending_ = false;
   // After a bare yield: it has suspended once already.

@@ -167,7 +167,7 @@ __attribute__((always_inline)) inline void VMScope::BindPlainParameters(const VM
   argumentsPending_ = true;
   mask_ = parts.mask;
   if (counted_) {
-    if (!vmMemory.ownerCounts) GrowOwnerCounts(static_cast<uint32_t>(VMNames::Get().arguments));
+    if (!vmMemory.owners.counts) GrowOwnerCounts(static_cast<uint32_t>(VMNames::Get().arguments));
     for (size_t i = 0; i < named; ++i) CountOwned(parts.atoms[i]);
   }
 }
@@ -220,7 +220,7 @@ void VMScope::BindParameters(const ParserNode* params, Ref<VMValue>* cells, size
     MakeArgumentsArray();  // a parameter named "arguments": the array replaces it, as it always did
   } else {
     argumentsPending_ = true;
-    if (counted_ && !vmMemory.ownerCounts) GrowOwnerCounts(static_cast<uint32_t>(argumentsAtom));
+    if (counted_ && !vmMemory.owners.counts) GrowOwnerCounts(static_cast<uint32_t>(argumentsAtom));
     mask_ |= NameBit(argumentsAtom);
   }
 }

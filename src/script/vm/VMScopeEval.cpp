@@ -336,7 +336,7 @@ struct ScriptPeek {
     }
   };
   struct Other {
-    static bool Get(VMScope& scope, const ParserNode* n, float& out) { return n->peekFn(scope, n, out); }
+    static bool Get(VMScope& scope, const ParserNode* n, float& out) { return n->shape.peekFn(scope, n, out); }
   };
 
   template <int32_t Op>
@@ -367,8 +367,8 @@ struct ScriptPeek {
     float l, r;
     if (!L::Get(scope, n->first, l) || !R::Get(scope, n->second, r)) return false;
     if constexpr (Op == NodeType::Modulo && std::is_same_v<R, Literal>) {
-      if (n->reciprocal) {
-        out = ScriptNumbers::ModuloBy(l, r, n->reciprocal);
+      if (n->shape.reciprocal) {
+        out = ScriptNumbers::ModuloBy(l, r, n->shape.reciprocal);
         return true;
       }
     }
@@ -402,27 +402,27 @@ struct ScriptPeek {
 
   template <int32_t Op, class L>
   static PeekFn ForRight(const ParserNode* r) {
-    if (r->peek == PeekKind::Literal) return &Binary<Op, L, Literal>;
-    if (r->peek == PeekKind::Name) return &Binary<Op, L, Name>;
+    if (r->shape.peek == PeekKind::Literal) return &Binary<Op, L, Literal>;
+    if (r->shape.peek == PeekKind::Name) return &Binary<Op, L, Name>;
     return &Binary<Op, L, Other>;
   }
   template <int32_t Op>
   static PeekFn ForOperands(const ParserNode& n) {
-    if (n.first->peek == PeekKind::Literal) return ForRight<Op, Literal>(n.second);
-    if (n.first->peek == PeekKind::Name) return ForRight<Op, Name>(n.second);
+    if (n.first->shape.peek == PeekKind::Literal) return ForRight<Op, Literal>(n.second);
+    if (n.first->shape.peek == PeekKind::Name) return ForRight<Op, Name>(n.second);
     return ForRight<Op, Other>(n.second);
   }
   static PeekFn Choose(const ParserNode& n) {
-    switch (n.peek) {
+    switch (n.shape.peek) {
       case PeekKind::Literal: return &Literal::Get;
       case PeekKind::Name: return &Name::Get;
       case PeekKind::Negate:
-        if (n.first->peek == PeekKind::Literal) return &Negate<Literal>;
-        if (n.first->peek == PeekKind::Name) return &Negate<Name>;
+        if (n.first->shape.peek == PeekKind::Literal) return &Negate<Literal>;
+        if (n.first->shape.peek == PeekKind::Name) return &Negate<Name>;
         return &Negate<Other>;
       case PeekKind::Element:
-        if (n.second->peek == PeekKind::Literal) return &Element<Literal>;
-        if (n.second->peek == PeekKind::Name) return &Element<Name>;
+        if (n.second->shape.peek == PeekKind::Literal) return &Element<Literal>;
+        if (n.second->shape.peek == PeekKind::Name) return &Element<Name>;
         return &Element<Other>;
       case PeekKind::NameOpLiteral:
       case PeekKind::Binary: break;

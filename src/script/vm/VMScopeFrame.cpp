@@ -35,7 +35,7 @@ struct CallFrame {
   CallFrame& operator=(const CallFrame&) = delete;
   __attribute__((always_inline)) ~CallFrame() {
     if (counted)
-      for (size_t i = 0; i < parts->named; ++i) --vmMemory.ownerCounts[static_cast<uint32_t>(parts->atoms[i])];
+      for (size_t i = 0; i < parts->named; ++i) --vmMemory.owners.counts[static_cast<uint32_t>(parts->atoms[i])];
     for (size_t i = 0; i < made; ++i) Slot(i).~Val();
     delete scopes;
   }
@@ -75,7 +75,7 @@ struct ScriptFrames {
     switch (e->type) {
       case NodeType::Float: return Val::Number(e->number);
       case NodeType::Ident:
-        if (e->frameSlot >= 0) return frame.Slot(static_cast<size_t>(e->frameSlot));
+        if (e->shape.frameSlot >= 0) return frame.Slot(static_cast<size_t>(e->shape.frameSlot));
         return EvalName(frame, e);
       case NodeType::FuncCall: return Call(frame, e);
       default: {
@@ -93,9 +93,9 @@ struct ScriptFrames {
   // own it, or nothing holds it.
   __attribute__((always_inline)) static VMValue* LookupFromBase(const CallFrame& frame, const ParserNode* name) {
     const VMScope* base = frame.base;
-    if (name->lookupOwner == base && name->lookupOwnerVersion == base->namesVersion_ &&
+    if (name->lookup.owner == base && name->lookup.ownerVersion == base->namesVersion_ &&
         VMScope::OnlyBaseMayOwn(name->atom))
-      return name->lookupSlot->get();
+      return name->lookup.slot->get();
     return SearchFromBase(frame, name);
   }
   static VMValue* SearchFromBase(const CallFrame& frame, const ParserNode* name);
@@ -113,8 +113,8 @@ struct ScriptFrames {
       out = e->number;
       return true;
     }
-    if (e->type != NodeType::Ident || e->frameSlot < 0) return false;
-    const Val& v = frame.Slot(static_cast<size_t>(e->frameSlot));
+    if (e->type != NodeType::Ident || e->shape.frameSlot < 0) return false;
+    const Val& v = frame.Slot(static_cast<size_t>(e->shape.frameSlot));
     if (v.Type() != ValueKind::Number) return false;
     out = v.Num();
     return true;
@@ -160,12 +160,12 @@ __attribute__((always_inline)) inline Val ScriptFrames::Run(CallFrame& frame, co
   frame.parts = const_cast<VMFuncParts*>(&parts);
   const size_t named = parts.named;
   for (size_t i = count; i < named; ++i) frame.Add(Val::Cell(VMValue::NewNull()));
-  if (__builtin_expect(!vmMemory.ownerCounts, 0))
+  if (__builtin_expect(!vmMemory.owners.counts, 0))
     VMScope::GrowOwnerCounts(static_cast<uint32_t>(VMNames::Get().arguments));
   for (size_t i = 0; i < named; ++i) {
     const auto atom = static_cast<uint32_t>(parts.atoms[i]);
-    if (__builtin_expect(atom >= vmMemory.ownerCountsSize, 0)) VMScope::GrowOwnerCounts(atom);
-    ++vmMemory.ownerCounts[atom];
+    if (__builtin_expect(atom >= vmMemory.owners.size, 0)) VMScope::GrowOwnerCounts(atom);
+    ++vmMemory.owners.counts[atom];
   }
   frame.counted = true;
   VMHeap::MaybeCollect();
@@ -183,7 +183,7 @@ VMScope* ScriptFrames::Materialize(CallFrame& frame) {
   VMScope* parent = frame.parentFrame ? Materialize(*frame.parentFrame) : frame.parentScope;
   const VMFuncParts& parts = *frame.parts;
   // The call scope counts the names from here on.
-  for (size_t i = 0; i < parts.named; ++i) --vmMemory.ownerCounts[static_cast<uint32_t>(parts.atoms[i])];
+  for (size_t i = 0; i < parts.named; ++i) --vmMemory.owners.counts[static_cast<uint32_t>(parts.atoms[i])];
   frame.counted = false;
   auto* made = new FrameScopes;
   frame.scopes = made;
@@ -241,7 +241,7 @@ __attribute__((always_inline)) inline Val ScriptFrames::RunIf(CallFrame& frame, 
   if (!list->second && list->first->type == NodeType::Return) {
     // A branch that only returns a literal or a parameter.
     const ParserNode* e = list->first->first;
-    if (e && (e->type == NodeType::Float || (e->type == NodeType::Ident && e->frameSlot >= 0))) {
+    if (e && (e->type == NodeType::Float || (e->type == NodeType::Ident && e->shape.frameSlot >= 0))) {
       ScriptLimits::CountStatement();
       return Eval(frame, e);
     }
@@ -267,10 +267,10 @@ VMValue* ScriptFrames::SearchFromBase(const CallFrame& frame, const ParserNode* 
   VMValue* cell = base->LookupHinted(name->atom, name->slotHint, &owner);
   if (cell && owner == base) {
     // Kept as a lookup from below the base keeps it (VMScope::LookupNode).
-    name->lookupFrom = 0;
-    name->lookupOwner = base;
-    name->lookupOwnerVersion = base->namesVersion_;
-    name->lookupSlot = &base->vars_[static_cast<size_t>(name->slotHint)].cell;
+    name->lookup.from = 0;
+    name->lookup.owner = base;
+    name->lookup.ownerVersion = base->namesVersion_;
+    name->lookup.slot = &base->vars_[static_cast<size_t>(name->slotHint)].cell;
   }
   return cell;
 }
@@ -292,8 +292,8 @@ Val ScriptFrames::EvalBinary(CallFrame& frame, const ParserNode* e) {
 
 Val ScriptFrames::Call(CallFrame& frame, const ParserNode* call) {
   const ParserNode* name = call->first;
-  VMValue* found =
-      name->frameSlot >= 0 ? frame.Slot(static_cast<size_t>(name->frameSlot)).CellPtr() : LookupFromBase(frame, name);
+  VMValue* found = name->shape.frameSlot >= 0 ? frame.Slot(static_cast<size_t>(name->shape.frameSlot)).CellPtr()
+                                              : LookupFromBase(frame, name);
   // Another kind of callee gets the scope it would have been called from.
   const VMFuncParts* first = found && found->type == ValueKind::Func ? found->Func() : nullptr;
   if (!first || !first->frame) return Materialize(frame)->EvalCall(call, nullptr);

@@ -435,7 +435,7 @@ void VMScope::StepShared(VMScope* owner, const ParserNode* name, float x) {
 }
 
 void VMScope::ExecAssignment(const ParserNode* n) {
-  const uint8_t shape = n->assign;
+  const uint8_t shape = n->shape.assign;
   if (!kScriptFastPaths || !shape) {
     EvalAssignment(n);
     return;

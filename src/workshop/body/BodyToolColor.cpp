@@ -78,7 +78,7 @@ void BodyToolColor::BuildMenu() {
     item->Init(image, 0, 0, 1.0f);
     item->tag = tag;
     paintMenu->AddItem(item, 0, title, "");
-    if (item->button) item->button->pressSound = LoadSoundAsset(kCategorySound);
+    if (item->button) item->button->sounds.press = LoadSoundAsset(kCategorySound);
     menuItems[tag] = item;
   }
   paintMenu->FitSizeToItems(0);

@@ -129,7 +129,7 @@ void BodyWindow::AddMusclesItem() {
   musclesItem_->tag = "muscles";
   categoryBar_->FitSizeToItems(0);
   for (ZelGuiElement* item : categoryBar_->items) {
-    if (item->button) item->button->pressSound = LoadSoundAsset(kCategorySound);
+    if (item->button) item->button->sounds.press = LoadSoundAsset(kCategorySound);
   }
 }
 
@@ -213,9 +213,7 @@ void BodyWindow::UpdateCategories(ZelCanvas& canvas) {
     } else {
       bar->HideNow();
       for (ZelGuiElement* item : dynamic_cast<ZelGuiMenubar*>(bar)->items) {
-        if (!item->button) continue;
-        ZelGuiButton& b = *item->button;
-        b.hover = b.held = b.hit = b.released = b.clicked = b.pressedInside = false;
+        if (item->button) item->button->ClearState();
       }
     }
   }
@@ -296,7 +294,7 @@ void BodyWindow::UpdateTools(ZelCanvas& canvas) {
   // animate keep their own tint.
   for (Branch* b : creature->branches) {
     for (ZelSprite* sprite : b->CollectSprites()) {
-      if (sprite->behaviors.empty()) sprite->tint.alpha = 0.0f;
+      if (sprite->Behaviors().empty()) sprite->tint.alpha = 0.0f;
     }
   }
   if (!hoveredBranches.empty()) {

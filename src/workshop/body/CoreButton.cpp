@@ -32,8 +32,8 @@ CoreButton* CoreButton::Build(GuiList* list) {
   core->colour.alpha = 0;
   AddItem(core, 0, "Brain", "( Click to edit )");
   if (core->button) {
-    core->button->hoverSound = {};
-    core->button->pressSound = {};
+    core->button->sounds.hover = {};
+    core->button->sounds.press = {};
   }
   HideNow();
   return this;
@@ -59,8 +59,8 @@ void CoreButton::Update(WorkshopWindow& workshop, ZelCanvas& canvas) {
   if (core->button) core->button->enabled = free;
   ZelGuiMenubar::Update(canvas);
   if (core->button == nullptr || !free) return;
-  if (core->button->hover && Shared().cursor != nullptr) Shared().cursor->MarkUsed();
-  if (core->button->clicked) workshop.ToggleMode();
+  if (core->button->pointer.hover && Shared().cursor != nullptr) Shared().cursor->MarkUsed();
+  if (core->button->pointer.clicked) workshop.ToggleMode();
 }
 
 void CoreButton::SetTitleBrain() { SetTitle("Brain"); }

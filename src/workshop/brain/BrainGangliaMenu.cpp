@@ -52,8 +52,8 @@ void GanglionIcon::Init(Ganglion* owner, const Vector2& position, GuiList& list)
   ZelGuiButton& b = *button->button;
   b.InitDefaultSounds();
   b.rightButton = true;
-  b.pressSound = LoadSoundAsset("sfx/ui/brain_open.ogg");
-  b.hitScale = 0.8f;
+  b.sounds.press = LoadSoundAsset("sfx/ui/brain_open.ogg");
+  b.hitArea.scale = 0.8f;
   b.highlightAlphas[0] = 0.5f;
   if (add) {
     auto* label = button->Make<ZelGuiLabel>();
@@ -72,9 +72,9 @@ void GanglionIcon::Init(Ganglion* owner, const Vector2& position, GuiList& list)
   }
 }
 
-bool GanglionIcon::Hovered() const { return button->button->hover; }
+bool GanglionIcon::Hovered() const { return button->button->pointer.hover; }
 
-bool GanglionIcon::Pressed() const { return button->button->hit; }
+bool GanglionIcon::Pressed() const { return button->button->pointer.hit; }
 
 BrainGangliaMenu::BrainGangliaMenu(CircuitWindow& window) : BrainTool(window) {}
 

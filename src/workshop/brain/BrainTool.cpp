@@ -54,11 +54,11 @@ void BrainTab::Update(ZelCanvas& canvas, bool hasBrain) {
   graphic->button->enabled = true;
   icon->colour = ZelColor(1, 1, 1, icon->colour.alpha);
   graphic->SetImage(selected ? "gfx/brain/ui_tab_selected.png" : "gfx/brain/ui_tab_base.png");
-  if (tooltip) tooltip->shown = graphic->button->hover;
+  if (tooltip) tooltip->shown = graphic->button->pointer.hover;
   graphic->Update(canvas);
   icon->Update(canvas);
   if (tooltip) tooltip->Update(canvas);
-  if (graphic->button->hover) Shared().cursor->MarkUsed();
+  if (graphic->button->pointer.hover) Shared().cursor->MarkUsed();
 }
 
 void BrainTab::Draw(ZelCanvas& canvas) {
@@ -69,9 +69,9 @@ void BrainTab::Draw(ZelCanvas& canvas) {
   if (DrawLayer* fx = canvas.FindLayer("brainfx"); fx && tooltip) tooltip->DrawAll(*fx);
 }
 
-bool BrainTab::Clicked() const { return graphic && graphic->button && graphic->button->clicked; }
+bool BrainTab::Clicked() const { return graphic && graphic->button && graphic->button->pointer.clicked; }
 
-bool BrainTab::Hovered() const { return graphic && graphic->button && graphic->button->hover; }
+bool BrainTab::Hovered() const { return graphic && graphic->button && graphic->button->pointer.hover; }
 
 BrainTool::BrainTool(CircuitWindow& window) : window_(window) {}
 

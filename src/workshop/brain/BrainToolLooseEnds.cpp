@@ -52,7 +52,7 @@ void BrainToolLooseEnds::Setup() {
     slot->colour = ZelColor(0, 0, 0, 0);
     slot->AddButton(true);
     slot->button->InitDefaultSounds();
-    slot->button->pressSound = LoadSoundAsset("sfx/ui/category_open.ogg");
+    slot->button->sounds.press = LoadSoundAsset("sfx/ui/category_open.ogg");
     auto tooltip = std::make_unique<ZelGuiTooltip>();
     tooltip->AttachTo(slot.get(), 330);
     tooltip->layerName = "tooltips";
@@ -123,7 +123,7 @@ void BrainToolLooseEnds::UpdateSlot(int i) {
     }
   }
   const bool free = !Shared().cursor->IsUsed();
-  if (slot.button->clicked && free) {
+  if (slot.button->pointer.clicked && free) {
     if (!occupant) {
       looseEndList->ShowNow();
       BuildList();
@@ -137,9 +137,9 @@ void BrainToolLooseEnds::UpdateSlot(int i) {
     }
     suppressed_[static_cast<size_t>(i)] = true;
   }
-  if (!slot.button->hover) suppressed_[static_cast<size_t>(i)] = false;
+  if (!slot.button->pointer.hover) suppressed_[static_cast<size_t>(i)] = false;
   tooltip.shown = false;
-  if (slot.button->hover && free && !suppressed_[static_cast<size_t>(i)]) {
+  if (slot.button->pointer.hover && free && !suppressed_[static_cast<size_t>(i)]) {
     if (occupant) {
       SetSlotTooltip(i,
                      {occupant->name + " " + (occupant->cell ? occupant->cell->GetShortName(true) : ""),
@@ -167,7 +167,7 @@ void BrainToolLooseEnds::SetSlotTooltip(int i, const std::vector<std::string>& l
 }
 
 void BrainToolLooseEnds::UpdateList() {
-  if ((LeftPressed() || RightPressed()) && !looseEndList->button->hover) {
+  if ((LeftPressed() || RightPressed()) && !looseEndList->button->pointer.hover) {
     HideList();
     return;
   }
@@ -178,7 +178,7 @@ void BrainToolLooseEnds::UpdateList() {
     Biobit* end = LooseEndAt(i);
     if (!end || !item.button) continue;
     Biobit* soma = end->cell ? end->cell->GetSoma() : nullptr;
-    if (item.button->hover && soma && soma->Tile()) {
+    if (item.button->pointer.hover && soma && soma->Tile()) {
       anyHovered = true;
       Ganglion* home = soma->Tile()->ganglion;
       if (home != GetGanglion()) {
@@ -189,7 +189,7 @@ void BrainToolLooseEnds::UpdateList() {
       soma->Tile()->highlighted = true;
       if (soma->growTimer) soma->growTimer->Reset();
     }
-    if (item.button->clicked && item.button->enabled && pickSlot >= 0) {
+    if (item.button->pointer.clicked && item.button->enabled && pickSlot >= 0) {
       RestorePreview();
       Pull(*end);
       HideList();
@@ -224,7 +224,7 @@ void BrainToolLooseEnds::BuildList() {
   listItems_.clear();
   listedIds_.clear();
   looseEndList->size.y = 76;
-  looseEndList->button->hitMargin = 2;
+  looseEndList->button->hitArea.margin = 2;
   Brain* brain = GetBrain();
   Ganglion* current = GetGanglion();
   const float width = std::floor(looseEndList->size.x);
@@ -237,8 +237,8 @@ void BrainToolLooseEnds::BuildList() {
     label->colour = labelColour;
     item->SetLabel(label);
     looseEndList->AddItem(item.get(), 4, "", "");
-    item->button->hitMargin = 2;
-    item->button->soundsOn = false;
+    item->button->hitArea.margin = 2;
+    item->button->sounds.on = false;
     item->button->enabled = enabled;
     listItems_.push_back(std::move(item));
   };

@@ -305,7 +305,7 @@ void CircuitWindow::Update(ZelCanvas& canvas) {
 
 void CircuitWindow::UpdateBrainButton() {
   ZelGuiElement* item = brainButton_->GetFirstItem();
-  if (!item || !item->button || !item->button->clicked) return;
+  if (!item || !item->button || !item->button->pointer.clicked) return;
   if (!active_) {
     host_.SetMode(0, false);
     host_.ClearBodyCategorySelection();

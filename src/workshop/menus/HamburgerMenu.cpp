@@ -25,7 +25,7 @@ HamburgerMenu* HamburgerMenu::Build(NamedItems& items, GuiList* list) {
   colour = ZelColor{0.3f, 0.3f, 0.3f, 1};
   selectionColour = ZelColor{kMarkRed, kMarkGreen, kMarkBlue, 1};
   hamburgerItem = AddImageItem(*this, "gfx/menus/icon_hamburger", 0, "File", "Menu & Options");
-  if (hamburgerItem->button) hamburgerItem->button->pressSound = LoadSoundAsset("sfx/ui/category_open.ogg");
+  if (hamburgerItem->button) hamburgerItem->button->sounds.press = LoadSoundAsset("sfx/ui/category_open.ogg");
   items["hamburger"] = hamburgerItem;
   FitSizeToItems(0);
   SetPosition(-size.x, 0);

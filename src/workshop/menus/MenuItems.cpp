@@ -15,15 +15,15 @@ ZelGuiGraphic* AddImageItem(ZelGuiMenubar& bar, const std::string& image, int si
 }
 
 bool Pressed(const ZelGuiElement* element) {
-  return element != nullptr && element->button != nullptr && element->button->hit;
+  return element != nullptr && element->button != nullptr && element->button->pointer.hit;
 }
 
 bool Clicked(const ZelGuiElement* element) {
-  return element != nullptr && element->button != nullptr && element->button->clicked;
+  return element != nullptr && element->button != nullptr && element->button->pointer.clicked;
 }
 
 bool Hovered(const ZelGuiElement* element) {
-  return element != nullptr && element->button != nullptr && element->button->hover;
+  return element != nullptr && element->button != nullptr && element->button->pointer.hover;
 }
 
 void SetItemEnabled(ZelGuiElement* element, bool enabled, float disabledAlpha) {

@@ -37,7 +37,7 @@ TimeMenu* TimeMenu::Build(NamedItems& items, GuiList* list) {
   inheritFromParent = false;
   itemSize = Vector2(60, 60);
   clock = AddImageItem(*this, "gfx/menus/icon_clock", 0, "Simulation Speed", "( Mouse wheel )");
-  if (clock->button) clock->button->pressSound = LoadSoundAsset("sfx/ui/category_open.ogg");
+  if (clock->button) clock->button->sounds.press = LoadSoundAsset("sfx/ui/category_open.ogg");
   items["time"] = clock;
   // The percentage sits beside the clock face, not over it: the bar grows
   // by the widest text it shows.
@@ -73,7 +73,7 @@ void TimeMenu::Update(WorkshopWindow& workshop) {
   if (Key::Hit("", KeyCode::kOpenBracket) > 0) slider->CycleSelection(-1);
   if (Key::Hit("", KeyCode::kCloseBracket) > 0) slider->CycleSelection(1);
   const int wheel = Shared().cursor != nullptr ? Shared().cursor->wheel : 0;
-  if (clock->button && clock->button->hover && wheel != 0) slider->CycleSelection(wheel < 0 ? -1 : 1);
+  if (clock->button && clock->button->pointer.hover && wheel != 0) slider->CycleSelection(wheel < 0 ? -1 : 1);
   DishEngine* dish = workshop.Window().dish.get();
   if (slider->selectionChanged && dish != nullptr) SetDishSpeed(*dish, slider->GetValue());
   const std::string text = FormatPercent(slider->GetValue());

@@ -294,7 +294,7 @@ void ChannelRow::Build(Biobit& biobit, bool editAllowed) {
   shareDot = makeDot();
   shareDot->innerSquare->colour = ZelColor::NewHex(0x1C4B73);
   AddItem(shareDot, 0, "", "");
-  shareDot->button->hoverSound = {};
+  shareDot->button->sounds.hover = {};
   shareDot->button->highlight = false;
 
   const Biobit& source = ChannelSource(biobit);
@@ -405,7 +405,7 @@ void ChannelRowSection::Update(Biobit& biobit, ChannelPropertyPanel& channelPane
     for (ChannelDot* dot : row->Dots()) {
       const bool onShow = channelPanel.shown && channelPanel.channel == dot->channels.front();
       dot->colour.alpha = onShow ? 1.0f : 0.0f;
-      if (!dot->button || !dot->button->hit || !pressed) continue;
+      if (!dot->button || !dot->button->pointer.hit || !pressed) continue;
       if (Key::Down("", KeyCode::kShift)) {
         channelPanel.ShowChannel(dot->channels.front());
         channelPanel.shown = true;

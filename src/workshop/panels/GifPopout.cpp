@@ -60,7 +60,8 @@ std::unique_ptr<GifPopout> GifPopout::Build(bool prefixGfx, const std::string& p
 
 void GifPopout::Update(ZelCanvas& canvas) {
   DraggablePanel::Update(canvas);
-  if (gif != nullptr && gif->button && gif->button->hover && Shared().cursor != nullptr) Shared().cursor->MarkUsed();
+  if (gif != nullptr && gif->button && gif->button->pointer.hover && Shared().cursor != nullptr)
+    Shared().cursor->MarkUsed();
 }
 
 std::unique_ptr<ControlCheatsheet> ControlCheatsheet::Create(GuiList* guiList) {
@@ -112,4 +113,4 @@ void DraggableHelpPanel::Draw(ZelCanvas& canvas, const std::string& layerName) {
   if (DrawLayer* layer = canvas.FindLayer(layerName)) panel_->DrawAll(*layer);
 }
 
-bool DraggableHelpPanel::HeaderHovered() const { return panel_->button && panel_->button->hover; }
+bool DraggableHelpPanel::HeaderHovered() const { return panel_->button && panel_->button->pointer.hover; }

@@ -49,7 +49,7 @@ void NeuronDetailPanel::Build() {
   panelShape->SetAnchorFactorY(1);
   panelShape->colour = ZelColor(0, 0, 0, 0.95f);
   panelShape->AddButton(false);
-  panelShape->button->hoverSound = {};
+  panelShape->button->sounds.hover = {};
 
   expandButton = ExpandButton::Create(panelShape.get(), &guiList);
 
@@ -143,7 +143,7 @@ void NeuronDetailPanel::Update(ZelCanvas& canvas) {
   }
   if (biobit) {
     if (biobit->changeCounter == 1) ShowBiobit(biobit, true);
-    if (editButton->button && editButton->button->hit) cellPanel->shown = !cellPanel->shown;
+    if (editButton->button && editButton->button->pointer.hit) cellPanel->shown = !cellPanel->shown;
     editButton->colour.alpha = cellPanel->shown ? 1.0f : 0.0f;
     mvGraph->SetWidth(ToIntChecked(panelShape->size.x - 8 - static_cast<float>(rowSection->GetMaxRowWidth()) - 8 -
                                    static_cast<float>(optionSection->GetWidth())));
@@ -163,7 +163,7 @@ void NeuronDetailPanel::Update(ZelCanvas& canvas) {
     if (optionSection->PollMenus(*biobit)) ShowBiobit(biobit, true);
     // The rows may have been rebuilt: read the biobit again.
     if (Biobit* still = Shown()) rowSection->Update(*still, *channelPanel);
-    if (panelShape->button && panelShape->button->hover && Shared().cursor) Shared().cursor->MarkUsed();
+    if (panelShape->button && panelShape->button->pointer.hover && Shared().cursor) Shared().cursor->MarkUsed();
   }
 }
 

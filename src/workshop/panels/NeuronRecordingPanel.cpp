@@ -77,7 +77,7 @@ void NeuronRecordingPanel::Build(int y, GuiList* guiList) {
   Init(0, y, 90, 40, 0, guiList);
   colour = ZelColor{0, 0, 0, 0};
   AddButton(false);
-  button->soundsOn = false;
+  button->sounds.on = false;
   button->passive = true;
 
   recordButton_ = std::make_unique<ZelGuiShape>();
@@ -89,7 +89,7 @@ void NeuronRecordingPanel::Build(int y, GuiList* guiList) {
   recordButton_->SetParent(this, -1, -1, 0);
   recordButton_->AddButton(true);
   recordButton_->button->rightButton = true;
-  recordButton_->button->soundsOn = false;
+  recordButton_->button->sounds.on = false;
   iconPath_ = "gfx/menus/icon_record.png";
 
   recordTooltip_ = std::make_unique<ZelGuiTooltip>();
@@ -127,7 +127,7 @@ void NeuronRecordingPanel::Build(int y, GuiList* guiList) {
   folder->SetParent(fileButton_.get(), 3, 2, 0);
   folder->centred = true;
   fileButton_->AddButton(true);
-  fileButton_->button->soundsOn = false;
+  fileButton_->button->sounds.on = false;
   fileButton_->SetParent(recordButton_.get(), 3, -1, 0);
   fileButton_->transition = 1;
   fileButton_->slideVector = Vector2{-800, 0};
@@ -169,8 +169,8 @@ void NeuronRecordingPanel::Update(ZelCanvas& canvas) {
   }
   position.y = GuiDeviceSize().y - kStripHeight;
 
-  const bool overRecord = recordButton_->button && recordButton_->button->hover;
-  const bool overFile = fileButton_->button && fileButton_->button->hover && fileButton_->IsVisible();
+  const bool overRecord = recordButton_->button && recordButton_->button->pointer.hover;
+  const bool overFile = fileButton_->button && fileButton_->button->pointer.hover && fileButton_->IsVisible();
   recordTooltip_->shown = state_ != kRecording && overRecord;
   directoryTooltip_->shown = overFile;
   timeLabel_->Update(canvas);
@@ -181,7 +181,7 @@ void NeuronRecordingPanel::Update(ZelCanvas& canvas) {
   recordTooltip_->Update(canvas);
   directoryTooltip_->Update(canvas);
 
-  const bool recordHit = recordButton_->button && recordButton_->button->hit && IsVisible();
+  const bool recordHit = recordButton_->button && recordButton_->button->pointer.hit && IsVisible();
   switch (state_) {
     case kClosed:
       SetIcon("gfx/menus/icon_record.png", 1.0f);
@@ -198,7 +198,7 @@ void NeuronRecordingPanel::Update(ZelCanvas& canvas) {
       } else {
         if (Pressed(MouseButton(false)) || Pressed(MouseButton(true))) MakeFileName();
         if (Pressed(MouseButton(true))) trackedBranch_ = nullptr;
-        if (fileButton_->button && fileButton_->button->hit && fileButton_->IsVisible()) ChooseDirectory();
+        if (fileButton_->button && fileButton_->button->pointer.hit && fileButton_->IsVisible()) ChooseDirectory();
       }
       break;
     case kRecording: {

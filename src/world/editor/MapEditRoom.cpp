@@ -264,7 +264,7 @@ void MapEditWindow::DrawHoveredCell() {
   DrawLayer* front = zel != nullptr ? zel->FindLayer("main_front") : nullptr;
   if (front == nullptr || built == nullptr || !room_) return;
   for (auto& sprite : built->staticSprites) {
-    if (sprite->removed || CellOfSprite(*sprite) != hoverCell_) continue;
+    if (sprite->IsRemoved() || CellOfSprite(*sprite) != hoverCell_) continue;
     DrawLayer* before = sprite->layer;
     sprite->tint = hoverCell_->fill ? ZelColor(1, 1, 0.5f, 0.25f) : ZelColor(1, 1, 1, 0.5f);
     sprite->Draw(front, true);

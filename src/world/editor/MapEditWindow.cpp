@@ -261,7 +261,7 @@ void MapEditWindow::UpdateLoading() {
 
 bool MapEditWindow::Clicked(const std::string& key) const {
   auto it = buttons_.find(key);
-  return it != buttons_.end() && it->second->button && it->second->button->clicked;
+  return it != buttons_.end() && it->second->button && it->second->button->pointer.clicked;
 }
 
 void MapEditWindow::SetEnabled(const std::string& key, bool enabled, float disabledAlpha) {
@@ -286,7 +286,7 @@ void MapEditWindow::Update() {
   // A press on a panel (a select button, a name box) is not a press on the
   // room behind it.
   for (const ZelGuiElement* element : gui_) {
-    if (element->IsVisible() && element->button && element->button->hover) MarkGuiBusy();
+    if (element->IsVisible() && element->button && element->button->pointer.hover) MarkGuiBusy();
   }
   UpdateMenu();
   auto* camera = dish_ ? dynamic_cast<DishCamera*>(dish_->camera.get()) : nullptr;
@@ -305,9 +305,9 @@ void MapEditWindow::PrintLayout(ZelCanvas& canvas) {
   for (const auto& [key, button] : buttons_) layout_.Note(key, *button, canvas);
   if (toolbarBack_) layout_.Note("tool strip", *toolbarBack_, canvas);
   const DrawLayer* main = canvas.FindLayer("main");
-  if (main != nullptr && room_ && room_->corners.size() == 4) {
-    const Vector2& a = room_->corners[0];
-    const Vector2& b = room_->corners[2];
+  if (main != nullptr && room_ && room_->Corners().size() == 4) {
+    const Vector2& a = room_->Corners()[0];
+    const Vector2& b = room_->Corners()[2];
     layout_.NoteBox("room", *main, {a.x, a.y}, {b.x, b.y}, canvas);
   }
 }
@@ -373,8 +373,8 @@ void MapEditWindow::UpdateFileMenu() {
   if (Clicked("hamburger")) {
     fileMenuOpen_ = !fileMenuOpen_;
   } else if (fileMenuOpen_) {
-    const bool overBars =
-        (fileBar_->button && fileBar_->button->hover) || (fileMenu_->button && fileMenu_->button->hover);
+    const bool overBars = (fileBar_->button && fileBar_->button->pointer.hover) ||
+                          (fileMenu_->button && fileMenu_->button->pointer.hover);
     if ((leftHit && !overBars) || rightHit) fileMenuOpen_ = false;
   }
   if (fileMenuOpen_) {
@@ -419,14 +419,14 @@ void MapEditWindow::RecordStep() {
 }
 
 void MapEditWindow::UpdateSizeSliders() {
-  if (sizeSliders_.size() != 2 || !room_ || !room_->box) return;
+  if (sizeSliders_.size() != 2 || !room_ || !room_->Bounds()) return;
   const char* keys[] = {"width", "height"};
   bool changed = false;
   for (size_t i = 0; i < 2; ++i) {
     ZelGuiSlider* slider = sizeSliders_[i];
     ZelGuiGraphic* button = buttons_[keys[i]];
-    const bool overSlider = slider->button && slider->button->hover && slider->shown;
-    const bool overButton = button && button->button && button->button->hover;
+    const bool overSlider = slider->button && slider->button->pointer.hover && slider->shown;
+    const bool overButton = button && button->button && button->button->pointer.hover;
     if (overButton || overSlider) {
       slider->ShowNow();
       slider->alpha = 1.0f;
@@ -436,8 +436,8 @@ void MapEditWindow::UpdateSizeSliders() {
     changed = changed || slider->selectionChanged;
   }
   if (changed) Regenerate(Vector2(sizeSliders_[0]->GetValue(), sizeSliders_[1]->GetValue()));
-  sizeSliders_[0]->SetValue(room_->box->size.x);
-  sizeSliders_[1]->SetValue(room_->box->size.y);
+  sizeSliders_[0]->SetValue(room_->Bounds()->size.x);
+  sizeSliders_[1]->SetValue(room_->Bounds()->size.y);
 }
 
 void MapEditWindow::UpdateMenu() {
@@ -454,7 +454,8 @@ void MapEditWindow::UpdateMenu() {
   }
   UpdateFileMenu();
   if (Clicked("burn"))
-    Regenerate(room_->box ? std::optional<Vector2>(Vector2(room_->box->size.x, room_->box->size.y)) : std::nullopt);
+    Regenerate(room_->Bounds() ? std::optional<Vector2>(Vector2(room_->Bounds()->size.x, room_->Bounds()->size.y))
+                               : std::nullopt);
   if ((Clicked("save") || (ctrl && Key::Hit("", KeyCode::kS) > 0)) && fileWindow_) {
     fileWindow_->Open("levels/", levelFolder_, false, "/", FileListSource::kUserData);
     ActivateModal(fileWindow_.get());
@@ -477,7 +478,7 @@ void MapEditWindow::UpdateMenu() {
   if (confirmModal && confirmModal->TakeAnswer("exit")) ending = true;
   UpdateUndoButtons();
   UpdateSizeSliders();
-  if (toolbarBack_ && toolbarBack_->button && toolbarBack_->button->hover && reads_.cursor != nullptr)
+  if (toolbarBack_ && toolbarBack_->button && toolbarBack_->button->pointer.hover && reads_.cursor != nullptr)
     reads_.cursor->MarkUsed();
 }
 

@@ -66,7 +66,8 @@ void MapLayer::LoadLevel(const std::string& name) {
   std::shared_ptr<LevelDot> dot = level->dot;
   if (dot && dot->submap) AdoptSubmap(*dot, name);
   // Unlocked in an earlier run.
-  if (dot && dot->startLocked && !level->name.empty() && PlayerUnlockedLevels().Has(level->name)) dot->unlocked = true;
+  if (dot && dot->info.startLocked && !level->name.empty() && PlayerUnlockedLevels().Has(level->name))
+    dot->unlocked = true;
   if (dot && !level->name.empty() && dot->AttachToLayer(*this)) dots.push_back(dot.get());
   made_.push_back(std::move(level));
 }
@@ -117,7 +118,7 @@ void MapLayer::Update(ZelCanvas& canvas, bool active) {
   const bool grown = image && image->scale > 0.95f * fullScale;
   const float scale = image ? image->scale : 1.0f;
   for (LevelDot* dot : dots) {
-    if (ZelGuiButton* button = dot->GetButton()) button->enabled = active && (grown || dot->zoomsOut);
+    if (ZelGuiButton* button = dot->GetButton()) button->enabled = active && (grown || dot->info.zoomsOut);
     dot->shown = active;
     // Where it is drawn, so the mouse finds it on a picture shrunk to fit.
     const Vector2 place = dot->position;
@@ -130,8 +131,8 @@ void MapLayer::Update(ZelCanvas& canvas, bool active) {
   for (LevelDot* dot : dots) {
     if (unlockAll) dot->unlocked = true;
     if (reset) {
-      dot->unlocked = !dot->startLocked;
-      dot->highlighted = dot->startHighlight;
+      dot->unlocked = !dot->info.startLocked;
+      dot->highlighted = dot->info.startHighlight;
     }
   }
   if (reset && window) window->Visited().clear();

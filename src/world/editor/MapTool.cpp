@@ -89,7 +89,7 @@ void MapToolTerrain::Update(bool active) {
     return;
   }
   slider->ShowNow();
-  slider->wheelCycles = slider->button != nullptr && slider->button->hover;
+  slider->wheelCycles = slider->button != nullptr && slider->button->pointer.hover;
   if (!CursorInRoom() || EditorCursor() == nullptr) return;
   brushSize = static_cast<int>(slider->GetValue());
   if (EditorCursor()->left.pressed) Paint(true);

@@ -56,12 +56,12 @@ void MapToolMarkers::SetFocus(bool on) {
       const int32_t c = GuiTakeChar();
       const std::string letter(1, static_cast<char>(c));
       if (c <= 0 || c >= 128 || !nameBox->IsAllowed(letter) ||
-          static_cast<int>(nameBox->text.size()) >= nameBox->maxLength)
+          static_cast<int>(nameBox->Text().size()) >= nameBox->maxLength)
         continue;
-      std::string text = nameBox->text;
-      text.insert(static_cast<size_t>(nameBox->caret), letter);
+      std::string text = nameBox->Text();
+      text.insert(static_cast<size_t>(nameBox->Caret()), letter);
       nameBox->SetText(text, false);
-      ++nameBox->caret;
+      nameBox->SetCaret(nameBox->Caret() + 1);
     }
   }
   // Letters typed before this line are dropped, after it they are the name's.
@@ -83,14 +83,14 @@ void MapToolMarkers::Update(bool active) {
     label->ShowNow();
     label->alpha = 1;
     ZelGuiGraphic* toolButton = editor->Button("markers");
-    const bool buttonHit = toolButton != nullptr && toolButton->button && toolButton->button->hit;
+    const bool buttonHit = toolButton != nullptr && toolButton->button && toolButton->button->pointer.hit;
     if (EditorCursor()->left.pressed || buttonHit) {
-      const bool onBox = nameBox->button && nameBox->button->hover;
+      const bool onBox = nameBox->button && nameBox->button->pointer.hover;
       SetFocus(onBox || buttonHit);
     }
     if (Key::Hit(focused ? nameBox->ownerName : "", KeyCode::kTab) > 0) SetFocus(!focused);
     // The box takes one typed letter an update: the print says what it holds.
-    if (nameBox->changed) Log("marker name: '" + nameBox->text + "'");
+    if (nameBox->changed) Log("marker name: '" + nameBox->Text() + "'");
     if (focused && GetDish() != nullptr) {
       if (auto* camera = dynamic_cast<DishCamera*>(GetDish()->camera.get())) camera->camera.LockKeysThisUpdate();
     }
@@ -101,8 +101,8 @@ void MapToolMarkers::Update(bool active) {
       if (EditorCursor()->left.pressed) {
         if (inReach != nullptr) {
           nameBox->SetText(inReach->name, true);
-        } else if (!nameBox->text.empty()) {
-          const std::string name = AsciiLowerCase(nameBox->text);
+        } else if (!nameBox->Text().empty()) {
+          const std::string name = AsciiLowerCase(nameBox->Text());
           room->markers[name].Init(name, site);
           editor->MarkDirty();
         }

@@ -18,7 +18,7 @@
 
 namespace {
 
-bool WasClicked(const ZelGuiElement& element) { return element.button && element.button->clicked; }
+bool WasClicked(const ZelGuiElement& element) { return element.button && element.button->pointer.clicked; }
 
 constexpr int kBoxSize = 14;
 constexpr int kBoxGap = 5;
@@ -87,7 +87,7 @@ void MapToolStamps::Init(MapEditWindow& owner) {
 void MapToolStamps::RoomChanged() {
   const RoomGenerator* room = GetDescription();
   if (room == nullptr || scriptList == nullptr) return;
-  for (ZelGuiLabel* entry : scriptList->entries)
+  for (ZelGuiLabel* entry : scriptList->Entries())
     entry->flag = std::find(room->stamps.begin(), room->stamps.end(), entry->tag) != room->stamps.end();
   for (ZelGuiCheckbox* checkbox : checkboxes) checkbox->checked = checkbox->parent != nullptr && checkbox->parent->flag;
   reportedUnlisted_ = false;
@@ -101,7 +101,7 @@ void MapToolStamps::Update(bool active) {
     return;
   }
   bool changed = false;
-  for (ZelGuiLabel* entry : scriptList->entries) {
+  for (ZelGuiLabel* entry : scriptList->Entries()) {
     if (!WasClicked(*entry)) continue;
     entry->flag = !entry->flag;
     changed = true;
@@ -118,13 +118,13 @@ void MapToolStamps::Update(bool active) {
 
   RoomGenerator* room = GetDescription();
   std::vector<std::string> stamps;
-  for (const ZelGuiLabel* entry : scriptList->entries) {
+  for (const ZelGuiLabel* entry : scriptList->Entries()) {
     if (entry->flag) stamps.push_back(entry->tag);
   }
   // Names the list does not know are the room's own: kept, after the others.
   std::vector<std::string> unlisted;
   for (const std::string& name : room->stamps) {
-    const bool listed = std::any_of(scriptList->entries.begin(), scriptList->entries.end(),
+    const bool listed = std::any_of(scriptList->Entries().begin(), scriptList->Entries().end(),
                                     [&](const ZelGuiLabel* entry) { return entry->tag == name; });
     if (!listed) unlisted.push_back(name);
   }

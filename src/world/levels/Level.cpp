@@ -104,7 +104,7 @@ void Level::RunScriptEvent(int kind, const std::string& eventName) {
   switch (kind) {
     case kSetinfo:
       dot = std::make_shared<LevelDot>(LevelDotReads{.pulses = reads_.pulses});
-      dot->level = this;
+      dot->SetLevel(this);
       RunProgram(script->setinfoProgram, "setinfo");
       dot->Refresh();
       break;
@@ -285,7 +285,7 @@ void Level::Complete(const std::string& message, bool win) {
     workshop->SetMode(1, false);
   }
   // A level that leads on offers the next one instead of a replay.
-  raceEnd.SetNextText(win && dot && !dot->nextLevel.empty() ? "next >" : "replay?");
+  raceEnd.SetNextText(win && dot && !dot->info.nextLevel.empty() ? "next >" : "replay?");
   raceEnd.Show(message);
 }
 

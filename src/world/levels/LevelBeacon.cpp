@@ -278,9 +278,9 @@ void LevelBeacon::MakeHeartbeatSprites() {
   }
   for (size_t k = 0; k < sprites.size(); ++k) {
     sprites[k]->layerName = "main_back";
-    if (sprites[k]->behaviors.empty()) continue;
-    sprites[k]->behaviors.front()->phase = 15.0f * static_cast<float>(k);
-    sprites[k]->behaviors.front()->speed = 3;
+    if (sprites[k]->Behaviors().empty()) continue;
+    sprites[k]->Behaviors().front()->phase = 15.0f * static_cast<float>(k);
+    sprites[k]->Behaviors().front()->speed = 3;
   }
 }
 

@@ -49,9 +49,9 @@ void LevelSetSubmapLevels(LevelScriptInterface& script, const VMArgs& arguments)
 }
 
 // The dot's flags are only ever set here, never cleared.
-template <bool LevelDot::*flag>
+template <bool LevelDotInfo::*flag>
 void SetDotFlag(LevelScriptInterface& script, const VMArgs&) {
-  if (LevelDot* dot = Dot(script)) dot->*flag = true;
+  if (LevelDot* dot = Dot(script)) dot->info.*flag = true;
 }
 
 void LevelUnlockOnWin(LevelScriptInterface& script, const VMArgs& arguments) {
@@ -62,8 +62,8 @@ void LevelUnlockOnWin(LevelScriptInterface& script, const VMArgs& arguments) {
 void LevelNextLevel(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.next_level", arguments, 1, -1);
   if (LevelDot* dot = Dot(script)) {
-    dot->nextLevel = RawText(arguments, 0);
-    dot->unlockOnWin.push_back(dot->nextLevel);
+    dot->info.nextLevel = RawText(arguments, 0);
+    dot->unlockOnWin.push_back(dot->info.nextLevel);
   }
 }
 
@@ -113,12 +113,12 @@ const std::map<std::string, MapFunction>& MapFunctions() {
   static const std::map<std::string, MapFunction> functions = {
       {"submap", LevelSubmap},
       {"submap_levels", LevelSetSubmapLevels},
-      {"start_locked", SetDotFlag<&LevelDot::startLocked>},
-      {"start_highlight", SetDotFlag<&LevelDot::startHighlight>},
+      {"start_locked", SetDotFlag<&LevelDotInfo::startLocked>},
+      {"start_highlight", SetDotFlag<&LevelDotInfo::startHighlight>},
       {"unlock_on_win", LevelUnlockOnWin},
       {"next_level", LevelNextLevel},
-      {"scenic", SetDotFlag<&LevelDot::scenic>},
-      {"zooms_out", SetDotFlag<&LevelDot::zoomsOut>},
+      {"scenic", SetDotFlag<&LevelDotInfo::scenic>},
+      {"zooms_out", SetDotFlag<&LevelDotInfo::zoomsOut>},
       {"hide_pattern_window", LevelHidePatternWindow},
       {"set_complete_message", LevelSetCompleteMessage},
       {"disable", SetLevelFlag<false>},

@@ -130,11 +130,11 @@ void LevelScriptInterface::Dispose() {
 
 Ref<VMValue> LevelScriptInterface::Get(VMScope& scope, const std::string& var) {
   LevelDot* dot = level ? level->dot.get() : nullptr;
-  if (var == "name") return VMValue::FromString(dot ? dot->name : "");
-  if (var == "desc") return VMValue::FromString(dot ? dot->desc : "");
-  if (var == "coord_x") return NumberValue(dot ? dot->coord.x : 0.0f);
-  if (var == "coord_y") return NumberValue(dot ? dot->coord.y : 0.0f);
-  if (var == "icon") return VMValue::FromString(dot ? dot->icon : "");
+  if (var == "name") return VMValue::FromString(dot ? dot->info.name : "");
+  if (var == "desc") return VMValue::FromString(dot ? dot->info.desc : "");
+  if (var == "coord_x") return NumberValue(dot ? dot->info.coord.x : 0.0f);
+  if (var == "coord_y") return NumberValue(dot ? dot->info.coord.y : 0.0f);
+  if (var == "icon") return VMValue::FromString(dot ? dot->info.icon : "");
   if (var == "event_name") return VMValue::FromString(eventName);
   if (var == "cursor_down") return Flag(Shared().cursor && Shared().cursor->left.down);
   if (var == "cursor_busy") return Flag(Shared().cursor && Shared().cursor->used > 0);
@@ -173,14 +173,14 @@ void LevelScriptInterface::Set(VMScope&, const std::string& var, const Ref<VMVal
   const float number = RawNumber(value.get());
   LevelDot* dot = level ? level->dot.get() : nullptr;
   if (var == "name") {
-    if (dot) dot->name = text;
+    if (dot) dot->info.name = text;
     if (level) level->name = text;
   } else if (var == "desc") {
-    if (dot) dot->desc = text;
+    if (dot) dot->info.desc = text;
   } else if (var == "coord_x" || var == "coord_y") {
-    if (dot) (var == "coord_x" ? dot->coord.x : dot->coord.y) = number;
+    if (dot) (var == "coord_x" ? dot->info.coord.x : dot->info.coord.y) = number;
   } else if (var == "icon") {
-    if (dot) dot->icon = text;
+    if (dot) dot->info.icon = text;
   } else if (var == "event_name") {
     eventName = text;
   } else if (var == "live") {

@@ -60,27 +60,27 @@ LevelDot::LevelDot(LevelDotReads reads) : reads_(reads) {}
 LevelDot::~LevelDot() = default;
 
 LevelDot& LevelDot::SetLevel(Level* owner) {
-  level = owner;
+  level_ = owner;
   return *this;
 }
 
-std::string LevelDot::ScriptName() const { return level && level->script ? level->script->name : std::string(); }
+std::string LevelDot::ScriptName() const { return level_ && level_->script ? level_->script->name : std::string(); }
 
 void LevelDot::Refresh() {
-  unlocked = !startLocked;
-  highlighted = startHighlight;
+  unlocked = !info.startLocked;
+  highlighted = info.startHighlight;
   if (layer_) BuildLooks();
 }
 
 std::string LevelDot::IconPath() {
-  if (CheckLevelPathName(icon, "map icon")) {
-    const std::string own = kIconFolder + icon;
+  if (CheckLevelPathName(info.icon, "map icon")) {
+    const std::string own = kIconFolder + info.icon;
     if (HasPart(own, "bottom")) return own;
     Log("ERROR: map icon '" + own + "' is missing or has no bottom drawing");
   }
-  const std::string fallback = std::string(kIconFolder) + kDefaultIcon;
+  const std::string fallback = std::string(kIconFolder) + LevelDotInfo::kDefaultIcon;
   if (HasPart(fallback, "bottom")) return fallback;
-  Log("ERROR: map icon '" + fallback + "' is missing or has no bottom drawing; dot '" + name + "' left out");
+  Log("ERROR: map icon '" + fallback + "' is missing or has no bottom drawing; dot '" + info.name + "' left out");
   return "";
 }
 
@@ -95,7 +95,7 @@ void LevelDot::AddIconParts(std::vector<std::unique_ptr<ZelGuiSVG>>& parts, cons
       if (withButton) {
         made->AddButton(true);
         made->button->highlightShape = 1;
-        made->button->hitScale = kHitScale;
+        made->button->hitArea.scale = kHitScale;
       }
     } else {
       made->SetParent(parts.front().get(), 2, 2, 0);
@@ -133,33 +133,33 @@ void LevelDot::BuildTooltip() {
   tooltip_ = std::make_unique<ZelGuiTooltip>();
   tooltip_->AttachTo(offIcon_.front().get(), kTooltipWidth);
   tooltip_->layerName = "tooltips";
-  ZelGuiLabel* title = tooltip_->AddTitle(name);
+  ZelGuiLabel* title = tooltip_->AddTitle(info.name);
   if (title && tooltip_->size.x < title->size.x + 20) tooltip_->size.x = title->size.x + 20;
-  tooltip_->AddText(desc);
+  tooltip_->AddText(info.desc);
   const ZelColor hint(0.64f, 0.79f, 0.94f, 1);
   if (submap) tooltip_->AddText("[ click to zoom in ]", hint);
-  if (zoomsOut) tooltip_->AddText("[ click to zoom out ]", hint);
+  if (info.zoomsOut) tooltip_->AddText("[ click to zoom out ]", hint);
 }
 
 bool LevelDot::AttachToLayer(MapLayer& layer) {
   layer_ = &layer;
-  map = layer.window;
+  map_ = layer.window;
   if (!BuildLooks()) {
     layer_ = nullptr;
     return false;
   }
   const Vector2 picture = layer.NaturalSize();
   const float w = picture.x, h = picture.y;
-  if (!std::isfinite(coord.x)) coord.x = 0;
-  if (!std::isfinite(coord.y)) coord.y = 0;
+  if (!std::isfinite(info.coord.x)) info.coord.x = 0;
+  if (!std::isfinite(info.coord.y)) info.coord.y = 0;
   Vector2 at;
   if (!(w > 0 && h > 0)) {
-    Log("ERROR: the map picture of dot '" + name + "' has no size; the dot sits at its centre");
-  } else if (coord.x == 0 && coord.y == 0) {
-    const size_t n = Utf16Length(desc) + Utf16Length(name);
+    Log("ERROR: the map picture of dot '" + info.name + "' has no size; the dot sits at its centre");
+  } else if (info.coord.x == 0 && info.coord.y == 0) {
+    const size_t n = Utf16Length(info.desc) + Utf16Length(info.name);
     at = {ScatteredAxis(n + 2, w), ScatteredAxis(n + 4, h)};
   } else {
-    at = {coord.x * w / 2, coord.y * h / 2};
+    at = {info.coord.x * w / 2, info.coord.y * h / 2};
   }
   SetParent(layer.image.get(), 2, 2, 0);
   position = at;
@@ -172,17 +172,17 @@ void LevelDot::Update(ZelCanvas& canvas) {
   ZelGuiElement::Update(canvas);
   ZelGuiButton* button = GetButton();
   if (!button) return;
-  button->highlight = unlocked && !scenic;
-  button->passive = scenic;
+  button->highlight = unlocked && !info.scenic;
+  button->passive = info.scenic;
   if (ZelGuiLabel* title = tooltip_->GetFirstLine()) {
-    if (scenic || zoomsOut || submap) title->colour.SetHex(kGreenTitle);
+    if (info.scenic || info.zoomsOut || submap) title->colour.SetHex(kGreenTitle);
   }
 
   alert_->HideNow();
-  if (map && map->Visited().count(ScriptName())) highlighted = false;
+  if (map_ && map_->Visited().count(ScriptName())) highlighted = false;
   if (unlocked) {
     float base = kRestScale;
-    if (button->hover && !scenic) {
+    if (button->pointer.hover && !info.scenic) {
       base = kHoverScale;
       if (reads_.options && reads_.options->GetBool("trans_pride")) {
         const float a = button->highlightColour.alpha;
@@ -209,11 +209,11 @@ void LevelDot::Update(ZelCanvas& canvas) {
   tooltip_->Update(canvas);
   alert_->Update(canvas);
 
-  if (!unlocked || scenic || (map && map->GameStartedThisUpdate())) return;
-  const bool alertHit = alert_->shown && alert_->button && alert_->button->hit;
-  if (!button->hit && !alertHit) return;
-  if (zoomsOut) {
-    if (map) map->ZoomOut();
+  if (!unlocked || info.scenic || (map_ && map_->GameStartedThisUpdate())) return;
+  const bool alertHit = alert_->shown && alert_->button && alert_->button->pointer.hit;
+  if (!button->pointer.hit && !alertHit) return;
+  if (info.zoomsOut) {
+    if (map_) map_->ZoomOut();
   } else if (!submap) {
     Play();
   } else {
@@ -233,15 +233,15 @@ void LevelDot::Draw(DrawLayer& layer) {
 void LevelDot::DrawTooltip(DrawLayer& layer) {
   if (!tooltip_) return;
   ZelGuiButton* button = GetButton();
-  tooltip_->shown = button && button->hover;
+  tooltip_->shown = button && button->pointer.hover;
   tooltip_->DrawAll(layer);
 }
 
 void LevelDot::Play() {
   if (tooltip_) tooltip_->HideNow();
-  if (map) map->StartGame(ScriptName());
+  if (map_) map_->StartGame(ScriptName());
 }
 
 void LevelDot::OpenSubmap() {
-  if (map) map->ZoomIn(*this);
+  if (map_) map_->ZoomIn(*this);
 }

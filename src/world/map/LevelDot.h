@@ -23,22 +23,37 @@ struct LevelDotReads {
   PulseReads pulses;
 };
 
+// What a level's setinfo tells of its dot.
+struct LevelDotInfo {
+  static constexpr const char* kDefaultIcon = "map_icon_compass.svg";
+
+  std::string name;
+  std::string desc;
+  Vector2 coord;                    // fractions of the picture's half size from its centre
+  std::string icon = kDefaultIcon;  // file name in "gfx/unsheeted/map/"
+  bool startLocked = false;
+  bool startHighlight = false;
+  bool scenic = false;
+  bool zoomsOut = false;
+  std::string nextLevel;  // the last next_level name
+};
+
 // A level's mark on the world map: an icon of up to three stacked drawings
 // that breathe with the shared pulse, a dimmed look while locked, a bobbing
 // alert for levels that ask for attention and a tooltip. A click plays the
 // level, opens its submap or goes back out. The level's setinfo fills the
-// fields; the looks are built once a map layer places the dot (a level
+// info; the looks are built once a map layer places the dot (a level
 // started for play never shows its dot).
 class LevelDot : public ZelGuiElement {
  public:
   static constexpr const char* kIconFolder = "gfx/unsheeted/map/";
-  static constexpr const char* kDefaultIcon = "map_icon_compass.svg";
 
   explicit LevelDot(LevelDotReads reads = {});
   ~LevelDot() override;
 
   LevelDot& SetLevel(Level* owner);
-  // Start states from the fields; the looks again when already placed.
+  Level* GetLevel() const { return level_; }
+  // Start states from the info; the looks again when already placed.
   void Refresh();
   // Builds the looks and places the dot on the layer's picture; false (and
   // not placed) when not even the default icon can be drawn.
@@ -62,21 +77,11 @@ class LevelDot : public ZelGuiElement {
   ZelGuiGraphic* Alert() const { return alert_.get(); }
   ZelGuiTooltip* Tooltip() const { return tooltip_.get(); }
 
-  Level* level = nullptr;
-  bool startLocked = false;
+  LevelDotInfo info;
   bool unlocked = true;
-  bool startHighlight = false;
   bool highlighted = false;
-  std::string icon = kDefaultIcon;  // file name in "gfx/unsheeted/map/"
-  std::string desc;
-  std::unique_ptr<MapLayer> submap;  // a nested map of levels, or none
-  bool zoomsOut = false;
-  Vector2 coord;  // fractions of the picture's half size from its centre
-  std::string name;
-  bool scenic = false;
-  std::vector<std::string> unlockOnWin;  // level names a win unlocks, in order
-  std::string nextLevel;                 // the last next_level name
-  MapWindow* map = nullptr;              // the map that shows it
+  std::unique_ptr<MapLayer> submap;      // a nested map of levels, or none
+  std::vector<std::string> unlockOnWin;  // level names a win unlocks, in order; a win uses them up
 
  private:
   bool BuildLooks();
@@ -84,6 +89,8 @@ class LevelDot : public ZelGuiElement {
   std::string IconPath();
   void AddIconParts(std::vector<std::unique_ptr<ZelGuiSVG>>& parts, const std::string& path, bool withButton);
   void BuildTooltip();
+  Level* level_ = nullptr;
+  MapWindow* map_ = nullptr;  // the map that shows it
   MapLayer* layer_ = nullptr;
   std::vector<std::unique_ptr<ZelGuiSVG>> onIcon_;
   std::vector<std::unique_ptr<ZelGuiSVG>> offIcon_;

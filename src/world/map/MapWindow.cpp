@@ -148,7 +148,7 @@ void MapWindow::Update(ZelCanvas& canvas) {
   }
 
   if (editorButton) layout_.Note("Room Editor", *editorButton, canvas);
-  if (editorButton && editorButton->shown && editorButton->button && editorButton->button->hit) openMapEditor();
+  if (editorButton && editorButton->shown && editorButton->button && editorButton->button->pointer.hit) openMapEditor();
 }
 
 void MapWindow::Draw(ZelCanvas& canvas) {
@@ -167,7 +167,7 @@ float MapWindow::FitScale(const Vector2& natural, const Vector2& screen) {
 }
 
 void MapWindow::ZoomIn(LevelDot& dot) {
-  if (ErrorIf(!dot.submap, "'" + dot.name + "' dot has null submap, can't activate!")) return;
+  if (ErrorIf(!dot.submap, "'" + dot.info.name + "' dot has null submap, can't activate!")) return;
   // A submap still shrinking away goes first, so the new one is the one that grows.
   layers.resize(static_cast<size_t>(currentIndex) + 1);
   MapLayer& sub = *dot.submap;
@@ -201,7 +201,7 @@ void MapWindow::UnlockLevels(const std::vector<std::string>& names) {
   std::vector<std::string> unlocked;
   for (const std::string& name : names) {
     for (LevelDot* dot : CurrentLayer().dots) {
-      const std::string levelName = dot->level ? dot->level->name : dot->name;
+      const std::string levelName = dot->GetLevel() ? dot->GetLevel()->name : dot->info.name;
       if (AsciiLowerCase(name) != AsciiLowerCase(levelName)) continue;
       dot->unlocked = true;
       Log("UNLOCKED LEVEL : " + levelName);

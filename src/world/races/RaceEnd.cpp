@@ -91,8 +91,8 @@ void RaceEnd::Update(ZelCanvas* canvas) {
     if (mouse.y >= top.y && mouse.y < top.y + bar_->size.y && mouse.x >= top.x) MarkGuiBusy();
   }
   if (shown && back_ != nullptr) {
-    if (back_->button && back_->button->clicked) SendEvent("level_complete_back");
-    if (next_->button && next_->button->clicked) SendEvent("level_complete_next");
+    if (back_->button && back_->button->pointer.clicked) SendEvent("level_complete_back");
+    if (next_->button && next_->button->pointer.clicked) SendEvent("level_complete_next");
   }
   // Only a race puts times in the table: a level that has none shows no
   // table, and its bar takes the whole width.

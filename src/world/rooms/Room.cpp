@@ -11,7 +11,7 @@
 namespace {
 // Draws the sprites of the list and drops those marked removed.
 void DrawSpriteList(std::vector<std::unique_ptr<ZelSprite>>& sprites) {
-  std::erase_if(sprites, [](const std::unique_ptr<ZelSprite>& s) { return s->removed; });
+  std::erase_if(sprites, [](const std::unique_ptr<ZelSprite>& s) { return s->IsRemoved(); });
   for (auto& sprite : sprites) sprite->Draw(nullptr, true);
 }
 }  // namespace

@@ -221,7 +221,7 @@ std::unique_ptr<Room> BuildRoom(RoomGenerator& description, DishEngine& dish, bo
       if (IWaterCurrent* current = dish.room->CurrentAt(i)) current->Destroy(dish);
   }
   auto room = std::make_unique<Room>();
-  room->size = description.box ? description.box->size : Vector2();
+  room->size = description.Bounds() ? description.Bounds()->size : Vector2();
   room->enclosed = description.enclosed;
   room->dish = &dish;
   room->services = services;

@@ -74,8 +74,8 @@ std::vector<RoomTriangle> MakeTriangles(RoomGenerator& room, VoronoiGraph& scrat
     if (!v) v = scratch.NewVertex()->Init(cell->site);
     return v;
   };
-  const float width = room.box ? room.box->size.x * 50.0f : 0.0f;
-  const float height = room.box ? room.box->size.y * 50.0f : 0.0f;
+  const float width = room.Bounds() ? room.Bounds()->size.x * 50.0f : 0.0f;
+  const float height = room.Bounds() ? room.Bounds()->size.y * 50.0f : 0.0f;
   CellFinder finder(room);
   for (const DelaunayTriangle& t : DelaunayTriangulate(room.points)) {
     RoomTriangle triangle{scratch.NewTile(), {finder.CellAt(t.p1), finder.CellAt(t.p2), finder.CellAt(t.p3)}};
@@ -151,7 +151,7 @@ void MarkBorderCells(const std::vector<RoomTriangle>& triangles) {
 // nearest box side, and closes it with the corner between the first two
 // sides it touched.
 void ClipBorderCell(RoomGenerator& room, VoronoiPolygon* cell) {
-  const std::vector<Vector2>& corners = room.corners;
+  const std::vector<Vector2>& corners = room.Corners();
   std::vector<int> touched;
   for (VoronoiPolygon* neighbour : cell->neighbours) {
     if (!neighbour->border) continue;
@@ -208,7 +208,7 @@ void BuildVoronoiCells(RoomGenerator& room) {
   std::vector<RoomTriangle> triangles = MakeTriangles(room, scratch);
   LinkTriangles(room, triangles);
   MarkBorderCells(triangles);
-  if (room.corners.size() == 4) {
+  if (room.Corners().size() == 4) {
     for (VoronoiPolygon* cell : room.cells)
       if (cell->border) ClipBorderCell(room, cell);
   }

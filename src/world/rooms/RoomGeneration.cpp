@@ -24,8 +24,8 @@ std::unique_ptr<RoomGenerator> RoomGenerator::Generate(const Vector2& size) {
 }
 
 void ScatterRoomPoints(RoomGenerator& room) {
-  const float w = room.box ? room.box->size.x : 0.0f;
-  const float h = room.box ? room.box->size.y : 0.0f;
+  const float w = room.Bounds() ? room.Bounds()->size.x : 0.0f;
+  const float h = room.Bounds() ? room.Bounds()->size.y : 0.0f;
   const int count = ToIntChecked(std::sqrt(w * h) * 2.5f);
   Log("DELAUNAY : " + std::to_string(count) + " delaunayList");
 

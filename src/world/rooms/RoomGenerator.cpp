@@ -18,9 +18,9 @@ RoomGenerator::RoomGenerator() = default;
 RoomGenerator::~RoomGenerator() = default;
 
 void RoomGenerator::SetSize(const Vector2& size) {
-  box = Box::NewXYWH(0, 0, size.x, size.y);
-  corners = box->Corners();
-  for (Vector2& corner : corners) corner.MultiplyScalar(50.0f);
+  box_ = Box::NewXYWH(0, 0, size.x, size.y);
+  corners_ = box_->Corners();
+  for (Vector2& corner : corners_) corner.MultiplyScalar(50.0f);
 }
 
 void RoomGenerator::FillBorderCells() {
@@ -59,8 +59,8 @@ void ReadCapped(const Json::Value* list, int cap, const char* what, Takes takes,
 
 Json::Value RoomGenerator::ToJson() const {
   Json::Value room = Json::Value::object();
-  room["wid"] = box ? ToIntChecked(box->size.x) : 0;
-  room["het"] = box ? ToIntChecked(box->size.y) : 0;
+  room["wid"] = box_ ? ToIntChecked(box_->size.x) : 0;
+  room["het"] = box_ ? ToIntChecked(box_->size.y) : 0;
   room["enclosed"] = enclosed;
 
   // Cells go out in the order of their sites, then any cell whose site is

@@ -32,9 +32,7 @@ class RoomGenerator {
   static constexpr int kMaxStamps = 16;
   static constexpr int kMaxCurrents = 64;
 
-  std::optional<Box> box;        // (0, 0) and the size in cells; none until SetSize
-  std::vector<Vector2> corners;  // the box's corners in world units: top-left, top-right, bottom-right, bottom-left
-  bool enclosed = true;          // closed by walls: border cells are filled
+  bool enclosed = true;                       // closed by walls: border cells are filled
   std::vector<DelaunayPoint> points;          // the cells' sites, world units
   std::vector<VoronoiPolygon*> cells;         // one per distinct site, in the order made
   std::vector<VoronoiVertex*> vertices;       // every vertex of every cell, in the order made
@@ -55,6 +53,10 @@ class RoomGenerator {
 
   // The box becomes (0, 0, size) in cells and the corners follow in world units.
   void SetSize(const Vector2& size);
+  // (0, 0) and the size in cells; none until SetSize.
+  const std::optional<Box>& Bounds() const { return box_; }
+  // The box's corners in world units: top-left, top-right, bottom-right, bottom-left.
+  const std::vector<Vector2>& Corners() const { return corners_; }
   // Every border cell's fill becomes the enclosed flag.
   void FillBorderCells();
   // Drops the cells, vertices, edges and islands (the sites stay), so that
@@ -76,4 +78,8 @@ class RoomGenerator {
   // Stamps, tiles, creatures and currents past their caps are dropped, with
   // an ERROR line for each list cut.
   static std::unique_ptr<RoomGenerator> FromJson(const Json::Value& array);
+
+ private:
+  std::optional<Box> box_;
+  std::vector<Vector2> corners_;
 };

@@ -51,9 +51,13 @@ Cells Where(const Cells& cells, const std::function<bool(const VoronoiPolygon*)>
   return out;
 }
 
-Cells Gather(const Cells& cells, std::vector<VoronoiPolygon*> VoronoiPolygon::*list) {
+template <class ListOf>
+Cells Gather(const Cells& cells, ListOf listOf) {
   Cells out;
-  for (VoronoiPolygon* cell : cells) out.insert(out.end(), (cell->*list).begin(), (cell->*list).end());
+  for (VoronoiPolygon* cell : cells) {
+    const Cells& list = listOf(*cell);
+    out.insert(out.end(), list.begin(), list.end());
+  }
   return out;
 }
 
@@ -103,21 +107,21 @@ std::vector<VoronoiPolygon*> FilterTilesByRule(const std::vector<VoronoiPolygon*
   } else if (name == "empty") {
     positive = Where(cells, [](const VoronoiPolygon* p) { return !p->fill; });
   } else if (name == "ceiling") {
-    positive = Where(cells, [](const VoronoiPolygon* p) { return p->ceiling; });
+    positive = Where(cells, [](const VoronoiPolygon* p) { return p->IsCeiling(); });
   } else if (name == "floor") {
-    positive = Where(cells, [](const VoronoiPolygon* p) { return p->floor; });
+    positive = Where(cells, [](const VoronoiPolygon* p) { return p->IsFloor(); });
   } else if (name == "floor_island") {
     positive = Where(cells, [](const VoronoiPolygon* p) { return p->island != nullptr; });
   } else if (name == "adjacent") {
-    positive = Gather(cells, &VoronoiPolygon::neighbours);
+    positive = Gather(cells, [](const VoronoiPolygon& c) -> const Cells& { return c.neighbours; });
   } else if (name == "below") {
-    positive = Gather(cells, &VoronoiPolygon::below);
+    positive = Gather(cells, std::mem_fn(&VoronoiPolygon::Below));
   } else if (name == "above") {
-    positive = Gather(cells, &VoronoiPolygon::above);
+    positive = Gather(cells, std::mem_fn(&VoronoiPolygon::Above));
   } else if (name == "right") {
-    positive = Gather(cells, &VoronoiPolygon::right);
+    positive = Gather(cells, std::mem_fn(&VoronoiPolygon::Right));
   } else if (name == "left") {
-    positive = Gather(cells, &VoronoiPolygon::left);
+    positive = Gather(cells, std::mem_fn(&VoronoiPolygon::Left));
   } else if (name == "backdrop") {
     positive = Where(cells, [](const VoronoiPolygon* p) { return p->back; });
   } else if (name == "untouched") {

@@ -49,7 +49,7 @@ void Tile::SetSprites(std::vector<std::unique_ptr<ZelSprite>>& sprites) {
     }
     if (behavior) {
       sprite->TryAddBehavior(SpriteBehaviorFromName(*behavior));
-      for (auto& child : sprite->children) child->TryAddBehavior(SpriteBehaviorFromName(*behavior));
+      for (auto& child : sprite->Children()) child->TryAddBehavior(SpriteBehaviorFromName(*behavior));
     }
   }
   spriteJson = SpritesToJson(sprites);

@@ -100,7 +100,7 @@ std::vector<std::unique_ptr<ZelSprite>> Tile::MakeSprites(float rotationDegrees,
     LoadBehaviorsFromJson(*sprite);
     if (sprite->fixtureBound) {
       // The body already carries the size.
-      for (auto& child : sprite->children) child->ScaleBy(scale);
+      for (auto& child : sprite->Children()) child->ScaleBy(scale);
     } else {
       sprite->ScaleBy(scale);
     }

@@ -120,7 +120,7 @@ class MapEditTest : public playtest::PlayTest {
   // Inner cells (not on the border), from the room's middle outward.
   std::vector<VoronoiPolygon*> InnerCells() const {
     std::vector<VoronoiPolygon*> inner;
-    const Vector2 middle(editor->Description()->box->size.x * 25, editor->Description()->box->size.y * 25);
+    const Vector2 middle(editor->Description()->Bounds()->size.x * 25, editor->Description()->Bounds()->size.y * 25);
     for (VoronoiPolygon* cell : editor->Description()->cells) {
       if (!cell->border) inner.push_back(cell);
     }

@@ -30,9 +30,9 @@ TEST_F(MapEditTest, LoadsInFortyStepsWithARandomRoomAndTheTilesButtonChosen) {
   EXPECT_EQ(Load(), MapEditWindow::kLastLoadingStep + 1);
   EXPECT_EQ(Logged("map editor finished loading"), 1);
   ASSERT_NE(editor->Description(), nullptr);
-  ASSERT_TRUE(editor->Description()->box.has_value());
-  EXPECT_EQ(editor->Description()->box->size.x, 24);
-  EXPECT_EQ(editor->Description()->box->size.y, 24);
+  ASSERT_TRUE(editor->Description()->Bounds().has_value());
+  EXPECT_EQ(editor->Description()->Bounds()->size.x, 24);
+  EXPECT_EQ(editor->Description()->Bounds()->size.y, 24);
   ASSERT_NE(editor->GetDishRoom(), nullptr);
   EXPECT_EQ(editor->Toolbar()->selected, static_cast<ZelGuiElement*>(editor->Button("tiles")));
   EXPECT_NE(editor->TerrainTool(), nullptr);
@@ -87,7 +87,7 @@ TEST_F(MapEditTest, RebuildingForStampsKeepsTheCellsDrawn) {
   Load();
   auto cellSprites = [&] {
     int n = 0;
-    for (auto& sprite : editor->GetDishRoom()->staticSprites) n += sprite->tag >= 1 && !sprite->removed ? 1 : 0;
+    for (auto& sprite : editor->GetDishRoom()->staticSprites) n += sprite->tag >= 1 && !sprite->IsRemoved() ? 1 : 0;
     return n;
   };
   const int before = cellSprites();
@@ -472,9 +472,9 @@ TEST_F(MapEditTest, TheSizeSlidersShowOverTheirButtonsAndMakeANewRoomOfTheChosen
   Frame();
   Release(kLeft);
   Frame();
-  ASSERT_TRUE(editor->Description()->box.has_value());
-  EXPECT_EQ(editor->Description()->box->size.x, 40);
-  EXPECT_EQ(editor->Description()->box->size.y, 24);
+  ASSERT_TRUE(editor->Description()->Bounds().has_value());
+  EXPECT_EQ(editor->Description()->Bounds()->size.x, 40);
+  EXPECT_EQ(editor->Description()->Bounds()->size.y, 24);
   EXPECT_EQ(editor->GetDishRoom()->size.x, 40);
   const std::string made = editor->Description()->ToJsonText();
   MoveMouse(5, 300);
@@ -492,7 +492,7 @@ TEST_F(MapEditTest, TheSizeSlidersShowOverTheirButtonsAndMakeANewRoomOfTheChosen
   Frame(3);
   EXPECT_EQ(width.GetValue(), 16);
   EXPECT_EQ(height.GetValue(), 48);
-  EXPECT_EQ(editor->Description()->box->size.x, 19);
+  EXPECT_EQ(editor->Description()->Bounds()->size.x, 19);
 }
 
 // A main menu that keeps only its prompt.

@@ -365,7 +365,7 @@ TEST_F(MapToolsTest, MarkersSitOnCellSitesLowerCasedAndTheBoxKeepsTheLetterKeys)
   }
   Keys({kKeyQ});  // typed, not the terrain tool
   Keys({kKeyX});  // the walls stay
-  EXPECT_EQ(markers.nameBox->text, "StaQ");
+  EXPECT_EQ(markers.nameBox->Text(), "StaQ");
   EXPECT_EQ(editor->CurrentTool(), editor->MarkersTool());
   EXPECT_TRUE(editor->Description()->enclosed);
   markers.nameBox->SetText("Start", true);
@@ -378,7 +378,7 @@ TEST_F(MapToolsTest, MarkersSitOnCellSitesLowerCasedAndTheBoxKeepsTheLetterKeys)
   // A second click on that cell copies the name instead of placing.
   markers.nameBox->SetText("other", true);
   Click(cell->site);
-  EXPECT_EQ(markers.nameBox->text, "start");
+  EXPECT_EQ(markers.nameBox->Text(), "start");
   EXPECT_EQ(editor->Description()->markers.size(), 1u);
   // Placing the name on another cell moves the marker.
   VoronoiPolygon* other = InnerCells()[3];
@@ -387,7 +387,7 @@ TEST_F(MapToolsTest, MarkersSitOnCellSitesLowerCasedAndTheBoxKeepsTheLetterKeys)
   // A right click deletes and empties the box; anywhere it empties the box.
   Click(other->site, kRight);
   EXPECT_TRUE(editor->Description()->markers.empty());
-  EXPECT_TRUE(markers.nameBox->text.empty());
+  EXPECT_TRUE(markers.nameBox->Text().empty());
 }
 
 TEST_F(MapToolsTest, AMarkerNameTypedFasterThanTheUpdatesIsWholeWhenPlaced) {
@@ -414,7 +414,7 @@ class MapStampsTest : public MapToolsTest {
     Frame(3);
   }
   ZelGuiLabel* Entry(const std::string& name) {
-    for (ZelGuiLabel* entry : stamps->scriptList->entries) {
+    for (ZelGuiLabel* entry : stamps->scriptList->Entries()) {
       if (entry->tag == name) return entry;
     }
     return nullptr;
@@ -437,8 +437,8 @@ TEST_F(MapStampsTest, TheStampListKeepsTheScriptOrderAndEachClickRebuilds) {
   // The line and its box in one frame: two toggles, no new state, yet a
   // change that rebuilds the room.
   Frame();
-  Entry("alpha")->button->clicked = true;
-  stamps->checkboxes[0]->button->clicked = true;
+  Entry("alpha")->button->pointer.clicked = true;
+  stamps->checkboxes[0]->button->pointer.clicked = true;
   editor->SettleEdits();
   stamps->Update(true);
   EXPECT_TRUE(editor->Dirty());

@@ -130,8 +130,8 @@ TEST_F(MapWindowTest, LoadsOneLevelPerStepAndGivesDotsOnlyToNamedLevels) {
   EXPECT_EQ(Load(), 10);
   MapLayer& world = map->CurrentLayer();
   ASSERT_EQ(world.dots.size(), 2u);
-  EXPECT_EQ(world.dots[0]->name, "Alpha");
-  EXPECT_EQ(world.dots[1]->name, "Gamma");
+  EXPECT_EQ(world.dots[0]->info.name, "Alpha");
+  EXPECT_EQ(world.dots[1]->info.name, "Gamma");
   EXPECT_EQ(world.dots[1]->ScriptName(), "c.mc");
   EXPECT_EQ(map->OpenLayers(), 1);
 
@@ -274,7 +274,7 @@ TEST_F(MapWindowTest, IconsFallBackToTheCompassAndUseTheOnDrawingsWhenLocked) {
   EXPECT_EQ(Dot(0).OnIcon().size(), 1u);
   EXPECT_EQ(Dot(0).OffIcon().front()->path, "gfx/unsheeted/map/plain.svg");
   for (size_t i : {1, 2, 3}) {
-    EXPECT_EQ(Dot(i).OnIcon().size(), 3u) << Dot(i).name;
+    EXPECT_EQ(Dot(i).OnIcon().size(), 3u) << Dot(i).info.name;
     EXPECT_EQ(Dot(i).OnIcon().front()->path, "gfx/unsheeted/map/map_icon_compass.svg");
     EXPECT_EQ(Dot(i).OffIcon().size(), 1u);
     EXPECT_EQ(Dot(i).OffIcon().front()->path, "gfx/unsheeted/map/map_icon_compass_off.svg");
@@ -284,7 +284,7 @@ TEST_F(MapWindowTest, IconsFallBackToTheCompassAndUseTheOnDrawingsWhenLocked) {
 
   ZelGuiButton* button = Dot(3).GetButton();
   ASSERT_TRUE(button);
-  EXPECT_FLOAT_EQ(button->hitScale, 2.5f);
+  EXPECT_FLOAT_EQ(button->hitArea.scale, 2.5f);
   EXPECT_EQ(Dot(3).Tooltip()->size.x, 240);
 }
 
@@ -344,7 +344,7 @@ TEST_F(MapWindowTest, ThePictureFitsASmallWindowAndItsDotsStillTakeTheMouse) {
   const Vector2 at = island.OnIcon().front()->ComputeScreenPosition();
   MoveMouse(at.x + shift.x, at.y + shift.y);
   Update();
-  EXPECT_TRUE(island.GetButton()->hover);
+  EXPECT_TRUE(island.GetButton()->pointer.hover);
 }
 
 TEST_F(MapWindowTest, ZoomingInAndOut) {
@@ -353,7 +353,7 @@ TEST_F(MapWindowTest, ZoomingInAndOut) {
   Update(100);
   LevelDot& island = Dot(0);
   MapLayer& sub = GiveSubmap(island, {"level.name = \"In\";", "level.name = \"Back\"; level.coord_x = 0.2;"});
-  sub.dots[1]->zoomsOut = true;
+  sub.dots[1]->info.zoomsOut = true;
 
   map->ZoomIn(island);
   EXPECT_EQ(map->OpenLayers(), 2);
@@ -388,7 +388,7 @@ TEST_F(MapWindowTest, ZoomingInAndOut) {
 
   // A dot without a submap cannot open one.
   LevelDot plain;
-  plain.name = "Plain";
+  plain.info.name = "Plain";
   map->ZoomIn(plain);
   EXPECT_EQ(LogCount("ERROR: 'Plain' dot has null submap, can't activate!"), 1);
   EXPECT_EQ(map->layers.size(), 1u);
@@ -417,13 +417,13 @@ TEST_F(MapWindowTest, ClicksPlayZoomInOrZoomOutAndLockedOrScenicDotsStartNothing
          {"scenic.mc", "level.name = \"Scenic\"; level.coord_y = 0.5;"},
          {"isle.mc", "level.name = \"Isle\"; level.coord_y = -0.5;"}});
   Load();
-  Dot(1).startLocked = true;
+  Dot(1).info.startLocked = true;
   Dot(1).Refresh();
-  Dot(2).scenic = true;
-  Dot(2).startHighlight = true;
+  Dot(2).info.scenic = true;
+  Dot(2).info.startHighlight = true;
   Dot(2).Refresh();
   MapLayer& sub = GiveSubmap(Dot(3), {"level.name = \"Back\"; level.coord_x = 0.5;"});
-  sub.dots[0]->zoomsOut = true;
+  sub.dots[0]->info.zoomsOut = true;
   Update(100);
 
   Click(Dot(1));
@@ -443,7 +443,7 @@ TEST_F(MapWindowTest, ClicksPlayZoomInOrZoomOutAndLockedOrScenicDotsStartNothing
 TEST_F(MapWindowTest, HoverOpensTheTooltipAlsoOnALockedDot) {
   World({{"a.mc", "level.name = \"Reef\"; level.desc = \"Shallow water.\";"}});
   Load();
-  Dot(0).startLocked = true;
+  Dot(0).info.startLocked = true;
   Dot(0).Refresh();
   Update(60);
   const Vector2 at = Dot(0).OnIcon().front()->ComputeScreenPosition();
@@ -469,9 +469,9 @@ TEST_F(MapWindowTest, TwoOverlappingDotsStartOneGame) {
 TEST_F(MapWindowTest, HighlightAlertVisitedLevelsAndTheDebugKeys) {
   World({{"a.mc", "level.name = \"A\";"}, {"b.mc", "level.name = \"B\"; level.coord_x = 0.4;"}});
   Load();
-  Dot(0).startHighlight = true;
+  Dot(0).info.startHighlight = true;
   Dot(0).Refresh();
-  Dot(1).startLocked = true;
+  Dot(1).info.startLocked = true;
   Dot(1).Refresh();
   Update();
   EXPECT_TRUE(Dot(0).highlighted);
@@ -502,7 +502,7 @@ TEST_F(MapWindowTest, UnlockingMatchesNamesOfTheOpenLayerIgnoringCase) {
   World({{"a.mc", "level.name = \"Deep Reef\";"}, {"b.mc", "level.name = \"Shoal\"; level.coord_x = 0.3;"}});
   Load();
   for (size_t i : {0, 1}) {
-    Dot(i).startLocked = true;
+    Dot(i).info.startLocked = true;
     Dot(i).Refresh();
   }
   map->UnlockLevels({"deep reef", "nowhere"});
@@ -516,7 +516,7 @@ TEST_F(MapWindowTest, LeavingACompletedLevelUnlocksTheDotsItNamesOnce) {
   roots.WriteData("levels/played.mc", LevelText("level.name = \"Start\"; level.unlock_on_win(\"deep reef\");"));
   Load();
   for (size_t i : {0, 1}) {
-    Dot(i).startLocked = true;
+    Dot(i).info.startLocked = true;
     Dot(i).Refresh();
   }
   Level played;

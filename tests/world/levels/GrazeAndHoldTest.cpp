@@ -254,8 +254,8 @@ TEST_F(GrazeAndHoldTest, TheBarLeavesOrGoesBackAndTheChainGoesOn) {
       logLines.clear();
       PlayShipped(row.level);
       Level& level = TheLevel();
-      EXPECT_EQ(level.dot->nextLevel, row.next);
-      EXPECT_TRUE(level.dot->startLocked);
+      EXPECT_EQ(level.dot->info.nextLevel, row.next);
+      EXPECT_TRUE(level.dot->info.startLocked);
       window->SetLive(true);
       level.Complete("");
       level.RunScriptEvent(Level::kEvent, button);

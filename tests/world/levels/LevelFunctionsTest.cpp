@@ -117,11 +117,11 @@ TEST_F(LevelFunctionsTest, SetinfoDescribesTheDotWithoutAGame) {
   EXPECT_EQ(dot.submap->image->path, "gfx/unsheeted/map/sea.png");
   EXPECT_EQ(dot.submap->levels, (std::vector<std::string>{"reef/a/level.mc", "reef/b/level.mc"}));
   EXPECT_EQ(log.Count("refused submap level name 'reef/../up'"), 1);
-  EXPECT_TRUE(dot.startLocked);
-  EXPECT_TRUE(dot.scenic);
-  EXPECT_FALSE(dot.startHighlight);
-  EXPECT_FALSE(dot.zoomsOut);
-  EXPECT_EQ(dot.nextLevel, "reef2/level.mc");
+  EXPECT_TRUE(dot.info.startLocked);
+  EXPECT_TRUE(dot.info.scenic);
+  EXPECT_FALSE(dot.info.startHighlight);
+  EXPECT_FALSE(dot.info.zoomsOut);
+  EXPECT_EQ(dot.info.nextLevel, "reef2/level.mc");
   EXPECT_EQ(dot.unlockOnWin, (std::vector<std::string>{"reef2/level.mc", "reef2/level.mc"}));
   EXPECT_FALSE(reef.GetFlag("edit_brain"));
   EXPECT_TRUE(reef.GetFlag("glow"));

@@ -51,7 +51,7 @@ TEST_F(LevelScriptTest, NamesWithAndWithoutExtensionReadOneFileAndTheUserCopyHid
     Level made;
     made.InitFromScript(name);
     EXPECT_EQ(made.name, "data") << name;
-    EXPECT_EQ(made.dot->name, "data") << name;
+    EXPECT_EQ(made.dot->info.name, "data") << name;
   }
   EXPECT_EQ(log.Count("MAKING LEVEL FROM SCRIPT : reef/level.txt"), 1);
   EXPECT_EQ(log.Count("   path:(levels/reef/level.mc)"), 3);
@@ -163,9 +163,9 @@ TEST_F(LevelScriptTest, VariablesAreTextsAndNamedOnesReachTheLevelAndTheGame) {
                  "level.unset = level.never_set;",
                  "level.got = level.event_name;"));
   EXPECT_EQ(level->name, "");
-  EXPECT_EQ(level->dot->coord.x, 0.0f);
-  EXPECT_EQ(level->dot->coord.y, 4.0f);
-  EXPECT_EQ(level->dot->desc, "d");
+  EXPECT_EQ(level->dot->info.coord.x, 0.0f);
+  EXPECT_EQ(level->dot->info.coord.y, 4.0f);
+  EXPECT_EQ(level->dot->info.desc, "d");
   log.lines.clear();
   level->variables["want"] = "1";
   level->Update();

@@ -323,9 +323,9 @@ TEST_F(BeaconTest, SetupMakesTheRingsTheCameraPullAndTheLight) {
     EXPECT_EQ(ring.arcSegments, rings[k].segments);
     EXPECT_FLOAT_EQ(ring.arcStart, 0);
     EXPECT_EQ(ring.layerName, "main_back");
-    ASSERT_EQ(ring.behaviors.size(), 1u);
-    EXPECT_FLOAT_EQ(ring.behaviors[0]->phase, 15.0f * static_cast<float>(k));
-    EXPECT_FLOAT_EQ(ring.behaviors[0]->speed, 3);
+    ASSERT_EQ(ring.Behaviors().size(), 1u);
+    EXPECT_FLOAT_EQ(ring.Behaviors()[0]->phase, 15.0f * static_cast<float>(k));
+    EXPECT_FLOAT_EQ(ring.Behaviors()[0]->speed, 3);
   }
   ASSERT_TRUE(beacon.light);
   EXPECT_TRUE(beacon.light->position.Equals(Vector2(250, 300)));

@@ -184,7 +184,7 @@ TEST_F(ShippedLevelsTest, TheTutorialsBarGoesBackToEditingOrOnToTheMap) {
     logLines.clear();
     PlayShipped("tutorials/full/level.mc");
     Level& level = TheLevel();
-    EXPECT_EQ(level.dot->nextLevel, "Drift Race");
+    EXPECT_EQ(level.dot->info.nextLevel, "Drift Race");
     // Every step done by its own action, so the goal counts.
     adopt(CreatureFixture("fin_alone.json"));
     Tick();
@@ -243,7 +243,7 @@ TEST_F(ShippedLevelsTest, TheShallowsSubmapOpensItsLevelsInTurn) {
   world.levels = ListScriptFiles("levels", ".mc");
   for (int step = 0; !world.loaded && step < 1000; ++step) world.UpdateLoading();
   const LevelDot* shallows = nullptr;
-  for (const LevelDot* dot : world.dots) shallows = dot->name == "The Shallows" ? dot : shallows;
+  for (const LevelDot* dot : world.dots) shallows = dot->info.name == "The Shallows" ? dot : shallows;
   ASSERT_NE(shallows, nullptr);
   EXPECT_FALSE(shallows->unlocked);
   ASSERT_NE(shallows->submap, nullptr);
@@ -259,9 +259,9 @@ TEST_F(ShippedLevelsTest, TheShallowsSubmapOpensItsLevelsInTurn) {
   for (size_t i = 0; i < expected.size(); ++i) {
     const LevelDot& dot = *shallows->submap->dots[i];
     SCOPED_TRACE(expected[i].name);
-    EXPECT_EQ(dot.name, expected[i].name);
+    EXPECT_EQ(dot.info.name, expected[i].name);
     EXPECT_EQ(dot.unlocked, expected[i].unlocked);
-    EXPECT_EQ(dot.zoomsOut, expected[i].zoomsOut);
+    EXPECT_EQ(dot.info.zoomsOut, expected[i].zoomsOut);
     EXPECT_EQ(dot.unlockOnWin, expected[i].opens);
   }
   EXPECT_TRUE(Errors().empty()) << Errors().front();

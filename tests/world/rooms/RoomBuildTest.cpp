@@ -228,8 +228,8 @@ TEST_F(RoomBuildTest, MarkersTilesAndRebuilding) {
   EXPECT_EQ(stone.builtId, 0);
   EXPECT_TRUE(item->dead);
   EXPECT_EQ(item->body, nullptr);
-  EXPECT_TRUE(weedSprite->removed);
-  EXPECT_FALSE(SpritesByTag()[1].at(0)->removed);
+  EXPECT_TRUE(weedSprite->IsRemoved());
+  EXPECT_FALSE(SpritesByTag()[1].at(0)->IsRemoved());
   EXPECT_EQ(dish.FindItemById(stoneId), item);  // gone at the dish's next item upkeep
 }
 

@@ -76,24 +76,24 @@ TEST(RoomCells, ClassifyingEveryCellListsEachPairFromBothSides) {
   for (VoronoiPolygon* cell : cells) cell->ClassifyNeighbours();
 
   // The earlier cell of a pair holds the later one twice.
-  EXPECT_EQ(CountOf(a->below, below), 2);
-  EXPECT_EQ(CountOf(below->above, a), 1);
-  EXPECT_EQ(CountOf(a->right, right), 2);
-  EXPECT_EQ(CountOf(right->left, a), 1);
-  EXPECT_EQ(CountOf(a->left, left), 2);
-  EXPECT_EQ(CountOf(left->right, a), 1);
+  EXPECT_EQ(CountOf(a->Below(), below), 2);
+  EXPECT_EQ(CountOf(below->Above(), a), 1);
+  EXPECT_EQ(CountOf(a->Right(), right), 2);
+  EXPECT_EQ(CountOf(right->Left(), a), 1);
+  EXPECT_EQ(CountOf(a->Left(), left), 2);
+  EXPECT_EQ(CountOf(left->Right(), a), 1);
   // below -> right is exactly 45 degrees: above; right -> below is below.
-  EXPECT_EQ(CountOf(below->above, right), 2);
-  EXPECT_EQ(CountOf(right->below, below), 1);
+  EXPECT_EQ(CountOf(below->Above(), right), 2);
+  EXPECT_EQ(CountOf(right->Below(), below), 1);
   // Every pair sits in opposite lists of its two cells, nowhere else.
   for (VoronoiPolygon* x : cells) {
-    EXPECT_EQ(x->above.size() + x->below.size() + x->left.size() + x->right.size() > 0, true);
+    EXPECT_EQ(x->Above().size() + x->Below().size() + x->Left().size() + x->Right().size() > 0, true);
     for (VoronoiPolygon* y : cells) {
       if (x == y) continue;
-      long seen = CountOf(x->above, y) + CountOf(x->below, y) + CountOf(x->left, y) + CountOf(x->right, y);
+      long seen = CountOf(x->Above(), y) + CountOf(x->Below(), y) + CountOf(x->Left(), y) + CountOf(x->Right(), y);
       EXPECT_GE(seen, 1);
-      EXPECT_EQ(CountOf(x->above, y) > 0, CountOf(y->below, x) > 0);
-      EXPECT_EQ(CountOf(x->left, y) > 0, CountOf(y->right, x) > 0);
+      EXPECT_EQ(CountOf(x->Above(), y) > 0, CountOf(y->Below(), x) > 0);
+      EXPECT_EQ(CountOf(x->Left(), y) > 0, CountOf(y->Right(), x) > 0);
     }
   }
 }
@@ -105,23 +105,24 @@ TEST(RoomCells, SurfaceFlags) {
   VoronoiPolygon* rock = graph.NewCell()->Init(0, 100);
   top->fill = true;
   rock->fill = true;
-  top->below = {water};
-  water->above = {top};
-  water->below = {rock};
-  rock->above = {water};
+  top->AddNeighbour(water);
+  water->AddNeighbour(top);
+  water->AddNeighbour(rock);
+  rock->AddNeighbour(water);
+  for (VoronoiPolygon* c : {top, water, rock}) c->ClassifyNeighbours();
   for (VoronoiPolygon* c : {top, water, rock}) c->ComputeSurfaceFlags();
-  EXPECT_TRUE(rock->floor);
-  EXPECT_FALSE(rock->ceiling);
-  EXPECT_TRUE(top->ceiling);
-  EXPECT_FALSE(top->floor);
-  EXPECT_TRUE(water->floor && water->ceiling && water->gap);
-  EXPECT_FALSE(rock->gap);
+  EXPECT_TRUE(rock->IsFloor());
+  EXPECT_FALSE(rock->IsCeiling());
+  EXPECT_TRUE(top->IsCeiling());
+  EXPECT_FALSE(top->IsFloor());
+  EXPECT_TRUE(water->IsFloor() && water->IsCeiling() && water->IsGap());
+  EXPECT_FALSE(rock->IsGap());
 
   rock->fill = false;
   water->ComputeSurfaceFlags();
-  EXPECT_FALSE(water->floor);
-  EXPECT_TRUE(water->ceiling);
-  EXPECT_FALSE(water->gap);
+  EXPECT_FALSE(water->IsFloor());
+  EXPECT_TRUE(water->IsCeiling());
+  EXPECT_FALSE(water->IsGap());
 }
 
 TEST(RoomCells, ContainsPoint) {

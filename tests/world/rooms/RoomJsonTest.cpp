@@ -67,7 +67,7 @@ TEST(RoomJson, GeneratedRoomWithAMarkerRoundTrips) {
   ASSERT_TRUE(back);
   EXPECT_EQ(FlagsBySite(*back), FlagsBySite(*room));
   EXPECT_EQ(back->cells.size(), room->cells.size());
-  EXPECT_TRUE(back->box->size.EqualsXY(20, 12));
+  EXPECT_TRUE(back->Bounds()->size.EqualsXY(20, 12));
   EXPECT_TRUE(back->enclosed);
   ASSERT_EQ(back->markers.count("start"), 1u);
   EXPECT_TRUE(back->markers.at("start").position.EqualsXY(250, 300));
@@ -195,13 +195,13 @@ TEST(RoomJson, MalformedInput) {
       {"too many sites", RoomText(manySites), "ERROR: room has more than 4096 cells", nullptr},
       {"empty object", "[{}]", nullptr,
        [](const RoomGenerator& r) {
-         EXPECT_TRUE(r.box->size.EqualsXY(0, 0));
+         EXPECT_TRUE(r.Bounds()->size.EqualsXY(0, 0));
          EXPECT_FALSE(r.enclosed);
          EXPECT_TRUE(r.cells.empty() && r.markers.empty() && r.stamps.empty() && r.tiles.empty());
        }},
       {"odd sizes", R"([{"wid": -5, "het": 12.7, "enclosed": 1}])", nullptr,
        [](const RoomGenerator& r) {
-         EXPECT_TRUE(r.box->size.EqualsXY(0, 12));
+         EXPECT_TRUE(r.Bounds()->size.EqualsXY(0, 12));
          EXPECT_FALSE(r.enclosed);
        }},
       {"junk sites", RoomText(R"([null, 3, "x", {"x": 100.9, "y": 100}, {"x": 300, "y": 100}, {"x": 200, "y": 300}])"),

@@ -182,9 +182,9 @@ TEST_F(StampScriptsTest, AnAbovePlacementGoesToTheCellsAbove) {
   Run("above");
   const auto centre = FilterTilesByRule(Open(), nullptr, "center");
   ASSERT_EQ(centre.size(), 1u);
-  ASSERT_FALSE(centre[0]->above.empty());
+  ASSERT_FALSE(centre[0]->Above().empty());
   std::multiset<std::pair<float, float>> expected, got;
-  for (const VoronoiPolygon* cell : centre[0]->above) expected.insert({cell->site.x, cell->site.y});
+  for (const VoronoiPolygon* cell : centre[0]->Above()) expected.insert({cell->site.x, cell->site.y});
   for (const auto& [id, site] : Placed()) got.insert({site.x, site.y});
   EXPECT_EQ(got, expected);
 }
@@ -246,7 +246,7 @@ TEST_F(StampScriptsTest, RoomsReadFromFilesGetFloorsBeforeTheirStamps) {
   auto read = RoomGenerator::FromJsonText(description->ToJsonText());
   ASSERT_TRUE(read);
   read->stamps.push_back("floorkelp");
-  for (const VoronoiPolygon* cell : read->cells) ASSERT_FALSE(cell->floor);
+  for (const VoronoiPolygon* cell : read->cells) ASSERT_FALSE(cell->IsFloor());
   room = BuildRoom(*read, dish, true, services);
   EXPECT_FALSE(Placed().empty());
   EXPECT_FALSE(read->islands.empty());
