@@ -162,10 +162,20 @@ void Organ::Stimulate(Biobit* target) {
 void Organ::StimulateFraction(float fraction, Biobit* target) {
   Biobit* soma = target != nullptr ? target : cell;
   if (soma == nullptr) return;
+  // A fraction of 1 or more (or NaN, which compares false) opens them all,
+  // and one of 0 or less only the first: neither needs the count, which
+  // touches every channel of the soma.
+  if (!(fraction < 1.0f)) {
+    ForSensoryChannels(soma, [] { return true; });
+    return;
+  }
+  if (fraction <= 0.0f) {
+    ForSensoryChannels(soma, [] { return false; });
+    return;
+  }
   int n = 0;
   for (auto& channel : soma->channels) n += channel != nullptr && channel->sensory ? 1 : 0;
   int k = 0;
-  // NaN compares false, so it opens them all like a fraction of 1 or more.
   ForSensoryChannels(soma, [&] {
     ++k;
     return !(static_cast<float>(k) / static_cast<float>(n) > fraction);
