@@ -76,6 +76,16 @@ void IonChannelScriptInterface::ApplyToChannel(IonChannel& target, int scriptHas
   target.scriptHash = scriptHash;
   target.option = option;
   IonChannelDelegate* delegate = IonChannelDelegate::GetInstance();
+  // The game's fixed scripts, once run: their calls as the run makes them,
+  // leaving the delegate as the run does. Inside a document's run the
+  // script runs, counted as that run's.
+  const bool replayable = !document && !InContainedRun();
+  if (replayable && replay_.Ready() && replay_.Affordable()) {
+    delegate->current = Ref<ScriptInterface>(this);
+    currentTrigger = nullptr;
+    replay_.Replay(*this, *program);
+    return;
+  }
   program->DefineDelegate("registerchannel", Ref<IVMDelegate>(delegate));
   auto define = [this](const std::string& constant, float value) {
     program->SetVariable(constant, VMValue::FromNumber(value));
@@ -85,7 +95,10 @@ void IonChannelScriptInterface::ApplyToChannel(IonChannel& target, int scriptHas
   Ref<ScriptInterface> outer = delegate->current;
   delegate->current = Ref<ScriptInterface>(this);
   currentTrigger = nullptr;
-  if (!RunScriptProgram(*this, "channel")) ResetToMade(target);
+  const bool recording = replayable && replay_.BeginRecording(source);
+  const bool finished = RunScriptProgram(*this, "channel");
+  if (recording) replay_.EndRecording(finished);
+  if (!finished) ResetToMade(target);
   // A document's interface is not kept alive past its run by the delegate.
   if (document) delegate->current = outer;
 }
@@ -107,6 +120,7 @@ void IonChannelScriptInterface::AddEffect(int action, int argument, bool errorPr
 
 Ref<VMValue> IonChannelScriptInterface::Call(VMScope&, const std::string& name, const VMArgs& arguments) {
   if (!channel) return Ref<VMValue>();
+  replay_.NoteCall(name, arguments);
   IonChannel& c = *channel;
   const std::string what = "channel." + name;
   if (name == "start_open" || name == "start_closed") {
@@ -210,6 +224,7 @@ Ref<VMValue> IonChannelScriptInterface::Call(VMScope&, const std::string& name, 
 
 Ref<VMValue> IonChannelScriptInterface::Get(VMScope&, const std::string& name) {
   if (!channel) return Ref<VMValue>();
+  replay_.NoteGet(name);
   if (name == "name") return VMValue::FromString(channel->name);
   if (name == "longname") return VMValue::FromString(channel->longName);
   if (name == "desc") return VMValue::FromString(channel->description);
@@ -221,6 +236,7 @@ Ref<VMValue> IonChannelScriptInterface::Get(VMScope&, const std::string& name) {
 
 void IonChannelScriptInterface::Set(VMScope&, const std::string& name, const Ref<VMValue>& value) {
   if (!channel) return;
+  replay_.NoteSet(name, value);
   if (name == "name") {
     channel->name = RawText(value.get());
   } else if (name == "longname") {

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "bindings/ChannelScriptReplay.h"
 #include "bindings/ScriptInterface.h"
 #include "brain/channels/IonChannel.h"
 
@@ -35,6 +36,8 @@ class IonChannelScriptInterface final : public ScriptInterface {
  private:
   void AddCondition(std::unique_ptr<IonTrigger> condition);
   void AddEffect(int action, int argument, bool errorPrefix);
+  // The calls of a fixed game script, made again without the interpreter.
+  ChannelScriptReplay replay_;
 };
 
 // registerchannel() in the scripts of this kind.
