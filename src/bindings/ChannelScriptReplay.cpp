@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "bindings/IonChannelScriptInterface.h"
 #include "brain/channels/Ions.h"
 #include "brain/channels/Transmitters.h"
 #include "script/memory/VMMemory.h"
@@ -111,21 +112,18 @@ void ChannelScriptReplay::Abandon() {
 }
 
 void ChannelScriptReplay::NoteGet(const std::string& name) {
-  if (state_ == State::kRecording) steps_.push_back({Op::kGet, name, {}});
+  if (state_ == State::kRecording) steps_.push_back({Op::kGet, name, {}, {}, 0.0f});
 }
 
 void ChannelScriptReplay::NoteSet(const std::string& name, const Ref<VMValue>& value) {
   if (state_ != State::kRecording) return;
-  Ref<VMValue> copy = Copy(value.get());
-  if (!copy) return Abandon();
-  Step step{Op::kSet, name, {}};
-  step.values.push_back(std::move(copy));
-  steps_.push_back(std::move(step));
+  if (!Copy(value.get())) return Abandon();
+  steps_.push_back({Op::kSet, name, {}, RawText(value.get()), RawNumber(value.get())});
 }
 
 void ChannelScriptReplay::NoteCall(const std::string& name, const VMArgs& arguments) {
   if (state_ != State::kRecording) return;
-  Step step{Op::kCall, name, {}};
+  Step step{Op::kCall, name, {}, {}, 0.0f};
   for (size_t i = 0; i < arguments.size(); ++i) {
     Ref<VMValue> copy = Copy(arguments[i].get());
     if (!copy) return Abandon();
@@ -151,13 +149,13 @@ bool ChannelScriptReplay::Affordable() const {
   return vmMemory.run.remainingBudget - statements_ >= 0 && vmMemory.run.remainingBuild - built_ >= 0;
 }
 
-void ChannelScriptReplay::Replay(IVMObjectInterface& target, VMScope& scope) const {
+void ChannelScriptReplay::Replay(IonChannelScriptInterface& target, VMScope& scope) const {
   vmMemory.run.remainingBudget -= statements_;
   vmMemory.run.remainingBuild -= built_;
   for (const Step& step : steps_) {
     switch (step.op) {
       case Op::kGet: target.Get(scope, step.name); break;
-      case Op::kSet: target.Set(scope, step.name, step.values[0]); break;
+      case Op::kSet: target.Store(step.name, step.text, step.number); break;
       case Op::kCall: target.Call(scope, step.name, step.values); break;
     }
   }

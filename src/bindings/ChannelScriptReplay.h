@@ -6,6 +6,7 @@
 #include "script/memory/VMValue.h"
 #include "script/vm/VMInterfaces.h"
 
+class IonChannelScriptInterface;
 class VMScope;
 
 // The calls a fixed channel script makes on its channel, kept from its
@@ -41,7 +42,7 @@ class ChannelScriptReplay {
   // True when the budgets in force can pay for a run.
   bool Affordable() const;
   // Counts a run against the budgets and makes its calls on the interface.
-  void Replay(IVMObjectInterface& target, VMScope& scope) const;
+  void Replay(IonChannelScriptInterface& target, VMScope& scope) const;
 
  private:
   enum class State : uint8_t { kUnknown, kRecording, kReady, kNotFixed };
@@ -49,7 +50,9 @@ class ChannelScriptReplay {
   struct Step {
     Op op;
     std::string name;
-    VMArgs values;  // a store's value, a call's arguments
+    VMArgs values;     // a call's arguments
+    std::string text;  // a store's value as text and as number (as Set reads it)
+    float number = 0.0f;
   };
   // A copy of a number or text value; none for another kind.
   static Ref<VMValue> Copy(const VMValue* value);

@@ -28,6 +28,8 @@ class IonChannelScriptInterface final : public ScriptInterface {
   Ref<VMValue> Get(VMScope& scope, const std::string& name) override;
   Ref<VMValue> Call(VMScope& scope, const std::string& name, const VMArgs& arguments) override;
   void Set(VMScope& scope, const std::string& name, const Ref<VMValue>& value) override;
+  // Set with the value read as text and as number.
+  void Store(const std::string& name, const std::string& text, float number);
 
   IonChannel* channel = nullptr;         // the channel of the current (or last) run
   IonTrigger* currentTrigger = nullptr;  // the condition made last in this run
