@@ -490,8 +490,7 @@ std::optional<Vector2> BranchPoly::NearestOutlinePoint(const Vector2& point, con
   // The polygons' corners in fixture order (the body lists its fixtures
   // last made first), filled from the back in one allocation.
   auto polygon = [](const b2Fixture* f) {
-    return f->GetShape()->GetType() == b2Shape::e_polygon ? static_cast<const b2PolygonShape*>(f->GetShape())
-                                                          : nullptr;
+    return f->GetShape()->GetType() == b2Shape::e_polygon ? static_cast<const b2PolygonShape*>(f->GetShape()) : nullptr;
   };
   size_t corners = 0;
   for (const b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
