@@ -77,9 +77,10 @@ void IonChannelScriptInterface::ApplyToChannel(IonChannel& target, int scriptHas
   target.scriptHash = scriptHash;
   target.option = option;
   IonChannelDelegate* delegate = IonChannelDelegate::GetInstance();
-  // The game's fixed scripts, once run: their calls as the run makes them,
-  // leaving the delegate as the run does. Inside a document's run the
-  // script runs, counted as that run's.
+  // A fixed script of the game's that has run once makes its calls again
+  // without the interpreter (see ChannelScriptReplay) and leaves the
+  // delegate as a run does. Inside a document's run the script runs, and
+  // counts as part of that run.
   const bool replayable = !document && !InContainedRun();
   if (replayable && replay_.Ready() && replay_.Affordable()) {
     delegate->current = Ref<ScriptInterface>(this);
