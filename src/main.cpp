@@ -131,7 +131,7 @@ int main() {
     if (Shared().timeKeeper) Shared().timeKeeper->Tick();
   });
   Game app;
-  if (!CheckWiring()) return 1;
+  if (!CheckWiring(app.ServicesLeftNull())) return 1;
   app.userDataFolder = dir + "internal";
   SoundHooks hooks;
   hooks.pauseAll = [] { Sound::Get().PauseAll(); };

@@ -28,9 +28,6 @@ class AppState {
   // Updates per second; set whenever the "framerate" setting is applied.
   int framerate = 60;
 
-  // The asset loaders use their caches while true; F3 toggles it.
-  bool assetCaching = true;
-
   // Folder of the bitmap fonts ("gfx/fonts/" from start-up on).
   std::string fontFolder;
 

@@ -5,6 +5,7 @@
 
 #include "app/DesktopScreenMode.h"
 #include "app/FontNames.h"
+#include "app/files/Assets.h"
 #include "app/Log.h"
 #include "app/services/NullServices.h"
 #include "app/files/PrintLogger.h"
@@ -91,7 +92,7 @@ void Dendrell::OnCreate() {
   logger_ = PrintLogger::RotateCrashLog(true, UserDataPath("logs/"));
   StartupBanner();
   Device::SetUpdateRate(state.framerate);
-  timeKeeper_ = CreateTimeKeeper(clock_);
+  timeKeeper_ = CreateTimeKeeper(clock_, state.framerate);
   services.assets->ResetCaches();
   services.assets->LoadLightImage();
   state.fontFolder = "gfx/fonts/";
@@ -293,8 +294,8 @@ void Dendrell::HandleDebugKeys() {
     ShowOnLevel("Cleared asset cache.");
   }
   if (input.Hit(kKeyF3)) {
-    state.assetCaching = !state.assetCaching;
-    if (!state.assetCaching) {
+    SetAssetCaching(!AssetCachingOn());
+    if (!AssetCachingOn()) {
       ShowOnLevel("Disabled asset caching.");
       Log("--DISABLING ASSET CACHING--");
     } else {

@@ -151,7 +151,7 @@ void Options::Apply(const std::string& rawKey) {
     int rate = ToIntChecked(GetFloat("framerate"));
     if (rate < kMinRate) rate = kDefaultRate;
     if (rate > kMaxRate) rate = kMaxRate;
-    appState->framerate = rate;
+    state_->framerate = rate;
     if (effects_) effects_->SetUpdateRate(rate);
     if (Shared().timeKeeper) Shared().timeKeeper->targetRate = rate;
   } else if (key == "volume_music") {
@@ -172,8 +172,8 @@ void Options::Apply(const std::string& rawKey) {
     if (!GetBool("print_to_log") && Shared().logger) Shared().logger->isOn = false;
   } else if (key == "trans_pride") {
     if (GetBool("trans_pride")) {
-      appState->accentShade = ZelColor::NewHex(pridePink);
-      appState->accentColor = ZelColor::NewHex(pridePink);
+      state_->accentShade = ZelColor::NewHex(pridePink);
+      state_->accentColor = ZelColor::NewHex(pridePink);
     }
   }
 }

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "app/AppState.h"
+
 // What applying a setting changes outside the shell's own state. The
 // application implements it over the frame loop, the window and the sound
 // groups; with none set those effects are skipped.
@@ -33,7 +35,9 @@ class Options {
  public:
   static constexpr const char* kVersion = "0.7.18";
 
-  Options() = default;
+  // Applies the framerate and the accents to the AppState that `state`
+  // names when a key is applied (the one in force by default).
+  explicit Options(AppState* const& state = appState) : state_(state) {}
   // Stops being `Shared().options`.
   ~Options();
   Options(const Options&) = delete;
@@ -93,6 +97,7 @@ class Options {
 
  private:
   OptionsEffects* effects_ = nullptr;
+  AppState* const& state_;
 };
 
 // Makes an empty settings store and makes it `Shared().options`. The caller owns it.

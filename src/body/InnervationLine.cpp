@@ -50,7 +50,8 @@ struct Ends {
 
 class LineBuilder {
  public:
-  LineBuilder(Creature& creature, bool cursorFree) : creature_(creature), brain_(*creature.brain), free_(cursorFree) {}
+  LineBuilder(Creature& creature, bool cursorFree, const PulseTimers& pulses)
+      : creature_(creature), brain_(*creature.brain), free_(cursorFree), pulses_(pulses) {}
 
   void Organs(const std::vector<Branch*>& hovered) {
     for (Branch* branch : creature_.branches) {
@@ -64,7 +65,7 @@ class LineBuilder {
         on = true;
       }
       if (!on || !InCurrentGanglion(tile)) continue;
-      const float alpha = 0.5f + 0.2f * appState->pulses.pulseFast;
+      const float alpha = 0.5f + 0.2f * pulses_.pulseFast;
       for (auto& sprite : branch->FixtureSprites()) sprite->color = ZelColor(1, 1, 1, alpha);
       Link(tile, ToVector(branch->body->GetPosition()));
     }
@@ -149,13 +150,14 @@ class LineBuilder {
   Creature& creature_;
   Brain& brain_;
   bool free_;
+  const PulseTimers& pulses_;
   Ends ends_;
 };
 
 }  // namespace
 
-std::unique_ptr<InnervationLine> InnervationLine::Create() {
-  auto line = std::make_unique<InnervationLine>();
+std::unique_ptr<InnervationLine> InnervationLine::Create(PulseReads pulses) {
+  auto line = std::make_unique<InnervationLine>(pulses);
   line->SetEnds(Vector2(0, 0), Vector2(0, 0));
   line->thickness = 0.35f;
   line->color.alpha = 0.0f;
@@ -180,7 +182,7 @@ void RebuildInnervationLines(InnervationLine& line, Creature* creature, const st
   line.color.alpha = 0.0f;
   if (creature == nullptr || creature->destroyed || !creature->IsAlive() || !creature->brain) return;
   const bool cursorFree = Shared().cursor == nullptr || Shared().cursor->used <= 0;
-  LineBuilder builder(*creature, cursorFree);
+  LineBuilder builder(*creature, cursorFree, line.Pulses());
   if (showOrgans) builder.Organs(hoveredBranches);
   builder.Muscles(hoveredMuscles);
   builder.Photophores(hoveredLights);

@@ -2,6 +2,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/AppState.h"
 #include "render/sprites/LineSprite.h"
 
 class Branch;
@@ -16,11 +17,17 @@ class ZelLight;
 // is pointed at or the tile is highlighted. Both ends are screen positions.
 class InnervationLine : public LineSprite {
  public:
+  // Lit organs breathe with the fast pulse of `pulses`.
+  explicit InnervationLine(PulseReads pulses = {}) : pulses_(pulses) {}
   // Both ends at (0, 0), thickness 0.35, hidden (alpha 0).
-  static std::unique_ptr<InnervationLine> Create();
+  static std::unique_ptr<InnervationLine> Create(PulseReads pulses = {});
   // Nothing while hidden; else black at thickness 6, then the highlight
   // colour at 3 (which the line keeps).
   void Draw(DrawLayer* layer);
+  const PulseTimers& Pulses() const { return pulses_.Pulses(); }
+
+ private:
+  PulseReads pulses_;
 };
 
 // Once per frame: hides the line, then shows it between the body part and

@@ -139,7 +139,8 @@ float BiobitActivity(const Biobit& b) {
   return a;
 }
 
-void DrawGanglion(DrawLayer* layer, Ganglion* ganglion, const Vector2& position, float angle, float scale, bool flat) {
+void DrawGanglion(DrawLayer* layer, Ganglion* ganglion, const Vector2& position, float angle, float scale, bool flat,
+                  PulseReads pulses) {
   if (ErrorIf(ganglion == nullptr, "Can't draw null ganglion!")) return;
   if (layer == nullptr) return;
   if (ganglion->brain != nullptr && ganglion->brain->paused) return;
@@ -161,13 +162,13 @@ void DrawGanglion(DrawLayer* layer, Ganglion* ganglion, const Vector2& position,
     }
     g.hexagon->color = ganglion->GetColour();
     PlaceAndDraw(*g.hexagon, *layer, centre, 30.0f, kBackgroundScale);
-    if (!flat) DrawGanglionTiles(*layer, *ganglion);
+    if (!flat) DrawGanglionTiles(*layer, *ganglion, pulses.Pulses());
     DrawGanglionBiobits(flat, *ganglion, *layer);
   }
   layer->PopMatrix();
 }
 
-void DrawGanglionTiles(DrawLayer& layer, Ganglion& ganglion) {
+void DrawGanglionTiles(DrawLayer& layer, Ganglion& ganglion, const PulseTimers& pulses) {
   LoadBrainGraphics();
   BrainGraphics& g = Graphics();
   layer.SetColor(1, 1, 1, 1);
@@ -178,7 +179,7 @@ void DrawGanglionTiles(DrawLayer& layer, Ganglion& ganglion) {
                                       static_cast<int>(tile.coordinate.z));
     if (tile.highlighted) {
       g.hexagon->color = tile.colour;
-      PlaceAndDraw(*g.hexagon, layer, p, 0.0f, (appState->pulses.pulseFastUnit * 0.2f + 1.05f) * (port ? 1.1f : 1.0f));
+      PlaceAndDraw(*g.hexagon, layer, p, 0.0f, (pulses.pulseFastUnit * 0.2f + 1.05f) * (port ? 1.1f : 1.0f));
     }
     if (port) {
       for (auto& sprite : g.looseEnd) PlaceAndDraw(*sprite, layer, p, 0.0f, 0.35f);

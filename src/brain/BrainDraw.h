@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "app/AppState.h"
 #include "geometry/Vector2.h"
 #include "geometry/Vector3.h"
 
@@ -18,10 +19,13 @@ class ZelSprite;
 // Loads the icons, frame, loose end, hexagon and glow once.
 void LoadBrainGraphics();
 // The whole ganglion at the position, turned by the angle (degrees) and
-// scaled. A null ganglion is reported; a paused brain draws nothing.
-void DrawGanglion(DrawLayer* layer, Ganglion* ganglion, const Vector2& position, float angle, float scale, bool flat);
-// Highlighted tiles, loose ends on the ports and marked tiles.
-void DrawGanglionTiles(DrawLayer& layer, Ganglion& ganglion);
+// scaled, its highlighted tiles breathing with the pulses. A null ganglion
+// is reported; a paused brain draws nothing.
+void DrawGanglion(DrawLayer* layer, Ganglion* ganglion, const Vector2& position, float angle, float scale, bool flat,
+                  PulseReads pulses = {});
+// Highlighted tiles (breathing with the fast pulse), loose ends on the ports
+// and marked tiles.
+void DrawGanglionTiles(DrawLayer& layer, Ganglion& ganglion, const PulseTimers& pulses);
 // Connection lines, synapse lines and icons, then the biobits.
 void DrawGanglionBiobits(bool flat, Ganglion& ganglion, DrawLayer& layer);
 // The half of a connection from `from` to the midpoint, and for a synapse

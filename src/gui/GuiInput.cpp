@@ -1,7 +1,6 @@
 #include "gui/GuiInput.h"
 
 #include "app/Cursor.h"
-#include "app/AppState.h"
 #include "app/Key.h"
 #include "app/sound/SoundGroup.h"
 #include "app/SharedObjects.h"
@@ -46,15 +45,6 @@ void GuiResetInput() {
   } else {
     GameInput().Clear();
   }
-}
-
-// The start-up's asset step loads these two globals; the GUI only reads them.
-const SoundRef& DefaultHoverSound() { return appState->buttonHoverSound; }
-const SoundRef& DefaultPressSound() { return appState->buttonSelectSound; }
-
-void SetDefaultButtonSounds(SoundRef hover, SoundRef press) {
-  appState->buttonHoverSound = std::move(hover);
-  appState->buttonSelectSound = std::move(press);
 }
 
 void PlayButtonSound(const SoundRef& sound) {

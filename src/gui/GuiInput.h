@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/AppState.h"
 #include "app/sound/SoundAsset.h"
 
 // The GUI's one door to the cursor, the keyboard and the button sounds, so
@@ -27,12 +28,13 @@ bool GuiHasChar();
 // Every key, character, wheel and mouse-button state cleared.
 void GuiResetInput();
 
-// The default button sounds ("sfx/ui/click_hover.ogg" and
-// "sfx/ui/click_select.ogg"); none until the start-up's asset step loads
-// them.
-const SoundRef& DefaultHoverSound();
-const SoundRef& DefaultPressSound();
-// Sets or clears both slots (tests).
-void SetDefaultButtonSounds(SoundRef hover, SoundRef press);
+// Where a button finds the default sounds ("sfx/ui/click_hover.ogg" and
+// "sfx/ui/click_select.ogg"): those the start-up's asset step loads into the
+// AppState in force, read when used; none before.
+struct ButtonSoundReads {
+  AppState* const& state = appState;
+  const SoundRef& Hover() const { return state->buttonHoverSound; }
+  const SoundRef& Press() const { return state->buttonSelectSound; }
+};
 // Plays a button sound in the group "buttons" at volume 1 without stealing.
 void PlayButtonSound(const SoundRef& sound);

@@ -106,7 +106,7 @@ void WorkshopWindow::Load() {
       bottomBar_->colour = kHudBarColour;
       core_ = std::make_unique<::CoreButton>();
       core_->Build(&guiList_);
-      highlight_ = InnervationLine::Create();
+      highlight_ = InnervationLine::Create(reads_.pulses);
       break;
     }
     case 1:

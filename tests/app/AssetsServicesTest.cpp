@@ -4,6 +4,7 @@
 
 #include "FakeSoundChannels.h"
 #include "app/AssetsTestSupport.h"
+#include "app/files/Assets.h"
 #include "app/sound/SoundAsset.h"
 #include "geometry/svg/SVG.h"
 
@@ -29,6 +30,19 @@ TEST_F(AssetsServicesTest, StartUpLoadsTheSlidersAndButtonSoundsThroughTheCaches
   EXPECT_TRUE(Errors().empty());
 }
 
+TEST_F(AssetsServicesTest, LoadsIntoTheStateItIsHanded) {
+  AppState* const mine = &shared.State();
+  AppState other;  // now the one in force
+  FakeSoundChannels otherSound;
+  otherSound.AddFile(AssetsServices::kButtonSelect);
+  AssetsServices handed(mine);
+  handed.LoadSliderDrawings();
+  handed.LoadButtonSounds();
+  EXPECT_TRUE(mine->sliderEmptySvg && mine->sliderFillSvg && mine->sliderEndSvg);
+  EXPECT_TRUE(mine->buttonSelectSound);
+  EXPECT_FALSE(other.sliderEndSvg || other.buttonSelectSound) << "the state in force is left alone";
+}
+
 TEST_F(AssetsServicesTest, TheDeveloperKeysSwitchAndClearTheCaches) {
   roots.WriteData("t.txt", "text");
   roots.WriteData("d.svg", "<svg width=\"2\" height=\"2\"/>");
@@ -46,13 +60,13 @@ TEST_F(AssetsServicesTest, TheDeveloperKeysSwitchAndClearTheCaches) {
   EXPECT_TRUE(log.lines.empty()) << "all four cached";
 
   // F3: caching off reads every file again, sounds included.
-  shared.State().assetCaching = false;
+  SetAssetCaching(false);
   loadAll();
   EXPECT_EQ(Count("loading txt : 't.txt'"), 1);
   EXPECT_EQ(Count("loading txt : 'd.svg'"), 1);
   EXPECT_EQ(Count("loading gfx : 'i.png'"), 1);
   EXPECT_EQ(Count("loading sfx : 's.ogg'"), 1);
-  shared.State().assetCaching = true;
+  SetAssetCaching(true);
 
   // F4: the SVG, text and image caches are emptied; sounds stay.
   service.ClearSvgCache();

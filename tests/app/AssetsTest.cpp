@@ -29,13 +29,13 @@ TEST_F(AssetsTest, ImagesAreLoadedOnceWhileCachingAndAgainWhenNot) {
   LoadImageAsset("./gfx/a.png");
   EXPECT_EQ(Count("loading gfx : './gfx/a.png'"), 1);
 
-  shared.State().assetCaching = false;
+  SetAssetCaching(false);
   ImageRef second = LoadImageAsset("gfx/a.png");
   ImageRef third = LoadImageAsset("gfx/a.png");
   EXPECT_EQ(Count("loading gfx : 'gfx/a.png'"), 3);
   EXPECT_NE(second, first);
   EXPECT_NE(third, second);
-  shared.State().assetCaching = true;
+  SetAssetCaching(true);
   EXPECT_EQ(LoadImageAsset("gfx/a.png"), third) << "the cache holds the newest";
 }
 

@@ -4,17 +4,17 @@
 #include "app/Key.h"
 #include "app/SharedObjects.h"
 #include "platform/InputState.h"
-#include "platform/PlatformState.h"
+#include "support/TestServices.h"
 
 namespace {
 
 class CursorTest : public ::testing::Test {
  protected:
+  TestServices shared;  // the platform's and the game's shared state, fresh for each test
   void SetUp() override {
     GameInput().MouseMoved(0, 0);
-    Cursor::Create(cursor);
+    shared.MakeCursor();
   }
-  PlatformState platform;  // fresh input for each test
   // One update as the frame loop runs it: the cursor samples, the update
   // ends and its hit counts go.
   void Step() {
@@ -22,7 +22,6 @@ class CursorTest : public ::testing::Test {
     GameInput().EndUpdate();
   }
   InputState& in = GameInput();
-  std::unique_ptr<Cursor> cursor;
 };
 
 TEST_F(CursorTest, HeldButtonGivesPressedOnceThenReleased) {

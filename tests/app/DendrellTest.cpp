@@ -8,6 +8,7 @@
 #include "app/Dendrell.h"
 #include "app/LayerListCanvas.h"
 #include "app/Log.h"
+#include "app/files/Assets.h"
 #include "app/files/PrintLogger.h"
 #include "app/AppState.h"
 #include "app/services/ShellServices.h"
@@ -508,10 +509,10 @@ TEST_F(DendrellTest, DeveloperKeys) {
 
   driver.Tap(114);  // F3 twice
   driver.Updates(1);
-  EXPECT_FALSE(app.state.assetCaching);
+  EXPECT_FALSE(AssetCachingOn());
   driver.Tap(114);
   driver.Updates(1);
-  EXPECT_TRUE(app.state.assetCaching);
+  EXPECT_TRUE(AssetCachingOn());
   EXPECT_THAT(journal, Contains("log: --DISABLING ASSET CACHING--"));
   EXPECT_THAT(journal, Contains("log: --ENABLING ASSET CACHING--"));
 

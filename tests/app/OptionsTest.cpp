@@ -45,6 +45,7 @@ class OptionsTest : public testing::Test {
   TempFolder folder;
   RecordingEffects effects;
   Options store;
+  FakeMilliClock clock;  // for a test's timekeeper
 };
 
 const char* const kDefaultText =
@@ -338,8 +339,7 @@ TEST_F(OptionsTest, FailedSaveReturnsFalseSaysWhyAndKeepsTheOldFile) {
 }
 
 TEST_F(OptionsTest, FramerateAppliesASaneRateAndKeepsTheText) {
-  FakeMilliClock clock;
-  auto keeper = CreateTimeKeeper(clock);
+  shared.MakeTimeKeeper(clock);
   struct Case {
     const char* text;
     int rate;
@@ -442,6 +442,19 @@ TEST_F(OptionsTest, TransPrideOnlyRecolours) {
   }
   store.SetBool("trans_pride", false, false);
   EXPECT_FLOAT_EQ(shared.State().accentColor.GetG(), 0xA8 / 255.0f);  // pink until the next start
+}
+
+TEST_F(OptionsTest, AppliesToTheStateItIsHanded) {
+  AppState* const mine = &shared.State();
+  AppState other;  // now the one in force
+  Options handed(mine);
+  handed.SetFloat("framerate", 30, false);
+  handed.SetBool("trans_pride", true, false);
+  EXPECT_EQ(mine->framerate, 30);
+  EXPECT_FLOAT_EQ(mine->accentColor.GetG(), 0xA8 / 255.0f);
+  EXPECT_FLOAT_EQ(mine->accentShade.GetG(), 0xA8 / 255.0f);
+  EXPECT_EQ(other.framerate, 60) << "the state in force is left alone";
+  EXPECT_FLOAT_EQ(other.accentColor.GetR(), 0xCD / 255.0f);
 }
 
 TEST(ParseVersion, ReadsThreePartsLikeAtoi) {

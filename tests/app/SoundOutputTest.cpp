@@ -14,7 +14,7 @@
 #include "app/sound/SoundChannels.h"
 #include "app/sound/SoundGroup.h"
 #include "platform/files/Files.h"
-#include "platform/PlatformState.h"
+#include "support/TestServices.h"
 #include "platform/sound/Sound.h"
 #include "platform/sound/SoundDecoder.h"
 #include "platform/sound/openal/OpenALSoundSystem.h"
@@ -90,7 +90,7 @@ TEST(SoundOutput, GroupSoundReachesTheWaveFile) {
   }
   ::setenv("ALSOFT_CONF", (dir / "alsoft.conf").c_str(), 1);
 
-  PlatformState platform;  // the device installed here goes with it
+  TestServices shared;  // the platform's and the game's shared state, fresh for each test
   RepositoryData data;
   auto openal = OpenALSoundSystem::Open();
   ASSERT_TRUE(openal) << "OpenAL Soft's wave writer did not open";

@@ -9,17 +9,13 @@ namespace {
 class TimeKeeperTest : public testing::Test {
  protected:
   TestServices shared;  // the platform's and the game's shared state, fresh for each test
-  void SetUp() override {
-    owned = CreateTimeKeeper(clock);
-    keeper = owned.get();
-  }
+  void SetUp() override { keeper = &shared.MakeTimeKeeper(clock); }
   // Moves the clock on and ticks.
   void TickAfter(int64_t ms) {
     clock.now += ms;
     keeper->Tick();
   }
   FakeMilliClock clock;
-  std::unique_ptr<TimeKeeper> owned;
   TimeKeeper* keeper = nullptr;
 };
 

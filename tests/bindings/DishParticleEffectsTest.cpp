@@ -189,6 +189,7 @@ TEST_F(ContactDustTest, ABodyDestroyedBetweenStepsRaisesNoDust) {
 
 TEST(BubbleDrawingTest, WithoutItsDrawingNeitherTheDishNorATrailMakesBubbles) {
   for (bool drawn : {true, false}) {
+    TestServices shared;
     ScopedRoots roots;
     if (drawn) {
       std::filesystem::create_directories(roots.Data() / "gfx/effects");
@@ -197,7 +198,7 @@ TEST(BubbleDrawingTest, WithoutItsDrawingNeitherTheDishNorATrailMakesBubbles) {
     EmptyAssetCaches();
     RecordingScope rec;
     FakeMilliClock clock;
-    auto keeper = CreateTimeKeeper(clock);
+    shared.MakeTimeKeeper(clock);
     ZelCanvas canvas;
     canvas.Init();
     ZelParticleManager particles;

@@ -4,7 +4,7 @@
 
 #include "body/BodyTestSupport.h"
 #include "platform/InputState.h"
-#include "platform/PlatformState.h"
+#include "support/TestServices.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ class ForcesTest : public ::testing::Test {
     return forces;
   }
 
-  PlatformState platform;  // the keys a test holds go with it
+  TestServices shared;  // the platform's and the game's shared state, fresh for each test
   DishEngine dish;
   FakeCreature* creature = nullptr;
   b2Body* body = nullptr;

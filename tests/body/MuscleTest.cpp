@@ -25,6 +25,7 @@ class MuscleTest : public RelayTest {
 
   b2Body* a = nullptr;
   b2Body* b = nullptr;
+  FakeMilliClock clock;  // for a test's timekeeper
 };
 
 TEST_F(MuscleTest, ANewUnitRestsAtATwentiethOfItsLengthAndIsRigidUntilTheFirstUpdate) {
@@ -155,8 +156,7 @@ TEST_F(MuscleTest, UnitsAreRefusedBetweenMissingOrSharedBodiesOrBadAnchors) {
 
 // A dish stepping two loose branches that one muscle joins.
 TEST_F(MuscleTest, AContractingMusclePullsTwoBranchesTogetherInALiveDish) {
-  FakeMilliClock clock;
-  std::unique_ptr<TimeKeeper> keeper = CreateTimeKeeper(clock);
+  shared.MakeTimeKeeper(clock);
   auto run = [&](float voltage) {
     DishEngine dish;
     dish.Init();

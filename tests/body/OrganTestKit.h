@@ -43,11 +43,8 @@ class OrganTest : public ::testing::Test, private ICellMaker {
   void SetUp() override {
     GameRandom::SetSeed(424242);
     Files::SetDataRoot(SourceDir() + "/data/");
-    keeper = std::make_unique<TimeKeeper>(clock);
-    keeper->targetRate = 60;
-    Shared().timeKeeper = keeper.get();
-    Advance(0);
-    Advance(0);  // the first tick measured from the clock's start
+    keeper = &shared.MakeTimeKeeper(clock);
+    Advance(0);  // no time has passed since
     dish.Init();
     dish.live = true;
     brain.Init();
@@ -160,7 +157,7 @@ class OrganTest : public ::testing::Test, private ICellMaker {
 
   TestServices shared;  // the platform's and the game's shared state, fresh for each test
   OrganClock clock;
-  std::unique_ptr<TimeKeeper> keeper;
+  TimeKeeper* keeper = nullptr;
   DishEngine dish;
   Brain brain;
   FakeSoundChannels sounds;

@@ -151,7 +151,8 @@ TEST_F(ButtonTest, HoverAndPressSoundsPlayInTheButtonsGroup) {
   CreateSoundGroups();
   auto hover = std::make_shared<SoundAsset>();
   auto press = std::make_shared<SoundAsset>();
-  SetDefaultButtonSounds(hover, press);
+  shared.State().buttonHoverSound = hover;
+  shared.State().buttonSelectSound = press;
   ZelGuiShape sounding;
   sounding.Init(0, 0, 40, 40, 0);
   sounding.AddButton(false);

@@ -35,7 +35,8 @@ class Behaviours : public testing::Test {
     return Poly(v, {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 5, 0, 5, 6, 0, 6, 7});
   }
   SpriteBehavior* Add(ZelSprite& s, const std::string& name) { return s.AddBehavior(SpriteBehaviorFromName(name)); }
-  SpriteClockScope clock;
+  TestServices shared;  // the platform's and the game's shared state, fresh for each test
+  SpriteClockScope clock{shared};
 };
 
 TEST_F(Behaviours, NamesMakeTheirClassesAndStartAtAWholeRandomPhase) {

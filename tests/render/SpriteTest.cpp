@@ -178,8 +178,9 @@ TEST(Sprite, BlendModeIsSetWhileTheSpriteDrawsOnly) {
 // --- Behaviour runner -----------------------------------------------------------
 
 TEST(SpriteBehaviorRun, OncePerClockTickWithPhaseFromFrameTime) {
+  TestServices shared;
+  SpriteClockScope clock{shared};
   SeedGameRandom();
-  SpriteClockScope clock;
   RecordingScope rec;
   DrawLayer a, b;
   auto p = Square();
@@ -201,8 +202,9 @@ TEST(SpriteBehaviorRun, OncePerClockTickWithPhaseFromFrameTime) {
 }
 
 TEST(SpriteBehaviorRun, FinishedBehaviourHandsOverToItsFollowUpsInTheSameRun) {
+  TestServices shared;
+  SpriteClockScope clock{shared};
   SeedGameRandom();
-  SpriteClockScope clock;
   auto p = Square();
   auto grow = SpriteBehaviorFromName("scale");
   grow->params["speed"] = 1;  // reaches its target at once

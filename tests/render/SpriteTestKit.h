@@ -11,16 +11,16 @@
 #include "render/DrawLayer.h"
 #include "render/LayerCanvas.h"
 #include "support/GfxTestSupport.h"
+#include "support/TestServices.h"
 #include "support/TestSupport.h"
 
-// A clock the test moves, driving the one time keeper while alive.
+// A clock the test moves, driving the game's timekeeper, which `shared`
+// makes at 30 updates per second (frame scale 1).
 class SpriteClockScope {
  public:
-  SpriteClockScope() {
-    Shared().timeKeeper = &keeper_;
-    Shared().timeKeeper->targetRate = 30;
-    Shared().timeKeeper->lastTick = clock_.now - 33;
-    Shared().timeKeeper->Tick();
+  explicit SpriteClockScope(TestServices& shared) {
+    shared.State().framerate = 30;
+    shared.MakeTimeKeeper(clock_);
   }
   // Moves the clock by ms and ticks.
   void Advance(int64_t ms) {
@@ -34,7 +34,6 @@ class SpriteClockScope {
     int64_t now = 100000;
     int64_t NowMs() const override { return now; }
   } clock_;
-  TimeKeeper keeper_{clock_};
 };
 
 // A screen of the given size that layers test their points against, as the

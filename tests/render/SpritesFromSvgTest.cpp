@@ -2,7 +2,7 @@
 
 #include "geometry/svg/SVG.h"
 #include "platform/files/Files.h"
-#include "platform/PlatformState.h"
+#include "support/TestServices.h"
 #include "render/sprites/SpritesFromSvg.h"
 #include "SpriteTestKit.h"
 #include "support/AssetCacheReset.h"
@@ -55,7 +55,7 @@ TEST(SpritesFromSvg, FillAlphaIsNotClampedAndCirclesAreReportedEachTime) {
 
 // The effect drawings of the room load as sprites through the built-in loader.
 TEST(SpritesFromSvg, EffectDrawingsOfTheGameData) {
-  PlatformState platform;  // the data root set here goes with it
+  TestServices shared;  // the platform's and the game's shared state, fresh for each test
   Files::SetDataRoot(SourceDir() + "/data/");
   SpriteLogCapture log;
   struct Case {

@@ -63,7 +63,8 @@ class EmitterKindsTest : public ::testing::Test {
     return s;
   }
 
-  SpriteClockScope clock;
+  TestServices shared;  // the platform's and the game's shared state, fresh for each test
+  SpriteClockScope clock{shared};
   RecordingScope rec;
   DrawLayer layer;
   std::unique_ptr<CircleSprite> circle;

@@ -32,7 +32,8 @@ class ParticleTest : public ::testing::Test {
     return e;
   }
 
-  SpriteClockScope clock;
+  TestServices shared;  // the platform's and the game's shared state, fresh for each test
+  SpriteClockScope clock{shared};
   RecordingScope rec;
   SpriteLogCapture log;
   DrawLayer layer;

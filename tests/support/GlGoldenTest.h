@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/PlatformState.h"
+#include "support/TestServices.h"
 
 class Canvas;
 class GlBackend;
@@ -34,7 +34,7 @@ class GlGoldenTest : public ::testing::Test {
   static void ExpectMatchesGolden(const std::vector<uint8_t>& pixels, int w, int h, const std::string& name,
                                   int tolerance = 24);
 
-  PlatformState platform_;  // made before and gone after the subclass's members
+  TestServices shared;  // the platform's and the game's shared state, made before and gone after the subclass's members
   static HiddenGlWindow* window_;
   static GlBackend* backend_;
 };

@@ -28,7 +28,7 @@ class TestServices {
   // The game's timekeeper over `clock` (which must outlive this), made and
   // ticked once as the start-up does.
   TimeKeeper& MakeTimeKeeper(const MilliClock& clock) {
-    keeper_ = CreateTimeKeeper(clock);
+    keeper_ = CreateTimeKeeper(clock, shared_.framerate);
     return *keeper_;
   }
 

@@ -23,6 +23,7 @@ struct Caches {
   Cache<ImageRef> images;
   Cache<SvgRef> svgs;
   Cache<std::string> texts;
+  bool caching = true;  // false: every request loads again
 };
 
 Caches& AllCaches() { return appState->Owned<Caches>(); }
@@ -31,7 +32,7 @@ Caches& AllCaches() { return appState->Owned<Caches>(); }
 // fresh load stored under the path (failures included).
 template <typename T, typename Load>
 T Lookup(Cache<T>& cache, const std::string& path, Load load) {
-  if (appState->assetCaching) {
+  if (AssetCachingOn()) {
     auto found = cache.find(path);
     if (found != cache.end()) return found->second;
   }
@@ -90,6 +91,10 @@ void UncacheAsset(const std::string& path) {
   auto it = texts.lower_bound(path);
   while (it != texts.end() && StartsWith(it->first, path)) it = texts.erase(it);
 }
+
+bool AssetCachingOn() { return AllCaches().caching; }
+
+void SetAssetCaching(bool on) { AllCaches().caching = on; }
 
 void ClearImageCache() { AllCaches().images.clear(); }
 

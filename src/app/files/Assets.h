@@ -10,7 +10,7 @@ class SVG;
 // its data goes through one of them. Each keeps what it loaded in a cache
 // keyed by the exact path text (a path with and without "./" are two
 // entries), prints one line per real load, and remembers failures as well
-// as successes. While `appState->assetCaching` is false every request
+// as successes. While caching is off (AssetCachingOn) every request
 // reads the file again and replaces the cache entry.
 //
 // Paths follow Files: a path with a scheme, or beginning with "./" or "/",
@@ -48,6 +48,11 @@ std::string LoadTextAsset(const std::string& path);
 // entry for exactly the path when there is one; else every entry whose key
 // begins with the path ("levels/" drops the whole folder).
 void UncacheAsset(const std::string& path);
+
+// Whether the loaders (the sound loader's too) use their caches: on at
+// first; the developer key F3 toggles it.
+bool AssetCachingOn();
+void SetAssetCaching(bool on);
 
 // Empty the image cache and the SVG cache.
 void ClearImageCache();

@@ -1,7 +1,6 @@
 #include "app/services/AssetsServices.h"
 
 #include "app/files/Assets.h"
-#include "app/AppState.h"
 #include "app/files/PackedAssets.h"
 #include "app/sound/SoundAsset.h"
 #include "app/services/NullServices.h"
@@ -11,9 +10,9 @@ void AssetsServices::ResetCaches() { ResetAssetCaches(); }
 void AssetsServices::LoadLightImage() { DataFileThere(kLightImage); }
 
 void AssetsServices::LoadSliderDrawings() {
-  appState->sliderEmptySvg = LoadSvgAsset(kSliderEmpty, 0.5f, 0.5f);
-  appState->sliderFillSvg = LoadSvgAsset(kSliderFill, 0.5f, 0.5f);
-  appState->sliderEndSvg = LoadSvgAsset(kSliderEnd, 0.5f, 0.5f);
+  state_->sliderEmptySvg = LoadSvgAsset(kSliderEmpty, 0.5f, 0.5f);
+  state_->sliderFillSvg = LoadSvgAsset(kSliderFill, 0.5f, 0.5f);
+  state_->sliderEndSvg = LoadSvgAsset(kSliderEnd, 0.5f, 0.5f);
 }
 
 void AssetsServices::LoadMungedTexts(const std::string& file, const std::string& index, bool svg) {
@@ -25,8 +24,8 @@ void AssetsServices::LoadMungedImages(const std::string& file, const std::string
 }
 
 void AssetsServices::LoadButtonSounds() {
-  appState->buttonHoverSound = LoadSoundAsset(kButtonHover);
-  appState->buttonSelectSound = LoadSoundAsset(kButtonSelect);
+  state_->buttonHoverSound = LoadSoundAsset(kButtonHover);
+  state_->buttonSelectSound = LoadSoundAsset(kButtonSelect);
 }
 
 void AssetsServices::ClearSvgCache() { ::ClearSvgCache(); }

@@ -1,12 +1,17 @@
 #pragma once
 #include <string>
 
+#include "app/AppState.h"
 #include "app/services/ShellServices.h"
 
 // The application's asset service over the cached loaders and the packed
 // assets: what start-up loads, and the caches the developer key F4 clears.
 class AssetsServices : public IAssetServices {
  public:
+  // Loads into the AppState that `state` names when a load runs (the one
+  // in force by default).
+  explicit AssetsServices(AppState* const& state = appState) : state_(state) {}
+
   static constexpr const char* kLightImage = "gfx/unsheeted/light/light.png";
   static constexpr const char* kSliderEmpty = "gfx/menus/slider_empty.svg";
   static constexpr const char* kSliderFill = "gfx/menus/slider_fill.svg";
@@ -31,4 +36,7 @@ class AssetsServices : public IAssetServices {
   // UncacheAsset with the empty path.
   void ClearTextCache() override;
   void ClearImageCache() override;
+
+ private:
+  AppState* const& state_;
 };

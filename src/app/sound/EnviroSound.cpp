@@ -65,7 +65,7 @@ void EnviroSoundController::Update() {
   }
 
   // Each channel is as loud as its loudest sound.
-  float frameScale = SoundFrameScale();
+  float frameScale = frame_.FrameScale();
   float soundVolume = SoundVolumeSetting();
   for (auto& [channel, list] : channelLists.Entries()) {
     float loudest = 0.0f;

@@ -7,6 +7,7 @@
 #include "geometry/Vector2.h"
 #include "app/PriorityList.h"
 #include "app/sound/SoundAsset.h"
+#include "app/sound/SoundFrame.h"
 
 // A looping sound placed in the world of a room (the rushing of a water
 // current). The controller and whoever placed it share it; the placer
@@ -54,4 +55,7 @@ class EnviroSoundController {
   void RemoveAll();
   // Once per update of the room simulation.
   void Update();
+
+ private:
+  SoundFrameReads frame_;  // the rate the volumes ease at
 };

@@ -50,7 +50,7 @@ bool LineController::IsPlaying() const {
 
 void LineController::Update(IModeCanvas* canvas) {
   if (fadingOut && IsPlaying()) {
-    if (fade > 0.0f) fade -= 0.1f * SoundFrameScale();
+    if (fade > 0.0f) fade -= 0.1f * frame_.FrameScale();
     if (fade <= 0.0f) {
       StopSoundGroup("lines");
       ClearSubtitle();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/sound/LineSet.h"
+#include "app/sound/SoundFrame.h"
 #include "app/services/SubtitleView.h"
 #include "app/time/Timer.h"
 
@@ -57,6 +58,7 @@ class LineController {
  private:
   void StartNextLine();
 
+  SoundFrameReads frame_;  // the rate a fade runs at
   std::unique_ptr<ISubtitleView> view_ = std::make_unique<SubtitleStandIn>();
   std::string wrapText_;                // the whole subtitle being shown
   std::vector<std::string> wrapLines_;  // its wrapped lines

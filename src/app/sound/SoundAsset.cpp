@@ -4,6 +4,7 @@
 
 #include "app/AppState.h"
 #include "app/Log.h"
+#include "app/files/Assets.h"
 #include "app/sound/SoundChannels.h"
 #include "platform/files/Files.h"
 
@@ -41,7 +42,7 @@ bool IsSafeSoundPath(const std::string& path) {
 
 SoundRef LoadSoundAsset(const std::string& path) {
   auto found = Sounds().find(path);
-  if (found != Sounds().end() && appState->assetCaching) return found->second;
+  if (found != Sounds().end() && AssetCachingOn()) return found->second;
   if (!IsSafeSoundPath(path)) {
     Log("ERROR: refused sound path '" + PrintablePath(path) + "'");
     if (Sounds().size() < 4096) Sounds()[path] = nullptr;  // said once

@@ -15,8 +15,8 @@ using SoundRef = std::shared_ptr<SoundAsset>;
 // The sound loader with its cache, keyed by the exact path text. The first
 // request prints "loading sfx : '<path>'" and loads the file through the
 // installed sound channels; a failure prints "  >>> FAILURE!" and is
-// remembered, so later requests return none silently. While
-// appState->assetCaching is false every request loads again and replaces the entry
+// remembered, so later requests return none silently. While asset caching
+// is off (AssetCachingOn) every request loads again and replaces the entry
 // (the samples of replaced sounds stay loaded). Paths are game data
 // paths whose every "/"-separated part is a safe name; anything else is
 // refused with an ERROR line and gives none.

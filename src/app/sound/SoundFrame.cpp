@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/AppState.h"
 #include "app/Options.h"
 #include "app/time/TimeKeeper.h"
 #include "app/SharedObjects.h"
@@ -12,7 +11,7 @@ float SoundVolumeSetting() {
   return std::clamp(Shared().options->GetFloat("volume_sound"), 0.0f, 1.0f);
 }
 
-float SoundFrameScale() {
+float SoundFrameReads::FrameScale() const {
   if (Shared().timeKeeper) return Shared().timeKeeper->frameScale;
-  return 30.0f / static_cast<float>(std::max(appState->framerate, 1));
+  return 30.0f / static_cast<float>(std::max(state->framerate, 1));
 }

@@ -2,7 +2,6 @@
 
 #include <cctype>
 
-#include "app/AppState.h"
 #include "app/Log.h"
 #include "app/SharedObjects.h"
 #include "platform/data/Numbers.h"
@@ -76,10 +75,10 @@ void TimeKeeper::LogInterval() {
   lastInterval = now;
 }
 
-std::unique_ptr<TimeKeeper> CreateTimeKeeper(const MilliClock& clock) {
+std::unique_ptr<TimeKeeper> CreateTimeKeeper(const MilliClock& clock, int targetRate) {
   auto keeper = std::make_unique<TimeKeeper>(clock);
   int64_t now = clock.NowMs();
-  keeper->targetRate = appState->framerate;
+  keeper->targetRate = targetRate;
   keeper->lastTick = now - 33;
   keeper->lastInterval = now;
   keeper->Tick();

@@ -59,10 +59,10 @@ class TimeKeeper {
   std::map<std::string, std::vector<int64_t>> sections_;
 };
 
-// Makes a timekeeper (targetRate = framerate, the last tick 33 ms ago),
-// ticks it once, so the first frame time is about 33 ms, and makes it
-// Shared().timeKeeper. The caller owns it.
-[[nodiscard]] std::unique_ptr<TimeKeeper> CreateTimeKeeper(const MilliClock& clock);
+// Makes a timekeeper (the target rate the caller's framerate, 60 as the
+// game starts; the last tick 33 ms ago), ticks it once, so the first frame
+// time is about 33 ms, and makes it Shared().timeKeeper. The caller owns it.
+[[nodiscard]] std::unique_ptr<TimeKeeper> CreateTimeKeeper(const MilliClock& clock, int targetRate = 60);
 
 // The frame time of Shared().timeKeeper, 0 while there is none.
 float FrameMs();

@@ -20,7 +20,7 @@ constexpr float kWrapInset = 550.0f;   // where it reappears past the opposite e
 
 }  // namespace
 
-DishEngine::DishEngine() = default;
+DishEngine::DishEngine(PulseReads pulses) : pulses_(pulses) {}
 
 DishEngine::~DishEngine() {
   // Owners of bodies go before the world; loose limbs (not ours) let go of
@@ -267,7 +267,7 @@ void DishEngine::PushCurrents() {
 }
 
 void DishEngine::WavePush() {
-  const float push = waveStrength * appState->pulses.pulseMedium;
+  const float push = waveStrength * pulses_.Pulses().pulseMedium;
   for (b2Body* body = physics->world->GetBodyList(); body != nullptr; body = body->GetNext()) {
     if (body->GetType() != b2_dynamicBody || !body->IsAwake() || !body->IsEnabled()) continue;
     if (BranchPhysics* branch = BodyBranch(body)) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppState.h"
 #include "app/time/Timer.h"
 #include "body/physics/ContactListener.h"
 #include "body/dish/DishItem.h"
@@ -23,7 +24,8 @@ class ZelParticleManager;
 // the fixed-step clock whose speed the player sets. Updated once per frame.
 class DishEngine {
  public:
-  DishEngine();
+  // The wave pushes with the medium pulse of `pulses`.
+  explicit DishEngine(PulseReads pulses = {});
   ~DishEngine();
   DishEngine(const DishEngine&) = delete;
   DishEngine& operator=(const DishEngine&) = delete;
@@ -135,6 +137,7 @@ class DishEngine {
   void DrawItems(DrawLayer* main);
   void DrawDebugForces(DrawLayer* main);
 
+  PulseReads pulses_;
   std::vector<b2Body*> pushBodies_;  // scratch list of the current push
   std::vector<Limb*> looseLimbs_;
   std::vector<ICreature*> removedCreatures_;  // scratch list of the creature upkeep

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppState.h"
 #include "app/PriorityList.h"
 #include "app/time/Timer.h"
 #include "body/limbs/BranchPhysics.h"
@@ -176,6 +177,7 @@ class Branch : public BranchPhysics {
   BranchMaterial material_;
   int randomTag_ = 0;  // drawn once per branch; keeps the game's random sequence
   std::vector<std::unique_ptr<ZelSprite>> fixtureSprites_;
+  PulseReads pulses_;  // the medium pulse turns the body paint
   std::optional<Vector2> parentOffset_ = Vector2();
   float angleOffset_ = 0.0f;
   float referenceAngle_ = 0.0f;

@@ -16,8 +16,8 @@ constexpr float kHueStepPerDepth = 0.05f;
 bool IsWhite(const ZelColor& c) { return c.rgb.x == 1.0f && c.rgb.y == 1.0f && c.rgb.z == 1.0f; }
 
 // How far the shared 12 s pulse has run, which turns the paint's hue.
-float PaintPhase() {
-  const Timer* pulse = appState->pulses.pulseTimerMedium.get();
+float PaintPhase(const PulseTimers& pulses) {
+  const Timer* pulse = pulses.pulseTimerMedium.get();
   return pulse ? pulse->Progress() : 0.0f;
 }
 
@@ -48,7 +48,7 @@ void Branch::UpdateFrame() {
 
 void Branch::Draw(DrawLayer* layer) {
   if (!invisible) {
-    const float phase = PaintPhase();
+    const float phase = PaintPhase(pulses_.Pulses());
     for (const auto& sprite : fixtureSprites_) {
       const bool painted = Paint(sprite->color, kSpritePaint, depth, phase);
       sprite->Draw(layer, true);
@@ -60,7 +60,7 @@ void Branch::Draw(DrawLayer* layer) {
 
 void Branch::DrawLights(DrawLayer* layer) {
   if (body == nullptr || lights.empty()) return;
-  const float phase = PaintPhase();
+  const float phase = PaintPhase(pulses_.Pulses());
   const Vector2 at = GetPosition();
   const float angle = GetAngleDegrees();
   for (const auto& light : lights) {

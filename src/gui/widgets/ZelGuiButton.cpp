@@ -9,9 +9,9 @@
 #include "gui/ZelCanvas.h"
 #include "gui/widgets/ZelGuiElement.h"
 
-ZelGuiButton& ZelGuiButton::InitDefaultSounds() {
-  if (!hoverSound) hoverSound = DefaultHoverSound();
-  if (!pressSound) pressSound = DefaultPressSound();
+ZelGuiButton& ZelGuiButton::InitDefaultSounds(ButtonSoundReads defaults) {
+  if (!hoverSound) hoverSound = defaults.Hover();
+  if (!pressSound) pressSound = defaults.Press();
   return *this;
 }
 

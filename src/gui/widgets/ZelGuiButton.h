@@ -2,6 +2,7 @@
 #include <string>
 
 #include "app/sound/SoundAsset.h"
+#include "gui/GuiInput.h"
 #include "geometry/ZelColor.h"
 
 class DrawLayer;
@@ -17,7 +18,7 @@ class ZelGuiButton {
   ZelGuiButton() = default;
 
   // Fills missing sounds with the default button sounds; returns the button.
-  ZelGuiButton& InitDefaultSounds();
+  ZelGuiButton& InitDefaultSounds(ButtonSoundReads defaults = {});
   void SetDefaultSounds() { InitDefaultSounds(); }
   // Recomputes the flags; called by the owner's Update with its layer name.
   void Update(ZelCanvas& canvas, const std::string& layerName);

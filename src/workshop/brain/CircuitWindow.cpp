@@ -526,7 +526,7 @@ void CircuitWindow::Render(ZelCanvas& canvas) {
   DrawLayer* hud = canvas.FindLayer("hud");
   if (openness_ > 0.1f) {
     if (Ganglion* ganglion = GetCurrentGanglion())
-      DrawGanglion(canvas.FindLayer("brainhud"), ganglion, {0, 0}, 0, 1, false);
+      DrawGanglion(canvas.FindLayer("brainhud"), ganglion, {0, 0}, 0, 1, false, pulses_);
     DrawGuiList("hud", canvas, guiList_);
     tracePanel_->Draw(canvas);
     detailPanel_->Draw(canvas);

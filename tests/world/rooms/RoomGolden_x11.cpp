@@ -35,11 +35,11 @@ class RoomGoldenTest : public GlGoldenTest {
     ClearTilesets();
     GlGoldenTest::TearDown();
   }
+  FakeMilliClock clock;  // the timekeeper's
 };
 
 TEST_F(RoomGoldenTest, ASeededRoomWithARockAndKelp) {
-  FakeMilliClock clock;
-  auto keeper = CreateTimeKeeper(clock);
+  shared.MakeTimeKeeper(clock);
   ClearTilesets();
   InstallScriptBindings();
   InstallTilesetScripts();

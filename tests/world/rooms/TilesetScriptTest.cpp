@@ -10,7 +10,6 @@
 #include "support/TestSupport.h"
 #include "support/TestServices.h"
 #include "platform/files/Files.h"
-#include "platform/PlatformState.h"
 #include "world/rooms/TileSVG.h"
 #include "world/rooms/Tileset.h"
 #include "world/rooms/TilesetScriptInterface.h"
@@ -150,7 +149,7 @@ class ShippedTilesets : public ::testing::Test {
     ClearTilesets();
     EmptyAssetCaches();
   }
-  PlatformState platform;  // the data root set here goes with it
+  TestServices shared;  // the platform's and the game's shared state, fresh for each test
   WorldLog log;
 };
 
