@@ -97,7 +97,7 @@ class Creature : public ICreature, private IJointOwner {
   // Life (CreatureLife.cpp).
   void Update(float dt, bool live) override;
   void UpdateFrame() override;
-  void StartFrame() override;
+  void StartFrame(BrainUpdateQueue& brainUpdates) override;
   void KillBranch(Branch* branch);
   void MoveCaloriesToBranch(Branch* branch);
   void Eat(const std::string& food, float amount);
@@ -176,9 +176,9 @@ class Creature : public ICreature, private IJointOwner {
   void CutMotorUnitsOf(const b2Body* body);
   // The level flag of the running game; false outside a game.
   static bool LevelFlag(const std::string& flag);
-  // UpdateFrame; with deferBrain the brain's frame update may wait for the
-  // creature's first step (Brain::DeferUpdate).
-  void RunFrame(bool deferBrain);
+  // UpdateFrame; given a queue, the brain's frame update may wait in it for
+  // the creature's first step (Brain::DeferUpdate).
+  void RunFrame(BrainUpdateQueue* brainUpdates);
 
   std::vector<Branch*> stepBranches_;  // scratch list of the per-step branch walk
 };

@@ -87,16 +87,16 @@ void Creature::Update(float dt, bool live) {
   }
 }
 
-void Creature::UpdateFrame() { RunFrame(false); }
+void Creature::UpdateFrame() { RunFrame(nullptr); }
 
-void Creature::StartFrame() { RunFrame(true); }
+void Creature::StartFrame(BrainUpdateQueue& brainUpdates) { RunFrame(&brainUpdates); }
 
-void Creature::RunFrame(bool deferBrain) {
+void Creature::RunFrame(BrainUpdateQueue* brainUpdates) {
   if (brain) {
     // The photophores below read their somas' voltages, which the update
     // leaves as they are; one destroying its soma runs the update first.
-    if (deferBrain) {
-      brain->DeferUpdate();
+    if (brainUpdates) {
+      brain->DeferUpdate(*brainUpdates);
     } else {
       brain->Update();
     }

@@ -3,6 +3,7 @@
 
 #include "geometry/Vector2.h"
 
+class BrainUpdateQueue;
 class DrawLayer;
 struct BranchPhysics;
 
@@ -26,10 +27,13 @@ class ICreature {
   virtual void Update(float dt, bool live) = 0;
   // Once per frame (brain frame update, lights, branch frames).
   virtual void UpdateFrame() = 0;
-  // UpdateFrame as the dish runs it: the brain's frame update may wait for
-  // the creature's first step of the frame (the dish runs whatever still
-  // waits once the frame's steps are done).
-  virtual void StartFrame() { UpdateFrame(); }
+  // UpdateFrame as the dish runs it: the brain's frame update may wait in
+  // the dish's queue for the creature's first step of the frame (the dish
+  // runs whatever still waits once the frame's steps are done).
+  virtual void StartFrame(BrainUpdateQueue& brainUpdates) {
+    (void)brainUpdates;
+    UpdateFrame();
+  }
 
   // The creature's position in world pixels.
   virtual Vector2 GetPosition() const = 0;

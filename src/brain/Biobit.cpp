@@ -36,6 +36,12 @@ bool EqualIgnoringCase(const std::string& a, const std::string& b) {
   return true;
 }
 
+// Before a change from outside the brain's update; a biobit in no brain yet
+// changes none (the brain notes it when the biobit joins).
+void NoteBrainChange(const Biobit& b) {
+  if (Brain* brain = b.GetBrain()) brain->NoteChange();
+}
+
 }  // namespace
 
 Biobit::Biobit() = default;
@@ -66,7 +72,7 @@ void Biobit::ResetEditFlags() {
 }
 
 void Biobit::SetNeuriteType(int type) {
-  Brain::NoteChange();
+  NoteBrainChange(*this);
   neuriteType = type;
   if (!IsNeuriteType(type) || !growTimer) return;
   growTimer->duration = type == kSoma ? 200 : 80;
@@ -74,7 +80,7 @@ void Biobit::SetNeuriteType(int type) {
 }
 
 void Biobit::MarkChanged() {
-  Brain::NoteChange();
+  NoteBrainChange(*this);
   changeCounter = 2;
 }
 
@@ -251,7 +257,7 @@ bool Biobit::MatchesSomaName(const std::string& wanted) const {
 
 void Biobit::Destroy() {
   if (deleted) return;
-  Brain::NoteChange();
+  NoteBrainChange(*this);
   deleted = true;
   std::vector<Biobit*> linked = neighbours;
   for (Biobit* n : linked) {
@@ -274,7 +280,7 @@ void Biobit::Destroy() {
 }
 
 void Biobit::Delete() {
-  Brain::NoteChange();
+  NoteBrainChange(*this);
   if (cell) cell->needsSetup = true;
   Destroy();
 }
@@ -352,7 +358,7 @@ bool Biobit::HasSynapseTo(const Biobit* post) const {
 
 void Biobit::AddSynapse(Biobit* post, const std::string& typeName) {
   if (!post || HasSynapseTo(post)) return;
-  Brain::NoteChange();
+  NoteBrainChange(*this);
   auto synapse = std::make_unique<Synapse>();
   synapse->Init(this, post, typeName);
   synapses.push_back(std::move(synapse));
@@ -360,7 +366,7 @@ void Biobit::AddSynapse(Biobit* post, const std::string& typeName) {
 
 void Biobit::RemoveSynapse(Synapse* synapse) {
   if (!synapse) return;
-  Brain::NoteChange();
+  NoteBrainChange(*this);
   if (synapse->pre && synapse->preChannel) EraseAll(synapse->pre->channels, synapse->preChannel);
   if (synapse->post && synapse->postChannel) EraseAll(synapse->post->channels, synapse->postChannel);
   synapses.erase(std::remove_if(synapses.begin(), synapses.end(),
@@ -383,7 +389,7 @@ void Biobit::RemoveSynapsesTo(const Biobit* post) {
 }
 
 void Biobit::SetSynapseStrength(float strength) {
-  Brain::NoteChange();
+  NoteBrainChange(*this);
   bool changed = false;
   for (const auto& s : synapses) {
     if (s->strength != strength) {
@@ -405,7 +411,7 @@ void Biobit::MaintainSynapses() {
 }
 
 void Biobit::ResetChannels(const std::vector<std::shared_ptr<Choice>>* newOptions) {
-  Brain::NoteChange();
+  NoteBrainChange(*this);
   capacitance = 0.5f;
   resistance = 5.0f;
   channels.clear();

@@ -29,45 +29,43 @@ int DrawIdCandidate() {
   return static_cast<int>(10000.0f + 89999.0f * r);
 }
 
-// Brains whose frame update waits, in the order they deferred it.
-std::vector<Brain*>& WaitingBrains() {
-  static std::vector<Brain*> waiting;
-  return waiting;
-}
-
-// Changes made to any brain from outside its update (NoteChange).
-uint64_t changeCount = 0;
-
 }  // namespace
 
 Brain::Brain() = default;
 
 Brain::~Brain() {
-  if (updatePending_) std::erase(WaitingBrains(), this);
+  if (queue_) std::erase(queue_->waiting_, this);
   // Biobits go first: they may still point at tiles and cells.
   biobits_.clear();
 }
 
-void Brain::DeferUpdate() {
-  if (updatePending_) Update();
+BrainUpdateQueue::~BrainUpdateQueue() {
+  for (Brain* brain : waiting_) brain->queue_ = nullptr;
+}
+
+void BrainUpdateQueue::CatchUpAll() {
+  while (!waiting_.empty()) waiting_.front()->Update();
+}
+
+void Brain::DeferUpdate(BrainUpdateQueue& queue) {
+  if (queue_) Update();
   // A biobit marked changed before the start of the update before last has
   // been counted down to rest by the two since.
-  if (changesAtUpdate_[1] != changeCount) {
+  if (changesAtUpdate_[1] != changes_) {
     Update();
     return;
   }
-  updatePending_ = true;
-  WaitingBrains().push_back(this);
+  queue_ = &queue;
+  queue.waiting_.push_back(this);
 }
 
-void Brain::CatchUpAll() {
-  std::vector<Brain*>& waiting = WaitingBrains();
-  while (!waiting.empty()) waiting.front()->Update();
+void Brain::CatchUpAll() const {
+  if (queue_) queue_->CatchUpAll();
 }
 
 void Brain::NoteChange() {
   CatchUpAll();
-  ++changeCount;
+  ++changes_;
 }
 
 Brain& Brain::Init() {
@@ -81,12 +79,12 @@ Brain& Brain::Init() {
 }
 
 void Brain::Update() {
-  if (updatePending_) {
-    updatePending_ = false;
-    std::erase(WaitingBrains(), this);
+  if (queue_) {
+    std::erase(queue_->waiting_, this);
+    queue_ = nullptr;
   }
   changesAtUpdate_[1] = changesAtUpdate_[0];
-  changesAtUpdate_[0] = changeCount;
+  changesAtUpdate_[0] = changes_;
   removalList_.clear();
   // Index-based: a biobit's update never adds to the list, but it may destroy others.
   for (size_t i = 0; i < biobits_.size(); ++i) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "brain/BrainScripts.h"
+#include "brain/BrainUpdateQueue.h"
 #include "brain/channels/IonConcentration.h"
 
 class Biobit;
@@ -25,23 +26,25 @@ class Brain {
   Brain& Init();
   // Per frame: frees deleted biobits, updates the others, sets up marked cells.
   void Update();
-  // The frame's Update, left to wait for CatchUp so that it runs beside the
-  // creature's first step and its memory is loaded once per frame. It runs
-  // now instead when a biobit may still count as changed (the update could
-  // then build channels, and draw random numbers out of turn). Anything that
-  // changes or reads a brain's state outside its step first runs every
-  // waiting update (CatchUpAll), so each brain sees the same order of
-  // effects as when it updates at once.
-  void DeferUpdate();
+  // The frame's Update, left to wait in the queue for CatchUp so that it
+  // runs beside the creature's first step and its memory is loaded once per
+  // frame. It runs now instead when a biobit of this brain may still count
+  // as changed (the update could then build channels, and draw random
+  // numbers out of turn). Anything that changes or reads the brain's state
+  // outside its step first runs every update waiting in its queue
+  // (CatchUpAll), so the brain sees the same order of effects as when it
+  // updates at once.
+  void DeferUpdate(BrainUpdateQueue& queue);
   // Runs this brain's waiting Update, if any.
   void CatchUp() {
-    if (updatePending_) Update();
+    if (queue_) Update();
   }
-  // Runs every waiting Update, in the order they were deferred.
-  static void CatchUpAll();
-  // Before any change to a brain from outside its update: the waiting
-  // updates run, and no brain defers until two updates have passed.
-  static void NoteChange();
+  // Runs every update waiting in the queue this brain's update waits in
+  // (none when it does not wait).
+  void CatchUpAll() const;
+  // Before any change to this brain from outside its update: the waiting
+  // updates run, and the brain does not defer until two updates have passed.
+  void NoteChange();
   // Per fixed step: three substeps of the cells and their synapses.
   void Simulate(float dt);
 
@@ -108,6 +111,7 @@ class Brain {
   std::shared_ptr<BrainScripts> documentScripts;  // scripts its creature document brought
 
  private:
+  friend class BrainUpdateQueue;  // lets its brains go when it goes first
   // Frees the listed biobits after dropping every link to them.
   void FreeBiobits(const std::vector<Biobit*>& removal);
 
@@ -116,8 +120,9 @@ class Brain {
   std::vector<std::unique_ptr<Ganglion>> ganglia_;
   Ganglion* currentGanglion_ = nullptr;
   std::vector<Biobit*> removalList_;
-  bool updatePending_ = false;  // DeferUpdate left the frame's Update waiting
-  // The change count (NoteChange) at the start of the last two updates, the
-  // latest first; never equal to it before two updates.
+  BrainUpdateQueue* queue_ = nullptr;  // where the frame's Update waits, none when it does not
+  uint64_t changes_ = 0;               // changes made from outside its update (NoteChange)
+  // The change count at the start of the last two updates, the latest
+  // first; never equal to it before two updates.
   uint64_t changesAtUpdate_[2] = {UINT64_MAX, UINT64_MAX};
 };

@@ -197,6 +197,35 @@ TEST_F(BrainTest, PausedBrainDoesNotSimulate) {
 // A deferred frame update (run beside the step) must see the same order of
 // effects as one run at the frame's start: a change made between the two
 // places, as a photophore destroying its soma or an organ's limb dying,
+// A brain freed while its update waits leaves the queue, and a queue freed
+// first lets its brains go: neither is read once freed.
+TEST_F(BrainTest, AWaitingUpdateLeavesItsQueueWhenEitherGoes) {
+  auto settled = [] {
+    auto b = std::make_unique<Brain>();
+    b->Init();
+    b->Update();
+    b->Update();
+    return b;
+  };
+  BrainUpdateQueue queue;
+  std::unique_ptr<Brain> first = settled();
+  std::unique_ptr<Brain> second = settled();
+  first->DeferUpdate(queue);
+  second->DeferUpdate(queue);
+  first.reset();
+  EXPECT_FALSE(queue.Empty());
+  queue.CatchUpAll();
+  EXPECT_TRUE(queue.Empty());
+  {
+    BrainUpdateQueue gone;
+    second->DeferUpdate(gone);
+  }
+  second->NoteChange();
+  second->CatchUp();
+  second.reset();
+  EXPECT_TRUE(queue.Empty());
+}
+
 // runs the waiting update first.
 TEST_F(BrainTest, ADeferredUpdateKeepsTheOrderOfChangesMadeBeforeTheStep) {
   struct Circuit {
@@ -215,6 +244,7 @@ TEST_F(BrainTest, ADeferredUpdateKeepsTheOrderOfChangesMadeBeforeTheStep) {
       {"a biobit marked changed", [](const Circuit& c) { c.receiver->MarkChanged(); }},
   };
   constexpr int kChangeFrame = 4;
+  BrainUpdateQueue queue;  // as a dish's
   // Per frame: each biobit's voltage bits, change counter and whether it is
   // still listed.
   auto run = [&](const Case& change, bool defer) {
@@ -233,7 +263,7 @@ TEST_F(BrainTest, ADeferredUpdateKeepsTheOrderOfChangesMadeBeforeTheStep) {
     std::vector<std::vector<uint64_t>> trace;
     for (int frame = 0; frame < 8; ++frame) {
       if (defer) {
-        brain.DeferUpdate();
+        brain.DeferUpdate(queue);
       } else {
         brain.Update();
       }

@@ -9,13 +9,14 @@
 // either restarts by itself (repeat) or stays run out until restarted.
 class Timer {
  public:
-  std::string name;       // unique within a list of timers
   int32_t duration = -1;  // full length in ms
   int32_t remaining = 0;  // time left; zero or less means run out
   bool done = false;      // ran out and was not restarted since
   bool repeat = true;     // restarts by itself when it runs out
   bool paused = false;    // neither counts down nor fires
   bool fired = false;     // ran out during the last Update
+  // Last: a channel's step reads the counting fields without the name.
+  std::string name;  // unique within a list of timers
 
   // Counts down by step ms, or by the timekeeper's frame time when step is
   // negative. True in the update in which the timer runs out. A repeating

@@ -186,7 +186,7 @@ void DishEngine::Update() {
   Step();
   // Brain frame updates still waiting (a frame without a step) run before
   // anything after the steps may look at a brain.
-  Brain::CatchUpAll();
+  brainUpdates_.CatchUpAll();
   EndTimedSection("asim");
   if (live) effects->EmitContactDust(*this);
   UpdateItems();
@@ -287,7 +287,7 @@ void DishEngine::KeepCreaturesInRoom(bool deferBrains) {
       removedCreatures_.push_back(creature);
     } else {
       if (deferBrains) {
-        creature->StartFrame();
+        creature->StartFrame(brainUpdates_);
       } else {
         creature->UpdateFrame();
       }

@@ -12,6 +12,7 @@
 #include "body/dish/DishRoom.h"
 #include "body/ICreature.h"
 #include "body/physics/PhysicsEngine.h"
+#include "brain/BrainUpdateQueue.h"
 #include "geometry/Vector2.h"
 #include "geometry/ZelColor.h"
 
@@ -138,6 +139,8 @@ class DishEngine {
   void DrawDebugForces(DrawLayer* main);
 
   PulseReads pulses_;
+  // Brain frame updates waiting for their creatures' first steps.
+  BrainUpdateQueue brainUpdates_;
   std::vector<b2Body*> pushBodies_;  // scratch list of the current push
   std::vector<Limb*> looseLimbs_;
   std::vector<ICreature*> removedCreatures_;  // scratch list of the creature upkeep

@@ -66,7 +66,8 @@ void Synapse::ApplyType(const std::string& typeName, const ChoiceList* newOption
 }
 
 void Synapse::ChangeType(const std::string& typeName, const ChoiceList* newOptions) {
-  Brain::NoteChange();
+  Biobit* end = pre ? pre : post;
+  if (Brain* brain = end ? end->GetBrain() : nullptr) brain->NoteChange();
   RemoveChannels();
   ApplyType(typeName, newOptions);
   for (Biobit* b : {pre, post}) {

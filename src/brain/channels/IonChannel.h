@@ -123,9 +123,11 @@ class alignas(64) IonChannel {
   void AppendOp(const RuleOp& op);
 
  public:
-  // What the substep reads and writes comes first: a channel whose rules
-  // are quiet reads its state, bands and speeds in its first two cache
-  // lines and its first timer in the third; the compiled rules follow.
+  // What the substep reads and writes comes first: a channel without rules
+  // reads its first cache line alone; one whose rules are quiet reads its
+  // state, bands and first timer (but for the timer's name) in its first
+  // two lines; the speeds (while the open level moves) and the compiled
+  // rules follow.
   Biobit* owner = nullptr;                         // the biobit that carries it
   std::vector<std::unique_ptr<IonTrigger>> rules;  // in the order they were added
   float scale = 1.0f;                              // set by synapse transmission
@@ -136,31 +138,32 @@ class alignas(64) IonChannel {
   bool enabled = true;                             // off: no conductance, no rules
   bool locked = false;                             // ignores open and close
   bool open = true;                                // the target of the open level
-  bool sensory = false;                            // opened by sense organs
+  bool sensory = false;                            // opened by sense organs (which count them in their step)
 
  private:
-  bool byObjects_ = false;  // the rules run through their objects
   // Per lock and target state (bit 0 locked, bit 1 open): while the voltage
   // lies in [low, high] and none of the transmitters of the state's four
   // bits here arrived, no rule that would change anything holds and every
   // rule that holds changes nothing, so the rules need not run. A channel
   // at rest skips its rules this way.
   uint16_t quietReceived_ = 0;
-  const std::unique_ptr<IonTrigger>* programRulesEnd_ = nullptr;  // the end of the rules compiled, none when stale
-  float quietLow_[4] = {kNever, kNever, kNever, kNever};
-  float quietHigh_[4] = {-kNever, -kNever, -kNever, -kNever};
   // Per state, 4 bits: the first timer's flags (kTimerDone, kTimerFired)
   // that must be clear (low two bits) and set (high two) for the rules to
   // be quiet; a timer condition on it keeps its rule from holding so.
   uint16_t quietTimer_ = 0;
+  const std::unique_ptr<IonTrigger>* programRulesEnd_ = nullptr;  // the end of the rules compiled, none when stale
+  float quietLow_[4] = {kNever, kNever, kNever, kNever};
+  float quietHigh_[4] = {-kNever, -kNever, -kNever, -kNever};
 
  public:
+  ChannelTimers timers;         // made by timer conditions; the first inside the channel
   float openingSpeed = 1.0f;    // 0..1
   float closingSpeed = 1.0f;    // 0..1
   float modulationGain = 0.0f;  // modulatory strength onto its biobit
-  ChannelTimers timers;         // made by timer conditions; the first inside the channel
 
  private:
+  bool byObjects_ = false;  // the rules run through their objects (read where the compiled rules are)
+
   uint32_t programSize_ = 0;                       // ops in the compiled rules
   RuleOp programInline_[kInlineOps];               // the compiled rules when they fit
   std::vector<RuleOp> programHeap_;                // all of them when they do not

@@ -28,10 +28,11 @@ Ref<VMValue> Count(size_t n) { return VMValue::FromNumber(static_cast<float>(n))
 
 // The player creature's brain, or none.
 Brain* PlayerBrain(const LevelScriptInterface& script, const std::string& function) {
-  // A script sees and changes brains as they are after their frame update.
-  Brain::CatchUpAll();
   Creature* player = PlayerCreature(script, function);
-  return player != nullptr ? player->brain.get() : nullptr;
+  Brain* brain = player != nullptr ? player->brain.get() : nullptr;
+  // A script sees and changes the brain as it is after its frame update.
+  if (brain) brain->CatchUpAll();
+  return brain;
 }
 
 Ref<VMValue> LevelCreatureHasPart(LevelScriptInterface& script, const VMArgs& arguments) {
