@@ -6,16 +6,12 @@
 #include <system_error>
 
 #include "app/Dendrell.h"
-#include "app/Log.h"
 #include "app/services/ScreenshotService.h"
 #include "app/services/ShellAdapters.h"
 #include "app/services/ShellServices.h"
-#include "app/time/TimeKeeper.h"
-#include "app/SharedObjects.h"
 #include "gui/title/MainMenuMaker.h"
 #include "gui/ShellGuiServices.h"
 #include "gui/ShellVoiceLines.h"
-#include "platform/files/FolderPicker.h"
 #include "platform/Device.h"
 #include "platform/Fatal.h"
 #include "platform/files/Files.h"
@@ -27,7 +23,6 @@
 #include "platform/sound/SoundSystem.h"
 #include "render/SceneAssetsServices.h"
 #include "world/WorldModeMaker.h"
-#include "script/ScriptFault.h"
 #include "sharing/GameWiring.h"
 #include "sharing/ShellSharingServices.h"
 
@@ -71,7 +66,7 @@ class Game : private GameServices, public Dendrell {
     services.screenshots = &screenshots;
     services.lines = &lines;
     services.server = &sharing;
-    WireGame(services);
+    WireGame(services, soundHooks);
     // The real title screen, game window, level and map editor.
     services.modes = &menus_;
   }
@@ -81,7 +76,6 @@ class Game : private GameServices, public Dendrell {
   void OnCreate() override {
     backend_ = std::make_unique<GlBackend>();
     Gfx::Install(backend_.get());
-    Gfx::SetLogSink([](const std::string& message) { Log(message); });
     SyncDeviceSize();
     Dendrell::OnCreate();
   }
@@ -108,6 +102,8 @@ class Game : private GameServices, public Dendrell {
     Dendrell::OnResize();
   }
 
+  SoundHooks soundHooks;  // what the frame loop does to the sound around suspending
+
  private:
   WorldModeMaker world_;
   MainMenuMaker menus_;
@@ -125,16 +121,8 @@ int main() {
   static PlatformState platform;
   const std::string dir = ExecutableDir();
   Files::SetDataRoot(dir + "data/");
-  FolderPicker::SetLogSink([](const std::string& message) { Log(message); });
-  SetScriptLogSink([](const std::string& line) { Log(line); });
-  FolderPicker::SetAfterHook([] {
-    if (Shared().timeKeeper) Shared().timeKeeper->Tick();
-  });
   Game app;
-  if (!CheckWiring(app.ServicesLeftNull())) return 1;
+  if (!CheckWiring(app.soundHooks, app.ServicesLeftNull())) return 1;
   app.userDataFolder = dir + "internal";
-  SoundHooks hooks;
-  hooks.pauseAll = [] { Sound::Get().PauseAll(); };
-  hooks.resumeAll = [] { Sound::Get().ResumeAll(); };
-  return FrameLoop::Run(app, hooks);
+  return FrameLoop::Run(app, app.soundHooks);
 }

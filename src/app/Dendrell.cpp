@@ -82,7 +82,6 @@ Dendrell::~Dendrell() {
   if (Shared().app == this) {
     Shared().app = nullptr;
     Shared().gameWindow = nullptr;
-    Shared().mapEditor = nullptr;
   }
 }
 
@@ -170,7 +169,7 @@ void Dendrell::ChooseCurrentMode() {
 
 void Dendrell::ReleaseUnreachableModes() {
   auto reachable = [this](const GameMode* mode) {
-    return mode == mainMenu || mode == currentMode || mode == Shared().gameWindow || mode == Shared().mapEditor ||
+    return mode == mainMenu || mode == currentMode || mode == Shared().gameWindow || mode == mapEditor ||
            std::find(modeStack.begin(), modeStack.end(), mode) != modeStack.end();
   };
   std::erase_if(modes_, [&](const std::unique_ptr<GameMode>& mode) { return !reachable(mode.get()); });
@@ -325,9 +324,9 @@ void Dendrell::EnterMapEditor() {
   Log("entering map editor");
   mainMenu->ShowPrompt(MainMenuMode::kPromptLoading);
   if (currentMode) currentMode->active = false;
-  Shared().mapEditor = Keep(services.modes->MakeMapEditor());
-  Shared().mapEditor->Start(services);
-  currentMode = Shared().mapEditor;
+  mapEditor = Keep(services.modes->MakeMapEditor());
+  mapEditor->Start(services);
+  currentMode = mapEditor;
 }
 
 void Dendrell::EndGracefully() {

@@ -44,6 +44,7 @@ class Dendrell : public IApplication, public OptionsEffects {
   GameMode* currentMode = nullptr;                      // the mode updated and drawn
   MainMenuMode* mainMenu = nullptr;                     // made in OnCreate; the fallback mode
   std::vector<GameMode*> modeStack;                     // modes to return to, top last
+  GameMode* mapEditor = nullptr;                        // the last map editor started, until the title's buttons show
   bool initialised = false;                             // the first-updates initialisation is done
   int initStep = 0;                                     // next step of DeferredInit
   std::string titleMusic = "sfx/Uluru_underwater.ogg";  // music started by DeferredInit

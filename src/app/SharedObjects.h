@@ -2,7 +2,6 @@
 
 class Cursor;
 class Dendrell;
-class GameMode;
 class Options;
 class PlayMode;
 class PrintLogger;
@@ -16,7 +15,6 @@ class TimeKeeper;
 struct SharedObjects {
   Dendrell* app = nullptr;           // the application, from its OnCreate until it goes
   PlayMode* gameWindow = nullptr;    // the last play mode the application started
-  GameMode* mapEditor = nullptr;     // the last map editor the application started
   Cursor* cursor = nullptr;          // the mouse as the game reads it (Cursor::Create)
   TimeKeeper* timeKeeper = nullptr;  // the game's clock (CreateTimeKeeper)
   Options* options = nullptr;        // the settings (CreateOptions)

@@ -28,6 +28,7 @@ void ScriptPrint(const std::string& line) {
 void SetScriptPrintSink(std::function<void(const std::string&)> sink) { Sinks().print = std::move(sink); }
 
 void SetScriptLogSink(std::function<void(const std::string&)> sink) { Sinks().log = std::move(sink); }
+bool HasScriptLogSink() { return static_cast<bool>(Sinks().log); }
 
 void RaiseScriptFault(ScriptFaultKind kind, const std::string& line) {
   // Inside a trusted run the fatal path that ends it prints and logs the line.

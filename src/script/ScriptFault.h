@@ -37,6 +37,7 @@ void SetScriptPrintSink(std::function<void(const std::string&)> sink);
 // The run-log copy of fault lines: the game installs its game print here,
 // a tool its standard error. None by default; an empty function removes it.
 void SetScriptLogSink(std::function<void(const std::string&)> sink);
+bool HasScriptLogSink();
 
 // Prints the line through ScriptPrint and the log sink (unless a trusted run
 // is innermost), then throws.

@@ -1,7 +1,9 @@
 #include "sharing/GameWiring.h"
 
 #include "app/Log.h"
+#include "app/SharedObjects.h"
 #include "app/services/ShellServices.h"
+#include "app/time/TimeKeeper.h"
 #include "app/time/Timer.h"
 #include "bindings/BiobitGenerator.h"
 #include "bindings/DishParticleEffects.h"
@@ -14,7 +16,12 @@
 #include "brain/channels/IonChannel.h"
 #include "brain/cells/Synapse.h"
 #include "gui/title/MainMenuWorldMap.h"
+#include "platform/files/FolderPicker.h"
+#include "platform/gfx/Gfx.h"
+#include "platform/LoopCore.h"
+#include "platform/sound/Sound.h"
 #include "render/LightScripts.h"
+#include "script/ScriptFault.h"
 #include "sharing/ShellSharingServices.h"
 #include "workshop/hud/GameStatus.h"
 #include "workshop/WorkshopWindow.h"
@@ -54,11 +61,17 @@ const Hook kHooks[] = {
     {"file windows", [] { return HasFileWindowMaker(); }},
     {"creature downloads", [] { return HasCreatureDownloads(); }},
     {"timer text", [] { return HasMillisecondsFormatter(); }},
+    {"graphics log", [] { return Gfx::HasLogSink(); }},
+    {"folder picker log", [] { return FolderPicker::HasLogSink(); }},
+    {"folder picker after-request tick", [] { return FolderPicker::HasAfterHook(); }},
+    {"script log", [] { return HasScriptLogSink(); }},
 };
+
+void ToGamePrint(const std::string& line) { Log(line); }
 
 }  // namespace
 
-void WireGame(ShellServices& services) {
+void WireGame(ShellServices& services, SoundHooks& sound) {
   services.scripts = &InstallScriptBindings();
   services.limbGenerators = &LimbGenerators();
   services.cellGenerators = &CellGenerators();
@@ -71,18 +84,28 @@ void WireGame(ShellServices& services) {
   InstallPlayerSaveLoad();
   InstallFileWindows();
   SetMillisecondsFormatter(&FormatMilliseconds);
+  Gfx::SetLogSink(&ToGamePrint);
+  FolderPicker::SetLogSink(&ToGamePrint);
+  FolderPicker::SetAfterHook([] {
+    if (Shared().timeKeeper) Shared().timeKeeper->Tick();
+  });
+  SetScriptLogSink(&ToGamePrint);
+  sound.pauseAll = [] { Sound::Get().PauseAll(); };
+  sound.resumeAll = [] { Sound::Get().ResumeAll(); };
 }
 
-std::vector<std::string> MissingHooks() {
+std::vector<std::string> MissingHooks(const SoundHooks& sound) {
   std::vector<std::string> missing;
   for (const Hook& hook : kHooks) {
     if (!hook.installed()) missing.push_back(hook.name);
   }
+  if (!sound.pauseAll) missing.push_back("sound pause");
+  if (!sound.resumeAll) missing.push_back("sound resume");
   return missing;
 }
 
-bool CheckWiring(const std::vector<std::string>& servicesLeftOut) {
-  std::vector<std::string> missing = MissingHooks();
+bool CheckWiring(const SoundHooks& sound, const std::vector<std::string>& servicesLeftOut) {
+  std::vector<std::string> missing = MissingHooks(sound);
   missing.insert(missing.end(), servicesLeftOut.begin(), servicesLeftOut.end());
   if (missing.empty()) return true;
   std::string names;

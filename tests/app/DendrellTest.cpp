@@ -445,7 +445,7 @@ TEST_F(DendrellTest, MapEditorTestPlayReturnsToTheEditorUnchanged) {
   app.EnterMapEditor();
   TestMode* editor = rec.editor;
   ASSERT_TRUE(editor);
-  EXPECT_EQ(Shared().mapEditor, editor);
+  EXPECT_EQ(app.mapEditor, editor);
   driver.Updates(3);
   const int editorUpdates = editor->updates;
   EXPECT_GT(editorUpdates, 0);

@@ -396,13 +396,13 @@ TEST_F(MainMenuWindowTest, TheMapEditorLoadsBehindTheMenuAndEscapeAbandonsIt) {
     EXPECT_EQ(m.prompt->text, MainMenuWindow::kLoadingText);
     EXPECT_FALSE(m.backButton->shown);
     ASSERT_NE(modes->editor, nullptr);
-    EXPECT_EQ(Shared().mapEditor, modes->editor);
+    EXPECT_EQ(app.mapEditor, modes->editor);
     SlowMode* editor = modes->editor;
     Updates();
     EXPECT_EQ(app.currentMode, editor);
     if (abandon) {
       Escape();
-      EXPECT_EQ(Shared().mapEditor, nullptr);
+      EXPECT_EQ(app.mapEditor, nullptr);
       ExpectButtons();
       Updates(10);
       EXPECT_EQ(modes->editorUpdates, 0);

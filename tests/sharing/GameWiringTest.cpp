@@ -7,6 +7,9 @@
 
 #include "app/Log.h"
 #include "app/services/ShellServices.h"
+#include "platform/LoopCore.h"
+#include "platform/gfx/Gfx.h"
+#include "script/ScriptFault.h"
 #include "sharing/GameWiring.h"
 #include "world/GameWorkshop.h"
 #include "support/TestServices.h"
@@ -18,41 +21,50 @@ class GameWiringTest : public ::testing::Test {
   GameWiringTest() {
     SetLogMirror([this](const std::string& line) { lines.push_back(line); });
   }
-  ~GameWiringTest() override { SetLogMirror(nullptr); }
+  ~GameWiringTest() override {
+    SetScriptLogSink(nullptr);  // the script language's sinks outlive the test
+    SetLogMirror(nullptr);
+  }
 
   TestServices shared;  // the platform's and the game's shared state, fresh for each test
   ShellServices services;
+  SoundHooks sound;
   std::vector<std::string> lines;
 };
 
 TEST_F(GameWiringTest, NothingWiredNamesEveryHookInOneErrorLine) {
-  const std::vector<std::string> missing = MissingHooks();
-  EXPECT_EQ(missing.size(), 16u);
-  EXPECT_FALSE(CheckWiring());
+  const std::vector<std::string> missing = MissingHooks(sound);
+  EXPECT_EQ(missing.size(), 22u);
+  EXPECT_FALSE(CheckWiring(sound));
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].rfind("ERROR: ", 0), 0u) << lines[0];
   for (const std::string& name : missing) EXPECT_NE(lines[0].find(name), std::string::npos) << name;
 }
 
 TEST_F(GameWiringTest, WiredGamePassesUntilOneHookGoes) {
-  WireGame(services);
+  WireGame(services, sound);
   EXPECT_NE(services.scripts, nullptr);
   EXPECT_NE(services.limbGenerators, nullptr);
   EXPECT_NE(services.cellGenerators, nullptr);
-  EXPECT_TRUE(MissingHooks().empty());
-  EXPECT_TRUE(CheckWiring());
+  EXPECT_TRUE(MissingHooks(sound).empty());
+  EXPECT_TRUE(CheckWiring(sound));
   EXPECT_TRUE(lines.empty());
 
   SetGameWorkshopMaker(nullptr);
-  EXPECT_EQ(MissingHooks(), std::vector<std::string>{"workshop"});
-  EXPECT_FALSE(CheckWiring());
+  EXPECT_EQ(MissingHooks(sound), std::vector<std::string>{"workshop"});
+  EXPECT_FALSE(CheckWiring(sound));
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0], "ERROR: the game cannot start without these hooks and services: workshop");
+
+  // The platform's log lines reach the game print.
+  lines.clear();
+  Gfx::Report("ERROR: could not read image 'x.png'");
+  EXPECT_EQ(lines, std::vector<std::string>{"ERROR: could not read image 'x.png'"});
 }
 
 TEST_F(GameWiringTest, ServicesLeftOutFailTheCheckToo) {
-  WireGame(services);
-  EXPECT_FALSE(CheckWiring({"sound", "input"}));
+  WireGame(services, sound);
+  EXPECT_FALSE(CheckWiring(sound, {"sound", "input"}));
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0], "ERROR: the game cannot start without these hooks and services: sound, input");
 }

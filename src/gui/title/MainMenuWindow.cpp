@@ -225,7 +225,7 @@ void MainMenuWindow::ShowPrompt(int newState) {
 
 void MainMenuWindow::ShowButtons() {
   Shared().gameWindow = nullptr;
-  Shared().mapEditor = nullptr;
+  if (reads_.app) reads_.app->mapEditor = nullptr;
   active = true;
   if (state == kMenuButtons) return;
   SetState(kMenuButtons);

@@ -73,6 +73,8 @@ void SetLogSink(std::function<void(const std::string&)> sink) {
 }
 
 void SetAfterHook(std::function<void()> hook) { PlatformState::Current().folderPickerAfterHook = std::move(hook); }
+bool HasLogSink() { return static_cast<bool>(PlatformState::Current().folderPickerLogSink); }
+bool HasAfterHook() { return static_cast<bool>(PlatformState::Current().folderPickerAfterHook); }
 
 std::vector<std::vector<std::string>> ChooserCommands(const std::string& title, const std::string& absoluteStart) {
   // zenity preselects a folder given with a trailing separator.

@@ -20,6 +20,8 @@ void SetLogSink(std::function<void(const std::string&)> sink);
 // Runs after every request, chosen or not (the game measures its frame
 // time again there, so the time in the dialog is not one long frame).
 void SetAfterHook(std::function<void()> hook);
+bool HasLogSink();
+bool HasAfterHook();
 
 // The argument lists tried in order for a title and an absolute start
 // folder (tests read them).

@@ -36,6 +36,7 @@ int DeviceWidth() { return PlatformState::Current().deviceWidth; }
 int DeviceHeight() { return PlatformState::Current().deviceHeight; }
 
 void SetLogSink(std::function<void(const std::string&)> sink) { PlatformState::Current().gfxLogSink = std::move(sink); }
+bool HasLogSink() { return static_cast<bool>(PlatformState::Current().gfxLogSink); }
 
 void Report(const std::string& message) {
   if (const auto& sink = PlatformState::Current().gfxLogSink) {

@@ -27,6 +27,7 @@ int DeviceHeight();
 // does not compile). The application points it at the game print; until
 // then they go to the plain console print.
 void SetLogSink(std::function<void(const std::string&)> sink);
+bool HasLogSink();
 void Report(const std::string& message);
 
 }  // namespace Gfx

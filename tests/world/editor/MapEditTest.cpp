@@ -522,7 +522,7 @@ class MapEditPlayTest : public MapEditFilesTest {
     app.mainMenu = &menu;
     app.initialised = true;
     app.currentMode = editor.get();
-    Shared().mapEditor = editor.get();
+    app.mapEditor = editor.get();
     files.Install();  // the application's state is current from its making on
   }
   void TearDown() override {
