@@ -38,7 +38,7 @@ class Bench {
       // Each new fin hangs on the first branch with room, at the next angle.
       Branch* on = nullptr;
       for (Branch* b : creature.branches) {
-        if (b->acceptsLimbs && b->children.size() < 8) {
+        if (b->acceptsLimbs && b->Children().size() < 8) {
           on = b;
           break;
         }

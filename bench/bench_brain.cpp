@@ -116,7 +116,7 @@ class SteppedBrain {
   int SpikingAxons() {
     int n = 0;
     for (const auto& b : brain_.Biobits()) {
-      if (b->neuriteType == kAxon && b->depth == 1 && b->spikeCounter == 7) ++n;
+      if (b->NeuriteType() == kAxon && b->depth == 1 && b->spikeCounter == 7) ++n;
       b->spikeCounter = 0;
     }
     return n;

@@ -83,7 +83,7 @@ void BM_FindPathCrowded(benchmark::State& state) {
   HexTile* to = g.GetTileAt(6, -6, 0);
   size_t length = 0;
   for (auto _ : state) {
-    auto path = g.FindPath(from->tile, to, from->cell->id);
+    auto path = g.FindPath(from->Tile(), to, from->cell->id);
     length = path.size();
     benchmark::DoNotOptimize(path.data());
   }

@@ -130,7 +130,7 @@ void MakeCreature(DishEngine& dish, const Vector2& origin) {
     Biobit* tip = GrowAxon(brain, senses[s]);
     if (tip == nullptr || motors.empty()) continue;
     tip->AddSynapse(motors[s % motors.size()], "excite");
-    senses[s]->neighbours.front()->AddSynapse(motors[(s + 1) % motors.size()], "excite");
+    senses[s]->Neighbours().front()->AddSynapse(motors[(s + 1) % motors.size()], "excite");
   }
 }
 

@@ -92,11 +92,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     window.SelectPaintTool();
     Biobit* shown = nullptr;
     int live = 0;
-    for (const auto& b : brain.Biobits()) live += b->deleted ? 0 : 1;
+    for (const auto& b : brain.Biobits()) live += b->IsDeleted() ? 0 : 1;
     if (live > 0) {
       int pick = gestures.empty() ? 0 : static_cast<uint8_t>(gestures[0]) % live;
       for (const auto& b : brain.Biobits()) {
-        if (!b->deleted && pick-- == 0) shown = b.get();
+        if (!b->IsDeleted() && pick-- == 0) shown = b.get();
       }
     }
     if (shown) window.SetSelection({shown->id});

@@ -68,9 +68,11 @@ echo "== tests under Xvfb"
 # The golden tests share this display one at a time; each end-to-end run
 # starts an X server of its own, so up to three run side by side (each game
 # keeps about one core busy drawing in software). The longest take over four
-# minutes on a loaded two-core machine with software GL.
+# minutes on a loaded two-core machine with software GL. -noreset: the
+# server would reset whenever its last client left, and refuse the next
+# test program that connects meanwhile.
 X11_JOBS=$(( JOBS < 3 ? JOBS : 3 ))
-(cd "$ROOT/build" && LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1920x1080x24" \
+(cd "$ROOT/build" && LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \
   ctest -L x11 -j "$X11_JOBS" --output-on-failure --timeout 600 --no-tests=error)
 
 echo "== script-driven suites"

@@ -69,10 +69,10 @@ Biobit* BiobitGenerator::MakeCellNested(Brain& brain, HexTile* tile, Biobit* par
     biobit->graphic = "cell_basic.svg";
   }
   ApplyScript(*biobit);
-  if (parent) biobit->canMove = false;
+  if (parent) biobit->permissions.canMove = false;
   if (tile) biobit->PlaceOnTile(tile, false);
 
-  std::shared_ptr<Bundle> bundle = biobit->bundle;
+  std::shared_ptr<Bundle> bundle = biobit->GetBundle();
   while (bundle && !bundle->pendingNames.empty()) {
     const std::string memberName = bundle->pendingNames.back();
     bundle->pendingNames.pop_back();

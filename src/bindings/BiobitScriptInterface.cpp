@@ -27,44 +27,41 @@ struct BiobitState {
         description(b.description),
         text(b.text),
         graphic(b.graphic),
-        neuriteType(b.neuriteType),
-        canMove(b.canMove),
-        canConnect(b.canConnect),
-        canAccept(b.canAcceptConnections),
-        canDelete(b.canDelete),
+        neuriteType(b.NeuriteType()),
+        canMove(b.permissions.canMove),
+        canConnect(b.permissions.canConnect),
+        canAccept(b.permissions.canAcceptConnections),
+        canDelete(b.permissions.canDelete),
         capacitance(b.capacitance),
         resistance(b.resistance),
         startingVoltage(b.startingVoltage),
         simulateAxons(b.cell && b.cell->simulateAxons),
         options(CopyChoices(&b.options)),
         channels(b.channels),
-        bundle(b.bundle),
-        bundleNames(b.bundle ? b.bundle->pendingNames.size() : 0),
-        bundleNumbers(b.bundle ? b.bundle->pendingDirections.size() : 0) {}
+        bundle(b.GetBundle()),
+        bundleNames(b.GetBundle() ? b.GetBundle()->pendingNames.size() : 0),
+        bundleNumbers(b.GetBundle() ? b.GetBundle()->pendingDirections.size() : 0) {}
 
   void Restore(Biobit& b) const {
     b.name = name;
     b.description = description;
     b.text = text;
     b.graphic = graphic;
-    if (b.neuriteType != neuriteType) b.SetNeuriteType(neuriteType);
-    b.canMove = canMove;
-    b.canConnect = canConnect;
-    b.canAcceptConnections = canAccept;
-    b.canDelete = canDelete;
+    if (b.NeuriteType() != neuriteType) b.SetNeuriteType(neuriteType);
+    b.permissions.canMove = canMove;
+    b.permissions.canConnect = canConnect;
+    b.permissions.canAcceptConnections = canAccept;
+    b.permissions.canDelete = canDelete;
     b.capacitance = capacitance;
     b.resistance = resistance;
     b.startingVoltage = startingVoltage;
     if (b.cell) b.cell->simulateAxons = simulateAxons;
     b.options = options;
     b.channels = channels;
-    if (b.bundle != bundle) {
-      if (b.bundle) b.bundle->Forget(&b);
-      b.bundle = bundle;
-    }
-    if (b.bundle) {
-      b.bundle->pendingNames.resize(std::min(b.bundle->pendingNames.size(), bundleNames));
-      b.bundle->pendingDirections.resize(std::min(b.bundle->pendingDirections.size(), bundleNumbers));
+    b.RestoreBundle(bundle);
+    if (b.GetBundle()) {
+      b.GetBundle()->pendingNames.resize(std::min(b.GetBundle()->pendingNames.size(), bundleNames));
+      b.GetBundle()->pendingDirections.resize(std::min(b.GetBundle()->pendingDirections.size(), bundleNumbers));
     }
   }
 
@@ -173,9 +170,9 @@ Ref<VMValue> BiobitScriptInterface::Call(VMScope&, const std::string& name, cons
     CheckArgumentCount("cell.add_to_bundle", arguments, 2, 2);
     float number = RawNumber(arguments, 1);
     if (!CheckFinite(number, "cell.add_to_bundle")) return Ref<VMValue>();
-    if (!biobit->bundle) biobit->MakeBundle();
-    biobit->bundle->pendingNames.push_back(RawText(arguments, 0));
-    biobit->bundle->pendingDirections.push_back(ToIntChecked(number));
+    if (!biobit->GetBundle()) biobit->MakeBundle();
+    biobit->GetBundle()->pendingNames.push_back(RawText(arguments, 0));
+    biobit->GetBundle()->pendingDirections.push_back(ToIntChecked(number));
   } else if (name == "add_variants" || name == "add_varients") {
     CheckArgumentCount("cell.add_variants", arguments, 3, 5);
     if (!createOptions) return Ref<VMValue>();
@@ -219,11 +216,11 @@ Ref<VMValue> BiobitScriptInterface::Get(VMScope&, const std::string& name) {
   if (name == "desc") return VMValue::FromString(b.description);
   if (name == "text") return VMValue::FromString(b.text);
   if (name == "graphic") return VMValue::FromString(b.graphic);
-  if (name == "type") return VMValue::FromNumber(static_cast<float>(b.neuriteType));
-  if (name == "can_move") return MakeBoolValue(b.canMove);
-  if (name == "can_connect") return MakeBoolValue(b.canConnect);
-  if (name == "can_accept_connections") return MakeBoolValue(b.canAcceptConnections);
-  if (name == "can_delete") return MakeBoolValue(b.canDelete);
+  if (name == "type") return VMValue::FromNumber(static_cast<float>(b.NeuriteType()));
+  if (name == "can_move") return MakeBoolValue(b.permissions.canMove);
+  if (name == "can_connect") return MakeBoolValue(b.permissions.canConnect);
+  if (name == "can_accept_connections") return MakeBoolValue(b.permissions.canAcceptConnections);
+  if (name == "can_delete") return MakeBoolValue(b.permissions.canDelete);
   if (name == "efferent" || name == "optionlabel" || name == "option") return VMValue::FromNumber(0.0f);
   if (name == "capacitance") return VMValue::FromNumber(b.capacitance);
   if (name == "resistance") return VMValue::FromNumber(b.resistance);
@@ -253,16 +250,16 @@ void BiobitScriptInterface::Set(VMScope&, const std::string& name, const Ref<VMV
   } else if (name == "type") {
     b.SetNeuriteType(ToIntChecked(number));
   } else if (name == "can_move") {
-    b.canMove = number > 0.0f;
+    b.permissions.canMove = number > 0.0f;
   } else if (name == "can_connect") {
-    b.canConnect = number > 0.0f;
+    b.permissions.canConnect = number > 0.0f;
   } else if (name == "can_accept_connections") {
-    b.canAcceptConnections = number > 0.0f;
+    b.permissions.canAcceptConnections = number > 0.0f;
   } else if (name == "can_delete") {
-    b.canDelete = number > 0.0f;
+    b.permissions.canDelete = number > 0.0f;
   } else if (name == "efferent") {
-    b.canMove = number > 0.0f;
-    b.canConnect = number <= 0.0f;
+    b.permissions.canMove = number > 0.0f;
+    b.permissions.canConnect = number <= 0.0f;
   } else if (name == "capacitance") {
     b.capacitance = number;
   } else if (name == "resistance") {

@@ -265,14 +265,11 @@ ordered_json ToJsonFromCache(const Creature& creature) {
 }
 
 std::vector<b2Joint*> JointsFromJson(const ordered_json& joints, const ordered_json& springs,
-                                     const std::vector<Branch*>& branches, PhysicsEngine& physics) {
+                                     const std::map<int, b2Body*>& bodies, PhysicsEngine& physics) {
   std::vector<b2Joint*> made;
   auto bodyNumbered = [&](int number) -> b2Body* {
-    b2Body* found = nullptr;
-    if (number < 0) return nullptr;
-    for (Branch* b : branches)
-      if (b->savedBodyNumber == number) found = b->body;
-    return found;
+    auto found = bodies.find(number);
+    return found == bodies.end() ? nullptr : found->second;
   };
   for (const ordered_json& record : joints) {
     if (!record.is_object() || Json::Find(record, "muscle") != nullptr) continue;
@@ -384,7 +381,9 @@ std::unique_ptr<Creature> Build(ordered_json kept, DishEngine& dish) {
   LoadBiobitsFromJson(document[4], brain);
 
   const DocumentParts parts(creature.get());
-  auto branches = BranchRecord::FromJson(document[2], dish, &brain, CollisionGroupFor(creature->id), &parts);
+  BranchRecord::BodyNumbers bodies;
+  auto branches =
+      BranchRecord::FromJson(document[2], dish, &brain, CollisionGroupFor(creature->id), &parts, &bodies);
   if (branches.empty()) {
     Log("ERROR: refused a creature document: none of its branches could be built");
     creature->Destroy();
@@ -399,9 +398,9 @@ std::unique_ptr<Creature> Build(ordered_json kept, DishEngine& dish) {
   // The muscles claim their joint records ("muscle"), which the joint loader skips.
   ordered_json jointRecords = document[0];
   for (auto& muscle :
-       Muscle::FromJson(document[3], jointRecords, creature->branches, dish.physics->world.get(), &brain))
+       Muscle::FromJson(document[3], jointRecords, bodies, dish.physics->world.get(), &brain))
     creature->AdoptMuscle(std::move(muscle));
-  for (b2Joint* joint : CreatureDocument::JointsFromJson(jointRecords, document[1], creature->branches, *dish.physics))
+  for (b2Joint* joint : CreatureDocument::JointsFromJson(jointRecords, document[1], bodies, *dish.physics))
     creature->AddJoint(joint);
   if (document.size() > 9 && document[9].is_array()) {
     for (auto& photophore : Photophore::FromJson(creature->CollectLights(), document[9], &brain))
@@ -417,7 +416,7 @@ std::unique_ptr<Creature> Build(ordered_json kept, DishEngine& dish) {
   }
   creature->UpdateMass();
   for (Branch* b : creature->branches)
-    if (b->parent == nullptr) creature->baseBranch = b;
+    if (b->Parent() == nullptr) creature->baseBranch = b;
   Log("+++++ finished creature load ++++");
   return creature;
 }

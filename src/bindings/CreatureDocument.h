@@ -1,6 +1,7 @@
 #pragma once
 #include <box2d/box2d.h>
 
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -51,9 +52,10 @@ std::unique_ptr<Creature> FromJsonText(const std::string& text, DishEngine& dish
 // everything built for it destroyed).
 std::unique_ptr<Creature> FromJson(const nlohmann::ordered_json& document, DishEngine& dish);
 // The joints of section [0] (records marked "muscle" skipped) with the
-// springs of section [1], between the loaded branches' bodies.
+// springs of section [1], between the loaded branches' bodies by their
+// records' numbers.
 std::vector<b2Joint*> JointsFromJson(const nlohmann::ordered_json& joints, const nlohmann::ordered_json& springs,
-                                     const std::vector<Branch*>& branches, PhysicsEngine& physics);
+                                     const std::map<int, b2Body*>& bodies, PhysicsEngine& physics);
 
 // Installs the document as the creature's (cached by a new creature).
 void InstallCreatureDocument();

@@ -34,7 +34,7 @@ bool LimbGenerator::MakeLimb(ILimbTarget& limb, DishEngine& dish, int groupIndex
   }
   bool rooted = false;
   for (Branch* branch : limb.Branches()) {
-    rooted = rooted || branch->parent == nullptr;
+    rooted = rooted || branch->Parent() == nullptr;
     if (branch->attachPoint) branch->attachPoint->x -= 1.5f;
   }
   if (!rooted) {

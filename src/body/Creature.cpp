@@ -91,7 +91,7 @@ Vector2 TurnedDegrees(const Vector2& v, float degrees) {
 // The first branch of the list whose parent is none or outside the list.
 Branch* FirstRoot(const std::vector<Branch*>& list) {
   for (Branch* b : list) {
-    if (b != nullptr && (b->parent == nullptr || !Contains(list, b->parent))) return b;
+    if (b != nullptr && (b->Parent() == nullptr || !Contains(list, b->Parent()))) return b;
   }
   return nullptr;
 }
@@ -101,8 +101,8 @@ bool HangsFrom(const Branch* branch, const Branch* root, const std::vector<Branc
   const Branch* b = branch;
   for (size_t steps = 0; b != nullptr && steps <= list.size(); ++steps) {
     if (b == root) return true;
-    if (!Contains(list, b->parent)) return false;
-    b = b->parent;
+    if (!Contains(list, b->Parent())) return false;
+    b = b->Parent();
   }
   return false;
 }
@@ -252,10 +252,10 @@ void Creature::RemoveBranch(Branch* branch, bool withChildren, bool gib) {
   for (b2Joint* joint : std::vector<b2Joint*>(joints)) {
     if (Links(joint, branch->body)) CutJoint(joint);
   }
-  if (branch->parent != nullptr) branch->parent->RemoveChild(branch);
+  if (branch->Parent() != nullptr) branch->Parent()->RemoveChild(branch);
   if (withChildren) {
     for (Branch* child : std::vector<Branch*>(branches)) {
-      if (child->parent == branch) RemoveBranch(child, true, gib);
+      if (child->Parent() == branch) RemoveBranch(child, true, gib);
     }
   }
   Erase(branches, branch);
@@ -274,7 +274,7 @@ std::vector<Branch*> Creature::CollectSubtree(Branch* branch) const {
   while (added) {
     added = false;
     for (Branch* b : branches) {
-      if (!Contains(collected, b) && Contains(collected, b->parent)) {
+      if (!Contains(collected, b) && Contains(collected, b->Parent())) {
         collected.push_back(b);
         added = true;
       }
@@ -454,14 +454,14 @@ void SetBranchListPosition(const std::vector<Branch*>& list, const std::optional
   root->SetAngleDegrees(angle);
   const Vector2 origin = root->GetPosition();
   for (Branch* c : list) {
-    if (c == root || c->body == nullptr || c->parent == nullptr) continue;
+    if (c == root || c->body == nullptr || c->Parent() == nullptr) continue;
     // A second root and what hangs from it stay where they are.
     if (!HangsFrom(c, root, list)) continue;
     Vector2 offset;
-    for (Branch* b = c; b != root && b != nullptr; b = b->parent) {
+    for (Branch* b = c; b != root && b != nullptr; b = b->Parent()) {
       if (b->ParentOffset()) offset = Vector2::Add(offset, *b->ParentOffset());
     }
-    float t = std::fmod(c->parent->GetAngleDegrees() - c->ReferenceAngle(), 360.0f);
+    float t = std::fmod(c->Parent()->GetAngleDegrees() - c->ReferenceAngle(), 360.0f);
     c->SetPosition(Vector2::Add(origin, TurnedDegrees(offset, t)));
     c->SetAngleDegrees(c->AngleOffset() + t);
   }

@@ -58,7 +58,7 @@ void Creature::Update(float dt, bool live) {
   if (IsAlive()) {
     if (LevelFlag("creature_death")) {
       if (calories < kStarvation) KillBranch(baseBranch);
-      bool limbLeft = std::any_of(baseBranch->children.begin(), baseBranch->children.end(),
+      bool limbLeft = std::any_of(baseBranch->Children().begin(), baseBranch->Children().end(),
                                   [](const Branch* child) { return !child->decomposing; });
       if (!limbLeft) KillBranch(baseBranch);
     }

@@ -34,7 +34,7 @@ bool Listed(const std::vector<T*>& list, const T* item) {
 }
 
 // The cell's tile when the cell is a live soma on one.
-HexTile* TileOf(const Biobit* cell) { return cell != nullptr && !cell->deleted ? cell->tile : nullptr; }
+HexTile* TileOf(const Biobit* cell) { return cell != nullptr && !cell->IsDeleted() ? cell->Tile() : nullptr; }
 
 bool Highlighted(const Biobit* cell) {
   const HexTile* tile = TileOf(cell);
@@ -57,8 +57,8 @@ class LineBuilder {
     for (Branch* branch : creature_.branches) {
       if (!branch->IsAlive() || branch->killed) continue;
       auto* organ = dynamic_cast<Organ*>(branch->organ);
-      if (organ == nullptr || !organ->hasCell || organ->cell == nullptr || organ->cell->deleted) continue;
-      HexTile* tile = organ->cell->tile;
+      if (organ == nullptr || !organ->hasCell || organ->cell == nullptr || organ->cell->IsDeleted()) continue;
+      HexTile* tile = organ->cell->Tile();
       bool on = tile != nullptr && tile->highlighted;
       if (Pointed(hovered, branch)) {
         brain_.SetCurrentGanglion(tile != nullptr ? tile->ganglion : nullptr);

@@ -47,7 +47,7 @@ void NoteBrainChange(const Biobit& b) {
 Biobit::Biobit() = default;
 
 Biobit::~Biobit() {
-  if (bundle) bundle->Forget(this);
+  if (bundle_) bundle_->Forget(this);
 }
 
 Biobit& Biobit::Setup() {
@@ -62,10 +62,10 @@ void Biobit::CreateGrowthTimer() {
 }
 
 void Biobit::ResetEditFlags() {
-  canMove = true;
-  canConnect = true;
-  canAcceptConnections = true;
-  canDelete = true;
+  permissions.canMove = true;
+  permissions.canConnect = true;
+  permissions.canAcceptConnections = true;
+  permissions.canDelete = true;
   customGraphic_ = false;
   graphic.clear();
   text.clear();
@@ -73,7 +73,7 @@ void Biobit::ResetEditFlags() {
 
 void Biobit::SetNeuriteType(int type) {
   NoteBrainChange(*this);
-  neuriteType = type;
+  neuriteType_ = type;
   if (!IsNeuriteType(type) || !growTimer) return;
   growTimer->duration = type == kSoma ? 200 : 80;
   growTimer->Reset();
@@ -84,7 +84,7 @@ void Biobit::MarkChanged() {
   changeCounter = 2;
 }
 
-Ganglion* Biobit::GetGanglion() const { return tile ? tile->ganglion : nullptr; }
+Ganglion* Biobit::GetGanglion() const { return tile_ ? tile_->ganglion : nullptr; }
 
 bool Biobit::IsGhost() const { return cell && cell->ghost; }
 
@@ -94,18 +94,24 @@ Brain* Biobit::GetBrain() const {
   return g ? g->brain : nullptr;
 }
 
-int Biobit::IndexInBundle() const { return bundle ? bundle->IndexOf(this) : -1; }
+void Biobit::RestoreBundle(const std::shared_ptr<Bundle>& bundle) {
+  if (bundle == bundle_) return;
+  if (bundle_) bundle_->Forget(this);
+  bundle_ = bundle;
+}
 
-bool Biobit::IsBundleBase() const { return bundle && bundle->GetBase() == this; }
+int Biobit::IndexInBundle() const { return bundle_ ? bundle_->IndexOf(this) : -1; }
+
+bool Biobit::IsBundleBase() const { return bundle_ && bundle_->GetBase() == this; }
 
 Bundle* Biobit::MakeBundle() {
   // A former bundle lets go of it, so that it never lists a freed biobit.
-  if (bundle) bundle->Forget(this);
-  bundle = std::make_shared<Bundle>();
-  bundle->members.push_back(this);
-  bundle->offsets.push_back({0.0f, 0.0f, 0.0f});
-  canMove = true;
-  return bundle.get();
+  if (bundle_) bundle_->Forget(this);
+  bundle_ = std::make_shared<Bundle>();
+  bundle_->members.push_back(this);
+  bundle_->offsets.push_back({0.0f, 0.0f, 0.0f});
+  permissions.canMove = true;
+  return bundle_.get();
 }
 
 void Biobit::PlaceOnTile(HexTile* target, bool force) {
@@ -113,13 +119,13 @@ void Biobit::PlaceOnTile(HexTile* target, bool force) {
   Ganglion* ganglion = target->ganglion;
   if (force || (ganglion && ganglion->CanPlaceBiobit(target, this, true))) {
     RemoveFromTile();
-    tile = target;
+    tile_ = target;
     onTile_ = true;
-    tile->AddBiobit(this);
+    tile_->AddBiobit(this);
     if (IsBundleBase() && ganglion) {
       // Copies: a member's placement never changes the bundle, but stay safe.
-      std::vector<Biobit*> members = bundle->members;
-      std::vector<Vector3> offsets = bundle->offsets;
+      std::vector<Biobit*> members = bundle_->members;
+      std::vector<Vector3> offsets = bundle_->offsets;
       for (size_t i = 1; i < members.size() && i < offsets.size(); ++i) {
         if (HexTile* t = ganglion->GetTile(target->coordinate + offsets[i])) members[i]->PlaceOnTile(t, false);
       }
@@ -128,29 +134,36 @@ void Biobit::PlaceOnTile(HexTile* target, bool force) {
   }
   Log(" ERROR: tried to place biobit at " + target->coordinate.ToString() + " but it couldn't fit! xxxx");
   Log("   (we're placing it there anyway) ");
-  Log("        biobit : " + NeuriteTypeName(neuriteType) + " name: '" + name + "'");
+  Log("        biobit : " + NeuriteTypeName(neuriteType_) + " name: '" + name + "'");
   RemoveFromTile();
-  tile = target;
+  tile_ = target;
   onTile_ = true;
-  tile->AddBiobit(this);
+  tile_->AddBiobit(this);
 }
 
 void Biobit::RemoveFromTile() {
-  if (tile) tile->RemoveBiobit(this);
-  tile = nullptr;
+  if (tile_) tile_->RemoveBiobit(this);
+  tile_ = nullptr;
   onTile_ = false;
 }
 
 void Biobit::Connect(Biobit* a, Biobit* b) {
   if (!a || !b) return;
-  if (!Contains(a->neighbours, b)) a->neighbours.push_back(b);
-  if (!Contains(b->neighbours, a)) b->neighbours.push_back(a);
+  if (!Contains(a->neighbours_, b)) a->neighbours_.push_back(b);
+  if (!Contains(b->neighbours_, a)) b->neighbours_.push_back(a);
 }
 
 void Biobit::Disconnect(Biobit* a, Biobit* b) {
   if (!a || !b) return;
-  EraseAll(a->neighbours, b);
-  EraseAll(b->neighbours, a);
+  EraseAll(a->neighbours_, b);
+  EraseAll(b->neighbours_, a);
+}
+
+void Biobit::UnlinkLeaving(const std::unordered_set<const Biobit*>& leaving) {
+  neighbours_.erase(std::remove_if(neighbours_.begin(), neighbours_.end(),
+                                   [&](const Biobit* x) { return leaving.count(x) > 0; }),
+                    neighbours_.end());
+  if (leaving.count(mirrorSource_)) mirrorSource_ = nullptr;
 }
 
 void Biobit::SetDepth(int newDepth, std::vector<Biobit*>* visited) {
@@ -164,7 +177,7 @@ void Biobit::SetDepth(int newDepth, std::vector<Biobit*>* visited) {
     visited = &fresh;
   }
   depth = newDepth;
-  for (Biobit* n : neighbours) {
+  for (Biobit* n : neighbours_) {
     if (Contains(*visited, n)) continue;
     visited->push_back(n);
     n->SetDepth(newDepth + 1, visited);
@@ -173,7 +186,7 @@ void Biobit::SetDepth(int newDepth, std::vector<Biobit*>* visited) {
 
 Biobit* Biobit::GetParent() {
   if (IsSoma()) return this;
-  for (Biobit* n : neighbours) {
+  for (Biobit* n : neighbours_) {
     if (n->depth < depth) return n;
   }
   return this;
@@ -186,11 +199,11 @@ Biobit* Biobit::GetBranchStart() {
     // A tile without a shallower neighbour is its own parent: the walk ends there.
     if (p == b) break;
     int deeper = 0;
-    for (Biobit* n : p->neighbours) {
+    for (Biobit* n : p->neighbours_) {
       if (n->depth >= p->depth) ++deeper;
     }
     if (deeper > 1) break;
-    if (!p->synapses.empty()) break;
+    if (!p->synapses_.empty()) break;
     if (p->GetGanglion() == b->GetGanglion() && !p->IsSoma()) {
       b = p;
       continue;
@@ -203,11 +216,11 @@ Biobit* Biobit::GetBranchStart() {
 bool Biobit::HasForkDownstream() const {
   const Biobit* b = this;
   while (true) {
-    size_t n = b->neighbours.size();
+    size_t n = b->neighbours_.size();
     if (n <= 1) return false;
     if (n > 2) return true;
     const Biobit* next = nullptr;
-    for (const Biobit* nb : b->neighbours) {
+    for (const Biobit* nb : b->neighbours_) {
       if (nb->depth > b->depth) {
         next = nb;
         break;
@@ -225,8 +238,8 @@ int Biobit::CountSynapsesDownstream(int start) const {
   while (!pending.empty()) {
     const Biobit* b = pending.back();
     pending.pop_back();
-    count += static_cast<int>(b->synapses.size());
-    for (const Biobit* n : b->neighbours) {
+    count += static_cast<int>(b->synapses_.size());
+    for (const Biobit* n : b->neighbours_) {
       if (n->depth > b->depth && std::find(visited.begin(), visited.end(), n) == visited.end()) {
         visited.push_back(n);
         pending.push_back(n);
@@ -242,7 +255,7 @@ std::vector<Biobit*> Biobit::CollectNeurite(std::vector<Biobit*>* visited, bool 
   if (!includeSelf && IsSoma()) return {};
   visited->push_back(this);
   std::vector<Biobit*> result{this};
-  for (Biobit* n : neighbours) {
+  for (Biobit* n : neighbours_) {
     if (Contains(*visited, n)) continue;
     std::vector<Biobit*> part = n->CollectNeurite(visited, false);
     result.insert(result.end(), part.begin(), part.end());
@@ -251,26 +264,26 @@ std::vector<Biobit*> Biobit::CollectNeurite(std::vector<Biobit*>* visited, bool 
 }
 
 bool Biobit::MatchesSomaName(const std::string& wanted) const {
-  if (!IsSoma() || bundle || !canDelete) return false;
+  if (!IsSoma() || bundle_ || !permissions.canDelete) return false;
   return wanted.empty() || EqualIgnoringCase(wanted, name);
 }
 
 void Biobit::Destroy() {
-  if (deleted) return;
+  if (deleted_) return;
   NoteBrainChange(*this);
-  deleted = true;
-  std::vector<Biobit*> linked = neighbours;
+  deleted_ = true;
+  std::vector<Biobit*> linked = neighbours_;
   for (Biobit* n : linked) {
     if (n->depth <= depth) {
-      EraseAll(n->neighbours, static_cast<Biobit*>(this));
+      EraseAll(n->neighbours_, static_cast<Biobit*>(this));
     } else {
       n->Destroy();
     }
   }
-  neighbours.clear();
+  neighbours_.clear();
   RemoveAllSynapses();
   if (IsBundleBase()) {
-    std::vector<Biobit*> members = bundle->members;
+    std::vector<Biobit*> members = bundle_->members;
     for (Biobit* m : members) {
       if (m != this) m->Destroy();
     }
@@ -292,15 +305,15 @@ void Biobit::CutAllConnections() {
       if (other->HasSynapseTo(this)) other->RemoveSynapsesTo(this);
     }
   }
-  std::vector<Biobit*> linked = neighbours;
+  std::vector<Biobit*> linked = neighbours_;
   for (Biobit* n : linked) n->Destroy();
 }
 
 void Biobit::ReplaceGhostWith(Biobit* other) {
   if (!other || other == this) return;
-  if (IsBundleBase() && other->bundle && bundle->members.size() == other->bundle->members.size()) {
-    std::vector<Biobit*> mine = bundle->members;
-    std::vector<Biobit*> theirs = other->bundle->members;
+  if (IsBundleBase() && other->bundle_ && bundle_->members.size() == other->bundle_->members.size()) {
+    std::vector<Biobit*> mine = bundle_->members;
+    std::vector<Biobit*> theirs = other->bundle_->members;
     for (size_t i = mine.size() - 1; i >= 1; --i) mine[i]->ReplaceGhostWith(theirs[i]);
   }
   ResetEditFlags();
@@ -320,7 +333,7 @@ void Biobit::Update() {
     const Timer* timer = std::as_const(growTimer).get();
     if (timer && !timer->done) {
       bool parentsGrown = true;
-      for (const Biobit* n : neighbours) {
+      for (const Biobit* n : neighbours_) {
         if (n->depth < depth && n->growTimer && !n->growTimer->done) parentsGrown = false;
       }
       // By the time keeper's frame time.
@@ -340,7 +353,7 @@ void Biobit::Update() {
   }
   if (spikeCounter > 0) {
     --spikeCounter;
-    for (Biobit* n : neighbours) {
+    for (Biobit* n : neighbours_) {
       if (n->depth > depth) n->spikeCounter = n->spikeCounter != 0 ? 2 : -1;
     }
   }
@@ -349,8 +362,10 @@ void Biobit::Update() {
   if (changeCounter > 0) --changeCounter;
 }
 
+void Biobit::TakeSynapse(std::unique_ptr<Synapse> synapse) { synapses_.push_back(std::move(synapse)); }
+
 bool Biobit::HasSynapseTo(const Biobit* post) const {
-  for (const auto& s : synapses) {
+  for (const auto& s : synapses_) {
     if (s->post == post) return true;
   }
   return false;
@@ -361,7 +376,7 @@ void Biobit::AddSynapse(Biobit* post, const std::string& typeName) {
   NoteBrainChange(*this);
   auto synapse = std::make_unique<Synapse>();
   synapse->Init(this, post, typeName);
-  synapses.push_back(std::move(synapse));
+  synapses_.push_back(std::move(synapse));
 }
 
 void Biobit::RemoveSynapse(Synapse* synapse) {
@@ -369,20 +384,20 @@ void Biobit::RemoveSynapse(Synapse* synapse) {
   NoteBrainChange(*this);
   if (synapse->pre && synapse->preChannel) EraseAll(synapse->pre->channels, synapse->preChannel);
   if (synapse->post && synapse->postChannel) EraseAll(synapse->post->channels, synapse->postChannel);
-  synapses.erase(std::remove_if(synapses.begin(), synapses.end(),
+  synapses_.erase(std::remove_if(synapses_.begin(), synapses_.end(),
                                 [synapse](const std::unique_ptr<Synapse>& s) { return s.get() == synapse; }),
-                 synapses.end());
+                 synapses_.end());
 }
 
 void Biobit::RemoveAllSynapses() {
   std::vector<Synapse*> all;
-  for (const auto& s : synapses) all.push_back(s.get());
+  for (const auto& s : synapses_) all.push_back(s.get());
   for (Synapse* s : all) RemoveSynapse(s);
 }
 
 void Biobit::RemoveSynapsesTo(const Biobit* post) {
   std::vector<Synapse*> matching;
-  for (const auto& s : synapses) {
+  for (const auto& s : synapses_) {
     if (s->post == post) matching.push_back(s.get());
   }
   for (Synapse* s : matching) RemoveSynapse(s);
@@ -391,7 +406,7 @@ void Biobit::RemoveSynapsesTo(const Biobit* post) {
 void Biobit::SetSynapseStrength(float strength) {
   NoteBrainChange(*this);
   bool changed = false;
-  for (const auto& s : synapses) {
+  for (const auto& s : synapses_) {
     if (s->strength != strength) {
       s->strength = strength;
       changed = true;
@@ -402,8 +417,8 @@ void Biobit::SetSynapseStrength(float strength) {
 
 void Biobit::MaintainSynapses() {
   std::vector<Synapse*> dropped;  // rare: allocates only when a post biobit went
-  for (const auto& s : synapses) {
-    if (s->post && s->post->deleted) dropped.push_back(s.get());
+  for (const auto& s : synapses_) {
+    if (s->post && s->post->deleted_) dropped.push_back(s.get());
     bool changed = (s->pre && s->pre->changeCounter > 0) || (s->post && s->post->changeCounter > 0);
     if (changed) s->EnsureChannels();
   }
@@ -452,7 +467,7 @@ void Biobit::AddOption(const std::shared_ptr<Choice>& choice) {
   options.push_back(choice);
 }
 
-std::string Biobit::GetTypeLabel() const { return Capitalize(name + " " + NeuriteTypeName(neuriteType), true); }
+std::string Biobit::GetTypeLabel() const { return Capitalize(name + " " + NeuriteTypeName(neuriteType_), true); }
 
 float Biobit::GetIonConductance(int ion) const {
   float sum = 0.0f;
@@ -498,8 +513,8 @@ inline __attribute__((always_inline)) void UpdateChannelsAndSum(const Biobit& b,
 // One biobit's substep, inline in the cell's loop over its biobits.
 inline __attribute__((always_inline)) void SimulateOne(Biobit& b, int step) {
   MathSolver* solver = b.cell && b.cell->solver.HasNode(b.solverNode) ? &b.cell->solver : nullptr;
-  if (b.mirrored) {
-    for (const auto& s : b.synapses) IonChannel::UpdatePair(s->preChannel.get(), s->postChannel.get(), step);
+  if (b.IsMirrored()) {
+    for (const auto& s : b.Synapses()) IonChannel::UpdatePair(s->preChannel.get(), s->postChannel.get(), step);
   } else {
     if (!solver) {
       for (const auto& channel : b.channels) channel->Update(step);
@@ -511,15 +526,14 @@ inline __attribute__((always_inline)) void SimulateOne(Biobit& b, int step) {
       solver->g[node] = {g[0], g[1]};
     }
   }
-  if (b.neuriteType == kAxon && b.depth == 1 && b.voltage > -10.0f) b.spikeCounter = 7;
+  if (b.NeuriteType() == kAxon && b.depth == 1 && b.voltage > -10.0f) b.spikeCounter = 7;
   // A tile the set-up gave no node keeps its voltage.
   if (solver) b.voltage = solver->V[static_cast<size_t>(b.solverNode)];
   // The history grows to twice its length plus 10, so most substeps allocate nothing.
   std::vector<float>& history = b.voltageHistory;
   if (history.size() == history.capacity()) history.reserve(history.size() * 2 + 10);
   history.push_back(b.voltage);
-  b.modulationFactor = b.nextModulationFactor;
-  b.nextModulationFactor = 1.0f;
+  b.TakeCollectedModulation();
 }
 
 }  // namespace

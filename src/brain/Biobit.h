@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "app/time/Timer.h"
@@ -64,10 +65,21 @@ class GrowthTimer {
   uintptr_t bits_ = 0;
 };
 
+// What the player may do with a biobit in the brain editor; a new biobit
+// may do nothing until ResetEditFlags.
+struct BiobitPermissions {
+  bool canDelete = false;             // the player may delete it
+  bool canMove = false;               // the player may move it
+  bool canConnect = false;            // may start connections
+  bool canAcceptConnections = false;  // may receive connections
+};
+
 // One part of a cell on one hex tile: a soma, or one tile of an axon or a
 // dendrite. The brain owns every biobit; a destroyed biobit is only marked
 // deleted and stays in the brain's list until the brain's next update.
 class Biobit {
+  friend class Bundle;  // a bundle names itself to the members it adds
+
  public:
   Biobit();
   // Leaves its bundle, the only link that can outlive it.
@@ -84,13 +96,25 @@ class Biobit {
   // Stores the type; 0 gives a 200 ms growth, 1 and 2 80 ms, and restarts it.
   void SetNeuriteType(int type);
 
-  bool IsSoma() const { return neuriteType == kSoma; }
+  int NeuriteType() const { return neuriteType_; }
+  bool IsSoma() const { return neuriteType_ == kSoma; }
+  // Marked by Destroy; the brain frees it at its next update.
+  bool IsDeleted() const { return deleted_; }
+  // The tile it sits on, or none.
+  HexTile* Tile() const { return tile_; }
+  // The biobits linked with it; each lists it back.
+  const std::vector<Biobit*>& Neighbours() const { return neighbours_; }
   // Its tile's ganglion, or none.
   Ganglion* GetGanglion() const;
   // Its cell exists and is a ghost.
   bool IsGhost() const;
   // The brain it belongs to (through its cell, else its tile), or none.
   Brain* GetBrain() const;
+  // The bundle it belongs to, or none.
+  const std::shared_ptr<Bundle>& GetBundle() const { return bundle_; }
+  // Leaves its bundle for the given one (or none) as a saved state had it,
+  // unless that is its bundle; it is not added to the given one's members.
+  void RestoreBundle(const std::shared_ptr<Bundle>& bundle);
   // Its position in its bundle, -1 without one.
   int IndexInBundle() const;
   // It is the first member of its bundle.
@@ -110,6 +134,28 @@ class Biobit {
   static void Connect(Biobit* a, Biobit* b);
   // Removes the link both ways.
   static void Disconnect(Biobit* a, Biobit* b);
+  // Drops its links to biobits about to be freed, and a mirror source among
+  // them; theirs go with them.
+  void UnlinkLeaving(const std::unordered_set<const Biobit*>& leaving);
+
+  // An axon tile that the cell's solver gives no node of its own shows the
+  // voltage of its source tile and shares its node.
+  bool IsMirrored() const { return mirrored_; }
+  Biobit* MirrorSource() const { return mirrorSource_; }
+  void Mirror(Biobit* source) {
+    mirrored_ = true;
+    mirrorSource_ = source;
+  }
+  void StopMirroring() {
+    mirrored_ = false;
+    mirrorSource_ = nullptr;
+  }
+  // Its source left the brain: it still mirrors, showing no other tile.
+  void DropMirrorSource() { mirrorSource_ = nullptr; }
+  // The source it mirrors, unless that is gone or deleted.
+  Biobit* LiveMirrorSource() const {
+    return mirrored_ && mirrorSource_ && !mirrorSource_->deleted_ ? mirrorSource_ : nullptr;
+  }
   // Sets depths outward from a soma (depth 0 on a non-soma does nothing).
   void SetDepth(int newDepth, std::vector<Biobit*>* visited = nullptr);
   // A soma is its own parent; else the first shallower neighbour, or itself.
@@ -136,8 +182,28 @@ class Biobit {
 
   // The per-frame update: growth, synapse upkeep, stimulation, spikes.
   void Update();
+  // Modulating synapses scale what the others give this biobit: what they
+  // add up in one substep is in force in the next.
+  float ModulationFactor() const { return modulationFactor_; }
+  float CollectedModulation() const { return nextModulationFactor_; }
+  void AddModulation(float amount) { nextModulationFactor_ += amount; }
+  // The collected modulation comes in force; the next collection starts at 1.
+  void TakeCollectedModulation() {
+    modulationFactor_ = nextModulationFactor_;
+    nextModulationFactor_ = 1.0f;
+  }
 
-  // Outgoing synapses.
+  // Asks for the two cache lines the frame update reads, so that a loop
+  // over many biobits can load a few ahead.
+  void PrefetchFrameState() const {
+    __builtin_prefetch(&voltage);
+    __builtin_prefetch(&deleted_);
+  }
+
+  // Outgoing synapses, each with its channels on this biobit and its post.
+  const std::vector<std::unique_ptr<Synapse>>& Synapses() const { return synapses_; }
+  // Keeps a synapse made elsewhere (a stored one) whose pre is this biobit.
+  void TakeSynapse(std::unique_ptr<Synapse> synapse);
   bool HasSynapseTo(const Biobit* post) const;
   // A new synapse of that type onto post, unless one onto post exists.
   void AddSynapse(Biobit* post, const std::string& typeName);
@@ -199,10 +265,18 @@ class Biobit {
   alignas(64) std::vector<std::shared_ptr<IonChannel>> channels;  // its ion channels
   Cell* cell = nullptr;                                           // the neuron it belongs to
   int solverNode = 0;                                             // its node in the cell's solver
-  int neuriteType = kSoma;                                        // 0 soma, 1 axon, 2 dendrite
-  int optoType = 0;                                               // optogenetics light it answers
-  float modulationFactor = 1.0f;                                  // modulation in force in a substep
-  float nextModulationFactor = 0.0f;                              // modulation collected in a substep
+
+ private:
+  int neuriteType_ = kSoma;  // 0 soma, 1 axon, 2 dendrite: SetNeuriteType
+
+ public:
+  int optoType = 0;  // optogenetics light it answers
+
+ private:
+  float modulationFactor_ = 1.0f;      // modulation in force in a substep
+  float nextModulationFactor_ = 0.0f;  // modulation collected in a substep: AddModulation
+
+ public:
   float voltage = 0.0f;                                           // mV, written by the cell
   int stimulation = 0;                                            // frames left: + excites, - inhibits
   int spikeCounter = 0;                                           // drives the spike display
@@ -212,23 +286,23 @@ class Biobit {
   int depth = 0;                      // 0 for a soma, parent + 1 along a neurite
   int changeCounter = 0;              // 2 after a change, down once per frame
   float smoothedVoltage = 0.0f;       // running average for the editor
-  bool mirrored = false;              // shows another node's voltage
-  bool placementBlocked = false;      // set by the editor for one frame
-  bool deleted = false;               // dropped at the brain's next update
 
  private:
-  bool onTile_ = false;  // tile is set, as the frame update reads it
+  bool mirrored_ = false;  // shows another node's voltage: Mirror
 
  public:
-  std::vector<std::unique_ptr<Synapse>> synapses;  // outgoing synapses
+  bool placementBlocked = false;      // set by the editor for one frame
 
-  HexTile* tile = nullptr;                       // where it sits
-  std::vector<Biobit*> neighbours;               // linked tiles of the same cell (mutual)
-  std::shared_ptr<Bundle> bundle;                // shared with the other members
-  bool canDelete = false;                        // the player may delete it
-  bool canMove = false;                          // the player may move it
-  bool canConnect = false;                       // may start connections
-  bool canAcceptConnections = false;             // may receive connections
+ private:
+  bool deleted_ = false;  // dropped at the brain's next update: Destroy
+  bool onTile_ = false;   // tile_ is set, as the frame update reads it
+  std::vector<std::unique_ptr<Synapse>> synapses_;  // outgoing synapses, each with its channels on both ends
+  HexTile* tile_ = nullptr;                         // where it sits: PlaceOnTile, RemoveFromTile
+  std::vector<Biobit*> neighbours_;                 // linked tiles of the same cell, both ways: Connect
+  std::shared_ptr<Bundle> bundle_;                  // shared with the other members: Bundle::AddBiobit
+
+ public:
+  BiobitPermissions permissions;                 // what the player may do with it
   std::string graphic;                           // name of its graphic
   std::string text;                              // set by its cell script
   int id = 0;                                    // unique within the brain
@@ -238,7 +312,11 @@ class Biobit {
   float startingVoltage = -70.0f;                // mV after a channel reset
   std::vector<std::shared_ptr<Choice>> options;  // the cell script's options
   std::string name;                              // the soma's name
-  Biobit* mirrorSource = nullptr;                // the tile whose voltage it shows
+
+ private:
+  Biobit* mirrorSource_ = nullptr;  // the tile whose voltage it shows, while mirrored_
+
+ public:
   BiobitRelay* relay = nullptr;                  // the body part using this soma
   std::string description;                       // set by its cell script
   bool hidden = false;                           // not drawn

@@ -42,25 +42,25 @@ BiobitDef DefOf(const Biobit& b) {
   def.ganglion = ganglion ? ganglion->id : 0;
   def.cell = b.cell ? b.cell->id : 0;
   def.id = b.id;
-  if (b.tile) def.at = TruncateCube(b.tile->coordinate);
+  if (b.Tile()) def.at = TruncateCube(b.Tile()->coordinate);
   if (b.IsSoma()) def.name = b.name;
-  def.canMove = b.canMove;
-  def.canConnect = b.canConnect;
-  def.canAcceptConnections = b.canAcceptConnections;
-  def.canDelete = b.canDelete;
+  def.canMove = b.permissions.canMove;
+  def.canConnect = b.permissions.canConnect;
+  def.canAcceptConnections = b.permissions.canAcceptConnections;
+  def.canDelete = b.permissions.canDelete;
   def.ghost = b.IsGhost();
   if (b.HasCustomGraphic()) def.graphic = b.graphic;
   def.script = b.scriptHash;
   def.options = b.options;
-  for (const Biobit* n : b.neighbours) def.links.push_back(n->id);
-  if (!b.synapses.empty()) {
+  for (const Biobit* n : b.Neighbours()) def.links.push_back(n->id);
+  if (!b.Synapses().empty()) {
     ordered_json syns = ordered_json::array();
-    for (const auto& s : b.synapses) syns.push_back(s->ToJson());
+    for (const auto& s : b.Synapses()) syns.push_back(s->ToJson());
     def.synapses = syns;
   }
   if (b.IsBundleBase()) {
     def.bundle.emplace();
-    for (size_t i = 1; i < b.bundle->members.size(); ++i) def.bundle->push_back(b.bundle->members[i]->id);
+    for (size_t i = 1; i < b.GetBundle()->members.size(); ++i) def.bundle->push_back(b.GetBundle()->members[i]->id);
   }
   return def;
 }
@@ -170,10 +170,10 @@ std::vector<Biobit*> LoadBiobitsFromJson(const ordered_json& input, Brain& brain
     b->cell = brain.GetOrCreateCell(def.cell);
     b->cell->biobits.push_back(b);
     if (def.ghost) b->cell->ghost = true;
-    b->canMove = def.canMove;
-    b->canConnect = def.canConnect;
-    b->canAcceptConnections = def.canAcceptConnections;
-    b->canDelete = def.canDelete;
+    b->permissions.canMove = def.canMove;
+    b->permissions.canConnect = def.canConnect;
+    b->permissions.canAcceptConnections = def.canAcceptConnections;
+    b->permissions.canDelete = def.canDelete;
     b->scriptHash = def.script;
     b->ResetChannels(&def.options);
     if (CellScriptRunner* runner = GetCellScriptRunner()) runner->ApplyToBiobit(*b, b->scriptHash);
@@ -216,7 +216,7 @@ std::vector<Biobit*> LoadBiobitsFromJson(const ordered_json& input, Brain& brain
           synapse->RemoveChannels();
           continue;
         }
-        b->synapses.push_back(std::move(synapse));
+        b->TakeSynapse(std::move(synapse));
       }
       b->MarkChanged();
     }

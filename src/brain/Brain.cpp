@@ -21,7 +21,7 @@ namespace {
 // How many biobits ahead the frame update asks for their memory.
 constexpr size_t kFrameLookAhead = 4;
 
-bool LiesOn(const Biobit* b, const Ganglion* g) { return b->tile && b->tile->ganglion == g; }
+bool LiesOn(const Biobit* b, const Ganglion* g) { return b->Tile() && b->Tile()->ganglion == g; }
 
 // One draw of a biobit id candidate: 10000 to 99998, in single precision.
 int DrawIdCandidate() {
@@ -88,16 +88,11 @@ void Brain::Update() {
   removalList_.clear();
   // Index-based: a biobit's update never adds to the list, but it may destroy others.
   for (size_t i = 0; i < biobits_.size(); ++i) {
-    // The frame update reads two cache lines of each biobit (voltage's and
-    // deleted's): asked for a few biobits ahead, their loads overlap
+    // Asked for a few biobits ahead, the frame update's loads overlap
     // instead of waiting in turn.
-    if (i + kFrameLookAhead < biobits_.size()) {
-      const Biobit* ahead = biobits_[i + kFrameLookAhead].get();
-      __builtin_prefetch(&ahead->voltage);
-      __builtin_prefetch(&ahead->deleted);
-    }
+    if (i + kFrameLookAhead < biobits_.size()) biobits_[i + kFrameLookAhead]->PrefetchFrameState();
     Biobit* b = biobits_[i].get();
-    if (b->deleted) {
+    if (b->IsDeleted()) {
       removalList_.push_back(b);
     } else {
       b->Update();
@@ -129,13 +124,11 @@ void Brain::FreeBiobits(const std::vector<Biobit*>& removal) {
   for (const auto& b : biobits_) {
     if (leaving.count(b.get())) continue;
     std::vector<Synapse*> dead;
-    for (const auto& s : b->synapses) {
+    for (const auto& s : b->Synapses()) {
       if (leaving.count(s->post)) dead.push_back(s.get());
     }
     for (Synapse* s : dead) b->RemoveSynapse(s);
-    auto& n = b->neighbours;
-    n.erase(std::remove_if(n.begin(), n.end(), [&](Biobit* x) { return leaving.count(x) > 0; }), n.end());
-    if (leaving.count(b->mirrorSource)) b->mirrorSource = nullptr;
+    b->UnlinkLeaving(leaving);
   }
   for (const auto& cell : cells_) {
     auto& list = cell->biobits;
@@ -155,7 +148,7 @@ void Brain::RemoveDeletedBiobits() {
   NoteChange();
   std::vector<Biobit*> removal;
   for (const auto& b : biobits_) {
-    if (b->deleted) removal.push_back(b.get());
+    if (b->IsDeleted()) removal.push_back(b.get());
   }
   if (!removal.empty()) FreeBiobits(removal);
 }
@@ -302,7 +295,7 @@ bool Brain::DestroyGanglion(Ganglion* ganglion, bool force) {
       return false;
     }
     for (const auto& b : biobits_) {
-      if (LiesOn(b.get(), ganglion) && !b->canDelete) {
+      if (LiesOn(b.get(), ganglion) && !b->permissions.canDelete) {
         SetCurrentGanglion(ganglion);
         Log("Aborted destruction of ganglia due to presence of motor/sensory neurons.");
         return false;
@@ -357,7 +350,7 @@ void Brain::AddGanglionFromJson(Ganglion* ganglion, const nlohmann::ordered_json
 
   std::vector<Biobit*> doomed;
   for (Biobit* b : collected) {
-    b->PlaceOnTile(copy->GetTile(b->tile->coordinate), true);
+    b->PlaceOnTile(copy->GetTile(b->Tile()->coordinate), true);
     biobits_.push_back(temp.ReleaseBiobit(b));
     b->id = NewBiobitId(b);
     if (!b->IsSoma()) continue;
@@ -370,13 +363,13 @@ void Brain::AddGanglionFromJson(Ganglion* ganglion, const nlohmann::ordered_json
       cell->needsSetup = true;
       cells_.push_back(std::move(owned));
       for (Biobit* member : cell->biobits) {
-        bool kept = member->tile && (member->tile->ganglion == source || member->tile->ganglion == copy);
+        bool kept = member->Tile() && (member->Tile()->ganglion == source || member->Tile()->ganglion == copy);
         if (!kept && std::find(doomed.begin(), doomed.end(), member) == doomed.end()) doomed.push_back(member);
       }
     }
-    if (cell && !b->canDelete) {
+    if (cell && !b->permissions.canDelete) {
       cell->ghost = true;
-      b->canDelete = true;
+      b->permissions.canDelete = true;
     }
   }
 
@@ -386,7 +379,7 @@ void Brain::AddGanglionFromJson(Ganglion* ganglion, const nlohmann::ordered_json
     b->cell = cell;
     cell->biobits.push_back(b);
     Biobit* parent = nullptr;
-    for (Biobit* n : b->neighbours) {
+    for (Biobit* n : b->Neighbours()) {
       if (n->depth < b->depth) parent = n;
     }
     if (!parent) continue;
@@ -406,18 +399,18 @@ void Brain::AddGanglionFromJson(Ganglion* ganglion, const nlohmann::ordered_json
   auto foreign = [&ours](const Biobit* x) { return x && !ours.count(x); };
   for (const auto& owned : biobits_) {
     Biobit* b = owned.get();
-    for (Biobit* x : std::vector<Biobit*>(b->neighbours)) {
+    for (Biobit* x : std::vector<Biobit*>(b->Neighbours())) {
       if (foreign(x)) Biobit::Disconnect(b, x);
     }
     std::vector<Synapse*> dead;
-    for (const auto& s : b->synapses) {
+    for (const auto& s : b->Synapses()) {
       if (foreign(s->post)) dead.push_back(s.get());
     }
     for (Synapse* s : dead) b->RemoveSynapse(s);
-    if (foreign(b->mirrorSource)) b->mirrorSource = nullptr;
-    if (b->bundle) {
-      for (Biobit* m : std::vector<Biobit*>(b->bundle->members)) {
-        if (foreign(m)) b->bundle->Forget(m);
+    if (foreign(b->MirrorSource())) b->DropMirrorSource();
+    if (b->GetBundle()) {
+      for (Biobit* m : std::vector<Biobit*>(b->GetBundle()->members)) {
+        if (foreign(m)) b->GetBundle()->Forget(m);
       }
     }
   }
@@ -434,7 +427,7 @@ void Brain::AddGanglionFromJson(Ganglion* ganglion, const nlohmann::ordered_json
   // with them: nothing would ever transmit to those channels again.
   for (const auto& left : temp.biobits_) {
     std::vector<Synapse*> into;
-    for (const auto& s : left->synapses) {
+    for (const auto& s : left->Synapses()) {
       if (s->post && ours.count(s->post)) into.push_back(s.get());
     }
     for (Synapse* s : into) left->RemoveSynapse(s);
@@ -448,7 +441,7 @@ std::vector<Biobit*> Brain::GetLooseEnds() const {
       for (Biobit* b : port->biobits) {
         Biobit* parent = b;
         if (!b->IsSoma()) {
-          for (Biobit* n : b->neighbours) {
+          for (Biobit* n : b->Neighbours()) {
             if (n->depth < b->depth) {
               parent = n;
               break;

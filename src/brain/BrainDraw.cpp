@@ -134,7 +134,7 @@ float SynapseIconScale(float s) {
 
 float BiobitActivity(const Biobit& b) {
   float a = Clamp01((b.smoothedVoltage + 80.0f) / 70.0f);
-  if (b.neuriteType == kAxon && b.cell != nullptr && !b.cell->simulateAxons) a = b.spikeCounter >= 1 ? 0.9f : 0.0f;
+  if (b.NeuriteType() == kAxon && b.cell != nullptr && !b.cell->simulateAxons) a = b.spikeCounter >= 1 ? 0.9f : 0.0f;
   if (b.IsGhost() || CellAblated(b)) a = 0.0f;
   return a;
 }
@@ -203,23 +203,23 @@ void DrawGanglionBiobits(bool flat, Ganglion& ganglion, DrawLayer& layer) {
       const Vector3 c(kActivityColour.x * a, kActivityColour.y * a, kActivityColour.z * a);
       const float growth = GrowthOf(b);
       const float k = (c.x / 5.0f + 0.93f) * (c.x / 5.0f + 0.93f);
-      if (!b.neighbours.empty() && !CellAblated(b)) {
+      if (!b.Neighbours().empty() && !CellAblated(b)) {
         float m = i == 0 ? 1.0f : std::max(0.25f, 1.0f - 0.5f * static_cast<float>(i));
         if (b.IsGhost()) m *= 0.5f;
-        for (Biobit* n : b.neighbours) {
-          if (n->hidden || n->tile == nullptr || n->tile->ganglion != &ganglion) continue;
+        for (Biobit* n : b.Neighbours()) {
+          if (n->hidden || n->Tile() == nullptr || n->Tile()->ganglion != &ganglion) continue;
           layer.SetColor(c.x, c.y, c.z, m);
-          DrawHalfConnection(p, layer, n->tile->GetPosition(), b.neuriteType, "-1", growth, k, 1.0f, flat);
+          DrawHalfConnection(p, layer, n->Tile()->GetPosition(), b.NeuriteType(), "-1", growth, k, 1.0f, flat);
         }
       }
       if (!flat) {
-        for (const auto& synapse : b.synapses) {
+        for (const auto& synapse : b.Synapses()) {
           const Biobit* post = synapse->post;
-          if (post == nullptr || post->deleted || post->tile == nullptr) continue;
+          if (post == nullptr || post->IsDeleted() || post->Tile() == nullptr) continue;
           layer.SetColor(c.x, c.y, c.z);
           const IonChannel* pre = synapse->preChannel.get();
           const float thickness = pre != nullptr && pre->IsActive() ? 1.1f : k;
-          DrawHalfConnection(p, layer, post->tile->GetPosition(), b.neuriteType, synapse->name, growth, thickness,
+          DrawHalfConnection(p, layer, post->Tile()->GetPosition(), b.NeuriteType(), synapse->name, growth, thickness,
                              synapse->strength, false);
         }
       }

@@ -7,18 +7,18 @@
 #include "brain/HexTile.h"
 
 void Bundle::AddBiobit(Biobit* biobit, std::optional<Vector3> offset) {
-  if (!biobit || biobit->bundle) {
+  if (!biobit || biobit->GetBundle()) {
     Log("ERROR: tried to add a biobit to bundle when it already belonged to one!");
     return;
   }
   // A base without a tile gives no offset to measure from either.
   Biobit* base = members.empty() ? biobit : members.front();
-  if (!offset && (!biobit->tile || !base->tile)) {
+  if (!offset && (!biobit->Tile() || !base->Tile())) {
     Log("ERROR: tried to add a biobit to bundle without a tile or a given offset!");
     return;
   }
   members.push_back(biobit);
-  Vector3 at = offset ? *offset : biobit->tile->coordinate - base->tile->coordinate;
+  Vector3 at = offset ? *offset : biobit->Tile()->coordinate - base->Tile()->coordinate;
   for (const Vector3& existing : offsets) {
     if (existing == at) {
       Log("ERROR: tried to add a biobit to a bundle with an already-occupied offset! " + at.ToString());
@@ -27,9 +27,9 @@ void Bundle::AddBiobit(Biobit* biobit, std::optional<Vector3> offset) {
     }
   }
   offsets.push_back(at);
-  biobit->canMove = false;
-  biobit->canDelete = false;
-  biobit->bundle = shared_from_this();
+  biobit->permissions.canMove = false;
+  biobit->permissions.canDelete = false;
+  biobit->bundle_ = shared_from_this();
 }
 
 int Bundle::IndexOf(const Biobit* biobit) const {

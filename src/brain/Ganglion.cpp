@@ -17,7 +17,7 @@ namespace {
 
 const float kSqrt3 = 1.7320508f;
 
-bool SameBundle(const Biobit* a, const Biobit* b) { return a->bundle == b->bundle; }
+bool SameBundle(const Biobit* a, const Biobit* b) { return a->GetBundle() == b->GetBundle(); }
 
 }  // namespace
 
@@ -130,7 +130,7 @@ bool Ganglion::CanShareTile(const HexTile* tile, const Biobit* biobit, bool repl
     if (s->IsSoma() != biobit->IsSoma()) return false;
     if (s->IsSoma()) {
       bool takesGhostsPlace = replaceGhost && s->cell && s->cell->ghost && !biobit->IsGhost();
-      bool bundledWithIt = biobit->bundle && biobit->bundle->IndexOf(s) >= 0;
+      bool bundledWithIt = biobit->GetBundle() && biobit->GetBundle()->IndexOf(s) >= 0;
       if (!takesGhostsPlace && !bundledWithIt) return false;
     }
     if (!SameBundle(s, biobit)) {
@@ -143,9 +143,9 @@ bool Ganglion::CanShareTile(const HexTile* tile, const Biobit* biobit, bool repl
 
 bool Ganglion::CanPlaceBiobit(const HexTile* tile, const Biobit* biobit, bool replaceGhost) const {
   if (!tile || !biobit) return false;
-  if (!biobit->bundle) return CanShareTile(tile, biobit, replaceGhost);
+  if (!biobit->GetBundle()) return CanShareTile(tile, biobit, replaceGhost);
   if (!biobit->IsBundleBase()) return true;
-  const Bundle& bundle = *biobit->bundle;
+  const Bundle& bundle = *biobit->GetBundle();
   for (size_t i = 0; i < bundle.members.size(); ++i) {
     HexTile* t = GetTile(tile->coordinate + bundle.offsets[i]);
     if (!t || !CanShareTile(t, bundle.members[i], replaceGhost)) return false;
@@ -196,12 +196,12 @@ std::vector<HexTile*> Ganglion::FindPath(HexTile* from, HexTile* to, int cellId)
       for (Biobit* h : current->biobits) {
         if (!h->cell || h->cell->id != cellId) continue;
         for (Biobit* on : b->biobits) {
-          if (std::find(h->neighbours.begin(), h->neighbours.end(), on) != h->neighbours.end()) blocked = true;
+          if (std::find(h->Neighbours().begin(), h->Neighbours().end(), on) != h->Neighbours().end()) blocked = true;
         }
       }
       if (b == to && targetOccupied) {
         for (Biobit* h : current->biobits) {
-          if (h->synapses.empty()) continue;
+          if (h->Synapses().empty()) continue;
           if (h->cell != sourceCell) {
             blocked = true;
           } else if (h->HasSynapseTo(to->biobits.front()) || current != from) {

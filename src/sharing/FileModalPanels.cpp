@@ -163,6 +163,10 @@ void FileModalSelector::Update(int state, ZelCanvas& canvas) {
   const std::string pool = PoolSetting();
   const bool publicPool = pool.empty() || pool == CreatureServer::kPublicPool;
   UpdateGuiList(canvas, elements);
+  layout_.Note("SAVE / LOAD", *modeSwitch, canvas);
+  layout_.Note("DISC / ONLINE", *targetSwitch, canvas);
+  layout_.Note("pool", *poolButton, canvas);
+  layout_.Note("list", *list, canvas);
 
   const bool targetPressed = targetSwitch->button && targetSwitch->button->hit;
   if (targetSwitch->activeHalf != lastTarget_ || targetPressed) {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/AppState.h"
+#include "gui/LayoutPrint.h"
 #include "gui/modals/EggModal.h"
 
 class ZelGuiGraphic;
@@ -67,6 +68,9 @@ class FileModalSelector : public EggModal {
 
  private:
   void PrintShownNames();
+  // Where the switches, the pool button and the list stand, for drivers of
+  // real input.
+  LayoutPrint layout_{"file window"};
   std::string printedHeading_;
   int lastTarget_ = 0;
   Shows printedShows_ = Shows::kNothing;

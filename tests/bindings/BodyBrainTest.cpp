@@ -84,7 +84,7 @@ class BodyBrainTest : public BindingsTest {
     Biobit* axon = Grow("neurite_axon", *creature->brain, from);
     ASSERT_NE(axon, nullptr);
     axon->AddSynapse(to, "excite");
-    ASSERT_EQ(axon->synapses.size(), 1u);
+    ASSERT_EQ(axon->Synapses().size(), 1u);
   }
   static float Highest(const Biobit* b) {
     float top = -1e9f;
@@ -281,8 +281,8 @@ TEST_F(BodyBrainTest, ACloseOnAbsenceChannelNeverConductsBehindAMirroredAxon) {
     soma->cell->simulateAxons = simulated;
     Biobit* target = Grow("soma_default", own);  // its cell updates after the axon's
     tip->AddSynapse(target, "t_pin");
-    ASSERT_EQ(tip->synapses.size(), 1u);
-    ASSERT_NE(tip->synapses[0]->postChannel, nullptr);
+    ASSERT_EQ(tip->Synapses().size(), 1u);
+    ASSERT_NE(tip->Synapses()[0]->postChannel, nullptr);
     soma->stimulation = 100000;
     top[simulated] = -1e9f;
     for (int step = 0; step < 120; ++step) {
@@ -290,7 +290,7 @@ TEST_F(BodyBrainTest, ACloseOnAbsenceChannelNeverConductsBehindAMirroredAxon) {
       own.Simulate(1.0f / 60.0f);
       top[simulated] = std::max(top[simulated], Highest(target));
     }
-    EXPECT_EQ(tip->mirrored, !simulated);
+    EXPECT_EQ(tip->IsMirrored(), !simulated);
   }
   EXPECT_LT(top[0], -60.0f) << "closed again in the same substep, it never lets sodium in";
   EXPECT_GT(top[1], -40.0f) << "a simulated axon tile passes the transmitter on";

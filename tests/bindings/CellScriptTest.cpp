@@ -22,15 +22,15 @@ TEST_F(CellScripts, PropertiesReadAndWrite) {
   EXPECT_EQ(b->description, "d");
   EXPECT_EQ(b->text, "t");
   EXPECT_EQ(b->graphic, "g.svg");
-  EXPECT_EQ(b->neuriteType, kAxon);
+  EXPECT_EQ(b->NeuriteType(), kAxon);
   EXPECT_EQ(b->growTimer->duration, 80);
   EXPECT_EQ(b->capacitance, 2.0f);
   EXPECT_EQ(b->resistance, 7.0f);
   EXPECT_EQ(b->startingVoltage, -60.0f);
-  EXPECT_FALSE(b->canDelete);
-  EXPECT_TRUE(b->canMove);                // efferent = 1 sets can_move
-  EXPECT_FALSE(b->canConnect);            // and clears can_connect
-  EXPECT_FALSE(b->canAcceptConnections);  // efferent always reads 0
+  EXPECT_FALSE(b->permissions.canDelete);
+  EXPECT_TRUE(b->permissions.canMove);                // efferent = 1 sets can_move
+  EXPECT_FALSE(b->permissions.canConnect);            // and clears can_connect
+  EXPECT_FALSE(b->permissions.canAcceptConnections);  // efferent always reads 0
   EXPECT_TRUE(b->cell->simulateAxons);
 
   // Without a cell, simulate_axons reads 1 and cannot be set.
@@ -90,12 +90,12 @@ TEST_F(CellScripts, ChannelsByNameOrHashAndBundles) {
   EXPECT_EQ(b->channels[0]->scriptHash, leak->scriptHash);
   EXPECT_TRUE(Logged("invalid ion channel!    name = ''  ||  hash = '0'"));
   EXPECT_TRUE(Logged("ERROR: refused channel script name '../x' from a script"));
-  ASSERT_TRUE(b->bundle);
+  ASSERT_TRUE(b->GetBundle());
   EXPECT_TRUE(b->IsBundleBase());
   // Every application appends again.
   b->ApplyScriptByName("t_cell_hash", nullptr);
-  EXPECT_EQ(b->bundle->pendingNames, (std::vector<std::string>{"bundle_harpoon", "bundle_harpoon"}));
-  EXPECT_EQ(b->bundle->pendingDirections, (std::vector<int>{2, 2}));
+  EXPECT_EQ(b->GetBundle()->pendingNames, (std::vector<std::string>{"bundle_harpoon", "bundle_harpoon"}));
+  EXPECT_EQ(b->GetBundle()->pendingDirections, (std::vector<int>{2, 2}));
 }
 
 TEST_F(CellScripts, ShippedCellsConfigureTheirBiobits) {
@@ -126,9 +126,9 @@ TEST_F(CellScripts, ShippedCellsConfigureTheirBiobits) {
     Biobit* b = NewBiobit();
     b->ApplyScriptByName(c.name, nullptr);
     EXPECT_NE(b->scriptHash, 0) << c.name;
-    EXPECT_EQ(b->neuriteType, c.type) << c.name;
+    EXPECT_EQ(b->NeuriteType(), c.type) << c.name;
     EXPECT_EQ(b->options.size(), c.options) << c.name;
-    EXPECT_EQ(b->bundle ? b->bundle->pendingNames.size() : 0u, c.bundleMembers) << c.name;
+    EXPECT_EQ(b->GetBundle() ? b->GetBundle()->pendingNames.size() : 0u, c.bundleMembers) << c.name;
     bool sensory = false;
     for (const auto& ch : b->channels) {
       if (ch->sensory) {
@@ -151,7 +151,7 @@ TEST_F(CellScripts, ShippedCellsConfigureTheirBiobits) {
   EXPECT_EQ(touchy->variants, (std::vector<std::string>{"normal", "high", "low", ""}));
   Biobit* orientation = NewBiobit();
   orientation->ApplyScriptByName("soma_orientation_base", nullptr);
-  EXPECT_EQ(orientation->bundle->pendingDirections, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+  EXPECT_EQ(orientation->GetBundle()->pendingDirections, (std::vector<int>{0, 1, 2, 3, 4, 5}));
   EXPECT_EQ(ErrorLines(), 0);
   EXPECT_TRUE(printed.empty());
 }

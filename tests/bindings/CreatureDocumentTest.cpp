@@ -118,10 +118,10 @@ std::unique_ptr<Creature> OrganCreature(DishEngine& dish) {
   std::vector<Branch*> uppers;
   std::vector<Branch*> lowers;
   for (Branch* b : c.branches)
-    if (b->parent == c.baseBranch) uppers.push_back(b);
+    if (b->Parent() == c.baseBranch) uppers.push_back(b);
   for (Branch* upper : uppers)
     for (Branch* b : c.branches)
-      if (b->parent == upper) lowers.push_back(b);
+      if (b->Parent() == upper) lowers.push_back(b);
   auto add = [&](Branch* branch, const char* name) {
     auto organ = CreateOrganByName(&dish, branch, name, c.brain.get(), 0);
     EXPECT_NE(organ, nullptr) << name;

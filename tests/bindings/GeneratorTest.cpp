@@ -74,21 +74,21 @@ TEST_F(Generators, CellsWithoutParentAreSomasAndWithOneAxonTiles) {
   const int cellsBefore = static_cast<int>(brain.Cells().size());
   Biobit* soma = generator->MakeCell(brain, tile, nullptr);
   ASSERT_NE(soma, nullptr);
-  EXPECT_EQ(soma->neuriteType, kSoma);
+  EXPECT_EQ(soma->NeuriteType(), kSoma);
   EXPECT_EQ(soma->graphic, "cell_basic.svg");
   EXPECT_EQ(soma->growTimer->duration, 200);
-  EXPECT_EQ(soma->tile, tile);
+  EXPECT_EQ(soma->Tile(), tile);
   EXPECT_EQ(soma->capacitance, 2.0f);
   EXPECT_EQ(static_cast<int>(brain.Cells().size()), cellsBefore + 1);
 
   Biobit* axon = generator->MakeCell(brain, nullptr, soma);
   ASSERT_NE(axon, nullptr);
-  EXPECT_EQ(axon->neuriteType, kAxon);
+  EXPECT_EQ(axon->NeuriteType(), kAxon);
   EXPECT_EQ(axon->cell, soma->cell);
   EXPECT_EQ(axon->depth, soma->depth + 1);
   EXPECT_EQ(axon->growTimer->duration, 80);
-  EXPECT_FALSE(axon->canMove);
-  EXPECT_EQ(axon->tile, nullptr);
+  EXPECT_FALSE(axon->permissions.canMove);
+  EXPECT_EQ(axon->Tile(), nullptr);
   EXPECT_NE(axon->id, soma->id);
   EXPECT_EQ(static_cast<int>(brain.Cells().size()), cellsBefore + 1);
   EXPECT_EQ(brain.Biobits().back().get(), axon);
@@ -106,10 +106,10 @@ TEST_F(Generators, ShippedBasesMakeTheirBundles) {
     next += 40;
     Biobit* base = GetCellMaker()->MakeCell(c.name, brain, tile, nullptr);
     ASSERT_NE(base, nullptr) << c.name;
-    ASSERT_NE(base->bundle, nullptr) << c.name;
-    EXPECT_EQ(base->bundle->members.size(), c.members) << c.name;
-    EXPECT_EQ(base->bundle->GetBase(), base) << c.name;
-    EXPECT_TRUE(base->bundle->pendingNames.empty()) << c.name;
+    ASSERT_NE(base->GetBundle(), nullptr) << c.name;
+    EXPECT_EQ(base->GetBundle()->members.size(), c.members) << c.name;
+    EXPECT_EQ(base->GetBundle()->GetBase(), base) << c.name;
+    EXPECT_TRUE(base->GetBundle()->pendingNames.empty()) << c.name;
   }
   EXPECT_EQ(ErrorLines(), 0);
 }

@@ -58,10 +58,10 @@ TEST_F(LimbScripts, AddPolyParentsByIndexAndAnswersTheNewIndex) {
             "limb.add_poly(0, 5, 5, 0, 0, 10, 0, 0, 10, 99);" + "limb.add_poly(7, 1, 1, 0, 0, 10, 0, 0, 10);" +
             "limb.add_poly(0, 1, 1, 0, 0, 5, 0, 10, 0);");
   ASSERT_EQ(limb.Branches().size(), 4u);
-  EXPECT_EQ(limb.Branches()[0]->parent, nullptr);
-  EXPECT_EQ(limb.Branches()[1]->parent, nullptr);  // -1 lies outside the list
-  EXPECT_EQ(limb.Branches()[2]->parent, limb.Branches()[0]);
-  EXPECT_EQ(limb.Branches()[3]->parent, nullptr);  // 7 lies outside too
+  EXPECT_EQ(limb.Branches()[0]->Parent(), nullptr);
+  EXPECT_EQ(limb.Branches()[1]->Parent(), nullptr);  // -1 lies outside the list
+  EXPECT_EQ(limb.Branches()[2]->Parent(), limb.Branches()[0]);
+  EXPECT_EQ(limb.Branches()[3]->Parent(), nullptr);  // 7 lies outside too
   EXPECT_NEAR(limb.Branches()[2]->GetPosition().x, 5, 1e-4);
   // The odd tenth argument is ignored: a triangle.
   EXPECT_EQ(limb.Branches()[2]->body->GetFixtureList()->GetNext(), nullptr);
@@ -178,9 +178,9 @@ TEST_F(LimbScripts, DrawingsBuildBranchesJointsAndMuscleTemplates) {
   ASSERT_NE(arm, nullptr);
   ASSERT_NE(tail, nullptr);
   EXPECT_NEAR(body->GetPosition().x, 20, 1e-4);
-  EXPECT_EQ(body->parent, nullptr);
-  EXPECT_EQ(arm->parent, body);
-  EXPECT_EQ(tail->parent, arm);
+  EXPECT_EQ(body->Parent(), nullptr);
+  EXPECT_EQ(arm->Parent(), body);
+  EXPECT_EQ(tail->Parent(), arm);
   ASSERT_TRUE(body->attachPoint.has_value());
   EXPECT_NEAR(body->attachPoint->x, 20, 1e-4);
   EXPECT_EQ(limb.organs[arm], "jet");
@@ -224,7 +224,7 @@ TEST_F(LimbScripts, JointTypesRAndNoneAndDrawingsWithoutARoot) {
   EXPECT_EQ(JointDataOf(limb.joints[0])->k, 0.0f);
   EXPECT_EQ(JointDataOf(limb.joints[0])->damp, 1.0f);
   ASSERT_EQ(limb.Branches().size(), 3u);
-  EXPECT_EQ(limb.Branches()[2]->parent, limb.Branches()[1]);  // linked without a joint
+  EXPECT_EQ(limb.Branches()[2]->Parent(), limb.Branches()[1]);  // linked without a joint
 
   // A drawing without a branch answers -1; a generator then makes no limb.
   File("limbs/basic/t_none.svg", Svg({{"joint_w_a_b", "M 39 19 L 41 19 L 41 21 L 39 21 Z"}}));
@@ -274,7 +274,7 @@ TEST_F(LimbScripts, ShippedLimbsBuildHeadless) {
     ASSERT_TRUE(generator->MakeLimb(built, dish, -1, 1.0f)) << name;
     int roots = 0;
     for (Branch* branch : built.Branches()) {
-      roots += branch->parent == nullptr;
+      roots += branch->Parent() == nullptr;
       EXPECT_EQ(branch->body->GetFixtureList()->GetFilterData().groupIndex, -1) << name;
       for (b2Fixture* f = branch->body->GetFixtureList(); f; f = f->GetNext()) {
         auto* shape = static_cast<b2PolygonShape*>(f->GetShape());
@@ -286,7 +286,7 @@ TEST_F(LimbScripts, ShippedLimbsBuildHeadless) {
       }
     }
     EXPECT_EQ(roots, 1) << name;
-    EXPECT_EQ(built.Branches()[0]->parent, nullptr) << name;
+    EXPECT_EQ(built.Branches()[0]->Parent(), nullptr) << name;
     EXPECT_FALSE(built.joints.empty()) << name;
     EXPECT_GE(built.specs.size(), 1u) << name;
     size_t lights = 0;

@@ -36,16 +36,16 @@ TEST_F(OrganCells, EachCelledKindGetsTheSomaOfItsScriptOnTheCurrentGanglion) {
     ASSERT_NE(organ.cell, nullptr) << c.organ;
     EXPECT_EQ(organ.cell->name, c.soma) << c.organ;
     EXPECT_EQ(organ.cell->relay, static_cast<BiobitRelay*>(&organ)) << c.organ;
-    EXPECT_FALSE(organ.cell->canDelete) << c.organ;
-    EXPECT_NE(organ.cell->tile, nullptr) << c.organ;
-    EXPECT_EQ(organ.cell->bundle ? organ.cell->bundle->members.size() : 0u, c.members) << c.organ;
+    EXPECT_FALSE(organ.cell->permissions.canDelete) << c.organ;
+    EXPECT_NE(organ.cell->Tile(), nullptr) << c.organ;
+    EXPECT_EQ(organ.cell->GetBundle() ? organ.cell->GetBundle()->members.size() : 0u, c.members) << c.organ;
   }
   EXPECT_EQ(ErrorLines(), 0);
 }
 
 TEST_F(OrganCells, BundleOrgansNameAndDrawTheirCells) {
   organs.push_back(CreateOrganByName(&dish, nullptr, "harpoon", &brain, 0));
-  const auto& harpoon = organs.back()->cell->bundle->members;
+  const auto& harpoon = organs.back()->cell->GetBundle()->members;
   const char* const names[] = {"Release", "Latched", "Fire"};
   const char* const graphics[] = {"cell_organ_harpoon_release.svg", "cell_organ_harpoon_latched.svg",
                                   "cell_organ_harpoon_fire.svg"};
@@ -62,7 +62,7 @@ TEST_F(OrganCells, BundleOrgansNameAndDrawTheirCells) {
   EXPECT_FALSE(senses[3]);
 
   organs.push_back(CreateOrganByName(&dish, nullptr, "orientation", &brain, 0));
-  const auto& orientation = organs.back()->cell->bundle->members;
+  const auto& orientation = organs.back()->cell->GetBundle()->members;
   EXPECT_FALSE(orientation[0]->HasCustomGraphic());
   for (size_t i = 1; i < orientation.size(); ++i) {
     EXPECT_EQ(orientation[i]->name, "direction");

@@ -154,7 +154,7 @@ TEST_F(ShippedLimbs, EachAttachesToADefaultCreatureAndItsOrgansGetTheirSomas) {
     Limb* limb = Attach(*c, name, 0.0f);
     ASSERT_NE(limb, nullptr) << name;
     Branch* root = limb->branches.front();
-    EXPECT_EQ(root->parent, c->baseBranch) << name;
+    EXPECT_EQ(root->Parent(), c->baseBranch) << name;
     EXPECT_EQ(c->branches.size(), limb->branches.size() + 1) << name;
     int somas = 0;
     for (Branch* b : limb->branches) {

@@ -139,8 +139,8 @@ TEST_F(ShippedSenseLimbs, SensesRaiseTheirCellsVoltageWhenStimulated) {
     ASSERT_NE(organ->cell, nullptr);
     // The orientation organ's cells are the members of its soma's bundle.
     std::vector<Biobit*> cells{organ->cell};
-    if (organ->cell->bundle != nullptr) {
-      cells.assign(organ->cell->bundle->members.begin() + 1, organ->cell->bundle->members.end());
+    if (organ->cell->GetBundle() != nullptr) {
+      cells.assign(organ->cell->GetBundle()->members.begin() + 1, organ->cell->GetBundle()->members.end());
     }
     ASSERT_FALSE(cells.empty());
     const std::vector<float> before = Play(60, cells);

@@ -77,10 +77,19 @@ TEST_F(BranchDrawTest, WhiteSpritesAreDrawnInTheBodyPaintOfTheirDepthAndTimeOnly
       {ZelColor(0.79f, 0.75f, 0.66f), 1, 3000, 0.79f, 0.75f, 0.66f},
   };
   for (const Case& c : cases) {
+    // The branch hangs c.depth steps below a root.
+    std::vector<std::unique_ptr<BranchPoly>> above;
+    for (int i = 0; i < c.depth; ++i) {
+      above.push_back(Make({Square(1)}));
+      if (i > 0) above[i]->SetParent(above[i - 1].get(), false);
+    }
     auto branch = Make({Square(1)});
+    if (!above.empty()) branch->SetParent(above.back().get(), false);
+    for (auto& b : above) b->UpdateFrame();
+    branch->UpdateFrame();
+    ASSERT_EQ(branch->Depth(), c.depth);
     branch->FixtureSprites()[0]->color = c.own;
     branch->FixtureSprites()[0]->color.alpha = 0.5f;
-    branch->depth = c.depth;
     PulseAt(c.pulseMs);
     rec.backend.Forget();
     branch->Draw(&layer);
@@ -150,9 +159,15 @@ TEST_F(BranchDrawTest, FrameUpdateRefreshesDepthAndMuscleMarks) {
     chain.push_back(Make({Square(1)}, {3.0f * static_cast<float>(i), 0}));
     if (i > 0) chain[i]->SetParent(chain[i - 1].get(), false);
   }
-  chain[0]->depth = 7;  // a stale depth: a root is 0
+  // A stale depth: the root hung below another branch for a frame.
+  auto former = Make({Square(1)}, {-3, 0});
+  chain[0]->SetParent(former.get(), false);
+  former->UpdateFrame();
+  chain[0]->UpdateFrame();
+  ASSERT_EQ(chain[0]->Depth(), 1);
+  chain[0]->SetParent(nullptr, false);
   for (auto& b : chain) b->UpdateFrame();
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(chain[i]->depth, i);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(chain[i]->Depth(), i);
 
   auto marked = Make({Square(1)}, {10, 10}, 90);
   marked->AddMuscleMark(std::make_shared<Vector2>(1, 0));

@@ -131,8 +131,10 @@ TEST_F(BranchRecordTest, NumbersAndDefaultsAsWritten) {
 
   // Read defaults: no "drag" is no drag at all, no "dens" the default density.
   ordered_json records = ordered_json::array({Record(0, -1, 0)});
-  auto loaded = BranchRecord::FromJson(records, dish, nullptr, -7, &parts);
+  BranchRecord::BodyNumbers bodies;
+  auto loaded = BranchRecord::FromJson(records, dish, nullptr, -7, &parts, &bodies);
   ASSERT_EQ(loaded.size(), 1u);
+  EXPECT_EQ(bodies, (BranchRecord::BodyNumbers{{0, loaded[0]->body}}));
   EXPECT_EQ(loaded[0]->drag, 0.0f);
   EXPECT_FLOAT_EQ(loaded[0]->Material().density, 0.05f);
   EXPECT_TRUE(loaded[0]->attachable);
@@ -163,7 +165,7 @@ TEST_F(BranchRecordTest, SavingWhatWasLoadedGivesTheSameRecords) {
   ASSERT_EQ(loaded.size(), 3u);
   ASSERT_EQ(parts.organs.size(), 1u);
   EXPECT_EQ(loaded[1]->organ, loaded[2]->organ);
-  EXPECT_EQ(loaded[2]->parent, loaded[1].get());
+  EXPECT_EQ(loaded[2]->Parent(), loaded[1].get());
   std::vector<Branch*> again{loaded[0].get(), loaded[1].get(), loaded[2].get()};
   EXPECT_EQ(Text(BranchRecord::ToJson(again, Bodies(again), &parts)), Text(first));
   EXPECT_EQ(Errors(), 0);
@@ -209,12 +211,13 @@ TEST_F(BranchRecordTest, BrokenRecordsAreDroppedWithTheirSubtree) {
   odd["angle"] = 1e30;
   odd["px"] = -1e6;
   odd.erase("body");
-  auto loaded = BranchRecord::FromJson(ordered_json::array({odd}), dish, nullptr, 0, &parts);
+  BranchRecord::BodyNumbers bodies;
+  auto loaded = BranchRecord::FromJson(ordered_json::array({odd}), dish, nullptr, 0, &parts, &bodies);
   ASSERT_EQ(loaded.size(), 1u);
   EXPECT_EQ(Errors(), 3);
   EXPECT_FLOAT_EQ(loaded[0]->Material().density, 0.05f);
   EXPECT_FLOAT_EQ(loaded[0]->GetAngleDegrees(), 0.0f);
-  EXPECT_EQ(loaded[0]->savedBodyNumber, -1);  // never body 0
+  EXPECT_TRUE(bodies.empty());  // never body 0
 
   // A record that is not an object refuses the whole section, bodies and all.
   logLines.clear();

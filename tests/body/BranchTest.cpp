@@ -181,7 +181,7 @@ TEST_F(BranchTest, NeighboursShieldTheHullEdgesTheyCover) {
   far->SetParent(nullptr, true);
   EXPECT_FALSE(far->ParentOffset());
   EXPECT_EQ(far->AngleOffset(), 0.0f);
-  EXPECT_EQ(parent->children, std::vector<Branch*>{child.get()});
+  EXPECT_EQ(parent->Children(), std::vector<Branch*>{child.get()});
 }
 
 TEST_F(BranchTest, OnlyTheFirst32HullEdgesCanBeShielded) {

@@ -101,7 +101,7 @@ TEST_F(CreatureGoldenTest, TheDefaultCreatureAndAWhiteBranchWithALight) {
   const ZelColor ganglion = plain->brain->CurrentGanglion()->GetColour();
   const std::array<int, 3> brain = PixelAt(px, kWidth / 2 - 70, kHeight / 2);
   EXPECT_NEAR(brain[2], ganglion.GetB() * 255 * ganglion.alpha + core[2] * (1 - ganglion.alpha), 4);
-  EXPECT_EQ(finBranch->depth, 1);
+  EXPECT_EQ(finBranch->Depth(), 1);
   ExpectMatchesGolden(px, kWidth, kHeight, "creature_dish");
 }
 

@@ -65,7 +65,7 @@ int AddSoma(Creature& c) {
 
 bool SomaGone(Creature& c, int id) {
   Biobit* soma = c.brain->FindBiobit(id);
-  return soma == nullptr || soma->deleted;
+  return soma == nullptr || soma->IsDeleted();
 }
 
 class CreatureTest : public ::testing::Test {
@@ -304,7 +304,7 @@ TEST_F(CreatureTest, RemovingBranchesKeepsOrTakesWhatHangsFromThem) {
   c.RemoveBranch(hand, false, false);
   EXPECT_EQ(c.branches, (std::vector<Branch*>{c.baseBranch, arm, finger}));
   EXPECT_TRUE(hand->destroyed);
-  EXPECT_EQ(finger->parent, hand);  // left as it was
+  EXPECT_EQ(finger->Parent(), hand);  // left as it was
   EXPECT_TRUE(c.joints.empty());
   EXPECT_EQ(dish.physics->world->GetJointCount(), 0);
   c.RemoveBranch(hand, false, false);  // a destroyed branch: nothing

@@ -95,7 +95,7 @@ class InnervationLineTest : public RelayTest {
 TEST_F(InnervationLineTest, WithoutALivingCreatureTheLineHidesWhereItIs) {
   Muscle* muscle = MuscleAt({150, 100});
   ASSERT_NE(muscle, nullptr);
-  muscle->cell->tile->highlighted = true;
+  muscle->cell->Tile()->highlighted = true;
   line->SetEnds(Vector2(5, 5), Vector2(6, 6));
   line->color.alpha = 1;
   RebuildInnervationLines(*line, nullptr, {}, {}, {}, true, canvas);
@@ -148,8 +148,8 @@ TEST_F(InnervationLineTest, PointingAtAMuscleShowsItsNeuronsGanglionAtOnce) {
   Rebuild({}, {muscle});
   EXPECT_EQ(brain.CurrentGanglion(), other);
   ASSERT_TRUE(Shown());
-  EXPECT_TRUE(muscle->cell->tile->highlighted);
-  ExpectPulledEnds({160, 120}, OnScreen(muscle->cell->tile));
+  EXPECT_TRUE(muscle->cell->Tile()->highlighted);
+  ExpectPulledEnds({160, 120}, OnScreen(muscle->cell->Tile()));
 
   // The neuron stays highlighted: it still shows while the cursor is blocked.
   cursor->used = 1;
@@ -167,9 +167,9 @@ TEST_F(InnervationLineTest, OrgansOnlyInBrainModeAndPhotophoresAtTheirLight) {
   EXPECT_FALSE(Shown());
   Rebuild({finger}, {}, {}, true);
   ASSERT_TRUE(Shown());
-  EXPECT_TRUE(touch->cell->tile->highlighted);
-  ExpectPulledEnds({140, 100}, OnScreen(touch->cell->tile));
-  touch->cell->tile->highlighted = false;
+  EXPECT_TRUE(touch->cell->Tile()->highlighted);
+  ExpectPulledEnds({140, 100}, OnScreen(touch->cell->Tile()));
+  touch->cell->Tile()->highlighted = false;
 
   // A light 6 units along a branch turned by 90 degrees.
   Branch* lamp = Limb({60, 40});
@@ -185,7 +185,7 @@ TEST_F(InnervationLineTest, OrgansOnlyInBrainModeAndPhotophoresAtTheirLight) {
   Rebuild({}, {}, {light.get()});
   ASSERT_TRUE(Shown());
   const Vector2 turned = light->GetRotatedOffset(90, creature->size);
-  ExpectPulledEnds({60 + turned.x, 40 + turned.y}, OnScreen(photophore->cell->tile));
+  ExpectPulledEnds({60 + turned.x, 40 + turned.y}, OnScreen(photophore->cell->Tile()));
 }
 
 TEST_F(InnervationLineTest, DrawnAsABlackOutlineUnderTheHighlightColour) {

@@ -138,7 +138,7 @@ TEST_F(LimbTest, AttachingHandsBranchesJointsAndMusclesToTheCreature) {
   // root and middle, the branches the creature had by then.
   ASSERT_EQ(organ.angles.size(), 1u);
   EXPECT_NEAR(organ.angles[0], std::atan2(6.0f, 28.0f - 44.0f / 3.0f) * 57.29578f, 1e-3f);
-  EXPECT_EQ(root->parent, core);
+  EXPECT_EQ(root->Parent(), core);
   EXPECT_EQ(c.branches.size(), 4u);
   EXPECT_EQ(c.HeldBranchCount(), 4u);  // the creature holds them now
   EXPECT_EQ(organ.brain, c.brain.get());
@@ -199,7 +199,7 @@ TEST_F(LimbTest, AttachingIsRefusedWithoutADishOrOffTheCreature) {
   EXPECT_EQ(c.branches.size(), 1u);
   EXPECT_TRUE(c.joints.empty());
   EXPECT_EQ(limb->joints.size(), 2u);
-  EXPECT_EQ(limb->branches[0]->parent, nullptr);
+  EXPECT_EQ(limb->branches[0]->Parent(), nullptr);
 }
 
 TEST_F(LimbTest, DestroyingALooseLimbLeavesNoBodyBehind) {
@@ -309,8 +309,8 @@ TEST_F(LimbTest, CollectingConnectedBranchesCutsThePartWithItsInnerJoints) {
   EXPECT_EQ(c.joints, std::vector<b2Joint*>{elsewhere});
   EXPECT_EQ(c.branches, (std::vector<Branch*>{core, other}));
   EXPECT_EQ(dish.physics->world->GetJointCount(), jointsBefore - 1);  // only the weld to the core went
-  EXPECT_EQ(arm->parent, nullptr);
-  EXPECT_EQ(core->children, std::vector<Branch*>{other});
+  EXPECT_EQ(arm->Parent(), nullptr);
+  EXPECT_EQ(core->Children(), std::vector<Branch*>{other});
   EXPECT_EQ(cut->dish, &dish);
 
   // Dropped back onto the core: one new weld, the cut joints return.

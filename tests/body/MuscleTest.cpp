@@ -1,4 +1,5 @@
 #include <cmath>
+#include <map>
 
 #include "RelayTestKit.h"
 #include "app/AppTestSupport.h"
@@ -117,7 +118,7 @@ TEST_F(MuscleTest, TheMotorNeuronLiesInTheDirectionOfTheMusclesMidpoint) {
     b2Body* right = MakeBox(*engine.world, base.x + c.offset.x + 2, base.y + c.offset.y, 1, 1);
     auto muscle = Muscle::Create(engine.world.get(), left, right, b2Vec2(0, 0), b2Vec2(0, 0), &fresh, base);
     ASSERT_NE(muscle->cell, nullptr);
-    HexTile* placed = muscle->cell->tile;
+    HexTile* placed = muscle->cell->Tile();
     ASSERT_NE(placed, nullptr);
     muscle->cell->RemoveFromTile();
     EXPECT_EQ(placed, fresh.CurrentGanglion()->FindFreeTileNear(c.degrees, muscle->cell)) << c.degrees;
@@ -193,19 +194,13 @@ class MuscleRecordTest : public MuscleTest {
  protected:
   void SetUp() override {
     MuscleTest::SetUp();
-    for (auto [body, number] : {std::pair{a, 4}, std::pair{b, 7}}) {
-      branches.push_back(std::make_unique<BranchPoly>());
-      branches.back()->body = body;
-      branches.back()->savedBodyNumber = number;
-      branchList.push_back(branches.back().get());
-    }
+    bodies = {{4, a}, {7, b}};
   }
   std::vector<std::unique_ptr<Muscle>> Load(const std::string& units, nlohmann::ordered_json& joints) {
     return Muscle::FromJson(nlohmann::ordered_json::parse(R"([{"cell": 0, "units": )" + units + "}]"), joints,
-                            branchList, engine.world.get(), &brain);
+                            bodies, engine.world.get(), &brain);
   }
-  std::vector<std::unique_ptr<BranchPoly>> branches;
-  std::vector<Branch*> branchList;
+  std::map<int, b2Body*> bodies;
 };
 
 TEST_F(MuscleRecordTest, MusclesAreWrittenWithTheirSomaAndUnitKeysInOrder) {
@@ -295,7 +290,7 @@ TEST_F(MuscleRecordTest, FaultyUnitsAreDroppedAndTheRestLoads) {
     EXPECT_TRUE(Logged(c.message)) << c.unit;
   }
   // Entries that are not objects are skipped; a muscle without units still loads.
-  auto muscles = Muscle::FromJson(nlohmann::ordered_json::parse(R"([3, {"units": 4}])"), joints, branchList,
+  auto muscles = Muscle::FromJson(nlohmann::ordered_json::parse(R"([3, {"units": 4}])"), joints, bodies,
                                   engine.world.get(), &brain);
   ASSERT_EQ(muscles.size(), 1u);
   EXPECT_TRUE(muscles[0]->units.empty());
@@ -308,7 +303,7 @@ TEST_F(MuscleRecordTest, ASavedMuscleLoadsAndSavesToTheSameRecord) {
   const nlohmann::ordered_json saved = Muscle::ToJson({made.get()}, joints);
   auto records =
       nlohmann::ordered_json::parse(R"([{"id": 0, "A": 4, "B": 7, "1x": 0.5, "1y": 0.25, "2x": -0.5, "2y": 0.75}])");
-  auto loaded = Muscle::FromJson(saved, records, branchList, engine.world.get(), &brain);
+  auto loaded = Muscle::FromJson(saved, records, bodies, engine.world.get(), &brain);
   ASSERT_EQ(loaded.size(), 1u);
   EXPECT_EQ(loaded[0]->cell, made->cell);
   ASSERT_EQ(loaded[0]->units.size(), 1u);

@@ -18,10 +18,10 @@ class HarpoonTest : public OrganTest {
     head = AddBranch(3, 0, 0.5f);
     head->SetParent(parent, false);
     soma = BundleSoma(4, 1);
-    for (Biobit* cell : soma->bundle->members) cell->voltage = -70.0f;
+    for (Biobit* cell : soma->GetBundle()->members) cell->voltage = -70.0f;
     harpoon = Make<OrganHarpoon>("harpoon", head, soma);
   }
-  Biobit* Cell(size_t i) { return soma->bundle->members[i]; }
+  Biobit* Cell(size_t i) { return soma->GetBundle()->members[i]; }
   // Acts for about ms of game time, 10 ms per call.
   void ActFor(int ms) {
     for (int t = 0; t < ms; t += 10) {
@@ -163,7 +163,7 @@ TEST_F(OrganTest, HarpoonCellsGoWhenTheSomasBundleIsFreed) {
     head->SetParent(parent, false);
     x += 100;
     Biobit* soma = BundleSoma(4, 1);
-    const std::vector<Biobit*> cells = soma->bundle->members;
+    const std::vector<Biobit*> cells = soma->GetBundle()->members;
     for (Biobit* cell : cells) cell->voltage = -70.0f;
     auto* harpoon = Make<OrganHarpoon>("harpoon", head, soma);
     harpoon->Act();

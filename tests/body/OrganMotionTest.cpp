@@ -100,7 +100,7 @@ TEST_F(OrganTest, OrientationStimulatesTheDirectionCellsByTheirDistance) {
   Biobit* soma = BundleSoma(7, 10);
   Branch* branch = AddBranch(0, 0);
   auto* organ = Make<OrganOrientation>("orientation", branch, soma);
-  const auto& cells = soma->bundle->members;
+  const auto& cells = soma->GetBundle()->members;
   organ->Act();
   EXPECT_FLOAT_EQ(organ->referenceAngle, -300.0f);
   EXPECT_EQ(OpenSensory(cells[6]), 10) << "the cell of direction 300 at the start";

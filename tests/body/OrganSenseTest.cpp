@@ -202,7 +202,7 @@ TEST_F(SightTest, ConeIsTriangulatedOnceAndHiddenWithADeadEye) {
   eye->Draw(nullptr);
   EXPECT_EQ(eye->cone->indices, fan);
   EXPECT_FLOAT_EQ(eye->cone->verts[31], 5.0f) << "later frames only move the vertices";
-  eye->branches[0]->parent->health = 0;
+  eye->branches[0]->Parent()->health = 0;
   eye->Draw(nullptr);
   EXPECT_EQ(eye->cone->color.alpha, 0.0f);
 }

@@ -71,12 +71,12 @@ TEST_F(OrganTest, SomasAreMadeLinkedOrLeftOutAsAsked) {
   Organ* linked = Make("sight", AddBranch(0, 0), soma);
   EXPECT_EQ(linked->cell, soma);
   EXPECT_EQ(soma->relay, linked);
-  EXPECT_FALSE(soma->canDelete);
+  EXPECT_FALSE(soma->permissions.canDelete);
   EXPECT_EQ(linked->ToJson(), (nlohmann::ordered_json{{"type", "sight"}, {"cell", soma->id}}));
 
   organs.push_back(CreateOrganByName(&dish, AddBranch(5, 0), "balloon", &brain, 0));
   ASSERT_NE(organs.back()->cell, nullptr);
-  EXPECT_FALSE(organs.back()->cell->canDelete);
+  EXPECT_FALSE(organs.back()->cell->permissions.canDelete);
 
   logs.clear();
   organs.push_back(CreateOrganByName(&dish, nullptr, "jet", &brain, 987654));

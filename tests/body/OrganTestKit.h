@@ -110,7 +110,7 @@ class OrganTest : public ::testing::Test, private ICellMaker {
   Biobit* BundleSoma(int members, int sensoryEach) {
     Biobit* base = Soma(0);
     base->MakeBundle();
-    for (int i = 1; i < members; ++i) base->bundle->AddBiobit(Soma(sensoryEach), Vector3(i, -i, 0));
+    for (int i = 1; i < members; ++i) base->GetBundle()->AddBiobit(Soma(sensoryEach), Vector3(i, -i, 0));
     return base;
   }
   static int OpenSensory(const Biobit* b) {

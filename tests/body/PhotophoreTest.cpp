@@ -42,7 +42,7 @@ TEST_F(PhotophoreTest, BrightnessFollowsTheSomaAndReachesEveryLight) {
 TEST_F(PhotophoreTest, ItsSomaLiesInTheDirectionOfTheLightsSeenFromTheOrigin) {
   // Mean light position (20, 40); from (20, 10) it lies straight down: 0 degrees.
   auto photophore = Photophore::Create(lights, &brain, Vector2(20, 10));
-  HexTile* placed = photophore->cell->tile;
+  HexTile* placed = photophore->cell->Tile();
   ASSERT_NE(placed, nullptr);
   photophore->cell->RemoveFromTile();
   EXPECT_EQ(placed, Current().FindFreeTileNear(0.0f, photophore->cell));
@@ -62,7 +62,7 @@ TEST_F(PhotophoreTest, WhenEveryLightIsRemovedTheSomaGoesInTheSameFrame) {
   EXPECT_TRUE(photophore->lights.empty());
   EXPECT_TRUE(photophore->removed);
   EXPECT_EQ(photophore->cell, nullptr);
-  EXPECT_TRUE(soma->deleted);
+  EXPECT_TRUE(soma->IsDeleted());
   EXPECT_EQ(soma->relay, nullptr);
   photophore.reset();
   brain.Update();  // frees the soma; nothing points at it any more

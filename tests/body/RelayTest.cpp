@@ -35,12 +35,12 @@ TEST_F(RelayTest, DuplicateIdsBindTheFirstLiveBiobit) {
 TEST_F(RelayTest, SetCellLinksBackRefusesDeletionAndAppliesItsGraphic) {
   for (const std::string graphic : {"", "cell_glow.svg"}) {
     Biobit* soma = MakeSoma("x", brain);
-    ASSERT_TRUE(soma->canDelete);
+    ASSERT_TRUE(soma->permissions.canDelete);
     Relay relay;
     relay.cellGraphic = graphic;
     relay.SetCell(soma);
     EXPECT_EQ(soma->relay, &relay);
-    EXPECT_FALSE(soma->canDelete);
+    EXPECT_FALSE(soma->permissions.canDelete);
     EXPECT_EQ(soma->graphic, graphic.empty() ? "cell_basic.svg" : graphic);
     EXPECT_EQ(soma->HasCustomGraphic(), !graphic.empty());
     // Rebinding lets go of the old soma.
@@ -62,7 +62,7 @@ TEST_F(RelayTest, CreateCellPlacesANewSomaNearTheAngleOnTheCurrentGanglion) {
   ASSERT_NE(relay.cell, nullptr);
   EXPECT_EQ(madeFrom, std::vector<std::string>{"soma_default"});
   EXPECT_EQ(relay.cell->relay, &relay);
-  HexTile* placed = relay.cell->tile;
+  HexTile* placed = relay.cell->Tile();
   ASSERT_NE(placed, nullptr);
   relay.cell->RemoveFromTile();
   EXPECT_EQ(placed, Current().FindFreeTileNear(90.0f, relay.cell));

@@ -15,7 +15,7 @@ class FakeRelay : public BiobitRelay {
   void SetCell(Biobit* soma) override {
     bound = soma;
     soma->relay = this;
-    soma->canDelete = false;
+    soma->permissions.canDelete = false;
   }
   Biobit* bound = nullptr;
 };
@@ -45,7 +45,7 @@ class BiobitTest : public BrainTest {
 TEST_F(BiobitTest, SetupFlagsAndGrowthTimer) {
   Biobit b;
   b.Setup();
-  EXPECT_TRUE(b.canMove && b.canConnect && b.canAcceptConnections && b.canDelete);
+  EXPECT_TRUE(b.permissions.canMove && b.permissions.canConnect && b.permissions.canAcceptConnections && b.permissions.canDelete);
   EXPECT_EQ(b.growTimer->duration, 200);
   b.growTimer->remaining = 3;
   b.SetNeuriteType(kAxon);
@@ -53,7 +53,7 @@ TEST_F(BiobitTest, SetupFlagsAndGrowthTimer) {
   EXPECT_EQ(b.growTimer->remaining, 80);
   EXPECT_FALSE(b.growTimer->done);
   b.SetNeuriteType(7);
-  EXPECT_EQ(b.neuriteType, 7);
+  EXPECT_EQ(b.NeuriteType(), 7);
   EXPECT_EQ(b.growTimer->duration, 80);
 }
 
@@ -152,17 +152,17 @@ TEST_F(BiobitTest, SomaNameMatching) {
   EXPECT_TRUE(soma->MatchesSomaName("jaw MOTOR"));
   EXPECT_FALSE(soma->MatchesSomaName("jaw"));
   EXPECT_FALSE(a1->MatchesSomaName(""));
-  soma->canDelete = false;
+  soma->permissions.canDelete = false;
   EXPECT_FALSE(soma->MatchesSomaName(""));
 }
 
 TEST_F(BiobitTest, DestroyRecursion) {
   // Cutting the axon in the middle keeps the part toward the soma.
   a2->Destroy();
-  EXPECT_TRUE(a2->deleted && a3->deleted);
-  EXPECT_FALSE(a1->deleted);
-  EXPECT_EQ(a1->neighbours, (std::vector<Biobit*>{soma}));
-  EXPECT_EQ(a2->tile, nullptr);
+  EXPECT_TRUE(a2->IsDeleted() && a3->IsDeleted());
+  EXPECT_FALSE(a1->IsDeleted());
+  EXPECT_EQ(a1->Neighbours(), (std::vector<Biobit*>{soma}));
+  EXPECT_EQ(a2->Tile(), nullptr);
   EXPECT_TRUE(T(0, 3, -3)->IsEmpty());
   EXPECT_EQ(soma->cell->biobits, (std::vector<Biobit*>{soma, a1}));
   // Still listed (and found) until the next update.
@@ -178,15 +178,15 @@ TEST_F(BiobitTest, DestroyingASomaTakesEverythingAndTwiceIsOnce) {
   soma->AddSynapse(other, "x");
   other->AddSynapse(a3, "x");
   soma->Destroy();
-  EXPECT_TRUE(a1->deleted && a2->deleted && a3->deleted);
-  EXPECT_TRUE(soma->synapses.empty());
-  EXPECT_TRUE(soma->neighbours.empty());
+  EXPECT_TRUE(a1->IsDeleted() && a2->IsDeleted() && a3->IsDeleted());
+  EXPECT_TRUE(soma->Synapses().empty());
+  EXPECT_TRUE(soma->Neighbours().empty());
   EXPECT_TRUE(soma->cell->biobits.empty());
   soma->Destroy();
   EXPECT_TRUE(soma->cell->biobits.empty());
   // The other soma's synapse onto a dead tile goes with the next frame.
   brain.Update();
-  EXPECT_TRUE(other->synapses.empty());
+  EXPECT_TRUE(other->Synapses().empty());
   EXPECT_EQ(brain.Biobits().size(), 1u);
 }
 
@@ -196,12 +196,12 @@ TEST_F(BiobitTest, CutAllConnections) {
   other->AddSynapse(a3, "x");
   soma->AddSynapse(other, "x");
   soma->CutAllConnections();
-  EXPECT_TRUE(soma->synapses.empty());
-  ASSERT_EQ(other->synapses.size(), 1u);  // only the one onto the soma went
-  EXPECT_EQ(other->synapses[0]->post, a3);
-  EXPECT_TRUE(a1->deleted && a2->deleted && a3->deleted);
-  EXPECT_FALSE(soma->deleted);
-  EXPECT_TRUE(soma->neighbours.empty());
+  EXPECT_TRUE(soma->Synapses().empty());
+  ASSERT_EQ(other->Synapses().size(), 1u);  // only the one onto the soma went
+  EXPECT_EQ(other->Synapses()[0]->post, a3);
+  EXPECT_TRUE(a1->IsDeleted() && a2->IsDeleted() && a3->IsDeleted());
+  EXPECT_FALSE(soma->IsDeleted());
+  EXPECT_TRUE(soma->Neighbours().empty());
 }
 
 TEST_F(BiobitTest, DeleteMarksTheCellAndUpdateOfATilelessBiobitDestroysIt) {
@@ -211,7 +211,7 @@ TEST_F(BiobitTest, DeleteMarksTheCellAndUpdateOfATilelessBiobitDestroysIt) {
   a2->RemoveFromTile();
   brain.Update();
   EXPECT_TRUE(Logged("ERROR: biobit ended up without a tile somehow, removing itself"));
-  EXPECT_TRUE(a2->deleted);
+  EXPECT_TRUE(a2->IsDeleted());
 }
 
 TEST_F(BiobitTest, GhostIsReplacedByALivingSoma) {
@@ -226,11 +226,11 @@ TEST_F(BiobitTest, GhostIsReplacedByALivingSoma) {
   option->Setup("Gain", 0.0f, 0.5f, 1.0f, 0.25f);
   fresh->options = {option};
   int runs = runner.runs;
-  EXPECT_TRUE(G()->CanPlaceBiobit(soma->tile, fresh, true));
+  EXPECT_TRUE(G()->CanPlaceBiobit(soma->Tile(), fresh, true));
   soma->ReplaceGhostWith(fresh);
   EXPECT_FALSE(soma->cell->ghost);
   EXPECT_EQ(relay.bound, soma);
-  EXPECT_FALSE(soma->canDelete);
+  EXPECT_FALSE(soma->permissions.canDelete);
   EXPECT_EQ(soma->graphic, "eye");
   EXPECT_TRUE(soma->HasCustomGraphic());
   EXPECT_EQ(runner.runs, runs + 1);
@@ -238,6 +238,6 @@ TEST_F(BiobitTest, GhostIsReplacedByALivingSoma) {
   ASSERT_EQ(soma->options.size(), 1u);
   EXPECT_NE(soma->options[0], option) << "the options are copied, not shared";
   EXPECT_EQ(soma->options[0]->Describe(), option->Describe());
-  EXPECT_TRUE(fresh->deleted);
-  EXPECT_FALSE(a1->deleted);
+  EXPECT_TRUE(fresh->IsDeleted());
+  EXPECT_FALSE(a1->IsDeleted());
 }

@@ -166,7 +166,7 @@ TEST_F(BrainDrawTest, MirroredAxonTilesStayDarkUntilASpikePasses) {
     b->smoothedVoltage = 20;
     b->growTimer.reset();
   }
-  const Vector2 at = outer->tile->GetPosition();
+  const Vector2 at = outer->Tile()->GetPosition();
   for (int spike : {0, 3}) {
     outer->spikeCounter = spike;
     Clear();
@@ -323,7 +323,7 @@ TEST_F(BrainDrawTest, TheFlatMiniatureLeavesOutTheDetails) {
   Biobit* b = Soma(T(3, -3, 0));
   b->graphic = "cell_basic.svg";
   axon->AddSynapse(b, "excite");
-  axon->synapses.back()->name = "Excite";
+  axon->Synapses().back()->name = "Excite";
   T(2, 0, -2)->highlighted = true;
   T(-2, 0, 2)->marked = true;
   for (const auto& bit : brain.Biobits()) bit->growTimer.reset();
@@ -336,7 +336,7 @@ TEST_F(BrainDrawTest, TheFlatMiniatureLeavesOutTheDetails) {
   EXPECT_GE(fullImages, 2u);  // the glow's frames and the light-sensitivity icon
   EXPECT_EQ(Ops(DrawOp::Text).size(), 1u);
   EXPECT_EQ(Ops(DrawOp::Rect).size(), 1u);
-  const float fullWidth = LineWidth(*TrianglesNear(axon->tile->GetPosition(), 3.0f).front());
+  const float fullWidth = LineWidth(*TrianglesNear(axon->Tile()->GetPosition(), 3.0f).front());
   const size_t fullTriangles = Ops(DrawOp::Triangles).size();
 
   Clear();
@@ -345,7 +345,7 @@ TEST_F(BrainDrawTest, TheFlatMiniatureLeavesOutTheDetails) {
   EXPECT_TRUE(Ops(DrawOp::Text).empty());
   EXPECT_TRUE(Ops(DrawOp::Rect).empty());
   EXPECT_LT(Ops(DrawOp::Triangles).size(), fullTriangles);
-  EXPECT_NEAR(LineWidth(*TrianglesNear(axon->tile->GetPosition(), 12.0f).front()), 4 * fullWidth, 1e-3f);
+  EXPECT_NEAR(LineWidth(*TrianglesNear(axon->Tile()->GetPosition(), 12.0f).front()), 4 * fullWidth, 1e-3f);
   // The background hexagon comes first, in the ganglion's colour.
   const DrawRecord& background = *Ops(DrawOp::Triangles).front();
   const ZelColor colour = G()->GetColour();

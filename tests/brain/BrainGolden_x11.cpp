@@ -65,8 +65,8 @@ class BrainGoldenTest : public GlGoldenTest {
   }
   void Link(Biobit* from, Biobit* to, const char* kind, float strength) {
     from->AddSynapse(to, "t_none");
-    from->synapses.back()->name = kind;
-    from->synapses.back()->strength = strength;
+    from->Synapses().back()->name = kind;
+    from->Synapses().back()->strength = strength;
   }
 
   Brain brain;

@@ -31,9 +31,9 @@ TEST_F(BrainTest, RecordKeysAndFlagDefaults) {
   EXPECT_EQ(r["cxns"], ordered_json::array({axon->id}));
   EXPECT_FALSE(BiobitToJson(*axon).contains("name"));
 
-  axon->canDelete = false;
-  axon->canConnect = false;
-  axon->canMove = false;
+  axon->permissions.canDelete = false;
+  axon->permissions.canConnect = false;
+  axon->permissions.canMove = false;
   ordered_json a = BiobitToJson(*axon);
   EXPECT_EQ(a["del"], false);
   EXPECT_EQ(a["cxn"], false);
@@ -46,9 +46,9 @@ TEST_F(BrainTest, RecordKeysAndFlagDefaults) {
   std::vector<Biobit*> list =
       LoadBiobitsFromJson(ordered_json::array({Record(0, 1, 10000, 0, 0, 0, kSomaScript)}), loaded);
   ASSERT_EQ(list.size(), 1u);
-  EXPECT_FALSE(list[0]->canMove);
-  EXPECT_TRUE(list[0]->canConnect && list[0]->canAcceptConnections && list[0]->canDelete);
-  EXPECT_EQ(list[0]->tile, loaded.Ganglia()[0]->GetTileAt(0, 0, 0));
+  EXPECT_FALSE(list[0]->permissions.canMove);
+  EXPECT_TRUE(list[0]->permissions.canConnect && list[0]->permissions.canAcceptConnections && list[0]->permissions.canDelete);
+  EXPECT_EQ(list[0]->Tile(), loaded.Ganglia()[0]->GetTileAt(0, 0, 0));
   EXPECT_TRUE(list[0]->IsSoma());
 }
 
@@ -75,14 +75,14 @@ TEST_F(BrainTest, LoadingRebuildsGangliaLinksNamesAndBundles) {
 
   Biobit* s = list[0];
   Biobit* a = list[1];
-  EXPECT_EQ(a->neighbours, (std::vector<Biobit*>{s}));
+  EXPECT_EQ(a->Neighbours(), (std::vector<Biobit*>{s}));
   EXPECT_EQ(a->depth, 1);
   EXPECT_EQ(a->cell, s->cell);
   EXPECT_EQ(s->cell->id, 5);
-  EXPECT_EQ(a->neuriteType, kAxon);
+  EXPECT_EQ(a->NeuriteType(), kAxon);
   ASSERT_TRUE(s->IsBundleBase());
-  EXPECT_EQ(s->bundle->offsets[1], (Vector3{1, -1, 0}));
-  EXPECT_FALSE(list[2]->canDelete);
+  EXPECT_EQ(s->GetBundle()->offsets[1], (Vector3{1, -1, 0}));
+  EXPECT_FALSE(list[2]->permissions.canDelete);
 
   // Empty and oversized sections both leave one empty ganglion.
   LoadBiobitsFromJson(ordered_json::array(), b);
@@ -119,7 +119,7 @@ TEST_F(BrainTest, NeuriteTilesTakeTheirSomasName) {
 
 TEST_F(BrainTest, CopyingAGanglionMakesGhostsOfMotorNeurons) {
   Biobit* motor = Soma(T(0, 0, 0));
-  motor->canDelete = false;
+  motor->permissions.canDelete = false;
   Biobit* a1 = Grow(motor, T(0, 1, -1));
   Biobit* a2 = Grow(a1, T(0, 2, -2));
   std::vector<int> oldIds = {motor->id, a1->id, a2->id};
@@ -133,14 +133,14 @@ TEST_F(BrainTest, CopyingAGanglionMakesGhostsOfMotorNeurons) {
   Biobit* c1 = T(0, 1, -1, 1)->biobits.at(0);
   Biobit* c2 = T(0, 2, -2, 1)->biobits.at(0);
   EXPECT_TRUE(copy->IsGhost());
-  EXPECT_TRUE(copy->canDelete);
+  EXPECT_TRUE(copy->permissions.canDelete);
   EXPECT_FALSE(motor->IsGhost());
-  EXPECT_FALSE(motor->canDelete);
+  EXPECT_FALSE(motor->permissions.canDelete);
   EXPECT_NE(copy->cell, motor->cell);
   EXPECT_EQ(copy->cell->id, 2);
   EXPECT_EQ(copy->cell->brain, &brain);
   EXPECT_EQ(copy->cell->biobits, (std::vector<Biobit*>{copy, c1, c2}));
-  EXPECT_EQ(c1->neighbours, (std::vector<Biobit*>{copy, c2}));
+  EXPECT_EQ(c1->Neighbours(), (std::vector<Biobit*>{copy, c2}));
   // Every id of the brain keeps a short name of its own.
   std::vector<bool> seen(kShortNameCount);
   for (const auto& b : brain.Biobits()) {
@@ -171,8 +171,8 @@ TEST_F(BrainTest, CopiedNeuriteFromAnotherGanglionJoinsTheOriginalNeuron) {
   Biobit* copiedInner = T(0, -6, 6, 2)->biobits.at(0);
   EXPECT_EQ(copiedIn->cell, soma->cell);
   // Relinking every copied tile to its parent leaves the port link first.
-  EXPECT_EQ(copiedIn->neighbours, (std::vector<Biobit*>{port, copiedInner}));
-  EXPECT_NE(std::find(port->neighbours.begin(), port->neighbours.end(), copiedIn), port->neighbours.end());
+  EXPECT_EQ(copiedIn->Neighbours(), (std::vector<Biobit*>{port, copiedInner}));
+  EXPECT_NE(std::find(port->Neighbours().begin(), port->Neighbours().end(), copiedIn), port->Neighbours().end());
   EXPECT_EQ(brain.Cells().size(), 1u);
   EXPECT_EQ(brain.Biobits().size(), 9u);
 }
@@ -202,7 +202,7 @@ TEST_F(BrainTest, CopyLeavesNothingBehindFromAMalformedBundle) {
   brain.AddGanglionFromJson(G(1), Document(brain));
   ASSERT_EQ(brain.Ganglia().size(), 3u);
   Biobit* copy = T(0, 0, 0, 2)->biobits.at(0);
-  EXPECT_EQ(copy->bundle->members, (std::vector<Biobit*>{copy}));
+  EXPECT_EQ(copy->GetBundle()->members, (std::vector<Biobit*>{copy}));
   EXPECT_TRUE(T(1, -1, 0, 2)->IsEmpty());
   for (const auto& cell : brain.Cells()) {
     for (Biobit* b : cell->biobits) EXPECT_NE(brain.FindBiobit(b->id), nullptr);

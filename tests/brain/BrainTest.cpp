@@ -97,18 +97,18 @@ TEST_F(BrainTest, DestroyGanglionRefusalsAndCurrent) {
   brain.AddGanglion();
   brain.AddGanglion();
   Biobit* motor = Soma(T(0, 0, 0, 1));
-  motor->canDelete = false;
+  motor->permissions.canDelete = false;
   Biobit* plain = Soma(T(2, 0, -2, 1));
   EXPECT_FALSE(brain.DestroyGanglion(G(1), false));
   EXPECT_EQ(logs.back(), "Aborted destruction of ganglia due to presence of motor/sensory neurons.");
   EXPECT_EQ(brain.CurrentGanglion(), G(1));
-  EXPECT_FALSE(motor->deleted || plain->deleted);
+  EXPECT_FALSE(motor->IsDeleted() || plain->IsDeleted());
 
   // The second of three goes; ids close up; the current one moves to the first.
-  motor->canDelete = true;
+  motor->permissions.canDelete = true;
   Ganglion* third = G(2);
   EXPECT_TRUE(brain.DestroyGanglion(G(1), false));
-  EXPECT_TRUE(motor->deleted && plain->deleted);
+  EXPECT_TRUE(motor->IsDeleted() && plain->IsDeleted());
   ASSERT_EQ(brain.Ganglia().size(), 2u);
   EXPECT_EQ(G(1), third);
   EXPECT_EQ(third->id, 1);
@@ -160,7 +160,7 @@ TEST_F(BrainTest, LooseEndsAndDestroyAll) {
   (void)inPort;
 
   brain.DestroyAllBiobits();
-  for (const auto& b : brain.Biobits()) EXPECT_TRUE(b->deleted);
+  for (const auto& b : brain.Biobits()) EXPECT_TRUE(b->IsDeleted());
   brain.Update();
   EXPECT_TRUE(brain.Biobits().empty());
 }
@@ -176,8 +176,8 @@ TEST_F(BrainTest, UpdateFreesDeletedBiobitsWithoutLeavingLinks) {
   // it must go with it.
   postAxon->RemoveFromTile();
   brain.Update();
-  EXPECT_TRUE(postAxon->deleted);
-  EXPECT_TRUE(pre->synapses.empty());
+  EXPECT_TRUE(postAxon->IsDeleted());
+  EXPECT_TRUE(pre->Synapses().empty());
   brain.Update();
   EXPECT_EQ(brain.Biobits().size(), 2u);
 }
@@ -278,7 +278,7 @@ TEST_F(BrainTest, ADeferredUpdateKeepsTheOrderOfChangesMadeBeforeTheStep) {
       // As organs do in their step: the sender excited, the receiver inhibited.
       // The sender may be gone (freed): looked up by its id.
       for (const auto& b : brain.Biobits()) {
-        if (b->id == ids.front() && !b->deleted) b->stimulation = 3;
+        if (b->id == ids.front() && !b->IsDeleted()) b->stimulation = 3;
       }
       c.receiver->stimulation = -3;
       brain.Simulate(1.0f / 60.0f);

@@ -75,9 +75,9 @@ TEST_F(CellSolverTest, AxonsMirrorTheFirstAxonTileUnlessSimulated) {
   EXPECT_EQ(d1->solverNode, 2);
   EXPECT_EQ(d2->solverNode, 3);
   for (size_t i = 1; i < axon.size(); ++i) {
-    EXPECT_TRUE(axon[i]->mirrored);
+    EXPECT_TRUE(axon[i]->IsMirrored());
     EXPECT_EQ(axon[i]->solverNode, 1);
-    EXPECT_EQ(axon[i]->mirrorSource, axon[0]);
+    EXPECT_EQ(axon[i]->MirrorSource(), axon[0]);
   }
   // Links only between nodes: the first axon tile's only linked node is the soma.
   EXPECT_EQ(cell->solver.nb[1][0], 0);
@@ -97,7 +97,7 @@ TEST_F(CellSolverTest, AxonsMirrorTheFirstAxonTileUnlessSimulated) {
   cell->simulateAxons = true;
   cell->SetupSolver();
   ASSERT_EQ(cell->solver.Count(), 8);
-  for (Biobit* b : cell->biobits) EXPECT_FALSE(b->mirrored);
+  for (Biobit* b : cell->biobits) EXPECT_FALSE(b->IsMirrored());
   EXPECT_EQ(axon[4]->solverNode, 5);
   EXPECT_EQ(d2->solverNode, 7);
   // Every set-up starts again from the starting voltages.
@@ -113,7 +113,7 @@ TEST_F(CellSolverTest, AxonTileWithoutANodeReadsNoOtherNode) {
   soma->cell->SetupSolver();
   EXPECT_EQ(soma->cell->solver.Count(), 2);
   EXPECT_EQ(stray->solverNode, -1);
-  EXPECT_FALSE(stray->mirrored);
+  EXPECT_FALSE(stray->IsMirrored());
   stray->voltage = 12.0f;
   d1->stimulation = 1;
   for (int i = 0; i < 3; ++i) soma->cell->Update(1.0f);

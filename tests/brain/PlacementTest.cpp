@@ -125,7 +125,7 @@ TEST_F(BrainTest, SharingRules) {
          Biobit* base = Make(kSoma, newCell(), t);
          base->MakeBundle();
          Biobit* m = loose(kSoma, base->cell, kSomaScript);
-         base->bundle->AddBiobit(m, Vector3{0, 1, -1});
+         base->GetBundle()->AddBiobit(m, Vector3{0, 1, -1});
          return std::make_pair(t, m);
        },
        false, true},
@@ -152,7 +152,7 @@ TEST_F(BrainTest, BundlePlacementChecksEveryMember) {
   Biobit* base = Soma(T(0, 0, 0));
   Biobit* member = Make(kSoma, base->cell, T(1, 0, -1));
   base->MakeBundle();
-  base->bundle->AddBiobit(member);
+  base->GetBundle()->AddBiobit(member);
   EXPECT_TRUE(G()->CanPlaceBiobit(T(0, 2, -2), base, false));
   Soma(T(1, 2, -3));  // a foreign soma where the member would go
   EXPECT_FALSE(G()->CanPlaceBiobit(T(0, 2, -2), base, false));
@@ -161,8 +161,8 @@ TEST_F(BrainTest, BundlePlacementChecksEveryMember) {
 
   // The bundle moves with its base.
   base->PlaceOnTile(T(-2, 0, 2), false);
-  EXPECT_EQ(base->tile, T(-2, 0, 2));
-  EXPECT_EQ(member->tile, T(-1, 0, 1));
+  EXPECT_EQ(base->Tile(), T(-2, 0, 2));
+  EXPECT_EQ(member->Tile(), T(-1, 0, 1));
   EXPECT_TRUE(T(1, 0, -1)->IsEmpty());
   EXPECT_TRUE(logs.empty());
 }
@@ -184,15 +184,15 @@ TEST_F(BrainTest, BundleMembersAndRefusals) {
   Bundle* bundle = base->MakeBundle();
   ASSERT_EQ(bundle->members.size(), 1u);
   EXPECT_EQ(bundle->offsets[0], (Vector3{0, 0, 0}));
-  EXPECT_TRUE(base->canMove);
+  EXPECT_TRUE(base->permissions.canMove);
   EXPECT_TRUE(base->IsBundleBase());
 
   Biobit* m = Make(kSoma, base->cell, T(0, 1, -1));
   bundle->AddBiobit(m);
   EXPECT_EQ(bundle->IndexOf(m), 1);
   EXPECT_EQ(m->IndexInBundle(), 1);
-  EXPECT_FALSE(m->canMove);
-  EXPECT_FALSE(m->canDelete);
+  EXPECT_FALSE(m->permissions.canMove);
+  EXPECT_FALSE(m->permissions.canDelete);
   EXPECT_EQ(bundle->offsets[1], (Vector3{0, 1, -1}));
 
   bundle->AddBiobit(m);
@@ -204,14 +204,14 @@ TEST_F(BrainTest, BundleMembersAndRefusals) {
   bundle->AddBiobit(clash, Vector3{0, 1, -1});
   EXPECT_EQ(logs.back(), "ERROR: tried to add a biobit to a bundle with an already-occupied offset! 0.0, 1.0, -1.0");
   EXPECT_EQ(bundle->members.size(), 2u);
-  EXPECT_EQ(clash->bundle, nullptr);
-  EXPECT_TRUE(clash->canMove);
+  EXPECT_EQ(clash->GetBundle(), nullptr);
+  EXPECT_TRUE(clash->permissions.canMove);
   EXPECT_EQ(bundle->IndexOf(clash), -1);
 
   // Destroying the base takes the members with it; a freed member leaves the bundle.
   base->Destroy();
-  EXPECT_TRUE(m->deleted);
-  std::shared_ptr<Bundle> keep = base->bundle;
+  EXPECT_TRUE(m->IsDeleted());
+  std::shared_ptr<Bundle> keep = base->GetBundle();
   brain.Update();
   EXPECT_TRUE(keep->members.empty());
 }

@@ -17,7 +17,7 @@ class SynapseTest : public DynamicsTest {
   }
   Synapse* Link(Biobit* from, Biobit* to, const std::string& type = "excite.mc") {
     from->AddSynapse(to, type);
-    return from->synapses.back().get();
+    return from->Synapses().back().get();
   }
   Biobit* a = nullptr;
   Biobit* b = nullptr;
@@ -34,9 +34,9 @@ TEST_F(SynapseTest, AddingMakesBothChannelsOnceAndRemovingTakesThemOff) {
   EXPECT_EQ(b->channels[0]->owner, b);
   EXPECT_TRUE(a->HasSynapseTo(b));
   a->AddSynapse(b, "modulate");
-  EXPECT_EQ(a->synapses.size(), 1u) << "one synapse per post, whatever the type";
+  EXPECT_EQ(a->Synapses().size(), 1u) << "one synapse per post, whatever the type";
   a->RemoveSynapsesTo(b);
-  EXPECT_TRUE(a->synapses.empty());
+  EXPECT_TRUE(a->Synapses().empty());
   EXPECT_TRUE(a->channels.empty());
   EXPECT_TRUE(b->channels.empty());
 }
@@ -48,7 +48,7 @@ TEST_F(SynapseTest, ChannelsComeBackAfterAResetThroughTheUpkeep) {
   EXPECT_TRUE(a->channels.empty());
   brain.Update();
   ASSERT_EQ(a->channels.size(), 2u);
-  EXPECT_EQ(a->channels[0], a->synapses[0]->preChannel);
+  EXPECT_EQ(a->channels[0], a->Synapses()[0]->preChannel);
   EXPECT_EQ(a->channels[1], in->postChannel);
 }
 
@@ -56,7 +56,7 @@ TEST_F(SynapseTest, DestroyedPostDropsTheSynapseAndItsPreChannel) {
   Link(a, b);
   b->Destroy();
   brain.Update();
-  EXPECT_TRUE(a->synapses.empty());
+  EXPECT_TRUE(a->Synapses().empty());
   EXPECT_TRUE(a->channels.empty());
 }
 
@@ -67,7 +67,7 @@ TEST_F(SynapseTest, StrengthChangeMarksOnlyWhenItDiffers) {
   EXPECT_EQ(a->changeCounter, 0);
   a->SetSynapseStrength(0.5f);
   EXPECT_EQ(a->changeCounter, 2);
-  EXPECT_EQ(a->synapses[0]->strength, 0.5f);
+  EXPECT_EQ(a->Synapses()[0]->strength, 0.5f);
 }
 
 TEST_F(SynapseTest, ChangingTypeReplacesTheChannelsAndReplaysGrowth) {
@@ -116,9 +116,9 @@ TEST_F(SynapseTest, ModulationMultipliesTheNextSubstep) {
   SetupAll();
   Substep();
   Substep();
-  EXPECT_FLOAT_EQ(b->nextModulationFactor, 1.5f);
+  EXPECT_FLOAT_EQ(b->CollectedModulation(), 1.5f);
   for (const auto& c : brain.Cells()) c->Update(1.0f);
-  EXPECT_FLOAT_EQ(b->modulationFactor, 1.5f);
+  EXPECT_FLOAT_EQ(b->ModulationFactor(), 1.5f);
   s->Transmit();
   EXPECT_FLOAT_EQ(s->postChannel->scale, 1.5f);
 }
@@ -142,7 +142,7 @@ TEST_F(SynapseTest, PostChannelOfAMirroredPreRunsTwicePerSubstep) {
   for (Biobit* x : {a1, a2}) x->ResetChannels(nullptr);
   Synapse* s = Link(a2, b);
   SetupAll();
-  ASSERT_TRUE(a2->mirrored);
+  ASSERT_TRUE(a2->IsMirrored());
   IonChannel& post = *s->postChannel;
   post.rules.clear();
   post.AddTrigger(TriggerVoltage::Create(&post, -1000.0f, true));
@@ -222,8 +222,8 @@ TEST_F(SynapseTest, BiobitRecordsCarryOptionsAndSynapses) {
   ASSERT_EQ(la->options.size(), 1u);
   EXPECT_EQ(la->options[0]->Describe(), slider->Describe());
   EXPECT_NE(la->options[0], a->options[0]);
-  ASSERT_EQ(la->synapses.size(), 1u);
-  Synapse* ls = la->synapses[0].get();
+  ASSERT_EQ(la->Synapses().size(), 1u);
+  Synapse* ls = la->Synapses()[0].get();
   EXPECT_EQ(ls->post, lb);
   EXPECT_FLOAT_EQ(ls->strength, 0.5f);
   ASSERT_EQ(ls->options.size(), 1u);
@@ -242,8 +242,8 @@ TEST_F(SynapseTest, SynapseFiledUnderAnotherBiobitIsDropped) {
   Brain other;
   other.Init();
   std::vector<Biobit*> loaded = LoadBiobitsFromJson(records, other);
-  EXPECT_TRUE(loaded[0]->synapses.empty());
-  EXPECT_TRUE(loaded[1]->synapses.empty());
+  EXPECT_TRUE(loaded[0]->Synapses().empty());
+  EXPECT_TRUE(loaded[1]->Synapses().empty());
   EXPECT_TRUE(loaded[0]->channels.empty());
   EXPECT_TRUE(loaded[1]->channels.empty());
 }
@@ -258,8 +258,8 @@ TEST_F(SynapseTest, NeuriteTypeChangeRescriptsTheWholeNeuriteKeepingOptions) {
   EXPECT_TRUE(runner.names.empty()) << "a soma changes nothing";
   a1->ApplyNeuriteTypeToBranch(kDendrite);
   EXPECT_EQ(runner.names, (std::vector<std::string>{"neurite_dendrite.mc", "neurite_dendrite.mc"}));
-  EXPECT_EQ(a1->neuriteType, kDendrite);
-  EXPECT_EQ(a2->neuriteType, kDendrite);
+  EXPECT_EQ(a1->NeuriteType(), kDendrite);
+  EXPECT_EQ(a2->NeuriteType(), kDendrite);
   ASSERT_EQ(a2->options.size(), 1u);
   EXPECT_NE(a2->options[0], slider);
   EXPECT_EQ(a2->options[0]->Describe(), slider->Describe());

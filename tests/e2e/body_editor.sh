@@ -16,7 +16,7 @@ AUTOSAVE="$WORK/internal/logs/autosaved_creature.json"
 write_settings enable_shaders=false open_patterns_on_start=false
 
 right_click() { click "$1" "$2" 3; }
-park() { xdotool mousemove --window "$WIN" $((W - 124)) 150; }  # over water, away from the creature
+park() { xdotool mousemove --window "$WIN" $((W - 124)) $((H / 5)); }  # over water, away from the creature
 steps() { grep -cF "adding step" "$OUT"; }
 
 # The bars along the bottom: 60-pixel items 4 apart. Category bar: Basic,
@@ -92,16 +92,21 @@ SELECTED='abs(r - 166) + abs(g - 46) + abs(b - 46) < 30'
 echo "ok: the default creature stands in the workshop; Basic is open with its fin icon"
 
 # What a design document holds, for Python checks: the branch records in
-# order as `records` and the whole document as `doc`.
+# order as `records` and the whole document as `doc`. A failed check names
+# each limb's parent, place and angle.
 check_doc() {  # json file, python condition, message
-  python3 - "$1" "$2" <<'EOF' || fail "$3"
+  local limbs
+  limbs="$(python3 - "$1" "$2" <<'EOF'
 import json, sys
 doc = json.load(open(sys.argv[1]))
 records = [r for section in doc if isinstance(section, list) for r in section
            if isinstance(r, dict) and "branch" in r]
 limbs = [r for r in records if "limb" in r]
-sys.exit(0 if eval(sys.argv[2]) else 1)
+if not eval(sys.argv[2]):
+    print("; ".join(f"parent {r.get('parent')} at {r.get('px')}, {r.get('py')} angle {r.get('angle')}" for r in limbs))
+    sys.exit(1)
 EOF
+)" || fail "$3 (limbs: ${limbs:-none})"
 }
 # Every limb hangs from the core, so each landed where it was clicked.
 ON_CORE='all(r["parent"] == 0 for r in limbs)'
@@ -111,6 +116,14 @@ fin_clicks() {
   click "$AFTER_BAR_X" "$BAR_Y"
 }
 hold_fin() { until_next "body tool: limb '" fin_clicks; }
+# The limb in hand follows the mouse only in updates without the button
+# down: a press taken in the update that also saw the mouse come would
+# place it toward where the mouse was before (the bar). The mouse goes
+# first, and a screenshot's line shows an update has run since.
+hover() {  # x, y
+  xdotool mousemove --window "$WIN" "$1" "$2"
+  shot
+}
 hands_free() {  # Muscles, then Basic: the limb tool with nothing in hand
   until_next "body tool: muscles" click "$MUSCLES_X" "$BAR_Y"
   until_next "body category 0" click "$BASIC_X" "$BAR_Y"
@@ -123,6 +136,7 @@ one_step() {  # input...
 }
 
 hold_fin
+hover $((CX + 60)) "$CY"
 one_step click $((CX + 60)) "$CY"
 check_doc "$AUTOSAVE" "len(limbs) == 1 and $ON_CORE" "the autosave does not hold one fin on the core"
 hands_free
@@ -132,6 +146,7 @@ DRAWN=$(changed "$WORK/bare.bmp" "$BX" "$BY" "$WORK/right.bmp" "$CX" "$CY" 40 -3
 echo "ok: a fin clicked right of the core is one step and drawn ($DRAWN pixels)"
 
 hold_fin
+hover $((CX - 40)) "$CY"
 one_step drag $((CX - 40)) "$CY" $((CX - 91)) $((CY + 40))
 TURNED='(lambda a: a % 15 == 0 and a % 360 != 180)(round(limbs[1]["angle"]))'
 check_doc "$AUTOSAVE" "len(limbs) == 2 and $ON_CORE and $TURNED" "the second fin is not on the core, turned"
@@ -153,6 +168,7 @@ echo "ok: a right-click deletes the turned fin and Ctrl+Z brings back the same d
 park
 settled_shot restored
 hold_fin
+hover "$CX" $((CY + 50))
 one_step click "$CX" $((CY + 50))
 check_doc "$AUTOSAVE" "len(limbs) == 3 and $ON_CORE" "the third fin is not on the core"
 echo "ok: a third fin below the core"

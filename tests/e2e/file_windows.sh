@@ -100,21 +100,15 @@ open_window() {
 }
 
 start_tutorial game
-CX=$((W / 2))
-CY=$((H / 2))
-SWITCH_Y=$((CY - 102))
-TARGET_X=$((CX + 172))  # DISC / ONLINE
-MODE_X=$((CX - 172))    # SAVE / LOAD
-POOL_Y=$((CY - 142))    # the pool button, over DISC / ONLINE
 wait_line "setting player creature as"
 echo "ok: the workshop opens on the starting creature"
 
 # --- the pool, and a server save ---------------------------------------------
 open_window
 wait_line "file window lists 8 of 8 names from disc: bobber, browser, drifter, grappler, gulper, sculler, snapper, squirt"
-switch_to "$TARGET_X" "$SWITCH_Y" "SAVE to SERVER"
+switch_to "DISC / ONLINE" "SAVE to SERVER"
 wait_line "file window lists 0 of 0 names from the server"  # the public pool is empty
-until_line "choosing the server pool" 1 click "$TARGET_X" "$POOL_Y"
+until_line "choosing the server pool" 1 click_on "file window 'pool'"
 # Typed once the chooser's box stands shown, and Enter once the box holds
 # every letter (the print gives their number, not the pool's name).
 layout "pool chooser 'name box'"
@@ -138,14 +132,14 @@ echo "ok: SAVE uploads the creature F2 prints as reefrunner.json"
 
 # --- a server load, found by the name filter ----------------------------------
 open_window
-switch_to "$MODE_X" "$SWITCH_Y" "LOAD from SERVER"
+switch_to "SAVE / LOAD" "LOAD from SERVER"
 FIVE="file window lists 5 of 5 names from the server: kelpie, kelprot, reefguard, reefling, reefrunner"
 wait_line "$FIVE"
 # Dark text on the list's white, in pictures of the window as X shows it.
-LIST=($((CX - 265)) $((CY - 78)) $((CX + 265)) $((CY + 58)) 'r < 110 and g < 110 and b < 110')
+list_box
 list_text() {  # what the picture is named; sets TEXT, the list's dark pixels
   python3 "$HERE/lib/window_capture.py" "$WIN" "$WORK/$1.bmp" || fail "no picture of the window"
-  TEXT="$(count_pixels "$WORK/$1.bmp" "${LIST[@]}")"
+  TEXT="$(count_pixels "$WORK/$1.bmp" "${LIST_BOX[@]}" 'r < 110 and g < 110 and b < 110')"
 }
 # The list is drawn a frame or two after it was printed.
 five_shown() { list_text five; [ "$TEXT" -gt 400 ]; }
@@ -170,8 +164,8 @@ echo "ok: LOAD reefrunner fetches it from the server and sets a new player creat
 # --- a disc save, and a disc load ----------------------------------------------
 FILES_BEFORE="$(user_files creatures)"
 open_window
-switch_to "$MODE_X" "$SWITCH_Y" "SAVE to SERVER"
-switch_to "$TARGET_X" "$SWITCH_Y" "SAVE to DISC"
+switch_to "SAVE / LOAD" "SAVE to SERVER"
+switch_to "DISC / ONLINE" "SAVE to DISC"
 type_name reefrunner2
 until_line "Show: Saved reefrunner2." 1 press Return
 FILES_AFTER="$(user_files creatures)"
@@ -183,7 +177,7 @@ echo "ok: SAVE on DISC writes reefrunner2.json and nothing else"
 
 PLAYERS="$(lines "setting player creature as")"
 open_window
-switch_to "$MODE_X" "$SWITCH_Y" "LOAD from DISC"
+switch_to "SAVE / LOAD" "LOAD from DISC"
 type_name reefrunner2
 until_line "requesting a load of reefrunner2     (from server? : 0)" 1 press Return
 wait_line "setting player creature as" $((PLAYERS + 1))
@@ -195,7 +189,7 @@ CREATURE="$PRINTED"
 FILES_BEFORE="$(user_files)"
 PLAYERS="$(lines "setting player creature as")"
 open_window
-switch_to "$TARGET_X" "$SWITCH_Y" "LOAD from SERVER"
+switch_to "DISC / ONLINE" "LOAD from SERVER"
 type_name kelprot
 until_line "requesting a load of kelprot     (from server? : 1)" 1 press Return
 wait_line "LOAD CREATURE STATUS:200" 2

@@ -80,7 +80,7 @@ echo "ok: the tutorial asks for a fin; Escape closes the pattern book over the c
 
 # Each step by its own action, as its objective asks; the level's line
 # says when a step is passed.
-park() { xdotool mousemove --window "$WIN" $((W - 100)) 150; }  # over water, off the creature
+park() { xdotool mousemove --window "$WIN" $((W - 100)) $((H / 5)); }  # over water, off the creature
 step_line() { echo "set level var 'step' to '$1'"; }
 # The bars along the bottom: 60-pixel items 4 apart; the open category's
 # icons follow right of the category bar (Basic, Organs, Senses,
@@ -200,7 +200,7 @@ read -r NX NY < <(tile_xy $MOTOR)
 wire() { drag "$PX" "$PY" "$NX" "$NY"; park; }
 until_line "$(step_line live)" 1 wire
 echo "ok: a drag from the pacemaker onto a motor neuron passes the connect step"
-UNTIL_RETRY=10 until_line "[ going live ]" 1 click "$LIVE_X" "$LIVE_Y"
+UNTIL_RETRY=10 until_line "[ going live ]" 1 click_on "workshop 'play'"
 wait_line "$(step_line goal)"
 echo "ok: Play goes live; the creature rides the current"
 # The drift plays in the game's own time: a busy machine is given long.

@@ -46,7 +46,7 @@ echo "ok: Escape and YES leave the race for the map"
 
 xdotool keydown --window "$WIN" ctrl
 until_line "ending with grace" 1 xdotool key --window "$WIN" q
-xdotool keyup --window "$WIN" ctrl 2>/dev/null  # the window may be gone already
+key_up ctrl  # the window may be gone already
 wait_exit game
 [ "$RC" -eq 0 ] || fail "exit code $RC after Ctrl+Q"
 echo "ok: Ctrl+Q ends with 0"

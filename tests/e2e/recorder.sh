@@ -44,11 +44,6 @@ only_csv() {  # folder
 }
 start_tutorial game
 wait_line "Loaded autosave."
-# The recorder's buttons stand at the left end of the panel along the bottom.
-RECORD_X=45
-RECORD_Y=$((H - 210))
-FILE_X=200
-
 # The core opens the brain once the camera has come to rest on it (a press
 # on the water before then takes the camera away).
 settled_shot workshop
@@ -75,8 +70,8 @@ echo "ok: Shift+clicks on two somas show both traces in their slot colours"
 # The record button opens the recorder, then starts and stops it: each
 # click is given again only after a long wait.
 UNTIL_RETRY=10
-until_next "generating file name" click "$RECORD_X" "$RECORD_Y"  # opens the recorder
-until_line "Started neuron recording." 1 click "$RECORD_X" "$RECORD_Y"
+until_next "generating file name" click_on "recorder 'record'"  # opens the recorder
+until_line "Started neuron recording." 1 click_on "recorder 'record'"
 # The left button held on the first soma, with the stimulator, until its
 # gold trace has run a stretch above the 0 mV row (75 / 190 of the traces'
 # height down), in the X server's picture: the screenshot key's Ctrl would
@@ -92,7 +87,7 @@ xdotool mousedown --window "$WIN" 1
 await 20 "the stimulated soma's trace above 0 mV" above_zero
 xdotool mouseup --window "$WIN" 1
 press z
-until_line "Closing recording file stream." 1 click "$RECORD_X" "$RECORD_Y"  # stops
+until_line "Closing recording file stream." 1 click_on "recorder 'record'"  # stops
 CSV="$(only_csv "$RECORDINGS")"
 python3 - "$CSV" <<'PY' || fail "the recording is not as expected: $(head -c 400 "$CSV")"
 import os, sys
@@ -114,9 +109,9 @@ assert max(v for r in rows for v in r[1:]) > 0, "no voltage above 0"
 PY
 echo "ok: a recording with the button names both somas, ends its lines with ',\\r\\n' and holds a spike"
 
-until_line "   Directory chosen : $CHOSEN" 1 click "$FILE_X" "$RECORD_Y"  # the file button: the stand-in chooser
-until_line "Started neuron recording." 2 click "$RECORD_X" "$RECORD_Y"
-until_line "Closing recording file stream." 2 click "$RECORD_X" "$RECORD_Y"
+until_line "   Directory chosen : $CHOSEN" 1 click_on "recorder 'file'"  # the file button: the stand-in chooser
+until_line "Started neuron recording." 2 click_on "recorder 'record'"
+until_line "Closing recording file stream." 2 click_on "recorder 'record'"
 only_csv "$CHOSEN" >/dev/null
 [ "$(ls "$RECORDINGS" | wc -l)" -eq 1 ] || fail "the second recording went to the default folder too"
 echo "ok: the folder chooser sends the next recording to its folder"

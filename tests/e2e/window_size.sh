@@ -78,10 +78,10 @@ open_options() {
   drop_down() { shot; [ "$(count_pixels "$SHOT" $((W - 400)) 0 $((W - 64)) 60 "$WHITE")" -gt 150 ]; }
   for _ in $(seq 1 3); do
     within 5 drop_down && { open=1; break; }
-    click $((W - 30)) 30
+    click_on "workshop 'hamburger'"
   done
   [ "$open" = 1 ] || fail "the File menu did not open"
-  until_next "~ activating modal ~" click $((W - 324)) 30
+  until_next "~ activating modal ~" click_on "workshop 'options'"
 }
 
 # A box of the options dialog, by its offset from the window's middle;

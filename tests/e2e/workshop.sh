@@ -36,8 +36,10 @@ shot_until body 30 '[ "$(count_pixels "$SHOT" 0 0 140 60 "$WHITE")" -gt 30 ]' ||
 echo "ok: body mode shows the Play and File buttons"
 
 press Escape  # the pattern book
-click $((W / 2)) $((H / 2))  # the core
-wait_line "set level var 'focus' to '0"
+# The core takes the click once the camera has come to rest on it (a press
+# on the water before then takes the camera away); not again soon after.
+settled_shot core
+UNTIL_RETRY=10 until_line "set level var 'focus' to '0" 1 click "$CX" "$CY"
 press Escape
 wait_line "set level var 'focus' to '1" 2
 echo "ok: a click on the core opens the brain, Escape goes back to the body"

@@ -183,7 +183,7 @@ class BodyEditorTest : public playtest::PlayTest {
     return c;
   }
   // The limb roots hanging from the branch.
-  static int LimbsOn(const Branch* b) { return static_cast<int>(b->children.size()); }
+  static int LimbsOn(const Branch* b) { return static_cast<int>(b->Children().size()); }
   int ErrorsLogged() const {
     int n = 0;
     for (const std::string& line : logLines) n += line.find("ERROR") != std::string::npos ? 1 : 0;

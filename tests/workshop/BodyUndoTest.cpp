@@ -24,8 +24,8 @@ TEST_F(BodyEditorTest, EachGestureIsOneStepAndUndoThenRedoGiveTheSameDocuments) 
       {"a muscle swiped",
        [&] {
          body->SelectMuscleTool();
-         Branch* a = Core()->children[0];
-         Branch* b = Core()->children[1];
+         Branch* a = Core()->Children()[0];
+         Branch* b = Core()->Children()[1];
          const Vector2 from = *body->MuscleTool()->MarkWorld({a, 0});
          const Vector2 to = *body->MuscleTool()->MarkWorld({b, 0});
          Drag(from, to, 1);
@@ -49,7 +49,7 @@ TEST_F(BodyEditorTest, EachGestureIsOneStepAndUndoThenRedoGiveTheSameDocuments) 
       {"a limb deleted",
        [&] {
          body->SetTool(body->LimbTool());
-         PointAt(InsidePoint(Core()->children[1]));
+         PointAt(InsidePoint(Core()->Children()[1]));
          Update();
          Click(2);
        }},

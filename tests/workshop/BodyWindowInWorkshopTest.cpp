@@ -48,7 +48,7 @@ class BodyWindowInWorkshopTest : public workshoptest::WorkshopTest {
     Release(1);
     Tick();
   }
-  int Limbs() const { return static_cast<int>(Player()->baseBranch->children.size()); }
+  int Limbs() const { return static_cast<int>(Player()->baseBranch->Children().size()); }
 };
 
 TEST_F(BodyWindowInWorkshopTest, APlacedLimbRaisesTheChangedFlagAndIsOneUndoStep) {

@@ -165,7 +165,7 @@ class BrainEditorTest : public guitest::GuiTest {
   }
   int Live() const {
     int n = 0;
-    for (const auto& b : brain.Biobits()) n += b->deleted ? 0 : 1;
+    for (const auto& b : brain.Biobits()) n += b->IsDeleted() ? 0 : 1;
     return n;
   }
   int Clicks() { return sounds.PlaysOf("sfx/ui/clickimpact.wav"); }

@@ -59,7 +59,7 @@ class BrainGestureTest : public BrainEditorTest, public testing::WithParamInterf
   Biobit* On(const HexTile* tile) const { return tile->biobits.empty() ? nullptr : tile->biobits.front(); }
   int NeuritesOf(const Biobit* soma) const {
     int n = 0;
-    for (const auto& b : brain.Biobits()) n += !b->deleted && b->cell == soma->cell && !b->IsSoma() ? 1 : 0;
+    for (const auto& b : brain.Biobits()) n += !b->IsDeleted() && b->cell == soma->cell && !b->IsSoma() ? 1 : 0;
     return n;
   }
 };
@@ -92,8 +92,8 @@ const Gesture kGestures[] = {
        t.Arm();
        t.Click(t.T(0, 0, 0));
        EXPECT_EQ(anchor->name, "neuron");
-       EXPECT_TRUE(anchor->canConnect);
-       EXPECT_EQ(anchor->tile, t.T(0, 0, 0));
+       EXPECT_TRUE(anchor->permissions.canConnect);
+       EXPECT_EQ(anchor->Tile(), t.T(0, 0, 0));
        t.changedSeen = false;
        t.Arm();
        t.Click(t.T(2, -2, 0));
@@ -149,7 +149,7 @@ const Gesture kGestures[] = {
        Biobit* anchor = t.Soma(t.T(0, 0, 0), "test_anchor");
        t.Arm("anchor");
        t.Drag(t.T(0, 0, 0), t.T(2, -2, 0));
-       EXPECT_EQ(anchor->tile, t.T(2, -2, 0));
+       EXPECT_EQ(anchor->Tile(), t.T(2, -2, 0));
        EXPECT_EQ(t.On(t.T(0, 0, 0)), nullptr) << "nothing was painted where it stood";
      }},
     {"WithoutEditingPaintHandsAPressToSelect",
@@ -171,7 +171,7 @@ const Gesture kGestures[] = {
        t.Drag(t.T(0, 0, 0), t.T(0, 0, 0));
        t.Drag(t.T(0, 0, 0), t.T(1, -1, 0));
        EXPECT_EQ(t.NeuritesOf(a), 1);
-       EXPECT_TRUE(tip->synapses.empty());
+       EXPECT_TRUE(tip->Synapses().empty());
        EXPECT_FALSE(t.changedSeen);
      }},
     {"DragOntoAnotherCellEndsInASynapseOfTheFirstType",
@@ -182,9 +182,9 @@ const Gesture kGestures[] = {
        t.Drag(t.T(0, 0, 0), t.T(3, -3, 0));
        Biobit* tip = t.On(t.T(2, -2, 0));
        ASSERT_NE(tip, nullptr);
-       ASSERT_EQ(tip->synapses.size(), 1u);
-       EXPECT_EQ(tip->synapses[0]->post, b);
-       EXPECT_EQ(tip->synapses[0]->type, BrainEditorTest::TypeKey(0));
+       ASSERT_EQ(tip->Synapses().size(), 1u);
+       EXPECT_EQ(tip->Synapses()[0]->post, b);
+       EXPECT_EQ(tip->Synapses()[0]->type, BrainEditorTest::TypeKey(0));
        EXPECT_EQ(t.NeuritesOf(a), 2);
      }},
     {"ANeighbourTakesTheTipsFirstSynapseType",
@@ -195,7 +195,7 @@ const Gesture kGestures[] = {
        t.Unarm();
        t.Drag(t.T(1, -1, 0), t.T(2, -2, 0));
        ASSERT_TRUE(tip->HasSynapseTo(b));
-       EXPECT_EQ(tip->synapses.back()->type, BrainEditorTest::TypeKey(1));
+       EXPECT_EQ(tip->Synapses().back()->type, BrainEditorTest::TypeKey(1));
      }},
     {"DragFromADendriteExtendsIt",
      [](BrainGestureTest& t) {
@@ -204,7 +204,7 @@ const Gesture kGestures[] = {
        t.Unarm();
        t.Drag(t.T(-1, 1, 0), t.T(-3, 3, 0));
        ASSERT_NE(t.On(t.T(-3, 3, 0)), nullptr);
-       EXPECT_EQ(t.On(t.T(-3, 3, 0))->neuriteType, kDendrite);
+       EXPECT_EQ(t.On(t.T(-3, 3, 0))->NeuriteType(), kDendrite);
        EXPECT_EQ(t.On(t.T(-2, 2, 0))->GetParent(), d);
      }},
     {"AClickWithoutMovingTogglesTheSelection",
@@ -236,7 +236,7 @@ const Gesture kGestures[] = {
        Biobit* anchor = t.Soma(t.T(0, 0, 0), "test_anchor");
        t.Unarm();
        t.Drag(t.T(0, 0, 0), t.T(2, -2, 0));
-       EXPECT_EQ(anchor->tile, t.T(2, -2, 0));
+       EXPECT_EQ(anchor->Tile(), t.T(2, -2, 0));
        EXPECT_TRUE(t.changedSeen);
      }},
     {"CutAndRegrowFollowTheMovedNeuron",
@@ -257,10 +257,10 @@ const Gesture kGestures[] = {
        t.Release(1);
        t.Tick();
        GameInput().KeyEvent(KeyCode::kCtrl, false);
-       EXPECT_EQ(b->tile, t.T(0, -3, 3));
+       EXPECT_EQ(b->Tile(), t.T(0, -3, 3));
        EXPECT_GT(t.NeuritesOf(a), 0) << "and grows back to it";
        bool synapse = false;
-       for (const auto& x : t.brain.Biobits()) synapse = synapse || (!x->deleted && x->HasSynapseTo(b));
+       for (const auto& x : t.brain.Biobits()) synapse = synapse || (!x->IsDeleted() && x->HasSynapseTo(b));
        EXPECT_TRUE(synapse);
      }},
     {"DroppingOnAGhostReplacesIt",
@@ -291,7 +291,7 @@ const Gesture kGestures[] = {
        EXPECT_EQ(t.HighClicks(), 1);
 
        Biobit* fixed = t.Soma(t.T(0, 0, 0), "test_anchor");
-       fixed->canDelete = false;
+       fixed->permissions.canDelete = false;
        t.Drag(t.T(0, 0, 0), t.T(2, -2, 0));
        t.Over(t.T(2, -2, 0));
        t.Press(1);
@@ -300,8 +300,8 @@ const Gesture kGestures[] = {
        t.Tick();
        t.Release(1);
        t.Tick();
-       EXPECT_FALSE(fixed->deleted);
-       EXPECT_EQ(fixed->tile, t.T(2, -2, 0));
+       EXPECT_FALSE(fixed->IsDeleted());
+       EXPECT_EQ(fixed->Tile(), t.T(2, -2, 0));
      }},
     // --- deleting ---
     {"RightClickOnEmptySpaceCancels",
@@ -313,7 +313,7 @@ const Gesture kGestures[] = {
        t.Click(t.T(3, -3, 0), 2);
        EXPECT_TRUE(t.window->Selection().empty());
        EXPECT_TRUE(t.window->PaintTool()->paintName.empty());
-       EXPECT_FALSE(a->deleted);
+       EXPECT_FALSE(a->IsDeleted());
        EXPECT_EQ(t.HighClicks(), 0);
      }},
     {"DeleteTrimsABranchBackToTheNearestForkOrSynapse",
@@ -350,8 +350,8 @@ const Gesture kGestures[] = {
        GameInput().KeyEvent(KeyCode::kDelete, true);
        t.Tick();
        GameInput().KeyEvent(KeyCode::kDelete, false);
-       EXPECT_TRUE(x1->synapses.empty());
-       EXPECT_FALSE(x1->deleted) << "a synapse still lies downstream";
+       EXPECT_TRUE(x1->Synapses().empty());
+       EXPECT_FALSE(x1->IsDeleted()) << "a synapse still lies downstream";
        EXPECT_TRUE(t.changedSeen);
        const int ids[] = {x1->id, x2->id};
        t.Click(t.T(2, -1, -1), 2);
@@ -361,7 +361,7 @@ const Gesture kGestures[] = {
      [](BrainGestureTest& t) {
        Biobit* motor = t.Soma(t.T(0, 0, 0), "soma_motor");
        ASSERT_NE(motor, nullptr);
-       ASSERT_FALSE(motor->canDelete);
+       ASSERT_FALSE(motor->permissions.canDelete);
        const int x1 = t.Axon(motor, t.T(1, -1, 0))->id;
        t.Click(t.T(0, 0, 0), 2);
        EXPECT_FALSE(t.Gone(motor->id));
@@ -374,12 +374,12 @@ const Gesture kGestures[] = {
        t.Unarm();
        t.window->SetCurrentTool(t.window->StimulateTool());
        t.Click(t.T(0, 0, 0), 2);
-       EXPECT_FALSE(a->deleted);
+       EXPECT_FALSE(a->IsDeleted());
        EXPECT_NE(t.window->CurrentTool(), t.window->StimulateTool()) << "the right click cancels the stimulator";
        t.host.flags["edit_brain"] = false;
        t.window->SetSelection({a->id});
        t.Click(t.T(0, 0, 0), 2);
-       EXPECT_FALSE(a->deleted);
+       EXPECT_FALSE(a->IsDeleted());
        EXPECT_TRUE(t.window->Selection().empty());
      }},
     // --- stimulating ---
@@ -421,11 +421,11 @@ const Gesture kGestures[] = {
        t.Unarm();
        t.Over(t.T(0, 0, 0));
        t.Key(KeyCode::kTab);
-       EXPECT_EQ(a->synapses[0]->type, BrainEditorTest::TypeKey(1));
+       EXPECT_EQ(a->Synapses()[0]->type, BrainEditorTest::TypeKey(1));
        EXPECT_TRUE(t.changedSeen);
        t.Key(KeyCode::kTab, KeyCode::kShift);
        t.Key(KeyCode::kTab, KeyCode::kCtrl);
-       EXPECT_EQ(a->synapses[0]->type, BrainEditorTest::TypeKey(SynapseTypeCount() - 1));
+       EXPECT_EQ(a->Synapses()[0]->type, BrainEditorTest::TypeKey(SynapseTypeCount() - 1));
      }},
     {"TabStepsASomasFirstOptionAndRunsItsScriptAgain",
      [](BrainGestureTest& t) {
@@ -453,11 +453,11 @@ const Gesture kGestures[] = {
        t.Unarm();
        t.Over(t.T(1, -1, 0));
        t.Key(KeyCode::kTab);
-       EXPECT_EQ(x->neuriteType, kAxon);
+       EXPECT_EQ(x->NeuriteType(), kAxon);
        EXPECT_FALSE(t.changedSeen);
        a->cell->simulateAxons = true;
        t.Key(KeyCode::kTab);
-       EXPECT_EQ(x->neuriteType, kDendrite);
+       EXPECT_EQ(x->NeuriteType(), kDendrite);
        EXPECT_TRUE(t.changedSeen);
      }},
     {"TheWheelStepsSynapseStrengthsThroughTheTable",
@@ -476,10 +476,10 @@ const Gesture kGestures[] = {
        };
        for (const Step& s : {Step{1.0f, 1, 1.5f}, Step{1.0f, -1, 0.75f}, Step{2.5f, 1, 2.5f}, Step{1.2f, 1, 1.5f},
                              Step{0.25f, -3, 0.25f}}) {
-         for (auto& synapse : a->synapses) synapse->strength = s.from;
+         for (auto& synapse : a->Synapses()) synapse->strength = s.from;
          GameInput().WheelMoved(static_cast<float>(s.wheel));
          t.Tick();
-         for (auto& synapse : a->synapses) EXPECT_FLOAT_EQ(synapse->strength, s.to) << s.from << " " << s.wheel;
+         for (auto& synapse : a->Synapses()) EXPECT_FLOAT_EQ(synapse->strength, s.to) << s.from << " " << s.wheel;
        }
      }},
     {"TheGhostTooltipShowsUntilTheButtonIsHeld",

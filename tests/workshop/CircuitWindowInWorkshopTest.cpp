@@ -85,7 +85,7 @@ class CircuitWindowInWorkshopTest : public workshoptest::WorkshopTest {
   }
   int LiveBiobits() {
     int n = 0;
-    for (const auto& b : PlayerBrain()->Biobits()) n += b->deleted ? 0 : 1;
+    for (const auto& b : PlayerBrain()->Biobits()) n += b->IsDeleted() ? 0 : 1;
     return n;
   }
 
@@ -181,7 +181,7 @@ TEST_F(CircuitWindowInWorkshopTest, TheRecorderTakesTheLimbTheBodyEditorLastPick
   const Vector2 c = Player()->GetPosition();
   clickOn(Vector2(c.x + 30, c.y));
   realBodyWindow->DeactivateTools();
-  Branch* fin = Player()->baseBranch->children.back();
+  Branch* fin = Player()->baseBranch->Children().back();
   ASSERT_NE(fin->limb, nullptr);
   clickOn(fin->GetPosition());
   ICircuitHost& host = Editor().Host();
@@ -248,7 +248,7 @@ TEST_F(CircuitWindowInWorkshopTest, LevelQueriesAnswerFromThePaletteTheButtonAnd
 
   const std::optional<Vector2> at = workshop->BiobitScreenCentre(*soma);
   ASSERT_TRUE(at.has_value());
-  const Vector2 tile = Editor().BrainToScreen(soma->tile->GetPosition());
+  const Vector2 tile = Editor().BrainToScreen(soma->Tile()->GetPosition());
   EXPECT_EQ(at->x, tile.x);
   EXPECT_EQ(at->y, tile.y);
 }

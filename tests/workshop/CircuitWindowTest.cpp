@@ -236,8 +236,7 @@ TEST_F(CircuitWindowTest, EveryBiobitIsTracedEachUpdate) {
   Biobit* soma = Soma(T(0, 0, 0));
   Biobit* axon1 = Axon(soma, T(1, -1, 0));
   Biobit* axon2 = Axon(axon1, T(2, -2, 0));
-  axon2->mirrored = true;
-  axon2->mirrorSource = axon1;
+  axon2->Mirror(axon1);
   Biobit* other = Soma(T(-2, 2, 0));
   MoveMouse(5, 5);
   Tick(3);

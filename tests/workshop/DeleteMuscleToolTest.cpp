@@ -93,7 +93,7 @@ TEST_F(DeleteMuscleToolTest, EachHoveredLimbGoesOnceAndTheCoreOnlyBringsTheViewB
   EXPECT_EQ(Player().branches.size(), 7u);
 
   // Both the fin and the fin hanging from it are under the mouse.
-  Branch* nested = blade->children.front();
+  Branch* nested = blade->Children().front();
   body->UpdateHover(Zel());
   body->hoveredBranches = {nested, blade, right->branches.front()};
   Press(2);

@@ -110,7 +110,7 @@ TEST_F(GangliaLooseEndsTest, IconsSelectAddSwapCopyAndDestroy) {
   ASSERT_EQ(brain.Ganglia().size(), 4u);
   Biobit* copy = nullptr;
   for (const auto& b : brain.Biobits()) {
-    if (!b->deleted && b->tile && b->tile->ganglion == G(3)) copy = b.get();
+    if (!b->IsDeleted() && b->Tile() && b->Tile()->ganglion == G(3)) copy = b.get();
   }
   ASSERT_NE(copy, nullptr);
   EXPECT_NE(copy->id, a->id);

@@ -264,7 +264,7 @@ TEST_F(LimbToolTest, ALimbDroppedByUndoOrByGoingLiveIsBackAfterRedoOrTheLiveRun)
   body->SetTool(body->LimbTool());
   const std::string withFin = designs.back();
   auto pickUp = [&] {
-    PointAt(Core()->children.front()->GetPosition());
+    PointAt(Core()->Children().front()->GetPosition());
     Update();
     Press();
     Update();

@@ -79,7 +79,7 @@ TEST_F(MultiTracePanelTest, SlotsKeepTheirColoursAndFreedOnesAreReused) {
   Select({1, 2, 3});
   EXPECT_EQ(Panel().slots[0].biobitId, somas[3]->id);
   EXPECT_EQ(Panel().slots[0].series, window->TraceOf(somas[3]->id));
-  EXPECT_TRUE(somas[3]->tile->highlighted);
+  EXPECT_TRUE(somas[3]->Tile()->highlighted);
 
   // A biobit without a series takes no slot.
   NeuronMultiTracePanel bare;

@@ -165,7 +165,7 @@ TEST_F(NeuronPanelsTest, OptionMenusStandInRowsOrColumnsAndApplyTheirChange) {
   Biobit* pace = Soma(T(0, 0, 0), "pacemaker");
   Biobit* other = Soma(T(2, -2, 0));
   pace->AddSynapse(other, TypeKey(0));
-  pace->synapses.front()->strength = 3;
+  pace->Synapses().front()->strength = 3;
   Show(pace);
   BiobitOptionSection& options = *Panel().optionSection;
   ASSERT_EQ(options.menus.size(), 4u);  // mode, beat, synapse type, strength
@@ -193,7 +193,7 @@ TEST_F(NeuronPanelsTest, OptionMenusStandInRowsOrColumnsAndApplyTheirChange) {
   EXPECT_FLOAT_EQ(options.menus[1]->element->GetTopLeft().x, options.menus[0]->element->GetTopLeft().x);
   Tap(KeyCode::kBacktick);
 
-  pace->synapses.front()->strength = 0.1f;
+  pace->Synapses().front()->strength = 0.1f;
   pace->MarkChanged();
   Tick(2);
   strength = dynamic_cast<ChoiceSlider*>(options.menus.back()->choice.get());
@@ -220,7 +220,7 @@ TEST_F(NeuronPanelsTest, OptionMenusStandInRowsOrColumnsAndApplyTheirChange) {
   ASSERT_NE(slider, nullptr);
   slider->SelectIndex(6);
   EXPECT_TRUE(options.PollMenus(*pace));
-  for (const auto& s : pace->synapses) EXPECT_FLOAT_EQ(s->strength, slider->GetValue());
+  for (const auto& s : pace->Synapses()) EXPECT_FLOAT_EQ(s->strength, slider->GetValue());
 
   host.flags["edit_brain"] = false;
   Show(other);
@@ -248,7 +248,7 @@ TEST_F(NeuronPanelsTest, SynapseMenusShowTheFirstSynapseAndActOnAll) {
 
   ASSERT_TRUE(speed.element->SelectIndex(1));
   EXPECT_TRUE(options.PollMenus(*pre));
-  for (const auto& s : pre->synapses) {
+  for (const auto& s : pre->Synapses()) {
     auto* chosen = dynamic_cast<ChoiceVariant*>(FindChoiceByName(s->options, "speed").get());
     ASSERT_NE(chosen, nullptr);
     EXPECT_EQ(chosen->GetSelected(), "fast");
@@ -257,7 +257,7 @@ TEST_F(NeuronPanelsTest, SynapseMenusShowTheFirstSynapseAndActOnAll) {
   Tick(2);
   ASSERT_TRUE(options.menus[0]->element->SelectIndex(0));
   EXPECT_TRUE(options.PollMenus(*pre));
-  for (const auto& s : pre->synapses) EXPECT_EQ(s->type, "excite");
+  for (const auto& s : pre->Synapses()) EXPECT_EQ(s->type, "excite");
 }
 
 TEST_F(NeuronPanelsTest, TheNeuriteMenuRetypesTheWholeNeuriteOfASimulatedAxon) {
@@ -279,7 +279,7 @@ TEST_F(NeuronPanelsTest, TheNeuriteMenuRetypesTheWholeNeuriteOfASimulatedAxon) {
   EXPECT_EQ(type.element->GetSelectedIndex(), 0);
   ASSERT_TRUE(type.element->SelectIndex(1));
   EXPECT_TRUE(options.PollMenus(*second));
-  for (Biobit* tile : {first, second}) EXPECT_EQ(tile->neuriteType, kDendrite);
+  for (Biobit* tile : {first, second}) EXPECT_EQ(tile->NeuriteType(), kDendrite);
 }
 
 // The shipped Inhibit type's hold option picks its receiving channel.
@@ -293,7 +293,7 @@ TEST_F(NeuronPanelsTest, TheInhibitHoldOptionRemakesEveryReceivingChannel) {
   ChoiceMenu& hold = *options.menus[1];
   EXPECT_EQ(hold.element->tag, "synapse_option");
   EXPECT_EQ(hold.choice->label, "hold");
-  for (const auto& s : pre->synapses) EXPECT_EQ(s->postChannel->name, "GABA receptor");
+  for (const auto& s : pre->Synapses()) EXPECT_EQ(s->postChannel->name, "GABA receptor");
 
   ASSERT_TRUE(hold.element->SelectIndex(1));
   logLines.clear();

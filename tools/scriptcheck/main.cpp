@@ -208,7 +208,7 @@ class Checker {
       int roots = 0;
       size_t lights = 0;
       for (Branch* branch : limb.Branches()) {
-        roots += branch->parent == nullptr;
+        roots += branch->Parent() == nullptr;
         for (const auto& light : branch->lights) {
           ++lights;
           if (light->scriptHash == 0) Fail(what + ": a light of its drawing has no light script");
@@ -349,7 +349,7 @@ class Checker {
     std::vector<std::string> members;
     Biobit* bit = NewBiobit();
     Checked(path, [&] { bit->ApplyScriptByName(name, nullptr); });
-    if (bit->bundle) members = bit->bundle->pendingNames;
+    if (bit->GetBundle()) members = bit->GetBundle()->pendingNames;
     if (!bit->name.empty()) {
       auto [it, fresh] = names_.emplace(bit->name, name);
       if (!fresh && it->second != name) Fail(path + ": its cell name '" + bit->name + "' is also " + it->second + "'s");

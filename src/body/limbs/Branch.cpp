@@ -97,36 +97,41 @@ Branch::~Branch() {
 void Branch::SetParent(Branch* newParent, bool updateDrag) {
   if (creature != nullptr) {
     for (Branch* b : creature->branches) b->RemoveChild(this);
-  } else if (parent != nullptr) {
-    parent->RemoveChild(this);
+  } else if (parent_ != nullptr) {
+    parent_->RemoveChild(this);
   }
-  parent = newParent;
+  parent_ = newParent;
   UpdateParentOffset();
-  if (parent != nullptr && !Contains(parent->children, this)) {
-    parent->children.push_back(this);
-    if (updateDrag) parent->UpdateHullDrag();
+  if (parent_ != nullptr && !Contains(parent_->children_, this)) {
+    parent_->children_.push_back(this);
+    if (updateDrag) parent_->UpdateHullDrag();
   }
   if (updateDrag) UpdateHullDrag();
 }
 
 void Branch::AddChild(Branch* child, bool updateDrag) {
-  if (child == nullptr || Contains(children, child)) return;
-  children.push_back(child);
+  if (child == nullptr || Contains(children_, child)) return;
+  children_.push_back(child);
   if (updateDrag) UpdateHullDrag();
 }
 
 void Branch::RemoveChild(Branch* child) {
-  children.erase(std::remove(children.begin(), children.end(), child), children.end());
+  children_.erase(std::remove(children_.begin(), children_.end(), child), children_.end());
+}
+
+void Branch::CutLoose() {
+  if (parent_ != nullptr) parent_->RemoveChild(this);
+  parent_ = nullptr;
 }
 
 void Branch::UpdateParentOffset() {
-  if (parent == nullptr) {
+  if (parent_ == nullptr) {
     parentOffset_.reset();
     angleOffset_ = 0.0f;
     return;
   }
-  referenceAngle_ = parent->GetAngleDegrees();
-  parentOffset_ = Vector2::Subtract(GetPosition(), parent->GetPosition());
+  referenceAngle_ = parent_->GetAngleDegrees();
+  parentOffset_ = Vector2::Subtract(GetPosition(), parent_->GetPosition());
   angleOffset_ = GetAngleDegrees();
 }
 
@@ -139,15 +144,15 @@ void Branch::SetParentPose(const Vector2& offset, float angle, float reference) 
 Branch* Branch::GetRoot() {
   Branch* b = this;
   // A cycle must not hang the game: stop after as many steps as could exist.
-  for (int guard = 0; b->parent != nullptr && guard < 1 << 20; ++guard) b = b->parent;
+  for (int guard = 0; b->Parent() != nullptr && guard < 1 << 20; ++guard) b = b->Parent();
   return b;
 }
 
 Branch* Branch::GetLimbRoot() {
   Branch* b = this;
   for (int guard = 0; guard < 1 << 20; ++guard) {
-    if (b->limbRoot || b->parent == nullptr) return b;
-    b = b->parent;
+    if (b->limbRoot || b->Parent() == nullptr) return b;
+    b = b->Parent();
   }
   return b;
 }
@@ -159,7 +164,7 @@ std::vector<Branch*> Branch::CollectDescendants(const std::vector<Branch*>& all,
   while (added) {
     added = false;
     for (Branch* b : all) {
-      if (b == nullptr || Contains(result, b) || !Contains(result, b->parent)) continue;
+      if (b == nullptr || Contains(result, b) || !Contains(result, b->Parent())) continue;
       if (stopAtLimbRoots && b->limbRoot) continue;
       result.push_back(b);
       added = true;
@@ -319,8 +324,8 @@ void Branch::UpdateHullDrag() {
       if (neighbour->TestPoint(mid)) SetShieldedEdge(i);
     }
   };
-  if (parent != nullptr) shieldFrom(parent);
-  for (size_t i = 0; i < children.size(); ++i) shieldFrom(children[i]);
+  if (parent_ != nullptr) shieldFrom(parent_);
+  for (size_t i = 0; i < children_.size(); ++i) shieldFrom(children_[i]);
 }
 
 void Branch::SetShieldedEdge(int edge) {
@@ -526,7 +531,7 @@ PriorityList<Branch*> OrderBranchesByDepth(const std::vector<Branch*>& branches)
   PriorityList<Branch*> levels;
   Branch* origin = nullptr;
   for (Branch* b : branches) {
-    if (b != nullptr && (b->parent == nullptr || !Contains(branches, b->parent))) {
+    if (b != nullptr && (b->Parent() == nullptr || !Contains(branches, b->Parent()))) {
       origin = b;
       break;
     }
@@ -542,7 +547,7 @@ PriorityList<Branch*> OrderBranchesByDepth(const std::vector<Branch*>& branches)
     std::vector<Branch*> next;
     for (Branch* b : branches) {
       // placed guards against a parent cycle looping forever.
-      if (b != nullptr && Contains(level, b->parent) && !Contains(placed, b)) {
+      if (b != nullptr && Contains(level, b->Parent()) && !Contains(placed, b)) {
         next.push_back(b);
         placed.push_back(b);
       }

@@ -80,6 +80,9 @@ class Branch : public BranchPhysics {
   void SetParent(Branch* newParent, bool updateDrag);
   void AddChild(Branch* child, bool updateDrag);
   void RemoveChild(Branch* child);
+  // Hangs from nothing: its parent forgets it, and its pose against that
+  // parent stays as it was.
+  void CutLoose();
   void UpdateParentOffset();
   // The pose against the parent that UpdateParentOffset measures: the
   // offset from the parent's position (none without a parent), this
@@ -141,8 +144,18 @@ class Branch : public BranchPhysics {
   // 2 polygon; 0 only names a stored round branch.
   int ShapeKind() const { return shapeKind_; }
 
-  Branch* parent = nullptr;
-  std::vector<Branch*> children;
+  // The tree, as SetParent, AddChild and RemoveChild keep it: each child
+  // names its parent and is listed by it.
+  Branch* Parent() const { return parent_; }
+  const std::vector<Branch*>& Children() const { return children_; }
+  // Steps below its root, as of the last UpdateFrame.
+  int Depth() const { return depth_; }
+
+ private:
+  Branch* parent_ = nullptr;
+  std::vector<Branch*> children_;
+
+ public:
   std::vector<std::unique_ptr<ZelSprite>> decorSprites;
   b2World* world = nullptr;
   DishEngine* dish = nullptr;  // the owning creature's dish; gibs go there
@@ -160,8 +173,11 @@ class Branch : public BranchPhysics {
   bool invisible = false;
   std::vector<MuscleMark> muscleMarks;
   std::vector<std::shared_ptr<ZelLight>> lights;
-  int savedBodyNumber = 0;
-  int depth = 0;
+
+ private:
+  int depth_ = 0;
+
+ public:
   std::optional<Timer> decomposeTimer;
   float caloriesKept = 0.0f;
   bool acceptsLimbs = true;

@@ -43,14 +43,14 @@ void Branch::UpdateFrame() {
   std::erase_if(lights, [](const std::shared_ptr<ZelLight>& light) { return light->expired; });
   // The creature keeps its branches in depth order, so the parent is
   // already up to date; a branch cut loose counts as a root again.
-  depth = parent != nullptr ? parent->depth + 1 : 0;
+  depth_ = parent_ != nullptr ? parent_->depth_ + 1 : 0;
 }
 
 void Branch::Draw(DrawLayer* layer) {
   if (!invisible) {
     const float phase = PaintPhase(pulses_.Pulses());
     for (const auto& sprite : fixtureSprites_) {
-      const bool painted = Paint(sprite->color, kSpritePaint, depth, phase);
+      const bool painted = Paint(sprite->color, kSpritePaint, depth_, phase);
       sprite->Draw(layer, true);
       if (painted) Unpaint(sprite->color);
     }
@@ -66,7 +66,7 @@ void Branch::DrawLights(DrawLayer* layer) {
   for (const auto& light : lights) {
     light->Update();  // a light gets its colour on its first update
     // Only a painted light goes back to white: a coloured one keeps its colour.
-    const bool painted = Paint(*light->colour, kLightPaint, depth, phase);
+    const bool painted = Paint(*light->colour, kLightPaint, depth_, phase);
     light->Draw(layer, at, angle, 1.0f);
     if (painted) Unpaint(*light->colour);
   }

@@ -51,7 +51,7 @@ std::vector<Branch*> WritingOrder(const std::vector<Branch*>& branches) {
   while (!left.empty()) {
     Branch* root = left.front();
     for (Branch* b : left) {
-      if (b->parent == nullptr || !contains(left, b->parent)) {
+      if (b->Parent() == nullptr || !contains(left, b->Parent())) {
         root = b;
         break;
       }
@@ -62,7 +62,7 @@ std::vector<Branch*> WritingOrder(const std::vector<Branch*>& branches) {
       order.insert(order.end(), level.begin(), level.end());
       std::vector<Branch*> next;
       for (Branch* b : left) {
-        if (contains(level, b->parent) && !contains(placed, b)) {
+        if (contains(level, b->Parent()) && !contains(placed, b)) {
           next.push_back(b);
           placed.push_back(b);
         }
@@ -127,8 +127,8 @@ BranchDef DefOf(Branch& b, int number, const std::vector<b2Body*>& bodies, const
     for (const auto& light : b.lights) lights.push_back(light->ToJson());
     def.lights = lights;
   }
-  if (b.parent != nullptr) {
-    auto it = written.find(b.parent);
+  if (b.Parent() != nullptr) {
+    auto it = written.find(b.Parent());
     if (it != written.end()) def.parent = it->second;
   }
   def.body = IndexOf(bodies, b.body);
@@ -258,7 +258,6 @@ bool ReadDef(const ordered_json& record, BranchDef& def) {
   }
   def.sprites = ReadList(record, "spr", "sprites", def.number);
   def.lights = ReadList(record, "lights", "lights", def.number);
-  def.organOf = Json::GetInt(record, "orgid", -1);
   // No "body": no number, so no joint can name it (0 would alias the first body).
   def.body = Json::GetInt(record, "body", -1);
   return true;
@@ -345,7 +344,6 @@ std::unique_ptr<Branch> Build(const BranchDef& def, Branch* parent, DishEngine& 
   if (def.lights) {
     for (auto& light : LightsFromJson(*def.lights)) branch->lights.push_back(std::move(light));
   }
-  branch->savedBodyNumber = def.body;
   return branch;
 }
 
@@ -367,7 +365,7 @@ ordered_json ToJson(const std::vector<Branch*>& branches, const std::vector<b2Bo
 }
 
 std::vector<std::unique_ptr<Branch>> FromJson(const ordered_json& records, DishEngine& dish, Brain* brain,
-                                              int groupIndex, const BranchPartRecords* parts) {
+                                              int groupIndex, const BranchPartRecords* parts, BodyNumbers* bodies) {
   std::vector<std::unique_ptr<Branch>> built;
   if (!records.is_array() || dish.physics == nullptr || dish.physics->world == nullptr) return built;
   if (records.size() > kMaxRecords) {
@@ -377,6 +375,11 @@ std::vector<std::unique_ptr<Branch>> FromJson(const ordered_json& records, DishE
   }
   const int count = static_cast<int>(records.size());
   built.resize(records.size());
+  std::vector<int> bodyNumbers(records.size(), -1);
+  // Each record's branch number and the record whose organ it shares, in
+  // record order: a dropped record's link still counts for a branch of its
+  // number built by another record.
+  std::vector<std::pair<int, int>> organLinks;
 
   // Checked before anything is built: organs made for the branches outlive
   // the list and must never point at a branch freed here.
@@ -389,6 +392,8 @@ std::vector<std::unique_ptr<Branch>> FromJson(const ordered_json& records, DishE
   for (const ordered_json& record : records) {
     BranchDef def;
     def.number = Json::GetInt(record, "branch", 0);
+    def.organOf = Json::GetInt(record, "orgid", -1);
+    organLinks.emplace_back(def.number, def.organOf);
     const int slot = def.number;
     if (slot < 0 || slot >= count || built[slot]) {
       Log("ERROR: dropped the branch record numbered " + std::to_string(slot) + " (out of range or repeated)");
@@ -406,12 +411,11 @@ std::vector<std::unique_ptr<Branch>> FromJson(const ordered_json& records, DishE
     }
     if (!ReadDef(record, def)) continue;
     built[slot] = Build(def, parent, dish, brain, groupIndex, parts);
+    bodyNumbers[slot] = def.body;
   }
 
-  for (const ordered_json& record : records) {
-    const int source = Json::GetInt(record, "orgid", -1);
+  for (const auto& [slot, source] : organLinks) {
     if (source < 0) continue;
-    const int slot = Json::GetInt(record, "branch", 0);
     if (slot < 0 || slot >= count || !built[slot]) continue;
     if (source >= count || !built[source]) {
       Log("ERROR: referencing a organ of a branch that apparently doesn't exist: " + std::to_string(source));
@@ -426,8 +430,10 @@ std::vector<std::unique_ptr<Branch>> FromJson(const ordered_json& records, DishE
   }
 
   std::vector<std::unique_ptr<Branch>> result;
-  for (auto& b : built) {
+  for (int slot = 0; slot < count; ++slot) {
+    std::unique_ptr<Branch>& b = built[slot];
     if (!b) continue;
+    if (bodies != nullptr && bodyNumbers[slot] >= 0) (*bodies)[bodyNumbers[slot]] = b->body;
     if (!b->hullShape.empty()) b->UpdateHullDrag();
     result.push_back(std::move(b));
   }

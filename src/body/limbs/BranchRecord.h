@@ -1,6 +1,7 @@
 #pragma once
 #include <box2d/box2d.h>
 
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -74,6 +75,11 @@ struct BranchDef {
 // Section [2] of the creature document: one record per branch.
 namespace BranchRecord {
 
+// The built branches' bodies by their records' "body" numbers, which the
+// joint and muscle records name; where two records give one number, the
+// later counts.
+using BodyNumbers = std::map<int, b2Body*>;
+
 // Most records a section may hold, and most pieces, points and sprites a
 // record may hold; more are refused with an ERROR line.
 constexpr size_t kMaxRecords = 1000;
@@ -92,8 +98,10 @@ nlohmann::ordered_json ToJson(const std::vector<Branch*>& branches, const std::v
 // sprites and lights. A record that is not an object refuses the whole
 // section: nothing is built and the list is empty. A record
 // that is broken (bad "branch", "parent", shape or "verts") is dropped with
-// an ERROR line, and so are the records that hang from it.
+// an ERROR line, and so are the records that hang from it. The bodies of
+// the built branches go into bodies, when given, by number.
 std::vector<std::unique_ptr<Branch>> FromJson(const nlohmann::ordered_json& records, DishEngine& dish, Brain* brain,
-                                              int groupIndex, const BranchPartRecords* parts);
+                                              int groupIndex, const BranchPartRecords* parts,
+                                              BodyNumbers* bodies = nullptr);
 
 }  // namespace BranchRecord

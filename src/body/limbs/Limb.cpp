@@ -297,7 +297,7 @@ std::unique_ptr<Limb> CollectConnectedBranches(Creature& creature, Branch* start
   for (bool grew = true; grew;) {
     grew = false;
     for (Branch* b : creature.branches) {
-      if (b->parent != nullptr && Holds(part, b->parent) && !Holds(part, b)) {
+      if (b->Parent() != nullptr && Holds(part, b->Parent()) && !Holds(part, b)) {
         part.push_back(b);
         grew = true;
       }
@@ -310,8 +310,7 @@ std::unique_ptr<Limb> CollectConnectedBranches(Creature& creature, Branch* start
     std::erase(creature.branches, b);
   }
   // The cut part hangs from nothing now.
-  if (start->parent != nullptr) start->parent->RemoveChild(start);
-  start->parent = nullptr;
+  start->CutLoose();
 
   std::vector<b2Joint*> moved;
   for (b2Joint* joint : std::vector<b2Joint*>(creature.joints)) {

@@ -141,22 +141,17 @@ ordered_json Muscle::ToJson(const std::vector<const Muscle*>& muscles, const std
 }
 
 std::vector<std::unique_ptr<Muscle>> Muscle::FromJson(const ordered_json& section, ordered_json& jointRecords,
-                                                      const std::vector<Branch*>& branches, b2World* world,
+                                                      const std::map<int, b2Body*>& bodies, b2World* world,
                                                       Brain* brain) {
   std::vector<std::unique_ptr<Muscle>> result;
   if (!section.is_array()) return result;
 
-  // Joint records by "id" (every one is claimed, the last one counts) and
-  // bodies by body number (the last branch of a number counts).
+  // Joint records by "id" (every one is claimed, the last one counts).
   std::map<int, std::vector<ordered_json*>> recordsById;
   if (jointRecords.is_array()) {
     for (auto& record : jointRecords) {
       if (record.is_object()) recordsById[Json::GetInt(record, "id", 0)].push_back(&record);
     }
-  }
-  std::map<int, b2Body*> bodies;
-  for (Branch* branch : branches) {
-    if (branch != nullptr && branch->savedBodyNumber >= 0) bodies[branch->savedBodyNumber] = branch->body;
   }
   auto bodyNumbered = [&bodies](int number) -> b2Body* {
     auto found = bodies.find(number);

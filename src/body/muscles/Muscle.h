@@ -1,6 +1,7 @@
 #pragma once
 #include <box2d/box2d.h>
 
+#include <map>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <vector>
@@ -43,11 +44,11 @@ class Muscle : public Relay, public ICreatureMuscle {
   // Section [3]: one object per muscle; "id" is the unit joint's index in joints.
   static nlohmann::ordered_json ToJson(const std::vector<const Muscle*>& muscles, const std::vector<b2Joint*>& joints);
   // Muscles from section [3]. The joint records (section [0]) that units
-  // claim get "muscle": true; a branch's body number is its savedBodyNumber
-  // (negative: none). Faulty units are dropped with an ERROR line.
+  // claim get "muscle": true; the units' bodies are found by the numbers the
+  // branch records gave them. Faulty units are dropped with an ERROR line.
   static std::vector<std::unique_ptr<Muscle>> FromJson(const nlohmann::ordered_json& section,
                                                        nlohmann::ordered_json& jointRecords,
-                                                       const std::vector<Branch*>& branches, b2World* world,
+                                                       const std::map<int, b2Body*>& bodies, b2World* world,
                                                        Brain* brain);
 
   std::vector<std::unique_ptr<MotorUnit>> units;  // in creation order

@@ -34,7 +34,7 @@ void Relay::Unbind() {
 bool Relay::LinkToNeuronId(int id) {
   if (brain != nullptr && id > 0) {
     for (const auto& b : brain->Biobits()) {
-      if (b->id == id && !b->deleted) {
+      if (b->id == id && !b->IsDeleted()) {
         SetCell(b.get());
         return true;
       }
@@ -71,7 +71,7 @@ void Relay::SetCell(Biobit* soma) {
     soma->relay->ForgetCell(soma);
   }
   soma->relay = this;
-  soma->canDelete = false;
+  soma->permissions.canDelete = false;
   if (!cellGraphic.empty()) {
     soma->SetCustomGraphic(cellGraphic);
   }

@@ -120,7 +120,7 @@ std::unique_ptr<Organ> CreateOrganByName(DishEngine* dish, Branch* branch, const
     } else if (cellId > 0) {
       organ->LinkToNeuronId(cellId);
     }
-    if (organ->cell != nullptr) organ->cell->canDelete = false;
+    if (organ->cell != nullptr) organ->cell->permissions.canDelete = false;
   }
   organ->CreateEffects();
   return organ;

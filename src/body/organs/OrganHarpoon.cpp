@@ -71,7 +71,7 @@ void OrganHarpoon::Drop(J*& joint) {
 
 void OrganHarpoon::CreateCell(float angle) {
   Relay::CreateCell(angle);
-  if (cell == nullptr || !cell->IsBundleBase() || cell->bundle->members.size() < 4) {
+  if (cell == nullptr || !cell->IsBundleBase() || cell->GetBundle()->members.size() < 4) {
     Log("ERROR: harpoon cell isn't base of a bundle!");
     return;
   }
@@ -79,7 +79,7 @@ void OrganHarpoon::CreateCell(float angle) {
   static const char* const kGraphics[] = {"cell_organ_harpoon_release.svg", "cell_organ_harpoon_latched.svg",
                                           "cell_organ_harpoon_fire.svg"};
   for (size_t i = 1; i <= 3; ++i) {
-    Biobit* member = cell->bundle->members[i];
+    Biobit* member = cell->GetBundle()->members[i];
     member->name = kNames[i - 1];
     member->SetCustomGraphic(kGraphics[i - 1]);
   }
@@ -94,7 +94,7 @@ void OrganHarpoon::CreateEffects() {
 
 void OrganHarpoon::Setup() {
   head = FirstBranch();
-  parent = head != nullptr ? head->parent : nullptr;
+  parent = head != nullptr ? head->Parent() : nullptr;
   if (parent == nullptr) {
     if (!reportedParentless_) Log("ERROR: Could not find harpoon's parent");
     reportedParentless_ = true;
@@ -122,10 +122,10 @@ void OrganHarpoon::Setup() {
 void OrganHarpoon::BindCells() {
   // Read through the soma at every use: the soma's link is cleared when it is
   // freed, and its bundle drops a member that is freed.
-  if (cell != nullptr && cell->IsBundleBase() && cell->bundle->members.size() >= 4) {
-    releaseCell = cell->bundle->members[1];
-    latchedCell = cell->bundle->members[2];
-    fireCell = cell->bundle->members[3];
+  if (cell != nullptr && cell->IsBundleBase() && cell->GetBundle()->members.size() >= 4) {
+    releaseCell = cell->GetBundle()->members[1];
+    latchedCell = cell->GetBundle()->members[2];
+    fireCell = cell->GetBundle()->members[3];
   } else {
     releaseCell = latchedCell = fireCell = nullptr;
   }

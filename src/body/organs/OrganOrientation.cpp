@@ -14,11 +14,11 @@ OrganOrientation::OrganOrientation() {
 
 void OrganOrientation::CreateCell(float angle) {
   Relay::CreateCell(angle);
-  if (cell == nullptr || cell->bundle == nullptr || cell->bundle->GetBase() != cell) {
+  if (cell == nullptr || cell->GetBundle() == nullptr || cell->GetBundle()->GetBase() != cell) {
     Log("ERROR: orientation cell isn't base of a bundle!");
     return;
   }
-  for (Biobit* member : cell->bundle->members) {
+  for (Biobit* member : cell->GetBundle()->members) {
     if (member == cell || member->IsBundleBase()) continue;
     member->SetCustomGraphic("cell_sensory_hex.svg");
   }
@@ -40,9 +40,9 @@ float AtLeastHalfTurn(float degrees) {
 
 void OrganOrientation::Act() {
   if (referenceAngle == -1.0f) referenceAngle = GetAngle() - 300.0f;
-  if (cell == nullptr || cell->bundle == nullptr) return;  // no soma: nothing to stimulate
+  if (cell == nullptr || cell->GetBundle() == nullptr) return;  // no soma: nothing to stimulate
   float a = GetAngle();
-  const std::vector<Biobit*>& members = cell->bundle->members;
+  const std::vector<Biobit*>& members = cell->GetBundle()->members;
   int n = static_cast<int>(members.size());
   if (n - 1 < 1) return;
   int spacing = 360 / (n - 1);

@@ -214,7 +214,7 @@ void OrganSight::Act() {
 void OrganSight::UpdateGraphics(DrawLayer*) {
   if (cone == nullptr) return;
   Branch* eye = FirstBranch();
-  if (eye == nullptr || !eye->IsAlive() || eye->parent == nullptr || !eye->parent->IsAlive()) {
+  if (eye == nullptr || !eye->IsAlive() || eye->Parent() == nullptr || !eye->Parent()->IsAlive()) {
     cone->color.alpha = 0.0f;
     return;
   }

@@ -44,10 +44,10 @@ void Cell::Update(float dt, int step, const Cell* next) {
   // in turn. Written out here: the compiler drops calls of a function that
   // does nothing but this, as it has no effect it can see.
   for (const Biobit* b : (next ? next : this)->biobits) {
-    if (b->mirrored) {
+    if (b->IsMirrored()) {
       // A mirrored tile updates its synapses' channels (through the
       // synapses), not its own.
-      for (const auto& synapse : b->synapses) __builtin_prefetch(synapse.get());
+      for (const auto& synapse : b->Synapses()) __builtin_prefetch(synapse.get());
     } else {
       for (const auto& channel : b->channels) __builtin_prefetch(channel.get());
     }
@@ -72,8 +72,7 @@ void Cell::SetupSolver() {
   // Every tile starts without a node: one the set-up skips reads none.
   for (Biobit* b : biobits) {
     b->solverNode = -1;
-    b->mirrored = false;
-    b->mirrorSource = nullptr;
+    b->StopMirroring();
   }
   std::vector<Biobit*> nodes;
   auto append = [&nodes](Biobit* b) {
@@ -83,12 +82,12 @@ void Cell::SetupSolver() {
   append(soma);
   if (simulateAxons) {
     for (Biobit* b : biobits) {
-      if (b->neuriteType == kAxon || b->neuriteType == kDendrite) append(b);
+      if (b->NeuriteType() == kAxon || b->NeuriteType() == kDendrite) append(b);
     }
   } else {
     Biobit* firstAxon = nullptr;
-    for (Biobit* n : soma->neighbours) {
-      if (n->neuriteType == kAxon) {
+    for (Biobit* n : soma->Neighbours()) {
+      if (n->NeuriteType() == kAxon) {
         firstAxon = n;
         break;
       }
@@ -96,14 +95,13 @@ void Cell::SetupSolver() {
     if (firstAxon) {
       append(firstAxon);
       for (Biobit* b : biobits) {
-        if (b->neuriteType != kAxon || b == firstAxon) continue;
+        if (b->NeuriteType() != kAxon || b == firstAxon) continue;
         b->solverNode = firstAxon->solverNode;
-        b->mirrored = true;
-        b->mirrorSource = firstAxon;
+        b->Mirror(firstAxon);
       }
     }
     for (Biobit* b : biobits) {
-      if (b->neuriteType == kDendrite) append(b);
+      if (b->NeuriteType() == kDendrite) append(b);
     }
   }
   std::vector<SolverNode> solverNodes(nodes.size());
@@ -116,7 +114,7 @@ void Cell::SetupSolver() {
     node.reversal = ReversalOf(b);
     node.conductance = ConductanceOf(b);
     for (size_t k = 0; k < nodes.size(); ++k) {
-      if (std::find(b.neighbours.begin(), b.neighbours.end(), nodes[k]) != b.neighbours.end()) {
+      if (std::find(b.Neighbours().begin(), b.Neighbours().end(), nodes[k]) != b.Neighbours().end()) {
         node.neighbours.push_back(static_cast<int>(k));
       }
     }
@@ -131,7 +129,7 @@ void Cell::UpdateConductances(const Biobit& biobit) {
 void Cell::TransmitSynapses() {
   if (ghost || ablated) return;
   for (Biobit* b : biobits) {
-    for (const auto& synapse : b->synapses) synapse->Transmit();
+    for (const auto& synapse : b->Synapses()) synapse->Transmit();
   }
 }
 

@@ -100,8 +100,8 @@ void Synapse::Transmit() {
   if (!from || !to || !post) return;
   to->received = from->released;
   from->scale = strength;
-  to->scale = from->openLevel * strength * post->modulationFactor;
-  if (to->modulationGain != 0.0f) post->nextModulationFactor += to->openLevel * to->modulationGain * strength;
+  to->scale = from->openLevel * strength * post->ModulationFactor();
+  if (to->modulationGain != 0.0f) post->AddModulation(to->openLevel * to->modulationGain * strength);
 }
 
 ordered_json Synapse::ToJson() const {

@@ -35,9 +35,9 @@ void BodyToolDelete::Update(ZelCanvas&) {
     bool removed = false;
     for (Branch* b : window.hoveredBranches) {
       Branch* root = b->GetLimbRoot();
-      if (b->parent == nullptr) {
+      if (b->Parent() == nullptr) {
         window.Host().ResetCameraOffset();
-      } else if (root->parent == nullptr || root == creature->baseBranch) {
+      } else if (root->Parent() == nullptr || root == creature->baseBranch) {
         // No limb record on the way up (a loaded design may lack them):
         // the way leads to the core, which never goes.
         continue;

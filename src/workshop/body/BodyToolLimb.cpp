@@ -142,7 +142,7 @@ void BodyToolLimb::Revalidate() {
 Branch* BodyToolLimb::GetRootParent() const { return rootParent_; }
 
 bool BodyToolLimb::HasRoomFor(const Branch* parent, int maxChildren) const {
-  return parent != nullptr && TakesLimbs(*parent) && static_cast<int>(parent->children.size()) < maxChildren;
+  return parent != nullptr && TakesLimbs(*parent) && static_cast<int>(parent->Children().size()) < maxChildren;
 }
 
 bool BodyToolLimb::PartValid() const { return HasRoomFor(rootParent_, kMaxChildren); }
@@ -185,7 +185,7 @@ void BodyToolLimb::Update(ZelCanvas& canvas) {
   const bool overBranch = !window.hoveredBranches.empty();
   // A press on any limb with no tool current: every tool lets go first.
   if (window.currentTool == nullptr && !BodyInput::Busy() && overBranch &&
-      window.hoveredBranches.front()->parent != nullptr && (BodyInput::LeftPressed() || BodyInput::RightPressed())) {
+      window.hoveredBranches.front()->Parent() != nullptr && (BodyInput::LeftPressed() || BodyInput::RightPressed())) {
     window.DeactivateTools();
   }
   if (newPart || overBranch) window.Host().HoldCameraGrab();
@@ -274,7 +274,7 @@ void BodyToolLimb::UpdatePlacement(ZelCanvas& canvas) {
 bool BodyToolLimb::AttachPart(std::unique_ptr<Limb>& limb, Branch* parent, bool existing) {
   Creature* creature = GetPlayerCreature();
   if (!limb || limb->branches.empty() || parent == nullptr || creature == nullptr) return true;
-  if (static_cast<int>(parent->children.size()) >= kMaxChildren) return false;
+  if (static_cast<int>(parent->Children().size()) >= kMaxChildren) return false;
   if (!limb->AttachToCreature(*creature, parent)) return false;
   if (existing) RestoreLimbRecords();
   creature->AdoptLimb(std::move(limb));
@@ -304,7 +304,7 @@ void BodyToolLimb::UpdateDrag() {
   } else {
     target = heldBranch;
   }
-  if (target == nullptr || target->parent == nullptr || target == creature->baseBranch) return;
+  if (target == nullptr || target->Parent() == nullptr || target == creature->baseBranch) return;
   if (BodyInput::LeftPressed()) {
     window.Host().DeactivateBrainTools();
     Deactivate();

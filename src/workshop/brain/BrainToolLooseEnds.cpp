@@ -117,7 +117,7 @@ void BrainToolLooseEnds::UpdateSlot(int i) {
   slot.position = w.BrainToScreen(Ganglion::CubeToPosition(port->coordinate));
   Biobit* occupant = nullptr;
   for (Biobit* b : port->biobits) {
-    if (!b->deleted) {
+    if (!b->IsDeleted()) {
       occupant = b;
       break;
     }
@@ -131,7 +131,7 @@ void BrainToolLooseEnds::UpdateSlot(int i) {
       looseEndList->position = {at.x - looseEndList->size.x - 20, std::max(62.0f, at.y - looseEndList->size.y / 2)};
       pickSlot = i;
     } else if (Biobit* soma = occupant->cell ? occupant->cell->GetSoma() : nullptr) {
-      if (soma->tile) w.ShowGanglion(soma->tile->ganglion);
+      if (soma->Tile()) w.ShowGanglion(soma->Tile()->ganglion);
       w.ToggleSelection(soma);
       if (soma->growTimer) soma->growTimer->Reset();
     }
@@ -178,15 +178,15 @@ void BrainToolLooseEnds::UpdateList() {
     Biobit* end = LooseEndAt(i);
     if (!end || !item.button) continue;
     Biobit* soma = end->cell ? end->cell->GetSoma() : nullptr;
-    if (item.button->hover && soma && soma->tile) {
+    if (item.button->hover && soma && soma->Tile()) {
       anyHovered = true;
-      Ganglion* home = soma->tile->ganglion;
+      Ganglion* home = soma->Tile()->ganglion;
       if (home != GetGanglion()) {
         if (!previewGanglion) previewGanglion = GetGanglion();
         w.ShowGanglion(home);
         previewedGanglion = home;
       }
-      soma->tile->highlighted = true;
+      soma->Tile()->highlighted = true;
       if (soma->growTimer) soma->growTimer->Reset();
     }
     if (item.button->clicked && item.button->enabled && pickSlot >= 0) {
@@ -204,7 +204,7 @@ void BrainToolLooseEnds::Pull(Biobit& looseEnd) {
   Ganglion* ganglion = GetGanglion();
   if (!brain || !ganglion || pickSlot < 0) return;
   HexTile* port = ganglion->Ports()[static_cast<size_t>(pickSlot)];
-  const std::string script = NeuriteScriptName(looseEnd.neuriteType, looseEnd.cell && looseEnd.cell->simulateAxons);
+  const std::string script = NeuriteScriptName(looseEnd.NeuriteType(), looseEnd.cell && looseEnd.cell->simulateAxons);
   BiobitGenerator* generator = FindCellGenerator(script);
   if (!generator) {
     Log("ERROR: no neurite generator '" + script + "' to pull a loose end");
@@ -244,9 +244,9 @@ void BrainToolLooseEnds::BuildList() {
   };
   if (brain) {
     for (Biobit* end : brain->GetLooseEnds()) {
-      if (end->deleted) continue;
-      const bool here = end->tile && end->tile->ganglion == current;
-      const ZelColor colour = end->tile && end->tile->ganglion ? end->tile->ganglion->GetColour() : ZelColor();
+      if (end->IsDeleted()) continue;
+      const bool here = end->Tile() && end->Tile()->ganglion == current;
+      const ZelColor colour = end->Tile() && end->Tile()->ganglion ? end->Tile()->ganglion->GetColour() : ZelColor();
       addItem(CellCaption(*end), here ? BrainEditorStyle::disabledItemColour : colour,
               here ? BrainEditorStyle::keyHintColour : BrainEditorStyle::listLabelColour, !here);
       listedIds_.push_back(end->id);

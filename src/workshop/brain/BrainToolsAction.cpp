@@ -24,10 +24,10 @@ void BrainToolDelete::Update(ZelCanvas&) {
 }
 
 bool BrainToolDelete::DeleteAt(Biobit& b) {
-  if (!b.canDelete) {
-    const std::vector<Biobit*> linked = b.neighbours;
+  if (!b.permissions.canDelete) {
+    const std::vector<Biobit*> linked = b.Neighbours();
     for (Biobit* n : linked) {
-      if (!n->deleted) n->Delete();
+      if (!n->IsDeleted()) n->Delete();
     }
     return !linked.empty();
   }
@@ -35,8 +35,8 @@ bool BrainToolDelete::DeleteAt(Biobit& b) {
     b.Delete();
     return true;
   }
-  if (b.synapses.empty()) {
-    if (KeyHeld(KeyCode::kShift) || b.neuriteType == kDendrite) {
+  if (b.Synapses().empty()) {
+    if (KeyHeld(KeyCode::kShift) || b.NeuriteType() == kDendrite) {
       b.Delete();
     } else {
       b.GetBranchStart()->Delete();
@@ -44,7 +44,7 @@ bool BrainToolDelete::DeleteAt(Biobit& b) {
     return true;
   }
   b.RemoveAllSynapses();
-  if (!b.HasForkDownstream() && b.CountSynapsesDownstream(0) == 0 && b.neuriteType != kDendrite)
+  if (!b.HasForkDownstream() && b.CountSynapsesDownstream(0) == 0 && b.NeuriteType() != kDendrite)
     b.GetBranchStart()->Delete();
   return true;
 }
@@ -92,12 +92,12 @@ void BrainToolStimulate::Update(ZelCanvas& canvas) {
       // Pressing beside a neuron still reaches it.
       for (HexTile* n : ganglion->GetNeighbours(tile)) {
         if (n->biobits.empty()) continue;
-        if (!n->biobits.front()->deleted) target = n->biobits.front();
+        if (!n->biobits.front()->IsDeleted()) target = n->biobits.front();
         break;
       }
     }
     if (target) {
-      if (target->mirrored && target->mirrorSource && !target->mirrorSource->deleted) target = target->mirrorSource;
+      if (Biobit* source = target->LiveMirrorSource()) target = source;
       target->stimulation = amount;
     }
     EmitZaps(canvas);

@@ -100,12 +100,12 @@ void BrainToolConnect::Update(ZelCanvas& canvas) {
         w.ToggleSelection(hovered);
       }
     }
-    if (LeftPressed() && hovered && hovered->canConnect) source = hovered->id;
+    if (LeftPressed() && hovered && hovered->permissions.canConnect) source = hovered->id;
   }
   Biobit* from = Source();
   if (!from) source = 0;
   if (from && tile) {
-    if (!hovered || (hovered->canAcceptConnections && hovered->cell != from->cell)) {
+    if (!hovered || (hovered->permissions.canAcceptConnections && hovered->cell != from->cell)) {
       PlanPath(*from);
     } else {
       path.clear();
@@ -124,8 +124,8 @@ void BrainToolConnect::PlanPath(Biobit& from) {
   HexTile* tile = GetHoveredTile();
   path.clear();
   pathGanglion_ = ganglion;
-  if (!ganglion || !from.tile || !from.cell || tile == from.tile) return;
-  path = ganglion->FindPath(from.tile, tile, from.cell->id);
+  if (!ganglion || !from.Tile() || !from.cell || tile == from.Tile()) return;
+  path = ganglion->FindPath(from.Tile(), tile, from.cell->id);
   if (!path.empty() && path.front() != tile) path.clear();
 }
 
@@ -146,14 +146,14 @@ Biobit* BrainToolConnect::GrowAlongPath(const std::vector<HexTile*>& route, Biob
     HexTile* tile = route[i];
     if (i == 0 && makeSynapse) {
       std::string type;
-      if (!tip->synapses.empty()) {
-        type = tip->synapses.front()->type;
+      if (!tip->Synapses().empty()) {
+        type = tip->Synapses().front()->type;
       } else if (Synapse* first = SynapseTypeAt(0)) {
         type = StripScriptExtension(first->type);
       }
       if (!type.empty()) tip->AddSynapse(target, type);
     } else {
-      const std::string script = NeuriteScriptName(tip->neuriteType, tip->cell && tip->cell->simulateAxons);
+      const std::string script = NeuriteScriptName(tip->NeuriteType(), tip->cell && tip->cell->simulateAxons);
       BiobitGenerator* generator = FindCellGenerator(script);
       if (!generator) {
         Log("ERROR: no neurite generator '" + script + "' to grow along the path");
@@ -196,8 +196,8 @@ void BrainToolMove::Setup() {
 }
 
 bool BrainToolMove::CanDrag(const Biobit* biobit) {
-  return biobit && !biobit->deleted && biobit->IsSoma() && biobit->canMove &&
-         (!biobit->bundle || biobit->IsBundleBase());
+  return biobit && !biobit->IsDeleted() && biobit->IsSoma() && biobit->permissions.canMove &&
+         (!biobit->GetBundle() || biobit->IsBundleBase());
 }
 
 Biobit* BrainToolMove::Dragged() const { return Window().FindLive(dragged); }
@@ -219,7 +219,7 @@ void BrainToolMove::Update(ZelCanvas& canvas) {
     ctrlMode = true;
     SetCurrent(this);
   }
-  if (hovered && !hovered->canConnect && w.CurrentTool() && w.CurrentTool()->name == "connect" && CanDrag(hovered)) {
+  if (hovered && !hovered->permissions.canConnect && w.CurrentTool() && w.CurrentTool()->name == "connect" && CanDrag(hovered)) {
     connectMode = true;
     SetCurrent(this);
   }
@@ -276,12 +276,12 @@ void BrainToolMove::DragTo(Biobit& b) {
     return;
   }
   placementOk = true;
-  if (target == b.tile) return;
+  if (target == b.Tile()) return;
   b.PlaceOnTile(target, true);
   CutIncoming(b);
   b.CutAllConnections();
   if (b.IsBundleBase()) {
-    for (Biobit* member : std::vector<Biobit*>(b.bundle->members)) {
+    for (Biobit* member : std::vector<Biobit*>(b.GetBundle()->members)) {
       if (member != &b) member->CutAllConnections();
     }
   }
@@ -293,16 +293,16 @@ void BrainToolMove::CutIncoming(Biobit& b) {
   if (!brain) return;
   std::vector<Biobit*> senders;
   for (const auto& other : brain->Biobits()) {
-    if (!other->deleted && other.get() != &b && other->HasSynapseTo(&b)) senders.push_back(other.get());
+    if (!other->IsDeleted() && other.get() != &b && other->HasSynapseTo(&b)) senders.push_back(other.get());
   }
   for (Biobit* sender : senders) {
-    if (sender->deleted) continue;
-    if (!sender->HasForkDownstream() && sender->CountSynapsesDownstream(0) == 1 && sender->neuriteType != kDendrite) {
+    if (sender->IsDeleted()) continue;
+    if (!sender->HasForkDownstream() && sender->CountSynapsesDownstream(0) == 1 && sender->NeuriteType() != kDendrite) {
       Biobit* start = sender->GetBranchStart();
       Biobit* parent = start->GetParent();
       reconnect.push_back(parent->id);
       if (start == parent) {
-        for (Biobit* n : std::vector<Biobit*>(start->neighbours)) {
+        for (Biobit* n : std::vector<Biobit*>(start->Neighbours())) {
           if (n->depth > start->depth) n->Delete();
         }
       } else {
@@ -317,15 +317,15 @@ void BrainToolMove::CutIncoming(Biobit& b) {
 void BrainToolMove::Drop(Biobit& dropped) {
   CircuitWindow& w = Window();
   Biobit* b = &dropped;
-  if (GetHoveredTile() || overIcon_ || !b->canDelete) {
-    if (placementOk && b->tile) {
+  if (GetHoveredTile() || overIcon_ || !b->permissions.canDelete) {
+    if (placementOk && b->Tile()) {
       if (b->growTimer) {
         b->growTimer->remaining = static_cast<int32_t>(static_cast<float>(b->growTimer->duration) * 0.75f);
         b->growTimer->done = b->growTimer->remaining < 1;
       }
       Biobit* ghost = nullptr;
-      for (Biobit* other : b->tile->biobits) {
-        if (other != b && !other->deleted && other->IsGhost()) ghost = other;
+      for (Biobit* other : b->Tile()->biobits) {
+        if (other != b && !other->IsDeleted() && other->IsGhost()) ghost = other;
       }
       if (ghost) {
         ghost->ReplaceGhostWith(b);
@@ -336,10 +336,10 @@ void BrainToolMove::Drop(Biobit& dropped) {
     Ganglion* ganglion = GetGanglion();
     for (int id : reconnect) {
       Biobit* entry = w.FindLive(id);
-      if (!entry || !ganglion || !entry->tile || !entry->cell || !b->tile) continue;
-      if (!ganglion->Owns(entry->tile) || !ganglion->Owns(b->tile)) continue;
-      std::vector<HexTile*> route = ganglion->FindPath(entry->tile, b->tile, entry->cell->id);
-      if (!route.empty() && route.front() == b->tile) w.ConnectTool()->GrowAlongPath(route, entry);
+      if (!entry || !ganglion || !entry->Tile() || !entry->cell || !b->Tile()) continue;
+      if (!ganglion->Owns(entry->Tile()) || !ganglion->Owns(b->Tile())) continue;
+      std::vector<HexTile*> route = ganglion->FindPath(entry->Tile(), b->Tile(), entry->cell->id);
+      if (!route.empty() && route.front() == b->Tile()) w.ConnectTool()->GrowAlongPath(route, entry);
     }
   } else {
     b->Delete();

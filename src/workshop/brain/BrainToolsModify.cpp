@@ -53,7 +53,7 @@ void BrainToolModify::Update(ZelCanvas&) {
   if (KeyHit(KeyCode::kTab)) {
     const bool modifier = KeyHeld(KeyCode::kCtrl) || KeyHeld(KeyCode::kShift);
     bool edited = false;
-    if (!b->synapses.empty()) {
+    if (!b->Synapses().empty()) {
       edited = StepSynapseTypes(*b, modifier);
     } else if (b->IsSoma()) {
       edited = StepSomaOption(*b, modifier);
@@ -64,11 +64,11 @@ void BrainToolModify::Update(ZelCanvas&) {
     if (w.Selection().size() == 1 && w.Selection().front() == b->id) w.ToggleSelection(b);
   }
   const int wheel = Shared().cursor ? Shared().cursor->wheel : 0;
-  if (wheel != 0 && !b->synapses.empty() && StepStrength(*b->synapses.front(), wheel)) w.MarkChanged();
+  if (wheel != 0 && !b->Synapses().empty() && StepStrength(*b->Synapses().front(), wheel)) w.MarkChanged();
 }
 
 bool BrainToolModify::StepSynapseTypes(Biobit& b, bool modifierHeld) {
-  for (auto& synapse : b.synapses) {
+  for (auto& synapse : b.Synapses()) {
     if (Synapse* next = StepSynapseType(*synapse, modifierHeld ? -1 : 1))
       synapse->ChangeType(StripScriptExtension(next->type), nullptr);
     if (synapse->pre && synapse->pre->cell) synapse->pre->cell->needsSetup = true;
@@ -90,7 +90,7 @@ bool BrainToolModify::StepSomaOption(Biobit& b, bool modifierHeld) {
 
 bool BrainToolModify::ToggleNeuriteType(Biobit& b) {
   if (!b.cell || !b.cell->simulateAxons) return false;
-  b.ApplyNeuriteTypeToBranch(NextNeuriteType(b.neuriteType));
+  b.ApplyNeuriteTypeToBranch(NextNeuriteType(b.NeuriteType()));
   return true;
 }
 
@@ -127,7 +127,7 @@ void BrainTooltip::Deactivate() { ghostTooltip->HideNow(); }
 void BrainTooltip::Update(ZelCanvas& canvas) {
   ghostTooltip->shown = false;
   Biobit* b = GetHoveredBiobit();
-  if (b && !b->deleted && !LeftHeld() && b->IsGhost() && (!b->bundle || b->IsBundleBase()) && b->tile) {
+  if (b && !b->IsDeleted() && !LeftHeld() && b->IsGhost() && (!b->GetBundle() || b->IsBundleBase()) && b->Tile()) {
     ghostTooltip->shown = true;
     const std::string title = "Ghost " + b->name;
     if (title != title_) {
@@ -136,7 +136,7 @@ void BrainTooltip::Update(ZelCanvas& canvas) {
       ghostTooltip->AddTitle(title_);
       ghostTooltip->AddText(kGhostText);
     }
-    const Vector2 p = Ganglion::CubeToPosition(b->tile->coordinate);
+    const Vector2 p = Ganglion::CubeToPosition(b->Tile()->coordinate);
     ghostTooltip->position = {p.x, p.y - 0.75f * ghostTooltip->size.y};
   }
   ghostTooltip->Update(canvas);

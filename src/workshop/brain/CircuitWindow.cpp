@@ -162,7 +162,7 @@ Biobit* CircuitWindow::FindLive(int id) const {
   Brain* brain = GetBrain();
   if (!brain || id <= 0) return nullptr;
   Biobit* found = brain->FindBiobit(id);
-  return found && !found->deleted ? found : nullptr;
+  return found && !found->IsDeleted() ? found : nullptr;
 }
 
 void CircuitWindow::SetView(const Vector2& centre, float openness) {
@@ -233,7 +233,7 @@ bool CircuitWindow::IsSelected(const Biobit* biobit) const {
 }
 
 void CircuitWindow::ToggleSelection(Biobit* biobit) {
-  if (!biobit || biobit->deleted || CellRefused(biobit)) return;
+  if (!biobit || biobit->IsDeleted() || CellRefused(biobit)) return;
   if (KeyHeld(KeyCode::kShift)) {
     auto found = std::find(selection_.begin(), selection_.end(), biobit->id);
     if (found != selection_.end()) {
@@ -361,7 +361,7 @@ void CircuitWindow::UpdateHover(Ganglion& ganglion) {
   tile->colour = ZelColor::NewHex(BrainEditorStyle::baseTileColour);
   if (!tile->biobits.empty()) {
     Biobit* first = tile->biobits.front();
-    if (!first->deleted && !first->hidden) hoveredBiobit_ = first;
+    if (!first->IsDeleted() && !first->hidden) hoveredBiobit_ = first;
   }
 }
 
@@ -418,7 +418,7 @@ void CircuitWindow::UpdateTools(ZelCanvas& canvas, Brain& brain) {
     // Freed biobits may have been under the mouse.
     if (hoveredTile_ && !hoveredTile_->biobits.empty()) {
       Biobit* first = hoveredTile_->biobits.front();
-      hoveredBiobit_ = first->deleted || first->hidden ? nullptr : first;
+      hoveredBiobit_ = first->IsDeleted() || first->hidden ? nullptr : first;
     } else {
       hoveredBiobit_ = nullptr;
     }
@@ -442,10 +442,10 @@ void CircuitWindow::UpdateTraces(Brain& brain) {
   int sharedCursor = -1;
   for (const auto& held : brain.Biobits()) {
     Biobit& b = *held;
-    if (b.deleted) continue;
-    const bool mirrors = b.mirrored && b.mirrorSource && !b.mirrorSource->deleted && b.mirrorSource != &b;
-    if (mirrors) {
-      std::shared_ptr<GraphDataSweep> source = own(*b.mirrorSource);
+    if (b.IsDeleted()) continue;
+    Biobit* origin = b.LiveMirrorSource();
+    if (origin && origin != &b) {
+      std::shared_ptr<GraphDataSweep> source = own(*origin);
       Trace& entry = traces_[b.id];
       entry.frame = traceFrame_;
       entry.series = source;
@@ -463,7 +463,7 @@ void CircuitWindow::UpdateTraces(Brain& brain) {
     for (size_t i = 0; i < samples; ++i) {
       float value = b.voltageHistory[i];
       if (b.IsSoma()) {
-        for (const Biobit* n : b.neighbours) {
+        for (const Biobit* n : b.Neighbours()) {
           if (i < n->voltageHistory.size()) value = std::max(value, n->voltageHistory[i]);
         }
       }

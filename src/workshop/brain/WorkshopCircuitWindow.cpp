@@ -72,6 +72,6 @@ std::optional<ScreenBox> WorkshopCircuitWindow::CellMenuEntry(const std::string&
 }
 
 std::optional<Vector2> WorkshopCircuitWindow::BiobitScreenCentre(const Biobit& biobit) const {
-  if (biobit.tile == nullptr) return std::nullopt;
-  return window_->BrainToScreen(biobit.tile->GetPosition());
+  if (biobit.Tile() == nullptr) return std::nullopt;
+  return window_->BrainToScreen(biobit.Tile()->GetPosition());
 }

@@ -46,9 +46,9 @@ void BiobitOptionSection::Build(Biobit& biobit, ZelGuiElement* panelShape, bool 
 
   if (!biobit.IsSoma() && biobit.cell && biobit.cell->simulateAxons) {
     auto type = std::make_shared<ChoiceVariant>();
-    type->SetVariants(NeuriteTypeName(biobit.neuriteType), NeuriteTypeName(kAxon), NeuriteTypeName(kDendrite), "", "",
+    type->SetVariants(NeuriteTypeName(biobit.NeuriteType()), NeuriteTypeName(kAxon), NeuriteTypeName(kDendrite), "", "",
                       0);
-    type->Select(NeuriteTypeName(biobit.neuriteType));
+    type->Select(NeuriteTypeName(biobit.NeuriteType()));
     auto menu = ChoiceMenu::Create(type, &guiList);
     menu->SetColor(ZelColor::NewHex(0x43CA41));
     if (menu->element) menu->element->tag = kNeuriteTag;
@@ -60,8 +60,8 @@ void BiobitOptionSection::Build(Biobit& biobit, ZelGuiElement* panelShape, bool 
     AddMenu(std::move(menu), panelShape, tall);
   }
 
-  if (!biobit.synapses.empty() && biobit.synapses.front()) {
-    Synapse& first = *biobit.synapses.front();
+  if (!biobit.Synapses().empty() && biobit.Synapses().front()) {
+    Synapse& first = *biobit.Synapses().front();
     auto type = std::make_shared<ChoiceVariant>();
     std::string names[4];
     for (int i = 0; i < 4; ++i) {
@@ -138,12 +138,12 @@ void BiobitOptionSection::ApplyChange(ChoiceMenu& menu, Biobit& biobit) {
   } else if (tag == kSynapseTypeTag) {
     const std::string key = SynapseTypeKeyByName(SelectedTag(menu));
     if (key.empty()) return;
-    for (auto& synapse : biobit.synapses) {
+    for (auto& synapse : biobit.Synapses()) {
       if (synapse) synapse->ChangeType(key, nullptr);
     }
   } else if (tag == kSynapseOptionTag) {
     const std::string value = SelectedTag(menu);
-    for (auto& synapse : biobit.synapses) {
+    for (auto& synapse : biobit.Synapses()) {
       if (!synapse || !menu.choice) continue;
       auto option = std::dynamic_pointer_cast<ChoiceVariant>(FindChoiceByName(synapse->options, menu.choice->label));
       if (!option) continue;

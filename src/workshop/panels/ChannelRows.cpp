@@ -53,7 +53,7 @@ void PlaceRowTooltip(ZelGuiTooltip* tip) {
 }  // namespace
 
 const Biobit& ChannelSource(const Biobit& biobit) {
-  if (biobit.mirrored && biobit.mirrorSource && !biobit.mirrorSource->deleted) return *biobit.mirrorSource;
+  if (const Biobit* source = biobit.LiveMirrorSource()) return *source;
   return biobit;
 }
 
@@ -411,7 +411,7 @@ void ChannelRowSection::Update(Biobit& biobit, ChannelPropertyPanel& channelPane
         channelPanel.shown = true;
         continue;
       }
-      if (biobit.IsSoma() || biobit.mirrored) {
+      if (biobit.IsSoma() || biobit.IsMirrored()) {
         for (const auto& channel : dot->channels) channel->enabled = !channel->enabled;
         continue;
       }

@@ -87,14 +87,14 @@ bool NeuronDetailPanel::EditAllowed() const { return window_ && window_->BrainEd
 Biobit* NeuronDetailPanel::Shown() const {
   if (!shownBiobit_) return nullptr;
   if (window_) return window_->FindLive(biobitId) == shownBiobit_ ? shownBiobit_ : nullptr;
-  return shownBiobit_->deleted ? nullptr : shownBiobit_;
+  return shownBiobit_->IsDeleted() ? nullptr : shownBiobit_;
 }
 
 void NeuronDetailPanel::ShowBiobit(Biobit* biobit, bool force) {
   if (!panelShape) return;
   if (biobit == Shown() && biobit == shownBiobit_ && !force) return;
   Clear();
-  if (!biobit || biobit->deleted) return;
+  if (!biobit || biobit->IsDeleted()) return;
   shownBiobit_ = biobit;
   biobitId = biobit->id;
   titleLabel->SetText(biobit->GetTypeLabel());

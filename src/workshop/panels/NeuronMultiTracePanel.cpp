@@ -135,9 +135,9 @@ void NeuronMultiTracePanel::HighlightTiles() {
   if (window_ == nullptr) return;
   for (int i = 0; i < kSlots; ++i) {
     Biobit* b = slots[i].biobitId != 0 ? window_->FindLive(slots[i].biobitId) : nullptr;
-    if (b == nullptr || b->tile == nullptr) continue;
-    b->tile->highlighted = true;
-    b->tile->colour = slotColours[i];
+    if (b == nullptr || b->Tile() == nullptr) continue;
+    b->Tile()->highlighted = true;
+    b->Tile()->colour = slotColours[i];
   }
 }
 

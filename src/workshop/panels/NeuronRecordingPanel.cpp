@@ -176,6 +176,8 @@ void NeuronRecordingPanel::Update(ZelCanvas& canvas) {
   timeLabel_->Update(canvas);
   recordButton_->Update(canvas);
   fileButton_->Update(canvas);
+  layout_.Note("record", *recordButton_, canvas);
+  layout_.Note("file", *fileButton_, canvas);
   recordTooltip_->Update(canvas);
   directoryTooltip_->Update(canvas);
 

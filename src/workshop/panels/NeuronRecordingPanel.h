@@ -7,6 +7,7 @@
 
 #include "app/sound/SoundAsset.h"
 #include "gui/GuiList.h"
+#include "gui/LayoutPrint.h"
 #include "gui/widgets/ZelGuiShape.h"
 #include "platform/files/TempFileWriter.h"
 
@@ -93,6 +94,7 @@ class NeuronRecordingPanel : public ZelGuiShape {
   std::unique_ptr<ZelGuiShape> timeLabel_;
   std::unique_ptr<ZelGuiShape> fileButton_;
   std::unique_ptr<ZelGuiTooltip> directoryTooltip_;
+  LayoutPrint layout_{"recorder"};  // where the buttons stand, for drivers of real input
   SoundRef openSound_, startSound_, stopSound_, directorySound_, tapeLoopSound_;
   std::string dataDirectory_;
   std::vector<int> trackedBiobits_;         // ids, in selection order

@@ -70,7 +70,7 @@ Ref<VMValue> LevelCreatureHasSynapse(LevelScriptInterface& script, const VMArgs&
   const std::string post = LowerText(arguments, 1);
   size_t count = 0;
   for (const auto& biobit : brain->Biobits()) {
-    for (const auto& synapse : biobit->synapses) {
+    for (const auto& synapse : biobit->Synapses()) {
       const bool postMatches = post.empty() || (synapse->post != nullptr && LowerCase(synapse->post->name) == post);
       if (LowerCase(synapse->type) == type && postMatches) ++count;
     }

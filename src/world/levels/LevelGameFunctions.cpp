@@ -234,12 +234,12 @@ const Biobit* CircuitTarget(const Brain& brain, const std::string& target) {
   const Biobit* chosen = nullptr;
   for (const auto& owned : brain.Biobits()) {
     const Biobit* biobit = owned.get();
-    if (biobit->IsSoma() && !biobit->deleted && LowerCase(biobit->name) == target) {
-      if (chosen == nullptr || biobit->neighbours.empty()) chosen = biobit;
+    if (biobit->IsSoma() && !biobit->IsDeleted() && LowerCase(biobit->name) == target) {
+      if (chosen == nullptr || biobit->Neighbours().empty()) chosen = biobit;
       continue;
     }
     if (chosen != nullptr) continue;
-    for (const auto& synapse : biobit->synapses) {
+    for (const auto& synapse : biobit->Synapses()) {
       if (LowerCase(synapse->type) == target) {
         chosen = biobit;
         break;

@@ -10,6 +10,7 @@
 #                                     INPUT, again every RETRY s, until the
 #                                     shell test TEST (one string) holds
 #   held KEY... -- COMMAND...         COMMAND with the keys held down
+#   key_up KEY                        KEY let go, in WIN and on the server
 #   has_line LINE [N]                 $OUT holds N (1) lines holding LINE
 #   wait_line LINE [N] [LIMIT]        await has_line (30 s)
 #   until_line LINE N INPUT...        send_until has_line (UNTIL_LIMIT 30 s,
@@ -78,9 +79,19 @@ held() {  # key..., --, command...
   "$@"
   status=$?
   sleep "$SETTLE"
-  # The window may be gone already (a quit).
-  for k in "${keys[@]}"; do xdotool keyup --window "$WIN" "$k" 2>/dev/null; done
+  for k in "${keys[@]}"; do key_up "$k"; done
   return "$status"
+}
+
+# xdotool sends a key to the window as the X server's own key when the
+# window has the keyboard, else as an event of its own. A release sent
+# otherwise than its press, or to a window gone already (a quit), leaves
+# the server's key down, held into whatever comes next (the next game on
+# this server): the server's key is let go as well, which the server
+# ignores for a key that is up.
+key_up() {  # key
+  xdotool keyup --window "$WIN" "$1" 2>/dev/null
+  xdotool keyup "$1"
 }
 
 # The number of lines of $OUT holding $1 (none before the game's first line).

@@ -63,6 +63,10 @@ wait_exit() {  # $1: output name; sets RC
   PID=""
 }
 
+# The window is given the keyboard: the game asks for it as it opens, but
+# not on a machine so busy that the window is not shown yet by then, and
+# xdotool then sends keys as events of its own instead of the server's keys
+# (see key_up). Every run takes the same path so.
 find_window() {
   local id=""
   for _ in $(seq 1 50); do
@@ -70,6 +74,7 @@ find_window() {
     [ -n "$id" ] && break
     sleep 0.1
   done
+  [ -n "$id" ] && xdotool windowfocus "$id" 2>/dev/null
   echo "$id"
 }
 
@@ -96,7 +101,7 @@ take_screenshot() {
     [ "$(grep -c 'saving the screenshot' "$WORK/$1.out")" -ge "$want" ] && break
     sleep 0.1
   done
-  xdotool keyup --window "$WIN" ctrl
+  key_up ctrl
   for _ in $(seq 1 100); do
     [ "$(grep -c 'saving the screenshot' "$WORK/$1.out")" -ge "$want" ] && bmp_complete "$SHOT" \
       && [ "$(stat -c %i "$SHOT")" != "$before" ] && return 0
@@ -150,11 +155,6 @@ start_in_window() {  # output name
   read -r W H < <(xdotool getwindowgeometry "$WIN" | awk '/Geometry:/ { split($2, d, "x"); print d[1], d[2] }')
   [ "$W" = 1024 ] && [ "$H" = 768 ] || fail "window is ${W}x${H}, expected 1024x768"
 }
-
-# Play, the switch between the workshop and the live dish, at the top left
-# of every window size.
-LIVE_X=72
-LIVE_Y=30
 
 # A left click (or button $3) at window-relative x, y in the window WIN:
 # the pointer settles, the button is held across an update.
@@ -301,13 +301,20 @@ type_name() {  # text[, what the box then holds]
   xdotool type --window "$WIN" --delay 80 "$1"
   wait_line "$want" $((n + 1))
 }
-# The file window's switch (SAVE / LOAD, DISC / ONLINE) at x, y clicked
-# until the window's latest heading reads the one asked for: clicked again
-# only after a long wait, so a click taken late is never undone by another.
+# The file window's switch (SAVE / LOAD, DISC / ONLINE), where the layout
+# puts it, clicked until the window's latest heading reads the one asked
+# for: clicked again only after a long wait, so a click taken late is never
+# undone by another.
+# The file window's list where the layout puts it, a few pixels in from its
+# frame: sets LIST_BOX, its x0 y0 x1 y1.
+list_box() {
+  layout "file window 'list'"
+  LIST_BOX=($((LX + 5)) $((LY + 2)) $((LX + LW - 5)) $((LY + LH - 2)))
+}
 file_heading() { grep -E '^\| file window: (SAVE to|LOAD from) ' "$OUT" | tail -n 1 | cut -c 16-; }
 heading_is() { [ "$(file_heading)" = "$1" ]; }
-switch_to() {  # x, y, heading
-  local x="$1" y="$2"
-  UNTIL_RETRY=10 send_until 30 10 "the file window's heading '$3' (now '$(file_heading)')" \
-    "heading_is $(printf '%q' "$3")" click "$x" "$y"
+switch_to() {  # switch, heading
+  layout "file window '$1'"
+  UNTIL_RETRY=10 send_until 30 10 "the file window's heading '$2' (now '$(file_heading)')" \
+    "heading_is $(printf '%q' "$2")" click "$MX" "$MY"
 }

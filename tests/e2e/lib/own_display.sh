@@ -23,7 +23,10 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 
 : >"$DIR/display"  # there to be read before the server writes to it
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$DIR/display" >"$DIR/xvfb.log" 2>&1 &
+# -noreset: by default the server resets when its last client leaves (a
+# game ending, a helper's look), and a client that connects meanwhile (the
+# next game, xdotool) is refused: "cannot open display".
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$DIR/display" >"$DIR/xvfb.log" 2>&1 &
 XVFB_PID=$!
 # The number is written, with a newline, once the server takes connections.
 NUMBER=""

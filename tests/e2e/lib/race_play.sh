@@ -42,7 +42,7 @@ race_until_won() {  # bmp
     await 300 "end of the race" race_over
     has_line "$WON" $((WON_BEFORE + 1)) && return 0
     echo "note: race $race lost: $(grep -F "level lost: " "$OUT" | tail -n 1 | sed 's/^| //')"
-    [ "$race" = 3 ] || UNTIL_RETRY=10 until_next "[ you are loved ]" click "$LIVE_X" "$LIVE_Y"
+    [ "$race" = 3 ] || UNTIL_RETRY=10 until_next "[ you are loved ]" click_on "workshop 'play'"
   done
   fail "the racer lost three races in a row"
 }
@@ -103,15 +103,15 @@ load_racer() {
   local heading="" text=0 loaded=0 players names
   players="$(lines "setting player creature as racer")"
   UNTIL_RETRY=10 held ctrl -- until_next "opening file window for folder 'creatures/'" xdotool key --window "$WIN" s
-  switch_to $((W / 2 - 172)) $((H / 2 - 102)) "LOAD from DISC"
+  switch_to "SAVE / LOAD" "LOAD from DISC"
   if [ -n "${FILE_SHOT:-}" ]; then
     # The game's screenshot key goes to the name box here: the picture is
     # the X server's, taken until the list shows a name (dark text on its
     # white, drawn a frame or two after it was printed).
+    list_box
     list_shows() {
       python3 "$HERE/lib/window_capture.py" "$WIN" "$FILE_SHOT" || fail "no picture of the file window"
-      text="$(count_pixels "$FILE_SHOT" $((W / 2 - 265)) $((H / 2 - 78)) $((W / 2 + 265)) $((H / 2 + 58)) \
-        'r < 110 and g < 110 and b < 110')"
+      text="$(count_pixels "$FILE_SHOT" "${LIST_BOX[@]}" 'r < 110 and g < 110 and b < 110')"
       [ "$text" -gt 60 ]
     }
     within 20 list_shows || fail "the file window's list shows no name ($text dark pixels)"
@@ -141,7 +141,8 @@ play_and_stop_the_clock() {
   for _ in 1 2 3 4 5 6; do
     steps+=(keydown --window "$WIN" bracketleft sleep 0.1 keyup --window "$WIN" bracketleft sleep 0.1)
   done
-  xdotool mousemove --window "$WIN" "$LIVE_X" "$LIVE_Y" sleep "$SETTLE" mousedown --window "$WIN" 1 sleep "$SETTLE" \
+  layout "workshop 'play'"
+  xdotool mousemove --window "$WIN" "$MX" "$MY" sleep "$SETTLE" mousedown --window "$WIN" 1 sleep "$SETTLE" \
     mouseup --window "$WIN" 1 sleep 0.05 "${steps[@]}"
 }
 
