@@ -106,6 +106,19 @@ TEST_F(LimbToolTest, AClickAttachesThePartAsOneStepAndTheNextPartFollows) {
   EXPECT_EQ(records, 2);
 }
 
+// On a slow machine the mouse's move and the press can arrive in one update:
+// the part goes where the press was, not where the last update left it.
+TEST_F(LimbToolTest, APressInTheUpdateOfTheMovePlacesThePartAtThePress) {
+  Start();
+  body->SelectLimbIcon("fin");
+  PointAt(Beside(0));
+  Update();
+  PointAt(Beside(180));
+  Click();
+  ASSERT_EQ(LimbsOn(Core()), 1);
+  EXPECT_LT(Core()->Children().front()->GetPosition().x, Core()->GetPosition().x);
+}
+
 TEST_F(LimbToolTest, ADragStartsBeyondFifteenPixelsAndTurnsInFifteenDegreeSteps) {
   Start();
   struct Case {

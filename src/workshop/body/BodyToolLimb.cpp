@@ -233,8 +233,10 @@ void BodyToolLimb::UpdatePlacement(ZelCanvas& canvas) {
   const Vector2 m = MouseOn(canvas, "main");
   if (newPart && !BodyInput::Busy()) {
     ColourPart(PartValid());
+    // A press taken in the same frame as the move places the part where the
+    // mouse is now, not where the last frame left it.
     if (!BodyInput::LeftReleased()) {
-      if (!BodyInput::LeftDown()) {
+      if (BodyInput::LeftPressed() || !BodyInput::LeftDown()) {
         PositionPart(*newPart, m, rootParent_);
         if (window.symmetry && twin) {
           const Vector2 m2 = window.MirrorCursor(canvas, "main");
