@@ -1,6 +1,7 @@
 #include "bindings/IonChannelScriptInterface.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/Log.h"
 #include "bindings/DocumentScripts.h"
@@ -76,6 +77,17 @@ void IonChannelScriptInterface::ApplyToChannel(IonChannel& target, int scriptHas
   target.scriptHash = scriptHash;
   target.option = option;
   IonChannelDelegate* delegate = IonChannelDelegate::GetInstance();
+  // A fixed script of the game's that has run once makes its calls again
+  // without the interpreter (see ChannelScriptReplay) and leaves the
+  // delegate as a run does. Inside a document's run the script runs, and
+  // counts as part of that run.
+  const bool replayable = !document && !InContainedRun();
+  if (replayable && replay_.Ready() && replay_.Affordable()) {
+    delegate->current = Ref<ScriptInterface>(this);
+    currentTrigger = nullptr;
+    replay_.Replay(*this, *program);
+    return;
+  }
   program->DefineDelegate("registerchannel", Ref<IVMDelegate>(delegate));
   auto define = [this](const std::string& constant, float value) {
     program->SetVariable(constant, VMValue::FromNumber(value));
@@ -85,7 +97,10 @@ void IonChannelScriptInterface::ApplyToChannel(IonChannel& target, int scriptHas
   Ref<ScriptInterface> outer = delegate->current;
   delegate->current = Ref<ScriptInterface>(this);
   currentTrigger = nullptr;
-  if (!RunScriptProgram(*this, "channel")) ResetToMade(target);
+  const bool recording = replayable && replay_.BeginRecording(source);
+  const bool finished = RunScriptProgram(*this, "channel");
+  if (recording) replay_.EndRecording(finished);
+  if (!finished) ResetToMade(target);
   // A document's interface is not kept alive past its run by the delegate.
   if (document) delegate->current = outer;
 }
@@ -107,8 +122,10 @@ void IonChannelScriptInterface::AddEffect(int action, int argument, bool errorPr
 
 Ref<VMValue> IonChannelScriptInterface::Call(VMScope&, const std::string& name, const VMArgs& arguments) {
   if (!channel) return Ref<VMValue>();
+  replay_.NoteCall(name, arguments);
   IonChannel& c = *channel;
-  const std::string what = "channel." + name;
+  // The call's name for a report, made only when a number is refused.
+  auto finite = [&name](float value) { return std::isfinite(value) || CheckFinite(value, "channel." + name); };
   if (name == "start_open" || name == "start_closed") {
     // The level too: a channel made closed does not conduct on its first substep.
     c.open = name == "start_open";
@@ -118,25 +135,25 @@ Ref<VMValue> IonChannelScriptInterface::Call(VMScope&, const std::string& name, 
     CheckArgumentCount("channel.set_conductance", arguments, 2, 2);
     float ion = Number(arguments, 0);
     float value = Number(arguments, 1);
-    if (CheckFinite(ion, what) && CheckFinite(value, what)) c.SetConductance(ToIntChecked(ion), value);
+    if (finite(ion) && finite(value)) c.SetConductance(ToIntChecked(ion), value);
   } else if (name == "set_modulation") {
     CheckArgumentCount("channel.set_modulation", arguments, 1, 1);
     float value = Number(arguments, 0);
-    if (CheckFinite(value, what)) c.modulationGain = value;
+    if (finite(value)) c.modulationGain = value;
   } else if (name == "set_opening_speed" || name == "set_closing_speed") {
     CheckArgumentCount("channel.set_open_speed", arguments, 1, 1);
     float value = Number(arguments, 0);
-    if (CheckFinite(value, what)) c.SetSpeed(value, name == "set_opening_speed");
+    if (finite(value)) c.SetSpeed(value, name == "set_opening_speed");
   } else if (name == "not") {
     negateNext = true;
   } else if (name == "if_voltage_above" || name == "if_voltage_below") {
     CheckArgumentCount("channel.trigger_voltage", arguments, 1, 1);
     float threshold = Number(arguments, 0);
-    if (CheckFinite(threshold, what)) AddCondition(TriggerVoltage::Create(&c, threshold, name == "if_voltage_above"));
+    if (finite(threshold)) AddCondition(TriggerVoltage::Create(&c, threshold, name == "if_voltage_above"));
   } else if (name == "if_transmitter") {
     CheckArgumentCount("channel.trigger_transmitter", arguments, 1, 1);
     float transmitter = Number(arguments, 0);
-    if (CheckFinite(transmitter, what)) AddCondition(TriggerTransmitter::Create(&c, ToIntChecked(transmitter)));
+    if (finite(transmitter)) AddCondition(TriggerTransmitter::Create(&c, ToIntChecked(transmitter)));
   } else if (name == "if_timer" || name == "if_timer_justdinged") {
     CheckArgumentCount("channel.trigger_timer", arguments, 1, 2);
     std::string timerName = Text(arguments, 0);
@@ -147,14 +164,14 @@ Ref<VMValue> IonChannelScriptInterface::Call(VMScope&, const std::string& name, 
       // Named alone, a timer keeps the duration it has; a new one gets 0.
       duration = static_cast<float>(std::max(existing->duration, 0));
     }
-    if (CheckFinite(duration, what)) {
+    if (finite(duration)) {
       AddCondition(TriggerTimer::Create(&c, timerName, ToIntChecked(duration), name == "if_timer_justdinged"));
     }
   } else if (name == "if_random") {
     CheckArgumentCount("channel.trigger_random", arguments, 1, 2);
     float a = Number(arguments, 0);
     float b = Number(arguments, 1);
-    if (CheckFinite(a, what) && CheckFinite(b, what)) {
+    if (finite(a) && finite(b)) {
       if (arguments.size() == 1) {
         AddCondition(TriggerRandom::Create(&c, nullptr, a));
       } else {
@@ -198,7 +215,7 @@ Ref<VMValue> IonChannelScriptInterface::Call(VMScope&, const std::string& name, 
   } else if (name == "release_transmitter") {
     CheckArgumentCount("channel.effect_transmitter", arguments, 1, 1);
     float transmitter = Number(arguments, 0);
-    if (CheckFinite(transmitter, what)) AddEffect(kActionReleaseTransmitter, ToIntChecked(transmitter), true);
+    if (finite(transmitter)) AddEffect(kActionReleaseTransmitter, ToIntChecked(transmitter), true);
   } else if (name == "lock" || name == "unlock") {
     CheckArgumentCount("channel.effect_lock/unlock", arguments, 0, 0);
     AddEffect(name == "lock" ? kActionLock : kActionUnlock, 0, false);
@@ -210,6 +227,7 @@ Ref<VMValue> IonChannelScriptInterface::Call(VMScope&, const std::string& name, 
 
 Ref<VMValue> IonChannelScriptInterface::Get(VMScope&, const std::string& name) {
   if (!channel) return Ref<VMValue>();
+  replay_.NoteGet(name);
   if (name == "name") return VMValue::FromString(channel->name);
   if (name == "longname") return VMValue::FromString(channel->longName);
   if (name == "desc") return VMValue::FromString(channel->description);
@@ -221,16 +239,21 @@ Ref<VMValue> IonChannelScriptInterface::Get(VMScope&, const std::string& name) {
 
 void IonChannelScriptInterface::Set(VMScope&, const std::string& name, const Ref<VMValue>& value) {
   if (!channel) return;
+  replay_.NoteSet(name, value);
+  Store(name, RawText(value.get()), RawNumber(value.get()));
+}
+
+void IonChannelScriptInterface::Store(const std::string& name, const std::string& text, float number) {
   if (name == "name") {
-    channel->name = RawText(value.get());
+    channel->name = text;
   } else if (name == "longname") {
-    channel->longName = RawText(value.get());
+    channel->longName = text;
   } else if (name == "desc") {
-    channel->description = RawText(value.get());
+    channel->description = text;
   } else if (name == "option") {
-    channel->option = RawText(value.get());
+    channel->option = text;
   } else if (name == "sensory") {
-    channel->sensory = RawNumber(value.get()) != 0.0f;
+    channel->sensory = number != 0.0f;
   } else {
     Log("===== ERROR: No context for setting '" + name + "' found in internal ion channel object");
   }

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "bindings/ChannelScriptReplay.h"
 #include "bindings/ScriptInterface.h"
 #include "brain/channels/IonChannel.h"
 
@@ -27,6 +28,8 @@ class IonChannelScriptInterface final : public ScriptInterface {
   Ref<VMValue> Get(VMScope& scope, const std::string& name) override;
   Ref<VMValue> Call(VMScope& scope, const std::string& name, const VMArgs& arguments) override;
   void Set(VMScope& scope, const std::string& name, const Ref<VMValue>& value) override;
+  // Set with the value read as text and as number.
+  void Store(const std::string& name, const std::string& text, float number);
 
   IonChannel* channel = nullptr;         // the channel of the current (or last) run
   IonTrigger* currentTrigger = nullptr;  // the condition made last in this run
@@ -35,6 +38,8 @@ class IonChannelScriptInterface final : public ScriptInterface {
  private:
   void AddCondition(std::unique_ptr<IonTrigger> condition);
   void AddEffect(int action, int argument, bool errorPrefix);
+  // The calls of a fixed game script, made again without the interpreter.
+  ChannelScriptReplay replay_;
 };
 
 // registerchannel() in the scripts of this kind.

@@ -10,6 +10,7 @@
 #include "app/Log.h"
 #include "app/MathUtils.h"
 #include "app/SharedObjects.h"
+#include "body/BodyErrors.h"
 #include "body/physics/BodyTag.h"
 #include "body/limbs/Branch.h"
 #include "body/dish/DishEngine.h"
@@ -182,10 +183,12 @@ void Creature::AddBaseBranch() {
   SvgRef drawing = LoadSvgAsset("limbs/core.svg", 0.5f, 0.5f);
   std::vector<Polygon> pieces;
   if (drawing) pieces = CutSharedDrawingLayer(drawing, "base", 0.52f);
-  if (ErrorIf(pieces.empty(), "no outline in layer 'base' of limbs/core.svg: creature '" + name + "' has no core"))
+  if (ReportIf(pieces.empty(),
+               [&] { return "no outline in layer 'base' of limbs/core.svg: creature '" + name + "' has no core"; })) {
     return;
+  }
   b2World* world = dish != nullptr && dish->physics ? dish->physics->world.get() : nullptr;
-  if (ErrorIf(world == nullptr, "creature '" + name + "' has no dish to build its core in")) return;
+  if (ReportIf(world == nullptr, [&] { return "creature '" + name + "' has no dish to build its core in"; })) return;
   auto core = BranchPoly::Create(world, Vector2(), 0.0f, std::move(pieces), std::nullopt, std::nullopt);
   core->drag = 0.0f;
   BranchMaterial material = core->Material();
@@ -213,7 +216,8 @@ bool Creature::Holds(const Branch* branch) const {
 
 void Creature::AddBranch(Branch* branch) {
   if (branch == nullptr || Contains(branches, branch)) return;
-  if (ErrorIf(!Holds(branch), "tried to add a branch that creature '" + name + "' does not hold")) return;
+  if (ReportIf(!Holds(branch), [&] { return "tried to add a branch that creature '" + name + "' does not hold"; }))
+    return;
   branch->creature = this;
   branches.push_back(branch);
   std::vector<Branch*> ordered = OrderBranchesByDepth(branches).ToStack();
@@ -389,7 +393,8 @@ void Creature::UpdateMass() {
 }
 
 b2Body* Creature::GetBody() const {
-  if (ErrorIf(branches.empty(), "tried to get the body of creature " + name + " who has no branches!")) return nullptr;
+  if (ReportIf(branches.empty(), [&] { return "tried to get the body of creature " + name + " who has no branches!"; }))
+    return nullptr;
   return branches.front()->body;
 }
 
@@ -438,9 +443,9 @@ BranchPhysics* Creature::BranchAt(int index) {
 }
 
 void SetBranchListPosition(const std::vector<Branch*>& list, const std::optional<Vector2>& position, float angle) {
-  if (ErrorIf(list.empty(), "tried to set pos of empty branchlist!")) return;
-  if (ErrorIf(!position, "tried to set branchlist to null position!")) return;
-  if (ErrorIf(!position->IsFinite() || !std::isfinite(angle), "refused a non-finite branch list placement")) return;
+  if (ReportIf(list.empty(), "tried to set pos of empty branchlist!")) return;
+  if (ReportIf(!position, "tried to set branchlist to null position!")) return;
+  if (ReportIf(!position->IsFinite() || !std::isfinite(angle), "refused a non-finite branch list placement")) return;
   Branch* root = FirstRoot(list);
   if (root == nullptr || root->body == nullptr) return;
   Vector2 target = *position;
@@ -476,7 +481,8 @@ void Creature::SetPosition(const Vector2& position, float angle) {
 }
 
 void Creature::MoveTo(const Vector2& point) {
-  if (ErrorIf(!point.IsFinite(), "refused to move creature '" + name + "' to a non-finite point")) return;
+  if (ReportIf(!point.IsFinite(), [&] { return "refused to move creature '" + name + "' to a non-finite point"; }))
+    return;
   Vector2 offset = Vector2::Subtract(point, GetPosition());
   for (Branch* b : branches) {
     if (b->body == nullptr) continue;
@@ -509,9 +515,10 @@ void Creature::SeverExternalJoints() {
 
 void Creature::Rescale(float factor) {
   if (factor == 1.0f) return;
-  if (ErrorIf(!std::isfinite(factor) || factor <= 0.0f,
-              "refused to rescale creature '" + name + "' by " + std::to_string(factor)))
+  if (ReportIf(!std::isfinite(factor) || factor <= 0.0f,
+               [&] { return "refused to rescale creature '" + name + "' by " + std::to_string(factor); })) {
     return;
+  }
   size *= factor;
   for (Branch* branch : branches) {
     if (!branch->IsAlive()) continue;

@@ -1,7 +1,10 @@
 // Channel scripts: the rules their calls build, their properties and loading.
 #include "BindingsTestKit.h"
+#include "bindings/ChannelScriptReplay.h"
+#include "bindings/IonChannelScriptInterface.h"
 #include "brain/channels/IonTrigger.h"
 #include "brain/channels/Transmitters.h"
+#include "script/memory/VMMemory.h"
 
 namespace {
 
@@ -24,6 +27,21 @@ std::vector<std::string> Rules(const IonChannel& channel) {
   std::vector<std::string> rules;
   for (const auto& r : channel.rules) rules.push_back(Rule(*r));
   return rules;
+}
+
+// Everything a channel script sets, as text.
+std::string Made(const IonChannel& c) {
+  std::string text =
+      c.name + "|" + c.longName + "|" + c.description + "|" + c.option + "|" + std::to_string(c.scriptHash) + "|" +
+      std::to_string(c.conductance[0]) + "," + std::to_string(c.conductance[1]) + "|" + std::to_string(c.openingSpeed) +
+      "," + std::to_string(c.closingSpeed) + "|" + std::to_string(c.modulationGain) + "|" + std::to_string(c.open) +
+      std::to_string(c.openLevel) + std::to_string(c.locked) + std::to_string(c.sensory) + "|";
+  for (const auto& r : c.rules) {
+    text += Rule(*r) + "/" + r->Describe() + ";";
+    for (const auto& a : r->andConditions) text += a->Describe() + ";";
+  }
+  c.timers.ForEach([&text](const Timer& t) { text += t.name + ":" + std::to_string(t.duration) + ";"; });
+  return text;
 }
 
 TEST_F(ChannelScripts, CallsBuildRules) {
@@ -136,6 +154,73 @@ TEST_F(ChannelScripts, NamesAndTextsShareScripts) {
   auto i = IonChannel::CreateByName(nullptr, "t_pending", "");
   ASSERT_EQ(i->rules.size(), 1u);
   EXPECT_FALSE(i->rules[0]->expected);
+}
+
+// Only a text whose runs must all make the same calls may be replayed.
+TEST(ChannelScriptReplay, FixedTextsAreTheOnesWithoutChoices) {
+  const struct {
+    const char* script;
+    bool fixed;
+  } cases[] = {
+      {"channel.name = 'a'; channel.set_conductance(ion_na, -4.5); channel.if_transmitter(gaba); channel.open();;",
+       true},
+      {"channel.sensory = 1; channel.if_timer(\"t\", 20); channel.close(); channel.frobnicate(1, 'x', ion_k);", true},
+      {"", true},
+      {"var x = 1; channel.set_conductance(ion_na, x);", false},
+      {"if (channel.option == 'a') { channel.open(); }", false},
+      {"channel.name = channel.option;", false},
+      {"channel.set_conductance(ion_na, 2 + 3);", false},
+      {"channel.set_conductance(ion_na, -ion_k);", false},
+      {"ion_na = 1; channel.set_conductance(ion_na, 1);", false},
+      {"print('x'); channel.open();", false},
+      {"channel.open()", false},
+      {"channel.open().close();", false},
+      {"channel.x.open();", false},
+      {"other.open();", false},
+      {"channel.if_keyboard(key);", false},
+      {"while (1) { channel.open(); }", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ChannelScriptReplay::IsFixedText(IonChannelScriptInterface::ProgramText(c.script)), c.fixed) << c.script;
+  }
+  EXPECT_FALSE(ChannelScriptReplay::IsFixedText("channel.open();"));  // without the register line
+}
+
+// A script's later channels (replayed when its text is fixed) are its first
+// channel again, with the same lines printed, the same pending not carried
+// over and the same statements counted.
+TEST_F(ChannelScripts, LaterChannelsOfAScriptAreItsFirst) {
+  File("channels/t_again_bad.mc",
+       "channel.name = 'Bad'; channel.set_conductance(7, 1); channel.open(); channel.if_timer('t', 1);"
+       " channel.reset_timer('u'); channel.release_transmitter(9); channel.set_modulation(0.5);");
+  File("channels/t_again_var.mc", "var n = channel.option; channel.name = n; channel.if_voltage_above(-10);");
+  const std::vector<std::pair<const char*, const char*>> makes = {
+      {"leak", ""},         {"na", ""},         {"k", "x"},      {"sense_graded", "3"},
+      {"t_again_bad", ""},  {"keyboard", "a"},  {"sensory", ""}, {"pacemaker", "30,inhibit"},
+      {"t_again_var", "v"}, {"excite_post", ""}};
+  std::vector<std::string> first;
+  for (int round = 0; round < 3; ++round) {
+    for (size_t i = 0; i < makes.size(); ++i) {
+      logs.clear();
+      const int64_t budget = vmMemory.run.remainingBudget;
+      auto made = IonChannel::CreateByName(nullptr, makes[i].first, makes[i].second);
+      std::string text = Made(*made) + "|" + std::to_string(budget - vmMemory.run.remainingBudget);
+      for (const std::string& line : logs) {
+        if (line.rfind("loading txt", 0) != 0) text += "|" + line;  // the file's first read only
+      }
+      if (round == 0) {
+        first.push_back(text);
+      } else {
+        EXPECT_EQ(text, first[i]) << makes[i].first << " in round " << round;
+      }
+    }
+  }
+  EXPECT_NE(first[4].find("given invalid ion (7)"), std::string::npos);
+  // A not left pending by one channel negates the next one's first condition.
+  File("channels/t_again_neg.mc", "channel.if_open(); channel.close(); channel.not();");
+  std::vector<std::vector<std::string>> negated;
+  for (int i = 0; i < 3; ++i) negated.push_back(Rules(*IonChannel::CreateByName(nullptr, "t_again_neg", "")));
+  EXPECT_EQ(negated, (std::vector<std::vector<std::string>>{{"Open a0:0 "}, {"!Open a0:0 "}, {"!Open a0:0 "}}));
 }
 
 TEST_F(ChannelScripts, ShippedChannelsLoadCleanly) {

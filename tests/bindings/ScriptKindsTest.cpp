@@ -10,6 +10,7 @@
 #include "bindings/ScriptText.h"
 #include "platform/Fatal.h"
 #include "render/ZelLight.h"
+#include "script/memory/VMString.h"
 #include "script/vm/VM.h"
 
 namespace {
@@ -24,10 +25,12 @@ TEST(ScriptText, HashesAndPreparation) {
   // "hello world" and "var x = 1;" have a negative 32-bit h.
   const HashCase hashes[] = {{"", 5381}, {"abc", 3416112}, {"hello world", 8076570}, {"var x = 1;", 8972257}};
   for (const auto& c : hashes) EXPECT_EQ(ScriptHash(std::string(c.text)), c.hash) << c.text;
-  for (const char* text : {"x", "\xc3\xa9t\xc3\xa9", "a much longer text with\nlines\tand tabs"}) {
+  for (const char* text :
+       {"x", "\xc3\xa9t\xc3\xa9", "a much longer text with\nlines\tand tabs", "a\xff~\x7f", "\xf0\x9f\x90\x9f!"}) {
     int32_t h = ScriptHash(std::string(text));
     EXPECT_GE(h, 0);
     EXPECT_LT(h, 9999991);
+    EXPECT_EQ(h, ScriptHash(Utf8ToUtf16(text))) << text;  // a text hashes as its UTF-16 form
   }
 
   struct PrepCase {

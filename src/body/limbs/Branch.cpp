@@ -7,6 +7,7 @@
 #include <box2d/b2_distance.h>
 
 #include "app/Log.h"
+#include "body/BodyErrors.h"
 #include "body/physics/BodyTag.h"
 #include "body/Creature.h"
 #include "body/dish/DishEngine.h"
@@ -179,14 +180,14 @@ std::vector<Branch*> Branch::CollectLimb(const std::vector<Branch*>& all) {
 
 void Branch::SetPosition(const Vector2& position) {
   if (body == nullptr) return;
-  if (ErrorIf(!position.IsFinite(), "refused a non-finite branch position")) return;
+  if (ReportIf(!position.IsFinite(), "refused a non-finite branch position")) return;
   body->SetTransform(ToB2Vec2(position), body->GetAngle());
 }
 
 void Branch::SetAngleDegrees(float degrees) {
   if (body == nullptr) return;
   float radians = BranchAngles::ToBodyRadians(degrees);
-  if (ErrorIf(!std::isfinite(radians), "refused a non-finite branch angle")) return;
+  if (ReportIf(!std::isfinite(radians), "refused a non-finite branch angle")) return;
   body->SetTransform(body->GetPosition(), radians);
 }
 
@@ -301,19 +302,20 @@ void Branch::UpdateHullDrag() {
   }
   shieldedEdges = 0;
   if (body == nullptr) return;
-  std::vector<Branch*> neighbours;
-  if (parent_ != nullptr) neighbours.push_back(parent_);
-  neighbours.insert(neighbours.end(), children_.begin(), children_.end());
-
   const float a = body->GetAngle();
   const float c = std::cos(a);
   const float s = std::sin(a);
-  std::vector<Vector2> turned;
-  for (const b2Vec2& v : hullShape) turned.emplace_back(v.x * c - v.y * s, v.x * s + v.y * c);
-  const int n = std::min(static_cast<int>(turned.size()), kMaxShieldedEdges);
+  // Only the edges that can be shielded are turned, on the stack.
+  const int n = std::min(static_cast<int>(hullShape.size()), kMaxShieldedEdges);
+  Vector2 turned[kMaxShieldedEdges];
+  for (int i = 0; i < n; ++i) {
+    const b2Vec2& v = hullShape[static_cast<size_t>(i)];
+    turned[i] = Vector2(v.x * c - v.y * s, v.x * s + v.y * c);
+  }
   const Vector2 position = GetPosition();
-  for (Branch* neighbour : neighbours) {
-    if (neighbour == nullptr || neighbour->destroyed || !BodiesTouch(body, neighbour->body)) continue;
+  // The parent first, then the children.
+  auto shieldFrom = [&](Branch* neighbour) {
+    if (neighbour == nullptr || neighbour->destroyed || !BodiesTouch(body, neighbour->body)) return;
     for (int i = 0; i < n; ++i) {
       if ((shieldedEdges & (1u << i)) != 0) continue;
       const Vector2& from = turned[i];
@@ -321,7 +323,9 @@ void Branch::UpdateHullDrag() {
       Vector2 mid((from.x + to.x) * 0.5f + position.x, (from.y + to.y) * 0.5f + position.y);
       if (neighbour->TestPoint(mid)) SetShieldedEdge(i);
     }
-  }
+  };
+  if (parent_ != nullptr) shieldFrom(parent_);
+  for (size_t i = 0; i < children_.size(); ++i) shieldFrom(children_[i]);
 }
 
 void Branch::SetShieldedEdge(int edge) {
@@ -489,14 +493,25 @@ std::optional<Vector2> BranchPoly::NearestOutlinePoint(const Vector2& point, con
   if (body == nullptr) return std::nullopt;
   float a = angle != 0.0f ? angle : GetAngleDegrees();
   Vector2 p = position.value_or(GetPosition());
-  std::vector<Vector2> ring;
-  for (b2Fixture* f : FixturesInOrder(body)) {
-    if (f->GetShape()->GetType() != b2Shape::e_polygon) continue;
-    const auto* shape = static_cast<const b2PolygonShape*>(f->GetShape());
-    for (int i = 0; i < shape->m_count; ++i)
-      ring.push_back(Turned(CopyVector2(shape->m_vertices[i]), a * BranchAngles::kDegToRad));
+  // The polygons' corners in fixture order (the body lists its fixtures
+  // last made first), filled from the back in one allocation.
+  auto polygon = [](const b2Fixture* f) {
+    return f->GetShape()->GetType() == b2Shape::e_polygon ? static_cast<const b2PolygonShape*>(f->GetShape()) : nullptr;
+  };
+  size_t corners = 0;
+  for (const b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
+    if (const b2PolygonShape* shape = polygon(f)) corners += static_cast<size_t>(shape->m_count);
   }
-  if (ring.empty()) return std::nullopt;
+  if (corners == 0) return std::nullopt;
+  std::vector<Vector2> ring(corners);
+  size_t end = corners;
+  for (const b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
+    const b2PolygonShape* shape = polygon(f);
+    if (shape == nullptr) continue;
+    end -= static_cast<size_t>(shape->m_count);
+    for (int i = 0; i < shape->m_count; ++i)
+      ring[end + static_cast<size_t>(i)] = Turned(CopyVector2(shape->m_vertices[i]), a * BranchAngles::kDegToRad);
+  }
   std::optional<Vector2> best;
   float bestDistance = 0.0f;
   for (size_t i = 0; i < ring.size(); ++i) {

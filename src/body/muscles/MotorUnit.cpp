@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/Log.h"
+#include "body/BodyErrors.h"
 #include "body/limbs/JointSprite.h"
 #include "body/physics/PhysicsEngine.h"
 
@@ -33,9 +34,9 @@ MotorUnit::~MotorUnit() {
 
 std::unique_ptr<MotorUnit> MotorUnit::Create(b2Body* bodyA, b2Body* bodyB, const b2Vec2& anchorA, const b2Vec2& anchorB,
                                              b2World* world) {
-  if (ErrorIf(world == nullptr || bodyA == nullptr || bodyB == nullptr || bodyA == bodyB || !anchorA.IsValid() ||
-                  !anchorB.IsValid() || world->IsLocked(),
-              "could not make a motor unit")) {
+  if (ReportIf(world == nullptr || bodyA == nullptr || bodyB == nullptr || bodyA == bodyB || !anchorA.IsValid() ||
+                   !anchorB.IsValid() || world->IsLocked(),
+               "could not make a motor unit")) {
     return nullptr;
   }
   const b2Vec2 worldA = bodyA->GetWorldPoint(anchorA);
