@@ -198,6 +198,9 @@ TEST_F(ChannelScripts, LaterChannelsOfAScriptAreItsFirst) {
       {"leak", ""},         {"na", ""},         {"k", "x"},      {"sense_graded", "3"},
       {"t_again_bad", ""},  {"keyboard", "a"},  {"sensory", ""}, {"pacemaker", "30,inhibit"},
       {"t_again_var", "v"}, {"excite_post", ""}};
+  // The process's first script run also pays a one-time set-up; run one first
+  // so every round counts a channel's own statements alone.
+  IonChannel::CreateByName(nullptr, "t_again_var", "w");
   std::vector<std::string> first;
   for (int round = 0; round < 3; ++round) {
     for (size_t i = 0; i < makes.size(); ++i) {

@@ -134,7 +134,8 @@ TEST_F(OrganTest, StimulationOpensAShareOfTheSensoryChannels) {
     int channels;
     int opened;
   };
-  const Case cases[] = {{0.0f, 3, 1}, {0.4f, 3, 2}, {0.5f, 4, 3}, {1.0f, 3, 3}, {2.0f, 3, 3}, {NAN, 3, 3}, {-1.0f, 2, 1}, {0.0f, 0, 0}};
+  const Case cases[] = {{0.0f, 3, 1}, {0.4f, 3, 2}, {0.5f, 4, 3},  {1.0f, 3, 3},
+                        {2.0f, 3, 3}, {NAN, 3, 3},  {-1.0f, 2, 1}, {0.0f, 0, 0}};
   Organ* organ = Make("sight", nullptr);
   for (const Case& c : cases) {
     Biobit* cell = Soma(c.channels);

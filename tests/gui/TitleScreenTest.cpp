@@ -52,7 +52,8 @@ class CreditsPanelTest : public GuiTest {
         // Entries only: not the page buttons' labels, not the page counter below the box.
         if (r.op != DrawOp::Text || r.font != font || r.rect[1] >= topLeft.y + panel.size.y) continue;
         const int column = static_cast<int>((r.rect[0] - areaLeft) / static_cast<float>(panel.Metrics().columnWidth));
-        const float right = areaLeft + static_cast<float>(column * panel.Metrics().columnWidth + panel.LineWidthLimit());
+        const float right =
+            areaLeft + static_cast<float>(column * panel.Metrics().columnWidth + panel.LineWidthLimit());
         EXPECT_GE(r.rect[0], areaLeft) << r.text;
         EXPECT_LE(r.rect[0] + r.rect[2], right) << "'" << r.text << "' in column " << column;
         drawn.push_back(r.text);
