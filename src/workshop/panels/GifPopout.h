@@ -6,6 +6,7 @@
 #include "workshop/WorkshopPanels.h"
 
 class ZelGuiGif;
+class ZelGuiGraphic;
 
 // A floating panel with one animated GIF under a titled header: beside a
 // manual's page, or asked for by a level script. Its tag is the path it was
