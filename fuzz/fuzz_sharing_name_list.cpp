@@ -48,9 +48,9 @@ std::vector<std::string> Split(const std::string& text, char at) {
 }
 
 void CheckShown(const FileModal& window) {
-  for (const ZelGuiLabel* e : window.selector.list->entries) {
+  for (const ZelGuiLabel* e : window.selector.list->Entries()) {
     if (!ValidUtf8(e->text)) std::abort();
-    if (window.folder == "creatures/" ? !IsCreatureName(e->tag) : !Files::IsSafeName(e->tag)) std::abort();
+    if (window.Folder() == "creatures/" ? !IsCreatureName(e->tag) : !Files::IsSafeName(e->tag)) std::abort();
   }
 }
 
@@ -72,20 +72,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string typed = parts.size() > 2 ? parts[2] : "";
 
   for (const char* folder : {"creatures/", "levels/"}) {
-    window->folder = folder;
-    window->extension = window->folder == "creatures/" ? ".json" : "/";
+    window->Open(folder, "", true, std::string(folder) == "creatures/" ? ".json" : "/", FileListSource::kBoth);
     window->selector.SetList(window->ListedNames(entries), FileModalSelector::Shows::kDisc);
     CheckShown(*window);
     window->selector.list->SetFilter(typed);
     window->selector.list->SetFilter("");
   }
-  window->folder = "creatures/";
+  window->Open("creatures/", "", true, ".json", FileListSource::kBoth);
   fetch.names.clear();
   fetch.ParseList(reply);
   window->selector.SetList(fetch.names, FileModalSelector::Shows::kServer);
   CheckShown(*window);
   window->selector.list->SetFilter(typed);
-  for (const ZelGuiLabel* e : window->selector.list->shownEntries) {
+  for (const ZelGuiLabel* e : window->selector.list->ShownEntries()) {
     if (!ValidUtf8(FileModalSelector::ShownName(e->tag))) std::abort();
   }
   window->selector.list->SetFilter("");

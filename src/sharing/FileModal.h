@@ -58,6 +58,8 @@ class FileModal : public Modal {
   void SetNameRules(const std::string& punctuation, int maxLength);
   // One of State.
   int GetState() const { return state_; }
+  // The folder the window was opened on.
+  const std::string& Folder() const { return folder_; }
 
   FileModalSelector selector;
   FileModalResults results;
