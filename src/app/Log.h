@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <type_traits>
 
 // The game print: "| " + message on standard output (flushed at once) and,
 // while the run logger exists and is on, the message alone as one line of the
@@ -10,6 +11,18 @@ void Log(const std::string& message);
 // Reporting in one step: prints "ERROR: " + text when the condition holds,
 // and hands the condition back so the caller can skip its work.
 bool ErrorIf(bool condition, const std::string& text);
+// The same for checks on every call: a literal, or a function that makes the
+// text, costs nothing while the check passes.
+inline bool ErrorIf(bool condition, const char* text) {
+  if (condition) ErrorIf(true, std::string(text));
+  return condition;
+}
+template <typename MakeText>
+requires std::is_invocable_r_v<std::string, MakeText>
+bool ErrorIf(bool condition, MakeText&& text) {
+  if (condition) ErrorIf(true, std::string(text()));
+  return condition;
+}
 
 // An observer that receives every non-empty message after it is printed
 // (tests capture the game print through it); an empty function removes it.

@@ -10,7 +10,6 @@
 #include "app/Log.h"
 #include "app/MathUtils.h"
 #include "app/SharedObjects.h"
-#include "body/BodyErrors.h"
 #include "body/physics/BodyTag.h"
 #include "body/limbs/Branch.h"
 #include "body/dish/DishEngine.h"
@@ -183,12 +182,12 @@ void Creature::AddBaseBranch() {
   SvgRef drawing = LoadSvgAsset("limbs/core.svg", 0.5f, 0.5f);
   std::vector<Polygon> pieces;
   if (drawing) pieces = CutSharedDrawingLayer(drawing, "base", 0.52f);
-  if (ReportIf(pieces.empty(),
-               [&] { return "no outline in layer 'base' of limbs/core.svg: creature '" + name + "' has no core"; })) {
+  if (ErrorIf(pieces.empty(),
+              [&] { return "no outline in layer 'base' of limbs/core.svg: creature '" + name + "' has no core"; })) {
     return;
   }
   b2World* world = dish != nullptr && dish->physics ? dish->physics->world.get() : nullptr;
-  if (ReportIf(world == nullptr, [&] { return "creature '" + name + "' has no dish to build its core in"; })) return;
+  if (ErrorIf(world == nullptr, [&] { return "creature '" + name + "' has no dish to build its core in"; })) return;
   auto core = BranchPoly::Create(world, Vector2(), 0.0f, std::move(pieces), std::nullopt, std::nullopt);
   core->drag = 0.0f;
   BranchMaterial material = core->Material();
@@ -216,7 +215,7 @@ bool Creature::Holds(const Branch* branch) const {
 
 void Creature::AddBranch(Branch* branch) {
   if (branch == nullptr || Contains(branches, branch)) return;
-  if (ReportIf(!Holds(branch), [&] { return "tried to add a branch that creature '" + name + "' does not hold"; }))
+  if (ErrorIf(!Holds(branch), [&] { return "tried to add a branch that creature '" + name + "' does not hold"; }))
     return;
   branch->creature = this;
   branches.push_back(branch);
@@ -393,7 +392,7 @@ void Creature::UpdateMass() {
 }
 
 b2Body* Creature::GetBody() const {
-  if (ReportIf(branches.empty(), [&] { return "tried to get the body of creature " + name + " who has no branches!"; }))
+  if (ErrorIf(branches.empty(), [&] { return "tried to get the body of creature " + name + " who has no branches!"; }))
     return nullptr;
   return branches.front()->body;
 }
@@ -443,9 +442,9 @@ BranchPhysics* Creature::BranchAt(int index) {
 }
 
 void SetBranchListPosition(const std::vector<Branch*>& list, const std::optional<Vector2>& position, float angle) {
-  if (ReportIf(list.empty(), "tried to set pos of empty branchlist!")) return;
-  if (ReportIf(!position, "tried to set branchlist to null position!")) return;
-  if (ReportIf(!position->IsFinite() || !std::isfinite(angle), "refused a non-finite branch list placement")) return;
+  if (ErrorIf(list.empty(), "tried to set pos of empty branchlist!")) return;
+  if (ErrorIf(!position, "tried to set branchlist to null position!")) return;
+  if (ErrorIf(!position->IsFinite() || !std::isfinite(angle), "refused a non-finite branch list placement")) return;
   Branch* root = FirstRoot(list);
   if (root == nullptr || root->body == nullptr) return;
   Vector2 target = *position;
@@ -481,7 +480,7 @@ void Creature::SetPosition(const Vector2& position, float angle) {
 }
 
 void Creature::MoveTo(const Vector2& point) {
-  if (ReportIf(!point.IsFinite(), [&] { return "refused to move creature '" + name + "' to a non-finite point"; }))
+  if (ErrorIf(!point.IsFinite(), [&] { return "refused to move creature '" + name + "' to a non-finite point"; }))
     return;
   Vector2 offset = Vector2::Subtract(point, GetPosition());
   for (Branch* b : branches) {
@@ -515,8 +514,8 @@ void Creature::SeverExternalJoints() {
 
 void Creature::Rescale(float factor) {
   if (factor == 1.0f) return;
-  if (ReportIf(!std::isfinite(factor) || factor <= 0.0f,
-               [&] { return "refused to rescale creature '" + name + "' by " + std::to_string(factor); })) {
+  if (ErrorIf(!std::isfinite(factor) || factor <= 0.0f,
+              [&] { return "refused to rescale creature '" + name + "' by " + std::to_string(factor); })) {
     return;
   }
   size *= factor;

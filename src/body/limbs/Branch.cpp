@@ -7,7 +7,6 @@
 #include <box2d/b2_distance.h>
 
 #include "app/Log.h"
-#include "body/BodyErrors.h"
 #include "body/physics/BodyTag.h"
 #include "body/Creature.h"
 #include "body/dish/DishEngine.h"
@@ -180,14 +179,14 @@ std::vector<Branch*> Branch::CollectLimb(const std::vector<Branch*>& all) {
 
 void Branch::SetPosition(const Vector2& position) {
   if (body == nullptr) return;
-  if (ReportIf(!position.IsFinite(), "refused a non-finite branch position")) return;
+  if (ErrorIf(!position.IsFinite(), "refused a non-finite branch position")) return;
   body->SetTransform(ToB2Vec2(position), body->GetAngle());
 }
 
 void Branch::SetAngleDegrees(float degrees) {
   if (body == nullptr) return;
   float radians = BranchAngles::ToBodyRadians(degrees);
-  if (ReportIf(!std::isfinite(radians), "refused a non-finite branch angle")) return;
+  if (ErrorIf(!std::isfinite(radians), "refused a non-finite branch angle")) return;
   body->SetTransform(body->GetPosition(), radians);
 }
 

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "app/Log.h"
-#include "body/BodyErrors.h"
 #include "body/limbs/Branch.h"
 #include "body/Creature.h"
 #include "body/dish/DishEngine.h"
@@ -145,15 +144,15 @@ void Limb::SetNeuronGraphic(const std::string& graphic) {
 }
 
 bool Limb::AttachToCreature(Creature& creature, Branch* target) {
-  if (ReportIf(dish == nullptr, "Must embody a limb before it can be attached!")) return false;
+  if (ErrorIf(dish == nullptr, "Must embody a limb before it can be attached!")) return false;
   // Attaching again would weld it twice and double its muscles.
-  if (ReportIf(attached_, "a limb can only be attached once")) return false;
+  if (ErrorIf(attached_, "a limb can only be attached once")) return false;
   if (branches.empty()) return false;
   // Only a branch of the creature can hold the limb: hanging the root from
   // the limb itself would close a loop of parents.
-  if (ReportIf(target == nullptr ||
-                   std::find(creature.branches.begin(), creature.branches.end(), target) == creature.branches.end(),
-               "a limb can only be attached to a branch of the creature")) {
+  if (ErrorIf(target == nullptr ||
+                  std::find(creature.branches.begin(), creature.branches.end(), target) == creature.branches.end(),
+              "a limb can only be attached to a branch of the creature")) {
     return false;
   }
   Branch* root = branches.front();

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "app/Log.h"
-#include "body/BodyErrors.h"
 #include "body/limbs/JointSprite.h"
 #include "body/physics/PhysicsEngine.h"
 
@@ -34,9 +33,9 @@ MotorUnit::~MotorUnit() {
 
 std::unique_ptr<MotorUnit> MotorUnit::Create(b2Body* bodyA, b2Body* bodyB, const b2Vec2& anchorA, const b2Vec2& anchorB,
                                              b2World* world) {
-  if (ReportIf(world == nullptr || bodyA == nullptr || bodyB == nullptr || bodyA == bodyB || !anchorA.IsValid() ||
-                   !anchorB.IsValid() || world->IsLocked(),
-               "could not make a motor unit")) {
+  if (ErrorIf(world == nullptr || bodyA == nullptr || bodyB == nullptr || bodyA == bodyB || !anchorA.IsValid() ||
+                  !anchorB.IsValid() || world->IsLocked(),
+              "could not make a motor unit")) {
     return nullptr;
   }
   const b2Vec2 worldA = bodyA->GetWorldPoint(anchorA);

@@ -4,7 +4,6 @@
 
 #include "app/files/Assets.h"
 #include "app/Log.h"
-#include "body/BodyErrors.h"
 #include "body/CellMaker.h"
 #include "brain/Biobit.h"
 #include "brain/Brain.h"
@@ -47,7 +46,7 @@ bool Relay::LinkToNeuronId(int id) {
 void Relay::CreateCell(float angle) {
   if (cell != nullptr || brain == nullptr) return;
   ICellMaker* maker = GetCellMaker();
-  if (ReportIf(maker == nullptr, [&] { return "no cell maker for '" + somaScript + "'"; })) return;
+  if (ErrorIf(maker == nullptr, [&] { return "no cell maker for '" + somaScript + "'"; })) return;
   // The generator is named by the script without its extension.
   Biobit* soma = maker->MakeCell(StripExtension(somaScript), *brain, nullptr, nullptr);
   if (soma == nullptr) return;

@@ -7,7 +7,6 @@
 
 #include "app/Log.h"
 #include "app/MathUtils.h"
-#include "body/BodyErrors.h"
 #include "body/limbs/BranchPhysics.h"
 #include "body/dish/DishEngine.h"
 #include "body/ICreature.h"
@@ -216,7 +215,7 @@ void PhysicsEngine::ReleaseJoint(b2Joint* joint) {
 
 void PhysicsEngine::DestroyJoint(b2Joint*& joint) {
   if (joint == nullptr || !world || JointDataOf(joint) == nullptr) return;
-  if (ReportIf(world->IsLocked(), "tried to destroy a joint while the world steps")) return;
+  if (ErrorIf(world->IsLocked(), "tried to destroy a joint while the world steps")) return;
   b2Joint* dying = joint;
   joint = nullptr;
   ReleaseJoint(dying);
@@ -225,7 +224,7 @@ void PhysicsEngine::DestroyJoint(b2Joint*& joint) {
 
 void PhysicsEngine::DestroyBody(b2Body*& body) {
   if (body == nullptr || !world) return;
-  if (ReportIf(world->IsLocked(), "tried to destroy a body while the world steps")) return;
+  if (ErrorIf(world->IsLocked(), "tried to destroy a body while the world steps")) return;
   b2Body* dying = body;
   body = nullptr;
   world->DestroyBody(dying);
