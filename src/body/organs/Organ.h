@@ -10,6 +10,7 @@
 #include "body/limbs/BranchPhysics.h"
 #include "body/physics/ContactRecord.h"
 #include "body/muscles/Relay.h"
+#include "render/sprites/SpriteTickList.h"
 
 class Biobit;
 class Brain;
@@ -100,7 +101,7 @@ class Organ : public IOrgan, public Relay {
   DishEngine* dish = nullptr;                               // the dish it lives in
   std::vector<Branch*> branches;                            // in the order added
   std::string type;                                         // its name, lower case
-  std::vector<std::unique_ptr<ZelSprite>> sprites;          // drawn with its branch
+  SpriteTickList sprites;                                   // drawn with its branch, ticked at each update
 
  private:
   std::vector<ContactRecord> touchScratch_;  // the touches of one listener being dispatched

@@ -32,6 +32,7 @@ class CircleSprite : public ZelSprite {
 // added). Whoever destroys the body calls ClearFixture first.
 class FixtureCircleSprite : public CircleSprite {
  public:
+  FixtureCircleSprite() { FollowEachTick(); }
   // Binds a circle fixture ("Gave incorrect fixture type to
   // fixturecirclesprite" for any other shape), then updates.
   void SetFixture(b2Fixture* newFixture);

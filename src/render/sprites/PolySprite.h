@@ -45,6 +45,7 @@ class PolySprite : public ZelSprite {
 // body: whoever destroys the body calls ClearFixture first.
 class FixturePolySprite : public PolySprite {
  public:
+  FixturePolySprite() { FollowEachTick(); }
   // Binds a polygon fixture ("Gave incorrect fixture type to
   // fixturepolysprite" for any other shape, left unbound), then updates.
   void SetFixture(b2Fixture* newFixture);

@@ -44,6 +44,23 @@ void ZelSprite::Update() {
     for (auto& next : owned->followUps) AddBehavior(std::move(next));
   }
   finishedBehaviors_.clear();
+  TellWork();
+}
+
+void ZelSprite::SetWorkWatcher(SpriteWorkWatcher* watcher) {
+  workWatcher_ = watcher;
+  workTold_ = HasWork();
+}
+
+void ZelSprite::FollowEachTick() {
+  followsEachTick_ = true;
+  TellWork();
+}
+
+void ZelSprite::TellWork() {
+  if (workWatcher_ == nullptr || HasWork() == workTold_) return;
+  workTold_ = HasWork();
+  workWatcher_->SpriteWorkChanged(*this, workTold_);
 }
 
 bool ZelSprite::PointOnScreen(DrawLayer& drawLayer, Vector2 point, float margin) {
@@ -141,6 +158,7 @@ SpriteBehavior* ZelSprite::AddBehavior(std::unique_ptr<SpriteBehavior> behavior)
   if (!behavior) return nullptr;
   Attach(*this, *behavior);
   behaviors_.push_back(std::move(behavior));
+  TellWork();
   return behaviors_.back().get();
 }
 
@@ -156,6 +174,7 @@ SpriteBehavior* ZelSprite::TryAddBehavior(std::unique_ptr<SpriteBehavior> behavi
 
 void ZelSprite::RemoveBehaviorsNamed(const std::string& name) {
   std::erase_if(behaviors_, [&](const auto& b) { return b->name == name; });
+  TellWork();
 }
 
 std::vector<ZelSprite*> ZelSprite::SelfAndChildren() {

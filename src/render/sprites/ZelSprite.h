@@ -10,6 +10,18 @@
 
 class DrawLayer;
 class SpriteBehavior;
+class ZelSprite;
+
+// Hears when a sprite comes to have work at each tick of the frame clock
+// (behaviours, or something it follows) or stops having it, so that an
+// owner ticking many sprites can pass the idle ones without touching them.
+class SpriteWorkWatcher {
+ public:
+  virtual void SpriteWorkChanged(ZelSprite& sprite, bool hasWork) = 0;
+
+ protected:
+  ~SpriteWorkWatcher() = default;
+};
 
 // The sprite kinds; the number is also the JSON "type".
 namespace SpriteKind {
@@ -80,6 +92,10 @@ class ZelSprite {
   ZelSprite* Parent() const { return parent_; }
   // The attached behaviours, run in order.
   const std::vector<std::unique_ptr<SpriteBehavior>>& Behaviors() const { return behaviors_; }
+  // Whether Update does anything: behaviours to run, or a body or joint to follow.
+  bool HasWork() const { return followsEachTick_ || !behaviors_.empty(); }
+  // The one watcher told of every change of HasWork (none: nobody is told).
+  void SetWorkWatcher(SpriteWorkWatcher* watcher);
 
   // Transform accessors; rotation in degrees.
   void SetPosition(float px, float py) {
@@ -130,6 +146,8 @@ class ZelSprite {
  protected:
   // The culling test for a point of the layer and a margin.
   bool PointOnScreen(DrawLayer& layer, Vector2 point, float margin);
+  // For kinds whose Update follows something (a body, a joint) at every tick.
+  void FollowEachTick();
 
  private:
   std::vector<std::unique_ptr<ZelSprite>> children_;
@@ -138,4 +156,10 @@ class ZelSprite {
   bool removed_ = false;
   int64_t lastBehaviorTime_ = 0;                    // frame clock of the last behaviour run
   std::vector<SpriteBehavior*> finishedBehaviors_;  // scratch: finished during the current run
+  SpriteWorkWatcher* workWatcher_ = nullptr;
+  bool followsEachTick_ = false;
+  bool workTold_ = false;  // HasWork as the watcher last heard it
+
+  // Tells the watcher when HasWork changed since it last heard.
+  void TellWork();
 };
