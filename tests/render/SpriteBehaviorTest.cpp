@@ -292,13 +292,13 @@ TEST_F(Behaviours, GrowFromCollapsesThenGrowsBackToTheMesh) {
   gc->params["fromy"] = 10;
   gc->params["fromangle"] = 90;  // (0, 10) turned by -90 degrees: (10, 0)
   c->AddBehavior(std::move(gc));
-  EXPECT_NEAR(c->offset.x, 10, 1e-4);
-  EXPECT_NEAR(c->offset.y, 0, 1e-4);
+  EXPECT_NEAR(c->framing.offset.x, 10, 1e-4);
+  EXPECT_NEAR(c->framing.offset.y, 0, 1e-4);
   EXPECT_FLOAT_EQ(c->scale, 0.001f);
   for (int i = 0; i < 200 && !c->Behaviors().empty(); ++i) Tick(*c);
   EXPECT_TRUE(c->Behaviors().empty());
   EXPECT_FLOAT_EQ(c->scale, 1);
-  EXPECT_FLOAT_EQ(c->offset.x, 0);
+  EXPECT_FLOAT_EQ(c->framing.offset.x, 0);
 }
 
 TEST_F(Behaviours, ShrinkToCollapsesOntoTheTargetAndOnlyPolysAndCircles) {
@@ -320,7 +320,7 @@ TEST_F(Behaviours, ShrinkToCollapsesOntoTheTargetAndOnlyPolysAndCircles) {
   c->AddBehavior(std::move(sc));
   for (int i = 0; i < 300 && !c->Behaviors().empty(); ++i) Tick(*c);
   EXPECT_TRUE(c->Behaviors().empty());
-  EXPECT_FLOAT_EQ(c->offset.x, 4);
+  EXPECT_FLOAT_EQ(c->framing.offset.x, 4);
   EXPECT_FLOAT_EQ(c->scale, 0.001f);
 
   auto line = LineSprite::New({0, 0}, {1, 1}, 1);

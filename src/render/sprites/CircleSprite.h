@@ -10,7 +10,7 @@ struct b2Transform;
 // A disc, or a ring when it has an arc thickness.
 class CircleSprite : public ZelSprite {
  public:
-  CircleSprite() { kind = SpriteKind::Circle; }
+  CircleSprite() : ZelSprite(SpriteKind::Circle) {}
   // A circle at the position with that radius; size (2r, 2r).
   static std::unique_ptr<CircleSprite> New(const Vector2& position, float radius);
 

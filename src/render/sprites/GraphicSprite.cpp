@@ -7,7 +7,7 @@
 #include "render/DrawLayer.h"
 #include "render/sprites/SpriteAssets.h"
 
-GraphicSprite::GraphicSprite() { kind = SpriteKind::Graphic; }
+GraphicSprite::GraphicSprite() : ZelSprite(SpriteKind::Graphic) {}
 GraphicSprite::~GraphicSprite() = default;
 
 std::unique_ptr<GraphicSprite> GraphicSprite::New(const std::string& path, bool direct) {
@@ -17,7 +17,6 @@ std::unique_ptr<GraphicSprite> GraphicSprite::New(const std::string& path, bool 
 }
 
 void GraphicSprite::SetGraphic(const std::string& path, bool direct) {
-  kind = SpriteKind::Graphic;
   LoadGraphic(path, direct);
 }
 
@@ -49,7 +48,7 @@ void GraphicSprite::LoadGraphic(const std::string& path, bool direct) {
 void GraphicSprite::DrawSelf(DrawLayer& layer) {
   ApplyTint(layer);
   if (image != nullptr) layer.DrawImage(image.get());
-  highlighted = false;
+  TakeHighlight();
 }
 
 void GraphicSprite::WriteJson(nlohmann::ordered_json& object) const { object["gfx"] = graphicPath; }

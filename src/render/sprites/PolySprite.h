@@ -13,7 +13,7 @@ struct b2Transform;
 // A coloured triangle mesh: limbs, tiles, SVG art.
 class PolySprite : public ZelSprite {
  public:
-  PolySprite() { kind = SpriteKind::Poly; }
+  PolySprite() : ZelSprite(SpriteKind::Poly) {}
 
   bool IsOnScreen(DrawLayer& layer, bool local) override;
   void DrawSelf(DrawLayer& layer) override;
