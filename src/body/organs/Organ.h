@@ -98,10 +98,10 @@ class Organ : public IOrgan, public Relay {
   std::vector<std::unique_ptr<ContactListener>> listeners;  // one per watched fixture
   bool hasCell = false;                                     // works through a soma
   bool touchSensing = false;                                // touches reach the handlers
+  SpriteTickList sprites;  // drawn with its branch, ticked at each update (beside the flag above: one line)
   DishEngine* dish = nullptr;                               // the dish it lives in
   std::vector<Branch*> branches;                            // in the order added
   std::string type;                                         // its name, lower case
-  SpriteTickList sprites;                                   // drawn with its branch, ticked at each update
 
  private:
   std::vector<ContactRecord> touchScratch_;  // the touches of one listener being dispatched

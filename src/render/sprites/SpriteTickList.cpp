@@ -10,8 +10,7 @@ ZelSprite* SpriteTickList::Add(std::unique_ptr<ZelSprite> sprite) {
   return sprites_.back().get();
 }
 
-void SpriteTickList::Tick() {
-  if (workingCount_ == 0) return;
+void SpriteTickList::TickWorking() {
   // By index, reading the flag at each visit: a sprite's run may give
   // another sprite of the list work, which then runs in this same tick.
   for (size_t i = 0; i < sprites_.size(); ++i) {

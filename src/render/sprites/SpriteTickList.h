@@ -20,7 +20,9 @@ class SpriteTickList final : private SpriteWorkWatcher {
   // Takes the sprite (nullptr does nothing); returns it.
   ZelSprite* Add(std::unique_ptr<ZelSprite> sprite);
   // Update of every sprite that has work, in order.
-  void Tick();
+  void Tick() {
+    if (workingCount_ != 0) TickWorking();
+  }
 
   const std::vector<std::unique_ptr<ZelSprite>>& All() const { return sprites_; }
   size_t size() const { return sprites_.size(); }
@@ -30,9 +32,10 @@ class SpriteTickList final : private SpriteWorkWatcher {
   auto end() const { return sprites_.end(); }
 
  private:
+  size_t workingCount_ = 0;  // first: an owner's tick with nothing to do reads only this
   std::vector<std::unique_ptr<ZelSprite>> sprites_;
   std::vector<uint8_t> working_;  // beside sprites_: the sprite has work
-  size_t workingCount_ = 0;
 
+  void TickWorking();
   void SpriteWorkChanged(ZelSprite& sprite, bool hasWork) override;
 };
