@@ -98,10 +98,11 @@ class Organ : public IOrgan, public Relay {
   std::vector<std::unique_ptr<ContactListener>> listeners;  // one per watched fixture
   bool hasCell = false;                                     // works through a soma
   bool touchSensing = false;                                // touches reach the handlers
-  SpriteTickList sprites;  // drawn with its branch, ticked at each update (beside the flag above: one line)
-  DishEngine* dish = nullptr;                               // the dish it lives in
-  std::vector<Branch*> branches;                            // in the order added
-  std::string type;                                         // its name, lower case
+  // Beside the touch flag: an update with no sprite work reads no further line.
+  SpriteTickList sprites;         // drawn with its branch, ticked at each update
+  DishEngine* dish = nullptr;     // the dish it lives in
+  std::vector<Branch*> branches;  // in the order added
+  std::string type;               // its name, lower case
 
  private:
   std::vector<ContactRecord> touchScratch_;  // the touches of one listener being dispatched

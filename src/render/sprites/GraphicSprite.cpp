@@ -16,9 +16,7 @@ std::unique_ptr<GraphicSprite> GraphicSprite::New(const std::string& path, bool 
   return g;
 }
 
-void GraphicSprite::SetGraphic(const std::string& path, bool direct) {
-  LoadGraphic(path, direct);
-}
+void GraphicSprite::SetGraphic(const std::string& path, bool direct) { LoadGraphic(path, direct); }
 
 namespace {
 // The path without its extension (a "." after the last "/").

@@ -143,19 +143,19 @@ class ZelSprite {
   // The sprite and its tree as JSON.
   nlohmann::ordered_json ToJson() const;
 
-  Vector2 size;                            // width and height, for the culling margin
-  float x = 0, y = 0;                      // position in layer units
-  float rotation = 0;                      // degrees; positive turns counter-clockwise on the y-down screen
-  float scale = 1;                         // uniform scale (lines: thickness only)
-  std::string layerName;                   // the draw layer the owner should use (JSON "layer")
-  ZelColor color;                          // fill colour and opacity
-  int blendMode = SpriteBlend::Alpha;      // 1 alpha blending, 2 additive
-  ZelColor tint{1, 1, 1, 0};               // mixed into `color` by its alpha
-  DrawLayer* layer = nullptr;              // stored by the last Draw that named one (not owned)
-  SpriteFraming framing;                   // offset, stretch and mirroring of the drawing
-  bool alwaysDraw = false;                 // skip the culling test
-  bool childrenUseParentLayer = false;     // children draw into (and take) this sprite's layer
-  int tag = 0;                             // the owner's number for the sprite (a room cell's, a placed tile's id)
+  Vector2 size;                         // width and height, for the culling margin
+  float x = 0, y = 0;                   // position in layer units
+  float rotation = 0;                   // degrees; positive turns counter-clockwise on the y-down screen
+  float scale = 1;                      // uniform scale (lines: thickness only)
+  std::string layerName;                // the draw layer the owner should use (JSON "layer")
+  ZelColor color;                       // fill colour and opacity
+  int blendMode = SpriteBlend::Alpha;   // 1 alpha blending, 2 additive
+  ZelColor tint{1, 1, 1, 0};            // mixed into `color` by its alpha
+  DrawLayer* layer = nullptr;           // stored by the last Draw that named one (not owned)
+  SpriteFraming framing;                // offset, stretch and mirroring of the drawing
+  bool alwaysDraw = false;              // skip the culling test
+  bool childrenUseParentLayer = false;  // children draw into (and take) this sprite's layer
+  int tag = 0;                          // the owner's number for the sprite (a room cell's, a placed tile's id)
 
  protected:
   explicit ZelSprite(int kind);
