@@ -15,7 +15,7 @@ ZelSubtitleView::ZelSubtitleView() {
   panel.centred = true;
   panel.colour = ZelColor(0, 0, 0, 0.75f);
   // Appears and goes with the text at once rather than easing.
-  panel.fadeSpeed = 1.0f;
+  panel.fade.speed = 1.0f;
 
   wrapLabel.Init("", kFont, 0, 0);
 }

@@ -32,8 +32,8 @@ std::unique_ptr<CreatureSelectButton> CreatureSelectButton::Build(int x, int y, 
   made->Init(x, y, width, kHeight, 0, list);
   made->centred = true;
   made->colour = made->emptyColour;
-  made->borderColour = made->edgeColour;
-  made->borderWidth = 2;
+  made->border.colour = made->edgeColour;
+  made->border.width = 2;
   made->AddButton(true);
 
   ZelGuiShape* clear = made->Make<ZelGuiShape>();
@@ -42,8 +42,8 @@ std::unique_ptr<CreatureSelectButton> CreatureSelectButton::Build(int x, int y, 
   clear->position = {-static_cast<float>(kClearInset), 0};
   clear->centred = true;
   clear->colour = made->emptyColour;
-  clear->borderColour = made->edgeColour;
-  clear->borderWidth = 2;
+  clear->border.colour = made->edgeColour;
+  clear->border.width = 2;
   clear->AddButton(true);
   auto* cross = clear->Make<ZelGuiLabel>();
   cross->Init("X", FontName::kBold, 0, 0);

@@ -52,7 +52,7 @@ TEST_F(LayoutPrintTest, APlaceIsPrintedOnceTheShownElementRestsThereAndAgainAfte
   box.HideNow();
   EXPECT_EQ(Frames(10), Lines{});
   box.shown = true;
-  box.fadeSpeed = 0.0001f;
+  box.fade.speed = 0.0001f;
   box.alpha = 0.5f;
   EXPECT_EQ(Frames(10), Lines{});
   box.alpha = 1;

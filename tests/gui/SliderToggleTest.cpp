@@ -218,11 +218,11 @@ TEST_F(CheckboxTest, ClicksToggleWithColours) {
   EXPECT_TRUE(box.checked);
   EXPECT_TRUE(box.toggled);
   EXPECT_TRUE(box.colour.Equals(ZelColor::NewHex(0x9BC53D), true));
-  EXPECT_TRUE(box.borderColour.Equals(box.markColour, true));
+  EXPECT_TRUE(box.border.colour.Equals(box.markColour, true));
   Click(box);
   EXPECT_FALSE(box.checked);
   EXPECT_TRUE(box.toggled);
-  EXPECT_NEAR(box.borderColour.rgb.x, 0.32f, 1e-6);
+  EXPECT_NEAR(box.border.colour.rgb.x, 0.32f, 1e-6);
   EXPECT_FLOAT_EQ(box.mark->colour.rgb.x, 0.05f);
   StepList({&box});
   EXPECT_FALSE(box.toggled);

@@ -97,7 +97,7 @@ TEST_F(TooltipTest, ShiftsSidewaysIntoTheScreen) {
   tip.AddTitle("Title");
   StepList({&tip});
   StepList({&tip});
-  EXPECT_GE(tip.GetTopLeft().x - tip.borderWidth, 0);
+  EXPECT_GE(tip.GetTopLeft().x - tip.border.width, 0);
 }
 
 TEST_F(TooltipTest, DisabledAndTaillessTooltips) {

@@ -69,7 +69,7 @@ TEST_F(ButtonTest, LeavingOrEnteringDuringAPressGivesNoClick) {
 TEST_F(ButtonTest, InactiveWhileFadingDisabledOrBusy) {
   MoveMouse(120, 120);
   box.alpha = 0.98f;
-  box.fadeSpeed = 0.0001f;
+  box.fade.speed = 0.0001f;
   EXPECT_EQ(Frame(), "-----");
   box.alpha = 1;
   b->enabled = false;

@@ -72,11 +72,11 @@ TEST_F(ElementTest, FadesEaseSnapAndJump) {
   // 60 updates a second: 20 per cent of the distance per update.
   StepList({&e});
   EXPECT_NEAR(e.alpha, 0.8f, 1e-5);
-  e.fadeSpeed = 1;
+  e.fade.speed = 1;
   StepList({&e});
   EXPECT_EQ(e.alpha, 0.0f);
 
-  e.fadeSpeed = 0.4f;
+  e.fade.speed = 0.4f;
   e.shown = true;
   e.alpha = 0.995f;
   StepList({&e});
@@ -90,21 +90,21 @@ TEST_F(ElementTest, ChildInheritsVisibilityAndAlpha) {
   EXPECT_FLOAT_EQ(child.GetAlpha(), 0.3f);
   parent.shown = false;
   EXPECT_FALSE(child.IsVisible());
-  child.inheritFromParent = false;
+  child.inherit.fromParent = false;
   EXPECT_TRUE(child.IsVisible());
   EXPECT_FLOAT_EQ(child.GetAlpha(), 1);
 }
 
 TEST_F(ElementTest, SlidingElementMovesAndKeepsColourAlpha) {
   Dot e;
-  e.transition = 1;
+  e.fade.transition = 1;
   e.alpha = 0.25f;
-  e.slideVector = Vector2(100, 0);
+  e.fade.slide = Vector2(100, 0);
   EXPECT_FLOAT_EQ(e.GetTopLeft().x, 75);
   e.colour.alpha = 0.6f;
   e.ApplyColor(Layer("hud"));
   EXPECT_FLOAT_EQ(Layer("hud").Alpha(), 0.6f);
-  e.transition = 0;
+  e.fade.transition = 0;
   e.ApplyColor(Layer("hud"));
   EXPECT_FLOAT_EQ(Layer("hud").Alpha(), 0.15f);
 }
@@ -185,7 +185,7 @@ TEST_F(ElementTest, BordersFilledAndOutlined) {
   Dot e;
   e.position = {10, 20};
   e.size = {30, 40};
-  e.borderWidth = 2;
+  e.border.width = 2;
   e.alpha = 0.5f;
   e.DrawAll(Layer("hud"));
   auto quads = RecordsOf(DrawOp::Quads);
@@ -199,15 +199,15 @@ TEST_F(ElementTest, BordersFilledAndOutlined) {
   EXPECT_FLOAT_EQ(quads[0].r, 0.2f);
 
   rec.backend.Forget();
-  e.borderFilled = false;
+  e.border.filled = false;
   e.DrawAll(Layer("hud"));
   // An outline: drawn, but no longer as one filled quad.
   EXPECT_FALSE(rec.backend.Records().empty());
   for (const auto& q : RecordsOf(DrawOp::Quads)) EXPECT_FALSE(q.vertices[0].x == 8 && q.vertices[2].x == 42);
 
   rec.backend.Forget();
-  e.borderShape = 1;
-  e.borderFilled = true;
+  e.border.shape = 1;
+  e.border.filled = true;
   e.DrawAll(Layer("hud"));
   auto ovals = RecordsOf(DrawOp::Oval);
   ASSERT_EQ(ovals.size(), 1u);
@@ -237,7 +237,7 @@ TEST_F(ElementTest, DraggingKeepsTheGrabPointUnderTheMouse) {
 TEST_F(ElementTest, InheritsOffsetAndOnTop) {
   Dot parent, child;
   child.SetParent(&parent, 2, 2, 0);
-  child.inheritOffset = true;
+  child.inherit.offset = true;
   parent.offset = {3, 4};
   parent.onTop = true;
   StepList({&child});

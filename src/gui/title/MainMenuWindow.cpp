@@ -94,7 +94,7 @@ void MainMenuWindow::MakeTitleButtons() {
     b->AddButton(false);
     b->button->InitDefaultSounds();
     b->colour = ZelColor(1, 1, 1, 0);
-    b->fadeSpeed = 0.7f;
+    b->fade.speed = 0.7f;
     const std::string n = name;
     if (n == "play") {
       b->SetParent(anim->Logo(), 2, 4, 20);
@@ -134,8 +134,8 @@ void MainMenuWindow::UpdateLoading() {
       creditsPanel->centred = true;
       AnchorToScreen(*creditsPanel, 0.5f, 0.5f);
       creditsPanel->colour.SetHex(0x8FAC60);
-      creditsPanel->borderWidth = 3;
-      creditsPanel->borderColour.SetHex(0x1D391D);
+      creditsPanel->border.width = 3;
+      creditsPanel->border.colour.SetHex(0x1D391D);
       creditsPanel->enabledColour.SetHex(0xE8D6BA);
       creditsPanel->disabledColour.SetHex(0x493D2B);
       creditsPanel->HideNow();

@@ -138,8 +138,8 @@ void OptionsModal::OnOpen() {
   sliderBorder = ZelColor(0, 0, 0, 0);
   for (ZelGuiSlider* s : sliderWidgets) {
     s->tint = sliderFill;
-    s->borderColour = sliderBorder;
-    s->borderWidth = 0;
+    s->border.colour = sliderBorder;
+    s->border.width = 0;
     if (s->label) s->label->tint = ZelColor(1, 1, 1, 1);
   }
 }

@@ -54,8 +54,8 @@ void ZelGuiElement::SetParent(ZelGuiElement* newParent, int modeX, int modeY, in
   if (newParent != nullptr && IsAncestorOrSelf(newParent)) Fatal("ERROR: I'M MY OWN GRANDPA");
   parent = newParent;
   SetAnchor(modeX, modeY, newMargin);
-  if (inheritFromParent && parent != nullptr) {
-    transition = parent->transition;
+  if (inherit.fromParent && parent != nullptr) {
+    fade.transition = parent->fade.transition;
     fadeSnap_ = parent->fadeSnap_;
   }
 }
@@ -97,11 +97,11 @@ void ZelGuiElement::HideNow() {
 }
 
 bool ZelGuiElement::IsVisible() const {
-  return shown && (parent == nullptr || !inheritFromParent || parent->IsVisible());
+  return shown && (parent == nullptr || !inherit.fromParent || parent->IsVisible());
 }
 
 float ZelGuiElement::GetAlpha() const {
-  if (inheritFromParent && parent != nullptr) return std::min(alpha, parent->GetAlpha());
+  if (inherit.fromParent && parent != nullptr) return std::min(alpha, parent->GetAlpha());
   return alpha;
 }
 
@@ -121,8 +121,8 @@ Vector2 ZelGuiElement::ComputeScreenPositionAt(int depth) {
   if (AnchorIs(anchorMode_.x, 5)) screenPosition_.x += GuiDeviceSize().x * anchorFactor_.x;
   if (AnchorIs(anchorMode_.y, 5)) screenPosition_.y += GuiDeviceSize().y * anchorFactor_.y;
   screenPosition_.AddVector(offset).AddVector(position);
-  if (transition == 1 && alpha < 1 && slideVector) {
-    screenPosition_.AddVector(slideVector->ScaledCopy(1 - alpha));
+  if (fade.transition == 1 && alpha < 1 && fade.slide) {
+    screenPosition_.AddVector(fade.slide->ScaledCopy(1 - alpha));
   }
   return screenPosition_;
 }
@@ -151,15 +151,15 @@ void ZelGuiElement::Update(ZelCanvas& canvas) {
     }
   }
   if (shown) {
-    alpha = (alpha < 1 - fadeSnap_ && fadeSpeed < 1) ? EaseAlpha(alpha, 1, fadeSpeed) : 1.0f;
+    alpha = (alpha < 1 - fadeSnap_ && fade.speed < 1) ? EaseAlpha(alpha, 1, fade.speed) : 1.0f;
   } else {
-    alpha = (alpha > fadeSnap_ && fadeSpeed < 1) ? EaseAlpha(alpha, 0, fadeSpeed) : 0.0f;
+    alpha = (alpha > fadeSnap_ && fade.speed < 1) ? EaseAlpha(alpha, 0, fade.speed) : 0.0f;
   }
-  if (inheritOffset && parent != nullptr &&
+  if (inherit.offset && parent != nullptr &&
       (std::fabs(parent->offset.x) >= 0.000001f || std::fabs(parent->offset.y) >= 0.000001f)) {
     offset = parent->offset;
   }
-  if (inheritOnTop && parent != nullptr && parent->onTop) onTop = true;
+  if (inherit.onTop && parent != nullptr && parent->onTop) onTop = true;
 }
 
 void ZelGuiElement::SetLayerColour(DrawLayer& layer, const ZelColor& c, float alphaValue) {
@@ -168,18 +168,18 @@ void ZelGuiElement::SetLayerColour(DrawLayer& layer, const ZelColor& c, float al
 
 void ZelGuiElement::DrawBorder(DrawLayer& layer) {
   const float a = GetAlpha();
-  if (borderWidth <= 0 || !(a > 0)) return;
+  if (border.width <= 0 || !(a > 0)) return;
   const Vector2 t = GetTopLeft();
   const Vector2 s = size;
-  const float w = static_cast<float>(borderWidth);
-  SetLayerColour(layer, borderColour, transition == 0 ? a : borderColour.alpha);
-  if (borderShape == 1) {
-    if (borderFilled) {
+  const float w = static_cast<float>(border.width);
+  SetLayerColour(layer, border.colour, fade.transition == 0 ? a : border.colour.alpha);
+  if (border.shape == 1) {
+    if (border.filled) {
       layer.DrawOval(t.x - w, t.y - w, s.x + 2 * w, s.y + 2 * w);
     } else {
       DrawArc(layer, 32, t.x + s.x * 0.5f, t.y + s.y * 0.5f, (s.x + w) * 0.5f, (s.y + w) * 0.5f, 0, 360, w);
     }
-  } else if (borderFilled) {
+  } else if (border.filled) {
     DrawTexturedQuad(layer, t.x - w, t.y - w, t.x + s.x + w, t.y + s.y + w);
   } else {
     DrawRectOutline(layer, t.x - w * 0.5f, t.y - w * 0.5f, s.x + w, s.y + w, w);
@@ -209,7 +209,7 @@ ZelColor ZelGuiElement::TintedColour() const {
 }
 
 void ZelGuiElement::ApplyColor(DrawLayer& layer) {
-  const float a = transition == 0 ? GetAlpha() * colour.alpha : colour.alpha;
+  const float a = fade.transition == 0 ? GetAlpha() * colour.alpha : colour.alpha;
   SetLayerColour(layer, TintedColour(), a);
 }
 

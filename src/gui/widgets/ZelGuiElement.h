@@ -18,6 +18,28 @@ constexpr int kBefore = 0;  // before the parent's start
 constexpr int kAfter = 3;   // past the parent's end
 }  // namespace AnchorMode
 
+// How an element eases between shown and hidden.
+struct ZelGuiFade {
+  int transition = 0;            // 0 fade, 1 slide
+  float speed = 0.4f;            // share of the remaining fade per frame factor; >= 1 jumps
+  std::optional<Vector2> slide;  // displacement of a sliding element at alpha 0
+};
+
+// What an element takes from its parent.
+struct ZelGuiInherit {
+  bool fromParent = true;  // visibility and alpha combine with the parent's
+  bool offset = false;     // copy the parent's non-zero offset
+  bool onTop = true;       // become on-top with the parent
+};
+
+// The border drawn around an element.
+struct ZelGuiBorder {
+  ZelColor colour{0.2f, 0.2f, 0.2f, 1};
+  int width = 0;       // 0: no border
+  bool filled = true;  // filled behind, else an outline
+  int shape = 0;       // 0 rectangle, 1 ellipse
+};
+
 // The base of every widget: a rectangle laid out each frame relative to a
 // parent (or the screen) by per-axis anchors, with an alpha that eases toward
 // shown or hidden, an optional border, an optional button that makes it
@@ -109,28 +131,21 @@ class ZelGuiElement {
   Vector2 position;                      // added last in the layout
   bool centred = false;                  // position names the centre
   ZelGuiElement* parent = nullptr;       // layout parent (not owned)
-  bool inheritFromParent = true;         // visibility and alpha combine with the parent's
-  int transition = 0;                    // 0 fade, 1 slide
   ZelColor colour;                       // draw colour
-  float fadeSpeed = 0.4f;                // share of the remaining fade per frame factor; >= 1 jumps
   std::unique_ptr<ZelGuiButton> button;  // attached button, or none
   std::string layerName = "hud";         // canvas layer drawn and hit-tested on
   bool shown = true;                     // target visibility
   float alpha = 1;                       // current alpha 0..1
   Vector2 offset;                        // one-frame displacement, cleared after DrawAll
-  std::optional<Vector2> slideVector;    // displacement of a sliding element at alpha 0
   ZelColor tint{1, 1, 1, 0};             // blended into colour by its alpha
   bool draggable = false;                // dragged by its button
-  bool inheritOffset = false;            // copy the parent's non-zero offset
-  bool inheritOnTop = true;              // become on-top with the parent
   bool onTop = false;                    // drawn from the top-label list
-  ZelColor borderColour{0.2f, 0.2f, 0.2f, 1};
-  int borderWidth = 0;        // 0: no border
-  bool borderFilled = true;   // filled behind, else an outline
-  std::string tag;            // free text for widgets
-  bool flag = false;          // free flag for widgets
-  int borderShape = 0;        // 0 rectangle, 1 ellipse
-  bool deferPending = false;  // queued on the top-label list this frame
+  ZelGuiFade fade;                       // how shown and hidden are eased
+  ZelGuiInherit inherit;                 // what the element takes from its parent
+  ZelGuiBorder border;                   // drawn around the element
+  std::string tag;                       // free text for widgets
+  bool flag = false;                     // free flag for widgets
+  bool deferPending = false;             // queued on the top-label list this frame
 
  protected:
   // Draw colour for a border, a body or a highlight: rgb and alpha as given.

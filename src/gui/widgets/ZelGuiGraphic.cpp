@@ -67,7 +67,7 @@ void ZelGuiGraphic::Draw(DrawLayer& layer) {
   if (!(a > 0) || !sprite) return;
   Vector2 pos = GetTopLeft();
   ApplyColor(layer);
-  sprite->color.alpha = transition == 1 ? colour.alpha : colour.alpha * a;
+  sprite->color.alpha = fade.transition == 1 ? colour.alpha : colour.alpha * a;
   // The image's handle is its centre.
   pos.AddVector(size.HalfCopy());
   sprite->SetPositionFromVector(pos);

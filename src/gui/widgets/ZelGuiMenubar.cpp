@@ -94,7 +94,7 @@ ZelGuiTooltip* ZelGuiMenubar::SetItemTooltip(ZelGuiElement* item, int side, cons
     tip->AttachTo(item, tooltipWidth, &tooltips);
   }
   tip->layerName = InterfaceStyle::tooltipLayer;
-  tip->inheritOnTop = false;
+  tip->inherit.onTop = false;
   if (IsColumnSide(side)) {
     tip->SetMargin(tip->tailLength + tip->tailGap);
     tip->SetAnchorModeX(0);

@@ -195,7 +195,7 @@ void ZelGuiTextBox::Draw(DrawLayer& layer) {
   const Vector2 origin = GetTopLeft();
   ApplyColor(layer);
   DrawTexturedQuad(layer, origin.x, origin.y - 4, origin.x + size.x, origin.y + size.y + 4);
-  const float t = transition == 0 ? textColour.alpha * a : 1.0f;
+  const float t = fade.transition == 0 ? textColour.alpha * a : 1.0f;
   const bool showPlaceholder = text_.empty() && !placeholder.empty();
   if (showPlaceholder) {
     SetLayerColour(layer, placeholderColour, t);

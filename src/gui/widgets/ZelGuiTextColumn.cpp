@@ -84,7 +84,7 @@ ZelGuiLabel* ZelGuiTextColumn::AddEntry(const std::string& text, const std::stri
   entry->Init(text, fontName, 0, 0);
   entry->colour.CopyFrom(textColour);
   entry->tag = entryTag;
-  entry->fadeSpeed = 1;
+  entry->fade.speed = 1;
   entry->size = {static_cast<float>(layout_.columnWidth - inset), static_cast<float>(layout_.lineHeight)};
   entry->AddButton(true);
   entry->button->sounds.on = false;

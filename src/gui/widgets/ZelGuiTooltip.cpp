@@ -28,11 +28,11 @@ ZelGuiTooltip* ZelGuiTooltip::AttachTo(ZelGuiElement* element, int width, GuiLis
   shown = false;
   alpha = 0;
   if (button) button->ClearState();
-  fadeSpeed = 0.5f;
-  borderColour.CopyFrom(frameColour);
+  fade.speed = 0.5f;
+  border.colour.CopyFrom(frameColour);
   SetMargin(tailLength + tailGap);
-  borderWidth = 2;
-  borderFilled = false;
+  border.width = 2;
+  border.filled = false;
   SetAnchorModeX(2);
   SetAnchorModeY(1);
   if (list != nullptr) list->push_back(this);
@@ -147,7 +147,7 @@ void ZelGuiTooltip::Update(ZelCanvas& canvas) {
     } else if (t.y > canvas.screenSize.y) {
       PlaceAbove();
     }
-    const float b = static_cast<float>(borderWidth);
+    const float b = static_cast<float>(border.width);
     const float left = std::trunc(-canvas.offset.x);
     const float right = std::trunc(canvas.screenSize.x - canvas.offset.x);
     if (t.x - b < left) position.x = left - t.x + b;

@@ -67,8 +67,8 @@ void BrainToolLooseEnds::Setup() {
   looseEndList = std::make_unique<ZelGuiMenubar>();
   looseEndList->Init(0, 0, 250, 250, &guiList);
   looseEndList->colour = ZelColor(0, 0, 0, 0.95f);
-  looseEndList->borderWidth = 2;
-  looseEndList->borderColour = BrainEditorStyle::borderColour;
+  looseEndList->border.width = 2;
+  looseEndList->border.colour = BrainEditorStyle::borderColour;
   auto* title = looseEndList->Make<ZelGuiLabel>();
   title->Init("Loose Ends", FontName::kBold, 0, 8);
   title->colour = ZelColor::NewHex(BrainEditorStyle::baseTileColour);

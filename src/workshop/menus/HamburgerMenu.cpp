@@ -37,9 +37,9 @@ HamburgerMenu* HamburgerMenu::Build(NamedItems& items, GuiList* list) {
   dropDown->itemSize = Vector2(52, 52);
   dropDown->highlightShape = 1;
   dropDown->selectionColour = ZelColor{kMarkRed, kMarkGreen, kMarkBlue, 1};
-  dropDown->transition = 1;
-  dropDown->slideVector = Vector2(kDropDownSlide, 0);
-  dropDown->fadeSpeed = 0.75f;
+  dropDown->fade.transition = 1;
+  dropDown->fade.slide = Vector2(kDropDownSlide, 0);
+  dropDown->fade.speed = 0.75f;
   dropDown->shown = false;
   dropDown->alpha = 0;
   const struct {

@@ -21,7 +21,7 @@ constexpr const char* kBareCoreText = "Add a limb first: the core alone cannot s
 PlayPauseMenu* PlayPauseMenu::Build(NamedItems& items, GuiList* list) {
   Init(0, 0, 140, 60, list);
   colour = ZelColor{0, 0, 0, kHudBarAlpha};
-  inheritFromParent = false;
+  inherit.fromParent = false;
   spacing = 0;
   tooltipWidth = 210;
   itemSize = Vector2(140, 60);

@@ -34,7 +34,7 @@ void SetDishSpeed(DishEngine& dish, float speed) {
 TimeMenu* TimeMenu::Build(NamedItems& items, GuiList* list) {
   Init(0, 0, 60, 60, list);
   colour = ZelColor{0, 0, 0, kHudBarAlpha};
-  inheritFromParent = false;
+  inherit.fromParent = false;
   itemSize = Vector2(60, 60);
   clock = AddImageItem(*this, "gfx/menus/icon_clock", 0, "Simulation Speed", "( Mouse wheel )");
   if (clock->button) clock->button->sounds.press = LoadSoundAsset("sfx/ui/category_open.ogg");

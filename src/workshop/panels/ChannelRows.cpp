@@ -107,7 +107,7 @@ void ChannelDot::AddChannel(const std::shared_ptr<IonChannel>& channel) {
     openImage = image("channel_open", 0, 22);
     closedImage = image("channel_closed", 0, 22);
     lockedImage = image("channel_locked", 16, 22);
-    lockedImage->fadeSpeed = 0.7f;
+    lockedImage->fade.speed = 0.7f;
     lockedImage->colour.alpha = 0.7f;
     lockedImage->HideNow();
     disabledImage = image("channel_disabled", 0, 0);

@@ -163,7 +163,7 @@ void NeuronMultiTracePanel::Update(ZelCanvas& canvas) {
   position.y = verticalOffset;
   SampleStimulation();
   stimulationStrip->Update(canvas);
-  if (!shown || (parent != nullptr && inheritFromParent && !parent->IsVisible())) return;
+  if (!shown || (parent != nullptr && inherit.fromParent && !parent->IsVisible())) return;
 
   const Box area = TraceArea();
   const int count = CountTraces();

@@ -108,9 +108,9 @@ void NeuronRecordingPanel::Build(int y, GuiList* guiList) {
   timeText_->colour = grey;
   timeLabel_->SetLabel(timeText_);
   timeLabel_->SetParent(recordButton_.get(), 3, -1, 0);
-  timeLabel_->transition = 1;
-  timeLabel_->slideVector = Vector2{-200, 0};
-  timeLabel_->fadeSpeed = 0.3f;
+  timeLabel_->fade.transition = 1;
+  timeLabel_->fade.slide = Vector2{-200, 0};
+  timeLabel_->fade.speed = 0.3f;
   timeLabel_->HideNow();
 
   fileButton_ = std::make_unique<ZelGuiShape>();
@@ -129,9 +129,9 @@ void NeuronRecordingPanel::Build(int y, GuiList* guiList) {
   fileButton_->AddButton(true);
   fileButton_->button->sounds.on = false;
   fileButton_->SetParent(recordButton_.get(), 3, -1, 0);
-  fileButton_->transition = 1;
-  fileButton_->slideVector = Vector2{-800, 0};
-  fileButton_->fadeSpeed = 0.3f;
+  fileButton_->fade.transition = 1;
+  fileButton_->fade.slide = Vector2{-800, 0};
+  fileButton_->fade.speed = 0.3f;
   fileButton_->HideNow();
 
   directoryTooltip_ = std::make_unique<ZelGuiTooltip>();

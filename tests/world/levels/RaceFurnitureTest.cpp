@@ -101,7 +101,7 @@ TEST_F(RaceFurnitureTest, ObjectiveBoxEasesToItsTextAndSlidesAway) {
     EXPECT_GT(std::fabs(box->size.x - c.width), 1.0f) << "eases, does not jump";
     for (int i = 0; i < 80; ++i) StepList(list);
     EXPECT_FLOAT_EQ(box->size.x, c.width) << c.text;
-    EXPECT_FLOAT_EQ(box->slideVector->x, -c.width);
+    EXPECT_FLOAT_EQ(box->fade.slide->x, -c.width);
     EXPECT_FLOAT_EQ(box->colour.alpha, 0.95f);
     EXPECT_FLOAT_EQ(box->label->colour.rgb.x, 0xE8 / 255.0f);
   }
@@ -123,14 +123,14 @@ TEST_F(RaceFurnitureTest, CountdownShowsEachPictureForAQuarter) {
   EXPECT_TRUE(countdown.images[0]->shown);
   EXPECT_FALSE(countdown.images[1]->shown);
   EXPECT_FLOAT_EQ(countdown.bar->size.y, 1);
-  EXPECT_FLOAT_EQ(countdown.images[0]->slideVector->x, 800);
+  EXPECT_FLOAT_EQ(countdown.images[0]->fade.slide->x, 800);
   std::vector<int> changes = IndexChanges(countdown, 1);
   ASSERT_EQ(changes.size(), 5u);
   EXPECT_NEAR(changes[0] * 16, 1050, 16);
   for (int i = 1; i < 4; ++i) EXPECT_NEAR((changes[i] - changes[i - 1]) * 16, 750, 32) << i;
   EXPECT_NEAR((-changes[4] - changes[3]) * 16, 750, 32);
   EXPECT_FALSE(countdown.images[3]->shown);
-  EXPECT_FLOAT_EQ(countdown.images[3]->slideVector->x, -800);
+  EXPECT_FLOAT_EQ(countdown.images[3]->fade.slide->x, -800);
 
   // Twice the speed: twice as fast; speed 0: it stands still.
   countdown.Start(3000, canvas);
