@@ -102,13 +102,13 @@ class Controls {
       ZelGuiElement& x = *e.element;
       x.position = e.position;
       x.offset = e.offset;
-      x.shown = e.shown;
-      x.alpha = e.alpha;
+      x.SetShown(e.shown);
+      x.SetAlpha(e.alpha);
       x.tint = e.tint;
       x.onTop = e.onTop;
-      x.deferPending = false;
-      if (x.button) {
-        ZelGuiButton& b = *x.button;
+      x.ForgetTopDeferral();
+      if (x.Button()) {
+        ZelGuiButton& b = *x.Button();
         b.pointer.hover = b.pointer.held = b.pointer.hit = b.pointer.released = b.pointer.clicked =
             b.pointer.pressedInside = false;
         b.highlightColour = e.highlight;
@@ -146,8 +146,8 @@ class Controls {
     float brushRadius;
   };
   void Keep(ZelGuiElement* e) {
-    elements_.push_back({e, e->position, e->offset, e->shown, e->onTop, e->alpha, e->tint,
-                         e->button ? e->button->highlightColour : ZelColor()});
+    elements_.push_back({e, e->position, e->offset, e->IsShown(), e->onTop, e->OwnAlpha(), e->tint,
+                         e->Button() ? e->Button()->highlightColour : ZelColor()});
   }
   std::vector<Bar> bars_;
   std::vector<Element> elements_;

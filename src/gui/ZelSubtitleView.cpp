@@ -31,7 +31,7 @@ std::vector<std::string> ZelSubtitleView::Wrap(const std::string& text, int widt
 void ZelSubtitleView::SetText(const std::string& text) { label.SetText(text, -1); }
 
 void ZelSubtitleView::SetPanel(bool shown, Vector2 size) {
-  panel.shown = shown;
+  panel.SetShown(shown);
   if (shown) panel.size = size;
 }
 

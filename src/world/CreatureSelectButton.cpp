@@ -59,7 +59,7 @@ std::unique_ptr<CreatureSelectButton> CreatureSelectButton::Build(int x, int y, 
   return made;
 }
 
-bool CreatureSelectButton::Clicked() const { return button && button->pointer.clicked; }
+bool CreatureSelectButton::Clicked() const { return Button() && Button()->pointer.clicked; }
 
 IFileWindow* CreatureSelectButton::OpenFileWindow() {
   if (fileWindow == nullptr) return nullptr;
@@ -117,7 +117,7 @@ void CreatureSelectButton::Update(ZelCanvas& canvas) {
       clearButton->ShowNow();
     }
     clearButton->Update(canvas);
-    if (clearButton->button && clearButton->button->pointer.clicked) {
+    if (clearButton->Button() && clearButton->Button()->pointer.clicked) {
       chosenName.clear();
       request.reset();
     }
@@ -132,9 +132,9 @@ void CreatureSelectButton::Update(ZelCanvas& canvas) {
     caption = reads_.pulses.state != nullptr && reads_.pulses.Pulses().blinkOn ? ">_-" : "-_<";
   }
   if (label != nullptr) label->SetText(caption);
-  const bool overClear =
-      clearButton != nullptr && clearButton->IsVisible() && clearButton->button && clearButton->button->pointer.hover;
-  if (button) button->enabled = !overClear;
+  const bool overClear = clearButton != nullptr && clearButton->IsVisible() && clearButton->Button() &&
+                         clearButton->Button()->pointer.hover;
+  if (Button()) Button()->enabled = !overClear;
   TakeWindowAnswer();
 }
 

@@ -58,9 +58,9 @@ TEST_F(SliderTest, GameDrawingsGiveTrackAndCaps) {
   // Two dots per notch, two track pieces from the second notch on, two caps.
   EXPECT_EQ(slider.notchArt.size(), 7u * 2 + 6u * 2);
   ASSERT_EQ(slider.endCaps.size(), 2u);
-  EXPECT_EQ(slider.endCaps[0]->parent, slider.notchItems.back());
+  EXPECT_EQ(slider.endCaps[0]->Parent(), slider.notchItems.back());
   EXPECT_FLOAT_EQ(slider.endCaps[0]->sprite->GetRotation(), 180);
-  EXPECT_EQ(slider.endCaps[1]->parent, slider.notchItems.front());
+  EXPECT_EQ(slider.endCaps[1]->Parent(), slider.notchItems.front());
 }
 
 TEST_F(SliderTest, NotchValuesAndTexts) {
@@ -147,12 +147,12 @@ TEST_F(SliderTest, FillFollowsTheValueAndSelectedDotIsWhite) {
   slider.SetFraction(2.0f / 7.0f);  // notch 2
   StepList({&slider});
   for (ZelGuiElement* art : slider.notchArt) {
-    const int notch = static_cast<int>(std::find(slider.notchItems.begin(), slider.notchItems.end(), art->parent) -
+    const int notch = static_cast<int>(std::find(slider.notchItems.begin(), slider.notchItems.end(), art->Parent()) -
                                        slider.notchItems.begin());
     const bool filledPart = art->flag;
-    EXPECT_EQ(art->shown, filledPart == (notch <= 2)) << notch;
+    EXPECT_EQ(art->IsShown(), filledPart == (notch <= 2)) << notch;
     if (auto* dot = dynamic_cast<ZelGuiShape*>(art)) {
-      EXPECT_EQ(dot->tint.alpha, (dot->shown && notch == 2) ? 1.0f : 0.0f) << notch;
+      EXPECT_EQ(dot->tint.alpha, (dot->IsShown() && notch == 2) ? 1.0f : 0.0f) << notch;
     }
   }
 }
@@ -244,7 +244,7 @@ TEST_F(CheckboxTest, UnclickableAndDisabledBoxes) {
   box.disabled = true;
   Click(box);
   EXPECT_TRUE(box.checked);
-  EXPECT_FALSE(box.button->enabled);
+  EXPECT_FALSE(box.Button()->enabled);
   EXPECT_TRUE(box.colour.Equals(box.offColour, true));
 }
 
@@ -265,8 +265,8 @@ TEST_F(CheckboxTest, LockedSwitchKeepsItsHalf) {
   EXPECT_EQ(sw.activeHalf, 0);
   sw.Toggle();
   EXPECT_EQ(sw.activeHalf, 0);
-  EXPECT_TRUE(sw.labels[0]->shown);
-  EXPECT_FALSE(sw.button->highlight);
+  EXPECT_TRUE(sw.labels[0]->IsShown());
+  EXPECT_FALSE(sw.Button()->highlight);
   // Both captions are drawn: the reachable one as usual, the other greyed.
   const size_t before = rec.backend.Records().size();
   sw.Draw(Layer("hud"));

@@ -74,19 +74,19 @@ TEST_F(TooltipTest, FlipsToStayOnScreen) {
 TEST_F(TooltipTest, HiddenTipFadesOutAndIsPlacedWhereItsElementIsWhenShown) {
   tip.AddTitle("Title");
   StepList({&tip});
-  tip.shown = false;
+  tip.SetShown(false);
   StepList({&tip});
-  EXPECT_GT(tip.alpha, 0);  // still fading
-  EXPECT_LT(tip.alpha, 1);
+  EXPECT_GT(tip.OwnAlpha(), 0);  // still fading
+  EXPECT_LT(tip.OwnAlpha(), 1);
   for (int i = 0; i < 60; ++i) StepList({&tip});
-  EXPECT_EQ(tip.alpha, 0);
+  EXPECT_EQ(tip.OwnAlpha(), 0);
 
   // Moved to the top edge while hidden: the first frame shown puts the tip below it.
   anchor.position = {100, 5};
   for (int i = 0; i < 3; ++i) StepList({&tip});
-  tip.shown = true;
+  tip.SetShown(true);
   StepList({&tip});
-  EXPECT_GT(tip.alpha, 0);
+  EXPECT_GT(tip.OwnAlpha(), 0);
   EXPECT_FLOAT_EQ(tip.GetAnchorMode().y, 4);
   StepList({&tip});
   EXPECT_FLOAT_EQ(tip.GetTopLeft().y, 25 + 20);
@@ -202,23 +202,23 @@ TEST_F(MenubarTest, HoveredItemShowsItsTooltipNextFrame) {
   MoveMouse(20, 520);
   StepList(list);
   EXPECT_EQ(bar.hoveredItem, a);
-  EXPECT_FALSE(tip->shown);
+  EXPECT_FALSE(tip->IsShown());
   StepList(list);
-  EXPECT_TRUE(tip->shown);
-  EXPECT_FALSE(bar.GetLastTooltip()->shown);
+  EXPECT_TRUE(tip->IsShown());
+  EXPECT_FALSE(bar.GetLastTooltip()->IsShown());
   MoveMouse(250, 300);
   StepList(list);
   StepList(list);
-  EXPECT_FALSE(tip->shown);
+  EXPECT_FALSE(tip->IsShown());
 
   // A cycled-to item shows its tooltip for 500 ms.
   bar.SelectIndex(0);
   bar.CycleSelection(1);
   StepList(list);
   StepList(list);
-  EXPECT_TRUE(bar.GetLastTooltip()->shown);
+  EXPECT_TRUE(bar.GetLastTooltip()->IsShown());
   for (int i = 0; i < 40; ++i) StepList(list);
-  EXPECT_FALSE(bar.GetLastTooltip()->shown);
+  EXPECT_FALSE(bar.GetLastTooltip()->IsShown());
 
   bar.ClearItems();
   EXPECT_EQ(bar.tooltips.size(), 2u);
@@ -233,12 +233,12 @@ TEST_F(MenubarTest, HoveredBarTakesTheMouseFromLaterButtons) {
   MoveMouse(150, 20);
   StepList({&bar, &under});
   StepList({&bar, &under});
-  EXPECT_TRUE(bar.button->pointer.hover);
-  EXPECT_FALSE(under.button->pointer.hover);
+  EXPECT_TRUE(bar.Button()->pointer.hover);
+  EXPECT_FALSE(under.Button()->pointer.hover);
   bar.claimBusy = false;
   StepList({&bar, &under});
   StepList({&bar, &under});
-  EXPECT_TRUE(under.button->pointer.hover);
+  EXPECT_TRUE(under.Button()->pointer.hover);
 }
 
 TEST_F(MenubarTest, SelectedAndMarkedItemsDrawHighlighted) {

@@ -50,7 +50,7 @@ TEST_F(ColourToolTest, TheMenusShowInDecorationWhileEditingAndOpenAndCloseTheSwa
   for (const Radius& r : {Radius{0, 1.1111f}, Radius{1, 4.4444f}, Radius{2, 10.0f}})
     EXPECT_NEAR(BodyToolColor::BrushRadiusFor(r.index), r.radius, 1e-4);
   Update();
-  EXPECT_EQ(Tool().paintMenu->alpha, 0.0f);
+  EXPECT_EQ(Tool().paintMenu->OwnAlpha(), 0.0f);
   Open(0);
   EXPECT_TRUE(Tool().paintMenu->IsVisible());
   EXPECT_TRUE(Tool().open);

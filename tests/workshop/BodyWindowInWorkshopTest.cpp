@@ -107,11 +107,11 @@ TEST_F(BodyWindowInWorkshopTest, TheEditorAsksTheWorkshopsCircuitWindowAndSizesI
   EXPECT_GT(barWidth, 0.0f);
   EXPECT_EQ(workshop->BottomBar()->position.x, barWidth);
   // An open brain panel hides the category bar.
-  ASSERT_TRUE(realBodyWindow->CategoryBar()->shown);
+  ASSERT_TRUE(realBodyWindow->CategoryBar()->IsShown());
   circuit->panelOpen = true;
   circuit->SetActive(true);
   Tick();
-  EXPECT_FALSE(realBodyWindow->CategoryBar()->shown);
+  EXPECT_FALSE(realBodyWindow->CategoryBar()->IsShown());
 }
 
 // What a level script asks of the body editor (the tutorial pointer's

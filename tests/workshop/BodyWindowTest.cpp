@@ -137,9 +137,9 @@ TEST_F(BodyWindowTest, WithoutLimbEditingTheBarsVanishAtOnceAndTakeNoClicks) {
   const Vector2 muscles = body->MusclesItem()->GetTopLeft();
   TheLevel().flags["edit_limbs"] = false;
   Update();
-  EXPECT_FALSE(body->CategoryBar()->shown);
-  EXPECT_EQ(body->CategoryBar()->alpha, 0.0f);
-  for (ZelGuiMenubar* menu : body->CategoryMenus()) EXPECT_EQ(menu->alpha, 0.0f);
+  EXPECT_FALSE(body->CategoryBar()->IsShown());
+  EXPECT_EQ(body->CategoryBar()->OwnAlpha(), 0.0f);
+  for (ZelGuiMenubar* menu : body->CategoryMenus()) EXPECT_EQ(menu->OwnAlpha(), 0.0f);
   MoveMouse(muscles.x + 30, muscles.y + 30);
   Update();
   Click();

@@ -123,7 +123,7 @@ TEST_F(CircuitWindowTest, TabsStandBesideTheGridShowKeyHintsAndTakeTheMouse) {
   MoveMouse(window->ViewCentre().x + corner.x + 5, window->ViewCentre().y + corner.y + tab.size.y / 2);
   Tick(2);
   EXPECT_TRUE(window->MoveTool()->tab->Hovered());
-  EXPECT_TRUE(window->MoveTool()->tab->tooltip->shown);
+  EXPECT_TRUE(window->MoveTool()->tab->tooltip->IsShown());
   EXPECT_EQ(window->HoveredTile(), nullptr);
 
   host.flags["edit_brain"] = false;
@@ -182,7 +182,7 @@ TEST_F(CircuitWindowTest, PanelsFollowTheSelectionCountAndBacktickFlipsTheTraceH
     window->SetSelection(ids);
     Tick();
     EXPECT_EQ(window->DetailPanel()->visible, c.detail) << c.selected.size();
-    EXPECT_EQ(window->TracePanel()->shown, c.traces) << c.selected.size();
+    EXPECT_EQ(window->TracePanel()->IsShown(), c.traces) << c.selected.size();
   }
   EXPECT_EQ(window->TracePanel()->slots[0].biobitId, a->id);
   EXPECT_EQ(window->TracePanel()->slots[1].series, window->TraceOf(b->id));

@@ -32,10 +32,10 @@ bool ZelGuiCheckbox::Toggle() {
 }
 
 void ZelGuiCheckbox::Update(ZelCanvas& canvas) {
-  if (button) button->enabled = !disabled;
+  if (Button()) Button()->enabled = !disabled;
   ZelGuiShape::Update(canvas);
   toggled = false;
-  if (clickable && button && button->pointer.hit) {
+  if (clickable && Button() && Button()->pointer.hit) {
     toggled = true;
     checked = !checked;
   }

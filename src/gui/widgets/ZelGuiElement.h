@@ -87,6 +87,23 @@ class ZelGuiElement {
   void ShowNow();
   // Hidden at once; the button's flags are cleared.
   void HideNow();
+  // The target visibility; Update eases the alpha toward it.
+  bool IsShown() const { return shown_; }
+  void SetShown(bool show) { shown_ = show; }
+  // The element's own alpha, before the parent's is combined in.
+  float OwnAlpha() const { return alpha_; }
+  // The fade jumps to `value` (0..1).
+  void SetAlpha(float value) { alpha_ = value; }
+  // Layout parent (not owned), or none.
+  ZelGuiElement* Parent() const { return parent_; }
+  // The parent alone: anchors, margin and the inherited fade stay as they
+  // are. Ends the game on a loop as SetParent does.
+  void SetParentOnly(ZelGuiElement* newParent);
+  // The attached button, or none.
+  ZelGuiButton* Button() const { return button_.get(); }
+  // A deferral to the top-label list that no draw of the list took up is
+  // dropped (for a replay that starts each run from the same state).
+  void ForgetTopDeferral() { deferPending_ = false; }
 
   // Keeps an element alive as long as this one; returns it.
   template <class T>
@@ -127,25 +144,20 @@ class ZelGuiElement {
   ZelColor TintedColour() const;
   void DrawButtonHighlight(DrawLayer& layer);
 
-  Vector2 size;                          // width, height in layer units
-  Vector2 position;                      // added last in the layout
-  bool centred = false;                  // position names the centre
-  ZelGuiElement* parent = nullptr;       // layout parent (not owned)
-  ZelColor colour;                       // draw colour
-  std::unique_ptr<ZelGuiButton> button;  // attached button, or none
-  std::string layerName = "hud";         // canvas layer drawn and hit-tested on
-  bool shown = true;                     // target visibility
-  float alpha = 1;                       // current alpha 0..1
-  Vector2 offset;                        // one-frame displacement, cleared after DrawAll
-  ZelColor tint{1, 1, 1, 0};             // blended into colour by its alpha
-  bool draggable = false;                // dragged by its button
-  bool onTop = false;                    // drawn from the top-label list
-  ZelGuiFade fade;                       // how shown and hidden are eased
-  ZelGuiInherit inherit;                 // what the element takes from its parent
-  ZelGuiBorder border;                   // drawn around the element
-  std::string tag;                       // free text for widgets
-  bool flag = false;                     // free flag for widgets
-  bool deferPending = false;             // queued on the top-label list this frame
+  Vector2 size;                   // width, height in layer units
+  Vector2 position;               // added last in the layout
+  bool centred = false;           // position names the centre
+  ZelColor colour;                // draw colour
+  std::string layerName = "hud";  // canvas layer drawn and hit-tested on
+  Vector2 offset;                 // one-frame displacement, cleared after DrawAll
+  ZelColor tint{1, 1, 1, 0};      // blended into colour by its alpha
+  bool draggable = false;         // dragged by its button
+  bool onTop = false;             // drawn from the top-label list
+  ZelGuiFade fade;                // how shown and hidden are eased
+  ZelGuiInherit inherit;          // what the element takes from its parent
+  ZelGuiBorder border;            // drawn around the element
+  std::string tag;                // free text for widgets
+  bool flag = false;              // free flag for widgets
 
  protected:
   // Draw colour for a border, a body or a highlight: rgb and alpha as given.
@@ -158,16 +170,21 @@ class ZelGuiElement {
   void DrawBorder(DrawLayer& layer);
   bool IsAncestorOrSelf(const ZelGuiElement* candidate) const;
   // The layout at `depth` parents above the element asked first; the depth
-  // stops a parent loop made by hand.
+  // stops a parent loop longer than the parent check looks.
   Vector2 ComputeScreenPositionAt(int depth);
   Vector2 TopLeftAt(int depth);
   std::vector<std::unique_ptr<ZelGuiElement>> adopted_;
-  int margin_ = 0;                     // gap to the parent's edge (modes 0, 1, 3, 4)
-  Vector2 anchorFactor_{1, 1};         // per-axis factor of the anchor arithmetic
-  Vector2 anchorMode_{1, 1};           // per-axis anchor mode (-1, 0 .. 5)
-  float fadeSnap_ = 0.01f;             // alpha snaps to 0 or 1 this close
-  Vector2 screenPosition_;             // last layout result
-  std::optional<Vector2> grabOffset_;  // top-left minus mouse when the drag began
+  ZelGuiElement* parent_ = nullptr;       // layout parent (not owned)
+  std::unique_ptr<ZelGuiButton> button_;  // attached button, or none
+  bool shown_ = true;                     // target visibility
+  float alpha_ = 1;                       // current alpha 0..1
+  bool deferPending_ = false;             // queued on the top-label list this frame
+  int margin_ = 0;                        // gap to the parent's edge (modes 0, 1, 3, 4)
+  Vector2 anchorFactor_{1, 1};            // per-axis factor of the anchor arithmetic
+  Vector2 anchorMode_{1, 1};              // per-axis anchor mode (-1, 0 .. 5)
+  float fadeSnap_ = 0.01f;                // alpha snaps to 0 or 1 this close
+  Vector2 screenPosition_;                // last layout result
+  std::optional<Vector2> grabOffset_;     // top-left minus mouse when the drag began
 };
 
 // Anchor modes compared by value.

@@ -58,7 +58,7 @@ void ZelGuiGraphic::Update(ZelCanvas& canvas) {
     appliedScale = scale;
   }
   ZelGuiElement::Update(canvas);
-  if (button) button->noOverlay = true;
+  if (Button()) Button()->noOverlay = true;
 }
 
 void ZelGuiGraphic::Draw(DrawLayer& layer) {

@@ -54,7 +54,7 @@ GuiList& ZelGuiMenubar::GetSideList(int side) {
 void ZelGuiMenubar::PlaceItem(ZelGuiElement* item, int side) {
   if (itemSize) item->size = *itemSize;
   item->position = {0, 0};
-  item->parent = this;
+  item->SetParentOnly(this);
   item->SetMargin(0);
   item->centred = false;
   GuiList& list = GetSideList(side);
@@ -109,7 +109,7 @@ ZelGuiTooltip* ZelGuiMenubar::SetItemTooltip(ZelGuiElement* item, int side, cons
 
 ZelGuiTooltip* ZelGuiMenubar::FindTooltipFor(const ZelGuiElement* item) const {
   for (ZelGuiElement* e : tooltips) {
-    if (e->parent == item) return dynamic_cast<ZelGuiTooltip*>(e);
+    if (e->Parent() == item) return dynamic_cast<ZelGuiTooltip*>(e);
   }
   return nullptr;
 }
@@ -206,22 +206,22 @@ void ZelGuiMenubar::Update(ZelCanvas& canvas) {
   for (size_t i = 0; i < items.size(); ++i) items[i]->Update(canvas);
   for (ZelGuiElement* tip : tooltips) {
     tip->Update(canvas);
-    tip->shown = hoveredItem != nullptr && tip->parent == hoveredItem;
+    tip->SetShown(hoveredItem != nullptr && tip->Parent() == hoveredItem);
   }
   hoveredItem = nullptr;
   if (!IsVisible()) return;
   if (wheelCycles) cycledByWheel = CycleSelection(GuiWheel());
   for (ZelGuiElement* item : items) {
-    if (item->button) {
-      if (growItemHitAreas) item->button->hitArea.margin = static_cast<float>(spacing) * 0.5f;
-      if (selectOnPress && item->button->pointer.hit) Select(item);
-      if (item->button->pointer.hover) hoveredItem = item;
+    if (item->Button()) {
+      if (growItemHitAreas) item->Button()->hitArea.margin = static_cast<float>(spacing) * 0.5f;
+      if (selectOnPress && item->Button()->pointer.hit) Select(item);
+      if (item->Button()->pointer.hover) hoveredItem = item;
     }
     if (item == selected && hoveredItem == nullptr && (keepSelectedTooltip || tooltipTimer->remaining > 0)) {
       hoveredItem = item;
     }
   }
-  if (button && button->pointer.hover && claimBusy) MarkGuiBusy();
+  if (Button() && Button()->pointer.hover && claimBusy) MarkGuiBusy();
 }
 
 void ZelGuiMenubar::Draw(DrawLayer& layer) {

@@ -60,7 +60,7 @@ std::shared_ptr<PolySprite> ZelGuiSVG::BuildSprite(const std::string& svgPath, c
 
 void ZelGuiSVG::Update(ZelCanvas& canvas) {
   ZelGuiElement::Update(canvas);
-  if (button) button->noOverlay = true;
+  if (Button()) Button()->noOverlay = true;
 }
 
 void ZelGuiSVG::Draw(DrawLayer& layer) {

@@ -31,8 +31,8 @@ ZelGuiSlider* ZelGuiSlider::Init(int x, int y, int w, int h, GuiList* list) {
   selectionColour = ZelColor(0, 0, 0, 0);
   highlightShape = 1;
   tooltipWidth = 95;
-  button->sounds.on = false;
-  button->highlight = false;
+  Button()->sounds.on = false;
+  Button()->highlight = false;
   return this;
 }
 
@@ -264,9 +264,9 @@ bool ZelGuiSlider::CycleSelection(int delta) {
 void ZelGuiSlider::Update(ZelCanvas& canvas) {
   bool hovered = false;
   if (IsVisible()) {
-    hovered = button && button->pointer.hover;
+    hovered = Button() && Button()->pointer.hover;
     for (ZelGuiShape* item : notchItems) {
-      if (item->button && item->button->pointer.hover) hovered = true;
+      if (item->Button() && item->Button()->pointer.hover) hovered = true;
     }
   }
   wheelCycles = hovered;
@@ -277,20 +277,20 @@ void ZelGuiSlider::Update(ZelCanvas& canvas) {
 
   for (ZelGuiElement* art : notchArt) {
     art->Update(canvas);
-    if (art->flag == art->parent->flag) {
+    if (art->flag == art->Parent()->flag) {
       art->ShowNow();
     } else {
       art->HideNow();
     }
     if (auto* dot = dynamic_cast<ZelGuiShape*>(art)) {
-      dot->tint = (dot->shown && dot->parent == selected) ? ZelColor(1, 1, 1, 1) : ZelColor(1, 1, 1, 0);
+      dot->tint = (dot->IsShown() && dot->Parent() == selected) ? ZelColor(1, 1, 1, 1) : ZelColor(1, 1, 1, 0);
     }
   }
   for (ZelGuiSVG* cap : endCaps) cap->Update(canvas);
 
   if (IsVisible()) {
     for (ZelGuiShape* item : notchItems) {
-      if (item->button && item->button->pointer.held && item != selected) {
+      if (item->Button() && item->Button()->pointer.held && item != selected) {
         selected = item;
         selectionChanged = true;
       }

@@ -141,11 +141,11 @@ void ZelGuiTextBox::Update(ZelCanvas& canvas) {
   }
   changed = false;
   if (clearButton_) {
-    clearButton_->shown = showClearButton;
-    const bool hovered = clearButton_->button && clearButton_->button->pointer.hover;
+    clearButton_->SetShown(showClearButton);
+    const bool hovered = clearButton_->Button() && clearButton_->Button()->pointer.hover;
     if (clearButton_->label) clearButton_->label->colour.SetHex(hovered ? kClearHover : kClearIdle);
     clearButton_->Update(canvas);
-    if (clearButton_->IsVisible() && clearButton_->button && clearButton_->button->pointer.hit) SetText("", true);
+    if (clearButton_->IsVisible() && clearButton_->Button() && clearButton_->Button()->pointer.hit) SetText("", true);
   }
   if (IsVisible() && active && GuiHasChar()) {
     const int32_t c = GuiTakeChar();

@@ -78,7 +78,7 @@ void BodyToolColor::BuildMenu() {
     item->Init(image, 0, 0, 1.0f);
     item->tag = tag;
     paintMenu->AddItem(item, 0, title, "");
-    if (item->button) item->button->sounds.press = LoadSoundAsset(kCategorySound);
+    if (item->Button()) item->Button()->sounds.press = LoadSoundAsset(kCategorySound);
     menuItems[tag] = item;
   }
   paintMenu->FitSizeToItems(0);
@@ -150,7 +150,7 @@ void BodyToolColor::ClickModeItem(const std::string& tag, int itemMode) {
 
 void BodyToolColor::UpdateMenu() {
   BodyWindow& window = GetBodyWindow();
-  const bool parentShown = paintMenu->parent != nullptr && paintMenu->parent->IsVisible();
+  const bool parentShown = paintMenu->Parent() != nullptr && paintMenu->Parent()->IsVisible();
   if (window.IsLive() || !parentShown || window.selectedCategory != 3) {
     paintMenu->HideNow();
     swatchMenu->HideNow();

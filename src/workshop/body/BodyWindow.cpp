@@ -129,7 +129,7 @@ void BodyWindow::AddMusclesItem() {
   musclesItem_->tag = "muscles";
   categoryBar_->FitSizeToItems(0);
   for (ZelGuiElement* item : categoryBar_->items) {
-    if (item->button) item->button->sounds.press = LoadSoundAsset(kCategorySound);
+    if (item->Button()) item->Button()->sounds.press = LoadSoundAsset(kCategorySound);
   }
 }
 
@@ -213,7 +213,7 @@ void BodyWindow::UpdateCategories(ZelCanvas& canvas) {
     } else {
       bar->HideNow();
       for (ZelGuiElement* item : dynamic_cast<ZelGuiMenubar*>(bar)->items) {
-        if (item->button) item->button->ClearState();
+        if (item->Button()) item->Button()->ClearState();
       }
     }
   }

@@ -56,7 +56,7 @@ void BrainToolPaint::Update(ZelCanvas& canvas) {
   palette->Update(canvas);
   for (ZelGuiElement* element : palette->items) {
     auto* item = static_cast<CellPaletteItem*>(element);
-    if (allowed && item->button && item->button->pointer.clicked) {
+    if (allowed && item->Button() && item->Button()->pointer.clicked) {
       SetCurrent(this);
       SetCellPaint(item->cellName);
     }

@@ -32,14 +32,14 @@ PlayPauseMenu* PlayPauseMenu::Build(NamedItems& items, GuiList* list) {
 }
 
 void PlayPauseMenu::Update(WorkshopWindow& workshop, ZelCanvas& canvas) {
-  shown = workshop.LevelFlag("can_toggle_live");
+  SetShown(workshop.LevelFlag("can_toggle_live"));
   const Creature* creature = workshop.GetPlayerCreature();
   // The core alone cannot go live.
   const bool enabled = creature == nullptr || creature->BranchCount() > 1;
   SetItemEnabled(playItem, enabled, 0.5f);
   ExplainWhyDisabled(enabled, canvas);
   DishEngine* dish = workshop.Window().dish.get();
-  if (!shown) {
+  if (!IsShown()) {
     if (dish == nullptr || Key::Hit("", KeyCode::kSpace) == 0) return;
     float speed = rememberedSpeed;
     if (dish->speed > 0) {
@@ -65,7 +65,7 @@ void PlayPauseMenu::ExplainWhyDisabled(bool enabled, ZelCanvas& canvas) {
   }
   // A disabled button reports no hover: the bar is told, so the tooltip
   // still says why the button is grey.
-  if (!enabled && shown && IsVisible()) {
+  if (!enabled && IsShown() && IsVisible()) {
     const Vector2 t = playItem->GetTopLeft();
     const Vec2f m = canvas.MouseOnLayer(playItem->layerName);
     if (t.x < m.x && m.x < t.x + playItem->size.x && t.y < m.y && m.y < t.y + playItem->size.y) hoveredItem = playItem;

@@ -168,15 +168,15 @@ void ChannelDot::Update(ZelCanvas& canvas) {
     openImage->colour.alpha = open;
     closedImage->colour.alpha = 1 - open;
     if (disabled) {
-      disabledImage->shown = true;
+      disabledImage->SetShown(true);
       openImage->colour.alpha *= 0.3f;
       closedImage->colour.alpha *= 0.3f;
       nameLabel->colour = ZelColor(0.3f, 0.3f, 0.3f, 1);
     } else {
-      disabledImage->shown = false;
+      disabledImage->SetShown(false);
       nameLabel->colour = ZelColor(1, 1, 1, 1);
     }
-    lockedImage->shown = locked;
+    lockedImage->SetShown(locked);
     if (progress > 0.08f) {
       timerPie->ShowNow();
       timerPie->arcStart = 0;
@@ -294,8 +294,8 @@ void ChannelRow::Build(Biobit& biobit, bool editAllowed) {
   shareDot = makeDot();
   shareDot->innerSquare->colour = ZelColor::NewHex(0x1C4B73);
   AddItem(shareDot, 0, "", "");
-  shareDot->button->sounds.hover = {};
-  shareDot->button->highlight = false;
+  shareDot->Button()->sounds.hover = {};
+  shareDot->Button()->highlight = false;
 
   const Biobit& source = ChannelSource(biobit);
   if (editAllowed) {
@@ -403,12 +403,12 @@ void ChannelRowSection::Update(Biobit& biobit, ChannelPropertyPanel& channelPane
   const bool pressed = Shared().cursor && Shared().cursor->left.hit;
   for (auto& row : rows) {
     for (ChannelDot* dot : row->Dots()) {
-      const bool onShow = channelPanel.shown && channelPanel.channel == dot->channels.front();
+      const bool onShow = channelPanel.IsShown() && channelPanel.channel == dot->channels.front();
       dot->colour.alpha = onShow ? 1.0f : 0.0f;
-      if (!dot->button || !dot->button->pointer.hit || !pressed) continue;
+      if (!dot->Button() || !dot->Button()->pointer.hit || !pressed) continue;
       if (Key::Down("", KeyCode::kShift)) {
         channelPanel.ShowChannel(dot->channels.front());
-        channelPanel.shown = true;
+        channelPanel.SetShown(true);
         continue;
       }
       if (biobit.IsSoma() || biobit.IsMirrored()) {

@@ -31,7 +31,7 @@ constexpr float kObjectReach = 20.0f;
 void HideMenu(ZelGuiMenubar& menu) {
   menu.HideNow();
   for (ZelGuiElement* item : menu.items) {
-    if (item->button) item->button->ClearState();
+    if (item->Button()) item->Button()->ClearState();
   }
 }
 
@@ -79,11 +79,11 @@ void MapToolObjects::Update(bool active) {
     return;
   }
   tilesetMenubar->ShowNow();
-  tilesetMenubar->alpha = 1;
+  tilesetMenubar->SetAlpha(1);
   const std::string chosen = tilesetMenubar->selected != nullptr ? tilesetMenubar->selected->tag : "";
   for (auto& [name, menu] : tileMenus) {
     if (name != chosen) {
-      if (menu->shown) HideMenu(*menu);
+      if (menu->IsShown()) HideMenu(*menu);
       continue;
     }
     menu->ShowNow();
@@ -107,7 +107,7 @@ void MapToolObjects::UpdatePlacement() {
 
   bool anySelected = false;
   for (auto& [name, menu] : tileMenus) {
-    if (!menu->shown || menu->selected == nullptr) continue;
+    if (!menu->IsShown() || menu->selected == nullptr) continue;
     anySelected = true;
     SelectTile(menu->selected->tag);
   }

@@ -32,10 +32,10 @@ std::unique_ptr<LevelObjective> LevelObjective::Build(GuiList* list) {
 
 void LevelObjective::SetText(const std::string& text) {
   if (text.empty()) {
-    shown = false;
+    SetShown(false);
     return;
   }
-  shown = true;
+  SetShown(true);
   if (label != nullptr) label->SetText(text);
 }
 

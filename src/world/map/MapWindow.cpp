@@ -148,7 +148,8 @@ void MapWindow::Update(ZelCanvas& canvas) {
   }
 
   if (editorButton) layout_.Note("Room Editor", *editorButton, canvas);
-  if (editorButton && editorButton->shown && editorButton->button && editorButton->button->pointer.hit) openMapEditor();
+  if (editorButton && editorButton->IsShown() && editorButton->Button() && editorButton->Button()->pointer.hit)
+    openMapEditor();
 }
 
 void MapWindow::Draw(ZelCanvas& canvas) {

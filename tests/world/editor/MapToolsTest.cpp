@@ -437,8 +437,8 @@ TEST_F(MapStampsTest, TheStampListKeepsTheScriptOrderAndEachClickRebuilds) {
   // The line and its box in one frame: two toggles, no new state, yet a
   // change that rebuilds the room.
   Frame();
-  Entry("alpha")->button->pointer.clicked = true;
-  stamps->checkboxes[0]->button->pointer.clicked = true;
+  Entry("alpha")->Button()->pointer.clicked = true;
+  stamps->checkboxes[0]->Button()->pointer.clicked = true;
   editor->SettleEdits();
   stamps->Update(true);
   EXPECT_TRUE(editor->Dirty());
@@ -454,7 +454,7 @@ TEST_F(MapStampsTest, TheStampListReadsAndItsBoxesLieInsideIt) {
   const Vector2 high{low.x + list.size.x, low.y + list.size.y};
   auto brightness = [](const ZelColor& c) { return (c.rgb.x + c.rgb.y + c.rgb.z) / 3; };
   for (ZelGuiCheckbox* box : stamps->checkboxes) {
-    ZelGuiElement& entry = *box->parent;
+    ZelGuiElement& entry = *box->Parent();
     SCOPED_TRACE(entry.tag);
     EXPECT_GT(std::fabs(brightness(entry.colour) - brightness(list.colour)), 0.5f);
     const Vector2 at = box->GetTopLeft();
