@@ -78,10 +78,10 @@ class Controls {
     menus.insert(menus.end(), w.CategoryMenus().begin(), w.CategoryMenus().end());
     for (ZelGuiMenubar* menu : menus) {
       if (menu == nullptr) continue;
-      bars_.push_back({menu, menu->selected, menu->hoveredItem, menu->tooltipTimer});
+      bars_.push_back({menu, menu->GetCarried()});
       Keep(menu);
-      for (ZelGuiElement* item : menu->items) Keep(item);
-      for (ZelGuiElement* tip : menu->tooltips) Keep(tip);
+      for (ZelGuiElement* item : menu->Items()) Keep(item);
+      for (ZelGuiElement* tip : menu->Tooltips()) Keep(tip);
     }
     const BodyToolColor& c = *w.ColorTool();
     colour_ = {c.open, c.mode, c.colorIndex, c.paintSizeIndex, c.lightSizeIndex, c.brushRadius};
@@ -92,11 +92,7 @@ class Controls {
 
   void PutBack(BodyWindow& w) const {
     for (const Bar& b : bars_) {
-      b.menu->selected = b.selected;
-      b.menu->hoveredItem = b.hovered;
-      b.menu->tooltipTimer = b.tooltipTimer;
-      b.menu->selectionChanged = false;
-      b.menu->cycledByWheel = false;
+      b.menu->PutBack(b.carried);
     }
     for (const Element& e : elements_) {
       ZelGuiElement& x = *e.element;
@@ -129,9 +125,7 @@ class Controls {
  private:
   struct Bar {
     ZelGuiMenubar* menu;
-    ZelGuiElement* selected;
-    ZelGuiElement* hovered;
-    std::optional<Timer> tooltipTimer;
+    ZelGuiMenubar::Carried carried;
   };
   struct Element {
     ZelGuiElement* element;

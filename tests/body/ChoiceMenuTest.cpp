@@ -22,7 +22,7 @@ class ChoiceMenuTest : public guitest::GuiTest {
   }
   std::vector<std::string> Tags(const ZelGuiMenubar& bar) {
     std::vector<std::string> out;
-    for (ZelGuiElement* item : bar.items) out.push_back(item->tag);
+    for (ZelGuiElement* item : bar.Items()) out.push_back(item->tag);
     return out;
   }
   void ClickItem(ChoiceMenu& menu, int index) {

@@ -109,7 +109,7 @@ TEST_F(SliderTest, SetValueSelectsEqualElseNearest) {
   slider.BuildNotches(0, 0.5f, 1, "", true, true);
   Step([&] { slider.Update(canvas); });
   slider.SetValue(0.5f);
-  EXPECT_FALSE(slider.selectionChanged);
+  EXPECT_FALSE(slider.SelectionChanged());
   struct Case {
     float value;
     int notch;
@@ -130,11 +130,11 @@ TEST_F(SliderTest, CycleStopsAtTheEnds) {
   slider.Init(0, 0, 200, 18);
   slider.BuildNotches(0, 0.5f, 1, "", true, true);
   slider.SetFraction(1);
-  slider.selectionChanged = false;
+  slider.ClearFrameFlags();
   EXPECT_FALSE(slider.CycleSelection(1));
-  EXPECT_FALSE(slider.selectionChanged);
+  EXPECT_FALSE(slider.SelectionChanged());
   EXPECT_TRUE(slider.CycleSelection(-1));
-  EXPECT_TRUE(slider.selectionChanged);
+  EXPECT_TRUE(slider.SelectionChanged());
   EXPECT_EQ(slider.SelectedNotch(), 5);
   slider.SetFraction(0);
   EXPECT_FALSE(slider.CycleSelection(-1));
@@ -165,21 +165,21 @@ TEST_F(SliderTest, DragAcrossNotchesAndWheel) {
   MoveMouse(n1.x + 9, n1.y + 9);
   Press();
   StepList({&slider});
-  EXPECT_TRUE(slider.selectionChanged);
+  EXPECT_TRUE(slider.SelectionChanged());
   EXPECT_EQ(slider.SelectedNotch(), 1);
   const Vector2 n2 = slider.notchItems[2]->GetTopLeft();
   MoveMouse(n2.x + 9, n2.y + 9);
   StepList({&slider});
-  EXPECT_TRUE(slider.selectionChanged);
+  EXPECT_TRUE(slider.SelectionChanged());
   EXPECT_EQ(slider.SelectedNotch(), 2);
   Release();
   StepList({&slider});
-  EXPECT_FALSE(slider.selectionChanged);
+  EXPECT_FALSE(slider.SelectionChanged());
 
   GameInput().WheelMoved(1);
   StepList({&slider});
   EXPECT_EQ(slider.SelectedNotch(), 3);
-  EXPECT_TRUE(slider.selectionChanged);
+  EXPECT_TRUE(slider.SelectionChanged());
   // Away from the slider the wheel does nothing.
   MoveMouse(700, 500);
   StepList({&slider});

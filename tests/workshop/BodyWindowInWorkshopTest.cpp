@@ -120,7 +120,7 @@ TEST_F(BodyWindowInWorkshopTest, LevelQueriesAnswerFromTheEditorsBars) {
   Start();
   BodyWindow& editor = *realBodyWindow;
   auto entry = [&](int category, const std::string& tag) -> ZelGuiElement* {
-    for (ZelGuiElement* item : editor.CategoryMenus()[static_cast<size_t>(category)]->items) {
+    for (ZelGuiElement* item : editor.CategoryMenus()[static_cast<size_t>(category)]->Items()) {
       if (item->tag == tag) return item;
     }
     return nullptr;

@@ -123,7 +123,7 @@ const Gesture kGestures[] = {
          t.Release(1);
          t.Tick(2);
          EXPECT_EQ(t.window->PaintTool()->paintName, "neuron");
-         EXPECT_EQ(palette.selected, item);
+         EXPECT_EQ(palette.GetSelected(), item);
        }
        Biobit* a = t.Soma(t.T(0, 0, 0));
        t.window->SetSelection({a->id});

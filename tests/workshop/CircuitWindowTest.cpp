@@ -43,7 +43,7 @@ TEST_F(CircuitWindowTest, LoadingTakesFifteenCallsPlusOnePerPaintableCellInNameO
   CircuitWindow two(host);
   EXPECT_EQ(LoadFresh(two), 17);
   std::vector<CellPaletteItem*> items;
-  for (ZelGuiElement* e : two.CellPalette()->items) items.push_back(static_cast<CellPaletteItem*>(e));
+  for (ZelGuiElement* e : two.CellPalette()->Items()) items.push_back(static_cast<CellPaletteItem*>(e));
   std::sort(items.begin(), items.end(), [](auto* a, auto* b) { return a->GetTopLeft().x < b->GetTopLeft().x; });
   ASSERT_EQ(items.size(), 2u);
   EXPECT_EQ(items[0]->cellName, "anchor");
@@ -53,7 +53,7 @@ TEST_F(CircuitWindowTest, LoadingTakesFifteenCallsPlusOnePerPaintableCellInNameO
   CellGenerators().Clear();
   CircuitWindow none(host);
   EXPECT_EQ(LoadFresh(none), 15);
-  EXPECT_TRUE(none.CellPalette()->items.empty());
+  EXPECT_TRUE(none.CellPalette()->Items().empty());
   EXPECT_EQ(none.CellPalette()->size.x, 2000);
   EXPECT_EQ(none.Tools().size(), 12u);
 }

@@ -343,12 +343,12 @@ TEST_F(NeuronPanelsTest, ChannelRowsHoldOneDotPerScriptAndFollowTheReversalPoten
   const std::vector<std::string> leakTip = TooltipLines(Row(0), Row(0).Dots()[0]);
   for (const std::string& line : leakTip) EXPECT_EQ(line.find("Speed"), std::string::npos) << line;
 
-  const std::vector<std::string> naHeader = TooltipLines(Row(0), Row(0).items.back());
+  const std::vector<std::string> naHeader = TooltipLines(Row(0), Row(0).Items().back());
   ASSERT_EQ(naHeader.size(), 3u);
   EXPECT_EQ(naHeader[0], "Sodium Ion Channels");
   EXPECT_TRUE(naHeader[1].ends_with("towards +55 mV")) << naHeader[1];
   EXPECT_TRUE(naHeader[2].starts_with("Current conductance: ")) << naHeader[2];
-  EXPECT_TRUE(TooltipLines(Row(1), Row(1).items.back())[1].ends_with("towards -90 mV"));
+  EXPECT_TRUE(TooltipLines(Row(1), Row(1).Items().back())[1].ends_with("towards -90 mV"));
 
   // Rows hang at their reversal potentials on the graph.
   a->cell->reversal[1] = -90;
@@ -360,7 +360,7 @@ TEST_F(NeuronPanelsTest, ChannelRowsHoldOneDotPerScriptAndFollowTheReversalPoten
   a->MarkChanged();
   Tick(2);
   EXPECT_TRUE(Row(0).Dots().empty());
-  EXPECT_EQ(Row(0).items.size(), 2u);
+  EXPECT_EQ(Row(0).Items().size(), 2u);
 }
 
 // The names above the dots stand side by side without running into each

@@ -530,7 +530,7 @@ TEST_F(WorkshopMenusTest, AClickOnANamedItemRunsItsMenuEventAPressAloneDoesNot) 
     Tick();
     workshop->HandOffUndo();
     Tick();
-    const auto& dropped = File().dropDown->items;
+    const auto& dropped = File().dropDown->Items();
     if (std::find(dropped.begin(), dropped.end(), Item(name)) != dropped.end()) OpenFileMenu();
     const std::string event = std::string("event menu_") + name;
     MoveOnto(Item(name));

@@ -329,7 +329,7 @@ TEST_F(WorkshopWindowTest, LevelScriptsSteerTheWorkshopAndItsPointerFindsTheCore
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.area) + " " + c.target + " " + c.where);
     HamburgerMenu& file = *workshop->Navi()->hamburger;
-    file.selected = c.openDropDown ? file.hamburgerItem : nullptr;
+    file.Select(c.openDropDown ? file.hamburgerItem : nullptr);
     TheLevel().variables["area"] = c.area;
     TheLevel().variables["target"] = c.target;
     Tick(30);  // the drop-down slides in
@@ -339,7 +339,7 @@ TEST_F(WorkshopWindowTest, LevelScriptsSteerTheWorkshopAndItsPointerFindsTheCore
   }
 
   // Without a creature, no core to point at.
-  workshop->Navi()->hamburger->selected = nullptr;
+  workshop->Navi()->hamburger->Select(nullptr);
   window->RemovePlayerCreature();
   Tick();
   EXPECT_FALSE(asked.CoreButton().has_value());

@@ -21,7 +21,7 @@ namespace {
 class SliderControl : public IOptionSlider {
  public:
   explicit SliderControl(ZelGuiSlider* slider) : slider_(slider) {}
-  bool SelectionChanged() const override { return slider_->selectionChanged; }
+  bool SelectionChanged() const override { return slider_->SelectionChanged(); }
   float Value() const override { return slider_->GetValue(); }
   void SetValue(float value) override { slider_->SetValue(value); }
   bool Hovered() const override { return slider_->Button() && slider_->Button()->pointer.hover; }

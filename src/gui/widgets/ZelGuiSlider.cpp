@@ -155,7 +155,7 @@ void ZelGuiSlider::BuildArt(const std::vector<float>& values, std::string captio
 
     notchItems.push_back(item);
     notchValues.push_back(v);
-    if (selected == nullptr) selected = item;
+    if (GetSelected() == nullptr) SetSelectedQuietly(item);
     spacing = 0;
   }
 
@@ -169,7 +169,7 @@ void ZelGuiSlider::BuildArt(const std::vector<float>& values, std::string captio
     size.y += 8;
   }
   spacing = 0;
-  if (count > 0) selected = notchItems[static_cast<size_t>(count / 2)];
+  if (count > 0) SetSelectedQuietly(notchItems[static_cast<size_t>(count / 2)]);
 
   if (notchItems.empty()) return;
   for (bool far : {true, false}) {
@@ -203,7 +203,7 @@ void ZelGuiSlider::BuildArt(const std::vector<float>& values, std::string captio
 }
 
 int ZelGuiSlider::SelectedNotch() const {
-  auto it = std::find(notchItems.begin(), notchItems.end(), selected);
+  auto it = std::find(notchItems.begin(), notchItems.end(), GetSelected());
   return it == notchItems.end() ? -1 : static_cast<int>(it - notchItems.begin());
 }
 
@@ -255,9 +255,9 @@ bool ZelGuiSlider::CycleSelection(int delta) {
     next = c - 1;
   }
   if (next < 0) return false;
-  selected = notchItems[static_cast<size_t>(next)];
-  if (tooltipTimer) tooltipTimer->remaining = tooltipTimer->duration;
-  selectionChanged = true;
+  // A neighbouring notch: always a change.
+  Select(notchItems[static_cast<size_t>(next)]);
+  RestartTooltipDelay();
   return true;
 }
 
@@ -283,19 +283,15 @@ void ZelGuiSlider::Update(ZelCanvas& canvas) {
       art->HideNow();
     }
     if (auto* dot = dynamic_cast<ZelGuiShape*>(art)) {
-      dot->tint = (dot->IsShown() && dot->Parent() == selected) ? ZelColor(1, 1, 1, 1) : ZelColor(1, 1, 1, 0);
+      dot->tint = (dot->IsShown() && dot->Parent() == GetSelected()) ? ZelColor(1, 1, 1, 1) : ZelColor(1, 1, 1, 0);
     }
   }
   for (ZelGuiSVG* cap : endCaps) cap->Update(canvas);
 
   if (IsVisible()) {
     for (ZelGuiShape* item : notchItems) {
-      if (item->Button() && item->Button()->pointer.held && item != selected) {
-        selected = item;
-        selectionChanged = true;
-      }
+      if (item->Button() && item->Button()->pointer.held) Select(item);
     }
-    if (wheelCycles && cycledByWheel) selectionChanged = true;
   }
 }
 

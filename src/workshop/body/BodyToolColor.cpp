@@ -169,12 +169,12 @@ void BodyToolColor::UpdateMenu() {
   }
   swatchMenu->ShowNow();
   sizeMenu->ShowNow();
-  for (ZelGuiElement* swatch : swatchMenu->items) {
+  for (ZelGuiElement* swatch : swatchMenu->Items()) {
     if (Pressed(swatch)) colorIndex = std::stoi(swatch->tag);
   }
   swatchMenu->Select(swatchMenu->GetItem(colorIndex));
-  for (int i = 0; i < static_cast<int>(sizeMenu->items.size()); ++i) {
-    if (!Pressed(sizeMenu->items[static_cast<size_t>(i)])) continue;
+  for (int i = 0; i < static_cast<int>(sizeMenu->Items().size()); ++i) {
+    if (!Pressed(sizeMenu->Items()[static_cast<size_t>(i)])) continue;
     (mode == 0 ? paintSizeIndex : lightSizeIndex) = i;
   }
   sizeMenu->Select(sizeMenu->GetItem(mode == 0 ? paintSizeIndex : lightSizeIndex));

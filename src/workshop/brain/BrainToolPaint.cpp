@@ -54,7 +54,7 @@ void BrainToolPaint::Update(ZelCanvas& canvas) {
     palette->ShowNow();
   }
   palette->Update(canvas);
-  for (ZelGuiElement* element : palette->items) {
+  for (ZelGuiElement* element : palette->Items()) {
     auto* item = static_cast<CellPaletteItem*>(element);
     if (allowed && item->Button() && item->Button()->pointer.clicked) {
       SetCurrent(this);

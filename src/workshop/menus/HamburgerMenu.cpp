@@ -71,7 +71,7 @@ void HamburgerMenu::Close() { Select(nullptr); }
 void HamburgerMenu::Update(NaviMenu& navi, WorkshopWindow& workshop) {
   if (workshop.IsLive()) return;
   if (Pressed(hamburgerItem)) {
-    if (selected == nullptr) {
+    if (GetSelected() == nullptr) {
       Select(hamburgerItem);
     } else {
       Close();

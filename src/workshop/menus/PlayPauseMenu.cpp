@@ -68,7 +68,8 @@ void PlayPauseMenu::ExplainWhyDisabled(bool enabled, ZelCanvas& canvas) {
   if (!enabled && IsShown() && IsVisible()) {
     const Vector2 t = playItem->GetTopLeft();
     const Vec2f m = canvas.MouseOnLayer(playItem->layerName);
-    if (t.x < m.x && m.x < t.x + playItem->size.x && t.y < m.y && m.y < t.y + playItem->size.y) hoveredItem = playItem;
+    if (t.x < m.x && m.x < t.x + playItem->size.x && t.y < m.y && m.y < t.y + playItem->size.y)
+      SetHoveredItem(playItem);
   }
 }
 

@@ -75,7 +75,7 @@ void TimeMenu::Update(WorkshopWindow& workshop) {
   const int wheel = Shared().cursor != nullptr ? Shared().cursor->wheel : 0;
   if (clock->Button() && clock->Button()->pointer.hover && wheel != 0) slider->CycleSelection(wheel < 0 ? -1 : 1);
   DishEngine* dish = workshop.Window().dish.get();
-  if (slider->selectionChanged && dish != nullptr) SetDishSpeed(*dish, slider->GetValue());
+  if (slider->SelectionChanged() && dish != nullptr) SetDishSpeed(*dish, slider->GetValue());
   const std::string text = FormatPercent(slider->GetValue());
   if (text != label->text) {
     label->SetText(text);

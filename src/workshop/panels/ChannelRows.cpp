@@ -233,8 +233,8 @@ void ChannelRow::ClearItems() {
   ZelGuiMenubar::ClearItems();
   // The tooltips point at the items: the bar must not touch them again.
   // They are freed with the row, which the section replaces on clearing.
-  tooltips.clear();
-  hoveredItem = nullptr;
+  ForgetTooltips();
+  SetHoveredItem(nullptr);
   retired_.insert(retired_.end(), std::make_move_iterator(owned_.begin()), std::make_move_iterator(owned_.end()));
   owned_.clear();
   shareDot = nullptr;
@@ -243,7 +243,7 @@ void ChannelRow::ClearItems() {
 
 std::vector<ChannelDot*> ChannelRow::Dots() const {
   std::vector<ChannelDot*> dots;
-  for (ZelGuiElement* item : items) {
+  for (ZelGuiElement* item : Items()) {
     auto* dot = dynamic_cast<ChannelDot*>(item);
     if (dot && !dot->channels.empty()) dots.push_back(dot);
   }
@@ -330,7 +330,7 @@ void ChannelRow::Build(Biobit& biobit, bool editAllowed) {
   }
   owned_.push_back(std::move(header));
 
-  const ZelGuiElement* last = items.empty() ? nullptr : items.back();
+  const ZelGuiElement* last = Items().empty() ? nullptr : Items().back();
   rowWidth = ToIntChecked((last ? last->position.x : 0) + static_cast<float>(spacing));
   size.x = static_cast<float>(rowWidth);
   bar->size.x = static_cast<float>(rowWidth - 25);
@@ -389,7 +389,7 @@ void ChannelRowSection::BuildRows(Biobit& biobit, bool editAllowed) {
 void ChannelRowSection::ClearRows() {
   // A fresh row in the old one's place frees the old items with their tooltips.
   for (int ion = 0; ion < 2; ++ion) {
-    if (!rows[ion] || (rows[ion]->items.empty() && !rows[ion]->HasRetired())) continue;
+    if (!rows[ion] || (rows[ion]->Items().empty() && !rows[ion]->HasRetired())) continue;
     std::unique_ptr<ChannelRow> fresh = MakeRow(ion, nullptr);
     fresh->position = rows[ion]->position;
     if (guiList_)
@@ -432,5 +432,5 @@ int ChannelRowSection::GetMaxRowWidth() const {
 }
 
 void ChannelRowSection::DrawTooltips(ZelCanvas& canvas) {
-  for (const auto& row : rows) DrawGuiList(row->layerName, canvas, row->tooltips);
+  for (const auto& row : rows) DrawGuiList(row->layerName, canvas, row->Tooltips());
 }

@@ -382,7 +382,7 @@ void MapEditWindow::UpdateFileMenu() {
     fileMenu_->SetAlpha(1.0f);
   } else if (fileMenu_->IsShown()) {
     fileMenu_->HideNow();
-    for (ZelGuiElement* item : fileMenu_->items) {
+    for (ZelGuiElement* item : fileMenu_->Items()) {
       if (item->Button()) item->Button()->ClearState();
     }
   }
@@ -433,7 +433,7 @@ void MapEditWindow::UpdateSizeSliders() {
     } else if (slider->IsShown()) {
       slider->HideNow();
     }
-    changed = changed || slider->selectionChanged;
+    changed = changed || slider->SelectionChanged();
   }
   if (changed) Regenerate(Vector2(sizeSliders_[0]->GetValue(), sizeSliders_[1]->GetValue()));
   sizeSliders_[0]->SetValue(room_->Bounds()->size.x);
@@ -489,13 +489,13 @@ void MapEditWindow::UpdateTools() {
       if (Key::Hit("", b.letter) > 0 && !Key::Down("", KeyCode::kCtrl)) toolbar_->Select(buttons_[b.key]);
     }
   }
-  if (toolbar_ && toolbar_->selected != nullptr) {
+  if (toolbar_ && toolbar_->GetSelected() != nullptr) {
     UpdateHoverCell();
-    auto it = toolOfButton_.find(toolbar_->selected);
+    auto it = toolOfButton_.find(toolbar_->GetSelected());
     MapTool* chosen = it != toolOfButton_.end() ? it->second : nullptr;
     if (chosen != currentTool_) {
       for (const auto& [key, button] : buttons_) {
-        if (button == toolbar_->selected) Log("map editor tool: " + key);
+        if (button == toolbar_->GetSelected()) Log("map editor tool: " + key);
       }
     }
     currentTool_ = chosen;

@@ -59,7 +59,7 @@ void MapToolTile::Update(bool active) {
   }
   menubar->ShowNow();
   menubar->SetAlpha(1);
-  const int count = static_cast<int>(menubar->items.size());
+  const int count = static_cast<int>(menubar->Items().size());
   if (Key::Hit("", KeyCode::kTab) > 0) menubar->SelectIndex((menubar->GetSelectedIndex() + 1) % count);
   for (int i = 0; i < count; ++i) {
     if (Key::Hit("", kKey1 + i) > 0) menubar->SelectIndex(i);

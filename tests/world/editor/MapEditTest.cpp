@@ -34,7 +34,7 @@ TEST_F(MapEditTest, LoadsInFortyStepsWithARandomRoomAndTheTilesButtonChosen) {
   EXPECT_EQ(editor->Description()->Bounds()->size.x, 24);
   EXPECT_EQ(editor->Description()->Bounds()->size.y, 24);
   ASSERT_NE(editor->GetDishRoom(), nullptr);
-  EXPECT_EQ(editor->Toolbar()->selected, static_cast<ZelGuiElement*>(editor->Button("tiles")));
+  EXPECT_EQ(editor->Toolbar()->GetSelected(), static_cast<ZelGuiElement*>(editor->Button("tiles")));
   EXPECT_NE(editor->TerrainTool(), nullptr);
   EXPECT_EQ(CurrentMapEditor(), editor.get());
   editor->End();

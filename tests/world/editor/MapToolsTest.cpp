@@ -42,7 +42,7 @@ class MapToolsTest : public MapEditTest {
   virtual void BeforeLoad() {}
   int UndoDepth() const { return editor->UndoSteps().Count(); }
   static ZelGuiElement* ItemTagged(const ZelGuiMenubar& bar, const std::string& tag) {
-    for (ZelGuiElement* item : bar.items) {
+    for (ZelGuiElement* item : bar.Items()) {
       if (item->tag == tag) return item;
     }
     return nullptr;
@@ -148,7 +148,7 @@ TEST_F(MapToolsTest, ObjectsArePlacedFromAChosenTileAndTheNearerOneRemoved) {
   Click(middle);
   EXPECT_TRUE(editor->Description()->tiles.empty());
   ZelGuiMenubar& tiles = *reef;
-  ASSERT_FALSE(tiles.items.empty());
+  ASSERT_FALSE(tiles.Items().empty());
   ZelGuiElement* rock = ItemTagged(tiles, "rock");
   ASSERT_NE(rock, nullptr);
   tiles.Select(rock);
@@ -188,12 +188,12 @@ TEST_F(MapObjectsBareSetTest, ATilesetWithoutTilesOffersOnlyTheNullItemWhichPlac
   ZelGuiMenubar* bare = ChooseTileset("bare");
   ASSERT_NE(bare, nullptr);
   ZelGuiMenubar& tiles = *bare;
-  ASSERT_EQ(tiles.items.size(), 1u);
-  ZelGuiTooltip* tooltip = tiles.FindTooltipFor(tiles.items[0]);
+  ASSERT_EQ(tiles.Items().size(), 1u);
+  ZelGuiTooltip* tooltip = tiles.FindTooltipFor(tiles.Items()[0]);
   ASSERT_NE(tooltip, nullptr);
   EXPECT_EQ(tooltip->GetTitleText(), "Null");
   EXPECT_EQ(Logged("Tileset bare has no valid tiles!"), 1);
-  tiles.Select(tiles.items[0]);
+  tiles.Select(tiles.Items()[0]);
   Click(InnerCells()[0]->site);
   EXPECT_TRUE(objects.tileName.empty());
   EXPECT_TRUE(editor->Description()->tiles.empty());
