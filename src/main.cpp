@@ -9,6 +9,7 @@
 #include "app/services/ScreenshotService.h"
 #include "app/services/ShellAdapters.h"
 #include "app/services/ShellServices.h"
+#include "app/SharedObjects.h"
 #include "gui/title/MainMenuMaker.h"
 #include "gui/ShellGuiServices.h"
 #include "gui/ShellVoiceLines.h"
@@ -48,7 +49,7 @@ struct GameServices {
   SceneAssetsServices assets;
   ScreenshotService screenshots;
   ShellVoiceLines lines;
-  ShellSharingServices sharing;
+  ShellSharingServices sharing{Shared()};
 };
 
 // The application over the game's own services and the OpenGL backend:

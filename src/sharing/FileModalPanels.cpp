@@ -30,8 +30,6 @@ void OnScreenCentre(ZelGuiElement* e) {
   e->centred = true;
 }
 
-std::string PoolSetting() { return Shared().options != nullptr ? Shared().options->GetString("pool") : ""; }
-
 bool FetchWaiting() { return TheCreatureEntryHelper() != nullptr && TheCreatureEntryHelper()->Waiting(); }
 bool FetchFailed() { return TheCreatureEntryHelper() != nullptr && TheCreatureEntryHelper()->Failed(); }
 
@@ -157,6 +155,10 @@ void FileModalSelector::EnableServer(bool on) {
   if (targetSwitch->button) targetSwitch->button->enabled = false;
   targetSwitch->activeHalf = 0;
   lastTarget_ = 0;
+}
+
+std::string FileModalSelector::PoolSetting() const {
+  return shared_.options != nullptr ? shared_.options->GetString("pool") : "";
 }
 
 void FileModalSelector::Update(int state, ZelCanvas& canvas) {

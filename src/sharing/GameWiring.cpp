@@ -81,8 +81,8 @@ void WireGame(ShellServices& services, SoundHooks& sound) {
   InstallWorldMap();
   InstallEggSpawner();
   InstallDishParticleEffects();
-  InstallPlayerSaveLoad();
-  InstallFileWindows();
+  InstallPlayerSaveLoad(Shared());
+  InstallFileWindows(Shared());
   SetMillisecondsFormatter(&FormatMilliseconds);
   Gfx::SetLogSink(&ToGamePrint);
   FolderPicker::SetLogSink(&ToGamePrint);
