@@ -28,7 +28,7 @@ void CreatureEntryHelper::Update() {
   if (state == kIdle) {
     Log("Attempting to send fetch request...");
     names.clear();
-    const std::string pool = shared_.options != nullptr ? shared_.options->GetString("pool") : "";
+    const std::string pool = objects_.options != nullptr ? objects_.options->GetString("pool") : "";
     request = TheCreatureServer() != nullptr ? TheCreatureServer()->ListCreatures(pool) : nullptr;
     timer = NewTimer(kTimeOutMs, false);
     state = kWaiting;
@@ -83,8 +83,8 @@ void CreatureEntryHelper::Reset() {
   state = kIdle;
 }
 
-void InitCreatureEntryHelper(const SharedObjects& shared) {
-  appState->Owned<OwnedCreatureEntryHelper>().Set(std::make_unique<CreatureEntryHelper>(shared));
+void InitCreatureEntryHelper(const SharedObjects& objects) {
+  appState->Owned<OwnedCreatureEntryHelper>().Set(std::make_unique<CreatureEntryHelper>(objects));
 }
 
 void ShutdownCreatureEntryHelper() { appState->Owned<OwnedCreatureEntryHelper>().Clear(); }

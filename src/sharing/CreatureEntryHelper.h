@@ -20,8 +20,8 @@ class CreatureEntryHelper {
   static constexpr int32_t kTimeOutMs = 10000;
   static constexpr size_t kMaxNames = 5000;
 
-  // Fetches the pool `shared`'s settings name when a fetch starts.
-  explicit CreatureEntryHelper(const SharedObjects& shared) : shared_(shared) {}
+  // Fetches the pool the settings in `objects` name when a fetch starts.
+  explicit CreatureEntryHelper(const SharedObjects& objects) : objects_(objects) {}
 
   // One step; after the update has dispatched finished transfers.
   void Update();
@@ -42,13 +42,13 @@ class CreatureEntryHelper {
   std::optional<Timer> timer;      // its time-out
 
  private:
-  const SharedObjects& shared_;
+  const SharedObjects& objects_;
 };
 
 // The one fetcher, made by InitCreatureEntryHelper and owned by the AppState
 // current then; none before and after it goes.
 CreatureEntryHelper* TheCreatureEntryHelper();
 // Makes the fetcher (idle, no names): TheCreatureEntryHelper() from now on.
-void InitCreatureEntryHelper(const SharedObjects& shared);
+void InitCreatureEntryHelper(const SharedObjects& objects);
 // Drops it.
 void ShutdownCreatureEntryHelper();

@@ -83,14 +83,14 @@ std::string PrintableText(const std::string& text, size_t limit) {
   return shown;
 }
 
-CreatureServer::CreatureServer(const SharedObjects& shared, double transferTimeoutSeconds)
-    : shared_(shared), timeoutSeconds_(transferTimeoutSeconds) {
+CreatureServer::CreatureServer(const SharedObjects& objects, double transferTimeoutSeconds)
+    : objects_(objects), timeoutSeconds_(transferTimeoutSeconds) {
   NewCacheToken();
 }
 
 CreatureServer::~CreatureServer() = default;
 
-CreatureServerSettings CreatureServer::Settings() const { return CreatureServerSettings::Read(shared_.options); }
+CreatureServerSettings CreatureServer::Settings() const { return CreatureServerSettings::Read(objects_.options); }
 
 std::string CreatureServer::ShownPool(const std::string& pool) {
   return pool.empty() || pool == kPublicPool ? pool : "(private pool)";
@@ -268,8 +268,8 @@ void CreatureServer::DispatchRefused() {
   for (const HttpRequestRef& request : finished) OnRequestComplete(request);
 }
 
-void InitCreatureServer(const SharedObjects& shared, double transferTimeoutSeconds) {
-  appState->Owned<OwnedCreatureServer>().Set(std::make_unique<CreatureServer>(shared, transferTimeoutSeconds));
+void InitCreatureServer(const SharedObjects& objects, double transferTimeoutSeconds) {
+  appState->Owned<OwnedCreatureServer>().Set(std::make_unique<CreatureServer>(objects, transferTimeoutSeconds));
 }
 
 void ShutdownCreatureServer() { appState->Owned<OwnedCreatureServer>().Clear(); }

@@ -45,8 +45,8 @@ class CreatureServer final : public IHttpRequestListener {
   static constexpr double kTransferTimeoutSeconds = 1000.0;
   static constexpr size_t kMaxReplyBytes = 4u << 20;
 
-  // Reads the settings of `shared` at each request.
-  explicit CreatureServer(const SharedObjects& shared, double transferTimeoutSeconds = kTransferTimeoutSeconds);
+  // Reads the settings of `objects` at each request.
+  explicit CreatureServer(const SharedObjects& objects, double transferTimeoutSeconds = kTransferTimeoutSeconds);
   ~CreatureServer() override;
 
   // The bucket of a pool: the pool (the public one for "") + "." + suffix.
@@ -102,7 +102,7 @@ class CreatureServer final : public IHttpRequestListener {
   // The settings of the moment.
   CreatureServerSettings Settings() const;
 
-  const SharedObjects& shared_;
+  const SharedObjects& objects_;
   double timeoutSeconds_;
   std::optional<std::string> appliedCaFile_;
   bool toldNotSetUp_ = false;
@@ -121,7 +121,7 @@ CreatureServer* TheCreatureServer();
 
 // Makes the client (empty lists, a fresh cache token), TheCreatureServer()
 // from now on; the one before is dropped.
-void InitCreatureServer(const SharedObjects& shared,
+void InitCreatureServer(const SharedObjects& objects,
                         double transferTimeoutSeconds = CreatureServer::kTransferTimeoutSeconds);
 // Drops the client.
 void ShutdownCreatureServer();

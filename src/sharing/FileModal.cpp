@@ -48,7 +48,7 @@ void DrawElements(ZelCanvas& canvas, const GuiList& elements) {
 
 }  // namespace
 
-FileModal::FileModal(const SharedObjects& shared) : selector(shared), shared_(shared) {}
+FileModal::FileModal(const SharedObjects& objects) : selector(objects), objects_(objects) {}
 FileModal::~FileModal() = default;
 
 void FileModal::Build() {
@@ -148,7 +148,7 @@ void FileModal::HandleInput(ZelCanvas& canvas) {
     const ModalResult chosen = *poolChooser.TakeResult();
     auto bucket = chosen.find("bucket");
     if (bucket != chosen.end()) {
-      if (shared_.options != nullptr) shared_.options->SetString("pool", bucket->second, true);
+      if (objects_.options != nullptr) objects_.options->SetString("pool", bucket->second, true);
       ResetFetch();
       selector.targetSwitch->activeHalf = 1;
     }
@@ -230,8 +230,8 @@ bool FileModal::CheckName(const std::string& name) {
   if (refusals > 5) {
     if (endProgram) {
       endProgram();
-    } else if (shared_.app != nullptr) {
-      shared_.app->EndGracefully();
+    } else if (objects_.app != nullptr) {
+      objects_.app->EndGracefully();
     }
   }
   return false;
@@ -368,7 +368,7 @@ IPlayerSaveLoad* FileModal::SaveLoad() const {
 }
 
 std::string FileModal::PoolSetting() const {
-  return shared_.options != nullptr ? shared_.options->GetString("pool") : "";
+  return objects_.options != nullptr ? objects_.options->GetString("pool") : "";
 }
 
 void FileModal::SetNameRules(const std::string& punctuation, int maxLength) {
@@ -378,7 +378,7 @@ void FileModal::SetNameRules(const std::string& punctuation, int maxLength) {
 
 // --- FileWindowOnMode ---
 
-FileWindowOnMode::FileWindowOnMode(const SharedObjects& shared) : window(shared) { window.Build(); }
+FileWindowOnMode::FileWindowOnMode(const SharedObjects& objects) : window(objects) { window.Build(); }
 
 void FileWindowOnMode::Open(const std::string& folder, const std::string& initialName, bool loadOnly,
                             const std::string& extension, FileListSource source) {

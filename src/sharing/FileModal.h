@@ -27,8 +27,8 @@ class FileModal : public Modal {
   enum State { kSave = 0, kLoad = 1, kSaved = 2, kFailed = 3, kWaiting = 4 };
   static constexpr int32_t kDeletePauseMs = 1500;
 
-  // Reads the pool from `shared`'s settings and ends through its application.
-  explicit FileModal(const SharedObjects& shared);
+  // Reads the pool from the settings in `objects` and ends through its application.
+  explicit FileModal(const SharedObjects& objects);
   ~FileModal() override;
 
   void Build();
@@ -83,7 +83,7 @@ class FileModal : public Modal {
   // The "pool" setting; "" while there are no settings.
   std::string PoolSetting() const;
 
-  const SharedObjects& shared_;
+  const SharedObjects& objects_;
   // Set by Open.
   std::string folder_;
   std::string extension_;
@@ -109,7 +109,7 @@ class FileModal : public Modal {
 // The file window as a game mode's modal, or inside another dialog.
 class FileWindowOnMode final : public IFileWindow {
  public:
-  explicit FileWindowOnMode(const SharedObjects& shared);
+  explicit FileWindowOnMode(const SharedObjects& objects);
   void Open(const std::string& folder, const std::string& initialName, bool loadOnly, const std::string& extension,
             FileListSource source) override;
   void SetNameRules(const std::string& punctuation, int maxLength) override;

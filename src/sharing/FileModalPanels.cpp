@@ -158,7 +158,7 @@ void FileModalSelector::EnableServer(bool on) {
 }
 
 std::string FileModalSelector::PoolSetting() const {
-  return shared_.options != nullptr ? shared_.options->GetString("pool") : "";
+  return objects_.options != nullptr ? objects_.options->GetString("pool") : "";
 }
 
 void FileModalSelector::Update(int state, ZelCanvas& canvas) {

@@ -31,8 +31,8 @@ class FileModalSelector : public EggModal {
   // What the list shows: nothing yet, the server's names or the folder's.
   enum class Shows { kNothing, kServer, kDisc };
 
-  // Shows the pool `shared`'s settings name at each update.
-  explicit FileModalSelector(const SharedObjects& shared) : shared_(shared) {}
+  // Shows the pool the settings in `objects` name, read at each update.
+  explicit FileModalSelector(const SharedObjects& objects) : objects_(objects) {}
 
   void Build();
   // Empties the name entry.
@@ -75,7 +75,7 @@ class FileModalSelector : public EggModal {
   // The "pool" setting; "" while there are no settings.
   std::string PoolSetting() const;
 
-  const SharedObjects& shared_;
+  const SharedObjects& objects_;
   // Where the switches, the pool button and the list stand, for drivers of
   // real input.
   LayoutPrint layout_{"file window"};

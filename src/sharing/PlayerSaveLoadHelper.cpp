@@ -20,7 +20,7 @@ const std::string kFolder = "creatures/";
 }  // namespace
 
 std::string PlayerSaveLoadHelper::Pool() const {
-  return shared_.options != nullptr ? shared_.options->GetString("pool") : "";
+  return objects_.options != nullptr ? objects_.options->GetString("pool") : "";
 }
 
 std::optional<std::string> OwnCreatureFilePath(const std::string& name) {

@@ -17,8 +17,8 @@ struct SharedObjects;
 // creature's place only when it makes a creature.
 class PlayerSaveLoadHelper final : public IPlayerSaveLoad {
  public:
-  // Server requests go to the pool `shared`'s settings name at the time.
-  PlayerSaveLoadHelper(GameWindow& window, const SharedObjects& shared) : window_(window), shared_(shared) {}
+  // Server requests go to the pool the settings in `objects` name at the time.
+  PlayerSaveLoadHelper(GameWindow& window, const SharedObjects& objects) : window_(window), objects_(objects) {}
 
   std::shared_ptr<HttpRequest> Save(const std::string& name, bool remote) override;
   void Load(const std::string& name, bool remote) override;
@@ -49,7 +49,7 @@ class PlayerSaveLoadHelper final : public IPlayerSaveLoad {
   std::string Pool() const;
 
   GameWindow& window_;
-  const SharedObjects& shared_;
+  const SharedObjects& objects_;
 };
 
 // The player's own file of a creature: user data "creatures/" + name +

@@ -16,9 +16,9 @@ ShellSharingServices::~ShellSharingServices() {
   ShutdownCreatureServer();
 }
 
-void ShellSharingServices::Init() { InitCreatureServer(shared_); }
+void ShellSharingServices::Init() { InitCreatureServer(objects_); }
 
-void ShellSharingServices::CreateEntryHelper() { InitCreatureEntryHelper(shared_); }
+void ShellSharingServices::CreateEntryHelper() { InitCreatureEntryHelper(objects_); }
 
 void ShellSharingServices::UpdateEntryHelper() {
   if (TheCreatureServer() != nullptr) TheCreatureServer()->DispatchRefused();
@@ -32,13 +32,13 @@ void ShellSharingServices::ClearRequestTable() {
   if (TheCreatureServer() != nullptr) TheCreatureServer()->ClearRequestMap();
 }
 
-void InstallPlayerSaveLoad(const SharedObjects& shared) {
+void InstallPlayerSaveLoad(const SharedObjects& objects) {
   SetPlayerSaveLoadMaker(
-      [&shared](GameWindow& window) { return std::make_unique<PlayerSaveLoadHelper>(window, shared); });
+      [&objects](GameWindow& window) { return std::make_unique<PlayerSaveLoadHelper>(window, objects); });
 }
 
-void InstallFileWindows(const SharedObjects& shared) {
-  SetFileWindowMaker([&shared] { return std::make_unique<FileWindowOnMode>(shared); });
+void InstallFileWindows(const SharedObjects& objects) {
+  SetFileWindowMaker([&objects] { return std::make_unique<FileWindowOnMode>(objects); });
   CreatureDownloads downloads;
   downloads.fetch = [](const std::string& name, const std::string& pool) -> HttpRequestRef {
     return TheCreatureServer() != nullptr ? TheCreatureServer()->FetchCreature(false, name, pool) : nullptr;

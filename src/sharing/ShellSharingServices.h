@@ -7,8 +7,8 @@ struct SharedObjects;
 // fetcher as module globals, advanced once per update.
 class ShellSharingServices final : public ICreatureServer {
  public:
-  // The client and the fetcher read the settings of `shared`.
-  explicit ShellSharingServices(const SharedObjects& shared) : shared_(shared) {}
+  // The client and the fetcher read the settings of `objects`.
+  explicit ShellSharingServices(const SharedObjects& objects) : objects_(objects) {}
   // Ends every transfer, then drops the fetcher and the client.
   ~ShellSharingServices() override;
 
@@ -21,14 +21,14 @@ class ShellSharingServices final : public ICreatureServer {
   void ClearRequestTable() override;
 
  private:
-  const SharedObjects& shared_;
+  const SharedObjects& objects_;
 };
 
 // The game window keeps the player creature through the sharing layer's
-// save and load helper from now on, over the settings of `shared`.
-void InstallPlayerSaveLoad(const SharedObjects& shared);
+// save and load helper from now on, over the settings of `objects`.
+void InstallPlayerSaveLoad(const SharedObjects& objects);
 
 // The game's file windows are the creature file window from now on, and
 // select buttons download through the creature server; the windows read
-// the settings and the application of `shared`.
-void InstallFileWindows(const SharedObjects& shared);
+// the settings and the application of `objects`.
+void InstallFileWindows(const SharedObjects& objects);

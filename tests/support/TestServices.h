@@ -26,13 +26,6 @@ class TestServices {
     return *Shared().cursor;
   }
 
-  // The game's timekeeper over `clock` (which must outlive this), made and
-  // ticked once as the start-up does.
-  TimeKeeper& MakeTimeKeeper(const MilliClock& clock) {
-    keeper_ = CreateTimeKeeper(clock, shared_.framerate);
-    return *keeper_;
-  }
-
   // The game's settings (Shared().options) until this goes: an empty store,
   // made as the start-up makes it.
   Options& MakeOptions() {
@@ -40,8 +33,16 @@ class TestServices {
     return *options_;
   }
 
-  // The shared objects as the start-up hands them to what it makes.
-  const SharedObjects& Objects() const { return Shared(); }
+  // The game's timekeeper over `clock` (which must outlive this), made and
+  // ticked once as the start-up does.
+  TimeKeeper& MakeTimeKeeper(const MilliClock& clock) {
+    keeper_ = CreateTimeKeeper(clock, shared_.framerate);
+    return *keeper_;
+  }
+
+  // The game's shared objects, to hand to what a test makes as the game's
+  // start-up hands them (also for fixtures that set up nothing shared).
+  static const SharedObjects& Objects() { return Shared(); }
 
   PlatformState& Platform() { return platform_; }
   AppState& State() { return shared_; }
