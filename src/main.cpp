@@ -44,7 +44,7 @@ void SyncDeviceSize() { Gfx::SetDeviceSize(Device::Width(), Device::Height()); }
 struct GameServices {
   ShellGuiServices gui;
   SoundGroupServices sound;
-  KeyCursorInput input;
+  KeyCursorInput input{Shared()};
   HttpAsyncEvents async;
   SceneAssetsServices assets;
   ScreenshotService screenshots;
@@ -58,7 +58,7 @@ struct GameServices {
 // window without a resize event).
 class Game : private GameServices, public Dendrell {
  public:
-  Game() : world_(services.modes), menus_(&world_) {
+  Game() : world_(services.modes), menus_(&world_, Shared()) {
     services.gui = &gui;
     services.sound = &sound;
     services.input = &input;
