@@ -107,7 +107,7 @@ void GameWindow::Build() {
   saveLoad = MakePlayerSaveLoad(*this);
   status = MakeGameStatus(*this);
   particles = std::make_unique<ZelParticleManager>();
-  shaders = std::make_unique<ModeShaderManager>();
+  shaders = std::make_unique<ModeShaderManager>(::Shared());
   shaders->Init(Zel());
   World().levelHost = this;
   // A hatching player egg gives the player creature.
