@@ -80,7 +80,7 @@ void WireGame(ShellServices& services, SoundHooks& sound) {
   InstallWorkshop();
   InstallWorldMap();
   InstallEggSpawner();
-  InstallDishParticleEffects();
+  InstallDishParticleEffects(Shared());
   InstallPlayerSaveLoad(Shared());
   InstallFileWindows(Shared());
   SetMillisecondsFormatter(&FormatMilliseconds);
