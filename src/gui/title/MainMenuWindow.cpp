@@ -280,7 +280,7 @@ void MainMenuWindow::Update() {
       break;
     case kMenuPressAnyKey:
       prompt->alpha = 0.2f + 0.8f * reads_.pulses.Pulses().pulseMediumUnit;
-      if (AnyKeyOrClick()) {
+      if (AnyKeyOrClick(reads_.objects.cursor)) {
         ShowPrompt(kMenuButtons);
         prompt->SetFont(FontName::kRegular);
         prompt->alpha = 1;
