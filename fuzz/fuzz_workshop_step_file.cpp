@@ -67,7 +67,7 @@ struct Start {
 };
 
 Start PlayLevelStart(const std::string& bytes) {
-  static NullServices nulls;
+  static NullServices nulls{Shared()};
   if (!Files::SaveAtomic(CreatureAutosavePath(), bytes)) std::abort();
   UncacheAsset(CreatureAutosavePath());
   GameRandom::SetSeed(1);

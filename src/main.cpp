@@ -48,7 +48,7 @@ struct GameServices {
   HttpAsyncEvents async;
   SceneAssetsServices assets;
   ScreenshotService screenshots;
-  ShellVoiceLines lines;
+  ShellVoiceLines lines{Shared()};
   ShellSharingServices sharing{Shared()};
 };
 

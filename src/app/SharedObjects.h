@@ -23,8 +23,8 @@ struct SharedObjects {
 
 // The game's shared objects. Read here by the composition root (main, the
 // application, the wiring), by the objects that name and unname themselves,
-// and by the per-frame doors every widget, sprite or sound reads through (the
-// GUI's input and frame, the sprite clock, the sound frame, the clock and log
-// functions); everything else is handed them by whoever makes it and keeps a
+// and by the per-frame doors every widget or sprite reads through (the GUI's
+// input and frame, the sprite clock, the clock and log functions);
+// everything else is handed them by whoever makes it and keeps a
 // `const SharedObjects&`, so that each read sees the object of the moment.
 SharedObjects& Shared();
