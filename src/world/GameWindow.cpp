@@ -59,7 +59,8 @@ DishEngine* CurrentDish() {
   return window != nullptr ? window->dish.get() : nullptr;
 }
 
-GameWindow::GameWindow(GameWindowReads reads) : sounds(std::make_unique<EnviroSoundController>()), reads_(reads) {}
+GameWindow::GameWindow(GameWindowReads reads)
+    : sounds(std::make_unique<EnviroSoundController>(::Shared())), reads_(reads) {}
 
 GameWindow::~GameWindow() {
   if (World().levelHost == this) World().levelHost = nullptr;
