@@ -49,7 +49,7 @@ struct Harness {
     Http::Install(std::move(client));
     InitCreatureServer();
     InitCreatureEntryHelper();
-    window.dish = std::make_unique<DishEngine>();
+    window.dish = std::make_unique<DishEngine>(Shared());
     window.dish->Init();
     window.SpawnPlayerCreature();
     helper = std::make_unique<PlayerSaveLoadHelper>(window);

@@ -99,7 +99,7 @@ class BodyBrainTest : public BindingsTest {
   HandClock clock;
   TimeKeeper* keeper = nullptr;    // made by shared, gone with it
   std::vector<std::string> order;  // what the probes saw, in order
-  DishEngine dish;
+  DishEngine dish{Shared()};
   Creature* creature = nullptr;
 };
 

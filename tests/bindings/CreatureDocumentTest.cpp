@@ -31,7 +31,7 @@ class CreatureDocumentTest : public BindingsTest {
     return nullptr;
   }
 
-  DishEngine dish;
+  DishEngine dish{Shared()};
 };
 
 TEST_F(CreatureDocumentTest, ACoreOnlyCreatureWritesItsSections) {

@@ -46,7 +46,7 @@ class LimbScripts : public BindingsTest {
     return nullptr;
   }
 
-  DishEngine dish;
+  DishEngine dish{Shared()};
   FakeLimb limb;
 };
 

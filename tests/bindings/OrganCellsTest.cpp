@@ -17,7 +17,7 @@ class OrganCells : public BindingsTest {
   }
   int Logged(const std::string& line) const { return static_cast<int>(std::count(logs.begin(), logs.end(), line)); }
 
-  DishEngine dish;
+  DishEngine dish{Shared()};
   std::vector<std::unique_ptr<Organ>> organs;
 };
 

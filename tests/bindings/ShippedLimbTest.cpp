@@ -50,7 +50,7 @@ class ShippedLimbs : public BindingsTest {
     return c;
   }
 
-  DishEngine dish;
+  DishEngine dish{Shared()};
   GeneratorManager registry;
 };
 

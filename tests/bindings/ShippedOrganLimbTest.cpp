@@ -135,7 +135,7 @@ class ShippedOrganLimbs : public BindingsTest {
   };
   HandClock clock;
   TimeKeeper* keeper = nullptr;  // made by shared, gone with it
-  DishEngine dish;
+  DishEngine dish{Shared()};
   GeneratorManager registry;
   RunningGame game;
   BoxEggs eggs;

@@ -102,7 +102,7 @@ class ShippedSenseLimbs : public BindingsTest {
 
   FakeMilliClock clock;
   TimeKeeper* keeper = nullptr;  // made by shared, gone with it
-  DishEngine dish;
+  DishEngine dish{Shared()};
   GeneratorManager registry;
   Creature* creature = nullptr;
   Limb* limb = nullptr;

@@ -83,7 +83,7 @@ class BranchRecordTest : public ::testing::Test {
             {"body", body}};
   }
 
-  DishEngine dish;
+  DishEngine dish{Shared()};
   FakeParts parts;
   std::vector<std::unique_ptr<Branch>> owned;
   std::vector<std::string> logLines;

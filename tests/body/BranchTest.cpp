@@ -29,7 +29,7 @@ class BranchTest : public ::testing::Test {
     return n;
   }
 
-  DishEngine dish;
+  DishEngine dish{Shared()};
   std::vector<std::string> logLines;
 };
 
@@ -266,7 +266,7 @@ TEST_F(BranchTest, GibsGoToTheBranchesOwnDish) {
     std::vector<std::string> names;
     void Emit(const std::string& name, const Vector2&, b2Body*, float) override { names.push_back(name); }
   };
-  DishEngine other;
+  DishEngine other{Shared()};
   auto effects = std::make_unique<Recorder>();
   Recorder* recorder = effects.get();
   other.Init(std::move(effects));

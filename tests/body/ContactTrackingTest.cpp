@@ -26,7 +26,7 @@ class ContactTrackingTest : public ::testing::Test {
     engine->Step(kStep);
   }
 
-  DishEngine dish;
+  DishEngine dish{Shared()};
   PhysicsEngine* engine = nullptr;
   b2Body* a = nullptr;
   b2Body* b = nullptr;

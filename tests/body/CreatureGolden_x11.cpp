@@ -65,7 +65,7 @@ TEST_F(CreatureGoldenTest, TheDefaultCreatureAndAWhiteBranchWithALight) {
   canvas.FindLayer("main")->scale = 4;  // 2 pixels a unit at the canvas zoom
   canvas.UpdateProjection();
   ZelParticleManager particles;
-  DishEngine dish;
+  DishEngine dish{Shared()};
   dish.Init(canvas, particles);
 
   Creature* plain = static_cast<Creature*>(dish.AddCreature(Creature::CreateDefault(&dish)));

@@ -87,7 +87,7 @@ class InnervationLineTest : public RelayTest {
   Cursor* cursor = nullptr;  // made by shared, gone with it
   RecordingScope rec;
   ZelCanvas canvas;
-  DishEngine dish;
+  DishEngine dish{Shared()};
   Creature* creature = nullptr;
   std::unique_ptr<InnervationLine> line;
 };

@@ -61,7 +61,7 @@ class LimbTest : public RelayTest {
     return *creature;
   }
 
-  DishEngine dish;
+  DishEngine dish{Shared()};
   std::unique_ptr<Creature> creature;
   std::vector<std::string> knownIcons;
 };
@@ -225,7 +225,7 @@ TEST_F(LimbTest, ALimbThatOutlivesItsDishLetsGoOfItWhenTheDishGoes) {
   // A limb made in the dish, and one cut off a creature that lives there.
   for (bool cut : {false, true}) {
     SCOPED_TRACE(cut);
-    auto own = std::make_unique<DishEngine>();
+    auto own = std::make_unique<DishEngine>(Shared());
     own->Init();
     b2World* world = own->physics->world.get();
     auto box = [&](Vector2 at) {

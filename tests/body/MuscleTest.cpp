@@ -159,7 +159,7 @@ TEST_F(MuscleTest, UnitsAreRefusedBetweenMissingOrSharedBodiesOrBadAnchors) {
 TEST_F(MuscleTest, AContractingMusclePullsTwoBranchesTogetherInALiveDish) {
   shared.MakeTimeKeeper(clock);
   auto run = [&](float voltage) {
-    DishEngine dish;
+    DishEngine dish{Shared()};
     dish.Init();
     dish.live = true;
     auto owned = std::make_unique<FakeCreature>(101, "puller");
@@ -312,7 +312,7 @@ TEST_F(MuscleRecordTest, ASavedMuscleLoadsAndSavesToTheSameRecord) {
 
 TEST_F(MuscleTest, TheCreatureMakesTheGamesMusclesAndNoneThatCannotPull) {
   Files::SetDataRoot(SourceDir() + "/data/");
-  DishEngine dish;
+  DishEngine dish{Shared()};
   dish.Init();
   std::unique_ptr<Creature> creature = Creature::CreateDefault(&dish);
   ASSERT_TRUE(creature->IsAlive());

@@ -263,7 +263,7 @@ TEST_F(PhysicsEngineTest, SpringRecordsCountEveryJointButListOnlySprings) {
 }
 
 TEST_F(PhysicsEngineTest, StepClearsForcesAndTheBranchesQueuedForcesAndFlow) {
-  DishEngine dish;
+  DishEngine dish{Shared()};
   dish.Init();
   auto creature = std::make_unique<FakeCreature>(5, "f");
   b2Body* body = MakeBox(*dish.physics->world, 0, 0, 0.5f, 0.5f);

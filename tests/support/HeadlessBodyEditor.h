@@ -160,7 +160,7 @@ class HeadlessBodyEditor {
   std::unique_ptr<DishEngine> dish_;
 
   void NewDish() {
-    dish_ = std::make_unique<DishEngine>();
+    dish_ = std::make_unique<DishEngine>(Shared());
     dish_->Init();
     dish_->live = false;
   }

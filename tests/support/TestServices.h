@@ -32,6 +32,10 @@ class TestServices {
     return *keeper_;
   }
 
+  // The game's shared objects, to hand to what a test makes as the game's
+  // start-up hands them (also for fixtures that set up nothing shared).
+  static const SharedObjects& Objects() { return Shared(); }
+
   PlatformState& Platform() { return platform_; }
   AppState& State() { return shared_; }
 

@@ -55,7 +55,7 @@ TEST_F(RoomGoldenTest, ASeededRoomWithARockAndKelp) {
   WorldCanvas layers;
   RoomServices services;
   services.canvas = &layers;
-  DishEngine dish;
+  DishEngine dish{Shared()};
   dish.Init();
   auto room = BuildRoom(*description, dish, true, services);
   ASSERT_NE(description->tiles[0]->builtId, 0);
