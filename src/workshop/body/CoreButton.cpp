@@ -55,11 +55,12 @@ void CoreButton::Update(WorkshopWindow& workshop, ZelCanvas& canvas) {
   core->size = size;
   PlaceItem(core, 0);
   // A menu or panel that took the mouse first keeps it.
-  const bool free = Shared().cursor == nullptr || !Shared().cursor->IsUsed();
+  Cursor* cursor = workshop.Objects().cursor;
+  const bool free = cursor == nullptr || !cursor->IsUsed();
   if (core->button) core->button->enabled = free;
   ZelGuiMenubar::Update(canvas);
   if (core->button == nullptr || !free) return;
-  if (core->button->pointer.hover && Shared().cursor != nullptr) Shared().cursor->MarkUsed();
+  if (core->button->pointer.hover && cursor != nullptr) cursor->MarkUsed();
   if (core->button->pointer.clicked) workshop.ToggleMode();
 }
 

@@ -295,7 +295,8 @@ Ref<VMValue> LevelSetTutorialPointer(LevelScriptInterface& script, const VMArgs&
       return kNone;
     }
     if (const Biobit* neuron = CircuitTarget(*player->brain, target)) {
-      if (std::optional<Vector2> at = workshop->BiobitScreenCentre(*neuron)) pointer.PointAt(ScreenToTooltips(script.Reads().objects, *at));
+      if (std::optional<Vector2> at = workshop->BiobitScreenCentre(*neuron))
+        pointer.PointAt(ScreenToTooltips(script.Reads().objects, *at));
     }
     return kNone;
   } else if (area == "hud") {

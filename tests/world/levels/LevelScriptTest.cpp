@@ -218,7 +218,8 @@ TEST_F(LevelScriptTest, ALevelReachesTheGameItIsHanded) {
   roots.WriteData("levels/t/level.mc",
                   LevelText("level.live = 1; level.toggle_live(); level.hide_pattern_window(); level.a = level.live;"));
   EmptyAssetCaches();
-  Level mine(LevelReads{.objects = TestServices::Objects(), .host = ownHost, .worldMap = World().worldMap, .pulses = {}});
+  Level mine(
+      LevelReads{.objects = TestServices::Objects(), .host = ownHost, .worldMap = World().worldMap, .pulses = {}});
   mine.InitFromScript("t/level.mc");
   EXPECT_EQ(own.liveCalls, (std::vector<bool>{true, false}));
   EXPECT_EQ(own.patternWindowHidden, 1);
