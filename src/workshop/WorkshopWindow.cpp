@@ -110,7 +110,7 @@ void WorkshopWindow::Load() {
       bottomBar_->colour = kHudBarColour;
       core_ = std::make_unique<::CoreButton>();
       core_->Build(&guiList_);
-      highlight_ = InnervationLine::Create(reads_.pulses);
+      highlight_ = InnervationLine::Create(reads_.objects, reads_.pulses);
       break;
     }
     case 1:

@@ -286,8 +286,8 @@ void GameWindow::End() {
   UncacheAsset("levels/");
 }
 
-void GameWindow::ToggleLive() {
-  if (GameWindow* window = CurrentGameWindow()) window->SetLive(!window->live);
+void GameWindow::ToggleLive(const SharedObjects& objects) {
+  if (GameWindow* window = CurrentGameWindow(objects)) window->SetLive(!window->live);
 }
 
 void GameWindow::SetLive(bool newLive) {

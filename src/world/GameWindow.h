@@ -48,8 +48,8 @@ class GameWindow final : public PlayMode, public LevelHost {
 
   // Goes live or back to editing (only where the level allows toggling).
   void SetLive(bool newLive) override;
-  // SetLive(!live) on the current game window.
-  static void ToggleLive();
+  // SetLive(!live) on the current game window of `objects`.
+  static void ToggleLive(const SharedObjects& objects);
   // A new creature with only its core becomes the player creature.
   void SpawnPlayerCreature();
   // A creature built from its document takes the place of the player

@@ -43,7 +43,8 @@ Room* PlayedRoom(const SharedObjects& objects) {
 }  // namespace
 
 Level::Level(LevelReads reads)
-    : tutorialPointer(reads.pulses), showTextTimer_(NewTimer(kShowTextMs, false)), reads_(reads) {}
+    : raceEnd(reads.objects),
+      tutorialPointer(reads.pulses), showTextTimer_(NewTimer(kShowTextMs, false)), reads_(reads) {}
 
 Level::~Level() {
   if (script) {
@@ -316,7 +317,7 @@ void Level::ApplyUnlocks() {
 void Level::AddBeacon(const std::string& beaconName, const Vector2& position) {
   Log("Making beacon at " + position.ToString(true));
   DishEngine* dish = CurrentDish(reads_.objects);
-  auto beacon = std::make_unique<LevelBeacon>();
+  auto beacon = std::make_unique<LevelBeacon>(reads_.objects);
   beacon->Setup(beaconName, position, dish);
   ZelCanvas* zel = dish != nullptr ? dish->canvas : nullptr;
   for (auto& sprite : beacon->sprites) sprite->layer = zel != nullptr ? zel->FindLayer(sprite->layerName) : nullptr;
