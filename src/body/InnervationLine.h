@@ -20,8 +20,7 @@ class InnervationLine : public LineSprite {
  public:
   // It shows only while the cursor of `objects` is free; lit organs breathe
   // with the fast pulse of `pulses`.
-  explicit InnervationLine(const SharedObjects& objects, PulseReads pulses = {})
-      : objects_(objects), pulses_(pulses) {}
+  explicit InnervationLine(const SharedObjects& objects, PulseReads pulses = {}) : objects_(objects), pulses_(pulses) {}
   // Both ends at (0, 0), thickness 0.35, hidden (alpha 0).
   static std::unique_ptr<InnervationLine> Create(const SharedObjects& objects, PulseReads pulses = {});
   // Nothing while hidden; else black at thickness 6, then the highlight

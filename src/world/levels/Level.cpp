@@ -44,7 +44,9 @@ Room* PlayedRoom(const SharedObjects& objects) {
 
 Level::Level(LevelReads reads)
     : raceEnd(reads.objects),
-      tutorialPointer(reads.pulses), showTextTimer_(NewTimer(kShowTextMs, false)), reads_(reads) {}
+      tutorialPointer(reads.pulses),
+      showTextTimer_(NewTimer(kShowTextMs, false)),
+      reads_(reads) {}
 
 Level::~Level() {
   if (script) {
