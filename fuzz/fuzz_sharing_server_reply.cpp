@@ -66,7 +66,7 @@ struct Harness {
   FakeHttpClient* fake = nullptr;
   FakeHttpClient::Response reply;
   HeadlessDish clock;  // its timekeeper serves the dish's updates
-  GameWindow window;
+  GameWindow window{Shared()};
   std::unique_ptr<PlayerSaveLoadHelper> helper;
 };
 

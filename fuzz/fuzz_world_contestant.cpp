@@ -50,7 +50,7 @@ class RaceGame final : public LevelHost {
   }
 
   HeadlessDish headless;
-  ContestantModal chooser;
+  ContestantModal chooser{Shared()};
 };
 
 // A server download that ended with the bytes as its body.
