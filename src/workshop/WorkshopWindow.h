@@ -37,8 +37,8 @@ struct WorkshopMakers {
   std::function<std::unique_ptr<IObjectiveBox>(GuiList* list)> objective;
   std::function<std::unique_ptr<IFileModal>()> fileModal;
 };
-// The parts the game installs (stand-ins where the real one is missing),
-// handed the game's shared objects given.
+// The parts the game installs (stand-ins where the real one is missing);
+// those that read the game's shared objects are handed `objects`.
 WorkshopMakers DefaultWorkshopMakers(const SharedObjects& objects);
 
 // What the workshop reads, each read when used: the game's shared objects
