@@ -19,7 +19,7 @@ namespace {
 // A button that reports hovering but makes no hover sound.
 void AddQuietButton(ZelGuiElement& element) {
   element.AddButton(false);
-  element.button->sounds.hover = {};
+  element.Button()->sounds.hover = {};
 }
 
 Vector3* SampleAt(GraphDataSweep& series, int index) {
@@ -177,7 +177,7 @@ void BiobitMvGraph::Refresh(const Biobit& biobit) {
   voltageGraph->markLatest = true;
   int hovered = -1;
   const Cursor* cursor = CursorOf(window_);
-  if (voltageGraph->button && voltageGraph->button->pointer.hover && cursor) {
+  if (voltageGraph->Button() && voltageGraph->Button()->pointer.hover && cursor) {
     voltageGraph->markLatest = false;
     hovered = HoveredIndex(cursor->position.x);
   }
@@ -208,7 +208,7 @@ void BiobitMvGraph::Sample(const Biobit& biobit) {
   }
   Cursor* cursor = CursorOf(window_);
   const int wheel = cursor ? cursor->Wheel() : 0;
-  if (wheel == 0 || !voltageGraph->button || !voltageGraph->button->pointer.hover || !window_) return;
+  if (wheel == 0 || !voltageGraph->Button() || !voltageGraph->Button()->pointer.hover || !window_) return;
   const int windowLength = window_->GetTraceWindow() - 50 * wheel;
   window_->SetTraceWindow(windowLength);
   for (GraphDataSweep& series : reversalSeries) series.SetWindow(windowLength);
