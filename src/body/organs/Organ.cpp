@@ -112,7 +112,7 @@ void Organ::Update() {
       }
     }
   }
-  for (auto& sprite : sprites) sprite->Update();
+  sprites.Tick();
   Act();
 }
 
