@@ -67,7 +67,7 @@ struct StackOnDisc {
 
 void BM_RecordedStep(benchmark::State& state) {
   Prepare();
-  DishEngine dish;
+  DishEngine dish{Shared()};
   dish.Init();
   auto creature = LargeCreature(dish);
   StackOnDisc disc;
@@ -85,7 +85,7 @@ BENCHMARK(BM_RecordedStep)->Unit(benchmark::kMillisecond);
 
 void BM_StepFileWrite(benchmark::State& state) {
   Prepare();
-  DishEngine dish;
+  DishEngine dish{Shared()};
   dish.Init();
   auto creature = LargeCreature(dish);
   const nlohmann::ordered_json document = CreatureDocument::ToJson(*creature);

@@ -61,7 +61,7 @@ class HeadlessMapEditor {
   // A started editor, loaded to its first room.
   std::unique_ptr<MapEditWindow> Make() {
     GameInput().Clear();
-    auto editor = std::make_unique<MapEditWindow>();
+    auto editor = std::make_unique<MapEditWindow>(Shared());
     editor->Start(services_);
     for (int calls = 0; !editor->loaded && calls < 100; ++calls) editor->UpdateLoading();
     return editor;

@@ -49,7 +49,7 @@ struct Harness {
     Http::Install(std::move(client));
     InitCreatureServer(Shared());
     InitCreatureEntryHelper(Shared());
-    window.dish = std::make_unique<DishEngine>();
+    window.dish = std::make_unique<DishEngine>(Shared());
     window.dish->Init();
     window.SpawnPlayerCreature();
     helper = std::make_unique<PlayerSaveLoadHelper>(window, Shared());
@@ -66,7 +66,7 @@ struct Harness {
   FakeHttpClient* fake = nullptr;
   FakeHttpClient::Response reply;
   HeadlessDish clock;  // its timekeeper serves the dish's updates
-  GameWindow window;
+  GameWindow window{Shared()};
   std::unique_ptr<PlayerSaveLoadHelper> helper;
 };
 

@@ -73,10 +73,10 @@ Start PlayLevelStart(const std::string& bytes) {
   GameRandom::SetSeed(1);
   Start start;
   SetLogMirror([&start](const std::string& line) { start.errors += line.rfind("ERROR", 0) == 0 ? 1 : 0; });
-  auto window = std::make_unique<GameWindow>();
+  auto window = std::make_unique<GameWindow>(Shared());
   Shared().gameWindow = window.get();
   window->Start(nulls.services);
-  window->level = std::make_unique<Level>();
+  window->level = std::make_unique<Level>(Shared());
   window->level->InitFromScript("fuzz/level.mc");
   while (!window->dish) window->UpdateLoading();
   window->PlayedLevel()->flags["creature_at_start"] = true;

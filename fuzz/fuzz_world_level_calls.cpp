@@ -302,7 +302,7 @@ void MakeLevel(FuzzGame& game, Level& level, const std::string& script, bool fre
     level.InitFromScript("fuzz/level.mc");
   } else {
     level.SetDefaultFlags();
-    Ref<LevelScriptInterface> made(new LevelScriptInterface());
+    Ref<LevelScriptInterface> made(new LevelScriptInterface(LevelReads{.objects = Shared()}));
     made->name = "fuzz/level.mc";
     made->level = &level;
     level.script = made;
@@ -377,7 +377,7 @@ std::string Play(const std::string& script, bool fresh) {
     FuzzGame game;
     World().levelHost = &game;
     {
-      Level level;
+      Level level(Shared());
       level.budget = {20000, 1 << 20};
       MakeLevel(game, level, script, fresh);
       if (!game.headless.dish.creatures.empty()) {

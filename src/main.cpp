@@ -58,7 +58,7 @@ struct GameServices {
 // window without a resize event).
 class Game : private GameServices, public Dendrell {
  public:
-  Game() : world_(services.modes), menus_(&world_, Shared()) {
+  Game() : world_(services.modes, Shared()), menus_(&world_, Shared()) {
     services.gui = &gui;
     services.sound = &sound;
     services.input = &input;

@@ -566,7 +566,7 @@ void Creature::Destroy() {
   if (bubbleEmitter) bubbleEmitter->Finish();
 }
 
-bool Creature::LevelFlag(const std::string& flag) {
-  return Shared().gameWindow != nullptr && Shared().gameWindow->level != nullptr &&
-         Shared().gameWindow->level->GetFlag(flag);
+bool Creature::LevelFlag(const std::string& flag) const {
+  const PlayMode* game = dish != nullptr ? dish->Objects().gameWindow : nullptr;
+  return game != nullptr && game->level != nullptr && game->level->GetFlag(flag);
 }

@@ -174,8 +174,8 @@ class Creature : public ICreature, private IJointOwner {
   void CutJoint(b2Joint* joint);
   // Cuts every motor unit whose joint links the body.
   void CutMotorUnitsOf(const b2Body* body);
-  // The level flag of the running game; false outside a game.
-  static bool LevelFlag(const std::string& flag);
+  // The level flag of the game its dish belongs to; false outside a game.
+  bool LevelFlag(const std::string& flag) const;
   // UpdateFrame; given a queue, the brain's frame update may wait in it for
   // the creature's first step (Brain::DeferUpdate).
   void RunFrame(BrainUpdateQueue* brainUpdates);

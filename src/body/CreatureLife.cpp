@@ -165,7 +165,7 @@ void Creature::Eat(const std::string& food, float amount) {
 }
 
 void Creature::TryLayEgg() {
-  if (Shared().gameWindow == nullptr || dish == nullptr) return;
+  if (dish == nullptr || dish->Objects().gameWindow == nullptr) return;
   if (!LevelFlag("egg_laying") || calories < kEggThreshold) return;
   Log("Creature '" + name + "' laying egg.");
   IEggSpawner* spawner = TheCreaturePartMakers().eggs;

@@ -78,7 +78,7 @@ void WireGame(ShellServices& services, SoundHooks& sound) {
   InstallTilesetScripts();
   InstallGameStatus();
   InstallWorkshop();
-  InstallWorldMap();
+  InstallWorldMap(Shared());
   InstallEggSpawner();
   InstallDishParticleEffects(Shared());
   InstallPlayerSaveLoad(Shared());

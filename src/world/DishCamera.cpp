@@ -48,7 +48,7 @@ class DishCamera::Target final : public CameraTarget {
 };
 
 DishCamera::DishCamera(DishEngine& dish, ZelCanvas& canvas)
-    : camera(::Shared()), dish_(dish), view_(std::make_unique<ZelCanvasCameraView>(canvas)) {
+    : camera(dish.Objects()), dish_(dish), view_(std::make_unique<ZelCanvasCameraView>(canvas)) {
   camera.SetCanvas(view_.get());
 }
 

@@ -138,7 +138,7 @@ class ContactDustTest : public DishParticleEffectsTest {
   FakeMilliClock clock;
   TimeKeeper* keeper = nullptr;  // made by shared, gone with it
   BranchPhysics moverBranch, groundBranch;
-  DishEngine dish;
+  DishEngine dish{shared.Objects()};
   DishParticleEffects* dustEffects = nullptr;
   ZelParticleEmitter* dust = nullptr;
   b2Body* ground = nullptr;
@@ -203,7 +203,7 @@ TEST(BubbleDrawingTest, WithoutItsDrawingNeitherTheDishNorATrailMakesBubbles) {
     canvas.Init();
     ZelParticleManager particles;
     InstallDishParticleEffects(shared.Objects());
-    DishEngine dish;
+    DishEngine dish{shared.Objects()};
     dish.Init(canvas, particles);
     SetDishPresentationFactory(nullptr);
     auto creature = Creature::CreateDefault(&dish);  // no core here: the trail alone

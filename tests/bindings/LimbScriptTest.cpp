@@ -11,6 +11,7 @@
 #include "body/physics/JointData.h"
 #include "body/limbs/LimbCategories.h"
 #include "render/ZelLight.h"
+#include "support/TestServices.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ class LimbScripts : public BindingsTest {
     return nullptr;
   }
 
-  DishEngine dish;
+  DishEngine dish{TestServices::Objects()};
   FakeLimb limb;
 };
 

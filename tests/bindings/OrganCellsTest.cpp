@@ -6,6 +6,7 @@
 #include "body/dish/DishEngine.h"
 #include "body/organs/Organ.h"
 #include "brain/Bundle.h"
+#include "support/TestServices.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ class OrganCells : public BindingsTest {
   }
   int Logged(const std::string& line) const { return static_cast<int>(std::count(logs.begin(), logs.end(), line)); }
 
-  DishEngine dish;
+  DishEngine dish{TestServices::Objects()};
   std::vector<std::unique_ptr<Organ>> organs;
 };
 

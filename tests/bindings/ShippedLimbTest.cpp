@@ -14,6 +14,7 @@
 #include "body/organs/Organ.h"
 #include "platform/Random.h"
 #include "support/AssetCacheReset.h"
+#include "support/TestServices.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ class ShippedLimbs : public BindingsTest {
     return c;
   }
 
-  DishEngine dish;
+  DishEngine dish{TestServices::Objects()};
   GeneratorManager registry;
 };
 

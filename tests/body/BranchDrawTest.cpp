@@ -55,7 +55,7 @@ class BranchDrawTest : public ::testing::Test {
   }
 
   RecordingScope rec;
-  DishEngine dish;
+  DishEngine dish{shared.Objects()};
   DrawLayer layer;
 };
 

@@ -9,6 +9,7 @@
 #include "platform/Random.h"
 #include "render/sprites/PolySprite.h"
 #include "support/BoxPolygon.h"
+#include "support/TestServices.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ class BranchTest : public ::testing::Test {
     return n;
   }
 
-  DishEngine dish;
+  DishEngine dish{TestServices::Objects()};
   std::vector<std::string> logLines;
 };
 
@@ -266,7 +267,7 @@ TEST_F(BranchTest, GibsGoToTheBranchesOwnDish) {
     std::vector<std::string> names;
     void Emit(const std::string& name, const Vector2&, b2Body*, float) override { names.push_back(name); }
   };
-  DishEngine other;
+  DishEngine other{TestServices::Objects()};
   auto effects = std::make_unique<Recorder>();
   Recorder* recorder = effects.get();
   other.Init(std::move(effects));

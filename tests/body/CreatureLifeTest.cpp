@@ -113,7 +113,7 @@ class CreatureLifeTest : public ::testing::Test {
 
   FakeMilliClock clock;
   TimeKeeper* keeper = nullptr;
-  DishEngine dish;
+  DishEngine dish{shared.Objects()};
   Gibs* gibs = nullptr;
   RunningGame game;
   FlagLevel* level = nullptr;

@@ -107,7 +107,7 @@ class CreatureTest : public ::testing::Test {
   }
 
   TestServices shared;  // the platform's and the game's shared state, fresh for each test
-  DishEngine dish;
+  DishEngine dish{shared.Objects()};
   std::vector<std::unique_ptr<Creature>> creatures;
   std::vector<std::string> logLines;
 };

@@ -108,7 +108,7 @@ class DishEngineTest : public ::testing::Test {
   FakeRoom room;
   FakeCamera* camera = nullptr;
   std::vector<float> timeScales;
-  DishEngine dish;
+  DishEngine dish{shared.Objects()};
   FakeCreature* creature = nullptr;
 };
 

@@ -105,7 +105,7 @@ class HeadlessBodyEditor {
     host.creature = creature.get();
     dish_->AddCreature(std::move(creature));
     if (!window) {
-      window = BodyWindow::New(host);
+      window = BodyWindow::New(host, dish_->Objects());
       for (int calls = 0; !window->Loaded() && calls < 1000; ++calls) window->Load();
       window->active = true;
     }
@@ -160,7 +160,7 @@ class HeadlessBodyEditor {
   std::unique_ptr<DishEngine> dish_;
 
   void NewDish() {
-    dish_ = std::make_unique<DishEngine>();
+    dish_ = std::make_unique<DishEngine>(Shared());
     dish_->Init();
     dish_->live = false;
   }

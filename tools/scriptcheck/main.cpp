@@ -192,7 +192,7 @@ class Checker {
   }
 
   void Limbs() {
-    DishEngine dish;
+    DishEngine dish{Shared()};
     dish.Init();
     for (const std::string& file : ListScriptFiles("limbs", ".mc")) {
       const std::string what = "limbs/" + file;
@@ -242,7 +242,7 @@ class Checker {
       const std::string name = StripExtension(file);
       const std::string what = "stamps/" + file;
       GameRandom::SetSeed(1234);
-      DishEngine dish;
+      DishEngine dish{Shared()};
       dish.Init();
       auto description = RoomGenerator::Generate({40, 24});
       auto room = BuildRoom(*description, dish, true);
@@ -264,7 +264,7 @@ class Checker {
     if (listed.empty()) Warn("levels/scripts.txt lists no level");
     std::vector<std::string> levels = listed;
     {
-      MapLayer world;
+      MapLayer world(Shared());
       world.SetImage("map_world.png");
       world.levels = listed;
       for (int step = 0; !world.loaded && step < 100000; ++step) world.UpdateLoading();

@@ -20,7 +20,7 @@ constexpr float kWrapInset = 550.0f;   // where it reappears past the opposite e
 
 }  // namespace
 
-DishEngine::DishEngine(PulseReads pulses) : pulses_(pulses) {}
+DishEngine::DishEngine(const SharedObjects& objects, PulseReads pulses) : objects_(objects), pulses_(pulses) {}
 
 DishEngine::~DishEngine() {
   // Owners of bodies go before the world; loose limbs (not ours) let go of
@@ -195,7 +195,7 @@ void DishEngine::Update() {
 }
 
 void DishEngine::Step() {
-  int64_t now = Shared().timeKeeper ? Shared().timeKeeper->clock : 0;
+  int64_t now = objects_.timeKeeper ? objects_.timeKeeper->clock : 0;
   // A rate below one step per second counts as paused.
   if (speed > 0.0f && stepsPerSecond > 0) {
     const double interval = StepIntervalMs();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/AppState.h"
+#include "app/SharedObjects.h"
 #include "app/time/Timer.h"
 #include "body/physics/ContactListener.h"
 #include "body/dish/DishItem.h"
@@ -25,8 +26,9 @@ class ZelParticleManager;
 // the fixed-step clock whose speed the player sets. Updated once per frame.
 class DishEngine {
  public:
-  // The wave pushes with the medium pulse of `pulses`.
-  explicit DishEngine(PulseReads pulses = {});
+  // The steps keep time by the clock of `objects`, read when used; the wave
+  // pushes with the medium pulse of `pulses`.
+  explicit DishEngine(const SharedObjects& objects, PulseReads pulses = {});
   ~DishEngine();
   DishEngine(const DishEngine&) = delete;
   DishEngine& operator=(const DishEngine&) = delete;
@@ -63,6 +65,8 @@ class DishEngine {
   DishEngine& Init(ZelCanvas& modeCanvas, ZelParticleManager& modeParticles);
 
   void SetRoom(IRoom* newRoom) { room = newRoom; }
+  // The game's shared objects it was handed, for what lives in it.
+  const SharedObjects& Objects() const { return objects_; }
 
   // Takes the creature (once; adding the same creature again keeps one entry).
   ICreature* AddCreature(std::unique_ptr<ICreature> creature);
@@ -138,6 +142,7 @@ class DishEngine {
   void DrawItems(DrawLayer* main);
   void DrawDebugForces(DrawLayer* main);
 
+  const SharedObjects& objects_;
   PulseReads pulses_;
   // Brain frame updates waiting for their creatures' first steps.
   BrainUpdateQueue brainUpdates_;

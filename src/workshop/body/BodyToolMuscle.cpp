@@ -67,13 +67,13 @@ void BodyToolMuscle::Update(ZelCanvas& canvas) {
   if (!IsCurrent() || creature == nullptr) return;
   BodyWindow& window = GetBodyWindow();
   const Vector2 m = MouseOnMain(canvas);
-  const bool busy = BodyInput::Busy();
-  const bool leftPressed = !busy && BodyInput::LeftPressed();
-  const bool leftDown = !busy && BodyInput::LeftDown();
-  const bool leftReleased = !busy && BodyInput::LeftReleased();
+  const bool busy = Input().Busy();
+  const bool leftPressed = !busy && Input().LeftPressed();
+  const bool leftDown = !busy && Input().LeftDown();
+  const bool leftReleased = !busy && Input().LeftReleased();
 
   if (startMark) window.Host().HoldCameraGrab();
-  if (!busy && (BodyInput::RightPressed() || BodyInput::DeleteHit())) {
+  if (!busy && (Input().RightPressed() || Input().DeleteHit())) {
     // The chain breaks; later marks still feed the same muscle.
     startMark = {};
     startBranch = nullptr;
@@ -95,9 +95,9 @@ void BodyToolMuscle::Update(ZelCanvas& canvas) {
   bool end = false;
   if (leftReleased && startMark && nearStart && !armed) armed = true;
   if (armed) {
-    end = (BodyInput::LeftPressed() || BodyInput::RightPressed()) && !hoverMark && !nearStart;
+    end = (Input().LeftPressed() || Input().RightPressed()) && !hoverMark && !nearStart;
   } else {
-    end = !BodyInput::LeftDown() && startMark;
+    end = !Input().LeftDown() && startMark;
   }
   if (end) {
     // The whole muscle is one undo step.
@@ -126,7 +126,7 @@ void BodyToolMuscle::CrossMark() {
     startBranch = nullptr;
     startMark = {};
     GetBodyWindow().PlayPlaceSound();
-    if (!BodyInput::LeftDown() || BodyInput::Busy()) return;
+    if (!Input().LeftDown() || Input().Busy()) return;
   }
   startBranch = hoverMark.branch;
   startMark = hoverMark;
@@ -210,7 +210,7 @@ void BodyToolMuscle::DrawActive(ZelCanvas& canvas, int x, int y, bool mirrored) 
   const float p = (GetBodyWindow().Pulses().pulseFast + 1.0f) / 2.0f;
   float dot = 2.0f + 2.0f * p;
   float ring = 20.0f + (1.0f - p) + (hoverMark ? 5.0f * (1.0f - p) : 0.0f);
-  if (BodyInput::LeftDown()) {
+  if (Input().LeftDown()) {
     ring *= 0.5f;
     dot = 3.0f;
   }

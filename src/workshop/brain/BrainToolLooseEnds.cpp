@@ -122,7 +122,7 @@ void BrainToolLooseEnds::UpdateSlot(int i) {
       break;
     }
   }
-  const bool free = !Shared().cursor->IsUsed();
+  const bool free = !w.Objects().cursor->IsUsed();
   if (slot.Button()->pointer.clicked && free) {
     if (!occupant) {
       looseEndList->ShowNow();

@@ -38,9 +38,12 @@ namespace {
 bool CellRefused(const Biobit* biobit) { return !biobit->cell || biobit->cell->ghost || biobit->cell->ablated; }
 }  // namespace
 
-CircuitWindow::CircuitWindow(ICircuitHost& owner, PulseReads pulses) : host_(owner), pulses_(pulses) {}
+CircuitWindow::CircuitWindow(ICircuitHost& owner, const SharedObjects& objects, PulseReads pulses)
+    : host_(owner), objects_(objects), pulses_(pulses) {}
 
 CircuitWindow::~CircuitWindow() = default;
+
+Cursor* CursorOf(const CircuitWindow* window) { return window != nullptr ? window->Objects().cursor : nullptr; }
 
 CircuitWindow& CircuitWindow::New() {
   clickSound_ = LoadSoundAsset("sfx/ui/clickimpact.wav");
@@ -93,7 +96,7 @@ void CircuitWindow::Load() {
       tracePanel_ = NeuronMultiTracePanel::Create(this);
       tracePanel_->HideNow();
       recorderSource_ = std::make_unique<CircuitRecorderSource>(*this);
-      recorder_ = NeuronRecordingPanel::Create(*recorderSource_, nullptr);
+      recorder_ = NeuronRecordingPanel::Create(*recorderSource_, nullptr, objects_);
       recorder_->HideNow();
       break;
     case 14: loaded_ = true; break;
@@ -298,7 +301,7 @@ void CircuitWindow::Update(ZelCanvas& canvas) {
     brainButton_->Update(canvas);
     UpdatePaletteSlide();
     if (active_) UpdateTools(canvas, *brain);
-    if (hoveredTile_) Shared().cursor->MarkUsed();
+    if (hoveredTile_) objects_.cursor->MarkUsed();
   }
   UpdateCamera(canvas);
 }
@@ -352,8 +355,8 @@ void CircuitWindow::UpdateHover(Ganglion& ganglion) {
   hoveredBiobit_ = nullptr;
   // The grid only listens in brain mode: shrunk into the creature in body
   // mode it would swallow clicks meant for the body.
-  if (!active_ || Shared().cursor->IsUsed()) return;
-  const Vector2 m = ScreenToBrain(Shared().cursor->position);
+  if (!active_ || objects_.cursor->IsUsed()) return;
+  const Vector2 m = ScreenToBrain(objects_.cursor->position);
   HexTile* tile = ganglion.TileAtPosition(m.x, m.y);
   if (!tile) return;
   hoveredTile_ = tile;
@@ -385,7 +388,8 @@ void CircuitWindow::PurgeSelection() {
 void CircuitWindow::UpdateTools(ZelCanvas& canvas, Brain& brain) {
   UpdateGuiList(canvas, guiList_);
   if (!paintTool_->active) {
-    bool click = (LeftPressed() || RightPressed()) && hoveredTile_;
+    const Cursor* cursor = objects_.cursor;
+    bool click = (cursor && (cursor->left.hit || cursor->right.hit)) && hoveredTile_;
     bool busy = false;
     for (auto& tool : tools_) {
       if (!tool->tab) continue;
@@ -399,7 +403,7 @@ void CircuitWindow::UpdateTools(ZelCanvas& canvas, Brain& brain) {
   }
   PurgeSelection();
   for (auto& tool : tools_) {
-    if (Shared().cursor->IsUsed()) {
+    if (objects_.cursor->IsUsed()) {
       if (hoveredTile_) hoveredTile_->highlighted = false;
       hoveredTile_ = nullptr;
       hoveredBiobit_ = nullptr;

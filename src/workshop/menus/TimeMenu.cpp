@@ -64,7 +64,8 @@ TimeMenu* TimeMenu::Build(NamedItems& items, GuiList* list) {
 
 void TimeMenu::Update(WorkshopWindow& workshop) {
   if (Pressed(clock)) slider->SetShown(!slider->IsShown());
-  if (Shared().cursor != nullptr && Shared().cursor->right.pressed) slider->SetShown(false);
+  const Cursor* cursor = workshop.Objects().cursor;
+  if (cursor != nullptr && cursor->right.pressed) slider->SetShown(false);
   if (slider->IsShown()) {
     MarkItem(clock);
   } else {
@@ -72,7 +73,7 @@ void TimeMenu::Update(WorkshopWindow& workshop) {
   }
   if (Key::Hit("", KeyCode::kOpenBracket) > 0) slider->CycleSelection(-1);
   if (Key::Hit("", KeyCode::kCloseBracket) > 0) slider->CycleSelection(1);
-  const int wheel = Shared().cursor != nullptr ? Shared().cursor->wheel : 0;
+  const int wheel = cursor != nullptr ? cursor->wheel : 0;
   if (clock->Button() && clock->Button()->pointer.hover && wheel != 0) slider->CycleSelection(wheel < 0 ? -1 : 1);
   DishEngine* dish = workshop.Window().dish.get();
   if (slider->SelectionChanged() && dish != nullptr) SetDishSpeed(*dish, slider->GetValue());

@@ -241,11 +241,11 @@ void BeaconBeam::Draw(DrawLayer* layer, DrawLayer* front) {
 
 // --- LevelBeacon ---
 
-LevelBeacon::LevelBeacon() = default;
+LevelBeacon::LevelBeacon(const SharedObjects& objects) : objects_(objects) {}
 
 LevelBeacon::~LevelBeacon() {
   // Only a dish still being played is known to be alive.
-  if (Camera* camera = dish == CurrentDish() ? DishCameraOf(dish) : nullptr) {
+  if (Camera* camera = dish == CurrentDish(objects_) ? DishCameraOf(dish) : nullptr) {
     auto& list = camera->attractors;
     list.erase(std::remove(list.begin(), list.end(), attractor.get()), list.end());
   }

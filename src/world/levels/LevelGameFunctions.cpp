@@ -72,8 +72,9 @@ Timer* NamedTimer(LevelScriptInterface& script, const VMArgs& arguments) {
 
 // ---- timers, input, the workshop --------------------------------------
 
-Ref<VMValue> LevelMouseDown(LevelScriptInterface&, const VMArgs&) {
-  return MakeBoolValue(Shared().cursor != nullptr && Shared().cursor->left.down);
+Ref<VMValue> LevelMouseDown(LevelScriptInterface& script, const VMArgs&) {
+  const Cursor* cursor = script.Reads().objects.cursor;
+  return MakeBoolValue(cursor != nullptr && cursor->left.down);
 }
 
 Ref<VMValue> LevelTimerCreate(LevelScriptInterface& script, const VMArgs& arguments) {
@@ -252,8 +253,8 @@ const Biobit* CircuitTarget(const Brain& brain, const std::string& target) {
 // The pointer is drawn on "tooltips": a point on the screen in that layer's
 // units, moved so the whole ring shows in the window (targets sit at its
 // edges). Without the layer nothing is drawn, and the point stays as it is.
-Vector2 ScreenToTooltips(const Vector2& screen) {
-  GameWindow* window = CurrentGameWindow();
+Vector2 ScreenToTooltips(const SharedObjects& objects, const Vector2& screen) {
+  GameWindow* window = CurrentGameWindow(objects);
   ZelCanvas* zel = window != nullptr ? window->Zel() : nullptr;
   const DrawLayer* tips = zel != nullptr ? zel->FindLayer("tooltips") : nullptr;
   if (tips == nullptr) return screen;
@@ -294,7 +295,8 @@ Ref<VMValue> LevelSetTutorialPointer(LevelScriptInterface& script, const VMArgs&
       return kNone;
     }
     if (const Biobit* neuron = CircuitTarget(*player->brain, target)) {
-      if (std::optional<Vector2> at = workshop->BiobitScreenCentre(*neuron)) pointer.PointAt(ScreenToTooltips(*at));
+      if (std::optional<Vector2> at = workshop->BiobitScreenCentre(*neuron))
+        pointer.PointAt(ScreenToTooltips(script.Reads().objects, *at));
     }
     return kNone;
   } else if (area == "hud") {
@@ -307,7 +309,7 @@ Ref<VMValue> LevelSetTutorialPointer(LevelScriptInterface& script, const VMArgs&
       element = workshop->NavigationButton(target);
     }
   }
-  if (element) pointer.PointAt(ScreenToTooltips(element->Centre()));
+  if (element) pointer.PointAt(ScreenToTooltips(script.Reads().objects, element->Centre()));
   return kNone;
 }
 

@@ -11,6 +11,7 @@ class ContestantTimeTable;
 class ZelGuiLabel;
 class ZelGuiShape;
 class ZelCanvas;
+struct SharedObjects;
 
 // The level-complete screen: a bar along the bottom of the screen with the
 // message, the "< back" and "replay?" buttons (level events for the level
@@ -21,7 +22,8 @@ class RaceEnd {
   static constexpr int kRows = 4;
   static constexpr int kDelayMs = 2700;
 
-  RaceEnd();
+  // Its buttons' events go to the level of the game in `objects`.
+  explicit RaceEnd(const SharedObjects& objects);
   ~RaceEnd();
   RaceEnd(const RaceEnd&) = delete;
   RaceEnd& operator=(const RaceEnd&) = delete;
@@ -57,4 +59,5 @@ class RaceEnd {
   ZelGuiShape* next_ = nullptr;
   ZelGuiLabel* label_ = nullptr;
   ZelGuiLabel* nextLabel_ = nullptr;
+  const SharedObjects& objects_;
 };

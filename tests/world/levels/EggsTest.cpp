@@ -127,7 +127,7 @@ initialize = func() {
   RoomServices services;
   RecordingEffects* effects = nullptr;
   FollowingCamera* camera = nullptr;
-  DishEngine dish;
+  DishEngine dish{shared.Objects()};
   std::unique_ptr<RoomGenerator> description;
   std::unique_ptr<Room> room;
 };

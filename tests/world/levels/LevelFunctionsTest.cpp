@@ -73,7 +73,7 @@ class LevelFunctionsTest : public ::testing::Test {
   Level& Load(const std::string& body) {
     roots.WriteData("levels/t/level.mc", LevelText("", body));
     EmptyAssetCaches();
-    level = std::make_unique<Level>();
+    level = std::make_unique<Level>(shared.Objects());
     level->InitFromScript("t/level.mc");
     return *level;
   }
@@ -94,7 +94,7 @@ class LevelFunctionsTest : public ::testing::Test {
   TestServices shared;  // the platform's and the game's shared state, fresh for each test
   TempRoots roots;
   ZelCanvas canvas;
-  DishEngine dish;
+  DishEngine dish{shared.Objects()};
   FakeLevelHost host;
   WorldLog log;
   std::unique_ptr<Level> level;
@@ -109,7 +109,7 @@ TEST_F(LevelFunctionsTest, SetinfoDescribesTheDotWithoutAGame) {
                             "level.start_locked(); level.scenic(); level.next_level(\"reef2/level.mc\");"
                             "level.unlock_on_win(\"reef2/level.mc\"); level.disable(\"edit_brain\");"
                             "level.enable(\"glow\"); level.set_complete_message(\"well done\");"));
-  Level reef;
+  Level reef(shared.Objects());
   reef.InitFromScript("reef/level.mc");
   const LevelDot& dot = *reef.dot;
   EXPECT_EQ(log.Count("ERROR: need to add a submap before adding levels to that submap"), 1);

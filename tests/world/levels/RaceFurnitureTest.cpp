@@ -296,7 +296,7 @@ class BeaconTest : public RaceFurnitureTest {
 
 TEST_F(BeaconTest, SetupMakesTheRingsTheCameraPullAndTheLight) {
   PlayInRoom(playtest::LevelText(""));
-  LevelBeacon beacon;
+  LevelBeacon beacon(shared.Objects());
   beacon.Setup("goal", {250, 300}, window->dish.get());
   const ZelColor gold = ZelColor::NewHex(0xE8AB31);
   const struct {
@@ -354,7 +354,7 @@ TEST_F(BeaconTest, TheTipCapturesOnTheFirstUpdateWithinTen) {
   } cases[] = {{11, 1, 1}, {12.5f, 1, 2}, {11, 0, -1}, {1000, 7, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.gap << " at speed " << c.speed);
-    LevelBeacon beacon;
+    LevelBeacon beacon(shared.Objects());
     beacon.Setup("goal", {100, 100}, window->dish.get());
     Creature* creature = AddCreatureAt({600, 300});
     const Vector2 p = creature->GetPosition();
@@ -377,7 +377,7 @@ TEST_F(BeaconTest, TheTipCapturesOnTheFirstUpdateWithinTen) {
 
 TEST_F(BeaconTest, ACaptureReachesSwallowsAndRetracts) {
   PlayInRoom(playtest::LevelText(""));
-  LevelBeacon beacon;
+  LevelBeacon beacon(shared.Objects());
   beacon.Setup("Goal", {100, 100}, window->dish.get());
   EXPECT_EQ(beacon.sprites.size(), 8u);
   Creature* creature = AddCreatureAt({400, 100});
@@ -399,7 +399,7 @@ TEST_F(BeaconTest, ACaptureReachesSwallowsAndRetracts) {
 
 TEST_F(BeaconTest, ATargetGoneElsewhereLeavesTheBeamToRetract) {
   PlayInRoom(playtest::LevelText(""));
-  LevelBeacon beacon;
+  LevelBeacon beacon(shared.Objects());
   beacon.Setup("goal", {100, 100}, window->dish.get());
   Creature* creature = AddCreatureAt({900, 100});
   BeaconBeam& beam = beacon.GetBeam(*creature);
@@ -415,7 +415,7 @@ TEST_F(BeaconTest, ATargetGoneElsewhereLeavesTheBeamToRetract) {
   far.RebuildPath({0, 0});
   EXPECT_EQ(far.points.size(), 1000u);
   std::vector<std::unique_ptr<LevelBeacon>> list;
-  list.push_back(std::make_unique<LevelBeacon>());
+  list.push_back(std::make_unique<LevelBeacon>(shared.Objects()));
   list.back()->name = "goal";
   EXPECT_EQ(FindBeacon(list, "GOAL"), list.back().get());
   EXPECT_EQ(FindBeacon(list, "other"), nullptr);
@@ -477,7 +477,7 @@ TEST_F(BeaconTest, ARetractingTipIsDroppedWithinTwoOfTheBeacon) {
     int goneAt;
   } cases[] = {{2.2f, 1}, {2.4f, 2}, {40, 23}};
   for (const auto& c : cases) {
-    LevelBeacon beacon;
+    LevelBeacon beacon(shared.Objects());
     beacon.Setup("goal", {100, 100}, window->dish.get());
     beacon.beams.push_back(std::make_unique<BeaconBeam>());
     beacon.beams.back()->end = Vector2(100 + c.gap, 100);

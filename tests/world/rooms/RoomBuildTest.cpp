@@ -75,7 +75,7 @@ class RoomBuildTest : public ::testing::Test {
   TimeKeeper* keeper = nullptr;  // made by shared, gone with it
   WorldCanvas canvas;
   RoomServices services;
-  DishEngine dish;
+  DishEngine dish{shared.Objects()};
   std::unique_ptr<Room> room;
 };
 
@@ -164,7 +164,7 @@ TEST_F(RoomBuildTest, CellKindsChooseLayerAndColour) {
 
 TEST_F(RoomBuildTest, BodiesRestOnRockOnlyWhenBuiltWithBodies) {
   for (bool withBodies : {true, false}) {
-    DishEngine fresh;
+    DishEngine fresh{shared.Objects()};
     fresh.Init();
     fresh.physics->world->SetGravity(b2Vec2(0, 200));
     auto description = Generated(12, 8, false);

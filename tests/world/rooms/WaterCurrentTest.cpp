@@ -63,7 +63,7 @@ class WaterCurrentTest : public ::testing::Test {
   TimeKeeper* keeper = nullptr;  // made by shared, gone with it
   ZelParticleManager particles;
   EnviroSoundController sounds{TestServices::Objects()};
-  DishEngine dish;
+  DishEngine dish{shared.Objects()};
   Room room;
   std::vector<std::unique_ptr<BranchPhysics>> branches;
 };
