@@ -84,7 +84,7 @@ void DishParticleEffects::Emit(const std::string& name, const Vector2& position,
 }
 
 void DishParticleEffects::ClickBubble(DishEngine& dish) {
-  if (Shared().cursor == nullptr || Shared().cursor->used > 0 || dish.speed <= 0.0f) return;
+  if (Shared().cursor == nullptr || Shared().cursor->used > 0 || dish.Speed() <= 0.0f) return;
   if (!Shared().cursor->left.hit && !Shared().cursor->right.hit) return;
   const Vec2f mouse = canvas_.MouseOnLayer("main");
   Emit("bubble", {mouse.x, mouse.y}, nullptr, 0.5f);

@@ -90,7 +90,7 @@ void GameWindow::KeepRoom(std::unique_ptr<Room> built) {
   if (dish && built) {
     dish->SetRoom(built.get());
     // Its items fall into place before play starts.
-    dish->settlePending = true;
+    dish->StartSettling();
   }
   room = std::move(built);
 }
@@ -218,9 +218,8 @@ void GameWindow::SetUpPlayerCreature() {
 
 void GameWindow::Settle() {
   Level* played = PlayedLevel();
-  while (dish->settlePending && dish->settleBudgetMs >= kSettleStepMs) {
+  while (dish->TakeSettleStep(kSettleStepMs)) {
     for (const auto& item : dish->items) item->PhysicsStep();
-    dish->settleBudgetMs -= kSettleStepMs;
     dish->physics->Step(kSettleStepMs / 1000.0f);
     if (Creature* creature = Player()) creature->SetPosition(played ? played->StartPosition() : Vector2(), 0.0f);
   }
@@ -367,7 +366,7 @@ void GameWindow::BackToEditing() {
   if (ZelCanvas* zel = Zel()) zel->zoom = kEditingZoom;
   if (workshop) workshop->SetTimeSlider(1.0f);
   const float speed = std::clamp(1.0f, DishEngine::kMinSpeed, DishEngine::kMaxSpeed);
-  if (speed != dish->speed) dish->SetSpeed(speed);
+  if (speed != dish->Speed()) dish->SetSpeed(speed);
 }
 
 void GameWindow::SpawnPlayerCreature() {

@@ -245,7 +245,7 @@ void CreatureDragTool::Update(DishEngine* dish, ZelCanvas& canvas) {
     dish->physics->debugForces.push_back(record);
     if (auto* camera = dynamic_cast<DishCamera*>(dish->camera.get())) camera->camera.HoldGrabThisUpdate();
   }
-  pullBeam.Tick(dish->speed, canvas, *dish);
+  pullBeam.Tick(dish->Speed(), canvas, *dish);
 }
 
 void CreatureDragTool::Render(ZelCanvas& canvas, const DishEngine* dish) {

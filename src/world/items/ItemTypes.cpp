@@ -46,7 +46,7 @@ bool LevelFlag(const std::string& flag) {
 // The frame time scaled by the dish's speed, in whole ms.
 int32_t ScaledFrameMs(const DishEngine* dish) {
   const float frame = Shared().timeKeeper != nullptr ? Shared().timeKeeper->frameMs : 0.0f;
-  return ToIntChecked(frame * (dish != nullptr ? dish->speed : 1.0f));
+  return ToIntChecked(frame * (dish != nullptr ? dish->Speed() : 1.0f));
 }
 
 // A random tile of the batch placed at the point; the item it made, if any.

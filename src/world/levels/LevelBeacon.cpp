@@ -285,7 +285,7 @@ void LevelBeacon::MakeHeartbeatSprites() {
 }
 
 void LevelBeacon::UpdateBeams() {
-  const float speed = dish != nullptr ? dish->speed : 1.0f;
+  const float speed = dish != nullptr ? dish->Speed() : 1.0f;
   for (auto& beam : beams) beam->Update(position, speed);
   beams.erase(std::remove_if(beams.begin(), beams.end(), [](const auto& beam) { return !beam->end; }), beams.end());
 }

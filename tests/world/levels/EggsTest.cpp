@@ -321,7 +321,7 @@ TEST_F(EggsTest, PlanktonIsPushedOnlyWhileTheDishRuns) {
     ASSERT_NE(plankton, nullptr);
     EXPECT_EQ(plankton->kind, 0);  // the tile's material decides; none given
     EXPECT_FLOAT_EQ(plankton->body->GetLinearDamping(), 0.5f);
-    dish.speed = speed;
+    dish.SetSpeed(speed);
     float fastest = 0;
     for (int i = 0; i < 110; ++i) {
       Frame(100);

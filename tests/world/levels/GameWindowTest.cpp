@@ -187,13 +187,13 @@ TEST_F(GameWindowTest, ThePlayerCreatureComesFromTheAutosaveThenTheSettingThenAS
 
 TEST_F(GameWindowTest, ANewRoomSettlesOnItsBudgetWithTheCreatureHeldAtTheStart) {
   PlayInRoom(playtest::LevelText(""));
-  EXPECT_EQ(window->dish->settleBudgetMs, 0);
+  EXPECT_EQ(window->dish->SettleBudgetMs(), 0);
   EXPECT_EQ(window->Player()->GetPosition().ToString(true), "500, 300");
 
   Play(playtest::LevelText(""));
   LoadRest();
-  EXPECT_FALSE(window->dish->settlePending);
-  EXPECT_EQ(window->dish->settleBudgetMs, 2000);
+  EXPECT_FALSE(window->dish->SettlePending());
+  EXPECT_EQ(window->dish->SettleBudgetMs(), 2000);
 }
 
 TEST_F(GameWindowTest, GoingLiveAndBackFollowsTheLevelFlags) {
