@@ -180,7 +180,7 @@ void RebuildInnervationLines(InnervationLine& line, Creature* creature, const st
                              const std::vector<ICreatureMuscle*>& hoveredMuscles,
                              const std::vector<ZelLight*>& hoveredLights, bool showOrgans, ZelCanvas& canvas) {
   line.color.alpha = 0.0f;
-  if (creature == nullptr || creature->destroyed || !creature->IsAlive() || !creature->brain) return;
+  if (creature == nullptr || creature->IsDestroyed() || !creature->IsAlive() || !creature->brain) return;
   const bool cursorFree = Shared().cursor == nullptr || Shared().cursor->used <= 0;
   LineBuilder builder(*creature, cursorFree, line.Pulses());
   if (showOrgans) builder.Organs(hoveredBranches);

@@ -81,7 +81,7 @@ ZelCanvas* GameWindow::Zel() const { return canvas ? ZelCanvasOf(*canvas) : null
 Creature* GameWindow::Player() const {
   if (playerCreature == nullptr || !dish) return nullptr;
   for (const auto& creature : dish->creatures) {
-    if (creature.get() == playerCreature) return playerCreature->destroyed ? nullptr : playerCreature;
+    if (creature.get() == playerCreature) return playerCreature->IsDestroyed() ? nullptr : playerCreature;
   }
   return nullptr;
 }

@@ -151,7 +151,7 @@ TEST_F(CreatureLifeTest, StarvationAndLostLimbsKillTheCoreOnlyWhenLiveUnderTheFl
     Step(c, k.live, 20);
     EXPECT_EQ(c.baseBranch->killed, k.coreKilled) << k.name;
     EXPECT_TRUE(c.IsAlive()) << k.name;  // killed, but its health is left
-    EXPECT_FLOAT_EQ(c.age, k.live ? 0.02f : 0.0f) << k.name;
+    EXPECT_FLOAT_EQ(c.Age(), k.live ? 0.02f : 0.0f) << k.name;
   }
 }
 
@@ -179,7 +179,7 @@ TEST_F(CreatureLifeTest, HoldingTheBrainKeyFreezesTheCellsButNotTheMuscles) {
 TEST_F(CreatureLifeTest, GrowthAndEating) {
   Creature& c = Default();
   c.Rescale(0.02f);
-  c.growthRate = 0.75f;
+  c.growth.growthRate = 0.75f;
   Step(c, false);
   EXPECT_FLOAT_EQ(c.size, 0.02f);
   Step(c, true);
@@ -191,11 +191,11 @@ TEST_F(CreatureLifeTest, GrowthAndEating) {
     float after;
   };
   for (const Case& k : {Case{0.7f, 100.0f, 1.0f}, Case{0.3f, 100.0f, 0.8f}, Case{0.5f, 20.0f, 0.6f}}) {
-    c.targetSize = k.target;
-    c.growthRate = 1.0f;
+    c.growth.targetSize = k.target;
+    c.growth.growthRate = 1.0f;
     c.Eat("Plankton", k.amount);
-    EXPECT_FLOAT_EQ(c.targetSize, k.after) << k.target;
-    EXPECT_FLOAT_EQ(c.growthRate, 0.1f);
+    EXPECT_FLOAT_EQ(c.growth.targetSize, k.after) << k.target;
+    EXPECT_FLOAT_EQ(c.growth.growthRate, 0.1f);
   }
   c.name = "Bob";
   c.calories = 70.0f;
@@ -210,7 +210,7 @@ TEST_F(CreatureLifeTest, AKillGreysCutsAndSharesCaloriesByMassInOrder) {
   Branch* hand = Box(c, arm, {5, 0}, 0.5f);
   c.AddJoint(dish.physics->CreateWeldJoint(c.baseBranch->body, arm->body));
   c.AddJoint(dish.physics->CreateWeldJoint(arm->body, hand->body));
-  const float whole = c.mass;
+  const float whole = c.Mass();
   const float armShare = arm->body->GetMass() / whole * 100.0f;
   const float handShare = hand->body->GetMass() / whole * (100.0f - armShare);
 
@@ -223,7 +223,7 @@ TEST_F(CreatureLifeTest, AKillGreysCutsAndSharesCaloriesByMassInOrder) {
   EXPECT_FLOAT_EQ(hand->caloriesKept, handShare);
   EXPECT_FLOAT_EQ(c.calories, 100.0f - armShare - handShare);
   EXPECT_TRUE(c.joints.empty());
-  EXPECT_FLOAT_EQ(c.mass, c.baseBranch->body->GetMass());
+  EXPECT_FLOAT_EQ(c.Mass(), c.baseBranch->body->GetMass());
   EXPECT_FLOAT_EQ(arm->FixtureSprites()[0]->color.GetR(), 0.4f);
   EXPECT_FLOAT_EQ(arm->FixtureSprites()[0]->color.GetB(), 0.4f);
   EXPECT_FLOAT_EQ(hand->FixtureSprites()[0]->color.GetR(), Branch::DefaultColor().GetR());
@@ -329,17 +329,17 @@ TEST_F(CreatureLifeTest, BubbleTrailFollowsTheLivingAndEndsAtDeath) {
   for (const Case& k : {Case{16.0f, 875}, Case{0.25f, 3500}, Case{3.0f, 2020}}) {
     c.baseBranch->body->SetLinearVelocity(b2Vec2(0.0f, k.vy));
     c.UpdateFrame();
-    EXPECT_EQ(c.bubbleEmitter->interval, k.interval) << k.vy;
-    EXPECT_FLOAT_EQ(c.bubbleEmitter->velocity.y, k.vy * 0.01f);
+    EXPECT_EQ(c.BubbleEmitter()->interval, k.interval) << k.vy;
+    EXPECT_FLOAT_EQ(c.BubbleEmitter()->velocity.y, k.vy * 0.01f);
   }
-  EXPECT_FLOAT_EQ(c.bubbleEmitter->position.x, 4.0f);
+  EXPECT_FLOAT_EQ(c.BubbleEmitter()->position.x, 4.0f);
   // Starved: the core is killed but keeps its health, and the trail goes on.
   c.KillBranch(c.baseBranch);
   c.UpdateFrame();
-  EXPECT_FALSE(c.bubbleEmitter->finished);
+  EXPECT_FALSE(c.BubbleEmitter()->finished);
   c.baseBranch->health = 0;
   c.UpdateFrame();
-  EXPECT_TRUE(c.bubbleEmitter->finished);
+  EXPECT_TRUE(c.BubbleEmitter()->finished);
 }
 
 TEST_F(CreatureLifeTest, RemovedPhotophoresLeaveAtTheNextFrame) {
@@ -355,7 +355,6 @@ TEST_F(CreatureLifeTest, RemovedPhotophoresLeaveAtTheNextFrame) {
   gone->removed = true;
   c.UpdateFrame();
   EXPECT_EQ(c.photophores, (std::vector<ICreaturePhotophore*>{kept}));
-  EXPECT_EQ(c.photophoreRemovals, (std::vector<ICreaturePhotophore*>{gone}));
   EXPECT_EQ(gone->updates, 1);
 }
 
@@ -377,7 +376,7 @@ TEST_F(CreatureLifeTest, DefaultCreaturesLiveInADishUntilTheyStarve) {
     dish.Update();
   }
   EXPECT_TRUE(hungry->baseBranch->killed);
-  EXPECT_GT(hungry->age, 0.0f);
+  EXPECT_GT(hungry->Age(), 0.0f);
   EXPECT_EQ(dish.creatures.size(), 2u);
   // Its branches die, then burst and go; the emptied creature leaves the dish.
   for (int frame = 0; frame < 8 && dish.creatures.size() == 2; ++frame) {

@@ -129,9 +129,9 @@ TEST_F(MouthTest, EatsOnlyDecomposingMeatOfCreaturesNotGrowing) {
     meat->health = 0;
     meat->decomposing = c.decomposing;
     eater.size = 0.8f;
-    eater.targetSize = c.eaterGrowing ? 0.9f : 0.8f;
+    eater.growth.targetSize = c.eaterGrowing ? 0.9f : 0.8f;
     prey.size = 0.8f;
-    prey.targetSize = c.preyGrowing ? 0.9f : 0.8f;
+    prey.growth.targetSize = c.preyGrowing ? 0.9f : 0.8f;
     float before = eater.calories;
     LiveStep();
     LiveStep();

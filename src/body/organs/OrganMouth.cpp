@@ -24,7 +24,9 @@ std::string ItemFoodName(int kind) {
                                                                     : "Stuff";
 }
 
-bool StillGrowing(const Creature* creature) { return creature != nullptr && creature->targetSize > creature->size; }
+bool StillGrowing(const Creature* creature) {
+  return creature != nullptr && creature->growth.targetSize > creature->size;
+}
 }  // namespace
 
 OrganMouth::OrganMouth() {

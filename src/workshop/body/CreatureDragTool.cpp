@@ -177,7 +177,7 @@ DragHandle CreatureDragTool::PickAt(DishEngine& dish, const Vector2& m, GameWind
   Creature* owner = nullptr;
   for (const auto& each : dish.creatures) {
     auto* creature = dynamic_cast<Creature*>(each.get());
-    if (creature == nullptr || creature->destroyed) continue;
+    if (creature == nullptr || creature->IsDestroyed()) continue;
     for (Branch* branch : creature->branches) {
       if (Detached(*branch) || !branch->TestPoint(m)) continue;
       picked = DragHandle::OfBranch(*creature, *branch);

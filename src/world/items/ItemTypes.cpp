@@ -133,8 +133,8 @@ Creature* ItemEgg::Hatch() {
       dish->AddCreature(std::move(creature));
       hatched->startPoint = spawnPoint && !NearOrigin(*spawnPoint) ? *spawnPoint : at;
       hatched->Rescale(kHatchlingScale);
-      hatched->growthRate = 0.75f;
-      hatched->targetSize = LevelFlag("egg_babies") ? 0.5f : 1.0f;
+      hatched->growth.growthRate = 0.75f;
+      hatched->growth.targetSize = LevelFlag("egg_babies") ? 0.5f : 1.0f;
       if (playerEgg && PlayerHatchedHandler()) PlayerHatchedHandler()(*hatched);
     }
   }

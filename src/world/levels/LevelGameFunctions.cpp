@@ -472,7 +472,7 @@ Ref<VMValue> LevelGetCreatureName(LevelScriptInterface& script, const VMArgs& ar
 
 bool CountsAsAlive(ICreature& creature) {
   const Creature* full = AsCreature(&creature);
-  return full != nullptr && !full->destroyed && full->IsAlive();
+  return full != nullptr && !full->IsDestroyed() && full->IsAlive();
 }
 
 Ref<VMValue> LevelCountCreatures(LevelScriptInterface& script, const VMArgs& arguments) {

@@ -403,7 +403,7 @@ TEST_F(BeaconTest, ACaptureReachesSwallowsAndRetracts) {
   EXPECT_GE(beam.points.size(), 2u);
   const int capture = UpdateUntil(beacon, [&] { return beam.Target() == nullptr; });
   EXPECT_NEAR(capture * 16, BeaconBeam::kCaptureMs, 32);
-  EXPECT_TRUE(creature->destroyed && creature->captured);
+  EXPECT_TRUE(creature->IsDestroyed() && creature->captured);
   EXPECT_GT(UpdateUntil(beacon, [&] { return beacon.beams.empty(); }), 0);  // retracted and dropped
 }
 
