@@ -226,9 +226,7 @@ void Creature::AddBranch(Branch* branch) {
     if (!Contains(ordered, b)) ordered.push_back(b);
   }
   branches = std::move(ordered);
-  for (MuscleMark& mark : branch->muscleMarks) {
-    if (mark.body != nullptr && mark.local) mark.world = BodyPointToWorld(mark.body, *mark.local);
-  }
+  branch->PlaceMuscleMarks();
   AdoptBranch(branch);
   UpdateMass();
 }
@@ -387,7 +385,7 @@ bool Creature::IsAlive() const { return baseBranch != nullptr && baseBranch->IsA
 void Creature::UpdateMass() {
   mass_ = 0.0f;
   for (Branch* b : branches) {
-    if (b->IsAlive() && !b->decomposing) mass_ += b->body->GetMass();
+    if (b->IsAlive() && !b->IsDecomposing()) mass_ += b->body->GetMass();
   }
 }
 
@@ -407,7 +405,7 @@ Vector2 Creature::GetCenter() const {
   Vector2 sum;
   int count = 0;
   for (Branch* b : branches) {
-    if (!b->IsAlive() || b->decomposing) continue;
+    if (!b->IsAlive() || b->IsDecomposing()) continue;
     Vector2 p = b->GetPosition();
     sum.x += p.x;
     sum.y += p.y;

@@ -60,13 +60,13 @@ void Creature::Update(float dt, bool live) {
     if (LevelFlag("creature_death")) {
       if (calories < kStarvation) KillBranch(baseBranch);
       bool limbLeft = std::any_of(baseBranch->Children().begin(), baseBranch->Children().end(),
-                                  [](const Branch* child) { return !child->decomposing; });
+                                  [](const Branch* child) { return !child->IsDecomposing(); });
       if (!limbLeft) KillBranch(baseBranch);
     }
     age_ += FrameMs() / 1000.0f;
   } else {
     for (Branch* b : branches) {
-      if (!b->killed) b->StartDecompose();
+      if (!b->IsKilled()) b->StartDecompose();
     }
   }
 
@@ -76,11 +76,11 @@ void Creature::Update(float dt, bool live) {
     if (branch->destroyed) continue;
     if (branch->organ != nullptr) branch->organ->Update();
     if (branch->health <= 0) KillBranch(branch);
-    if (!branch->decomposeTimer || !branch->decomposeTimer->Update(-1)) continue;
+    if (!branch->TickDecompose()) continue;
     if (branch->IsAlive()) {
       // Killed at the next step; then it lies a while longer before it goes.
       branch->health = 0;
-      branch->decomposeTimer->RandomizeRemaining(branch->decomposeTimer->duration / 2);
+      branch->ExtendDecompose();
     } else {
       branch->Gib(1.0f);
       RemoveBranch(branch, false, false);
@@ -126,7 +126,7 @@ void Creature::RunFrame(BrainUpdateQueue* brainUpdates) {
 }
 
 void Creature::KillBranch(Branch* branch) {
-  if (branch == nullptr || branch->killed) return;
+  if (branch == nullptr || branch->IsKilled()) return;
   for (b2Joint* joint : std::vector<b2Joint*>(joints)) {
     if (joint->GetBodyA() == branch->body || joint->GetBodyB() == branch->body) CutJoint(joint);
   }
@@ -134,18 +134,11 @@ void Creature::KillBranch(Branch* branch) {
   GreyOut(*branch);
   branch->Gib(1.0f);
   // Shares come from what is left, in this order, against the mass before the kill.
-  if (!branch->decomposing) {
-    branch->decomposing = true;
-    branch->StartDecompose();
-    MoveCaloriesToBranch(branch);
-  }
+  if (branch->BeginDecomposing()) MoveCaloriesToBranch(branch);
   for (Branch* cut : branch->CollectDescendants(branches, false, false)) {
-    if (cut->decomposing) continue;
-    cut->decomposing = true;
-    cut->StartDecompose();
-    MoveCaloriesToBranch(cut);
+    if (cut->BeginDecomposing()) MoveCaloriesToBranch(cut);
   }
-  branch->killed = true;
+  branch->MarkKilled();
   UpdateMass();
 }
 

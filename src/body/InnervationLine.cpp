@@ -55,7 +55,7 @@ class LineBuilder {
 
   void Organs(const std::vector<Branch*>& hovered) {
     for (Branch* branch : creature_.branches) {
-      if (!branch->IsAlive() || branch->killed) continue;
+      if (!branch->IsAlive() || branch->IsKilled()) continue;
       auto* organ = dynamic_cast<Organ*>(branch->organ);
       if (organ == nullptr || !organ->hasCell || organ->cell == nullptr || organ->cell->IsDeleted()) continue;
       HexTile* tile = organ->cell->Tile();

@@ -28,7 +28,7 @@ class DishCamera::Target final : public CameraTarget {
   bool IsLivingBranch() const override {
     Creature* creature = FollowedCreature();
     return creature != nullptr && !creature->IsDestroyed() && creature->baseBranch != nullptr &&
-           creature->baseBranch->IsAlive() && !creature->baseBranch->decomposing;
+           creature->baseBranch->IsAlive() && !creature->baseBranch->IsDecomposing();
   }
   Vector2 CreatureCenter() const override {
     Creature* creature = FollowedCreature();

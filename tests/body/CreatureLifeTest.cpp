@@ -145,11 +145,13 @@ TEST_F(CreatureLifeTest, StarvationAndLostLimbsKillTheCoreOnlyWhenLiveUnderTheFl
     if (k.deathFlag) level->flags.insert("creature_death");
     Creature& c = Default(k.calories);
     if (k.limbs != kNone) {
-      Box(c, c.baseBranch, {3, 0})->decomposing = k.limbs == kDecomposing;
-      Box(c, c.baseBranch, {-3, 0})->decomposing = k.limbs == kDecomposing;
+      for (const Vector2& at : {Vector2(3, 0), Vector2(-3, 0)}) {
+        Branch* box = Box(c, c.baseBranch, at);
+        if (k.limbs == kDecomposing) box->BeginDecomposing();
+      }
     }
     Step(c, k.live, 20);
-    EXPECT_EQ(c.baseBranch->killed, k.coreKilled) << k.name;
+    EXPECT_EQ(c.baseBranch->IsKilled(), k.coreKilled) << k.name;
     EXPECT_TRUE(c.IsAlive()) << k.name;  // killed, but its health is left
     EXPECT_FLOAT_EQ(c.Age(), k.live ? 0.02f : 0.0f) << k.name;
   }
@@ -215,10 +217,10 @@ TEST_F(CreatureLifeTest, AKillGreysCutsAndSharesCaloriesByMassInOrder) {
   const float handShare = hand->body->GetMass() / whole * (100.0f - armShare);
 
   c.KillBranch(arm);
-  EXPECT_TRUE(arm->killed);
-  EXPECT_FALSE(hand->killed);
-  EXPECT_TRUE(arm->decomposing && hand->decomposing);
-  EXPECT_TRUE(arm->decomposeTimer && hand->decomposeTimer);
+  EXPECT_TRUE(arm->IsKilled());
+  EXPECT_FALSE(hand->IsKilled());
+  EXPECT_TRUE(arm->IsDecomposing() && hand->IsDecomposing());
+  EXPECT_TRUE(arm->DecomposeTimer() && hand->DecomposeTimer());
   EXPECT_FLOAT_EQ(arm->caloriesKept, armShare);
   EXPECT_FLOAT_EQ(hand->caloriesKept, handShare);
   EXPECT_FLOAT_EQ(c.calories, 100.0f - armShare - handShare);
@@ -237,8 +239,8 @@ TEST_F(CreatureLifeTest, DecomposingBranchesDieThenBurstAndGo) {
   Branch* arm = Box(c, c.baseBranch, {3, 0});
   arm->TakeDamage(100);
   Step(c, true);
-  ASSERT_TRUE(arm->killed);
-  ASSERT_TRUE(arm->decomposeTimer);
+  ASSERT_TRUE(arm->IsKilled());
+  ASSERT_TRUE(arm->DecomposeTimer());
   // The dead arm bursts and goes when its timer runs out.
   Step(c, true, 35000);
   EXPECT_TRUE(arm->destroyed);
@@ -250,7 +252,7 @@ TEST_F(CreatureLifeTest, DecomposingBranchesDieThenBurstAndGo) {
   Box(c, c.baseBranch, {-3, 0});
   c.baseBranch->health = 0;
   Step(c, true);
-  for (Branch* b : c.branches) EXPECT_TRUE(b->decomposeTimer.has_value());
+  for (Branch* b : c.branches) EXPECT_TRUE(b->DecomposeTimer().has_value());
   Step(c, true, 35000);
   Step(c, true, 35000);
   EXPECT_TRUE(c.branches.empty());
@@ -263,14 +265,14 @@ TEST_F(CreatureLifeTest, DecomposingLivingBranchIsKilledAndGetsASecondCountdown)
   Creature& c = Default();
   Branch* fin = Box(c, c.baseBranch, {3, 0});
   fin->StartDecompose();
-  const int period = fin->decomposeTimer->duration;
+  const int period = fin->DecomposeTimer()->duration;
   Step(c, true, period);
   EXPECT_EQ(fin->health, 0);
-  EXPECT_FALSE(fin->killed);  // killed at the next step
-  EXPECT_GE(fin->decomposeTimer->remaining, period / 2);
-  EXPECT_LT(fin->decomposeTimer->remaining, period);
+  EXPECT_FALSE(fin->IsKilled());  // killed at the next step
+  EXPECT_GE(fin->DecomposeTimer()->remaining, period / 2);
+  EXPECT_LT(fin->DecomposeTimer()->remaining, period);
   Step(c, true);
-  EXPECT_TRUE(fin->killed);
+  EXPECT_TRUE(fin->IsKilled());
   EXPECT_FALSE(fin->destroyed);
 }
 
@@ -375,7 +377,7 @@ TEST_F(CreatureLifeTest, DefaultCreaturesLiveInADishUntilTheyStarve) {
     keeper->Tick();
     dish.Update();
   }
-  EXPECT_TRUE(hungry->baseBranch->killed);
+  EXPECT_TRUE(hungry->baseBranch->IsKilled());
   EXPECT_GT(hungry->Age(), 0.0f);
   EXPECT_EQ(dish.creatures.size(), 2u);
   // Its branches die, then burst and go; the emptied creature leaves the dish.

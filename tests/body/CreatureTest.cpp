@@ -238,7 +238,7 @@ TEST_F(CreatureTest, AddBranchKeepsTreeOrderAndKeepsASecondRoot) {
   made->body->SetTransform(b2Vec2(-2.0f, 0.0f), 0.0f);  // moved since the mark was made
   made->SetParent(c.baseBranch, false);
   Branch* leg = c.AddBranch(std::move(made));
-  ExpectAt(leg->muscleMarks[0].world, -1, 0);
+  ExpectAt(leg->MuscleMarks()[0].world, -1, 0);
   EXPECT_EQ(c.branches, (std::vector<Branch*>{c.baseBranch, arm, leg, hand, stray}));
   EXPECT_EQ(c.CollectSubtree(arm), (std::vector<Branch*>{arm, hand}));
   c.AddBranch(arm);  // already in: nothing

@@ -127,7 +127,7 @@ TEST_F(MouthTest, EatsOnlyDecomposingMeatOfCreaturesNotGrowing) {
     Branch* meat = Part(prey, x + 1, 0);
     meat->caloriesKept = 9.0f;
     meat->health = 0;
-    meat->decomposing = c.decomposing;
+    if (c.decomposing) meat->BeginDecomposing();
     eater.size = 0.8f;
     eater.growth.targetSize = c.eaterGrowing ? 0.9f : 0.8f;
     prey.size = 0.8f;

@@ -14,7 +14,7 @@
 bool CoreInWorld(const Creature* creature) {
   if (creature == nullptr || creature->IsDestroyed()) return false;
   const Branch* core = creature->baseBranch;
-  return core != nullptr && core->IsIntact() && !core->killed;
+  return core != nullptr && core->IsIntact() && !core->IsKilled();
 }
 
 CoreButton::CoreButton() = default;

@@ -30,7 +30,7 @@ Vector2 ToVector(const Vec2f& v) { return {v.x, v.y}; }
 
 // A branch that left its creature's body (cut off, killed) is not grabbed.
 bool Detached(const Branch& branch) {
-  return branch.destroyed || branch.killed || branch.body == nullptr || branch.body->GetFixtureList() == nullptr;
+  return branch.destroyed || branch.IsKilled() || branch.body == nullptr || branch.body->GetFixtureList() == nullptr;
 }
 
 void SetHexColour(DrawList& list, int rgb) {

@@ -29,7 +29,7 @@ bool Expired(const Timer& timer) { return timer.remaining <= 0; }
 bool BaseBranchInWorld(const Creature* creature) {
   if (creature == nullptr || creature->IsDestroyed() || creature->branches.empty()) return false;
   const Branch* base = creature->branches.front();
-  return base != nullptr && !base->destroyed && !base->killed && base->body != nullptr &&
+  return base != nullptr && !base->destroyed && !base->IsKilled() && base->body != nullptr &&
          base->body->GetFixtureList() != nullptr;
 }
 
