@@ -357,7 +357,7 @@ void BrainToolMove::Draw(ZelCanvas& canvas) {
   if (!b) return;
   HexTile* tile = GetHoveredTile();
   if (tile && !tile->biobits.empty() && tile->biobits.front() == b && !b->placementBlocked) return;
-  ZelSprite* graphic = GetCellGraphic(b->graphic);
+  ZelSprite* graphic = GetCellGraphic(b->look.graphic);
   DrawLayer* hud = canvas.FindLayer("hud");
   if (!graphic || !hud) return;
   const Vector2 m = Mouse();
