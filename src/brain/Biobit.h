@@ -97,6 +97,7 @@ struct BiobitMembrane {
 // deleted and stays in the brain's list until the brain's next update.
 class Biobit {
   friend class Bundle;  // a bundle names itself to the members it adds
+  friend class Brain;   // its update ends a blocked placement
 
  public:
   Biobit();
@@ -147,6 +148,10 @@ class Biobit {
   void PlaceOnTile(HexTile* target, bool force);
   // Leaves its tile.
   void RemoveFromTile();
+  // The editor found no room for it where it is dragged: it is not drawn
+  // there until the brain's next update.
+  void BlockPlacement() { placementBlocked_ = true; }
+  bool PlacementBlocked() const { return placementBlocked_; }
 
   // Links two biobits as neighbours (each once).
   static void Connect(Biobit* a, Biobit* b);
@@ -306,12 +311,8 @@ class Biobit {
   float smoothedVoltage = 0.0f;       // running average for the editor
 
  private:
-  bool mirrored_ = false;  // shows another node's voltage: Mirror
-
- public:
-  bool placementBlocked = false;  // set by the editor for one frame
-
- private:
+  bool mirrored_ = false;                           // shows another node's voltage: Mirror
+  bool placementBlocked_ = false;                   // BlockPlacement, until the brain's next update
   bool deleted_ = false;                            // dropped at the brain's next update: Destroy
   bool onTile_ = false;                             // tile_ is set, as the frame update reads it
   std::vector<std::unique_ptr<Synapse>> synapses_;  // outgoing synapses, each with its channels on both ends

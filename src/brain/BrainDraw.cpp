@@ -198,7 +198,7 @@ void DrawGanglionBiobits(bool flat, Ganglion& ganglion, DrawLayer& layer) {
     const Vector2 p = tile.GetPosition();
     for (int i = static_cast<int>(tile.biobits.size()) - 1; i >= 0; --i) {
       Biobit& b = *tile.biobits[static_cast<size_t>(i)];
-      if (b.look.hidden || b.placementBlocked) continue;
+      if (b.look.hidden || b.PlacementBlocked()) continue;
       const float a = BiobitActivity(b);
       const Vector3 c(kActivityColour.x * a, kActivityColour.y * a, kActivityColour.z * a);
       const float growth = GrowthOf(b);

@@ -272,7 +272,7 @@ void BrainToolMove::DragTo(Biobit& b) {
   }
   Ganglion* ganglion = GetGanglion();
   if (!ganglion || !target || !ganglion->CanPlaceBiobit(target, &b, true)) {
-    b.placementBlocked = true;
+    b.BlockPlacement();
     placementOk = false;
     return;
   }
@@ -356,7 +356,7 @@ void BrainToolMove::Draw(ZelCanvas& canvas) {
   Biobit* b = Dragged();
   if (!b) return;
   HexTile* tile = GetHoveredTile();
-  if (tile && !tile->biobits.empty() && tile->biobits.front() == b && !b->placementBlocked) return;
+  if (tile && !tile->biobits.empty() && tile->biobits.front() == b && !b->PlacementBlocked()) return;
   ZelSprite* graphic = GetCellGraphic(b->look.graphic);
   DrawLayer* hud = canvas.FindLayer("hud");
   if (!graphic || !hud) return;
