@@ -86,7 +86,7 @@ class FuzzGame final : public LevelHost {
   // The player creature while the dish still holds it, alive.
   Creature* Player() const {
     auto* creature = static_cast<Creature*>(headless.dish.FindCreatureById(playerId));
-    return creature != nullptr && !creature->destroyed ? creature : nullptr;
+    return creature != nullptr && !creature->IsDestroyed() ? creature : nullptr;
   }
 
   HeadlessDish headless;
@@ -340,7 +340,7 @@ std::string DigestOf(FuzzGame& game, const Level& level) {
   digest += game.IsLive() ? " live\n" : " paused\n";
   for (const auto& held : game.headless.dish.creatures) {
     const auto* creature = static_cast<const Creature*>(held.get());
-    digest += std::to_string(creature->id) + " " + creature->name + (creature->destroyed ? " gone" : "");
+    digest += std::to_string(creature->id) + " " + creature->name + (creature->IsDestroyed() ? " gone" : "");
     const Vector2 at = creature->GetPosition();
     Add(digest, " %a", at.x);
     Add(digest, " %a", at.y);

@@ -85,7 +85,7 @@ void DishParticleEffects::Emit(const std::string& name, const Vector2& position,
 
 void DishParticleEffects::ClickBubble(DishEngine& dish) {
   const Cursor* cursor = objects_.cursor;
-  if (cursor == nullptr || cursor->used > 0 || dish.speed <= 0.0f) return;
+  if (cursor == nullptr || cursor->used > 0 || dish.Speed() <= 0.0f) return;
   if (!cursor->left.hit && !cursor->right.hit) return;
   const Vec2f mouse = canvas_.MouseOnLayer("main");
   Emit("bubble", {mouse.x, mouse.y}, nullptr, 0.5f);

@@ -55,7 +55,7 @@ class LineBuilder {
 
   void Organs(const std::vector<Branch*>& hovered) {
     for (Branch* branch : creature_.branches) {
-      if (!branch->IsAlive() || branch->killed) continue;
+      if (!branch->IsAlive() || branch->IsKilled()) continue;
       auto* organ = dynamic_cast<Organ*>(branch->organ);
       if (organ == nullptr || !organ->hasCell || organ->cell == nullptr || organ->cell->IsDeleted()) continue;
       HexTile* tile = organ->cell->Tile();
@@ -180,7 +180,7 @@ void RebuildInnervationLines(InnervationLine& line, Creature* creature, const st
                              const std::vector<ICreatureMuscle*>& hoveredMuscles,
                              const std::vector<ZelLight*>& hoveredLights, bool showOrgans, ZelCanvas& canvas) {
   line.color.alpha = 0.0f;
-  if (creature == nullptr || creature->destroyed || !creature->IsAlive() || !creature->brain) return;
+  if (creature == nullptr || creature->IsDestroyed() || !creature->IsAlive() || !creature->brain) return;
   const Cursor* cursor = line.Objects().cursor;
   const bool cursorFree = cursor == nullptr || cursor->used <= 0;
   LineBuilder builder(*creature, cursorFree, line.Pulses());

@@ -18,7 +18,7 @@ class DishCamera::Target final : public CameraTarget {
   DishItem* FollowedItem() const { return itemId_ > 0 ? dish_.FindItemById(itemId_) : nullptr; }
   // The body followed now, none once it is gone.
   b2Body* Body() const {
-    if (Creature* creature = FollowedCreature()) return creature->destroyed ? nullptr : creature->GetBody();
+    if (Creature* creature = FollowedCreature()) return creature->IsDestroyed() ? nullptr : creature->GetBody();
     DishItem* item = FollowedItem();
     return item != nullptr && !item->dead ? item->body : nullptr;
   }
@@ -28,8 +28,8 @@ class DishCamera::Target final : public CameraTarget {
   // decompose, its centre falls to (0, 0), so it is no longer framed.
   bool IsLivingBranch() const override {
     Creature* creature = FollowedCreature();
-    return creature != nullptr && !creature->destroyed && creature->baseBranch != nullptr &&
-           creature->baseBranch->IsAlive() && !creature->baseBranch->decomposing;
+    return creature != nullptr && !creature->IsDestroyed() && creature->baseBranch != nullptr &&
+           creature->baseBranch->IsAlive() && !creature->baseBranch->IsDecomposing();
   }
   Vector2 CreatureCenter() const override {
     Creature* creature = FollowedCreature();

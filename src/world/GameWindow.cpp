@@ -86,7 +86,7 @@ ZelCanvas* GameWindow::Zel() const { return canvas ? ZelCanvasOf(*canvas) : null
 Creature* GameWindow::Player() const {
   if (playerCreature == nullptr || !dish) return nullptr;
   for (const auto& creature : dish->creatures) {
-    if (creature.get() == playerCreature) return playerCreature->destroyed ? nullptr : playerCreature;
+    if (creature.get() == playerCreature) return playerCreature->IsDestroyed() ? nullptr : playerCreature;
   }
   return nullptr;
 }
@@ -95,7 +95,7 @@ void GameWindow::KeepRoom(std::unique_ptr<Room> built) {
   if (dish && built) {
     dish->SetRoom(built.get());
     // Its items fall into place before play starts.
-    dish->settlePending = true;
+    dish->StartSettling();
   }
   room = std::move(built);
 }
@@ -223,9 +223,8 @@ void GameWindow::SetUpPlayerCreature() {
 
 void GameWindow::Settle() {
   Level* played = PlayedLevel();
-  while (dish->settlePending && dish->settleBudgetMs >= kSettleStepMs) {
+  while (dish->TakeSettleStep(kSettleStepMs)) {
     for (const auto& item : dish->items) item->PhysicsStep();
-    dish->settleBudgetMs -= kSettleStepMs;
     dish->physics->Step(kSettleStepMs / 1000.0f);
     if (Creature* creature = Player()) creature->SetPosition(played ? played->StartPosition() : Vector2(), 0.0f);
   }
@@ -372,7 +371,7 @@ void GameWindow::BackToEditing() {
   if (ZelCanvas* zel = Zel()) zel->zoom = kEditingZoom;
   if (workshop) workshop->SetTimeSlider(1.0f);
   const float speed = std::clamp(1.0f, DishEngine::kMinSpeed, DishEngine::kMaxSpeed);
-  if (speed != dish->speed) dish->SetSpeed(speed);
+  if (speed != dish->Speed()) dish->SetSpeed(speed);
 }
 
 void GameWindow::SpawnPlayerCreature() {

@@ -207,7 +207,7 @@ TEST(BubbleDrawingTest, WithoutItsDrawingNeitherTheDishNorATrailMakesBubbles) {
     dish.Init(canvas, particles);
     SetDishPresentationFactory(nullptr);
     auto creature = Creature::CreateDefault(&dish);  // no core here: the trail alone
-    ASSERT_NE(creature->bubbleEmitter, nullptr);
+    ASSERT_NE(creature->BubbleEmitter(), nullptr);
     size_t trail = 0;
     for (int frame = 0; frame < 60; ++frame) {
       clock.now += 50;

@@ -133,7 +133,7 @@ void ExpectSameBody(const Creature& a, const Creature& b) {
       EXPECT_EQ(fx[k]->GetFilterData().maskBits, fy[k]->GetFilterData().maskBits) << "fixture " << k;
     }
   }
-  EXPECT_NEAR(a.mass, b.mass, 1e-3f * a.mass);
+  EXPECT_NEAR(a.Mass(), b.Mass(), 1e-3f * a.Mass());
   ASSERT_EQ(a.joints.size(), b.joints.size());
   for (size_t i = 0; i < a.joints.size(); ++i) {
     SCOPED_TRACE("joint " + std::to_string(i));

@@ -248,17 +248,17 @@ TEST_F(BranchTest, StateChanges) {
 
   GameRandom::SetSeed(99);
   branch->StartDecompose();
-  ASSERT_TRUE(branch->decomposeTimer);
-  EXPECT_GE(branch->decomposeTimer->remaining, 17500);
-  EXPECT_LT(branch->decomposeTimer->remaining, 35000);
-  EXPECT_EQ(branch->decomposeTimer->name, "decompose");
+  ASSERT_TRUE(branch->DecomposeTimer());
+  EXPECT_GE(branch->DecomposeTimer()->remaining, 17500);
+  EXPECT_LT(branch->DecomposeTimer()->remaining, 35000);
+  EXPECT_EQ(branch->DecomposeTimer()->name, "decompose");
   EXPECT_FLOAT_EQ(branch->body->GetLinearDamping(), 0.01f);
 
   int bodies = dish.physics->world->GetBodyCount();
   branch->Destroy();
   branch->Destroy();
   EXPECT_EQ(dish.physics->world->GetBodyCount(), bodies - 1);
-  EXPECT_TRUE(branch->destroyed && branch->killed && branch->decomposing);
+  EXPECT_TRUE(branch->destroyed && branch->IsKilled() && branch->IsDecomposing());
   EXPECT_TRUE(branch->FixtureSprites().empty());
 }
 

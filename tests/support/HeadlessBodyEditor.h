@@ -173,7 +173,7 @@ class HeadlessBodyEditor {
     Creature* PlayerCreature() const override {
       if (!editor_.dish_) return nullptr;
       for (const auto& held : editor_.dish_->creatures) {
-        if (held.get() == creature) return creature->destroyed ? nullptr : creature;
+        if (held.get() == creature) return creature->IsDestroyed() ? nullptr : creature;
       }
       return nullptr;
     }

@@ -87,7 +87,7 @@ TEST_F(CircuitWindowTest, BrainButtonOpensBrainModeReselectsPaintAndClosesAgain)
 
 TEST_F(CircuitWindowTest, HoverFindsTheFirstVisibleBiobitAndTakesTheMouse) {
   Biobit* hidden = Soma(T(1, -1, 0));
-  hidden->hidden = true;
+  hidden->look.hidden = true;
   Biobit* shown = Soma(T(2, -2, 0));
   Over(T(1, -1, 0));
   Tick();

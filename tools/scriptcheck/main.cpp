@@ -374,8 +374,8 @@ class Checker {
 
   // A cell whose graphic does not make a sprite is drawn without one.
   void CheckGraphic(const std::string& what, const Biobit& bit) {
-    if (!bit.graphic.empty() && GetCellGraphic(bit.graphic) == nullptr) {
-      Fail(what + ": graphic gfx/cells/" + bit.graphic + " is missing or has no base layer");
+    if (!bit.look.graphic.empty() && GetCellGraphic(bit.look.graphic) == nullptr) {
+      Fail(what + ": graphic gfx/cells/" + bit.look.graphic + " is missing or has no base layer");
     }
   }
 

@@ -35,7 +35,7 @@ void BodyToolMuscle::Deactivate() {
 
 std::optional<Vector2> BodyToolMuscle::MarkWorld(const MarkRef& mark) const {
   if (!IsBranchOf(GetPlayerCreature(), mark.branch) || mark.branch->body == nullptr) return std::nullopt;
-  const auto& marks = mark.branch->muscleMarks;
+  const auto& marks = mark.branch->MuscleMarks();
   if (mark.index < 0 || mark.index >= static_cast<int>(marks.size()) || !marks[mark.index].local) return std::nullopt;
   return BodyPointToWorld(mark.branch->body, *marks[mark.index].local);
 }
@@ -57,7 +57,7 @@ void BodyToolMuscle::CollectCandidates() {
   for (Branch* b : creature->branches) {
     // A unit never joins two marks of one branch.
     if (startMark && (b == startMark.branch || b == startBranch)) continue;
-    for (int i = 0; i < static_cast<int>(b->muscleMarks.size()); ++i) candidateMarks.push_back({b, i});
+    for (int i = 0; i < static_cast<int>(b->MuscleMarks().size()); ++i) candidateMarks.push_back({b, i});
   }
 }
 
@@ -114,8 +114,8 @@ void BodyToolMuscle::CrossMark() {
   if (startBranch != nullptr) {
     const Branch& a = *startMark.branch;
     const Branch& b = *hoverMark.branch;
-    const Vector2 anchorA = *a.muscleMarks[startMark.index].local;
-    const Vector2 anchorB = *b.muscleMarks[hoverMark.index].local;
+    const Vector2 anchorA = *a.MuscleMarks()[startMark.index].local;
+    const Vector2 anchorB = *b.MuscleMarks()[hoverMark.index].local;
     if (currentMuscle != nullptr) {
       if (auto* muscle = dynamic_cast<Muscle*>(currentMuscle))
         muscle->AddMotorUnit(a.body, b.body, ToB2Vec2(anchorA), ToB2Vec2(anchorB));
@@ -154,7 +154,7 @@ void BodyToolMuscle::DrawMarks(ZelCanvas& canvas) {
   const float p = (GetBodyWindow().Pulses().pulseFast + 1.0f) / 2.0f;
   const float inner = 0.8f + 0.2f * p;
   for (Branch* b : creature->branches) {
-    for (int i = 0; i < static_cast<int>(b->muscleMarks.size()); ++i) {
+    for (int i = 0; i < static_cast<int>(b->MuscleMarks().size()); ++i) {
       const MarkRef mark{b, i};
       const std::optional<Vector2> at = MarkWorld(mark);
       if (!at) continue;

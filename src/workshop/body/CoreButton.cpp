@@ -12,9 +12,9 @@
 #include "workshop/WorkshopWindow.h"
 
 bool CoreInWorld(const Creature* creature) {
-  if (creature == nullptr || creature->destroyed) return false;
+  if (creature == nullptr || creature->IsDestroyed()) return false;
   const Branch* core = creature->baseBranch;
-  return core != nullptr && core->IsIntact() && !core->killed;
+  return core != nullptr && core->IsIntact() && !core->IsKilled();
 }
 
 CoreButton::CoreButton() = default;

@@ -30,7 +30,7 @@ Vector2 ToVector(const Vec2f& v) { return {v.x, v.y}; }
 
 // A branch that left its creature's body (cut off, killed) is not grabbed.
 bool Detached(const Branch& branch) {
-  return branch.destroyed || branch.killed || branch.body == nullptr || branch.body->GetFixtureList() == nullptr;
+  return branch.destroyed || branch.IsKilled() || branch.body == nullptr || branch.body->GetFixtureList() == nullptr;
 }
 
 void SetHexColour(DrawList& list, int rgb) {
@@ -179,7 +179,7 @@ DragHandle CreatureDragTool::PickAt(DishEngine& dish, const Vector2& m, GameWind
   Creature* owner = nullptr;
   for (const auto& each : dish.creatures) {
     auto* creature = dynamic_cast<Creature*>(each.get());
-    if (creature == nullptr || creature->destroyed) continue;
+    if (creature == nullptr || creature->IsDestroyed()) continue;
     for (Branch* branch : creature->branches) {
       if (Detached(*branch) || !branch->TestPoint(m)) continue;
       picked = DragHandle::OfBranch(*creature, *branch);
@@ -248,7 +248,7 @@ void CreatureDragTool::Update(DishEngine* dish, ZelCanvas& canvas) {
     dish->physics->debugForces.push_back(record);
     if (auto* camera = dynamic_cast<DishCamera*>(dish->camera.get())) camera->camera.HoldGrabThisUpdate();
   }
-  pullBeam.Tick(dish->speed, canvas, *dish);
+  pullBeam.Tick(dish->Speed(), canvas, *dish);
 }
 
 void CreatureDragTool::Render(ZelCanvas& canvas, const DishEngine* dish) {

@@ -148,9 +148,10 @@ void CircuitWindow::AddPaletteItem(const std::string& name) {
   BiobitGenerator* generator = FindCellGenerator(name);
   if (!generator || !generator->Template()) return;
   const Biobit* model = generator->Template();
-  auto item = std::make_unique<CellPaletteItem>(model->graphic.empty() ? "cell_basic.svg" : model->graphic, name);
+  auto item =
+      std::make_unique<CellPaletteItem>(model->look.graphic.empty() ? "cell_basic.svg" : model->look.graphic, name);
   paletteItems_[name] = item.get();
-  cellPalette_->AddItem(item.get(), 3, generator->GetName() + " Neuron", model->description);
+  cellPalette_->AddItem(item.get(), 3, generator->GetName() + " Neuron", model->look.description);
   paletteElements_.push_back(std::move(item));
 }
 
@@ -364,7 +365,7 @@ void CircuitWindow::UpdateHover(Ganglion& ganglion) {
   tile->colour = ZelColor::NewHex(BrainEditorStyle::baseTileColour);
   if (!tile->biobits.empty()) {
     Biobit* first = tile->biobits.front();
-    if (!first->IsDeleted() && !first->hidden) hoveredBiobit_ = first;
+    if (!first->IsDeleted() && !first->look.hidden) hoveredBiobit_ = first;
   }
 }
 
@@ -422,7 +423,7 @@ void CircuitWindow::UpdateTools(ZelCanvas& canvas, Brain& brain) {
     // Freed biobits may have been under the mouse.
     if (hoveredTile_ && !hoveredTile_->biobits.empty()) {
       Biobit* first = hoveredTile_->biobits.front();
-      hoveredBiobit_ = first->IsDeleted() || first->hidden ? nullptr : first;
+      hoveredBiobit_ = first->IsDeleted() || first->look.hidden ? nullptr : first;
     } else {
       hoveredBiobit_ = nullptr;
     }

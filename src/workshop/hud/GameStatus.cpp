@@ -27,9 +27,9 @@ bool Expired(const Timer& timer) { return timer.remaining <= 0; }
 // The base branch is in the world: it exists, has a body with fixtures and
 // has not come off.
 bool BaseBranchInWorld(const Creature* creature) {
-  if (creature == nullptr || creature->destroyed || creature->branches.empty()) return false;
+  if (creature == nullptr || creature->IsDestroyed() || creature->branches.empty()) return false;
   const Branch* base = creature->branches.front();
-  return base != nullptr && !base->destroyed && !base->killed && base->body != nullptr &&
+  return base != nullptr && !base->destroyed && !base->IsKilled() && base->body != nullptr &&
          base->body->GetFixtureList() != nullptr;
 }
 

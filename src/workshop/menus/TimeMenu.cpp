@@ -27,7 +27,7 @@ constexpr float kLabelGap = 6;
 
 void SetDishSpeed(DishEngine& dish, float speed) {
   speed = std::clamp(speed, DishEngine::kMinSpeed, DishEngine::kMaxSpeed);
-  if (speed != dish.speed) dish.SetSpeed(speed);
+  if (speed != dish.Speed()) dish.SetSpeed(speed);
 }
 }  // namespace
 
@@ -83,7 +83,7 @@ void TimeMenu::Update(WorkshopWindow& workshop) {
     Log("simulation speed " + text);
     if (clock->Button()) clock->Button()->highlightColour.alpha = 0.35f;
   }
-  if (dish != nullptr && dish->speed <= 0 && Key::Hit("", KeyCode::kEnter) > 0) {
+  if (dish != nullptr && dish->Speed() <= 0 && Key::Hit("", KeyCode::kEnter) > 0) {
     dish->StepOnce();
   }
 }

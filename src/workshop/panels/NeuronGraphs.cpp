@@ -173,7 +173,7 @@ int BiobitMvGraph::HoveredIndex(float mouseX) const {
 }
 
 void BiobitMvGraph::Refresh(const Biobit& biobit) {
-  capacitanceLabel->SetText("Capacitance: " + CapacitanceText(biobit.capacitance));
+  capacitanceLabel->SetText("Capacitance: " + CapacitanceText(biobit.membrane.capacitance));
   voltageGraph->markLatest = true;
   int hovered = -1;
   const Cursor* cursor = CursorOf(window_);

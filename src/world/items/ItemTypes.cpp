@@ -48,7 +48,7 @@ bool LevelFlag(const DishEngine& dish, const std::string& flag) {
 int32_t ScaledFrameMs(const DishEngine* dish) {
   const TimeKeeper* keeper = dish != nullptr ? dish->Objects().timeKeeper : nullptr;
   const float frame = keeper != nullptr ? keeper->frameMs : 0.0f;
-  return ToIntChecked(frame * (dish != nullptr ? dish->speed : 1.0f));
+  return ToIntChecked(frame * (dish != nullptr ? dish->Speed() : 1.0f));
 }
 
 // A random tile of the batch placed at the point; the item it made, if any.
@@ -136,8 +136,8 @@ Creature* ItemEgg::Hatch() {
       dish->AddCreature(std::move(creature));
       hatched->startPoint = spawnPoint && !NearOrigin(*spawnPoint) ? *spawnPoint : at;
       hatched->Rescale(kHatchlingScale);
-      hatched->growthRate = 0.75f;
-      hatched->targetSize = LevelFlag(*dish, "egg_babies") ? 0.5f : 1.0f;
+      hatched->growth.growthRate = 0.75f;
+      hatched->growth.targetSize = LevelFlag(*dish, "egg_babies") ? 0.5f : 1.0f;
       if (playerEgg && PlayerHatchedHandler()) PlayerHatchedHandler()(*hatched);
     }
   }

@@ -232,7 +232,7 @@ void Level::Update() {
   if (zel != nullptr) UpdateGuiList(*zel, guiList);
   if (complete_) raceEnd.Update(zel);
   for (auto& beacon : beacons_) beacon->UpdateBeams();
-  if (countdown_ && zel != nullptr) countdown_->Update(*zel, window->dish ? window->dish->speed : 1.0f);
+  if (countdown_ && zel != nullptr) countdown_->Update(*zel, window->dish ? window->dish->Speed() : 1.0f);
   if (Key::Down("", KeyCode::kShift) && Key::Hit("", KeyCode::kPageDown) > 0) Complete("");
   if (numberLabel_) {
     if (Key::Down("", KeyCode::kComma) || Key::Down("", KeyCode::kFullStop)) {

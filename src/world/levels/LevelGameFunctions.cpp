@@ -116,7 +116,7 @@ Ref<VMValue> LevelTimerTick(LevelScriptInterface& script, const VMArgs& argument
   if (timer == nullptr) return Number(0.0f);
   LevelHost* host = script.Reads().host;
   DishEngine* dish = host != nullptr ? host->Dish() : nullptr;
-  const float speed = dish != nullptr ? dish->speed : 1.0f;
+  const float speed = dish != nullptr ? dish->Speed() : 1.0f;
   // Never negative: a negative step would mean the frame time instead.
   const int32_t step = std::max(ToIntChecked(static_cast<double>(speed) * FrameMs()), 0);
   return MakeBoolValue(timer->Update(step));
@@ -474,7 +474,7 @@ Ref<VMValue> LevelGetCreatureName(LevelScriptInterface& script, const VMArgs& ar
 
 bool CountsAsAlive(ICreature& creature) {
   const Creature* full = AsCreature(&creature);
-  return full != nullptr && !full->destroyed && full->IsAlive();
+  return full != nullptr && !full->IsDestroyed() && full->IsAlive();
 }
 
 Ref<VMValue> LevelCountCreatures(LevelScriptInterface& script, const VMArgs& arguments) {

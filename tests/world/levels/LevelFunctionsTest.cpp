@@ -82,7 +82,7 @@ class LevelFunctionsTest : public ::testing::Test {
     Load(body).Update();
     return *level;
   }
-  Room* BuiltRoom() { return dynamic_cast<Room*>(dish.room); }
+  Room* BuiltRoom() { return dynamic_cast<Room*>(dish.GetRoom()); }
   Creature* CreatureAt(size_t index) { return static_cast<Creature*>(dish.creatures.at(index).get()); }
   std::vector<ItemEgg*> Eggs() {
     std::vector<ItemEgg*> eggs;
@@ -186,7 +186,7 @@ TEST_F(LevelFunctionsTest, LoadRoomBuildsTheRoomFileOfTheLevelFolder) {
     const size_t before = host.rooms.size();
     Update(std::string("level.set_parallax(2, 3); level.load_room(\"") + name + "\");");
     ASSERT_EQ(host.rooms.size(), before + 1) << name;
-    EXPECT_EQ(dish.room, host.rooms.back().get()) << name;
+    EXPECT_EQ(dish.GetRoom(), host.rooms.back().get()) << name;
     EXPECT_EQ(host.rooms.back()->size.x, 12.0f) << name;
     EXPECT_EQ(host.rooms.back()->GetMarker("nest").x, 250.0f) << name;
     EXPECT_EQ(level->script->parallax.x, 1.0f) << name;

@@ -283,11 +283,23 @@ class BeaconTest : public RaceFurnitureTest {
     window->dish->AddCreature(std::move(made));
     return creature;
   }
-  // Beam updates at the speed until the condition holds; how many it took.
+  // Beam updates at the dish's speed until the condition holds; how many it took.
   template <class F>
   int UpdateUntil(LevelBeacon& beacon, F done, int limit = 600) {
     for (int n = 1; n <= limit; ++n) {
       Step([&] { beacon.UpdateBeams(); });
+      if (done()) return n;
+    }
+    return -1;
+  }
+  // The same with the beams given a speed of their own, past the dish's range
+  // (a slow frame scales the step as a higher speed would).
+  template <class F>
+  int UpdateUntilAtSpeed(LevelBeacon& beacon, float speed, F done, int limit) {
+    for (int n = 1; n <= limit; ++n) {
+      Step([&] {
+        for (auto& beam : beacon.beams) beam->Update(beacon.position, speed);
+      });
       if (done()) return n;
     }
     return -1;
@@ -360,9 +372,8 @@ TEST_F(BeaconTest, TheTipCapturesOnTheFirstUpdateWithinTen) {
     const Vector2 p = creature->GetPosition();
     BeaconBeam& beam = beacon.GetBeam(*creature);
     beam.end = Vector2(p.x - c.gap, p.y);
-    window->dish->speed = c.speed;
-    EXPECT_EQ(UpdateUntil(
-                  beacon, [&] { return beam.capturing; }, 20),
+    EXPECT_EQ(UpdateUntilAtSpeed(
+                  beacon, c.speed, [&] { return beam.capturing; }, 20),
               c.capturesAt);
     if (c.capturesAt < 0) {
       EXPECT_FLOAT_EQ(beam.end->x, p.x - c.gap);  // nothing moved
@@ -372,7 +383,6 @@ TEST_F(BeaconTest, TheTipCapturesOnTheFirstUpdateWithinTen) {
     }
     window->dish->RemoveCreature(creature);
   }
-  window->dish->speed = 1;
 }
 
 TEST_F(BeaconTest, ACaptureReachesSwallowsAndRetracts) {
@@ -384,16 +394,16 @@ TEST_F(BeaconTest, ACaptureReachesSwallowsAndRetracts) {
   BeaconBeam& beam = beacon.GetBeam(*creature);
   EXPECT_EQ(&beacon.GetBeam(*creature), &beam);  // one beam per creature
 
-  window->dish->speed = 0;  // nothing moves at speed 0
+  window->dish->SetSpeed(0);  // nothing moves at speed 0
   EXPECT_EQ(UpdateUntil(
                 beacon, [&] { return beam.end && !beam.end->Equals(Vector2(100, 100)); }, 30),
             -1);
-  window->dish->speed = 1;
+  window->dish->SetSpeed(1);
   EXPECT_GT(UpdateUntil(beacon, [&] { return beam.capturing; }), 1);
   EXPECT_GE(beam.points.size(), 2u);
   const int capture = UpdateUntil(beacon, [&] { return beam.Target() == nullptr; });
   EXPECT_NEAR(capture * 16, BeaconBeam::kCaptureMs, 32);
-  EXPECT_TRUE(creature->destroyed && creature->captured);
+  EXPECT_TRUE(creature->IsDestroyed() && creature->captured);
   EXPECT_GT(UpdateUntil(beacon, [&] { return beacon.beams.empty(); }), 0);  // retracted and dropped
 }
 

@@ -82,7 +82,7 @@ class RoomBuildTest : public ::testing::Test {
 TEST_F(RoomBuildTest, SolidRoomHasBodiesOnlyAtItsBorderAndShadesOnlyInside) {
   auto description = Generated(10, 8, true);
   room = BuildRoom(*description, dish, true, services);
-  EXPECT_EQ(dish.room, room.get());
+  EXPECT_EQ(dish.GetRoom(), room.get());
   EXPECT_TRUE(room->size.EqualsXY(10, 8));
   ASSERT_GT(BodyCount(), 0);
   for (b2Body* body = dish.physics->world->GetBodyList(); body; body = body->GetNext()) {
@@ -251,7 +251,7 @@ TEST_F(RoomBuildTest, ASecondRoomTakesTheFirstRoomsCurrentsAway) {
 
   auto second = Generated(10, 8, false);
   auto secondRoom = BuildRoom(*second, dish, true, services);
-  EXPECT_EQ(dish.room, secondRoom.get());
+  EXPECT_EQ(dish.GetRoom(), secondRoom.get());
   EXPECT_TRUE(first.destroyed);
   EXPECT_TRUE(first.sections.empty());
   EXPECT_TRUE(sounds.sounds[0]->removed);
