@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -31,6 +32,67 @@ class alignas(64) IonChannel {
   // The same with the cached channel script of that hash (used when loading).
   static std::shared_ptr<IonChannel> CreateByHash(Biobit* owner, int hash, const std::string& option);
 
+  // The biobit that carries it.
+  Biobit* Owner() const { return owner_; }
+  // Its rules in the order they were added (AddTrigger adds them).
+  const std::vector<std::unique_ptr<IonTrigger>>& Rules() const { return rules_; }
+  // Drops every rule.
+  void ClearRules() {
+    rules_.clear();
+    RulesChanged();
+  }
+  // Set by synapse transmission.
+  float Scale() const { return scale_; }
+  void SetScale(float value) { scale_ = value; }
+  // 0 closed .. 1 open; a level set from outside is clamped to that.
+  float OpenLevel() const { return openLevel_; }
+  void SetOpenLevel(float level) { openLevel_ = std::clamp(level, 0.0f, 1.0f); }
+  // The conductance of an ion (0 or 1) in internal units.
+  float RawConductance(int ion) const { return conductance_[ion]; }
+  // The transmitters released in this substep and received for it.
+  int Released() const { return released_; }
+  int Received() const { return received_; }
+  void SetReleased(int mask) { released_ = mask; }
+  void SetReceived(int mask) { received_ = mask; }
+  // Off: no conductance, no rules.
+  bool IsEnabled() const { return enabled_; }
+  void SetEnabled(bool on) { enabled_ = on; }
+  // A locked channel ignores open and close.
+  bool IsLocked() const { return locked_; }
+  void SetLocked(bool on) { locked_ = on; }
+  // The target of the open level (not the level).
+  bool IsOpen() const { return open_; }
+  // Sets the target whatever the lock: a script's start state, a sense
+  // organ, a test.
+  void OverrideOpen(bool newOpen) { open_ = newOpen; }
+  // Opened by sense organs.
+  bool IsSensory() const { return sensory_; }
+  void SetSensory(bool on) { sensory_ = on; }
+  // Made by timer conditions and found by name.
+  ChannelTimers& Timers() { return timers_; }
+  const ChannelTimers& Timers() const { return timers_; }
+  // 0..1 (SetSpeed sets them).
+  float OpeningSpeed() const { return openingSpeed_; }
+  float ClosingSpeed() const { return closingSpeed_; }
+  // Modulatory strength onto its biobit.
+  float ModulationGain() const { return modulationGain_; }
+  void SetModulationGain(float gain) { modulationGain_ = gain; }
+  // What its script made of it: the script, the option it ran with, names.
+  int ScriptHash() const { return identity_.scriptHash; }
+  void SetScriptHash(int hash) { identity_.scriptHash = hash; }
+  const std::string& Option() const { return identity_.option; }
+  void SetOption(const std::string& text) { identity_.option = text; }
+  const std::string& Name() const { return identity_.name; }
+  void SetName(const std::string& text) { identity_.name = text; }
+  const std::string& LongName() const { return identity_.longName; }
+  void SetLongName(const std::string& text) { identity_.longName = text; }
+  const std::string& Description() const { return identity_.description; }
+  void SetDescription(const std::string& text) { identity_.description = text; }
+  // Back to what a channel is when made, before any script (names, rules,
+  // timers, conductances, speeds, target and level, lock, gain, sensory);
+  // its owner, scale, masks, enable and script identity stay.
+  void ResetToMade();
+
   // conductance[ion] = value x 0.001; another ion is logged and ignored.
   void SetConductance(int ion, float value);
   // The conductance in script units; 0 for another ion.
@@ -43,11 +105,11 @@ class alignas(64) IonChannel {
   // Sets the open target unless locked.
   void SetOpen(bool newOpen);
   // Enabled and open level above 0.
-  bool IsActive() const { return enabled && openLevel > 0.0f; }
+  bool IsActive() const { return enabled_ && openLevel_ > 0.0f; }
   void ReleaseTransmitter(int transmitter);
   bool ReceivesTransmitter(int transmitter) const;
   // The long name when set, else the name.
-  const std::string& GetDisplayName() const { return longName.empty() ? name : longName; }
+  const std::string& GetDisplayName() const { return identity_.longName.empty() ? identity_.name : identity_.longName; }
   // The transmitters its transmitter conditions test.
   int GetSensedTransmitters() const;
   // The transmitters its rules release.
@@ -59,7 +121,7 @@ class alignas(64) IonChannel {
   // its rules are compiled (see RulesChanged).
   void Update(int step) {
     // A channel without rules (a leak) keeps everything as it is.
-    if (!rules.empty()) UpdateRules(step);
+    if (!rules_.empty()) UpdateRules(step);
   }
   // Updates the channels in order and adds each enabled one's conductance x
   // scale x open level to sums[ion] right after its update, as the cell's
@@ -71,8 +133,8 @@ class alignas(64) IonChannel {
   static inline void UpdatePair(IonChannel* first, IonChannel* second, int step);
   // The rules are run from a flat copy made at the first update after they
   // change: adding a rule, a condition or an action marks it stale (and so
-  // does a rule list that ends elsewhere, longer, shorter or moved). A condition's own fields are not to be
-  // changed once its channel has run.
+  // does a rule list that ends elsewhere, longer, shorter or moved). A
+  // condition's own fields are not to be changed once its channel has run.
   void RulesChanged() { programRulesEnd_ = nullptr; }
 
  private:
@@ -122,25 +184,23 @@ class alignas(64) IonChannel {
   void CompileQuietBands();
   void AppendOp(const RuleOp& op);
 
- public:
   // What the substep reads and writes comes first: a channel without rules
   // reads its first cache line alone; one whose rules are quiet reads its
   // state, bands and first timer (but for the timer's name) in its first
   // two lines; the speeds (while the open level moves) and the compiled
   // rules follow.
-  Biobit* owner = nullptr;                         // the biobit that carries it
-  std::vector<std::unique_ptr<IonTrigger>> rules;  // in the order they were added
-  float scale = 1.0f;                              // set by synapse transmission
-  float openLevel = 1.0f;                          // 0 closed .. 1 open
-  float conductance[2] = {0.0f, 0.0f};             // internal units per ion
-  int released = 0;                                // transmitters released this substep
-  int received = 0;                                // transmitters received this substep
-  bool enabled = true;                             // off: no conductance, no rules
-  bool locked = false;                             // ignores open and close
-  bool open = true;                                // the target of the open level
-  bool sensory = false;                            // opened by sense organs (which count them in their step)
+  Biobit* owner_ = nullptr;                         // the biobit that carries it
+  std::vector<std::unique_ptr<IonTrigger>> rules_;  // in the order they were added
+  float scale_ = 1.0f;                              // set by synapse transmission
+  float openLevel_ = 1.0f;                          // 0 closed .. 1 open
+  float conductance_[2] = {0.0f, 0.0f};             // internal units per ion
+  int released_ = 0;                                // transmitters released this substep
+  int received_ = 0;                                // transmitters received this substep
+  bool enabled_ = true;                             // off: no conductance, no rules
+  bool locked_ = false;                             // ignores open and close
+  bool open_ = true;                                // the target of the open level
+  bool sensory_ = false;                            // opened by sense organs (which count them in their step)
 
- private:
   // Per lock and target state (bit 0 locked, bit 1 open): while the voltage
   // lies in [low, high] and none of the transmitters of the state's four
   // bits here arrived, no rule that would change anything holds and every
@@ -155,13 +215,11 @@ class alignas(64) IonChannel {
   float quietLow_[4] = {kNever, kNever, kNever, kNever};
   float quietHigh_[4] = {-kNever, -kNever, -kNever, -kNever};
 
- public:
-  ChannelTimers timers;         // made by timer conditions; the first inside the channel
-  float openingSpeed = 1.0f;    // 0..1
-  float closingSpeed = 1.0f;    // 0..1
-  float modulationGain = 0.0f;  // modulatory strength onto its biobit
+  ChannelTimers timers_;         // made by timer conditions; the first inside the channel
+  float openingSpeed_ = 1.0f;    // 0..1
+  float closingSpeed_ = 1.0f;    // 0..1
+  float modulationGain_ = 0.0f;  // modulatory strength onto its biobit
 
- private:
   bool byObjects_ = false;  // the rules run through their objects (read where the compiled rules are)
 
   uint32_t programSize_ = 0;                       // ops in the compiled rules
@@ -169,12 +227,15 @@ class alignas(64) IonChannel {
   std::vector<RuleOp> programHeap_;                // all of them when they do not
   std::vector<const IonTrigger*> slowConditions_;  // keyboard, random and odd conditions
 
- public:
-  int scriptHash = 0;            // the channel script that made it
-  std::string option;            // the option the script ran with
-  std::string name = "Channel";  // set by its script
-  std::string longName;          // set by its script
-  std::string description;       // set by its script
+  // What its script made of it, read only for display and saving.
+  struct Identity {
+    int scriptHash = 0;            // the channel script that made it
+    std::string option;            // the option the script ran with
+    std::string name = "Channel";  // set by its script
+    std::string longName;          // set by its script
+    std::string description;       // set by its script
+  };
+  Identity identity_;
 };
 
 // Runs channel scripts on channels. The script bindings install the real
