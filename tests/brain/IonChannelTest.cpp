@@ -431,7 +431,8 @@ TEST_F(IonChannelTest, ChannelScriptTableWritesEachScriptOnceByHash) {
 // The channel runs its rules from a folded, flat copy and skips them where
 // they would change nothing; rules that name another channel run through
 // their objects. Random rule lists, run both ways over the same voltages,
-// masks and random draws, must leave the channels alike after every substep.
+// masks, random draws and changes of lock and target from outside, must
+// leave the channels alike after every substep.
 TEST_F(IonChannelTest, CompiledRulesActExactlyAsTheirObjects) {
   std::mt19937 pick(11);
   auto below = [&pick](int n) { return static_cast<int>(pick() % static_cast<unsigned>(n)); };
@@ -485,12 +486,13 @@ TEST_F(IonChannelTest, CompiledRulesActExactlyAsTheirObjects) {
       }
     };
     // The inputs of each substep: a voltage, a received mask, sometimes a
-    // disabled channel.
-    std::vector<std::tuple<float, int, bool>> inputs;
+    // disabled channel, sometimes a lock or target set from outside.
+    std::vector<std::tuple<float, int, bool, int>> inputs;
     // Voltages at, just under and just over the thresholds.
     const float offsets[] = {-0.5f, 0.0f, 0.0f, 0.5f};
     for (int s = 0; s < 60; ++s) {
-      inputs.emplace_back(voltages[below(10)] + offsets[below(4)], below(5) == 0 ? below(16) : 0, below(20) != 0);
+      inputs.emplace_back(voltages[below(10)] + offsets[below(4)], below(5) == 0 ? below(16) : 0, below(20) != 0,
+                          below(6) == 0 ? 1 + below(4) : 0);
     }
     auto run = [&](bool byObjects) {
       Biobit owner;
@@ -506,10 +508,12 @@ TEST_F(IonChannelTest, CompiledRulesActExactlyAsTheirObjects) {
       build(c);
       GameRandom::SetSeed(3);
       std::vector<std::string> trace;
-      for (const auto& [voltage, received, enabled] : inputs) {
+      for (const auto& [voltage, received, enabled, poke] : inputs) {
         owner.voltage = voltage;
         c.SetReceived(received);
         c.SetEnabled(enabled);
+        if (poke == 1 || poke == 2) c.SetLocked(poke == 1);
+        if (poke == 3 || poke == 4) c.OverrideOpen(poke == 3);
         c.Update(1);
         char line[160];
         std::snprintf(line, sizeof line, "open %d locked %d level %a released %d received %d", c.IsOpen(), c.IsLocked(),

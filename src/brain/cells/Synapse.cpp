@@ -101,7 +101,7 @@ void Synapse::Transmit() {
   to->SetReceived(from->Released());
   from->SetScale(strength);
   to->SetScale(from->OpenLevel() * strength * post->ModulationFactor());
-  if (to->ModulationGain() != 0.0f) post->AddModulation(to->OpenLevel() * to->ModulationGain() * strength);
+  if (to->Modulates()) post->AddModulation(to->OpenLevel() * to->ModulationGain() * strength);
 }
 
 ordered_json Synapse::ToJson() const {

@@ -124,13 +124,13 @@ inline __attribute__((always_inline)) unsigned IonChannel::RunCompiledRules(unsi
     }
     ++op;
   }
-  released_ = releasedNow;
+  released_ = static_cast<uint8_t>(releasedNow);
   return state;
 }
 
 inline __attribute__((always_inline)) void IonChannel::UpdateRulesInline(int step) {
   released_ = 0;
-  if (!enabled_) {
+  if (!Has(kEnabled)) {
     received_ = 0;
     return;
   }
@@ -139,14 +139,16 @@ inline __attribute__((always_inline)) void IonChannel::UpdateRulesInline(int ste
   } else {
     timers_.ForEach([step](Timer& timer) { timer.Update(step); });
   }
-  // The rules are not empty here, so their end is never none.
-  if (programRulesEnd_ != std::to_address(rules_.end())) CompileRules();
-  const unsigned before = (locked_ ? 1u : 0u) | (open_ ? 2u : 0u);
+  // Compiled at the first update after the rules changed.
+  if (!Has(kCompiled)) CompileRules();
+  const unsigned before = State();
   const float voltage = owner_ ? owner_->voltage : 0.0f;
   // A NaN voltage is never in a band; rules run through their objects have none.
-  bool quiet = voltage >= quietLow_[before] && voltage <= quietHigh_[before] &&
-               (received_ & (quietReceived_ >> (4 * before)) & 15) == 0;
-  const unsigned timerNeeds = (quietTimer_ >> (4 * before)) & 15u;
+  // The band of another state than the last one's is loaded from beyond
+  // the first line.
+  if (bandState_ != before) LoadBand(before);
+  bool quiet = voltage >= bandLow_ && voltage <= bandHigh_ && (received_ & bandNeeds_ & 15u) == 0;
+  const unsigned timerNeeds = static_cast<unsigned>(bandNeeds_) >> 4;
   if (quiet && timerNeeds != 0) {
     // No timer reads as clear flags, as the timer conditions read it.
     unsigned flags = 0;
@@ -157,15 +159,15 @@ inline __attribute__((always_inline)) void IonChannel::UpdateRulesInline(int ste
     quiet = (timerNeeds & flags) == 0 && ((timerNeeds >> 2) & ~flags) == 0;
   }
   if (!quiet) {
-    if (!byObjects_) {
+    if (!Has(kByObjects)) {
       const unsigned state = RunCompiledRules(before, voltage);
-      locked_ = (state & 1u) != 0;
-      open_ = (state & 2u) != 0;
+      bits_ = static_cast<uint16_t>((bits_ & ~(kLocked | kOpen)) | ((state & 1u) ? kLocked : 0u) |
+                                    ((state & 2u) ? kOpen : 0u));
     } else {
       for (const auto& rule : rules_) rule->Evaluate();
     }
   }
-  if (open_) {
+  if (Has(kOpen)) {
     if (openLevel_ < 1.0f) {
       if (openingSpeed_ >= 1.0f || openLevel_ >= 0.98f) {
         openLevel_ = 1.0f;
@@ -186,7 +188,7 @@ inline __attribute__((always_inline)) void IonChannel::UpdateRulesInline(int ste
 inline __attribute__((always_inline)) void IonChannel::UpdatePair(IonChannel* first, IonChannel* second, int step) {
   IonChannel* const pair[2] = {first, second};
   for (IonChannel* c : pair) {
-    if (c && !c->rules_.empty()) c->UpdateRulesInline(step);
+    if (c && c->Has(kHasRules)) c->UpdateRulesInline(step);
   }
 }
 
@@ -196,8 +198,8 @@ inline __attribute__((always_inline)) void IonChannel::UpdateAndSum(
   float sum1 = sums[1];
   for (const auto& channel : channels) {
     IonChannel& c = *channel;
-    if (!c.rules_.empty()) c.UpdateRulesInline(step);
-    if (!c.enabled_) continue;
+    if (c.Has(kHasRules)) c.UpdateRulesInline(step);
+    if (!c.Has(kEnabled)) continue;
     sum0 += c.conductance_[0] * c.scale_ * c.openLevel_;
     sum1 += c.conductance_[1] * c.scale_ * c.openLevel_;
   }

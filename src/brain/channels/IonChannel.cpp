@@ -70,11 +70,11 @@ void IonChannel::ResetToMade() {
   timers_.clear();
   openingSpeed_ = fresh.openingSpeed_;
   closingSpeed_ = fresh.closingSpeed_;
-  open_ = fresh.open_;
+  OverrideOpen(fresh.IsOpen());
   openLevel_ = fresh.openLevel_;
-  locked_ = false;
-  modulationGain_ = fresh.modulationGain_;
-  sensory_ = fresh.sensory_;
+  SetLocked(false);
+  SetModulationGain(fresh.modulationGain_);
+  SetSensory(fresh.IsSensory());
 }
 
 void IonChannel::SetConductance(int ion, float value) {
@@ -88,7 +88,7 @@ void IonChannel::SetConductance(int ion, float value) {
 float IonChannel::GetConductance(int ion) const { return ValidIon(ion) ? conductance_[ion] / kConductanceUnit : 0.0f; }
 
 float IonChannel::GetEffectiveConductance(int ion) const {
-  if (!ValidIon(ion) || !enabled_) return 0.0f;
+  if (!ValidIon(ion) || !IsEnabled()) return 0.0f;
   return conductance_[ion] * scale_ * openLevel_;
 }
 
@@ -106,10 +106,12 @@ void IonChannel::SetSpeed(float value, bool opening) {
 }
 
 void IonChannel::SetOpen(bool newOpen) {
-  if (!locked_) open_ = newOpen;
+  if (!IsLocked()) OverrideOpen(newOpen);
 }
 
-void IonChannel::ReleaseTransmitter(int transmitter) { released_ = AddTransmitter(released_, transmitter); }
+void IonChannel::ReleaseTransmitter(int transmitter) {
+  released_ = static_cast<uint8_t>(AddTransmitter(released_, transmitter));
+}
 
 bool IonChannel::ReceivesTransmitter(int transmitter) const { return HasTransmitter(received_, transmitter); }
 
@@ -150,6 +152,7 @@ IonTrigger* IonChannel::AddTrigger(std::unique_ptr<IonTrigger> condition) {
   }
   RulesChanged();
   rules_.push_back(std::move(condition));
+  Put(kHasRules, true);
   return rules_.back().get();
 }
 
@@ -164,8 +167,9 @@ __attribute__((noinline)) void IonChannel::CompileRules() {
   programSize_ = 0;
   programHeap_.clear();
   slowConditions_.clear();
-  programRulesEnd_ = std::to_address(rules_.end());
-  byObjects_ = true;
+  Put(kCompiled, true);
+  Put(kByObjects, true);
+  bandState_ = kNoBand;
   // Never quiet until the rules compile.
   std::fill(std::begin(quietLow_), std::end(quietLow_), std::numeric_limits<float>::infinity());
   std::fill(std::begin(quietHigh_), std::end(quietHigh_), -std::numeric_limits<float>::infinity());
@@ -266,7 +270,7 @@ __attribute__((noinline)) void IonChannel::CompileRules() {
       AppendOp(op);
     }
   }
-  byObjects_ = false;
+  Put(kByObjects, false);
   CompileQuietBands();
 }
 
@@ -325,6 +329,14 @@ void IonChannel::CompileQuietBands() {
     quietReceived_ = static_cast<uint16_t>((quietReceived_ & ~(15u << (4 * state))) | (received & 15u) << (4 * state));
     quietTimer_ = static_cast<uint16_t>((quietTimer_ & ~(15u << (4 * state))) | (timerNeeds & 15u) << (4 * state));
   }
+}
+
+void IonChannel::LoadBand(unsigned state) {
+  bandState_ = static_cast<uint8_t>(state);
+  bandLow_ = quietLow_[state];
+  bandHigh_ = quietHigh_[state];
+  bandNeeds_ =
+      static_cast<uint8_t>(((quietReceived_ >> (4 * state)) & 15u) | ((quietTimer_ >> (4 * state)) & 15u) << 4);
 }
 
 void IonChannel::UpdateRules(int step) { UpdateRulesInline(step); }
