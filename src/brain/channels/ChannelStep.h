@@ -124,13 +124,15 @@ inline __attribute__((always_inline)) unsigned IonChannel::RunCompiledRules(unsi
     }
     ++op;
   }
-  released_ = static_cast<uint8_t>(releasedNow);
+  released_ = static_cast<int8_t>(releasedNow);
   return state;
 }
 
 inline __attribute__((always_inline)) void IonChannel::UpdateRulesInline(int step) {
+  // Read once: nothing before the rules changes them.
+  const unsigned bits = bits_;
   released_ = 0;
-  if (!Has(kEnabled)) {
+  if (!(bits & kEnabled)) {
     received_ = 0;
     return;
   }
@@ -140,8 +142,8 @@ inline __attribute__((always_inline)) void IonChannel::UpdateRulesInline(int ste
     timers_.ForEach([step](Timer& timer) { timer.Update(step); });
   }
   // Compiled at the first update after the rules changed.
-  if (!Has(kCompiled)) CompileRules();
-  const unsigned before = State();
+  if (!(bits & kCompiled)) CompileRules();
+  const unsigned before = (bits / kLocked) & 3u;
   const float voltage = owner_ ? owner_->voltage : 0.0f;
   // A NaN voltage is never in a band; rules run through their objects have none.
   // The band of another state than the last one's is loaded from beyond
@@ -160,9 +162,7 @@ inline __attribute__((always_inline)) void IonChannel::UpdateRulesInline(int ste
   }
   if (!quiet) {
     if (!Has(kByObjects)) {
-      const unsigned state = RunCompiledRules(before, voltage);
-      bits_ = static_cast<uint16_t>((bits_ & ~(kLocked | kOpen)) | ((state & 1u) ? kLocked : 0u) |
-                                    ((state & 2u) ? kOpen : 0u));
+      SetState(RunCompiledRules(before, voltage));
     } else {
       for (const auto& rule : rules_) rule->Evaluate();
     }

@@ -110,7 +110,7 @@ void IonChannel::SetOpen(bool newOpen) {
 }
 
 void IonChannel::ReleaseTransmitter(int transmitter) {
-  released_ = static_cast<uint8_t>(AddTransmitter(released_, transmitter));
+  released_ = static_cast<int8_t>(AddTransmitter(released_, transmitter));
 }
 
 bool IonChannel::ReceivesTransmitter(int transmitter) const { return HasTransmitter(received_, transmitter); }

@@ -54,8 +54,8 @@ class alignas(64) IonChannel {
   // of the four transmitters' bits.
   int Released() const { return released_; }
   int Received() const { return received_; }
-  void SetReleased(int mask) { released_ = static_cast<uint8_t>(mask); }
-  void SetReceived(int mask) { received_ = static_cast<uint8_t>(mask); }
+  void SetReleased(int mask) { released_ = static_cast<int8_t>(mask); }
+  void SetReceived(int mask) { received_ = static_cast<int8_t>(mask); }
   // Off: no conductance, no rules.
   bool IsEnabled() const { return Has(kEnabled); }
   void SetEnabled(bool on) { Put(kEnabled, on); }
@@ -202,8 +202,12 @@ class alignas(64) IonChannel {
   static constexpr uint16_t kModulates = 128;  // the modulation gain is not 0
   bool Has(uint16_t flag) const { return (bits_ & flag) != 0; }
   void Put(uint16_t flag, bool on) { bits_ = static_cast<uint16_t>(on ? bits_ | flag : bits_ & ~flag); }
-  // The lock (bit 0) and open target (bit 1).
-  unsigned State() const { return (Has(kLocked) ? 1u : 0u) | (Has(kOpen) ? 2u : 0u); }
+  // The lock (bit 0) and open target (bit 1): the two flags side by side.
+  static_assert(kOpen == 2 * kLocked);
+  unsigned State() const { return (static_cast<unsigned>(bits_) / kLocked) & 3u; }
+  void SetState(unsigned state) {
+    bits_ = static_cast<uint16_t>((bits_ & ~(kLocked | kOpen)) | (state & 3u) * kLocked);
+  }
   // Takes the quiet band of that state into the first line.
   void LoadBand(unsigned state);
   static constexpr uint8_t kNoBand = 0xff;
@@ -221,8 +225,10 @@ class alignas(64) IonChannel {
   // The quiet band of the lock and target state bandState_ (see quietLow_).
   float bandLow_ = kNever;
   float bandHigh_ = -kNever;
-  uint8_t released_ = 0;  // transmitters released this substep
-  uint8_t received_ = 0;  // transmitters received this substep
+  // Signed: a store to an unsigned char may alias anything, and the
+  // compiler would load the rest of the state again after each.
+  int8_t released_ = 0;  // transmitters released this substep
+  int8_t received_ = 0;  // transmitters received this substep
   // Of the state bandState_: the transmitters that break the quiet (low
   // four bits) and the timer flags it needs (high four, see quietTimer_).
   uint8_t bandNeeds_ = 0;
