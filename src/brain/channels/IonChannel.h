@@ -132,16 +132,16 @@ class alignas(64) IonChannel {
   }
   // Updates the channels in order and adds each enabled one's conductance x
   // scale x open level to sums[ion] right after its update, as the cell's
-  // solver reads them. Inline (channels/ChannelStep.h), so the biobit's substep makes
-  // no call per channel.
+  // solver reads them. Inline (channels/ChannelStep.h), so the biobit's
+  // substep makes no call per channel.
   static inline void UpdateAndSum(const std::vector<std::shared_ptr<IonChannel>>& channels, int step, float sums[2]);
   // Update on the first channel, then on the second (either may be none);
   // inline as well.
   static inline void UpdatePair(IonChannel* first, IonChannel* second, int step);
   // The rules are run from a flat copy made at the first update after they
-  // change: adding a rule, a condition or an action marks it stale (and so
-  // does a rule list that ends elsewhere, longer, shorter or moved). A
-  // condition's own fields are not to be changed once its channel has run.
+  // change: adding or clearing rules, adding a condition or an action marks
+  // it stale. A condition's own fields are not to be changed once its
+  // channel has run.
   void RulesChanged() { bits_ = static_cast<uint16_t>(bits_ & ~kCompiled); }
 
  private:
@@ -177,7 +177,7 @@ class alignas(64) IonChannel {
   static constexpr uint8_t kExpected = 1;
   static constexpr uint8_t kFlag = 2;
   static constexpr float kNever = std::numeric_limits<float>::infinity();  // a band no voltage lies in
-  // Rules of common size are kept inside the channel, beside its state.
+  // Rules of common size are kept inside the channel, after its speeds.
   static constexpr size_t kInlineOps = 12;
   // Builds the flat rules; rules whose conditions belong to another channel
   // are run through the objects instead.
