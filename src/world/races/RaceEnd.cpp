@@ -91,18 +91,18 @@ void RaceEnd::Update(ZelCanvas* canvas) {
     if (mouse.y >= top.y && mouse.y < top.y + bar_->size.y && mouse.x >= top.x) MarkGuiBusy();
   }
   if (shown && back_ != nullptr) {
-    if (back_->button && back_->button->pointer.clicked) SendEvent("level_complete_back");
-    if (next_->button && next_->button->pointer.clicked) SendEvent("level_complete_next");
+    if (back_->Button() && back_->Button()->pointer.clicked) SendEvent("level_complete_back");
+    if (next_->Button() && next_->Button()->pointer.clicked) SendEvent("level_complete_next");
   }
   // Only a race puts times in the table: a level that has none shows no
   // table, and its bar takes the whole width.
   const bool race = !times.empty();
-  if (table_) table_->shown = race;
+  if (table_) table_->SetShown(race);
   if (bar_) bar_->stretchExtra.x = race ? -static_cast<float>(ContestantTimeTable::kWidth) : 0;
   if (timer.Update() && !shown) {
     shown = true;
     ++showings;
-    if (bar_) bar_->shown = true;
+    if (bar_) bar_->SetShown(true);
   }
 }
 
@@ -113,7 +113,7 @@ void RaceEnd::Hide() {
   if (table_) table_->ClearRows();
   if (bar_) {
     bar_->HideNow();
-    if (bar_->button) bar_->button->ClearState();
+    if (bar_->Button()) bar_->Button()->ClearState();
   }
 }
 
