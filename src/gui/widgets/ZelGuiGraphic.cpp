@@ -72,7 +72,7 @@ void ZelGuiGraphic::Draw(DrawLayer& layer) {
   pos.AddVector(size.HalfCopy());
   sprite->SetPositionFromVector(pos);
   sprite->SetScale(scale);
-  sprite->stretchX = stretchX;
+  sprite->framing.stretchX = stretchX;
   sprite->SetRotation(rotation);
   sprite->Draw(&layer, true);
   if (flashColour.alpha > 0 && IsVisible()) {
