@@ -129,7 +129,7 @@ class LoadedGame {
   std::unique_ptr<TimeKeeper> keeper_;
   std::unique_ptr<Cursor> cursor_;
   Options settings_;
-  NullServices nulls_;
+  NullServices nulls_{Shared()};
   ShellGuiServices gui_;
   ShellServices services_;
   std::unique_ptr<RoomGenerator> description_;

@@ -133,7 +133,7 @@ class LivePlay {
   std::unique_ptr<TimeKeeper> keeper_;
   std::unique_ptr<Cursor> cursor_;
   Options settings_;
-  NullServices nulls_;
+  NullServices nulls_{Shared()};
   ShellGuiServices gui_;
   ShellServices services_;
   std::unique_ptr<RoomGenerator> description_;

@@ -150,7 +150,7 @@ void BM_BuildRoomFileAtCaps(benchmark::State& state) {
     state.PauseTiming();
     auto dish = std::make_unique<DishEngine>();
     dish->Init();
-    EnviroSoundController sounds;
+    EnviroSoundController sounds{Shared()};
     ZelParticleManager particles;
     RoomServices services;
     services.canvas = &canvas;

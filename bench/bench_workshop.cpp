@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "app/SharedObjects.h"
 #include "app/files/Assets.h"
 #include "app/Log.h"
 #include "bindings/CreatureDocument.h"
@@ -58,7 +59,7 @@ std::unique_ptr<Creature> LargeCreature(DishEngine& dish) {
 struct StackOnDisc {
   StackOnDisc() {
     Files::SetUserRoot(folder.Path());
-    UseCreatureAutosave(stack);
+    UseCreatureAutosave(stack, Shared().options);
   }
   TempDir folder;
   UndoStack stack;

@@ -113,7 +113,7 @@ class HeadlessMapEditor {
   StepClock clock_;
   std::unique_ptr<Cursor> cursor_;
   std::unique_ptr<TimeKeeper> keeper_;
-  NullServices nulls_;
+  NullServices nulls_{Shared()};
   ShellGuiServices gui_;
   ShellServices services_;
   std::string userRoot_;

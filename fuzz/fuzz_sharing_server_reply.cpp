@@ -47,12 +47,12 @@ struct Harness {
     fake = client.get();
     fake->SetResponder([this](const HttpRequest&) { return reply; });
     Http::Install(std::move(client));
-    InitCreatureServer();
-    InitCreatureEntryHelper();
+    InitCreatureServer(Shared());
+    InitCreatureEntryHelper(Shared());
     window.dish = std::make_unique<DishEngine>();
     window.dish->Init();
     window.SpawnPlayerCreature();
-    helper = std::make_unique<PlayerSaveLoadHelper>(window);
+    helper = std::make_unique<PlayerSaveLoadHelper>(window, Shared());
   }
   ~Harness() {
     helper.reset();

@@ -34,7 +34,7 @@ namespace {
 // The part of the workshop the level start reads: its undo stack.
 class StackWorkshop final : public QuietWorkshopBase {
  public:
-  StackWorkshop() { UseCreatureAutosave(stack); }
+  StackWorkshop() { UseCreatureAutosave(stack, Shared().options); }
   Files::CappedText ReadStepFile(size_t maxBytes) override { return stack.ReadStepFile(maxBytes); }
   void AddStep(const nlohmann::ordered_json& creature) override { stack.AddStep(creature); }
   void Undo() override { stack.Undo(); }
@@ -67,7 +67,7 @@ struct Start {
 };
 
 Start PlayLevelStart(const std::string& bytes) {
-  static NullServices nulls;
+  static NullServices nulls{Shared()};
   if (!Files::SaveAtomic(CreatureAutosavePath(), bytes)) std::abort();
   UncacheAsset(CreatureAutosavePath());
   GameRandom::SetSeed(1);

@@ -25,6 +25,7 @@
 #include "../tools/creaturecheck/HeadlessDish.h"
 #include "PlainScheduling.h"
 #include "WorldFuzzSetup.h"
+#include "app/SharedObjects.h"
 #include "app/sound/LineController.h"
 #include "bindings/CreatureDocument.h"
 #include "body/Creature.h"
@@ -91,7 +92,7 @@ class FuzzGame final : public LevelHost {
   HeadlessDish headless;
   std::vector<std::unique_ptr<Room>> rooms;
   QuietWorkshop workshop;
-  LineController lines;
+  LineController lines{Shared()};
   int playerId = 0;
 };
 

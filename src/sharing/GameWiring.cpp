@@ -80,9 +80,9 @@ void WireGame(ShellServices& services, SoundHooks& sound) {
   InstallWorkshop();
   InstallWorldMap();
   InstallEggSpawner();
-  InstallDishParticleEffects();
-  InstallPlayerSaveLoad();
-  InstallFileWindows();
+  InstallDishParticleEffects(Shared());
+  InstallPlayerSaveLoad(Shared());
+  InstallFileWindows(Shared());
   SetMillisecondsFormatter(&FormatMilliseconds);
   Gfx::SetLogSink(&ToGamePrint);
   FolderPicker::SetLogSink(&ToGamePrint);

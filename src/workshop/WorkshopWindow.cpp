@@ -99,7 +99,7 @@ void WorkshopWindow::Load() {
   switch (stage) {
     case 0: {
       undo_ = std::make_unique<UndoStack>();
-      UseCreatureAutosave(*undo_);
+      UseCreatureAutosave(*undo_, ::Shared().options);
       bottomBar_ = std::make_unique<ZelGuiShape>();
       bottomBar_->Init(0, -60, 100, 60, 0);
       bottomBar_->AnchorYToScreen();

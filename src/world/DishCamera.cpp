@@ -1,5 +1,6 @@
 #include "world/DishCamera.h"
 
+#include "app/SharedObjects.h"
 #include "body/physics/BodyTag.h"
 #include "body/limbs/Branch.h"
 #include "body/Creature.h"
@@ -47,7 +48,7 @@ class DishCamera::Target final : public CameraTarget {
 };
 
 DishCamera::DishCamera(DishEngine& dish, ZelCanvas& canvas)
-    : dish_(dish), view_(std::make_unique<ZelCanvasCameraView>(canvas)) {
+    : camera(::Shared()), dish_(dish), view_(std::make_unique<ZelCanvasCameraView>(canvas)) {
   camera.SetCanvas(view_.get());
 }
 

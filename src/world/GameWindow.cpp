@@ -59,7 +59,8 @@ DishEngine* CurrentDish() {
   return window != nullptr ? window->dish.get() : nullptr;
 }
 
-GameWindow::GameWindow(GameWindowReads reads) : sounds(std::make_unique<EnviroSoundController>()), reads_(reads) {}
+GameWindow::GameWindow(GameWindowReads reads)
+    : sounds(std::make_unique<EnviroSoundController>(::Shared())), reads_(reads) {}
 
 GameWindow::~GameWindow() {
   if (World().levelHost == this) World().levelHost = nullptr;
@@ -107,7 +108,7 @@ void GameWindow::Build() {
   saveLoad = MakePlayerSaveLoad(*this);
   status = MakeGameStatus(*this);
   particles = std::make_unique<ZelParticleManager>();
-  shaders = std::make_unique<ModeShaderManager>();
+  shaders = std::make_unique<ModeShaderManager>(::Shared());
   shaders->Init(Zel());
   World().levelHost = this;
   // A hatching player egg gives the player creature.

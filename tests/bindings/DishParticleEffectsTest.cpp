@@ -33,7 +33,7 @@ class DishParticleEffectsTest : public ::testing::Test {
     GameRandom::SetSeed(31);
     Files::SetDataRoot(SourceDir() + "/data/");
     canvas.Init();
-    effects = std::make_unique<DishParticleEffects>(canvas, particles);
+    effects = std::make_unique<DishParticleEffects>(canvas, particles, shared.Objects());
   }
   void TearDown() override {
     effects.reset();
@@ -202,7 +202,7 @@ TEST(BubbleDrawingTest, WithoutItsDrawingNeitherTheDishNorATrailMakesBubbles) {
     ZelCanvas canvas;
     canvas.Init();
     ZelParticleManager particles;
-    InstallDishParticleEffects();
+    InstallDishParticleEffects(shared.Objects());
     DishEngine dish;
     dish.Init(canvas, particles);
     SetDishPresentationFactory(nullptr);

@@ -161,7 +161,7 @@ struct Session::State {
   std::unique_ptr<TimeKeeper> keeper;
   std::unique_ptr<Cursor> cursor;
   Options settings;
-  NullServices nulls;
+  NullServices nulls{Shared()};
   ShellGuiServices gui;
   ShellServices services;
   std::string scratch;

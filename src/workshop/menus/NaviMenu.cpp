@@ -69,7 +69,7 @@ void NaviMenu::Build(GuiList* list) {
   } else {
     patternBook->HideNow();
   }
-  optionsModal = std::make_unique<OptionsModal>();
+  optionsModal = std::make_unique<OptionsModal>(::Shared());
   optionsModal->Build();
   optionsOnMode_ = std::make_unique<EscapableOptions>(*optionsModal);
   fileModal = makers_.fileModal();

@@ -168,7 +168,7 @@ void MapEditWindow::UpdateLoading() {
       fileWindow_->SetNameRules("-_", kMaxFolderName);
       break;
     case 1:
-      shaderManager_ = std::make_unique<ModeShaderManager>();
+      shaderManager_ = std::make_unique<ModeShaderManager>(::Shared());
       shaderManager_->Init(zel);
       particles_ = std::make_unique<ZelParticleManager>();
       dish_ = std::make_unique<DishEngine>();

@@ -118,7 +118,7 @@ TEST_F(GameWindowTest, AMissingHookEndsTheRunNamingIt) {
       {[] { SetLightScripts(nullptr); }, [] { NewLight(0); }, "^ERROR: no light scripts are installed\n$"},
       {[] { SetWorldMapMaker(nullptr); },
        [] {
-         MainMenuWindow menu;
+         MainMenuWindow menu{Shared()};
          MakeWorldMap(menu);
        },
        "^ERROR: no world map is installed\n$"},

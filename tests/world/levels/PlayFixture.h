@@ -137,7 +137,7 @@ class PlayTest : public guitest::GuiTest {
   }
 
   Options settings;
-  NullServices nulls;
+  NullServices nulls{TestServices::Objects()};
   ShellGuiServices gui;
   ShellServices services;
   std::unique_ptr<RoomGenerator> description;

@@ -234,7 +234,7 @@ TEST_F(RoomBuildTest, MarkersTilesAndRebuilding) {
 }
 
 TEST_F(RoomBuildTest, ASecondRoomTakesTheFirstRoomsCurrentsAway) {
-  EnviroSoundController sounds;
+  EnviroSoundController sounds{TestServices::Objects()};
   services.sounds = &sounds;
   auto description = Generated(10, 8, false);
   auto current = RoomWaterCurrent::New();
@@ -263,7 +263,7 @@ TEST_F(RoomBuildTest, ASecondRoomTakesTheFirstRoomsCurrentsAway) {
 // tile it allows (the stamps and creatures it names are not in this data),
 // built with bodies, sounds and streaks.
 TEST_F(RoomBuildTest, ARoomFileAtEveryCapBuildsWhole) {
-  EnviroSoundController sounds;
+  EnviroSoundController sounds{TestServices::Objects()};
   ZelParticleManager particles;
   services.sounds = &sounds;
   services.particles = &particles;

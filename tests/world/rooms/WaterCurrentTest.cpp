@@ -62,7 +62,7 @@ class WaterCurrentTest : public ::testing::Test {
   FakeMilliClock clock;
   TimeKeeper* keeper = nullptr;  // made by shared, gone with it
   ZelParticleManager particles;
-  EnviroSoundController sounds;
+  EnviroSoundController sounds{TestServices::Objects()};
   DishEngine dish;
   Room room;
   std::vector<std::unique_ptr<BranchPhysics>> branches;
