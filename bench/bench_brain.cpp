@@ -43,39 +43,39 @@ namespace {
 class BenchChannels : public ChannelScriptRunner {
  public:
   void ApplyByName(IonChannel& c, const std::string& name, const std::string& option) override {
-    c.option = option;
+    c.SetOption(option);
     if (name == "nav") {
-      c.scriptHash = 1;
+      c.SetScriptHash(1);
       c.SetConductance(0, 120.0f);
       c.SetSpeed(0.5f, true);
       c.SetSpeed(0.5f, false);
-      c.open = false;
-      c.openLevel = 0.0f;
+      c.OverrideOpen(false);
+      c.SetOpenLevel(0.0f);
       c.AddTrigger(TriggerVoltage::Create(&c, -55.0f, true));
       IonTrigger* ready = c.AddTrigger(TriggerTimer::Create(&c, "refractory", 12, false));
       ready->SetActionArgs(kActionOpen, 0);
       ready->SetActionArgs(kActionResetTimer, 0);
       c.AddTrigger(TriggerVoltage::Create(&c, 20.0f, true))->SetActionArgs(kActionClose, 0);
     } else if (name == "kv") {
-      c.scriptHash = 2;
+      c.SetScriptHash(2);
       c.SetConductance(1, 36.0f);
       c.SetSpeed(0.3f, true);
       c.SetSpeed(0.3f, false);
-      c.open = false;
-      c.openLevel = 0.0f;
+      c.OverrideOpen(false);
+      c.SetOpenLevel(0.0f);
       c.AddTrigger(TriggerVoltage::Create(&c, 0.0f, true))->SetActionArgs(kActionOpen, 0);
       c.AddTrigger(TriggerVoltage::Create(&c, -65.0f, false))->SetActionArgs(kActionClose, 0);
     } else if (name == "leak") {
-      c.scriptHash = 3;
+      c.SetScriptHash(3);
       c.SetConductance(1, 0.3f);
     } else if (name == "syn_pre") {
-      c.scriptHash = 4;
+      c.SetScriptHash(4);
       c.AddTrigger(TriggerVoltage::Create(&c, -20.0f, true))->SetActionArgs(kActionReleaseTransmitter, 0);
     } else if (name == "syn_post") {
-      c.scriptHash = 5;
+      c.SetScriptHash(5);
       c.SetConductance(0, 20.0f);
-      c.open = false;
-      c.openLevel = 0.0f;
+      c.OverrideOpen(false);
+      c.SetOpenLevel(0.0f);
       c.SetSpeed(0.5f, false);
       c.AddTrigger(TriggerTransmitter::Create(&c, 0))->SetActionArgs(kActionOpen, 0);
       auto absent = TriggerTransmitter::Create(&c, 0);

@@ -68,7 +68,7 @@ struct EyeRoom {
     for (int c = 0; c < 4; ++c) {
       auto channel = std::make_shared<IonChannel>();
       channel->Init(soma.get());
-      channel->sensory = true;
+      channel->SetSensory(true);
       soma->channels.push_back(channel);
     }
     soma->id = 7;

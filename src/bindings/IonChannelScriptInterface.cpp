@@ -19,25 +19,6 @@ namespace {
 
 const char kRegisterLine[] = "var channel = registerchannel();";
 
-// What a channel is when made, before any script: a faulted document script
-// leaves it so.
-void ResetToMade(IonChannel& channel) {
-  IonChannel fresh;
-  channel.conductance[0] = channel.conductance[1] = 0.0f;
-  channel.name = fresh.name;
-  channel.longName.clear();
-  channel.description.clear();
-  channel.rules.clear();
-  channel.timers.clear();
-  channel.openingSpeed = fresh.openingSpeed;
-  channel.closingSpeed = fresh.closingSpeed;
-  channel.open = fresh.open;
-  channel.openLevel = fresh.openLevel;
-  channel.locked = false;
-  channel.modulationGain = fresh.modulationGain;
-  channel.sensory = fresh.sensory;
-}
-
 float Number(const VMArgs& arguments, size_t index) {
   return index < arguments.size() ? VMValueToFloat(arguments[index].get()) : 0.0f;
 }
@@ -63,7 +44,7 @@ void IonChannelScriptInterface::ApplyByName(IonChannel& channel, const std::stri
 
 void IonChannelScriptInterface::ApplyByHash(IonChannel& channel, int hash, const std::string& option) {
   ScriptInterface* script =
-      ResolveScript(ScriptKind::Channel, hash, channel.owner ? channel.owner->GetBrain() : nullptr);
+      ResolveScript(ScriptKind::Channel, hash, channel.Owner() ? channel.Owner()->GetBrain() : nullptr);
   if (!script) {
     Log("ERROR: null script, could not find with hash '" + std::to_string(hash) + "' and option '" + option + "'");
     return;
@@ -74,8 +55,8 @@ void IonChannelScriptInterface::ApplyByHash(IonChannel& channel, int hash, const
 void IonChannelScriptInterface::ApplyToChannel(IonChannel& target, int scriptHash, const std::string& option) {
   if (!program) return;
   channel = &target;
-  target.scriptHash = scriptHash;
-  target.option = option;
+  target.SetScriptHash(scriptHash);
+  target.SetOption(option);
   IonChannelDelegate* delegate = IonChannelDelegate::GetInstance();
   // A fixed script of the game's that has run once makes its calls again
   // without the interpreter (see ChannelScriptReplay) and leaves the
@@ -100,7 +81,7 @@ void IonChannelScriptInterface::ApplyToChannel(IonChannel& target, int scriptHas
   const bool recording = replayable && replay_.BeginRecording(source);
   const bool finished = RunScriptProgram(*this, "channel");
   if (recording) replay_.EndRecording(finished);
-  if (!finished) ResetToMade(target);
+  if (!finished) target.ResetToMade();
   // A document's interface is not kept alive past its run by the delegate.
   if (document) delegate->current = outer;
 }
@@ -128,8 +109,8 @@ Ref<VMValue> IonChannelScriptInterface::Call(VMScope&, const std::string& name, 
   auto finite = [&name](float value) { return std::isfinite(value) || CheckFinite(value, "channel." + name); };
   if (name == "start_open" || name == "start_closed") {
     // The level too: a channel made closed does not conduct on its first substep.
-    c.open = name == "start_open";
-    c.openLevel = c.open ? 1.0f : 0.0f;
+    c.OverrideOpen(name == "start_open");
+    c.SetOpenLevel(c.IsOpen() ? 1.0f : 0.0f);
   } else if (name == "set_conductance_closed") {
   } else if (name == "set_conductance_opened" || name == "set_conductance") {
     CheckArgumentCount("channel.set_conductance", arguments, 2, 2);
@@ -139,7 +120,7 @@ Ref<VMValue> IonChannelScriptInterface::Call(VMScope&, const std::string& name, 
   } else if (name == "set_modulation") {
     CheckArgumentCount("channel.set_modulation", arguments, 1, 1);
     float value = Number(arguments, 0);
-    if (finite(value)) c.modulationGain = value;
+    if (finite(value)) c.SetModulationGain(value);
   } else if (name == "set_opening_speed" || name == "set_closing_speed") {
     CheckArgumentCount("channel.set_open_speed", arguments, 1, 1);
     float value = Number(arguments, 0);
@@ -160,7 +141,7 @@ Ref<VMValue> IonChannelScriptInterface::Call(VMScope&, const std::string& name, 
     float duration = 0.0f;
     if (arguments.size() > 1) {
       duration = Number(arguments, 1);
-    } else if (const Timer* existing = FindTimer(c.timers, timerName)) {
+    } else if (const Timer* existing = FindTimer(c.Timers(), timerName)) {
       // Named alone, a timer keeps the duration it has; a new one gets 0.
       duration = static_cast<float>(std::max(existing->duration, 0));
     }
@@ -199,8 +180,8 @@ Ref<VMValue> IonChannelScriptInterface::Call(VMScope&, const std::string& name, 
     }
     std::string timerName = Text(arguments, 0);
     int index = -1;
-    for (size_t i = 0; i < c.timers.size(); ++i) {
-      if (c.timers[i]->name == timerName) {
+    for (size_t i = 0; i < c.Timers().size(); ++i) {
+      if (c.Timers()[i]->name == timerName) {
         index = static_cast<int>(i);
         break;
       }
@@ -208,8 +189,8 @@ Ref<VMValue> IonChannelScriptInterface::Call(VMScope&, const std::string& name, 
     if (index < 0) {
       auto timer = std::make_unique<Timer>();
       timer->name = timerName;
-      c.timers.push_back(std::move(timer));
-      index = static_cast<int>(c.timers.size()) - 1;
+      c.Timers().push_back(std::move(timer));
+      index = static_cast<int>(c.Timers().size()) - 1;
     }
     AddEffect(kActionResetTimer, index, true);
   } else if (name == "release_transmitter") {
@@ -228,10 +209,10 @@ Ref<VMValue> IonChannelScriptInterface::Call(VMScope&, const std::string& name, 
 Ref<VMValue> IonChannelScriptInterface::Get(VMScope&, const std::string& name) {
   if (!channel) return Ref<VMValue>();
   replay_.NoteGet(name);
-  if (name == "name") return VMValue::FromString(channel->name);
-  if (name == "longname") return VMValue::FromString(channel->longName);
-  if (name == "desc") return VMValue::FromString(channel->description);
-  if (name == "option") return VMValue::FromString(channel->option);
+  if (name == "name") return VMValue::FromString(channel->Name());
+  if (name == "longname") return VMValue::FromString(channel->LongName());
+  if (name == "desc") return VMValue::FromString(channel->Description());
+  if (name == "option") return VMValue::FromString(channel->Option());
   if (name == "sensory") return VMValue::FromNumber(0.0f);
   Log("===== ERROR: No context for getting '" + name + "' found in internal ion channel object");
   return Ref<VMValue>();
@@ -245,15 +226,15 @@ void IonChannelScriptInterface::Set(VMScope&, const std::string& name, const Ref
 
 void IonChannelScriptInterface::Store(const std::string& name, const std::string& text, float number) {
   if (name == "name") {
-    channel->name = text;
+    channel->SetName(text);
   } else if (name == "longname") {
-    channel->longName = text;
+    channel->SetLongName(text);
   } else if (name == "desc") {
-    channel->description = text;
+    channel->SetDescription(text);
   } else if (name == "option") {
-    channel->option = text;
+    channel->SetOption(text);
   } else if (name == "sensory") {
-    channel->sensory = number != 0.0f;
+    channel->SetSensory(number != 0.0f);
   } else {
     Log("===== ERROR: No context for setting '" + name + "' found in internal ion channel object");
   }

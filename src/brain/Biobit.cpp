@@ -473,7 +473,7 @@ float Biobit::GetIonConductance(int ion) const {
   float sum = 0.0f;
   if (ion == 0 || ion == 1) {
     for (const auto& channel : channels) {
-      if (channel->enabled) sum += channel->conductance[ion] * channel->scale * channel->openLevel;
+      if (channel->IsEnabled()) sum += channel->RawConductance(ion) * channel->Scale() * channel->OpenLevel();
     }
   }
   if (ion == 0 && stimulation > 0) sum += 0.25f;

@@ -67,8 +67,8 @@ TEST_F(CellScripts, OptionsAreMadeOnceAndRead) {
   EXPECT_EQ(b->name, "10.0|c|");
   EXPECT_TRUE(Logged("ERROR: can't find option 'none'"));
   ASSERT_EQ(b->channels.size(), 2u);
-  EXPECT_EQ(b->channels[0]->option, "");
-  EXPECT_EQ(b->channels[1]->option, "fast");
+  EXPECT_EQ(b->channels[0]->Option(), "");
+  EXPECT_EQ(b->channels[1]->Option(), "fast");
 
   // Applied again with options it has: they stay, channels are made anew.
   dynamic_cast<ChoiceSlider*>(b->options[0].get())->value = 3.0f;
@@ -83,11 +83,11 @@ TEST_F(CellScripts, OptionsAreMadeOnceAndRead) {
 TEST_F(CellScripts, ChannelsByNameOrHashAndBundles) {
   auto leak = IonChannel::CreateByName(nullptr, "leak", "");
   const std::string script =
-      std::string(kHeader) + "cell.add_channel(" + std::to_string(leak->scriptHash) +
+      std::string(kHeader) + "cell.add_channel(" + std::to_string(leak->ScriptHash()) +
       "); cell.add_channel(''); cell.add_channel('../x'); cell.add_to_bundle('bundle_harpoon', 2.7); };";
   Biobit* b = Scripted("t_cell_hash", script);
   ASSERT_EQ(b->channels.size(), 1u);
-  EXPECT_EQ(b->channels[0]->scriptHash, leak->scriptHash);
+  EXPECT_EQ(b->channels[0]->ScriptHash(), leak->ScriptHash());
   EXPECT_TRUE(Logged("invalid ion channel!    name = ''  ||  hash = '0'"));
   EXPECT_TRUE(Logged("ERROR: refused channel script name '../x' from a script"));
   ASSERT_TRUE(b->GetBundle());
@@ -131,9 +131,9 @@ TEST_F(CellScripts, ShippedCellsConfigureTheirBiobits) {
     EXPECT_EQ(b->GetBundle() ? b->GetBundle()->pendingNames.size() : 0u, c.bundleMembers) << c.name;
     bool sensory = false;
     for (const auto& ch : b->channels) {
-      if (ch->sensory) {
+      if (ch->IsSensory()) {
         sensory = true;
-        EXPECT_FALSE(ch->timers.empty()) << c.name;
+        EXPECT_FALSE(ch->Timers().empty()) << c.name;
       }
     }
     EXPECT_EQ(sensory, c.sensory) << c.name;

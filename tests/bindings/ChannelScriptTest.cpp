@@ -25,22 +25,23 @@ std::string Rule(const IonTrigger& rule) {
 
 std::vector<std::string> Rules(const IonChannel& channel) {
   std::vector<std::string> rules;
-  for (const auto& r : channel.rules) rules.push_back(Rule(*r));
+  for (const auto& r : channel.Rules()) rules.push_back(Rule(*r));
   return rules;
 }
 
 // Everything a channel script sets, as text.
 std::string Made(const IonChannel& c) {
-  std::string text =
-      c.name + "|" + c.longName + "|" + c.description + "|" + c.option + "|" + std::to_string(c.scriptHash) + "|" +
-      std::to_string(c.conductance[0]) + "," + std::to_string(c.conductance[1]) + "|" + std::to_string(c.openingSpeed) +
-      "," + std::to_string(c.closingSpeed) + "|" + std::to_string(c.modulationGain) + "|" + std::to_string(c.open) +
-      std::to_string(c.openLevel) + std::to_string(c.locked) + std::to_string(c.sensory) + "|";
-  for (const auto& r : c.rules) {
+  std::string text = c.Name() + "|" + c.LongName() + "|" + c.Description() + "|" + c.Option() + "|" +
+                     std::to_string(c.ScriptHash()) + "|" + std::to_string(c.RawConductance(0)) + "," +
+                     std::to_string(c.RawConductance(1)) + "|" + std::to_string(c.OpeningSpeed()) + "," +
+                     std::to_string(c.ClosingSpeed()) + "|" + std::to_string(c.ModulationGain()) + "|" +
+                     std::to_string(c.IsOpen()) + std::to_string(c.OpenLevel()) + std::to_string(c.IsLocked()) +
+                     std::to_string(c.IsSensory()) + "|";
+  for (const auto& r : c.Rules()) {
     text += Rule(*r) + "/" + r->Describe() + ";";
     for (const auto& a : r->andConditions) text += a->Describe() + ";";
   }
-  c.timers.ForEach([&text](const Timer& t) { text += t.name + ":" + std::to_string(t.duration) + ";"; });
+  c.Timers().ForEach([&text](const Timer& t) { text += t.name + ":" + std::to_string(t.duration) + ";"; });
   return text;
 }
 
@@ -77,34 +78,34 @@ TEST_F(ChannelScripts, ConditionsAndSettingsKeepTheirParameters) {
                    " channel.sensory = 1; channel.name = 'N'; channel.longname = 'Long'; channel.desc = 'D';"
                    " channel.option = channel.option + '!'; var q = channel.foo;",
                    nullptr, "fast");
-  EXPECT_FLOAT_EQ(c->conductance[1], 0.036f);
-  EXPECT_FLOAT_EQ(c->conductance[0], 0.12f);
-  EXPECT_EQ(c->openingSpeed, 1.0f);
-  EXPECT_EQ(c->closingSpeed, 0.0f);
-  EXPECT_EQ(c->modulationGain, 0.25f);
-  ASSERT_EQ(c->rules.size(), 1u);
-  auto* fixed = dynamic_cast<TriggerRandom*>(c->rules[0].get());
+  EXPECT_FLOAT_EQ(c->RawConductance(1), 0.036f);
+  EXPECT_FLOAT_EQ(c->RawConductance(0), 0.12f);
+  EXPECT_EQ(c->OpeningSpeed(), 1.0f);
+  EXPECT_EQ(c->ClosingSpeed(), 0.0f);
+  EXPECT_EQ(c->ModulationGain(), 0.25f);
+  ASSERT_EQ(c->Rules().size(), 1u);
+  auto* fixed = dynamic_cast<TriggerRandom*>(c->Rules()[0].get());
   ASSERT_NE(fixed, nullptr);
   EXPECT_FLOAT_EQ(fixed->chance, 0.1f);
   EXPECT_FALSE(fixed->hasRange);
-  auto* ranged = dynamic_cast<TriggerRandom*>(c->rules[0]->andConditions[0].get());
+  auto* ranged = dynamic_cast<TriggerRandom*>(c->Rules()[0]->andConditions[0].get());
   ASSERT_NE(ranged, nullptr);
   EXPECT_TRUE(ranged->hasRange);
   EXPECT_EQ(ranged->range.x, -60.0f);
   EXPECT_EQ(ranged->range.y, -40.0f);
   EXPECT_EQ(ranged->chance, 0.0f);
-  auto* below = dynamic_cast<TriggerVoltage*>(c->rules[0]->andConditions[1].get());
+  auto* below = dynamic_cast<TriggerVoltage*>(c->Rules()[0]->andConditions[1].get());
   ASSERT_NE(below, nullptr);
   EXPECT_EQ(below->threshold, -65.5f);
   EXPECT_FALSE(below->above);
-  EXPECT_EQ(dynamic_cast<TriggerKeyboard*>(c->rules[0]->andConditions[2].get())->key, "space");
-  EXPECT_FALSE(c->open);
-  EXPECT_EQ(c->openLevel, 0.0f);  // made closed, it does not conduct at first
-  EXPECT_TRUE(c->sensory);
-  EXPECT_EQ(c->name, "N");
+  EXPECT_EQ(dynamic_cast<TriggerKeyboard*>(c->Rules()[0]->andConditions[2].get())->key, "space");
+  EXPECT_FALSE(c->IsOpen());
+  EXPECT_EQ(c->OpenLevel(), 0.0f);  // made closed, it does not conduct at first
+  EXPECT_TRUE(c->IsSensory());
+  EXPECT_EQ(c->Name(), "N");
   EXPECT_EQ(c->GetDisplayName(), "Long");
-  EXPECT_EQ(c->description, "D");
-  EXPECT_EQ(c->option, "fast!");
+  EXPECT_EQ(c->Description(), "D");
+  EXPECT_EQ(c->Option(), "fast!");
   EXPECT_TRUE(Logged("===== ERROR: No context for getting 'foo' found in internal ion channel object"));
 }
 
@@ -112,15 +113,15 @@ TEST_F(ChannelScripts, TimersAndEffectsWithoutATrigger) {
   auto timers = Channel("t_timers",
                         "channel.if_open(); channel.reset_timer('t'); channel.if_timer('t', 50);"
                         " channel.if_timer('fresh'); channel.close();");
-  ASSERT_EQ(timers->timers.size(), 2u);
-  EXPECT_EQ(timers->timers[0]->name, "t");
-  EXPECT_EQ(timers->timers[0]->duration, 50);
-  EXPECT_EQ(timers->timers[1]->duration, 0);  // named alone, a new timer lasts 0
-  EXPECT_EQ(dynamic_cast<TriggerTimer*>(timers->rules[1].get())->timerIndex, 0);
+  ASSERT_EQ(timers->Timers().size(), 2u);
+  EXPECT_EQ(timers->Timers()[0]->name, "t");
+  EXPECT_EQ(timers->Timers()[0]->duration, 50);
+  EXPECT_EQ(timers->Timers()[1]->duration, 0);  // named alone, a new timer lasts 0
+  EXPECT_EQ(dynamic_cast<TriggerTimer*>(timers->Rules()[1].get())->timerIndex, 0);
 
   auto early = Channel("t_early", "channel.open(); channel.release_transmitter(glutamate); channel.reset_timer('x');");
-  EXPECT_TRUE(early->rules.empty());
-  EXPECT_TRUE(early->timers.empty());
+  EXPECT_TRUE(early->Rules().empty());
+  EXPECT_TRUE(early->Timers().empty());
   EXPECT_TRUE(Logged("Must make a trigger before you can add ion channel effects!"));
   EXPECT_TRUE(Logged("ERROR: Must make a trigger before you can add ion channel effects!"));
 
@@ -134,26 +135,26 @@ TEST_F(ChannelScripts, NamesAndTextsShareScripts) {
   auto a = IonChannel::CreateByName(nullptr, "T_Share", "x");
   auto b = IonChannel::CreateByName(nullptr, "t_share.mc", "y");
   auto c = IonChannel::CreateByName(nullptr, "T_SHARE", "z");
-  EXPECT_EQ(a->scriptHash, b->scriptHash);
-  EXPECT_EQ(b->scriptHash, c->scriptHash);
-  EXPECT_EQ(c->name, "z");
+  EXPECT_EQ(a->ScriptHash(), b->ScriptHash());
+  EXPECT_EQ(b->ScriptHash(), c->ScriptHash());
+  EXPECT_EQ(c->Name(), "z");
   // Comments, tabs, carriage returns and double quotes do not change a text's script.
   auto d = Channel("t_share_variant", "channel.name\t = \"x\"; // note\r\n");
   auto e = Channel("t_share_plain", "channel.name = 'x'; ");
-  EXPECT_EQ(d->scriptHash, e->scriptHash);
+  EXPECT_EQ(d->ScriptHash(), e->ScriptHash());
   // By hash: the cached script, or a report and the defaults.
-  auto f = IonChannel::CreateByHash(nullptr, a->scriptHash, "w");
-  EXPECT_EQ(f->name, "w");
+  auto f = IonChannel::CreateByHash(nullptr, a->ScriptHash(), "w");
+  EXPECT_EQ(f->Name(), "w");
   auto g = IonChannel::CreateByHash(nullptr, 42, "o");
   EXPECT_TRUE(Logged("ERROR: null script, could not find with hash '42' and option 'o'"));
-  EXPECT_EQ(g->name, "Channel");
+  EXPECT_EQ(g->Name(), "Channel");
   // A pending not() negates the first condition of the script's next application.
   auto h = Channel("t_pending",
                    "if (channel.option == 'neg') { channel.not(); } else { channel.if_open(); channel.close(); }",
                    nullptr, "neg");
   auto i = IonChannel::CreateByName(nullptr, "t_pending", "");
-  ASSERT_EQ(i->rules.size(), 1u);
-  EXPECT_FALSE(i->rules[0]->expected);
+  ASSERT_EQ(i->Rules().size(), 1u);
+  EXPECT_FALSE(i->Rules()[0]->expected);
 }
 
 // Only a text whose runs must all make the same calls may be replayed.
@@ -230,8 +231,8 @@ TEST_F(ChannelScripts, ShippedChannelsLoadCleanly) {
   for (const char* name : {"leak", "na", "k", "sensory", "excite_pre", "excite_post", "inhibit_pre", "inhibit_post",
                            "inhibit_post_long", "modulate_pre", "modulate_post"}) {
     auto c = IonChannel::CreateByName(nullptr, name, "");
-    EXPECT_NE(c->scriptHash, 0) << name;
-    EXPECT_NE(c->name, "Channel") << name;
+    EXPECT_NE(c->ScriptHash(), 0) << name;
+    EXPECT_NE(c->Name(), "Channel") << name;
   }
   EXPECT_EQ(ErrorLines(), 0);
   EXPECT_TRUE(printed.empty());

@@ -60,7 +60,7 @@ class Containment : public BindingsTest {
 
 TEST_F(Containment, BadScriptsStopAloneAndChangeNothing) {
   auto leak = IonChannel::CreateByName(nullptr, "leak", "");
-  const std::string shippedLeak = *BoundChannelScripts().SourceForHash(leak->scriptHash);
+  const std::string shippedLeak = *BoundChannelScripts().SourceForHash(leak->ScriptHash());
   struct Case {
     const char* name;
     std::string payload;
@@ -107,10 +107,10 @@ TEST_F(Containment, BadScriptsStopAloneAndChangeNothing) {
 
   // The game's scripts are untouched.
   auto again = IonChannel::CreateByName(nullptr, "leak", "");
-  EXPECT_EQ(again->scriptHash, leak->scriptHash);
-  EXPECT_EQ(again->conductance[0], leak->conductance[0]);
-  EXPECT_EQ(again->conductance[1], leak->conductance[1]);
-  EXPECT_EQ(*BoundChannelScripts().SourceForHash(leak->scriptHash), shippedLeak);
+  EXPECT_EQ(again->ScriptHash(), leak->ScriptHash());
+  EXPECT_EQ(again->RawConductance(0), leak->RawConductance(0));
+  EXPECT_EQ(again->RawConductance(1), leak->RawConductance(1));
+  EXPECT_EQ(*BoundChannelScripts().SourceForHash(leak->ScriptHash()), shippedLeak);
 }
 
 TEST_F(Containment, EntriesAreCheckedWhenTheyAreRead) {
@@ -124,14 +124,14 @@ TEST_F(Containment, EntriesAreCheckedWhenTheyAreRead) {
   EXPECT_EQ(document.OwnCount(ScriptKind::Channel), 0u);
   // The game's own text under its hash stays the game's.
   auto leak = IonChannel::CreateByName(nullptr, "leak", "");
-  const std::string shipped = *BoundChannelScripts().SourceForHash(leak->scriptHash);
-  EXPECT_TRUE(document.Add(ScriptKind::Channel, leak->scriptHash, shipped));
+  const std::string shipped = *BoundChannelScripts().SourceForHash(leak->ScriptHash());
+  EXPECT_TRUE(document.Add(ScriptKind::Channel, leak->ScriptHash(), shipped));
   EXPECT_EQ(document.OwnCount(ScriptKind::Channel), 0u);
 }
 
 TEST_F(Containment, ForgedAndSharedHashesKeepTheirOwnTexts) {
   auto leak = IonChannel::CreateByName(nullptr, "leak", "");
-  const int32_t shippedHash = leak->scriptHash;
+  const int32_t shippedHash = leak->ScriptHash();
   const std::string shipped = *BoundChannelScripts().SourceForHash(shippedHash);
   const std::string prefix = "var channel = registerchannel();";
   const std::string forged =
@@ -154,17 +154,17 @@ TEST_F(Containment, ForgedAndSharedHashesKeepTheirOwnTexts) {
   Biobit owner1, owner2;
   owner1.cell = firstBrain.GetOrCreateCell(1);
   owner2.cell = secondBrain.GetOrCreateCell(1);
-  EXPECT_EQ(IonChannel::CreateByHash(&owner1, shippedHash, "")->name, "forged");
-  EXPECT_EQ(IonChannel::CreateByHash(&owner2, shippedHash, "")->name, "other");
+  EXPECT_EQ(IonChannel::CreateByHash(&owner1, shippedHash, "")->Name(), "forged");
+  EXPECT_EQ(IonChannel::CreateByHash(&owner2, shippedHash, "")->Name(), "other");
   {
     DocumentScriptsScope writing(first.get());
     EXPECT_EQ(*BoundChannelScripts().SourceForHash(shippedHash), forged);
   }
   // The game's objects and saves still get the shipped text.
   auto plain = IonChannel::CreateByHash(nullptr, shippedHash, "");
-  EXPECT_EQ(plain->name, leak->name);
-  EXPECT_EQ(plain->conductance[0], leak->conductance[0]);
-  EXPECT_EQ(IonChannel::CreateByName(nullptr, "leak", "")->name, leak->name);
+  EXPECT_EQ(plain->Name(), leak->Name());
+  EXPECT_EQ(plain->RawConductance(0), leak->RawConductance(0));
+  EXPECT_EQ(IonChannel::CreateByName(nullptr, "leak", "")->Name(), leak->Name());
   EXPECT_EQ(*BoundChannelScripts().SourceForHash(shippedHash), shipped);
   owner1.cell = owner2.cell = nullptr;
 }

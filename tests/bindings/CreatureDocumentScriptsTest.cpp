@@ -25,7 +25,7 @@ TEST_F(DocumentScriptTables, TablesAreSortedAndTheFirstOfEqualHashesWins) {
 
 TEST_F(DocumentScriptTables, QuotedChannelNamesAreSavedAsTheirHashes) {
   auto leak = IonChannel::CreateByName(nullptr, "leak", "");
-  const std::string leakHash = std::to_string(leak->scriptHash);
+  const std::string leakHash = std::to_string(leak->ScriptHash());
   struct Case {
     const char* call;
     std::string saved;

@@ -57,7 +57,7 @@ TEST_F(OrganCells, BundleOrgansNameAndDrawTheirCells) {
   }
   bool senses[4] = {};
   for (size_t i = 0; i < 4; ++i)
-    for (const auto& channel : harpoon[i]->channels) senses[i] = senses[i] || channel->sensory;
+    for (const auto& channel : harpoon[i]->channels) senses[i] = senses[i] || channel->IsSensory();
   EXPECT_FALSE(senses[1]);
   EXPECT_TRUE(senses[2]) << "the organ opens the Latched cell's sensory channels";
   EXPECT_FALSE(senses[3]);

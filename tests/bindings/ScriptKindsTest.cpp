@@ -86,7 +86,7 @@ TEST_F(ScriptKinds, AMissingScriptIsReportedAndNotRun) {
   EXPECT_TRUE(printed.empty());  // no runtime error of a missing initialize()
   auto channel = IonChannel::CreateByName(nullptr, "t_kinds_absent", "");
   EXPECT_TRUE(Logged("ERROR: channels/t_kinds_absent.mc not found!"));
-  EXPECT_EQ(channel->name, "Channel");
+  EXPECT_EQ(channel->Name(), "Channel");
 }
 
 TEST_F(ScriptKinds, LightsByNameShareOneScriptAndKeepTheirParameters) {
@@ -148,10 +148,10 @@ TEST_F(ScriptKinds, TheReloadKeyEmptiesTheNameCachesOnly) {
   File("channels/t_kinds_reload.mc", "channel.name = 'two';");
   InstallScriptBindings().ClearIonChannelScripts();
   auto after = IonChannel::CreateByName(nullptr, "t_kinds_reload", "");
-  EXPECT_EQ(after->name, "two");
+  EXPECT_EQ(after->Name(), "two");
   // The first text is still cached by hash for channels that name it.
-  auto again = IonChannel::CreateByHash(nullptr, before->scriptHash, "");
-  EXPECT_EQ(again->name, "one");
+  auto again = IonChannel::CreateByHash(nullptr, before->ScriptHash(), "");
+  EXPECT_EQ(again->Name(), "one");
 }
 
 // The game's script state goes with the AppState that owns it: one made for

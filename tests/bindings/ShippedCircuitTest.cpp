@@ -157,9 +157,9 @@ TEST_F(ShippedSomas, ASomaAmongSixNeuritesWithEveryChannelOpenStaysBounded) {
     soma->SetDepth(0);
     for (Biobit* bit : cell->biobits) {
       for (const auto& ch : bit->channels) {
-        ch->open = true;
-        ch->openLevel = 1.0f;
-        ch->locked = true;
+        ch->OverrideOpen(true);
+        ch->SetOpenLevel(1.0f);
+        ch->SetLocked(true);
       }
     }
     cell->SetupSolver();

@@ -35,9 +35,9 @@ TEST_F(SynapseTypes, TheRegistryFindsAndStepsThroughTheShippedTypes) {
   EXPECT_EQ(SynapseTypeIndex(last), 2);
 
   // Each template has its channels: Na on glutamate, K on GABA, gain on serotonin.
-  EXPECT_GT(SynapseTypeAt(0)->postChannel->conductance[0], 0.0f);
-  EXPECT_GT(SynapseTypeAt(1)->postChannel->conductance[1], 0.0f);
-  EXPECT_GT(SynapseTypeAt(2)->postChannel->modulationGain, 0.0f);
+  EXPECT_GT(SynapseTypeAt(0)->postChannel->RawConductance(0), 0.0f);
+  EXPECT_GT(SynapseTypeAt(1)->postChannel->RawConductance(1), 0.0f);
+  EXPECT_GT(SynapseTypeAt(2)->postChannel->ModulationGain(), 0.0f);
   EXPECT_EQ(ErrorLines(), 1);
 }
 

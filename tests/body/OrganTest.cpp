@@ -141,10 +141,10 @@ TEST_F(OrganTest, StimulationOpensAShareOfTheSensoryChannels) {
     Biobit* cell = Soma(c.channels);
     organ->StimulateFraction(c.fraction, cell);
     EXPECT_EQ(OpenSensory(cell), c.opened) << c.fraction << " of " << c.channels;
-    EXPECT_FALSE(cell->channels[0]->open) << "only sensory channels open";
+    EXPECT_FALSE(cell->channels[0]->IsOpen()) << "only sensory channels open";
   }
   Biobit* cell = Soma(3);
-  auto& timer = *CreateNamedTimer(400, cell->channels[1]->timers, "t");
+  auto& timer = *CreateNamedTimer(400, cell->channels[1]->Timers(), "t");
   timer.remaining = 0;
   timer.done = true;
   organ->Stimulate(cell);

@@ -94,8 +94,8 @@ class OrganTest : public ::testing::Test, private ICellMaker {
     for (int i = 0; i <= sensory; ++i) {
       auto channel = std::make_shared<IonChannel>();
       channel->Init(soma.get());
-      channel->sensory = i > 0;
-      channel->open = false;
+      channel->SetSensory(i > 0);
+      channel->OverrideOpen(false);
       soma->channels.push_back(channel);
     }
     return brain.AddBiobit(std::move(soma));
@@ -115,11 +115,11 @@ class OrganTest : public ::testing::Test, private ICellMaker {
   }
   static int OpenSensory(const Biobit* b) {
     int n = 0;
-    for (const auto& c : b->channels) n += c->sensory && c->open ? 1 : 0;
+    for (const auto& c : b->channels) n += c->IsSensory() && c->IsOpen() ? 1 : 0;
     return n;
   }
   static void CloseAll(Biobit* b) {
-    for (auto& c : b->channels) c->open = false;
+    for (auto& c : b->channels) c->OverrideOpen(false);
   }
   static void AddSlider(Biobit* b, const std::string& label, float value) {
     auto slider = std::make_shared<ChoiceSlider>();

@@ -91,8 +91,8 @@ TEST_F(CellSolverTest, AxonsMirrorTheFirstAxonTileUnlessSimulated) {
   for (int i = 0; i < 5; ++i) cell->Update(1.0f);
   EXPECT_NE(axon[0]->voltage, -70.0f);
   for (size_t i = 1; i < axon.size(); ++i) EXPECT_EQ(axon[i]->voltage, axon[0]->voltage);
-  EXPECT_EQ(own->openLevel, 0.0f);
-  EXPECT_EQ(own->scale, 1.0f);
+  EXPECT_EQ(own->OpenLevel(), 0.0f);
+  EXPECT_EQ(own->Scale(), 1.0f);
 
   cell->simulateAxons = true;
   cell->SetupSolver();
@@ -140,7 +140,7 @@ TEST_F(CellSolverTest, GhostAndAblatedCellsHoldMinusSeventyWithoutHistory) {
     cell->SetupSolver();
     auto ch = IonChannel::CreateByName(soma, "syn_post", "");
     soma->channels.push_back(ch);
-    ch->received = 1;
+    ch->SetReceived(1);
     (mode == 0 ? cell->ghost : cell->ablated) = true;
     for (Biobit* b : cell->biobits) b->voltage = 30.0f;
     cell->Update(1.0f);
@@ -148,7 +148,7 @@ TEST_F(CellSolverTest, GhostAndAblatedCellsHoldMinusSeventyWithoutHistory) {
       EXPECT_EQ(b->voltage, -70.0f);
       EXPECT_TRUE(b->voltageHistory.empty());
     }
-    EXPECT_EQ(ch->received, 1) << "channels are not updated";
+    EXPECT_EQ(ch->Received(), 1) << "channels are not updated";
     axon.clear();
   }
 }
@@ -178,14 +178,14 @@ TEST_F(CellSolverTest, ConductanceFromChannelsStimulationAndLight) {
   auto ch = IonChannel::CreateByName(soma, "leak", "");
   soma->channels.push_back(ch);
   ch->SetConductance(0, 100.0f);
-  ch->scale = 0.5f;
-  ch->openLevel = 0.5f;
+  ch->SetScale(0.5f);
+  ch->SetOpenLevel(0.5f);
   EXPECT_FLOAT_EQ(soma->GetIonConductance(0), 0.025001f);
   EXPECT_FLOAT_EQ(soma->GetIonConductance(1), 0.002501f);
   soma->cell->SetupSolver();
   EXPECT_FLOAT_EQ(soma->cell->solver.g[0][0], 0.025001f);
   EXPECT_FLOAT_EQ(soma->cell->solver.E[0][1], soma->cell->reversal[1]);
-  ch->enabled = false;
+  ch->SetEnabled(false);
   EXPECT_FLOAT_EQ(soma->GetIonConductance(0), 0.000001f);
 }
 

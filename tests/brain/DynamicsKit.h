@@ -23,8 +23,8 @@ class FakeChannelRunner : public ChannelScriptRunner {
   void ApplyByName(IonChannel& channel, const std::string& scriptName, const std::string& option) override {
     auto it = byName.find(scriptName);
     if (it == byName.end()) return;
-    channel.scriptHash = it->second.first;
-    channel.option = option;
+    channel.SetScriptHash(it->second.first);
+    channel.SetOption(option);
     it->second.second(channel);
   }
   void ApplyByHash(IonChannel& channel, int hash, const std::string& option) override {
@@ -80,23 +80,23 @@ class DynamicsTest : public BrainTest {
   void SetUp() override {
     BrainTest::SetUp();
     channels.Define("syn_pre", kSynPreHash, [](IonChannel& c) {
-      c.name = "pre";
+      c.SetName("pre");
       IonTrigger* t = c.AddTrigger(TriggerChannelOpen::Create(&c, true));
       t->SetActionArgs(kActionReleaseTransmitter, 0);
     });
     channels.Define("syn_post", kSynPostHash, [](IonChannel& c) {
-      c.name = "post";
+      c.SetName("post");
       c.SetConductance(0, 100.0f);
-      c.open = false;
-      c.openLevel = 0.0f;
+      c.OverrideOpen(false);
+      c.SetOpenLevel(0.0f);
       c.AddTrigger(TriggerTransmitter::Create(&c, 0))->SetActionArgs(kActionOpen, 0);
       auto absent = TriggerTransmitter::Create(&c, 0);
       absent->expected = false;
       c.AddTrigger(std::move(absent))->SetActionArgs(kActionClose, 0);
     });
     channels.Define("syn_mod", kSynModHash, [](IonChannel& c) {
-      c.name = "mod";
-      c.modulationGain = 0.5f;
+      c.SetName("mod");
+      c.SetModulationGain(0.5f);
     });
     channels.Define("leak", kLeakHash, [](IonChannel& c) { c.SetConductance(1, 10.0f); });
     SetChannelScriptRunner(&channels);

@@ -34,68 +34,68 @@ class IonChannelTest : public DynamicsTest {
 
 TEST_F(IonChannelTest, DefaultsConductanceUnitsAndNames) {
   IonChannel fresh;
-  EXPECT_TRUE(fresh.enabled && fresh.open);
-  EXPECT_EQ(fresh.openLevel, 1.0f);
+  EXPECT_TRUE(fresh.IsEnabled() && fresh.IsOpen());
+  EXPECT_EQ(fresh.OpenLevel(), 1.0f);
   EXPECT_EQ(fresh.GetDisplayName(), "Channel");
-  fresh.longName = "Fast sodium";
+  fresh.SetLongName("Fast sodium");
   EXPECT_EQ(fresh.GetDisplayName(), "Fast sodium");
-  EXPECT_EQ(channel->scriptHash, kLeakHash);
-  EXPECT_FLOAT_EQ(channel->conductance[1], 0.01f);
+  EXPECT_EQ(channel->ScriptHash(), kLeakHash);
+  EXPECT_FLOAT_EQ(channel->RawConductance(1), 0.01f);
   EXPECT_FLOAT_EQ(channel->GetConductance(1), 10.0f);
-  channel->scale = 0.5f;
-  channel->openLevel = 0.5f;
+  channel->SetScale(0.5f);
+  channel->SetOpenLevel(0.5f);
   EXPECT_FLOAT_EQ(channel->GetEffectiveConductanceInScriptUnits(1), 2.5f);
-  channel->enabled = false;
+  channel->SetEnabled(false);
   EXPECT_EQ(channel->GetEffectiveConductance(1), 0.0f);
   EXPECT_FALSE(channel->IsActive());
   channel->SetConductance(2, 5.0f);
   EXPECT_TRUE(Logged("given invalid ion (2) or conductance (5.0) for channel"));
   channel->SetSpeed(3.0f, true);
   channel->SetSpeed(-1.0f, false);
-  EXPECT_EQ(channel->openingSpeed, 1.0f);
-  EXPECT_EQ(channel->closingSpeed, 0.0f);
+  EXPECT_EQ(channel->OpeningSpeed(), 1.0f);
+  EXPECT_EQ(channel->ClosingSpeed(), 0.0f);
 }
 
 TEST_F(IonChannelTest, OpenLevelFollowsItsTargetAtItsSpeeds) {
   channel->AddTrigger(Always(*channel));  // a rule without actions keeps the channel running
-  channel->openLevel = 0.0f;
+  channel->SetOpenLevel(0.0f);
   channel->SetSpeed(0.5f, true);
   const float expected[] = {0.5f, 0.75f, 0.875f, 0.9375f, 0.96875f, 0.984375f, 1.0f};
   for (float level : expected) {
     channel->Update(1);
-    EXPECT_FLOAT_EQ(channel->openLevel, level);
+    EXPECT_FLOAT_EQ(channel->OpenLevel(), level);
   }
   channel->SetOpen(false);
   channel->Update(1);
-  EXPECT_EQ(channel->openLevel, 0.0f) << "closing speed 1 closes at once";
+  EXPECT_EQ(channel->OpenLevel(), 0.0f) << "closing speed 1 closes at once";
   channel->SetSpeed(0.5f, false);
   channel->SetOpen(true);
   channel->Update(1);
   channel->SetOpen(false);
   channel->Update(1);
-  EXPECT_FLOAT_EQ(channel->openLevel, 0.25f);
+  EXPECT_FLOAT_EQ(channel->OpenLevel(), 0.25f);
 }
 
 TEST_F(IonChannelTest, WithoutRulesNothingRunsAndDisabledOnlyClearsMasks) {
   TriggerTimer::Create(channel.get(), "t", 5, false);
-  channel->openLevel = 0.3f;
+  channel->SetOpenLevel(0.3f);
   channel->SetOpen(false);
-  channel->released = 3;
+  channel->SetReleased(3);
   channel->Update(1);
-  EXPECT_EQ(channel->openLevel, 0.3f);
-  EXPECT_EQ(channel->released, 3);
-  EXPECT_EQ(channel->timers[0]->remaining, 0);
-  EXPECT_FALSE(channel->timers[0]->done) << "timers of a channel without rules do not run";
+  EXPECT_EQ(channel->OpenLevel(), 0.3f);
+  EXPECT_EQ(channel->Released(), 3);
+  EXPECT_EQ(channel->Timers()[0]->remaining, 0);
+  EXPECT_FALSE(channel->Timers()[0]->done) << "timers of a channel without rules do not run";
 
   channel->AddTrigger(Always(*channel))->SetActionArgs(kActionOpen, 0);
-  channel->enabled = false;
-  channel->received = 4;
+  channel->SetEnabled(false);
+  channel->SetReceived(4);
   channel->Update(1);
-  EXPECT_EQ(channel->released, 0);
-  EXPECT_EQ(channel->received, 0);
-  EXPECT_EQ(channel->openLevel, 0.3f);
-  EXPECT_FALSE(channel->open);
-  EXPECT_FALSE(channel->timers[0]->done);
+  EXPECT_EQ(channel->Released(), 0);
+  EXPECT_EQ(channel->Received(), 0);
+  EXPECT_EQ(channel->OpenLevel(), 0.3f);
+  EXPECT_FALSE(channel->IsOpen());
+  EXPECT_FALSE(channel->Timers()[0]->done);
 }
 
 TEST_F(IonChannelTest, LockFreezesTheTargetButUnlockStillWorks) {
@@ -104,15 +104,15 @@ TEST_F(IonChannelTest, LockFreezesTheTargetButUnlockStillWorks) {
   lockAndOpen->SetActionArgs(kActionLock, 0);
   lockAndOpen->SetActionArgs(kActionOpen, 0);
   channel->Update(1);
-  EXPECT_TRUE(channel->locked);
-  EXPECT_FALSE(channel->open);
-  channel->rules.clear();
+  EXPECT_TRUE(channel->IsLocked());
+  EXPECT_FALSE(channel->IsOpen());
+  channel->ClearRules();
   IonTrigger* unlockAndOpen = channel->AddTrigger(Always(*channel));
   unlockAndOpen->SetActionArgs(kActionUnlock, 0);
   unlockAndOpen->SetActionArgs(kActionOpen, 0);
   channel->Update(1);
-  EXPECT_FALSE(channel->locked);
-  EXPECT_TRUE(channel->open);
+  EXPECT_FALSE(channel->IsLocked());
+  EXPECT_TRUE(channel->IsOpen());
 }
 
 TEST_F(IonChannelTest, EveryConditionTestsAndDescribes) {
@@ -135,22 +135,22 @@ TEST_F(IonChannelTest, EveryConditionTestsAndDescribes) {
   add(
       TriggerKeyboard::Create(&c, "W"), true, [] { GameInput().KeyEvent(87, true); }, true, "KEY 'w' DOWN", "Keyboard");
   add(
-      TriggerChannelLocked::Create(&c, true), true, [&] { c.locked = true; }, true, "LOCKED", "Locked");
+      TriggerChannelLocked::Create(&c, true), true, [&] { c.SetLocked(true); }, true, "LOCKED", "Locked");
   add(
-      TriggerChannelLocked::Create(&c, true), false, [&] { c.locked = true; }, false, "UNLOCKED", "Locked");
+      TriggerChannelLocked::Create(&c, true), false, [&] { c.SetLocked(true); }, false, "UNLOCKED", "Locked");
   add(
-      TriggerChannelLocked::Create(&c, false), true, [&] { c.locked = true; }, false, "UNLOCKED", "Locked");
+      TriggerChannelLocked::Create(&c, false), true, [&] { c.SetLocked(true); }, false, "UNLOCKED", "Locked");
   add(
       TriggerChannelOpen::Create(&c, true), true,
       [&] {
-        c.open = true;
-        c.openLevel = 0;
+        c.OverrideOpen(true);
+        c.SetOpenLevel(0);
       },
       true, "OPENED", "Open");
   add(
-      TriggerChannelOpen::Create(&c, false), true, [&] { c.open = true; }, false, "CLOSED", "Open");
+      TriggerChannelOpen::Create(&c, false), true, [&] { c.OverrideOpen(true); }, false, "CLOSED", "Open");
   add(
-      TriggerChannelOpen::Create(&c, false), false, [&] { c.open = true; }, true, "OPENED", "Open");
+      TriggerChannelOpen::Create(&c, false), false, [&] { c.OverrideOpen(true); }, true, "OPENED", "Open");
   add(
       TriggerRandom::Create(&c, nullptr, 1.0f), true, [] {}, true, "RANDOM 100%", "Random");
   add(
@@ -192,11 +192,11 @@ TEST_F(IonChannelTest, EveryConditionTestsAndDescribes) {
       TriggerVoltage::Create(&c, -50.0f, true), false, [&] { soma->voltage = -60.0f; }, true, "VOLTAGE BELOW -50mV",
       "Voltage");
   add(
-      TriggerTransmitter::Create(&c, 0), true, [&] { c.received = 1; }, true, "GLUTAMATE PRESENT", "Transmitter");
+      TriggerTransmitter::Create(&c, 0), true, [&] { c.SetReceived(1); }, true, "GLUTAMATE PRESENT", "Transmitter");
   add(
-      TriggerTransmitter::Create(&c, 3), false, [&] { c.received = 1; }, true, "SEROTONIN ABSENT", "Transmitter");
+      TriggerTransmitter::Create(&c, 3), false, [&] { c.SetReceived(1); }, true, "SEROTONIN ABSENT", "Transmitter");
   add(
-      TriggerTransmitter::Create(&c, 1), true, [&] { c.received = 2; }, true, "GABA PRESENT", "Transmitter");
+      TriggerTransmitter::Create(&c, 1), true, [&] { c.SetReceived(2); }, true, "GABA PRESENT", "Transmitter");
   EXPECT_EQ(TriggerRandom::Create(&c, nullptr, 0.25f)->Describe(), "RANDOM 25%");
   for (auto& row : rows) {
     row.condition->expected = row.expected;
@@ -220,18 +220,18 @@ TEST_F(IonChannelTest, EveryActionAndItsName) {
   rule->SetActionArgs(kActionReleaseTransmitter, 3);
   rule->SetActionArgs(kActionResetTimer, timerCondition->timerIndex);
   channel->Update(1);
-  EXPECT_FALSE(channel->open);
-  EXPECT_EQ(channel->released, 4 | 8);
+  EXPECT_FALSE(channel->IsOpen());
+  EXPECT_EQ(channel->Released(), 4 | 8);
   EXPECT_EQ(channel->GetReleasedTransmitters(), 4 | 8);
-  const Timer& timer = *channel->timers[0];
+  const Timer& timer = *channel->Timers()[0];
   EXPECT_GE(timer.remaining, 38);
   EXPECT_LE(timer.remaining, 40);
   EXPECT_FALSE(timer.done);
   // The released mask holds for one substep only.
-  channel->rules.clear();
+  channel->ClearRules();
   channel->AddTrigger(Always(*channel));
   channel->Update(1);
-  EXPECT_EQ(channel->released, 0);
+  EXPECT_EQ(channel->Released(), 0);
 }
 
 TEST_F(IonChannelTest, RulesGroupConditionsUntilAnActionIsAttached) {
@@ -242,8 +242,8 @@ TEST_F(IonChannelTest, RulesGroupConditionsUntilAnActionIsAttached) {
   IonTrigger* last = channel->AddTrigger(std::move(b));
   last->SetActionArgs(kActionOpen, 0);
   channel->AddTrigger(TriggerTransmitter::Create(channel.get(), 2));
-  ASSERT_EQ(channel->rules.size(), 2u);
-  EXPECT_EQ(channel->rules[0]->andConditions.size(), 1u);
+  ASSERT_EQ(channel->Rules().size(), 2u);
+  EXPECT_EQ(channel->Rules()[0]->andConditions.size(), 1u);
   EXPECT_EQ(channel->GetSensedTransmitters(), 1 | 4);
 
   struct Case {
@@ -254,34 +254,34 @@ TEST_F(IonChannelTest, RulesGroupConditionsUntilAnActionIsAttached) {
   for (const Case& k : {Case{-70.0f, 1, false}, Case{-50.0f, 0, false}, Case{-50.0f, 1, true}}) {
     channel->SetOpen(false);
     soma->voltage = k.voltage;
-    channel->received = k.received;
+    channel->SetReceived(k.received);
     channel->Update(1);
-    EXPECT_EQ(channel->open, k.opens) << k.voltage << " " << k.received;
-    EXPECT_EQ(channel->received, 0);
+    EXPECT_EQ(channel->IsOpen(), k.opens) << k.voltage << " " << k.received;
+    EXPECT_EQ(channel->Received(), 0);
   }
 }
 
 TEST_F(IonChannelTest, RulesChangedAfterTheChannelRanTakeEffect) {
   IonTrigger* rule = channel->AddTrigger(Always(*channel));
   channel->Update(1);
-  EXPECT_TRUE(channel->open);
+  EXPECT_TRUE(channel->IsOpen());
   // An action attached to a rule that already ran.
   rule->SetActionArgs(kActionClose, 0);
   channel->Update(1);
-  EXPECT_FALSE(channel->open);
+  EXPECT_FALSE(channel->IsOpen());
   // An and-condition added to it carries the rule's actions from now on:
   // it has none yet, so the rule closes nothing.
   channel->SetOpen(true);
   IonTrigger* gaba = rule->AddCondition(TriggerTransmitter::Create(channel.get(), 1));
-  channel->received = 2;
+  channel->SetReceived(2);
   channel->Update(1);
-  EXPECT_TRUE(channel->open);
+  EXPECT_TRUE(channel->IsOpen());
   gaba->SetActionArgs(kActionClose, 0);
   channel->Update(1);
-  EXPECT_TRUE(channel->open) << "the rule waits for GABA";
-  channel->received = 2;
+  EXPECT_TRUE(channel->IsOpen()) << "the rule waits for GABA";
+  channel->SetReceived(2);
   channel->Update(1);
-  EXPECT_FALSE(channel->open);
+  EXPECT_FALSE(channel->IsOpen());
 
   // A rule made for another channel tests and acts on that channel.
   IonChannel other;
@@ -289,16 +289,16 @@ TEST_F(IonChannelTest, RulesChangedAfterTheChannelRanTakeEffect) {
   channel->SetOpen(false);
   channel->AddTrigger(TriggerChannelOpen::Create(&other, false))->SetActionArgs(kActionOpen, 0);
   channel->Update(1);
-  EXPECT_TRUE(other.open);
-  EXPECT_FALSE(channel->open);
+  EXPECT_TRUE(other.IsOpen());
+  EXPECT_FALSE(channel->IsOpen());
 }
 
 TEST_F(IonChannelTest, TimersFireOnceAndAreSharedByName) {
   auto justFired = TriggerTimer::Create(channel.get(), "beat", 3, true);
   auto done = TriggerTimer::Create(channel.get(), "beat", 3, false);
-  ASSERT_EQ(channel->timers.size(), 1u);
+  ASSERT_EQ(channel->Timers().size(), 1u);
   EXPECT_EQ(justFired->timerIndex, done->timerIndex);
-  EXPECT_FALSE(channel->timers[0]->repeat);
+  EXPECT_FALSE(channel->Timers()[0]->repeat);
   channel->AddTrigger(Always(*channel));
   int justFiredCount = 0, doneCount = 0;
   for (int i = 0; i < 10; ++i) {
@@ -327,7 +327,7 @@ TEST_F(IonChannelTest, TimersFireOnceAndAreSharedByName) {
 // The first timer lives inside the channel, the others apart: positions,
 // names and addresses must hold across both, and a cleared list starts anew.
 TEST_F(IonChannelTest, ChannelTimersKeepOrderNamesAndAddresses) {
-  ChannelTimers& timers = channel->timers;
+  ChannelTimers& timers = channel->Timers();
   std::vector<Timer*> made;
   for (const char* name : {"a", "b", "c"}) {
     made.push_back(CreateNamedTimer(7, timers, name));
@@ -363,9 +363,9 @@ TEST_F(IonChannelTest, ChannelTimersKeepOrderNamesAndAddresses) {
 // rewind or mark a channel's timer).
 TEST_F(IonChannelTest, ChannelTimersAdvanceLikeTheGameCountdown) {
   channel->AddTrigger(Always(*channel));
-  channel->rules.back()->SetActionArgs(kActionOpen, 0);
-  channel->timers.push_back(std::make_unique<Timer>());
-  Timer& inChannel = *channel->timers.back();
+  channel->Rules().back()->SetActionArgs(kActionOpen, 0);
+  channel->Timers().push_back(std::make_unique<Timer>());
+  Timer& inChannel = *channel->Timers().back();
   for (int32_t remaining : {-4, 0, 1, 2, 5, INT32_MIN + 1}) {
     for (int32_t duration : {0, 3, INT32_MAX}) {
       for (int flags = 0; flags < 8; ++flags) {
@@ -424,14 +424,15 @@ TEST_F(IonChannelTest, ChannelScriptTableWritesEachScriptOnceByHash) {
   EXPECT_EQ(table[0]["hash"], kSynPreHash);
   EXPECT_EQ(table[0]["script"], "source of syn_pre");
   EXPECT_EQ(table[1]["hash"], kLeakHash);
-  EXPECT_EQ(lost->scriptHash, 999);
+  EXPECT_EQ(lost->ScriptHash(), 999);
   EXPECT_TRUE(Logged("ERROR: no cached channel script with hash 999; it is not saved"));
 }
 
 // The channel runs its rules from a folded, flat copy and skips them where
 // they would change nothing; rules that name another channel run through
 // their objects. Random rule lists, run both ways over the same voltages,
-// masks and random draws, must leave the channels alike after every substep.
+// masks, random draws and changes of lock and target from outside, must
+// leave the channels alike after every substep.
 TEST_F(IonChannelTest, CompiledRulesActExactlyAsTheirObjects) {
   std::mt19937 pick(11);
   auto below = [&pick](int n) { return static_cast<int>(pick() % static_cast<unsigned>(n)); };
@@ -449,12 +450,12 @@ TEST_F(IonChannelTest, CompiledRulesActExactlyAsTheirObjects) {
       for (int a = below(4); a > 0; --a) calls.push_back({7 + below(6), below(6) - 1, 0, 0.0f});
     }
     auto build = [&](IonChannel& c) {
-      CreateNamedTimer(2, c.timers, "a");
-      CreateNamedTimer(3, c.timers, "b");
+      CreateNamedTimer(2, c.Timers(), "a");
+      CreateNamedTimer(3, c.Timers(), "b");
       c.SetSpeed(0.5f, true);
       c.SetSpeed(0.3f, false);
-      c.open = program % 2 == 0;
-      c.openLevel = c.open ? 1.0f : 0.0f;
+      c.OverrideOpen(program % 2 == 0);
+      c.SetOpenLevel(c.IsOpen() ? 1.0f : 0.0f);
       std::unique_ptr<IonTrigger> t;
       for (const Call& call : calls) {
         switch (call.kind) {
@@ -474,7 +475,7 @@ TEST_F(IonChannelTest, CompiledRulesActExactlyAsTheirObjects) {
           if (call.kind != 6 && call.a == 3) t->expected = false;
           c.AddTrigger(std::move(t));
         } else {
-          IonTrigger* holder = c.rules.back().get();
+          IonTrigger* holder = c.Rules().back().get();
           while (!holder->andConditions.empty()) holder = holder->andConditions.back().get();
           const int action = call.kind - 7;
           int argument = 0;
@@ -485,12 +486,13 @@ TEST_F(IonChannelTest, CompiledRulesActExactlyAsTheirObjects) {
       }
     };
     // The inputs of each substep: a voltage, a received mask, sometimes a
-    // disabled channel.
-    std::vector<std::tuple<float, int, bool>> inputs;
+    // disabled channel, sometimes a lock or target set from outside.
+    std::vector<std::tuple<float, int, bool, int>> inputs;
     // Voltages at, just under and just over the thresholds.
     const float offsets[] = {-0.5f, 0.0f, 0.0f, 0.5f};
     for (int s = 0; s < 60; ++s) {
-      inputs.emplace_back(voltages[below(10)] + offsets[below(4)], below(5) == 0 ? below(16) : 0, below(20) != 0);
+      inputs.emplace_back(voltages[below(10)] + offsets[below(4)], below(5) == 0 ? below(16) : 0, below(20) != 0,
+                          below(6) == 0 ? 1 + below(4) : 0);
     }
     auto run = [&](bool byObjects) {
       Biobit owner;
@@ -506,16 +508,18 @@ TEST_F(IonChannelTest, CompiledRulesActExactlyAsTheirObjects) {
       build(c);
       GameRandom::SetSeed(3);
       std::vector<std::string> trace;
-      for (const auto& [voltage, received, enabled] : inputs) {
+      for (const auto& [voltage, received, enabled, poke] : inputs) {
         owner.voltage = voltage;
-        c.received = received;
-        c.enabled = enabled;
+        c.SetReceived(received);
+        c.SetEnabled(enabled);
+        if (poke == 1 || poke == 2) c.SetLocked(poke == 1);
+        if (poke == 3 || poke == 4) c.OverrideOpen(poke == 3);
         c.Update(1);
         char line[160];
-        std::snprintf(line, sizeof line, "open %d locked %d level %a released %d received %d", c.open, c.locked,
-                      static_cast<double>(c.openLevel), c.released, c.received);
+        std::snprintf(line, sizeof line, "open %d locked %d level %a released %d received %d", c.IsOpen(), c.IsLocked(),
+                      static_cast<double>(c.OpenLevel()), c.Released(), c.Received());
         std::string text = line;
-        for (const auto& timer : c.timers) {
+        for (const auto& timer : c.Timers()) {
           text += " " + std::to_string(timer->remaining) + (timer->done ? "d" : "") + (timer->fired ? "f" : "");
         }
         trace.push_back(text);

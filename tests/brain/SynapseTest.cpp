@@ -31,7 +31,7 @@ TEST_F(SynapseTest, AddingMakesBothChannelsOnceAndRemovingTakesThemOff) {
   ASSERT_EQ(a->channels.size(), 1u);
   ASSERT_EQ(b->channels.size(), 1u);
   EXPECT_EQ(a->channels[0], s->preChannel);
-  EXPECT_EQ(b->channels[0]->owner, b);
+  EXPECT_EQ(b->channels[0]->Owner(), b);
   EXPECT_TRUE(a->HasSynapseTo(b));
   a->AddSynapse(b, "modulate");
   EXPECT_EQ(a->Synapses().size(), 1u) << "one synapse per post, whatever the type";
@@ -78,7 +78,7 @@ TEST_F(SynapseTest, ChangingTypeReplacesTheChannelsAndReplaysGrowth) {
   s->ChangeType("modulate", nullptr);
   ASSERT_EQ(b->channels.size(), 1u);
   EXPECT_NE(b->channels[0], oldPost);
-  EXPECT_EQ(b->channels[0]->modulationGain, 0.5f);
+  EXPECT_EQ(b->channels[0]->ModulationGain(), 0.5f);
   EXPECT_FALSE(a->growTimer->done);
   EXPECT_EQ(a->changeCounter, 2);
   auto opt = std::make_shared<ChoiceVariant>();
@@ -95,20 +95,20 @@ TEST_F(SynapseTest, TransmitterReachesThePostRulesOneSubstepLater) {
   SetupAll();
   IonChannel& post = *s->postChannel;
   Substep();
-  EXPECT_EQ(s->preChannel->released, 1);
-  EXPECT_EQ(post.received, 1) << "delivered after the cells' updates";
-  EXPECT_EQ(post.openLevel, 0.0f) << "its rules have not seen it yet";
-  EXPECT_EQ(post.scale, 0.0f) << "the first substep's modulation factor is 0";
+  EXPECT_EQ(s->preChannel->Released(), 1);
+  EXPECT_EQ(post.Received(), 1) << "delivered after the cells' updates";
+  EXPECT_EQ(post.OpenLevel(), 0.0f) << "its rules have not seen it yet";
+  EXPECT_EQ(post.Scale(), 0.0f) << "the first substep's modulation factor is 0";
   Substep();
-  EXPECT_EQ(post.openLevel, 1.0f);
-  EXPECT_FLOAT_EQ(post.scale, 1.0f) << "pre fully open, strength 1, no modulation";
-  EXPECT_EQ(s->preChannel->scale, 1.0f);
+  EXPECT_EQ(post.OpenLevel(), 1.0f);
+  EXPECT_FLOAT_EQ(post.Scale(), 1.0f) << "pre fully open, strength 1, no modulation";
+  EXPECT_EQ(s->preChannel->Scale(), 1.0f);
 
   // A closed pre channel gives a zero scale, whatever the post channel's level.
-  s->preChannel->openLevel = 0.0f;
+  s->preChannel->SetOpenLevel(0.0f);
   s->preChannel->SetSpeed(0.0f, true);
   s->Transmit();
-  EXPECT_EQ(post.scale, 0.0f);
+  EXPECT_EQ(post.Scale(), 0.0f);
 }
 
 TEST_F(SynapseTest, ModulationMultipliesTheNextSubstep) {
@@ -120,7 +120,7 @@ TEST_F(SynapseTest, ModulationMultipliesTheNextSubstep) {
   for (const auto& c : brain.Cells()) c->Update(1.0f);
   EXPECT_FLOAT_EQ(b->ModulationFactor(), 1.5f);
   s->Transmit();
-  EXPECT_FLOAT_EQ(s->postChannel->scale, 1.5f);
+  EXPECT_FLOAT_EQ(s->postChannel->Scale(), 1.5f);
 }
 
 TEST_F(SynapseTest, GhostCellsDoNotTransmit) {
@@ -129,11 +129,11 @@ TEST_F(SynapseTest, GhostCellsDoNotTransmit) {
   Substep();
   Substep();
   a->cell->ghost = true;
-  s->postChannel->received = 1;
-  s->preChannel->openLevel = 0.0f;
+  s->postChannel->SetReceived(1);
+  s->preChannel->SetOpenLevel(0.0f);
   a->cell->TransmitSynapses();
-  EXPECT_FLOAT_EQ(s->postChannel->scale, 1.0f);
-  EXPECT_EQ(s->postChannel->received, 1);
+  EXPECT_FLOAT_EQ(s->postChannel->Scale(), 1.0f);
+  EXPECT_EQ(s->postChannel->Received(), 1);
 }
 
 TEST_F(SynapseTest, PostChannelOfAMirroredPreRunsTwicePerSubstep) {
@@ -144,13 +144,13 @@ TEST_F(SynapseTest, PostChannelOfAMirroredPreRunsTwicePerSubstep) {
   SetupAll();
   ASSERT_TRUE(a2->IsMirrored());
   IonChannel& post = *s->postChannel;
-  post.rules.clear();
+  post.ClearRules();
   post.AddTrigger(TriggerVoltage::Create(&post, -1000.0f, true));
-  post.openLevel = 0.0f;
-  post.open = true;
+  post.SetOpenLevel(0.0f);
+  post.OverrideOpen(true);
   post.SetSpeed(0.5f, true);
   for (const auto& c : brain.Cells()) c->Update(1.0f);
-  EXPECT_FLOAT_EQ(post.openLevel, 0.75f);
+  EXPECT_FLOAT_EQ(post.OpenLevel(), 0.75f);
 }
 
 TEST_F(SynapseTest, RecordRoundsStrengthAndKeepsOneChannelPerSide) {
@@ -180,7 +180,7 @@ TEST_F(SynapseTest, RecordRoundsStrengthAndKeepsOneChannelPerSide) {
   EXPECT_EQ(back->type, "excite");
   EXPECT_EQ(back->pre, a);
   EXPECT_EQ(a->channels.size(), 1u) << "only the first stored channel is made";
-  EXPECT_EQ(a->channels[0]->scriptHash, kSynPreHash);
+  EXPECT_EQ(a->channels[0]->ScriptHash(), kSynPreHash);
   EXPECT_EQ(b->channels.size(), 1u);
   EXPECT_FLOAT_EQ(back->strength, 2.0f);
 }

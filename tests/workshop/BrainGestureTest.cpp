@@ -437,7 +437,7 @@ const Gesture kGestures[] = {
        t.Over(t.T(0, 0, 0));
        t.Key(KeyCode::kTab);
        EXPECT_EQ(selected(), "slow");
-       EXPECT_EQ(a->channels.back()->option, "slow") << "the script ran again with the new option";
+       EXPECT_EQ(a->channels.back()->Option(), "slow") << "the script ran again with the new option";
        t.Key(KeyCode::kTab, KeyCode::kShift);
        EXPECT_EQ(selected(), "medium");
 

@@ -37,14 +37,14 @@ class NeuronPanelsTest : public BrainEditorTest {
   }
   std::shared_ptr<IonChannel> ChannelNamed(const Biobit* b, const std::string& name) {
     for (const auto& c : b->channels) {
-      if (c->name == name) return c;
+      if (c->Name() == name) return c;
     }
     return nullptr;
   }
   ChannelRow& Row(int ion) { return *Panel().rowSection->rows[ion]; }
   std::vector<std::string> DotNames(int ion) {
     std::vector<std::string> names;
-    for (ChannelDot* dot : Row(ion).Dots()) names.push_back(dot->channels.front()->name);
+    for (ChannelDot* dot : Row(ion).Dots()) names.push_back(dot->channels.front()->Name());
     return names;
   }
   std::vector<std::string> TooltipLines(ZelGuiMenubar& bar, const ZelGuiElement* item) {
@@ -293,7 +293,7 @@ TEST_F(NeuronPanelsTest, TheInhibitHoldOptionRemakesEveryReceivingChannel) {
   ChoiceMenu& hold = *options.menus[1];
   EXPECT_EQ(hold.element->tag, "synapse_option");
   EXPECT_EQ(hold.choice->label, "hold");
-  for (const auto& s : pre->Synapses()) EXPECT_EQ(s->postChannel->name, "GABA receptor");
+  for (const auto& s : pre->Synapses()) EXPECT_EQ(s->postChannel->Name(), "GABA receptor");
 
   ASSERT_TRUE(hold.element->SelectIndex(1));
   logLines.clear();
@@ -333,7 +333,7 @@ TEST_F(NeuronPanelsTest, ChannelRowsHoldOneDotPerScriptAndFollowTheReversalPoten
   EXPECT_EQ(DotNames(1), (std::vector<std::string>{"Leak", "K"}));
   ChannelDot* na = Row(0).Dots()[1];
   EXPECT_EQ(na->channels.size(), 2u);
-  EXPECT_EQ(na->tag, HashTag(a->channels[1]->scriptHash));
+  EXPECT_EQ(na->tag, HashTag(a->channels[1]->ScriptHash()));
   const std::vector<std::string> naTip = TooltipLines(Row(0), na);
   ASSERT_GE(naTip.size(), 5u);
   EXPECT_EQ(naTip[0], "Fast sodium channel");
@@ -372,7 +372,7 @@ TEST_F(NeuronPanelsTest, ChannelNamesAboveTheDotsNeverOverlap) {
   Tick();
   const std::vector<ChannelDot*> dots = Row(0).Dots();
   ASSERT_EQ(dots.size(), 3u);
-  EXPECT_EQ(dots[2]->channels.front()->name, "Glutamate receptor");
+  EXPECT_EQ(dots[2]->channels.front()->Name(), "Glutamate receptor");
   for (size_t i = 0; i + 1 < dots.size(); ++i) {
     ZelGuiLabel& left = *dots[i]->nameLabel;
     ZelGuiLabel& right = *dots[i + 1]->nameLabel;
@@ -388,15 +388,15 @@ TEST_F(NeuronPanelsTest, DotClicksSwitchChannelsAndShiftClickOpensTheChannelPane
   Biobit* a = Soma(T(0, 0, 0));
   Show(a);
   ChannelDot* leak = Row(1).Dots()[0];
-  leak->channels.front()->enabled = false;
+  leak->channels.front()->SetEnabled(false);
   a->channels.push_back(IonChannel::CreateByName(a, "leak", ""));
   a->MarkChanged();
   Tick(2);
   leak = Row(1).Dots()[0];
   ASSERT_EQ(leak->channels.size(), 2u);
   ClickAt(CentreOf(*leak));
-  EXPECT_TRUE(leak->channels[0]->enabled);
-  EXPECT_FALSE(leak->channels[1]->enabled);
+  EXPECT_TRUE(leak->channels[0]->IsEnabled());
+  EXPECT_FALSE(leak->channels[1]->IsEnabled());
 
   ChannelPropertyPanel& panel = *Panel().channelPanel;
   ChannelDot* k = Row(1).Dots()[1];
@@ -422,8 +422,8 @@ TEST_F(NeuronPanelsTest, ADotClickOnANeuriteSwitchesItsScriptAlongTheNeurite) {
   ClickAt(CentreOf(*dot));
   for (Biobit* tile : {first, second}) {
     for (const auto& c : tile->channels) {
-      if (HashTag(c->scriptHash) == tag) {
-        EXPECT_FALSE(c->enabled);
+      if (HashTag(c->ScriptHash()) == tag) {
+        EXPECT_FALSE(c->IsEnabled());
       }
     }
   }
@@ -457,9 +457,9 @@ TEST_F(NeuronPanelsTest, DotSquaresTimerPieAndSpeedTexts) {
                                              {"refractory", 100, 95, false},
                                              {"_hidden", 100, 50, false},
                                              {"refractory", 19, 5, false}}) {
-    channel->timers.back()->name = t.name;
-    channel->timers.back()->duration = t.duration;
-    channel->timers.back()->remaining = t.remaining;
+    channel->Timers().back()->name = t.name;
+    channel->Timers().back()->duration = t.duration;
+    channel->Timers().back()->remaining = t.remaining;
     dot.Update(canvas);
     EXPECT_EQ(dot.timerPie->IsShown(), t.pie) << t.name << " " << t.remaining;
   }
@@ -470,7 +470,7 @@ TEST_F(NeuronPanelsTest, ChannelPanelFieldsFollowTheModelAndTypedValuesGoIn) {
   Show(a);
   ChannelPropertyPanel& panel = *Panel().channelPanel;
   auto k = ChannelNamed(a, "K");
-  k->openingSpeed = 0.25f;
+  k->SetSpeed(0.25f, true);
   panel.ShowChannel(k);
   Open(panel);
   EXPECT_EQ(panel.ionLabel->text, "Potassium (K)");
@@ -478,16 +478,16 @@ TEST_F(NeuronPanelsTest, ChannelPanelFieldsFollowTheModelAndTypedValuesGoIn) {
   EXPECT_EQ(panel.openSpeedField->valueText, "25");
 
   Type(*panel.conductanceField, "50");
-  EXPECT_FLOAT_EQ(k->conductance[1], 0.05f);
+  EXPECT_FLOAT_EQ(k->RawConductance(1), 0.05f);
   Type(*panel.openSpeedField, "100");
-  EXPECT_FLOAT_EQ(k->openingSpeed, 1.0f);
+  EXPECT_FLOAT_EQ(k->OpeningSpeed(), 1.0f);
   Type(*panel.closeSpeedField, "0");
-  EXPECT_FLOAT_EQ(k->closingSpeed, 0.01f);
+  EXPECT_FLOAT_EQ(k->ClosingSpeed(), 0.01f);
 
   // A field being typed in keeps its text; the others follow the model.
   panel.conductanceField->BeginEdit();
-  k->conductance[1] = 0.07f;
-  k->closingSpeed = 0.5f;
+  k->SetConductance(1, 70.0f);
+  k->SetSpeed(0.5f, false);
   Tick();
   EXPECT_EQ(panel.conductanceField->valueText, "50");
   EXPECT_EQ(panel.closeSpeedField->valueText, "50");
@@ -497,12 +497,12 @@ TEST_F(NeuronPanelsTest, ChannelPanelFieldsFollowTheModelAndTypedValuesGoIn) {
 TEST_F(NeuronPanelsTest, RuleRowsReadAsSentences) {
   Biobit* a = Soma(T(0, 0, 0));
   auto na = ChannelNamed(a, "Na");
-  ASSERT_GE(na->rules.size(), 2u);
-  ASSERT_GE(na->rules.size(), 4u);
-  EXPECT_EQ(Rule::ConditionText(*na->rules[0]), "If VOLTAGE ABOVE -55mV,");
-  EXPECT_EQ(Rule::ActionText(*na->rules[0]), "OPEN.");
-  EXPECT_EQ(Rule::ActionText(*na->rules[1]), "CLOSE and LOCK and RESET TIMER 'refractory'.");
-  EXPECT_EQ(Rule::ConditionText(*na->rules[3]), "If TIMER 'refractory' (45) TICKED,");
+  ASSERT_GE(na->Rules().size(), 2u);
+  ASSERT_GE(na->Rules().size(), 4u);
+  EXPECT_EQ(Rule::ConditionText(*na->Rules()[0]), "If VOLTAGE ABOVE -55mV,");
+  EXPECT_EQ(Rule::ActionText(*na->Rules()[0]), "OPEN.");
+  EXPECT_EQ(Rule::ActionText(*na->Rules()[1]), "CLOSE and LOCK and RESET TIMER 'refractory'.");
+  EXPECT_EQ(Rule::ConditionText(*na->Rules()[3]), "If TIMER 'refractory' (45) TICKED,");
 
   IonChannel bare;
   bare.Init(a);
@@ -520,7 +520,7 @@ TEST_F(NeuronPanelsTest, RuleRowsReadAsSentences) {
   panel.ShowChannel(ChannelNamed(a, "Leak"));
   const float plain = panel.body->size.y;
   panel.ShowChannel(na);
-  EXPECT_EQ(panel.ruleRows.size(), na->rules.size());
+  EXPECT_EQ(panel.ruleRows.size(), na->Rules().size());
   EXPECT_GT(panel.body->size.y, plain);
 }
 

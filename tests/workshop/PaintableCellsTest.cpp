@@ -48,7 +48,7 @@ TEST_F(PaintableCellsTest, ThePacemakerFiresOnItsOwnBeat) {
   Mode(*b).Select("inhibit");
   const std::vector<std::shared_ptr<Choice>> kept = b->options;
   b->ApplyScriptByHash(b->scriptHash, &kept);
-  EXPECT_EQ(b->channels.back()->option, "180.0,inhibit");
+  EXPECT_EQ(b->channels.back()->Option(), "180.0,inhibit");
   int errors = 0;
   for (const std::string& line : logLines) errors += line.rfind("ERROR", 0) == 0 ? 1 : 0;
   EXPECT_EQ(errors, 0);

@@ -144,10 +144,10 @@ namespace {
 template <class Visit>
 void ForSensoryChannels(Biobit* cell, Visit visit) {
   for (auto& channel : cell->channels) {
-    if (channel == nullptr || !channel->sensory) continue;
-    channel->open = true;
-    if (!channel->timers.empty() && channel->timers.front() != nullptr) {
-      Timer& timer = *channel->timers.front();
+    if (channel == nullptr || !channel->IsSensory()) continue;
+    channel->OverrideOpen(true);
+    if (!channel->Timers().empty() && channel->Timers().front() != nullptr) {
+      Timer& timer = *channel->Timers().front();
       timer.remaining = timer.duration;
       timer.done = timer.remaining <= 0;
     }
@@ -177,7 +177,7 @@ void Organ::StimulateFraction(float fraction, Biobit* target) {
     return;
   }
   int n = 0;
-  for (auto& channel : soma->channels) n += channel != nullptr && channel->sensory ? 1 : 0;
+  for (auto& channel : soma->channels) n += channel != nullptr && channel->IsSensory() ? 1 : 0;
   int k = 0;
   ForSensoryChannels(soma, [&] {
     ++k;

@@ -98,10 +98,10 @@ void Synapse::Transmit() {
   IonChannel* from = preChannel.get();
   IonChannel* to = postChannel.get();
   if (!from || !to || !post) return;
-  to->received = from->released;
-  from->scale = strength;
-  to->scale = from->openLevel * strength * post->ModulationFactor();
-  if (to->modulationGain != 0.0f) post->AddModulation(to->openLevel * to->modulationGain * strength);
+  to->SetReceived(from->Released());
+  from->SetScale(strength);
+  to->SetScale(from->OpenLevel() * strength * post->ModulationFactor());
+  if (to->Modulates()) post->AddModulation(to->OpenLevel() * to->ModulationGain() * strength);
 }
 
 ordered_json Synapse::ToJson() const {
@@ -110,8 +110,8 @@ ordered_json Synapse::ToJson() const {
   record["str"] = SnapToDecimals(4, strength);
   record["pre"] = pre ? pre->id : 0;
   record["post"] = post ? post->id : 0;
-  record["prechns"] = ordered_json::array({preChannel ? preChannel->scriptHash : 0});
-  record["postchns"] = ordered_json::array({postChannel ? postChannel->scriptHash : 0});
+  record["prechns"] = ordered_json::array({preChannel ? preChannel->ScriptHash() : 0});
+  record["postchns"] = ordered_json::array({postChannel ? postChannel->ScriptHash() : 0});
   ChoicesToJson(record, options);
   return record;
 }

@@ -13,8 +13,9 @@ class IonChannel;
 // pre biobit) and a post channel (on the post biobit), both made by the
 // synapse's type script. The pre biobit owns it. Each substep it copies the
 // released transmitters across and opens the post channel in proportion
-// to the pre channel.
-class Synapse {
+// to the pre channel. All that a transmission reads lies in its first
+// cache line.
+class alignas(64) Synapse {
  public:
   // Sets pre and post, then ApplyType(typeName, no options).
   Synapse& Init(Biobit* preBiobit, Biobit* postBiobit, const std::string& typeName);
@@ -45,10 +46,10 @@ class Synapse {
   Biobit* pre = nullptr;                    // the biobit that owns it
   std::shared_ptr<IonChannel> postChannel;  // lives in the post biobit's channels
   Biobit* post = nullptr;                   // the biobit it ends on
+  float strength = 1.0f;                    // scales the transmission
   std::string type;                         // the type script's name without extension
   ChoiceList options;                       // its options
   std::string name = "Synapse";             // set by its type script; written to files
-  float strength = 1.0f;                    // scales the transmission
   std::string description;                  // set by its type script
   std::string icon;                         // "gfx/brain/..." set by its type script
 };

@@ -56,7 +56,7 @@ inline __attribute__((always_inline)) unsigned IonChannel::RunCompiledRules(unsi
   const RuleOp* op = programSize_ <= kInlineOps ? programInline_ : programHeap_.data();
   const RuleOp* const end = op + programSize_;
   const float voltage[2] = {v, -v};
-  int releasedNow = released;
+  int releasedNow = released_;
   while (op < end) {
     const uint8_t code = op->code;
     bool holds;
@@ -68,13 +68,13 @@ inline __attribute__((always_inline)) unsigned IonChannel::RunCompiledRules(unsi
       // A negative index becomes one past every list.
       const size_t index = static_cast<uint32_t>(op->index);
       bool result = false;
-      if (index < timers.size()) {
-        const Timer& timer = *timers[index];
+      if (index < timers_.size()) {
+        const Timer& timer = *timers_[index];
         result = (op->bits & kFlag) ? timer.fired : timer.done;
       }
       holds = result == ((op->bits & kExpected) != 0);
     } else if (code == static_cast<uint8_t>(TriggerKind::kTransmitter)) {
-      holds = ((received >> op->index) & 1) == (op->bits & kExpected);
+      holds = ((received_ >> op->index) & 1) == (op->bits & kExpected);
     } else if (code < kFirstAction) {
       bool result;
       switch (code) {
@@ -97,8 +97,8 @@ inline __attribute__((always_inline)) unsigned IonChannel::RunCompiledRules(unsi
           if (!(state & 1u)) state |= 2u;
           break;
         case kFirstAction + kActionResetTimer:
-          if (op->index >= 0 && static_cast<size_t>(op->index) < timers.size()) {
-            channel_step::RestartTimer(*timers[static_cast<size_t>(op->index)]);
+          if (op->index >= 0 && static_cast<size_t>(op->index) < timers_.size()) {
+            channel_step::RestartTimer(*timers_[static_cast<size_t>(op->index)]);
           }
           break;
         case kFirstAction + kActionReleaseTransmitter:
@@ -119,74 +119,76 @@ inline __attribute__((always_inline)) unsigned IonChannel::RunCompiledRules(unsi
     // A condition that holds: its effect (none before a rule's last).
     state = (static_cast<unsigned>(op->states) >> (2 * state)) & 3u;
     releasedNow |= op->release;
-    if (op->reset >= 0 && static_cast<size_t>(op->reset) < timers.size()) {
-      channel_step::RestartTimer(*timers[static_cast<size_t>(op->reset)]);
+    if (op->reset >= 0 && static_cast<size_t>(op->reset) < timers_.size()) {
+      channel_step::RestartTimer(*timers_[static_cast<size_t>(op->reset)]);
     }
     ++op;
   }
-  released = releasedNow;
+  released_ = static_cast<int8_t>(releasedNow);
   return state;
 }
 
 inline __attribute__((always_inline)) void IonChannel::UpdateRulesInline(int step) {
-  released = 0;
-  if (!enabled) {
-    received = 0;
+  // Read once: nothing before the rules changes them.
+  const unsigned bits = bits_;
+  released_ = 0;
+  if (!(bits & kEnabled)) {
+    received_ = 0;
     return;
   }
   if (step >= 0) {
-    timers.ForEach([step](Timer& timer) { channel_step::StepTimer(timer, step); });
+    timers_.ForEach([step](Timer& timer) { channel_step::StepTimer(timer, step); });
   } else {
-    timers.ForEach([step](Timer& timer) { timer.Update(step); });
+    timers_.ForEach([step](Timer& timer) { timer.Update(step); });
   }
-  // The rules are not empty here, so their end is never none.
-  if (programRulesEnd_ != std::to_address(rules.end())) CompileRules();
-  const unsigned before = (locked ? 1u : 0u) | (open ? 2u : 0u);
-  const float voltage = owner ? owner->voltage : 0.0f;
+  // Compiled at the first update after the rules changed.
+  if (!(bits & kCompiled)) CompileRules();
+  const unsigned before = (bits / kLocked) & 3u;
+  const float voltage = owner_ ? owner_->voltage : 0.0f;
   // A NaN voltage is never in a band; rules run through their objects have none.
-  bool quiet = voltage >= quietLow_[before] && voltage <= quietHigh_[before] &&
-               (received & (quietReceived_ >> (4 * before)) & 15) == 0;
-  const unsigned timerNeeds = (quietTimer_ >> (4 * before)) & 15u;
+  // The band of another state than the last one's is loaded from beyond
+  // the first line.
+  if (bandState_ != before) LoadBand(before);
+  bool quiet = voltage >= bandLow_ && voltage <= bandHigh_ && (received_ & bandNeeds_ & 15u) == 0;
+  const unsigned timerNeeds = static_cast<unsigned>(bandNeeds_) >> 4;
   if (quiet && timerNeeds != 0) {
     // No timer reads as clear flags, as the timer conditions read it.
     unsigned flags = 0;
-    if (!timers.empty()) {
-      const Timer& first = *timers.front();
+    if (!timers_.empty()) {
+      const Timer& first = *timers_.front();
       flags = (first.done ? kTimerDone : 0u) | (first.fired ? kTimerFired : 0u);
     }
     quiet = (timerNeeds & flags) == 0 && ((timerNeeds >> 2) & ~flags) == 0;
   }
   if (!quiet) {
-    if (!byObjects_) {
-      const unsigned state = RunCompiledRules(before, voltage);
-      locked = (state & 1u) != 0;
-      open = (state & 2u) != 0;
+    if (!Has(kByObjects)) {
+      SetState(RunCompiledRules(before, voltage));
     } else {
-      for (const auto& rule : rules) rule->Evaluate();
+      for (const auto& rule : rules_) rule->Evaluate();
     }
   }
-  if (open) {
-    if (openLevel < 1.0f) {
-      if (openingSpeed >= 1.0f || openLevel >= 0.98f) {
-        openLevel = 1.0f;
+  if (Has(kOpen)) {
+    if (openLevel_ < 1.0f) {
+      if (openingSpeed_ >= 1.0f || openLevel_ >= 0.98f) {
+        openLevel_ = 1.0f;
       } else {
-        openLevel = openLevel - (openLevel - 1.0f) * openingSpeed;
+        openLevel_ = openLevel_ - (openLevel_ - 1.0f) * openingSpeed_;
       }
     }
-  } else if (openLevel > 0.0f) {
-    if (closingSpeed >= 1.0f || openLevel <= 0.02f) {
-      openLevel = 0.0f;
+  } else if (openLevel_ > 0.0f) {
+    if (closingSpeed_ >= 1.0f || openLevel_ <= 0.02f) {
+      openLevel_ = 0.0f;
     } else {
-      openLevel = openLevel - openLevel * closingSpeed;
+      openLevel_ = openLevel_ - openLevel_ * closingSpeed_;
     }
   }
-  received = 0;
+  received_ = 0;
 }
 
 inline __attribute__((always_inline)) void IonChannel::UpdatePair(IonChannel* first, IonChannel* second, int step) {
   IonChannel* const pair[2] = {first, second};
   for (IonChannel* c : pair) {
-    if (c && !c->rules.empty()) c->UpdateRulesInline(step);
+    if (c && c->Has(kHasRules)) c->UpdateRulesInline(step);
   }
 }
 
@@ -196,10 +198,10 @@ inline __attribute__((always_inline)) void IonChannel::UpdateAndSum(
   float sum1 = sums[1];
   for (const auto& channel : channels) {
     IonChannel& c = *channel;
-    if (!c.rules.empty()) c.UpdateRulesInline(step);
-    if (!c.enabled) continue;
-    sum0 += c.conductance[0] * c.scale * c.openLevel;
-    sum1 += c.conductance[1] * c.scale * c.openLevel;
+    if (c.Has(kHasRules)) c.UpdateRulesInline(step);
+    if (!c.Has(kEnabled)) continue;
+    sum0 += c.conductance_[0] * c.scale_ * c.openLevel_;
+    sum1 += c.conductance_[1] * c.scale_ * c.openLevel_;
   }
   sums[0] = sum0;
   sums[1] = sum1;

@@ -36,16 +36,16 @@ ChannelScriptRunner* GetChannelScriptRunner() { return appState->Owned<Installed
 void SetChannelScriptRunner(ChannelScriptRunner* runner) { appState->Owned<InstalledChannelRunner>().runner = runner; }
 
 void IonChannel::Init(Biobit* newOwner) {
-  owner = newOwner;
-  conductance[0] = 0.0f;
-  conductance[1] = 0.0f;
+  owner_ = newOwner;
+  conductance_[0] = 0.0f;
+  conductance_[1] = 0.0f;
 }
 
 std::shared_ptr<IonChannel> IonChannel::CreateByName(Biobit* owner, const std::string& scriptName,
                                                      const std::string& option) {
   auto channel = std::make_shared<IonChannel>();
   channel->Init(owner);
-  channel->option = option;
+  channel->SetOption(option);
   if (ChannelScriptRunner* runner = GetChannelScriptRunner()) runner->ApplyByName(*channel, scriptName, option);
   return channel;
 }
@@ -53,11 +53,28 @@ std::shared_ptr<IonChannel> IonChannel::CreateByName(Biobit* owner, const std::s
 std::shared_ptr<IonChannel> IonChannel::CreateByHash(Biobit* owner, int hash, const std::string& option) {
   auto channel = std::make_shared<IonChannel>();
   channel->Init(owner);
-  channel->option = option;
+  channel->SetOption(option);
   // Kept even without a runner, so the channel saves under the hash it was read with.
-  channel->scriptHash = hash;
+  channel->SetScriptHash(hash);
   if (ChannelScriptRunner* runner = GetChannelScriptRunner()) runner->ApplyByHash(*channel, hash, option);
   return channel;
+}
+
+void IonChannel::ResetToMade() {
+  const IonChannel fresh;
+  conductance_[0] = conductance_[1] = 0.0f;
+  identity_.name = fresh.identity_.name;
+  identity_.longName.clear();
+  identity_.description.clear();
+  ClearRules();
+  timers_.clear();
+  openingSpeed_ = fresh.openingSpeed_;
+  closingSpeed_ = fresh.closingSpeed_;
+  OverrideOpen(fresh.IsOpen());
+  openLevel_ = fresh.openLevel_;
+  SetLocked(false);
+  SetModulationGain(fresh.modulationGain_);
+  SetSensory(fresh.IsSensory());
 }
 
 void IonChannel::SetConductance(int ion, float value) {
@@ -65,14 +82,14 @@ void IonChannel::SetConductance(int ion, float value) {
     Log("given invalid ion (" + std::to_string(ion) + ") or conductance (" + NumberText(value) + ") for channel");
     return;
   }
-  conductance[ion] = value * kConductanceUnit;
+  conductance_[ion] = value * kConductanceUnit;
 }
 
-float IonChannel::GetConductance(int ion) const { return ValidIon(ion) ? conductance[ion] / kConductanceUnit : 0.0f; }
+float IonChannel::GetConductance(int ion) const { return ValidIon(ion) ? conductance_[ion] / kConductanceUnit : 0.0f; }
 
 float IonChannel::GetEffectiveConductance(int ion) const {
-  if (!ValidIon(ion) || !enabled) return 0.0f;
-  return conductance[ion] * scale * openLevel;
+  if (!ValidIon(ion) || !IsEnabled()) return 0.0f;
+  return conductance_[ion] * scale_ * openLevel_;
 }
 
 float IonChannel::GetEffectiveConductanceInScriptUnits(int ion) const {
@@ -82,26 +99,28 @@ float IonChannel::GetEffectiveConductanceInScriptUnits(int ion) const {
 void IonChannel::SetSpeed(float value, bool opening) {
   float clamped = std::clamp(value, 0.0f, 1.0f);
   if (opening) {
-    openingSpeed = clamped;
+    openingSpeed_ = clamped;
   } else {
-    closingSpeed = clamped;
+    closingSpeed_ = clamped;
   }
 }
 
 void IonChannel::SetOpen(bool newOpen) {
-  if (!locked) open = newOpen;
+  if (!IsLocked()) OverrideOpen(newOpen);
 }
 
-void IonChannel::ReleaseTransmitter(int transmitter) { released = AddTransmitter(released, transmitter); }
+void IonChannel::ReleaseTransmitter(int transmitter) {
+  released_ = static_cast<int8_t>(AddTransmitter(released_, transmitter));
+}
 
-bool IonChannel::ReceivesTransmitter(int transmitter) const { return HasTransmitter(received, transmitter); }
+bool IonChannel::ReceivesTransmitter(int transmitter) const { return HasTransmitter(received_, transmitter); }
 
 int IonChannel::GetSensedTransmitters() const {
   int mask = 0;
   auto add = [&mask](const IonTrigger& t) {
     if (auto* tt = dynamic_cast<const TriggerTransmitter*>(&t)) mask = AddTransmitter(mask, tt->transmitter);
   };
-  for (const auto& rule : rules) {
+  for (const auto& rule : rules_) {
     add(*rule);
     for (const auto& c : rule->andConditions) add(*c);
   }
@@ -110,7 +129,7 @@ int IonChannel::GetSensedTransmitters() const {
 
 int IonChannel::GetReleasedTransmitters() const {
   int mask = 0;
-  for (const auto& rule : rules) {
+  for (const auto& rule : rules_) {
     const IonTrigger* holder = rule->andConditions.empty() ? rule.get() : rule->andConditions.back().get();
     for (size_t i = 0; i < holder->actions.size(); ++i) {
       if (holder->actions[i] == kActionReleaseTransmitter && i < holder->actionArgs.size()) {
@@ -123,8 +142,8 @@ int IonChannel::GetReleasedTransmitters() const {
 
 IonTrigger* IonChannel::AddTrigger(std::unique_ptr<IonTrigger> condition) {
   if (!condition) return nullptr;
-  if (!rules.empty()) {
-    IonTrigger* last = rules.back().get();
+  if (!rules_.empty()) {
+    IonTrigger* last = rules_.back().get();
     IonTrigger* probe = last->andConditions.empty() ? last : last->andConditions.back().get();
     if (probe->actions.empty()) {
       RulesChanged();
@@ -132,8 +151,9 @@ IonTrigger* IonChannel::AddTrigger(std::unique_ptr<IonTrigger> condition) {
     }
   }
   RulesChanged();
-  rules.push_back(std::move(condition));
-  return rules.back().get();
+  rules_.push_back(std::move(condition));
+  Put(kHasRules, true);
+  return rules_.back().get();
 }
 
 void IonChannel::AppendOp(const RuleOp& op) {
@@ -147,8 +167,9 @@ __attribute__((noinline)) void IonChannel::CompileRules() {
   programSize_ = 0;
   programHeap_.clear();
   slowConditions_.clear();
-  programRulesEnd_ = std::to_address(rules.end());
-  byObjects_ = true;
+  Put(kCompiled, true);
+  Put(kByObjects, true);
+  bandState_ = kNoBand;
   // Never quiet until the rules compile.
   std::fill(std::begin(quietLow_), std::end(quietLow_), std::numeric_limits<float>::infinity());
   std::fill(std::begin(quietHigh_), std::end(quietHigh_), -std::numeric_limits<float>::infinity());
@@ -222,7 +243,7 @@ __attribute__((noinline)) void IonChannel::CompileRules() {
     op.reset = static_cast<int16_t>(reset);
     return true;
   };
-  for (const auto& rule : rules) {
+  for (const auto& rule : rules_) {
     const IonTrigger* holder = rule->ActionHolder();
     const size_t conditions = 1 + rule->andConditions.size();
     RuleOp effect;
@@ -249,7 +270,7 @@ __attribute__((noinline)) void IonChannel::CompileRules() {
       AppendOp(op);
     }
   }
-  byObjects_ = false;
+  Put(kByObjects, false);
   CompileQuietBands();
 }
 
@@ -310,6 +331,14 @@ void IonChannel::CompileQuietBands() {
   }
 }
 
+void IonChannel::LoadBand(unsigned state) {
+  bandState_ = static_cast<uint8_t>(state);
+  bandLow_ = quietLow_[state];
+  bandHigh_ = quietHigh_[state];
+  bandNeeds_ =
+      static_cast<uint8_t>(((quietReceived_ >> (4 * state)) & 15u) | ((quietTimer_ >> (4 * state)) & 15u) << 4);
+}
+
 void IonChannel::UpdateRules(int step) { UpdateRulesInline(step); }
 
 ordered_json SaveChannelScripts(Brain& brain) {
@@ -319,7 +348,7 @@ ordered_json SaveChannelScripts(Brain& brain) {
   ChannelScriptRunner* runner = GetChannelScriptRunner();
   for (const auto& b : brain.Biobits()) {
     for (const auto& channel : b->channels) {
-      int hash = channel->scriptHash;
+      int hash = channel->ScriptHash();
       if (table.count(hash) || missing.count(hash)) continue;
       const std::string* source = runner ? runner->SourceForHash(hash) : nullptr;
       if (!source) {

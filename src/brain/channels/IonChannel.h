@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -31,6 +32,74 @@ class alignas(64) IonChannel {
   // The same with the cached channel script of that hash (used when loading).
   static std::shared_ptr<IonChannel> CreateByHash(Biobit* owner, int hash, const std::string& option);
 
+  // The biobit that carries it.
+  Biobit* Owner() const { return owner_; }
+  // Its rules in the order they were added (AddTrigger adds them).
+  const std::vector<std::unique_ptr<IonTrigger>>& Rules() const { return rules_; }
+  // Drops every rule.
+  void ClearRules() {
+    rules_.clear();
+    bits_ = static_cast<uint16_t>(bits_ & ~kHasRules);
+    RulesChanged();
+  }
+  // Set by synapse transmission.
+  float Scale() const { return scale_; }
+  void SetScale(float value) { scale_ = value; }
+  // 0 closed .. 1 open; a level set from outside is clamped to that.
+  float OpenLevel() const { return openLevel_; }
+  void SetOpenLevel(float level) { openLevel_ = std::clamp(level, 0.0f, 1.0f); }
+  // The conductance of an ion (0 or 1) in internal units.
+  float RawConductance(int ion) const { return conductance_[ion]; }
+  // The transmitters released in this substep and received for it: masks
+  // of the four transmitters' bits.
+  int Released() const { return released_; }
+  int Received() const { return received_; }
+  void SetReleased(int mask) { released_ = static_cast<int8_t>(mask); }
+  void SetReceived(int mask) { received_ = static_cast<int8_t>(mask); }
+  // Off: no conductance, no rules.
+  bool IsEnabled() const { return Has(kEnabled); }
+  void SetEnabled(bool on) { Put(kEnabled, on); }
+  // A locked channel ignores open and close.
+  bool IsLocked() const { return Has(kLocked); }
+  void SetLocked(bool on) { Put(kLocked, on); }
+  // The target of the open level (not the level).
+  bool IsOpen() const { return Has(kOpen); }
+  // Sets the target whatever the lock: a script's start state, a sense
+  // organ, a test.
+  void OverrideOpen(bool newOpen) { Put(kOpen, newOpen); }
+  // Opened by sense organs.
+  bool IsSensory() const { return Has(kSensory); }
+  void SetSensory(bool on) { Put(kSensory, on); }
+  // Made by timer conditions and found by name.
+  ChannelTimers& Timers() { return timers_; }
+  const ChannelTimers& Timers() const { return timers_; }
+  // 0..1 (SetSpeed sets them).
+  float OpeningSpeed() const { return openingSpeed_; }
+  float ClosingSpeed() const { return closingSpeed_; }
+  // Modulatory strength onto its biobit.
+  float ModulationGain() const { return modulationGain_; }
+  void SetModulationGain(float gain) {
+    modulationGain_ = gain;
+    Put(kModulates, gain != 0.0f);
+  }
+  // The gain is not 0 (read beside the channel's state, not the gain's).
+  bool Modulates() const { return Has(kModulates); }
+  // What its script made of it: the script, the option it ran with, names.
+  int ScriptHash() const { return identity_.scriptHash; }
+  void SetScriptHash(int hash) { identity_.scriptHash = hash; }
+  const std::string& Option() const { return identity_.option; }
+  void SetOption(const std::string& text) { identity_.option = text; }
+  const std::string& Name() const { return identity_.name; }
+  void SetName(const std::string& text) { identity_.name = text; }
+  const std::string& LongName() const { return identity_.longName; }
+  void SetLongName(const std::string& text) { identity_.longName = text; }
+  const std::string& Description() const { return identity_.description; }
+  void SetDescription(const std::string& text) { identity_.description = text; }
+  // Back to what a channel is when made, before any script (names, rules,
+  // timers, conductances, speeds, target and level, lock, gain, sensory);
+  // its owner, scale, masks, enable and script identity stay.
+  void ResetToMade();
+
   // conductance[ion] = value x 0.001; another ion is logged and ignored.
   void SetConductance(int ion, float value);
   // The conductance in script units; 0 for another ion.
@@ -43,11 +112,11 @@ class alignas(64) IonChannel {
   // Sets the open target unless locked.
   void SetOpen(bool newOpen);
   // Enabled and open level above 0.
-  bool IsActive() const { return enabled && openLevel > 0.0f; }
+  bool IsActive() const { return Has(kEnabled) && openLevel_ > 0.0f; }
   void ReleaseTransmitter(int transmitter);
   bool ReceivesTransmitter(int transmitter) const;
   // The long name when set, else the name.
-  const std::string& GetDisplayName() const { return longName.empty() ? name : longName; }
+  const std::string& GetDisplayName() const { return identity_.longName.empty() ? identity_.name : identity_.longName; }
   // The transmitters its transmitter conditions test.
   int GetSensedTransmitters() const;
   // The transmitters its rules release.
@@ -59,21 +128,21 @@ class alignas(64) IonChannel {
   // its rules are compiled (see RulesChanged).
   void Update(int step) {
     // A channel without rules (a leak) keeps everything as it is.
-    if (!rules.empty()) UpdateRules(step);
+    if (Has(kHasRules)) UpdateRules(step);
   }
   // Updates the channels in order and adds each enabled one's conductance x
   // scale x open level to sums[ion] right after its update, as the cell's
-  // solver reads them. Inline (channels/ChannelStep.h), so the biobit's substep makes
-  // no call per channel.
+  // solver reads them. Inline (channels/ChannelStep.h), so the biobit's
+  // substep makes no call per channel.
   static inline void UpdateAndSum(const std::vector<std::shared_ptr<IonChannel>>& channels, int step, float sums[2]);
   // Update on the first channel, then on the second (either may be none);
   // inline as well.
   static inline void UpdatePair(IonChannel* first, IonChannel* second, int step);
   // The rules are run from a flat copy made at the first update after they
-  // change: adding a rule, a condition or an action marks it stale (and so
-  // does a rule list that ends elsewhere, longer, shorter or moved). A condition's own fields are not to be
-  // changed once its channel has run.
-  void RulesChanged() { programRulesEnd_ = nullptr; }
+  // change: adding or clearing rules, adding a condition or an action marks
+  // it stale. A condition's own fields are not to be changed once its
+  // channel has run.
+  void RulesChanged() { bits_ = static_cast<uint16_t>(bits_ & ~kCompiled); }
 
  private:
   // One step of the compiled rules, walked in order. A condition that fails
@@ -108,7 +177,7 @@ class alignas(64) IonChannel {
   static constexpr uint8_t kExpected = 1;
   static constexpr uint8_t kFlag = 2;
   static constexpr float kNever = std::numeric_limits<float>::infinity();  // a band no voltage lies in
-  // Rules of common size are kept inside the channel, beside its state.
+  // Rules of common size are kept inside the channel, after its speeds.
   static constexpr size_t kInlineOps = 12;
   // Builds the flat rules; rules whose conditions belong to another channel
   // are run through the objects instead.
@@ -122,25 +191,56 @@ class alignas(64) IonChannel {
   void CompileQuietBands();
   void AppendOp(const RuleOp& op);
 
- public:
-  // What the substep reads and writes comes first: a channel without rules
-  // reads its first cache line alone; one whose rules are quiet reads its
-  // state, bands and first timer (but for the timer's name) in its first
-  // two lines; the speeds (while the open level moves) and the compiled
-  // rules follow.
-  Biobit* owner = nullptr;                         // the biobit that carries it
-  std::vector<std::unique_ptr<IonTrigger>> rules;  // in the order they were added
-  float scale = 1.0f;                              // set by synapse transmission
-  float openLevel = 1.0f;                          // 0 closed .. 1 open
-  float conductance[2] = {0.0f, 0.0f};             // internal units per ion
-  int released = 0;                                // transmitters released this substep
-  int received = 0;                                // transmitters received this substep
-  bool enabled = true;                             // off: no conductance, no rules
-  bool locked = false;                             // ignores open and close
-  bool open = true;                                // the target of the open level
-  bool sensory = false;                            // opened by sense organs (which count them in their step)
+  // The flags in bits_.
+  static constexpr uint16_t kEnabled = 1;      // off: no conductance, no rules
+  static constexpr uint16_t kLocked = 2;       // ignores open and close
+  static constexpr uint16_t kOpen = 4;         // the target of the open level
+  static constexpr uint16_t kSensory = 8;      // opened by sense organs (which count them in their step)
+  static constexpr uint16_t kHasRules = 16;    // the rule list is not empty
+  static constexpr uint16_t kCompiled = 32;    // the compiled rules are those of the list (RulesChanged)
+  static constexpr uint16_t kByObjects = 64;   // the rules run through their objects
+  static constexpr uint16_t kModulates = 128;  // the modulation gain is not 0
+  bool Has(uint16_t flag) const { return (bits_ & flag) != 0; }
+  void Put(uint16_t flag, bool on) { bits_ = static_cast<uint16_t>(on ? bits_ | flag : bits_ & ~flag); }
+  // The lock (bit 0) and open target (bit 1): the two flags side by side.
+  static_assert(kOpen == 2 * kLocked);
+  unsigned State() const { return (static_cast<unsigned>(bits_) / kLocked) & 3u; }
+  void SetState(unsigned state) {
+    bits_ = static_cast<uint16_t>((bits_ & ~(kLocked | kOpen)) | (state & 3u) * kLocked);
+  }
+  // Takes the quiet band of that state into the first line.
+  void LoadBand(unsigned state);
+  static constexpr uint8_t kNoBand = 0xff;
 
- private:
+  // The first cache line holds all that the substep reads of a channel
+  // without rules or with quiet rules (its timer's name apart), and what
+  // synapse transmission and sense organs read. The rest (the speeds, read
+  // while the open level moves, and the compiled rules, read while the
+  // rules run) follows; what only scripts, the editor and saving read comes
+  // last.
+  Biobit* owner_ = nullptr;              // the biobit that carries it
+  float scale_ = 1.0f;                   // set by synapse transmission
+  float openLevel_ = 1.0f;               // 0 closed .. 1 open
+  float conductance_[2] = {0.0f, 0.0f};  // internal units per ion
+  // The quiet band of the lock and target state bandState_ (see quietLow_).
+  float bandLow_ = kNever;
+  float bandHigh_ = -kNever;
+  // Signed: a store to an unsigned char may alias anything, and the
+  // compiler would load the rest of the state again after each.
+  int8_t released_ = 0;  // transmitters released this substep
+  int8_t received_ = 0;  // transmitters received this substep
+  // Of the state bandState_: the transmitters that break the quiet (low
+  // four bits) and the timer flags it needs (high four, see quietTimer_).
+  uint8_t bandNeeds_ = 0;
+  uint8_t bandState_ = kNoBand;  // the state the band is of, or none
+  uint16_t bits_ = kEnabled | kOpen;
+  ChannelTimers timers_;  // made by timer conditions; the first's counting fields end the first line
+
+  float openingSpeed_ = 1.0f;         // 0..1
+  float closingSpeed_ = 1.0f;         // 0..1
+  uint32_t programSize_ = 0;          // ops in the compiled rules
+  RuleOp programInline_[kInlineOps];  // the compiled rules when they fit
+  std::vector<RuleOp> programHeap_;   // all of them when they do not
   // Per lock and target state (bit 0 locked, bit 1 open): while the voltage
   // lies in [low, high] and none of the transmitters of the state's four
   // bits here arrived, no rule that would change anything holds and every
@@ -151,30 +251,21 @@ class alignas(64) IonChannel {
   // that must be clear (low two bits) and set (high two) for the rules to
   // be quiet; a timer condition on it keeps its rule from holding so.
   uint16_t quietTimer_ = 0;
-  const std::unique_ptr<IonTrigger>* programRulesEnd_ = nullptr;  // the end of the rules compiled, none when stale
   float quietLow_[4] = {kNever, kNever, kNever, kNever};
   float quietHigh_[4] = {-kNever, -kNever, -kNever, -kNever};
+  std::vector<const IonTrigger*> slowConditions_;   // keyboard, random and odd conditions
+  std::vector<std::unique_ptr<IonTrigger>> rules_;  // in the order they were added
+  float modulationGain_ = 0.0f;                     // modulatory strength onto its biobit
 
- public:
-  ChannelTimers timers;         // made by timer conditions; the first inside the channel
-  float openingSpeed = 1.0f;    // 0..1
-  float closingSpeed = 1.0f;    // 0..1
-  float modulationGain = 0.0f;  // modulatory strength onto its biobit
-
- private:
-  bool byObjects_ = false;  // the rules run through their objects (read where the compiled rules are)
-
-  uint32_t programSize_ = 0;                       // ops in the compiled rules
-  RuleOp programInline_[kInlineOps];               // the compiled rules when they fit
-  std::vector<RuleOp> programHeap_;                // all of them when they do not
-  std::vector<const IonTrigger*> slowConditions_;  // keyboard, random and odd conditions
-
- public:
-  int scriptHash = 0;            // the channel script that made it
-  std::string option;            // the option the script ran with
-  std::string name = "Channel";  // set by its script
-  std::string longName;          // set by its script
-  std::string description;       // set by its script
+  // What its script made of it, read only for display and saving.
+  struct Identity {
+    int scriptHash = 0;            // the channel script that made it
+    std::string option;            // the option the script ran with
+    std::string name = "Channel";  // set by its script
+    std::string longName;          // set by its script
+    std::string description;       // set by its script
+  };
+  Identity identity_;
 };
 
 // Runs channel scripts on channels. The script bindings install the real

@@ -66,16 +66,16 @@ void IonTrigger::RunActions() {
       case kActionClose: c->SetOpen(false); break;
       case kActionOpen: c->SetOpen(true); break;
       case kActionResetTimer:
-        if (argument >= 0 && static_cast<size_t>(argument) < c->timers.size()) {
-          Timer& timer = *c->timers[static_cast<size_t>(argument)];
+        if (argument >= 0 && static_cast<size_t>(argument) < c->Timers().size()) {
+          Timer& timer = *c->Timers()[static_cast<size_t>(argument)];
           float f = std::clamp(0.95f + GameRandom::Next() * 0.05f, 0.0f, 1.0f);
           timer.remaining = ToIntChecked(static_cast<float>(timer.duration) * f);
           timer.done = timer.remaining <= 0;
         }
         break;
       case kActionReleaseTransmitter: c->ReleaseTransmitter(argument); break;
-      case kActionLock: c->locked = true; break;
-      case kActionUnlock: c->locked = false; break;
+      case kActionLock: c->SetLocked(true); break;
+      case kActionUnlock: c->SetLocked(false); break;
       default: break;
     }
   }
@@ -156,18 +156,18 @@ std::unique_ptr<TriggerTimer> TriggerTimer::Create(IonChannel* channel, const st
   t->timerName = timerName;
   t->duration = duration;
   if (channel) {
-    Timer* timer = FindTimer(channel->timers, timerName);
+    Timer* timer = FindTimer(channel->Timers(), timerName);
     if (!timer) {
       // A new timer has nothing left to run: its first update fires it.
       auto fresh = std::make_unique<Timer>();
       fresh->name = timerName;
-      channel->timers.push_back(std::move(fresh));
-      timer = channel->timers.back();
+      channel->Timers().push_back(std::move(fresh));
+      timer = channel->Timers().back();
     }
     timer->duration = duration;
     timer->repeat = false;
-    for (size_t i = 0; i < channel->timers.size(); ++i) {
-      if (channel->timers[i] == timer) t->timerIndex = static_cast<int>(i);
+    for (size_t i = 0; i < channel->Timers().size(); ++i) {
+      if (channel->Timers()[i] == timer) t->timerIndex = static_cast<int>(i);
     }
   }
   return t;

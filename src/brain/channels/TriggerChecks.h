@@ -5,15 +5,15 @@
 #include "brain/channels/IonTrigger.h"
 #include "brain/channels/Transmitters.h"
 
-inline float IonTrigger::OwnerVoltage() const { return channel && channel->owner ? channel->owner->voltage : 0.0f; }
+inline float IonTrigger::OwnerVoltage() const { return channel && channel->Owner() ? channel->Owner()->voltage : 0.0f; }
 
-inline bool TriggerChannelLocked::Check() const { return channel && channel->locked == wanted; }
+inline bool TriggerChannelLocked::Check() const { return channel && channel->IsLocked() == wanted; }
 
-inline bool TriggerChannelOpen::Check() const { return channel && channel->open == wanted; }
+inline bool TriggerChannelOpen::Check() const { return channel && channel->IsOpen() == wanted; }
 
 inline bool TriggerTimer::Check() const {
-  if (!channel || timerIndex < 0 || static_cast<size_t>(timerIndex) >= channel->timers.size()) return false;
-  const Timer& timer = *channel->timers[static_cast<size_t>(timerIndex)];
+  if (!channel || timerIndex < 0 || static_cast<size_t>(timerIndex) >= channel->Timers().size()) return false;
+  const Timer& timer = *channel->Timers()[static_cast<size_t>(timerIndex)];
   return justFired ? timer.fired : timer.done;
 }
 
@@ -24,8 +24,8 @@ inline bool TriggerVoltage::Check() const {
 
 inline bool TriggerTransmitter::Check() const {
   if (!channel) return false;
-  if (transmitter >= 0 && transmitter < kTransmitterCount) return (channel->received & (1 << transmitter)) != 0;
-  return HasTransmitter(channel->received, transmitter);  // logs the bad index
+  if (transmitter >= 0 && transmitter < kTransmitterCount) return (channel->Received() & (1 << transmitter)) != 0;
+  return HasTransmitter(channel->Received(), transmitter);  // logs the bad index
 }
 
 inline bool IonTrigger::TestNow() const {

@@ -86,9 +86,9 @@ void ChannelDot::Setup(int newIon) {
 void ChannelDot::AddChannel(const std::shared_ptr<IonChannel>& channel) {
   if (!channel) return;
   if (channels.empty()) {
-    tag = HashTag(channel->scriptHash);
+    tag = HashTag(channel->ScriptHash());
     nameLabel = Make<ZelGuiLabel>();
-    nameLabel->Init(FitName(channel->name, FontName::kSmall, kNameWidth), FontName::kSmall, 0, -26);
+    nameLabel->Init(FitName(channel->Name(), FontName::kSmall, kNameWidth), FontName::kSmall, 0, -26);
     nameLabel->SetParent(this, 2, 2, 0);
     nameLabel->centred = true;
     backSquare = Make<ZelGuiShape>();
@@ -157,10 +157,10 @@ void ChannelDot::Update(ZelCanvas& canvas) {
     float progress = -1;
     for (const auto& channel : channels) {
       g += channel->GetEffectiveConductanceInScriptUnits(ion);
-      disabled = !channel->enabled;
-      locked = channel->locked;
-      if (!channel->timers.empty()) {
-        const Timer& last = *channel->timers.back();
+      disabled = !channel->IsEnabled();
+      locked = channel->IsLocked();
+      if (!channel->Timers().empty()) {
+        const Timer& last = *channel->Timers().back();
         if (last.duration >= 20 && (last.name.empty() || last.name[0] != '_')) progress = last.Progress();
       }
     }
@@ -263,11 +263,13 @@ void ChannelRow::AddDotTooltipLines(ChannelDot& dot, const Biobit& source) {
   const IonChannel& first = *dot.channels.front();
   double units = 0;
   for (const auto& channel : source.channels) {
-    if (channel && channel->scriptHash == first.scriptHash) units += channel->GetConductance(ion);
+    if (channel && channel->ScriptHash() == first.ScriptHash()) units += channel->GetConductance(ion);
   }
   tip->AddText("Conductance Units: " + IntegerText(std::floor(units + 0.5)), ZelColor::NewHex(0x5EBFD8));
-  if (first.openingSpeed < 1) tip->AddText("Open Speed: " + SpeedText(first.openingSpeed), ZelColor::NewHex(0x5BAD4D));
-  if (first.closingSpeed < 1) tip->AddText("Close Speed: " + SpeedText(first.closingSpeed), ZelColor::NewHex(0x9A5A5A));
+  if (first.OpeningSpeed() < 1)
+    tip->AddText("Open Speed: " + SpeedText(first.OpeningSpeed()), ZelColor::NewHex(0x5BAD4D));
+  if (first.ClosingSpeed() < 1)
+    tip->AddText("Close Speed: " + SpeedText(first.ClosingSpeed()), ZelColor::NewHex(0x9A5A5A));
   if (const int mask = first.GetReleasedTransmitters(); mask > 0) {
     tip->AddText("Releases:", ZelColor::NewHex(0xE9F13D));
     tip->AddText(JoinStrings(TransmitterNamesInMask(mask), ", "), ZelColor::NewHex(0xD8D8D8));
@@ -301,12 +303,12 @@ void ChannelRow::Build(Biobit& biobit, bool editAllowed) {
   if (editAllowed) {
     for (const auto& channel : source.channels) {
       if (!channel || !(channel->GetConductance(ion) > 0)) continue;
-      if (ChannelDot* dot = FindDot(HashTag(channel->scriptHash))) {
+      if (ChannelDot* dot = FindDot(HashTag(channel->ScriptHash()))) {
         dot->AddChannel(channel);
         continue;
       }
       ChannelDot* dot = makeDot();
-      AddItem(dot, 0, channel->GetDisplayName(), channel->description);
+      AddItem(dot, 0, channel->GetDisplayName(), channel->Description());
       dot->AddChannel(channel);
       AddDotTooltipLines(*dot, source);
     }
@@ -412,13 +414,13 @@ void ChannelRowSection::Update(Biobit& biobit, ChannelPropertyPanel& channelPane
         continue;
       }
       if (biobit.IsSoma() || biobit.IsMirrored()) {
-        for (const auto& channel : dot->channels) channel->enabled = !channel->enabled;
+        for (const auto& channel : dot->channels) channel->SetEnabled(!channel->IsEnabled());
         continue;
       }
-      const bool enable = !dot->channels.back()->enabled;
+      const bool enable = !dot->channels.back()->IsEnabled();
       for (Biobit* tile : biobit.CollectNeurite(nullptr, true)) {
         for (const auto& channel : tile->channels) {
-          if (channel && HashTag(channel->scriptHash) == dot->tag) channel->enabled = enable;
+          if (channel && HashTag(channel->ScriptHash()) == dot->tag) channel->SetEnabled(enable);
         }
       }
     }

@@ -93,8 +93,8 @@ std::string Rule::ActionText(const IonTrigger& condition) {
     text += UpperText(ChannelRuleActionName(action));
     if (action == 2) {
       const IonChannel* channel = condition.channel;
-      const bool known = channel && argument >= 0 && static_cast<size_t>(argument) < channel->timers.size();
-      text += " '" + (known ? channel->timers[static_cast<size_t>(argument)]->name : std::string("?")) + "'";
+      const bool known = channel && argument >= 0 && static_cast<size_t>(argument) < channel->Timers().size();
+      text += " '" + (known ? channel->Timers()[static_cast<size_t>(argument)]->name : std::string("?")) + "'";
     } else if (argument != 0) {
       text += " '" + std::to_string(argument) + "'";
     }
@@ -172,13 +172,13 @@ void ChannelPropertyPanel::ShowChannel(const std::shared_ptr<IonChannel>& newCha
   if (channel->GetConductance(0) > 0) ion = 0;
   if (channel->GetConductance(1) > 0) ion = 1;
   nameLabel->SetText(channel->GetDisplayName(), wrapWidth);
-  descLabel->SetText(channel->description, wrapWidth);
+  descLabel->SetText(channel->Description(), wrapWidth);
   descLabel->size.x = static_cast<float>(wrapWidth);
   ionLabel->SetText(IonName(ion) + " (" + IonSymbol(ion) + ")");
 
   ruleRows.clear();
   float rowsHeight = 0;
-  for (const auto& condition : channel->rules) {
+  for (const auto& condition : channel->Rules()) {
     if (!condition) continue;
     ZelGuiElement* parent =
         ruleRows.empty() ? static_cast<ZelGuiElement*>(ionLabel) : ruleRows.back()->actionLabel.get();
@@ -193,10 +193,10 @@ void ChannelPropertyPanel::ShowChannel(const std::shared_ptr<IonChannel>& newCha
 
 void ChannelPropertyPanel::ReshowFor(const Biobit& biobit) {
   if (!IsShown()) return;
-  const int hash = channel ? channel->scriptHash : 0;
+  const int hash = channel ? channel->ScriptHash() : 0;
   channel.reset();
   for (const auto& candidate : biobit.channels) {
-    if (candidate && candidate->scriptHash == hash) ShowChannel(candidate);
+    if (candidate && candidate->ScriptHash() == hash) ShowChannel(candidate);
   }
   if (!channel) SetShown(false);
 }
@@ -211,13 +211,12 @@ void ChannelPropertyPanel::Update(ZelCanvas& canvas) {
     for (ZelGuiField* field : {conductanceField, openSpeedField, closeSpeedField}) ShowValue(*field, "-");
     return;
   }
-  if (conductanceField->changed)
-    channel->conductance[ion] = static_cast<float>(FieldInt(*conductanceField)) * IonChannel::kConductanceUnit;
-  if (openSpeedField->changed) channel->openingSpeed = static_cast<float>(FieldInt(*openSpeedField)) / 100.0f;
-  if (closeSpeedField->changed) channel->closingSpeed = static_cast<float>(FieldInt(*closeSpeedField)) / 100.0f;
+  if (conductanceField->changed) channel->SetConductance(ion, static_cast<float>(FieldInt(*conductanceField)));
+  if (openSpeedField->changed) channel->SetSpeed(static_cast<float>(FieldInt(*openSpeedField)) / 100.0f, true);
+  if (closeSpeedField->changed) channel->SetSpeed(static_cast<float>(FieldInt(*closeSpeedField)) / 100.0f, false);
   ShowValue(*conductanceField, UnitsText(channel->GetConductance(ion)));
-  ShowValue(*openSpeedField, PercentText(channel->openingSpeed));
-  ShowValue(*closeSpeedField, PercentText(channel->closingSpeed));
+  ShowValue(*openSpeedField, PercentText(channel->OpeningSpeed()));
+  ShowValue(*closeSpeedField, PercentText(channel->ClosingSpeed()));
 }
 
 void ChannelPropertyPanel::DrawAll(DrawLayer& layer) {

@@ -133,9 +133,9 @@ Ref<VMValue> LevelSetNeuronsEnabled(LevelScriptInterface& script, const VMArgs& 
   for (const auto& biobit : brain->Biobits()) {
     if (!MatchesNeuron(*biobit, key)) continue;
     for (const auto& channel : biobit->channels) {
-      const bool spared = LowerCase(channel->name).rfind("leak", 0) == 0 || channel->GetReleasedTransmitters() > 0 ||
+      const bool spared = LowerCase(channel->Name()).rfind("leak", 0) == 0 || channel->GetReleasedTransmitters() > 0 ||
                           channel->GetSensedTransmitters() > 0;
-      channel->enabled = spared || enable;
+      channel->SetEnabled(spared || enable);
     }
   }
   return Count(0);
@@ -149,8 +149,8 @@ Ref<VMValue> LevelSetChannelsEnabled(LevelScriptInterface& script, const VMArgs&
   const std::string key = LowerText(arguments, 0);
   for (const auto& biobit : brain->Biobits()) {
     for (const auto& channel : biobit->channels) {
-      if (key.empty() || LowerCase(channel->name) == key || LowerCase(channel->longName) == key) {
-        channel->enabled = enable;
+      if (key.empty() || LowerCase(channel->Name()) == key || LowerCase(channel->LongName()) == key) {
+        channel->SetEnabled(enable);
       }
     }
   }

@@ -88,7 +88,7 @@ class LevelGameFunctionsTest : public playtest::PlayTest {
     for (const char* name : {"leak_k", "ampa", "na_fast"}) {
       auto channel = std::make_shared<IonChannel>();
       channel->Init(sensor);
-      channel->name = name;
+      channel->SetName(name);
       sensor->channels.push_back(channel);
     }
     sensor->channels[1]->AddTrigger(TriggerTransmitter::Create(sensor->channels[1].get(), 0));
@@ -215,17 +215,17 @@ TEST_F(LevelGameFunctionsTest, ThePlayersBodyAndBrainAreCountedAndSwitched) {
       {"level.result = level.creature_width() > 0;", "1.0"},
       {"level.result = level.creature_disable_neurons(\"sensor\");", "0.0"},
   });
-  EXPECT_TRUE(sensor->channels[0]->enabled);   // leak
-  EXPECT_TRUE(sensor->channels[1]->enabled);   // synaptic
-  EXPECT_FALSE(sensor->channels[2]->enabled);  // voltage-gated
+  EXPECT_TRUE(sensor->channels[0]->IsEnabled());   // leak
+  EXPECT_TRUE(sensor->channels[1]->IsEnabled());   // synaptic
+  EXPECT_FALSE(sensor->channels[2]->IsEnabled());  // voltage-gated
   Run("level.creature_enable_neurons(\"SENSOR\");");
-  for (const auto& channel : sensor->channels) EXPECT_TRUE(channel->enabled) << channel->name;
+  for (const auto& channel : sensor->channels) EXPECT_TRUE(channel->IsEnabled()) << channel->Name();
   Run("level.creature_disable_channels();");
   for (const auto& owned : window->Player()->brain->Biobits())
-    for (const auto& channel : owned->channels) EXPECT_FALSE(channel->enabled) << channel->name;
+    for (const auto& channel : owned->channels) EXPECT_FALSE(channel->IsEnabled()) << channel->Name();
   Run("level.creature_enable_channels(\"ampa\"); level.creature_hide_neurons(\"motor\");");
-  EXPECT_TRUE(sensor->channels[1]->enabled);
-  EXPECT_FALSE(sensor->channels[0]->enabled);
+  EXPECT_TRUE(sensor->channels[1]->IsEnabled());
+  EXPECT_FALSE(sensor->channels[0]->IsEnabled());
   EXPECT_TRUE(motor->look.hidden);
 
   Brain& brain = *window->Player()->brain;
