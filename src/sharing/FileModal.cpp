@@ -269,7 +269,7 @@ void FileModal::HandleExitKeys() {
     if (GuiKeyHit(owner, KeyCode::kEscape) > 0) Ask("Return to the main menu?", "exit", false);
     if (confirmation.TakeAnswer("exit")) {
       Finish();
-      if (GameWindow* window = CurrentGameWindow()) window->ending = true;
+      if (GameWindow* window = CurrentGameWindow(objects_)) window->ending = true;
     }
     return;
   }
@@ -363,7 +363,7 @@ void FileModal::ResetFetch() {
 
 IPlayerSaveLoad* FileModal::SaveLoad() const {
   if (saveLoad) return saveLoad();
-  GameWindow* window = CurrentGameWindow();
+  GameWindow* window = CurrentGameWindow(objects_);
   return window != nullptr ? window->saveLoad.get() : nullptr;
 }
 

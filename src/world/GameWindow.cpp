@@ -54,14 +54,10 @@ nlohmann::ordered_json CachedDocument(const Creature& creature) {
 
 GameWindow* CurrentGameWindow(const SharedObjects& objects) { return dynamic_cast<GameWindow*>(objects.gameWindow); }
 
-GameWindow* CurrentGameWindow() { return CurrentGameWindow(Shared()); }
-
 DishEngine* CurrentDish(const SharedObjects& objects) {
   GameWindow* window = CurrentGameWindow(objects);
   return window != nullptr ? window->dish.get() : nullptr;
 }
-
-DishEngine* CurrentDish() { return CurrentDish(Shared()); }
 
 GameWindow::GameWindow(const SharedObjects& objects)
     : sounds(std::make_unique<EnviroSoundController>(objects)), objects_(objects) {}

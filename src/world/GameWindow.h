@@ -148,7 +148,5 @@ class GameWindow final : public PlayMode, public LevelHost {
 
 // The game window being played (the application's current one), or none.
 GameWindow* CurrentGameWindow(const SharedObjects& objects);
-GameWindow* CurrentGameWindow();
 // Its dish, or none.
 DishEngine* CurrentDish(const SharedObjects& objects);
-DishEngine* CurrentDish();

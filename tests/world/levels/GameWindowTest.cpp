@@ -463,7 +463,7 @@ TEST_F(GameWindowTest, EndLetsGoOfTheGameAndTheCachedLevelTexts) {
   window->End();
   EXPECT_EQ(Shared().gameWindow, nullptr);
   EXPECT_EQ(World().levelHost, nullptr);
-  EXPECT_EQ(CurrentDish(), nullptr);
+  EXPECT_EQ(CurrentDish(Shared()), nullptr);
   EXPECT_EQ(LoadTextAsset("levels/notes.txt"), "after");
 }
 
