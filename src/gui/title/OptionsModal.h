@@ -5,6 +5,7 @@
 
 #include "geometry/Vector2.h"
 #include "geometry/ZelColor.h"
+#include "gui/LayoutPrint.h"
 #include "gui/modals/EggModal.h"
 
 class ZelGuiCheckbox;
@@ -79,4 +80,5 @@ class OptionsModal : public EggModal {
   void FollowVolume(IOptionSlider* slider, const char* key);
   std::vector<std::unique_ptr<IOptionSlider>> ownSliders_;
   std::vector<std::unique_ptr<IOptionBox>> ownBoxes_;
+  LayoutPrint layout_{"options"};
 };
