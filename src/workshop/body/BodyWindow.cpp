@@ -225,6 +225,19 @@ void BodyWindow::UpdateCategories(ZelCanvas& canvas) {
   }
   if (visible && Pressed(musclesItem_)) SelectMuscleTool();
   UpdateBarSelection();
+  if (visible) NoteLayout(canvas);
+}
+
+void BodyWindow::NoteLayout(ZelCanvas& canvas) {
+  for (ZelGuiElement* item : categoryBar_->items) layout_.Note(item->tag, *item, canvas);
+  if (CategoryMenuOpen(selectedCategory)) {
+    for (ZelGuiElement* item : categoryMenus_[static_cast<size_t>(selectedCategory)]->items) {
+      layout_.Note(item->tag, *item, canvas);
+    }
+  }
+  if (colorTool_ == nullptr) return;
+  for (ZelGuiElement* item : colorTool_->paintMenu->items) layout_.Note(item->tag, *item, canvas);
+  for (ZelGuiElement* item : colorTool_->swatchMenu->items) layout_.Note("swatch " + item->tag, *item, canvas);
 }
 
 void BodyWindow::UpdateCategoryMenus() {

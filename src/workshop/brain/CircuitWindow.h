@@ -8,6 +8,7 @@
 #include "app/sound/SoundAsset.h"
 #include "geometry/Vector2.h"
 #include "gui/GuiList.h"
+#include "gui/LayoutPrint.h"
 
 class Biobit;
 class Brain;
@@ -159,6 +160,8 @@ class CircuitWindow {
   void UpdatePanels(ZelCanvas& canvas);
   void UpdateHover(Ganglion& ganglion);
   void UpdatePaletteSlide();
+  // Prints where the brain button and the palette items stand.
+  void NoteLayout(ZelCanvas& canvas);
   void UpdateTools(ZelCanvas& canvas, Brain& brain);
   void UpdateCamera(ZelCanvas& canvas);
   void PlaceView(ZelCanvas& canvas);
@@ -209,5 +212,6 @@ class CircuitWindow {
   Brain* lastBrain_ = nullptr;  // the brain seen in the last update
   unsigned traceFrame_ = 0;     // counts the trace updates
   std::vector<std::unique_ptr<ZelGuiElement>> paletteElements_;
+  LayoutPrint layout_{"brain"};  // the brain button and the palette slid in
   PulseReads pulses_;
 };

@@ -7,6 +7,7 @@
 
 #include "gui/modals/DraggablePanel.h"
 #include "gui/GuiList.h"
+#include "gui/LayoutPrint.h"
 #include "gui/widgets/ZelGuiCheckbox.h"
 #include "workshop/WorkshopPanels.h"
 
@@ -109,6 +110,7 @@ class InstructionManual : public DraggablePanel {
   bool minimizedToFit_ = false;
   float fullHeight_ = 0;  // last measured at full size
   std::vector<std::unique_ptr<ZelGuiElement>> ownedPages_;
+  LayoutPrint layout_{"help panel"};  // the entries of the page shown
 };
 
 // A manual or the pattern book as the navigation menu holds it.

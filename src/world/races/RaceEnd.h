@@ -6,6 +6,7 @@
 
 #include "app/time/Timer.h"
 #include "gui/GuiList.h"
+#include "gui/LayoutPrint.h"
 
 class ContestantTimeTable;
 class ZelGuiLabel;
@@ -57,4 +58,5 @@ class RaceEnd {
   ZelGuiShape* next_ = nullptr;
   ZelGuiLabel* label_ = nullptr;
   ZelGuiLabel* nextLabel_ = nullptr;
+  LayoutPrint layout_{"level end"};
 };
