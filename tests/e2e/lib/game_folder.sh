@@ -251,7 +251,7 @@ start_at_title_buttons() {  # output name
 # workshop's first undo step: the player creature stands in the workshop.
 start_tutorial() {  # output name
   start_at_title_buttons "$1"
-  until_line "making new game 'tutorials/full/level.mc'" 1 click $((W / 2)) $((H * 80 / 100))
+  until_line "making new game 'tutorials/full/level.mc'" 1 click_on "title 'tutorial'"
   wait_line "adding step, new total : 1"
 }
 # The core's blue middle in a screenshot: prints its centre, or fails.
