@@ -78,10 +78,10 @@ class Controls {
     menus.insert(menus.end(), w.CategoryMenus().begin(), w.CategoryMenus().end());
     for (ZelGuiMenubar* menu : menus) {
       if (menu == nullptr) continue;
-      bars_.push_back({menu, menu->selected, menu->hoveredItem, menu->tooltipTimer});
+      bars_.push_back({menu, menu->GetCarried()});
       Keep(menu);
-      for (ZelGuiElement* item : menu->items) Keep(item);
-      for (ZelGuiElement* tip : menu->tooltips) Keep(tip);
+      for (ZelGuiElement* item : menu->Items()) Keep(item);
+      for (ZelGuiElement* tip : menu->Tooltips()) Keep(tip);
     }
     const BodyToolColor& c = *w.ColorTool();
     colour_ = {c.open, c.mode, c.colorIndex, c.paintSizeIndex, c.lightSizeIndex, c.brushRadius};
@@ -92,23 +92,19 @@ class Controls {
 
   void PutBack(BodyWindow& w) const {
     for (const Bar& b : bars_) {
-      b.menu->selected = b.selected;
-      b.menu->hoveredItem = b.hovered;
-      b.menu->tooltipTimer = b.tooltipTimer;
-      b.menu->selectionChanged = false;
-      b.menu->cycledByWheel = false;
+      b.menu->PutBack(b.carried);
     }
     for (const Element& e : elements_) {
       ZelGuiElement& x = *e.element;
       x.position = e.position;
       x.offset = e.offset;
-      x.shown = e.shown;
-      x.alpha = e.alpha;
+      x.SetShown(e.shown);
+      x.SetAlpha(e.alpha);
       x.tint = e.tint;
       x.onTop = e.onTop;
-      x.deferPending = false;
-      if (x.button) {
-        ZelGuiButton& b = *x.button;
+      x.ForgetTopDeferral();
+      if (x.Button()) {
+        ZelGuiButton& b = *x.Button();
         b.pointer.hover = b.pointer.held = b.pointer.hit = b.pointer.released = b.pointer.clicked =
             b.pointer.pressedInside = false;
         b.highlightColour = e.highlight;
@@ -129,9 +125,7 @@ class Controls {
  private:
   struct Bar {
     ZelGuiMenubar* menu;
-    ZelGuiElement* selected;
-    ZelGuiElement* hovered;
-    std::optional<Timer> tooltipTimer;
+    ZelGuiMenubar::Carried carried;
   };
   struct Element {
     ZelGuiElement* element;
@@ -146,8 +140,8 @@ class Controls {
     float brushRadius;
   };
   void Keep(ZelGuiElement* e) {
-    elements_.push_back({e, e->position, e->offset, e->shown, e->onTop, e->alpha, e->tint,
-                         e->button ? e->button->highlightColour : ZelColor()});
+    elements_.push_back({e, e->position, e->offset, e->IsShown(), e->onTop, e->OwnAlpha(), e->tint,
+                         e->Button() ? e->Button()->highlightColour : ZelColor()});
   }
   std::vector<Bar> bars_;
   std::vector<Element> elements_;

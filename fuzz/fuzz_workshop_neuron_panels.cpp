@@ -102,10 +102,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (shown) window.SetSelection({shown->id});
     Frame(scene, window, brain);
     NeuronDetailPanel& panel = *window.DetailPanel();
-    panel.cellPanel->shown = true;
+    panel.cellPanel->SetShown(true);
     if (shown && !shown->channels.empty()) {
       panel.channelPanel->ShowChannel(shown->channels.front());
-      panel.channelPanel->shown = true;
+      panel.channelPanel->SetShown(true);
     }
     for (size_t i = 1; i + 1 < gestures.size() && i < 400; i += 2) {
       const uint8_t op = static_cast<uint8_t>(gestures[i]);

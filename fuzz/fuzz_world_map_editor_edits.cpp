@@ -37,13 +37,13 @@ void Choose(MapEditWindow& editor, uint8_t arg) {
     return;
   }
   auto& objects = static_cast<MapToolObjects&>(*editor.ObjectsTool());
-  const auto& sets = objects.tilesetMenubar->items;
+  const auto& sets = objects.tilesetMenubar->Items();
   if (sets.empty()) return;
   ZelGuiElement* set = sets[(arg >> 1) % sets.size()];
   objects.tilesetMenubar->Select(set);
   ZelGuiMenubar* tiles = objects.tileMenus[set->tag];
-  if (tiles->items.empty()) objects.BuildTileMenu(set->tag);
-  tiles->Select(tiles->items[(arg >> 4) % tiles->items.size()]);
+  if (tiles->Items().empty()) objects.BuildTileMenu(set->tag);
+  tiles->Select(tiles->Items()[(arg >> 4) % tiles->Items().size()]);
 }
 
 }  // namespace

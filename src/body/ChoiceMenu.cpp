@@ -97,7 +97,7 @@ void ChoiceMenu::BuildVariants(ChoiceVariant& option) {
 }
 
 bool ChoiceMenu::ApplyChange() {
-  if (!element || !element->selectionChanged || !choice) return false;
+  if (!element || !element->SelectionChanged() || !choice) return false;
   if (auto* slider = dynamic_cast<ZelGuiSlider*>(element.get())) {
     if (auto* option = dynamic_cast<ChoiceSlider*>(choice.get())) option->value = slider->GetValue();
   } else if (auto* option = dynamic_cast<ChoiceVariant*>(choice.get())) {

@@ -83,7 +83,7 @@ class LineBuilder {
       }
       if (!on) continue;
       for (int unit = 0; unit < muscle->UnitCount(); ++unit) {
-        if (ZelSprite* line = muscle->UnitLineSprite(unit)) line->highlighted = true;
+        if (ZelSprite* line = muscle->UnitLineSprite(unit)) line->Highlight();
       }
       if (relay != nullptr && !relay->units.empty() && InCurrentGanglion(tile)) {
         Link(tile, relay->units.front()->GetMidpoint());

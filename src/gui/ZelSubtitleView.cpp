@@ -15,7 +15,7 @@ ZelSubtitleView::ZelSubtitleView() {
   panel.centred = true;
   panel.colour = ZelColor(0, 0, 0, 0.75f);
   // Appears and goes with the text at once rather than easing.
-  panel.fadeSpeed = 1.0f;
+  panel.fade.speed = 1.0f;
 
   wrapLabel.Init("", kFont, 0, 0);
 }
@@ -31,7 +31,7 @@ std::vector<std::string> ZelSubtitleView::Wrap(const std::string& text, int widt
 void ZelSubtitleView::SetText(const std::string& text) { label.SetText(text, -1); }
 
 void ZelSubtitleView::SetPanel(bool shown, Vector2 size) {
-  panel.shown = shown;
+  panel.SetShown(shown);
   if (shown) panel.size = size;
 }
 

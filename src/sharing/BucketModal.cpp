@@ -21,7 +21,9 @@ constexpr const char* kAsk = "Enter a server name to save/load from a private po
 // Says what went wrong and nothing about whom to write to.
 constexpr const char* kWrong = "Something went wrong. Please try again.";
 
-bool Pressed(const ZelGuiShape* shape) { return shape != nullptr && shape->button && shape->button->pointer.clicked; }
+bool Pressed(const ZelGuiShape* shape) {
+  return shape != nullptr && shape->Button() && shape->Button()->pointer.clicked;
+}
 
 }  // namespace
 
@@ -121,10 +123,10 @@ void BucketModal::Update(ZelCanvas& canvas) {
       SetState(kError);
     }
   }
-  if (nameBox->button && nameBox->button->pointer.hit) nameBox->active = true;
+  if (nameBox->Button() && nameBox->Button()->pointer.hit) nameBox->active = true;
   const std::string& owner = nameBox->ownerName;
   const bool enter = GuiKeyHit(owner, KeyCode::kEnter) > 0 || Pressed(leftButton);
-  if (leftButton->button && leftButton->button->enabled && enter) {
+  if (leftButton->Button() && leftButton->Button()->enabled && enter) {
     if (nameBox->Text().empty()) {
       Finish(CreatureServer::kPublicPool);
       return;

@@ -32,7 +32,7 @@ namespace {
 constexpr const char* kCreatures = "creatures/";
 
 bool Clicked(const ZelGuiShape* shape) {
-  return shape != nullptr && shape->IsVisible() && shape->button && shape->button->pointer.clicked;
+  return shape != nullptr && shape->IsVisible() && shape->Button() && shape->Button()->pointer.clicked;
 }
 
 bool Done(const std::shared_ptr<HttpRequest>& request) {
@@ -156,7 +156,7 @@ void FileModal::HandleInput(ZelCanvas& canvas) {
   const std::string& owner = selector.nameBox->ownerName;
   if (GuiKeyHit(owner, KeyCode::kTab) > 0 && !selector.modeSwitch->locked) selector.modeSwitch->Toggle();
   state_ = selector.OnSave() ? kSave : kLoad;
-  if (Clicked(selector.refreshButton) && selector.refreshButton->button->enabled) {
+  if (Clicked(selector.refreshButton) && selector.refreshButton->Button()->enabled) {
     ResetFetch();
     selector.targetSwitch->activeHalf = 1;
   }
@@ -178,7 +178,7 @@ void FileModal::HandleInput(ZelCanvas& canvas) {
   }
   bool choose = selector.LeftEnabled() && (GuiKeyHit(owner, KeyCode::kEnter) > 0 || Clicked(selector.leftButton));
   for (const ZelGuiLabel* e : selector.list->ShownEntries()) {
-    if (e->shown && e->button && e->button->pointer.hit && e->tag == name) choose = true;
+    if (e->IsShown() && e->Button() && e->Button()->pointer.hit && e->tag == name) choose = true;
   }
   if (choose && !name.empty()) Choose(name);
   if (confirmation.TakeAnswer("overwrite")) SaveAs(name, true);

@@ -115,7 +115,7 @@ bool FileModalSelector::Listed(const std::string& name) const {
   return false;
 }
 
-bool FileModalSelector::LeftEnabled() const { return leftButton->button && leftButton->button->enabled; }
+bool FileModalSelector::LeftEnabled() const { return leftButton->Button() && leftButton->Button()->enabled; }
 
 std::string FileModalSelector::ShownName(const std::string& name) {
   if (name.size() < kShortenFrom) return name;
@@ -150,11 +150,11 @@ void FileModalSelector::EnableServer(bool on) {
   serverEnabled = on;
   if (on) {
     targetSwitch->ShowNow();
-    if (targetSwitch->button) targetSwitch->button->enabled = true;
+    if (targetSwitch->Button()) targetSwitch->Button()->enabled = true;
     return;
   }
   targetSwitch->HideNow();
-  if (targetSwitch->button) targetSwitch->button->enabled = false;
+  if (targetSwitch->Button()) targetSwitch->Button()->enabled = false;
   targetSwitch->activeHalf = 0;
   lastTarget_ = 0;
 }
@@ -168,14 +168,14 @@ void FileModalSelector::Update(int state, ZelCanvas& canvas) {
   layout_.Note("pool", *poolButton, canvas);
   layout_.Note("list", *list, canvas);
 
-  const bool targetPressed = targetSwitch->button && targetSwitch->button->pointer.hit;
+  const bool targetPressed = targetSwitch->Button() && targetSwitch->Button()->pointer.hit;
   if (targetSwitch->activeHalf != lastTarget_ || targetPressed) {
     list->ClearEntries();
     shows = Shows::kNothing;
   }
   modeSwitch->locked = false;
   targetSwitch->locked = false;
-  if (!targetSwitch->shown || FetchFailed()) {
+  if (!targetSwitch->IsShown() || FetchFailed()) {
     targetSwitch->activeHalf = 0;
     targetSwitch->locked = true;
   }
@@ -205,7 +205,7 @@ void FileModalSelector::Update(int state, ZelCanvas& canvas) {
   }
 
   for (const ZelGuiLabel* e : list->ShownEntries()) {
-    if (e->button && e->button->pointer.released) {
+    if (e->Button() && e->Button()->pointer.released) {
       nameBox->SetText(e->tag, true);
       break;
     }
@@ -216,7 +216,7 @@ void FileModalSelector::Update(int state, ZelCanvas& canvas) {
   if (nameBox->changed) Log("file window name: '" + PrintableText(nameBox->Text(), 40) + "'");
   PrintShownNames();
 
-  const bool trash = !nameBox->Text().empty() && !(Online() && publicPool) && rightButton->shown && serverEnabled;
+  const bool trash = !nameBox->Text().empty() && !(Online() && publicPool) && rightButton->IsShown() && serverEnabled;
   if (trash) {
     trashButton->ShowNow();
   } else {
@@ -229,11 +229,11 @@ void FileModalSelector::Update(int state, ZelCanvas& canvas) {
     refreshButton->ShowNow();
     if (FetchWaiting()) {
       refreshAngle -= kRefreshSpin;
-      refreshButton->button->enabled = false;
+      refreshButton->Button()->enabled = false;
     } else {
       refreshAngle -= refreshAngle * 0.2f;
       if (std::fabs(refreshAngle) < 0.0001f) refreshAngle = 0;
-      refreshButton->button->enabled = true;
+      refreshButton->Button()->enabled = true;
     }
   } else {
     refreshButton->HideNow();

@@ -182,7 +182,7 @@ void WorkshopWindow::UpdateMenus(ZelCanvas& canvas) {
 }
 
 void WorkshopWindow::FitBottomBar(ZelCanvas& canvas) {
-  bottomBar_->shown = true;
+  bottomBar_->SetShown(true);
   const float screenWidth = canvas.screenSize.x;
   const bool paletteShown = mode_ == kBrainMode && LevelFlag("edit_brain") && circuit_->PaletteItemCount() > 0;
   if (IsLive()) {
@@ -191,16 +191,16 @@ void WorkshopWindow::FitBottomBar(ZelCanvas& canvas) {
       bottomBar_->position.x = circuit_->PaletteLeft();
     } else if (!(mode_ == kBrainMode && LevelFlag("edit_brain"))) {
       bottomBar_->position.x = screenWidth;
-      bottomBar_->shown = false;
+      bottomBar_->SetShown(false);
     }
   } else if ((mode_ == kBodyMode && LevelFlag("edit_limbs")) || paletteShown) {
     const float left = body_->CategoryBarWidth();
     bottomBar_->size.x = screenWidth - left - circuit_->BrainButtonWidth();
     bottomBar_->position.x = left;
   } else {
-    bottomBar_->shown = false;
+    bottomBar_->SetShown(false);
   }
-  if (mode_ == kBrainMode && circuit_->IsPanelOpen()) bottomBar_->shown = false;
+  if (mode_ == kBrainMode && circuit_->IsPanelOpen()) bottomBar_->SetShown(false);
 }
 
 void WorkshopWindow::SteerCamera(ZelCanvas& canvas) {
@@ -477,7 +477,7 @@ std::optional<ScreenBox> WorkshopWindow::CellMenuEntry(const std::string& cellTy
 }
 
 std::optional<ScreenBox> WorkshopWindow::CoreButton() const {
-  if (!core_ || !core_->shown) return std::nullopt;
+  if (!core_ || !core_->IsShown()) return std::nullopt;
   return ScreenBoxOf(core_.get());
 }
 

@@ -32,8 +32,8 @@ std::unique_ptr<CreatureSelectButton> CreatureSelectButton::Build(int x, int y, 
   made->Init(x, y, width, kHeight, 0, list);
   made->centred = true;
   made->colour = made->emptyColour;
-  made->borderColour = made->edgeColour;
-  made->borderWidth = 2;
+  made->border.colour = made->edgeColour;
+  made->border.width = 2;
   made->AddButton(true);
 
   ZelGuiShape* clear = made->Make<ZelGuiShape>();
@@ -42,8 +42,8 @@ std::unique_ptr<CreatureSelectButton> CreatureSelectButton::Build(int x, int y, 
   clear->position = {-static_cast<float>(kClearInset), 0};
   clear->centred = true;
   clear->colour = made->emptyColour;
-  clear->borderColour = made->edgeColour;
-  clear->borderWidth = 2;
+  clear->border.colour = made->edgeColour;
+  clear->border.width = 2;
   clear->AddButton(true);
   auto* cross = clear->Make<ZelGuiLabel>();
   cross->Init("X", FontName::kBold, 0, 0);
@@ -59,7 +59,7 @@ std::unique_ptr<CreatureSelectButton> CreatureSelectButton::Build(int x, int y, 
   return made;
 }
 
-bool CreatureSelectButton::Clicked() const { return button && button->pointer.clicked; }
+bool CreatureSelectButton::Clicked() const { return Button() && Button()->pointer.clicked; }
 
 IFileWindow* CreatureSelectButton::OpenFileWindow() {
   if (fileWindow == nullptr) return nullptr;
@@ -117,7 +117,7 @@ void CreatureSelectButton::Update(ZelCanvas& canvas) {
       clearButton->ShowNow();
     }
     clearButton->Update(canvas);
-    if (clearButton->button && clearButton->button->pointer.clicked) {
+    if (clearButton->Button() && clearButton->Button()->pointer.clicked) {
       chosenName.clear();
       request.reset();
     }
@@ -132,9 +132,9 @@ void CreatureSelectButton::Update(ZelCanvas& canvas) {
     caption = reads_.pulses.state != nullptr && reads_.pulses.Pulses().blinkOn ? ">_-" : "-_<";
   }
   if (label != nullptr) label->SetText(caption);
-  const bool overClear =
-      clearButton != nullptr && clearButton->IsVisible() && clearButton->button && clearButton->button->pointer.hover;
-  if (button) button->enabled = !overClear;
+  const bool overClear = clearButton != nullptr && clearButton->IsVisible() && clearButton->Button() &&
+                         clearButton->Button()->pointer.hover;
+  if (Button()) Button()->enabled = !overClear;
   TakeWindowAnswer();
 }
 

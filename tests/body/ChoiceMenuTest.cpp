@@ -22,7 +22,7 @@ class ChoiceMenuTest : public guitest::GuiTest {
   }
   std::vector<std::string> Tags(const ZelGuiMenubar& bar) {
     std::vector<std::string> out;
-    for (ZelGuiElement* item : bar.items) out.push_back(item->tag);
+    for (ZelGuiElement* item : bar.Items()) out.push_back(item->tag);
     return out;
   }
   void ClickItem(ChoiceMenu& menu, int index) {
@@ -92,7 +92,7 @@ TEST_F(ChoiceMenuTest, TooltipIconAndColour) {
   ASSERT_NE(item, nullptr);
   auto* shape = dynamic_cast<ZelGuiShape*>(item);
   ASSERT_NE(shape->icon, nullptr);
-  EXPECT_FALSE(shape->label->shown);
+  EXPECT_FALSE(shape->label->IsShown());
   EXPECT_NE(menu->element->FindTooltipFor(item), nullptr);
   menu->SetColor(ZelColor(1, 0, 0, 0.5f));
   EXPECT_TRUE(menu->element->selectionColour.Equals(ZelColor(1, 0, 0, 0.5f), true));

@@ -38,6 +38,7 @@ void Mark(DrawLayer* layer, int code) {
 enum Code { kStatic = 1, kRoom = 2, kItem = 3, kBody = 10, kLights = 20, kBrain = 30 };
 
 struct MarkingSprite : ZelSprite {
+  MarkingSprite() : ZelSprite(SpriteKind::Poly) {}
   void DrawSelf(DrawLayer& layer) override { Mark(&layer, kItem); }
   void WriteJson(nlohmann::ordered_json&) const override {}
 };

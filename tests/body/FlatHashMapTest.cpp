@@ -3,6 +3,7 @@
 #include <map>
 #include <random>
 
+#include "body/physics/ContactMap.h"
 #include "body/physics/FlatHashMap.h"
 
 namespace {
@@ -48,6 +49,53 @@ TEST(FlatHashMapTest, AgreesWithAnOrderedMapThroughInsertsErasesAndSweeps) {
         ASSERT_EQ(found != nullptr, expected != model.end()) << "op " << op << " key " << k;
         if (found != nullptr) {
           ASSERT_EQ(*found, expected->second) << "op " << op << " key " << k;
+        }
+      }
+    }
+  }
+}
+
+// Contacts between eight fixtures (addresses only, never read); a pair may
+// have several contacts at once, each its own record.
+TEST(FlatHashMapTest, AContactMapKeepsExactlyTheEntriesOfTheGivenContacts) {
+  static char fixtures[8];
+  auto fixture = [](unsigned i) { return reinterpret_cast<b2Fixture*>(&fixtures[i % 8]); };
+  b2ContactMap map;
+  std::map<std::pair<const b2Fixture*, const b2Fixture*>, Vector2> model;
+  std::mt19937 random(11);
+  uint64_t serial = 0;
+  auto record = [&] { return ContactRecord{nullptr, fixture(random()), fixture(random()), ++serial}; };
+  for (int round = 0; round < 400; ++round) {
+    const unsigned writes = random() % 6;
+    for (unsigned k = 0; k < writes; ++k) {
+      const ContactRecord c = record();
+      const Vector2 at{static_cast<float>(round), static_cast<float>(k)};
+      map.Set(c, at);
+      model[{c.fixtureA, c.fixtureB}] = at;
+    }
+    // Kept: some stored keys (some twice), some keys never stored, or every stored key.
+    std::vector<ContactRecord> kept;
+    const bool all = random() % 3 == 0;
+    for (const auto& [key, at] : model) {
+      if (!all && random() % 2 == 0) continue;
+      kept.push_back({nullptr, const_cast<b2Fixture*>(key.first), const_cast<b2Fixture*>(key.second), ++serial});
+      if (random() % 3 == 0) kept.push_back(kept.back());
+    }
+    for (unsigned k = random() % 3; k > 0; --k) kept.push_back(record());
+    map.KeepOnly(kept);
+    std::erase_if(model, [&](const auto& entry) {
+      return std::none_of(kept.begin(), kept.end(), [&](const ContactRecord& c) {
+        return c.fixtureA == entry.first.first && c.fixtureB == entry.first.second;
+      });
+    });
+    ASSERT_EQ(map.Size(), model.size()) << round;
+    for (unsigned a = 0; a < 8; ++a) {
+      for (unsigned b = 0; b < 8; ++b) {
+        const auto found = map.Find({nullptr, fixture(a), fixture(b), 0});
+        const auto expected = model.find({fixture(a), fixture(b)});
+        ASSERT_EQ(found.has_value(), expected != model.end()) << round << " " << a << " " << b;
+        if (found) {
+          ASSERT_TRUE(found->EqualsXY(expected->second.x, expected->second.y)) << round;
         }
       }
     }

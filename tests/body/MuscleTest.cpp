@@ -56,7 +56,7 @@ TEST_F(MuscleTest, ANewUnitRestsAtATwentiethOfItsLengthAndIsRigidUntilTheFirstUp
 
   // Two tapered lines that follow the joint: a darker outer one and its child.
   const JointSprite& outer = *unit.sprite;
-  EXPECT_EQ(outer.kind, SpriteKind::Line);
+  EXPECT_EQ(outer.Kind(), SpriteKind::Line);
   EXPECT_EQ(outer.lineType, 1);
   EXPECT_TRUE(outer.childrenUseParentLayer);
   EXPECT_FLOAT_EQ(outer.end.x, 40.0f);

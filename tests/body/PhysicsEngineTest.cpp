@@ -189,7 +189,7 @@ TEST_F(PhysicsEngineTest, JointsDestroyedWithTheirBodyAreForgottenByEveryOwner) 
   engine.AddJointOwner(rope, &owner);
   JointSprite sprite;
   sprite.SetJoint(rope);
-  EXPECT_EQ(sprite.kind, 2);
+  EXPECT_EQ(sprite.Kind(), 2);
   EXPECT_NEAR(sprite.end.x, 3.0f, 1e-5f);
   engine.DestroyBody(b);
   EXPECT_EQ(owner.forgotten.size(), 2u);

@@ -60,7 +60,7 @@ TEST_F(EggModalTest, DisabledLeftButtonIgnoresClicks) {
   Frame();
   Press();
   Frame();
-  EXPECT_FALSE(modal.leftButton->button->pointer.hit);
+  EXPECT_FALSE(modal.leftButton->Button()->pointer.hit);
   Release();
   Frame();
   modal.EnableLeftButton();
@@ -68,7 +68,7 @@ TEST_F(EggModalTest, DisabledLeftButtonIgnoresClicks) {
   EXPECT_FLOAT_EQ(modal.leftButton->label->colour.rgb.x, 0);
   Press();
   Frame();
-  EXPECT_TRUE(modal.leftButton->button->pointer.hit);
+  EXPECT_TRUE(modal.leftButton->Button()->pointer.hit);
 }
 
 TEST_F(EggModalTest, NameBoxTakesSmallLettersAndHoldsTheKeyboard) {

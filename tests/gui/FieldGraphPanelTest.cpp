@@ -228,7 +228,7 @@ TEST_F(PanelTest, CloseHidesAndBodyTakesTheMouse) {
   Press();
   StepList({&panel});
   Release();
-  EXPECT_FALSE(panel.shown);
+  EXPECT_FALSE(panel.IsShown());
 }
 
 TEST_F(PanelTest, DrawsInItsOwnLayer) {

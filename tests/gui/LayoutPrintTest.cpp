@@ -51,11 +51,11 @@ TEST_F(LayoutPrintTest, APlaceIsPrintedOnceTheShownElementRestsThereAndAgainAfte
   // Fading in, it takes no clicks yet: no line; shown again, the same place again.
   box.HideNow();
   EXPECT_EQ(Frames(10), Lines{});
-  box.shown = true;
-  box.fadeSpeed = 0.0001f;
-  box.alpha = 0.5f;
+  box.SetShown(true);
+  box.fade.speed = 0.0001f;
+  box.SetAlpha(0.5f);
   EXPECT_EQ(Frames(10), Lines{});
-  box.alpha = 1;
+  box.SetAlpha(1);
   EXPECT_EQ(Frames(10), Lines{"layout: test 'box' 130 50 40 30"});
 }
 

@@ -156,11 +156,11 @@ class MainMenuWindowTest : public guitest::GuiTest {
   void ExpectButtons() {
     MainMenuWindow& m = Menu();
     EXPECT_EQ(m.state, MainMenuWindow::kMenuButtons);
-    for (auto& [name, b] : m.buttons) EXPECT_TRUE(b->shown) << name;
-    EXPECT_FALSE(m.backButton->shown);
-    EXPECT_FALSE(m.creditsPanel->shown);
+    for (auto& [name, b] : m.buttons) EXPECT_TRUE(b->IsShown()) << name;
+    EXPECT_FALSE(m.backButton->IsShown());
+    EXPECT_FALSE(m.creditsPanel->IsShown());
     EXPECT_FALSE(m.optionsModal->active);
-    EXPECT_FALSE(m.anim->Title()->shown);
+    EXPECT_FALSE(m.anim->Title()->IsShown());
     EXPECT_EQ(m.prompt->text, " ");
     Updates();
     EXPECT_EQ(app.currentMode, app.mainMenu);
@@ -168,7 +168,7 @@ class MainMenuWindowTest : public guitest::GuiTest {
   }
   // "exit" and BACK share a place: never both shown.
   void ExpectExitOrBack() {
-    EXPECT_FALSE(Menu().buttons["exit"]->shown && Menu().backButton->shown) << "state " << Menu().state;
+    EXPECT_FALSE(Menu().buttons["exit"]->IsShown() && Menu().backButton->IsShown()) << "state " << Menu().state;
   }
 
   KeyCursorInput input;
@@ -198,8 +198,8 @@ TEST_F(MainMenuWindowTest, WaitsForTheStartUpThenTheFirstKeyShowsTheButtons) {
   ASSERT_EQ(m.state, MainMenuWindow::kMenuPressAnyKey);
   EXPECT_EQ(m.prompt->text, MainMenuWindow::kPressAnyKeyText);
   for (int i = 0; i < 20; ++i) {
-    EXPECT_GE(m.prompt->alpha, 0.2f - 1e-6f);
-    EXPECT_LE(m.prompt->alpha, 1.0f + 1e-6f);
+    EXPECT_GE(m.prompt->OwnAlpha(), 0.2f - 1e-6f);
+    EXPECT_LE(m.prompt->OwnAlpha(), 1.0f + 1e-6f);
     Updates();
   }
   EXPECT_EQ(m.state, MainMenuWindow::kMenuPressAnyKey);
@@ -208,7 +208,7 @@ TEST_F(MainMenuWindowTest, WaitsForTheStartUpThenTheFirstKeyShowsTheButtons) {
   Updates();
   EXPECT_EQ(m.state, MainMenuWindow::kMenuButtons);
   EXPECT_FALSE(driver.Input().HasChar()) << "the key is consumed";
-  EXPECT_FLOAT_EQ(m.prompt->alpha, 1);
+  EXPECT_FLOAT_EQ(m.prompt->OwnAlpha(), 1);
   ExpectButtons();
   ExpectExitOrBack();
 }
@@ -261,17 +261,17 @@ TEST_F(MainMenuWindowTest, TitleButtonsOpenTheirStateAndBackOrEscapeReturns) {
     Click(*m.buttons[c.button]);
     ASSERT_EQ(m.state, c.state);
     Updates(60);
-    EXPECT_EQ(m.backButton->shown, c.back);
+    EXPECT_EQ(m.backButton->IsShown(), c.back);
     // The title's version line would stand on the map's title.
-    EXPECT_EQ(m.versionLabel->shown, !c.back);
-    for (auto& [name, b] : m.buttons) EXPECT_FALSE(b->shown) << name;
-    EXPECT_EQ(m.creditsPanel->shown, c.state == MainMenuWindow::kMenuCredits);
+    EXPECT_EQ(m.versionLabel->IsShown(), !c.back);
+    for (auto& [name, b] : m.buttons) EXPECT_FALSE(b->IsShown()) << name;
+    EXPECT_EQ(m.creditsPanel->IsShown(), c.state == MainMenuWindow::kMenuCredits);
     EXPECT_EQ(m.optionsModal->active, c.state == MainMenuWindow::kMenuOptions);
     if (c.state == MainMenuWindow::kMenuOptions) {
       EXPECT_NE(m.activeModal, nullptr);
     }
     if (c.state == MainMenuWindow::kMenuCredits) {
-      EXPECT_FLOAT_EQ(m.creditsPanel->alpha, 1);
+      EXPECT_FLOAT_EQ(m.creditsPanel->OwnAlpha(), 1);
     }
     ExpectExitOrBack();
     EXPECT_EQ(app.currentMode, app.mainMenu);
@@ -283,7 +283,7 @@ TEST_F(MainMenuWindowTest, TitleButtonsOpenTheirStateAndBackOrEscapeReturns) {
     ExpectButtons();
     Updates(60);
     ExpectExitOrBack();
-    EXPECT_TRUE(m.versionLabel->shown);
+    EXPECT_TRUE(m.versionLabel->IsShown());
   }
 }
 
@@ -309,7 +309,7 @@ TEST_F(MainMenuWindowTest, PlayZoomsIntoTheMapAndEscapeClosesNestedLayersFirst) 
   const int before = map.updates;
   Updates(3);
   EXPECT_EQ(map.updates, before + 3) << "the map updates with the menu";
-  EXPECT_FALSE(m.anim->Logo()->shown);
+  EXPECT_FALSE(m.anim->Logo()->IsShown());
 
   map.layers = 3;
   Escape();
@@ -332,8 +332,8 @@ TEST_F(MainMenuWindowTest, TheTutorialLoadsBehindTheMenuThenReturnsToTheMap) {
   ASSERT_NE(modes->game, nullptr);
   EXPECT_EQ(app.currentMode, modes->game);
   EXPECT_EQ(m.prompt->text, MainMenuWindow::kLoadingText);
-  EXPECT_FALSE(m.backButton->shown);
-  for (auto& [name, b] : m.buttons) EXPECT_FALSE(b->shown) << name;
+  EXPECT_FALSE(m.backButton->IsShown());
+  for (auto& [name, b] : m.buttons) EXPECT_FALSE(b->IsShown()) << name;
   EXPECT_FALSE(modes->game->loaded) << "the load takes updates";
 
   // The menu goes on animating while the game loads.
@@ -394,7 +394,7 @@ TEST_F(MainMenuWindowTest, TheMapEditorLoadsBehindTheMenuAndEscapeAbandonsIt) {
     Updates();
     EXPECT_EQ(m.state, MainMenuWindow::kMenuLoading);
     EXPECT_EQ(m.prompt->text, MainMenuWindow::kLoadingText);
-    EXPECT_FALSE(m.backButton->shown);
+    EXPECT_FALSE(m.backButton->IsShown());
     ASSERT_NE(modes->editor, nullptr);
     EXPECT_EQ(app.mapEditor, modes->editor);
     SlowMode* editor = modes->editor;

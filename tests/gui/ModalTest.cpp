@@ -80,7 +80,7 @@ TEST_F(ConfirmTest, ClicksWaitForTheDelayAndTheReleaseAnswers) {
   Release();
   Frame();
   EXPECT_FALSE(modal.active);
-  EXPECT_FALSE(modal.backdrop->shown);
+  EXPECT_FALSE(modal.backdrop->IsShown());
   EXPECT_FALSE(modal.TakeAnswer("delete"));
   EXPECT_TRUE(modal.HasResultMap());
   EXPECT_TRUE(modal.TakeAnswer("exit"));

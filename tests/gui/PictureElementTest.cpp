@@ -46,7 +46,7 @@ TEST_F(PictureTest, GraphicDrawsAboutItsCentreTurnedAndFlashesOnce) {
   g.Init("gfx/test/pic.png", 100, 50, 1);
   g.AddButton(true);
   StepList({&g});
-  EXPECT_TRUE(g.button->noOverlay);
+  EXPECT_TRUE(g.Button()->noOverlay);
   g.flashColour = ZelColor(1, 0, 0, 0.7f);
   g.DrawAll(Layer("hud"));
   g.DrawAll(Layer("hud"));

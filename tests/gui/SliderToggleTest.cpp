@@ -58,9 +58,9 @@ TEST_F(SliderTest, GameDrawingsGiveTrackAndCaps) {
   // Two dots per notch, two track pieces from the second notch on, two caps.
   EXPECT_EQ(slider.notchArt.size(), 7u * 2 + 6u * 2);
   ASSERT_EQ(slider.endCaps.size(), 2u);
-  EXPECT_EQ(slider.endCaps[0]->parent, slider.notchItems.back());
+  EXPECT_EQ(slider.endCaps[0]->Parent(), slider.notchItems.back());
   EXPECT_FLOAT_EQ(slider.endCaps[0]->sprite->GetRotation(), 180);
-  EXPECT_EQ(slider.endCaps[1]->parent, slider.notchItems.front());
+  EXPECT_EQ(slider.endCaps[1]->Parent(), slider.notchItems.front());
 }
 
 TEST_F(SliderTest, NotchValuesAndTexts) {
@@ -109,7 +109,7 @@ TEST_F(SliderTest, SetValueSelectsEqualElseNearest) {
   slider.BuildNotches(0, 0.5f, 1, "", true, true);
   Step([&] { slider.Update(canvas); });
   slider.SetValue(0.5f);
-  EXPECT_FALSE(slider.selectionChanged);
+  EXPECT_FALSE(slider.SelectionChanged());
   struct Case {
     float value;
     int notch;
@@ -130,11 +130,11 @@ TEST_F(SliderTest, CycleStopsAtTheEnds) {
   slider.Init(0, 0, 200, 18);
   slider.BuildNotches(0, 0.5f, 1, "", true, true);
   slider.SetFraction(1);
-  slider.selectionChanged = false;
+  slider.ClearFrameFlags();
   EXPECT_FALSE(slider.CycleSelection(1));
-  EXPECT_FALSE(slider.selectionChanged);
+  EXPECT_FALSE(slider.SelectionChanged());
   EXPECT_TRUE(slider.CycleSelection(-1));
-  EXPECT_TRUE(slider.selectionChanged);
+  EXPECT_TRUE(slider.SelectionChanged());
   EXPECT_EQ(slider.SelectedNotch(), 5);
   slider.SetFraction(0);
   EXPECT_FALSE(slider.CycleSelection(-1));
@@ -147,12 +147,12 @@ TEST_F(SliderTest, FillFollowsTheValueAndSelectedDotIsWhite) {
   slider.SetFraction(2.0f / 7.0f);  // notch 2
   StepList({&slider});
   for (ZelGuiElement* art : slider.notchArt) {
-    const int notch = static_cast<int>(std::find(slider.notchItems.begin(), slider.notchItems.end(), art->parent) -
+    const int notch = static_cast<int>(std::find(slider.notchItems.begin(), slider.notchItems.end(), art->Parent()) -
                                        slider.notchItems.begin());
     const bool filledPart = art->flag;
-    EXPECT_EQ(art->shown, filledPart == (notch <= 2)) << notch;
+    EXPECT_EQ(art->IsShown(), filledPart == (notch <= 2)) << notch;
     if (auto* dot = dynamic_cast<ZelGuiShape*>(art)) {
-      EXPECT_EQ(dot->tint.alpha, (dot->shown && notch == 2) ? 1.0f : 0.0f) << notch;
+      EXPECT_EQ(dot->tint.alpha, (dot->IsShown() && notch == 2) ? 1.0f : 0.0f) << notch;
     }
   }
 }
@@ -165,21 +165,21 @@ TEST_F(SliderTest, DragAcrossNotchesAndWheel) {
   MoveMouse(n1.x + 9, n1.y + 9);
   Press();
   StepList({&slider});
-  EXPECT_TRUE(slider.selectionChanged);
+  EXPECT_TRUE(slider.SelectionChanged());
   EXPECT_EQ(slider.SelectedNotch(), 1);
   const Vector2 n2 = slider.notchItems[2]->GetTopLeft();
   MoveMouse(n2.x + 9, n2.y + 9);
   StepList({&slider});
-  EXPECT_TRUE(slider.selectionChanged);
+  EXPECT_TRUE(slider.SelectionChanged());
   EXPECT_EQ(slider.SelectedNotch(), 2);
   Release();
   StepList({&slider});
-  EXPECT_FALSE(slider.selectionChanged);
+  EXPECT_FALSE(slider.SelectionChanged());
 
   GameInput().WheelMoved(1);
   StepList({&slider});
   EXPECT_EQ(slider.SelectedNotch(), 3);
-  EXPECT_TRUE(slider.selectionChanged);
+  EXPECT_TRUE(slider.SelectionChanged());
   // Away from the slider the wheel does nothing.
   MoveMouse(700, 500);
   StepList({&slider});
@@ -218,11 +218,11 @@ TEST_F(CheckboxTest, ClicksToggleWithColours) {
   EXPECT_TRUE(box.checked);
   EXPECT_TRUE(box.toggled);
   EXPECT_TRUE(box.colour.Equals(ZelColor::NewHex(0x9BC53D), true));
-  EXPECT_TRUE(box.borderColour.Equals(box.markColour, true));
+  EXPECT_TRUE(box.border.colour.Equals(box.markColour, true));
   Click(box);
   EXPECT_FALSE(box.checked);
   EXPECT_TRUE(box.toggled);
-  EXPECT_NEAR(box.borderColour.rgb.x, 0.32f, 1e-6);
+  EXPECT_NEAR(box.border.colour.rgb.x, 0.32f, 1e-6);
   EXPECT_FLOAT_EQ(box.mark->colour.rgb.x, 0.05f);
   StepList({&box});
   EXPECT_FALSE(box.toggled);
@@ -244,7 +244,7 @@ TEST_F(CheckboxTest, UnclickableAndDisabledBoxes) {
   box.disabled = true;
   Click(box);
   EXPECT_TRUE(box.checked);
-  EXPECT_FALSE(box.button->enabled);
+  EXPECT_FALSE(box.Button()->enabled);
   EXPECT_TRUE(box.colour.Equals(box.offColour, true));
 }
 
@@ -265,8 +265,8 @@ TEST_F(CheckboxTest, LockedSwitchKeepsItsHalf) {
   EXPECT_EQ(sw.activeHalf, 0);
   sw.Toggle();
   EXPECT_EQ(sw.activeHalf, 0);
-  EXPECT_TRUE(sw.labels[0]->shown);
-  EXPECT_FALSE(sw.button->highlight);
+  EXPECT_TRUE(sw.labels[0]->IsShown());
+  EXPECT_FALSE(sw.Button()->highlight);
   // Both captions are drawn: the reachable one as usual, the other greyed.
   const size_t before = rec.backend.Records().size();
   sw.Draw(Layer("hud"));

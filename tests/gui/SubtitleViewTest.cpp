@@ -120,7 +120,7 @@ TEST_F(SubtitleViewTest, GameVoiceLinesDrawTheSubtitleOnTheModeHud) {
   ModeCanvasOverZel mode;
   lines.controller.View().SetText("hello");
   lines.Update(mode);
-  EXPECT_TRUE(view->panel.shown);
+  EXPECT_TRUE(view->panel.IsShown());
   EXPECT_TRUE(view->panel.size.EqualsXY(66, 32));
   lines.Draw(mode);
   EXPECT_FALSE(mode.Zel().FindLayer("hud")->IsEmpty());
@@ -128,7 +128,7 @@ TEST_F(SubtitleViewTest, GameVoiceLinesDrawTheSubtitleOnTheModeHud) {
 
   lines.controller.ClearSubtitle();
   lines.Update(mode);
-  EXPECT_FALSE(view->panel.shown);
+  EXPECT_FALSE(view->panel.IsShown());
 }
 
 TEST_F(SubtitleViewTest, PassageQueuesOneSecondLater) {

@@ -36,8 +36,8 @@ class CreditsPanelTest : public GuiTest {
   std::vector<std::string> DrawnLinesInsideColumns(CreditsPanel& panel, GuiList& list) {
     std::vector<std::string> drawn;
     const BitmapFont* font = GetFont(panel.fontName);
-    panel.shown = true;  // as the menu shows it
-    panel.alpha = 1;
+    panel.SetShown(true);  // as the menu shows it
+    panel.SetAlpha(1);
     for (int page = 0; page < std::max(panel.PageCount(), 1); ++page) {
       panel.SetPage(page);
       StepList(list);  // places the page's entries
@@ -87,7 +87,7 @@ TEST_F(CreditsPanelTest, LinesBecomeHeadingsLinksAndPlainEntries) {
     EXPECT_EQ(e->text, want[i].text) << i;
     EXPECT_EQ(e->tag, want[i].tag) << i;
     EXPECT_TRUE(e->colour.Equals(want[i].colour, true)) << i;
-    EXPECT_EQ(e->button->enabled, want[i].enabled) << i;
+    EXPECT_EQ(e->Button()->enabled, want[i].enabled) << i;
   }
 }
 
@@ -128,8 +128,8 @@ TEST_F(CreditsPanelTest, LongLinesWrapInsideTheirColumn) {
                                              "in an underwater", "world", "github.com/a-very-lo",
                                              "ng-name-without-spac", "es", "short", ""}));
   EXPECT_EQ(tags, (std::vector<std::string>{"", "", "", "", "", link, link, link, "", ""}));
-  EXPECT_FALSE(panel.Entries()[2]->button->enabled);
-  EXPECT_TRUE(panel.Entries()[6]->button->enabled);
+  EXPECT_FALSE(panel.Entries()[2]->Button()->enabled);
+  EXPECT_TRUE(panel.Entries()[6]->Button()->enabled);
   EXPECT_TRUE(panel.Entries()[6]->colour.Equals(ZelColor::NewHex(0x424EFB), true));
 
   const std::vector<std::string> drawn = DrawnLinesInsideColumns(panel, list);

@@ -74,19 +74,19 @@ TEST_F(TooltipTest, FlipsToStayOnScreen) {
 TEST_F(TooltipTest, HiddenTipFadesOutAndIsPlacedWhereItsElementIsWhenShown) {
   tip.AddTitle("Title");
   StepList({&tip});
-  tip.shown = false;
+  tip.SetShown(false);
   StepList({&tip});
-  EXPECT_GT(tip.alpha, 0);  // still fading
-  EXPECT_LT(tip.alpha, 1);
+  EXPECT_GT(tip.OwnAlpha(), 0);  // still fading
+  EXPECT_LT(tip.OwnAlpha(), 1);
   for (int i = 0; i < 60; ++i) StepList({&tip});
-  EXPECT_EQ(tip.alpha, 0);
+  EXPECT_EQ(tip.OwnAlpha(), 0);
 
   // Moved to the top edge while hidden: the first frame shown puts the tip below it.
   anchor.position = {100, 5};
   for (int i = 0; i < 3; ++i) StepList({&tip});
-  tip.shown = true;
+  tip.SetShown(true);
   StepList({&tip});
-  EXPECT_GT(tip.alpha, 0);
+  EXPECT_GT(tip.OwnAlpha(), 0);
   EXPECT_FLOAT_EQ(tip.GetAnchorMode().y, 4);
   StepList({&tip});
   EXPECT_FLOAT_EQ(tip.GetTopLeft().y, 25 + 20);
@@ -97,7 +97,7 @@ TEST_F(TooltipTest, ShiftsSidewaysIntoTheScreen) {
   tip.AddTitle("Title");
   StepList({&tip});
   StepList({&tip});
-  EXPECT_GE(tip.GetTopLeft().x - tip.borderWidth, 0);
+  EXPECT_GE(tip.GetTopLeft().x - tip.border.width, 0);
 }
 
 TEST_F(TooltipTest, DisabledAndTaillessTooltips) {
@@ -147,7 +147,7 @@ TEST_F(MenubarTest, RowsFromEitherEdge) {
   ZelGuiElement* e = left.AddItem(NewItem(20), 3, "", "");
   EXPECT_FLOAT_EQ(d->GetTopLeft().x + 40, 400 - 4);
   EXPECT_FLOAT_EQ(e->GetTopLeft().x + 20, d->GetTopLeft().x - 4);
-  EXPECT_EQ(bar.tooltips.size(), 0u);  // no title, no text: no tooltip
+  EXPECT_EQ(bar.Tooltips().size(), 0u);  // no title, no text: no tooltip
 }
 
 TEST_F(MenubarTest, ColumnsUpAndDown) {
@@ -165,10 +165,10 @@ TEST_F(MenubarTest, SelectionAndCycling) {
   for (int i = 0; i < 3; ++i) bar.AddItem(NewItem(40), 0, "", "");
   EXPECT_FALSE(bar.CycleSelection(1));  // nothing selected
   EXPECT_TRUE(bar.SelectIndex(2));
-  EXPECT_TRUE(bar.selectionChanged);
-  bar.selectionChanged = false;
+  EXPECT_TRUE(bar.SelectionChanged());
+  bar.ClearFrameFlags();
   EXPECT_FALSE(bar.Select(bar.GetItem(2)));
-  EXPECT_FALSE(bar.selectionChanged);
+  EXPECT_FALSE(bar.SelectionChanged());
   EXPECT_FALSE(bar.CycleSelection(1));
   EXPECT_TRUE(bar.CycleSelection(-1));
   EXPECT_EQ(bar.GetSelectedIndex(), 1);
@@ -184,16 +184,16 @@ TEST_F(MenubarTest, SelectionAndCycling) {
   GameInput().WheelMoved(1);
   StepList(list);
   EXPECT_EQ(bar.GetSelectedIndex(), 2);
-  EXPECT_TRUE(bar.cycledByWheel && bar.selectionChanged);
+  EXPECT_TRUE(bar.CycledByWheel() && bar.SelectionChanged());
   StepList(list);
-  EXPECT_FALSE(bar.cycledByWheel || bar.selectionChanged);
+  EXPECT_FALSE(bar.CycledByWheel() || bar.SelectionChanged());
 }
 
 TEST_F(MenubarTest, HoveredItemShowsItsTooltipNextFrame) {
   bar.Init(0, 500, 300, 40);
   ZelGuiElement* a = bar.AddItem(NewItem(40), 0, "First", "the first item");
   bar.AddItem(NewItem(40), 0, "Second", "");
-  ASSERT_EQ(bar.tooltips.size(), 2u);
+  ASSERT_EQ(bar.Tooltips().size(), 2u);
   ZelGuiTooltip* tip = bar.FindTooltipFor(a);
   ASSERT_NE(tip, nullptr);
   EXPECT_EQ(tip->layerName, "tooltips");
@@ -201,28 +201,28 @@ TEST_F(MenubarTest, HoveredItemShowsItsTooltipNextFrame) {
   GuiList list{&bar};
   MoveMouse(20, 520);
   StepList(list);
-  EXPECT_EQ(bar.hoveredItem, a);
-  EXPECT_FALSE(tip->shown);
+  EXPECT_EQ(bar.HoveredItem(), a);
+  EXPECT_FALSE(tip->IsShown());
   StepList(list);
-  EXPECT_TRUE(tip->shown);
-  EXPECT_FALSE(bar.GetLastTooltip()->shown);
+  EXPECT_TRUE(tip->IsShown());
+  EXPECT_FALSE(bar.GetLastTooltip()->IsShown());
   MoveMouse(250, 300);
   StepList(list);
   StepList(list);
-  EXPECT_FALSE(tip->shown);
+  EXPECT_FALSE(tip->IsShown());
 
   // A cycled-to item shows its tooltip for 500 ms.
   bar.SelectIndex(0);
   bar.CycleSelection(1);
   StepList(list);
   StepList(list);
-  EXPECT_TRUE(bar.GetLastTooltip()->shown);
+  EXPECT_TRUE(bar.GetLastTooltip()->IsShown());
   for (int i = 0; i < 40; ++i) StepList(list);
-  EXPECT_FALSE(bar.GetLastTooltip()->shown);
+  EXPECT_FALSE(bar.GetLastTooltip()->IsShown());
 
   bar.ClearItems();
-  EXPECT_EQ(bar.tooltips.size(), 2u);
-  EXPECT_EQ(bar.selected, nullptr);
+  EXPECT_EQ(bar.Tooltips().size(), 2u);
+  EXPECT_EQ(bar.GetSelected(), nullptr);
 }
 
 TEST_F(MenubarTest, HoveredBarTakesTheMouseFromLaterButtons) {
@@ -233,12 +233,12 @@ TEST_F(MenubarTest, HoveredBarTakesTheMouseFromLaterButtons) {
   MoveMouse(150, 20);
   StepList({&bar, &under});
   StepList({&bar, &under});
-  EXPECT_TRUE(bar.button->pointer.hover);
-  EXPECT_FALSE(under.button->pointer.hover);
+  EXPECT_TRUE(bar.Button()->pointer.hover);
+  EXPECT_FALSE(under.Button()->pointer.hover);
   bar.claimBusy = false;
   StepList({&bar, &under});
   StepList({&bar, &under});
-  EXPECT_TRUE(under.button->pointer.hover);
+  EXPECT_TRUE(under.Button()->pointer.hover);
 }
 
 TEST_F(MenubarTest, SelectedAndMarkedItemsDrawHighlighted) {
@@ -252,7 +252,7 @@ TEST_F(MenubarTest, SelectedAndMarkedItemsDrawHighlighted) {
   bar.SelectIndex(0);
   bar.MarkItem(bar.GetItem(2));
   bar.MarkItem(bar.GetItem(2));
-  EXPECT_EQ(bar.markedItems.size(), 1u);
+  EXPECT_EQ(bar.MarkedItems().size(), 1u);
   bar.DrawAll(Layer("hud"));
   auto quads = RecordsOf(DrawOp::Quads);
   ASSERT_EQ(quads.size(), 2u);

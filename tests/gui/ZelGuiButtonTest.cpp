@@ -13,7 +13,7 @@ class ButtonTest : public guitest::GuiTest {
     GuiTest::SetUp();
     box.Init(100, 100, 50, 40, 0);
     box.AddButton(true);
-    b = box.button.get();
+    b = box.Button();
   }
   // Flags as a short text: hover, hit, held, released, clicked.
   std::string Flags() const {
@@ -68,10 +68,10 @@ TEST_F(ButtonTest, LeavingOrEnteringDuringAPressGivesNoClick) {
 
 TEST_F(ButtonTest, InactiveWhileFadingDisabledOrBusy) {
   MoveMouse(120, 120);
-  box.alpha = 0.98f;
-  box.fadeSpeed = 0.0001f;
+  box.SetAlpha(0.98f);
+  box.fade.speed = 0.0001f;
   EXPECT_EQ(Frame(), "-----");
-  box.alpha = 1;
+  box.SetAlpha(1);
   b->enabled = false;
   EXPECT_EQ(Frame(), "-----");
   b->enabled = true;
@@ -156,7 +156,7 @@ TEST_F(ButtonTest, HoverAndPressSoundsPlayInTheButtonsGroup) {
   ZelGuiShape sounding;
   sounding.Init(0, 0, 40, 40, 0);
   sounding.AddButton(false);
-  EXPECT_EQ(sounding.button->sounds.hover, hover);
+  EXPECT_EQ(sounding.Button()->sounds.hover, hover);
   auto played = [] {
     std::vector<SoundRef> out;
     for (auto& [channel, sound] : FindSoundGroup("buttons")->channelSounds) out.push_back(sound);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "GuiTestKit.h"
@@ -8,6 +10,7 @@
 #include "gui/widgets/ZelGuiGraphic.h"
 #include "gui/widgets/ZelGuiLabel.h"
 #include "gui/widgets/ZelGuiShape.h"
+#include "platform/Fatal.h"
 
 namespace {
 
@@ -67,44 +70,44 @@ TEST_F(ElementTest, AnchoredLayout) {
 
 TEST_F(ElementTest, FadesEaseSnapAndJump) {
   Dot e;
-  e.shown = false;
-  e.alpha = 1;
+  e.SetShown(false);
+  e.SetAlpha(1);
   // 60 updates a second: 20 per cent of the distance per update.
   StepList({&e});
-  EXPECT_NEAR(e.alpha, 0.8f, 1e-5);
-  e.fadeSpeed = 1;
+  EXPECT_NEAR(e.OwnAlpha(), 0.8f, 1e-5);
+  e.fade.speed = 1;
   StepList({&e});
-  EXPECT_EQ(e.alpha, 0.0f);
+  EXPECT_EQ(e.OwnAlpha(), 0.0f);
 
-  e.fadeSpeed = 0.4f;
-  e.shown = true;
-  e.alpha = 0.995f;
+  e.fade.speed = 0.4f;
+  e.SetShown(true);
+  e.SetAlpha(0.995f);
   StepList({&e});
-  EXPECT_EQ(e.alpha, 1.0f);
+  EXPECT_EQ(e.OwnAlpha(), 1.0f);
 }
 
 TEST_F(ElementTest, ChildInheritsVisibilityAndAlpha) {
   Dot parent, child;
   child.SetParent(&parent, 2, 2, 0);
-  parent.alpha = 0.3f;
+  parent.SetAlpha(0.3f);
   EXPECT_FLOAT_EQ(child.GetAlpha(), 0.3f);
-  parent.shown = false;
+  parent.SetShown(false);
   EXPECT_FALSE(child.IsVisible());
-  child.inheritFromParent = false;
+  child.inherit.fromParent = false;
   EXPECT_TRUE(child.IsVisible());
   EXPECT_FLOAT_EQ(child.GetAlpha(), 1);
 }
 
 TEST_F(ElementTest, SlidingElementMovesAndKeepsColourAlpha) {
   Dot e;
-  e.transition = 1;
-  e.alpha = 0.25f;
-  e.slideVector = Vector2(100, 0);
+  e.fade.transition = 1;
+  e.SetAlpha(0.25f);
+  e.fade.slide = Vector2(100, 0);
   EXPECT_FLOAT_EQ(e.GetTopLeft().x, 75);
   e.colour.alpha = 0.6f;
   e.ApplyColor(Layer("hud"));
   EXPECT_FLOAT_EQ(Layer("hud").Alpha(), 0.6f);
-  e.transition = 0;
+  e.fade.transition = 0;
   e.ApplyColor(Layer("hud"));
   EXPECT_FLOAT_EQ(Layer("hud").Alpha(), 0.15f);
 }
@@ -129,27 +132,35 @@ TEST_F(ElementTest, OwnGrandparentEndsTheGame) {
     Dot a;
     a.SetParent(&a, 2, 2, 0);
   };
+  auto cycleAlone = [] {
+    Dot a;
+    Dot b;
+    b.SetParentOnly(&a);
+    a.SetParentOnly(&b);
+  };
   EXPECT_EXIT(cycle(), ::testing::ExitedWithCode(255), "");
   EXPECT_EXIT(self(), ::testing::ExitedWithCode(255), "");
+  EXPECT_EXIT(cycleAlone(), ::testing::ExitedWithCode(255), "");
 }
 
 // The depth limit is the layout pass's own: a chain just under it lays out
-// every time, and a loop set by hand past SetParent still ends the game.
+// every time, and a loop longer than the parent check looks, which setting
+// the parent cannot see, still ends the game at layout.
 TEST_F(ElementTest, LayoutDepthLimitHoldsPerPass) {
   std::vector<Dot> chain(999);
   for (size_t i = 1; i < chain.size(); ++i) {
-    chain[i].parent = &chain[i - 1];
+    chain[i].SetParentOnly(&chain[i - 1]);
     chain[i].position = {1, 0};
   }
   for (int pass = 0; pass < 3; ++pass) EXPECT_FLOAT_EQ(chain.back().GetTopLeft().x, 998);
   auto loop = [] {
-    Dot a;
-    Dot b;
-    a.parent = &b;
-    b.parent = &a;
-    a.GetTopLeft();
+    SetFatalHook([](const std::string& message) { std::fputs(message.c_str(), stderr); });
+    std::vector<Dot> ring(1001);
+    for (size_t i = 1; i < ring.size(); ++i) ring[i].SetParentOnly(&ring[i - 1]);
+    ring.front().SetParentOnly(&ring.back());
+    ring.front().GetTopLeft();
   };
-  EXPECT_EXIT(loop(), ::testing::ExitedWithCode(255), "");
+  EXPECT_EXIT(loop(), ::testing::ExitedWithCode(255), "ZELGUI: I'M MY OWN GRANDPA");
 }
 
 TEST_F(ElementTest, DrawListPicksLayersAndSkipsUnknownOnes) {
@@ -185,8 +196,8 @@ TEST_F(ElementTest, BordersFilledAndOutlined) {
   Dot e;
   e.position = {10, 20};
   e.size = {30, 40};
-  e.borderWidth = 2;
-  e.alpha = 0.5f;
+  e.border.width = 2;
+  e.SetAlpha(0.5f);
   e.DrawAll(Layer("hud"));
   auto quads = RecordsOf(DrawOp::Quads);
   ASSERT_EQ(quads.size(), 1u);
@@ -199,15 +210,15 @@ TEST_F(ElementTest, BordersFilledAndOutlined) {
   EXPECT_FLOAT_EQ(quads[0].r, 0.2f);
 
   rec.backend.Forget();
-  e.borderFilled = false;
+  e.border.filled = false;
   e.DrawAll(Layer("hud"));
   // An outline: drawn, but no longer as one filled quad.
   EXPECT_FALSE(rec.backend.Records().empty());
   for (const auto& q : RecordsOf(DrawOp::Quads)) EXPECT_FALSE(q.vertices[0].x == 8 && q.vertices[2].x == 42);
 
   rec.backend.Forget();
-  e.borderShape = 1;
-  e.borderFilled = true;
+  e.border.shape = 1;
+  e.border.filled = true;
   e.DrawAll(Layer("hud"));
   auto ovals = RecordsOf(DrawOp::Oval);
   ASSERT_EQ(ovals.size(), 1u);
@@ -237,7 +248,7 @@ TEST_F(ElementTest, DraggingKeepsTheGrabPointUnderTheMouse) {
 TEST_F(ElementTest, InheritsOffsetAndOnTop) {
   Dot parent, child;
   child.SetParent(&parent, 2, 2, 0);
-  child.inheritOffset = true;
+  child.inherit.offset = true;
   parent.offset = {3, 4};
   parent.onTop = true;
   StepList({&child});
@@ -263,7 +274,9 @@ TEST_F(ElementTest, OnTopElementsDrawOnceAfterTheRest) {
   DrawTopLabels(canvas, "hud");
   EXPECT_EQ(TextsDrawn(), (std::vector<std::string>{"first", "second"}));
   EXPECT_TRUE(TopLabels().empty());
-  EXPECT_FALSE(second.deferPending);
+  // Drawn from the list, the label defers again on the next frame.
+  DrawGuiList("hud", canvas, {&second});
+  EXPECT_EQ(TopLabels().size(), 1u);
 }
 
 }  // namespace

@@ -114,7 +114,7 @@ TEST_F(ShapeTest, ChildrenCentredAndDrawnWithoutTheBody) {
   EXPECT_TRUE(RecordsOf(DrawOp::Quads).empty());
   EXPECT_EQ(TextsDrawn(), std::vector<std::string>{"abcd"});
   rec.backend.Forget();
-  s.alpha = 0;
+  s.SetAlpha(0);
   s.DrawAll(Layer("hud"));
   EXPECT_TRUE(TextsDrawn().empty());
 }

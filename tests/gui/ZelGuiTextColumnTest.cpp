@@ -21,7 +21,7 @@ class TextColumnTest : public guitest::GuiTest {
   void Frame() { StepList({&column}); }
   int VisibleEntries() const {
     int n = 0;
-    for (ZelGuiLabel* e : column.ShownEntries()) n += e->shown;
+    for (ZelGuiLabel* e : column.ShownEntries()) n += e->IsShown();
     return n;
   }
   ZelGuiTextColumn column;
@@ -61,13 +61,13 @@ TEST_F(TextColumnTest, PagesAndPageButtons) {
   EXPECT_EQ(column.PageCount(), 3);
   EXPECT_EQ(VisibleEntries(), 10);
   EXPECT_EQ(column.pageLabel->text, "1/3");
-  EXPECT_FALSE(column.pageButtons[0]->button->enabled);
-  EXPECT_TRUE(column.pageButtons[1]->button->enabled);
+  EXPECT_FALSE(column.pageButtons[0]->Button()->enabled);
+  EXPECT_TRUE(column.pageButtons[1]->Button()->enabled);
   column.SetPage(7);
   Frame();
   EXPECT_EQ(column.CurrentPage(), 2);
   EXPECT_EQ(VisibleEntries(), 5);
-  EXPECT_FALSE(column.pageButtons[1]->button->enabled);
+  EXPECT_FALSE(column.pageButtons[1]->Button()->enabled);
   EXPECT_FLOAT_EQ(column.pageButtons[1]->colour.rgb.x, 0.3f);
   EXPECT_EQ(column.pageLabel->text, "3/3");
 
@@ -147,14 +147,14 @@ TEST_F(TextColumnTest, ClickedEntryCarriesItsTag) {
   const Vector2 t = second->GetTopLeft();
   MoveMouse(t.x + 5, t.y + 5);
   Frame();
-  EXPECT_TRUE(column.button->pointer.hover);
+  EXPECT_TRUE(column.Button()->pointer.hover);
   Press();
   Frame();
   Release();
   Frame();
   std::string picked;
   for (ZelGuiLabel* e : column.ShownEntries()) {
-    if (e->button->pointer.clicked) picked = e->tag;
+    if (e->Button()->pointer.clicked) picked = e->tag;
   }
   EXPECT_EQ(picked, "tag1");
   column.ClearEntries();

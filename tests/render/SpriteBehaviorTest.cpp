@@ -5,6 +5,7 @@
 #include "render/sprites/PolySprite.h"
 #include "render/sprites/SpriteBehaviors.h"
 #include "render/sprites/SpriteJson.h"
+#include "render/sprites/SpriteTickList.h"
 #include "SpriteTestKit.h"
 
 namespace {
@@ -291,13 +292,13 @@ TEST_F(Behaviours, GrowFromCollapsesThenGrowsBackToTheMesh) {
   gc->params["fromy"] = 10;
   gc->params["fromangle"] = 90;  // (0, 10) turned by -90 degrees: (10, 0)
   c->AddBehavior(std::move(gc));
-  EXPECT_NEAR(c->offset.x, 10, 1e-4);
-  EXPECT_NEAR(c->offset.y, 0, 1e-4);
+  EXPECT_NEAR(c->framing.offset.x, 10, 1e-4);
+  EXPECT_NEAR(c->framing.offset.y, 0, 1e-4);
   EXPECT_FLOAT_EQ(c->scale, 0.001f);
   for (int i = 0; i < 200 && !c->Behaviors().empty(); ++i) Tick(*c);
   EXPECT_TRUE(c->Behaviors().empty());
   EXPECT_FLOAT_EQ(c->scale, 1);
-  EXPECT_FLOAT_EQ(c->offset.x, 0);
+  EXPECT_FLOAT_EQ(c->framing.offset.x, 0);
 }
 
 TEST_F(Behaviours, ShrinkToCollapsesOntoTheTargetAndOnlyPolysAndCircles) {
@@ -319,7 +320,7 @@ TEST_F(Behaviours, ShrinkToCollapsesOntoTheTargetAndOnlyPolysAndCircles) {
   c->AddBehavior(std::move(sc));
   for (int i = 0; i < 300 && !c->Behaviors().empty(); ++i) Tick(*c);
   EXPECT_TRUE(c->Behaviors().empty());
-  EXPECT_FLOAT_EQ(c->offset.x, 4);
+  EXPECT_FLOAT_EQ(c->framing.offset.x, 4);
   EXPECT_FLOAT_EQ(c->scale, 0.001f);
 
   auto line = LineSprite::New({0, 0}, {1, 1}, 1);
@@ -329,6 +330,86 @@ TEST_F(Behaviours, ShrinkToCollapsesOntoTheTargetAndOnlyPolysAndCircles) {
   Tick(*line, 50);
   EXPECT_EQ(line->Behaviors().size(), 1u);  // never finishes
   EXPECT_FLOAT_EQ(line->scale, 1);
+}
+
+// A sprite of any kind that counts its runs.
+template <class Kind>
+struct Counted : Kind {
+  int runs = 0;
+  void Update() override {
+    ++runs;
+    Kind::Update();
+  }
+};
+
+// Logs the sprite it runs on; finishes after `life` runs; on its first run
+// may give another sprite a behaviour of its own.
+struct LogRun : SpriteBehavior {
+  LogRun(std::vector<int>* log, int id, int life) : log(log), id(id), life(life) { name = "log"; }
+  void Update() override {
+    log->push_back(id);
+    if (gives != nullptr) gives->AddBehavior(std::make_unique<LogRun>(log, id + 100, 2));
+    gives = nullptr;
+    if (--life == 0) Finish();
+  }
+  std::vector<int>* log;
+  int id;
+  int life;
+  ZelSprite* gives = nullptr;
+};
+
+TEST_F(Behaviours, ATickListRunsTheSpritesWithWorkAsTickingEveryOneWouldAndLeavesTheIdleAlone) {
+  // The same five sprites ticked one by one, and through a list. The first
+  // behaviour gives the sprite after it work in the middle of the first
+  // tick, and hands over to a follow-up when it finishes; the third sprite
+  // loses its behaviour by name; the fourth follows a body at every tick.
+  struct Scene {
+    std::vector<int> log;
+    std::vector<std::unique_ptr<ZelSprite>> owned;
+    std::vector<ZelSprite*> at;
+  };
+  auto build = [](Scene& scene) {
+    scene.owned.push_back(std::make_unique<Counted<PolySprite>>());
+    scene.owned.push_back(std::make_unique<Counted<LineSprite>>());
+    scene.owned.push_back(std::make_unique<Counted<CircleSprite>>());
+    scene.owned.push_back(std::make_unique<Counted<FixturePolySprite>>());
+    scene.owned.push_back(std::make_unique<Counted<PolySprite>>());
+    for (auto& sprite : scene.owned) scene.at.push_back(sprite.get());
+    auto first = std::make_unique<LogRun>(&scene.log, 0, 2);
+    first->gives = scene.at[1];
+    first->followUps.push_back(std::make_unique<LogRun>(&scene.log, 10, 1));
+    scene.at[0]->AddBehavior(std::move(first));
+    scene.at[2]->AddBehavior(std::make_unique<LogRun>(&scene.log, 2, 99));
+  };
+  auto runs = [](const Scene& scene, size_t i) {
+    if (auto* p = dynamic_cast<Counted<PolySprite>*>(scene.at[i])) return p->runs;
+    if (auto* f = dynamic_cast<Counted<FixturePolySprite>*>(scene.at[i])) return f->runs;
+    if (auto* l = dynamic_cast<Counted<LineSprite>*>(scene.at[i])) return l->runs;
+    return dynamic_cast<Counted<CircleSprite>*>(scene.at[i])->runs;
+  };
+  Scene each, listed;
+  build(each);
+  build(listed);
+  SpriteTickList list;
+  for (auto& sprite : listed.owned) list.Add(std::move(sprite));
+  for (int tick = 0; tick < 5; ++tick) {
+    clock.Advance(33);
+    for (ZelSprite* sprite : each.at) sprite->Update();
+    list.Tick();
+    if (tick == 1) {
+      each.at[2]->RemoveBehaviorsNamed("log");
+      listed.at[2]->RemoveBehaviorsNamed("log");
+    }
+    EXPECT_EQ(listed.log, each.log) << "tick " << tick;
+  }
+  EXPECT_EQ(each.log, (std::vector<int>{0, 100, 2, 0, 100, 2, 10}));
+  // Runs through the list: the first two while they had behaviours, the
+  // third for two ticks, the follower at every tick, the idle one never.
+  EXPECT_EQ(runs(listed, 0), 3);
+  EXPECT_EQ(runs(listed, 1), 2);
+  EXPECT_EQ(runs(listed, 2), 2);
+  EXPECT_EQ(runs(listed, 3), 5);
+  EXPECT_EQ(runs(listed, 4), 0);
 }
 
 }  // namespace

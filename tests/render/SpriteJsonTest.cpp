@@ -86,7 +86,7 @@ TEST(SpriteJsonRead, DefaultsAndEdgeCases) {
   SeedGameRandom();
   auto bare = SpriteFromJson(OJson::parse(R"({"scale":2})"));
   ASSERT_NE(bare, nullptr);
-  EXPECT_EQ(bare->kind, SpriteKind::Poly);
+  EXPECT_EQ(bare->Kind(), SpriteKind::Poly);
   EXPECT_FLOAT_EQ(bare->scale, 2);
   EXPECT_FLOAT_EQ(bare->color.rgb.x, 0);  // black, alpha 1
   EXPECT_FLOAT_EQ(bare->color.alpha, 1);
@@ -100,12 +100,12 @@ TEST(SpriteJsonRead, DefaultsAndEdgeCases) {
   // "children" wins over "cld".
   auto both = SpriteFromJson(OJson::parse(R"({"children":[{"type":1}],"cld":[{},{}]})"));
   ASSERT_EQ(both->Children().size(), 1u);
-  EXPECT_EQ(both->Children()[0]->kind, SpriteKind::Circle);
+  EXPECT_EQ(both->Children()[0]->Kind(), SpriteKind::Circle);
 
   // Elements that are no sprite are skipped.
   auto list = SpritesFromJson(OJson::parse(R"([{"type":7}, 3, "x", {"type":2}, null])"));
   ASSERT_EQ(list.size(), 1u);
-  EXPECT_EQ(list[0]->kind, SpriteKind::Line);
+  EXPECT_EQ(list[0]->Kind(), SpriteKind::Line);
   EXPECT_TRUE(SpritesFromJson(OJson::parse(R"({"type":1})")).empty());
   EXPECT_EQ(LoadSpriteGroup(OJson::array()), nullptr);
 
@@ -126,7 +126,7 @@ TEST(SpriteJsonRead, BehaviourNamesAttachLaterAndUnknownOnesAreSkipped) {
   SeedGameRandom();
   SpriteLogCapture log;
   auto s = SpriteFromJson(OJson::parse(R"({"behav":["bubble","bubbel","spinleft"]})"));
-  EXPECT_EQ(s->behaviorNames.size(), 3u);
+  EXPECT_EQ(s->BehaviorNames().size(), 3u);
   EXPECT_TRUE(s->Behaviors().empty());
   LoadBehaviorsFromJson(*s);
   ASSERT_EQ(s->Behaviors().size(), 2u);

@@ -36,10 +36,10 @@ TEST(Sprite, TranslateThenRotateThenScaleWithFlipsAndOffset) {
   DrawLayer layer;
   auto p = Square();
   p->SetPosition(10, 20);
-  p->offset = {1, 1};
+  p->framing.offset = {1, 1};
   p->rotation = 90;  // local x -> (0, -1), local y -> (1, 0)
   p->scale = 2;
-  p->flipX = true;
+  p->framing.flipX = true;
   p->Draw(&layer);
   const auto& r = rec.backend.Records();
   ASSERT_EQ(r.size(), 2u);
@@ -59,7 +59,7 @@ TEST(Sprite, LineIgnoresScaleAndFlipExceptForThickness) {
   DrawLayer layer;
   auto line = LineSprite::New({0, 0}, {10, 0}, 3);
   line->scale = 2;
-  line->flipX = true;
+  line->framing.flipX = true;
   line->Draw(&layer);
   const auto& r = rec.backend.Records();
   ASSERT_EQ(r.size(), 2u);
@@ -128,11 +128,11 @@ TEST(Sprite, DescendantsTakeTheParentsAlphaAndHighlight) {
   child->color.alpha = 1;
   grandchild->color.alpha = 0.2f;
   parent->color.alpha = 0.5f;
-  parent->highlighted = true;
+  parent->Highlight();
   parent->Draw(&layer);
   for (const auto& r : rec.backend.Records()) EXPECT_FLOAT_EQ(r.alpha, 0.5f);
   EXPECT_FLOAT_EQ(grandchild->color.alpha, 0.5f);
-  EXPECT_FALSE(grandchild->highlighted);  // drawn highlighted, then cleared
+  EXPECT_FALSE(grandchild->IsHighlighted());  // drawn highlighted, then cleared
   EXPECT_TRUE(static_cast<PolySprite*>(grandchild)->wasHighlighted);
 
   rec.backend.Forget();
@@ -149,7 +149,7 @@ TEST(Sprite, TintMixesByItsAlphaAndHighlightBrightens) {
   p->color = ZelColor(1, 0, 0, 0.8f);
   p->tint = ZelColor(0, 0, 1, 0.25f);
   p->Draw(&layer);
-  p->highlighted = true;
+  p->Highlight();
   p->tint.alpha = 0;
   p->color = ZelColor(0.9f, 0.5f, 0, 1);
   p->Draw(&layer);
@@ -286,10 +286,10 @@ TEST(CircleAndLineDrawing, ShapesByParameters) {
 
   rec.backend.Forget();
   disc->radius = 0;
-  disc->highlighted = true;
+  disc->Highlight();
   disc->Draw(&layer);
   EXPECT_TRUE(rec.backend.Records().empty());
-  EXPECT_FALSE(disc->highlighted);
+  EXPECT_FALSE(disc->IsHighlighted());
 
   rec.backend.Forget();
   disc->radius = 3;
@@ -324,7 +324,7 @@ TEST(CircleAndLineDrawing, HighlightedLineWithChildrenIsWhiteAndWider) {
   line->color = ZelColor(0, 0, 1, 0.5f);
   ZelSprite* child = line->AddChild(Square());
   child->color = ZelColor(0.5f, 0.5f, 0.5f);
-  line->highlighted = true;
+  line->Highlight();
   line->Draw(&layer);
   const auto& r = rec.backend.Records();
   ASSERT_EQ(r.size(), 4u);
@@ -333,8 +333,8 @@ TEST(CircleAndLineDrawing, HighlightedLineWithChildrenIsWhiteAndWider) {
   EXPECT_FLOAT_EQ(r[0].alpha, 0.5f);
   EXPECT_NEAR(std::fabs(r[0].vertices[0].y), 2, 1e-4);  // (2 + 2) / 2
   EXPECT_NEAR(r[2].r, 0.7f, 1e-6);                      // the child drew highlighted in the same frame
-  EXPECT_FALSE(child->highlighted);
-  EXPECT_FALSE(line->highlighted);
+  EXPECT_FALSE(child->IsHighlighted());
+  EXPECT_FALSE(line->IsHighlighted());
 }
 
 // A body with three fixtures added in the order square, circle, box.
@@ -388,7 +388,7 @@ TEST(FixtureSprites, FollowTheBodyWithTheNegatedAngleAndCountFromTheHead) {
   circle.SetFixture(pb.circle);
   EXPECT_FLOAT_EQ(circle.radius, 0.75f);
   EXPECT_FLOAT_EQ(circle.y, 6);
-  EXPECT_TRUE(circle.fixtureBound);
+  EXPECT_TRUE(circle.FixtureBound());
 }
 
 TEST(FixtureSprites, WrongShapeIsReportedAndLeftUnbound) {

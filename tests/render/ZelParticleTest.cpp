@@ -219,7 +219,7 @@ TEST_F(ParticleTest, EmitPlacesTheParticleAndAddsTheSourceVelocityAfterOnEmit) {
   EXPECT_FLOAT_EQ(p->values.position.x, 50);
   EXPECT_FLOAT_EQ(p->values.position.y, 63);
   ASSERT_NE(p->sprite, nullptr);
-  EXPECT_EQ(p->sprite->kind, SpriteKind::Circle);
+  EXPECT_EQ(p->sprite->Kind(), SpriteKind::Circle);
   EXPECT_EQ(p->sprite->layer, &layer);
   ASSERT_EQ(manager->particles.size(), 1u);
   EXPECT_EQ(manager->particles[0], p);
@@ -265,7 +265,7 @@ TEST_F(ParticleTest, AGraphicSpriteShowingTheTemplateGraphicIsKeptOtherwiseRebui
   e->SetTemplate(circle.get(), &layer);
   ZelParticle* rebuilt = e->Emit();
   ASSERT_EQ(rebuilt, first);
-  EXPECT_EQ(rebuilt->sprite->kind, SpriteKind::Circle);
+  EXPECT_EQ(rebuilt->sprite->Kind(), SpriteKind::Circle);
   manager->RemoveParticle(rebuilt);
   EmptyAssetCaches();
 }

@@ -116,18 +116,18 @@ TEST_F(SelectButtonTest, DownloadsBlinkAreSharedAndFailuresClear) {
 TEST_F(SelectButtonTest, ClearButtonEmptiesWithoutOpeningTheWindow) {
   CreatureSelectButton& a = *buttons[0];
   Choose(a, {{"load", "fish"}});
-  ASSERT_TRUE(a.clearButton->shown);
+  ASSERT_TRUE(a.clearButton->IsShown());
   const Vector2 c = Centre(a.clearButton);
   MoveMouse(c.x, c.y);
   Run(2);
-  EXPECT_FALSE(a.button->enabled);
+  EXPECT_FALSE(a.Button()->enabled);
   Press();
   Run();
   Release();
   Run(2);
   EXPECT_FALSE(a.Clicked());
   EXPECT_TRUE(a.chosenName.empty());
-  EXPECT_FALSE(a.clearButton->shown);
+  EXPECT_FALSE(a.clearButton->IsShown());
   EXPECT_EQ(window.opened.size(), 1u);
 }
 

@@ -371,7 +371,7 @@ TEST_F(FileModalTest, DeletesOnDiscAndFromAPrivatePool) {
   roots.WriteUser("creatures/fish.json", "[1]");
   OpenOn();
   Type("fish");
-  ASSERT_TRUE(window.selector.trashButton->shown);
+  ASSERT_TRUE(window.selector.trashButton->IsShown());
   Click(window.selector.trashButton);
   ASSERT_TRUE(window.confirmation.active);
   EXPECT_EQ(window.confirmation.question->text, "Delete creature fish from the disc?");
@@ -394,14 +394,14 @@ TEST_F(FileModalTest, DeletesOnDiscAndFromAPrivatePool) {
   Online(true);
   window.selector.nameBox->SetText("eel", true);
   Run();
-  EXPECT_FALSE(window.selector.trashButton->shown);
+  EXPECT_FALSE(window.selector.trashButton->IsShown());
   store.pools["reef"]["eel.json"] = "[3]";
   settings.SetString("pool", "reef", false);
   window.selector.refreshButton->ShowNow();
   Click(window.selector.refreshButton);
   Run(2);
   ASSERT_TRUE(window.selector.Listed("eel"));
-  EXPECT_TRUE(window.selector.trashButton->shown);
+  EXPECT_TRUE(window.selector.trashButton->IsShown());
   Click(window.selector.trashButton);
   EXPECT_EQ(window.confirmation.question->text, "Delete creature eel from the server?");
   window.confirmation.Answer(true);
@@ -442,12 +442,12 @@ TEST_F(FileModalTest, LoadOnlyAsksBeforeLeavingAndSwitchesCarryOver) {
   roots.WriteUser("creatures/fish.json", "[1]");
   OpenOn(true);
   Run();
-  EXPECT_FALSE(window.selector.rightButton->shown);
+  EXPECT_FALSE(window.selector.rightButton->IsShown());
   EXPECT_EQ(window.GetState(), FileModal::kLoad);
   Type("fish");
   EXPECT_TRUE(window.selector.LeftEnabled());
-  EXPECT_FALSE(window.selector.trashButton->shown);  // nothing is deleted from a load-only window
-  Hit(KeyCode::kTab);                                // the switch is held on LOAD
+  EXPECT_FALSE(window.selector.trashButton->IsShown());  // nothing is deleted from a load-only window
+  Hit(KeyCode::kTab);                                    // the switch is held on LOAD
   EXPECT_EQ(window.GetState(), FileModal::kLoad);
   Hit(KeyCode::kEscape);
   ASSERT_TRUE(window.confirmation.active);
@@ -501,7 +501,7 @@ TEST_F(FileModalTest, FailedFetchHoldsDiscAndTheRefreshButtonSpins) {
   EXPECT_TRUE(TheCreatureEntryHelper()->Failed());
   EXPECT_FALSE(window.selector.Online());
   EXPECT_TRUE(window.selector.targetSwitch->locked);
-  ASSERT_TRUE(window.selector.refreshButton->shown);
+  ASSERT_TRUE(window.selector.refreshButton->IsShown());
   store.hold = true;
   Click(window.selector.refreshButton);
   Run();
@@ -510,7 +510,7 @@ TEST_F(FileModalTest, FailedFetchHoldsDiscAndTheRefreshButtonSpins) {
   Run();
   EXPECT_FLOAT_EQ(window.selector.refreshAngle, angle - 5);
   EXPECT_FLOAT_EQ(window.selector.refreshIcon->rotation, angle - 5);  // the icon turns with it
-  EXPECT_FALSE(window.selector.refreshButton->button->enabled);
+  EXPECT_FALSE(window.selector.refreshButton->Button()->enabled);
   fake->Finish(fake->Sent().back(), 200, "{\"items\":[]}");
   Run(2);
   EXPECT_TRUE(window.selector.Online());
@@ -615,10 +615,10 @@ TEST_F(FileModalTest, MapEditorPicksItsOwnLevelFolders) {
   roots.WriteData("levels/shipped/map.json", "{}");
   window.Open("levels/", "reef", false, "/", FileListSource::kUserData);
   Run(2);
-  EXPECT_FALSE(window.selector.targetSwitch->shown);
+  EXPECT_FALSE(window.selector.targetSwitch->IsShown());
   EXPECT_EQ(Tags(), (std::vector<std::string>{"cave", "reef"}));
   EXPECT_EQ(window.selector.Name(), "reef");
-  EXPECT_FALSE(window.selector.trashButton->shown);  // a level folder is not deleted from here
+  EXPECT_FALSE(window.selector.trashButton->IsShown());  // a level folder is not deleted from here
   Hit(KeyCode::kEnter);
   window.confirmation.Answer(true);
   Run();

@@ -41,7 +41,7 @@ class ColourToolTest : public BodyEditorTest {
 
 TEST_F(ColourToolTest, TheMenusShowInDecorationWhileEditingAndOpenAndCloseTheSwatches) {
   Start();
-  EXPECT_EQ(Tool().swatchMenu->items.size(), 11u);
+  EXPECT_EQ(Tool().swatchMenu->Items().size(), 11u);
   EXPECT_EQ(Tool().palette[2].ToHex(), 0xAD2C17);
   struct Radius {
     int index;
@@ -50,7 +50,7 @@ TEST_F(ColourToolTest, TheMenusShowInDecorationWhileEditingAndOpenAndCloseTheSwa
   for (const Radius& r : {Radius{0, 1.1111f}, Radius{1, 4.4444f}, Radius{2, 10.0f}})
     EXPECT_NEAR(BodyToolColor::BrushRadiusFor(r.index), r.radius, 1e-4);
   Update();
-  EXPECT_EQ(Tool().paintMenu->alpha, 0.0f);
+  EXPECT_EQ(Tool().paintMenu->OwnAlpha(), 0.0f);
   Open(0);
   EXPECT_TRUE(Tool().paintMenu->IsVisible());
   EXPECT_TRUE(Tool().open);
@@ -65,8 +65,8 @@ TEST_F(ColourToolTest, TheMenusShowInDecorationWhileEditingAndOpenAndCloseTheSwa
   Update();
   EXPECT_FALSE(Tool().swatchMenu->IsVisible());
   ClickElement(Tool().menuItems["paint"]);
-  ClickElement(Tool().swatchMenu->items[5]);
-  ClickElement(Tool().sizeMenu->items[2]);
+  ClickElement(Tool().swatchMenu->Items()[5]);
+  ClickElement(Tool().sizeMenu->Items()[2]);
   EXPECT_EQ(Tool().colorIndex, 5);
   EXPECT_FLOAT_EQ(Tool().brushRadius, 10.0f);
   // Another category, or the live run, hides them.

@@ -107,11 +107,11 @@ TEST_F(BodyWindowInWorkshopTest, TheEditorAsksTheWorkshopsCircuitWindowAndSizesI
   EXPECT_GT(barWidth, 0.0f);
   EXPECT_EQ(workshop->BottomBar()->position.x, barWidth);
   // An open brain panel hides the category bar.
-  ASSERT_TRUE(realBodyWindow->CategoryBar()->shown);
+  ASSERT_TRUE(realBodyWindow->CategoryBar()->IsShown());
   circuit->panelOpen = true;
   circuit->SetActive(true);
   Tick();
-  EXPECT_FALSE(realBodyWindow->CategoryBar()->shown);
+  EXPECT_FALSE(realBodyWindow->CategoryBar()->IsShown());
 }
 
 // What a level script asks of the body editor (the tutorial pointer's
@@ -120,7 +120,7 @@ TEST_F(BodyWindowInWorkshopTest, LevelQueriesAnswerFromTheEditorsBars) {
   Start();
   BodyWindow& editor = *realBodyWindow;
   auto entry = [&](int category, const std::string& tag) -> ZelGuiElement* {
-    for (ZelGuiElement* item : editor.CategoryMenus()[static_cast<size_t>(category)]->items) {
+    for (ZelGuiElement* item : editor.CategoryMenus()[static_cast<size_t>(category)]->Items()) {
       if (item->tag == tag) return item;
     }
     return nullptr;

@@ -52,7 +52,7 @@ class BodyWindowTest : public BodyEditorTest {
   }
   std::vector<std::string> Tags(int category) {
     std::vector<std::string> tags;
-    for (ZelGuiElement* item : body->CategoryMenus()[static_cast<size_t>(category)]->items) tags.push_back(item->tag);
+    for (ZelGuiElement* item : body->CategoryMenus()[static_cast<size_t>(category)]->Items()) tags.push_back(item->tag);
     return tags;
   }
   std::string extraList;
@@ -90,10 +90,10 @@ TEST_F(BodyWindowTest, LoadsOneIconPerLimbInReverseOrderAndSkipsOutOfRangeCatego
   // Basic is open at first; a limb whose icon is missing still has an item that clicks.
   Update();
   EXPECT_EQ(body->selectedCategory, 0);
-  EXPECT_EQ(body->CategoryBar()->selected, body->CategoryItems().at(0));
+  EXPECT_EQ(body->CategoryBar()->GetSelected(), body->CategoryItems().at(0));
   EXPECT_EQ(body->GetCategoryName(), "basic");
   Update(30);  // the sub-menu slides out
-  ClickElement(body->CategoryMenus()[0]->items[6]);
+  ClickElement(body->CategoryMenus()[0]->Items()[6]);
   EXPECT_EQ(body->currentTool, body->LimbTool());
   EXPECT_EQ(body->LimbTool()->pendingName, "blank");
   EXPECT_TRUE(body->LimbTool()->newPart);
@@ -137,9 +137,9 @@ TEST_F(BodyWindowTest, WithoutLimbEditingTheBarsVanishAtOnceAndTakeNoClicks) {
   const Vector2 muscles = body->MusclesItem()->GetTopLeft();
   TheLevel().flags["edit_limbs"] = false;
   Update();
-  EXPECT_FALSE(body->CategoryBar()->shown);
-  EXPECT_EQ(body->CategoryBar()->alpha, 0.0f);
-  for (ZelGuiMenubar* menu : body->CategoryMenus()) EXPECT_EQ(menu->alpha, 0.0f);
+  EXPECT_FALSE(body->CategoryBar()->IsShown());
+  EXPECT_EQ(body->CategoryBar()->OwnAlpha(), 0.0f);
+  for (ZelGuiMenubar* menu : body->CategoryMenus()) EXPECT_EQ(menu->OwnAlpha(), 0.0f);
   MoveMouse(muscles.x + 30, muscles.y + 30);
   Update();
   Click();

@@ -123,15 +123,15 @@ const Gesture kGestures[] = {
          t.Release(1);
          t.Tick(2);
          EXPECT_EQ(t.window->PaintTool()->paintName, "neuron");
-         EXPECT_EQ(palette.selected, item);
+         EXPECT_EQ(palette.GetSelected(), item);
        }
        Biobit* a = t.Soma(t.T(0, 0, 0));
        t.window->SetSelection({a->id});
        t.Tick();
-       EXPECT_EQ(palette.alpha, 0);
+       EXPECT_EQ(palette.OwnAlpha(), 0);
        t.window->ClearSelection();
        t.Tick(2);
-       EXPECT_EQ(palette.alpha, 1);
+       EXPECT_EQ(palette.OwnAlpha(), 1);
      }},
     // --- connecting ---
     {"PaintHandsAPressOnANeuronToConnect",
@@ -489,11 +489,11 @@ const Gesture kGestures[] = {
        t.Unarm();
        t.Over(t.T(0, 0, 0));
        t.Tick();
-       EXPECT_TRUE(t.window->TooltipTool()->ghostTooltip->shown);
+       EXPECT_TRUE(t.window->TooltipTool()->ghostTooltip->IsShown());
        EXPECT_EQ(t.window->TooltipTool()->ghostTooltip->GetTitleText(), "Ghost anchor");
        t.Press(1);
        t.Tick();
-       EXPECT_FALSE(t.window->TooltipTool()->ghostTooltip->shown);
+       EXPECT_FALSE(t.window->TooltipTool()->ghostTooltip->IsShown());
        t.Release(1);
      }},
     // --- viewing only ---

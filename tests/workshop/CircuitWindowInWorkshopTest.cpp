@@ -198,7 +198,7 @@ TEST_F(CircuitWindowInWorkshopTest, TheRecorderTakesTheLimbTheBodyEditorLastPick
   MoveMouse(1, 1);
   Tick(2);
   NeuronRecordingPanel& recorder = *Editor().Recorder();
-  ASSERT_TRUE(recorder.shown);
+  ASSERT_TRUE(recorder.IsShown());
   TempDir folder;
   recorder.SetDataDirectory(folder.Path());
   recorder.Open();

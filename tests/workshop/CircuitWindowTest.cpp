@@ -43,7 +43,7 @@ TEST_F(CircuitWindowTest, LoadingTakesFifteenCallsPlusOnePerPaintableCellInNameO
   CircuitWindow two(host);
   EXPECT_EQ(LoadFresh(two), 17);
   std::vector<CellPaletteItem*> items;
-  for (ZelGuiElement* e : two.CellPalette()->items) items.push_back(static_cast<CellPaletteItem*>(e));
+  for (ZelGuiElement* e : two.CellPalette()->Items()) items.push_back(static_cast<CellPaletteItem*>(e));
   std::sort(items.begin(), items.end(), [](auto* a, auto* b) { return a->GetTopLeft().x < b->GetTopLeft().x; });
   ASSERT_EQ(items.size(), 2u);
   EXPECT_EQ(items[0]->cellName, "anchor");
@@ -53,7 +53,7 @@ TEST_F(CircuitWindowTest, LoadingTakesFifteenCallsPlusOnePerPaintableCellInNameO
   CellGenerators().Clear();
   CircuitWindow none(host);
   EXPECT_EQ(LoadFresh(none), 15);
-  EXPECT_TRUE(none.CellPalette()->items.empty());
+  EXPECT_TRUE(none.CellPalette()->Items().empty());
   EXPECT_EQ(none.CellPalette()->size.x, 2000);
   EXPECT_EQ(none.Tools().size(), 12u);
 }
@@ -123,7 +123,7 @@ TEST_F(CircuitWindowTest, TabsStandBesideTheGridShowKeyHintsAndTakeTheMouse) {
   MoveMouse(window->ViewCentre().x + corner.x + 5, window->ViewCentre().y + corner.y + tab.size.y / 2);
   Tick(2);
   EXPECT_TRUE(window->MoveTool()->tab->Hovered());
-  EXPECT_TRUE(window->MoveTool()->tab->tooltip->shown);
+  EXPECT_TRUE(window->MoveTool()->tab->tooltip->IsShown());
   EXPECT_EQ(window->HoveredTile(), nullptr);
 
   host.flags["edit_brain"] = false;
@@ -182,7 +182,7 @@ TEST_F(CircuitWindowTest, PanelsFollowTheSelectionCountAndBacktickFlipsTheTraceH
     window->SetSelection(ids);
     Tick();
     EXPECT_EQ(window->DetailPanel()->visible, c.detail) << c.selected.size();
-    EXPECT_EQ(window->TracePanel()->shown, c.traces) << c.selected.size();
+    EXPECT_EQ(window->TracePanel()->IsShown(), c.traces) << c.selected.size();
   }
   EXPECT_EQ(window->TracePanel()->slots[0].biobitId, a->id);
   EXPECT_EQ(window->TracePanel()->slots[1].series, window->TraceOf(b->id));

@@ -32,7 +32,7 @@ TEST_F(ExpandButtonTest, IconAndTitleFollowTheTallStateEitherWay) {
   EXPECT_EQ(button->GetTopLeft().y, 202);
   EXPECT_EQ(button->size.x, 26);
   EXPECT_EQ(button->size.y, 26);
-  ASSERT_EQ(button->items.size(), 1u);
+  ASSERT_EQ(button->Items().size(), 1u);
   EXPECT_EQ(button->icon->path, "gfx/brain/graph_expand.png");
   EXPECT_EQ(TooltipLines(),
             (std::vector<std::string>{"Expand trace", "( Backtick ` )", "Scroll on the graph to zoom."}));

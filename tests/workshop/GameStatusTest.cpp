@@ -81,16 +81,16 @@ TEST_F(GameStatusTest, CalorieGaugeShowsChangesEasesTheTextAndDrainsAfterAPause)
   // Editing hides it; going live without a change does not show it.
   update(false);
   for (int i = 0; i < 5; ++i) update(true);
-  EXPECT_FALSE(bar.fader.shown);
+  EXPECT_FALSE(bar.fader.IsShown());
   EXPECT_EQ(bar.fader.GetAlpha(), 0.0f);
 
   // A sudden loss: shown from the next update, the text counting toward the
   // new value by a tenth of the rest each update, halves going up.
   creature.calories = 80;
   update(true);
-  EXPECT_FALSE(bar.fader.shown);
+  EXPECT_FALSE(bar.fader.IsShown());
   update(true);
-  EXPECT_TRUE(bar.fader.shown);
+  EXPECT_TRUE(bar.fader.IsShown());
   EXPECT_EQ(bar.numberText->text, "8 calories");
   update(true);
   EXPECT_EQ(bar.numberText->text, "15 calories");  // 15.2
@@ -108,10 +108,10 @@ TEST_F(GameStatusTest, CalorieGaugeShowsChangesEasesTheTextAndDrainsAfterAPause)
   EXPECT_FLOAT_EQ(bar.shownCalories, 97.5f);
   for (int i = 0; i < 14; ++i) update(true);
   EXPECT_FLOAT_EQ(bar.shownCalories, 80.0f);
-  EXPECT_TRUE(bar.fader.shown);
+  EXPECT_TRUE(bar.fader.IsShown());
   // 1.2 s after the last change it fades out.
   for (int i = 0; i < 80; ++i) update(true);
-  EXPECT_FALSE(bar.fader.shown);
+  EXPECT_FALSE(bar.fader.IsShown());
   EXPECT_EQ(bar.numberText->text, "80 calories");
 }
 

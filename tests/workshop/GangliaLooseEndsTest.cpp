@@ -148,16 +148,16 @@ TEST_F(GangliaLooseEndsTest, LooseEndSlotsListPreviewAndPull) {
   const Vector2 at = slot.ComputeScreenPosition();
   ClickAt(at);
   ZelGuiMenubar& list = *Ends().looseEndList;
-  ASSERT_TRUE(list.shown);
+  ASSERT_TRUE(list.IsShown());
   EXPECT_EQ(Ends().pickSlot, 2);
   EXPECT_FLOAT_EQ(list.position.x, at.x - list.size.x - 20);
   EXPECT_GE(list.position.y, 62);
-  ASSERT_EQ(list.items.size(), 2u);
-  EXPECT_FALSE(list.items[0]->button->enabled) << "one in the current ganglion is greyed";
-  EXPECT_TRUE(list.items[1]->button->enabled) << "the far loose end can be picked";
+  ASSERT_EQ(list.Items().size(), 2u);
+  EXPECT_FALSE(list.Items()[0]->Button()->enabled) << "one in the current ganglion is greyed";
+  EXPECT_TRUE(list.Items()[1]->Button()->enabled) << "the far loose end can be picked";
 
   // Hovering the far item previews its ganglion; leaving restores.
-  const Vector2 item = list.items[1]->GetTopLeft();
+  const Vector2 item = list.Items()[1]->GetTopLeft();
   MoveMouse(item.x + 40, item.y + 10);
   Tick(2);
   EXPECT_EQ(brain.CurrentGanglion(), &far);
@@ -178,7 +178,7 @@ TEST_F(GangliaLooseEndsTest, LooseEndSlotsListPreviewAndPull) {
   Biobit* pulled = port->biobits.front();
   EXPECT_EQ(pulled->cell, farTip->cell);
   EXPECT_EQ(pulled->GetParent(), farTip);
-  EXPECT_FALSE(list.shown);
+  EXPECT_FALSE(list.IsShown());
 
   // The occupied slot now jumps to its source.
   MoveMouse(5, 5);
@@ -191,11 +191,11 @@ TEST_F(GangliaLooseEndsTest, LooseEndSlotsListPreviewAndPull) {
 TEST_F(GangliaLooseEndsTest, WithoutLooseEndsTheListOffersNothing) {
   ClickAt(Ends().slots[0]->ComputeScreenPosition());
   ZelGuiMenubar& list = *Ends().looseEndList;
-  ASSERT_EQ(list.items.size(), 1u);
-  EXPECT_EQ(static_cast<ZelGuiShape*>(list.items[0])->label->text, "< no loose ends available >");
-  EXPECT_FALSE(list.items[0]->button->enabled);
+  ASSERT_EQ(list.Items().size(), 1u);
+  EXPECT_EQ(static_cast<ZelGuiShape*>(list.Items()[0])->label->text, "< no loose ends available >");
+  EXPECT_FALSE(list.Items()[0]->Button()->enabled);
   ClickAt({5, 5});
-  EXPECT_FALSE(list.shown);
+  EXPECT_FALSE(list.IsShown());
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ TEST_F(InstructionManualTest, TheBookHoldsFourEntriesAPage) {
   List({"a", "b", "c", "d", "e"});
   auto book = InstructionManual::Build(nullptr);
   ASSERT_EQ(book->pages.size(), 2u);
-  EXPECT_FALSE(book->shown);
+  EXPECT_FALSE(book->IsShown());
   EXPECT_EQ(Title(*book), "Patterns (1/2)");
   auto* second = dynamic_cast<PageWithEntries*>(book->pages[1]);
   ASSERT_NE(second, nullptr);
@@ -119,14 +119,14 @@ TEST_F(InstructionManualTest, PopoutKeysAndTheirPages) {
   EXPECT_EQ(manual->popout, nullptr);
   manual->ShowPage(2);
   ASSERT_NE(manual->popout, nullptr);
-  EXPECT_TRUE(manual->popout->shown);
+  EXPECT_TRUE(manual->popout->IsShown());
   EXPECT_EQ(manual->popout->tag, "manuals/basics/basics_2.gif");
   EXPECT_EQ(manual->popout->label->text, "Watch it");
   // Left of the panel, or right of it when there is no room on the left.
   EXPECT_EQ(manual->popout->position.x, 100 + 580);
   GifPopout* first = manual->popout;
   manual->ShowPage(1);
-  EXPECT_FALSE(first->shown);
+  EXPECT_FALSE(first->IsShown());
   manual->ShowPage(2);
   EXPECT_EQ(manual->popout, first) << "built once, then cached";
 }
@@ -137,18 +137,18 @@ TEST_F(InstructionManualTest, PagingClampsAndDisablesTheArrowAtEachEnd) {
   auto manual = InstructionManual::LoadManual("basics/");
   manual->ShowNow();
   const ZelColor disabled = ZelColor::NewHex(0x244047);
-  EXPECT_FALSE(manual->previousButton->button->enabled);
+  EXPECT_FALSE(manual->previousButton->Button()->enabled);
   EXPECT_EQ(manual->previousButton->colour.GetG(), disabled.GetG());
-  EXPECT_TRUE(manual->nextButton->button->enabled);
+  EXPECT_TRUE(manual->nextButton->Button()->enabled);
   Press(KeyCode::kRight);
   Frame(*manual);
   Release(KeyCode::kRight);
   EXPECT_EQ(manual->currentPage, 1);
   manual->ShowPage(9);
   EXPECT_EQ(manual->currentPage, 2);
-  EXPECT_FALSE(manual->nextButton->button->enabled);
+  EXPECT_FALSE(manual->nextButton->Button()->enabled);
   EXPECT_EQ(manual->nextButton->colour.GetB(), disabled.GetB());
-  EXPECT_TRUE(manual->previousButton->button->enabled);
+  EXPECT_TRUE(manual->previousButton->Button()->enabled);
   manual->ShowPage(-4);
   EXPECT_EQ(manual->currentPage, 0);
 }
@@ -165,7 +165,7 @@ TEST_F(InstructionManualTest, MinimisedPagesShrink) {
   EXPECT_FLOAT_EQ(image->size.x, 40);
   EXPECT_EQ(manual->size.x, image->size.x);
   EXPECT_EQ(Title(*manual), "(2/2)");
-  EXPECT_FALSE(manual->previousButton->shown);
+  EXPECT_FALSE(manual->previousButton->IsShown());
   manual->ShowPage(0);
   auto* cover = dynamic_cast<PageWithEntries*>(manual->pages[0]);
   EXPECT_TRUE(cover->small);

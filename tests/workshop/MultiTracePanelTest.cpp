@@ -140,7 +140,7 @@ TEST_F(MultiTracePanelTest, TheHoverLineAndTheWheel) {
                                          {1019, top + 185, true}}) {
     MoveMouse(c.x, c.y);
     Tick();
-    EXPECT_EQ(Panel().hoverLine->shown, c.line) << c.x << ", " << c.y - top;
+    EXPECT_EQ(Panel().hoverLine->IsShown(), c.line) << c.x << ", " << c.y - top;
     if (c.line) {
       EXPECT_EQ(Panel().hoverLine->position.x, c.x);
     }

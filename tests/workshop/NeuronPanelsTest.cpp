@@ -77,7 +77,7 @@ class NeuronPanelsTest : public BrainEditorTest {
   }
   // A property panel opened and faded in.
   void Open(ZelGuiElement& panel) {
-    panel.shown = true;
+    panel.SetShown(true);
     Tick(30);
   }
 };
@@ -91,13 +91,13 @@ TEST_F(NeuronPanelsTest, TheStripShowsOneBiobitAndFollowsHeightChangesAndDeletio
   EXPECT_EQ(p.panelShape->GetTopLeft().y, 768 - 190);
   EXPECT_EQ(p.mvGraph->voltageGraph->size.y, 140);
   EXPECT_EQ(p.mvGraph->voltageGraph->data, window->TraceOf(a->id).get());
-  p.cellPanel->shown = true;
+  p.cellPanel->SetShown(true);
   Tick(30);
   window->Render(canvas);
   const std::vector<std::string> texts = TextsDrawn();
   for (const char* text : {"Neuron Soma", "Na", "K", "Leak", "Cell Properties", "Internal"})
     EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text;
-  p.cellPanel->shown = false;
+  p.cellPanel->SetShown(false);
 
   Tap(KeyCode::kBacktick);
   EXPECT_EQ(p.panelShape->GetTopLeft().y, 768 - 400);
@@ -113,10 +113,10 @@ TEST_F(NeuronPanelsTest, TheStripShowsOneBiobitAndFollowsHeightChangesAndDeletio
   // The same biobit again keeps the panel and an open channel panel as they
   // were; a change counted down to 1 rebuilds it.
   p.channelPanel->ShowChannel(ChannelNamed(a, "K"));
-  p.channelPanel->shown = true;
+  p.channelPanel->SetShown(true);
   ChannelDot* before = Row(1).Dots().front();
   Tick(3);
-  EXPECT_TRUE(p.channelPanel->shown);
+  EXPECT_TRUE(p.channelPanel->IsShown());
   EXPECT_EQ(Row(1).Dots().front(), before);
   a->changeCounter = 1;
   Step([&] { p.Update(canvas); });
@@ -126,19 +126,19 @@ TEST_F(NeuronPanelsTest, TheStripShowsOneBiobitAndFollowsHeightChangesAndDeletio
   // without it closes the panel.
   Biobit* b = Soma(T(2, -2, 0));
   Show(b);
-  EXPECT_TRUE(p.channelPanel->shown);
+  EXPECT_TRUE(p.channelPanel->IsShown());
   EXPECT_EQ(p.channelPanel->channel, ChannelNamed(b, "K"));
   Biobit* bare = Soma(T(-2, 2, 0));
   std::erase(bare->channels, ChannelNamed(bare, "K"));
   Show(bare);
-  EXPECT_FALSE(p.channelPanel->shown);
+  EXPECT_FALSE(p.channelPanel->IsShown());
 
   Show(b);
   b->Delete();
   Tick(2);
   EXPECT_EQ(p.titleLabel->text, "( No neuron selected )");
   EXPECT_EQ(p.mvGraph->capacitanceLabel->text, "Capacitance: -");
-  EXPECT_FALSE(p.cellPanel->shown);
+  EXPECT_FALSE(p.cellPanel->IsShown());
 }
 
 TEST_F(NeuronPanelsTest, EditButtonTogglesTheCellPanelAndThePanelTakesTheMouse) {
@@ -149,10 +149,10 @@ TEST_F(NeuronPanelsTest, EditButtonTogglesTheCellPanelAndThePanelTakesTheMouse) 
   EXPECT_NEAR(edit.x, 12 + 11, 0.01);
   EXPECT_NEAR(edit.y, 768 - 28 + 11, 0.01);
   ClickAt(edit);
-  EXPECT_TRUE(p.cellPanel->shown);
+  EXPECT_TRUE(p.cellPanel->IsShown());
   EXPECT_EQ(p.editButton->colour.alpha, 1);
   ClickAt(edit);
-  EXPECT_FALSE(p.cellPanel->shown);
+  EXPECT_FALSE(p.cellPanel->IsShown());
   EXPECT_EQ(p.editButton->colour.alpha, 0);
 
   MoveMouse(600, 700);
@@ -343,12 +343,12 @@ TEST_F(NeuronPanelsTest, ChannelRowsHoldOneDotPerScriptAndFollowTheReversalPoten
   const std::vector<std::string> leakTip = TooltipLines(Row(0), Row(0).Dots()[0]);
   for (const std::string& line : leakTip) EXPECT_EQ(line.find("Speed"), std::string::npos) << line;
 
-  const std::vector<std::string> naHeader = TooltipLines(Row(0), Row(0).items.back());
+  const std::vector<std::string> naHeader = TooltipLines(Row(0), Row(0).Items().back());
   ASSERT_EQ(naHeader.size(), 3u);
   EXPECT_EQ(naHeader[0], "Sodium Ion Channels");
   EXPECT_TRUE(naHeader[1].ends_with("towards +55 mV")) << naHeader[1];
   EXPECT_TRUE(naHeader[2].starts_with("Current conductance: ")) << naHeader[2];
-  EXPECT_TRUE(TooltipLines(Row(1), Row(1).items.back())[1].ends_with("towards -90 mV"));
+  EXPECT_TRUE(TooltipLines(Row(1), Row(1).Items().back())[1].ends_with("towards -90 mV"));
 
   // Rows hang at their reversal potentials on the graph.
   a->cell->reversal[1] = -90;
@@ -360,7 +360,7 @@ TEST_F(NeuronPanelsTest, ChannelRowsHoldOneDotPerScriptAndFollowTheReversalPoten
   a->MarkChanged();
   Tick(2);
   EXPECT_TRUE(Row(0).Dots().empty());
-  EXPECT_EQ(Row(0).items.size(), 2u);
+  EXPECT_EQ(Row(0).Items().size(), 2u);
 }
 
 // The names above the dots stand side by side without running into each
@@ -401,7 +401,7 @@ TEST_F(NeuronPanelsTest, DotClicksSwitchChannelsAndShiftClickOpensTheChannelPane
   ChannelPropertyPanel& panel = *Panel().channelPanel;
   ChannelDot* k = Row(1).Dots()[1];
   ClickAt(CentreOf(*k), true);
-  EXPECT_TRUE(panel.shown);
+  EXPECT_TRUE(panel.IsShown());
   EXPECT_EQ(panel.channel, k->channels.front());
   EXPECT_EQ(k->colour.alpha, 1);
   ClickAt(CentreOf(*Row(1).Dots()[0]), true);
@@ -461,7 +461,7 @@ TEST_F(NeuronPanelsTest, DotSquaresTimerPieAndSpeedTexts) {
     channel->timers.back()->duration = t.duration;
     channel->timers.back()->remaining = t.remaining;
     dot.Update(canvas);
-    EXPECT_EQ(dot.timerPie->shown, t.pie) << t.name << " " << t.remaining;
+    EXPECT_EQ(dot.timerPie->IsShown(), t.pie) << t.name << " " << t.remaining;
   }
 }
 

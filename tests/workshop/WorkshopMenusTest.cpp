@@ -105,7 +105,7 @@ class WorkshopMenusTest : public workshoptest::WorkshopTest {
       Tick();
     }
   }
-  static bool Enabled(const ZelGuiElement* item) { return item->button != nullptr && item->button->enabled; }
+  static bool Enabled(const ZelGuiElement* item) { return item->Button() != nullptr && item->Button()->enabled; }
 
   playtest::ScriptedFiles files;
   playtest::ScriptedFileWindow* fileWindow = nullptr;
@@ -173,14 +173,14 @@ TEST_F(WorkshopMenusTest, TheGreyedPlayButtonSaysWhy) {
   ASSERT_FALSE(Enabled(play));
   ZelGuiTooltip* tip = Navi().playPause->FindTooltipFor(play);
   ASSERT_NE(tip, nullptr);
-  EXPECT_FALSE(tip->shown);
+  EXPECT_FALSE(tip->IsShown());
   MoveOnto(play);
   Tick();
-  EXPECT_TRUE(tip->shown);
+  EXPECT_TRUE(tip->IsShown());
   EXPECT_EQ(tip->GetLastLine()->text, "Add a limb first: the core alone cannot swim.");
   MoveMouse(1, 700);
   Tick(2);
-  EXPECT_FALSE(tip->shown);
+  EXPECT_FALSE(tip->IsShown());
   AdoptCreatureWithLimbs();
   Tick();
   EXPECT_EQ(tip->GetLastLine()->text, "( Spacebar )");
@@ -190,7 +190,7 @@ TEST_F(WorkshopMenusTest, WhereThePlayerCannotReturnToEditingSpacePausesAndResum
   Edit();
   TheLevel().flags["can_toggle_live"] = false;
   Tick();
-  EXPECT_FALSE(Navi().playPause->shown);
+  EXPECT_FALSE(Navi().playPause->IsShown());
   Dish().SetSpeed(2);
   Hit(KeyCode::kSpace);
   EXPECT_EQ(Dish().speed, 0.0f);
@@ -307,7 +307,7 @@ TEST_F(WorkshopMenusTest, TheFileMenuOpensOnItsButtonAndClosesOnAnyPressBesideIt
     p.press();
     Tick(40);
     EXPECT_EQ(File().IsOpen(), p.open);
-    EXPECT_EQ(File().dropDown->shown, p.open);
+    EXPECT_EQ(File().dropDown->IsShown(), p.open);
   }
 }
 
@@ -333,7 +333,7 @@ TEST_F(WorkshopMenusTest, TheOpenFileMenuNeverCoversTheObjectiveNorTheEditingBut
     EXPECT_TRUE(apart) << "objective at (" << boxAt.x << ", " << boxAt.y << ") under the File menu at (" << rowAt.x
                        << ", " << rowAt.y << ")";
     ZelGuiElement& buttons = *Navi().editorControls;
-    ASSERT_TRUE(buttons.shown);
+    ASSERT_TRUE(buttons.IsShown());
     EXPECT_TRUE(buttons.GetTopLeft().x + buttons.size.x <= rowAt.x ||
                 buttons.GetTopLeft().y + buttons.size.y <= rowAt.y)
         << "the File menu at (" << rowAt.x << ", " << rowAt.y << ") covers the editing buttons";
@@ -397,8 +397,8 @@ TEST_F(WorkshopMenusTest, SaveLoadAndClearShowByLevelFlagsAndCtrlSOpensTheFileWi
     TheLevel().flags["file_load"] = c.fileLoad;
     TheLevel().flags["file_save"] = c.fileSave;
     Tick();
-    EXPECT_EQ(File().save->shown, c.save);
-    EXPECT_EQ(File().burn->shown, c.burn);
+    EXPECT_EQ(File().save->IsShown(), c.save);
+    EXPECT_EQ(File().burn->IsShown(), c.burn);
     Press(KeyCode::kCtrl);
     Hit(kKeyS);
     Release(KeyCode::kCtrl);
@@ -530,7 +530,7 @@ TEST_F(WorkshopMenusTest, AClickOnANamedItemRunsItsMenuEventAPressAloneDoesNot) 
     Tick();
     workshop->HandOffUndo();
     Tick();
-    const auto& dropped = File().dropDown->items;
+    const auto& dropped = File().dropDown->Items();
     if (std::find(dropped.begin(), dropped.end(), Item(name)) != dropped.end()) OpenFileMenu();
     const std::string event = std::string("event menu_") + name;
     MoveOnto(Item(name));

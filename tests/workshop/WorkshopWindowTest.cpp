@@ -272,14 +272,14 @@ TEST_F(WorkshopWindowTest, TheLevelsObjectiveShowsInTheWorkshopsBoxUntilTheLevel
     Level& level = *window->PlayedLevel();
     const LevelObjective& box = static_cast<ObjectiveBoxPanel&>(*workshop->Navi()->objective).Box();
     Tick(3);
-    EXPECT_TRUE(box.shown) << c.update;
+    EXPECT_TRUE(box.IsShown()) << c.update;
     EXPECT_EQ(box.label->text, c.shows(level)) << c.update;
     Tick(80);
     EXPECT_FLOAT_EQ(box.size.x, box.label->size.x + 56) << c.update;
     // Completion hides the box, and the script's later calls leave it so.
     level.Complete("");
     Tick(3);
-    EXPECT_FALSE(box.shown) << c.update;
+    EXPECT_FALSE(box.IsShown()) << c.update;
   }
 }
 
@@ -289,9 +289,9 @@ TEST_F(WorkshopWindowTest, LevelScriptsSteerTheWorkshopAndItsPointerFindsTheCore
   IGameWorkshop& asked = *window->workshop;
   asked.SetMaxUndo(2);
   EXPECT_EQ(workshop->UndoSteps()->MaxSteps(), 2);
-  ASSERT_FALSE(workshop->Navi()->objective->Element()->shown);
+  ASSERT_FALSE(workshop->Navi()->objective->Element()->IsShown());
   asked.SetObjective("Swim");
-  EXPECT_TRUE(workshop->Navi()->objective->Element()->shown);
+  EXPECT_TRUE(workshop->Navi()->objective->Element()->IsShown());
   asked.SetGifPopout("swim", "Gif");
   ASSERT_NE(workshop->Navi()->gifPopout, nullptr);
   EXPECT_EQ(workshop->Navi()->gifPopout->Name(), "swim");
@@ -329,7 +329,7 @@ TEST_F(WorkshopWindowTest, LevelScriptsSteerTheWorkshopAndItsPointerFindsTheCore
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.area) + " " + c.target + " " + c.where);
     HamburgerMenu& file = *workshop->Navi()->hamburger;
-    file.selected = c.openDropDown ? file.hamburgerItem : nullptr;
+    file.Select(c.openDropDown ? file.hamburgerItem : nullptr);
     TheLevel().variables["area"] = c.area;
     TheLevel().variables["target"] = c.target;
     Tick(30);  // the drop-down slides in
@@ -339,7 +339,7 @@ TEST_F(WorkshopWindowTest, LevelScriptsSteerTheWorkshopAndItsPointerFindsTheCore
   }
 
   // Without a creature, no core to point at.
-  workshop->Navi()->hamburger->selected = nullptr;
+  workshop->Navi()->hamburger->Select(nullptr);
   window->RemovePlayerCreature();
   Tick();
   EXPECT_FALSE(asked.CoreButton().has_value());

@@ -8,7 +8,6 @@ JointSprite::~JointSprite() {
 
 void JointSprite::SetJoint(b2Joint* followed) {
   if (joint != nullptr) PhysicsEngine::RemoveJointOwner(joint, this);
-  kind = SpriteKind::Line;
   joint = followed;
   if (joint != nullptr) PhysicsEngine::AddJointOwner(joint, this);
   Update();

@@ -7,7 +7,7 @@
 // joint that dies and then keeps its last ends.
 class JointSprite : public LineSprite, public IJointOwner {
  public:
-  JointSprite() = default;
+  JointSprite() { FollowEachTick(); }
   ~JointSprite() override;
 
   // Follows the joint (one the game made, with its JointData) as a line

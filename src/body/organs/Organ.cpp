@@ -109,7 +109,7 @@ void Organ::Update() {
       }
     }
   }
-  for (auto& sprite : sprites) sprite->Update();
+  sprites.Tick();
   Act();
 }
 

@@ -10,6 +10,7 @@
 #include "body/limbs/BranchPhysics.h"
 #include "body/physics/ContactRecord.h"
 #include "body/muscles/Relay.h"
+#include "render/sprites/SpriteTickList.h"
 
 class Biobit;
 class Brain;
@@ -97,10 +98,11 @@ class Organ : public IOrgan, public Relay {
   std::vector<std::unique_ptr<ContactListener>> listeners;  // one per watched fixture
   bool hasCell = false;                                     // works through a soma
   bool touchSensing = false;                                // touches reach the handlers
-  DishEngine* dish = nullptr;                               // the dish it lives in
-  std::vector<Branch*> branches;                            // in the order added
-  std::string type;                                         // its name, lower case
-  std::vector<std::unique_ptr<ZelSprite>> sprites;          // drawn with its branch
+  // Beside the touch flag: an update with no sprite work reads no further line.
+  SpriteTickList sprites;         // drawn with its branch, ticked at each update
+  DishEngine* dish = nullptr;     // the dish it lives in
+  std::vector<Branch*> branches;  // in the order added
+  std::string type;               // its name, lower case
 
  private:
   std::vector<ContactRecord> touchScratch_;  // the touches of one listener being dispatched

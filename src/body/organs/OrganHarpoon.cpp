@@ -110,7 +110,7 @@ void OrganHarpoon::Setup() {
         sprite->thickness = kRopeThickness;
         sprite->color = kRopeColour;
         ropeSprite = sprite.get();
-        sprites.push_back(std::move(sprite));
+        sprites.Add(std::move(sprite));
       }
     }
     head->invulnerable = true;

@@ -147,7 +147,7 @@ void OrganSight::CreateEffects() {
   idleColour = ZelColor(0.5f, 0.5f, 0.5f, 0.25f);
   sprite->color = idleColour;
   cone = sprite.get();
-  sprites.push_back(std::move(sprite));
+  sprites.Add(std::move(sprite));
 }
 
 void OrganSight::Act() {

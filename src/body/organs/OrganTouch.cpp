@@ -29,7 +29,7 @@ void OrganTouch::CreateEffects() {
     for (auto& sprite : SpritesFromSvg(drawing.get(), 0.65f + static_cast<float>(k), "")) {
       sprite->alwaysDraw = true;
       sprite->color = idleColour;
-      sprites.push_back(std::move(sprite));
+      sprites.Add(std::move(sprite));
     }
   }
 }

@@ -31,9 +31,20 @@ class b2ContactMap {
   void Remove(const ContactRecord& contact) { entries_.Erase(KeyOf(contact)); }
   // Removes every entry whose key is not the key of one of the contacts.
   void KeepOnly(const std::vector<ContactRecord>& contacts) {
+    if (entries_.Size() == 0) return;
     kept_.clear();
     for (const ContactRecord& c : contacts) kept_.push_back(KeyOf(c));
     std::sort(kept_.begin(), kept_.end(), std::less<Key>());
+    // The table keeps the size of its busiest step, and walking it is most
+    // of the cost: when every entry's key is among the contacts' (no touch
+    // ended), nothing goes and the walk is skipped. The contacts' entries
+    // were just written, so looking them up loads little.
+    size_t found = 0;
+    for (size_t i = 0; i < kept_.size(); ++i) {
+      if (i > 0 && kept_[i] == kept_[i - 1]) continue;
+      if (entries_.Find(kept_[i]) != nullptr) ++found;
+    }
+    if (found == entries_.Size()) return;
     entries_.EraseIf([&](const Key& key, const Vector2&) {
       return !std::binary_search(kept_.begin(), kept_.end(), key, std::less<Key>());
     });

@@ -74,7 +74,7 @@ void ConfirmModal::Update(ZelCanvas& canvas) {
   if (noButton) layout_.Note("NO", *noButton, canvas);
   inputDelay.Update();
   if (!active || inputDelay.remaining > 0) return;
-  if (yesButton && yesButton->button && yesButton->button->pointer.released) Answer(true);
-  if (noButton && noButton->button && noButton->button->pointer.released) Answer(false);
+  if (yesButton && yesButton->Button() && yesButton->Button()->pointer.released) Answer(true);
+  if (noButton && noButton->Button() && noButton->Button()->pointer.released) Answer(false);
   if (GuiKeyHit("", kEscape) > 0) Answer(escapeAnswer);
 }

@@ -30,9 +30,9 @@ DraggablePanel* DraggablePanel::Init(int x, int y, int w, int, int, GuiList* lis
 void DraggablePanel::BuildHeader(const std::string& titleText, const std::string& iconName, float iconScale) {
   colour = kStripColour;
   AddButton(true);
-  button->sounds.on = false;
-  button->highlightAlphas[0] = 0.06f;
-  button->highlightAlphas[1] = 0.1f;
+  Button()->sounds.on = false;
+  Button()->highlightAlphas[0] = 0.06f;
+  Button()->highlightAlphas[1] = 0.1f;
   draggable = true;
 
   ZelGuiLabel* caption = Make<ZelGuiLabel>();
@@ -64,7 +64,7 @@ void DraggablePanel::BuildHeader(const std::string& titleText, const std::string
   underline->colour = kStripColour;
   underline->SetParent(this, -1, 4, 0);
   underline->AddButton(false);
-  underline->button->sounds.on = false;
+  underline->Button()->sounds.on = false;
   children.push_back(underline);
 }
 
@@ -73,7 +73,7 @@ void DraggablePanel::AddBody(int height) {
   body->Init(0, 0, static_cast<int>(size.x), height, 0);
   body->SetParent(this, -1, 4, 0);
   body->AddButton(false);
-  body->button->passive = true;
+  body->Button()->passive = true;
   body->colour = InterfaceStyle::draggablePanelBodyColour;
   children.push_back(body);
 }
@@ -85,11 +85,11 @@ void DraggablePanel::Update(ZelCanvas& canvas) {
   position.x = std::max(kKeepVisible - size.x, std::min(position.x, screenW - kKeepVisible));
   position.y = std::max(kKeepVisible, std::min(position.y, screenH - kKeepVisible - size.y));
   for (ZelGuiElement* child : children) child->Update(canvas);
-  const bool hovered = (button && button->pointer.hover) ||
-                       (underline && underline->button && underline->button->pointer.hover) ||
-                       (body && body->button && body->button->pointer.hover);
+  const bool hovered = (Button() && Button()->pointer.hover) ||
+                       (underline && underline->Button() && underline->Button()->pointer.hover) ||
+                       (body && body->Button() && body->Button()->pointer.hover);
   if (hovered) MarkGuiBusy();
-  if (shown && closeButton && closeButton->button && closeButton->button->pointer.hit) shown = false;
+  if (IsShown() && closeButton && closeButton->Button() && closeButton->Button()->pointer.hit) SetShown(false);
 }
 
 void DraggablePanel::DrawAll(DrawLayer& layer) {
@@ -104,7 +104,7 @@ PanelBox DraggablePanel::Extent() {
   const Vector2 at = GetTopLeft();
   PanelBox box{at, Vector2(at.x + size.x, at.y + size.y)};
   for (ZelGuiElement* child : children) {
-    if (child == nullptr || !child->shown) continue;
+    if (child == nullptr || !child->IsShown()) continue;
     const Vector2 t = child->GetTopLeft();
     box.topLeft.x = std::min(box.topLeft.x, t.x);
     box.topLeft.y = std::min(box.topLeft.y, t.y);

@@ -92,7 +92,7 @@ void EggModal::DisableLeftButton() {
   if (leftButton == nullptr) return;
   leftButton->colour.SetRgb(InterfaceStyle::panelDisabledButtonColour.rgb);
   if (leftButton->label) leftButton->label->colour.SetRgb(InterfaceStyle::panelDisabledLabelColour.rgb);
-  if (leftButton->button) leftButton->button->enabled = false;
+  if (leftButton->Button()) leftButton->Button()->enabled = false;
 }
 
 void EggModal::EnableLeftButton() {
@@ -100,7 +100,7 @@ void EggModal::EnableLeftButton() {
   if (leftButton->label) leftButton->label->colour = ZelColor(0, 0, 0, 1);
   leftButton->colour = InterfaceStyle::panelButtonColour;
   leftButton->colour.alpha = 1;
-  if (leftButton->button) leftButton->button->enabled = true;
+  if (leftButton->Button()) leftButton->Button()->enabled = true;
 }
 
 void EggModal::OnOpen() {

@@ -21,7 +21,7 @@ void Modal::AddBackdrop() {
 void Modal::Open() {
   active = true;
   result.reset();
-  if (backdrop) backdrop->shown = true;
+  if (backdrop) backdrop->SetShown(true);
   OnOpen();
 }
 
@@ -43,7 +43,7 @@ void Modal::Draw(ZelCanvas& canvas) {
 void Modal::Close(ModalResult newResult) {
   active = false;
   result = std::move(newResult);
-  if (backdrop) backdrop->shown = false;
+  if (backdrop) backdrop->SetShown(false);
   GuiResetInput();
 }
 

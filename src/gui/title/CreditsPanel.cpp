@@ -71,7 +71,7 @@ std::vector<std::string> CreditsPanel::FitLine(const std::string& line) const {
 
 CreditsPanel* CreditsPanel::Build(int width, int height, GuiList* list) {
   ZelGuiTextColumn::Build(0, width, height, 3, list);
-  if (button) button->sounds.hover = nullptr;
+  if (Button()) Button()->sounds.hover = nullptr;
   pageLabel->colour.CopyFrom(InterfaceStyle::textColour);
   Fill(LoadTextAsset("credits.txt"));
   return this;
@@ -105,8 +105,8 @@ void CreditsPanel::Fill(const std::string& source) {
       ZelGuiLabel* entry = AddEntry(piece, entryTag);
       if (heading) headings_.push_back(entry);
       if (entryTag.empty()) {
-        entry->button->enabled = false;
-        entry->button->sounds.hover = nullptr;
+        entry->Button()->enabled = false;
+        entry->Button()->sounds.hover = nullptr;
       }
     }
     if (end == std::string::npos) break;
@@ -118,6 +118,6 @@ void CreditsPanel::Update(ZelCanvas& canvas) {
   ZelGuiTextColumn::Update(canvas);
   // The column places its entries every update; headings then move up.
   for (ZelGuiLabel* heading : headings_) {
-    if (heading->shown) heading->position.y -= static_cast<float>(kHeadingRaise);
+    if (heading->IsShown()) heading->position.y -= static_cast<float>(kHeadingRaise);
   }
 }

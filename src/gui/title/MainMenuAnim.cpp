@@ -120,7 +120,7 @@ void MainMenuAnim::Build() {
   logo_->SetAnchor(5, 5, 0);
   logo_->SetAnchorFactor(0.5f, 0.35f);
   logo_->AddButton(false);
-  logo_->button->InitDefaultSounds();
+  logo_->Button()->InitDefaultSounds();
 
   egg_ = Picture("logo_egg.png", 0, 0, logoScale_, true);
   egg_->SetParent(logo_, 2, 2, 0);

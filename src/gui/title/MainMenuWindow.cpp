@@ -78,7 +78,7 @@ void MainMenuWindow::Build() {
   backButton->centred = true;
   AnchorToScreen(*backButton, 0.5f, 1.0f);
   backButton->AddButton(false);
-  backButton->button->InitDefaultSounds();
+  backButton->Button()->InitDefaultSounds();
   backButton->SetLabel(CentredLabel(*backButton, "BACK", kButtonFont));
   backButton->colour.alpha = 0;
   backButton->HideNow();
@@ -92,9 +92,9 @@ void MainMenuWindow::MakeTitleButtons() {
     b->Init(0, 0, 200, 40, 0, &guiList);
     b->centred = true;
     b->AddButton(false);
-    b->button->InitDefaultSounds();
+    b->Button()->InitDefaultSounds();
     b->colour = ZelColor(1, 1, 1, 0);
-    b->fadeSpeed = 0.7f;
+    b->fade.speed = 0.7f;
     const std::string n = name;
     if (n == "play") {
       b->SetParent(anim->Logo(), 2, 4, 20);
@@ -134,8 +134,8 @@ void MainMenuWindow::UpdateLoading() {
       creditsPanel->centred = true;
       AnchorToScreen(*creditsPanel, 0.5f, 0.5f);
       creditsPanel->colour.SetHex(0x8FAC60);
-      creditsPanel->borderWidth = 3;
-      creditsPanel->borderColour.SetHex(0x1D391D);
+      creditsPanel->border.width = 3;
+      creditsPanel->border.colour.SetHex(0x1D391D);
       creditsPanel->enabledColour.SetHex(0xE8D6BA);
       creditsPanel->disabledColour.SetHex(0x493D2B);
       creditsPanel->HideNow();
@@ -161,18 +161,18 @@ void MainMenuWindow::SetStatus(const std::string& text) {
 }
 
 void MainMenuWindow::SetButtonsVisible(bool visible) {
-  for (auto& [name, b] : buttons) b->shown = visible;
+  for (auto& [name, b] : buttons) b->SetShown(visible);
 }
 
 void MainMenuWindow::SetTitleShown(bool shown) {
-  if (anim && anim->Title()) anim->Title()->shown = shown;
+  if (anim && anim->Title()) anim->Title()->SetShown(shown);
 }
 
 void MainMenuWindow::SetBackShown(bool shown) {
-  if (backButton) backButton->shown = shown;
+  if (backButton) backButton->SetShown(shown);
   // The version line is the title's: on the screens with BACK (the map,
   // the credits) it would stand on their titles.
-  if (versionLabel) versionLabel->shown = !shown;
+  if (versionLabel) versionLabel->SetShown(!shown);
 }
 
 void MainMenuWindow::HideCredits() {
@@ -181,8 +181,8 @@ void MainMenuWindow::HideCredits() {
 
 void MainMenuWindow::ShowCredits() {
   if (!creditsPanel) return;
-  creditsPanel->shown = true;
-  creditsPanel->alpha = 1;
+  creditsPanel->SetShown(true);
+  creditsPanel->SetAlpha(1);
 }
 
 void MainMenuWindow::ShowPrompt(int newState) {
@@ -264,12 +264,12 @@ void MainMenuWindow::Update() {
   ZelCanvas& zel = Zel();
   UpdateGuiList(zel, guiList);
   anim->Update(zel);
-  anim->Logo()->shown = true;
+  anim->Logo()->SetShown(true);
   if (!loaded) return;
 
   auto hit = [this](const char* name) {
     ZelGuiShape* b = buttons[name];
-    return b && b->button && b->button->pointer.hit;
+    return b && b->Button() && b->Button()->pointer.hit;
   };
   switch (state) {
     case kMenuWait:
@@ -279,16 +279,16 @@ void MainMenuWindow::Update() {
       }
       break;
     case kMenuPressAnyKey:
-      prompt->alpha = 0.2f + 0.8f * reads_.pulses.Pulses().pulseMediumUnit;
+      prompt->SetAlpha(0.2f + 0.8f * reads_.pulses.Pulses().pulseMediumUnit);
       if (AnyKeyOrClick()) {
         ShowPrompt(kMenuButtons);
         prompt->SetFont(FontName::kRegular);
-        prompt->alpha = 1;
+        prompt->SetAlpha(1);
         GuiResetInput();
       }
       break;
     case kMenuButtons: {
-      const bool play = hit("play") || (anim->Logo()->button && anim->Logo()->button->pointer.hit);
+      const bool play = hit("play") || (anim->Logo()->Button() && anim->Logo()->Button()->pointer.hit);
       const bool tutorial = hit("tutorial");
       const bool openOptions = hit("options");
       const bool credits = hit("credits");
@@ -305,7 +305,7 @@ void MainMenuWindow::Update() {
     }
     case kMenuWorldMap:
       worldMap->Update(zel);
-      anim->Logo()->shown = false;
+      anim->Logo()->SetShown(false);
       break;
     case kMenuOptions:
       if (!optionsModal->active) ShowButtons();
@@ -318,7 +318,7 @@ void MainMenuWindow::Update() {
   const ZelColor hoverTint(0.65f, 0.65f, 0.65f, 1);
   auto tintLabel = [&](ZelGuiShape* b) {
     if (!b || !b->label) return;
-    if (b->button && b->button->pointer.hover) {
+    if (b->Button() && b->Button()->pointer.hover) {
       b->label->tint = hoverTint;
     } else {
       b->label->tint.alpha = 0;
@@ -335,7 +335,7 @@ void MainMenuWindow::Update() {
 void MainMenuWindow::HandleBack() {
   // Before the title buttons have been shown there is nothing to step back to.
   if (state < kMenuButtons) return;
-  const bool back = (backButton->button && backButton->button->pointer.released) || Key::Hit("", kKeyEscape) > 0;
+  const bool back = (backButton->Button() && backButton->Button()->pointer.released) || Key::Hit("", kKeyEscape) > 0;
   if (!back) return;
   // An open options dialog closes (and saves) like its own Close button.
   if (optionsModal && optionsModal->active) optionsModal->Close(ModalResult{});

@@ -25,10 +25,10 @@ constexpr std::array<const char*, OptionsModal::kBoxCount> kBoxKeys = {"fullscre
 class SliderControl : public IOptionSlider {
  public:
   explicit SliderControl(ZelGuiSlider* slider) : slider_(slider) {}
-  bool SelectionChanged() const override { return slider_->selectionChanged; }
+  bool SelectionChanged() const override { return slider_->SelectionChanged(); }
   float Value() const override { return slider_->GetValue(); }
   void SetValue(float value) override { slider_->SetValue(value); }
-  bool Hovered() const override { return slider_->button && slider_->button->pointer.hover; }
+  bool Hovered() const override { return slider_->Button() && slider_->Button()->pointer.hover; }
   void SetWheelCycles(bool on) override { slider_->wheelCycles = on; }
 
  private:
@@ -43,7 +43,7 @@ class BoxControl : public IOptionBox {
   bool Ticked() const override { return box_->checked; }
   void SetTicked(bool ticked) override { box_->checked = ticked; }
   void HideNow() override { box_->HideNow(); }
-  void Show() override { box_->shown = true; }
+  void Show() override { box_->SetShown(true); }
 
  private:
   ZelGuiCheckbox* box_;
@@ -140,8 +140,8 @@ void OptionsModal::OnOpen() {
   sliderBorder = ZelColor(0, 0, 0, 0);
   for (ZelGuiSlider* s : sliderWidgets) {
     s->tint = sliderFill;
-    s->borderColour = sliderBorder;
-    s->borderWidth = 0;
+    s->border.colour = sliderBorder;
+    s->border.width = 0;
     if (s->label) s->label->tint = ZelColor(1, 1, 1, 1);
   }
 }
@@ -191,7 +191,7 @@ void OptionsModal::Update(ZelCanvas& canvas) {
     Shared().options->SetBool("enable_recorder", boxes[kRecorder]->Ticked(), false);
   }
 
-  if (rightButton && rightButton->button && rightButton->button->pointer.clicked) Close(ModalResult{});
+  if (rightButton && rightButton->Button() && rightButton->Button()->pointer.clicked) Close(ModalResult{});
 }
 
 void OptionsModal::Close(ModalResult newResult) {

@@ -10,7 +10,7 @@ ZelGuiCheckbox::~ZelGuiCheckbox() = default;
 ZelGuiCheckbox* ZelGuiCheckbox::Init(int x, int y, GuiList* list) {
   ZelGuiShape::Init(x, y, 10, 10, 0, list);
   AddButton(true);
-  borderWidth = 3;
+  border.width = 3;
   mark = Make<ZelGuiShape>();
   mark->Init(0, 0, 10, 10, 1);
   mark->centred = true;
@@ -32,24 +32,24 @@ bool ZelGuiCheckbox::Toggle() {
 }
 
 void ZelGuiCheckbox::Update(ZelCanvas& canvas) {
-  if (button) button->enabled = !disabled;
+  if (Button()) Button()->enabled = !disabled;
   ZelGuiShape::Update(canvas);
   toggled = false;
-  if (clickable && button && button->pointer.hit) {
+  if (clickable && Button() && Button()->pointer.hit) {
     toggled = true;
     checked = !checked;
   }
   if (checked && !disabled) {
     colour = onColour;
     if (mark != nullptr) mark->colour = markColour;
-    borderColour = markColour;
+    border.colour = markColour;
   } else {
     colour = offColour;
     if (mark != nullptr) {
       mark->colour.rgb = {0.05f, 0.05f, 0.05f};
     }
-    borderColour.rgb = {std::clamp(offColour.rgb.x * 0.8f, 0.0f, 1.0f), std::clamp(offColour.rgb.y * 0.8f, 0.0f, 1.0f),
-                        std::clamp(offColour.rgb.z * 0.8f, 0.0f, 1.0f)};
+    border.colour.rgb = {std::clamp(offColour.rgb.x * 0.8f, 0.0f, 1.0f), std::clamp(offColour.rgb.y * 0.8f, 0.0f, 1.0f),
+                         std::clamp(offColour.rgb.z * 0.8f, 0.0f, 1.0f)};
   }
   if (mark != nullptr) mark->Update(canvas);
   if (extra != nullptr) extra->Update(canvas);

@@ -44,20 +44,24 @@ ZelGuiElement::~ZelGuiElement() = default;
 
 bool ZelGuiElement::IsAncestorOrSelf(const ZelGuiElement* candidate) const {
   int steps = 0;
-  for (const ZelGuiElement* e = candidate; e != nullptr && steps < kMaxLayoutDepth; e = e->parent, ++steps) {
+  for (const ZelGuiElement* e = candidate; e != nullptr && steps < kMaxLayoutDepth; e = e->parent_, ++steps) {
     if (e == this) return true;
   }
   return false;
 }
 
 void ZelGuiElement::SetParent(ZelGuiElement* newParent, int modeX, int modeY, int newMargin) {
-  if (newParent != nullptr && IsAncestorOrSelf(newParent)) Fatal("ERROR: I'M MY OWN GRANDPA");
-  parent = newParent;
+  SetParentOnly(newParent);
   SetAnchor(modeX, modeY, newMargin);
-  if (inheritFromParent && parent != nullptr) {
-    transition = parent->transition;
-    fadeSnap_ = parent->fadeSnap_;
+  if (inherit.fromParent && parent_ != nullptr) {
+    fade.transition = parent_->fade.transition;
+    fadeSnap_ = parent_->fadeSnap_;
   }
+}
+
+void ZelGuiElement::SetParentOnly(ZelGuiElement* newParent) {
+  if (newParent != nullptr && IsAncestorOrSelf(newParent)) Fatal("ERROR: I'M MY OWN GRANDPA");
+  parent_ = newParent;
 }
 
 void ZelGuiElement::SetAnchor(int modeX, int modeY, int newMargin) {
@@ -81,48 +85,48 @@ void ZelGuiElement::AddButton(bool highlight) {
 }
 
 void ZelGuiElement::SetButton(std::unique_ptr<ZelGuiButton> newButton) {
-  button = std::move(newButton);
-  if (button) button->owner = this;
+  button_ = std::move(newButton);
+  if (button_) button_->owner = this;
 }
 
 void ZelGuiElement::ShowNow() {
-  shown = true;
-  alpha = 1;
+  shown_ = true;
+  alpha_ = 1;
 }
 
 void ZelGuiElement::HideNow() {
-  shown = false;
-  alpha = 0;
-  if (button) button->ClearState();
+  shown_ = false;
+  alpha_ = 0;
+  if (button_) button_->ClearState();
 }
 
 bool ZelGuiElement::IsVisible() const {
-  return shown && (parent == nullptr || !inheritFromParent || parent->IsVisible());
+  return shown_ && (parent_ == nullptr || !inherit.fromParent || parent_->IsVisible());
 }
 
 float ZelGuiElement::GetAlpha() const {
-  if (inheritFromParent && parent != nullptr) return std::min(alpha, parent->GetAlpha());
-  return alpha;
+  if (inherit.fromParent && parent_ != nullptr) return std::min(alpha_, parent_->GetAlpha());
+  return alpha_;
 }
 
 Vector2 ZelGuiElement::ComputeScreenPosition() { return ComputeScreenPositionAt(0); }
 
 Vector2 ZelGuiElement::ComputeScreenPositionAt(int depth) {
   screenPosition_ = {0, 0};
-  if (parent != nullptr) {
-    if (parent == this || depth >= kMaxLayoutDepth) Fatal("ERROR: ZELGUI: I'M MY OWN GRANDPA");
-    const Vector2 parentTopLeft = parent->TopLeftAt(depth + 1);
+  if (parent_ != nullptr) {
+    if (parent_ == this || depth >= kMaxLayoutDepth) Fatal("ERROR: ZELGUI: I'M MY OWN GRANDPA");
+    const Vector2 parentTopLeft = parent_->TopLeftAt(depth + 1);
     screenPosition_.AddVector(parentTopLeft);
-    screenPosition_.x = AnchorAxis(screenPosition_.x, anchorMode_.x, anchorFactor_.x, size.x, parent->size.x, margin_);
-    screenPosition_.y = AnchorAxis(screenPosition_.y, anchorMode_.y, anchorFactor_.y, size.y, parent->size.y, margin_);
+    screenPosition_.x = AnchorAxis(screenPosition_.x, anchorMode_.x, anchorFactor_.x, size.x, parent_->size.x, margin_);
+    screenPosition_.y = AnchorAxis(screenPosition_.y, anchorMode_.y, anchorFactor_.y, size.y, parent_->size.y, margin_);
   }
   // The device is asked only by an axis anchored to the screen: most
   // elements hang on a parent, and a layout runs many times a frame.
   if (AnchorIs(anchorMode_.x, 5)) screenPosition_.x += GuiDeviceSize().x * anchorFactor_.x;
   if (AnchorIs(anchorMode_.y, 5)) screenPosition_.y += GuiDeviceSize().y * anchorFactor_.y;
   screenPosition_.AddVector(offset).AddVector(position);
-  if (transition == 1 && alpha < 1 && slideVector) {
-    screenPosition_.AddVector(slideVector->ScaledCopy(1 - alpha));
+  if (fade.transition == 1 && alpha_ < 1 && fade.slide) {
+    screenPosition_.AddVector(fade.slide->ScaledCopy(1 - alpha_));
   }
   return screenPosition_;
 }
@@ -136,30 +140,30 @@ Vector2 ZelGuiElement::TopLeftAt(int depth) {
 }
 
 void ZelGuiElement::Update(ZelCanvas& canvas) {
-  if (button) button->Update(canvas, layerName);
-  if (button && draggable) {
+  if (button_) button_->Update(canvas, layerName);
+  if (button_ && draggable) {
     const Vector2 t = GetTopLeft();
     const Vec2f mv = canvas.MouseOnLayer(layerName);
     const Vector2 m{mv.x, mv.y};
-    if (button->pointer.hit) grabOffset_ = Vector2::Subtract(t, m);
+    if (button_->pointer.hit) grabOffset_ = Vector2::Subtract(t, m);
     if (grabOffset_ && GuiMouseDown(0)) {
       const Vector2 d = Vector2::Subtract(Vector2::Subtract(t, m), *grabOffset_);
       position.SubtractVector(d);
-      button->pointer.hover = true;
+      button_->pointer.hover = true;
     } else {
       grabOffset_.reset();
     }
   }
-  if (shown) {
-    alpha = (alpha < 1 - fadeSnap_ && fadeSpeed < 1) ? EaseAlpha(alpha, 1, fadeSpeed) : 1.0f;
+  if (shown_) {
+    alpha_ = (alpha_ < 1 - fadeSnap_ && fade.speed < 1) ? EaseAlpha(alpha_, 1, fade.speed) : 1.0f;
   } else {
-    alpha = (alpha > fadeSnap_ && fadeSpeed < 1) ? EaseAlpha(alpha, 0, fadeSpeed) : 0.0f;
+    alpha_ = (alpha_ > fadeSnap_ && fade.speed < 1) ? EaseAlpha(alpha_, 0, fade.speed) : 0.0f;
   }
-  if (inheritOffset && parent != nullptr &&
-      (std::fabs(parent->offset.x) >= 0.000001f || std::fabs(parent->offset.y) >= 0.000001f)) {
-    offset = parent->offset;
+  if (inherit.offset && parent_ != nullptr &&
+      (std::fabs(parent_->offset.x) >= 0.000001f || std::fabs(parent_->offset.y) >= 0.000001f)) {
+    offset = parent_->offset;
   }
-  if (inheritOnTop && parent != nullptr && parent->onTop) onTop = true;
+  if (inherit.onTop && parent_ != nullptr && parent_->onTop) onTop = true;
 }
 
 void ZelGuiElement::SetLayerColour(DrawLayer& layer, const ZelColor& c, float alphaValue) {
@@ -168,18 +172,18 @@ void ZelGuiElement::SetLayerColour(DrawLayer& layer, const ZelColor& c, float al
 
 void ZelGuiElement::DrawBorder(DrawLayer& layer) {
   const float a = GetAlpha();
-  if (borderWidth <= 0 || !(a > 0)) return;
+  if (border.width <= 0 || !(a > 0)) return;
   const Vector2 t = GetTopLeft();
   const Vector2 s = size;
-  const float w = static_cast<float>(borderWidth);
-  SetLayerColour(layer, borderColour, transition == 0 ? a : borderColour.alpha);
-  if (borderShape == 1) {
-    if (borderFilled) {
+  const float w = static_cast<float>(border.width);
+  SetLayerColour(layer, border.colour, fade.transition == 0 ? a : border.colour.alpha);
+  if (border.shape == 1) {
+    if (border.filled) {
       layer.DrawOval(t.x - w, t.y - w, s.x + 2 * w, s.y + 2 * w);
     } else {
       DrawArc(layer, 32, t.x + s.x * 0.5f, t.y + s.y * 0.5f, (s.x + w) * 0.5f, (s.y + w) * 0.5f, 0, 360, w);
     }
-  } else if (borderFilled) {
+  } else if (border.filled) {
     DrawTexturedQuad(layer, t.x - w, t.y - w, t.x + s.x + w, t.y + s.y + w);
   } else {
     DrawRectOutline(layer, t.x - w * 0.5f, t.y - w * 0.5f, s.x + w, s.y + w, w);
@@ -190,7 +194,7 @@ void ZelGuiElement::DrawAll(DrawLayer& layer) {
   layerName = layer.name;
   layer.PushMatrix();
   DrawBorder(layer);
-  if (button && !button->noOverlay) DrawButtonHighlight(layer);
+  if (button_ && !button_->noOverlay) DrawButtonHighlight(layer);
   Draw(layer);
   layer.SetColor(1, 1, 1, 1);
   layer.PopMatrix();
@@ -209,20 +213,20 @@ ZelColor ZelGuiElement::TintedColour() const {
 }
 
 void ZelGuiElement::ApplyColor(DrawLayer& layer) {
-  const float a = transition == 0 ? GetAlpha() * colour.alpha : colour.alpha;
+  const float a = fade.transition == 0 ? GetAlpha() * colour.alpha : colour.alpha;
   SetLayerColour(layer, TintedColour(), a);
 }
 
 void ZelGuiElement::DrawButtonHighlight(DrawLayer& layer) {
-  if (button) button->DrawHighlight(layer);
+  if (button_) button_->DrawHighlight(layer);
 }
 
 bool ZelGuiElement::DeferToTop(bool atFront) {
-  if (onTop && !deferPending) {
+  if (onTop && !deferPending_) {
     AddTopLabel(this, atFront);
-    deferPending = true;
+    deferPending_ = true;
     return true;
   }
-  deferPending = false;
+  deferPending_ = false;
   return false;
 }

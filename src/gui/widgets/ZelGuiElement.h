@@ -18,6 +18,28 @@ constexpr int kBefore = 0;  // before the parent's start
 constexpr int kAfter = 3;   // past the parent's end
 }  // namespace AnchorMode
 
+// How an element eases between shown and hidden.
+struct ZelGuiFade {
+  int transition = 0;            // 0 fade, 1 slide
+  float speed = 0.4f;            // share of the remaining fade per frame factor; >= 1 jumps
+  std::optional<Vector2> slide;  // displacement of a sliding element at alpha 0
+};
+
+// What an element takes from its parent.
+struct ZelGuiInherit {
+  bool fromParent = true;  // visibility and alpha combine with the parent's
+  bool offset = false;     // copy the parent's non-zero offset
+  bool onTop = true;       // become on-top with the parent
+};
+
+// The border drawn around an element.
+struct ZelGuiBorder {
+  ZelColor colour{0.2f, 0.2f, 0.2f, 1};
+  int width = 0;       // 0: no border
+  bool filled = true;  // filled behind, else an outline
+  int shape = 0;       // 0 rectangle, 1 ellipse
+};
+
 // The base of every widget: a rectangle laid out each frame relative to a
 // parent (or the screen) by per-axis anchors, with an alpha that eases toward
 // shown or hidden, an optional border, an optional button that makes it
@@ -65,6 +87,23 @@ class ZelGuiElement {
   void ShowNow();
   // Hidden at once; the button's flags are cleared.
   void HideNow();
+  // The target visibility; Update eases the alpha toward it.
+  bool IsShown() const { return shown_; }
+  void SetShown(bool show) { shown_ = show; }
+  // The element's own alpha, before the parent's is combined in.
+  float OwnAlpha() const { return alpha_; }
+  // The fade jumps to `value` (0..1).
+  void SetAlpha(float value) { alpha_ = value; }
+  // Layout parent (not owned), or none.
+  ZelGuiElement* Parent() const { return parent_; }
+  // The parent alone: anchors, margin and the inherited fade stay as they
+  // are. Ends the game on a loop as SetParent does.
+  void SetParentOnly(ZelGuiElement* newParent);
+  // The attached button, or none.
+  ZelGuiButton* Button() const { return button_.get(); }
+  // A deferral to the top-label list that no draw of the list took up is
+  // dropped (for a replay that starts each run from the same state).
+  void ForgetTopDeferral() { deferPending_ = false; }
 
   // Keeps an element alive as long as this one; returns it.
   template <class T>
@@ -105,32 +144,20 @@ class ZelGuiElement {
   ZelColor TintedColour() const;
   void DrawButtonHighlight(DrawLayer& layer);
 
-  Vector2 size;                          // width, height in layer units
-  Vector2 position;                      // added last in the layout
-  bool centred = false;                  // position names the centre
-  ZelGuiElement* parent = nullptr;       // layout parent (not owned)
-  bool inheritFromParent = true;         // visibility and alpha combine with the parent's
-  int transition = 0;                    // 0 fade, 1 slide
-  ZelColor colour;                       // draw colour
-  float fadeSpeed = 0.4f;                // share of the remaining fade per frame factor; >= 1 jumps
-  std::unique_ptr<ZelGuiButton> button;  // attached button, or none
-  std::string layerName = "hud";         // canvas layer drawn and hit-tested on
-  bool shown = true;                     // target visibility
-  float alpha = 1;                       // current alpha 0..1
-  Vector2 offset;                        // one-frame displacement, cleared after DrawAll
-  std::optional<Vector2> slideVector;    // displacement of a sliding element at alpha 0
-  ZelColor tint{1, 1, 1, 0};             // blended into colour by its alpha
-  bool draggable = false;                // dragged by its button
-  bool inheritOffset = false;            // copy the parent's non-zero offset
-  bool inheritOnTop = true;              // become on-top with the parent
-  bool onTop = false;                    // drawn from the top-label list
-  ZelColor borderColour{0.2f, 0.2f, 0.2f, 1};
-  int borderWidth = 0;        // 0: no border
-  bool borderFilled = true;   // filled behind, else an outline
-  std::string tag;            // free text for widgets
-  bool flag = false;          // free flag for widgets
-  int borderShape = 0;        // 0 rectangle, 1 ellipse
-  bool deferPending = false;  // queued on the top-label list this frame
+  Vector2 size;                   // width, height in layer units
+  Vector2 position;               // added last in the layout
+  bool centred = false;           // position names the centre
+  ZelColor colour;                // draw colour
+  std::string layerName = "hud";  // canvas layer drawn and hit-tested on
+  Vector2 offset;                 // one-frame displacement, cleared after DrawAll
+  ZelColor tint{1, 1, 1, 0};      // blended into colour by its alpha
+  bool draggable = false;         // dragged by its button
+  bool onTop = false;             // drawn from the top-label list
+  ZelGuiFade fade;                // how shown and hidden are eased
+  ZelGuiInherit inherit;          // what the element takes from its parent
+  ZelGuiBorder border;            // drawn around the element
+  std::string tag;                // free text for widgets
+  bool flag = false;              // free flag for widgets
 
  protected:
   // Draw colour for a border, a body or a highlight: rgb and alpha as given.
@@ -143,16 +170,21 @@ class ZelGuiElement {
   void DrawBorder(DrawLayer& layer);
   bool IsAncestorOrSelf(const ZelGuiElement* candidate) const;
   // The layout at `depth` parents above the element asked first; the depth
-  // stops a parent loop made by hand.
+  // stops a parent loop longer than the parent check looks.
   Vector2 ComputeScreenPositionAt(int depth);
   Vector2 TopLeftAt(int depth);
   std::vector<std::unique_ptr<ZelGuiElement>> adopted_;
-  int margin_ = 0;                     // gap to the parent's edge (modes 0, 1, 3, 4)
-  Vector2 anchorFactor_{1, 1};         // per-axis factor of the anchor arithmetic
-  Vector2 anchorMode_{1, 1};           // per-axis anchor mode (-1, 0 .. 5)
-  float fadeSnap_ = 0.01f;             // alpha snaps to 0 or 1 this close
-  Vector2 screenPosition_;             // last layout result
-  std::optional<Vector2> grabOffset_;  // top-left minus mouse when the drag began
+  ZelGuiElement* parent_ = nullptr;       // layout parent (not owned)
+  std::unique_ptr<ZelGuiButton> button_;  // attached button, or none
+  bool shown_ = true;                     // target visibility
+  float alpha_ = 1;                       // current alpha 0..1
+  bool deferPending_ = false;             // queued on the top-label list this frame
+  int margin_ = 0;                        // gap to the parent's edge (modes 0, 1, 3, 4)
+  Vector2 anchorFactor_{1, 1};            // per-axis factor of the anchor arithmetic
+  Vector2 anchorMode_{1, 1};              // per-axis anchor mode (-1, 0 .. 5)
+  float fadeSnap_ = 0.01f;                // alpha snaps to 0 or 1 this close
+  Vector2 screenPosition_;                // last layout result
+  std::optional<Vector2> grabOffset_;     // top-left minus mouse when the drag began
 };
 
 // Anchor modes compared by value.

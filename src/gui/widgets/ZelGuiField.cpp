@@ -84,7 +84,7 @@ void ZelGuiField::Update(ZelCanvas& canvas) {
   changed = false;
   if (!IsVisible() || textBox == nullptr) return;
   if (GuiMouseHit(0) || GuiMouseHit(1)) {
-    if (button && button->pointer.hover) {
+    if (Button() && Button()->pointer.hover) {
       BeginEdit();
     } else {
       EndEdit();
@@ -105,7 +105,7 @@ ZelGuiTable::~ZelGuiTable() = default;
 ZelGuiTable* ZelGuiTable::Build(int x, int y, int w, int h, int newColumns, int newRows, GuiList* list) {
   ZelGuiShape::Init(x, y, w, h, 0);
   AddButton(false);
-  button->passive = true;
+  Button()->passive = true;
   columns = std::max(newColumns, 0);
   rows = std::max(newRows, 0);
   cells.assign(static_cast<size_t>(columns), std::vector<ZelGuiElement*>(static_cast<size_t>(rows), nullptr));

@@ -58,7 +58,7 @@ void ZelGuiGraphic::Update(ZelCanvas& canvas) {
     appliedScale = scale;
   }
   ZelGuiElement::Update(canvas);
-  if (button) button->noOverlay = true;
+  if (Button()) Button()->noOverlay = true;
 }
 
 void ZelGuiGraphic::Draw(DrawLayer& layer) {
@@ -67,12 +67,12 @@ void ZelGuiGraphic::Draw(DrawLayer& layer) {
   if (!(a > 0) || !sprite) return;
   Vector2 pos = GetTopLeft();
   ApplyColor(layer);
-  sprite->color.alpha = transition == 1 ? colour.alpha : colour.alpha * a;
+  sprite->color.alpha = fade.transition == 1 ? colour.alpha : colour.alpha * a;
   // The image's handle is its centre.
   pos.AddVector(size.HalfCopy());
   sprite->SetPositionFromVector(pos);
   sprite->SetScale(scale);
-  sprite->stretchX = stretchX;
+  sprite->framing.stretchX = stretchX;
   sprite->SetRotation(rotation);
   sprite->Draw(&layer, true);
   if (flashColour.alpha > 0 && IsVisible()) {

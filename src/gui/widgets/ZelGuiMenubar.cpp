@@ -40,21 +40,21 @@ ZelGuiElement* ZelGuiMenubar::AddItem(ZelGuiElement* item, int side, const std::
   b->highlightShape = highlightShape;
   item->SetButton(std::move(b));
   PlaceItem(item, side);
-  items.push_back(item);
+  items_.push_back(item);
   return item;
 }
 
 GuiList& ZelGuiMenubar::GetSideList(int side) {
-  if (side == 0) return rowRightItems;
-  if (side == 3) return rowLeftItems;
-  if (IsColumnSide(side)) return columnItems;
-  return items;
+  if (side == 0) return rowRightItems_;
+  if (side == 3) return rowLeftItems_;
+  if (IsColumnSide(side)) return columnItems_;
+  return items_;
 }
 
 void ZelGuiMenubar::PlaceItem(ZelGuiElement* item, int side) {
   if (itemSize) item->size = *itemSize;
   item->position = {0, 0};
-  item->parent = this;
+  item->SetParentOnly(this);
   item->SetMargin(0);
   item->centred = false;
   GuiList& list = GetSideList(side);
@@ -91,10 +91,10 @@ ZelGuiTooltip* ZelGuiMenubar::SetItemTooltip(ZelGuiElement* item, int side, cons
   if (tip == nullptr) {
     ownedTooltips_.push_back(std::make_unique<ZelGuiTooltip>());
     tip = ownedTooltips_.back().get();
-    tip->AttachTo(item, tooltipWidth, &tooltips);
+    tip->AttachTo(item, tooltipWidth, &tooltips_);
   }
   tip->layerName = InterfaceStyle::tooltipLayer;
-  tip->inheritOnTop = false;
+  tip->inherit.onTop = false;
   if (IsColumnSide(side)) {
     tip->SetMargin(tip->tailLength + tip->tailGap);
     tip->SetAnchorModeX(0);
@@ -108,8 +108,8 @@ ZelGuiTooltip* ZelGuiMenubar::SetItemTooltip(ZelGuiElement* item, int side, cons
 }
 
 ZelGuiTooltip* ZelGuiMenubar::FindTooltipFor(const ZelGuiElement* item) const {
-  for (ZelGuiElement* e : tooltips) {
-    if (e->parent == item) return dynamic_cast<ZelGuiTooltip*>(e);
+  for (ZelGuiElement* e : tooltips_) {
+    if (e->Parent() == item) return dynamic_cast<ZelGuiTooltip*>(e);
   }
   return nullptr;
 }
@@ -131,22 +131,22 @@ void ZelGuiMenubar::FitSizeToItems(int side) {
 }
 
 ZelGuiElement* ZelGuiMenubar::GetItem(int index) const {
-  if (index < 0 || index >= static_cast<int>(items.size())) return nullptr;
-  return items[static_cast<size_t>(index)];
+  if (index < 0 || index >= static_cast<int>(items_.size())) return nullptr;
+  return items_[static_cast<size_t>(index)];
 }
-ZelGuiElement* ZelGuiMenubar::GetFirstItem() const { return items.empty() ? nullptr : items.front(); }
-ZelGuiElement* ZelGuiMenubar::GetLastItem() const { return items.empty() ? nullptr : items.back(); }
+ZelGuiElement* ZelGuiMenubar::GetFirstItem() const { return items_.empty() ? nullptr : items_.front(); }
+ZelGuiElement* ZelGuiMenubar::GetLastItem() const { return items_.empty() ? nullptr : items_.back(); }
 ZelGuiTooltip* ZelGuiMenubar::GetFirstTooltip() const {
-  return tooltips.empty() ? nullptr : dynamic_cast<ZelGuiTooltip*>(tooltips.front());
+  return tooltips_.empty() ? nullptr : dynamic_cast<ZelGuiTooltip*>(tooltips_.front());
 }
 ZelGuiTooltip* ZelGuiMenubar::GetLastTooltip() const {
-  return tooltips.empty() ? nullptr : dynamic_cast<ZelGuiTooltip*>(tooltips.back());
+  return tooltips_.empty() ? nullptr : dynamic_cast<ZelGuiTooltip*>(tooltips_.back());
 }
 
 bool ZelGuiMenubar::Select(ZelGuiElement* item) {
-  const bool changed = item != selected;
-  selected = item;
-  if (changed) selectionChanged = true;
+  const bool changed = item != selected_;
+  selected_ = item;
+  if (changed) selectionChanged_ = true;
   return changed;
 }
 
@@ -156,72 +156,87 @@ bool ZelGuiMenubar::SelectIndex(int index) {
 }
 
 int ZelGuiMenubar::GetSelectedIndex() const {
-  if (selected == nullptr) return -1;
-  auto it = std::find(items.begin(), items.end(), selected);
-  return it == items.end() ? -1 : static_cast<int>(it - items.begin());
+  if (selected_ == nullptr) return -1;
+  auto it = std::find(items_.begin(), items_.end(), selected_);
+  return it == items_.end() ? -1 : static_cast<int>(it - items_.begin());
 }
 
 bool ZelGuiMenubar::CycleSelection(int delta) {
   const int c = GetSelectedIndex();
   if (c < 0) return false;
-  const int count = static_cast<int>(items.size());
+  const int count = static_cast<int>(items_.size());
   bool changed = false;
   if (delta > 0 && c < count - 1) {
-    changed = Select(items[static_cast<size_t>(c + 1)]);
+    changed = Select(items_[static_cast<size_t>(c + 1)]);
   } else if (delta < 0 && c > 0) {
-    changed = Select(items[static_cast<size_t>(c - 1)]);
+    changed = Select(items_[static_cast<size_t>(c - 1)]);
   }
-  if (changed && tooltipTimer) tooltipTimer->remaining = tooltipTimer->duration;
+  if (changed) RestartTooltipDelay();
   return changed;
 }
 
 void ZelGuiMenubar::MarkItem(ZelGuiElement* item) {
-  if (std::find(markedItems.begin(), markedItems.end(), item) == markedItems.end()) markedItems.push_back(item);
+  if (std::find(markedItems_.begin(), markedItems_.end(), item) == markedItems_.end()) markedItems_.push_back(item);
 }
 
 void ZelGuiMenubar::UnmarkItem(ZelGuiElement* item) {
-  markedItems.erase(std::remove(markedItems.begin(), markedItems.end(), item), markedItems.end());
+  markedItems_.erase(std::remove(markedItems_.begin(), markedItems_.end(), item), markedItems_.end());
 }
 
 void ZelGuiMenubar::ClearItems() {
-  items.clear();
-  rowRightItems.clear();
-  rowLeftItems.clear();
-  columnItems.clear();
-  if (selected != nullptr) selectionChanged = true;
-  selected = nullptr;
+  items_.clear();
+  rowRightItems_.clear();
+  rowLeftItems_.clear();
+  columnItems_.clear();
+  if (selected_ != nullptr) selectionChanged_ = true;
+  selected_ = nullptr;
+}
+
+void ZelGuiMenubar::RestartTooltipDelay() {
+  if (tooltipTimer_) tooltipTimer_->remaining = tooltipTimer_->duration;
+}
+
+void ZelGuiMenubar::ClearFrameFlags() {
+  selectionChanged_ = false;
+  cycledByWheel_ = false;
+}
+
+void ZelGuiMenubar::PutBack(const Carried& carried) {
+  selected_ = carried.selected;
+  hoveredItem_ = carried.hovered;
+  tooltipTimer_ = carried.tooltipTimer;
+  ClearFrameFlags();
 }
 
 void ZelGuiMenubar::Update(ZelCanvas& canvas) {
   ZelGuiShape::Update(canvas);
   GetTopLeft();
-  selectionChanged = false;
-  cycledByWheel = false;
-  if (!tooltipTimer) {
-    tooltipTimer = CreateNamedTimer(500, "showtooltip");
-    tooltipTimer->remaining = 0;
-    tooltipTimer->repeat = false;
+  ClearFrameFlags();
+  if (!tooltipTimer_) {
+    tooltipTimer_ = CreateNamedTimer(500, "showtooltip");
+    tooltipTimer_->remaining = 0;
+    tooltipTimer_->repeat = false;
   }
-  tooltipTimer->Update();
-  for (size_t i = 0; i < items.size(); ++i) items[i]->Update(canvas);
-  for (ZelGuiElement* tip : tooltips) {
+  tooltipTimer_->Update();
+  for (size_t i = 0; i < items_.size(); ++i) items_[i]->Update(canvas);
+  for (ZelGuiElement* tip : tooltips_) {
     tip->Update(canvas);
-    tip->shown = hoveredItem != nullptr && tip->parent == hoveredItem;
+    tip->SetShown(hoveredItem_ != nullptr && tip->Parent() == hoveredItem_);
   }
-  hoveredItem = nullptr;
+  hoveredItem_ = nullptr;
   if (!IsVisible()) return;
-  if (wheelCycles) cycledByWheel = CycleSelection(GuiWheel());
-  for (ZelGuiElement* item : items) {
-    if (item->button) {
-      if (growItemHitAreas) item->button->hitArea.margin = static_cast<float>(spacing) * 0.5f;
-      if (selectOnPress && item->button->pointer.hit) Select(item);
-      if (item->button->pointer.hover) hoveredItem = item;
+  if (wheelCycles) cycledByWheel_ = CycleSelection(GuiWheel());
+  for (ZelGuiElement* item : items_) {
+    if (item->Button()) {
+      if (growItemHitAreas) item->Button()->hitArea.margin = static_cast<float>(spacing) * 0.5f;
+      if (selectOnPress && item->Button()->pointer.hit) Select(item);
+      if (item->Button()->pointer.hover) hoveredItem_ = item;
     }
-    if (item == selected && hoveredItem == nullptr && (keepSelectedTooltip || tooltipTimer->remaining > 0)) {
-      hoveredItem = item;
+    if (item == selected_ && hoveredItem_ == nullptr && (keepSelectedTooltip || tooltipTimer_->remaining > 0)) {
+      hoveredItem_ = item;
     }
   }
-  if (button && button->pointer.hover && claimBusy) MarkGuiBusy();
+  if (Button() && Button()->pointer.hover && claimBusy) MarkGuiBusy();
 }
 
 void ZelGuiMenubar::Draw(DrawLayer& layer) {
@@ -242,9 +257,9 @@ void ZelGuiMenubar::DrawItemHighlight(DrawLayer& layer, ZelGuiElement* item, flo
 void ZelGuiMenubar::DrawItems(DrawLayer& layer) {
   const float a = GetAlpha();
   if (!(a > 0)) return;
-  for (ZelGuiElement* item : items) {
-    const bool marked = std::find(markedItems.begin(), markedItems.end(), item) != markedItems.end();
-    if (item == selected || marked) {
+  for (ZelGuiElement* item : items_) {
+    const bool marked = std::find(markedItems_.begin(), markedItems_.end(), item) != markedItems_.end();
+    if (item == selected_ || marked) {
       const ZelColor& c = selectionColour;
       DrawItemHighlight(layer, item, c.rgb.x, c.rgb.y, c.rgb.z, c.alpha * a);
     } else if (dimAlpha > 0) {
@@ -257,5 +272,5 @@ void ZelGuiMenubar::DrawItems(DrawLayer& layer) {
 
 void ZelGuiMenubar::DrawTooltips(DrawLayer& layer) {
   auto* canvas = dynamic_cast<ZelCanvas*>(layer.canvas);
-  if (canvas != nullptr) DrawGuiList(layer.name, *canvas, tooltips);
+  if (canvas != nullptr) DrawGuiList(layer.name, *canvas, tooltips_);
 }

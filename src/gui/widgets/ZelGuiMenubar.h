@@ -54,6 +54,30 @@ class ZelGuiMenubar : public ZelGuiShape {
   void UnmarkItem(ZelGuiElement* item);
   // Empties the item lists (tooltips stay); clears the selection.
   void ClearItems();
+  // Every item in the order added.
+  const GuiList& Items() const { return items_; }
+  // The items' tooltips, owned by the bar.
+  const GuiList& Tooltips() const { return tooltips_; }
+  ZelGuiElement* GetSelected() const { return selected_; }
+  // The item whose tooltip shows, or none.
+  ZelGuiElement* HoveredItem() const { return hoveredItem_; }
+  // The selection changed, or the wheel cycled it, during this frame.
+  bool SelectionChanged() const { return selectionChanged_; }
+  bool CycledByWheel() const { return cycledByWheel_; }
+  // Forgets this frame's selection change and wheel cycle.
+  void ClearFrameFlags();
+  const GuiList& MarkedItems() const { return markedItems_; }
+
+  // What the bar carries from frame to frame besides its items: taken and
+  // put back whole by a replay that starts each run from the same state.
+  struct Carried {
+    ZelGuiElement* selected = nullptr;
+    ZelGuiElement* hovered = nullptr;
+    std::optional<Timer> tooltipTimer;
+  };
+  Carried GetCarried() const { return {selected_, hoveredItem_, tooltipTimer_}; }
+  // Puts them back with the frame's flags cleared.
+  void PutBack(const Carried& carried);
 
   void Update(ZelCanvas& canvas) override;
   void Draw(DrawLayer& layer) override;
@@ -65,27 +89,36 @@ class ZelGuiMenubar : public ZelGuiShape {
   int tooltipWidth = 260;                              // width of the items' tooltips
   std::optional<Vector2> itemSize;                     // when set, every placed item gets it
   int spacing = 4;                                     // gap between items and at the edges
-  GuiList tooltips;                                    // the items' tooltips (owned by the bar)
-  GuiList rowRightItems;                               // side 0
-  GuiList rowLeftItems;                                // side 3
-  GuiList columnItems;                                 // sides 1, 2, 4
-  GuiList items;                                       // every item in the order added
-  ZelGuiElement* selected = nullptr;
-  bool selectionChanged = false;         // during this frame
-  bool cycledByWheel = false;            // during this frame
-  std::optional<Timer> tooltipTimer;     // "showtooltip", made on the first update
-  ZelGuiElement* hoveredItem = nullptr;  // item whose tooltip is shown
   bool wheelCycles = false;
   bool growItemHitAreas = true;  // item hit margin = spacing / 2
   bool selectOnPress = false;
   bool keepSelectedTooltip = false;
   bool claimBusy = true;  // hovered bar marks the cursor busy
-  GuiList markedItems;    // always drawn highlighted
   float dimAlpha = 0;     // > 0: other items get a dim highlight
   Vector3 dimColour{0, 0, 0};
   bool drawTooltips = true;
 
+ protected:
+  // The selection set without raising the change (a bar building its items).
+  void SetSelectedQuietly(ZelGuiElement* item) { selected_ = item; }
+  void SetHoveredItem(ZelGuiElement* item) { hoveredItem_ = item; }
+  // The selected item's tooltip shows again for the whole delay.
+  void RestartTooltipDelay();
+  // The tooltip list emptied; the tooltips stay with their owner.
+  void ForgetTooltips() { tooltips_.clear(); }
+
  private:
   void DrawItemHighlight(DrawLayer& layer, ZelGuiElement* item, float r, float g, float b, float a);
+  GuiList tooltips_;       // the items' tooltips (owned by the bar)
+  GuiList rowRightItems_;  // side 0
+  GuiList rowLeftItems_;   // side 3
+  GuiList columnItems_;    // sides 1, 2, 4
+  GuiList items_;          // every item in the order added
+  ZelGuiElement* selected_ = nullptr;
+  bool selectionChanged_ = false;         // during this frame
+  bool cycledByWheel_ = false;            // during this frame
+  std::optional<Timer> tooltipTimer_;     // "showtooltip", made on the first update
+  ZelGuiElement* hoveredItem_ = nullptr;  // item whose tooltip is shown
+  GuiList markedItems_;                   // always drawn highlighted
   std::vector<std::unique_ptr<ZelGuiTooltip>> ownedTooltips_;
 };

@@ -60,7 +60,7 @@ std::shared_ptr<PolySprite> ZelGuiSVG::BuildSprite(const std::string& svgPath, c
 
 void ZelGuiSVG::Update(ZelCanvas& canvas) {
   ZelGuiElement::Update(canvas);
-  if (button) button->noOverlay = true;
+  if (Button()) Button()->noOverlay = true;
 }
 
 void ZelGuiSVG::Draw(DrawLayer& layer) {
@@ -68,7 +68,7 @@ void ZelGuiSVG::Draw(DrawLayer& layer) {
   if (!(a > 0) || !sprite) return;
   Vector2 pos = GetTopLeft();
   ApplyColor(layer);
-  if (transition == 0) sprite->color.alpha = colour.alpha * a;
+  if (fade.transition == 0) sprite->color.alpha = colour.alpha * a;
   pos.AddVector(size.HalfCopy());
   if (alignToBounds) pos.SubtractXY(sprite->minX * sprite->scale, sprite->minY * sprite->scale);
   sprite->SetPositionFromVector(pos);

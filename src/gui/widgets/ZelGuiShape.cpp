@@ -48,7 +48,7 @@ void ZelGuiShape::Update(ZelCanvas& canvas) {
   const Vector2 device = GuiDeviceSize();
   if (stretchWidth) size.x = device.x * stretchFraction.x + stretchExtra.x;
   if (stretchHeight) size.y = device.y * stretchFraction.y + stretchExtra.y;
-  if (button) button->noOverlay = true;
+  if (Button()) Button()->noOverlay = true;
 }
 
 void ZelGuiShape::DrawKind(DrawLayer& layer) {

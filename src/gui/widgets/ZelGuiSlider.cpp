@@ -31,8 +31,8 @@ ZelGuiSlider* ZelGuiSlider::Init(int x, int y, int w, int h, GuiList* list) {
   selectionColour = ZelColor(0, 0, 0, 0);
   highlightShape = 1;
   tooltipWidth = 95;
-  button->sounds.on = false;
-  button->highlight = false;
+  Button()->sounds.on = false;
+  Button()->highlight = false;
   return this;
 }
 
@@ -155,7 +155,7 @@ void ZelGuiSlider::BuildArt(const std::vector<float>& values, std::string captio
 
     notchItems.push_back(item);
     notchValues.push_back(v);
-    if (selected == nullptr) selected = item;
+    if (GetSelected() == nullptr) SetSelectedQuietly(item);
     spacing = 0;
   }
 
@@ -169,7 +169,7 @@ void ZelGuiSlider::BuildArt(const std::vector<float>& values, std::string captio
     size.y += 8;
   }
   spacing = 0;
-  if (count > 0) selected = notchItems[static_cast<size_t>(count / 2)];
+  if (count > 0) SetSelectedQuietly(notchItems[static_cast<size_t>(count / 2)]);
 
   if (notchItems.empty()) return;
   for (bool far : {true, false}) {
@@ -203,7 +203,7 @@ void ZelGuiSlider::BuildArt(const std::vector<float>& values, std::string captio
 }
 
 int ZelGuiSlider::SelectedNotch() const {
-  auto it = std::find(notchItems.begin(), notchItems.end(), selected);
+  auto it = std::find(notchItems.begin(), notchItems.end(), GetSelected());
   return it == notchItems.end() ? -1 : static_cast<int>(it - notchItems.begin());
 }
 
@@ -255,18 +255,18 @@ bool ZelGuiSlider::CycleSelection(int delta) {
     next = c - 1;
   }
   if (next < 0) return false;
-  selected = notchItems[static_cast<size_t>(next)];
-  if (tooltipTimer) tooltipTimer->remaining = tooltipTimer->duration;
-  selectionChanged = true;
+  // A neighbouring notch: always a change.
+  Select(notchItems[static_cast<size_t>(next)]);
+  RestartTooltipDelay();
   return true;
 }
 
 void ZelGuiSlider::Update(ZelCanvas& canvas) {
   bool hovered = false;
   if (IsVisible()) {
-    hovered = button && button->pointer.hover;
+    hovered = Button() && Button()->pointer.hover;
     for (ZelGuiShape* item : notchItems) {
-      if (item->button && item->button->pointer.hover) hovered = true;
+      if (item->Button() && item->Button()->pointer.hover) hovered = true;
     }
   }
   wheelCycles = hovered;
@@ -277,25 +277,21 @@ void ZelGuiSlider::Update(ZelCanvas& canvas) {
 
   for (ZelGuiElement* art : notchArt) {
     art->Update(canvas);
-    if (art->flag == art->parent->flag) {
+    if (art->flag == art->Parent()->flag) {
       art->ShowNow();
     } else {
       art->HideNow();
     }
     if (auto* dot = dynamic_cast<ZelGuiShape*>(art)) {
-      dot->tint = (dot->shown && dot->parent == selected) ? ZelColor(1, 1, 1, 1) : ZelColor(1, 1, 1, 0);
+      dot->tint = (dot->IsShown() && dot->Parent() == GetSelected()) ? ZelColor(1, 1, 1, 1) : ZelColor(1, 1, 1, 0);
     }
   }
   for (ZelGuiSVG* cap : endCaps) cap->Update(canvas);
 
   if (IsVisible()) {
     for (ZelGuiShape* item : notchItems) {
-      if (item->button && item->button->pointer.held && item != selected) {
-        selected = item;
-        selectionChanged = true;
-      }
+      if (item->Button() && item->Button()->pointer.held) Select(item);
     }
-    if (wheelCycles && cycledByWheel) selectionChanged = true;
   }
 }
 

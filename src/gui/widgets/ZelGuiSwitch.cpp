@@ -23,7 +23,7 @@ ZelGuiSwitch* ZelGuiSwitch::Build(int x, const std::string& textA, const std::st
     labels[static_cast<size_t>(i)] = caption;
   }
   AddButton(true);
-  button->noOverlay = true;
+  Button()->noOverlay = true;
   halfColours = {ZelColor(0.15f, 0.15f, 0.15f, 1), ZelColor(0.5f, 0.5f, 0.5f, 1)};
   labelColours = {ZelColor(0.38f, 0.38f, 0.38f, 1), ZelColor(1, 1, 1, 1)};
   if (list != nullptr) list->push_back(this);
@@ -51,8 +51,8 @@ void ZelGuiSwitch::Update(ZelCanvas& canvas) {
     // A locked switch still names the half it cannot reach, greyed out.
     caption->colour = locked && !active ? lockedLabelColour : labelColours[active ? 1 : 0];
   }
-  if (button) button->highlight = !locked;
-  if (IsVisible() && button && button->pointer.hit && !locked) activeHalf = (activeHalf + 1) % 2;
+  if (Button()) Button()->highlight = !locked;
+  if (IsVisible() && Button() && Button()->pointer.hit && !locked) activeHalf = (activeHalf + 1) % 2;
 }
 
 void ZelGuiSwitch::Draw(DrawLayer& layer) {

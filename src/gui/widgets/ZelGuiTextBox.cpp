@@ -141,11 +141,11 @@ void ZelGuiTextBox::Update(ZelCanvas& canvas) {
   }
   changed = false;
   if (clearButton_) {
-    clearButton_->shown = showClearButton;
-    const bool hovered = clearButton_->button && clearButton_->button->pointer.hover;
+    clearButton_->SetShown(showClearButton);
+    const bool hovered = clearButton_->Button() && clearButton_->Button()->pointer.hover;
     if (clearButton_->label) clearButton_->label->colour.SetHex(hovered ? kClearHover : kClearIdle);
     clearButton_->Update(canvas);
-    if (clearButton_->IsVisible() && clearButton_->button && clearButton_->button->pointer.hit) SetText("", true);
+    if (clearButton_->IsVisible() && clearButton_->Button() && clearButton_->Button()->pointer.hit) SetText("", true);
   }
   if (IsVisible() && active && GuiHasChar()) {
     const int32_t c = GuiTakeChar();
@@ -195,7 +195,7 @@ void ZelGuiTextBox::Draw(DrawLayer& layer) {
   const Vector2 origin = GetTopLeft();
   ApplyColor(layer);
   DrawTexturedQuad(layer, origin.x, origin.y - 4, origin.x + size.x, origin.y + size.y + 4);
-  const float t = transition == 0 ? textColour.alpha * a : 1.0f;
+  const float t = fade.transition == 0 ? textColour.alpha * a : 1.0f;
   const bool showPlaceholder = text_.empty() && !placeholder.empty();
   if (showPlaceholder) {
     SetLayerColour(layer, placeholderColour, t);

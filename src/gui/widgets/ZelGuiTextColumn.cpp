@@ -84,10 +84,10 @@ ZelGuiLabel* ZelGuiTextColumn::AddEntry(const std::string& text, const std::stri
   entry->Init(text, fontName, 0, 0);
   entry->colour.CopyFrom(textColour);
   entry->tag = entryTag;
-  entry->fadeSpeed = 1;
+  entry->fade.speed = 1;
   entry->size = {static_cast<float>(layout_.columnWidth - inset), static_cast<float>(layout_.lineHeight)};
   entry->AddButton(true);
-  entry->button->sounds.on = false;
+  entry->Button()->sounds.on = false;
   entry->HideNow();
   entries_.push_back(entry);
   return entry;
@@ -141,12 +141,12 @@ void ZelGuiTextColumn::Update(ZelCanvas& canvas) {
   ZelGuiShape::Update(canvas);
   const bool visible = IsVisible();
   for (ZelGuiLabel* e : shownEntries_) {
-    if (!visible) e->shown = false;
+    if (!visible) e->SetShown(false);
     e->Update(canvas);
   }
   for (ZelGuiShape* b : pageButtons) {
     if (b == nullptr) continue;
-    if (!visible) b->shown = false;
+    if (!visible) b->SetShown(false);
     b->Update(canvas);
   }
   if (!visible || pageButtons[0] == nullptr) return;
@@ -159,19 +159,19 @@ void ZelGuiTextColumn::Update(ZelCanvas& canvas) {
   for (size_t i = 0; i < shownEntries_.size(); ++i) {
     const int j = static_cast<int>(i);
     ZelGuiLabel* e = shownEntries_[i];
-    e->shown = first <= j && j < first + per;
-    if (!e->shown) continue;
-    e->parent = nullptr;
+    e->SetShown(first <= j && j < first + per);
+    if (!e->IsShown()) continue;
+    e->SetParentOnly(nullptr);
     e->position = {static_cast<float>((j - first) / perColumn * layout_.columnWidth) + layout_.textArea.pos.x + t.x,
                    static_cast<float>((j % perColumn) * layout_.lineHeight) + layout_.textArea.pos.y + t.y};
   }
 
   ZelGuiShape* previous = pageButtons[0];
   ZelGuiShape* next = pageButtons[1];
-  previous->button->enabled = currentPage_ > 0;
-  next->button->enabled = currentPage_ < pageCount_ - 1;
+  previous->Button()->enabled = currentPage_ > 0;
+  next->Button()->enabled = currentPage_ < pageCount_ - 1;
   for (ZelGuiShape* b : pageButtons) {
-    const bool on = b->button->enabled;
+    const bool on = b->Button()->enabled;
     b->colour.CopyFrom(on ? enabledColour : disabledColour);
     if (b->label) {
       b->label->colour = on ? ZelColor(3 / 255.0f, 21 / 255.0f, 36 / 255.0f, 1)
@@ -180,15 +180,15 @@ void ZelGuiTextColumn::Update(ZelCanvas& canvas) {
   }
 
   const int wheel = GuiWheel();
-  if (previous->button->pointer.hit || wheel > 0) TurnPage(-1);
-  if (next->button->pointer.hit || wheel < 0) TurnPage(1);
+  if (previous->Button()->pointer.hit || wheel > 0) TurnPage(-1);
+  if (next->Button()->pointer.hit || wheel < 0) TurnPage(1);
   // Read without the keyboard-holder check: the column pages while a text box types.
   if (GuiRawKeyHits(KeyCode::kHome) > 0) SetPage(0);
   if (GuiRawKeyHits(KeyCode::kEnd) > 0) SetPage(pageCount_ - 1);
   if (GuiRawKeyHits(KeyCode::kPageDown) > 0) TurnPage(-5);
   if (GuiRawKeyHits(KeyCode::kPageUp) > 0) TurnPage(5);
 
-  if (button && button->pointer.hover) MarkGuiBusy();
+  if (Button() && Button()->pointer.hover) MarkGuiBusy();
 
   pageLabel->SetText(pageCount_ < 2 ? std::string()
                                     : std::to_string(currentPage_ + 1) + "/" + std::to_string(pageCount_));

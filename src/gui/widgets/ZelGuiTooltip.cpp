@@ -24,15 +24,15 @@ ZelGuiTooltip* ZelGuiTooltip::AttachTo(ZelGuiElement* element, int width, GuiLis
   colour = ZelColor(0, 0, 0, 0.95f);
   kind = 0;
   centred = true;
-  parent = element;
-  shown = false;
-  alpha = 0;
-  if (button) button->ClearState();
-  fadeSpeed = 0.5f;
-  borderColour.CopyFrom(frameColour);
+  SetParentOnly(element);
+  SetShown(false);
+  SetAlpha(0);
+  if (Button()) Button()->ClearState();
+  fade.speed = 0.5f;
+  border.colour.CopyFrom(frameColour);
   SetMargin(tailLength + tailGap);
-  borderWidth = 2;
-  borderFilled = false;
+  border.width = 2;
+  border.filled = false;
   SetAnchorModeX(2);
   SetAnchorModeY(1);
   if (list != nullptr) list->push_back(this);
@@ -125,10 +125,10 @@ void ZelGuiTooltip::Update(ZelCanvas& canvas) {
   // Out of sight and staying so, there is nothing to fade, lay out or keep
   // on screen: a bar of many items would place every hidden tip each frame.
   // Its next update after it is shown places it before it is first drawn.
-  if (!shown && !(alpha > 0) && !button) return;
+  if (!IsShown() && !(OwnAlpha() > 0) && !Button()) return;
   ZelGuiShape::Update(canvas);
   for (ZelGuiLabel* line : lines) line->Update(canvas);
-  if (parent != nullptr) {
+  if (Parent() != nullptr) {
     // Undo the centring on the anchored axis: the near edge is `margin` away.
     if (AnchorIs(GetAnchorMode().x, 0) || AnchorIs(GetAnchorMode().x, 3)) {
       position = {size.x * 0.5f, 0};
@@ -147,7 +147,7 @@ void ZelGuiTooltip::Update(ZelCanvas& canvas) {
     } else if (t.y > canvas.screenSize.y) {
       PlaceAbove();
     }
-    const float b = static_cast<float>(borderWidth);
+    const float b = static_cast<float>(border.width);
     const float left = std::trunc(-canvas.offset.x);
     const float right = std::trunc(canvas.screenSize.x - canvas.offset.x);
     if (t.x - b < left) position.x = left - t.x + b;
@@ -160,9 +160,9 @@ void ZelGuiTooltip::Update(ZelCanvas& canvas) {
 }
 
 void ZelGuiTooltip::DrawTail(DrawLayer& layer, float a) {
-  if (tailLength < 1 || parent == nullptr) return;
-  const Vector2 et = parent->GetTopLeft();
-  const Vector2 es = parent->size;
+  if (tailLength < 1 || Parent() == nullptr) return;
+  const Vector2 et = Parent()->GetTopLeft();
+  const Vector2 es = Parent()->size;
   const float gap = static_cast<float>(tailGap), len = static_cast<float>(tailLength);
   // Apex and the direction from the apex to the base (dx, dy); the base runs across it.
   float ax = 0, ay = 0, dx = 0, dy = 0;

@@ -16,7 +16,7 @@
 namespace {
 // Whether the pooled sprite shows the template's graphic and can be kept.
 bool SpriteFitsTemplate(const ZelSprite* sprite, const nlohmann::ordered_json& templ) {
-  if (sprite == nullptr || sprite->kind != SpriteKind::Graphic || !templ.is_object()) return false;
+  if (sprite == nullptr || sprite->Kind() != SpriteKind::Graphic || !templ.is_object()) return false;
   auto gfx = templ.find("gfx");
   if (gfx == templ.end() || !gfx->is_string()) return false;
   const auto* graphic = dynamic_cast<const GraphicSprite*>(sprite);

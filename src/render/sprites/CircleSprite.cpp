@@ -34,14 +34,13 @@ void CircleSprite::DrawSelf(DrawLayer& layer) {
       DrawArc(layer, arcSegments, -0.5f, -0.5f, radius, radius, arcStart, arcStart + 360, arcThickness);
     }
   }
-  highlighted = false;
+  TakeHighlight();
 }
 
 void CircleSprite::WriteJson(nlohmann::ordered_json& object) const { object["rad"] = JsonDecimal(4, radius); }
 
 void FixtureCircleSprite::SetFixture(b2Fixture* newFixture) {
-  kind = SpriteKind::Circle;
-  fixtureBound = true;
+  MarkFixtureBound();
   if (newFixture != nullptr && newFixture->GetType() == b2Shape::e_circle) {
     fixture = newFixture;
     circleShape = static_cast<const b2CircleShape*>(newFixture->GetShape());

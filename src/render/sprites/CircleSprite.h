@@ -10,7 +10,7 @@ struct b2Transform;
 // A disc, or a ring when it has an arc thickness.
 class CircleSprite : public ZelSprite {
  public:
-  CircleSprite() { kind = SpriteKind::Circle; }
+  CircleSprite() : ZelSprite(SpriteKind::Circle) {}
   // A circle at the position with that radius; size (2r, 2r).
   static std::unique_ptr<CircleSprite> New(const Vector2& position, float radius);
 
@@ -32,6 +32,7 @@ class CircleSprite : public ZelSprite {
 // added). Whoever destroys the body calls ClearFixture first.
 class FixtureCircleSprite : public CircleSprite {
  public:
+  FixtureCircleSprite() { FollowEachTick(); }
   // Binds a circle fixture ("Gave incorrect fixture type to
   // fixturecirclesprite" for any other shape), then updates.
   void SetFixture(b2Fixture* newFixture);

@@ -7,7 +7,7 @@
 #include "render/DrawLayer.h"
 #include "render/sprites/SpriteAssets.h"
 
-GraphicSprite::GraphicSprite() { kind = SpriteKind::Graphic; }
+GraphicSprite::GraphicSprite() : ZelSprite(SpriteKind::Graphic) {}
 GraphicSprite::~GraphicSprite() = default;
 
 std::unique_ptr<GraphicSprite> GraphicSprite::New(const std::string& path, bool direct) {
@@ -16,10 +16,7 @@ std::unique_ptr<GraphicSprite> GraphicSprite::New(const std::string& path, bool 
   return g;
 }
 
-void GraphicSprite::SetGraphic(const std::string& path, bool direct) {
-  kind = SpriteKind::Graphic;
-  LoadGraphic(path, direct);
-}
+void GraphicSprite::SetGraphic(const std::string& path, bool direct) { LoadGraphic(path, direct); }
 
 namespace {
 // The path without its extension (a "." after the last "/").
@@ -49,7 +46,7 @@ void GraphicSprite::LoadGraphic(const std::string& path, bool direct) {
 void GraphicSprite::DrawSelf(DrawLayer& layer) {
   ApplyTint(layer);
   if (image != nullptr) layer.DrawImage(image.get());
-  highlighted = false;
+  TakeHighlight();
 }
 
 void GraphicSprite::WriteJson(nlohmann::ordered_json& object) const { object["gfx"] = graphicPath; }

@@ -14,7 +14,7 @@ class GraphicSprite : public ZelSprite {
   // A graphic sprite with the image of that path (see LoadGraphic).
   static std::unique_ptr<GraphicSprite> New(const std::string& path, bool direct);
 
-  // Sets the kind and loads the image.
+  // Loads the image.
   void SetGraphic(const std::string& path, bool direct);
   // graphicPath = the path with its extension replaced by ".png"; with
   // `direct` the file is loaded straight, else it comes through the image

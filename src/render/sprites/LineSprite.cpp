@@ -28,7 +28,7 @@ const Vector2& LineSprite::GetMidpoint() {
 }
 
 bool LineSprite::IsOnScreen(DrawLayer& layer, bool local) {
-  Vector2 point = local ? Vector2{0, 0} : Vector2{x + offset.x, y + offset.y};
+  Vector2 point = local ? Vector2{0, 0} : Vector2{x + framing.offset.x, y + framing.offset.y};
   const Vector2& mid = GetMidpoint();
   point.x += mid.x;
   point.y += mid.y;
@@ -38,9 +38,9 @@ bool LineSprite::IsOnScreen(DrawLayer& layer, bool local) {
 void LineSprite::DrawSelf(DrawLayer& layer) {
   float w = scale * thickness;
   ApplyTint(layer);
-  if (highlighted) {
+  if (IsHighlighted()) {
     w += 2;
-    for (auto& child : Children()) child->highlighted = true;
+    for (auto& child : Children()) child->Highlight();
     if (!Children().empty()) layer.SetColor(1, 1, 1);
   }
   if (w > 0) {
@@ -51,7 +51,7 @@ void LineSprite::DrawSelf(DrawLayer& layer) {
   } else {
     layer.DrawLine(start.x, start.y, end.x, end.y);
   }
-  highlighted = false;
+  TakeHighlight();
 }
 
 void LineSprite::WriteJson(nlohmann::ordered_json& object) const {
@@ -68,7 +68,6 @@ std::unique_ptr<LineSprite> LineSpriteFromJson(const nlohmann::ordered_json& obj
   const float thick = Json::GetFloat(object, "thick", 0);
   const Vector2 end{Json::GetFloat(object, "x2", 0), Json::GetFloat(object, "y2", 0)};
   const Vector2 start{Json::GetFloat(object, "x1", 0), Json::GetFloat(object, "y1", 0)};
-  line->kind = SpriteKind::Line;
   line->thickness = thick;
   line->SetEnds(start, end);
   line->lineType = Json::GetInt(object, "linetype", 0);

@@ -8,7 +8,7 @@
 // no scale or flip from the draw matrix; their thickness follows the scale.
 class LineSprite : public ZelSprite {
  public:
-  LineSprite() { kind = SpriteKind::Line; }
+  LineSprite() : ZelSprite(SpriteKind::Line) {}
   static std::unique_ptr<LineSprite> New(const Vector2& start, const Vector2& end, float thickness);
 
   // Copies the given points (a missing one keeps the old one) and sets the size.

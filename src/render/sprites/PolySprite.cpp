@@ -14,14 +14,14 @@
 #include "render/DrawLayer.h"
 
 bool PolySprite::IsOnScreen(DrawLayer& layer, bool local) {
-  Vector2 point = local ? Vector2{0, 0} : Vector2{x + offset.x, y + offset.y};
+  Vector2 point = local ? Vector2{0, 0} : Vector2{x + framing.offset.x, y + framing.offset.y};
   point.x += centerX;
   point.y += centerY;
   return PointOnScreen(layer, point, std::max({size.x, size.y, 200.0f}));
 }
 
 void PolySprite::DrawSelf(DrawLayer& layer) {
-  if (highlighted) {
+  if (IsHighlighted()) {
     ZelColor bright = color;
     bright.rgb = {std::clamp(color.rgb.x + 0.2f, 0.0f, 1.0f), std::clamp(color.rgb.y + 0.2f, 0.0f, 1.0f),
                   std::clamp(color.rgb.z + 0.2f, 0.0f, 1.0f)};
@@ -37,8 +37,7 @@ void PolySprite::DrawSelf(DrawLayer& layer) {
       layer.AddVertex(v[at], v[at + 1], 0, 0);
     }
   }
-  wasHighlighted = highlighted;
-  highlighted = false;
+  wasHighlighted = TakeHighlight();
 }
 
 void PolySprite::WriteJson(nlohmann::ordered_json& object) const {
@@ -49,7 +48,6 @@ void PolySprite::WriteJson(nlohmann::ordered_json& object) const {
 }
 
 void PolySprite::SetTriangles(const std::vector<float>& vertices, const std::vector<int32_t>& newIndices) {
-  kind = SpriteKind::Poly;
   const size_t coords = vertices.size() & ~static_cast<size_t>(1);
   baseVerts.assign(vertices.begin(), vertices.begin() + static_cast<std::ptrdiff_t>(coords));
   for (float& f : baseVerts) f *= scale;
@@ -124,8 +122,7 @@ float SpriteAngleFromTransform(const b2Transform& transform) {
 }
 
 void FixturePolySprite::SetFixture(b2Fixture* newFixture) {
-  kind = SpriteKind::Poly;
-  fixtureBound = true;
+  MarkFixtureBound();
   if (newFixture != nullptr && newFixture->GetType() == b2Shape::e_polygon) {
     fixture = newFixture;
   } else {

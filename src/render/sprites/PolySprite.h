@@ -13,7 +13,7 @@ struct b2Transform;
 // A coloured triangle mesh: limbs, tiles, SVG art.
 class PolySprite : public ZelSprite {
  public:
-  PolySprite() { kind = SpriteKind::Poly; }
+  PolySprite() : ZelSprite(SpriteKind::Poly) {}
 
   bool IsOnScreen(DrawLayer& layer, bool local) override;
   void DrawSelf(DrawLayer& layer) override;
@@ -45,6 +45,7 @@ class PolySprite : public ZelSprite {
 // body: whoever destroys the body calls ClearFixture first.
 class FixturePolySprite : public PolySprite {
  public:
+  FixturePolySprite() { FollowEachTick(); }
   // Binds a polygon fixture ("Gave incorrect fixture type to
   // fixturepolysprite" for any other shape, left unbound), then updates.
   void SetFixture(b2Fixture* newFixture);

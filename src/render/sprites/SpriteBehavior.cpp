@@ -50,7 +50,7 @@ std::unique_ptr<SpriteBehavior> SpriteBehaviorFromName(const std::string& name) 
 }
 
 void LoadBehaviorsFromJson(ZelSprite& sprite) {
-  for (const std::string& name : sprite.behaviorNames) {
+  for (const std::string& name : sprite.BehaviorNames()) {
     if (auto b = SpriteBehaviorFromName(name)) sprite.AddBehavior(std::move(b));
   }
 }

@@ -58,6 +58,6 @@ class SpriteBehavior {
 // name matches none.
 std::unique_ptr<SpriteBehavior> SpriteBehaviorFromName(const std::string& name);
 
-// Attaches a behaviour for each name in the sprite's behaviorNames, in
+// Attaches a behaviour for each name in the sprite's BehaviorNames, in
 // order; names that match none are skipped silently.
 void LoadBehaviorsFromJson(ZelSprite& sprite);

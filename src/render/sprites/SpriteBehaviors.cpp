@@ -41,7 +41,7 @@ void SpriteBehaviorGrowFrom::OnAttach() {
       poly->verts[i + 1] = from.y;
     }
   } else if (circle != nullptr) {
-    circle->offset = from;
+    circle->framing.offset = from;
     circle->scale = 0.001f;
   }
 }
@@ -73,7 +73,7 @@ void SpriteBehaviorGrowFrom::Update() {
       Finish();
     }
   } else if (circle != nullptr) {
-    Vector2& o = circle->offset;
+    Vector2& o = circle->framing.offset;
     if (s * 0.25f >= 1) {
       o = {0, 0};
     } else {
@@ -127,7 +127,7 @@ void SpriteBehaviorShrinkTo::Update() {
     }
   } else if (circle != nullptr) {
     circle->scale = Ease(circle->scale, 0.001f, s);
-    Vector2& o = circle->offset;
+    Vector2& o = circle->framing.offset;
     if (s * 0.5f >= 1) {
       o = {tx, ty};
     } else {

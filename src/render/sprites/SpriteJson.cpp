@@ -27,7 +27,7 @@ nlohmann::ordered_json ZelSprite::ToJson() const {
   j["y"] = JsonDecimal(4, y);
   j["rot"] = JsonDecimal(4, rotation);
   j["scale"] = 1;
-  j["type"] = kind;
+  j["type"] = kind_;
   WriteJson(j);
   if (!behaviors_.empty()) {
     nlohmann::ordered_json names = nlohmann::ordered_json::array();
@@ -106,10 +106,11 @@ std::unique_ptr<ZelSprite> SpriteFromJson(const nlohmann::ordered_json& object, 
   sprite->color.alpha = Json::GetFloat(object, "a", 1);
 
   if (const auto* names = Json::GetArray(object, "behav")) {
-    sprite->behaviorNames.clear();
+    std::vector<std::string> behaviors;
     for (const auto& n : *names) {
-      if (n.is_string()) sprite->behaviorNames.push_back(n.get<std::string>());
+      if (n.is_string()) behaviors.push_back(n.get<std::string>());
     }
+    sprite->SetBehaviorNames(std::move(behaviors));
   }
   auto children = object.find("children");
   if (children == object.end() || !children->is_array()) children = object.find("cld");

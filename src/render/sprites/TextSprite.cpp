@@ -50,7 +50,7 @@ void TextSprite::DrawSelf(DrawLayer& layer) {
     layer.DrawList::DrawText(text, ox, oy, 0, FontTable::DefaultFont());
   }
   layer.PopMatrix();
-  highlighted = false;
+  TakeHighlight();
 }
 
 void TextSprite::WriteJson(nlohmann::ordered_json& object) const {

@@ -10,7 +10,7 @@ class BitmapFont;
 // the camera zoom.
 class TextSprite : public ZelSprite {
  public:
-  TextSprite() { kind = SpriteKind::Text; }
+  TextSprite() : ZelSprite(SpriteKind::Text) {}
   // Stores the font name, looks the font up in the font table (loading it
   // on first use), then sets the text.
   static std::unique_ptr<TextSprite> New(const std::string& text, const std::string& fontName);

@@ -14,7 +14,7 @@
 #include "render/sprites/SpriteClock.h"
 #include "render/sprites/TextSprite.h"
 
-ZelSprite::ZelSprite() = default;
+ZelSprite::ZelSprite(int kind) : kind_(kind) {}
 ZelSprite::~ZelSprite() = default;
 
 void ZelSprite::Update() {
@@ -44,6 +44,23 @@ void ZelSprite::Update() {
     for (auto& next : owned->followUps) AddBehavior(std::move(next));
   }
   finishedBehaviors_.clear();
+  TellWork();
+}
+
+void ZelSprite::SetWorkWatcher(SpriteWorkWatcher* watcher) {
+  workWatcher_ = watcher;
+  workTold_ = HasWork();
+}
+
+void ZelSprite::FollowEachTick() {
+  followsEachTick_ = true;
+  TellWork();
+}
+
+void ZelSprite::TellWork() {
+  if (workWatcher_ == nullptr || HasWork() == workTold_) return;
+  workTold_ = HasWork();
+  workWatcher_->SpriteWorkChanged(*this, workTold_);
 }
 
 bool ZelSprite::PointOnScreen(DrawLayer& drawLayer, Vector2 point, float margin) {
@@ -52,7 +69,7 @@ bool ZelSprite::PointOnScreen(DrawLayer& drawLayer, Vector2 point, float margin)
 }
 
 bool ZelSprite::IsOnScreen(DrawLayer& drawLayer, bool local) {
-  Vector2 point = local ? Vector2{0, 0} : Vector2{x + offset.x, y + offset.y};
+  Vector2 point = local ? Vector2{0, 0} : Vector2{x + framing.offset.x, y + framing.offset.y};
   const float margin = std::max({size.x, size.y, 200.0f});
   return PointOnScreen(drawLayer, point, margin);
 }
@@ -63,23 +80,23 @@ void ZelSprite::Draw(DrawLayer* given, bool withChildren) {
   DrawLayer& target = *layer;
   Update();
   target.PushMatrix();
-  target.Translate(x + offset.x, y + offset.y);
+  target.Translate(x + framing.offset.x, y + framing.offset.y);
   target.Rotate(rotation);
   // Line end points are already in layer units: lines take no scale or flip.
-  if (kind != SpriteKind::Line) {
-    target.Scale(scale * stretchX * (flipX ? -1.0f : 1.0f), scale * (flipY ? -1.0f : 1.0f));
+  if (kind_ != SpriteKind::Line) {
+    target.Scale(scale * framing.stretchX * (framing.flipX ? -1.0f : 1.0f), scale * (framing.flipY ? -1.0f : 1.0f));
   }
   if (target.screenSpace || target.persistent || parent_ != nullptr || alwaysDraw || IsOnScreen(target, true)) {
-    const bool handDown = highlighted;
+    const bool handDown = highlighted_;
     target.SetBlendMode(blendMode == SpriteBlend::Additive ? BlendMode::Additive : BlendMode::Alpha);
     if (color.alpha > 0) DrawSelf(target);
     target.SetBlendMode(BlendMode::Alpha);
     if (withChildren) {
       // DrawSelf consumed the one-draw highlight; the children still get it in this draw.
-      const bool left = highlighted;
-      highlighted = handDown || left;
+      const bool left = highlighted_;
+      highlighted_ = handDown || left;
       DrawChildren(target);
-      highlighted = left;
+      highlighted_ = left;
     }
   }
   target.PopMatrix();
@@ -97,7 +114,7 @@ void ZelSprite::DrawChildren(DrawLayer& given) {
     }
     target->PushMatrix();
     if (target != &given) target->SetMatrix(given.Matrix());
-    child.highlighted = highlighted;
+    child.highlighted_ = highlighted_;
     child.color.alpha = color.alpha;
     child.Draw(target, true);
     target->PopMatrix();
@@ -125,7 +142,7 @@ namespace {
 // The behaviour's sprite references, and its OnAttach.
 void Attach(ZelSprite& sprite, SpriteBehavior& b) {
   b.sprite = &sprite;
-  switch (sprite.kind) {
+  switch (sprite.Kind()) {
     case SpriteKind::Line: b.line = dynamic_cast<LineSprite*>(&sprite); break;
     case SpriteKind::Circle: b.circle = dynamic_cast<CircleSprite*>(&sprite); break;
     case SpriteKind::Poly: b.poly = dynamic_cast<PolySprite*>(&sprite); break;
@@ -141,6 +158,7 @@ SpriteBehavior* ZelSprite::AddBehavior(std::unique_ptr<SpriteBehavior> behavior)
   if (!behavior) return nullptr;
   Attach(*this, *behavior);
   behaviors_.push_back(std::move(behavior));
+  TellWork();
   return behaviors_.back().get();
 }
 
@@ -156,6 +174,7 @@ SpriteBehavior* ZelSprite::TryAddBehavior(std::unique_ptr<SpriteBehavior> behavi
 
 void ZelSprite::RemoveBehaviorsNamed(const std::string& name) {
   std::erase_if(behaviors_, [&](const auto& b) { return b->name == name; });
+  TellWork();
 }
 
 std::vector<ZelSprite*> ZelSprite::SelfAndChildren() {

@@ -78,7 +78,7 @@ void BodyToolColor::BuildMenu() {
     item->Init(image, 0, 0, 1.0f);
     item->tag = tag;
     paintMenu->AddItem(item, 0, title, "");
-    if (item->button) item->button->sounds.press = LoadSoundAsset(kCategorySound);
+    if (item->Button()) item->Button()->sounds.press = LoadSoundAsset(kCategorySound);
     menuItems[tag] = item;
   }
   paintMenu->FitSizeToItems(0);
@@ -150,7 +150,7 @@ void BodyToolColor::ClickModeItem(const std::string& tag, int itemMode) {
 
 void BodyToolColor::UpdateMenu() {
   BodyWindow& window = GetBodyWindow();
-  const bool parentShown = paintMenu->parent != nullptr && paintMenu->parent->IsVisible();
+  const bool parentShown = paintMenu->Parent() != nullptr && paintMenu->Parent()->IsVisible();
   if (window.IsLive() || !parentShown || window.selectedCategory != 3) {
     paintMenu->HideNow();
     swatchMenu->HideNow();
@@ -169,12 +169,12 @@ void BodyToolColor::UpdateMenu() {
   }
   swatchMenu->ShowNow();
   sizeMenu->ShowNow();
-  for (ZelGuiElement* swatch : swatchMenu->items) {
+  for (ZelGuiElement* swatch : swatchMenu->Items()) {
     if (Pressed(swatch)) colorIndex = std::stoi(swatch->tag);
   }
   swatchMenu->Select(swatchMenu->GetItem(colorIndex));
-  for (int i = 0; i < static_cast<int>(sizeMenu->items.size()); ++i) {
-    if (!Pressed(sizeMenu->items[static_cast<size_t>(i)])) continue;
+  for (int i = 0; i < static_cast<int>(sizeMenu->Items().size()); ++i) {
+    if (!Pressed(sizeMenu->Items()[static_cast<size_t>(i)])) continue;
     (mode == 0 ? paintSizeIndex : lightSizeIndex) = i;
   }
   sizeMenu->Select(sizeMenu->GetItem(mode == 0 ? paintSizeIndex : lightSizeIndex));

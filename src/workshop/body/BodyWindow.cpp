@@ -128,8 +128,8 @@ void BodyWindow::AddMusclesItem() {
   categoryBar_->AddItem(musclesItem_, 0, "Muscles", "");
   musclesItem_->tag = "muscles";
   categoryBar_->FitSizeToItems(0);
-  for (ZelGuiElement* item : categoryBar_->items) {
-    if (item->button) item->button->sounds.press = LoadSoundAsset(kCategorySound);
+  for (ZelGuiElement* item : categoryBar_->Items()) {
+    if (item->Button()) item->Button()->sounds.press = LoadSoundAsset(kCategorySound);
   }
 }
 
@@ -176,7 +176,7 @@ void BodyWindow::FitCategoryMenus() {
   // their icons show.
   for (int i = 0; i < kLimbCategoryCount; ++i) {
     std::string limbs;
-    for (const ZelGuiElement* item : categoryMenus_[static_cast<size_t>(i)]->items) {
+    for (const ZelGuiElement* item : categoryMenus_[static_cast<size_t>(i)]->Items()) {
       const ZelGuiTooltip* tip = categoryMenus_[static_cast<size_t>(i)]->FindTooltipFor(item);
       if (tip == nullptr) continue;
       limbs += (limbs.empty() ? "" : ", ") + tip->GetTitleText();
@@ -212,8 +212,8 @@ void BodyWindow::UpdateCategories(ZelCanvas& canvas) {
       bar->ShowNow();
     } else {
       bar->HideNow();
-      for (ZelGuiElement* item : dynamic_cast<ZelGuiMenubar*>(bar)->items) {
-        if (item->button) item->button->ClearState();
+      for (ZelGuiElement* item : dynamic_cast<ZelGuiMenubar*>(bar)->Items()) {
+        if (item->Button()) item->Button()->ClearState();
       }
     }
   }
@@ -260,7 +260,7 @@ bool BodyWindow::CategoryMenuOpen(int index) const {
 void BodyWindow::UpdateBarSelection() {
   if (selectedCategory >= 0 && selectedCategory <= 3) {
     ZelGuiMenubar* menu = categoryMenus_[static_cast<size_t>(selectedCategory)];
-    for (ZelGuiElement* item : std::vector<ZelGuiElement*>(menu->items)) {
+    for (ZelGuiElement* item : std::vector<ZelGuiElement*>(menu->Items())) {
       if (Pressed(item)) SelectLimbIcon(item->tag);
     }
     if (currentTool != limbTool_) menu->Select(nullptr);
@@ -375,7 +375,7 @@ void BodyWindow::SelectLimbIcon(const std::string& iconName) {
   if (!lower.empty()) {
     bool found = false;
     for (int i = 0; i < 4 && !found; ++i) {
-      for (ZelGuiElement* item : categoryMenus_[static_cast<size_t>(i)]->items) {
+      for (ZelGuiElement* item : categoryMenus_[static_cast<size_t>(i)]->Items()) {
         if (item->tag != lower) continue;
         SelectCategory(i);
         categoryMenus_[static_cast<size_t>(i)]->Select(item);
@@ -394,7 +394,7 @@ void BodyWindow::SelectLimbIcon(const std::string& iconName) {
 
 ZelGuiElement* BodyWindow::ClearCategorySelection() {
   DeactivateTools();
-  ZelGuiElement* was = categoryBar_ != nullptr ? categoryBar_->selected : nullptr;
+  ZelGuiElement* was = categoryBar_ != nullptr ? categoryBar_->GetSelected() : nullptr;
   if (categoryBar_ != nullptr) categoryBar_->Select(nullptr);
   return was;
 }
@@ -430,8 +430,8 @@ Vector2 BodyWindow::MirrorCursor(ZelCanvas& canvas, const std::string& layerName
 }
 
 std::string BodyWindow::GetCategoryName() const {
-  if (categoryBar_ == nullptr || categoryBar_->selected == nullptr) return "n/a";
-  const ZelGuiTooltip* tip = categoryBar_->FindTooltipFor(categoryBar_->selected);
+  if (categoryBar_ == nullptr || categoryBar_->GetSelected() == nullptr) return "n/a";
+  const ZelGuiTooltip* tip = categoryBar_->FindTooltipFor(categoryBar_->GetSelected());
   return tip != nullptr ? LowerCase(tip->GetTitleText()) : "n/a";
 }
 

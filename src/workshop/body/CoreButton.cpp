@@ -31,9 +31,9 @@ CoreButton* CoreButton::Build(GuiList* list) {
   core->Init(0, 0, 220, 220, 1);
   core->colour.alpha = 0;
   AddItem(core, 0, "Brain", "( Click to edit )");
-  if (core->button) {
-    core->button->sounds.hover = {};
-    core->button->sounds.press = {};
+  if (core->Button()) {
+    core->Button()->sounds.hover = {};
+    core->Button()->sounds.press = {};
   }
   HideNow();
   return this;
@@ -56,11 +56,11 @@ void CoreButton::Update(WorkshopWindow& workshop, ZelCanvas& canvas) {
   PlaceItem(core, 0);
   // A menu or panel that took the mouse first keeps it.
   const bool free = Shared().cursor == nullptr || !Shared().cursor->IsUsed();
-  if (core->button) core->button->enabled = free;
+  if (core->Button()) core->Button()->enabled = free;
   ZelGuiMenubar::Update(canvas);
-  if (core->button == nullptr || !free) return;
-  if (core->button->pointer.hover && Shared().cursor != nullptr) Shared().cursor->MarkUsed();
-  if (core->button->pointer.clicked) workshop.ToggleMode();
+  if (core->Button() == nullptr || !free) return;
+  if (core->Button()->pointer.hover && Shared().cursor != nullptr) Shared().cursor->MarkUsed();
+  if (core->Button()->pointer.clicked) workshop.ToggleMode();
 }
 
 void CoreButton::SetTitleBrain() { SetTitle("Brain"); }

@@ -41,13 +41,13 @@ float WorkshopBodyWindow::CategoryBarWidth() const {
 std::optional<ScreenBox> WorkshopBodyWindow::MuscleCategory() const {
   // The Muscles item is the bar's last.
   const ZelGuiMenubar* bar = window_->CategoryBar();
-  return bar != nullptr && !bar->items.empty() ? ScreenBoxOf(bar->items.back()) : std::nullopt;
+  return bar != nullptr && !bar->Items().empty() ? ScreenBoxOf(bar->Items().back()) : std::nullopt;
 }
 
 std::optional<ScreenBox> WorkshopBodyWindow::Paintbrush() const {
   const BodyToolColor* colour = window_->ColorTool();
-  if (colour == nullptr || colour->paintMenu == nullptr || colour->paintMenu->items.empty()) return std::nullopt;
-  return ScreenBoxOf(colour->paintMenu->items.front());
+  if (colour == nullptr || colour->paintMenu == nullptr || colour->paintMenu->Items().empty()) return std::nullopt;
+  return ScreenBoxOf(colour->paintMenu->Items().front());
 }
 
 std::optional<ScreenBox> WorkshopBodyWindow::BodyEntry(const std::string& name) const {
@@ -56,7 +56,7 @@ std::optional<ScreenBox> WorkshopBodyWindow::BodyEntry(const std::string& name) 
   for (int i = 0; i < static_cast<int>(window_->CategoryMenus().size()); ++i) {
     const ZelGuiMenubar* menu = window_->CategoryMenus()[static_cast<size_t>(i)];
     if (menu == nullptr) continue;
-    for (ZelGuiElement* entry : menu->items) {
+    for (ZelGuiElement* entry : menu->Items()) {
       if (entry->tag != wanted) continue;
       // A closed menu's entries are off screen: its category's button instead.
       auto button = window_->CategoryItems().find(i);

@@ -49,7 +49,7 @@ void GanglionIcon::Init(Ganglion* owner, const Vector2& position, GuiList& list)
   frame->HideNow();
   button = Hexagon(add ? 60.0f : 68.0f, add ? BrainEditorStyle::addIconColour : BrainEditorStyle::iconColour);
   button->AddButton(true);
-  ZelGuiButton& b = *button->button;
+  ZelGuiButton& b = *button->Button();
   b.InitDefaultSounds();
   b.rightButton = true;
   b.sounds.press = LoadSoundAsset("sfx/ui/brain_open.ogg");
@@ -72,9 +72,9 @@ void GanglionIcon::Init(Ganglion* owner, const Vector2& position, GuiList& list)
   }
 }
 
-bool GanglionIcon::Hovered() const { return button->button->pointer.hover; }
+bool GanglionIcon::Hovered() const { return button->Button()->pointer.hover; }
 
-bool GanglionIcon::Pressed() const { return button->button->pointer.hit; }
+bool GanglionIcon::Pressed() const { return button->Button()->pointer.hit; }
 
 BrainGangliaMenu::BrainGangliaMenu(CircuitWindow& window) : BrainTool(window) {}
 
@@ -122,8 +122,8 @@ void BrainGangliaMenu::BuildIcons() {
     add.Init(nullptr, Ganglion::CubeToPosition(cube), guiList);
     if (LeftHeld()) {
       // Rebuilt right after a drop: the add icon fades in again.
-      add.frame->alpha = 0;
-      add.button->alpha = 0;
+      add.frame->SetAlpha(0);
+      add.button->SetAlpha(0);
     }
   }
 }
@@ -150,17 +150,17 @@ void BrainGangliaMenu::RefreshIcons(bool animate) {
   Ganglion* current = GetGanglion();
   for (const auto& icon : icons) {
     if (!icon->ganglion) {
-      icon->frame->shown = true;
+      icon->frame->SetShown(true);
       if (!dragStarted) icon->button->label->SetText("+");
       continue;
     }
     if (icon->ganglion == current) {
-      icon->frame->shown = true;
-      if (animate) icon->frame->alpha = 1;
+      icon->frame->SetShown(true);
+      if (animate) icon->frame->SetAlpha(1);
     } else if (animate) {
       icon->frame->HideNow();
     } else {
-      icon->frame->shown = false;
+      icon->frame->SetShown(false);
     }
   }
 }
@@ -200,8 +200,8 @@ void BrainGangliaMenu::Update(ZelCanvas& canvas) {
     Shared().cursor->MarkUsed();
   }
   if (add) {
-    add->button->label->shown = !dragStarted;
-    add->button->icon->shown = dragStarted;
+    add->button->label->SetShown(!dragStarted);
+    add->button->icon->SetShown(dragStarted);
   }
 
   if (draggedIcon) {

@@ -31,7 +31,7 @@ void BrainTab::Create(const std::string& iconName, float y) {
   graphic->layerName = "brainhud";
   graphic->position.y -= graphic->size.y / 2;
   graphic->AddButton(true);
-  graphic->button->InitDefaultSounds();
+  graphic->Button()->InitDefaultSounds();
   icon = std::make_unique<ZelGuiGraphic>();
   icon->Init("gfx/brain/" + iconName, 0, 0, 0.8f);
   icon->layerName = "brainhud";
@@ -51,14 +51,14 @@ void BrainTab::SetTooltip(const std::string& title, const std::string& text, con
 
 void BrainTab::Update(ZelCanvas& canvas, bool hasBrain) {
   if (hasBrain) graphic->position.x = 12 * hexRadius - 32;
-  graphic->button->enabled = true;
+  graphic->Button()->enabled = true;
   icon->colour = ZelColor(1, 1, 1, icon->colour.alpha);
   graphic->SetImage(selected ? "gfx/brain/ui_tab_selected.png" : "gfx/brain/ui_tab_base.png");
-  if (tooltip) tooltip->shown = graphic->button->pointer.hover;
+  if (tooltip) tooltip->SetShown(graphic->Button()->pointer.hover);
   graphic->Update(canvas);
   icon->Update(canvas);
   if (tooltip) tooltip->Update(canvas);
-  if (graphic->button->pointer.hover) Shared().cursor->MarkUsed();
+  if (graphic->Button()->pointer.hover) Shared().cursor->MarkUsed();
 }
 
 void BrainTab::Draw(ZelCanvas& canvas) {
@@ -69,9 +69,9 @@ void BrainTab::Draw(ZelCanvas& canvas) {
   if (DrawLayer* fx = canvas.FindLayer("brainfx"); fx && tooltip) tooltip->DrawAll(*fx);
 }
 
-bool BrainTab::Clicked() const { return graphic && graphic->button && graphic->button->pointer.clicked; }
+bool BrainTab::Clicked() const { return graphic && graphic->Button() && graphic->Button()->pointer.clicked; }
 
-bool BrainTab::Hovered() const { return graphic && graphic->button && graphic->button->pointer.hover; }
+bool BrainTab::Hovered() const { return graphic && graphic->Button() && graphic->Button()->pointer.hover; }
 
 BrainTool::BrainTool(CircuitWindow& window) : window_(window) {}
 

@@ -51,8 +51,8 @@ void BrainToolLooseEnds::Setup() {
     slot->centred = true;
     slot->colour = ZelColor(0, 0, 0, 0);
     slot->AddButton(true);
-    slot->button->InitDefaultSounds();
-    slot->button->sounds.press = LoadSoundAsset("sfx/ui/category_open.ogg");
+    slot->Button()->InitDefaultSounds();
+    slot->Button()->sounds.press = LoadSoundAsset("sfx/ui/category_open.ogg");
     auto tooltip = std::make_unique<ZelGuiTooltip>();
     tooltip->AttachTo(slot.get(), 330);
     tooltip->layerName = "tooltips";
@@ -67,8 +67,8 @@ void BrainToolLooseEnds::Setup() {
   looseEndList = std::make_unique<ZelGuiMenubar>();
   looseEndList->Init(0, 0, 250, 250, &guiList);
   looseEndList->colour = ZelColor(0, 0, 0, 0.95f);
-  looseEndList->borderWidth = 2;
-  looseEndList->borderColour = BrainEditorStyle::borderColour;
+  looseEndList->border.width = 2;
+  looseEndList->border.colour = BrainEditorStyle::borderColour;
   auto* title = looseEndList->Make<ZelGuiLabel>();
   title->Init("Loose Ends", FontName::kBold, 0, 8);
   title->colour = ZelColor::NewHex(BrainEditorStyle::baseTileColour);
@@ -105,7 +105,7 @@ void BrainToolLooseEnds::Update(ZelCanvas& canvas) {
   if (!EditAllowed() || !GetGanglion()) return;
   UpdateGuiList(canvas, guiList);
   for (int i = 0; i < kSlots; ++i) UpdateSlot(i);
-  if (looseEndList->shown) UpdateList();
+  if (looseEndList->IsShown()) UpdateList();
 }
 
 void BrainToolLooseEnds::UpdateSlot(int i) {
@@ -123,7 +123,7 @@ void BrainToolLooseEnds::UpdateSlot(int i) {
     }
   }
   const bool free = !Shared().cursor->IsUsed();
-  if (slot.button->pointer.clicked && free) {
+  if (slot.Button()->pointer.clicked && free) {
     if (!occupant) {
       looseEndList->ShowNow();
       BuildList();
@@ -137,9 +137,9 @@ void BrainToolLooseEnds::UpdateSlot(int i) {
     }
     suppressed_[static_cast<size_t>(i)] = true;
   }
-  if (!slot.button->pointer.hover) suppressed_[static_cast<size_t>(i)] = false;
-  tooltip.shown = false;
-  if (slot.button->pointer.hover && free && !suppressed_[static_cast<size_t>(i)]) {
+  if (!slot.Button()->pointer.hover) suppressed_[static_cast<size_t>(i)] = false;
+  tooltip.SetShown(false);
+  if (slot.Button()->pointer.hover && free && !suppressed_[static_cast<size_t>(i)]) {
     if (occupant) {
       SetSlotTooltip(i,
                      {occupant->name + " " + (occupant->cell ? occupant->cell->GetShortName(true) : ""),
@@ -149,7 +149,7 @@ void BrainToolLooseEnds::UpdateSlot(int i) {
       SetSlotTooltip(i, {"Loose Ends", "Grow here to start a loose end.", "Click to pull in an existing loose end."},
                      330);
     }
-    tooltip.shown = true;
+    tooltip.SetShown(true);
   }
 }
 
@@ -167,7 +167,7 @@ void BrainToolLooseEnds::SetSlotTooltip(int i, const std::vector<std::string>& l
 }
 
 void BrainToolLooseEnds::UpdateList() {
-  if ((LeftPressed() || RightPressed()) && !looseEndList->button->pointer.hover) {
+  if ((LeftPressed() || RightPressed()) && !looseEndList->Button()->pointer.hover) {
     HideList();
     return;
   }
@@ -176,9 +176,9 @@ void BrainToolLooseEnds::UpdateList() {
   for (size_t i = 0; i < listItems_.size(); ++i) {
     ZelGuiShape& item = *listItems_[i];
     Biobit* end = LooseEndAt(i);
-    if (!end || !item.button) continue;
+    if (!end || !item.Button()) continue;
     Biobit* soma = end->cell ? end->cell->GetSoma() : nullptr;
-    if (item.button->pointer.hover && soma && soma->Tile()) {
+    if (item.Button()->pointer.hover && soma && soma->Tile()) {
       anyHovered = true;
       Ganglion* home = soma->Tile()->ganglion;
       if (home != GetGanglion()) {
@@ -189,7 +189,7 @@ void BrainToolLooseEnds::UpdateList() {
       soma->Tile()->highlighted = true;
       if (soma->growTimer) soma->growTimer->Reset();
     }
-    if (item.button->pointer.clicked && item.button->enabled && pickSlot >= 0) {
+    if (item.Button()->pointer.clicked && item.Button()->enabled && pickSlot >= 0) {
       RestorePreview();
       Pull(*end);
       HideList();
@@ -224,7 +224,7 @@ void BrainToolLooseEnds::BuildList() {
   listItems_.clear();
   listedIds_.clear();
   looseEndList->size.y = 76;
-  looseEndList->button->hitArea.margin = 2;
+  looseEndList->Button()->hitArea.margin = 2;
   Brain* brain = GetBrain();
   Ganglion* current = GetGanglion();
   const float width = std::floor(looseEndList->size.x);
@@ -237,9 +237,9 @@ void BrainToolLooseEnds::BuildList() {
     label->colour = labelColour;
     item->SetLabel(label);
     looseEndList->AddItem(item.get(), 4, "", "");
-    item->button->hitArea.margin = 2;
-    item->button->sounds.on = false;
-    item->button->enabled = enabled;
+    item->Button()->hitArea.margin = 2;
+    item->Button()->sounds.on = false;
+    item->Button()->enabled = enabled;
     listItems_.push_back(std::move(item));
   };
   if (brain) {
@@ -265,7 +265,7 @@ void BrainToolLooseEnds::Draw(ZelCanvas& canvas) {
   if (!EditAllowed()) return;
   DrawGuiList("", canvas, guiList);
   DrawLayer* hud = canvas.FindLayer("hud");
-  if (!looseEndList->shown || !hud) return;
+  if (!looseEndList->IsShown() || !hud) return;
   for (size_t i = 0; i < listItems_.size(); ++i) {
     Biobit* end = LooseEndAt(i);
     const Biobit* soma = end && end->cell ? end->cell->GetSoma() : nullptr;

@@ -54,9 +54,9 @@ void BrainToolPaint::Update(ZelCanvas& canvas) {
     palette->ShowNow();
   }
   palette->Update(canvas);
-  for (ZelGuiElement* element : palette->items) {
+  for (ZelGuiElement* element : palette->Items()) {
     auto* item = static_cast<CellPaletteItem*>(element);
-    if (allowed && item->button && item->button->pointer.clicked) {
+    if (allowed && item->Button() && item->Button()->pointer.clicked) {
       SetCurrent(this);
       SetCellPaint(item->cellName);
     }

@@ -125,10 +125,10 @@ void BrainTooltip::Setup() {
 void BrainTooltip::Deactivate() { ghostTooltip->HideNow(); }
 
 void BrainTooltip::Update(ZelCanvas& canvas) {
-  ghostTooltip->shown = false;
+  ghostTooltip->SetShown(false);
   Biobit* b = GetHoveredBiobit();
   if (b && !b->IsDeleted() && !LeftHeld() && b->IsGhost() && (!b->GetBundle() || b->IsBundleBase()) && b->Tile()) {
-    ghostTooltip->shown = true;
+    ghostTooltip->SetShown(true);
     const std::string title = "Ghost " + b->name;
     if (title != title_) {
       title_ = title;

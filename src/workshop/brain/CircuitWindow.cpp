@@ -250,7 +250,7 @@ bool CircuitWindow::BrainEditAllowed() const { return host_.LevelFlag("edit_brai
 
 bool CircuitWindow::IsPanelOpen() const {
   if (!active_) return false;
-  return (detailPanel_ && detailPanel_->visible) || (tracePanel_ && tracePanel_->shown);
+  return (detailPanel_ && detailPanel_->visible) || (tracePanel_ && tracePanel_->IsShown());
 }
 
 void CircuitWindow::SetTraceWindow(int n) {
@@ -291,7 +291,7 @@ void CircuitWindow::Update(ZelCanvas& canvas) {
   Ganglion* ganglion = GetCurrentGanglion();
   if (ganglion) ganglion->ResetTileHighlights();
   UpdatePanels(canvas);
-  brainButton_->shown = !IsPanelOpen();
+  brainButton_->SetShown(!IsPanelOpen());
 
   if (brain && ganglion) {
     UpdateHover(*ganglion);
@@ -306,7 +306,7 @@ void CircuitWindow::Update(ZelCanvas& canvas) {
 
 void CircuitWindow::UpdateBrainButton() {
   ZelGuiElement* item = brainButton_->GetFirstItem();
-  if (!item || !item->button || !item->button->pointer.clicked) return;
+  if (!item || !item->Button() || !item->Button()->pointer.clicked) return;
   if (!active_) {
     host_.SetMode(0, false);
     host_.ClearBodyCategorySelection();
@@ -330,7 +330,7 @@ void CircuitWindow::UpdatePanels(ZelCanvas& canvas) {
   if (Biobit* shown = FindLive(detailPanel_->biobitId); shown && detailPanel_->visible && shown->changeCounter == 2)
     changed_ = true;
 
-  tracePanel_->shown = active_ && selected.size() > 1;
+  tracePanel_->SetShown(active_ && selected.size() > 1);
   tracePanel_->SyncTraces(selected);
   tracePanel_->HighlightTiles();
   tracePanel_->Update(canvas);

@@ -70,7 +70,7 @@ void CalorieBar::Update(const Creature* creature, bool live, ZelCanvas& canvas) 
   }
   const float calories = creature->calories;
   const float d = calories - shownCalories;
-  fader.shown = !Expired(showTimer);
+  fader.SetShown(!Expired(showTimer));
   showTimer.Update();
   if (!fader.IsVisible()) {
     if (std::fabs(d) <= kChange) {

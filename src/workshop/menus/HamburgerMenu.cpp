@@ -25,7 +25,7 @@ HamburgerMenu* HamburgerMenu::Build(NamedItems& items, GuiList* list) {
   colour = ZelColor{0.3f, 0.3f, 0.3f, 1};
   selectionColour = ZelColor{kMarkRed, kMarkGreen, kMarkBlue, 1};
   hamburgerItem = AddImageItem(*this, "gfx/menus/icon_hamburger", 0, "File", "Menu & Options");
-  if (hamburgerItem->button) hamburgerItem->button->sounds.press = LoadSoundAsset("sfx/ui/category_open.ogg");
+  if (hamburgerItem->Button()) hamburgerItem->Button()->sounds.press = LoadSoundAsset("sfx/ui/category_open.ogg");
   items["hamburger"] = hamburgerItem;
   FitSizeToItems(0);
   SetPosition(-size.x, 0);
@@ -37,11 +37,11 @@ HamburgerMenu* HamburgerMenu::Build(NamedItems& items, GuiList* list) {
   dropDown->itemSize = Vector2(52, 52);
   dropDown->highlightShape = 1;
   dropDown->selectionColour = ZelColor{kMarkRed, kMarkGreen, kMarkBlue, 1};
-  dropDown->transition = 1;
-  dropDown->slideVector = Vector2(kDropDownSlide, 0);
-  dropDown->fadeSpeed = 0.75f;
-  dropDown->shown = false;
-  dropDown->alpha = 0;
+  dropDown->fade.transition = 1;
+  dropDown->fade.slide = Vector2(kDropDownSlide, 0);
+  dropDown->fade.speed = 0.75f;
+  dropDown->SetShown(false);
+  dropDown->SetAlpha(0);
   const struct {
     const char* name;
     const char* image;
@@ -71,7 +71,7 @@ void HamburgerMenu::Close() { Select(nullptr); }
 void HamburgerMenu::Update(NaviMenu& navi, WorkshopWindow& workshop) {
   if (workshop.IsLive()) return;
   if (Pressed(hamburgerItem)) {
-    if (selected == nullptr) {
+    if (GetSelected() == nullptr) {
       Select(hamburgerItem);
     } else {
       Close();
@@ -85,11 +85,11 @@ void HamburgerMenu::Update(NaviMenu& navi, WorkshopWindow& workshop) {
   if (IsOpen()) {
     if (ZelGuiTooltip* tooltip = FindTooltipFor(hamburgerItem)) tooltip->HideNow();
   }
-  dropDown->shown = IsOpen();
+  dropDown->SetShown(IsOpen());
 
   const bool editLimbs = workshop.LevelFlag("edit_limbs");
   if (editLimbs && (workshop.LevelFlag("file_load") || workshop.LevelFlag("file_save"))) {
-    save->shown = true;
+    save->SetShown(true);
     if (Pressed(save) || (Key::Down("", KeyCode::kCtrl) && Key::Hit("", KeyCode::kS) > 0)) {
       workshop.OpenCreatureFileModal();
     }
@@ -104,7 +104,7 @@ void HamburgerMenu::Update(NaviMenu& navi, WorkshopWindow& workshop) {
     if (ZelGuiTooltip* tooltip = dropDown->FindTooltipFor(controls)) tooltip->HideNow();
   }
   if (editLimbs) {
-    burn->shown = true;
+    burn->SetShown(true);
     if (Pressed(burn)) {
       workshop.Window().RemovePlayerCreature();
       workshop.Window().SpawnPlayerCreature();

@@ -14,7 +14,7 @@ class HamburgerMenu : public ZelGuiMenubar {
   using ZelGuiMenubar::Update;
   HamburgerMenu* Build(NamedItems& items, GuiList* list);
   void Update(NaviMenu& navi, WorkshopWindow& workshop);
-  bool IsOpen() const { return selected != nullptr; }
+  bool IsOpen() const { return GetSelected() != nullptr; }
 
   ZelGuiGraphic* hamburgerItem = nullptr;
   ZelGuiMenubar* dropDown = nullptr;  // owned by this bar

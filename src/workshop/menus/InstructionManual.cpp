@@ -130,7 +130,7 @@ void PageWithEntries::LayOutGrid() {
     auto [bar, at] = grid_[i];
     bar->position = small ? Vector2(0, kColumnTop + kColumnStep * static_cast<float>(i)) : at;
     for (ZelGuiElement* e : entries) {
-      if (e->parent != bar) continue;
+      if (e->Parent() != bar) continue;
       if (small) {
         e->HideNow();
       } else {
@@ -342,7 +342,7 @@ std::unique_ptr<InstructionManual> InstructionManual::Create(std::vector<std::un
   m.children.push_back(m.minimizeButton);
   for (auto& page : pages) {
     page->AddButton(false);
-    page->button->passive = true;
+    page->Button()->passive = true;
     page->SetParent(&m, -1, 3, 0);
     page->position.x = 40;
     page->HideNow();
@@ -354,7 +354,7 @@ std::unique_ptr<InstructionManual> InstructionManual::Create(std::vector<std::un
 }
 
 void InstructionManual::SetStripColours(ZelGuiShape* strip, bool enabled) {
-  strip->button->enabled = enabled;
+  strip->Button()->enabled = enabled;
   Recolour(strip, enabled ? kStripColour : kPageColour);
   Recolour(strip->icon, enabled ? kLight : kPageColour);
 }
@@ -456,11 +456,11 @@ void InstructionManual::FitHeight(float height) {
 void InstructionManual::Update(ZelCanvas& canvas) {
   if (popout != nullptr) {
     popout->Update(canvas);
-    if (!popout->shown && popout->alpha <= 0) popout = nullptr;
+    if (!popout->IsShown() && popout->OwnAlpha() <= 0) popout = nullptr;
   }
   DraggablePanel::Update(canvas);
   ZelGuiElement* page = pages.empty() ? nullptr : pages[currentPage];
-  if (shown) {
+  if (IsShown()) {
     if (Clicked(minimizeButton) || GuiKeyHit("", KeyCode::kEnter) > 0) {
       if (minimized) {
         Maximize();
@@ -506,7 +506,7 @@ void ManualHelpPanel::Draw(ZelCanvas& canvas, const std::string& layerName) {
   if (DrawLayer* layer = canvas.FindLayer(layerName)) manual_->DrawAll(*layer);
 }
 
-bool ManualHelpPanel::IsShown() const { return manual_->shown; }
+bool ManualHelpPanel::IsShown() const { return manual_->IsShown(); }
 
 float ManualHelpPanel::Alpha() const { return manual_->GetAlpha(); }
 

@@ -15,20 +15,20 @@ ZelGuiGraphic* AddImageItem(ZelGuiMenubar& bar, const std::string& image, int si
 }
 
 bool Pressed(const ZelGuiElement* element) {
-  return element != nullptr && element->button != nullptr && element->button->pointer.hit;
+  return element != nullptr && element->Button() != nullptr && element->Button()->pointer.hit;
 }
 
 bool Clicked(const ZelGuiElement* element) {
-  return element != nullptr && element->button != nullptr && element->button->pointer.clicked;
+  return element != nullptr && element->Button() != nullptr && element->Button()->pointer.clicked;
 }
 
 bool Hovered(const ZelGuiElement* element) {
-  return element != nullptr && element->button != nullptr && element->button->pointer.hover;
+  return element != nullptr && element->Button() != nullptr && element->Button()->pointer.hover;
 }
 
 void SetItemEnabled(ZelGuiElement* element, bool enabled, float disabledAlpha) {
   if (element == nullptr) return;
-  if (element->button) element->button->enabled = enabled;
+  if (element->Button()) element->Button()->enabled = enabled;
   element->colour.alpha = enabled ? 1.0f : disabledAlpha;
 }
 

@@ -84,8 +84,8 @@ void NaviMenu::Update(ZelCanvas& canvas) {
   editorControls->Update(workshop_);
   experiment->Update(*this);
   hamburger->Update(*this, workshop_);
-  PlaceAfter(objective->Element(), editorControls->shown ? static_cast<ZelGuiElement*>(editorControls.get())
-                                                         : static_cast<ZelGuiElement*>(time.get()));
+  PlaceAfter(objective->Element(), editorControls->IsShown() ? static_cast<ZelGuiElement*>(editorControls.get())
+                                                             : static_cast<ZelGuiElement*>(time.get()));
   KeepFileMenuClear();
   if (!workshop_.LevelFlag("edit_limbs") || !workshop_.LevelFlag("edit_brain")) patternBook->HideNow();
   patternBook->Update(canvas);
@@ -130,13 +130,13 @@ void NaviMenu::KeepFileMenuClear() {
   // (the buttons would take its clicks); else, where a long objective
   // reaches under it, the objective steps down below the row.
   const float rowLeft = hamburger->GetTopLeft().x - row->size.x;
-  ZelGuiElement* buttons = editorControls->shown ? static_cast<ZelGuiElement*>(editorControls.get())
-                                                 : static_cast<ZelGuiElement*>(time.get());
+  ZelGuiElement* buttons = editorControls->IsShown() ? static_cast<ZelGuiElement*>(editorControls.get())
+                                                     : static_cast<ZelGuiElement*>(time.get());
   const bool narrow = buttons->GetTopLeft().x + buttons->size.x > rowLeft;
   fileRowDropped_ = narrow;
   row->position.y = narrow ? hamburger->size.y : 0;
   bool covered = false;
-  if (hamburger->IsOpen() && box->shown && !narrow) {
+  if (hamburger->IsOpen() && box->IsShown() && !narrow) {
     const float boxRight = box->GetTopLeft().x + box->size.x;
     covered = boxRight > rowLeft;
   }
@@ -229,8 +229,8 @@ void NaviMenu::ShowLiveState(bool live) {
 }
 
 void NaviMenu::SetMenusVisible(bool visible) {
-  hamburger->shown = visible;
-  editorControls->shown = visible;
+  hamburger->SetShown(visible);
+  editorControls->SetShown(visible);
 }
 
 void NaviMenu::OpenOptions() { workshop_.Window().ActivateModal(optionsOnMode_.get()); }

@@ -21,7 +21,7 @@ constexpr const char* kBareCoreText = "Add a limb first: the core alone cannot s
 PlayPauseMenu* PlayPauseMenu::Build(NamedItems& items, GuiList* list) {
   Init(0, 0, 140, 60, list);
   colour = ZelColor{0, 0, 0, kHudBarAlpha};
-  inheritFromParent = false;
+  inherit.fromParent = false;
   spacing = 0;
   tooltipWidth = 210;
   itemSize = Vector2(140, 60);
@@ -32,14 +32,14 @@ PlayPauseMenu* PlayPauseMenu::Build(NamedItems& items, GuiList* list) {
 }
 
 void PlayPauseMenu::Update(WorkshopWindow& workshop, ZelCanvas& canvas) {
-  shown = workshop.LevelFlag("can_toggle_live");
+  SetShown(workshop.LevelFlag("can_toggle_live"));
   const Creature* creature = workshop.GetPlayerCreature();
   // The core alone cannot go live.
   const bool enabled = creature == nullptr || creature->BranchCount() > 1;
   SetItemEnabled(playItem, enabled, 0.5f);
   ExplainWhyDisabled(enabled, canvas);
   DishEngine* dish = workshop.Window().dish.get();
-  if (!shown) {
+  if (!IsShown()) {
     if (dish == nullptr || Key::Hit("", KeyCode::kSpace) == 0) return;
     float speed = rememberedSpeed;
     if (dish->speed > 0) {
@@ -65,10 +65,11 @@ void PlayPauseMenu::ExplainWhyDisabled(bool enabled, ZelCanvas& canvas) {
   }
   // A disabled button reports no hover: the bar is told, so the tooltip
   // still says why the button is grey.
-  if (!enabled && shown && IsVisible()) {
+  if (!enabled && IsShown() && IsVisible()) {
     const Vector2 t = playItem->GetTopLeft();
     const Vec2f m = canvas.MouseOnLayer(playItem->layerName);
-    if (t.x < m.x && m.x < t.x + playItem->size.x && t.y < m.y && m.y < t.y + playItem->size.y) hoveredItem = playItem;
+    if (t.x < m.x && m.x < t.x + playItem->size.x && t.y < m.y && m.y < t.y + playItem->size.y)
+      SetHoveredItem(playItem);
   }
 }
 

@@ -34,10 +34,10 @@ void SetDishSpeed(DishEngine& dish, float speed) {
 TimeMenu* TimeMenu::Build(NamedItems& items, GuiList* list) {
   Init(0, 0, 60, 60, list);
   colour = ZelColor{0, 0, 0, kHudBarAlpha};
-  inheritFromParent = false;
+  inherit.fromParent = false;
   itemSize = Vector2(60, 60);
   clock = AddImageItem(*this, "gfx/menus/icon_clock", 0, "Simulation Speed", "( Mouse wheel )");
-  if (clock->button) clock->button->sounds.press = LoadSoundAsset("sfx/ui/category_open.ogg");
+  if (clock->Button()) clock->Button()->sounds.press = LoadSoundAsset("sfx/ui/category_open.ogg");
   items["time"] = clock;
   // The percentage sits beside the clock face, not over it: the bar grows
   // by the widest text it shows.
@@ -63,9 +63,9 @@ TimeMenu* TimeMenu::Build(NamedItems& items, GuiList* list) {
 }
 
 void TimeMenu::Update(WorkshopWindow& workshop) {
-  if (Pressed(clock)) slider->shown = !slider->shown;
-  if (Shared().cursor != nullptr && Shared().cursor->right.pressed) slider->shown = false;
-  if (slider->shown) {
+  if (Pressed(clock)) slider->SetShown(!slider->IsShown());
+  if (Shared().cursor != nullptr && Shared().cursor->right.pressed) slider->SetShown(false);
+  if (slider->IsShown()) {
     MarkItem(clock);
   } else {
     UnmarkItem(clock);
@@ -73,14 +73,14 @@ void TimeMenu::Update(WorkshopWindow& workshop) {
   if (Key::Hit("", KeyCode::kOpenBracket) > 0) slider->CycleSelection(-1);
   if (Key::Hit("", KeyCode::kCloseBracket) > 0) slider->CycleSelection(1);
   const int wheel = Shared().cursor != nullptr ? Shared().cursor->wheel : 0;
-  if (clock->button && clock->button->pointer.hover && wheel != 0) slider->CycleSelection(wheel < 0 ? -1 : 1);
+  if (clock->Button() && clock->Button()->pointer.hover && wheel != 0) slider->CycleSelection(wheel < 0 ? -1 : 1);
   DishEngine* dish = workshop.Window().dish.get();
-  if (slider->selectionChanged && dish != nullptr) SetDishSpeed(*dish, slider->GetValue());
+  if (slider->SelectionChanged() && dish != nullptr) SetDishSpeed(*dish, slider->GetValue());
   const std::string text = FormatPercent(slider->GetValue());
   if (text != label->text) {
     label->SetText(text);
     Log("simulation speed " + text);
-    if (clock->button) clock->button->highlightColour.alpha = 0.35f;
+    if (clock->Button()) clock->Button()->highlightColour.alpha = 0.35f;
   }
   if (dish != nullptr && dish->speed <= 0 && Key::Hit("", KeyCode::kEnter) > 0) {
     dish->StepOnce();

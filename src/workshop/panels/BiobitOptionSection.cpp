@@ -27,7 +27,7 @@ const std::string kStrengthTag = "synapse_strength";
 
 // The selected item's tag: variant names, or "1" and "2" for neurite types.
 std::string SelectedTag(const ChoiceMenu& menu) {
-  const ZelGuiElement* item = menu.element ? menu.element->selected : nullptr;
+  const ZelGuiElement* item = menu.element ? menu.element->GetSelected() : nullptr;
   return item ? item->tag : "";
 }
 }  // namespace

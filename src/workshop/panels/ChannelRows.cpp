@@ -107,7 +107,7 @@ void ChannelDot::AddChannel(const std::shared_ptr<IonChannel>& channel) {
     openImage = image("channel_open", 0, 22);
     closedImage = image("channel_closed", 0, 22);
     lockedImage = image("channel_locked", 16, 22);
-    lockedImage->fadeSpeed = 0.7f;
+    lockedImage->fade.speed = 0.7f;
     lockedImage->colour.alpha = 0.7f;
     lockedImage->HideNow();
     disabledImage = image("channel_disabled", 0, 0);
@@ -168,15 +168,15 @@ void ChannelDot::Update(ZelCanvas& canvas) {
     openImage->colour.alpha = open;
     closedImage->colour.alpha = 1 - open;
     if (disabled) {
-      disabledImage->shown = true;
+      disabledImage->SetShown(true);
       openImage->colour.alpha *= 0.3f;
       closedImage->colour.alpha *= 0.3f;
       nameLabel->colour = ZelColor(0.3f, 0.3f, 0.3f, 1);
     } else {
-      disabledImage->shown = false;
+      disabledImage->SetShown(false);
       nameLabel->colour = ZelColor(1, 1, 1, 1);
     }
-    lockedImage->shown = locked;
+    lockedImage->SetShown(locked);
     if (progress > 0.08f) {
       timerPie->ShowNow();
       timerPie->arcStart = 0;
@@ -233,8 +233,8 @@ void ChannelRow::ClearItems() {
   ZelGuiMenubar::ClearItems();
   // The tooltips point at the items: the bar must not touch them again.
   // They are freed with the row, which the section replaces on clearing.
-  tooltips.clear();
-  hoveredItem = nullptr;
+  ForgetTooltips();
+  SetHoveredItem(nullptr);
   retired_.insert(retired_.end(), std::make_move_iterator(owned_.begin()), std::make_move_iterator(owned_.end()));
   owned_.clear();
   shareDot = nullptr;
@@ -243,7 +243,7 @@ void ChannelRow::ClearItems() {
 
 std::vector<ChannelDot*> ChannelRow::Dots() const {
   std::vector<ChannelDot*> dots;
-  for (ZelGuiElement* item : items) {
+  for (ZelGuiElement* item : Items()) {
     auto* dot = dynamic_cast<ChannelDot*>(item);
     if (dot && !dot->channels.empty()) dots.push_back(dot);
   }
@@ -294,8 +294,8 @@ void ChannelRow::Build(Biobit& biobit, bool editAllowed) {
   shareDot = makeDot();
   shareDot->innerSquare->colour = ZelColor::NewHex(0x1C4B73);
   AddItem(shareDot, 0, "", "");
-  shareDot->button->sounds.hover = {};
-  shareDot->button->highlight = false;
+  shareDot->Button()->sounds.hover = {};
+  shareDot->Button()->highlight = false;
 
   const Biobit& source = ChannelSource(biobit);
   if (editAllowed) {
@@ -330,7 +330,7 @@ void ChannelRow::Build(Biobit& biobit, bool editAllowed) {
   }
   owned_.push_back(std::move(header));
 
-  const ZelGuiElement* last = items.empty() ? nullptr : items.back();
+  const ZelGuiElement* last = Items().empty() ? nullptr : Items().back();
   rowWidth = ToIntChecked((last ? last->position.x : 0) + static_cast<float>(spacing));
   size.x = static_cast<float>(rowWidth);
   bar->size.x = static_cast<float>(rowWidth - 25);
@@ -389,7 +389,7 @@ void ChannelRowSection::BuildRows(Biobit& biobit, bool editAllowed) {
 void ChannelRowSection::ClearRows() {
   // A fresh row in the old one's place frees the old items with their tooltips.
   for (int ion = 0; ion < 2; ++ion) {
-    if (!rows[ion] || (rows[ion]->items.empty() && !rows[ion]->HasRetired())) continue;
+    if (!rows[ion] || (rows[ion]->Items().empty() && !rows[ion]->HasRetired())) continue;
     std::unique_ptr<ChannelRow> fresh = MakeRow(ion, nullptr);
     fresh->position = rows[ion]->position;
     if (guiList_)
@@ -403,12 +403,12 @@ void ChannelRowSection::Update(Biobit& biobit, ChannelPropertyPanel& channelPane
   const bool pressed = Shared().cursor && Shared().cursor->left.hit;
   for (auto& row : rows) {
     for (ChannelDot* dot : row->Dots()) {
-      const bool onShow = channelPanel.shown && channelPanel.channel == dot->channels.front();
+      const bool onShow = channelPanel.IsShown() && channelPanel.channel == dot->channels.front();
       dot->colour.alpha = onShow ? 1.0f : 0.0f;
-      if (!dot->button || !dot->button->pointer.hit || !pressed) continue;
+      if (!dot->Button() || !dot->Button()->pointer.hit || !pressed) continue;
       if (Key::Down("", KeyCode::kShift)) {
         channelPanel.ShowChannel(dot->channels.front());
-        channelPanel.shown = true;
+        channelPanel.SetShown(true);
         continue;
       }
       if (biobit.IsSoma() || biobit.IsMirrored()) {
@@ -432,5 +432,5 @@ int ChannelRowSection::GetMaxRowWidth() const {
 }
 
 void ChannelRowSection::DrawTooltips(ZelCanvas& canvas) {
-  for (const auto& row : rows) DrawGuiList(row->layerName, canvas, row->tooltips);
+  for (const auto& row : rows) DrawGuiList(row->layerName, canvas, row->Tooltips());
 }

@@ -40,4 +40,4 @@ void ExpandButton::SetExpanded(bool tall) {
 
 bool ExpandButton::BacktickHit() { return Key::Hit("", kBacktick) > 0; }
 
-bool ExpandButton::Clicked() const { return iconShape && iconShape->button && iconShape->button->pointer.clicked; }
+bool ExpandButton::Clicked() const { return iconShape && iconShape->Button() && iconShape->Button()->pointer.clicked; }

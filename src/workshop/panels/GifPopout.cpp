@@ -50,7 +50,7 @@ std::unique_ptr<GifPopout> GifPopout::Build(bool prefixGfx, const std::string& p
   panel->gif->SetParent(panel.get(), -1, 3, 0);
   panel->gif->position = {(panel->size.x - gifWidth) / 2, 0};
   panel->gif->AddButton(false);
-  panel->gif->button->passive = true;
+  panel->gif->Button()->passive = true;
   panel->children.push_back(panel->gif);
   // The lower bar closes the panel under the GIF.
   panel->underline->size.x = panel->size.x;
@@ -60,7 +60,7 @@ std::unique_ptr<GifPopout> GifPopout::Build(bool prefixGfx, const std::string& p
 
 void GifPopout::Update(ZelCanvas& canvas) {
   DraggablePanel::Update(canvas);
-  if (gif != nullptr && gif->button && gif->button->pointer.hover && Shared().cursor != nullptr)
+  if (gif != nullptr && gif->Button() && gif->Button()->pointer.hover && Shared().cursor != nullptr)
     Shared().cursor->MarkUsed();
 }
 
@@ -78,7 +78,7 @@ void ControlCheatsheet::Build(GuiList* guiList) {
   sheet->Init("gfx/unsheeted/menupanels/cheatsheet", 0, 0, 1.0f);
   sheet->SetParent(this, -1, 3, 0);
   sheet->AddButton(false);
-  sheet->button->passive = true;
+  sheet->Button()->passive = true;
   children.push_back(sheet);
   pictureHeight_ = sheet->size.y;
   auto* bar = bar_ = Make<ZelGuiShape>();
@@ -86,7 +86,7 @@ void ControlCheatsheet::Build(GuiList* guiList) {
   bar->colour = ZelColor::NewHex(0x0A0A0A);
   bar->SetParent(sheet, -1, 3, 0);
   bar->AddButton(false);
-  bar->button->passive = true;
+  bar->Button()->passive = true;
   children.push_back(bar);
   // The header's own line sits under the picture's bar instead.
   underline->HideNow();
@@ -113,4 +113,4 @@ void DraggableHelpPanel::Draw(ZelCanvas& canvas, const std::string& layerName) {
   if (DrawLayer* layer = canvas.FindLayer(layerName)) panel_->DrawAll(*layer);
 }
 
-bool DraggableHelpPanel::HeaderHovered() const { return panel_->button && panel_->button->pointer.hover; }
+bool DraggableHelpPanel::HeaderHovered() const { return panel_->Button() && panel_->Button()->pointer.hover; }

@@ -48,7 +48,7 @@ class DraggableHelpPanel : public IHelpPanel {
 
   void Update(ZelCanvas& canvas) override { panel_->Update(canvas); }
   void Draw(ZelCanvas& canvas, const std::string& layerName) override;
-  bool IsShown() const override { return panel_->shown; }
+  bool IsShown() const override { return panel_->IsShown(); }
   float Alpha() const override { return panel_->GetAlpha(); }
   void ShowNow() override { panel_->ShowNow(); }
   void HideNow() override { panel_->HideNow(); }

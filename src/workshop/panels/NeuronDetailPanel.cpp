@@ -49,7 +49,7 @@ void NeuronDetailPanel::Build() {
   panelShape->SetAnchorFactorY(1);
   panelShape->colour = ZelColor(0, 0, 0, 0.95f);
   panelShape->AddButton(false);
-  panelShape->button->sounds.hover = {};
+  panelShape->Button()->sounds.hover = {};
 
   expandButton = ExpandButton::Create(panelShape.get(), &guiList);
 
@@ -131,20 +131,20 @@ void NeuronDetailPanel::SetTall(bool tallNow) {
 void NeuronDetailPanel::Update(ZelCanvas& canvas) {
   expandClicked = false;
   if (!panelShape) return;
-  panelShape->shown = visible;
+  panelShape->SetShown(visible);
   panelShape->Update(canvas);
   panelShape->size.x = canvas.screenSize.x;
 
   if (shownBiobit_ && !Shown()) Clear();
   Biobit* biobit = Shown();
   if (!panelShape->IsVisible() || !biobit) {
-    cellPanel->shown = false;
-    channelPanel->shown = false;
+    cellPanel->SetShown(false);
+    channelPanel->SetShown(false);
   }
   if (biobit) {
     if (biobit->changeCounter == 1) ShowBiobit(biobit, true);
-    if (editButton->button && editButton->button->pointer.hit) cellPanel->shown = !cellPanel->shown;
-    editButton->colour.alpha = cellPanel->shown ? 1.0f : 0.0f;
+    if (editButton->Button() && editButton->Button()->pointer.hit) cellPanel->SetShown(!cellPanel->IsShown());
+    editButton->colour.alpha = cellPanel->IsShown() ? 1.0f : 0.0f;
     mvGraph->SetWidth(ToIntChecked(panelShape->size.x - 8 - static_cast<float>(rowSection->GetMaxRowWidth()) - 8 -
                                    static_cast<float>(optionSection->GetWidth())));
     mvGraph->Update(*biobit);
@@ -163,7 +163,7 @@ void NeuronDetailPanel::Update(ZelCanvas& canvas) {
     if (optionSection->PollMenus(*biobit)) ShowBiobit(biobit, true);
     // The rows may have been rebuilt: read the biobit again.
     if (Biobit* still = Shown()) rowSection->Update(*still, *channelPanel);
-    if (panelShape->button && panelShape->button->pointer.hover && Shared().cursor) Shared().cursor->MarkUsed();
+    if (panelShape->Button() && panelShape->Button()->pointer.hover && Shared().cursor) Shared().cursor->MarkUsed();
   }
 }
 

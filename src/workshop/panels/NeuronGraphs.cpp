@@ -19,7 +19,7 @@ namespace {
 // A button that reports hovering but makes no hover sound.
 void AddQuietButton(ZelGuiElement& element) {
   element.AddButton(false);
-  element.button->sounds.hover = {};
+  element.Button()->sounds.hover = {};
 }
 
 Vector3* SampleAt(GraphDataSweep& series, int index) {
@@ -176,7 +176,7 @@ void BiobitMvGraph::Refresh(const Biobit& biobit) {
   capacitanceLabel->SetText("Capacitance: " + CapacitanceText(biobit.capacitance));
   voltageGraph->markLatest = true;
   int hovered = -1;
-  if (voltageGraph->button && voltageGraph->button->pointer.hover && Shared().cursor) {
+  if (voltageGraph->Button() && voltageGraph->Button()->pointer.hover && Shared().cursor) {
     voltageGraph->markLatest = false;
     hovered = HoveredIndex(Shared().cursor->position.x);
   }
@@ -206,7 +206,7 @@ void BiobitMvGraph::Sample(const Biobit& biobit) {
     stimGraph->AddSample(bandWidth, positive, negative);
   }
   const int wheel = Shared().cursor ? Shared().cursor->Wheel() : 0;
-  if (wheel == 0 || !voltageGraph->button || !voltageGraph->button->pointer.hover || !window_) return;
+  if (wheel == 0 || !voltageGraph->Button() || !voltageGraph->Button()->pointer.hover || !window_) return;
   const int windowLength = window_->GetTraceWindow() - 50 * wheel;
   window_->SetTraceWindow(windowLength);
   for (GraphDataSweep& series : reversalSeries) series.SetWindow(windowLength);

@@ -43,7 +43,7 @@ std::unique_ptr<NeuronMultiTracePanel> NeuronMultiTracePanel::Create(CircuitWind
 void NeuronMultiTracePanel::Build() {
   colour = ZelColor{0, 0, 0, 0.95f};
   AddButton(false);
-  button->sounds.hover = {};
+  Button()->sounds.hover = {};
   expandButton = ExpandButton::Create(this);
   slotColours = {ZelColor::NewHex(0xE8AB31),    ZelColor::NewHex(0xD16ABF),       ZelColor::NewHex(0x5BAD4D),
                  ZelColor{0.6f, 0.6f, 0.6f, 1}, ZelColor{0.65f, 0.18f, 0.18f, 1}, ZelColor{1, 1, 1, 1}};
@@ -163,7 +163,7 @@ void NeuronMultiTracePanel::Update(ZelCanvas& canvas) {
   position.y = verticalOffset;
   SampleStimulation();
   stimulationStrip->Update(canvas);
-  if (!shown || (parent != nullptr && inheritFromParent && !parent->IsVisible())) return;
+  if (!IsShown() || (Parent() != nullptr && inherit.fromParent && !Parent()->IsVisible())) return;
 
   const Box area = TraceArea();
   const int count = CountTraces();
@@ -187,7 +187,7 @@ void NeuronMultiTracePanel::Update(ZelCanvas& canvas) {
                       local.y < area.pos.y + area.size.y;
   if (inside) {
     hoverLine->ShowNow();
-    hoverLine->alpha = 1;
+    hoverLine->SetAlpha(1);
     hoverLine->position = {mouse.x, area.pos.y};
     hoverLine->size = {1, area.size.y};
   } else {
@@ -199,7 +199,7 @@ void NeuronMultiTracePanel::Update(ZelCanvas& canvas) {
     expandClicked = expandButton->Clicked();
   }
 
-  if (button && button->pointer.hover) {
+  if (Button() && Button()->pointer.hover) {
     MarkGuiBusy();
     if (const int wheel = GuiWheel(); wheel != 0 && window_ != nullptr) {
       const int samples = window_->GetTraceWindow() - 50 * wheel;
@@ -211,7 +211,7 @@ void NeuronMultiTracePanel::Update(ZelCanvas& canvas) {
 
 void NeuronMultiTracePanel::Draw(ZelCanvas& canvas) {
   DrawLayer* hud = canvas.FindLayer("hud");
-  if (hud == nullptr || !shown) return;
+  if (hud == nullptr || !IsShown()) return;
   DrawAll(*hud);
   stimulationStrip->DrawAll(*hud);
   for (int i = 0; i < kSlots; ++i) {

@@ -77,8 +77,8 @@ void NeuronRecordingPanel::Build(int y, GuiList* guiList) {
   Init(0, y, 90, 40, 0, guiList);
   colour = ZelColor{0, 0, 0, 0};
   AddButton(false);
-  button->sounds.on = false;
-  button->passive = true;
+  Button()->sounds.on = false;
+  Button()->passive = true;
 
   recordButton_ = std::make_unique<ZelGuiShape>();
   recordButton_->Init(0, 0, 90, 40, 0);
@@ -88,8 +88,8 @@ void NeuronRecordingPanel::Build(int y, GuiList* guiList) {
   recordButton_->SetIcon(icon_);
   recordButton_->SetParent(this, -1, -1, 0);
   recordButton_->AddButton(true);
-  recordButton_->button->rightButton = true;
-  recordButton_->button->sounds.on = false;
+  recordButton_->Button()->rightButton = true;
+  recordButton_->Button()->sounds.on = false;
   iconPath_ = "gfx/menus/icon_record.png";
 
   recordTooltip_ = std::make_unique<ZelGuiTooltip>();
@@ -108,9 +108,9 @@ void NeuronRecordingPanel::Build(int y, GuiList* guiList) {
   timeText_->colour = grey;
   timeLabel_->SetLabel(timeText_);
   timeLabel_->SetParent(recordButton_.get(), 3, -1, 0);
-  timeLabel_->transition = 1;
-  timeLabel_->slideVector = Vector2{-200, 0};
-  timeLabel_->fadeSpeed = 0.3f;
+  timeLabel_->fade.transition = 1;
+  timeLabel_->fade.slide = Vector2{-200, 0};
+  timeLabel_->fade.speed = 0.3f;
   timeLabel_->HideNow();
 
   fileButton_ = std::make_unique<ZelGuiShape>();
@@ -127,11 +127,11 @@ void NeuronRecordingPanel::Build(int y, GuiList* guiList) {
   folder->SetParent(fileButton_.get(), 3, 2, 0);
   folder->centred = true;
   fileButton_->AddButton(true);
-  fileButton_->button->sounds.on = false;
+  fileButton_->Button()->sounds.on = false;
   fileButton_->SetParent(recordButton_.get(), 3, -1, 0);
-  fileButton_->transition = 1;
-  fileButton_->slideVector = Vector2{-800, 0};
-  fileButton_->fadeSpeed = 0.3f;
+  fileButton_->fade.transition = 1;
+  fileButton_->fade.slide = Vector2{-800, 0};
+  fileButton_->fade.speed = 0.3f;
   fileButton_->HideNow();
 
   directoryTooltip_ = std::make_unique<ZelGuiTooltip>();
@@ -162,17 +162,17 @@ void NeuronRecordingPanel::Update(ZelCanvas& canvas) {
   ZelGuiShape::Update(canvas);
   const bool enabled = Shared().options != nullptr && Shared().options->GetBool("enable_recorder");
   if (enabled && source_.NeuronPanelsShown()) {
-    shown = true;
+    SetShown(true);
   } else {
-    shown = false;
+    SetShown(false);
     Close();
   }
   position.y = GuiDeviceSize().y - kStripHeight;
 
-  const bool overRecord = recordButton_->button && recordButton_->button->pointer.hover;
-  const bool overFile = fileButton_->button && fileButton_->button->pointer.hover && fileButton_->IsVisible();
-  recordTooltip_->shown = state_ != kRecording && overRecord;
-  directoryTooltip_->shown = overFile;
+  const bool overRecord = recordButton_->Button() && recordButton_->Button()->pointer.hover;
+  const bool overFile = fileButton_->Button() && fileButton_->Button()->pointer.hover && fileButton_->IsVisible();
+  recordTooltip_->SetShown(state_ != kRecording && overRecord);
+  directoryTooltip_->SetShown(overFile);
   timeLabel_->Update(canvas);
   recordButton_->Update(canvas);
   fileButton_->Update(canvas);
@@ -181,7 +181,7 @@ void NeuronRecordingPanel::Update(ZelCanvas& canvas) {
   recordTooltip_->Update(canvas);
   directoryTooltip_->Update(canvas);
 
-  const bool recordHit = recordButton_->button && recordButton_->button->pointer.hit && IsVisible();
+  const bool recordHit = recordButton_->Button() && recordButton_->Button()->pointer.hit && IsVisible();
   switch (state_) {
     case kClosed:
       SetIcon("gfx/menus/icon_record.png", 1.0f);
@@ -198,7 +198,7 @@ void NeuronRecordingPanel::Update(ZelCanvas& canvas) {
       } else {
         if (Pressed(MouseButton(false)) || Pressed(MouseButton(true))) MakeFileName();
         if (Pressed(MouseButton(true))) trackedBranch_ = nullptr;
-        if (fileButton_->button && fileButton_->button->pointer.hit && fileButton_->IsVisible()) ChooseDirectory();
+        if (fileButton_->Button() && fileButton_->Button()->pointer.hit && fileButton_->IsVisible()) ChooseDirectory();
       }
       break;
     case kRecording: {
@@ -235,7 +235,7 @@ void NeuronRecordingPanel::Open() {
   if (ZelGuiLabel* title = recordTooltip_->GetFirstLine()) title->SetText("Start Recording");
   MakeFileName();
   timeLabel_->HideNow();
-  fileButton_->shown = true;
+  fileButton_->SetShown(true);
 }
 
 void NeuronRecordingPanel::Close() {
@@ -275,7 +275,7 @@ void NeuronRecordingPanel::StartRecording() {
     Log("ERROR in creating file '" + path + "'");
     StopRecording();
   }
-  timeLabel_->shown = true;
+  timeLabel_->SetShown(true);
   fileButton_->HideNow();
 }
 
@@ -360,7 +360,7 @@ void NeuronRecordingPanel::StopRecording() {
     stream_.reset();
   }
   timeLabel_->HideNow();
-  fileButton_->shown = true;
+  fileButton_->SetShown(true);
 }
 
 void NeuronRecordingPanel::MakeFileName() {

@@ -192,13 +192,13 @@ void ChannelPropertyPanel::ShowChannel(const std::shared_ptr<IonChannel>& newCha
 }
 
 void ChannelPropertyPanel::ReshowFor(const Biobit& biobit) {
-  if (!shown) return;
+  if (!IsShown()) return;
   const int hash = channel ? channel->scriptHash : 0;
   channel.reset();
   for (const auto& candidate : biobit.channels) {
     if (candidate && candidate->scriptHash == hash) ShowChannel(candidate);
   }
-  if (!channel) shown = false;
+  if (!channel) SetShown(false);
 }
 
 void ChannelPropertyPanel::Update(ZelCanvas& canvas) {

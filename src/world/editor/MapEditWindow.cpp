@@ -261,7 +261,7 @@ void MapEditWindow::UpdateLoading() {
 
 bool MapEditWindow::Clicked(const std::string& key) const {
   auto it = buttons_.find(key);
-  return it != buttons_.end() && it->second->button && it->second->button->pointer.clicked;
+  return it != buttons_.end() && it->second->Button() && it->second->Button()->pointer.clicked;
 }
 
 void MapEditWindow::SetEnabled(const std::string& key, bool enabled, float disabledAlpha) {
@@ -269,7 +269,7 @@ void MapEditWindow::SetEnabled(const std::string& key, bool enabled, float disab
   if (it == buttons_.end()) return;
   ZelGuiGraphic* graphic = it->second;
   graphic->colour.alpha = enabled ? 1.0f : disabledAlpha;
-  if (graphic->button) graphic->button->enabled = enabled;
+  if (graphic->Button()) graphic->Button()->enabled = enabled;
 }
 
 void MapEditWindow::Update() {
@@ -286,7 +286,7 @@ void MapEditWindow::Update() {
   // A press on a panel (a select button, a name box) is not a press on the
   // room behind it.
   for (const ZelGuiElement* element : gui_) {
-    if (element->IsVisible() && element->button && element->button->pointer.hover) MarkGuiBusy();
+    if (element->IsVisible() && element->Button() && element->Button()->pointer.hover) MarkGuiBusy();
   }
   UpdateMenu();
   auto* camera = dish_ ? dynamic_cast<DishCamera*>(dish_->camera.get()) : nullptr;
@@ -373,17 +373,17 @@ void MapEditWindow::UpdateFileMenu() {
   if (Clicked("hamburger")) {
     fileMenuOpen_ = !fileMenuOpen_;
   } else if (fileMenuOpen_) {
-    const bool overBars = (fileBar_->button && fileBar_->button->pointer.hover) ||
-                          (fileMenu_->button && fileMenu_->button->pointer.hover);
+    const bool overBars = (fileBar_->Button() && fileBar_->Button()->pointer.hover) ||
+                          (fileMenu_->Button() && fileMenu_->Button()->pointer.hover);
     if ((leftHit && !overBars) || rightHit) fileMenuOpen_ = false;
   }
   if (fileMenuOpen_) {
     fileMenu_->ShowNow();
-    fileMenu_->alpha = 1.0f;
-  } else if (fileMenu_->shown) {
+    fileMenu_->SetAlpha(1.0f);
+  } else if (fileMenu_->IsShown()) {
     fileMenu_->HideNow();
-    for (ZelGuiElement* item : fileMenu_->items) {
-      if (item->button) item->button->ClearState();
+    for (ZelGuiElement* item : fileMenu_->Items()) {
+      if (item->Button()) item->Button()->ClearState();
     }
   }
 }
@@ -425,15 +425,15 @@ void MapEditWindow::UpdateSizeSliders() {
   for (size_t i = 0; i < 2; ++i) {
     ZelGuiSlider* slider = sizeSliders_[i];
     ZelGuiGraphic* button = buttons_[keys[i]];
-    const bool overSlider = slider->button && slider->button->pointer.hover && slider->shown;
-    const bool overButton = button && button->button && button->button->pointer.hover;
+    const bool overSlider = slider->Button() && slider->Button()->pointer.hover && slider->IsShown();
+    const bool overButton = button && button->Button() && button->Button()->pointer.hover;
     if (overButton || overSlider) {
       slider->ShowNow();
-      slider->alpha = 1.0f;
-    } else if (slider->shown) {
+      slider->SetAlpha(1.0f);
+    } else if (slider->IsShown()) {
       slider->HideNow();
     }
-    changed = changed || slider->selectionChanged;
+    changed = changed || slider->SelectionChanged();
   }
   if (changed) Regenerate(Vector2(sizeSliders_[0]->GetValue(), sizeSliders_[1]->GetValue()));
   sizeSliders_[0]->SetValue(room_->Bounds()->size.x);
@@ -478,7 +478,7 @@ void MapEditWindow::UpdateMenu() {
   if (confirmModal && confirmModal->TakeAnswer("exit")) ending = true;
   UpdateUndoButtons();
   UpdateSizeSliders();
-  if (toolbarBack_ && toolbarBack_->button && toolbarBack_->button->pointer.hover && reads_.cursor != nullptr)
+  if (toolbarBack_ && toolbarBack_->Button() && toolbarBack_->Button()->pointer.hover && reads_.cursor != nullptr)
     reads_.cursor->MarkUsed();
 }
 
@@ -489,13 +489,13 @@ void MapEditWindow::UpdateTools() {
       if (Key::Hit("", b.letter) > 0 && !Key::Down("", KeyCode::kCtrl)) toolbar_->Select(buttons_[b.key]);
     }
   }
-  if (toolbar_ && toolbar_->selected != nullptr) {
+  if (toolbar_ && toolbar_->GetSelected() != nullptr) {
     UpdateHoverCell();
-    auto it = toolOfButton_.find(toolbar_->selected);
+    auto it = toolOfButton_.find(toolbar_->GetSelected());
     MapTool* chosen = it != toolOfButton_.end() ? it->second : nullptr;
     if (chosen != currentTool_) {
       for (const auto& [key, button] : buttons_) {
-        if (button == toolbar_->selected) Log("map editor tool: " + key);
+        if (button == toolbar_->GetSelected()) Log("map editor tool: " + key);
       }
     }
     currentTool_ = chosen;

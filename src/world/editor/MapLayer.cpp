@@ -44,7 +44,7 @@ Vector2 MapLayer::NaturalSize() const {
 }
 
 void MapLayer::ShowDots(bool shown) {
-  for (LevelDot* dot : dots) dot->shown = shown;
+  for (LevelDot* dot : dots) dot->SetShown(shown);
 }
 
 void MapLayer::LoadLevel(const std::string& name) {
@@ -119,7 +119,7 @@ void MapLayer::Update(ZelCanvas& canvas, bool active) {
   const float scale = image ? image->scale : 1.0f;
   for (LevelDot* dot : dots) {
     if (ZelGuiButton* button = dot->GetButton()) button->enabled = active && (grown || dot->info.zoomsOut);
-    dot->shown = active;
+    dot->SetShown(active);
     // Where it is drawn, so the mouse finds it on a picture shrunk to fit.
     const Vector2 place = dot->position;
     dot->position = place.ScaledCopy(scale);

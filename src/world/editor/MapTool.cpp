@@ -85,11 +85,11 @@ void MapToolTerrain::Init(MapEditWindow& owner) {
 
 void MapToolTerrain::Update(bool active) {
   if (!active) {
-    if (slider->shown) slider->HideNow();
+    if (slider->IsShown()) slider->HideNow();
     return;
   }
   slider->ShowNow();
-  slider->wheelCycles = slider->button != nullptr && slider->button->pointer.hover;
+  slider->wheelCycles = slider->Button() != nullptr && slider->Button()->pointer.hover;
   if (!CursorInRoom() || EditorCursor() == nullptr) return;
   brushSize = static_cast<int>(slider->GetValue());
   if (EditorCursor()->left.pressed) Paint(true);

@@ -45,8 +45,8 @@ void MapToolCreatures::Update(bool active) {
     selectButton->ShowNow();
     eggBox->ShowNow();
   } else {
-    if (selectButton->shown) selectButton->HideNow();
-    if (eggBox->shown) eggBox->HideNow();
+    if (selectButton->IsShown()) selectButton->HideNow();
+    if (eggBox->IsShown()) eggBox->HideNow();
   }
   if (active && selectButton->Clicked()) {
     if (IFileWindow* window = selectButton->OpenFileWindow()) editor->ActivateModal(window);

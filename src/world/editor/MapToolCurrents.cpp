@@ -57,7 +57,7 @@ bool MapToolCurrents::IsTailSelected() const {
 
 void MapToolCurrents::Update(bool active) {
   if (!active) {
-    if (label->shown) label->HideNow();
+    if (label->IsShown()) label->HideNow();
     hoveredPoint = nullptr;
   } else {
     label->ShowNow();

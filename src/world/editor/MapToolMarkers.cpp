@@ -77,15 +77,15 @@ void MapToolMarkers::SetFocus(bool on) {
 
 void MapToolMarkers::Update(bool active) {
   if (!active) {
-    if (label->shown) label->HideNow();
+    if (label->IsShown()) label->HideNow();
     if (focused) SetFocus(false);
   } else {
     label->ShowNow();
-    label->alpha = 1;
+    label->SetAlpha(1);
     ZelGuiGraphic* toolButton = editor->Button("markers");
-    const bool buttonHit = toolButton != nullptr && toolButton->button && toolButton->button->pointer.hit;
+    const bool buttonHit = toolButton != nullptr && toolButton->Button() && toolButton->Button()->pointer.hit;
     if (EditorCursor()->left.pressed || buttonHit) {
-      const bool onBox = nameBox->button && nameBox->button->pointer.hover;
+      const bool onBox = nameBox->Button() && nameBox->Button()->pointer.hover;
       SetFocus(onBox || buttonHit);
     }
     if (Key::Hit(focused ? nameBox->ownerName : "", KeyCode::kTab) > 0) SetFocus(!focused);

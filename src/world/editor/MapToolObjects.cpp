@@ -30,8 +30,8 @@ constexpr float kObjectReach = 20.0f;
 
 void HideMenu(ZelGuiMenubar& menu) {
   menu.HideNow();
-  for (ZelGuiElement* item : menu.items) {
-    if (item->button) item->button->ClearState();
+  for (ZelGuiElement* item : menu.Items()) {
+    if (item->Button()) item->Button()->ClearState();
   }
 }
 
@@ -58,7 +58,7 @@ void MapToolObjects::Init(MapEditWindow& owner) {
     tilesetMenubar->AddItem(label, 0, Capitalize(name, false), "Place objects from this tileset.");
   }
   tilesetMenubar->FitSizeToItems(0);
-  for (ZelGuiElement* item : tilesetMenubar->items) {
+  for (ZelGuiElement* item : tilesetMenubar->Items()) {
     ownedMenus_.push_back(std::make_unique<ZelGuiMenubar>());
     ZelGuiMenubar* menu = ownedMenus_.back().get();
     menu->Init(0, 0, 2000, 60, &GetGuiList());
@@ -79,21 +79,21 @@ void MapToolObjects::Update(bool active) {
     return;
   }
   tilesetMenubar->ShowNow();
-  tilesetMenubar->alpha = 1;
-  const std::string chosen = tilesetMenubar->selected != nullptr ? tilesetMenubar->selected->tag : "";
+  tilesetMenubar->SetAlpha(1);
+  const std::string chosen = tilesetMenubar->GetSelected() != nullptr ? tilesetMenubar->GetSelected()->tag : "";
   for (auto& [name, menu] : tileMenus) {
     if (name != chosen) {
-      if (menu->shown) HideMenu(*menu);
+      if (menu->IsShown()) HideMenu(*menu);
       continue;
     }
     menu->ShowNow();
-    if (menu->items.empty()) BuildTileMenu(name);
+    if (menu->Items().empty()) BuildTileMenu(name);
   }
   if (ZelCanvas* canvas = editor->Zel()) {
-    for (ZelGuiElement* item : tilesetMenubar->items) tilesetLayout_.Note(item->tag, *item, *canvas);
+    for (ZelGuiElement* item : tilesetMenubar->Items()) tilesetLayout_.Note(item->tag, *item, *canvas);
     auto shown = tileMenus.find(chosen);
     if (shown != tileMenus.end()) {
-      for (ZelGuiElement* item : shown->second->items) tileLayout_.Note(item->tag, *item, *canvas);
+      for (ZelGuiElement* item : shown->second->Items()) tileLayout_.Note(item->tag, *item, *canvas);
     }
   }
   UpdatePlacement();
@@ -103,13 +103,13 @@ void MapToolObjects::UpdatePlacement() {
   if (!CursorInRoom()) return;
   RoomGenerator* room = GetDescription();
   const Vector2 p = editor->MouseOn("main");
-  tileset = tilesetMenubar->selected != nullptr ? FindTileset(tilesetMenubar->selected->tag) : nullptr;
+  tileset = tilesetMenubar->GetSelected() != nullptr ? FindTileset(tilesetMenubar->GetSelected()->tag) : nullptr;
 
   bool anySelected = false;
   for (auto& [name, menu] : tileMenus) {
-    if (!menu->shown || menu->selected == nullptr) continue;
+    if (!menu->IsShown() || menu->GetSelected() == nullptr) continue;
     anySelected = true;
-    SelectTile(menu->selected->tag);
+    SelectTile(menu->GetSelected()->tag);
   }
   if (!anySelected) ClearSelection();
 
@@ -186,7 +186,7 @@ void MapToolObjects::BuildTileMenu(const std::string& tilesetName) {
       menu.AddItem(item, 0, Capitalize(name, false), "");
     }
   }
-  if (menu.items.empty()) {
+  if (menu.Items().empty()) {
     Log("Tileset " + tilesetName + " has no valid tiles!");
     auto* none = menu.Make<ZelGuiGraphic>();
     none->Init("gfx/menus/icon_trash", 0, 0, 1.0f);

@@ -18,7 +18,7 @@
 
 namespace {
 
-bool WasClicked(const ZelGuiElement& element) { return element.button && element.button->pointer.clicked; }
+bool WasClicked(const ZelGuiElement& element) { return element.Button() && element.Button()->pointer.clicked; }
 
 constexpr int kBoxSize = 14;
 constexpr int kBoxGap = 5;
@@ -72,7 +72,7 @@ void MapToolStamps::Init(MapEditWindow& owner) {
     checkbox->Init(0, 0, &gui);
     checkbox->SetBoxSize(kBoxSize);
     // The list it lies on claims the mouse before the box is updated.
-    if (checkbox->button) checkbox->button->respectBusy = false;
+    if (checkbox->Button()) checkbox->Button()->respectBusy = false;
     // Beside its line, not on it (a click on both toggles twice), and inside
     // the list: the line gives up its right end to the box.
     entry->size.x -= kBoxSize + 2 * kBoxGap;
@@ -89,7 +89,8 @@ void MapToolStamps::RoomChanged() {
   if (room == nullptr || scriptList == nullptr) return;
   for (ZelGuiLabel* entry : scriptList->Entries())
     entry->flag = std::find(room->stamps.begin(), room->stamps.end(), entry->tag) != room->stamps.end();
-  for (ZelGuiCheckbox* checkbox : checkboxes) checkbox->checked = checkbox->parent != nullptr && checkbox->parent->flag;
+  for (ZelGuiCheckbox* checkbox : checkboxes)
+    checkbox->checked = checkbox->Parent() != nullptr && checkbox->Parent()->flag;
   reportedUnlisted_ = false;
 }
 
@@ -97,7 +98,7 @@ void MapToolStamps::Update(bool active) {
   if (active) {
     panel->ShowNow();
   } else {
-    if (panel->shown) panel->HideNow();
+    if (panel->IsShown()) panel->HideNow();
     return;
   }
   bool changed = false;
@@ -108,12 +109,12 @@ void MapToolStamps::Update(bool active) {
   }
   // Only this tool's boxes: the creatures tool's "Start as egg" is not a stamp.
   for (ZelGuiCheckbox* checkbox : checkboxes) {
-    if (checkbox->parent == nullptr) continue;
+    if (checkbox->Parent() == nullptr) continue;
     if (WasClicked(*checkbox)) {
-      checkbox->parent->flag = !checkbox->parent->flag;
+      checkbox->Parent()->flag = !checkbox->Parent()->flag;
       changed = true;
     }
-    checkbox->checked = checkbox->parent->flag;
+    checkbox->checked = checkbox->Parent()->flag;
   }
 
   RoomGenerator* room = GetDescription();

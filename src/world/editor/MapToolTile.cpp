@@ -54,12 +54,12 @@ MapToolTile::Mode MapToolTile::GetMode() const {
 void MapToolTile::Update(bool active) {
   if (!active) {
     menubar->HideNow();
-    menubar->alpha = 0;
+    menubar->SetAlpha(0);
     return;
   }
   menubar->ShowNow();
-  menubar->alpha = 1;
-  const int count = static_cast<int>(menubar->items.size());
+  menubar->SetAlpha(1);
+  const int count = static_cast<int>(menubar->Items().size());
   if (Key::Hit("", KeyCode::kTab) > 0) menubar->SelectIndex((menubar->GetSelectedIndex() + 1) % count);
   for (int i = 0; i < count; ++i) {
     if (Key::Hit("", kKey1 + i) > 0) menubar->SelectIndex(i);

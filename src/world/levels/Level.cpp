@@ -240,7 +240,7 @@ void Level::Update() {
       numberLabel_->HideNow();
     }
   }
-  if (showTextLabel_ && showTextTimer_.Update()) showTextLabel_->shown = false;
+  if (showTextLabel_ && showTextTimer_.Update()) showTextLabel_->SetShown(false);
   if (!GetFlag("free_camera") && window != nullptr && window->dish) {
     if (auto* camera = dynamic_cast<DishCamera*>(window->dish->camera.get())) camera->camera.LockKeysThisUpdate();
   }
@@ -270,7 +270,7 @@ void Level::ShowText(const std::string& text) {
   if (!showTextLabel_) return;
   Log("Show: " + text);
   showTextLabel_->SetText(text);
-  showTextLabel_->shown = true;
+  showTextLabel_->SetShown(true);
   showTextTimer_.Reset();
 }
 

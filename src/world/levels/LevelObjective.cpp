@@ -24,18 +24,18 @@ std::unique_ptr<LevelObjective> LevelObjective::Build(GuiList* list) {
   label->Init("", FontName::kRegular, 0, 0);
   box->SetLabel(label);
   label->colour = ZelColor::NewHex(kObjectiveGold);
-  box->transition = 1;
-  box->slideVector = Vector2(-kStartWidth, 0);
+  box->fade.transition = 1;
+  box->fade.slide = Vector2(-kStartWidth, 0);
   box->HideNow();
   return box;
 }
 
 void LevelObjective::SetText(const std::string& text) {
   if (text.empty()) {
-    shown = false;
+    SetShown(false);
     return;
   }
-  shown = true;
+  SetShown(true);
   if (label != nullptr) label->SetText(text);
 }
 
@@ -43,7 +43,7 @@ void LevelObjective::Update(ZelCanvas& canvas) {
   ZelGuiShape::Update(canvas);
   const float target = (label != nullptr ? label->size.x : 0.0f) + kTextPadding;
   size.x = Approach(size.x, target, kWidthRate, 1);
-  slideVector = Vector2(-size.x, 0);
+  fade.slide = Vector2(-size.x, 0);
 }
 
 std::string FormatMilliseconds(int32_t milliseconds) { return ClockText(std::max(milliseconds, 0)); }

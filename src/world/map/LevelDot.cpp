@@ -94,8 +94,8 @@ void LevelDot::AddIconParts(std::vector<std::unique_ptr<ZelGuiSVG>>& parts, cons
       made->SetParent(this, 2, 2, 0);
       if (withButton) {
         made->AddButton(true);
-        made->button->highlightShape = 1;
-        made->button->hitArea.scale = kHitScale;
+        made->Button()->highlightShape = 1;
+        made->Button()->hitArea.scale = kHitScale;
       }
     } else {
       made->SetParent(parts.front().get(), 2, 2, 0);
@@ -166,7 +166,7 @@ bool LevelDot::AttachToLayer(MapLayer& layer) {
   return true;
 }
 
-ZelGuiButton* LevelDot::GetButton() const { return onIcon_.empty() ? nullptr : onIcon_.front()->button.get(); }
+ZelGuiButton* LevelDot::GetButton() const { return onIcon_.empty() ? nullptr : onIcon_.front()->Button(); }
 
 void LevelDot::Update(ZelCanvas& canvas) {
   ZelGuiElement::Update(canvas);
@@ -210,7 +210,7 @@ void LevelDot::Update(ZelCanvas& canvas) {
   alert_->Update(canvas);
 
   if (!unlocked || info.scenic || (map_ && map_->GameStartedThisUpdate())) return;
-  const bool alertHit = alert_->shown && alert_->button && alert_->button->pointer.hit;
+  const bool alertHit = alert_->IsShown() && alert_->Button() && alert_->Button()->pointer.hit;
   if (!button->pointer.hit && !alertHit) return;
   if (info.zoomsOut) {
     if (map_) map_->ZoomOut();
@@ -233,7 +233,7 @@ void LevelDot::Draw(DrawLayer& layer) {
 void LevelDot::DrawTooltip(DrawLayer& layer) {
   if (!tooltip_) return;
   ZelGuiButton* button = GetButton();
-  tooltip_->shown = button && button->pointer.hover;
+  tooltip_->SetShown(button && button->pointer.hover);
   tooltip_->DrawAll(layer);
 }
 

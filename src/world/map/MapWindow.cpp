@@ -112,8 +112,8 @@ void MapWindow::UpdateLoading() {
       label->Init("Room Editor", FontName::kBold, 0, 0);
       editorButton->SetLabel(editorButton->Adopt(std::move(label)));
       editorButton->colour = ZelColor(0.3f, 0.3f, 0.3f, 1);
-      editorButton->borderWidth = 4;
-      editorButton->borderColour = ZelColor(0, 0, 0, 0.95f);
+      editorButton->border.width = 4;
+      editorButton->border.colour = ZelColor(0, 0, 0, 0.95f);
       editorButton->AddButton(true);
       if (!(reads_.options && reads_.options->GetBool("enable_map_editor"))) editorButton->HideNow();
       break;
@@ -148,7 +148,8 @@ void MapWindow::Update(ZelCanvas& canvas) {
   }
 
   if (editorButton) layout_.Note("Room Editor", *editorButton, canvas);
-  if (editorButton && editorButton->shown && editorButton->button && editorButton->button->pointer.hit) openMapEditor();
+  if (editorButton && editorButton->IsShown() && editorButton->Button() && editorButton->Button()->pointer.hit)
+    openMapEditor();
 }
 
 void MapWindow::Draw(ZelCanvas& canvas) {

@@ -75,14 +75,14 @@ void ContestantModal::Update(ZelCanvas& canvas) {
   } else {
     DisableLeftButton();
   }
-  const bool goClicked = leftButton != nullptr && leftButton->button && leftButton->button->pointer.clicked;
+  const bool goClicked = leftButton != nullptr && leftButton->Button() && leftButton->Button()->pointer.clicked;
   if (go && (GuiKeyHit("", KeyCode::kEnter) > 0 || goClicked)) {
     ApplyChoice();
     GameWindow* window = CurrentGameWindow();
     if (Level* level = window != nullptr ? window->PlayedLevel() : nullptr) level->RunScriptEvent("contestants_chosen");
     return;
   }
-  const bool cancelClicked = rightButton != nullptr && rightButton->button && rightButton->button->pointer.clicked;
+  const bool cancelClicked = rightButton != nullptr && rightButton->Button() && rightButton->Button()->pointer.clicked;
   if (GuiKeyHit("", KeyCode::kEscape) > 0 || cancelClicked) {
     Log("asking: Return to the main menu?");
     confirmModal->Ask("Return to the main menu?", "exit", false);

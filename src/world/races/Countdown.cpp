@@ -49,8 +49,8 @@ void Countdown::LoadImage(const std::string& file) {
   }
   picture->SetAnchorFactor(0.5f, 0.5f);
   picture->SetAnchor(5, 5, 0);
-  picture->transition = 1;
-  picture->fadeSpeed = 0.5f;
+  picture->fade.transition = 1;
+  picture->fade.speed = 0.5f;
   picture->HideNow();
   images.push_back(std::move(picture));
 }
@@ -59,15 +59,15 @@ void Countdown::Start(int32_t totalMs, const ZelCanvas& canvas) {
   if (!bar) LoadImages();
   index = 0;
   for (auto& picture : images) {
-    if (picture) picture->slideVector = Vector2(canvas.screenSize.x * 0.5f + 400.0f, 0);
+    if (picture) picture->fade.slide = Vector2(canvas.screenSize.x * 0.5f + 400.0f, 0);
   }
   timer.duration = std::max(totalMs, 0) / kPictures;
   timer.Reset();
   timer.remaining += kFirstExtraMs;
   timer.paused = false;
-  if (!images.empty() && images[0]) images[0]->shown = true;
-  bar->shown = true;
-  bar->alpha = 1;
+  if (!images.empty() && images[0]) images[0]->SetShown(true);
+  bar->SetShown(true);
+  bar->SetAlpha(1);
   bar->size.y = 1;
 }
 
@@ -78,7 +78,7 @@ void Countdown::Update(ZelCanvas& canvas, float speed) {
   }
   const bool due = index < kPictures;
   bar->size.y = Approach(bar->size.y, due ? kBandHeight : 1.0f, 0.3f, 1);
-  if (!due && bar->size.y <= 2.0f) bar->shown = false;
+  if (!due && bar->size.y <= 2.0f) bar->SetShown(false);
   bar->Update(canvas);
   if (!timer.Update(ToIntChecked(speed * kStepMs))) return;
   if (index >= kPictures) {
@@ -87,11 +87,11 @@ void Countdown::Update(ZelCanvas& canvas, float speed) {
   }
   if (index < static_cast<int32_t>(images.size()) && images[index]) {
     ZelGuiSVG& leaving = *images[index];
-    leaving.shown = false;
-    if (leaving.slideVector) leaving.slideVector->x = -leaving.slideVector->x;
+    leaving.SetShown(false);
+    if (leaving.fade.slide) leaving.fade.slide->x = -leaving.fade.slide->x;
   }
   ++index;
-  if (index < static_cast<int32_t>(images.size()) && images[index]) images[index]->shown = true;
+  if (index < static_cast<int32_t>(images.size()) && images[index]) images[index]->SetShown(true);
 }
 
 void Countdown::Draw(DrawLayer& layer) {

@@ -96,18 +96,18 @@ void RaceEnd::Update(ZelCanvas* canvas) {
     layout_.Note("message", *label_, *canvas);
   }
   if (shown && back_ != nullptr) {
-    if (back_->button && back_->button->pointer.clicked) SendEvent("level_complete_back");
-    if (next_->button && next_->button->pointer.clicked) SendEvent("level_complete_next");
+    if (back_->Button() && back_->Button()->pointer.clicked) SendEvent("level_complete_back");
+    if (next_->Button() && next_->Button()->pointer.clicked) SendEvent("level_complete_next");
   }
   // Only a race puts times in the table: a level that has none shows no
   // table, and its bar takes the whole width.
   const bool race = !times.empty();
-  if (table_) table_->shown = race;
+  if (table_) table_->SetShown(race);
   if (bar_) bar_->stretchExtra.x = race ? -static_cast<float>(ContestantTimeTable::kWidth) : 0;
   if (timer.Update() && !shown) {
     shown = true;
     ++showings;
-    if (bar_) bar_->shown = true;
+    if (bar_) bar_->SetShown(true);
   }
 }
 
@@ -118,7 +118,7 @@ void RaceEnd::Hide() {
   if (table_) table_->ClearRows();
   if (bar_) {
     bar_->HideNow();
-    if (bar_->button) bar_->button->ClearState();
+    if (bar_->Button()) bar_->Button()->ClearState();
   }
 }
 

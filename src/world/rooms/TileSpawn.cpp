@@ -98,7 +98,7 @@ std::vector<std::unique_ptr<ZelSprite>> Tile::MakeSprites(float rotationDegrees,
     sprite->SetRotation(rotationDegrees);
     // Children keep the names they were given but run no behaviour.
     LoadBehaviorsFromJson(*sprite);
-    if (sprite->fixtureBound) {
+    if (sprite->FixtureBound()) {
       // The body already carries the size.
       for (auto& child : sprite->Children()) child->ScaleBy(scale);
     } else {

@@ -34,7 +34,7 @@ TEST_F(MapEditTest, LoadsInFortyStepsWithARandomRoomAndTheTilesButtonChosen) {
   EXPECT_EQ(editor->Description()->Bounds()->size.x, 24);
   EXPECT_EQ(editor->Description()->Bounds()->size.y, 24);
   ASSERT_NE(editor->GetDishRoom(), nullptr);
-  EXPECT_EQ(editor->Toolbar()->selected, static_cast<ZelGuiElement*>(editor->Button("tiles")));
+  EXPECT_EQ(editor->Toolbar()->GetSelected(), static_cast<ZelGuiElement*>(editor->Button("tiles")));
   EXPECT_NE(editor->TerrainTool(), nullptr);
   EXPECT_EQ(CurrentMapEditor(), editor.get());
   editor->End();
@@ -458,8 +458,8 @@ TEST_F(MapEditTest, TheSizeSlidersShowOverTheirButtonsAndMakeANewRoomOfTheChosen
   const Vector2 button = centre(*editor->Button("width"));
   MoveMouse(button.x, button.y);
   Frame(2);
-  EXPECT_TRUE(width.shown);
-  EXPECT_FALSE(height.shown);
+  EXPECT_TRUE(width.IsShown());
+  EXPECT_FALSE(height.IsShown());
 
   // From the button onto the notch of 40 cells, pressed there.
   const std::string old = editor->Description()->ToJsonText();
@@ -467,7 +467,7 @@ TEST_F(MapEditTest, TheSizeSlidersShowOverTheirButtonsAndMakeANewRoomOfTheChosen
   const Vector2 notch = centre(*width.notchItems[4]);
   MoveMouse(notch.x, notch.y);
   Frame();
-  ASSERT_TRUE(width.shown);
+  ASSERT_TRUE(width.IsShown());
   Press(kLeft);
   Frame();
   Release(kLeft);
@@ -479,7 +479,7 @@ TEST_F(MapEditTest, TheSizeSlidersShowOverTheirButtonsAndMakeANewRoomOfTheChosen
   const std::string made = editor->Description()->ToJsonText();
   MoveMouse(5, 300);
   Frame(3);
-  EXPECT_FALSE(width.shown);
+  EXPECT_FALSE(width.IsShown());
   EXPECT_TRUE(editor->Description()->ToJsonText() == made) << "the room was made again without a change";
 
   // Undo brings the old room back; the sliders follow it and make no new one.

@@ -42,7 +42,7 @@ class MapToolsTest : public MapEditTest {
   virtual void BeforeLoad() {}
   int UndoDepth() const { return editor->UndoSteps().Count(); }
   static ZelGuiElement* ItemTagged(const ZelGuiMenubar& bar, const std::string& tag) {
-    for (ZelGuiElement* item : bar.items) {
+    for (ZelGuiElement* item : bar.Items()) {
       if (item->tag == tag) return item;
     }
     return nullptr;
@@ -148,7 +148,7 @@ TEST_F(MapToolsTest, ObjectsArePlacedFromAChosenTileAndTheNearerOneRemoved) {
   Click(middle);
   EXPECT_TRUE(editor->Description()->tiles.empty());
   ZelGuiMenubar& tiles = *reef;
-  ASSERT_FALSE(tiles.items.empty());
+  ASSERT_FALSE(tiles.Items().empty());
   ZelGuiElement* rock = ItemTagged(tiles, "rock");
   ASSERT_NE(rock, nullptr);
   tiles.Select(rock);
@@ -188,12 +188,12 @@ TEST_F(MapObjectsBareSetTest, ATilesetWithoutTilesOffersOnlyTheNullItemWhichPlac
   ZelGuiMenubar* bare = ChooseTileset("bare");
   ASSERT_NE(bare, nullptr);
   ZelGuiMenubar& tiles = *bare;
-  ASSERT_EQ(tiles.items.size(), 1u);
-  ZelGuiTooltip* tooltip = tiles.FindTooltipFor(tiles.items[0]);
+  ASSERT_EQ(tiles.Items().size(), 1u);
+  ZelGuiTooltip* tooltip = tiles.FindTooltipFor(tiles.Items()[0]);
   ASSERT_NE(tooltip, nullptr);
   EXPECT_EQ(tooltip->GetTitleText(), "Null");
   EXPECT_EQ(Logged("Tileset bare has no valid tiles!"), 1);
-  tiles.Select(tiles.items[0]);
+  tiles.Select(tiles.Items()[0]);
   Click(InnerCells()[0]->site);
   EXPECT_TRUE(objects.tileName.empty());
   EXPECT_TRUE(editor->Description()->tiles.empty());
@@ -437,8 +437,8 @@ TEST_F(MapStampsTest, TheStampListKeepsTheScriptOrderAndEachClickRebuilds) {
   // The line and its box in one frame: two toggles, no new state, yet a
   // change that rebuilds the room.
   Frame();
-  Entry("alpha")->button->pointer.clicked = true;
-  stamps->checkboxes[0]->button->pointer.clicked = true;
+  Entry("alpha")->Button()->pointer.clicked = true;
+  stamps->checkboxes[0]->Button()->pointer.clicked = true;
   editor->SettleEdits();
   stamps->Update(true);
   EXPECT_TRUE(editor->Dirty());
@@ -454,7 +454,7 @@ TEST_F(MapStampsTest, TheStampListReadsAndItsBoxesLieInsideIt) {
   const Vector2 high{low.x + list.size.x, low.y + list.size.y};
   auto brightness = [](const ZelColor& c) { return (c.rgb.x + c.rgb.y + c.rgb.z) / 3; };
   for (ZelGuiCheckbox* box : stamps->checkboxes) {
-    ZelGuiElement& entry = *box->parent;
+    ZelGuiElement& entry = *box->Parent();
     SCOPED_TRACE(entry.tag);
     EXPECT_GT(std::fabs(brightness(entry.colour) - brightness(list.colour)), 0.5f);
     const Vector2 at = box->GetTopLeft();

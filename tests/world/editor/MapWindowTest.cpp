@@ -138,11 +138,11 @@ TEST_F(MapWindowTest, LoadsOneLevelPerStepAndGivesDotsOnlyToNamedLevels) {
   ASSERT_TRUE(map->title);
   EXPECT_EQ(map->title->text, "Select a site to visit:");
   EXPECT_FLOAT_EQ(map->title->colour.GetR(), 0.85f);
-  EXPECT_EQ(map->title->parent, world.image.get());
+  EXPECT_EQ(map->title->Parent(), world.image.get());
   ASSERT_TRUE(map->editorButton);
   EXPECT_EQ(map->editorButton->size.x, 200);
   EXPECT_EQ(map->editorButton->size.y, 32);
-  EXPECT_FALSE(map->editorButton->shown);
+  EXPECT_FALSE(map->editorButton->IsShown());
 }
 
 // A setinfo that passes a small budget but not the game's stops, in the
@@ -161,7 +161,7 @@ TEST_F(MapWindowTest, RoomEditorButtonShowsOnlyWhenEnabledAndOpensTheEditor) {
   World({});
   settings->SetBool("enable_map_editor", true, false);
   Load();
-  ASSERT_TRUE(map->editorButton->shown);
+  ASSERT_TRUE(map->editorButton->IsShown());
   Update(5);
   const Vector2 at = map->editorButton->GetTopLeft();
   MoveMouse(at.x + 100, at.y + 16);
@@ -182,7 +182,7 @@ TEST_F(MapWindowTest, AMapReadsTheSettingsItIsHanded) {
   map = std::make_unique<MapWindow>(nullptr, MapWindowReads{.options = ownSettings});
   for (int calls = 0; !map->loaded && calls < 1000; ++calls) map->UpdateLoading();
   ASSERT_TRUE(map->editorButton);
-  EXPECT_TRUE(map->editorButton->shown);
+  EXPECT_TRUE(map->editorButton->IsShown());
   EXPECT_FALSE(Shared().options->GetBool("enable_map_editor"));
   map.reset();  // before the settings it reads
 }
@@ -247,7 +247,7 @@ TEST_F(MapWindowTest, DotsSitAtTheirCoordinatesOrAtAPlaceDerivedFromTheirTexts) 
   for (size_t i = 0; i < std::size(cases); ++i) {
     EXPECT_EQ(Dot(i).position.x, cases[i].place.x) << cases[i].setinfo;
     EXPECT_EQ(Dot(i).position.y, cases[i].place.y) << cases[i].setinfo;
-    EXPECT_EQ(Dot(i).parent, map->CurrentLayer().image.get());
+    EXPECT_EQ(Dot(i).Parent(), map->CurrentLayer().image.get());
   }
 }
 
@@ -450,12 +450,12 @@ TEST_F(MapWindowTest, HoverOpensTheTooltipAlsoOnALockedDot) {
   MoveMouse(at.x, at.y);
   Update();
   map->Draw(canvas);
-  EXPECT_TRUE(Dot(0).Tooltip()->shown);
+  EXPECT_TRUE(Dot(0).Tooltip()->IsShown());
   EXPECT_EQ(Dot(0).Tooltip()->GetTitleText(), "Reef");
   MoveMouse(0, 0);
   Update();
   map->Draw(canvas);
-  EXPECT_FALSE(Dot(0).Tooltip()->shown);
+  EXPECT_FALSE(Dot(0).Tooltip()->IsShown());
 }
 
 TEST_F(MapWindowTest, TwoOverlappingDotsStartOneGame) {
@@ -475,13 +475,13 @@ TEST_F(MapWindowTest, HighlightAlertVisitedLevelsAndTheDebugKeys) {
   Dot(1).Refresh();
   Update();
   EXPECT_TRUE(Dot(0).highlighted);
-  EXPECT_TRUE(Dot(0).Alert()->shown);
-  EXPECT_FALSE(Dot(1).Alert()->shown);
+  EXPECT_TRUE(Dot(0).Alert()->IsShown());
+  EXPECT_FALSE(Dot(1).Alert()->IsShown());
 
   map->Visited().insert("a.mc");
   Update();
   EXPECT_FALSE(Dot(0).highlighted) << "a level played in this run loses its alert";
-  EXPECT_FALSE(Dot(0).Alert()->shown);
+  EXPECT_FALSE(Dot(0).Alert()->IsShown());
 
   Press(kKeyHome);
   Update();
@@ -495,7 +495,7 @@ TEST_F(MapWindowTest, HighlightAlertVisitedLevelsAndTheDebugKeys) {
   EXPECT_TRUE(map->Visited().empty());
   EXPECT_TRUE(Dot(0).highlighted);
   Update();
-  EXPECT_TRUE(Dot(0).Alert()->shown);
+  EXPECT_TRUE(Dot(0).Alert()->IsShown());
 }
 
 TEST_F(MapWindowTest, UnlockingMatchesNamesOfTheOpenLayerIgnoringCase) {

@@ -103,10 +103,10 @@ TEST_F(LevelPlayTest, DebugKeysCompleteOnceAndShowTheFrameRateWhileHeld) {
   for (int key : {188, KeyCode::kFullStop}) {
     Press(key);
     Tick();
-    EXPECT_TRUE(level.NumberLabel()->shown) << key;
+    EXPECT_TRUE(level.NumberLabel()->IsShown()) << key;
     Release(key);
     Tick();
-    EXPECT_FALSE(level.NumberLabel()->shown) << key;
+    EXPECT_FALSE(level.NumberLabel()->IsShown()) << key;
   }
 }
 
@@ -118,10 +118,10 @@ TEST_F(LevelPlayTest, AShownTextStaysFiveSecondsAfterTheLastShow) {
   level.ShowText("second");
   EXPECT_EQ(Logged("Show: second"), 1);
   Tick(310);  // 4960 ms
-  EXPECT_TRUE(level.ShowTextLabel()->shown);
+  EXPECT_TRUE(level.ShowTextLabel()->IsShown());
   EXPECT_EQ(level.ShowTextLabel()->text, "second");
   Tick(4);
-  EXPECT_FALSE(level.ShowTextLabel()->shown);
+  EXPECT_FALSE(level.ShowTextLabel()->IsShown());
 }
 
 }  // namespace

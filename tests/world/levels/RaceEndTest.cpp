@@ -175,7 +175,7 @@ TEST_F(RaceEndTest, TheBarFollowsTheWindowsWidth) {
   Level& level = TheLevel();
   ZelGuiShape* back = ButtonReading(level.guiList, "< back");
   ASSERT_NE(back, nullptr);
-  ZelGuiElement* bar = back->parent;
+  ZelGuiElement* bar = back->Parent();
   ContestantTimeTable* table = nullptr;
   for (ZelGuiElement* e : level.guiList) {
     if (auto* t = dynamic_cast<ContestantTimeTable*>(e)) table = t;
@@ -207,7 +207,7 @@ TEST_F(RaceEndTest, ALevelWithoutTimesShowsNoTimesTable) {
       if (auto* t = dynamic_cast<ContestantTimeTable*>(e)) table = t;
     }
     ASSERT_NE(table, nullptr);
-    ZelGuiElement* bar = ButtonReading(level.guiList, "< back")->parent;
+    ZelGuiElement* bar = ButtonReading(level.guiList, "< back")->Parent();
     window->SetLive(true);
     for (int i = 0; i < c.times; ++i) level.raceEnd.AddContestantTime("racer " + std::to_string(i), 1000.0f * i);
     level.Complete("done");

@@ -84,10 +84,10 @@ TEST_F(RaceFurnitureTest, ObjectiveBoxEasesToItsTextAndSlidesAway) {
   GuiList list;
   auto box = LevelObjective::Build(&list);
   ASSERT_EQ(list.size(), 1u);
-  EXPECT_FALSE(box->shown);
+  EXPECT_FALSE(box->IsShown());
   EXPECT_FLOAT_EQ(box->size.x, 166);
   box->SetText("");
-  EXPECT_FALSE(box->shown);
+  EXPECT_FALSE(box->IsShown());
 
   const struct {
     const char* text;
@@ -95,18 +95,18 @@ TEST_F(RaceFurnitureTest, ObjectiveBoxEasesToItsTextAndSlidesAway) {
   } cases[] = {{"Reach the goal", 140 + 56}, {"x", 10 + 56}};
   for (const auto& c : cases) {
     box->SetText(c.text);
-    EXPECT_TRUE(box->shown);
+    EXPECT_TRUE(box->IsShown());
     EXPECT_EQ(box->label->text, c.text);
     StepList(list);
     EXPECT_GT(std::fabs(box->size.x - c.width), 1.0f) << "eases, does not jump";
     for (int i = 0; i < 80; ++i) StepList(list);
     EXPECT_FLOAT_EQ(box->size.x, c.width) << c.text;
-    EXPECT_FLOAT_EQ(box->slideVector->x, -c.width);
+    EXPECT_FLOAT_EQ(box->fade.slide->x, -c.width);
     EXPECT_FLOAT_EQ(box->colour.alpha, 0.95f);
     EXPECT_FLOAT_EQ(box->label->colour.rgb.x, 0xE8 / 255.0f);
   }
   box->SetText("");
-  EXPECT_FALSE(box->shown);
+  EXPECT_FALSE(box->IsShown());
 }
 
 TEST_F(RaceFurnitureTest, CountdownShowsEachPictureForAQuarter) {
@@ -120,17 +120,17 @@ TEST_F(RaceFurnitureTest, CountdownShowsEachPictureForAQuarter) {
   // 3000 ms: "3" for 1050 ms, then about 750 each, in 16 ms updates; one
   // more period after "go" has gone, then it stops.
   countdown.Start(3000, canvas);
-  EXPECT_TRUE(countdown.images[0]->shown);
-  EXPECT_FALSE(countdown.images[1]->shown);
+  EXPECT_TRUE(countdown.images[0]->IsShown());
+  EXPECT_FALSE(countdown.images[1]->IsShown());
   EXPECT_FLOAT_EQ(countdown.bar->size.y, 1);
-  EXPECT_FLOAT_EQ(countdown.images[0]->slideVector->x, 800);
+  EXPECT_FLOAT_EQ(countdown.images[0]->fade.slide->x, 800);
   std::vector<int> changes = IndexChanges(countdown, 1);
   ASSERT_EQ(changes.size(), 5u);
   EXPECT_NEAR(changes[0] * 16, 1050, 16);
   for (int i = 1; i < 4; ++i) EXPECT_NEAR((changes[i] - changes[i - 1]) * 16, 750, 32) << i;
   EXPECT_NEAR((-changes[4] - changes[3]) * 16, 750, 32);
-  EXPECT_FALSE(countdown.images[3]->shown);
-  EXPECT_FLOAT_EQ(countdown.images[3]->slideVector->x, -800);
+  EXPECT_FALSE(countdown.images[3]->IsShown());
+  EXPECT_FLOAT_EQ(countdown.images[3]->fade.slide->x, -800);
 
   // Twice the speed: twice as fast; speed 0: it stands still.
   countdown.Start(3000, canvas);
@@ -212,7 +212,7 @@ TEST_F(RaceFurnitureTest, ChooserHandsTheSlotsToTheLevel) {
   // Slot 0 from disc; slot 2 twice, the second time from the server.
   files.answers = {{{"load", "mine"}}, {{"load", "a"}}, {{"load", "srv"}, {"remote", "yes"}}};
   ChooseIn(chooser.selectButtons[0]);
-  EXPECT_FALSE(chooser.leftButton->button->enabled);
+  EXPECT_FALSE(chooser.leftButton->Button()->enabled);
   ChooseIn(chooser.selectButtons[2]);
   ChooseIn(chooser.selectButtons[2]);
   const std::vector<std::string> opened(3, "creatures/ load only");
@@ -225,11 +225,11 @@ TEST_F(RaceFurnitureTest, ChooserHandsTheSlotsToTheLevel) {
   EXPECT_EQ(chooser.CountReady(), 0);
   Hit(KeyCode::kEnter);
   EXPECT_TRUE(chooser.active);
-  EXPECT_FALSE(chooser.leftButton->button->enabled);
+  EXPECT_FALSE(chooser.leftButton->Button()->enabled);
   files.downloads.back()->End(200, "[1]");
   Tick();
   EXPECT_EQ(chooser.CountReady(), 2);
-  EXPECT_TRUE(chooser.leftButton->button->enabled);
+  EXPECT_TRUE(chooser.leftButton->Button()->enabled);
 
   Hit(KeyCode::kEnter);
   EXPECT_FALSE(chooser.active);

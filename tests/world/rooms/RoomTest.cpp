@@ -138,7 +138,7 @@ TEST_F(RoomTest, TileWithABodyPlacesAnItem) {
   EXPECT_EQ(item->behaviors, std::vector<std::string>({"bump", " decompose"}));
   EXPECT_EQ(item->properties, &tile->properties);
   ASSERT_EQ(item->sprites.size(), 1u);
-  EXPECT_TRUE(item->sprites[0]->fixtureBound);
+  EXPECT_TRUE(item->sprites[0]->FixtureBound());
   EXPECT_EQ(item->sprites[0]->layer, canvas.FindLayer("main"));
   EXPECT_TRUE(item->GetPosition().EqualsXY(300, 200));
   EXPECT_TRUE(room.dynamicSprites.empty());
