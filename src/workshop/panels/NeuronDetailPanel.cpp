@@ -184,7 +184,7 @@ void NeuronDetailPanel::PrintLayout(ZelCanvas& canvas) {
   }
   for (const auto& menu : optionSection->menus) {
     if (!menu->element) continue;
-    for (ZelGuiElement* item : menu->element->items) layout_.Note("variant " + item->tag, *item, canvas);
+    for (ZelGuiElement* item : menu->element->Items()) layout_.Note("variant " + item->tag, *item, canvas);
   }
 }
 
