@@ -56,7 +56,7 @@ struct Editor {
       canvas.AddLayer(name, 45, false, 1)->screenSpace = true;
     brain.Init();
     host.brain = &brain;
-    window = std::make_unique<CircuitWindow>(host);
+    window = std::make_unique<CircuitWindow>(host, Shared());
     host.window = window.get();
     window->New();
     while (!window->Loaded()) window->Load();

@@ -186,7 +186,7 @@ void RunCreatureSteps(benchmark::State& state, bool coldCaches, float spacing = 
   Shared().timeKeeper = &keeper;
   keeper.targetRate = 60;
   {
-    DishEngine dish;
+    DishEngine dish{Shared()};
     dish.Init();
     dish.live = true;
     dish.SetSpeed(1.0f);

@@ -41,7 +41,7 @@ void Prepare() {
 
 void BM_CreatureDocumentSave(benchmark::State& state) {
   Prepare();
-  DishEngine dish;
+  DishEngine dish{Shared()};
   dish.Init();
   auto creature = SampleCreature(dish, kLimbs, kBiobits);
   size_t bytes = 0;
@@ -60,7 +60,7 @@ BENCHMARK(BM_CreatureDocumentSave)->Unit(benchmark::kMillisecond);
 
 void BM_CreatureDocumentLoad(benchmark::State& state) {
   Prepare();
-  DishEngine dish;
+  DishEngine dish{Shared()};
   dish.Init();
   auto creature = SampleCreature(dish, kLimbs, kBiobits);
   const std::string text = CreatureDocument::ToJsonText(*creature);

@@ -76,7 +76,7 @@ void BM_CreatureFrame(benchmark::State& state) {
   const uint8_t pixels[4 * 4 * 4] = {};
   for (int i = 0; i < 3; ++i) lightImage().push_back(Image::FromPixels(4, 4, pixels, 0.5f, 0.5f));
   {
-    DishEngine dish;
+    DishEngine dish{Shared()};
     dish.Init();
     std::vector<std::unique_ptr<Creature>> creatures;
     for (int c = 0; c < kCreatures; ++c) creatures.push_back(MakeCreature(dish, c));

@@ -74,7 +74,7 @@ std::vector<b2Body*> MakeChain(b2World& world, int index, std::vector<std::pair<
 struct DishFixture {
   FakeMilliClock clock;
   std::unique_ptr<TimeKeeper> keeper;
-  DishEngine dish;
+  DishEngine dish{Shared()};
   DishFixture() {
     clock.now = 100000;
     keeper = CreateTimeKeeper(clock);

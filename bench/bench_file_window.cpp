@@ -59,7 +59,7 @@ struct Window {
   std::unique_ptr<Cursor> cursor;
   std::unique_ptr<TimeKeeper> keeper;
   ZelCanvas canvas;
-  FileModal window;
+  FileModal window{Shared()};
 };
 
 std::string ListReply() {
@@ -74,7 +74,7 @@ std::string ListReply() {
 void BM_FillListFromReply(benchmark::State& state) {
   Window w;
   const std::string reply = ListReply();
-  CreatureEntryHelper fetch;
+  CreatureEntryHelper fetch{Shared()};
   for (auto _ : state) {
     fetch.names.clear();
     fetch.ParseList(reply);

@@ -93,10 +93,10 @@ class LoadedGame {
     services_ = nulls_.services;
     services_.gui = &gui_;
 
-    window = std::make_unique<GameWindow>();
+    window = std::make_unique<GameWindow>(Shared());
     Shared().gameWindow = window.get();
     window->Start(services_);
-    window->level = std::make_unique<Level>();
+    window->level = std::make_unique<Level>(Shared());
     window->level->InitFromScript(levelName);
     while (!window->dish) window->UpdateLoading();
     description_ = RoomGenerator::Generate({32, 12});
@@ -129,7 +129,7 @@ class LoadedGame {
   std::unique_ptr<TimeKeeper> keeper_;
   std::unique_ptr<Cursor> cursor_;
   Options settings_;
-  NullServices nulls_;
+  NullServices nulls_{Shared()};
   ShellGuiServices gui_;
   ShellServices services_;
   std::unique_ptr<RoomGenerator> description_;

@@ -80,7 +80,7 @@ struct EyeRoom {
   }
   ~EyeRoom() { eye.reset(); }
 
-  DishEngine dish;
+  DishEngine dish{Shared()};
   Brain brain;
   Creature self;
   Creature prey;

@@ -72,10 +72,10 @@ class LivePlay {
     services_ = nulls_.services;
     services_.gui = &gui_;
 
-    window = std::make_unique<GameWindow>();
+    window = std::make_unique<GameWindow>(Shared());
     Shared().gameWindow = window.get();
     window->Start(services_);
-    window->level = std::make_unique<Level>();
+    window->level = std::make_unique<Level>(Shared());
     window->level->InitFromScript("bench/level.mc");
     while (!window->dish) window->UpdateLoading();
     BuildRoomWithCreatures();
@@ -133,7 +133,7 @@ class LivePlay {
   std::unique_ptr<TimeKeeper> keeper_;
   std::unique_ptr<Cursor> cursor_;
   Options settings_;
-  NullServices nulls_;
+  NullServices nulls_{Shared()};
   ShellGuiServices gui_;
   ShellServices services_;
   std::unique_ptr<RoomGenerator> description_;

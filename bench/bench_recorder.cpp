@@ -27,10 +27,12 @@ void BM_RecorderRows(benchmark::State& state) {
   file.Create(dir.Path());
   std::vector<std::optional<float>> voltages(6);
   const RecordingFormat::PartMotion motion{12.5f, -0.5f};
+  const std::string lineEnd = RecordingFormat::LineEnd(nullptr);  // as without a run log
   int64_t rows = 0;
   for (auto _ : state) {
     for (int i = 0; i < 6; ++i) voltages[i] = -70.0f + 30.0f * std::sin(0.01f * static_cast<float>(rows + i));
-    const std::string line = RecordingFormat::RowLine(0.001f * static_cast<float>(rows), voltages, true, motion);
+    const std::string line =
+        RecordingFormat::RowLine(0.001f * static_cast<float>(rows), voltages, true, motion, lineEnd);
     benchmark::DoNotOptimize(file.Write(line));
     ++rows;
     // A recording stops at its cap; start again so the file stays bounded.

@@ -120,7 +120,7 @@ void BM_BuildRoom56(benchmark::State& state) {
   size_t bodies = 0, sprites = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto dish = std::make_unique<DishEngine>();
+    auto dish = std::make_unique<DishEngine>(Shared());
     dish->Init();
     state.ResumeTiming();
     std::unique_ptr<Room> room = BuildRoom(*description, *dish, true, services);
@@ -148,9 +148,9 @@ void BM_BuildRoomFileAtCaps(benchmark::State& state) {
   size_t bodies = 0, creatures = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto dish = std::make_unique<DishEngine>();
+    auto dish = std::make_unique<DishEngine>(Shared());
     dish->Init();
-    EnviroSoundController sounds;
+    EnviroSoundController sounds{Shared()};
     ZelParticleManager particles;
     RoomServices services;
     services.canvas = &canvas;
@@ -191,7 +191,7 @@ void BM_FixedStep50(benchmark::State& state) {
     }
     description.currents.push_back(std::move(ring));
   }
-  DishEngine dish;
+  DishEngine dish{Shared()};
   dish.Init();
   dish.live = true;
   std::unique_ptr<Room> room = BuildRoom(description, dish, true);

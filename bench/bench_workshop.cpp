@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "app/SharedObjects.h"
 #include "app/files/Assets.h"
 #include "app/Log.h"
 #include "bindings/CreatureDocument.h"
@@ -58,7 +59,7 @@ std::unique_ptr<Creature> LargeCreature(DishEngine& dish) {
 struct StackOnDisc {
   StackOnDisc() {
     Files::SetUserRoot(folder.Path());
-    UseCreatureAutosave(stack);
+    UseCreatureAutosave(stack, Shared().options);
   }
   TempDir folder;
   UndoStack stack;
@@ -66,7 +67,7 @@ struct StackOnDisc {
 
 void BM_RecordedStep(benchmark::State& state) {
   Prepare();
-  DishEngine dish;
+  DishEngine dish{Shared()};
   dish.Init();
   auto creature = LargeCreature(dish);
   StackOnDisc disc;
@@ -84,7 +85,7 @@ BENCHMARK(BM_RecordedStep)->Unit(benchmark::kMillisecond);
 
 void BM_StepFileWrite(benchmark::State& state) {
   Prepare();
-  DishEngine dish;
+  DishEngine dish{Shared()};
   dish.Init();
   auto creature = LargeCreature(dish);
   const nlohmann::ordered_json document = CreatureDocument::ToJson(*creature);

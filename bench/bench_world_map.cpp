@@ -79,7 +79,7 @@ struct MapBench {
   ~MapBench() { Gfx::Install(nullptr); }
 
   std::unique_ptr<MapWindow> Load() {
-    auto map = std::make_unique<MapWindow>();
+    auto map = std::make_unique<MapWindow>(nullptr, Shared());
     map->startGame = [](const std::string&) {};
     while (!map->loaded) map->UpdateLoading();
     return map;

@@ -61,7 +61,7 @@ class HeadlessMapEditor {
   // A started editor, loaded to its first room.
   std::unique_ptr<MapEditWindow> Make() {
     GameInput().Clear();
-    auto editor = std::make_unique<MapEditWindow>();
+    auto editor = std::make_unique<MapEditWindow>(Shared());
     editor->Start(services_);
     for (int calls = 0; !editor->loaded && calls < 100; ++calls) editor->UpdateLoading();
     return editor;
@@ -113,7 +113,7 @@ class HeadlessMapEditor {
   StepClock clock_;
   std::unique_ptr<Cursor> cursor_;
   std::unique_ptr<TimeKeeper> keeper_;
-  NullServices nulls_;
+  NullServices nulls_{Shared()};
   ShellGuiServices gui_;
   ShellServices services_;
   std::string userRoot_;

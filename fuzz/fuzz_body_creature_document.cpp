@@ -40,7 +40,7 @@ void DrawBrain(Creature& creature) {
     made->AddLayer("brainhud", 60, false, 1);
     return made;
   }();
-  static std::unique_ptr<InnervationLine> line = InnervationLine::Create();
+  static std::unique_ptr<InnervationLine> line = InnervationLine::Create(Shared());
   if (!creature.brain) return;
   DrawLayer* layer = canvas->FindLayer("main");
   for (const auto& ganglion : creature.brain->Ganglia()) {

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Drawings may hold lights; below the script bindings they keep their defaults.
     static StandInLightScripts lights;
     SetLightScripts(&lights);
-    auto* made = new DishEngine();
+    auto* made = new DishEngine(Shared());
     made->Init();
     return made;
   }();

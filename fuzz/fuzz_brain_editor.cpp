@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   host.brain = &brain;
   host.flags["edit_brain"] = gestures.empty() || (static_cast<uint8_t>(gestures[0]) & 1) == 0;
   {
-    CircuitWindow window(host);
+    CircuitWindow window(host, Shared());
     host.window = &window;
     window.New();
     while (!window.Loaded()) window.Load();

@@ -59,8 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string stem = RecordingFormat::NameStem(columns, part);
   const std::string file = stem.empty() ? RecordingFormat::kDefaultName : stem + "1.csv";
   if (file.size() <= 255 && !Files::IsSafeName(file)) std::abort();
-  std::string header = RecordingFormat::HeaderLine(columns, part);
-  header.resize(header.size() - RecordingFormat::LineEnd().size());
+  const std::string lineEnd = RecordingFormat::LineEnd(nullptr);
+  std::string header = RecordingFormat::HeaderLine(columns, part, lineEnd);
+  header.resize(header.size() - lineEnd.size());
   const size_t expected = 1 + columns.size() + (part ? 2 : 0);
   const std::vector<std::string> fields = ReadFields(header);
   // Every field ends with a comma: one empty field after the last.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/files/Assets.h"
+#include "app/SharedObjects.h"
 #include "gui/widgets/ZelGuiLabel.h"
 #include "gui/widgets/ZelGuiTextColumn.h"
 #include "platform/files/Files.h"
@@ -61,11 +62,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::freopen("/dev/null", "w", stdout);  // the game print
     Files::SetDataRoot(FUZZ_DATA_DIR);
     ResetAssetCaches();
-    auto* made = new FileModal;
+    auto* made = new FileModal(Shared());
     made->Build();
     return made;
   }();
-  static CreatureEntryHelper fetch;
+  static CreatureEntryHelper fetch{Shared()};
   const std::vector<std::string> parts = Split(std::string(reinterpret_cast<const char*>(data), size), '\0');
   const std::vector<std::string> entries = Split(parts[0], '\n');
   const std::string reply = parts.size() > 1 ? parts[1] : "";

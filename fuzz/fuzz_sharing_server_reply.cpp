@@ -47,12 +47,12 @@ struct Harness {
     fake = client.get();
     fake->SetResponder([this](const HttpRequest&) { return reply; });
     Http::Install(std::move(client));
-    InitCreatureServer();
-    InitCreatureEntryHelper();
-    window.dish = std::make_unique<DishEngine>();
+    InitCreatureServer(Shared());
+    InitCreatureEntryHelper(Shared());
+    window.dish = std::make_unique<DishEngine>(Shared());
     window.dish->Init();
     window.SpawnPlayerCreature();
-    helper = std::make_unique<PlayerSaveLoadHelper>(window);
+    helper = std::make_unique<PlayerSaveLoadHelper>(window, Shared());
   }
   ~Harness() {
     helper.reset();
@@ -66,7 +66,7 @@ struct Harness {
   FakeHttpClient* fake = nullptr;
   FakeHttpClient::Response reply;
   HeadlessDish clock;  // its timekeeper serves the dish's updates
-  GameWindow window;
+  GameWindow window{Shared()};
   std::unique_ptr<PlayerSaveLoadHelper> helper;
 };
 

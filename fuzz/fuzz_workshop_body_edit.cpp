@@ -62,8 +62,8 @@ Vector2 NearBranch(Creature& creature, int pick, int dx, int dy) {
   if (creature.branches.empty()) return Vector2();
   Branch* b = creature.branches[static_cast<size_t>(pick) % creature.branches.size()];
   Vector2 p = b->GetPosition();
-  if (!b->muscleMarks.empty() && pick % 2 == 1 && b->body != nullptr) {
-    const MuscleMark& mark = b->muscleMarks[static_cast<size_t>(dx) % b->muscleMarks.size()];
+  if (!b->MuscleMarks().empty() && pick % 2 == 1 && b->body != nullptr) {
+    const MuscleMark& mark = b->MuscleMarks()[static_cast<size_t>(dx) % b->MuscleMarks().size()];
     if (mark.local) p = BodyPointToWorld(b->body, *mark.local);
   }
   return Vector2(p.x + static_cast<float>(dx % 32 - 16) * 0.75f, p.y + static_cast<float>(dy % 32 - 16) * 0.75f);

@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   BrainOnlyHost host;
   host.brain = &brain;
   {
-    CircuitWindow window(host);
+    CircuitWindow window(host, Shared());
     host.window = &window;
     window.New();
     while (!window.Loaded()) window.Load();

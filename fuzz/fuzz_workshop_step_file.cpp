@@ -34,7 +34,7 @@ namespace {
 // The part of the workshop the level start reads: its undo stack.
 class StackWorkshop final : public QuietWorkshopBase {
  public:
-  StackWorkshop() { UseCreatureAutosave(stack); }
+  StackWorkshop() { UseCreatureAutosave(stack, Shared().options); }
   Files::CappedText ReadStepFile(size_t maxBytes) override { return stack.ReadStepFile(maxBytes); }
   void AddStep(const nlohmann::ordered_json& creature) override { stack.AddStep(creature); }
   void Undo() override { stack.Undo(); }
@@ -67,16 +67,16 @@ struct Start {
 };
 
 Start PlayLevelStart(const std::string& bytes) {
-  static NullServices nulls;
+  static NullServices nulls{Shared()};
   if (!Files::SaveAtomic(CreatureAutosavePath(), bytes)) std::abort();
   UncacheAsset(CreatureAutosavePath());
   GameRandom::SetSeed(1);
   Start start;
   SetLogMirror([&start](const std::string& line) { start.errors += line.rfind("ERROR", 0) == 0 ? 1 : 0; });
-  auto window = std::make_unique<GameWindow>();
+  auto window = std::make_unique<GameWindow>(Shared());
   Shared().gameWindow = window.get();
   window->Start(nulls.services);
-  window->level = std::make_unique<Level>();
+  window->level = std::make_unique<Level>(Shared());
   window->level->InitFromScript("fuzz/level.mc");
   while (!window->dish) window->UpdateLoading();
   window->PlayedLevel()->flags["creature_at_start"] = true;

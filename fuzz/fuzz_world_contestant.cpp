@@ -50,7 +50,7 @@ class RaceGame final : public LevelHost {
   }
 
   HeadlessDish headless;
-  ContestantModal chooser;
+  ContestantModal chooser{Shared()};
 };
 
 // A server download that ended with the bytes as its body.
@@ -102,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::unique_ptr<Room> room = BuildRoom(*description, game.headless.dish, true);
     World().levelHost = &game;
     {
-      Level level;
+      Level level(Shared());
       level.budget = {20000, 1 << 20};
       level.InitFromScript("race/level.mc");
       level.RunScriptEvent("contestants_chosen");

@@ -25,6 +25,7 @@
 #include "../tools/creaturecheck/HeadlessDish.h"
 #include "PlainScheduling.h"
 #include "WorldFuzzSetup.h"
+#include "app/SharedObjects.h"
 #include "app/sound/LineController.h"
 #include "bindings/CreatureDocument.h"
 #include "body/Creature.h"
@@ -85,13 +86,13 @@ class FuzzGame final : public LevelHost {
   // The player creature while the dish still holds it, alive.
   Creature* Player() const {
     auto* creature = static_cast<Creature*>(headless.dish.FindCreatureById(playerId));
-    return creature != nullptr && !creature->destroyed ? creature : nullptr;
+    return creature != nullptr && !creature->IsDestroyed() ? creature : nullptr;
   }
 
   HeadlessDish headless;
   std::vector<std::unique_ptr<Room>> rooms;
   QuietWorkshop workshop;
-  LineController lines;
+  LineController lines{Shared()};
   int playerId = 0;
 };
 
@@ -301,7 +302,7 @@ void MakeLevel(FuzzGame& game, Level& level, const std::string& script, bool fre
     level.InitFromScript("fuzz/level.mc");
   } else {
     level.SetDefaultFlags();
-    Ref<LevelScriptInterface> made(new LevelScriptInterface());
+    Ref<LevelScriptInterface> made(new LevelScriptInterface(LevelReads{.objects = Shared()}));
     made->name = "fuzz/level.mc";
     made->level = &level;
     level.script = made;
@@ -339,7 +340,7 @@ std::string DigestOf(FuzzGame& game, const Level& level) {
   digest += game.IsLive() ? " live\n" : " paused\n";
   for (const auto& held : game.headless.dish.creatures) {
     const auto* creature = static_cast<const Creature*>(held.get());
-    digest += std::to_string(creature->id) + " " + creature->name + (creature->destroyed ? " gone" : "");
+    digest += std::to_string(creature->id) + " " + creature->name + (creature->IsDestroyed() ? " gone" : "");
     const Vector2 at = creature->GetPosition();
     Add(digest, " %a", at.x);
     Add(digest, " %a", at.y);
@@ -376,7 +377,7 @@ std::string Play(const std::string& script, bool fresh) {
     FuzzGame game;
     World().levelHost = &game;
     {
-      Level level;
+      Level level(Shared());
       level.budget = {20000, 1 << 20};
       MakeLevel(game, level, script, fresh);
       if (!game.headless.dish.creatures.empty()) {

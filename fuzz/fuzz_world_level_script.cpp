@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzGame game;
     World().levelHost = &game;
     {
-      Level level;
+      Level level(Shared());
       level.budget = {20000, 1 << 20};
       level.InitFromScript("fuzz/level.mc");
       while (!level.Loaded()) level.UpdateLoading();

@@ -117,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   GameRandom::SetSeed(1);
   GameInput().Clear();
   {
-    MapWindow map;
+    MapWindow map(nullptr, Shared());
     map.levelBudget = {20000, 1 << 20};  // keeps runaway setinfo short
     map.startGame = [](const std::string&) {};
     map.openMapEditor = [] {};

@@ -9,6 +9,7 @@
 #include "app/services/ScreenshotService.h"
 #include "app/services/ShellAdapters.h"
 #include "app/services/ShellServices.h"
+#include "app/SharedObjects.h"
 #include "gui/title/MainMenuMaker.h"
 #include "gui/ShellGuiServices.h"
 #include "gui/ShellVoiceLines.h"
@@ -43,12 +44,12 @@ void SyncDeviceSize() { Gfx::SetDeviceSize(Device::Width(), Device::Height()); }
 struct GameServices {
   ShellGuiServices gui;
   SoundGroupServices sound;
-  KeyCursorInput input;
+  KeyCursorInput input{Shared()};
   HttpAsyncEvents async;
   SceneAssetsServices assets;
   ScreenshotService screenshots;
-  ShellVoiceLines lines;
-  ShellSharingServices sharing;
+  ShellVoiceLines lines{Shared()};
+  ShellSharingServices sharing{Shared()};
 };
 
 // The application over the game's own services and the OpenGL backend:
@@ -57,7 +58,7 @@ struct GameServices {
 // window without a resize event).
 class Game : private GameServices, public Dendrell {
  public:
-  Game() : world_(services.modes), menus_(&world_) {
+  Game() : world_(services.modes, Shared()), menus_(&world_, Shared()) {
     services.gui = &gui;
     services.sound = &sound;
     services.input = &input;

@@ -54,9 +54,9 @@ void Cursor::ResetInput() {
   Update();
 }
 
-bool AnyKeyOrClick() {
+bool AnyKeyOrClick(const Cursor* cursor) {
   InputState& input = GameInput();
   if (input.HasChar() && input.TakeChar() > 0) return true;
-  if (!Shared().cursor) return false;
-  return Shared().cursor->left.hit || Shared().cursor->right.hit;
+  if (!cursor) return false;
+  return cursor->left.hit || cursor->right.hit;
 }

@@ -55,6 +55,6 @@ class Cursor {
 };
 
 // Takes one typed character when one waits and answers whether its code is
-// above 0; otherwise (or for a code of 0 or less) whether either mouse
-// button was hit in this update.
-bool AnyKeyOrClick();
+// above 0; otherwise (or for a code of 0 or less) whether either button of
+// the cursor (none: no click) was hit in this update.
+bool AnyKeyOrClick(const Cursor* cursor);

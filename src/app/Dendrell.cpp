@@ -48,7 +48,7 @@ std::string PassageName(int k) {
 
 int64_t Dendrell::GameMilliClock::NowMs() const { return GameClock().MonotonicMs(); }
 
-Dendrell::Dendrell() : nulls_(std::make_unique<NullServices>()) { services = nulls_->services; }
+Dendrell::Dendrell() : nulls_(std::make_unique<NullServices>(Shared())) { services = nulls_->services; }
 
 std::vector<std::string> Dendrell::ServicesLeftNull() const {
   const ShellServices& null = nulls_->services;

@@ -21,5 +21,10 @@ struct SharedObjects {
   PrintLogger* logger = nullptr;     // the game print's file and console logger
 };
 
-// The game's shared objects: the one way to reach them.
+// The game's shared objects. Read here by the composition root (main, the
+// application, the wiring), by the objects that name and unname themselves,
+// and by the per-frame doors every widget or sprite reads through (the GUI's
+// input and frame, the sprite clock, the clock and log functions);
+// everything else is handed them by whoever makes it and keeps a
+// `const SharedObjects&`, so that each read sees the object of the moment.
 SharedObjects& Shared();

@@ -5,8 +5,9 @@
 // entry there.
 //
 // - SharedObjects (app/SharedObjects.h, `Shared()`): the one-of-a-kind live
-//   objects any layer may reach: the application, the play mode, the
-//   cursor, the clock, the settings, the logger.
+//   objects any layer may use: the application, the play mode, the cursor,
+//   the clock, the settings, the logger. The composition root reads them and
+//   hands them down; a class receives them in its constructor.
 // - SharedSlot (app/SharedSlot.h): state a module keeps for the whole game,
 //   one slot per module, named only by that module's own accessor.
 // - AppState (app/AppState.h, `appState`): the values the whole game reads

@@ -3,7 +3,6 @@
 #include "app/files/Assets.h"
 #include "app/Log.h"
 #include "app/Options.h"
-#include "app/SharedObjects.h"
 #include "platform/files/Files.h"
 #include "platform/data/Numbers.h"
 
@@ -106,8 +105,8 @@ std::string CreatureAutosavePath() {
   return root.empty() ? "" : root + "logs/autosaved_creature.json";
 }
 
-void UseCreatureAutosave(UndoStack& stack) {
-  const bool on = Shared().options == nullptr || Shared().options->GetBool("autosave_creatures");
+void UseCreatureAutosave(UndoStack& stack, const Options* settings) {
+  const bool on = settings == nullptr || settings->GetBool("autosave_creatures");
   stack.SetStepFile(CreatureAutosavePath(), on);
 }
 

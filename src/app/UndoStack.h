@@ -6,6 +6,8 @@
 
 #include "platform/files/Files.h"
 
+class Options;
+
 // The history of designs for undo and redo: each step is a whole document
 // (the workshop's creature JSON), newest first. Optionally every recorded
 // step is mirrored into one step file on disc, the autosave of the design.
@@ -77,9 +79,10 @@ class UndoStack {
 };
 
 // The workshop's autosave: "autosaved_creature.json" in the user data's
-// "logs/", switched by the setting "autosave_creatures".
+// "logs/", switched by the setting "autosave_creatures" of `settings` (on
+// without settings).
 std::string CreatureAutosavePath();
-void UseCreatureAutosave(UndoStack& stack);
+void UseCreatureAutosave(UndoStack& stack, const Options* settings);
 
 // The text written for a step (and shown by the debug dump).
 std::string StepText(const nlohmann::ordered_json& step);

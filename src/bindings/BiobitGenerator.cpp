@@ -34,7 +34,7 @@ void BiobitGenerator::LoadScript(const std::string& name) {
 
 std::string BiobitGenerator::GetName() const { return template_ ? template_->name : std::string(); }
 
-std::string BiobitGenerator::GetDescription() const { return template_ ? template_->description : std::string(); }
+std::string BiobitGenerator::GetDescription() const { return template_ ? template_->look.description : std::string(); }
 
 void BiobitGenerator::ApplyScript(Biobit& biobit) const {
   const auto* options = template_ ? &template_->options : nullptr;
@@ -66,7 +66,7 @@ Biobit* BiobitGenerator::MakeCellNested(Brain& brain, HexTile* tile, Biobit* par
     biobit->depth = parent->depth + 1;
   } else {
     biobit->SetNeuriteType(kSoma);
-    biobit->graphic = "cell_basic.svg";
+    biobit->look.graphic = "cell_basic.svg";
   }
   ApplyScript(*biobit);
   if (parent) biobit->permissions.canMove = false;

@@ -25,17 +25,17 @@ class BiobitState {
  public:
   explicit BiobitState(const Biobit& b)
       : name(b.name),
-        description(b.description),
-        text(b.text),
-        graphic(b.graphic),
+        description(b.look.description),
+        text(b.look.text),
+        graphic(b.look.graphic),
         neuriteType(b.NeuriteType()),
         canMove(b.permissions.canMove),
         canConnect(b.permissions.canConnect),
         canAccept(b.permissions.canAcceptConnections),
         canDelete(b.permissions.canDelete),
-        capacitance(b.capacitance),
-        resistance(b.resistance),
-        startingVoltage(b.startingVoltage),
+        capacitance(b.membrane.capacitance),
+        resistance(b.membrane.resistance),
+        startingVoltage(b.membrane.startingVoltage),
         simulateAxons(b.cell && b.cell->simulateAxons),
         options(CopyChoices(&b.options)),
         channels(b.channels),
@@ -45,17 +45,17 @@ class BiobitState {
 
   void Restore(Biobit& b) const {
     b.name = name;
-    b.description = description;
-    b.text = text;
-    b.graphic = graphic;
+    b.look.description = description;
+    b.look.text = text;
+    b.look.graphic = graphic;
     if (b.NeuriteType() != neuriteType) b.SetNeuriteType(neuriteType);
     b.permissions.canMove = canMove;
     b.permissions.canConnect = canConnect;
     b.permissions.canAcceptConnections = canAccept;
     b.permissions.canDelete = canDelete;
-    b.capacitance = capacitance;
-    b.resistance = resistance;
-    b.startingVoltage = startingVoltage;
+    b.membrane.capacitance = capacitance;
+    b.membrane.resistance = resistance;
+    b.membrane.startingVoltage = startingVoltage;
     if (b.cell) b.cell->simulateAxons = simulateAxons;
     b.options = options;
     b.channels = channels;
@@ -215,18 +215,18 @@ Ref<VMValue> BiobitScriptInterface::Get(VMScope&, const std::string& name) {
   if (!biobit) return Ref<VMValue>();
   const Biobit& b = *biobit;
   if (name == "name") return VMValue::FromString(b.name);
-  if (name == "desc") return VMValue::FromString(b.description);
-  if (name == "text") return VMValue::FromString(b.text);
-  if (name == "graphic") return VMValue::FromString(b.graphic);
+  if (name == "desc") return VMValue::FromString(b.look.description);
+  if (name == "text") return VMValue::FromString(b.look.text);
+  if (name == "graphic") return VMValue::FromString(b.look.graphic);
   if (name == "type") return VMValue::FromNumber(static_cast<float>(b.NeuriteType()));
   if (name == "can_move") return MakeBoolValue(b.permissions.canMove);
   if (name == "can_connect") return MakeBoolValue(b.permissions.canConnect);
   if (name == "can_accept_connections") return MakeBoolValue(b.permissions.canAcceptConnections);
   if (name == "can_delete") return MakeBoolValue(b.permissions.canDelete);
   if (name == "efferent" || name == "optionlabel" || name == "option") return VMValue::FromNumber(0.0f);
-  if (name == "capacitance") return VMValue::FromNumber(b.capacitance);
-  if (name == "resistance") return VMValue::FromNumber(b.resistance);
-  if (name == "starting_voltage") return VMValue::FromNumber(b.startingVoltage);
+  if (name == "capacitance") return VMValue::FromNumber(b.membrane.capacitance);
+  if (name == "resistance") return VMValue::FromNumber(b.membrane.resistance);
+  if (name == "starting_voltage") return VMValue::FromNumber(b.membrane.startingVoltage);
   if (name == "simulate_axons") return MakeBoolValue(!b.cell || b.cell->simulateAxons);
   Log("===== ERROR: No context for getting '" + name + "' found in internal cell object");
   return Ref<VMValue>();
@@ -241,11 +241,11 @@ void BiobitScriptInterface::Set(VMScope&, const std::string& name, const Ref<VMV
   if (name == "name") {
     b.name = text;
   } else if (name == "desc") {
-    b.description = text;
+    b.look.description = text;
   } else if (name == "text") {
-    b.text = text;
+    b.look.text = text;
   } else if (name == "graphic") {
-    if (text.empty() || CheckScriptPathName(text, "graphic")) b.graphic = text;
+    if (text.empty() || CheckScriptPathName(text, "graphic")) b.look.graphic = text;
   } else if (name == "optionlabel" || name == "option") {
   } else if (!CheckFinite(number, what)) {
     // Every other property takes a number.
@@ -263,11 +263,11 @@ void BiobitScriptInterface::Set(VMScope&, const std::string& name, const Ref<VMV
     b.permissions.canMove = number > 0.0f;
     b.permissions.canConnect = number <= 0.0f;
   } else if (name == "capacitance") {
-    b.capacitance = number;
+    b.membrane.capacitance = number;
   } else if (name == "resistance") {
-    b.resistance = number;
+    b.membrane.resistance = number;
   } else if (name == "starting_voltage") {
-    b.startingVoltage = number;
+    b.membrane.startingVoltage = number;
   } else if (name == "simulate_axons") {
     if (b.cell) b.cell->simulateAxons = number > 0.0f;
   } else {

@@ -38,8 +38,8 @@ std::optional<float> ContactDustIntensity(float speed) {
   return std::max(0.4f, std::log(speed / 5.0f));
 }
 
-DishParticleEffects::DishParticleEffects(ZelCanvas& canvas, ZelParticleManager& particles)
-    : canvas_(canvas), particles_(particles) {
+DishParticleEffects::DishParticleEffects(ZelCanvas& canvas, ZelParticleManager& particles, const SharedObjects& objects)
+    : canvas_(canvas), particles_(particles), objects_(objects) {
   struct Row {
     const char* name;
     bool dust;
@@ -84,8 +84,9 @@ void DishParticleEffects::Emit(const std::string& name, const Vector2& position,
 }
 
 void DishParticleEffects::ClickBubble(DishEngine& dish) {
-  if (Shared().cursor == nullptr || Shared().cursor->used > 0 || dish.speed <= 0.0f) return;
-  if (!Shared().cursor->left.hit && !Shared().cursor->right.hit) return;
+  const Cursor* cursor = objects_.cursor;
+  if (cursor == nullptr || cursor->used > 0 || dish.Speed() <= 0.0f) return;
+  if (!cursor->left.hit && !cursor->right.hit) return;
   const Vec2f mouse = canvas_.MouseOnLayer("main");
   Emit("bubble", {mouse.x, mouse.y}, nullptr, 0.5f);
 }
@@ -128,10 +129,10 @@ void DishParticleEffects::EmitContactDust(DishEngine& dish) {
 
 void DishParticleEffects::SetTimeScale(float scale) { particles_.timeScale = scale; }
 
-void InstallDishParticleEffects() {
-  SetDishPresentationFactory([](ZelCanvas& canvas, ZelParticleManager& particles) {
+void InstallDishParticleEffects(const SharedObjects& objects) {
+  SetDishPresentationFactory([&objects](ZelCanvas& canvas, ZelParticleManager& particles) {
     DishPresentation made;
-    made.effects = std::make_unique<DishParticleEffects>(canvas, particles);
+    made.effects = std::make_unique<DishParticleEffects>(canvas, particles, objects);
     return made;
   });
 }

@@ -7,6 +7,7 @@
 #include "body/dish/DishPresentation.h"
 #include "geometry/Vector2.h"
 
+struct SharedObjects;
 class ZelCanvas;
 class ZelParticleEmitter;
 class ZelParticleManager;
@@ -20,8 +21,9 @@ class b2Body;
 class DishParticleEffects : public IDishEffects {
  public:
   // Makes the three emitters and registers them with the manager; both
-  // the canvas and the manager must outlive the effects.
-  DishParticleEffects(ZelCanvas& canvas, ZelParticleManager& particles);
+  // the canvas and the manager must outlive the effects. The click bubble
+  // follows the cursor of `objects`, the one of the moment.
+  DishParticleEffects(ZelCanvas& canvas, ZelParticleManager& particles, const SharedObjects& objects);
   ~DishParticleEffects() override;
 
   // The named emitter (compared in lower case) placed at `position`,
@@ -39,11 +41,13 @@ class DishParticleEffects : public IDishEffects {
  private:
   ZelCanvas& canvas_;
   ZelParticleManager& particles_;
+  const SharedObjects& objects_;
   std::map<std::string, std::unique_ptr<ZelParticleEmitter>> emitters_;
 };
 
-// Makes every dish made over a canvas (DishEngine::Init) use these effects.
-void InstallDishParticleEffects();
+// Makes every dish made over a canvas (DishEngine::Init) use these effects,
+// over `objects`.
+void InstallDishParticleEffects(const SharedObjects& objects);
 
 // The dust a body moving at `speed` raises where it hits: ln(speed / 5),
 // at least 0.4; none unless the squared speed exceeds 5.

@@ -157,7 +157,7 @@ Creature::~Creature() {
 }
 
 Creature& Creature::Init(DishEngine* newDish) {
-  dish = newDish;
+  dish_ = newDish;
   photophores.clear();
   muscles.clear();
   joints.clear();
@@ -186,7 +186,7 @@ void Creature::AddBaseBranch() {
               [&] { return "no outline in layer 'base' of limbs/core.svg: creature '" + name + "' has no core"; })) {
     return;
   }
-  b2World* world = dish != nullptr && dish->physics ? dish->physics->world.get() : nullptr;
+  b2World* world = dish_ != nullptr && dish_->physics ? dish_->physics->world.get() : nullptr;
   if (ErrorIf(world == nullptr, [&] { return "creature '" + name + "' has no dish to build its core in"; })) return;
   auto core = BranchPoly::Create(world, Vector2(), 0.0f, std::move(pieces), std::nullopt, std::nullopt);
   core->drag = 0.0f;
@@ -226,9 +226,7 @@ void Creature::AddBranch(Branch* branch) {
     if (!Contains(ordered, b)) ordered.push_back(b);
   }
   branches = std::move(ordered);
-  for (MuscleMark& mark : branch->muscleMarks) {
-    if (mark.body != nullptr && mark.local) mark.world = BodyPointToWorld(mark.body, *mark.local);
-  }
+  branch->PlaceMuscleMarks();
   AdoptBranch(branch);
   UpdateMass();
 }
@@ -236,7 +234,7 @@ void Creature::AddBranch(Branch* branch) {
 void Creature::AdoptBranch(Branch* branch) {
   if (branch == nullptr) return;
   branch->creature = this;
-  branch->dish = dish;
+  branch->dish = dish_;
   SetCollisionGroup(branch->body, CollisionGroupFor(id));
 }
 
@@ -385,9 +383,9 @@ Limb* Creature::AdoptLimb(std::unique_ptr<Limb> limb) {
 bool Creature::IsAlive() const { return baseBranch != nullptr && baseBranch->IsAlive(); }
 
 void Creature::UpdateMass() {
-  mass = 0.0f;
+  mass_ = 0.0f;
   for (Branch* b : branches) {
-    if (b->IsAlive() && !b->decomposing) mass += b->body->GetMass();
+    if (b->IsAlive() && !b->IsDecomposing()) mass_ += b->body->GetMass();
   }
 }
 
@@ -407,7 +405,7 @@ Vector2 Creature::GetCenter() const {
   Vector2 sum;
   int count = 0;
   for (Branch* b : branches) {
-    if (!b->IsAlive() || b->decomposing) continue;
+    if (!b->IsAlive() || b->IsDecomposing()) continue;
     Vector2 p = b->GetPosition();
     sum.x += p.x;
     sum.y += p.y;
@@ -422,7 +420,7 @@ float Creature::GetAngle() const {
   return branches.front()->GetAngleDegrees();
 }
 
-PhysicsEngine* Creature::GetPhysics() const { return dish != nullptr ? dish->physics.get() : nullptr; }
+PhysicsEngine* Creature::GetPhysics() const { return dish_ != nullptr ? dish_->physics.get() : nullptr; }
 
 std::vector<std::shared_ptr<ZelLight>> Creature::CollectLights() const {
   std::vector<std::shared_ptr<ZelLight>> lights;
@@ -557,16 +555,16 @@ void Creature::Rescale(float factor) {
 }
 
 void Creature::Destroy() {
-  if (destroyed) return;
-  destroyed = true;
+  if (destroyed_) return;
+  destroyed_ = true;
   if (brain) brain->destroyed = true;
   for (Branch* b : std::vector<Branch*>(branches)) RemoveBranch(b, false, false);
   if (brain) brain->DestroyAllBiobits();
   Log("removing creature '" + name + "'");
-  if (bubbleEmitter) bubbleEmitter->Finish();
+  FinishBubbles();
 }
 
-bool Creature::LevelFlag(const std::string& flag) {
-  return Shared().gameWindow != nullptr && Shared().gameWindow->level != nullptr &&
-         Shared().gameWindow->level->GetFlag(flag);
+bool Creature::LevelFlag(const std::string& flag) const {
+  const PlayMode* game = dish_ != nullptr ? dish_->Objects().gameWindow : nullptr;
+  return game != nullptr && game->level != nullptr && game->level->GetFlag(flag);
 }

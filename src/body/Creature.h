@@ -25,6 +25,13 @@ class IOrgan;
 class PhysicsEngine;
 class ZelLight;
 
+// How a creature grows: a little each step toward the target size, faster
+// at a higher rate; eating raises both.
+struct CreatureGrowth {
+  float targetSize = 1.0f;
+  float growthRate = 1.0f;
+};
+
 // One creature in a dish: a tree of branches rooted in its base branch, the
 // joints between them, its muscles, photophores and brain, and the
 // bookkeeping of the living body (calories, size and growth, age, mass).
@@ -80,6 +87,10 @@ class Creature : public ICreature, private IJointOwner {
   // Queries.
   bool IsAlive() const;
   void UpdateMass();
+  // The mass of its living, whole branches as of the last UpdateMass.
+  float Mass() const { return mass_; }
+  // The dish it lives in (Init), or none.
+  DishEngine* Dish() const { return dish_; }
   b2Body* GetBody() const;
   Vector2 GetPosition() const override;
   Vector2 GetCenter() const;
@@ -103,6 +114,12 @@ class Creature : public ICreature, private IJointOwner {
   void Eat(const std::string& food, float amount);
   void TryLayEgg();
   void CreateBubbleEmitter();
+  // The bubble trail (CreateBubbleEmitter), or none.
+  const EmitterBubbles* BubbleEmitter() const { return bubbleEmitter_.get(); }
+  // The trail makes no more bubbles; those out rise on.
+  void FinishBubbles();
+  // Seconds lived while alive.
+  float Age() const { return age_; }
 
   // Drawing (CreatureDraw.cpp).
   // The per-frame update of every branch's frame (sprites, lights, marks).
@@ -121,7 +138,7 @@ class Creature : public ICreature, private IJointOwner {
   // ICreature.
   int Id() const override { return id; }
   std::string Name() const override { return name; }
-  bool IsDestroyed() const override { return destroyed; }
+  bool IsDestroyed() const override { return destroyed_; }
   int BranchCount() const override { return static_cast<int>(branches.size()); }
   BranchPhysics* BranchAt(int index) override;
 
@@ -130,23 +147,16 @@ class Creature : public ICreature, private IJointOwner {
   Branch* baseBranch = nullptr;
   std::optional<Vector2> startPoint;
   std::optional<nlohmann::ordered_json> cachedJson;
-  DishEngine* dish = nullptr;
-  bool destroyed = false;
   std::unique_ptr<Brain> brain;
   std::vector<ICreatureMuscle*> muscles;  // in creation order
   std::vector<b2Joint*> joints;           // welds and revolutes between branches
-  float mass = 0.0f;
   std::string name;
-  std::unique_ptr<EmitterBubbles> bubbleEmitter;
   std::vector<ICreaturePhotophore*> photophores;  // in creation order
   float calories = 0.0f;
   int id = 0;
   float size = 1.0f;
-  float growthRate = 1.0f;
-  float targetSize = 1.0f;
+  CreatureGrowth growth;
   bool captured = false;
-  std::vector<ICreaturePhotophore*> photophoreRemovals;
-  float age = 0.0f;  // seconds lived while alive
 
   // Whether the creature holds the branch (made or taken by it; a removed
   // one is held until the creature goes).
@@ -174,13 +184,19 @@ class Creature : public ICreature, private IJointOwner {
   void CutJoint(b2Joint* joint);
   // Cuts every motor unit whose joint links the body.
   void CutMotorUnitsOf(const b2Body* body);
-  // The level flag of the running game; false outside a game.
-  static bool LevelFlag(const std::string& flag);
+  // The level flag of the game its dish belongs to; false outside a game.
+  bool LevelFlag(const std::string& flag) const;
   // UpdateFrame; given a queue, the brain's frame update may wait in it for
   // the creature's first step (Brain::DeferUpdate).
   void RunFrame(BrainUpdateQueue* brainUpdates);
 
-  std::vector<Branch*> stepBranches_;  // scratch list of the per-step branch walk
+  std::vector<Branch*> stepBranches_;                     // scratch list of the per-step branch walk
+  std::vector<ICreaturePhotophore*> photophoreRemovals_;  // scratch list of the frame's photophore walk
+  DishEngine* dish_ = nullptr;
+  bool destroyed_ = false;  // Destroy ran
+  float mass_ = 0.0f;
+  std::unique_ptr<EmitterBubbles> bubbleEmitter_;
+  float age_ = 0.0f;
 };
 
 // Places the branches: the first root at the position and angle (degrees),

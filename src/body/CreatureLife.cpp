@@ -50,7 +50,8 @@ void Creature::Update(float dt, bool live) {
   for (size_t i = 0; i < muscles.size(); ++i) muscles[i]->Update();
   if (!live) return;
 
-  if (size > 0.0f && targetSize / size > 1.0f) Rescale(1.0f + (targetSize / size) * kGrowthStep * growthRate);
+  if (size > 0.0f && growth.targetSize / size > 1.0f)
+    Rescale(1.0f + (growth.targetSize / size) * kGrowthStep * growth.growthRate);
   if (branches.empty()) {
     Destroy();
     return;
@@ -59,13 +60,13 @@ void Creature::Update(float dt, bool live) {
     if (LevelFlag("creature_death")) {
       if (calories < kStarvation) KillBranch(baseBranch);
       bool limbLeft = std::any_of(baseBranch->Children().begin(), baseBranch->Children().end(),
-                                  [](const Branch* child) { return !child->decomposing; });
+                                  [](const Branch* child) { return !child->IsDecomposing(); });
       if (!limbLeft) KillBranch(baseBranch);
     }
-    age += FrameMs() / 1000.0f;
+    age_ += FrameMs() / 1000.0f;
   } else {
     for (Branch* b : branches) {
-      if (!b->killed) b->StartDecompose();
+      if (!b->IsKilled()) b->StartDecompose();
     }
   }
 
@@ -75,11 +76,11 @@ void Creature::Update(float dt, bool live) {
     if (branch->destroyed) continue;
     if (branch->organ != nullptr) branch->organ->Update();
     if (branch->health <= 0) KillBranch(branch);
-    if (!branch->decomposeTimer || !branch->decomposeTimer->Update(-1)) continue;
+    if (!branch->TickDecompose()) continue;
     if (branch->IsAlive()) {
       // Killed at the next step; then it lies a while longer before it goes.
       branch->health = 0;
-      branch->decomposeTimer->RandomizeRemaining(branch->decomposeTimer->duration / 2);
+      branch->ExtendDecompose();
     } else {
       branch->Gib(1.0f);
       RemoveBranch(branch, false, false);
@@ -101,31 +102,31 @@ void Creature::RunFrame(BrainUpdateQueue* brainUpdates) {
       brain->Update();
     }
   }
-  photophoreRemovals.clear();
+  photophoreRemovals_.clear();
   for (ICreaturePhotophore* photophore : photophores) {
     photophore->Update();
-    if (photophore->IsRemoved()) photophoreRemovals.push_back(photophore);
+    if (photophore->IsRemoved()) photophoreRemovals_.push_back(photophore);
   }
-  for (ICreaturePhotophore* removed : photophoreRemovals)
+  for (ICreaturePhotophore* removed : photophoreRemovals_)
     photophores.erase(std::remove(photophores.begin(), photophores.end(), removed), photophores.end());
   UpdateBranchFrames();
   if (!IsAlive()) {
-    if (bubbleEmitter) bubbleEmitter->Finish();
+    FinishBubbles();
     return;
   }
-  if (bubbleEmitter) {
+  if (bubbleEmitter_) {
     b2Vec2 v = baseBranch->body->GetLinearVelocity();
-    bubbleEmitter->position = GetPosition();
-    bubbleEmitter->velocity = Vector2(v.x * kBubbleDrift, v.y * kBubbleDrift);
+    bubbleEmitter_->position = GetPosition();
+    bubbleEmitter_->velocity = Vector2(v.x * kBubbleDrift, v.y * kBubbleDrift);
     float speed = v.Length();
-    bubbleEmitter->interval =
+    bubbleEmitter_->interval =
         static_cast<int>(static_cast<float>(kBubbleIntervalMs) / std::max(1.0f, std::sqrt(speed)));
   }
   TryLayEgg();
 }
 
 void Creature::KillBranch(Branch* branch) {
-  if (branch == nullptr || branch->killed) return;
+  if (branch == nullptr || branch->IsKilled()) return;
   for (b2Joint* joint : std::vector<b2Joint*>(joints)) {
     if (joint->GetBodyA() == branch->body || joint->GetBodyB() == branch->body) CutJoint(joint);
   }
@@ -133,45 +134,38 @@ void Creature::KillBranch(Branch* branch) {
   GreyOut(*branch);
   branch->Gib(1.0f);
   // Shares come from what is left, in this order, against the mass before the kill.
-  if (!branch->decomposing) {
-    branch->decomposing = true;
-    branch->StartDecompose();
-    MoveCaloriesToBranch(branch);
-  }
+  if (branch->BeginDecomposing()) MoveCaloriesToBranch(branch);
   for (Branch* cut : branch->CollectDescendants(branches, false, false)) {
-    if (cut->decomposing) continue;
-    cut->decomposing = true;
-    cut->StartDecompose();
-    MoveCaloriesToBranch(cut);
+    if (cut->BeginDecomposing()) MoveCaloriesToBranch(cut);
   }
-  branch->killed = true;
+  branch->MarkKilled();
   UpdateMass();
 }
 
 void Creature::MoveCaloriesToBranch(Branch* branch) {
   if (branch == nullptr || branch->body == nullptr) return;
-  if (branch->caloriesKept != 0.0f || calories <= 0.0f || mass <= 0.0f) return;
-  float share = branch->body->GetMass() / mass * calories;
+  if (branch->caloriesKept != 0.0f || calories <= 0.0f || mass_ <= 0.0f) return;
+  float share = branch->body->GetMass() / mass_ * calories;
   branch->caloriesKept += share;
   calories -= share;
 }
 
 void Creature::Eat(const std::string& food, float amount) {
   calories += amount;
-  growthRate = kEatingGrowthRate;
-  targetSize = std::min(1.0f, targetSize + amount * kTargetGainPerCalorie);
+  growth.growthRate = kEatingGrowthRate;
+  growth.targetSize = std::min(1.0f, growth.targetSize + amount * kTargetGainPerCalorie);
   Log("creature " + name + " ate " + NumberText(amount) + " of " + food + "   ( new total : " + NumberText(calories) +
       " )");
 }
 
 void Creature::TryLayEgg() {
-  if (Shared().gameWindow == nullptr || dish == nullptr) return;
+  if (dish_ == nullptr || dish_->Objects().gameWindow == nullptr) return;
   if (!LevelFlag("egg_laying") || calories < kEggThreshold) return;
   Log("Creature '" + name + "' laying egg.");
   IEggSpawner* spawner = TheCreaturePartMakers().eggs;
   static const nlohmann::ordered_json kNoDocument;
   DishItem* egg =
-      spawner != nullptr ? spawner->Spawn(GetPosition(), cachedJson ? *cachedJson : kNoDocument, *dish) : nullptr;
+      spawner != nullptr ? spawner->Spawn(GetPosition(), cachedJson ? *cachedJson : kNoDocument, *dish_) : nullptr;
   // No egg, no cost.
   if (egg == nullptr) return;
   if (egg->body != nullptr) {
@@ -184,21 +178,25 @@ void Creature::TryLayEgg() {
   calories -= kEggCost;
 }
 
+void Creature::FinishBubbles() {
+  if (bubbleEmitter_) bubbleEmitter_->Finish();
+}
+
 void Creature::CreateBubbleEmitter() {
   SvgRef drawing = LoadSvgAsset("gfx/effects/bubble.svg", 0.5f, 0.5f);
   std::vector<std::unique_ptr<PolySprite>> sprites = SpritesFromSvg(drawing.get(), 1.0f, "");
-  bubbleEmitter = std::make_unique<EmitterBubbles>();
-  DrawLayer* main = dish != nullptr && dish->canvas != nullptr ? dish->canvas->FindLayer("main") : nullptr;
-  bubbleEmitter->Init(sprites.empty() ? nullptr : sprites.front().get(), main, -1, 1750);
-  ZelParticleValueVariations& ranges = bubbleEmitter->variations;
+  bubbleEmitter_ = std::make_unique<EmitterBubbles>();
+  DrawLayer* main = dish_ != nullptr && dish_->canvas != nullptr ? dish_->canvas->FindLayer("main") : nullptr;
+  bubbleEmitter_->Init(sprites.empty() ? nullptr : sprites.front().get(), main, -1, 1750);
+  ZelParticleValueVariations& ranges = bubbleEmitter_->variations;
   ranges.velocityRangeX = Vector2(-0.1f, 0.1f);
   ranges.velocityRangeY = Vector2(-0.4f, -0.1f);
   ranges.accelerationRangeY = Vector2(-0.008f, -0.008f);
-  bubbleEmitter->countRange = Vector2(1.0f, 3.0f);
+  bubbleEmitter_->countRange = Vector2(1.0f, 3.0f);
   // Without its drawing the trail would only make invisible particles.
   if (sprites.empty()) {
-    bubbleEmitter->active = false;
+    bubbleEmitter_->active = false;
     return;
   }
-  if (dish != nullptr && dish->particles != nullptr) bubbleEmitter->SetManager(dish->particles);
+  if (dish_ != nullptr && dish_->particles != nullptr) bubbleEmitter_->SetManager(dish_->particles);
 }

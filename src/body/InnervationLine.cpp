@@ -55,7 +55,7 @@ class LineBuilder {
 
   void Organs(const std::vector<Branch*>& hovered) {
     for (Branch* branch : creature_.branches) {
-      if (!branch->IsAlive() || branch->killed) continue;
+      if (!branch->IsAlive() || branch->IsKilled()) continue;
       auto* organ = dynamic_cast<Organ*>(branch->organ);
       if (organ == nullptr || !organ->hasCell || organ->cell == nullptr || organ->cell->IsDeleted()) continue;
       HexTile* tile = organ->cell->Tile();
@@ -156,8 +156,8 @@ class LineBuilder {
 
 }  // namespace
 
-std::unique_ptr<InnervationLine> InnervationLine::Create(PulseReads pulses) {
-  auto line = std::make_unique<InnervationLine>(pulses);
+std::unique_ptr<InnervationLine> InnervationLine::Create(const SharedObjects& objects, PulseReads pulses) {
+  auto line = std::make_unique<InnervationLine>(objects, pulses);
   line->SetEnds(Vector2(0, 0), Vector2(0, 0));
   line->thickness = 0.35f;
   line->color.alpha = 0.0f;
@@ -180,8 +180,9 @@ void RebuildInnervationLines(InnervationLine& line, Creature* creature, const st
                              const std::vector<ICreatureMuscle*>& hoveredMuscles,
                              const std::vector<ZelLight*>& hoveredLights, bool showOrgans, ZelCanvas& canvas) {
   line.color.alpha = 0.0f;
-  if (creature == nullptr || creature->destroyed || !creature->IsAlive() || !creature->brain) return;
-  const bool cursorFree = Shared().cursor == nullptr || Shared().cursor->used <= 0;
+  if (creature == nullptr || creature->IsDestroyed() || !creature->IsAlive() || !creature->brain) return;
+  const Cursor* cursor = line.Objects().cursor;
+  const bool cursorFree = cursor == nullptr || cursor->used <= 0;
   LineBuilder builder(*creature, cursorFree, line.Pulses());
   if (showOrgans) builder.Organs(hoveredBranches);
   builder.Muscles(hoveredMuscles);

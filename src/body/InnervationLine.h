@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/AppState.h"
+#include "app/SharedObjects.h"
 #include "render/sprites/LineSprite.h"
 
 class Branch;
@@ -17,16 +18,19 @@ class ZelLight;
 // is pointed at or the tile is highlighted. Both ends are screen positions.
 class InnervationLine : public LineSprite {
  public:
-  // Lit organs breathe with the fast pulse of `pulses`.
-  explicit InnervationLine(PulseReads pulses = {}) : pulses_(pulses) {}
+  // It shows only while the cursor of `objects` is free; lit organs breathe
+  // with the fast pulse of `pulses`.
+  explicit InnervationLine(const SharedObjects& objects, PulseReads pulses = {}) : objects_(objects), pulses_(pulses) {}
   // Both ends at (0, 0), thickness 0.35, hidden (alpha 0).
-  static std::unique_ptr<InnervationLine> Create(PulseReads pulses = {});
+  static std::unique_ptr<InnervationLine> Create(const SharedObjects& objects, PulseReads pulses = {});
   // Nothing while hidden; else black at thickness 6, then the highlight
   // colour at 3 (which the line keeps).
   void Draw(DrawLayer* layer);
   const PulseTimers& Pulses() const { return pulses_.Pulses(); }
+  const SharedObjects& Objects() const { return objects_; }
 
  private:
+  const SharedObjects& objects_;
   PulseReads pulses_;
 };
 

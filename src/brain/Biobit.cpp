@@ -67,8 +67,8 @@ void Biobit::ResetEditFlags() {
   permissions.canAcceptConnections = true;
   permissions.canDelete = true;
   customGraphic_ = false;
-  graphic.clear();
-  text.clear();
+  look.graphic.clear();
+  look.text.clear();
 }
 
 void Biobit::SetNeuriteType(int type) {
@@ -321,8 +321,8 @@ void Biobit::ReplaceGhostWith(Biobit* other) {
   ApplyScriptByHash(other->scriptHash, &otherOptions);
   if (other->relay) other->relay->SetCell(this);
   customGraphic_ = other->customGraphic_;
-  graphic = other->graphic;
-  text = other->text;
+  look.graphic = other->look.graphic;
+  look.text = other->look.text;
   if (cell) cell->ghost = false;
   other->Destroy();
 }
@@ -427,10 +427,10 @@ void Biobit::MaintainSynapses() {
 
 void Biobit::ResetChannels(const std::vector<std::shared_ptr<Choice>>* newOptions) {
   NoteBrainChange(*this);
-  capacitance = 0.5f;
-  resistance = 5.0f;
+  membrane.capacitance = 0.5f;
+  membrane.resistance = 5.0f;
   channels.clear();
-  voltage = startingVoltage;
+  voltage = membrane.startingVoltage;
   options = CopyChoices(newOptions);
   if (growTimer) growTimer->Reset();
   MarkChanged();

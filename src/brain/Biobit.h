@@ -74,11 +74,30 @@ struct BiobitPermissions {
   bool canAcceptConnections = false;  // may receive connections
 };
 
+// How the brain editor shows a biobit: its cell script sets the texts and
+// the graphic (the player or an organ may choose one: SetCustomGraphic), a
+// level may hide it.
+struct BiobitLook {
+  std::string graphic;      // name of its graphic
+  std::string text;         // set by its cell script
+  std::string description;  // set by its cell script
+  bool hidden = false;      // not drawn
+};
+
+// The electrical constants of a biobit's membrane, as its cell script sets
+// them; a channel reset gives capacitance 0.5 and resistance 5.
+struct BiobitMembrane {
+  float capacitance = 0.0f;
+  float resistance = 0.0f;
+  float startingVoltage = -70.0f;  // mV, the voltage after a channel reset
+};
+
 // One part of a cell on one hex tile: a soma, or one tile of an axon or a
 // dendrite. The brain owns every biobit; a destroyed biobit is only marked
 // deleted and stays in the brain's list until the brain's next update.
 class Biobit {
   friend class Bundle;  // a bundle names itself to the members it adds
+  friend class Brain;   // its update ends a blocked placement
 
  public:
   Biobit();
@@ -129,6 +148,10 @@ class Biobit {
   void PlaceOnTile(HexTile* target, bool force);
   // Leaves its tile.
   void RemoveFromTile();
+  // The editor found no room for it where it is dragged: it is not drawn
+  // there until the brain's next update.
+  void BlockPlacement() { placementBlocked_ = true; }
+  bool PlacementBlocked() const { return placementBlocked_; }
 
   // Links two biobits as neighbours (each once).
   static void Connect(Biobit* a, Biobit* b);
@@ -236,7 +259,7 @@ class Biobit {
   // A graphic the player or an organ chose: the file keeps it, unlike one
   // a cell script sets.
   void SetCustomGraphic(const std::string& name) {
-    graphic = name;
+    look.graphic = name;
     customGraphic_ = true;
   }
   bool HasCustomGraphic() const { return customGraphic_; }
@@ -288,12 +311,8 @@ class Biobit {
   float smoothedVoltage = 0.0f;       // running average for the editor
 
  private:
-  bool mirrored_ = false;  // shows another node's voltage: Mirror
-
- public:
-  bool placementBlocked = false;  // set by the editor for one frame
-
- private:
+  bool mirrored_ = false;                           // shows another node's voltage: Mirror
+  bool placementBlocked_ = false;                   // BlockPlacement, until the brain's next update
   bool deleted_ = false;                            // dropped at the brain's next update: Destroy
   bool onTile_ = false;                             // tile_ is set, as the frame update reads it
   std::vector<std::unique_ptr<Synapse>> synapses_;  // outgoing synapses, each with its channels on both ends
@@ -303,13 +322,10 @@ class Biobit {
 
  public:
   BiobitPermissions permissions;                 // what the player may do with it
-  std::string graphic;                           // name of its graphic
-  std::string text;                              // set by its cell script
+  BiobitLook look;                               // how the editor shows it
   int id = 0;                                    // unique within the brain
   int scriptHash = 0;                            // cell script last applied
-  float capacitance = 0.0f;                      // 0.5 after a channel reset
-  float resistance = 0.0f;                       // 5 after a channel reset
-  float startingVoltage = -70.0f;                // mV after a channel reset
+  BiobitMembrane membrane;                       // its cell script's electrical constants
   std::vector<std::shared_ptr<Choice>> options;  // the cell script's options
   std::string name;                              // the soma's name
 
@@ -318,8 +334,6 @@ class Biobit {
 
  public:
   BiobitRelay* relay = nullptr;  // the body part using this soma
-  std::string description;       // set by its cell script
-  bool hidden = false;           // not drawn
 
  private:
   bool customGraphic_ = false;

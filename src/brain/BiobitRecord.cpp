@@ -49,7 +49,7 @@ BiobitDef DefOf(const Biobit& b) {
   def.canAcceptConnections = b.permissions.canAcceptConnections;
   def.canDelete = b.permissions.canDelete;
   def.ghost = b.IsGhost();
-  if (b.HasCustomGraphic()) def.graphic = b.graphic;
+  if (b.HasCustomGraphic()) def.graphic = b.look.graphic;
   def.script = b.scriptHash;
   def.options = b.options;
   for (const Biobit* n : b.Neighbours()) def.links.push_back(n->id);

@@ -96,7 +96,7 @@ void Brain::Update() {
       removalList_.push_back(b);
     } else {
       b->Update();
-      b->placementBlocked = false;
+      b->placementBlocked_ = false;
     }
   }
   if (!removalList_.empty()) FreeBiobits(removalList_);

@@ -198,7 +198,7 @@ void DrawGanglionBiobits(bool flat, Ganglion& ganglion, DrawLayer& layer) {
     const Vector2 p = tile.GetPosition();
     for (int i = static_cast<int>(tile.biobits.size()) - 1; i >= 0; --i) {
       Biobit& b = *tile.biobits[static_cast<size_t>(i)];
-      if (b.hidden || b.placementBlocked) continue;
+      if (b.look.hidden || b.PlacementBlocked()) continue;
       const float a = BiobitActivity(b);
       const Vector3 c(kActivityColour.x * a, kActivityColour.y * a, kActivityColour.z * a);
       const float growth = GrowthOf(b);
@@ -207,7 +207,7 @@ void DrawGanglionBiobits(bool flat, Ganglion& ganglion, DrawLayer& layer) {
         float m = i == 0 ? 1.0f : std::max(0.25f, 1.0f - 0.5f * static_cast<float>(i));
         if (b.IsGhost()) m *= 0.5f;
         for (Biobit* n : b.Neighbours()) {
-          if (n->hidden || n->Tile() == nullptr || n->Tile()->ganglion != &ganglion) continue;
+          if (n->look.hidden || n->Tile() == nullptr || n->Tile()->ganglion != &ganglion) continue;
           layer.SetColor(c.x, c.y, c.z, m);
           DrawHalfConnection(p, layer, n->Tile()->GetPosition(), b.NeuriteType(), "-1", growth, k, 1.0f, flat);
         }
@@ -257,8 +257,8 @@ void DrawHalfConnection(const Vector2& from, DrawLayer& layer, const Vector2& to
 }
 
 void DrawBiobit(Biobit& biobit, DrawLayer& layer, const Vector2& p, const Vector3& c, float growth, bool flat) {
-  if (!biobit.graphic.empty()) {
-    const std::string name = CellAblated(biobit) ? "dead.svg" : biobit.graphic;
+  if (!biobit.look.graphic.empty()) {
+    const std::string name = CellAblated(biobit) ? "dead.svg" : biobit.look.graphic;
     ZelSprite* graphic = GetCellGraphic(name);
     if (graphic == nullptr) {
       if (Graphics().reported.insert(name).second) Log("invalid bit graphic name!: '" + name + "'");
@@ -272,7 +272,7 @@ void DrawBiobit(Biobit& biobit, DrawLayer& layer, const Vector2& p, const Vector
       PlaceAndDraw(*graphic, layer, p, 0.0f, scale, !flat);
     }
   }
-  std::string text = biobit.text;
+  std::string text = biobit.look.text;
   if (Key::Down("", kVoltageKey)) text = std::to_string(ToIntChecked(biobit.voltage));
   if (!flat && !text.empty()) {
     layer.SetColor(1, 1, 1, 1);

@@ -13,6 +13,11 @@ const InputButton* ButtonOf(int button) {
 }
 }  // namespace
 
+std::optional<Vector2> GuiMousePosition() {
+  if (!Shared().cursor) return std::nullopt;
+  return Shared().cursor->position;
+}
+
 bool GuiMouseHit(int button) {
   const InputButton* b = ButtonOf(button);
   return b != nullptr && b->hit;

@@ -1,14 +1,19 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "app/AppState.h"
 #include "app/sound/SoundAsset.h"
+#include "geometry/Vector2.h"
 
 // The GUI's one door to the cursor, the keyboard and the button sounds, so
 // that every widget reads them the same way and a missing cursor (tests,
 // early start-up) reads as no input.
 
+// Where the mouse was at the last update, in screen pixels; none while
+// there is no cursor.
+std::optional<Vector2> GuiMousePosition();
 // Mouse buttons: 0 left, 1 right.
 bool GuiMouseHit(int button);   // went down in this update
 bool GuiMouseDown(int button);  // held now

@@ -4,7 +4,7 @@
 #include "app/SharedObjects.h"
 #include "gui/ZelCanvas.h"
 
-ModeShaderManager::ModeShaderManager() = default;
+ModeShaderManager::ModeShaderManager(const SharedObjects& objects) : objects_(objects) {}
 ModeShaderManager::~ModeShaderManager() {
   if (canvas != nullptr && blur && canvas->shaderEffect == blur.get()) canvas->SetShaderEffect(nullptr);
 }
@@ -23,6 +23,6 @@ void ModeShaderManager::Init(ZelCanvas* c) {
 void ModeShaderManager::UpdateEnabled() {
   if (canvas == nullptr) return;
   const bool on =
-      Shared().options && Shared().options->GetBool("enable_shaders") && blur && shader && shader->IsValid();
+      objects_.options && objects_.options->GetBool("enable_shaders") && blur && shader && shader->IsValid();
   canvas->SetShaderEffect(on ? blur.get() : nullptr);
 }

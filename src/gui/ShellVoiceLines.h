@@ -8,6 +8,8 @@
 // the toolkit (ZelSubtitleView) on the game canvas of the current mode.
 class ShellVoiceLines : public IVoiceLines {
  public:
+  // The controller reads the clock and the settings of `objects`.
+  explicit ShellVoiceLines(const SharedObjects& objects) : controller(objects) {}
   // The controller with a ZelSubtitleView.
   void Build() override;
   void LoadLineSet(const std::string& set) override;

@@ -3,9 +3,8 @@
 #include <cmath>
 
 #include "app/AppState.h"
-#include "app/Cursor.h"
 #include "app/Log.h"
-#include "app/SharedObjects.h"
+#include "gui/GuiInput.h"
 #include "platform/ConsolePrint.h"
 #include "platform/gfx/Gfx.h"
 #include "platform/gfx/Image.h"
@@ -193,8 +192,8 @@ Vec2f ZelCanvas::MouseOnLayerObject(const DrawLayer* layer) {
   Vec2f mouse{0, 0};
   if (CursorSource()) {
     if (auto p = CursorSource()()) mouse = *p;
-  } else if (Shared().cursor) {
-    mouse = {Shared().cursor->position.x, Shared().cursor->position.y};
+  } else if (const std::optional<Vector2> p = GuiMousePosition()) {
+    mouse = {p->x, p->y};
   }
   return ScreenToLayer(mouse, layer);
 }

@@ -28,13 +28,12 @@ struct CameraLiveQuery {
 
 std::function<bool()>& LiveQuery() { return appState->Owned<CameraLiveQuery>().ask; }
 
-// 30 / the update rate: 1 at 30 updates per second.
-float RateFactor() { return Shared().timeKeeper ? Shared().timeKeeper->frameScale : 1.0f; }
-
 Vector2 ToVector(Vec2f v) { return {v.x, v.y}; }
 Vec2f ToVec(const Vector2& v) { return {v.x, v.y}; }
 
 }  // namespace
+
+float Camera::RateFactor() const { return objects_.timeKeeper ? objects_.timeKeeper->frameScale : 1.0f; }
 
 void Camera::SetLiveQuery(std::function<bool()> query) { LiveQuery() = std::move(query); }
 
@@ -59,9 +58,9 @@ void Camera::Update() {
   Drag();
   DropDeadTargets();
   mouse_ = Vector2();
-  if (mouseLook && canvas_ != nullptr && Shared().cursor) {
+  if (mouseLook && canvas_ != nullptr && objects_.cursor) {
     const Vec2f screen = canvas_->ScreenSize();
-    mouse_ = {screen.x * 0.5f - Shared().cursor->position.x, screen.y * 0.5f - Shared().cursor->position.y};
+    mouse_ = {screen.x * 0.5f - objects_.cursor->position.x, screen.y * 0.5f - objects_.cursor->position.y};
   }
   ZoomInput(rate);
   if (!targets.empty()) Frame();
@@ -87,7 +86,7 @@ void Camera::PanWithKeys(float rate) {
 }
 
 void Camera::Drag() {
-  Cursor* cursor = Shared().cursor;
+  Cursor* cursor = objects_.cursor;
   if (grabEnabled_ && cursor != nullptr && canvas_ != nullptr) {
     if (cursor->left.hit && !cursor->IsUsed()) grabPoint_ = ToVector(canvas_->MouseOnLayer("main"));
     if (cursor->left.down && !grabPoint_.IsZero()) {
@@ -114,8 +113,8 @@ void Camera::ZoomInput(float rate) {
   if (Key::Down("", kKeyPadMinus)) zoom += zoomRate * 0.5f;
   if (Key::Down("", kKeyPadPlus)) zoom -= zoomRate * 0.5f;
   if (zoom == -1.0f && canvas_ != nullptr) zoom = canvas_->Zoom();
-  if (wheelZoom_ && Shared().cursor) {
-    const int w = Shared().cursor->wheel;
+  if (wheelZoom_ && objects_.cursor) {
+    const int w = objects_.cursor->wheel;
     zoom -= static_cast<float>((w > 0) - (w < 0)) * zstep;
   }
   wheelZoom_ = true;

@@ -5,6 +5,7 @@
 #include "geometry/Box.h"
 #include "geometry/Vector2.h"
 
+struct SharedObjects;
 class CameraCanvas;
 class CameraTarget;
 class CameraCreature;
@@ -15,7 +16,9 @@ struct CameraAttractor;
 // smooths the result and writes it into the canvas camera and zoom.
 class Camera {
  public:
-  Camera() = default;
+  // Reads the cursor and the clock of `objects`, those of the moment, at
+  // each update.
+  explicit Camera(const SharedObjects& objects) : objects_(objects) {}
 
   void SetCanvas(CameraCanvas* c) { canvas_ = c; }
   // Empties the targets, then follows the body when given.
@@ -74,7 +77,10 @@ class Camera {
   void ZoomInput(float rate);
   void Frame();
   void LogDebugLine() const;
+  // 30 / the update rate: 1 at 30 updates per second, and while there is no clock.
+  float RateFactor() const;
 
+  const SharedObjects& objects_;
   CameraCanvas* canvas_ = nullptr;  // the canvas this camera moves
   bool keysLocked_ = false;         // W, A, S, D do nothing this update
   bool wheelZoom_ = true;           // the wheel zooms this update

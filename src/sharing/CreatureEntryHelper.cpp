@@ -28,7 +28,7 @@ void CreatureEntryHelper::Update() {
   if (state == kIdle) {
     Log("Attempting to send fetch request...");
     names.clear();
-    const std::string pool = Shared().options != nullptr ? Shared().options->GetString("pool") : "";
+    const std::string pool = objects_.options != nullptr ? objects_.options->GetString("pool") : "";
     request = TheCreatureServer() != nullptr ? TheCreatureServer()->ListCreatures(pool) : nullptr;
     timer = NewTimer(kTimeOutMs, false);
     state = kWaiting;
@@ -83,8 +83,8 @@ void CreatureEntryHelper::Reset() {
   state = kIdle;
 }
 
-void InitCreatureEntryHelper() {
-  appState->Owned<OwnedCreatureEntryHelper>().Set(std::make_unique<CreatureEntryHelper>());
+void InitCreatureEntryHelper(const SharedObjects& objects) {
+  appState->Owned<OwnedCreatureEntryHelper>().Set(std::make_unique<CreatureEntryHelper>(objects));
 }
 
 void ShutdownCreatureEntryHelper() { appState->Owned<OwnedCreatureEntryHelper>().Clear(); }

@@ -6,6 +6,8 @@
 #include "app/time/Timer.h"
 #include "sharing/CreatureServer.h"
 
+struct SharedObjects;
+
 // The creature names of the current pool: a small state machine, one step
 // per update, that asks the creature server for the pool's object list,
 // waits for it with a time-out of its own and keeps the names it holds.
@@ -17,6 +19,9 @@ class CreatureEntryHelper {
 
   static constexpr int32_t kTimeOutMs = 10000;
   static constexpr size_t kMaxNames = 5000;
+
+  // Fetches the pool the settings in `objects` name when a fetch starts.
+  explicit CreatureEntryHelper(const SharedObjects& objects) : objects_(objects) {}
 
   // One step; after the update has dispatched finished transfers.
   void Update();
@@ -35,12 +40,15 @@ class CreatureEntryHelper {
   std::vector<std::string> names;  // in reply order
   HttpRequestRef request;          // the current fetch
   std::optional<Timer> timer;      // its time-out
+
+ private:
+  const SharedObjects& objects_;
 };
 
 // The one fetcher, made by InitCreatureEntryHelper and owned by the AppState
 // current then; none before and after it goes.
 CreatureEntryHelper* TheCreatureEntryHelper();
 // Makes the fetcher (idle, no names): TheCreatureEntryHelper() from now on.
-void InitCreatureEntryHelper();
+void InitCreatureEntryHelper(const SharedObjects& objects);
 // Drops it.
 void ShutdownCreatureEntryHelper();

@@ -61,15 +61,15 @@ bool Sent(const HttpRequestRef& request) { return dynamic_cast<const RefusedRequ
 
 }  // namespace
 
-CreatureServerSettings CreatureServerSettings::Read() {
+CreatureServerSettings CreatureServerSettings::Read(const Options* options) {
   CreatureServerSettings settings;
-  if (Shared().options == nullptr) return settings;
-  std::string endpoint = Shared().options->GetString("server_endpoint");
+  if (options == nullptr) return settings;
+  std::string endpoint = options->GetString("server_endpoint");
   while (!endpoint.empty() && endpoint.back() == '/') endpoint.pop_back();
   if (endpoint.size() > kHttps.size() && endpoint.compare(0, kHttps.size(), kHttps) == 0) settings.endpoint = endpoint;
-  settings.key = Shared().options->GetString("server_key");
-  settings.bucketSuffix = Shared().options->GetString("server_bucket_suffix");
-  settings.caFile = Shared().options->GetString("server_ca_file");
+  settings.key = options->GetString("server_key");
+  settings.bucketSuffix = options->GetString("server_bucket_suffix");
+  settings.caFile = options->GetString("server_ca_file");
   return settings;
 }
 
@@ -83,33 +83,36 @@ std::string PrintableText(const std::string& text, size_t limit) {
   return shown;
 }
 
-CreatureServer::CreatureServer(double transferTimeoutSeconds) : timeoutSeconds_(transferTimeoutSeconds) {
+CreatureServer::CreatureServer(const SharedObjects& objects, double transferTimeoutSeconds)
+    : objects_(objects), timeoutSeconds_(transferTimeoutSeconds) {
   NewCacheToken();
 }
 
 CreatureServer::~CreatureServer() = default;
+
+CreatureServerSettings CreatureServer::Settings() const { return CreatureServerSettings::Read(objects_.options); }
 
 std::string CreatureServer::ShownPool(const std::string& pool) {
   return pool.empty() || pool == kPublicPool ? pool : "(private pool)";
 }
 
 std::string CreatureServer::BucketName(const std::string& pool) const {
-  return (pool.empty() ? std::string(kPublicPool) : pool) + "." + CreatureServerSettings::Read().bucketSuffix;
+  return (pool.empty() ? std::string(kPublicPool) : pool) + "." + Settings().bucketSuffix;
 }
 
 std::string CreatureServer::PoolUrl(const std::string& pool) const {
-  const CreatureServerSettings settings = CreatureServerSettings::Read();
+  const CreatureServerSettings settings = Settings();
   return settings.endpoint + "/storage/v1/b/" + PercentEncode(BucketName(pool)) + "?key=" + PercentEncode(settings.key);
 }
 
 std::string CreatureServer::ListUrl(const std::string& pool) const {
-  const CreatureServerSettings settings = CreatureServerSettings::Read();
+  const CreatureServerSettings settings = Settings();
   return settings.endpoint + "/storage/v1/b/" + PercentEncode(BucketName(pool)) +
          "/o?key=" + PercentEncode(settings.key);
 }
 
 std::string CreatureServer::ObjectUrl(const std::string& name, const std::string& pool) const {
-  const CreatureServerSettings settings = CreatureServerSettings::Read();
+  const CreatureServerSettings settings = Settings();
   return settings.endpoint + "/storage/v1/b/" + PercentEncode(BucketName(pool)) + "/o/" + PercentEncode(name) +
          "?key=" + PercentEncode(settings.key);
 }
@@ -119,7 +122,7 @@ std::string CreatureServer::FetchUrl(const std::string& name, const std::string&
 }
 
 std::string CreatureServer::UploadUrl(const std::string& name, const std::string& pool) const {
-  const CreatureServerSettings settings = CreatureServerSettings::Read();
+  const CreatureServerSettings settings = Settings();
   return settings.endpoint + "/upload/storage/v1/b/" + PercentEncode(BucketName(pool)) +
          "/o?uploadType=media&name=" + PercentEncode(name) + "&key=" + PercentEncode(settings.key);
 }
@@ -195,7 +198,7 @@ HttpRequestRef CreatureServer::DeleteCreature(const std::string& name, const std
 
 HttpRequestRef CreatureServer::Start(HttpMethod method, const std::string& url, const std::string& body,
                                      const std::string& refusal) {
-  const CreatureServerSettings settings = CreatureServerSettings::Read();
+  const CreatureServerSettings settings = Settings();
   std::string reason = refusal;
   if (reason.empty() && settings.endpoint.empty()) {
     reason = "the creature server is not set up";
@@ -265,8 +268,8 @@ void CreatureServer::DispatchRefused() {
   for (const HttpRequestRef& request : finished) OnRequestComplete(request);
 }
 
-void InitCreatureServer(double transferTimeoutSeconds) {
-  appState->Owned<OwnedCreatureServer>().Set(std::make_unique<CreatureServer>(transferTimeoutSeconds));
+void InitCreatureServer(const SharedObjects& objects, double transferTimeoutSeconds) {
+  appState->Owned<OwnedCreatureServer>().Set(std::make_unique<CreatureServer>(objects, transferTimeoutSeconds));
 }
 
 void ShutdownCreatureServer() { appState->Owned<OwnedCreatureServer>().Clear(); }

@@ -11,6 +11,9 @@
 
 using HttpRequestRef = std::shared_ptr<HttpRequest>;
 
+class Options;
+struct SharedObjects;
+
 // Where the creature server is and how to reach it, read from the settings
 // at each request: "server_endpoint" (an "https://" address; anything else
 // counts as unset), "server_key", "server_bucket_suffix" and
@@ -21,7 +24,8 @@ struct CreatureServerSettings {
   std::string bucketSuffix;  // domain appended to every bucket name
   std::string caFile;        // extra trusted certificates; empty for none
 
-  static CreatureServerSettings Read();
+  // From these settings; all unset while there are none.
+  static CreatureServerSettings Read(const Options* options);
 };
 
 // The only code that talks to the creature server: one storage bucket per
@@ -41,7 +45,8 @@ class CreatureServer final : public IHttpRequestListener {
   static constexpr double kTransferTimeoutSeconds = 1000.0;
   static constexpr size_t kMaxReplyBytes = 4u << 20;
 
-  explicit CreatureServer(double transferTimeoutSeconds = kTransferTimeoutSeconds);
+  // Reads the settings of `objects` at each request.
+  explicit CreatureServer(const SharedObjects& objects, double transferTimeoutSeconds = kTransferTimeoutSeconds);
   ~CreatureServer() override;
 
   // The bucket of a pool: the pool (the public one for "") + "." + suffix.
@@ -94,6 +99,10 @@ class CreatureServer final : public IHttpRequestListener {
   // Points the HTTP client at the extra CA file and the reply cap.
   void ApplyTransport(const CreatureServerSettings& settings);
 
+  // The settings of the moment.
+  CreatureServerSettings Settings() const;
+
+  const SharedObjects& objects_;
   double timeoutSeconds_;
   std::optional<std::string> appliedCaFile_;
   bool toldNotSetUp_ = false;
@@ -112,6 +121,7 @@ CreatureServer* TheCreatureServer();
 
 // Makes the client (empty lists, a fresh cache token), TheCreatureServer()
 // from now on; the one before is dropped.
-void InitCreatureServer(double transferTimeoutSeconds = CreatureServer::kTransferTimeoutSeconds);
+void InitCreatureServer(const SharedObjects& objects,
+                        double transferTimeoutSeconds = CreatureServer::kTransferTimeoutSeconds);
 // Drops the client.
 void ShutdownCreatureServer();

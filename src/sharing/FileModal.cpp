@@ -48,7 +48,7 @@ void DrawElements(ZelCanvas& canvas, const GuiList& elements) {
 
 }  // namespace
 
-FileModal::FileModal() = default;
+FileModal::FileModal(const SharedObjects& objects) : selector(objects), objects_(objects) {}
 FileModal::~FileModal() = default;
 
 void FileModal::Build() {
@@ -139,7 +139,7 @@ void FileModal::Waiting() {
 
 void FileModal::HandleInput(ZelCanvas& canvas) {
   if (Clicked(selector.poolButton)) {
-    const std::string pool = Shared().options != nullptr ? Shared().options->GetString("pool") : "";
+    const std::string pool = PoolSetting();
     Log("choosing the server pool");
     poolChooser.Setup(pool == CreatureServer::kPublicPool ? "" : pool);
     poolChooser.Open();
@@ -148,7 +148,7 @@ void FileModal::HandleInput(ZelCanvas& canvas) {
     const ModalResult chosen = *poolChooser.TakeResult();
     auto bucket = chosen.find("bucket");
     if (bucket != chosen.end()) {
-      if (Shared().options != nullptr) Shared().options->SetString("pool", bucket->second, true);
+      if (objects_.options != nullptr) objects_.options->SetString("pool", bucket->second, true);
       ResetFetch();
       selector.targetSwitch->activeHalf = 1;
     }
@@ -203,9 +203,9 @@ void FileModal::Choose(const std::string& name) {
   }
 }
 
-std::string FileModal::OverwriteText(const std::string& name, bool remote, bool forPrint) {
+std::string FileModal::OverwriteText(const std::string& name, bool remote, bool forPrint) const {
   if (!remote) return "Overwrite '" + name + "' on disc?";
-  const std::string pool = Shared().options != nullptr ? Shared().options->GetString("pool") : "";
+  const std::string pool = PoolSetting();
   const std::string shown = forPrint ? CreatureServer::ShownPool(pool) : UpperAscii(pool);
   return "Overwrite '" + name + "' on server '" + shown + "'?";
 }
@@ -230,8 +230,8 @@ bool FileModal::CheckName(const std::string& name) {
   if (refusals > 5) {
     if (endProgram) {
       endProgram();
-    } else if (Shared().app != nullptr) {
-      Shared().app->EndGracefully();
+    } else if (objects_.app != nullptr) {
+      objects_.app->EndGracefully();
     }
   }
   return false;
@@ -367,6 +367,10 @@ IPlayerSaveLoad* FileModal::SaveLoad() const {
   return window != nullptr ? window->saveLoad.get() : nullptr;
 }
 
+std::string FileModal::PoolSetting() const {
+  return objects_.options != nullptr ? objects_.options->GetString("pool") : "";
+}
+
 void FileModal::SetNameRules(const std::string& punctuation, int maxLength) {
   namePunctuation_ = punctuation;
   nameMaxLength_ = maxLength;
@@ -374,7 +378,7 @@ void FileModal::SetNameRules(const std::string& punctuation, int maxLength) {
 
 // --- FileWindowOnMode ---
 
-FileWindowOnMode::FileWindowOnMode() { window.Build(); }
+FileWindowOnMode::FileWindowOnMode(const SharedObjects& objects) : window(objects) { window.Build(); }
 
 void FileWindowOnMode::Open(const std::string& folder, const std::string& initialName, bool loadOnly,
                             const std::string& extension, FileListSource source) {

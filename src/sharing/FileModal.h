@@ -14,6 +14,7 @@
 
 class HttpRequest;
 class IPlayerSaveLoad;
+struct SharedObjects;
 
 // The modal window in which the player names, saves, loads and deletes
 // creatures on disc or in the current server pool, and in which the map
@@ -26,7 +27,8 @@ class FileModal : public Modal {
   enum State { kSave = 0, kLoad = 1, kSaved = 2, kFailed = 3, kWaiting = 4 };
   static constexpr int32_t kDeletePauseMs = 1500;
 
-  FileModal();
+  // Reads the pool from the settings in `objects` and ends through its application.
+  explicit FileModal(const SharedObjects& objects);
   ~FileModal() override;
 
   void Build();
@@ -44,7 +46,7 @@ class FileModal : public Modal {
   void Choose(const std::string& name);
   void SaveAs(const std::string& name, bool overwrite);
   // The overwrite question; for the print, a private pool is not named.
-  static std::string OverwriteText(const std::string& name, bool remote, bool forPrint = false);
+  std::string OverwriteText(const std::string& name, bool remote, bool forPrint = false) const;
   // Names chosen for ONLINE pass the name filter; on DISC every name passes.
   bool CheckName(const std::string& name);
   void RefreshList();
@@ -78,7 +80,10 @@ class FileModal : public Modal {
   void Waiting();
   IPlayerSaveLoad* SaveLoad() const;
   std::vector<std::string> ListDisc() const;
+  // The "pool" setting; "" while there are no settings.
+  std::string PoolSetting() const;
 
+  const SharedObjects& objects_;
   // Set by Open.
   std::string folder_;
   std::string extension_;
@@ -104,7 +109,7 @@ class FileModal : public Modal {
 // The file window as a game mode's modal, or inside another dialog.
 class FileWindowOnMode final : public IFileWindow {
  public:
-  FileWindowOnMode();
+  explicit FileWindowOnMode(const SharedObjects& objects);
   void Open(const std::string& folder, const std::string& initialName, bool loadOnly, const std::string& extension,
             FileListSource source) override;
   void SetNameRules(const std::string& punctuation, int maxLength) override;

@@ -30,8 +30,6 @@ void OnScreenCentre(ZelGuiElement* e) {
   e->centred = true;
 }
 
-std::string PoolSetting() { return Shared().options != nullptr ? Shared().options->GetString("pool") : ""; }
-
 bool FetchWaiting() { return TheCreatureEntryHelper() != nullptr && TheCreatureEntryHelper()->Waiting(); }
 bool FetchFailed() { return TheCreatureEntryHelper() != nullptr && TheCreatureEntryHelper()->Failed(); }
 
@@ -157,6 +155,10 @@ void FileModalSelector::EnableServer(bool on) {
   if (targetSwitch->Button()) targetSwitch->Button()->enabled = false;
   targetSwitch->activeHalf = 0;
   lastTarget_ = 0;
+}
+
+std::string FileModalSelector::PoolSetting() const {
+  return objects_.options != nullptr ? objects_.options->GetString("pool") : "";
 }
 
 void FileModalSelector::Update(int state, ZelCanvas& canvas) {

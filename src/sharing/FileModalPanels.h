@@ -6,6 +6,7 @@
 #include "gui/LayoutPrint.h"
 #include "gui/modals/EggModal.h"
 
+struct SharedObjects;
 class ZelGuiGraphic;
 class ZelGuiLabel;
 class ZelGuiSwitch;
@@ -29,6 +30,9 @@ class FileModalSelector : public EggModal {
 
   // What the list shows: nothing yet, the server's names or the folder's.
   enum class Shows { kNothing, kServer, kDisc };
+
+  // Shows the pool the settings in `objects` name, read at each update.
+  explicit FileModalSelector(const SharedObjects& objects) : objects_(objects) {}
 
   void Build();
   // Empties the name entry.
@@ -68,6 +72,10 @@ class FileModalSelector : public EggModal {
 
  private:
   void PrintShownNames();
+  // The "pool" setting; "" while there are no settings.
+  std::string PoolSetting() const;
+
+  const SharedObjects& objects_;
   // Where the switches, the pool button and the list stand, for drivers of
   // real input.
   LayoutPrint layout_{"file window"};

@@ -78,11 +78,11 @@ void WireGame(ShellServices& services, SoundHooks& sound) {
   InstallTilesetScripts();
   InstallGameStatus();
   InstallWorkshop();
-  InstallWorldMap();
+  InstallWorldMap(Shared());
   InstallEggSpawner();
-  InstallDishParticleEffects();
-  InstallPlayerSaveLoad();
-  InstallFileWindows();
+  InstallDishParticleEffects(Shared());
+  InstallPlayerSaveLoad(Shared());
+  InstallFileWindows(Shared());
   SetMillisecondsFormatter(&FormatMilliseconds);
   Gfx::SetLogSink(&ToGamePrint);
   FolderPicker::SetLogSink(&ToGamePrint);

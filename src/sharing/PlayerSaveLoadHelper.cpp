@@ -17,9 +17,11 @@ namespace {
 
 const std::string kFolder = "creatures/";
 
-std::string Pool() { return Shared().options != nullptr ? Shared().options->GetString("pool") : ""; }
-
 }  // namespace
+
+std::string PlayerSaveLoadHelper::Pool() const {
+  return objects_.options != nullptr ? objects_.options->GetString("pool") : "";
+}
 
 std::optional<std::string> OwnCreatureFilePath(const std::string& name) {
   const std::string& root = Files::UserRoot();

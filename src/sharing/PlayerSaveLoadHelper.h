@@ -8,6 +8,8 @@
 #include "sharing/CreatureServer.h"
 #include "world/PlayerSaveLoad.h"
 
+struct SharedObjects;
+
 // Moves the player creature between the game and its stored forms: a file
 // under "creatures/" (the player's own in the user data, the game's own
 // read-only in the game data) or an object in the current server pool (the
@@ -15,7 +17,8 @@
 // creature's place only when it makes a creature.
 class PlayerSaveLoadHelper final : public IPlayerSaveLoad {
  public:
-  explicit PlayerSaveLoadHelper(GameWindow& window) : window_(window) {}
+  // Server requests go to the pool the settings in `objects` name at the time.
+  PlayerSaveLoadHelper(GameWindow& window, const SharedObjects& objects) : window_(window), objects_(objects) {}
 
   std::shared_ptr<HttpRequest> Save(const std::string& name, bool remote) override;
   void Load(const std::string& name, bool remote) override;
@@ -42,8 +45,11 @@ class PlayerSaveLoadHelper final : public IPlayerSaveLoad {
  private:
   void ShowText(const std::string& text);
   void FailedLoad(const std::string& name, const std::string& reason);
+  // The "pool" setting; "" while there are no settings.
+  std::string Pool() const;
 
   GameWindow& window_;
+  const SharedObjects& objects_;
 };
 
 // The player's own file of a creature: user data "creatures/" + name +

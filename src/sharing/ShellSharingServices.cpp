@@ -16,9 +16,9 @@ ShellSharingServices::~ShellSharingServices() {
   ShutdownCreatureServer();
 }
 
-void ShellSharingServices::Init() { InitCreatureServer(); }
+void ShellSharingServices::Init() { InitCreatureServer(objects_); }
 
-void ShellSharingServices::CreateEntryHelper() { InitCreatureEntryHelper(); }
+void ShellSharingServices::CreateEntryHelper() { InitCreatureEntryHelper(objects_); }
 
 void ShellSharingServices::UpdateEntryHelper() {
   if (TheCreatureServer() != nullptr) TheCreatureServer()->DispatchRefused();
@@ -32,12 +32,13 @@ void ShellSharingServices::ClearRequestTable() {
   if (TheCreatureServer() != nullptr) TheCreatureServer()->ClearRequestMap();
 }
 
-void InstallPlayerSaveLoad() {
-  SetPlayerSaveLoadMaker([](GameWindow& window) { return std::make_unique<PlayerSaveLoadHelper>(window); });
+void InstallPlayerSaveLoad(const SharedObjects& objects) {
+  SetPlayerSaveLoadMaker(
+      [&objects](GameWindow& window) { return std::make_unique<PlayerSaveLoadHelper>(window, objects); });
 }
 
-void InstallFileWindows() {
-  SetFileWindowMaker([] { return std::make_unique<FileWindowOnMode>(); });
+void InstallFileWindows(const SharedObjects& objects) {
+  SetFileWindowMaker([&objects] { return std::make_unique<FileWindowOnMode>(objects); });
   CreatureDownloads downloads;
   downloads.fetch = [](const std::string& name, const std::string& pool) -> HttpRequestRef {
     return TheCreatureServer() != nullptr ? TheCreatureServer()->FetchCreature(false, name, pool) : nullptr;

@@ -17,7 +17,7 @@ bool CircuitRecorderSource::IsLiveBranch(const Branch* branch) const { return wi
 bool CircuitRecorderSource::NeuronPanelsShown() const { return window_.IsPanelOpen(); }
 
 void CircuitRecorderSource::ShowText(const std::string& text) {
-  GameWindow* game = CurrentGameWindow();
+  GameWindow* game = CurrentGameWindow(window_.Objects());
   if (Level* level = game != nullptr ? game->PlayedLevel() : nullptr) level->ShowText(text);
 }
 

@@ -1,14 +1,13 @@
 #include "workshop/RecordingFormat.h"
 
 #include "app/files/PrintLogger.h"
-#include "app/SharedObjects.h"
 #include "platform/files/Files.h"
 #include "platform/data/Numbers.h"
 
 namespace RecordingFormat {
 
-std::string LineEnd() {
-  return Shared().logger != nullptr && !Shared().logger->lineEnd.empty() ? Shared().logger->lineEnd : "\n";
+std::string LineEnd(const PrintLogger* runLog) {
+  return runLog != nullptr && !runLog->lineEnd.empty() ? runLog->lineEnd : "\n";
 }
 
 std::string FirstCharacters(std::string_view text, size_t count) {
@@ -66,25 +65,26 @@ std::string FreeFileName(const std::string& folder, const std::string& stem) {
   }
 }
 
-std::string HeaderLine(const std::vector<std::string>& columns, const std::optional<std::string>& part) {
+std::string HeaderLine(const std::vector<std::string>& columns, const std::optional<std::string>& part,
+                       const std::string& lineEnd) {
   std::string line = "time (sec),";
   for (const std::string& column : columns) line += HeaderField(column + " (mv)") + ",";
   if (part) {
     line += HeaderField(*part + " linear velocity") + ",";
     line += HeaderField(*part + " angular velocity") + ",";
   }
-  return line + LineEnd();
+  return line + lineEnd;
 }
 
 std::string RowLine(float seconds, const std::vector<std::optional<float>>& voltages, bool withPart,
-                    const std::optional<PartMotion>& motion) {
+                    const std::optional<PartMotion>& motion, const std::string& lineEnd) {
   std::string line = NumberText(seconds) + ",";
   for (const std::optional<float>& v : voltages) line += (v ? NumberText(*v) : std::string()) + ",";
   if (withPart) {
     line += (motion ? NumberText(motion->speed) : std::string()) + ",";
     line += (motion ? NumberText(motion->turning) : std::string()) + ",";
   }
-  return line + LineEnd();
+  return line + lineEnd;
 }
 
 }  // namespace RecordingFormat

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+class PrintLogger;
+
 // The activity recorder's CSV files: one header line, then one line per
 // sample, every field followed by a comma, every line ended by the line end
 // of the run log. Names from the creature (biobit and limb names) reach
@@ -17,7 +19,7 @@ inline constexpr uint64_t kMaxBytes = 16u * 1024u * 1024u;
 inline constexpr const char* kDefaultName = "neuron_data.csv";
 
 // The run log's line end, or a line feed when there is no run log.
-std::string LineEnd();
+std::string LineEnd(const PrintLogger* runLog);
 
 // The first `count` characters (UTF-8 sequences kept whole).
 std::string FirstCharacters(std::string_view text, size_t count);
@@ -41,15 +43,17 @@ std::string NameStem(const std::vector<std::string>& columns, const std::optiona
 // ".csv" when that is taken.
 std::string FreeFileName(const std::string& folder, const std::string& stem);
 
-// The header line.
-std::string HeaderLine(const std::vector<std::string>& columns, const std::optional<std::string>& part);
+// The header line, ended by `lineEnd`.
+std::string HeaderLine(const std::vector<std::string>& columns, const std::optional<std::string>& part,
+                       const std::string& lineEnd);
 // Velocities of the tracked part: speed and turning rate.
 struct PartMotion {
   float speed = 0;
   float turning = 0;
 };
-// One sample line; a voltage or a motion that is missing is an empty field.
+// One sample line, ended by `lineEnd`; a voltage or a motion that is
+// missing is an empty field.
 std::string RowLine(float seconds, const std::vector<std::optional<float>>& voltages, bool withPart,
-                    const std::optional<PartMotion>& motion);
+                    const std::optional<PartMotion>& motion, const std::string& lineEnd);
 
 }  // namespace RecordingFormat

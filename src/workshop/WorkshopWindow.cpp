@@ -56,18 +56,21 @@ std::optional<ScreenBox> ScreenBoxOf(ZelGuiElement* element) {
   return ScreenBox{element->GetTopLeft(), element->size};
 }
 
-WorkshopMakers DefaultWorkshopMakers() {
+WorkshopMakers DefaultWorkshopMakers(const SharedObjects& objects) {
   WorkshopMakers makers;
   makers.body = [](WorkshopWindow& workshop) { return std::make_unique<WorkshopBodyWindow>(workshop); };
   makers.circuit = [](WorkshopWindow& workshop) { return std::make_unique<WorkshopCircuitWindow>(workshop); };
-  makers.patternBook = [] { return std::make_unique<ManualHelpPanel>(InstructionManual::Build(nullptr)); };
-  makers.pattern = [](const std::string& name) -> std::unique_ptr<IHelpPanel> {
-    if (auto manual = InstructionManual::LoadManual(name)) return std::make_unique<ManualHelpPanel>(std::move(manual));
+  makers.patternBook = [&objects] {
+    return std::make_unique<ManualHelpPanel>(InstructionManual::Build(nullptr, objects));
+  };
+  makers.pattern = [&objects](const std::string& name) -> std::unique_ptr<IHelpPanel> {
+    if (auto manual = InstructionManual::LoadManual(name, objects))
+      return std::make_unique<ManualHelpPanel>(std::move(manual));
     return std::make_unique<StandInHelpPanel>(name);  // hidden: dropped on the next update
   };
   makers.cheatsheet = [] { return std::make_unique<DraggableHelpPanel>(ControlCheatsheet::Create(nullptr)); };
-  makers.gifPopout = [](const std::string& name, const std::string& title) {
-    return std::make_unique<DraggableHelpPanel>(GifPopout::Build(true, name, title));
+  makers.gifPopout = [&objects](const std::string& name, const std::string& title) {
+    return std::make_unique<DraggableHelpPanel>(GifPopout::Build(true, name, title, objects));
   };
   makers.objective = [](GuiList* list) { return std::make_unique<ObjectiveBoxPanel>(list); };
   makers.fileModal = [] { return std::make_unique<WorkshopFileModal>(); };
@@ -75,12 +78,13 @@ WorkshopMakers DefaultWorkshopMakers() {
 }
 
 void InstallWorkshop() {
-  SetGameWorkshopMaker(
-      [](GameWindow& window) { return std::make_unique<WorkshopWindow>(window, DefaultWorkshopMakers()); });
+  SetGameWorkshopMaker([](GameWindow& window) {
+    return std::make_unique<WorkshopWindow>(window, DefaultWorkshopMakers(window.Objects()));
+  });
 }
 
-WorkshopWindow::WorkshopWindow(GameWindow& window, WorkshopMakers makers, WorkshopReads reads)
-    : window_(window), makers_(std::move(makers)), reads_(reads) {}
+WorkshopWindow::WorkshopWindow(GameWindow& window, WorkshopMakers makers)
+    : window_(window), makers_(std::move(makers)), reads_{.objects = window.Objects()} {}
 
 WorkshopWindow::~WorkshopWindow() = default;
 
@@ -99,14 +103,14 @@ void WorkshopWindow::Load() {
   switch (stage) {
     case 0: {
       undo_ = std::make_unique<UndoStack>();
-      UseCreatureAutosave(*undo_);
+      UseCreatureAutosave(*undo_, Objects().options);
       bottomBar_ = std::make_unique<ZelGuiShape>();
       bottomBar_->Init(0, -60, 100, 60, 0);
       bottomBar_->AnchorYToScreen();
       bottomBar_->colour = kHudBarColour;
       core_ = std::make_unique<::CoreButton>();
       core_->Build(&guiList_);
-      highlight_ = InnervationLine::Create(reads_.pulses);
+      highlight_ = InnervationLine::Create(reads_.objects, reads_.pulses);
       break;
     }
     case 1:
@@ -114,15 +118,15 @@ void WorkshopWindow::Load() {
       navi_->Build(&guiList_);
       break;
     case 3:
-      if (reads_.timeKeeper) reads_.timeKeeper->LogInterval();
+      if (reads_.objects.timeKeeper) reads_.objects.timeKeeper->LogInterval();
       break;
     case 4: body_ = makers_.body(*this); break;
     case 5:
       body_->Load();
       if (!body_->Loaded()) {
         --loadStage_;
-      } else if (reads_.timeKeeper) {
-        reads_.timeKeeper->LogInterval();
+      } else if (reads_.objects.timeKeeper) {
+        reads_.objects.timeKeeper->LogInterval();
       }
       break;
     case 6: circuit_ = makers_.circuit(*this); break;
@@ -130,8 +134,8 @@ void WorkshopWindow::Load() {
       circuit_->Load();
       if (!circuit_->Loaded()) {
         --loadStage_;
-      } else if (reads_.timeKeeper) {
-        reads_.timeKeeper->LogInterval();
+      } else if (reads_.objects.timeKeeper) {
+        reads_.objects.timeKeeper->LogInterval();
       }
       break;
     case 9:
@@ -211,7 +215,7 @@ void WorkshopWindow::SteerCamera(ZelCanvas& canvas) {
     // The brain view takes the right of the screen: the creature moves left.
     camera->camera.focus.x -= static_cast<float>(static_cast<int>(canvas.screenSize.x) / 5) * canvas.zoom;
   }
-  if (reads_.cursor != nullptr && reads_.cursor->IsUsed()) camera->camera.HoldWheelThisUpdate();
+  if (reads_.objects.cursor != nullptr && reads_.objects.cursor->IsUsed()) camera->camera.HoldWheelThisUpdate();
 }
 
 void WorkshopWindow::HandleKeys() {
@@ -283,7 +287,7 @@ void WorkshopWindow::DrawSpiderweb(ZelCanvas& canvas) {
   if (IsLive() || creature == nullptr || layer == nullptr) return;
   const float g = reads_.pulses.Pulses().pulseSlow;
   const float e = 1.5f + 0.025f * g;
-  const bool pride = reads_.options != nullptr && reads_.options->GetBool("trans_pride");
+  const bool pride = reads_.objects.options != nullptr && reads_.objects.options->GetBool("trans_pride");
   ZelColor colour{0.8f, 0.8f, 0.8f, 0.2f};
   if (pride) {
     colour = ZelColor{0.8f, 0.1f, 0.8f, 0.2f};

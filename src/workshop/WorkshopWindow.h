@@ -37,18 +37,17 @@ struct WorkshopMakers {
   std::function<std::unique_ptr<IObjectiveBox>(GuiList* list)> objective;
   std::function<std::unique_ptr<IFileModal>()> fileModal;
 };
-// The parts the game installs (stand-ins where the real one is missing).
-WorkshopMakers DefaultWorkshopMakers();
+// The parts the game installs (stand-ins where the real one is missing);
+// those that read the game's shared objects are handed `objects`.
+WorkshopMakers DefaultWorkshopMakers(const SharedObjects& objects);
 
-// What the workshop reads of the game's shared objects, each read when used:
-// the clock (its loading marks), the cursor (whether the GUI took the
-// wheel), the settings (the accent of trans_pride) and the shared pulses
-// (the spiderweb's shimmer).
+// What the workshop reads, each read when used: the game's shared objects
+// its game window was handed (the clock: its loading marks; the cursor:
+// whether the GUI took the wheel; the settings: the accent of trans_pride),
+// handed on to its parts, and the shared pulses (the spiderweb's shimmer).
 struct WorkshopReads {
-  TimeKeeper* const& timeKeeper = Shared().timeKeeper;
-  Cursor* const& cursor = Shared().cursor;
-  Options* const& options = Shared().options;
-  PulseReads pulses;
+  const SharedObjects& objects;
+  PulseReads pulses = {};
 };
 
 // The creature workshop inside the game window: the body editor (body mode,
@@ -60,7 +59,7 @@ class WorkshopWindow final : public IGameWorkshop {
   static constexpr int kBrainMode = 0;
   static constexpr int kBodyMode = 1;
 
-  WorkshopWindow(GameWindow& window, WorkshopMakers makers, WorkshopReads reads = {});
+  WorkshopWindow(GameWindow& window, WorkshopMakers makers);
   ~WorkshopWindow() override;
 
   // IWorkshopWindow: one loading stage per call; per update and per render.
@@ -134,6 +133,8 @@ class WorkshopWindow final : public IGameWorkshop {
   Creature* GetPlayerCreature() const;
   bool IsLive() const;
   GameWindow& Window() { return window_; }
+  // The game's shared objects, for its parts.
+  const SharedObjects& Objects() const { return reads_.objects; }
   // Both exist from their loading stages on (4 and 6).
   IBodyWindow* BodyWindow() { return body_.get(); }
   ICircuitWindow* CircuitWindow() { return circuit_.get(); }

@@ -27,8 +27,8 @@ CreatureSelectButton::CreatureSelectButton(CreatureSelectButtonReads reads) : re
 CreatureSelectButton::~CreatureSelectButton() = default;
 
 std::unique_ptr<CreatureSelectButton> CreatureSelectButton::Build(int x, int y, int width, GuiList* list,
-                                                                  CreatureSelectButtonReads reads) {
-  auto made = std::make_unique<CreatureSelectButton>(reads);
+                                                                  const SharedObjects& objects) {
+  auto made = std::make_unique<CreatureSelectButton>(CreatureSelectButtonReads{.objects = objects});
   made->Init(x, y, width, kHeight, 0, list);
   made->centred = true;
   made->colour = made->emptyColour;
@@ -100,7 +100,7 @@ void CreatureSelectButton::TakeWindowAnswer() {
   const bool remote = answer.count("remote") > 0;
   Log("creature chosen: '" + chosenName + "'" + (remote ? " (server)" : ""));
   if (!remote) return;
-  const std::string pool = reads_.options != nullptr ? reads_.options->GetString("pool") : "";
+  const std::string pool = reads_.objects.options != nullptr ? reads_.objects.options->GetString("pool") : "";
   if (Downloads().fetch) request = Downloads().fetch(chosenName, pool);
   if (!request) {
     Log("ERROR: could not download creature '" + chosenName + "'");

@@ -24,12 +24,12 @@ void SetCreatureDownloads(CreatureDownloads downloads);
 // Both the fetch and its done test are installed.
 bool HasCreatureDownloads();
 
-// What a select button reads, each read when used: the settings (the pool
-// a server creature downloads from) and the shared pulses (the blink while
-// it downloads).
+// What a select button reads, each read when used: the game's shared objects
+// (the settings: the pool a server creature downloads from) and the shared
+// pulses (the blink while it downloads).
 struct CreatureSelectButtonReads {
-  Options* const& options = Shared().options;
-  PulseReads pulses;
+  const SharedObjects& objects;
+  PulseReads pulses = {};
 };
 
 // A button that picks a stored creature without loading it: a click (the
@@ -43,13 +43,13 @@ class CreatureSelectButton : public ZelGuiShape {
   static constexpr const char* kPlaceholder = "< load creature >";
   static constexpr int kHeight = 40;
 
-  explicit CreatureSelectButton(CreatureSelectButtonReads reads = {});
+  explicit CreatureSelectButton(CreatureSelectButtonReads reads);
   ~CreatureSelectButton() override;
 
   // A width x 40 button centred at (x, y), its clear button "X" inside its
   // right end (hidden) and its caption; joins the list when one is given.
   static std::unique_ptr<CreatureSelectButton> Build(int x, int y, int width, GuiList* list,
-                                                     CreatureSelectButtonReads reads = {});
+                                                     const SharedObjects& objects);
   // The window the button opens (not owned).
   void SetFileWindow(IFileWindow* window) { fileWindow = window; }
   bool Clicked() const;

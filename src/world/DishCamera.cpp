@@ -1,5 +1,6 @@
 #include "world/DishCamera.h"
 
+#include "app/SharedObjects.h"
 #include "body/physics/BodyTag.h"
 #include "body/limbs/Branch.h"
 #include "body/Creature.h"
@@ -17,7 +18,7 @@ class DishCamera::Target final : public CameraTarget {
   DishItem* FollowedItem() const { return itemId_ > 0 ? dish_.FindItemById(itemId_) : nullptr; }
   // The body followed now, none once it is gone.
   b2Body* Body() const {
-    if (Creature* creature = FollowedCreature()) return creature->destroyed ? nullptr : creature->GetBody();
+    if (Creature* creature = FollowedCreature()) return creature->IsDestroyed() ? nullptr : creature->GetBody();
     DishItem* item = FollowedItem();
     return item != nullptr && !item->dead ? item->body : nullptr;
   }
@@ -27,8 +28,8 @@ class DishCamera::Target final : public CameraTarget {
   // decompose, its centre falls to (0, 0), so it is no longer framed.
   bool IsLivingBranch() const override {
     Creature* creature = FollowedCreature();
-    return creature != nullptr && !creature->destroyed && creature->baseBranch != nullptr &&
-           creature->baseBranch->IsAlive() && !creature->baseBranch->decomposing;
+    return creature != nullptr && !creature->IsDestroyed() && creature->baseBranch != nullptr &&
+           creature->baseBranch->IsAlive() && !creature->baseBranch->IsDecomposing();
   }
   Vector2 CreatureCenter() const override {
     Creature* creature = FollowedCreature();
@@ -47,7 +48,7 @@ class DishCamera::Target final : public CameraTarget {
 };
 
 DishCamera::DishCamera(DishEngine& dish, ZelCanvas& canvas)
-    : dish_(dish), view_(std::make_unique<ZelCanvasCameraView>(canvas)) {
+    : camera(dish.Objects()), dish_(dish), view_(std::make_unique<ZelCanvasCameraView>(canvas)) {
   camera.SetCanvas(view_.get());
 }
 

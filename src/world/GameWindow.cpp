@@ -52,14 +52,19 @@ nlohmann::ordered_json CachedDocument(const Creature& creature) {
 
 }  // namespace
 
-GameWindow* CurrentGameWindow() { return dynamic_cast<GameWindow*>(Shared().gameWindow); }
+GameWindow* CurrentGameWindow(const SharedObjects& objects) { return dynamic_cast<GameWindow*>(objects.gameWindow); }
 
-DishEngine* CurrentDish() {
-  GameWindow* window = CurrentGameWindow();
+GameWindow* CurrentGameWindow() { return CurrentGameWindow(Shared()); }
+
+DishEngine* CurrentDish(const SharedObjects& objects) {
+  GameWindow* window = CurrentGameWindow(objects);
   return window != nullptr ? window->dish.get() : nullptr;
 }
 
-GameWindow::GameWindow(GameWindowReads reads) : sounds(std::make_unique<EnviroSoundController>()), reads_(reads) {}
+DishEngine* CurrentDish() { return CurrentDish(Shared()); }
+
+GameWindow::GameWindow(const SharedObjects& objects)
+    : sounds(std::make_unique<EnviroSoundController>(objects)), objects_(objects) {}
 
 GameWindow::~GameWindow() {
   if (World().levelHost == this) World().levelHost = nullptr;
@@ -81,7 +86,7 @@ ZelCanvas* GameWindow::Zel() const { return canvas ? ZelCanvasOf(*canvas) : null
 Creature* GameWindow::Player() const {
   if (playerCreature == nullptr || !dish) return nullptr;
   for (const auto& creature : dish->creatures) {
-    if (creature.get() == playerCreature) return playerCreature->destroyed ? nullptr : playerCreature;
+    if (creature.get() == playerCreature) return playerCreature->IsDestroyed() ? nullptr : playerCreature;
   }
   return nullptr;
 }
@@ -90,7 +95,7 @@ void GameWindow::KeepRoom(std::unique_ptr<Room> built) {
   if (dish && built) {
     dish->SetRoom(built.get());
     // Its items fall into place before play starts.
-    dish->settlePending = true;
+    dish->StartSettling();
   }
   room = std::move(built);
 }
@@ -107,15 +112,15 @@ void GameWindow::Build() {
   saveLoad = MakePlayerSaveLoad(*this);
   status = MakeGameStatus(*this);
   particles = std::make_unique<ZelParticleManager>();
-  shaders = std::make_unique<ModeShaderManager>();
+  shaders = std::make_unique<ModeShaderManager>(objects_);
   shaders->Init(Zel());
   World().levelHost = this;
   // A hatching player egg gives the player creature.
-  ItemEgg::SetPlayerHatchedHandler([](Creature& hatchling) {
-    if (GameWindow* window = CurrentGameWindow()) window->SetPlayerCreature(&hatchling);
+  ItemEgg::SetPlayerHatchedHandler([&objects = objects_](Creature& hatchling) {
+    if (GameWindow* window = CurrentGameWindow(objects)) window->SetPlayerCreature(&hatchling);
   });
-  Camera::SetLiveQuery([] {
-    GameWindow* window = CurrentGameWindow();
+  Camera::SetLiveQuery([&objects = objects_] {
+    GameWindow* window = CurrentGameWindow(objects);
     return window != nullptr && window->live;
   });
   sounds->listener = [this]() -> std::optional<Vector2> {
@@ -131,19 +136,19 @@ void GameWindow::UpdateLoading() {
   const int step = loadingStep++;
   switch (step) {
     case 0:
-      if (reads_.timeKeeper) reads_.timeKeeper->LogInterval();
+      if (objects_.timeKeeper) objects_.timeKeeper->LogInterval();
       break;
     case 2: workshop = MakeGameWorkshop(*this); break;
     case 3:
       workshop->Load();
       if (!workshop->Loaded()) {
         --loadingStep;
-      } else if (reads_.timeKeeper) {
-        reads_.timeKeeper->LogInterval();
+      } else if (objects_.timeKeeper) {
+        objects_.timeKeeper->LogInterval();
       }
       break;
     case 4:
-      dish = std::make_unique<DishEngine>();
+      dish = std::make_unique<DishEngine>(objects_);
       if (ZelCanvas* zel = Zel()) {
         dish->Init(*zel, *particles);
         auto camera = std::make_unique<DishCamera>(*dish, *zel);
@@ -162,7 +167,7 @@ void GameWindow::UpdateLoading() {
           break;
         }
       }
-      if (reads_.timeKeeper) reads_.timeKeeper->LogInterval();
+      if (objects_.timeKeeper) objects_.timeKeeper->LogInterval();
       break;
     case 6:
       if (level && level->GetFlag("creature_at_start")) SetUpPlayerCreature();
@@ -183,7 +188,7 @@ void GameWindow::UpdateLoading() {
 void GameWindow::SetUpPlayerCreature() {
   const Files::CappedText autosaved = workshop->ReadStepFile(CreatureDocument::kMaxTextBytes);
   const std::string autosave = autosaved.text.value_or("");
-  const std::string named = reads_.options != nullptr ? reads_.options->GetString("creature") : "";
+  const std::string named = objects_.options != nullptr ? objects_.options->GetString("creature") : "";
   if (autosaved.tooLarge) {
     // Never read, so never written back as the next autosave either.
     Log("ERROR: the autosaved creature is larger than " + std::to_string(CreatureDocument::kMaxTextBytes) +
@@ -208,7 +213,7 @@ void GameWindow::SetUpPlayerCreature() {
     level->ShowText("Auto-loading '" + named + "'");
     saveLoad->Load(named, !onDisc);
     namedLoadFallback_ = true;
-    reads_.options->SetString("creature", "", false);
+    objects_.options->SetString("creature", "", false);
     return;
   }
   SpawnPlayerCreature();
@@ -218,9 +223,8 @@ void GameWindow::SetUpPlayerCreature() {
 
 void GameWindow::Settle() {
   Level* played = PlayedLevel();
-  while (dish->settlePending && dish->settleBudgetMs >= kSettleStepMs) {
+  while (dish->TakeSettleStep(kSettleStepMs)) {
     for (const auto& item : dish->items) item->PhysicsStep();
-    dish->settleBudgetMs -= kSettleStepMs;
     dish->physics->Step(kSettleStepMs / 1000.0f);
     if (Creature* creature = Player()) creature->SetPosition(played ? played->StartPosition() : Vector2(), 0.0f);
   }
@@ -281,8 +285,8 @@ void GameWindow::End() {
   UncacheAsset("levels/");
 }
 
-void GameWindow::ToggleLive() {
-  if (GameWindow* window = CurrentGameWindow()) window->SetLive(!window->live);
+void GameWindow::ToggleLive(const SharedObjects& objects) {
+  if (GameWindow* window = CurrentGameWindow(objects)) window->SetLive(!window->live);
 }
 
 void GameWindow::SetLive(bool newLive) {
@@ -367,7 +371,7 @@ void GameWindow::BackToEditing() {
   if (ZelCanvas* zel = Zel()) zel->zoom = kEditingZoom;
   if (workshop) workshop->SetTimeSlider(1.0f);
   const float speed = std::clamp(1.0f, DishEngine::kMinSpeed, DishEngine::kMaxSpeed);
-  if (speed != dish->speed) dish->SetSpeed(speed);
+  if (speed != dish->Speed()) dish->SetSpeed(speed);
 }
 
 void GameWindow::SpawnPlayerCreature() {
@@ -432,7 +436,7 @@ void GameWindow::RemovePlayerCreature() {
 }
 
 void GameWindow::ShowExitPrompt() {
-  const bool below = reads_.app != nullptr && !reads_.app->modeStack.empty();
+  const bool below = objects_.app != nullptr && !objects_.app->modeStack.empty();
   std::string question = below ? "Return to previous screen?" : "Return to the main menu?";
   // Leaving empties the autosave: an unsaved design is gone for good.
   if (DesignUnsaved()) {
@@ -529,7 +533,7 @@ void GameWindow::SetLineFolder(const std::string& folder) {
 
 void GameWindow::OpenContestantModal() {
   if (!contestantModal) {
-    contestantModal = std::make_unique<ContestantModal>();
+    contestantModal = std::make_unique<ContestantModal>(objects_);
     contestantModal->Build();
     contestantModalOnMode = std::make_unique<ModalOnMode>(*contestantModal);
   }

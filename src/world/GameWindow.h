@@ -24,15 +24,6 @@ class Room;
 class ZelCanvas;
 class ZelParticleManager;
 
-// What the game window reads of the game's shared objects, each read when
-// used: the settings (the player's named creature), the clock (its loading
-// marks) and the application (whether a mode waits below it).
-struct GameWindowReads {
-  Options* const& options = Shared().options;
-  TimeKeeper* const& timeKeeper = Shared().timeKeeper;
-  Dendrell* const& app = Shared().app;
-};
-
 // The play mode: a level played in one room, switching between editing the
 // player's creature in the workshop (the world blurred behind it) and live
 // play (the creature handed to the simulation). Loads in eleven steps, one
@@ -40,7 +31,11 @@ struct GameWindowReads {
 // level texts.
 class GameWindow final : public PlayMode, public LevelHost {
  public:
-  explicit GameWindow(GameWindowReads reads = {});
+  // Reads the game's shared objects it is handed each time it uses one: the
+  // settings (the player's named creature), the clock (its loading marks),
+  // the application (whether a mode waits below it); hands them on to its
+  // dish and its workshop.
+  explicit GameWindow(const SharedObjects& objects);
   ~GameWindow() override;
 
   // GameMode.
@@ -53,8 +48,8 @@ class GameWindow final : public PlayMode, public LevelHost {
 
   // Goes live or back to editing (only where the level allows toggling).
   void SetLive(bool newLive) override;
-  // SetLive(!live) on the current game window.
-  static void ToggleLive();
+  // SetLive(!live) on the current game window of `objects`.
+  static void ToggleLive(const SharedObjects& objects);
   // A new creature with only its core becomes the player creature.
   void SpawnPlayerCreature();
   // A creature built from its document takes the place of the player
@@ -93,6 +88,8 @@ class GameWindow final : public PlayMode, public LevelHost {
   Creature* Player() const;
   // The voice lines played so far may play again (a new level).
   void ForgetPlayedLines();
+  // The game's shared objects it was handed.
+  const SharedObjects& Objects() const { return objects_; }
 
   // LevelHost.
   bool IsLive() const override { return live; }
@@ -146,10 +143,12 @@ class GameWindow final : public PlayMode, public LevelHost {
   void FollowPlayer(Creature* creature);
 
   std::optional<nlohmann::ordered_json> keptDesign_;  // saved or loaded last; none: never
-  GameWindowReads reads_;
+  const SharedObjects& objects_;
 };
 
 // The game window being played (the application's current one), or none.
+GameWindow* CurrentGameWindow(const SharedObjects& objects);
 GameWindow* CurrentGameWindow();
 // Its dish, or none.
+DishEngine* CurrentDish(const SharedObjects& objects);
 DishEngine* CurrentDish();

@@ -172,18 +172,18 @@ TEST_F(CursorTest, CreateKeepsTheCursorAndRebuildsTheKeyTable) {
 }
 
 TEST_F(CursorTest, AnyKeyOrClickTakesOneCharacterOrReadsHits) {
-  EXPECT_FALSE(AnyKeyOrClick());
+  EXPECT_FALSE(AnyKeyOrClick(shared.Objects().cursor));
   in.TypedChar('a');
   in.TypedChar('b');
-  EXPECT_TRUE(AnyKeyOrClick());
+  EXPECT_TRUE(AnyKeyOrClick(shared.Objects().cursor));
   EXPECT_TRUE(in.HasChar()) << "only one character is taken";
-  EXPECT_TRUE(AnyKeyOrClick());
-  EXPECT_FALSE(AnyKeyOrClick());
+  EXPECT_TRUE(AnyKeyOrClick(shared.Objects().cursor));
+  EXPECT_FALSE(AnyKeyOrClick(shared.Objects().cursor));
   in.TypedChar(0);  // a code of 0 falls through to the buttons
   in.KeyEvent(1, true);
   in.KeyEvent(1, false);
   Shared().cursor->Update();
-  EXPECT_TRUE(AnyKeyOrClick());
+  EXPECT_TRUE(AnyKeyOrClick(shared.Objects().cursor));
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ class EnviroSoundTest : public ::testing::Test {
   }
 
   FakeSoundChannels fake;
-  EnviroSoundController controller;
+  EnviroSoundController controller{TestServices::Objects()};
   std::vector<SoundRef> recordings;
   Vector2 view{0, 0};
   bool hasView = true;
@@ -64,7 +64,7 @@ TEST_F(EnviroSoundTest, LevelFollowsDistanceAndTheChannelGoesAtTheRange) {
   };
   const Case cases[] = {{0.0f, 1.0f, true}, {0.66f, 1.0f, true}, {0.83f, 0.5f, true}, {1.0f, 0.0f, false}};
   for (const Case& c : cases) {
-    EnviroSoundController room;
+    EnviroSoundController room{TestServices::Objects()};
     room.listener = [] { return std::optional<Vector2>(Vector2{0, 0}); };
     // Along one axis the fast distance is 1007/1024 of the offset.
     auto s = room.Add(recordings[1], {c.share * 400.0f * 1024.0f / 1007.0f, 0}, 400);
@@ -134,7 +134,7 @@ TEST_F(EnviroSoundTest, WithoutAViewEverySoundStaysSilent) {
   Updates(1);
   EXPECT_EQ(s->channel, -1);
   EXPECT_EQ(fake.State(12), ISoundChannels::kStopped);
-  EnviroSoundController bare;  // no listener installed at all
+  EnviroSoundController bare{TestServices::Objects()};  // no listener installed at all
   bare.Add(recordings[3], {0, 0}, 450);
   bare.Update();
   EXPECT_EQ(bare.sounds[0]->channel, -1);

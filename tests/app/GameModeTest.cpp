@@ -65,7 +65,7 @@ class GameModeTest : public testing::Test {
   }
 
   FakeMilliClock clock;
-  NullServices nulls;
+  NullServices nulls{TestServices::Objects()};
 };
 
 TEST_F(GameModeTest, StartMakesTheLayersStopsTheFadesAndClearsInput) {

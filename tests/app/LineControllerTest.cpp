@@ -69,7 +69,7 @@ class LineTest : public ::testing::Test {
   FakeMilliClock clock;
   TimeKeeper* keeper = nullptr;
   int ticks = 0;
-  LineController controller;
+  LineController controller{shared.Objects()};
   PresetWrapView* wrap = nullptr;
 };
 

@@ -158,7 +158,7 @@ class UndoStackFile : public ::testing::Test {
 };
 
 TEST_F(UndoStackFile, HoldsTheLastRecordedStepOnly) {
-  UseCreatureAutosave(stack);
+  UseCreatureAutosave(stack, nullptr);  // no settings: on
   ASSERT_EQ(stack.StepFilePath(), Path());
   ASSERT_TRUE(stack.HasStepFile());
   RunScript(stack, "aaa");

@@ -20,6 +20,7 @@
 #include "body/organs/OrganJet.h"
 #include "brain/cells/Synapse.h"
 #include "platform/InputState.h"
+#include "support/TestServices.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ class BodyBrainTest : public BindingsTest {
   HandClock clock;
   TimeKeeper* keeper = nullptr;    // made by shared, gone with it
   std::vector<std::string> order;  // what the probes saw, in order
-  DishEngine dish;
+  DishEngine dish{TestServices::Objects()};
   Creature* creature = nullptr;
 };
 

@@ -19,14 +19,14 @@ TEST_F(CellScripts, PropertiesReadAndWrite) {
                                    " cell.can_accept_connections = cell.efferent; cell.simulate_axons = 1;"
                                    " cell.optionlabel = 5; cell.name = cell.name + cell.type + cell.can_move; };");
   EXPECT_EQ(b->name, "n1.01.0");
-  EXPECT_EQ(b->description, "d");
-  EXPECT_EQ(b->text, "t");
-  EXPECT_EQ(b->graphic, "g.svg");
+  EXPECT_EQ(b->look.description, "d");
+  EXPECT_EQ(b->look.text, "t");
+  EXPECT_EQ(b->look.graphic, "g.svg");
   EXPECT_EQ(b->NeuriteType(), kAxon);
   EXPECT_EQ(b->growTimer->duration, 80);
-  EXPECT_EQ(b->capacitance, 2.0f);
-  EXPECT_EQ(b->resistance, 7.0f);
-  EXPECT_EQ(b->startingVoltage, -60.0f);
+  EXPECT_EQ(b->membrane.capacitance, 2.0f);
+  EXPECT_EQ(b->membrane.resistance, 7.0f);
+  EXPECT_EQ(b->membrane.startingVoltage, -60.0f);
   EXPECT_FALSE(b->permissions.canDelete);
   EXPECT_TRUE(b->permissions.canMove);                // efferent = 1 sets can_move
   EXPECT_FALSE(b->permissions.canConnect);            // and clears can_connect

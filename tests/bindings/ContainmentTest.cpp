@@ -100,7 +100,7 @@ TEST_F(Containment, BadScriptsStopAloneAndChangeNothing) {
     Biobit* b = DocumentBiobit(document, ScriptHash(text));
     EXPECT_EQ(ErrorLines(), 1) << c.name;
     EXPECT_EQ(b->name, "ok") << c.name;
-    EXPECT_EQ(b->capacitance, 0.5f) << c.name;
+    EXPECT_EQ(b->membrane.capacitance, 0.5f) << c.name;
     EXPECT_EQ(b->channels.size(), 1u) << c.name;
   }
   brain.documentScripts.reset();

@@ -7,6 +7,7 @@
 #include "body/organs/OrganMouth.h"
 #include "body/organs/OrganTooth.h"
 #include "support/CreatureSamples.h"
+#include "support/TestServices.h"
 
 using nlohmann::ordered_json;
 
@@ -31,7 +32,7 @@ class CreatureDocumentTest : public BindingsTest {
     return nullptr;
   }
 
-  DishEngine dish;
+  DishEngine dish{TestServices::Objects()};
 };
 
 TEST_F(CreatureDocumentTest, ACoreOnlyCreatureWritesItsSections) {

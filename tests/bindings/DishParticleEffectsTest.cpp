@@ -33,7 +33,7 @@ class DishParticleEffectsTest : public ::testing::Test {
     GameRandom::SetSeed(31);
     Files::SetDataRoot(SourceDir() + "/data/");
     canvas.Init();
-    effects = std::make_unique<DishParticleEffects>(canvas, particles);
+    effects = std::make_unique<DishParticleEffects>(canvas, particles, shared.Objects());
   }
   void TearDown() override {
     effects.reset();
@@ -138,7 +138,7 @@ class ContactDustTest : public DishParticleEffectsTest {
   FakeMilliClock clock;
   TimeKeeper* keeper = nullptr;  // made by shared, gone with it
   BranchPhysics moverBranch, groundBranch;
-  DishEngine dish;
+  DishEngine dish{shared.Objects()};
   DishParticleEffects* dustEffects = nullptr;
   ZelParticleEmitter* dust = nullptr;
   b2Body* ground = nullptr;
@@ -202,12 +202,12 @@ TEST(BubbleDrawingTest, WithoutItsDrawingNeitherTheDishNorATrailMakesBubbles) {
     ZelCanvas canvas;
     canvas.Init();
     ZelParticleManager particles;
-    InstallDishParticleEffects();
-    DishEngine dish;
+    InstallDishParticleEffects(shared.Objects());
+    DishEngine dish{shared.Objects()};
     dish.Init(canvas, particles);
     SetDishPresentationFactory(nullptr);
     auto creature = Creature::CreateDefault(&dish);  // no core here: the trail alone
-    ASSERT_NE(creature->bubbleEmitter, nullptr);
+    ASSERT_NE(creature->BubbleEmitter(), nullptr);
     size_t trail = 0;
     for (int frame = 0; frame < 60; ++frame) {
       clock.now += 50;

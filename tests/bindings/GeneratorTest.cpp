@@ -75,10 +75,10 @@ TEST_F(Generators, CellsWithoutParentAreSomasAndWithOneAxonTiles) {
   Biobit* soma = generator->MakeCell(brain, tile, nullptr);
   ASSERT_NE(soma, nullptr);
   EXPECT_EQ(soma->NeuriteType(), kSoma);
-  EXPECT_EQ(soma->graphic, "cell_basic.svg");
+  EXPECT_EQ(soma->look.graphic, "cell_basic.svg");
   EXPECT_EQ(soma->growTimer->duration, 200);
   EXPECT_EQ(soma->Tile(), tile);
-  EXPECT_EQ(soma->capacitance, 2.0f);
+  EXPECT_EQ(soma->membrane.capacitance, 2.0f);
   EXPECT_EQ(static_cast<int>(brain.Cells().size()), cellsBefore + 1);
 
   Biobit* axon = generator->MakeCell(brain, nullptr, soma);

@@ -11,6 +11,7 @@
 #include "body/physics/JointData.h"
 #include "body/limbs/LimbCategories.h"
 #include "render/ZelLight.h"
+#include "support/TestServices.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ class LimbScripts : public BindingsTest {
     return nullptr;
   }
 
-  DishEngine dish;
+  DishEngine dish{TestServices::Objects()};
   FakeLimb limb;
 };
 
@@ -206,10 +207,10 @@ TEST_F(LimbScripts, DrawingsBuildBranchesJointsAndMuscleTemplates) {
   EXPECT_EQ(limb.specs[1].branchB, tail);
   EXPECT_NEAR(limb.specs[0].anchorA->x, 0, 1e-4);
   EXPECT_NEAR(limb.specs[1].anchorB->y, -3, 1e-4);
-  EXPECT_EQ(arm->muscleMarks.size(), 2u);  // mark_arm_0 is a mark without a muscle
+  EXPECT_EQ(arm->MuscleMarks().size(), 2u);  // mark_arm_0 is a mark without a muscle
   // The template shares its anchor with the branch's mark.
   bool shared = false;
-  for (const MuscleMark& mark : arm->muscleMarks) shared = shared || mark.local == limb.specs[0].anchorA;
+  for (const MuscleMark& mark : arm->MuscleMarks()) shared = shared || mark.local == limb.specs[0].anchorA;
   EXPECT_TRUE(shared);
 }
 

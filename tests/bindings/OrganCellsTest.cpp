@@ -6,6 +6,7 @@
 #include "body/dish/DishEngine.h"
 #include "body/organs/Organ.h"
 #include "brain/Bundle.h"
+#include "support/TestServices.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ class OrganCells : public BindingsTest {
   }
   int Logged(const std::string& line) const { return static_cast<int>(std::count(logs.begin(), logs.end(), line)); }
 
-  DishEngine dish;
+  DishEngine dish{TestServices::Objects()};
   std::vector<std::unique_ptr<Organ>> organs;
 };
 
@@ -51,7 +52,7 @@ TEST_F(OrganCells, BundleOrgansNameAndDrawTheirCells) {
                                   "cell_organ_harpoon_fire.svg"};
   for (size_t i = 1; i < 4; ++i) {
     EXPECT_EQ(harpoon[i]->name, names[i - 1]);
-    EXPECT_EQ(harpoon[i]->graphic, graphics[i - 1]);
+    EXPECT_EQ(harpoon[i]->look.graphic, graphics[i - 1]);
     EXPECT_TRUE(harpoon[i]->HasCustomGraphic());
   }
   bool senses[4] = {};
@@ -66,7 +67,7 @@ TEST_F(OrganCells, BundleOrgansNameAndDrawTheirCells) {
   EXPECT_FALSE(orientation[0]->HasCustomGraphic());
   for (size_t i = 1; i < orientation.size(); ++i) {
     EXPECT_EQ(orientation[i]->name, "direction");
-    EXPECT_EQ(orientation[i]->graphic, "cell_sensory_hex.svg");
+    EXPECT_EQ(orientation[i]->look.graphic, "cell_sensory_hex.svg");
     EXPECT_TRUE(orientation[i]->HasCustomGraphic());
   }
   EXPECT_EQ(ErrorLines(), 0);

@@ -126,7 +126,7 @@ TEST_F(ShippedSomas, RestAndFire) {
                            "soma_key", "soma_key_space", "soma_inhibitor"}) {
     Brain own;
     Biobit* soma = LoneSoma(own, name);
-    const float start = soma->startingVoltage;
+    const float start = soma->membrane.startingVoltage;
     for (int i = 0; i < 200; ++i) {
       own.Simulate(1.0f / 60.0f);
       for (float v : soma->voltageHistory) ASSERT_NEAR(v, start, 5.0f) << name << " step " << i;
@@ -183,7 +183,7 @@ TEST_F(ShippedSomas, AShortPushFiresThenTheCellRests) {
     SCOPED_TRACE(name);
     Brain own;
     Biobit* soma = LoneSoma(own, name);
-    const float rest = soma->startingVoltage;
+    const float rest = soma->membrane.startingVoltage;
     soma->stimulation = 3;  // frames
     auto highest = [&](int steps) {
       float top = -1e9f;

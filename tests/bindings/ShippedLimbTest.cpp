@@ -14,6 +14,7 @@
 #include "body/organs/Organ.h"
 #include "platform/Random.h"
 #include "support/AssetCacheReset.h"
+#include "support/TestServices.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ class ShippedLimbs : public BindingsTest {
     return c;
   }
 
-  DishEngine dish;
+  DishEngine dish{TestServices::Objects()};
   GeneratorManager registry;
 };
 
@@ -132,7 +133,7 @@ void ExpectSameBody(const Creature& a, const Creature& b) {
       EXPECT_EQ(fx[k]->GetFilterData().maskBits, fy[k]->GetFilterData().maskBits) << "fixture " << k;
     }
   }
-  EXPECT_NEAR(a.mass, b.mass, 1e-3f * a.mass);
+  EXPECT_NEAR(a.Mass(), b.Mass(), 1e-3f * a.Mass());
   ASSERT_EQ(a.joints.size(), b.joints.size());
   for (size_t i = 0; i < a.joints.size(); ++i) {
     SCOPED_TRACE("joint " + std::to_string(i));

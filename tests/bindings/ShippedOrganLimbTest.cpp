@@ -32,6 +32,7 @@
 #include "body/organs/OrganTooth.h"
 #include "render/particles/ZelParticleManager.h"
 #include "support/FlagGame.h"
+#include "support/TestServices.h"
 
 namespace {
 
@@ -135,7 +136,7 @@ class ShippedOrganLimbs : public BindingsTest {
   };
   HandClock clock;
   TimeKeeper* keeper = nullptr;  // made by shared, gone with it
-  DishEngine dish;
+  DishEngine dish{TestServices::Objects()};
   GeneratorManager registry;
   RunningGame game;
   BoxEggs eggs;

@@ -18,6 +18,7 @@
 #include "body/organs/OrganLarynx.h"
 #include "body/physics/PhysicsEngine.h"
 #include "brain/Bundle.h"
+#include "support/TestServices.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ class ShippedSenseLimbs : public BindingsTest {
 
   FakeMilliClock clock;
   TimeKeeper* keeper = nullptr;  // made by shared, gone with it
-  DishEngine dish;
+  DishEngine dish{TestServices::Objects()};
   GeneratorManager registry;
   Creature* creature = nullptr;
   Limb* limb = nullptr;

@@ -55,7 +55,7 @@ class BranchDrawTest : public ::testing::Test {
   }
 
   RecordingScope rec;
-  DishEngine dish;
+  DishEngine dish{shared.Objects()};
   DrawLayer layer;
 };
 
@@ -173,8 +173,8 @@ TEST_F(BranchDrawTest, FrameUpdateRefreshesDepthAndMuscleMarks) {
   marked->AddMuscleMark(std::make_shared<Vector2>(1, 0));
   marked->body->SetTransform(b2Vec2(20, 10), marked->body->GetAngle());
   marked->UpdateFrame();
-  EXPECT_NEAR(marked->muscleMarks[0].world.x, 20, 1e-4);
-  EXPECT_NEAR(marked->muscleMarks[0].world.y, 11, 1e-4);
+  EXPECT_NEAR(marked->MuscleMarks()[0].world.x, 20, 1e-4);
+  EXPECT_NEAR(marked->MuscleMarks()[0].world.y, 11, 1e-4);
 }
 
 TEST_F(BranchDrawTest, CollectSpritesTakesFixturesThenDecorationsWithDirectChildren) {

@@ -12,6 +12,7 @@
 #include "support/AssetCacheReset.h"
 #include "support/BoxPolygon.h"
 #include "support/TestSupport.h"
+#include "support/TestServices.h"
 
 using nlohmann::ordered_json;
 
@@ -83,7 +84,7 @@ class BranchRecordTest : public ::testing::Test {
             {"body", body}};
   }
 
-  DishEngine dish;
+  DishEngine dish{TestServices::Objects()};
   FakeParts parts;
   std::vector<std::unique_ptr<Branch>> owned;
   std::vector<std::string> logLines;

@@ -9,6 +9,7 @@
 #include "platform/Random.h"
 #include "render/sprites/PolySprite.h"
 #include "support/BoxPolygon.h"
+#include "support/TestServices.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ class BranchTest : public ::testing::Test {
     return n;
   }
 
-  DishEngine dish;
+  DishEngine dish{TestServices::Objects()};
   std::vector<std::string> logLines;
 };
 
@@ -247,17 +248,17 @@ TEST_F(BranchTest, StateChanges) {
 
   GameRandom::SetSeed(99);
   branch->StartDecompose();
-  ASSERT_TRUE(branch->decomposeTimer);
-  EXPECT_GE(branch->decomposeTimer->remaining, 17500);
-  EXPECT_LT(branch->decomposeTimer->remaining, 35000);
-  EXPECT_EQ(branch->decomposeTimer->name, "decompose");
+  ASSERT_TRUE(branch->DecomposeTimer());
+  EXPECT_GE(branch->DecomposeTimer()->remaining, 17500);
+  EXPECT_LT(branch->DecomposeTimer()->remaining, 35000);
+  EXPECT_EQ(branch->DecomposeTimer()->name, "decompose");
   EXPECT_FLOAT_EQ(branch->body->GetLinearDamping(), 0.01f);
 
   int bodies = dish.physics->world->GetBodyCount();
   branch->Destroy();
   branch->Destroy();
   EXPECT_EQ(dish.physics->world->GetBodyCount(), bodies - 1);
-  EXPECT_TRUE(branch->destroyed && branch->killed && branch->decomposing);
+  EXPECT_TRUE(branch->destroyed && branch->IsKilled() && branch->IsDecomposing());
   EXPECT_TRUE(branch->FixtureSprites().empty());
 }
 
@@ -266,7 +267,7 @@ TEST_F(BranchTest, GibsGoToTheBranchesOwnDish) {
     std::vector<std::string> names;
     void Emit(const std::string& name, const Vector2&, b2Body*, float) override { names.push_back(name); }
   };
-  DishEngine other;
+  DishEngine other{TestServices::Objects()};
   auto effects = std::make_unique<Recorder>();
   Recorder* recorder = effects.get();
   other.Init(std::move(effects));

@@ -2,6 +2,7 @@
 
 #include "app/AppTestSupport.h"
 #include "body/BodyTestSupport.h"
+#include "support/TestServices.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ class ContactTrackingTest : public ::testing::Test {
     engine->Step(kStep);
   }
 
-  DishEngine dish;
+  DishEngine dish{TestServices::Objects()};
   PhysicsEngine* engine = nullptr;
   b2Body* a = nullptr;
   b2Body* b = nullptr;

@@ -22,6 +22,7 @@
 #include "support/AssetCacheReset.h"
 #include "support/GlGoldenTest.h"
 #include "support/StandInLightScripts.h"
+#include "support/TestServices.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ TEST_F(CreatureGoldenTest, TheDefaultCreatureAndAWhiteBranchWithALight) {
   canvas.FindLayer("main")->scale = 4;  // 2 pixels a unit at the canvas zoom
   canvas.UpdateProjection();
   ZelParticleManager particles;
-  DishEngine dish;
+  DishEngine dish{TestServices::Objects()};
   dish.Init(canvas, particles);
 
   Creature* plain = static_cast<Creature*>(dish.AddCreature(Creature::CreateDefault(&dish)));

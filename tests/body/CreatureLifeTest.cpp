@@ -113,7 +113,7 @@ class CreatureLifeTest : public ::testing::Test {
 
   FakeMilliClock clock;
   TimeKeeper* keeper = nullptr;
-  DishEngine dish;
+  DishEngine dish{shared.Objects()};
   Gibs* gibs = nullptr;
   RunningGame game;
   FlagLevel* level = nullptr;
@@ -145,13 +145,15 @@ TEST_F(CreatureLifeTest, StarvationAndLostLimbsKillTheCoreOnlyWhenLiveUnderTheFl
     if (k.deathFlag) level->flags.insert("creature_death");
     Creature& c = Default(k.calories);
     if (k.limbs != kNone) {
-      Box(c, c.baseBranch, {3, 0})->decomposing = k.limbs == kDecomposing;
-      Box(c, c.baseBranch, {-3, 0})->decomposing = k.limbs == kDecomposing;
+      for (const Vector2& at : {Vector2(3, 0), Vector2(-3, 0)}) {
+        Branch* box = Box(c, c.baseBranch, at);
+        if (k.limbs == kDecomposing) box->BeginDecomposing();
+      }
     }
     Step(c, k.live, 20);
-    EXPECT_EQ(c.baseBranch->killed, k.coreKilled) << k.name;
+    EXPECT_EQ(c.baseBranch->IsKilled(), k.coreKilled) << k.name;
     EXPECT_TRUE(c.IsAlive()) << k.name;  // killed, but its health is left
-    EXPECT_FLOAT_EQ(c.age, k.live ? 0.02f : 0.0f) << k.name;
+    EXPECT_FLOAT_EQ(c.Age(), k.live ? 0.02f : 0.0f) << k.name;
   }
 }
 
@@ -179,7 +181,7 @@ TEST_F(CreatureLifeTest, HoldingTheBrainKeyFreezesTheCellsButNotTheMuscles) {
 TEST_F(CreatureLifeTest, GrowthAndEating) {
   Creature& c = Default();
   c.Rescale(0.02f);
-  c.growthRate = 0.75f;
+  c.growth.growthRate = 0.75f;
   Step(c, false);
   EXPECT_FLOAT_EQ(c.size, 0.02f);
   Step(c, true);
@@ -191,11 +193,11 @@ TEST_F(CreatureLifeTest, GrowthAndEating) {
     float after;
   };
   for (const Case& k : {Case{0.7f, 100.0f, 1.0f}, Case{0.3f, 100.0f, 0.8f}, Case{0.5f, 20.0f, 0.6f}}) {
-    c.targetSize = k.target;
-    c.growthRate = 1.0f;
+    c.growth.targetSize = k.target;
+    c.growth.growthRate = 1.0f;
     c.Eat("Plankton", k.amount);
-    EXPECT_FLOAT_EQ(c.targetSize, k.after) << k.target;
-    EXPECT_FLOAT_EQ(c.growthRate, 0.1f);
+    EXPECT_FLOAT_EQ(c.growth.targetSize, k.after) << k.target;
+    EXPECT_FLOAT_EQ(c.growth.growthRate, 0.1f);
   }
   c.name = "Bob";
   c.calories = 70.0f;
@@ -210,20 +212,20 @@ TEST_F(CreatureLifeTest, AKillGreysCutsAndSharesCaloriesByMassInOrder) {
   Branch* hand = Box(c, arm, {5, 0}, 0.5f);
   c.AddJoint(dish.physics->CreateWeldJoint(c.baseBranch->body, arm->body));
   c.AddJoint(dish.physics->CreateWeldJoint(arm->body, hand->body));
-  const float whole = c.mass;
+  const float whole = c.Mass();
   const float armShare = arm->body->GetMass() / whole * 100.0f;
   const float handShare = hand->body->GetMass() / whole * (100.0f - armShare);
 
   c.KillBranch(arm);
-  EXPECT_TRUE(arm->killed);
-  EXPECT_FALSE(hand->killed);
-  EXPECT_TRUE(arm->decomposing && hand->decomposing);
-  EXPECT_TRUE(arm->decomposeTimer && hand->decomposeTimer);
+  EXPECT_TRUE(arm->IsKilled());
+  EXPECT_FALSE(hand->IsKilled());
+  EXPECT_TRUE(arm->IsDecomposing() && hand->IsDecomposing());
+  EXPECT_TRUE(arm->DecomposeTimer() && hand->DecomposeTimer());
   EXPECT_FLOAT_EQ(arm->caloriesKept, armShare);
   EXPECT_FLOAT_EQ(hand->caloriesKept, handShare);
   EXPECT_FLOAT_EQ(c.calories, 100.0f - armShare - handShare);
   EXPECT_TRUE(c.joints.empty());
-  EXPECT_FLOAT_EQ(c.mass, c.baseBranch->body->GetMass());
+  EXPECT_FLOAT_EQ(c.Mass(), c.baseBranch->body->GetMass());
   EXPECT_FLOAT_EQ(arm->FixtureSprites()[0]->color.GetR(), 0.4f);
   EXPECT_FLOAT_EQ(arm->FixtureSprites()[0]->color.GetB(), 0.4f);
   EXPECT_FLOAT_EQ(hand->FixtureSprites()[0]->color.GetR(), Branch::DefaultColor().GetR());
@@ -237,8 +239,8 @@ TEST_F(CreatureLifeTest, DecomposingBranchesDieThenBurstAndGo) {
   Branch* arm = Box(c, c.baseBranch, {3, 0});
   arm->TakeDamage(100);
   Step(c, true);
-  ASSERT_TRUE(arm->killed);
-  ASSERT_TRUE(arm->decomposeTimer);
+  ASSERT_TRUE(arm->IsKilled());
+  ASSERT_TRUE(arm->DecomposeTimer());
   // The dead arm bursts and goes when its timer runs out.
   Step(c, true, 35000);
   EXPECT_TRUE(arm->destroyed);
@@ -250,7 +252,7 @@ TEST_F(CreatureLifeTest, DecomposingBranchesDieThenBurstAndGo) {
   Box(c, c.baseBranch, {-3, 0});
   c.baseBranch->health = 0;
   Step(c, true);
-  for (Branch* b : c.branches) EXPECT_TRUE(b->decomposeTimer.has_value());
+  for (Branch* b : c.branches) EXPECT_TRUE(b->DecomposeTimer().has_value());
   Step(c, true, 35000);
   Step(c, true, 35000);
   EXPECT_TRUE(c.branches.empty());
@@ -263,14 +265,14 @@ TEST_F(CreatureLifeTest, DecomposingLivingBranchIsKilledAndGetsASecondCountdown)
   Creature& c = Default();
   Branch* fin = Box(c, c.baseBranch, {3, 0});
   fin->StartDecompose();
-  const int period = fin->decomposeTimer->duration;
+  const int period = fin->DecomposeTimer()->duration;
   Step(c, true, period);
   EXPECT_EQ(fin->health, 0);
-  EXPECT_FALSE(fin->killed);  // killed at the next step
-  EXPECT_GE(fin->decomposeTimer->remaining, period / 2);
-  EXPECT_LT(fin->decomposeTimer->remaining, period);
+  EXPECT_FALSE(fin->IsKilled());  // killed at the next step
+  EXPECT_GE(fin->DecomposeTimer()->remaining, period / 2);
+  EXPECT_LT(fin->DecomposeTimer()->remaining, period);
   Step(c, true);
-  EXPECT_TRUE(fin->killed);
+  EXPECT_TRUE(fin->IsKilled());
   EXPECT_FALSE(fin->destroyed);
 }
 
@@ -329,17 +331,17 @@ TEST_F(CreatureLifeTest, BubbleTrailFollowsTheLivingAndEndsAtDeath) {
   for (const Case& k : {Case{16.0f, 875}, Case{0.25f, 3500}, Case{3.0f, 2020}}) {
     c.baseBranch->body->SetLinearVelocity(b2Vec2(0.0f, k.vy));
     c.UpdateFrame();
-    EXPECT_EQ(c.bubbleEmitter->interval, k.interval) << k.vy;
-    EXPECT_FLOAT_EQ(c.bubbleEmitter->velocity.y, k.vy * 0.01f);
+    EXPECT_EQ(c.BubbleEmitter()->interval, k.interval) << k.vy;
+    EXPECT_FLOAT_EQ(c.BubbleEmitter()->velocity.y, k.vy * 0.01f);
   }
-  EXPECT_FLOAT_EQ(c.bubbleEmitter->position.x, 4.0f);
+  EXPECT_FLOAT_EQ(c.BubbleEmitter()->position.x, 4.0f);
   // Starved: the core is killed but keeps its health, and the trail goes on.
   c.KillBranch(c.baseBranch);
   c.UpdateFrame();
-  EXPECT_FALSE(c.bubbleEmitter->finished);
+  EXPECT_FALSE(c.BubbleEmitter()->finished);
   c.baseBranch->health = 0;
   c.UpdateFrame();
-  EXPECT_TRUE(c.bubbleEmitter->finished);
+  EXPECT_TRUE(c.BubbleEmitter()->finished);
 }
 
 TEST_F(CreatureLifeTest, RemovedPhotophoresLeaveAtTheNextFrame) {
@@ -355,7 +357,6 @@ TEST_F(CreatureLifeTest, RemovedPhotophoresLeaveAtTheNextFrame) {
   gone->removed = true;
   c.UpdateFrame();
   EXPECT_EQ(c.photophores, (std::vector<ICreaturePhotophore*>{kept}));
-  EXPECT_EQ(c.photophoreRemovals, (std::vector<ICreaturePhotophore*>{gone}));
   EXPECT_EQ(gone->updates, 1);
 }
 
@@ -376,8 +377,8 @@ TEST_F(CreatureLifeTest, DefaultCreaturesLiveInADishUntilTheyStarve) {
     keeper->Tick();
     dish.Update();
   }
-  EXPECT_TRUE(hungry->baseBranch->killed);
-  EXPECT_GT(hungry->age, 0.0f);
+  EXPECT_TRUE(hungry->baseBranch->IsKilled());
+  EXPECT_GT(hungry->Age(), 0.0f);
   EXPECT_EQ(dish.creatures.size(), 2u);
   // Its branches die, then burst and go; the emptied creature leaves the dish.
   for (int frame = 0; frame < 8 && dish.creatures.size() == 2; ++frame) {

@@ -107,7 +107,7 @@ class CreatureTest : public ::testing::Test {
   }
 
   TestServices shared;  // the platform's and the game's shared state, fresh for each test
-  DishEngine dish;
+  DishEngine dish{shared.Objects()};
   std::vector<std::unique_ptr<Creature>> creatures;
   std::vector<std::string> logLines;
 };
@@ -133,8 +133,8 @@ TEST_F(CreatureTest, DefaultCreatureIsItsCoreFromTheDrawing) {
   }
   EXPECT_GT(fixtures, 0);
   EXPECT_LT(CollisionGroupFor(c.id), 0);
-  EXPECT_FLOAT_EQ(c.mass, core->body->GetMass());
-  EXPECT_GT(c.mass, 0.0f);
+  EXPECT_FLOAT_EQ(c.Mass(), core->body->GetMass());
+  EXPECT_GT(c.Mass(), 0.0f);
   // The drawing's outline of radius 16, at 0.52.
   Vector2 bounds = core->GetBounds();
   EXPECT_NEAR(bounds.x, 2 * 16 * 0.52f, 0.2f);
@@ -186,7 +186,7 @@ TEST_F(CreatureTest, PositionAndAngleQueries) {
   Branch* limb = Box(c, c.baseBranch, {4, 0});
   ExpectAt(c.GetPosition(), 0, 0);
   EXPECT_NEAR(c.GetCenter().x, 2.0f, 1e-4f);
-  EXPECT_FLOAT_EQ(c.mass, c.baseBranch->body->GetMass() + limb->body->GetMass());
+  EXPECT_FLOAT_EQ(c.Mass(), c.baseBranch->body->GetMass() + limb->body->GetMass());
   EXPECT_EQ(c.CollectBodies(), (std::vector<b2Body*>{c.baseBranch->body, limb->body}));
   limb->SetAngleDegrees(30.0f);
   c.MoveTo({10, 10});
@@ -238,7 +238,7 @@ TEST_F(CreatureTest, AddBranchKeepsTreeOrderAndKeepsASecondRoot) {
   made->body->SetTransform(b2Vec2(-2.0f, 0.0f), 0.0f);  // moved since the mark was made
   made->SetParent(c.baseBranch, false);
   Branch* leg = c.AddBranch(std::move(made));
-  ExpectAt(leg->muscleMarks[0].world, -1, 0);
+  ExpectAt(leg->MuscleMarks()[0].world, -1, 0);
   EXPECT_EQ(c.branches, (std::vector<Branch*>{c.baseBranch, arm, leg, hand, stray}));
   EXPECT_EQ(c.CollectSubtree(arm), (std::vector<Branch*>{arm, hand}));
   c.AddBranch(arm);  // already in: nothing
@@ -319,7 +319,7 @@ TEST_F(CreatureTest, RemovingBranchesKeepsOrTakesWhatHangsFromThem) {
   d.RemoveLimbAt(foot);
   EXPECT_EQ(d.branches, (std::vector<Branch*>{d.baseBranch, tail}));
   EXPECT_TRUE(leg->destroyed && shin->destroyed && foot->destroyed);
-  EXPECT_FLOAT_EQ(d.mass, d.baseBranch->body->GetMass() + tail->body->GetMass());
+  EXPECT_FLOAT_EQ(d.Mass(), d.baseBranch->body->GetMass() + tail->body->GetMass());
 }
 
 TEST_F(CreatureTest, DestroyRemovesEveryBodyOnce) {
@@ -332,7 +332,7 @@ TEST_F(CreatureTest, DestroyRemovesEveryBodyOnce) {
   EXPECT_TRUE(c.branches.empty());
   EXPECT_EQ(dish.physics->world->GetBodyCount(), 0);
   EXPECT_EQ(Lines("removing creature 'Blob'"), 1);
-  EXPECT_TRUE(c.bubbleEmitter->finished);
+  EXPECT_TRUE(c.BubbleEmitter()->finished);
 }
 
 TEST_F(CreatureTest, CreaturesCollideWithEachOtherButNeverWithThemselves) {

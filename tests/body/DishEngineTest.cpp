@@ -108,7 +108,7 @@ class DishEngineTest : public ::testing::Test {
   FakeRoom room;
   FakeCamera* camera = nullptr;
   std::vector<float> timeScales;
-  DishEngine dish;
+  DishEngine dish{shared.Objects()};
   FakeCreature* creature = nullptr;
 };
 
@@ -144,7 +144,7 @@ TEST_F(DishEngineTest, FramesRunTheirShareOfStepsAndNeverABurst) {
   EXPECT_LE(first, 2);
   for (int i = 0; i < 20; ++i) EXPECT_EQ(Frame(16), 1);
   dish.SetSpeed(9.0f);
-  EXPECT_EQ(dish.speed, 4.0f);  // the speed range ends at 4
+  EXPECT_EQ(dish.Speed(), 4.0f);  // the speed range ends at 4
   dish.SetSpeed(4.0f);
   int steps = 0;
   for (int i = 0; i < 20; ++i) steps += Frame(16);
@@ -164,9 +164,9 @@ TEST_F(DishEngineTest, PauseStopsTheClockAndASingleStepRunsOneFrameOfSteps) {
   for (int i = 0; i < 10; ++i) EXPECT_EQ(Frame(100), 0);
   EXPECT_EQ(creature->frames, creatureFrames + 10);  // frame updates go on
   dish.StepOnce();
-  EXPECT_EQ(dish.speed, 1.0f);
+  EXPECT_EQ(dish.Speed(), 1.0f);
   EXPECT_EQ(Frame(16), 1);
-  EXPECT_EQ(dish.speed, 0.0f);
+  EXPECT_EQ(dish.Speed(), 0.0f);
   EXPECT_FALSE(dish.SingleStepPending());
   EXPECT_EQ(Frame(16), 0);
 }
@@ -182,8 +182,8 @@ TEST_F(DishEngineTest, SpeedIsClampedAndSetsRateAndParticleTimeScale) {
                         {0.5f, 0.5f, 30},   {0.5f, 0.5f, 30}};
   for (const Case& c : cases) {
     dish.SetSpeed(c.asked);
-    EXPECT_EQ(dish.speed, c.speed);
-    EXPECT_EQ(dish.stepsPerSecond, c.rate);
+    EXPECT_EQ(dish.Speed(), c.speed);
+    EXPECT_EQ(dish.StepsPerSecond(), c.rate);
   }
   // Setting the current speed again does nothing.
   EXPECT_EQ(timeScales, (std::vector<float>{4.0f, 0.0f, 0.75f, 0.0f, 0.5f}));

@@ -112,7 +112,7 @@ class DishRenderTest : public ::testing::Test {
   DrawLayer* background = nullptr;
   DrawLayer* scenery = nullptr;
   MarkingRoom room;
-  DishEngine dish;
+  DishEngine dish{shared.Objects()};
 };
 
 TEST_F(DishRenderTest, DrawsBackgroundRoomItemsCreaturesLightsAndOverlaysInThatOrder) {
@@ -188,7 +188,7 @@ TEST_F(DishRenderTest, TheInstalledFactoryGivesADishOverACanvasItsEffects) {
     made.effects = std::make_unique<CountingEffects>(&emitted);
     return made;
   });
-  DishEngine other;
+  DishEngine other{shared.Objects()};
   other.Init(canvas, particles);
   SetDishPresentationFactory(nullptr);
   EXPECT_EQ(seenCanvas, &canvas);

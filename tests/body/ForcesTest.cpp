@@ -32,7 +32,7 @@ class ForcesTest : public ::testing::Test {
   }
 
   TestServices shared;  // the platform's and the game's shared state, fresh for each test
-  DishEngine dish;
+  DishEngine dish{shared.Objects()};
   FakeCreature* creature = nullptr;
   b2Body* body = nullptr;
   BranchPhysics* branch = nullptr;

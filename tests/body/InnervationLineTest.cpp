@@ -39,7 +39,7 @@ class InnervationLineTest : public RelayTest {
     dish.Init();
     creature = static_cast<Creature*>(dish.AddCreature(Creature::CreateDefault(&dish)));
     creature->SetPosition({100, 100}, 0);
-    line = InnervationLine::Create();
+    line = InnervationLine::Create(shared.Objects());
   }
   void TearDown() override {
     dish.Clear();
@@ -87,7 +87,7 @@ class InnervationLineTest : public RelayTest {
   Cursor* cursor = nullptr;  // made by shared, gone with it
   RecordingScope rec;
   ZelCanvas canvas;
-  DishEngine dish;
+  DishEngine dish{shared.Objects()};
   Creature* creature = nullptr;
   std::unique_ptr<InnervationLine> line;
 };

@@ -13,6 +13,7 @@
 #include "support/AssetCacheReset.h"
 #include "support/BoxPolygon.h"
 #include "support/TestSupport.h"
+#include "support/TestServices.h"
 
 namespace {
 // A celled organ that records the angle it was asked to make its soma at.
@@ -61,7 +62,7 @@ class LimbTest : public RelayTest {
     return *creature;
   }
 
-  DishEngine dish;
+  DishEngine dish{TestServices::Objects()};
   std::unique_ptr<Creature> creature;
   std::vector<std::string> knownIcons;
 };
@@ -225,7 +226,7 @@ TEST_F(LimbTest, ALimbThatOutlivesItsDishLetsGoOfItWhenTheDishGoes) {
   // A limb made in the dish, and one cut off a creature that lives there.
   for (bool cut : {false, true}) {
     SCOPED_TRACE(cut);
-    auto own = std::make_unique<DishEngine>();
+    auto own = std::make_unique<DishEngine>(TestServices::Objects());
     own->Init();
     b2World* world = own->physics->world.get();
     auto box = [&](Vector2 at) {

@@ -11,6 +11,7 @@
 #include "body/muscles/Muscle.h"
 #include "platform/files/Files.h"
 #include "support/TestSupport.h"
+#include "support/TestServices.h"
 
 class MuscleTest : public RelayTest {
  protected:
@@ -159,7 +160,7 @@ TEST_F(MuscleTest, UnitsAreRefusedBetweenMissingOrSharedBodiesOrBadAnchors) {
 TEST_F(MuscleTest, AContractingMusclePullsTwoBranchesTogetherInALiveDish) {
   shared.MakeTimeKeeper(clock);
   auto run = [&](float voltage) {
-    DishEngine dish;
+    DishEngine dish{TestServices::Objects()};
     dish.Init();
     dish.live = true;
     auto owned = std::make_unique<FakeCreature>(101, "puller");
@@ -312,7 +313,7 @@ TEST_F(MuscleRecordTest, ASavedMuscleLoadsAndSavesToTheSameRecord) {
 
 TEST_F(MuscleTest, TheCreatureMakesTheGamesMusclesAndNoneThatCannotPull) {
   Files::SetDataRoot(SourceDir() + "/data/");
-  DishEngine dish;
+  DishEngine dish{TestServices::Objects()};
   dish.Init();
   std::unique_ptr<Creature> creature = Creature::CreateDefault(&dish);
   ASSERT_TRUE(creature->IsAlive());

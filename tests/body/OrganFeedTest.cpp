@@ -127,11 +127,11 @@ TEST_F(MouthTest, EatsOnlyDecomposingMeatOfCreaturesNotGrowing) {
     Branch* meat = Part(prey, x + 1, 0);
     meat->caloriesKept = 9.0f;
     meat->health = 0;
-    meat->decomposing = c.decomposing;
+    if (c.decomposing) meat->BeginDecomposing();
     eater.size = 0.8f;
-    eater.targetSize = c.eaterGrowing ? 0.9f : 0.8f;
+    eater.growth.targetSize = c.eaterGrowing ? 0.9f : 0.8f;
     prey.size = 0.8f;
-    prey.targetSize = c.preyGrowing ? 0.9f : 0.8f;
+    prey.growth.targetSize = c.preyGrowing ? 0.9f : 0.8f;
     float before = eater.calories;
     LiveStep();
     LiveStep();

@@ -158,7 +158,7 @@ class OrganTest : public ::testing::Test, private ICellMaker {
   TestServices shared;  // the platform's and the game's shared state, fresh for each test
   OrganClock clock;
   TimeKeeper* keeper = nullptr;
-  DishEngine dish;
+  DishEngine dish{shared.Objects()};
   Brain brain;
   FakeSoundChannels sounds;
   Creature own;

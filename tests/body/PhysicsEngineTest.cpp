@@ -7,6 +7,7 @@
 #include "app/AppTestSupport.h"
 #include "body/limbs/JointSprite.h"
 #include "body/BodyTestSupport.h"
+#include "support/TestServices.h"
 
 namespace {
 
@@ -263,7 +264,7 @@ TEST_F(PhysicsEngineTest, SpringRecordsCountEveryJointButListOnlySprings) {
 }
 
 TEST_F(PhysicsEngineTest, StepClearsForcesAndTheBranchesQueuedForcesAndFlow) {
-  DishEngine dish;
+  DishEngine dish{TestServices::Objects()};
   dish.Init();
   auto creature = std::make_unique<FakeCreature>(5, "f");
   b2Body* body = MakeBox(*dish.physics->world, 0, 0, 0.5f, 0.5f);

@@ -41,7 +41,7 @@ TEST_F(RelayTest, SetCellLinksBackRefusesDeletionAndAppliesItsGraphic) {
     relay.SetCell(soma);
     EXPECT_EQ(soma->relay, &relay);
     EXPECT_FALSE(soma->permissions.canDelete);
-    EXPECT_EQ(soma->graphic, graphic.empty() ? "cell_basic.svg" : graphic);
+    EXPECT_EQ(soma->look.graphic, graphic.empty() ? "cell_basic.svg" : graphic);
     EXPECT_EQ(soma->HasCustomGraphic(), !graphic.empty());
     // Rebinding lets go of the old soma.
     Biobit* other = MakeSoma("y", brain);

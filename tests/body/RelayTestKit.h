@@ -39,7 +39,7 @@ class RelayTest : public testing::Test, private ICellMaker {
     auto soma = std::make_unique<Biobit>();
     soma->Setup();
     soma->id = target.NewBiobitId();
-    soma->graphic = "cell_basic.svg";
+    soma->look.graphic = "cell_basic.svg";
     soma->cell = target.GetOrCreateCell(target.NewCellId());
     soma->cell->biobits.push_back(soma.get());
     return target.AddBiobit(std::move(soma));

@@ -23,7 +23,7 @@ TEST_F(BrainTest, OnlyPlainDrawingNamesBecomeGraphics) {
     std::vector<Biobit*> list = LoadBiobitsFromJson(ordered_json::array({record}), loaded);
     ASSERT_EQ(list.size(), 1u) << c.gfx;
     EXPECT_EQ(list[0]->HasCustomGraphic(), c.kept) << c.gfx;
-    EXPECT_EQ(list[0]->graphic == c.gfx, c.kept) << c.gfx;
+    EXPECT_EQ(list[0]->look.graphic == c.gfx, c.kept) << c.gfx;
     int errors = 0;
     for (const auto& line : logs) errors += line.rfind("ERROR", 0) == 0;
     EXPECT_EQ(errors, c.kept ? 0 : 1) << c.gfx;

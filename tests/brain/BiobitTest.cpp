@@ -217,7 +217,7 @@ TEST_F(BiobitTest, DeleteMarksTheCellAndUpdateOfATilelessBiobitDestroysIt) {
 
 TEST_F(BiobitTest, GhostIsReplacedByALivingSoma) {
   soma->cell->ghost = true;
-  soma->graphic = "old";
+  soma->look.graphic = "old";
   Biobit* fresh = Soma(T(3, 0, -3));
   fresh->scriptHash = kSomaScript;
   fresh->SetCustomGraphic("eye");
@@ -232,10 +232,10 @@ TEST_F(BiobitTest, GhostIsReplacedByALivingSoma) {
   EXPECT_FALSE(soma->cell->ghost);
   EXPECT_EQ(relay.bound, soma);
   EXPECT_FALSE(soma->permissions.canDelete);
-  EXPECT_EQ(soma->graphic, "eye");
+  EXPECT_EQ(soma->look.graphic, "eye");
   EXPECT_TRUE(soma->HasCustomGraphic());
   EXPECT_EQ(runner.runs, runs + 1);
-  EXPECT_FLOAT_EQ(soma->capacitance, 0.5f);
+  EXPECT_FLOAT_EQ(soma->membrane.capacitance, 0.5f);
   ASSERT_EQ(soma->options.size(), 1u);
   EXPECT_NE(soma->options[0], option) << "the options are copied, not shared";
   EXPECT_EQ(soma->options[0]->Describe(), option->Describe());

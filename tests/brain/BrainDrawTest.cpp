@@ -136,7 +136,7 @@ TEST_F(BrainDrawTest, ASomaShowsItsActivityInItsGraphic) {
                         {-10, false, false, 1, 1}, {30, false, false, 1, 1},  {30, true, false, 0, 0.5f},
                         {30, false, true, 0, 1}};
   Biobit* soma = Soma(T(0, 0, 0));
-  soma->graphic = "cell_basic.svg";
+  soma->look.graphic = "cell_basic.svg";
   soma->growTimer.reset();
   for (const Case& c : cases) {
     soma->smoothedVoltage = c.voltage;
@@ -288,7 +288,7 @@ TEST_F(BrainDrawTest, SynapseIconsGrowWithStrengthAndTurnInnerBarsAgainstTheLine
 
 TEST_F(BrainDrawTest, AGrowingBiobitStartsLargeAndFaint) {
   Biobit* soma = Soma(T(0, 0, 0));
-  soma->graphic = "cell_basic.svg";
+  soma->look.graphic = "cell_basic.svg";
   soma->smoothedVoltage = -80;
   // The base's first triangle: its width and alpha, and the design's alpha.
   struct Look {
@@ -316,12 +316,12 @@ TEST_F(BrainDrawTest, AGrowingBiobitStartsLargeAndFaint) {
 TEST_F(BrainDrawTest, TheFlatMiniatureLeavesOutTheDetails) {
   brain.optogeneticsLight = 1;
   Biobit* a = Soma(T(0, 0, 0));
-  a->graphic = "cell_basic.svg";
-  a->text = "A";
+  a->look.graphic = "cell_basic.svg";
+  a->look.text = "A";
   a->optoType = 1;
   Biobit* axon = Grow(a, T(1, -1, 0));
   Biobit* b = Soma(T(3, -3, 0));
-  b->graphic = "cell_basic.svg";
+  b->look.graphic = "cell_basic.svg";
   axon->AddSynapse(b, "excite");
   axon->Synapses().back()->name = "Excite";
   T(2, 0, -2)->highlighted = true;
@@ -357,8 +357,8 @@ TEST_F(BrainDrawTest, TheFlatMiniatureLeavesOutTheDetails) {
 TEST_F(BrainDrawTest, HoldingVShowsVoltagesAndFailuresAreReportedOnce) {
   Biobit* soma = Soma(T(0, 0, 0));
   soma->voltage = -64.7f;
-  soma->text = "go";
-  soma->graphic = "nowhere.svg";
+  soma->look.text = "go";
+  soma->look.graphic = "nowhere.svg";
   logs.clear();
   DrawGanglionBiobits(false, *G(), layer);
   ASSERT_EQ(Ops(DrawOp::Text).size(), 1u);

@@ -59,7 +59,7 @@ class BrainGoldenTest : public GlGoldenTest {
   }
   Biobit* Soma(int x, int y, int z, float voltage) {
     Biobit* soma = Place(brain.GetOrCreateCell(brain.NewCellId()), kSoma, x, y, z);
-    soma->graphic = "cell_basic.svg";
+    soma->look.graphic = "cell_basic.svg";
     soma->smoothedVoltage = voltage;
     return soma;
   }

@@ -235,8 +235,8 @@ TEST_F(CellSolverTest, ZeroCapacitanceAndResistanceDoNotDivideByZero) {
   d1 = Grow(soma, T(-1, 0, 1), kDendrite);
   for (Biobit* b : soma->cell->biobits) {
     b->ResetChannels(nullptr);
-    b->capacitance = 0.0f;
-    b->resistance = 0.0f;
+    b->membrane.capacitance = 0.0f;
+    b->membrane.resistance = 0.0f;
   }
   soma->cell->SetupSolver();
   EXPECT_GT(soma->cell->solver.C[0], 0.0f);

@@ -51,7 +51,7 @@ class AssetPathTest : public guitest::GuiTest {
   }
 
   SceneAssetsServices assets;
-  KeyCursorInput input;
+  KeyCursorInput input{shared.Objects()};
   Dendrell app;
   HeadlessDriver driver{app, 800, 600};
 };

@@ -113,7 +113,7 @@ class MainMenuWindowTest : public guitest::GuiTest {
     roots.WriteData("gfx/fonts/rawengulkPcs.xml", guitest::FakeFontText(10, 20));
     roots.WriteData("gfx/fonts/rawengulkPcs_0.png", guitest::PngBytes(16, 16));
     modes = std::make_unique<SlowModes>(app.services.modes);
-    menus = std::make_unique<MainMenuMaker>(modes.get());
+    menus = std::make_unique<MainMenuMaker>(modes.get(), Shared());  // as main makes it
     app.services.input = &input;
     app.services.modes = menus.get();
     app.userDataFolder = roots.User() + "internal";
@@ -171,7 +171,7 @@ class MainMenuWindowTest : public guitest::GuiTest {
     EXPECT_FALSE(Menu().buttons["exit"]->IsShown() && Menu().backButton->IsShown()) << "state " << Menu().state;
   }
 
-  KeyCursorInput input;
+  KeyCursorInput input{shared.Objects()};
   MapRecord mapRecord;
   std::unique_ptr<SlowModes> modes;
   std::unique_ptr<MainMenuMaker> menus;
@@ -371,7 +371,7 @@ TEST_F(MainMenuWindowTest, EscapeWhileLoadingAbandonsTheGame) {
   ASSERT_FALSE(modes->game->loaded);
   Escape();
   EXPECT_FALSE(modes->game->active);
-  EXPECT_EQ(Shared().gameWindow, nullptr);
+  EXPECT_EQ(shared.Objects().gameWindow, nullptr);
   ExpectButtons();  // the game is released here
   Updates(10);
   EXPECT_EQ(modes->gameUpdates, 0) << "the abandoned game never runs";

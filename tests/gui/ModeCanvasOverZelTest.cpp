@@ -4,6 +4,7 @@
 #include "app/services/NullServices.h"
 #include "gui/ModeCanvasOverZel.h"
 #include "gui/ShellGuiServices.h"
+#include "support/TestServices.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ class PlainMode : public GameMode {
 // and its fade overlay lands in "hud" as drawing.
 TEST(ModeCanvasOverZel, ModeLayersAndFadesOnTheGameCanvas) {
   ShellGuiServices gui;
-  NullServices nulls;
+  NullServices nulls{TestServices::Objects()};
   nulls.services.gui = &gui;
   PlainMode mode;
   mode.Start(nulls.services);

@@ -17,35 +17,35 @@ class ModeShaderManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Files::SetDataRoot(SourceDir() + "/data/");
-    settings = CreateOptions();
+    settings = &shared.MakeOptions();
     canvas.Init();
   }
-  TestServices shared;  // the platform's and the game's shared state, fresh for each test
-  std::unique_ptr<Options> settings;
+  TestServices shared;          // the platform's and the game's shared state, fresh for each test
+  Options* settings = nullptr;  // made by shared, gone with it
   RecordingScope rec;
   ZelCanvas canvas;
 };
 
 TEST_F(ModeShaderManagerTest, SettingSwitchesTheBlurOnAndOff) {
-  ModeShaderManager manager;
+  ModeShaderManager manager{shared.Objects()};
   manager.Init(&canvas);
   EXPECT_EQ(manager.blur->cutoff, 40);
   EXPECT_FLOAT_EQ(manager.blur->downscale, 4);
   EXPECT_EQ(manager.blur->passes, 3);
   manager.UpdateEnabled();
   EXPECT_EQ(canvas.shaderEffect, nullptr);
-  Shared().options->settings["enable_shaders"] = "true";
+  settings->settings["enable_shaders"] = "true";
   manager.UpdateEnabled();
   EXPECT_EQ(canvas.shaderEffect, manager.blur.get());
-  Shared().options->settings["enable_shaders"] = "false";
+  settings->settings["enable_shaders"] = "false";
   manager.UpdateEnabled();
   EXPECT_EQ(canvas.shaderEffect, nullptr);
 }
 
 TEST_F(ModeShaderManagerTest, ABlurThatDoesNotBuildStaysOffAndTheFrameStillRenders) {
   rec.backend.SetProgramsFail(true);
-  Shared().options->settings["enable_shaders"] = "true";
-  ModeShaderManager manager;
+  settings->settings["enable_shaders"] = "true";
+  ModeShaderManager manager{shared.Objects()};
   manager.Init(&canvas);
   manager.UpdateEnabled();
   EXPECT_EQ(canvas.shaderEffect, nullptr);
@@ -58,8 +58,8 @@ TEST_F(ModeShaderManagerTest, MissingShaderFileStaysOff) {
   // A source an earlier test left in the text cache would hide the missing file.
   EmptyAssetCaches();
   Files::SetDataRoot("/nonexistent-dendrell-data/");
-  Shared().options->settings["enable_shaders"] = "true";
-  ModeShaderManager manager;
+  settings->settings["enable_shaders"] = "true";
+  ModeShaderManager manager{shared.Objects()};
   manager.Init(&canvas);
   manager.UpdateEnabled();
   EXPECT_EQ(canvas.shaderEffect, nullptr);
@@ -78,7 +78,7 @@ TEST(ZelCanvasCameraView, CameraFramesItsAnchorAtTheScreenCentre) {
   canvas.Init();
   canvas.Resize(800, 600);
   ZelCanvasCameraView view(canvas);
-  Camera camera;
+  Camera camera{TestServices::Objects()};
   camera.SetCanvas(&view);
   camera.mouseLook = false;
   camera.anchor = {30, -10};

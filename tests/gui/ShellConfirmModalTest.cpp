@@ -51,7 +51,7 @@ class ServicesConfirmTest : public guitest::GuiTest {
   }
 
   ShellGuiServices gui;
-  NullServices nulls;
+  NullServices nulls{TestServices::Objects()};
   CountingMode mode;
   static constexpr float kYesX = 400 - 270 + 125, kButtonY = 300;
 };

@@ -113,7 +113,7 @@ TEST_F(SubtitleViewTest, DrawsThePanelThenTheLabelAndOnlyShownParts) {
 // The game's voice lines lay the subtitle out and draw it on the mode's
 // game canvas: the panel is the text plus 16 x 12 while there is text.
 TEST_F(SubtitleViewTest, GameVoiceLinesDrawTheSubtitleOnTheModeHud) {
-  ShellVoiceLines lines;
+  ShellVoiceLines lines{TestServices::Objects()};
   lines.Build();
   auto* view = dynamic_cast<ZelSubtitleView*>(&lines.controller.View());
   ASSERT_NE(view, nullptr);
@@ -133,7 +133,7 @@ TEST_F(SubtitleViewTest, GameVoiceLinesDrawTheSubtitleOnTheModeHud) {
 
 TEST_F(SubtitleViewTest, PassageQueuesOneSecondLater) {
   roots.WriteData("lines/passage.csv", "bible_youtakeaway\tx\t4\tYou take away.\n");
-  ShellVoiceLines lines;
+  ShellVoiceLines lines{TestServices::Objects()};
   lines.Build();
   lines.LoadLineSet("passage");
   EXPECT_FALSE(lines.QueuePassage("frankenstein_ifeelmyheart"));

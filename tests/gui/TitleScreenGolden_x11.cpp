@@ -42,7 +42,7 @@ class TitleScreenGoldenTest : public GlGoldenTest {
 
   // One frame of the title at w x h over a clear colour (0xRRGGBB), after
   // a few updates so that the layout has settled; top row first.
-  static std::vector<uint8_t> RenderTitle(int w, int h, uint32_t clear) {
+  std::vector<uint8_t> RenderTitle(int w, int h, uint32_t clear) {
     Gfx::SetDeviceSize(w, h);
     auto target = Image::CreateTarget(w, h);
     EXPECT_TRUE(target);
@@ -57,7 +57,7 @@ class TitleScreenGoldenTest : public GlGoldenTest {
     canvas.UpdateProjection();
     auto channel = [clear](int shift) { return static_cast<float>((clear >> shift) & 0xFF) / 255.0f; };
     canvas.Clear(channel(16), channel(8), channel(0), 1);
-    MainMenuAnim anim;
+    MainMenuAnim anim{{shared.Objects()}};
     anim.Build();
     for (int i = 0; i < 5; ++i) anim.Update(canvas);
     anim.Draw(*hud);

@@ -186,8 +186,8 @@ class OptionsDialogTest : public GuiTest {
  protected:
   void SetUp() override {
     GuiTest::SetUp();
-    settings = CreateOptions();
-    Shared().options->SetDefaults(1920, 1080);
+    settings = &shared.MakeOptions();
+    settings->SetDefaults(1920, 1080);
     std::filesystem::remove(Options::FilePath());
     dialog.Build();
     dialog.UseControls(&music, &sound, {&boxes[0], &boxes[1], &boxes[2], &boxes[3]});
@@ -198,8 +198,8 @@ class OptionsDialogTest : public GuiTest {
     Step([&] { dialog.Update(canvas); });
   }
 
-  std::unique_ptr<Options> settings;
-  OptionsModal dialog;
+  Options* settings = nullptr;  // made by shared, gone with it
+  OptionsModal dialog{shared.Objects()};
   FakeSlider music, sound;
   std::array<FakeBox, OptionsModal::kBoxCount> boxes;
 };
@@ -214,14 +214,14 @@ TEST(VolumeNotchesTest, SevenNotchesAndTheNearestIsChosen) {
 }
 
 TEST_F(OptionsDialogTest, VolumesAreStoredAtOnceAndWrittenOnlyOnClose) {
-  Shared().options->SetFloat("volume_music", 0.4f, false);
+  settings->SetFloat("volume_music", 0.4f, false);
   dialog.Open();
   Frame();
   EXPECT_EQ(music.selected, 2);  // 0.4 shows the 0.3333 notch
   music.selected = 1;
   music.changed = true;
   Frame();
-  EXPECT_EQ(Shared().options->GetString("volume_music"), "0.16670000553131104");
+  EXPECT_EQ(settings->GetString("volume_music"), "0.16670000553131104");
   EXPECT_FALSE(FileThere());
   MoveMouse(400, 300 + 153);  // the "Close" button
   Press();
@@ -236,17 +236,17 @@ TEST_F(OptionsDialogTest, VolumesAreStoredAtOnceAndWrittenOnlyOnClose) {
 }
 
 TEST_F(OptionsDialogTest, OpeningReadsTheTicksAndFullscreenResetsTheSize) {
-  Shared().options->SetBool("enable_shaders", true, false);
-  Shared().options->SetBool("fullscreen", false, false);
+  settings->SetBool("enable_shaders", true, false);
+  settings->SetBool("fullscreen", false, false);
   dialog.Open();
   EXPECT_TRUE(boxes[OptionsModal::kShaders].ticked);
   EXPECT_FALSE(boxes[OptionsModal::kFullscreen].ticked);
-  Shared().options->SetFloat("resolution_x", 800, false);
+  settings->SetFloat("resolution_x", 800, false);
   boxes[OptionsModal::kFullscreen].ticked = true;
   boxes[OptionsModal::kFullscreen].toggled = true;
   Frame();
-  EXPECT_TRUE(Shared().options->GetBool("fullscreen"));
-  EXPECT_FLOAT_EQ(Shared().options->GetFloat("resolution_x"), 1920);
+  EXPECT_TRUE(settings->GetBool("fullscreen"));
+  EXPECT_FLOAT_EQ(settings->GetFloat("resolution_x"), 1920);
   EXPECT_FALSE(boxes[OptionsModal::kHalfResolution].hidden);
   boxes[OptionsModal::kFullscreen].ticked = false;
   Frame();
@@ -260,8 +260,8 @@ class OptionsDialogControlsTest : public GuiTest {
  protected:
   void SetUp() override {
     GuiTest::SetUp();
-    settings = CreateOptions();
-    Shared().options->SetDefaults(1920, 1080);
+    settings = &shared.MakeOptions();
+    settings->SetDefaults(1920, 1080);
     std::filesystem::remove(Options::FilePath());
     roots.WriteData("gfx/unsheeted/menupanels/save_panel.png", guitest::PngBytes(760, 440));
     dialog.Build();
@@ -285,8 +285,8 @@ class OptionsDialogControlsTest : public GuiTest {
     return std::string((std::istreambuf_iterator<char>(in)), {});
   }
 
-  std::unique_ptr<Options> settings;
-  OptionsModal dialog;
+  Options* settings = nullptr;  // made by shared, gone with it
+  OptionsModal dialog{shared.Objects()};
 };
 
 TEST_F(OptionsDialogControlsTest, ControlsSitOnThePanelAsLaidOut) {
@@ -318,8 +318,8 @@ TEST_F(OptionsDialogControlsTest, ControlsSitOnThePanelAsLaidOut) {
 }
 
 TEST_F(OptionsDialogControlsTest, DraggedVolumeIsStoredAtOnceAndSavedOnClose) {
-  Shared().options->SetFloat("volume_music", 0.4f, false);
-  Shared().options->SetFloat("volume_sound", 1, false);
+  settings->SetFloat("volume_music", 0.4f, false);
+  settings->SetFloat("volume_sound", 1, false);
   dialog.Open();
   Frame();
   ZelGuiSlider* music = dialog.sliderWidgets[0];
@@ -332,12 +332,12 @@ TEST_F(OptionsDialogControlsTest, DraggedVolumeIsStoredAtOnceAndSavedOnClose) {
   Frame();
   Press();
   Frame();
-  EXPECT_EQ(Shared().options->GetString("volume_music"), "0.5");
+  EXPECT_EQ(settings->GetString("volume_music"), "0.5");
   MoveMouse(Inside(music->notchItems[1]).x, Inside(music->notchItems[1]).y);
   Frame();
   Release();
   Frame();
-  EXPECT_EQ(Shared().options->GetString("volume_music"), "0.16670000553131104");
+  EXPECT_EQ(settings->GetString("volume_music"), "0.16670000553131104");
   EXPECT_EQ(music->SelectedNotch(), 1);
 
   // The wheel moves the sound slider only while the pointer is over it.
@@ -345,26 +345,26 @@ TEST_F(OptionsDialogControlsTest, DraggedVolumeIsStoredAtOnceAndSavedOnClose) {
   Frame();
   GameInput().WheelMoved(-1);
   Frame();
-  EXPECT_FLOAT_EQ(Shared().options->GetFloat("volume_sound"), 1);
+  EXPECT_FLOAT_EQ(settings->GetFloat("volume_sound"), 1);
   MoveMouse(Inside(sound->notchItems[6]).x, Inside(sound->notchItems[6]).y);
   Frame();
   GameInput().WheelMoved(-1);
   Frame();
-  EXPECT_FLOAT_EQ(Shared().options->GetFloat("volume_sound"), 0.8333f);
+  EXPECT_FLOAT_EQ(settings->GetFloat("volume_sound"), 0.8333f);
   EXPECT_FALSE(std::filesystem::exists(Options::FilePath()));  // nothing written while open
 
   ClickAt({400, 300 + 153});  // "Close"
   EXPECT_FALSE(dialog.active);
   const std::string text = FileText();
   EXPECT_NE(text.find("volume_music\t0.16670000553131104"), std::string::npos);
-  EXPECT_NE(text.find("volume_sound\t" + Shared().options->GetString("volume_sound") + "\n"), std::string::npos);
+  EXPECT_NE(text.find("volume_sound\t" + settings->GetString("volume_sound") + "\n"), std::string::npos);
 }
 
 TEST_F(OptionsDialogControlsTest, ClickedBoxesChangeTheSettings) {
-  Shared().options->SetBool("fullscreen", false, false);
-  Shared().options->SetBool("half_resolution", true, false);
-  Shared().options->SetBool("enable_recorder", true, false);
-  Shared().options->SetFloat("resolution_x", 800, false);
+  settings->SetBool("fullscreen", false, false);
+  settings->SetBool("half_resolution", true, false);
+  settings->SetBool("enable_recorder", true, false);
+  settings->SetFloat("resolution_x", 800, false);
   dialog.Open();
   EXPECT_FALSE(Box(OptionsModal::kFullscreen)->checked);
   EXPECT_TRUE(Box(OptionsModal::kRecorder)->checked);
@@ -373,19 +373,19 @@ TEST_F(OptionsDialogControlsTest, ClickedBoxesChangeTheSettings) {
   // Without full screen the half-resolution box cannot be clicked.
   ClickAt(Inside(Box(OptionsModal::kHalfResolution)));
   EXPECT_FALSE(Box(OptionsModal::kHalfResolution)->IsVisible());
-  EXPECT_TRUE(Shared().options->GetBool("half_resolution"));
+  EXPECT_TRUE(settings->GetBool("half_resolution"));
 
   ClickAt(Inside(Box(OptionsModal::kShaders)));
-  EXPECT_TRUE(Shared().options->GetBool("enable_shaders"));
+  EXPECT_TRUE(settings->GetBool("enable_shaders"));
   ClickAt(Inside(Box(OptionsModal::kRecorder)));
-  EXPECT_FALSE(Shared().options->GetBool("enable_recorder"));
+  EXPECT_FALSE(settings->GetBool("enable_recorder"));
 
   ClickAt(Inside(Box(OptionsModal::kFullscreen)));
-  EXPECT_TRUE(Shared().options->GetBool("fullscreen"));
-  EXPECT_FLOAT_EQ(Shared().options->GetFloat("resolution_x"), 1920);
+  EXPECT_TRUE(settings->GetBool("fullscreen"));
+  EXPECT_FLOAT_EQ(settings->GetFloat("resolution_x"), 1920);
   for (int i = 0; i < 30; ++i) Frame();  // the half-resolution box fades back in
   ClickAt(Inside(Box(OptionsModal::kHalfResolution)));
-  EXPECT_FALSE(Shared().options->GetBool("half_resolution"));
+  EXPECT_FALSE(settings->GetBool("half_resolution"));
 
   dialog.Close({});
   const std::string text = FileText();
@@ -409,7 +409,7 @@ class TitleAnimationTest : public GuiTest {
 
 TEST_F(TitleAnimationTest, ScalesFollowTheScreenAndAMissingIslandKeepsScaleOne) {
   WritePictures(true);
-  MainMenuAnim anim;
+  MainMenuAnim anim{{shared.Objects()}};
   anim.Build();  // 800 x 600
   EXPECT_FLOAT_EQ(anim.IslandScale(), 800 * 0.92f / 100);
   EXPECT_FLOAT_EQ(anim.LogoScale(), 0.5f);
@@ -419,7 +419,7 @@ TEST_F(TitleAnimationTest, ScalesFollowTheScreenAndAMissingIslandKeepsScaleOne) 
   EXPECT_EQ(anim.SwingTimer().remaining, 12500);
 
   Gfx::SetDeviceSize(1920, 1080);
-  MainMenuAnim big;
+  MainMenuAnim big{{shared.Objects()}};
   big.Build();
   EXPECT_FLOAT_EQ(big.LogoScale(), 1.0f);
 
@@ -429,7 +429,7 @@ TEST_F(TitleAnimationTest, ScalesFollowTheScreenAndAMissingIslandKeepsScaleOne) 
 
 TEST_F(TitleAnimationTest, NoIslandPictureGivesScaleOne) {
   WritePictures(false);
-  MainMenuAnim anim;
+  MainMenuAnim anim{{shared.Objects()}};
   anim.Build();
   EXPECT_FLOAT_EQ(anim.IslandWidth(), 0);
   EXPECT_FLOAT_EQ(anim.IslandScale(), 1);

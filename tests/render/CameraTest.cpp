@@ -100,7 +100,7 @@ class CameraTest : public ::testing::Test {
 
   FakeMilliClock clock;
   FakeCanvas canvas;
-  Camera camera;
+  Camera camera{shared.Objects()};
 };
 
 TEST_F(CameraTest, FirstUpdateTakesCanvasZoomAndJumpsThenSmooths) {

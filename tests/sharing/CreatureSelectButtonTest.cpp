@@ -17,9 +17,9 @@ class SelectButtonTest : public filetest::FileWindowTest {
  protected:
   void SetUp() override {
     FileWindowTest::SetUp();
-    InstallFileWindows();
+    InstallFileWindows(shared.Objects());
     for (int i = 0; i < 2; ++i) {
-      buttons[i] = CreatureSelectButton::Build(200, 100 + 60 * i, 300, &gui);
+      buttons[i] = CreatureSelectButton::Build(200, 100 + 60 * i, 300, &gui, shared.Objects());
       buttons[i]->SetFileWindow(&window);
     }
     store.pools["tarninals"]["shark.json"] = "[\"shark\"]";

@@ -59,9 +59,9 @@ class CreatureStoreTest : public playtest::PlayTest {
     sharingtest::PointAt(settings, store->Url(""), "pools.test", store->File("ca.crt"));
     settings.SetString("pool", kPrivatePool, false);
     Http::Install(std::make_unique<CurlHttpClient>());
-    InitCreatureServer(kShortTransferSeconds);
-    InitCreatureEntryHelper();
-    InstallPlayerSaveLoad();
+    InitCreatureServer(shared.Objects(), kShortTransferSeconds);
+    InitCreatureEntryHelper(shared.Objects());
+    InstallPlayerSaveLoad(shared.Objects());
     PlayInRoom(LevelText(""));
     ASSERT_NE(window->Player(), nullptr);
   }
@@ -187,7 +187,7 @@ TEST_F(CreatureStoreTest, UploadListFetchAndDeleteRoundTrip) {
 // through the window.
 TEST_F(CreatureStoreTest, FileWindowWorksAPrivatePool) {
   ASSERT_TRUE(Finished(Helper().Save("kelpie", true)));
-  FileModal files;
+  FileModal files{shared.Objects()};
   files.Build();
   auto until = [&](const std::function<bool()>& condition) {
     return UpdateUntil([&] {
@@ -304,7 +304,7 @@ TEST_F(CreatureStoreTest, FaultsAreReportedAndChangeNothing) {
 }
 
 TEST_F(CreatureStoreTest, TheGameEndsCleanlyWithATransferInFlight) {
-  InitCreatureServer();  // the game's own transfer time-out, far beyond the test
+  InitCreatureServer(shared.Objects());  // the game's own transfer time-out, far beyond the test
   Fault("stall");
   Helper().Load("fish", true);
   TheCreatureEntryHelper()->Update();

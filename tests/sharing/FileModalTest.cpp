@@ -84,7 +84,7 @@ class FileModalTest : public filetest::FileWindowTest {
     return tags;
   }
 
-  FileModal window;
+  FileModal window{shared.Objects()};
   filetest::StoreSaveLoad saveLoad;
   int ended = 0;
 };
@@ -531,7 +531,7 @@ TEST_F(FileModalTest, WaitingFaceBlinks) {
 TEST_F(FileModalTest, AnOwnersNameRulesHoldForItsWindowOnly) {
   // The room editor's window admits level folder names; a creature window
   // keeps "-" and "." and its 19 characters.
-  FileWindowOnMode levels;
+  FileWindowOnMode levels{shared.Objects()};
   levels.SetNameRules("-_", 32);
   levels.Open("levels/", "", false, "/", FileListSource::kUserData);
   OpenOn();
@@ -596,7 +596,7 @@ TEST_F(FileModalTest, AWindowWithNameRulesListsOnlyNamesItsOwnerTakes) {
       {std::string(33, 's'), false},
   };
   for (const auto& c : cases) roots.WriteUser("levels/" + c.folder + "/map.json", "{}");
-  FileWindowOnMode levels;
+  FileWindowOnMode levels{shared.Objects()};
   levels.SetNameRules("-_", 32);
   levels.Open("levels/", "", false, "/", FileListSource::kUserData);
   for (int i = 0; i < 2; ++i) Frame([&] { levels.UpdateInside(canvas); });

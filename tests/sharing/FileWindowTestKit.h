@@ -103,15 +103,14 @@ class FileWindowTest : public guitest::GuiTest {
     roots.WriteData("gfx/menus/icon_trash.png", guitest::PngBytes(32, 32));
     roots.WriteData("gfx/fonts/rawengulkPcs.xml", guitest::FakeFontText(10, 20));
     roots.WriteData("gfx/fonts/rawengulkPcs_0.png", guitest::PngBytes(16, 16));
-    Shared().options = &settings;
     settings.SetString("pool", "", false);
     sharingtest::PointAt(settings, "https://store.test");
     auto client = std::make_unique<FakeHttpClient>();
     fake = client.get();
     fake->SetResponder([this](const HttpRequest& r) { return store.Answer(r); });
     Http::Install(std::move(client));
-    InitCreatureServer();
-    InitCreatureEntryHelper();
+    InitCreatureServer(shared.Objects());
+    InitCreatureEntryHelper(shared.Objects());
     store.pools["tarninals"];
   }
   void TearDown() override {
@@ -125,7 +124,6 @@ class FileWindowTest : public guitest::GuiTest {
     Http::Shutdown();
     ShutdownCreatureEntryHelper();
     ShutdownCreatureServer();
-    Shared().options = nullptr;
     GuiTest::TearDown();
   }
 
@@ -152,7 +150,7 @@ class FileWindowTest : public guitest::GuiTest {
   }
   Vector2 Centre(ZelGuiElement* e) { return Vector2::Add(e->GetTopLeft(), e->size.HalfCopy()); }
 
-  Options settings;
+  Options& settings = shared.MakeOptions();
   FakeHttpClient* fake = nullptr;
   MemoryStore store;
 };

@@ -80,8 +80,8 @@ class PlayerSaveLoadTest : public playtest::PlayTest {
     fake = client.get();
     fake->SetResponder([](const HttpRequest&) { return std::optional<FakeHttpClient::Response>(); });
     Http::Install(std::move(client));
-    InitCreatureServer();
-    InstallPlayerSaveLoad();
+    InitCreatureServer(shared.Objects());
+    InstallPlayerSaveLoad(shared.Objects());
     PlayInRoom(LevelText(""));
     first = window->Player();
     ASSERT_NE(first, nullptr);

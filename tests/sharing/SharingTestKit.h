@@ -60,15 +60,14 @@ class FakeServerTest : public ::testing::Test {
   TestServices shared;  // the platform's and the game's shared state, fresh for each test
   void SetUp() override {
     SeedGameRandom(1234);
-    Shared().options = &settings;
     settings.SetString("pool", "", false);
     PointAt(settings, "https://store.test");
     auto client = std::make_unique<FakeHttpClient>();
     fake = client.get();
     Http::Install(std::move(client));
     keeper = &shared.MakeTimeKeeper(clock);
-    InitCreatureServer();
-    InitCreatureEntryHelper();
+    InitCreatureServer(shared.Objects());
+    InitCreatureEntryHelper(shared.Objects());
     log.lines.clear();
   }
   void TearDown() override {
@@ -76,7 +75,6 @@ class FakeServerTest : public ::testing::Test {
     Http::Shutdown();
     ShutdownCreatureEntryHelper();
     ShutdownCreatureServer();
-    Shared().options = nullptr;
   }
 
   // The update's dispatch of finished transfers.
@@ -105,7 +103,7 @@ class FakeServerTest : public ::testing::Test {
     return n;
   }
 
-  Options settings;
+  Options& settings = shared.MakeOptions();
   FakeHttpClient* fake = nullptr;
   FakeMilliClock clock;
   TimeKeeper* keeper = nullptr;  // made by shared, gone with it

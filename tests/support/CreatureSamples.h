@@ -19,7 +19,7 @@
 inline Branch* SampleBranch(Creature& creature, Branch* parent, const Vector2& at, float w, float h) {
   Polygon box;
   box.vertices = MakeSharedVertices({{-w / 2, -h / 2}, {w / 2, -h / 2}, {w / 2, h / 2}, {-w / 2, h / 2}});
-  auto branch = BranchPoly::Create(creature.dish->physics->world.get(), at, 0.0f, {box}, std::nullopt, std::nullopt);
+  auto branch = BranchPoly::Create(creature.Dish()->physics->world.get(), at, 0.0f, {box}, std::nullopt, std::nullopt);
   branch->SetHull(std::make_shared<Polygon>(box));
   branch->SetParent(parent, false);
   return creature.AddBranch(std::move(branch));

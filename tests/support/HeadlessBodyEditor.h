@@ -105,7 +105,7 @@ class HeadlessBodyEditor {
     host.creature = creature.get();
     dish_->AddCreature(std::move(creature));
     if (!window) {
-      window = BodyWindow::New(host);
+      window = BodyWindow::New(host, dish_->Objects());
       for (int calls = 0; !window->Loaded() && calls < 1000; ++calls) window->Load();
       window->active = true;
     }
@@ -160,7 +160,7 @@ class HeadlessBodyEditor {
   std::unique_ptr<DishEngine> dish_;
 
   void NewDish() {
-    dish_ = std::make_unique<DishEngine>();
+    dish_ = std::make_unique<DishEngine>(Shared());
     dish_->Init();
     dish_->live = false;
   }
@@ -173,7 +173,7 @@ class HeadlessBodyEditor {
     Creature* PlayerCreature() const override {
       if (!editor_.dish_) return nullptr;
       for (const auto& held : editor_.dish_->creatures) {
-        if (held.get() == creature) return creature->destroyed ? nullptr : creature;
+        if (held.get() == creature) return creature->IsDestroyed() ? nullptr : creature;
       }
       return nullptr;
     }

@@ -3,14 +3,15 @@
 
 #include "app/AppState.h"
 #include "app/Cursor.h"
+#include "app/Options.h"
 #include "app/time/TimeKeeper.h"
 #include "app/SharedObjects.h"
 #include "platform/PlatformState.h"
 
 // What the game shares, built fresh for one test as the game builds it for
 // its run: the platform's state (roots, clock, input, seed, backends), the
-// application's shared values and slots, and on request the cursor and the
-// timekeeper. Made first in a fixture and gone last, newest first, so
+// application's shared values and slots, and on request the cursor, the
+// timekeeper and the settings. Made first in a fixture and gone last, newest first, so
 // nothing a test installs reaches the next one.
 class TestServices {
  public:
@@ -25,12 +26,23 @@ class TestServices {
     return *Shared().cursor;
   }
 
+  // The game's settings (Shared().options) until this goes: an empty store,
+  // made as the start-up makes it.
+  Options& MakeOptions() {
+    options_ = CreateOptions();
+    return *options_;
+  }
+
   // The game's timekeeper over `clock` (which must outlive this), made and
   // ticked once as the start-up does.
   TimeKeeper& MakeTimeKeeper(const MilliClock& clock) {
     keeper_ = CreateTimeKeeper(clock, shared_.framerate);
     return *keeper_;
   }
+
+  // The game's shared objects, to hand to what a test makes as the game's
+  // start-up hands them (also for fixtures that set up nothing shared).
+  static const SharedObjects& Objects() { return Shared(); }
 
   PlatformState& Platform() { return platform_; }
   AppState& State() { return shared_; }
@@ -40,4 +52,5 @@ class TestServices {
   AppState shared_;
   std::unique_ptr<Cursor> cursor_;
   std::unique_ptr<TimeKeeper> keeper_;
+  std::unique_ptr<Options> options_;
 };

@@ -51,7 +51,7 @@ class BodyEditorTest : public playtest::PlayTest {
     LimbGenerators().folder = "limbs";
     LimbGenerators().LoadAll();
     host = std::make_unique<GameBodyWindowHost>(*window);
-    body = BodyWindow::New(*host);
+    body = BodyWindow::New(*host, shared.Objects());
     int calls = 0;
     while (!body->Loaded() && calls < 1000) {
       body->Load();

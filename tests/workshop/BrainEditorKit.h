@@ -70,7 +70,7 @@ class BrainEditorTest : public guitest::GuiTest {
     brain.Init();
     brain.AddGanglion();
     host.brain = &brain;
-    window = std::make_unique<CircuitWindow>(host);
+    window = std::make_unique<CircuitWindow>(host, shared.Objects());
     host.window = window.get();
     window->New();
     loadCalls = 0;

@@ -42,7 +42,7 @@ class CircuitWindowInWorkshopTest : public workshoptest::WorkshopTest {
     CellGenerators().LoadAll();
     // The shipped brain editor with a stand-in body editor.
     SetGameWorkshopMaker([this](GameWindow& window) {
-      WorkshopMakers makers = DefaultWorkshopMakers();
+      WorkshopMakers makers = DefaultWorkshopMakers(shared.Objects());
       makers.body = [this](WorkshopWindow& owner) -> std::unique_ptr<IBodyWindow> {
         if (realBody) {
           auto made = std::make_unique<WorkshopBodyWindow>(owner);

@@ -40,7 +40,7 @@ TEST_F(CircuitWindowTest, LoadingTakesFifteenCallsPlusOnePerPaintableCellInNameO
   roots.WriteData("cells/scripts.txt", "soma_default.mc\ntest_anchor.mc\n");
   LoadCellTypes();
   ASSERT_NE(FindCellGenerator(NeuriteScriptName(kAxon, false)), nullptr);
-  CircuitWindow two(host);
+  CircuitWindow two(host, shared.Objects());
   EXPECT_EQ(LoadFresh(two), 17);
   std::vector<CellPaletteItem*> items;
   for (ZelGuiElement* e : two.CellPalette()->Items()) items.push_back(static_cast<CellPaletteItem*>(e));
@@ -51,7 +51,7 @@ TEST_F(CircuitWindowTest, LoadingTakesFifteenCallsPlusOnePerPaintableCellInNameO
   EXPECT_EQ(two.CellPalette()->FindTooltipFor(items[1])->GetTitleText(), "neuron Neuron");
 
   CellGenerators().Clear();
-  CircuitWindow none(host);
+  CircuitWindow none(host, shared.Objects());
   EXPECT_EQ(LoadFresh(none), 15);
   EXPECT_TRUE(none.CellPalette()->Items().empty());
   EXPECT_EQ(none.CellPalette()->size.x, 2000);
@@ -87,7 +87,7 @@ TEST_F(CircuitWindowTest, BrainButtonOpensBrainModeReselectsPaintAndClosesAgain)
 
 TEST_F(CircuitWindowTest, HoverFindsTheFirstVisibleBiobitAndTakesTheMouse) {
   Biobit* hidden = Soma(T(1, -1, 0));
-  hidden->hidden = true;
+  hidden->look.hidden = true;
   Biobit* shown = Soma(T(2, -2, 0));
   Over(T(1, -1, 0));
   Tick();
@@ -128,7 +128,7 @@ TEST_F(CircuitWindowTest, TabsStandBesideTheGridShowKeyHintsAndTakeTheMouse) {
 
   host.flags["edit_brain"] = false;
   BrainEditorTest::Tick();
-  auto fresh = std::make_unique<CircuitWindow>(host);
+  auto fresh = std::make_unique<CircuitWindow>(host, shared.Objects());
   fresh->New();
   while (!fresh->Loaded()) fresh->Load();
   fresh->SetActive(true);

@@ -39,7 +39,7 @@ TEST_F(HelpPanelsTest, APopoutIsAsWideAsItsTitleOrItsGifWithTheGifCentred) {
   };
   // The fake font is 10 wide a character.
   for (const Case& c : std::vector<Case>{{"Hi", 140, 6}, {"A rather long title", 310, 91}, {"", 128, 0}}) {
-    auto popout = GifPopout::Build(true, "levels/wide.gif", c.title);
+    auto popout = GifPopout::Build(true, "levels/wide.gif", c.title, shared.Objects());
     EXPECT_EQ(popout->size.x, c.width) << c.title;
     EXPECT_EQ(popout->gif->position.x, c.gifX) << c.title;
     EXPECT_EQ(popout->body->size.y, 128);
@@ -47,14 +47,14 @@ TEST_F(HelpPanelsTest, APopoutIsAsWideAsItsTitleOrItsGifWithTheGifCentred) {
   }
   EXPECT_EQ(Errors(), 0);
   // A manual's path is taken as it is.
-  EXPECT_EQ(GifPopout::Build(false, "gfx/levels/wide.gif", "x")->gif->size.x, 128);
+  EXPECT_EQ(GifPopout::Build(false, "gfx/levels/wide.gif", "x", shared.Objects())->gif->size.x, 128);
 }
 
 TEST_F(HelpPanelsTest, ALevelsPathStaysUnderGfxAndABadGifGetsAPlainBody) {
   for (const char* path : {"../levels/wide.gif", "levels/../levels/wide.gif", "kestrel://data/gfx/levels/wide.gif",
                            "/tmp/wide.gif", "levels\\wide.gif", "levels/bad.gif", "levels/missing.gif"}) {
     logLines.clear();
-    auto popout = GifPopout::Build(true, path, "Hi");
+    auto popout = GifPopout::Build(true, path, "Hi", shared.Objects());
     EXPECT_EQ(popout->body->size.y, GifPopout::kMissingHeight) << path;
     EXPECT_EQ(popout->size.x, GifPopout::kMissingWidth) << path;
     EXPECT_GE(Errors(), 1) << path;
@@ -62,7 +62,7 @@ TEST_F(HelpPanelsTest, ALevelsPathStaysUnderGfxAndABadGifGetsAPlainBody) {
 }
 
 TEST_F(HelpPanelsTest, HoveringThePopoutsGifTakesTheMouse) {
-  auto popout = GifPopout::Build(true, "levels/wide.gif", "Hi");
+  auto popout = GifPopout::Build(true, "levels/wide.gif", "Hi", shared.Objects());
   MoveMouse(280 + 70, 110 + 24 + 60);
   Step([&] { popout->Update(canvas); });
   EXPECT_TRUE(Shared().cursor->IsUsed());

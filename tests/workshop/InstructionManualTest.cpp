@@ -55,7 +55,7 @@ class InstructionManualTest : public guitest::GuiTest {
 
 TEST_F(InstructionManualTest, TheBookHoldsFourEntriesAPage) {
   List({"a", "b", "c", "d", "e"});
-  auto book = InstructionManual::Build(nullptr);
+  auto book = InstructionManual::Build(nullptr, shared.Objects());
   ASSERT_EQ(book->pages.size(), 2u);
   EXPECT_FALSE(book->IsShown());
   EXPECT_EQ(Title(*book), "Patterns (1/2)");
@@ -72,7 +72,7 @@ TEST_F(InstructionManualTest, TheBookHoldsFourEntriesAPage) {
   // No manuals at all: one empty page, paging safe.
   InstructionManual::ForgetManualList();
   roots.WriteData("manuals/scripts.txt", "");
-  auto empty = InstructionManual::Build(nullptr);
+  auto empty = InstructionManual::Build(nullptr, shared.Objects());
   ASSERT_EQ(empty->pages.size(), 1u);
   empty->ShowPage(3);
   EXPECT_EQ(empty->currentPage, 0);
@@ -83,22 +83,22 @@ TEST_F(InstructionManualTest, StepsMakeThePagesAndBadDescriptionsMakeNone) {
   List({"basics", "short"});
   WriteManual("basics", R"({"steps": 3})", 3);
   WriteManual("short", R"({"steps": 2.9})", 3);
-  auto basics = InstructionManual::LoadManual("basics/");
+  auto basics = InstructionManual::LoadManual("basics/", shared.Objects());
   ASSERT_NE(basics, nullptr);
   EXPECT_EQ(basics->pages.size(), 4u);
   basics->ShowPage(3);
   EXPECT_EQ(Title(*basics), "Basics (4/4)");
-  EXPECT_EQ(InstructionManual::LoadManual("short/")->pages.size(), 3u);
+  EXPECT_EQ(InstructionManual::LoadManual("short/", shared.Objects())->pages.size(), 3u);
 
   for (const char* json : {"", "[1, 2]", "3", R"({"steps": "4"})", R"({"steps": 0.5})", R"({"steps": 201})",
                            R"({"steps": 1e300})", R"({"steps": -1e300})", R"({"pages": 3})"}) {
     WriteManual("broken", json, 0);
     logLines.clear();
-    EXPECT_EQ(InstructionManual::LoadManual("broken/"), nullptr) << json;
+    EXPECT_EQ(InstructionManual::LoadManual("broken/", shared.Objects()), nullptr) << json;
     ASSERT_FALSE(logLines.empty()) << json;
     EXPECT_EQ(logLines.back(), "ERROR: manual 'broken/' does not contain a json with 'steps' value for max page count");
   }
-  EXPECT_EQ(InstructionManual::LoadManual("nowhere/"), nullptr);
+  EXPECT_EQ(InstructionManual::LoadManual("nowhere/", shared.Objects()), nullptr);
 }
 
 TEST_F(InstructionManualTest, PopoutKeysAndTheirPages) {
@@ -114,7 +114,7 @@ TEST_F(InstructionManualTest, PopoutKeysAndTheirPages) {
   WriteManual("basics", R"({"steps": 2, "gifPopoutPages": {"2": "Watch it"}})", 2);
   std::ifstream in(SourceDir() + "/tests/fixtures/gif/two_colour.gif", std::ios::binary);
   roots.WriteData("manuals/basics/basics_2.gif", std::string(std::istreambuf_iterator<char>(in), {}));
-  auto manual = InstructionManual::LoadManual("basics/");
+  auto manual = InstructionManual::LoadManual("basics/", shared.Objects());
   ASSERT_NE(manual, nullptr);
   EXPECT_EQ(manual->popout, nullptr);
   manual->ShowPage(2);
@@ -134,7 +134,7 @@ TEST_F(InstructionManualTest, PopoutKeysAndTheirPages) {
 TEST_F(InstructionManualTest, PagingClampsAndDisablesTheArrowAtEachEnd) {
   List({"basics"});
   WriteManual("basics", R"({"steps": 2})", 2);
-  auto manual = InstructionManual::LoadManual("basics/");
+  auto manual = InstructionManual::LoadManual("basics/", shared.Objects());
   manual->ShowNow();
   const ZelColor disabled = ZelColor::NewHex(0x244047);
   EXPECT_FALSE(manual->previousButton->Button()->enabled);
@@ -156,7 +156,7 @@ TEST_F(InstructionManualTest, PagingClampsAndDisablesTheArrowAtEachEnd) {
 TEST_F(InstructionManualTest, MinimisedPagesShrink) {
   List({"basics", "b", "c"});
   WriteManual("basics", R"({"steps": 1})", 1);
-  auto manual = InstructionManual::LoadManual("basics/");
+  auto manual = InstructionManual::LoadManual("basics/", shared.Objects());
   manual->ShowPage(1);
   manual->Minimize();
   auto* image = dynamic_cast<ZelGuiGraphic*>(manual->pages[1]);
@@ -179,7 +179,7 @@ TEST_F(InstructionManualTest, MinimisedPagesShrink) {
 
 TEST_F(InstructionManualTest, TheOpenOnStartBoxFollowsItsSetting) {
   List({"a"});
-  auto book = InstructionManual::Build(nullptr);
+  auto book = InstructionManual::Build(nullptr, shared.Objects());
   book->ShowNow();
   OpenOnStartBox& box = *book->openOnStart;
   Frame(*book);

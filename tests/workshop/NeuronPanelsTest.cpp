@@ -526,7 +526,7 @@ TEST_F(NeuronPanelsTest, RuleRowsReadAsSentences) {
 
 TEST_F(NeuronPanelsTest, CellPanelEditsConcentrationsAndCapacitance) {
   Biobit* a = Soma(T(0, 0, 0));
-  a->capacitance = 0.5f;
+  a->membrane.capacitance = 0.5f;
   Show(a);
   CellPropertyPanel& panel = *Panel().cellPanel;
   Open(panel);
@@ -555,11 +555,11 @@ TEST_F(NeuronPanelsTest, CellPanelEditsConcentrationsAndCapacitance) {
 
   Type(*panel.concentrationFields[1][1], "0");
   EXPECT_FLOAT_EQ(a->cell->inside.Get(1), 1.0f);
-  EXPECT_FLOAT_EQ(a->capacitance, 0.5f);
+  EXPECT_FLOAT_EQ(a->membrane.capacitance, 0.5f);
 
   logLines.clear();
   Type(*panel.capacitanceField, "10");
-  EXPECT_FLOAT_EQ(a->capacitance, 10.0f);
+  EXPECT_FLOAT_EQ(a->membrane.capacitance, 10.0f);
   EXPECT_EQ(std::count(logLines.begin(), logLines.end(), "re-setting up solver"), 1);
 
   // A concentration of 0 from a document makes an infinite potential: shown as "-".

@@ -79,7 +79,7 @@ class RecorderTest : public braintest::BrainEditorTest {
     limb.branches = {branch.get()};
     branch->limb = &limb;
     source.liveBranch = branch.get();
-    panel = NeuronRecordingPanel::Create(source, &list);
+    panel = NeuronRecordingPanel::Create(source, &list, shared.Objects());
     panel->SetDataDirectory(folder.Path());
   }
   void TearDown() override {

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "app/files/PrintLogger.h"
-#include "app/SharedObjects.h"
 #include "platform/files/Files.h"
 #include "support/TempDir.h"
 
@@ -17,21 +16,20 @@ using RecordingFormat::PartMotion;
 TEST(RecordingFormatTest, TheWorkedExampleByteForByte) {
   PrintLogger logger;
   logger.lineEnd = "\r\n";
-  PrintLogger* before = Shared().logger;
-  Shared().logger = &logger;
+  const std::string lineEnd = RecordingFormat::LineEnd(&logger);
   const std::vector<std::string> columns{RecordingFormat::ColumnLabel("motor", "abc"),
                                          RecordingFormat::ColumnLabel("sense", "xyz")};
   const std::string part = RecordingFormat::PartLabel("flipper");
-  EXPECT_EQ(RecordingFormat::HeaderLine(columns, part),
+  EXPECT_EQ(RecordingFormat::HeaderLine(columns, part, lineEnd),
             "time (sec),motor-abc (mv),sense-xyz (mv),flip linear velocity,flip angular velocity,\r\n");
-  EXPECT_EQ(RecordingFormat::RowLine(0.016f, {-70.0f, -65.3f}, true, PartMotion{12.5f, -0.5f}),
+  EXPECT_EQ(RecordingFormat::RowLine(0.016f, {-70.0f, -65.3f}, true, PartMotion{12.5f, -0.5f}, lineEnd),
             "0.016000000759959221,-70.0,-65.300003051757812,12.5,-0.5,\r\n");
   EXPECT_EQ(RecordingFormat::NameStem(columns, part), "motor-abc_sense-xyz_flip_");
-  Shared().logger = before;
   // Without a run log a line ends with a line feed alone; missing values
   // leave their fields empty and the columns in place.
-  EXPECT_EQ(RecordingFormat::RowLine(0.0f, {-70.0f, std::nullopt}, true, std::nullopt), "0.0,-70.0,,,,\n");
-  EXPECT_EQ(RecordingFormat::RowLine(1.0f, {1.0f, 2.0f}, false, std::nullopt), "1.0,1.0,2.0,\n");
+  const std::string noLog = RecordingFormat::LineEnd(nullptr);
+  EXPECT_EQ(RecordingFormat::RowLine(0.0f, {-70.0f, std::nullopt}, true, std::nullopt, noLog), "0.0,-70.0,,,,\n");
+  EXPECT_EQ(RecordingFormat::RowLine(1.0f, {1.0f, 2.0f}, false, std::nullopt, noLog), "1.0,1.0,2.0,\n");
 }
 
 TEST(RecordingFormatTest, LabelsCutWholeCharacters) {

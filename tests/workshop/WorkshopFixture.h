@@ -55,7 +55,7 @@ class WorkshopTest : public playtest::PlayTest {
     ClearSoundCache();  // every sound loads again through this test's channels
     CreateSoundGroups();
     SetGameWorkshopMaker([this](GameWindow& window) {
-      WorkshopMakers makers = DefaultWorkshopMakers();
+      WorkshopMakers makers = DefaultWorkshopMakers(shared.Objects());
       makers.body = [this](WorkshopWindow& owner) -> std::unique_ptr<IBodyWindow> {
         if (realBody) {
           auto made = std::make_unique<WorkshopBodyWindow>(owner);

@@ -193,11 +193,11 @@ TEST_F(WorkshopMenusTest, WhereThePlayerCannotReturnToEditingSpacePausesAndResum
   EXPECT_FALSE(Navi().playPause->IsShown());
   Dish().SetSpeed(2);
   Hit(KeyCode::kSpace);
-  EXPECT_EQ(Dish().speed, 0.0f);
-  EXPECT_EQ(Dish().stepsPerSecond, 0);
+  EXPECT_EQ(Dish().Speed(), 0.0f);
+  EXPECT_EQ(Dish().StepsPerSecond(), 0);
   Hit(KeyCode::kSpace);
-  EXPECT_EQ(Dish().speed, 2.0f);
-  EXPECT_EQ(Dish().stepsPerSecond, 120);
+  EXPECT_EQ(Dish().Speed(), 2.0f);
+  EXPECT_EQ(Dish().StepsPerSecond(), 120);
   EXPECT_FALSE(window->live);
 
   // Paused from elsewhere with nothing remembered: Space leaves it paused.
@@ -205,7 +205,7 @@ TEST_F(WorkshopMenusTest, WhereThePlayerCannotReturnToEditingSpacePausesAndResum
   TheLevel().flags["can_toggle_live"] = false;
   Dish().SetSpeed(0);
   Hit(KeyCode::kSpace);
-  EXPECT_EQ(Dish().speed, 0.0f);
+  EXPECT_EQ(Dish().Speed(), 0.0f);
 }
 
 TEST_F(WorkshopMenusTest, UndoAndRedoByKeysAndPressesOnlyWhileEditingWhereLimbsMayChange) {
@@ -590,8 +590,8 @@ TEST_F(WorkshopMenusTest, TheClockStepsThroughSevenSpeedsAndEnterStepsOnceWhileP
     Hit(s.key);
     Tick();
     EXPECT_EQ(clock.label->text, s.label);
-    EXPECT_EQ(Dish().speed, s.speed) << s.label;
-    EXPECT_EQ(Dish().stepsPerSecond, static_cast<int>(s.speed * 60)) << s.label;
+    EXPECT_EQ(Dish().Speed(), s.speed) << s.label;
+    EXPECT_EQ(Dish().StepsPerSecond(), static_cast<int>(s.speed * 60)) << s.label;
   }
 
   // The wheel steps it only over the clock.
@@ -611,18 +611,18 @@ TEST_F(WorkshopMenusTest, TheClockStepsThroughSevenSpeedsAndEnterStepsOnceWhileP
   // Enter while running does nothing; at 0% it runs one update and pauses again.
   Hit(KeyCode::kEnter);
   EXPECT_FALSE(Dish().SingleStepPending());
-  EXPECT_EQ(Dish().speed, 4.0f);
+  EXPECT_EQ(Dish().Speed(), 4.0f);
   for (int i = 0; i < 6; ++i) Hit(219);
   Tick();
-  ASSERT_EQ(Dish().speed, 0.0f);
+  ASSERT_EQ(Dish().Speed(), 0.0f);
   Press(KeyCode::kEnter);
   Step([&] {
     window->Tick();
-    EXPECT_TRUE(Dish().SingleStepPending() || Dish().speed == 0.0f);
+    EXPECT_TRUE(Dish().SingleStepPending() || Dish().Speed() == 0.0f);
   });
   Release(KeyCode::kEnter);
   Tick();
-  EXPECT_EQ(Dish().speed, 0.0f);
+  EXPECT_EQ(Dish().Speed(), 0.0f);
   EXPECT_FALSE(Dish().SingleStepPending());
   EXPECT_EQ(clock.label->text, "0%");
 }

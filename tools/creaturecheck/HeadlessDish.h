@@ -25,7 +25,7 @@ class HeadlessDish {
     }
   }
 
-  DishEngine dish;
+  DishEngine dish{Shared()};
 
  private:
   struct HandClock : MilliClock {

@@ -264,7 +264,7 @@ int main(int argc, char** argv) {
   FixedClock clock;
   auto keeper = CreateTimeKeeper(clock);
 
-  DishEngine dish;
+  DishEngine dish{Shared()};
   dish.Init();
   std::unique_ptr<Creature> creature = Creature::CreateDefault(&dish);
   if (!creature || creature->branches.empty()) return 1;

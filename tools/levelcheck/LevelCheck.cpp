@@ -161,7 +161,7 @@ struct Session::State {
   std::unique_ptr<TimeKeeper> keeper;
   std::unique_ptr<Cursor> cursor;
   Options settings;
-  NullServices nulls;
+  NullServices nulls{Shared()};
   ShellGuiServices gui;
   ShellServices services;
   std::string scratch;
@@ -211,7 +211,7 @@ Session::~Session() {
 }
 
 std::vector<std::string> Session::ReachableLevels() {
-  MapLayer world;
+  MapLayer world(Shared());
   world.SetImage("map_world.png");  // the dots sit on the picture as on the map
   world.levels = ListScriptFiles("levels", ".mc");
   for (int step = 0; !world.loaded && step < 100000; ++step) world.UpdateLoading();
@@ -246,10 +246,10 @@ Outcome Session::Play(const std::string& level, const std::string& creatureText,
   // Each play starts from the same seed, alone or in the whole map's run.
   GameRandom::SetSeed(2026);
   const bool goal = HasGoal(ReadWhole(dataDir_ + "levels/" + level));
-  auto window = std::make_unique<GameWindow>();
+  auto window = std::make_unique<GameWindow>(Shared());
   Shared().gameWindow = window.get();
   window->Start(s.services);
-  window->level = std::make_unique<Level>();
+  window->level = std::make_unique<Level>(Shared());
   window->level->InitFromScript(level);
   for (int calls = 0; !window->loaded && calls < 1000; ++calls) window->UpdateLoading();
   Level* played = window->PlayedLevel();

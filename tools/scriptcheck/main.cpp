@@ -192,7 +192,7 @@ class Checker {
   }
 
   void Limbs() {
-    DishEngine dish;
+    DishEngine dish{Shared()};
     dish.Init();
     for (const std::string& file : ListScriptFiles("limbs", ".mc")) {
       const std::string what = "limbs/" + file;
@@ -242,7 +242,7 @@ class Checker {
       const std::string name = StripExtension(file);
       const std::string what = "stamps/" + file;
       GameRandom::SetSeed(1234);
-      DishEngine dish;
+      DishEngine dish{Shared()};
       dish.Init();
       auto description = RoomGenerator::Generate({40, 24});
       auto room = BuildRoom(*description, dish, true);
@@ -264,7 +264,7 @@ class Checker {
     if (listed.empty()) Warn("levels/scripts.txt lists no level");
     std::vector<std::string> levels = listed;
     {
-      MapLayer world;
+      MapLayer world(Shared());
       world.SetImage("map_world.png");
       world.levels = listed;
       for (int step = 0; !world.loaded && step < 100000; ++step) world.UpdateLoading();
@@ -374,8 +374,8 @@ class Checker {
 
   // A cell whose graphic does not make a sprite is drawn without one.
   void CheckGraphic(const std::string& what, const Biobit& bit) {
-    if (!bit.graphic.empty() && GetCellGraphic(bit.graphic) == nullptr) {
-      Fail(what + ": graphic gfx/cells/" + bit.graphic + " is missing or has no base layer");
+    if (!bit.look.graphic.empty() && GetCellGraphic(bit.look.graphic) == nullptr) {
+      Fail(what + ": graphic gfx/cells/" + bit.look.graphic + " is missing or has no base layer");
     }
   }
 

@@ -71,6 +71,7 @@ class NullSound : public ISoundServices {
 
 class NullVoiceLines : public IVoiceLines {
  public:
+  explicit NullVoiceLines(const SharedObjects& objects) : controller(objects) {}
   void Build() override {}
   void LoadLineSet(const std::string& set) override { DataFileThere("lines/" + set + ".csv"); }
   bool QueuePassage(const std::string&) override { return false; }
@@ -182,6 +183,7 @@ class NullModeMaker : public IModeMaker {
 }  // namespace nullservices
 
 struct NullServices::Set {
+  explicit Set(const SharedObjects& objects) : lines(objects) {}
   nullservices::NullGui gui;
   nullservices::NullAssets assets;
   nullservices::NullSound sound;
@@ -196,7 +198,7 @@ struct NullServices::Set {
   nullservices::NullModeMaker modes;
 };
 
-NullServices::NullServices() : set_(std::make_unique<Set>()) {
+NullServices::NullServices(const SharedObjects& objects) : set_(std::make_unique<Set>(objects)) {
   Set& s = *set_;
   services = {&s.gui,   &s.assets, &s.sound,   &s.lines,          &s.input,          &s.screenshots,
               &s.async, &s.server, &s.scripts, &s.limbGenerators, &s.cellGenerators, &s.modes};

@@ -6,6 +6,8 @@
 #include "app/services/ShellServices.h"
 #include "app/services/WorkshopServices.h"
 
+struct SharedObjects;
+
 // Null objects for the services and modes the game does not build yet. Each
 // does the least that keeps the shell honest: loading finishes at once, a
 // data file that is looked for but missing is reported with an ERROR line,
@@ -15,7 +17,8 @@
 // its owner replaces an entry with a real service.
 class NullServices {
  public:
-  NullServices();
+  // The null voice lines' controller reads the clock and the settings of `objects`.
+  explicit NullServices(const SharedObjects& objects);
   ~NullServices();
   NullServices(const NullServices&) = delete;
   NullServices& operator=(const NullServices&) = delete;

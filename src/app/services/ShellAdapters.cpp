@@ -40,7 +40,7 @@ void SoundGroupServices::SetMusicVolume(float volume) { SoundChannels().SetMusic
 // The empty group name sets every group.
 void SoundGroupServices::SetSoundVolume(float volume) { SetSoundGroupVolume(volume, ""); }
 
-KeyCursorInput::KeyCursorInput() = default;
+KeyCursorInput::KeyCursorInput(const SharedObjects& objects) : objects_(objects) {}
 KeyCursorInput::~KeyCursorInput() = default;
 
 void KeyCursorInput::Create() {
@@ -49,11 +49,11 @@ void KeyCursorInput::Create() {
 }
 
 void KeyCursorInput::Update() {
-  if (Shared().cursor) Shared().cursor->Update();
+  if (objects_.cursor) objects_.cursor->Update();
 }
 
 void KeyCursorInput::ResetInput() {
-  if (Shared().cursor) Shared().cursor->ResetInput();
+  if (objects_.cursor) objects_.cursor->ResetInput();
 }
 
 bool KeyCursorInput::Down(int code) { return Key::Down("", code); }

@@ -5,6 +5,7 @@
 #include "app/services/ShellServices.h"
 
 class Cursor;
+struct SharedObjects;
 
 // The shell's services over the subsystems that exist: sound groups and
 // music, the keyboard and cursor, and the platform's network completions;
@@ -36,7 +37,8 @@ class SoundGroupServices : public ISoundServices {
 
 class KeyCursorInput : public IInputServices {
  public:
-  KeyCursorInput();
+  // Samples and resets the cursor of `objects`, the one of the moment.
+  explicit KeyCursorInput(const SharedObjects& objects);
   ~KeyCursorInput() override;
   // Makes the cursor (owned here) unless the game has one.
   void Create() override;
@@ -46,6 +48,7 @@ class KeyCursorInput : public IInputServices {
   bool Hit(int code) override;
 
  private:
+  const SharedObjects& objects_;
   std::unique_ptr<Cursor> cursor_;
 };
 

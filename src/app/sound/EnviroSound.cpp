@@ -66,7 +66,7 @@ void EnviroSoundController::Update() {
 
   // Each channel is as loud as its loudest sound.
   float frameScale = frame_.FrameScale();
-  float soundVolume = SoundVolumeSetting();
+  float soundVolume = frame_.SoundVolume();
   for (auto& [channel, list] : channelLists.Entries()) {
     float loudest = 0.0f;
     for (const EnviroSoundRef& s : list) {

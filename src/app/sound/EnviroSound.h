@@ -36,6 +36,9 @@ using EnviroSoundRef = std::shared_ptr<EnviroSound>;
 // sound, and releases channels whose sounds went out of reach.
 class EnviroSoundController {
  public:
+  // Eases the volumes by the clock and the settings of `objects`.
+  explicit EnviroSoundController(const SharedObjects& objects) : frame_(objects) {}
+
   // The listening point (the world point under the screen's top-left
   // corner), asked afresh each update. With none set, or when it answers
   // nothing (no play mode), every sound counts as out of reach: silent.

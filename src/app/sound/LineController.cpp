@@ -62,7 +62,7 @@ void LineController::Update(IModeCanvas* canvas) {
     fadingOut = false;
   }
 
-  SetSoundGroupVolume(SoundVolumeSetting() * 0.5f * volumeFactor * fade, "lines");
+  SetSoundGroupVolume(frame_.SoundVolume() * 0.5f * volumeFactor * fade, "lines");
   lineTimer.Update(-1);
   if (lineTimer.done && !IsPlaying() && !queue.empty()) StartNextLine();
 

@@ -14,6 +14,9 @@
 // recording. A more urgent line can cut the current one short with a fade.
 class LineController {
  public:
+  // Fades and sets the voice volume by the clock and the settings of `objects`.
+  explicit LineController(const SharedObjects& objects) : frame_(objects) {}
+
   float subtitleHeight = 0.78f;           // vertical screen fraction of the subtitle
   Timer segmentTimer;                     // times the subtitle segments
   std::vector<std::string> queuedNames;   // lower-cased names of every line queued

@@ -20,7 +20,7 @@ constexpr float kWrapInset = 550.0f;   // where it reappears past the opposite e
 
 }  // namespace
 
-DishEngine::DishEngine(PulseReads pulses) : pulses_(pulses) {}
+DishEngine::DishEngine(const SharedObjects& objects, PulseReads pulses) : objects_(objects), pulses_(pulses) {}
 
 DishEngine::~DishEngine() {
   // Owners of bodies go before the world; loose limbs (not ours) let go of
@@ -143,18 +143,24 @@ void DishEngine::Clear() {
   for (size_t i = 0; i < creatures.size(); ++i) creatures[i]->Destroy();
   // Destroying creatures may have left new items behind.
   KillItems();
-  if (room == nullptr) return;
-  room->EmptyContents();
-  for (int i = 0; i < room->CurrentCount(); ++i) {
-    if (IWaterCurrent* current = room->CurrentAt(i)) current->Destroy(*this);
+  if (room_ == nullptr) return;
+  room_->EmptyContents();
+  for (int i = 0; i < room_->CurrentCount(); ++i) {
+    if (IWaterCurrent* current = room_->CurrentAt(i)) current->Destroy(*this);
   }
+}
+
+bool DishEngine::TakeSettleStep(int ms) {
+  if (!settlePending_ || settleBudgetMs_ < ms) return false;
+  settleBudgetMs_ -= ms;
+  return true;
 }
 
 void DishEngine::SetSpeed(float newSpeed) {
   float clamped = std::isnan(newSpeed) ? kMinSpeed : std::clamp(newSpeed, kMinSpeed, kMaxSpeed);
-  if (clamped == speed) return;
-  speed = clamped;
-  stepsPerSecond = static_cast<int>(clamped * 60.0f);
+  if (clamped == speed_) return;
+  speed_ = clamped;
+  stepsPerSecond_ = static_cast<int>(clamped * 60.0f);
   if (effects) effects->SetTimeScale(clamped);
 }
 
@@ -163,11 +169,11 @@ void DishEngine::StepOnce() {
   singleStepPending_ = true;
 }
 
-double DishEngine::StepIntervalMs() const { return 1000.0 / (stepsPerSecond + 1e-8); }
+double DishEngine::StepIntervalMs() const { return 1000.0 / (stepsPerSecond_ + 1e-8); }
 
-int64_t DishEngine::MaxLagMs() const { return static_cast<int64_t>(stepsPerSecond / 30.0 * StepIntervalMs() + 0.5); }
+int64_t DishEngine::MaxLagMs() const { return static_cast<int64_t>(stepsPerSecond_ / 30.0 * StepIntervalMs() + 0.5); }
 
-float DishEngine::GetScaledFrameTime() const { return FrameMs() * speed; }
+float DishEngine::GetScaledFrameTime() const { return FrameMs() * speed_; }
 
 void DishEngine::Emit(const std::string& name, const Vector2& position, b2Body* source, float amount) {
   if (effects) effects->Emit(name, position, source, amount);
@@ -178,7 +184,7 @@ void DishEngine::ClearAmbience() {
 }
 
 void DishEngine::Update() {
-  if (speed > 0.0f) effects->ClickBubble(*this);
+  if (speed_ > 0.0f) effects->ClickBubble(*this);
   camera->Update();
   // The brains' frame updates may wait for their creatures' steps below.
   KeepCreaturesInRoom(true);
@@ -190,14 +196,14 @@ void DishEngine::Update() {
   EndTimedSection("asim");
   if (live) effects->EmitContactDust(*this);
   UpdateItems();
-  if (room != nullptr) room->Update();
+  if (room_ != nullptr) room_->Update();
   effects->UpdateAmbience();
 }
 
 void DishEngine::Step() {
-  int64_t now = Shared().timeKeeper ? Shared().timeKeeper->clock : 0;
+  int64_t now = objects_.timeKeeper ? objects_.timeKeeper->clock : 0;
   // A rate below one step per second counts as paused.
-  if (speed > 0.0f && stepsPerSecond > 0) {
+  if (speed_ > 0.0f && stepsPerSecond_ > 0) {
     const double interval = StepIntervalMs();
     const int64_t maxLag = MaxLagMs();
     if (now - nextStepTime_ > maxLag || nextStepTime_ == 0) {
@@ -241,10 +247,10 @@ void DishEngine::RunOneStep() {
 }
 
 void DishEngine::PushCurrents() {
-  if (room == nullptr) return;
+  if (room_ == nullptr) return;
   const ContactManager& manager = *physics->contactManager;
-  for (int c = 0; c < room->CurrentCount(); ++c) {
-    IWaterCurrent* current = room->CurrentAt(c);
+  for (int c = 0; c < room_->CurrentCount(); ++c) {
+    IWaterCurrent* current = room_->CurrentAt(c);
     if (current == nullptr || current->IsDestroyed()) continue;
     for (int s = 0; s < current->SectionCount(); ++s) {
       ICurrentSection* section = current->SectionAt(s);
@@ -279,7 +285,7 @@ void DishEngine::WavePush() {
 }
 
 void DishEngine::KeepCreaturesInRoom(bool deferBrains) {
-  const Vector2 roomSize = room != nullptr ? room->Size().ScaledCopy(kRoomUnit) : Vector2();
+  const Vector2 roomSize = room_ != nullptr ? room_->Size().ScaledCopy(kRoomUnit) : Vector2();
   removedCreatures_.clear();
   for (size_t i = 0; i < creatures.size(); ++i) {
     ICreature* creature = creatures[i].get();
@@ -293,7 +299,7 @@ void DishEngine::KeepCreaturesInRoom(bool deferBrains) {
       }
     }
     Vector2 p = creature->GetPosition();
-    if (room != nullptr) {
+    if (room_ != nullptr) {
       bool wrap = false;
       Vector2 target;
       if (p.x < -kWrapMargin) {

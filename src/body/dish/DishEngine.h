@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/AppState.h"
+#include "app/SharedObjects.h"
 #include "app/time/Timer.h"
 #include "body/physics/ContactListener.h"
 #include "body/dish/DishItem.h"
@@ -25,8 +26,9 @@ class ZelParticleManager;
 // the fixed-step clock whose speed the player sets. Updated once per frame.
 class DishEngine {
  public:
-  // The wave pushes with the medium pulse of `pulses`.
-  explicit DishEngine(PulseReads pulses = {});
+  // The steps keep time by the clock of `objects`, read when used; the wave
+  // pushes with the medium pulse of `pulses`.
+  explicit DishEngine(const SharedObjects& objects, PulseReads pulses = {});
   ~DishEngine();
   DishEngine(const DishEngine&) = delete;
   DishEngine& operator=(const DishEngine&) = delete;
@@ -38,20 +40,15 @@ class DishEngine {
   std::unique_ptr<PhysicsEngine> physics;             // made by Init
   bool live = false;                                  // organs act, currents push, physics steps
   std::vector<std::unique_ptr<DishItem>> items;       // items of the room
-  IRoom* room = nullptr;                              // the built room (not owned)
   std::unique_ptr<IDishCamera> camera;                // camera of the room
   std::unique_ptr<IDishEffects> effects;              // particles, dust and ambience
   std::vector<std::unique_ptr<ICreature>> creatures;  // in order of addition
-  float speed = 1.0f;                                 // simulation speed, in [0, 4]
-  int stepsPerSecond = 60;                            // whole part of speed x 60
   std::unique_ptr<ContactListener> contactListener;   // every fixture, with positions
   Timer dustTimer;                                    // 30 ms, paces contact dust
   float waveStrength = 10.0f;                         // strength of the room-wide wave push
   ZelCanvas* canvas = nullptr;                        // the mode's canvas (not owned); none: nothing drawn
   ZelParticleManager* particles = nullptr;            // the mode's particle manager (not owned)
   ZelColor backgroundColor{22.0f / 255.0f, 58.0f / 255.0f, 62.0f / 255.0f, 1.0f};  // behind the room
-  bool settlePending = false;  // a new room's items still settle before play
-  int settleBudgetMs = 2000;   // settling time left, ms of physics
 
   // Makes the physics engine (continuous collision off), the camera and
   // effects (no-op stand-ins when none are given), the contact listener on
@@ -62,7 +59,11 @@ class DishEngine {
   // the dish): effects and camera come from the installed factory.
   DishEngine& Init(ZelCanvas& modeCanvas, ZelParticleManager& modeParticles);
 
-  void SetRoom(IRoom* newRoom) { room = newRoom; }
+  void SetRoom(IRoom* newRoom) { room_ = newRoom; }
+  // The built room (not owned), or none.
+  IRoom* GetRoom() const { return room_; }
+  // The game's shared objects it was handed, for what lives in it.
+  const SharedObjects& Objects() const { return objects_; }
 
   // Takes the creature (once; adding the same creature again keeps one entry).
   ICreature* AddCreature(std::unique_ptr<ICreature> creature);
@@ -88,8 +89,21 @@ class DishEngine {
 
   // Clamps and sets the speed (and steps per second and particle time scale).
   void SetSpeed(float newSpeed);
+  // Simulation speed, in [0, 4].
+  float Speed() const { return speed_; }
+  // Whole part of speed x 60.
+  int StepsPerSecond() const { return stepsPerSecond_; }
   // From a pause: one frame of steps at speed 1, then paused again.
   void StepOnce();
+
+  // A new room's items settle before play, on a budget of physics time.
+  void StartSettling() { settlePending_ = true; }
+  // Takes ms from the settling budget when settling is due and the budget
+  // holds them.
+  bool TakeSettleStep(int ms);
+  bool SettlePending() const { return settlePending_; }
+  // Settling time left, ms of physics.
+  int SettleBudgetMs() const { return settleBudgetMs_; }
 
   // The per-frame update.
   void Update();
@@ -138,6 +152,7 @@ class DishEngine {
   void DrawItems(DrawLayer* main);
   void DrawDebugForces(DrawLayer* main);
 
+  const SharedObjects& objects_;
   PulseReads pulses_;
   // Brain frame updates waiting for their creatures' first steps.
   BrainUpdateQueue brainUpdates_;
@@ -148,4 +163,9 @@ class DishEngine {
   bool singleStepPending_ = false;
   int64_t nextStepTime_ = 0;
   bool backgroundBuilt_ = false;
+  IRoom* room_ = nullptr;
+  float speed_ = 1.0f;
+  int stepsPerSecond_ = 60;
+  bool settlePending_ = false;
+  int settleBudgetMs_ = 2000;
 };

@@ -37,7 +37,7 @@ void DishEngine::Render() {
   if (canvas == nullptr) return;
   DrawLayer* main = canvas->FindLayer("main");
   DrawBackground();
-  if (room != nullptr) room->Draw();
+  if (room_ != nullptr) room_->Draw();
   DrawItems(main);
   for (const auto& creature : creatures) creature->Draw(main);
   for (const auto& creature : creatures) creature->DrawLights(main);
@@ -81,7 +81,7 @@ void DishEngine::DrawBackground() {
     back->AddVertex(size.x, size.y, 1, 1);
     back->AddVertex(0, size.y, 0, 1);
   }
-  if (room != nullptr) room->DrawStatic();
+  if (room_ != nullptr) room_->DrawStatic();
   for (DrawLayer* layer : layers) layer->PopMatrix();
   backgroundBuilt_ = true;
 }

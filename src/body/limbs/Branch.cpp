@@ -353,14 +353,33 @@ void Branch::AddMuscleMark(const SharedVector2& local) {
   mark.local = local;
   mark.body = body;
   if (body != nullptr && local) mark.world = BodyPointToWorld(body, *local);
-  muscleMarks.push_back(std::move(mark));
+  muscleMarks_.push_back(std::move(mark));
+}
+
+void Branch::PlaceMuscleMarks() {
+  for (MuscleMark& mark : muscleMarks_) {
+    if (mark.body != nullptr && mark.local) mark.world = BodyPointToWorld(mark.body, *mark.local);
+  }
+}
+
+bool Branch::BeginDecomposing() {
+  if (decomposing_) return false;
+  decomposing_ = true;
+  StartDecompose();
+  return true;
+}
+
+bool Branch::TickDecompose() { return decomposeTimer_ && decomposeTimer_->Update(-1); }
+
+void Branch::ExtendDecompose() {
+  if (decomposeTimer_) decomposeTimer_->RandomizeRemaining(decomposeTimer_->duration / 2);
 }
 
 void Branch::StartDecompose() {
-  if (decomposeTimer) return;
-  decomposeTimer = CreateNamedTimer(35000, "decompose");
-  decomposeTimer->RandomizeRemaining(17500);
-  decomposeTimer->repeat = true;
+  if (decomposeTimer_) return;
+  decomposeTimer_ = CreateNamedTimer(35000, "decompose");
+  decomposeTimer_->RandomizeRemaining(17500);
+  decomposeTimer_->repeat = true;
   lights.clear();
   if (body != nullptr) {
     body->SetLinearDamping(0.01f);
@@ -374,13 +393,13 @@ void Branch::Destroy() {
   fixtureSprites_.clear();
   if (body != nullptr) {
     ClearBodyOwner(body);
-    if (body->GetFixtureList() != nullptr && world != nullptr) world->DestroyBody(body);
+    if (body->GetFixtureList() != nullptr && world_ != nullptr) world_->DestroyBody(body);
     body = nullptr;
   }
   if (organ != nullptr) organ->Destroy();
   destroyed = true;
-  killed = true;
-  decomposing = true;
+  killed_ = true;
+  decomposing_ = true;
 }
 
 void Branch::Gib(float amount) {
@@ -436,7 +455,7 @@ std::unique_ptr<BranchPoly> BranchPoly::Create(b2World* world, const Vector2& po
   auto branch = std::make_unique<BranchPoly>();
   branch->shapeKind_ = 2;
   branch->pieces = std::move(pieces);
-  branch->filter = filter;
+  branch->filter_ = filter;
   if (colour) branch->colour.SetRgba(colour->GetR(), colour->GetG(), colour->GetB(), colour->alpha);
   branch->CreateBody(world);
   branch->SetPosition(position);
@@ -447,18 +466,18 @@ std::unique_ptr<BranchPoly> BranchPoly::Create(b2World* world, const Vector2& po
 }
 
 void BranchPoly::CreateBody(b2World* newWorld) {
-  world = newWorld;
-  if (world == nullptr) return;
+  world_ = newWorld;
+  if (world_ == nullptr) return;
   b2BodyDef def;
   def.type = b2_dynamicBody;
-  body = world->CreateBody(&def);
+  body = world_->CreateBody(&def);
   SetBodyBranch(body, this);
   b2FixtureDef fixtureDef;
   fixtureDef.density = Material().density;
   fixtureDef.friction = Material().friction;
   fixtureDef.restitution = Material().restitution;
   fixtureDef.isSensor = false;
-  if (filter) fixtureDef.filter = *filter;
+  if (filter_) fixtureDef.filter = *filter_;
   for (const Polygon& piece : pieces) {
     std::vector<b2Vec2> points;
     for (const SharedVector2& v : piece.vertices) {

@@ -123,7 +123,26 @@ class Branch : public BranchPhysics {
   void TakeDamage(int amount);
   bool IsAlive() const;
   void AddMuscleMark(const SharedVector2& local);
+  // The points its muscles pull at (AddMuscleMark), as of the last frame.
+  const std::vector<MuscleMark>& MuscleMarks() const { return muscleMarks_; }
+  // Each mark's world position from its body as it lies now.
+  void PlaceMuscleMarks();
   void StartDecompose();
+  // Dead for good: the creature cut it off (KillBranch) or it was destroyed.
+  bool IsKilled() const { return killed_; }
+  void MarkKilled() { killed_ = true; }
+  // It rots: no longer counts for the mass, and a carnivore may eat it.
+  bool IsDecomposing() const { return decomposing_; }
+  // Marks it decomposing and starts the decompose timer; false when it
+  // already decomposed.
+  bool BeginDecomposing();
+  const std::optional<Timer>& DecomposeTimer() const { return decomposeTimer_; }
+  // Counts the decompose timer down one step; true when it ran out (none:
+  // false).
+  bool TickDecompose();
+  // The timer starts over with between half and all of its period left: a
+  // branch that decay killed lies a while longer before it goes.
+  void ExtendDecompose();
   void Destroy();
   // Gib particles from the branch on its own dish.
   void Gib(float amount);
@@ -157,11 +176,7 @@ class Branch : public BranchPhysics {
 
  public:
   std::vector<std::unique_ptr<ZelSprite>> decorSprites;
-  b2World* world = nullptr;
   DishEngine* dish = nullptr;  // the owning creature's dish; gibs go there
-  bool killed = false;
-  bool decomposing = false;
-  std::optional<b2Filter> filter;
   ZelColor colour;
   Creature* creature = nullptr;
   bool limbRoot = false;
@@ -171,19 +186,19 @@ class Branch : public BranchPhysics {
   bool attachable = true;
   bool invulnerable = false;
   bool invisible = false;
-  std::vector<MuscleMark> muscleMarks;
   std::vector<std::shared_ptr<ZelLight>> lights;
 
  private:
   int depth_ = 0;
 
  public:
-  std::optional<Timer> decomposeTimer;
   float caloriesKept = 0.0f;
   bool acceptsLimbs = true;
 
  protected:
   int shapeKind_ = 0;
+  b2World* world_ = nullptr;  // where CreateBody made the body
+  std::optional<b2Filter> filter_;
 
  private:
   void BuildHullShape();
@@ -197,6 +212,10 @@ class Branch : public BranchPhysics {
   std::optional<Vector2> parentOffset_ = Vector2();
   float angleOffset_ = 0.0f;
   float referenceAngle_ = 0.0f;
+  bool killed_ = false;
+  bool decomposing_ = false;
+  std::vector<MuscleMark> muscleMarks_;
+  std::optional<Timer> decomposeTimer_;  // StartDecompose
 };
 
 // A branch whose outline is a list of convex polygons, one fixture each.

@@ -35,7 +35,7 @@ void Unpaint(ZelColor& c) { c.rgb = {1.0f, 1.0f, 1.0f}; }
 
 void Branch::UpdateFrame() {
   if (body != nullptr) {
-    for (MuscleMark& mark : muscleMarks) {
+    for (MuscleMark& mark : muscleMarks_) {
       if (mark.local) mark.world = BodyPointToWorld(body, *mark.local);
     }
   }

@@ -108,7 +108,7 @@ BranchDef DefOf(Branch& b, int number, const std::vector<b2Body*>& bodies, const
   def.angle = b.GetAngleDegrees();
   def.attachable = b.attachable;
   def.invulnerable = b.invulnerable;
-  for (const MuscleMark& m : b.muscleMarks) def.marks.push_back(m.local ? *m.local : Vector2());
+  for (const MuscleMark& m : b.MuscleMarks()) def.marks.push_back(m.local ? *m.local : Vector2());
   if (b.organ != nullptr && parts != nullptr) {
     for (const auto& [id, organ] : organs) {
       if (organ == b.organ) {

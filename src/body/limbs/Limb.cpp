@@ -322,5 +322,5 @@ std::unique_ptr<Limb> CollectConnectedBranches(Creature& creature, Branch* start
       creature.DestroyJoint(joint);
     }
   }
-  return Limb::Create(creature.dish, OrderBranchesByDepth(part).ToStack(), moved);
+  return Limb::Create(creature.Dish(), OrderBranchesByDepth(part).ToStack(), moved);
 }

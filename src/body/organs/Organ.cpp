@@ -35,7 +35,10 @@ float FourDecimals(float x) {
   return std::trunc((x + 0.00005f * sign) * 10000.0f) / 10000.0f;
 }
 
-float OrganFrameFactor() { return Shared().timeKeeper != nullptr ? Shared().timeKeeper->frameScale : 1.0f; }
+float OrganFrameFactor(const DishEngine* dish) {
+  const TimeKeeper* keeper = dish != nullptr ? dish->Objects().timeKeeper : nullptr;
+  return keeper != nullptr ? keeper->frameScale : 1.0f;
+}
 
 Organ::Organ() = default;
 

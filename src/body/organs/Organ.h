@@ -140,5 +140,6 @@ void ForEachBranchSprite(BranchType* branch, Visit visit) {
 ZelParticleManager* DishParticles(const DishEngine* dish);
 DrawLayer* DishLayer(const DishEngine* dish, const std::string& name);
 
-// The time keeper's frame factor: 30 / update rate (1 without one).
-float OrganFrameFactor();
+// The frame factor of the dish's time keeper: 30 / update rate (1 without
+// a dish or a time keeper).
+float OrganFrameFactor(const DishEngine* dish);

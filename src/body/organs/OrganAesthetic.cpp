@@ -21,7 +21,7 @@ void OrganAesthetic::OnBranchAdded(Branch* branch) {
 void OrganAesthetic::Update() {
   for (size_t i = 0; i < branches.size(); ++i) {
     Branch* branch = branches[i];
-    if (branch->body == nullptr || (!branch->decomposing && branch->IsAlive())) continue;
+    if (branch->body == nullptr || (!branch->IsDecomposing() && branch->IsAlive())) continue;
     for (b2Fixture* f = branch->body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
       b2Filter filter = f->GetFilterData();
       filter.maskBits = 0xFFFF;

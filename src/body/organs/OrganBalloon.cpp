@@ -29,7 +29,7 @@ void OrganBalloon::Act() {
   if (std::fabs(inflation - target) < 0.0001f) {
     inflation = target;
   } else {
-    inflation -= (inflation - target) * 0.1f * OrganFrameFactor();
+    inflation -= (inflation - target) * 0.1f * OrganFrameFactor(dish);
   }
   float slider = GetSliderValue("bouyancy", 1.0f);
   float u = (inflation - 1.0f) * 0.3f;

@@ -24,7 +24,9 @@ std::string ItemFoodName(int kind) {
                                                                     : "Stuff";
 }
 
-bool StillGrowing(const Creature* creature) { return creature != nullptr && creature->targetSize > creature->size; }
+bool StillGrowing(const Creature* creature) {
+  return creature != nullptr && creature->growth.targetSize > creature->size;
+}
 }  // namespace
 
 OrganMouth::OrganMouth() {
@@ -63,7 +65,7 @@ void OrganMouth::Update() {
 }
 
 void OrganMouth::OnTouchItem(b2Fixture*, Branch* ownBranch, b2Fixture* other, DishItem* item) {
-  if (ownBranch == nullptr || ownBranch->decomposing) return;
+  if (ownBranch == nullptr || ownBranch->IsDecomposing()) return;
   const Creature* creature = GetCreature();
   // A creature's eggs carry its collision group: it never eats them. Plain
   // items are in group 0, which no creature is given.
@@ -83,11 +85,11 @@ void OrganMouth::EatItem(DishItem* item) {
 }
 
 void OrganMouth::OnTouchBranch(b2Fixture*, Branch* ownBranch, b2Fixture*, Branch* other) {
-  if (ownBranch == nullptr || ownBranch->decomposing) return;
+  if (ownBranch == nullptr || ownBranch->IsDecomposing()) return;
   if (other->IsAlive() && other->creature != ownBranch->creature && biteDamage > 0.0f) {
     other->TakeDamage(ToIntChecked(biteDamage));
   }
-  if (other->decomposing && carnivore) EatBranch(other);
+  if (other->IsDecomposing() && carnivore) EatBranch(other);
 }
 
 void OrganMouth::EatBranch(Branch* other) {

@@ -220,7 +220,7 @@ void OrganSight::UpdateGraphics(DrawLayer*) {
   }
   ZelColor target;
   target.rgb = Vector3::Lerp(idleColour.rgb, seesColour.rgb, level);
-  cone->color.Approach(target, 0.075f, OrganFrameFactor());
+  cone->color.Approach(target, 0.075f, OrganFrameFactor(dish));
   b2Vec2 p = eye->body->GetPosition();
   float range = GetSliderValue("range", 1.0f) * baseRange;
   UpdateOptions();

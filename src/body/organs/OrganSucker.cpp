@@ -124,7 +124,7 @@ void OrganSucker::Act() {
       }
     }
   }
-  float factor = OrganFrameFactor();
+  float factor = OrganFrameFactor(dish);
   bool holding = joint != nullptr;
   for (Branch* branch : branches) {
     ForEachBranchSprite(branch, [&](ZelSprite& sprite) {

@@ -23,7 +23,7 @@ void OrganTooth::LoadJson(const nlohmann::ordered_json& record) {
 void OrganTooth::SaveJson(nlohmann::ordered_json& record) const { record["damage"] = damage; }
 
 void OrganTooth::OnTouchBranch(b2Fixture* own, Branch* ownBranch, b2Fixture*, Branch* otherBranch) {
-  if (ownBranch == nullptr || ownBranch->decomposing || otherBranch->creature == ownBranch->creature) return;
+  if (ownBranch == nullptr || ownBranch->IsDecomposing() || otherBranch->creature == ownBranch->creature) return;
   if (otherBranch->health < 1 || !otherBranch->IsIntact()) return;
   Branch* root = ownBranch->GetRoot();
   if (root == nullptr || root->body == nullptr) return;

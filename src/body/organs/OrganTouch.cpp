@@ -52,7 +52,7 @@ void OrganTouch::Act() {
 void OrganTouch::UpdateGraphics(DrawLayer*) {
   Branch* last = branches.empty() ? nullptr : branches.back();
   bool alive = last != nullptr && last->IsAlive();
-  float factor = OrganFrameFactor();
+  float factor = OrganFrameFactor(dish);
   for (size_t j = 0; j < sprites.size(); ++j) {
     ZelSprite& sprite = *sprites[j];
     if (!alive) {

@@ -108,9 +108,9 @@ void Cell::SetupSolver() {
   for (size_t i = 0; i < nodes.size(); ++i) {
     const Biobit& b = *nodes[i];
     SolverNode& node = solverNodes[i];
-    node.startingVoltage = b.startingVoltage;
-    node.capacitance = b.capacitance;
-    node.resistance = b.resistance;
+    node.startingVoltage = b.membrane.startingVoltage;
+    node.capacitance = b.membrane.capacitance;
+    node.resistance = b.membrane.resistance;
     node.reversal = ReversalOf(b);
     node.conductance = ConductanceOf(b);
     for (size_t k = 0; k < nodes.size(); ++k) {

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "app/time/TimeKeeper.h"
-#include "app/SharedObjects.h"
+#include "gui/GuiFrame.h"
 #include "gui/gif/Gif.h"
 #include "platform/gfx/DrawList.h"
 #include "platform/gfx/Image.h"
@@ -12,7 +11,7 @@
 GIFPlayer::GIFPlayer() = default;
 GIFPlayer::~GIFPlayer() = default;
 
-int64_t GIFPlayer::Now() { return Shared().timeKeeper ? Shared().timeKeeper->Now() : 0; }
+int64_t GIFPlayer::Now() { return GuiClockMs(); }
 
 GIFPlayer* GIFPlayer::Init(GIF* newGif) {
   gif = newGif;

@@ -25,7 +25,7 @@ constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 MainMenuAnim::MainMenuAnim(MainMenuAnimReads reads) : reads_(reads) {}
 MainMenuAnim::~MainMenuAnim() = default;
 
-bool MainMenuAnim::PrideOn() const { return reads_.options && reads_.options->GetBool("trans_pride"); }
+bool MainMenuAnim::PrideOn() const { return reads_.objects.options && reads_.objects.options->GetBool("trans_pride"); }
 
 ZelGuiGraphic* MainMenuAnim::Picture(const std::string& name, float x, float y, float scale, bool join) {
   owned_.push_back(std::make_unique<ZelGuiGraphic>());

@@ -15,10 +15,12 @@ class ZelCanvas;
 class ZelGuiGraphic;
 class ZelGuiShape;
 
-// What the title animation reads, each read when used: the settings
-// (trans_pride's colours) and the shared pulses (its clouds and creature sway).
+// What the title animation reads, each read when used: the settings of
+// the shared objects (trans_pride's colours) and the shared pulses (its
+// clouds and creature sway).
 struct MainMenuAnimReads {
-  Options* const& options = Shared().options;
+  MainMenuAnimReads(const SharedObjects& objects, PulseReads pulses = {}) : objects(objects), pulses(pulses) {}
+  const SharedObjects& objects;
   PulseReads pulses;
 };
 
@@ -39,7 +41,7 @@ class MainMenuAnim {
   // to this.
   static constexpr float kShadeWidth = 2560;
 
-  explicit MainMenuAnim(MainMenuAnimReads reads = {});
+  explicit MainMenuAnim(MainMenuAnimReads reads);
   ~MainMenuAnim();
   MainMenuAnim(const MainMenuAnim&) = delete;
   MainMenuAnim& operator=(const MainMenuAnim&) = delete;

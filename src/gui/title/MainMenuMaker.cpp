@@ -2,4 +2,6 @@
 
 #include "gui/title/MainMenuWindow.h"
 
-std::unique_ptr<MainMenuMode> MainMenuMaker::MakeMainMenu() { return std::make_unique<MainMenuWindow>(); }
+std::unique_ptr<MainMenuMode> MainMenuMaker::MakeMainMenu() {
+  return std::make_unique<MainMenuWindow>(MainMenuReads{objects_});
+}

@@ -1,11 +1,14 @@
 #pragma once
 #include "app/ModeKinds.h"
 
+struct SharedObjects;
+
 // The mode maker the game installs: the real main menu, and every other mode
 // and the levels from the maker it wraps (null objects until those exist).
 class MainMenuMaker : public IModeMaker {
  public:
-  explicit MainMenuMaker(IModeMaker* others) : others_(others) {}
+  // The main menu works over `objects`.
+  MainMenuMaker(IModeMaker* others, SharedObjects& objects) : others_(others), objects_(objects) {}
   std::unique_ptr<MainMenuMode> MakeMainMenu() override;
   std::unique_ptr<PlayMode> MakeGameWindow() override { return others_->MakeGameWindow(); }
   std::unique_ptr<ILevel> MakeLevel() override { return others_->MakeLevel(); }
@@ -13,4 +16,5 @@ class MainMenuMaker : public IModeMaker {
 
  private:
   IModeMaker* others_;
+  SharedObjects& objects_;
 };

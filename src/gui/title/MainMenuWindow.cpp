@@ -51,7 +51,7 @@ ZelCanvas& MainMenuWindow::Zel() { return ZelCanvasOrSpare(*canvas); }
 void MainMenuWindow::Build() {
   pauseUnderModal = false;
   background.SetHex(0x15211C);
-  anim = std::make_unique<MainMenuAnim>();
+  anim = std::make_unique<MainMenuAnim>(MainMenuAnimReads{reads_.objects});
   anim->Build();
 
   auto holder = std::make_unique<ZelGuiShape>();  // keeps the loose labels alive
@@ -121,7 +121,7 @@ void MainMenuWindow::UpdateLoading() {
   switch (step) {
     case 0: MakeTitleButtons(); break;
     case 1:
-      optionsModal = std::make_unique<OptionsModal>();
+      optionsModal = std::make_unique<OptionsModal>(reads_.objects);
       optionsModal->Build();
       if (optionsModal->backdrop) optionsModal->backdrop->colour.alpha = 0.15f;
       optionsOnMode_ = std::make_unique<ModalOnMode>(*optionsModal);
@@ -224,8 +224,8 @@ void MainMenuWindow::ShowPrompt(int newState) {
 }
 
 void MainMenuWindow::ShowButtons() {
-  Shared().gameWindow = nullptr;
-  if (reads_.app) reads_.app->mapEditor = nullptr;
+  reads_.objects.gameWindow = nullptr;
+  if (reads_.objects.app) reads_.objects.app->mapEditor = nullptr;
   active = true;
   if (state == kMenuButtons) return;
   SetState(kMenuButtons);
@@ -239,7 +239,7 @@ void MainMenuWindow::ShowButtons() {
 void MainMenuWindow::OpenMapEditor() {
   Log(" ");
   Log("------------- PRESSED MAP EDITOR -----------------");
-  if (reads_.app) reads_.app->EnterMapEditor();
+  if (reads_.objects.app) reads_.objects.app->EnterMapEditor();
   if (state != kMenuLoading) {
     SetState(kMenuLoading);
     SetBackShown(false);
@@ -273,14 +273,14 @@ void MainMenuWindow::Update() {
   };
   switch (state) {
     case kMenuWait:
-      if (reads_.app && reads_.app->initialised) {
+      if (reads_.objects.app && reads_.objects.app->initialised) {
         SetState(kMenuPressAnyKey);
         SetStatus(kPressAnyKeyText);
       }
       break;
     case kMenuPressAnyKey:
       prompt->SetAlpha(0.2f + 0.8f * reads_.pulses.Pulses().pulseMediumUnit);
-      if (AnyKeyOrClick()) {
+      if (AnyKeyOrClick(reads_.objects.cursor)) {
         ShowPrompt(kMenuButtons);
         prompt->SetFont(FontName::kRegular);
         prompt->SetAlpha(1);
@@ -296,11 +296,11 @@ void MainMenuWindow::Update() {
       if (play) OpenWorldMap();
       if (tutorial) {
         OpenWorldMap();
-        if (reads_.app) reads_.app->NewGame(kTutorialLevel);
+        if (reads_.objects.app) reads_.objects.app->NewGame(kTutorialLevel);
       }
       if (openOptions && state != kMenuOptions) ShowPrompt(kMenuOptions);
       if (credits && state != kMenuCredits) ShowPrompt(kMenuCredits);
-      if (exit && reads_.app) reads_.app->EndGracefully();
+      if (exit && reads_.objects.app) reads_.objects.app->EndGracefully();
       break;
     }
     case kMenuWorldMap:
@@ -339,7 +339,7 @@ void MainMenuWindow::HandleBack() {
   if (!back) return;
   // An open options dialog closes (and saves) like its own Close button.
   if (optionsModal && optionsModal->active) optionsModal->Close(ModalResult{});
-  if (reads_.app && reads_.app->currentMode) reads_.app->currentMode->active = false;
+  if (reads_.objects.app && reads_.objects.app->currentMode) reads_.objects.app->currentMode->active = false;
   if (state == kMenuWorldMap && worldMap && worldMap->OpenLayers() >= 2) {
     worldMap->ZoomOut();
   } else {

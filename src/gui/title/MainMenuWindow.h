@@ -20,11 +20,13 @@ class OptionsModal;
 class ZelGuiLabel;
 class ZelGuiShape;
 
-// What the title screen reads, each read when used: the application (its
-// start-up, the modes it starts, the end) and the shared pulses (the
-// "press any key" prompt).
+// What the title screen reads, each read when used: the shared objects (the
+// application: its start-up, the modes it starts, the end; the play mode it
+// forgets on coming back; the settings of its dialogs) and the shared pulses
+// (the "press any key" prompt).
 struct MainMenuReads {
-  Dendrell* const& app = Shared().app;
+  MainMenuReads(SharedObjects& objects, PulseReads pulses = {}) : objects(objects), pulses(pulses) {}
+  SharedObjects& objects;
   PulseReads pulses;
 };
 
@@ -50,7 +52,7 @@ class MainMenuWindow : public MainMenuMode {
   static constexpr const char* kPressAnyKeyText = "( press any key )";
   static constexpr const char* kTutorialLevel = "tutorials/full/level.mc";
 
-  explicit MainMenuWindow(MainMenuReads reads = {});
+  explicit MainMenuWindow(MainMenuReads reads);
   ~MainMenuWindow() override;
 
   void Build() override;

@@ -73,7 +73,7 @@ int NearestNotch(const std::vector<float>& notches, float value) {
   return best;
 }
 
-OptionsModal::OptionsModal() = default;
+OptionsModal::OptionsModal(const SharedObjects& objects) : objects_(objects) {}
 OptionsModal::~OptionsModal() = default;
 
 void OptionsModal::Build() {
@@ -131,10 +131,10 @@ void OptionsModal::UseControls(IOptionSlider* music, IOptionSlider* sound,
 
 void OptionsModal::OnOpen() {
   EggModal::OnOpen();
-  if (!Shared().options) return;
+  if (!objects_.options) return;
   for (int i = 0; i < kBoxCount; ++i) {
     if (boxes[static_cast<size_t>(i)])
-      boxes[static_cast<size_t>(i)]->SetTicked(Shared().options->GetBool(kBoxKeys[static_cast<size_t>(i)]));
+      boxes[static_cast<size_t>(i)]->SetTicked(objects_.options->GetBool(kBoxKeys[static_cast<size_t>(i)]));
   }
   sliderFill = ZelColor(0, 0, 0, 0);
   sliderBorder = ZelColor(0, 0, 0, 0);
@@ -148,8 +148,8 @@ void OptionsModal::OnOpen() {
 
 void OptionsModal::FollowVolume(IOptionSlider* slider, const char* key) {
   if (!slider) return;
-  if (slider->SelectionChanged()) Shared().options->SetFloat(key, slider->Value(), false);
-  slider->SetValue(Shared().options->GetFloat(key));
+  if (slider->SelectionChanged()) objects_.options->SetFloat(key, slider->Value(), false);
+  slider->SetValue(objects_.options->GetFloat(key));
 }
 
 void OptionsModal::Update(ZelCanvas& canvas) {
@@ -157,7 +157,7 @@ void OptionsModal::Update(ZelCanvas& canvas) {
   for (size_t i = 0; i < boxWidgets.size(); ++i) {
     if (boxWidgets[i]) layout_.Note(kBoxKeys[i], *boxWidgets[i], canvas);
   }
-  if (!active || !Shared().options) return;
+  if (!active || !objects_.options) return;
   for (IOptionSlider* slider : {musicSlider, soundSlider}) {
     if (slider) slider->SetWheelCycles(slider->Hovered());
   }
@@ -168,10 +168,10 @@ void OptionsModal::Update(ZelCanvas& canvas) {
   IOptionBox* half = boxes[kHalfResolution];
   if (fullscreen && fullscreen->Toggled()) {
     // Both ways the window starts again from the desktop's size.
-    Shared().options->SetFloat("resolution_x", desktopSize.x, false);
-    Shared().options->SetFloat("resolution_y", desktopSize.y, false);
-    Shared().options->SetBool("fullscreen", fullscreen->Ticked(), false);
-    Shared().options->Apply("resolution");
+    objects_.options->SetFloat("resolution_x", desktopSize.x, false);
+    objects_.options->SetFloat("resolution_y", desktopSize.y, false);
+    objects_.options->SetBool("fullscreen", fullscreen->Ticked(), false);
+    objects_.options->Apply("resolution");
   }
   if (fullscreen && half) {
     // Half resolution only means something in full screen.
@@ -182,19 +182,19 @@ void OptionsModal::Update(ZelCanvas& canvas) {
     }
   }
   if (half && half->Toggled()) {
-    Shared().options->SetBool("half_resolution", half->Ticked(), false);
-    Shared().options->Apply("resolution");
+    objects_.options->SetBool("half_resolution", half->Ticked(), false);
+    objects_.options->Apply("resolution");
   }
   if (boxes[kShaders] && boxes[kShaders]->Toggled())
-    Shared().options->SetBool("enable_shaders", boxes[kShaders]->Ticked(), false);
+    objects_.options->SetBool("enable_shaders", boxes[kShaders]->Ticked(), false);
   if (boxes[kRecorder] && boxes[kRecorder]->Toggled()) {
-    Shared().options->SetBool("enable_recorder", boxes[kRecorder]->Ticked(), false);
+    objects_.options->SetBool("enable_recorder", boxes[kRecorder]->Ticked(), false);
   }
 
   if (rightButton && rightButton->Button() && rightButton->Button()->pointer.clicked) Close(ModalResult{});
 }
 
 void OptionsModal::Close(ModalResult newResult) {
-  if (Shared().options) Shared().options->Save();
+  if (objects_.options) objects_.options->Save();
   EggModal::Close(std::move(newResult));
 }

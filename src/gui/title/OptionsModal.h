@@ -8,6 +8,7 @@
 #include "gui/LayoutPrint.h"
 #include "gui/modals/EggModal.h"
 
+struct SharedObjects;
 class ZelGuiCheckbox;
 class ZelGuiSlider;
 
@@ -53,7 +54,9 @@ class OptionsModal : public EggModal {
  public:
   enum Box { kFullscreen, kHalfResolution, kShaders, kRecorder, kBoxCount };
 
-  OptionsModal();
+  // Works on the settings of `objects`, those of the moment (none: the
+  // dialog does nothing).
+  explicit OptionsModal(const SharedObjects& objects);
   ~OptionsModal() override;
 
   // Backdrop, panel, the controls and the "Close" button.
@@ -78,6 +81,7 @@ class OptionsModal : public EggModal {
 
  private:
   void FollowVolume(IOptionSlider* slider, const char* key);
+  const SharedObjects& objects_;
   std::vector<std::unique_ptr<IOptionSlider>> ownSliders_;
   std::vector<std::unique_ptr<IOptionBox>> ownBoxes_;
   LayoutPrint layout_{"options"};

@@ -21,23 +21,25 @@ bool IsBranchOf(const Creature* creature, const Branch* branch) {
   return creature != nullptr && Holds(creature->branches, branch);
 }
 
-namespace BodyInput {
+BodyInput BodyTool::Input() const { return BodyInput(window_.Objects()); }
+
 namespace {
 const InputButton kUp;
-const InputButton& Left() { return Shared().cursor != nullptr ? Shared().cursor->left : kUp; }
-const InputButton& Right() { return Shared().cursor != nullptr ? Shared().cursor->right : kUp; }
 }  // namespace
 
-bool Busy() { return Shared().cursor != nullptr && Shared().cursor->IsUsed(); }
-bool LeftPressed() { return Left().pressed; }
-bool LeftDown() { return Left().down; }
-bool LeftReleased() { return Left().released; }
-bool RightPressed() { return Right().pressed; }
-bool CtrlHeld() { return Key::Down("", KeyCode::kCtrl); }
-bool DeleteHit() { return Key::Hit("", KeyCode::kDelete) > 0; }
-Vector2 Mouse() { return Shared().cursor != nullptr ? Shared().cursor->position : Vector2(); }
-Vector2 PressPosition() { return Shared().cursor != nullptr ? Shared().cursor->pressPosition : Vector2(); }
-}  // namespace BodyInput
+const InputButton& BodyInput::Left() const { return objects_.cursor != nullptr ? objects_.cursor->left : kUp; }
+const InputButton& BodyInput::Right() const { return objects_.cursor != nullptr ? objects_.cursor->right : kUp; }
+bool BodyInput::Busy() const { return objects_.cursor != nullptr && objects_.cursor->IsUsed(); }
+bool BodyInput::LeftPressed() const { return Left().pressed; }
+bool BodyInput::LeftDown() const { return Left().down; }
+bool BodyInput::LeftReleased() const { return Left().released; }
+bool BodyInput::RightPressed() const { return Right().pressed; }
+bool BodyInput::CtrlHeld() { return Key::Down("", KeyCode::kCtrl); }
+bool BodyInput::DeleteHit() { return Key::Hit("", KeyCode::kDelete) > 0; }
+Vector2 BodyInput::Mouse() const { return objects_.cursor != nullptr ? objects_.cursor->position : Vector2(); }
+Vector2 BodyInput::PressPosition() const {
+  return objects_.cursor != nullptr ? objects_.cursor->pressPosition : Vector2();
+}
 
 void TintBranches(const std::vector<Branch*>& branches, float alpha) {
   if (alpha < 0.0f) return;

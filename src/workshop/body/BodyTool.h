@@ -10,6 +10,31 @@ class Branch;
 class Creature;
 class ZelCanvas;
 class ZelSprite;
+struct InputButton;
+struct SharedObjects;
+
+// The input every tool reads: the cursor of the game's shared objects (read
+// when used) and the keyboard.
+class BodyInput {
+ public:
+  explicit BodyInput(const SharedObjects& objects) : objects_(objects) {}
+
+  bool Busy() const;  // a GUI element has the mouse this update
+  bool LeftPressed() const;
+  bool LeftDown() const;
+  bool LeftReleased() const;
+  bool RightPressed() const;
+  static bool CtrlHeld();
+  static bool DeleteHit();
+  Vector2 Mouse() const;          // window pixels
+  Vector2 PressPosition() const;  // where the left button went down
+
+ private:
+  const InputButton& Left() const;
+  const InputButton& Right() const;
+
+  const SharedObjects& objects_;
+};
 
 // The base of the body editor's tools. The body window updates every tool
 // every update (current or not) and draws every tool every frame; only the
@@ -40,6 +65,8 @@ class BodyTool {
   Creature* GetPlayerCreature() const;
   // The window's current tool becomes `tool` (none allowed).
   void SetBodyTool(BodyTool* tool);
+  // The mouse and keys as the tools read them.
+  BodyInput Input() const;
 
   std::string name;
 
@@ -60,19 +87,6 @@ bool Holds(const std::vector<T>& list, const U* item) {
 }
 // The branch is one of the creature's live branches.
 bool IsBranchOf(const Creature* creature, const Branch* branch);
-
-// The input every tool reads, taken from the game's cursor and keyboard.
-namespace BodyInput {
-bool Busy();  // a GUI element has the mouse this update
-bool LeftPressed();
-bool LeftDown();
-bool LeftReleased();
-bool RightPressed();
-bool CtrlHeld();
-bool DeleteHit();
-Vector2 Mouse();          // window pixels
-Vector2 PressPosition();  // where the left button went down
-}  // namespace BodyInput
 
 // Tints every sprite of the branches white at that alpha (a negative alpha
 // is not written).

@@ -195,7 +195,7 @@ void BodyToolColor::Update(ZelCanvas& canvas) {
 }
 
 void BodyToolColor::Paint(ZelCanvas& canvas) {
-  if (!BodyInput::LeftDown() || BodyInput::Busy()) return;
+  if (!Input().LeftDown() || Input().Busy()) return;
   BodyWindow& window = GetBodyWindow();
   Creature* creature = GetPlayerCreature();
   const ZelColor& swatch = palette[static_cast<size_t>(std::clamp(colorIndex, 0, kSwatches - 1))];
@@ -248,7 +248,7 @@ void BodyToolColor::SelectPhotophoreOf(const ZelLight* light) {
 
 void BodyToolColor::PlaceLight(ZelCanvas& canvas) {
   BodyWindow& window = GetBodyWindow();
-  if (!BodyInput::LeftPressed() || BodyInput::Busy() || !window.hoveredLights.empty()) return;
+  if (!Input().LeftPressed() || Input().Busy() || !window.hoveredLights.empty()) return;
   Creature* creature = GetPlayerCreature();
   const std::vector<Vector2> positions = window.GetCursorPositions(canvas, "main");
   for (size_t i = 0; i < positions.size(); ++i) {
@@ -301,8 +301,8 @@ void BodyToolColor::UpdatePhotophores() {
       for (const auto& light : photophore->lights) light->showDisc = true;
     }
   }
-  if (BodyInput::LeftPressed() && !window.hoveredLights.empty()) SelectPhotophoreOf(window.hoveredLights.front());
-  if ((BodyInput::LeftPressed() || BodyInput::RightPressed()) && !BodyInput::Busy() && window.hoveredBranches.empty()) {
+  if (Input().LeftPressed() && !window.hoveredLights.empty()) SelectPhotophoreOf(window.hoveredLights.front());
+  if ((Input().LeftPressed() || Input().RightPressed()) && !Input().Busy() && window.hoveredBranches.empty()) {
     currentPhotophore = nullptr;
   }
   if (auto* photophore = dynamic_cast<Photophore*>(currentPhotophore)) {
@@ -315,7 +315,7 @@ void BodyToolColor::Draw(ZelCanvas& canvas) { DrawGuiList("hud", canvas, guiList
 void BodyToolColor::DrawActive(ZelCanvas& canvas, int x, int y, bool) {
   DrawLayer* hud = canvas.FindLayer("hud");
   DrawLayer* main = canvas.FindLayer("main");
-  if (hud == nullptr || main == nullptr || BodyInput::Busy()) return;
+  if (hud == nullptr || main == nullptr || Input().Busy()) return;
   const ZelColor& swatch = palette[static_cast<size_t>(std::clamp(colorIndex, 0, kSwatches - 1))];
   const float fx = static_cast<float>(x);
   const float fy = static_cast<float>(y);

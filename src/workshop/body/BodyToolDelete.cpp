@@ -10,8 +10,8 @@
 void BodyToolDelete::Update(ZelCanvas&) {
   BodyWindow& window = GetBodyWindow();
   Creature* creature = GetPlayerCreature();
-  if (creature == nullptr || window.IsLive() || !window.CanEditLimbs() || BodyInput::Busy()) return;
-  if (!BodyInput::RightPressed() && !BodyInput::DeleteHit()) return;
+  if (creature == nullptr || window.IsLive() || !window.CanEditLimbs() || Input().Busy()) return;
+  if (!Input().RightPressed() && !Input().DeleteHit()) return;
 
   if (!window.hoveredLights.empty()) {
     // The branch lets go at once; each photophore drops its expired lights

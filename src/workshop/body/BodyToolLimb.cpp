@@ -152,7 +152,7 @@ void BodyToolLimb::PositionPart(Limb& limb, const Vector2& point, Branch*& paren
   float best = -1.0f;
   Vector2 position = point;
   float angle = 0.0f;
-  const bool free = BodyInput::CtrlHeld();
+  const bool free = Input().CtrlHeld();
   if (creature != nullptr) {
     for (Branch* b : creature->branches) {
       if (b->invisible || !TakesLimbs(*b) || b->body == nullptr) continue;
@@ -184,8 +184,8 @@ void BodyToolLimb::Update(ZelCanvas& canvas) {
   Creature* creature = GetPlayerCreature();
   const bool overBranch = !window.hoveredBranches.empty();
   // A press on any limb with no tool current: every tool lets go first.
-  if (window.currentTool == nullptr && !BodyInput::Busy() && overBranch &&
-      window.hoveredBranches.front()->Parent() != nullptr && (BodyInput::LeftPressed() || BodyInput::RightPressed())) {
+  if (window.currentTool == nullptr && !Input().Busy() && overBranch &&
+      window.hoveredBranches.front()->Parent() != nullptr && (Input().LeftPressed() || Input().RightPressed())) {
     window.DeactivateTools();
   }
   if (newPart || overBranch) window.Host().HoldCameraGrab();
@@ -222,7 +222,7 @@ void BodyToolLimb::TurnPart(const Vector2& m) {
   const Vector2 a = newPart->RecordPlacement();
   float angle = RadiansToDegrees(std::atan2(m.y - a.y, m.x - a.x));
   if (angle <= 0.0f) angle += 360.0f;
-  if (!BodyInput::CtrlHeld()) angle = SnapTo(angle, kTurnStep);
+  if (!Input().CtrlHeld()) angle = SnapTo(angle, kTurnStep);
   newPart->SetPosition(a, angle);
   if (GetBodyWindow().symmetry && twin && twinShown) twin->SetPosition(twin->RecordPlacement(), -angle);
 }
@@ -231,12 +231,12 @@ void BodyToolLimb::UpdatePlacement(ZelCanvas& canvas) {
   BodyWindow& window = GetBodyWindow();
   if (!pendingName.empty() && !newPart) MakeNewPart(pendingName);
   const Vector2 m = MouseOn(canvas, "main");
-  if (newPart && !BodyInput::Busy()) {
+  if (newPart && !Input().Busy()) {
     ColourPart(PartValid());
     // A press taken in the same frame as the move places the part where the
     // mouse is now, not where the last frame left it.
-    if (!BodyInput::LeftReleased()) {
-      if (BodyInput::LeftPressed() || !BodyInput::LeftDown()) {
+    if (!Input().LeftReleased()) {
+      if (Input().LeftPressed() || !Input().LeftDown()) {
         PositionPart(*newPart, m, rootParent_);
         if (window.symmetry && twin) {
           const Vector2 m2 = window.MirrorCursor(canvas, "main");
@@ -245,7 +245,7 @@ void BodyToolLimb::UpdatePlacement(ZelCanvas& canvas) {
         }
       } else if (dragging) {
         if (movingExisting) window.Host().HoldCameraFollow();
-        if (movingExisting && !BodyInput::CtrlHeld()) {
+        if (movingExisting && !Input().CtrlHeld()) {
           PositionPart(*newPart, m, rootParent_);
         } else {
           TurnPart(m);
@@ -254,7 +254,7 @@ void BodyToolLimb::UpdatePlacement(ZelCanvas& canvas) {
     }
   }
   // The release attaches a part in a valid place; anywhere else it stays in hand.
-  if (!BodyInput::LeftReleased() || !newPart || (BodyInput::Busy() && !movingExisting) || !PartValid()) return;
+  if (!Input().LeftReleased() || !newPart || (Input().Busy() && !movingExisting) || !PartValid()) return;
   if (!AttachPart(newPart, rootParent_, movingExisting)) {
     // A limb taken off the creature and lost is an edit of its own.
     if (movingExisting) MarkChanged();
@@ -288,26 +288,26 @@ bool BodyToolLimb::AttachPart(std::unique_ptr<Limb>& limb, Branch* parent, bool 
 void BodyToolLimb::UpdateDrag() {
   BodyWindow& window = GetBodyWindow();
   Creature* creature = GetPlayerCreature();
-  if (!BodyInput::LeftDown() && !BodyInput::LeftReleased()) dragging = false;
+  if (!Input().LeftDown() && !Input().LeftReleased()) dragging = false;
   bool dragStarted = false;
-  const Vector2 mouse = BodyInput::Mouse();
-  const Vector2 press = BodyInput::PressPosition();
+  const Vector2 mouse = Input().Mouse();
+  const Vector2 press = Input().PressPosition();
   if ((heldBranch != nullptr || newPart) && std::fabs(mouse.x - press.x) + std::fabs(mouse.y - press.y) > kDragPixels) {
     dragStarted = !dragging && !window.IsLive();
     dragging = true;
   }
-  if (!BodyInput::Busy() && BodyInput::LeftPressed() && window.hoveredBranches.empty()) heldBranch = nullptr;
+  if (!Input().Busy() && Input().LeftPressed() && window.hoveredBranches.empty()) heldBranch = nullptr;
   if (heldBranch != nullptr && !heldBranch->IsAlive()) heldBranch = nullptr;
-  if (BodyInput::Busy()) return;
+  if (Input().Busy()) return;
 
   Branch* target = nullptr;
-  if (heldBranch == nullptr || !BodyInput::LeftDown() || BodyInput::LeftPressed()) {
+  if (heldBranch == nullptr || !Input().LeftDown() || Input().LeftPressed()) {
     if (!window.hoveredBranches.empty()) target = window.hoveredBranches.front()->GetLimbRoot();
   } else {
     target = heldBranch;
   }
   if (target == nullptr || target->Parent() == nullptr || target == creature->baseBranch) return;
-  if (BodyInput::LeftPressed()) {
+  if (Input().LeftPressed()) {
     window.Host().DeactivateBrainTools();
     Deactivate();
     heldBranch = target;

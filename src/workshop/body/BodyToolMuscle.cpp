@@ -35,7 +35,7 @@ void BodyToolMuscle::Deactivate() {
 
 std::optional<Vector2> BodyToolMuscle::MarkWorld(const MarkRef& mark) const {
   if (!IsBranchOf(GetPlayerCreature(), mark.branch) || mark.branch->body == nullptr) return std::nullopt;
-  const auto& marks = mark.branch->muscleMarks;
+  const auto& marks = mark.branch->MuscleMarks();
   if (mark.index < 0 || mark.index >= static_cast<int>(marks.size()) || !marks[mark.index].local) return std::nullopt;
   return BodyPointToWorld(mark.branch->body, *marks[mark.index].local);
 }
@@ -57,7 +57,7 @@ void BodyToolMuscle::CollectCandidates() {
   for (Branch* b : creature->branches) {
     // A unit never joins two marks of one branch.
     if (startMark && (b == startMark.branch || b == startBranch)) continue;
-    for (int i = 0; i < static_cast<int>(b->muscleMarks.size()); ++i) candidateMarks.push_back({b, i});
+    for (int i = 0; i < static_cast<int>(b->MuscleMarks().size()); ++i) candidateMarks.push_back({b, i});
   }
 }
 
@@ -67,13 +67,13 @@ void BodyToolMuscle::Update(ZelCanvas& canvas) {
   if (!IsCurrent() || creature == nullptr) return;
   BodyWindow& window = GetBodyWindow();
   const Vector2 m = MouseOnMain(canvas);
-  const bool busy = BodyInput::Busy();
-  const bool leftPressed = !busy && BodyInput::LeftPressed();
-  const bool leftDown = !busy && BodyInput::LeftDown();
-  const bool leftReleased = !busy && BodyInput::LeftReleased();
+  const bool busy = Input().Busy();
+  const bool leftPressed = !busy && Input().LeftPressed();
+  const bool leftDown = !busy && Input().LeftDown();
+  const bool leftReleased = !busy && Input().LeftReleased();
 
   if (startMark) window.Host().HoldCameraGrab();
-  if (!busy && (BodyInput::RightPressed() || BodyInput::DeleteHit())) {
+  if (!busy && (Input().RightPressed() || Input().DeleteHit())) {
     // The chain breaks; later marks still feed the same muscle.
     startMark = {};
     startBranch = nullptr;
@@ -95,9 +95,9 @@ void BodyToolMuscle::Update(ZelCanvas& canvas) {
   bool end = false;
   if (leftReleased && startMark && nearStart && !armed) armed = true;
   if (armed) {
-    end = (BodyInput::LeftPressed() || BodyInput::RightPressed()) && !hoverMark && !nearStart;
+    end = (Input().LeftPressed() || Input().RightPressed()) && !hoverMark && !nearStart;
   } else {
-    end = !BodyInput::LeftDown() && startMark;
+    end = !Input().LeftDown() && startMark;
   }
   if (end) {
     // The whole muscle is one undo step.
@@ -114,8 +114,8 @@ void BodyToolMuscle::CrossMark() {
   if (startBranch != nullptr) {
     const Branch& a = *startMark.branch;
     const Branch& b = *hoverMark.branch;
-    const Vector2 anchorA = *a.muscleMarks[startMark.index].local;
-    const Vector2 anchorB = *b.muscleMarks[hoverMark.index].local;
+    const Vector2 anchorA = *a.MuscleMarks()[startMark.index].local;
+    const Vector2 anchorB = *b.MuscleMarks()[hoverMark.index].local;
     if (currentMuscle != nullptr) {
       if (auto* muscle = dynamic_cast<Muscle*>(currentMuscle))
         muscle->AddMotorUnit(a.body, b.body, ToB2Vec2(anchorA), ToB2Vec2(anchorB));
@@ -126,7 +126,7 @@ void BodyToolMuscle::CrossMark() {
     startBranch = nullptr;
     startMark = {};
     GetBodyWindow().PlayPlaceSound();
-    if (!BodyInput::LeftDown() || BodyInput::Busy()) return;
+    if (!Input().LeftDown() || Input().Busy()) return;
   }
   startBranch = hoverMark.branch;
   startMark = hoverMark;
@@ -154,7 +154,7 @@ void BodyToolMuscle::DrawMarks(ZelCanvas& canvas) {
   const float p = (GetBodyWindow().Pulses().pulseFast + 1.0f) / 2.0f;
   const float inner = 0.8f + 0.2f * p;
   for (Branch* b : creature->branches) {
-    for (int i = 0; i < static_cast<int>(b->muscleMarks.size()); ++i) {
+    for (int i = 0; i < static_cast<int>(b->MuscleMarks().size()); ++i) {
       const MarkRef mark{b, i};
       const std::optional<Vector2> at = MarkWorld(mark);
       if (!at) continue;
@@ -210,7 +210,7 @@ void BodyToolMuscle::DrawActive(ZelCanvas& canvas, int x, int y, bool mirrored) 
   const float p = (GetBodyWindow().Pulses().pulseFast + 1.0f) / 2.0f;
   float dot = 2.0f + 2.0f * p;
   float ring = 20.0f + (1.0f - p) + (hoverMark ? 5.0f * (1.0f - p) : 0.0f);
-  if (BodyInput::LeftDown()) {
+  if (Input().LeftDown()) {
     ring *= 0.5f;
     dot = 3.0f;
   }

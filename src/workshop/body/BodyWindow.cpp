@@ -37,15 +37,16 @@ Vector2 FromVec2f(Vec2f v) { return Vector2(v.x, v.y); }
 
 }  // namespace
 
-BodyWindow::BodyWindow(BodyWindowHost& owner, PulseReads pulses) : host_(owner), pulses_(pulses) {}
+BodyWindow::BodyWindow(BodyWindowHost& owner, const SharedObjects& objects, PulseReads pulses)
+    : host_(owner), objects_(objects), pulses_(pulses) {}
 
 BodyWindow::~BodyWindow() {
   // A part in hand goes back to (or out of) the dish before the tools go.
   if (limbTool_ != nullptr) limbTool_->DiscardPart();
 }
 
-std::unique_ptr<BodyWindow> BodyWindow::New(BodyWindowHost& owner) {
-  auto window = std::make_unique<BodyWindow>(owner);
+std::unique_ptr<BodyWindow> BodyWindow::New(BodyWindowHost& owner, const SharedObjects& objects) {
+  auto window = std::make_unique<BodyWindow>(owner, objects);
   window->placeSound_ = LoadSoundAsset("sfx/ui/limb_place.ogg");
   window->removeSound_ = LoadSoundAsset("sfx/ui/limb_remove.ogg");
   return window;
@@ -369,7 +370,7 @@ void BodyWindow::SelectMuscleTool() {
 }
 
 void BodyWindow::SelectLimbIcon(const std::string& iconName) {
-  if (Shared().cursor != nullptr) Shared().cursor->ResetInput();
+  if (objects_.cursor != nullptr) objects_.cursor->ResetInput();
   SetTool(limbTool_);
   const std::string lower = LowerCase(iconName);
   if (!lower.empty()) {

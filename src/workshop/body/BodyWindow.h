@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/AppState.h"
+#include "app/SharedObjects.h"
 #include "app/sound/SoundAsset.h"
 #include "geometry/Vector2.h"
 #include "gui/GuiList.h"
@@ -37,14 +38,15 @@ class BodyWindow {
   static constexpr float kMuscleReach = 1.5f;  // a muscle unit likewise
   static constexpr int kLastLoadStage = 15;
 
-  // The tools pulse and blink with `pulses`.
-  explicit BodyWindow(BodyWindowHost& host, PulseReads pulses = {});
+  // It and its tools read the cursor of `objects` when used; the tools pulse
+  // and blink with `pulses`.
+  BodyWindow(BodyWindowHost& host, const SharedObjects& objects, PulseReads pulses = {});
   ~BodyWindow();
   BodyWindow(const BodyWindow&) = delete;
   BodyWindow& operator=(const BodyWindow&) = delete;
 
   // A window with its sounds loaded; the workshop runs Load until loaded.
-  static std::unique_ptr<BodyWindow> New(BodyWindowHost& host);
+  static std::unique_ptr<BodyWindow> New(BodyWindowHost& host, const SharedObjects& objects);
   // One stage of the staged load (sixteen calls plus one per limb generator).
   void Load();
   // changed = false, then (with a player creature) categories, hover and
@@ -114,6 +116,8 @@ class BodyWindow {
 
   // The shared pulses, as the window and its tools read them.
   const PulseTimers& Pulses() const { return pulses_.Pulses(); }
+  // The game's shared objects it was handed.
+  const SharedObjects& Objects() const { return objects_; }
 
  private:
   void BuildCategoryBar();
@@ -146,5 +150,6 @@ class BodyWindow {
   LayoutPrint layout_{"body bar"};
   std::vector<std::unique_ptr<BodyTool>> ownedTools_;
   std::vector<std::unique_ptr<ZelGuiElement>> elements_;  // the bars and their items
+  const SharedObjects& objects_;
   PulseReads pulses_;
 };

@@ -39,7 +39,7 @@ void GameBodyWindowHost::ResetCameraOffset() {
 
 Creature* DishBodyWindowHost::PlayerCreature() const {
   for (const auto& held : dish_.creatures) {
-    if (held.get() == creature) return creature->destroyed ? nullptr : creature;
+    if (held.get() == creature) return creature->IsDestroyed() ? nullptr : creature;
   }
   return nullptr;
 }

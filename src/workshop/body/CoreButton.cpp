@@ -12,9 +12,9 @@
 #include "workshop/WorkshopWindow.h"
 
 bool CoreInWorld(const Creature* creature) {
-  if (creature == nullptr || creature->destroyed) return false;
+  if (creature == nullptr || creature->IsDestroyed()) return false;
   const Branch* core = creature->baseBranch;
-  return core != nullptr && core->IsIntact() && !core->killed;
+  return core != nullptr && core->IsIntact() && !core->IsKilled();
 }
 
 CoreButton::CoreButton() = default;
@@ -55,11 +55,12 @@ void CoreButton::Update(WorkshopWindow& workshop, ZelCanvas& canvas) {
   core->size = size;
   PlaceItem(core, 0);
   // A menu or panel that took the mouse first keeps it.
-  const bool free = Shared().cursor == nullptr || !Shared().cursor->IsUsed();
+  Cursor* cursor = workshop.Objects().cursor;
+  const bool free = cursor == nullptr || !cursor->IsUsed();
   if (core->Button()) core->Button()->enabled = free;
   ZelGuiMenubar::Update(canvas);
   if (core->Button() == nullptr || !free) return;
-  if (core->Button()->pointer.hover && Shared().cursor != nullptr) Shared().cursor->MarkUsed();
+  if (core->Button()->pointer.hover && cursor != nullptr) cursor->MarkUsed();
   if (core->Button()->pointer.clicked) workshop.ToggleMode();
 }
 

@@ -30,7 +30,7 @@ Vector2 ToVector(const Vec2f& v) { return {v.x, v.y}; }
 
 // A branch that left its creature's body (cut off, killed) is not grabbed.
 bool Detached(const Branch& branch) {
-  return branch.destroyed || branch.killed || branch.body == nullptr || branch.body->GetFixtureList() == nullptr;
+  return branch.destroyed || branch.IsKilled() || branch.body == nullptr || branch.body->GetFixtureList() == nullptr;
 }
 
 void SetHexColour(DrawList& list, int rgb) {
@@ -106,7 +106,8 @@ void PullBeam::Update(ZelCanvas& canvas, const DishEngine& dish) {
   const b2Body* body = target.Resolve(dish);
   DrawLayer* main = canvas.FindLayer("main");
   if (body == nullptr || main == nullptr) return;
-  const Vector2 pointer = Shared().cursor != nullptr ? Shared().cursor->position : Vector2();
+  const Cursor* cursor = dish.Objects().cursor;
+  const Vector2 pointer = cursor != nullptr ? cursor->position : Vector2();
   const Vector2 m = ToVector(canvas.ScreenToLayer(Vec2f{pointer.x, pointer.y}, main));
   const Vector2 t = ToVector(body->GetPosition());
   const float dx = m.x - t.x;
@@ -129,7 +130,8 @@ void PullBeam::Update(ZelCanvas& canvas, const DishEngine& dish) {
 void PullBeam::Build(DrawLayer& layer, const DishEngine& dish) {
   const b2Body* body = target.Resolve(dish);
   if (body == nullptr || points.empty()) return;
-  const bool stripes = Shared().options != nullptr && Shared().options->GetBool("trans_pride");
+  const Options* settings = dish.Objects().options;
+  const bool stripes = settings != nullptr && settings->GetBool("trans_pride");
   SetHexColour(layer, 0x55cdfc);
   const int count = static_cast<int>(points.size());
   for (int i = 1; i < count; ++i) {
@@ -177,7 +179,7 @@ DragHandle CreatureDragTool::PickAt(DishEngine& dish, const Vector2& m, GameWind
   Creature* owner = nullptr;
   for (const auto& each : dish.creatures) {
     auto* creature = dynamic_cast<Creature*>(each.get());
-    if (creature == nullptr || creature->destroyed) continue;
+    if (creature == nullptr || creature->IsDestroyed()) continue;
     for (Branch* branch : creature->branches) {
       if (Detached(*branch) || !branch->TestPoint(m)) continue;
       picked = DragHandle::OfBranch(*creature, *branch);
@@ -192,7 +194,7 @@ DragHandle CreatureDragTool::PickAt(DishEngine& dish, const Vector2& m, GameWind
 void CreatureDragTool::Update(DishEngine* dish, ZelCanvas& canvas) {
   const Vector2 m = ToVector(canvas.MouseOnLayer("main"));
   hovering = false;
-  GameWindow* window = CurrentGameWindow();
+  GameWindow* window = CurrentGameWindow(objects_);
   if (dish == nullptr || !dish->live || window == nullptr) {
     // Nothing stays held across editing: the bodies are rebuilt meanwhile.
     grabbed.Clear();
@@ -205,8 +207,9 @@ void CreatureDragTool::Update(DishEngine* dish, ZelCanvas& canvas) {
   }
   const Level* level = window->PlayedLevel();
   const bool allowed = level != nullptr && level->GetFlag("can_drag");
-  const bool pressed = Shared().cursor != nullptr && Shared().cursor->left.hit;
-  if (allowed && Shared().cursor != nullptr && !Shared().cursor->IsUsed()) {
+  const Cursor* cursor = objects_.cursor;
+  const bool pressed = cursor != nullptr && cursor->left.hit;
+  if (allowed && cursor != nullptr && !cursor->IsUsed()) {
     DragHandle hovered;
     if (Creature* player = window->Player()) {
       float nearest = kReach;
@@ -232,7 +235,7 @@ void CreatureDragTool::Update(DishEngine* dish, ZelCanvas& canvas) {
   }
   // A click that began and ended between two updates is a press without a
   // release: the button is up, so nothing stays held.
-  if (Shared().cursor != nullptr && (Shared().cursor->left.released || !Shared().cursor->left.down)) {
+  if (cursor != nullptr && (cursor->left.released || !cursor->left.down)) {
     grabbed.Clear();
     pullBeam.ClearTarget();
   }
@@ -245,7 +248,7 @@ void CreatureDragTool::Update(DishEngine* dish, ZelCanvas& canvas) {
     dish->physics->debugForces.push_back(record);
     if (auto* camera = dynamic_cast<DishCamera*>(dish->camera.get())) camera->camera.HoldGrabThisUpdate();
   }
-  pullBeam.Tick(dish->speed, canvas, *dish);
+  pullBeam.Tick(dish->Speed(), canvas, *dish);
 }
 
 void CreatureDragTool::Render(ZelCanvas& canvas, const DishEngine* dish) {
@@ -253,9 +256,9 @@ void CreatureDragTool::Render(ZelCanvas& canvas, const DishEngine* dish) {
     hud->SetColor(1.0f, 1.0f, 1.0f);
     hud->SetAlpha(1.0f);
     const ImageRef& hand = !grabbed.Empty() ? closedHand : (hovering ? openHand : nullptr);
-    if (hand && Shared().cursor != nullptr) {
-      hud->DrawImageAt(hand.get(), Shared().cursor->position.x - kHandOffset,
-                       Shared().cursor->position.y - kHandOffset);
+    const Cursor* cursor = objects_.cursor;
+    if (hand && cursor != nullptr) {
+      hud->DrawImageAt(hand.get(), cursor->position.x - kHandOffset, cursor->position.y - kHandOffset);
     }
   }
   DrawLayer* back = canvas.FindLayer("main_back");

@@ -14,6 +14,7 @@ class DishItem;
 class DrawLayer;
 class GameWindow;
 class ICreature;
+struct SharedObjects;
 class ZelCanvas;
 
 // A physics body the drag tool holds: a creature's branch or an item, found
@@ -66,6 +67,9 @@ class PullBeam {
 // toward the pointer, on levels with "can_drag".
 class CreatureDragTool {
  public:
+  // Reads the cursor, and the game being played, of `objects` when used.
+  explicit CreatureDragTool(const SharedObjects& objects) : objects_(objects) {}
+
   void Build();
   void Update(DishEngine* dish, ZelCanvas& canvas);
   void Render(ZelCanvas& canvas, const DishEngine* dish);
@@ -83,4 +87,6 @@ class CreatureDragTool {
  private:
   // What a press at m grabs, or an empty handle.
   DragHandle PickAt(DishEngine& dish, const Vector2& m, GameWindow& window);
+
+  const SharedObjects& objects_;
 };

@@ -19,7 +19,7 @@ WorkshopBodyWindow::WorkshopBodyWindow(WorkshopWindow& workshop) : host_(worksho
     const ICircuitWindow* circuit = workshop.CircuitWindow();
     return circuit != nullptr && circuit->PaintToolActive();
   };
-  window_ = BodyWindow::New(host_);
+  window_ = BodyWindow::New(host_, workshop.Objects());
 }
 
 WorkshopBodyWindow::~WorkshopBodyWindow() = default;

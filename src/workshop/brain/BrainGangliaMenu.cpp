@@ -197,7 +197,7 @@ void BrainGangliaMenu::Update(ZelCanvas& canvas) {
   if (LeftPressed()) {
     Deactivate();
   } else if (dragStarted) {
-    Shared().cursor->MarkUsed();
+    Window().Objects().cursor->MarkUsed();
   }
   if (add) {
     add->button->label->SetShown(!dragStarted);
@@ -218,7 +218,7 @@ void BrainGangliaMenu::Update(ZelCanvas& canvas) {
     return;
   }
   for (const auto& icon : icons) {
-    if (icon->Hovered()) Shared().cursor->MarkUsed();
+    if (icon->Hovered()) Window().Objects().cursor->MarkUsed();
   }
   RefreshIcons(true);
 }
@@ -228,14 +228,14 @@ bool BrainGangliaMenu::HandlePresses(Brain& brain) {
   for (const auto& held : icons) {
     GanglionIcon* icon = held.get();
     if (!icon->Pressed()) continue;
-    if (Shared().cursor->right.down && icon->ganglion) {
+    if (Window().Objects().cursor->right.down && icon->ganglion) {
       if (brain.DestroyGanglion(icon->ganglion, false)) {
         w.ShowGanglion(brain.CurrentGanglion());
         BuildIcons();
         w.MarkChanged();
         return true;
       }
-    } else if (Shared().cursor->left.down) {
+    } else if (Window().Objects().cursor->left.down) {
       if (!icon->ganglion) {
         w.ShowGanglion(brain.AddGanglion());
         w.ClearSelection();

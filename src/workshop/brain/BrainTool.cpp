@@ -16,10 +16,6 @@
 #include "workshop/brain/BrainEditorStyle.h"
 #include "workshop/brain/CircuitWindow.h"
 
-bool LeftPressed() { return Shared().cursor && Shared().cursor->left.hit; }
-bool LeftReleased() { return Shared().cursor && Shared().cursor->left.released; }
-bool LeftHeld() { return Shared().cursor && Shared().cursor->left.down; }
-bool RightPressed() { return Shared().cursor && Shared().cursor->right.hit; }
 bool KeyHit(int code) { return Key::Hit("", code) > 0; }
 
 BrainTab::BrainTab() = default;
@@ -49,7 +45,7 @@ void BrainTab::SetTooltip(const std::string& title, const std::string& text, con
   tooltip->HideNow();
 }
 
-void BrainTab::Update(ZelCanvas& canvas, bool hasBrain) {
+void BrainTab::Update(ZelCanvas& canvas, bool hasBrain, Cursor& cursor) {
   if (hasBrain) graphic->position.x = 12 * hexRadius - 32;
   graphic->Button()->enabled = true;
   icon->colour = ZelColor(1, 1, 1, icon->colour.alpha);
@@ -58,7 +54,7 @@ void BrainTab::Update(ZelCanvas& canvas, bool hasBrain) {
   graphic->Update(canvas);
   icon->Update(canvas);
   if (tooltip) tooltip->Update(canvas);
-  if (graphic->Button()->pointer.hover) Shared().cursor->MarkUsed();
+  if (graphic->Button()->pointer.hover) cursor.MarkUsed();
 }
 
 void BrainTab::Draw(ZelCanvas& canvas) {
@@ -99,7 +95,7 @@ void BrainTool::RunTabProtocol(ZelCanvas& canvas) {
   if (!tab) return;
   if (tab->Clicked() && !IsCurrent()) SetCurrent(this);
   tab->selected = IsCurrent();
-  tab->Update(canvas, GetBrain() != nullptr);
+  tab->Update(canvas, GetBrain() != nullptr, *window_.Objects().cursor);
 }
 
 bool BrainTool::PointerWanted() const { return GetHoveredTile() != nullptr || (tab && tab->Hovered()); }
@@ -118,6 +114,29 @@ void BrainTool::DrawPointer(ZelCanvas& canvas, GraphicSprite& image, Vector2 at,
   image.Draw(hud);
 }
 
-Vector2 BrainTool::Mouse() { return Shared().cursor ? Shared().cursor->position : Vector2{}; }
+Vector2 BrainTool::Mouse() const {
+  const Cursor* cursor = window_.Objects().cursor;
+  return cursor ? cursor->position : Vector2{};
+}
+
+bool BrainTool::LeftPressed() const {
+  const Cursor* cursor = window_.Objects().cursor;
+  return cursor && cursor->left.hit;
+}
+
+bool BrainTool::LeftReleased() const {
+  const Cursor* cursor = window_.Objects().cursor;
+  return cursor && cursor->left.released;
+}
+
+bool BrainTool::LeftHeld() const {
+  const Cursor* cursor = window_.Objects().cursor;
+  return cursor && cursor->left.down;
+}
+
+bool BrainTool::RightPressed() const {
+  const Cursor* cursor = window_.Objects().cursor;
+  return cursor && cursor->right.hit;
+}
 
 Vector2 BrainTool::MouseOnBrain() const { return window_.ScreenToBrain(Mouse()); }

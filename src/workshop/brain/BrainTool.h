@@ -8,6 +8,7 @@
 class Biobit;
 class Brain;
 class CircuitWindow;
+class Cursor;
 class Ganglion;
 class GraphicSprite;
 class HexTile;
@@ -27,8 +28,8 @@ class BrainTab {
   // A tooltip 180 wide: title, text and, unless empty, a key hint line.
   void SetTooltip(const std::string& title, const std::string& text, const std::string& hint);
   // Places the tab beside the grid, shows its state and its tooltip; while
-  // hovered the brain under it ignores the mouse.
-  void Update(ZelCanvas& canvas, bool hasBrain);
+  // hovered the brain under it ignores the mouse (the cursor is marked used).
+  void Update(ZelCanvas& canvas, bool hasBrain, Cursor& cursor);
   void Draw(ZelCanvas& canvas);
   bool Clicked() const;
   bool Hovered() const;
@@ -77,17 +78,18 @@ class BrainTool {
   // or centred there; scale and shade as given.
   static void DrawPointer(ZelCanvas& canvas, GraphicSprite& image, Vector2 at, bool centred, float scale, float shade);
   // The mouse on the screen and on "brainhud".
-  static Vector2 Mouse();
+  Vector2 Mouse() const;
   Vector2 MouseOnBrain() const;
+  // The buttons of the cursor the circuit window reads.
+  bool LeftPressed() const;
+  bool LeftReleased() const;
+  bool LeftHeld() const;
+  bool RightPressed() const;
 
  private:
   CircuitWindow& window_;
 };
 
-// Mouse and keys as the tools read them.
-bool LeftPressed();
-bool LeftReleased();
-bool LeftHeld();
-bool RightPressed();
+// Keys as the tools read them.
 bool KeyHit(int code);
 // KeyHeld comes from the body layer's keys.

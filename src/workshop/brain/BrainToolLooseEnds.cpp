@@ -122,7 +122,7 @@ void BrainToolLooseEnds::UpdateSlot(int i) {
       break;
     }
   }
-  const bool free = !Shared().cursor->IsUsed();
+  const bool free = !w.Objects().cursor->IsUsed();
   if (slot.Button()->pointer.clicked && free) {
     if (!occupant) {
       looseEndList->ShowNow();
@@ -213,7 +213,7 @@ void BrainToolLooseEnds::Pull(Biobit& looseEnd) {
   Biobit* grown = generator->MakeCell(*brain, port, &looseEnd);
   if (!grown) return;
   grown->name = looseEnd.name;
-  if (const Biobit* soma = looseEnd.cell ? looseEnd.cell->GetSoma() : nullptr) grown->graphic = soma->graphic;
+  if (const Biobit* soma = looseEnd.cell ? looseEnd.cell->GetSoma() : nullptr) grown->look.graphic = soma->look.graphic;
   // The pull edits the brain like any other gesture, so it is recorded.
   Window().MarkChanged();
 }
@@ -269,7 +269,7 @@ void BrainToolLooseEnds::Draw(ZelCanvas& canvas) {
   for (size_t i = 0; i < listItems_.size(); ++i) {
     Biobit* end = LooseEndAt(i);
     const Biobit* soma = end && end->cell ? end->cell->GetSoma() : nullptr;
-    ZelSprite* graphic = soma ? GetCellGraphic(soma->graphic) : nullptr;
+    ZelSprite* graphic = soma ? GetCellGraphic(soma->look.graphic) : nullptr;
     if (!graphic) continue;
     const Vector2 at = listItems_[i]->GetTopLeft();
     graphic->color = ZelColor(1, 1, 1, looseEndList->GetAlpha());

@@ -106,7 +106,7 @@ void BrainToolPaint::Draw(ZelCanvas& canvas) {
   if (!generator || !generator->Template() || !tile || IsPort(tile)) return;
   Biobit* hovered = GetHoveredBiobit();
   if (hovered && !IsRepaintable(hovered, paintName)) return;
-  const std::string& graphicName = generator->Template()->graphic;
+  const std::string& graphicName = generator->Template()->look.graphic;
   ZelSprite* graphic = GetCellGraphic(graphicName.empty() ? "cell_basic.svg" : graphicName);
   DrawLayer* view = canvas.FindLayer("brainhud");
   if (!graphic || !view) return;

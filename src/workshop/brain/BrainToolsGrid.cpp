@@ -272,7 +272,7 @@ void BrainToolMove::DragTo(Biobit& b) {
   }
   Ganglion* ganglion = GetGanglion();
   if (!ganglion || !target || !ganglion->CanPlaceBiobit(target, &b, true)) {
-    b.placementBlocked = true;
+    b.BlockPlacement();
     placementOk = false;
     return;
   }
@@ -356,8 +356,8 @@ void BrainToolMove::Draw(ZelCanvas& canvas) {
   Biobit* b = Dragged();
   if (!b) return;
   HexTile* tile = GetHoveredTile();
-  if (tile && !tile->biobits.empty() && tile->biobits.front() == b && !b->placementBlocked) return;
-  ZelSprite* graphic = GetCellGraphic(b->graphic);
+  if (tile && !tile->biobits.empty() && tile->biobits.front() == b && !b->PlacementBlocked()) return;
+  ZelSprite* graphic = GetCellGraphic(b->look.graphic);
   DrawLayer* hud = canvas.FindLayer("hud");
   if (!graphic || !hud) return;
   const Vector2 m = Mouse();

@@ -63,7 +63,8 @@ void BrainToolModify::Update(ZelCanvas&) {
     if (edited) w.MarkChanged();
     if (w.Selection().size() == 1 && w.Selection().front() == b->id) w.ToggleSelection(b);
   }
-  const int wheel = Shared().cursor ? Shared().cursor->wheel : 0;
+  const Cursor* cursor = Window().Objects().cursor;
+  const int wheel = cursor ? cursor->wheel : 0;
   if (wheel != 0 && !b->Synapses().empty() && StepStrength(*b->Synapses().front(), wheel)) w.MarkChanged();
 }
 

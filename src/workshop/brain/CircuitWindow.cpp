@@ -38,9 +38,12 @@ namespace {
 bool CellRefused(const Biobit* biobit) { return !biobit->cell || biobit->cell->ghost || biobit->cell->ablated; }
 }  // namespace
 
-CircuitWindow::CircuitWindow(ICircuitHost& owner, PulseReads pulses) : host_(owner), pulses_(pulses) {}
+CircuitWindow::CircuitWindow(ICircuitHost& owner, const SharedObjects& objects, PulseReads pulses)
+    : host_(owner), objects_(objects), pulses_(pulses) {}
 
 CircuitWindow::~CircuitWindow() = default;
+
+Cursor* CursorOf(const CircuitWindow* window) { return window != nullptr ? window->Objects().cursor : nullptr; }
 
 CircuitWindow& CircuitWindow::New() {
   clickSound_ = LoadSoundAsset("sfx/ui/clickimpact.wav");
@@ -93,7 +96,7 @@ void CircuitWindow::Load() {
       tracePanel_ = NeuronMultiTracePanel::Create(this);
       tracePanel_->HideNow();
       recorderSource_ = std::make_unique<CircuitRecorderSource>(*this);
-      recorder_ = NeuronRecordingPanel::Create(*recorderSource_, nullptr);
+      recorder_ = NeuronRecordingPanel::Create(*recorderSource_, nullptr, objects_);
       recorder_->HideNow();
       break;
     case 14: loaded_ = true; break;
@@ -145,9 +148,10 @@ void CircuitWindow::AddPaletteItem(const std::string& name) {
   BiobitGenerator* generator = FindCellGenerator(name);
   if (!generator || !generator->Template()) return;
   const Biobit* model = generator->Template();
-  auto item = std::make_unique<CellPaletteItem>(model->graphic.empty() ? "cell_basic.svg" : model->graphic, name);
+  auto item =
+      std::make_unique<CellPaletteItem>(model->look.graphic.empty() ? "cell_basic.svg" : model->look.graphic, name);
   paletteItems_[name] = item.get();
-  cellPalette_->AddItem(item.get(), 3, generator->GetName() + " Neuron", model->description);
+  cellPalette_->AddItem(item.get(), 3, generator->GetName() + " Neuron", model->look.description);
   paletteElements_.push_back(std::move(item));
 }
 
@@ -299,7 +303,7 @@ void CircuitWindow::Update(ZelCanvas& canvas) {
     UpdatePaletteSlide();
     NoteLayout(canvas);
     if (active_) UpdateTools(canvas, *brain);
-    if (hoveredTile_) Shared().cursor->MarkUsed();
+    if (hoveredTile_) objects_.cursor->MarkUsed();
   }
   UpdateCamera(canvas);
 }
@@ -353,8 +357,8 @@ void CircuitWindow::UpdateHover(Ganglion& ganglion) {
   hoveredBiobit_ = nullptr;
   // The grid only listens in brain mode: shrunk into the creature in body
   // mode it would swallow clicks meant for the body.
-  if (!active_ || Shared().cursor->IsUsed()) return;
-  const Vector2 m = ScreenToBrain(Shared().cursor->position);
+  if (!active_ || objects_.cursor->IsUsed()) return;
+  const Vector2 m = ScreenToBrain(objects_.cursor->position);
   HexTile* tile = ganglion.TileAtPosition(m.x, m.y);
   if (!tile) return;
   hoveredTile_ = tile;
@@ -362,7 +366,7 @@ void CircuitWindow::UpdateHover(Ganglion& ganglion) {
   tile->colour = ZelColor::NewHex(BrainEditorStyle::baseTileColour);
   if (!tile->biobits.empty()) {
     Biobit* first = tile->biobits.front();
-    if (!first->IsDeleted() && !first->hidden) hoveredBiobit_ = first;
+    if (!first->IsDeleted() && !first->look.hidden) hoveredBiobit_ = first;
   }
 }
 
@@ -392,7 +396,8 @@ void CircuitWindow::PurgeSelection() {
 void CircuitWindow::UpdateTools(ZelCanvas& canvas, Brain& brain) {
   UpdateGuiList(canvas, guiList_);
   if (!paintTool_->active) {
-    bool click = (LeftPressed() || RightPressed()) && hoveredTile_;
+    const Cursor* cursor = objects_.cursor;
+    bool click = (cursor && (cursor->left.hit || cursor->right.hit)) && hoveredTile_;
     bool busy = false;
     for (auto& tool : tools_) {
       if (!tool->tab) continue;
@@ -406,7 +411,7 @@ void CircuitWindow::UpdateTools(ZelCanvas& canvas, Brain& brain) {
   }
   PurgeSelection();
   for (auto& tool : tools_) {
-    if (Shared().cursor->IsUsed()) {
+    if (objects_.cursor->IsUsed()) {
       if (hoveredTile_) hoveredTile_->highlighted = false;
       hoveredTile_ = nullptr;
       hoveredBiobit_ = nullptr;
@@ -425,7 +430,7 @@ void CircuitWindow::UpdateTools(ZelCanvas& canvas, Brain& brain) {
     // Freed biobits may have been under the mouse.
     if (hoveredTile_ && !hoveredTile_->biobits.empty()) {
       Biobit* first = hoveredTile_->biobits.front();
-      hoveredBiobit_ = first->IsDeleted() || first->hidden ? nullptr : first;
+      hoveredBiobit_ = first->IsDeleted() || first->look.hidden ? nullptr : first;
     } else {
       hoveredBiobit_ = nullptr;
     }

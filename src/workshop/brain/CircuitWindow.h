@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/AppState.h"
+#include "app/SharedObjects.h"
 #include "app/sound/SoundAsset.h"
 #include "geometry/Vector2.h"
 #include "gui/GuiList.h"
@@ -13,6 +14,7 @@
 class Biobit;
 class Brain;
 class BrainGangliaMenu;
+class Cursor;
 class BrainTool;
 class BrainToolAblate;
 class BrainToolConnect;
@@ -52,8 +54,9 @@ class CircuitWindow {
   static constexpr int kMaxSelection = 6;
   static constexpr int kTraceCapacity = 800;
 
-  // The tools pulse with `pulses`.
-  explicit CircuitWindow(ICircuitHost& host, PulseReads pulses = {});
+  // It and its tools read the cursor of `objects` when used; the tools pulse
+  // with `pulses`.
+  CircuitWindow(ICircuitHost& host, const SharedObjects& objects, PulseReads pulses = {});
   ~CircuitWindow();
   CircuitWindow(const CircuitWindow&) = delete;
   CircuitWindow& operator=(const CircuitWindow&) = delete;
@@ -154,6 +157,8 @@ class CircuitWindow {
   void SetView(const Vector2& centre, float openness);
   // The shared pulses, as the window and its tools read them.
   const PulseTimers& Pulses() const { return pulses_.Pulses(); }
+  // The game's shared objects it was handed.
+  const SharedObjects& Objects() const { return objects_; }
 
  private:
   void UpdateBrainButton();
@@ -212,6 +217,10 @@ class CircuitWindow {
   Brain* lastBrain_ = nullptr;  // the brain seen in the last update
   unsigned traceFrame_ = 0;     // counts the trace updates
   std::vector<std::unique_ptr<ZelGuiElement>> paletteElements_;
+  const SharedObjects& objects_;
   LayoutPrint layout_{"brain"};  // the brain button and the palette slid in
   PulseReads pulses_;
 };
+
+// The cursor the window reads, for the panels it makes; none without one.
+Cursor* CursorOf(const CircuitWindow* window);

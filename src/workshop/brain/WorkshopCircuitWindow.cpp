@@ -24,7 +24,7 @@ WorkshopCircuitWindow::WorkshopCircuitWindow(WorkshopWindow& workshop) : host_(w
     IBodyWindow* body = workshop.BodyWindow();
     return body != nullptr ? body->LimbToolBranch() : nullptr;
   };
-  window_ = std::make_unique<CircuitWindow>(host_);
+  window_ = std::make_unique<CircuitWindow>(host_, workshop.Objects());
   window_->New();
 }
 

@@ -27,9 +27,9 @@ bool Expired(const Timer& timer) { return timer.remaining <= 0; }
 // The base branch is in the world: it exists, has a body with fixtures and
 // has not come off.
 bool BaseBranchInWorld(const Creature* creature) {
-  if (creature == nullptr || creature->destroyed || creature->branches.empty()) return false;
+  if (creature == nullptr || creature->IsDestroyed() || creature->branches.empty()) return false;
   const Branch* base = creature->branches.front();
-  return base != nullptr && !base->destroyed && !base->killed && base->body != nullptr &&
+  return base != nullptr && !base->destroyed && !base->IsKilled() && base->body != nullptr &&
          base->body->GetFixtureList() != nullptr;
 }
 
@@ -37,7 +37,7 @@ bool BaseBranchInWorld(const Creature* creature) {
 
 // --- CalorieBar ----------------------------------------------------------
 
-CalorieBar::CalorieBar() = default;
+CalorieBar::CalorieBar(const SharedObjects& objects) : objects_(objects) {}
 CalorieBar::~CalorieBar() = default;
 
 void CalorieBar::Build() {
@@ -89,7 +89,8 @@ void CalorieBar::Update(const Creature* creature, bool live, ZelCanvas& canvas) 
     numberText->SetText(std::to_string(static_cast<long long>(std::floor(textValue + 0.5f))) + " calories");
     settleTimer.Update();
     if (Expired(settleTimer) && std::fabs(d) > kChange) {
-      const float factor = Shared().timeKeeper != nullptr ? Shared().timeKeeper->frameScale : 1.0f;
+      const TimeKeeper* keeper = objects_.timeKeeper;
+      const float factor = keeper != nullptr ? keeper->frameScale : 1.0f;
       const float move = std::min(std::fabs(d), drainRate * factor);
       shownCalories += d > 0 ? move : -move;
     }
@@ -172,6 +173,9 @@ void ControlPrompt::Build() {
   on = GraphicSprite::New("gfx/controls/keyboard_arrow_on.png", false);
   off = GraphicSprite::New("gfx/controls/keyboard_arrow_off.png", false);
 }
+
+GameStatus::GameStatus(GameWindow& window)
+    : calorieBar(window.Objects()), dragTool(window.Objects()), window_(window) {}
 
 void GameStatus::Build() {
   calorieBar.Build();

@@ -12,6 +12,7 @@
 
 class Creature;
 class DishEngine;
+struct SharedObjects;
 class DrawLayer;
 class Level;
 class ZelCanvas;
@@ -22,7 +23,8 @@ class ZelGuiLabel;
 // lagging value that drains after a pause, and fades out 1.2 s later.
 class CalorieBar {
  public:
-  CalorieBar();
+  // Drains at the pace of the clock of `objects`, read when used.
+  explicit CalorieBar(const SharedObjects& objects);
   ~CalorieBar();
 
   void Build();
@@ -44,6 +46,9 @@ class CalorieBar {
   std::unique_ptr<GraphicSprite> icon;   // built, not drawn
   float textValue = 0.0f;                // the eased number shown
   float drainRate = 2.5f;                // calories per update at 30 updates per second
+
+ private:
+  const SharedObjects& objects_;
 };
 
 // A name label above every creature of the dish, made when it is first seen.
@@ -68,7 +73,8 @@ class ControlPrompt {
 // The HUD around the dish's creatures, driven by the game window.
 class GameStatus final : public IGameStatus {
  public:
-  explicit GameStatus(GameWindow& window) : window_(window) {}
+  // Its parts read the game's shared objects the window was handed.
+  explicit GameStatus(GameWindow& window);
   void Build();
 
   // IGameStatus.

@@ -77,9 +77,9 @@ void HamburgerMenu::Update(NaviMenu& navi, WorkshopWindow& workshop) {
       Close();
     }
   }
-  if (Shared().cursor != nullptr) {
+  if (const Cursor* cursor = workshop.Objects().cursor) {
     const bool overMenu = Hovered(this) || Hovered(hamburgerItem) || Hovered(dropDown);
-    if ((Shared().cursor->left.pressed && !overMenu) || Shared().cursor->right.pressed) Close();
+    if ((cursor->left.pressed && !overMenu) || cursor->right.pressed) Close();
   }
   // The open drop-down keeps the hamburger's tooltip hidden.
   if (IsOpen()) {

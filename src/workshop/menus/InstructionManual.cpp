@@ -170,19 +170,20 @@ void OpenOnStartBox::Build(int y) {
 
 void OpenOnStartBox::Update(ZelCanvas& canvas) {
   ZelGuiCheckbox::Update(canvas);
-  if (Shared().options == nullptr) return;
+  Options* settings = objects_.options;
+  if (settings == nullptr) return;
   if (toggled) {
-    Shared().options->SetBool("open_patterns_on_start", checked, false);
-    Shared().options->Save();
+    settings->SetBool("open_patterns_on_start", checked, false);
+    settings->Save();
   }
-  checked = Shared().options->GetBool("open_patterns_on_start");
+  checked = settings->GetBool("open_patterns_on_start");
 }
 
 void OpenOnStartBox::DrawAll(DrawLayer& layer) { ZelGuiCheckbox::DrawAll(layer); }
 
 // --- InstructionManual -----------------------------------------------------
 
-InstructionManual::InstructionManual() = default;
+InstructionManual::InstructionManual(const SharedObjects& objects) : objects_(objects) {}
 
 InstructionManual::~InstructionManual() = default;
 
@@ -222,9 +223,9 @@ int InstructionManual::PageIndexFromKey(const std::string& key) {
   return static_cast<int>(std::clamp<int64_t>(negative ? -value : value, INT32_MIN, INT32_MAX));
 }
 
-std::unique_ptr<InstructionManual> InstructionManual::Build(GuiList* guiList) {
+std::unique_ptr<InstructionManual> InstructionManual::Build(GuiList* guiList, const SharedObjects& objects) {
   const std::vector<std::string>& names = EnsureManualList();
-  auto box = std::make_unique<OpenOnStartBox>();
+  auto box = std::make_unique<OpenOnStartBox>(objects);
   box->Build(static_cast<int>(kPageHeight - kOpenOnStartAbove));
   std::vector<std::unique_ptr<ZelGuiElement>> pages;
   PageWithEntries* page = nullptr;
@@ -241,7 +242,7 @@ std::unique_ptr<InstructionManual> InstructionManual::Build(GuiList* guiList) {
   }
   // No manuals: one empty page keeps paging and the title sound.
   if (pages.empty()) pages.push_back(NewPage());
-  auto book = Create(std::move(pages), guiList);
+  auto book = Create(std::move(pages), guiList, objects);
   book->openOnStart = book->Adopt(std::move(box));
   book->openOnStart->SetParent(book.get(), 2, 3, 0);
   book->children.push_back(book->openOnStart);
@@ -267,7 +268,8 @@ InstructionManual::Description InstructionManual::ReadDescription(std::string_vi
   return out;
 }
 
-std::unique_ptr<InstructionManual> InstructionManual::LoadManual(const std::string& name) {
+std::unique_ptr<InstructionManual> InstructionManual::LoadManual(const std::string& name,
+                                                                 const SharedObjects& objects) {
   EnsureManualList();
   const std::string base = BaseName(name);
   const std::string folder = "manuals/" + name + base;
@@ -300,7 +302,7 @@ std::unique_ptr<InstructionManual> InstructionManual::LoadManual(const std::stri
     step->Init(folder + "_" + std::to_string(i) + ".png", 0, 0, 1.0f);
     pages.push_back(std::move(step));
   }
-  auto manual = Create(std::move(pages), nullptr);
+  auto manual = Create(std::move(pages), nullptr, objects);
   manual->title = base;
   manual->popoutPaths = std::move(paths);
   manual->popoutTitles = std::move(titles);
@@ -309,8 +311,8 @@ std::unique_ptr<InstructionManual> InstructionManual::LoadManual(const std::stri
 }
 
 std::unique_ptr<InstructionManual> InstructionManual::Create(std::vector<std::unique_ptr<ZelGuiElement>> pages,
-                                                             GuiList* guiList) {
-  auto manual = std::make_unique<InstructionManual>();
+                                                             GuiList* guiList, const SharedObjects& objects) {
+  auto manual = std::make_unique<InstructionManual>(objects);
   InstructionManual& m = *manual;
   m.DraggablePanel::Init(100, 110, static_cast<int>(kWidth), 24, 0, guiList);
   m.BuildHeader("Manual", "icon_book", 0.7f);
@@ -394,7 +396,7 @@ void InstructionManual::ShowPage(int n) {
 
   if (auto found = popoutPaths.find(currentPage); found != popoutPaths.end()) {
     auto& cached = popoutCache[found->second];
-    if (!cached) cached = GifPopout::Build(false, found->second, popoutTitles[currentPage]);
+    if (!cached) cached = GifPopout::Build(false, found->second, popoutTitles[currentPage], objects_);
     popout = cached.get();
     popout->ShowNow();
     const Vector2 at = GetTopLeft();

@@ -12,6 +12,7 @@
 #include "workshop/WorkshopPanels.h"
 
 class GifPopout;
+struct SharedObjects;
 
 // A page of the pattern book or a manual's cover: entries (a manual's name
 // bar over its animated preview) and decorations shown only on a large page.
@@ -40,9 +41,14 @@ class PageWithEntries : public ZelGuiShape {
 // The "open on start:" box, bound to the setting "open_patterns_on_start".
 class OpenOnStartBox : public ZelGuiCheckbox {
  public:
+  // Reads and writes open_patterns_on_start in the settings of `objects`.
+  explicit OpenOnStartBox(const SharedObjects& objects) : objects_(objects) {}
   void Build(int y);
   void Update(ZelCanvas& canvas) override;
   void DrawAll(DrawLayer& layer) override;
+
+ private:
+  const SharedObjects& objects_;
 };
 
 // A draggable panel that shows one page at a time: the pattern book (every
@@ -54,14 +60,17 @@ class InstructionManual : public DraggablePanel {
   // A manual's description may ask for at most this many steps.
   static constexpr int kMaxSteps = 200;
 
-  InstructionManual();
+  // Its popouts and its open-on-start box read the game's shared objects
+  // it is handed.
+  explicit InstructionManual(const SharedObjects& objects);
   ~InstructionManual() override;
 
   // The pattern book, hidden. Without manuals it has one empty page.
-  static std::unique_ptr<InstructionManual> Build(GuiList* guiList);
+  static std::unique_ptr<InstructionManual> Build(GuiList* guiList, const SharedObjects& objects);
   // A manual from its folder, or none (ERROR line) without a usable "steps".
-  static std::unique_ptr<InstructionManual> LoadManual(const std::string& name);
-  static std::unique_ptr<InstructionManual> Create(std::vector<std::unique_ptr<ZelGuiElement>> pages, GuiList* guiList);
+  static std::unique_ptr<InstructionManual> LoadManual(const std::string& name, const SharedObjects& objects);
+  static std::unique_ptr<InstructionManual> Create(std::vector<std::unique_ptr<ZelGuiElement>> pages, GuiList* guiList,
+                                                   const SharedObjects& objects);
 
   void ShowPage(int n);
   void Update(ZelCanvas& canvas) override;
@@ -110,6 +119,7 @@ class InstructionManual : public DraggablePanel {
   bool minimizedToFit_ = false;
   float fullHeight_ = 0;  // last measured at full size
   std::vector<std::unique_ptr<ZelGuiElement>> ownedPages_;
+  const SharedObjects& objects_;
   LayoutPrint layout_{"help panel"};  // the entries of the page shown
 };
 

@@ -64,12 +64,13 @@ void NaviMenu::Build(GuiList* list) {
   hamburger = std::make_unique<HamburgerMenu>();
   hamburger->Build(namedItems, list);
   patternBook = makers_.patternBook();
-  if (::Shared().options == nullptr || ::Shared().options->GetBool("open_patterns_on_start")) {
+  const Options* settings = workshop_.Objects().options;
+  if (settings == nullptr || settings->GetBool("open_patterns_on_start")) {
     patternBook->ShowNow();
   } else {
     patternBook->HideNow();
   }
-  optionsModal = std::make_unique<OptionsModal>();
+  optionsModal = std::make_unique<OptionsModal>(workshop_.Objects());
   optionsModal->Build();
   optionsOnMode_ = std::make_unique<EscapableOptions>(*optionsModal);
   fileModal = makers_.fileModal();
@@ -104,7 +105,8 @@ void NaviMenu::Update(ZelCanvas& canvas) {
   }
   if (gifPopout) {
     gifPopout->Update(canvas);
-    if (gifPopout->HeaderHovered() && Shared().cursor != nullptr) Shared().cursor->MarkUsed();
+    Cursor* cursor = workshop_.Objects().cursor;
+    if (gifPopout->HeaderHovered() && cursor != nullptr) cursor->MarkUsed();
     if (!gifPopout->IsShown() && gifPopout->Alpha() <= 0) gifPopout.reset();
   }
   // The help panels keep clear of the bars and the toolbar (a tutorial

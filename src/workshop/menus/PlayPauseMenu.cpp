@@ -42,12 +42,12 @@ void PlayPauseMenu::Update(WorkshopWindow& workshop, ZelCanvas& canvas) {
   if (!IsShown()) {
     if (dish == nullptr || Key::Hit("", KeyCode::kSpace) == 0) return;
     float speed = rememberedSpeed;
-    if (dish->speed > 0) {
-      rememberedSpeed = dish->speed;
+    if (dish->Speed() > 0) {
+      rememberedSpeed = dish->Speed();
       speed = 0;
     }
     speed = std::clamp(speed, DishEngine::kMinSpeed, DishEngine::kMaxSpeed);
-    if (speed != dish->speed) dish->SetSpeed(speed);
+    if (speed != dish->Speed()) dish->SetSpeed(speed);
     return;
   }
   if (!enabled || (Key::Hit("", KeyCode::kSpace) == 0 && !Pressed(playItem))) return;

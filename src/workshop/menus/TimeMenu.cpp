@@ -27,7 +27,7 @@ constexpr float kLabelGap = 6;
 
 void SetDishSpeed(DishEngine& dish, float speed) {
   speed = std::clamp(speed, DishEngine::kMinSpeed, DishEngine::kMaxSpeed);
-  if (speed != dish.speed) dish.SetSpeed(speed);
+  if (speed != dish.Speed()) dish.SetSpeed(speed);
 }
 }  // namespace
 
@@ -64,7 +64,8 @@ TimeMenu* TimeMenu::Build(NamedItems& items, GuiList* list) {
 
 void TimeMenu::Update(WorkshopWindow& workshop) {
   if (Pressed(clock)) slider->SetShown(!slider->IsShown());
-  if (Shared().cursor != nullptr && Shared().cursor->right.pressed) slider->SetShown(false);
+  const Cursor* cursor = workshop.Objects().cursor;
+  if (cursor != nullptr && cursor->right.pressed) slider->SetShown(false);
   if (slider->IsShown()) {
     MarkItem(clock);
   } else {
@@ -72,7 +73,7 @@ void TimeMenu::Update(WorkshopWindow& workshop) {
   }
   if (Key::Hit("", KeyCode::kOpenBracket) > 0) slider->CycleSelection(-1);
   if (Key::Hit("", KeyCode::kCloseBracket) > 0) slider->CycleSelection(1);
-  const int wheel = Shared().cursor != nullptr ? Shared().cursor->wheel : 0;
+  const int wheel = cursor != nullptr ? cursor->wheel : 0;
   if (clock->Button() && clock->Button()->pointer.hover && wheel != 0) slider->CycleSelection(wheel < 0 ? -1 : 1);
   DishEngine* dish = workshop.Window().dish.get();
   if (slider->SelectionChanged() && dish != nullptr) SetDishSpeed(*dish, slider->GetValue());
@@ -82,7 +83,7 @@ void TimeMenu::Update(WorkshopWindow& workshop) {
     Log("simulation speed " + text);
     if (clock->Button()) clock->Button()->highlightColour.alpha = 0.35f;
   }
-  if (dish != nullptr && dish->speed <= 0 && Key::Hit("", KeyCode::kEnter) > 0) {
+  if (dish != nullptr && dish->Speed() <= 0 && Key::Hit("", KeyCode::kEnter) > 0) {
     dish->StepOnce();
   }
 }

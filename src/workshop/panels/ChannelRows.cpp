@@ -399,8 +399,8 @@ void ChannelRowSection::ClearRows() {
   }
 }
 
-void ChannelRowSection::Update(Biobit& biobit, ChannelPropertyPanel& channelPanel) {
-  const bool pressed = Shared().cursor && Shared().cursor->left.hit;
+void ChannelRowSection::Update(Biobit& biobit, ChannelPropertyPanel& channelPanel, const Cursor* cursor) {
+  const bool pressed = cursor && cursor->left.hit;
   for (auto& row : rows) {
     for (ChannelDot* dot : row->Dots()) {
       const bool onShow = channelPanel.IsShown() && channelPanel.channel == dot->channels.front();

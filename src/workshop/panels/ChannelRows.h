@@ -9,6 +9,7 @@
 
 class Biobit;
 class ChannelPropertyPanel;
+class Cursor;
 class IonChannel;
 class ZelGuiGraphic;
 class ZelGuiLabel;
@@ -90,9 +91,9 @@ class ChannelRowSection {
   void Build(ZelGuiElement* graph, GuiList& guiList);
   void BuildRows(Biobit& biobit, bool editAllowed);
   void ClearRows();
-  // Highlights and clicks: a click switches the dot's channels, Shift+click
-  // shows its first channel in the panel.
-  void Update(Biobit& biobit, ChannelPropertyPanel& channelPanel);
+  // Highlights and clicks (of the cursor, none: no clicks): a click switches
+  // the dot's channels, Shift+click shows its first channel in the panel.
+  void Update(Biobit& biobit, ChannelPropertyPanel& channelPanel, const Cursor* cursor);
   int GetMaxRowWidth() const;
   void DrawTooltips(ZelCanvas& canvas);
 

@@ -28,8 +28,9 @@ bool InsideGfx(const std::string& path) {
 
 }  // namespace
 
-std::unique_ptr<GifPopout> GifPopout::Build(bool prefixGfx, const std::string& path, const std::string& title) {
-  auto panel = std::make_unique<GifPopout>();
+std::unique_ptr<GifPopout> GifPopout::Build(bool prefixGfx, const std::string& path, const std::string& title,
+                                            const SharedObjects& objects) {
+  auto panel = std::make_unique<GifPopout>(objects);
   panel->Init(kPanelX, kPanelY, kPanelWidth, 24, 0);
   panel->BuildHeader(title, "icon_book", 0.7f);
   panel->tag = path;
@@ -60,8 +61,8 @@ std::unique_ptr<GifPopout> GifPopout::Build(bool prefixGfx, const std::string& p
 
 void GifPopout::Update(ZelCanvas& canvas) {
   DraggablePanel::Update(canvas);
-  if (gif != nullptr && gif->Button() && gif->Button()->pointer.hover && Shared().cursor != nullptr)
-    Shared().cursor->MarkUsed();
+  if (gif != nullptr && gif->Button() && gif->Button()->pointer.hover && objects_.cursor != nullptr)
+    objects_.cursor->MarkUsed();
 }
 
 std::unique_ptr<ControlCheatsheet> ControlCheatsheet::Create(GuiList* guiList) {

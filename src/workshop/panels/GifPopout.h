@@ -7,6 +7,7 @@
 
 class ZelGuiGif;
 class ZelGuiGraphic;
+struct SharedObjects;
 
 // A floating panel with one animated GIF under a titled header: beside a
 // manual's page, or asked for by a level script. Its tag is the path it was
@@ -20,11 +21,17 @@ class GifPopout : public DraggablePanel {
   // A level's path (prefixGfx: the file is "gfx/" + path) must stay inside
   // "gfx/": a path with "..", a scheme, a leading "/" or a backslash is
   // refused with an ERROR line, and so shows no GIF.
-  static std::unique_ptr<GifPopout> Build(bool prefixGfx, const std::string& path, const std::string& title);
-  // Hovering the GIF takes the mouse from the editors underneath.
+  // It reads the cursor of `objects` when used.
+  static std::unique_ptr<GifPopout> Build(bool prefixGfx, const std::string& path, const std::string& title,
+                                          const SharedObjects& objects);
+  explicit GifPopout(const SharedObjects& objects) : objects_(objects) {}
+  // Hovering the GIF takes the mouse (of the cursor) from the editors underneath.
   void Update(ZelCanvas& canvas) override;
 
   ZelGuiGif* gif = nullptr;  // owned by the panel
+
+ private:
+  const SharedObjects& objects_;
 };
 
 // The controls cheatsheet: one picture of the game's controls.

@@ -162,8 +162,9 @@ void NeuronDetailPanel::Update(ZelCanvas& canvas) {
   if (panelShape->IsVisible() && biobit) {
     if (optionSection->PollMenus(*biobit)) ShowBiobit(biobit, true);
     // The rows may have been rebuilt: read the biobit again.
-    if (Biobit* still = Shown()) rowSection->Update(*still, *channelPanel);
-    if (panelShape->Button() && panelShape->Button()->pointer.hover && Shared().cursor) Shared().cursor->MarkUsed();
+    Cursor* cursor = CursorOf(window_);
+    if (Biobit* still = Shown()) rowSection->Update(*still, *channelPanel, cursor);
+    if (panelShape->Button() && panelShape->Button()->pointer.hover && cursor) cursor->MarkUsed();
   }
 }
 

@@ -173,12 +173,13 @@ int BiobitMvGraph::HoveredIndex(float mouseX) const {
 }
 
 void BiobitMvGraph::Refresh(const Biobit& biobit) {
-  capacitanceLabel->SetText("Capacitance: " + CapacitanceText(biobit.capacitance));
+  capacitanceLabel->SetText("Capacitance: " + CapacitanceText(biobit.membrane.capacitance));
   voltageGraph->markLatest = true;
   int hovered = -1;
-  if (voltageGraph->Button() && voltageGraph->Button()->pointer.hover && Shared().cursor) {
+  const Cursor* cursor = CursorOf(window_);
+  if (voltageGraph->Button() && voltageGraph->Button()->pointer.hover && cursor) {
     voltageGraph->markLatest = false;
-    hovered = HoveredIndex(Shared().cursor->position.x);
+    hovered = HoveredIndex(cursor->position.x);
   }
   double readout = biobit.voltage;
   const std::shared_ptr<GraphDataSweep> own = window_ ? window_->TraceOf(biobit.id) : nullptr;
@@ -205,7 +206,8 @@ void BiobitMvGraph::Sample(const Biobit& biobit) {
     }
     stimGraph->AddSample(bandWidth, positive, negative);
   }
-  const int wheel = Shared().cursor ? Shared().cursor->Wheel() : 0;
+  Cursor* cursor = CursorOf(window_);
+  const int wheel = cursor ? cursor->Wheel() : 0;
   if (wheel == 0 || !voltageGraph->Button() || !voltageGraph->Button()->pointer.hover || !window_) return;
   const int windowLength = window_->GetTraceWindow() - 50 * wheel;
   window_->SetTraceWindow(windowLength);

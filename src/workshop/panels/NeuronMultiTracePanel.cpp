@@ -181,7 +181,8 @@ void NeuronMultiTracePanel::Update(ZelCanvas& canvas) {
     }
   }
 
-  const Vector2 mouse = Shared().cursor != nullptr ? Shared().cursor->position : Vector2();
+  const Cursor* cursor = CursorOf(window_);
+  const Vector2 mouse = cursor != nullptr ? cursor->position : Vector2();
   const Vector2 local{mouse.x - GetTopLeft().x, mouse.y - GetTopLeft().y};
   const bool inside = local.x > area.pos.x && local.x < area.pos.x + area.size.x && local.y > area.pos.y &&
                       local.y < area.pos.y + area.size.y;

@@ -39,14 +39,14 @@ void PlaceTooltip(ZelGuiTooltip& tooltip) {
   tooltip.HideNow();
 }
 
-int64_t NowMs() { return Shared().timeKeeper != nullptr ? Shared().timeKeeper->clock : 0; }
+int64_t NowMs(const SharedObjects& objects) { return objects.timeKeeper != nullptr ? objects.timeKeeper->clock : 0; }
 
 InputButton NoButton() { return {}; }
 
-const InputButton& MouseButton(bool right) {
+const InputButton& MouseButton(const SharedObjects& objects, bool right) {
   static const InputButton none = NoButton();
-  if (Shared().cursor == nullptr) return none;
-  return right ? Shared().cursor->right : Shared().cursor->left;
+  if (objects.cursor == nullptr) return none;
+  return right ? objects.cursor->right : objects.cursor->left;
 }
 
 bool Pressed(const InputButton& b) { return b.hit || b.released; }
@@ -57,7 +57,8 @@ std::string ColumnOf(const Biobit& biobit) {
 
 }  // namespace
 
-NeuronRecordingPanel::NeuronRecordingPanel(IRecorderSource& source) : source_(source) {}
+NeuronRecordingPanel::NeuronRecordingPanel(IRecorderSource& source, const SharedObjects& objects)
+    : source_(source), objects_(objects) {}
 
 NeuronRecordingPanel::~NeuronRecordingPanel() {
   // The game going away keeps what was recorded, quietly.
@@ -67,8 +68,9 @@ NeuronRecordingPanel::~NeuronRecordingPanel() {
   }
 }
 
-std::unique_ptr<NeuronRecordingPanel> NeuronRecordingPanel::Create(IRecorderSource& source, GuiList* guiList) {
-  auto panel = std::make_unique<NeuronRecordingPanel>(source);
+std::unique_ptr<NeuronRecordingPanel> NeuronRecordingPanel::Create(IRecorderSource& source, GuiList* guiList,
+                                                                   const SharedObjects& objects) {
+  auto panel = std::make_unique<NeuronRecordingPanel>(source, objects);
   panel->Build(static_cast<int>(GuiDeviceSize().y) - kStripHeight, guiList);
   return panel;
 }
@@ -160,7 +162,7 @@ void NeuronRecordingPanel::SetIcon(const std::string& path, float scale) {
 
 void NeuronRecordingPanel::Update(ZelCanvas& canvas) {
   ZelGuiShape::Update(canvas);
-  const bool enabled = Shared().options != nullptr && Shared().options->GetBool("enable_recorder");
+  const bool enabled = objects_.options != nullptr && objects_.options->GetBool("enable_recorder");
   if (enabled && source_.NeuronPanelsShown()) {
     SetShown(true);
   } else {
@@ -190,20 +192,20 @@ void NeuronRecordingPanel::Update(ZelCanvas& canvas) {
     case kReady:
       SetIcon("gfx/menus/icon_play.png", 0.66f);
       if (recordHit) {
-        if (MouseButton(true).down) {
+        if (MouseButton(objects_, true).down) {
           Close();
-        } else if (MouseButton(false).down) {
+        } else if (MouseButton(objects_, false).down) {
           StartRecording();
         }
       } else {
-        if (Pressed(MouseButton(false)) || Pressed(MouseButton(true))) MakeFileName();
-        if (Pressed(MouseButton(true))) trackedBranch_ = nullptr;
+        if (Pressed(MouseButton(objects_, false)) || Pressed(MouseButton(objects_, true))) MakeFileName();
+        if (Pressed(MouseButton(objects_, true))) trackedBranch_ = nullptr;
         if (fileButton_->Button() && fileButton_->Button()->pointer.hit && fileButton_->IsVisible()) ChooseDirectory();
       }
       break;
     case kRecording: {
       SetIcon("gfx/menus/icon_stop_square.png", 0.66f);
-      const int64_t seconds = std::clamp<int64_t>((NowMs() - startTime_) / 1000, 0, kMaxSeconds);
+      const int64_t seconds = std::clamp<int64_t>((NowMs(objects_) - startTime_) / 1000, 0, kMaxSeconds);
       timeText_->SetText("0:" + std::string(seconds < 10 ? "0" : "") + std::to_string(seconds));
       AppendSamples();
       if (state_ == kRecording && (seconds >= kMaxSeconds || recordHit)) StopRecording();
@@ -211,7 +213,7 @@ void NeuronRecordingPanel::Update(ZelCanvas& canvas) {
     }
     default: break;
   }
-  if ((overRecord || overFile) && Shared().cursor != nullptr && IsVisible()) Shared().cursor->MarkUsed();
+  if ((overRecord || overFile) && objects_.cursor != nullptr && IsVisible()) objects_.cursor->MarkUsed();
 }
 
 void NeuronRecordingPanel::DrawAll(DrawLayer& layer) {
@@ -264,11 +266,11 @@ void NeuronRecordingPanel::StartRecording() {
   Files::CreateFolders(dataDirectory_);
   if (stream_->Create(dataDirectory_)) {
     Log("Started neuron recording.");
-    startTime_ = NowMs();
+    startTime_ = NowMs(objects_);
     PlaySampleInGroup(tapeLoopSound_, "gui", true, false, 0.25f);
     headerPart_ = !trackedPartLabel_.empty() && trackedBranch_ != nullptr;
-    WriteLine(
-        RecordingFormat::HeaderLine(trackedLabels_, headerPart_ ? std::optional(trackedPartLabel_) : std::nullopt));
+    WriteLine(RecordingFormat::HeaderLine(trackedLabels_, headerPart_ ? std::optional(trackedPartLabel_) : std::nullopt,
+                                          RecordingFormat::LineEnd(objects_.logger)));
   } else {
     stream_.reset();
     source_.ShowText("Could not create file '" + path + "'");
@@ -318,7 +320,7 @@ void NeuronRecordingPanel::AppendSamples() {
   const size_t n = (*first)->voltageHistory.size();
   if (n == 0) return;
   const float d = FrameMs();
-  const int64_t t = NowMs();
+  const int64_t t = NowMs(objects_);
   const int64_t frameStart = ToInt64Checked(static_cast<double>(t) - d);
   const int64_t step = ToInt64Checked(d / static_cast<float>(n));
   std::optional<RecordingFormat::PartMotion> motion;
@@ -333,7 +335,8 @@ void NeuronRecordingPanel::AppendSamples() {
       voltages[k] = live[k] != nullptr && i < live[k]->voltageHistory.size() ? std::optional(live[k]->voltageHistory[i])
                                                                              : std::nullopt;
     }
-    if (!WriteLine(RecordingFormat::RowLine(seconds, voltages, headerPart_, motion))) return;
+    const std::string lineEnd = RecordingFormat::LineEnd(objects_.logger);
+    if (!WriteLine(RecordingFormat::RowLine(seconds, voltages, headerPart_, motion, lineEnd))) return;
   }
 }
 
@@ -401,7 +404,7 @@ void NeuronRecordingPanel::ShowFileName() {
 void NeuronRecordingPanel::ChooseDirectory() {
   Log("Opening file requester, starting at: '" + dataDirectory_ + "'");
   const std::string folder = source_.PickFolder("Save data to directory:", dataDirectory_);
-  if (Shared().timeKeeper != nullptr) Shared().timeKeeper->Tick();
+  if (objects_.timeKeeper != nullptr) objects_.timeKeeper->Tick();
   PlaySampleInGroup(directorySound_, "gui", false, false, 0.25f);
   if (!folder.empty()) {
     Log("   Directory chosen : " + folder);

@@ -16,6 +16,7 @@ class Branch;
 class ZelGuiGraphic;
 class ZelGuiLabel;
 class ZelGuiTooltip;
+struct SharedObjects;
 
 // What the recorder reads from the brain editor around it.
 class IRecorderSource {
@@ -47,12 +48,15 @@ class NeuronRecordingPanel : public ZelGuiShape {
   enum State { kClosed = 0, kReady = 1, kRecording = 2 };
   static constexpr int kMaxSeconds = 30;
 
-  explicit NeuronRecordingPanel(IRecorderSource& source);
+  // It reads the clock, the cursor and the settings (enable_recorder) of
+  // `objects` when used.
+  NeuronRecordingPanel(IRecorderSource& source, const SharedObjects& objects);
   ~NeuronRecordingPanel() override;
 
   // Built at the lower left, joined to the list when one is given (the
   // caller hides it).
-  static std::unique_ptr<NeuronRecordingPanel> Create(IRecorderSource& source, GuiList* guiList);
+  static std::unique_ptr<NeuronRecordingPanel> Create(IRecorderSource& source, GuiList* guiList,
+                                                      const SharedObjects& objects);
   void Build(int y, GuiList* guiList);
   void Update(ZelCanvas& canvas) override;
   // The strip and its buttons.
@@ -89,6 +93,7 @@ class NeuronRecordingPanel : public ZelGuiShape {
   Branch* LiveTrackedBranch() const;
 
   IRecorderSource& source_;
+  const SharedObjects& objects_;
   std::unique_ptr<ZelGuiShape> recordButton_;
   std::unique_ptr<ZelGuiTooltip> recordTooltip_;
   std::unique_ptr<ZelGuiShape> timeLabel_;

@@ -314,8 +314,8 @@ void CellPropertyPanel::Update(ZelCanvas& canvas) {
     ShowValue(*capacitanceField, "-");
   } else {
     if (capacitanceField->changed)
-      cellBiobit->capacitance = static_cast<float>(std::atof(capacitanceField->valueText.c_str()));
-    ShowValue(*capacitanceField, UnitsText(cellBiobit->capacitance));
+      cellBiobit->membrane.capacitance = static_cast<float>(std::atof(capacitanceField->valueText.c_str()));
+    ShowValue(*capacitanceField, UnitsText(cellBiobit->membrane.capacitance));
   }
   if (!brain) return;
   for (int side = 0; side < 2; ++side) {

@@ -258,7 +258,7 @@ void MapEditWindow::DrawRoomPoints() {
 }
 
 void MapEditWindow::DrawHoveredCell() {
-  if (hoverCell_ == nullptr || (reads_.cursor != nullptr && reads_.cursor->IsUsed())) return;
+  if (hoverCell_ == nullptr || (objects_.cursor != nullptr && objects_.cursor->IsUsed())) return;
   ZelCanvas* zel = Zel();
   Room* built = GetDishRoom();
   DrawLayer* front = zel != nullptr ? zel->FindLayer("main_front") : nullptr;

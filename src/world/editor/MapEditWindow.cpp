@@ -62,7 +62,7 @@ nlohmann::ordered_json AsStep(const Json::Value& value) {
 
 MapEditWindow* CurrentMapEditor() { return currentEditor; }
 
-MapEditWindow::MapEditWindow(MapEditReads reads) : undo_(std::make_unique<UndoStack>()), reads_(reads) {
+MapEditWindow::MapEditWindow(const SharedObjects& objects) : undo_(std::make_unique<UndoStack>()), objects_(objects) {
   background_ = ZelColor::NewHex(0x1C323A);
   currentEditor = this;
 }
@@ -168,10 +168,10 @@ void MapEditWindow::UpdateLoading() {
       fileWindow_->SetNameRules("-_", kMaxFolderName);
       break;
     case 1:
-      shaderManager_ = std::make_unique<ModeShaderManager>();
+      shaderManager_ = std::make_unique<ModeShaderManager>(objects_);
       shaderManager_->Init(zel);
       particles_ = std::make_unique<ZelParticleManager>();
-      dish_ = std::make_unique<DishEngine>();
+      dish_ = std::make_unique<DishEngine>(objects_);
       if (zel != nullptr) {
         dish_->Init(*zel, *particles_);
         dish_->camera = std::make_unique<DishCamera>(*dish_, *zel);
@@ -291,7 +291,7 @@ void MapEditWindow::Update() {
   UpdateMenu();
   auto* camera = dish_ ? dynamic_cast<DishCamera*>(dish_->camera.get()) : nullptr;
   if (camera != nullptr) {
-    if (reads_.cursor != nullptr && reads_.cursor->IsUsed()) camera->camera.HoldWheelThisUpdate();
+    if (objects_.cursor != nullptr && objects_.cursor->IsUsed()) camera->camera.HoldWheelThisUpdate();
     camera->camera.HoldGrabThisUpdate();
   }
   if (dish_) dish_->Update();
@@ -368,8 +368,8 @@ bool MapEditWindow::IsLevelFolderName(const std::string& name) {
 
 void MapEditWindow::UpdateFileMenu() {
   if (!fileBar_ || !fileMenu_) return;
-  const bool leftHit = reads_.cursor != nullptr && reads_.cursor->left.hit;
-  const bool rightHit = reads_.cursor != nullptr && reads_.cursor->right.hit;
+  const bool leftHit = objects_.cursor != nullptr && objects_.cursor->left.hit;
+  const bool rightHit = objects_.cursor != nullptr && objects_.cursor->right.hit;
   if (Clicked("hamburger")) {
     fileMenuOpen_ = !fileMenuOpen_;
   } else if (fileMenuOpen_) {
@@ -466,9 +466,9 @@ void MapEditWindow::UpdateMenu() {
   if (testable && Clicked("test")) {
     const std::string script = levelFolder_ + "/level.mc";
     Log("Testing map : " + script);
-    if (reads_.app != nullptr) {
-      reads_.app->PushMode(this);
-      reads_.app->NewGame(script);
+    if (objects_.app != nullptr) {
+      objects_.app->PushMode(this);
+      objects_.app->NewGame(script);
     }
   }
   if (Clicked("home") || Key::Hit("", KeyCode::kEscape) > 0) {
@@ -478,8 +478,8 @@ void MapEditWindow::UpdateMenu() {
   if (confirmModal && confirmModal->TakeAnswer("exit")) ending = true;
   UpdateUndoButtons();
   UpdateSizeSliders();
-  if (toolbarBack_ && toolbarBack_->Button() && toolbarBack_->Button()->pointer.hover && reads_.cursor != nullptr)
-    reads_.cursor->MarkUsed();
+  if (toolbarBack_ && toolbarBack_->Button() && toolbarBack_->Button()->pointer.hover && objects_.cursor != nullptr)
+    objects_.cursor->MarkUsed();
 }
 
 void MapEditWindow::UpdateTools() {

@@ -32,14 +32,6 @@ class ZelParticleManager;
 class ZelSprite;
 class RoomMarker;
 
-// What the room editor and its tools read of the game's shared objects, each
-// read when used: the cursor (the tools' clicks, whether the GUI took the
-// mouse) and the application (a test play starts a game above the editor).
-struct MapEditReads {
-  Cursor* const& cursor = Shared().cursor;
-  Dendrell* const& app = Shared().app;
-};
-
 // The room editor: a room description edited by map tools while a dish
 // without bodies shows the room built from it. Rooms are saved and loaded
 // as level folders of the player's data ("levels/<name>/map.json" beside a
@@ -53,7 +45,11 @@ class MapEditWindow final : public GameMode {
   // Level folder names: a-z, 0-9, "-" and "_", 1 to kMaxFolderName long.
   static bool IsLevelFolderName(const std::string& name);
 
-  explicit MapEditWindow(MapEditReads reads = {});
+  // It and its tools read the game's shared objects it is handed each time
+  // they use one: the cursor (the tools' clicks, whether the GUI took the
+  // mouse) and the application (a test play starts a game above the editor);
+  // its dish is handed them too.
+  explicit MapEditWindow(const SharedObjects& objects);
   ~MapEditWindow() override;
 
   // GameMode.
@@ -153,8 +149,8 @@ class MapEditWindow final : public GameMode {
   void SetCurrentTool(MapTool* tool) { currentTool_ = tool; }
   // The cell under the mouse, or none; cleared whenever the cells are rebuilt.
   VoronoiPolygon* HoverCell() const { return hoverCell_; }
-  // What the editor and its tools read of the game.
-  const MapEditReads& Reads() const { return reads_; }
+  // The game's shared objects the editor and its tools read.
+  const SharedObjects& Objects() const { return objects_; }
 
  private:
   std::unique_ptr<IFileWindow> fileWindow_;
@@ -219,7 +215,7 @@ class MapEditWindow final : public GameMode {
   void SetEnabled(const std::string& key, bool enabled, float disabledAlpha);
   void RecordStep();
   void UseStep(const std::string& which);
-  MapEditReads reads_;
+  const SharedObjects& objects_;
 };
 
 // The map editor being used, or none (the creatures tool reads it).

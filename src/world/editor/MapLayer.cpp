@@ -24,7 +24,7 @@ std::string ScriptKey(const std::string& name) { return StripExtension(name); }
 
 }  // namespace
 
-MapLayer::MapLayer() = default;
+MapLayer::MapLayer(const SharedObjects& objects) : objects_(objects) {}
 MapLayer::~MapLayer() = default;
 
 MapLayer& MapLayer::SetImage(const std::string& name) {
@@ -60,7 +60,7 @@ void MapLayer::LoadLevel(const std::string& name) {
     return;
   }
   if (window) ++window->levelsLoaded;
-  auto level = std::make_unique<Level>();
+  auto level = std::make_unique<Level>(objects_);
   if (window) level->budget = window->levelBudget;
   level->InitFromScript(name);
   std::shared_ptr<LevelDot> dot = level->dot;

@@ -10,6 +10,7 @@ class DrawLayer;
 class Level;
 class LevelDot;
 class MapWindow;
+struct SharedObjects;
 class ZelCanvas;
 class ZelGuiGraphic;
 
@@ -21,7 +22,8 @@ class MapLayer {
   // Submaps nest at most this deep below the world.
   static constexpr int kMaxDepth = 8;
 
-  MapLayer();
+  // Its levels are handed the game's shared objects it is handed.
+  explicit MapLayer(const SharedObjects& objects);
   ~MapLayer();
   MapLayer(const MapLayer&) = delete;
   MapLayer& operator=(const MapLayer&) = delete;
@@ -56,5 +58,6 @@ class MapLayer {
   void LoadLevel(const std::string& name);
   // Gives a dot's new submap its place below this layer, or drops it.
   void AdoptSubmap(LevelDot& dot, const std::string& script);
+  const SharedObjects& objects_;
   std::vector<std::unique_ptr<Level>> made_;  // the levels behind the dots (and the dotless ones)
 };

@@ -47,7 +47,7 @@ DrawLayer* MapTool::GetForefrontLayer() const {
   return canvas != nullptr ? canvas->FindLayer("main_forefront") : nullptr;
 }
 
-Cursor* MapTool::EditorCursor() const { return editor->Reads().cursor; }
+Cursor* MapTool::EditorCursor() const { return editor->Objects().cursor; }
 
 bool MapTool::CursorInRoom() const {
   if (editor == nullptr) return false;

@@ -24,7 +24,7 @@ MapToolCreatures::~MapToolCreatures() = default;
 
 void MapToolCreatures::Init(MapEditWindow& owner) {
   MapTool::Init(owner);
-  ownedButton_ = CreatureSelectButton::Build(20, 10, 300, &GetGuiList());
+  ownedButton_ = CreatureSelectButton::Build(20, 10, 300, &GetGuiList(), owner.Objects());
   selectButton = ownedButton_.get();
   fileWindow_ = MakeFileWindow();
   selectButton->SetFileWindow(fileWindow_.get());

@@ -7,7 +7,7 @@
 #include "world/GameWindow.h"
 
 void HeadlessWorkshop::Update(IModeCanvas&) {
-  if (Key::Hit("", KeyCode::kSpace) > 0) GameWindow::ToggleLive();
+  if (Key::Hit("", KeyCode::kSpace) > 0) GameWindow::ToggleLive(window_.Objects());
   if (Key::Hit("", KeyCode::kEscape) > 0) window_.StopLiveOrAskToLeave();
 }
 

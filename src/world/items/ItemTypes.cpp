@@ -38,15 +38,17 @@ std::function<void(Creature&)>& PlayerHatchedHandler() { return appState->Owned<
 
 bool NearOrigin(const Vector2& v) { return std::fabs(v.x) < 1e-6f && std::fabs(v.y) < 1e-6f; }
 
-bool LevelFlag(const std::string& flag) {
-  return Shared().gameWindow != nullptr && Shared().gameWindow->level != nullptr &&
-         Shared().gameWindow->level->GetFlag(flag);
+// A flag of the level played in the game the dish belongs to.
+bool LevelFlag(const DishEngine& dish, const std::string& flag) {
+  const PlayMode* game = dish.Objects().gameWindow;
+  return game != nullptr && game->level != nullptr && game->level->GetFlag(flag);
 }
 
 // The frame time scaled by the dish's speed, in whole ms.
 int32_t ScaledFrameMs(const DishEngine* dish) {
-  const float frame = Shared().timeKeeper != nullptr ? Shared().timeKeeper->frameMs : 0.0f;
-  return ToIntChecked(frame * (dish != nullptr ? dish->speed : 1.0f));
+  const TimeKeeper* keeper = dish != nullptr ? dish->Objects().timeKeeper : nullptr;
+  const float frame = keeper != nullptr ? keeper->frameMs : 0.0f;
+  return ToIntChecked(frame * (dish != nullptr ? dish->Speed() : 1.0f));
 }
 
 // A random tile of the batch placed at the point; the item it made, if any.
@@ -109,7 +111,8 @@ void ItemEgg::Update(bool live) {
   const bool laying = std::exchange(layingPress, false);
   if (!live) return;
   if (hatchTimer.paused) {
-    const bool clicked = Shared().cursor != nullptr && Shared().cursor->left.pressed;
+    const Cursor* cursor = dish != nullptr ? dish->Objects().cursor : nullptr;
+    const bool clicked = cursor != nullptr && cursor->left.pressed;
     if (!laying && (clicked || Key::Hit("", KeyCode::kSpace) > 0)) Hatch();
   } else if (hatchTimer.Update()) {
     Hatch();
@@ -133,8 +136,8 @@ Creature* ItemEgg::Hatch() {
       dish->AddCreature(std::move(creature));
       hatched->startPoint = spawnPoint && !NearOrigin(*spawnPoint) ? *spawnPoint : at;
       hatched->Rescale(kHatchlingScale);
-      hatched->growthRate = 0.75f;
-      hatched->targetSize = LevelFlag("egg_babies") ? 0.5f : 1.0f;
+      hatched->growth.growthRate = 0.75f;
+      hatched->growth.targetSize = LevelFlag(*dish, "egg_babies") ? 0.5f : 1.0f;
       if (playerEgg && PlayerHatchedHandler()) PlayerHatchedHandler()(*hatched);
     }
   }

@@ -35,15 +35,18 @@ constexpr int kMaxChainedEvents = 32;  // events one event may raise in a chain
 constexpr int kRoomBorderColour = 0x4F3F2C;
 
 // The room of the game being played, or none.
-Room* PlayedRoom() {
-  DishEngine* dish = CurrentDish();
+Room* PlayedRoom(const SharedObjects& objects) {
+  DishEngine* dish = CurrentDish(objects);
   return dish != nullptr ? BuiltRoomOf(*dish) : nullptr;
 }
 
 }  // namespace
 
 Level::Level(LevelReads reads)
-    : tutorialPointer(reads.pulses), showTextTimer_(NewTimer(kShowTextMs, false)), reads_(reads) {}
+    : raceEnd(reads.objects),
+      tutorialPointer(reads.pulses),
+      showTextTimer_(NewTimer(kShowTextMs, false)),
+      reads_(reads) {}
 
 Level::~Level() {
   if (script) {
@@ -103,7 +106,7 @@ void Level::RunScriptEvent(int kind, const std::string& eventName) {
   LevelDelegate::GetInstance()->current = script;
   switch (kind) {
     case kSetinfo:
-      dot = std::make_shared<LevelDot>(LevelDotReads{.pulses = reads_.pulses});
+      dot = std::make_shared<LevelDot>(LevelDotReads{.objects = reads_.objects, .pulses = reads_.pulses});
       dot->SetLevel(this);
       RunProgram(script->setinfoProgram, "setinfo");
       dot->Refresh();
@@ -146,11 +149,11 @@ void Level::UpdateLoading() {
   switch (step) {
     case 0:
       Log("                            &&&&&&&&&& level load &&&&&&&&&&");
-      if (GameWindow* window = CurrentGameWindow()) window->ForgetPlayedLines();
+      if (GameWindow* window = CurrentGameWindow(reads_.objects)) window->ForgetPlayedLines();
       break;
     case 1:
       // Heads-up labels need the game's canvas and fonts.
-      if (CurrentGameWindow() != nullptr) {
+      if (CurrentGameWindow(reads_.objects) != nullptr) {
         raceEnd.Build(&guiList);
         BuildLabels();
       }
@@ -161,7 +164,7 @@ void Level::UpdateLoading() {
       Log("    ---- finished level init script -----");
       break;
     case 6:
-      if (Room* room = PlayedRoom()) {
+      if (Room* room = PlayedRoom(reads_.objects)) {
         if (room->enclosed) Enclose();
       } else {
         Log("ERROR: level has no room");
@@ -192,25 +195,25 @@ void Level::BuildLabels() {
 }
 
 void Level::PlaceStart() {
-  Room* room = PlayedRoom();
+  Room* room = PlayedRoom(reads_.objects);
   if (!startMarker.empty()) {
     startPosition_ = room != nullptr ? room->GetMarker(startMarker) : Vector2();
   } else if (!startPositionSet_) {
     startPosition_ = room != nullptr ? room->size.ScaledCopy(25.0f) : Vector2();
   }
-  GameWindow* window = CurrentGameWindow();
+  GameWindow* window = CurrentGameWindow(reads_.objects);
   if (Creature* creature = window != nullptr ? window->Player() : nullptr) creature->SetPosition(startPosition_, 0.0f);
 }
 
 void Level::Enclose() {
-  Room* room = PlayedRoom();
+  Room* room = PlayedRoom(reads_.objects);
   if (room == nullptr) return;
   const int w = ToIntChecked(room->size.x), h = ToIntChecked(room->size.y);
   Log("ENCLOSING LEVEL " + std::to_string(w) + " , " + std::to_string(h));
   const float pw = static_cast<float>(w) * 50.0f, ph = static_cast<float>(h) * 50.0f;
   const Box boxes[] = {Box::NewXYWH(-1000, -1000, pw + 2000, 1000), Box::NewXYWH(-1000, ph, pw + 2000, 1000),
                        Box::NewXYWH(-1000, 0, 1000, ph), Box::NewXYWH(pw, 0, 1000, ph)};
-  GameWindow* window = CurrentGameWindow();
+  GameWindow* window = CurrentGameWindow(reads_.objects);
   ZelCanvas* zel = window != nullptr ? window->Zel() : nullptr;
   DrawLayer* layer = zel != nullptr ? zel->FindLayer("static_forefront") : nullptr;
   for (const Box& box : boxes) {
@@ -224,16 +227,17 @@ void Level::Enclose() {
 
 void Level::Update() {
   RunScriptEvent(kUpdate, "");
-  GameWindow* window = CurrentGameWindow();
+  GameWindow* window = CurrentGameWindow(reads_.objects);
   ZelCanvas* zel = window != nullptr ? window->Zel() : nullptr;
   if (zel != nullptr) UpdateGuiList(*zel, guiList);
   if (complete_) raceEnd.Update(zel);
   for (auto& beacon : beacons_) beacon->UpdateBeams();
-  if (countdown_ && zel != nullptr) countdown_->Update(*zel, window->dish ? window->dish->speed : 1.0f);
+  if (countdown_ && zel != nullptr) countdown_->Update(*zel, window->dish ? window->dish->Speed() : 1.0f);
   if (Key::Down("", KeyCode::kShift) && Key::Hit("", KeyCode::kPageDown) > 0) Complete("");
   if (numberLabel_) {
     if (Key::Down("", KeyCode::kComma) || Key::Down("", KeyCode::kFullStop)) {
-      const int fps = Shared().timeKeeper != nullptr ? ToIntChecked(Shared().timeKeeper->averageFps) : 0;
+      const TimeKeeper* keeper = reads_.objects.timeKeeper;
+      const int fps = keeper != nullptr ? ToIntChecked(keeper->averageFps) : 0;
       numberLabel_->SetText(std::to_string(fps));
       numberLabel_->ShowNow();
     } else {
@@ -314,8 +318,8 @@ void Level::ApplyUnlocks() {
 
 void Level::AddBeacon(const std::string& beaconName, const Vector2& position) {
   Log("Making beacon at " + position.ToString(true));
-  DishEngine* dish = CurrentDish();
-  auto beacon = std::make_unique<LevelBeacon>();
+  DishEngine* dish = CurrentDish(reads_.objects);
+  auto beacon = std::make_unique<LevelBeacon>(reads_.objects);
   beacon->Setup(beaconName, position, dish);
   ZelCanvas* zel = dish != nullptr ? dish->canvas : nullptr;
   for (auto& sprite : beacon->sprites) sprite->layer = zel != nullptr ? zel->FindLayer(sprite->layerName) : nullptr;
@@ -323,7 +327,7 @@ void Level::AddBeacon(const std::string& beaconName, const Vector2& position) {
 }
 
 void Level::RunCountdown(int32_t durationMs) {
-  GameWindow* window = CurrentGameWindow();
+  GameWindow* window = CurrentGameWindow(reads_.objects);
   ZelCanvas* zel = window != nullptr ? window->Zel() : nullptr;
   if (zel == nullptr) {
     Log("ERROR: no game to run a countdown in");

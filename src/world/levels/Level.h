@@ -28,7 +28,8 @@ class Level final : public ILevel {
  public:
   enum Entry { kSetinfo = 0, kInitialize = 1, kUpdate = 2, kEvent = 3 };
 
-  explicit Level(LevelReads reads = {});
+  explicit Level(LevelReads reads);
+  explicit Level(const SharedObjects& objects) : Level(LevelReads{.objects = objects}) {}
   ~Level() override;
   Level(const Level&) = delete;
   Level& operator=(const Level&) = delete;

@@ -85,7 +85,7 @@ BeaconBeam& BeaconBeam::Start(Creature& creature) {
   if (startSound) PlaySampleInGroup(startSound, "gui", false, false, 0.5f);
   target_ = &creature;
   targetId_ = creature.id;
-  dish_ = creature.dish;
+  dish_ = creature.Dish();
   light = NewLightFromScript(kLightScript);
   return *this;
 }
@@ -95,7 +95,7 @@ Creature* BeaconBeam::Target() const {
   for (const auto& held : dish_->creatures) {
     if (held.get() != target_) continue;
     auto* creature = dynamic_cast<Creature*>(held.get());
-    return creature != nullptr && creature->id == targetId_ && !creature->destroyed ? creature : nullptr;
+    return creature != nullptr && creature->id == targetId_ && !creature->IsDestroyed() ? creature : nullptr;
   }
   return nullptr;
 }
@@ -195,7 +195,7 @@ void BeaconBeam::BeginCapture() {
       for (ZelSprite* part : line->SelfAndChildren()) part->color.alpha = 0;
     }
   }
-  if (creature->bubbleEmitter) creature->bubbleEmitter->Finish();
+  creature->FinishBubbles();
 }
 
 void BeaconBeam::Draw(DrawLayer* layer, DrawLayer* front) {
@@ -241,11 +241,11 @@ void BeaconBeam::Draw(DrawLayer* layer, DrawLayer* front) {
 
 // --- LevelBeacon ---
 
-LevelBeacon::LevelBeacon() = default;
+LevelBeacon::LevelBeacon(const SharedObjects& objects) : objects_(objects) {}
 
 LevelBeacon::~LevelBeacon() {
   // Only a dish still being played is known to be alive.
-  if (Camera* camera = dish == CurrentDish() ? DishCameraOf(dish) : nullptr) {
+  if (Camera* camera = dish == CurrentDish(objects_) ? DishCameraOf(dish) : nullptr) {
     auto& list = camera->attractors;
     list.erase(std::remove(list.begin(), list.end(), attractor.get()), list.end());
   }
@@ -285,7 +285,7 @@ void LevelBeacon::MakeHeartbeatSprites() {
 }
 
 void LevelBeacon::UpdateBeams() {
-  const float speed = dish != nullptr ? dish->speed : 1.0f;
+  const float speed = dish != nullptr ? dish->Speed() : 1.0f;
   for (auto& beam : beams) beam->Update(position, speed);
   beams.erase(std::remove_if(beams.begin(), beams.end(), [](const auto& beam) { return !beam->end; }), beams.end());
 }

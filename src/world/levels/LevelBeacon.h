@@ -14,6 +14,7 @@ class Creature;
 class DishEngine;
 class DrawLayer;
 class ZelLight;
+struct SharedObjects;
 
 // One capture: a jagged golden beam reaches from a beacon to a creature,
 // makes it swell, glow and shrink away for 1700 ms, destroys it and
@@ -69,7 +70,8 @@ class LevelBeacon {
  public:
   static constexpr int kRings = 8;
 
-  LevelBeacon();
+  // The dish being played is that of the game in `objects`.
+  explicit LevelBeacon(const SharedObjects& objects);
   ~LevelBeacon();  // takes its attractor off the camera of the dish being played
   LevelBeacon(const LevelBeacon&) = delete;
   LevelBeacon& operator=(const LevelBeacon&) = delete;
@@ -91,6 +93,9 @@ class LevelBeacon {
   std::unique_ptr<CameraAttractor> attractor;
   std::unique_ptr<ZelLight> light;
   std::vector<std::unique_ptr<BeaconBeam>> beams;
+
+ private:
+  const SharedObjects& objects_;
 };
 
 // The first beacon whose name equals the name, both lower-cased; none.

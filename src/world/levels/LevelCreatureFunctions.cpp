@@ -102,7 +102,7 @@ Ref<VMValue> LevelCreatureExtent(LevelScriptInterface& script, const VMArgs&) {
 }
 
 bool MatchesNeuron(const Biobit& biobit, const std::string& key) {
-  return LowerCase(biobit.name) == key || LowerCase(biobit.description) == key;
+  return LowerCase(biobit.name) == key || LowerCase(biobit.look.description) == key;
 }
 
 // The neuron functions match on their one argument; without it the count
@@ -117,7 +117,7 @@ Ref<VMValue> LevelCreatureHideNeurons(LevelScriptInterface& script, const VMArgs
   const std::string key = NeuronKey(arguments, "level.creature_hide_neurons");
   if (Brain* brain = PlayerBrain(script, "creature_hide_neurons")) {
     for (const auto& biobit : brain->Biobits()) {
-      if (MatchesNeuron(*biobit, key)) biobit->hidden = true;
+      if (MatchesNeuron(*biobit, key)) biobit->look.hidden = true;
     }
   }
   return Count(0);

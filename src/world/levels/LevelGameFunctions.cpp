@@ -72,8 +72,9 @@ Timer* NamedTimer(LevelScriptInterface& script, const VMArgs& arguments) {
 
 // ---- timers, input, the workshop --------------------------------------
 
-Ref<VMValue> LevelMouseDown(LevelScriptInterface&, const VMArgs&) {
-  return MakeBoolValue(Shared().cursor != nullptr && Shared().cursor->left.down);
+Ref<VMValue> LevelMouseDown(LevelScriptInterface& script, const VMArgs&) {
+  const Cursor* cursor = script.Reads().objects.cursor;
+  return MakeBoolValue(cursor != nullptr && cursor->left.down);
 }
 
 Ref<VMValue> LevelTimerCreate(LevelScriptInterface& script, const VMArgs& arguments) {
@@ -115,7 +116,7 @@ Ref<VMValue> LevelTimerTick(LevelScriptInterface& script, const VMArgs& argument
   if (timer == nullptr) return Number(0.0f);
   LevelHost* host = script.Reads().host;
   DishEngine* dish = host != nullptr ? host->Dish() : nullptr;
-  const float speed = dish != nullptr ? dish->speed : 1.0f;
+  const float speed = dish != nullptr ? dish->Speed() : 1.0f;
   // Never negative: a negative step would mean the frame time instead.
   const int32_t step = std::max(ToIntChecked(static_cast<double>(speed) * FrameMs()), 0);
   return MakeBoolValue(timer->Update(step));
@@ -252,8 +253,8 @@ const Biobit* CircuitTarget(const Brain& brain, const std::string& target) {
 // The pointer is drawn on "tooltips": a point on the screen in that layer's
 // units, moved so the whole ring shows in the window (targets sit at its
 // edges). Without the layer nothing is drawn, and the point stays as it is.
-Vector2 ScreenToTooltips(const Vector2& screen) {
-  GameWindow* window = CurrentGameWindow();
+Vector2 ScreenToTooltips(const SharedObjects& objects, const Vector2& screen) {
+  GameWindow* window = CurrentGameWindow(objects);
   ZelCanvas* zel = window != nullptr ? window->Zel() : nullptr;
   const DrawLayer* tips = zel != nullptr ? zel->FindLayer("tooltips") : nullptr;
   if (tips == nullptr) return screen;
@@ -294,7 +295,8 @@ Ref<VMValue> LevelSetTutorialPointer(LevelScriptInterface& script, const VMArgs&
       return kNone;
     }
     if (const Biobit* neuron = CircuitTarget(*player->brain, target)) {
-      if (std::optional<Vector2> at = workshop->BiobitScreenCentre(*neuron)) pointer.PointAt(ScreenToTooltips(*at));
+      if (std::optional<Vector2> at = workshop->BiobitScreenCentre(*neuron))
+        pointer.PointAt(ScreenToTooltips(script.Reads().objects, *at));
     }
     return kNone;
   } else if (area == "hud") {
@@ -307,7 +309,7 @@ Ref<VMValue> LevelSetTutorialPointer(LevelScriptInterface& script, const VMArgs&
       element = workshop->NavigationButton(target);
     }
   }
-  if (element) pointer.PointAt(ScreenToTooltips(element->Centre()));
+  if (element) pointer.PointAt(ScreenToTooltips(script.Reads().objects, element->Centre()));
   return kNone;
 }
 
@@ -472,7 +474,7 @@ Ref<VMValue> LevelGetCreatureName(LevelScriptInterface& script, const VMArgs& ar
 
 bool CountsAsAlive(ICreature& creature) {
   const Creature* full = AsCreature(&creature);
-  return full != nullptr && !full->destroyed && full->IsAlive();
+  return full != nullptr && !full->IsDestroyed() && full->IsAlive();
 }
 
 Ref<VMValue> LevelCountCreatures(LevelScriptInterface& script, const VMArgs& arguments) {

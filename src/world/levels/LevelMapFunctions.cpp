@@ -28,7 +28,7 @@ LevelDot* Dot(LevelScriptInterface& script) {
 void LevelSubmap(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.submap", arguments, 1, 1);
   if (LevelDot* dot = Dot(script)) {
-    dot->submap = std::make_unique<MapLayer>();
+    dot->submap = std::make_unique<MapLayer>(script.Reads().objects);
     dot->submap->SetImage(RawText(arguments, 0));
   }
 }

@@ -159,7 +159,7 @@ void ReadPositionTag(const std::string& rest, Vector2& position) {
 
 CreatureTags ReadCreatureTags(DishEngine& dish, const VMArgs& arguments) {
   CreatureTags tags;
-  if (dish.room != nullptr) tags.position = dish.room->Size().ScaledCopy(kCellPixels * 0.5f);
+  if (dish.GetRoom() != nullptr) tags.position = dish.GetRoom()->Size().ScaledCopy(kCellPixels * 0.5f);
   for (size_t i = 1; i < arguments.size(); ++i) {
     const std::string tag = LowerCase(RawText(arguments, i));
     Log("            " + tag);

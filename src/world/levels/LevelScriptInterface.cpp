@@ -136,8 +136,9 @@ Ref<VMValue> LevelScriptInterface::Get(VMScope& scope, const std::string& var) {
   if (var == "coord_y") return NumberValue(dot ? dot->info.coord.y : 0.0f);
   if (var == "icon") return VMValue::FromString(dot ? dot->info.icon : "");
   if (var == "event_name") return VMValue::FromString(eventName);
-  if (var == "cursor_down") return Flag(Shared().cursor && Shared().cursor->left.down);
-  if (var == "cursor_busy") return Flag(Shared().cursor && Shared().cursor->used > 0);
+  const Cursor* cursor = reads_.objects.cursor;
+  if (var == "cursor_down") return Flag(cursor && cursor->left.down);
+  if (var == "cursor_busy") return Flag(cursor && cursor->used > 0);
   if (var == "completed") return Flag(level && level->IsComplete());
   if (var == "tileset") return VMValue::FromString(tileset ? tileset->name : "");
   if (var == "live") {

@@ -23,7 +23,7 @@ class LevelScriptInterface final : public VMNativeObject {
   static constexpr int kMaxSubscriptDepth = 16;
 
   // Its variables and functions reach the game through these.
-  explicit LevelScriptInterface(LevelReads reads = {}) : reads_(reads) {}
+  explicit LevelScriptInterface(LevelReads reads) : reads_(reads) {}
 
   // Reads and compiles the level script of that name (relative to
   // "levels/", its extension replaced by ".mc"). A script that cannot be

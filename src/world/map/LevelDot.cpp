@@ -184,7 +184,7 @@ void LevelDot::Update(ZelCanvas& canvas) {
     float base = kRestScale;
     if (button->pointer.hover && !info.scenic) {
       base = kHoverScale;
-      if (reads_.options && reads_.options->GetBool("trans_pride")) {
+      if (reads_.objects.options && reads_.objects.options->GetBool("trans_pride")) {
         const float a = button->highlightColour.alpha;
         button->highlightColour.SetHsl(reads_.pulses.Pulses().pulseFastUnit, 1, 0.75f);
         button->highlightColour.alpha = a;

@@ -16,11 +16,12 @@ class ZelGuiGraphic;
 class ZelGuiSVG;
 class ZelGuiTooltip;
 
-// What a map dot reads, each read when used: the settings (trans_pride's
-// hover colours) and the shared pulses (its icon breathes, its alert bobs).
+// What a map dot reads, each read when used: the game's shared objects (the
+// settings: trans_pride's hover colours) and the shared pulses (its icon
+// breathes, its alert bobs).
 struct LevelDotReads {
-  Options* const& options = Shared().options;
-  PulseReads pulses;
+  const SharedObjects& objects;
+  PulseReads pulses = {};
 };
 
 // What a level's setinfo tells of its dot.
@@ -48,7 +49,7 @@ class LevelDot : public ZelGuiElement {
  public:
   static constexpr const char* kIconFolder = "gfx/unsheeted/map/";
 
-  explicit LevelDot(LevelDotReads reads = {});
+  explicit LevelDot(LevelDotReads reads);
   ~LevelDot() override;
 
   LevelDot& SetLevel(Level* owner);

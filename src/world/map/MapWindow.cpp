@@ -66,9 +66,9 @@ std::string MapCoordinate(float value) {
 
 }  // namespace
 
-MapWindow::MapWindow(MainMenuWindow* menu, MapWindowReads reads) : reads_(reads) {
+MapWindow::MapWindow(MainMenuWindow* menu, const SharedObjects& objects) : objects_(objects) {
   startGame = [this](const std::string& script) {
-    if (reads_.app) reads_.app->NewGame(script);
+    if (objects_.app) objects_.app->NewGame(script);
   };
   openMapEditor = [menu] {
     if (menu) menu->OpenMapEditor();
@@ -82,13 +82,13 @@ MapWindow::~MapWindow() {
 
 MapLayer& MapWindow::CurrentLayer() { return *layers[static_cast<size_t>(currentIndex)]; }
 
-std::set<std::string>& MapWindow::Visited() { return reads_.app ? reads_.app->startedLevels : ownVisited_; }
+std::set<std::string>& MapWindow::Visited() { return objects_.app ? objects_.app->startedLevels : ownVisited_; }
 
 void MapWindow::UpdateLoading() {
   const int32_t step = loadingStep++;
   switch (step) {
     case 0:
-      world_ = std::make_unique<MapLayer>();
+      world_ = std::make_unique<MapLayer>(objects_);
       world_->SetImage("map_world.png");
       world_->window = this;
       layers.push_back(world_.get());
@@ -115,7 +115,7 @@ void MapWindow::UpdateLoading() {
       editorButton->border.width = 4;
       editorButton->border.colour = ZelColor(0, 0, 0, 0.95f);
       editorButton->AddButton(true);
-      if (!(reads_.options && reads_.options->GetBool("enable_map_editor"))) editorButton->HideNow();
+      if (!(objects_.options && objects_.options->GetBool("enable_map_editor"))) editorButton->HideNow();
       break;
     }
     case 4: loaded = true; break;
@@ -213,6 +213,6 @@ void MapWindow::UnlockLevels(const std::vector<std::string>& names) {
   if (!unlocked.empty()) PlayerUnlockedLevels().Add(unlocked);
 }
 
-void InstallWorldMap() {
-  SetWorldMapMaker([](MainMenuWindow& menu) { return std::make_unique<MapWindow>(&menu); });
+void InstallWorldMap(const SharedObjects& objects) {
+  SetWorldMapMaker([&objects](MainMenuWindow& menu) { return std::make_unique<MapWindow>(&menu, objects); });
 }

@@ -19,21 +19,16 @@ class MapLayer;
 class ZelGuiLabel;
 class ZelGuiShape;
 
-// What the world map reads of the game's shared objects, each read when
-// used: the application (it starts the levels and knows those started) and
-// the settings (whether the map editor is offered).
-struct MapWindowReads {
-  Dendrell* const& app = Shared().app;
-  Options* const& options = Shared().options;
-};
-
 // The world map panel of the main menu: the world layer with its dots, the
 // stack of open submaps that zoom in and out, the title above the picture
 // and the Room Editor button.
 class MapWindow : public IWorldMap {
  public:
-  // The menu may be none (then a click starts nothing but the hooks).
-  explicit MapWindow(MainMenuWindow* menu = nullptr, MapWindowReads reads = {});
+  // The menu may be none (then a click starts nothing but the hooks). It
+  // reads the game's shared objects it is handed each time it uses one: the
+  // application (it starts the levels and knows those started) and the
+  // settings (whether the map editor is offered); its levels are handed them.
+  MapWindow(MainMenuWindow* menu, const SharedObjects& objects);
   ~MapWindow() override;
 
   bool Loaded() const override { return loaded; }
@@ -84,10 +79,10 @@ class MapWindow : public IWorldMap {
  private:
   std::unique_ptr<MapLayer> world_;
   std::set<std::string> ownVisited_;  // when there is no application
-  MapWindowReads reads_;
+  const SharedObjects& objects_;
   bool gameStarted_ = false;
   LayoutPrint layout_{"world map"};
 };
 
 // Makes the main menu's world map a MapWindow.
-void InstallWorldMap();
+void InstallWorldMap(const SharedObjects& objects);

@@ -17,7 +17,7 @@ constexpr int kSlotX = 176, kSlotY = 30, kSlotW = 340;
 
 // --- ContestantModal ---
 
-ContestantModal::ContestantModal() = default;
+ContestantModal::ContestantModal(const SharedObjects& objects) : objects_(objects) {}
 ContestantModal::~ContestantModal() = default;
 
 ContestantModal& ContestantModal::Build() {
@@ -27,7 +27,7 @@ ContestantModal& ContestantModal::Build() {
   AddTwoButtons("Go!", "Cancel");
   fileWindow = MakeFileWindow();
   for (int i = 0; i < kSlots; ++i) {
-    CreatureSelectButton* slot = Add(CreatureSelectButton::Build(kSlotX, kSlotY, kSlotW, nullptr));
+    CreatureSelectButton* slot = Add(CreatureSelectButton::Build(kSlotX, kSlotY, kSlotW, nullptr, objects_));
     slot->SetParent(panel, 2, 2, 0);
     slot->centred = true;
     if (i % 2 == 0) slot->position.x = -slot->position.x;
@@ -56,7 +56,7 @@ void ContestantModal::Update(ZelCanvas& canvas) {
     confirmModal->Update(canvas);
     if (confirmModal->HasResult("exit") && confirmModal->TakeAnswer("exit")) {
       ApplyChoice();
-      if (GameWindow* window = CurrentGameWindow()) window->ending = true;
+      if (GameWindow* window = CurrentGameWindow(objects_)) window->ending = true;
     }
     return;
   }
@@ -78,7 +78,7 @@ void ContestantModal::Update(ZelCanvas& canvas) {
   const bool goClicked = leftButton != nullptr && leftButton->Button() && leftButton->Button()->pointer.clicked;
   if (go && (GuiKeyHit("", KeyCode::kEnter) > 0 || goClicked)) {
     ApplyChoice();
-    GameWindow* window = CurrentGameWindow();
+    GameWindow* window = CurrentGameWindow(objects_);
     if (Level* level = window != nullptr ? window->PlayedLevel() : nullptr) level->RunScriptEvent("contestants_chosen");
     return;
   }

@@ -20,7 +20,8 @@ class ContestantModal : public EggModal {
  public:
   static constexpr int kSlots = 4;
 
-  ContestantModal();
+  // Its slots and its end read the game's shared objects it is handed.
+  explicit ContestantModal(const SharedObjects& objects);
   ~ContestantModal() override;
 
   ContestantModal& Build();
@@ -35,4 +36,7 @@ class ContestantModal : public EggModal {
   std::array<CreatureSelectButton*, kSlots> selectButtons{};
   std::unique_ptr<ConfirmModal> confirmModal;
   std::unique_ptr<IFileWindow> fileWindow;
+
+ private:
+  const SharedObjects& objects_;
 };

@@ -20,14 +20,14 @@ namespace {
 constexpr int kBarHeight = 190;
 
 // Sends a level event to the game's level.
-void SendEvent(const char* name) {
-  GameWindow* window = CurrentGameWindow();
+void SendEvent(const SharedObjects& objects, const char* name) {
+  GameWindow* window = CurrentGameWindow(objects);
   if (Level* level = window != nullptr ? window->PlayedLevel() : nullptr) level->RunScriptEvent(Level::kEvent, name);
 }
 
 }  // namespace
 
-RaceEnd::RaceEnd() : timer(NewTimer(kDelayMs, false)) {
+RaceEnd::RaceEnd(const SharedObjects& objects) : timer(NewTimer(kDelayMs, false)), objects_(objects) {
   timer.paused = true;
   SetMessage("Level complete!");
 }
@@ -96,8 +96,8 @@ void RaceEnd::Update(ZelCanvas* canvas) {
     layout_.Note("message", *label_, *canvas);
   }
   if (shown && back_ != nullptr) {
-    if (back_->Button() && back_->Button()->pointer.clicked) SendEvent("level_complete_back");
-    if (next_->Button() && next_->Button()->pointer.clicked) SendEvent("level_complete_next");
+    if (back_->Button() && back_->Button()->pointer.clicked) SendEvent(objects_, "level_complete_back");
+    if (next_->Button() && next_->Button()->pointer.clicked) SendEvent(objects_, "level_complete_next");
   }
   // Only a race puts times in the table: a level that has none shows no
   // table, and its bar takes the whole width.

@@ -12,6 +12,7 @@ class ContestantTimeTable;
 class ZelGuiLabel;
 class ZelGuiShape;
 class ZelCanvas;
+struct SharedObjects;
 
 // The level-complete screen: a bar along the bottom of the screen with the
 // message, the "< back" and "replay?" buttons (level events for the level
@@ -22,7 +23,8 @@ class RaceEnd {
   static constexpr int kRows = 4;
   static constexpr int kDelayMs = 2700;
 
-  RaceEnd();
+  // Its buttons' events go to the level of the game in `objects`.
+  explicit RaceEnd(const SharedObjects& objects);
   ~RaceEnd();
   RaceEnd(const RaceEnd&) = delete;
   RaceEnd& operator=(const RaceEnd&) = delete;
@@ -58,5 +60,6 @@ class RaceEnd {
   ZelGuiShape* next_ = nullptr;
   ZelGuiLabel* label_ = nullptr;
   ZelGuiLabel* nextLabel_ = nullptr;
+  const SharedObjects& objects_;
   LayoutPrint layout_{"level end"};
 };

@@ -125,7 +125,7 @@ std::vector<std::unique_ptr<PolySprite>> PolySpritesFromPolygons(const std::vect
   return sprites;
 }
 
-Room* BuiltRoomOf(DishEngine& dish) { return dynamic_cast<Room*>(dish.room); }
+Room* BuiltRoomOf(DishEngine& dish) { return dynamic_cast<Room*>(dish.GetRoom()); }
 
 void BuildTerrainBodies(const RoomGenerator& description, PhysicsEngine& physics) {
   b2BodyDef bodyDef;
@@ -216,9 +216,9 @@ void BuildCurrents(RoomGenerator& description, DishEngine& dish, Room& room, boo
 std::unique_ptr<Room> BuildRoom(RoomGenerator& description, DishEngine& dish, bool makeBodies,
                                 const RoomServices& services) {
   // The room before this one keeps no sensors in the dish.
-  if (dish.room != nullptr) {
-    for (int i = 0; i < dish.room->CurrentCount(); ++i)
-      if (IWaterCurrent* current = dish.room->CurrentAt(i)) current->Destroy(dish);
+  if (dish.GetRoom() != nullptr) {
+    for (int i = 0; i < dish.GetRoom()->CurrentCount(); ++i)
+      if (IWaterCurrent* current = dish.GetRoom()->CurrentAt(i)) current->Destroy(dish);
   }
   auto room = std::make_unique<Room>();
   room->size = description.Bounds() ? description.Bounds()->size : Vector2();

@@ -93,9 +93,10 @@ void RoomRule::AddMarker(const std::string& markerName, const std::vector<std::s
   conditions.push_back(placementConditions);
 }
 
-void RoomRule::AddCreature(const std::string& creatureName, bool egg,
+void RoomRule::AddCreature(const DishEngine* dish, const std::string& creatureName, bool egg,
                            const std::vector<std::string>& placementConditions) {
-  const bool levelLoaded = Shared().gameWindow != nullptr && Shared().gameWindow->level != nullptr;
+  const PlayMode* game = dish != nullptr ? dish->Objects().gameWindow : nullptr;
+  const bool levelLoaded = game != nullptr && game->level != nullptr;
   if (!levelLoaded || creatureName.empty()) return;
   placements.push_back((egg ? kEggPrefix : kCreaturePrefix) + creatureName);
   conditions.push_back(placementConditions);
@@ -167,8 +168,8 @@ Ref<VMValue> StampScriptInterface::Call(VMScope&, const std::string& call, const
     const std::vector<std::string> conditions = TextsFrom(arguments, 1);
     if (call == "tile") rule->AddTile(target, conditions);
     if (call == "marker") rule->AddMarker(target, conditions);
-    if (call == "creature") rule->AddCreature(target, false, conditions);
-    if (call == "egg") rule->AddCreature(target, true, conditions);
+    if (call == "creature") rule->AddCreature(dish, target, false, conditions);
+    if (call == "egg") rule->AddCreature(dish, target, true, conditions);
   } else if (call == "run_rules") {
     RunRules();
   } else if (call == "include") {

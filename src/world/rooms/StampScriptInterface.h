@@ -25,8 +25,10 @@ class RoomRule {
   std::vector<VoronoiPolygon*> usedCells;            // where it placed a tile
 
   void AddMarker(const std::string& name, const std::vector<std::string>& placementConditions);
-  // Only while a level is loaded, and for a name that is not empty.
-  void AddCreature(const std::string& name, bool egg, const std::vector<std::string>& placementConditions);
+  // Only while a level is loaded in the game `dish` belongs to, and for a
+  // name that is not empty.
+  void AddCreature(const DishEngine* dish, const std::string& name, bool egg,
+                   const std::vector<std::string>& placementConditions);
   void AddTile(const std::string& name, const std::vector<std::string>& placementConditions);
   void SetUses(int n) { uses = n; }
 };

@@ -29,7 +29,7 @@ class MapEditTest : public playtest::PlayTest {
   void SetUp() override {
     PlayTest::SetUp();
     roots.WriteData("levels/template_level.mc", "// %TEMPLATE_NAME%\nname = \"%TEMPLATE_NAME%\";\n");
-    editor = std::make_unique<MapEditWindow>();
+    editor = std::make_unique<MapEditWindow>(shared.Objects());
     editor->Start(services);
   }
   void TearDown() override {

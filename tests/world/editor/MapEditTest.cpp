@@ -322,12 +322,12 @@ TEST_F(MapEditTest, TheTerrainBrushFillsAndClearsTheCellUnderIt) {
 // never presses, a click of the game's cursor leaves the room as it was.
 TEST_F(MapEditTest, TheToolsReadTheCursorTheEditorIsHanded) {
   Cursor own;  // never updated: its buttons stay up
-  Cursor* ownCursor = &own;
+  SharedObjects ownObjects = shared.Objects();
+  ownObjects.cursor = &own;
   for (bool handed : {false, true}) {
     SCOPED_TRACE(handed);
     editor.reset();
-    editor =
-        handed ? std::make_unique<MapEditWindow>(MapEditReads{.cursor = ownCursor}) : std::make_unique<MapEditWindow>();
+    editor = std::make_unique<MapEditWindow>(handed ? ownObjects : shared.Objects());
     editor->Start(services);
     Load();
     Choose("terrain");
@@ -540,7 +540,7 @@ class MapEditPlayTest : public MapEditFilesTest {
     }
   }
 
-  WorldModeMaker modes{nullptr};  // the menu is set by hand
+  WorldModeMaker modes{nullptr, shared.Objects()};  // the menu is set by hand
   QuietMenu menu;
   Dendrell app;
 };

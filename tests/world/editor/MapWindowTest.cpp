@@ -73,7 +73,7 @@ class MapWindowTest : public guitest::GuiTest {
   }
   // A map loaded through its steps; the number of calls it took.
   int Load(LevelBudget budget = {}) {
-    map = std::make_unique<MapWindow>();
+    map = std::make_unique<MapWindow>(nullptr, shared.Objects());
     map->levelBudget = budget;
     map->startGame = [this](const std::string& script) { started.push_back(script); };
     map->openMapEditor = [this] { ++editorOpened; };
@@ -100,7 +100,7 @@ class MapWindowTest : public guitest::GuiTest {
   }
   // A hand-made submap with one dot per setinfo body under "levels/sub/".
   MapLayer& GiveSubmap(LevelDot& dot, const std::vector<std::string>& bodies) {
-    dot.submap = std::make_unique<MapLayer>();
+    dot.submap = std::make_unique<MapLayer>(shared.Objects());
     dot.submap->SetImage("sub.png");
     dot.submap->window = map.get();
     for (size_t i = 0; i < bodies.size(); ++i) {
@@ -178,8 +178,9 @@ TEST_F(MapWindowTest, AMapReadsTheSettingsItIsHanded) {
   World({});
   Options own;
   own.SetBool("enable_map_editor", true, false);
-  Options* ownSettings = &own;
-  map = std::make_unique<MapWindow>(nullptr, MapWindowReads{.options = ownSettings});
+  SharedObjects ownObjects = shared.Objects();
+  ownObjects.options = &own;
+  map = std::make_unique<MapWindow>(nullptr, ownObjects);
   for (int calls = 0; !map->loaded && calls < 1000; ++calls) map->UpdateLoading();
   ASSERT_TRUE(map->editorButton);
   EXPECT_TRUE(map->editorButton->IsShown());
@@ -387,7 +388,7 @@ TEST_F(MapWindowTest, ZoomingInAndOut) {
   EXPECT_EQ(map->layers.size(), 1u);
 
   // A dot without a submap cannot open one.
-  LevelDot plain;
+  LevelDot plain(LevelDotReads{.objects = shared.Objects()});
   plain.info.name = "Plain";
   map->ZoomIn(plain);
   EXPECT_EQ(LogCount("ERROR: 'Plain' dot has null submap, can't activate!"), 1);
@@ -519,7 +520,7 @@ TEST_F(MapWindowTest, LeavingACompletedLevelUnlocksTheDotsItNamesOnce) {
     Dot(i).info.startLocked = true;
     Dot(i).Refresh();
   }
-  Level played;
+  Level played(shared.Objects());
   played.InitFromScript("played.mc");
   played.ApplyUnlocks();  // not complete: nothing opens
   EXPECT_FALSE(Dot(0).unlocked);
@@ -536,7 +537,7 @@ TEST_F(MapWindowTest, AWinKeepsItsUnlocksAfterTheLevelIsNoLongerComplete) {
   World({{"a.mc", "level.name = \"Deep Reef\"; level.start_locked();"}});
   roots.WriteData("levels/played.mc", LevelText("level.name = \"Start\"; level.next_level(\"Deep Reef\");"));
   Load();
-  Level played;
+  Level played(shared.Objects());
   played.InitFromScript("played.mc");
   played.Complete("");
   played.Uncomplete();  // back to editing after the goal

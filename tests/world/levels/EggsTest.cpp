@@ -127,7 +127,7 @@ initialize = func() {
   RoomServices services;
   RecordingEffects* effects = nullptr;
   FollowingCamera* camera = nullptr;
-  DishEngine dish;
+  DishEngine dish{shared.Objects()};
   std::unique_ptr<RoomGenerator> description;
   std::unique_ptr<Room> room;
 };
@@ -157,8 +157,8 @@ TEST_F(EggsTest, AnEggHatchesByItsTimerIntoASmallCreatureAndTwoShells) {
   EXPECT_EQ(hatchling->name, "pip");
   EXPECT_FLOAT_EQ(hatchling->calories, 70);
   EXPECT_NEAR(hatchling->size, 0.02f, 1e-6);
-  EXPECT_FLOAT_EQ(hatchling->growthRate, 0.75f);
-  EXPECT_FLOAT_EQ(hatchling->targetSize, 1.0f);
+  EXPECT_FLOAT_EQ(hatchling->growth.growthRate, 0.75f);
+  EXPECT_FLOAT_EQ(hatchling->growth.targetSize, 1.0f);
   EXPECT_EQ(log.Count("'pip' egg is hatching at "), 1);
   EXPECT_TRUE(egg->dead);
   EXPECT_EQ(egg->body, nullptr);
@@ -321,7 +321,7 @@ TEST_F(EggsTest, PlanktonIsPushedOnlyWhileTheDishRuns) {
     ASSERT_NE(plankton, nullptr);
     EXPECT_EQ(plankton->kind, 0);  // the tile's material decides; none given
     EXPECT_FLOAT_EQ(plankton->body->GetLinearDamping(), 0.5f);
-    dish.speed = speed;
+    dish.SetSpeed(speed);
     float fastest = 0;
     for (int i = 0; i < 110; ++i) {
       Frame(100);

@@ -118,7 +118,7 @@ TEST_F(GameWindowTest, AMissingHookEndsTheRunNamingIt) {
       {[] { SetLightScripts(nullptr); }, [] { NewLight(0); }, "^ERROR: no light scripts are installed\n$"},
       {[] { SetWorldMapMaker(nullptr); },
        [] {
-         MainMenuWindow menu;
+         MainMenuWindow menu{Shared()};
          MakeWorldMap(menu);
        },
        "^ERROR: no world map is installed\n$"},
@@ -187,13 +187,13 @@ TEST_F(GameWindowTest, ThePlayerCreatureComesFromTheAutosaveThenTheSettingThenAS
 
 TEST_F(GameWindowTest, ANewRoomSettlesOnItsBudgetWithTheCreatureHeldAtTheStart) {
   PlayInRoom(playtest::LevelText(""));
-  EXPECT_EQ(window->dish->settleBudgetMs, 0);
+  EXPECT_EQ(window->dish->SettleBudgetMs(), 0);
   EXPECT_EQ(window->Player()->GetPosition().ToString(true), "500, 300");
 
   Play(playtest::LevelText(""));
   LoadRest();
-  EXPECT_FALSE(window->dish->settlePending);
-  EXPECT_EQ(window->dish->settleBudgetMs, 2000);
+  EXPECT_FALSE(window->dish->SettlePending());
+  EXPECT_EQ(window->dish->SettleBudgetMs(), 2000);
 }
 
 TEST_F(GameWindowTest, GoingLiveAndBackFollowsTheLevelFlags) {
@@ -267,7 +267,7 @@ TEST_F(GameWindowTest, BackToEditingBringsBackTheHatchlingOrANewCreature) {
   window->SetLive(false);
   ASSERT_NE(window->Player(), nullptr);
   EXPECT_NE(window->Player(), hatchling);
-  EXPECT_TRUE(hatchling->destroyed);
+  EXPECT_TRUE(hatchling->IsDestroyed());
   EXPECT_EQ(window->Player()->BranchCount(), branches);
   // The adoption's step is undone and dropped again.
   EXPECT_EQ(Workshop().StepCount(), steps);
@@ -313,7 +313,7 @@ TEST_F(GameWindowTest, RemovingThePlayerCreatureDestroysItOnce) {
   PlayInRoom(playtest::LevelText(""));
   Creature* creature = window->Player();
   window->RemovePlayerCreature();
-  EXPECT_TRUE(creature->destroyed);
+  EXPECT_TRUE(creature->IsDestroyed());
   EXPECT_EQ(window->playerCreature, nullptr);
   window->RemovePlayerCreature();
   Tick();

@@ -32,7 +32,7 @@ class ItemTest : public ::testing::Test {
   TestServices shared;  // the platform's and the game's shared state, fresh for each test
   FakeMilliClock clock;
   TimeKeeper* keeper = nullptr;  // made by shared, gone with it
-  DishEngine dish;
+  DishEngine dish{shared.Objects()};
 };
 
 TEST(ItemKinds, NamesAndLookups) {

@@ -73,7 +73,7 @@ class LevelFunctionsTest : public ::testing::Test {
   Level& Load(const std::string& body) {
     roots.WriteData("levels/t/level.mc", LevelText("", body));
     EmptyAssetCaches();
-    level = std::make_unique<Level>();
+    level = std::make_unique<Level>(shared.Objects());
     level->InitFromScript("t/level.mc");
     return *level;
   }
@@ -82,7 +82,7 @@ class LevelFunctionsTest : public ::testing::Test {
     Load(body).Update();
     return *level;
   }
-  Room* BuiltRoom() { return dynamic_cast<Room*>(dish.room); }
+  Room* BuiltRoom() { return dynamic_cast<Room*>(dish.GetRoom()); }
   Creature* CreatureAt(size_t index) { return static_cast<Creature*>(dish.creatures.at(index).get()); }
   std::vector<ItemEgg*> Eggs() {
     std::vector<ItemEgg*> eggs;
@@ -94,7 +94,7 @@ class LevelFunctionsTest : public ::testing::Test {
   TestServices shared;  // the platform's and the game's shared state, fresh for each test
   TempRoots roots;
   ZelCanvas canvas;
-  DishEngine dish;
+  DishEngine dish{shared.Objects()};
   FakeLevelHost host;
   WorldLog log;
   std::unique_ptr<Level> level;
@@ -109,7 +109,7 @@ TEST_F(LevelFunctionsTest, SetinfoDescribesTheDotWithoutAGame) {
                             "level.start_locked(); level.scenic(); level.next_level(\"reef2/level.mc\");"
                             "level.unlock_on_win(\"reef2/level.mc\"); level.disable(\"edit_brain\");"
                             "level.enable(\"glow\"); level.set_complete_message(\"well done\");"));
-  Level reef;
+  Level reef(shared.Objects());
   reef.InitFromScript("reef/level.mc");
   const LevelDot& dot = *reef.dot;
   EXPECT_EQ(log.Count("ERROR: need to add a submap before adding levels to that submap"), 1);
@@ -186,7 +186,7 @@ TEST_F(LevelFunctionsTest, LoadRoomBuildsTheRoomFileOfTheLevelFolder) {
     const size_t before = host.rooms.size();
     Update(std::string("level.set_parallax(2, 3); level.load_room(\"") + name + "\");");
     ASSERT_EQ(host.rooms.size(), before + 1) << name;
-    EXPECT_EQ(dish.room, host.rooms.back().get()) << name;
+    EXPECT_EQ(dish.GetRoom(), host.rooms.back().get()) << name;
     EXPECT_EQ(host.rooms.back()->size.x, 12.0f) << name;
     EXPECT_EQ(host.rooms.back()->GetMarker("nest").x, 250.0f) << name;
     EXPECT_EQ(level->script->parallax.x, 1.0f) << name;

@@ -226,7 +226,7 @@ TEST_F(LevelGameFunctionsTest, ThePlayersBodyAndBrainAreCountedAndSwitched) {
   Run("level.creature_enable_channels(\"ampa\"); level.creature_hide_neurons(\"motor\");");
   EXPECT_TRUE(sensor->channels[1]->enabled);
   EXPECT_FALSE(sensor->channels[0]->enabled);
-  EXPECT_TRUE(motor->hidden);
+  EXPECT_TRUE(motor->look.hidden);
 
   Brain& brain = *window->Player()->brain;
   brain.outsideIons.Set(1.0f, 0);

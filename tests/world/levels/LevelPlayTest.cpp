@@ -15,7 +15,7 @@ namespace {
 using LevelPlayTest = playtest::PlayTest;
 
 TEST_F(LevelPlayTest, FourteenFlagsStartTrueAndNoOthers) {
-  Level level;
+  Level level(shared.Objects());
   level.SetDefaultFlags();
   for (const char* flag : {"can_toggle_live", "can_drag", "creature_at_start", "creature_on_pause",
                            "creature_is_hatched", "creature_death", "free_camera", "egg_laying", "egg_babies",

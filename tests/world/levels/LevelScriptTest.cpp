@@ -9,6 +9,7 @@
 #include "support/AssetCacheReset.h"
 #include "support/TestSupport.h"
 #include "support/TempFolders.h"
+#include "support/TestServices.h"
 #include "world/levels/LevelTestKit.h"
 #include "world/levels/Level.h"
 #include "world/levels/LevelHost.h"
@@ -29,7 +30,7 @@ class LevelScriptTest : public ::testing::Test {
   Level& Play(const std::string& text, const std::string& name = "t/level.mc", LevelBudget budget = {}) {
     roots.WriteData("levels/t/level.mc", text);
     EmptyAssetCaches();
-    level = std::make_unique<Level>();
+    level = std::make_unique<Level>(TestServices::Objects());
     level->budget = budget;
     level->InitFromScript(name);
     return *level;
@@ -48,7 +49,7 @@ int Lines(const WorldLog& log, const std::string& text) {
 TEST_F(LevelScriptTest, NamesWithAndWithoutExtensionReadOneFileAndTheUserCopyHidesIt) {
   roots.WriteData("levels/reef/level.mc", LevelText("level.name = \"data\";"));
   for (const char* name : {"reef/level", "reef/level.mc", "reef/level.txt"}) {
-    Level made;
+    Level made(TestServices::Objects());
     made.InitFromScript(name);
     EXPECT_EQ(made.name, "data") << name;
     EXPECT_EQ(made.dot->info.name, "data") << name;
@@ -56,7 +57,7 @@ TEST_F(LevelScriptTest, NamesWithAndWithoutExtensionReadOneFileAndTheUserCopyHid
   EXPECT_EQ(log.Count("MAKING LEVEL FROM SCRIPT : reef/level.txt"), 1);
   EXPECT_EQ(log.Count("   path:(levels/reef/level.mc)"), 3);
   roots.WriteUser("levels/reef/level.mc", LevelText("level.name = \"user\";"));
-  Level mine;
+  Level mine(TestServices::Objects());
   mine.InitFromScript("reef/level");
   EXPECT_EQ(mine.name, "user");
   EXPECT_EQ(mine.GetFlag("file_save"), true);
@@ -68,7 +69,7 @@ TEST_F(LevelScriptTest, UnreadableOrUnsafeScriptsRunNothing) {
   for (const char* name : {"missing/level.mc", "../t/level.mc", "/etc/level", "t/../t/level"}) {
     roots.WriteData("levels/t/level.mc", LevelText("level.print(\"ran\");"));
     WorldLog seen;
-    Level made;
+    Level made(TestServices::Objects());
     made.InitFromScript(name);
     made.UpdateLoading();
     made.UpdateLoading();
@@ -217,7 +218,8 @@ TEST_F(LevelScriptTest, ALevelReachesTheGameItIsHanded) {
   roots.WriteData("levels/t/level.mc",
                   LevelText("level.live = 1; level.toggle_live(); level.hide_pattern_window(); level.a = level.live;"));
   EmptyAssetCaches();
-  Level mine(LevelReads{.host = ownHost, .worldMap = World().worldMap, .pulses = {}});
+  Level mine(
+      LevelReads{.objects = TestServices::Objects(), .host = ownHost, .worldMap = World().worldMap, .pulses = {}});
   mine.InitFromScript("t/level.mc");
   EXPECT_EQ(own.liveCalls, (std::vector<bool>{true, false}));
   EXPECT_EQ(own.patternWindowHidden, 1);

@@ -84,10 +84,10 @@ class PlayTest : public guitest::GuiTest {
   }
   // The same for a level script already in the data (relative to "levels/").
   GameWindow& PlayScript(const std::string& name) {
-    window = std::make_unique<GameWindow>();
+    window = std::make_unique<GameWindow>(shared.Objects());
     Shared().gameWindow = window.get();
     window->Start(services);
-    window->level = std::make_unique<Level>();
+    window->level = std::make_unique<Level>(shared.Objects());
     window->level->InitFromScript(name);
     return *window;
   }
@@ -137,7 +137,7 @@ class PlayTest : public guitest::GuiTest {
   }
 
   Options settings;
-  NullServices nulls;
+  NullServices nulls{TestServices::Objects()};
   ShellGuiServices gui;
   ShellServices services;
   std::unique_ptr<RoomGenerator> description;

@@ -11,6 +11,7 @@
 #include "gui/widgets/ZelGuiShape.h"
 #include "world/levels/PlayFixture.h"
 #include "world/races/ContestantTimeTable.h"
+#include "support/TestServices.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ const ZelGuiLabel* MessageLine(const GuiList& list) {
 TEST(RaceEndLayoutTest, TheBarLeavesTheRightCornerToTheTimes) {
   Gfx::SetDeviceSize(1024, 768);
   GuiList list;
-  RaceEnd end;
+  RaceEnd end(TestServices::Objects());
   end.Build(&list);
   ASSERT_FALSE(list.empty());
   ZelGuiElement* bar = list.front();

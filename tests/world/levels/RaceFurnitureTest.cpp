@@ -283,7 +283,7 @@ class BeaconTest : public RaceFurnitureTest {
     window->dish->AddCreature(std::move(made));
     return creature;
   }
-  // Beam updates at the speed until the condition holds; how many it took.
+  // Beam updates at the dish's speed until the condition holds; how many it took.
   template <class F>
   int UpdateUntil(LevelBeacon& beacon, F done, int limit = 600) {
     for (int n = 1; n <= limit; ++n) {
@@ -292,11 +292,23 @@ class BeaconTest : public RaceFurnitureTest {
     }
     return -1;
   }
+  // The same with the beams given a speed of their own, past the dish's range
+  // (a slow frame scales the step as a higher speed would).
+  template <class F>
+  int UpdateUntilAtSpeed(LevelBeacon& beacon, float speed, F done, int limit) {
+    for (int n = 1; n <= limit; ++n) {
+      Step([&] {
+        for (auto& beam : beacon.beams) beam->Update(beacon.position, speed);
+      });
+      if (done()) return n;
+    }
+    return -1;
+  }
 };
 
 TEST_F(BeaconTest, SetupMakesTheRingsTheCameraPullAndTheLight) {
   PlayInRoom(playtest::LevelText(""));
-  LevelBeacon beacon;
+  LevelBeacon beacon(shared.Objects());
   beacon.Setup("goal", {250, 300}, window->dish.get());
   const ZelColor gold = ZelColor::NewHex(0xE8AB31);
   const struct {
@@ -354,15 +366,14 @@ TEST_F(BeaconTest, TheTipCapturesOnTheFirstUpdateWithinTen) {
   } cases[] = {{11, 1, 1}, {12.5f, 1, 2}, {11, 0, -1}, {1000, 7, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.gap << " at speed " << c.speed);
-    LevelBeacon beacon;
+    LevelBeacon beacon(shared.Objects());
     beacon.Setup("goal", {100, 100}, window->dish.get());
     Creature* creature = AddCreatureAt({600, 300});
     const Vector2 p = creature->GetPosition();
     BeaconBeam& beam = beacon.GetBeam(*creature);
     beam.end = Vector2(p.x - c.gap, p.y);
-    window->dish->speed = c.speed;
-    EXPECT_EQ(UpdateUntil(
-                  beacon, [&] { return beam.capturing; }, 20),
+    EXPECT_EQ(UpdateUntilAtSpeed(
+                  beacon, c.speed, [&] { return beam.capturing; }, 20),
               c.capturesAt);
     if (c.capturesAt < 0) {
       EXPECT_FLOAT_EQ(beam.end->x, p.x - c.gap);  // nothing moved
@@ -372,34 +383,33 @@ TEST_F(BeaconTest, TheTipCapturesOnTheFirstUpdateWithinTen) {
     }
     window->dish->RemoveCreature(creature);
   }
-  window->dish->speed = 1;
 }
 
 TEST_F(BeaconTest, ACaptureReachesSwallowsAndRetracts) {
   PlayInRoom(playtest::LevelText(""));
-  LevelBeacon beacon;
+  LevelBeacon beacon(shared.Objects());
   beacon.Setup("Goal", {100, 100}, window->dish.get());
   EXPECT_EQ(beacon.sprites.size(), 8u);
   Creature* creature = AddCreatureAt({400, 100});
   BeaconBeam& beam = beacon.GetBeam(*creature);
   EXPECT_EQ(&beacon.GetBeam(*creature), &beam);  // one beam per creature
 
-  window->dish->speed = 0;  // nothing moves at speed 0
+  window->dish->SetSpeed(0);  // nothing moves at speed 0
   EXPECT_EQ(UpdateUntil(
                 beacon, [&] { return beam.end && !beam.end->Equals(Vector2(100, 100)); }, 30),
             -1);
-  window->dish->speed = 1;
+  window->dish->SetSpeed(1);
   EXPECT_GT(UpdateUntil(beacon, [&] { return beam.capturing; }), 1);
   EXPECT_GE(beam.points.size(), 2u);
   const int capture = UpdateUntil(beacon, [&] { return beam.Target() == nullptr; });
   EXPECT_NEAR(capture * 16, BeaconBeam::kCaptureMs, 32);
-  EXPECT_TRUE(creature->destroyed && creature->captured);
+  EXPECT_TRUE(creature->IsDestroyed() && creature->captured);
   EXPECT_GT(UpdateUntil(beacon, [&] { return beacon.beams.empty(); }), 0);  // retracted and dropped
 }
 
 TEST_F(BeaconTest, ATargetGoneElsewhereLeavesTheBeamToRetract) {
   PlayInRoom(playtest::LevelText(""));
-  LevelBeacon beacon;
+  LevelBeacon beacon(shared.Objects());
   beacon.Setup("goal", {100, 100}, window->dish.get());
   Creature* creature = AddCreatureAt({900, 100});
   BeaconBeam& beam = beacon.GetBeam(*creature);
@@ -415,7 +425,7 @@ TEST_F(BeaconTest, ATargetGoneElsewhereLeavesTheBeamToRetract) {
   far.RebuildPath({0, 0});
   EXPECT_EQ(far.points.size(), 1000u);
   std::vector<std::unique_ptr<LevelBeacon>> list;
-  list.push_back(std::make_unique<LevelBeacon>());
+  list.push_back(std::make_unique<LevelBeacon>(shared.Objects()));
   list.back()->name = "goal";
   EXPECT_EQ(FindBeacon(list, "GOAL"), list.back().get());
   EXPECT_EQ(FindBeacon(list, "other"), nullptr);
@@ -477,7 +487,7 @@ TEST_F(BeaconTest, ARetractingTipIsDroppedWithinTwoOfTheBeacon) {
     int goneAt;
   } cases[] = {{2.2f, 1}, {2.4f, 2}, {40, 23}};
   for (const auto& c : cases) {
-    LevelBeacon beacon;
+    LevelBeacon beacon(shared.Objects());
     beacon.Setup("goal", {100, 100}, window->dish.get());
     beacon.beams.push_back(std::make_unique<BeaconBeam>());
     beacon.beams.back()->end = Vector2(100 + c.gap, 100);

@@ -238,7 +238,7 @@ TEST_F(ShippedLevelsTest, TheSandboxHasItsReefAndHatchesItsEgg) {
 // first level starts open and is reached only through it; each level opens
 // the next, and the Back dot zooms out.
 TEST_F(ShippedLevelsTest, TheShallowsSubmapOpensItsLevelsInTurn) {
-  MapLayer world;
+  MapLayer world(shared.Objects());
   world.SetImage("map_world.png");
   world.levels = ListScriptFiles("levels", ".mc");
   for (int step = 0; !world.loaded && step < 1000; ++step) world.UpdateLoading();

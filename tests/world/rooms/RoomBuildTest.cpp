@@ -75,14 +75,14 @@ class RoomBuildTest : public ::testing::Test {
   TimeKeeper* keeper = nullptr;  // made by shared, gone with it
   WorldCanvas canvas;
   RoomServices services;
-  DishEngine dish;
+  DishEngine dish{shared.Objects()};
   std::unique_ptr<Room> room;
 };
 
 TEST_F(RoomBuildTest, SolidRoomHasBodiesOnlyAtItsBorderAndShadesOnlyInside) {
   auto description = Generated(10, 8, true);
   room = BuildRoom(*description, dish, true, services);
-  EXPECT_EQ(dish.room, room.get());
+  EXPECT_EQ(dish.GetRoom(), room.get());
   EXPECT_TRUE(room->size.EqualsXY(10, 8));
   ASSERT_GT(BodyCount(), 0);
   for (b2Body* body = dish.physics->world->GetBodyList(); body; body = body->GetNext()) {
@@ -164,7 +164,7 @@ TEST_F(RoomBuildTest, CellKindsChooseLayerAndColour) {
 
 TEST_F(RoomBuildTest, BodiesRestOnRockOnlyWhenBuiltWithBodies) {
   for (bool withBodies : {true, false}) {
-    DishEngine fresh;
+    DishEngine fresh{shared.Objects()};
     fresh.Init();
     fresh.physics->world->SetGravity(b2Vec2(0, 200));
     auto description = Generated(12, 8, false);
@@ -234,7 +234,7 @@ TEST_F(RoomBuildTest, MarkersTilesAndRebuilding) {
 }
 
 TEST_F(RoomBuildTest, ASecondRoomTakesTheFirstRoomsCurrentsAway) {
-  EnviroSoundController sounds;
+  EnviroSoundController sounds{TestServices::Objects()};
   services.sounds = &sounds;
   auto description = Generated(10, 8, false);
   auto current = RoomWaterCurrent::New();
@@ -251,7 +251,7 @@ TEST_F(RoomBuildTest, ASecondRoomTakesTheFirstRoomsCurrentsAway) {
 
   auto second = Generated(10, 8, false);
   auto secondRoom = BuildRoom(*second, dish, true, services);
-  EXPECT_EQ(dish.room, secondRoom.get());
+  EXPECT_EQ(dish.GetRoom(), secondRoom.get());
   EXPECT_TRUE(first.destroyed);
   EXPECT_TRUE(first.sections.empty());
   EXPECT_TRUE(sounds.sounds[0]->removed);
@@ -263,7 +263,7 @@ TEST_F(RoomBuildTest, ASecondRoomTakesTheFirstRoomsCurrentsAway) {
 // tile it allows (the stamps and creatures it names are not in this data),
 // built with bodies, sounds and streaks.
 TEST_F(RoomBuildTest, ARoomFileAtEveryCapBuildsWhole) {
-  EnviroSoundController sounds;
+  EnviroSoundController sounds{TestServices::Objects()};
   ZelParticleManager particles;
   services.sounds = &sounds;
   services.particles = &particles;

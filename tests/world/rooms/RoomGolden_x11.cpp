@@ -23,6 +23,7 @@
 #include "world/rooms/Tileset.h"
 #include "world/rooms/TilesetScriptInterface.h"
 #include "world/rooms/WorldCanvas.h"
+#include "support/TestServices.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ TEST_F(RoomGoldenTest, ASeededRoomWithARockAndKelp) {
   WorldCanvas layers;
   RoomServices services;
   services.canvas = &layers;
-  DishEngine dish;
+  DishEngine dish{TestServices::Objects()};
   dish.Init();
   auto room = BuildRoom(*description, dish, true, services);
   ASSERT_NE(description->tiles[0]->builtId, 0);

@@ -57,7 +57,7 @@ class RoomTest : public ::testing::Test {
   FakeMilliClock clock;
   TimeKeeper* keeper = nullptr;  // made by shared, gone with it
   WorldCanvas canvas;
-  DishEngine dish;
+  DishEngine dish{shared.Objects()};
   Room room;
 };
 

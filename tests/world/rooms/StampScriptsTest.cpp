@@ -75,7 +75,7 @@ class StampScriptsTest : public ::testing::Test {
   TimeKeeper* keeper = nullptr;  // made by shared, gone with it
   WorldCanvas canvas;
   RoomServices services;
-  DishEngine dish;
+  DishEngine dish{shared.Objects()};
   std::unique_ptr<RoomGenerator> description;
   std::unique_ptr<Room> room;
 };

@@ -62,8 +62,8 @@ class WaterCurrentTest : public ::testing::Test {
   FakeMilliClock clock;
   TimeKeeper* keeper = nullptr;  // made by shared, gone with it
   ZelParticleManager particles;
-  EnviroSoundController sounds;
-  DishEngine dish;
+  EnviroSoundController sounds{TestServices::Objects()};
+  DishEngine dish{shared.Objects()};
   Room room;
   std::vector<std::unique_ptr<BranchPhysics>> branches;
 };
