@@ -19,17 +19,11 @@ right_click() { click "$1" "$2" 3; }
 park() { xdotool mousemove --window "$WIN" $((W - 124)) $((H / 5)); }  # over water, away from the creature
 steps() { grep -cF "adding step" "$OUT"; }
 
-# The bars along the bottom: 60-pixel items 4 apart. Category bar: Basic,
-# Organs, Senses, Decoration, Muscles (324 wide); the open category's icons
-# follow right of it; Decoration puts the paint menu (Paintbrush, lights)
-# there and its swatches (48 wide, 4 apart) on a bar above it. The bars'
-# rows follow the window's height (start_run).
-item_x() { echo $((4 + 64 * $1 + 30)); }
-BASIC_X=$(item_x 0)
-DECORATION_X=$(item_x 3)
-MUSCLES_X=$(item_x 4)
-AFTER_BAR_X=$((324 + 4 + 30))  # the first icon right of the bar
-swatch_x() { echo $((324 + 4 + 52 * $1 + 24)); }
+# The bars along the bottom, where the layout puts their items: the
+# category bar (Basic, Organs, Senses, Decoration, Muscles), the open
+# category's icons right of it; Decoration puts the paint menu (Paintbrush,
+# lights) there and its swatches on a bar above it.
+bar_item() { echo "body bar '$1'"; }
 
 # Pixels that differ clearly between two screenshots in a box given
 # relative to an anchor in each (the core, which the camera moves). A pixel
@@ -75,8 +69,6 @@ start_run() {  # $1: the run's name
   RUN="$1"
   SHOTS=0
   start_tutorial "$1"
-  BAR_Y=$((H - 30))
-  SWATCH_Y=$((H - 60 - 30))
 }
 
 start_run first
@@ -87,8 +79,11 @@ BX=$CX
 BY=$CY
 python3 "$HERE/lib/screenshot_check.py" "$WIN" "$SHOT" || fail "the screenshot is not the window"
 SELECTED='abs(r - 166) + abs(g - 46) + abs(b - 46) < 30'
-[ "$(count_pixels "$SHOT" 4 $((H - 60)) 64 "$H" "$SELECTED")" -gt 1000 ] || fail "Basic is not the open category"
-[ "$(count_pixels "$SHOT" 328 $((H - 60)) 388 "$H" 'b > 150 and r < b - 30')" -gt 100 ] || fail "no fin icon right of the bar"
+layout "$(bar_item basic)"
+[ "$(count_pixels "$SHOT" "$LX" "$LY" $((LX + LW)) $((LY + LH)) "$SELECTED")" -gt 1000 ] || fail "Basic is not the open category"
+layout "$(bar_item fin)"
+[ "$(count_pixels "$SHOT" "$LX" "$LY" $((LX + LW)) $((LY + LH)) 'b > 150 and r < b - 30')" -gt 100 ] \
+  || fail "no fin icon right of the bar"
 echo "ok: the default creature stands in the workshop; Basic is open with its fin icon"
 
 # What a design document holds, for Python checks: the branch records in
@@ -112,8 +107,8 @@ EOF
 ON_CORE='all(r["parent"] == 0 for r in limbs)'
 # Basic, then its fin icon (once the Basic menu has slid in): a fin in hand.
 fin_clicks() {
-  click "$BASIC_X" "$BAR_Y"
-  click "$AFTER_BAR_X" "$BAR_Y"
+  click_on "$(bar_item basic)"
+  click_on "$(bar_item fin)"
 }
 hold_fin() { until_next "body tool: limb '" fin_clicks; }
 # The limb in hand follows the mouse only in updates without the button
@@ -125,8 +120,8 @@ hover() {  # x, y
   shot
 }
 hands_free() {  # Muscles, then Basic: the limb tool with nothing in hand
-  until_next "body tool: muscles" click "$MUSCLES_X" "$BAR_Y"
-  until_next "body category 0" click "$BASIC_X" "$BAR_Y"
+  until_next "body tool: muscles" click_on "$(bar_item muscles)"
+  until_next "body category 0" click_on "$(bar_item basic)"
   park
 }
 # Input that makes one edit, given again only after a long wait (a second
@@ -175,19 +170,21 @@ echo "ok: a third fin below the core"
 
 hands_free
 settled_shot three
-until_next "body category 3" click "$DECORATION_X" "$BAR_Y"
+until_next "body category 3" click_on "$(bar_item decoration)"
 PAINTED='abs(r - 173) + abs(g - 44) + abs(b - 23) < 40'
-# The lower edge of the swatch: the Paintbrush tooltip may cover the rest.
+# The lower edge of the swatch, where the layout puts it: the Paintbrush
+# tooltip may cover the rest.
 swatch_shows() {
-  [ "$(count_pixels "$SHOT" $(($(swatch_x 2) - 16)) $((SWATCH_Y + 12)) $(($(swatch_x 2) + 16)) $((SWATCH_Y + 22)) "$PAINTED")" \
-    -gt 150 ]
+  has_line "layout: $(bar_item 'swatch 2') " || return 1
+  layout "$(bar_item 'swatch 2')"
+  [ "$(count_pixels "$SHOT" $((MX - 16)) $((MY + 12)) $((MX + 16)) $((MY + 22)) "$PAINTED")" -gt 150 ]
 }
 # The paint menu slides in: a click on Paintbrush it missed is given again.
-click "$AFTER_BAR_X" "$BAR_Y"
-shot_until swatches 10 swatch_shows || { click "$AFTER_BAR_X" "$BAR_Y"; shot_until swatches 10 swatch_shows; } \
+click_on "$(bar_item paint)"
+shot_until swatches 10 swatch_shows || { click_on "$(bar_item paint)"; shot_until swatches 10 swatch_shows; } \
   || fail "no swatch 2 above the paint menu"
 stroke() {
-  click "$(swatch_x 2)" "$SWATCH_Y"
+  click_on "$(bar_item 'swatch 2')"
   drag "$CX" $((CY - 45)) "$CX" $((CY - 12))
 }
 one_step stroke

@@ -79,14 +79,13 @@ matches_golden() {
   python3 "$HERE/lib/golden_blocks.py" "$SHOT" "$GOLDEN" "${VIEW[@]}" "${DENDRELL_UPDATE_GOLDEN:-}" >"$WORK/golden.log"
 }
 
-# The brain button, bottom right; the fixture level sees the brain view take
-# the window.
-UNTIL_RETRY=10 until_line "set level var 'focus' to '0" 1 click $((W - 30)) $((H - 30))  # a toggle: no quick repeat
+# The brain button; the fixture level sees the brain view take the window.
+UNTIL_RETRY=10 until_line "set level var 'focus' to '0" 1 click_on "brain 'brain button'"  # a toggle: no quick repeat
 echo "ok: the brain button opens brain mode"
 
-# The palette slides in from the right: its third item (the cells stand in
-# name order) takes a click once it stands there.
-until_line "setting cell paint : 'neuron'" 1 click $((W - 201)) $((H - 30))
+# The palette slides in from the right: its neuron takes a click once it
+# stands there.
+until_line "setting cell paint : 'neuron'" 1 click_on "brain 'neuron'"
 read -r AX AY < <(tile_xy -2 0)
 read -r BX BY < <(tile_xy 2 0)
 # Each soma is painted by a click on its tile, repeated until the autosave
@@ -108,7 +107,14 @@ drag_until_step "$AX" "$AY" "$BX" "$BY"
 wait_autosaved "'syns' in b" 1
 # Off the grid no tool draws its pointer (the screenshot's Ctrl arms the move tool).
 xdotool mousemove --window "$WIN" $((W * 300 / 1024)) $((H - 118))
-[ -z "${DENDRELL_UPDATE_GOLDEN:-}" ] || sleep 5  # a new golden waits out the axon's growth
+# A new golden waits out the axon's growth: the view as one shot shows it
+# matches the shot before.
+still_view() {
+  python3 "$HERE/lib/golden_blocks.py" "$SHOT" "$WORK/view_before.png" "${VIEW[@]}" >/dev/null 2>&1 && return 0
+  python3 "$HERE/lib/golden_blocks.py" "$SHOT" "$WORK/view_before.png" "${VIEW[@]}" update >/dev/null
+  return 1
+}
+[ -z "${DENDRELL_UPDATE_GOLDEN:-}" ] || shot_until view 30 still_view || fail "the brain view did not stand still"
 shot_until view 30 matches_golden || { cat "$WORK/golden.log"; fail "the brain view differs from its golden image"; }
 [ "$(lit_near "$BX" "$BY")" -eq 0 ] || fail "the second soma is lit before any stimulation"
 echo "ok: a drag from one soma to the other grows an axon with a synapse"

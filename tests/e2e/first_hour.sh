@@ -45,7 +45,7 @@ step_is() { [ "$(grep -F "set level var 'step' to '" "$OUT" | tail -n 1 | sed "s
 
 # --- The first run, 1024 x 768 ---------------------------------------------
 start_at_title_buttons game
-until_line "main menu state 3" 1 click $((W / 2)) $((H / 2))  # PLAY, once the buttons take clicks
+until_line "main menu state 3" 1 click_on "title 'play'"
 source "$HERE/lib/race_play.sh"
 read -r TX TY < <(dot tutorials/full/level.mc)
 read -r RX RY < <(dot races/drift/level.mc)
@@ -82,31 +82,9 @@ echo "ok: the tutorial asks for a fin; Escape closes the pattern book over the c
 # says when a step is passed.
 park() { xdotool mousemove --window "$WIN" $((W - 100)) $((H / 5)); }  # over water, off the creature
 step_line() { echo "set level var 'step' to '$1'"; }
-# The bars along the bottom: 60-pixel items 4 apart; the open category's
-# icons follow right of the category bar (Basic, Organs, Senses,
-# Decoration, Muscles), the last name of the category first.
-BAR_Y=$((H - 30))
-item_x() { echo $((4 + 64 * $1 + 30)); }
-limb_icon_x() {  # limb name: its icon's centre in the Basic menu
-  python3 - "$ROOT/data/limbs" "$1" <<'PY'
-import os, re, sys
-folder, want = sys.argv[1], sys.argv[2]
-names = []
-for line in open(os.path.join(folder, "scripts.txt")):
-    line = line.strip()
-    if not line or line.startswith("#"):
-        continue
-    text = open(os.path.join(folder, line)).read()
-    if re.search(r"limb\.category\s*=\s*basic\b", text):
-        names.append(re.search(r"limb\.name\s*=\s*'([^']*)'", text).group(1).lower())
-order = sorted(names, reverse=True)
-print(324 + 4 + 64 * order.index(want) + 30)
-PY
-}
-FIN_X="$(limb_icon_x fin)" || fail "no fin in the Basic menu"
 fin_clicks() {  # Basic, then its fin icon once the menu has slid in
-  click "$(item_x 0)" "$BAR_Y"
-  click "$FIN_X" "$BAR_Y"
+  click_on "body bar 'basic'"
+  click_on "body bar 'fin'"
 }
 until_next "body tool: limb 'fin'" fin_clicks
 place_fin() { click $((CX + 60)) "$CY"; park; }  # right of the core
@@ -151,7 +129,7 @@ if base is None or blade is None:
 print(*base, *blade)
 PY
 }
-until_line "body tool: muscles" 1 click "$(item_x 4)" "$BAR_Y"
+until_line "body tool: muscles" 1 click_on "body bar 'muscles'"
 park
 ANCHORS=""
 shot_until muscles 20 'ANCHORS="$(diamonds_at "$WORK/muscles.bmp" "$CX" "$CY")"' \
@@ -162,25 +140,10 @@ until_line "$(step_line brain)" 1 swipe
 echo "ok: a swipe across the fin's diamonds under Muscles passes the muscle step"
 
 # The brain button toggles the view: a retry waits out a slow frame.
-UNTIL_RETRY=10 until_line "$(step_line pacemaker)" 1 click $((W - 36)) "$BAR_Y"
+UNTIL_RETRY=10 until_line "$(step_line pacemaker)" 1 click_on "brain 'brain button'"
 echo "ok: the brain button passes the brain step"
-# The cell palette stands left of the brain button, its cells in name
-# order: the last name nearest the button, 56 pixels apart.
-pacemaker_x() {
-  python3 - "$ROOT/data/cells" "$W" <<'PY'
-import os, re, sys
-folder = sys.argv[1]
-names = []
-for line in open(os.path.join(folder, "scripts.txt")):
-    line = line.strip()
-    if line and not line.startswith("#"):
-        names.append(re.search(r"cell\.name\s*=\s*'([^']*)'", open(os.path.join(folder, line)).read()).group(1).lower())
-names.sort()
-print(int(sys.argv[2]) - 90 - 56 * (len(names) - 1 - names.index("pacemaker")))
-PY
-}
-PACE_X="$(pacemaker_x)" || fail "no pacemaker among the paintable cells"
-until_line "setting cell paint : 'pacemaker'" 1 click "$PACE_X" "$BAR_Y"
+# The palette slides in: its pacemaker takes a click once it stands.
+until_line "setting cell paint : 'pacemaker'" 1 click_on "brain 'pacemaker'"
 # An empty tile left of the fin's motor neurons, which stand at x 5 and 6.
 read -r PX PY < <(tile_xy 2 -2)
 until_line "$(step_line connect)" 1 click "$PX" "$PY"
@@ -210,11 +173,9 @@ echo "ok: the creature reaches the goal and the complete bar comes up, with no t
 
 # The bar's "next >" leaves; the creature was never saved, so the
 # question says what leaving loses and how to keep it.
-NEXT_X=$((W / 2 + 80))  # no race: the bar spans the window
-NEXT_Y=$((H - 190 + 95 + 40))
-until_line "Level script event: 'level_complete_next'" 1 click "$NEXT_X" "$NEXT_Y"
+until_line "Level script event: 'level_complete_next'" 1 click_on "level end 'next'"
 wait_line "will be lost. To keep it, say NO and press Ctrl+S while editing."
-until_next "ending game mode" click $((W / 2 - 145)) $((H / 2))  # YES
+until_next "ending game mode" click_on "confirm 'YES'"
 wait_line "UNLOCKED LEVEL : Drift Race"
 within 5 grep -qsxF "Drift Race" "$UNLOCKS" || fail "the user data does not keep the race unlocked"
 dot_shows unlocked "$RX" "$RY"
@@ -239,31 +200,7 @@ RUN=again  # the shots of this run count its own lines
 SHOTS=0
 wait_line "main menu state 1"
 until_line "main menu state 2" 1 press space
-# PLAY's white letters, below the title's middle at this size.
-PLAY_Y=""
-play_y() {
-  python3 "$HERE/lib/window_capture.py" "$WIN" "$WORK/title.bmp" || fail "again: no picture of the window"
-  PLAY_Y="$(python3 - "$WORK/title.bmp" <<'EOF'
-import struct, sys
-data = open(sys.argv[1], "rb").read()
-offset, = struct.unpack_from("<I", data, 10)
-w, h = struct.unpack_from("<ii", data, 18)
-row = (w * 3 + 3) // 4 * 4
-ys = []
-for y in range(h // 3, h * 2 // 3):
-    base = offset + (h - 1 - y) * row
-    for x in range(w // 2 - 30, w // 2 + 30):
-        if min(data[base + 3 * x: base + 3 * x + 3]) > 245:
-            ys.append(y)
-if len(ys) < 40:
-    sys.exit(1)
-print(sorted(ys)[len(ys) // 2])
-EOF
-)"
-}
-within 20 play_y
-[ -n "$PLAY_Y" ] || fail "again: no PLAY on the title"
-until_line "main menu state 3" 1 click $((W / 2)) "$PLAY_Y"
+until_line "main menu state 3" 1 click_on "title 'play'"
 source "$HERE/lib/race_play.sh"
 read -r RX RY < <(dot races/drift/level.mc)
 # A locked dot takes no click: the race starting is the kept unlock.
@@ -278,7 +215,7 @@ bar_shows 8000 "$WORK/race_end_1920.bmp"
 echo "ok: the racer wins and the race-end bar shows the gold winner's row"
 
 until_next "asking: Return to the main menu?" press Escape
-until_next "ending game mode" click $((W / 2 - 145)) $((H / 2))  # YES
+until_next "ending game mode" click_on "confirm 'YES'"
 press_ctrl_q again
 [ "$RC" -eq 0 ] || fail "again: exit code $RC after Ctrl+Q"
 ERRORS="$(grep -F "ERROR" "$OUT" || true)"

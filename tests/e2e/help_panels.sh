@@ -23,9 +23,9 @@ start_tutorial game
 wait_line "Loaded autosave."
 
 until_next "- toggling pattern book" press h
-# The book's entries take clicks once it has faded in.
-# The book and its manuals stand at the window's middle.
-until_next "---- opening pattern" click $((W / 2 - 238)) $((H / 2 - 219))  # its first entry: the manual "basics"
+# The book's entries take clicks once it has faded in; it and its manuals
+# stand at the window's middle.
+until_next "---- opening pattern" click_on "help panel 'basics/'"  # its first entry
 until_line "manual 'basics' page (2/" 1 press Right
 until_line "manual 'basics' page (3/" 1 press Right
 # The popout right of the manual: the animation's pale limbs on its teal.
@@ -39,13 +39,14 @@ press Escape  # the manual
 # Shift+Page Down, sent once more only after a long wait.
 UNTIL_RETRY=10 held shift -- until_line "level complete" 1 press Next
 # The bar fades in 2.7 s after the completion (its timing is a unit test's);
-# it spans the bottom of the window.
-MESSAGE=($((W / 2 - 82)) $((H - 136)) $((W / 2 + 83)) $((H - 120)))
+# its message and buttons stand where the layout puts them.
+layout "level end 'message'"
+MESSAGE=("$LX" "$LY" $((LX + LW)) $((LY + LH)))
 shot_until bar 30 '[ "$(count_pixels "$SHOT" "${MESSAGE[@]}" "$GOLD")" -gt 20 ]' \
   || fail "no '- Level complete! -' on a bar"
-[ "$(count_pixels "$SHOT" $((W / 2 - 107)) $((H - 65)) $((W / 2 - 52)) $((H - 50)) "$GOLD")" -gt 10 ] \
-  || fail "no '< back' on the bar"
-until_line "fixture event level_complete_back" 1 click $((W / 2 - 80)) $((H - 78))  # "< back"
+layout "level end 'back'"
+[ "$(count_pixels "$SHOT" "$LX" "$LY" $((LX + LW)) $((LY + LH)) "$GOLD")" -gt 10 ] || fail "no '< back' on the bar"
+until_line "fixture event level_complete_back" 1 click_on "level end 'back'"
 echo "ok: Shift+Page Down brings the bar and '< back' reaches the level script"
 
 press_ctrl_q game

@@ -34,7 +34,7 @@ fills() { grep -o '"fill":true' <<<"$1" | wc -l; }
 # The title, PLAY, the Room Editor, once each is taken; the editor loaded.
 open_editor() {  # output name
   start_at_title_buttons "$1"
-  until_line "main menu state 3" 1 click $((W / 2)) $((H / 2))  # PLAY
+  until_line "main menu state 3" 1 click_on "title 'play'"
   until_line "PRESSED MAP EDITOR" 1 click_on "world map 'Room Editor'"
   wait_line "map editor finished loading"
   room_box

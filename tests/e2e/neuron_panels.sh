@@ -81,8 +81,8 @@ golden_match() {
 start_tutorial game
 wait_line "Loaded autosave."
 strip_rows
-until_line "sfx/ui/brain_open.ogg" 1 click $((W - 30)) $((H - 30))  # the brain button, bottom right
-until_line "setting cell paint : 'neuron'" 1 click $((W - 201)) $((H - 30))  # the palette's third item (by name), once it stands
+until_line "sfx/ui/brain_open.ogg" 1 click_on "brain 'brain button'"
+until_line "setting cell paint : 'neuron'" 1 click_on "brain 'neuron'"  # once the palette stands
 read -r NX NY < <(tile_xy -2 0)
 neurons=$(autosaved "b.get('name') == 'neuron'")
 paint "$NX" "$NY" neuron $((neurons + 1))
@@ -106,17 +106,15 @@ shot_until strip 60 trace_full || fail "the trace did not fill the graph"
 shot_until strip 60 golden_match || fail "the strip differs from its golden image"
 echo "ok: a click on a plain neuron brings the strip, as its golden image shows it"
 
-# The potassium row hangs at the potassium reversal potential (about -94 mV
-# at the default concentrations); its dots from the graph's right edge: the
-# share dot, Leak, K.
-read -r KY < <(python3 -c "print(round($GRAPH_TOP + (75 + 93.69) * $GRAPH_H / 190))")
+# The potassium row's K dot, where the layout puts it.
 cp "$SHOT" "$WORK/no_panel.bmp"
 # The dark of the channel panel's title strip, where the layout puts it.
 channel_panel() { count_pixels "${1:-$SHOT}" "$PANEL_LEFT" "$PANEL_TOP" "$PANEL_RIGHT" $((PANEL_TOP + 14)) "$DARK"; }
 channel_open() { [ "$(channel_panel)" -gt $((panel_before + 3000)) ]; }
 channel_closed() { [ "$(channel_panel)" -lt $((panel_before + 1000)) ]; }
-xdotool mousemove --window "$WIN" $((W - 121)) "$KY"
-held shift -- click $((W - 121)) "$KY"
+layout "neuron panel 'potassium K'"
+xdotool mousemove --window "$WIN" "$MX" "$MY"
+held shift -- click "$MX" "$MY"
 layout "neuron panel 'channel panel'"
 PANEL_LEFT="$LX" PANEL_TOP="$LY" PANEL_RIGHT=$((LX + LW))
 panel_before=$(channel_panel "$WORK/no_panel.bmp")
@@ -166,18 +164,18 @@ enter_sodium() {
 until_line "recalculating voltages..." 1 enter_sodium
 echo "ok: 20 typed into the outside sodium recalculates the voltages"
 
-# The fourth palette item paints a pacemaker; selected, its mode menu
+# The palette's pacemaker paints one; selected, its mode menu
 # stands at the strip's right edge, its Inhibit variant below Excite.
 read -r PX PY < <(tile_xy 2 0)
 click "$PX" "$PY"  # an empty tile: nothing selected, the palette back
 shot_until strip 15 '! strip_shown' || fail "a click on an empty tile left the strip shown"
-until_line "setting cell paint : 'pacemaker'" 1 click $((W - 146)) $((H - 30))
+until_line "setting cell paint : 'pacemaker'" 1 click_on "brain 'pacemaker'"
 paint "$PX" "$PY" pacemaker 1
 click "$PX" "$PY"
 shot_until strip 15 strip_shown || { click "$PX" "$PY"; shot_until strip 15 strip_shown; } \
   || fail "a click on the pacemaker did not bring the strip"
 xdotool mousemove --window "$WIN" "$AWAY_X" "$AWAY_Y"
-until_line "Implementing change for : biobit_script" 1 click $((W - 48)) $((H - 92))
+until_line "Implementing change for : biobit_script" 1 click_on "neuron panel 'variant Inhibit'"
 echo "ok: clicking a pacemaker's mode variant re-runs its cell script"
 
 grep -q "ERROR" "$OUT" && fail "the game printed an ERROR line"

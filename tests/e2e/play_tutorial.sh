@@ -78,7 +78,7 @@ echo "ok: the live view differs"
 UNTIL_RETRY=10 until_line "[ you are loved ]" 1 press Escape
 UNTIL_RETRY=10 until_line "Return to the main menu?" 1 press Escape
 # The question takes input after a short delay.
-until_line "ending game mode" 1 click $((W / 2 - 145)) $((H / 2))  # YES
+until_line "ending game mode" 1 click_on "confirm 'YES'"
 echo "ok: Escape goes back to editing, then asks to leave; YES ends the game"
 until_line "main menu state 2" 2 press Escape
 echo "ok: the menu is current again"

@@ -19,7 +19,7 @@ printf 'unlocked levels\nDrift Race\nend\n' >"$WORK/internal/unlocked_levels.txt
 
 SHOTS=0  # the game's screenshots so far
 start_at_title_buttons game
-until_line "main menu state 3" 1 click $((W / 2)) $((H / 2))  # PLAY, once the buttons take clicks
+until_line "main menu state 3" 1 click_on "title 'play'"
 source "$HERE/lib/race_play.sh"
 read -r RX RY < <(dot races/drift/level.mc)
 
@@ -41,7 +41,7 @@ echo "ok: the race-end bar shows its message and the gold winner's row"
 
 # The bar is up: Escape asks to leave.
 until_next "asking: Return to the main menu?" press Escape
-until_next "ending game mode" click $((W / 2 - 145)) $((H / 2))  # YES
+until_next "ending game mode" click_on "confirm 'YES'"
 echo "ok: Escape and YES leave the race for the map"
 
 xdotool keydown --window "$WIN" ctrl

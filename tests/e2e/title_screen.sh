@@ -20,18 +20,15 @@ echo "ok: the title asks for any key once the game is initialised"
 until_line "main menu state 2" 1 press space
 echo "ok: a key brings the title buttons"
 
-read -r W H < <(xdotool getwindowgeometry "$WIN" | awk '/Geometry:/ { split($2, d, "x"); print d[1], d[2] }')
-[ -n "${W:-}" ] || fail "cannot read the window size"
-
 # Each input is repeated until the game's line says it took it: a busy
 # machine may still be fading the buttons in.
-until_line "main menu state 4" 1 click $((W * 85 / 100)) $((H * 73 / 100))  # OPTIONS
+until_line "main menu state 4" 1 click_on "title 'options'"
 wait_line "~ activating modal ~"
 until_line "main menu state 2" 2 press Escape
 echo "ok: OPTIONS opens the options dialog and Escape closes it"
 
-until_line "main menu state 5" 1 click $((W * 15 / 100)) $((H * 73 / 100))  # CREDITS
-until_line "main menu state 2" 3 click $((W / 2)) $((H - 40))  # BACK
+until_line "main menu state 5" 1 click_on "title 'credits'"
+until_line "main menu state 2" 3 click_on "title 'back'"
 echo "ok: CREDITS shows the credits and BACK returns"
 
 press_ctrl_q game

@@ -84,12 +84,12 @@ open_options() {
   until_next "~ activating modal ~" click_on "workshop 'options'"
 }
 
-# A box of the options dialog, by its offset from the window's middle;
-# applying it resizes the game's canvas. The dialog takes clicks once it
-# has faded in: a box is clicked again only after a long wait (a second
-# click unticks it).
-tick() {  # x offset, y offset
-  UNTIL_RETRY=10 until_next "GAME resized canvas" click $((W / 2 + $1)) $((H / 2 + $2))
+# A box of the options dialog, by the setting it stands for, where the
+# layout puts it; applying it resizes the game's canvas. The dialog takes
+# clicks once it has faded in: a box is clicked again only after a long
+# wait (a second click unticks it).
+tick() {  # setting
+  UNTIL_RETRY=10 until_next "GAME resized canvas" click_on "options '$1'"
   press Escape
 }
 
@@ -100,16 +100,16 @@ measure
 [ "$W" = 1920 ] && [ "$H" = 1080 ] || fail "window is ${W}x${H}, expected 1920x1080"
 wait_line "main menu state 1"
 until_line "main menu state 2" 1 press space
-until_line "making new game 'tutorials/full/level.mc'" 1 click $((W / 2)) $((H * 80 / 100))
+until_line "making new game 'tutorials/full/level.mc'" 1 click_on "title 'tutorial'"
 wait_line "adding step, new total : 1"
 check_picture "full screen"
 
 open_options
-tick -230 -26  # Half-reso (2X zoom)
+tick half_resolution  # Half-reso (2X zoom)
 check_picture "half resolution"
 
 open_options
-tick -230 -64  # Fullscreen, off
+tick fullscreen  # off
 check_picture "windowed"
 
 xdotool windowsize "$WIN" 1280 720

@@ -43,7 +43,7 @@ await_pixels() {  # name, x0, y0, x1, y1, condition, op, n
 start_at_title_buttons game
 # Repeated until the menu line shows the game took it: a busy machine may
 # still be fading the buttons in.
-until_line "main menu state 3" 1 click $((W / 2)) $((H / 2))  # PLAY
+until_line "main menu state 3" 1 click_on "title 'play'"
 echo "ok: PLAY opens the world map"
 
 # Where a dot of coordinates (x, y) sits: the world picture is centred.
@@ -74,10 +74,10 @@ MODALS="$(lines "~ activating modal ~")"
 until_line "Return to the main menu?" 1 xdotool key --window "$WIN" Escape
 wait_line "~ activating modal ~" $((MODALS + 1))
 # The dialog's buttons take clicks once they have faded in.
-until_line "ending game mode" 1 click $((W / 2 - 145)) $((H / 2))  # YES
+until_line "ending game mode" 1 click_on "confirm 'YES'"
 until_line "main menu state 2" 2 xdotool key --window "$WIN" Escape  # back to the title buttons
 # The level printed a state 3 of its own: one more than now is the map's.
-until_next "main menu state 3" click $((W / 2)) $((H / 2))  # PLAY
+until_next "main menu state 3" click_on "title 'play'"
 read -r SX SY < <(place 0.48 0.4)
 read -r OX OY < <(place 0.3 -0.8)
 xdotool mousemove --window "$WIN" 5 $((H - 5))

@@ -70,6 +70,8 @@ bool ConfirmModal::TakeAnswer(const std::string& key) {
 
 void ConfirmModal::Update(ZelCanvas& canvas) {
   Modal::Update(canvas);
+  if (yesButton) layout_.Note("YES", *yesButton, canvas);
+  if (noButton) layout_.Note("NO", *noButton, canvas);
   inputDelay.Update();
   if (!active || inputDelay.remaining > 0) return;
   if (yesButton && yesButton->Button() && yesButton->Button()->pointer.released) Answer(true);

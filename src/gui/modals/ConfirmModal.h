@@ -2,6 +2,7 @@
 #include <string>
 
 #include "app/time/Timer.h"
+#include "gui/LayoutPrint.h"
 #include "gui/modals/Modal.h"
 
 class ZelGuiLabel;
@@ -35,4 +36,6 @@ class ConfirmModal : public Modal {
 
  private:
   ZelGuiShape* AddAnswerButton(float x, const std::string& text);
+
+  LayoutPrint layout_{"confirm"};
 };

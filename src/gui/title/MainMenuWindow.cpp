@@ -326,6 +326,10 @@ void MainMenuWindow::Update() {
   };
   for (auto& [name, b] : buttons) tintLabel(b);
   tintLabel(backButton);
+  for (auto& [name, b] : buttons) {
+    if (b) layout_.Note(name, *b, zel);
+  }
+  if (backButton) layout_.Note("back", *backButton, zel);
 }
 
 void MainMenuWindow::HandleBack() {

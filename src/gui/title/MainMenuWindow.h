@@ -8,6 +8,7 @@
 #include "app/SharedObjects.h"
 #include "geometry/ZelColor.h"
 #include "gui/GuiList.h"
+#include "gui/LayoutPrint.h"
 #include "gui/modals/ModalOnMode.h"
 #include "gui/ZelCanvas.h"
 
@@ -98,4 +99,5 @@ class MainMenuWindow : public MainMenuMode {
   std::unique_ptr<ModalOnMode> optionsOnMode_;
   std::vector<std::unique_ptr<ZelGuiElement>> owned_;
   MainMenuReads reads_;
+  LayoutPrint layout_{"title"};
 };

@@ -17,6 +17,10 @@
 
 namespace {
 
+// The setting each checkbox stands for, in the boxes' order.
+constexpr std::array<const char*, OptionsModal::kBoxCount> kBoxKeys = {"fullscreen", "half_resolution",
+                                                                       "enable_shaders", "enable_recorder"};
+
 // The dialog's view of a notched slider.
 class SliderControl : public IOptionSlider {
  public:
@@ -128,11 +132,9 @@ void OptionsModal::UseControls(IOptionSlider* music, IOptionSlider* sound,
 void OptionsModal::OnOpen() {
   EggModal::OnOpen();
   if (!objects_.options) return;
-  static constexpr std::array<const char*, kBoxCount> kKeys = {"fullscreen", "half_resolution", "enable_shaders",
-                                                               "enable_recorder"};
   for (int i = 0; i < kBoxCount; ++i) {
     if (boxes[static_cast<size_t>(i)])
-      boxes[static_cast<size_t>(i)]->SetTicked(objects_.options->GetBool(kKeys[static_cast<size_t>(i)]));
+      boxes[static_cast<size_t>(i)]->SetTicked(objects_.options->GetBool(kBoxKeys[static_cast<size_t>(i)]));
   }
   sliderFill = ZelColor(0, 0, 0, 0);
   sliderBorder = ZelColor(0, 0, 0, 0);
@@ -152,6 +154,9 @@ void OptionsModal::FollowVolume(IOptionSlider* slider, const char* key) {
 
 void OptionsModal::Update(ZelCanvas& canvas) {
   EggModal::Update(canvas);
+  for (size_t i = 0; i < boxWidgets.size(); ++i) {
+    if (boxWidgets[i]) layout_.Note(kBoxKeys[i], *boxWidgets[i], canvas);
+  }
   if (!active || !objects_.options) return;
   for (IOptionSlider* slider : {musicSlider, soundSlider}) {
     if (slider) slider->SetWheelCycles(slider->Hovered());

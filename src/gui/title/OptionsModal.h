@@ -5,6 +5,7 @@
 
 #include "geometry/Vector2.h"
 #include "geometry/ZelColor.h"
+#include "gui/LayoutPrint.h"
 #include "gui/modals/EggModal.h"
 
 struct SharedObjects;
@@ -83,4 +84,5 @@ class OptionsModal : public EggModal {
   const SharedObjects& objects_;
   std::vector<std::unique_ptr<IOptionSlider>> ownSliders_;
   std::vector<std::unique_ptr<IOptionBox>> ownBoxes_;
+  LayoutPrint layout_{"options"};
 };

@@ -226,6 +226,19 @@ void BodyWindow::UpdateCategories(ZelCanvas& canvas) {
   }
   if (visible && Pressed(musclesItem_)) SelectMuscleTool();
   UpdateBarSelection();
+  if (visible) NoteLayout(canvas);
+}
+
+void BodyWindow::NoteLayout(ZelCanvas& canvas) {
+  for (ZelGuiElement* item : categoryBar_->Items()) layout_.Note(item->tag, *item, canvas);
+  if (CategoryMenuOpen(selectedCategory)) {
+    for (ZelGuiElement* item : categoryMenus_[static_cast<size_t>(selectedCategory)]->Items()) {
+      layout_.Note(item->tag, *item, canvas);
+    }
+  }
+  if (colorTool_ == nullptr) return;
+  for (ZelGuiElement* item : colorTool_->paintMenu->Items()) layout_.Note(item->tag, *item, canvas);
+  for (ZelGuiElement* item : colorTool_->swatchMenu->Items()) layout_.Note("swatch " + item->tag, *item, canvas);
 }
 
 void BodyWindow::UpdateCategoryMenus() {

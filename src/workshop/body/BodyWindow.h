@@ -10,6 +10,7 @@
 #include "app/sound/SoundAsset.h"
 #include "geometry/Vector2.h"
 #include "gui/GuiList.h"
+#include "gui/LayoutPrint.h"
 
 class BodyTool;
 class BodyToolColor;
@@ -126,6 +127,8 @@ class BodyWindow {
   void AddLimbIcon(const std::string& generatorName);
   void FitCategoryMenus();
   void UpdateCategoryMenus();
+  // Prints where the bars' items stand: the categories, the open one's icons, the paint menu.
+  void NoteLayout(ZelCanvas& canvas);
   void UpdateBarSelection();
 
   BodyWindowHost& host_;
@@ -144,6 +147,7 @@ class BodyWindow {
   std::vector<std::string> limbNameQueue_;  // limb generators still to add to the sub-menus
   bool loaded_ = false;
   GuiList guiList_;
+  LayoutPrint layout_{"body bar"};
   std::vector<std::unique_ptr<BodyTool>> ownedTools_;
   std::vector<std::unique_ptr<ZelGuiElement>> elements_;  // the bars and their items
   const SharedObjects& objects_;

@@ -301,6 +301,7 @@ void CircuitWindow::Update(ZelCanvas& canvas) {
     UpdateHover(*ganglion);
     brainButton_->Update(canvas);
     UpdatePaletteSlide();
+    NoteLayout(canvas);
     if (active_) UpdateTools(canvas, *brain);
     if (hoveredTile_) objects_.cursor->MarkUsed();
   }
@@ -367,6 +368,12 @@ void CircuitWindow::UpdateHover(Ganglion& ganglion) {
     Biobit* first = tile->biobits.front();
     if (!first->IsDeleted() && !first->look.hidden) hoveredBiobit_ = first;
   }
+}
+
+void CircuitWindow::NoteLayout(ZelCanvas& canvas) {
+  if (ZelGuiElement* item = brainButton_->GetFirstItem()) layout_.Note("brain button", *item, canvas);
+  if (!paintTool_->active || !active_) return;
+  for (const auto& [name, item] : paletteItems_) layout_.Note(name, *item, canvas);
 }
 
 void CircuitWindow::UpdatePaletteSlide() {

@@ -9,6 +9,7 @@
 #include "app/sound/SoundAsset.h"
 #include "geometry/Vector2.h"
 #include "gui/GuiList.h"
+#include "gui/LayoutPrint.h"
 
 class Biobit;
 class Brain;
@@ -164,6 +165,8 @@ class CircuitWindow {
   void UpdatePanels(ZelCanvas& canvas);
   void UpdateHover(Ganglion& ganglion);
   void UpdatePaletteSlide();
+  // Prints where the brain button and the palette items stand.
+  void NoteLayout(ZelCanvas& canvas);
   void UpdateTools(ZelCanvas& canvas, Brain& brain);
   void UpdateCamera(ZelCanvas& canvas);
   void PlaceView(ZelCanvas& canvas);
@@ -215,6 +218,7 @@ class CircuitWindow {
   unsigned traceFrame_ = 0;     // counts the trace updates
   std::vector<std::unique_ptr<ZelGuiElement>> paletteElements_;
   const SharedObjects& objects_;
+  LayoutPrint layout_{"brain"};  // the brain button and the palette slid in
   PulseReads pulses_;
 };
 

@@ -487,6 +487,8 @@ void InstructionManual::Update(ZelCanvas& canvas) {
     if (auto* entries = dynamic_cast<PageWithEntries*>(page)) {
       for (ZelGuiElement* e : entries->entries) {
         if (Clicked(e)) clickedTag = e->tag;
+        auto* bar = dynamic_cast<ZelGuiShape*>(e);
+        if (bar != nullptr && bar->label != nullptr) layout_.Note(e->tag, *e, canvas);  // the bar, not its picture
       }
     }
   }

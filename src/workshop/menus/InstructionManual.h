@@ -7,6 +7,7 @@
 
 #include "gui/modals/DraggablePanel.h"
 #include "gui/GuiList.h"
+#include "gui/LayoutPrint.h"
 #include "gui/widgets/ZelGuiCheckbox.h"
 #include "workshop/WorkshopPanels.h"
 
@@ -119,6 +120,7 @@ class InstructionManual : public DraggablePanel {
   float fullHeight_ = 0;  // last measured at full size
   std::vector<std::unique_ptr<ZelGuiElement>> ownedPages_;
   const SharedObjects& objects_;
+  LayoutPrint layout_{"help panel"};  // the entries of the page shown
 };
 
 // A manual or the pattern book as the navigation menu holds it.

@@ -176,6 +176,17 @@ void NeuronDetailPanel::PrintLayout(ZelCanvas& canvas) {
   if (channelPanel->closeButton) layout_.Note("channel panel close", *channelPanel->closeButton, canvas);
   layout_.Note("cell panel", *cellPanel, canvas);
   if (ZelGuiField* sodium = cellPanel->concentrationFields[0][0]) layout_.Note("outside sodium", *sodium, canvas);
+  // A channel's dot by its row's ion and the channel's name; an option's
+  // variant by its caption.
+  for (const auto& row : rowSection->rows) {
+    for (ChannelDot* dot : row->Dots()) {
+      if (dot->nameLabel) layout_.Note((row->ion == 0 ? "sodium " : "potassium ") + dot->nameLabel->text, *dot, canvas);
+    }
+  }
+  for (const auto& menu : optionSection->menus) {
+    if (!menu->element) continue;
+    for (ZelGuiElement* item : menu->element->Items()) layout_.Note("variant " + item->tag, *item, canvas);
+  }
 }
 
 void NeuronDetailPanel::Draw(ZelCanvas& canvas) {

@@ -90,6 +90,11 @@ void RaceEnd::Update(ZelCanvas* canvas) {
     const Vector2 top = bar_->GetTopLeft();
     if (mouse.y >= top.y && mouse.y < top.y + bar_->size.y && mouse.x >= top.x) MarkGuiBusy();
   }
+  if (canvas != nullptr && back_ != nullptr) {
+    layout_.Note("back", *back_, *canvas);
+    layout_.Note("next", *next_, *canvas);
+    layout_.Note("message", *label_, *canvas);
+  }
   if (shown && back_ != nullptr) {
     if (back_->Button() && back_->Button()->pointer.clicked) SendEvent(objects_, "level_complete_back");
     if (next_->Button() && next_->Button()->pointer.clicked) SendEvent(objects_, "level_complete_next");

@@ -6,6 +6,7 @@
 
 #include "app/time/Timer.h"
 #include "gui/GuiList.h"
+#include "gui/LayoutPrint.h"
 
 class ContestantTimeTable;
 class ZelGuiLabel;
@@ -60,4 +61,5 @@ class RaceEnd {
   ZelGuiLabel* label_ = nullptr;
   ZelGuiLabel* nextLabel_ = nullptr;
   const SharedObjects& objects_;
+  LayoutPrint layout_{"level end"};
 };

@@ -196,9 +196,9 @@ drag() {  # from x, y to x, y in a few moves, the left button held
   xdotool mouseup --window "$WIN" 1
 }
 
-# A tile's centre in the brain view of the window (W x H): the grid's
-# centre at (0.75, 0.415) of it, tiles 28.5 px apart in x and 19 * sqrt(3)
-# px in y.
+# A tile's centre in the brain view of the window (W x H), by the game's
+# own rule: the brain view comes to rest with the grid's centre at (0.75,
+# 0.415) of the window, tiles 28.5 px apart in x and 19 * sqrt(3) px in y.
 tile_xy() {  # cube x, z
   python3 -c "import math; print(round(0.75 * $W + 28.5 * $1), round(0.415 * $H + (0.5 * $1 + $2) * 19 * math.sqrt(3)))"
 }
@@ -251,7 +251,7 @@ start_at_title_buttons() {  # output name
 # workshop's first undo step: the player creature stands in the workshop.
 start_tutorial() {  # output name
   start_at_title_buttons "$1"
-  until_line "making new game 'tutorials/full/level.mc'" 1 click $((W / 2)) $((H * 80 / 100))
+  until_line "making new game 'tutorials/full/level.mc'" 1 click_on "title 'tutorial'"
   wait_line "adding step, new total : 1"
 }
 # The core's blue middle in a screenshot: prints its centre, or fails.

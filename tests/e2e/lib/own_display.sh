@@ -26,7 +26,10 @@ trap 'exit 143' TERM
 # -noreset: by default the server resets when its last client leaves (a
 # game ending, a helper's look), and a client that connects meanwhile (the
 # next game, xdotool) is refused: "cannot open display".
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$DIR/display" >"$DIR/xvfb.log" 2>&1 &
+# -r: no auto-repeat. On a busy machine a key's release may reach the server
+# later than the repeat delay after its press, and the server would repeat
+# the key: a typed name gains a letter, a toggle flips twice.
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset -r 3>"$DIR/display" >"$DIR/xvfb.log" 2>&1 &
 XVFB_PID=$!
 # The number is written, with a newline, once the server takes connections.
 NUMBER=""

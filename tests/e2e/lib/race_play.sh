@@ -6,7 +6,9 @@
 # Screenshots count the lines of the run named RUN ("game" by default).
 GOLD='r > 190 and 130 < g < 200 and b < 90'
 
-# Where a dot of level coordinates (x, y) sits on the centred world picture.
+# Where a dot of level coordinates (x, y) sits, by the map's own rule: the
+# world picture centred in the window at its own size, a level's
+# coordinates running -1..1 across it.
 read -r PW PH < <(python3 -c "import struct, sys; print(*struct.unpack('>II', open(sys.argv[1], 'rb').read()[16:24]))" \
   "$ROOT/data/gfx/unsheeted/map/map_world.png")
 dot() {  # level script
