@@ -70,11 +70,11 @@ class ShippedOrganLimbs : public BindingsTest {
     auto level = std::make_unique<FlagLevel>();
     level->flags = {"egg_laying"};
     game.level = std::move(level);
-    Shared().gameWindow = &game;
+    shared.SetGameWindow(&game);
     TheCreaturePartMakers().eggs = &eggs;
   }
   void TearDown() override {
-    Shared().gameWindow = nullptr;
+    shared.SetGameWindow(nullptr);
     TheCreaturePartMakers().eggs = nullptr;
     BindingsTest::TearDown();
   }

@@ -76,13 +76,13 @@ class CreatureLifeTest : public ::testing::Test {
     dish.Init(std::move(effects));
     game.level = std::make_unique<FlagLevel>();
     level = static_cast<FlagLevel*>(game.level.get());
-    Shared().gameWindow = &game;
+    shared.SetGameWindow(&game);
     TheCreaturePartMakers().eggs = &eggs;
     SetLogMirror([this](const std::string& m) { logLines.push_back(m); });
   }
   void TearDown() override {
     SetLogMirror(nullptr);
-    Shared().gameWindow = nullptr;
+    shared.SetGameWindow(nullptr);
     creatures.clear();
   }
 
@@ -312,7 +312,7 @@ TEST_F(CreatureLifeTest, EggsUnderTheFlagCostSeventyAndKeepTheirParentsGroup) {
                         Case{"no egg made", true, true, true}}) {
     level->flags.clear();
     if (k.flag) level->flags.insert("egg_laying");
-    Shared().gameWindow = k.game ? &game : nullptr;
+    shared.SetGameWindow(k.game ? &game : nullptr);
     eggs.fail = k.spawnFails;
     c.calories = 200.0f;
     c.UpdateFrame();

@@ -1,5 +1,7 @@
 #pragma once
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "app/AppState.h"
 #include "app/Cursor.h"
@@ -16,6 +18,10 @@
 class TestServices {
  public:
   TestServices() = default;
+  ~TestServices() {
+    // A name this set must not outlive the test that owned the object.
+    for (const auto& clear : clears_) clear();
+  }
   TestServices(const TestServices&) = delete;
   TestServices& operator=(const TestServices&) = delete;
 
@@ -40,6 +46,13 @@ class TestServices {
     return *keeper_;
   }
 
+  // Makes an object the test owns the game's application, play mode,
+  // settings or logger (or none) until the test sets another or this goes.
+  void SetApp(Dendrell* app) { Set(&SharedObjects::app, app); }
+  void SetGameWindow(PlayMode* window) { Set(&SharedObjects::gameWindow, window); }
+  void SetOptions(Options* settings) { Set(&SharedObjects::options, settings); }
+  void SetLogger(PrintLogger* logger) { Set(&SharedObjects::logger, logger); }
+
   // The game's shared objects, to hand to what a test makes as the game's
   // start-up hands them (also for fixtures that set up nothing shared).
   static const SharedObjects& Objects() { return Shared(); }
@@ -48,9 +61,16 @@ class TestServices {
   AppState& State() { return shared_; }
 
  private:
+  template <class T>
+  void Set(T* SharedObjects::*slot, T* object) {
+    Shared().*slot = object;
+    clears_.push_back([slot] { Shared().*slot = nullptr; });
+  }
+
   PlatformState platform_;
   AppState shared_;
   std::unique_ptr<Cursor> cursor_;
   std::unique_ptr<TimeKeeper> keeper_;
   std::unique_ptr<Options> options_;
+  std::vector<std::function<void()>> clears_;
 };

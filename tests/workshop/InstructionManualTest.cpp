@@ -25,12 +25,12 @@ class InstructionManualTest : public guitest::GuiTest {
     GuiTest::SetUp();
     CopyShippedData({"gfx/menus"});
     settings.SetDefaults(1024, 768);
-    Shared().options = &settings;
+    shared.SetOptions(&settings);
     InstructionManual::ForgetManualList();
   }
   void TearDown() override {
     InstructionManual::ForgetManualList();
-    Shared().options = nullptr;
+    shared.SetOptions(nullptr);
     GuiTest::TearDown();
   }
   // A manual folder with a description and `images` step images of 100 x 80.

@@ -64,9 +64,9 @@ class RecorderTest : public braintest::BrainEditorTest {
     BrainEditorTest::SetUp();
     settings.SetDefaults(1024, 768);
     settings.SetBool("enable_recorder", true, false);
-    Shared().options = &settings;
+    shared.SetOptions(&settings);
     logger.lineEnd = "\r\n";
-    Shared().logger = &logger;
+    shared.SetLogger(&logger);
     motor = Soma(T(0, 0, 0));
     sense = Soma(T(2, -1, -1));
     motor->name = "motor";
@@ -85,8 +85,8 @@ class RecorderTest : public braintest::BrainEditorTest {
   void TearDown() override {
     panel.reset();
     branch.reset();
-    Shared().logger = nullptr;
-    Shared().options = nullptr;
+    shared.SetLogger(nullptr);
+    shared.SetOptions(nullptr);
     BrainEditorTest::TearDown();
   }
 

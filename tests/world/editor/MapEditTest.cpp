@@ -516,7 +516,7 @@ class MapEditPlayTest : public MapEditFilesTest {
  protected:
   void SetUp() override {
     MapEditFilesTest::SetUp();
-    Shared().app = &app;
+    shared.SetApp(&app);
     app.services = services;
     app.services.modes = &modes;
     app.mainMenu = &menu;

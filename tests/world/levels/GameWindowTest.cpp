@@ -322,7 +322,7 @@ TEST_F(GameWindowTest, RemovingThePlayerCreatureDestroysItOnce) {
 
 TEST_F(GameWindowTest, TheExitQuestionNamesWhereItLeadsAndYesEndsTheMode) {
   Dendrell app;
-  Shared().app = &app;
+  shared.SetApp(&app);
   // The application's state is new: the game window's parts go in again.
   InstallStandInWorkshop();
   InstallHeadlessSaveLoad();
@@ -346,7 +346,7 @@ TEST_F(GameWindowTest, TheExitQuestionNamesWhereItLeadsAndYesEndsTheMode) {
     below = window.get();
   }
   app.modeStack.clear();
-  Shared().app = nullptr;
+  shared.SetApp(nullptr);
   window.reset();  // the mode goes before the application whose state it uses
 }
 

@@ -32,7 +32,7 @@ TEST_F(LevelPlayTest, InitializeRunsOnceAtStepTwoAndNeverAsAnEvent) {
   EXPECT_EQ(Logged("init ran"), 0);
   EXPECT_EQ(Logged("ERROR: only updateloading() should call the initialize script!"), 1);
   // Without a game window around it: eleven calls, the room missing.
-  Shared().gameWindow = nullptr;
+  shared.SetGameWindow(nullptr);
   Level& level = TheLevel();
   for (int call = 1; call <= 11; ++call) {
     EXPECT_FALSE(level.Loaded()) << call;

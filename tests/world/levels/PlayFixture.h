@@ -66,13 +66,13 @@ class PlayTest : public guitest::GuiTest {
     InstallStandInWorkshop();
     InstallHeadlessSaveLoad();
     settings.SetDefaults(1920, 1080);
-    Shared().options = &settings;
+    shared.SetOptions(&settings);
     services = nulls.services;
     services.gui = &gui;
   }
   void TearDown() override {
     window.reset();
-    Shared().gameWindow = nullptr;
+    shared.SetGameWindow(nullptr);
     GuiTest::TearDown();
   }
 
@@ -85,7 +85,7 @@ class PlayTest : public guitest::GuiTest {
   // The same for a level script already in the data (relative to "levels/").
   GameWindow& PlayScript(const std::string& name) {
     window = std::make_unique<GameWindow>(shared.Objects());
-    Shared().gameWindow = window.get();
+    shared.SetGameWindow(window.get());
     window->Start(services);
     window->level = std::make_unique<Level>(shared.Objects());
     window->level->InitFromScript(name);
