@@ -26,7 +26,9 @@ wait_line "set level var 'step' to 'limb'"
 echo "ok: TUTORIAL loads the level, its room and the autosaved creature, and asks for a limb first"
 
 # Rock, backdrop and the creature show once the fade from black and the
-# camera have settled: screenshots until one does.
+# camera have settled: screenshots, once the workshop's bars, the objective
+# and the pattern book stand fully shown, until one does. The window's
+# picture is taken with each, for the comparison.
 room_shows() {
 python3 - "$SHOT" <<'EOF'
 import struct, sys
@@ -61,8 +63,9 @@ if pale < 3:
     sys.exit(1)
 EOF
 }
-shot_until editing 60 room_shows || fail "the room does not show as expected"
-python3 "$HERE/lib/screenshot_check.py" "$WIN" "$SHOT" || fail "the screenshot is not the window"
+workshop_shown "workshop 'objective'" "help panel '"{basics,oscillator,reflex,steering}"/'"
+shot_until editing 60 'window_shot editing && room_shows' || fail "the room does not show as expected"
+python3 "$HERE/lib/screenshot_check.py" "$WORK/editing.window.bmp" "$SHOT" || fail "the screenshot is not the window"
 echo "ok: the screenshot shows rock, backdrop and the creature near the centre"
 
 press Escape  # the pattern book

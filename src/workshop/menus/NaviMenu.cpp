@@ -121,6 +121,7 @@ void NaviMenu::Update(ZelCanvas& canvas) {
     layout_.Note(name, *item, canvas);
   }
   layout_.Note("speed bar", *time, canvas);
+  if (ZelGuiElement* box = objective->Element()) layout_.Note("objective", *box, canvas);
 }
 
 void NaviMenu::KeepFileMenuClear() {

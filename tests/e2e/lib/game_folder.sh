@@ -182,6 +182,25 @@ click_on() {  # what[, button]
   click "$MX" "$MY" "${2:-1}"
 }
 
+# The workshop fully shown: the layout has printed each element of its bars
+# (they slide and fade in a group after another), and each WHAT besides. A
+# picture of the workshop that is probed for its elements or compared with
+# the window is taken after this.
+workshop_shown() {  # [what...]
+  local what
+  for what in "workshop '"{play,time,"speed bar",undo,redo,symmetry,hamburger}"'" "brain 'brain button'" \
+    "body bar '"{basic,organs,senses,decoration,muscles,tail,segment,ribbon,paddle,fin}"'" "$@"; do
+    wait_line "layout: $what "
+  done
+}
+
+# The window as the X server shows it now, kept as $WORK/NAME.window.bmp.
+# Taken at once after a shot, it is what the shot is compared with: the
+# scene may move on while the shot is looked at.
+window_shot() {  # name
+  python3 "$HERE/lib/window_capture.py" "$WIN" "$WORK/$1.window.bmp" || fail "no picture of the window"
+}
+
 # A press dragged to a release, an update's settling at each step, so that
 # the press is seen where it happened and not where the mouse went next.
 drag() {  # from x, y to x, y in a few moves, the left button held
@@ -279,10 +298,12 @@ EOF
 }
 # A screenshot once the camera stands still: the core found at one place in
 # two shots in a row (the camera eases in, and after every edit). Sets CX, CY.
+# WITH_WINDOW=1 keeps the window's picture beside each shot (window_shot).
 settled_shot() {  # name
   local at="" prev=""
   for _ in $(seq 1 20); do
     shot "$1"
+    [ -z "${WITH_WINDOW:-}" ] || window_shot "$1"
     at="$(core_at "$WORK/$1.bmp")" || at=""
     if [ -n "$at" ] && [ "$at" = "$prev" ]; then
       read -r CX CY <<<"$at"
