@@ -74,10 +74,13 @@ start_run() {  # $1: the run's name
 start_run first
 grep -qF "Loaded autosave." "$OUT" && fail "an autosave was loaded"
 park
-settled_shot bare
+# The bars' icons are probed in the shot, which is compared with the
+# window's picture taken beside it.
+workshop_shown
+WITH_WINDOW=1 settled_shot bare
 BX=$CX
 BY=$CY
-python3 "$HERE/lib/screenshot_check.py" "$WIN" "$SHOT" || fail "the screenshot is not the window"
+python3 "$HERE/lib/screenshot_check.py" "$WORK/bare.window.bmp" "$SHOT" || fail "the screenshot is not the window"
 SELECTED='abs(r - 166) + abs(g - 46) + abs(b - 46) < 30'
 layout "$(bar_item basic)"
 [ "$(count_pixels "$SHOT" "$LX" "$LY" $((LX + LW)) $((LY + LH)) "$SELECTED")" -gt 1000 ] || fail "Basic is not the open category"
