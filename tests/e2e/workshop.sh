@@ -29,10 +29,17 @@ start_tutorial game
 wait_line "Loaded autosave."
 echo "ok: TUTORIAL opens the workshop on the autosaved creature"
 
-# Body mode: the menus along the top, the creature in the middle.
+# Body mode: the menus along the top, the creature in the middle. Both
+# buttons are looked for in one shot taken once both stand fully shown.
 WHITE='r > 200 and g > 200 and b > 200'
-shot_until body 30 '[ "$(count_pixels "$SHOT" 0 0 140 60 "$WHITE")" -gt 30 ]' || fail "no Play icon at the top left"
-[ "$(count_pixels "$SHOT" $((W - 60)) 0 "$W" 60 "$WHITE")" -gt 30 ] || fail "no File icon at the top right"
+layout "workshop 'play'"
+PLAY=("$LX" "$LY" $((LX + LW)) $((LY + LH)))
+[ "$LX" -eq 0 ] && [ "$LY" -eq 0 ] || fail "the Play button is not at the top left (${PLAY[*]})"
+layout "workshop 'hamburger'"
+FILE=("$LX" "$LY" $((LX + LW)) $((LY + LH)))
+[ $((LX + LW)) -gt $((W - 80)) ] && [ "$LY" -eq 0 ] || fail "the File button is not at the top right (${FILE[*]})"
+shot_until body 30 '[ "$(count_pixels "$SHOT" "${PLAY[@]}" "$WHITE")" -gt 30 ]' || fail "no Play icon at the top left"
+[ "$(count_pixels "$SHOT" "${FILE[@]}" "$WHITE")" -gt 30 ] || fail "no File icon at the top right"
 echo "ok: body mode shows the Play and File buttons"
 
 press Escape  # the pattern book
