@@ -30,21 +30,26 @@ until_line "manual 'basics' page (2/" 1 press Right
 until_line "manual 'basics' page (3/" 1 press Right
 # The popout right of the manual: the animation's pale limbs on its teal.
 POPOUT=($((W / 2 + 178)) $((H / 2 - 250)) $((W / 2 + 348)) $((H / 2 - 130)))
-shot_until popout 20 '[ "$(count_pixels "$SHOT" "${POPOUT[@]}" "$GREY")" -gt 200 ]' \
-  || fail "no popout beside the manual's third page"
-[ "$(count_pixels "$SHOT" "${POPOUT[@]}" "$TEAL")" -gt 2000 ] || fail "the popout shows no animation"
+# Limbs and teal in one shot: the popout fades in.
+popout_shows() {
+  GREYS="$(count_pixels "$SHOT" "${POPOUT[@]}" "$GREY")" TEALS="$(count_pixels "$SHOT" "${POPOUT[@]}" "$TEAL")"
+  [ "$GREYS" -gt 200 ] && [ "$TEALS" -gt 2000 ]
+}
+shot_until popout 20 popout_shows \
+  || fail "no popout showing its animation beside the manual's third page ($GREYS grey, $TEALS teal pixels)"
 echo "ok: H, the book's entry and two pages on show the page's popout"
 
 press Escape  # the manual
 # Shift+Page Down, sent once more only after a long wait.
 UNTIL_RETRY=10 held shift -- until_line "level complete" 1 press Next
 # The bar fades in 2.7 s after the completion (its timing is a unit test's);
-# its message and buttons stand where the layout puts them.
+# its message and buttons stand where the layout puts them, and are looked
+# for in a shot taken once both stand fully shown.
 layout "level end 'message'"
 MESSAGE=("$LX" "$LY" $((LX + LW)) $((LY + LH)))
+layout "level end 'back'"
 shot_until bar 30 '[ "$(count_pixels "$SHOT" "${MESSAGE[@]}" "$GOLD")" -gt 20 ]' \
   || fail "no '- Level complete! -' on a bar"
-layout "level end 'back'"
 [ "$(count_pixels "$SHOT" "$LX" "$LY" $((LX + LW)) $((LY + LH)) "$GOLD")" -gt 10 ] || fail "no '< back' on the bar"
 until_line "fixture event level_complete_back" 1 click_on "level end 'back'"
 echo "ok: Shift+Page Down brings the bar and '< back' reaches the level script"
