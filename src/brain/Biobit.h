@@ -335,7 +335,7 @@ class Biobit {
   void SetRelay(BiobitRelay* newRelay) { relay_ = newRelay; }
 
  private:
-  friend class Synapse;          // puts its channels on both its ends
+  friend class Synapse;           // puts its channels on both its ends
   friend class BiobitTestAccess;  // tests set states the methods never make
 
   // Takes every copy of the channel off it.
@@ -351,7 +351,7 @@ class Biobit {
   alignas(64) std::vector<std::shared_ptr<IonChannel>> channels_;  // Channels
   Cell* cell_ = nullptr;                                           // GetCell
   int solverNode_ = 0;                                             // SolverNode
-  int neuriteType_ = kSoma;  // 0 soma, 1 axon, 2 dendrite: SetNeuriteType
+  int neuriteType_ = kSoma;                                        // 0 soma, 1 axon, 2 dendrite: SetNeuriteType
 
  public:
   int optoType = 0;  // optogenetics light it answers

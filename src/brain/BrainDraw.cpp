@@ -134,7 +134,8 @@ float SynapseIconScale(float s) {
 
 float BiobitActivity(const Biobit& b) {
   float a = Clamp01((b.smoothedVoltage + 80.0f) / 70.0f);
-  if (b.NeuriteType() == kAxon && b.GetCell() != nullptr && !b.GetCell()->simulateAxons) a = b.spikeCounter >= 1 ? 0.9f : 0.0f;
+  if (b.NeuriteType() == kAxon && b.GetCell() != nullptr && !b.GetCell()->simulateAxons)
+    a = b.spikeCounter >= 1 ? 0.9f : 0.0f;
   if (b.IsGhost() || CellAblated(b)) a = 0.0f;
   return a;
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "BrainTestKit.h"
 #include "app/AppTestSupport.h"
 #include "app/time/TimeKeeper.h"
@@ -141,6 +143,23 @@ TEST_F(BiobitTest, DepthsParentsAndWalks) {
   // A synapse on the way stops the branch walk.
   a2->AddSynapse(other, "x");
   EXPECT_EQ(a3->GetBranchStart(), a3);
+}
+
+TEST_F(BiobitTest, ACellListsEachOfItsBiobitsOnce) {
+  auto count = [](const Cell* cell, const Biobit* b) {
+    return std::count(cell->biobits.begin(), cell->biobits.end(), b);
+  };
+  Cell* first = soma->GetCell();
+  Cell* other = brain.GetOrCreateCell(brain.NewCellId());
+  EXPECT_EQ(count(first, a1), 1);
+  a1->SetCell(other);
+  a1->SetCell(other);
+  EXPECT_EQ(a1->GetCell(), other);
+  EXPECT_EQ(count(other, a1), 1);
+  EXPECT_EQ(count(first, a1), 0) << "it leaves the cell it was in";
+  a1->SetCell(nullptr);
+  EXPECT_EQ(a1->GetCell(), nullptr);
+  EXPECT_EQ(count(other, a1), 0);
 }
 
 TEST_F(BiobitTest, BranchStartOnAnUnbranchedAxon) {

@@ -270,5 +270,6 @@ TEST_F(BrainTest, PathSearchNeverLetsASomaSynapseOnItsNeighbour) {
   Biobit* axon = Grow(soma, T(1, 0, -1));
   EXPECT_EQ(G()->FindPath(T(1, 0, -1), T(0, 1, -1), soma->GetCell()->id), (std::vector<HexTile*>{T(0, 1, -1)}));
   axon->AddSynapse(target, "excitatory");
-  EXPECT_EQ(G()->FindPath(T(1, 0, -1), T(0, 1, -1), soma->GetCell()->id), (std::vector<HexTile*>{T(0, 1, -1), T(1, 1, -2)}));
+  EXPECT_EQ(G()->FindPath(T(1, 0, -1), T(0, 1, -1), soma->GetCell()->id),
+            (std::vector<HexTile*>{T(0, 1, -1), T(1, 1, -2)}));
 }

@@ -59,7 +59,8 @@ class BrainGestureTest : public BrainEditorTest, public testing::WithParamInterf
   Biobit* On(const HexTile* tile) const { return tile->biobits.empty() ? nullptr : tile->biobits.front(); }
   int NeuritesOf(const Biobit* soma) const {
     int n = 0;
-    for (const auto& b : brain.Biobits()) n += !b->IsDeleted() && b->GetCell() == soma->GetCell() && !b->IsSoma() ? 1 : 0;
+    for (const auto& b : brain.Biobits())
+      n += !b->IsDeleted() && b->GetCell() == soma->GetCell() && !b->IsSoma() ? 1 : 0;
     return n;
   }
 };

@@ -15,7 +15,8 @@
 namespace {
 
 std::array<float, 2> ReversalOf(const Biobit& b) {
-  return b.GetCell() ? std::array<float, 2>{b.GetCell()->reversal[0], b.GetCell()->reversal[1]} : std::array<float, 2>{0.0f, 0.0f};
+  return b.GetCell() ? std::array<float, 2>{b.GetCell()->reversal[0], b.GetCell()->reversal[1]}
+                     : std::array<float, 2>{0.0f, 0.0f};
 }
 
 std::array<float, 2> ConductanceOf(const Biobit& b) { return {b.GetIonConductance(0), b.GetIonConductance(1)}; }

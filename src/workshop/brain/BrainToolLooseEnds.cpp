@@ -204,7 +204,8 @@ void BrainToolLooseEnds::Pull(Biobit& looseEnd) {
   Ganglion* ganglion = GetGanglion();
   if (!brain || !ganglion || pickSlot < 0) return;
   HexTile* port = ganglion->Ports()[static_cast<size_t>(pickSlot)];
-  const std::string script = NeuriteScriptName(looseEnd.NeuriteType(), looseEnd.GetCell() && looseEnd.GetCell()->simulateAxons);
+  const std::string script =
+      NeuriteScriptName(looseEnd.NeuriteType(), looseEnd.GetCell() && looseEnd.GetCell()->simulateAxons);
   BiobitGenerator* generator = FindCellGenerator(script);
   if (!generator) {
     Log("ERROR: no neurite generator '" + script + "' to pull a loose end");
@@ -213,7 +214,8 @@ void BrainToolLooseEnds::Pull(Biobit& looseEnd) {
   Biobit* grown = generator->MakeCell(*brain, port, &looseEnd);
   if (!grown) return;
   grown->name = looseEnd.name;
-  if (const Biobit* soma = looseEnd.GetCell() ? looseEnd.GetCell()->GetSoma() : nullptr) grown->look.graphic = soma->look.graphic;
+  if (const Biobit* soma = looseEnd.GetCell() ? looseEnd.GetCell()->GetSoma() : nullptr)
+    grown->look.graphic = soma->look.graphic;
   // The pull edits the brain like any other gesture, so it is recorded.
   Window().MarkChanged();
 }

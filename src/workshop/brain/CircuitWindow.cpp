@@ -35,7 +35,9 @@
 #include "workshop/brain/BrainToolLooseEnds.h"
 
 namespace {
-bool CellRefused(const Biobit* biobit) { return !biobit->GetCell() || biobit->GetCell()->ghost || biobit->GetCell()->ablated; }
+bool CellRefused(const Biobit* biobit) {
+  return !biobit->GetCell() || biobit->GetCell()->ghost || biobit->GetCell()->ablated;
+}
 }  // namespace
 
 CircuitWindow::CircuitWindow(ICircuitHost& owner, const SharedObjects& objects, PulseReads pulses)
