@@ -73,7 +73,9 @@ for _ in 1 2 3; do
   done
 done
 [ -n "$CORE" ] || fail "the core does not show after Escape closed the pattern book"
-read -r CX CY <<<"$CORE"
+# The fin goes where the core stands once the camera has come to rest on
+# it: a fin placed off the core's right takes the creature elsewhere.
+settled_shot editing
 grep -qF "asking:" "$OUT" && fail "Escape asked to leave instead of closing the pattern book"
 [ "$(lines "main menu state")" = "$MENUS" ] || fail "Escape reached the main menu under the game"
 echo "ok: the tutorial asks for a fin; Escape closes the pattern book over the creature"
@@ -131,9 +133,11 @@ PY
 }
 until_line "body tool: muscles" 1 click_on "body bar 'muscles'"
 park
-ANCHORS=""
-shot_until muscles 20 'ANCHORS="$(diamonds_at "$WORK/muscles.bmp" "$CX" "$CY")"' \
-  || fail "Muscles shows no red diamonds on the fin"
+# The anchors where two shots in a row find them: the camera eases after
+# the edit, and a swipe between other anchors makes another muscle.
+ANCHORS="" SEEN=""
+shot_until muscles 20 'SEEN="$ANCHORS"; ANCHORS="$(diamonds_at "$WORK/muscles.bmp" "$CX" "$CY")" && [ "$ANCHORS" = "$SEEN" ]' \
+  || fail "Muscles shows no red diamonds standing still on the fin ($ANCHORS)"
 read -r MX0 MY0 MX1 MY1 <<<"$ANCHORS"
 swipe() { drag "$MX0" "$MY0" "$MX1" "$MY1"; park; }
 until_line "$(step_line brain)" 1 swipe
@@ -166,8 +170,12 @@ echo "ok: a drag from the pacemaker onto a motor neuron passes the connect step"
 UNTIL_RETRY=10 until_line "[ going live ]" 1 click_on "workshop 'play'"
 wait_line "$(step_line goal)"
 echo "ok: Play goes live; the creature rides the current"
-# The drift plays in the game's own time: a busy machine is given long.
-wait_long "level complete: You reached the goal!" 300
+# The drift plays in the game's own time: a busy machine is given long. A
+# creature that never arrives is shot, which prints where it is.
+if ! within 300 has_line "level complete: You reached the goal!"; then
+  game_alive && shot stuck
+  fail "the creature did not reach the goal within 300 s: $(grep -F 'creature pos' "$OUT" | tail -n 1)"
+fi
 bar_shows none "$WORK/complete_bar.bmp"
 echo "ok: the creature reaches the goal and the complete bar comes up, with no times table"
 
