@@ -139,7 +139,7 @@ class Branch : public BranchPhysics {
   const std::optional<Timer>& DecomposeTimer() const { return decomposeTimer_; }
   // Counts the decompose timer down one step; true when it ran out (none:
   // false).
-  bool TickDecompose();
+  bool TickDecompose() { return decomposeTicking_ && TickDecomposeTimer(); }
   // The timer starts over with between half and all of its period left: a
   // branch that decay killed lies a while longer before it goes.
   void ExtendDecompose();
@@ -170,15 +170,28 @@ class Branch : public BranchPhysics {
   // Steps below its root, as of the last UpdateFrame.
   int Depth() const { return depth_; }
 
+  // First, right after the physical state: what the creature's step and
+  // frame read of every branch, so that a crowd's walk over its branches
+  // loads two or three lines of each instead of six.
  private:
   Branch* parent_ = nullptr;
+  int depth_ = 0;
+  bool killed_ = false;
+  bool decomposing_ = false;
+  bool decomposeTicking_ = false;  // decomposeTimer_ is set
+  std::vector<MuscleMark> muscleMarks_;
+
+ public:
+  std::vector<std::shared_ptr<ZelLight>> lights;
+  Creature* creature = nullptr;
+
+ private:
   std::vector<Branch*> children_;
 
  public:
   std::vector<std::unique_ptr<ZelSprite>> decorSprites;
   DishEngine* dish = nullptr;  // the owning creature's dish; gibs go there
   ZelColor colour;
-  Creature* creature = nullptr;
   bool limbRoot = false;
   Limb* limb = nullptr;
   std::optional<Vector2> attachPoint = Vector2();
@@ -186,10 +199,6 @@ class Branch : public BranchPhysics {
   bool attachable = true;
   bool invulnerable = false;
   bool invisible = false;
-  std::vector<std::shared_ptr<ZelLight>> lights;
-
- private:
-  int depth_ = 0;
 
  public:
   float caloriesKept = 0.0f;
@@ -202,6 +211,7 @@ class Branch : public BranchPhysics {
 
  private:
   void BuildHullShape();
+  bool TickDecomposeTimer();
 
   static constexpr int kMaxHealth = 5;
   std::shared_ptr<Polygon> hull_;
@@ -212,9 +222,6 @@ class Branch : public BranchPhysics {
   std::optional<Vector2> parentOffset_ = Vector2();
   float angleOffset_ = 0.0f;
   float referenceAngle_ = 0.0f;
-  bool killed_ = false;
-  bool decomposing_ = false;
-  std::vector<MuscleMark> muscleMarks_;
   std::optional<Timer> decomposeTimer_;  // StartDecompose
 };
 
