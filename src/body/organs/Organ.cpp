@@ -203,10 +203,26 @@ bool SameLabel(const std::string& a, const std::string& b) {
   return a.size() == b.size() &&
          std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
 }
+
+// The same as SameLabel(option, label) for an ASCII label: only an ASCII
+// option of the same length can match, and then byte for byte with the
+// letters' case ignored (a byte of 0x80 or more equals no byte of label).
+bool SameAsAsciiLabel(const std::string& option, const std::string& label) {
+  return option.size() == label.size() &&
+         std::equal(label.begin(), label.end(), option.begin(),
+                    [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
+}
 }  // namespace
 
 Choice* Organ::FindOption(const std::string& label) const {
   if (!hasCell || cell == nullptr) return nullptr;
+  // The organs ask with plain ASCII labels several times per step.
+  if (IsAscii(label)) {
+    for (const auto& option : cell->options) {
+      if (option != nullptr && SameAsAsciiLabel(option->label, label)) return option.get();
+    }
+    return nullptr;
+  }
   for (const auto& option : cell->options) {
     if (option != nullptr && SameLabel(option->label, label)) return option.get();
   }

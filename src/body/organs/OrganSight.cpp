@@ -121,13 +121,13 @@ void OrganSight::RebuildRays() {
   }
 }
 
-void OrganSight::UpdateOptions() {
-  float a = GetSliderValue("arc", 60.0f);
-  if (a != arc) {
-    arc = a;
+void OrganSight::UpdateOptions() { ApplyOptions(GetSliderValue("arc", 60.0f), GetOption("sees", "all")); }
+
+void OrganSight::ApplyOptions(float newArc, const std::string& sees) {
+  if (newArc != arc) {
+    arc = newArc;
     RebuildRays();
   }
-  std::string sees = GetOption("sees", "all");
   if (sees == "all") {
     seesColour.SetHex(kSeesAll);
   } else if (sees == "rock") {
@@ -157,7 +157,7 @@ void OrganSight::Act() {
   float weight = 2.0f;
   if (touchy == "high") weight = 4.0f;
   if (touchy == "low") weight *= 0.5f;
-  UpdateOptions();
+  ApplyOptions(GetSliderValue("arc", 60.0f), sees);
   Branch* eye = FirstBranch();
   PhysicsEngine* physics = GetPhysicsEngine();
   if (eye != nullptr && eye->IsAlive() && physics != nullptr && physics->world) {
