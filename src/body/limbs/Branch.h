@@ -169,6 +169,9 @@ class Branch : public BranchPhysics {
   const std::vector<Branch*>& Children() const { return children_; }
   // Steps below its root, as of the last UpdateFrame.
   int Depth() const { return depth_; }
+  // Asks for the fields the creature's step and frame read, a turn or two
+  // before a walk over the branches comes to this one.
+  void PrefetchStepFields() const { PrefetchLines(this, &creature + 1); }
 
   // First, right after the physical state: what the creature's step and
   // frame read of every branch, so that a crowd's walk over its branches

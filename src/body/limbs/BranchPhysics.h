@@ -1,6 +1,7 @@
 #pragma once
 #include <box2d/box2d.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -25,7 +26,19 @@ class IOrgan {
   // Brings its graphics up to date and draws them (sprites without a layer
   // take the given one).
   virtual void Draw(DrawLayer* layer) { (void)layer; }
+  // About how much of an organ, from its start, its update reads: the
+  // organ's own fields and those of the common kinds (eyes, jets).
+  static constexpr size_t kStepBytes = 448;
 };
+
+// Asks for the cache lines of [from, end) ahead of their use. A hint only:
+// no load is made, so an address no longer in use costs nothing.
+inline void PrefetchLines(const void* from, const void* end) {
+  const auto* first = static_cast<const char*>(from);
+  const auto* last = static_cast<const char*>(end) - 1;
+  for (const char* at = first; at < last; at += 64) __builtin_prefetch(at);
+  __builtin_prefetch(last);
+}
 
 // The physical state of one branch of a creature's body: what the force pass,
 // the wave push and the water currents read and write. The branch class
@@ -52,4 +65,16 @@ struct BranchPhysics {
 
   // Health above 0, not destroyed, and a body that still has fixtures.
   bool IsIntact() const { return health > 0 && !destroyed && body != nullptr && body->GetFixtureList() != nullptr; }
+
+  // For walks over a crowd's branches, a turn or two ahead: this state, then
+  // (once its line is in) what it points to that the force pass reads.
+  void PrefetchPhysics() const { PrefetchLines(this, &destroyed + 1); }
+  void PrefetchBody() const {
+    if (body != nullptr) PrefetchLines(body, reinterpret_cast<const char*>(body) + sizeof(b2Body));
+  }
+  void PrefetchBodyAndOrgan() const {
+    PrefetchBody();
+    if (organ != nullptr) PrefetchLines(organ, reinterpret_cast<const char*>(organ) + IOrgan::kStepBytes);
+    if (!hullShape.empty()) PrefetchLines(hullShape.data(), hullShape.data() + hullShape.size());
+  }
 };
