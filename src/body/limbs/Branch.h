@@ -62,6 +62,7 @@ class Branch : public BranchPhysics {
   ~Branch() override;
   Branch(const Branch&) = delete;
   Branch& operator=(const Branch&) = delete;
+  Branch* AsBranch() final { return this; }
 
   // The shared default branch colour.
   static const ZelColor& DefaultColor();

@@ -7,6 +7,7 @@
 
 #include "geometry/Vector2.h"
 
+class Branch;
 class DrawLayer;
 
 // The part of an organ the force pass drives: its per-step update (touch
@@ -45,6 +46,10 @@ inline void PrefetchLines(const void* from, const void* end) {
 // derives from it; a branch body's user data points here.
 struct BranchPhysics {
   virtual ~BranchPhysics() = default;
+  // The branch this state belongs to, or none (a bare state). What a
+  // dynamic_cast would give, for the eyes' rays, which ask it of every
+  // fixture they pass.
+  virtual Branch* AsBranch() { return nullptr; }
 
   b2Body* body = nullptr;              // dynamic body; nullptr once destroyed
   IOrgan* organ = nullptr;             // organ carried by the branch, or none

@@ -90,7 +90,8 @@ void Organ::Update() {
       b2Fixture* own = listener->fixture;
       ContactManager* manager = listener->Manager();
       if (own == nullptr || manager == nullptr) continue;
-      auto* ownBranch = dynamic_cast<Branch*>(BodyBranch(own->GetBody()));
+      BranchPhysics* ownPhysics = BodyBranch(own->GetBody());
+      Branch* ownBranch = ownPhysics != nullptr ? ownPhysics->AsBranch() : nullptr;
       touchScratch_.assign(listener->touching.begin(), listener->touching.end());
       b2Fixture* other = nullptr;
       for (const ContactRecord& record : touchScratch_) {
@@ -99,11 +100,13 @@ void Organ::Update() {
         if (other == nullptr || other->IsSensor()) continue;
         b2Body* otherBody = other->GetBody();
         switch (BodyKindOf(otherBody)) {
-          case BodyKind::Branch:
-            if (auto* otherBranch = dynamic_cast<Branch*>(BodyBranch(otherBody))) {
+          case BodyKind::Branch: {
+            BranchPhysics* otherPhysics = BodyBranch(otherBody);
+            if (Branch* otherBranch = otherPhysics != nullptr ? otherPhysics->AsBranch() : nullptr) {
               OnTouchBranch(own, ownBranch, other, otherBranch);
             }
             break;
+          }
           case BodyKind::Item: OnTouchItem(own, ownBranch, other, BodyItem(otherBody)); break;
           case BodyKind::None: OnTouchOther(own, ownBranch, other); break;
           default: break;

@@ -20,8 +20,10 @@ bool EyeRayCastCallback::MaySee(const b2Fixture* fixture) const {
   const b2Body* body = fixture->GetBody();
   switch (BodyKindOf(body)) {
     case BodyKind::Branch: {
-      auto* branch = dynamic_cast<Branch*>(BodyBranch(body));
-      return seesLife && (branch == nullptr || branch->creature != creature);
+      if (!seesLife) return false;
+      BranchPhysics* physics = BodyBranch(body);
+      const Branch* branch = physics != nullptr ? physics->AsBranch() : nullptr;
+      return branch == nullptr || branch->creature != creature;
     }
     case BodyKind::Item: {
       const DishItem* item = BodyItem(body);
