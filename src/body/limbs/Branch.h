@@ -172,7 +172,9 @@ class Branch : public BranchPhysics {
   int Depth() const { return depth_; }
   // Asks for the fields the creature's step and frame read, a turn or two
   // before a walk over the branches comes to this one.
-  void PrefetchStepFields() const { PrefetchLines(this, &creature + 1); }
+  void PrefetchStepFields() const {
+    PrefetchLines(this, reinterpret_cast<uintptr_t>(&creature + 1) - reinterpret_cast<uintptr_t>(this));
+  }
 
   // First, right after the physical state: what the creature's step and
   // frame read of every branch, so that a crowd's walk over its branches

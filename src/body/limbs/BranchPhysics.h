@@ -32,13 +32,17 @@ class IOrgan {
   static constexpr size_t kStepBytes = 448;
 };
 
-// Asks for the cache lines of [from, end) ahead of their use. A hint only:
+// Asks for the cache lines of bytes from `from` on, ahead of their use. A hint only:
 // no load is made, so an address no longer in use costs nothing.
-inline void PrefetchLines(const void* from, const void* end) {
-  const auto* first = static_cast<const char*>(from);
-  const auto* last = static_cast<const char*>(end) - 1;
-  for (const char* at = first; at < last; at += 64) __builtin_prefetch(at);
-  __builtin_prefetch(last);
+// The walk is on addresses, not pointers, as it may pass the object's end.
+inline void PrefetchLines(const void* from, size_t bytes) {
+  const auto first = reinterpret_cast<uintptr_t>(from);
+  const uintptr_t last = first + bytes - 1;
+  for (uintptr_t at = first; at < last; at += 64) __builtin_prefetch(reinterpret_cast<const void*>(at));
+  __builtin_prefetch(reinterpret_cast<const void*>(last));
+  // GCC counts a prefetch as no effect: a function that only reads and
+  // prefetches would pass for pure, and its calls be dropped.
+  asm volatile("");
 }
 
 // The physical state of one branch of a creature's body: what the force pass,
@@ -73,13 +77,15 @@ struct BranchPhysics {
 
   // For walks over a crowd's branches, a turn or two ahead: this state, then
   // (once its line is in) what it points to that the force pass reads.
-  void PrefetchPhysics() const { PrefetchLines(this, &destroyed + 1); }
+  void PrefetchPhysics() const {
+    PrefetchLines(this, reinterpret_cast<uintptr_t>(&destroyed + 1) - reinterpret_cast<uintptr_t>(this));
+  }
   void PrefetchBody() const {
-    if (body != nullptr) PrefetchLines(body, reinterpret_cast<const char*>(body) + sizeof(b2Body));
+    if (body != nullptr) PrefetchLines(body, sizeof(b2Body));
   }
   void PrefetchBodyAndOrgan() const {
     PrefetchBody();
-    if (organ != nullptr) PrefetchLines(organ, reinterpret_cast<const char*>(organ) + IOrgan::kStepBytes);
-    if (!hullShape.empty()) PrefetchLines(hullShape.data(), hullShape.data() + hullShape.size());
+    if (organ != nullptr) PrefetchLines(organ, IOrgan::kStepBytes);
+    if (!hullShape.empty()) PrefetchLines(hullShape.data(), hullShape.size() * sizeof(b2Vec2));
   }
 };
