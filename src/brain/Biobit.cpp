@@ -14,6 +14,7 @@
 #include "brain/cells/CellScriptRunner.h"
 #include "brain/Choice.h"
 #include "brain/Ganglion.h"
+#include "brain/SlotPool.h"
 #include "brain/channels/IonChannel.h"
 #include "brain/cells/Synapse.h"
 
@@ -45,6 +46,10 @@ void NoteBrainChange(const Biobit& b) {
 }  // namespace
 
 Biobit::Biobit() = default;
+
+void* Biobit::operator new(std::size_t, std::align_val_t) { return PoolOf<Biobit>().Allocate(); }
+
+void Biobit::operator delete(void* biobit, std::align_val_t) { PoolOf<Biobit>().Free(biobit); }
 
 Biobit::~Biobit() {
   if (bundle_) bundle_->Forget(this);

@@ -1,6 +1,8 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -95,7 +97,7 @@ struct BiobitMembrane {
 // One part of a cell on one hex tile: a soma, or one tile of an axon or a
 // dendrite. The brain owns every biobit; a destroyed biobit is only marked
 // deleted and stays in the brain's list until the brain's next update.
-class Biobit {
+class Biobit final {
   friend class Bundle;  // a bundle names itself to the members it adds
   friend class Brain;   // its update ends a blocked placement
 
@@ -105,6 +107,10 @@ class Biobit {
   ~Biobit();
   Biobit(const Biobit&) = delete;
   Biobit& operator=(const Biobit&) = delete;
+  // Biobits come from a pool of their own (SlotPool), so a brain's lie
+  // side by side in the order they were made.
+  static void* operator new(std::size_t size, std::align_val_t align);
+  static void operator delete(void* biobit, std::align_val_t align);
 
   // Growth timer and edit flags, as every new biobit gets them.
   Biobit& Setup();
