@@ -9,6 +9,7 @@
 
 #include "app/time/Timer.h"
 #include "brain/cells/NeuriteTypes.h"
+#include "brain/VoltageHistory.h"
 
 class Brain;
 class Bundle;
@@ -310,11 +311,11 @@ class Biobit final {
   int stimulation = 0;   // frames left: + excites, - inhibits
   int spikeCounter = 0;  // drives the spike display
 
-  std::vector<float> voltageHistory;  // substep voltages since last frame
-  GrowthTimer growTimer;              // growth display timer "grow"
-  int depth = 0;                      // 0 for a soma, parent + 1 along a neurite
-  int changeCounter = 0;              // 2 after a change, down once per frame
-  float smoothedVoltage = 0.0f;       // running average for the editor
+  VoltageHistory voltageHistory;  // substep voltages since last frame
+  GrowthTimer growTimer;          // growth display timer "grow"
+  int depth = 0;                  // 0 for a soma, parent + 1 along a neurite
+  int changeCounter = 0;          // 2 after a change, down once per frame
+  float smoothedVoltage = 0.0f;   // running average for the editor
 
  private:
   bool mirrored_ = false;                           // shows another node's voltage: Mirror
