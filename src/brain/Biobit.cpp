@@ -535,9 +535,7 @@ inline __attribute__((always_inline)) void SimulateOne(Biobit& b, int step) {
   // A tile the set-up gave no node keeps its voltage.
   if (solver) b.voltage = solver->V[static_cast<size_t>(b.solverNode)];
   // The history grows to twice its length plus 10, so most substeps allocate nothing.
-  VoltageHistory& history = b.voltageHistory;
-  if (history.size() == history.capacity()) history.reserve(history.size() * 2 + 10);
-  history.push_back(b.voltage);
+  b.voltageHistory.push_back(b.voltage);
   b.TakeCollectedModulation();
 }
 

@@ -30,6 +30,15 @@ class SlotPool {
   // `align`, `perChunk` to a chunk.
   SlotPool(size_t size, size_t align, size_t perChunk)
       : size_(RoundUp(size < sizeof(void*) ? sizeof(void*) : size, align)), align_(align), perChunk_(perChunk) {}
+  // Frees every chunk, and with them any slot still handed out.
+  ~SlotPool() {
+    for (char* chunk : chunks_) {
+#ifdef DENDRELL_POOL_ASAN
+      ASAN_UNPOISON_MEMORY_REGION(chunk, size_ * perChunk_);
+#endif
+      ::operator delete(chunk, std::align_val_t(align_));
+    }
+  }
   SlotPool(const SlotPool&) = delete;
   SlotPool& operator=(const SlotPool&) = delete;
 

@@ -52,8 +52,9 @@ class VoltageHistory {
     heap_ = grown;
     capacity_ = static_cast<uint32_t>(count);
   }
+  // Grows to twice its length plus 10 when full.
   void push_back(float value) {
-    if (size_ == capacity_) reserve(size_ * 2 + 10);
+    if (size_ == capacity_) [[unlikely]] reserve(size_ * 2 + 10);
     data()[size_++] = value;
   }
 
