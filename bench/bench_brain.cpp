@@ -105,7 +105,7 @@ class SteppedBrain {
  public:
   // One fixed step, after the frame's clearing of the voltage histories.
   void Step() {
-    for (const auto& b : brain_.Biobits()) b->voltageHistory.clear();
+    for (const auto& b : brain_.Biobits()) b->ClearVoltageHistory();
     long before = allocations.load(std::memory_order_relaxed);
     brain_.Simulate(1.0f / 60.0f);
     allocated_ += allocations.load(std::memory_order_relaxed) - before;
@@ -116,7 +116,7 @@ class SteppedBrain {
   int SpikingAxons() {
     int n = 0;
     for (const auto& b : brain_.Biobits()) {
-      if (b->NeuriteType() == kAxon && b->depth == 1 && b->spikeCounter == 7) ++n;
+      if (b->NeuriteType() == kAxon && b->Depth() == 1 && b->spikeCounter == 7) ++n;
       b->spikeCounter = 0;
     }
     return n;
@@ -140,8 +140,8 @@ class BenchBrain : public SteppedBrain {
       int parts = std::min(4, count - made);
       Cell* cell = brain_.GetOrCreateCell(brain_.NewCellId());
       Biobit* soma = Add(cell, kSoma, nullptr);
-      soma->channels.push_back(IonChannel::CreateByName(soma, "nav", ""));
-      soma->channels.push_back(IonChannel::CreateByName(soma, "kv", ""));
+      soma->AddChannel(IonChannel::CreateByName(soma, "nav", ""));
+      soma->AddChannel(IonChannel::CreateByName(soma, "kv", ""));
       if (cell->id % 3 == 0) soma->stimulation = 1;
       if (parts >= 3) {
         Biobit* a1 = Add(cell, kAxon, soma);
@@ -169,15 +169,13 @@ class BenchBrain : public SteppedBrain {
     auto b = std::make_unique<Biobit>();
     b->Setup();
     b->SetNeuriteType(type);
-    b->id = brain_.NewBiobitId();
-    b->cell = cell;
-    cell->biobits.push_back(b.get());
+    b->TakeNewId(brain_);
+    b->SetCell(cell);
     b->ResetChannels(nullptr);
-    b->channels.push_back(IonChannel::CreateByName(b.get(), "leak", ""));
+    b->AddChannel(IonChannel::CreateByName(b.get(), "leak", ""));
     b->PlaceOnTile(brain_.Ganglia()[g]->Tiles()[static_cast<size_t>(index % Ganglion::kTileCount)].get(), true);
     if (parent) {
-      Biobit::Connect(parent, b.get());
-      b->depth = parent->depth + 1;
+      b->GrowFrom(parent);
     }
     return brain_.AddBiobit(std::move(b));
   }
@@ -259,15 +257,13 @@ class ShippedBrain : public SteppedBrain {
     while (brain_.Ganglia().size() <= g) brain_.AddGanglion();
     auto b = std::make_unique<Biobit>();
     b->Setup();
-    b->id = brain_.NewBiobitId();
-    b->cell = cell;
-    cell->biobits.push_back(b.get());
+    b->TakeNewId(brain_);
+    b->SetCell(cell);
     b->PlaceOnTile(brain_.Ganglia()[g]->Tiles()[static_cast<size_t>(index % Ganglion::kTileCount)].get(), true);
     Biobit* added = brain_.AddBiobit(std::move(b));
     added->ApplyScriptByName(script, nullptr);
     if (parent) {
-      Biobit::Connect(parent, added);
-      added->depth = parent->depth + 1;
+      added->GrowFrom(parent);
     }
     return added;
   }

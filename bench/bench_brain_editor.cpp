@@ -31,6 +31,7 @@
 #include "workshop/brain/CircuitHost.h"
 #include "workshop/brain/CircuitWindow.h"
 #include "workshop/brain/BrainGangliaMenu.h"
+#include "support/BiobitTestAccess.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ void BM_UpdateTraces(benchmark::State& state) {
     if (static_cast<int>(editor.brain.Biobits().size()) < count) editor.brain.AddGanglion();
   }
   // Speed 4: four fixed steps of three substeps each per update.
-  for (const auto& b : editor.brain.Biobits()) b->voltageHistory.assign(12, -65.0f);
+  for (const auto& b : editor.brain.Biobits()) BiobitTestAccess::SetVoltageHistory(*b, std::vector<float>(12, -65.0f));
   editor.window->UpdateTraces(editor.brain);
   const long before = allocations.load();
   for (auto _ : state) editor.window->UpdateTraces(editor.brain);
@@ -83,7 +84,7 @@ void BM_FindPathCrowded(benchmark::State& state) {
   HexTile* to = g.GetTileAt(6, -6, 0);
   size_t length = 0;
   for (auto _ : state) {
-    auto path = g.FindPath(from->Tile(), to, from->cell->id);
+    auto path = g.FindPath(from->Tile(), to, from->GetCell()->id);
     length = path.size();
     benchmark::DoNotOptimize(path.data());
   }

@@ -33,6 +33,7 @@
 #include "workshop/brain/CircuitWindow.h"
 #include "workshop/panels/NeuronDetailPanel.h"
 #include "workshop/panels/NeuronGraphs.h"
+#include "support/BiobitTestAccess.h"
 
 namespace {
 
@@ -50,13 +51,13 @@ void BM_DetailPanelFrame(benchmark::State& state) {
   Editor editor;
   Biobit* neuron =
       FindCellGenerator("neuron")->MakeCell(editor.brain, editor.brain.Ganglia().front()->GetTileAt(0, 0, 0), nullptr);
-  editor.window->SetSelection({neuron->id});
+  editor.window->SetSelection({neuron->Id()});
   for (int i = 0; i < 40; ++i) editor.Tick();
-  GraphDataSweep& trace = *editor.window->TraceOf(neuron->id);
+  GraphDataSweep& trace = *editor.window->TraceOf(neuron->Id());
   for (int i = 0; i < trace.capacity; ++i) trace.samples[static_cast<size_t>(i)] = {1.5f, Voltage(i), 0};
   NeuronDetailPanel& panel = *editor.window->DetailPanel();
   BiobitMvGraph& graph = *panel.mvGraph;
-  neuron->voltageHistory.assign(12, -65.0f);
+  BiobitTestAccess::SetVoltageHistory(*neuron, std::vector<float>(12, -65.0f));
   // Fill the lines and the band once round, half of the band lit.
   for (int i = 0; i < 800 / 12 + 1; ++i) {
     neuron->stimulation = (i / 17) % 2;

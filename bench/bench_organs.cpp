@@ -64,14 +64,14 @@ struct EyeRoom {
     }
     auto soma = std::make_unique<Biobit>();
     soma->Setup();
-    soma->cell = brain.GetOrCreateCell(1);
+    soma->SetCell(brain.GetOrCreateCell(1));
     for (int c = 0; c < 4; ++c) {
       auto channel = std::make_shared<IonChannel>();
       channel->Init(soma.get());
       channel->SetSensory(true);
-      soma->channels.push_back(channel);
+      soma->AddChannel(channel);
     }
-    soma->id = 7;
+    soma->SetStoredId(7);
     brain.AddBiobit(std::move(soma));
     eyeBranch = BranchPoly::Create(dish.physics->world.get(), {0, 0}, 0, {Square(0.5f)}, std::nullopt, std::nullopt);
     eyeBranch->creature = &self;

@@ -47,20 +47,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case ScriptKind::Cell: {
           auto made = std::make_unique<Biobit>();
           made->Setup();
-          made->cell = brain.GetOrCreateCell(1);
-          made->cell->biobits.push_back(made.get());
+          made->SetCell(brain.GetOrCreateCell(1));
           made->PlaceOnTile(brain.Ganglia()[0]->Tiles()[0].get(), true);
           Biobit* b = brain.AddBiobit(std::move(made));
           b->ApplyScriptByHash(hash, nullptr);
-          b->ApplyScriptByHash(hash, &b->options);  // again, with the options it made
+          b->ApplyScriptByHash(hash, &b->Options());  // again, with the options it made
           break;
         }
         case ScriptKind::Channel: {
           Biobit owner;
-          owner.cell = brain.GetOrCreateCell(1);
+          owner.SetCell(brain.GetOrCreateCell(1));
           auto channel = IonChannel::CreateByHash(&owner, hash, "x");
           for (int step = 0; step < 3; ++step) channel->Update(1);
-          owner.cell = nullptr;
+          owner.SetCell(nullptr);
           break;
         }
         case ScriptKind::Light: NewLight(hash); break;

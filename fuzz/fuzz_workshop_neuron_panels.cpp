@@ -99,12 +99,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!b->IsDeleted() && pick-- == 0) shown = b.get();
       }
     }
-    if (shown) window.SetSelection({shown->id});
+    if (shown) window.SetSelection({shown->Id()});
     Frame(scene, window, brain);
     NeuronDetailPanel& panel = *window.DetailPanel();
     panel.cellPanel->SetShown(true);
-    if (shown && !shown->channels.empty()) {
-      panel.channelPanel->ShowChannel(shown->channels.front());
+    if (shown && !shown->Channels().empty()) {
+      panel.channelPanel->ShowChannel(shown->Channels().front());
       panel.channelPanel->SetShown(true);
     }
     for (size_t i = 1; i + 1 < gestures.size() && i < 400; i += 2) {

@@ -37,7 +37,7 @@ std::string BiobitGenerator::GetName() const { return template_ ? template_->nam
 std::string BiobitGenerator::GetDescription() const { return template_ ? template_->look.description : std::string(); }
 
 void BiobitGenerator::ApplyScript(Biobit& biobit) const {
-  const auto* options = template_ ? &template_->options : nullptr;
+  const auto* options = template_ ? &template_->Options() : nullptr;
   if (script) {
     biobit.ApplyScript(*script, options);
   } else {
@@ -52,18 +52,16 @@ Biobit* BiobitGenerator::MakeCell(Brain& brain, HexTile* tile, Biobit* parent) c
 
 Biobit* BiobitGenerator::MakeCellNested(Brain& brain, HexTile* tile, Biobit* parent, int depth,
                                         int& membersMade) const {
-  const int cellId = parent && parent->cell ? parent->cell->id : brain.NewCellId();
+  const int cellId = parent && parent->GetCell() ? parent->GetCell()->id : brain.NewCellId();
   auto made = std::make_unique<Biobit>();
   made->Setup();
-  made->cell = brain.GetOrCreateCell(cellId);
-  made->cell->biobits.push_back(made.get());
-  made->id = brain.NewBiobitId();
+  made->SetCell(brain.GetOrCreateCell(cellId));
+  made->TakeNewId(brain);
   Biobit* biobit = brain.AddBiobit(std::move(made));
   if (!biobit) return nullptr;
   if (parent) {
     biobit->SetNeuriteType(kAxon);
-    Biobit::Connect(parent, biobit);
-    biobit->depth = parent->depth + 1;
+    biobit->GrowFrom(parent);
   } else {
     biobit->SetNeuriteType(kSoma);
     biobit->look.graphic = "cell_basic.svg";

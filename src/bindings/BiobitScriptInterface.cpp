@@ -36,9 +36,9 @@ class BiobitState {
         capacitance(b.membrane.capacitance),
         resistance(b.membrane.resistance),
         startingVoltage(b.membrane.startingVoltage),
-        simulateAxons(b.cell && b.cell->simulateAxons),
-        options(CopyChoices(&b.options)),
-        channels(b.channels),
+        simulateAxons(b.GetCell() && b.GetCell()->simulateAxons),
+        options(CopyChoices(&b.Options())),
+        channels(b.Channels()),
         bundle(b.GetBundle()),
         bundleNames(b.GetBundle() ? b.GetBundle()->pendingNames.size() : 0),
         bundleNumbers(b.GetBundle() ? b.GetBundle()->pendingDirections.size() : 0) {}
@@ -56,9 +56,8 @@ class BiobitState {
     b.membrane.capacitance = capacitance;
     b.membrane.resistance = resistance;
     b.membrane.startingVoltage = startingVoltage;
-    if (b.cell) b.cell->simulateAxons = simulateAxons;
-    b.options = options;
-    b.channels = channels;
+    if (b.GetCell()) b.GetCell()->simulateAxons = simulateAxons;
+    b.RestoreOptionsAndChannels(options, channels);
     b.RestoreBundle(bundle);
     if (b.GetBundle()) {
       b.GetBundle()->pendingNames.resize(std::min(b.GetBundle()->pendingNames.size(), bundleNames));
@@ -103,8 +102,8 @@ void BiobitScriptInterface::ApplyToBiobit(Biobit& target) const {
 void BiobitScriptInterface::Run(Biobit& target) {
   if (!program) return;
   biobit = &target;
-  target.scriptHash = hash;
-  createOptions = target.options.empty();
+  target.SetScriptHash(hash);
+  createOptions = target.Options().empty();
   BiobitDelegate* delegate = BiobitDelegate::GetInstance();
   program->DefineDelegate("registercell", Ref<IVMDelegate>(delegate));
   RegisterNeuriteConstants(
@@ -127,9 +126,9 @@ void BiobitScriptInterface::AddChannel(const VMArgs& arguments) {
   std::string option = arguments.size() > 1 ? VMValueToString(arguments[1].get()) : std::string();
   if (!name.empty()) {
     if (!CheckScriptPathName(StripExtension(name), "channel script")) return;
-    biobit->channels.push_back(IonChannel::CreateByName(biobit, name, option));
+    biobit->AddChannel(IonChannel::CreateByName(biobit, name, option));
   } else if (channelHash >= 1) {
-    biobit->channels.push_back(IonChannel::CreateByHash(biobit, channelHash, option));
+    biobit->AddChannel(IonChannel::CreateByHash(biobit, channelHash, option));
   } else {
     Log("invalid ion channel!    name = '" + name + "'  ||  hash = '" + std::to_string(channelHash) + "'");
   }
@@ -137,7 +136,7 @@ void BiobitScriptInterface::AddChannel(const VMArgs& arguments) {
 
 void BiobitScriptInterface::SetDefaultOption(const std::string& label, const VMValue* value) {
   const std::string lower = LowerCase(label);
-  for (const auto& option : biobit->options) {
+  for (const auto& option : biobit->Options()) {
     if (!LabelMatches(option, lower)) continue;
     if (auto* variants = dynamic_cast<ChoiceVariant*>(option.get())) {
       std::string wanted = RawText(value);
@@ -153,7 +152,7 @@ void BiobitScriptInterface::SetDefaultOption(const std::string& label, const VMV
 
 std::string BiobitScriptInterface::SelectedOption(const std::string& label) {
   const std::string lower = LowerCase(label);
-  for (const auto& option : biobit->options) {
+  for (const auto& option : biobit->Options()) {
     if (!LabelMatches(option, lower)) continue;
     if (auto* variants = dynamic_cast<ChoiceVariant*>(option.get())) return variants->GetSelected();
     if (auto* slider = dynamic_cast<ChoiceSlider*>(option.get())) return Utf16ToUtf8(NumberTextU16(slider->value));
@@ -227,7 +226,7 @@ Ref<VMValue> BiobitScriptInterface::Get(VMScope&, const std::string& name) {
   if (name == "capacitance") return VMValue::FromNumber(b.membrane.capacitance);
   if (name == "resistance") return VMValue::FromNumber(b.membrane.resistance);
   if (name == "starting_voltage") return VMValue::FromNumber(b.membrane.startingVoltage);
-  if (name == "simulate_axons") return MakeBoolValue(!b.cell || b.cell->simulateAxons);
+  if (name == "simulate_axons") return MakeBoolValue(!b.GetCell() || b.GetCell()->simulateAxons);
   Log("===== ERROR: No context for getting '" + name + "' found in internal cell object");
   return Ref<VMValue>();
 }
@@ -269,7 +268,7 @@ void BiobitScriptInterface::Set(VMScope&, const std::string& name, const Ref<VMV
   } else if (name == "starting_voltage") {
     b.membrane.startingVoltage = number;
   } else if (name == "simulate_axons") {
-    if (b.cell) b.cell->simulateAxons = number > 0.0f;
+    if (b.GetCell()) b.GetCell()->simulateAxons = number > 0.0f;
   } else {
     Log("===== ERROR: No context for setting '" + name + "' found in internal cell object");
   }
@@ -279,7 +278,7 @@ void BoundCellScripts::ApplyToBiobit(Biobit& biobit, int hash) {
   ScriptInterface* script = ResolveScript(ScriptKind::Cell, hash, biobit.GetBrain());
   if (!script) {
     // The hash is kept, so the biobit still saves under it.
-    biobit.scriptHash = hash;
+    biobit.SetScriptHash(hash);
     return;
   }
   static_cast<BiobitScriptInterface*>(script)->ApplyToBiobit(biobit);

@@ -47,7 +47,7 @@ ordered_json SaveBiobitScripts(Brain& brain, std::map<int32_t, int32_t>* rehashe
   brain.RemoveDeletedBiobits();
   std::map<int32_t, std::string> found;
   for (const auto& b : brain.Biobits()) {
-    const int32_t hash = b->scriptHash;
+    const int32_t hash = b->ScriptHash();
     if (found.count(hash)) continue;
     const std::string* source = CellScriptSource(hash);
     if (source == nullptr) {

@@ -62,8 +62,8 @@ Biobit& Biobit::Setup() {
 }
 
 void Biobit::CreateGrowthTimer() {
-  growTimer = std::make_unique<Timer>(CreateNamedTimer(200, "grow"));
-  growTimer->repeat = false;
+  growTimer_ = std::make_unique<Timer>(CreateNamedTimer(200, "grow"));
+  growTimer_->repeat = false;
 }
 
 void Biobit::ResetEditFlags() {
@@ -79,22 +79,50 @@ void Biobit::ResetEditFlags() {
 void Biobit::SetNeuriteType(int type) {
   NoteBrainChange(*this);
   neuriteType_ = type;
-  if (!IsNeuriteType(type) || !growTimer) return;
-  growTimer->duration = type == kSoma ? 200 : 80;
-  growTimer->Reset();
+  if (!IsNeuriteType(type) || !growTimer_) return;
+  growTimer_->duration = type == kSoma ? 200 : 80;
+  growTimer_->Reset();
 }
 
 void Biobit::MarkChanged() {
   NoteBrainChange(*this);
-  changeCounter = 2;
+  changeCounter_ = 2;
 }
+
+void Biobit::SetCell(Cell* newCell) {
+  if (newCell == cell_) return;
+  if (cell_) cell_->RemoveBiobit(this);
+  cell_ = newCell;
+  if (cell_) cell_->biobits.push_back(this);
+}
+
+void Biobit::GrowFrom(Biobit* parent) {
+  Connect(parent, this);
+  depth_ = parent->depth_ + 1;
+}
+
+void Biobit::SetGrowthLeft(float share) {
+  if (!growTimer_) return;
+  growTimer_->remaining = static_cast<int32_t>(static_cast<float>(growTimer_->duration) * share);
+  growTimer_->done = growTimer_->remaining < 1;
+}
+
+void Biobit::TakeNewId(Brain& brain) { id_ = brain.NewBiobitId(); }
+
+void Biobit::RestoreOptionsAndChannels(std::vector<std::shared_ptr<Choice>> oldOptions,
+                                       std::vector<std::shared_ptr<IonChannel>> oldChannels) {
+  options_ = std::move(oldOptions);
+  channels_ = std::move(oldChannels);
+}
+
+void Biobit::RemoveChannel(const std::shared_ptr<IonChannel>& channel) { EraseAll(channels_, channel); }
 
 Ganglion* Biobit::GetGanglion() const { return tile_ ? tile_->ganglion : nullptr; }
 
-bool Biobit::IsGhost() const { return cell && cell->ghost; }
+bool Biobit::IsGhost() const { return cell_ && cell_->ghost; }
 
 Brain* Biobit::GetBrain() const {
-  if (cell && cell->brain) return cell->brain;
+  if (cell_ && cell_->brain) return cell_->brain;
   Ganglion* g = GetGanglion();
   return g ? g->brain : nullptr;
 }
@@ -181,7 +209,7 @@ void Biobit::SetDepth(int newDepth, std::vector<Biobit*>* visited) {
     fresh.push_back(this);
     visited = &fresh;
   }
-  depth = newDepth;
+  depth_ = newDepth;
   for (Biobit* n : neighbours_) {
     if (Contains(*visited, n)) continue;
     visited->push_back(n);
@@ -192,7 +220,7 @@ void Biobit::SetDepth(int newDepth, std::vector<Biobit*>* visited) {
 Biobit* Biobit::GetParent() {
   if (IsSoma()) return this;
   for (Biobit* n : neighbours_) {
-    if (n->depth < depth) return n;
+    if (n->depth_ < depth_) return n;
   }
   return this;
 }
@@ -205,7 +233,7 @@ Biobit* Biobit::GetBranchStart() {
     if (p == b) break;
     int deeper = 0;
     for (Biobit* n : p->neighbours_) {
-      if (n->depth >= p->depth) ++deeper;
+      if (n->depth_ >= p->depth_) ++deeper;
     }
     if (deeper > 1) break;
     if (!p->synapses_.empty()) break;
@@ -226,7 +254,7 @@ bool Biobit::HasForkDownstream() const {
     if (n > 2) return true;
     const Biobit* next = nullptr;
     for (const Biobit* nb : b->neighbours_) {
-      if (nb->depth > b->depth) {
+      if (nb->depth_ > b->depth_) {
         next = nb;
         break;
       }
@@ -245,7 +273,7 @@ int Biobit::CountSynapsesDownstream(int start) const {
     pending.pop_back();
     count += static_cast<int>(b->synapses_.size());
     for (const Biobit* n : b->neighbours_) {
-      if (n->depth > b->depth && std::find(visited.begin(), visited.end(), n) == visited.end()) {
+      if (n->depth_ > b->depth_ && std::find(visited.begin(), visited.end(), n) == visited.end()) {
         visited.push_back(n);
         pending.push_back(n);
       }
@@ -279,7 +307,7 @@ void Biobit::Destroy() {
   deleted_ = true;
   std::vector<Biobit*> linked = neighbours_;
   for (Biobit* n : linked) {
-    if (n->depth <= depth) {
+    if (n->depth_ <= depth_) {
       EraseAll(n->neighbours_, static_cast<Biobit*>(this));
     } else {
       n->Destroy();
@@ -293,13 +321,13 @@ void Biobit::Destroy() {
       if (m != this) m->Destroy();
     }
   }
-  if (cell) cell->RemoveBiobit(this);
+  if (cell_) cell_->RemoveBiobit(this);
   RemoveFromTile();
 }
 
 void Biobit::Delete() {
   NoteBrainChange(*this);
-  if (cell) cell->needsSetup = true;
+  if (cell_) cell_->needsSetup = true;
   Destroy();
 }
 
@@ -322,29 +350,29 @@ void Biobit::ReplaceGhostWith(Biobit* other) {
     for (size_t i = mine.size() - 1; i >= 1; --i) mine[i]->ReplaceGhostWith(theirs[i]);
   }
   ResetEditFlags();
-  std::vector<std::shared_ptr<Choice>> otherOptions = other->options;
-  ApplyScriptByHash(other->scriptHash, &otherOptions);
-  if (other->relay) other->relay->SetCell(this);
+  std::vector<std::shared_ptr<Choice>> otherOptions = other->options_;
+  ApplyScriptByHash(other->scriptHash_, &otherOptions);
+  if (other->relay_) other->relay_->SetCell(this);
   customGraphic_ = other->customGraphic_;
   look.graphic = other->look.graphic;
   look.text = other->look.text;
-  if (cell) cell->ghost = false;
+  if (cell_) cell_->ghost = false;
   other->Destroy();
 }
 
 void Biobit::Update() {
   // A grown biobit's timer stays run out until something touches it.
-  if (!growTimer.SeenDone()) {
-    const Timer* timer = std::as_const(growTimer).get();
+  if (!growTimer_.SeenDone()) {
+    const Timer* timer = std::as_const(growTimer_).get();
     if (timer && !timer->done) {
       bool parentsGrown = true;
       for (const Biobit* n : neighbours_) {
-        if (n->depth < depth && n->growTimer && !n->growTimer->done) parentsGrown = false;
+        if (n->depth_ < depth_ && n->growTimer_ && !n->growTimer_->done) parentsGrown = false;
       }
       // By the time keeper's frame time.
-      if (parentsGrown) growTimer->Update();
+      if (parentsGrown) growTimer_->Update();
     }
-    growTimer.NoteIfDone();
+    growTimer_.NoteIfDone();
   }
   MaintainSynapses();
   if (stimulation > 0) {
@@ -359,12 +387,12 @@ void Biobit::Update() {
   if (spikeCounter > 0) {
     --spikeCounter;
     for (Biobit* n : neighbours_) {
-      if (n->depth > depth) n->spikeCounter = n->spikeCounter != 0 ? 2 : -1;
+      if (n->depth_ > depth_) n->spikeCounter = n->spikeCounter != 0 ? 2 : -1;
     }
   }
-  voltageHistory.clear();
+  voltageHistory_.clear();
   smoothedVoltage = (voltage + smoothedVoltage) * 0.5f;
-  if (changeCounter > 0) --changeCounter;
+  if (changeCounter_ > 0) --changeCounter_;
 }
 
 void Biobit::TakeSynapse(std::unique_ptr<Synapse> synapse) { synapses_.push_back(std::move(synapse)); }
@@ -387,8 +415,8 @@ void Biobit::AddSynapse(Biobit* post, const std::string& typeName) {
 void Biobit::RemoveSynapse(Synapse* synapse) {
   if (!synapse) return;
   NoteBrainChange(*this);
-  if (synapse->pre && synapse->preChannel) EraseAll(synapse->pre->channels, synapse->preChannel);
-  if (synapse->post && synapse->postChannel) EraseAll(synapse->post->channels, synapse->postChannel);
+  if (synapse->pre && synapse->preChannel) synapse->pre->RemoveChannel(synapse->preChannel);
+  if (synapse->post && synapse->postChannel) synapse->post->RemoveChannel(synapse->postChannel);
   synapses_.erase(std::remove_if(synapses_.begin(), synapses_.end(),
                                  [synapse](const std::unique_ptr<Synapse>& s) { return s.get() == synapse; }),
                   synapses_.end());
@@ -424,7 +452,7 @@ void Biobit::MaintainSynapses() {
   std::vector<Synapse*> dropped;  // rare: allocates only when a post biobit went
   for (const auto& s : synapses_) {
     if (s->post && s->post->deleted_) dropped.push_back(s.get());
-    bool changed = (s->pre && s->pre->changeCounter > 0) || (s->post && s->post->changeCounter > 0);
+    bool changed = (s->pre && s->pre->changeCounter_ > 0) || (s->post && s->post->changeCounter_ > 0);
     if (changed) s->EnsureChannels();
   }
   for (Synapse* s : dropped) RemoveSynapse(s);
@@ -434,12 +462,12 @@ void Biobit::ResetChannels(const std::vector<std::shared_ptr<Choice>>* newOption
   NoteBrainChange(*this);
   membrane.capacitance = 0.5f;
   membrane.resistance = 5.0f;
-  channels.clear();
+  channels_.clear();
   voltage = membrane.startingVoltage;
-  options = CopyChoices(newOptions);
-  if (growTimer) growTimer->Reset();
+  options_ = CopyChoices(newOptions);
+  if (growTimer_) growTimer_->Reset();
   MarkChanged();
-  if (cell) cell->needsSetup = true;
+  if (cell_) cell_->needsSetup = true;
 }
 
 void Biobit::ApplyScriptByName(const std::string& scriptName, const std::vector<std::shared_ptr<Choice>>* newOptions) {
@@ -459,17 +487,17 @@ void Biobit::ApplyScript(const CellScript& script, const std::vector<std::shared
 
 void Biobit::ApplyNeuriteTypeToBranch(int type) {
   if (type == kSoma || IsSoma()) return;
-  std::string scriptName = NeuriteScriptName(type, cell && cell->simulateAxons);
+  std::string scriptName = NeuriteScriptName(type, cell_ && cell_->simulateAxons);
   for (Biobit* t : CollectNeurite(nullptr, true)) {
-    ChoiceList own = t->options;  // ResetChannels clones from this list
+    ChoiceList own = t->options_;  // ResetChannels clones from this list
     t->ResetChannels(&own);
     if (CellScriptRunner* runner = GetCellScriptRunner()) runner->ApplyByName(*t, scriptName);
   }
 }
 
 void Biobit::AddOption(const std::shared_ptr<Choice>& choice) {
-  if (!choice || std::find(options.begin(), options.end(), choice) != options.end()) return;
-  options.push_back(choice);
+  if (!choice || std::find(options_.begin(), options_.end(), choice) != options_.end()) return;
+  options_.push_back(choice);
 }
 
 std::string Biobit::GetTypeLabel() const { return Capitalize(name + " " + NeuriteTypeName(neuriteType_), true); }
@@ -477,7 +505,7 @@ std::string Biobit::GetTypeLabel() const { return Capitalize(name + " " + Neurit
 float Biobit::GetIonConductance(int ion) const {
   float sum = 0.0f;
   if (ion == 0 || ion == 1) {
-    for (const auto& channel : channels) {
+    for (const auto& channel : channels_) {
       if (channel->IsEnabled()) sum += channel->RawConductance(ion) * channel->Scale() * channel->OpenLevel();
     }
   }
@@ -498,14 +526,14 @@ namespace {
 // each is read as the separate passes read it.
 inline __attribute__((always_inline)) void UpdateChannelsAndSum(const Biobit& b, int step, float out[2]) {
   float sums[2] = {0.0f, 0.0f};
-  IonChannel::UpdateAndSum(b.channels, step, sums);
+  IonChannel::UpdateAndSum(b.Channels(), step, sums);
   float sum0 = sums[0];
   float sum1 = sums[1];
   if (b.stimulation > 0) sum0 += 0.25f;
   if (b.stimulation < 0) sum1 += 0.25f;
   // Only opto types 1 and 2 answer a light, so most biobits need no brain.
   if (b.optoType == 1 || b.optoType == 2) {
-    Brain* brain = b.cell && b.cell->brain ? b.cell->brain : b.GetBrain();
+    Brain* brain = b.GetCell() && b.GetCell()->brain ? b.GetCell()->brain : b.GetBrain();
     if (brain && b.optoType == brain->optogeneticsLight) {
       if (b.optoType == 1) sum0 += 0.25f;
       if (b.optoType == 2) sum1 += 0.25f;
@@ -515,36 +543,35 @@ inline __attribute__((always_inline)) void UpdateChannelsAndSum(const Biobit& b,
   out[1] = sum1 + 0.000001f;
 }
 
-// One biobit's substep, inline in the cell's loop over its biobits.
-inline __attribute__((always_inline)) void SimulateOne(Biobit& b, int step) {
-  MathSolver* solver = b.cell && b.cell->solver.HasNode(b.solverNode) ? &b.cell->solver : nullptr;
-  if (b.IsMirrored()) {
-    for (const auto& s : b.Synapses()) IonChannel::UpdatePair(s->preChannel.get(), s->postChannel.get(), step);
+}  // namespace
+
+inline __attribute__((always_inline)) void Biobit::SimulateOne(int step) {
+  MathSolver* solver = cell_ && cell_->solver.HasNode(solverNode_) ? &cell_->solver : nullptr;
+  if (IsMirrored()) {
+    for (const auto& s : Synapses()) IonChannel::UpdatePair(s->preChannel.get(), s->postChannel.get(), step);
   } else {
     if (!solver) {
-      for (const auto& channel : b.channels) channel->Update(step);
+      for (const auto& channel : channels_) channel->Update(step);
     } else {
       float g[2];
-      UpdateChannelsAndSum(b, step, g);
-      const size_t node = static_cast<size_t>(b.solverNode);
-      solver->E[node] = {b.cell->reversal[0], b.cell->reversal[1]};
+      UpdateChannelsAndSum(*this, step, g);
+      const size_t node = static_cast<size_t>(solverNode_);
+      solver->E[node] = {cell_->reversal[0], cell_->reversal[1]};
       solver->g[node] = {g[0], g[1]};
     }
   }
-  if (b.NeuriteType() == kAxon && b.depth == 1 && b.voltage > -10.0f) b.spikeCounter = 7;
+  if (NeuriteType() == kAxon && depth_ == 1 && voltage > -10.0f) spikeCounter = 7;
   // A tile the set-up gave no node keeps its voltage.
-  if (solver) b.voltage = solver->V[static_cast<size_t>(b.solverNode)];
+  if (solver) voltage = solver->V[static_cast<size_t>(solverNode_)];
   // The history grows to twice its length plus 10, so most substeps allocate nothing.
-  b.voltageHistory.push_back(b.voltage);
-  b.TakeCollectedModulation();
+  voltageHistory_.push_back(voltage);
+  TakeCollectedModulation();
 }
-
-}  // namespace
 
 void Biobit::Simulate(float dt) { SimulateStep(ChannelStepFor(dt)); }
 
-void Biobit::SimulateStep(int step) { SimulateOne(*this, step); }
+void Biobit::SimulateStep(int step) { SimulateOne(step); }
 
 void Biobit::SimulateEach(const std::vector<Biobit*>& biobits, int step) {
-  for (Biobit* b : biobits) SimulateOne(*b, step);
+  for (Biobit* b : biobits) b->SimulateOne(step);
 }

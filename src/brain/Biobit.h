@@ -5,11 +5,12 @@
 #include <new>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "app/time/Timer.h"
 #include "brain/cells/NeuriteTypes.h"
-#include "brain/VoltageHistory.h"
+#include "brain/SubstepVoltages.h"
 
 class Brain;
 class Bundle;
@@ -287,17 +288,77 @@ class Biobit final {
   // SimulateStep of each biobit in order, as the cell's substep runs them.
   static void SimulateEach(const std::vector<Biobit*>& biobits, int step);
 
+  // Read-only views of the state its methods keep.
+  // Its ion channels: its cell script's (AddChannel) and one end channel of
+  // each synapse it is either end of.
+  const std::vector<std::shared_ptr<IonChannel>>& Channels() const { return channels_; }
+  // The neuron it belongs to, which lists it (SetCell), or none.
+  Cell* GetCell() const { return cell_; }
+  // Its node in its cell's solver, as the cell's set-up numbered it (-1 for none).
+  int SolverNode() const { return solverNode_; }
+  // Substep voltages since the last frame update.
+  const SubstepVoltages& VoltageHistory() const { return voltageHistory_; }
+  // Its growth display timer "grow", or none.
+  const GrowthTimer& GrowTimer() const { return growTimer_; }
+  // 0 for a soma, its parent's + 1 along a neurite: SetDepth, GrowFrom.
+  int Depth() const { return depth_; }
+  // 2 after a change (MarkChanged), down once per frame update.
+  int ChangeCounter() const { return changeCounter_; }
+  // Unique within its brain: TakeNewId, or a stored brain's own.
+  int Id() const { return id_; }
+  // The cell script last applied.
+  int ScriptHash() const { return scriptHash_; }
+  // The cell script's options, no choice twice: AddOption.
+  const std::vector<std::shared_ptr<Choice>>& Options() const { return options_; }
+  // The body part using this soma, or none.
+  BiobitRelay* GetRelay() const { return relay_; }
+
+  // A channel its cell script makes.
+  void AddChannel(std::shared_ptr<IonChannel> channel) { channels_.push_back(std::move(channel)); }
+  // Leaves its cell's list for the given cell's (or none's).
+  void SetCell(Cell* newCell);
+  // The cell's solver set-up gives it a node.
+  void SetSolverNode(int node) { solverNode_ = node; }
+  // Starts the next frame's voltage history.
+  void ClearVoltageHistory() { voltageHistory_.clear(); }
+  // Restarts its growth display, if it has a timer.
+  void RestartGrowth() {
+    if (growTimer_) growTimer_->Reset();
+  }
+  // Puts its growth display back to that share of its duration left.
+  void SetGrowthLeft(float share);
+  // Linked to its parent as the next tile of its neurite, one deeper.
+  void GrowFrom(Biobit* parent);
+  // A new id from the brain, unique within it.
+  void TakeNewId(Brain& brain);
+  // The id a stored brain gives it.
+  void SetStoredId(int storedId) { id_ = storedId; }
+  // The cell script now applied, or a stored one whose script is not there.
+  void SetScriptHash(int hash) { scriptHash_ = hash; }
+  // A cell script whose run failed is undone: its options and channels as before it.
+  void RestoreOptionsAndChannels(std::vector<std::shared_ptr<Choice>> oldOptions,
+                                 std::vector<std::shared_ptr<IonChannel>> oldChannels);
+  // The relay binds and unbinds itself.
+  void SetRelay(BiobitRelay* newRelay) { relay_ = newRelay; }
+
+ private:
+  friend class Synapse;           // puts its channels on both its ends
+  friend class BiobitTestAccess;  // tests set states the methods never make
+
+  // Takes every copy of the channel off it.
+  void RemoveChannel(const std::shared_ptr<IonChannel>& channel);
+  // SimulateStep, inline in the cell's loop over its biobits.
+  void SimulateOne(int step);
+
   // Two cache lines (the object starts on one) hold all that a substep and
   // the frame update read of a biobit, so the frame update, run beside the
   // step (Brain::DeferUpdate), loads nothing of it the step does not. The
   // synapse list ends the second line: a walk over it reads its start and
   // end there, and only an added synapse reads its capacity beyond.
-  alignas(64) std::vector<std::shared_ptr<IonChannel>> channels;  // its ion channels
-  Cell* cell = nullptr;                                           // the neuron it belongs to
-  int solverNode = 0;                                             // its node in the cell's solver
-
- private:
-  int neuriteType_ = kSoma;  // 0 soma, 1 axon, 2 dendrite: SetNeuriteType
+  alignas(64) std::vector<std::shared_ptr<IonChannel>> channels_;  // Channels
+  Cell* cell_ = nullptr;                                           // GetCell
+  int solverNode_ = 0;                                             // SolverNode
+  int neuriteType_ = kSoma;                                        // 0 soma, 1 axon, 2 dendrite: SetNeuriteType
 
  public:
   int optoType = 0;  // optogenetics light it answers
@@ -311,11 +372,14 @@ class Biobit final {
   int stimulation = 0;   // frames left: + excites, - inhibits
   int spikeCounter = 0;  // drives the spike display
 
-  VoltageHistory voltageHistory;  // substep voltages since last frame
-  GrowthTimer growTimer;          // growth display timer "grow"
-  int depth = 0;                  // 0 for a soma, parent + 1 along a neurite
-  int changeCounter = 0;          // 2 after a change, down once per frame
-  float smoothedVoltage = 0.0f;   // running average for the editor
+ private:
+  SubstepVoltages voltageHistory_;  // VoltageHistory
+  GrowthTimer growTimer_;           // GrowTimer
+  int depth_ = 0;                   // Depth
+  int changeCounter_ = 0;           // ChangeCounter
+
+ public:
+  float smoothedVoltage = 0.0f;  // running average for the editor
 
  private:
   bool mirrored_ = false;                           // shows another node's voltage: Mirror
@@ -328,20 +392,24 @@ class Biobit final {
   std::shared_ptr<Bundle> bundle_;                  // shared with the other members: Bundle::AddBiobit
 
  public:
-  BiobitPermissions permissions;                 // what the player may do with it
-  BiobitLook look;                               // how the editor shows it
-  int id = 0;                                    // unique within the brain
-  int scriptHash = 0;                            // cell script last applied
-  BiobitMembrane membrane;                       // its cell script's electrical constants
-  std::vector<std::shared_ptr<Choice>> options;  // the cell script's options
-  std::string name;                              // the soma's name
+  BiobitPermissions permissions;  // what the player may do with it
+  BiobitLook look;                // how the editor shows it
+
+ private:
+  int id_ = 0;          // Id
+  int scriptHash_ = 0;  // ScriptHash
+
+ public:
+  BiobitMembrane membrane;  // its cell script's electrical constants
+
+ private:
+  std::vector<std::shared_ptr<Choice>> options_;  // Options
+
+ public:
+  std::string name;  // the soma's name
 
  private:
   Biobit* mirrorSource_ = nullptr;  // the tile whose voltage it shows, while mirrored_
-
- public:
-  BiobitRelay* relay = nullptr;  // the body part using this soma
-
- private:
+  BiobitRelay* relay_ = nullptr;    // GetRelay
   bool customGraphic_ = false;
 };

@@ -40,8 +40,8 @@ BiobitDef DefOf(const Biobit& b) {
   BiobitDef def;
   Ganglion* ganglion = b.GetGanglion();
   def.ganglion = ganglion ? ganglion->id : 0;
-  def.cell = b.cell ? b.cell->id : 0;
-  def.id = b.id;
+  def.cell = b.GetCell() ? b.GetCell()->id : 0;
+  def.id = b.Id();
   if (b.Tile()) def.at = TruncateCube(b.Tile()->coordinate);
   if (b.IsSoma()) def.name = b.name;
   def.canMove = b.permissions.canMove;
@@ -50,9 +50,9 @@ BiobitDef DefOf(const Biobit& b) {
   def.canDelete = b.permissions.canDelete;
   def.ghost = b.IsGhost();
   if (b.HasCustomGraphic()) def.graphic = b.look.graphic;
-  def.script = b.scriptHash;
-  def.options = b.options;
-  for (const Biobit* n : b.Neighbours()) def.links.push_back(n->id);
+  def.script = b.ScriptHash();
+  def.options = b.Options();
+  for (const Biobit* n : b.Neighbours()) def.links.push_back(n->Id());
   if (!b.Synapses().empty()) {
     ordered_json syns = ordered_json::array();
     for (const auto& s : b.Synapses()) syns.push_back(s->ToJson());
@@ -60,7 +60,7 @@ BiobitDef DefOf(const Biobit& b) {
   }
   if (b.IsBundleBase()) {
     def.bundle.emplace();
-    for (size_t i = 1; i < b.GetBundle()->members.size(); ++i) def.bundle->push_back(b.GetBundle()->members[i]->id);
+    for (size_t i = 1; i < b.GetBundle()->members.size(); ++i) def.bundle->push_back(b.GetBundle()->members[i]->Id());
   }
   return def;
 }
@@ -166,17 +166,16 @@ std::vector<Biobit*> LoadBiobitsFromJson(const ordered_json& input, Brain& brain
     auto biobit = std::make_unique<Biobit>();
     Biobit* b = biobit.get();
     b->Setup();
-    b->id = def.id;
-    b->cell = brain.GetOrCreateCell(def.cell);
-    b->cell->biobits.push_back(b);
-    if (def.ghost) b->cell->ghost = true;
+    b->SetStoredId(def.id);
+    b->SetCell(brain.GetOrCreateCell(def.cell));
+    if (def.ghost) b->GetCell()->ghost = true;
     b->permissions.canMove = def.canMove;
     b->permissions.canConnect = def.canConnect;
     b->permissions.canAcceptConnections = def.canAcceptConnections;
     b->permissions.canDelete = def.canDelete;
-    b->scriptHash = def.script;
+    b->SetScriptHash(def.script);
     b->ResetChannels(&def.options);
-    if (CellScriptRunner* runner = GetCellScriptRunner()) runner->ApplyToBiobit(*b, b->scriptHash);
+    if (CellScriptRunner* runner = GetCellScriptRunner()) runner->ApplyToBiobit(*b, b->ScriptHash());
     Ganglion* ganglion = brain.Ganglia()[static_cast<size_t>(gang)].get();
     b->PlaceOnTile(ganglion->GetTileAt(def.at.x, def.at.y, def.at.z), true);
     if (def.graphic) {
@@ -188,11 +187,11 @@ std::vector<Biobit*> LoadBiobitsFromJson(const ordered_json& input, Brain& brain
       } else {
         std::string shown;
         for (char c : name.substr(0, 80)) shown += (c >= 32 && c < 127) ? c : '?';
-        Log("ERROR: dropped the graphic '" + shown + "' of biobit " + std::to_string(b->id) +
+        Log("ERROR: dropped the graphic '" + shown + "' of biobit " + std::to_string(b->Id()) +
             ": not a plain .svg file name");
       }
     }
-    byId[b->id] = b;
+    byId[b->Id()] = b;
     loaded.emplace_back(b, std::move(def));
     owned.push_back(std::move(biobit));
   }
@@ -211,8 +210,8 @@ std::vector<Biobit*> LoadBiobitsFromJson(const ordered_json& input, Brain& brain
         if (synapse->pre != b) {
           // A synapse always lives with its pre biobit; one filed elsewhere
           // would outlive that biobit.
-          Log("ERROR: dropped a synapse filed under biobit " + std::to_string(b->id) + " but starting at " +
-              std::to_string(synapse->pre->id));
+          Log("ERROR: dropped a synapse filed under biobit " + std::to_string(b->Id()) + " but starting at " +
+              std::to_string(synapse->pre->Id()));
           synapse->RemoveChannels();
           continue;
         }
@@ -235,7 +234,7 @@ std::vector<Biobit*> LoadBiobitsFromJson(const ordered_json& input, Brain& brain
     if (!b->IsSoma()) continue;
     b->SetDepth(0);
     for (Biobit* part : b->CollectNeurite(nullptr, true)) part->name = b->name;
-    if (b->cell) b->cell->SetupSolver();
+    if (b->GetCell()) b->GetCell()->SetupSolver();
   }
   brain.ReplaceBiobits(std::move(owned));
   return result;

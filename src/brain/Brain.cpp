@@ -137,7 +137,7 @@ void Brain::FreeBiobits(const std::vector<Biobit*>& removal) {
   for (Biobit* b : removal) {
     b->RemoveFromTile();
     // A body part still bound to it must never read it once it is freed.
-    if (b->relay) b->relay->ForgetCell(b);
+    if (b->GetRelay()) b->GetRelay()->ForgetCell(b);
   }
   biobits_.erase(std::remove_if(biobits_.begin(), biobits_.end(),
                                 [&](const std::unique_ptr<Biobit>& b) { return leaving.count(b.get()) > 0; }),
@@ -193,7 +193,7 @@ Biobit* Brain::AddBiobit(std::unique_ptr<Biobit> biobit) {
     biobit->Destroy();
     return nullptr;
   }
-  if (biobit->cell) biobit->cell->needsSetup = true;
+  if (biobit->GetCell()) biobit->GetCell()->needsSetup = true;
   biobits_.push_back(std::move(biobit));
   return biobits_.back().get();
 }
@@ -203,7 +203,7 @@ Biobit* Brain::FindBiobit(int id) const {
   // A deleted biobit stays in the list until the update frees it.
   CatchUpAll();
   for (auto it = biobits_.rbegin(); it != biobits_.rend(); ++it) {
-    if ((*it)->id == id) return it->get();
+    if ((*it)->Id() == id) return it->get();
   }
   return nullptr;
 }
@@ -212,16 +212,16 @@ int Brain::NewBiobitId(const Biobit* self) {
   // A candidate collides with a biobit when the ids or the short names are
   // equal; equal ids have equal names, so the names in use decide.
   std::array<int, kShortNameCount> users{};
-  for (const auto& b : biobits_) ++users[ShortNameIndex(b->id)];
+  for (const auto& b : biobits_) ++users[ShortNameIndex(b->Id())];
   int used = 0;
   for (int n : users) used += n > 0 ? 1 : 0;
   if (used == kShortNameCount) {
     // Drawing on would never end; only the asking biobit's own name may be given up.
-    if (!self || users[ShortNameIndex(self->id)] != 1) {
+    if (!self || users[ShortNameIndex(self->Id())] != 1) {
       Log("ERROR: all " + std::to_string(kShortNameCount) + " short names are in use; no new biobit id");
       return 0;
     }
-    users[ShortNameIndex(self->id)] = 0;
+    users[ShortNameIndex(self->Id())] = 0;
   }
   while (true) {
     int candidate = DrawIdCandidate();
@@ -352,9 +352,9 @@ void Brain::AddGanglionFromJson(Ganglion* ganglion, const nlohmann::ordered_json
   for (Biobit* b : collected) {
     b->PlaceOnTile(copy->GetTile(b->Tile()->coordinate), true);
     biobits_.push_back(temp.ReleaseBiobit(b));
-    b->id = NewBiobitId(b);
+    b->id_ = NewBiobitId(b);
     if (!b->IsSoma()) continue;
-    Cell* cell = b->cell;
+    Cell* cell = b->GetCell();
     // Somas of one bundle share a cell: it moves over once.
     if (cell && cell->brain == &temp) {
       std::unique_ptr<Cell> owned = temp.ReleaseCell(cell);
@@ -374,16 +374,15 @@ void Brain::AddGanglionFromJson(Ganglion* ganglion, const nlohmann::ordered_json
   }
 
   for (Biobit* b : collected) {
-    if (!b->cell || b->cell->brain != &temp) continue;
-    Cell* cell = GetOrCreateCell(b->cell->id);
-    b->cell = cell;
-    cell->biobits.push_back(b);
+    if (!b->GetCell() || b->GetCell()->brain != &temp) continue;
+    Cell* cell = GetOrCreateCell(b->GetCell()->id);
+    b->SetCell(cell);
     Biobit* parent = nullptr;
     for (Biobit* n : b->Neighbours()) {
-      if (n->depth < b->depth) parent = n;
+      if (n->Depth() < b->Depth()) parent = n;
     }
     if (!parent) continue;
-    Biobit* replacement = FindBiobit(parent->id);
+    Biobit* replacement = FindBiobit(parent->Id());
     Biobit::Disconnect(b, parent);
     if (replacement) Biobit::Connect(b, replacement);
   }
@@ -442,7 +441,7 @@ std::vector<Biobit*> Brain::GetLooseEnds() const {
         Biobit* parent = b;
         if (!b->IsSoma()) {
           for (Biobit* n : b->Neighbours()) {
-            if (n->depth < b->depth) {
+            if (n->Depth() < b->Depth()) {
               parent = n;
               break;
             }

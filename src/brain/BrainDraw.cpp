@@ -85,14 +85,14 @@ void PlaceAndDraw(ZelSprite& sprite, DrawLayer& layer, const Vector2& at, float 
 float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 float GrowthOf(const Biobit& b) {
-  const Timer* timer = b.growTimer.get();
+  const Timer* timer = b.GrowTimer().get();
   if (timer == nullptr || timer->done) return 1.0f;
   if (timer->duration == 0) return 0.0f;
   const float left = 1.0f - static_cast<float>(timer->remaining) / static_cast<float>(timer->duration);
   return std::sqrt(std::max(0.0f, left));
 }
 
-bool CellAblated(const Biobit& b) { return b.cell != nullptr && b.cell->ablated; }
+bool CellAblated(const Biobit& b) { return b.GetCell() != nullptr && b.GetCell()->ablated; }
 
 void DrawIcons(const SpriteList& sprites, DrawLayer& layer, const Vector2& at, float rotation, float scale,
                bool recolourInner) {
@@ -134,7 +134,8 @@ float SynapseIconScale(float s) {
 
 float BiobitActivity(const Biobit& b) {
   float a = Clamp01((b.smoothedVoltage + 80.0f) / 70.0f);
-  if (b.NeuriteType() == kAxon && b.cell != nullptr && !b.cell->simulateAxons) a = b.spikeCounter >= 1 ? 0.9f : 0.0f;
+  if (b.NeuriteType() == kAxon && b.GetCell() != nullptr && !b.GetCell()->simulateAxons)
+    a = b.spikeCounter >= 1 ? 0.9f : 0.0f;
   if (b.IsGhost() || CellAblated(b)) a = 0.0f;
   return a;
 }

@@ -129,13 +129,13 @@ bool Ganglion::CanShareTile(const HexTile* tile, const Biobit* biobit, bool repl
     if (s == biobit) continue;
     if (s->IsSoma() != biobit->IsSoma()) return false;
     if (s->IsSoma()) {
-      bool takesGhostsPlace = replaceGhost && s->cell && s->cell->ghost && !biobit->IsGhost();
+      bool takesGhostsPlace = replaceGhost && s->GetCell() && s->GetCell()->ghost && !biobit->IsGhost();
       bool bundledWithIt = biobit->GetBundle() && biobit->GetBundle()->IndexOf(s) >= 0;
       if (!takesGhostsPlace && !bundledWithIt) return false;
     }
     if (!SameBundle(s, biobit)) {
       if (s->IndexInBundle() != biobit->IndexInBundle()) return false;
-      if (s->scriptHash != biobit->scriptHash) return false;
+      if (s->ScriptHash() != biobit->ScriptHash()) return false;
     }
   }
   return true;
@@ -177,7 +177,7 @@ std::vector<HexTile*> Ganglion::FindPath(HexTile* from, HexTile* to, int cellId)
   if (!Owns(from) || !Owns(to) || from == to) return {};
   bool targetOccupied = !to->IsEmpty();
   Biobit* source = from->IsEmpty() ? nullptr : from->biobits.front();
-  Cell* sourceCell = source ? source->cell : nullptr;
+  Cell* sourceCell = source ? source->GetCell() : nullptr;
 
   // Lowest priority first, first in first out within a priority.
   PriorityList<HexTile*> frontier;
@@ -194,7 +194,7 @@ std::vector<HexTile*> Ganglion::FindPath(HexTile* from, HexTile* to, int cellId)
       bool blocked = false;
       // An existing connection of this cell is not walked again.
       for (Biobit* h : current->biobits) {
-        if (!h->cell || h->cell->id != cellId) continue;
+        if (!h->GetCell() || h->GetCell()->id != cellId) continue;
         for (Biobit* on : b->biobits) {
           if (std::find(h->Neighbours().begin(), h->Neighbours().end(), on) != h->Neighbours().end()) blocked = true;
         }
@@ -202,7 +202,7 @@ std::vector<HexTile*> Ganglion::FindPath(HexTile* from, HexTile* to, int cellId)
       if (b == to && targetOccupied) {
         for (Biobit* h : current->biobits) {
           if (h->Synapses().empty()) continue;
-          if (h->cell != sourceCell) {
+          if (h->GetCell() != sourceCell) {
             blocked = true;
           } else if (h->HasSynapseTo(to->biobits.front()) || current != from) {
             blocked = true;

@@ -53,9 +53,8 @@ class BindingsTest : public testing::Test {
   Biobit* NewBiobit(Cell* cell = nullptr) {
     auto b = std::make_unique<Biobit>();
     b->Setup();
-    b->id = brain.NewBiobitId();
-    b->cell = cell ? cell : brain.GetOrCreateCell(brain.NewCellId());
-    b->cell->biobits.push_back(b.get());
+    b->TakeNewId(brain);
+    b->SetCell(cell ? cell : brain.GetOrCreateCell(brain.NewCellId()));
     Ganglion* g = brain.Ganglia()[0].get();
     b->PlaceOnTile(g->Tiles()[static_cast<size_t>(next_++)].get(), true);
     return brain.AddBiobit(std::move(b));

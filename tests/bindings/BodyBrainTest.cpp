@@ -89,7 +89,7 @@ class BodyBrainTest : public BindingsTest {
   }
   static float Highest(const Biobit* b) {
     float top = -1e9f;
-    for (float v : b->voltageHistory) top = std::max(top, v);
+    for (float v : b->VoltageHistory()) top = std::max(top, v);
     return top;
   }
 
@@ -108,8 +108,8 @@ class BodyBrainTest : public BindingsTest {
 // ran before it, and an organ that notes its updates.
 struct ProbeMuscle : ICreatureMuscle {
   ProbeMuscle(std::vector<std::string>& seen, const Biobit* soma) : seen(seen), soma(soma) {}
-  void Update() override { seen.push_back("muscle after " + std::to_string(soma->voltageHistory.size())); }
-  int SomaId() const override { return soma->id; }
+  void Update() override { seen.push_back("muscle after " + std::to_string(soma->VoltageHistory().size())); }
+  int SomaId() const override { return soma->Id(); }
   int UnitCount() const override { return 0; }
   b2Joint* UnitJoint(int) const override { return nullptr; }
   ZelSprite* UnitLineSprite(int) const override { return nullptr; }
@@ -176,7 +176,7 @@ TEST_F(BodyBrainTest, ATouchedOrganMakesItsMuscleContractAndTheBrainKeyFreezesIt
   const float frozenVoltage = muscle->cell->voltage;
   const float frozenContraction = muscle->contraction;
   Run(20, [&] {
-    EXPECT_TRUE(muscle->cell->voltageHistory.empty());
+    EXPECT_TRUE(muscle->cell->VoltageHistory().empty());
     EXPECT_EQ(muscle->cell->voltage, frozenVoltage);
     EXPECT_EQ(muscle->contraction, frozenContraction);
   });
@@ -238,10 +238,10 @@ TEST_F(BodyBrainTest, RelaysFollowGhostReplacementAndLetGoOfDestroyedSomas) {
   ASSERT_NE(soma, nullptr);
   Brain& brain = *creature->brain;
   Biobit* ghost = Grow("soma_default", brain);
-  ghost->cell->ghost = true;
+  ghost->GetCell()->ghost = true;
   ghost->ReplaceGhostWith(soma);
   EXPECT_EQ(muscle->cell, ghost);
-  EXPECT_EQ(ghost->relay, muscle);
+  EXPECT_EQ(ghost->GetRelay(), muscle);
   Run(5);  // the replaced soma is freed; the muscle reads its new one
   EXPECT_TRUE(muscle->SomaVoltage().has_value());
 
@@ -279,7 +279,7 @@ TEST_F(BodyBrainTest, ACloseOnAbsenceChannelNeverConductsBehindAMirroredAxon) {
     Biobit* soma = Grow("soma_default", own);
     Biobit* tip = soma;
     for (int i = 0; i < 4; ++i) tip = Grow(simulated ? "neurite_axon_simulated" : "neurite_axon", own, tip);
-    soma->cell->simulateAxons = simulated;
+    soma->GetCell()->simulateAxons = simulated;
     Biobit* target = Grow("soma_default", own);  // its cell updates after the axon's
     tip->AddSynapse(target, "t_pin");
     ASSERT_EQ(tip->Synapses().size(), 1u);

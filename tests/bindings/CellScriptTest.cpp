@@ -23,7 +23,7 @@ TEST_F(CellScripts, PropertiesReadAndWrite) {
   EXPECT_EQ(b->look.text, "t");
   EXPECT_EQ(b->look.graphic, "g.svg");
   EXPECT_EQ(b->NeuriteType(), kAxon);
-  EXPECT_EQ(b->growTimer->duration, 80);
+  EXPECT_EQ(b->GrowTimer()->duration, 80);
   EXPECT_EQ(b->membrane.capacitance, 2.0f);
   EXPECT_EQ(b->membrane.resistance, 7.0f);
   EXPECT_EQ(b->membrane.startingVoltage, -60.0f);
@@ -31,7 +31,7 @@ TEST_F(CellScripts, PropertiesReadAndWrite) {
   EXPECT_TRUE(b->permissions.canMove);                // efferent = 1 sets can_move
   EXPECT_FALSE(b->permissions.canConnect);            // and clears can_connect
   EXPECT_FALSE(b->permissions.canAcceptConnections);  // efferent always reads 0
-  EXPECT_TRUE(b->cell->simulateAxons);
+  EXPECT_TRUE(b->GetCell()->simulateAxons);
 
   // Without a cell, simulate_axons reads 1 and cannot be set.
   File("cells/t_cell_nocell.mc",
@@ -55,29 +55,29 @@ TEST_F(CellScripts, OptionsAreMadeOnceAndRead) {
                              " + '|' + cell.get_selected_option('none');"
                              " cell.add_channel('leak'); cell.add_channel('leak', 'fast'); };";
   Biobit* b = Scripted("t_cell_options", script);
-  ASSERT_EQ(b->options.size(), 5u);
-  auto* gain = dynamic_cast<ChoiceSlider*>(b->options[0].get());
+  ASSERT_EQ(b->Options().size(), 5u);
+  auto* gain = dynamic_cast<ChoiceSlider*>(b->Options()[0].get());
   EXPECT_EQ(gain->range.x, 0.0f);
   EXPECT_EQ(gain->range.y, 5.0f);
   EXPECT_EQ(gain->range.z, 10.0f);
   EXPECT_EQ(gain->value, 10.0f);  // set_default_option clamps 50
-  EXPECT_EQ(dynamic_cast<ChoiceSlider*>(b->options[1].get())->value, 2.0f);
-  EXPECT_EQ(dynamic_cast<ChoiceSlider*>(b->options[2].get())->value, 0.0f);
-  EXPECT_EQ(dynamic_cast<ChoiceVariant*>(b->options[3].get())->GetSelected(), "all");
+  EXPECT_EQ(dynamic_cast<ChoiceSlider*>(b->Options()[1].get())->value, 2.0f);
+  EXPECT_EQ(dynamic_cast<ChoiceSlider*>(b->Options()[2].get())->value, 0.0f);
+  EXPECT_EQ(dynamic_cast<ChoiceVariant*>(b->Options()[3].get())->GetSelected(), "all");
   EXPECT_EQ(b->name, "10.0|c|");
   EXPECT_TRUE(Logged("ERROR: can't find option 'none'"));
-  ASSERT_EQ(b->channels.size(), 2u);
-  EXPECT_EQ(b->channels[0]->Option(), "");
-  EXPECT_EQ(b->channels[1]->Option(), "fast");
+  ASSERT_EQ(b->Channels().size(), 2u);
+  EXPECT_EQ(b->Channels()[0]->Option(), "");
+  EXPECT_EQ(b->Channels()[1]->Option(), "fast");
 
   // Applied again with options it has: they stay, channels are made anew.
-  dynamic_cast<ChoiceSlider*>(b->options[0].get())->value = 3.0f;
-  ChoiceList own = b->options;
+  dynamic_cast<ChoiceSlider*>(b->Options()[0].get())->value = 3.0f;
+  ChoiceList own = b->Options();
   b->ApplyScriptByName("t_cell_options", &own);
-  ASSERT_EQ(b->options.size(), 5u);
-  EXPECT_EQ(dynamic_cast<ChoiceSlider*>(b->options[0].get())->value, 3.0f);
+  ASSERT_EQ(b->Options().size(), 5u);
+  EXPECT_EQ(dynamic_cast<ChoiceSlider*>(b->Options()[0].get())->value, 3.0f);
   EXPECT_EQ(b->name, "3.0|c|");
-  EXPECT_EQ(b->channels.size(), 2u);
+  EXPECT_EQ(b->Channels().size(), 2u);
 }
 
 TEST_F(CellScripts, ChannelsByNameOrHashAndBundles) {
@@ -86,8 +86,8 @@ TEST_F(CellScripts, ChannelsByNameOrHashAndBundles) {
       std::string(kHeader) + "cell.add_channel(" + std::to_string(leak->ScriptHash()) +
       "); cell.add_channel(''); cell.add_channel('../x'); cell.add_to_bundle('bundle_harpoon', 2.7); };";
   Biobit* b = Scripted("t_cell_hash", script);
-  ASSERT_EQ(b->channels.size(), 1u);
-  EXPECT_EQ(b->channels[0]->ScriptHash(), leak->ScriptHash());
+  ASSERT_EQ(b->Channels().size(), 1u);
+  EXPECT_EQ(b->Channels()[0]->ScriptHash(), leak->ScriptHash());
   EXPECT_TRUE(Logged("invalid ion channel!    name = ''  ||  hash = '0'"));
   EXPECT_TRUE(Logged("ERROR: refused channel script name '../x' from a script"));
   ASSERT_TRUE(b->GetBundle());
@@ -125,12 +125,12 @@ TEST_F(CellScripts, ShippedCellsConfigureTheirBiobits) {
   for (const Case& c : cases) {
     Biobit* b = NewBiobit();
     b->ApplyScriptByName(c.name, nullptr);
-    EXPECT_NE(b->scriptHash, 0) << c.name;
+    EXPECT_NE(b->ScriptHash(), 0) << c.name;
     EXPECT_EQ(b->NeuriteType(), c.type) << c.name;
-    EXPECT_EQ(b->options.size(), c.options) << c.name;
+    EXPECT_EQ(b->Options().size(), c.options) << c.name;
     EXPECT_EQ(b->GetBundle() ? b->GetBundle()->pendingNames.size() : 0u, c.bundleMembers) << c.name;
     bool sensory = false;
-    for (const auto& ch : b->channels) {
+    for (const auto& ch : b->Channels()) {
       if (ch->IsSensory()) {
         sensory = true;
         EXPECT_FALSE(ch->Timers().empty()) << c.name;
@@ -140,13 +140,13 @@ TEST_F(CellScripts, ShippedCellsConfigureTheirBiobits) {
   }
   Biobit* eye = NewBiobit();
   eye->ApplyScriptByName("soma_sensory_eye", nullptr);
-  auto range = std::dynamic_pointer_cast<ChoiceSlider>(FindChoiceByName(eye->options, "range"));
+  auto range = std::dynamic_pointer_cast<ChoiceSlider>(FindChoiceByName(eye->Options(), "range"));
   ASSERT_TRUE(range);
   EXPECT_EQ(range->range.y, 1.0f);
-  auto arc = std::dynamic_pointer_cast<ChoiceSlider>(FindChoiceByName(eye->options, "arc"));
+  auto arc = std::dynamic_pointer_cast<ChoiceSlider>(FindChoiceByName(eye->Options(), "arc"));
   ASSERT_TRUE(arc);
   EXPECT_EQ(arc->value, 60.0f);
-  auto touchy = std::dynamic_pointer_cast<ChoiceVariant>(FindChoiceByName(eye->options, "touchy"));
+  auto touchy = std::dynamic_pointer_cast<ChoiceVariant>(FindChoiceByName(eye->Options(), "touchy"));
   ASSERT_TRUE(touchy);
   EXPECT_EQ(touchy->variants, (std::vector<std::string>{"normal", "high", "low", ""}));
   Biobit* orientation = NewBiobit();

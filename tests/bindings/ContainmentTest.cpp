@@ -83,8 +83,8 @@ TEST_F(Containment, BadScriptsStopAloneAndChangeNothing) {
     Biobit* b = DocumentBiobit(document, ScriptHash(text));
     EXPECT_EQ(ErrorLines(), 1) << c.name;
     EXPECT_EQ(b->name, "") << c.name;
-    EXPECT_TRUE(b->channels.empty()) << c.name;
-    EXPECT_EQ(b->scriptHash, ScriptHash(text)) << c.name;
+    EXPECT_TRUE(b->Channels().empty()) << c.name;
+    EXPECT_EQ(b->ScriptHash(), ScriptHash(text)) << c.name;
   }
 
   // Refused without a fault: nothing changed, one ERROR line each.
@@ -101,7 +101,7 @@ TEST_F(Containment, BadScriptsStopAloneAndChangeNothing) {
     EXPECT_EQ(ErrorLines(), 1) << c.name;
     EXPECT_EQ(b->name, "ok") << c.name;
     EXPECT_EQ(b->membrane.capacitance, 0.5f) << c.name;
-    EXPECT_EQ(b->channels.size(), 1u) << c.name;
+    EXPECT_EQ(b->Channels().size(), 1u) << c.name;
   }
   brain.documentScripts.reset();
 
@@ -152,8 +152,8 @@ TEST_F(Containment, ForgedAndSharedHashesKeepTheirOwnTexts) {
   firstBrain.documentScripts = first;
   secondBrain.documentScripts = second;
   Biobit owner1, owner2;
-  owner1.cell = firstBrain.GetOrCreateCell(1);
-  owner2.cell = secondBrain.GetOrCreateCell(1);
+  owner1.SetCell(firstBrain.GetOrCreateCell(1));
+  owner2.SetCell(secondBrain.GetOrCreateCell(1));
   EXPECT_EQ(IonChannel::CreateByHash(&owner1, shippedHash, "")->Name(), "forged");
   EXPECT_EQ(IonChannel::CreateByHash(&owner2, shippedHash, "")->Name(), "other");
   {
@@ -166,7 +166,8 @@ TEST_F(Containment, ForgedAndSharedHashesKeepTheirOwnTexts) {
   EXPECT_EQ(plain->RawConductance(0), leak->RawConductance(0));
   EXPECT_EQ(IonChannel::CreateByName(nullptr, "leak", "")->Name(), leak->Name());
   EXPECT_EQ(*BoundChannelScripts().SourceForHash(shippedHash), shipped);
-  owner1.cell = owner2.cell = nullptr;
+  owner1.SetCell(nullptr);
+  owner2.SetCell(nullptr);
 }
 
 TEST_F(Containment, DocumentLightsAndTheStatementsOfADocument) {

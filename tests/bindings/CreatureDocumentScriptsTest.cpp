@@ -48,8 +48,7 @@ TEST_F(DocumentScriptTables, QuotedChannelNamesAreSavedAsTheirHashes) {
     own.documentScripts = document;
     auto made = std::make_unique<Biobit>();
     made->Setup();
-    made->cell = own.GetOrCreateCell(1);
-    made->cell->biobits.push_back(made.get());
+    made->SetCell(own.GetOrCreateCell(1));
     made->PlaceOnTile(own.Ganglia()[0]->Tiles()[0].get(), true);
     own.AddBiobit(std::move(made))->ApplyScriptByHash(ScriptHash(text), nullptr);
 

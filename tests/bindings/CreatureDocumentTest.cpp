@@ -176,7 +176,7 @@ TEST_F(CreatureDocumentTest, OrganRecordsLoadAndSaveAsTheyWere) {
     if (!record.contains("cell")) continue;
     const Biobit* soma = loaded->brain->FindBiobit(record["cell"]);
     ASSERT_NE(soma, nullptr) << type;
-    EXPECT_NE(soma->relay, nullptr) << type;
+    EXPECT_NE(soma->GetRelay(), nullptr) << type;
   }
   Branch* jetted = nullptr;
   for (Branch* b : loaded->branches) {

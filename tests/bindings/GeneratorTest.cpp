@@ -76,7 +76,7 @@ TEST_F(Generators, CellsWithoutParentAreSomasAndWithOneAxonTiles) {
   ASSERT_NE(soma, nullptr);
   EXPECT_EQ(soma->NeuriteType(), kSoma);
   EXPECT_EQ(soma->look.graphic, "cell_basic.svg");
-  EXPECT_EQ(soma->growTimer->duration, 200);
+  EXPECT_EQ(soma->GrowTimer()->duration, 200);
   EXPECT_EQ(soma->Tile(), tile);
   EXPECT_EQ(soma->membrane.capacitance, 2.0f);
   EXPECT_EQ(static_cast<int>(brain.Cells().size()), cellsBefore + 1);
@@ -84,12 +84,12 @@ TEST_F(Generators, CellsWithoutParentAreSomasAndWithOneAxonTiles) {
   Biobit* axon = generator->MakeCell(brain, nullptr, soma);
   ASSERT_NE(axon, nullptr);
   EXPECT_EQ(axon->NeuriteType(), kAxon);
-  EXPECT_EQ(axon->cell, soma->cell);
-  EXPECT_EQ(axon->depth, soma->depth + 1);
-  EXPECT_EQ(axon->growTimer->duration, 80);
+  EXPECT_EQ(axon->GetCell(), soma->GetCell());
+  EXPECT_EQ(axon->Depth(), soma->Depth() + 1);
+  EXPECT_EQ(axon->GrowTimer()->duration, 80);
   EXPECT_FALSE(axon->permissions.canMove);
   EXPECT_EQ(axon->Tile(), nullptr);
-  EXPECT_NE(axon->id, soma->id);
+  EXPECT_NE(axon->Id(), soma->Id());
   EXPECT_EQ(static_cast<int>(brain.Cells().size()), cellsBefore + 1);
   EXPECT_EQ(brain.Biobits().back().get(), axon);
   EXPECT_EQ(ErrorLines(), 0);

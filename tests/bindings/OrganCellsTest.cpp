@@ -36,7 +36,7 @@ TEST_F(OrganCells, EachCelledKindGetsTheSomaOfItsScriptOnTheCurrentGanglion) {
     Organ& organ = *organs.back();
     ASSERT_NE(organ.cell, nullptr) << c.organ;
     EXPECT_EQ(organ.cell->name, c.soma) << c.organ;
-    EXPECT_EQ(organ.cell->relay, static_cast<BiobitRelay*>(&organ)) << c.organ;
+    EXPECT_EQ(organ.cell->GetRelay(), static_cast<BiobitRelay*>(&organ)) << c.organ;
     EXPECT_FALSE(organ.cell->permissions.canDelete) << c.organ;
     EXPECT_NE(organ.cell->Tile(), nullptr) << c.organ;
     EXPECT_EQ(organ.cell->GetBundle() ? organ.cell->GetBundle()->members.size() : 0u, c.members) << c.organ;
@@ -57,7 +57,7 @@ TEST_F(OrganCells, BundleOrgansNameAndDrawTheirCells) {
   }
   bool senses[4] = {};
   for (size_t i = 0; i < 4; ++i)
-    for (const auto& channel : harpoon[i]->channels) senses[i] = senses[i] || channel->IsSensory();
+    for (const auto& channel : harpoon[i]->Channels()) senses[i] = senses[i] || channel->IsSensory();
   EXPECT_FALSE(senses[1]);
   EXPECT_TRUE(senses[2]) << "the organ opens the Latched cell's sensory channels";
   EXPECT_FALSE(senses[3]);

@@ -72,7 +72,7 @@ TEST_F(ScriptKinds, ACellScriptEndingInACommentLosesItsEntryCall) {
   Biobit* b =
       Scripted("t_kinds_comment", "var cell = registercell(); initialize = func() { cell.name = 'ran'; };\n// end");
   EXPECT_EQ(b->name, "");
-  EXPECT_NE(b->scriptHash, 0);
+  EXPECT_NE(b->ScriptHash(), 0);
   Biobit* quoted =
       Scripted("t_kinds_quotes", "var cell = registercell();\ninitialize = func() {\n\tcell.name = \"q\";\n};\n");
   EXPECT_EQ(quoted->name, "q");
@@ -82,7 +82,7 @@ TEST_F(ScriptKinds, AMissingScriptIsReportedAndNotRun) {
   Biobit* b = NewBiobit();
   b->ApplyScriptByName("t_kinds_absent", nullptr);
   EXPECT_TRUE(Logged("ERROR: cells/t_kinds_absent.mc not found!"));
-  EXPECT_EQ(b->scriptHash, 0);
+  EXPECT_EQ(b->ScriptHash(), 0);
   EXPECT_TRUE(printed.empty());  // no runtime error of a missing initialize()
   auto channel = IonChannel::CreateByName(nullptr, "t_kinds_absent", "");
   EXPECT_TRUE(Logged("ERROR: channels/t_kinds_absent.mc not found!"));

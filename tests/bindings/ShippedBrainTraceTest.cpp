@@ -57,7 +57,7 @@ uint64_t TraceHash(Brain& brain) {
     brain.Update();
     brain.Simulate(1.0f / 60.0f);
     for (const auto& b : brain.Biobits()) {
-      for (float v : b->voltageHistory) hash.Add(v);
+      for (float v : b->VoltageHistory()) hash.Add(v);
     }
     GameInput().EndUpdate();
   }

@@ -55,7 +55,7 @@ class ShippedCircuit : public BindingsTest, public testing::WithParamInterface<s
     brain.Update();
     brain.Simulate(1.0f / 60.0f);
     float highest = -1e9f;
-    for (float v : watched->voltageHistory) highest = std::max(highest, v);
+    for (float v : watched->VoltageHistory()) highest = std::max(highest, v);
     return highest;
   }
   // Fixed steps until the biobit passes 0 mV; -1 when it did not within the limit.
@@ -72,7 +72,7 @@ class ShippedCircuit : public BindingsTest, public testing::WithParamInterface<s
 TEST_P(ShippedCircuit, ASpikeCrossesAnExcitingSynapse) {
   MakeNeurons(2);
   a.lastAxon->AddSynapse(b.dendrite, "excite.mc");
-  ASSERT_EQ(b.dendrite->channels.size(), 2u);
+  ASSERT_EQ(b.dendrite->Channels().size(), 2u);
   a.soma->stimulation = 1000;
   EXPECT_GT(StepsUntilSpike(a.soma, 60), 0);
   EXPECT_GT(StepsUntilSpike(b.soma, 60), 0);
@@ -111,8 +111,7 @@ Biobit* LoneSoma(Brain& own, const char* name) {
   Cell* cell = own.GetOrCreateCell(1);
   auto made = std::make_unique<Biobit>();
   made->Setup();
-  made->cell = cell;
-  cell->biobits.push_back(made.get());
+  made->SetCell(cell);
   made->PlaceOnTile(own.Ganglia()[0]->Tiles()[0].get(), true);
   Biobit* soma = own.AddBiobit(std::move(made));
   soma->ApplyScriptByName(name, nullptr);
@@ -129,15 +128,15 @@ TEST_F(ShippedSomas, RestAndFire) {
     const float start = soma->membrane.startingVoltage;
     for (int i = 0; i < 200; ++i) {
       own.Simulate(1.0f / 60.0f);
-      for (float v : soma->voltageHistory) ASSERT_NEAR(v, start, 5.0f) << name << " step " << i;
-      soma->voltageHistory.clear();
+      for (float v : soma->VoltageHistory()) ASSERT_NEAR(v, start, 5.0f) << name << " step " << i;
+      soma->ClearVoltageHistory();
     }
     soma->stimulation = 1000;
     float highest = -1e9f;
     for (int i = 0; i < 60; ++i) {
       own.Simulate(1.0f / 60.0f);
-      for (float v : soma->voltageHistory) highest = std::max(highest, v);
-      soma->voltageHistory.clear();
+      for (float v : soma->VoltageHistory()) highest = std::max(highest, v);
+      soma->ClearVoltageHistory();
     }
     EXPECT_GT(highest, 0.0f) << name;
   }
@@ -156,7 +155,7 @@ TEST_F(ShippedSomas, ASomaAmongSixNeuritesWithEveryChannelOpenStaysBounded) {
     }
     soma->SetDepth(0);
     for (Biobit* bit : cell->biobits) {
-      for (const auto& ch : bit->channels) {
+      for (const auto& ch : bit->Channels()) {
         ch->OverrideOpen(true);
         ch->SetOpenLevel(1.0f);
         ch->SetLocked(true);
@@ -169,7 +168,7 @@ TEST_F(ShippedSomas, ASomaAmongSixNeuritesWithEveryChannelOpenStaysBounded) {
         ASSERT_TRUE(std::isfinite(bit->voltage)) << neurite;
         ASSERT_GT(bit->voltage, -100.0f) << neurite;
         ASSERT_LT(bit->voltage, 100.0f) << neurite;
-        bit->voltageHistory.clear();
+        bit->ClearVoltageHistory();
       }
     }
   }
@@ -190,8 +189,8 @@ TEST_F(ShippedSomas, AShortPushFiresThenTheCellRests) {
       for (int i = 0; i < steps; ++i) {
         own.Update();
         own.Simulate(1.0f / 60.0f);
-        for (float v : soma->voltageHistory) top = std::max(top, v);
-        soma->voltageHistory.clear();
+        for (float v : soma->VoltageHistory()) top = std::max(top, v);
+        soma->ClearVoltageHistory();
       }
       return top;
     };

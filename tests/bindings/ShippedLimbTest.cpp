@@ -164,7 +164,7 @@ TEST_F(ShippedLimbs, EachAttachesToADefaultCreatureAndItsOrgansGetTheirSomas) {
       auto* organ = dynamic_cast<Organ*>(b->organ);
       if (organ == nullptr || !organ->hasCell || organ->FirstBranch() != b) continue;
       ASSERT_NE(organ->cell, nullptr) << name;
-      EXPECT_EQ(organ->cell->relay, organ) << name;
+      EXPECT_EQ(organ->cell->GetRelay(), organ) << name;
       BiobitGenerator* script = FindCellGenerator(organ->somaScript);
       ASSERT_NE(script, nullptr) << name;
       EXPECT_EQ(organ->cell->name, script->GetName()) << name;

@@ -71,7 +71,7 @@ class ShippedSenseLimbs : public BindingsTest {
       if (creature != nullptr) creature->UpdateFrame();
       for (size_t i = 0; i < watched.size(); ++i) {
         highest[i] = std::max(highest[i], watched[i]->voltage);
-        for (float v : watched[i]->voltageHistory) highest[i] = std::max(highest[i], v);
+        for (float v : watched[i]->VoltageHistory()) highest[i] = std::max(highest[i], v);
       }
     }
     return highest;

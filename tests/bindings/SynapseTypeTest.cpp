@@ -63,8 +63,8 @@ TEST_F(SynapseTypes, OptionsOfTemplatesAndRealSynapses) {
   real.ApplyType("t_twice", nullptr);
   EXPECT_EQ(real.description, "slow");
   EXPECT_EQ(real.type, "t_twice");
-  ASSERT_EQ(pre->channels.size(), 1u);
-  EXPECT_EQ(pre->channels[0], real.preChannel);
+  ASSERT_EQ(pre->Channels().size(), 1u);
+  EXPECT_EQ(pre->Channels()[0], real.preChannel);
 }
 
 TEST_F(SynapseTypes, IconsAndUnknownNames) {

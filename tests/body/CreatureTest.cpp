@@ -59,8 +59,8 @@ struct HoldingOrgan : IOrgan {
 // A new soma in the creature's brain; its id.
 int AddSoma(Creature& c) {
   auto soma = std::make_unique<Biobit>();
-  soma->id = c.brain->NewBiobitId();
-  return c.brain->AddBiobit(std::move(soma))->id;
+  soma->TakeNewId(*c.brain);
+  return c.brain->AddBiobit(std::move(soma))->Id();
 }
 
 bool SomaGone(Creature& c, int id) {

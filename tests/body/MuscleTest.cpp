@@ -211,7 +211,7 @@ TEST_F(MuscleRecordTest, MusclesAreWrittenWithTheirSomaAndUnitKeysInOrder) {
   const std::vector<b2Joint*> joints = {nullptr, second->units[0]->joint, first->units[0]->joint};
   const nlohmann::ordered_json section = Muscle::ToJson({first.get(), second.get()}, joints);
   ASSERT_EQ(section.size(), 2u);
-  EXPECT_EQ(section[0].dump(), R"({"cell":)" + std::to_string(first->cell->id) +
+  EXPECT_EQ(section[0].dump(), R"({"cell":)" + std::to_string(first->cell->Id()) +
                                    R"(,"units":[{"dist":40.0,"hz0":0.05000000074505806,"len0":2.0,"damp0":0.5,)"
                                    R"("hz1":6.0,"len1":2.0,"damp1":0.5,"id":2}]})");
   EXPECT_EQ(section[1]["units"][0]["hz1"], 4.5);

@@ -119,7 +119,7 @@ TEST_F(OrganTest, OrientationStimulatesTheDirectionCellsByTheirDistance) {
     EXPECT_EQ(OpenSensory(cells[c.cell]), c.opened) << c.turned << " cell " << c.cell;
   }
 
-  auto lost = CreateOrganByName(&dish, nullptr, "orientation", &brain, soma->id);
+  auto lost = CreateOrganByName(&dish, nullptr, "orientation", &brain, soma->Id());
   auto& unplaced = dynamic_cast<OrganOrientation&>(*lost);
   EXPECT_EQ(unplaced.GetAngle(), -1.0f);
   unplaced.Act();

@@ -174,14 +174,14 @@ TEST_F(SightTest, NoRayIsCastForAnEmptyOrBrokenRange) {
   for (float range : {0.0f, -2.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
     OrganSight* eye = MakeEye("all");
     AddSlider(eyeSoma, "range", 1.0f);
-    dynamic_cast<ChoiceSlider&>(*eyeSoma->options.back()).value = range;
+    dynamic_cast<ChoiceSlider&>(*eyeSoma->Options().back()).value = range;
     MakeBox(World(), 10, 0, 5, 5, b2_staticBody);
     eye->Act();
     EXPECT_EQ(eye->level, 0.0f) << range;
   }
   OrganSight* wide = MakeEye("all", 1e9f, nullptr, 500.0f);
   wide->Act();
-  dynamic_cast<ChoiceSlider&>(*eyeSoma->options.back()).value = std::numeric_limits<float>::quiet_NaN();
+  dynamic_cast<ChoiceSlider&>(*eyeSoma->Options().back()).value = std::numeric_limits<float>::quiet_NaN();
   wide->level = 0.3f;
   wide->Act();
   EXPECT_FLOAT_EQ(wide->level, 0.02f) << "an arc that is no number casts nothing";

@@ -71,9 +71,9 @@ TEST_F(OrganTest, SomasAreMadeLinkedOrLeftOutAsAsked) {
   Biobit* soma = Soma(2);
   Organ* linked = Make("sight", AddBranch(0, 0), soma);
   EXPECT_EQ(linked->cell, soma);
-  EXPECT_EQ(soma->relay, linked);
+  EXPECT_EQ(soma->GetRelay(), linked);
   EXPECT_FALSE(soma->permissions.canDelete);
-  EXPECT_EQ(linked->ToJson(), (nlohmann::ordered_json{{"type", "sight"}, {"cell", soma->id}}));
+  EXPECT_EQ(linked->ToJson(), (nlohmann::ordered_json{{"type", "sight"}, {"cell", soma->Id()}}));
 
   organs.push_back(CreateOrganByName(&dish, AddBranch(5, 0), "balloon", &brain, 0));
   ASSERT_NE(organs.back()->cell, nullptr);
@@ -85,7 +85,7 @@ TEST_F(OrganTest, SomasAreMadeLinkedOrLeftOutAsAsked) {
   EXPECT_TRUE(Logged("FAILED to find neuron with id 987654"));
 
   for (const char* name : {"tooth", "eat", "aesthetic"}) {
-    for (int id : {0, soma->id}) {
+    for (int id : {0, soma->Id()}) {
       auto organ = CreateOrganByName(&dish, nullptr, name, &brain, id);
       EXPECT_EQ(organ->cell, nullptr) << name;
       EXPECT_FALSE(organ->ToJson().contains("cell")) << name;
@@ -99,7 +99,7 @@ TEST_F(OrganTest, TheSomaLinkOutlivesNeitherSide) {
   EXPECT_EQ(madeFrom, std::vector<std::string>{"soma_motor_jet"});
   Biobit* soma = jet->cell;
   ASSERT_NE(soma, nullptr);
-  EXPECT_EQ(soma->relay, static_cast<BiobitRelay*>(jet));
+  EXPECT_EQ(soma->GetRelay(), static_cast<BiobitRelay*>(jet));
   AddSlider(soma, "thrust", 2.0f);
 
   // The brain frees a destroyed soma at its next update: the organ lets go and reads defaults.
@@ -113,9 +113,9 @@ TEST_F(OrganTest, TheSomaLinkOutlivesNeitherSide) {
 
   // An organ that goes first clears its soma's back-link.
   Biobit* kept = Soma(1);
-  organs.push_back(CreateOrganByName(&dish, nullptr, "touch", &brain, kept->id));
+  organs.push_back(CreateOrganByName(&dish, nullptr, "touch", &brain, kept->Id()));
   organs.pop_back();
-  EXPECT_EQ(kept->relay, nullptr);
+  EXPECT_EQ(kept->GetRelay(), nullptr);
 }
 
 TEST_F(OrganTest, ABranchAddedTwiceIsListenedToOnce) {
@@ -141,10 +141,10 @@ TEST_F(OrganTest, StimulationOpensAShareOfTheSensoryChannels) {
     Biobit* cell = Soma(c.channels);
     organ->StimulateFraction(c.fraction, cell);
     EXPECT_EQ(OpenSensory(cell), c.opened) << c.fraction << " of " << c.channels;
-    EXPECT_FALSE(cell->channels[0]->IsOpen()) << "only sensory channels open";
+    EXPECT_FALSE(cell->Channels()[0]->IsOpen()) << "only sensory channels open";
   }
   Biobit* cell = Soma(3);
-  auto& timer = *CreateNamedTimer(400, cell->channels[1]->Timers(), "t");
+  auto& timer = *CreateNamedTimer(400, cell->Channels()[1]->Timers(), "t");
   timer.remaining = 0;
   timer.done = true;
   organ->Stimulate(cell);

@@ -88,15 +88,14 @@ class OrganTest : public ::testing::Test, private ICellMaker {
   Biobit* Soma(int sensory) {
     auto soma = std::make_unique<Biobit>();
     soma->Setup();
-    soma->id = brain.NewBiobitId();
-    soma->cell = brain.GetOrCreateCell(brain.NewCellId());
-    soma->cell->biobits.push_back(soma.get());
+    soma->TakeNewId(brain);
+    soma->SetCell(brain.GetOrCreateCell(brain.NewCellId()));
     for (int i = 0; i <= sensory; ++i) {
       auto channel = std::make_shared<IonChannel>();
       channel->Init(soma.get());
       channel->SetSensory(i > 0);
       channel->OverrideOpen(false);
-      soma->channels.push_back(channel);
+      soma->AddChannel(channel);
     }
     return brain.AddBiobit(std::move(soma));
   }
@@ -115,26 +114,26 @@ class OrganTest : public ::testing::Test, private ICellMaker {
   }
   static int OpenSensory(const Biobit* b) {
     int n = 0;
-    for (const auto& c : b->channels) n += c->IsSensory() && c->IsOpen() ? 1 : 0;
+    for (const auto& c : b->Channels()) n += c->IsSensory() && c->IsOpen() ? 1 : 0;
     return n;
   }
   static void CloseAll(Biobit* b) {
-    for (auto& c : b->channels) c->OverrideOpen(false);
+    for (auto& c : b->Channels()) c->OverrideOpen(false);
   }
   static void AddSlider(Biobit* b, const std::string& label, float value) {
     auto slider = std::make_shared<ChoiceSlider>();
     slider->Setup(label, -1000.0f, value, 1000.0f, value);
-    b->options.push_back(slider);
+    b->AddOption(slider);
   }
   static void AddVariant(Biobit* b, const std::string& label, const std::string& selected) {
     auto variant = std::make_shared<ChoiceVariant>();
     variant->SetVariants(label, selected, "other", "", "", 0);
-    b->options.push_back(variant);
+    b->AddOption(variant);
   }
   // The organ of that name on the branch, linked to the soma when given.
   template <class Kind = Organ>
   Kind* Make(const std::string& name, Branch* branch, Biobit* soma = nullptr) {
-    organs.push_back(CreateOrganByName(&dish, branch, name, &brain, soma != nullptr ? soma->id : -1));
+    organs.push_back(CreateOrganByName(&dish, branch, name, &brain, soma != nullptr ? soma->Id() : -1));
     return dynamic_cast<Kind*>(organs.back().get());
   }
   // One live step: the creature's and the force pass's organ updates, then the physics.

@@ -63,7 +63,7 @@ TEST_F(PhotophoreTest, WhenEveryLightIsRemovedTheSomaGoesInTheSameFrame) {
   EXPECT_TRUE(photophore->removed);
   EXPECT_EQ(photophore->cell, nullptr);
   EXPECT_TRUE(soma->IsDeleted());
-  EXPECT_EQ(soma->relay, nullptr);
+  EXPECT_EQ(soma->GetRelay(), nullptr);
   photophore.reset();
   brain.Update();  // frees the soma; nothing points at it any more
 }
@@ -74,11 +74,11 @@ TEST_F(PhotophoreTest, RecordsNameTheSomaAndTheLightsById) {
   cellless.lights = {lights[0]};
   const nlohmann::ordered_json section = Photophore::ToJson({photophore.get(), &cellless});
   EXPECT_EQ(section.dump(),
-            R"([{"cell":)" + std::to_string(photophore->cell->id) + R"(,"lids":[102,101]},{"lids":[101]}])");
+            R"([{"cell":)" + std::to_string(photophore->cell->Id()) + R"(,"lids":[102,101]},{"lids":[101]}])");
 
   // Ids of 0 or less never match; an id named twice drives its light twice;
   // unknown ids are ignored; the order is that of the creature's lights.
-  auto records = nlohmann::ordered_json::parse(R"([{"cell": )" + std::to_string(photophore->cell->id) +
+  auto records = nlohmann::ordered_json::parse(R"([{"cell": )" + std::to_string(photophore->cell->Id()) +
                                                R"(, "lids": [102, 101, 0, 555, 102]}, {"cell": 0, "lids": []}, 7])");
   logs.clear();
   auto loaded = Photophore::FromJson(lights, records, &brain);

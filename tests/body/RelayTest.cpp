@@ -1,11 +1,12 @@
 #include "RelayTestKit.h"
+#include "support/BiobitTestAccess.h"
 
 TEST_F(RelayTest, LinkingAMissingNeuronIsReportedAndKeepsTheCell) {
   Relay relay;
   relay.SetBrain(&brain);
   Biobit* soma = MakeSoma("soma_default", brain);
-  ASSERT_TRUE(relay.LinkToNeuronId(soma->id));
-  const int missing = soma->id == 99998 ? 10000 : soma->id + 1;
+  ASSERT_TRUE(relay.LinkToNeuronId(soma->Id()));
+  const int missing = soma->Id() == 99998 ? 10000 : soma->Id() + 1;
   for (int id : {0, -3, missing}) {
     logs.clear();
     EXPECT_FALSE(relay.LinkToNeuronId(id)) << id;
@@ -13,22 +14,22 @@ TEST_F(RelayTest, LinkingAMissingNeuronIsReportedAndKeepsTheCell) {
     EXPECT_EQ(relay.cell, soma);
   }
   Relay brainless;
-  EXPECT_FALSE(brainless.LinkToNeuronId(soma->id));
+  EXPECT_FALSE(brainless.LinkToNeuronId(soma->Id()));
   EXPECT_EQ(brainless.cell, nullptr);
 }
 
 TEST_F(RelayTest, DuplicateIdsBindTheFirstLiveBiobit) {
   Biobit* first = MakeSoma("a", brain);
   Biobit* second = MakeSoma("b", brain);
-  second->id = first->id;
+  BiobitTestAccess::SetId(*second, first->Id());
   Relay relay;
   relay.SetBrain(&brain);
-  ASSERT_TRUE(relay.LinkToNeuronId(first->id));
+  ASSERT_TRUE(relay.LinkToNeuronId(first->Id()));
   EXPECT_EQ(relay.cell, first);
   // A biobit already marked deleted is no neuron to link to.
   relay.SetCell(nullptr);
   first->Destroy();
-  ASSERT_TRUE(relay.LinkToNeuronId(second->id));
+  ASSERT_TRUE(relay.LinkToNeuronId(second->Id()));
   EXPECT_EQ(relay.cell, second);
 }
 
@@ -39,15 +40,15 @@ TEST_F(RelayTest, SetCellLinksBackRefusesDeletionAndAppliesItsGraphic) {
     Relay relay;
     relay.cellGraphic = graphic;
     relay.SetCell(soma);
-    EXPECT_EQ(soma->relay, &relay);
+    EXPECT_EQ(soma->GetRelay(), &relay);
     EXPECT_FALSE(soma->permissions.canDelete);
     EXPECT_EQ(soma->look.graphic, graphic.empty() ? "cell_basic.svg" : graphic);
     EXPECT_EQ(soma->HasCustomGraphic(), !graphic.empty());
     // Rebinding lets go of the old soma.
     Biobit* other = MakeSoma("y", brain);
     relay.SetCell(other);
-    EXPECT_EQ(soma->relay, nullptr);
-    EXPECT_EQ(other->relay, &relay);
+    EXPECT_EQ(soma->GetRelay(), nullptr);
+    EXPECT_EQ(other->GetRelay(), &relay);
   }
 }
 
@@ -61,7 +62,7 @@ TEST_F(RelayTest, CreateCellPlacesANewSomaNearTheAngleOnTheCurrentGanglion) {
   relay.CreateCell(90.0f);
   ASSERT_NE(relay.cell, nullptr);
   EXPECT_EQ(madeFrom, std::vector<std::string>{"soma_default"});
-  EXPECT_EQ(relay.cell->relay, &relay);
+  EXPECT_EQ(relay.cell->GetRelay(), &relay);
   HexTile* placed = relay.cell->Tile();
   ASSERT_NE(placed, nullptr);
   relay.cell->RemoveFromTile();
@@ -92,7 +93,7 @@ TEST_F(RelayTest, NeitherSideOutlivesItsLinkToTheOther) {
   relay->CreateCell(0.0f);
   soma = relay->cell;
   relay.reset();
-  EXPECT_EQ(soma->relay, nullptr);
+  EXPECT_EQ(soma->GetRelay(), nullptr);
   soma->Destroy();
   brain.Update();
 }
@@ -104,14 +105,14 @@ TEST_F(RelayTest, RelaysSharingASomaAllHearWhenItGoes) {
   for (int i = 0; i < 4; ++i) {
     relays.push_back(std::make_unique<Relay>());
     relays.back()->SetBrain(&brain);
-    ASSERT_TRUE(relays.back()->LinkToNeuronId(soma->id));
+    ASSERT_TRUE(relays.back()->LinkToNeuronId(soma->Id()));
   }
-  EXPECT_EQ(soma->relay, relays[3].get());
+  EXPECT_EQ(soma->GetRelay(), relays[3].get());
   relays[1].reset();  // one in the middle goes
   relays[3].reset();  // the back-link goes: it passes on
-  EXPECT_EQ(soma->relay, relays[2].get());
+  EXPECT_EQ(soma->GetRelay(), relays[2].get());
   relays[0]->SetCell(MakeSoma("y", brain));  // one rebinds elsewhere
-  EXPECT_EQ(soma->relay, relays[2].get());
+  EXPECT_EQ(soma->GetRelay(), relays[2].get());
   relays.push_back(std::make_unique<Relay>());
   relays.back()->SetCell(soma);
 

@@ -38,10 +38,9 @@ class RelayTest : public testing::Test, private ICellMaker {
     madeFrom.push_back(script);
     auto soma = std::make_unique<Biobit>();
     soma->Setup();
-    soma->id = target.NewBiobitId();
+    soma->TakeNewId(target);
     soma->look.graphic = "cell_basic.svg";
-    soma->cell = target.GetOrCreateCell(target.NewCellId());
-    soma->cell->biobits.push_back(soma.get());
+    soma->SetCell(target.GetOrCreateCell(target.NewCellId()));
     return target.AddBiobit(std::move(soma));
   }
   bool Logged(const std::string& line) const { return std::find(logs.begin(), logs.end(), line) != logs.end(); }

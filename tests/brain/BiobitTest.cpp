@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "BrainTestKit.h"
 #include "app/AppTestSupport.h"
 #include "app/time/TimeKeeper.h"
@@ -7,6 +9,7 @@
 #include "brain/BiobitRelay.h"
 #include "brain/Choice.h"
 #include "brain/cells/Synapse.h"
+#include "support/BiobitTestAccess.h"
 
 namespace {
 
@@ -14,7 +17,7 @@ class FakeRelay : public BiobitRelay {
  public:
   void SetCell(Biobit* soma) override {
     bound = soma;
-    soma->relay = this;
+    soma->SetRelay(this);
     soma->permissions.canDelete = false;
   }
   Biobit* bound = nullptr;
@@ -47,30 +50,30 @@ TEST_F(BiobitTest, SetupFlagsAndGrowthTimer) {
   b.Setup();
   EXPECT_TRUE(b.permissions.canMove && b.permissions.canConnect && b.permissions.canAcceptConnections &&
               b.permissions.canDelete);
-  EXPECT_EQ(b.growTimer->duration, 200);
-  b.growTimer->remaining = 3;
+  EXPECT_EQ(b.GrowTimer()->duration, 200);
+  BiobitTestAccess::GrowTimer(b)->remaining = 3;
   b.SetNeuriteType(kAxon);
-  EXPECT_EQ(b.growTimer->duration, 80);
-  EXPECT_EQ(b.growTimer->remaining, 80);
-  EXPECT_FALSE(b.growTimer->done);
+  EXPECT_EQ(b.GrowTimer()->duration, 80);
+  EXPECT_EQ(b.GrowTimer()->remaining, 80);
+  EXPECT_FALSE(b.GrowTimer()->done);
   b.SetNeuriteType(7);
   EXPECT_EQ(b.NeuriteType(), 7);
-  EXPECT_EQ(b.growTimer->duration, 80);
+  EXPECT_EQ(b.GrowTimer()->duration, 80);
 }
 
 TEST_F(BiobitTest, GrowthCascadesOutwardFromTheSoma) {
   // 200 ms for the soma at 50 ms a frame; the axon waits, then 80 ms per tile.
   for (int frame = 1; frame <= 3; ++frame) brain.Update();
-  EXPECT_EQ(soma->growTimer->remaining, 50);
-  EXPECT_EQ(a1->growTimer->remaining, 80);
+  EXPECT_EQ(soma->GrowTimer()->remaining, 50);
+  EXPECT_EQ(a1->GrowTimer()->remaining, 80);
   brain.Update();
-  EXPECT_TRUE(soma->growTimer->done);
-  EXPECT_EQ(a1->growTimer->remaining, 30);  // same frame: it comes after the soma in the list
-  EXPECT_EQ(a2->growTimer->remaining, 80);
+  EXPECT_TRUE(soma->GrowTimer()->done);
+  EXPECT_EQ(a1->GrowTimer()->remaining, 30);  // same frame: it comes after the soma in the list
+  EXPECT_EQ(a2->GrowTimer()->remaining, 80);
   brain.Update();
-  EXPECT_TRUE(a1->growTimer->done);
-  EXPECT_EQ(a2->growTimer->remaining, 30);
-  EXPECT_EQ(a3->growTimer->remaining, 80);
+  EXPECT_TRUE(a1->GrowTimer()->done);
+  EXPECT_EQ(a2->GrowTimer()->remaining, 30);
+  EXPECT_EQ(a3->GrowTimer()->remaining, 80);
 }
 
 TEST_F(BiobitTest, SpikeTravelsOneTilePerFrame) {
@@ -94,32 +97,32 @@ TEST_F(BiobitTest, StimulationDecaysAndChangeCounterCountsDown) {
   a3->MarkChanged();
   a3->voltage = -40.0f;
   a3->smoothedVoltage = -80.0f;
-  a3->voltageHistory = {1.0f, 2.0f};
+  BiobitTestAccess::SetVoltageHistory(*a3, {1.0f, 2.0f});
   brain.Update();
   EXPECT_EQ(a1->stimulation, 1);
-  EXPECT_EQ(a3->changeCounter, 1);
-  EXPECT_TRUE(a3->voltageHistory.empty());
+  EXPECT_EQ(a3->ChangeCounter(), 1);
+  EXPECT_TRUE(a3->VoltageHistory().empty());
   EXPECT_FLOAT_EQ(a3->smoothedVoltage, -60.0f);
   brain.Update();
   brain.Update();
   EXPECT_EQ(a1->stimulation, 0);
   EXPECT_EQ(a2->stimulation, 0);
-  EXPECT_EQ(a3->changeCounter, 0);
+  EXPECT_EQ(a3->ChangeCounter(), 0);
 }
 
 TEST_F(BiobitTest, DepthsParentsAndWalks) {
   Biobit* side = Grow(a1, T(1, 1, -2), kDendrite);
-  for (Biobit* b : {a1, a2, a3, side}) b->depth = 0;
+  for (Biobit* b : {a1, a2, a3, side}) BiobitTestAccess::SetDepth(*b, 0);
   soma->SetDepth(0);
-  EXPECT_EQ(a3->depth, 3);
-  EXPECT_EQ(side->depth, 2);
+  EXPECT_EQ(a3->Depth(), 3);
+  EXPECT_EQ(side->Depth(), 2);
   a1->SetDepth(0);  // only a soma starts a walk
-  EXPECT_EQ(a1->depth, 1);
+  EXPECT_EQ(a1->Depth(), 1);
 
   EXPECT_EQ(a2->GetParent(), a1);
   EXPECT_EQ(soma->GetParent(), soma);
-  Biobit* orphan = Make(kAxon, soma->cell, T(5, 0, -5));
-  orphan->depth = 4;
+  Biobit* orphan = Make(kAxon, soma->GetCell(), T(5, 0, -5));
+  BiobitTestAccess::SetDepth(*orphan, 4);
   EXPECT_EQ(orphan->GetParent(), orphan);
   EXPECT_EQ(orphan->GetBranchStart(), orphan);
 
@@ -140,6 +143,23 @@ TEST_F(BiobitTest, DepthsParentsAndWalks) {
   // A synapse on the way stops the branch walk.
   a2->AddSynapse(other, "x");
   EXPECT_EQ(a3->GetBranchStart(), a3);
+}
+
+TEST_F(BiobitTest, ACellListsEachOfItsBiobitsOnce) {
+  auto count = [](const Cell* cell, const Biobit* b) {
+    return std::count(cell->biobits.begin(), cell->biobits.end(), b);
+  };
+  Cell* first = soma->GetCell();
+  Cell* other = brain.GetOrCreateCell(brain.NewCellId());
+  EXPECT_EQ(count(first, a1), 1);
+  a1->SetCell(other);
+  a1->SetCell(other);
+  EXPECT_EQ(a1->GetCell(), other);
+  EXPECT_EQ(count(other, a1), 1);
+  EXPECT_EQ(count(first, a1), 0) << "it leaves the cell it was in";
+  a1->SetCell(nullptr);
+  EXPECT_EQ(a1->GetCell(), nullptr);
+  EXPECT_EQ(count(other, a1), 0);
 }
 
 TEST_F(BiobitTest, BranchStartOnAnUnbranchedAxon) {
@@ -165,10 +185,10 @@ TEST_F(BiobitTest, DestroyRecursion) {
   EXPECT_EQ(a1->Neighbours(), (std::vector<Biobit*>{soma}));
   EXPECT_EQ(a2->Tile(), nullptr);
   EXPECT_TRUE(T(0, 3, -3)->IsEmpty());
-  EXPECT_EQ(soma->cell->biobits, (std::vector<Biobit*>{soma, a1}));
+  EXPECT_EQ(soma->GetCell()->biobits, (std::vector<Biobit*>{soma, a1}));
   // Still listed (and found) until the next update.
-  EXPECT_EQ(brain.FindBiobit(a2->id), a2);
-  int id = a2->id;
+  EXPECT_EQ(brain.FindBiobit(a2->Id()), a2);
+  int id = a2->Id();
   brain.Update();
   EXPECT_EQ(brain.FindBiobit(id), nullptr);
   EXPECT_EQ(brain.Biobits().size(), 2u);
@@ -182,9 +202,9 @@ TEST_F(BiobitTest, DestroyingASomaTakesEverythingAndTwiceIsOnce) {
   EXPECT_TRUE(a1->IsDeleted() && a2->IsDeleted() && a3->IsDeleted());
   EXPECT_TRUE(soma->Synapses().empty());
   EXPECT_TRUE(soma->Neighbours().empty());
-  EXPECT_TRUE(soma->cell->biobits.empty());
+  EXPECT_TRUE(soma->GetCell()->biobits.empty());
   soma->Destroy();
-  EXPECT_TRUE(soma->cell->biobits.empty());
+  EXPECT_TRUE(soma->GetCell()->biobits.empty());
   // The other soma's synapse onto a dead tile goes with the next frame.
   brain.Update();
   EXPECT_TRUE(other->Synapses().empty());
@@ -206,9 +226,9 @@ TEST_F(BiobitTest, CutAllConnections) {
 }
 
 TEST_F(BiobitTest, DeleteMarksTheCellAndUpdateOfATilelessBiobitDestroysIt) {
-  soma->cell->needsSetup = false;
+  soma->GetCell()->needsSetup = false;
   a3->Delete();
-  EXPECT_TRUE(soma->cell->needsSetup);
+  EXPECT_TRUE(soma->GetCell()->needsSetup);
   a2->RemoveFromTile();
   brain.Update();
   EXPECT_TRUE(Logged("ERROR: biobit ended up without a tile somehow, removing itself"));
@@ -216,29 +236,29 @@ TEST_F(BiobitTest, DeleteMarksTheCellAndUpdateOfATilelessBiobitDestroysIt) {
 }
 
 TEST_F(BiobitTest, GhostIsReplacedByALivingSoma) {
-  soma->cell->ghost = true;
+  soma->GetCell()->ghost = true;
   soma->look.graphic = "old";
   Biobit* fresh = Soma(T(3, 0, -3));
-  fresh->scriptHash = kSomaScript;
+  fresh->SetScriptHash(kSomaScript);
   fresh->SetCustomGraphic("eye");
   FakeRelay relay;
-  fresh->relay = &relay;
+  fresh->SetRelay(&relay);
   auto option = std::make_shared<ChoiceSlider>();
   option->Setup("Gain", 0.0f, 0.5f, 1.0f, 0.25f);
-  fresh->options = {option};
+  fresh->AddOption(option);
   int runs = runner.runs;
   EXPECT_TRUE(G()->CanPlaceBiobit(soma->Tile(), fresh, true));
   soma->ReplaceGhostWith(fresh);
-  EXPECT_FALSE(soma->cell->ghost);
+  EXPECT_FALSE(soma->GetCell()->ghost);
   EXPECT_EQ(relay.bound, soma);
   EXPECT_FALSE(soma->permissions.canDelete);
   EXPECT_EQ(soma->look.graphic, "eye");
   EXPECT_TRUE(soma->HasCustomGraphic());
   EXPECT_EQ(runner.runs, runs + 1);
   EXPECT_FLOAT_EQ(soma->membrane.capacitance, 0.5f);
-  ASSERT_EQ(soma->options.size(), 1u);
-  EXPECT_NE(soma->options[0], option) << "the options are copied, not shared";
-  EXPECT_EQ(soma->options[0]->Describe(), option->Describe());
+  ASSERT_EQ(soma->Options().size(), 1u);
+  EXPECT_NE(soma->Options()[0], option) << "the options are copied, not shared";
+  EXPECT_EQ(soma->Options()[0]->Describe(), option->Describe());
   EXPECT_TRUE(fresh->IsDeleted());
   EXPECT_FALSE(a1->IsDeleted());
 }

@@ -22,6 +22,7 @@
 #include "support/GfxTestSupport.h"
 #include "support/StandInLightScripts.h"
 #include "support/TestSupport.h"
+#include "support/BiobitTestAccess.h"
 
 namespace {
 
@@ -137,11 +138,11 @@ TEST_F(BrainDrawTest, ASomaShowsItsActivityInItsGraphic) {
                         {30, false, true, 0, 1}};
   Biobit* soma = Soma(T(0, 0, 0));
   soma->look.graphic = "cell_basic.svg";
-  soma->growTimer.reset();
+  BiobitTestAccess::GrowTimer(*soma).reset();
   for (const Case& c : cases) {
     soma->smoothedVoltage = c.voltage;
-    soma->cell->ghost = c.ghost;
-    soma->cell->ablated = c.ablated;
+    soma->GetCell()->ghost = c.ghost;
+    soma->GetCell()->ablated = c.ablated;
     Clear();
     DrawGanglionBiobits(false, *G(), layer);
     const std::vector<const DrawRecord*> tris = Ops(DrawOp::Triangles);
@@ -164,7 +165,7 @@ TEST_F(BrainDrawTest, MirroredAxonTilesStayDarkUntilASpikePasses) {
   Biobit* last = Grow(outer, T(3, -3, 0));
   for (Biobit* b : {soma, first, outer, last}) {
     b->smoothedVoltage = 20;
-    b->growTimer.reset();
+    BiobitTestAccess::GrowTimer(*b).reset();
   }
   const Vector2 at = outer->Tile()->GetPosition();
   for (int spike : {0, 3}) {
@@ -176,7 +177,7 @@ TEST_F(BrainDrawTest, MirroredAxonTilesStayDarkUntilASpikePasses) {
     const float a = spike > 0 ? 0.9f : 0.0f;
     for (const DrawRecord* r : tris) EXPECT_NEAR(r->g, kActive[1] * a, 1e-5f) << spike;
   }
-  soma->cell->simulateAxons = true;  // simulated tiles show their own voltage
+  soma->GetCell()->simulateAxons = true;  // simulated tiles show their own voltage
   outer->spikeCounter = 0;
   Clear();
   DrawGanglionBiobits(false, *G(), layer);
@@ -191,7 +192,7 @@ TEST_F(BrainDrawTest, LaterBiobitsOnATileDrawTheirConnectionsFainter) {
     std::vector<Biobit*> stacked;
     for (int i = 0; i < 3; ++i) {
       Biobit* s = Soma(T(0, 0, 0));
-      s->cell->ghost = ghost;
+      s->GetCell()->ghost = ghost;
       Grow(s, T(0, 2, -2), kAxon);
       stacked.push_back(s);
     }
@@ -300,10 +301,11 @@ TEST_F(BrainDrawTest, AGrowingBiobitStartsLargeAndFaint) {
     const auto tris = Ops(DrawOp::Triangles);
     return Look{Span({tris.front()}), tris.front()->alpha, tris.back()->alpha};
   };
-  soma->growTimer->done = true;
+  GrowthTimer& timer = BiobitTestAccess::GrowTimer(*soma);
+  timer->done = true;
   const Look grown = look();
-  soma->growTimer->done = false;
-  soma->growTimer->remaining = soma->growTimer->duration * 3 / 4;  // growth 0.5
+  timer->done = false;
+  timer->remaining = timer->duration * 3 / 4;  // growth 0.5
   const Look growing = look();
   EXPECT_NEAR(growing.width / grown.width, 2.0f, 1e-3f);
   EXPECT_FLOAT_EQ(grown.alpha, 1.0f);
@@ -326,7 +328,7 @@ TEST_F(BrainDrawTest, TheFlatMiniatureLeavesOutTheDetails) {
   axon->Synapses().back()->name = "Excite";
   T(2, 0, -2)->highlighted = true;
   T(-2, 0, 2)->marked = true;
-  for (const auto& bit : brain.Biobits()) bit->growTimer.reset();
+  for (const auto& bit : brain.Biobits()) BiobitTestAccess::GrowTimer(*bit).reset();
   uint8_t px[4 * 4 * 4] = {};
   lightImage().clear();
   for (int i = 0; i < 3; ++i) lightImage().push_back(Image::FromPixels(4, 4, px, 0.5f, 0.5f));

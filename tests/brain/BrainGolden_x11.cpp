@@ -23,6 +23,7 @@
 #include "support/AssetCacheReset.h"
 #include "support/GlGoldenTest.h"
 #include "support/StandInLightScripts.h"
+#include "support/BiobitTestAccess.h"
 
 namespace {
 
@@ -50,10 +51,9 @@ class BrainGoldenTest : public GlGoldenTest {
     auto b = std::make_unique<Biobit>();
     b->Setup();
     b->SetNeuriteType(type);
-    b->growTimer.reset();
-    b->id = brain.NewBiobitId();
-    b->cell = cell;
-    cell->biobits.push_back(b.get());
+    BiobitTestAccess::GrowTimer(*b).reset();
+    b->TakeNewId(brain);
+    b->SetCell(cell);
     b->PlaceOnTile(brain.CurrentGanglion()->GetTileAt(x, y, z), true);
     return brain.AddBiobit(std::move(b));
   }
@@ -81,12 +81,12 @@ TEST_F(BrainGoldenTest, AFullGanglionView) {
   SceneAssetsServices().LoadLightImage();
   brain.optogeneticsLight = 1;
   Biobit* sender = Soma(-2, 1, 1, -20);
-  Biobit* axon = Place(sender->cell, kAxon, -1, 1, 0);
+  Biobit* axon = Place(sender->GetCell(), kAxon, -1, 1, 0);
   axon->smoothedVoltage = -20;
   axon->spikeCounter = 3;
   Biobit::Connect(sender, axon);
   Biobit* receiver = Soma(1, 0, -1, -75);
-  Biobit* dendrite = Place(receiver->cell, kDendrite, 0, 0, 0);
+  Biobit* dendrite = Place(receiver->GetCell(), kDendrite, 0, 0, 0);
   Biobit::Connect(receiver, dendrite);
   Biobit* third = Soma(0, -2, 2, -45);
   Biobit* fourth = Soma(-2, 3, -1, -60);

@@ -28,7 +28,7 @@ TEST_F(BrainTest, RecordKeysAndFlagDefaults) {
   std::vector<std::string> keys;
   for (auto it = r.begin(); it != r.end(); ++it) keys.push_back(it.key());
   EXPECT_EQ(keys, (std::vector<std::string>{"gang", "cid", "id", "x", "y", "z", "name", "move", "script", "cxns"}));
-  EXPECT_EQ(r["cxns"], ordered_json::array({axon->id}));
+  EXPECT_EQ(r["cxns"], ordered_json::array({axon->Id()}));
   EXPECT_FALSE(BiobitToJson(*axon).contains("name"));
 
   axon->permissions.canDelete = false;
@@ -77,9 +77,9 @@ TEST_F(BrainTest, LoadingRebuildsGangliaLinksNamesAndBundles) {
   Biobit* s = list[0];
   Biobit* a = list[1];
   EXPECT_EQ(a->Neighbours(), (std::vector<Biobit*>{s}));
-  EXPECT_EQ(a->depth, 1);
-  EXPECT_EQ(a->cell, s->cell);
-  EXPECT_EQ(s->cell->id, 5);
+  EXPECT_EQ(a->Depth(), 1);
+  EXPECT_EQ(a->GetCell(), s->GetCell());
+  EXPECT_EQ(s->GetCell()->id, 5);
   EXPECT_EQ(a->NeuriteType(), kAxon);
   ASSERT_TRUE(s->IsBundleBase());
   EXPECT_EQ(s->GetBundle()->offsets[1], (Vector3{1, -1, 0}));
@@ -100,7 +100,7 @@ TEST_F(BrainTest, NeuriteTilesTakeTheirSomasName) {
   class Namer : public CellScriptRunner {
    public:
     void ApplyToBiobit(Biobit& b, int hash) override {
-      b.scriptHash = hash;
+      b.SetScriptHash(hash);
       b.SetNeuriteType(hash == kSomaScript ? kSoma : kAxon);
       b.name = hash == kSomaScript ? "Fin" : "axon name";
     }
@@ -123,7 +123,7 @@ TEST_F(BrainTest, CopyingAGanglionMakesGhostsOfMotorNeurons) {
   motor->permissions.canDelete = false;
   Biobit* a1 = Grow(motor, T(0, 1, -1));
   Biobit* a2 = Grow(a1, T(0, 2, -2));
-  std::vector<int> oldIds = {motor->id, a1->id, a2->id};
+  std::vector<int> oldIds = {motor->Id(), a1->Id(), a2->Id()};
   ordered_json doc = Document(brain);
 
   brain.AddGanglionFromJson(G(0), doc);
@@ -137,18 +137,18 @@ TEST_F(BrainTest, CopyingAGanglionMakesGhostsOfMotorNeurons) {
   EXPECT_TRUE(copy->permissions.canDelete);
   EXPECT_FALSE(motor->IsGhost());
   EXPECT_FALSE(motor->permissions.canDelete);
-  EXPECT_NE(copy->cell, motor->cell);
-  EXPECT_EQ(copy->cell->id, 2);
-  EXPECT_EQ(copy->cell->brain, &brain);
-  EXPECT_EQ(copy->cell->biobits, (std::vector<Biobit*>{copy, c1, c2}));
+  EXPECT_NE(copy->GetCell(), motor->GetCell());
+  EXPECT_EQ(copy->GetCell()->id, 2);
+  EXPECT_EQ(copy->GetCell()->brain, &brain);
+  EXPECT_EQ(copy->GetCell()->biobits, (std::vector<Biobit*>{copy, c1, c2}));
   EXPECT_EQ(c1->Neighbours(), (std::vector<Biobit*>{copy, c2}));
   // Every id of the brain keeps a short name of its own.
   std::vector<bool> seen(kShortNameCount);
   for (const auto& b : brain.Biobits()) {
-    EXPECT_FALSE(seen[ShortNameIndex(b->id)]);
-    seen[ShortNameIndex(b->id)] = true;
+    EXPECT_FALSE(seen[ShortNameIndex(b->Id())]);
+    seen[ShortNameIndex(b->Id())] = true;
   }
-  EXPECT_EQ((std::vector<int>{motor->id, a1->id, a2->id}), oldIds);
+  EXPECT_EQ((std::vector<int>{motor->Id(), a1->Id(), a2->Id()}), oldIds);
 
   // The ghost copy can be deleted like any other neuron.
   copy->Delete();
@@ -170,7 +170,7 @@ TEST_F(BrainTest, CopiedNeuriteFromAnotherGanglionJoinsTheOriginalNeuron) {
   ASSERT_EQ(brain.Ganglia().size(), 3u);
   Biobit* copiedIn = T(0, -7, 7, 2)->biobits.at(0);
   Biobit* copiedInner = T(0, -6, 6, 2)->biobits.at(0);
-  EXPECT_EQ(copiedIn->cell, soma->cell);
+  EXPECT_EQ(copiedIn->GetCell(), soma->GetCell());
   // Relinking every copied tile to its parent leaves the port link first.
   EXPECT_EQ(copiedIn->Neighbours(), (std::vector<Biobit*>{port, copiedInner}));
   EXPECT_NE(std::find(port->Neighbours().begin(), port->Neighbours().end(), copiedIn), port->Neighbours().end());
@@ -206,7 +206,7 @@ TEST_F(BrainTest, CopyLeavesNothingBehindFromAMalformedBundle) {
   EXPECT_EQ(copy->GetBundle()->members, (std::vector<Biobit*>{copy}));
   EXPECT_TRUE(T(1, -1, 0, 2)->IsEmpty());
   for (const auto& cell : brain.Cells()) {
-    for (Biobit* b : cell->biobits) EXPECT_NE(brain.FindBiobit(b->id), nullptr);
+    for (Biobit* b : cell->biobits) EXPECT_NE(brain.FindBiobit(b->Id()), nullptr);
   }
   brain.Update();
   brain.DestroyAllBiobits();

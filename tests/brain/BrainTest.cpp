@@ -5,6 +5,7 @@
 #include "BrainTestKit.h"
 #include "brain/BiobitRecord.h"
 #include "brain/cells/Synapse.h"
+#include "support/BiobitTestAccess.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ TEST_F(BrainTest, NewBiobitIdFollowsTheSeededDraws) {
   // A biobit whose id differs but whose short name equals the first candidate's
   // forces a second draw.
   Biobit* s = Soma(T(0, 0, 0));
-  s->id = first + kShortNameCount;
+  BiobitTestAccess::SetId(*s, first + kShortNameCount);
   GameRandom::SetSeed(seed);
   EXPECT_EQ(brain.NewBiobitId(), second);
 }
@@ -71,23 +72,22 @@ TEST_F(BrainTest, FullBrainRefusesNewBiobits) {
   ASSERT_EQ(brain.Biobits().size(), static_cast<size_t>(kShortNameCount));
   std::vector<bool> seen(kShortNameCount);
   for (const auto& b : brain.Biobits()) {
-    EXPECT_FALSE(seen[ShortNameIndex(b->id)]) << b->id;
-    seen[ShortNameIndex(b->id)] = true;
+    EXPECT_FALSE(seen[ShortNameIndex(b->Id())]) << b->Id();
+    seen[ShortNameIndex(b->Id())] = true;
   }
   EXPECT_EQ(brain.NewBiobitId(), 0);
   EXPECT_TRUE(Logged("ERROR: all 552 short names are in use; no new biobit id"));
   // A biobit may give up its own name when it is the only one left.
   int id = brain.NewBiobitId(first);
-  EXPECT_EQ(ShortNameIndex(id), ShortNameIndex(first->id));
+  EXPECT_EQ(ShortNameIndex(id), ShortNameIndex(first->Id()));
 
   auto extra = std::make_unique<Biobit>();
   extra->Setup();
-  extra->cell = first->cell;
-  first->cell->biobits.push_back(extra.get());
+  extra->SetCell(first->GetCell());
   extra->PlaceOnTile(T(2, 0, -2), true);
   EXPECT_EQ(brain.AddBiobit(std::move(extra)), nullptr);
   EXPECT_TRUE(T(2, 0, -2)->IsEmpty());
-  EXPECT_EQ(first->cell->biobits.size(), static_cast<size_t>(kShortNameCount));
+  EXPECT_EQ(first->GetCell()->biobits.size(), static_cast<size_t>(kShortNameCount));
 }
 
 TEST_F(BrainTest, DestroyGanglionRefusalsAndCurrent) {
@@ -184,7 +184,7 @@ TEST_F(BrainTest, UpdateFreesDeletedBiobitsWithoutLeavingLinks) {
 
 TEST_F(BrainTest, PausedBrainDoesNotSimulate) {
   Biobit* ghost = Soma(T(0, 0, 0));
-  ghost->cell->ghost = true;
+  ghost->GetCell()->ghost = true;
   ghost->voltage = 12.0f;
   brain.paused = true;
   brain.Simulate(1.0f / 60.0f);
@@ -259,7 +259,7 @@ TEST_F(BrainTest, ADeferredUpdateKeepsTheOrderOfChangesMadeBeforeTheStep) {
     c.dendriteTip = Grow(dendrite, T(3, 2, -5), kDendrite);
     c.senderTip->AddSynapse(dendrite, "x");
     std::vector<int> ids;
-    for (const auto& b : brain.Biobits()) ids.push_back(b->id);
+    for (const auto& b : brain.Biobits()) ids.push_back(b->Id());
     std::vector<std::vector<uint64_t>> trace;
     for (int frame = 0; frame < 8; ++frame) {
       if (defer) {
@@ -270,7 +270,7 @@ TEST_F(BrainTest, ADeferredUpdateKeepsTheOrderOfChangesMadeBeforeTheStep) {
       if (frame == kChangeFrame) {
         // Unchanged since two updates, the brain lets its update wait.
         if (defer) {
-          EXPECT_FALSE(c.receiver->voltageHistory.empty()) << change.change;
+          EXPECT_FALSE(c.receiver->VoltageHistory().empty()) << change.change;
         }
         change.apply(c);
       }
@@ -278,7 +278,7 @@ TEST_F(BrainTest, ADeferredUpdateKeepsTheOrderOfChangesMadeBeforeTheStep) {
       // As organs do in their step: the sender excited, the receiver inhibited.
       // The sender may be gone (freed): looked up by its id.
       for (const auto& b : brain.Biobits()) {
-        if (b->id == ids.front() && !b->IsDeleted()) b->stimulation = 3;
+        if (b->Id() == ids.front() && !b->IsDeleted()) b->stimulation = 3;
       }
       c.receiver->stimulation = -3;
       brain.Simulate(1.0f / 60.0f);
@@ -286,11 +286,11 @@ TEST_F(BrainTest, ADeferredUpdateKeepsTheOrderOfChangesMadeBeforeTheStep) {
       for (int id : ids) {
         const Biobit* b = nullptr;
         for (const auto& listed : brain.Biobits()) {
-          if (listed->id == id) b = listed.get();
+          if (listed->Id() == id) b = listed.get();
         }
         uint32_t bits = 0;
         if (b) std::memcpy(&bits, &b->voltage, sizeof bits);
-        state.push_back(b ? (uint64_t{bits} << 8) | static_cast<uint64_t>(b->changeCounter) : UINT64_MAX);
+        state.push_back(b ? (uint64_t{bits} << 8) | static_cast<uint64_t>(b->ChangeCounter()) : UINT64_MAX);
       }
       trace.push_back(state);
     }

@@ -26,7 +26,7 @@ inline constexpr int kDendriteScript = 3;
 class TypeByHashRunner : public CellScriptRunner {
  public:
   void ApplyToBiobit(Biobit& biobit, int hash) override {
-    biobit.scriptHash = hash;
+    biobit.SetScriptHash(hash);
     biobit.SetNeuriteType(hash == kAxonScript ? kAxon : hash == kDendriteScript ? kDendrite : kSoma);
     ++runs;
   }
@@ -62,10 +62,9 @@ class BrainTest : public testing::Test {
     auto b = std::make_unique<Biobit>();
     b->Setup();
     b->SetNeuriteType(type);
-    b->scriptHash = type == kSoma ? kSomaScript : type == kAxon ? kAxonScript : kDendriteScript;
-    b->id = brain.NewBiobitId();
-    b->cell = cell;
-    cell->biobits.push_back(b.get());
+    b->SetScriptHash(type == kSoma ? kSomaScript : type == kAxon ? kAxonScript : kDendriteScript);
+    b->TakeNewId(brain);
+    b->SetCell(cell);
     b->PlaceOnTile(tile, true);
     return brain.AddBiobit(std::move(b));
   }
@@ -73,9 +72,8 @@ class BrainTest : public testing::Test {
   Biobit* Soma(HexTile* tile) { return Make(kSoma, brain.GetOrCreateCell(brain.NewCellId()), tile); }
   // A neurite tile grown from its parent.
   Biobit* Grow(Biobit* parent, HexTile* tile, int type = kAxon) {
-    Biobit* b = Make(type, parent->cell, tile);
-    Biobit::Connect(parent, b);
-    b->depth = parent->depth + 1;
+    Biobit* b = Make(type, parent->GetCell(), tile);
+    b->GrowFrom(parent);
     return b;
   }
   bool Logged(const std::string& line) const {

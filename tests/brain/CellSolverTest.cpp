@@ -28,7 +28,7 @@ class CellSolverTest : public DynamicsTest {
     }
     d1 = Grow(soma, T(-1, 0, 1), kDendrite);
     d2 = Grow(d1, T(-2, 0, 2), kDendrite);
-    for (Biobit* b : soma->cell->biobits) b->ResetChannels(nullptr);
+    for (Biobit* b : soma->GetCell()->biobits) b->ResetChannels(nullptr);
   }
   Biobit* soma = nullptr;
   std::vector<Biobit*> axon;
@@ -66,17 +66,17 @@ TEST_F(CellSolverTest, NewCellHasDefaultReversalPotentialsAndResetIonsRestoresTh
 
 TEST_F(CellSolverTest, AxonsMirrorTheFirstAxonTileUnlessSimulated) {
   BuildNeuron();
-  Cell* cell = soma->cell;
+  Cell* cell = soma->GetCell();
   cell->SetupSolver();
   EXPECT_FALSE(cell->needsSetup);
   ASSERT_EQ(cell->solver.Count(), 4);
-  EXPECT_EQ(soma->solverNode, 0);
-  EXPECT_EQ(axon[0]->solverNode, 1);
-  EXPECT_EQ(d1->solverNode, 2);
-  EXPECT_EQ(d2->solverNode, 3);
+  EXPECT_EQ(soma->SolverNode(), 0);
+  EXPECT_EQ(axon[0]->SolverNode(), 1);
+  EXPECT_EQ(d1->SolverNode(), 2);
+  EXPECT_EQ(d2->SolverNode(), 3);
   for (size_t i = 1; i < axon.size(); ++i) {
     EXPECT_TRUE(axon[i]->IsMirrored());
-    EXPECT_EQ(axon[i]->solverNode, 1);
+    EXPECT_EQ(axon[i]->SolverNode(), 1);
     EXPECT_EQ(axon[i]->MirrorSource(), axon[0]);
   }
   // Links only between nodes: the first axon tile's only linked node is the soma.
@@ -86,7 +86,7 @@ TEST_F(CellSolverTest, AxonsMirrorTheFirstAxonTileUnlessSimulated) {
 
   // A mirrored tile shows node 1 in the same substep; its own channels stay.
   auto own = IonChannel::CreateByName(axon[2], "syn_post", "");
-  axon[2]->channels.push_back(own);
+  axon[2]->AddChannel(own);
   soma->stimulation = 1;
   for (int i = 0; i < 5; ++i) cell->Update(1.0f);
   EXPECT_NE(axon[0]->voltage, -70.0f);
@@ -98,8 +98,8 @@ TEST_F(CellSolverTest, AxonsMirrorTheFirstAxonTileUnlessSimulated) {
   cell->SetupSolver();
   ASSERT_EQ(cell->solver.Count(), 8);
   for (Biobit* b : cell->biobits) EXPECT_FALSE(b->IsMirrored());
-  EXPECT_EQ(axon[4]->solverNode, 5);
-  EXPECT_EQ(d2->solverNode, 7);
+  EXPECT_EQ(axon[4]->SolverNode(), 5);
+  EXPECT_EQ(d2->SolverNode(), 7);
   // Every set-up starts again from the starting voltages.
   for (int i = 0; i < 8; ++i) EXPECT_EQ(cell->solver.V[static_cast<size_t>(i)], -70.0f);
 }
@@ -108,15 +108,15 @@ TEST_F(CellSolverTest, AxonTileWithoutANodeReadsNoOtherNode) {
   soma = Soma(T(0, 0, 0));
   d1 = Grow(soma, T(-1, 0, 1), kDendrite);
   Biobit* stray = Grow(d1, T(-2, 0, 2), kAxon);  // an axon tile off a dendrite
-  for (Biobit* b : soma->cell->biobits) b->ResetChannels(nullptr);
-  stray->solverNode = 1;  // stale: node 1 is the dendrite
-  soma->cell->SetupSolver();
-  EXPECT_EQ(soma->cell->solver.Count(), 2);
-  EXPECT_EQ(stray->solverNode, -1);
+  for (Biobit* b : soma->GetCell()->biobits) b->ResetChannels(nullptr);
+  stray->SetSolverNode(1);  // stale: node 1 is the dendrite
+  soma->GetCell()->SetupSolver();
+  EXPECT_EQ(soma->GetCell()->solver.Count(), 2);
+  EXPECT_EQ(stray->SolverNode(), -1);
   EXPECT_FALSE(stray->IsMirrored());
   stray->voltage = 12.0f;
   d1->stimulation = 1;
-  for (int i = 0; i < 3; ++i) soma->cell->Update(1.0f);
+  for (int i = 0; i < 3; ++i) soma->GetCell()->Update(1.0f);
   EXPECT_EQ(stray->voltage, 12.0f);
   EXPECT_NE(d1->voltage, 12.0f);
 }
@@ -136,17 +136,17 @@ TEST_F(CellSolverTest, CellWithoutSomaIsNotSetUpAndUpdatesSafely) {
 TEST_F(CellSolverTest, GhostAndAblatedCellsHoldMinusSeventyWithoutHistory) {
   for (int mode = 0; mode < 2; ++mode) {
     BuildNeuron();
-    Cell* cell = soma->cell;
+    Cell* cell = soma->GetCell();
     cell->SetupSolver();
     auto ch = IonChannel::CreateByName(soma, "syn_post", "");
-    soma->channels.push_back(ch);
+    soma->AddChannel(ch);
     ch->SetReceived(1);
     (mode == 0 ? cell->ghost : cell->ablated) = true;
     for (Biobit* b : cell->biobits) b->voltage = 30.0f;
     cell->Update(1.0f);
     for (Biobit* b : cell->biobits) {
       EXPECT_EQ(b->voltage, -70.0f);
-      EXPECT_TRUE(b->voltageHistory.empty());
+      EXPECT_TRUE(b->VoltageHistory().empty());
     }
     EXPECT_EQ(ch->Received(), 1) << "channels are not updated";
     axon.clear();
@@ -176,15 +176,15 @@ TEST_F(CellSolverTest, ConductanceFromChannelsStimulationAndLight) {
   soma->optoType = 0;
   brain.optogeneticsLight = 0;
   auto ch = IonChannel::CreateByName(soma, "leak", "");
-  soma->channels.push_back(ch);
+  soma->AddChannel(ch);
   ch->SetConductance(0, 100.0f);
   ch->SetScale(0.5f);
   ch->SetOpenLevel(0.5f);
   EXPECT_FLOAT_EQ(soma->GetIonConductance(0), 0.025001f);
   EXPECT_FLOAT_EQ(soma->GetIonConductance(1), 0.002501f);
-  soma->cell->SetupSolver();
-  EXPECT_FLOAT_EQ(soma->cell->solver.g[0][0], 0.025001f);
-  EXPECT_FLOAT_EQ(soma->cell->solver.E[0][1], soma->cell->reversal[1]);
+  soma->GetCell()->SetupSolver();
+  EXPECT_FLOAT_EQ(soma->GetCell()->solver.g[0][0], 0.025001f);
+  EXPECT_FLOAT_EQ(soma->GetCell()->solver.E[0][1], soma->GetCell()->reversal[1]);
   ch->SetEnabled(false);
   EXPECT_FLOAT_EQ(soma->GetIonConductance(0), 0.000001f);
 }
@@ -194,11 +194,11 @@ TEST_F(CellSolverTest, SeventhNeighbourIsLoggedOncePerSetUp) {
     logs.clear();
     soma = Soma(T(0, 0, 0, 0));
     for (int i = 0; i < count; ++i) Grow(soma, T(i - 3, 3, -i, 0), kDendrite);
-    for (Biobit* b : soma->cell->biobits) b->ResetChannels(nullptr);
-    soma->cell->SetupSolver();
+    for (Biobit* b : soma->GetCell()->biobits) b->ResetChannels(nullptr);
+    soma->GetCell()->SetupSolver();
     const std::string error = "ERROR: biobit exceeds the maximum number of connections (6)";
     EXPECT_EQ(CountLogged(logs, error), count == 7 ? 1 : 0);
-    for (int s = 0; s < 6; ++s) EXPECT_EQ(soma->cell->solver.nb[0][static_cast<size_t>(s)], s + 1);
+    for (int s = 0; s < 6; ++s) EXPECT_EQ(soma->GetCell()->solver.nb[0][static_cast<size_t>(s)], s + 1);
     soma->Destroy();
     brain.Update();
   }
@@ -207,24 +207,24 @@ TEST_F(CellSolverTest, SeventhNeighbourIsLoggedOncePerSetUp) {
 TEST_F(CellSolverTest, IsolatedSomaBarelyMovesAndHistoryGrowsPerSubstep) {
   soma = Soma(T(0, 0, 0));
   soma->ResetChannels(nullptr);
-  soma->cell->SetupSolver();
-  for (int i = 0; i < 3; ++i) soma->cell->Update(1.0f);
+  soma->GetCell()->SetupSolver();
+  for (int i = 0; i < 3; ++i) soma->GetCell()->Update(1.0f);
   EXPECT_NEAR(soma->voltage, -70.0f, 0.001f);
   EXPECT_NE(soma->voltage, -70.0f);
-  EXPECT_EQ(soma->voltageHistory.size(), 3u);
+  EXPECT_EQ(soma->VoltageHistory().size(), 3u);
 }
 
 TEST_F(CellSolverTest, DivergingNodesAreResetWithOneErrorPerCell) {
   soma = Soma(T(0, 0, 0));
   for (int i = 0; i < 5; ++i) Grow(soma, T(i - 2, 2, -i), kDendrite);
-  for (Biobit* b : soma->cell->biobits) b->ResetChannels(nullptr);
+  for (Biobit* b : soma->GetCell()->biobits) b->ResetChannels(nullptr);
   soma->stimulation = 1;  // a push away from the even state
-  soma->cell->SetupSolver();
+  soma->GetCell()->SetupSolver();
   bool everHuge = false;
   for (int i = 0; i < 3000; ++i) {
-    soma->cell->Update(1.0f);
+    soma->GetCell()->Update(1.0f);
     everHuge = everHuge || std::fabs(soma->voltage) > 1e6f;
-    for (Biobit* b : soma->cell->biobits) ASSERT_TRUE(std::isfinite(b->voltage));
+    for (Biobit* b : soma->GetCell()->biobits) ASSERT_TRUE(std::isfinite(b->voltage));
   }
   EXPECT_TRUE(everHuge) << "the explicit step is kept as it is";
   EXPECT_EQ(CountLogged(logs, "diverged"), 1);
@@ -233,21 +233,21 @@ TEST_F(CellSolverTest, DivergingNodesAreResetWithOneErrorPerCell) {
 TEST_F(CellSolverTest, ZeroCapacitanceAndResistanceDoNotDivideByZero) {
   soma = Soma(T(0, 0, 0));
   d1 = Grow(soma, T(-1, 0, 1), kDendrite);
-  for (Biobit* b : soma->cell->biobits) {
+  for (Biobit* b : soma->GetCell()->biobits) {
     b->ResetChannels(nullptr);
     b->membrane.capacitance = 0.0f;
     b->membrane.resistance = 0.0f;
   }
-  soma->cell->SetupSolver();
-  EXPECT_GT(soma->cell->solver.C[0], 0.0f);
-  EXPECT_GT(soma->cell->solver.R[0][0], 0.0f);
-  for (int i = 0; i < 50; ++i) soma->cell->Update(1.0f);
+  soma->GetCell()->SetupSolver();
+  EXPECT_GT(soma->GetCell()->solver.C[0], 0.0f);
+  EXPECT_GT(soma->GetCell()->solver.R[0][0], 0.0f);
+  for (int i = 0; i < 50; ++i) soma->GetCell()->Update(1.0f);
   EXPECT_TRUE(std::isfinite(soma->voltage));
 }
 
 TEST_F(CellSolverTest, SpikeCounterFromThePreviousSubstepOnDepthOneAxonOnly) {
   BuildNeuron();
-  Cell* cell = soma->cell;
+  Cell* cell = soma->GetCell();
   cell->SetupSolver();
   axon[0]->voltage = -10.0f;
   axon[1]->voltage = 20.0f;
@@ -277,8 +277,8 @@ TEST_F(CellSolverTest, PausedBrainSimulatesNothing) {
   brain.paused = true;
   brain.Simulate(1.0f / 60.0f);
   EXPECT_EQ(soma->voltage, -70.0f);
-  EXPECT_TRUE(soma->voltageHistory.empty());
+  EXPECT_TRUE(soma->VoltageHistory().empty());
   brain.paused = false;
   brain.Simulate(1.0f / 60.0f);
-  EXPECT_EQ(soma->voltageHistory.size(), 3u);
+  EXPECT_EQ(soma->VoltageHistory().size(), 3u);
 }

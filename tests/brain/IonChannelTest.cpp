@@ -26,7 +26,7 @@ class IonChannelTest : public DynamicsTest {
     soma = Soma(T(0, 0, 0));
     soma->ResetChannels(nullptr);
     channel = IonChannel::CreateByName(soma, "leak", "");
-    soma->channels.push_back(channel);
+    soma->AddChannel(channel);
   }
   Biobit* soma = nullptr;
   std::shared_ptr<IonChannel> channel;
@@ -415,10 +415,10 @@ TEST_F(IonChannelTest, TransmitterMasksAndTheirErrors) {
 
 TEST_F(IonChannelTest, ChannelScriptTableWritesEachScriptOnceByHash) {
   Biobit* other = Soma(T(2, -2, 0));
-  other->channels.push_back(IonChannel::CreateByName(other, "leak", ""));
-  other->channels.push_back(IonChannel::CreateByName(other, "syn_pre", ""));
+  other->AddChannel(IonChannel::CreateByName(other, "leak", ""));
+  other->AddChannel(IonChannel::CreateByName(other, "syn_pre", ""));
   auto lost = IonChannel::CreateByHash(other, 999, "");
-  other->channels.push_back(lost);
+  other->AddChannel(lost);
   nlohmann::ordered_json table = SaveChannelScripts(brain);
   ASSERT_EQ(table.size(), 2u);
   EXPECT_EQ(table[0]["hash"], kSynPreHash);

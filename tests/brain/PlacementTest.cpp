@@ -23,10 +23,9 @@ TEST_F(BrainTest, SharingRules) {
     auto b = std::make_unique<Biobit>();
     b->Setup();
     b->SetNeuriteType(type);
-    b->scriptHash = script;
-    b->cell = cell;
-    b->id = brain.NewBiobitId();
-    cell->biobits.push_back(b.get());
+    b->SetScriptHash(script);
+    b->SetCell(cell);
+    b->TakeNewId(brain);
     return brain.AddBiobit(std::move(b));
   };
   auto newCell = [&]() { return brain.GetOrCreateCell(brain.NewCellId()); };
@@ -97,7 +96,7 @@ TEST_F(BrainTest, SharingRules) {
        [&] {
          HexTile* t = tileFor();
          Biobit* g = Make(kSoma, newCell(), t);
-         g->cell->ghost = true;
+         g->GetCell()->ghost = true;
          return std::make_pair(t, loose(kSoma, newCell(), kSomaScript));
        },
        true, true},
@@ -105,7 +104,7 @@ TEST_F(BrainTest, SharingRules) {
        [&] {
          HexTile* t = tileFor();
          Biobit* g = Make(kSoma, newCell(), t);
-         g->cell->ghost = true;
+         g->GetCell()->ghost = true;
          return std::make_pair(t, loose(kSoma, newCell(), kSomaScript));
        },
        false, false},
@@ -113,7 +112,7 @@ TEST_F(BrainTest, SharingRules) {
        [&] {
          HexTile* t = tileFor();
          Biobit* g = Make(kSoma, newCell(), t);
-         g->cell->ghost = true;
+         g->GetCell()->ghost = true;
          Cell* c = newCell();
          c->ghost = true;
          return std::make_pair(t, loose(kSoma, c, kSomaScript));
@@ -124,7 +123,7 @@ TEST_F(BrainTest, SharingRules) {
          HexTile* t = tileFor();
          Biobit* base = Make(kSoma, newCell(), t);
          base->MakeBundle();
-         Biobit* m = loose(kSoma, base->cell, kSomaScript);
+         Biobit* m = loose(kSoma, base->GetCell(), kSomaScript);
          base->GetBundle()->AddBiobit(m, Vector3{0, 1, -1});
          return std::make_pair(t, m);
        },
@@ -150,7 +149,7 @@ TEST_F(BrainTest, SharingRules) {
 
 TEST_F(BrainTest, BundlePlacementChecksEveryMember) {
   Biobit* base = Soma(T(0, 0, 0));
-  Biobit* member = Make(kSoma, base->cell, T(1, 0, -1));
+  Biobit* member = Make(kSoma, base->GetCell(), T(1, 0, -1));
   base->MakeBundle();
   base->GetBundle()->AddBiobit(member);
   EXPECT_TRUE(G()->CanPlaceBiobit(T(0, 2, -2), base, false));
@@ -187,7 +186,7 @@ TEST_F(BrainTest, BundleMembersAndRefusals) {
   EXPECT_TRUE(base->permissions.canMove);
   EXPECT_TRUE(base->IsBundleBase());
 
-  Biobit* m = Make(kSoma, base->cell, T(0, 1, -1));
+  Biobit* m = Make(kSoma, base->GetCell(), T(0, 1, -1));
   bundle->AddBiobit(m);
   EXPECT_EQ(bundle->IndexOf(m), 1);
   EXPECT_EQ(m->IndexInBundle(), 1);
@@ -200,7 +199,7 @@ TEST_F(BrainTest, BundleMembersAndRefusals) {
   auto unplaced = std::make_unique<Biobit>();
   bundle->AddBiobit(unplaced.get());
   EXPECT_EQ(logs.back(), "ERROR: tried to add a biobit to bundle without a tile or a given offset!");
-  Biobit* clash = Make(kSoma, base->cell, T(3, 0, -3));
+  Biobit* clash = Make(kSoma, base->GetCell(), T(3, 0, -3));
   bundle->AddBiobit(clash, Vector3{0, 1, -1});
   EXPECT_EQ(logs.back(), "ERROR: tried to add a biobit to a bundle with an already-occupied offset! 0.0, 1.0, -1.0");
   EXPECT_EQ(bundle->members.size(), 2u);
@@ -233,7 +232,7 @@ TEST_F(BrainTest, FreeTileNearAnAngle) {
 TEST_F(BrainTest, PathSearch) {
   // A straight run over empty tiles, listed from the target back.
   Biobit* soma = Soma(T(0, 0, 0));
-  int cid = soma->cell->id;
+  int cid = soma->GetCell()->id;
   EXPECT_EQ(G()->FindPath(T(0, 0, 0), T(0, 3, -3), cid),
             (std::vector<HexTile*>{T(0, 3, -3), T(0, 2, -2), T(0, 1, -1)}));
   // Foreign and equal tiles.
@@ -264,12 +263,13 @@ TEST_F(BrainTest, PathSearch) {
 TEST_F(BrainTest, PathSearchNeverLetsASomaSynapseOnItsNeighbour) {
   Biobit* soma = Soma(T(0, 0, 0));
   Biobit* target = Soma(T(0, 1, -1));
-  std::vector<HexTile*> path = G()->FindPath(T(0, 0, 0), T(0, 1, -1), soma->cell->id);
+  std::vector<HexTile*> path = G()->FindPath(T(0, 0, 0), T(0, 1, -1), soma->GetCell()->id);
   EXPECT_EQ(path, (std::vector<HexTile*>{T(0, 1, -1), T(1, 0, -1)}));  // round by a neighbouring tile
 
   // A tile whose biobit already synapses onto the target does not get there again.
   Biobit* axon = Grow(soma, T(1, 0, -1));
-  EXPECT_EQ(G()->FindPath(T(1, 0, -1), T(0, 1, -1), soma->cell->id), (std::vector<HexTile*>{T(0, 1, -1)}));
+  EXPECT_EQ(G()->FindPath(T(1, 0, -1), T(0, 1, -1), soma->GetCell()->id), (std::vector<HexTile*>{T(0, 1, -1)}));
   axon->AddSynapse(target, "excitatory");
-  EXPECT_EQ(G()->FindPath(T(1, 0, -1), T(0, 1, -1), soma->cell->id), (std::vector<HexTile*>{T(0, 1, -1), T(1, 1, -2)}));
+  EXPECT_EQ(G()->FindPath(T(1, 0, -1), T(0, 1, -1), soma->GetCell()->id),
+            (std::vector<HexTile*>{T(0, 1, -1), T(1, 1, -2)}));
 }

@@ -4,6 +4,7 @@
 #include "DynamicsKit.h"
 #include "brain/BiobitRecord.h"
 #include "brain/Choice.h"
+#include "support/BiobitTestAccess.h"
 
 using nlohmann::ordered_json;
 
@@ -28,28 +29,28 @@ TEST_F(SynapseTest, AddingMakesBothChannelsOnceAndRemovingTakesThemOff) {
   EXPECT_EQ(s->type, "excite");
   EXPECT_EQ(s->name, "Excitatory");
   EXPECT_EQ(synapses.ran, (std::vector<std::string>{"excite.mc"}));
-  ASSERT_EQ(a->channels.size(), 1u);
-  ASSERT_EQ(b->channels.size(), 1u);
-  EXPECT_EQ(a->channels[0], s->preChannel);
-  EXPECT_EQ(b->channels[0]->Owner(), b);
+  ASSERT_EQ(a->Channels().size(), 1u);
+  ASSERT_EQ(b->Channels().size(), 1u);
+  EXPECT_EQ(a->Channels()[0], s->preChannel);
+  EXPECT_EQ(b->Channels()[0]->Owner(), b);
   EXPECT_TRUE(a->HasSynapseTo(b));
   a->AddSynapse(b, "modulate");
   EXPECT_EQ(a->Synapses().size(), 1u) << "one synapse per post, whatever the type";
   a->RemoveSynapsesTo(b);
   EXPECT_TRUE(a->Synapses().empty());
-  EXPECT_TRUE(a->channels.empty());
-  EXPECT_TRUE(b->channels.empty());
+  EXPECT_TRUE(a->Channels().empty());
+  EXPECT_TRUE(b->Channels().empty());
 }
 
 TEST_F(SynapseTest, ChannelsComeBackAfterAResetThroughTheUpkeep) {
   Link(a, b);
   Synapse* in = Link(b, a);
   a->ResetChannels(nullptr);
-  EXPECT_TRUE(a->channels.empty());
+  EXPECT_TRUE(a->Channels().empty());
   brain.Update();
-  ASSERT_EQ(a->channels.size(), 2u);
-  EXPECT_EQ(a->channels[0], a->Synapses()[0]->preChannel);
-  EXPECT_EQ(a->channels[1], in->postChannel);
+  ASSERT_EQ(a->Channels().size(), 2u);
+  EXPECT_EQ(a->Channels()[0], a->Synapses()[0]->preChannel);
+  EXPECT_EQ(a->Channels()[1], in->postChannel);
 }
 
 TEST_F(SynapseTest, DestroyedPostDropsTheSynapseAndItsPreChannel) {
@@ -57,30 +58,30 @@ TEST_F(SynapseTest, DestroyedPostDropsTheSynapseAndItsPreChannel) {
   b->Destroy();
   brain.Update();
   EXPECT_TRUE(a->Synapses().empty());
-  EXPECT_TRUE(a->channels.empty());
+  EXPECT_TRUE(a->Channels().empty());
 }
 
 TEST_F(SynapseTest, StrengthChangeMarksOnlyWhenItDiffers) {
   Link(a, b);
-  a->changeCounter = 0;
+  BiobitTestAccess::SetChangeCounter(*a, 0);
   a->SetSynapseStrength(1.0f);
-  EXPECT_EQ(a->changeCounter, 0);
+  EXPECT_EQ(a->ChangeCounter(), 0);
   a->SetSynapseStrength(0.5f);
-  EXPECT_EQ(a->changeCounter, 2);
+  EXPECT_EQ(a->ChangeCounter(), 2);
   EXPECT_EQ(a->Synapses()[0]->strength, 0.5f);
 }
 
 TEST_F(SynapseTest, ChangingTypeReplacesTheChannelsAndReplaysGrowth) {
   Synapse* s = Link(a, b);
   auto oldPost = s->postChannel;
-  a->growTimer->done = true;
-  a->changeCounter = 0;
+  BiobitTestAccess::GrowTimer(*a)->done = true;
+  BiobitTestAccess::SetChangeCounter(*a, 0);
   s->ChangeType("modulate", nullptr);
-  ASSERT_EQ(b->channels.size(), 1u);
-  EXPECT_NE(b->channels[0], oldPost);
-  EXPECT_EQ(b->channels[0]->ModulationGain(), 0.5f);
-  EXPECT_FALSE(a->growTimer->done);
-  EXPECT_EQ(a->changeCounter, 2);
+  ASSERT_EQ(b->Channels().size(), 1u);
+  EXPECT_NE(b->Channels()[0], oldPost);
+  EXPECT_EQ(b->Channels()[0]->ModulationGain(), 0.5f);
+  EXPECT_FALSE(a->GrowTimer()->done);
+  EXPECT_EQ(a->ChangeCounter(), 2);
   auto opt = std::make_shared<ChoiceVariant>();
   opt->SetVariants("Kind", "A", "B", "", "", 0);
   s->AddOption(opt);
@@ -128,10 +129,10 @@ TEST_F(SynapseTest, GhostCellsDoNotTransmit) {
   SetupAll();
   Substep();
   Substep();
-  a->cell->ghost = true;
+  a->GetCell()->ghost = true;
   s->postChannel->SetReceived(1);
   s->preChannel->SetOpenLevel(0.0f);
-  a->cell->TransmitSynapses();
+  a->GetCell()->TransmitSynapses();
   EXPECT_FLOAT_EQ(s->postChannel->Scale(), 1.0f);
   EXPECT_EQ(s->postChannel->Received(), 1);
 }
@@ -165,8 +166,8 @@ TEST_F(SynapseTest, RecordRoundsStrengthAndKeepsOneChannelPerSide) {
   }
   ordered_json record = s->ToJson();
   EXPECT_EQ(record["n"], "Excitatory");
-  EXPECT_EQ(record["pre"], a->id);
-  EXPECT_EQ(record["post"], b->id);
+  EXPECT_EQ(record["pre"], a->Id());
+  EXPECT_EQ(record["post"], b->Id());
   EXPECT_EQ(record["prechns"], ordered_json::array({kSynPreHash}));
   EXPECT_EQ(record["postchns"], ordered_json::array({kSynPostHash}));
   EXPECT_FALSE(record.contains("ops"));
@@ -179,20 +180,20 @@ TEST_F(SynapseTest, RecordRoundsStrengthAndKeepsOneChannelPerSide) {
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->type, "excite");
   EXPECT_EQ(back->pre, a);
-  EXPECT_EQ(a->channels.size(), 1u) << "only the first stored channel is made";
-  EXPECT_EQ(a->channels[0]->ScriptHash(), kSynPreHash);
-  EXPECT_EQ(b->channels.size(), 1u);
+  EXPECT_EQ(a->Channels().size(), 1u) << "only the first stored channel is made";
+  EXPECT_EQ(a->Channels()[0]->ScriptHash(), kSynPreHash);
+  EXPECT_EQ(b->Channels().size(), 1u);
   EXPECT_FLOAT_EQ(back->strength, 2.0f);
 }
 
 TEST_F(SynapseTest, RecordWithAMissingEndIsDroppedWithErrors) {
   ordered_json record = {
-      {"n", "Excitatory"}, {"pre", 123}, {"post", b->id}, {"prechns", {kSynPreHash}}, {"postchns", {kSynPostHash}}};
+      {"n", "Excitatory"}, {"pre", 123}, {"post", b->Id()}, {"prechns", {kSynPreHash}}, {"postchns", {kSynPostHash}}};
   std::vector<Biobit*> all{a, b};
   EXPECT_EQ(Synapse::FromJson(record, all), nullptr);
   EXPECT_TRUE(Logged("ERROR: ERROR : synapse could not find its pre/post biobits!!!!"));
   EXPECT_TRUE(Logged("ERROR:     pre null! ID 123"));
-  EXPECT_TRUE(b->channels.empty());
+  EXPECT_TRUE(b->Channels().empty());
 }
 
 TEST_F(SynapseTest, BiobitRecordsCarryOptionsAndSynapses) {
@@ -205,7 +206,7 @@ TEST_F(SynapseTest, BiobitRecordsCarryOptionsAndSynapses) {
   slider->Setup("Gain", 0, 1, 2, 1.5f);
   a->AddOption(slider);
   a->AddOption(slider);
-  EXPECT_EQ(a->options.size(), 1u);
+  EXPECT_EQ(a->Options().size(), 1u);
 
   ordered_json records = SaveBiobitsToJson(brain);
   ordered_json aRecord = records[0];
@@ -219,18 +220,18 @@ TEST_F(SynapseTest, BiobitRecordsCarryOptionsAndSynapses) {
   ASSERT_EQ(loaded.size(), 2u);
   Biobit* la = loaded[0];
   Biobit* lb = loaded[1];
-  ASSERT_EQ(la->options.size(), 1u);
-  EXPECT_EQ(la->options[0]->Describe(), slider->Describe());
-  EXPECT_NE(la->options[0], a->options[0]);
+  ASSERT_EQ(la->Options().size(), 1u);
+  EXPECT_EQ(la->Options()[0]->Describe(), slider->Describe());
+  EXPECT_NE(la->Options()[0], a->Options()[0]);
   ASSERT_EQ(la->Synapses().size(), 1u);
   Synapse* ls = la->Synapses()[0].get();
   EXPECT_EQ(ls->post, lb);
   EXPECT_FLOAT_EQ(ls->strength, 0.5f);
   ASSERT_EQ(ls->options.size(), 1u);
   EXPECT_EQ(ls->options[0]->Describe(), opt->Describe());
-  EXPECT_EQ(la->channels.size(), 1u);
-  EXPECT_EQ(lb->channels.size(), 1u);
-  EXPECT_EQ(la->changeCounter, 2);
+  EXPECT_EQ(la->Channels().size(), 1u);
+  EXPECT_EQ(lb->Channels().size(), 1u);
+  EXPECT_EQ(la->ChangeCounter(), 2);
   EXPECT_EQ(SaveBiobitsToJson(other), records);
 }
 
@@ -244,8 +245,8 @@ TEST_F(SynapseTest, SynapseFiledUnderAnotherBiobitIsDropped) {
   std::vector<Biobit*> loaded = LoadBiobitsFromJson(records, other);
   EXPECT_TRUE(loaded[0]->Synapses().empty());
   EXPECT_TRUE(loaded[1]->Synapses().empty());
-  EXPECT_TRUE(loaded[0]->channels.empty());
-  EXPECT_TRUE(loaded[1]->channels.empty());
+  EXPECT_TRUE(loaded[0]->Channels().empty());
+  EXPECT_TRUE(loaded[1]->Channels().empty());
 }
 
 TEST_F(SynapseTest, NeuriteTypeChangeRescriptsTheWholeNeuriteKeepingOptions) {
@@ -253,16 +254,16 @@ TEST_F(SynapseTest, NeuriteTypeChangeRescriptsTheWholeNeuriteKeepingOptions) {
   Biobit* a2 = Grow(a1, T(0, 2, -2), kAxon);
   auto slider = std::make_shared<ChoiceSlider>();
   slider->Setup("Gain", 0, 1, 2, 1.5f);
-  a2->options = {slider};
+  a2->AddOption(slider);
   a->ApplyNeuriteTypeToBranch(kDendrite);
   EXPECT_TRUE(runner.names.empty()) << "a soma changes nothing";
   a1->ApplyNeuriteTypeToBranch(kDendrite);
   EXPECT_EQ(runner.names, (std::vector<std::string>{"neurite_dendrite.mc", "neurite_dendrite.mc"}));
   EXPECT_EQ(a1->NeuriteType(), kDendrite);
   EXPECT_EQ(a2->NeuriteType(), kDendrite);
-  ASSERT_EQ(a2->options.size(), 1u);
-  EXPECT_NE(a2->options[0], slider);
-  EXPECT_EQ(a2->options[0]->Describe(), slider->Describe());
+  ASSERT_EQ(a2->Options().size(), 1u);
+  EXPECT_NE(a2->Options()[0], slider);
+  EXPECT_EQ(a2->Options()[0]->Describe(), slider->Describe());
   a->name = "motor neuron";
   EXPECT_EQ(a->GetTypeLabel(), "Motor Neuron Soma");
 }
@@ -276,6 +277,6 @@ TEST_F(SynapseTest, CopiedGanglionKeepsNoChannelOfASynapseLeftBehind) {
   Ganglion* copy = brain.Ganglia().back().get();
   Biobit* copied = copy->GetTileAt(0, 0, 0)->biobits.at(0);
   EXPECT_NE(copied, b);
-  EXPECT_TRUE(copied->channels.empty());
-  EXPECT_EQ(b->channels.size(), 1u);
+  EXPECT_TRUE(copied->Channels().empty());
+  EXPECT_EQ(b->Channels().size(), 1u);
 }

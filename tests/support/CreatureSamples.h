@@ -64,9 +64,8 @@ inline std::unique_ptr<Creature> SampleCreature(DishEngine& dish, int limbs, int
     while (brain.Ganglia().size() <= ganglion) brain.AddGanglion();
     auto made = std::make_unique<Biobit>();
     made->Setup();
-    made->id = brain.NewBiobitId();
-    made->cell = brain.GetOrCreateCell(brain.NewCellId());
-    made->cell->biobits.push_back(made.get());
+    made->TakeNewId(brain);
+    made->SetCell(brain.GetOrCreateCell(brain.NewCellId()));
     made->PlaceOnTile(brain.Ganglia()[ganglion]->Tiles()[static_cast<size_t>(i % 120)].get(), true);
     Biobit* b = brain.AddBiobit(std::move(made));
     if (b == nullptr) break;

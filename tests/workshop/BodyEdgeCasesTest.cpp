@@ -62,9 +62,8 @@ TEST_F(BodyEditorTest, AFullBrainLogsTheCellsItCannotTakeAndLosesNothing) {
   while (brain.Biobits().size() < 552) {
     auto b = std::make_unique<Biobit>();
     b->Setup();
-    b->id = brain.NewBiobitId();
-    b->cell = brain.GetOrCreateCell(brain.NewCellId());
-    b->cell->biobits.push_back(b.get());
+    b->TakeNewId(brain);
+    b->SetCell(brain.GetOrCreateCell(brain.NewCellId()));
     if (brain.AddBiobit(std::move(b)) == nullptr) break;
   }
   ASSERT_EQ(brain.Biobits().size(), 552u);

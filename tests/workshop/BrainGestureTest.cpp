@@ -59,7 +59,8 @@ class BrainGestureTest : public BrainEditorTest, public testing::WithParamInterf
   Biobit* On(const HexTile* tile) const { return tile->biobits.empty() ? nullptr : tile->biobits.front(); }
   int NeuritesOf(const Biobit* soma) const {
     int n = 0;
-    for (const auto& b : brain.Biobits()) n += !b->IsDeleted() && b->cell == soma->cell && !b->IsSoma() ? 1 : 0;
+    for (const auto& b : brain.Biobits())
+      n += !b->IsDeleted() && b->GetCell() == soma->GetCell() && !b->IsSoma() ? 1 : 0;
     return n;
   }
 };
@@ -69,7 +70,7 @@ const Gesture kGestures[] = {
     {"PaintOnAnEmptyTile",
      [](BrainGestureTest& t) {
        Biobit* old = t.Soma(t.T(3, -3, 0));
-       t.window->SetSelection({old->id});
+       t.window->SetSelection({old->Id()});
        t.Arm();
        t.Click(t.T(0, 0, 0));
        ASSERT_NE(t.On(t.T(0, 0, 0)), nullptr);
@@ -103,10 +104,10 @@ const Gesture kGestures[] = {
     {"PaintOverAGhostMakesItLive",
      [](BrainGestureTest& t) {
        Biobit* ghost = t.Soma(t.T(0, 0, 0), "test_anchor");
-       ghost->cell->ghost = true;
+       ghost->GetCell()->ghost = true;
        t.Arm();
        t.Click(t.T(0, 0, 0));
-       EXPECT_FALSE(ghost->cell->ghost);
+       EXPECT_FALSE(ghost->GetCell()->ghost);
        EXPECT_EQ(ghost->name, "neuron");
      }},
     {"PaletteItemClickedTwiceKeepsTheTypeAndAPanelHidesThePalette",
@@ -126,7 +127,7 @@ const Gesture kGestures[] = {
          EXPECT_EQ(palette.GetSelected(), item);
        }
        Biobit* a = t.Soma(t.T(0, 0, 0));
-       t.window->SetSelection({a->id});
+       t.window->SetSelection({a->Id()});
        t.Tick();
        EXPECT_EQ(palette.OwnAlpha(), 0);
        t.window->ClearSelection();
@@ -140,7 +141,7 @@ const Gesture kGestures[] = {
        t.Arm();
        t.Drag(t.T(0, 0, 0), t.T(3, -3, 0));
        EXPECT_EQ(t.NeuritesOf(a), 3);
-       EXPECT_EQ(t.On(t.T(3, -3, 0))->cell, a->cell);
+       EXPECT_EQ(t.On(t.T(3, -3, 0))->GetCell(), a->GetCell());
        EXPECT_EQ(t.window->PaintTool()->paintName, "neuron") << "the palette stays armed";
        EXPECT_EQ(t.Clicks(), 2) << "a click per tile, as far as the two channels of \"gui\" go";
      }},
@@ -158,7 +159,7 @@ const Gesture kGestures[] = {
        Biobit* a = t.Soma(t.T(0, 0, 0));
        t.Arm();
        t.Click(t.T(0, 0, 0));
-       EXPECT_EQ(t.window->Selection(), std::vector<int>{a->id});
+       EXPECT_EQ(t.window->Selection(), std::vector<int>{a->Id()});
        t.Arm();
        t.Click(t.T(2, -2, 0));
        EXPECT_EQ(t.On(t.T(2, -2, 0)), nullptr) << "a level that forbids editing paints nothing";
@@ -266,17 +267,17 @@ const Gesture kGestures[] = {
     {"DroppingOnAGhostReplacesIt",
      [](BrainGestureTest& t) {
        Biobit* ghost = t.Soma(t.T(2, -2, 0), "test_anchor");
-       ghost->cell->ghost = true;
-       const int mover = t.Soma(t.T(0, 0, 0), "test_anchor")->id;
+       ghost->GetCell()->ghost = true;
+       const int mover = t.Soma(t.T(0, 0, 0), "test_anchor")->Id();
        t.Unarm();
        t.Drag(t.T(0, 0, 0), t.T(2, -2, 0));
        EXPECT_TRUE(t.Gone(mover));
-       EXPECT_FALSE(ghost->cell->ghost);
+       EXPECT_FALSE(ghost->GetCell()->ghost);
        EXPECT_EQ(t.On(t.T(2, -2, 0)), ghost);
      }},
     {"DroppingOffTheGridDeletesOnlyWhatMayBeDeleted",
      [](BrainGestureTest& t) {
-       const int anchor = t.Soma(t.T(0, 0, 0), "test_anchor")->id;
+       const int anchor = t.Soma(t.T(0, 0, 0), "test_anchor")->Id();
        t.Unarm();
        t.Over(t.T(0, 0, 0));
        t.Press(1);
@@ -307,7 +308,7 @@ const Gesture kGestures[] = {
     {"RightClickOnEmptySpaceCancels",
      [](BrainGestureTest& t) {
        Biobit* a = t.Soma(t.T(0, 0, 0));
-       t.window->SetSelection({a->id});
+       t.window->SetSelection({a->Id()});
        t.Tick(2);  // the fresh neuron's change is reported and over
        t.Arm();
        t.Click(t.T(3, -3, 0), 2);
@@ -321,21 +322,21 @@ const Gesture kGestures[] = {
        Biobit* a = t.Soma(t.T(0, 0, 0));
        Biobit* x1 = t.Axon(a, t.T(1, -1, 0));
        Biobit* x2 = t.Axon(x1, t.T(2, -2, 0));
-       const std::vector<int> xs{x1->id, x2->id, t.Axon(x2, t.T(3, -3, 0))->id};
+       const std::vector<int> xs{x1->Id(), x2->Id(), t.Axon(x2, t.T(3, -3, 0))->Id()};
        t.Click(t.T(3, -3, 0), 2);
        for (int x : xs) EXPECT_TRUE(t.Gone(x));
-       EXPECT_FALSE(t.Gone(a->id));
+       EXPECT_FALSE(t.Gone(a->Id()));
        EXPECT_EQ(t.HighClicks(), 1);
 
        Biobit* y1 = t.Axon(a, t.T(1, -1, 0));
        Biobit* y2 = t.Axon(y1, t.T(2, -2, 0));
-       const int y3 = t.Axon(y2, t.T(3, -3, 0))->id;
-       const int y2id = y2->id;
+       const int y3 = t.Axon(y2, t.T(3, -3, 0))->Id();
+       const int y2id = y2->Id();
        GameInput().KeyEvent(KeyCode::kShift, true);
        t.Click(t.T(2, -2, 0), 2);
        GameInput().KeyEvent(KeyCode::kShift, false);
        EXPECT_TRUE(t.Gone(y2id) && t.Gone(y3));
-       EXPECT_FALSE(t.Gone(y1->id));
+       EXPECT_FALSE(t.Gone(y1->Id()));
      }},
     {"DeleteOnSynapsesRemovesThemFirst",
      [](BrainGestureTest& t) {
@@ -353,7 +354,7 @@ const Gesture kGestures[] = {
        EXPECT_TRUE(x1->Synapses().empty());
        EXPECT_FALSE(x1->IsDeleted()) << "a synapse still lies downstream";
        EXPECT_TRUE(t.changedSeen);
-       const int ids[] = {x1->id, x2->id};
+       const int ids[] = {x1->Id(), x2->Id()};
        t.Click(t.T(2, -1, -1), 2);
        EXPECT_TRUE(t.Gone(ids[0]) && t.Gone(ids[1])) << "nothing downstream carries a synapse any more";
      }},
@@ -362,9 +363,9 @@ const Gesture kGestures[] = {
        Biobit* motor = t.Soma(t.T(0, 0, 0), "soma_motor");
        ASSERT_NE(motor, nullptr);
        ASSERT_FALSE(motor->permissions.canDelete);
-       const int x1 = t.Axon(motor, t.T(1, -1, 0))->id;
+       const int x1 = t.Axon(motor, t.T(1, -1, 0))->Id();
        t.Click(t.T(0, 0, 0), 2);
-       EXPECT_FALSE(t.Gone(motor->id));
+       EXPECT_FALSE(t.Gone(motor->Id()));
        EXPECT_TRUE(t.Gone(x1));
        EXPECT_TRUE(t.changedSeen);
      }},
@@ -377,7 +378,7 @@ const Gesture kGestures[] = {
        EXPECT_FALSE(a->IsDeleted());
        EXPECT_NE(t.window->CurrentTool(), t.window->StimulateTool()) << "the right click cancels the stimulator";
        t.host.flags["edit_brain"] = false;
-       t.window->SetSelection({a->id});
+       t.window->SetSelection({a->Id()});
        t.Click(t.T(0, 0, 0), 2);
        EXPECT_FALSE(a->IsDeleted());
        EXPECT_TRUE(t.window->Selection().empty());
@@ -430,21 +431,21 @@ const Gesture kGestures[] = {
     {"TabStepsASomasFirstOptionAndRunsItsScriptAgain",
      [](BrainGestureTest& t) {
        Biobit* a = t.Soma(t.T(0, 0, 0), "test_pacer");
-       ASSERT_FALSE(a->options.empty());
-       auto selected = [&] { return static_cast<ChoiceVariant&>(*a->options[0]).GetSelected(); };
+       ASSERT_FALSE(a->Options().empty());
+       auto selected = [&] { return static_cast<ChoiceVariant&>(*a->Options()[0]).GetSelected(); };
        ASSERT_EQ(selected(), "medium");
        t.Unarm();
        t.Over(t.T(0, 0, 0));
        t.Key(KeyCode::kTab);
        EXPECT_EQ(selected(), "slow");
-       EXPECT_EQ(a->channels.back()->Option(), "slow") << "the script ran again with the new option";
+       EXPECT_EQ(a->Channels().back()->Option(), "slow") << "the script ran again with the new option";
        t.Key(KeyCode::kTab, KeyCode::kShift);
        EXPECT_EQ(selected(), "medium");
 
-       a->scriptHash = 12345;  // a hash no script has: nothing changes
+       a->SetScriptHash(12345);  // a hash no script has: nothing changes
        t.Key(KeyCode::kTab);
        EXPECT_EQ(selected(), "medium");
-       EXPECT_FALSE(a->channels.empty());
+       EXPECT_FALSE(a->Channels().empty());
      }},
     {"TabOnAnAxonOfACellThatDoesNotSimulateItsAxonChangesNothing",
      [](BrainGestureTest& t) {
@@ -455,7 +456,7 @@ const Gesture kGestures[] = {
        t.Key(KeyCode::kTab);
        EXPECT_EQ(x->NeuriteType(), kAxon);
        EXPECT_FALSE(t.changedSeen);
-       a->cell->simulateAxons = true;
+       a->GetCell()->simulateAxons = true;
        t.Key(KeyCode::kTab);
        EXPECT_EQ(x->NeuriteType(), kDendrite);
        EXPECT_TRUE(t.changedSeen);
@@ -485,7 +486,7 @@ const Gesture kGestures[] = {
     {"TheGhostTooltipShowsUntilTheButtonIsHeld",
      [](BrainGestureTest& t) {
        Biobit* ghost = t.Soma(t.T(0, 0, 0), "test_anchor");
-       ghost->cell->ghost = true;
+       ghost->GetCell()->ghost = true;
        t.Unarm();
        t.Over(t.T(0, 0, 0));
        t.Tick();
@@ -506,11 +507,11 @@ const Gesture kGestures[] = {
        t.Drag(t.T(0, 0, 0), t.T(3, -3, 0));
        EXPECT_EQ(t.NeuritesOf(a), 0);
        EXPECT_EQ(t.window->CurrentTool(), t.window->SelectTool());
-       EXPECT_EQ(t.window->Selection(), std::vector<int>{a->id});
+       EXPECT_EQ(t.window->Selection(), std::vector<int>{a->Id()});
        GameInput().KeyEvent(KeyCode::kShift, true);
        t.Click(t.T(3, -3, 0));
        GameInput().KeyEvent(KeyCode::kShift, false);
-       EXPECT_EQ(t.window->Selection(), (std::vector<int>{a->id, b->id}));
+       EXPECT_EQ(t.window->Selection(), (std::vector<int>{a->Id(), b->Id()}));
        t.Key(KeyCode::kZ);
        EXPECT_EQ(t.window->CurrentTool(), t.window->StimulateTool());
      }},

@@ -127,7 +127,7 @@ TEST_F(CircuitWindowInWorkshopTest, APaintedCellRaisesChangedAndBecomesOneUndoSt
   EXPECT_EQ(workshop->UndoSteps()->Count(), steps + 1) << "one edit, one step";
 
   // Undo rebuilds the creature without it; the editor lets go of the old brain.
-  Editor().SetSelection({tile->biobits.front()->id});
+  Editor().SetSelection({tile->biobits.front()->Id()});
   workshop->HandOffUndo();
   Tick(2);
   ASSERT_NE(PlayerBrain(), nullptr);
@@ -145,7 +145,7 @@ TEST_F(CircuitWindowInWorkshopTest, TracesFillWhileEditingAndWhileLive) {
   MoveMouse(1, 1);
   auto samples = [&] {
     int n = 0;
-    for (const Vector3& sample : Editor().TraceOf(soma->id)->samples) n += sample.z == 0 ? 1 : 0;
+    for (const Vector3& sample : Editor().TraceOf(soma->Id())->samples) n += sample.z == 0 ? 1 : 0;
     return n;
   };
   for (bool live : {false, true}) {
@@ -194,7 +194,7 @@ TEST_F(CircuitWindowInWorkshopTest, TheRecorderTakesTheLimbTheBodyEditorLastPick
   Biobit* a = FindCellGenerator("neuron")->MakeCell(*brain, brain->CurrentGanglion()->GetTileAt(1, -1, 0), nullptr);
   Biobit* b = FindCellGenerator("neuron")->MakeCell(*brain, brain->CurrentGanglion()->GetTileAt(-1, 1, 0), nullptr);
   workshop->ToggleMode();
-  Editor().SetSelection({a->id, b->id});
+  Editor().SetSelection({a->Id(), b->Id()});
   MoveMouse(1, 1);
   Tick(2);
   NeuronRecordingPanel& recorder = *Editor().Recorder();

@@ -15,6 +15,7 @@
 #include "workshop/brain/BrainToolsGrid.h"
 #include "workshop/brain/CellPaletteItem.h"
 #include "workshop/panels/CircuitPanels.h"
+#include "support/BiobitTestAccess.h"
 
 namespace braintest {
 namespace {
@@ -144,11 +145,11 @@ TEST_F(CircuitWindowTest, SelectionRules) {
   std::vector<Biobit*> somas;
   for (int i = 0; i < 7; ++i) somas.push_back(Soma(T(i - 3, 3 - i, 0)));
   Biobit* ghost = Soma(T(0, -3, 3));
-  ghost->cell->ghost = true;
+  ghost->GetCell()->ghost = true;
 
   window->ToggleSelection(somas[0]);
   window->ToggleSelection(somas[1]);
-  EXPECT_EQ(window->Selection(), std::vector<int>{somas[1]->id}) << "a plain toggle replaces";
+  EXPECT_EQ(window->Selection(), std::vector<int>{somas[1]->Id()}) << "a plain toggle replaces";
   GameInput().KeyEvent(KeyCode::kShift, true);
   for (Biobit* b : somas) window->ToggleSelection(b);
   EXPECT_EQ(window->Selection().size(), 6u) << "Shift adds up to six";
@@ -159,7 +160,7 @@ TEST_F(CircuitWindowTest, SelectionRules) {
   GameInput().KeyEvent(KeyCode::kShift, false);
 
   // A selected biobit whose cell turns ghost, or that is deleted, is dropped.
-  somas[3]->cell->ghost = true;
+  somas[3]->GetCell()->ghost = true;
   somas[4]->Delete();
   MoveMouse(5, 5);
   Tick();
@@ -178,14 +179,14 @@ TEST_F(CircuitWindowTest, PanelsFollowTheSelectionCountAndBacktickFlipsTheTraceH
   };
   for (const Case& c : std::vector<Case>{{{}, false, false}, {{a}, true, false}, {{a, b}, false, true}}) {
     std::vector<int> ids;
-    for (Biobit* s : c.selected) ids.push_back(s->id);
+    for (Biobit* s : c.selected) ids.push_back(s->Id());
     window->SetSelection(ids);
     Tick();
     EXPECT_EQ(window->DetailPanel()->visible, c.detail) << c.selected.size();
     EXPECT_EQ(window->TracePanel()->IsShown(), c.traces) << c.selected.size();
   }
-  EXPECT_EQ(window->TracePanel()->slots[0].biobitId, a->id);
-  EXPECT_EQ(window->TracePanel()->slots[1].series, window->TraceOf(b->id));
+  EXPECT_EQ(window->TracePanel()->slots[0].biobitId, a->Id());
+  EXPECT_EQ(window->TracePanel()->slots[1].series, window->TraceOf(b->Id()));
 
   Tap(KeyCode::kBacktick);
   EXPECT_TRUE(window->TracesExpanded());
@@ -215,7 +216,7 @@ TEST_F(CircuitWindowTest, PaletteSlidesInWhilePaintingAndTheViewEasesToItsTarget
     float openness;
   };
   Biobit* a = Soma(T(0, 0, 0));
-  window->SetSelection({a->id});
+  window->SetSelection({a->Id()});
   for (Case c : std::vector<Case>{
            {true, false, {768, 318.72f}, 1}, {true, true, {849.92f, 215.04f}, 0.58f}, {false, false, {0, 0}, 0.03f}}) {
     host.SetMode(c.brainMode ? 0 : 1, false);
@@ -240,50 +241,50 @@ TEST_F(CircuitWindowTest, EveryBiobitIsTracedEachUpdate) {
   Biobit* other = Soma(T(-2, 2, 0));
   MoveMouse(5, 5);
   Tick(3);
-  soma->voltageHistory = {-70, -50};
-  axon1->voltageHistory = {-60, -55};
-  other->voltageHistory = {-65, -64};
+  BiobitTestAccess::SetVoltageHistory(*soma, {-70, -50});
+  BiobitTestAccess::SetVoltageHistory(*axon1, {-60, -55});
+  BiobitTestAccess::SetVoltageHistory(*other, {-65, -64});
   Tick();
   auto sample = [&](const Biobit* b, int back) {
-    const GraphDataSweep& s = *window->TraceOf(b->id);
+    const GraphDataSweep& s = *window->TraceOf(b->Id());
     return s.samples[static_cast<size_t>(s.cursor - back)];
   };
   EXPECT_EQ(sample(soma, 2).y, -60) << "a soma takes its neighbours' maximum";
   EXPECT_EQ(sample(soma, 1).y, -50);
   EXPECT_EQ(sample(soma, 1).x, 1.5f);
   EXPECT_EQ(sample(soma, 1).z, 0);
-  EXPECT_EQ(window->TraceOf(axon2->id), window->TraceOf(axon1->id));
-  EXPECT_EQ(window->TraceOf(soma->id)->cursor, window->TraceOf(other->id)->cursor);
-  EXPECT_EQ(window->TraceOf(axon1->id)->cursor, window->TraceOf(other->id)->cursor);
+  EXPECT_EQ(window->TraceOf(axon2->Id()), window->TraceOf(axon1->Id()));
+  EXPECT_EQ(window->TraceOf(soma->Id())->cursor, window->TraceOf(other->Id())->cursor);
+  EXPECT_EQ(window->TraceOf(axon1->Id())->cursor, window->TraceOf(other->Id())->cursor);
 
   // A biobit made later sweeps in step; a deleted one loses its trace, but a
   // graph still holding the series keeps it.
   Biobit* late = Soma(T(-3, 3, 0));
-  std::shared_ptr<GraphDataSweep> held = window->TraceOf(other->id);
-  const int otherId = other->id;
+  std::shared_ptr<GraphDataSweep> held = window->TraceOf(other->Id());
+  const int otherId = other->Id();
   other->Delete();
-  for (const auto& b : brain.Biobits()) b->voltageHistory.clear();
+  for (const auto& b : brain.Biobits()) b->ClearVoltageHistory();
   Tick();
-  EXPECT_EQ(window->TraceOf(late->id)->cursor, window->TraceOf(soma->id)->cursor);
+  EXPECT_EQ(window->TraceOf(late->Id())->cursor, window->TraceOf(soma->Id())->cursor);
   EXPECT_EQ(window->TraceOf(otherId), nullptr);
   EXPECT_EQ(held->capacity, 800);
 }
 
 TEST_F(CircuitWindowTest, AReplacedBrainDropsSelectionGesturesAndTraces) {
   Biobit* a = Soma(T(0, 0, 0));
-  window->SetSelection({a->id});
+  window->SetSelection({a->Id()});
   MoveMouse(5, 5);
   Tick();
-  ASSERT_NE(window->TraceOf(a->id), nullptr);
+  ASSERT_NE(window->TraceOf(a->Id()), nullptr);
   Brain replacement;
   replacement.Init();
   Biobit* b = FindCellGenerator("neuron")->MakeCell(replacement, replacement.Ganglia()[0]->GetTileAt(0, 0, 0), nullptr);
-  b->id = a->id;  // an id the old brain used
+  BiobitTestAccess::SetId(*b, a->Id());  // an id the old brain used
   host.brain = &replacement;
   Tick();
   EXPECT_TRUE(window->Selection().empty());
   EXPECT_EQ(window->TraceCount(), 1u);
-  EXPECT_EQ(window->TraceOf(b->id)->cursor, window->TraceOf(b->id)->GetWindowStart());
+  EXPECT_EQ(window->TraceOf(b->Id())->cursor, window->TraceOf(b->Id())->GetWindowStart());
   host.brain = &brain;
   replacement.DestroyAllBiobits();
 }

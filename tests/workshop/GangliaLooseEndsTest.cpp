@@ -113,8 +113,8 @@ TEST_F(GangliaLooseEndsTest, IconsSelectAddSwapCopyAndDestroy) {
     if (!b->IsDeleted() && b->Tile() && b->Tile()->ganglion == G(3)) copy = b.get();
   }
   ASSERT_NE(copy, nullptr);
-  EXPECT_NE(copy->id, a->id);
-  EXPECT_NE(copy->cell, a->cell);
+  EXPECT_NE(copy->Id(), a->Id());
+  EXPECT_NE(copy->GetCell(), a->GetCell());
   (void)changed;
 
   // A drop on the icon it started from changes nothing.
@@ -176,7 +176,7 @@ TEST_F(GangliaLooseEndsTest, LooseEndSlotsListPreviewAndPull) {
   HexTile* port = home.Ports()[2];
   ASSERT_EQ(port->biobits.size(), 1u);
   Biobit* pulled = port->biobits.front();
-  EXPECT_EQ(pulled->cell, farTip->cell);
+  EXPECT_EQ(pulled->GetCell(), farTip->GetCell());
   EXPECT_EQ(pulled->GetParent(), farTip);
   EXPECT_FALSE(list.IsShown());
 
@@ -185,7 +185,7 @@ TEST_F(GangliaLooseEndsTest, LooseEndSlotsListPreviewAndPull) {
   Tick();
   ClickAt(Ends().slots[2]->ComputeScreenPosition());
   EXPECT_EQ(brain.CurrentGanglion(), &far);
-  EXPECT_EQ(window->Selection(), std::vector<int>{farSoma->id});
+  EXPECT_EQ(window->Selection(), std::vector<int>{farSoma->Id()});
 }
 
 TEST_F(GangliaLooseEndsTest, WithoutLooseEndsTheListOffersNothing) {

@@ -11,6 +11,7 @@
 #include "workshop/panels/CircuitPanels.h"
 #include "workshop/panels/ExpandButton.h"
 #include "workshop/panels/NeuronGraphs.h"
+#include "support/BiobitTestAccess.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ class MultiTracePanelTest : public braintest::BrainEditorTest {
   NeuronMultiTracePanel& Panel() { return *window->TracePanel(); }
   void Select(const std::vector<int>& which) {
     std::vector<int> ids;
-    for (int i : which) ids.push_back(somas[i]->id);
+    for (int i : which) ids.push_back(somas[i]->Id());
     window->SetSelection(ids);
     Tick();
   }
@@ -73,12 +74,12 @@ TEST_F(MultiTracePanelTest, SlotsKeepTheirColoursAndFreedOnesAreReused) {
   Select({1, 2});
   EXPECT_EQ(Panel().slots[0].biobitId, 0);
   EXPECT_EQ(Panel().slotGraphs[0], nullptr);
-  EXPECT_EQ(Panel().slots[1].biobitId, somas[1]->id);
+  EXPECT_EQ(Panel().slots[1].biobitId, somas[1]->Id());
   EXPECT_EQ(Panel().slotGraphs[1]->lineColour.GetG(), second.GetG());
   EXPECT_EQ(Panel().CountTraces(), 2);
   Select({1, 2, 3});
-  EXPECT_EQ(Panel().slots[0].biobitId, somas[3]->id);
-  EXPECT_EQ(Panel().slots[0].series, window->TraceOf(somas[3]->id));
+  EXPECT_EQ(Panel().slots[0].biobitId, somas[3]->Id());
+  EXPECT_EQ(Panel().slots[0].series, window->TraceOf(somas[3]->Id()));
   EXPECT_TRUE(somas[3]->Tile()->highlighted);
 
   // A biobit without a series takes no slot.
@@ -97,7 +98,7 @@ TEST_F(MultiTracePanelTest, TheBandMarksWhenAnyShownBiobitWasDriven) {
   EXPECT_EQ(strip.position.y, 24);
   EXPECT_EQ(strip.size.y, 162);
   // A new trace starts the band afresh, sweeping in step with it.
-  EXPECT_EQ(strip.series.cursor, window->TraceOf(somas[2]->id)->cursor);
+  EXPECT_EQ(strip.series.cursor, window->TraceOf(somas[2]->Id())->cursor);
 
   struct Case {
     int light;
@@ -110,8 +111,8 @@ TEST_F(MultiTracePanelTest, TheBandMarksWhenAnyShownBiobitWasDriven) {
     brain.optogeneticsLight = c.light;
     somas[1]->stimulation = c.stimulation;
     // As many samples as the last slot's biobit has history entries.
-    somas[0]->voltageHistory.assign(7, -70);
-    somas[2]->voltageHistory.assign(3, -70);
+    BiobitTestAccess::SetVoltageHistory(*somas[0], std::vector<float>(7, -70));
+    BiobitTestAccess::SetVoltageHistory(*somas[2], std::vector<float>(3, -70));
     const int before = strip.series.cursor;
     Tick();
     EXPECT_EQ((strip.series.cursor - before + 800) % 800, 3) << c.light << " " << c.stimulation;

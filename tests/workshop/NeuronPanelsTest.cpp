@@ -23,6 +23,7 @@
 #include "workshop/panels/NeuronGraphs.h"
 #include "workshop/panels/BiobitOptionSection.h"
 #include "workshop/panels/PropertyPanels.h"
+#include "support/BiobitTestAccess.h"
 
 namespace braintest {
 namespace {
@@ -32,11 +33,11 @@ class NeuronPanelsTest : public BrainEditorTest {
   NeuronDetailPanel& Panel() { return *window->DetailPanel(); }
   // The biobit becomes the only selection and the panel shows it, faded in.
   void Show(Biobit* b) {
-    window->SetSelection({b->id});
+    window->SetSelection({b->Id()});
     Tick(30);
   }
   std::shared_ptr<IonChannel> ChannelNamed(const Biobit* b, const std::string& name) {
-    for (const auto& c : b->channels) {
+    for (const auto& c : b->Channels()) {
       if (c->Name() == name) return c;
     }
     return nullptr;
@@ -90,7 +91,7 @@ TEST_F(NeuronPanelsTest, TheStripShowsOneBiobitAndFollowsHeightChangesAndDeletio
   EXPECT_EQ(p.titleLabel->text, "Neuron Soma");
   EXPECT_EQ(p.panelShape->GetTopLeft().y, 768 - 190);
   EXPECT_EQ(p.mvGraph->voltageGraph->size.y, 140);
-  EXPECT_EQ(p.mvGraph->voltageGraph->data, window->TraceOf(a->id).get());
+  EXPECT_EQ(p.mvGraph->voltageGraph->data, window->TraceOf(a->Id()).get());
   p.cellPanel->SetShown(true);
   Tick(30);
   window->Render(canvas);
@@ -118,7 +119,7 @@ TEST_F(NeuronPanelsTest, TheStripShowsOneBiobitAndFollowsHeightChangesAndDeletio
   Tick(3);
   EXPECT_TRUE(p.channelPanel->IsShown());
   EXPECT_EQ(Row(1).Dots().front(), before);
-  a->changeCounter = 1;
+  BiobitTestAccess::SetChangeCounter(*a, 1);
   Step([&] { p.Update(canvas); });
   EXPECT_NE(Row(1).Dots().front(), before);
 
@@ -129,7 +130,7 @@ TEST_F(NeuronPanelsTest, TheStripShowsOneBiobitAndFollowsHeightChangesAndDeletio
   EXPECT_TRUE(p.channelPanel->IsShown());
   EXPECT_EQ(p.channelPanel->channel, ChannelNamed(b, "K"));
   Biobit* bare = Soma(T(-2, 2, 0));
-  std::erase(bare->channels, ChannelNamed(bare, "K"));
+  std::erase(BiobitTestAccess::Channels(*bare), ChannelNamed(bare, "K"));
   Show(bare);
   EXPECT_FALSE(p.channelPanel->IsShown());
 
@@ -268,7 +269,7 @@ TEST_F(NeuronPanelsTest, TheNeuriteMenuRetypesTheWholeNeuriteOfASimulatedAxon) {
   BiobitOptionSection& options = *Panel().optionSection;
   EXPECT_TRUE(options.menus.empty()) << "an axon that mirrors its first tile has no neurite menu";
 
-  soma->cell->simulateAxons = true;
+  soma->GetCell()->simulateAxons = true;
   for (Biobit* tile : {first, second}) tile->ApplyScriptByName(NeuriteScriptName(kAxon, true), nullptr);
   Show(soma);
   EXPECT_TRUE(options.menus.empty()) << "a soma has no neurite menu";
@@ -312,28 +313,28 @@ TEST_F(NeuronPanelsTest, AScriptRerunWithAnUnknownHashChangesNothing) {
   Biobit* a = Soma(T(0, 0, 0), "pacemaker");
   Show(a);
   BiobitOptionSection& options = *Panel().optionSection;
-  a->scriptHash = 12345;
-  const size_t channels = a->channels.size();
+  a->SetScriptHash(12345);
+  const size_t channels = a->Channels().size();
   options.menus[0]->element->SelectIndex(1);
   logLines.clear();
   options.PollMenus(*a);
-  EXPECT_EQ(a->channels.size(), channels);
+  EXPECT_EQ(a->Channels().size(), channels);
   ASSERT_EQ(logLines.size(), 2u);
   EXPECT_NE(logLines[1].find("ERROR: "), std::string::npos);
 }
 
 TEST_F(NeuronPanelsTest, ChannelRowsHoldOneDotPerScriptAndFollowTheReversalPotentials) {
   Biobit* a = Soma(T(0, 0, 0));
-  a->channels.push_back(IonChannel::CreateByName(a, "na", ""));  // a second of the same script
-  a->cell->reversal[0] = 55.4f;
-  a->cell->reversal[1] = -89.6f;
+  a->AddChannel(IonChannel::CreateByName(a, "na", ""));  // a second of the same script
+  a->GetCell()->reversal[0] = 55.4f;
+  a->GetCell()->reversal[1] = -89.6f;
   Show(a);
   // Leak carries both ions, so it stands in both rows.
   EXPECT_EQ(DotNames(0), (std::vector<std::string>{"Leak", "Na"}));
   EXPECT_EQ(DotNames(1), (std::vector<std::string>{"Leak", "K"}));
   ChannelDot* na = Row(0).Dots()[1];
   EXPECT_EQ(na->channels.size(), 2u);
-  EXPECT_EQ(na->tag, HashTag(a->channels[1]->ScriptHash()));
+  EXPECT_EQ(na->tag, HashTag(a->Channels()[1]->ScriptHash()));
   const std::vector<std::string> naTip = TooltipLines(Row(0), na);
   ASSERT_GE(naTip.size(), 5u);
   EXPECT_EQ(naTip[0], "Fast sodium channel");
@@ -351,7 +352,7 @@ TEST_F(NeuronPanelsTest, ChannelRowsHoldOneDotPerScriptAndFollowTheReversalPoten
   EXPECT_TRUE(TooltipLines(Row(1), Row(1).Items().back())[1].ends_with("towards -90 mV"));
 
   // Rows hang at their reversal potentials on the graph.
-  a->cell->reversal[1] = -90;
+  a->GetCell()->reversal[1] = -90;
   Tick();
   EXPECT_NEAR(Row(1).position.y, (75 + 90) * 140 / 190.0 - 12.5, 0.01);
 
@@ -367,7 +368,7 @@ TEST_F(NeuronPanelsTest, ChannelRowsHoldOneDotPerScriptAndFollowTheReversalPoten
 // other, a long one cut short ("Na" beside "Glutamate receptor").
 TEST_F(NeuronPanelsTest, ChannelNamesAboveTheDotsNeverOverlap) {
   Biobit* a = Soma(T(0, 0, 0));
-  a->channels.push_back(IonChannel::CreateByName(a, "excite_post", ""));
+  a->AddChannel(IonChannel::CreateByName(a, "excite_post", ""));
   Show(a);
   Tick();
   const std::vector<ChannelDot*> dots = Row(0).Dots();
@@ -389,7 +390,7 @@ TEST_F(NeuronPanelsTest, DotClicksSwitchChannelsAndShiftClickOpensTheChannelPane
   Show(a);
   ChannelDot* leak = Row(1).Dots()[0];
   leak->channels.front()->SetEnabled(false);
-  a->channels.push_back(IonChannel::CreateByName(a, "leak", ""));
+  a->AddChannel(IonChannel::CreateByName(a, "leak", ""));
   a->MarkChanged();
   Tick(2);
   leak = Row(1).Dots()[0];
@@ -413,7 +414,7 @@ TEST_F(NeuronPanelsTest, ADotClickOnANeuriteSwitchesItsScriptAlongTheNeurite) {
   Biobit* soma = Soma(T(0, 0, 0));
   Biobit* first = Axon(soma, T(1, -1, 0));
   Biobit* second = Axon(first, T(2, -2, 0));
-  soma->cell->simulateAxons = true;
+  soma->GetCell()->simulateAxons = true;
   for (Biobit* tile : {first, second}) tile->ApplyScriptByName(NeuriteScriptName(kAxon, true), nullptr);
   Show(first);
   ASSERT_FALSE(Row(0).Dots().empty());
@@ -421,7 +422,7 @@ TEST_F(NeuronPanelsTest, ADotClickOnANeuriteSwitchesItsScriptAlongTheNeurite) {
   const std::string tag = dot->tag;
   ClickAt(CentreOf(*dot));
   for (Biobit* tile : {first, second}) {
-    for (const auto& c : tile->channels) {
+    for (const auto& c : tile->Channels()) {
       if (HashTag(c->ScriptHash()) == tag) {
         EXPECT_FALSE(c->IsEnabled());
       }
@@ -531,7 +532,7 @@ TEST_F(NeuronPanelsTest, CellPanelEditsConcentrationsAndCapacitance) {
   CellPropertyPanel& panel = *Panel().cellPanel;
   Open(panel);
   EXPECT_EQ(panel.capacitanceField->valueText, "1");
-  const float before = a->cell->reversal[0];
+  const float before = a->GetCell()->reversal[0];
 
   // The grid is not drawn; its labels stand centred in their own cells.
   ZelGuiTable& table = *panel.table;
@@ -550,11 +551,11 @@ TEST_F(NeuronPanelsTest, CellPanelEditsConcentrationsAndCapacitance) {
   Type(*panel.concentrationFields[0][0], "20");
   EXPECT_FLOAT_EQ(brain.outsideIons.Get(0), 20.0f);
   EXPECT_EQ(std::count(logLines.begin(), logLines.end(), "recalculating voltages..."), 1);
-  EXPECT_LT(a->cell->reversal[0], before);
-  EXPECT_EQ(panel.reversalLabels[0]->text, IntegerText(a->cell->reversal[0]) + " mV");
+  EXPECT_LT(a->GetCell()->reversal[0], before);
+  EXPECT_EQ(panel.reversalLabels[0]->text, IntegerText(a->GetCell()->reversal[0]) + " mV");
 
   Type(*panel.concentrationFields[1][1], "0");
-  EXPECT_FLOAT_EQ(a->cell->inside.Get(1), 1.0f);
+  EXPECT_FLOAT_EQ(a->GetCell()->inside.Get(1), 1.0f);
   EXPECT_FLOAT_EQ(a->membrane.capacitance, 0.5f);
 
   logLines.clear();
@@ -563,8 +564,8 @@ TEST_F(NeuronPanelsTest, CellPanelEditsConcentrationsAndCapacitance) {
   EXPECT_EQ(std::count(logLines.begin(), logLines.end(), "re-setting up solver"), 1);
 
   // A concentration of 0 from a document makes an infinite potential: shown as "-".
-  a->cell->inside.Set(0, 0);
-  a->cell->UpdateReversalPotentials();
+  a->GetCell()->inside.Set(0, 0);
+  a->GetCell()->UpdateReversalPotentials();
   Tick();
   EXPECT_EQ(panel.reversalLabels[0]->text, "- mV");
 }
@@ -574,7 +575,7 @@ TEST_F(NeuronPanelsTest, GraphLinesBandHoverAndWheel) {
   Show(a);
   BiobitMvGraph& graph = *Panel().mvGraph;
   graph.shares = {0.3f, 0.05f};
-  a->voltageHistory.assign(1, -70);
+  BiobitTestAccess::SetVoltageHistory(*a, std::vector<float>(1, -70));
   brain.optogeneticsLight = 1;
   graph.Sample(*a);
   auto last = [](GraphDataSweep& s) {
@@ -609,7 +610,7 @@ TEST_F(NeuronPanelsTest, GraphLinesBandHoverAndWheel) {
 
   // Hovering the left edge shows the oldest sample's voltage.
   Tick();
-  auto trace = window->TraceOf(a->id);
+  auto trace = window->TraceOf(a->Id());
   trace->samples[0].y = 33;
   const Vector2 top = graph.voltageGraph->GetTopLeft();
   MoveMouse(top.x + 0.5f, top.y + 20);

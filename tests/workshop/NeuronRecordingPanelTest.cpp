@@ -18,6 +18,7 @@
 #include "support/TempDir.h"
 #include "workshop/BrainEditorKit.h"
 #include "workshop/RecordingFormat.h"
+#include "support/BiobitTestAccess.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ class FakeRecorderSource : public IRecorderSource {
   Biobit* FindBiobit(int id) const override {
     if (gone.count(id) > 0) return nullptr;
     for (Biobit* b : all) {
-      if (b->id == id) return b;
+      if (b->Id() == id) return b;
     }
     return nullptr;
   }
@@ -101,7 +102,7 @@ class RecorderTest : public braintest::BrainEditorTest {
     Release(button);
     Frame();
   }
-  std::string Column(Biobit* b) const { return b->name + "-" + b->cell->GetShortName(false); }
+  std::string Column(Biobit* b) const { return b->name + "-" + b->GetCell()->GetShortName(false); }
   std::string File(const std::string& name) {
     auto bytes = Files::LoadBytes(folder / name);
     return bytes ? std::string(bytes->begin(), bytes->end()) : "<missing>";
@@ -118,8 +119,8 @@ class RecorderTest : public braintest::BrainEditorTest {
     return out;
   }
   void History(std::vector<float> a, std::vector<float> b) {
-    motor->voltageHistory = std::move(a);
-    sense->voltageHistory = std::move(b);
+    BiobitTestAccess::SetVoltageHistory(*motor, std::move(a));
+    BiobitTestAccess::SetVoltageHistory(*sense, std::move(b));
   }
 
   Options settings;
@@ -233,11 +234,11 @@ TEST_F(RecorderTest, RowsFollowTheFirstBiobitAliveAndStopWithNone) {
   panel->Open();
   History({}, {});
   panel->StartRecording();
-  source.gone = {motor->id};
+  source.gone = {motor->Id()};
   History({5.0f}, {-1.0f, -2.0f});
   Frame();
   EXPECT_EQ(panel->GetState(), NeuronRecordingPanel::kRecording);
-  source.gone = {motor->id, sense->id};
+  source.gone = {motor->Id(), sense->Id()};
   Frame();
   EXPECT_EQ(panel->GetState(), NeuronRecordingPanel::kReady);
   const auto lines = Lines(panel->FileName());

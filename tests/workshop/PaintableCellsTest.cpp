@@ -18,8 +18,8 @@ int Spikes(Brain& brain, const std::string& type, int frames, const std::functio
   Biobit* b = FindCellGenerator(type)->MakeCell(brain, brain.Ganglia()[0]->GetTileAt(-4, 4, 0), nullptr);
   if (configure) {
     configure(*b);
-    const std::vector<std::shared_ptr<Choice>> kept = b->options;
-    b->ApplyScriptByHash(b->scriptHash, &kept);
+    const std::vector<std::shared_ptr<Choice>> kept = b->Options();
+    b->ApplyScriptByHash(b->ScriptHash(), &kept);
   }
   brain.Update();
   int spikes = 0;
@@ -35,7 +35,7 @@ int Spikes(Brain& brain, const std::string& type, int frames, const std::functio
   return spikes;
 }
 
-ChoiceVariant& Mode(Biobit& b) { return static_cast<ChoiceVariant&>(*b.options.at(0)); }
+ChoiceVariant& Mode(Biobit& b) { return static_cast<ChoiceVariant&>(*b.Options().at(0)); }
 
 TEST_F(PaintableCellsTest, ThePacemakerFiresOnItsOwnBeat) {
   EXPECT_EQ(Spikes(brain, "neuron", 240), 0) << "a plain neuron rests";
@@ -44,11 +44,11 @@ TEST_F(PaintableCellsTest, ThePacemakerFiresOnItsOwnBeat) {
       << "inhibiting, it only pulls itself down";
   // The slider's beat and the mode reach the pacemaker channel.
   Biobit* b = FindCellGenerator("pacemaker")->MakeCell(brain, brain.Ganglia()[0]->GetTileAt(2, -2, 0), nullptr);
-  static_cast<ChoiceSlider&>(*b->options.at(1)).SetValue(180);
+  static_cast<ChoiceSlider&>(*b->Options().at(1)).SetValue(180);
   Mode(*b).Select("inhibit");
-  const std::vector<std::shared_ptr<Choice>> kept = b->options;
-  b->ApplyScriptByHash(b->scriptHash, &kept);
-  EXPECT_EQ(b->channels.back()->Option(), "180.0,inhibit");
+  const std::vector<std::shared_ptr<Choice>> kept = b->Options();
+  b->ApplyScriptByHash(b->ScriptHash(), &kept);
+  EXPECT_EQ(b->Channels().back()->Option(), "180.0,inhibit");
   int errors = 0;
   for (const std::string& line : logLines) errors += line.rfind("ERROR", 0) == 0 ? 1 : 0;
   EXPECT_EQ(errors, 0);

@@ -136,12 +136,12 @@ std::vector<Biobit*> DrivenSomas(Creature& creature, size_t musclesBefore, const
 // Selects a variant of a cell's option by its label, then runs the cell's
 // script again so its channels and graphic take it.
 void SelectOption(Biobit& cell, const std::string& label, const std::string& variant) {
-  for (const auto& option : cell.options) {
+  for (const auto& option : cell.Options()) {
     if (option->label != label) continue;
     if (auto* variants = dynamic_cast<ChoiceVariant*>(option.get())) variants->Select(variant);
   }
-  const std::vector<std::shared_ptr<Choice>> kept = cell.options;
-  cell.ApplyScriptByHash(cell.scriptHash, &kept);
+  const std::vector<std::shared_ptr<Choice>> kept = cell.Options();
+  cell.ApplyScriptByHash(cell.ScriptHash(), &kept);
 }
 
 // The soma of the limb's organ, if it has one.
@@ -212,11 +212,11 @@ bool Build(Creature& creature, DishEngine& dish, const Design& design) {
       ++placed;
       if (design.oneBeat) shared = beat;
       // The beat slider, then the script again so the channel takes it.
-      if (beat->options.size() > 1) {
-        if (auto* slider = dynamic_cast<ChoiceSlider*>(beat->options[1].get())) {
+      if (beat->Options().size() > 1) {
+        if (auto* slider = dynamic_cast<ChoiceSlider*>(beat->Options()[1].get())) {
           slider->SetValue(static_cast<float>(design.beat));
-          const std::vector<std::shared_ptr<Choice>> kept = beat->options;
-          beat->ApplyScriptByHash(beat->scriptHash, &kept);
+          const std::vector<std::shared_ptr<Choice>> kept = beat->Options();
+          beat->ApplyScriptByHash(beat->ScriptHash(), &kept);
         }
       }
     }

@@ -356,7 +356,7 @@ class Checker {
     }
     CheckGraphic(path, *bit);
     // Every choice of every option, one option at a time.
-    const ChoiceList options = bit->options;
+    const ChoiceList options = bit->Options();
     for (size_t i = 0; i < options.size(); ++i) {
       for (const std::string& choice : Choices(*options[i])) {
         ChoiceList variant = CopyChoices(&options);
@@ -399,8 +399,7 @@ class Checker {
     }
     auto b = std::make_unique<Biobit>();
     b->Setup();
-    b->cell = brain_.GetOrCreateCell(brain_.NewCellId());
-    b->cell->biobits.push_back(b.get());
+    b->SetCell(brain_.GetOrCreateCell(brain_.NewCellId()));
     return brain_.AddBiobit(std::move(b));
   }
 

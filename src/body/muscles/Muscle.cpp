@@ -81,7 +81,7 @@ MotorUnit* Muscle::AddUnit(std::unique_ptr<MotorUnit> unit) {
   return units.back().get();
 }
 
-int Muscle::SomaId() const { return cell != nullptr ? cell->id : 0; }
+int Muscle::SomaId() const { return cell != nullptr ? cell->Id() : 0; }
 
 b2Joint* Muscle::UnitJoint(int index) const {
   return index >= 0 && index < UnitCount() ? units[static_cast<size_t>(index)]->joint : nullptr;
@@ -116,7 +116,7 @@ ordered_json Muscle::ToJson(const std::vector<const Muscle*>& muscles, const std
   ordered_json section = ordered_json::array();
   for (const Muscle* muscle : muscles) {
     ordered_json record = ordered_json::object();
-    if (muscle->cell != nullptr) record["cell"] = muscle->cell->id;
+    if (muscle->cell != nullptr) record["cell"] = muscle->cell->Id();
     ordered_json units = ordered_json::array();
     for (const auto& unit : muscle->units) {
       ordered_json u = ordered_json::object();

@@ -83,7 +83,7 @@ ordered_json Photophore::ToJson(const std::vector<const Photophore*>& photophore
   ordered_json section = ordered_json::array();
   for (const Photophore* photophore : photophores) {
     ordered_json record = ordered_json::object();
-    if (photophore->cell != nullptr) record["cell"] = photophore->cell->id;
+    if (photophore->cell != nullptr) record["cell"] = photophore->cell->Id();
     ordered_json ids = ordered_json::array();
     for (const auto& light : photophore->lights) ids.push_back(light->id);
     record["lids"] = std::move(ids);

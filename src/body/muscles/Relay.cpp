@@ -15,10 +15,10 @@ Relay::~Relay() { Unbind(); }
 
 void Relay::Unbind() {
   if (cell != nullptr) {
-    if (cell->relay == this) {
-      cell->relay = nextOnCell_;
+    if (cell->GetRelay() == this) {
+      cell->SetRelay(nextOnCell_);
     } else {
-      for (auto* r = dynamic_cast<Relay*>(cell->relay); r != nullptr; r = r->nextOnCell_) {
+      for (auto* r = dynamic_cast<Relay*>(cell->GetRelay()); r != nullptr; r = r->nextOnCell_) {
         if (r->nextOnCell_ == this) {
           r->nextOnCell_ = nextOnCell_;
           break;
@@ -33,7 +33,7 @@ void Relay::Unbind() {
 bool Relay::LinkToNeuronId(int id) {
   if (brain != nullptr && id > 0) {
     for (const auto& b : brain->Biobits()) {
-      if (b->id == id && !b->IsDeleted()) {
+      if (b->Id() == id && !b->IsDeleted()) {
         SetCell(b.get());
         return true;
       }
@@ -64,12 +64,12 @@ void Relay::SetCell(Biobit* soma) {
   if (soma == nullptr) return;
   // Two records may name one soma: the newest relay is its back-link and the
   // others hang behind it, so that every one hears when the soma goes.
-  if (auto* bound = dynamic_cast<Relay*>(soma->relay)) {
+  if (auto* bound = dynamic_cast<Relay*>(soma->GetRelay())) {
     nextOnCell_ = bound;
-  } else if (soma->relay != nullptr) {
-    soma->relay->ForgetCell(soma);
+  } else if (soma->GetRelay() != nullptr) {
+    soma->GetRelay()->ForgetCell(soma);
   }
-  soma->relay = this;
+  soma->SetRelay(this);
   soma->permissions.canDelete = false;
   if (!cellGraphic.empty()) {
     soma->SetCustomGraphic(cellGraphic);
@@ -78,7 +78,7 @@ void Relay::SetCell(Biobit* soma) {
 
 void Relay::ForgetCell(Biobit* soma) {
   if (soma == nullptr || soma != cell) return;
-  if (soma->relay == this) soma->relay = nullptr;
+  if (soma->GetRelay() == this) soma->SetRelay(nullptr);
   for (Relay* r = this; r != nullptr;) {
     Relay* next = r->nextOnCell_;
     r->nextOnCell_ = nullptr;

@@ -124,7 +124,7 @@ void Organ::Draw(DrawLayer* layer) {
   }
 }
 
-int Organ::SomaId() const { return cell != nullptr ? cell->id : 0; }
+int Organ::SomaId() const { return cell != nullptr ? cell->Id() : 0; }
 
 ZelParticleManager* DishParticles(const DishEngine* dish) {
   return dish != nullptr && dish->effects ? dish->effects->ParticleManager() : nullptr;
@@ -143,7 +143,7 @@ namespace {
 // Each sensory channel of the cell, in order, until visit says stop.
 template <class Visit>
 void ForSensoryChannels(Biobit* cell, Visit visit) {
-  for (auto& channel : cell->channels) {
+  for (auto& channel : cell->Channels()) {
     if (channel == nullptr || !channel->IsSensory()) continue;
     channel->OverrideOpen(true);
     if (!channel->Timers().empty() && channel->Timers().front() != nullptr) {
@@ -177,7 +177,7 @@ void Organ::StimulateFraction(float fraction, Biobit* target) {
     return;
   }
   int n = 0;
-  for (auto& channel : soma->channels) n += channel != nullptr && channel->IsSensory() ? 1 : 0;
+  for (auto& channel : soma->Channels()) n += channel != nullptr && channel->IsSensory() ? 1 : 0;
   int k = 0;
   ForSensoryChannels(soma, [&] {
     ++k;
@@ -207,7 +207,7 @@ bool SameLabel(const std::string& a, const std::string& b) {
 
 Choice* Organ::FindOption(const std::string& label) const {
   if (!hasCell || cell == nullptr) return nullptr;
-  for (const auto& option : cell->options) {
+  for (const auto& option : cell->Options()) {
     if (option != nullptr && SameLabel(option->label, label)) return option.get();
   }
   return nullptr;
@@ -233,7 +233,7 @@ PhysicsEngine* Organ::GetPhysicsEngine() const { return dish != nullptr ? dish->
 nlohmann::ordered_json Organ::ToJson() const {
   nlohmann::ordered_json record = nlohmann::ordered_json::object();
   record["type"] = type;
-  if (cell != nullptr) record["cell"] = cell->id;
+  if (cell != nullptr) record["cell"] = cell->Id();
   SaveJson(record);
   return record;
 }

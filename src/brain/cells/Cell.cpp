@@ -15,7 +15,8 @@
 namespace {
 
 std::array<float, 2> ReversalOf(const Biobit& b) {
-  return b.cell ? std::array<float, 2>{b.cell->reversal[0], b.cell->reversal[1]} : std::array<float, 2>{0.0f, 0.0f};
+  return b.GetCell() ? std::array<float, 2>{b.GetCell()->reversal[0], b.GetCell()->reversal[1]}
+                     : std::array<float, 2>{0.0f, 0.0f};
 }
 
 std::array<float, 2> ConductanceOf(const Biobit& b) { return {b.GetIonConductance(0), b.GetIonConductance(1)}; }
@@ -49,7 +50,7 @@ void Cell::Update(float dt, int step, const Cell* next) {
       // synapses), not its own.
       for (const auto& synapse : b->Synapses()) __builtin_prefetch(synapse.get());
     } else {
-      for (const auto& channel : b->channels) __builtin_prefetch(channel.get());
+      for (const auto& channel : b->Channels()) __builtin_prefetch(channel.get());
     }
   }
   if (ghost || ablated) {
@@ -71,12 +72,12 @@ void Cell::SetupSolver() {
   reportedNonFinite = false;
   // Every tile starts without a node: one the set-up skips reads none.
   for (Biobit* b : biobits) {
-    b->solverNode = -1;
+    b->SetSolverNode(-1);
     b->StopMirroring();
   }
   std::vector<Biobit*> nodes;
   auto append = [&nodes](Biobit* b) {
-    b->solverNode = static_cast<int>(nodes.size());
+    b->SetSolverNode(static_cast<int>(nodes.size()));
     nodes.push_back(b);
   };
   append(soma);
@@ -96,7 +97,7 @@ void Cell::SetupSolver() {
       append(firstAxon);
       for (Biobit* b : biobits) {
         if (b->NeuriteType() != kAxon || b == firstAxon) continue;
-        b->solverNode = firstAxon->solverNode;
+        b->SetSolverNode(firstAxon->SolverNode());
         b->Mirror(firstAxon);
       }
     }
@@ -123,7 +124,7 @@ void Cell::SetupSolver() {
 }
 
 void Cell::UpdateConductances(const Biobit& biobit) {
-  solver.UpdateConductances(biobit.solverNode, ReversalOf(biobit), ConductanceOf(biobit));
+  solver.UpdateConductances(biobit.SolverNode(), ReversalOf(biobit), ConductanceOf(biobit));
 }
 
 void Cell::TransmitSynapses() {
@@ -143,7 +144,7 @@ Biobit* Cell::GetSoma() const {
 std::string Cell::GetShortName(bool quoted) const {
   Biobit* soma = GetSoma();
   if (!soma) return "";
-  const std::string& name = ShortNameForId(soma->id);
+  const std::string& name = ShortNameForId(soma->Id());
   return quoted ? "'" + name + "'" : name;
 }
 

@@ -25,10 +25,6 @@ bool Holds(const std::vector<std::shared_ptr<IonChannel>>& list, const std::shar
   return std::find(list.begin(), list.end(), channel) != list.end();
 }
 
-void EraseAll(std::vector<std::shared_ptr<IonChannel>>& list, const std::shared_ptr<IonChannel>& channel) {
-  list.erase(std::remove(list.begin(), list.end(), channel), list.end());
-}
-
 // The first channel hash of a "prechns" or "postchns" array; only one
 // channel per side is ever used.
 bool FirstHash(const ordered_json& record, const char* key, int* hash) {
@@ -66,8 +62,8 @@ void Synapse::ApplyType(const std::string& typeName, const ChoiceList* newOption
   options = CopyChoices(newOptions);
   if (SynapseScriptRunner* runner = GetSynapseScriptRunner()) runner->RunScript(*this, typeName);
   // A type script that made no channel on a side leaves that side without one.
-  if (pre && preChannel) pre->channels.push_back(preChannel);
-  if (post && postChannel) post->channels.push_back(postChannel);
+  if (pre && preChannel) pre->AddChannel(preChannel);
+  if (post && postChannel) post->AddChannel(postChannel);
 }
 
 void Synapse::ChangeType(const std::string& typeName, const ChoiceList* newOptions) {
@@ -76,19 +72,19 @@ void Synapse::ChangeType(const std::string& typeName, const ChoiceList* newOptio
   RemoveChannels();
   ApplyType(typeName, newOptions);
   for (Biobit* b : {pre, post}) {
-    if (b && b->growTimer) b->growTimer->Reset();
+    if (b) b->RestartGrowth();
   }
   if (pre) pre->MarkChanged();
 }
 
 void Synapse::EnsureChannels() {
-  if (pre && preChannel && !Holds(pre->channels, preChannel)) pre->channels.push_back(preChannel);
-  if (post && postChannel && !Holds(post->channels, postChannel)) post->channels.push_back(postChannel);
+  if (pre && preChannel && !Holds(pre->Channels(), preChannel)) pre->AddChannel(preChannel);
+  if (post && postChannel && !Holds(post->Channels(), postChannel)) post->AddChannel(postChannel);
 }
 
 void Synapse::RemoveChannels() {
-  if (pre && preChannel) EraseAll(pre->channels, preChannel);
-  if (post && postChannel) EraseAll(post->channels, postChannel);
+  if (pre && preChannel) pre->RemoveChannel(preChannel);
+  if (post && postChannel) post->RemoveChannel(postChannel);
 }
 
 void Synapse::AddOption(std::shared_ptr<Choice> choice) {
@@ -113,8 +109,8 @@ ordered_json Synapse::ToJson() const {
   ordered_json record = ordered_json::object();
   record["n"] = name;
   record["str"] = SnapToDecimals(4, strength);
-  record["pre"] = pre ? pre->id : 0;
-  record["post"] = post ? post->id : 0;
+  record["pre"] = pre ? pre->Id() : 0;
+  record["post"] = post ? post->Id() : 0;
   record["prechns"] = ordered_json::array({preChannel ? preChannel->ScriptHash() : 0});
   record["postchns"] = ordered_json::array({postChannel ? postChannel->ScriptHash() : 0});
   ChoicesToJson(record, options);
@@ -130,8 +126,8 @@ std::unique_ptr<Synapse> Synapse::FromJson(const ordered_json& record, const std
   int preId = Json::GetInt(record, "pre", 0);
   int postId = Json::GetInt(record, "post", 0);
   for (Biobit* b : biobits) {
-    if (b->id == preId) synapse->pre = b;
-    if (b->id == postId) synapse->post = b;
+    if (b->Id() == preId) synapse->pre = b;
+    if (b->Id() == postId) synapse->post = b;
   }
   if (!synapse->pre || !synapse->post) {
     ErrorIf(true, "ERROR : synapse could not find its pre/post biobits!!!!");
@@ -143,11 +139,11 @@ std::unique_ptr<Synapse> Synapse::FromJson(const ordered_json& record, const std
   int hash = 0;
   if (FirstHash(record, "prechns", &hash)) {
     synapse->preChannel = IonChannel::CreateByHash(synapse->pre, hash, "");
-    synapse->pre->channels.push_back(synapse->preChannel);
+    synapse->pre->AddChannel(synapse->preChannel);
   }
   if (FirstHash(record, "postchns", &hash)) {
     synapse->postChannel = IonChannel::CreateByHash(synapse->post, hash, "");
-    synapse->post->channels.push_back(synapse->postChannel);
+    synapse->post->AddChannel(synapse->postChannel);
   }
   synapse->options = ChoicesFromJson(record);
   return synapse;

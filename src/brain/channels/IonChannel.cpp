@@ -352,7 +352,7 @@ ordered_json SaveChannelScripts(Brain& brain) {
   std::map<int, bool> missing;
   ChannelScriptRunner* runner = GetChannelScriptRunner();
   for (const auto& b : brain.Biobits()) {
-    for (const auto& channel : b->channels) {
+    for (const auto& channel : b->Channels()) {
       int hash = channel->ScriptHash();
       if (table.count(hash) || missing.count(hash)) continue;
       const std::string* source = runner ? runner->SourceForHash(hash) : nullptr;

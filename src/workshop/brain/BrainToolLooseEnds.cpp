@@ -30,9 +30,9 @@ constexpr float kItemHeight = 32;
 
 // The cell-type name of a cell's soma and its quoted short name.
 std::string CellCaption(const Biobit& b) {
-  const Biobit* soma = b.cell ? b.cell->GetSoma() : nullptr;
+  const Biobit* soma = b.GetCell() ? b.GetCell()->GetSoma() : nullptr;
   const std::string type = soma ? soma->name : b.name;
-  return type + " " + (b.cell ? b.cell->GetShortName(true) : std::string());
+  return type + " " + (b.GetCell() ? b.GetCell()->GetShortName(true) : std::string());
 }
 }  // namespace
 
@@ -130,10 +130,10 @@ void BrainToolLooseEnds::UpdateSlot(int i) {
       const Vector2 at = slot.ComputeScreenPosition();
       looseEndList->position = {at.x - looseEndList->size.x - 20, std::max(62.0f, at.y - looseEndList->size.y / 2)};
       pickSlot = i;
-    } else if (Biobit* soma = occupant->cell ? occupant->cell->GetSoma() : nullptr) {
+    } else if (Biobit* soma = occupant->GetCell() ? occupant->GetCell()->GetSoma() : nullptr) {
       if (soma->Tile()) w.ShowGanglion(soma->Tile()->ganglion);
       w.ToggleSelection(soma);
-      if (soma->growTimer) soma->growTimer->Reset();
+      soma->RestartGrowth();
     }
     suppressed_[static_cast<size_t>(i)] = true;
   }
@@ -142,7 +142,7 @@ void BrainToolLooseEnds::UpdateSlot(int i) {
   if (slot.Button()->pointer.hover && free && !suppressed_[static_cast<size_t>(i)]) {
     if (occupant) {
       SetSlotTooltip(i,
-                     {occupant->name + " " + (occupant->cell ? occupant->cell->GetShortName(true) : ""),
+                     {occupant->name + " " + (occupant->GetCell() ? occupant->GetCell()->GetShortName(true) : ""),
                       "Click: Jump to source", "Right-click: Clear"},
                      240);
     } else {
@@ -177,7 +177,7 @@ void BrainToolLooseEnds::UpdateList() {
     ZelGuiShape& item = *listItems_[i];
     Biobit* end = LooseEndAt(i);
     if (!end || !item.Button()) continue;
-    Biobit* soma = end->cell ? end->cell->GetSoma() : nullptr;
+    Biobit* soma = end->GetCell() ? end->GetCell()->GetSoma() : nullptr;
     if (item.Button()->pointer.hover && soma && soma->Tile()) {
       anyHovered = true;
       Ganglion* home = soma->Tile()->ganglion;
@@ -187,7 +187,7 @@ void BrainToolLooseEnds::UpdateList() {
         previewedGanglion = home;
       }
       soma->Tile()->highlighted = true;
-      if (soma->growTimer) soma->growTimer->Reset();
+      soma->RestartGrowth();
     }
     if (item.Button()->pointer.clicked && item.Button()->enabled && pickSlot >= 0) {
       RestorePreview();
@@ -204,7 +204,8 @@ void BrainToolLooseEnds::Pull(Biobit& looseEnd) {
   Ganglion* ganglion = GetGanglion();
   if (!brain || !ganglion || pickSlot < 0) return;
   HexTile* port = ganglion->Ports()[static_cast<size_t>(pickSlot)];
-  const std::string script = NeuriteScriptName(looseEnd.NeuriteType(), looseEnd.cell && looseEnd.cell->simulateAxons);
+  const std::string script =
+      NeuriteScriptName(looseEnd.NeuriteType(), looseEnd.GetCell() && looseEnd.GetCell()->simulateAxons);
   BiobitGenerator* generator = FindCellGenerator(script);
   if (!generator) {
     Log("ERROR: no neurite generator '" + script + "' to pull a loose end");
@@ -213,7 +214,8 @@ void BrainToolLooseEnds::Pull(Biobit& looseEnd) {
   Biobit* grown = generator->MakeCell(*brain, port, &looseEnd);
   if (!grown) return;
   grown->name = looseEnd.name;
-  if (const Biobit* soma = looseEnd.cell ? looseEnd.cell->GetSoma() : nullptr) grown->look.graphic = soma->look.graphic;
+  if (const Biobit* soma = looseEnd.GetCell() ? looseEnd.GetCell()->GetSoma() : nullptr)
+    grown->look.graphic = soma->look.graphic;
   // The pull edits the brain like any other gesture, so it is recorded.
   Window().MarkChanged();
 }
@@ -249,7 +251,7 @@ void BrainToolLooseEnds::BuildList() {
       const ZelColor colour = end->Tile() && end->Tile()->ganglion ? end->Tile()->ganglion->GetColour() : ZelColor();
       addItem(CellCaption(*end), here ? BrainEditorStyle::disabledItemColour : colour,
               here ? BrainEditorStyle::keyHintColour : BrainEditorStyle::listLabelColour, !here);
-      listedIds_.push_back(end->id);
+      listedIds_.push_back(end->Id());
     }
   }
   if (listItems_.empty()) {
@@ -268,7 +270,7 @@ void BrainToolLooseEnds::Draw(ZelCanvas& canvas) {
   if (!looseEndList->IsShown() || !hud) return;
   for (size_t i = 0; i < listItems_.size(); ++i) {
     Biobit* end = LooseEndAt(i);
-    const Biobit* soma = end && end->cell ? end->cell->GetSoma() : nullptr;
+    const Biobit* soma = end && end->GetCell() ? end->GetCell()->GetSoma() : nullptr;
     ZelSprite* graphic = soma ? GetCellGraphic(soma->look.graphic) : nullptr;
     if (!graphic) continue;
     const Vector2 at = listItems_[i]->GetTopLeft();

@@ -90,7 +90,7 @@ void BrainToolPaint::PaintAt() {
   if (hovered && hovered->IsSoma() && IsRepaintable(hovered, paintName)) {
     hovered->ResetEditFlags();
     generator->ApplyScript(*hovered);
-    if (hovered->cell) hovered->cell->ghost = false;
+    if (hovered->GetCell()) hovered->GetCell()->ghost = false;
     Window().PlayClick(false);
     Window().MarkChanged();
   }

@@ -100,12 +100,12 @@ void BrainToolConnect::Update(ZelCanvas& canvas) {
         w.ToggleSelection(hovered);
       }
     }
-    if (LeftPressed() && hovered && hovered->permissions.canConnect) source = hovered->id;
+    if (LeftPressed() && hovered && hovered->permissions.canConnect) source = hovered->Id();
   }
   Biobit* from = Source();
   if (!from) source = 0;
   if (from && tile) {
-    if (!hovered || (hovered->permissions.canAcceptConnections && hovered->cell != from->cell)) {
+    if (!hovered || (hovered->permissions.canAcceptConnections && hovered->GetCell() != from->GetCell())) {
       PlanPath(*from);
     } else {
       path.clear();
@@ -124,8 +124,8 @@ void BrainToolConnect::PlanPath(Biobit& from) {
   HexTile* tile = GetHoveredTile();
   path.clear();
   pathGanglion_ = ganglion;
-  if (!ganglion || !from.Tile() || !from.cell || tile == from.Tile()) return;
-  path = ganglion->FindPath(from.Tile(), tile, from.cell->id);
+  if (!ganglion || !from.Tile() || !from.GetCell() || tile == from.Tile()) return;
+  path = ganglion->FindPath(from.Tile(), tile, from.GetCell()->id);
   if (!path.empty() && path.front() != tile) path.clear();
 }
 
@@ -140,7 +140,7 @@ Biobit* BrainToolConnect::GrowAlongPath(const std::vector<HexTile*>& route, Biob
   if (route.empty() || !from || !brain) return nullptr;
   HexTile* end = route.front();
   Biobit* target = end->biobits.empty() ? nullptr : end->biobits.back();
-  const bool makeSynapse = target && target->cell != from->cell;
+  const bool makeSynapse = target && target->GetCell() != from->GetCell();
   Biobit* tip = from;
   for (size_t i = route.size(); i-- > 0;) {
     HexTile* tile = route[i];
@@ -153,7 +153,7 @@ Biobit* BrainToolConnect::GrowAlongPath(const std::vector<HexTile*>& route, Biob
       }
       if (!type.empty()) tip->AddSynapse(target, type);
     } else {
-      const std::string script = NeuriteScriptName(tip->NeuriteType(), tip->cell && tip->cell->simulateAxons);
+      const std::string script = NeuriteScriptName(tip->NeuriteType(), tip->GetCell() && tip->GetCell()->simulateAxons);
       BiobitGenerator* generator = FindCellGenerator(script);
       if (!generator) {
         Log("ERROR: no neurite generator '" + script + "' to grow along the path");
@@ -236,13 +236,13 @@ void BrainToolMove::Update(ZelCanvas& canvas) {
     if (LeftReleased() && GetHoveredTile() && !moved) {
       if (!hovered) {
         w.ClearSelection();
-      } else if (hovered->id == dragged) {
+      } else if (hovered->Id() == dragged) {
         w.ToggleSelection(hovered);
       }
     }
     if (LeftPressed() && CanDrag(hovered)) {
       w.ClearSelection();
-      dragged = hovered->id;
+      dragged = hovered->Id();
     }
   }
   if (Biobit* b = Dragged()) {
@@ -301,16 +301,16 @@ void BrainToolMove::CutIncoming(Biobit& b) {
     if (!sender->HasForkDownstream() && sender->CountSynapsesDownstream(0) == 1 && sender->NeuriteType() != kDendrite) {
       Biobit* start = sender->GetBranchStart();
       Biobit* parent = start->GetParent();
-      reconnect.push_back(parent->id);
+      reconnect.push_back(parent->Id());
       if (start == parent) {
         for (Biobit* n : std::vector<Biobit*>(start->Neighbours())) {
-          if (n->depth > start->depth) n->Delete();
+          if (n->Depth() > start->Depth()) n->Delete();
         }
       } else {
         start->Delete();
       }
     } else {
-      reconnect.push_back(sender->id);
+      reconnect.push_back(sender->Id());
     }
   }
 }
@@ -320,10 +320,7 @@ void BrainToolMove::Drop(Biobit& dropped) {
   Biobit* b = &dropped;
   if (GetHoveredTile() || overIcon_ || !b->permissions.canDelete) {
     if (placementOk && b->Tile()) {
-      if (b->growTimer) {
-        b->growTimer->remaining = static_cast<int32_t>(static_cast<float>(b->growTimer->duration) * 0.75f);
-        b->growTimer->done = b->growTimer->remaining < 1;
-      }
+      b->SetGrowthLeft(0.75f);
       Biobit* ghost = nullptr;
       for (Biobit* other : b->Tile()->biobits) {
         if (other != b && !other->IsDeleted() && other->IsGhost()) ghost = other;
@@ -331,15 +328,15 @@ void BrainToolMove::Drop(Biobit& dropped) {
       if (ghost) {
         ghost->ReplaceGhostWith(b);
         b = ghost;
-        dragged = ghost->id;
+        dragged = ghost->Id();
       }
     }
     Ganglion* ganglion = GetGanglion();
     for (int id : reconnect) {
       Biobit* entry = w.FindLive(id);
-      if (!entry || !ganglion || !entry->Tile() || !entry->cell || !b->Tile()) continue;
+      if (!entry || !ganglion || !entry->Tile() || !entry->GetCell() || !b->Tile()) continue;
       if (!ganglion->Owns(entry->Tile()) || !ganglion->Owns(b->Tile())) continue;
-      std::vector<HexTile*> route = ganglion->FindPath(entry->Tile(), b->Tile(), entry->cell->id);
+      std::vector<HexTile*> route = ganglion->FindPath(entry->Tile(), b->Tile(), entry->GetCell()->id);
       if (!route.empty() && route.front() == b->Tile()) w.ConnectTool()->GrowAlongPath(route, entry);
     }
   } else {

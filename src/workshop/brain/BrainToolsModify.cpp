@@ -61,7 +61,7 @@ void BrainToolModify::Update(ZelCanvas&) {
       edited = ToggleNeuriteType(*b);
     }
     if (edited) w.MarkChanged();
-    if (w.Selection().size() == 1 && w.Selection().front() == b->id) w.ToggleSelection(b);
+    if (w.Selection().size() == 1 && w.Selection().front() == b->Id()) w.ToggleSelection(b);
   }
   const Cursor* cursor = Window().Objects().cursor;
   const int wheel = cursor ? cursor->wheel : 0;
@@ -72,25 +72,25 @@ bool BrainToolModify::StepSynapseTypes(Biobit& b, bool modifierHeld) {
   for (auto& synapse : b.Synapses()) {
     if (Synapse* next = StepSynapseType(*synapse, modifierHeld ? -1 : 1))
       synapse->ChangeType(StripScriptExtension(next->type), nullptr);
-    if (synapse->pre && synapse->pre->cell) synapse->pre->cell->needsSetup = true;
+    if (synapse->pre && synapse->pre->GetCell()) synapse->pre->GetCell()->needsSetup = true;
   }
   return true;
 }
 
 bool BrainToolModify::StepSomaOption(Biobit& b, bool modifierHeld) {
   // The script runs again under the rules of the creature's own document.
-  if (!ResolveScript(ScriptKind::Cell, b.scriptHash, b.GetBrain())) {
-    Log("ERROR: no cell script with hash " + std::to_string(b.scriptHash) + " to run again on '" + b.name + "'");
+  if (!ResolveScript(ScriptKind::Cell, b.ScriptHash(), b.GetBrain())) {
+    Log("ERROR: no cell script with hash " + std::to_string(b.ScriptHash()) + " to run again on '" + b.name + "'");
     return false;
   }
-  if (!b.options.empty()) b.options.front()->Step(modifierHeld);
-  const std::vector<std::shared_ptr<Choice>> kept = b.options;
-  b.ApplyScriptByHash(b.scriptHash, &kept);
+  if (!b.Options().empty()) b.Options().front()->Step(modifierHeld);
+  const std::vector<std::shared_ptr<Choice>> kept = b.Options();
+  b.ApplyScriptByHash(b.ScriptHash(), &kept);
   return true;
 }
 
 bool BrainToolModify::ToggleNeuriteType(Biobit& b) {
-  if (!b.cell || !b.cell->simulateAxons) return false;
+  if (!b.GetCell() || !b.GetCell()->simulateAxons) return false;
   b.ApplyNeuriteTypeToBranch(NextNeuriteType(b.NeuriteType()));
   return true;
 }

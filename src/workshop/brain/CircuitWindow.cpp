@@ -35,7 +35,9 @@
 #include "workshop/brain/BrainToolLooseEnds.h"
 
 namespace {
-bool CellRefused(const Biobit* biobit) { return !biobit->cell || biobit->cell->ghost || biobit->cell->ablated; }
+bool CellRefused(const Biobit* biobit) {
+  return !biobit->GetCell() || biobit->GetCell()->ghost || biobit->GetCell()->ablated;
+}
 }  // namespace
 
 CircuitWindow::CircuitWindow(ICircuitHost& owner, const SharedObjects& objects, PulseReads pulses)
@@ -233,13 +235,13 @@ std::vector<Biobit*> CircuitWindow::SelectedBiobits() const {
 }
 
 bool CircuitWindow::IsSelected(const Biobit* biobit) const {
-  return biobit && std::find(selection_.begin(), selection_.end(), biobit->id) != selection_.end();
+  return biobit && std::find(selection_.begin(), selection_.end(), biobit->Id()) != selection_.end();
 }
 
 void CircuitWindow::ToggleSelection(Biobit* biobit) {
   if (!biobit || biobit->IsDeleted() || CellRefused(biobit)) return;
   if (KeyHeld(KeyCode::kShift)) {
-    auto found = std::find(selection_.begin(), selection_.end(), biobit->id);
+    auto found = std::find(selection_.begin(), selection_.end(), biobit->Id());
     if (found != selection_.end()) {
       selection_.erase(found);
       return;
@@ -247,7 +249,7 @@ void CircuitWindow::ToggleSelection(Biobit* biobit) {
   } else {
     selection_.clear();
   }
-  if (static_cast<int>(selection_.size()) < kMaxSelection) selection_.push_back(biobit->id);
+  if (static_cast<int>(selection_.size()) < kMaxSelection) selection_.push_back(biobit->Id());
 }
 
 bool CircuitWindow::BrainEditAllowed() const { return host_.LevelFlag("edit_brain"); }
@@ -331,7 +333,7 @@ void CircuitWindow::UpdatePanels(ZelCanvas& canvas) {
   detailPanel_->visible = active_ && selected.size() == 1;
   if (detailPanel_->visible) detailPanel_->Fill(selected.front(), false);
   detailPanel_->Update(canvas);
-  if (Biobit* shown = FindLive(detailPanel_->biobitId); shown && detailPanel_->visible && shown->changeCounter == 2)
+  if (Biobit* shown = FindLive(detailPanel_->biobitId); shown && detailPanel_->visible && shown->ChangeCounter() == 2)
     changed_ = true;
 
   tracePanel_->SetShown(active_ && selected.size() > 1);
@@ -442,7 +444,7 @@ void CircuitWindow::UpdateTraces(Brain& brain) {
   const int windowLength = GetTraceWindow();
   ++traceFrame_;
   auto own = [&](Biobit& b) -> std::shared_ptr<GraphDataSweep>& {
-    Trace& entry = traces_[b.id];
+    Trace& entry = traces_[b.Id()];
     entry.frame = traceFrame_;
     if (!entry.series) {
       entry.series = std::make_shared<GraphDataSweep>();
@@ -458,7 +460,7 @@ void CircuitWindow::UpdateTraces(Brain& brain) {
     Biobit* origin = b.LiveMirrorSource();
     if (origin && origin != &b) {
       std::shared_ptr<GraphDataSweep> source = own(*origin);
-      Trace& entry = traces_[b.id];
+      Trace& entry = traces_[b.Id()];
       entry.frame = traceFrame_;
       entry.series = source;
       continue;
@@ -471,12 +473,12 @@ void CircuitWindow::UpdateTraces(Brain& brain) {
         series.SetCursor(sharedCursor);
       }
     }
-    const size_t samples = b.voltageHistory.size();
+    const size_t samples = b.VoltageHistory().size();
     for (size_t i = 0; i < samples; ++i) {
-      float value = b.voltageHistory[i];
+      float value = b.VoltageHistory()[i];
       if (b.IsSoma()) {
         for (const Biobit* n : b.Neighbours()) {
-          if (i < n->voltageHistory.size()) value = std::max(value, n->voltageHistory[i]);
+          if (i < n->VoltageHistory().size()) value = std::max(value, n->VoltageHistory()[i]);
         }
       }
       series.AddSample(1.5f, value, 0);

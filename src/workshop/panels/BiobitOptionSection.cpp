@@ -39,12 +39,12 @@ void BiobitOptionSection::Build(Biobit& biobit, ZelGuiElement* panelShape, bool 
                                 bool editAllowed) {
   width = 0;
   if (!editAllowed) return;
-  for (auto& menu : ChoiceMenu::CreateAll(biobit.options, &guiList)) {
+  for (auto& menu : ChoiceMenu::CreateAll(biobit.Options(), &guiList)) {
     if (menu->element) menu->element->tag = kScriptTag;
     AddMenu(std::move(menu), panelShape, tall);
   }
 
-  if (!biobit.IsSoma() && biobit.cell && biobit.cell->simulateAxons) {
+  if (!biobit.IsSoma() && biobit.GetCell() && biobit.GetCell()->simulateAxons) {
     auto type = std::make_shared<ChoiceVariant>();
     type->SetVariants(NeuriteTypeName(biobit.NeuriteType()), NeuriteTypeName(kAxon), NeuriteTypeName(kDendrite), "", "",
                       0);
@@ -126,11 +126,11 @@ void BiobitOptionSection::ApplyChange(ChoiceMenu& menu, Biobit& biobit) {
   Log("Implementing change for : " + tag);
   if (tag == kScriptTag) {
     // A script this brain cannot resolve would leave the biobit stripped.
-    if (ErrorIf(!ResolveScript(ScriptKind::Cell, biobit.scriptHash, biobit.GetBrain()),
-                "No cell script for hash " + std::to_string(biobit.scriptHash)))
+    if (ErrorIf(!ResolveScript(ScriptKind::Cell, biobit.ScriptHash(), biobit.GetBrain()),
+                "No cell script for hash " + std::to_string(biobit.ScriptHash())))
       return;
-    const ChoiceList keep = biobit.options;
-    biobit.ApplyScriptByHash(biobit.scriptHash, &keep);
+    const ChoiceList keep = biobit.Options();
+    biobit.ApplyScriptByHash(biobit.ScriptHash(), &keep);
   } else if (tag == kNeuriteTag) {
     const std::string selected = SelectedTag(menu);
     // Only the two neurite types: a neurite never turns into a soma.

@@ -262,7 +262,7 @@ void ChannelRow::AddDotTooltipLines(ChannelDot& dot, const Biobit& source) {
   if (!tip) return;
   const IonChannel& first = *dot.channels.front();
   double units = 0;
-  for (const auto& channel : source.channels) {
+  for (const auto& channel : source.Channels()) {
     if (channel && channel->ScriptHash() == first.ScriptHash()) units += channel->GetConductance(ion);
   }
   tip->AddText("Conductance Units: " + IntegerText(std::floor(units + 0.5)), ZelColor::NewHex(0x5EBFD8));
@@ -301,7 +301,7 @@ void ChannelRow::Build(Biobit& biobit, bool editAllowed) {
 
   const Biobit& source = ChannelSource(biobit);
   if (editAllowed) {
-    for (const auto& channel : source.channels) {
+    for (const auto& channel : source.Channels()) {
       if (!channel || !(channel->GetConductance(ion) > 0)) continue;
       if (ChannelDot* dot = FindDot(HashTag(channel->ScriptHash()))) {
         dot->AddChannel(channel);
@@ -321,7 +321,7 @@ void ChannelRow::Build(Biobit& biobit, bool editAllowed) {
   label->Init(IonSymbol(ion), FontName::kSmall, 0, 0);
   label->colour = ZelColor::NewHex(0x5EBFD8);
   header->SetLabel(label);
-  const double reversal = biobit.cell ? biobit.cell->reversal[ion] : 0.0;
+  const double reversal = biobit.GetCell() ? biobit.GetCell()->reversal[ion] : 0.0;
   const std::string e = IntegerText(std::floor(reversal + 0.5));
   const std::string text = ion == 0 ? "These channels let Na+ into the cell, pushing mV up towards +" + e + " mV"
                                     : "These channels let K+ out of the cell, pushing mV down towards " + e + " mV";
@@ -419,7 +419,7 @@ void ChannelRowSection::Update(Biobit& biobit, ChannelPropertyPanel& channelPane
       }
       const bool enable = !dot->channels.back()->IsEnabled();
       for (Biobit* tile : biobit.CollectNeurite(nullptr, true)) {
-        for (const auto& channel : tile->channels) {
+        for (const auto& channel : tile->Channels()) {
           if (channel && HashTag(channel->ScriptHash()) == dot->tag) channel->SetEnabled(enable);
         }
       }

@@ -96,7 +96,7 @@ void NeuronDetailPanel::ShowBiobit(Biobit* biobit, bool force) {
   Clear();
   if (!biobit || biobit->IsDeleted()) return;
   shownBiobit_ = biobit;
-  biobitId = biobit->id;
+  biobitId = biobit->Id();
   titleLabel->SetText(biobit->GetTypeLabel());
   cellPanel->SetBiobit(biobit);
   channelPanel->ReshowFor(*biobit);
@@ -142,7 +142,7 @@ void NeuronDetailPanel::Update(ZelCanvas& canvas) {
     channelPanel->SetShown(false);
   }
   if (biobit) {
-    if (biobit->changeCounter == 1) ShowBiobit(biobit, true);
+    if (biobit->ChangeCounter() == 1) ShowBiobit(biobit, true);
     if (editButton->Button() && editButton->Button()->pointer.hit) cellPanel->SetShown(!cellPanel->IsShown());
     editButton->colour.alpha = cellPanel->IsShown() ? 1.0f : 0.0f;
     mvGraph->SetWidth(ToIntChecked(panelShape->size.x - 8 - static_cast<float>(rowSection->GetMaxRowWidth()) - 8 -

@@ -124,13 +124,13 @@ void BiobitMvGraph::Build(ZelGuiElement* panelShape, GuiList& guiList) {
 
 void BiobitMvGraph::ShowBiobit(const Biobit& biobit) {
   if (window_) {
-    if (std::shared_ptr<GraphDataSweep> found = window_->TraceOf(biobit.id)) {
+    if (std::shared_ptr<GraphDataSweep> found = window_->TraceOf(biobit.Id())) {
       trace = std::move(found);
       voltageGraph->data = trace.get();
     }
   }
   SetReversalPotentials(biobit);
-  const std::shared_ptr<GraphDataSweep> own = window_ ? window_->TraceOf(biobit.id) : nullptr;
+  const std::shared_ptr<GraphDataSweep> own = window_ ? window_->TraceOf(biobit.Id()) : nullptr;
   for (int ion = 0; ion < 2; ++ion) {
     GraphDataSweep& series = reversalSeries[ion];
     for (Vector3& s : series.samples) s = {0, reversals[ion], -1};
@@ -182,7 +182,7 @@ void BiobitMvGraph::Refresh(const Biobit& biobit) {
     hovered = HoveredIndex(cursor->position.x);
   }
   double readout = biobit.voltage;
-  const std::shared_ptr<GraphDataSweep> own = window_ ? window_->TraceOf(biobit.id) : nullptr;
+  const std::shared_ptr<GraphDataSweep> own = window_ ? window_->TraceOf(biobit.Id()) : nullptr;
   if (own && hovered >= NeuronGraphScale::kCapacity - own->window && hovered < NeuronGraphScale::kCapacity) {
     own->MarkSample(hovered, true);
     if (const Vector3* s = SampleAt(*own, hovered)) readout = s->y;
@@ -191,15 +191,15 @@ void BiobitMvGraph::Refresh(const Biobit& biobit) {
 }
 
 void BiobitMvGraph::SetReversalPotentials(const Biobit& biobit) {
-  if (!biobit.cell) return;
-  reversals = {biobit.cell->reversal[0], biobit.cell->reversal[1]};
+  if (!biobit.GetCell()) return;
+  reversals = {biobit.GetCell()->reversal[0], biobit.GetCell()->reversal[1]};
 }
 
 void BiobitMvGraph::Sample(const Biobit& biobit) {
   const bool positive = StimulationPositive(biobit);
   const bool negative = StimulationNegative(biobit);
   const int bandWidth = ToIntChecked(voltageGraph->size.x);
-  for (size_t i = 0; i < biobit.voltageHistory.size(); ++i) {
+  for (size_t i = 0; i < biobit.VoltageHistory().size(); ++i) {
     for (int ion = 0; ion < 2; ++ion) {
       reversalSeries[ion].AddSample(std::max(shares[ion] * 10, 1.0f), reversals[ion], 0);
       reversalGraphs[ion]->size.x = voltageGraph->size.x;

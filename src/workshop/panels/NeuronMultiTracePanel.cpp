@@ -84,7 +84,7 @@ void NeuronMultiTracePanel::AddTrace(const Biobit* biobit, std::shared_ptr<Graph
   label->Init(biobit->GetTypeLabel(), FontName::kSmall, 150 * i + 42, 5);
   label->SetParent(this, -1, -1, 0);
   label->colour = slotColours[i];
-  slots[i] = {biobit->id, std::move(series)};
+  slots[i] = {biobit->Id(), std::move(series)};
   slotGraphs[i] = graph.get();
   slotLabels[i] = label.get();
   graphs_[i] = std::move(graph);
@@ -107,13 +107,13 @@ void NeuronMultiTracePanel::ClearTraces() {
 void NeuronMultiTracePanel::SyncTraces(const std::vector<Biobit*>& selection) {
   for (int i = 0; i < kSlots; ++i) {
     const bool kept = std::any_of(selection.begin(), selection.end(),
-                                  [&](const Biobit* b) { return b != nullptr && b->id == slots[i].biobitId; });
+                                  [&](const Biobit* b) { return b != nullptr && b->Id() == slots[i].biobitId; });
     if (slots[i].biobitId != 0 && !kept) EmptySlot(i);
   }
   for (const Biobit* b : selection) {
     if (b == nullptr) continue;
-    const bool present = std::any_of(slots.begin(), slots.end(), [&](const Slot& s) { return s.biobitId == b->id; });
-    if (!present) AddTrace(b, window_ != nullptr ? window_->TraceOf(b->id) : nullptr);
+    const bool present = std::any_of(slots.begin(), slots.end(), [&](const Slot& s) { return s.biobitId == b->Id(); });
+    if (!present) AddTrace(b, window_ != nullptr ? window_->TraceOf(b->Id()) : nullptr);
   }
 }
 
@@ -151,7 +151,7 @@ void NeuronMultiTracePanel::SampleStimulation() {
     if (b == nullptr) continue;
     excite = excite || StimulationPositive(*b);
     inhibit = inhibit || StimulationNegative(*b);
-    n = b->voltageHistory.size();
+    n = b->VoltageHistory().size();
   }
   const int width = ToIntChecked(size.x - 8);
   for (size_t i = 0; i < n; ++i) stimulationStrip->AddSample(width, excite, inhibit);

@@ -52,7 +52,8 @@ const InputButton& MouseButton(const SharedObjects& objects, bool right) {
 bool Pressed(const InputButton& b) { return b.hit || b.released; }
 
 std::string ColumnOf(const Biobit& biobit) {
-  return RecordingFormat::ColumnLabel(biobit.name, biobit.cell != nullptr ? biobit.cell->GetShortName(false) : "");
+  return RecordingFormat::ColumnLabel(biobit.name,
+                                      biobit.GetCell() != nullptr ? biobit.GetCell()->GetShortName(false) : "");
 }
 
 }  // namespace
@@ -317,7 +318,7 @@ void NeuronRecordingPanel::AppendSamples() {
     StopRecording();
     return;
   }
-  const size_t n = (*first)->voltageHistory.size();
+  const size_t n = (*first)->VoltageHistory().size();
   if (n == 0) return;
   const float d = FrameMs();
   const int64_t t = NowMs(objects_);
@@ -332,8 +333,9 @@ void NeuronRecordingPanel::AppendSamples() {
   for (size_t i = 0; i < n; ++i) {
     const float seconds = static_cast<float>(frameStart + static_cast<int64_t>(i) * step - startTime_) / 1000.0f;
     for (size_t k = 0; k < live.size(); ++k) {
-      voltages[k] = live[k] != nullptr && i < live[k]->voltageHistory.size() ? std::optional(live[k]->voltageHistory[i])
-                                                                             : std::nullopt;
+      voltages[k] = live[k] != nullptr && i < live[k]->VoltageHistory().size()
+                        ? std::optional(live[k]->VoltageHistory()[i])
+                        : std::nullopt;
     }
     const std::string lineEnd = RecordingFormat::LineEnd(objects_.logger);
     if (!WriteLine(RecordingFormat::RowLine(seconds, voltages, headerPart_, motion, lineEnd))) return;
@@ -373,7 +375,7 @@ void NeuronRecordingPanel::MakeFileName() {
   const std::vector<Biobit*> selection = source_.SelectedBiobits();
   if (!selection.empty()) {
     for (Biobit* biobit : selection) {
-      trackedBiobits_.push_back(biobit->id);
+      trackedBiobits_.push_back(biobit->Id());
       trackedLabels_.push_back(ColumnOf(*biobit));
     }
     if (Branch* picked = source_.LimbToolBranch();

@@ -195,7 +195,7 @@ void ChannelPropertyPanel::ReshowFor(const Biobit& biobit) {
   if (!IsShown()) return;
   const int hash = channel ? channel->ScriptHash() : 0;
   channel.reset();
-  for (const auto& candidate : biobit.channels) {
+  for (const auto& candidate : biobit.Channels()) {
     if (candidate && candidate->ScriptHash() == hash) ShowChannel(candidate);
   }
   if (!channel) SetShown(false);
@@ -290,7 +290,7 @@ void CellPropertyPanel::SetBiobit(Biobit* biobit) {
 
 void CellPropertyPanel::Update(ZelCanvas& canvas) {
   DraggablePanel::Update(canvas);
-  Cell* cell = cellBiobit ? cellBiobit->cell : nullptr;
+  Cell* cell = cellBiobit ? cellBiobit->GetCell() : nullptr;
   for (int ion = 0; ion < 2; ++ion) {
     ZelGuiField& outside = *concentrationFields[0][ion];
     if (!brain) {

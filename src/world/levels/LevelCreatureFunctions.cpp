@@ -132,7 +132,7 @@ Ref<VMValue> LevelSetNeuronsEnabled(LevelScriptInterface& script, const VMArgs& 
   if (brain == nullptr) return Count(0);
   for (const auto& biobit : brain->Biobits()) {
     if (!MatchesNeuron(*biobit, key)) continue;
-    for (const auto& channel : biobit->channels) {
+    for (const auto& channel : biobit->Channels()) {
       const bool spared = LowerCase(channel->Name()).rfind("leak", 0) == 0 || channel->GetReleasedTransmitters() > 0 ||
                           channel->GetSensedTransmitters() > 0;
       channel->SetEnabled(spared || enable);
@@ -148,7 +148,7 @@ Ref<VMValue> LevelSetChannelsEnabled(LevelScriptInterface& script, const VMArgs&
   if (brain == nullptr) return Count(0);
   const std::string key = LowerText(arguments, 0);
   for (const auto& biobit : brain->Biobits()) {
-    for (const auto& channel : biobit->channels) {
+    for (const auto& channel : biobit->Channels()) {
       if (key.empty() || LowerCase(channel->Name()) == key || LowerCase(channel->LongName()) == key) {
         channel->SetEnabled(enable);
       }

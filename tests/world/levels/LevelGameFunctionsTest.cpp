@@ -25,6 +25,7 @@
 #include "world/levels/PlayFixture.h"
 #include "world/levels/RecordingWorkshop.h"
 #include "world/WorldObjects.h"
+#include "support/BiobitTestAccess.h"
 
 namespace {
 
@@ -79,19 +80,19 @@ class LevelGameFunctionsTest : public playtest::PlayTest {
       if (++limbs == 2) break;
     }
     Brain& brain = *creature->brain;
-    for (const auto& biobit : brain.Biobits()) biobit->name = "n" + std::to_string(biobit->id);
+    for (const auto& biobit : brain.Biobits()) biobit->name = "n" + std::to_string(biobit->Id());
     motor = brain.Biobits().at(0).get();
     sensor = brain.Biobits().at(2).get();
     motor->name = "Motor";
     sensor->name = "sensor";
-    sensor->channels.clear();
+    BiobitTestAccess::Channels(*sensor).clear();
     for (const char* name : {"leak_k", "ampa", "na_fast"}) {
       auto channel = std::make_shared<IonChannel>();
       channel->Init(sensor);
       channel->SetName(name);
-      sensor->channels.push_back(channel);
+      sensor->AddChannel(channel);
     }
-    sensor->channels[1]->AddTrigger(TriggerTransmitter::Create(sensor->channels[1].get(), 0));
+    sensor->Channels()[1]->AddTrigger(TriggerTransmitter::Create(sensor->Channels()[1].get(), 0));
     motor->AddSynapse(sensor, "excite");
     window->dish->AddCreature(std::move(made));
     window->SetPlayerCreature(creature);
@@ -215,17 +216,17 @@ TEST_F(LevelGameFunctionsTest, ThePlayersBodyAndBrainAreCountedAndSwitched) {
       {"level.result = level.creature_width() > 0;", "1.0"},
       {"level.result = level.creature_disable_neurons(\"sensor\");", "0.0"},
   });
-  EXPECT_TRUE(sensor->channels[0]->IsEnabled());   // leak
-  EXPECT_TRUE(sensor->channels[1]->IsEnabled());   // synaptic
-  EXPECT_FALSE(sensor->channels[2]->IsEnabled());  // voltage-gated
+  EXPECT_TRUE(sensor->Channels()[0]->IsEnabled());   // leak
+  EXPECT_TRUE(sensor->Channels()[1]->IsEnabled());   // synaptic
+  EXPECT_FALSE(sensor->Channels()[2]->IsEnabled());  // voltage-gated
   Run("level.creature_enable_neurons(\"SENSOR\");");
-  for (const auto& channel : sensor->channels) EXPECT_TRUE(channel->IsEnabled()) << channel->Name();
+  for (const auto& channel : sensor->Channels()) EXPECT_TRUE(channel->IsEnabled()) << channel->Name();
   Run("level.creature_disable_channels();");
   for (const auto& owned : window->Player()->brain->Biobits())
-    for (const auto& channel : owned->channels) EXPECT_FALSE(channel->IsEnabled()) << channel->Name();
+    for (const auto& channel : owned->Channels()) EXPECT_FALSE(channel->IsEnabled()) << channel->Name();
   Run("level.creature_enable_channels(\"ampa\"); level.creature_hide_neurons(\"motor\");");
-  EXPECT_TRUE(sensor->channels[1]->IsEnabled());
-  EXPECT_FALSE(sensor->channels[0]->IsEnabled());
+  EXPECT_TRUE(sensor->Channels()[1]->IsEnabled());
+  EXPECT_FALSE(sensor->Channels()[0]->IsEnabled());
   EXPECT_TRUE(motor->look.hidden);
 
   Brain& brain = *window->Player()->brain;
@@ -316,7 +317,7 @@ TEST_F(LevelGameFunctionsTest, ThePointerAimsAtTheElementsCentreOrHides) {
   GiveThePlayerABrain();
   workshop->mode = 0;
   Run("level.set_tutorialpointer(\"circuit\", \"MOTOR\");");
-  EXPECT_EQ(pointer.position.ToString(true), std::to_string(motor->id) + ", 7");
+  EXPECT_EQ(pointer.position.ToString(true), std::to_string(motor->Id()) + ", 7");
   Run("level.set_tutorialpointer(\"circuit\", \"excite\"); level.hide_tutorialpointer();");
   EXPECT_FALSE(pointer.shown);
 
@@ -331,7 +332,7 @@ TEST_F(LevelGameFunctionsTest, ThePointerAimsAtTheElementsCentreOrHides) {
   EXPECT_EQ(pointer.position.y, 192.5f);
   workshop->mode = 0;
   Run("level.set_tutorialpointer(\"circuit\", \"motor\");");
-  EXPECT_EQ(pointer.position.x, (static_cast<float>(motor->id) - 10) / 2);
+  EXPECT_EQ(pointer.position.x, (static_cast<float>(motor->Id()) - 10) / 2);
   EXPECT_EQ(pointer.position.y, -6.5f);
 }
 

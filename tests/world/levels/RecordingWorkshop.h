@@ -34,7 +34,7 @@ class RecordingWorkshop final : public QuietWorkshopBase {
   std::optional<ScreenBox> NavigationDropDown() const override { return Box(300, 400); }
   bool NavigationDropDownOpen() const override { return dropDownOpen; }
   std::optional<Vector2> BiobitScreenCentre(const Biobit& biobit) const override {
-    return Vector2(static_cast<float>(biobit.id), 7.0f);
+    return Vector2(static_cast<float>(biobit.Id()), 7.0f);
   }
 
   // A 20 x 10 element at that corner: its centre is 10, 5 further on.

@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "brain/VoltageHistory.h"
+#include "brain/SubstepVoltages.h"
 
 namespace {
 
-void ExpectSame(const VoltageHistory& history, const std::vector<float>& expected, int round) {
+void ExpectSame(const SubstepVoltages& history, const std::vector<float>& expected, int round) {
   ASSERT_EQ(history.size(), expected.size()) << round;
   EXPECT_EQ(std::vector<float>(history.begin(), history.end()), expected) << round;
   for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(history[i], expected[i]) << round << " " << i;
@@ -16,8 +16,8 @@ void ExpectSame(const VoltageHistory& history, const std::vector<float>& expecte
 
 // Frames of different lengths, as a game gives them: the inline values move
 // to the heap intact when a frame outgrows them, and the heap is kept.
-TEST(VoltageHistoryTest, KeepsEveryFramesValuesInsideAndOnTheHeapAlike) {
-  VoltageHistory history;
+TEST(SubstepVoltagesTest, KeepsEveryFramesValuesInsideAndOnTheHeapAlike) {
+  SubstepVoltages history;
   std::vector<float> expected;
   const int frameLengths[] = {3, 0, 4, 3, 6, 3, 30, 1, 3};
   float v = -70.0f;
@@ -38,7 +38,7 @@ TEST(VoltageHistoryTest, KeepsEveryFramesValuesInsideAndOnTheHeapAlike) {
   for (int i = 0; i < 6; ++i) history.push_back(1.0f);
   EXPECT_EQ(history.capacity(), kept);
 
-  VoltageHistory assigned;
+  SubstepVoltages assigned;
   assigned = {1.0f, 2.0f};
   ExpectSame(assigned, {1.0f, 2.0f}, 100);
   assigned = std::vector<float>(9, -3.0f);

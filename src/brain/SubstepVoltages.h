@@ -9,19 +9,19 @@
 // fit inside (the biobit's own cache line, which the substep writes
 // anyway); more move to the heap, which is then kept, so the live step
 // allocates nothing once it has had its longest frame. Read like a vector.
-class VoltageHistory {
+class SubstepVoltages {
  public:
-  VoltageHistory() = default;
-  ~VoltageHistory() {
+  SubstepVoltages() = default;
+  ~SubstepVoltages() {
     if (OnHeap()) delete[] heap_;
   }
-  VoltageHistory(const VoltageHistory&) = delete;
-  VoltageHistory& operator=(const VoltageHistory&) = delete;
-  VoltageHistory& operator=(const std::vector<float>& values) {
+  SubstepVoltages(const SubstepVoltages&) = delete;
+  SubstepVoltages& operator=(const SubstepVoltages&) = delete;
+  SubstepVoltages& operator=(const std::vector<float>& values) {
     Assign(values.begin(), values.end());
     return *this;
   }
-  VoltageHistory& operator=(std::initializer_list<float> values) {
+  SubstepVoltages& operator=(std::initializer_list<float> values) {
     Assign(values.begin(), values.end());
     return *this;
   }
@@ -54,7 +54,8 @@ class VoltageHistory {
   }
   // Grows to twice its length plus 10 when full.
   void push_back(float value) {
-    if (size_ == capacity_) [[unlikely]] reserve(size_ * 2 + 10);
+    if (size_ == capacity_) [[unlikely]]
+      reserve(size_ * 2 + 10);
     data()[size_++] = value;
   }
 
