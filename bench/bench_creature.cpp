@@ -20,6 +20,9 @@
 // every biobit's voltage after the warm-up: two builds that step alike to
 // the bit give the same (compare it with --benchmark_format=json).
 //
+// BM_CreatureStepApart and BM_CreatureStepPacked put the crowd far apart
+// (each does a lone creature's work) or packed (each sees its neighbours).
+//
 // BM_PlainWorldStep is the peer: the same bodies, muscle joints and eye rays
 // in a bare Box2D world (no brain, organs, drag or contact upkeep), each ray
 // cast through the world for its nearest hit as a plain program would.
@@ -174,6 +177,8 @@ constexpr float kCrowdSpacing = 300.0f;
 // Far enough that no creature's jets, eyes or touch reach another: each
 // then does a lone creature's work, and only the room is shared.
 constexpr float kApartSpacing = 3000.0f;
+// Close enough that each creature's eyes see several others.
+constexpr float kPackedSpacing = 60.0f;
 
 void RunCreatureSteps(benchmark::State& state, bool coldCaches, float spacing = kCrowdSpacing) {
   const int count = static_cast<int>(state.range(0));
@@ -251,6 +256,11 @@ BENCHMARK(BM_CreatureStepCold)->Arg(1)->Arg(20)->Unit(benchmark::kMicrosecond)->
 // work is what stays over BM_CreatureStep/1.
 void BM_CreatureStepApart(benchmark::State& state) { RunCreatureSteps(state, false, kApartSpacing); }
 BENCHMARK(BM_CreatureStepApart)->Arg(20)->Arg(100)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The same steps with the creatures packed, 60 units apart: each sees and
+// touches its neighbours, so its eyes' rays pass a crowd of fixtures.
+void BM_CreatureStepPacked(benchmark::State& state) { RunCreatureSteps(state, false, kPackedSpacing); }
+BENCHMARK(BM_CreatureStepPacked)->Arg(20)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // Nearest hit along a ray, skipping the fixtures of one cluster.
 class NearestHit : public b2RayCastCallback {

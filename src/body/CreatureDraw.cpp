@@ -30,7 +30,13 @@ void SetGanglionOverlayDrawer(GanglionOverlayDrawer drawer) {
 }
 
 void Creature::UpdateBranchFrames() {
-  for (Branch* branch : branches) branch->UpdateFrame();
+  const size_t count = branches.size();
+  for (size_t i = 0; i < count; ++i) {
+    // As in the step's walk: the next but one's fields, the next one's body.
+    if (i + 2 < count) branches[i + 2]->PrefetchStepFields();
+    if (i + 1 < count) branches[i + 1]->PrefetchBody();
+    branches[i]->UpdateFrame();
+  }
 }
 
 void Creature::Draw(DrawLayer* layer) {

@@ -72,7 +72,13 @@ void Creature::Update(float dt, bool live) {
 
   // Branches may leave the list during the walk; removed ones stay allocated.
   stepBranches_.assign(branches.begin(), branches.end());
-  for (Branch* branch : stepBranches_) {
+  const size_t count = stepBranches_.size();
+  for (size_t i = 0; i < count; ++i) {
+    // In a crowd the branches' lines are no longer in the cache: ask for
+    // those of the next but one, and for what the next one points to.
+    if (i + 2 < count) stepBranches_[i + 2]->PrefetchStepFields();
+    if (i + 1 < count) stepBranches_[i + 1]->PrefetchBodyAndOrgan();
+    Branch* branch = stepBranches_[i];
     if (branch->destroyed) continue;
     if (branch->organ != nullptr) branch->organ->Update();
     if (branch->health <= 0) KillBranch(branch);

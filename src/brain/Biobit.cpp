@@ -14,6 +14,7 @@
 #include "brain/cells/CellScriptRunner.h"
 #include "brain/Choice.h"
 #include "brain/Ganglion.h"
+#include "brain/SlotPool.h"
 #include "brain/channels/IonChannel.h"
 #include "brain/cells/Synapse.h"
 
@@ -45,6 +46,10 @@ void NoteBrainChange(const Biobit& b) {
 }  // namespace
 
 Biobit::Biobit() = default;
+
+void* Biobit::operator new(std::size_t, std::align_val_t) { return PoolOf<Biobit>().Allocate(); }
+
+void Biobit::operator delete(void* biobit, std::align_val_t) { PoolOf<Biobit>().Free(biobit); }
 
 Biobit::~Biobit() {
   if (bundle_) bundle_->Forget(this);
@@ -559,9 +564,7 @@ inline __attribute__((always_inline)) void Biobit::SimulateOne(int step) {
   // A tile the set-up gave no node keeps its voltage.
   if (solver) voltage = solver->V[static_cast<size_t>(solverNode_)];
   // The history grows to twice its length plus 10, so most substeps allocate nothing.
-  std::vector<float>& history = voltageHistory_;
-  if (history.size() == history.capacity()) history.reserve(history.size() * 2 + 10);
-  history.push_back(voltage);
+  voltageHistory_.push_back(voltage);
   TakeCollectedModulation();
 }
 

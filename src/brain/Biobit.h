@@ -1,6 +1,8 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -8,6 +10,7 @@
 
 #include "app/time/Timer.h"
 #include "brain/cells/NeuriteTypes.h"
+#include "brain/SubstepVoltages.h"
 
 class Brain;
 class Bundle;
@@ -96,7 +99,7 @@ struct BiobitMembrane {
 // One part of a cell on one hex tile: a soma, or one tile of an axon or a
 // dendrite. The brain owns every biobit; a destroyed biobit is only marked
 // deleted and stays in the brain's list until the brain's next update.
-class Biobit {
+class Biobit final {
   friend class Bundle;  // a bundle names itself to the members it adds
   friend class Brain;   // its update ends a blocked placement
 
@@ -106,6 +109,10 @@ class Biobit {
   ~Biobit();
   Biobit(const Biobit&) = delete;
   Biobit& operator=(const Biobit&) = delete;
+  // Biobits come from a pool of their own (SlotPool), so a brain's lie
+  // side by side in the order they were made.
+  static void* operator new(std::size_t size, std::align_val_t align);
+  static void operator delete(void* biobit, std::align_val_t align);
 
   // Growth timer and edit flags, as every new biobit gets them.
   Biobit& Setup();
@@ -290,7 +297,7 @@ class Biobit {
   // Its node in its cell's solver, as the cell's set-up numbered it (-1 for none).
   int SolverNode() const { return solverNode_; }
   // Substep voltages since the last frame update.
-  const std::vector<float>& VoltageHistory() const { return voltageHistory_; }
+  const SubstepVoltages& VoltageHistory() const { return voltageHistory_; }
   // Its growth display timer "grow", or none.
   const GrowthTimer& GrowTimer() const { return growTimer_; }
   // 0 for a soma, its parent's + 1 along a neurite: SetDepth, GrowFrom.
@@ -366,10 +373,10 @@ class Biobit {
   int spikeCounter = 0;  // drives the spike display
 
  private:
-  std::vector<float> voltageHistory_;  // VoltageHistory
-  GrowthTimer growTimer_;              // GrowTimer
-  int depth_ = 0;                      // Depth
-  int changeCounter_ = 0;              // ChangeCounter
+  SubstepVoltages voltageHistory_;  // VoltageHistory
+  GrowthTimer growTimer_;           // GrowTimer
+  int depth_ = 0;                   // Depth
+  int changeCounter_ = 0;           // ChangeCounter
 
  public:
   float smoothedVoltage = 0.0f;  // running average for the editor

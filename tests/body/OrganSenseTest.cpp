@@ -34,19 +34,20 @@ class SightTest : public OrganTest {
 };
 
 TEST_F(SightTest, SeesWhatItsOptionAllows) {
-  enum Target { kOtherBranch, kOwnBranch, kSensor, kWall, kPlant, kRock, kPlankton, kMeat, kEgg, kMetal };
+  enum Target { kOtherBranch, kOwnBranch, kSensor, kWall, kPlant, kRock, kPlankton, kMeat, kEgg, kMetal, kBareState };
   struct Case {
     const char* sees;
     std::vector<bool> seen;  // per target, in enum order
   };
   const Case cases[] = {
-      {"all", {true, false, false, true, true, true, true, true, true, true}},
-      {"rock", {false, false, false, true, true, false, false, false, false, true}},
-      {"biology", {true, false, false, false, false, true, true, true, true, false}},
+      {"all", {true, false, false, true, true, true, true, true, true, true, true}},
+      {"rock", {false, false, false, true, true, false, false, false, false, true, false}},
+      {"biology", {true, false, false, false, false, true, true, true, true, false, true}},
   };
+  BranchPhysics bare;  // a body's physical state with no branch around it: living, no one's
   float y = 0.0f;
   for (const Case& c : cases) {
-    for (int target = kOtherBranch; target <= kMetal; ++target, y += 1000.0f) {
+    for (int target = kOtherBranch; target <= kBareState; ++target, y += 1000.0f) {
       OrganSight* eye = MakeEye(c.sees, -1.0f, nullptr, y);
       if (target == kOtherBranch) {
         Branch* seen = AddBranch(50, y, 40.0f, &other);
@@ -57,6 +58,8 @@ TEST_F(SightTest, SeesWhatItsOptionAllows) {
         MakeBox(World(), 50, y, 40, 40, b2_staticBody, true);
       } else if (target == kWall) {
         MakeBox(World(), 50, y, 40, 40, b2_staticBody);
+      } else if (target == kBareState) {
+        SetBodyBranch(MakeBox(World(), 50, y, 40, 40, b2_staticBody), &bare);
       } else {
         AddItem(target - kPlant, 50, y, 40, 40);
       }
@@ -129,7 +132,7 @@ TEST_F(SightTest, RaysThroughAClutteredFanEndWhereAPlainCastEnds) {
     int boxes;
     bool circle, chain;
   };
-  const Case cases[] = {{3, false, false}, {8, true, true}, {40, true, false}};
+  const Case cases[] = {{3, false, false}, {8, true, true}, {40, true, false}, {90, false, false}};
   float y = 0.0f;
   for (const Case& c : cases) {
     y += 1000.0f;

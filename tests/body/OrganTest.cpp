@@ -192,6 +192,8 @@ TEST_F(OrganTest, OptionsAreFoundByLabelWhateverTheCase) {
        "B",
        false},
       {"K", "\xE2\x84\xAA", false},  // the kelvin sign stays itself
+      {"\xE2\x84\xAA", "k", false},  // nor does a plain label match it
+      {"Ab\xC3\x9F", "aBss", false},
   };
   for (const Case& c : cases) {
     Biobit* labelled = Soma(1);

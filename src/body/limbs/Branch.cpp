@@ -369,7 +369,7 @@ bool Branch::BeginDecomposing() {
   return true;
 }
 
-bool Branch::TickDecompose() { return decomposeTimer_ && decomposeTimer_->Update(-1); }
+bool Branch::TickDecomposeTimer() { return decomposeTimer_ && decomposeTimer_->Update(-1); }
 
 void Branch::ExtendDecompose() {
   if (decomposeTimer_) decomposeTimer_->RandomizeRemaining(decomposeTimer_->duration / 2);
@@ -378,6 +378,7 @@ void Branch::ExtendDecompose() {
 void Branch::StartDecompose() {
   if (decomposeTimer_) return;
   decomposeTimer_ = CreateNamedTimer(35000, "decompose");
+  decomposeTicking_ = true;
   decomposeTimer_->RandomizeRemaining(17500);
   decomposeTimer_->repeat = true;
   lights.clear();

@@ -62,6 +62,7 @@ class Branch : public BranchPhysics {
   ~Branch() override;
   Branch(const Branch&) = delete;
   Branch& operator=(const Branch&) = delete;
+  Branch* AsBranch() final { return this; }
 
   // The shared default branch colour.
   static const ZelColor& DefaultColor();
@@ -139,7 +140,7 @@ class Branch : public BranchPhysics {
   const std::optional<Timer>& DecomposeTimer() const { return decomposeTimer_; }
   // Counts the decompose timer down one step; true when it ran out (none:
   // false).
-  bool TickDecompose();
+  bool TickDecompose() { return decomposeTicking_ && TickDecomposeTimer(); }
   // The timer starts over with between half and all of its period left: a
   // branch that decay killed lies a while longer before it goes.
   void ExtendDecompose();
@@ -169,16 +170,34 @@ class Branch : public BranchPhysics {
   const std::vector<Branch*>& Children() const { return children_; }
   // Steps below its root, as of the last UpdateFrame.
   int Depth() const { return depth_; }
+  // Asks for the fields the creature's step and frame read, a turn or two
+  // before a walk over the branches comes to this one.
+  void PrefetchStepFields() const {
+    PrefetchLines(this, reinterpret_cast<uintptr_t>(&creature + 1) - reinterpret_cast<uintptr_t>(this));
+  }
 
+  // First, right after the physical state: what the creature's step and
+  // frame read of every branch, so that a crowd's walk over its branches
+  // loads two or three lines of each instead of six.
  private:
   Branch* parent_ = nullptr;
+  int depth_ = 0;
+  bool killed_ = false;
+  bool decomposing_ = false;
+  bool decomposeTicking_ = false;  // decomposeTimer_ is set
+  std::vector<MuscleMark> muscleMarks_;
+
+ public:
+  std::vector<std::shared_ptr<ZelLight>> lights;
+  Creature* creature = nullptr;
+
+ private:
   std::vector<Branch*> children_;
 
  public:
   std::vector<std::unique_ptr<ZelSprite>> decorSprites;
   DishEngine* dish = nullptr;  // the owning creature's dish; gibs go there
   ZelColor colour;
-  Creature* creature = nullptr;
   bool limbRoot = false;
   Limb* limb = nullptr;
   std::optional<Vector2> attachPoint = Vector2();
@@ -186,10 +205,6 @@ class Branch : public BranchPhysics {
   bool attachable = true;
   bool invulnerable = false;
   bool invisible = false;
-  std::vector<std::shared_ptr<ZelLight>> lights;
-
- private:
-  int depth_ = 0;
 
  public:
   float caloriesKept = 0.0f;
@@ -202,6 +217,7 @@ class Branch : public BranchPhysics {
 
  private:
   void BuildHullShape();
+  bool TickDecomposeTimer();
 
   static constexpr int kMaxHealth = 5;
   std::shared_ptr<Polygon> hull_;
@@ -212,9 +228,6 @@ class Branch : public BranchPhysics {
   std::optional<Vector2> parentOffset_ = Vector2();
   float angleOffset_ = 0.0f;
   float referenceAngle_ = 0.0f;
-  bool killed_ = false;
-  bool decomposing_ = false;
-  std::vector<MuscleMark> muscleMarks_;
   std::optional<Timer> decomposeTimer_;  // StartDecompose
 };
 

@@ -90,7 +90,8 @@ void Organ::Update() {
       b2Fixture* own = listener->fixture;
       ContactManager* manager = listener->Manager();
       if (own == nullptr || manager == nullptr) continue;
-      auto* ownBranch = dynamic_cast<Branch*>(BodyBranch(own->GetBody()));
+      BranchPhysics* ownPhysics = BodyBranch(own->GetBody());
+      Branch* ownBranch = ownPhysics != nullptr ? ownPhysics->AsBranch() : nullptr;
       touchScratch_.assign(listener->touching.begin(), listener->touching.end());
       b2Fixture* other = nullptr;
       for (const ContactRecord& record : touchScratch_) {
@@ -99,11 +100,13 @@ void Organ::Update() {
         if (other == nullptr || other->IsSensor()) continue;
         b2Body* otherBody = other->GetBody();
         switch (BodyKindOf(otherBody)) {
-          case BodyKind::Branch:
-            if (auto* otherBranch = dynamic_cast<Branch*>(BodyBranch(otherBody))) {
+          case BodyKind::Branch: {
+            BranchPhysics* otherPhysics = BodyBranch(otherBody);
+            if (Branch* otherBranch = otherPhysics != nullptr ? otherPhysics->AsBranch() : nullptr) {
               OnTouchBranch(own, ownBranch, other, otherBranch);
             }
             break;
+          }
           case BodyKind::Item: OnTouchItem(own, ownBranch, other, BodyItem(otherBody)); break;
           case BodyKind::None: OnTouchOther(own, ownBranch, other); break;
           default: break;
@@ -203,10 +206,26 @@ bool SameLabel(const std::string& a, const std::string& b) {
   return a.size() == b.size() &&
          std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
 }
+
+// The same as SameLabel(option, label) for an ASCII label: only an ASCII
+// option of the same length can match, and then byte for byte with the
+// letters' case ignored (a byte of 0x80 or more equals no byte of label).
+bool SameAsAsciiLabel(const std::string& option, const std::string& label) {
+  return option.size() == label.size() &&
+         std::equal(label.begin(), label.end(), option.begin(),
+                    [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
+}
 }  // namespace
 
 Choice* Organ::FindOption(const std::string& label) const {
   if (!hasCell || cell == nullptr) return nullptr;
+  // The organs ask with plain ASCII labels several times per step.
+  if (IsAscii(label)) {
+    for (const auto& option : cell->Options()) {
+      if (option != nullptr && SameAsAsciiLabel(option->label, label)) return option.get();
+    }
+    return nullptr;
+  }
   for (const auto& option : cell->Options()) {
     if (option != nullptr && SameLabel(option->label, label)) return option.get();
   }

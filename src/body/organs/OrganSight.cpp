@@ -20,8 +20,10 @@ bool EyeRayCastCallback::MaySee(const b2Fixture* fixture) const {
   const b2Body* body = fixture->GetBody();
   switch (BodyKindOf(body)) {
     case BodyKind::Branch: {
-      auto* branch = dynamic_cast<Branch*>(BodyBranch(body));
-      return seesLife && (branch == nullptr || branch->creature != creature);
+      if (!seesLife) return false;
+      BranchPhysics* physics = BodyBranch(body);
+      const Branch* branch = physics != nullptr ? physics->AsBranch() : nullptr;
+      return branch == nullptr || branch->creature != creature;
     }
     case BodyKind::Item: {
       const DishItem* item = BodyItem(body);
@@ -50,17 +52,20 @@ namespace {
 // through the world as before.
 class EyeViewQuery : public b2QueryCallback {
  public:
-  static constexpr int kMaxNear = 16;
+  static constexpr int kMaxNear = 64;
   static constexpr int kMaxChildren = 4;
 
   explicit EyeViewQuery(const EyeRayCastCallback& eye) : eye_(eye) {}
   bool ReportFixture(b2Fixture* fixture) override {
     if (!eye_.MaySee(fixture)) return true;
     // A shape of several children is reported once per child's box.
-    for (int i = 0; i < count; ++i) {
-      if (near[i] == fixture) return true;
+    const int children = fixture->GetShape()->GetChildCount();
+    if (children > 1) {
+      for (int i = 0; i < count; ++i) {
+        if (near[i] == fixture) return true;
+      }
     }
-    if (count == kMaxNear || fixture->GetShape()->GetChildCount() > kMaxChildren) {
+    if (count == kMaxNear || children > kMaxChildren) {
       overflow = true;
       return false;
     }
@@ -77,18 +82,43 @@ class EyeViewQuery : public b2QueryCallback {
   const EyeRayCastCallback& eye_;
 };
 
+// Slack around a shape's box for the ray's quick test: the box holds the
+// shape, and a ray that hits the shape passes well inside the widened box
+// whatever the rounding (a unit, more far from the origin).
+constexpr float kShapeBoxSlack = 1.0f;
+constexpr float kShapeBoxRelativeSlack = 1e-5f;
+
 // The ray against the near fixtures, reporting each hit to the callback as
 // the world's cast would (in another order: the nearest hit comes out the
-// same, each shape's fraction not depending on the order).
+// same, each shape's fraction not depending on the order). A shape whose
+// widened box the whole ray misses cannot be hit and is not cast against;
+// in a crowd most near shapes are such.
 void CastAmong(const EyeViewQuery& view, EyeRayCastCallback& callback, const b2Vec2& from, const b2Vec2& to) {
   b2RayCastInput input;
   input.p1 = from;
   input.p2 = to;
   input.maxFraction = 1.0f;
+  b2Vec2 along = to - from;
+  along.Normalize();
+  const b2Vec2 across = b2Cross(1.0f, along);
+  const b2Vec2 acrossAbs = b2Abs(across);
+  const b2Vec2 low = b2Min(from, to);
+  const b2Vec2 high = b2Max(from, to);
   for (int i = 0; i < view.count; ++i) {
     b2Fixture* fixture = view.near[i];
     const int children = fixture->GetShape()->GetChildCount();
     for (int child = 0; child < children; ++child) {
+      const b2AABB& box = fixture->GetAABB(child);
+      const b2Vec2 centre = box.GetCenter();
+      const float margin =
+          std::max(kShapeBoxSlack, kShapeBoxRelativeSlack * std::max(std::fabs(centre.x), std::fabs(centre.y)));
+      const b2Vec2 half = box.GetExtents() + b2Vec2(margin, margin);
+      if (centre.x + half.x < low.x || centre.x - half.x > high.x || centre.y + half.y < low.y ||
+          centre.y - half.y > high.y) {
+        continue;
+      }
+      // The line's distance from the box centre beyond the box's reach across it.
+      if (std::fabs(b2Dot(across, from - centre)) - b2Dot(acrossAbs, half) > 0.0f) continue;
       b2RayCastOutput output;
       if (!fixture->RayCast(&output, input, child)) continue;
       const b2Vec2 point = (1.0f - output.fraction) * from + output.fraction * to;
@@ -121,13 +151,13 @@ void OrganSight::RebuildRays() {
   }
 }
 
-void OrganSight::UpdateOptions() {
-  float a = GetSliderValue("arc", 60.0f);
-  if (a != arc) {
-    arc = a;
+void OrganSight::UpdateOptions() { ApplyOptions(GetSliderValue("arc", 60.0f), GetOption("sees", "all")); }
+
+void OrganSight::ApplyOptions(float newArc, const std::string& sees) {
+  if (newArc != arc) {
+    arc = newArc;
     RebuildRays();
   }
-  std::string sees = GetOption("sees", "all");
   if (sees == "all") {
     seesColour.SetHex(kSeesAll);
   } else if (sees == "rock") {
@@ -157,7 +187,7 @@ void OrganSight::Act() {
   float weight = 2.0f;
   if (touchy == "high") weight = 4.0f;
   if (touchy == "low") weight *= 0.5f;
-  UpdateOptions();
+  ApplyOptions(GetSliderValue("arc", 60.0f), sees);
   Branch* eye = FirstBranch();
   PhysicsEngine* physics = GetPhysicsEngine();
   if (eye != nullptr && eye->IsAlive() && physics != nullptr && physics->world) {

@@ -47,5 +47,8 @@ class OrganSight : public Organ {
   bool coneBuilt = false;           // the cone's polygon was handed over
 
  private:
+  // UpdateOptions with the options already read.
+  void ApplyOptions(float newArc, const std::string& sees);
+
   std::vector<float> coneVertices_;  // x, y pairs: one per ray, then the apex
 };

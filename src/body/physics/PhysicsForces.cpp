@@ -34,6 +34,14 @@ void PhysicsEngine::ApplyForces() {
   for (size_t c = 0; c < dish->creatures.size(); ++c) {
     ICreature* creature = dish->creatures[c].get();
     for (int i = 0; i < creature->BranchCount(); ++i) {
+      // The crowd's steps since this creature's have pushed its branches out
+      // of the cache: ask for the next but one, and what the next points to.
+      if (i + 2 < creature->BranchCount()) {
+        if (const BranchPhysics* ahead = creature->BranchAt(i + 2)) ahead->PrefetchPhysics();
+      }
+      if (i + 1 < creature->BranchCount()) {
+        if (const BranchPhysics* next = creature->BranchAt(i + 1)) next->PrefetchBodyAndOrgan();
+      }
       BranchPhysics* branch = creature->BranchAt(i);
       if (branch == nullptr) continue;
       if (branch->organ != nullptr) branch->organ->Update();

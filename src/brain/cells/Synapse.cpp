@@ -8,6 +8,7 @@
 #include "brain/Biobit.h"
 #include "brain/Brain.h"
 #include "brain/channels/IonChannel.h"
+#include "brain/SlotPool.h"
 #include "platform/data/Json.h"
 #include "platform/data/Numbers.h"
 
@@ -44,6 +45,10 @@ std::string StripScriptExtension(const std::string& path) {
   if (path.find('/', dot) != std::string::npos) return path;
   return path.substr(0, dot);
 }
+
+void* Synapse::operator new(std::size_t, std::align_val_t) { return PoolOf<Synapse>().Allocate(); }
+
+void Synapse::operator delete(void* synapse, std::align_val_t) { PoolOf<Synapse>().Free(synapse); }
 
 Synapse& Synapse::Init(Biobit* preBiobit, Biobit* postBiobit, const std::string& typeName) {
   pre = preBiobit;

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
@@ -15,8 +17,11 @@ class IonChannel;
 // released transmitters across and opens the post channel in proportion
 // to the pre channel. All that a transmission reads lies in its first
 // cache line.
-class alignas(64) Synapse {
+class alignas(64) Synapse final {
  public:
+  // Synapses come from a pool of their own (SlotPool), beside each other.
+  static void* operator new(std::size_t size, std::align_val_t align);
+  static void operator delete(void* synapse, std::align_val_t align);
   // Sets pre and post, then ApplyType(typeName, no options).
   Synapse& Init(Biobit* preBiobit, Biobit* postBiobit, const std::string& typeName);
   // Options copied (or emptied), the type script run, and its channels

@@ -14,6 +14,7 @@
 #include "brain/Brain.h"
 #include "brain/channels/ChannelStep.h"
 #include "brain/ScriptTable.h"
+#include "brain/SlotPool.h"
 #include "brain/channels/Transmitters.h"
 #include "brain/channels/TriggerChecks.h"
 #include "platform/InputState.h"
@@ -30,6 +31,10 @@ struct InstalledChannelRunner {
 
 bool ValidIon(int ion) { return ion == 0 || ion == 1; }
 
+// A channel and its shared block from the channels' pool, so a brain's
+// channels lie side by side in the order they were made.
+std::shared_ptr<IonChannel> MakeChannel() { return std::allocate_shared<IonChannel>(PoolAllocator<IonChannel>()); }
+
 }  // namespace
 
 ChannelScriptRunner* GetChannelScriptRunner() { return appState->Owned<InstalledChannelRunner>().runner; }
@@ -43,7 +48,7 @@ void IonChannel::Init(Biobit* newOwner) {
 
 std::shared_ptr<IonChannel> IonChannel::CreateByName(Biobit* owner, const std::string& scriptName,
                                                      const std::string& option) {
-  auto channel = std::make_shared<IonChannel>();
+  auto channel = MakeChannel();
   channel->Init(owner);
   channel->SetOption(option);
   if (ChannelScriptRunner* runner = GetChannelScriptRunner()) runner->ApplyByName(*channel, scriptName, option);
@@ -51,7 +56,7 @@ std::shared_ptr<IonChannel> IonChannel::CreateByName(Biobit* owner, const std::s
 }
 
 std::shared_ptr<IonChannel> IonChannel::CreateByHash(Biobit* owner, int hash, const std::string& option) {
-  auto channel = std::make_shared<IonChannel>();
+  auto channel = MakeChannel();
   channel->Init(owner);
   channel->SetOption(option);
   // Kept even without a runner, so the channel saves under the hash it was read with.
