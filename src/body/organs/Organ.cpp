@@ -211,9 +211,8 @@ bool SameLabel(const std::string& a, const std::string& b) {
 // option of the same length can match, and then byte for byte with the
 // letters' case ignored (a byte of 0x80 or more equals no byte of label).
 bool SameAsAsciiLabel(const std::string& option, const std::string& label) {
-  return option.size() == label.size() &&
-         std::equal(label.begin(), label.end(), option.begin(),
-                    [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
+  return option.size() == label.size() && std::equal(label.begin(), label.end(), option.begin(),
+                                                     [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
 }
 }  // namespace
 
