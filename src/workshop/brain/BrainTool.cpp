@@ -119,24 +119,18 @@ Vector2 BrainTool::Mouse() const {
   return cursor ? cursor->position : Vector2{};
 }
 
-bool BrainTool::LeftPressed() const {
+// A button's state as read through the given field; nothing without a cursor.
+bool BrainTool::Button(bool InputButton::*flag, bool right) const {
   const Cursor* cursor = window_.Objects().cursor;
-  return cursor && cursor->left.hit;
+  return cursor && (right ? cursor->right : cursor->left).*flag;
 }
 
-bool BrainTool::LeftReleased() const {
-  const Cursor* cursor = window_.Objects().cursor;
-  return cursor && cursor->left.released;
-}
+bool BrainTool::LeftPressed() const { return Button(&InputButton::hit, false); }
 
-bool BrainTool::LeftHeld() const {
-  const Cursor* cursor = window_.Objects().cursor;
-  return cursor && cursor->left.down;
-}
+bool BrainTool::LeftReleased() const { return Button(&InputButton::released, false); }
 
-bool BrainTool::RightPressed() const {
-  const Cursor* cursor = window_.Objects().cursor;
-  return cursor && cursor->right.hit;
-}
+bool BrainTool::LeftHeld() const { return Button(&InputButton::down, false); }
+
+bool BrainTool::RightPressed() const { return Button(&InputButton::hit, true); }
 
 Vector2 BrainTool::MouseOnBrain() const { return window_.ScreenToBrain(Mouse()); }

@@ -12,6 +12,7 @@ class Cursor;
 class Ganglion;
 class GraphicSprite;
 class HexTile;
+struct InputButton;
 class ZelCanvas;
 class ZelGuiGraphic;
 class ZelGuiTooltip;
@@ -87,6 +88,8 @@ class BrainTool {
   bool RightPressed() const;
 
  private:
+  bool Button(bool InputButton::*flag, bool right) const;
+
   CircuitWindow& window_;
 };
 
