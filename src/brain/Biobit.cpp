@@ -182,20 +182,18 @@ void Biobit::RemoveFromTile() {
 
 void Biobit::Connect(Biobit* a, Biobit* b) {
   if (!a || !b) return;
-  if (!Contains(a->neighbours_, b)) a->neighbours_.push_back(b);
-  if (!Contains(b->neighbours_, a)) b->neighbours_.push_back(a);
+  if (!a->neighbours_.Contains(b)) a->neighbours_.push_back(b);
+  if (!b->neighbours_.Contains(a)) b->neighbours_.push_back(a);
 }
 
 void Biobit::Disconnect(Biobit* a, Biobit* b) {
   if (!a || !b) return;
-  EraseAll(a->neighbours_, b);
-  EraseAll(b->neighbours_, a);
+  a->neighbours_.Remove(b);
+  b->neighbours_.Remove(a);
 }
 
 void Biobit::UnlinkLeaving(const std::unordered_set<const Biobit*>& leaving) {
-  neighbours_.erase(
-      std::remove_if(neighbours_.begin(), neighbours_.end(), [&](const Biobit* x) { return leaving.count(x) > 0; }),
-      neighbours_.end());
+  neighbours_.RemoveIf([&](const Biobit* x) { return leaving.count(x) > 0; });
   if (leaving.count(mirrorSource_)) mirrorSource_ = nullptr;
 }
 
@@ -305,10 +303,10 @@ void Biobit::Destroy() {
   if (deleted_) return;
   NoteBrainChange(*this);
   deleted_ = true;
-  std::vector<Biobit*> linked = neighbours_;
+  std::vector<Biobit*> linked = neighbours_.ToVector();
   for (Biobit* n : linked) {
     if (n->depth_ <= depth_) {
-      EraseAll(n->neighbours_, static_cast<Biobit*>(this));
+      n->neighbours_.Remove(this);
     } else {
       n->Destroy();
     }
@@ -338,7 +336,7 @@ void Biobit::CutAllConnections() {
       if (other->HasSynapseTo(this)) other->RemoveSynapsesTo(this);
     }
   }
-  std::vector<Biobit*> linked = neighbours_;
+  std::vector<Biobit*> linked = neighbours_.ToVector();
   for (Biobit* n : linked) n->Destroy();
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/time/Timer.h"
+#include "brain/BiobitLinks.h"
 #include "brain/cells/NeuriteTypes.h"
 #include "brain/SubstepVoltages.h"
 
@@ -130,7 +131,7 @@ class Biobit final {
   // The tile it sits on, or none.
   HexTile* Tile() const { return tile_; }
   // The biobits linked with it; each lists it back.
-  const std::vector<Biobit*>& Neighbours() const { return neighbours_; }
+  const BiobitLinks& Neighbours() const { return neighbours_; }
   // Its tile's ganglion, or none.
   Ganglion* GetGanglion() const;
   // Its cell exists and is a ghost.
@@ -388,7 +389,7 @@ class Biobit final {
   bool onTile_ = false;                             // tile_ is set, as the frame update reads it
   std::vector<std::unique_ptr<Synapse>> synapses_;  // outgoing synapses, each with its channels on both ends
   HexTile* tile_ = nullptr;                         // where it sits: PlaceOnTile, RemoveFromTile
-  std::vector<Biobit*> neighbours_;                 // linked tiles of the same cell, both ways: Connect
+  BiobitLinks neighbours_;                          // linked tiles of the same cell, both ways: Connect
   std::shared_ptr<Bundle> bundle_;                  // shared with the other members: Bundle::AddBiobit
 
  public:

@@ -398,7 +398,7 @@ void Brain::AddGanglionFromJson(Ganglion* ganglion, const nlohmann::ordered_json
   auto foreign = [&ours](const Biobit* x) { return x && !ours.count(x); };
   for (const auto& owned : biobits_) {
     Biobit* b = owned.get();
-    for (Biobit* x : std::vector<Biobit*>(b->Neighbours())) {
+    for (Biobit* x : b->Neighbours().ToVector()) {
       if (foreign(x)) Biobit::Disconnect(b, x);
     }
     std::vector<Synapse*> dead;

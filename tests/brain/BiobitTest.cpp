@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "BrainTestKit.h"
 #include "app/AppTestSupport.h"
@@ -261,4 +263,33 @@ TEST_F(BiobitTest, GhostIsReplacedByALivingSoma) {
   EXPECT_EQ(soma->Options()[0]->Describe(), option->Describe());
   EXPECT_TRUE(fresh->IsDeleted());
   EXPECT_FALSE(a1->IsDeleted());
+}
+
+// Past the usual few, a biobit's links move from inside it to the heap;
+// either way both ends keep them in order through links made and dropped.
+TEST(BiobitLinksTest, KeepTheirOrderInsideAndOnTheHeap) {
+  Biobit hub;
+  std::vector<std::unique_ptr<Biobit>> others;
+  std::vector<Biobit*> expected;
+  for (int i = 0; i < 8; ++i) {
+    others.push_back(std::make_unique<Biobit>());
+    Biobit* other = others.back().get();
+    Biobit::Connect(&hub, other);
+    Biobit::Connect(other, &hub);  // linked once
+    expected.push_back(other);
+    EXPECT_EQ(hub.Neighbours(), expected) << i;
+    EXPECT_EQ(other->Neighbours(), std::vector<Biobit*>{&hub}) << i;
+  }
+  for (size_t gone : {6u, 1u}) {
+    Biobit::Disconnect(&hub, others[gone].get());
+    expected.erase(std::find(expected.begin(), expected.end(), others[gone].get()));
+    EXPECT_TRUE(others[gone]->Neighbours().empty());
+  }
+  EXPECT_EQ(hub.Neighbours(), expected);
+  hub.UnlinkLeaving({others[0].get(), others[7].get()});
+  EXPECT_EQ(hub.Neighbours(),
+            (std::vector<Biobit*>{others[2].get(), others[3].get(), others[4].get(), others[5].get()}));
+  Biobit::Connect(&hub, others[1].get());
+  EXPECT_EQ(hub.Neighbours().ToVector().back(), others[1].get());
+  EXPECT_EQ(hub.Neighbours().size(), 5u);
 }

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/Log.h"
@@ -58,6 +59,42 @@ TEST(MathSolver, ClampsElectricalValuesCapsLinksAndResetsDivergence) {
   EXPECT_EQ(solver.ResetNonFinite(), 2);
   EXPECT_EQ(solver.V[3], -70.0f);
   EXPECT_EQ(solver.ResetNonFinite(), 0);
+}
+
+// The arrays share one block: set up again at another size, then moved,
+// a solver steps as a fresh one does.
+TEST(MathSolver, ASecondSetupOrAMoveStepsAsAFreshSolver) {
+  std::vector<SolverNode> two = {Node(-70, 2, 4, {1}), Node(-50, 1, 6, {0})};
+  two[0].reversal = {50, -90};
+  two[0].conductance = {0.1f, 0.2f};
+  std::vector<SolverNode> chain;
+  for (int i = 0; i < 9; ++i) chain.push_back(Node(-60.0f - static_cast<float>(i), 1, 2, {i == 0 ? 1 : i - 1}));
+  MathSolver fresh;
+  fresh.Setup(two);
+  fresh.Step(0.5f);
+  MathSolver reused;
+  for (const auto* nodes : {&two, &chain, &two}) {
+    reused.Setup(*nodes);
+    reused.Step(0.5f);
+  }
+  MathSolver moved(std::move(reused));
+  EXPECT_EQ(reused.Count(), 0);  // NOLINT(bugprone-use-after-move): a moved-from solver is empty
+  ASSERT_EQ(moved.Count(), 2);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(moved.V[i], fresh.V[i]) << i;
+    EXPECT_EQ(moved.I[i], fresh.I[i]) << i;
+    EXPECT_EQ(moved.C[i], fresh.C[i]) << i;
+    EXPECT_EQ(moved.start[i], fresh.start[i]) << i;
+    EXPECT_EQ(moved.E[i], fresh.E[i]) << i;
+    EXPECT_EQ(moved.g[i], fresh.g[i]) << i;
+    EXPECT_EQ(moved.nb[i], fresh.nb[i]) << i;
+    EXPECT_EQ(moved.R[i], fresh.R[i]) << i;
+  }
+  moved.Setup(chain);
+  ASSERT_EQ(moved.Count(), 9);
+  EXPECT_EQ(moved.V[8], -68.0f);
+  EXPECT_EQ(moved.nb[8][0], 7);
+  EXPECT_EQ(moved.nb[8][1], -1);
 }
 
 }  // namespace

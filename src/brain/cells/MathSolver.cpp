@@ -1,6 +1,11 @@
 #include "brain/cells/MathSolver.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <new>
+#include <type_traits>
+#include <utility>
 
 #include "app/Log.h"
 
@@ -13,16 +18,58 @@ float AtLeastMinimum(float value) {
 
 }  // namespace
 
+void MathSolver::FreeBlock::operator()(void* block) const { ::operator delete(block, std::align_val_t(kBlockAlign)); }
+
+MathSolver& MathSolver::operator=(MathSolver&& other) noexcept {
+  if (this == &other) return *this;
+  block_ = std::move(other.block_);
+  blockBytes_ = std::exchange(other.blockBytes_, 0);
+  V = std::exchange(other.V, {});
+  nb = std::exchange(other.nb, {});
+  R = std::exchange(other.R, {});
+  E = std::exchange(other.E, {});
+  g = std::exchange(other.g, {});
+  I = std::exchange(other.I, {});
+  C = std::exchange(other.C, {});
+  start = std::exchange(other.start, {});
+  return *this;
+}
+
+void MathSolver::Carve(size_t n) {
+  const size_t bytes = n * (4 * sizeof(float) + sizeof(nb[0]) + sizeof(R[0]) + sizeof(E[0]) + sizeof(g[0]));
+  if (bytes > blockBytes_) {
+    block_.reset(::operator new(bytes, std::align_val_t(kBlockAlign)));
+    blockBytes_ = bytes;
+  }
+  auto* next = static_cast<std::byte*>(block_.get());
+  auto place = [&next, n](auto& array) {
+    using T = std::remove_reference_t<decltype(array[0])>;
+    static_assert(alignof(T) <= alignof(float) && sizeof(T) % alignof(float) == 0);
+    array.data_ = reinterpret_cast<T*>(next);
+    array.size_ = n;
+    if (n > 0) next += n * sizeof(T);
+  };
+  place(V);
+  place(nb);
+  place(R);
+  place(E);
+  place(g);
+  place(I);
+  place(C);
+  place(start);
+}
+
 void MathSolver::Setup(const std::vector<SolverNode>& nodes) {
   size_t n = nodes.size();
-  V.assign(n, 0.0f);
-  I.assign(n, 0.0f);
-  C.assign(n, 0.0f);
-  E.assign(n, {0.0f, 0.0f});
-  g.assign(n, {0.0f, 0.0f});
-  nb.assign(n, {});
-  R.assign(n, {});
-  start.assign(n, 0.0f);
+  Carve(n);
+  std::fill(V.begin(), V.end(), 0.0f);
+  std::fill(I.begin(), I.end(), 0.0f);
+  std::fill(C.begin(), C.end(), 0.0f);
+  std::fill(E.begin(), E.end(), std::array<float, 2>{0.0f, 0.0f});
+  std::fill(g.begin(), g.end(), std::array<float, 2>{0.0f, 0.0f});
+  std::fill(nb.begin(), nb.end(), std::array<int, kMaxLinks>{});
+  std::fill(R.begin(), R.end(), std::array<float, kMaxLinks>{});
+  std::fill(start.begin(), start.end(), 0.0f);
   for (size_t i = 0; i < n; ++i) {
     const SolverNode& node = nodes[i];
     V[i] = node.startingVoltage;

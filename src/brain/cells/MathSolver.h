@@ -1,5 +1,7 @@
 #pragma once
 #include <array>
+#include <cstddef>
+#include <memory>
 #include <vector>
 
 // What the solver takes of one node when it is set up.
@@ -12,17 +14,49 @@ struct SolverNode {
   std::vector<int> neighbours;         // the nodes it is linked to, ascending
 };
 
+// One per-node array of a solver, read like a vector: a view into the
+// solver's one block.
+template <class T>
+class SolverArray {
+ public:
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  T* data() { return data_; }
+  const T* data() const { return data_; }
+  T& operator[](size_t i) { return data_[i]; }
+  const T& operator[](size_t i) const { return data_[i]; }
+  T* begin() { return data_; }
+  T* end() { return data_ + size_; }
+  const T* begin() const { return data_; }
+  const T* end() const { return data_ + size_; }
+
+ private:
+  friend class MathSolver;
+  T* data_ = nullptr;
+  size_t size_ = 0;
+};
+
 // The compartment model of one cell: one node per simulated biobit, linked
 // to up to six neighbours by axial resistances, each with a capacitance and
 // a conductance and reversal potential per ion. Advanced by explicit Euler
 // steps. Arrays are sized only in Setup; a step allocates nothing. It knows
 // nothing of biobits and cells: the cell hands it plain numbers.
+//
+// Every array lies in one block of its own, in the order a step reads
+// them: a cell of a few nodes then takes a few cache lines instead of one
+// heap block per array.
 class MathSolver {
  public:
   static constexpr int kMaxLinks = 6;
   // Capacitances and resistances are kept at least this large: a zero would
   // divide by zero.
   static constexpr float kMinimumElectrical = 0.001f;
+
+  MathSolver() = default;
+  MathSolver(const MathSolver&) = delete;
+  MathSolver& operator=(const MathSolver&) = delete;
+  MathSolver(MathSolver&& other) noexcept { *this = std::move(other); }
+  MathSolver& operator=(MathSolver&& other) noexcept;
 
   // Sizes every array for the nodes (node i = element i) and fills them:
   // starting voltages, capacitances, conductances and the links between
@@ -44,12 +78,24 @@ class MathSolver {
   // Whether index names a node.
   bool HasNode(int index) const { return index >= 0 && index < Count(); }
 
-  std::vector<float> V;                         // membrane voltage per node (mV)
-  std::vector<float> I;                         // net membrane current of the step
-  std::vector<float> C;                         // capacitance per node
-  std::vector<std::array<float, 2>> E;          // reversal potential per node and ion
-  std::vector<std::array<float, 2>> g;          // conductance per node and ion
-  std::vector<std::array<int, kMaxLinks>> nb;   // neighbour nodes, -1 in free slots
-  std::vector<std::array<float, kMaxLinks>> R;  // axial resistances, -1 in free slots
-  std::vector<float> start;                     // starting voltage per node
+  SolverArray<float> V;                         // membrane voltage per node (mV)
+  SolverArray<std::array<int, kMaxLinks>> nb;   // neighbour nodes, -1 in free slots
+  SolverArray<std::array<float, kMaxLinks>> R;  // axial resistances, -1 in free slots
+  SolverArray<std::array<float, 2>> E;          // reversal potential per node and ion
+  SolverArray<std::array<float, 2>> g;          // conductance per node and ion
+  SolverArray<float> I;                         // net membrane current of the step
+  SolverArray<float> C;                         // capacitance per node
+  SolverArray<float> start;                     // starting voltage per node
+
+ private:
+  // Points the arrays at a block for n nodes, taking a new one when the
+  // block is too small.
+  void Carve(size_t n);
+
+  static constexpr size_t kBlockAlign = 64;  // a cache line
+  struct FreeBlock {
+    void operator()(void* block) const;
+  };
+  std::unique_ptr<void, FreeBlock> block_;
+  size_t blockBytes_ = 0;
 };

@@ -25,7 +25,7 @@ void BrainToolDelete::Update(ZelCanvas&) {
 
 bool BrainToolDelete::DeleteAt(Biobit& b) {
   if (!b.permissions.canDelete) {
-    const std::vector<Biobit*> linked = b.Neighbours();
+    const std::vector<Biobit*> linked = b.Neighbours().ToVector();
     for (Biobit* n : linked) {
       if (!n->IsDeleted()) n->Delete();
     }

@@ -303,7 +303,7 @@ void BrainToolMove::CutIncoming(Biobit& b) {
       Biobit* parent = start->GetParent();
       reconnect.push_back(parent->Id());
       if (start == parent) {
-        for (Biobit* n : std::vector<Biobit*>(start->Neighbours())) {
+        for (Biobit* n : start->Neighbours().ToVector()) {
           if (n->Depth() > start->Depth()) n->Delete();
         }
       } else {
