@@ -15,7 +15,7 @@ int ChannelStepFor(float dt);
 
 // One neuron: every biobit that carries the same cell id. It owns the ion
 // concentrations inside, the reversal potentials and the voltage solver.
-class Cell {
+class alignas(64) Cell {
  public:
   // Sets id and brain, the inside concentrations (sodium 15, potassium
   // 150), the reversal potentials and an empty solver.
@@ -47,7 +47,8 @@ class Cell {
   // Drops every occurrence of the biobit from the cell's list.
   void RemoveBiobit(const Biobit* biobit);
 
-  // What the substep and the frame update read first, then the solver.
+  // What the substep and the frame update read, in the first line, then
+  // the solver's count and arrays in the second.
   std::vector<Biobit*> biobits;    // its tiles in the order they were added
   Brain* brain = nullptr;          // the owning brain
   float reversal[2] = {0, 0};      // reversal potential per ion (mV)
@@ -57,6 +58,6 @@ class Cell {
   bool ablated = false;            // held at -70 mV like a ghost
   bool reportedNonFinite = false;  // its diverging voltage was logged since the last set-up
   int id = 0;                      // the cell id its biobits share
-  IonConcentration inside;         // concentrations inside the cell
   MathSolver solver;               // its compartment model
+  IonConcentration inside;         // concentrations inside the cell
 };

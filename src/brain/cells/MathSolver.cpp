@@ -24,6 +24,7 @@ MathSolver& MathSolver::operator=(MathSolver&& other) noexcept {
   if (this == &other) return *this;
   block_ = std::move(other.block_);
   blockBytes_ = std::exchange(other.blockBytes_, 0);
+  count_ = std::exchange(other.count_, 0);
   V = std::exchange(other.V, {});
   nb = std::exchange(other.nb, {});
   R = std::exchange(other.R, {});
@@ -46,7 +47,6 @@ void MathSolver::Carve(size_t n) {
     using T = std::remove_reference_t<decltype(array[0])>;
     static_assert(alignof(T) <= alignof(float) && sizeof(T) % alignof(float) == 0);
     array.data_ = reinterpret_cast<T*>(next);
-    array.size_ = n;
     if (n > 0) next += n * sizeof(T);
   };
   place(V);
@@ -57,19 +57,20 @@ void MathSolver::Carve(size_t n) {
   place(I);
   place(C);
   place(start);
+  count_ = static_cast<int>(n);
 }
 
 void MathSolver::Setup(const std::vector<SolverNode>& nodes) {
   size_t n = nodes.size();
   Carve(n);
-  std::fill(V.begin(), V.end(), 0.0f);
-  std::fill(I.begin(), I.end(), 0.0f);
-  std::fill(C.begin(), C.end(), 0.0f);
-  std::fill(E.begin(), E.end(), std::array<float, 2>{0.0f, 0.0f});
-  std::fill(g.begin(), g.end(), std::array<float, 2>{0.0f, 0.0f});
-  std::fill(nb.begin(), nb.end(), std::array<int, kMaxLinks>{});
-  std::fill(R.begin(), R.end(), std::array<float, kMaxLinks>{});
-  std::fill(start.begin(), start.end(), 0.0f);
+  std::fill_n(V.data(), n, 0.0f);
+  std::fill_n(I.data(), n, 0.0f);
+  std::fill_n(C.data(), n, 0.0f);
+  std::fill_n(E.data(), n, std::array<float, 2>{0.0f, 0.0f});
+  std::fill_n(g.data(), n, std::array<float, 2>{0.0f, 0.0f});
+  std::fill_n(nb.data(), n, std::array<int, kMaxLinks>{});
+  std::fill_n(R.data(), n, std::array<float, kMaxLinks>{});
+  std::fill_n(start.data(), n, 0.0f);
   for (size_t i = 0; i < n; ++i) {
     const SolverNode& node = nodes[i];
     V[i] = node.startingVoltage;
@@ -107,7 +108,7 @@ namespace {
 
 // The currents of every node from the voltages before the step.
 inline void Currents(const MathSolver& s, float* currents) {
-  const size_t n = s.V.size();
+  const auto n = static_cast<size_t>(s.Count());
   const float* v = s.V.data();
   for (size_t i = 0; i < n; ++i) {
     // Read once: the stores to the currents could otherwise stand for V to the compiler.
@@ -134,13 +135,13 @@ inline void Currents(const MathSolver& s, float* currents) {
 
 void MathSolver::Step(float dt) {
   Currents(*this, I.data());
-  for (size_t i = 0; i < V.size(); ++i) V[i] -= I[i] / C[i] * dt;
+  for (size_t i = 0; i < static_cast<size_t>(count_); ++i) V[i] -= I[i] / C[i] * dt;
 }
 
 int MathSolver::StepAndReset(float dt) {
   Currents(*this, I.data());
   int count = 0;
-  for (size_t i = 0; i < V.size(); ++i) {
+  for (size_t i = 0; i < static_cast<size_t>(count_); ++i) {
     V[i] -= I[i] / C[i] * dt;
     if (!std::isfinite(V[i])) {
       V[i] = start[i];
@@ -152,7 +153,7 @@ int MathSolver::StepAndReset(float dt) {
 
 int MathSolver::ResetNonFinite() {
   int count = 0;
-  for (size_t i = 0; i < V.size(); ++i) {
+  for (size_t i = 0; i < static_cast<size_t>(count_); ++i) {
     if (!std::isfinite(V[i])) {
       V[i] = start[i];
       ++count;

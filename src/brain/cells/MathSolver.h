@@ -14,26 +14,19 @@ struct SolverNode {
   std::vector<int> neighbours;         // the nodes it is linked to, ascending
 };
 
-// One per-node array of a solver, read like a vector: a view into the
-// solver's one block.
+// One per-node array of a solver, indexed by node: a view into the
+// solver's one block (the solver knows the count).
 template <class T>
 class SolverArray {
  public:
-  size_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
   T* data() { return data_; }
   const T* data() const { return data_; }
   T& operator[](size_t i) { return data_[i]; }
   const T& operator[](size_t i) const { return data_[i]; }
-  T* begin() { return data_; }
-  T* end() { return data_ + size_; }
-  const T* begin() const { return data_; }
-  const T* end() const { return data_ + size_; }
 
  private:
   friend class MathSolver;
   T* data_ = nullptr;
-  size_t size_ = 0;
 };
 
 // The compartment model of one cell: one node per simulated biobit, linked
@@ -44,7 +37,7 @@ class SolverArray {
 //
 // Every array lies in one block of its own, in the order a step reads
 // them: a cell of a few nodes then takes a few cache lines instead of one
-// heap block per array.
+// heap block per array, and the solver itself one line of pointers.
 class MathSolver {
  public:
   static constexpr int kMaxLinks = 6;
@@ -74,10 +67,16 @@ class MathSolver {
   int ResetNonFinite();
 
   // The number of nodes.
-  int Count() const { return static_cast<int>(V.size()); }
+  int Count() const { return count_; }
   // Whether index names a node.
   bool HasNode(int index) const { return index >= 0 && index < Count(); }
 
+  // The count comes first, so that the solver's pointers fill one line
+  // of the cell that holds it.
+ private:
+  int count_ = 0;  // Count
+
+ public:
   SolverArray<float> V;                         // membrane voltage per node (mV)
   SolverArray<std::array<int, kMaxLinks>> nb;   // neighbour nodes, -1 in free slots
   SolverArray<std::array<float, kMaxLinks>> R;  // axial resistances, -1 in free slots
