@@ -225,8 +225,8 @@ class Biobit final {
     nextModulationFactor_ = 1.0f;
   }
 
-  // Asks for the two cache lines the frame update reads, so that a loop
-  // over many biobits can load a few ahead.
+  // Asks for the two cache lines the frame update and a substep read, so
+  // that a loop over many biobits can load a few ahead.
   void PrefetchFrameState() const {
     __builtin_prefetch(&voltage);
     __builtin_prefetch(&deleted_);

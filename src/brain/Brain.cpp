@@ -112,7 +112,8 @@ void Brain::Simulate(float dt) {
   const int channelStep = ChannelStepFor(substep);
   for (int step = 0; step < 3; ++step) {
     for (size_t i = 0; i < cells_.size(); ++i) {
-      cells_[i]->Update(substep, channelStep, i + 1 < cells_.size() ? cells_[i + 1].get() : nullptr);
+      cells_[i]->Update(substep, channelStep, i + 1 < cells_.size() ? cells_[i + 1].get() : nullptr,
+                        i + 2 < cells_.size() ? cells_[i + 2].get() : nullptr);
     }
     for (const auto& cell : cells_) cell->TransmitSynapses();
   }

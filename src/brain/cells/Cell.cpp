@@ -39,7 +39,13 @@ Cell* Cell::Init(int cellId, Brain* owner) {
   return this;
 }
 
-void Cell::Update(float dt, int step, const Cell* next) {
+void Cell::Update(float dt, int step, const Cell* next, const Cell* afterNext) {
+  // The walk below reads each biobit of the next cell: asked for a cell
+  // earlier still, their lines are there by then, and the walk does not
+  // wait on each in turn in a crowd whose brains the cache cannot hold.
+  if (afterNext) {
+    for (const Biobit* b : afterNext->biobits) b->PrefetchFrameState();
+  }
   // Channels are objects of their own: asking for all of a cell's at once,
   // a whole cell ahead, lets their loads overlap instead of waiting on each
   // in turn. Written out here: the compiler drops calls of a function that

@@ -25,8 +25,10 @@ class alignas(64) Cell {
   // voltage. A ghost or ablated cell holds every biobit at -70 mV instead.
   void Update(float dt) { Update(dt, ChannelStepFor(dt)); }
   // The same with the channels' step already worked out (ChannelStepFor(dt)).
-  // With the cell updated next, its memory is asked for meanwhile.
-  void Update(float dt, int step, const Cell* next = nullptr);
+  // With the cells updated next and after it, their memory is asked for
+  // meanwhile: the biobits of the one after next, and through the biobits
+  // (by then loaded) the channels and synapses of the next.
+  void Update(float dt, int step, const Cell* next = nullptr, const Cell* afterNext = nullptr);
   // Numbers the solver nodes and rebuilds the solver, restarting every node
   // from its starting voltage; a cell without a soma stays marked.
   void SetupSolver();
