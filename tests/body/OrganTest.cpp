@@ -169,6 +169,17 @@ TEST_F(OrganTest, OptionsAreFoundByLabelWhateverTheCase) {
   cellless->cell = soma;
   EXPECT_EQ(cellless->FindOption("bouyancy"), nullptr) << "organs without a soma have no options";
 
+  // Several at once: each the option FindOption gives, the first of a label.
+  AddVariant(soma, "BOUYANCY", "rock");
+  const std::string_view asked[] = {"sees", "Bouyancy", "arc", "SEES"};
+  Choice* found[4];
+  organ->FindOptions(asked, found, 4);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(found[i], organ->FindOption(std::string(asked[i]))) << asked[i];
+  EXPECT_EQ(found[1]->label, "bouyancy");
+  EXPECT_EQ(found[2], nullptr);
+  cellless->FindOptions(asked, found, 1);
+  EXPECT_EQ(found[0], nullptr);
+
   // Beyond ASCII: letters lower-case by their own rules, other bytes only match themselves.
   struct Case {
     const char* label;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -283,6 +284,30 @@ TEST_F(PhysicsEngineTest, StepClearsForcesAndTheBranchesQueuedForcesAndFlow) {
   dish.physics->Step(1.0f / 60.0f);
   EXPECT_NEAR(body->GetLinearVelocity().x, 1.0f, 1e-5f);
   EXPECT_NEAR(body->GetLinearVelocity().y, 1.0f, 1e-5f);
+}
+
+// The library's step profile is timed with a clock the game replaces by
+// one that never runs: steps that take milliseconds (a touch handler that
+// waits in each) report none, and the bodies still touch as before.
+TEST_F(PhysicsEngineTest, TheWorldsStepReadsNoClockAndStillCollides) {
+  struct SlowTouch : b2ContactListener {
+    void PreSolve(b2Contact*, const b2Manifold*) override {
+      ++solved;
+      const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(3);
+      while (std::chrono::steady_clock::now() < until) {
+      }
+    }
+    int solved = 0;
+  } slow;
+  engine.world->SetContactListener(&slow);
+  MakeBox(*engine.world, 0.6f, 0, 0.5f, 0.5f);  // overlaps a
+  for (int step = 1; step <= 2; ++step) {
+    engine.world->Step(1.0f / 60.0f, 8, 3);
+    EXPECT_EQ(slow.solved, step);
+    EXPECT_EQ(engine.world->GetProfile().step, 0.0f);
+    EXPECT_EQ(engine.world->GetProfile().collide, 0.0f);
+  }
+  engine.world->SetContactListener(engine.contactManager.get());
 }
 
 TEST(BodyTagTest, UserDataNamesItsOwnerKind) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "app/Log.h"
 #include "app/TextUtils.h"
@@ -210,7 +211,7 @@ bool SameLabel(const std::string& a, const std::string& b) {
 // The same as SameLabel(option, label) for an ASCII label: only an ASCII
 // option of the same length can match, and then byte for byte with the
 // letters' case ignored (a byte of 0x80 or more equals no byte of label).
-bool SameAsAsciiLabel(const std::string& option, const std::string& label) {
+bool SameAsAsciiLabel(const std::string& option, std::string_view label) {
   return option.size() == label.size() && std::equal(label.begin(), label.end(), option.begin(),
                                                      [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
 }
@@ -229,6 +230,22 @@ Choice* Organ::FindOption(const std::string& label) const {
     if (option != nullptr && SameLabel(option->label, label)) return option.get();
   }
   return nullptr;
+}
+
+void Organ::FindOptions(const std::string_view* labels, Choice** found, int count) const {
+  std::fill(found, found + count, nullptr);
+  if (!hasCell || cell == nullptr) return;
+  int left = count;
+  for (const auto& option : cell->Options()) {
+    if (option == nullptr) continue;
+    for (int i = 0; i < count; ++i) {
+      if (found[i] == nullptr && SameAsAsciiLabel(option->label, labels[i])) {
+        found[i] = option.get();
+        --left;
+      }
+    }
+    if (left == 0) return;
+  }
 }
 
 std::string Organ::GetOption(const std::string& label, const std::string& fallback) const {

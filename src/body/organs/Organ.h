@@ -4,6 +4,7 @@
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/sound/SoundAsset.h"
@@ -81,6 +82,9 @@ class Organ : public IOrgan, public Relay {
 
   // The soma's option with that label (letter case ignored), or none.
   Choice* FindOption(const std::string& label) const;
+  // FindOption for each of count plain ASCII labels, in one walk over the
+  // soma's options (the organs read several each step).
+  void FindOptions(const std::string_view* labels, Choice** found, int count) const;
   // The selected variant of that option, or the fallback.
   std::string GetOption(const std::string& label, const std::string& fallback) const;
   // The slider value of that option, or the fallback.

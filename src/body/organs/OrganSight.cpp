@@ -7,6 +7,7 @@
 #include "body/limbs/Branch.h"
 #include "body/dish/DishItem.h"
 #include "body/physics/PhysicsEngine.h"
+#include "brain/Choice.h"
 #include "render/sprites/PolySprite.h"
 
 namespace {
@@ -181,13 +182,20 @@ void OrganSight::CreateEffects() {
 }
 
 void OrganSight::Act() {
-  float range = GetSliderValue("range", 1.0f) * baseRange;
-  std::string touchy = GetOption("touchy", "normal");
-  std::string sees = GetOption("sees", "all");
+  static constexpr std::string_view kLabels[] = {"range", "touchy", "sees", "arc"};
+  Choice* options[4];
+  FindOptions(kLabels, options, 4);
+  const auto* rangeSlider = dynamic_cast<const ChoiceSlider*>(options[0]);
+  const auto* touchyVariant = dynamic_cast<const ChoiceVariant*>(options[1]);
+  const auto* seesVariant = dynamic_cast<const ChoiceVariant*>(options[2]);
+  const auto* arcSlider = dynamic_cast<const ChoiceSlider*>(options[3]);
+  float range = (rangeSlider != nullptr ? rangeSlider->value : 1.0f) * baseRange;
+  const std::string touchy = touchyVariant != nullptr ? touchyVariant->GetSelected() : "normal";
+  const std::string sees = seesVariant != nullptr ? seesVariant->GetSelected() : "all";
   float weight = 2.0f;
   if (touchy == "high") weight = 4.0f;
   if (touchy == "low") weight *= 0.5f;
-  ApplyOptions(GetSliderValue("arc", 60.0f), sees);
+  ApplyOptions(arcSlider != nullptr ? arcSlider->value : 60.0f, sees);
   Branch* eye = FirstBranch();
   PhysicsEngine* physics = GetPhysicsEngine();
   if (eye != nullptr && eye->IsAlive() && physics != nullptr && physics->world) {

@@ -54,6 +54,15 @@ b2Vec2 CheckedAnchor(const Vector2* anchor) {
 }
 }  // namespace
 
+// Box2D times its own step for a profile (a clock read per phase and per
+// island, several per step) that the game never reads. These stand in for
+// the library's timer: its calls go through the dynamic symbol table, so
+// the program's definitions win, and the step reads no clock. Nothing else
+// the library does depends on the timer.
+b2Timer::b2Timer() : m_start_sec(0), m_start_usec(0) {}
+void b2Timer::Reset() {}
+float b2Timer::GetMilliseconds() const { return 0.0f; }
+
 // Hears from the world about joints and fixtures it destroys with their bodies.
 class PhysicsEngine::Goodbyes : public b2DestructionListener {
  public:
