@@ -165,13 +165,14 @@ UNTIL_RETRY=10 until_line "$(step_line pacemaker)" 1 click_on "brain 'brain butt
 echo "ok: the brain button passes the brain step"
 # The palette slides in: its pacemaker takes a click once it stands.
 until_line "setting cell paint : 'pacemaker'" 1 click_on "brain 'pacemaker'"
-# An empty tile left of the fin's motor neurons, which stand at x 5 and 6.
+# An empty tile right of the middle, away from the fin's motor neurons
+# (at x -4 and -5, on the fin's side).
 read -r PX PY < <(tile_xy 2 -2)
 until_line "$(step_line connect)" 1 click "$PX" "$PY"
 echo "ok: the pacemaker from the palette painted on an empty tile passes its step"
 # The fin's second motor neuron, where the autosave of the creature puts
-# it: its beat lifts the creature into the current to the goal light (the
-# first one's beat sinks it onto the rocks below).
+# it (the first one's beat would carry a fin placed so to the goal light
+# as well).
 MOTOR="$(python3 - "$WORK/internal/logs/autosaved_creature.json" <<'PY'
 import json, sys
 motors = [b for b in json.load(open(sys.argv[1]))[4] if b.get("name") == "motor"]
