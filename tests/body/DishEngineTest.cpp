@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 #include "app/AppTestSupport.h"
+#include "app/time/PulseTimers.h"
 #include "app/time/TimeKeeper.h"
 #include "app/SharedObjects.h"
 #include "body/BodyTestSupport.h"
@@ -312,6 +314,33 @@ TEST_F(DishEngineTest, WavePushesOncePerStepWhateverTheFrameRate) {
   ASSERT_EQ(Frame(33), 2);
   EXPECT_GT(twoUpdates, 0.0f);
   EXPECT_FLOAT_EQ(rock->GetLinearVelocity().x, twoUpdates);
+}
+
+TEST_F(DishEngineTest, WaveKeepsTheStepsTimeWhileTheSharedPulseRunsByTheClock) {
+  PulseTimers& pulses = shared.State().pulses;
+  pulses.Create();
+  Timer& clockPulse = *pulses.pulseTimerMedium;
+  BranchPhysics& branch = *creature->branches[0];
+  const double period = clockPulse.duration;
+  auto sway = [&](double ms) { return 10.0 * std::sin(ms / period * 2.0 * std::numbers::pi); };
+  dish.live = true;
+  clockPulse.remaining = clockPulse.duration * 3 / 4;  // a quarter turn in: the crest
+  ASSERT_EQ(Frame(16), 1);
+  EXPECT_NEAR(branch.dragForce.x, 10.0f, 1e-3f);
+  // Each step moves the wave on by one step's time, however far the clock
+  // (a busy machine's late frames) takes the shared pulse meanwhile.
+  for (int k = 1; k <= 90; ++k) {
+    clockPulse.Update(700);
+    ASSERT_EQ(Frame(16), 1);
+    EXPECT_NEAR(branch.dragForce.x, sway(period / 4 + k * 1000.0 / 60.0), 1e-3) << k;
+  }
+  // Editing, then live again: the wave starts where the shared pulse stands.
+  dish.live = false;
+  Frame(16);
+  dish.live = true;
+  clockPulse.remaining = clockPulse.duration / 4;  // the trough
+  ASSERT_EQ(Frame(16), 1);
+  EXPECT_NEAR(branch.dragForce.x, -10.0f, 1e-3f);
 }
 
 TEST_F(DishEngineTest, CurrentsPushTheBodiesTouchingThemAndSkipBodiesThatDied) {

@@ -89,7 +89,12 @@ fin_clicks() {  # Basic, then its fin icon once the menu has slid in
   click_on "body bar 'fin'"
 }
 until_next "body tool: limb 'fin'" fin_clicks
-place_fin() { click $((CX + 60)) "$CY"; park; }  # right of the core
+# Up and left of the core, pointing back from the way the current runs: a
+# fin there carries the creature through the goal light whichever motor
+# neuron drives it and wherever the room's wave stands; one pointing
+# forward (right of the core) passes at the edge of the goal's reach, in
+# or out by chance.
+place_fin() { click $((CX - 42)) $((CY - 42)); park; }
 UNTIL_RETRY=10 until_line "$(step_line muscle)" 1 place_fin
 echo "ok: a fin from the Basic menu passes the limb step"
 
@@ -110,8 +115,8 @@ def px(x, y):
 red = lambda r, g, b: r > 200 and g < 110 and b < 110
 white = lambda r, g, b: min(r, g, b) > 240
 groups = []
-for y in range(max(2, cy - 100), min(h - 2, cy + 100)):
-    for x in range(max(2, cx - 100), min(w - 2, cx + 200)):
+for y in range(max(2, cy - 150), min(h - 2, cy + 150)):
+    for x in range(max(2, cx - 150), min(w - 2, cx + 150)):
         if not red(*px(x, y)) or not any(white(*px(x + dx, y + dy)) for dx in range(-2, 3) for dy in range(-2, 3)):
             continue
         for g in groups:
@@ -123,9 +128,12 @@ for y in range(max(2, cy - 100), min(h - 2, cy + 100)):
 dots = [(round(g[0] / g[2]), round(g[1] / g[2])) for g in groups if g[2] >= 6]
 if len(dots) < 2:
     sys.exit(1)
-middle = sum(x for x, _ in dots) / len(dots)
-base = min((d for d in dots if d[0] < middle), key=lambda d: d[1], default=None)
-blade = min((d for d in dots if d[0] >= middle), key=lambda d: d[1], default=None)
+# Along the fin, from the core out: the nearer half on its base, the rest on
+# its blade.
+ux, uy = sum(x for x, _ in dots) / len(dots) - cx, sum(y for _, y in dots) / len(dots) - cy
+along = sorted(dots, key=lambda d: (d[0] - cx) * ux + (d[1] - cy) * uy)
+base = min(along[: len(along) // 2], key=lambda d: d[1], default=None)
+blade = min(along[len(along) // 2 :], key=lambda d: d[1], default=None)
 if base is None or blade is None:
     sys.exit(1)
 print(*base, *blade)
@@ -134,9 +142,18 @@ PY
 until_line "body tool: muscles" 1 click_on "body bar 'muscles'"
 park
 # The anchors where two shots in a row find them: the camera eases after
-# the edit, and a swipe between other anchors makes another muscle.
+# the edit, and a swipe between other anchors makes another muscle. A
+# diamond's middle, the mean of its pixels, may come out a pixel apart in
+# two shots as the camera ends its easing.
 ANCHORS="" SEEN=""
-shot_until muscles 20 'SEEN="$ANCHORS"; ANCHORS="$(diamonds_at "$WORK/muscles.bmp" "$CX" "$CY")" && [ "$ANCHORS" = "$SEEN" ]' \
+same_anchors() {  # x0 y0 x1 y1 twice, each within a pixel
+  local a b i
+  read -r -a a <<<"$1"
+  read -r -a b <<<"$2"
+  [ "${#a[@]}" = 4 ] && [ "${#b[@]}" = 4 ] || return 1
+  for i in 0 1 2 3; do [ $((a[i] - b[i])) -le 1 ] && [ $((b[i] - a[i])) -le 1 ] || return 1; done
+}
+shot_until muscles 20 'SEEN="$ANCHORS"; ANCHORS="$(diamonds_at "$WORK/muscles.bmp" "$CX" "$CY")" && same_anchors "$ANCHORS" "$SEEN"' \
   || fail "Muscles shows no red diamonds standing still on the fin ($ANCHORS)"
 read -r MX0 MY0 MX1 MY1 <<<"$ANCHORS"
 swipe() { drag "$MX0" "$MY0" "$MX1" "$MY1"; park; }
@@ -148,13 +165,14 @@ UNTIL_RETRY=10 until_line "$(step_line pacemaker)" 1 click_on "brain 'brain butt
 echo "ok: the brain button passes the brain step"
 # The palette slides in: its pacemaker takes a click once it stands.
 until_line "setting cell paint : 'pacemaker'" 1 click_on "brain 'pacemaker'"
-# An empty tile left of the fin's motor neurons, which stand at x 5 and 6.
+# An empty tile right of the middle, away from the fin's motor neurons
+# (at x -4 and -5, on the fin's side).
 read -r PX PY < <(tile_xy 2 -2)
 until_line "$(step_line connect)" 1 click "$PX" "$PY"
 echo "ok: the pacemaker from the palette painted on an empty tile passes its step"
 # The fin's second motor neuron, where the autosave of the creature puts
-# it: its beat lifts the creature into the current to the goal light (the
-# first one's beat sinks it onto the rocks below).
+# it (the first one's beat would carry a fin placed so to the goal light
+# as well).
 MOTOR="$(python3 - "$WORK/internal/logs/autosaved_creature.json" <<'PY'
 import json, sys
 motors = [b for b in json.load(open(sys.argv[1]))[4] if b.get("name") == "motor"]

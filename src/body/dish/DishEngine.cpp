@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "app/Log.h"
 #include "app/AppState.h"
@@ -232,7 +233,10 @@ void DishEngine::RunOneStep() {
   BeginTimedSection("crea");
   for (size_t i = 0; i < creatures.size(); ++i) creatures[i]->Update(StepSeconds(), live);
   EndTimedSection("crea");
-  if (!live) return;
+  if (!live) {
+    wavePhaseMs_ = -1.0;
+    return;
+  }
   PushCurrents();
   BeginTimedSection("item");
   for (size_t i = 0; i < items.size(); ++i) items[i]->PhysicsStep();
@@ -272,8 +276,24 @@ void DishEngine::PushCurrents() {
   }
 }
 
+float DishEngine::WavePulse() {
+  const PulseTimers& pulses = pulses_.Pulses();
+  const Timer* timer = pulses.pulseTimerMedium.get();
+  if (timer == nullptr || timer->duration <= 0) return pulses.pulseMedium;
+  // A live run starts where the shared pulse stands, then keeps the steps'
+  // time: a frame that drops steps on a busy machine (or a faster speed)
+  // must not hurry the wave past the creatures.
+  const double period = timer->duration;
+  if (wavePhaseMs_ < 0.0) {
+    wavePhaseMs_ = std::fmod(std::max(0.0, static_cast<double>(timer->Progress())) * period, period);
+  } else {
+    wavePhaseMs_ = std::fmod(wavePhaseMs_ + StepSeconds() * 1000.0, period);
+  }
+  return static_cast<float>(std::sin(wavePhaseMs_ / period * 2.0 * std::numbers::pi));
+}
+
 void DishEngine::WavePush() {
-  const float push = waveStrength * pulses_.Pulses().pulseMedium;
+  const float push = waveStrength * WavePulse();
   for (b2Body* body = physics->world->GetBodyList(); body != nullptr; body = body->GetNext()) {
     if (body->GetType() != b2_dynamicBody || !body->IsAwake() || !body->IsEnabled()) continue;
     if (BranchPhysics* branch = BodyBranch(body)) {

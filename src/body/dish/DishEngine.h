@@ -147,6 +147,8 @@ class DishEngine {
   void RunOneStep();
   void PushCurrents();
   void WavePush();
+  // The wave's sway for the next step, -1..1.
+  float WavePulse();
   // Destroys every item's body and marks it dead.
   void KillItems();
   void DrawItems(DrawLayer* main);
@@ -168,4 +170,7 @@ class DishEngine {
   int stepsPerSecond_ = 60;
   bool settlePending_ = false;
   int settleBudgetMs_ = 2000;
+  // The wave's place in its period (ms), counted in steps while live; below
+  // zero until a live run takes it from the shared pulse.
+  double wavePhaseMs_ = -1.0;
 };

@@ -18,11 +18,12 @@
 #   until_next LINE INPUT...          until_line for one line more than now
 #   shot_until NAME LIMIT TEST        screenshots (shot NAME) until the shell
 #                                     test TEST holds on one; false after
-#                                     LIMIT s
+#                                     LIMIT s and at least MIN_SHOTS shots
 # Times are whole seconds. SETTLE is the only fixed pause: about a frame's
 # settling, so that one update sees a key or button down.
 SETTLE=0.2
 POLL=0.1
+MIN_SHOTS=3
 
 game_alive() { [ -z "${PID:-}" ] || kill -0 "$PID" 2>/dev/null; }
 
@@ -120,11 +121,14 @@ until_next() {  # line, input...
 }
 
 shot_until() {  # name, limit, test (a shell string)
-  local deadline=$((SECONDS + $2))
+  local deadline=$((SECONDS + $2)) shots=0
   while true; do
     shot "$1"
+    shots=$((shots + 1))
     eval "$3" && return 0
-    [ "$SECONDS" -lt "$deadline" ] || return 1
+    # One shot may take most of the limit on a busy machine: a test that
+    # compares a shot with the one before is given a few in any case.
+    [ "$SECONDS" -lt "$deadline" ] || [ "$shots" -lt "$MIN_SHOTS" ] || return 1
     game_alive || fail "the game ended while waiting for a picture ($3)"
   done
 }
