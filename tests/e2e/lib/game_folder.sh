@@ -36,7 +36,9 @@ BANNER="game is initialized"
 start_game() {  # $1: output name
   (cd "$WORK" && exec ./dendrell >"$WORK/$1.out" 2>&1) &
   PID=$!
-  await 20 "'$BANNER' from $1" grep -qs "$BANNER" "$WORK/$1.out"
+  # Loading its pictures and fonts takes a busy machine far longer than
+  # an idle one; the wait ends as soon as the banner shows.
+  await 60 "'$BANNER' from $1" grep -qs "$BANNER" "$WORK/$1.out"
 }
 
 GRACE="ending with grace"
