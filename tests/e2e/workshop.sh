@@ -92,17 +92,19 @@ label_becomes same "the wheel up over the clock"
 echo "ok: [, ] and the wheel over the clock change its label"
 
 # Live: the camera follows the creature to the middle of the screen until
-# End lets it go; a drag pulls it along the beam under a closed hand. Where
-# the creature is after End depends on how long it drifted, so the paused
-# game is probed for the open hand, drawn only within reach and off the
-# core (a press on the core is the core button's: it opens the brain), and
-# the drag starts there before the game runs on.
+# End lets it go; a drag pulls it along the beam under a closed hand. The
+# game is paused while the camera still follows, and End given only then: a
+# creature let go first swims out of reach while a busy machine takes the
+# pause. The paused game is probed for the open hand, drawn only within
+# reach and off the core (a press on the core is the core button's: it opens
+# the brain), and the drag starts there before the game runs on.
 xdotool mousemove --window "$WIN" $((W / 2)) $((H / 2))
 # Space toggles: given again only after a long wait.
 UNTIL_RETRY=10 until_line "[ going live ]" 1 press space
 shot live
+# [ steps down to 0% and stays there, so a press too many does no harm.
+UNTIL_RETRY=1 until_line "simulation speed 0%" 1 press bracketleft
 press End
-for _ in 1 2 3; do press bracketleft; done  # 0%: the creature stays put
 HAND='r > 235 and g > 235 and b > 235'
 fist() {  # x, y of the pointer: white pixels of a fist, as the hand is drawn there
   count_pixels "$SHOT" $(($1 - 20)) $(($2 - 16)) $(($1 - 4)) $(($2 - 4)) "$HAND"
@@ -124,7 +126,7 @@ done
 [ -n "$X0" ] || fail "no open hand near the middle of the screen: the creature is out of reach"
 xdotool mousedown --window "$WIN" 1  # still paused, so the creature is where the probe saw it
 sleep "$SETTLE"
-for _ in 1 2 3; do press bracketright; done  # 100% again
+UNTIL_RETRY=1 until_next "simulation speed 100%" press bracketright  # 100% again
 for i in $(seq 1 8); do
   xdotool mousemove --window "$WIN" $((X0 - 25 * i)) "$Y0"
   sleep 0.05
