@@ -93,6 +93,11 @@ void MapEditWindow::End() {
   if (currentEditor == this) currentEditor = nullptr;
 }
 
+void MapEditWindow::OnResize(float width, float height) {
+  GameMode::OnResize(width, height);
+  if (dish_) dish_->ClearLayers();
+}
+
 ZelGuiGraphic* MapEditWindow::MakeButton(const std::string& key, const std::string& icon) {
   auto* graphic = Own(std::make_unique<ZelGuiGraphic>());
   graphic->Init(icon, 0, 0, 1.0f);

@@ -58,6 +58,9 @@ class MapEditWindow final : public GameMode {
   void End() override;
   void UpdateLoading() override;
   void Render() override;
+  // The canvas takes the new size and the dish's kept drawing (the background
+  // over the whole window, the room's cells) is made again at it.
+  void OnResize(float width, float height) override;
 
   void UpdateMenu();
   void UpdateTools();

@@ -97,6 +97,31 @@ TEST_F(MapEditTest, RebuildingForStampsKeepsTheCellsDrawn) {
   EXPECT_EQ(cellSprites(), before);
 }
 
+// A window dragged to another size: the background the dish keeps from
+// frame to frame is drawn again over the whole new window, not left at the
+// old size with the rest of the window bare.
+TEST_F(MapEditTest, AResizedWindowGetsItsBackgroundOverTheWholeNewSize) {
+  Load();
+  editor->Render();
+  const DrawLayer* back = editor->Zel()->FindLayer("bgcolor");
+  ASSERT_NE(back, nullptr);
+  for (const auto& [w, h] : {std::pair{1300, 900}, std::pair{900, 700}}) {
+    SCOPED_TRACE(w);
+    Gfx::SetDeviceSize(w, h);
+    editor->OnResize(static_cast<float>(w), static_cast<float>(h));
+    rec.backend.Forget();
+    editor->Render();
+    int quads = 0;
+    for (const DrawRecord& r : rec.backend.Records()) {
+      if (r.list != back || r.vertices.size() != 4) continue;
+      ++quads;
+      EXPECT_FLOAT_EQ(r.vertices[2].x, static_cast<float>(w));
+      EXPECT_FLOAT_EQ(r.vertices[2].y, static_cast<float>(h));
+    }
+    EXPECT_EQ(quads, 1);
+  }
+}
+
 TEST_F(MapEditTest, CellColoursKeepSomeOpacityAndShiftTheSameWayEachTime) {
   Load();
   auto& sprites = editor->GetDishRoom()->staticSprites;
