@@ -328,6 +328,9 @@ void Brain::AddGanglionFromJson(Ganglion* ganglion, const nlohmann::ordered_json
 
   Brain temp;
   temp.Init();
+  // The copy comes from this creature's own document: its cell and channel
+  // scripts (an organ's soma after a load or an undo) resolve there too.
+  temp.documentScripts = documentScripts;
   LoadBiobitsFromJson(records, temp);
 
   Ganglion* source = nullptr;

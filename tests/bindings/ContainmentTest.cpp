@@ -6,6 +6,7 @@
 #include "bindings/IonChannelScriptInterface.h"
 #include "bindings/LightScriptInterface.h"
 #include "bindings/ScriptText.h"
+#include "brain/BiobitRecord.h"
 #include "render/ZelLight.h"
 
 namespace {
@@ -217,6 +218,28 @@ TEST_F(Containment, DocumentLightsAndTheStatementsOfADocument) {
   document.reset();
   EXPECT_EQ(kept->RefCount(), 1);
   EXPECT_FALSE(kept->program);
+}
+
+TEST_F(Containment, ACopiedGanglionRunsTheScriptsOfItsOwnDocument) {
+  // An organ's soma whose script only the creature's document holds, as
+  // after loading a saved creature or an undo.
+  const std::string text =
+      "var cell = registercell();initialize = func() { cell.name = 'organ'; cell.graphic = 'soma_motor.svg'; "
+      "cell.can_delete = 0; cell.add_channel('leak'); };initialize();";
+  auto document = std::make_shared<DocumentScripts>();
+  ASSERT_TRUE(document->Add(ScriptKind::Cell, ScriptHash(text), text));
+  ASSERT_EQ(DocumentBiobit(document, ScriptHash(text))->name, "organ");
+  const nlohmann::ordered_json saved =
+      nlohmann::ordered_json::array({nullptr, nullptr, nullptr, nullptr, SaveBiobitsToJson(brain)});
+
+  brain.AddGanglionFromJson(brain.Ganglia()[0].get(), saved);
+  ASSERT_EQ(brain.Biobits().size(), 2u);
+  const Biobit* copy = brain.Biobits()[1].get();
+  EXPECT_EQ(copy->name, "organ");
+  EXPECT_EQ(copy->look.graphic, "soma_motor.svg");
+  EXPECT_EQ(copy->Channels().size(), 1u);
+  EXPECT_TRUE(copy->IsGhost());
+  EXPECT_EQ(ErrorLines(), 0);
 }
 
 }  // namespace
