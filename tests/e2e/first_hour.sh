@@ -73,8 +73,7 @@ for _ in 1 2 3; do
   done
 done
 [ -n "$CORE" ] || fail "the core does not show after Escape closed the pattern book"
-# The fin goes where the core stands once the camera has come to rest on
-# it.
+# The fin goes where the core stands once the camera has come to rest on it.
 settled_shot editing
 grep -qF "asking:" "$OUT" && fail "Escape asked to leave instead of closing the pattern book"
 [ "$(lines "main menu state")" = "$MENUS" ] || fail "Escape reached the main menu under the game"
@@ -91,7 +90,7 @@ fin_clicks() {  # Basic, then its fin icon once the menu has slid in
 until_next "body tool: limb 'fin'" fin_clicks
 # Up and left of the core, pointing back from the way the current runs: a
 # fin there carries the creature through the goal light whichever motor
-# neuron drives it and wherever the room's wave stands, and soonest.
+# neuron drives it and wherever the room's wave stands.
 place_fin() { click $((CX - 42)) $((CY - 42)); park; }
 UNTIL_RETRY=10 until_line "$(step_line muscle)" 1 place_fin
 echo "ok: a fin from the Basic menu passes the limb step"
