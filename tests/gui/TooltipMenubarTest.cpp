@@ -100,6 +100,37 @@ TEST_F(TooltipTest, ShiftsSidewaysIntoTheScreen) {
   EXPECT_GE(tip.GetTopLeft().x - tip.border.width, 0);
 }
 
+// On a screen-space layer moved to the middle of the screen and scaled (the
+// brain view's), the screen's edges are taken in the layer's own units.
+TEST_F(TooltipTest, StaysOnScreenOnAMovedAndScaledLayer) {
+  for (const float scale : {1.0f, 0.5f}) {
+    SCOPED_TRACE(scale);
+    DrawLayer& hud = Layer("hud");
+    hud.position = {400, 300};
+    hud.scale = scale;
+    const float right = 400 / scale;  // the screen's right edge, in layer units
+    const float top = -300 / scale;
+    // Near the right edge: shifted left until its right side is on screen.
+    anchor.position = {right - 60, 0};
+    tip.PlaceAbove();
+    StepList({&tip});
+    StepList({&tip});
+    EXPECT_LE(tip.GetTopLeft().x + tip.size.x + tip.border.width, right);
+    EXPECT_GT(tip.GetTopLeft().x + tip.size.x + tip.border.width, right - 2);
+    // Near the top: flipped below the element.
+    anchor.position = {0, top + 5};
+    StepList({&tip});
+    EXPECT_FLOAT_EQ(tip.GetAnchorMode().y, 4);
+    // In the middle, where the layer's units once read as the screen's
+    // left edge: left where it is.
+    anchor.position = {-100, 0};
+    tip.PlaceAbove();
+    StepList({&tip});
+    StepList({&tip});
+    EXPECT_FLOAT_EQ(tip.GetTopLeft().x + 130, -100 + 20);
+  }
+}
+
 TEST_F(TooltipTest, DisabledAndTaillessTooltips) {
   tip.AddTitle("Title");
   tip.disabled = true;

@@ -140,21 +140,32 @@ void ZelGuiTooltip::Update(ZelCanvas& canvas) {
   if (!keepOnScreen) return;
   const DrawLayer* layer = canvas.FindLayer(layerName);
   if (layer != nullptr && !layer->screenSpace) return;
+  // The screen's edges in the layer's own units: a screen-space layer may be
+  // moved and scaled (the brain view's sits at the view's centre).
+  Vector2 origin;
+  float scale = 1.0f;
+  if (layer != nullptr) {
+    origin = Vector2(layer->position.x, layer->position.y);
+    scale = layer->scale / (layer->zoom == 0 ? 0.01f : layer->zoom);
+    if (!(scale > 0.0f)) scale = 1.0f;
+  }
+  const float top = -origin.y / scale;
+  const float bottom = (canvas.screenSize.y - origin.y) / scale;
   const Vector2 t = GetTopLeft();
   if (AnchorIs(GetAnchorMode().y, 1) || AnchorIs(GetAnchorMode().y, 4)) {
-    if (t.y < 0) {
+    if (t.y < top) {
       PlaceBelow();
-    } else if (t.y > canvas.screenSize.y) {
+    } else if (t.y > bottom) {
       PlaceAbove();
     }
     const float b = static_cast<float>(border.width);
-    const float left = std::trunc(-canvas.offset.x);
-    const float right = std::trunc(canvas.screenSize.x - canvas.offset.x);
+    const float left = std::trunc((-canvas.offset.x - origin.x) / scale);
+    const float right = std::trunc((canvas.screenSize.x - canvas.offset.x - origin.x) / scale);
     if (t.x - b < left) position.x = left - t.x + b;
     if (t.x + size.x + b > right) position.x = -(t.x + size.x + b - right);
-  } else if (t.x < 0) {
+  } else if (t.x < -origin.x / scale) {
     PlaceRight();
-  } else if (t.x > canvas.screenSize.x) {
+  } else if (t.x > (canvas.screenSize.x - origin.x) / scale) {
     PlaceLeft();
   }
 }
