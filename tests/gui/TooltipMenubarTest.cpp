@@ -108,6 +108,7 @@ TEST_F(TooltipTest, StaysOnScreenOnAMovedAndScaledLayer) {
     DrawLayer& hud = Layer("hud");
     hud.position = {400, 300};
     hud.scale = scale;
+    canvas.UpdateProjection();        // as each frame does
     const float right = 400 / scale;  // the screen's right edge, in layer units
     const float top = -300 / scale;
     // Near the right edge: shifted left until its right side is on screen.

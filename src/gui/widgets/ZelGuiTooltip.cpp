@@ -142,30 +142,27 @@ void ZelGuiTooltip::Update(ZelCanvas& canvas) {
   if (layer != nullptr && !layer->screenSpace) return;
   // The screen's edges in the layer's own units: a screen-space layer may be
   // moved and scaled (the brain view's sits at the view's centre).
-  Vector2 origin;
-  float scale = 1.0f;
+  Vec2f low{-canvas.offset.x, -canvas.offset.y};
+  Vec2f high{canvas.screenSize.x - canvas.offset.x, canvas.screenSize.y - canvas.offset.y};
   if (layer != nullptr) {
-    origin = Vector2(layer->position.x, layer->position.y);
-    scale = layer->scale / (layer->zoom == 0 ? 0.01f : layer->zoom);
-    if (!(scale > 0.0f)) scale = 1.0f;
+    low = canvas.ScreenToLayer({0, 0}, layer);
+    high = canvas.ScreenToLayer(canvas.screenSize, layer);
   }
-  const float top = -origin.y / scale;
-  const float bottom = (canvas.screenSize.y - origin.y) / scale;
   const Vector2 t = GetTopLeft();
   if (AnchorIs(GetAnchorMode().y, 1) || AnchorIs(GetAnchorMode().y, 4)) {
-    if (t.y < top) {
+    if (t.y < low.y) {
       PlaceBelow();
-    } else if (t.y > bottom) {
+    } else if (t.y > high.y) {
       PlaceAbove();
     }
     const float b = static_cast<float>(border.width);
-    const float left = std::trunc((-canvas.offset.x - origin.x) / scale);
-    const float right = std::trunc((canvas.screenSize.x - canvas.offset.x - origin.x) / scale);
+    const float left = std::trunc(low.x);
+    const float right = std::trunc(high.x);
     if (t.x - b < left) position.x = left - t.x + b;
     if (t.x + size.x + b > right) position.x = -(t.x + size.x + b - right);
-  } else if (t.x < -origin.x / scale) {
+  } else if (t.x < low.x) {
     PlaceRight();
-  } else if (t.x > (canvas.screenSize.x - origin.x) / scale) {
+  } else if (t.x > high.x) {
     PlaceLeft();
   }
 }
