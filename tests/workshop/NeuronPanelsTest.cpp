@@ -493,6 +493,13 @@ TEST_F(NeuronPanelsTest, ChannelPanelFieldsFollowTheModelAndTypedValuesGoIn) {
   EXPECT_EQ(panel.conductanceField->valueText, "36");
   EXPECT_EQ(panel.openSpeedField->valueText, "25");
 
+  // What was typed shows again once the field lets go, whatever the float
+  // quotient behind it.
+  for (const char* units : {"500", "999", "1", "87", "250"}) {
+    Type(*panel.conductanceField, units);
+    Tick();
+    EXPECT_EQ(panel.conductanceField->valueText, units);
+  }
   Type(*panel.conductanceField, "50");
   EXPECT_FLOAT_EQ(k->RawConductance(1), 0.05f);
   Type(*panel.openSpeedField, "100");
