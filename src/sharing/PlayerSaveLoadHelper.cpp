@@ -132,6 +132,12 @@ void PlayerSaveLoadHelper::Update() {
     finishedNames.push_back(name);
     // Only a stored creature is read: a failed reply's body is no design,
     // and a server that could not be reached (status 0) is a failure too.
+    if (request->Status() == 0) {
+      // Nothing came back: no server set up, or none reached.
+      const std::string& why = request->Error();
+      FailedLoad(name, "no reply from the creature server" + (why.empty() ? std::string() : " (" + why + ")"));
+      continue;
+    }
     if (request->Status() != 200) {
       FailedLoad(name, "the server answered with status " + std::to_string(request->Status()));
       continue;

@@ -215,7 +215,8 @@ TEST_F(PlayerSaveLoadTest, ServerLoadsAreAdoptedAsTheirRepliesArriveInKeyOrder) 
   EXPECT_EQ(window->Player(), kept);
   EXPECT_EQ(Logged("Show: Failed to load eel."), 5);
   EXPECT_EQ(Logged("ERROR: creature 'eel' was not loaded: the reply is not a creature document"), 2);
-  EXPECT_EQ(Logged("ERROR: creature 'eel' was not loaded: the server answered with status "), 3);
+  EXPECT_EQ(Logged("ERROR: creature 'eel' was not loaded: the server answered with status "), 2);
+  EXPECT_EQ(Logged("ERROR: creature 'eel' was not loaded: no reply from the creature server"), 1);
   EXPECT_EQ(Logged("LOAD CREATURE STATUS:"), 5);
 }
 
