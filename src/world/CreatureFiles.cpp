@@ -56,7 +56,6 @@ CreatureFileText ReadCreatureFileWithin(const std::string& name, bool quiet) {
   // The size is looked at before the file is read: a huge file costs nothing.
   if (!Files::UserRoot().empty()) {
     const std::string own = Files::UserRoot() + relative;
-    result.ownFile = Files::TypeOf(own) != Files::FileType::None;
     const Files::CappedText read = Files::LoadTextWithin(own, CreatureDocument::kMaxTextBytes);
     if (read.tooLarge) return refuse(FileBytes(own));
     if (read.text && !read.text->empty()) {

@@ -23,8 +23,6 @@ bool CreatureTextFits(size_t bytes, const std::string& what);
 struct CreatureFileText {
   std::string text;
   bool tooLarge = false;
-  // The player's own file is there, whether or not it gave any text.
-  bool ownFile = false;
 };
 CreatureFileText ReadCreatureFileWithin(const std::string& name, bool quiet = false);
 

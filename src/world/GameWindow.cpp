@@ -201,12 +201,9 @@ void GameWindow::SetUpPlayerCreature() {
     // An autosave that does not build leaves the level its usual creature.
   }
   if (!named.empty()) {
-    // Where it is; the load itself reads it again and reports. Only a name
-    // with no file of the player's own is asked of the server: an own file
-    // that is empty or unreadable is a failed load, never a fetch of some
-    // other player's creature that happens to share its name.
+    // Where it is; the load itself reads it again and reports.
     const CreatureFileText file = ReadCreatureFileWithin(named, true);
-    const bool onDisc = file.tooLarge || file.ownFile || !file.text.empty();
+    const bool onDisc = file.tooLarge || !file.text.empty();
     // Shown first: a load that fails says so, at once on disc or when the
     // server's reply is in, and that stays.
     level->ShowText("Auto-loading '" + named + "'");

@@ -133,10 +133,6 @@ TEST_F(GameWindowTest, ThePlayerCreatureComesFromTheAutosaveThenTheSettingThenAS
   const std::string base = BaseCreatureText();
   const std::string truncated = base.substr(0, base.size() / 2);
   roots.WriteUser("creatures/broken.json", truncated);
-  // The player's own file, there but with nothing to read: never a question
-  // to the server, which might hold someone else's creature of that name.
-  roots.WriteUser("creatures/hollow.json", "");
-  roots.WriteUser("creatures/den.json/inside", "");
   // Still a creature document, but past the cap: never read.
   const std::string huge = base + std::string(CreatureDocument::kMaxTextBytes, ' ');
   const struct {
@@ -146,8 +142,7 @@ TEST_F(GameWindowTest, ThePlayerCreatureComesFromTheAutosaveThenTheSettingThenAS
     bool playerAfterLoading;
     bool playerAfterUpdate;
     const char* logged;
-    const char* shownLast = nullptr;    // the HUD's message after the update
-    const char* loggedLater = nullptr;  // logged once, by the update
+    const char* shownLast = nullptr;  // the HUD's message after the update
   } cases[] = {
       {huge.c_str(), "", true, true, true, "ERROR: the autosaved creature is larger than 8388608 bytes; not loaded",
        "Failed to load autosave."},
@@ -156,10 +151,6 @@ TEST_F(GameWindowTest, ThePlayerCreatureComesFromTheAutosaveThenTheSettingThenAS
       {"", "", true, true, true, "setting player creature as "},
       {BaseCreatureText().c_str(), "", true, true, true, "Show: Loaded autosave."},
       {"", "drifter", true, false, true, "Show: Auto-loading 'drifter'"},
-      {"", "hollow", true, false, true, "Show: Auto-loading 'hollow'", nullptr,
-       "ERROR: creature 'hollow' is not a creature document"},
-      {"", "den", true, false, true, "Show: Auto-loading 'den'", nullptr,
-       "ERROR: creature 'den' is not a creature document"},
       // No server to fetch it from: the usual creature as well.
       {"", "nobody", true, false, true, "the creature server is not available"},
       {"[1, 2", "", true, true, true, "ERROR: the autosaved creature is not a creature document"},
@@ -185,9 +176,6 @@ TEST_F(GameWindowTest, ThePlayerCreatureComesFromTheAutosaveThenTheSettingThenAS
     }
     Tick();
     EXPECT_EQ(window->Player() != nullptr, c.playerAfterUpdate);
-    if (c.loggedLater != nullptr) {
-      EXPECT_EQ(Logged(c.loggedLater), 1);
-    }
     if (c.shownLast != nullptr) {
       EXPECT_EQ(TheLevel().ShowTextLabel()->text, c.shownLast);
     }
