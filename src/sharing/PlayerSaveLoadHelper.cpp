@@ -133,9 +133,9 @@ void PlayerSaveLoadHelper::Update() {
     // Only a stored creature is read: a failed reply's body is no design,
     // and a server that could not be reached (status 0) is a failure too.
     if (request->Status() == 0) {
-      // Nothing came back: no server set up, or none reached.
-      const std::string& why = request->Error();
-      FailedLoad(name, "no reply from the creature server" + (why.empty() ? std::string() : " (" + why + ")"));
+      // Nothing came back: no server set up, or none reached. The client's
+      // own reason stays out of the log, as it may name where it went.
+      FailedLoad(name, "no reply from the creature server");
       continue;
     }
     if (request->Status() != 200) {
