@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "body/dish/DishEngine.h"
+#include "gui/GuiFrame.h"
 #include "gui/widgets/ZelGuiButton.h"
 #include "gui/widgets/ZelGuiCheckbox.h"
 #include "gui/widgets/ZelGuiLabel.h"
@@ -231,6 +232,27 @@ TEST_F(MapToolsTest, CreaturesArePlacedAsEggsOrCreaturesAndOnlyFromDisc) {
   Click(middle);
   EXPECT_EQ(editor->Description()->creatures.size(), 1u);
   EXPECT_EQ(Logged("ERROR: 'elsewhere' is not saved on disc"), 1);
+}
+
+// "Start as egg" reads whole: right of its box on the box's line, on screen
+// and under the select button, not over it.
+TEST_F(MapToolsTest, TheEggLabelStandsWholeBesideItsBox) {
+  Choose("creatures");
+  auto& creatures = *static_cast<MapToolCreatures*>(editor->CreaturesTool());
+  ZelGuiCheckbox& box = *creatures.eggBox;
+  ASSERT_NE(box.label, nullptr);
+  ZelGuiLabel& label = *box.label;
+  EXPECT_EQ(label.text, "Start as egg");
+  ASSERT_GT(label.size.x, 0.0f);
+  const Vector2 boxAt = box.GetTopLeft(), at = label.GetTopLeft();
+  EXPECT_TRUE(label.IsVisible());
+  EXPECT_GE(at.x, boxAt.x + box.size.x) << "the label lies on its box or left of it";
+  EXPECT_LE(at.x + label.size.x, GuiDeviceSize().x);
+  const float middle = boxAt.y + box.size.y * 0.5f;
+  EXPECT_LE(at.y, middle);
+  EXPECT_GE(at.y + label.size.y, middle) << "the label is off the box's line";
+  const Vector2 button = creatures.selectButton->GetTopLeft();
+  EXPECT_GE(at.y, button.y + creatures.selectButton->size.y);
 }
 
 // The creatures tool with scripted file windows.
