@@ -217,6 +217,26 @@ const Gesture kGestures[] = {
        t.Click(t.T(2, -2, 0));
        EXPECT_TRUE(t.window->Selection().empty()) << "a click on empty space clears";
      }},
+    {"ShiftClicksGatherNeuronsWhetherTheyConnectOrOnlyMove",
+     [](BrainGestureTest& t) {
+       Biobit* a = t.Soma(t.T(0, 0, 0));
+       Biobit* b = t.Soma(t.T(2, -2, 0), "test_anchor");
+       Biobit* c = t.Soma(t.T(-2, 2, 0), "test_anchor");
+       Biobit* d = t.Soma(t.T(0, 2, -2));
+       t.Unarm();
+       const auto shiftClick = [&](const HexTile* tile) {
+         GameInput().KeyEvent(KeyCode::kShift, true);
+         t.Click(tile);
+         GameInput().KeyEvent(KeyCode::kShift, false);
+       };
+       for (Biobit* n : {b, a, c, d}) shiftClick(n->Tile());
+       EXPECT_EQ(t.window->Selection(), (std::vector<int>{b->Id(), a->Id(), c->Id(), d->Id()}));
+       shiftClick(c->Tile());
+       EXPECT_EQ(t.window->Selection(), (std::vector<int>{b->Id(), a->Id(), d->Id()})) << "a second one takes it out";
+       EXPECT_EQ(b->Tile(), t.T(2, -2, 0)) << "a click moves nothing";
+       t.Click(b->Tile());
+       EXPECT_EQ(t.window->Selection(), std::vector<int>{b->Id()}) << "a plain click keeps only that one";
+     }},
     // --- moving ---
     {"CtrlSwitchesToMoveAndBackOnTheNextFrame",
      [](BrainGestureTest& t) {

@@ -2,6 +2,7 @@
 
 #include "BrainEditorKit.h"
 #include "app/Cursor.h"
+#include "app/Options.h"
 #include "app/SharedObjects.h"
 #include "gui/widgets/ZelGuiTooltip.h"
 #include "gui/GraphData.h"
@@ -15,6 +16,7 @@
 #include "workshop/brain/BrainToolsGrid.h"
 #include "workshop/brain/CellPaletteItem.h"
 #include "workshop/panels/CircuitPanels.h"
+#include "workshop/panels/NeuronRecordingPanel.h"
 #include "support/BiobitTestAccess.h"
 
 namespace braintest {
@@ -197,6 +199,35 @@ TEST_F(CircuitWindowTest, PanelsFollowTheSelectionCountAndBacktickFlipsTheTraceH
   Tick();
   Tap(KeyCode::kBacktick);
   EXPECT_EQ(window->TracePanel()->height, 190);
+}
+
+// The recorder stands at the same place over the strip whatever its height;
+// a tall panel reaches up behind it and must not swallow its clicks.
+TEST_F(CircuitWindowTest, TheRecorderTakesClicksOverATallPanel) {
+  Options settings;
+  settings.SetDefaults(1024, 768);
+  settings.SetBool("enable_recorder", true, false);
+  shared.SetOptions(&settings);
+  Biobit* a = Soma(T(0, 0, 0));
+  Biobit* b = Soma(T(2, -2, 0));
+  Tap(KeyCode::kBacktick);
+  ASSERT_TRUE(window->TracesExpanded());
+  NeuronRecordingPanel& recorder = *window->Recorder();
+  for (const std::vector<int>& ids : {std::vector<int>{a->Id()}, std::vector<int>{a->Id(), b->Id()}}) {
+    window->SetSelection(ids);
+    MoveMouse(45, 768 - 210);  // the record button, inside the 400 px panel
+    Tick(40);                  // the recorder fades in
+    ASSERT_TRUE(recorder.IsVisible()) << ids.size() << " selected";
+    Press(1);
+    Tick();
+    Release(1);
+    Tick();
+    EXPECT_EQ(recorder.GetState(), NeuronRecordingPanel::kReady) << ids.size() << " selected";
+    window->SetSelection({});
+    Tick();
+    EXPECT_EQ(recorder.GetState(), NeuronRecordingPanel::kClosed);
+  }
+  shared.SetOptions(nullptr);
 }
 
 TEST_F(CircuitWindowTest, PaletteSlidesInWhilePaintingAndTheViewEasesToItsTargets) {

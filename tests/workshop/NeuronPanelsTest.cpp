@@ -355,6 +355,21 @@ TEST_F(NeuronPanelsTest, ChannelRowsHoldOneDotPerScriptAndFollowTheReversalPoten
   a->GetCell()->reversal[1] = -90;
   Tick();
   EXPECT_NEAR(Row(1).position.y, (75 + 90) * 140 / 190.0 - 12.5, 0.01);
+  // Past the scale (the cell's concentrations can put them there) the rows
+  // stay at its ends, inside the panel where their dots can be clicked.
+  struct Hang {
+    float na, k, naY, kY;
+  };
+  for (const Hang& h : std::vector<Hang>{{178, -178, 0, 140}, {75, -115, 0, 140}, {-300, 300, 140, 0}}) {
+    a->GetCell()->reversal[0] = h.na;
+    a->GetCell()->reversal[1] = h.k;
+    Tick();
+    EXPECT_NEAR(Row(0).position.y, h.naY - 12.5, 0.01) << h.na;
+    EXPECT_NEAR(Row(1).position.y, h.kY - 12.5, 0.01) << h.k;
+  }
+  a->GetCell()->reversal[0] = 55;
+  a->GetCell()->reversal[1] = -90;
+  Tick();
 
   // Without brain editing only the share dot and the header stand.
   host.flags["edit_brain"] = false;
@@ -478,6 +493,13 @@ TEST_F(NeuronPanelsTest, ChannelPanelFieldsFollowTheModelAndTypedValuesGoIn) {
   EXPECT_EQ(panel.conductanceField->valueText, "36");
   EXPECT_EQ(panel.openSpeedField->valueText, "25");
 
+  // What was typed shows again once the field lets go, whatever the float
+  // quotient behind it.
+  for (const char* units : {"500", "999", "1", "87", "250"}) {
+    Type(*panel.conductanceField, units);
+    Tick();
+    EXPECT_EQ(panel.conductanceField->valueText, units);
+  }
   Type(*panel.conductanceField, "50");
   EXPECT_FLOAT_EQ(k->RawConductance(1), 0.05f);
   Type(*panel.openSpeedField, "100");

@@ -241,7 +241,9 @@ void BrainToolMove::Update(ZelCanvas& canvas) {
       }
     }
     if (LeftPressed() && CanDrag(hovered)) {
-      w.ClearSelection();
+      // A Shift press gathers traces: the release toggles this neuron in the
+      // selection, which must still hold the others.
+      if (!KeyHeld(KeyCode::kShift)) w.ClearSelection();
       dragged = hovered->Id();
     }
   }

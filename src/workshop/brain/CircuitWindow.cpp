@@ -331,12 +331,16 @@ void CircuitWindow::UpdateBrainButton() {
 void CircuitWindow::UpdatePanels(ZelCanvas& canvas) {
   const std::vector<Biobit*> selected = SelectedBiobits();
   detailPanel_->visible = active_ && selected.size() == 1;
+  tracePanel_->SetShown(active_ && selected.size() > 1);
+  // The recorder stands over the top of the strips and is drawn after them:
+  // it takes the mouse before a tall strip behind it marks the GUI busy.
+  recorder_->Update(canvas);
+
   if (detailPanel_->visible) detailPanel_->Fill(selected.front(), false);
   detailPanel_->Update(canvas);
   if (Biobit* shown = FindLive(detailPanel_->biobitId); shown && detailPanel_->visible && shown->ChangeCounter() == 2)
     changed_ = true;
 
-  tracePanel_->SetShown(active_ && selected.size() > 1);
   tracePanel_->SyncTraces(selected);
   tracePanel_->HighlightTiles();
   tracePanel_->Update(canvas);
@@ -351,7 +355,6 @@ void CircuitWindow::UpdatePanels(ZelCanvas& canvas) {
   }
   detailPanel_->expandClicked = false;
   tracePanel_->expandClicked = false;
-  recorder_->Update(canvas);
 }
 
 void CircuitWindow::UpdateHover(Ganglion& ganglion) {

@@ -230,5 +230,8 @@ void BiobitMvGraph::SetHeight(float height) {
 
 float BiobitMvGraph::ValueToY(int ion) const {
   const float scale = voltageGraph->size.y / (NeuronGraphScale::kMax - NeuronGraphScale::kMin);
-  return (NeuronGraphScale::kMax - reversals[std::clamp(ion, 0, 1)]) * scale;
+  // A row hangs here: past the scale it would leave the panel, over the grid
+  // or off the screen, where its dots cannot be clicked.
+  const float reversal = std::clamp(reversals[std::clamp(ion, 0, 1)], NeuronGraphScale::kMin, NeuronGraphScale::kMax);
+  return (NeuronGraphScale::kMax - reversal) * scale;
 }

@@ -214,7 +214,11 @@ void ChannelPropertyPanel::Update(ZelCanvas& canvas) {
   if (conductanceField->changed) channel->SetConductance(ion, static_cast<float>(FieldInt(*conductanceField)));
   if (openSpeedField->changed) channel->SetSpeed(static_cast<float>(FieldInt(*openSpeedField)) / 100.0f, true);
   if (closeSpeedField->changed) channel->SetSpeed(static_cast<float>(FieldInt(*closeSpeedField)) / 100.0f, false);
-  ShowValue(*conductanceField, UnitsText(channel->GetConductance(ion)));
+  // Units come back from the model through a float quotient, 500 as
+  // 499.99997: rounded to a thousandth first, the field's truncation to an
+  // integer shows what was typed.
+  ShowValue(*conductanceField,
+            UnitsText(std::round(static_cast<double>(channel->GetConductance(ion)) * 1000.0) / 1000.0));
   ShowValue(*openSpeedField, PercentText(channel->OpeningSpeed()));
   ShowValue(*closeSpeedField, PercentText(channel->ClosingSpeed()));
 }
