@@ -34,6 +34,10 @@ void MapEditWindow::KeepBuiltRoom(std::unique_ptr<Room> built) {
 void MapEditWindow::Regenerate(std::optional<Vector2> size) {
   const Vector2 cells = size.value_or(defaultSize_);
   UseRoom(RoomGenerator::Generate(cells));
+  FrameRoom(cells);
+}
+
+void MapEditWindow::FrameRoom(const Vector2& cells) {
   auto* camera = dish_ ? dynamic_cast<DishCamera*>(dish_->camera.get()) : nullptr;
   if (camera == nullptr) return;
   camera->camera.ResetPlayerOffset();

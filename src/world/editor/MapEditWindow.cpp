@@ -344,6 +344,8 @@ void MapEditWindow::TakeFileResult() {
     return;
   }
   UseRoom(std::move(loadedRoom));
+  // The loaded room may lie anywhere from where the view was left.
+  if (room_ && room_->Bounds()) FrameRoom(room_->Bounds()->size);
   saved_ = true;
   levelFolder_ = name;
 }

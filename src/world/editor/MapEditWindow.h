@@ -207,6 +207,9 @@ class MapEditWindow final : public GameMode {
                    const std::string& title, const std::string& text);
   void BuildSizeBar();
   void BuildCamera();
+  // The view jumps to the middle of a room of that many cells, at the
+  // zoom a new room is shown at, the player's panning dropped.
+  void FrameRoom(const Vector2& cells);
   void KeepBuiltRoom(std::unique_ptr<Room> built);
   void TakeFileResult();
   // Where the buttons, the tool strip and the room stand on screen.

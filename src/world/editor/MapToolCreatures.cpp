@@ -38,6 +38,11 @@ void MapToolCreatures::Init(MapEditWindow& owner) {
   auto* label = eggBox->Make<ZelGuiLabel>();
   label->Init("Start as egg", FontName::kRegular, 0, 0);
   eggBox->SetLabel(label);
+  // Beside the box on its line: centred on the small box, the text would
+  // run over it and off the left of the window.
+  label->SetAnchor(AnchorMode::kAfter, 2, 0);
+  label->centred = false;
+  label->position = {8, -0.5f * label->size.y};
 }
 
 void MapToolCreatures::Update(bool active) {

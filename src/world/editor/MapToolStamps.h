@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "world/editor/MapTool.h"
@@ -24,6 +25,9 @@ class MapToolStamps final : public MapTool {
   void Draw(bool) override {}
   // The entries take their ticks from the room's stamp list.
   void RoomChanged() override;
+  // The panel takes the window's height less the tool strip and the bottom
+  // bar; its list is made again for a new height, ticks kept.
+  void FitToScreen();
 
   ZelGuiMenubar* toolMenubar = nullptr;
   ZelGuiShape* panel = nullptr;
@@ -32,5 +36,7 @@ class MapToolStamps final : public MapTool {
 
  private:
   std::vector<std::unique_ptr<ZelGuiElement>> owned_;
+  ZelGuiLabel* title_ = nullptr;    // "Populate room with:", above the list
+  std::vector<std::string> names_;  // the listed stamp scripts, in list order
   bool reportedUnlisted_ = false;
 };

@@ -21,6 +21,9 @@
 #include "world/rooms/RoomPlacements.h"
 #include "world/levels/ScriptedFileWindow.h"
 #include "world/WorldModeMaker.h"
+#include "world/DishCamera.h"
+#include "world/rooms/Room.h"
+#include "world/rooms/RoomGenerator.h"
 
 namespace {
 
@@ -222,6 +225,40 @@ TEST_F(MapEditFilesTest, TheFileWindowSavesAndLoadsLevelFoldersAndRefusesTheRest
   EXPECT_TRUE(editor->Description()->ToJsonText() == saved);
   EXPECT_FALSE(editor->Saved());
   EXPECT_EQ(editor->LevelFolder(), "reef");
+}
+
+// A loaded room comes into view as a new room does, wherever the player had
+// panned and whatever the size of the room before; a load that fails
+// leaves the view alone.
+TEST_F(MapEditFilesTest, ALoadedRoomComesIntoTheMiddleOfTheView) {
+  Load();
+  Frame(2);
+  ASSERT_TRUE(editor->SaveLevel(RoomGenerator::Generate({60, 30})->ToJsonText(), "wide/map.json"));
+  roots.WriteUser("levels/broken/map.json", "{ not a room");
+  // The room point in the middle of the window.
+  auto viewMiddle = [&] {
+    ZelCanvas& zel = *editor->Zel();
+    zel.UpdateProjection();
+    const Vec2f screen = zel.screenSize;
+    const Vec2f at = zel.ScreenToLayer({screen.x * 0.5f, screen.y * 0.5f}, zel.FindLayer("main"));
+    return Vector2(at.x, at.y);
+  };
+  const Vector2 opened = viewMiddle();
+  Press('D');
+  Frame(40);
+  Release('D');
+  Frame(60);  // the view eases to a stop
+  const Vector2 panned = viewMiddle();
+  ASSERT_GT(panned.x - opened.x, 300.0f) << "D pans the view";
+  SaveOrLoad({{"load", "broken"}});
+  Frame(2);
+  EXPECT_LT(Vector2::Subtract(viewMiddle(), panned).Length(), 1.0f);
+
+  SaveOrLoad({{"load", "wide"}});
+  Frame(2);
+  const Vector2 middle(60 * 0.5f * kCellPixels, 30 * 0.5f * kCellPixels);
+  EXPECT_LT(Vector2::Subtract(viewMiddle(), middle).Length(), 1.0f)
+      << viewMiddle().ToString(true) << " after panning to " << panned.ToString(true);
 }
 
 TEST_F(MapEditFilesTest, AFailedSaveLeavesTheRoomUnsavedAndNoTemporaryFile) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "body/dish/DishEngine.h"
+#include "gui/GuiFrame.h"
 #include "gui/widgets/ZelGuiButton.h"
 #include "gui/widgets/ZelGuiCheckbox.h"
 #include "gui/widgets/ZelGuiLabel.h"
@@ -12,6 +13,7 @@
 #include "gui/widgets/ZelGuiTextColumn.h"
 #include "gui/widgets/ZelGuiTooltip.h"
 #include "platform/InputState.h"
+#include "platform/gfx/Gfx.h"
 #include "world/races/ContestantModal.h"
 #include "world/editor/MapEditFixture.h"
 #include "world/editor/MapToolCreatures.h"
@@ -231,6 +233,27 @@ TEST_F(MapToolsTest, CreaturesArePlacedAsEggsOrCreaturesAndOnlyFromDisc) {
   Click(middle);
   EXPECT_EQ(editor->Description()->creatures.size(), 1u);
   EXPECT_EQ(Logged("ERROR: 'elsewhere' is not saved on disc"), 1);
+}
+
+// "Start as egg" reads whole: right of its box on the box's line, on screen
+// and under the select button, not over it.
+TEST_F(MapToolsTest, TheEggLabelStandsWholeBesideItsBox) {
+  Choose("creatures");
+  auto& creatures = *static_cast<MapToolCreatures*>(editor->CreaturesTool());
+  ZelGuiCheckbox& box = *creatures.eggBox;
+  ASSERT_NE(box.label, nullptr);
+  ZelGuiLabel& label = *box.label;
+  EXPECT_EQ(label.text, "Start as egg");
+  ASSERT_GT(label.size.x, 0.0f);
+  const Vector2 boxAt = box.GetTopLeft(), at = label.GetTopLeft();
+  EXPECT_TRUE(label.IsVisible());
+  EXPECT_GE(at.x, boxAt.x + box.size.x) << "the label lies on its box or left of it";
+  EXPECT_LE(at.x + label.size.x, GuiDeviceSize().x);
+  const float middle = boxAt.y + box.size.y * 0.5f;
+  EXPECT_LE(at.y, middle);
+  EXPECT_GE(at.y + label.size.y, middle) << "the label is off the box's line";
+  const Vector2 button = creatures.selectButton->GetTopLeft();
+  EXPECT_GE(at.y, button.y + creatures.selectButton->size.y);
 }
 
 // The creatures tool with scripted file windows.
@@ -464,6 +487,35 @@ TEST_F(MapStampsTest, TheStampListReadsAndItsBoxesLieInsideIt) {
     EXPECT_LE(at.y + box->size.y, high.y);
     EXPECT_GE(at.x, entry.GetTopLeft().x + entry.size.x) << "the box lies on its line";
   }
+}
+
+// The panel and its list keep to the window's height as the window is
+// resized: a shrunk window must not leave them over the bottom buttons, and
+// the ticks and clicks go on as before.
+TEST_F(MapStampsTest, ThePanelFollowsTheWindowsHeightAndKeepsItsTicks) {
+  const Vector2 opened = GuiDeviceSize();
+  ClickGui(*Entry("beta"));
+  for (const auto& [w, h] : {std::pair{1024, 560}, std::pair{1400, 1000}}) {
+    SCOPED_TRACE(h);
+    Gfx::SetDeviceSize(w, h);
+    editor->OnResize(static_cast<float>(w), static_cast<float>(h));
+    Frame(2);
+    const float bar = editor->Button("undo")->GetTopLeft().y;
+    ASSERT_GT(bar, static_cast<float>(h) - 80);
+    const float panelBottom = stamps->panel->GetTopLeft().y + stamps->panel->size.y;
+    const float listBottom = stamps->scriptList->GetTopLeft().y + stamps->scriptList->size.y;
+    EXPECT_LE(panelBottom, bar);
+    EXPECT_GT(panelBottom, bar - 20) << "the panel does not take the new height";
+    EXPECT_LE(listBottom, panelBottom);
+    EXPECT_TRUE(Entry("beta")->flag);
+    EXPECT_EQ(editor->Description()->stamps, std::vector<std::string>{"beta"});
+    for (ZelGuiCheckbox* box : stamps->checkboxes)
+      EXPECT_EQ(box->checked, box->Parent() == Entry("beta")) << box->Parent()->tag;
+    ClickGui(*Entry("alpha"));
+    EXPECT_EQ(editor->Description()->stamps, (std::vector<std::string>{"alpha", "beta"}));
+    ClickGui(*Entry("alpha"));
+  }
+  Gfx::SetDeviceSize(static_cast<int>(opened.x), static_cast<int>(opened.y));
 }
 
 TEST_F(MapStampsTest, UnlistedStampsStayAfterTheListedOnesWithOneError) {
