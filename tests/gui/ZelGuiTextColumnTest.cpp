@@ -71,6 +71,14 @@ TEST_F(TextColumnTest, PagesAndPageButtons) {
   EXPECT_FLOAT_EQ(column.pageButtons[1]->colour.rgb.x, 0.3f);
   EXPECT_EQ(column.pageLabel->text, "3/3");
 
+  // Hidden with the column, the page buttons come back with it.
+  column.SetShown(false);
+  Frame();
+  EXPECT_FALSE(column.pageButtons[0]->IsShown());
+  column.SetShown(true);
+  Frame();
+  for (ZelGuiShape* b : column.pageButtons) EXPECT_TRUE(b->IsShown());
+
   // Entries fill the text area top to bottom.
   Frame();
   ZelGuiLabel* first = column.ShownEntries()[20];

@@ -168,6 +168,9 @@ void ZelGuiTextColumn::Update(ZelCanvas& canvas) {
 
   ZelGuiShape* previous = pageButtons[0];
   ZelGuiShape* next = pageButtons[1];
+  // Hidden with the column, they come back with it: else a list once hidden
+  // (a window closed and opened again) could only be paged by wheel or key.
+  for (ZelGuiShape* b : pageButtons) b->SetShown(true);
   previous->Button()->enabled = currentPage_ > 0;
   next->Button()->enabled = currentPage_ < pageCount_ - 1;
   for (ZelGuiShape* b : pageButtons) {
