@@ -35,6 +35,11 @@ TEST_F(TextColumnTest, LineMetricsAndCentredOverflow) {
   EXPECT_FLOAT_EQ(column.Metrics().textArea.size.y, 108);
   EXPECT_FLOAT_EQ(column.Metrics().textArea.pos.y, 16 - 6);
   EXPECT_EQ(column.Metrics().columnWidth, 300);
+  // A new height lays the lines out as a column built at it.
+  column.SetHeight(232);
+  EXPECT_EQ(column.Metrics().linesPerPage, 10);
+  EXPECT_FLOAT_EQ(column.Metrics().textArea.size.y, 200);
+  EXPECT_FLOAT_EQ(column.size.y, 232);
 }
 
 TEST_F(TextColumnTest, NoFontOrNoRoomStillPages) {

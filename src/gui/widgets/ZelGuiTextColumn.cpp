@@ -34,22 +34,10 @@ ZelGuiTextColumn* ZelGuiTextColumn::Build(int y, int width, int height, int colu
   position = {0, static_cast<float>(y)};
   size = {static_cast<float>(width), static_cast<float>(height)};
   kind = 0;
-  layout_.textArea = Box::NewXYWH(0, 0, static_cast<float>(width), static_cast<float>(height));
-  layout_.textArea.Shrink(static_cast<float>(inset));
   layout_.columns = columnCount;
   layout_.columnWidth = width / std::max(columnCount, 1);
   layout_.lineHeight = static_cast<int>(GuiTextHeight(GetFont(fontName), "Xjyg!"));
-  const float areaHeight = layout_.textArea.size.y;
-  if (layout_.lineHeight >= 1 && areaHeight >= 1) {
-    layout_.linesPerColumn = static_cast<int>(std::ceil(areaHeight / static_cast<float>(layout_.lineHeight)));
-    // Centre the slight overflow of the last line (a move up).
-    layout_.textArea.pos.y +=
-        std::trunc((areaHeight - static_cast<float>(layout_.lineHeight * layout_.linesPerColumn)) / 2);
-  } else {
-    // No font, or no room inside the insets: one line per column.
-    layout_.linesPerColumn = 1;
-  }
-  layout_.linesPerPage = layout_.linesPerColumn * std::max(layout_.columns, 1);
+  LayOutLines();
 
   AddButton(false);
   pageButtons[0] = MakePageButton("<");
@@ -76,6 +64,31 @@ ZelGuiTextColumn* ZelGuiTextColumn::Build(int y, int width, int height, int colu
   pageLabel->colour.CopyFrom(textColour);
   if (list != nullptr) list->push_back(this);
   return this;
+}
+
+void ZelGuiTextColumn::LayOutLines() {
+  layout_.textArea = Box::NewXYWH(0, 0, size.x, size.y);
+  layout_.textArea.Shrink(static_cast<float>(inset));
+  const float areaHeight = layout_.textArea.size.y;
+  if (layout_.lineHeight >= 1 && areaHeight >= 1) {
+    layout_.linesPerColumn = static_cast<int>(std::ceil(areaHeight / static_cast<float>(layout_.lineHeight)));
+    // Centre the slight overflow of the last line (a move up).
+    layout_.textArea.pos.y +=
+        std::trunc((areaHeight - static_cast<float>(layout_.lineHeight * layout_.linesPerColumn)) / 2);
+  } else {
+    // No font, or no room inside the insets: one line per column.
+    layout_.linesPerColumn = 1;
+  }
+  layout_.linesPerPage = layout_.linesPerColumn * std::max(layout_.columns, 1);
+}
+
+void ZelGuiTextColumn::SetHeight(int height) {
+  size.y = static_cast<float>(height);
+  LayOutLines();
+  // Side buttons (several columns) stand the column's whole height.
+  if (layout_.columns > 1) {
+    for (ZelGuiShape* b : pageButtons) b->size.y = size.y;
+  }
 }
 
 ZelGuiLabel* ZelGuiTextColumn::AddEntry(const std::string& text, const std::string& entryTag) {

@@ -34,6 +34,9 @@ class ZelGuiTextColumn : public ZelGuiShape {
   // the list when one is given. A missing font or a box smaller than its
   // insets still gives at least one line per column.
   ZelGuiTextColumn* Build(int y, int width, int height, int columnCount, GuiList* list = nullptr);
+  // A new height for a built column: its text area, lines per page and the
+  // side page buttons follow; the page counts again at the next update.
+  void SetHeight(int height);
   // A hidden entry (owned by the column) with the tag; shown by the next page count.
   ZelGuiLabel* AddEntry(const std::string& text, const std::string& tag);
   void ClearEntries();
@@ -70,6 +73,8 @@ class ZelGuiTextColumn : public ZelGuiShape {
 
  private:
   ZelGuiShape* MakePageButton(const std::string& text);
+  // The text area and line counts for the box's size and the column count.
+  void LayOutLines();
   int ClampPage(int page) const;
   TextColumnLayout layout_;
   std::vector<ZelGuiLabel*> entries_;       // in the order added

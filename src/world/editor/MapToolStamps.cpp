@@ -48,7 +48,8 @@ void MapToolStamps::Init(MapEditWindow& owner) {
   auto shape = std::make_unique<ZelGuiShape>();
   panel = shape.get();
   owned_.push_back(std::move(shape));
-  panel->Init(0, 60, 400, 0, 0, &gui);
+  const int height = PanelHeight();
+  panel->Init(0, 60, 400, height, 0, &gui);
   panel->colour = ZelColor(0, 0, 0, 0.75f);
   panel->SetMargin(5);
   title_ = panel->Make<ZelGuiLabel>();
@@ -56,55 +57,42 @@ void MapToolStamps::Init(MapEditWindow& owner) {
   title_->SetParent(panel, -1, -1, 0);
   title_->position = {5, 5};
 
-  for (const std::string& file : ListScriptFiles("stamps", ".mc")) names_.push_back(FileBaseName(file));
-  FitToScreen();
-  panel->HideNow();
-}
-
-void MapToolStamps::FitToScreen() {
-  const int height = static_cast<int>(GuiDeviceSize().y) - 120;
-  if (scriptList != nullptr && height == static_cast<int>(panel->size.y)) return;
-  panel->size.y = static_cast<float>(height);
-  // A list is laid out for its height once: a new one, in the old one's
-  // place in the GUI order (below the boxes), takes over its ticks.
   auto column = std::make_unique<ZelGuiTextColumn>();
-  ZelGuiTextColumn* list = column.get();
-  list->Build(0, 400 - 24, height - (title_->lineHeight + 60), 1);
-  list->SetParent(title_, -1, 4, 12);
-  GuiList& gui = GetGuiList();
-  auto at = std::find(gui.begin(), gui.end(), static_cast<ZelGuiElement*>(scriptList));
-  if (at != gui.end()) {
-    *at = list;
-  } else {
-    gui.push_back(list);
-  }
-  for (size_t i = 0; i < names_.size(); ++i) {
+  scriptList = column.get();
+  owned_.push_back(std::move(column));
+  scriptList->Build(0, 400 - 24, ListHeight(height), 1, &gui);
+  scriptList->SetParent(title_, -1, 4, 12);
+  for (const std::string& file : ListScriptFiles("stamps", ".mc")) {
+    const std::string name = FileBaseName(file);
     // The list's own dark text: light grey did not read on its white.
-    ZelGuiLabel* entry = list->AddEntry(names_[i], names_[i]);
-    if (scriptList != nullptr) entry->flag = scriptList->Entries()[i]->flag;
-    if (i == checkboxes.size()) {
-      auto box = std::make_unique<ZelGuiCheckbox>();
-      ZelGuiCheckbox* checkbox = box.get();
-      owned_.push_back(std::move(box));
-      checkbox->Init(0, 0, &gui);
-      checkbox->SetBoxSize(kBoxSize);
-      // The list it lies on claims the mouse before the box is updated.
-      if (checkbox->Button()) checkbox->Button()->respectBusy = false;
-      checkbox->position = {kBoxGap, 2};
-      checkboxes.push_back(checkbox);
-    }
+    ZelGuiLabel* entry = scriptList->AddEntry(name, name);
+    auto box = std::make_unique<ZelGuiCheckbox>();
+    ZelGuiCheckbox* checkbox = box.get();
+    owned_.push_back(std::move(box));
+    checkbox->Init(0, 0, &gui);
+    checkbox->SetBoxSize(kBoxSize);
+    // The list it lies on claims the mouse before the box is updated.
+    if (checkbox->Button()) checkbox->Button()->respectBusy = false;
     // Beside its line, not on it (a click on both toggles twice), and inside
     // the list: the line gives up its right end to the box.
     entry->size.x -= kBoxSize + 2 * kBoxGap;
-    checkboxes[i]->SetParent(entry, AnchorMode::kAfter, AnchorMode::kNone, 0);
+    checkbox->SetParent(entry, AnchorMode::kAfter, AnchorMode::kNone, 0);
+    checkbox->position = {kBoxGap, 2};
+    checkboxes.push_back(checkbox);
   }
-  list->CountPages();
-  ZelGuiTextColumn* old = scriptList;
-  scriptList = list;
-  owned_.push_back(std::move(column));
-  owned_.erase(std::remove_if(owned_.begin(), owned_.end(),
-                              [&](const std::unique_ptr<ZelGuiElement>& held) { return held.get() == old; }),
-               owned_.end());
+  scriptList->CountPages();
+  panel->HideNow();
+}
+
+int MapToolStamps::PanelHeight() { return static_cast<int>(GuiDeviceSize().y) - 120; }
+
+int MapToolStamps::ListHeight(int panelHeight) const { return panelHeight - (title_->lineHeight + 60); }
+
+void MapToolStamps::FitToScreen() {
+  const int height = PanelHeight();
+  if (height == static_cast<int>(panel->size.y)) return;
+  panel->size.y = static_cast<float>(height);
+  scriptList->SetHeight(ListHeight(height));
 }
 
 void MapToolStamps::RoomChanged() {

@@ -1,6 +1,5 @@
 #pragma once
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "world/editor/MapTool.h"
@@ -25,8 +24,7 @@ class MapToolStamps final : public MapTool {
   void Draw(bool) override {}
   // The entries take their ticks from the room's stamp list.
   void RoomChanged() override;
-  // The panel takes the window's height less the tool strip and the bottom
-  // bar; its list is made again for a new height, ticks kept.
+  // The panel and its list follow the window's height.
   void FitToScreen();
 
   ZelGuiMenubar* toolMenubar = nullptr;
@@ -36,7 +34,11 @@ class MapToolStamps final : public MapTool {
 
  private:
   std::vector<std::unique_ptr<ZelGuiElement>> owned_;
-  ZelGuiLabel* title_ = nullptr;    // "Populate room with:", above the list
-  std::vector<std::string> names_;  // the listed stamp scripts, in list order
+  // The window's height less the tool strip and the bottom bar; the list's
+  // below the title.
+  static int PanelHeight();
+  int ListHeight(int panelHeight) const;
+
+  ZelGuiLabel* title_ = nullptr;  // "Populate room with:", above the list
   bool reportedUnlisted_ = false;
 };
