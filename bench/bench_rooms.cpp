@@ -4,7 +4,9 @@
 // into a dish with bodies, sprites and the "reef" stamp; the largest room a
 // file may hold, read and built. Then the fixed step
 // of a live dish with 50 bodies carried round a ten-section current, beside
-// the same step without the current: the difference is the push.
+// the same step without the current: the difference is the push. Then a
+// crowd of bodies inside one wide section, one step an iteration: finding
+// each body once for its push must not grow with the square of the crowd.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -220,6 +222,45 @@ void BM_FixedStep50(benchmark::State& state) {
   room.reset();
 }
 BENCHMARK(BM_FixedStep50)->Arg(0)->Arg(1)->ArgName("current")->Unit(benchmark::kMicrosecond);
+
+// Arg bodies, spaced apart, all inside one wide section of a straight current.
+void BM_FixedStepCrowdInSection(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  QuietStdout quiet;
+  GameRandom::SetSeed(1234);
+  FakeMilliClock clock;
+  std::unique_ptr<TimeKeeper> keeper = CreateTimeKeeper(clock);
+  RoomGenerator description;
+  description.SetSize({200, 200});
+  auto line = RoomWaterCurrent::New();
+  for (float x : {0.0f, 8000.0f}) {
+    line->points.push_back(std::make_shared<WaterCurrentPoint>());
+    line->points.back()->Set({x, 2000}, 1000);
+  }
+  description.currents.push_back(std::move(line));
+  DishEngine dish{Shared()};
+  dish.Init();
+  dish.live = true;
+  std::unique_ptr<Room> room = BuildRoom(description, dish, true);
+  for (int i = 0; i < count; ++i) {
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    def.allowSleep = false;
+    def.position.Set(1000 + 30.0f * static_cast<float>(i % 40), 1700 + 30.0f * static_cast<float>(i / 40));
+    b2PolygonShape shape;
+    shape.SetAsBox(4, 4);
+    dish.physics->world->CreateBody(&def)->CreateFixture(&shape, 0.1f);
+  }
+  // One step a frame: 16 ms at 60 steps per second.
+  for (auto _ : state) {
+    clock.now += 16;
+    Shared().timeKeeper->Tick();
+    dish.Step();
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+  room.reset();
+}
+BENCHMARK(BM_FixedStepCrowdInSection)->Arg(50)->Arg(400)->Arg(1000)->ArgName("bodies")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -367,6 +368,43 @@ TEST_F(DishEngineTest, CurrentsPushTheBodiesTouchingThemAndSkipBodiesThatDied) {
   current.section.pushed.clear();
   Frame(16);
   EXPECT_TRUE(current.section.pushed.empty());
+}
+
+TEST_F(DishEngineTest, ACrowdInOneSectionIsPushedOnceABodyInTheOrderOfItsFirstTouch) {
+  FakeCurrent current;
+  current.section.body = MakeBox(*dish.physics->world, 300, 100, 30, 30, b2_staticBody, true);
+  current.section.listener.Register(dish.physics.get(), current.section.body->GetFixtureList());
+  room.currents.push_back(&current);
+  // Two fixtures a body: more touches than bodies, and enough for the long-list path.
+  std::vector<b2Body*> crowd;
+  for (int i = 0; i < 40; ++i) {
+    b2Body* body = MakeBox(*dish.physics->world, 280.0f + 5.0f * (i % 8), 85.0f + 5.0f * (i / 8), 1, 1);
+    b2PolygonShape second;
+    second.SetAsBox(0.5f, 0.5f, b2Vec2(1.0f, 0.0f), 0.0f);
+    body->CreateFixture(&second, 1.0f);
+    crowd.push_back(body);
+  }
+  dish.live = true;
+  Frame(16);
+  Frame(16);
+  // What the push reads: the section's touches as the creatures' step leaves them.
+  std::vector<b2Body*> expected;
+  creature->onStep = [&] {
+    expected.clear();
+    const ContactListener& listener = current.section.listener;
+    for (const ContactRecord& record : listener.touching) {
+      if (!dish.physics->contactManager->IsLive(record)) continue;
+      b2Body* body = record.Other(listener.fixture)->GetBody();
+      if (std::find(expected.begin(), expected.end(), body) == expected.end()) expected.push_back(body);
+    }
+  };
+  for (int step = 0; step < 3; ++step) {
+    current.section.pushed.clear();
+    ASSERT_EQ(Frame(16), 1);
+    ASSERT_GT(current.section.listener.touching.size(), 2 * crowd.size() - 1) << step;
+    EXPECT_EQ(current.section.pushed, expected) << step;
+    EXPECT_EQ(current.section.pushed.size(), crowd.size()) << step;
+  }
 }
 
 TEST_F(DishEngineTest, ClearDestroysItemsCreaturesAndTheRoomContents) {

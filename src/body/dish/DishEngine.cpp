@@ -18,6 +18,9 @@ namespace {
 constexpr float kRoomUnit = 50.0f;     // pixels per room unit
 constexpr float kWrapMargin = 600.0f;  // how far past an edge a creature may drift
 constexpr float kWrapInset = 550.0f;   // where it reappears past the opposite edge
+// Touches of one current section up to which finding a body twice is a
+// search of the bodies so far (cheaper than a set while the list is short).
+constexpr size_t kPushScanLimit = 16;
 
 }  // namespace
 
@@ -261,15 +264,20 @@ void DishEngine::PushCurrents() {
       if (section == nullptr || section->Body() == nullptr || section->Listener() == nullptr) continue;
       const ContactListener& listener = *section->Listener();
       pushBodies_.clear();
+      // Each body once, in the order of its first touch. A crowd in one
+      // section makes the list long: past a few bodies a set replaces the
+      // search, which would grow with the square of the crowd.
+      const bool useSet = listener.touching.size() > kPushScanLimit;
+      if (useSet) pushSeen_.Reset(listener.touching.size());
       for (const ContactRecord& record : listener.touching) {
         // A touch that ended since the last step (a body destroyed) is skipped unread.
         if (!manager.IsLive(record)) continue;
         b2Fixture* other = record.Other(listener.fixture);
         if (other == nullptr) continue;
         b2Body* body = other->GetBody();
-        if (std::find(pushBodies_.begin(), pushBodies_.end(), body) == pushBodies_.end()) {
-          pushBodies_.push_back(body);
-        }
+        const bool first = useSet ? pushSeen_.Insert(body)
+                                  : std::find(pushBodies_.begin(), pushBodies_.end(), body) == pushBodies_.end();
+        if (first) pushBodies_.push_back(body);
       }
       for (b2Body* body : pushBodies_) section->PushBody(body);
     }
