@@ -173,6 +173,42 @@ TEST_F(SightTest, RaysThroughAClutteredFanEndWhereAPlainCastEnds) {
   }
 }
 
+TEST_F(SightTest, ChangesBetweenTwoLooksWithoutAStepAreSeen) {
+  // The eye keeps what the broad phase found for its box while the tree
+  // stands: a body made, moved, destroyed or made a sensor between two
+  // looks from the same place must show in the second.
+  OrganSight* eye = MakeEye("all");
+  const auto looksLikeAPlainCast = [&](const char* when) {
+    eye->Act();
+    const b2Vec2 p = eye->FirstBranch()->body->GetPosition();
+    int hits = 0;
+    for (size_t i = 0; i < eye->rayEnds.size(); ++i) {
+      EyeRayCastCallback plain;
+      plain.creature = eye->FirstBranch()->creature;
+      World().RayCast(&plain, p, eye->rayEnds[i]);
+      EXPECT_EQ(eye->rayFractions[i], plain.hitFixture != nullptr ? plain.fraction : 1.0f) << when << ", ray " << i;
+      hits += plain.hitFixture != nullptr ? 1 : 0;
+    }
+    return hits;
+  };
+  EXPECT_EQ(looksLikeAPlainCast("nothing near"), 0);
+  EXPECT_EQ(looksLikeAPlainCast("nothing near, again"), 0);
+  b2Body* wall = MakeBox(World(), 80, 0, 5, 20, b2_staticBody);
+  EXPECT_GT(looksLikeAPlainCast("a wall made"), 0);
+  wall->SetTransform(b2Vec2(80, 400), 0.0f);
+  EXPECT_EQ(looksLikeAPlainCast("the wall moved away"), 0);
+  wall->SetTransform(b2Vec2(60, 0), 0.0f);
+  EXPECT_GT(looksLikeAPlainCast("the wall moved back"), 0);
+  wall->GetFixtureList()->SetSensor(true);
+  EXPECT_EQ(looksLikeAPlainCast("the wall a sensor"), 0);
+  wall->GetFixtureList()->SetSensor(false);
+  EXPECT_GT(looksLikeAPlainCast("the wall solid again"), 0);
+  dish.physics->DestroyBody(wall);
+  EXPECT_EQ(looksLikeAPlainCast("the wall destroyed"), 0);
+  MakeBox(World(), 100, 10, 5, 5, b2_staticBody);
+  EXPECT_GT(looksLikeAPlainCast("another made where it stood"), 0);
+}
+
 TEST_F(SightTest, NoRayIsCastForAnEmptyOrBrokenRange) {
   for (float range : {0.0f, -2.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
     OrganSight* eye = MakeEye("all");

@@ -51,7 +51,7 @@ namespace {
 // against these alone instead of walking the broad phase, whose size grows
 // with the room. Past kMaxNear (or a shape of many children) the rays go
 // through the world as before.
-class EyeViewQuery : public b2QueryCallback {
+class EyeViewQuery final : public b2QueryCallback {
  public:
   static constexpr int kMaxNear = 64;
   static constexpr int kMaxChildren = 4;
@@ -83,6 +83,51 @@ class EyeViewQuery : public b2QueryCallback {
   const EyeRayCastCallback& eye_;
 };
 
+// The broad phase's tree counts every leaf it inserts (made, or moved out
+// of its fat box) and every node in use (a leaf removed frees two): while
+// both stand, no leaf has come, gone or moved, and a box overlaps the same
+// leaves in the same order. Box2D shows neither; a query of this type reads
+// them.
+struct SightTreeCounts {
+  int32 insertions = 0;
+  int32 nodes = 0;
+};
+
+// The broad phase's walk for the fan's box, as the world's box query makes
+// it, handing each leaf's fixture to the eye's query and keeping it.
+class ViewRecorder {
+ public:
+  ViewRecorder(const b2BroadPhase& broadPhase, EyeViewQuery& query, OrganSight::ViewMemo& memo)
+      : broadPhase_(broadPhase), query_(query), memo_(memo) {}
+  bool QueryCallback(int32 proxyId) {
+    b2Fixture* fixture = static_cast<const b2FixtureProxy*>(broadPhase_.GetUserData(proxyId))->fixture;
+    if (memo_.count < OrganSight::ViewMemo::kMaxLeaves) memo_.leaves[memo_.count] = fixture;
+    ++memo_.count;
+    if (query_.ReportFixture(fixture)) return true;
+    stopped = true;
+    return false;
+  }
+  bool stopped = false;  // the walk ended early: the leaves kept are not all
+
+ private:
+  const b2BroadPhase& broadPhase_;
+  EyeViewQuery& query_;
+  OrganSight::ViewMemo& memo_;
+};
+
+bool SameBox(const b2AABB& a, const b2AABB& b) {
+  return a.lowerBound.x == b.lowerBound.x && a.lowerBound.y == b.lowerBound.y && a.upperBound.x == b.upperBound.x &&
+         a.upperBound.y == b.upperBound.y;
+}
+}  // namespace
+
+template <>
+inline void b2DynamicTree::Query<SightTreeCounts>(SightTreeCounts* counts, const b2AABB&) const {
+  counts->insertions = m_insertionCount;
+  counts->nodes = m_nodeCount;
+}
+
+namespace {
 // Slack around a shape's box for the ray's quick test: the box holds the
 // shape, and a ray that hits the shape passes well inside the widened box
 // whatever the rounding (a unit, more far from the origin).
@@ -128,6 +173,31 @@ void CastAmong(const EyeViewQuery& view, EyeRayCastCallback& callback, const b2V
       if (clip > 0.0f) input.maxFraction = clip;
     }
   }
+}
+
+// The fixtures near the fan for the eye's query: those kept from the last
+// walk when the box and the tree are as they were, else a walk (kept when
+// it went to the end and its leaves fit).
+void LookAround(const b2World& world, const b2AABB& view, EyeViewQuery& query, OrganSight::ViewMemo& memo) {
+  const b2BroadPhase& broadPhase = world.GetContactManager().m_broadPhase;
+  SightTreeCounts counts;
+  broadPhase.Query(&counts, view);
+  if (memo.world == &world && memo.insertions == counts.insertions && memo.nodes == counts.nodes &&
+      SameBox(memo.box, view)) {
+    for (int i = 0; i < memo.count; ++i) {
+      if (!query.ReportFixture(memo.leaves[i])) return;
+    }
+    return;
+  }
+  memo.world = nullptr;
+  memo.count = 0;
+  ViewRecorder recorder(broadPhase, query, memo);
+  broadPhase.Query(&recorder, view);
+  if (recorder.stopped || memo.count > OrganSight::ViewMemo::kMaxLeaves) return;
+  memo.world = &world;
+  memo.box = view;
+  memo.insertions = counts.insertions;
+  memo.nodes = counts.nodes;
 }
 
 // Slack around the fan's box, far beyond the library's rounding of each
@@ -225,7 +295,7 @@ void OrganSight::Act() {
       const b2Vec2 slack(margin, margin);
       view.lowerBound -= slack;
       view.upperBound += slack;
-      physics->world->QueryAABB(&query, view);
+      LookAround(*physics->world, view, query, viewMemo_);
       castable = query.Found();
     }
     for (size_t i = 0; i < rayFractions.size(); ++i) {

@@ -46,9 +46,25 @@ class OrganSight : public Organ {
   float level = 0.0f;               // sight level
   bool coneBuilt = false;           // the cone's polygon was handed over
 
+  // What the room's broad phase reported for the fan's last box, in its
+  // order, and the counts of its tree then: while they stand, the same box
+  // overlaps the same leaves, and the step's second look (the force pass,
+  // the world not stepped since) skips the walk down a tree that deepens
+  // with the crowd.
+  struct ViewMemo {
+    static constexpr int kMaxLeaves = 64;
+    const b2World* world = nullptr;  // none: nothing kept
+    b2AABB box{};
+    int32 insertions = 0;  // leaves the tree had inserted
+    int32 nodes = 0;       // nodes in use
+    int count = 0;
+    b2Fixture* leaves[kMaxLeaves] = {};
+  };
+
  private:
   // UpdateOptions with the options already read.
   void ApplyOptions(float newArc, const std::string& sees);
 
   std::vector<float> coneVertices_;  // x, y pairs: one per ray, then the apex
+  ViewMemo viewMemo_;
 };
