@@ -130,9 +130,19 @@ void MapWindow::Update(ZelCanvas& canvas) {
   const std::vector<MapLayer*> open = layers;
   for (size_t i = 0; i < open.size(); ++i) open[i]->Update(canvas, static_cast<int32_t>(i) == currentIndex);
 
+  const Vector2 screen = {canvas.screenSize.x, canvas.screenSize.y};
   MapLayer& current = CurrentLayer();
-  current.fullScale = FitScale(current.NaturalSize(), {canvas.screenSize.x, canvas.screenSize.y});
+  current.fullScale = FitScale(current.NaturalSize(), screen);
   EaseLayer(current, {0, 0}, current.fullScale, 1);
+  // The layers under the open one follow the window too: one left at the
+  // size of a window since resized sticks out round the open one, over
+  // BACK, or hides the title behind it.
+  for (int32_t i = 0; i < currentIndex && i < static_cast<int32_t>(layers.size()); ++i) {
+    MapLayer& under = *layers[static_cast<size_t>(i)];
+    if (!under.image) continue;
+    under.fullScale = FitScale(under.NaturalSize(), screen);
+    EaseLayer(under, {0, 0}, under.fullScale, under.image->colour.alpha);
+  }
   if (layers.back() != &current) {
     MapLayer& closing = *layers.back();
     EaseLayer(closing, closing.focus, 0.01f, 0);

@@ -395,6 +395,38 @@ TEST_F(MapWindowTest, ZoomingInAndOut) {
   EXPECT_EQ(map->layers.size(), 1u);
 }
 
+// A window resized while a submap is open: the world under it fits the new
+// window as well, so it neither sticks out round the submap over BACK nor
+// keeps its title hidden behind it.
+TEST_F(MapWindowTest, TheWorldUnderAnOpenSubmapFollowsAResizedWindow) {
+  const struct {
+    float fromW, fromH, toW, toH;
+  } cases[] = {
+      {1280, 1024, 800, 600},
+      {800, 600, 1280, 1024},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.toW);
+    canvas.Resize(c.fromW, c.fromH);
+    canvas.UpdateProjection();
+    World({{"a.mc", "level.name = \"Island\";"}});
+    Load();
+    Update(200);
+    MapLayer& sub = GiveSubmap(Dot(0), {"level.name = \"In\";"});
+    map->ZoomIn(Dot(0));
+    Update(200);
+    canvas.Resize(c.toW, c.toH);
+    canvas.UpdateProjection();
+    Update(200);
+    const ZelGuiGraphic& world = *map->layers.front()->image;
+    const float fit = MapWindow::FitScale({800, 600}, {c.toW, c.toH});
+    EXPECT_NEAR(world.scale, fit, 1e-3);
+    EXPECT_NEAR(world.size.y, 600 * fit, 0.5f);
+    EXPECT_NEAR(sub.image->scale, MapWindow::FitScale({400, 300}, {c.toW, c.toH}), 1e-3);
+    map.reset();
+  }
+}
+
 TEST_F(MapWindowTest, ReopeningASubmapWhileItShrinksGrowsItOnce) {
   World({{"a.mc", "level.name = \"Island\";"}});
   Load();
