@@ -1,5 +1,6 @@
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "body/dish/DishItem.h"
 #include "body/organs/OrganSight.h"
@@ -31,6 +32,21 @@ class SightTest : public OrganTest {
     return dish.AddItem(std::move(item));
   }
   Biobit* eyeSoma = nullptr;
+  // Acts once; each ray's fraction must be what a plain world cast along it
+  // finds. Returns the rays that hit.
+  int ActLikePlainCasts(OrganSight* eye, const std::string& when) {
+    eye->Act();
+    const b2Vec2 p = eye->FirstBranch()->body->GetPosition();
+    int hits = 0;
+    for (size_t i = 0; i < eye->rayEnds.size(); ++i) {
+      EyeRayCastCallback plain;
+      plain.creature = eye->FirstBranch()->creature;
+      World().RayCast(&plain, p, eye->rayEnds[i]);
+      EXPECT_EQ(eye->rayFractions[i], plain.hitFixture != nullptr ? plain.fraction : 1.0f) << when << ", ray " << i;
+      hits += plain.hitFixture != nullptr ? 1 : 0;
+    }
+    return hits;
+  }
 };
 
 TEST_F(SightTest, SeesWhatItsOptionAllows) {
@@ -109,17 +125,7 @@ TEST_F(SightTest, EachRayEndsWhereAPlainCastThroughTheWorldEnds) {
     if (c.ownBodyAhead) AddBranch(20, y, 15.0f, &own);
     const float theta = c.degrees * 0.017453292f;
     MakeBox(World(), c.distance * std::cos(theta), y + c.distance * std::sin(theta), c.half, c.half, b2_staticBody);
-    eye->Act();
-    const b2Vec2 p = eye->FirstBranch()->body->GetPosition();
-    bool anyHit = false;
-    for (size_t i = 0; i < eye->rayEnds.size(); ++i) {
-      EyeRayCastCallback plain;
-      plain.creature = eye->FirstBranch()->creature;
-      World().RayCast(&plain, p, eye->rayEnds[i]);
-      const float expected = plain.hitFixture != nullptr ? plain.fraction : 1.0f;
-      EXPECT_EQ(eye->rayFractions[i], expected) << c.degrees << " degrees, ray " << i;
-      anyHit = anyHit || plain.hitFixture != nullptr;
-    }
+    const bool anyHit = ActLikePlainCasts(eye, std::to_string(c.degrees) + " degrees") > 0;
     EXPECT_EQ(anyHit, c.distance - c.half < 150.0f) << c.degrees << " degrees at " << c.distance;
   }
 }
@@ -158,18 +164,7 @@ TEST_F(SightTest, RaysThroughAClutteredFanEndWhereAPlainCastEnds) {
       chain.CreateChain(zigzag, 5, zigzag[0], zigzag[4]);
       shapes->CreateFixture(&chain, 0.0f);
     }
-    eye->Act();
-    const b2Vec2 p = eye->FirstBranch()->body->GetPosition();
-    int hits = 0;
-    for (size_t i = 0; i < eye->rayEnds.size(); ++i) {
-      EyeRayCastCallback plain;
-      plain.creature = eye->FirstBranch()->creature;
-      World().RayCast(&plain, p, eye->rayEnds[i]);
-      const float expected = plain.hitFixture != nullptr ? plain.fraction : 1.0f;
-      EXPECT_EQ(eye->rayFractions[i], expected) << c.boxes << " boxes, ray " << i;
-      hits += plain.hitFixture != nullptr ? 1 : 0;
-    }
-    EXPECT_GT(hits, 8) << c.boxes << " boxes";
+    EXPECT_GT(ActLikePlainCasts(eye, std::to_string(c.boxes) + " boxes"), 8);
   }
 }
 
@@ -178,19 +173,7 @@ TEST_F(SightTest, ChangesBetweenTwoLooksWithoutAStepAreSeen) {
   // stands: a body made, moved, destroyed or made a sensor between two
   // looks from the same place must show in the second.
   OrganSight* eye = MakeEye("all");
-  const auto looksLikeAPlainCast = [&](const char* when) {
-    eye->Act();
-    const b2Vec2 p = eye->FirstBranch()->body->GetPosition();
-    int hits = 0;
-    for (size_t i = 0; i < eye->rayEnds.size(); ++i) {
-      EyeRayCastCallback plain;
-      plain.creature = eye->FirstBranch()->creature;
-      World().RayCast(&plain, p, eye->rayEnds[i]);
-      EXPECT_EQ(eye->rayFractions[i], plain.hitFixture != nullptr ? plain.fraction : 1.0f) << when << ", ray " << i;
-      hits += plain.hitFixture != nullptr ? 1 : 0;
-    }
-    return hits;
-  };
+  const auto looksLikeAPlainCast = [&](const char* when) { return ActLikePlainCasts(eye, when); };
   EXPECT_EQ(looksLikeAPlainCast("nothing near"), 0);
   EXPECT_EQ(looksLikeAPlainCast("nothing near, again"), 0);
   b2Body* wall = MakeBox(World(), 80, 0, 5, 20, b2_staticBody);
