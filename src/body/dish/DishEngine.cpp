@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "app/Log.h"
 #include "app/AppState.h"
@@ -268,14 +269,17 @@ void DishEngine::PushCurrents() {
       // section makes the list long: past a few bodies a set replaces the
       // search, which would grow with the square of the crowd.
       const bool useSet = listener.touching.size() > kPushScanLimit;
-      if (useSet) pushSeen_.Reset(listener.touching.size());
+      if (useSet) {
+        pushSeen_.Clear();
+        pushSeen_.Reserve(listener.touching.size());
+      }
       for (const ContactRecord& record : listener.touching) {
         // A touch that ended since the last step (a body destroyed) is skipped unread.
         if (!manager.IsLive(record)) continue;
         b2Fixture* other = record.Other(listener.fixture);
         if (other == nullptr) continue;
         b2Body* body = other->GetBody();
-        const bool first = useSet ? pushSeen_.Insert(body)
+        const bool first = useSet ? !std::exchange(pushSeen_[body], true)
                                   : std::find(pushBodies_.begin(), pushBodies_.end(), body) == pushBodies_.end();
         if (first) pushBodies_.push_back(body);
       }

@@ -8,7 +8,7 @@
 #include "app/SharedObjects.h"
 #include "app/time/Timer.h"
 #include "body/physics/ContactListener.h"
-#include "body/dish/BodySet.h"
+#include "body/physics/FlatHashMap.h"
 #include "body/dish/DishItem.h"
 #include "body/dish/DishPresentation.h"
 #include "body/dish/DishRoom.h"
@@ -160,7 +160,10 @@ class DishEngine {
   // Brain frame updates waiting for their creatures' first steps.
   BrainUpdateQueue brainUpdates_;
   std::vector<b2Body*> pushBodies_;  // scratch list of the current push
-  BodySet pushSeen_;                 // the bodies of pushBodies_, for a long list
+  struct BodyHash {
+    size_t operator()(const b2Body* body) const { return MixHashBits(reinterpret_cast<uintptr_t>(body)); }
+  };
+  FlatHashMap<const b2Body*, bool, BodyHash> pushSeen_;  // the bodies of pushBodies_, for a long list
   std::vector<Limb*> looseLimbs_;
   std::vector<ICreature*> removedCreatures_;  // scratch list of the creature upkeep
   std::vector<DishItem*> deadItems_;          // scratch list of the item upkeep
