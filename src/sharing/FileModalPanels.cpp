@@ -272,7 +272,8 @@ void FileModalResults::Build() {
     lines[i] = Make<ZelGuiLabel>();
     lines[i]->Init("", FontName::kBold, 0, ys[i]);
     OnScreenCentre(lines[i]);
-    lines[i]->colour = ZelColor(0, 0, 0, 1);
+    // Light on the panel's dark middle, as the selector's title.
+    lines[i]->colour = ZelColor(0.85f, 0.85f, 0.85f, 1);
   }
 }
 

@@ -176,6 +176,17 @@ void WorkshopWindow::Update(IModeCanvas& modeCanvas) {
                           body_->HoveredLights(), mode_ == kBrainMode, *canvas);
   SteerCamera(*canvas);
   if (Key::Hit("", KeyCode::kEscape) > 0) HandleEscape();
+  // A dialog opened in this update stops the workshop's updates: a tooltip
+  // left showing would stand frozen beside it until it closes.
+  if (window_.activeModal != nullptr) HideMenuTooltips();
+}
+
+void WorkshopWindow::HideMenuTooltips() {
+  for (ZelGuiElement* element : guiList_) {
+    if (auto* bar = dynamic_cast<ZelGuiMenubar*>(element)) {
+      for (ZelGuiElement* tip : bar->Tooltips()) tip->HideNow();
+    }
+  }
 }
 
 void WorkshopWindow::UpdateMenus(ZelCanvas& canvas) {

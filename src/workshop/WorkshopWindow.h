@@ -148,6 +148,8 @@ class WorkshopWindow final : public IGameWorkshop {
 
  private:
   void UpdateMenus(ZelCanvas& canvas);
+  // The menubars' tooltips hidden at once.
+  void HideMenuTooltips();
   void FitBottomBar(ZelCanvas& canvas);
   void HandleKeys();
   void SteerCamera(ZelCanvas& canvas);

@@ -514,6 +514,34 @@ TEST_F(WorkshopMenusTest, TheControlsTooltipGivesWayToTheSheetItOpened) {
   EXPECT_TRUE(tooltip->IsVisible());
 }
 
+// The workshop waits under a dialog: the tooltip of the item that opened
+// it would stand frozen beside the dialog.
+TEST_F(WorkshopMenusTest, ADialogOpenedFromTheFileMenuLeavesNoTooltipShowing) {
+  for (const char* name : {"save", "options", "home"}) {
+    SCOPED_TRACE(name);
+    Edit();
+    Navi().patternBook->HideNow();
+    OpenFileMenu();
+    ZelGuiTooltip* tooltip = File().dropDown->FindTooltipFor(Item(name));
+    ASSERT_NE(tooltip, nullptr);
+    MoveOnto(Item(name));
+    Tick(30);
+    ASSERT_TRUE(tooltip->IsVisible());
+    Press();
+    Tick();
+    ASSERT_NE(window->activeModal, nullptr);
+    EXPECT_FALSE(tooltip->IsVisible());
+    Release();
+    Tick(30);
+    // The stand-in file window answers at once; the others wait for Escape.
+    if (window->activeModal == nullptr) continue;
+    EXPECT_FALSE(tooltip->IsVisible());
+    Hit(KeyCode::kEscape);
+    Tick();
+    ASSERT_EQ(window->activeModal, nullptr);
+  }
+}
+
 // Save/Load, Options and Exit to Map open a dialog on the press; the
 // workshop waits under it and sees the release once it has closed.
 TEST_F(WorkshopMenusTest, AClickOnANamedItemRunsItsMenuEventAPressAloneDoesNot) {

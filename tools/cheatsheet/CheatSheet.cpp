@@ -62,7 +62,7 @@ const Row kRows[] = {
     {"Enter", "one step while paused"},
     {"Escape", "close the topmost panel, leave brain mode, stop"},
     {"", "BRAIN EDITOR"},
-    {"`", "tall traces"},
+    {"` (backtick)", "tall traces"},  // the bare glyph is a speck at this size
     {"Z", "stimulator"},
     {"Ctrl", "move tool"},
     {"Tab", "next option"},
