@@ -88,8 +88,6 @@ void BuildKeyNameTable() {
   table->codes["down"] = KeyCode::kDown;
   table->codes["left"] = KeyCode::kLeft;
   table->codes["right"] = KeyCode::kRight;
-  // Key neurons fire on the space bar too.
-  table->codes["space"] = KeyCode::kSpace;
   Table() = std::move(table);
 }
 

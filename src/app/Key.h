@@ -26,14 +26,14 @@ class Key {
   // keyboard or the code is outside 1..511.
   static bool Down(const std::string& name, int code);
 
-  // Whether the key with this short name ("a", "7", "up", "space"; case-blind) is
+  // Whether the key with this short name ("a", "7", "up"; case-blind) is
   // held, whoever owns the keyboard. A name the table does not know is
   // reported once on the console and reads false.
   static bool DownByName(const std::string& keyName);
 };
 
 // Builds a fresh key-name table ("a".."z", "0".."9", "up", "down", "left",
-// "right", "space") and makes it the game's table; replaces an earlier one.
+// "right") and makes it the game's table; replaces an earlier one.
 void BuildKeyNameTable();
 
 // The code of a table name (already lower case), 0 when it has none.

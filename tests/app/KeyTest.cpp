@@ -73,8 +73,8 @@ TEST_F(KeyTest, NamesMapToCodesCaseBlindAndIgnoreTheOwner) {
     const char* name;
     int code;
   };
-  const Case cases[] = {{"a", 65}, {"U", 85},  {"t", 84},    {"z", 90},    {"0", 48},     {"1", 49},
-                        {"9", 57}, {"Up", 38}, {"DOWN", 40}, {"left", 37}, {"right", 39}, {"Space", 32}};
+  const Case cases[] = {{"a", 65}, {"U", 85},  {"t", 84},    {"z", 90},    {"0", 48},    {"1", 49},
+                        {"9", 57}, {"Up", 38}, {"DOWN", 40}, {"left", 37}, {"right", 39}};
   Key::SetOwner("box");  // a text box editing does not hide named keys
   for (const Case& c : cases) {
     GameInput().Clear();
@@ -85,14 +85,16 @@ TEST_F(KeyTest, NamesMapToCodesCaseBlindAndIgnoreTheOwner) {
 }
 
 TEST_F(KeyTest, UnknownNameIsReportedOnceAndReadsFalse) {
+  // Held, yet unnamed: Space plays and pauses, so no key neuron may claim it.
+  GameInput().KeyEvent(32, true);
   GameInput().KeyEvent(9, true);
   testing::internal::CaptureStdout();
-  EXPECT_FALSE(Key::DownByName("Tab"));
-  EXPECT_FALSE(Key::DownByName("tab"));
-  EXPECT_FALSE(Key::DownByName("TAB"));
-  EXPECT_FALSE(Key::DownByName("escape"));
+  for (const char* name : {"Space", "space", "SPACE", "Tab", "tab", "escape"}) {
+    EXPECT_FALSE(Key::DownByName(name)) << name;
+  }
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(out,
+            "tried to get key for invalid string (space)\n"
             "tried to get key for invalid string (tab)\n"
             "tried to get key for invalid string (escape)\n");
 }
@@ -110,7 +112,7 @@ TEST_F(KeyTest, FloodOfUnknownNamesStaysBounded) {
 TEST_F(KeyTest, RebuildingTheTableKeepsItsEntries) {
   BuildKeyNameTable();
   EXPECT_EQ(KeyCodeForName("m"), 77);
-  EXPECT_EQ(KeyCodeForName("space"), 32);
+  EXPECT_EQ(KeyCodeForName("space"), 0);
   EXPECT_EQ(KeyCodeForName("tab"), 0);
 }
 

@@ -307,7 +307,7 @@ TEST_F(BodyBrainTest, AKeyNeuronPullsItsMuscleOnlyWhileItsKeyIsHeld) {
     int key;
     int otherKey;
   };
-  const Case cases[] = {{"soma_key", 37, 39}, {"soma_key_space", 32, 38}};
+  const Case cases[] = {{"soma_key", 37, 39}, {"soma_key_trigger", 69, 32}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cell);
     GameInput().Clear();

@@ -122,7 +122,7 @@ Biobit* LoneSoma(Brain& own, const char* name) {
 TEST_F(ShippedSomas, RestAndFire) {
   for (const char* name : {"soma_default", "soma_motor", "soma_motor_jet", "soma_photophore", "soma_sensory",
                            "soma_sensory_eye", "soma_sensory_sucker", "soma_orientation_base", "soma_harpoon_base",
-                           "soma_key", "soma_key_space", "soma_inhibitor"}) {
+                           "soma_key", "soma_key_trigger", "soma_inhibitor"}) {
     Brain own;
     Biobit* soma = LoneSoma(own, name);
     const float start = soma->membrane.startingVoltage;
@@ -177,8 +177,8 @@ TEST_F(ShippedSomas, ASomaAmongSixNeuritesWithEveryChannelOpenStaysBounded) {
 // A short push makes a cell spike; once the push is over it must settle at
 // rest rather than go on firing by itself.
 TEST_F(ShippedSomas, AShortPushFiresThenTheCellRests) {
-  for (const char* name : {"soma_default", "soma_motor", "soma_motor_jet", "soma_sensory", "soma_key", "soma_key_space",
-                           "soma_inhibitor", "bundle_direction"}) {
+  for (const char* name : {"soma_default", "soma_motor", "soma_motor_jet", "soma_sensory", "soma_key",
+                           "soma_key_trigger", "soma_inhibitor", "bundle_direction"}) {
     SCOPED_TRACE(name);
     Brain own;
     Biobit* soma = LoneSoma(own, name);

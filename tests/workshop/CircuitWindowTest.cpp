@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "BrainEditorKit.h"
 #include "app/Cursor.h"
@@ -34,10 +36,17 @@ int LoadFresh(CircuitWindow& w) {
 }
 
 TEST_F(CircuitWindowTest, LoadingTakesFifteenCallsPlusOnePerPaintableCellInNameOrder) {
+  // Left to right, whatever the order of the list of paintable cells.
+  auto leftToRight = [](CircuitWindow& w) {
+    std::vector<CellPaletteItem*> items;
+    for (ZelGuiElement* e : w.CellPalette()->Items()) items.push_back(static_cast<CellPaletteItem*>(e));
+    std::sort(items.begin(), items.end(), [](auto* a, auto* b) { return a->GetTopLeft().x < b->GetTopLeft().x; });
+    return items;
+  };
   EXPECT_EQ(loadCalls, 20);  // the five shipped paintable cells
-  for (const char* name : {"neuron", "pacemaker", "arrow key", "space key", "inhibitory"}) {
-    EXPECT_EQ(window->PaletteItems().count(name), 1u) << name;
-  }
+  std::vector<std::string> shipped;
+  for (CellPaletteItem* item : leftToRight(*window)) shipped.push_back(item->cellName);
+  EXPECT_EQ(shipped, (std::vector<std::string>{"arrow key", "inhibitory", "neuron", "pacemaker", "trigger key"}));
 
   // Two listed cells; a neurite generator made on demand stays off the palette.
   roots.WriteData("cells/scripts.txt", "soma_default.mc\ntest_anchor.mc\n");
@@ -45,9 +54,7 @@ TEST_F(CircuitWindowTest, LoadingTakesFifteenCallsPlusOnePerPaintableCellInNameO
   ASSERT_NE(FindCellGenerator(NeuriteScriptName(kAxon, false)), nullptr);
   CircuitWindow two(host, shared.Objects());
   EXPECT_EQ(LoadFresh(two), 17);
-  std::vector<CellPaletteItem*> items;
-  for (ZelGuiElement* e : two.CellPalette()->Items()) items.push_back(static_cast<CellPaletteItem*>(e));
-  std::sort(items.begin(), items.end(), [](auto* a, auto* b) { return a->GetTopLeft().x < b->GetTopLeft().x; });
+  std::vector<CellPaletteItem*> items = leftToRight(two);
   ASSERT_EQ(items.size(), 2u);
   EXPECT_EQ(items[0]->cellName, "anchor");
   EXPECT_EQ(items[1]->cellName, "neuron");

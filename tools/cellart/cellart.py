@@ -43,6 +43,11 @@ def svg(comment, base, design):
 # An arrow pointing right, centred on the cell; turned for the other keys.
 ARROW = [(12, 17.5), (20, 17.5), (20, 12.5), (28.5, 20), (20, 27.5), (20, 22.5), (12, 22.5)]
 TURNS = {"right": 0, "down": 90, "left": 180, "up": 270}
+# The trigger key's letter: one outline, a spine and three arms.
+LETTER_E = [
+    (14, 11), (26, 11), (26, 14.5), (17.5, 14.5), (17.5, 18.25), (24, 18.25), (24, 21.75),
+    (17.5, 21.75), (17.5, 25.5), (26, 25.5), (26, 29), (14, 29),
+]
 
 
 def main():
@@ -58,8 +63,8 @@ def main():
         files["cell_key_%s.svg" % key] = svg(
             "a key neuron: a key cap with the %s arrow" % key, path(cap), [("#2b3a44", path(rotate(ARROW, turn)))]
         )
-    files["cell_key_space.svg"] = svg(
-        "the space neuron: a key cap with a wide bar", path(cap), [("#2b3a44", path([(9, 23), (31, 23), (31, 28), (9, 28)]))]
+    files["cell_key_trigger.svg"] = svg(
+        "the trigger neuron: a key cap with the letter E", path(cap), [("#2b3a44", path(LETTER_E))]
     )
     # The inhibitory interneuron: a round body with a flat bar across it.
     files["cell_inhibitor.svg"] = svg(

@@ -69,7 +69,7 @@ const Row kRows[] = {
     {"Delete / right click", "delete"},
     {"", "STEERING A CREATURE"},
     {"Left / Right / Up / Down", "fire the arrow key neurons of that arrow"},
-    {"Space", "fire space key neurons (workshop: also play/stop)"},
+    {"E", "fire the trigger key neurons"},
     {"", "MANUALS"},
     {"Left / Right", "turn pages"},
     {"Enter", "minimise"},

@@ -161,11 +161,14 @@ class Diagram {
     p_.Fill(Box(x, y, 13, 2.5f, 1), kInhibit);
     Label(x, y + 30, "inhibitory");
   }
-  // A key cap; turn 0 points right, then quarter turns clockwise; -1 is the space bar.
+  // A key cap; turn 0 points right, then quarter turns clockwise; -1 is the trigger key's E.
   void KeyCell(float x, float y, int turn, const std::string& label) {
     p_.Fill(Box(x, y, 20, 20, 4), kLight);
     if (turn < 0) {
-      p_.Fill(Box(x, y + 6, 12, 3, 1), kDark);
+      p_.Fill(Box(x - 5.3f, y, 2.2f, 11.2f, 0.5f), kDark);
+      p_.Fill(Box(x, y - 9, 7.5f, 2.2f, 0.5f), kDark);
+      p_.Fill(Box(x - 1.2f, y, 6.3f, 2.2f, 0.5f), kDark);
+      p_.Fill(Box(x, y + 9, 7.5f, 2.2f, 0.5f), kDark);
     } else {
       const float a = turn * 1.5707963f, c = std::cos(a), s = std::sin(a);
       auto at = [&](float u, float v, float& ox, float& oy) {
@@ -342,13 +345,13 @@ std::vector<Manual> Manuals() {
       {"steering",
        {{"A key neuron",
          "Paint an arrow key neuron. Its key option picks the arrow it listens to: Left, Right, Up or Down. It "
-         "fires for as long as you hold that key while the creature is live. The space key neuron does the same "
-         "for the space bar.",
+         "fires for as long as you hold that key while the creature is live. The trigger key neuron does the same "
+         "for the E key.",
          [](Diagram& d) {
            d.KeyCell(130, 130, 2, "left");
            d.KeyCell(210, 130, 0, "right");
            d.KeyCell(290, 130, 3, "up");
-           d.KeyCell(370, 130, -1, "space");
+           d.KeyCell(370, 130, -1, "trigger");
          }},
         {"Turn with a key",
          "Connect the Left arrow key neuron to the jet on the right side of the body with an Excite synapse. "
