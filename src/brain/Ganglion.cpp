@@ -112,6 +112,8 @@ HexTile* Ganglion::TileAtAngle(float angle) const {
   return TileAtPosition(std::cos(a) * radius, std::sin(a) * radius);
 }
 
+float Ganglion::AngleTowards(const Vector2& point) { return std::atan2(point.x, point.y) * 180.0f / kPi; }
+
 std::vector<HexTile*> Ganglion::GetNeighbours(const HexTile* tile) const {
   std::vector<HexTile*> result;
   if (tile) {

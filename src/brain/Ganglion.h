@@ -46,6 +46,8 @@ class Ganglion {
   HexTile* TileAtPosition(float px, float py) const;
   // The tile on the ring of radius 6 at an angle in degrees (0 along +y, 90 along +x).
   HexTile* TileAtAngle(float angle) const;
+  // The angle, in TileAtAngle's sense (0 along +y, 90 along +x), of a point seen from the centre.
+  static float AngleTowards(const Vector2& point);
   // The existing tiles next to a tile, in direction order.
   std::vector<HexTile*> GetNeighbours(const HexTile* tile) const;
 

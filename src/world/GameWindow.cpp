@@ -320,6 +320,9 @@ void GameWindow::GoLive() {
   creature->startPoint = creature->GetPosition();
   if (level->GetFlag("creature_is_hatched")) return;
   ItemEgg* egg = ItemEgg::Spawn(*dish, creature->GetPosition(), CachedDocument(*creature), true);
+  // The hatchling is this creature again: it keeps its name (an unnamed
+  // design hatches under the egg's own).
+  if (egg != nullptr && !creature->name.empty()) egg->creatureName = creature->name;
   creature->Destroy();
   playerCreature = nullptr;
   auto* camera = dynamic_cast<DishCamera*>(dish->camera.get());

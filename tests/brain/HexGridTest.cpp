@@ -102,6 +102,12 @@ TEST(HexGrid, CubeRoundingAndPositions) {
   }
   EXPECT_TRUE(SameCoord(g.TileAtAngle(90.0f)->coordinate, 6, -3, -3));
   EXPECT_TRUE(SameCoord(g.TileAtAngle(0.0f)->coordinate, 0, -5, 5));
+  // A point's angle leads to a tile on that point's side (a neuron dropped on a
+  // ganglion's icon lands on the icon's side, not mirrored).
+  for (const Vector2 p : {Vector2(1, -1), Vector2(-1, -1), Vector2(1, 1), Vector2(-1, 1), Vector2(1, -3)}) {
+    const Vector2 at = g.TileAtAngle(Ganglion::AngleTowards(p))->GetPosition();
+    EXPECT_GT(at.x * p.x + at.y * p.y, 0.9f * std::hypot(at.x, at.y) * std::hypot(p.x, p.y)) << p.x << "," << p.y;
+  }
   EXPECT_EQ(g.TileAtPosition(5000.0f, 0.0f), nullptr);
 }
 

@@ -230,6 +230,33 @@ TEST_F(CircuitWindowTest, TheRecorderTakesClicksOverATallPanel) {
   shared.SetOptions(nullptr);
 }
 
+// The record button answers the right button too (open, close); that click
+// is the button's alone and must not cancel the selection that shows it.
+TEST_F(CircuitWindowTest, ARightClickOnTheRecordButtonKeepsTheSelection) {
+  Options settings;
+  settings.SetDefaults(1024, 768);
+  settings.SetBool("enable_recorder", true, false);
+  shared.SetOptions(&settings);
+  Biobit* a = Soma(T(0, 0, 0));
+  window->SetSelection({a->Id()});
+  NeuronRecordingPanel& recorder = *window->Recorder();
+  MoveMouse(45, 768 - 210);  // the record button
+  Tick(40);                  // the recorder fades in
+  ASSERT_TRUE(recorder.IsVisible());
+  for (int want : {NeuronRecordingPanel::kReady, NeuronRecordingPanel::kClosed}) {
+    Press(2);
+    Tick();
+    Release(2);
+    Tick();
+    EXPECT_EQ(window->Selection(), std::vector<int>{a->Id()}) << want;
+    EXPECT_EQ(recorder.GetState(), want);
+  }
+  // Elsewhere the right button still cancels.
+  Click(T(3, -3, 0), 2);
+  EXPECT_TRUE(window->Selection().empty());
+  shared.SetOptions(nullptr);
+}
+
 TEST_F(CircuitWindowTest, PaletteSlidesInWhilePaintingAndTheViewEasesToItsTargets) {
   const float hiddenX = window->CellPalette()->size.x * 2;
   ASSERT_GT(hiddenX, 0);

@@ -9,12 +9,17 @@
 #include "render/particles/ParticleEmitters.h"
 #include "workshop/brain/CircuitHost.h"
 #include "workshop/brain/CircuitWindow.h"
+#include "workshop/panels/NeuronRecordingPanel.h"
 
 // --- Delete ---
 
 void BrainToolDelete::Update(ZelCanvas&) {
-  if (!RightPressed() && !KeyHit(KeyCode::kDelete)) return;
   CircuitWindow& w = Window();
+  // A right press on the recorder's button opens or closes the recorder; as
+  // a cancel it would also empty the selection that keeps the recorder shown.
+  const NeuronRecordingPanel* recorder = w.Recorder();
+  const bool cancel = RightPressed() && !(recorder && recorder->TookRightPress());
+  if (!cancel && !KeyHit(KeyCode::kDelete)) return;
   Biobit* b = GetHoveredBiobit();
   if (b && w.CurrentTool() != w.StimulateTool() && EditAllowed() && DeleteAt(*b)) w.MarkChanged();
   if (w.Changed()) w.PlayClick(true);

@@ -267,8 +267,8 @@ void BrainToolMove::DragTo(Biobit& b) {
       overIcon_ = true;
       if (icon->ganglion != GetGanglion()) {
         w.ShowGanglion(icon->ganglion);
-        const float angle = std::atan2(icon->place.y, icon->place.x) * 180.0f / kPi;
-        target = icon->ganglion->FindFreeTileNear(angle, &b);
+        // The icons sit on the tiles' own grid: search from the icon's side.
+        target = icon->ganglion->FindFreeTileNear(Ganglion::AngleTowards(icon->place), &b);
       }
     }
   }

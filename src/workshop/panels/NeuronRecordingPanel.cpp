@@ -185,6 +185,7 @@ void NeuronRecordingPanel::Update(ZelCanvas& canvas) {
   directoryTooltip_->Update(canvas);
 
   const bool recordHit = recordButton_->Button() && recordButton_->Button()->pointer.hit && IsVisible();
+  tookRightPress_ = recordHit && MouseButton(objects_, true).hit;
   switch (state_) {
     case kClosed:
       SetIcon("gfx/menus/icon_record.png", 1.0f);

@@ -83,6 +83,9 @@ class NeuronRecordingPanel : public ZelGuiShape {
   bool IsWriting() const { return stream_ != nullptr; }
   // The strip's time display.
   ZelGuiShape* TimeLabel() const { return timeLabel_.get(); }
+  // The record button took this update's right press as its own click, so
+  // the brain editor must not read it as a cancel as well.
+  bool TookRightPress() const { return tookRightPress_; }
 
  private:
   void SetIcon(const std::string& path, float scale);
@@ -108,6 +111,7 @@ class NeuronRecordingPanel : public ZelGuiShape {
   Branch* trackedBranch_ = nullptr;  // checked with the source before each use
   std::string trackedPartLabel_;
   int state_ = kClosed;
+  bool tookRightPress_ = false;
   std::unique_ptr<Files::TempFileWriter> stream_;
   int64_t startTime_ = 0;
   ZelGuiGraphic* icon_ = nullptr;

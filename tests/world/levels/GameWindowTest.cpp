@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <functional>
+#include <string>
+#include <utility>
 
 #include "app/AppTestSupport.h"
 #include "app/files/Assets.h"
@@ -280,6 +282,25 @@ TEST_F(GameWindowTest, BackToEditingBringsBackTheHatchlingOrANewCreature) {
   window->SetLive(false);
   ASSERT_NE(window->Player(), nullptr);
   EXPECT_EQ(window->Player()->BranchCount(), 1);
+}
+
+// The hatchling is the player's creature again, under its own name (what a
+// level's script finds it by); an unnamed one hatches as the egg's default.
+TEST_F(GameWindowTest, ThePlayersEggHatchesTheCreatureUnderItsName) {
+  for (const auto& [name, hatchedAs] : {std::pair<std::string, std::string>{"racer", "racer"}, {"", "mystery"}}) {
+    SCOPED_TRACE(name);
+    logLines.clear();
+    PlayInRoom(playtest::LevelText(""));
+    TheLevel().flags["creature_is_hatched"] = false;
+    window->Player()->name = name;
+    window->SetLive(true);
+    ASSERT_EQ(PlayerEggs().size(), 1u);
+    Creature* hatchling = PlayerEggs()[0]->Hatch();
+    ASSERT_NE(hatchling, nullptr);
+    EXPECT_EQ(hatchling->name, hatchedAs);
+    EXPECT_EQ(Logged("'" + hatchedAs + "' egg is hatching at "), 1);
+    EXPECT_EQ(Logged("setting player creature as " + hatchedAs + " at "), 1);
+  }
 }
 
 // A level that takes the creature while live (a beacon captures it, the
