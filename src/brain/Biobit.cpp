@@ -372,7 +372,7 @@ void Biobit::Update() {
     }
     growTimer_.NoteIfDone();
   }
-  MaintainSynapses();
+  if (hasSynapses_) MaintainSynapses();
   if (stimulation > 0) {
     --stimulation;
   } else if (stimulation < 0) {
@@ -393,7 +393,10 @@ void Biobit::Update() {
   if (changeCounter_ > 0) --changeCounter_;
 }
 
-void Biobit::TakeSynapse(std::unique_ptr<Synapse> synapse) { synapses_.push_back(std::move(synapse)); }
+void Biobit::TakeSynapse(std::unique_ptr<Synapse> synapse) {
+  synapses_.push_back(std::move(synapse));
+  hasSynapses_ = true;
+}
 
 bool Biobit::HasSynapseTo(const Biobit* post) const {
   for (const auto& s : synapses_) {
@@ -408,6 +411,7 @@ void Biobit::AddSynapse(Biobit* post, const std::string& typeName) {
   auto synapse = std::make_unique<Synapse>();
   synapse->Init(this, post, typeName);
   synapses_.push_back(std::move(synapse));
+  hasSynapses_ = true;
 }
 
 void Biobit::RemoveSynapse(Synapse* synapse) {
@@ -418,6 +422,7 @@ void Biobit::RemoveSynapse(Synapse* synapse) {
   synapses_.erase(std::remove_if(synapses_.begin(), synapses_.end(),
                                  [synapse](const std::unique_ptr<Synapse>& s) { return s.get() == synapse; }),
                   synapses_.end());
+  hasSynapses_ = !synapses_.empty();
 }
 
 void Biobit::RemoveAllSynapses() {
@@ -546,7 +551,9 @@ inline __attribute__((always_inline)) void UpdateChannelsAndSum(const Biobit& b,
 inline __attribute__((always_inline)) void Biobit::SimulateOne(int step) {
   MathSolver* solver = cell_ && cell_->solver.HasNode(solverNode_) ? &cell_->solver : nullptr;
   if (IsMirrored()) {
-    for (const auto& s : Synapses()) IonChannel::UpdatePair(s->preChannel.get(), s->postChannel.get(), step);
+    if (hasSynapses_) {
+      for (const auto& s : Synapses()) IonChannel::UpdatePair(s->preChannel.get(), s->postChannel.get(), step);
+    }
   } else {
     if (!solver) {
       for (const auto& channel : channels_) channel->Update(step);

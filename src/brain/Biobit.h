@@ -27,11 +27,12 @@ class CellScript;
 // The owner of a biobit's growth timer, used like a unique_ptr to it. It
 // also remembers that the timer was seen run out, so that the frame update
 // of a grown biobit need not load the timer: any access that may change
-// the timer (a non-const one) forgets it.
+// the timer (a non-const one) forgets it. The mark lives in the biobit's
+// hot line, the timer's address with the colder fields.
 class GrowthTimer {
  public:
-  GrowthTimer() = default;
-  ~GrowthTimer() { delete Pointer(); }
+  explicit GrowthTimer(bool& seenDone) : seenDone_(seenDone) {}
+  ~GrowthTimer() { delete timer_; }
   GrowthTimer(const GrowthTimer&) = delete;
   GrowthTimer& operator=(const GrowthTimer&) = delete;
   GrowthTimer& operator=(std::unique_ptr<Timer> timer) {
@@ -39,35 +40,34 @@ class GrowthTimer {
     return *this;
   }
 
-  explicit operator bool() const { return Pointer() != nullptr; }
+  explicit operator bool() const { return timer_ != nullptr; }
   Timer* get() {
-    bits_ &= ~kSeenDone;
-    return Pointer();
+    seenDone_ = false;
+    return timer_;
   }
-  const Timer* get() const { return Pointer(); }
+  const Timer* get() const { return timer_; }
   Timer* operator->() { return get(); }
-  const Timer* operator->() const { return Pointer(); }
+  const Timer* operator->() const { return timer_; }
   Timer& operator*() { return *get(); }
-  const Timer& operator*() const { return *Pointer(); }
+  const Timer& operator*() const { return *timer_; }
   // Frees the timer and takes the given one (or none).
   void reset(Timer* timer = nullptr) {
-    delete Pointer();
-    bits_ = reinterpret_cast<uintptr_t>(timer);
+    delete timer_;
+    timer_ = timer;
+    seenDone_ = false;
   }
 
   // The timer is there and run out, as last seen by NoteIfDone with no
   // change since.
-  bool SeenDone() const { return (bits_ & kSeenDone) != 0; }
+  bool SeenDone() const { return seenDone_; }
   // Remembers whether the timer is there and run out.
   void NoteIfDone() {
-    const Timer* timer = Pointer();
-    if (timer && timer->done) bits_ |= kSeenDone;
+    if (timer_ && timer_->done) seenDone_ = true;
   }
 
  private:
-  static constexpr uintptr_t kSeenDone = 1;  // a timer's address is even
-  Timer* Pointer() const { return reinterpret_cast<Timer*>(bits_ & ~kSeenDone); }
-  uintptr_t bits_ = 0;
+  Timer* timer_ = nullptr;
+  bool& seenDone_;
 };
 
 // What the player may do with a biobit in the brain editor; a new biobit
@@ -225,15 +225,17 @@ class Biobit final {
     nextModulationFactor_ = 1.0f;
   }
 
-  // Asks for the two cache lines the frame update and a substep read, so
-  // that a loop over many biobits can load a few ahead.
-  void PrefetchFrameState() const {
-    __builtin_prefetch(&voltage);
-    __builtin_prefetch(&deleted_);
-  }
+  // Asks for the cache line the frame update and a substep read, so that
+  // a loop over many biobits can load a few ahead.
+  void PrefetchFrameState() const { __builtin_prefetch(&voltage); }
+  // Asks for the line of its channel and synapse lists, which a substep
+  // reads unless it mirrors without synapses.
+  void PrefetchLists() const { __builtin_prefetch(&channels_); }
 
   // Outgoing synapses, each with its channels on this biobit and its post.
   const std::vector<std::unique_ptr<Synapse>>& Synapses() const { return synapses_; }
+  // Synapses() is not empty, read without loading the list.
+  bool HasSynapses() const { return hasSynapses_; }
   // Keeps a synapse made elsewhere (a stored one) whose pre is this biobit.
   void TakeSynapse(std::unique_ptr<Synapse> synapse);
   bool HasSynapseTo(const Biobit* post) const;
@@ -351,44 +353,50 @@ class Biobit final {
   // SimulateStep, inline in the cell's loop over its biobits.
   void SimulateOne(int step);
 
-  // Two cache lines (the object starts on one) hold all that a substep and
-  // the frame update read of a biobit, so the frame update, run beside the
-  // step (Brain::DeferUpdate), loads nothing of it the step does not. The
-  // synapse list ends the second line: a walk over it reads its start and
-  // end there, and only an added synapse reads its capacity beyond.
-  alignas(64) std::vector<std::shared_ptr<IonChannel>> channels_;  // Channels
-  Cell* cell_ = nullptr;                                           // GetCell
-  int solverNode_ = 0;                                             // SolverNode
-  int neuriteType_ = kSoma;                                        // 0 soma, 1 axon, 2 dendrite: SetNeuriteType
+  // One cache line (the object starts on one) holds all that a substep and
+  // the frame update read of a biobit that mirrors its source and neither
+  // spikes nor has synapses, as most axon tiles: the frame update, run
+  // beside the step (Brain::DeferUpdate), and the step then load one line
+  // of it. Channels, the opto type and synapses follow on the second line,
+  // the neighbours (read by a spike) on the third.
+  alignas(64) Cell* cell_ = nullptr;  // GetCell
 
  public:
-  int optoType = 0;  // optogenetics light it answers
+  float voltage = 0.0f;  // mV, written by the cell
 
  private:
   float modulationFactor_ = 1.0f;      // modulation in force in a substep
   float nextModulationFactor_ = 0.0f;  // modulation collected in a substep: AddModulation
 
  public:
-  float voltage = 0.0f;  // mV, written by the cell
-  int stimulation = 0;   // frames left: + excites, - inhibits
-  int spikeCounter = 0;  // drives the spike display
-
- private:
-  SubstepVoltages voltageHistory_;  // VoltageHistory
-  GrowthTimer growTimer_;           // GrowTimer
-  int depth_ = 0;                   // Depth
-  int changeCounter_ = 0;           // ChangeCounter
-
- public:
+  int stimulation = 0;           // frames left: + excites, - inhibits
+  int spikeCounter = 0;          // drives the spike display
   float smoothedVoltage = 0.0f;  // running average for the editor
 
  private:
-  bool mirrored_ = false;                           // shows another node's voltage: Mirror
-  bool placementBlocked_ = false;                   // BlockPlacement, until the brain's next update
-  bool deleted_ = false;                            // dropped at the brain's next update: Destroy
-  bool onTile_ = false;                             // tile_ is set, as the frame update reads it
+  int depth_ = 0;             // Depth
+  int solverNode_ = 0;        // SolverNode
+  int neuriteType_ = kSoma;   // 0 soma, 1 axon, 2 dendrite: SetNeuriteType
+  int8_t changeCounter_ = 0;  // ChangeCounter: 2 at most
+  // The growth timer's "seen run out" mark (see GrowthTimer), here beside
+  // the rest of the frame update's state.
+  bool growthSeenDone_ = false;
+  bool mirrored_ : 1 = false;          // shows another node's voltage: Mirror
+  bool placementBlocked_ : 1 = false;  // BlockPlacement, until the brain's next update
+  bool deleted_ : 1 = false;           // dropped at the brain's next update: Destroy
+  bool onTile_ : 1 = false;            // tile_ is set, as the frame update reads it
+  bool hasSynapses_ : 1 = false;       // synapses_ is not empty
+  SubstepVoltages voltageHistory_;     // VoltageHistory
+
+  alignas(64) std::vector<std::shared_ptr<IonChannel>> channels_;  // Channels
+
+ public:
+  int optoType = 0;  // optogenetics light it answers
+
+ private:
   std::vector<std::unique_ptr<Synapse>> synapses_;  // outgoing synapses, each with its channels on both ends
   HexTile* tile_ = nullptr;                         // where it sits: PlaceOnTile, RemoveFromTile
+  GrowthTimer growTimer_{growthSeenDone_};          // GrowTimer
   BiobitLinks neighbours_;                          // linked tiles of the same cell, both ways: Connect
   std::shared_ptr<Bundle> bundle_;                  // shared with the other members: Bundle::AddBiobit
 

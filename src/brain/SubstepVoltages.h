@@ -2,18 +2,19 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <vector>
 
 // A biobit's substep voltages since the last frame. A frame's usual three
-// fit inside (the biobit's own cache line, which the substep writes
-// anyway); more move to the heap, which is then kept, so the live step
-// allocates nothing once it has had its longest frame. Read like a vector.
+// fit inside, in 16 bytes of the biobit's one hot cache line; more move to
+// the heap, which is then kept, so the live step allocates nothing once it
+// has had its longest frame. Read like a vector.
 class SubstepVoltages {
  public:
   SubstepVoltages() = default;
   ~SubstepVoltages() {
-    if (OnHeap()) delete[] heap_;
+    if (OnHeap()) delete[] Heap();
   }
   SubstepVoltages(const SubstepVoltages&) = delete;
   SubstepVoltages& operator=(const SubstepVoltages&) = delete;
@@ -29,51 +30,65 @@ class SubstepVoltages {
     clear();
     reserve(count);
     std::fill_n(data(), count, value);
-    size_ = static_cast<uint32_t>(count);
+    SetSize(count);
   }
 
-  size_t size() const { return size_; }
-  size_t capacity() const { return capacity_; }
-  bool empty() const { return size_ == 0; }
-  const float* data() const { return OnHeap() ? heap_ : inline_; }
-  float* data() { return OnHeap() ? heap_ : inline_; }
+  size_t size() const { return bits_ & ~kHeapBit; }
+  size_t capacity() const { return OnHeap() ? HeapCapacity() : kInline; }
+  bool empty() const { return size() == 0; }
+  const float* data() const { return OnHeap() ? Heap() : inline_; }
+  float* data() { return OnHeap() ? Heap() : inline_; }
   float operator[](size_t index) const { return data()[index]; }
   float& operator[](size_t index) { return data()[index]; }
   const float* begin() const { return data(); }
-  const float* end() const { return data() + size_; }
+  const float* end() const { return data() + size(); }
 
-  void clear() { size_ = 0; }
+  void clear() { bits_ &= kHeapBit; }
   // Room for at least that many, keeping the values.
   void reserve(size_t count) {
-    if (count <= capacity_) return;
+    if (count <= capacity()) return;
     auto* grown = new float[count];
-    std::copy_n(data(), size_, grown);
-    if (OnHeap()) delete[] heap_;
-    heap_ = grown;
-    capacity_ = static_cast<uint32_t>(count);
+    std::copy_n(data(), size(), grown);
+    if (OnHeap()) delete[] Heap();
+    const auto capacity = static_cast<uint32_t>(count);
+    std::memcpy(&inline_[0], &capacity, sizeof capacity);
+    std::memcpy(&inline_[1], &grown, sizeof grown);
+    bits_ |= kHeapBit;
   }
   // Grows to twice its length plus 10 when full.
   void push_back(float value) {
-    if (size_ == capacity_) [[unlikely]]
-      reserve(size_ * 2 + 10);
-    data()[size_++] = value;
+    const size_t n = size();
+    if (n == capacity()) [[unlikely]]
+      reserve(n * 2 + 10);
+    data()[n] = value;
+    ++bits_;
   }
 
  private:
-  static constexpr uint32_t kInline = 4;
-  bool OnHeap() const { return capacity_ > kInline; }
+  static constexpr uint32_t kInline = 3;
+  static constexpr uint32_t kHeapBit = 0x80000000u;
+  bool OnHeap() const { return (bits_ & kHeapBit) != 0; }
+  // On the heap, the inline room holds the capacity, then the address.
+  float* Heap() const {
+    float* heap;
+    std::memcpy(&heap, &inline_[1], sizeof heap);
+    return heap;
+  }
+  uint32_t HeapCapacity() const {
+    uint32_t capacity;
+    std::memcpy(&capacity, &inline_[0], sizeof capacity);
+    return capacity;
+  }
+  void SetSize(size_t count) { bits_ = (bits_ & kHeapBit) | static_cast<uint32_t>(count); }
   template <class It>
   void Assign(It first, It last) {
     clear();
     reserve(static_cast<size_t>(last - first));
     std::copy(first, last, data());
-    size_ = static_cast<uint32_t>(last - first);
+    SetSize(static_cast<size_t>(last - first));
   }
 
-  uint32_t size_ = 0;
-  uint32_t capacity_ = kInline;
-  union {
-    float inline_[kInline];
-    float* heap_;
-  };
+  uint32_t bits_ = 0;  // the size, and kHeapBit once the values moved to the heap
+  float inline_[kInline] = {};
 };
+static_assert(sizeof(SubstepVoltages) == 16);

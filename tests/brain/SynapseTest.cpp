@@ -61,6 +61,30 @@ TEST_F(SynapseTest, DestroyedPostDropsTheSynapseAndItsPreChannel) {
   EXPECT_TRUE(a->Channels().empty());
 }
 
+// The step reads whether a biobit has synapses from a mark beside its hot
+// state: every way the list changes keeps the mark with it.
+TEST_F(SynapseTest, TheHasSynapsesMarkFollowsTheList) {
+  EXPECT_FALSE(a->HasSynapses());
+  Link(a, b);
+  EXPECT_TRUE(a->HasSynapses());
+  EXPECT_FALSE(b->HasSynapses());
+  a->RemoveSynapsesTo(b);
+  EXPECT_FALSE(a->HasSynapses());
+  Link(a, b);
+  Biobit* c = Soma(T(-3, 3, 0));
+  Link(a, c);
+  a->RemoveSynapse(a->Synapses().front().get());
+  EXPECT_TRUE(a->HasSynapses()) << "one left";
+  c->Destroy();
+  brain.Update();
+  EXPECT_TRUE(a->Synapses().empty());
+  EXPECT_FALSE(a->HasSynapses());
+  a->TakeSynapse(std::make_unique<Synapse>());
+  EXPECT_TRUE(a->HasSynapses());
+  a->RemoveAllSynapses();
+  EXPECT_FALSE(a->HasSynapses());
+}
+
 TEST_F(SynapseTest, StrengthChangeMarksOnlyWhenItDiffers) {
   Link(a, b);
   BiobitTestAccess::SetChangeCounter(*a, 0);

@@ -50,10 +50,17 @@ void Cell::Update(float dt, int step, const Cell* next, const Cell* afterNext) {
   // a whole cell ahead, lets their loads overlap instead of waiting on each
   // in turn. Written out here: the compiler drops calls of a function that
   // does nothing but this, as it has no effect it can see.
-  for (const Biobit* b : (next ? next : this)->biobits) {
+  const Cell& ahead = next ? *next : *this;
+  // Their lists lie on a line of their own: asked for first, so that the
+  // walk below does not wait on each in turn either.
+  for (const Biobit* b : ahead.biobits) {
+    if (!b->IsMirrored() || b->HasSynapses()) b->PrefetchLists();
+  }
+  for (const Biobit* b : ahead.biobits) {
     if (b->IsMirrored()) {
       // A mirrored tile updates its synapses' channels (through the
       // synapses), not its own.
+      if (!b->HasSynapses()) continue;
       for (const auto& synapse : b->Synapses()) __builtin_prefetch(synapse.get());
     } else {
       for (const auto& channel : b->Channels()) __builtin_prefetch(channel.get());
@@ -136,6 +143,7 @@ void Cell::UpdateConductances(const Biobit& biobit) {
 void Cell::TransmitSynapses() {
   if (ghost || ablated) return;
   for (Biobit* b : biobits) {
+    if (!b->HasSynapses()) continue;  // the list lies beyond the biobit's first line
     for (const auto& synapse : b->Synapses()) synapse->Transmit();
   }
 }
