@@ -198,7 +198,9 @@ void GameWindow::SetUpPlayerCreature() {
       level->ShowText("Loaded autosave.");
       return;
     }
-    // An autosave that does not build leaves the level its usual creature.
+    // An autosave that does not build leaves the level its usual creature;
+    // the player is told, or the design seems silently swapped.
+    level->ShowText("Failed to load autosave.");
   }
   if (!named.empty()) {
     // Where it is; the load itself reads it again and reports.

@@ -155,9 +155,10 @@ TEST_F(GameWindowTest, ThePlayerCreatureComesFromTheAutosaveThenTheSettingThenAS
       {"", "drifter", true, false, true, "Show: Auto-loading 'drifter'"},
       // No server to fetch it from: the usual creature as well.
       {"", "nobody", true, false, true, "the creature server is not available"},
-      {"[1, 2", "", true, true, true, "ERROR: the autosaved creature is not a creature document"},
+      {"[1, 2", "", true, true, true, "ERROR: the autosaved creature is not a creature document",
+       "Failed to load autosave."},
       // An array that builds no creature: the level still gets its creature.
-      {"[1, 2]", "", true, true, true, "setting player creature as "},
+      {"[1, 2]", "", true, true, true, "setting player creature as ", "Failed to load autosave."},
       {BaseCreatureText().c_str(), "drifter", false, false, false, "&&&&&&&&&& level load"},
   };
   for (const auto& c : cases) {
