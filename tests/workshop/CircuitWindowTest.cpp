@@ -26,6 +26,23 @@ namespace {
 
 using CircuitWindowTest = BrainEditorTest;
 
+// The settings turn the recorder on while this lives.
+class RecorderEnabled {
+ public:
+  explicit RecorderEnabled(TestServices& services) : services_(services) {
+    settings_.SetDefaults(1024, 768);
+    settings_.SetBool("enable_recorder", true, false);
+    services_.SetOptions(&settings_);
+  }
+  ~RecorderEnabled() { services_.SetOptions(nullptr); }
+  RecorderEnabled(const RecorderEnabled&) = delete;
+  RecorderEnabled& operator=(const RecorderEnabled&) = delete;
+
+ private:
+  TestServices& services_;
+  Options settings_;
+};
+
 int LoadFresh(CircuitWindow& w) {
   int calls = 0;
   while (!w.Loaded() && calls < 1000) {
@@ -211,10 +228,7 @@ TEST_F(CircuitWindowTest, PanelsFollowTheSelectionCountAndBacktickFlipsTheTraceH
 // The recorder stands at the same place over the strip whatever its height;
 // a tall panel reaches up behind it and must not swallow its clicks.
 TEST_F(CircuitWindowTest, TheRecorderTakesClicksOverATallPanel) {
-  Options settings;
-  settings.SetDefaults(1024, 768);
-  settings.SetBool("enable_recorder", true, false);
-  shared.SetOptions(&settings);
+  const RecorderEnabled recorderOn(shared);
   Biobit* a = Soma(T(0, 0, 0));
   Biobit* b = Soma(T(2, -2, 0));
   Tap(KeyCode::kBacktick);
@@ -234,16 +248,12 @@ TEST_F(CircuitWindowTest, TheRecorderTakesClicksOverATallPanel) {
     Tick();
     EXPECT_EQ(recorder.GetState(), NeuronRecordingPanel::kClosed);
   }
-  shared.SetOptions(nullptr);
 }
 
 // The record button answers the right button too (open, close); that click
 // is the button's alone and must not cancel the selection that shows it.
 TEST_F(CircuitWindowTest, ARightClickOnTheRecordButtonKeepsTheSelection) {
-  Options settings;
-  settings.SetDefaults(1024, 768);
-  settings.SetBool("enable_recorder", true, false);
-  shared.SetOptions(&settings);
+  const RecorderEnabled recorderOn(shared);
   Biobit* a = Soma(T(0, 0, 0));
   window->SetSelection({a->Id()});
   NeuronRecordingPanel& recorder = *window->Recorder();
@@ -261,7 +271,6 @@ TEST_F(CircuitWindowTest, ARightClickOnTheRecordButtonKeepsTheSelection) {
   // Elsewhere the right button still cancels.
   Click(T(3, -3, 0), 2);
   EXPECT_TRUE(window->Selection().empty());
-  shared.SetOptions(nullptr);
 }
 
 TEST_F(CircuitWindowTest, PaletteSlidesInWhilePaintingAndTheViewEasesToItsTargets) {
