@@ -174,6 +174,17 @@ void BM_BuildRoomFileAtCaps(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildRoomFileAtCaps)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// A small box that never sleeps, so every run simulates every body.
+void AddSmallBox(DishEngine& dish, float x, float y) {
+  b2BodyDef def;
+  def.type = b2_dynamicBody;
+  def.allowSleep = false;
+  def.position.Set(x, y);
+  b2PolygonShape shape;
+  shape.SetAsBox(4, 4);
+  dish.physics->world->CreateBody(&def)->CreateFixture(&shape, 0.1f);
+}
+
 // 50 small bodies in a live dish; with `current`, a closed ring of ten
 // sections carries them round.
 void BM_FixedStep50(benchmark::State& state) {
@@ -199,13 +210,7 @@ void BM_FixedStep50(benchmark::State& state) {
   std::unique_ptr<Room> room = BuildRoom(description, dish, true);
   for (int i = 0; i < 50; ++i) {
     const float a = 6.2831855f * static_cast<float>(i) / 50.0f;
-    b2BodyDef def;
-    def.type = b2_dynamicBody;
-    def.allowSleep = false;  // both runs simulate every body
-    def.position.Set(500 + 300 * std::cos(a), 500 + 300 * std::sin(a));
-    b2PolygonShape shape;
-    shape.SetAsBox(4, 4);
-    dish.physics->world->CreateBody(&def)->CreateFixture(&shape, 0.1f);
+    AddSmallBox(dish, 500 + 300 * std::cos(a), 500 + 300 * std::sin(a));
   }
   int64_t steps = 0;
   for (auto _ : state) {
@@ -243,13 +248,7 @@ void BM_FixedStepCrowdInSection(benchmark::State& state) {
   dish.live = true;
   std::unique_ptr<Room> room = BuildRoom(description, dish, true);
   for (int i = 0; i < count; ++i) {
-    b2BodyDef def;
-    def.type = b2_dynamicBody;
-    def.allowSleep = false;
-    def.position.Set(1000 + 30.0f * static_cast<float>(i % 40), 1700 + 30.0f * static_cast<float>(i / 40));
-    b2PolygonShape shape;
-    shape.SetAsBox(4, 4);
-    dish.physics->world->CreateBody(&def)->CreateFixture(&shape, 0.1f);
+    AddSmallBox(dish, 1000 + 30.0f * static_cast<float>(i % 40), 1700 + 30.0f * static_cast<float>(i / 40));
   }
   // One step a frame: 16 ms at 60 steps per second.
   for (auto _ : state) {
