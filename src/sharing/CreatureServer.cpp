@@ -8,6 +8,7 @@
 #include "app/Options.h"
 #include "app/TextUtils.h"
 #include "app/SharedObjects.h"
+#include "bindings/CreatureDocument.h"
 #include "platform/http/Http.h"
 #include "platform/http/curl/CurlHttpClient.h"
 #include "world/CreatureFiles.h"
@@ -221,6 +222,9 @@ HttpRequestRef CreatureServer::Start(HttpMethod method, const std::string& url, 
   request->Send(body);
   return request;
 }
+
+static_assert(CreatureServer::kMaxReplyBytes >= CreatureDocument::kMaxTextBytes,
+              "a creature saved to the server must fit the reply that fetches it");
 
 void CreatureServer::ApplyTransport(const CreatureServerSettings& settings) {
   if (appliedCaFile_ == settings.caFile) return;

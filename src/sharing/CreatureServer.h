@@ -43,7 +43,9 @@ class CreatureServer final : public IHttpRequestListener {
   static constexpr const char* kPublicPool = "tarninals";
   static constexpr size_t kCompletedLimit = 32;
   static constexpr double kTransferTimeoutSeconds = 1000.0;
-  static constexpr size_t kMaxReplyBytes = 4u << 20;
+  // As large as the longest creature the game reads: whatever it saves to
+  // the server must come back.
+  static constexpr size_t kMaxReplyBytes = 8u << 20;
 
   // Reads the settings of `objects` at each request.
   explicit CreatureServer(const SharedObjects& objects, double transferTimeoutSeconds = kTransferTimeoutSeconds);
