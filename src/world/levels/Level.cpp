@@ -258,13 +258,19 @@ void Level::DrawHud(IModeCanvas& canvas) {
     beacon->Draw();
     for (auto& sprite : beacon->sprites) sprite->Draw(sprite->layer);
   }
+  // The countdown goes above every panel of the workshop, which draws on
+  // higher layers than "hud". A message shown meanwhile (a false start)
+  // goes above its band, where it can be read.
+  DrawLayer* top = countdown_ && countdown_->Running() && zel != nullptr ? zel->FindLayer("hudmodal") : nullptr;
+  ZelGuiElement* message = top != nullptr ? showTextLabel_.get() : nullptr;
   if (hud != nullptr) {
-    for (ZelGuiElement* element : guiList) element->DrawAll(*hud);
+    for (ZelGuiElement* element : guiList) {
+      if (element != message) element->DrawAll(*hud);
+    }
   }
-  // Above every panel of the workshop, which draws on higher layers than "hud".
-  if (countdown_) {
-    DrawLayer* top = zel != nullptr ? zel->FindLayer("hudmodal") : nullptr;
-    if (top != nullptr) countdown_->Draw(*top);
+  if (top != nullptr) {
+    countdown_->Draw(*top);
+    if (message != nullptr) message->DrawAll(*top);
   }
   // Above the rest of the HUD.
   if (DrawLayer* tips = zel != nullptr ? zel->FindLayer("tooltips") : nullptr) tutorialPointer.Draw(*tips);

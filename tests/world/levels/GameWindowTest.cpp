@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 #include "app/AppTestSupport.h"
 #include "app/files/Assets.h"
@@ -474,6 +476,46 @@ TEST_F(GameWindowTest, TheCountdownDrawsAboveEveryPanel) {
   TheLevel().DrawHud(*window->canvas);
   EXPECT_GT(top.VertexCount(), 0u);
   EXPECT_EQ(hud.VertexCount(), 0u);
+}
+
+// A message shown while the countdown runs (a false start) is drawn above
+// its band, and only while it runs: afterwards it is back on "hud".
+TEST_F(GameWindowTest, AMessageDuringTheCountdownDrawsAboveItsBand) {
+  PlayInRoom(playtest::LevelText(""));
+  Level& level = TheLevel();
+  level.RunCountdown(3000);
+  level.ShowText("False start!");
+  Tick(10);
+  // The records name the draw list that made them.
+  const DrawList* top = window->Zel()->FindLayer("hudmodal");
+  const DrawList* hud = window->Zel()->FindLayer("hud");
+  // Where the band and the message were recorded, in drawing order.
+  auto drawn = [&] {
+    rec.backend.Forget();
+    level.DrawHud(*window->canvas);
+    const std::vector<DrawRecord>& records = rec.backend.Records();
+    int band = -1, message = -1;
+    const void* messageList = nullptr;
+    for (int i = 0; i < static_cast<int>(records.size()); ++i) {
+      if (records[i].list == top && band < 0 && records[i].op != DrawOp::Text) band = i;
+      if (records[i].op == DrawOp::Text && records[i].text == "False start!") {
+        message = i;
+        messageList = records[i].list;
+      }
+    }
+    return std::make_tuple(band, message, messageList);
+  };
+  auto [band, message, list] = drawn();
+  ASSERT_GE(band, 0);
+  ASSERT_GE(message, 0);
+  EXPECT_EQ(list, top);
+  EXPECT_GT(message, band);
+
+  for (int ticks = 0; level.GetCountdown()->Running() && ticks < 400; ++ticks) Tick();
+  ASSERT_TRUE(level.ShowTextLabel()->IsShown());
+  std::tie(band, message, list) = drawn();
+  EXPECT_EQ(band, -1);
+  EXPECT_EQ(list, hud);
 }
 
 TEST_F(GameWindowTest, EndLetsGoOfTheGameAndTheCachedLevelTexts) {
