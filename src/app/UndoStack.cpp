@@ -89,6 +89,24 @@ Files::CappedText UndoStack::ReadStepFile(size_t maxBytes) const {
   return Files::LoadTextWithin(stepFilePath_, maxBytes);
 }
 
+std::string UndoStack::KeepStepFileAside(const std::string& stamp) {
+  if (!HasStepFile() || Files::TypeOf(stepFilePath_) != Files::FileType::File) return "";
+  const size_t slash = stepFilePath_.find_last_of('/');
+  size_t dot = stepFilePath_.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) dot = stepFilePath_.size();
+  const std::string stem = stepFilePath_.substr(0, dot) + "_" + stamp;
+  for (int n = 1; n < 1000; ++n) {
+    const std::string kept = stem + (n == 1 ? "" : "_" + std::to_string(n)) + stepFilePath_.substr(dot);
+    if (Files::TypeOf(kept) != Files::FileType::None) continue;
+    if (!Files::RenameFileTo(stepFilePath_, kept)) break;
+    UncacheAsset(stepFilePath_);
+    return kept;
+  }
+  stepFileOn_ = false;
+  Log("ERROR: could not keep the step file '" + stepFilePath_ + "' aside; no step replaces it this run");
+  return "";
+}
+
 bool UndoStack::WriteFile(const std::string& text) {
   const std::string path = Files::Resolve(stepFilePath_);
   const size_t slash = path.find_last_of('/');

@@ -58,6 +58,13 @@ class UndoStack {
   // The same, read only when the file holds at most maxBytes (its size is
   // looked at first); else nothing, with tooLarge set.
   Files::CappedText ReadStepFile(size_t maxBytes) const;
+  // Moves the step file, when there is one to write, to the first free name
+  // of its stem + "_" + stamp (then "_2", "_3", ...) + its extension beside
+  // it, and returns that path: a file that could not be read back stays for
+  // the player to look at instead of being replaced by the next step. ""
+  // when there is no file; when it cannot be moved the step file is switched
+  // off (one ERROR line), so no step replaces it either.
+  std::string KeepStepFileAside(const std::string& stamp);
   const std::string& StepFilePath() const { return stepFilePath_; }
 
   int Count() const { return static_cast<int>(steps_.size()); }

@@ -277,7 +277,10 @@ void BiobitScriptInterface::Set(VMScope&, const std::string& name, const Ref<VMV
 void BoundCellScripts::ApplyToBiobit(Biobit& biobit, int hash) {
   ScriptInterface* script = ResolveScript(ScriptKind::Cell, hash, biobit.GetBrain());
   if (!script) {
-    // The hash is kept, so the biobit still saves under it.
+    // The hash is kept, so the biobit still saves under it; it does nothing
+    // meanwhile, which must not pass unseen.
+    Log("ERROR: could not find a cell script with hash " + std::to_string(hash) + " for biobit " +
+        std::to_string(biobit.Id()) + "; it keeps its defaults");
     biobit.SetScriptHash(hash);
     return;
   }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/Cursor.h"
+#include "app/files/PrintLogger.h"
 #include "app/Key.h"
 #include "app/Log.h"
 #include "app/Options.h"
@@ -434,6 +435,8 @@ void WorkshopWindow::DropUndoneSteps() {
 void WorkshopWindow::ClearStepFile() {
   if (undo_) undo_->ClearStepFile();
 }
+
+std::string WorkshopWindow::KeepStepFileAside() { return undo_ ? undo_->KeepStepFileAside(DateStamp()) : ""; }
 
 void WorkshopWindow::CancelRestore() {
   if (undo_) undo_->CancelRestore();

@@ -79,6 +79,7 @@ class WorkshopWindow final : public IGameWorkshop {
   void Undo() override;
   void DropUndoneSteps() override;
   void ClearStepFile() override;
+  std::string KeepStepFileAside() override;
   void CancelRestore() override;
   std::optional<nlohmann::ordered_json> CurrentDesign() const override;
   void HidePatternBook() override;

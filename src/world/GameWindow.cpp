@@ -186,21 +186,19 @@ void GameWindow::SetUpPlayerCreature() {
   const std::string autosave = autosaved.text.value_or("");
   const std::string named = objects_.options != nullptr ? objects_.options->GetString("creature") : "";
   if (autosaved.tooLarge) {
-    // Never read, so never written back as the next autosave either.
     Log("ERROR: the autosaved creature is larger than " + std::to_string(CreatureDocument::kMaxTextBytes) +
         " bytes; not loaded");
-    level->ShowText("Failed to load autosave.");
+    KeepFailedAutosave();
   } else if (!autosave.empty()) {
     const std::optional<nlohmann::ordered_json> document = DocumentOf(autosave);
     if (!document) {
       Log("ERROR: the autosaved creature is not a creature document; not loaded");
     } else if (AdoptPlayerCreature(*document)) {
+      restoredDesign_ = workshop->CurrentDesign();
       level->ShowText("Loaded autosave.");
       return;
     }
-    // An autosave that does not build leaves the level its usual creature;
-    // the player is told, or the design seems silently swapped.
-    level->ShowText("Failed to load autosave.");
+    KeepFailedAutosave();
   }
   if (!named.empty()) {
     // Where it is; the load itself reads it again and reports.
@@ -217,6 +215,15 @@ void GameWindow::SetUpPlayerCreature() {
   SpawnPlayerCreature();
   // A bare start has nothing to lose.
   MarkDesignKept();
+}
+
+// An autosave that does not load leaves the level its usual creature; the
+// player is told, or the design seems silently swapped. The file goes aside
+// first: the usual creature's undo step would replace it unseen.
+void GameWindow::KeepFailedAutosave() {
+  const std::string kept = workshop->KeepStepFileAside();
+  if (!kept.empty()) Log("the autosave that failed to load is kept as '" + kept + "'");
+  level->ShowText("Failed to load autosave.");
 }
 
 void GameWindow::Settle() {
@@ -441,7 +448,10 @@ void GameWindow::ShowExitPrompt() {
   std::string question = below ? "Return to previous screen?" : "Return to the main menu?";
   // Leaving empties the autosave: an unsaved design is gone for good.
   if (DesignUnsaved()) {
-    question += " Your creature has changes that were never saved and will be lost.";
+    const bool restored = restoredDesign_ && workshop && workshop->CurrentDesign() == restoredDesign_;
+    question += restored ? " Your creature came from the autosave, which leaving empties: unless it was saved, it "
+                           "will be lost."
+                         : " Your creature has changes that were never saved and will be lost.";
     const bool canSave = level && level->GetFlag("edit_limbs") && level->GetFlag("file_save");
     if (canSave) question += " To keep it, say NO and press Ctrl+S while editing.";
   }

@@ -135,6 +135,7 @@ class GameWindow final : public PlayMode, public LevelHost {
   bool namedLoadFallback_ = false;
 
   void SetUpPlayerCreature();
+  void KeepFailedAutosave();
   void Settle();
   void GoLive();
   void BackToEditing();
@@ -142,7 +143,8 @@ class GameWindow final : public PlayMode, public LevelHost {
   void TakePlayerCreature(std::unique_ptr<Creature> creature);
   void FollowPlayer(Creature* creature);
 
-  std::optional<nlohmann::ordered_json> keptDesign_;  // saved or loaded last; none: never
+  std::optional<nlohmann::ordered_json> keptDesign_;      // saved or loaded last; none: never
+  std::optional<nlohmann::ordered_json> restoredDesign_;  // adopted from the autosave at the start
   const SharedObjects& objects_;
 };
 

@@ -44,6 +44,10 @@ class IGameWorkshop : public IWorkshopWindow {
   virtual void DropUndoneSteps() = 0;
   // Truncates the autosaved step file when there is one.
   virtual void ClearStepFile() {}
+  // Moves an autosaved step file that did not load aside under a stamped
+  // name before a new step replaces it (UndoStack::KeepStepFileAside); the
+  // path it is kept under, or "".
+  virtual std::string KeepStepFileAside() { return ""; }
   // The design handed out by an undo or redo did not build: the next step
   // is recorded again.
   virtual void CancelRestore() {}

@@ -20,6 +20,7 @@ namespace {
 
 using nlohmann::ordered_json;
 using ::testing::ElementsAre;
+using ::testing::UnorderedElementsAre;
 
 // Design n as a step: a tiny document that names it.
 ordered_json Design(int n) { return ordered_json::array({n, "design"}); }
@@ -178,6 +179,31 @@ TEST_F(UndoStackFile, HoldsTheLastRecordedStepOnly) {
   EXPECT_EQ(OnDisc(), "");
   EXPECT_EQ(stack.ReadStepFile(), "");
   EXPECT_THAT(LogsFolder(), ElementsAre("autosaved_creature.json"));
+}
+
+// A step file that did not load goes aside under a stamped name before the
+// next step replaces it, never over one kept earlier in the same minute.
+TEST_F(UndoStackFile, KeepsAFileAsideUnderAFreeStampedName) {
+  const std::string logs = roots.User() + "logs/";
+  const std::string stamp = "2026-12-16_905";
+  stack.SetStepFile(Path(), true);
+  roots.WriteUser("logs/autosaved_creature.json", "[1, {");
+  EXPECT_EQ(stack.ReadStepFile(), "[1, {");
+  EXPECT_EQ(stack.KeepStepFileAside(stamp), logs + "autosaved_creature_2026-12-16_905.json");
+  EXPECT_EQ(stack.ReadStepFile(), "");
+  roots.WriteUser("logs/autosaved_creature.json", "[2, {");
+  EXPECT_EQ(stack.KeepStepFileAside(stamp), logs + "autosaved_creature_2026-12-16_905_2.json");
+  EXPECT_EQ(stack.KeepStepFileAside(stamp), "");  // nothing left to keep
+  RunScript(stack, "a");
+  EXPECT_EQ(OnDisc(), R"([1,"design"])");
+  EXPECT_EQ(ReadFile(logs + "autosaved_creature_2026-12-16_905.json"), "[1, {");
+  EXPECT_EQ(ReadFile(logs + "autosaved_creature_2026-12-16_905_2.json"), "[2, {");
+  // Switched off, no step replaces the file: it stays where it is.
+  stack.SetStepFile(Path(), false);
+  EXPECT_EQ(stack.KeepStepFileAside(stamp), "");
+  EXPECT_EQ(OnDisc(), R"([1,"design"])");
+  EXPECT_THAT(LogsFolder(), UnorderedElementsAre("autosaved_creature.json", "autosaved_creature_2026-12-16_905.json",
+                                                 "autosaved_creature_2026-12-16_905_2.json"));
 }
 
 TEST_F(UndoStackFile, SwitchedOffOrWithoutPathWritesNothingButStillReads) {

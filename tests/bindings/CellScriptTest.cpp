@@ -1,6 +1,7 @@
 // Cell scripts: properties, options, channels and bundles of a biobit.
 #include "BindingsTestKit.h"
 #include "bindings/BiobitScriptInterface.h"
+#include "brain/BiobitRecord.h"
 #include "brain/Bundle.h"
 #include "brain/Choice.h"
 
@@ -96,6 +97,28 @@ TEST_F(CellScripts, ChannelsByNameOrHashAndBundles) {
   b->ApplyScriptByName("t_cell_hash", nullptr);
   EXPECT_EQ(b->GetBundle()->pendingNames, (std::vector<std::string>{"bundle_harpoon", "bundle_harpoon"}));
   EXPECT_EQ(b->GetBundle()->pendingDirections, (std::vector<int>{2, 2}));
+}
+
+// A loaded record whose hash names no script (a hand-edited file, a table
+// entry dropped as forged) keeps the hash to save under, and the load says
+// so: its neuron does nothing.
+TEST_F(CellScripts, ALoadedHashThatNamesNoScriptIsReportedAndKept) {
+  Biobit* shipped = NewBiobit();
+  shipped->ApplyScriptByName("soma_default", nullptr);
+  const int soma = shipped->ScriptHash();
+  auto record = [](int id, int hash) {
+    return nlohmann::ordered_json{{"gang", 0}, {"cid", id}, {"id", id},      {"x", id},
+                                  {"y", -id},  {"z", 0},    {"script", hash}};
+  };
+  logs.clear();
+  std::vector<Biobit*> loaded =
+      LoadBiobitsFromJson(nlohmann::ordered_json::array({record(1, soma), record(2, 42)}), brain);
+  ASSERT_EQ(loaded.size(), 2u);
+  EXPECT_TRUE(loaded[0]->IsSoma());
+  EXPECT_EQ(loaded[1]->ScriptHash(), 42);
+  EXPECT_EQ(loaded[1]->name, "");
+  EXPECT_EQ(ErrorLines(), 1);
+  EXPECT_TRUE(Logged("ERROR: could not find a cell script with hash 42 for biobit 2; it keeps its defaults"));
 }
 
 TEST_F(CellScripts, ShippedCellsConfigureTheirBiobits) {

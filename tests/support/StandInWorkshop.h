@@ -12,9 +12,11 @@ class StandInWorkshop final : public HeadlessWorkshop {
   using HeadlessWorkshop::HeadlessWorkshop;
 
   void HidePatternBook() override { patternBookShown = false; }
+  Files::CappedText ReadStepFile(size_t) override { return {stepFile, false}; }
   size_t StepCount() const { return steps_.size(); }
 
   bool patternBookShown = true;
+  std::string stepFile;  // the autosave read as the game window loads
 };
 
 // Every game window from here on gets a stand-in workshop.

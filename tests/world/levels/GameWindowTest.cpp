@@ -46,8 +46,17 @@ class TestWorkshop final : public QuietWorkshopBase {
     if (stepFile.size() > maxBytes) return {std::nullopt, true};
     return {stepFile, false};
   }
+  void AddStep(const nlohmann::ordered_json&) override { ++steps; }
+  std::string KeepStepFileAside() override {
+    ++keptAside;
+    stepsBeforeAside = steps;
+    return "logs/kept.json";
+  }
   int stages;
   std::string stepFile;
+  int steps = 0;
+  int keptAside = 0;
+  int stepsBeforeAside = -1;
 };
 
 // The question asked, and the answer a test gives.
@@ -166,7 +175,12 @@ TEST_F(GameWindowTest, ThePlayerCreatureComesFromTheAutosaveThenTheSettingThenAS
   for (const auto& c : cases) {
     logLines.clear();
     const std::string autosave = c.autosave;
-    SetGameWorkshopMaker([autosave](GameWindow&) { return std::make_unique<TestWorkshop>(1, autosave); });
+    TestWorkshop* made = nullptr;
+    SetGameWorkshopMaker([autosave, &made](GameWindow&) -> std::unique_ptr<IGameWorkshop> {
+      auto workshop = std::make_unique<TestWorkshop>(1, autosave);
+      made = workshop.get();
+      return workshop;
+    });
     settings.SetString("creature", c.setting, false);
     SCOPED_TRACE(c.logged);
     Play(playtest::LevelText(""));
@@ -176,6 +190,13 @@ TEST_F(GameWindowTest, ThePlayerCreatureComesFromTheAutosaveThenTheSettingThenAS
     LoadRest();
     EXPECT_EQ(window->Player() != nullptr, c.playerAfterLoading);
     EXPECT_EQ(Logged(c.logged), 1);
+    // An autosave that failed goes aside before the usual creature's step
+    // would replace it.
+    const bool failed = c.shownLast != nullptr && std::string(c.shownLast) == "Failed to load autosave.";
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->keptAside, failed ? 1 : 0);
+    EXPECT_EQ(made->stepsBeforeAside, failed ? 0 : -1);
+    EXPECT_EQ(Logged("the autosave that failed to load is kept as 'logs/kept.json'"), failed ? 1 : 0);
     if (c.atStart) {
       EXPECT_EQ(settings.GetString("creature"), "");
     }
@@ -402,23 +423,38 @@ TEST_F(GameWindowTest, EscapeStopsALiveRunOrAsksToLeaveWhileTheLevelIsComplete) 
 }
 
 // Leaving empties the autosave: the question says when that loses a design
-// never saved or loaded, and how to keep it where the level lets it be saved.
+// never saved or loaded, or one taken from the autosave as it stood, and how
+// to keep it where the level lets it be saved.
 TEST_F(GameWindowTest, TheExitQuestionWarnsOfADesignThatLeavingWouldLose) {
   const std::string plain = "Return to the main menu?";
   const std::string lost = " Your creature has changes that were never saved and will be lost.";
+  const std::string restoredLost =
+      " Your creature came from the autosave, which leaving empties: unless it was saved, it will be lost.";
   const std::string howTo = " To keep it, say NO and press Ctrl+S while editing.";
   const struct {
     bool changed, kept, fileSave;
     std::string question;
+    bool fromAutosave = false;
   } cases[] = {
       {false, false, true, plain},
       {true, false, true, plain + lost + howTo},
       {true, false, false, plain + lost},
       {true, true, true, plain},
+      {false, false, true, plain + restoredLost + howTo, true},
+      {true, false, true, plain + lost + howTo, true},
+      {false, true, true, plain, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.question);
+    const std::string autosave = c.fromAutosave ? BaseCreatureText() : "";
+    SetGameWorkshopMaker([autosave](GameWindow& w) -> std::unique_ptr<IGameWorkshop> {
+      auto workshop = std::make_unique<StandInWorkshop>(w);
+      workshop->stepFile = autosave;
+      return workshop;
+    });
+    logLines.clear();
     PlayInRoom(playtest::LevelText(""));
+    ASSERT_EQ(Logged("Show: Loaded autosave."), c.fromAutosave ? 1 : 0);
     TheLevel().flags["file_save"] = c.fileSave;
     auto confirm = std::make_unique<RecordingConfirm>();
     RecordingConfirm* asked = confirm.get();
