@@ -55,6 +55,19 @@ void ReadCapped(const Json::Value* list, int cap, const char* what, Takes takes,
   ErrorIf(count > static_cast<size_t>(cap),
           "room of " + std::to_string(count) + " " + what + " keeps its first " + std::to_string(cap));
 }
+
+// Drops the placements lying farther than the reach outside the room's box,
+// with one ERROR line.
+template <class Placement>
+void DropFarPlacements(std::vector<std::unique_ptr<Placement>>& list, const Vector2& size, const char* what) {
+  const float reach = RoomGenerator::kPlacementReach;
+  const auto far = [&](const std::unique_ptr<Placement>& placement) {
+    const Vector2& at = placement->position;
+    return !(at.x >= -reach && at.y >= -reach && at.x <= size.x * 50.0f + reach && at.y <= size.y * 50.0f + reach);
+  };
+  const size_t dropped = std::erase_if(list, far);
+  ErrorIf(dropped > 0, "room drops " + std::to_string(dropped) + " " + what + " placed far outside it");
+}
 }  // namespace
 
 Json::Value RoomGenerator::ToJson() const {
@@ -180,6 +193,9 @@ std::unique_ptr<RoomGenerator> RoomGenerator::FromJson(const Json::Value& array)
       Json::GetArray(object, "creature"), kMaxCreatures, "creatures",
       [](const Json::Value& element) { return element.is_object(); },
       [&](const Json::Value& element) { room->creatures.push_back(RoomCreature::FromJson(element)); });
+  const Vector2 size(static_cast<float>(width), static_cast<float>(height));
+  DropFarPlacements(room->tiles, size, "tiles");
+  DropFarPlacements(room->creatures, size, "creatures");
   ReadCapped(
       Json::GetArray(object, "currents"), kMaxCurrents, "currents",
       [](const Json::Value& element) { return element.is_array(); },

@@ -31,6 +31,10 @@ class RoomGenerator {
   static constexpr int kMaxCreatures = 256;
   static constexpr int kMaxStamps = 16;
   static constexpr int kMaxCurrents = 64;
+  // How far outside the room's box a file may place a tile or a creature.
+  // Farther out a body's float position is too coarse to part it from the
+  // others there: a pile of them never comes apart and stalls every step.
+  static constexpr float kPlacementReach = kMaxSideCells * 50.0f;
 
   bool enclosed = true;                       // closed by walls: border cells are filled
   std::vector<DelaunayPoint> points;          // the cells' sites, world units

@@ -342,3 +342,38 @@ TEST(RoomJson, ListsAreCutAtTheirCaps) {
     }
   }
 }
+
+TEST(RoomJson, PlacementsFarOutsideTheRoomAreDropped) {
+  // The room is 8 x 8 cells (400 px); the reach outside it is 12800 px.
+  struct Row {
+    int x, y;
+    bool kept;
+  };
+  const Row rows[] = {
+      {200, 200, true},     {-12800, -12800, true}, {13200, 13200, true},
+      {-12801, 200, false}, {200, 13201, false},    {2147483647, -2147483647 - 1, false},
+  };
+  std::string tiles = "[", creatures = "[";
+  size_t kept = 0;
+  for (const Row& row : rows) {
+    const std::string at = R"("x": )" + std::to_string(row.x) + R"(, "y": )" + std::to_string(row.y);
+    tiles += std::string(tiles.size() > 1 ? "," : "") + R"({"set": "reef", "tile": "food", )" + at + "}";
+    creatures += std::string(creatures.size() > 1 ? "," : "") + R"({"name": "drifter", )" + at + "}";
+    kept += row.kept ? 1 : 0;
+  }
+  LogLines log;
+  auto room = Read(RoomText("[]", R"("tiles": )" + tiles + R"(], "creature": )" + creatures + "]"));
+  ASSERT_TRUE(room);
+  ASSERT_EQ(room->tiles.size(), kept);
+  ASSERT_EQ(room->creatures.size(), kept);
+  size_t i = 0;
+  for (const Row& row : rows) {
+    if (!row.kept) continue;
+    EXPECT_TRUE(room->tiles[i]->position.EqualsXY(static_cast<float>(row.x), static_cast<float>(row.y)));
+    EXPECT_TRUE(room->creatures[i++]->position.EqualsXY(static_cast<float>(row.x), static_cast<float>(row.y)));
+  }
+  const std::string dropped = std::to_string(std::size(rows) - kept);
+  EXPECT_TRUE(log.Has("ERROR: room drops " + dropped + " tiles placed far outside it"))
+      << ::testing::PrintToString(log.lines);
+  EXPECT_TRUE(log.Has("ERROR: room drops " + dropped + " creatures placed far outside it"));
+}
