@@ -144,6 +144,18 @@ const Gesture kGestures[] = {
        EXPECT_EQ(t.On(t.T(3, -3, 0))->GetCell(), a->GetCell());
        EXPECT_EQ(t.window->PaintTool()->paintName, "neuron") << "the palette stays armed";
        EXPECT_EQ(t.Clicks(), 2) << "a click per tile, as far as the two channels of \"gui\" go";
+       t.Click(t.T(-2, 2, 0));
+       ASSERT_NE(t.On(t.T(-2, 2, 0)), nullptr) << "after the axon, a click on an empty tile paints again";
+       EXPECT_EQ(t.On(t.T(-2, 2, 0))->name, "neuron");
+       // A click that selects a neuron opens its panel, which hides the
+       // palette: the next click on empty water only closes the panel.
+       t.Click(t.T(0, 0, 0));
+       ASSERT_EQ(t.window->Selection(), std::vector<int>{a->Id()});
+       t.Click(t.T(0, 3, -3));
+       EXPECT_EQ(t.On(t.T(0, 3, -3)), nullptr);
+       EXPECT_TRUE(t.window->Selection().empty());
+       t.Click(t.T(0, 3, -3));
+       EXPECT_NE(t.On(t.T(0, 3, -3)), nullptr);
      }},
     {"PaintHandsAPressOnAnAnchoredSomaToMove",
      [](BrainGestureTest& t) {
@@ -152,6 +164,10 @@ const Gesture kGestures[] = {
        t.Drag(t.T(0, 0, 0), t.T(2, -2, 0));
        EXPECT_EQ(anchor->Tile(), t.T(2, -2, 0));
        EXPECT_EQ(t.On(t.T(0, 0, 0)), nullptr) << "nothing was painted where it stood";
+       t.Over(t.T(-2, 2, 0));
+       t.Tick();
+       t.Click(t.T(-2, 2, 0));
+       EXPECT_NE(t.On(t.T(-2, 2, 0)), nullptr) << "off the dropped soma, clicks paint again";
      }},
     {"WithoutEditingPaintHandsAPressToSelect",
      [](BrainGestureTest& t) {

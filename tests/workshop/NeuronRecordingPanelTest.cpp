@@ -188,6 +188,23 @@ TEST_F(RecorderTest, NamesAreFoundAgainAndNeverReplaceAFile) {
   EXPECT_EQ(panel->FileName(), "neuron_data.csv");
 }
 
+TEST_F(RecorderTest, TheNameFollowsASelectionChangedAfterTheClick) {
+  source.selection = {motor};
+  panel->Open();
+  ASSERT_EQ(panel->FileName(), Column(motor) + "_1.csv");
+  // The brain editor selects on the release, after the recorder's update.
+  source.selection = {motor, sense};
+  Frame();
+  EXPECT_EQ(panel->FileName(), Column(motor) + "_" + Column(sense) + "_1.csv");
+  History({}, {});
+  ClickRecord();
+  ASSERT_EQ(panel->GetState(), NeuronRecordingPanel::kRecording);
+  panel->StopRecording();
+  const auto header = Lines(Column(motor) + "_" + Column(sense) + "_1.csv");
+  ASSERT_EQ(header.size(), 1u);
+  EXPECT_EQ(header[0], "time (sec)," + Column(motor) + " (mv)," + Column(sense) + " (mv),");
+}
+
 TEST_F(RecorderTest, ARightClickDropsTheBodyPart) {
   source.limbBranch = branch.get();
   panel->Open();

@@ -13,6 +13,7 @@
 #include "platform/ConsolePrint.h"
 #include "render/DrawLayer.h"
 #include "render/sprites/ZelSprite.h"
+#include "workshop/brain/BrainToolsGrid.h"
 #include "workshop/brain/CellPaletteItem.h"
 #include "workshop/brain/CircuitWindow.h"
 
@@ -62,6 +63,7 @@ void BrainToolPaint::Update(ZelCanvas& canvas) {
     }
     if (item->cellName == paintName && IsCurrent()) palette->Select(item);
   }
+  if (!IsCurrent() && allowed && !paintName.empty() && !Window().IsPanelOpen()) ResumeAfterHandOff();
   if (!IsCurrent()) return;
   if (paintName.empty()) {
     SetCurrent(nullptr);
@@ -71,6 +73,16 @@ void BrainToolPaint::Update(ZelCanvas& canvas) {
   Biobit* hovered = GetHoveredBiobit();
   // The press belongs to the tools that follow: connect, move or select.
   if (LeftPressed() && hovered && !IsRepaintable(hovered, paintName)) SetCurrent(nullptr);
+}
+
+void BrainToolPaint::ResumeAfterHandOff() {
+  // A press on a neuron hands the mouse to the connect tool (or, from there,
+  // the move tool) while the palette stays armed; once that gesture is over
+  // and no other tool holds the mouse, clicks paint again.
+  BrainTool* current = Window().CurrentTool();
+  const BrainToolConnect* connect = Window().ConnectTool();
+  const bool idle = current == nullptr || (current == connect && connect->source == 0);
+  if (idle) SetCurrent(this);
 }
 
 void BrainToolPaint::PaintAt() {

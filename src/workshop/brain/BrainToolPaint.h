@@ -21,6 +21,8 @@ class BrainToolPaint final : public BrainTool {
   ZelGuiMenubar* GetPalette() const;
   // A release over a hovered tile paints or repaints there.
   void PaintAt();
+  // Takes the mouse back when the gesture it handed off has ended.
+  void ResumeAfterHandOff();
   // A deletable soma outside a bundle whose cell type differs from `cellName`.
   static bool IsRepaintable(const Biobit* biobit, const std::string& cellName);
 

@@ -200,7 +200,12 @@ void NeuronRecordingPanel::Update(ZelCanvas& canvas) {
           StartRecording();
         }
       } else {
-        if (Pressed(MouseButton(objects_, false)) || Pressed(MouseButton(objects_, true))) MakeFileName();
+        // The editor's tools change the selection after this update in the
+        // same frame (a click selects on its release), so a name made on the
+        // click alone would lag one click behind what the traces show.
+        if (Pressed(MouseButton(objects_, false)) || Pressed(MouseButton(objects_, true)) || SelectionMoved()) {
+          MakeFileName();
+        }
         if (Pressed(MouseButton(objects_, true))) trackedBranch_ = nullptr;
         if (fileButton_->Button() && fileButton_->Button()->pointer.hit && fileButton_->IsVisible()) ChooseDirectory();
       }
@@ -393,6 +398,15 @@ void NeuronRecordingPanel::MakeFileName() {
     fileName_ = RecordingFormat::kDefaultName;
   }
   ShowFileName();
+}
+
+bool NeuronRecordingPanel::SelectionMoved() const {
+  const std::vector<Biobit*> selection = source_.SelectedBiobits();
+  if (selection.size() != trackedBiobits_.size()) return true;
+  for (size_t i = 0; i < selection.size(); ++i) {
+    if (selection[i]->Id() != trackedBiobits_[i]) return true;
+  }
+  return false;
 }
 
 void NeuronRecordingPanel::ShowFileName() {

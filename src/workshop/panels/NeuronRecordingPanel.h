@@ -90,6 +90,8 @@ class NeuronRecordingPanel : public ZelGuiShape {
  private:
   void SetIcon(const std::string& path, float scale);
   void ShowFileName();
+  // The editor's selection is no longer the tracked biobits.
+  bool SelectionMoved() const;
   // Gives up the recording: the temporary file goes, the player is told.
   void FailWrite(const std::string& path, const std::string& reason);
   bool WriteLine(const std::string& line);
