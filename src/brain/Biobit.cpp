@@ -53,6 +53,8 @@ void Biobit::operator delete(void* biobit, std::align_val_t) { PoolOf<Biobit>().
 
 Biobit::~Biobit() {
   if (bundle_) bundle_->Forget(this);
+  // Its options go, and the pool may hand its address to another biobit.
+  NoteOptionEdit();
 }
 
 Biobit& Biobit::Setup() {
@@ -112,6 +114,7 @@ void Biobit::TakeNewId(Brain& brain) { id_ = brain.NewBiobitId(); }
 void Biobit::RestoreOptionsAndChannels(std::vector<std::shared_ptr<Choice>> oldOptions,
                                        std::vector<std::shared_ptr<IonChannel>> oldChannels) {
   options_ = std::move(oldOptions);
+  NoteOptionEdit();
   channels_ = std::move(oldChannels);
 }
 
@@ -468,6 +471,7 @@ void Biobit::ResetChannels(const std::vector<std::shared_ptr<Choice>>* newOption
   channels_.clear();
   voltage = membrane.startingVoltage;
   options_ = CopyChoices(newOptions);
+  NoteOptionEdit();
   if (growTimer_) growTimer_->Reset();
   MarkChanged();
   if (cell_) cell_->needsSetup = true;
@@ -501,6 +505,7 @@ void Biobit::ApplyNeuriteTypeToBranch(int type) {
 void Biobit::AddOption(const std::shared_ptr<Choice>& choice) {
   if (!choice || std::find(options_.begin(), options_.end(), choice) != options_.end()) return;
   options_.push_back(choice);
+  NoteOptionEdit();
 }
 
 std::string Biobit::GetTypeLabel() const { return Capitalize(name + " " + NeuriteTypeName(neuriteType_), true); }

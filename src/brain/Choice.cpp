@@ -1,6 +1,7 @@
 #include "brain/Choice.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -16,7 +17,13 @@ namespace {
 
 const char* const kVariantKeys[ChoiceVariant::kSlots] = {"v0", "v1", "v2", "v3"};
 
+std::atomic<uint64_t> optionEdits{0};
+
 }  // namespace
+
+uint64_t OptionEdits() { return optionEdits.load(std::memory_order_relaxed); }
+
+void NoteOptionEdit() { optionEdits.fetch_add(1, std::memory_order_relaxed); }
 
 // ---- ChoiceVariant ----
 
@@ -24,6 +31,7 @@ void ChoiceVariant::SetVariants(const std::string& newLabel, std::string a, std:
                                 int selectedIndex) {
   kind = 1;
   label = newLabel;
+  NoteOptionEdit();
   // Each step closes one gap once: two empty names in a row leave a gap.
   if (a.empty()) {
     a = std::move(b);
@@ -52,8 +60,10 @@ int ChoiceVariant::CountVariants() const {
   return static_cast<int>(variants.size());
 }
 
-std::string ChoiceVariant::GetSelected() const {
-  if (selected < 0 || static_cast<size_t>(selected) >= variants.size()) return "";
+std::string ChoiceVariant::GetSelected() const { return std::string(SelectedName()); }
+
+std::string_view ChoiceVariant::SelectedName() const {
+  if (selected < 0 || static_cast<size_t>(selected) >= variants.size()) return {};
   return variants[static_cast<size_t>(selected)];
 }
 
@@ -115,6 +125,7 @@ std::shared_ptr<ChoiceVariant> ChoiceVariant::FromJson(const ordered_json& recor
 void ChoiceSlider::Setup(const std::string& newLabel, float minimum, float middle, float maximum, float newValue) {
   kind = 0;
   label = newLabel;
+  NoteOptionEdit();
   range = {minimum, middle, maximum};
   if (newValue != kKeepValue) value = newValue;
 }

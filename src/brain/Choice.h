@@ -1,7 +1,9 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "geometry/Vector3.h"
@@ -28,6 +30,14 @@ class Choice {
 
 using ChoiceList = std::vector<std::shared_ptr<Choice>>;
 
+// Counts the edits after which a search of an option list by label may find
+// another option or none: a biobit's list changed or freed, an option
+// labelled anew (labels are set through Setup and SetVariants). While it
+// stands, an option found earlier is still what the search would find, so
+// a reader may keep it instead of walking the list again.
+uint64_t OptionEdits();
+void NoteOptionEdit();
+
 // Up to four named variants; an empty name is a free slot.
 class ChoiceVariant : public Choice {
  public:
@@ -41,6 +51,8 @@ class ChoiceVariant : public Choice {
   int CountVariants() const;
   // The name in the selected slot.
   std::string GetSelected() const;
+  // GetSelected without a copy; good until the variants change.
+  std::string_view SelectedName() const;
   // Selects the first slot whose name matches ignoring case; otherwise an
   // ERROR line and no change.
   void Select(const std::string& name);

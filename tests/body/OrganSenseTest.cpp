@@ -192,6 +192,33 @@ TEST_F(SightTest, ChangesBetweenTwoLooksWithoutAStepAreSeen) {
   EXPECT_GT(looksLikeAPlainCast("another made where it stood"), 0);
 }
 
+TEST_F(SightTest, OptionsEditedOrSwappedBetweenLooksAreRead) {
+  // The eye keeps the options it found: an option added, relabelled or
+  // dropped, or another soma, must show in the next look.
+  OrganSight* eye = MakeEye("all");
+  MakeBox(World(), 60, 0, 10, 80, b2_staticBody);
+  const auto sees = [&] {
+    eye->level = 0.0f;
+    eye->Act();
+    return eye->level > 0.0f;
+  };
+  const auto rangeSlider = [&] { return dynamic_cast<ChoiceSlider*>(eyeSoma->Options().back().get()); };
+  const auto channels = eyeSoma->Channels();
+  EXPECT_TRUE(sees());
+  AddSlider(eyeSoma, "range", 0.0f);
+  EXPECT_FALSE(sees()) << "an empty range added";
+  rangeSlider()->Setup("reach", -1000.0f, 0.0f, 1000.0f, 0.0f);
+  EXPECT_TRUE(sees()) << "the range relabelled";
+  rangeSlider()->Setup("RANGE", -1000.0f, 0.0f, 1000.0f, 0.0f);
+  EXPECT_FALSE(sees()) << "labelled back, in other letters";
+  eyeSoma->RestoreOptionsAndChannels({}, channels);
+  EXPECT_TRUE(sees()) << "every option dropped";
+  Biobit* blind = Soma(15);
+  AddSlider(blind, "range", 0.0f);
+  eye->SetCell(blind);
+  EXPECT_FALSE(sees()) << "another soma";
+}
+
 TEST_F(SightTest, NoRayIsCastForAnEmptyOrBrokenRange) {
   for (float range : {0.0f, -2.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
     OrganSight* eye = MakeEye("all");

@@ -224,7 +224,7 @@ void OrganSight::RebuildRays() {
 
 void OrganSight::UpdateOptions() { ApplyOptions(GetSliderValue("arc", 60.0f), GetOption("sees", "all")); }
 
-void OrganSight::ApplyOptions(float newArc, const std::string& sees) {
+void OrganSight::ApplyOptions(float newArc, std::string_view sees) {
   if (newArc != arc) {
     arc = newArc;
     RebuildRays();
@@ -251,17 +251,31 @@ void OrganSight::CreateEffects() {
   sprites.Add(std::move(sprite));
 }
 
-void OrganSight::Act() {
+const OrganSight::ViewOptions& OrganSight::FindViewOptions() {
+  const Biobit* soma = hasCell ? cell : nullptr;
+  const uint64_t edits = OptionEdits();
+  ViewOptions& found = viewOptions_;
+  if (found.kept && found.soma == soma && found.edits == edits) return found;
   static constexpr std::string_view kLabels[] = {"range", "touchy", "sees", "arc"};
   Choice* options[4];
   FindOptions(kLabels, options, 4);
-  const auto* rangeSlider = dynamic_cast<const ChoiceSlider*>(options[0]);
-  const auto* touchyVariant = dynamic_cast<const ChoiceVariant*>(options[1]);
-  const auto* seesVariant = dynamic_cast<const ChoiceVariant*>(options[2]);
-  const auto* arcSlider = dynamic_cast<const ChoiceSlider*>(options[3]);
+  found.range = dynamic_cast<const ChoiceSlider*>(options[0]);
+  found.touchy = dynamic_cast<const ChoiceVariant*>(options[1]);
+  found.sees = dynamic_cast<const ChoiceVariant*>(options[2]);
+  found.arc = dynamic_cast<const ChoiceSlider*>(options[3]);
+  found.soma = soma;
+  found.edits = edits;
+  found.kept = true;
+  return found;
+}
+
+void OrganSight::Act() {
+  const ViewOptions& options = FindViewOptions();
+  const ChoiceSlider* rangeSlider = options.range;
+  const ChoiceSlider* arcSlider = options.arc;
   float range = (rangeSlider != nullptr ? rangeSlider->value : 1.0f) * baseRange;
-  const std::string touchy = touchyVariant != nullptr ? touchyVariant->GetSelected() : "normal";
-  const std::string sees = seesVariant != nullptr ? seesVariant->GetSelected() : "all";
+  const std::string_view touchy = options.touchy != nullptr ? options.touchy->SelectedName() : "normal";
+  const std::string_view sees = options.sees != nullptr ? options.sees->SelectedName() : "all";
   float weight = 2.0f;
   if (touchy == "high") weight = 4.0f;
   if (touchy == "low") weight *= 0.5f;

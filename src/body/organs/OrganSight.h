@@ -1,9 +1,14 @@
 #pragma once
 #include <box2d/box2d.h>
 
+#include <cstdint>
+#include <string_view>
+
 #include "body/organs/Organ.h"
 #include "geometry/ZelColor.h"
 
+class ChoiceSlider;
+class ChoiceVariant;
 class PolySprite;
 
 // Picks the nearest fixture along a ray that the eye may see.
@@ -62,9 +67,24 @@ class OrganSight : public Organ {
   };
 
  private:
+  // The soma's options an eye reads at each look, as Organ::FindOptions
+  // finds them, kept while no option edit (OptionEdits) or change of soma
+  // can have made the search find others: in a crowd the walk over the
+  // soma's list and labels loads lines the other creatures pushed out.
+  struct ViewOptions {
+    const Biobit* soma = nullptr;
+    uint64_t edits = 0;
+    bool kept = false;
+    const ChoiceSlider* range = nullptr;
+    const ChoiceVariant* touchy = nullptr;
+    const ChoiceVariant* sees = nullptr;
+    const ChoiceSlider* arc = nullptr;
+  };
+  const ViewOptions& FindViewOptions();
   // UpdateOptions with the options already read.
-  void ApplyOptions(float newArc, const std::string& sees);
+  void ApplyOptions(float newArc, std::string_view sees);
 
   std::vector<float> coneVertices_;  // x, y pairs: one per ray, then the apex
+  ViewOptions viewOptions_;
   ViewMemo viewMemo_;
 };
