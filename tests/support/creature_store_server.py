@@ -13,7 +13,7 @@ in memory. A bucket exists once something was stored in it.
 Test controls (no key needed), under /_test/:
   POST /_test/fault    {"mode": M, "names": [...]}: every store request from
                        now on gets the fault M, "" for none:
-                       "status:N" (status N), "big" (a 5 MiB body), "malformed"
+                       "status:N" (status N), "big" (a 9 MiB body), "malformed"
                        (broken JSON), "html" (an HTML page with status 200),
                        "object" (a JSON object where content belongs), "stall"
                        (no answer), "drop" (the connection closed mid-body),
@@ -81,7 +81,7 @@ class StoreHandler(BaseHandler):
         if mode.startswith("status:"):
             self.error(int(mode.split(":")[1]), "fault")
         elif mode == "big":
-            self.send(200, b"[" + b" " * (5 << 20) + b"]", "application/json")
+            self.send(200, b"[" + b" " * (9 << 20) + b"]", "application/json")
         elif mode == "malformed":
             self.send(200, '{"items": [{"name": "a.json"', "application/json")
         elif mode == "html":
