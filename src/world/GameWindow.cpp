@@ -449,8 +449,8 @@ void GameWindow::ShowExitPrompt() {
   // Leaving empties the autosave: an unsaved design is gone for good.
   if (DesignUnsaved()) {
     const bool restored = restoredDesign_ && workshop && workshop->CurrentDesign() == restoredDesign_;
-    question += restored ? " Your creature came from the autosave, which leaving empties: unless it was saved, it "
-                           "will be lost."
+    question += restored ? " Your creature came from the autosave, which is emptied when you leave: unless you "
+                           "saved it, it will be lost."
                          : " Your creature has changes that were never saved and will be lost.";
     const bool canSave = level && level->GetFlag("edit_limbs") && level->GetFlag("file_save");
     if (canSave) question += " To keep it, say NO and press Ctrl+S while editing.";

@@ -429,7 +429,8 @@ TEST_F(GameWindowTest, TheExitQuestionWarnsOfADesignThatLeavingWouldLose) {
   const std::string plain = "Return to the main menu?";
   const std::string lost = " Your creature has changes that were never saved and will be lost.";
   const std::string restoredLost =
-      " Your creature came from the autosave, which leaving empties: unless it was saved, it will be lost.";
+      " Your creature came from the autosave, which is emptied when you leave: unless you saved it, it will be "
+      "lost.";
   const std::string howTo = " To keep it, say NO and press Ctrl+S while editing.";
   const struct {
     bool changed, kept, fileSave;
