@@ -94,11 +94,9 @@ std::string UndoStack::KeepStepFileAside(const std::string& stamp) {
   const size_t slash = stepFilePath_.find_last_of('/');
   size_t dot = stepFilePath_.find_last_of('.');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) dot = stepFilePath_.size();
-  const std::string stem = stepFilePath_.substr(0, dot) + "_" + stamp;
-  for (int n = 1; n < 1000; ++n) {
-    const std::string kept = stem + (n == 1 ? "" : "_" + std::to_string(n)) + stepFilePath_.substr(dot);
-    if (Files::TypeOf(kept) != Files::FileType::None) continue;
-    if (!Files::RenameFileTo(stepFilePath_, kept)) break;
+  const std::string kept = Files::RenameToFreeName(stepFilePath_, stepFilePath_.substr(0, dot) + "_" + stamp, "_",
+                                                   stepFilePath_.substr(dot), 999);
+  if (!kept.empty()) {
     UncacheAsset(stepFilePath_);
     return kept;
   }

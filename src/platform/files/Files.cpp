@@ -348,6 +348,16 @@ bool RenameFileTo(const std::string& from, const std::string& to) {
   return true;
 }
 
+std::string RenameToFreeName(const std::string& from, const std::string& base, const std::string& separator,
+                             const std::string& extension, int tries) {
+  for (int n = 1; n <= tries; ++n) {
+    const std::string name = base + (n == 1 ? "" : separator + std::to_string(n)) + extension;
+    if (TypeOf(name) != FileType::None) continue;
+    return RenameFileTo(from, name) ? name : "";
+  }
+  return "";
+}
+
 std::vector<std::string> ListFolder(const std::string& path) {
   std::vector<std::string> names;
   std::error_code ec;

@@ -128,6 +128,12 @@ std::optional<uint64_t> FileSize(const std::string& path);
 // Renames a file to a name that is not taken yet (never replacing one).
 // False when the source is not a file, the target exists or the rename fails.
 bool RenameFileTo(const std::string& from, const std::string& to);
+// RenameFileTo the first name not taken of base + extension, then base +
+// separator + "2" + extension, "3", ... (`tries` names in all): a file set
+// aside never replaces one set aside before. The name used, or "" when none
+// was free or the rename failed.
+std::string RenameToFreeName(const std::string& from, const std::string& base, const std::string& separator,
+                             const std::string& extension, int tries);
 
 // Names (not paths) of the entries of a folder, sorted bytewise; empty when
 // the folder is missing or unreadable.

@@ -76,15 +76,11 @@ void UnlockedLevels::Load() {
 }
 
 void UnlockedLevels::SetAside(const std::string& why) {
-  for (int i = 1; i <= kAsideTries; ++i) {
-    const std::string aside = path_ + ".damaged" + (i == 1 ? std::string() : "." + std::to_string(i));
-    if (Files::TypeOf(aside) != Files::FileType::None) continue;
-    if (Files::RenameFileTo(path_, aside)) {
-      Log("ERROR: the unlocked levels file is damaged (" + why + "); kept as '" + aside +
-          "', the levels start as shipped");
-      return;
-    }
-    break;
+  const std::string aside = Files::RenameToFreeName(path_, path_ + ".damaged", ".", "", kAsideTries);
+  if (!aside.empty()) {
+    Log("ERROR: the unlocked levels file is damaged (" + why + "); kept as '" + aside +
+        "', the levels start as shipped");
+    return;
   }
   keepOff_ = true;
   Log("ERROR: the unlocked levels file is damaged (" + why + ") and could not be set aside; the levels start " +
