@@ -37,6 +37,17 @@ TEST_F(Interpreter, NamesAndAssignmentShareOrReplaceCells) {
   for (const Case& c : cases) EXPECT_EQ(Output(c.source), c.expected) << c.source;
 }
 
+// A whole literal on the right takes a divide-free path for small whole left
+// sides; any other left side, however large, takes the general rule.
+TEST_F(Interpreter, ModuloByAWholeLiteralTakesAnyLeftSide) {
+  const Case cases[] = {
+      {"print(16777215 % 10, -7 % 2, 7.5 % 2);", "5.0 -1.0 1.5\n"},
+      {"print(-16777216 % 10, 3e+9 % 7, -3e+9 % 7);", "-6.0 4.0 -4.0\n"},
+      {"print(-7e+30 % 2, 1e+30 % 3);", "-0.0 0.0\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Output(c.source), c.expected) << c.source;
+}
+
 TEST_F(Interpreter, StatementsAndLoops) {
   const Case cases[] = {
       {"", ""},

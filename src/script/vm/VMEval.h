@@ -65,8 +65,10 @@ uint64_t Reciprocal(const ParserNode* literal);
 // is divided by multiplying (for such l and d the quotient's floor comes out
 // exact: the reciprocal errs by less than 1/d times l/2^48).
 __attribute__((always_inline)) inline float ModuloBy(float l, float d, uint64_t reciprocal) {
-  const auto li = static_cast<int32_t>(l);
-  if (std::fabs(l) < 16777216.0f && static_cast<float>(li) == l) {
+  // Range first: converting a float outside int32's range is undefined.
+  const bool small = std::fabs(l) < 16777216.0f;
+  const auto li = small ? static_cast<int32_t>(l) : 0;
+  if (small && static_cast<float>(li) == l) {
     __extension__ typedef unsigned __int128 Wide;
     const auto n = static_cast<uint64_t>(li < 0 ? -static_cast<int64_t>(li) : li);
     const auto divisor = static_cast<uint64_t>(std::fabs(d));
