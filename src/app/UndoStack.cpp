@@ -11,11 +11,17 @@ void UndoStack::AddStep(const nlohmann::ordered_json& step) {
 }
 
 void UndoStack::AddStep(Step step) {
-  if (restoring_) {
+  if (!step) {
     restoring_ = false;
     return;
   }
-  if (!step) return;
+  if (restoring_) {
+    // The undone or redone design is the one being edited now: the autosave
+    // follows it, or a restart would bring back the design that was undone.
+    restoring_ = false;
+    WriteStepFile(*step);
+    return;
+  }
   DropUndoneSteps();
   steps_.push_front(step);
   WriteStepFile(*step);

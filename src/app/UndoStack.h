@@ -21,8 +21,9 @@ class UndoStack {
   UndoStack() = default;
 
   // Records a step as the newest, forgetting the undone ones, and mirrors it
-  // into the step file. Right after an Undo or Redo it only clears the
-  // restoring flag: that call is the rebuilt design coming back.
+  // into the step file. Right after an Undo or Redo it records nothing and
+  // clears the restoring flag (that call is the rebuilt design coming back),
+  // but the step file takes the design.
   void AddStep(Step step);
   void AddStep(const nlohmann::ordered_json& step);
 

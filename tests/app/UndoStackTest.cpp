@@ -167,8 +167,11 @@ TEST_F(UndoStackFile, HoldsTheLastRecordedStepOnly) {
   EXPECT_EQ(stack.ReadStepFile(), R"([3,"design"])");
   RunScript(stack, "uur");  // undo and redo hand out designs but write nothing
   EXPECT_EQ(stack.ReadStepFile(), R"([3,"design"])");
-  stack.AddStep(Design(7));  // the rebuilt design coming back: skipped
-  EXPECT_EQ(stack.ReadStepFile(), R"([3,"design"])");
+  // The rebuilt design coming back is not recorded, but it is the design
+  // now: a restart must not bring back the one undone.
+  stack.AddStep(Design(7));
+  EXPECT_EQ(stack.ReadStepFile(), R"([7,"design"])");
+  EXPECT_EQ(stack.Count(), 3);
   stack.AddStep(Design(8));
   EXPECT_EQ(stack.ReadStepFile(), R"([8,"design"])");
   // Read to a cap: a larger file is not read at all.

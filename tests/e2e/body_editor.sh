@@ -3,12 +3,12 @@
 # test level in the tutorial's room with no autosave (the default creature):
 # Basic is open and shows the fin icon; a click right of the core places a
 # fin (one step, drawn); a second fin left of it is turned by a press-drag,
-# deleted by a right-click and restored by Ctrl+Z; a third goes below;
-# Decoration, Paintbrush, swatch 2 and a stroke paint the core. Ctrl+Q; the
-# next start says "Loaded autosave." and F2 prints the autosave's text from
-# before quitting; a screenshot after reloading shows the core in swatch 2.
-# Driven by real X input (xdotool). Argument: the build folder. Needs
-# DISPLAY (xvfb-run).
+# deleted by a right-click and restored by Ctrl+Z (the autosave with it); a
+# third goes below; Decoration, Paintbrush, swatch 2 and a stroke paint the
+# core. Ctrl+Q; the next start says "Loaded autosave." and F2 prints the
+# autosave's text from before quitting; a screenshot after reloading shows
+# the core in swatch 2. Driven by real X input (xdotool). Argument: the
+# build folder. Needs DISPLAY (xvfb-run).
 source "$(dirname "$0")/lib/game_folder.sh" "$@"
 require_display
 source "$HERE/lib/workshop_level.sh"
@@ -161,6 +161,7 @@ UNTIL_RETRY=10 held ctrl -- until_line "getting undo step" $((UNDOS + 1)) xdotoo
 wait_line "fixture event new_player_creature" $((EVENTS + 1))
 f2_doc "$WORK/undone.json"
 same_text "$WORK/two.json" "$WORK/undone.json" || fail "Ctrl+Z did not bring back the design with two fins"
+check_doc "$AUTOSAVE" "len(limbs) == 2" "the autosave still holds the design Ctrl+Z took back"
 echo "ok: a right-click deletes the turned fin and Ctrl+Z brings back the same design"
 
 park

@@ -255,6 +255,9 @@ TEST_F(WorkshopMenusTest, UndoAndRedoByKeysAndPressesOnlyWhileEditingWhereLimbsM
     Tick();
     ASSERT_NE(Player(), nullptr);
     EXPECT_EQ(Player()->name, s.name);
+    // The autosave follows the design shown: a restart brings back that one.
+    const std::string saved = workshop->UndoSteps()->ReadStepFile();
+    EXPECT_EQ(saved.find("\"second\"") != std::string::npos, s.name == "second") << saved;
     EXPECT_EQ(Enabled(undo), s.undoOn);
     EXPECT_EQ(Enabled(redo), s.redoOn);
   }

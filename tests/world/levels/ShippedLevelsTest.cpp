@@ -426,6 +426,32 @@ TEST_F(ShippedLevelsTest, TheSteeringAndSeeingTutorialsWantWhatTheyTeach) {
   }
 }
 
+// Steering's second key neuron passes its step only once it is set to
+// Right: the next step names the Right key neuron. The example with both
+// keys left on Left stops there; as shipped (one Left, one Right) it goes on.
+TEST_F(ShippedLevelsTest, TheSteeringTutorialWaitsForTheRightKey) {
+  RecordingWorkshop*& workshop = RecordWorkshop();
+  PlayShipped("tutorials/steer/level.mc");
+  const nlohmann::ordered_json example = ShippedJson("levels/tutorials/steer/example.json");
+  nlohmann::ordered_json bothLeft = example;
+  int keys = 0;
+  for (auto& biobit : bothLeft[4]) {
+    if (biobit.value("name", "") != "arrow key") continue;
+    biobit["ops"][0]["cur"] = 0;
+    ++keys;
+  }
+  ASSERT_EQ(keys, 2);
+  workshop->mode = 0;
+  ASSERT_TRUE(window->AdoptPlayerCreature(bothLeft));
+  Tick();
+  EXPECT_EQ(TheLevel().variables["step"], "second");
+  EXPECT_EQ(workshop->objective, "Paint another key neuron and set its key option to Right");
+  ASSERT_TRUE(window->AdoptPlayerCreature(example));
+  Tick();
+  EXPECT_EQ(TheLevel().variables["step"], "live");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
 }  // namespace
 
 namespace {
