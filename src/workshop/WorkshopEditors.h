@@ -37,8 +37,9 @@ class IBodyWindow {
 
   // Every body tool goes inactive; no tool is current.
   virtual void DeactivateTools() = 0;
-  // The limb tool becomes the current tool.
-  virtual void SelectLimbTool() = 0;
+  // The tool of the open category becomes the current tool: the muscle
+  // tool while "Muscles" is chosen, else the limb tool.
+  virtual void SelectCategoryTool() = 0;
   // Tools deactivated and the category bar's selection cleared.
   virtual void ClearCategorySelection() = 0;
   // Flips symmetry mode (a part being placed is made again with its twin).

@@ -367,7 +367,7 @@ void WorkshopWindow::ToggleMode() {
   } else {
     SetMode(kBodyMode, false);
     circuit_->DeactivateAll();
-    body_->SelectLimbTool();
+    body_->SelectCategoryTool();
   }
 }
 
@@ -391,7 +391,7 @@ void WorkshopWindow::ShowLiveState(bool live) {
 }
 
 void WorkshopWindow::ReselectBodyTool() {
-  if (body_) body_->SelectLimbTool();
+  if (body_) body_->SelectCategoryTool();
 }
 
 void WorkshopWindow::DeactivateTools() {

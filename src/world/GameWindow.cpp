@@ -305,13 +305,14 @@ void GameWindow::SetLive(bool newLive) {
   if (workshop) {
     workshop->SetMenusVisible(!live);
     workshop->ShowLiveState(live);
-    workshop->ReselectBodyTool();
   }
   if (live) {
     GoLive();
   } else {
     BackToEditing();
   }
+  // Only now: the creature rebuilt on the way back lets every tool go.
+  if (workshop) workshop->ReselectBodyTool();
   if (dish) {
     auto* camera = dynamic_cast<DishCamera*>(dish->camera.get());
     if (camera != nullptr && !camera->camera.targets.empty()) camera->camera.ResetPlayerOffset();

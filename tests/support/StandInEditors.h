@@ -18,7 +18,7 @@ class StandInBodyWindow : public IBodyWindow {
   void SetActive(bool on) override { active = on; }
   bool Active() const override { return active; }
   void DeactivateTools() override { ++deactivations; }
-  void SelectLimbTool() override { ++limbToolSelections; }
+  void SelectCategoryTool() override { ++toolSelections; }
   void ClearCategorySelection() override { ++categoryClears; }
   void ToggleSymmetry() override { symmetry = !symmetry; }
   bool Symmetry() const override { return symmetry; }
@@ -34,7 +34,7 @@ class StandInBodyWindow : public IBodyWindow {
   bool symmetry = false;
   float categoryBarWidth = 0;
   int deactivations = 0;
-  int limbToolSelections = 0;
+  int toolSelections = 0;
   int categoryClears = 0;
   int liveResets = 0;
   std::vector<Branch*> hoveredBranches;

@@ -3,6 +3,7 @@
 // about the brain editor reach the workshop's circuit window.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -112,6 +113,49 @@ TEST_F(BodyWindowInWorkshopTest, TheEditorAsksTheWorkshopsCircuitWindowAndSizesI
   circuit->SetActive(true);
   Tick();
   EXPECT_FALSE(realBodyWindow->CategoryBar()->IsShown());
+}
+
+// A live run or a visit to the brain leaves the chosen category chosen,
+// and its tool must come back with it: "Muscles" still highlighted with
+// its swipe hint while the limb tool acts would pick limbs up off the
+// creature where the player means to swipe muscles.
+TEST_F(BodyWindowInWorkshopTest, TheChosenCategorysToolComesBackAfterLiveAndBrain) {
+  Start();
+  BodyWindow& editor = *realBodyWindow;
+  struct Trip {
+    const char* name;
+    std::function<void()> go;
+  };
+  const Trip trips[] = {
+      {"a live run",
+       [&] {
+         window->SetLive(true);
+         Tick();
+         window->SetLive(false);
+       }},
+      {"the brain and back",
+       [&] {
+         workshop->ToggleMode();
+         Tick();
+         workshop->ToggleMode();
+       }},
+  };
+  for (const Trip& trip : trips) {
+    SCOPED_TRACE(trip.name);
+    editor.SelectMuscleTool();
+    Tick();
+    trip.go();
+    Tick();
+    EXPECT_EQ(editor.currentTool, editor.MuscleTool());
+    EXPECT_EQ(workshop->CategoryName(), "muscles");
+
+    editor.SelectCategory(1);
+    Tick();
+    trip.go();
+    Tick();
+    EXPECT_EQ(editor.currentTool, editor.LimbTool());
+    EXPECT_EQ(workshop->CategoryName(), "organs");
+  }
 }
 
 // What a level script asks of the body editor (the tutorial pointer's

@@ -109,7 +109,7 @@ TEST_F(CircuitWindowTest, BrainButtonOpensBrainModeReselectsPaintAndClosesAgain)
   clickButton();
   EXPECT_EQ(host.mode, 1);
   EXPECT_FALSE(window->PaintTool()->active);
-  EXPECT_EQ(host.limbSelections, 1);
+  EXPECT_EQ(host.bodyToolSelections, 1);
 }
 
 TEST_F(CircuitWindowTest, HoverFindsTheFirstVisibleBiobitAndTakesTheMouse) {

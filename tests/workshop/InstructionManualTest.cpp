@@ -153,6 +153,43 @@ TEST_F(InstructionManualTest, PagingClampsAndDisablesTheArrowAtEachEnd) {
   EXPECT_EQ(manual->currentPage, 0);
 }
 
+// An icon is a picture: the colour it is given must be the colour it is
+// drawn in, or the disabled arrow stays white on its strip and the
+// minimised panel's dark icons vanish into its light ground.
+TEST_F(InstructionManualTest, IconsAreDrawnInTheColoursTheyAreGiven) {
+  List({"basics"});
+  WriteManual("basics", R"({"steps": 1})", 1);
+  auto manual = InstructionManual::LoadManual("basics/", shared.Objects());
+  manual->ShowNow();
+  Frame(*manual);
+  auto drawnColour = [this](ZelGuiElement* icon) {
+    rec.backend.Forget();
+    icon->DrawAll(Layer("hud"));
+    const auto images = RecordsOf(DrawOp::Image);
+    EXPECT_EQ(images.size(), 1u);
+    return images.empty() ? ZelColor() : ZelColor(images[0].r, images[0].g, images[0].b, 1);
+  };
+  auto expectColour = [](const ZelColor& drawn, uint32_t hex, const char* what) {
+    const ZelColor want = ZelColor::NewHex(hex);
+    EXPECT_NEAR(drawn.GetR(), want.GetR(), 1e-3) << what;
+    EXPECT_NEAR(drawn.GetG(), want.GetG(), 1e-3) << what;
+    EXPECT_NEAR(drawn.GetB(), want.GetB(), 1e-3) << what;
+  };
+  expectColour(drawnColour(manual->previousButton->icon), 0x244047, "the first page's disabled arrow");
+  expectColour(drawnColour(manual->nextButton->icon), 0xCACACA, "the enabled arrow");
+  manual->ShowPage(1);
+  expectColour(drawnColour(manual->previousButton->icon), 0xCACACA, "the arrow enabled again");
+  expectColour(drawnColour(manual->nextButton->icon), 0x244047, "the last page's disabled arrow");
+
+  manual->Minimize();
+  expectColour(drawnColour(manual->closeButton->icon), 0x0A0A0A, "the minimised close cross");
+  expectColour(drawnColour(manual->icon), 0x0A0A0A, "the minimised header icon");
+  expectColour(drawnColour(manual->minimizeButton->icon), 0x0A0A0A, "the minimised restore arrow");
+  manual->Maximize();
+  expectColour(drawnColour(manual->closeButton->icon), 0xCACACA, "the close cross");
+  expectColour(drawnColour(manual->icon), 0xCACACA, "the header icon");
+}
+
 TEST_F(InstructionManualTest, MinimisedPagesShrink) {
   List({"basics", "b", "c"});
   WriteManual("basics", R"({"steps": 1})", 1);

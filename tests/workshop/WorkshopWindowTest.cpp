@@ -75,11 +75,11 @@ TEST_F(WorkshopWindowTest, ToggleSwitchesTheEditorsAndTheirTools) {
   EXPECT_EQ(workshop->Mode(), WorkshopWindow::kBrainMode);
   EXPECT_EQ(body->categoryClears, 1);
   EXPECT_TRUE(circuit->paintActive);
-  const int limbSelections = body->limbToolSelections;
+  const int selections = body->toolSelections;
   workshop->ToggleMode();
   EXPECT_EQ(workshop->Mode(), WorkshopWindow::kBodyMode);
   EXPECT_FALSE(circuit->paintActive);
-  EXPECT_EQ(body->limbToolSelections, limbSelections + 1);
+  EXPECT_EQ(body->toolSelections, selections + 1);
 
   // In brain mode with the paint tool off, only the paint tool comes back.
   workshop->ToggleMode();

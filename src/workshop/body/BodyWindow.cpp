@@ -369,6 +369,16 @@ void BodyWindow::SelectMuscleTool() {
   Log("body tool: muscles");
 }
 
+void BodyWindow::SelectCategoryTool() {
+  // "Muscles" stays chosen across a live run or a visit to the brain: the
+  // bar and the swipe hint still show it, so its tool is the one that acts.
+  if (selectedCategory < 0 && muscleTool_ != nullptr) {
+    SetTool(muscleTool_);
+  } else if (limbTool_ != nullptr) {
+    SetTool(limbTool_);
+  }
+}
+
 void BodyWindow::SelectLimbIcon(const std::string& iconName) {
   if (objects_.cursor != nullptr) objects_.cursor->ResetInput();
   SetTool(limbTool_);

@@ -58,6 +58,9 @@ class BodyWindow {
   void DeactivateTools();
   void SelectCategory(int index);
   void SelectMuscleTool();
+  // The tool the open category stands for becomes current: the muscle tool
+  // while "Muscles" is chosen, else the limb tool.
+  void SelectCategoryTool();
   // The limb icon whose tag is the name (case ignored): its category opens
   // and the limb tool takes a part of it.
   void SelectLimbIcon(const std::string& name);

@@ -24,10 +24,7 @@ WorkshopBodyWindow::WorkshopBodyWindow(WorkshopWindow& workshop) : host_(worksho
 
 WorkshopBodyWindow::~WorkshopBodyWindow() = default;
 
-void WorkshopBodyWindow::SelectLimbTool() {
-  // Before the first load stage there are no tools to choose from.
-  if (window_->LimbTool() != nullptr) window_->SetTool(window_->LimbTool());
-}
+void WorkshopBodyWindow::SelectCategoryTool() { window_->SelectCategoryTool(); }
 
 Branch* WorkshopBodyWindow::LimbToolBranch() const {
   Branch* held = window_->LimbTool() != nullptr ? window_->LimbTool()->heldBranch : nullptr;

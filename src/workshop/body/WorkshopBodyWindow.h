@@ -26,7 +26,7 @@ class WorkshopBodyWindow final : public IBodyWindow {
   void SetActive(bool active) override { window_->active = active; }
   bool Active() const override { return window_->active; }
   void DeactivateTools() override { window_->DeactivateTools(); }
-  void SelectLimbTool() override;
+  void SelectCategoryTool() override;
   void ClearCategorySelection() override { window_->ClearCategorySelection(); }
   void ToggleSymmetry() override { window_->ToggleSymmetry(); }
   bool Symmetry() const override { return window_->symmetry; }

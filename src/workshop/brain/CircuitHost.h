@@ -29,8 +29,9 @@ class ICircuitHost {
   // The body window: its tools off and its category bar unselected.
   virtual void ClearBodyCategorySelection() = 0;
   virtual void DeactivateBodyTools() = 0;
-  // The body window's limb tool becomes its current tool.
-  virtual void SelectLimbTool() = 0;
+  // The body window takes the mouse back: the tool of its open category
+  // becomes its current tool.
+  virtual void SelectBodyTool() = 0;
   // The particle manager of the game window, or none.
   virtual ZelParticleManager* Particles() = 0;
   // The branch the body editor's limb tool has selected, or none.
@@ -53,7 +54,7 @@ class BrainOnlyHost : public ICircuitHost {
   void SetMode(int newMode, bool force) override;
   void ClearBodyCategorySelection() override { ++categoryClears; }
   void DeactivateBodyTools() override { ++bodyDeactivations; }
-  void SelectLimbTool() override { ++limbSelections; }
+  void SelectBodyTool() override { ++bodyToolSelections; }
   ZelParticleManager* Particles() override { return nullptr; }
 
   Brain* brain = nullptr;
@@ -63,5 +64,5 @@ class BrainOnlyHost : public ICircuitHost {
   int mode = 1;
   int categoryClears = 0;
   int bodyDeactivations = 0;
-  int limbSelections = 0;
+  int bodyToolSelections = 0;
 };

@@ -324,7 +324,7 @@ void CircuitWindow::UpdateBrainButton() {
     host_.SetMode(1, false);
     DeactivateTools();
     paintTool_->active = false;
-    host_.SelectLimbTool();
+    host_.SelectBodyTool();
   }
 }
 

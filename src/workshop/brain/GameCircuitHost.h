@@ -25,8 +25,8 @@ class GameCircuitHost final : public ICircuitHost {
   void DeactivateBodyTools() override {
     if (deactivateBodyTools) deactivateBodyTools();
   }
-  void SelectLimbTool() override {
-    if (selectLimbTool) selectLimbTool();
+  void SelectBodyTool() override {
+    if (selectBodyTool) selectBodyTool();
   }
   ZelParticleManager* Particles() override;
   Branch* LimbToolBranch() override { return limbToolBranch ? limbToolBranch() : nullptr; }
@@ -36,7 +36,7 @@ class GameCircuitHost final : public ICircuitHost {
   std::function<void(int, bool)> setMode;
   std::function<void()> clearBodyCategorySelection;
   std::function<void()> deactivateBodyTools;
-  std::function<void()> selectLimbTool;
+  std::function<void()> selectBodyTool;
   std::function<Branch*()> limbToolBranch;
 
  private:

@@ -17,8 +17,8 @@ WorkshopCircuitWindow::WorkshopCircuitWindow(WorkshopWindow& workshop) : host_(w
   host_.deactivateBodyTools = [&workshop] {
     if (IBodyWindow* body = workshop.BodyWindow()) body->DeactivateTools();
   };
-  host_.selectLimbTool = [&workshop] {
-    if (IBodyWindow* body = workshop.BodyWindow()) body->SelectLimbTool();
+  host_.selectBodyTool = [&workshop] {
+    if (IBodyWindow* body = workshop.BodyWindow()) body->SelectCategoryTool();
   };
   host_.limbToolBranch = [&workshop]() -> Branch* {
     IBodyWindow* body = workshop.BodyWindow();

@@ -71,6 +71,11 @@ void Recolour(ZelGuiElement* element, const ZelColor& colour) {
   const float alpha = element->colour.alpha;
   element->colour = colour;
   element->colour.alpha = alpha;
+  // A picture is drawn in its sprite's colour: the element's own colour
+  // would leave an icon white on every ground.
+  if (auto* graphic = dynamic_cast<ZelGuiGraphic*>(element); graphic != nullptr && graphic->sprite) {
+    graphic->sprite->color.SetRgb(colour.rgb);
+  }
 }
 
 void Turn(ZelGuiElement* icon, float degrees) {
