@@ -371,10 +371,10 @@ TEST_F(ShippedLevelsTest, TheCameraStaysOnTheTutorialCreatureLive) {
 }
 
 // The steering and seeing tutorials: the first step shows its objective
-// and pointer; the goal does not count for a creature without what the
-// level teaches (a key neuron, an eye wired to a jet); the level's example,
-// loaded whole, waits only for the brain view before the live step, then
-// wins and unlocks the next tutorial.
+// and pointer, and one jet does not pass it; the goal does not count for a
+// creature without what the level teaches (a key neuron, an eye wired to a
+// jet); the level's example, loaded whole, waits only for the brain view
+// before the live step, then wins and unlocks the next tutorial.
 TEST_F(ShippedLevelsTest, TheSteeringAndSeeingTutorialsWantWhatTheyTeach) {
   struct Case {
     const char* folder;
@@ -386,7 +386,7 @@ TEST_F(ShippedLevelsTest, TheSteeringAndSeeingTutorialsWantWhatTheyTeach) {
   };
   const Case cases[] = {
       {"tutorials/steer", "goal", "No key neuron: press Escape and finish the steps",
-       "Go live, then hold the arrow keys to steer over the wall", "You steered round the wall!", "Into the Light"},
+       "Go live, then tap the arrow keys to steer over the wall", "You steered round the wall!", "Into the Light"},
       {"tutorials/light", "light", "No eye wired to a jet: press Escape and finish the steps",
        "Go live: the eyes turn your creature toward the light", "You swam into the light!", "Grazing"},
   };
@@ -400,6 +400,10 @@ TEST_F(ShippedLevelsTest, TheSteeringAndSeeingTutorialsWantWhatTheyTeach) {
     Tick();
     EXPECT_EQ(workshop->objective, "Add two jets at the back: one above, one below");
     EXPECT_TRUE(level.tutorialPointer.shown);
+    // One jet and one eye, each two branches, are not the two jets asked for.
+    ASSERT_TRUE(window->AdoptPlayerCreature(CreatureFixture("limb_creature.json")));
+    Tick();
+    EXPECT_EQ(level.variables["step"], "jets");
     // A fin alone, carried to the goal, does not win.
     ASSERT_TRUE(window->AdoptPlayerCreature(CreatureFixture("fin_alone.json")));
     Tick();
