@@ -314,6 +314,38 @@ TEST_F(ShippedLevelsTest, TheNurseryCountsOnlyAnEggLaidInTheNest) {
   EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 
+// The nursery leads on to no level, so its bar's button reads "replay?": it
+// plays again from the start, with the swim's 100 calories, and a second egg
+// in the nest wins again; it does not leave for the map.
+TEST_F(ShippedLevelsTest, TheNurserysReplayPlaysAgainInsteadOfLeaving) {
+  RecordWorkshop();
+  PlayShipped("shallows/nursery/level.mc");
+  Level& level = TheLevel();
+  EXPECT_TRUE(level.dot->info.nextLevel.empty());
+  ASSERT_TRUE(window->AdoptPlayerCreature(ShippedJson("levels/shallows/nursery/example.json")));
+  Tick();
+  for (int swim = 1; swim <= 2; ++swim) {
+    SCOPED_TRACE(swim);
+    if (swim == 1) window->SetLive(true);
+    Tick();
+    ASSERT_TRUE(window->live);
+    ASSERT_FALSE(level.IsComplete());
+    Creature* player = window->Player();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->calories, 100.0f);
+    player->calories = 200.0f;
+    player->SetPosition(window->room->GetMarker("nest"), 0.0f);
+    Tick(30);
+    ASSERT_TRUE(level.IsComplete());
+    level.RunScriptEvent(Level::kEvent, "level_complete_next");
+    Tick();
+    EXPECT_FALSE(window->ending);
+    EXPECT_EQ(Logged("leaving the level"), 0);
+  }
+  EXPECT_EQ(Logged("level complete: Your egg is safe in the nest!"), 2);
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
 // The nursery's nest sinks onto the lagoon floor below its beacon, comes to
 // rest there and releases fae of the ocean tileset, which swim as plankton.
 TEST_F(ShippedLevelsTest, TheNurseryNestSettlesOnRockAndReleasesOceanFae) {
