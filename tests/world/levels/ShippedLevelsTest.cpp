@@ -646,4 +646,24 @@ TEST_F(ShippedRaceTest, HatchingBeforeTheGoIsAFalseStart) {
   EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 
+// The race frames every racer and zooms out; back in the editor the view
+// comes back to the editing distance and stays there.
+TEST_F(ShippedRaceTest, BackToEditingAfterARaceZoomsBackIn) {
+  const Race& sprint = kRaces[1];
+  PlayShipped(sprint.level);
+  ZelCanvas* zel = window->Zel();
+  ASSERT_NE(zel, nullptr);
+  zel->Resize(1024, 768);
+  const float editing = zel->zoom;
+  ASSERT_TRUE(window->AdoptPlayerCreature(Example(sprint.level)));
+  GoLiveAndHatch(sprint);
+  Tick(300);
+  ASSERT_GT(zel->zoom, editing + 4.0f);  // zoomed out
+  window->SetLive(false);
+  for (int update = 0; update < 120; ++update) {
+    Tick();
+    ASSERT_NEAR(zel->zoom, editing, 0.01f) << "update " << update;
+  }
+}
+
 }  // namespace
