@@ -346,6 +346,25 @@ TEST_F(ShippedLevelsTest, TheNurserysReplayPlaysAgainInsteadOfLeaving) {
   EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 
+// While editing, the nursery's pointer shows the mouths only until the
+// creature has one, and again for a creature without one.
+TEST_F(ShippedLevelsTest, TheNurseryPointerLeavesTheMouthsOnceOneIsPlaced) {
+  RecordWorkshop();
+  PlayShipped("shallows/nursery/level.mc");
+  const TutorialPointer& pointer = TheLevel().tutorialPointer;
+  const nlohmann::ordered_json example = ShippedJson("levels/shallows/nursery/example.json");
+  for (bool mouth : {false, true, false}) {
+    SCOPED_TRACE(mouth);
+    if (mouth) {
+      ASSERT_TRUE(window->AdoptPlayerCreature(example));
+    } else {
+      window->SpawnPlayerCreature();
+    }
+    Tick();
+    EXPECT_EQ(pointer.shown, !mouth);
+  }
+}
+
 // The nursery's nest sinks onto the lagoon floor below its beacon, comes to
 // rest there and releases fae of the ocean tileset, which swim as plankton.
 TEST_F(ShippedLevelsTest, TheNurseryNestSettlesOnRockAndReleasesOceanFae) {
