@@ -511,6 +511,41 @@ TEST_F(ShippedLevelsTest, TheSteeringTutorialWaitsForTheRightKey) {
 
 namespace {
 
+// A shipped room file whose size was spoilt to none: one ERROR line says so
+// and the level plays on, instead of a line for every cell that cannot be
+// drawn or made solid.
+TEST_F(ShippedLevelsTest, ARoomWithoutAreaSaysSoOnce) {
+  std::ifstream in(SourceDir() + "/data/levels/races/sprint/room.json");
+  std::stringstream text;
+  text << in.rdbuf();
+  const struct {
+    int wid, het;
+    const char* error;
+  } rows[] = {{0, 12, "ERROR: room of 0 x 12 cells has no area; its cells are left out"},
+              {-5, 12, "ERROR: room of -5 x 12 cells has no area; its cells are left out"},
+              {24, 0, "ERROR: room of 24 x 0 cells has no area; its cells are left out"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.error);
+    nlohmann::ordered_json room = nlohmann::ordered_json::parse(text.str());
+    room[0]["wid"] = row.wid;
+    room[0]["het"] = row.het;
+    roots.WriteUser("levels/spoilt/room.json", room.dump());
+    roots.WriteUser("levels/spoilt/level.mc", playtest::LevelText("level.load_room(\"room\");"));
+    testing::internal::CaptureStdout();
+    PlayScript("spoilt/level.mc");
+    LoadRest();
+    window->SetLive(true);
+    Tick(60);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    std::vector<std::string> errors;
+    std::istringstream lines(printed);
+    for (std::string line; std::getline(lines, line);)
+      if (line.find("ERROR") != std::string::npos) errors.push_back(line);
+    EXPECT_EQ(errors, std::vector<std::string>{std::string("| ") + row.error});
+    EXPECT_TRUE(window->loaded && window->live);
+  }
+}
+
 // The races against shipped creatures: going live lays the player's
 // creature as an egg in its lane and the rivals' eggs in theirs; after the
 // countdown all hatch, and the player wins only by crossing the line
