@@ -202,8 +202,9 @@ void Level::PlaceStart() {
     startPosition_ = room != nullptr ? room->size.ScaledCopy(25.0f) : Vector2();
   }
   // A start beyond the room's edge leaves the creature behind the border,
-  // out of view: worth one line for whoever made the level.
-  if (room != nullptr) {
+  // out of view: worth one line for whoever made the level. A room without
+  // area has said so already.
+  if (room != nullptr && room->size.x > 0.0f && room->size.y > 0.0f) {
     const Vector2 far = room->size.ScaledCopy(50.0f);
     const Vector2& at = startPosition_;
     if (at.x < 0.0f || at.y < 0.0f || at.x > far.x || at.y > far.y) {

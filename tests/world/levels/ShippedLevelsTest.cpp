@@ -513,7 +513,7 @@ namespace {
 
 // A shipped room file whose size was spoilt to none: one ERROR line says so
 // and the level plays on, instead of a line for every cell that cannot be
-// drawn or made solid.
+// drawn or made solid (or for its start, which no room holds).
 TEST_F(ShippedLevelsTest, ARoomWithoutAreaSaysSoOnce) {
   std::ifstream in(SourceDir() + "/data/levels/races/sprint/room.json");
   std::stringstream text;
@@ -530,7 +530,8 @@ TEST_F(ShippedLevelsTest, ARoomWithoutAreaSaysSoOnce) {
     room[0]["wid"] = row.wid;
     room[0]["het"] = row.het;
     roots.WriteUser("levels/spoilt/room.json", room.dump());
-    roots.WriteUser("levels/spoilt/level.mc", playtest::LevelText("level.load_room(\"room\");"));
+    roots.WriteUser("levels/spoilt/level.mc",
+                    playtest::LevelText("level.load_room(\"room\"); level.set_start(\"lane0\");"));
     testing::internal::CaptureStdout();
     PlayScript("spoilt/level.mc");
     LoadRest();
