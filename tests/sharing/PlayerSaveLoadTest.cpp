@@ -295,6 +295,9 @@ TEST_F(PlayerSaveLoadTest, ADocumentThatMakesNoCreatureChangesNothing) {
   nlohmann::ordered_json claiming = nlohmann::ordered_json::parse(kBase);
   claiming[5] = nlohmann::ordered_json::array({{{"hash", shipped}, {"script", "while (1) { }"}}});
   claiming[4][0]["script"] = shipped;
+  nlohmann::ordered_json crowded = nlohmann::ordered_json::parse(kBase);
+  crowded[4] = nlohmann::ordered_json::array();
+  for (int i = 0; i <= 552; ++i) crowded[4].push_back({{"gang", 0}, {"cid", i + 1}, {"id", 10000 + i}});
   std::string withNan = kBase;
   withNan.replace(withNan.find("0.7.18") - 1, 8, "NaN");
   const auto tables = GameScriptTables();
@@ -314,6 +317,7 @@ TEST_F(PlayerSaveLoadTest, ADocumentThatMakesNoCreatureChangesNothing) {
       {"NaN", withNan, false},
       {"not a creature", "[1, 2, 3]", false},
       {"a section of the wrong kind", Fixture("refused_section_not_array.json"), false},
+      {"more biobits than a brain holds", crowded.dump(), false},
       {"scripts that never end or are forged", Fixture("scripts.json"), true},
       {"a shipped hash claimed", claiming.dump(), true},
   };
