@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,6 +37,22 @@ TEST(TempFileWriterTest, CommitNamesTheFileButNeverReplacesOne) {
   ASSERT_TRUE(out.Commit(dir / "free.csv"));
   EXPECT_EQ(Read(dir / "free.csv"), "a,\r\n" + std::string(70000, 'x'));
   EXPECT_EQ(Files::ListFolder(dir.Path()), (std::vector<std::string>{"free.csv", "taken.csv"}));
+}
+
+// A recording is read by other programs: it is made readable like a saved
+// file, not with mkstemp's owner-only mode.
+TEST(TempFileWriterTest, CommittedFileIsReadableLikeASavedOne) {
+  TempDir dir;
+  ASSERT_TRUE(Files::SaveAtomic(dir / "saved.csv", "saved"));
+  Files::TempFileWriter out;
+  ASSERT_TRUE(out.Create(dir.Path()));
+  ASSERT_TRUE(out.Write("a,\r\n"));
+  ASSERT_TRUE(out.Commit(dir / "recorded.csv"));
+  for (const char* name : {"saved.csv", "recorded.csv"}) {
+    struct stat st {};
+    ASSERT_EQ(stat((dir / name).c_str(), &st), 0) << name;
+    EXPECT_EQ(st.st_mode & 0777, 0644u) << name;
+  }
 }
 
 TEST(TempFileWriterTest, DiscardAndDestructionLeaveNothing) {

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -43,6 +44,9 @@ bool TempFileWriter::Create(const std::string& folder) {
   // mkstemp opens with O_CREAT | O_EXCL: it never opens what is there.
   const int fd = mkostemp(name.data(), O_CLOEXEC);
   if (fd < 0) return Fail(errno);
+  // mkstemp makes the file the owner's alone; a recording is for other
+  // programs to read, like every other file the game writes.
+  ::fchmod(fd, 0644);
   fd_ = fd;
   tempPath_ = name.data();
   return true;
