@@ -22,6 +22,7 @@
 #include "brain/BiobitRecord.h"
 #include "brain/Brain.h"
 #include "brain/channels/IonChannel.h"
+#include "brain/cells/NeuriteTypes.h"
 #include "platform/data/Json.h"
 #include "platform/data/Numbers.h"
 
@@ -123,6 +124,11 @@ std::string Refusal(const ordered_json& document) {
   }
   if (document.size() > 9 && document[9].is_array() && document[9].size() > CreatureDocument::kMaxRecords)
     return "its section [9] has more than " + std::to_string(CreatureDocument::kMaxRecords) + " records";
+  // A brain past its cap would come up empty: the creature is refused
+  // whole rather than built without the brain it was saved with.
+  if (document[4].size() > static_cast<size_t>(kShortNameCount))
+    return "its brain has " + std::to_string(document[4].size()) + " biobits, more than the " +
+           std::to_string(kShortNameCount) + " a brain can hold";
   return "";
 }
 

@@ -86,7 +86,8 @@ class PlatformState {
   // --- HTTP and sound, last so that they go first: the sound device
   // closes, then the HTTP client ends its transfers.
   std::unique_ptr<HttpClient> http;
-  bool toldSilent = false;  // the no-device notice was printed
+  bool toldSilent = false;                               // the no-device notice was printed
+  std::function<void(const std::string&)> soundLogSink;  // where the sound module's notices go
   std::unique_ptr<SoundSystem> sound;
 
  private:

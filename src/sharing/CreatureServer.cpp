@@ -58,7 +58,8 @@ class RefusedRequest final : public HttpRequest {
   std::string reason_;
 };
 
-bool Sent(const HttpRequestRef& request) { return dynamic_cast<const RefusedRequest*>(request.get()) == nullptr; }
+bool Sent(const HttpRequest& request) { return dynamic_cast<const RefusedRequest*>(&request) == nullptr; }
+bool Sent(const HttpRequestRef& request) { return Sent(*request); }
 
 }  // namespace
 
@@ -237,6 +238,13 @@ void CreatureServer::ApplyTransport(const CreatureServerSettings& settings) {
   if (!curl->SetOptions(transport)) {
     Log("ERROR: the file of the \"server_ca_file\" setting cannot be read; only the system's certificates are trusted");
   }
+}
+
+std::string CreatureServer::NoReplyReason(const HttpRequest& request) {
+  if (!Sent(request)) return request.Error();
+  if (request.Failure() == HttpFailure::ReplyTooLarge)
+    return "the reply is larger than the " + std::to_string(kMaxReplyBytes) + " bytes a creature may have";
+  return "no reply from the creature server";
 }
 
 bool CreatureServer::IsDone(const HttpRequestRef& request) const {

@@ -76,6 +76,11 @@ class CreatureServer final : public IHttpRequestListener {
   // Deletes a creature; later fetches carry a new cache token.
   HttpRequestRef DeleteCreature(const std::string& name, const std::string& pool);
 
+  // Why a finished request got no reply (status 0), in words fit for the
+  // log: the game's own refusal, a reply over the cap, or no reply at all.
+  // The HTTP client's own text may name the host and is never given.
+  static std::string NoReplyReason(const HttpRequest& request);
+
   // Finished: among the recent completions, or ended with status 200.
   bool IsDone(const HttpRequestRef& request) const;
   // The completion callback; the HTTP client calls it during its dispatch.

@@ -62,6 +62,7 @@ const Hook kHooks[] = {
     {"creature downloads", [] { return HasCreatureDownloads(); }},
     {"timer text", [] { return HasMillisecondsFormatter(); }},
     {"graphics log", [] { return Gfx::HasLogSink(); }},
+    {"sound log", [] { return Sound::HasLogSink(); }},
     {"folder picker log", [] { return FolderPicker::HasLogSink(); }},
     {"folder picker after-request tick", [] { return FolderPicker::HasAfterHook(); }},
     {"script log", [] { return HasScriptLogSink(); }},
@@ -85,6 +86,7 @@ void WireGame(ShellServices& services, SoundHooks& sound) {
   InstallFileWindows(Shared());
   SetMillisecondsFormatter(&FormatMilliseconds);
   Gfx::SetLogSink(&ToGamePrint);
+  Sound::SetLogSink(&ToGamePrint);
   FolderPicker::SetLogSink(&ToGamePrint);
   FolderPicker::SetAfterHook([] {
     if (Shared().timeKeeper) Shared().timeKeeper->Tick();

@@ -133,9 +133,9 @@ void PlayerSaveLoadHelper::Update() {
     // Only a stored creature is read: a failed reply's body is no design,
     // and a server that could not be reached (status 0) is a failure too.
     if (request->Status() == 0) {
-      // Nothing came back: no server set up, or none reached. The client's
-      // own reason stays out of the log, as it may name where it went.
-      FailedLoad(name, "no reply from the creature server");
+      // Nothing usable came back: refused before sending, no server
+      // reached, or a reply over the cap; each said as what it was.
+      FailedLoad(name, CreatureServer::NoReplyReason(*request));
       continue;
     }
     if (request->Status() != 200) {

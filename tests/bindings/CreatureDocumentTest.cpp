@@ -234,6 +234,9 @@ TEST_F(CreatureDocumentTest, DocumentsThatCannotBeBuiltAreRefusedWithOneLine) {
     d[section] = std::move(value);
     return Text(d);
   };
+  // One biobit past the brain's cap.
+  ordered_json crowded = ordered_json::array();
+  for (int i = 0; i <= 552; ++i) crowded.push_back({{"gang", 0}, {"cid", 1}, {"id", 10000 + i}});
   const std::string cases[] = {
       "",
       "{}",
@@ -245,6 +248,7 @@ TEST_F(CreatureDocumentTest, DocumentsThatCannotBeBuiltAreRefusedWithOneLine) {
       with(2, ordered_json::array()),
       with(2, ordered_json::array({good[2][0], 7})),
       with(2, ordered_json::array({{{"branch", 0}, {"verts", {{0, 0, 1, 0}}}}})),
+      with(4, crowded),
   };
   for (const std::string& text : cases) {
     logs.clear();

@@ -161,8 +161,11 @@ TEST_F(HttpsTest, BodiesOverTheCapFail) {
     EXPECT_EQ(request->Status(), c.status) << c.path << ": " << request->Error();
     if (c.status == 200) {
       EXPECT_EQ(request->Body().size(), 2000u) << c.path;
+      EXPECT_EQ(request->Failure(), HttpFailure::None) << c.path;
     } else {
       EXPECT_NE(request->Error().find("larger than 2000"), std::string::npos) << c.path << ": " << request->Error();
+      // Told apart from a reply that never came.
+      EXPECT_EQ(request->Failure(), HttpFailure::ReplyTooLarge) << c.path;
     }
   }
 }
@@ -172,6 +175,7 @@ TEST_F(HttpsTest, TimeOutEndsAStalledTransfer) {
   auto request = Exchange(client, HttpMethod::Get, Url("/stall"), {}, 0.3);
   EXPECT_EQ(request->Status(), 0);
   EXPECT_FALSE(request->Error().empty());
+  EXPECT_EQ(request->Failure(), HttpFailure::NoReply);
 }
 
 TEST_F(HttpsTest, ShutdownWithTransfersInFlightIsQuiet) {

@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <vector>
 
+#include "platform/PlatformState.h"
 #include "platform/files/Files.h"
 #include "platform/sound/Sound.h"
 #include "platform/sound/SoundDecoder.h"
@@ -377,6 +379,20 @@ TEST(OpenALSound, NoDeviceMeansTheSilentBackendAndOneNotice) {
   SampleHandle tone = first->AddSample(Tone(0.05));
   ASSERT_TRUE(first->Play(0, tone, false));
   EXPECT_EQ(first->State(0), ChannelState::Playing);
+}
+
+TEST(OpenALSound, TheNoDeviceNoticeGoesToTheGamesLogOnceASinkIsSet) {
+  WaveOutputFile();
+  PlatformState state;  // its own once-per-run notice
+  std::vector<std::string> told;
+  Sound::SetLogSink([&](const std::string& line) { told.push_back(line); });
+  ::testing::internal::CaptureStdout();
+  auto silent = Sound::OpenBackend("no such audio device");
+  Sound::OpenBackend("no such audio device");
+  const std::string said = ::testing::internal::GetCapturedStdout();
+  EXPECT_STREQ(silent->Name(), "null");
+  EXPECT_EQ(told, std::vector<std::string>{"Sound: no audio device could be opened; the game runs without sound."});
+  EXPECT_EQ(said.find("no audio device"), std::string::npos) << said;
 }
 
 TEST(OpenALSound, StartKeepsTheChannelSettingsOfTheModuleItReplaces) {

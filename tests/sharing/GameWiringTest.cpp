@@ -9,6 +9,7 @@
 #include "app/services/ShellServices.h"
 #include "platform/LoopCore.h"
 #include "platform/gfx/Gfx.h"
+#include "platform/sound/Sound.h"
 #include "script/ScriptFault.h"
 #include "sharing/GameWiring.h"
 #include "world/GameWorkshop.h"
@@ -34,7 +35,7 @@ class GameWiringTest : public ::testing::Test {
 
 TEST_F(GameWiringTest, NothingWiredNamesEveryHookInOneErrorLine) {
   const std::vector<std::string> missing = MissingHooks(sound);
-  EXPECT_EQ(missing.size(), 22u);
+  EXPECT_EQ(missing.size(), 23u);
   EXPECT_FALSE(CheckWiring(sound));
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].rfind("ERROR: ", 0), 0u) << lines[0];
@@ -59,7 +60,9 @@ TEST_F(GameWiringTest, WiredGamePassesUntilOneHookGoes) {
   // The platform's log lines reach the game print.
   lines.clear();
   Gfx::Report("ERROR: could not read image 'x.png'");
-  EXPECT_EQ(lines, std::vector<std::string>{"ERROR: could not read image 'x.png'"});
+  Sound::Report("Sound: no audio device could be opened; the game runs without sound.");
+  EXPECT_EQ(lines, (std::vector<std::string>{"ERROR: could not read image 'x.png'",
+                                             "Sound: no audio device could be opened; the game runs without sound."}));
 }
 
 TEST_F(GameWiringTest, ServicesLeftOutFailTheCheckToo) {

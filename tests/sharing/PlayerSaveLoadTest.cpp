@@ -220,6 +220,41 @@ TEST_F(PlayerSaveLoadTest, ServerLoadsAreAdoptedAsTheirRepliesArriveInKeyOrder) 
   EXPECT_EQ(Logged("LOAD CREATURE STATUS:"), 5);
 }
 
+// A server load that got no usable reply says which way it failed: a reply
+// that never came is not a reply too large, nor a request the game refused
+// to send.
+TEST_F(PlayerSaveLoadTest, ALoadWithoutAReplySaysWhy) {
+  const std::function<void()> nothing = [] {};
+  const struct {
+    const char* name;
+    std::function<void()> before;  // the settings the load is asked under
+    std::function<void()> after;   // how its request ends
+    const char* reason;
+  } cases[] = {
+      {"lost", nothing, [&] { fake->Fail(fake->Sent().back(), HttpFailure::NoReply); },
+       "no reply from the creature server"},
+      {"huge", nothing, [&] { fake->Fail(fake->Sent().back(), HttpFailure::ReplyTooLarge); },
+       "the reply is larger than the 8388608 bytes a creature may have"},
+      {"Not A Name", nothing, nothing, "refused creature name"},
+      {"plain", [&] { settings.SetString("server_endpoint", "http://plain.test", false); }, nothing,
+       "the creature server is not set up"},
+  };
+  Creature* kept = window->Player();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    logLines.clear();
+    c.before();
+    Helper().Load(c.name, true);
+    c.after();
+    Update();
+    Update();
+    EXPECT_EQ(window->Player(), kept);
+    EXPECT_EQ(Logged(std::string("Show: Failed to load ") + c.name + "."), 1);
+    EXPECT_EQ(Logged(std::string("ERROR: creature '") + c.name + "' was not loaded: " + c.reason), 1);
+    EXPECT_EQ(Logged("no reply from the creature server"), c.reason == cases[0].reason ? 1 : 0);
+  }
+}
+
 TEST_F(PlayerSaveLoadTest, AHandedOverDesignIsBuiltAtTheNextUpdateUnderItsOwnName) {
   Helper().SetPendingCreature(nlohmann::ordered_json::parse(kBase));
   EXPECT_EQ(window->Player(), first);
@@ -260,6 +295,9 @@ TEST_F(PlayerSaveLoadTest, ADocumentThatMakesNoCreatureChangesNothing) {
   nlohmann::ordered_json claiming = nlohmann::ordered_json::parse(kBase);
   claiming[5] = nlohmann::ordered_json::array({{{"hash", shipped}, {"script", "while (1) { }"}}});
   claiming[4][0]["script"] = shipped;
+  nlohmann::ordered_json crowded = nlohmann::ordered_json::parse(kBase);
+  crowded[4] = nlohmann::ordered_json::array();
+  for (int i = 0; i <= 552; ++i) crowded[4].push_back({{"gang", 0}, {"cid", i + 1}, {"id", 10000 + i}});
   std::string withNan = kBase;
   withNan.replace(withNan.find("0.7.18") - 1, 8, "NaN");
   const auto tables = GameScriptTables();
@@ -279,6 +317,7 @@ TEST_F(PlayerSaveLoadTest, ADocumentThatMakesNoCreatureChangesNothing) {
       {"NaN", withNan, false},
       {"not a creature", "[1, 2, 3]", false},
       {"a section of the wrong kind", Fixture("refused_section_not_array.json"), false},
+      {"more biobits than a brain holds", crowded.dump(), false},
       {"scripts that never end or are forged", Fixture("scripts.json"), true},
       {"a shipped hash claimed", claiming.dump(), true},
   };

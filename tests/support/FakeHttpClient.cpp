@@ -17,9 +17,9 @@ class FakeHttpRequest : public HttpRequest {
       : HttpRequest(listener), state_(std::move(state)) {}
 
   // Ends the transfer and queues its completion.
-  void End(FakeHttpClient::State& state, int status, std::string body) {
+  void End(FakeHttpClient::State& state, int status, std::string body, HttpFailure failure = HttpFailure::NoReply) {
     if (Finished()) return;
-    Finish(status, std::move(body), status == 0 ? "failed" : "");
+    Finish(status, std::move(body), status == 0 ? "failed" : "", failure);
     state.completions.Push(shared_from_this());
   }
 
@@ -52,6 +52,11 @@ std::vector<std::shared_ptr<HttpRequest>> FakeHttpClient::Sent() const { return 
 void FakeHttpClient::Finish(const std::shared_ptr<HttpRequest>& request, int status, std::string body) {
   if (state_->shutDown) return;
   if (auto* fake = dynamic_cast<FakeHttpRequest*>(request.get())) fake->End(*state_, status, std::move(body));
+}
+
+void FakeHttpClient::Fail(const std::shared_ptr<HttpRequest>& request, HttpFailure failure) {
+  if (state_->shutDown) return;
+  if (auto* fake = dynamic_cast<FakeHttpRequest*>(request.get())) fake->End(*state_, 0, {}, failure);
 }
 
 std::shared_ptr<HttpRequest> FakeHttpClient::CreateRequest(IHttpRequestListener* listener) {

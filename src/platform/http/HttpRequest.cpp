@@ -40,9 +40,12 @@ const std::string& HttpRequest::Body() const { return Finished() ? body_ : kEmpt
 
 const std::string& HttpRequest::Error() const { return Finished() ? error_ : kEmpty; }
 
-void HttpRequest::Finish(int status, std::string body, std::string error) {
+HttpFailure HttpRequest::Failure() const { return Finished() ? failure_ : HttpFailure::None; }
+
+void HttpRequest::Finish(int status, std::string body, std::string error, HttpFailure failure) {
   if (status_.load(std::memory_order_relaxed) != -1) return;
   body_ = std::move(body);
   error_ = std::move(error);
+  failure_ = status <= 0 ? failure : HttpFailure::None;
   status_.store(status < 0 ? 0 : status, std::memory_order_release);
 }

@@ -9,6 +9,10 @@ class HttpRequest;
 
 enum class HttpMethod { Get, Post, Delete };
 
+// How a transfer ended without a usable reply (status 0): the reply never
+// came, or it came and outgrew the size cap.
+enum class HttpFailure { None, NoReply, ReplyTooLarge };
+
 // Told on the game thread, during the client's dispatch, that a request's
 // transfer has ended. Must outlive the requests it listens to, or the client.
 class IHttpRequestListener {
@@ -47,6 +51,8 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   const std::string& Body() const;
   // Why the transfer failed (status 0); empty otherwise and until finished.
   const std::string& Error() const;
+  // The kind of that failure; None while in flight or when a reply came.
+  HttpFailure Failure() const;
 
   HttpMethod Method() const { return method_; }
   const std::string& Url() const { return url_; }
@@ -62,8 +68,9 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   virtual void Start() = 0;
 
   // Ends the transfer: body and error first, then the status with release
-  // ordering. Called once, by whichever thread ran the transfer.
-  void Finish(int status, std::string body, std::string error);
+  // ordering. Called once, by whichever thread ran the transfer. The
+  // failure kind counts only for status 0.
+  void Finish(int status, std::string body, std::string error, HttpFailure failure = HttpFailure::NoReply);
 
  private:
   friend class HttpCompletionQueue;
@@ -78,5 +85,6 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   bool sent_ = false;
   std::string body_;
   std::string error_;
+  HttpFailure failure_ = HttpFailure::None;
   std::atomic<int> status_{-1};
 };

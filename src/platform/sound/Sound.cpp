@@ -11,7 +11,7 @@ std::unique_ptr<SoundSystem> OpenBackend(const char* deviceName) {
   if (auto openal = OpenALSoundSystem::Open(deviceName)) return openal;
   bool& toldSilent = PlatformState::Current().toldSilent;
   if (!toldSilent) {
-    ConsolePrint("Sound: no audio device could be opened; the game runs without sound.");
+    Report("Sound: no audio device could be opened; the game runs without sound.");
     toldSilent = true;
   }
   return std::make_unique<NullSoundSystem>();
@@ -40,5 +40,18 @@ SoundSystem& Get() {
 }
 
 void Shutdown() { PlatformState::Current().sound.reset(); }
+
+void SetLogSink(std::function<void(const std::string&)> sink) {
+  PlatformState::Current().soundLogSink = std::move(sink);
+}
+bool HasLogSink() { return static_cast<bool>(PlatformState::Current().soundLogSink); }
+
+void Report(const std::string& message) {
+  if (const auto& sink = PlatformState::Current().soundLogSink) {
+    sink(message);
+  } else {
+    ConsolePrint(message);
+  }
+}
 
 }  // namespace Sound

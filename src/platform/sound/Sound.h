@@ -1,5 +1,7 @@
 #pragma once
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/sound/SoundSystem.h"
 
@@ -7,8 +9,8 @@
 namespace Sound {
 
 // The OpenAL backend on the named device (default device for nullptr); when
-// no device opens, the null backend, and one line on standard output says
-// the game runs without sound (said once per run).
+// no device opens, the null backend, and one line (Report) says the game
+// runs without sound (said once per run).
 std::unique_ptr<SoundSystem> OpenBackend(const char* deviceName = nullptr);
 
 // Opens the backend as above and makes it the current module; the channel
@@ -24,5 +26,12 @@ SoundSystem& Get();
 
 // Closes the current module (before the process ends).
 void Shutdown();
+
+// Where the module's notices go (the game print); without a sink they go
+// to standard output.
+void SetLogSink(std::function<void(const std::string&)> sink);
+bool HasLogSink();
+// Hands a notice to the sink.
+void Report(const std::string& message);
 
 }  // namespace Sound

@@ -94,7 +94,7 @@ class CurlHttpRequest : public HttpRequest {
   CurlHttpRequest(IHttpRequestListener* listener, std::weak_ptr<CurlWorker> worker)
       : HttpRequest(listener), worker_(std::move(worker)) {}
 
-  void Fail(std::string why) { Finish(0, {}, std::move(why)); }
+  void Fail(std::string why, HttpFailure failure = HttpFailure::NoReply) { Finish(0, {}, std::move(why), failure); }
   void Succeed(int status, std::string body) { Finish(status, std::move(body), {}); }
 
  protected:
@@ -260,7 +260,8 @@ void CurlWorker::Complete(CurlTransfer& transfer, CURLcode result) {
     curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &code);
     transfer.request->Succeed(static_cast<int>(code), std::move(transfer.replyBody));
   } else if (transfer.overCap || result == CURLE_FILESIZE_EXCEEDED) {
-    transfer.request->Fail("reply body larger than " + std::to_string(transfer.maxBodyBytes) + " bytes");
+    transfer.request->Fail("reply body larger than " + std::to_string(transfer.maxBodyBytes) + " bytes",
+                           HttpFailure::ReplyTooLarge);
   } else {
     std::string why = transfer.errorText[0] != '\0' ? transfer.errorText : curl_easy_strerror(result);
     transfer.request->Fail(why);
