@@ -378,6 +378,9 @@ void GameWindow::BackToEditing() {
     }
   }
   if (ZelCanvas* zel = Zel()) zel->zoom = kEditingZoom;
+  // The camera eases the canvas toward its own target: a race that zoomed
+  // out to frame every racer would pull the editing view out again.
+  if (auto* camera = dynamic_cast<DishCamera*>(dish->camera.get())) camera->camera.zoom = kEditingZoom;
   if (workshop) workshop->SetTimeSlider(1.0f);
   const float speed = std::clamp(1.0f, DishEngine::kMinSpeed, DishEngine::kMaxSpeed);
   if (speed != dish->Speed()) dish->SetSpeed(speed);

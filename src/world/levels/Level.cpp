@@ -201,6 +201,18 @@ void Level::PlaceStart() {
   } else if (!startPositionSet_) {
     startPosition_ = room != nullptr ? room->size.ScaledCopy(25.0f) : Vector2();
   }
+  // A start beyond the room's edge leaves the creature behind the border,
+  // out of view: worth one line for whoever made the level. A room without
+  // area has said so already.
+  if (room != nullptr && room->size.x > 0.0f && room->size.y > 0.0f) {
+    const Vector2 far = room->size.ScaledCopy(50.0f);
+    const Vector2& at = startPosition_;
+    if (at.x < 0.0f || at.y < 0.0f || at.x > far.x || at.y > far.y) {
+      const std::string which = startMarker.empty() ? "" : " '" + startMarker + "'";
+      Log("ERROR: the start" + which + " at " + at.ToString(true) + " lies outside the room, which spans 0, 0 to " +
+          far.ToString(true));
+    }
+  }
   GameWindow* window = CurrentGameWindow(reads_.objects);
   if (Creature* creature = window != nullptr ? window->Player() : nullptr) creature->SetPosition(startPosition_, 0.0f);
 }

@@ -138,8 +138,10 @@ std::unique_ptr<RoomGenerator> RoomGenerator::FromJson(const Json::Value& array)
   if (ErrorIf(!array.is_array() || array.empty() || !array[0].is_object(), "tried to load room from null json"))
     return nullptr;
   const Json::Value& object = array[0];
-  int width = std::max(0, Json::GetInt(object, "wid", 0));
-  int height = std::max(0, Json::GetInt(object, "het", 0));
+  const int readWidth = Json::GetInt(object, "wid", 0);
+  const int readHeight = Json::GetInt(object, "het", 0);
+  int width = std::max(0, readWidth);
+  int height = std::max(0, readHeight);
   if (ErrorIf(width > kMaxSideCells || height > kMaxSideCells, "room of " + std::to_string(width) + " x " +
                                                                    std::to_string(height) + " cells is larger than " +
                                                                    std::to_string(kMaxSideCells) + " cells a side"))
@@ -165,13 +167,19 @@ std::unique_ptr<RoomGenerator> RoomGenerator::FromJson(const Json::Value& array)
       cellObjects[{x, y}] = &cellObject;
     }
   }
-  BuildVoronoiCells(*room);
-  for (VoronoiPolygon* cell : room->cells) {
-    auto found = cellObjects.find(KeyOf(cell->site));
-    if (found != cellObjects.end())
-      cell->LoadFromJson(*found->second);
-    else
-      Log("ERROR: could not find poly data for tile at " + cell->site.ToString(true));
+  // Without area every cell collapses onto the room's edge: one line says
+  // so instead of one per cell that cannot be drawn or made solid.
+  const bool hasArea = width > 0 && height > 0;
+  if (!ErrorIf(!hasArea, "room of " + std::to_string(readWidth) + " x " + std::to_string(readHeight) +
+                             " cells has no area; its cells are left out")) {
+    BuildVoronoiCells(*room);
+    for (VoronoiPolygon* cell : room->cells) {
+      auto found = cellObjects.find(KeyOf(cell->site));
+      if (found != cellObjects.end())
+        cell->LoadFromJson(*found->second);
+      else
+        Log("ERROR: could not find poly data for tile at " + cell->site.ToString(true));
+    }
   }
 
   if (const Json::Value* marker = Json::GetArray(object, "marker")) {

@@ -78,7 +78,8 @@ class RoomGenerator {
   static std::unique_ptr<RoomGenerator> FromJsonText(const std::string& text);
   // Null, with an ERROR line, unless given an array whose first element is a
   // room object of at most kMaxSideCells a side and kMaxSites cells. Cells
-  // are rebuilt from the sites; floor flags and islands are not computed.
+  // are rebuilt from the sites (none, with an ERROR line, for a room without
+  // area); floor flags and islands are not computed.
   // Stamps, tiles, creatures and currents past their caps are dropped, with
   // an ERROR line for each list cut.
   static std::unique_ptr<RoomGenerator> FromJson(const Json::Value& array);

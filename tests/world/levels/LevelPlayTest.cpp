@@ -71,6 +71,38 @@ TEST_F(LevelPlayTest, TheStartIsTheMarkerOrAPlacedPointOrTheRoomCentre) {
   }
 }
 
+// A start beyond the room's edge is still used, but said once; one on
+// the edge, or a missing marker's (0, 0), is not called outside.
+TEST_F(LevelPlayTest, AStartOutsideTheRoomIsSaidOnce) {
+  const struct {
+    const char* marker;
+    Vector2 at;
+    const char* error;  // null: no such line
+  } cases[] = {
+      {"far", Vector2(5000, 300),
+       "ERROR: the start 'far' at 5000, 300 lies outside the room, which spans 0, 0 to 1000, 600"},
+      {"far", Vector2(300, -1),
+       "ERROR: the start 'far' at 300, -1 lies outside the room, which spans 0, 0 to 1000, 600"},
+      {"", Vector2(-700, 300), "ERROR: the start at -700, 300 lies outside the room, which spans 0, 0 to 1000, 600"},
+      {"far", Vector2(1000, 600), nullptr},
+      {"nowhere", Vector2(), nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.at.ToString(true));
+    logLines.clear();
+    Play(playtest::LevelText(""));
+    LoadToDish();
+    BuildRoomInto(20, 12);
+    window->room->SetMarker("far", c.at);
+    TheLevel().startMarker = c.marker;
+    if (*c.marker == '\0') TheLevel().SetStartPosition(c.at);
+    LoadRest();
+    EXPECT_EQ(TheLevel().StartPosition().ToString(true), c.at.ToString(true));
+    EXPECT_EQ(Logged("lies outside the room"), c.error ? 1 : 0);
+    if (c.error) EXPECT_EQ(Logged(c.error), 1);
+  }
+}
+
 TEST_F(LevelPlayTest, AnEnclosedRoomGetsFourBorderBlocks) {
   for (bool enclosed : {true, false}) {
     logLines.clear();

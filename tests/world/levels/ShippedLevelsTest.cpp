@@ -346,6 +346,25 @@ TEST_F(ShippedLevelsTest, TheNurserysReplayPlaysAgainInsteadOfLeaving) {
   EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 
+// While editing, the nursery's pointer shows the mouths only until the
+// creature has one, and again for a creature without one.
+TEST_F(ShippedLevelsTest, TheNurseryPointerLeavesTheMouthsOnceOneIsPlaced) {
+  RecordWorkshop();
+  PlayShipped("shallows/nursery/level.mc");
+  const TutorialPointer& pointer = TheLevel().tutorialPointer;
+  const nlohmann::ordered_json example = ShippedJson("levels/shallows/nursery/example.json");
+  for (bool mouth : {false, true, false}) {
+    SCOPED_TRACE(mouth);
+    if (mouth) {
+      ASSERT_TRUE(window->AdoptPlayerCreature(example));
+    } else {
+      window->SpawnPlayerCreature();
+    }
+    Tick();
+    EXPECT_EQ(pointer.shown, !mouth);
+  }
+}
+
 // The nursery's nest sinks onto the lagoon floor below its beacon, comes to
 // rest there and releases fae of the ocean tileset, which swim as plankton.
 TEST_F(ShippedLevelsTest, TheNurseryNestSettlesOnRockAndReleasesOceanFae) {
@@ -491,6 +510,42 @@ TEST_F(ShippedLevelsTest, TheSteeringTutorialWaitsForTheRightKey) {
 }  // namespace
 
 namespace {
+
+// A shipped room file whose size was spoilt to none: one ERROR line says so
+// and the level plays on, instead of a line for every cell that cannot be
+// drawn or made solid (or for its start, which no room holds).
+TEST_F(ShippedLevelsTest, ARoomWithoutAreaSaysSoOnce) {
+  std::ifstream in(SourceDir() + "/data/levels/races/sprint/room.json");
+  std::stringstream text;
+  text << in.rdbuf();
+  const struct {
+    int wid, het;
+    const char* error;
+  } rows[] = {{0, 12, "ERROR: room of 0 x 12 cells has no area; its cells are left out"},
+              {-5, 12, "ERROR: room of -5 x 12 cells has no area; its cells are left out"},
+              {24, 0, "ERROR: room of 24 x 0 cells has no area; its cells are left out"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.error);
+    nlohmann::ordered_json room = nlohmann::ordered_json::parse(text.str());
+    room[0]["wid"] = row.wid;
+    room[0]["het"] = row.het;
+    roots.WriteUser("levels/spoilt/room.json", room.dump());
+    roots.WriteUser("levels/spoilt/level.mc",
+                    playtest::LevelText("level.load_room(\"room\"); level.set_start(\"lane0\");"));
+    testing::internal::CaptureStdout();
+    PlayScript("spoilt/level.mc");
+    LoadRest();
+    window->SetLive(true);
+    Tick(60);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    std::vector<std::string> errors;
+    std::istringstream lines(printed);
+    for (std::string line; std::getline(lines, line);)
+      if (line.find("ERROR") != std::string::npos) errors.push_back(line);
+    EXPECT_EQ(errors, std::vector<std::string>{std::string("| ") + row.error});
+    EXPECT_TRUE(window->loaded && window->live);
+  }
+}
 
 // The races against shipped creatures: going live lays the player's
 // creature as an egg in its lane and the rivals' eggs in theirs; after the
@@ -644,6 +699,26 @@ TEST_F(ShippedRaceTest, HatchingBeforeTheGoIsAFalseStart) {
   ASSERT_NE(window->Player(), nullptr);
   EXPECT_EQ(window->Player()->BranchCount(), branches);
   EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
+// The race frames every racer and zooms out; back in the editor the view
+// comes back to the editing distance and stays there.
+TEST_F(ShippedRaceTest, BackToEditingAfterARaceZoomsBackIn) {
+  const Race& sprint = kRaces[1];
+  PlayShipped(sprint.level);
+  ZelCanvas* zel = window->Zel();
+  ASSERT_NE(zel, nullptr);
+  zel->Resize(1024, 768);
+  const float editing = zel->zoom;
+  ASSERT_TRUE(window->AdoptPlayerCreature(Example(sprint.level)));
+  GoLiveAndHatch(sprint);
+  Tick(300);
+  ASSERT_GT(zel->zoom, editing + 4.0f);  // zoomed out
+  window->SetLive(false);
+  for (int update = 0; update < 120; ++update) {
+    Tick();
+    ASSERT_NEAR(zel->zoom, editing, 0.01f) << "update " << update;
+  }
 }
 
 }  // namespace
