@@ -201,4 +201,16 @@ TEST_F(ShippedSomas, AShortPushFiresThenTheCellRests) {
   }
 }
 
+// The arrow key's help sends the player to the neurons that move a creature:
+// it must call each of them by the name the brain editor shows for it.
+TEST_F(ShippedSomas, TheArrowKeysHelpNamesEveryNeuronThatMovesACreature) {
+  Brain keyBrain;
+  const std::string help = LoneSoma(keyBrain, "soma_key")->look.description;
+  for (const char* name : {"soma_motor", "soma_motor_jet"}) {
+    Brain own;
+    const std::string shown = LoneSoma(own, name)->name;
+    EXPECT_NE(help.find(" " + shown + " "), std::string::npos) << "'" << help << "' never names the " << shown;
+  }
+}
+
 }  // namespace

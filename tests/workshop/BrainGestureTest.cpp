@@ -276,6 +276,21 @@ const Gesture kGestures[] = {
        EXPECT_EQ(anchor->Tile(), t.T(2, -2, 0));
        EXPECT_TRUE(t.changedSeen);
      }},
+    {"PastAnAnchoredSomaAPressOnANeuronBesideItStillStartsAnAxon",
+     [](BrainGestureTest& t) {
+       Biobit* anchor = t.Soma(t.T(0, 0, 0), "test_anchor");
+       Biobit* a = t.Soma(t.T(1, -1, 0));
+       t.Unarm();
+       t.Over(anchor->Tile());
+       t.Tick();
+       ASSERT_EQ(t.window->CurrentTool(), t.window->MoveTool());
+       t.Over(a->Tile());
+       t.Tick();
+       t.Drag(a->Tile(), t.T(3, -3, 0));
+       EXPECT_EQ(a->Tile(), t.T(1, -1, 0)) << "the neuron was dragged instead";
+       EXPECT_EQ(t.NeuritesOf(a), 2);
+       EXPECT_EQ(anchor->Tile(), t.T(0, 0, 0));
+     }},
     {"CutAndRegrowFollowTheMovedNeuron",
      [](BrainGestureTest& t) {
        Biobit* a = t.Soma(t.T(0, 0, 0));

@@ -219,14 +219,17 @@ void BrainToolMove::Update(ZelCanvas& canvas) {
     ctrlMode = true;
     SetCurrent(this);
   }
-  if (hovered && !hovered->permissions.canConnect && w.CurrentTool() && w.CurrentTool()->name == "connect" &&
-      CanDrag(hovered)) {
+  // Only a neuron that cannot start an axon hands a plain press to the move tool.
+  const bool movesOnPress = hovered && !hovered->permissions.canConnect && CanDrag(hovered);
+  if (movesOnPress && w.CurrentTool() && w.CurrentTool()->name == "connect") {
     connectMode = true;
     SetCurrent(this);
   }
   if (IsCurrent()) {
     if (!KeyHeld(KeyCode::kCtrl)) ctrlMode = false;
-    if (!Dragged() && !CanDrag(hovered)) connectMode = false;
+    // Passing on to a neuron that can connect gives the press back to the
+    // connect tool, even when that neuron could be dragged too.
+    if (!Dragged() && !movesOnPress) connectMode = false;
     if (!ctrlMode && !connectMode) SetCurrent(nullptr);
   } else {
     ctrlMode = connectMode = false;
