@@ -269,7 +269,9 @@ void FileModal::HandleExitKeys() {
     if (GuiKeyHit(owner, KeyCode::kEscape) > 0) Ask("Return to the main menu?", "exit", false);
     if (confirmation.TakeAnswer("exit")) {
       Finish();
-      if (GameWindow* window = CurrentGameWindow(objects_)) window->ending = true;
+      // The game window's own leave: a design that leaving would lose gets
+      // its warning first, as at every other exit.
+      if (GameWindow* window = CurrentGameWindow(objects_)) window->Leave();
     }
     return;
   }

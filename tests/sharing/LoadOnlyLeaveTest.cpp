@@ -1,0 +1,57 @@
+// Leaving the game from a load-only creature file window (opened while live,
+// or where the level turns saving off) goes through the game window's own
+// leave: a design that leaving would lose is warned of before the game ends.
+#include <gtest/gtest.h>
+
+#include "platform/KeyCodes.h"
+#include "sharing/FileModal.h"
+#include "world/levels/PlayFixture.h"
+
+namespace {
+
+class LoadOnlyLeaveTest : public playtest::PlayTest {
+ protected:
+  void SetUp() override {
+    PlayTest::SetUp();
+    roots.WriteData("gfx/unsheeted/menupanels/save_panel.png", guitest::PngBytes(700, 400));
+    roots.WriteData("gfx/unsheeted/menupanels/save_panel_bar.png", guitest::PngBytes(300, 40));
+    roots.WriteData("gfx/unsheeted/menupanels/icon_refresh.png", guitest::PngBytes(28, 28));
+    roots.WriteData("gfx/menus/icon_trash.png", guitest::PngBytes(32, 32));
+  }
+  StandInWorkshop& Workshop() { return dynamic_cast<StandInWorkshop&>(*window->workshop); }
+};
+
+TEST_F(LoadOnlyLeaveTest, YesEndsTheGameOnlyAfterTheWarningForAnUnsavedDesign) {
+  const std::string warned = "asking: Return to the main menu? Your creature has changes that were never saved";
+  for (const bool changed : {false, true}) {
+    SCOPED_TRACE(changed ? "unsaved design" : "nothing to lose");
+    PlayInRoom(playtest::LevelText(""));
+    TheLevel().flags["file_save"] = false;
+    window->MarkDesignKept();
+    if (changed) {
+      nlohmann::ordered_json design = *Workshop().CurrentDesign();
+      design.push_back("a fin");
+      Workshop().AddStep(design);
+    }
+    FileWindowOnMode files(shared.Objects());
+    files.window.Build();
+    files.Open("creatures/", "", true, ".json", FileListSource::kBoth);
+    window->ActivateModal(&files);
+    logLines.clear();
+    Hit(KeyCode::kEscape);
+    Tick();
+    ASSERT_TRUE(files.window.confirmation.active);
+    files.window.confirmation.Answer(true);
+    Tick(2);
+    EXPECT_FALSE(files.window.active);
+    EXPECT_EQ(window->ending, !changed);
+    EXPECT_EQ(Logged(warned), changed ? 1 : 0);
+    if (changed) {
+      // The warning is the game window's question, open now in its place.
+      EXPECT_EQ(window->activeModal, window->confirmModal.get());
+    }
+    window->activeModal = nullptr;
+  }
+}
+
+}  // namespace
