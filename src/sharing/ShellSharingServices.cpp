@@ -46,5 +46,6 @@ void InstallFileWindows(const SharedObjects& objects) {
   downloads.isDone = [](const HttpRequestRef& request) {
     return TheCreatureServer() != nullptr && TheCreatureServer()->IsDone(request);
   };
+  downloads.whyNoReply = [](const HttpRequest& request) { return CreatureServer::NoReplyReason(request); };
   SetCreatureDownloads(std::move(downloads));
 }

@@ -83,7 +83,11 @@ std::string CreatureSelectButton::GetCreatureJson() const {
 // A download that ended with an error body is no creature: the choice goes.
 void CreatureSelectButton::DropFailedDownload() {
   if (!DownloadDone() || request->Status() == 200) return;
-  Log("ERROR: could not download creature '" + chosenName + "' (status " + std::to_string(request->Status()) + ")");
+  const int status = request->Status();
+  // Status 0 is no answer at all: say which way it failed.
+  const std::string why = status == 0 && Downloads().whyNoReply ? ": " + Downloads().whyNoReply(*request)
+                                                                : " (status " + std::to_string(status) + ")";
+  Log("ERROR: could not download creature '" + chosenName + "'" + why);
   chosenName.clear();
   request.reset();
 }

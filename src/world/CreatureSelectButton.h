@@ -13,12 +13,16 @@ class HttpRequest;
 class IFileWindow;
 
 // How a select button downloads a server creature: the sharing layer
-// installs the creature server's fetch and its done test. Without them a
-// server choice is refused with an ERROR line.
+// installs the creature server's fetch, its done test and the words for a
+// download that got no reply. Without the first two a server choice is
+// refused with an ERROR line.
 struct CreatureDownloads {
   static constexpr SharedSlot kSlot = SharedSlot::kCreatureDownloads;
   std::function<std::shared_ptr<HttpRequest>(const std::string& name, const std::string& pool)> fetch;
   std::function<bool(const std::shared_ptr<HttpRequest>&)> isDone;
+  // Why a finished download has no reply (status 0): refused before
+  // sending, no server reached, or a reply over the cap.
+  std::function<std::string(const HttpRequest&)> whyNoReply;
 };
 void SetCreatureDownloads(CreatureDownloads downloads);
 // Both the fetch and its done test are installed.

@@ -113,6 +113,32 @@ TEST_F(SelectButtonTest, DownloadsBlinkAreSharedAndFailuresClear) {
   EXPECT_EQ(Logged("ERROR: could not download creature 'ghost' (status 404)"), 1);
 }
 
+// A download that got no reply at all says which way it failed, not
+// "status 0": refused before sending, never answered, or too large.
+TEST_F(SelectButtonTest, ADownloadWithoutAReplySaysWhy) {
+  CreatureSelectButton& a = *buttons[0];
+  store.hold = true;
+  const struct {
+    const char* name;
+    std::optional<HttpFailure> failure;  // how a sent request ends
+    const char* why;
+  } cases[] = {
+      {"lost", HttpFailure::NoReply, "no reply from the creature server"},
+      {"huge", HttpFailure::ReplyTooLarge, "the reply is larger than the 8388608 bytes a creature may have"},
+      {"Not A Name", std::nullopt, "refused creature name"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    logLines.clear();
+    Choose(a, {{"load", c.name}, {"remote", "yes"}});
+    if (c.failure) fake->Fail(fake->Sent().back(), *c.failure);
+    Run(2);
+    EXPECT_TRUE(a.chosenName.empty());
+    EXPECT_EQ(Logged(std::string("ERROR: could not download creature '") + c.name + "': " + c.why), 1);
+    EXPECT_EQ(Logged("(status 0)"), 0);
+  }
+}
+
 TEST_F(SelectButtonTest, ClearButtonEmptiesWithoutOpeningTheWindow) {
   CreatureSelectButton& a = *buttons[0];
   Choose(a, {{"load", "fish"}});
