@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "body/Creature.h"
+#include "platform/KeyCodes.h"
 #include "platform/files/Files.h"
 #include "gui/ZelCanvas.h"
 #include "app/files/ScriptFiles.h"
@@ -679,26 +680,35 @@ TEST_F(ShippedRaceTest, BackToEditingClearsTheRaceAndTheBarRacesAgainOrLeaves) {
   EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 
-// Hatching the player's egg before the go is a false start: back to
-// editing with the design, the rivals' eggs cleared.
-TEST_F(ShippedRaceTest, HatchingBeforeTheGoIsAFalseStart) {
-  PlayShipped(kRaces[1].level);
-  ASSERT_TRUE(window->AdoptPlayerCreature(Example(kRaces[1].level)));
-  const int branches = window->Player()->BranchCount();
-  window->SetLive(true);
-  Tick(10);
-  Press(1);
-  Release(1);
-  Tick(2);
-  EXPECT_FALSE(window->live);
-  EXPECT_EQ(Logged("Show: False start!"), 1);
-  EXPECT_EQ(TheLevel().variables["stage"], "ready");
-  Tick();
-  EXPECT_EQ(Eggs(), 0);
-  EXPECT_EQ(Rivals(), 0);
-  ASSERT_NE(window->Player(), nullptr);
-  EXPECT_EQ(window->Player()->BranchCount(), branches);
-  EXPECT_TRUE(Errors().empty()) << Errors().front();
+// Hatching the player's egg before the go (a click) is a false start; Space
+// is the play key and simply goes back to editing. Either way the race is
+// cleared and the design comes back.
+TEST_F(ShippedRaceTest, AClickBeforeTheGoIsAFalseStartAndSpaceGoesBackToEditing) {
+  const struct {
+    int code;
+    int falseStarts;
+  } cases[] = {{1, 1}, {KeyCode::kSpace, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    logLines.clear();
+    PlayShipped(kRaces[1].level);
+    ASSERT_TRUE(window->AdoptPlayerCreature(Example(kRaces[1].level)));
+    const int branches = window->Player()->BranchCount();
+    window->SetLive(true);
+    Tick(10);
+    Press(c.code);
+    Release(c.code);
+    Tick(2);
+    EXPECT_FALSE(window->live);
+    EXPECT_EQ(Logged("Show: False start!"), c.falseStarts);
+    EXPECT_EQ(TheLevel().variables["stage"], "ready");
+    Tick();
+    EXPECT_EQ(Eggs(), 0);
+    EXPECT_EQ(Rivals(), 0);
+    ASSERT_NE(window->Player(), nullptr);
+    EXPECT_EQ(window->Player()->BranchCount(), branches);
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
+  }
 }
 
 // The race frames every racer and zooms out; back in the editor the view
