@@ -50,6 +50,18 @@ echo "ok: PLAY opens the world map"
 read -r PW PH < <(python3 -c "import struct, sys; print(*struct.unpack('>II', open(sys.argv[1], 'rb').read()[16:24]))" \
   "$ROOT/data/gfx/unsheeted/map/map_world.png")
 place() { python3 -c "print(round($W / 2 + $1 * $PW / 2), round($H / 2 + $2 * $PH / 2))"; }
+# A click a busy game misses is given again.
+press_dot() {  # x, y, then what await_pixels takes after the name
+  local x="$1" y="$2"
+  shift 2
+  for _ in 1 2 3 4; do
+    click "$x" "$y"
+    sleep "$SETTLE"
+    xdotool mousemove --window "$WIN" 5 $((H - 5))
+    LIMIT=5 await_pixels "$@" && return 0
+  done
+  return 1
+}
 TUTORIAL="$ROOT/data/levels/tutorials/full/level.mc"
 TX="$(sed -n 's/.*level\.coord_x = \([-0-9.]*\);.*/\1/p' "$TUTORIAL")"
 TY="$(sed -n 's/.*level\.coord_y = \([-0-9.]*\);.*/\1/p' "$TUTORIAL")"
@@ -90,10 +102,7 @@ echo "ok: back on the map the visited tutorial has no alert"
 
 BEFORE="$(count_pixels "$WORK/again.bmp" $((OX - 4)) $((OY - 4)) $((OX + 4)) $((OY + 4)) "$CREAM")"
 [ "$BEFORE" -lt 5 ] || fail "dot 'One' shows before its submap opens ($BEFORE)"
-click "$SX" "$SY"
-sleep "$SETTLE"
-xdotool mousemove --window "$WIN" 5 $((H - 5))
-await_pixels submap $((OX - 4)) $((OY - 4)) $((OX + 4)) $((OY + 4)) "$CREAM" -gt 6 \
+press_dot "$SX" "$SY" submap $((OX - 4)) $((OY - 4)) $((OX + 4)) $((OY + 4)) "$CREAM" -gt 6 \
   || fail "the sandbox's submap did not open (dot 'One': $BEFORE then $COUNT)"
 xdotool key --window "$WIN" Escape
 await_pixels out $((OX - 4)) $((OY - 4)) $((OX + 4)) $((OY + 4)) "$CREAM" -lt 5 \
@@ -110,18 +119,6 @@ STREAM='r > 160 and g > 215 and b > 225'
 read -r HX HY < <(place $(coord shallows/map.mc))
 read -r CX CY < <(place $(coord shallows/currents/level.mc))
 read -r BX BY < <(place $(coord shallows/back.mc))
-# A click a busy game misses is given again.
-press_dot() {  # x, y, then what await_pixels takes after the name
-  local x="$1" y="$2"
-  shift 2
-  for _ in 1 2 3 4; do
-    click "$x" "$y"
-    sleep "$SETTLE"
-    xdotool mousemove --window "$WIN" 5 $((H - 5))
-    LIMIT=5 await_pixels "$@" && return 0
-  done
-  return 1
-}
 press_dot "$HX" "$HY" shallows $((CX - 4)) $((CY - 4)) $((CX + 4)) $((CY + 4)) "$STREAM" -gt 6 \
   || fail "the Shallows did not open (Crosscurrent's dot: $COUNT)"
 press_dot "$BX" "$BY" shallows_out $((CX - 4)) $((CY - 4)) $((CX + 4)) $((CY + 4)) "$STREAM" -lt 5 \
