@@ -17,6 +17,7 @@
 #include "gui/widgets/ZelGuiMenubar.h"
 #include "gui/widgets/ZelGuiTextBox.h"
 #include "platform/KeyCodes.h"
+#include "platform/data/Numbers.h"
 #include "render/Camera.h"
 #include "render/DrawLayer.h"
 #include "world/DishCamera.h"
@@ -127,7 +128,8 @@ void MapToolMarkers::Draw(bool) {
     layer->SetColor(1, 1, 1, 1);
     if (icon_ == nullptr) icon_ = LoadImageAsset("gfx/menus/icon_markers.png");
     if (icon_) layer->DrawImageAt(icon_.get(), marker.position.x - 30, marker.position.y - 30);
-    layer->DrawText(name, static_cast<int>(marker.position.x), static_cast<int>(marker.position.y - 30),
-                    FontName::kBold, 0);
+    // A marker may lie far outside the room (a race's far goal, or any
+    // number a file holds): its label's place saturates instead.
+    layer->DrawText(name, ToIntChecked(marker.position.x), ToIntChecked(marker.position.y - 30.0f), FontName::kBold, 0);
   }
 }
