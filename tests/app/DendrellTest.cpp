@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -88,6 +89,11 @@ class TestLevel : public ILevel {
   bool GetFlag(const std::string&) const override { return false; }
   void RunScriptEvent(const std::string&) override {}
   void ShowText(const std::string& text) override { Note("level.ShowText " + text); }
+  // Said on standard error too: a death test sees only that of the run.
+  void KeepUnlocksAtExit() override {
+    Note("level.KeepUnlocksAtExit");
+    std::fputs("level.KeepUnlocksAtExit\n", stderr);
+  }
 };
 
 class TestConfirm : public IConfirmModal {
@@ -642,6 +648,29 @@ TEST_F(DendrellDeathTest, CtrlQAndCloseEndGracefully) {
     EXPECT_THAT(Names(logs), ElementsAre("log_2020_5_7_905.txt"));
     std::string archived = ReadAll(logs + "log_2020_5_7_905.txt");
     EXPECT_THAT(archived, HasSubstr("~~~~~ ending with grace ~~~~~\r\n"));
+  }
+}
+
+// Quitting inside a level skips the game window's end: the level is told
+// to keep what a win unlocked all the same.
+TEST_F(DendrellDeathTest, QuittingInsideALevelKeepsItsUnlocks) {
+  for (int viaClose = 0; viaClose < 2; ++viaClose) {
+    SCOPED_TRACE(viaClose ? "window close" : "Ctrl+Q");
+    EXPECT_EXIT(
+        {
+          InitialiseAll();
+          app.NewGame("levels/test.mc");
+          driver.Updates(2);
+          if (viaClose) {
+            driver.Core().Close();
+          } else {
+            driver.Press(17);
+            driver.Tap(81);
+            driver.Updates(1);
+          }
+          std::abort();
+        },
+        testing::ExitedWithCode(0), "level.KeepUnlocksAtExit");
   }
 }
 

@@ -18,6 +18,7 @@ class FlagLevel : public ILevel {
   bool GetFlag(const std::string& name) const override { return flags.count(name) > 0; }
   void RunScriptEvent(const std::string&) override {}
   void ShowText(const std::string&) override {}
+  void KeepUnlocksAtExit() override {}
   std::set<std::string> flags;
 };
 

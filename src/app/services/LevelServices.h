@@ -23,4 +23,7 @@ class ILevel {
   virtual void RunScriptEvent(const std::string& name) = 0;
   // Shows the text in the level's heads-up label (and prints "Show: " text).
   virtual void ShowText(const std::string& text) = 0;
+  // Keeps the unlocks a win has earned, as leaving the level would: the
+  // game is about to end with the level still open.
+  virtual void KeepUnlocksAtExit() = 0;
 };

@@ -147,6 +147,7 @@ class NullLevel : public ILevel {
   bool GetFlag(const std::string&) const override { return false; }
   void RunScriptEvent(const std::string&) override {}
   void ShowText(const std::string& text) override { Log("Show: " + text); }
+  void KeepUnlocksAtExit() override {}
 
  private:
   bool loaded_ = false;

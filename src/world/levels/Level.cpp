@@ -323,14 +323,18 @@ void Level::Uncomplete() {
 }
 
 void Level::ApplyUnlocks() {
+  KeepUnlocksAtExit();
+  if (IGameWorkshop* workshop = reads_.host != nullptr ? reads_.host->Workshop() : nullptr) {
+    workshop->ClearStepFile();
+  }
+}
+
+void Level::KeepUnlocksAtExit() {
   // Going back to editing after the win clears complete, not the win.
   if (won_ && dot && !dot->unlockOnWin.empty()) {
     // Only the map's open layer is searched; with no map open nothing unlocks.
     if (reads_.worldMap) reads_.worldMap->UnlockLevels(dot->unlockOnWin);
     dot->unlockOnWin.clear();
-  }
-  if (IGameWorkshop* workshop = reads_.host != nullptr ? reads_.host->Workshop() : nullptr) {
-    workshop->ClearStepFile();
   }
 }
 

@@ -64,6 +64,9 @@ class Level final : public ILevel {
   // Unlocks the world-map levels a won level names (the open map layer
   // only) and empties the autosave.
   void ApplyUnlocks();
+  // The unlocks alone, when the game ends inside the level: the autosave
+  // stays, so that the next start brings the design back.
+  void KeepUnlocksAtExit() override;
 
   // Complete until Uncomplete; the win stays earned after that.
   bool IsComplete() const { return complete_; }

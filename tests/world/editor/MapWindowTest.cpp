@@ -565,16 +565,20 @@ TEST_F(MapWindowTest, LeavingACompletedLevelUnlocksTheDotsItNamesOnce) {
   EXPECT_EQ(LogCount("UNLOCKED LEVEL : Deep Reef"), 1);
 }
 
+// Left through the game window's end, or the game quit inside the level.
 TEST_F(MapWindowTest, AWinKeepsItsUnlocksAfterTheLevelIsNoLongerComplete) {
-  World({{"a.mc", "level.name = \"Deep Reef\"; level.start_locked();"}});
-  roots.WriteData("levels/played.mc", LevelText("level.name = \"Start\"; level.next_level(\"Deep Reef\");"));
-  Load();
-  Level played(shared.Objects());
-  played.InitFromScript("played.mc");
-  played.Complete("");
-  played.Uncomplete();  // back to editing after the goal
-  played.ApplyUnlocks();
-  EXPECT_TRUE(Dot(0).unlocked);
+  for (bool quit : {false, true}) {
+    SCOPED_TRACE(quit ? "quit inside the level" : "left");
+    World({{"a.mc", "level.name = \"Deep Reef\"; level.start_locked();"}});
+    roots.WriteData("levels/played.mc", LevelText("level.name = \"Start\"; level.next_level(\"Deep Reef\");"));
+    Load();
+    Level played(shared.Objects());
+    played.InitFromScript("played.mc");
+    played.Complete("");
+    played.Uncomplete();  // back to editing after the goal
+    quit ? played.KeepUnlocksAtExit() : played.ApplyUnlocks();
+    EXPECT_TRUE(Dot(0).unlocked);
+  }
 }
 
 TEST_F(MapWindowTest, HoldingMLogsTheCursorInMapCoordinates) {
