@@ -624,7 +624,20 @@ std::vector<std::string> Names(const std::string& folder) {
   return names;
 }
 
-using DendrellDeathTest = DendrellTest;
+class DendrellDeathTest : public DendrellTest {
+ protected:
+  // The window's close request, or Ctrl+Q; either must end the process.
+  [[noreturn]] void Quit(bool viaClose) {
+    if (viaClose) {
+      driver.Core().Close();
+    } else {
+      driver.Press(17);
+      driver.Tap(81);
+      driver.Updates(1);
+    }
+    std::abort();
+  }
+};
 
 TEST_F(DendrellDeathTest, CtrlQAndCloseEndGracefully) {
   for (int viaClose = 0; viaClose < 2; ++viaClose) {
@@ -634,14 +647,7 @@ TEST_F(DendrellDeathTest, CtrlQAndCloseEndGracefully) {
         {
           InitialiseAll();
           Shared().options->SetString("creature", "kept", false);
-          if (viaClose) {
-            driver.Core().Close();
-          } else {
-            driver.Press(17);
-            driver.Tap(81);
-            driver.Updates(1);
-          }
-          std::abort();
+          Quit(viaClose);
         },
         testing::ExitedWithCode(0), "");
     EXPECT_THAT(ReadAll(roots.User() + "internal/settings.csv"), HasSubstr("creature\tkept\n"));
@@ -661,14 +667,7 @@ TEST_F(DendrellDeathTest, QuittingInsideALevelKeepsItsUnlocks) {
           InitialiseAll();
           app.NewGame("levels/test.mc");
           driver.Updates(2);
-          if (viaClose) {
-            driver.Core().Close();
-          } else {
-            driver.Press(17);
-            driver.Tap(81);
-            driver.Updates(1);
-          }
-          std::abort();
+          Quit(viaClose);
         },
         testing::ExitedWithCode(0), "level.KeepUnlocksAtExit");
   }
