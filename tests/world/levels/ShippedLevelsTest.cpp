@@ -4,6 +4,7 @@
 // stamp and its hatched egg.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -502,6 +503,16 @@ TEST_F(ShippedLevelsTest, TheSteeringTutorialWaitsForTheRightKey) {
   Tick();
   EXPECT_EQ(TheLevel().variables["step"], "second");
   EXPECT_EQ(workshop->objective, "Paint another key neuron and set its key option to Right");
+  // Both painted: the pointer leaves the palette for a key neuron, whose
+  // options a click shows (the stand-in workshop puts a neuron at id, 7).
+  const TutorialPointer& pointer = TheLevel().tutorialPointer;
+  EXPECT_TRUE(pointer.shown);
+  std::vector<std::string> keyNeurons;
+  for (const auto& biobit : window->Player()->brain->Biobits()) {
+    if (biobit->IsSoma() && biobit->name == "arrow key") keyNeurons.push_back(std::to_string(biobit->Id()) + ", 7");
+  }
+  const std::string at = pointer.position.ToString(true);
+  EXPECT_NE(std::find(keyNeurons.begin(), keyNeurons.end(), at), keyNeurons.end()) << at;
   ASSERT_TRUE(window->AdoptPlayerCreature(example));
   Tick();
   EXPECT_EQ(TheLevel().variables["step"], "live");
