@@ -93,14 +93,19 @@ class StoreSaveLoad final : public IPlayerSaveLoad {
   std::string none_;
 };
 
+// The file window's panel and icon pictures, as stand-ins.
+inline void WriteFileWindowPictures(const TempRoots& roots) {
+  roots.WriteData("gfx/unsheeted/menupanels/save_panel.png", guitest::PngBytes(700, 400));
+  roots.WriteData("gfx/unsheeted/menupanels/save_panel_bar.png", guitest::PngBytes(300, 40));
+  roots.WriteData("gfx/unsheeted/menupanels/icon_refresh.png", guitest::PngBytes(28, 28));
+  roots.WriteData("gfx/menus/icon_trash.png", guitest::PngBytes(32, 32));
+}
+
 class FileWindowTest : public guitest::GuiTest {
  protected:
   void SetUp() override {
     GuiTest::SetUp();
-    roots.WriteData("gfx/unsheeted/menupanels/save_panel.png", guitest::PngBytes(700, 400));
-    roots.WriteData("gfx/unsheeted/menupanels/save_panel_bar.png", guitest::PngBytes(300, 40));
-    roots.WriteData("gfx/unsheeted/menupanels/icon_refresh.png", guitest::PngBytes(28, 28));
-    roots.WriteData("gfx/menus/icon_trash.png", guitest::PngBytes(32, 32));
+    WriteFileWindowPictures(roots);
     roots.WriteData("gfx/fonts/rawengulkPcs.xml", guitest::FakeFontText(10, 20));
     roots.WriteData("gfx/fonts/rawengulkPcs_0.png", guitest::PngBytes(16, 16));
     settings.SetString("pool", "", false);

@@ -5,6 +5,7 @@
 
 #include "platform/KeyCodes.h"
 #include "sharing/FileModal.h"
+#include "sharing/FileWindowTestKit.h"
 #include "world/levels/PlayFixture.h"
 
 namespace {
@@ -13,10 +14,7 @@ class LoadOnlyLeaveTest : public playtest::PlayTest {
  protected:
   void SetUp() override {
     PlayTest::SetUp();
-    roots.WriteData("gfx/unsheeted/menupanels/save_panel.png", guitest::PngBytes(700, 400));
-    roots.WriteData("gfx/unsheeted/menupanels/save_panel_bar.png", guitest::PngBytes(300, 40));
-    roots.WriteData("gfx/unsheeted/menupanels/icon_refresh.png", guitest::PngBytes(28, 28));
-    roots.WriteData("gfx/menus/icon_trash.png", guitest::PngBytes(32, 32));
+    filetest::WriteFileWindowPictures(roots);
   }
   StandInWorkshop& Workshop() { return dynamic_cast<StandInWorkshop&>(*window->workshop); }
 };
