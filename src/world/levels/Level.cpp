@@ -199,13 +199,13 @@ void Level::PlaceStart() {
   if (!startMarker.empty()) {
     startPosition_ = room != nullptr ? room->GetMarker(startMarker) : Vector2();
   } else if (!startPositionSet_) {
-    startPosition_ = room != nullptr ? room->size.ScaledCopy(25.0f) : Vector2();
+    startPosition_ = room != nullptr ? room->size.ScaledCopy(kCellPixels * 0.5f) : Vector2();
   }
   // A start beyond the room's edge leaves the creature behind the border,
   // out of view: worth one line for whoever made the level. A room without
   // area has said so already.
   if (room != nullptr && room->size.x > 0.0f && room->size.y > 0.0f) {
-    const Vector2 far = room->size.ScaledCopy(50.0f);
+    const Vector2 far = room->size.ScaledCopy(kCellPixels);
     const Vector2& at = startPosition_;
     if (at.x < 0.0f || at.y < 0.0f || at.x > far.x || at.y > far.y) {
       const std::string which = startMarker.empty() ? "" : " '" + startMarker + "'";
