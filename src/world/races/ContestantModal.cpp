@@ -56,7 +56,9 @@ void ContestantModal::Update(ZelCanvas& canvas) {
     confirmModal->Update(canvas);
     if (confirmModal->HasResult("exit") && confirmModal->TakeAnswer("exit")) {
       ApplyChoice();
-      if (GameWindow* window = CurrentGameWindow(objects_)) window->ending = true;
+      // The game window's own leave: a design that leaving would lose gets
+      // its warning first, as at every other exit.
+      if (GameWindow* window = CurrentGameWindow(objects_)) window->Leave();
     }
     return;
   }

@@ -14,7 +14,7 @@ class ZelGuiLabel;
 // or more named slots, all of them ready) and Cancel. Go! (or Enter) closes
 // it with the result map and tells the level "contestants_chosen"; Cancel
 // (or Escape) asks whether to return to the main menu, and yes keeps the
-// choice and ends the game. The slots share one creature file window, which
+// choice and leaves the game (warning first of a design never saved). The slots share one creature file window, which
 // the chooser updates and draws over itself while it is open.
 class ContestantModal : public EggModal {
  public:
