@@ -292,7 +292,8 @@ TEST_F(ShippedLevelsTest, TheCrosscurrentSaysSweptAndCompletesAtTheBeacon) {
 }
 
 // The nursery lays only in the nest: a creature strong enough lays no egg
-// away from it; in the nest it lays one and the level is won.
+// away from it; in the nest it lays one and the level is won. The rule
+// holds on after the win, while the creature swims on under the bar.
 TEST_F(ShippedLevelsTest, TheNurseryCountsOnlyAnEggLaidInTheNest) {
   RecordingWorkshop*& workshop = RecordWorkshop();
   PlayShipped("shallows/nursery/level.mc");
@@ -313,6 +314,14 @@ TEST_F(ShippedLevelsTest, TheNurseryCountsOnlyAnEggLaidInTheNest) {
   Tick(30);
   EXPECT_EQ(Logged("laying egg"), 1);
   EXPECT_TRUE(TheLevel().IsComplete());
+
+  player->SetPosition(window->room->GetMarker("start"), 0.0f);
+  player->calories = 200.0f;
+  Tick(30);
+  EXPECT_EQ(Logged("laying egg"), 1);
+  player->SetPosition(window->room->GetMarker("nest"), 0.0f);
+  Tick(30);
+  EXPECT_EQ(Logged("laying egg"), 2);
   EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 
