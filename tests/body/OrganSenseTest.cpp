@@ -138,7 +138,7 @@ TEST_F(SightTest, RaysThroughAClutteredFanEndWhereAPlainCastEnds) {
     int boxes;
     bool circle, chain;
   };
-  const Case cases[] = {{3, false, false}, {8, true, true}, {40, true, false}, {90, false, false}};
+  const Case cases[] = {{3, false, false}, {8, true, true}, {40, true, false}, {90, false, false}, {300, true, true}};
   float y = 0.0f;
   for (const Case& c : cases) {
     y += 1000.0f;
