@@ -83,24 +83,17 @@ class EyeViewQuery final : public b2QueryCallback {
   const EyeRayCastCallback& eye_;
 };
 
-// The broad phase's tree counts every leaf it inserts (made, or moved out
-// of its fat box) and every node in use (a leaf removed frees two): while
-// both stand, no leaf has come, gone or moved, and a box overlaps the same
-// leaves in the same order. Box2D shows neither; a query of this type reads
-// them.
-struct SightTreeCounts {
-  int32 insertions = 0;
-  int32 nodes = 0;
-};
-
-// The broad phase's walk for the fan's box, as the world's box query makes
-// it, handing each leaf's fixture to the eye's query and keeping it.
+// The broad phase's leaves for the fan's box, handed to the eye's query and
+// kept in the memo.
 class ViewRecorder {
  public:
   ViewRecorder(const b2BroadPhase& broadPhase, EyeViewQuery& query, OrganSight::ViewMemo& memo)
       : broadPhase_(broadPhase), query_(query), memo_(memo) {}
+  // The tree's walk reports proxies.
   bool QueryCallback(int32 proxyId) {
-    b2Fixture* fixture = static_cast<const b2FixtureProxy*>(broadPhase_.GetUserData(proxyId))->fixture;
+    return See(static_cast<const b2FixtureProxy*>(broadPhase_.GetUserData(proxyId))->fixture);
+  }
+  bool See(b2Fixture* fixture) {
     if (memo_.count < OrganSight::ViewMemo::kMaxLeaves) memo_.leaves[memo_.count] = fixture;
     ++memo_.count;
     if (query_.ReportFixture(fixture)) return true;
@@ -119,15 +112,7 @@ bool SameBox(const b2AABB& a, const b2AABB& b) {
   return a.lowerBound.x == b.lowerBound.x && a.lowerBound.y == b.lowerBound.y && a.upperBound.x == b.upperBound.x &&
          a.upperBound.y == b.upperBound.y;
 }
-}  // namespace
 
-template <>
-inline void b2DynamicTree::Query<SightTreeCounts>(SightTreeCounts* counts, const b2AABB&) const {
-  counts->insertions = m_insertionCount;
-  counts->nodes = m_nodeCount;
-}
-
-namespace {
 // Slack around a shape's box for the ray's quick test: the box holds the
 // shape, and a ray that hits the shape passes well inside the widened box
 // whatever the rounding (a unit, more far from the origin).
@@ -176,12 +161,12 @@ void CastAmong(const EyeViewQuery& view, EyeRayCastCallback& callback, const b2V
 }
 
 // The fixtures near the fan for the eye's query: those kept from the last
-// walk when the box and the tree are as they were, else a walk (kept when
-// it went to the end and its leaves fit).
-void LookAround(const b2World& world, const b2AABB& view, EyeViewQuery& query, OrganSight::ViewMemo& memo) {
-  const b2BroadPhase& broadPhase = world.GetContactManager().m_broadPhase;
-  SightTreeCounts counts;
-  broadPhase.Query(&counts, view);
+// look when the box and the tree are as they were, else the world's sight
+// index or a walk down its tree (kept when it went to the end and its
+// leaves fit).
+void LookAround(const b2World& world, SightIndex& index, const b2AABB& view, EyeViewQuery& query,
+                OrganSight::ViewMemo& memo) {
+  const SightIndex::TreeCounts counts = SightIndex::CountsOf(world);
   if (memo.world == &world && memo.insertions == counts.insertions && memo.nodes == counts.nodes &&
       SameBox(memo.box, view)) {
     for (int i = 0; i < memo.count; ++i) {
@@ -191,8 +176,11 @@ void LookAround(const b2World& world, const b2AABB& view, EyeViewQuery& query, O
   }
   memo.world = nullptr;
   memo.count = 0;
+  const b2BroadPhase& broadPhase = world.GetContactManager().m_broadPhase;
   ViewRecorder recorder(broadPhase, query, memo);
-  broadPhase.Query(&recorder, view);
+  if (!index.Query(world, view, [&recorder](b2Fixture* fixture) { return recorder.See(fixture); })) {
+    broadPhase.Query(&recorder, view);
+  }
   if (recorder.stopped || memo.count > OrganSight::ViewMemo::kMaxLeaves) return;
   memo.world = &world;
   memo.box = view;
@@ -309,7 +297,7 @@ void OrganSight::Act() {
       const b2Vec2 slack(margin, margin);
       view.lowerBound -= slack;
       view.upperBound += slack;
-      LookAround(*physics->world, view, query, viewMemo_);
+      LookAround(*physics->world, physics->sightIndex, view, query, viewMemo_);
       castable = query.Found();
     }
     for (size_t i = 0; i < rayFractions.size(); ++i) {

@@ -100,6 +100,7 @@ PhysicsEngine& PhysicsEngine::Init() {
   goodbyes_ = std::make_unique<Goodbyes>(*this);
   world->SetDestructionListener(goodbyes_.get());
   springJoints.clear();
+  sightIndex.Forget();
   Log("made physics engine");
   return *this;
 }

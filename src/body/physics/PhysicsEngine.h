@@ -8,6 +8,7 @@
 #include "body/physics/ContactManager.h"
 #include "body/physics/DebugForce.h"
 #include "body/physics/JointData.h"
+#include "body/physics/SightIndex.h"
 #include "geometry/Vector2.h"
 #include "platform/data/JsonFwd.h"
 
@@ -33,6 +34,7 @@ class PhysicsEngine {
   int velocityIterations = 12;                     // per step
   int positionIterations = 3;                      // per step
   DishEngine* dish = nullptr;                      // the dish whose creatures the passes walk
+  SightIndex sightIndex;                           // the eyes' look-up of the world's broad phase
 
   // Makes the world (gravity (0, gravityY), sleeping, warm starting and
   // continuous collision on), the contact manager, the categories; logs.
