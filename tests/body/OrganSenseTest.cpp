@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "body/dish/DishItem.h"
 #include "body/organs/OrganSight.h"
@@ -138,7 +140,7 @@ TEST_F(SightTest, RaysThroughAClutteredFanEndWhereAPlainCastEnds) {
     int boxes;
     bool circle, chain;
   };
-  const Case cases[] = {{3, false, false}, {8, true, true}, {40, true, false}, {90, false, false}};
+  const Case cases[] = {{3, false, false}, {8, true, true}, {40, true, false}, {90, false, false}, {300, true, true}};
   float y = 0.0f;
   for (const Case& c : cases) {
     y += 1000.0f;
@@ -285,6 +287,57 @@ TEST_F(OrganTest, TouchCountsDownAfterTheContactAndGlows) {
   branch->health = 0;
   touch->Draw(nullptr);
   EXPECT_EQ(touch->sprites[0]->color.alpha, 0.0f);
+}
+
+// Fully lit, every shown shape of the glow is solid touched colour, so the
+// drawing must be open: rings and rays around the limb, not a disc over it.
+TEST_F(OrganTest, TouchGlowLeavesTheLimbInSight) {
+  auto* touch = Make<OrganTouch>("touch", AddBranch(0, 0), Soma(1));
+  touch->touchCounter = 2;
+  for (int frame = 0; frame < 120; ++frame) touch->UpdateGraphics(nullptr);
+
+  std::vector<const PolySprite*> shown;
+  float reach = 0;
+  for (const auto& sprite : touch->sprites) {
+    const auto* poly = dynamic_cast<const PolySprite*>(sprite.get());
+    ASSERT_NE(poly, nullptr);
+    if (poly->color.alpha < 0.99f) continue;
+    shown.push_back(poly);
+    for (size_t i = 0; i + 1 < poly->verts.size(); i += 2) {
+      reach = std::max(reach, std::hypot(poly->verts[i], poly->verts[i + 1]));
+    }
+  }
+  ASSERT_FALSE(shown.empty()) << "a touch lights the glow";
+  ASSERT_GT(reach, 0.0f);
+
+  // Sample the glow's own circle: how much of it the shown shapes paint over.
+  auto inside = [](const PolySprite& poly, float x, float y) {
+    for (int t = 0; t < poly.triangleCount; ++t) {
+      float px[3], py[3], c[3];
+      for (int k = 0; k < 3; ++k) {
+        px[k] = poly.verts[2 * static_cast<size_t>(poly.indices[3 * t + k])];
+        py[k] = poly.verts[2 * static_cast<size_t>(poly.indices[3 * t + k]) + 1];
+      }
+      for (int k = 0; k < 3; ++k) {
+        const int n = (k + 1) % 3;
+        c[k] = (px[n] - px[k]) * (y - py[k]) - (py[n] - py[k]) * (x - px[k]);
+      }
+      if ((c[0] >= 0 && c[1] >= 0 && c[2] >= 0) || (c[0] <= 0 && c[1] <= 0 && c[2] <= 0)) return true;
+    }
+    return false;
+  };
+  int samples = 0, painted = 0;
+  constexpr int kSteps = 60;
+  for (int i = -kSteps; i <= kSteps; ++i) {
+    for (int j = -kSteps; j <= kSteps; ++j) {
+      const float x = reach * static_cast<float>(i) / kSteps, y = reach * static_cast<float>(j) / kSteps;
+      if (std::hypot(x, y) > reach) continue;
+      ++samples;
+      painted += std::any_of(shown.begin(), shown.end(), [&](const PolySprite* p) { return inside(*p, x, y); });
+    }
+  }
+  EXPECT_LT(static_cast<float>(painted) / static_cast<float>(samples), 0.4f)
+      << painted << " of " << samples << " points of the glow's circle are painted solid";
 }
 
 }  // namespace

@@ -167,6 +167,48 @@ TEST_F(CircuitWindowTest, TabsStandBesideTheGridShowKeyHintsAndTakeTheMouse) {
   EXPECT_EQ(x(fresh->MoveTool()), 0);
 }
 
+// The tabs beside the grid stand inside the window and take a click at the
+// smallest window the settings open (800 x 600), at a window dragged smaller
+// still, and at 1024 x 768, where the view keeps its place; with the traces
+// tall too, where the view shrinks.
+TEST_F(CircuitWindowTest, TabsStayInReachInNarrowWindows) {
+  Biobit* a = Soma(T(-3, 3, 0));
+  struct Case {
+    int w, h;
+    bool tall;
+  };
+  for (Case c : std::vector<Case>{{800, 600, false}, {640, 480, false}, {1024, 768, false}, {800, 600, true}}) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << (c.tall ? " tall" : ""));
+    Gfx::SetDeviceSize(c.w, c.h);
+    canvas.Resize(static_cast<float>(c.w), static_cast<float>(c.h));
+    window->SetSelection(c.tall ? std::vector<int>{a->Id()} : std::vector<int>{});
+    if (window->TracesExpanded() != c.tall) Tap(KeyCode::kBacktick);
+    MoveMouse(5, 5);
+    Tick(150);
+    if (c.w == 1024) {
+      EXPECT_NEAR(window->ViewCentre().x, 0.75f * 1024, 0.01);
+    }
+    for (BrainTool* tool :
+         std::vector<BrainTool*>{window->ConnectTool(), window->MoveTool(), window->StimulateTool()}) {
+      SCOPED_TRACE(tool->name);
+      ZelGuiGraphic& tab = *tool->tab->graphic;
+      const float zoom = window->Openness();
+      const Vector2 topLeft{window->ViewCentre().x + tab.GetTopLeft().x * zoom,
+                            window->ViewCentre().y + tab.GetTopLeft().y * zoom};
+      EXPECT_GE(topLeft.x, 0);
+      EXPECT_LE(topLeft.x + tab.size.x * zoom, c.w);
+      MoveMouse(topLeft.x + tab.size.x * zoom / 2, topLeft.y + tab.size.y * zoom / 2);
+      Tick();
+      Press(1);
+      Tick();
+      Release(1);
+      Tick(2);  // the tool reads its tab's click an update later
+      EXPECT_EQ(window->CurrentTool(), tool);
+      window->SelectPaintTool();
+    }
+  }
+}
+
 TEST_F(CircuitWindowTest, SelectionRules) {
   std::vector<Biobit*> somas;
   for (int i = 0; i < 7; ++i) somas.push_back(Soma(T(i - 3, 3 - i, 0)));

@@ -230,6 +230,49 @@ TEST_F(NeuronPanelsTest, OptionMenusStandInRowsOrColumnsAndApplyTheirChange) {
   EXPECT_EQ(options.GetWidth(), 0);
 }
 
+// Whatever the options, no two menus share a pixel, short or tall, and
+// each stays inside the strip: an eye (two sliders, then two variant menus)
+// and a pacemaker with a synapse.
+TEST_F(NeuronPanelsTest, OptionMenusNeverOverlap) {
+  Biobit* eye = Soma(T(0, 0, 0), "soma_sensory_eye.mc");
+  Biobit* pace = Soma(T(2, -2, 0), "pacemaker");
+  pace->AddSynapse(eye, TypeKey(0));
+  struct Box {
+    float x0, y0, x1, y1;
+  };
+  // A menu's box: the bar and every item of it, wherever its items hang.
+  auto boxOf = [](ZelGuiMenubar& bar) {
+    Vector2 t = bar.GetTopLeft();
+    Box box{t.x, t.y, t.x + bar.size.x, t.y + bar.size.y};
+    for (ZelGuiElement* item : bar.Items()) {
+      t = item->GetTopLeft();
+      box = {std::min(box.x0, t.x), std::min(box.y0, t.y), std::max(box.x1, t.x + item->size.x),
+             std::max(box.y1, t.y + item->size.y)};
+    }
+    return box;
+  };
+  for (Biobit* b : {eye, pace}) {
+    for (bool tall : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (b == eye ? "eye" : "pacemaker") << (tall ? " tall" : " short"));
+      Show(b);
+      if (Panel().tall != tall) Tap(KeyCode::kBacktick);
+      Tick(2);
+      const auto& menus = Panel().optionSection->menus;
+      ASSERT_EQ(menus.size(), 4u);
+      const Vector2 strip = Panel().panelShape->GetTopLeft();
+      for (size_t i = 0; i < menus.size(); ++i) {
+        const Box a = boxOf(*menus[i]->element);
+        EXPECT_GE(a.y0, strip.y) << i;
+        EXPECT_LE(a.y1, strip.y + Panel().panelShape->size.y) << i;
+        for (size_t j = i + 1; j < menus.size(); ++j) {
+          const Box c = boxOf(*menus[j]->element);
+          EXPECT_TRUE(a.x1 <= c.x0 || c.x1 <= a.x0 || a.y1 <= c.y0 || c.y1 <= a.y0) << i << " and " << j;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(NeuronPanelsTest, SynapseMenusShowTheFirstSynapseAndActOnAll) {
   roots.WriteData("synapses/t_speed.mc",
                   "var synapse = registersynapse(); initialize = func() { synapse.name = 'Speedy';"

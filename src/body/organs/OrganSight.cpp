@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "body/physics/BodyTag.h"
 #include "body/limbs/Branch.h"
@@ -38,23 +39,20 @@ bool EyeRayCastCallback::MaySee(const b2Fixture* fixture) const {
 
 float EyeRayCastCallback::ReportFixture(b2Fixture* fixture, const b2Vec2&, const b2Vec2&, float hit) {
   if (!MaySee(fixture)) return -1.0f;
-  if (hit <= fraction) {
-    fraction = hit;
-    hitFixture = fixture;
-  }
-  return fraction;
+  return ReportSeeable(fixture, hit);
 }
 
 namespace {
 // The fixtures the eye may see whose broad-phase boxes touch the fan's box.
 // Every fixture a ray of the fan can hit is among them, so each ray is tested
 // against these alone instead of walking the broad phase, whose size grows
-// with the room. Past kMaxNear (or a shape of many children) the rays go
-// through the world as before.
+// with the room. Past kMaxNear fixtures or kMaxBoxes shape boxes (or a
+// shape of many children) the rays go through the world as before.
 class EyeViewQuery final : public b2QueryCallback {
  public:
-  static constexpr int kMaxNear = 64;
+  static constexpr int kMaxNear = 256;
   static constexpr int kMaxChildren = 4;
+  static constexpr int kMaxBoxes = 256;
 
   explicit EyeViewQuery(const EyeRayCastCallback& eye) : eye_(eye) {}
   bool ReportFixture(b2Fixture* fixture) override {
@@ -66,17 +64,19 @@ class EyeViewQuery final : public b2QueryCallback {
         if (near[i] == fixture) return true;
       }
     }
-    if (count == kMaxNear || children > kMaxChildren) {
+    if (count == kMaxNear || children > kMaxChildren || boxes + children > kMaxBoxes) {
       overflow = true;
       return false;
     }
     near[count++] = fixture;
+    boxes += children;
     return true;
   }
   bool Found() const { return overflow || count > 0; }
 
-  b2Fixture* near[kMaxNear] = {};
+  b2Fixture* near[kMaxNear];  // the first count are set
   int count = 0;
+  int boxes = 0;  // their children
   bool overflow = false;
 
  private:
@@ -119,43 +119,78 @@ bool SameBox(const b2AABB& a, const b2AABB& b) {
 constexpr float kShapeBoxSlack = 1.0f;
 constexpr float kShapeBoxRelativeSlack = 1e-5f;
 
+// The near fixtures' shape boxes, widened for the rays' quick tests (a
+// shape whose widened box a ray cannot reach cannot be hit by it), nearest
+// the eye first: worked out once for the fan rather than once a ray.
+struct NearBoxes {
+  struct Entry {
+    b2Vec2 centre;
+    b2Vec2 half;
+    float reach;  // no point of the box lies nearer the eye
+    b2Fixture* fixture;
+    int child;
+  };
+  void Fill(const EyeViewQuery& view, const b2Vec2& eye) {
+    count = 0;
+    for (int i = 0; i < view.count; ++i) {
+      b2Fixture* fixture = view.near[i];
+      const int children = fixture->GetShape()->GetChildCount();
+      for (int child = 0; child < children; ++child) {
+        const b2AABB& box = fixture->GetAABB(child);
+        const b2Vec2 centre = box.GetCenter();
+        const float margin =
+            std::max(kShapeBoxSlack, kShapeBoxRelativeSlack * std::max(std::fabs(centre.x), std::fabs(centre.y)));
+        const b2Vec2 half = box.GetExtents() + b2Vec2(margin, margin);
+        float reach = (centre - eye).Length() - (half.x + half.y);
+        if (std::isnan(reach)) reach = -std::numeric_limits<float>::infinity();  // tried by every ray, as before
+        entries[count++] = {centre, half, reach, fixture, child};
+      }
+    }
+    std::sort(entries, entries + count, [](const Entry& a, const Entry& b) { return a.reach < b.reach; });
+  }
+  int count = 0;
+  Entry entries[EyeViewQuery::kMaxBoxes];  // the first count are set
+};
+
 // The ray against the near fixtures, reporting each hit to the callback as
 // the world's cast would (in another order: the nearest hit comes out the
-// same, each shape's fraction not depending on the order). A shape whose
-// widened box the whole ray misses cannot be hit and is not cast against;
-// in a crowd most near shapes are such.
-void CastAmong(const EyeViewQuery& view, EyeRayCastCallback& callback, const b2Vec2& from, const b2Vec2& to) {
+// same, each shape's fraction not depending on the order). In a crowd most
+// near shapes lie off the ray or past its nearest hit and are not cast
+// against (the boxes' margins far exceed the rounding of these tests).
+void CastAmong(const NearBoxes& near, EyeRayCastCallback& callback, const b2Vec2& from, const b2Vec2& to) {
   b2RayCastInput input;
   input.p1 = from;
   input.p2 = to;
   input.maxFraction = 1.0f;
   b2Vec2 along = to - from;
-  along.Normalize();
+  const float length = along.Normalize();
   const b2Vec2 across = b2Cross(1.0f, along);
   const b2Vec2 acrossAbs = b2Abs(across);
-  const b2Vec2 low = b2Min(from, to);
-  const b2Vec2 high = b2Max(from, to);
-  for (int i = 0; i < view.count; ++i) {
-    b2Fixture* fixture = view.near[i];
-    const int children = fixture->GetShape()->GetChildCount();
-    for (int child = 0; child < children; ++child) {
-      const b2AABB& box = fixture->GetAABB(child);
-      const b2Vec2 centre = box.GetCenter();
-      const float margin =
-          std::max(kShapeBoxSlack, kShapeBoxRelativeSlack * std::max(std::fabs(centre.x), std::fabs(centre.y)));
-      const b2Vec2 half = box.GetExtents() + b2Vec2(margin, margin);
-      if (centre.x + half.x < low.x || centre.x - half.x > high.x || centre.y + half.y < low.y ||
-          centre.y - half.y > high.y) {
-        continue;
-      }
-      // The line's distance from the box centre beyond the box's reach across it.
-      if (std::fabs(b2Dot(across, from - centre)) - b2Dot(acrossAbs, half) > 0.0f) continue;
-      b2RayCastOutput output;
-      if (!fixture->RayCast(&output, input, child)) continue;
-      const b2Vec2 point = (1.0f - output.fraction) * from + output.fraction * to;
-      const float clip = callback.ReportFixture(fixture, point, output.normal, output.fraction);
-      if (clip == 0.0f) return;
-      if (clip > 0.0f) input.maxFraction = clip;
+  b2Vec2 low = b2Min(from, to);
+  b2Vec2 high = b2Max(from, to);
+  float farthest = length;  // no hit lies beyond
+  for (int i = 0; i < near.count; ++i) {
+    const NearBoxes::Entry& box = near.entries[i];
+    if (box.reach > farthest) return;  // nor does any box after it
+    const b2Vec2& centre = box.centre;
+    const b2Vec2& half = box.half;
+    if (centre.x + half.x < low.x || centre.x - half.x > high.x || centre.y + half.y < low.y ||
+        centre.y - half.y > high.y) {
+      continue;
+    }
+    // The line's distance from the box centre beyond the box's reach across it.
+    if (std::fabs(b2Dot(across, from - centre)) - b2Dot(acrossAbs, half) > 0.0f) continue;
+    b2RayCastOutput output;
+    if (!box.fixture->RayCast(&output, input, box.child)) continue;
+    // The near fixtures are all seeable: the view's query asked.
+    const float clip = callback.ReportSeeable(box.fixture, output.fraction);
+    if (clip == 0.0f) return;
+    if (clip > 0.0f && clip < input.maxFraction) {
+      input.maxFraction = clip;
+      const b2Vec2 end = from + clip * (to - from);
+      low = b2Min(from, end);
+      high = b2Max(from, end);
+      farthest = clip * length;
     }
   }
 }
@@ -300,13 +335,15 @@ void OrganSight::Act() {
       LookAround(*physics->world, physics->sightIndex, view, query, viewMemo_);
       castable = query.Found();
     }
+    NearBoxes near;
+    if (castable && !query.overflow) near.Fill(query, p);
     for (size_t i = 0; i < rayFractions.size(); ++i) {
       EyeRayCastCallback callback = filter;
       if (castable && (rayEnds[i] - p).LengthSquared() > 0.0f) {
         if (query.overflow) {
           physics->world->RayCast(&callback, p, rayEnds[i]);
         } else {
-          CastAmong(query, callback, p, rayEnds[i]);
+          CastAmong(near, callback, p, rayEnds[i]);
         }
       }
       if (callback.hitFixture != nullptr) {

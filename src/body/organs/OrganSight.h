@@ -17,6 +17,14 @@ class EyeRayCastCallback : public b2RayCastCallback {
   float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal, float fraction) override;
   // Whether a ray may stop on the fixture at all, wherever it lies.
   bool MaySee(const b2Fixture* fixture) const;
+  // ReportFixture for a fixture already found seeable.
+  float ReportSeeable(b2Fixture* fixture, float hit) {
+    if (hit <= fraction) {
+      fraction = hit;
+      hitFixture = fixture;
+    }
+    return fraction;
+  }
 
   bool seesLife = true;             // branches and living items
   bool seesRock = true;             // rock-like items and bodies of nothing

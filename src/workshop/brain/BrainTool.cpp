@@ -18,6 +18,8 @@
 
 bool KeyHit(int code) { return Key::Hit("", code) > 0; }
 
+float BrainTab::ColumnX() { return 12 * hexRadius - 32; }
+
 BrainTab::BrainTab() = default;
 BrainTab::~BrainTab() = default;
 
@@ -46,7 +48,7 @@ void BrainTab::SetTooltip(const std::string& title, const std::string& text, con
 }
 
 void BrainTab::Update(ZelCanvas& canvas, bool hasBrain, Cursor& cursor) {
-  if (hasBrain) graphic->position.x = 12 * hexRadius - 32;
+  if (hasBrain) graphic->position.x = ColumnX();
   graphic->Button()->enabled = true;
   icon->colour = ZelColor(1, 1, 1, icon->colour.alpha);
   graphic->SetImage(selected ? "gfx/brain/ui_tab_selected.png" : "gfx/brain/ui_tab_base.png");

@@ -24,6 +24,9 @@ class BrainTab {
   BrainTab();
   ~BrainTab();
 
+  // The x of every tab on the brain view: beside the grid's right corner.
+  static float ColumnX();
+
   // The tab body at (0, y) (y its centre line) with the icon centred on it.
   void Create(const std::string& iconName, float y);
   // A tooltip 180 wide: title, text and, unless empty, a key hint line.

@@ -38,6 +38,10 @@ namespace {
 bool CellRefused(const Biobit* biobit) {
   return !biobit->GetCell() || biobit->GetCell()->ghost || biobit->GetCell()->ablated;
 }
+
+// Room the tool tabs keep from the window's right edge: what they have at
+// 1024 px, the width the brain view was laid out for.
+constexpr float kTabsMargin = 12;
 }  // namespace
 
 CircuitWindow::CircuitWindow(ICircuitHost& owner, const SharedObjects& objects, PulseReads pulses)
@@ -502,6 +506,15 @@ void CircuitWindow::UpdateCamera(ZelCanvas& canvas) {
       target = {0.83f * screen.x, 0.28f * screen.y};
       targetOpenness = 0.58f;
     }
+    // In a smaller window the tabs beside the grid would stand past the right
+    // edge, or behind an open strip, out of reach: the view moves left, or up,
+    // just enough to keep them in.
+    const Vector2 tabs = TabsCorner();
+    target.x = std::min(target.x, screen.x - kTabsMargin - tabs.x * targetOpenness);
+    if (IsPanelOpen()) {
+      const float strip = tracesExpanded_ ? 400.0f : 190.0f;
+      target.y = std::min(target.y, screen.y - strip - kTabsMargin - tabs.y * targetOpenness);
+    }
   } else {
     const Vector2 p = host_.PlayerPosition();
     const DrawLayer* world = canvas.FindLayer("main");
@@ -526,6 +539,17 @@ void CircuitWindow::UpdateCamera(ZelCanvas& canvas) {
     openness_ = targetOpenness;
   }
   PlaceView(canvas);
+}
+
+Vector2 CircuitWindow::TabsCorner() const {
+  Vector2 corner{BrainTab::ColumnX(), 0};
+  for (const auto& tool : tools_) {
+    if (!tool->tab || !tool->tab->graphic) continue;
+    const ZelGuiGraphic& tab = *tool->tab->graphic;
+    corner.x = std::max(corner.x, BrainTab::ColumnX() + tab.size.x);
+    corner.y = std::max(corner.y, tab.position.y + tab.size.y);
+  }
+  return corner;
 }
 
 void CircuitWindow::PlaceView(ZelCanvas& canvas) {

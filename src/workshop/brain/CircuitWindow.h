@@ -169,6 +169,8 @@ class CircuitWindow {
   void NoteLayout(ZelCanvas& canvas);
   void UpdateTools(ZelCanvas& canvas, Brain& brain);
   void UpdateCamera(ZelCanvas& canvas);
+  // The far corner (right, bottom) of the tool tabs on the brain view, unscaled.
+  Vector2 TabsCorner() const;
   void PlaceView(ZelCanvas& canvas);
   void PurgeSelection();
   void AddPaletteItem(const std::string& name);

@@ -25,6 +25,15 @@ const std::string kSynapseTypeTag = "synapse_type";
 const std::string kSynapseOptionTag = "synapse_option";
 const std::string kStrengthTag = "synapse_strength";
 
+// How far below its top a menu reaches: a slider's notch column grows upward
+// from the foot of the bar and ends past its fitted height.
+float ReachBelowTop(ZelGuiMenubar& menu) {
+  const float top = menu.GetTopLeft().y;
+  float reach = menu.size.y;
+  for (ZelGuiElement* item : menu.Items()) reach = std::max(reach, item->GetTopLeft().y + item->size.y - top);
+  return reach;
+}
+
 // The selected item's tag: variant names, or "1" and "2" for neurite types.
 std::string SelectedTag(const ChoiceMenu& menu) {
   const ZelGuiElement* item = menu.element ? menu.element->GetSelected() : nullptr;
@@ -100,8 +109,10 @@ void BiobitOptionSection::AddMenu(std::unique_ptr<ChoiceMenu> menu, ZelGuiElemen
       e->position = {-e->size.x - 8, 0};
       width += 80;
     } else if (tall && n % 2 == 1) {
-      e->SetParent(menus[n - 1]->element.get(), AnchorMode::kNone, AnchorMode::kAfter, 0);
-      e->position = {0, 10};
+      ZelGuiMenubar& above = *menus[n - 1]->element;
+      e->SetParent(&above, AnchorMode::kNone, AnchorMode::kAfter, 0);
+      // 10 px under the lowest item of the menu above, not its fitted height.
+      e->position = {0, 10 + ReachBelowTop(above) - above.size.y};
     } else {
       e->SetParent(menus[tall ? n - 2 : n - 1]->element.get(), AnchorMode::kBefore, AnchorMode::kNone, 0);
       e->position = {-10, 0};
