@@ -99,7 +99,9 @@ TEST_F(LevelPlayTest, AStartOutsideTheRoomIsSaidOnce) {
     LoadRest();
     EXPECT_EQ(TheLevel().StartPosition().ToString(true), c.at.ToString(true));
     EXPECT_EQ(Logged("lies outside the room"), c.error ? 1 : 0);
-    if (c.error) EXPECT_EQ(Logged(c.error), 1);
+    if (c.error) {
+      EXPECT_EQ(Logged(c.error), 1);
+    }
   }
 }
 
