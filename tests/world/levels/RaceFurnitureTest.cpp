@@ -295,7 +295,9 @@ TEST_F(RaceFurnitureTest, LeavingTheChooserWarnsOfAnUnsavedDesign) {
     EXPECT_EQ(window->ending, !changed);
     EXPECT_EQ(Logged(warned), changed ? 1 : 0);
     // The warning is the game window's question, open in the chooser's place.
-    if (changed) EXPECT_EQ(window->activeModal, window->confirmModal.get());
+    if (changed) {
+      EXPECT_EQ(window->activeModal, window->confirmModal.get());
+    }
     window->activeModal = nullptr;
   }
 }
