@@ -2,6 +2,7 @@
 // bar and its sub-menus, the cursor and its mirror, what lies under the
 // mouse, and the live run.
 #include <cmath>
+#include <utility>
 
 #include "BodyEditorKit.h"
 #include "app/AppTestSupport.h"
@@ -17,6 +18,7 @@
 #include "render/ZelLight.h"
 #include "workshop/body/BodyTool.h"
 #include "workshop/body/BodyToolMuscle.h"
+#include "workshop/menus/MenuItems.h"
 
 namespace {
 
@@ -129,6 +131,46 @@ TEST_F(BodyWindowTest, CategoryBarChoosesTheToolAndNamesTheCategory) {
   body->ClearCategorySelection();
   Update();
   EXPECT_EQ(body->GetCategoryName(), "n/a");
+}
+
+// Every icon of the open sub-menu stands in the window, left of the brain
+// button's corner, and takes a click: at 800 x 600, the smallest window the
+// settings open, Organs has more icons than its row has room for; at
+// 1024 x 768 the icons keep their spacing.
+TEST_F(BodyWindowTest, EveryOrganIconStaysInReachInANarrowWindow) {
+  Start();
+  for (const auto& [w, h] : {std::pair{800, 600}, std::pair{1024, 768}, std::pair{800, 600}}) {
+    SCOPED_TRACE(testing::Message() << w << "x" << h);
+    Gfx::SetDeviceSize(w, h);
+    window->OnResize(static_cast<float>(w), static_cast<float>(h));
+    ClickElement(body->CategoryItems().at(1));
+    Update(30);  // the sub-menu slides out
+    ZelGuiMenubar& organs = *body->CategoryMenus()[1];
+    ASSERT_EQ(organs.Items().size(), 8u);
+    const float start = body->CategoryBar()->GetTopLeft().x + body->CategoryBar()->size.x;
+    for (size_t i = 0; i < organs.Items().size(); ++i) {
+      ZelGuiElement* item = organs.Items()[i];
+      SCOPED_TRACE(item->tag);
+      const float left = item->GetTopLeft().x;
+      if (w == 1024) EXPECT_EQ(left, start + 4 + 64 * static_cast<float>(i));
+      EXPECT_GE(left, start);
+      EXPECT_LE(left + item->size.x, static_cast<float>(w - kBrainButtonSize));
+      ClickElement(item);
+      EXPECT_EQ(body->LimbTool()->pendingName, item->tag);
+    }
+    if (w == 1024) EXPECT_EQ(organs.size.x, 4 + 64 * 8);
+  }
+  // Where two closed-up icons overlap, a click is the top one's alone.
+  ZelGuiMenubar& organs = *body->CategoryMenus()[1];
+  ZelGuiElement* top = organs.Items()[5];
+  const Vector2 corner = top->GetTopLeft();
+  ASSERT_LT(corner.x, organs.Items()[4]->GetTopLeft().x + organs.Items()[4]->size.x);
+  const int picks = Logged("body tool: limb '");
+  MoveMouse(corner.x + 1, corner.y + 30);
+  Update();
+  Click();
+  EXPECT_EQ(body->LimbTool()->pendingName, top->tag);
+  EXPECT_EQ(Logged("body tool: limb '"), picks + 1);
 }
 
 TEST_F(BodyWindowTest, WithoutLimbEditingTheBarsVanishAtOnceAndTakeNoClicks) {

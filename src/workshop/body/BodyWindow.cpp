@@ -1,5 +1,6 @@
 #include "workshop/body/BodyWindow.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/Cursor.h"
@@ -244,6 +245,7 @@ void BodyWindow::NoteLayout(ZelCanvas& canvas) {
 void BodyWindow::UpdateCategoryMenus() {
   for (int i = 0; i < 4; ++i) {
     ZelGuiMenubar* menu = categoryMenus_[static_cast<size_t>(i)];
+    FitCategoryMenuToWindow(*menu);
     float& x = menu->position.x;
     if (CategoryMenuOpen(i)) {
       x -= x * 0.45f * GuiFrameFactor();
@@ -254,6 +256,32 @@ void BodyWindow::UpdateCategoryMenus() {
   }
 }
 
+void BodyWindow::FitCategoryMenuToWindow(ZelGuiMenubar& menu) {
+  // In a window too narrow for the row (800 px and Organs), the icons close
+  // up, overlapping a little, just enough that the last one ends before the
+  // brain button; where the row fits they keep their spacing.
+  const std::vector<ZelGuiElement*>& items = menu.Items();
+  if (items.empty()) return;
+  const float s = static_cast<float>(menu.spacing);
+  float natural = s;
+  for (const ZelGuiElement* item : items) natural += item->size.x + s;
+  const float restLeft = menu.GetTopLeft().x - menu.position.x;
+  // The brain button stands against the device's right edge, as the bars do.
+  const float room = GuiDeviceSize().x - static_cast<float>(kBrainButtonSize) - restLeft;
+  float gap = s;
+  if (natural > room && items.size() > 1) {
+    const float tightest = -0.5f * items.front()->size.x;  // half of each icon still shows
+    gap = std::max(tightest, s - std::ceil((natural - room) / static_cast<float>(items.size() - 1)));
+  }
+  float x = s;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) x += gap;
+    x += items[i]->size.x;
+    items[i]->position.x = x;
+  }
+  menu.size.x = std::trunc(s + x);
+}
+
 bool BodyWindow::CategoryMenuOpen(int index) const {
   return index >= 0 && index == selectedCategory && (active || !host_.BrainPaintToolActive());
 }
@@ -261,9 +289,13 @@ bool BodyWindow::CategoryMenuOpen(int index) const {
 void BodyWindow::UpdateBarSelection() {
   if (selectedCategory >= 0 && selectedCategory <= 3) {
     ZelGuiMenubar* menu = categoryMenus_[static_cast<size_t>(selectedCategory)];
-    for (ZelGuiElement* item : std::vector<ZelGuiElement*>(menu->Items())) {
-      if (Pressed(item)) SelectLimbIcon(item->tag);
+    // Icons closed up in a narrow window overlap: a press there is the top
+    // one's, the one drawn last.
+    ZelGuiElement* pressed = nullptr;
+    for (ZelGuiElement* item : menu->Items()) {
+      if (Pressed(item)) pressed = item;
     }
+    if (pressed != nullptr) SelectLimbIcon(pressed->tag);
     if (currentTool != limbTool_) menu->Select(nullptr);
     categoryBar_->Select(categoryItems_[selectedCategory]);
   }

@@ -130,6 +130,9 @@ class BodyWindow {
   void AddLimbIcon(const std::string& generatorName);
   void FitCategoryMenus();
   void UpdateCategoryMenus();
+  // Lays the sub-menu's icons out along its row so the row ends before the
+  // brain button in the bottom-right corner.
+  void FitCategoryMenuToWindow(ZelGuiMenubar& menu);
   // Prints where the bars' items stand: the categories, the open one's icons, the paint menu.
   void NoteLayout(ZelCanvas& canvas);
   void UpdateBarSelection();

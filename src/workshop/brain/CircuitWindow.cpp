@@ -28,6 +28,7 @@
 #include "workshop/brain/BrainToolsGrid.h"
 #include "workshop/brain/BrainToolsModify.h"
 #include "workshop/brain/CellPaletteItem.h"
+#include "workshop/menus/MenuItems.h"
 #include "workshop/brain/CircuitHost.h"
 #include "workshop/panels/CircuitPanels.h"
 #include "workshop/CircuitRecorderSource.h"
@@ -133,7 +134,7 @@ void CircuitWindow::BuildTools() {
 
 void CircuitWindow::BuildButtons() {
   brainButton_ = std::make_unique<ZelGuiMenubar>();
-  brainButton_->Init(-60, -60, 60, 60);
+  brainButton_->Init(-kBrainButtonSize, -kBrainButtonSize, kBrainButtonSize, kBrainButtonSize);
   brainButton_->SetAnchorModeX(5);
   brainButton_->SetAnchorModeY(5);
   brainButton_->spacing = 0;

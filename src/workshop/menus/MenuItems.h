@@ -14,6 +14,8 @@ using NamedItems = std::map<std::string, ZelGuiElement*>;
 inline constexpr float kHudBarAlpha = 0.95f;
 // Marked and selected items of the workshop's menus.
 inline constexpr float kMarkRed = 0.65f, kMarkGreen = 0.18f, kMarkBlue = 0.18f;
+// The brain button's square in the workshop's bottom-right corner.
+inline constexpr int kBrainButtonSize = 60;
 // Played when a category menu opens.
 inline constexpr const char* kCategorySound = "sfx/ui/category_open.ogg";
 
