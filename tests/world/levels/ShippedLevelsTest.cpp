@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
 #include "body/Creature.h"
+#include "body/physics/PhysicsEngine.h"
 #include "platform/KeyCodes.h"
 #include "platform/files/Files.h"
 #include "gui/ZelCanvas.h"
@@ -88,6 +90,53 @@ TEST_F(ShippedLevelsTest, BothLevelsPlayNineHundredLiveFrames) {
     Tick(900);
     EXPECT_TRUE(window->live);
     EXPECT_TRUE(Errors().empty()) << Errors().front();
+  }
+}
+
+// Every shipped creature, and the level's own example, placed at the start
+// of every shipped level stands in open water: a start too near the rock
+// shows the creature half inside it until it goes live and is shoved out.
+TEST_F(ShippedLevelsTest, EveryStartLeavesRoomForEveryShippedCreature) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> levels;
+  for (const auto& entry : fs::recursive_directory_iterator(SourceDir() + "/data/levels")) {
+    if (entry.path().filename() == "level.mc")
+      levels.push_back(fs::relative(entry.path(), SourceDir() + "/data/levels").generic_string());
+  }
+  std::sort(levels.begin(), levels.end());
+  ASSERT_GE(levels.size(), 10u);
+  std::vector<fs::path> creatures;
+  for (const auto& entry : fs::directory_iterator(SourceDir() + "/data/creatures")) creatures.push_back(entry.path());
+  std::sort(creatures.begin(), creatures.end());
+  ASSERT_FALSE(creatures.empty());
+  const uint16_t terrain = PhysicsEngine::CategoryBit("terrain");
+  ASSERT_NE(terrain, 0);
+  for (const std::string& level : levels) {
+    SCOPED_TRACE(level);
+    PlayShipped(level);
+    ASSERT_TRUE(window->loaded);
+    std::vector<fs::path> designs = creatures;
+    const fs::path example = fs::path(SourceDir() + "/data/levels/" + level).parent_path() / "example.json";
+    if (fs::exists(example)) designs.push_back(example);
+    for (const fs::path& design : designs) {
+      SCOPED_TRACE(design.filename().string());
+      ASSERT_TRUE(window->AdoptPlayerCreature(ReadCreature(design.string())));
+      int touching = 0;
+      for (b2Body* body : window->Player()->CollectBodies()) {
+        for (b2Fixture* part = body->GetFixtureList(); part != nullptr; part = part->GetNext()) {
+          for (b2Body* rock = window->dish->physics->world->GetBodyList(); rock != nullptr; rock = rock->GetNext()) {
+            if (rock->GetType() != b2_staticBody) continue;
+            for (b2Fixture* piece = rock->GetFixtureList(); piece != nullptr; piece = piece->GetNext()) {
+              const bool isRock = (piece->GetFilterData().categoryBits & terrain) != 0;
+              if (isRock &&
+                  b2TestOverlap(part->GetShape(), 0, piece->GetShape(), 0, body->GetTransform(), rock->GetTransform()))
+                ++touching;
+            }
+          }
+        }
+      }
+      EXPECT_EQ(touching, 0) << "parts in rock at the start " << TheLevel().StartPosition().ToString(true);
+    }
   }
 }
 
