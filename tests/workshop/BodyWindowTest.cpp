@@ -152,13 +152,17 @@ TEST_F(BodyWindowTest, EveryOrganIconStaysInReachInANarrowWindow) {
       ZelGuiElement* item = organs.Items()[i];
       SCOPED_TRACE(item->tag);
       const float left = item->GetTopLeft().x;
-      if (w == 1024) EXPECT_EQ(left, start + 4 + 64 * static_cast<float>(i));
+      if (w == 1024) {
+        EXPECT_EQ(left, start + 4 + 64 * static_cast<float>(i));
+      }
       EXPECT_GE(left, start);
       EXPECT_LE(left + item->size.x, static_cast<float>(w - kBrainButtonSize));
       ClickElement(item);
       EXPECT_EQ(body->LimbTool()->pendingName, item->tag);
     }
-    if (w == 1024) EXPECT_EQ(organs.size.x, 4 + 64 * 8);
+    if (w == 1024) {
+      EXPECT_EQ(organs.size.x, 4 + 64 * 8);
+    }
   }
   // Where two closed-up icons overlap, a click is the top one's alone.
   ZelGuiMenubar& organs = *body->CategoryMenus()[1];
