@@ -16,21 +16,15 @@ class LoadOnlyLeaveTest : public playtest::PlayTest {
     PlayTest::SetUp();
     filetest::WriteFileWindowPictures(roots);
   }
-  StandInWorkshop& Workshop() { return dynamic_cast<StandInWorkshop&>(*window->workshop); }
 };
 
 TEST_F(LoadOnlyLeaveTest, YesEndsTheGameOnlyAfterTheWarningForAnUnsavedDesign) {
-  const std::string warned = "asking: Return to the main menu? Your creature has changes that were never saved";
   for (const bool changed : {false, true}) {
     SCOPED_TRACE(changed ? "unsaved design" : "nothing to lose");
     PlayInRoom(playtest::LevelText(""));
     TheLevel().flags["file_save"] = false;
     window->MarkDesignKept();
-    if (changed) {
-      nlohmann::ordered_json design = *Workshop().CurrentDesign();
-      design.push_back("a fin");
-      Workshop().AddStep(design);
-    }
+    if (changed) AddUnsavedStep();
     FileWindowOnMode files(shared.Objects());
     files.window.Build();
     files.Open("creatures/", "", true, ".json", FileListSource::kBoth);
@@ -42,13 +36,7 @@ TEST_F(LoadOnlyLeaveTest, YesEndsTheGameOnlyAfterTheWarningForAnUnsavedDesign) {
     files.window.confirmation.Answer(true);
     Tick(2);
     EXPECT_FALSE(files.window.active);
-    EXPECT_EQ(window->ending, !changed);
-    EXPECT_EQ(Logged(warned), changed ? 1 : 0);
-    if (changed) {
-      // The warning is the game window's question, open now in its place.
-      EXPECT_EQ(window->activeModal, window->confirmModal.get());
-    }
-    window->activeModal = nullptr;
+    ExpectLeftOrWarned(changed);
   }
 }
 

@@ -4,6 +4,8 @@
 // temporary user data, the recording draw backend, a hand-moved clock, the
 // game's input state and a seeded generator; a stand-in workshop and the
 // headless save and load unless a test installs others.
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -134,6 +136,25 @@ class PlayTest : public guitest::GuiTest {
     Press(code);
     Tick();
     Release(code);
+  }
+  // A step the player never saved, in the stand-in workshop.
+  void AddUnsavedStep() {
+    auto& workshop = dynamic_cast<StandInWorkshop&>(*window->workshop);
+    nlohmann::ordered_json design = *workshop.CurrentDesign();
+    design.push_back("a fin");
+    workshop.AddStep(design);
+  }
+  // After a YES to leave from a modal: the game ends at once when leaving
+  // loses nothing; an unsaved design gets the game window's warning instead,
+  // open in the modal's place. Logged lines count from the last clear.
+  void ExpectLeftOrWarned(bool changed) {
+    EXPECT_EQ(window->ending, !changed);
+    EXPECT_EQ(Logged("asking: Return to the main menu? Your creature has changes that were never saved"),
+              changed ? 1 : 0);
+    if (changed) {
+      EXPECT_EQ(window->activeModal, window->confirmModal.get());
+    }
+    window->activeModal = nullptr;
   }
 
   Options settings;

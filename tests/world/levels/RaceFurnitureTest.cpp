@@ -273,17 +273,11 @@ TEST_F(RaceFurnitureTest, LeavingTheChooserAsksFirst) {
 // YES leaves through the game window's own leave: a design that leaving
 // would lose (the autosave is emptied) is warned of before the game ends.
 TEST_F(RaceFurnitureTest, LeavingTheChooserWarnsOfAnUnsavedDesign) {
-  const std::string warned = "asking: Return to the main menu? Your creature has changes that were never saved";
   for (const bool changed : {false, true}) {
     SCOPED_TRACE(changed ? "unsaved design" : "nothing to lose");
     PlayInRoom(playtest::LevelText(""));
     window->MarkDesignKept();
-    if (changed) {
-      auto& workshop = dynamic_cast<StandInWorkshop&>(*window->workshop);
-      nlohmann::ordered_json design = *workshop.CurrentDesign();
-      design.push_back("a fin");
-      workshop.AddStep(design);
-    }
+    if (changed) AddUnsavedStep();
     window->OpenContestantModal();
     ContestantModal& chooser = *window->contestantModal;
     logLines.clear();
@@ -292,13 +286,7 @@ TEST_F(RaceFurnitureTest, LeavingTheChooserWarnsOfAnUnsavedDesign) {
     Tick(30);
     ClickAt(chooser.confirmModal->yesButton);
     EXPECT_FALSE(chooser.active);
-    EXPECT_EQ(window->ending, !changed);
-    EXPECT_EQ(Logged(warned), changed ? 1 : 0);
-    // The warning is the game window's question, open in the chooser's place.
-    if (changed) {
-      EXPECT_EQ(window->activeModal, window->confirmModal.get());
-    }
-    window->activeModal = nullptr;
+    ExpectLeftOrWarned(changed);
   }
 }
 
