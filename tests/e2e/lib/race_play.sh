@@ -196,11 +196,18 @@ speed_back() {
 rows_ok() {  # wanted, row gold
   if [ "$1" = none ]; then [ "$2" -lt 20 ]; else [ "$2" -gt "$1" ]; fi
 }
-# Shots until the bar along the bottom shows its gold message and the
-# corner its times as $1 asks (see rows_ok); the shot, checked against the
-# window, is kept in $2.
+# The bar's message has stood fully shown since the level last ended: until
+# then the bottom of the window is the room, whose gold (the goal's outline)
+# would pass for the message.
+bar_stands() {
+  awk '/level complete: |level lost: / { end = NR } /layout: level end .message. / { bar = NR } END { exit !(end && bar > end) }' "$OUT"
+}
+# Once the bar stands, shots until it shows its gold message and the corner
+# its times as $1 asks (see rows_ok); the shot, checked against the window,
+# is kept in $2.
 bar_shows() {  # row gold or none, bmp
   local bar row same=""
+  await 30 "the complete bar standing" bar_stands
   for _ in $(seq 1 10); do
     SHOTS=$((SHOTS + 1))
     take_screenshot "${RUN:-game}" "$SHOTS"
