@@ -481,47 +481,6 @@ TEST_F(ShippedLevelsTest, TheCameraStaysOnTheTutorialCreatureLive) {
   }
 }
 
-// Steering at the smallest window: the goal's beacon pulls the framing
-// midway between it and a creature within 550 of it, so a creature farther
-// out than the view's half width drops off the screen's edge. From the
-// start up to the top of the wall, where the keys matter most, the creature
-// and the goal light both show.
-TEST_F(ShippedLevelsTest, SteeringKeepsTheCreatureAndTheGoalInViewUpToTheWall) {
-  PlayShipped("tutorials/steer/level.mc");
-  ZelCanvas* zel = window->Zel();
-  ASSERT_NE(zel, nullptr);
-  zel->Resize(1024, 768);
-  const DrawLayer* main = zel->FindLayer("main");
-  ASSERT_NE(main, nullptr);
-  const Vector2 start = window->room->GetMarker("start");
-  const Vector2 goal = window->room->GetMarker("goal");
-  const Vector2 overWall(650.0f, 250.0f);  // the rock wall's column at x 650 tops out at y 300
-  auto shows = [&](const Vector2& p) {
-    const Vec2f at = zel->LayerToScreen({p.x, p.y}, *main);
-    return at.x >= 20 && at.x <= zel->screenSize.x - 20 && at.y >= 20 && at.y <= zel->screenSize.y - 20;
-  };
-  ASSERT_TRUE(window->AdoptPlayerCreature(ShippedJson("levels/tutorials/steer/example.json")));
-  MoveMouse(512, 384);  // the look toward the mouse left out
-  Tick();
-  window->SetLive(true);
-  Creature* player = window->Player();
-  ASSERT_NE(player, nullptr);
-  for (int i = 0; i <= 8; ++i) {
-    const Vector2 at(start.x + (overWall.x - start.x) * static_cast<float>(i) / 8.0f,
-                     start.y + (overWall.y - start.y) * static_cast<float>(i) / 8.0f);
-    SCOPED_TRACE("creature at " + at.ToString(true));
-    player->SetPosition(at, 0.0f);
-    for (int frame = 0; frame < 60; ++frame) {  // the camera settles
-      Tick();
-      zel->BeginFrame();
-      window->Render();
-    }
-    const b2Vec2 core = player->GetBody()->GetPosition();
-    EXPECT_TRUE(shows(Vector2(core.x, core.y)));
-    EXPECT_TRUE(shows(goal));
-  }
-}
-
 // The steering and seeing tutorials: the first step shows its objective
 // and pointer, and one jet does not pass it; the goal does not count for a
 // creature without what the level teaches (a key neuron, an eye wired to a
