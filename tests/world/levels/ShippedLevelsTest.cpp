@@ -47,6 +47,17 @@ class ShippedLevelsTest : public playtest::PlayTest {
     Files::SetDataRoot(SourceDir() + "/data/");
     EmptyAssetCaches();
   }
+  // Every shipped level's script, relative to data/levels, in order.
+  static std::vector<std::string> ShippedLevelScripts() {
+    namespace fs = std::filesystem;
+    std::vector<std::string> levels;
+    for (const auto& entry : fs::recursive_directory_iterator(SourceDir() + "/data/levels")) {
+      if (entry.path().filename() == "level.mc")
+        levels.push_back(fs::relative(entry.path(), SourceDir() + "/data/levels").generic_string());
+    }
+    std::sort(levels.begin(), levels.end());
+    return levels;
+  }
   // Loads the shipped level as the application's NewGame does.
   void PlayShipped(const std::string& name) {
     PlayScript(name);
@@ -98,12 +109,7 @@ TEST_F(ShippedLevelsTest, BothLevelsPlayNineHundredLiveFrames) {
 // shows the creature half inside it until it goes live and is shoved out.
 TEST_F(ShippedLevelsTest, EveryStartLeavesRoomForEveryShippedCreature) {
   namespace fs = std::filesystem;
-  std::vector<std::string> levels;
-  for (const auto& entry : fs::recursive_directory_iterator(SourceDir() + "/data/levels")) {
-    if (entry.path().filename() == "level.mc")
-      levels.push_back(fs::relative(entry.path(), SourceDir() + "/data/levels").generic_string());
-  }
-  std::sort(levels.begin(), levels.end());
+  const std::vector<std::string> levels = ShippedLevelScripts();
   ASSERT_GE(levels.size(), 10u);
   std::vector<fs::path> creatures;
   for (const auto& entry : fs::directory_iterator(SourceDir() + "/data/creatures")) creatures.push_back(entry.path());
@@ -137,6 +143,34 @@ TEST_F(ShippedLevelsTest, EveryStartLeavesRoomForEveryShippedCreature) {
       }
       EXPECT_EQ(touching, 0) << "parts in rock at the start " << TheLevel().StartPosition().ToString(true);
     }
+  }
+}
+
+// In the workshop of every shipped level, at the smallest usual window, the
+// creature stands in view: a goal beacon within reach of the start pulls
+// the editing camera towards it and can leave the creature off the screen
+// while the player builds it.
+TEST_F(ShippedLevelsTest, EveryLevelShowsItsCreatureWhileEditing) {
+  for (const std::string& level : ShippedLevelScripts()) {
+    SCOPED_TRACE(level);
+    PlayShipped(level);
+    ASSERT_TRUE(window->loaded);
+    ZelCanvas* zel = window->Zel();
+    ASSERT_NE(zel, nullptr);
+    zel->Resize(1024, 768);
+    const DrawLayer* main = zel->FindLayer("main");
+    ASSERT_NE(main, nullptr);
+    MoveMouse(512, 384);                        // the look toward the mouse left out
+    for (int frame = 0; frame < 90; ++frame) {  // the camera settles
+      Tick();
+      zel->BeginFrame();
+      window->Render();
+    }
+    Creature* player = window->Player();
+    ASSERT_NE(player, nullptr);
+    const b2Vec2 core = player->GetBody()->GetPosition();
+    const Vec2f at = zel->LayerToScreen({core.x, core.y}, *main);
+    EXPECT_TRUE(at.x >= 20 && at.x <= 1004 && at.y >= 20 && at.y <= 748) << "the core at " << at.x << ", " << at.y;
   }
 }
 
