@@ -130,6 +130,17 @@ void ZelGuiMenubar::FitSizeToItems(int side) {
   }
 }
 
+void ZelGuiMenubar::SpaceRow(float gap) {
+  const GuiList& row = GetSideList(0);
+  float x = static_cast<float>(spacing);
+  for (size_t i = 0; i < row.size(); ++i) {
+    if (i > 0) x += gap;
+    x += row[i]->size.x;
+    row[i]->position.x = x;
+  }
+  FitSizeToItems(0);
+}
+
 ZelGuiElement* ZelGuiMenubar::GetItem(int index) const {
   if (index < 0 || index >= static_cast<int>(items_.size())) return nullptr;
   return items_[static_cast<size_t>(index)];

@@ -37,6 +37,10 @@ class ZelGuiMenubar : public ZelGuiShape {
   GuiList& GetSideList(int side);
   // Width (rows) or height (columns) from the side's last item.
   void FitSizeToItems(int side);
+  // The side-0 row's items placed again as PlaceItem places them, but with
+  // `gap` between neighbours (negative: they overlap); the spacing stays
+  // before the first, and the width is fitted.
+  void SpaceRow(float gap);
   ZelGuiElement* GetItem(int index) const;
   ZelGuiElement* GetFirstItem() const;
   ZelGuiElement* GetLastItem() const;

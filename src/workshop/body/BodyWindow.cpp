@@ -273,13 +273,7 @@ void BodyWindow::FitCategoryMenuToWindow(ZelGuiMenubar& menu) {
     const float tightest = -0.5f * items.front()->size.x;  // half of each icon still shows
     gap = std::max(tightest, s - std::ceil((natural - room) / static_cast<float>(items.size() - 1)));
   }
-  float x = s;
-  for (size_t i = 0; i < items.size(); ++i) {
-    if (i > 0) x += gap;
-    x += items[i]->size.x;
-    items[i]->position.x = x;
-  }
-  menu.size.x = std::trunc(s + x);
+  menu.SpaceRow(gap);
 }
 
 bool BodyWindow::CategoryMenuOpen(int index) const {

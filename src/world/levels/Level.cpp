@@ -222,7 +222,7 @@ void Level::Enclose() {
   if (room == nullptr) return;
   const int w = ToIntChecked(room->size.x), h = ToIntChecked(room->size.y);
   Log("ENCLOSING LEVEL " + std::to_string(w) + " , " + std::to_string(h));
-  const float pw = static_cast<float>(w) * 50.0f, ph = static_cast<float>(h) * 50.0f;
+  const float pw = static_cast<float>(w) * kCellPixels, ph = static_cast<float>(h) * kCellPixels;
   const Box boxes[] = {Box::NewXYWH(-1000, -1000, pw + 2000, 1000), Box::NewXYWH(-1000, ph, pw + 2000, 1000),
                        Box::NewXYWH(-1000, 0, 1000, ph), Box::NewXYWH(pw, 0, 1000, ph)};
   GameWindow* window = CurrentGameWindow(reads_.objects);
