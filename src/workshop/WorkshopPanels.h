@@ -49,6 +49,8 @@ class IObjectiveBox {
   virtual ZelGuiElement* Element() = 0;
   // An empty text hides the box.
   virtual void SetText(const std::string& text) = 0;
+  // Keeps the box left of screen x `right`, its text wrapped when too long.
+  virtual void FitLeftOf(float right) { (void)right; }
 };
 
 // The creature file window: saves and loads of the player creature.

@@ -27,7 +27,9 @@
 #include "workshop/menus/NaviMenu.h"
 #include "workshop/menus/PlayPauseMenu.h"
 #include "workshop/menus/TimeMenu.h"
+#include "workshop/panels/ObjectiveBoxPanel.h"
 #include "workshop/WorkshopFixture.h"
+#include "world/levels/LevelObjective.h"
 #include "world/levels/ScriptedFileWindow.h"
 
 namespace {
@@ -343,6 +345,30 @@ TEST_F(WorkshopMenusTest, TheOpenFileMenuNeverCoversTheObjectiveNorTheEditingBut
     File().Select(nullptr);
     Tick(40);
     EXPECT_EQ(box->GetTopLeft().y, top.y) << "the objective did not go back to the top";
+  }
+}
+
+// A long objective wraps short of the File button where one line would run
+// under it (a narrow window), and stays on one line where it fits.
+TEST_F(WorkshopMenusTest, ALongObjectiveStaysClearOfTheFileButtonAtEverySize) {
+  Edit();
+  Navi().patternBook->HideNow();
+  const std::string text = "Drag from the other eye's neuron to the other jet's neuron";
+  const struct {
+    int width, height;
+    bool oneLine;
+  } sizes[] = {{800, 600, false}, {1920, 1080, true}, {1024, 768, false}, {1920, 1080, true}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+    Gfx::SetDeviceSize(size.width, size.height);
+    workshop->SetObjective(text);
+    Tick(80);
+    LevelObjective& box = static_cast<ObjectiveBoxPanel&>(*Navi().objective).Box();
+    EXPECT_EQ(box.label->text, text);
+    EXPECT_LT(box.GetTopLeft().x + box.size.x, File().GetTopLeft().x);
+    EXPECT_EQ(box.label->lineCount == 1, size.oneLine) << box.label->lineCount << " lines";
+    EXPECT_LE(box.label->size.y, box.size.y) << "the lines stand inside the box";
+    EXPECT_FLOAT_EQ(box.size.x, box.label->size.x + 56);
   }
 }
 

@@ -22,6 +22,8 @@ namespace {
 
 // The workshop's toolbar along the bottom of the window.
 constexpr float kToolbarHeight = 60;
+// The room kept between the objective box and the File button.
+constexpr float kObjectiveMargin = 8;
 
 // The options dialog as the game window's modal. Nothing of the workshop
 // updates under it, so the first rule of the workshop's Escape chain (the
@@ -87,6 +89,9 @@ void NaviMenu::Update(ZelCanvas& canvas) {
   hamburger->Update(*this, workshop_);
   PlaceAfter(objective->Element(), editorControls->IsShown() ? static_cast<ZelGuiElement*>(editorControls.get())
                                                              : static_cast<ZelGuiElement*>(time.get()));
+  // A long objective in a narrow window would run under the File button
+  // and off the screen: it wraps short of the button instead.
+  objective->FitLeftOf(hamburger->GetTopLeft().x - kObjectiveMargin);
   KeepFileMenuClear();
   if (!workshop_.LevelFlag("edit_limbs") || !workshop_.LevelFlag("edit_brain")) patternBook->HideNow();
   patternBook->Update(canvas);

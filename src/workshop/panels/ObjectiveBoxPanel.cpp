@@ -9,3 +9,5 @@ ObjectiveBoxPanel::~ObjectiveBoxPanel() = default;
 ZelGuiElement* ObjectiveBoxPanel::Element() { return box_.get(); }
 
 void ObjectiveBoxPanel::SetText(const std::string& text) { box_->SetText(text); }
+
+void ObjectiveBoxPanel::FitLeftOf(float right) { box_->FitLeftOf(right); }

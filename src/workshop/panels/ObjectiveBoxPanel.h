@@ -16,6 +16,7 @@ class ObjectiveBoxPanel final : public IObjectiveBox {
 
   ZelGuiElement* Element() override;
   void SetText(const std::string& text) override;
+  void FitLeftOf(float right) override;
 
   LevelObjective& Box() { return *box_; }
 

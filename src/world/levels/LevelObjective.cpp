@@ -5,6 +5,7 @@
 #include "app/FontNames.h"
 #include "app/MathUtils.h"
 #include "app/time/Timer.h"
+#include "gui/GuiText.h"
 #include "gui/widgets/ZelGuiLabel.h"
 
 namespace {
@@ -13,12 +14,15 @@ constexpr int kObjectiveGold = 0xE8AB31;
 constexpr float kStartWidth = 166;
 constexpr float kTextPadding = 56;
 constexpr float kWidthRate = 0.3f;
+constexpr float kHeight = 60;
+// Above and below the lines of a wrapped text that a 60-high box cannot hold.
+constexpr float kLinePadding = 8;
 
 }  // namespace
 
 std::unique_ptr<LevelObjective> LevelObjective::Build(GuiList* list) {
   auto box = std::make_unique<LevelObjective>();
-  box->Init(0, 0, static_cast<int>(kStartWidth), 60, 0, list);
+  box->Init(0, 0, static_cast<int>(kStartWidth), static_cast<int>(kHeight), 0, list);
   box->colour = ZelColor(0, 0, 0, 0.95f);
   auto* label = box->Adopt(std::make_unique<ZelGuiLabel>());
   label->Init("", FontName::kRegular, 0, 0);
@@ -44,6 +48,22 @@ void LevelObjective::Update(ZelCanvas& canvas) {
   const float target = (label != nullptr ? label->size.x : 0.0f) + kTextPadding;
   size.x = Approach(size.x, target, kWidthRate, 1);
   fade.slide = Vector2(-size.x, 0);
+}
+
+void LevelObjective::FitLeftOf(float right) {
+  if (label == nullptr || label->font == nullptr) return;
+  const float room = right - GetTopLeft().x - kTextPadding;
+  const bool wraps = GuiTextWidth(label->font, label->text) > room && room >= 1.0f;
+  const int wrap = wraps ? static_cast<int>(room) : 0;
+  if (wrap != label->wrapWidth) {
+    // The label keeps a wrap width once given one: cleared here, the text
+    // is laid out again on one line.
+    const std::string text = label->text;
+    label->wrapWidth = 0;
+    label->text.clear();
+    label->SetText(text, wrap > 0 ? wrap : -1);
+  }
+  size.y = std::max(kHeight, label->size.y + 2 * kLinePadding);
 }
 
 std::string FormatMilliseconds(int32_t milliseconds) { return ClockText(std::max(milliseconds, 0)); }

@@ -17,6 +17,10 @@ class LevelObjective : public ZelGuiShape {
   void SetText(const std::string& text);
   // The shape's update, then the width eases toward the label's + 56.
   void Update(ZelCanvas& canvas) override;
+  // Keeps the box's right edge left of screen x `right`: a text too long
+  // for one line there is wrapped onto more (a narrow window would cut it
+  // off under the menu); one that fits stays on one line.
+  void FitLeftOf(float right);
 };
 
 // Clock text of a duration: "0:09", "01:05", "59:59", "1:02:05" (seconds
