@@ -14,7 +14,9 @@
 // BENCH_CREATURE_WARMUP, when set, replaces the 120 warm-up steps: the
 // crowd's creatures swim off over the first thousand steps (one alone stays
 // put) and their eyes then see more, so instruction counts taken over a long
-// warm-up show the work of the later steps.
+// warm-up show the work of the later steps. BENCH_CREATURE_FOOTPRINT, under
+// callgrind, steps once more after the warm-up with the simulated caches
+// empty (see bench/README.md, "How much a creature's step touches").
 //
 // state_fingerprint hashes every creature's limb positions and angles and
 // every biobit's voltage after the warm-up: two builds that step alike to
@@ -58,6 +60,13 @@
 #include "platform/Random.h"
 #include "support/AssetCacheReset.h"
 #include "support/TestSupport.h"
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define DENDRELL_HAVE_CALLGRIND 1
+#else
+#define DENDRELL_HAVE_CALLGRIND 0
+#endif
 
 #include "CountingNew.h"
 
@@ -207,6 +216,15 @@ void RunCreatureSteps(benchmark::State& state, bool coldCaches, float spacing = 
     const char* warmUp = std::getenv("BENCH_CREATURE_WARMUP");
     const int warmUpSteps = warmUp != nullptr ? std::max(0, std::atoi(warmUp)) : kWarmUpSteps;
     for (int i = 0; i < warmUpSteps; ++i) frame();
+#if DENDRELL_HAVE_CALLGRIND
+    // Under callgrind started with --instr-atstart=no: one step with the
+    // simulated caches empty, so their misses count the lines it touches.
+    if (std::getenv("BENCH_CREATURE_FOOTPRINT") != nullptr) {
+      CALLGRIND_START_INSTRUMENTATION;
+      frame();
+      CALLGRIND_STOP_INSTRUMENTATION;
+    }
+#endif
     size_t biobits = 0;
     for (int c = 0; c < count; ++c) {
       if (auto* creature = dynamic_cast<Creature*>(dish.creatures[static_cast<size_t>(c)].get())) {
@@ -255,7 +273,7 @@ BENCHMARK(BM_CreatureStepCold)->Arg(1)->Arg(20)->Unit(benchmark::kMicrosecond)->
 // that each does the work of one alone: the cost a crowd adds beyond that
 // work is what stays over BM_CreatureStep/1.
 void BM_CreatureStepApart(benchmark::State& state) { RunCreatureSteps(state, false, kApartSpacing); }
-BENCHMARK(BM_CreatureStepApart)->Arg(20)->Arg(100)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_CreatureStepApart)->Arg(2)->Arg(4)->Arg(8)->Arg(12)->Arg(20)->Arg(100)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The same steps with the creatures packed, 60 units apart: each sees and
 // touches its neighbours, so its eyes' rays pass a crowd of fixtures.
