@@ -183,7 +183,10 @@ std::unique_ptr<RoomGenerator> RoomGenerator::FromJson(const Json::Value& array)
   }
 
   if (const Json::Value* marker = Json::GetArray(object, "marker")) {
-    for (size_t i = 0; i + 2 < marker->size(); i += 3) {
+    const size_t count = marker->size() / 3;
+    const size_t cap = static_cast<size_t>(kMaxMarkers);
+    ErrorIf(count > cap, "room of " + std::to_string(count) + " markers keeps its first " + std::to_string(cap));
+    for (size_t i = 0; i + 2 < marker->size() && i / 3 < cap; i += 3) {
       std::string name = Json::AsString((*marker)[i]);
       Vector2 position(static_cast<float>(Json::AsInt((*marker)[i + 1], 0)),
                        static_cast<float>(Json::AsInt((*marker)[i + 2], 0)));

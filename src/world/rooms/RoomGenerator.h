@@ -31,6 +31,9 @@ class RoomGenerator {
   static constexpr int kMaxCreatures = 256;
   static constexpr int kMaxStamps = 16;
   static constexpr int kMaxCurrents = 64;
+  // A named point for every cell a room may have: each is drawn with its
+  // name in the editor, and tens of thousands stall it.
+  static constexpr int kMaxMarkers = kMaxSites;
   // How far outside the room's box a file may place a tile or a creature.
   // Farther out a body's float position is too coarse to part it from the
   // others there: a pile of them never comes apart and stalls every step.

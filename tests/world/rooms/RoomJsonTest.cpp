@@ -275,50 +275,61 @@ TEST(RoomJson, ListsAreCutAtTheirCaps) {
     return list(count, [](int i) { return R"({"name":"c)" + std::to_string(i) + R"("})"; });
   };
   auto stamps = [&](int count) { return list(count, [](int i) { return "\"s" + std::to_string(i) + "\""; }); };
+  // Flat triples, as the writer makes them: name, x, y.
+  auto markers = [&](int count) {
+    return list(count, [](int i) { return "\"m" + std::to_string(i) + "\"," + std::to_string(i % 400) + ",50"; });
+  };
   const int kPoints = RoomWaterCurrent::kMaxPoints, kCurrents = RoomGenerator::kMaxCurrents;
   const int kTiles = RoomGenerator::kMaxTiles, kCreatures = RoomGenerator::kMaxCreatures;
-  const int kStamps = RoomGenerator::kMaxStamps;
+  const int kStamps = RoomGenerator::kMaxStamps, kMarkers = RoomGenerator::kMaxMarkers;
   struct Row {
     const char* what;
     std::string members;
-    std::vector<size_t> kept;  // stamps, tiles, creatures, currents, points of the last current
+    std::vector<size_t> kept;  // stamps, tiles, creatures, currents, points of the last current, markers
     const char* error;         // the ERROR line of a cut, or null
   };
   const Row rows[] = {
       {"at every cap",
        "\"stamp\": " + stamps(kStamps) + ", \"tiles\": " + tiles(kTiles) + ", \"creature\": " + creatures(kCreatures) +
-           ", \"currents\": " + currents(kCurrents, kPoints),
-       {16, 4096, 256, 64, 256},
+           ", \"currents\": " + currents(kCurrents, kPoints) + ", \"marker\": " + markers(kMarkers),
+       {16, 4096, 256, 64, 256, 4096},
        nullptr},
       {"one point too many",
        "\"currents\": " + currents(1, kPoints + 1),
-       {0, 0, 0, 1, 256},
+       {0, 0, 0, 1, 256, 0},
        "ERROR: water current of 257 points is cut to its first 256"},
       {"one current too many",
        "\"currents\": [null, 5, " + currents(kCurrents + 1, 2).substr(1),
-       {0, 0, 0, 64, 2},
+       {0, 0, 0, 64, 2, 0},
        "ERROR: room of 65 currents keeps its first 64"},
       {"one tile too many",
        "\"tiles\": [null, " + tiles(kTiles + 1).substr(1),
-       {0, 4096, 0, 0, 0},
+       {0, 4096, 0, 0, 0, 0},
        "ERROR: room of 4097 tiles keeps its first 4096"},
       {"one creature too many",
        "\"creature\": [[], " + creatures(kCreatures + 1).substr(1),
-       {0, 0, 256, 0, 0},
+       {0, 0, 256, 0, 0, 0},
        "ERROR: room of 257 creatures keeps its first 256"},
       {"one stamp too many",
        "\"stamp\": [1, " + stamps(kStamps + 1).substr(1),
-       {16, 0, 0, 0, 0},
+       {16, 0, 0, 0, 0, 0},
        "ERROR: room of 17 stamps keeps its first 16"},
+      {"one marker too many",
+       "\"marker\": " + markers(kMarkers + 1),
+       {0, 0, 0, 0, 0, 4096},
+       "ERROR: room of 4097 markers keeps its first 4096"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     LogLines log;
     auto room = Read(RoomText("[]", row.members));
     ASSERT_TRUE(room);
-    const std::vector<size_t> kept = {room->stamps.size(), room->tiles.size(), room->creatures.size(),
+    const std::vector<size_t> kept = {room->stamps.size(),
+                                      room->tiles.size(),
+                                      room->creatures.size(),
                                       room->currents.size(),
-                                      room->currents.empty() ? 0 : room->currents.back()->points.size()};
+                                      room->currents.empty() ? 0 : room->currents.back()->points.size(),
+                                      room->markers.size()};
     EXPECT_EQ(kept, row.kept);
     // The first ones are kept, in order.
     if (!room->stamps.empty()) {
@@ -329,6 +340,10 @@ TEST(RoomJson, ListsAreCutAtTheirCaps) {
     }
     if (!room->creatures.empty()) {
       EXPECT_EQ(room->creatures.back()->name, "c" + std::to_string(row.kept[2] - 1));
+    }
+    if (!room->markers.empty()) {
+      EXPECT_EQ(room->markers.count("m" + std::to_string(row.kept[5] - 1)), 1u);
+      EXPECT_EQ(room->markers.count("m" + std::to_string(row.kept[5])), 0u);
     }
     if (!room->currents.empty()) {
       EXPECT_TRUE(room->currents.back()->points.back()->position.EqualsXY(static_cast<float>(row.kept[4] - 1),
