@@ -124,6 +124,16 @@ std::string Refusal(const ordered_json& document) {
   }
   if (document.size() > 9 && document[9].is_array() && document[9].size() > CreatureDocument::kMaxRecords)
     return "its section [9] has more than " + std::to_string(CreatureDocument::kMaxRecords) + " records";
+  // A record past its own cap of pieces is dropped whole and adds none.
+  size_t pieces = 0;
+  for (const ordered_json& record : branches) {
+    auto verts = record.find("verts");
+    if (verts != record.end() && verts->is_array() && verts->size() <= BranchRecord::kMaxPieces)
+      pieces += verts->size();
+  }
+  if (pieces > CreatureDocument::kMaxPieces)
+    return "its branches have " + std::to_string(pieces) + " pieces, more than the " +
+           std::to_string(CreatureDocument::kMaxPieces) + " a creature may have";
   // A brain past its cap would come up empty: the creature is refused
   // whole rather than built without the brain it was saved with.
   if (document[4].size() > static_cast<size_t>(kShortNameCount))

@@ -24,6 +24,11 @@ namespace CreatureDocument {
 constexpr size_t kMaxTextBytes = 8 * 1024 * 1024;
 // Most joint, spring, muscle and photophore records a section may hold.
 constexpr size_t kMaxRecords = 4096;
+// Most convex pieces the branches may hold together. Each piece is a
+// fixture, and the physics pairs every fixture with each one it overlaps:
+// tens of thousands of pieces piled in one place ask it for billions of
+// pairs, which it cannot hold (a crash on the first step).
+constexpr size_t kMaxPieces = 4096;
 
 // The whole document of the creature as it is now.
 nlohmann::ordered_json ToJson(const Creature& creature);

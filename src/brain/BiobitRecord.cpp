@@ -198,13 +198,28 @@ std::vector<Biobit*> LoadBiobitsFromJson(const ordered_json& input, Brain& brain
 
   std::vector<Biobit*> all;
   for (auto& entry : loaded) all.push_back(entry.first);
+  size_t synapses = 0;
   for (auto& [b, def] : loaded) {
     for (int id : def.links) {
       auto it = byId.find(id);
       if (it != byId.end() && it->second != b) Biobit::Connect(b, it->second);
     }
     if (def.synapses) {
+      int repeated = 0;
+      int past = 0;
       for (const auto& entry : *def.synapses) {
+        // Checked before the synapse makes its channels: one synapse per
+        // post biobit, as the brain view makes them, and a cap on the rest
+        // (each runs its channels' scripts as it is made).
+        auto post = byId.find(Json::GetInt(entry, "post", 0));
+        if (post != byId.end() && b->HasSynapseTo(post->second)) {
+          ++repeated;
+          continue;
+        }
+        if (synapses >= kMaxSynapses) {
+          ++past;
+          continue;
+        }
         std::unique_ptr<Synapse> synapse = Synapse::FromJson(entry, all);
         if (!synapse) continue;
         if (synapse->pre != b) {
@@ -216,7 +231,14 @@ std::vector<Biobit*> LoadBiobitsFromJson(const ordered_json& input, Brain& brain
           continue;
         }
         b->TakeSynapse(std::move(synapse));
+        ++synapses;
       }
+      if (repeated > 0)
+        Log("ERROR: dropped " + std::to_string(repeated) + " synapses of biobit " + std::to_string(b->Id()) +
+            " onto a biobit it already synapses onto");
+      if (past > 0)
+        Log("ERROR: dropped " + std::to_string(past) + " synapses of biobit " + std::to_string(b->Id()) + " past the " +
+            std::to_string(kMaxSynapses) + " a brain may hold");
       b->MarkChanged();
     }
     if (def.bundle) {

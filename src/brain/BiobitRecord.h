@@ -39,10 +39,14 @@ nlohmann::ordered_json BiobitToJson(const Biobit& biobit);
 // Frees the brain's deleted biobits, then writes a record per biobit in list order.
 nlohmann::ordered_json SaveBiobitsToJson(Brain& brain);
 
+// Most synapses a loaded brain keeps; the brain view makes a few per biobit.
+constexpr size_t kMaxSynapses = 4096;
+
 // Rebuilds the brain's ganglia, cells and biobits from section [4] and makes
 // the loaded biobits the brain's biobit list; returns them in record order.
 // More than 552 records are refused with an ERROR line (the brain is left
 // with one empty ganglion); records naming no ganglion are skipped. A
-// synapse record filed under a biobit other than its pre biobit is dropped
-// with an ERROR line.
+// synapse record filed under a biobit other than its pre biobit, one onto a
+// biobit its pre biobit already synapses onto and those past kMaxSynapses
+// are dropped with an ERROR line.
 std::vector<Biobit*> LoadBiobitsFromJson(const nlohmann::ordered_json& records, Brain& brain);

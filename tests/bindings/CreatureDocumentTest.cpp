@@ -227,6 +227,12 @@ TEST_F(CreatureDocumentTest, DocumentsThatCannotBeBuiltAreRefusedWithOneLine) {
   auto creature = SampleCreature(dish, 2, 4);
   const ordered_json good = CreatureDocument::ToJson(*creature);
   creature->Destroy();
+  // 67 branches of 64 pieces each, every record within its own cap: more
+  // pieces together than the physics can pair when they pile up.
+  auto many = SampleCreature(dish, 33, 0);
+  ordered_json crammed = CreatureDocument::ToJson(*many);
+  many->Destroy();
+  for (ordered_json& record : crammed[2]) record["verts"] = ordered_json(64, record["verts"][0]);
   const int bodies = World().GetBodyCount();
   const int joints = World().GetJointCount();
   auto with = [&](int section, ordered_json value) {
@@ -249,6 +255,7 @@ TEST_F(CreatureDocumentTest, DocumentsThatCannotBeBuiltAreRefusedWithOneLine) {
       with(2, ordered_json::array({good[2][0], 7})),
       with(2, ordered_json::array({{{"branch", 0}, {"verts", {{0, 0, 1, 0}}}}})),
       with(4, crowded),
+      Text(crammed),
   };
   for (const std::string& text : cases) {
     logs.clear();

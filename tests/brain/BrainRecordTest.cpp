@@ -96,6 +96,37 @@ TEST_F(BrainTest, LoadingRebuildsGangliaLinksNamesAndBundles) {
   EXPECT_EQ(b.Ganglia().size(), 1u);
 }
 
+// Each synapse record makes channels and runs their scripts as it loads: a
+// document that repeats one synapse tens of thousands of times stalled the
+// game (and stopped the level script that hatched it) for want of a bound.
+TEST_F(BrainTest, LoadedSynapsesAreOnePerPostBiobitAndCapped) {
+  auto synapse = [](int pre, int post) {
+    return ordered_json{{"n", "Excite"}, {"str", 1.0}, {"pre", pre}, {"post", post}};
+  };
+  // 80 somas, each onto the next 60 (4800 distinct synapses), the first
+  // also onto the second a thousand times more.
+  const int kSomas = 80;
+  ordered_json records = ordered_json::array();
+  for (int i = 0; i < kSomas; ++i) {
+    ordered_json soma = Record(0, i + 1, 10000 + i, i % 9 - 4, -(i / 9), (i / 9) - (i % 9 - 4), kSomaScript);
+    soma["syns"] = ordered_json::array();
+    for (int k = 1; k <= 60; ++k) soma["syns"].push_back(synapse(10000 + i, 10000 + (i + k) % kSomas));
+    records.push_back(std::move(soma));
+  }
+  for (int k = 0; k < 1000; ++k) records[0]["syns"].push_back(synapse(10000, 10001));
+
+  Brain b;
+  b.Init();
+  std::vector<Biobit*> list = LoadBiobitsFromJson(records, b);
+  ASSERT_EQ(list.size(), static_cast<size_t>(kSomas));
+  size_t kept = 0;
+  for (Biobit* biobit : list) kept += biobit->Synapses().size();
+  EXPECT_EQ(kept, kMaxSynapses);
+  EXPECT_EQ(list[0]->Synapses().size(), 60u);
+  EXPECT_TRUE(Logged("ERROR: dropped 1000 synapses of biobit 10000 onto a biobit it already synapses onto"));
+  EXPECT_TRUE(Logged("ERROR: dropped 60 synapses of biobit 10079 past the 4096 a brain may hold"));
+}
+
 TEST_F(BrainTest, NeuriteTilesTakeTheirSomasName) {
   class Namer : public CellScriptRunner {
    public:
