@@ -334,6 +334,7 @@ void Dendrell::EndGracefully() {
   // Quitting inside a level skips the game window's end, where a win's
   // unlocks are kept: a won level's next level must not be lost.
   if (PlayMode* game = Shared().gameWindow; game != nullptr && game->level) game->level->KeepUnlocksAtExit();
+  if (PlayMode* game = Shared().gameWindow) game->KeepAtExit();
   Log("~~~~~ ending with grace ~~~~~");
   PrintLogger::ArchiveLog();
   Fatal("");

@@ -25,6 +25,10 @@ class MainMenuMode : public GameMode {
 class PlayMode : public GameMode {
  public:
   std::unique_ptr<ILevel> level;  // set by the application right after Start
+
+  // The process is about to end without the mode's end or its destructor
+  // (a quit): what must not be lost is written now.
+  virtual void KeepAtExit() {}
 };
 
 // Makes the modes and levels the application starts.

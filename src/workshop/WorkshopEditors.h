@@ -98,6 +98,8 @@ class ICircuitWindow {
   virtual bool PaintToolActive() const = 0;
   // A neuron panel (detail or traces) is open in brain mode.
   virtual bool IsPanelOpen() const = 0;
+  // A recording in progress is saved under its name (the process ends).
+  virtual void KeepRecordingAtExit() {}
 
   // The cell palette along the bottom: its item count, screen x of its left
   // edge and width; the brain button's width beside it.

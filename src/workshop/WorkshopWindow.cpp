@@ -399,6 +399,10 @@ void WorkshopWindow::DeactivateTools() {
   if (circuit_) circuit_->DeactivateTools();
 }
 
+void WorkshopWindow::KeepAtExit() {
+  if (circuit_) circuit_->KeepRecordingAtExit();
+}
+
 void WorkshopWindow::SetTimeSlider(float value) {
   if (navi_) navi_->time->SetSpeedNotch(value);
 }

@@ -290,6 +290,10 @@ void GameWindow::End() {
   UncacheAsset("levels/");
 }
 
+void GameWindow::KeepAtExit() {
+  if (workshop) workshop->KeepAtExit();
+}
+
 void GameWindow::ToggleLive(const SharedObjects& objects) {
   if (GameWindow* window = CurrentGameWindow(objects)) window->SetLive(!window->live);
 }

@@ -45,6 +45,8 @@ class GameWindow final : public PlayMode, public LevelHost {
   void End() override;
   void UpdateLoading() override;
   void Render() override;
+  // PlayMode: the workshop keeps a recording in progress.
+  void KeepAtExit() override;
 
   // Goes live or back to editing (only where the level allows toggling).
   void SetLive(bool newLive) override;

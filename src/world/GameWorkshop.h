@@ -55,6 +55,9 @@ class IGameWorkshop : public IWorkshopWindow {
   virtual std::optional<nlohmann::ordered_json> CurrentDesign() const { return std::nullopt; }
   // The pattern book is hidden at once.
   virtual void HidePatternBook() {}
+  // The process ends now, without the workshop's destructor: a recording
+  // in progress is saved under its name.
+  virtual void KeepAtExit() {}
 
   // What level scripts read and steer. Each default stands for a workshop
   // without that part: it gives nothing and changes nothing.

@@ -74,6 +74,11 @@ class TestMode : public PlayMode {
     if (++loadingStep >= loadSteps) loaded = true;
   }
   void Render() override { Note(name_ + ".Render"); }
+  // Said on standard error too: a death test sees only that of the run.
+  void KeepAtExit() override {
+    Note(name_ + ".KeepAtExit");
+    std::fputs((name_ + ".KeepAtExit\n").c_str(), stderr);
+  }
 
  private:
   std::string name_;
@@ -657,19 +662,22 @@ TEST_F(DendrellDeathTest, CtrlQAndCloseEndGracefully) {
   }
 }
 
-// Quitting inside a level skips the game window's end: the level is told
-// to keep what a win unlocked all the same.
+// Quitting inside a level skips the game window's end and its destructor:
+// the level is told to keep what a win unlocked all the same, and the game
+// window what it must not lose (a recording in progress).
 TEST_F(DendrellDeathTest, QuittingInsideALevelKeepsItsUnlocks) {
   for (int viaClose = 0; viaClose < 2; ++viaClose) {
     SCOPED_TRACE(viaClose ? "window close" : "Ctrl+Q");
-    EXPECT_EXIT(
-        {
-          InitialiseAll();
-          app.NewGame("levels/test.mc");
-          driver.Updates(2);
-          Quit(viaClose);
-        },
-        testing::ExitedWithCode(0), "level.KeepUnlocksAtExit");
+    for (const char* kept : {"level.KeepUnlocksAtExit", "game.KeepAtExit"}) {
+      EXPECT_EXIT(
+          {
+            InitialiseAll();
+            app.NewGame("levels/test.mc");
+            driver.Updates(2);
+            Quit(viaClose);
+          },
+          testing::ExitedWithCode(0), kept);
+    }
   }
 }
 

@@ -7,7 +7,8 @@
 # excite it; the button stops it: "internal/recordings/" then holds a CSV
 # naming both somas, every line ending ",\r\n", a voltage above 0. The file
 # button runs the folder chooser (a stand-in first on PATH), and the next
-# recording goes to its folder. Ctrl+Q ends with 0. Real X input. Argument:
+# recording goes to its folder. Ctrl+Q in the middle of a third recording
+# ends with 0 and keeps that recording under its name. Real X input. Argument:
 # the build folder. Needs DISPLAY (xvfb-run).
 source "$(dirname "$0")/lib/game_folder.sh" "$@"
 require_display
@@ -116,6 +117,16 @@ only_csv "$CHOSEN" >/dev/null
 [ "$(ls "$RECORDINGS" | wc -l)" -eq 1 ] || fail "the second recording went to the default folder too"
 echo "ok: the folder chooser sends the next recording to its folder"
 
+# Ctrl+Q in the middle of a recording: the game ends at once, and what was
+# recorded is kept under the recording's name, no temporary file beside it.
+until_line "Started neuron recording." 3 click_on "recorder 'record'"
+sleep 1
 press_ctrl_q game
 [ "$RC" -eq 0 ] || fail "exit code $RC after Ctrl+Q"
 echo "ok: Ctrl+Q ends gracefully"
+LEFT="$(ls -A "$CHOSEN" | grep '^\.recording-')" && fail "a quit left the recording as a temporary file: $LEFT"
+KEPT=("$CHOSEN"/*_2.csv)
+[ -f "${KEPT[0]}" ] || fail "the recording in progress was not kept: $(ls -A "$CHOSEN")"
+head -c 12 "${KEPT[0]}" | grep -qF "time (sec)," || fail "the kept recording has no header: $(head -c 80 "${KEPT[0]}")"
+[ "$(wc -l <"${KEPT[0]}")" -gt 2 ] || fail "the kept recording holds no rows"
+echo "ok: a quit during a recording keeps it under its name"

@@ -226,6 +226,45 @@ TEST_F(CircuitWindowInWorkshopTest, TheRecorderTakesTheLimbTheBodyEditorLastPick
   EXPECT_EQ(host.LimbToolBranch(), nullptr);
 }
 
+// A quit ends the process at once, without the workshop's destructor: the
+// game window hands it on, and the recording in progress gets its name
+// under the next free number, no temporary file left beside it.
+TEST_F(CircuitWindowInWorkshopTest, AQuitKeepsTheRecordingInProgress) {
+  Edit();
+  settings.SetBool("enable_recorder", true, false);
+  Brain* brain = PlayerBrain();
+  Biobit* a = FindCellGenerator("neuron")->MakeCell(*brain, brain->CurrentGanglion()->GetTileAt(1, -1, 0), nullptr);
+  workshop->ToggleMode();
+  Editor().SetSelection({a->Id()});
+  MoveMouse(1, 1);
+  Tick(2);
+  NeuronRecordingPanel& recorder = *Editor().Recorder();
+  ASSERT_TRUE(recorder.IsShown());
+  TempDir folder;
+  recorder.SetDataDirectory(folder.Path());
+  const std::string dir = recorder.DataDirectory();
+  recorder.Open();
+  recorder.StartRecording();
+  ASSERT_TRUE(recorder.IsWriting());
+  Tick(3);
+  // Taken meanwhile: the recording goes to _2.
+  const std::string taken = recorder.FileName();
+  ASSERT_TRUE(Files::SaveAtomic(dir + taken, "older"));
+
+  window->KeepAtExit();
+  EXPECT_FALSE(recorder.IsWriting());
+  const std::string kept = taken.substr(0, taken.size() - std::string("1.csv").size()) + "2.csv";
+  std::vector<std::string> names = Files::ListFolder(dir);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{taken, kept}));
+  const auto bytes = Files::LoadBytes(dir + kept);
+  ASSERT_TRUE(bytes.has_value());
+  const std::string text(bytes->begin(), bytes->end());
+  EXPECT_EQ(text.rfind("time (sec),", 0), 0u) << text.substr(0, 80);
+  EXPECT_GT(std::count(text.begin(), text.end(), '\n'), 2) << "rows follow the header";
+  EXPECT_EQ(Files::LoadBytes(dir + taken).value_or(std::vector<uint8_t>{}).size(), 5u);
+}
+
 // What a level script asks of the brain editor (the tutorial pointer's
 // targets, the painted cell type) comes from the editor itself.
 TEST_F(CircuitWindowInWorkshopTest, LevelQueriesAnswerFromThePaletteTheButtonAndTheGrid) {

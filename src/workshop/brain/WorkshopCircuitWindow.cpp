@@ -6,6 +6,7 @@
 #include "gui/widgets/ZelGuiMenubar.h"
 #include "workshop/brain/BrainToolPaint.h"
 #include "workshop/brain/CircuitWindow.h"
+#include "workshop/panels/NeuronRecordingPanel.h"
 #include "workshop/WorkshopWindow.h"
 
 WorkshopCircuitWindow::WorkshopCircuitWindow(WorkshopWindow& workshop) : host_(workshop.Window()) {
@@ -42,6 +43,10 @@ void WorkshopCircuitWindow::SelectPaintTool() { window_->SelectPaintTool(); }
 void WorkshopCircuitWindow::DeactivateAll() { window_->DeactivateAll(); }
 bool WorkshopCircuitWindow::PaintToolActive() const { return window_->PaintTool() && window_->PaintTool()->active; }
 bool WorkshopCircuitWindow::IsPanelOpen() const { return window_->IsPanelOpen(); }
+
+void WorkshopCircuitWindow::KeepRecordingAtExit() {
+  if (NeuronRecordingPanel* recorder = window_->Recorder()) recorder->KeepAtExit();
+}
 int WorkshopCircuitWindow::PaletteItemCount() const { return static_cast<int>(window_->PaletteItems().size()); }
 
 float WorkshopCircuitWindow::PaletteLeft() const {

@@ -29,6 +29,7 @@ class WorkshopCircuitWindow final : public ICircuitWindow {
   void DeactivateAll() override;
   bool PaintToolActive() const override;
   bool IsPanelOpen() const override;
+  void KeepRecordingAtExit() override;
   int PaletteItemCount() const override;
   float PaletteLeft() const override;
   float PaletteWidth() const override;

@@ -61,12 +61,14 @@ std::string ColumnOf(const Biobit& biobit) {
 NeuronRecordingPanel::NeuronRecordingPanel(IRecorderSource& source, const SharedObjects& objects)
     : source_(source), objects_(objects) {}
 
-NeuronRecordingPanel::~NeuronRecordingPanel() {
-  // The game going away keeps what was recorded, quietly.
+NeuronRecordingPanel::~NeuronRecordingPanel() { KeepAtExit(); }
+
+void NeuronRecordingPanel::KeepAtExit() {
   for (int tries = 0; stream_ && tries < 100; ++tries) {
     if (stream_->Commit(dataDirectory_ + fileName_) || !stream_->TargetTaken()) break;
     fileName_ = RecordingFormat::FreeFileName(dataDirectory_, stem_);
   }
+  stream_.reset();
 }
 
 std::unique_ptr<NeuronRecordingPanel> NeuronRecordingPanel::Create(IRecorderSource& source, GuiList* guiList,

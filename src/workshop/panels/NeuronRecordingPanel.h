@@ -81,6 +81,9 @@ class NeuronRecordingPanel : public ZelGuiShape {
   Branch* TrackedBranch() const { return trackedBranch_; }
   // A recording's file is open.
   bool IsWriting() const { return stream_ != nullptr; }
+  // The game ends: what was recorded so far gets its name, quietly (no
+  // sound, no message), under the next free number when the name was taken.
+  void KeepAtExit();
   // The strip's time display.
   ZelGuiShape* TimeLabel() const { return timeLabel_.get(); }
   // The record button took this update's right press as its own click, so
