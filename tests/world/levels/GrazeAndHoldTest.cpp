@@ -11,6 +11,7 @@
 
 #include "body/Creature.h"
 #include "brain/Brain.h"
+#include "gui/ZelCanvas.h"
 #include "platform/files/Files.h"
 #include "world/items/ItemTypes.h"
 #include "world/map/LevelDot.h"
@@ -217,6 +218,37 @@ TEST_F(GrazeAndHoldTest, HoldFastCountsTenStillSecondsBeforeTheLight) {
     }
     EXPECT_EQ(ErrorLines(), 0);
   }
+}
+
+// Live at 1024 x 768, a creature that grips the floor soon after the start
+// stays on the screen: the camera frames a beacon within its reach (550)
+// halfway with the creature and does not zoom out, so a light just inside
+// that reach of where the creature grips leaves it off the screen for the
+// whole hold.
+TEST_F(GrazeAndHoldTest, HoldFastKeepsAGrippingCreatureInView) {
+  PlayShipped(kHoldFast);
+  ZelCanvas* zel = window->Zel();
+  ASSERT_NE(zel, nullptr);
+  zel->Resize(1024, 768);
+  const DrawLayer* main = zel->FindLayer("main");
+  ASSERT_NE(main, nullptr);
+  Adopt(Shipped("levels/tutorials/grab/example.json"));
+  MoveMouse(512, 384);  // the look toward the mouse left out
+  window->SetLive(true);
+  const Vector2 start = window->room->GetMarker("start");
+  for (float x = start.x; x <= start.x + 150; x += 25) {
+    SCOPED_TRACE("gripping at x " + std::to_string(x));
+    for (int frame = 0; frame < 240; ++frame) {  // the camera eases to the live zoom and the framing
+      window->Player()->SetPosition(Vector2(x, start.y), 0.0f);
+      Tick();
+      zel->BeginFrame();
+      window->Render();
+    }
+    const b2Vec2 core = window->Player()->GetBody()->GetPosition();
+    const Vec2f at = zel->LayerToScreen({core.x, core.y}, *main);
+    EXPECT_TRUE(at.x >= 0 && at.x <= 1024 && at.y >= 0 && at.y <= 768) << "the core at " << at.x << ", " << at.y;
+  }
+  EXPECT_FALSE(TheLevel().IsComplete());  // moved on every step: never still
 }
 
 // Played for real: each level's example wins it, and the same body with
