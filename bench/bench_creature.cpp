@@ -273,7 +273,15 @@ BENCHMARK(BM_CreatureStepCold)->Arg(1)->Arg(20)->Unit(benchmark::kMicrosecond)->
 // that each does the work of one alone: the cost a crowd adds beyond that
 // work is what stays over BM_CreatureStep/1.
 void BM_CreatureStepApart(benchmark::State& state) { RunCreatureSteps(state, false, kApartSpacing); }
-BENCHMARK(BM_CreatureStepApart)->Arg(2)->Arg(4)->Arg(8)->Arg(12)->Arg(20)->Arg(100)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_CreatureStepApart)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(12)
+    ->Arg(20)
+    ->Arg(100)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 // The same steps with the creatures packed, 60 units apart: each sees and
 // touches its neighbours, so its eyes' rays pass a crowd of fixtures.
