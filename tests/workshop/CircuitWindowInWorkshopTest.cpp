@@ -88,6 +88,19 @@ class CircuitWindowInWorkshopTest : public workshoptest::WorkshopTest {
     for (const auto& b : PlayerBrain()->Biobits()) n += b->IsDeleted() ? 0 : 1;
     return n;
   }
+  // Brain mode with the somas selected and the recorder open on them,
+  // writing into the folder (the recorder must be enabled).
+  NeuronRecordingPanel& OpenRecorder(const std::vector<int>& selection, const TempDir& folder) {
+    workshop->ToggleMode();
+    Editor().SetSelection(selection);
+    MoveMouse(1, 1);
+    Tick(2);
+    NeuronRecordingPanel& recorder = *Editor().Recorder();
+    EXPECT_TRUE(recorder.IsShown());
+    recorder.SetDataDirectory(folder.Path());
+    recorder.Open();
+    return recorder;
+  }
 
   WorkshopCircuitWindow* editor = nullptr;
 };
@@ -193,15 +206,9 @@ TEST_F(CircuitWindowInWorkshopTest, TheRecorderTakesTheLimbTheBodyEditorLastPick
   Brain* brain = PlayerBrain();
   Biobit* a = FindCellGenerator("neuron")->MakeCell(*brain, brain->CurrentGanglion()->GetTileAt(1, -1, 0), nullptr);
   Biobit* b = FindCellGenerator("neuron")->MakeCell(*brain, brain->CurrentGanglion()->GetTileAt(-1, 1, 0), nullptr);
-  workshop->ToggleMode();
-  Editor().SetSelection({a->Id(), b->Id()});
-  MoveMouse(1, 1);
-  Tick(2);
-  NeuronRecordingPanel& recorder = *Editor().Recorder();
-  ASSERT_TRUE(recorder.IsShown());
   TempDir folder;
-  recorder.SetDataDirectory(folder.Path());
-  recorder.Open();
+  NeuronRecordingPanel& recorder = OpenRecorder({a->Id(), b->Id()}, folder);
+  ASSERT_TRUE(recorder.IsShown());
   const std::string part = RecordingFormat::PartLabel(fin->limb->name);
   EXPECT_EQ(recorder.TrackedBranch(), fin);
   const std::string suffix = "_" + part + "_1.csv";
@@ -234,16 +241,10 @@ TEST_F(CircuitWindowInWorkshopTest, AQuitKeepsTheRecordingInProgress) {
   settings.SetBool("enable_recorder", true, false);
   Brain* brain = PlayerBrain();
   Biobit* a = FindCellGenerator("neuron")->MakeCell(*brain, brain->CurrentGanglion()->GetTileAt(1, -1, 0), nullptr);
-  workshop->ToggleMode();
-  Editor().SetSelection({a->Id()});
-  MoveMouse(1, 1);
-  Tick(2);
-  NeuronRecordingPanel& recorder = *Editor().Recorder();
-  ASSERT_TRUE(recorder.IsShown());
   TempDir folder;
-  recorder.SetDataDirectory(folder.Path());
+  NeuronRecordingPanel& recorder = OpenRecorder({a->Id()}, folder);
+  ASSERT_TRUE(recorder.IsShown());
   const std::string dir = recorder.DataDirectory();
-  recorder.Open();
   recorder.StartRecording();
   ASSERT_TRUE(recorder.IsWriting());
   Tick(3);
