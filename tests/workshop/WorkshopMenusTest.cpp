@@ -319,12 +319,17 @@ TEST_F(WorkshopMenusTest, TheFileMenuOpensOnItsButtonAndClosesOnAnyPressBesideIt
 TEST_F(WorkshopMenusTest, TheOpenFileMenuNeverCoversTheObjectiveNorTheEditingButtons) {
   Edit();
   Navi().patternBook->HideNow();
-  const struct { int width, height; } sizes[] = {{1024, 768}, {1920, 1080}, {800, 600}, {1280, 720}};
+  // Where the row drops below the bar (800 and 640 wide), an objective
+  // wrapped onto more lines than the bar holds reaches down onto it.
+  const struct { int width, height; } sizes[] = {{1024, 768}, {1920, 1080}, {800, 600}, {1280, 720}, {640, 480}};
   for (const auto& size : sizes) {
     SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
     Gfx::SetDeviceSize(size.width, size.height);
-    // Long enough to reach under the row at either width.
-    workshop->SetObjective(std::string(static_cast<size_t>(size.width / 14), 'W'));
+    // Long enough to reach under the row at either width; in words, so that
+    // it wraps where one line would run under the File button.
+    std::string objective;
+    while (objective.size() < static_cast<size_t>(size.width / 14)) objective += "WWWW ";
+    workshop->SetObjective(objective);
     Tick(60);
     ZelGuiElement* box = Navi().objective->Element();
     ZelGuiElement* row = File().dropDown;

@@ -135,20 +135,22 @@ void NaviMenu::KeepFileMenuClear() {
   if (box == nullptr || row == nullptr) return;
   // The open row rests left of the File button along the top. In a window
   // too narrow for it beside the editing buttons, it drops below the bar
-  // (the buttons would take its clicks); else, where a long objective
-  // reaches under it, the objective steps down below the row.
+  // (the buttons would take its clicks). Where a long objective reaches
+  // under the row (along the top, or wrapped down past the bar onto the
+  // dropped row), the objective steps down below the row.
   const float rowLeft = hamburger->GetTopLeft().x - row->size.x;
   ZelGuiElement* buttons = editorControls->IsShown() ? static_cast<ZelGuiElement*>(editorControls.get())
                                                      : static_cast<ZelGuiElement*>(time.get());
   const bool narrow = buttons->GetTopLeft().x + buttons->size.x > rowLeft;
   fileRowDropped_ = narrow;
-  row->position.y = narrow ? hamburger->size.y : 0;
+  const float rowTop = narrow ? hamburger->size.y : 0;
+  row->position.y = rowTop;
   bool covered = false;
-  if (hamburger->IsOpen() && box->IsShown() && !narrow) {
+  if (hamburger->IsOpen() && box->IsShown()) {
     const float boxRight = box->GetTopLeft().x + box->size.x;
-    covered = boxRight > rowLeft;
+    covered = boxRight > rowLeft && box->size.y > rowTop;
   }
-  box->position.y = covered ? row->size.y : 0;
+  box->position.y = covered ? rowTop + row->size.y : 0;
 }
 
 PanelBox NaviMenu::FreeArea() const {
