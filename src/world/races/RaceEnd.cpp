@@ -1,9 +1,13 @@
 #include "world/races/RaceEnd.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/FontNames.h"
 #include "app/Log.h"
 #include "gui/GuiFrame.h"
 #include "gui/GuiInput.h"
+#include "gui/GuiText.h"
 #include "gui/ZelCanvas.h"
 #include "gui/InterfaceStyle.h"
 #include "gui/widgets/ZelGuiButton.h"
@@ -18,6 +22,9 @@
 namespace {
 
 constexpr int kBarHeight = 190;
+constexpr float kButtonWidth = 160;
+// Kept clear at the message's ends where it must wrap.
+constexpr float kMessageMargin = 16;
 
 // Sends a level event to the game's level.
 void SendEvent(const SharedObjects& objects, const char* name) {
@@ -49,7 +56,7 @@ void RaceEnd::Build(GuiList* list) {
   const char* texts[] = {"< back", "replay?"};
   for (int i = 0; i < 2; ++i) {
     ZelGuiShape* button = bar_->Make<ZelGuiShape>();
-    button->Init(i == 0 ? -80 : 80, 40, 160, 70, 0, list);
+    button->Init(i == 0 ? -80 : 80, 40, static_cast<int>(kButtonWidth), 70, 0, list);
     button->SetParent(bar_.get(), 2, 2, 0);
     button->centred = true;
     button->colour = ZelColor(0, 0, 0, 0);
@@ -104,10 +111,34 @@ void RaceEnd::Update(ZelCanvas* canvas) {
   const bool race = !times.empty();
   if (table_) table_->SetShown(race);
   if (bar_) bar_->stretchExtra.x = race ? -static_cast<float>(ContestantTimeTable::kWidth) : 0;
+  if (bar_) FitToBar(GuiDeviceSize().x + bar_->stretchExtra.x);
   if (timer.Update() && !shown) {
     shown = true;
     ++showings;
     if (bar_) bar_->SetShown(true);
+  }
+}
+
+void RaceEnd::FitToBar(float width) {
+  if (back_ == nullptr || next_ == nullptr || label_ == nullptr) return;
+  // A window too narrow for the bar beside the times (640 pixels leave it
+  // 210): the buttons share the bar's width and the message wraps inside
+  // it, so that none of them runs off the left edge or under the table.
+  const float buttonWidth = std::min(kButtonWidth, std::floor(width / 2));
+  back_->size.x = buttonWidth;
+  back_->position.x = -buttonWidth / 2;
+  next_->size.x = buttonWidth;
+  next_->position.x = buttonWidth / 2;
+  if (label_->font == nullptr) return;
+  const float room = width - 2 * kMessageMargin;
+  const std::string text = "- " + message + " -";
+  const int wrap = GuiTextWidth(label_->font, text) > room && room >= 1.0f ? static_cast<int>(room) : 0;
+  if (wrap != label_->wrapWidth) {
+    // The label keeps a wrap width once given one: cleared here, the text
+    // is laid out again on one line.
+    label_->wrapWidth = 0;
+    label_->text.clear();
+    label_->SetText(text, wrap > 0 ? wrap : -1);
   }
 }
 

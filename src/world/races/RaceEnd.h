@@ -54,6 +54,9 @@ class RaceEnd {
   std::vector<std::pair<std::string, float>> times;  // filled rows, in order
 
  private:
+  // The buttons and the message kept inside a bar of this width.
+  void FitToBar(float width);
+
   std::unique_ptr<ZelGuiShape> bar_;
   std::unique_ptr<ContestantTimeTable> table_;
   ZelGuiShape* back_ = nullptr;

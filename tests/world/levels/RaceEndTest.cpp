@@ -24,7 +24,7 @@ ZelGuiShape* ButtonReading(const GuiList& list, const std::string& text) {
   return nullptr;
 }
 
-const ZelGuiLabel* MessageLine(const GuiList& list) {
+ZelGuiLabel* MessageLine(const GuiList& list) {
   for (ZelGuiElement* e : list) {
     auto* label = dynamic_cast<ZelGuiLabel*>(e);
     if (label != nullptr && label->text.rfind("- ", 0) == 0) return label;
@@ -188,6 +188,47 @@ TEST_F(RaceEndTest, TheBarFollowsTheWindowsWidth) {
     Tick();
     EXPECT_EQ(bar->size.x, w - 430) << w;
     EXPECT_EQ(table->GetTopLeft().x, w - 430) << w;
+  }
+}
+
+// The buttons and the message stand inside the bar, left of the times, at
+// every width: a 640-pixel window leaves the bar 210 wide, less than the
+// two buttons' 320 and the message's one line; wider ones keep the layout.
+TEST_F(RaceEndTest, TheButtonsAndTheMessageStayInsideTheBarAtEveryWidth) {
+  PlayInRoom(playtest::LevelText(""));
+  Level& level = TheLevel();
+  ZelGuiShape* back = ButtonReading(level.guiList, "< back");
+  ZelGuiShape* next = ButtonReading(level.guiList, "replay?");
+  ASSERT_NE(back, nullptr);
+  ASSERT_NE(next, nullptr);
+  window->SetLive(true);
+  level.raceEnd.AddContestantTime("grappler", 22000);
+  level.Complete("The grappler won the race");
+  Frame(2750);
+  for (int i = 0; i < 30; ++i) Tick();
+  ASSERT_TRUE(level.raceEnd.shown);
+  ZelGuiLabel* message = MessageLine(level.guiList);
+  ASSERT_NE(message, nullptr);
+  const struct {
+    int width, height;
+    float buttonWidth;
+    int lines;
+  } sizes[] = {{1024, 768, 160, 1}, {800, 600, 160, 1}, {640, 480, 105, 2}, {1024, 768, 160, 1}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+    Gfx::SetDeviceSize(size.width, size.height);
+    window->OnResize(static_cast<float>(size.width), static_cast<float>(size.height));
+    Tick(3);
+    const float barRight = static_cast<float>(size.width - ContestantTimeTable::kWidth);
+    for (ZelGuiElement* e :
+         {static_cast<ZelGuiElement*>(back), static_cast<ZelGuiElement*>(next), static_cast<ZelGuiElement*>(message)}) {
+      EXPECT_GE(e->GetTopLeft().x, 0);
+      EXPECT_LE(e->GetTopLeft().x + e->size.x, barRight);
+    }
+    EXPECT_FLOAT_EQ(back->size.x, size.buttonWidth);
+    EXPECT_LE(back->GetTopLeft().x + back->size.x, next->GetTopLeft().x) << "the buttons overlap";
+    EXPECT_EQ(message->text, "- The grappler won the race -");
+    EXPECT_EQ(message->lineCount, size.lines);
   }
 }
 
