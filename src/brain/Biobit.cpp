@@ -362,8 +362,11 @@ void Biobit::ReplaceGhostWith(Biobit* other) {
 }
 
 void Biobit::Update() {
-  // A grown biobit's timer stays run out until something touches it.
-  if (!growTimer_.SeenDone()) {
+  // A grown biobit's timer stays run out until something touches it. The
+  // mark is read here, on the first line; the timer's owner, which holds
+  // a reference to it, lies on a line the update needs no other reason
+  // to load.
+  if (!growthSeenDone_) {
     const Timer* timer = std::as_const(growTimer_).get();
     if (timer && !timer->done) {
       bool parentsGrown = true;
