@@ -62,6 +62,15 @@ void ZelGuiLabel::SetText(const std::string& newText, int wrap) {
   MeasureSize();
 }
 
+void ZelGuiLabel::SetWrapWidth(int wrap) {
+  wrap = std::max(wrap, 0);
+  if (wrap == wrapWidth) return;
+  wrapWidth = wrap;
+  std::string kept = std::move(text);
+  text.clear();
+  SetText(kept);
+}
+
 void ZelGuiLabel::MeasureSize() {
   if (font == nullptr) return;
   lineHeight = static_cast<int>(GuiTextHeight(font, "Xjyg"));

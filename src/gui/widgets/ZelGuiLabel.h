@@ -23,6 +23,9 @@ class ZelGuiLabel : public ZelGuiElement {
   // Sets and wraps the text. wrap > 0 sets the wrap width; -1 (or another
   // value below 1) keeps it. The same text with -1 or the same width does nothing.
   void SetText(const std::string& newText, int wrap = -1);
+  // Lays the text out again at a new wrap width; 0 or less puts it back on
+  // one line (SetText alone keeps a wrap width once given one).
+  void SetWrapWidth(int wrap);
   // lineHeight, lineCount and size from the font (nothing without a font).
   void MeasureSize();
   // Font by name; the size is not measured again.

@@ -54,15 +54,7 @@ void LevelObjective::FitLeftOf(float right) {
   if (label == nullptr || label->font == nullptr) return;
   const float room = right - GetTopLeft().x - kTextPadding;
   const bool wraps = GuiTextWidth(label->font, label->text) > room && room >= 1.0f;
-  const int wrap = wraps ? static_cast<int>(room) : 0;
-  if (wrap != label->wrapWidth) {
-    // The label keeps a wrap width once given one: cleared here, the text
-    // is laid out again on one line.
-    const std::string text = label->text;
-    label->wrapWidth = 0;
-    label->text.clear();
-    label->SetText(text, wrap > 0 ? wrap : -1);
-  }
+  label->SetWrapWidth(wraps ? static_cast<int>(room) : 0);
   size.y = std::max(kHeight, label->size.y + 2 * kLinePadding);
 }
 

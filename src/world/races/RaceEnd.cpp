@@ -131,15 +131,8 @@ void RaceEnd::FitToBar(float width) {
   next_->position.x = buttonWidth / 2;
   if (label_->font == nullptr) return;
   const float room = width - 2 * kMessageMargin;
-  const std::string text = "- " + message + " -";
-  const int wrap = GuiTextWidth(label_->font, text) > room && room >= 1.0f ? static_cast<int>(room) : 0;
-  if (wrap != label_->wrapWidth) {
-    // The label keeps a wrap width once given one: cleared here, the text
-    // is laid out again on one line.
-    label_->wrapWidth = 0;
-    label_->text.clear();
-    label_->SetText(text, wrap > 0 ? wrap : -1);
-  }
+  const bool wraps = GuiTextWidth(label_->font, label_->text) > room && room >= 1.0f;
+  label_->SetWrapWidth(wraps ? static_cast<int>(room) : 0);
 }
 
 void RaceEnd::Hide() {
