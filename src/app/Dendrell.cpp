@@ -332,8 +332,7 @@ void Dendrell::EnterMapEditor() {
 void Dendrell::EndGracefully() {
   if (Shared().options) Shared().options->Save();
   // Quitting inside a level skips the game window's end, where a win's
-  // unlocks are kept: a won level's next level must not be lost.
-  if (PlayMode* game = Shared().gameWindow; game != nullptr && game->level) game->level->KeepUnlocksAtExit();
+  // unlocks and the workshop's recording are kept.
   if (PlayMode* game = Shared().gameWindow) game->KeepAtExit();
   Log("~~~~~ ending with grace ~~~~~");
   PrintLogger::ArchiveLog();

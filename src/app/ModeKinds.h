@@ -27,8 +27,11 @@ class PlayMode : public GameMode {
   std::unique_ptr<ILevel> level;  // set by the application right after Start
 
   // The process is about to end without the mode's end or its destructor
-  // (a quit): what must not be lost is written now.
-  virtual void KeepAtExit() {}
+  // (a quit): what must not be lost is written now, the level's unlocks
+  // first (a won level's next level must not be lost).
+  virtual void KeepAtExit() {
+    if (level) level->KeepUnlocksAtExit();
+  }
 };
 
 // Makes the modes and levels the application starts.

@@ -291,6 +291,7 @@ void GameWindow::End() {
 }
 
 void GameWindow::KeepAtExit() {
+  PlayMode::KeepAtExit();
   if (workshop) workshop->KeepAtExit();
 }
 

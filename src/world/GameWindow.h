@@ -45,7 +45,7 @@ class GameWindow final : public PlayMode, public LevelHost {
   void End() override;
   void UpdateLoading() override;
   void Render() override;
-  // PlayMode: the workshop keeps a recording in progress.
+  // PlayMode: the level's unlocks, then a recording in progress.
   void KeepAtExit() override;
 
   // Goes live or back to editing (only where the level allows toggling).

@@ -78,6 +78,7 @@ class TestMode : public PlayMode {
   void KeepAtExit() override {
     Note(name_ + ".KeepAtExit");
     std::fputs((name_ + ".KeepAtExit\n").c_str(), stderr);
+    PlayMode::KeepAtExit();
   }
 
  private:

@@ -71,6 +71,12 @@ void ZelGuiLabel::SetWrapWidth(int wrap) {
   SetText(kept);
 }
 
+void ZelGuiLabel::WrapToFit(float room) {
+  if (font == nullptr) return;
+  const bool wraps = room >= 1.0f && GuiTextWidth(font, text) > room;
+  SetWrapWidth(wraps ? static_cast<int>(room) : 0);
+}
+
 void ZelGuiLabel::MeasureSize() {
   if (font == nullptr) return;
   lineHeight = static_cast<int>(GuiTextHeight(font, "Xjyg"));

@@ -26,6 +26,9 @@ class ZelGuiLabel : public ZelGuiElement {
   // Lays the text out again at a new wrap width; 0 or less puts it back on
   // one line (SetText alone keeps a wrap width once given one).
   void SetWrapWidth(int wrap);
+  // One line when the text fits in `room` pixels, else wrapped at it (a
+  // single word wider than the room still stands on a line of its own).
+  void WrapToFit(float room);
   // lineHeight, lineCount and size from the font (nothing without a font).
   void MeasureSize();
   // Font by name; the size is not measured again.

@@ -5,7 +5,6 @@
 #include "app/FontNames.h"
 #include "app/MathUtils.h"
 #include "app/time/Timer.h"
-#include "gui/GuiText.h"
 #include "gui/widgets/ZelGuiLabel.h"
 
 namespace {
@@ -51,10 +50,8 @@ void LevelObjective::Update(ZelCanvas& canvas) {
 }
 
 void LevelObjective::FitLeftOf(float right) {
-  if (label == nullptr || label->font == nullptr) return;
-  const float room = right - GetTopLeft().x - kTextPadding;
-  const bool wraps = GuiTextWidth(label->font, label->text) > room && room >= 1.0f;
-  label->SetWrapWidth(wraps ? static_cast<int>(room) : 0);
+  if (label == nullptr) return;
+  label->WrapToFit(right - GetTopLeft().x - kTextPadding);
   size.y = std::max(kHeight, label->size.y + 2 * kLinePadding);
 }
 

@@ -7,7 +7,6 @@
 #include "app/Log.h"
 #include "gui/GuiFrame.h"
 #include "gui/GuiInput.h"
-#include "gui/GuiText.h"
 #include "gui/ZelCanvas.h"
 #include "gui/InterfaceStyle.h"
 #include "gui/widgets/ZelGuiButton.h"
@@ -129,10 +128,7 @@ void RaceEnd::FitToBar(float width) {
   back_->position.x = -buttonWidth / 2;
   next_->size.x = buttonWidth;
   next_->position.x = buttonWidth / 2;
-  if (label_->font == nullptr) return;
-  const float room = width - 2 * kMessageMargin;
-  const bool wraps = GuiTextWidth(label_->font, label_->text) > room && room >= 1.0f;
-  label_->SetWrapWidth(wraps ? static_cast<int>(room) : 0);
+  label_->WrapToFit(width - 2 * kMessageMargin);
 }
 
 void RaceEnd::Hide() {
