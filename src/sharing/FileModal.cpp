@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/files/Assets.h"
+#include "app/files/SafeName.h"
 #include "app/Dendrell.h"
 #include "app/Key.h"
 #include "app/Log.h"
@@ -305,20 +306,24 @@ std::vector<std::string> FileModal::ListDisc() const {
     names = ListedNames(Files::ListFolder(Files::DataRoot() + folder_));
   }
   if (listSource_ != FileListSource::kGameData && !Files::UserRoot().empty()) {
-    for (std::string& name : ListedNames(Files::ListFolder(Files::UserRoot() + folder_)))
-      names.push_back(std::move(name));
+    const std::string folder = Files::UserRoot() + folder_;
+    for (std::string& name : ListedNames(Files::ListFolder(folder), folder)) names.push_back(std::move(name));
   }
   return names;
 }
 
-std::vector<std::string> FileModal::ListedNames(const std::vector<std::string>& entries) const {
+std::vector<std::string> FileModal::ListedNames(const std::vector<std::string>& entries,
+                                                const std::string& ownFolder) const {
   std::vector<std::string> names;
   for (const std::string& entry : entries) {
     if (!AcceptsFile(entry)) continue;
     std::string name = StripExtension(entry);
-    // Only names that could be loaded or deleted again are offered.
+    // Only names that could be loaded or deleted again are offered: the
+    // player's entries that a link leads out of their folder are not.
     const bool usable = folder_ == kCreatures ? IsCreatureName(name) : Files::IsSafeName(name);
-    if (usable && FollowsNameRules(name)) names.push_back(std::move(name));
+    if (!usable || !FollowsNameRules(name)) continue;
+    if (!ownFolder.empty() && !StaysUnderOrLog(ownFolder, ownFolder + entry)) continue;
+    names.push_back(std::move(name));
   }
   return names;
 }

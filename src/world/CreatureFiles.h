@@ -28,7 +28,8 @@ CreatureFileText ReadCreatureFileWithin(const std::string& name, bool quiet = fa
 
 // The text of the named creature's file: the player's own first, then the
 // game's; empty when there is none or it is too large. A name that breaks
-// the rule is refused with an ERROR line.
+// the rule is refused with an ERROR line, and so is the player's file when a
+// link leads it out of their "creatures/" (the game's is then read).
 std::string ReadCreatureFile(const std::string& name);
 
 // A creature in the dish (not yet in its list) from a document that did not

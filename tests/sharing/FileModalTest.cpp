@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "gui/widgets/ZelGuiGraphic.h"
 #include "gui/widgets/ZelGuiLabel.h"
@@ -623,6 +624,31 @@ TEST_F(FileModalTest, MapEditorPicksItsOwnLevelFolders) {
   window.confirmation.Answer(true);
   Run();
   EXPECT_EQ(window.result, (ModalResult{{"save", "reef"}}));
+}
+
+// The player's entries that a link leads out of their folder are not
+// offered; one that stays inside is.
+TEST_F(FileModalTest, LinksLeadingOutOfThePlayersFolderAreNotListed) {
+  TempDir outside;
+  namespace fs = std::filesystem;
+  roots.WriteUser("creatures/fish.json", "[1]");
+  ASSERT_TRUE(Files::SaveAtomic(outside / "secret.json", "[1]"));
+  fs::create_directories(outside / "elsewhere");
+  fs::create_symlink(outside / "secret.json", roots.User() + "creatures/secret.json");
+  fs::create_symlink("fish.json", roots.User() + "creatures/alias.json");
+  fs::create_directories(roots.User() + "levels/reef");
+  fs::create_symlink(outside / "elsewhere", roots.User() + "levels/away");
+  OpenOn(true);
+  Run(2);
+  EXPECT_EQ(Tags(), (std::vector<std::string>{"alias", "fish"}));
+  EXPECT_EQ(Logged("ERROR: refused '" + roots.User() + "creatures/secret.json': it leads outside '" + roots.User() +
+                   "creatures/'"),
+            1);
+  window.Finish();
+  window.Open("levels/", "", false, "/", FileListSource::kUserData);
+  Run(2);
+  EXPECT_EQ(Tags(), (std::vector<std::string>{"reef"}));
+  EXPECT_EQ(Logged("levels/away': it leads outside"), 1);
 }
 
 }  // namespace
