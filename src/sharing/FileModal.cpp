@@ -79,6 +79,14 @@ void FileModal::Open(const std::string& newFolder, const std::string& initialNam
   loadOnly_ = isLoadOnly;
   selector.SetLoadOnly(loadOnly_);
   listSource_ = source;
+  // With the player's folder alone listed, the game's own names are kept
+  // from saves: the player's file would hide the game's (a level folder
+  // saved as "sandbox" would put the player's map in the shipped level's
+  // place on the world map, and that level out of reach).
+  selector.unavailable.clear();
+  if (source == FileListSource::kUserData && !Files::DataRoot().empty()) {
+    selector.unavailable = ListedNames(Files::ListFolder(Files::DataRoot() + newFolder));
+  }
   if (folder_ == kCreatures) {
     ResetFetch();
     selector.EnableServer(true);
@@ -192,6 +200,7 @@ void FileModal::Choose(const std::string& name) {
     return;
   }
   if (state_ == kSave) {
+    if (selector.Unavailable(name)) return;
     if (selector.Listed(name)) {
       // The question shows the pool; the print must not.
       Ask(OverwriteText(name, selector.Online()), "overwrite", false, OverwriteText(name, selector.Online(), true));

@@ -1,5 +1,6 @@
 #include "sharing/FileModalPanels.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -113,6 +114,10 @@ bool FileModalSelector::Listed(const std::string& name) const {
   return false;
 }
 
+bool FileModalSelector::Unavailable(const std::string& name) const {
+  return !Online() && std::find(unavailable.begin(), unavailable.end(), name) != unavailable.end();
+}
+
 bool FileModalSelector::LeftEnabled() const { return leftButton->Button() && leftButton->Button()->enabled; }
 
 std::string FileModalSelector::ShownName(const std::string& name) {
@@ -196,7 +201,7 @@ void FileModalSelector::Update(int state, ZelCanvas& canvas) {
   if (name.empty()) DisableLeftButton();
   const bool listed = Listed(name);
   if (list->ShownEntries().empty() && state == 1) DisableLeftButton();
-  if (listed && state == 0 && Online()) {
+  if (state == 0 && (Unavailable(name) || (listed && Online()))) {
     leftButton->label->SetText("Name not available");
     DisableLeftButton();
   } else if (listed && state == 0) {

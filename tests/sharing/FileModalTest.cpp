@@ -626,6 +626,60 @@ TEST_F(FileModalTest, MapEditorPicksItsOwnLevelFolders) {
   EXPECT_EQ(window.result, (ModalResult{{"save", "reef"}}));
 }
 
+// A level folder of the player's named as one of the game's would hide the
+// game's level: no save under it, but an old one still loads.
+TEST_F(FileModalTest, MapEditorKeepsTheGamesLevelNames) {
+  roots.WriteData("levels/sandbox/level.mc", "");
+  roots.WriteData("levels/scripts.txt", "sandbox/level.mc");
+  roots.WriteUser("levels/sandbox/map.json", "{}");
+  roots.WriteUser("levels/reef/map.json", "{}");
+  window.Open("levels/", "", false, "/", FileListSource::kUserData);
+  Run(2);
+  EXPECT_EQ(Tags(), (std::vector<std::string>{"reef", "sandbox"}));
+  const struct {
+    const char* name;
+    const char* caption;
+    bool enabled;
+  } cases[] = {
+      {"sandbox", "Name not available", false},
+      {"sandbox2", "SAVE to DISC", true},
+      {"reef", "OVERWRITE", true},
+  };
+  for (const auto& c : cases) {
+    window.selector.nameBox->SetText(c.name, true);
+    Run();
+    EXPECT_EQ(Left()->label->text, c.caption) << c.name;
+    EXPECT_EQ(window.selector.LeftEnabled(), c.enabled) << c.name;
+  }
+  // Neither Enter nor a press on its entry saves under the game's name.
+  window.selector.nameBox->SetText("sandbox", true);
+  Hit(KeyCode::kEnter);
+  for (ZelGuiLabel* e : window.selector.list->ShownEntries()) {
+    if (e->tag == "sandbox") Click(e);
+  }
+  Press();
+  Run(2);
+  Release();
+  Run();
+  EXPECT_TRUE(window.active);
+  EXPECT_FALSE(window.confirmation.active);
+  window.selector.modeSwitch->activeHalf = 1;
+  Run();
+  Hit(KeyCode::kEnter);
+  EXPECT_FALSE(window.active);
+  EXPECT_EQ(window.result, (ModalResult{{"load", "sandbox"}}));
+
+  // The creature window lists both folders: a creature of the game's name is
+  // the player's to overwrite there.
+  roots.WriteData("creatures/drifter.json", "[1]");
+  OpenOn();
+  window.selector.modeSwitch->activeHalf = 0;
+  Run(2);
+  window.selector.nameBox->SetText("drifter", true);
+  Run();
+  EXPECT_EQ(Left()->label->text, "OVERWRITE");
+}
+
 // The player's entries that a link leads out of their folder are not
 // offered; one that stays inside is.
 TEST_F(FileModalTest, LinksLeadingOutOfThePlayersFolderAreNotListed) {
