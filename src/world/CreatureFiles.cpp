@@ -56,10 +56,10 @@ CreatureFileText ReadCreatureFileWithin(const std::string& name, bool quiet) {
   };
   // The size is looked at before the file is read: a huge file costs nothing.
   // The player's file through a link that leads out of their creatures is
-  // not read; the game's own of that name may be.
+  // not read; the game's own of that name may be. Said even when quiet: a
+  // caller that then asks the server reads the disc no more.
   const std::string own = Files::UserRoot() + relative;
-  const std::string ownFolder = Files::UserRoot() + "creatures/";
-  if (!Files::UserRoot().empty() && (quiet ? Files::StaysUnder(ownFolder, own) : StaysUnderOrLog(ownFolder, own))) {
+  if (!Files::UserRoot().empty() && StaysUnderOrLog(Files::UserRoot() + "creatures/", own)) {
     const Files::CappedText read = Files::LoadTextWithin(own, CreatureDocument::kMaxTextBytes);
     if (read.tooLarge) return refuse(FileBytes(own));
     if (read.text && !read.text->empty()) {

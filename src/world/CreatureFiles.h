@@ -19,7 +19,9 @@ bool CreatureTextFits(size_t bytes, const std::string& what);
 
 // The text of the named creature's file, or tooLarge when the file that
 // would be read holds more than the cap (then it is not read; an ERROR line
-// says so, as for a refused name, unless quiet).
+// says so, as for a refused name, unless quiet). The player's file that a
+// link leads out of their "creatures/" is not read, with an ERROR line even
+// when quiet.
 struct CreatureFileText {
   std::string text;
   bool tooLarge = false;
