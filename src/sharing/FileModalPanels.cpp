@@ -96,6 +96,9 @@ void FileModalSelector::Build() {
   list = Add(std::make_unique<ZelGuiTextColumn>());
   list->Build(-10, 540, 140, 3);
   OnScreenCentre(list);
+  // The page count stands below the light list, on the panel's dark middle:
+  // light as the title, or it cannot be read there.
+  list->pageLabel->colour = title->colour;
 }
 
 void FileModalSelector::OnOpen() {

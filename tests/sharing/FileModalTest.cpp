@@ -220,6 +220,10 @@ TEST_F(FileModalTest, ListShortensFiltersAndChoosesByFullName) {
 
   // A prefix narrows the list; emptying the entry returns to the page shown before.
   ASSERT_GT(list.PageCount(), 1);
+  // The page count stands below the light list, on the panel's dark middle.
+  EXPECT_EQ(list.pageLabel->text, std::to_string(list.CurrentPage() + 1) + "/" + std::to_string(list.PageCount()));
+  EXPECT_GE(list.pageLabel->GetTopLeft().y, list.GetTopLeft().y + list.size.y);
+  guitest::ExpectLegible(*list.pageLabel);
   list.SetPage(1);
   Type("n1");
   EXPECT_EQ(Tags().size(), 10u);
