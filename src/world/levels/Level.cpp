@@ -33,6 +33,7 @@ namespace {
 constexpr int kShowTextMs = 5000;
 constexpr int kMaxChainedEvents = 32;  // events one event may raise in a chain
 constexpr int kRoomBorderColour = 0x4F3F2C;
+constexpr size_t kMostFaultsSaid = 16;  // distinct faults logged per entry
 
 // The room of the game being played, or none.
 Room* PlayedRoom(const SharedObjects& objects) {
@@ -87,6 +88,7 @@ void Level::RunProgram(const Ref<VMScope>& program, const char* entry) {
   ScriptRunLimits limits;
   limits.statementBudget = budget.statements;
   limits.buildBudget = budget.build;
+  limits.reportFaults = false;  // ReportFault says it, once
   Ref<LevelScriptInterface> keep = script;
   running_.push_back(program.get());
   ScriptRunResult result;
@@ -96,9 +98,24 @@ void Level::RunProgram(const Ref<VMScope>& program, const char* entry) {
     result = RunContained(*program, limits);
   }
   running_.erase(std::find(running_.begin(), running_.end(), program.get()));
-  if (!result.ok) {
-    Log(std::string("ERROR: stopped the level's ") + entry + " of '" + keep->name + "': " + result.faultLine);
+  if (!result.ok) ReportFault(entry, keep->name, result.faultLine);
+}
+
+void Level::ReportFault(const std::string& entry, const std::string& scriptName, const std::string& line) {
+  // An update that faults faults again the next frame: each distinct fault
+  // of an entry is said once, not sixty times a second for as long as the
+  // level runs. An entry whose faults keep changing (an index that grows)
+  // is silenced after a few.
+  std::set<std::string>& said = faultsSaid_[entry];
+  if (said.count(line) > 0 || said.size() > kMostFaultsSaid) return;
+  said.insert(line);
+  if (said.size() > kMostFaultsSaid) {
+    Log("ERROR: the level's " + entry + " of '" + scriptName +
+        "' keeps faulting in new ways; its faults are no longer logged");
+    return;
   }
+  ReportScriptFault(line);
+  Log("ERROR: stopped the level's " + entry + " of '" + scriptName + "': " + line + " (not logged again)");
 }
 
 void Level::RunScriptEvent(int kind, const std::string& eventName) {
