@@ -1,6 +1,7 @@
 #include "world/levels/Level.h"
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 
 #include "app/FontNames.h"
@@ -218,16 +219,22 @@ void Level::PlaceStart() {
   } else if (!startPositionSet_) {
     startPosition_ = room != nullptr ? room->size.ScaledCopy(kCellPixels * 0.5f) : Vector2();
   }
-  // A start beyond the room's edge leaves the creature behind the border,
-  // out of view: worth one line for whoever made the level. A room without
-  // area has said so already.
+  // A start beyond the room's edge (a hand-edited or hostile room file, a
+  // script's stray numbers) would hatch the creature behind the border, in
+  // the rock, where it can never swim back in: it starts at the open water
+  // nearest that start instead, and whoever made the level is told once. A
+  // room without area has said so already.
   if (room != nullptr && room->size.x > 0.0f && room->size.y > 0.0f) {
     const Vector2 far = room->size.ScaledCopy(kCellPixels);
-    const Vector2& at = startPosition_;
-    if (at.x < 0.0f || at.y < 0.0f || at.x > far.x || at.y > far.y) {
+    const Vector2 at = startPosition_;
+    if (!(at.x >= 0.0f && at.y >= 0.0f && at.x <= far.x && at.y <= far.y)) {
+      const bool numbers = !std::isnan(at.x) && !std::isnan(at.y);
+      const Vector2 edge =
+          numbers ? Vector2(std::clamp(at.x, 0.0f, far.x), std::clamp(at.y, 0.0f, far.y)) : far.ScaledCopy(0.5f);
+      startPosition_ = room->NearestOpenSite(edge);
       const std::string which = startMarker.empty() ? "" : " '" + startMarker + "'";
       Log("ERROR: the start" + which + " at " + at.ToString(true) + " lies outside the room, which spans 0, 0 to " +
-          far.ToString(true));
+          far.ToString(true) + "; the creature starts at " + startPosition_.ToString(true) + " instead");
     }
   }
   GameWindow* window = CurrentGameWindow(reads_.objects);
