@@ -34,7 +34,7 @@ namespace {
 constexpr int kShowTextMs = 5000;
 constexpr int kMaxChainedEvents = 32;  // events one event may raise in a chain
 constexpr int kRoomBorderColour = 0x4F3F2C;
-constexpr size_t kMostFaultsSaid = 16;  // distinct faults logged per entry
+constexpr size_t kMostFaultsSaid = 64;  // distinct faults logged per entry
 
 // The room of the game being played, or none.
 Room* PlayedRoom(const SharedObjects& objects) {

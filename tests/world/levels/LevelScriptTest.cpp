@@ -162,10 +162,10 @@ TEST_F(LevelScriptTest, ARecurringFaultIsSaidOncePerEntryAndLine) {
             3);
 
   level->variables["mode"] = "index";
-  for (int i = 0; i < 100; ++i) level->Update();
-  EXPECT_EQ(seen.Count("ERROR: stopped the level's update"), 16);
+  for (int i = 0; i < 200; ++i) level->Update();
+  EXPECT_EQ(seen.Count("ERROR: stopped the level's update"), 64);
   EXPECT_EQ(seen.Count("ERROR: the level's update of 't/level.mc' keeps faulting in new ways"), 1);
-  EXPECT_EQ(Lines(seen, "ran"), 108);
+  EXPECT_EQ(Lines(seen, "ran"), 208);
 
   WorldLog again;
   Play(LevelText("", update), "t/level.mc", {5000, 100000});
