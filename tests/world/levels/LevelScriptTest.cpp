@@ -236,6 +236,17 @@ TEST_F(LevelScriptTest, SubscriptNamesThatLeaveTheLevelsFolderOrNestTooDeepAreRe
   EXPECT_EQ(Lines(log, "done"), 1);
 }
 
+// A sub-script the scanner cannot read is said once, not at every run of
+// the update that calls it; the update goes on past it.
+TEST_F(LevelScriptTest, AnUnreadableSubscriptIsSaidOnce) {
+  roots.WriteData("levels/t/broken.mc", "registerlevel().print(\"open);");
+  Play(LevelText("", "level.runscript(\"broken\"); level.print(\"after\");"));
+  log.lines.clear();
+  for (int i = 0; i < 3; ++i) level->Update();
+  EXPECT_EQ(log.Count("ERROR: the level sub-script 't/broken' does not compile"), 1);
+  EXPECT_EQ(Lines(log, "after"), 3);
+}
+
 TEST_F(LevelScriptTest, VariablesAreTextsAndNamedOnesReachTheLevelAndTheGame) {
   Play(LevelText("level.name = 5; level.coord_x = \"12\"; level.coord_y = 4; level.desc = \"d\";",
                  "level.score = 2; level.completed = 1; level.creature_x = 5; if (level.want == \"1\") { level.live = "
