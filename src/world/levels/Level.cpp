@@ -214,27 +214,33 @@ void Level::BuildLabels() {
 
 void Level::PlaceStart() {
   Room* room = PlayedRoom(reads_.objects);
+  bool missing = false;  // a marker the room lacks: GetMarker gives the room's corner
   if (!startMarker.empty()) {
+    missing = room != nullptr && room->markers.count(startMarker) == 0;
     startPosition_ = room != nullptr ? room->GetMarker(startMarker) : Vector2();
   } else if (!startPositionSet_) {
     startPosition_ = room != nullptr ? room->size.ScaledCopy(kCellPixels * 0.5f) : Vector2();
   }
   // A start beyond the room's edge (a hand-edited or hostile room file, a
   // script's stray numbers) would hatch the creature behind the border, in
-  // the rock, where it can never swim back in: it starts at the open water
-  // nearest that start instead, and whoever made the level is told once. A
-  // room without area has said so already.
+  // the rock, where it can never swim back in, and a missing marker's
+  // corner is rock in an enclosed room: it starts at the open water nearest
+  // that start instead, and whoever made the level is told once. A room
+  // without area has said so already.
   if (room != nullptr && room->size.x > 0.0f && room->size.y > 0.0f) {
     const Vector2 far = room->size.ScaledCopy(kCellPixels);
     const Vector2 at = startPosition_;
-    if (!(at.x >= 0.0f && at.y >= 0.0f && at.x <= far.x && at.y <= far.y)) {
+    const bool outside = !(at.x >= 0.0f && at.y >= 0.0f && at.x <= far.x && at.y <= far.y);
+    if (outside || missing) {
       const bool numbers = !std::isnan(at.x) && !std::isnan(at.y);
       const Vector2 edge =
           numbers ? Vector2(std::clamp(at.x, 0.0f, far.x), std::clamp(at.y, 0.0f, far.y)) : far.ScaledCopy(0.5f);
       startPosition_ = room->NearestOpenSite(edge);
       const std::string which = startMarker.empty() ? "" : " '" + startMarker + "'";
-      Log("ERROR: the start" + which + " at " + at.ToString(true) + " lies outside the room, which spans 0, 0 to " +
-          far.ToString(true) + "; the creature starts at " + startPosition_.ToString(true) + " instead");
+      const std::string why =
+          missing ? " is not a marker of the room"
+                  : " at " + at.ToString(true) + " lies outside the room, which spans 0, 0 to " + far.ToString(true);
+      Log("ERROR: the start" + which + why + "; the creature starts at " + startPosition_.ToString(true) + " instead");
     }
   }
   GameWindow* window = CurrentGameWindow(reads_.objects);

@@ -75,7 +75,8 @@ class Level final : public ILevel {
   bool Won() const { return won_; }
   // Where the player creature starts. Set by the script (set_start, a player
   // creature placed), it is kept; otherwise the start marker or the room's
-  // middle decides when the level is placed.
+  // middle decides when the level is placed. One outside the room, or a
+  // marker the room lacks, becomes the open water nearest it.
   const Vector2& StartPosition() const { return startPosition_; }
   void SetStartPosition(const Vector2& position);
   // The load stages run so far.

@@ -57,7 +57,6 @@ TEST_F(LevelPlayTest, TheStartIsTheMarkerOrAPlacedPointOrTheRoomCentre) {
   } cases[] = {
       {"", false, "500, 300"},
       {"start", false, "120, 80"},
-      {"nowhere", false, "0, 0"},
       {"", true, "64, 32"},
   };
   for (const auto& c : cases) {
@@ -76,8 +75,9 @@ TEST_F(LevelPlayTest, TheStartIsTheMarkerOrAPlacedPointOrTheRoomCentre) {
 }
 
 // A start beyond the room's edge would leave the creature in the rock
-// behind the border for good: it starts at the open water nearest that
-// start, said once. One on the edge, or a missing marker's (0, 0), stays.
+// behind the border for good, and a missing marker's (0, 0) in the rock of
+// the corner: it starts at the open water nearest that start, said once
+// (the missing marker's own line aside). One on the edge stays.
 TEST_F(LevelPlayTest, AStartOutsideTheRoomFallsBackToTheNearestOpenWater) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const struct {
@@ -94,8 +94,9 @@ TEST_F(LevelPlayTest, AStartOutsideTheRoomFallsBackToTheNearestOpenWater) {
        "at "},
       {"", Vector2(-7e9f, 3e30f), Vector2(0, 600), "ERROR: the start at "},
       {"", Vector2(nan, 100), Vector2(500, 300), "ERROR: the start at "},
+      {"nowhere", Vector2(300, 300), Vector2(0, 0),
+       "ERROR: the start 'nowhere' is not a marker of the room; the creature starts at "},
       {"far", Vector2(1000, 600), Vector2(), nullptr},
-      {"nowhere", Vector2(), Vector2(), nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.at.ToString(true));
@@ -109,7 +110,7 @@ TEST_F(LevelPlayTest, AStartOutsideTheRoomFallsBackToTheNearestOpenWater) {
     LoadRest();
     const Vector2 start = TheLevel().StartPosition();
     EXPECT_EQ(window->Player()->GetPosition().ToString(true), start.ToString(true));
-    EXPECT_EQ(Logged("lies outside the room"), c.error ? 1 : 0);
+    EXPECT_EQ(Logged("; the creature starts at "), c.error ? 1 : 0);
     if (!c.error) {
       EXPECT_EQ(start.ToString(true), c.at.ToString(true));
       continue;
