@@ -370,6 +370,32 @@ void BM_PlainWorldStep(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainWorldStep)->Arg(1)->Arg(20)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// Placing a creature in a world of many joints (a level that adds creatures
+// in a loop): the joints tying it to others are looked for among them all.
+void BM_CreaturePlaceAmongJoints(benchmark::State& state) {
+  Files::SetDataRoot(SourceDir() + "/data/");
+  ResetAssetCaches();
+  InstallScriptBindings();
+  {
+    DishEngine dish{Shared()};
+    dish.Init();
+    auto* creature = static_cast<Creature*>(dish.AddCreature(Creature::CreateDefault(&dish)));
+    b2World& world = *dish.physics->world;
+    b2BodyDef def;
+    std::vector<b2Body*> bodies;
+    for (int64_t i = 0; i < state.range(0) / 3; ++i) bodies.push_back(world.CreateBody(&def));
+    for (size_t i = 0; i < bodies.size(); ++i) {
+      for (size_t k = 1; k <= 3; ++k) dish.physics->CreateWeldJoint(bodies[i], bodies[(i + k) % bodies.size()]);
+    }
+    float x = 0.0f;
+    for (auto _ : state) creature->SetPosition({x += 1.0f, 0.0f}, 0.0f);
+    state.counters["joints"] = static_cast<double>(world.GetJointCount());
+    dish.Clear();
+  }
+  EmptyAssetCaches();
+}
+BENCHMARK(BM_CreaturePlaceAmongJoints)->Arg(600)->Arg(6000)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();
