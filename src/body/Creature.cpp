@@ -245,6 +245,11 @@ void Creature::RemoveBranch(Branch* branch, bool withChildren, bool gib) {
     Biobit* soma = brain->FindBiobit(branch->organ->SomaId());
     if (soma != nullptr) soma->Destroy();
   }
+  // Its lights go with it: a photophore left driving only these would keep
+  // its neuron, undeletable, in the brain.
+  for (const auto& light : branch->lights) {
+    if (light) light->Expire();
+  }
   CutMotorUnitsOf(branch->body);
   for (b2Joint* joint : std::vector<b2Joint*>(joints)) {
     if (Links(joint, branch->body)) CutJoint(joint);

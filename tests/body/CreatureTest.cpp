@@ -14,6 +14,7 @@
 #include "brain/Brain.h"
 #include "platform/files/Files.h"
 #include "render/particles/ParticleEmitters.h"
+#include "render/ZelLight.h"
 #include "support/AssetCacheReset.h"
 #include "support/BoxPolygon.h"
 #include "support/TempFolders.h"
@@ -320,6 +321,20 @@ TEST_F(CreatureTest, RemovingBranchesKeepsOrTakesWhatHangsFromThem) {
   EXPECT_EQ(d.branches, (std::vector<Branch*>{d.baseBranch, tail}));
   EXPECT_TRUE(leg->destroyed && shin->destroyed && foot->destroyed);
   EXPECT_FLOAT_EQ(d.Mass(), d.baseBranch->body->GetMass() + tail->body->GetMass());
+}
+
+TEST_F(CreatureTest, RemovingALimbPutsOutItsLightsAndNoOthers) {
+  Creature& c = Default();
+  Branch* leg = Box(c, c.baseBranch, {-2, 0});
+  leg->limbRoot = true;
+  Branch* foot = Box(c, leg, {-3, 0});
+  Branch* tail = Box(c, c.baseBranch, {0, 2});
+  auto lit = [](Branch* b) { return b->lights.emplace_back(std::make_shared<ZelLight>()); };
+  std::shared_ptr<ZelLight> onLeg = lit(leg), onFoot = lit(foot), onTail = lit(tail);
+  c.RemoveLimbAt(foot);
+  EXPECT_TRUE(onLeg->expired);  // their photophore drops them, and its neuron with the last
+  EXPECT_TRUE(onFoot->expired);
+  EXPECT_FALSE(onTail->expired);
 }
 
 TEST_F(CreatureTest, DestroyRemovesEveryBodyOnce) {

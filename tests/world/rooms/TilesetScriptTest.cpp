@@ -13,6 +13,7 @@
 #include "world/rooms/TileSVG.h"
 #include "world/rooms/Tileset.h"
 #include "world/rooms/TilesetScriptInterface.h"
+#include "world/items/Item.h"
 #include "world/levels/WorldLog.h"
 
 namespace {
@@ -177,6 +178,24 @@ TEST_F(ShippedTilesets, TheReefOffersPictureAndDrawingTiles) {
   }
   EXPECT_EQ(reef->GetTile("shell", 0)->fileName, "tilesets/reef/shell.png");
   EXPECT_TRUE(LoadImageAsset("tilesets/reef/shell.png") != nullptr);
+}
+
+// The kind decides what eyes see and suckers grip: a tile without a material
+// spawns a Plant, even one of the plankton class.
+TEST_F(ShippedTilesets, FoodTilesSpawnTheItemKindTheirNamesSay) {
+  struct Case {
+    const char* tileset;
+    const char* batch;
+    const char* kind;
+  };
+  for (const Case& c : {Case{"reef", "plankton", "Plankton"}, Case{"ocean", "fae", "Plankton"},
+                        Case{"reef", "food", "Plant"}, Case{"reef", "rock", "Rock"}}) {
+    Tileset* set = FindTileset(c.tileset);
+    ASSERT_NE(set, nullptr) << c.tileset;
+    Tile* tile = set->GetTile(c.batch, 0);
+    ASSERT_NE(tile, nullptr) << c.batch;
+    EXPECT_EQ(ItemKindName(ItemKindByName(tile->Property("material").value_or(""))), c.kind) << c.batch;
+  }
 }
 
 }  // namespace
