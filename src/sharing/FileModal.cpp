@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/files/Assets.h"
+#include "app/files/SafeName.h"
 #include "app/Dendrell.h"
 #include "app/Key.h"
 #include "app/Log.h"
@@ -78,6 +79,14 @@ void FileModal::Open(const std::string& newFolder, const std::string& initialNam
   loadOnly_ = isLoadOnly;
   selector.SetLoadOnly(loadOnly_);
   listSource_ = source;
+  // With the player's folder alone listed, the game's own names are kept
+  // from saves: the player's file would hide the game's (a level folder
+  // saved as "sandbox" would put the player's map in the shipped level's
+  // place on the world map, and that level out of reach).
+  selector.unavailable.clear();
+  if (source == FileListSource::kUserData && !Files::DataRoot().empty()) {
+    selector.unavailable = ListedNames(Files::ListFolder(Files::DataRoot() + newFolder));
+  }
   if (folder_ == kCreatures) {
     ResetFetch();
     selector.EnableServer(true);
@@ -191,6 +200,7 @@ void FileModal::Choose(const std::string& name) {
     return;
   }
   if (state_ == kSave) {
+    if (selector.Unavailable(name)) return;
     if (selector.Listed(name)) {
       // The question shows the pool; the print must not.
       Ask(OverwriteText(name, selector.Online()), "overwrite", false, OverwriteText(name, selector.Online(), true));
@@ -305,20 +315,24 @@ std::vector<std::string> FileModal::ListDisc() const {
     names = ListedNames(Files::ListFolder(Files::DataRoot() + folder_));
   }
   if (listSource_ != FileListSource::kGameData && !Files::UserRoot().empty()) {
-    for (std::string& name : ListedNames(Files::ListFolder(Files::UserRoot() + folder_)))
-      names.push_back(std::move(name));
+    const std::string folder = Files::UserRoot() + folder_;
+    for (std::string& name : ListedNames(Files::ListFolder(folder), folder)) names.push_back(std::move(name));
   }
   return names;
 }
 
-std::vector<std::string> FileModal::ListedNames(const std::vector<std::string>& entries) const {
+std::vector<std::string> FileModal::ListedNames(const std::vector<std::string>& entries,
+                                                const std::string& ownFolder) const {
   std::vector<std::string> names;
   for (const std::string& entry : entries) {
     if (!AcceptsFile(entry)) continue;
     std::string name = StripExtension(entry);
-    // Only names that could be loaded or deleted again are offered.
+    // Only names that could be loaded or deleted again are offered: the
+    // player's entries that a link leads out of their folder are not.
     const bool usable = folder_ == kCreatures ? IsCreatureName(name) : Files::IsSafeName(name);
-    if (usable && FollowsNameRules(name)) names.push_back(std::move(name));
+    if (!usable || !FollowsNameRules(name)) continue;
+    if (!ownFolder.empty() && !StaysUnderOrLog(ownFolder, ownFolder + entry)) continue;
+    names.push_back(std::move(name));
   }
   return names;
 }

@@ -53,8 +53,11 @@ class FileModal : public Modal {
   bool AcceptsFile(const std::string& entry) const;
   bool FollowsNameRules(const std::string& name) const;
   // The names a folder listing offers: accepted entries without their
-  // extension, each a name the folder's rule admits.
-  std::vector<std::string> ListedNames(const std::vector<std::string>& entries) const;
+  // extension, each a name the folder's rule admits. Entries of the
+  // player's own folder (ownFolder, when given) that a link leads out of it
+  // are left out with an ERROR line.
+  std::vector<std::string> ListedNames(const std::vector<std::string>& entries,
+                                       const std::string& ownFolder = "") const;
   // An owner's name rules (IFileWindow::SetNameRules): listed names keep to
   // them too, so nothing is offered that the owner refuses. 0: none set.
   void SetNameRules(const std::string& punctuation, int maxLength);

@@ -1,5 +1,6 @@
 #include "sharing/FileModalPanels.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -95,6 +96,9 @@ void FileModalSelector::Build() {
   list = Add(std::make_unique<ZelGuiTextColumn>());
   list->Build(-10, 540, 140, 3);
   OnScreenCentre(list);
+  // The page count stands below the light list, on the panel's dark middle:
+  // light as the title, or it cannot be read there.
+  list->pageLabel->colour = title->colour;
 }
 
 void FileModalSelector::OnOpen() {
@@ -111,6 +115,10 @@ bool FileModalSelector::Listed(const std::string& name) const {
     if (e->tag == name) return true;
   }
   return false;
+}
+
+bool FileModalSelector::Unavailable(const std::string& name) const {
+  return !Online() && std::find(unavailable.begin(), unavailable.end(), name) != unavailable.end();
 }
 
 bool FileModalSelector::LeftEnabled() const { return leftButton->Button() && leftButton->Button()->enabled; }
@@ -196,7 +204,7 @@ void FileModalSelector::Update(int state, ZelCanvas& canvas) {
   if (name.empty()) DisableLeftButton();
   const bool listed = Listed(name);
   if (list->ShownEntries().empty() && state == 1) DisableLeftButton();
-  if (listed && state == 0 && Online()) {
+  if (state == 0 && (Unavailable(name) || (listed && Online()))) {
     leftButton->label->SetText("Name not available");
     DisableLeftButton();
   } else if (listed && state == 0) {

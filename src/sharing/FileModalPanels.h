@@ -52,6 +52,8 @@ class FileModalSelector : public EggModal {
   const std::string& Name() const;
   // The name is the full name of an entry the list shows (any page, after filtering).
   bool Listed(const std::string& name) const;
+  // A save under the name is refused (in `unavailable`, on DISC).
+  bool Unavailable(const std::string& name) const;
   bool LeftEnabled() const;
   // The entry text of a name: itself, or "..." and its last 19 characters.
   static std::string ShownName(const std::string& name);
@@ -66,6 +68,9 @@ class FileModalSelector : public EggModal {
   ZelGuiTextColumn* list = nullptr;
   Shows shows = Shows::kNothing;
   bool serverEnabled = true;
+  // Names not to be saved under on disc, listed or not: the left button
+  // says "Name not available" for them in the save state.
+  std::vector<std::string> unavailable;
 
   // The next update prints the heading again (a new opening).
   void ForgetPrintedHeading() { printedHeading_.clear(); }

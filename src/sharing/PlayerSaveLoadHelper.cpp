@@ -1,6 +1,7 @@
 #include "sharing/PlayerSaveLoadHelper.h"
 
 #include "app/files/Assets.h"
+#include "app/files/SafeName.h"
 #include "app/Log.h"
 #include "app/Options.h"
 #include "app/SharedObjects.h"
@@ -29,7 +30,11 @@ std::optional<std::string> OwnCreatureFilePath(const std::string& name) {
     Log("ERROR: refused creature name '" + PrintableText(name, 80) + "'");
     return std::nullopt;
   }
-  return root + kFolder + name + ".json";
+  // A file reached through a link that leads out of the folder is neither
+  // written nor deleted.
+  const std::string path = root + kFolder + name + ".json";
+  if (!StaysUnderOrLog(root + kFolder, path)) return std::nullopt;
+  return path;
 }
 
 void PlayerSaveLoadHelper::ShowText(const std::string& text) {

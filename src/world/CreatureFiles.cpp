@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/files/Assets.h"
+#include "app/files/SafeName.h"
 #include "app/Log.h"
 #include "bindings/CreatureDocument.h"
 #include "body/Creature.h"
@@ -54,8 +55,11 @@ CreatureFileText ReadCreatureFileWithin(const std::string& name, bool quiet) {
     return result;
   };
   // The size is looked at before the file is read: a huge file costs nothing.
-  if (!Files::UserRoot().empty()) {
-    const std::string own = Files::UserRoot() + relative;
+  // The player's file through a link that leads out of their creatures is
+  // not read; the game's own of that name may be. Said even when quiet: a
+  // caller that then asks the server reads the disc no more.
+  const std::string own = Files::UserRoot() + relative;
+  if (!Files::UserRoot().empty() && StaysUnderOrLog(Files::UserRoot() + "creatures/", own)) {
     const Files::CappedText read = Files::LoadTextWithin(own, CreatureDocument::kMaxTextBytes);
     if (read.tooLarge) return refuse(FileBytes(own));
     if (read.text && !read.text->empty()) {

@@ -19,7 +19,9 @@ bool CreatureTextFits(size_t bytes, const std::string& what);
 
 // The text of the named creature's file, or tooLarge when the file that
 // would be read holds more than the cap (then it is not read; an ERROR line
-// says so, as for a refused name, unless quiet).
+// says so, as for a refused name, unless quiet). The player's file that a
+// link leads out of their "creatures/" is not read, with an ERROR line even
+// when quiet.
 struct CreatureFileText {
   std::string text;
   bool tooLarge = false;
@@ -28,7 +30,8 @@ CreatureFileText ReadCreatureFileWithin(const std::string& name, bool quiet = fa
 
 // The text of the named creature's file: the player's own first, then the
 // game's; empty when there is none or it is too large. A name that breaks
-// the rule is refused with an ERROR line.
+// the rule is refused with an ERROR line, and so is the player's file when a
+// link leads it out of their "creatures/" (the game's is then read).
 std::string ReadCreatureFile(const std::string& name);
 
 // A creature in the dish (not yet in its list) from a document that did not

@@ -348,6 +348,60 @@ TEST(FilesNames, JoinSafeStaysUnderTheRoot) {
   EXPECT_EQ(Files::JoinSafe("", "a"), std::nullopt);
 }
 
+// The player's folder holds links; only those that stay inside it pass.
+TEST(FilesNames, JoinSafeFollowsLinksAndStaysUnderTheRealRoot) {
+  ScopedRoots roots;
+  TempDir outside;
+  namespace fs = std::filesystem;
+  const std::string u = roots.User().Path();
+  fs::create_directories(u + "levels/reef");
+  fs::create_directories(outside / "elsewhere");
+  WriteRaw(outside / "secret.json", "[]");
+  WriteRaw(u + "levels/reef/map.json", "{}");
+  fs::create_symlink(outside / "elsewhere", u + "levels/away");           // a folder pointing out
+  fs::create_symlink(outside / "secret.json", u + "levels/secret.json");  // a file pointing out
+  fs::create_symlink(outside / "gone", u + "levels/dangling");            // pointing out at nothing yet
+  fs::create_symlink("reef", u + "levels/alias");                         // pointing inside
+  fs::create_symlink("../levels/reef/../../levels/reef", u + "levels/roundabout");
+  fs::create_symlink("loop", u + "levels/loop");
+  fs::create_symlink("..", u + "levels/up");
+  // The root itself reached through a link: its real folder is the root.
+  fs::create_symlink(u + "levels", outside / "linked-levels");
+
+  const std::string levels = "kestrel://internal/levels";
+  const struct {
+    std::string root, name;
+    bool accepted;
+  } cases[] = {
+      {levels, "reef", true},
+      {levels, "newlevel", true},  // a folder a first save makes
+      {levels + "/reef", "map.json", true},
+      {levels + "/reef", "missing.json", true},
+      {levels + "/newlevel", "map.json", true},  // under a folder not made yet
+      {levels, "alias", true},
+      {levels + "/alias", "map.json", true},
+      {levels, "roundabout", true},
+      {outside / "linked-levels", "reef", true},
+      {levels, "away", false},
+      {levels, "secret.json", false},
+      {levels, "dangling", false},
+      {levels, "loop", false},
+      {levels, "up", false},  // the root itself is no file under it
+  };
+  for (const auto& c : cases) {
+    const auto joined = Files::JoinSafe(c.root, c.name);
+    EXPECT_EQ(joined.has_value(), c.accepted) << c.root << " + " << c.name;
+    if (joined) {
+      EXPECT_EQ(*joined, c.root + "/" + c.name);
+    }
+  }
+  // The real path follows every link, and takes a missing tail as written.
+  EXPECT_EQ(Files::RealPath(levels + "/alias/map.json"), fs::canonical(u + "levels/reef/map.json").string());
+  EXPECT_EQ(Files::RealPath(levels + "/away/new/x"), fs::canonical(outside / "elsewhere").string() + "/new/x");
+  EXPECT_EQ(Files::RealPath(levels + "/loop"), std::nullopt);
+  EXPECT_FALSE(Files::StaysUnder("", u + "levels/reef"));
+}
+
 TEST(FilesRoots, BesideTheExecutable) {
   PlatformState platform;  // the roots set here go with it
   std::string dir = Files::ExecutableDir();

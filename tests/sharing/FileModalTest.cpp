@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "gui/widgets/ZelGuiGraphic.h"
 #include "gui/widgets/ZelGuiLabel.h"
@@ -219,6 +220,10 @@ TEST_F(FileModalTest, ListShortensFiltersAndChoosesByFullName) {
 
   // A prefix narrows the list; emptying the entry returns to the page shown before.
   ASSERT_GT(list.PageCount(), 1);
+  // The page count stands below the light list, on the panel's dark middle.
+  EXPECT_EQ(list.pageLabel->text, std::to_string(list.CurrentPage() + 1) + "/" + std::to_string(list.PageCount()));
+  EXPECT_GE(list.pageLabel->GetTopLeft().y, list.GetTopLeft().y + list.size.y);
+  guitest::ExpectLegible(*list.pageLabel);
   list.SetPage(1);
   Type("n1");
   EXPECT_EQ(Tags().size(), 10u);
@@ -623,6 +628,85 @@ TEST_F(FileModalTest, MapEditorPicksItsOwnLevelFolders) {
   window.confirmation.Answer(true);
   Run();
   EXPECT_EQ(window.result, (ModalResult{{"save", "reef"}}));
+}
+
+// A level folder of the player's named as one of the game's would hide the
+// game's level: no save under it, but an old one still loads.
+TEST_F(FileModalTest, MapEditorKeepsTheGamesLevelNames) {
+  roots.WriteData("levels/sandbox/level.mc", "");
+  roots.WriteData("levels/scripts.txt", "sandbox/level.mc");
+  roots.WriteUser("levels/sandbox/map.json", "{}");
+  roots.WriteUser("levels/reef/map.json", "{}");
+  window.Open("levels/", "", false, "/", FileListSource::kUserData);
+  Run(2);
+  EXPECT_EQ(Tags(), (std::vector<std::string>{"reef", "sandbox"}));
+  const struct {
+    const char* name;
+    const char* caption;
+    bool enabled;
+  } cases[] = {
+      {"sandbox", "Name not available", false},
+      {"sandbox2", "SAVE to DISC", true},
+      {"reef", "OVERWRITE", true},
+  };
+  for (const auto& c : cases) {
+    window.selector.nameBox->SetText(c.name, true);
+    Run();
+    EXPECT_EQ(Left()->label->text, c.caption) << c.name;
+    EXPECT_EQ(window.selector.LeftEnabled(), c.enabled) << c.name;
+  }
+  // Neither Enter nor a press on its entry saves under the game's name.
+  window.selector.nameBox->SetText("sandbox", true);
+  Hit(KeyCode::kEnter);
+  for (ZelGuiLabel* e : window.selector.list->ShownEntries()) {
+    if (e->tag == "sandbox") Click(e);
+  }
+  Press();
+  Run(2);
+  Release();
+  Run();
+  EXPECT_TRUE(window.active);
+  EXPECT_FALSE(window.confirmation.active);
+  window.selector.modeSwitch->activeHalf = 1;
+  Run();
+  Hit(KeyCode::kEnter);
+  EXPECT_FALSE(window.active);
+  EXPECT_EQ(window.result, (ModalResult{{"load", "sandbox"}}));
+
+  // The creature window lists both folders: a creature of the game's name is
+  // the player's to overwrite there.
+  roots.WriteData("creatures/drifter.json", "[1]");
+  OpenOn();
+  window.selector.modeSwitch->activeHalf = 0;
+  Run(2);
+  window.selector.nameBox->SetText("drifter", true);
+  Run();
+  EXPECT_EQ(Left()->label->text, "OVERWRITE");
+}
+
+// The player's entries that a link leads out of their folder are not
+// offered; one that stays inside is.
+TEST_F(FileModalTest, LinksLeadingOutOfThePlayersFolderAreNotListed) {
+  TempDir outside;
+  namespace fs = std::filesystem;
+  roots.WriteUser("creatures/fish.json", "[1]");
+  ASSERT_TRUE(Files::SaveAtomic(outside / "secret.json", "[1]"));
+  fs::create_directories(outside / "elsewhere");
+  fs::create_symlink(outside / "secret.json", roots.User() + "creatures/secret.json");
+  fs::create_symlink("fish.json", roots.User() + "creatures/alias.json");
+  fs::create_directories(roots.User() + "levels/reef");
+  fs::create_symlink(outside / "elsewhere", roots.User() + "levels/away");
+  OpenOn(true);
+  Run(2);
+  EXPECT_EQ(Tags(), (std::vector<std::string>{"alias", "fish"}));
+  EXPECT_EQ(Logged("ERROR: refused '" + roots.User() + "creatures/secret.json': it leads outside '" + roots.User() +
+                   "creatures/'"),
+            1);
+  window.Finish();
+  window.Open("levels/", "", false, "/", FileListSource::kUserData);
+  Run(2);
+  EXPECT_EQ(Tags(), (std::vector<std::string>{"reef"}));
+  EXPECT_EQ(Logged("levels/away': it leads outside"), 1);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "platform/files/TempFileWriter.h"
 #include "platform/http/Http.h"
 #include "support/FakeHttpClient.h"
+#include "support/TempFolders.h"
 #include "sharing/CreatureServer.h"
 #include "sharing/PlayerSaveLoadHelper.h"
 #include "sharing/ShellSharingServices.h"
@@ -167,6 +168,42 @@ TEST_F(PlayerSaveLoadTest, DiscSavesLoadsAndDeletesTheUsersOwnFiles) {
   Update();
   EXPECT_EQ(window->Player(), before);
   EXPECT_EQ(Logged("Show: Failed to load nowhere."), 1);
+}
+
+// A link in the player's creatures that leads out of the folder is neither
+// read, written over nor deleted; the game's creature of that name still
+// loads. A link that stays inside works as the file it names.
+TEST_F(PlayerSaveLoadTest, LinksLeadingOutOfTheCreaturesFolderAreRefused) {
+  namespace fs = std::filesystem;
+  TempDir outside;
+  ASSERT_TRUE(Files::SaveAtomic(outside / "stolen.json", kLimbs));
+  fs::create_directories(roots.User() + "creatures");
+  fs::create_symlink(outside / "stolen.json", UserFile("stolen.json"));
+  fs::create_symlink(outside / "nothing-yet.json", UserFile("dangling.json"));
+  roots.WriteData("creatures/stolen.json", kBase);
+
+  Helper().Load("stolen", false);
+  Update();
+  EXPECT_EQ(Branches(), 3u);  // the game's, not the file outside
+  EXPECT_EQ(Logged("ERROR: refused '" + UserFile("stolen.json") + "': it leads outside"), 1);
+  for (const char* name : {"stolen", "dangling"}) {
+    Helper().Save(name, false);
+    EXPECT_EQ(Logged("Show: Failed to save " + std::string(name) + "."), 1);
+    Helper().Delete(name, false);
+  }
+  EXPECT_EQ(ReadFile(outside / "stolen.json"), kLimbs);
+  EXPECT_FALSE(fs::exists(outside / "nothing-yet.json"));
+  EXPECT_TRUE(fs::is_symlink(UserFile("stolen.json")));
+  EXPECT_TRUE(fs::is_symlink(UserFile("dangling.json")));
+
+  roots.WriteUser("creatures/fish.json", kLimbs);
+  fs::create_symlink("fish.json", UserFile("alias.json"));
+  Helper().Load("alias", false);
+  Update();
+  EXPECT_EQ(Branches(), 10u);
+  logLines.clear();
+  Helper().Save("alias", false);
+  EXPECT_EQ(Logged("Show: Saved alias."), 1);
 }
 
 TEST_F(PlayerSaveLoadTest, ServerLoadsAreAdoptedAsTheirRepliesArriveInKeyOrder) {

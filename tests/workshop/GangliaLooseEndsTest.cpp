@@ -21,9 +21,7 @@ class GangliaLooseEndsTest : public BrainEditorTest {
   }
   BrainGangliaMenu& Menu() { return *window->GangliaMenu(); }
   BrainToolLooseEnds& Ends() { return *window->LooseEndsTool(); }
-  Vector2 IconScreen(const GanglionIcon& icon) const {
-    return {window->ViewCentre().x + icon.place.x, window->ViewCentre().y + icon.place.y};
-  }
+  Vector2 IconScreen(const GanglionIcon& icon) const { return window->BrainToScreen(icon.place); }
   void ClickAt(Vector2 at, int button = 1) {
     MoveMouse(at.x, at.y);
     Tick();
@@ -129,6 +127,53 @@ TEST_F(GangliaLooseEndsTest, IconsSelectAddSwapCopyAndDestroy) {
   Tick();
   ClickAt(IconScreen(*Menu().icons[0]), 2);
   EXPECT_EQ(brain.Ganglia().size(), 1u);
+}
+
+// Every icon's clickable part lies between the workshop's bars (60 px at the
+// top and the bottom, or a neuron's panel over the bottom), and every icon
+// takes its clicks: at the smallest window the settings open, at a window
+// dragged smaller still, and at 1024 x 768, where the view keeps its place.
+TEST_F(GangliaLooseEndsTest, TheRingFitsBetweenTheBarsAndEveryIconTakesClicks) {
+  Biobit* a = Soma(T(0, 0, 0));
+  while (brain.Ganglia().size() < 14) brain.AddGanglion();
+  struct Case {
+    int w, h;
+    bool panel;
+  };
+  for (Case c : std::vector<Case>{{800, 600, false}, {800, 600, true}, {640, 480, false}, {1024, 768, true}}) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << (c.panel ? " with a panel" : ""));
+    Gfx::SetDeviceSize(c.w, c.h);
+    canvas.Resize(static_cast<float>(c.w), static_cast<float>(c.h));
+    auto settle = [&] {
+      window->SetSelection(c.panel ? std::vector<int>{a->Id()} : std::vector<int>{});
+      MoveMouse(5, 5);
+      Tick(150);
+    };
+    settle();
+    if (c.w == 1024) {
+      EXPECT_NEAR(window->ViewCentre().y, 0.415f * 768, 0.01);
+      EXPECT_FLOAT_EQ(window->Openness(), 1);
+    }
+    ASSERT_EQ(Menu().icons.size(), 15u);
+    const float bottom = static_cast<float>(c.h) - (c.panel ? 190.0f : 60.0f);
+    for (size_t i = 0; i < Menu().icons.size(); ++i) {
+      const Vector2 at = IconScreen(*Menu().icons[i]);
+      const float half = 68 * 0.8f / 2 * window->Openness();
+      EXPECT_GE(at.y - half, 60) << "icon " << i;
+      EXPECT_LE(at.y + half, bottom) << "icon " << i;
+      EXPECT_GE(at.x - half, 0) << "icon " << i;
+      EXPECT_LE(at.x + half, static_cast<float>(c.w)) << "icon " << i;
+    }
+    for (size_t i = 0; i < 14; ++i) {
+      ClickAt(IconScreen(*Menu().icons[i]));
+      EXPECT_EQ(brain.CurrentGanglion(), G(i)) << "icon " << i;
+    }
+    ClickAt(IconScreen(*Menu().AddIcon()));
+    ASSERT_EQ(brain.Ganglia().size(), 15u);
+    settle();  // the add empties the selection
+    ClickAt(IconScreen(*Menu().icons[14]), 2);
+    EXPECT_EQ(brain.Ganglia().size(), 14u);
+  }
 }
 
 TEST_F(GangliaLooseEndsTest, LooseEndSlotsListPreviewAndPull) {

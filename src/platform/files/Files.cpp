@@ -431,13 +431,68 @@ bool IsSafeName(std::string_view name) {
   return dots <= 1;
 }
 
+std::optional<std::string> RealPath(const std::string& path) {
+  constexpr int kMaxLinks = 40;  // the system's own limit
+  std::error_code ec;
+  const std::string absolute = fs::absolute(fs::path(Resolve(path)), ec).generic_string();
+  if (ec || absolute.empty()) return std::nullopt;
+  // Parts still to walk, the next one last.
+  std::vector<std::string> todo;
+  auto push = [&todo](const std::string& text) {
+    std::vector<std::string> parts;
+    for (size_t start = 0; start <= text.size();) {
+      size_t end = text.find('/', start);
+      if (end == std::string::npos) end = text.size();
+      if (end > start) parts.push_back(text.substr(start, end - start));
+      start = end + 1;
+    }
+    todo.insert(todo.end(), parts.rbegin(), parts.rend());
+  };
+  push(absolute);
+  std::string real;  // "" is "/"
+  bool missing = false;
+  int links = 0;
+  while (!todo.empty()) {
+    const std::string part = std::move(todo.back());
+    todo.pop_back();
+    if (part == ".") continue;
+    struct stat info {};
+    if (part == "..") {
+      real.resize(real.rfind('/') == std::string::npos ? 0 : real.rfind('/'));
+      missing = ::lstat(real.empty() ? "/" : real.c_str(), &info) != 0;
+      continue;
+    }
+    const std::string next = real + "/" + part;
+    if (!missing && ::lstat(next.c_str(), &info) != 0) missing = true;
+    if (!missing && S_ISLNK(info.st_mode)) {
+      if (++links > kMaxLinks) return std::nullopt;
+      const fs::path target = fs::read_symlink(next, ec);
+      if (ec || target.empty()) return std::nullopt;
+      // The link's text is walked in its place: from the top when absolute.
+      if (target.is_absolute()) real.clear();
+      push(target.generic_string());
+      continue;
+    }
+    real = next;
+  }
+  return real.empty() ? "/" : real;
+}
+
+bool StaysUnder(const std::string& root, const std::string& path) {
+  if (root.empty()) return false;
+  const std::optional<std::string> realRoot = RealPath(WithSlash(root));
+  const std::optional<std::string> realPath = RealPath(path);
+  if (!realRoot || !realPath) return false;
+  const std::string inside = WithSlash(*realRoot);
+  return realPath->size() > inside.size() && StartsWith(*realPath, inside);
+}
+
 std::optional<std::string> JoinSafe(const std::string& root, std::string_view name) {
   if (root.empty() || !IsSafeName(name)) return std::nullopt;
   std::string joined = WithSlash(root) + std::string(name);
-  // Checked on the real paths, so a root given through a scheme is covered too.
-  std::string realRoot = WithSlash(Normalised(Resolve(WithSlash(root))));
-  std::string realJoined = Normalised(Resolve(joined));
-  if (!StartsWith(realJoined, realRoot) || realJoined.size() == realRoot.size()) return std::nullopt;
+  // Checked on the real paths: a root given through a scheme is covered, and
+  // a link inside the root that leads out of it is caught.
+  if (!StaysUnder(root, joined)) return std::nullopt;
   return joined;
 }
 

@@ -179,10 +179,23 @@ bool AppendToFile(const std::string& path, std::string_view bytes);
 // "..", no hidden names, no separators).
 bool IsSafeName(std::string_view name);
 
-// root + name when the name is safe and the resolved result stays inside the
-// resolved root; nothing otherwise (also for an empty root). The root is a
-// game path or a folder ("/" added when missing). Silent: the caller logs the refusal as an ERROR
-// line (app/files/SafeName.h has the variant that does).
+// The real path of a game path: absolute, every link followed as the system
+// follows it on opening, "." and ".." taken. A part that does not exist yet
+// (a folder a save is about to make) and what follows it are taken as
+// written; a link that points nowhere is followed to where it points.
+// Nothing when links loop or nest too deep.
+std::optional<std::string> RealPath(const std::string& path);
+
+// True when the path's real path lies inside the real path of the folder
+// root, and is not the root itself. A link inside the root that leads out is
+// outside; a root reached through a link is its real folder. False for an
+// empty root.
+bool StaysUnder(const std::string& root, const std::string& path);
+
+// root + name when the name is safe and the result stays under the root
+// (StaysUnder); nothing otherwise. The root is a game path or a folder ("/"
+// added when missing). Silent: the caller logs the refusal as an ERROR line
+// (app/files/SafeName.h has the variant that does).
 std::optional<std::string> JoinSafe(const std::string& root, std::string_view name);
 
 }  // namespace Files

@@ -26,6 +26,8 @@ namespace {
 const std::array<Vector3, 6> kRing = {Vector3(1, -1, 0), Vector3(1, 0, -1), Vector3(0, 1, -1),
                                       Vector3(-1, 1, 0), Vector3(-1, 0, 1), Vector3(0, -1, 1)};
 constexpr float kMiniatureScale = 0.16f;
+constexpr float kButtonSize = 68;
+constexpr float kHitScale = 0.8f;  // of a button's size, around its centre
 
 std::unique_ptr<ZelGuiShape> Hexagon(float size, const ZelColor& colour) {
   auto shape = std::make_unique<ZelGuiShape>();
@@ -47,13 +49,13 @@ void GanglionIcon::Init(Ganglion* owner, const Vector2& position, GuiList& list)
   const bool add = owner == nullptr;
   frame = Hexagon(add ? 68.0f : 80.0f, BrainEditorStyle::selectionColour);
   frame->HideNow();
-  button = Hexagon(add ? 60.0f : 68.0f, add ? BrainEditorStyle::addIconColour : BrainEditorStyle::iconColour);
+  button = Hexagon(add ? 60.0f : kButtonSize, add ? BrainEditorStyle::addIconColour : BrainEditorStyle::iconColour);
   button->AddButton(true);
   ZelGuiButton& b = *button->Button();
   b.InitDefaultSounds();
   b.rightButton = true;
   b.sounds.press = LoadSoundAsset("sfx/ui/brain_open.ogg");
-  b.hitArea.scale = 0.8f;
+  b.hitArea.scale = kHitScale;
   b.highlightAlphas[0] = 0.5f;
   if (add) {
     auto* label = button->Make<ZelGuiLabel>();
@@ -75,6 +77,12 @@ void GanglionIcon::Init(Ganglion* owner, const Vector2& position, GuiList& list)
 bool GanglionIcon::Hovered() const { return button->Button()->pointer.hover; }
 
 bool GanglionIcon::Pressed() const { return button->Button()->pointer.hit; }
+
+float BrainGangliaMenu::RingReach() {
+  // The top and bottom sides of the ring stand seven tile rows out.
+  const float farthest = std::fabs(std::floor(Ganglion::CubeToPosition(Vector3(2, 6, -8)).y));
+  return farthest + kButtonSize * kHitScale / 2;
+}
 
 BrainGangliaMenu::BrainGangliaMenu(CircuitWindow& window) : BrainTool(window) {}
 

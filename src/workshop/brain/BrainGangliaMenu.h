@@ -32,6 +32,10 @@ class GanglionIcon {
 class BrainGangliaMenu final : public BrainTool {
  public:
   static constexpr int kMaxIcons = 15;
+  // How far the ring's icons reach above and below the grid's centre,
+  // unscaled: the farthest icons' centres plus the half of a button that
+  // takes clicks. The brain view fits this between the window's bars.
+  static float RingReach();
 
   explicit BrainGangliaMenu(CircuitWindow& window);
   ~BrainGangliaMenu() override;

@@ -43,6 +43,11 @@ bool CellRefused(const Biobit* biobit) {
 // Room the tool tabs keep from the window's right edge: what they have at
 // 1024 px, the width the brain view was laid out for.
 constexpr float kTabsMargin = 12;
+// The workshop's bars along the top and the bottom of the window.
+constexpr float kBarHeight = 60;
+// The brain view shrinks no further to fit between the bars: smaller, its
+// tiles are too small to point at (a window shorter than the settings allow).
+constexpr float kSmallestView = 0.25f;
 }  // namespace
 
 CircuitWindow::CircuitWindow(ICircuitHost& owner, const SharedObjects& objects, PulseReads pulses)
@@ -507,15 +512,23 @@ void CircuitWindow::UpdateCamera(ZelCanvas& canvas) {
       target = {0.83f * screen.x, 0.28f * screen.y};
       targetOpenness = 0.58f;
     }
+    // The ring of ganglion icons stands between the top bar and what covers
+    // the bottom (the bar, or an open strip). In a window too short for it
+    // (800 x 600) the view shrinks just enough, and it moves down or up only
+    // as far as the ring needs: at 1024 x 768 it keeps its place and size.
+    const bool panel = IsPanelOpen();
+    const float strip = tracesExpanded_ ? NeuronDetailPanel::kTallHeight : NeuronDetailPanel::kShortHeight;
+    const float top = kBarHeight;
+    const float bottom = screen.y - (panel ? strip : kBarHeight);
+    const float reach = BrainGangliaMenu::RingReach();
+    targetOpenness = std::max(kSmallestView, std::min(targetOpenness, (bottom - top) / (2 * reach)));
+    target.y = std::max(top + reach * targetOpenness, std::min(target.y, bottom - reach * targetOpenness));
     // In a smaller window the tabs beside the grid would stand past the right
     // edge, or behind an open strip, out of reach: the view moves left, or up,
     // just enough to keep them in.
     const Vector2 tabs = TabsCorner();
     target.x = std::min(target.x, screen.x - kTabsMargin - tabs.x * targetOpenness);
-    if (IsPanelOpen()) {
-      const float strip = tracesExpanded_ ? 400.0f : 190.0f;
-      target.y = std::min(target.y, screen.y - strip - kTabsMargin - tabs.y * targetOpenness);
-    }
+    if (panel) target.y = std::min(target.y, screen.y - strip - kTabsMargin - tabs.y * targetOpenness);
   } else {
     const Vector2 p = host_.PlayerPosition();
     const DrawLayer* world = canvas.FindLayer("main");

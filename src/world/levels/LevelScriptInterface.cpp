@@ -5,6 +5,7 @@
 
 #include "app/AppState.h"
 #include "app/files/Assets.h"
+#include "app/files/SafeName.h"
 #include "app/Cursor.h"
 #include "app/Log.h"
 #include "app/MathUtils.h"
@@ -62,8 +63,11 @@ struct FolderFrame {
 std::string LevelScriptPath(const std::string& name) {
   const std::string relative = "levels/" + name;
   const std::string& user = Files::UserRoot();
-  if (!user.empty() && Files::TypeOf(user + relative) == Files::FileType::File) return user + relative;
-  return relative;
+  if (user.empty() || Files::TypeOf(user + relative) != Files::FileType::File) return relative;
+  // The player's file through a link that leads out of their levels is
+  // refused; the game's own file of that name is read instead.
+  if (!StaysUnderOrLog(user + "levels/", user + relative)) return relative;
+  return user + relative;
 }
 
 std::string LoadLevelText(const std::string& path) {

@@ -75,7 +75,9 @@ class LevelDelegate final : public IVMDelegate {
 };
 
 // The path of a file of the levels folder: the user-data copy when there is
-// one, else the game data's (relative) path.
+// one, else the game data's (relative) path. A user-data copy reached through
+// a link that leads out of the user-data "levels/" is refused with an ERROR
+// line and the game data's path given.
 std::string LevelScriptPath(const std::string& name);
 // The text at a path LevelScriptPath gave ("" when missing).
 std::string LoadLevelText(const std::string& path);

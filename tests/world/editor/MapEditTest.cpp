@@ -14,7 +14,9 @@
 #include "body/dish/DishItem.h"
 #include "gui/widgets/ZelGuiSlider.h"
 #include "gui/widgets/ZelGuiTextBox.h"
+#include "platform/files/Files.h"
 #include "support/FileSizeLimit.h"
+#include "support/TempFolders.h"
 #include "world/editor/MapEditFixture.h"
 #include "world/editor/MapToolMarkers.h"
 #include "world/rooms/RoomBuilder.h"
@@ -174,6 +176,27 @@ TEST_F(MapEditTest, SavingMakesTheLevelScriptOnceAndLoadingGivesTheSameRoom) {
   EXPECT_FALSE(editor->SaveLevel(map, "../escape/map.json"));
   EXPECT_FALSE(std::filesystem::exists(roots.User() + "escape"));
   EXPECT_EQ(editor->LoadLevelText("../../secret"), "");
+}
+
+// A level folder the player linked out of "levels/" is neither written nor
+// read; one linked inside is the folder it names.
+TEST_F(MapEditTest, LinkedLevelFoldersAreUsedOnlyWhenTheyStayInside) {
+  namespace fs = std::filesystem;
+  Load();
+  TempDir outside;
+  fs::create_directories(roots.User() + "levels/reef");
+  ASSERT_TRUE(Files::SaveAtomic(outside / "map.json", "{\"outside\":1}"));
+  fs::create_symlink(outside.Path(), roots.User() + "levels/away");
+  fs::create_symlink("reef", roots.User() + "levels/alias");
+  const std::string map = editor->Description()->ToJsonText();
+  EXPECT_FALSE(editor->SaveLevel(map, "away/map.json"));
+  EXPECT_EQ(Logged("ERROR: refused '" + roots.User() + "levels/away': it leads outside"), 1);
+  EXPECT_EQ(editor->LoadLevelText("away/map.json"), "");
+  EXPECT_EQ(Files::LoadText(outside / "map.json"), "{\"outside\":1}");
+  EXPECT_FALSE(fs::exists(outside / "level.mc"));
+  ASSERT_TRUE(editor->SaveLevel(map, "alias/map.json"));
+  EXPECT_EQ(UserFile("levels/reef/map.json"), map);
+  EXPECT_EQ(editor->LoadLevelText("alias/map.json"), map);
 }
 
 // The editor's own file window, scripted.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -21,6 +22,7 @@
 #include "gui/title/MainMenuWorldMap.h"
 #include "gui/widgets/ZelGuiLabel.h"
 #include "platform/Fatal.h"
+#include "platform/files/Files.h"
 #include "platform/KeyCodes.h"
 #include "render/DrawLayer.h"
 #include "render/LightScripts.h"
@@ -28,6 +30,7 @@
 #include "support/CreatureSamples.h"
 #include "support/QuietWorkshop.h"
 #include "support/StandInWorkshop.h"
+#include "support/TempFolders.h"
 #include "support/TestSupport.h"
 #include "world/FileWindow.h"
 #include "world/levels/PlayFixture.h"
@@ -146,6 +149,11 @@ TEST_F(GameWindowTest, ThePlayerCreatureComesFromTheAutosaveThenTheSettingThenAS
   const std::string base = BaseCreatureText();
   const std::string truncated = base.substr(0, base.size() / 2);
   roots.WriteUser("creatures/broken.json", truncated);
+  // The player's file leads out of their folder: refused, said, and asked
+  // of the server as a name not on disc.
+  TempDir outside;
+  ASSERT_TRUE(Files::SaveAtomic(outside / "linked.json", base));
+  std::filesystem::create_symlink(outside / "linked.json", roots.User() + "creatures/linked.json");
   // Still a creature document, but past the cap: never read.
   const std::string huge = base + std::string(CreatureDocument::kMaxTextBytes, ' ');
   const struct {
@@ -166,6 +174,7 @@ TEST_F(GameWindowTest, ThePlayerCreatureComesFromTheAutosaveThenTheSettingThenAS
       {"", "drifter", true, false, true, "Show: Auto-loading 'drifter'"},
       // No server to fetch it from: the usual creature as well.
       {"", "nobody", true, false, true, "the creature server is not available"},
+      {"", "linked", true, false, true, "creatures/linked.json': it leads outside"},
       {"[1, 2", "", true, true, true, "ERROR: the autosaved creature is not a creature document",
        "Failed to load autosave."},
       // An array that builds no creature: the level still gets its creature.

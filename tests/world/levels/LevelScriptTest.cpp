@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 
 #include "app/MathUtils.h"
+#include "platform/files/Files.h"
 #include "support/AssetCacheReset.h"
 #include "support/TestSupport.h"
 #include "support/TempFolders.h"
@@ -63,6 +65,33 @@ TEST_F(LevelScriptTest, NamesWithAndWithoutExtensionReadOneFileAndTheUserCopyHid
   EXPECT_EQ(mine.GetFlag("file_save"), true);
   EXPECT_EQ(mine.flags.size(), 14u);
   EXPECT_FALSE(mine.GetFlag("File_save"));
+}
+
+// A level folder of the player's that a link leads out of "levels/" is not
+// read: the game's level of that name plays, and the refusal is an ERROR.
+// A link that stays inside reads as the folder it names.
+TEST_F(LevelScriptTest, UserCopiesThroughALinkLeadingOutAreRefused) {
+  namespace fs = std::filesystem;
+  TempDir outside;
+  fs::create_directories(outside / "reef");
+  ASSERT_TRUE(Files::SaveAtomic(outside / "reef/level.mc", LevelText("level.name = \"outside\";")));
+  roots.WriteData("levels/reef/level.mc", LevelText("level.name = \"data\";"));
+  roots.WriteUser("levels/cave/level.mc", LevelText("level.name = \"cave\";"));
+  fs::create_symlink(outside / "reef", roots.User() + "levels/reef");
+  fs::create_symlink("cave", roots.User() + "levels/alias");
+  const struct {
+    const char* script;
+    const char* name;
+    int errors;
+  } cases[] = {{"reef/level", "data", 1}, {"alias/level", "cave", 0}, {"cave/level", "cave", 0}};
+  for (const auto& c : cases) {
+    WorldLog seen;
+    Level made(TestServices::Objects());
+    made.InitFromScript(c.script);
+    EXPECT_EQ(made.name, c.name) << c.script;
+    EXPECT_EQ(seen.Count("ERROR: refused '" + roots.User() + "levels/reef/level.mc': it leads outside"), c.errors)
+        << c.script;
+  }
 }
 
 TEST_F(LevelScriptTest, UnreadableOrUnsafeScriptsRunNothing) {
