@@ -394,7 +394,15 @@ std::unique_ptr<Creature> Build(ordered_json kept, DishEngine& dish) {
   brain.documentScripts = scripts;
   DocumentScriptsScope reading(scripts.get());
 
-  LoadBiobitsFromJson(document[4], brain);
+  DroppedSynapses dropped;
+  LoadBiobitsFromJson(document[4], brain, &dropped);
+  // The creature's document (what its egg, its return to the workshop and
+  // the autosave hold) leaves them out too: loaded again it would drop
+  // and log them again at every hatch.
+  for (auto it = dropped.rbegin(); it != dropped.rend(); ++it) {
+    ordered_json& synapses = (*creature->cachedJson)[4][it->first]["syns"];
+    synapses.erase(synapses.begin() + static_cast<std::ptrdiff_t>(it->second));
+  }
 
   const DocumentParts parts(creature.get());
   BranchRecord::BodyNumbers bodies;

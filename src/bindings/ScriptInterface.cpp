@@ -6,6 +6,7 @@
 #include "app/Log.h"
 #include "bindings/ScriptCache.h"
 #include "bindings/DocumentScripts.h"
+#include "script/ScriptLimits.h"
 #include "script/vm/VM.h"
 #include "script/memory/VMMemory.h"
 
@@ -24,9 +25,12 @@ bool ScriptInterface::Compile() {
   }
   try {
     program = vm.Compile(source);
-  } catch (const ScriptFault&) {
+  } catch (const ScriptFault& fault) {
     program = Ref<VMScope>();
     if (!document) throw;
+    // Swallowed here, so said here when the run in force (a level's) leaves
+    // its faults to whoever started it.
+    if (!ScriptLimits::Current().reportFaults) ReportScriptFault(fault.Line());
     return false;
   }
   return true;

@@ -491,22 +491,32 @@ void Creature::SeverExternalJoints() {
   PhysicsEngine* physics = GetPhysics();
   if (physics == nullptr || !physics->world) return;
   b2World& world = *physics->world;
-  std::vector<b2Joint*> snapshot;
-  for (b2Joint* j = world.GetJointList(); j != nullptr; j = j->GetNext()) snapshot.push_back(j);
   std::vector<b2Body*> mine = CollectBodies();
-  for (b2Joint* joint : snapshot) {
-    // A reset may have destroyed later joints of the snapshot: only joints
-    // still in the world are read.
-    bool live = false;
-    for (b2Joint* j = world.GetJointList(); j != nullptr && !live; j = j->GetNext()) live = j == joint;
-    if (!live) continue;
+  std::sort(mine.begin(), mine.end());
+  auto holds = [&mine](const b2Body* body) { return std::binary_search(mine.begin(), mine.end(), body); };
+  // The joints between one of this creature's bodies and another's, in the
+  // world's order; one walk of the world's joints, not one per joint (a
+  // level adding creatures in a loop spent seconds here).
+  std::vector<b2Joint*> external;
+  for (b2Joint* j = world.GetJointList(); j != nullptr; j = j->GetNext()) {
+    if (holds(j->GetBodyA()) != holds(j->GetBodyB())) external.push_back(j);
+  }
+  bool reset = false;
+  for (b2Joint* joint : external) {
+    // A reset may have destroyed later joints of the list: after one, only
+    // joints still in the world are read.
+    if (reset) {
+      bool live = false;
+      for (b2Joint* j = world.GetJointList(); j != nullptr && !live; j = j->GetNext()) live = j == joint;
+      if (!live) continue;
+    }
     b2Body* a = joint->GetBodyA();
     b2Body* b = joint->GetBodyB();
-    bool holdsA = Contains(mine, a);
-    bool holdsB = Contains(mine, b);
-    if (holdsA == holdsB) continue;
-    BranchPhysics* other = BodyBranch(holdsB ? a : b);
-    if (other != nullptr && other->organ != nullptr) other->organ->ResetAttachments();
+    BranchPhysics* other = BodyBranch(holds(b) ? a : b);
+    if (other != nullptr && other->organ != nullptr) {
+      other->organ->ResetAttachments();
+      reset = true;
+    }
   }
 }
 

@@ -130,7 +130,7 @@ ordered_json SaveBiobitsToJson(Brain& brain) {
   return records;
 }
 
-std::vector<Biobit*> LoadBiobitsFromJson(const ordered_json& input, Brain& brain) {
+std::vector<Biobit*> LoadBiobitsFromJson(const ordered_json& input, Brain& brain, DroppedSynapses* dropped) {
   static const ordered_json kEmpty = ordered_json::array();
   const ordered_json* records = input.is_array() ? &input : &kEmpty;
   if (records->size() > static_cast<size_t>(kShortNameCount)) {
@@ -154,8 +154,10 @@ std::vector<Biobit*> LoadBiobitsFromJson(const ordered_json& input, Brain& brain
 
   std::vector<std::unique_ptr<Biobit>> owned;
   std::vector<std::pair<Biobit*, BiobitDef>> loaded;
+  std::vector<size_t> recordIndex;  // of each loaded biobit's record
   std::map<int, Biobit*> byId;
-  for (const auto& record : *records) {
+  for (size_t index = 0; index < records->size(); ++index) {
+    const ordered_json& record = (*records)[index];
     if (!record.is_object()) continue;
     int gang = Json::GetInt(record, "gang", 0);
     if (gang < 0 || gang > kMaxGanglionIndex) {
@@ -193,13 +195,15 @@ std::vector<Biobit*> LoadBiobitsFromJson(const ordered_json& input, Brain& brain
     }
     byId[b->Id()] = b;
     loaded.emplace_back(b, std::move(def));
+    recordIndex.push_back(index);
     owned.push_back(std::move(biobit));
   }
 
   std::vector<Biobit*> all;
   for (auto& entry : loaded) all.push_back(entry.first);
   size_t synapses = 0;
-  for (auto& [b, def] : loaded) {
+  for (size_t at = 0; at < loaded.size(); ++at) {
+    auto& [b, def] = loaded[at];
     for (int id : def.links) {
       auto it = byId.find(id);
       if (it != byId.end() && it->second != b) Biobit::Connect(b, it->second);
@@ -207,17 +211,16 @@ std::vector<Biobit*> LoadBiobitsFromJson(const ordered_json& input, Brain& brain
     if (def.synapses) {
       int repeated = 0;
       int past = 0;
-      for (const auto& entry : *def.synapses) {
+      for (size_t entryIndex = 0; entryIndex < def.synapses->size(); ++entryIndex) {
+        const ordered_json& entry = (*def.synapses)[entryIndex];
         // Checked before the synapse makes its channels: one synapse per
         // post biobit, as the brain view makes them, and a cap on the rest
         // (each runs its channels' scripts as it is made).
         auto post = byId.find(Json::GetInt(entry, "post", 0));
-        if (post != byId.end() && b->HasSynapseTo(post->second)) {
-          ++repeated;
-          continue;
-        }
-        if (synapses >= kMaxSynapses) {
-          ++past;
+        const bool again = post != byId.end() && b->HasSynapseTo(post->second);
+        if (again || synapses >= kMaxSynapses) {
+          ++(again ? repeated : past);
+          if (dropped != nullptr) dropped->emplace_back(recordIndex[at], entryIndex);
           continue;
         }
         std::unique_ptr<Synapse> synapse = Synapse::FromJson(entry, all);

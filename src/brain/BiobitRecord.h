@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "brain/Choice.h"
@@ -42,11 +43,18 @@ nlohmann::ordered_json SaveBiobitsToJson(Brain& brain);
 // Most synapses a loaded brain keeps; the brain view makes a few per biobit.
 constexpr size_t kMaxSynapses = 4096;
 
+// Synapse records a load left out as repeated or past kMaxSynapses: the
+// index of the biobit record in section [4] and of the entry in its "syns",
+// in record order.
+using DroppedSynapses = std::vector<std::pair<size_t, size_t>>;
+
 // Rebuilds the brain's ganglia, cells and biobits from section [4] and makes
 // the loaded biobits the brain's biobit list; returns them in record order.
 // More than 552 records are refused with an ERROR line (the brain is left
 // with one empty ganglion); records naming no ganglion are skipped. A
 // synapse record filed under a biobit other than its pre biobit, one onto a
 // biobit its pre biobit already synapses onto and those past kMaxSynapses
-// are dropped with an ERROR line.
-std::vector<Biobit*> LoadBiobitsFromJson(const nlohmann::ordered_json& records, Brain& brain);
+// are dropped with an ERROR line; the repeated ones and those past the cap
+// are listed in `dropped` when given.
+std::vector<Biobit*> LoadBiobitsFromJson(const nlohmann::ordered_json& records, Brain& brain,
+                                         DroppedSynapses* dropped = nullptr);

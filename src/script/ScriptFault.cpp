@@ -30,12 +30,14 @@ void SetScriptPrintSink(std::function<void(const std::string&)> sink) { Sinks().
 void SetScriptLogSink(std::function<void(const std::string&)> sink) { Sinks().log = std::move(sink); }
 bool HasScriptLogSink() { return static_cast<bool>(Sinks().log); }
 
+void ReportScriptFault(const std::string& line) {
+  ScriptPrint(line);
+  if (const VMOutputSinks& sinks = Sinks(); sinks.log) sinks.log(line);
+}
+
 void RaiseScriptFault(ScriptFaultKind kind, const std::string& line) {
   // Inside a trusted run the fatal path that ends it prints and logs the line.
-  if (!ScriptLimits::TrustedRun()) {
-    ScriptPrint(line);
-    if (const VMOutputSinks& sinks = Sinks(); sinks.log) sinks.log(line);
-  }
+  if (!ScriptLimits::TrustedRun() && ScriptLimits::Current().reportFaults) ReportScriptFault(line);
   throw ScriptFault(kind, line);
 }
 

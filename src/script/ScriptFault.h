@@ -40,8 +40,12 @@ void SetScriptLogSink(std::function<void(const std::string&)> sink);
 bool HasScriptLogSink();
 
 // Prints the line through ScriptPrint and the log sink (unless a trusted run
-// is innermost), then throws.
+// is innermost, or the run in force leaves reporting to its caller), then
+// throws.
 [[noreturn]] void RaiseScriptFault(ScriptFaultKind kind, const std::string& line);
+// Prints a fault line through ScriptPrint and the log sink, as a raised
+// fault is printed.
+void ReportScriptFault(const std::string& line);
 
 // The interpreter's one failure path: "DazuV D.Edition Runtime Error: " + message.
 [[noreturn]] void ScriptRuntimeError(const std::string& message);

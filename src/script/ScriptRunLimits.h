@@ -20,4 +20,7 @@ struct ScriptRunLimits {
   int64_t buildBudget = int64_t{64} << 20;
   // The root entries true, false, print and typeof cannot be changed.
   bool protectRootNames = false;
+  // A fault's line is printed and logged as it is raised; off, the one who
+  // started the run has it in the result and says it (or not) itself.
+  bool reportFaults = true;
 };

@@ -8,6 +8,7 @@
 #include "bindings/ScriptText.h"
 #include "brain/BiobitRecord.h"
 #include "render/ZelLight.h"
+#include "script/ScriptLimits.h"
 
 namespace {
 
@@ -122,6 +123,17 @@ TEST_F(Containment, EntriesAreCheckedWhenTheyAreRead) {
   const std::string unterminated = "channel.name = 'open";
   EXPECT_FALSE(document.Add(ScriptKind::Channel, ScriptHash(unterminated), unterminated));
   EXPECT_EQ(ErrorLines(), 3);
+  // Read inside a run that leaves its own faults to its caller (a level's
+  // creature), the reader's fault line is still said, once.
+  for (bool reported : {true, false}) {
+    ScriptRunLimits limits;
+    limits.reportFaults = reported;
+    ScopedRunLimits scoped(limits);
+    const std::string open = "channel.name = 'open" + std::to_string(reported);
+    printed.clear();
+    EXPECT_FALSE(document.Add(ScriptKind::Channel, ScriptHash(open), open));
+    EXPECT_EQ(printed.size(), 1u) << reported;
+  }
   EXPECT_EQ(document.OwnCount(ScriptKind::Channel), 0u);
   // The game's own text under its hash stays the game's.
   auto leak = IonChannel::CreateByName(nullptr, "leak", "");

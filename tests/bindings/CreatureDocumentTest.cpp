@@ -284,4 +284,40 @@ TEST_F(CreatureDocumentTest, FaultsWithinRecordsDropThoseRecords) {
   EXPECT_EQ(loaded->muscles.size(), 2u);
 }
 
+// What the brain loader leaves out (a synapse repeated onto the same post
+// biobit) leaves the creature's own document too: loaded from that (its
+// egg, its return to the workshop, the autosave) it drops and logs nothing
+// more. A document with nothing to leave out is kept as it came.
+TEST_F(CreatureDocumentTest, SynapsesTheLoaderDropsLeaveTheCreaturesDocument) {
+  const std::string text = Files::LoadText(SourceDir() + "/tests/fixtures/creatures/fin_pacemaker.json").value_or("");
+  ordered_json doc = ordered_json::parse(text);
+  size_t holder = doc[4].size();
+  for (size_t i = 0; i < doc[4].size(); ++i)
+    if (doc[4][i].contains("syns")) holder = i;
+  ASSERT_LT(holder, doc[4].size());
+  ASSERT_EQ(doc[4][holder]["syns"].size(), 1u);
+  const ordered_json original = doc;
+  {
+    auto plain = CreatureDocument::FromJson(doc, dish);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(Text(*plain->cachedJson), Text(original));
+    plain->Destroy();
+  }
+  const ordered_json synapse = doc[4][holder]["syns"][0];
+  for (int i = 0; i < 300; ++i) doc[4][holder]["syns"].push_back(synapse);
+  logs.clear();
+  auto loaded = CreatureDocument::FromJson(doc, dish);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(ErrorLines(), 1);
+  EXPECT_EQ(Text(*loaded->cachedJson), Text(original));
+
+  logs.clear();
+  auto again = CreatureDocument::FromJson(*loaded->cachedJson, dish);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(ErrorLines(), 0);
+  EXPECT_EQ(Text(CreatureDocument::ToJson(*again)), Text(CreatureDocument::ToJson(*loaded)));
+  loaded->Destroy();
+  again->Destroy();
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -449,6 +450,28 @@ TEST_F(CreatureTest, PlacingACreatureMakesOrgansHoldingItLetGo) {
   EXPECT_EQ(grip.resets, 2);
   hunter.RemoveBranch(sucker, false, false);
   EXPECT_TRUE(SomaGone(hunter, grip.somaId));
+}
+
+// Placing a creature looks for joints that tie it to others among all the
+// world's joints: once per placement, not once per joint (a level that
+// added creatures in a loop took seconds; here it took seconds
+// a placement).
+TEST_F(CreatureTest, PlacingACreatureAmongManyJointsStaysCheap) {
+  Creature& c = Default();
+  Box(c, c.baseBranch, {2, 0});
+  PhysicsEngine& physics = *dish.physics;
+  b2BodyDef def;
+  std::vector<b2Body*> bodies;
+  for (int i = 0; i < 2000; ++i) bodies.push_back(physics.world->CreateBody(&def));
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    for (size_t k = 1; k <= 3; ++k) physics.CreateWeldJoint(bodies[i], bodies[(i + k) % bodies.size()]);
+  }
+  ASSERT_GE(physics.world->GetJointCount(), 6000);
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 50; ++i) c.SetPosition({static_cast<float>(i), 0}, 0.0f);
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(took, std::chrono::milliseconds(500));
+  EXPECT_EQ(c.GetPosition().ToString(true), "49, 0");
 }
 
 }  // namespace

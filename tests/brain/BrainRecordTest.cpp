@@ -117,7 +117,8 @@ TEST_F(BrainTest, LoadedSynapsesAreOnePerPostBiobitAndCapped) {
 
   Brain b;
   b.Init();
-  std::vector<Biobit*> list = LoadBiobitsFromJson(records, b);
+  DroppedSynapses dropped;
+  std::vector<Biobit*> list = LoadBiobitsFromJson(records, b, &dropped);
   ASSERT_EQ(list.size(), static_cast<size_t>(kSomas));
   size_t kept = 0;
   for (Biobit* biobit : list) kept += biobit->Synapses().size();
@@ -125,6 +126,29 @@ TEST_F(BrainTest, LoadedSynapsesAreOnePerPostBiobitAndCapped) {
   EXPECT_EQ(list[0]->Synapses().size(), 60u);
   EXPECT_TRUE(Logged("ERROR: dropped 1000 synapses of biobit 10000 onto a biobit it already synapses onto"));
   EXPECT_TRUE(Logged("ERROR: dropped 60 synapses of biobit 10079 past the 4096 a brain may hold"));
+
+  // The list names exactly what was left out: without those entries the
+  // records load into the same brain with nothing dropped.
+  ASSERT_EQ(dropped.size(), 1000u + (kSomas * 60 - kMaxSynapses));
+  EXPECT_EQ(dropped.front(), (std::pair<size_t, size_t>{0, 60}));
+  EXPECT_EQ(dropped.back(), (std::pair<size_t, size_t>{kSomas - 1, 59}));
+  for (auto it = dropped.rbegin(); it != dropped.rend(); ++it) {
+    ordered_json& syns = records[it->first]["syns"];
+    syns.erase(syns.begin() + static_cast<std::ptrdiff_t>(it->second));
+  }
+  logs.clear();
+  Brain again;
+  again.Init();
+  DroppedSynapses none;
+  std::vector<Biobit*> reloaded = LoadBiobitsFromJson(records, again, &none);
+  EXPECT_TRUE(none.empty());
+  for (const std::string& line : logs) EXPECT_EQ(line.find("dropped"), std::string::npos) << line;
+  ASSERT_EQ(reloaded.size(), list.size());
+  for (size_t i = 0; i < list.size(); ++i) {
+    ASSERT_EQ(reloaded[i]->Synapses().size(), list[i]->Synapses().size()) << i;
+    for (size_t k = 0; k < list[i]->Synapses().size(); ++k)
+      EXPECT_EQ(reloaded[i]->Synapses()[k]->post->Id(), list[i]->Synapses()[k]->post->Id()) << i;
+  }
 }
 
 TEST_F(BrainTest, NeuriteTilesTakeTheirSomasName) {

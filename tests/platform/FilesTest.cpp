@@ -367,6 +367,9 @@ TEST(FilesNames, JoinSafeFollowsLinksAndStaysUnderTheRealRoot) {
   fs::create_symlink("..", u + "levels/up");
   // The root itself reached through a link: its real folder is the root.
   fs::create_symlink(u + "levels", outside / "linked-levels");
+  // The game's own data may be laid out with links, as a package shares its fonts.
+  fs::create_directories(outside / "shared-fonts");
+  fs::create_symlink(outside / "shared-fonts", roots.Data().Path() + "fonts");
 
   const std::string levels = "kestrel://internal/levels";
   const struct {
@@ -387,6 +390,9 @@ TEST(FilesNames, JoinSafeFollowsLinksAndStaysUnderTheRealRoot) {
       {levels, "dangling", false},
       {levels, "loop", false},
       {levels, "up", false},  // the root itself is no file under it
+      {"kestrel://data", "fonts", true},
+      {"kestrel://data/fonts", "a.fnt", true},
+      {"kestrel://data", "..", false},
   };
   for (const auto& c : cases) {
     const auto joined = Files::JoinSafe(c.root, c.name);

@@ -487,12 +487,29 @@ bool StaysUnder(const std::string& root, const std::string& path) {
   return realPath->size() > inside.size() && StartsWith(*realPath, inside);
 }
 
+bool InPlayersFolder(const std::string& root) {
+  if (UserRoot().empty()) return false;
+  const std::optional<std::string> realUser = RealPath(UserRoot());
+  const std::optional<std::string> realRoot = RealPath(WithSlash(root));
+  // A root whose links cannot be followed gets the strict check, which refuses it.
+  if (!realUser || !realRoot) return true;
+  return StartsWith(WithSlash(*realRoot), WithSlash(*realUser));
+}
+
 std::optional<std::string> JoinSafe(const std::string& root, std::string_view name) {
   if (root.empty() || !IsSafeName(name)) return std::nullopt;
   std::string joined = WithSlash(root) + std::string(name);
-  // Checked on the real paths: a root given through a scheme is covered, and
-  // a link inside the root that leads out of it is caught.
-  if (!StaysUnder(root, joined)) return std::nullopt;
+  if (InPlayersFolder(root)) {
+    // A link inside the player's folder that leads out of it is caught.
+    if (!StaysUnder(root, joined)) return std::nullopt;
+    return joined;
+  }
+  // The game's own data is trusted and may be laid out with links (a
+  // package sharing its fonts): there the names alone keep a path inside,
+  // checked on the resolved text so a root given through a scheme is covered.
+  const std::string realRoot = WithSlash(Normalised(Resolve(WithSlash(root))));
+  const std::string realJoined = Normalised(Resolve(joined));
+  if (!StartsWith(realJoined, realRoot) || realJoined.size() == realRoot.size()) return std::nullopt;
   return joined;
 }
 

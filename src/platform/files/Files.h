@@ -192,8 +192,13 @@ std::optional<std::string> RealPath(const std::string& path);
 // empty root.
 bool StaysUnder(const std::string& root, const std::string& path);
 
-// root + name when the name is safe and the result stays under the root
-// (StaysUnder); nothing otherwise. The root is a game path or a folder ("/"
+// The folder root's real path lies in the player's folder (the user root).
+bool InPlayersFolder(const std::string& root);
+
+// root + name when the name is safe and the result stays under the root:
+// in the player's folder with every link followed (StaysUnder); elsewhere
+// (the game's trusted data, which may hold links) on the resolved text.
+// Nothing otherwise. The root is a game path or a folder ("/"
 // added when missing). Silent: the caller logs the refusal as an ERROR line
 // (app/files/SafeName.h has the variant that does).
 std::optional<std::string> JoinSafe(const std::string& root, std::string_view name);

@@ -1,6 +1,7 @@
 #include "world/levels/Level.h"
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 
 #include "app/FontNames.h"
@@ -33,6 +34,7 @@ namespace {
 constexpr int kShowTextMs = 5000;
 constexpr int kMaxChainedEvents = 32;  // events one event may raise in a chain
 constexpr int kRoomBorderColour = 0x4F3F2C;
+constexpr size_t kMostFaultsSaid = 64;  // distinct faults logged per entry
 
 // The room of the game being played, or none.
 Room* PlayedRoom(const SharedObjects& objects) {
@@ -87,6 +89,7 @@ void Level::RunProgram(const Ref<VMScope>& program, const char* entry) {
   ScriptRunLimits limits;
   limits.statementBudget = budget.statements;
   limits.buildBudget = budget.build;
+  limits.reportFaults = false;  // ReportFault says it, once
   Ref<LevelScriptInterface> keep = script;
   running_.push_back(program.get());
   ScriptRunResult result;
@@ -96,9 +99,24 @@ void Level::RunProgram(const Ref<VMScope>& program, const char* entry) {
     result = RunContained(*program, limits);
   }
   running_.erase(std::find(running_.begin(), running_.end(), program.get()));
-  if (!result.ok) {
-    Log(std::string("ERROR: stopped the level's ") + entry + " of '" + keep->name + "': " + result.faultLine);
+  if (!result.ok) ReportFault(entry, keep->name, result.faultLine);
+}
+
+void Level::ReportFault(const std::string& entry, const std::string& scriptName, const std::string& line) {
+  // An update that faults faults again the next frame: each distinct fault
+  // of an entry is said once, not sixty times a second for as long as the
+  // level runs. An entry whose faults keep changing (an index that grows)
+  // is silenced after a few.
+  std::set<std::string>& said = faultsSaid_[entry];
+  if (said.count(line) > 0 || said.size() > kMostFaultsSaid) return;
+  said.insert(line);
+  if (said.size() > kMostFaultsSaid) {
+    Log("ERROR: the level's " + entry + " of '" + scriptName +
+        "' keeps faulting in new ways; its faults are no longer logged");
+    return;
   }
+  ReportScriptFault(line);
+  Log("ERROR: stopped the level's " + entry + " of '" + scriptName + "': " + line + " (not logged again)");
 }
 
 void Level::RunScriptEvent(int kind, const std::string& eventName) {
@@ -196,21 +214,33 @@ void Level::BuildLabels() {
 
 void Level::PlaceStart() {
   Room* room = PlayedRoom(reads_.objects);
+  bool missing = false;  // a marker the room lacks: GetMarker gives the room's corner
   if (!startMarker.empty()) {
+    missing = room != nullptr && room->markers.count(startMarker) == 0;
     startPosition_ = room != nullptr ? room->GetMarker(startMarker) : Vector2();
   } else if (!startPositionSet_) {
     startPosition_ = room != nullptr ? room->size.ScaledCopy(kCellPixels * 0.5f) : Vector2();
   }
-  // A start beyond the room's edge leaves the creature behind the border,
-  // out of view: worth one line for whoever made the level. A room without
-  // area has said so already.
+  // A start beyond the room's edge (a hand-edited or hostile room file, a
+  // script's stray numbers) would hatch the creature behind the border, in
+  // the rock, where it can never swim back in, and a missing marker's
+  // corner is rock in an enclosed room: it starts at the open water nearest
+  // that start instead, and whoever made the level is told once. A room
+  // without area has said so already.
   if (room != nullptr && room->size.x > 0.0f && room->size.y > 0.0f) {
     const Vector2 far = room->size.ScaledCopy(kCellPixels);
-    const Vector2& at = startPosition_;
-    if (at.x < 0.0f || at.y < 0.0f || at.x > far.x || at.y > far.y) {
+    const Vector2 at = startPosition_;
+    const bool outside = !(at.x >= 0.0f && at.y >= 0.0f && at.x <= far.x && at.y <= far.y);
+    if (outside || missing) {
+      const bool numbers = !std::isnan(at.x) && !std::isnan(at.y);
+      const Vector2 edge =
+          numbers ? Vector2(std::clamp(at.x, 0.0f, far.x), std::clamp(at.y, 0.0f, far.y)) : far.ScaledCopy(0.5f);
+      startPosition_ = room->NearestOpenSite(edge);
       const std::string which = startMarker.empty() ? "" : " '" + startMarker + "'";
-      Log("ERROR: the start" + which + " at " + at.ToString(true) + " lies outside the room, which spans 0, 0 to " +
-          far.ToString(true));
+      const std::string why =
+          missing ? " is not a marker of the room"
+                  : " at " + at.ToString(true) + " lies outside the room, which spans 0, 0 to " + far.ToString(true);
+      Log("ERROR: the start" + which + why + "; the creature starts at " + startPosition_.ToString(true) + " instead");
     }
   }
   GameWindow* window = CurrentGameWindow(reads_.objects);

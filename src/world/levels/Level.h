@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -74,7 +75,8 @@ class Level final : public ILevel {
   bool Won() const { return won_; }
   // Where the player creature starts. Set by the script (set_start, a player
   // creature placed), it is kept; otherwise the start marker or the room's
-  // middle decides when the level is placed.
+  // middle decides when the level is placed. One outside the room, or a
+  // marker the room lacks, becomes the open water nearest it.
   const Vector2& StartPosition() const { return startPosition_; }
   void SetStartPosition(const Vector2& position);
   // The load stages run so far.
@@ -100,6 +102,9 @@ class Level final : public ILevel {
   // One contained run of a program under the statement budget; a fault ends
   // that run alone, logged. A program already running is not entered again.
   void RunProgram(const Ref<VMScope>& program, const char* entry);
+  // Logs a fault that ended a run of the entry, unless the entry has had
+  // the same fault before.
+  void ReportFault(const std::string& entry, const std::string& scriptName, const std::string& line);
   void BuildLabels();
   void PlaceStart();
   bool complete_ = false;
@@ -112,7 +117,8 @@ class Level final : public ILevel {
   Timer showTextTimer_;  // hides the shown text after 5000 ms
   bool loaded_ = false;
   std::vector<const VMScope*> running_;
-  std::vector<std::string> queuedEvents_;  // raised while the event program ran
+  std::map<std::string, std::set<std::string>> faultsSaid_;  // fault lines logged, by entry
+  std::vector<std::string> queuedEvents_;                    // raised while the event program ran
   std::vector<std::unique_ptr<LevelBeacon>> beacons_;
   std::unique_ptr<Countdown> countdown_;
   LevelReads reads_;  // handed on to its script, its dot and its pointer

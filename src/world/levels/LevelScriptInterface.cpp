@@ -128,7 +128,9 @@ void LevelScriptInterface::Dispose() {
     if (*program) (*program)->ClearVariables();
     *program = Ref<VMScope>();
   }
-  for (auto& [key, scope] : subscriptCache) scope->ClearVariables();
+  for (auto& [key, scope] : subscriptCache) {
+    if (scope) scope->ClearVariables();
+  }
   subscriptCache.clear();
 }
 
@@ -267,6 +269,8 @@ void LevelScriptInterface::RunSubscript(const VMArgs& arguments) {
     try {
       scope = ScriptVM::Instance().Compile(text);
     } catch (const ScriptFault& fault) {
+      // Kept as unreadable: an update that runs it every frame says so once.
+      subscriptCache.emplace(key, Ref<VMScope>());
       Log("ERROR: the level sub-script '" + file + "' does not compile: " + fault.Line());
       return;
     }
@@ -276,6 +280,7 @@ void LevelScriptInterface::RunSubscript(const VMArgs& arguments) {
     found = subscriptCache.emplace(key, scope).first;
   }
   Ref<VMScope> scope = found->second;
+  if (!scope) return;
   FolderFrame frame(subscriptFolders, DirectoryOfPath(file));
   scope->Run();
 }

@@ -53,7 +53,7 @@ class LevelScriptInterface final : public VMNativeObject {
   std::string eventName;
   Tileset* tileset = nullptr;
   std::vector<std::string> subscriptFolders;
-  std::map<std::string, Ref<VMScope>> subscriptCache;
+  std::map<std::string, Ref<VMScope>> subscriptCache;  // by file and entry; none: it does not compile
   Vector2 parallax{1.0f, 1.0f};
   std::vector<std::string> roomStamps;
   float parallaxZoom = 1.0f;

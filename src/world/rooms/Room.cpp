@@ -62,6 +62,20 @@ Vector2 Room::GetMarker(const std::string& name) const {
 
 void Room::SetMarker(const std::string& name, const Vector2& position) { markers[name] = position; }
 
+Vector2 Room::NearestOpenSite(const Vector2& point) const {
+  Vector2 nearest = size.ScaledCopy(kCellPixels * 0.5f);
+  float best = -1.0f;
+  for (const Vector2& site : openSites) {
+    const float dx = site.x - point.x, dy = site.y - point.y;
+    const float d = dx * dx + dy * dy;
+    if (best < 0.0f || d < best) {
+      best = d;
+      nearest = site;
+    }
+  }
+  return nearest;
+}
+
 void Room::Clear() {
   EmptyContents();
   for (auto& current : waterCurrents) {
@@ -86,6 +100,7 @@ void Room::EmptyContents() {
   dynamicSprites.clear();
   lights.clear();
   markers.clear();
+  openSites.clear();
 }
 
 IWaterCurrent* Room::CurrentAt(int index) {

@@ -40,6 +40,7 @@ class Room : public IRoom {
   Vector2 size;                                              // in room units (50 pixels)
   bool enclosed = true;                                      // the level draws a surround
   std::map<std::string, Vector2> markers;                    // pixels
+  std::vector<Vector2> openSites;                            // sites of the open-water cells, pixels
   std::vector<std::unique_ptr<WaterCurrent>> waterCurrents;  // in creation order
   DishEngine* dish = nullptr;                                // the dish it is built into
   RoomServices services;                                     // canvas, particles and sounds
@@ -57,6 +58,9 @@ class Room : public IRoom {
   // A copy of the marker's position; (0, 0), logged, when there is none.
   Vector2 GetMarker(const std::string& name) const;
   void SetMarker(const std::string& name, const Vector2& position);
+  // The open-water site nearest the point, which need not lie in the room;
+  // the room's middle when it has none.
+  Vector2 NearestOpenSite(const Vector2& point) const;
   // Empties the room and destroys every current; destroyed currents leave
   // the list at the next Update.
   void Clear();

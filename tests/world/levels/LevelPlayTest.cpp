@@ -2,11 +2,15 @@
 // the surround of the room, the debug keys and the shown text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+
 #include "app/time/TimeKeeper.h"
 #include "app/SharedObjects.h"
 #include "body/Creature.h"
 #include "gui/widgets/ZelGuiLabel.h"
 #include "platform/KeyCodes.h"
+#include "geometry/cells/VoronoiPolygon.h"
 #include "render/sprites/PolySprite.h"
 #include "world/levels/PlayFixture.h"
 
@@ -53,7 +57,6 @@ TEST_F(LevelPlayTest, TheStartIsTheMarkerOrAPlacedPointOrTheRoomCentre) {
   } cases[] = {
       {"", false, "500, 300"},
       {"start", false, "120, 80"},
-      {"nowhere", false, "0, 0"},
       {"", true, "64, 32"},
   };
   for (const auto& c : cases) {
@@ -71,21 +74,29 @@ TEST_F(LevelPlayTest, TheStartIsTheMarkerOrAPlacedPointOrTheRoomCentre) {
   }
 }
 
-// A start beyond the room's edge is still used, but said once; one on
-// the edge, or a missing marker's (0, 0), is not called outside.
-TEST_F(LevelPlayTest, AStartOutsideTheRoomIsSaidOnce) {
+// A start beyond the room's edge would leave the creature in the rock
+// behind the border for good, and a missing marker's (0, 0) in the rock of
+// the corner: it starts at the open water nearest that start, said once
+// (the missing marker's own line aside). One on the edge stays.
+TEST_F(LevelPlayTest, AStartOutsideTheRoomFallsBackToTheNearestOpenWater) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
   const struct {
     const char* marker;
     Vector2 at;
-    const char* error;  // null: no such line
+    Vector2 toward;     // the point nearest which it starts
+    const char* error;  // null: no such line, and the start is kept
   } cases[] = {
-      {"far", Vector2(5000, 300),
-       "ERROR: the start 'far' at 5000, 300 lies outside the room, which spans 0, 0 to 1000, 600"},
-      {"far", Vector2(300, -1),
-       "ERROR: the start 'far' at 300, -1 lies outside the room, which spans 0, 0 to 1000, 600"},
-      {"", Vector2(-700, 300), "ERROR: the start at -700, 300 lies outside the room, which spans 0, 0 to 1000, 600"},
-      {"far", Vector2(1000, 600), nullptr},
-      {"nowhere", Vector2(), nullptr},
+      {"far", Vector2(5000, 300), Vector2(1000, 300),
+       "ERROR: the start 'far' at 5000, 300 lies outside the room, which spans 0, 0 to 1000, 600; the creature starts "
+       "at "},
+      {"far", Vector2(300, -1), Vector2(300, 0),
+       "ERROR: the start 'far' at 300, -1 lies outside the room, which spans 0, 0 to 1000, 600; the creature starts "
+       "at "},
+      {"", Vector2(-7e9f, 3e30f), Vector2(0, 600), "ERROR: the start at "},
+      {"", Vector2(nan, 100), Vector2(500, 300), "ERROR: the start at "},
+      {"nowhere", Vector2(300, 300), Vector2(0, 0),
+       "ERROR: the start 'nowhere' is not a marker of the room; the creature starts at "},
+      {"far", Vector2(1000, 600), Vector2(), nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.at.ToString(true));
@@ -97,11 +108,26 @@ TEST_F(LevelPlayTest, AStartOutsideTheRoomIsSaidOnce) {
     TheLevel().startMarker = c.marker;
     if (*c.marker == '\0') TheLevel().SetStartPosition(c.at);
     LoadRest();
-    EXPECT_EQ(TheLevel().StartPosition().ToString(true), c.at.ToString(true));
-    EXPECT_EQ(Logged("lies outside the room"), c.error ? 1 : 0);
-    if (c.error) {
-      EXPECT_EQ(Logged(c.error), 1);
+    const Vector2 start = TheLevel().StartPosition();
+    EXPECT_EQ(window->Player()->GetPosition().ToString(true), start.ToString(true));
+    EXPECT_EQ(Logged("; the creature starts at "), c.error ? 1 : 0);
+    if (!c.error) {
+      EXPECT_EQ(start.ToString(true), c.at.ToString(true));
+      continue;
     }
+    EXPECT_EQ(Logged(c.error), 1);
+    EXPECT_EQ(Logged(" instead"), 1);
+    // The site of an open cell, none nearer the start's edge point.
+    const VoronoiPolygon* home = nullptr;
+    float nearest = 1e30f;
+    for (const VoronoiPolygon* cell : description->cells) {
+      if (cell->fill) continue;
+      if (cell->site.Equals(start)) home = cell;
+      nearest = std::min(nearest, Vector2::DistanceBetween(cell->site, c.toward));
+    }
+    ASSERT_NE(home, nullptr) << start.ToString(true);
+    EXPECT_TRUE(home->ContainsPoint(start));
+    EXPECT_FLOAT_EQ(Vector2::DistanceBetween(start, c.toward), nearest);
   }
 }
 

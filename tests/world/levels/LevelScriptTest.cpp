@@ -8,6 +8,7 @@
 
 #include "app/MathUtils.h"
 #include "platform/files/Files.h"
+#include "script/ScriptFault.h"
 #include "support/AssetCacheReset.h"
 #include "support/TestSupport.h"
 #include "support/TempFolders.h"
@@ -148,8 +149,58 @@ TEST_F(LevelScriptTest, MissingArgumentsAndRunawayLoopsStopOnlyThatRun) {
     level->Update();
     EXPECT_EQ(Lines(seen, "before"), 2) << body;
     EXPECT_EQ(Lines(seen, "after"), 0) << body;
-    EXPECT_EQ(seen.Count("ERROR: stopped the level's update"), 2) << body;
+    // The same fault of the next run is not said again.
+    EXPECT_EQ(seen.Count("ERROR: stopped the level's update"), 1) << body;
   }
+}
+
+// An update that faults keeps being called (a fault in one branch must not
+// end the level), but its fault is said once per distinct line, the
+// language's own line with it, not every frame; a stream of ever new faults
+// is cut off; another entry and a fresh level say theirs again.
+TEST_F(LevelScriptTest, ARecurringFaultIsSaidOncePerEntryAndLine) {
+  struct Printed {
+    Printed() {
+      SetScriptPrintSink([this](const std::string& line) { lines.push_back(line); });
+    }
+    ~Printed() { SetScriptPrintSink(nullptr); }
+    std::vector<std::string> lines;
+  } printed;
+  const std::string update =
+      "level.print(\"ran\"); if (level.mode == \"loop\") { while (true) { } }"
+      "if (level.mode == \"call\") { nosuch(); }"
+      "if (level.mode == \"index\") { var a = [1]; a[level.rand(5, 1000000)]; }";
+  const std::string event = "nosuch();";
+  WorldLog seen;
+  Play(LevelText("level.mode = \"loop\";", update, event), "t/level.mc", {5000, 100000});
+  const char* modes[] = {"loop", "loop", "loop", "call", "call", "loop", "call", "fine"};
+  for (const char* mode : modes) {
+    level->variables["mode"] = mode;
+    level->Update();
+  }
+  level->RunScriptEvent("live");
+  level->RunScriptEvent("live");
+  EXPECT_EQ(Lines(seen, "ran"), 8);
+  EXPECT_EQ(seen.Count("ERROR: stopped the level's update"), 2);
+  EXPECT_EQ(seen.Count("ERROR: stopped the level's update of 't/level.mc': DazuV D.Edition Runtime Error: Statement "
+                       "budget exhausted (not logged again)"),
+            1);
+  EXPECT_EQ(seen.Count("ERROR: stopped the level's event"), 1);
+  EXPECT_EQ(std::count_if(printed.lines.begin(), printed.lines.end(),
+                          [](const std::string& line) { return line.find("Runtime Error") != std::string::npos; }),
+            3);
+
+  level->variables["mode"] = "index";
+  for (int i = 0; i < 200; ++i) level->Update();
+  EXPECT_EQ(seen.Count("ERROR: stopped the level's update"), 64);
+  EXPECT_EQ(seen.Count("ERROR: the level's update of 't/level.mc' keeps faulting in new ways"), 1);
+  EXPECT_EQ(Lines(seen, "ran"), 208);
+
+  WorldLog again;
+  Play(LevelText("", update), "t/level.mc", {5000, 100000});
+  level->variables["mode"] = "loop";
+  level->Update();
+  EXPECT_EQ(again.Count("ERROR: stopped the level's update"), 1);
 }
 
 TEST_F(LevelScriptTest, SubscriptsCompileOncePerKeyAndResolveAgainstTheirFolder) {
@@ -183,6 +234,17 @@ TEST_F(LevelScriptTest, SubscriptNamesThatLeaveTheLevelsFolderOrNestTooDeepAreRe
   EXPECT_EQ(Lines(log, "deep"), LevelScriptInterface::kMaxSubscriptDepth);
   EXPECT_EQ(log.Count("nested too deep"), 1);
   EXPECT_EQ(Lines(log, "done"), 1);
+}
+
+// A sub-script the scanner cannot read is said once, not at every run of
+// the update that calls it; the update goes on past it.
+TEST_F(LevelScriptTest, AnUnreadableSubscriptIsSaidOnce) {
+  roots.WriteData("levels/t/broken.mc", "registerlevel().print(\"open);");
+  Play(LevelText("", "level.runscript(\"broken\"); level.print(\"after\");"));
+  log.lines.clear();
+  for (int i = 0; i < 3; ++i) level->Update();
+  EXPECT_EQ(log.Count("ERROR: the level sub-script 't/broken' does not compile"), 1);
+  EXPECT_EQ(Lines(log, "after"), 3);
 }
 
 TEST_F(LevelScriptTest, VariablesAreTextsAndNamedOnesReachTheLevelAndTheGame) {
