@@ -173,4 +173,42 @@ TEST_F(ButtonTest, HoverAndPressSoundsPlayInTheButtonsGroup) {
   ClearSoundGroups();
 }
 
+// The title screen, its options and the world map are built before the
+// start-up loads the default sounds: their buttons must still sound, while
+// a button whose sound was taken away stays silent.
+TEST_F(ButtonTest, ButtonsMadeBeforeTheDefaultSoundsLoadTakeThemOnceLoaded) {
+  ClearSoundGroups();
+  CreateSoundGroups();
+  shared.State().buttonHoverSound = nullptr;
+  shared.State().buttonSelectSound = nullptr;
+  ZelGuiShape early, silent;
+  early.Init(0, 0, 40, 40, 0);
+  early.AddButton(false);
+  silent.Init(0, 0, 40, 40, 0);
+  silent.AddButton(false);
+  silent.Button()->sounds.ClearHover();
+  silent.Button()->sounds.ClearPress();
+
+  auto hover = std::make_shared<SoundAsset>();
+  auto press = std::make_shared<SoundAsset>();
+  shared.State().buttonHoverSound = hover;
+  shared.State().buttonSelectSound = press;
+  auto playedBy = [this](ZelGuiShape& shape) {
+    FindSoundGroup("buttons")->channelSounds.clear();
+    MoveMouse(300, 300);
+    StepList({&shape});
+    MoveMouse(10, 10);
+    Press();
+    StepList({&shape});
+    Release();
+    StepList({&shape});
+    std::vector<SoundRef> out;
+    for (auto& [channel, sound] : FindSoundGroup("buttons")->channelSounds) out.push_back(sound);
+    return out;
+  };
+  EXPECT_EQ(playedBy(early), (std::vector<SoundRef>{hover, press}));
+  EXPECT_TRUE(playedBy(silent).empty());
+  ClearSoundGroups();
+}
+
 }  // namespace

@@ -71,7 +71,7 @@ std::vector<std::string> CreditsPanel::FitLine(const std::string& line) const {
 
 CreditsPanel* CreditsPanel::Build(int width, int height, GuiList* list) {
   ZelGuiTextColumn::Build(0, width, height, 3, list);
-  if (Button()) Button()->sounds.hover = nullptr;
+  if (Button()) Button()->sounds.ClearHover();
   pageLabel->colour.CopyFrom(InterfaceStyle::textColour);
   Fill(LoadTextAsset("credits.txt"));
   return this;
@@ -106,7 +106,7 @@ void CreditsPanel::Fill(const std::string& source) {
       if (heading) headings_.push_back(entry);
       if (entryTag.empty()) {
         entry->Button()->enabled = false;
-        entry->Button()->sounds.hover = nullptr;
+        entry->Button()->sounds.ClearHover();
       }
     }
     if (end == std::string::npos) break;

@@ -10,9 +10,26 @@
 #include "gui/widgets/ZelGuiElement.h"
 
 ZelGuiButton& ZelGuiButton::InitDefaultSounds(ButtonSoundReads defaults) {
-  if (!sounds.hover) sounds.hover = defaults.Hover();
-  if (!sounds.press) sounds.press = defaults.Press();
+  if (!sounds.hover) {
+    sounds.hover = defaults.Hover();
+    sounds.hoverAwaitsDefault = !sounds.hover;
+  }
+  if (!sounds.press) {
+    sounds.press = defaults.Press();
+    sounds.pressAwaitsDefault = !sounds.press;
+  }
   return *this;
+}
+
+void ZelGuiButton::TakeLoadedDefaults(ButtonSoundReads defaults) {
+  if (sounds.hoverAwaitsDefault && !sounds.hover && defaults.Hover()) {
+    sounds.hover = defaults.Hover();
+    sounds.hoverAwaitsDefault = false;
+  }
+  if (sounds.pressAwaitsDefault && !sounds.press && defaults.Press()) {
+    sounds.press = defaults.Press();
+    sounds.pressAwaitsDefault = false;
+  }
 }
 
 void ZelGuiButton::ClearState() { pointer = {}; }
@@ -51,6 +68,7 @@ void ZelGuiButton::Update(ZelCanvas& canvas, const std::string& layerName) {
     return;
   }
   pointer.hover = true;
+  TakeLoadedDefaults();
   if (!wasHover && sounds.on) PlayButtonSound(sounds.hover);
   if (!passive) {
     if ((leftButton && GuiMouseHit(0)) || (rightButton && GuiMouseHit(1))) {

@@ -30,6 +30,19 @@ struct ButtonSounds {
   SoundRef hover;  // when the mouse enters
   SoundRef press;  // on a press
   bool on = true;  // hover and press sounds played
+  // A slot given the default sound before the start-up had loaded it (the
+  // title, its options and the world map are built first) takes it once
+  // loaded; a slot cleared with Clear* stays silent.
+  bool hoverAwaitsDefault = false;
+  bool pressAwaitsDefault = false;
+  void ClearHover() {
+    hover.reset();
+    hoverAwaitsDefault = false;
+  }
+  void ClearPress() {
+    press.reset();
+    pressAwaitsDefault = false;
+  }
 };
 
 // Makes an element clickable: hit-tests the mouse against its owner's
@@ -43,6 +56,8 @@ class ZelGuiButton {
   // Fills missing sounds with the default button sounds; returns the button.
   ZelGuiButton& InitDefaultSounds(ButtonSoundReads defaults = {});
   void SetDefaultSounds() { InitDefaultSounds(); }
+  // Fills the slots still waiting for a default sound, once it is loaded.
+  void TakeLoadedDefaults(ButtonSoundReads defaults = {});
   // Recomputes the flags; called by the owner's Update with its layer name.
   void Update(ZelCanvas& canvas, const std::string& layerName);
   // The highlight jumps to the press alpha and fades back.

@@ -24,8 +24,8 @@ ZelGuiMenubar* ZelGuiMenubar::Init(int x, int y, int w, int h, GuiList* list) {
   kind = 0;
   auto bar = std::make_unique<ZelGuiButton>();
   bar->InitDefaultSounds();
-  bar->sounds.hover.reset();  // the bar's own button is silent
-  bar->sounds.press.reset();
+  bar->sounds.ClearHover();  // the bar's own button is silent
+  bar->sounds.ClearPress();
   SetButton(std::move(bar));
   if (list != nullptr) list->push_back(this);
   return this;

@@ -32,8 +32,8 @@ CoreButton* CoreButton::Build(GuiList* list) {
   core->colour.alpha = 0;
   AddItem(core, 0, "Brain", "( Click to edit )");
   if (core->Button()) {
-    core->Button()->sounds.hover = {};
-    core->Button()->sounds.press = {};
+    core->Button()->sounds.ClearHover();
+    core->Button()->sounds.ClearPress();
   }
   HideNow();
   return this;

@@ -296,7 +296,7 @@ void ChannelRow::Build(Biobit& biobit, bool editAllowed) {
   shareDot = makeDot();
   shareDot->innerSquare->colour = ZelColor::NewHex(0x1C4B73);
   AddItem(shareDot, 0, "", "");
-  shareDot->Button()->sounds.hover = {};
+  shareDot->Button()->sounds.ClearHover();
   shareDot->Button()->highlight = false;
 
   const Biobit& source = ChannelSource(biobit);

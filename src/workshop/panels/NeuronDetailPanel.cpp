@@ -49,7 +49,7 @@ void NeuronDetailPanel::Build() {
   panelShape->SetAnchorFactorY(1);
   panelShape->colour = ZelColor(0, 0, 0, 0.95f);
   panelShape->AddButton(false);
-  panelShape->Button()->sounds.hover = {};
+  panelShape->Button()->sounds.ClearHover();
 
   expandButton = ExpandButton::Create(panelShape.get(), &guiList);
 

@@ -19,7 +19,7 @@ namespace {
 // A button that reports hovering but makes no hover sound.
 void AddQuietButton(ZelGuiElement& element) {
   element.AddButton(false);
-  element.Button()->sounds.hover = {};
+  element.Button()->sounds.ClearHover();
 }
 
 Vector3* SampleAt(GraphDataSweep& series, int index) {

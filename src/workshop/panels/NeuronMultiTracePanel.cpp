@@ -43,7 +43,7 @@ std::unique_ptr<NeuronMultiTracePanel> NeuronMultiTracePanel::Create(CircuitWind
 void NeuronMultiTracePanel::Build() {
   colour = ZelColor{0, 0, 0, 0.95f};
   AddButton(false);
-  Button()->sounds.hover = {};
+  Button()->sounds.ClearHover();
   expandButton = ExpandButton::Create(this);
   slotColours = {ZelColor::NewHex(0xE8AB31),    ZelColor::NewHex(0xD16ABF),       ZelColor::NewHex(0x5BAD4D),
                  ZelColor{0.6f, 0.6f, 0.6f, 1}, ZelColor{0.65f, 0.18f, 0.18f, 1}, ZelColor{1, 1, 1, 1}};
