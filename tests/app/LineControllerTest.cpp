@@ -269,6 +269,21 @@ TEST_F(LineTest, InterruptCutsTheCurrentLineAfterItsFade) {
   EXPECT_EQ(fake.channels[5].sample, fake.files["lines/other/bye.ogg"]);
 }
 
+TEST_F(LineTest, AFadeLeftOffByAPauseGivesTheLineBackItsVolume) {
+  controller.Enqueue(Loaded("hello", "passage"), false);
+  Update();
+  controller.fadingOut = true;  // as a level that finished loading sets it
+  Update(5);
+  ASSERT_LT(fake.channels[5].volume, 0.5f);
+  fake.Pause(5);
+  Update();
+  fake.Resume(5);
+  Update();
+  EXPECT_FALSE(controller.fadingOut);
+  EXPECT_FLOAT_EQ(fake.channels[5].volume, 0.5f);
+  EXPECT_TRUE(controller.IsPlaying());
+}
+
 TEST_F(LineTest, LineThatCannotStartIsRetriedTwentyTimesThenDropped) {
   LineRef hello = Loaded("hello", "passage");
   LineRef second = Loaded("second.wav", "passage");

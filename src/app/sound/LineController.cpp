@@ -58,8 +58,11 @@ void LineController::Update(IModeCanvas* canvas) {
       fadingOut = false;
     }
   } else {
+    // A fade left off (the game paused mid-fade) gives the line back its volume.
+    const bool leftOff = fadingOut && fade < 1.0f;
     fade = 1.0f;
     fadingOut = false;
+    if (leftOff) FadePlayingLine();
   }
 
   SetSoundGroupVolume(frame_.SoundVolume() * 0.5f * volumeFactor * fade, "lines");
