@@ -251,11 +251,15 @@ TEST_F(LineTest, InterruptCutsTheCurrentLineAfterItsFade) {
   ASSERT_TRUE(controller.IsPlaying());
   controller.Enqueue(Loaded("bye", "other"), true);
   EXPECT_EQ(controller.queue.size(), 1u) << "the waiting line is dropped";
+  float heard = fake.channels[5].volume;
   for (int i = 1; i < 20; ++i) {
     Update();
     ASSERT_TRUE(controller.IsPlaying()) << i;
+    EXPECT_LT(fake.channels[5].volume, heard) << "the playing line itself fades, update " << i;
+    heard = fake.channels[5].volume;
   }
   EXPECT_LT(FindSoundGroup("lines")->volume, 0.1f) << "the voice volume follows the fade";
+  EXPECT_LT(heard, 0.05f) << "nearly silent before it is stopped, not cut at full volume";
   Update();
   EXPECT_FALSE(fake.channels[5].sample == fake.files["lines/other/bye.ogg"]);
   EXPECT_EQ(controller.fade, 1.0f);
@@ -263,6 +267,21 @@ TEST_F(LineTest, InterruptCutsTheCurrentLineAfterItsFade) {
   Update(2);
   EXPECT_TRUE(controller.IsPlaying());
   EXPECT_EQ(fake.channels[5].sample, fake.files["lines/other/bye.ogg"]);
+}
+
+TEST_F(LineTest, AFadeLeftOffByAPauseGivesTheLineBackItsVolume) {
+  controller.Enqueue(Loaded("hello", "passage"), false);
+  Update();
+  controller.fadingOut = true;  // as a level that finished loading sets it
+  Update(5);
+  ASSERT_LT(fake.channels[5].volume, 0.5f);
+  fake.Pause(5);
+  Update();
+  fake.Resume(5);
+  Update();
+  EXPECT_FALSE(controller.fadingOut);
+  EXPECT_FLOAT_EQ(fake.channels[5].volume, 0.5f);
+  EXPECT_TRUE(controller.IsPlaying());
 }
 
 TEST_F(LineTest, LineThatCannotStartIsRetriedTwentyTimesThenDropped) {

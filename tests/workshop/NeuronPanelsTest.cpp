@@ -231,12 +231,15 @@ TEST_F(NeuronPanelsTest, OptionMenusStandInRowsOrColumnsAndApplyTheirChange) {
 }
 
 // Whatever the options, no two menus share a pixel, short or tall, and
-// each stays inside the strip: an eye (two sliders, then two variant menus)
-// and a pacemaker with a synapse.
+// each stays inside the strip, its items below its caption: an eye (two
+// sliders, then two variant menus), a pacemaker with a synapse, and an
+// arrow key (four variants, taller than the short strip) with a synapse.
 TEST_F(NeuronPanelsTest, OptionMenusNeverOverlap) {
   Biobit* eye = Soma(T(0, 0, 0), "soma_sensory_eye.mc");
   Biobit* pace = Soma(T(2, -2, 0), "pacemaker");
+  Biobit* key = Soma(T(-2, 2, 0), "soma_key.mc");
   pace->AddSynapse(eye, TypeKey(0));
+  key->AddSynapse(eye, TypeKey(0));
   struct Box {
     float x0, y0, x1, y1;
   };
@@ -251,19 +254,28 @@ TEST_F(NeuronPanelsTest, OptionMenusNeverOverlap) {
     }
     return box;
   };
-  for (Biobit* b : {eye, pace}) {
+  struct Case {
+    const char* name;
+    Biobit* biobit;
+    size_t menus;
+  };
+  for (const Case& c : {Case{"eye", eye, 4}, Case{"pacemaker", pace, 4}, Case{"arrow key", key, 3}}) {
     for (bool tall : {false, true}) {
-      SCOPED_TRACE(testing::Message() << (b == eye ? "eye" : "pacemaker") << (tall ? " tall" : " short"));
-      Show(b);
+      SCOPED_TRACE(testing::Message() << c.name << (tall ? " tall" : " short"));
+      Show(c.biobit);
       if (Panel().tall != tall) Tap(KeyCode::kBacktick);
       Tick(2);
       const auto& menus = Panel().optionSection->menus;
-      ASSERT_EQ(menus.size(), 4u);
+      ASSERT_EQ(menus.size(), c.menus);
       const Vector2 strip = Panel().panelShape->GetTopLeft();
       for (size_t i = 0; i < menus.size(); ++i) {
-        const Box a = boxOf(*menus[i]->element);
+        ZelGuiMenubar& bar = *menus[i]->element;
+        const Box a = boxOf(bar);
         EXPECT_GE(a.y0, strip.y) << i;
         EXPECT_LE(a.y1, strip.y + Panel().panelShape->size.y) << i;
+        if (bar.label != nullptr && !bar.Items().empty()) {
+          EXPECT_GE(bar.Items().front()->GetTopLeft().y, bar.label->GetTopLeft().y + bar.label->size.y) << i;
+        }
         for (size_t j = i + 1; j < menus.size(); ++j) {
           const Box c = boxOf(*menus[j]->element);
           EXPECT_TRUE(a.x1 <= c.x0 || c.x1 <= a.x0 || a.y1 <= c.y0 || c.y1 <= a.y0) << i << " and " << j;

@@ -58,11 +58,18 @@ void LineController::Update(IModeCanvas* canvas) {
       fadingOut = false;
     }
   } else {
+    // A fade left off (the game paused mid-fade) gives the line back its volume.
+    const bool leftOff = fadingOut && fade < 1.0f;
     fade = 1.0f;
     fadingOut = false;
+    if (leftOff) FadePlayingLine();
   }
 
   SetSoundGroupVolume(frame_.SoundVolume() * 0.5f * volumeFactor * fade, "lines");
+  // The group volume only reaches lines started later: a line being cut short
+  // is faded on its own channel, or it would play on at full volume and stop
+  // dead mid-word when the fade runs out.
+  if (fadingOut) FadePlayingLine();
   lineTimer.Update(-1);
   if (lineTimer.done && !IsPlaying() && !queue.empty()) StartNextLine();
 
@@ -77,6 +84,8 @@ void LineController::StartNextLine() {
   LineRef line = queue.front();
   queue.pop_front();
   PlaySampleInGroup(line->sound, "lines", false, false, 1.0f);
+  const SoundGroup* group = FindSoundGroup("lines");
+  lineVolume_ = group ? group->volume : 0.0f;
 
   // The subtitle shows whether or not the sound started.
   int wrapWidth = ToIntChecked(std::min(static_cast<float>(Device::Width()) * 0.75f, 600.0f));
@@ -101,6 +110,11 @@ void LineController::StartNextLine() {
   Log("ERROR: '" + line->name + "' in set '" + (set ? set->name : std::string()) +
       "' failed to play. Check name/did you buffer it?");
   Log("     ( retried " + std::to_string(retries) + " times)");
+}
+
+void LineController::FadePlayingLine() {
+  auto channels = GetSoundGroupChannels("lines");
+  if (channels && !channels->empty()) SoundChannels().SetVolume(channels->back(), lineVolume_ * std::max(fade, 0.0f));
 }
 
 void LineController::ShowSegment(int n) {

@@ -60,9 +60,12 @@ class LineController {
 
  private:
   void StartNextLine();
+  // Sets the playing line's channel to its starting volume times `fade`.
+  void FadePlayingLine();
 
   SoundFrameReads frame_;  // the rate a fade runs at
   std::unique_ptr<ISubtitleView> view_ = std::make_unique<SubtitleStandIn>();
   std::string wrapText_;                // the whole subtitle being shown
   std::vector<std::string> wrapLines_;  // its wrapped lines
+  float lineVolume_ = 0.0f;             // volume the playing line started at
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "app/Log.h"
@@ -14,6 +15,7 @@
 #include "brain/cells/NeuriteTypes.h"
 #include "brain/cells/Synapse.h"
 #include "geometry/ZelColor.h"
+#include "gui/widgets/ZelGuiLabel.h"
 #include "gui/widgets/ZelGuiMenubar.h"
 #include "gui/widgets/ZelGuiSlider.h"
 
@@ -32,6 +34,24 @@ float ReachBelowTop(ZelGuiMenubar& menu) {
   float reach = menu.size.y;
   for (ZelGuiElement* item : menu.Items()) reach = std::max(reach, item->GetTopLeft().y + item->size.y - top);
   return reach;
+}
+
+// A variant menu whose items would hang past the strip's foot (four
+// variants under a caption reach 204 px, the short strip is 190 and stands
+// on the window's bottom edge) closes its items up under its caption, by no
+// more than the caption leaves free. Menus that fit are left where they are.
+void KeepItemsInStrip(ZelGuiMenubar& menu, ZelGuiElement& strip) {
+  if (dynamic_cast<ZelGuiSlider*>(&menu) != nullptr || menu.Items().empty()) return;
+  const float top = menu.GetTopLeft().y;
+  const float over = top + ReachBelowTop(menu) - (strip.GetTopLeft().y + strip.size.y);
+  if (over <= 0) return;
+  float itemsTop = std::numeric_limits<float>::max();
+  for (ZelGuiElement* item : menu.Items()) itemsTop = std::min(itemsTop, item->GetTopLeft().y);
+  const float captionBottom = menu.label ? menu.label->GetTopLeft().y + menu.label->size.y : top;
+  const float lift = std::min(over, std::max(0.0f, std::floor(itemsTop - captionBottom)));
+  if (lift <= 0) return;
+  for (ZelGuiElement* item : menu.Items()) item->position.y -= lift;
+  menu.FitSizeToItems(2);
 }
 
 // The selected item's tag: variant names, or "1" and "2" for neurite types.
@@ -118,6 +138,7 @@ void BiobitOptionSection::AddMenu(std::unique_ptr<ChoiceMenu> menu, ZelGuiElemen
       e->position = {-10, 0};
       width += 80;
     }
+    if (panelShape) KeepItemsInStrip(*menu->element, *panelShape);
   }
   menus.push_back(std::move(menu));
 }
