@@ -53,6 +53,18 @@ class BrainGestureTest : public BrainEditorTest, public testing::WithParamInterf
     window->DeactivateTools();
     window->SetCurrentTool(nullptr);
   }
+  // A click on the tool's tab beside the grid.
+  void ClickTab(const BrainTool* tool) {
+    ZelGuiGraphic& tab = *tool->tab->graphic;
+    const float zoom = window->Openness();
+    MoveMouse(window->ViewCentre().x + (tab.GetTopLeft().x + tab.size.x / 2) * zoom,
+              window->ViewCentre().y + (tab.GetTopLeft().y + tab.size.y / 2) * zoom);
+    Tick();
+    Press(1);
+    Tick();
+    Release(1);
+    Tick(2);  // the tool reads its tab's click an update later
+  }
   // A biobit deleted by a gesture is freed by the editor in that update:
   // tests look it up by id.
   bool Gone(int id) const { return window->FindLive(id) == nullptr; }
@@ -168,6 +180,22 @@ const Gesture kGestures[] = {
        t.Tick();
        t.Click(t.T(-2, 2, 0));
        EXPECT_NE(t.On(t.T(-2, 2, 0)), nullptr) << "off the dropped soma, clicks paint again";
+     }},
+    {"TheConnectTabPickedWhileArmedKeepsTheMouseUntilThePaletteIsClicked",
+     [](BrainGestureTest& t) {
+       Biobit* a = t.Soma(t.T(0, 0, 0));
+       t.Arm("test_pacer");
+       t.ClickTab(t.window->ConnectTool());
+       t.Tick(2);
+       ASSERT_EQ(t.window->CurrentTool(), t.window->ConnectTool());
+       t.Drag(t.T(0, 0, 0), t.T(3, -3, 0));
+       EXPECT_EQ(a->name, "neuron") << "a press on a soma of another type than the palette's is not a repaint";
+       EXPECT_EQ(t.NeuritesOf(a), 3);
+       EXPECT_EQ(t.window->CurrentTool(), t.window->ConnectTool()) << "the connect tool keeps the mouse";
+       t.Arm("test_pacer");  // the palette item clicked again
+       t.Click(t.T(-2, 2, 0));
+       ASSERT_NE(t.On(t.T(-2, 2, 0)), nullptr);
+       EXPECT_EQ(t.On(t.T(-2, 2, 0))->name, "pacer");
      }},
     {"WithoutEditingPaintHandsAPressToSelect",
      [](BrainGestureTest& t) {

@@ -78,10 +78,11 @@ void BrainToolPaint::Update(ZelCanvas& canvas) {
 void BrainToolPaint::ResumeAfterHandOff() {
   // A press on a neuron hands the mouse to the connect tool (or, from there,
   // the move tool) while the palette stays armed; once that gesture is over
-  // and no other tool holds the mouse, clicks paint again.
+  // and no other tool holds the mouse, clicks paint again. A connect tool
+  // the player picked by its tab keeps the mouse.
   BrainTool* current = Window().CurrentTool();
   const BrainToolConnect* connect = Window().ConnectTool();
-  const bool idle = current == nullptr || (current == connect && connect->source == 0);
+  const bool idle = current == nullptr || (current == connect && connect->source == 0 && !connect->pickedByTab);
   if (idle) SetCurrent(this);
 }
 

@@ -88,7 +88,11 @@ void BrainToolConnect::Update(ZelCanvas& canvas) {
   CircuitWindow& w = Window();
   BrainTool* current = w.CurrentTool();
   if (current != w.MoveTool() && current != w.StimulateTool() && current != w.PaintTool()) SetCurrent(this);
+  const bool picking = tab && tab->Clicked() && !IsCurrent();
   RunTabProtocol(canvas);
+  if (picking && IsCurrent()) pickedByTab = true;
+  // A Ctrl move in between keeps the choice; any other tool ends it.
+  if (!IsCurrent() && w.CurrentTool() != w.MoveTool()) pickedByTab = false;
 
   HexTile* tile = GetHoveredTile();
   Biobit* hovered = GetHoveredBiobit();

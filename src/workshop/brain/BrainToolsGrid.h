@@ -37,6 +37,7 @@ class BrainToolConnect final : public BrainTool {
   std::unique_ptr<GraphicSprite> pointerImage;
   int source = 0;              // biobit id where the drag started, 0 for none
   std::vector<HexTile*> path;  // planned path; empty for none
+  bool pickedByTab = false;    // the player chose it by its tab: an armed palette leaves it the mouse
 
  private:
   void PlanPath(Biobit& from);
