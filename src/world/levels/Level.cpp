@@ -304,16 +304,20 @@ void Level::DrawHud(IModeCanvas& canvas) {
   // higher layers than "hud". A message shown meanwhile (a false start)
   // goes above its band, where it can be read.
   DrawLayer* top = countdown_ && countdown_->Running() && zel != nullptr ? zel->FindLayer("hudmodal") : nullptr;
-  ZelGuiElement* message = top != nullptr ? showTextLabel_.get() : nullptr;
+  // An open floating panel (the pattern book, a manual, a neuron's property
+  // panels) lies above "hud" and may cover the message's row: the message
+  // then goes above the panels, or a failed save or load is never read.
+  const DrawLayer* panels = zel != nullptr ? zel->FindLayer("draggable_panel") : nullptr;
+  DrawLayer* lifted = top;
+  if (lifted == nullptr && panels != nullptr && !panels->IsEmpty()) lifted = zel->FindLayer("tooltips");
+  ZelGuiElement* message = lifted != nullptr ? showTextLabel_.get() : nullptr;
   if (hud != nullptr) {
     for (ZelGuiElement* element : guiList) {
       if (element != message) element->DrawAll(*hud);
     }
   }
-  if (top != nullptr) {
-    countdown_->Draw(*top);
-    if (message != nullptr) message->DrawAll(*top);
-  }
+  if (top != nullptr) countdown_->Draw(*top);
+  if (message != nullptr) message->DrawAll(*lifted);
   // Above the rest of the HUD.
   if (DrawLayer* tips = zel != nullptr ? zel->FindLayer("tooltips") : nullptr) tutorialPointer.Draw(*tips);
 }

@@ -564,6 +564,35 @@ TEST_F(GameWindowTest, AMessageDuringTheCountdownDrawsAboveItsBand) {
   EXPECT_EQ(list, hud);
 }
 
+// An open floating panel lies above "hud" where the message may stand (the
+// pattern book over the left of a small window): the message goes above
+// the panels then, and stays on "hud" without one.
+TEST_F(GameWindowTest, AMessageDrawsAboveAnOpenPanel) {
+  PlayInRoom(playtest::LevelText(""));
+  Level& level = TheLevel();
+  ZelCanvas& zel = *window->Zel();
+  const struct {
+    bool panel, countdown;
+    const char* layer;
+  } cases[] = {{false, false, "hud"}, {true, false, "tooltips"}, {true, true, "hudmodal"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.layer);
+    if (c.countdown) level.RunCountdown(3000);
+    level.ShowText("Failed to load broken.");
+    Tick(10);
+    DrawLayer& panels = *zel.FindLayer("draggable_panel");
+    panels.Reset();
+    if (c.panel) panels.DrawRect(0, 0, 580, 600);  // as the workshop drew it this frame
+    rec.backend.Forget();
+    level.DrawHud(*window->canvas);
+    const void* list = nullptr;
+    for (const DrawRecord& record : rec.backend.Records()) {
+      if (record.op == DrawOp::Text && record.text == "Failed to load broken.") list = record.list;
+    }
+    EXPECT_EQ(list, static_cast<const DrawList*>(zel.FindLayer(c.layer)));
+  }
+}
+
 TEST_F(GameWindowTest, EndLetsGoOfTheGameAndTheCachedLevelTexts) {
   roots.WriteData("levels/notes.txt", "before");
   PlayInRoom(playtest::LevelText(""));
