@@ -130,18 +130,22 @@ TEST_F(GangliaLooseEndsTest, IconsSelectAddSwapCopyAndDestroy) {
 }
 
 // Every icon's clickable part lies between the workshop's bars (60 px at the
-// top and the bottom, or a neuron's panel over the bottom), and every icon
-// takes its clicks: at the smallest window the settings open, at a window
-// dragged smaller still, and at 1024 x 768, where the view keeps its place.
+// top and the bottom, the File row dropped below the top one, or a neuron's
+// panel over the bottom), and every icon takes its clicks: at the smallest
+// window the settings open, at a window dragged smaller still, and at
+// 1024 x 768, where the view keeps its place.
 TEST_F(GangliaLooseEndsTest, TheRingFitsBetweenTheBarsAndEveryIconTakesClicks) {
   Biobit* a = Soma(T(0, 0, 0));
   while (brain.Ganglia().size() < 14) brain.AddGanglion();
   struct Case {
     int w, h;
     bool panel;
+    float row = 0;  // the File row dropped below the top bar
   };
-  for (Case c : std::vector<Case>{{800, 600, false}, {800, 600, true}, {640, 480, false}, {1024, 768, true}}) {
-    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << (c.panel ? " with a panel" : ""));
+  for (Case c : std::vector<Case>{
+           {800, 600, false}, {800, 600, true}, {800, 600, false, 48}, {640, 480, false}, {1024, 768, true}}) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << (c.panel ? " with a panel" : "") << " row " << c.row);
+    host.droppedRow = c.row;
     Gfx::SetDeviceSize(c.w, c.h);
     canvas.Resize(static_cast<float>(c.w), static_cast<float>(c.h));
     auto settle = [&] {
@@ -159,7 +163,7 @@ TEST_F(GangliaLooseEndsTest, TheRingFitsBetweenTheBarsAndEveryIconTakesClicks) {
     for (size_t i = 0; i < Menu().icons.size(); ++i) {
       const Vector2 at = IconScreen(*Menu().icons[i]);
       const float half = 68 * 0.8f / 2 * window->Openness();
-      EXPECT_GE(at.y - half, 60) << "icon " << i;
+      EXPECT_GE(at.y - half, 60 + c.row - 0.01f) << "icon " << i;  // float rounding at the edge
       EXPECT_LE(at.y + half, bottom) << "icon " << i;
       EXPECT_GE(at.x - half, 0) << "icon " << i;
       EXPECT_LE(at.x + half, static_cast<float>(c.w)) << "icon " << i;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "geometry/Vector2.h"
+#include "gui/modals/DraggablePanel.h"
 
 class Brain;
 class Branch;
@@ -38,6 +39,12 @@ class ICircuitHost {
   virtual Branch* LimbToolBranch() { return nullptr; }
   // The branch belongs to the player creature now.
   virtual bool IsPlayerBranch(const Branch*) { return false; }
+  // What the workshop's bars leave free of a window of that size: by
+  // default 60 px at the top and at the bottom.
+  virtual PanelBox FreeArea(const Vector2& screen) {
+    return PanelBox{Vector2(0, kBarHeight), Vector2(screen.x, screen.y - kBarHeight)};
+  }
+  static constexpr float kBarHeight = 60;
 };
 
 // A host over a brain alone, with no game window around it (benchmarks,
@@ -56,6 +63,11 @@ class BrainOnlyHost : public ICircuitHost {
   void DeactivateBodyTools() override { ++bodyDeactivations; }
   void SelectBodyTool() override { ++bodyToolSelections; }
   ZelParticleManager* Particles() override { return nullptr; }
+  PanelBox FreeArea(const Vector2& screen) override {
+    PanelBox area = ICircuitHost::FreeArea(screen);
+    area.topLeft.y += droppedRow;
+    return area;
+  }
 
   Brain* brain = nullptr;
   CircuitWindow* window = nullptr;  // its `active` follows the mode
@@ -65,4 +77,5 @@ class BrainOnlyHost : public ICircuitHost {
   int categoryClears = 0;
   int bodyDeactivations = 0;
   int bodyToolSelections = 0;
+  float droppedRow = 0;  // a row dropped below the top bar, as the File menu's in a narrow window
 };

@@ -43,8 +43,6 @@ bool CellRefused(const Biobit* biobit) {
 // Room the tool tabs keep from the window's right edge: what they have at
 // 1024 px, the width the brain view was laid out for.
 constexpr float kTabsMargin = 12;
-// The workshop's bars along the top and the bottom of the window.
-constexpr float kBarHeight = 60;
 // The brain view shrinks no further to fit between the bars: smaller, its
 // tiles are too small to point at (a window shorter than the settings allow).
 constexpr float kSmallestView = 0.25f;
@@ -512,14 +510,16 @@ void CircuitWindow::UpdateCamera(ZelCanvas& canvas) {
       target = {0.83f * screen.x, 0.28f * screen.y};
       targetOpenness = 0.58f;
     }
-    // The ring of ganglion icons stands between the top bar and what covers
-    // the bottom (the bar, or an open strip). In a window too short for it
-    // (800 x 600) the view shrinks just enough, and it moves down or up only
-    // as far as the ring needs: at 1024 x 768 it keeps its place and size.
+    // The ring of ganglion icons stands between the bars (the File row
+    // dropped below the top one in a narrow window) and an open strip. In a
+    // window too short for it (800 x 600) the view shrinks just enough, and
+    // it moves down or up only as far as the ring needs: at 1024 x 768 it
+    // keeps its place and size.
     const bool panel = IsPanelOpen();
     const float strip = tracesExpanded_ ? NeuronDetailPanel::kTallHeight : NeuronDetailPanel::kShortHeight;
-    const float top = kBarHeight;
-    const float bottom = screen.y - (panel ? strip : kBarHeight);
+    const PanelBox free = host_.FreeArea(Vector2(screen.x, screen.y));
+    const float top = free.topLeft.y;
+    const float bottom = panel ? std::min(free.bottomRight.y, screen.y - strip) : free.bottomRight.y;
     const float reach = BrainGangliaMenu::RingReach();
     targetOpenness = std::max(kSmallestView, std::min(targetOpenness, (bottom - top) / (2 * reach)));
     target.y = std::max(top + reach * targetOpenness, std::min(target.y, bottom - reach * targetOpenness));

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <optional>
 
 #include "workshop/brain/CircuitHost.h"
 
@@ -32,12 +33,17 @@ class GameCircuitHost final : public ICircuitHost {
   Branch* LimbToolBranch() override { return limbToolBranch ? limbToolBranch() : nullptr; }
   // Compared by address only: the branch may be gone.
   bool IsPlayerBranch(const Branch* branch) override;
+  PanelBox FreeArea(const Vector2& screen) override {
+    const std::optional<PanelBox> area = freeArea ? freeArea() : std::nullopt;
+    return area ? *area : ICircuitHost::FreeArea(screen);
+  }
 
   std::function<void(int, bool)> setMode;
   std::function<void()> clearBodyCategorySelection;
   std::function<void()> deactivateBodyTools;
   std::function<void()> selectBodyTool;
   std::function<Branch*()> limbToolBranch;
+  std::function<std::optional<PanelBox>()> freeArea;  // the workshop's, once its bars exist
 
  private:
   GameWindow& window_;

@@ -6,6 +6,7 @@
 #include "gui/widgets/ZelGuiMenubar.h"
 #include "workshop/brain/BrainToolPaint.h"
 #include "workshop/brain/CircuitWindow.h"
+#include "workshop/menus/NaviMenu.h"
 #include "workshop/panels/NeuronRecordingPanel.h"
 #include "workshop/WorkshopWindow.h"
 
@@ -24,6 +25,10 @@ WorkshopCircuitWindow::WorkshopCircuitWindow(WorkshopWindow& workshop) : host_(w
   host_.limbToolBranch = [&workshop]() -> Branch* {
     IBodyWindow* body = workshop.BodyWindow();
     return body != nullptr ? body->LimbToolBranch() : nullptr;
+  };
+  host_.freeArea = [&workshop]() -> std::optional<PanelBox> {
+    const NaviMenu* navi = workshop.Navi();
+    return navi != nullptr ? std::optional<PanelBox>(navi->FreeArea()) : std::nullopt;
   };
   window_ = std::make_unique<CircuitWindow>(host_, workshop.Objects());
   window_->New();

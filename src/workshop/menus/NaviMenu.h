@@ -62,13 +62,14 @@ class NaviMenu {
   std::unique_ptr<OptionsModal> optionsModal;
   std::unique_ptr<IFileModal> fileModal;
 
+  // The window below the top bars (and the File row dropped under them)
+  // and above the bottom toolbar: where panels and the brain view fit.
+  PanelBox FreeArea() const;
+
  private:
   void PlaceAfter(ZelGuiElement* element, ZelGuiElement* parent);
   void TakeFileResult();
   void KeepFileMenuClear();
-  // The window below the top bars (and the File row dropped under them)
-  // and above the bottom toolbar.
-  PanelBox FreeArea() const;
   void DropOpenedPattern();
 
   WorkshopWindow& workshop_;
