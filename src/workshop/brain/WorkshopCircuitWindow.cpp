@@ -6,6 +6,7 @@
 #include "gui/widgets/ZelGuiMenubar.h"
 #include "workshop/brain/BrainToolPaint.h"
 #include "workshop/brain/CircuitWindow.h"
+#include "workshop/menus/HamburgerMenu.h"
 #include "workshop/menus/NaviMenu.h"
 #include "workshop/panels/NeuronRecordingPanel.h"
 #include "workshop/WorkshopWindow.h"
@@ -28,7 +29,12 @@ WorkshopCircuitWindow::WorkshopCircuitWindow(WorkshopWindow& workshop) : host_(w
   };
   host_.freeArea = [&workshop]() -> std::optional<PanelBox> {
     const NaviMenu* navi = workshop.Navi();
-    return navi != nullptr ? std::optional<PanelBox>(navi->FreeArea()) : std::nullopt;
+    if (navi == nullptr || !navi->hamburger) return std::nullopt;
+    // The File row a narrow window drops below the top bar counts only while
+    // it shows: the view need not stay small for a closed menu.
+    PanelBox area = navi->FreeArea();
+    if (!navi->hamburger->IsOpen()) area.topLeft.y = navi->hamburger->size.y;
+    return area;
   };
   window_ = std::make_unique<CircuitWindow>(host_, workshop.Objects());
   window_->New();
