@@ -28,8 +28,8 @@ void CreatureEntryHelper::Update() {
   if (state == kIdle) {
     Log("Attempting to send fetch request...");
     names.clear();
-    const std::string pool = objects_.options != nullptr ? objects_.options->GetString("pool") : "";
-    request = TheCreatureServer() != nullptr ? TheCreatureServer()->ListCreatures(pool) : nullptr;
+    pool_ = objects_.options != nullptr ? objects_.options->GetString("pool") : "";
+    request = TheCreatureServer() != nullptr ? TheCreatureServer()->ListCreatures(pool_) : nullptr;
     timer = NewTimer(kTimeOutMs, false);
     state = kWaiting;
     return;
@@ -44,7 +44,10 @@ void CreatureEntryHelper::Update() {
     Log("Successfully received creatures from server.");
     ParseList(request->Body());
   } else {
-    Log("Fetch request for creatures failed, status: " + std::to_string(request->Status()));
+    const int status = request->Status();
+    // Status 0 alone says nothing of a refused connection or a certificate.
+    const std::string why = status == 0 ? " (" + TheCreatureServer()->NoReplyDetail(*request, pool_) + ")" : "";
+    Log("Fetch request for creatures failed, status: " + std::to_string(status) + why);
     state = kFailed;
   }
 }

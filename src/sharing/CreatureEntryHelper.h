@@ -43,6 +43,7 @@ class CreatureEntryHelper {
 
  private:
   const SharedObjects& objects_;
+  std::string pool_;  // the pool of the current fetch
 };
 
 // The one fetcher, made by InitCreatureEntryHelper and owned by the AppState

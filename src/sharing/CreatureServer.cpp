@@ -1,6 +1,7 @@
 #include "sharing/CreatureServer.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "app/AppState.h"
 #include "app/Log.h"
@@ -60,6 +61,21 @@ class RefusedRequest final : public HttpRequest {
 
 bool Sent(const HttpRequest& request) { return dynamic_cast<const RefusedRequest*>(&request) == nullptr; }
 bool Sent(const HttpRequestRef& request) { return Sent(*request); }
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Every copy of the secret in the text, in any letter case, replaced.
+void Hide(std::string& text, const std::string& secret, const std::string& shown) {
+  if (secret.empty()) return;
+  const auto same = [](char a, char b) { return LowerAscii(a) == LowerAscii(b); };
+  auto at = std::search(text.begin(), text.end(), secret.begin(), secret.end(), same);
+  while (at != text.end()) {
+    const size_t offset = static_cast<size_t>(at - text.begin());
+    text.replace(offset, secret.size(), shown);
+    at = std::search(text.begin() + static_cast<std::ptrdiff_t>(offset + shown.size()), text.end(), secret.begin(),
+                     secret.end(), same);
+  }
+}
 
 }  // namespace
 
@@ -245,6 +261,21 @@ std::string CreatureServer::NoReplyReason(const HttpRequest& request) {
   if (request.Failure() == HttpFailure::ReplyTooLarge)
     return "the reply is larger than the " + std::to_string(kMaxReplyBytes) + " bytes a creature may have";
   return "no reply from the creature server";
+}
+
+std::string CreatureServer::NoReplyDetail(const HttpRequest& request, const std::string& pool) const {
+  const std::string reason = NoReplyReason(request);
+  if (!Sent(request) || request.Failure() != HttpFailure::NoReply || request.Error().empty()) return reason;
+  // The client's words may hold whatever it was given; none of the secrets
+  // it was given may reach the log.
+  std::string text = request.Error();
+  const CreatureServerSettings settings = Settings();
+  Hide(text, settings.endpoint, "the server");
+  for (const std::string& key : {settings.key, PercentEncode(settings.key)}) Hide(text, key, "(key)");
+  if (ShownPool(pool) != pool) {
+    for (const std::string& secret : {pool, PercentEncode(pool)}) Hide(text, secret, ShownPool(pool));
+  }
+  return reason + ": " + PrintableText(text, kShownErrorBytes);
 }
 
 bool CreatureServer::IsDone(const HttpRequestRef& request) const {

@@ -46,6 +46,7 @@ class CreatureServer final : public IHttpRequestListener {
   // As large as the longest creature the game reads: whatever it saves to
   // the server must come back.
   static constexpr size_t kMaxReplyBytes = 8u << 20;
+  static constexpr size_t kShownErrorBytes = 300;  // of the HTTP client's words in the log
 
   // Reads the settings of `objects` at each request.
   explicit CreatureServer(const SharedObjects& objects, double transferTimeoutSeconds = kTransferTimeoutSeconds);
@@ -80,6 +81,10 @@ class CreatureServer final : public IHttpRequestListener {
   // log: the game's own refusal, a reply over the cap, or no reply at all.
   // The HTTP client's own text may name the host and is never given.
   static std::string NoReplyReason(const HttpRequest& request);
+  // The same with the HTTP client's own words after it (a refused
+  // connection, a certificate or host name that does not match, a
+  // time-out), the endpoint, the key and a private pool taken out of them.
+  std::string NoReplyDetail(const HttpRequest& request, const std::string& pool) const;
 
   // Finished: among the recent completions, or ended with status 200.
   bool IsDone(const HttpRequestRef& request) const;

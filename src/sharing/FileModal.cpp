@@ -309,20 +309,25 @@ void FileModal::RefreshList() {
   selector.SetList(*cachedDiscNames_, Shows::kDisc);
 }
 
-std::vector<std::string> FileModal::ListDisc() const {
+std::vector<std::string> FileModal::ListDisc() {
   std::vector<std::string> names;
   if (listSource_ != FileListSource::kUserData && !Files::DataRoot().empty()) {
     names = ListedNames(Files::ListFolder(Files::DataRoot() + folder_));
   }
   if (listSource_ != FileListSource::kGameData && !Files::UserRoot().empty()) {
     const std::string folder = Files::UserRoot() + folder_;
-    for (std::string& name : ListedNames(Files::ListFolder(folder), folder)) names.push_back(std::move(name));
+    std::vector<std::string> leadingOut;
+    for (std::string& name : ListedNames(Files::ListFolder(folder), folder, &leadingOut))
+      names.push_back(std::move(name));
+    // A save there would be refused after the window closed, said only in
+    // the log: the window refuses the name itself, as it does the game's.
+    for (std::string& name : leadingOut) selector.unavailable.push_back(std::move(name));
   }
   return names;
 }
 
-std::vector<std::string> FileModal::ListedNames(const std::vector<std::string>& entries,
-                                                const std::string& ownFolder) const {
+std::vector<std::string> FileModal::ListedNames(const std::vector<std::string>& entries, const std::string& ownFolder,
+                                                std::vector<std::string>* leadingOut) const {
   std::vector<std::string> names;
   for (const std::string& entry : entries) {
     if (!AcceptsFile(entry)) continue;
@@ -331,7 +336,10 @@ std::vector<std::string> FileModal::ListedNames(const std::vector<std::string>& 
     // player's entries that a link leads out of their folder are not.
     const bool usable = folder_ == kCreatures ? IsCreatureName(name) : Files::IsSafeName(name);
     if (!usable || !FollowsNameRules(name)) continue;
-    if (!ownFolder.empty() && !StaysUnderOrLog(ownFolder, ownFolder + entry)) continue;
+    if (!ownFolder.empty() && !StaysUnderOrLog(ownFolder, ownFolder + entry)) {
+      if (leadingOut != nullptr) leadingOut->push_back(std::move(name));
+      continue;
+    }
     names.push_back(std::move(name));
   }
   return names;

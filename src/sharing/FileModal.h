@@ -55,9 +55,9 @@ class FileModal : public Modal {
   // The names a folder listing offers: accepted entries without their
   // extension, each a name the folder's rule admits. Entries of the
   // player's own folder (ownFolder, when given) that a link leads out of it
-  // are left out with an ERROR line.
-  std::vector<std::string> ListedNames(const std::vector<std::string>& entries,
-                                       const std::string& ownFolder = "") const;
+  // are left out with an ERROR line, their names added to leadingOut.
+  std::vector<std::string> ListedNames(const std::vector<std::string>& entries, const std::string& ownFolder = "",
+                                       std::vector<std::string>* leadingOut = nullptr) const;
   // An owner's name rules (IFileWindow::SetNameRules): listed names keep to
   // them too, so nothing is offered that the owner refuses. 0: none set.
   void SetNameRules(const std::string& punctuation, int maxLength);
@@ -82,7 +82,9 @@ class FileModal : public Modal {
   void ResetFetch();
   void Waiting();
   IPlayerSaveLoad* SaveLoad() const;
-  std::vector<std::string> ListDisc() const;
+  // The names on disc; the player's that a link leads out of their folder
+  // become unavailable to saves.
+  std::vector<std::string> ListDisc();
   // The "pool" setting; "" while there are no settings.
   std::string PoolSetting() const;
 

@@ -6,6 +6,7 @@
 namespace {
 
 using sharingtest::FakeServerTest;
+using sharingtest::kKey;
 using sharingtest::kPrivatePool;
 
 class CreatureEntryHelperTest : public FakeServerTest {
@@ -102,6 +103,23 @@ TEST_F(CreatureEntryHelperTest, FetchesThePoolThenWaitsForTheReply) {
   Step();
   EXPECT_EQ(helper().state, 3);
   EXPECT_EQ(Logged("Fetch request for creatures failed, status: 403"), 1);
+}
+
+// A fetch without a reply says why in the HTTP client's words, with the
+// address, the key and the private pool taken out wherever they appear.
+TEST_F(CreatureEntryHelperTest, AFetchWithoutAReplySaysWhyAndNothingSecret) {
+  settings.SetString("pool", kPrivatePool, false);
+  AnswerNone();
+  Step();
+  ASSERT_EQ(fake->Sent().size(), 1u);
+  const std::string error = "Could not resolve host: SecretPool.pools.test; https://store.test/o?key=" + kKey + " or " +
+                            sharingtest::Lower(kKey) + "\n";
+  fake->Fail(fake->Sent()[0], HttpFailure::NoReply, error);
+  Step();
+  EXPECT_EQ(helper().state, 3);
+  EXPECT_EQ(Logged("Fetch request for creatures failed, status: 0 (no reply from the creature server: Could not "
+                   "resolve host: (private pool).pools.test; the server/o?key=(key) or (key)?)"),
+            1);
 }
 
 TEST_F(CreatureEntryHelperTest, TimesOutAfterTenSecondsAndIgnoresALateReply) {

@@ -237,6 +237,28 @@ TEST_F(CreatureStoreTest, WithoutTheTestCaTheListFetchFails) {
   EXPECT_EQ(ListState(), CreatureEntryHelper::kFailed);
 }
 
+// A list fetch that got no reply says why in the HTTP client's words (the
+// print is checked for the key, the address and the pool at the end).
+TEST_F(CreatureStoreTest, AListFetchWithoutAReplySaysWhy) {
+  const struct {
+    std::string endpoint;
+    std::string caFile;
+    std::string why;
+  } cases[] = {
+      {store->Url(""), "", "SSL certificate problem"},
+      {store->Url("", "127.0.0.1"), store->File("ca.crt"), "target host name '127.0.0.1'"},
+      {"https://localhost:1", store->File("ca.crt"), "Failed to connect to localhost port 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    sharingtest::PointAt(settings, c.endpoint, "pools.test", c.caFile);
+    logLines.clear();
+    EXPECT_EQ(ListState(), CreatureEntryHelper::kFailed);
+    EXPECT_EQ(Logged("Fetch request for creatures failed, status: 0 (no reply from the creature server: "), 1);
+    EXPECT_EQ(Logged(c.why), 1);
+  }
+}
+
 TEST_F(CreatureStoreTest, FaultsAreReportedAndChangeNothing) {
   // A creature of the player's own, on disc and on the server, and an autosave.
   Helper().Save("mine", false);

@@ -685,7 +685,9 @@ TEST_F(FileModalTest, MapEditorKeepsTheGamesLevelNames) {
 }
 
 // The player's entries that a link leads out of their folder are not
-// offered; one that stays inside is.
+// offered, and no save goes under their names (the save would be refused
+// once the window had closed, told only to the log); one that stays inside
+// is offered.
 TEST_F(FileModalTest, LinksLeadingOutOfThePlayersFolderAreNotListed) {
   TempDir outside;
   namespace fs = std::filesystem;
@@ -707,6 +709,31 @@ TEST_F(FileModalTest, LinksLeadingOutOfThePlayersFolderAreNotListed) {
   Run(2);
   EXPECT_EQ(Tags(), (std::vector<std::string>{"reef"}));
   EXPECT_EQ(Logged("levels/away': it leads outside"), 1);
+  window.Finish();
+
+  const struct {
+    const char* folder;
+    const char* extension;
+    FileListSource source;
+    const char* name;
+  } saves[] = {
+      {"levels/", "/", FileListSource::kUserData, "away"},
+      {"creatures/", ".json", FileListSource::kBoth, "secret"},
+  };
+  for (const auto& c : saves) {
+    SCOPED_TRACE(c.name);
+    window.Open(c.folder, c.name, false, c.extension, c.source);
+    window.selector.modeSwitch->activeHalf = 0;
+    Run(2);
+    EXPECT_EQ(Left()->label->text, "Name not available");
+    EXPECT_FALSE(window.selector.LeftEnabled());
+    Hit(KeyCode::kEnter);
+    EXPECT_TRUE(window.active);
+    window.selector.nameBox->SetText("other", true);
+    Run();
+    EXPECT_TRUE(window.selector.LeftEnabled());
+    window.Finish();
+  }
 }
 
 }  // namespace

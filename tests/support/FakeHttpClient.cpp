@@ -17,9 +17,10 @@ class FakeHttpRequest : public HttpRequest {
       : HttpRequest(listener), state_(std::move(state)) {}
 
   // Ends the transfer and queues its completion.
-  void End(FakeHttpClient::State& state, int status, std::string body, HttpFailure failure = HttpFailure::NoReply) {
+  void End(FakeHttpClient::State& state, int status, std::string body, HttpFailure failure = HttpFailure::NoReply,
+           std::string error = "failed") {
     if (Finished()) return;
-    Finish(status, std::move(body), status == 0 ? "failed" : "", failure);
+    Finish(status, std::move(body), status == 0 ? std::move(error) : "", failure);
     state.completions.Push(shared_from_this());
   }
 
@@ -54,9 +55,9 @@ void FakeHttpClient::Finish(const std::shared_ptr<HttpRequest>& request, int sta
   if (auto* fake = dynamic_cast<FakeHttpRequest*>(request.get())) fake->End(*state_, status, std::move(body));
 }
 
-void FakeHttpClient::Fail(const std::shared_ptr<HttpRequest>& request, HttpFailure failure) {
+void FakeHttpClient::Fail(const std::shared_ptr<HttpRequest>& request, HttpFailure failure, std::string error) {
   if (state_->shutDown) return;
-  if (auto* fake = dynamic_cast<FakeHttpRequest*>(request.get())) fake->End(*state_, 0, {}, failure);
+  if (auto* fake = dynamic_cast<FakeHttpRequest*>(request.get())) fake->End(*state_, 0, {}, failure, std::move(error));
 }
 
 std::shared_ptr<HttpRequest> FakeHttpClient::CreateRequest(IHttpRequestListener* listener) {

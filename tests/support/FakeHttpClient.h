@@ -31,8 +31,9 @@ class FakeHttpClient : public HttpClient {
   std::vector<std::shared_ptr<HttpRequest>> Sent() const;
   // Ends a request still in flight with a status and body.
   void Finish(const std::shared_ptr<HttpRequest>& request, int status, std::string body = {});
-  // Ends a request still in flight without a usable reply, of the given kind.
-  void Fail(const std::shared_ptr<HttpRequest>& request, HttpFailure failure);
+  // Ends a request still in flight without a usable reply, of the given
+  // kind, with the client's words for it.
+  void Fail(const std::shared_ptr<HttpRequest>& request, HttpFailure failure, std::string error = "failed");
 
   std::shared_ptr<HttpRequest> CreateRequest(IHttpRequestListener* listener) override;
   void DispatchCompletions() override;

@@ -215,6 +215,7 @@ void Level::BuildLabels() {
 void Level::PlaceStart() {
   Room* room = PlayedRoom(reads_.objects);
   bool missing = false;  // a marker the room lacks: GetMarker gives the room's corner
+  const bool given = !startMarker.empty() || startPositionSet_;
   if (!startMarker.empty()) {
     missing = room != nullptr && room->markers.count(startMarker) == 0;
     startPosition_ = room != nullptr ? room->GetMarker(startMarker) : Vector2();
@@ -223,23 +224,27 @@ void Level::PlaceStart() {
   }
   // A start beyond the room's edge (a hand-edited or hostile room file, a
   // script's stray numbers) would hatch the creature behind the border, in
-  // the rock, where it can never swim back in, and a missing marker's
-  // corner is rock in an enclosed room: it starts at the open water nearest
-  // that start instead, and whoever made the level is told once. A room
-  // without area has said so already.
+  // the rock, where it can never swim back in; a missing marker's corner is
+  // rock in an enclosed room, and a start given on a cell later filled in
+  // holds the creature inside the rock: it starts at the open water nearest
+  // that start instead, and whoever made the level is told once. The room's
+  // middle, where a level without a start puts it, stays. A room without
+  // area has said so already.
   if (room != nullptr && room->size.x > 0.0f && room->size.y > 0.0f) {
     const Vector2 far = room->size.ScaledCopy(kCellPixels);
     const Vector2 at = startPosition_;
     const bool outside = !(at.x >= 0.0f && at.y >= 0.0f && at.x <= far.x && at.y <= far.y);
-    if (outside || missing) {
+    const bool rock = given && !outside && !missing && room->InRock(at);
+    if (outside || missing || rock) {
       const bool numbers = !std::isnan(at.x) && !std::isnan(at.y);
       const Vector2 edge =
           numbers ? Vector2(std::clamp(at.x, 0.0f, far.x), std::clamp(at.y, 0.0f, far.y)) : far.ScaledCopy(0.5f);
       startPosition_ = room->NearestOpenSite(edge);
       const std::string which = startMarker.empty() ? "" : " '" + startMarker + "'";
-      const std::string why =
-          missing ? " is not a marker of the room"
-                  : " at " + at.ToString(true) + " lies outside the room, which spans 0, 0 to " + far.ToString(true);
+      std::string why =
+          " at " + at.ToString(true) + " lies outside the room, which spans 0, 0 to " + far.ToString(true);
+      if (rock) why = " at " + at.ToString(true) + " lies in the rock";
+      if (missing) why = " is not a marker of the room";
       Log("ERROR: the start" + which + why + "; the creature starts at " + startPosition_.ToString(true) + " instead");
     }
   }

@@ -58,6 +58,12 @@ struct FolderFrame {
   ~FolderFrame() { stack.pop_back(); }
 };
 
+std::string RefusedNameLine(const std::string& name, const std::string& what) {
+  std::string shown;
+  for (char c : name.substr(0, 80)) shown += (c >= 32 && c < 127) ? c : '?';
+  return "ERROR: refused " + what + " name '" + shown + "' from a level script";
+}
+
 }  // namespace
 
 std::string LevelScriptPath(const std::string& name) {
@@ -76,7 +82,7 @@ std::string LoadLevelText(const std::string& path) {
   return LoadTextAsset(path);
 }
 
-bool CheckLevelPathName(const std::string& name, const std::string& what) {
+bool IsLevelPathName(const std::string& name) {
   bool ok = !name.empty() && name.front() != '/';
   size_t start = 0;
   while (ok && start <= name.size()) {
@@ -86,10 +92,12 @@ bool CheckLevelPathName(const std::string& name, const std::string& what) {
     ok = part != ".." && part != "." && Files::IsSafeName(part);
     start = end + 1;
   }
-  if (ok) return true;
-  std::string shown;
-  for (char c : name.substr(0, 80)) shown += (c >= 32 && c < 127) ? c : '?';
-  Log("ERROR: refused " + what + " name '" + shown + "' from a level script");
+  return ok;
+}
+
+bool CheckLevelPathName(const std::string& name, const std::string& what) {
+  if (IsLevelPathName(name)) return true;
+  Log(RefusedNameLine(name, what));
   return false;
 }
 
@@ -255,11 +263,14 @@ void LevelScriptInterface::RunSubscript(const VMArgs& arguments) {
   LevelDelegate* delegate = LevelDelegate::GetInstance();
   if (level) delegate->current = level->script;
   if (subscriptFolders.size() >= static_cast<size_t>(kMaxSubscriptDepth)) {
-    Log("ERROR: level sub-script '" + file.substr(0, 80) + "' refused: sub-scripts nested too deep");
+    SayRefusalOnce("ERROR: level sub-script '" + file.substr(0, 80) + "' refused: sub-scripts nested too deep");
     return;
   }
   file = ResolveScriptPath(file, false);
-  if (!CheckLevelPathName(file, "level sub-script")) return;
+  if (!IsLevelPathName(file)) {
+    SayRefusalOnce(RefusedNameLine(file, "level sub-script"));
+    return;
+  }
   const std::string key = file + "," + entry;
   auto found = subscriptCache.find(key);
   if (found == subscriptCache.end()) {
@@ -283,6 +294,18 @@ void LevelScriptInterface::RunSubscript(const VMArgs& arguments) {
   if (!scope) return;
   FolderFrame frame(subscriptFolders, DirectoryOfPath(file));
   scope->Run();
+}
+
+void LevelScriptInterface::SayRefusalOnce(const std::string& line) {
+  // An update that runs the sub-script runs it every frame: each refusal is
+  // said once, and names that keep changing are cut off after a few.
+  if (refusalsSaid_.count(line) > 0 || refusalsSaid_.size() > kMostRefusalsSaid) return;
+  refusalsSaid_.insert(line);
+  if (refusalsSaid_.size() > kMostRefusalsSaid) {
+    Log("ERROR: the level's sub-scripts of '" + name + "' keep being refused in new ways; no longer logged");
+    return;
+  }
+  Log(line + " (not logged again)");
 }
 
 namespace {

@@ -1,6 +1,8 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,8 @@ class LevelScriptInterface final : public VMNativeObject {
  public:
   // Sub-scripts may run sub-scripts this deep, no deeper.
   static constexpr int kMaxSubscriptDepth = 16;
+  // Distinct sub-script refusals logged before the rest go unsaid.
+  static constexpr size_t kMostRefusalsSaid = 64;
 
   // Its variables and functions reach the game through these.
   explicit LevelScriptInterface(LevelReads reads) : reads_(reads) {}
@@ -62,7 +66,11 @@ class LevelScriptInterface final : public VMNativeObject {
   const LevelReads& Reads() const { return reads_; }
 
  private:
+  // Logs the line once per level, with " (not logged again)".
+  void SayRefusalOnce(const std::string& line);
+
   LevelReads reads_;
+  std::set<std::string> refusalsSaid_;
 };
 
 // registerlevel(): the interface of the level whose program runs.
@@ -82,7 +90,9 @@ std::string LevelScriptPath(const std::string& name);
 // The text at a path LevelScriptPath gave ("" when missing).
 std::string LoadLevelText(const std::string& path);
 // A name from a script that becomes a path under "levels/": relative, no
-// "..", no empty or unsafe part. A refused name is logged.
+// "..", no empty or unsafe part.
+bool IsLevelPathName(const std::string& name);
+// The same, a refused name logged.
 bool CheckLevelPathName(const std::string& name, const std::string& what);
 
 // The function groups after the core ones; each gives none for a name it

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/Log.h"
+#include "geometry/IndexedPolygon.h"
 #include "render/LayerCanvas.h"
 #include "body/dish/DishEngine.h"
 #include "platform/data/Numbers.h"
@@ -76,6 +77,11 @@ Vector2 Room::NearestOpenSite(const Vector2& point) const {
   return nearest;
 }
 
+bool Room::InRock(const Vector2& point) const {
+  return std::any_of(rockCells.begin(), rockCells.end(),
+                     [&](const std::vector<Vector2>& cell) { return PointInConvexPolygon(point, cell); });
+}
+
 void Room::Clear() {
   EmptyContents();
   for (auto& current : waterCurrents) {
@@ -101,6 +107,7 @@ void Room::EmptyContents() {
   lights.clear();
   markers.clear();
   openSites.clear();
+  rockCells.clear();
 }
 
 IWaterCurrent* Room::CurrentAt(int index) {

@@ -41,6 +41,7 @@ class Room : public IRoom {
   bool enclosed = true;                                      // the level draws a surround
   std::map<std::string, Vector2> markers;                    // pixels
   std::vector<Vector2> openSites;                            // sites of the open-water cells, pixels
+  std::vector<std::vector<Vector2>> rockCells;               // outlines of the rock cells, pixels
   std::vector<std::unique_ptr<WaterCurrent>> waterCurrents;  // in creation order
   DishEngine* dish = nullptr;                                // the dish it is built into
   RoomServices services;                                     // canvas, particles and sounds
@@ -61,6 +62,8 @@ class Room : public IRoom {
   // The open-water site nearest the point, which need not lie in the room;
   // the room's middle when it has none.
   Vector2 NearestOpenSite(const Vector2& point) const;
+  // The point lies inside a rock cell or on its outline.
+  bool InRock(const Vector2& point) const;
   // Empties the room and destroys every current; destroyed currents leave
   // the list at the next Update.
   void Clear();

@@ -175,11 +175,14 @@ void BuildSprites(const RoomGenerator& description, Room& room) {
 void BuildMarkers(const RoomGenerator& description, Room& room) {
   room.markers.clear();
   for (const auto& [name, marker] : description.markers) room.SetMarker(name, marker.position);
-  // Places a creature can be put when its start is unusable.
+  // Places a creature can be put when its start is unusable, and the rock
+  // that makes a start unusable.
   room.openSites.clear();
+  room.rockCells.clear();
   for (const VoronoiPolygon* cell : description.cells) {
     // A file's site may lie off the room or off its own clipped cell.
     if (!cell->fill && cell->ContainsPoint(cell->site)) room.openSites.push_back(cell->site);
+    if (cell->fill && cell->vertices.size() >= 3) room.rockCells.push_back(cell->GetVertices());
   }
 }
 

@@ -25,8 +25,8 @@ void BuildTerrainBodies(const RoomGenerator& description, PhysicsEngine& physics
 // Sprites of every cell into the room's layers (the room's canvas; none
 // without one); each carries its cell's number from 1 as its tag.
 void BuildSprites(const RoomGenerator& description, Room& room);
-// The room's markers become the description's, and its open sites the
-// sites of the description's open-water cells.
+// The room's markers become the description's, its open sites the sites
+// of the description's open-water cells and its rock cells their outlines.
 void BuildMarkers(const RoomGenerator& description, Room& room);
 // Each placement removed, then built again, in list order.
 void BuildTiles(RoomGenerator& description, DishEngine& dish);

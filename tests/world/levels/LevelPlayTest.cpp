@@ -63,6 +63,7 @@ TEST_F(LevelPlayTest, TheStartIsTheMarkerOrAPlacedPointOrTheRoomCentre) {
     Play(playtest::LevelText(""));
     LoadToDish();
     BuildRoomInto(20, 12);
+    window->room->rockCells.clear();  // the points would lie in its rock, which moves a start
     window->room->SetMarker("start", Vector2(120, 80));
     TheLevel().startMarker = c.marker;
     if (c.placed) {
@@ -75,9 +76,10 @@ TEST_F(LevelPlayTest, TheStartIsTheMarkerOrAPlacedPointOrTheRoomCentre) {
 }
 
 // A start beyond the room's edge would leave the creature in the rock
-// behind the border for good, and a missing marker's (0, 0) in the rock of
-// the corner: it starts at the open water nearest that start, said once
-// (the missing marker's own line aside). One on the edge stays.
+// behind the border for good, a missing marker's (0, 0) in the rock of the
+// corner, and one on a rock cell inside it: it starts at the open water
+// nearest that start, said once (the missing marker's own line aside). One
+// on the edge of a room whose border is open water stays.
 TEST_F(LevelPlayTest, AStartOutsideTheRoomFallsBackToTheNearestOpenWater) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const struct {
@@ -85,6 +87,7 @@ TEST_F(LevelPlayTest, AStartOutsideTheRoomFallsBackToTheNearestOpenWater) {
     Vector2 at;
     Vector2 toward;     // the point nearest which it starts
     const char* error;  // null: no such line, and the start is kept
+    bool enclosed = true;
   } cases[] = {
       {"far", Vector2(5000, 300), Vector2(1000, 300),
        "ERROR: the start 'far' at 5000, 300 lies outside the room, which spans 0, 0 to 1000, 600; the creature starts "
@@ -96,14 +99,18 @@ TEST_F(LevelPlayTest, AStartOutsideTheRoomFallsBackToTheNearestOpenWater) {
       {"", Vector2(nan, 100), Vector2(500, 300), "ERROR: the start at "},
       {"nowhere", Vector2(300, 300), Vector2(0, 0),
        "ERROR: the start 'nowhere' is not a marker of the room; the creature starts at "},
-      {"far", Vector2(1000, 600), Vector2(), nullptr},
+      {"far", Vector2(1000, 600), Vector2(), nullptr, false},
+      {"far", Vector2(1000, 600), Vector2(1000, 600),
+       "ERROR: the start 'far' at 1000, 600 lies in the rock; the creature starts at "},
+      {"far", Vector2(10, 300), Vector2(10, 300),
+       "ERROR: the start 'far' at 10, 300 lies in the rock; the creature starts at "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.at.ToString(true));
     logLines.clear();
     Play(playtest::LevelText(""));
     LoadToDish();
-    BuildRoomInto(20, 12);
+    BuildRoomInto(20, 12, c.enclosed);
     window->room->SetMarker("far", c.at);
     TheLevel().startMarker = c.marker;
     if (*c.marker == '\0') TheLevel().SetStartPosition(c.at);

@@ -225,15 +225,35 @@ TEST_F(LevelScriptTest, SubscriptsCompileOncePerKeyAndResolveAgainstTheirFolder)
   EXPECT_TRUE(level->script->subscriptFolders.empty());
 }
 
+// The update runs every frame: each refusal is said once, not every frame,
+// and names that keep changing are cut off; a fresh level says them again.
 TEST_F(LevelScriptTest, SubscriptNamesThatLeaveTheLevelsFolderOrNestTooDeepAreRefused) {
   roots.WriteData("levels/t/self.mc", "registerlevel().print(\"deep\"); registerlevel().runscript(\"self\");");
-  Play(LevelText("", "level.runscript(\"../secret\"); level.runscript(\"self\"); level.print(\"done\");"));
+  const std::string update =
+      "level.runscript(\"../secret\"); level.runscript(\"self\"); level.print(\"done\");"
+      "if (level.mode == \"count\") { level.runscript(\"../n\" + level.rand(0, 1000000)); }";
+  Play(LevelText("", update));
   log.lines.clear();
   level->Update();
   EXPECT_EQ(log.Count("refused level sub-script name '../secret'"), 1);
   EXPECT_EQ(Lines(log, "deep"), LevelScriptInterface::kMaxSubscriptDepth);
   EXPECT_EQ(log.Count("nested too deep"), 1);
   EXPECT_EQ(Lines(log, "done"), 1);
+  for (int i = 0; i < 3; ++i) level->Update();
+  EXPECT_EQ(Lines(log, "ERROR: refused level sub-script name '../secret' from a level script (not logged again)"), 1);
+  EXPECT_EQ(Lines(log, "ERROR: level sub-script 'self' refused: sub-scripts nested too deep (not logged again)"), 1);
+  EXPECT_EQ(Lines(log, "deep"), 4 * LevelScriptInterface::kMaxSubscriptDepth);
+  EXPECT_EQ(Lines(log, "done"), 4);
+
+  level->variables["mode"] = "count";
+  for (int i = 0; i < 200; ++i) level->Update();
+  EXPECT_EQ(log.Count("ERROR: refused level sub-script name '../n"), LevelScriptInterface::kMostRefusalsSaid - 2);
+  EXPECT_EQ(log.Count("keep being refused in new ways"), 1);
+
+  Play(LevelText("", update));
+  log.lines.clear();
+  level->Update();
+  EXPECT_EQ(log.Count("refused level sub-script name '../secret'"), 1);
 }
 
 // A sub-script the scanner cannot read is said once, not at every run of

@@ -112,6 +112,7 @@ class PlayTest : public guitest::GuiTest {
   void BuildRoomInto(float w, float h, bool enclosed = true) {
     description = RoomGenerator::Generate({w, h});
     description->enclosed = enclosed;
+    description->FillBorderCells();  // an open room's border is open water, as the editor leaves it
     window->KeepRoom(BuildRoom(*description, *window->dish, true, window->LevelRoomServices()));
   }
   // Loaded with a room of that size.
