@@ -1,6 +1,7 @@
 #include "BrainEditorKit.h"
 #include "app/Cursor.h"
 #include "gui/widgets/ZelGuiButton.h"
+#include "gui/widgets/ZelGuiGraphic.h"
 #include "gui/widgets/ZelGuiLabel.h"
 #include "gui/widgets/ZelGuiMenubar.h"
 #include "gui/widgets/ZelGuiShape.h"
@@ -137,6 +138,7 @@ TEST_F(GangliaLooseEndsTest, IconsSelectAddSwapCopyAndDestroy) {
 // window the settings open, at a window dragged smaller still, and at
 // 1024 x 768, where the view keeps its place. Beside the tall strip at
 // 800 x 600 the view stays big enough to point at: the strip is lowered.
+// No icon covers a tool's tab beside the grid.
 TEST_F(GangliaLooseEndsTest, TheRingFitsBetweenTheBarsAndEveryIconTakesClicks) {
   Biobit* a = Soma(T(0, 0, 0));
   while (brain.Ganglia().size() < 14) brain.AddGanglion();
@@ -183,6 +185,15 @@ TEST_F(GangliaLooseEndsTest, TheRingFitsBetweenTheBarsAndEveryIconTakesClicks) {
       EXPECT_LE(at.y + half, bottom) << "icon " << i;
       EXPECT_GE(at.x - half, 0) << "icon " << i;
       EXPECT_LE(at.x + half, static_cast<float>(c.w)) << "icon " << i;
+      // Nor does any icon, its selection frame included, cover a tool's tab.
+      const Vector2 p = Menu().icons[i]->place;
+      for (const auto& tool : window->Tools()) {
+        if (!tool->tab) continue;
+        const ZelGuiGraphic& tab = *tool->tab->graphic;
+        EXPECT_TRUE(p.x + 40 <= tab.position.x || tab.position.x + tab.size.x <= p.x - 40 ||
+                    p.y + 40 <= tab.position.y || tab.position.y + tab.size.y <= p.y - 40)
+            << "icon " << i << " and the " << tool->name << " tab";
+      }
     }
     for (size_t i = 0; i < 14; ++i) {
       ClickAt(IconScreen(*Menu().icons[i]));
