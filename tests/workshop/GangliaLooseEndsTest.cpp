@@ -1,11 +1,14 @@
 #include "BrainEditorKit.h"
 #include "app/Cursor.h"
 #include "gui/widgets/ZelGuiButton.h"
+#include "gui/widgets/ZelGuiGraphic.h"
 #include "gui/widgets/ZelGuiLabel.h"
 #include "gui/widgets/ZelGuiMenubar.h"
 #include "gui/widgets/ZelGuiShape.h"
+#include "platform/KeyCodes.h"
 #include "workshop/brain/BrainGangliaMenu.h"
 #include "workshop/brain/BrainToolLooseEnds.h"
+#include "workshop/panels/NeuronDetailPanel.h"
 
 namespace braintest {
 namespace {
@@ -133,7 +136,9 @@ TEST_F(GangliaLooseEndsTest, IconsSelectAddSwapCopyAndDestroy) {
 // top and the bottom, the File row dropped below the top one, or a neuron's
 // panel over the bottom), and every icon takes its clicks: at the smallest
 // window the settings open, at a window dragged smaller still, and at
-// 1024 x 768, where the view keeps its place.
+// 1024 x 768, where the view keeps its place. Beside the tall strip at
+// 800 x 600 the view stays big enough to point at: the strip is lowered.
+// No icon covers a tool's tab beside the grid.
 TEST_F(GangliaLooseEndsTest, TheRingFitsBetweenTheBarsAndEveryIconTakesClicks) {
   Biobit* a = Soma(T(0, 0, 0));
   while (brain.Ganglia().size() < 14) brain.AddGanglion();
@@ -141,16 +146,24 @@ TEST_F(GangliaLooseEndsTest, TheRingFitsBetweenTheBarsAndEveryIconTakesClicks) {
     int w, h;
     bool panel;
     float row = 0;  // the File row dropped below the top bar
+    bool tall = false;
   };
-  for (Case c : std::vector<Case>{
-           {800, 600, false}, {800, 600, true}, {800, 600, false, 48}, {640, 480, false}, {1024, 768, true}}) {
-    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << (c.panel ? " with a panel" : "") << " row " << c.row);
+  for (Case c : std::vector<Case>{{800, 600, false},
+                                  {800, 600, true},
+                                  {800, 600, false, 48},
+                                  {640, 480, false},
+                                  {1024, 768, true},
+                                  {800, 600, true, 0, true}}) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << (c.panel ? " with a panel" : "") << " row " << c.row
+                                    << (c.tall ? " tall" : ""));
     host.droppedRow = c.row;
     Gfx::SetDeviceSize(c.w, c.h);
     canvas.Resize(static_cast<float>(c.w), static_cast<float>(c.h));
     auto settle = [&] {
       window->SetSelection(c.panel ? std::vector<int>{a->Id()} : std::vector<int>{});
       MoveMouse(5, 5);
+      Tick();
+      if (window->TracesExpanded() != c.tall) Tap(KeyCode::kBacktick);
       Tick(150);
     };
     settle();
@@ -159,7 +172,12 @@ TEST_F(GangliaLooseEndsTest, TheRingFitsBetweenTheBarsAndEveryIconTakesClicks) {
       EXPECT_FLOAT_EQ(window->Openness(), 1);
     }
     ASSERT_EQ(Menu().icons.size(), 15u);
-    const float bottom = static_cast<float>(c.h) - (c.panel ? 190.0f : 60.0f);
+    const float strip = c.tall ? window->DetailPanel()->panelShape->size.y : 190.0f;
+    const float bottom = static_cast<float>(c.h) - (c.panel ? strip : 60.0f);
+    if (c.tall) {
+      EXPECT_GE(strip, 190);
+      EXPECT_GE(window->Openness(), 0.5f);
+    }
     for (size_t i = 0; i < Menu().icons.size(); ++i) {
       const Vector2 at = IconScreen(*Menu().icons[i]);
       const float half = 68 * 0.8f / 2 * window->Openness();
@@ -167,6 +185,15 @@ TEST_F(GangliaLooseEndsTest, TheRingFitsBetweenTheBarsAndEveryIconTakesClicks) {
       EXPECT_LE(at.y + half, bottom) << "icon " << i;
       EXPECT_GE(at.x - half, 0) << "icon " << i;
       EXPECT_LE(at.x + half, static_cast<float>(c.w)) << "icon " << i;
+      // Nor does any icon, its selection frame included, cover a tool's tab.
+      const Vector2 p = Menu().icons[i]->place;
+      for (const auto& tool : window->Tools()) {
+        if (!tool->tab) continue;
+        const ZelGuiGraphic& tab = *tool->tab->graphic;
+        EXPECT_TRUE(p.x + 40 <= tab.position.x || tab.position.x + tab.size.x <= p.x - 40 ||
+                    p.y + 40 <= tab.position.y || tab.position.y + tab.size.y <= p.y - 40)
+            << "icon " << i << " and the " << tool->name << " tab";
+      }
     }
     for (size_t i = 0; i < 14; ++i) {
       ClickAt(IconScreen(*Menu().icons[i]));

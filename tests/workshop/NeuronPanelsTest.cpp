@@ -232,12 +232,23 @@ TEST_F(NeuronPanelsTest, OptionMenusStandInRowsOrColumnsAndApplyTheirChange) {
 
 // Whatever the options, no two menus share a pixel, short or tall, and
 // each stays inside the strip, its items below its caption: an eye (two
-// sliders, then two variant menus), a pacemaker with a synapse, and an
-// arrow key (four variants, taller than the short strip) with a synapse.
+// sliders, then two variant menus), a pacemaker with a synapse, an arrow
+// key (four variants, taller than the short strip) with a synapse, and a
+// cell of four variants, a slider and four variants twice (two menus of
+// four are taller than the tall strip).
 TEST_F(NeuronPanelsTest, OptionMenusNeverOverlap) {
+  roots.WriteData("cells/test_dial.mc",
+                  "var cell = registercell();\n"
+                  "initialize = func() { cell.name = 'dial'; cell.type = soma; cell.graphic = 'cell_basic.svg';"
+                  " cell.add_variants('mode', 'a', 'b', 'c', 'd');"
+                  " cell.add_slider('gain', 0.5, 1.0, 2.0); cell.add_variants('band', 'a', 'b', 'c', 'd');"
+                  " cell.add_variants('tone', 'a', 'b', 'c', 'd');"
+                  " cell.add_channel('leak'); };\n");
+  LoadCellTypes();
   Biobit* eye = Soma(T(0, 0, 0), "soma_sensory_eye.mc");
   Biobit* pace = Soma(T(2, -2, 0), "pacemaker");
   Biobit* key = Soma(T(-2, 2, 0), "soma_key.mc");
+  Biobit* dial = Soma(T(4, -2, -2), "test_dial");
   pace->AddSynapse(eye, TypeKey(0));
   key->AddSynapse(eye, TypeKey(0));
   struct Box {
@@ -259,7 +270,8 @@ TEST_F(NeuronPanelsTest, OptionMenusNeverOverlap) {
     Biobit* biobit;
     size_t menus;
   };
-  for (const Case& c : {Case{"eye", eye, 4}, Case{"pacemaker", pace, 4}, Case{"arrow key", key, 3}}) {
+  for (const Case& c :
+       {Case{"eye", eye, 4}, Case{"pacemaker", pace, 4}, Case{"arrow key", key, 3}, Case{"dial", dial, 4}}) {
     for (bool tall : {false, true}) {
       SCOPED_TRACE(testing::Message() << c.name << (tall ? " tall" : " short"));
       Show(c.biobit);

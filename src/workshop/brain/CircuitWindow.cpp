@@ -46,6 +46,9 @@ constexpr float kTabsMargin = 12;
 // The brain view shrinks no further to fit between the bars: smaller, its
 // tiles are too small to point at (a window shorter than the settings allow).
 constexpr float kSmallestView = 0.25f;
+// The brain view beside a tall strip is never smaller than this: its tabs
+// and tiles stay big enough to point at (at 800 x 600 the strip is lowered).
+constexpr float kTallStripView = 0.5f;
 }  // namespace
 
 CircuitWindow::CircuitWindow(ICircuitHost& owner, const SharedObjects& objects, PulseReads pulses)
@@ -337,6 +340,12 @@ void CircuitWindow::UpdateBrainButton() {
 }
 
 void CircuitWindow::UpdatePanels(ZelCanvas& canvas) {
+  const float tallHeight = TallStripHeight(canvas.screenSize);
+  detailPanel_->SetTallHeight(tallHeight);
+  if (tracePanel_->tallHeight != tallHeight) {
+    tracePanel_->tallHeight = tallHeight;
+    if (tracesExpanded_) tracePanel_->SetExpanded(true);
+  }
   const std::vector<Biobit*> selected = SelectedBiobits();
   detailPanel_->visible = active_ && selected.size() == 1;
   tracePanel_->SetShown(active_ && selected.size() > 1);
@@ -357,7 +366,7 @@ void CircuitWindow::UpdatePanels(ZelCanvas& canvas) {
     tracesExpanded_ = !tracesExpanded_;
     detailPanel_->SetTall(tracesExpanded_);
     tracePanel_->SetExpanded(tracesExpanded_);
-    tracePanel_->height = tracesExpanded_ ? 400.0f : 190.0f;
+    tracePanel_->height = tracesExpanded_ ? tallHeight : 190.0f;
     tracePanel_->graphHeight = tracePanel_->height - 28.0f;
     tracePanel_->verticalOffset = -tracePanel_->height;
   }
@@ -516,7 +525,7 @@ void CircuitWindow::UpdateCamera(ZelCanvas& canvas) {
     // it moves down or up only as far as the ring needs: at 1024 x 768 it
     // keeps its place and size.
     const bool panel = IsPanelOpen();
-    const float strip = tracesExpanded_ ? NeuronDetailPanel::kTallHeight : NeuronDetailPanel::kShortHeight;
+    const float strip = tracesExpanded_ ? detailPanel_->tallHeight : NeuronDetailPanel::kShortHeight;
     const PanelBox free = host_.FreeArea(Vector2(screen.x, screen.y));
     const float top = free.topLeft.y;
     const float bottom = panel ? std::min(free.bottomRight.y, screen.y - strip) : free.bottomRight.y;
@@ -553,6 +562,13 @@ void CircuitWindow::UpdateCamera(ZelCanvas& canvas) {
     openness_ = targetOpenness;
   }
   PlaceView(canvas);
+}
+
+float CircuitWindow::TallStripHeight(const Vec2f& screen) const {
+  const PanelBox free = host_.FreeArea(Vector2(screen.x, screen.y));
+  const float room = 2 * BrainGangliaMenu::RingReach() * kTallStripView;
+  return std::clamp(std::floor(screen.y - free.topLeft.y - room), NeuronDetailPanel::kShortHeight,
+                    NeuronDetailPanel::kTallHeight);
 }
 
 Vector2 CircuitWindow::TabsCorner() const {

@@ -171,6 +171,9 @@ class CircuitWindow {
   void UpdateCamera(ZelCanvas& canvas);
   // The far corner (right, bottom) of the tool tabs on the brain view, unscaled.
   Vector2 TabsCorner() const;
+  // The tall strip's height: its full 400 px, or less in a window too short
+  // to keep the brain view usable beside it.
+  float TallStripHeight(const Vec2f& screen) const;
   void PlaceView(ZelCanvas& canvas);
   void PurgeSelection();
   void AddPaletteItem(const std::string& name);

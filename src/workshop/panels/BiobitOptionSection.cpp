@@ -67,6 +67,7 @@ BiobitOptionSection::~BiobitOptionSection() = default;
 void BiobitOptionSection::Build(Biobit& biobit, ZelGuiElement* panelShape, bool tall, GuiList& guiList,
                                 bool editAllowed) {
   width = 0;
+  columnTop = -1;
   if (!editAllowed) return;
   for (auto& menu : ChoiceMenu::CreateAll(biobit.Options(), &guiList)) {
     if (menu->element) menu->element->tag = kScriptTag;
@@ -122,23 +123,29 @@ void BiobitOptionSection::Build(Biobit& biobit, ZelGuiElement* panelShape, bool 
 }
 
 void BiobitOptionSection::AddMenu(std::unique_ptr<ChoiceMenu> menu, ZelGuiElement* panelShape, bool tall) {
-  const size_t n = menus.size();
-  if (ZelGuiElement* e = menu->element.get()) {
-    if (n == 0) {
+  if (ZelGuiMenubar* e = menu->element.get()) {
+    ZelGuiMenubar* top = columnTop >= 0 ? menus[static_cast<size_t>(columnTop)]->element.get() : nullptr;
+    // A tall strip holds two menus a column, the second 10 px under the
+    // lowest item of the first; one that would hang past the strip's foot
+    // there (four variants under four) opens a column of its own instead.
+    const bool under = tall && top != nullptr && columnTop + 1 == static_cast<int>(menus.size()) &&
+                       (panelShape == nullptr || top->GetTopLeft().y + ReachBelowTop(*top) + 10 + ReachBelowTop(*e) <=
+                                                     panelShape->GetTopLeft().y + panelShape->size.y);
+    if (top == nullptr) {
       e->SetParent(panelShape, AnchorMode::kAfter, AnchorMode::kNone, 0);
       e->position = {-e->size.x - 8, 0};
-      width += 80;
-    } else if (tall && n % 2 == 1) {
-      ZelGuiMenubar& above = *menus[n - 1]->element;
-      e->SetParent(&above, AnchorMode::kNone, AnchorMode::kAfter, 0);
-      // 10 px under the lowest item of the menu above, not its fitted height.
-      e->position = {0, 10 + ReachBelowTop(above) - above.size.y};
+    } else if (under) {
+      e->SetParent(top, AnchorMode::kNone, AnchorMode::kAfter, 0);
+      e->position = {0, 10 + ReachBelowTop(*top) - top->size.y};
     } else {
-      e->SetParent(menus[tall ? n - 2 : n - 1]->element.get(), AnchorMode::kBefore, AnchorMode::kNone, 0);
+      e->SetParent(top, AnchorMode::kBefore, AnchorMode::kNone, 0);
       e->position = {-10, 0};
+    }
+    if (!under) {
+      columnTop = static_cast<int>(menus.size());
       width += 80;
     }
-    if (panelShape) KeepItemsInStrip(*menu->element, *panelShape);
+    if (panelShape) KeepItemsInStrip(*e, *panelShape);
   }
   menus.push_back(std::move(menu));
 }
@@ -194,4 +201,5 @@ void BiobitOptionSection::Clear(GuiList& guiList) {
     std::erase(guiList, e);
   }
   menus.clear();
+  columnTop = -1;
 }

@@ -19,7 +19,8 @@ class BiobitOptionSection {
 
   // No menus without brain editing.
   void Build(Biobit& biobit, ZelGuiElement* panelShape, bool tall, GuiList& guiList, bool editAllowed);
-  // Right to left in one row (short) or in columns of two (tall).
+  // Right to left in one row (short) or in columns of two (tall) that stay
+  // inside the strip.
   void AddMenu(std::unique_ptr<ChoiceMenu> menu, ZelGuiElement* panelShape, bool tall);
   // Applies every menu the player changed; true when any was.
   bool PollMenus(Biobit& biobit);
@@ -29,4 +30,7 @@ class BiobitOptionSection {
 
   std::vector<std::unique_ptr<ChoiceMenu>> menus;
   int width = 0;
+
+ private:
+  int columnTop = -1;  // the index of the menu heading the leftmost column
 };

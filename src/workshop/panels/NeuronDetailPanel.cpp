@@ -121,11 +121,17 @@ void NeuronDetailPanel::SetTall(bool tallNow) {
   tall = tallNow;
   if (!panelShape) return;
   expandButton->SetExpanded(tallNow);
-  const float height = tallNow ? kTallHeight : kShortHeight;
+  const float height = tallNow ? tallHeight : kShortHeight;
   panelShape->size.y = height;
   mvGraph->SetHeight(height - 50);
   if (Biobit* shown = Shown()) ShowBiobit(shown, true);
   panelShape->position.y = -height;
+}
+
+void NeuronDetailPanel::SetTallHeight(float height) {
+  if (height == tallHeight) return;
+  tallHeight = height;
+  if (tall) SetTall(true);
 }
 
 void NeuronDetailPanel::Update(ZelCanvas& canvas) {

@@ -40,6 +40,8 @@ class NeuronDetailPanel {
   void Fill(Biobit* biobit, bool force) { ShowBiobit(biobit, force); }
   void Clear();
   void SetTall(bool tallNow);
+  // The tall strip's height in this window; a tall strip takes it at once.
+  void SetTallHeight(float height);
   void Update(ZelCanvas& canvas);
   void Draw(ZelCanvas& canvas);
   // The biobit on show while it lives, else none.
@@ -59,6 +61,7 @@ class NeuronDetailPanel {
   bool visible = false;        // shown by the circuit window
   bool expandClicked = false;  // its expand button was clicked this frame
   bool tall = false;
+  float tallHeight = kTallHeight;
   int biobitId = 0;  // the biobit on show, 0 for none
 
  private:

@@ -120,7 +120,7 @@ void NeuronMultiTracePanel::SyncTraces(const std::vector<Biobit*>& selection) {
 void NeuronMultiTracePanel::SetExpanded(bool tall) {
   expandedShown = tall;
   if (expandButton) expandButton->SetExpanded(tall);
-  height = tall ? kTallHeight : kHeight;
+  height = tall ? tallHeight : kHeight;
   graphHeight = height - 28;
   verticalOffset = -height;
   size.y = height;

@@ -62,6 +62,7 @@ class NeuronMultiTracePanel : public ZelGuiShape {
   std::unique_ptr<ExpandButton> expandButton;
   bool expandClicked = false;  // its expand button was clicked this frame
   bool expandedShown = false;
+  float tallHeight = kTallHeight;  // expanded, in this window
   float height = kHeight;
   float graphHeight = kHeight - 28;
   float verticalOffset = -kHeight;
