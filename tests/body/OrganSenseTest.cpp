@@ -40,10 +40,10 @@ class SightTest : public OrganTest {
     eye->Act();
     const b2Vec2 p = eye->FirstBranch()->body->GetPosition();
     int hits = 0;
-    for (size_t i = 0; i < eye->rayEnds.size(); ++i) {
+    for (size_t i = 0; i < eye->rayFractions.size(); ++i) {
       EyeRayCastCallback plain;
       plain.creature = eye->FirstBranch()->creature;
-      World().RayCast(&plain, p, eye->rayEnds[i]);
+      World().RayCast(&plain, p, eye->RayEnd(i));
       EXPECT_EQ(eye->rayFractions[i], plain.hitFixture != nullptr ? plain.fraction : 1.0f) << when << ", ray " << i;
       hits += plain.hitFixture != nullptr ? 1 : 0;
     }
@@ -129,6 +129,18 @@ TEST_F(SightTest, EachRayEndsWhereAPlainCastThroughTheWorldEnds) {
     MakeBox(World(), c.distance * std::cos(theta), y + c.distance * std::sin(theta), c.half, c.half, b2_staticBody);
     const bool anyHit = ActLikePlainCasts(eye, std::to_string(c.degrees) + " degrees") > 0;
     EXPECT_EQ(anyHit, c.distance - c.half < 150.0f) << c.degrees << " degrees at " << c.distance;
+  }
+}
+
+TEST_F(SightTest, EachLookSpreadsItsRaysOverTheArcItsOptionHoldsThen) {
+  OrganSight* eye = MakeEye("all", 60.0f);
+  auto& arc = dynamic_cast<ChoiceSlider&>(*eyeSoma->Options().back());
+  const float theta = 40.0f * 0.017453292f;  // only a fan wider than 80 degrees reaches it
+  MakeBox(World(), 100.0f * std::cos(theta), 100.0f * std::sin(theta), 5, 5, b2_staticBody);
+  for (float degrees : {60.0f, 120.0f, 60.0f}) {
+    arc.value = degrees;
+    const int hits = ActLikePlainCasts(eye, std::to_string(degrees) + " degree arc");
+    EXPECT_EQ(hits > 0, degrees > 80.0f) << degrees;
   }
 }
 

@@ -227,6 +227,20 @@ void LookAround(const b2World& world, SightIndex& index, const b2AABB& view, Eye
 // ray's own box: at least a unit, more far from the origin.
 constexpr float kViewBoxSlack = 1.0f;
 constexpr float kViewBoxRelativeSlack = 1e-5f;
+
+// Fans of up to this many rays work out their ends on the stack.
+constexpr size_t kStackRays = 32;
+
+// Degrees from the branch angle of ray i of n over the arc.
+float RayOffset(size_t i, size_t n, float arc) {
+  const float half = std::floor(static_cast<float>(n) * 0.5f);
+  return (static_cast<float>(i) - half) / static_cast<float>(n) * arc;
+}
+
+b2Vec2 RayEndAt(const b2Vec2& from, float angle, float offset, float range) {
+  const float theta = (angle + offset) * BranchAngles::kDegToRad;
+  return from + range * b2Vec2(std::cos(theta), std::sin(theta));
+}
 }  // namespace
 
 OrganSight::OrganSight() {
@@ -236,14 +250,14 @@ OrganSight::OrganSight() {
 
 void OrganSight::RebuildRays() {
   size_t n = static_cast<size_t>(std::max(rayCount, 0));
-  rayEnds.assign(n, b2Vec2(0.0f, 0.0f));
+  manyEnds_.assign(n > kStackRays ? n : 0, b2Vec2(0.0f, 0.0f));
   rayFractions.assign(n, 1.0f);
   rayOffsets.resize(n);
-  float half = std::floor(static_cast<float>(n) * 0.5f);
-  for (size_t i = 0; i < n; ++i) {
-    rayOffsets[i] = (static_cast<float>(i) - half) / static_cast<float>(n) * arc;
-  }
+  raysArc_ = arc;
+  for (size_t i = 0; i < n; ++i) rayOffsets[i] = RayOffset(i, n, arc);
 }
+
+b2Vec2 OrganSight::RayEnd(size_t i) const { return RayEndAt(lookFrom_, lookAngle_, rayOffsets[i], lookRange_); }
 
 void OrganSight::UpdateOptions() { ApplyOptions(GetSliderValue("arc", 60.0f), GetOption("sees", "all")); }
 
@@ -314,11 +328,22 @@ void OrganSight::Act() {
     filter.seesLife = sees != "rock";
     filter.seesRock = sees != "biology";
     filter.creature = eye->creature;
+    lookFrom_ = p;
+    lookAngle_ = eyeAngle;
+    lookRange_ = range;
+    const size_t rays = rayFractions.size();
+    b2Vec2 stackEnds[kStackRays];
+    b2Vec2* rayEnds = stackEnds;
+    if (rays > kStackRays) {
+      if (manyEnds_.size() < rays) manyEnds_.resize(rays);
+      rayEnds = manyEnds_.data();
+    }
     b2AABB view;
     view.lowerBound = view.upperBound = p;
-    for (size_t i = 0; i < rayFractions.size(); ++i) {
-      float theta = (eyeAngle + rayOffsets[i]) * BranchAngles::kDegToRad;
-      rayEnds[i] = p + range * b2Vec2(std::cos(theta), std::sin(theta));
+    // Each ray's offset worked out again as RebuildRays did, rather than
+    // read from rayOffsets: one line fewer a look.
+    for (size_t i = 0; i < rays; ++i) {
+      rayEnds[i] = RayEndAt(p, eyeAngle, RayOffset(i, rays, raysArc_), range);
       view.lowerBound = b2Min(view.lowerBound, rayEnds[i]);
       view.upperBound = b2Max(view.upperBound, rayEnds[i]);
     }

@@ -42,22 +42,49 @@ class OrganSight : public Organ {
   void Act() override;
   void UpdateGraphics(DrawLayer* layer) override;
 
-  // Offsets, ends and fractions for the current arc.
+  // Offsets and fractions for the current arc.
   void RebuildRays();
   // Arc and cone colour from the soma's options.
   void UpdateOptions();
+  // Far end of ray i (world) as of the last look, worked out as the look did.
+  b2Vec2 RayEnd(size_t i) const;
 
+  // What a look reads and writes comes first, then what only drawing reads:
+  // in a crowd each eye's lines have left the cache since its last look.
   int rayCount = 15;
-  std::vector<b2Vec2> rayEnds;      // far end of each ray, world
   std::vector<float> rayFractions;  // nearest accepted hit, 1 for none
   std::vector<float> rayOffsets;    // degrees from the branch angle
   float arc = 50.0f;                // degrees the rays were built for
-  PolySprite* cone = nullptr;       // the view cone (one of sprites)
-  ZelColor seesColour;              // cone colour at level 1
-  ZelColor idleColour;              // cone colour at level 0
   float baseRange = 150.0f;         // ray length at range 1
   float level = 0.0f;               // sight level
-  bool coneBuilt = false;           // the cone's polygon was handed over
+  ZelColor seesColour;              // cone colour at level 1
+
+ private:
+  // The soma's options an eye reads at each look, as Organ::FindOptions
+  // finds them, kept while no option edit (OptionEdits) or change of soma
+  // can have made the search find others: in a crowd the walk over the
+  // soma's list and labels loads lines the other creatures pushed out.
+  struct ViewOptions {
+    const Biobit* soma = nullptr;
+    uint64_t edits = 0;
+    bool kept = false;
+    const ChoiceSlider* range = nullptr;
+    const ChoiceVariant* touchy = nullptr;
+    const ChoiceVariant* sees = nullptr;
+    const ChoiceSlider* arc = nullptr;
+  };
+  ViewOptions viewOptions_;
+  // The eye's place, angle (degrees) and ray length at the last look; the
+  // ray ends are worked out on the stack, not kept.
+  b2Vec2 lookFrom_{0.0f, 0.0f};
+  float lookAngle_ = 0.0f;
+  float lookRange_ = 0.0f;
+  float raysArc_ = 50.0f;  // the arc RebuildRays last spread the rays over
+
+ public:
+  PolySprite* cone = nullptr;  // the view cone (one of sprites)
+  ZelColor idleColour;         // cone colour at level 0
+  bool coneBuilt = false;      // the cone's polygon was handed over
 
   // What the room's broad phase reported for the fan's last box, in its
   // order, and the counts of its tree then: while they stand, the same box
@@ -75,24 +102,11 @@ class OrganSight : public Organ {
   };
 
  private:
-  // The soma's options an eye reads at each look, as Organ::FindOptions
-  // finds them, kept while no option edit (OptionEdits) or change of soma
-  // can have made the search find others: in a crowd the walk over the
-  // soma's list and labels loads lines the other creatures pushed out.
-  struct ViewOptions {
-    const Biobit* soma = nullptr;
-    uint64_t edits = 0;
-    bool kept = false;
-    const ChoiceSlider* range = nullptr;
-    const ChoiceVariant* touchy = nullptr;
-    const ChoiceVariant* sees = nullptr;
-    const ChoiceSlider* arc = nullptr;
-  };
   const ViewOptions& FindViewOptions();
   // UpdateOptions with the options already read.
   void ApplyOptions(float newArc, std::string_view sees);
 
+  ViewMemo viewMemo_;                // its leaves last: a look reads the first few
   std::vector<float> coneVertices_;  // x, y pairs: one per ray, then the apex
-  ViewOptions viewOptions_;
-  ViewMemo viewMemo_;
+  std::vector<b2Vec2> manyEnds_;     // the ray ends of a fan too wide for the stack
 };
