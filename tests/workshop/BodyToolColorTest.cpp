@@ -69,7 +69,16 @@ TEST_F(ColourToolTest, TheMenusShowInDecorationWhileEditingAndOpenAndCloseTheSwa
   ClickElement(Tool().sizeMenu->Items()[2]);
   EXPECT_EQ(Tool().colorIndex, 5);
   EXPECT_FLOAT_EQ(Tool().brushRadius, 10.0f);
-  // Another category, or the live run, hides them.
+  // Brain mode with its paint tool, another category, or the live run, hides them.
+  body->active = false;
+  host->brainPaintToolActive = [] { return true; };
+  Update();
+  EXPECT_FALSE(Tool().paintMenu->IsVisible());
+  EXPECT_FALSE(Tool().swatchMenu->IsVisible());
+  body->active = true;
+  host->brainPaintToolActive = nullptr;
+  Update();
+  EXPECT_TRUE(Tool().paintMenu->IsVisible());
   body->SelectCategory(0);
   Update();
   EXPECT_FALSE(Tool().paintMenu->IsVisible());

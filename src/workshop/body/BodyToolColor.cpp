@@ -151,7 +151,9 @@ void BodyToolColor::ClickModeItem(const std::string& tag, int itemMode) {
 void BodyToolColor::UpdateMenu() {
   BodyWindow& window = GetBodyWindow();
   const bool parentShown = paintMenu->Parent() != nullptr && paintMenu->Parent()->IsVisible();
-  if (window.IsLive() || !parentShown || window.selectedCategory != 3) {
+  // In brain mode the Decoration icons slide away and the paint items would
+  // take clicks that do nothing there: they go with them.
+  if (window.IsLive() || !parentShown || !window.CategoryMenuOpen(3)) {
     paintMenu->HideNow();
     swatchMenu->HideNow();
     sizeMenu->HideNow();
