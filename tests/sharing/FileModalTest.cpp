@@ -478,6 +478,22 @@ TEST_F(FileModalTest, LoadOnlyAsksBeforeLeavingAndSwitchesCarryOver) {
   EXPECT_FALSE(window.active);
 }
 
+// The save key turns a window left on LOAD to SAVE; a load-only one stays.
+TEST_F(FileModalTest, TurnedToSaveUnlessItOnlyLoads) {
+  for (const bool loadOnly : {false, true}) {
+    SCOPED_TRACE(loadOnly ? "load only" : "save and load");
+    OpenOn(loadOnly);
+    window.selector.modeSwitch->activeHalf = 1;
+    Run();
+    window.TurnToSave();
+    Run();
+    EXPECT_EQ(window.GetState(), loadOnly ? FileModal::kLoad : FileModal::kSave);
+    Hit(KeyCode::kEscape);
+    if (window.confirmation.active) window.confirmation.Answer(true);
+    Run();
+  }
+}
+
 TEST_F(FileModalTest, ChosenPoolIsStoredAndItsListShown) {
   store.pools["tarninals"]["shark.json"] = "[1]";
   store.pools["reef"]["eel.json"] = "[2]";
