@@ -375,7 +375,9 @@ TEST_F(FileModalTest, CancelAndEscapeCloseEvenWhileWaitingAndAClickTakesTheResul
 TEST_F(FileModalTest, DeletesOnDiscAndFromAPrivatePool) {
   roots.WriteUser("creatures/fish.json", "[1]");
   OpenOn();
-  Type("fish");
+  Type("fis");
+  EXPECT_FALSE(window.selector.trashButton->IsShown()) << "no creature has that name";
+  Type("h");
   ASSERT_TRUE(window.selector.trashButton->IsShown());
   Click(window.selector.trashButton);
   ASSERT_TRUE(window.confirmation.active);
