@@ -101,6 +101,10 @@ void FileModal::Open(const std::string& newFolder, const std::string& initialNam
   }
 }
 
+void FileModal::TurnToSave() {
+  if (!loadOnly_) selector.modeSwitch->activeHalf = 0;
+}
+
 void FileModal::Update(ZelCanvas& canvas) {
   if (!active) return;
   if (confirmation.active) {

@@ -36,6 +36,8 @@ class FileModal : public Modal {
   // "/" for folders, or empty for every file.
   void Open(const std::string& folder, const std::string& initialName, bool loadOnly, const std::string& extension,
             FileListSource source);
+  // The switch on SAVE, unless the window only loads.
+  void TurnToSave();
   void Update(ZelCanvas& canvas) override;
   void Draw(ZelCanvas& canvas) override;
   // Closes with the result map.
@@ -118,6 +120,7 @@ class FileWindowOnMode final : public IFileWindow {
   void Open(const std::string& folder, const std::string& initialName, bool loadOnly, const std::string& extension,
             FileListSource source) override;
   void SetNameRules(const std::string& punctuation, int maxLength) override;
+  void TurnToSave() override { window.TurnToSave(); }
   void Update(IModeCanvas& canvas) override;
   void Draw(IModeCanvas& canvas) override;
   void UpdateInside(ZelCanvas& canvas) override;

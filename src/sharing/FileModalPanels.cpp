@@ -226,7 +226,10 @@ void FileModalSelector::Update(int state, ZelCanvas& canvas) {
   if (nameBox->changed) Log("file window name: '" + PrintableText(nameBox->Text(), 40) + "'");
   PrintShownNames();
 
-  const bool trash = !nameBox->Text().empty() && !(Online() && publicPool) && rightButton->IsShown() && serverEnabled;
+  // Only a name in the list: one typed for no creature would be asked about
+  // and "deleted" with nothing there.
+  const bool trash =
+      listed && !nameBox->Text().empty() && !(Online() && publicPool) && rightButton->IsShown() && serverEnabled;
   if (trash) {
     trashButton->ShowNow();
   } else {

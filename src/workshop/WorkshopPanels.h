@@ -60,4 +60,6 @@ class IFileModal : public IModal {
   // Load-only hides saving; `last` asks for the last list page.
   virtual IModal* Open(const std::string& folder, const std::string& name, bool loadOnly, const std::string& extension,
                        bool last) = 0;
+  // After Open: SAVE on the switch, for the save key.
+  virtual void TurnToSave() {}
 };

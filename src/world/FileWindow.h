@@ -24,6 +24,9 @@ class IFileWindow : public IModal {
   // Name box rules in place of the creature names' ones: a-z and 0-9 (upper
   // case typed as lower), these punctuation characters, at most maxLength.
   virtual void SetNameRules(const std::string& punctuation, int maxLength) = 0;
+  // Opened by the save key: the SAVE / LOAD switch goes to SAVE, wherever
+  // it was left (a load-only window stays on LOAD).
+  virtual void TurnToSave() {}
   // Inside another dialog, which updates and draws it on its own canvas
   // instead of activating it.
   virtual void UpdateInside(ZelCanvas& canvas) = 0;

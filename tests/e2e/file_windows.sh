@@ -6,11 +6,11 @@
 # pool button, the pool's name and Enter; SAVE as "reefrunner" uploads the
 # creature F2 prints; any key closes. Ctrl+S, LOAD: the pool's five names,
 # "reef" leaves three (screenshot), "reefrunner" loads from the server.
-# Ctrl+S, DISC, SAVE as "reefrunner2" writes one new file and nothing else;
-# LOAD it from disc. Last, loading kelprot fails on the HUD and changes
-# neither the creature nor a file. Ctrl+Q ends with 0. Real X input, waited
-# for through the game's own print: no fixed pause. Argument: the build
-# folder. Needs DISPLAY (xvfb-run).
+# Ctrl+S (on SAVE, though left on LOAD), DISC, SAVE as "reefrunner2" writes
+# one new file and nothing else; LOAD it from disc. Last, loading kelprot
+# fails on the HUD and changes neither the creature nor a file. Ctrl+Q ends
+# with 0. Real X input, waited for through the game's own print: no fixed
+# pause. Argument: the build folder. Needs DISPLAY (xvfb-run).
 source "$(dirname "$0")/lib/game_folder.sh" "$@"
 require_display
 USER_DATA="$WORK/internal"
@@ -164,7 +164,8 @@ echo "ok: LOAD reefrunner fetches it from the server and sets a new player creat
 # --- a disc save, and a disc load ----------------------------------------------
 FILES_BEFORE="$(user_files creatures)"
 open_window
-switch_to "SAVE / LOAD" "SAVE to SERVER"
+# Left on LOAD by the load above: the save key opens it on SAVE all the same.
+within 10 heading_is "SAVE to SERVER" || fail "Ctrl+S after a load opens on '$(file_heading)', not on SAVE"
 switch_to "DISC / ONLINE" "SAVE to DISC"
 type_name reefrunner2
 until_line "Show: Saved reefrunner2." 1 press Return
@@ -189,6 +190,7 @@ CREATURE="$PRINTED"
 FILES_BEFORE="$(user_files)"
 PLAYERS="$(lines "setting player creature as")"
 open_window
+switch_to "SAVE / LOAD" "LOAD from DISC"
 switch_to "DISC / ONLINE" "LOAD from SERVER"
 type_name kelprot
 until_line "requesting a load of kelprot     (from server? : 1)" 1 press Return

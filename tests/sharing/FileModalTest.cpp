@@ -375,7 +375,9 @@ TEST_F(FileModalTest, CancelAndEscapeCloseEvenWhileWaitingAndAClickTakesTheResul
 TEST_F(FileModalTest, DeletesOnDiscAndFromAPrivatePool) {
   roots.WriteUser("creatures/fish.json", "[1]");
   OpenOn();
-  Type("fish");
+  Type("fis");
+  EXPECT_FALSE(window.selector.trashButton->IsShown()) << "no creature has that name";
+  Type("h");
   ASSERT_TRUE(window.selector.trashButton->IsShown());
   Click(window.selector.trashButton);
   ASSERT_TRUE(window.confirmation.active);
@@ -476,6 +478,22 @@ TEST_F(FileModalTest, LoadOnlyAsksBeforeLeavingAndSwitchesCarryOver) {
   EXPECT_EQ(window.GetState(), FileModal::kSave);
   Hit(KeyCode::kEscape);
   EXPECT_FALSE(window.active);
+}
+
+// The save key turns a window left on LOAD to SAVE; a load-only one stays.
+TEST_F(FileModalTest, TurnedToSaveUnlessItOnlyLoads) {
+  for (const bool loadOnly : {false, true}) {
+    SCOPED_TRACE(loadOnly ? "load only" : "save and load");
+    OpenOn(loadOnly);
+    window.selector.modeSwitch->activeHalf = 1;
+    Run();
+    window.TurnToSave();
+    Run();
+    EXPECT_EQ(window.GetState(), loadOnly ? FileModal::kLoad : FileModal::kSave);
+    Hit(KeyCode::kEscape);
+    if (window.confirmation.active) window.confirmation.Answer(true);
+    Run();
+  }
 }
 
 TEST_F(FileModalTest, ChosenPoolIsStoredAndItsListShown) {

@@ -442,9 +442,16 @@ TEST_F(WorkshopMenusTest, SaveLoadAndClearShowByLevelFlagsAndCtrlSOpensTheFileWi
       EXPECT_EQ(window->activeModal, nullptr);
     } else {
       EXPECT_EQ(fileWindow->opened, std::vector<std::string>{c.opened});
+      EXPECT_EQ(fileWindow->turnedToSave, 1) << "the save key opens on SAVE";
       EXPECT_NE(window->activeModal, nullptr);
     }
   }
+  // The Save/Load item leaves the switch where it was.
+  Edit();
+  OpenFileMenu();
+  PressOn(File().save);
+  EXPECT_EQ(fileWindow->opened, std::vector<std::string>{"creatures/"});
+  EXPECT_EQ(fileWindow->turnedToSave, 0);
   // Nor while live.
   Edit();
   window->SetLive(true);

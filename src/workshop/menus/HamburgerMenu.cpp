@@ -90,8 +90,12 @@ void HamburgerMenu::Update(NaviMenu& navi, WorkshopWindow& workshop) {
   const bool editLimbs = workshop.LevelFlag("edit_limbs");
   if (editLimbs && (workshop.LevelFlag("file_load") || workshop.LevelFlag("file_save"))) {
     save->SetShown(true);
-    if (Pressed(save) || (Key::Down("", KeyCode::kCtrl) && Key::Hit("", KeyCode::kS) > 0)) {
+    const bool saveKey = Key::Down("", KeyCode::kCtrl) && Key::Hit("", KeyCode::kS) > 0;
+    if (Pressed(save) || saveKey) {
       workshop.OpenCreatureFileModal();
+      // The key says save: a window last left on LOAD would take the typed
+      // name as a creature to load.
+      if (saveKey) navi.TurnFileModalToSave();
     }
   } else {
     save->HideNow();

@@ -248,3 +248,7 @@ void NaviMenu::OpenOptions() { workshop_.Window().ActivateModal(optionsOnMode_.g
 void NaviMenu::OpenFileModal(bool loadOnly) {
   workshop_.Window().ActivateModal(fileModal->Open("creatures/", "", loadOnly, ".json", false));
 }
+
+void NaviMenu::TurnFileModalToSave() {
+  if (fileModal) fileModal->TurnToSave();
+}

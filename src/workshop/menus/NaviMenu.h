@@ -47,6 +47,8 @@ class NaviMenu {
   void OpenOptions();
   // The creature file window, load-only when asked.
   void OpenFileModal(bool loadOnly);
+  // The open file window on SAVE, wherever its switch was left.
+  void TurnFileModalToSave();
 
   NamedItems namedItems;
   std::unique_ptr<PlayPauseMenu> playPause;

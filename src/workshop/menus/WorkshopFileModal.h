@@ -19,6 +19,7 @@ class WorkshopFileModal final : public IFileModal {
     result.clear();
     return this;
   }
+  void TurnToSave() override { window_->TurnToSave(); }
   void Update(IModeCanvas& canvas) override {
     window_->Update(canvas);
     open = window_->open;

@@ -463,8 +463,10 @@ void MapEditWindow::UpdateMenu() {
   if (Clicked("burn"))
     Regenerate(room_->Bounds() ? std::optional<Vector2>(Vector2(room_->Bounds()->size.x, room_->Bounds()->size.y))
                                : std::nullopt);
-  if ((Clicked("save") || (ctrl && Key::Hit("", KeyCode::kS) > 0)) && fileWindow_) {
+  const bool saveKey = ctrl && Key::Hit("", KeyCode::kS) > 0;
+  if ((Clicked("save") || saveKey) && fileWindow_) {
     fileWindow_->Open("levels/", levelFolder_, false, "/", FileListSource::kUserData);
+    if (saveKey) fileWindow_->TurnToSave();
     ActivateModal(fileWindow_.get());
     fileWindowOpen_ = true;
   }

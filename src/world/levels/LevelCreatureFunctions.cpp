@@ -23,6 +23,8 @@ namespace levelgame {
 namespace {
 
 const Ref<VMValue> kNoValue;
+// More tiles than any brain holds: a walk up a neurite ends by then.
+constexpr size_t kMaxNeuriteSteps = 100000;
 
 Ref<VMValue> Count(size_t n) { return VMValue::FromNumber(static_cast<float>(n)); }
 
@@ -62,17 +64,37 @@ Ref<VMValue> LevelCreatureHasNeuron(LevelScriptInterface& script, const VMArgs& 
   }));
 }
 
+// The soma of the neuron a synapse leaves from: its cell's, or up the
+// neurite for a tile not yet in a cell. None when no soma is reached.
+Biobit* SendingSoma(Biobit* pre) {
+  if (pre == nullptr) return nullptr;
+  if (const Cell* cell = pre->GetCell(); cell != nullptr && cell->GetSoma() != nullptr) return cell->GetSoma();
+  Biobit* at = pre;
+  for (size_t steps = 0; !at->IsSoma() && steps < kMaxNeuriteSteps; ++steps) {
+    Biobit* parent = at->GetParent();
+    if (parent == nullptr || parent == at) break;
+    at = parent;
+  }
+  return at->IsSoma() ? at : nullptr;
+}
+
+// Synapses of a type, optionally onto a neuron of one name and from one of
+// another: a tutorial step asks for a wire from the neuron it names, and a
+// wire brought in from another level is not that one.
 Ref<VMValue> LevelCreatureHasSynapse(LevelScriptInterface& script, const VMArgs& arguments) {
-  CheckArgumentCount("level.creature_has_synapse", arguments, 1, 2);
+  CheckArgumentCount("level.creature_has_synapse", arguments, 1, 3);
   Brain* brain = PlayerBrain(script, "creature_has_synapse");
   if (brain == nullptr) return Count(0);
   const std::string type = LowerText(arguments, 0);
   const std::string post = LowerText(arguments, 1);
+  const std::string pre = LowerText(arguments, 2);
   size_t count = 0;
   for (const auto& biobit : brain->Biobits()) {
     for (const auto& synapse : biobit->Synapses()) {
       const bool postMatches = post.empty() || (synapse->post != nullptr && LowerCase(synapse->post->name) == post);
-      if (LowerCase(synapse->type) == type && postMatches) ++count;
+      const Biobit* from = pre.empty() ? nullptr : SendingSoma(synapse->pre);
+      const bool preMatches = pre.empty() || (from != nullptr && LowerCase(from->name) == pre);
+      if (LowerCase(synapse->type) == type && postMatches && preMatches) ++count;
     }
   }
   return Count(count);

@@ -219,6 +219,7 @@ TEST_F(MapEditFilesTest, TheFileWindowSavesAndLoadsLevelFoldersAndRefusesTheRest
   auto* window = dynamic_cast<playtest::ScriptedFileWindow*>(editor->FileWindow());
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->opened, std::vector<std::string>{"levels/"});
+  EXPECT_EQ(window->turnedToSave, 1) << "Ctrl+S opens on SAVE";
   EXPECT_EQ(window->nameRules, "-_ 32");
   EXPECT_EQ(Logged("MAP EDIT COMMAND: save this: 'reef/map.json'"), 1);
   EXPECT_TRUE(UserFile("levels/reef/map.json") == saved);

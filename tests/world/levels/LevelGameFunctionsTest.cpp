@@ -210,6 +210,8 @@ TEST_F(LevelGameFunctionsTest, ThePlayersBodyAndBrainAreCountedAndSwitched) {
       {"level.result = level.creature_has_synapse(\"Excite\");", "1.0"},
       {"level.result = level.creature_has_synapse(\"excite\", \"\");", "1.0"},
       {"level.result = level.creature_has_synapse(\"excite\", \"motor\");", "0.0"},
+      {"level.result = level.creature_has_synapse(\"excite\", \"sensor\", \"MOTOR\");", "1.0"},
+      {"level.result = level.creature_has_synapse(\"excite\", \"\", \"sensor\");", "0.0"},
       {"level.result = level.creature_is_saved();", "0.0"},
       {"level.opened_save_window = 1; level.result = level.creature_is_saved();", "0.0"},
       {"level.opened_save_window = \"true\"; level.result = level.creature_is_saved();", "1.0"},

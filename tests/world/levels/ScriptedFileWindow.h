@@ -27,6 +27,7 @@ class ScriptedFileWindow final : public IFileWindow {
   void SetNameRules(const std::string& punctuation, int maxLength) override {
     nameRules = punctuation + " " + std::to_string(maxLength);
   }
+  void TurnToSave() override { ++turnedToSave; }
   void Update(IModeCanvas&) override { Answer(); }
   void Draw(IModeCanvas&) override {}
   void UpdateInside(ZelCanvas&) override { Answer(); }
@@ -35,6 +36,7 @@ class ScriptedFileWindow final : public IFileWindow {
   std::deque<FileAnswer>& answers;
   std::vector<std::string> opened;
   std::string nameRules;  // the punctuation admitted, a space, the longest name
+  int turnedToSave = 0;   // TurnToSave calls
 
  private:
   void Answer() {

@@ -611,6 +611,38 @@ TEST_F(ShippedLevelsTest, TheSteeringTutorialWaitsForTheRightKey) {
   EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 
+// The seeing tutorial's wiring steps count only wires from the eyes: its
+// example with the eyes' wires moved to the jets' own neurons (as a
+// creature brought from the steering tutorial has its keys wired to the
+// jets) stops at the first of them, and live it is told that no eye is
+// wired.
+TEST_F(ShippedLevelsTest, TheSeeingTutorialWantsItsWiresFromTheEyes) {
+  RecordingWorkshop*& workshop = RecordWorkshop();
+  PlayShipped("tutorials/light/level.mc");
+  nlohmann::ordered_json unseeing = ShippedJson("levels/tutorials/light/example.json");
+  std::vector<nlohmann::ordered_json*> eyes, jets;
+  for (auto& biobit : unseeing[4]) {
+    if (biobit.value("name", "") == "eye") eyes.push_back(&biobit);
+    if (biobit.value("name", "") == "jet") jets.push_back(&biobit);
+  }
+  ASSERT_EQ(eyes.size(), 2u);
+  ASSERT_EQ(jets.size(), 2u);
+  for (size_t i = 0; i < eyes.size(); ++i) {
+    nlohmann::ordered_json synapses = std::move((*eyes[i])["syns"]);
+    eyes[i]->erase("syns");
+    for (auto& synapse : synapses) synapse["pre"] = (*jets[i])["id"];
+    (*jets[i])["syns"] = std::move(synapses);
+  }
+  workshop->mode = 0;
+  ASSERT_TRUE(window->AdoptPlayerCreature(unseeing));
+  Tick();
+  EXPECT_EQ(TheLevel().variables["step"], "cross");
+  window->SetLive(true);
+  Tick();
+  EXPECT_EQ(workshop->objective, "No eye wired to a jet: press Escape and finish the steps");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
 }  // namespace
 
 namespace {
