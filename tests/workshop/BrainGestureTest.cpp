@@ -296,6 +296,28 @@ const Gesture kGestures[] = {
        t.Tick();
        EXPECT_EQ(t.window->CurrentTool(), t.window->ConnectTool());
      }},
+    {"TheMoveTabKeepsTheToolUntilAnotherTabIsPicked",
+     [](BrainGestureTest& t) {
+       Biobit* a = t.Soma(t.T(0, 0, 0));
+       t.Unarm();
+       t.ClickTab(t.window->MoveTool());
+       t.Tick(2);
+       ASSERT_EQ(t.window->CurrentTool(), t.window->MoveTool()) << "a click on the tab does not fall back";
+       t.Drag(t.T(0, 0, 0), t.T(2, -2, 0));
+       EXPECT_EQ(a->Tile(), t.T(2, -2, 0)) << "a soma that can connect is dragged, not grown from";
+       EXPECT_EQ(t.NeuritesOf(a), 0);
+       GameInput().KeyEvent(KeyCode::kCtrl, true);
+       t.Tick();
+       GameInput().KeyEvent(KeyCode::kCtrl, false);
+       t.Tick(2);
+       EXPECT_EQ(t.window->CurrentTool(), t.window->MoveTool()) << "letting Ctrl go keeps the tab's choice";
+       t.ClickTab(t.window->ConnectTool());
+       t.Tick(2);
+       ASSERT_EQ(t.window->CurrentTool(), t.window->ConnectTool());
+       t.Drag(t.T(2, -2, 0), t.T(2, 1, -3));
+       EXPECT_EQ(a->Tile(), t.T(2, -2, 0));
+       EXPECT_GT(t.NeuritesOf(a), 0);
+     }},
     {"ASomaThatCannotConnectIsDraggedWithoutCtrl",
      [](BrainGestureTest& t) {
        Biobit* anchor = t.Soma(t.T(0, 0, 0), "test_anchor");

@@ -234,11 +234,15 @@ void BrainToolMove::Update(ZelCanvas& canvas) {
     // Passing on to a neuron that can connect gives the press back to the
     // connect tool, even when that neuron could be dragged too.
     if (!Dragged() && !movesOnPress) connectMode = false;
-    if (!ctrlMode && !connectMode) SetCurrent(nullptr);
+    if (!ctrlMode && !connectMode && !tabMode) SetCurrent(nullptr);
   } else {
-    ctrlMode = connectMode = false;
+    ctrlMode = connectMode = tabMode = false;
   }
+  // Picked by its tab, the tool stays until another is picked: otherwise the
+  // click would hand it back to the connect tool the very next frame.
+  const bool tabClicked = tab && tab->Clicked();
   RunTabProtocol(canvas);
+  if (tabClicked && IsCurrent()) tabMode = true;
   if (IsCurrent()) {
     if (LeftReleased() && GetHoveredTile() && !moved) {
       if (!hovered) {

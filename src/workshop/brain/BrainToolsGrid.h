@@ -67,6 +67,7 @@ class BrainToolMove final : public BrainTool {
   std::vector<int> reconnect;  // ids of tips whose axons grow back on the drop
   bool ctrlMode = false;
   bool connectMode = false;
+  bool tabMode = false;      // the tool was taken with its tab
   bool placementOk = false;  // the last placement test succeeded
 
  private:
