@@ -1,6 +1,7 @@
 #include "brain/Biobit.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <utility>
 
@@ -19,6 +20,8 @@
 #include "brain/cells/Synapse.h"
 
 namespace {
+
+std::atomic<uint64_t> linkEdits{0};
 
 bool Contains(const std::vector<Biobit*>& list, const Biobit* b) {
   return std::find(list.begin(), list.end(), b) != list.end();
@@ -44,6 +47,10 @@ void NoteBrainChange(const Biobit& b) {
 }
 
 }  // namespace
+
+uint64_t BiobitLinkEdits() { return linkEdits.load(std::memory_order_relaxed); }
+
+void NoteBiobitLinkEdit() { linkEdits.fetch_add(1, std::memory_order_relaxed); }
 
 Biobit::Biobit() = default;
 
@@ -81,6 +88,7 @@ void Biobit::ResetEditFlags() {
 void Biobit::SetNeuriteType(int type) {
   NoteBrainChange(*this);
   neuriteType_ = type;
+  NoteTypeAndDepth();
   if (!IsNeuriteType(type) || !growTimer_) return;
   growTimer_->duration = type == kSoma ? 200 : 80;
   growTimer_->Reset();
@@ -101,6 +109,8 @@ void Biobit::SetCell(Cell* newCell) {
 void Biobit::GrowFrom(Biobit* parent) {
   Connect(parent, this);
   depth_ = parent->depth_ + 1;
+  NoteTypeAndDepth();
+  NoteBiobitLinkEdit();
 }
 
 void Biobit::SetGrowthLeft(float share) {
@@ -211,6 +221,8 @@ void Biobit::SetDepth(int newDepth, std::vector<Biobit*>* visited) {
     visited = &fresh;
   }
   depth_ = newDepth;
+  NoteTypeAndDepth();
+  NoteBiobitLinkEdit();
   for (Biobit* n : neighbours_) {
     if (Contains(*visited, n)) continue;
     visited->push_back(n);
@@ -361,7 +373,23 @@ void Biobit::ReplaceGhostWith(Biobit* other) {
   other->Destroy();
 }
 
-void Biobit::Update() {
+void Biobit::Update() { UpdateFrame(false); }
+
+void Biobit::NoteDeeperLinks() {
+  Biobit* only = nullptr;
+  int deeper = 0;
+  for (Biobit* n : neighbours_) {
+    if (n->depth_ > depth_) {
+      only = n;
+      ++deeper;
+    }
+  }
+  // A link listed twice counts twice: the walk sets such a neighbour twice.
+  deeperLink_ = deeper == 1 ? only : nullptr;
+  manyDeeper_ = deeper > 1;
+}
+
+void Biobit::UpdateFrame(bool deeperKnown) {
   // A grown biobit's timer stays run out until something touches it. The
   // mark is read here, on the first line; the timer's owner, which holds
   // a reference to it, lies on a line the update needs no other reason
@@ -390,8 +418,13 @@ void Biobit::Update() {
   }
   if (spikeCounter > 0) {
     --spikeCounter;
-    for (Biobit* n : neighbours_) {
-      if (n->depth_ > depth_) n->spikeCounter = n->spikeCounter != 0 ? 2 : -1;
+    if (deeperKnown && !manyDeeper_) {
+      // The links lie on a line most tiles' update needs for nothing else.
+      if (Biobit* n = deeperLink_) n->spikeCounter = n->spikeCounter != 0 ? 2 : -1;
+    } else {
+      for (Biobit* n : neighbours_) {
+        if (n->depth_ > depth_) n->spikeCounter = n->spikeCounter != 0 ? 2 : -1;
+      }
     }
   }
   voltageHistory_.clear();
@@ -573,7 +606,7 @@ inline __attribute__((always_inline)) void Biobit::SimulateOne(int step) {
       solver->g[node] = {g[0], g[1]};
     }
   }
-  if (NeuriteType() == kAxon && depth_ == 1 && voltage > -10.0f) spikeCounter = 7;
+  if (startsSpikes_ && voltage > -10.0f) spikeCounter = 7;
   // A tile the set-up gave no node keeps its voltage.
   if (solver) voltage = solver->V[static_cast<size_t>(solverNode_)];
   // The history grows to twice its length plus 10, so most substeps allocate nothing.

@@ -352,13 +352,22 @@ class Biobit final {
   void RemoveChannel(const std::shared_ptr<IonChannel>& channel);
   // SimulateStep, inline in the cell's loop over its biobits.
   void SimulateOne(int step);
+  // Update; with deeperKnown, a spike reaches the deeper neighbours through
+  // deeperLink_ and manyDeeper_ instead of the links (the brain's update
+  // knows them current).
+  void UpdateFrame(bool deeperKnown);
+  // Works out deeperLink_ and manyDeeper_ from the links and depths.
+  void NoteDeeperLinks();
+  // Depth and type changed: startsSpikes_ follows them.
+  void NoteTypeAndDepth() { startsSpikes_ = neuriteType_ == kAxon && depth_ == 1; }
 
   // One cache line (the object starts on one) holds all that a substep and
-  // the frame update read of a biobit that mirrors its source and neither
-  // spikes nor has synapses, as most axon tiles: the frame update, run
-  // beside the step (Brain::DeferUpdate), and the step then load one line
-  // of it. Channels, the opto type and synapses follow on the second line,
-  // the neighbours (read by a spike) on the third.
+  // the frame update read of a biobit that mirrors its source and has no
+  // synapses, as most axon tiles: the frame update, run beside the step
+  // (Brain::DeferUpdate), and the step then load one line of it. A spike
+  // reaches the deeper neighbours through the copy of them kept here, not
+  // through the links. Channels, the opto type and synapses follow on the
+  // second line, the links on the third.
   alignas(64) Cell* cell_ = nullptr;  // GetCell
 
  public:
@@ -374,9 +383,7 @@ class Biobit final {
   float smoothedVoltage = 0.0f;  // running average for the editor
 
  private:
-  int depth_ = 0;             // Depth
   int solverNode_ = 0;        // SolverNode
-  int neuriteType_ = kSoma;   // 0 soma, 1 axon, 2 dendrite: SetNeuriteType
   int8_t changeCounter_ = 0;  // ChangeCounter: 2 at most
   // The growth timer's "seen run out" mark (see GrowthTimer), here beside
   // the rest of the frame update's state.
@@ -386,7 +393,15 @@ class Biobit final {
   bool deleted_ : 1 = false;           // dropped at the brain's next update: Destroy
   bool onTile_ : 1 = false;            // tile_ is set, as the frame update reads it
   bool hasSynapses_ : 1 = false;       // synapses_ is not empty
-  SubstepVoltages voltageHistory_;     // VoltageHistory
+  // An axon tile next to its soma (type and depth read together), whose
+  // voltage starts the spike display.
+  bool startsSpikes_ : 1 = false;
+  // More than one link is to a deeper biobit: a spike walks the links.
+  bool manyDeeper_ : 1 = false;
+  // The one link to a deeper biobit, when there is exactly one, as last
+  // worked out (NoteDeeperLinks); valid while BiobitLinkEdits is as then.
+  Biobit* deeperLink_ = nullptr;
+  SubstepVoltages voltageHistory_;  // VoltageHistory
 
   alignas(64) std::vector<std::shared_ptr<IonChannel>> channels_;  // Channels
 
@@ -398,6 +413,8 @@ class Biobit final {
   HexTile* tile_ = nullptr;                         // where it sits: PlaceOnTile, RemoveFromTile
   GrowthTimer growTimer_{growthSeenDone_};          // GrowTimer
   BiobitLinks neighbours_;                          // linked tiles of the same cell, both ways: Connect
+  int depth_ = 0;                                   // Depth
+  int neuriteType_ = kSoma;                         // 0 soma, 1 axon, 2 dendrite: SetNeuriteType
   std::shared_ptr<Bundle> bundle_;                  // shared with the other members: Bundle::AddBiobit
 
  public:

@@ -6,6 +6,11 @@
 
 class Biobit;
 
+// Counts every change of any biobit's links or depth, so that what is
+// worked out from them (a biobit's deeper neighbours) can tell it is stale.
+uint64_t BiobitLinkEdits();
+void NoteBiobitLinkEdit();
+
 // A biobit's links to its neighbours, read like a vector. The usual few
 // lie inside the biobit, beside the fields the frame update reads with
 // them, so a spiking biobit's walk over them loads no heap block; a sixth
@@ -36,13 +41,18 @@ class BiobitLinks {
   }
 
   void push_back(Biobit* biobit) {
+    NoteBiobitLinkEdit();
     if (size_ == capacity_) Grow();
     data()[size_++] = biobit;
   }
-  void clear() { size_ = 0; }
+  void clear() {
+    NoteBiobitLinkEdit();
+    size_ = 0;
+  }
   // Drops every link the predicate holds for, keeping the others' order.
   template <class Pred>
   void RemoveIf(Pred pred) {
+    NoteBiobitLinkEdit();
     Biobit** first = data();
     size_ = static_cast<uint32_t>(std::remove_if(first, first + size_, pred) - first);
   }

@@ -7,6 +7,7 @@
 
 #include "app/Log.h"
 #include "brain/Biobit.h"
+#include "brain/BiobitLinks.h"
 #include "brain/BiobitRecord.h"
 #include "brain/BiobitRelay.h"
 #include "brain/Bundle.h"
@@ -86,6 +87,15 @@ void Brain::Update() {
   changesAtUpdate_[1] = changesAtUpdate_[0];
   changesAtUpdate_[0] = changes_;
   removalList_.clear();
+  // Each biobit's deeper neighbours, worked out again after any change of
+  // links or depths anywhere, or of this brain (a biobit joined it).
+  if (deeperLinksAt_ != BiobitLinkEdits() || deeperLinksChanges_ != changes_) {
+    for (const auto& b : biobits_) {
+      if (!b->IsDeleted()) b->NoteDeeperLinks();
+    }
+    deeperLinksAt_ = BiobitLinkEdits();
+    deeperLinksChanges_ = changes_;
+  }
   // Index-based: a biobit's update never adds to the list, but it may destroy others.
   for (size_t i = 0; i < biobits_.size(); ++i) {
     // Asked for a few biobits ahead, the frame update's loads overlap
@@ -95,7 +105,8 @@ void Brain::Update() {
     if (b->IsDeleted()) {
       removalList_.push_back(b);
     } else {
-      b->Update();
+      // A biobit destroyed in this loop changes links: the rest walk theirs.
+      b->UpdateFrame(deeperLinksAt_ == BiobitLinkEdits());
       b->placementBlocked_ = false;
     }
   }

@@ -125,4 +125,8 @@ class Brain {
   // The change count at the start of the last two updates, the latest
   // first; never equal to it before two updates.
   uint64_t changesAtUpdate_[2] = {UINT64_MAX, UINT64_MAX};
+  // BiobitLinkEdits and changes_ when the biobits last worked out their
+  // deeper neighbours (Biobit::NoteDeeperLinks).
+  uint64_t deeperLinksAt_ = UINT64_MAX;
+  uint64_t deeperLinksChanges_ = UINT64_MAX;
 };

@@ -93,6 +93,110 @@ TEST_F(BiobitTest, SpikeTravelsOneTilePerFrame) {
   EXPECT_EQ(soma->spikeCounter, 0);  // never backwards
 }
 
+namespace {
+
+// A biobit of the cell on a tile of the brain's first ganglion.
+Biobit* MakeIn(Brain& brain, int type, Cell* cell, const CubeInts& at) {
+  auto b = std::make_unique<Biobit>();
+  b->Setup();
+  b->SetNeuriteType(type);
+  b->TakeNewId(brain);
+  b->SetCell(cell);
+  b->PlaceOnTile(brain.Ganglia()[0]->GetTileAt(at.x, at.y, at.z), true);
+  return brain.AddBiobit(std::move(b));
+}
+
+// soma, d, s, e, f in list order; depths 0, 2, 1, 3, 4: d lies before s in
+// the list but deeper.
+std::vector<Biobit*> BuildSpikeNeurite(Brain& brain) {
+  brain.Init();
+  Cell* cell = brain.GetOrCreateCell(1);
+  Biobit* soma = MakeIn(brain, kSoma, cell, {0, 0, 0});
+  Biobit* d = MakeIn(brain, kAxon, cell, {0, 2, -2});
+  Biobit* s = MakeIn(brain, kAxon, cell, {0, 1, -1});
+  s->GrowFrom(soma);
+  d->GrowFrom(s);
+  Biobit* e = MakeIn(brain, kAxon, cell, {0, 3, -3});
+  e->GrowFrom(d);
+  Biobit* f = MakeIn(brain, kAxon, cell, {0, 4, -4});
+  f->GrowFrom(e);
+  return {soma, d, s, e, f};
+}
+
+}  // namespace
+
+// The brain's update reaches a spike's deeper tiles through what it worked
+// out from the links; after each kind of edit it must reach the tiles a walk
+// of the links reaches. Twin brains get the same edits: one updates as the
+// brain does, the other walks every biobit's links (Biobit::Update).
+TEST_F(BiobitTest, ASpikeReachesTheTilesTheLinksNameAfterEachEdit) {
+  // The brain, its tiles and a donor brain built before the first frame.
+  using Edit = void (*)(Brain&, std::vector<Biobit*>&, Brain&, std::vector<Biobit*>&);
+  struct Case {
+    const char* name;
+    Edit edit;
+    bool staleDepth = false;  // e's depth left wrong before the first frame
+  };
+  using V = std::vector<Biobit*>;
+  const Case cases[] = {
+      {"none", [](Brain&, V&, Brain&, V&) {}},
+      {"a fork grows",
+       [](Brain& br, V& t, Brain&, V&) {
+         Biobit* side = MakeIn(br, kAxon, t[2]->GetCell(), {1, 1, -2});
+         side->GrowFrom(t[2]);
+         t.push_back(side);
+       }},
+      {"a link is made", [](Brain&, V& t, Brain&, V&) { Biobit::Connect(t[2], t[4]); }},
+      {"a link is cut", [](Brain&, V& t, Brain&, V&) { Biobit::Disconnect(t[1], t[3]); }},
+      {"a depth is set", [](Brain&, V& t, Brain&, V&) { BiobitTestAccess::SetDepth(*t[3], 1); }},
+      {"depths set again from the soma", [](Brain&, V& t, Brain&, V&) { t[0]->SetDepth(0); }, true},
+      // d, tileless, is destroyed in the update before s's turn, and leaves s's links.
+      {"a tile destroyed in the update", [](Brain&, V& t, Brain&, V&) { t[1]->RemoveFromTile(); }},
+      // Linked in the donor before the brain's first frame, and no link changes since.
+      {"a neurite moved in from another brain",
+       [](Brain& br, V& t, Brain& donor, V& from) {
+         for (Biobit* b : from) t.push_back(br.AddBiobit(donor.ReleaseBiobit(b)));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Brain walkedDonor;
+    Brain updatedDonor;
+    V wd = BuildSpikeNeurite(walkedDonor);
+    V ud = BuildSpikeNeurite(updatedDonor);
+    Brain walked;
+    Brain updated;
+    V w = BuildSpikeNeurite(walked);
+    V u = BuildSpikeNeurite(updated);
+    if (c.staleDepth) {
+      BiobitTestAccess::SetDepth(*w[3], 1);
+      BiobitTestAccess::SetDepth(*u[3], 1);
+    }
+    auto frame = [&] {
+      updated.Update();
+      for (size_t i = 0; i < walked.Biobits().size(); ++i) {
+        if (!walked.Biobits()[i]->IsDeleted()) walked.Biobits()[i]->Update();
+      }
+    };
+    frame();
+    c.edit(walked, w, walkedDonor, wd);
+    c.edit(updated, u, updatedDonor, ud);
+    for (V* tiles : {&w, &u}) {
+      for (size_t i = 2; i < tiles->size(); i += 5) (*tiles)[i]->spikeCounter = 7;
+      (*tiles)[3]->spikeCounter = 2;
+    }
+    for (int f = 0; f < 3; ++f) {
+      frame();
+      for (size_t i = 0; i < u.size(); ++i) {
+        const auto& list = updated.Biobits();
+        // A tile the update freed is not compared.
+        if (std::none_of(list.begin(), list.end(), [&](const auto& b) { return b.get() == u[i]; })) continue;
+        EXPECT_EQ(u[i]->spikeCounter, w[i]->spikeCounter) << "tile " << i << ", frame " << f;
+      }
+    }
+  }
+}
+
 TEST_F(BiobitTest, StimulationDecaysAndChangeCounterCountsDown) {
   a1->stimulation = 2;
   a2->stimulation = -2;

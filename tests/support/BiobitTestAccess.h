@@ -11,7 +11,11 @@
 class BiobitTestAccess {
  public:
   static void SetId(Biobit& b, int id) { b.id_ = id; }
-  static void SetDepth(Biobit& b, int depth) { b.depth_ = depth; }
+  static void SetDepth(Biobit& b, int depth) {
+    b.depth_ = depth;
+    b.NoteTypeAndDepth();
+    NoteBiobitLinkEdit();
+  }
   static void SetChangeCounter(Biobit& b, int count) { b.changeCounter_ = static_cast<int8_t>(count); }
   static void SetVoltageHistory(Biobit& b, std::vector<float> history) { b.voltageHistory_ = std::move(history); }
   static std::vector<std::shared_ptr<IonChannel>>& Channels(Biobit& b) { return b.channels_; }
