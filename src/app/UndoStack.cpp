@@ -46,6 +46,12 @@ UndoStack::Step UndoStack::Redo() {
   return steps_[depth_];
 }
 
+void UndoStack::ReplaceCurrent(const nlohmann::ordered_json& step) {
+  if (depth_ >= Count()) return;
+  steps_[static_cast<size_t>(depth_)] = std::make_shared<const nlohmann::ordered_json>(step);
+  WriteStepFile(step);
+}
+
 bool UndoStack::CanUndo() const { return !steps_.empty() && depth_ < Count() - 1; }
 
 bool UndoStack::CanRedo() const { return !steps_.empty() && depth_ >= 1; }

@@ -36,6 +36,10 @@ class UndoStack {
   // Forgets the undone steps and the pending restore: after this the next
   // AddStep records.
   void DropUndoneSteps();
+  // The current step (at Depth) becomes this one, mirrored into the step
+  // file; nothing is recorded or forgotten (the same design renamed by a
+  // save). Nothing without steps.
+  void ReplaceCurrent(const nlohmann::ordered_json& step);
   // A design handed out by Undo or Redo could not be built: the next
   // AddStep records again.
   void CancelRestore() { restoring_ = false; }

@@ -315,14 +315,18 @@ void FileModal::RefreshList() {
 
 std::vector<std::string> FileModal::ListDisc() {
   std::vector<std::string> names;
+  selector.ownNames.clear();
   if (listSource_ != FileListSource::kUserData && !Files::DataRoot().empty()) {
     names = ListedNames(Files::ListFolder(Files::DataRoot() + folder_));
   }
   if (listSource_ != FileListSource::kGameData && !Files::UserRoot().empty()) {
     const std::string folder = Files::UserRoot() + folder_;
     std::vector<std::string> leadingOut;
-    for (std::string& name : ListedNames(Files::ListFolder(folder), folder, &leadingOut))
-      names.push_back(std::move(name));
+    for (std::string& name : ListedNames(Files::ListFolder(folder), folder, &leadingOut)) {
+      selector.ownNames.push_back(name);
+      // The player's file of a game's name takes its place: one entry.
+      if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(std::move(name));
+    }
     // A save there would be refused after the window closed, said only in
     // the log: the window refuses the name itself, as it does the game's.
     for (std::string& name : leadingOut) selector.unavailable.push_back(std::move(name));

@@ -227,9 +227,10 @@ void FileModalSelector::Update(int state, ZelCanvas& canvas) {
   PrintShownNames();
 
   // Only a name in the list: one typed for no creature would be asked about
-  // and "deleted" with nothing there.
+  // and "deleted" with nothing there. On disc only the player's own file.
+  const bool own = Online() || std::find(ownNames.begin(), ownNames.end(), name) != ownNames.end();
   const bool trash =
-      listed && !nameBox->Text().empty() && !(Online() && publicPool) && rightButton->IsShown() && serverEnabled;
+      listed && own && !nameBox->Text().empty() && !(Online() && publicPool) && rightButton->IsShown() && serverEnabled;
   if (trash) {
     trashButton->ShowNow();
   } else {

@@ -71,6 +71,9 @@ class FileModalSelector : public EggModal {
   // Names not to be saved under on disc, listed or not: the left button
   // says "Name not available" for them in the save state.
   std::vector<std::string> unavailable;
+  // The listed names on disc that are the player's own files: only those
+  // can be deleted there (the game's own files never are).
+  std::vector<std::string> ownNames;
 
   // The next update prints the heading again (a new opening).
   void ForgetPrintedHeading() { printedHeading_.clear(); }

@@ -52,20 +52,35 @@ std::shared_ptr<HttpRequest> PlayerSaveLoadHelper::Save(const std::string& name,
     if (!remote) ShowText("Failed to save " + name + ".");
     return nullptr;
   }
-  const std::string json = CreatureDocument::ToJsonText(*creature);
   const std::optional<nlohmann::ordered_json> design =
       window_.workshop ? window_.workshop->CurrentDesign() : std::nullopt;
   if (remote) {
     if (TheCreatureServer() == nullptr) return nullptr;
-    saveRequest = TheCreatureServer()->UploadCreature(name + ".json", json, Pool());
+    saveRequest = TheCreatureServer()->UploadCreature(name + ".json", CreatureDocument::ToJsonText(*creature), Pool());
     uploadedDesign = design;
     return saveRequest;
   }
+  // The file carries the name it is saved under, and once it is written the
+  // design does too: an undo back to it, the autosave and the hatchling keep
+  // the name, as after a load.
   const std::optional<std::string> path = OwnCreatureFilePath(name);
-  const bool saved = path && Files::CreateFolders(Files::UserRoot() + kFolder) && Files::SaveAtomic(*path, json);
+  const std::string formerName = creature->name;
+  creature->name = name;
+  const bool saved = path && Files::CreateFolders(Files::UserRoot() + kFolder) &&
+                     Files::SaveAtomic(*path, CreatureDocument::ToJsonText(*creature));
   ShowText((saved ? "Saved " : "Failed to save ") + name + ".");
-  if (saved && design) window_.MarkDesignKept(*design);
   UncacheAsset(kFolder + name + ".json");
+  if (!saved) {
+    creature->name = formerName;
+    return nullptr;
+  }
+  if (creature->cachedJson) CreatureDocument::SetNameInHeader(*creature->cachedJson, name);
+  if (design) {
+    nlohmann::ordered_json named = *design;
+    CreatureDocument::SetNameInHeader(named, name);
+    window_.workshop->ReplaceCurrentDesign(named);
+    window_.MarkDesignKept(named);
+  }
   return nullptr;
 }
 

@@ -452,6 +452,10 @@ std::optional<nlohmann::ordered_json> WorkshopWindow::CurrentDesign() const {
   return *step;
 }
 
+void WorkshopWindow::ReplaceCurrentDesign(const nlohmann::ordered_json& design) {
+  if (undo_) undo_->ReplaceCurrent(design);
+}
+
 void WorkshopWindow::HidePatternBook() {
   if (navi_ && navi_->patternBook) navi_->patternBook->HideNow();
 }

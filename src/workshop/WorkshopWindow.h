@@ -83,6 +83,7 @@ class WorkshopWindow final : public IGameWorkshop {
   std::string KeepStepFileAside() override;
   void CancelRestore() override;
   std::optional<nlohmann::ordered_json> CurrentDesign() const override;
+  void ReplaceCurrentDesign(const nlohmann::ordered_json& design) override;
   void HidePatternBook() override;
 
   // IGameWorkshop: what level scripts read and steer.

@@ -53,6 +53,9 @@ class IGameWorkshop : public IWorkshopWindow {
   virtual void CancelRestore() {}
   // The design in force (the undo stack's current step), or none.
   virtual std::optional<nlohmann::ordered_json> CurrentDesign() const { return std::nullopt; }
+  // The design in force becomes this one without a step of its own (the
+  // same design under the name it was saved as).
+  virtual void ReplaceCurrentDesign(const nlohmann::ordered_json& design) { (void)design; }
   // The pattern book is hidden at once.
   virtual void HidePatternBook() {}
   // The process ends now, without the workshop's destructor: a recording

@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <utility>
 
 #include "GuiTestKit.h"
@@ -140,7 +141,8 @@ TEST_F(CreditsPanelTest, ShippedCreditsFitTheirColumnsAtEveryWindowSize) {
   Files::SetDataRoot(SourceDir() + "/data/");
   FontTable::Clear();
   UncacheAsset("");
-  for (auto [w, h] : std::vector<std::pair<int, int>>{{1024, 768}, {1280, 1024}, {1920, 1080}, {2560, 1440}}) {
+  for (auto [w, h] : std::vector<std::pair<int, int>>{
+           {800, 600}, {1024, 768}, {1280, 1024}, {1366, 768}, {1920, 1080}, {2560, 1440}}) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
     Gfx::SetDeviceSize(w, h);
     canvas.Resize(w, h);
@@ -152,6 +154,24 @@ TEST_F(CreditsPanelTest, ShippedCreditsFitTheirColumnsAtEveryWindowSize) {
     panel.SetAnchorFactor(0.5f, 0.5f);
     const std::vector<std::string> drawn = DrawnLinesInsideColumns(panel, list);
     EXPECT_GT(drawn.size(), 30u);
+
+    // A name and its link, a heading and its line: never a column or a page apart.
+    std::map<const ZelGuiLabel*, std::pair<int, float>> where;  // page, left edge
+    for (int page = 0; page < panel.PageCount(); ++page) {
+      panel.SetPage(page);
+      StepList(list);
+      for (ZelGuiLabel* e : panel.Entries()) {
+        if (e->IsShown()) where[e] = {page, e->GetTopLeft().x};
+      }
+    }
+    const std::vector<ZelGuiLabel*>& entries = panel.Entries();
+    for (size_t i = 1; i < entries.size(); ++i) {
+      const ZelGuiLabel* before = entries[i - 1];
+      const bool belongs = !entries[i]->tag.empty() || before->text.rfind("== ", 0) == 0;
+      if (!belongs || before->text.empty() || entries[i]->text.empty()) continue;
+      ASSERT_TRUE(where.count(before) && where.count(entries[i])) << entries[i]->text;
+      EXPECT_EQ(where[before], where[entries[i]]) << "'" << before->text << "' and '" << entries[i]->text << "'";
+    }
   }
   Files::SetDataRoot(roots.Data());
   FontTable::Clear();

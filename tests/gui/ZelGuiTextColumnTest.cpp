@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "GuiTestKit.h"
 #include "gui/widgets/ZelGuiButton.h"
 #include "gui/widgets/ZelGuiLabel.h"
@@ -102,6 +105,51 @@ TEST_F(TextColumnTest, TwoColumnsFillLeftThenRight) {
   // Full-height strips just outside the column.
   EXPECT_TRUE(column.pageButtons[0]->GetTopLeft().EqualsXY(100 - 38, 50));
   EXPECT_TRUE(column.pageButtons[1]->GetTopLeft().EqualsXY(500, 50));
+}
+
+TEST_F(TextColumnTest, GroupsAreNotPartedByAColumnOrAPage) {
+  // Two columns of 10 lines a page. Each group size adds entries that join
+  // the one before; 0 adds a blank entry.
+  struct Case {
+    const char* what;
+    std::vector<int> groups;
+    size_t probe;  // an entry
+    int line;      // the line it takes counted over the pages; -1 none
+    int pages;
+  };
+  // Single entries, then the groups.
+  auto after = [](int singles, std::vector<int> groups) {
+    groups.insert(groups.begin(), static_cast<size_t>(singles), 1);
+    return groups;
+  };
+  const std::vector<Case> cases = {
+      {"a pair the column's end would cut", after(9, {2}), 9, 10, 1},
+      {"a group the page's end would cut", after(19, {3}), 19, 20, 2},
+      {"a group taller than a column flows on", after(5, {12}), 16, 16, 1},
+      {"a blank line that would open a column", after(10, {0, 2}), 11, 10, 1},
+      {"the blank line itself", after(10, {0, 2}), 10, -1, 1},
+  };
+  BuildTen(0, 2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    column.ClearEntries();
+    column.SetPage(0);
+    for (int size : c.groups) {
+      for (int i = 0; i < std::max(size, 1); ++i) column.AddEntry(size == 0 ? "" : "x", "", i > 0);
+    }
+    Frame();
+    EXPECT_EQ(column.PageCount(), c.pages);
+    int line = -1;
+    for (int page = 0; page < column.PageCount(); ++page) {
+      column.SetPage(page);
+      Frame();
+      ZelGuiLabel* e = column.ShownEntries()[c.probe];
+      if (!e->IsShown()) continue;
+      const Vector2 at = e->GetTopLeft();
+      line = page * 20 + static_cast<int>(at.x - 116) / 200 * 10 + static_cast<int>(at.y - 66) / 20;
+    }
+    EXPECT_EQ(line, c.line);
+  }
 }
 
 TEST_F(TextColumnTest, KeysAndWheelTurnPages) {

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "gui/widgets/ZelGuiGraphic.h"
 #include "gui/widgets/ZelGuiLabel.h"
@@ -417,6 +420,26 @@ TEST_F(FileModalTest, DeletesOnDiscAndFromAPrivatePool) {
   EXPECT_EQ(store.pools["reef"].count("eel.json"), 0u);
   EXPECT_EQ(store.pools["tarninals"].count("eel.json"), 1u);
   EXPECT_FALSE(window.selector.Listed("eel"));
+}
+
+TEST_F(FileModalTest, OnDiscOnlyThePlayersOwnFilesOfferDeletion) {
+  roots.WriteData("creatures/bobber.json", "[1]");
+  roots.WriteData("creatures/eel.json", "[1]");
+  roots.WriteUser("creatures/eel.json", "[2]");
+  roots.WriteUser("creatures/fish.json", "[3]");
+  OpenOn();
+  Run(2);
+  const std::vector<std::string> tags = Tags();
+  EXPECT_EQ(std::count(tags.begin(), tags.end(), "eel"), 1);  // the player's file in the game's place
+  for (const auto& [name, offered] :
+       std::vector<std::pair<std::string, bool>>{{"bobber", false},  // the game's alone: a YES would change nothing
+                                                 {"eel", true},      // the player's file beside the game's
+                                                 {"fish", true}}) {
+    window.selector.nameBox->SetText(name, true);
+    Run();
+    ASSERT_TRUE(window.selector.Listed(name)) << name;
+    EXPECT_EQ(window.selector.trashButton->IsShown(), offered) << name;
+  }
 }
 
 TEST_F(FileModalTest, RefusedServerNamesWarnThenEndTheGame) {

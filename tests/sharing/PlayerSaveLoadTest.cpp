@@ -26,6 +26,7 @@
 #include "sharing/PlayerSaveLoadHelper.h"
 #include "sharing/ShellSharingServices.h"
 #include "sharing/SharingTestKit.h"
+#include "workshop/WorkshopFixture.h"
 #include "world/levels/PlayFixture.h"
 
 namespace {
@@ -492,6 +493,53 @@ TEST_F(PlayerSaveLoadTest, ServerSavesAndDeletesReportTheirStatus) {
   Update();
   EXPECT_EQ(Logged("SAVE STATUS:0"), 1);
   EXPECT_EQ(fake->Sent().size(), sent);
+}
+
+// Saved from the workshop with its undo stack: the design keeps the name
+// it was saved under through what follows and its undoing.
+class SavedNameTest : public workshoptest::WorkshopTest {
+ protected:
+  void SetUp() override {
+    WorkshopTest::SetUp();
+    InstallPlayerSaveLoad(shared.Objects());
+  }
+  void TearDown() override {
+    window.reset();
+    SetPlayerSaveLoadMaker(nullptr);
+    WorkshopTest::TearDown();
+  }
+};
+
+TEST_F(SavedNameTest, AnUndoBackToASavedDesignKeepsItsName) {
+  roots.WriteUser("creatures/other.json", kBase);
+  const struct {
+    std::string savedAs;
+    std::function<void()> after;
+    std::string nameThen;
+  } cases[] = {
+      {"edited", [&] { body->changed = true; }, "edited"},  // an edit keeps the name
+      {"unloaded", [&] { window->saveLoad->Load("other", false); }, "other"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.savedAs);
+    Edit();
+    body->changed = true;  // the design as the workshop records it
+    Tick();
+    ASSERT_NE(Player()->name, c.savedAs);
+    window->saveLoad->Save(c.savedAs, false);
+    EXPECT_EQ(Player()->name, c.savedAs);
+    EXPECT_EQ(CreatureDocument::NameInHeader(*workshop->CurrentDesign()), c.savedAs);
+    EXPECT_FALSE(window->DesignUnsaved());
+    logLines.clear();
+    c.after();
+    Tick();
+    EXPECT_EQ(Logged("adding step"), 1);
+    EXPECT_EQ(Player()->name, c.nameThen);
+    ASSERT_TRUE(workshop->CanUndo());
+    workshop->HandOffUndo();
+    Tick();
+    EXPECT_EQ(Player()->name, c.savedAs);
+  }
 }
 
 }  // namespace

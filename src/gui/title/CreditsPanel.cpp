@@ -83,6 +83,8 @@ void CreditsPanel::Fill(const std::string& source) {
     if (c != '\r') text += c;
   }
   std::string::size_type start = 0;
+  // What the line before was, for keeping an entry's lines together.
+  enum class Last { kNothing, kBlank, kHeading, kPlain, kLink } last = Last::kNothing;
   for (;;) {
     const std::string::size_type end = text.find('\n', start);
     std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
@@ -94,15 +96,23 @@ void CreditsPanel::Fill(const std::string& source) {
       line = "== " + line.substr(1, line.size() - 2) + " ==";
       textColour.CopyFrom(kHeadingColour);
     }
-    if (line.rfind(kLinkPrefix, 0) == 0) {
+    const bool link = line.rfind(kLinkPrefix, 0) == 0;
+    if (link) {
       line = line.substr(kLinkPrefix.size());
       entryTag = "http://" + line;
       textColour.CopyFrom(kLinkColour);
     }
+    // One entry, never parted by a column or page: a heading with what
+    // follows it, a name with its links, the lines of a paragraph.
+    const Last kind = heading ? Last::kHeading : link ? Last::kLink : line.empty() ? Last::kBlank : Last::kPlain;
+    bool joins = kind != Last::kBlank && kind != Last::kHeading && last != Last::kNothing && last != Last::kBlank &&
+                 !(kind == Last::kPlain && last == Last::kLink);
+    last = kind;
     // A line wider than its column goes on over the next entries, each
     // piece in the line's colour and with its tag.
     for (const std::string& piece : FitLine(line)) {
-      ZelGuiLabel* entry = AddEntry(piece, entryTag);
+      ZelGuiLabel* entry = AddEntry(piece, entryTag, joins);
+      joins = true;
       if (heading) headings_.push_back(entry);
       if (entryTag.empty()) {
         entry->Button()->enabled = false;

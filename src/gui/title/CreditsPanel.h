@@ -9,8 +9,10 @@
 // "== text ==" in black, a little above the line; a line "link:rest" is a
 // blue entry tagged "http://rest" that reacts to the mouse; every other line
 // is dark grey and inert. A line wider than its column is wrapped at
-// spaces over as many entries as it needs. The panel does not open links: the tag stays on
-// the entry for whoever wants it.
+// spaces over as many entries as it needs. Lines that belong together (a
+// heading and what follows, a name and its links, a paragraph) stay in one
+// column. The panel does not open links: the tag stays on the entry for
+// whoever wants it.
 class CreditsPanel : public ZelGuiTextColumn {
  public:
   static constexpr int kHeadingRaise = 6;  // pixels a heading sits above its line

@@ -91,7 +91,7 @@ void ZelGuiTextColumn::SetHeight(int height) {
   }
 }
 
-ZelGuiLabel* ZelGuiTextColumn::AddEntry(const std::string& text, const std::string& entryTag) {
+ZelGuiLabel* ZelGuiTextColumn::AddEntry(const std::string& text, const std::string& entryTag, bool joinsPrevious) {
   ownedEntries_.push_back(std::make_unique<ZelGuiLabel>());
   ZelGuiLabel* entry = ownedEntries_.back().get();
   entry->Init(text, fontName, 0, 0);
@@ -102,6 +102,7 @@ ZelGuiLabel* ZelGuiTextColumn::AddEntry(const std::string& text, const std::stri
   entry->AddButton(true);
   entry->Button()->sounds.on = false;
   entry->HideNow();
+  groups_.push_back(joinsPrevious && !groups_.empty() ? groups_.back() : entries_.size());
   entries_.push_back(entry);
   return entry;
 }
@@ -109,6 +110,8 @@ ZelGuiLabel* ZelGuiTextColumn::AddEntry(const std::string& text, const std::stri
 void ZelGuiTextColumn::ClearEntries() {
   entries_.clear();
   shownEntries_.clear();
+  groups_.clear();
+  shownGroups_.clear();
   ownedEntries_.clear();
   pageCount_ = 1;
 }
@@ -127,17 +130,44 @@ void ZelGuiTextColumn::SetFilter(const std::string& newFilter) {
 
 void ZelGuiTextColumn::FilterEntries() {
   shownEntries_.clear();
-  for (ZelGuiLabel* e : entries_) {
-    if (filter_.empty() || LowerCase(e->text).rfind(filter_, 0) == 0) shownEntries_.push_back(e);
+  shownGroups_.clear();
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    ZelGuiLabel* e = entries_[i];
+    if (!filter_.empty() && LowerCase(e->text).rfind(filter_, 0) != 0) continue;
+    shownEntries_.push_back(e);
+    shownGroups_.push_back(groups_[i]);
   }
 }
 
 void ZelGuiTextColumn::CountPages() {
   if (!entries_.empty() && shownEntries_.empty() && filter_.empty()) FilterEntries();
+  PlaceEntries();
   const int per = std::max(layout_.linesPerPage, 1);
-  const int shownCount = static_cast<int>(shownEntries_.size());
-  pageCount_ = (shownCount + per - 1) / per;
+  pageCount_ = (lineCount_ + per - 1) / per;
   currentPage_ = std::max(std::min(currentPage_, pageCount_ - 1), 0);
+}
+
+void ZelGuiTextColumn::PlaceEntries() {
+  const int perColumn = std::max(layout_.linesPerColumn, 1);
+  const size_t count = shownEntries_.size();
+  lines_.assign(count, -1);
+  int line = 0;
+  for (size_t i = 0; i < count;) {
+    size_t end = i + 1;
+    while (end < count && shownGroups_[end] == shownGroups_[i]) ++end;
+    const int size = static_cast<int>(end - i);
+    const int row = line % perColumn;
+    // A group that would be cut by the column's end starts the next column
+    // (a page ends where a column does), unless it is taller than a column.
+    if (row > 0 && row + size > perColumn && size <= perColumn) line += perColumn - row;
+    // A blank line that would open a column is left out: the columns' text
+    // starts level.
+    const bool blankOpener = size == 1 && line > 0 && line % perColumn == 0 && shownEntries_[i]->text.empty();
+    for (; i < end; ++i) {
+      if (!blankOpener) lines_[i] = line++;
+    }
+  }
+  lineCount_ = line;
 }
 
 int ZelGuiTextColumn::ClampPage(int page) const { return std::max(std::min(page, pageCount_ - 1), 0); }
@@ -170,9 +200,9 @@ void ZelGuiTextColumn::Update(ZelCanvas& canvas) {
   const int perColumn = std::max(layout_.linesPerColumn, 1);
   const int first = per * currentPage_;
   for (size_t i = 0; i < shownEntries_.size(); ++i) {
-    const int j = static_cast<int>(i);
+    const int j = lines_[i];
     ZelGuiLabel* e = shownEntries_[i];
-    e->SetShown(first <= j && j < first + per);
+    e->SetShown(j >= 0 && first <= j && j < first + per);
     if (!e->IsShown()) continue;
     e->SetParentOnly(nullptr);
     e->position = {static_cast<float>((j - first) / perColumn * layout_.columnWidth) + layout_.textArea.pos.x + t.x,

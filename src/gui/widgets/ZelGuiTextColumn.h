@@ -37,8 +37,10 @@ class ZelGuiTextColumn : public ZelGuiShape {
   // A new height for a built column: its text area, lines per page and the
   // side page buttons follow; the page counts again at the next update.
   void SetHeight(int height);
-  // A hidden entry (owned by the column) with the tag; shown by the next page count.
-  ZelGuiLabel* AddEntry(const std::string& text, const std::string& tag);
+  // A hidden entry (owned by the column) with the tag; shown by the next page
+  // count. An entry that joins the previous one is part of its group: a group
+  // that fits a column is never parted by a column or page break.
+  ZelGuiLabel* AddEntry(const std::string& text, const std::string& tag, bool joinsPrevious = false);
   void ClearEntries();
   // Lower-cased prefix filter; clearing it returns to the page shown before.
   void SetFilter(const std::string& newFilter);
@@ -76,9 +78,15 @@ class ZelGuiTextColumn : public ZelGuiShape {
   // The text area and line counts for the box's size and the column count.
   void LayOutLines();
   int ClampPage(int page) const;
+  // The line each shown entry takes, counted over all pages (-1: none).
+  void PlaceEntries();
   TextColumnLayout layout_;
   std::vector<ZelGuiLabel*> entries_;       // in the order added
   std::vector<ZelGuiLabel*> shownEntries_;  // those that pass the filter
+  std::vector<size_t> groups_;              // per entry: the index of its group's first
+  std::vector<size_t> shownGroups_;         // the same per shown entry
+  std::vector<int> lines_;                  // per shown entry: set by PlaceEntries
+  int lineCount_ = 0;                       // lines the shown entries take
   std::string filter_;                      // lower-case prefix
   int pageCount_ = 0;
   int currentPage_ = 0;  // held to 0 .. pageCount - 1

@@ -16,6 +16,10 @@ std::optional<nlohmann::ordered_json> HeadlessWorkshop::CurrentDesign() const {
   return steps_[current_ - 1];
 }
 
+void HeadlessWorkshop::ReplaceCurrentDesign(const nlohmann::ordered_json& design) {
+  if (current_ > 0) steps_[current_ - 1] = design;
+}
+
 void HeadlessWorkshop::AddStep(const nlohmann::ordered_json& creature) {
   steps_.resize(current_);
   steps_.push_back(creature);

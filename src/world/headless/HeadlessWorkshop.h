@@ -32,6 +32,7 @@ class HeadlessWorkshop : public IGameWorkshop {
   void Undo() override;
   void DropUndoneSteps() override;
   std::optional<nlohmann::ordered_json> CurrentDesign() const override;
+  void ReplaceCurrentDesign(const nlohmann::ordered_json& design) override;
 
   int Mode() const override { return mode_; }
   void SetMode(int mode, bool) override { mode_ = mode; }
