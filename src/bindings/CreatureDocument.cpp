@@ -227,6 +227,9 @@ void SetNameInHeader(ordered_json& document, const std::string& name) {
 
 ordered_json ToJson(const Creature& creature) {
   Brain* brain = creature.brain.get();
+  // Somas destroyed this frame are freed first, so that no part's record
+  // names one the biobit section leaves out.
+  if (brain != nullptr) brain->RemoveDeletedBiobits();
   DocumentScriptsScope writing(DocumentScriptsOf(brain));
   const std::vector<b2Joint*> joints = PruneJoints(creature);
   const std::vector<b2Body*> bodies = creature.CollectBodies();
@@ -404,9 +407,13 @@ std::unique_ptr<Creature> Build(ordered_json kept, DishEngine& dish) {
     synapses.erase(synapses.begin() + static_cast<std::ptrdiff_t>(it->second));
   }
 
+  // An organ read back without a neuron tries for one again; in a full brain
+  // it goes without, as when it was made, and the log was told then.
+  brain.noRoomReported = true;
   const DocumentParts parts(creature.get());
   BranchRecord::BodyNumbers bodies;
   auto branches = BranchRecord::FromJson(document[2], dish, &brain, CollisionGroupFor(creature->id), &parts, &bodies);
+  brain.noRoomReported = false;
   if (branches.empty()) {
     Log("ERROR: refused a creature document: none of its branches could be built");
     creature->Destroy();

@@ -108,6 +108,7 @@ class Brain {
   IonConcentration outsideIons;                   // concentrations outside every cell
   int optogeneticsLight = 0;                      // 0 none, 1 or 2
   bool paused = false;                            // Simulate does nothing while set
+  bool noRoomReported = false;                    // the log has said a body part's soma found no room
   std::shared_ptr<BrainScripts> documentScripts;  // scripts its creature document brought
 
  private:

@@ -2,10 +2,13 @@
 #include "BindingsTestKit.h"
 #include "bindings/CreatureDocument.h"
 #include "body/limbs/Branch.h"
+#include "body/muscles/Muscle.h"
 #include "body/Creature.h"
 #include "body/dish/DishEngine.h"
 #include "body/organs/OrganMouth.h"
 #include "body/organs/OrganTooth.h"
+#include "brain/Biobit.h"
+#include "brain/Brain.h"
 #include "support/CreatureSamples.h"
 #include "support/TestServices.h"
 
@@ -109,6 +112,24 @@ TEST_F(CreatureDocumentTest, SaveLoadSaveGivesTheSameText) {
   auto kept = CreatureDocument::FromJsonText(Text(withExtra), dish);
   ASSERT_TRUE(kept);
   EXPECT_EQ((*kept->cachedJson)[10], "it$Qs");
+}
+
+TEST_F(CreatureDocumentTest, ASomaDestroyedThisFrameIsNamedByNoRecord) {
+  auto creature = SampleCreature(dish, 3, 6);
+  auto* muscle = dynamic_cast<Muscle*>(creature->muscles.front());
+  ASSERT_NE(muscle->cell, nullptr);
+  muscle->cell->Destroy();  // freed at the brain's next update, after this save
+  const ordered_json document = CreatureDocument::ToJson(*creature);
+  EXPECT_FALSE(document[3][0].contains("cell")) << document[3][0].dump();
+  EXPECT_EQ(document[4].size(), creature->brain->Biobits().size());
+  logs.clear();
+  auto loaded = CreatureDocument::FromJson(document, dish);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(dynamic_cast<Muscle*>(loaded->muscles.front())->cell, nullptr);
+  EXPECT_TRUE(logs.end() == std::find_if(logs.begin(), logs.end(),
+                                         [](const std::string& l) { return l.find("FAILED") != std::string::npos; }))
+      << "a muscle without a neuron is no missing one";
+  EXPECT_EQ(ErrorLines(), 0);
 }
 
 // The sample creature with six limbs carrying every organ kind, the core a

@@ -122,3 +122,33 @@ TEST_F(RelayTest, RelaysSharingASomaAllHearWhenItGoes) {
   EXPECT_EQ(relays[2]->cell, nullptr);
   EXPECT_EQ(relays[4]->cell, nullptr);
 }
+
+TEST_F(RelayTest, ASomaWithNoRoomTriesTheOtherGangliaThenIsNotMade) {
+  auto fill = [&](Ganglion& ganglion) {
+    for (const auto& tile : ganglion.Tiles()) {
+      if (tile->IsEmpty()) MakeSoma("filler", brain)->PlaceOnTile(tile.get(), false);
+    }
+  };
+  fill(Current());
+  Ganglion* second = brain.AddGanglion();
+  std::vector<std::unique_ptr<Relay>> relays;
+  auto create = [&] {
+    relays.push_back(std::make_unique<Relay>());
+    relays.back()->SetBrain(&brain);
+    relays.back()->CreateCell(30.0f);
+    return relays.back().get();
+  };
+  logs.clear();
+  Relay* elsewhere = create();
+  ASSERT_NE(elsewhere->cell, nullptr);
+  EXPECT_EQ(elsewhere->cell->GetGanglion(), second);
+
+  fill(*second);
+  const size_t live = brain.Biobits().size();
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(create()->cell, nullptr);
+  brain.Update();
+  EXPECT_EQ(brain.Biobits().size(), live) << "the somas that found no room are gone";
+  for (const auto& b : brain.Biobits()) EXPECT_NE(b->Tile(), nullptr);
+  EXPECT_EQ(logs,
+            std::vector<std::string>{"no room in the brain for the neuron of a new body part; it works without one"});
+}

@@ -1,10 +1,16 @@
 // The body editor at the edges of what a creature can be: a branch loaded
 // with nine limbs, a creature without its base branch, and a brain with no
 // room for another cell.
+#include <algorithm>
+
 #include "BodyEditorKit.h"
+#include "body/CellMaker.h"
+#include "body/muscles/Muscle.h"
+#include "body/organs/Organ.h"
 #include "brain/Biobit.h"
 #include "brain/Brain.h"
 #include "brain/cells/Cell.h"
+#include "brain/Ganglion.h"
 #include "workshop/body/BodyToolColor.h"
 #include "workshop/body/BodyToolMuscle.h"
 
@@ -84,6 +90,57 @@ TEST_F(BodyEditorTest, AFullBrainLogsTheCellsItCannotTakeAndLosesNothing) {
   Rebuild(saved);
   EXPECT_EQ(Player().CollectLights().size(), 1u);
   EXPECT_EQ(Player().muscles.size(), muscles + 1);
+}
+
+TEST_F(BodyEditorTest, PartsAddedToAFullGanglionGoWithoutNeuronsAndUndoRedoStayQuiet) {
+  Start();
+  Brain& brain = *Player().brain;
+  for (const auto& tile : brain.CurrentGanglion()->Tiles()) {
+    if (!tile->IsEmpty()) continue;
+    ASSERT_NE(GetCellMaker()->MakeCell("soma_default", brain, tile.get(), nullptr), nullptr);
+  }
+  Record();
+  logLines.clear();
+  const Vector2 c = Core()->GetPosition();
+  body->ToggleSymmetry();
+  PlaceLimb("fin", Vector2(c.x + 20, c.y - 30));
+  PlaceLimb("jet", Vector2(c.x - 20, c.y - 30));
+  ASSERT_GE(Player().muscles.size(), 2u);
+  // The brain's own frames: a soma left off the grid would be removed here, loudly.
+  for (int i = 0; i < 3; ++i) {
+    Player().brain->Update();
+    Update();
+  }
+  auto noRoomLines = [&] {
+    return std::count_if(logLines.begin(), logLines.end(),
+                         [](const std::string& l) { return l.find("no room in the brain") != std::string::npos; });
+  };
+  EXPECT_EQ(noRoomLines(), 1);
+  EXPECT_EQ(ErrorsLogged(), 0);
+  for (ICreatureMuscle* m : Player().muscles) EXPECT_EQ(dynamic_cast<Muscle&>(*m).cell, nullptr);
+  int organs = 0;
+  for (Branch* b : Player().branches) {
+    if (auto* organ = dynamic_cast<Organ*>(b->organ); organ != nullptr && organ->hasCell) {
+      ++organs;
+      EXPECT_EQ(organ->cell, nullptr);
+    }
+  }
+  EXPECT_GE(organs, 2);
+  // No record names a soma: none of the new parts has one.
+  const nlohmann::ordered_json document = nlohmann::ordered_json::parse(Document());
+  for (const auto& muscle : document[3]) EXPECT_FALSE(muscle.contains("cell")) << muscle.dump();
+  EXPECT_EQ(document[4].size(), brain.Biobits().size());
+
+  logLines.clear();
+  const std::string added = designs.back();
+  UndoOnce();
+  EXPECT_EQ(Document(), designs.back());
+  RedoOnce();
+  EXPECT_EQ(Document(), added);
+  EXPECT_TRUE(logLines.end() == std::find_if(logLines.begin(), logLines.end(), [](const std::string& l) {
+                return l.find("ERROR") != std::string::npos || l.find("FAILED") != std::string::npos ||
+                       l.find("no room") != std::string::npos;
+              }));
 }
 
 }  // namespace

@@ -166,7 +166,8 @@ std::vector<std::unique_ptr<Muscle>> Muscle::FromJson(const ordered_json& sectio
     auto muscle = std::make_unique<Muscle>();
     muscle->brain = brain;
     muscle->world = world;
-    muscle->LinkToNeuronId(Json::GetInt(entry, "cell", 0));
+    // No "cell" is how a part without a neuron is written: nothing to find.
+    if (entry.contains("cell")) muscle->LinkToNeuronId(Json::GetInt(entry, "cell", 0));
     const ordered_json* units = Json::GetArray(entry, "units");
     for (size_t n = 0; units != nullptr && n < units->size(); ++n) {
       const ordered_json& u = (*units)[n];

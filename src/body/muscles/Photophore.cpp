@@ -103,7 +103,8 @@ std::vector<std::unique_ptr<Photophore>> Photophore::FromJson(const std::vector<
     }
     auto photophore = std::make_unique<Photophore>();
     photophore->brain = brain;
-    photophore->LinkToNeuronId(Json::GetInt(record, "cell", 0));
+    // No "cell" is how a part without a neuron is written: nothing to find.
+    if (record.contains("cell")) photophore->LinkToNeuronId(Json::GetInt(record, "cell", 0));
     // How often each id is named: a light named twice is driven twice.
     std::map<int, size_t> named;
     if (const ordered_json* ids = Json::GetArray(record, "lids")) {

@@ -44,18 +44,45 @@ bool Relay::LinkToNeuronId(int id) {
 }
 
 void Relay::CreateCell(float angle) {
+  lackedRoom_ = false;
   if (cell != nullptr || brain == nullptr) return;
   ICellMaker* maker = GetCellMaker();
   if (ErrorIf(maker == nullptr, [&] { return "no cell maker for '" + somaScript + "'"; })) return;
   // The generator is named by the script without its extension.
   Biobit* soma = maker->MakeCell(StripExtension(somaScript), *brain, nullptr, nullptr);
   if (soma == nullptr) return;
-  SetCell(soma);
-  Ganglion* ganglion = brain->CurrentGanglion();
-  if (ganglion == nullptr) return;
   if (!std::isfinite(angle)) angle = 0.0f;
-  HexTile* tile = ganglion->FindFreeTileNear(angle, soma);
-  if (tile != nullptr && ganglion->CanPlaceBiobit(tile, soma, true)) soma->PlaceOnTile(tile, false);
+  HexTile* tile = FindRoom(*soma, angle);
+  if (tile == nullptr) {
+    lackedRoom_ = true;
+    // A soma left off the grid would be taken for a broken one and its id
+    // would end up in the document: the part goes without a neuron.
+    soma->Destroy();
+    if (!brain->noRoomReported) {
+      Log("no room in the brain for the neuron of a new body part; it works without one");
+      brain->noRoomReported = true;
+    }
+    return;
+  }
+  SetCell(soma);
+  soma->PlaceOnTile(tile, false);
+}
+
+HexTile* Relay::FindRoom(const Biobit& soma, float angle) const {
+  // The current ganglion first, then the others in their order.
+  Ganglion* current = brain->CurrentGanglion();
+  auto roomOn = [&](const Ganglion* ganglion) -> HexTile* {
+    HexTile* tile = ganglion->FindFreeTileNear(angle, &soma);
+    return tile != nullptr && ganglion->CanPlaceBiobit(tile, &soma, true) ? tile : nullptr;
+  };
+  if (current != nullptr) {
+    if (HexTile* tile = roomOn(current)) return tile;
+  }
+  for (const auto& ganglion : brain->Ganglia()) {
+    if (ganglion.get() == current) continue;
+    if (HexTile* tile = roomOn(ganglion.get())) return tile;
+  }
+  return nullptr;
 }
 
 void Relay::SetCell(Biobit* soma) {

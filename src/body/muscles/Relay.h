@@ -6,6 +6,7 @@
 
 class Biobit;
 class Brain;
+class HexTile;
 
 // The body-side end of the link between a body part and its soma: muscles,
 // organs and photophores are relays. It refers to its soma and brain and
@@ -22,8 +23,10 @@ class Relay : public BiobitRelay {
   // when there is none (the relay keeps what it had).
   bool LinkToNeuronId(int id);
   // Makes a soma from somaScript through the installed cell maker and places
-  // it on the current ganglion near the angle (degrees); nothing when it has
-  // a cell or no brain.
+  // it near the angle (degrees) on the current ganglion, or else on the first
+  // other ganglion with room; nothing when it has a cell or no brain. When no
+  // ganglion has room the soma is destroyed and the relay stays without one
+  // (told once in the brain's life, in the log).
   virtual void CreateCell(float angle);
   // Binds the soma: back-link set, deletion refused, cellGraphic applied.
   void SetCell(Biobit* soma) override;
@@ -37,9 +40,14 @@ class Relay : public BiobitRelay {
   Brain* brain = nullptr;                      // the brain that holds the soma
   std::string cellGraphic;                     // replaces the soma's graphic when not empty
 
+ protected:
+  bool lackedRoom_ = false;  // the last CreateCell found no ganglion with room for the soma
+
  private:
   // Lets go of the soma; its back-link passes to a relay sharing it.
   void Unbind();
+  // A free tile near the angle that takes the soma, or none.
+  HexTile* FindRoom(const Biobit& soma, float angle) const;
 
   Relay* nextOnCell_ = nullptr;  // the relay bound to the same soma before this one
 };

@@ -71,6 +71,7 @@ void OrganHarpoon::Drop(J*& joint) {
 
 void OrganHarpoon::CreateCell(float angle) {
   Relay::CreateCell(angle);
+  if (lackedRoom_) return;  // a full brain, said once already: no neuron to mark
   if (cell == nullptr || !cell->IsBundleBase() || cell->GetBundle()->members.size() < 4) {
     Log("ERROR: harpoon cell isn't base of a bundle!");
     return;

@@ -14,6 +14,7 @@ OrganOrientation::OrganOrientation() {
 
 void OrganOrientation::CreateCell(float angle) {
   Relay::CreateCell(angle);
+  if (lackedRoom_) return;  // a full brain, said once already: no neuron to mark
   if (cell == nullptr || cell->GetBundle() == nullptr || cell->GetBundle()->GetBase() != cell) {
     Log("ERROR: orientation cell isn't base of a bundle!");
     return;
