@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -641,6 +642,43 @@ TEST_F(ShippedLevelsTest, TheSeeingTutorialWantsItsWiresFromTheEyes) {
   Tick();
   EXPECT_EQ(workshop->objective, "No eye wired to a jet: press Escape and finish the steps");
   EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
+// The wiring steps of the steering and seeing tutorials name a jet's
+// neuron: their examples with the wires onto the jets' neurons taken out
+// (those onto the muscles' motor neurons left) stop at the first of them.
+TEST_F(ShippedLevelsTest, TheTutorialWiringStepsWantTheJetsNeurons) {
+  const struct {
+    const char* folder;
+    const char* step;
+  } cases[] = {{"tutorials/steer", "connect"}, {"tutorials/light", "cross"}};
+  RecordingWorkshop*& workshop = RecordWorkshop();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    const std::string folder = c.folder;
+    PlayShipped(folder + "/level.mc");
+    nlohmann::ordered_json example = ShippedJson("levels/" + folder + "/example.json");
+    std::set<int64_t> jets;
+    for (const auto& biobit : example[4]) {
+      if (biobit.value("name", "") == "jet") jets.insert(biobit["id"].get<int64_t>());
+    }
+    int dropped = 0;
+    for (auto& biobit : example[4]) {
+      if (!biobit.contains("syns")) continue;
+      nlohmann::ordered_json& synapses = biobit["syns"];
+      for (size_t i = synapses.size(); i-- > 0;) {
+        if (jets.count(synapses[i]["post"].get<int64_t>()) == 0) continue;
+        synapses.erase(i);
+        ++dropped;
+      }
+    }
+    ASSERT_EQ(dropped, 2);
+    workshop->mode = 0;
+    ASSERT_TRUE(window->AdoptPlayerCreature(example));
+    Tick();
+    EXPECT_EQ(TheLevel().variables["step"], c.step);
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
+  }
 }
 
 }  // namespace
