@@ -74,6 +74,26 @@ class ShippedLevelsTest : public playtest::PlayTest {
     });
     return recordingWorkshop;
   }
+  // Takes out up to `most` synapses onto the neurons named `post`, the
+  // last first (as undoing the latest wires does); returns how many.
+  static int DropWires(nlohmann::ordered_json& creature, const std::string& post, int most) {
+    std::set<int64_t> targets;
+    for (const auto& biobit : creature[4]) {
+      if (biobit.value("name", "") == post) targets.insert(biobit["id"].get<int64_t>());
+    }
+    int dropped = 0;
+    for (size_t b = creature[4].size(); b-- > 0 && dropped < most;) {
+      nlohmann::ordered_json& biobit = creature[4][b];
+      if (!biobit.contains("syns")) continue;
+      nlohmann::ordered_json& synapses = biobit["syns"];
+      for (size_t i = synapses.size(); i-- > 0 && dropped < most;) {
+        if (targets.count(synapses[i]["post"].get<int64_t>()) == 0) continue;
+        synapses.erase(i);
+        ++dropped;
+      }
+    }
+    return dropped;
+  }
   std::vector<std::string> Errors() const {
     std::vector<std::string> errors;
     for (const std::string& line : logLines) {
@@ -658,25 +678,36 @@ TEST_F(ShippedLevelsTest, TheTutorialWiringStepsWantTheJetsNeurons) {
     const std::string folder = c.folder;
     PlayShipped(folder + "/level.mc");
     nlohmann::ordered_json example = ShippedJson("levels/" + folder + "/example.json");
-    std::set<int64_t> jets;
-    for (const auto& biobit : example[4]) {
-      if (biobit.value("name", "") == "jet") jets.insert(biobit["id"].get<int64_t>());
-    }
-    int dropped = 0;
-    for (auto& biobit : example[4]) {
-      if (!biobit.contains("syns")) continue;
-      nlohmann::ordered_json& synapses = biobit["syns"];
-      for (size_t i = synapses.size(); i-- > 0;) {
-        if (jets.count(synapses[i]["post"].get<int64_t>()) == 0) continue;
-        synapses.erase(i);
-        ++dropped;
-      }
-    }
-    ASSERT_EQ(dropped, 2);
+    ASSERT_EQ(DropWires(example, "jet", 9), 2);
     workshop->mode = 0;
     ASSERT_TRUE(window->AdoptPlayerCreature(example));
     Tick();
     EXPECT_EQ(TheLevel().variables["step"], c.step);
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
+  }
+}
+
+// Undone work takes the steering and seeing tutorials' steps back: their
+// examples pass every step; with the latest wire onto a jet's neuron undone
+// the step is that wire's again, and it passes once the wire is back.
+TEST_F(ShippedLevelsTest, TheTutorialStepsGoBackWithUndoneWork) {
+  RecordingWorkshop*& workshop = RecordWorkshop();
+  for (const char* folder : {"tutorials/steer", "tutorials/light"}) {
+    SCOPED_TRACE(folder);
+    PlayShipped(std::string(folder) + "/level.mc");
+    workshop->mode = 0;
+    const nlohmann::ordered_json example = ShippedJson(std::string("levels/") + folder + "/example.json");
+    nlohmann::ordered_json undone = example;
+    ASSERT_EQ(DropWires(undone, "jet", 1), 1);
+    const struct {
+      const nlohmann::ordered_json* creature;
+      const char* step;
+    } adopted[] = {{&example, "live"}, {&undone, "other"}, {&example, "live"}};
+    for (const auto& row : adopted) {
+      ASSERT_TRUE(window->AdoptPlayerCreature(*row.creature));
+      Tick();
+      EXPECT_EQ(TheLevel().variables["step"], row.step);
+    }
     EXPECT_TRUE(Errors().empty()) << Errors().front();
   }
 }
