@@ -551,7 +551,7 @@ TEST_F(ShippedLevelsTest, TheSteeringAndSeeingTutorialsWantWhatTheyTeach) {
     const char* next;
   };
   const Case cases[] = {
-      {"tutorials/steer", "goal", "No key neuron: press Escape and finish the steps",
+      {"tutorials/steer", "goal", "No key neuron wired to a jet: press Escape and finish the steps",
        "Go live, then tap the arrow keys to steer over the wall", "You steered round the wall!", "Into the Light"},
       {"tutorials/light", "light", "No eye wired to a jet: press Escape and finish the steps",
        "Go live: the eyes turn your creature toward the light", "You swam into the light!", "Grazing"},
@@ -710,6 +710,21 @@ TEST_F(ShippedLevelsTest, TheTutorialStepsGoBackWithUndoneWork) {
     }
     EXPECT_TRUE(Errors().empty()) << Errors().front();
   }
+}
+
+// Live, a steering creature whose key neurons have no wire is told that
+// they are not wired, not that it has none.
+TEST_F(ShippedLevelsTest, TheSteeringTutorialSaysItsKeysAreNotWired) {
+  RecordingWorkshop*& workshop = RecordWorkshop();
+  PlayShipped("tutorials/steer/level.mc");
+  nlohmann::ordered_json unwired = ShippedJson("levels/tutorials/steer/example.json");
+  ASSERT_EQ(DropWires(unwired, "jet", 9) + DropWires(unwired, "motor", 9), 6);
+  ASSERT_TRUE(window->AdoptPlayerCreature(unwired));
+  Tick();
+  window->SetLive(true);
+  Tick();
+  EXPECT_EQ(workshop->objective, "No key neuron wired to a jet: press Escape and finish the steps");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 
 }  // namespace
