@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -72,6 +73,26 @@ class ShippedLevelsTest : public playtest::PlayTest {
       return made;
     });
     return recordingWorkshop;
+  }
+  // Takes out up to `most` synapses onto the neurons named `post`, the
+  // last first (as undoing the latest wires does); returns how many.
+  static int DropWires(nlohmann::ordered_json& creature, const std::string& post, int most) {
+    std::set<int64_t> targets;
+    for (const auto& biobit : creature[4]) {
+      if (biobit.value("name", "") == post) targets.insert(biobit["id"].get<int64_t>());
+    }
+    int dropped = 0;
+    for (size_t b = creature[4].size(); b-- > 0 && dropped < most;) {
+      nlohmann::ordered_json& biobit = creature[4][b];
+      if (!biobit.contains("syns")) continue;
+      nlohmann::ordered_json& synapses = biobit["syns"];
+      for (size_t i = synapses.size(); i-- > 0 && dropped < most;) {
+        if (targets.count(synapses[i]["post"].get<int64_t>()) == 0) continue;
+        synapses.erase(i);
+        ++dropped;
+      }
+    }
+    return dropped;
   }
   std::vector<std::string> Errors() const {
     std::vector<std::string> errors;
@@ -530,7 +551,7 @@ TEST_F(ShippedLevelsTest, TheSteeringAndSeeingTutorialsWantWhatTheyTeach) {
     const char* next;
   };
   const Case cases[] = {
-      {"tutorials/steer", "goal", "No key neuron: press Escape and finish the steps",
+      {"tutorials/steer", "goal", "No key neuron wired to a jet: press Escape and finish the steps",
        "Go live, then tap the arrow keys to steer over the wall", "You steered round the wall!", "Into the Light"},
       {"tutorials/light", "light", "No eye wired to a jet: press Escape and finish the steps",
        "Go live: the eyes turn your creature toward the light", "You swam into the light!", "Grazing"},
@@ -640,6 +661,69 @@ TEST_F(ShippedLevelsTest, TheSeeingTutorialWantsItsWiresFromTheEyes) {
   window->SetLive(true);
   Tick();
   EXPECT_EQ(workshop->objective, "No eye wired to a jet: press Escape and finish the steps");
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
+// The wiring steps of the steering and seeing tutorials name a jet's
+// neuron: their examples with the wires onto the jets' neurons taken out
+// (those onto the muscles' motor neurons left) stop at the first of them.
+TEST_F(ShippedLevelsTest, TheTutorialWiringStepsWantTheJetsNeurons) {
+  const struct {
+    const char* folder;
+    const char* step;
+  } cases[] = {{"tutorials/steer", "connect"}, {"tutorials/light", "cross"}};
+  RecordingWorkshop*& workshop = RecordWorkshop();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    const std::string folder = c.folder;
+    PlayShipped(folder + "/level.mc");
+    nlohmann::ordered_json example = ShippedJson("levels/" + folder + "/example.json");
+    ASSERT_EQ(DropWires(example, "jet", 9), 2);
+    workshop->mode = 0;
+    ASSERT_TRUE(window->AdoptPlayerCreature(example));
+    Tick();
+    EXPECT_EQ(TheLevel().variables["step"], c.step);
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
+  }
+}
+
+// Undone work takes the steering and seeing tutorials' steps back: their
+// examples pass every step; with the latest wire onto a jet's neuron undone
+// the step is that wire's again, and it passes once the wire is back.
+TEST_F(ShippedLevelsTest, TheTutorialStepsGoBackWithUndoneWork) {
+  RecordingWorkshop*& workshop = RecordWorkshop();
+  for (const char* folder : {"tutorials/steer", "tutorials/light"}) {
+    SCOPED_TRACE(folder);
+    PlayShipped(std::string(folder) + "/level.mc");
+    workshop->mode = 0;
+    const nlohmann::ordered_json example = ShippedJson(std::string("levels/") + folder + "/example.json");
+    nlohmann::ordered_json undone = example;
+    ASSERT_EQ(DropWires(undone, "jet", 1), 1);
+    const struct {
+      const nlohmann::ordered_json* creature;
+      const char* step;
+    } adopted[] = {{&example, "live"}, {&undone, "other"}, {&example, "live"}};
+    for (const auto& row : adopted) {
+      ASSERT_TRUE(window->AdoptPlayerCreature(*row.creature));
+      Tick();
+      EXPECT_EQ(TheLevel().variables["step"], row.step);
+    }
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
+  }
+}
+
+// Live, a steering creature whose key neurons have no wire is told that
+// they are not wired, not that it has none.
+TEST_F(ShippedLevelsTest, TheSteeringTutorialSaysItsKeysAreNotWired) {
+  RecordingWorkshop*& workshop = RecordWorkshop();
+  PlayShipped("tutorials/steer/level.mc");
+  nlohmann::ordered_json unwired = ShippedJson("levels/tutorials/steer/example.json");
+  ASSERT_EQ(DropWires(unwired, "jet", 9) + DropWires(unwired, "motor", 9), 6);
+  ASSERT_TRUE(window->AdoptPlayerCreature(unwired));
+  Tick();
+  window->SetLive(true);
+  Tick();
+  EXPECT_EQ(workshop->objective, "No key neuron wired to a jet: press Escape and finish the steps");
   EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 
