@@ -1,14 +1,20 @@
 // The real brain editor inside the workshop on a headless game window: an
 // edit made with the mouse reaches the undo history, a design taken back
-// from it replaces the brain the editor works on, and the recorder follows
-// the limb the body editor last picked.
+// from it replaces the brain the editor works on (wires redone are the ones
+// drawn), and the recorder follows the limb the body editor last picked.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <optional>
+#include <sstream>
 
 #include "app/UndoStack.h"
+#include "bindings/CreatureDocument.h"
+#include "brain/cells/Synapse.h"
+#include "brain/channels/IonChannel.h"
 #include "body/limbs/Branch.h"
 #include "body/limbs/Limb.h"
 #include "gui/ZelCanvas.h"
@@ -291,6 +297,104 @@ TEST_F(CircuitWindowInWorkshopTest, LevelQueriesAnswerFromThePaletteTheButtonAnd
   const Vector2 tile = Editor().BrainToScreen(soma->Tile()->GetPosition());
   EXPECT_EQ(at->x, tile.x);
   EXPECT_EQ(at->y, tile.y);
+}
+
+// The brain as the simulation sees it, in list order: each biobit's id,
+// name, place, cell, depth and channels, and its synapses.
+std::string BrainLayout(const Brain& brain) {
+  std::ostringstream out;
+  for (const auto& b : brain.Biobits()) {
+    if (b->IsDeleted()) continue;
+    const CubeInts at = b->Tile() ? TruncateCube(b->Tile()->coordinate) : CubeInts{};
+    out << b->Id() << " " << b->name << " " << b->NeuriteType() << " (" << at.x << "," << at.y << "," << at.z
+        << ") cell " << (b->GetCell() ? b->GetCell()->id : -1) << " depth " << b->Depth() << " chns";
+    for (const auto& channel : b->Channels()) out << " " << channel->ScriptHash();
+    for (const auto& s : b->Synapses()) {
+      out << " | " << s->type << " " << s->strength << " -> " << (s->post ? s->post->Id() : 0) << " "
+          << (s->preChannel ? s->preChannel->ScriptHash() : 0) << "/"
+          << (s->postChannel ? s->postChannel->ScriptHash() : 0);
+    }
+    out << "\n";
+  }
+  return out.str();
+}
+
+// Wires drawn by hand from the seeing tutorial's eyes to the jets across,
+// both undone and both redone: the creature is the hand-wired one again, in
+// its document and in its brain.
+TEST_F(CircuitWindowInWorkshopTest, RedoneWiresGiveBackTheHandWiredCreature) {
+  Edit();
+  std::ifstream in(SourceDir() + "/data/levels/tutorials/light/example.json");
+  std::stringstream text;
+  text << in.rdbuf();
+  nlohmann::ordered_json example = nlohmann::ordered_json::parse(text.str());
+  // The eyes' wires onto the jets' neurons taken out, each pair kept.
+  std::map<int, std::string> names;
+  for (const auto& record : example[4]) names[record["id"].get<int>()] = record.value("name", "");
+  std::vector<std::pair<int, int>> pairs;
+  for (auto& record : example[4]) {
+    if (!record.contains("syns")) continue;
+    nlohmann::ordered_json kept = nlohmann::ordered_json::array();
+    for (const auto& synapse : record["syns"]) {
+      if (names[synapse["post"].get<int>()] == "jet") {
+        pairs.emplace_back(record["id"].get<int>(), synapse["post"].get<int>());
+      } else {
+        kept.push_back(synapse);
+      }
+    }
+    record["syns"] = kept;
+  }
+  ASSERT_EQ(pairs.size(), 2u);
+  ASSERT_TRUE(window->AdoptPlayerCreature(example));
+  Tick(2);
+  workshop->ToggleMode();
+  MoveMouse(1, 1);
+  Tick(60);
+  auto tileOf = [&](int id) -> HexTile* {
+    for (const auto& b : PlayerBrain()->Biobits())
+      if (b->Id() == id) return b->Tile();
+    return nullptr;
+  };
+  auto jetWires = [&] {
+    int n = 0;
+    for (const auto& b : PlayerBrain()->Biobits())
+      for (const auto& s : b->Synapses()) n += s->post && s->post->name == "jet" && b->name == "eye" ? 1 : 0;
+    return n;
+  };
+  const int steps = workshop->UndoSteps()->Count();
+  for (const auto& [eye, jet] : pairs) {
+    HexTile* from = tileOf(eye);
+    HexTile* to = tileOf(jet);
+    ASSERT_TRUE(from && to);
+    const Vector2 a = Editor().BrainToScreen(from->GetPosition());
+    const Vector2 b = Editor().BrainToScreen(to->GetPosition());
+    MoveMouse(a.x, a.y);
+    Tick();
+    Press(1);
+    Tick();
+    MoveMouse(b.x, b.y);
+    Tick();
+    Release(1);
+    Tick(2);
+  }
+  ASSERT_EQ(jetWires(), 2);
+  ASSERT_EQ(workshop->UndoSteps()->Count(), steps + 2) << "a step per wire";
+  const std::string handWired = BrainLayout(*PlayerBrain());
+  const std::string handDocument = CreatureDocument::ToJson(*Player()).dump(1);
+  const nlohmann::ordered_json handCached = *Player()->cachedJson;
+
+  for (int i = 0; i < 2; ++i) {
+    workshop->HandOffUndo();
+    Tick(2);
+  }
+  ASSERT_EQ(jetWires(), 0);
+  for (int i = 0; i < 2; ++i) {
+    workshop->HandOffRedo();
+    Tick(2);
+  }
+  EXPECT_EQ(BrainLayout(*PlayerBrain()), handWired);
+  EXPECT_EQ(CreatureDocument::ToJson(*Player()).dump(1), handDocument);
+  EXPECT_EQ(*Player()->cachedJson, handCached) << "the document kept, saved and autosaved";
 }
 
 }  // namespace
