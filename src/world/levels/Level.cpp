@@ -107,10 +107,9 @@ void Level::ReportFault(const std::string& entry, const std::string& scriptName,
   // of an entry is said once, not sixty times a second for as long as the
   // level runs. An entry whose faults keep changing (an index that grows)
   // is silenced after a few.
-  std::set<std::string>& said = faultsSaid_[entry];
-  if (said.count(line) > 0 || said.size() > kMostFaultsSaid) return;
-  said.insert(line);
-  if (said.size() > kMostFaultsSaid) {
+  const SaidOnce::Say say = faultsSaid_.try_emplace(entry, kMostFaultsSaid).first->second.Note(line);
+  if (say == SaidOnce::Say::kAgain) return;
+  if (say == SaidOnce::Say::kTooMany) {
     Log("ERROR: the level's " + entry + " of '" + scriptName +
         "' keeps faulting in new ways; its faults are no longer logged");
     return;

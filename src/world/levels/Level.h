@@ -2,7 +2,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "world/races/Countdown.h"
 #include "world/levels/LevelBudget.h"
 #include "world/levels/LevelReads.h"
+#include "world/levels/SaidOnce.h"
 #include "script/memory/VMRef.h"
 #include "world/map/LevelDot.h"
 #include "world/races/RaceEnd.h"
@@ -117,8 +117,8 @@ class Level final : public ILevel {
   Timer showTextTimer_;  // hides the shown text after 5000 ms
   bool loaded_ = false;
   std::vector<const VMScope*> running_;
-  std::map<std::string, std::set<std::string>> faultsSaid_;  // fault lines logged, by entry
-  std::vector<std::string> queuedEvents_;                    // raised while the event program ran
+  std::map<std::string, SaidOnce> faultsSaid_;  // fault lines logged, by entry
+  std::vector<std::string> queuedEvents_;       // raised while the event program ran
   std::vector<std::unique_ptr<LevelBeacon>> beacons_;
   std::unique_ptr<Countdown> countdown_;
   LevelReads reads_;  // handed on to its script, its dot and its pointer

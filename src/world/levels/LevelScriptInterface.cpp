@@ -299,9 +299,9 @@ void LevelScriptInterface::RunSubscript(const VMArgs& arguments) {
 void LevelScriptInterface::SayRefusalOnce(const std::string& line) {
   // An update that runs the sub-script runs it every frame: each refusal is
   // said once, and names that keep changing are cut off after a few.
-  if (refusalsSaid_.count(line) > 0 || refusalsSaid_.size() > kMostRefusalsSaid) return;
-  refusalsSaid_.insert(line);
-  if (refusalsSaid_.size() > kMostRefusalsSaid) {
+  const SaidOnce::Say say = refusalsSaid_.Note(line);
+  if (say == SaidOnce::Say::kAgain) return;
+  if (say == SaidOnce::Say::kTooMany) {
     Log("ERROR: the level's sub-scripts of '" + name + "' keep being refused in new ways; no longer logged");
     return;
   }

@@ -2,7 +2,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "script/memory/VMRef.h"
 #include "script/vm/VMScope.h"
 #include "world/levels/LevelReads.h"
+#include "world/levels/SaidOnce.h"
 
 class Level;
 class Tileset;
@@ -70,7 +70,7 @@ class LevelScriptInterface final : public VMNativeObject {
   void SayRefusalOnce(const std::string& line);
 
   LevelReads reads_;
-  std::set<std::string> refusalsSaid_;
+  SaidOnce refusalsSaid_{kMostRefusalsSaid};
 };
 
 // registerlevel(): the interface of the level whose program runs.
