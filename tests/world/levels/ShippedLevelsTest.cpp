@@ -687,6 +687,46 @@ TEST_F(ShippedLevelsTest, TheTutorialWiringStepsWantTheJetsNeurons) {
   }
 }
 
+// The second wiring step wants its wire from the other neuron: the Right
+// key, the other eye. Each example with that wire onto a jet's neuron
+// moved to the first neuron (the Left key, or one eye, wired to both jets)
+// stops at that step.
+TEST_F(ShippedLevelsTest, TheSecondWireWantsTheOtherKeyOrEye) {
+  const struct {
+    const char* folder;
+    const char* sender;
+  } cases[] = {{"tutorials/steer", "arrow key"}, {"tutorials/light", "eye"}};
+  RecordingWorkshop*& workshop = RecordWorkshop();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    const std::string folder = c.folder;
+    PlayShipped(folder + "/level.mc");
+    nlohmann::ordered_json example = ShippedJson("levels/" + folder + "/example.json");
+    std::set<int64_t> jets;
+    std::vector<nlohmann::ordered_json*> senders;
+    for (auto& biobit : example[4]) {
+      if (biobit.value("name", "") == "jet") jets.insert(biobit["id"].get<int64_t>());
+      if (biobit.value("name", "") == c.sender) senders.push_back(&biobit);
+    }
+    ASSERT_EQ(senders.size(), 2u);
+    nlohmann::ordered_json& second = (*senders[1])["syns"];
+    int moved = 0;
+    for (size_t i = second.size(); i-- > 0;) {
+      if (jets.count(second[i]["post"].get<int64_t>()) == 0) continue;
+      second[i]["pre"] = (*senders[0])["id"];
+      (*senders[0])["syns"].push_back(second[i]);
+      second.erase(i);
+      ++moved;
+    }
+    ASSERT_EQ(moved, 1);
+    workshop->mode = 0;
+    ASSERT_TRUE(window->AdoptPlayerCreature(example));
+    Tick();
+    EXPECT_EQ(TheLevel().variables["step"], "other");
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
+  }
+}
+
 // Undone work takes the steering and seeing tutorials' steps back: their
 // examples pass every step; with the latest wire onto a jet's neuron undone
 // the step is that wire's again, and it passes once the wire is back.
