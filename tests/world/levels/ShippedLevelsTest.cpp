@@ -687,42 +687,63 @@ TEST_F(ShippedLevelsTest, TheTutorialWiringStepsWantTheJetsNeurons) {
   }
 }
 
-// The second wiring step wants its wire from the other neuron: the Right
-// key, the other eye. Each example with that wire onto a jet's neuron
-// moved to the first neuron (the Left key, or one eye, wired to both jets)
-// stops at that step.
-TEST_F(ShippedLevelsTest, TheSecondWireWantsTheOtherKeyOrEye) {
+// Each wiring step wants the wire it names: the second from the other
+// neuron (the Right key, the other eye), the first onto the jet on the side
+// it names. Each example with its second jet wire moved to the first neuron
+// (the Left key, or one eye, wired to both jets) stops at the second step;
+// with its first jet wire moved onto the other jet, the steering one stops
+// at the first, the seeing one (its other eye wired across) at the second.
+TEST_F(ShippedLevelsTest, TheWiringStepsWantTheirKeyOrEyeAndTheirJet) {
   const struct {
     const char* folder;
     const char* sender;
-  } cases[] = {{"tutorials/steer", "arrow key"}, {"tutorials/light", "eye"}};
+    bool otherJet;  // else the second wire from the first neuron
+    const char* step;
+  } cases[] = {
+      {"tutorials/steer", "arrow key", false, "other"},
+      {"tutorials/light", "eye", false, "other"},
+      {"tutorials/steer", "arrow key", true, "connect"},
+      {"tutorials/light", "eye", true, "other"},
+  };
   RecordingWorkshop*& workshop = RecordWorkshop();
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.folder);
+    SCOPED_TRACE(std::string(c.folder) + (c.otherJet ? " other jet" : " same neuron"));
     const std::string folder = c.folder;
     PlayShipped(folder + "/level.mc");
     nlohmann::ordered_json example = ShippedJson("levels/" + folder + "/example.json");
-    std::set<int64_t> jets;
+    std::vector<int64_t> jets;
     std::vector<nlohmann::ordered_json*> senders;
     for (auto& biobit : example[4]) {
-      if (biobit.value("name", "") == "jet") jets.insert(biobit["id"].get<int64_t>());
+      if (biobit.value("name", "") == "jet") jets.push_back(biobit["id"].get<int64_t>());
       if (biobit.value("name", "") == c.sender) senders.push_back(&biobit);
     }
+    ASSERT_EQ(jets.size(), 2u);
     ASSERT_EQ(senders.size(), 2u);
-    nlohmann::ordered_json& second = (*senders[1])["syns"];
+    const auto isJet = [&](const nlohmann::ordered_json& synapse) {
+      return std::count(jets.begin(), jets.end(), synapse["post"].get<int64_t>()) > 0;
+    };
     int moved = 0;
-    for (size_t i = second.size(); i-- > 0;) {
-      if (jets.count(second[i]["post"].get<int64_t>()) == 0) continue;
-      second[i]["pre"] = (*senders[0])["id"];
-      (*senders[0])["syns"].push_back(second[i]);
-      second.erase(i);
-      ++moved;
+    if (c.otherJet) {
+      for (auto& synapse : (*senders[0])["syns"]) {
+        if (!isJet(synapse)) continue;
+        synapse["post"] = synapse["post"].get<int64_t>() == jets[0] ? jets[1] : jets[0];
+        ++moved;
+      }
+    } else {
+      nlohmann::ordered_json& second = (*senders[1])["syns"];
+      for (size_t i = second.size(); i-- > 0;) {
+        if (!isJet(second[i])) continue;
+        second[i]["pre"] = (*senders[0])["id"];
+        (*senders[0])["syns"].push_back(second[i]);
+        second.erase(i);
+        ++moved;
+      }
     }
     ASSERT_EQ(moved, 1);
     workshop->mode = 0;
     ASSERT_TRUE(window->AdoptPlayerCreature(example));
     Tick();
-    EXPECT_EQ(TheLevel().variables["step"], "other");
+    EXPECT_EQ(TheLevel().variables["step"], c.step);
     EXPECT_TRUE(Errors().empty()) << Errors().front();
   }
 }
