@@ -1,6 +1,7 @@
 // The level functions that check and steer the player creature: its parts,
 // its brain's neurons, synapses and channels, its size and its document.
 #include <algorithm>
+#include <cmath>
 
 #include "app/MathUtils.h"
 #include "app/TextUtils.h"
@@ -11,6 +12,7 @@
 #include "body/limbs/Limb.h"
 #include "brain/Biobit.h"
 #include "brain/Brain.h"
+#include "brain/Choice.h"
 #include "brain/cells/Cell.h"
 #include "brain/channels/IonChannel.h"
 #include "brain/cells/Synapse.h"
@@ -25,16 +27,24 @@ namespace {
 const Ref<VMValue> kNoValue;
 // More tiles than any brain holds: a walk up a neurite ends by then.
 constexpr size_t kMaxNeuriteSteps = 100000;
+// How far (world units) an organ may sit off the line through the base
+// branch and still be on it, neither above nor below: a turn's rounding
+// must not pick a side.
+constexpr float kOnTheLine = 0.5f;
 
 Ref<VMValue> Count(size_t n) { return VMValue::FromNumber(static_cast<float>(n)); }
 
-// The player creature's brain, or none.
-Brain* PlayerBrain(const LevelScriptInterface& script, const std::string& function) {
-  Creature* player = PlayerCreature(script, function);
-  Brain* brain = player != nullptr ? player->brain.get() : nullptr;
+// The creature's brain, or none.
+Brain* BrainOf(Creature* creature) {
+  Brain* brain = creature != nullptr ? creature->brain.get() : nullptr;
   // A script sees and changes the brain as it is after its frame update.
   if (brain) brain->CatchUpAll();
   return brain;
+}
+
+// The player creature's brain, or none.
+Brain* PlayerBrain(const LevelScriptInterface& script, const std::string& function) {
+  return BrainOf(PlayerCreature(script, function));
 }
 
 Ref<VMValue> LevelCreatureHasPart(LevelScriptInterface& script, const VMArgs& arguments) {
@@ -64,12 +74,12 @@ Ref<VMValue> LevelCreatureHasNeuron(LevelScriptInterface& script, const VMArgs& 
   }));
 }
 
-// The soma of the neuron a synapse leaves from: its cell's, or up the
-// neurite for a tile not yet in a cell. None when no soma is reached.
-Biobit* SendingSoma(Biobit* pre) {
-  if (pre == nullptr) return nullptr;
-  if (const Cell* cell = pre->GetCell(); cell != nullptr && cell->GetSoma() != nullptr) return cell->GetSoma();
-  Biobit* at = pre;
+// The soma of the neuron a biobit belongs to: its cell's, or up the neurite
+// for a tile not yet in a cell. None when no soma is reached.
+Biobit* OwningSoma(Biobit* biobit) {
+  if (biobit == nullptr) return nullptr;
+  if (const Cell* cell = biobit->GetCell(); cell != nullptr && cell->GetSoma() != nullptr) return cell->GetSoma();
+  Biobit* at = biobit;
   for (size_t steps = 0; !at->IsSoma() && steps < kMaxNeuriteSteps; ++steps) {
     Biobit* parent = at->GetParent();
     if (parent == nullptr || parent == at) break;
@@ -78,23 +88,70 @@ Biobit* SendingSoma(Biobit* pre) {
   return at->IsSoma() ? at : nullptr;
 }
 
+// Where the organ of a soma sits across the creature's length: "above" or
+// "below" its base branch (world y grows downward), "" on the line or
+// without an organ. Two eyes or two jets have the same name; only this
+// tells them apart.
+std::string OrganSide(const Creature& creature, const Biobit& soma) {
+  const Branch* base = creature.baseBranch;
+  if (base == nullptr || base->body == nullptr) return {};
+  for (const Branch* branch : creature.branches) {
+    if (branch->organ == nullptr || branch->organ->SomaId() != soma.Id() || branch->body == nullptr) continue;
+    const Vector2 offset = Vector2::Subtract(branch->GetPosition(), base->GetPosition());
+    const float turn = -base->GetAngleDegrees() * kDegToRad;
+    const float across = offset.x * std::sin(turn) + offset.y * std::cos(turn);
+    if (across < -kOnTheLine) return "above";
+    if (across > kOnTheLine) return "below";
+    return {};
+  }
+  return {};
+}
+
+// A name with a mark after a colon ("arrow key:right", "eye:above") also
+// asks the neuron's soma for the mark: an option set to that word, or for
+// above and below, the side its organ sits on.
+struct MarkedName {
+  std::string name;
+  std::string mark;
+};
+MarkedName SplitMark(const std::string& text) {
+  const size_t colon = text.rfind(':');
+  if (colon == std::string::npos) return {text, {}};
+  return {text.substr(0, colon), text.substr(colon + 1)};
+}
+bool HasMark(const Creature& creature, const Biobit* soma, const std::string& mark) {
+  if (mark.empty()) return true;
+  if (soma == nullptr) return false;
+  if (mark == "above" || mark == "below") return OrganSide(creature, *soma) == mark;
+  return std::any_of(soma->Options().begin(), soma->Options().end(), [&](const auto& option) {
+    const auto* variants = dynamic_cast<const ChoiceVariant*>(option.get());
+    return variants != nullptr && LowerCase(std::string(variants->SelectedName())) == mark;
+  });
+}
+
 // Synapses of a type, optionally onto a neuron of one name and from one of
-// another: a tutorial step asks for a wire from the neuron it names, and a
-// wire brought in from another level is not that one.
+// another, each name with an optional mark: a tutorial step asks for a wire
+// from the neuron it names (the Right key, the other eye), and a wire
+// brought in from another level is not that one.
 Ref<VMValue> LevelCreatureHasSynapse(LevelScriptInterface& script, const VMArgs& arguments) {
   CheckArgumentCount("level.creature_has_synapse", arguments, 1, 3);
-  Brain* brain = PlayerBrain(script, "creature_has_synapse");
+  Creature* player = PlayerCreature(script, "creature_has_synapse");
+  Brain* brain = BrainOf(player);
   if (brain == nullptr) return Count(0);
   const std::string type = LowerText(arguments, 0);
-  const std::string post = LowerText(arguments, 1);
-  const std::string pre = LowerText(arguments, 2);
+  const MarkedName post = SplitMark(LowerText(arguments, 1));
+  const MarkedName pre = SplitMark(LowerText(arguments, 2));
   size_t count = 0;
   for (const auto& biobit : brain->Biobits()) {
     for (const auto& synapse : biobit->Synapses()) {
-      const bool postMatches = post.empty() || (synapse->post != nullptr && LowerCase(synapse->post->name) == post);
-      const Biobit* from = pre.empty() ? nullptr : SendingSoma(synapse->pre);
-      const bool preMatches = pre.empty() || (from != nullptr && LowerCase(from->name) == pre);
-      if (LowerCase(synapse->type) == type && postMatches && preMatches) ++count;
+      if (LowerCase(synapse->type) != type) continue;
+      const bool postMatches =
+          (post.name.empty() || (synapse->post != nullptr && LowerCase(synapse->post->name) == post.name)) &&
+          HasMark(*player, OwningSoma(synapse->post), post.mark);
+      const Biobit* from = pre.name.empty() && pre.mark.empty() ? nullptr : OwningSoma(synapse->pre);
+      const bool preMatches = (pre.name.empty() || (from != nullptr && LowerCase(from->name) == pre.name)) &&
+                              HasMark(*player, from, pre.mark);
+      if (postMatches && preMatches) ++count;
     }
   }
   return Count(count);
@@ -221,6 +278,8 @@ const GameFunctionEntry kCreatureFunctions[] = {
     {"creature_has_part", LevelCreatureHasPart},
     {"creature_has_muscle", LevelCreatureHasMuscle},
     {"creature_has_neuron", LevelCreatureHasNeuron},
+    // (type [, post [, pre]]): the neuron names may end in ":" and a mark,
+    // an option's chosen word or the organ's side, above or below.
     {"creature_has_synapse", LevelCreatureHasSynapse},
     {"creature_is_saved", LevelCreatureIsSaved},
     {"creature_width", LevelCreatureExtent<&Vector2::x>},

@@ -16,6 +16,7 @@
 #include "platform/data/Numbers.h"
 #include "render/DrawLayer.h"
 #include "body/limbs/Limb.h"
+#include "brain/Choice.h"
 #include "brain/channels/IonChannel.h"
 #include "brain/channels/IonTrigger.h"
 #include "brain/cells/Synapse.h"
@@ -256,6 +257,47 @@ TEST_F(LevelGameFunctionsTest, ThePlayersBodyAndBrainAreCountedAndSwitched) {
   }
   EXPECT_TRUE(*levels.begin() >= 0 && *levels.rbegin() <= 2);
   EXPECT_EQ(Run("level.result = level.get_player_json();").substr(0, 1), "[");
+}
+
+// A wire's ends asked for by a mark after their names: the sender's key
+// option as chosen, the side of the creature's length the receiver's organ
+// sits on, taken along the base branch however it is turned.
+TEST_F(LevelGameFunctionsTest, SynapsesAreCountedByTheKeyAndTheSideOfTheirEnds) {
+  GiveThePlayerABrain();
+  auto key = std::make_shared<ChoiceVariant>();
+  key->SetVariants("key", "left", "Right", "up", "down", 1);
+  motor->AddOption(key);
+  struct SensorOrgan : IOrgan {
+    int id = 0;
+    void Update() override {}
+    int SomaId() const override { return id; }
+  };
+  Creature& player = *window->Player();
+  auto organ = std::make_unique<SensorOrgan>();
+  organ->id = sensor->Id();
+  Branch* eye = player.branches.at(1);
+  eye->organ = player.AdoptOrgan(std::move(organ));
+  const Vector2 core = player.baseBranch->GetPosition();
+  eye->SetPosition(Vector2(core.x + 5, core.y - 20));
+  RunRows({
+      {"level.result = level.creature_has_synapse(\"excite\", \"sensor\", \"motor:right\");", "1.0"},
+      {"level.result = level.creature_has_synapse(\"excite\", \"sensor\", \"MOTOR:Right\");", "1.0"},
+      {"level.result = level.creature_has_synapse(\"excite\", \"sensor\", \"motor:left\");", "0.0"},
+      {"level.result = level.creature_has_synapse(\"excite\", \"sensor:above\", \"motor\");", "1.0"},
+      {"level.result = level.creature_has_synapse(\"excite\", \"sensor:below\");", "0.0"},
+      {"level.result = level.creature_has_synapse(\"excite\", \"\", \"motor:above\");", "0.0"},
+  });
+  player.baseBranch->SetAngleDegrees(180);
+  RunRows({
+      {"level.result = level.creature_has_synapse(\"excite\", \"sensor:below\");", "1.0"},
+      {"level.result = level.creature_has_synapse(\"excite\", \"sensor:above\");", "0.0"},
+  });
+  eye->SetPosition(Vector2(core.x + 20, core.y));
+  RunRows({
+      {"level.result = level.creature_has_synapse(\"excite\", \"sensor:below\") + "
+       "level.creature_has_synapse(\"excite\", \"sensor:above\");",
+       "0.0"},
+  });
 }
 
 TEST_F(LevelGameFunctionsTest, WithoutAPlayerTheCreatureFunctionsGiveNothing) {

@@ -687,6 +687,67 @@ TEST_F(ShippedLevelsTest, TheTutorialWiringStepsWantTheJetsNeurons) {
   }
 }
 
+// Each wiring step wants the wire it names: the second from the other
+// neuron (the Right key, the other eye), the first onto the jet on the side
+// it names. Each example with its second jet wire moved to the first neuron
+// (the Left key, or one eye, wired to both jets) stops at the second step;
+// with its first jet wire moved onto the other jet, the steering one stops
+// at the first, the seeing one (its other eye wired across) at the second.
+TEST_F(ShippedLevelsTest, TheWiringStepsWantTheirKeyOrEyeAndTheirJet) {
+  const struct {
+    const char* folder;
+    const char* sender;
+    bool otherJet;  // else the second wire from the first neuron
+    const char* step;
+  } cases[] = {
+      {"tutorials/steer", "arrow key", false, "other"},
+      {"tutorials/light", "eye", false, "other"},
+      {"tutorials/steer", "arrow key", true, "connect"},
+      {"tutorials/light", "eye", true, "other"},
+  };
+  RecordingWorkshop*& workshop = RecordWorkshop();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.folder) + (c.otherJet ? " other jet" : " same neuron"));
+    const std::string folder = c.folder;
+    PlayShipped(folder + "/level.mc");
+    nlohmann::ordered_json example = ShippedJson("levels/" + folder + "/example.json");
+    std::vector<int64_t> jets;
+    std::vector<nlohmann::ordered_json*> senders;
+    for (auto& biobit : example[4]) {
+      if (biobit.value("name", "") == "jet") jets.push_back(biobit["id"].get<int64_t>());
+      if (biobit.value("name", "") == c.sender) senders.push_back(&biobit);
+    }
+    ASSERT_EQ(jets.size(), 2u);
+    ASSERT_EQ(senders.size(), 2u);
+    const auto isJet = [&](const nlohmann::ordered_json& synapse) {
+      return std::count(jets.begin(), jets.end(), synapse["post"].get<int64_t>()) > 0;
+    };
+    int moved = 0;
+    if (c.otherJet) {
+      for (auto& synapse : (*senders[0])["syns"]) {
+        if (!isJet(synapse)) continue;
+        synapse["post"] = synapse["post"].get<int64_t>() == jets[0] ? jets[1] : jets[0];
+        ++moved;
+      }
+    } else {
+      nlohmann::ordered_json& second = (*senders[1])["syns"];
+      for (size_t i = second.size(); i-- > 0;) {
+        if (!isJet(second[i])) continue;
+        second[i]["pre"] = (*senders[0])["id"];
+        (*senders[0])["syns"].push_back(second[i]);
+        second.erase(i);
+        ++moved;
+      }
+    }
+    ASSERT_EQ(moved, 1);
+    workshop->mode = 0;
+    ASSERT_TRUE(window->AdoptPlayerCreature(example));
+    Tick();
+    EXPECT_EQ(TheLevel().variables["step"], c.step);
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
+  }
+}
+
 // Undone work takes the steering and seeing tutorials' steps back: their
 // examples pass every step; with the latest wire onto a jet's neuron undone
 // the step is that wire's again, and it passes once the wire is back.
