@@ -26,7 +26,7 @@ std::string PlayerSaveLoadHelper::Pool() const {
 
 std::optional<std::string> OwnCreatureFilePath(const std::string& name) {
   const std::string& root = Files::UserRoot();
-  if (root.empty() || !IsCreatureName(name)) {
+  if (root.empty() || !IsCreatureFileName(name)) {
     Log("ERROR: refused creature name '" + PrintableText(name, 80) + "'");
     return std::nullopt;
   }

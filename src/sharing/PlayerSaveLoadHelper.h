@@ -54,5 +54,5 @@ class PlayerSaveLoadHelper final : public IPlayerSaveLoad {
 
 // The player's own file of a creature: user data "creatures/" + name +
 // ".json". None, with an ERROR line, for a name that breaks the
-// creature-name rule or a path that leads out of that folder through a link.
+// creature file rule (IsCreatureFileName) or a path that leads out of that folder through a link.
 std::optional<std::string> OwnCreatureFilePath(const std::string& name);
