@@ -39,11 +39,16 @@ class PlayerSaveLoadHelper final : public IPlayerSaveLoad {
   std::map<std::string, HttpRequestRef> pendingServerLoads;  // by creature name
   HttpRequestRef saveRequest;                                // the latest server save
   std::optional<nlohmann::ordered_json> uploadedDesign;      // the design it sends
+  std::string uploadedName;                                  // and the name it goes under
+  std::string uploadFormerName;                              // the name the creature had before
   HttpRequestRef deleteRequest;                              // the latest server deletion
   std::vector<std::string> finishedNames;                    // scratch of one update
 
  private:
   void ShowText(const std::string& text);
+  // The player creature and the workshop's design take the name a save
+  // kept them under; the design counts as kept.
+  void GiveSavedName(const std::string& name, const std::optional<nlohmann::ordered_json>& design);
   void FailedLoad(const std::string& name, const std::string& reason);
   // The "pool" setting; "" while there are no settings.
   std::string Pool() const;
