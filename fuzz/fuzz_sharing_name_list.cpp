@@ -51,7 +51,8 @@ std::vector<std::string> Split(const std::string& text, char at) {
 void CheckShown(const FileModal& window) {
   for (const ZelGuiLabel* e : window.selector.list->Entries()) {
     if (!ValidUtf8(e->text)) std::abort();
-    if (window.Folder() == "creatures/" ? !IsCreatureName(e->tag) : !Files::IsSafeName(e->tag)) std::abort();
+    // Disc names may have capitals and "_"; the server's are a part of them.
+    if (window.Folder() == "creatures/" ? !IsCreatureFileName(e->tag) : !Files::IsSafeName(e->tag)) std::abort();
   }
 }
 

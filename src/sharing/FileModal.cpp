@@ -342,7 +342,11 @@ std::vector<std::string> FileModal::ListedNames(const std::vector<std::string>& 
     std::string name = StripExtension(entry);
     // Only names that could be loaded or deleted again are offered: the
     // player's entries that a link leads out of their folder are not.
-    const bool usable = folder_ == kCreatures ? IsCreatureName(name) : Files::IsSafeName(name);
+    const bool usable = folder_ == kCreatures ? IsCreatureFileName(name) : Files::IsSafeName(name);
+    // The player who copied a file in hears why it is not offered.
+    if (!usable && !ownFolder.empty()) {
+      Log("ERROR: refused unsafe file name '" + PrintableText(entry, 80) + "' under '" + ownFolder + "'");
+    }
     if (!usable || !FollowsNameRules(name)) continue;
     if (!ownFolder.empty() && !StaysUnderOrLog(ownFolder, ownFolder + entry)) {
       if (leadingOut != nullptr) leadingOut->push_back(std::move(name));

@@ -56,8 +56,9 @@ class FileModal : public Modal {
   bool FollowsNameRules(const std::string& name) const;
   // The names a folder listing offers: accepted entries without their
   // extension, each a name the folder's rule admits. Entries of the
-  // player's own folder (ownFolder, when given) that a link leads out of it
-  // are left out with an ERROR line, their names added to leadingOut.
+  // player's own folder (ownFolder, when given) whose names are unsafe, or
+  // that a link leads out of it, are left out with an ERROR line, the latter
+  // names added to leadingOut.
   std::vector<std::string> ListedNames(const std::vector<std::string>& entries, const std::string& ownFolder = "",
                                        std::vector<std::string>* leadingOut = nullptr) const;
   // An owner's name rules (IFileWindow::SetNameRules): listed names keep to

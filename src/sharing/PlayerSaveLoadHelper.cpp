@@ -26,7 +26,7 @@ std::string PlayerSaveLoadHelper::Pool() const {
 
 std::optional<std::string> OwnCreatureFilePath(const std::string& name) {
   const std::string& root = Files::UserRoot();
-  if (root.empty() || !IsCreatureName(name)) {
+  if (root.empty() || !IsCreatureFileName(name)) {
     Log("ERROR: refused creature name '" + PrintableText(name, 80) + "'");
     return std::nullopt;
   }
@@ -54,17 +54,21 @@ std::shared_ptr<HttpRequest> PlayerSaveLoadHelper::Save(const std::string& name,
   }
   const std::optional<nlohmann::ordered_json> design =
       window_.workshop ? window_.workshop->CurrentDesign() : std::nullopt;
+  // The file or the stored object carries the name it is saved under, and
+  // once it is kept the design does too: an undo back to it, the autosave
+  // and the hatchling keep the name, as after a load. On the server that is
+  // when the upload succeeds (Update).
+  const std::string formerName = creature->name;
   if (remote) {
     if (TheCreatureServer() == nullptr) return nullptr;
+    creature->name = name;
     saveRequest = TheCreatureServer()->UploadCreature(name + ".json", CreatureDocument::ToJsonText(*creature), Pool());
     uploadedDesign = design;
+    uploadedName = name;
+    uploadFormerName = formerName;
     return saveRequest;
   }
-  // The file carries the name it is saved under, and once it is written the
-  // design does too: an undo back to it, the autosave and the hatchling keep
-  // the name, as after a load.
   const std::optional<std::string> path = OwnCreatureFilePath(name);
-  const std::string formerName = creature->name;
   creature->name = name;
   const bool saved = path && Files::CreateFolders(Files::UserRoot() + kFolder) &&
                      Files::SaveAtomic(*path, CreatureDocument::ToJsonText(*creature));
@@ -74,14 +78,22 @@ std::shared_ptr<HttpRequest> PlayerSaveLoadHelper::Save(const std::string& name,
     creature->name = formerName;
     return nullptr;
   }
-  if (creature->cachedJson) CreatureDocument::SetNameInHeader(*creature->cachedJson, name);
+  GiveSavedName(name, design);
+  return nullptr;
+}
+
+void PlayerSaveLoadHelper::GiveSavedName(const std::string& name, const std::optional<nlohmann::ordered_json>& design) {
+  Creature* creature = window_.Player();
+  if (creature != nullptr) {
+    creature->name = name;
+    if (creature->cachedJson) CreatureDocument::SetNameInHeader(*creature->cachedJson, name);
+  }
   if (design) {
     nlohmann::ordered_json named = *design;
     CreatureDocument::SetNameInHeader(named, name);
     window_.workshop->ReplaceCurrentDesign(named);
     window_.MarkDesignKept(named);
   }
-  return nullptr;
 }
 
 void PlayerSaveLoadHelper::Load(const std::string& name, bool remote) {
@@ -137,7 +149,21 @@ void PlayerSaveLoadHelper::Update() {
   if (saveRequest && TheCreatureServer() != nullptr && TheCreatureServer()->IsDone(saveRequest)) {
     Log("SAVE STATUS:" + std::to_string(saveRequest->Status()));
     const int status = saveRequest->Status();
-    if (status >= 200 && status < 300 && uploadedDesign) window_.MarkDesignKept(*uploadedDesign);
+    // The design still in the workshop takes the name, or, when the server
+    // did not keep it, has its own back; one edited or replaced meanwhile
+    // keeps the name it has.
+    const std::optional<nlohmann::ordered_json> now =
+        window_.workshop ? window_.workshop->CurrentDesign() : std::nullopt;
+    const bool unchanged = now == uploadedDesign;
+    if (status >= 200 && status < 300) {
+      if (unchanged && uploadedDesign) {
+        GiveSavedName(uploadedName, uploadedDesign);
+      } else if (uploadedDesign) {
+        window_.MarkDesignKept(*uploadedDesign);
+      }
+    } else if (unchanged && window_.Player() != nullptr && window_.Player()->name == uploadedName) {
+      window_.Player()->name = uploadFormerName;
+    }
     uploadedDesign.reset();
     saveRequest = nullptr;
   }

@@ -39,11 +39,16 @@ class PlayerSaveLoadHelper final : public IPlayerSaveLoad {
   std::map<std::string, HttpRequestRef> pendingServerLoads;  // by creature name
   HttpRequestRef saveRequest;                                // the latest server save
   std::optional<nlohmann::ordered_json> uploadedDesign;      // the design it sends
+  std::string uploadedName;                                  // and the name it goes under
+  std::string uploadFormerName;                              // the name the creature had before
   HttpRequestRef deleteRequest;                              // the latest server deletion
   std::vector<std::string> finishedNames;                    // scratch of one update
 
  private:
   void ShowText(const std::string& text);
+  // The player creature and the workshop's design take the name a save
+  // kept them under; the design counts as kept.
+  void GiveSavedName(const std::string& name, const std::optional<nlohmann::ordered_json>& design);
   void FailedLoad(const std::string& name, const std::string& reason);
   // The "pool" setting; "" while there are no settings.
   std::string Pool() const;
@@ -54,5 +59,5 @@ class PlayerSaveLoadHelper final : public IPlayerSaveLoad {
 
 // The player's own file of a creature: user data "creatures/" + name +
 // ".json". None, with an ERROR line, for a name that breaks the
-// creature-name rule or a path that leads out of that folder through a link.
+// creature file rule (IsCreatureFileName) or a path that leads out of that folder through a link.
 std::optional<std::string> OwnCreatureFilePath(const std::string& name);

@@ -32,6 +32,17 @@ bool IsCreatureName(const std::string& name) {
   return true;
 }
 
+bool IsCreatureFileName(const std::string& name) {
+  if (name.empty() || name.size() > kMaxNameLength) return false;
+  if (name.front() == '.' || name.back() == '.' || name.find("..") != std::string::npos) return false;
+  for (char c : name) {
+    const bool allowed =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
+    if (!allowed) return false;
+  }
+  return true;
+}
+
 bool CreatureTextFits(size_t bytes, const std::string& what) {
   return !ErrorIf(bytes > CreatureDocument::kMaxTextBytes,
                   "refused " + what + ": " + std::to_string(bytes) + " bytes, more than the " +
@@ -40,7 +51,7 @@ bool CreatureTextFits(size_t bytes, const std::string& what) {
 
 CreatureFileText ReadCreatureFileWithin(const std::string& name, bool quiet) {
   CreatureFileText result;
-  if (!IsCreatureName(name)) {
+  if (!IsCreatureFileName(name)) {
     if (quiet) return result;
     std::string shown;
     for (char c : name.substr(0, 80)) shown += (c >= 32 && c < 127) ? c : '?';

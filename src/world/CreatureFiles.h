@@ -11,6 +11,12 @@ class DishEngine;
 // name plus ".json" under "creatures/".
 bool IsCreatureName(const std::string& name);
 
+// Whether a creature file on disc may be read, written or deleted by that
+// name: the rule above with capitals and "_" too. The name entry types only
+// lower case, but a file the player copied in as "MyFish.json" is theirs; a
+// space or any other character is refused.
+bool IsCreatureFileName(const std::string& name);
+
 // Whether a creature text of that many bytes may be read at all: every
 // creature text, whatever it comes from, is held to the document reader's
 // cap before anything parses it. False after an ERROR line naming what it
@@ -30,7 +36,7 @@ CreatureFileText ReadCreatureFileWithin(const std::string& name, bool quiet = fa
 
 // The text of the named creature's file: the player's own first, then the
 // game's; empty when there is none or it is too large. A name that breaks
-// the rule is refused with an ERROR line, and so is the player's file when a
+// the file rule is refused with an ERROR line, and so is the player's file when a
 // link leads it out of their "creatures/" (the game's is then read).
 std::string ReadCreatureFile(const std::string& name);
 

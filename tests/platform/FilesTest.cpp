@@ -367,6 +367,11 @@ TEST(FilesNames, JoinSafeFollowsLinksAndStaysUnderTheRealRoot) {
   fs::create_symlink("..", u + "levels/up");
   // The root itself reached through a link: its real folder is the root.
   fs::create_symlink(u + "levels", outside / "linked-levels");
+  // A folder of the player's that is itself a link out: its real folder is
+  // the root, and a link under it that leads out of that is refused too.
+  fs::create_directories(outside / "shelf/inner");
+  fs::create_symlink(outside / "shelf", u + "shelf");
+  fs::create_symlink(outside / "elsewhere", outside / "shelf/away");
   // The game's own data may be laid out with links, as a package shares its fonts.
   fs::create_directories(outside / "shared-fonts");
   fs::create_symlink(outside / "shared-fonts", roots.Data().Path() + "fonts");
@@ -385,6 +390,8 @@ TEST(FilesNames, JoinSafeFollowsLinksAndStaysUnderTheRealRoot) {
       {levels + "/alias", "map.json", true},
       {levels, "roundabout", true},
       {outside / "linked-levels", "reef", true},
+      {"kestrel://internal/shelf", "inner", true},
+      {"kestrel://internal/shelf", "away", false},
       {levels, "away", false},
       {levels, "secret.json", false},
       {levels, "dangling", false},

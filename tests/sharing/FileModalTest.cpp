@@ -164,6 +164,36 @@ TEST_F(FileModalTest, PoolChooserClosesWithAPoolTheServerKnows) {
   EXPECT_EQ(settings.GetString("pool"), "old");
 }
 
+// Files the player copied into their folder under names the name entry
+// cannot type: listed and chosen when the game can read them, otherwise
+// left out with an ERROR line saying why.
+TEST_F(FileModalTest, CopiedInFilesAreListedWhenTheirNamesAreSafe) {
+  const struct {
+    std::string name;
+    bool listed;
+  } cases[] = {
+      {"MyFish", true}, {"my_fish", true}, {"My Fish", false}, {"fish!", false}, {"fish(2)", false},
+  };
+  for (const auto& c : cases) roots.WriteUser("creatures/" + c.name + ".json", "[1]");
+  OpenOn(true);
+  Run(2);
+  const std::vector<std::string> tags = Tags();
+  for (const auto& c : cases) {
+    EXPECT_EQ(std::count(tags.begin(), tags.end(), c.name), c.listed ? 1 : 0) << c.name;
+    EXPECT_EQ(Logged("ERROR: refused unsafe file name '" + c.name + ".json' under '" + roots.User() + "creatures/'"),
+              c.listed ? 0 : 1)
+        << c.name;
+  }
+  for (ZelGuiLabel* e : window.selector.list->ShownEntries()) {
+    if (e->tag == "MyFish") Click(e);
+  }
+  EXPECT_EQ(window.selector.Name(), "MyFish");
+  EXPECT_TRUE(window.selector.LeftEnabled());
+  Hit(KeyCode::kEnter);
+  EXPECT_FALSE(window.active);
+  EXPECT_EQ(window.result, (ModalResult{{"load", "MyFish"}}));
+}
+
 TEST_F(FileModalTest, LeftButtonFollowsStateTargetAndName) {
   roots.WriteUser("creatures/fish.json", "[1]");
   store.pools["tarninals"]["shark.json"] = "[2]";
@@ -207,15 +237,15 @@ TEST_F(FileModalTest, ListShortensFiltersAndChoosesByFullName) {
   for (int i = 0; i < 40; ++i) roots.WriteUser("creatures/n" + std::to_string(10 + i) + ".json", "[1]");
   const std::string longName = "abcdefghijklmnopqrstuvw";  // 23 characters
   roots.WriteUser("creatures/" + longName + ".json", "[1]");
-  roots.WriteUser("creatures/Upper.json", "[1]");  // breaks the name rule
-  roots.WriteUser("creatures/notes.txt", "");      // another extension
+  roots.WriteUser("creatures/Up per.json", "[1]");  // breaks the name rule
+  roots.WriteUser("creatures/notes.txt", "");       // another extension
   roots.WriteData("creatures/drifter.json", "[1]");
   OpenOn(true);
   Run(2);
   std::vector<std::string> tags = Tags();
   ASSERT_EQ(tags.size(), 42u);
   EXPECT_EQ(tags.front(), "drifter");  // game data first, then the player's
-  EXPECT_EQ(std::count(tags.begin(), tags.end(), "Upper"), 0);
+  EXPECT_EQ(std::count(tags.begin(), tags.end(), "Up per"), 0);
   ZelGuiTextColumn& list = *window.selector.list;
   ZelGuiLabel* longEntry = list.ShownEntries()[1];
   ASSERT_EQ(longEntry->tag, longName);

@@ -501,14 +501,64 @@ class SavedNameTest : public workshoptest::WorkshopTest {
  protected:
   void SetUp() override {
     WorkshopTest::SetUp();
+    sharingtest::PointAt(settings, "https://store.test");
+    auto client = std::make_unique<FakeHttpClient>();
+    fake = client.get();
+    fake->SetResponder([](const HttpRequest&) { return std::optional<FakeHttpClient::Response>(); });
+    Http::Install(std::move(client));
+    InitCreatureServer(shared.Objects());
     InstallPlayerSaveLoad(shared.Objects());
   }
   void TearDown() override {
     window.reset();
+    Http::Shutdown();
+    ShutdownCreatureServer();
     SetPlayerSaveLoadMaker(nullptr);
     WorkshopTest::TearDown();
   }
+
+  FakeHttpClient* fake = nullptr;
 };
+
+// Saved online, the stored creature carries the name and the design takes
+// it once the server has kept it, as on disc; a refused upload gives the
+// creature its own name back, and a design changed before the answer came
+// keeps the name it has.
+TEST_F(SavedNameTest, AnOnlineSaveNamesTheDesignTheServerKept) {
+  enum class Then { kSaved, kBefore, kRenamed };
+  const struct {
+    std::string savedAs;
+    int status;
+    Then then;
+  } cases[] = {
+      {"stored", 200, Then::kSaved},
+      {"refused", 403, Then::kBefore},
+      {"overtaken", 200, Then::kRenamed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.savedAs);
+    Edit();
+    body->changed = true;
+    Tick();
+    const std::string before = Player()->name;
+    ASSERT_NE(before, c.savedAs);
+    ASSERT_NE(window->saveLoad->Save(c.savedAs, true), nullptr);
+    const auto upload = fake->Sent().back();
+    EXPECT_EQ(CreatureDocument::NameInHeader(nlohmann::ordered_json::parse(upload->RequestBody())), c.savedAs);
+    if (c.then == Then::kRenamed) {
+      Player()->name = "renamed";
+      body->changed = true;
+      Tick();
+    }
+    fake->Finish(upload, c.status);
+    Http::DispatchCompletions();
+    Tick();
+    const std::string expected = c.then == Then::kSaved ? c.savedAs : c.then == Then::kBefore ? before : "renamed";
+    EXPECT_EQ(Player()->name, expected);
+    EXPECT_EQ(CreatureDocument::NameInHeader(*workshop->CurrentDesign()), expected);
+    EXPECT_EQ(window->DesignUnsaved(), c.then != Then::kSaved);
+  }
+}
 
 TEST_F(SavedNameTest, AnUndoBackToASavedDesignKeepsItsName) {
   roots.WriteUser("creatures/other.json", kBase);

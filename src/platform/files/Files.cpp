@@ -489,6 +489,12 @@ bool StaysUnder(const std::string& root, const std::string& path) {
 
 bool InPlayersFolder(const std::string& root) {
   if (UserRoot().empty()) return false;
+  // Named inside the player's folder, it is theirs even when it is a link
+  // leading out: its real folder is the root, and links under it are
+  // checked against that like any other of theirs.
+  if (StartsWith(WithSlash(Normalised(Resolve(WithSlash(root)))), WithSlash(Normalised(Resolve(UserRoot()))))) {
+    return true;
+  }
   const std::optional<std::string> realUser = RealPath(UserRoot());
   const std::optional<std::string> realRoot = RealPath(WithSlash(root));
   // A root whose links cannot be followed gets the strict check, which refuses it.

@@ -192,7 +192,8 @@ std::optional<std::string> RealPath(const std::string& path);
 // empty root.
 bool StaysUnder(const std::string& root, const std::string& path);
 
-// The folder root's real path lies in the player's folder (the user root).
+// The folder root is named inside the player's folder (the user root), or
+// its real path lies there.
 bool InPlayersFolder(const std::string& root);
 
 // root + name when the name is safe and the result stays under the root:

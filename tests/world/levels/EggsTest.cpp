@@ -336,16 +336,47 @@ TEST_F(EggsTest, PlanktonIsPushedOnlyWhileTheDishRuns) {
   }
 }
 
+// Names the game makes (typed, sent to the server) keep to lower case; a
+// file on disc may also have capitals and "_". A file the rule takes is
+// read from the player's folder; any other is refused with an ERROR line,
+// even when a file of that name is there.
 TEST(CreatureNames, TheRuleForNamesThatBecomePaths) {
+  TempRoots roots;
+  EmptyAssetCaches();
+  WorldLog log;
   struct Row {
-    const char* name;
+    std::string name;
     bool ok;
-  } rows[] = {{"swimmer", true},  {"big-fish.2", true}, {"a", true},     {"x0.y1", true},
-              {"", false},        {".hidden", false},   {"end.", false}, {"a..b", false},
-              {"Swimmer", false}, {"a/b", false},       {"a_b", false},  {"a b", false}};
-  for (const Row& row : rows) EXPECT_EQ(IsCreatureName(row.name), row.ok) << row.name;
+    bool file;
+  } rows[] = {{"swimmer", true, true},
+              {"big-fish.2", true, true},
+              {"a", true, true},
+              {"x0.y1", true, true},
+              {"", false, false},
+              {".hidden", false, false},
+              {"end.", false, false},
+              {"a..b", false, false},
+              {"Swimmer", false, true},
+              {"a/b", false, false},
+              {"a_b", false, true},
+              {"a b", false, false},
+              {"My Fish", false, false},
+              {"fish!", false, false},
+              {"caf\xc3\xa9", false, false},
+              {"tab\tfish", false, false},
+              {std::string(64, 'A'), false, true},
+              {std::string(65, 'a'), false, false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(IsCreatureName(row.name), row.ok);
+    EXPECT_EQ(IsCreatureFileName(row.name), row.file);
+    if (row.name.empty() || row.name.find('/') != std::string::npos) continue;
+    roots.WriteUser("creatures/" + row.name + ".json", "[\"" + row.name + "\"]");
+    EXPECT_EQ(ReadCreatureFile(row.name), row.file ? "[\"" + row.name + "\"]" : "");
+  }
   EXPECT_TRUE(IsCreatureName(std::string(64, 'a')));
-  EXPECT_FALSE(IsCreatureName(std::string(65, 'a')));
+  EXPECT_EQ(log.Count("ERROR: refused creature name 'My Fish'"), 1);
+  EmptyAssetCaches();
 }
 
 TEST(CreatureNames, ThePlayersFileComesFirst) {
