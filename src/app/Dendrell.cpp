@@ -149,6 +149,8 @@ void Dendrell::OnUpdate() {
     mainMenu->Tick();
   }
 
+  // The subtitle keeps clear of what the shown mode has where it would stand.
+  services.lines->PlaceSubtitle(ShownMode()->subtitleHeight);
   services.lines->Update(*currentMode->canvas);
   Shared().timeKeeper->EndSection("_upda");
 }
@@ -167,6 +169,10 @@ void Dendrell::ChooseCurrentMode() {
   ReleaseUnreachableModes();
 }
 
+GameMode* Dendrell::ShownMode() const {
+  return currentMode && currentMode->loaded && currentMode->active ? currentMode : mainMenu;
+}
+
 void Dendrell::ReleaseUnreachableModes() {
   auto reachable = [this](const GameMode* mode) {
     return mode == mainMenu || mode == currentMode || mode == Shared().gameWindow || mode == mapEditor ||
@@ -182,7 +188,7 @@ GameMode* Dendrell::Keep(std::unique_ptr<GameMode> mode) {
 
 void Dendrell::OnRender() {
   Shared().timeKeeper->BeginSection("_rend");
-  GameMode* drawn = currentMode && currentMode->loaded && currentMode->active ? currentMode : mainMenu;
+  GameMode* drawn = ShownMode();
   if (screenshotRequested) {
     Log("HIT SCREENSHOT BUTTON");
     // The capture follows the canvas that is drawn this frame.

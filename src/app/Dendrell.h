@@ -100,6 +100,8 @@ class Dendrell : public IApplication, public OptionsEffects {
   };
 
   void ChooseCurrentMode();
+  // The mode drawn: the current one once it has loaded, else the menu.
+  GameMode* ShownMode() const;
   void ReleaseUnreachableModes();
   void ReloadGenerators(IGeneratorRegistry& registry, const std::string& folder);
   void ShowOnLevel(const std::string& text);

@@ -33,6 +33,7 @@ class GameMode {
   bool ending = false;                          // set by the mode to request its end
   bool loaded = false;                          // the loading phase is over
   int loadingStep = 0;                          // step counter of the subclasses' loading
+  float subtitleHeight = 0.78f;                 // screen fraction the voice lines' subtitle is centred at
 
   // The screen size changed: the canvas follows (whole pixels).
   virtual void OnResize(float width, float height);

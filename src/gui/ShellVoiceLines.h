@@ -15,6 +15,7 @@ class ShellVoiceLines : public IVoiceLines {
   void LoadLineSet(const std::string& set) override;
   // Queues the passage without interrupting and holds it back one second.
   bool QueuePassage(const std::string& name) override;
+  void PlaceSubtitle(float height) override { controller.PlaceSubtitle(height); }
   // Canvases other than ModeCanvasOverZel pass as none: no subtitle layout.
   void Update(IModeCanvas& canvas) override;
   void Draw(IModeCanvas& canvas) override;

@@ -101,7 +101,8 @@ void PlayerSaveLoadHelper::Load(const std::string& name, bool remote) {
   loadName = name;
   if (remote) {
     if (TheCreatureServer() == nullptr) return FailedLoad(name, "the creature server is not available");
-    pendingServerLoads[name] = TheCreatureServer()->FetchCreature(false, name + ".json", Pool());
+    pendingPools[name] = Pool();
+    pendingServerLoads[name] = TheCreatureServer()->FetchCreature(false, name + ".json", pendingPools[name]);
     return;
   }
   const CreatureFileText file = ReadCreatureFileWithin(name);
@@ -180,8 +181,9 @@ void PlayerSaveLoadHelper::Update() {
     // and a server that could not be reached (status 0) is a failure too.
     if (request->Status() == 0) {
       // Nothing usable came back: refused before sending, no server
-      // reached, or a reply over the cap; each said as what it was.
-      FailedLoad(name, CreatureServer::NoReplyReason(*request));
+      // reached (in the HTTP client's words, secrets hidden), or a reply
+      // over the cap; each said as what it was.
+      FailedLoad(name, TheCreatureServer()->NoReplyDetail(*request, pendingPools[name]));
       continue;
     }
     if (request->Status() != 200) {
@@ -198,7 +200,10 @@ void PlayerSaveLoadHelper::Update() {
       ParseCreatureJson(body);
     }
   }
-  for (const std::string& name : finishedNames) pendingServerLoads.erase(name);
+  for (const std::string& name : finishedNames) {
+    pendingServerLoads.erase(name);
+    pendingPools.erase(name);
+  }
 
   if (!pendingCreature || !window_.HasDish()) return;
   nlohmann::ordered_json document = std::move(*pendingCreature);

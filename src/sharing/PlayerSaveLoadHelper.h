@@ -37,6 +37,7 @@ class PlayerSaveLoadHelper final : public IPlayerSaveLoad {
   std::optional<nlohmann::ordered_json> pendingCreature;  // adopted at the next update
   bool pendingLoaded = false;  // the pending creature was loaded (not an undone or redone design)
   std::map<std::string, HttpRequestRef> pendingServerLoads;  // by creature name
+  std::map<std::string, std::string> pendingPools;           // the pool each was asked from
   HttpRequestRef saveRequest;                                // the latest server save
   std::optional<nlohmann::ordered_json> uploadedDesign;      // the design it sends
   std::string uploadedName;                                  // and the name it goes under

@@ -46,6 +46,9 @@ void InstallFileWindows(const SharedObjects& objects) {
   downloads.isDone = [](const HttpRequestRef& request) {
     return TheCreatureServer() != nullptr && TheCreatureServer()->IsDone(request);
   };
-  downloads.whyNoReply = [](const HttpRequest& request) { return CreatureServer::NoReplyReason(request); };
+  downloads.whyNoReply = [](const HttpRequest& request, const std::string& pool) {
+    return TheCreatureServer() != nullptr ? TheCreatureServer()->NoReplyDetail(request, pool)
+                                          : CreatureServer::NoReplyReason(request);
+  };
   SetCreatureDownloads(std::move(downloads));
 }

@@ -85,7 +85,7 @@ void CreatureSelectButton::DropFailedDownload() {
   if (!DownloadDone() || request->Status() == 200) return;
   const int status = request->Status();
   // Status 0 is no answer at all: say which way it failed.
-  const std::string why = status == 0 && Downloads().whyNoReply ? ": " + Downloads().whyNoReply(*request)
+  const std::string why = status == 0 && Downloads().whyNoReply ? ": " + Downloads().whyNoReply(*request, requestPool)
                                                                 : " (status " + std::to_string(status) + ")";
   Log("ERROR: could not download creature '" + chosenName + "'" + why);
   chosenName.clear();
@@ -104,8 +104,8 @@ void CreatureSelectButton::TakeWindowAnswer() {
   const bool remote = answer.count("remote") > 0;
   Log("creature chosen: '" + chosenName + "'" + (remote ? " (server)" : ""));
   if (!remote) return;
-  const std::string pool = reads_.objects.options != nullptr ? reads_.objects.options->GetString("pool") : "";
-  if (Downloads().fetch) request = Downloads().fetch(chosenName, pool);
+  requestPool = reads_.objects.options != nullptr ? reads_.objects.options->GetString("pool") : "";
+  if (Downloads().fetch) request = Downloads().fetch(chosenName, requestPool);
   if (!request) {
     Log("ERROR: could not download creature '" + chosenName + "'");
     chosenName.clear();

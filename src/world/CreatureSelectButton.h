@@ -20,9 +20,9 @@ struct CreatureDownloads {
   static constexpr SharedSlot kSlot = SharedSlot::kCreatureDownloads;
   std::function<std::shared_ptr<HttpRequest>(const std::string& name, const std::string& pool)> fetch;
   std::function<bool(const std::shared_ptr<HttpRequest>&)> isDone;
-  // Why a finished download has no reply (status 0): refused before
-  // sending, no server reached, or a reply over the cap.
-  std::function<std::string(const HttpRequest&)> whyNoReply;
+  // Why a finished download from the pool has no reply (status 0): refused
+  // before sending, no server reached (and how), or a reply over the cap.
+  std::function<std::string(const HttpRequest&, const std::string& pool)> whyNoReply;
 };
 void SetCreatureDownloads(CreatureDownloads downloads);
 // Both the fetch and its done test are installed.
@@ -74,6 +74,7 @@ class CreatureSelectButton : public ZelGuiShape {
   IFileWindow* fileWindow = nullptr;                   // not owned
   std::string chosenName;                              // empty while nothing is chosen
   std::shared_ptr<HttpRequest> request;                // the server download, or none (disc)
+  std::string requestPool;                             // the pool it downloads from
   bool waitingForWindow = false;                       // from opening the window to taking its answer
   ZelColor chosenColour = ZelColor::NewHex(0x9BC53D);  // chosen and here
 

@@ -175,6 +175,7 @@ class Recorder : public IGuiServices,
     Note("lines.QueuePassage " + name);
     return true;
   }
+  void PlaceSubtitle(float height) override { subtitleHeight = height; }
   void Update(IModeCanvas&) override { Note("lines.Update"); }
   void Draw(IModeCanvas&) override { Note("lines.Draw"); }
   void ForgetQueued() override { Note("lines.ForgetQueued"); }
@@ -228,6 +229,7 @@ class Recorder : public IGuiServices,
   TestMode* editor = nullptr;
   float musicVolume = -1;
   float soundVolume = -1;
+  float subtitleHeight = -1;  // where the subtitle was last placed
 };
 
 // An application over recording services, temporary data and user-data
@@ -414,6 +416,7 @@ TEST_F(DendrellTest, UpdateAndRenderRunTheServicesInOrder) {
 TEST_F(DendrellTest, NewGameLoadsBehindTheMenuThenTakesOverAndEndsBackToTheMenu) {
   InitialiseAll();
   rec.gameLoadSteps = 2;
+  rec.menu->subtitleHeight = 0.9f;  // the subtitle follows the mode that is shown
   app.NewGame("tutorials/full/level.mc");
   ASSERT_TRUE(rec.game);
   EXPECT_EQ(Shared().gameWindow, rec.game);
@@ -426,6 +429,7 @@ TEST_F(DendrellTest, NewGameLoadsBehindTheMenuThenTakesOverAndEndsBackToTheMenu)
   driver.Updates(1);  // loading step 1 of 2; the menu still shown
   EXPECT_THAT(Calls(from), testing::IsSupersetOf({"game.UpdateLoading", "menu.Update", "menu.Render"}));
   EXPECT_EQ(rec.menu->status, "( Loading, please wait... )");
+  EXPECT_FLOAT_EQ(rec.subtitleHeight, 0.9f);
 
   from = journal.size();
   driver.Frame(0);    // a render alone: still the menu
@@ -436,6 +440,7 @@ TEST_F(DendrellTest, NewGameLoadsBehindTheMenuThenTakesOverAndEndsBackToTheMenu)
   EXPECT_EQ(rec.menu->prompt, MainMenuMode::kPromptWorldMap);
   EXPECT_EQ(rec.menu->status, " ");
   EXPECT_FALSE(rec.menu->fadeFromBlack.done);
+  EXPECT_FLOAT_EQ(rec.subtitleHeight, 0.78f);
 
   rec.game->endNow = true;
   int updates = 0;
@@ -450,6 +455,7 @@ TEST_F(DendrellTest, NewGameLoadsBehindTheMenuThenTakesOverAndEndsBackToTheMenu)
   EXPECT_EQ(app.currentMode, app.mainMenu);
   EXPECT_TRUE(rec.menu->active);
   EXPECT_THAT(Calls(from), testing::IsSupersetOf({"menu.Update", "menu.Render"}));
+  EXPECT_FLOAT_EQ(rec.subtitleHeight, 0.9f);
 }
 
 TEST_F(DendrellTest, MapEditorTestPlayReturnsToTheEditorUnchanged) {

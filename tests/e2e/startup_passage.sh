@@ -33,13 +33,14 @@ WIN="$(find_window)"
 take_screenshot game 1
 ELAPSED_MS=$(($(date +%s%N) / 1000000 - STARTED_MS))
 if [ "$ELAPSED_MS" -lt $((SECONDS_LONG * 1000 - 1000)) ]; then
-  # White text on the dark subtitle panel, centred at 0.78 of the height.
+  # White text on the dark subtitle panel, centred at 0.87 of the height
+  # (the title keeps it below its tutorial button).
   python3 - "$HERE/lib" "$SHOT" <<'PY' || fail "no subtitle in the screenshot"
 import sys
 sys.path.insert(0, sys.argv[1])
 from screenshot_check import bmp_pixels
 w, h, px = bmp_pixels(sys.argv[2])
-y0 = int(0.78 * h)
+y0 = int(0.87 * h)
 white = sum(1 for y in range(y0 - 14, y0 + 15) for x in range(w // 2 - 300, w // 2 + 300)
             if min(px[y * w + x]) > 200)
 print("white subtitle pixels: %d" % white)

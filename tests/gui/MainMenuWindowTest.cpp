@@ -20,10 +20,14 @@
 #include "gui/title/MainMenuWorldMap.h"
 #include "gui/title/OptionsModal.h"
 #include "gui/title/MainMenuAnim.h"
+#include "gui/ShellGuiServices.h"
+#include "gui/ShellVoiceLines.h"
+#include "gui/ZelSubtitleView.h"
 #include "gui/widgets/ZelGuiButton.h"
 #include "gui/widgets/ZelGuiGraphic.h"
 #include "gui/widgets/ZelGuiLabel.h"
 #include "gui/widgets/ZelGuiShape.h"
+#include "platform/gfx/Gfx.h"
 #include "support/HeadlessDriver.h"
 
 namespace {
@@ -175,6 +179,8 @@ class MainMenuWindowTest : public guitest::GuiTest {
   MapRecord mapRecord;
   std::unique_ptr<SlowModes> modes;
   std::unique_ptr<MainMenuMaker> menus;
+  std::unique_ptr<ShellVoiceLines> voiceLines;  // when a test wants the real subtitle
+  ShellGuiServices gameGui;                     // and the game canvas it is laid out on
   Dendrell app;
   HeadlessDriver driver{app, 800, 600};
 };
@@ -361,6 +367,69 @@ TEST_F(MainMenuWindowTest, TheTutorialLoadsBehindTheMenuThenReturnsToTheMap) {
   EXPECT_EQ(m.state, MainMenuWindow::kMenuWorldMap);
   Escape();
   ExpectButtons();
+}
+
+// A subtitle line as wide as the wrapping lets it be stands clear of every
+// element of the title buttons, the credits and the options dialog at the
+// common window sizes.
+TEST_F(MainMenuWindowTest, TheSubtitleCoversNoTitleElement) {
+  roots.WriteData("gfx/unsheeted/menupanels/save_panel.png", guitest::PngBytes(760, 440));
+  voiceLines = std::make_unique<ShellVoiceLines>(Shared());
+  ShellVoiceLines& lines = *voiceLines;
+  app.services.lines = &lines;
+  app.services.gui = &gameGui;  // the subtitle is laid out on a game canvas only
+  ToButtons();
+  MainMenuWindow& m = Menu();
+  auto* view = dynamic_cast<ZelSubtitleView*>(&lines.controller.View());
+  ASSERT_NE(view, nullptr);
+  struct Box {
+    Vector2 from, to;
+  };
+  auto box = [](ZelGuiElement& e) {
+    const float b = static_cast<float>(std::max(e.border.width, 0));
+    const Vector2 at = e.GetTopLeft();
+    return Box{{at.x - b, at.y - b}, {at.x + e.size.x + b, at.y + e.size.y + b}};
+  };
+  auto overlap = [](const Box& a, const Box& b) {
+    return a.from.x < b.to.x && b.from.x < a.to.x && a.from.y < b.to.y && b.from.y < a.to.y;
+  };
+  auto expectClear = [&](const char* state) {
+    SCOPED_TRACE(state);
+    ASSERT_TRUE(view->panel.IsShown());
+    const Box subtitle = box(view->panel);
+    std::vector<std::pair<std::string, ZelGuiElement*>> shown;
+    for (auto& [name, b] : m.buttons) shown.emplace_back(name, b);
+    shown.emplace_back("back", m.backButton);
+    shown.emplace_back("credits panel", m.creditsPanel);
+    if (m.optionsModal->active) shown.emplace_back("options dialog", m.optionsModal->panel);
+    for (auto& [name, e] : shown) {
+      if (e->IsShown()) {
+        EXPECT_FALSE(overlap(subtitle, box(*e))) << name;
+      }
+    }
+  };
+  for (auto [w, h] : std::vector<std::pair<int, int>>{{800, 600}, {1024, 768}, {1366, 768}, {1920, 1080}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    driver.Window().Resize(w, h);
+    Gfx::SetDeviceSize(w, h);  // as the game's loop does each frame
+    const int wrap = std::min(w * 3 / 4, 600);
+    lines.controller.View().SetText(std::string(static_cast<size_t>(wrap / 10), 'w'));  // 10 a character
+    Updates(2);
+    EXPECT_FLOAT_EQ(view->panel.size.x, static_cast<float>(wrap + 16));
+    expectClear("buttons");
+    Click(*m.buttons["credits"]);
+    ASSERT_EQ(m.state, MainMenuWindow::kMenuCredits);
+    Updates(60);
+    expectClear("credits");
+    Escape();
+    Updates(60);
+    Click(*m.buttons["options"]);
+    ASSERT_EQ(m.state, MainMenuWindow::kMenuOptions);
+    Updates(60);
+    expectClear("options");
+    m.optionsModal->Close({});
+    Updates(60);
+  }
 }
 
 TEST_F(MainMenuWindowTest, EscapeWhileLoadingAbandonsTheGame) {

@@ -114,16 +114,21 @@ TEST_F(SelectButtonTest, DownloadsBlinkAreSharedAndFailuresClear) {
 }
 
 // A download that got no reply at all says which way it failed, not
-// "status 0": refused before sending, never answered, or too large.
+// "status 0": refused before sending, never answered (in the HTTP client's
+// words, the address, the key and the private pool taken out), or too large.
 TEST_F(SelectButtonTest, ADownloadWithoutAReplySaysWhy) {
   CreatureSelectButton& a = *buttons[0];
   store.hold = true;
+  settings.SetString("pool", sharingtest::kPrivatePool, false);
+  const std::string words = "Could not resolve host: " + sharingtest::kPrivatePool +
+                            ".pools.test; https://store.test/o?key=" + sharingtest::kKey;
   const struct {
     const char* name;
     std::optional<HttpFailure> failure;  // how a sent request ends
-    const char* why;
+    std::string why;
   } cases[] = {
-      {"lost", HttpFailure::NoReply, "no reply from the creature server"},
+      {"lost", HttpFailure::NoReply,
+       "no reply from the creature server: Could not resolve host: (private pool).pools.test; the server/o?key=(key)"},
       {"huge", HttpFailure::ReplyTooLarge, "the reply is larger than the 8388608 bytes a creature may have"},
       {"Not A Name", std::nullopt, "refused creature name"},
   };
@@ -131,7 +136,7 @@ TEST_F(SelectButtonTest, ADownloadWithoutAReplySaysWhy) {
     SCOPED_TRACE(c.name);
     logLines.clear();
     Choose(a, {{"load", c.name}, {"remote", "yes"}});
-    if (c.failure) fake->Fail(fake->Sent().back(), *c.failure);
+    if (c.failure) fake->Fail(fake->Sent().back(), *c.failure, words);
     Run(2);
     EXPECT_TRUE(a.chosenName.empty());
     EXPECT_EQ(Logged(std::string("ERROR: could not download creature '") + c.name + "': " + c.why), 1);

@@ -293,6 +293,24 @@ TEST_F(PlayerSaveLoadTest, ALoadWithoutAReplySaysWhy) {
   }
 }
 
+// A load the server never answered says why in the HTTP client's words,
+// with the address, the key and the private pool it was asked from taken
+// out, even once the player has moved to another pool.
+TEST_F(PlayerSaveLoadTest, ALoadWithoutAReplyGivesTheClientsWordsWithoutSecrets) {
+  settings.SetString("pool", sharingtest::kPrivatePool, false);
+  Helper().Load("eel", true);
+  settings.SetString("pool", "", false);
+  fake->Fail(fake->Sent().back(), HttpFailure::NoReply,
+             "Could not resolve host: " + sharingtest::kPrivatePool +
+                 ".pools.test; https://store.test/o?key=" + sharingtest::kKey);
+  Update();
+  Update();
+  EXPECT_EQ(Logged("ERROR: creature 'eel' was not loaded: no reply from the creature server: Could not resolve "
+                   "host: (private pool).pools.test; the server/o?key=(key)"),
+            1);
+  sharingtest::ExpectNothingSecretPrinted(logLines);
+}
+
 TEST_F(PlayerSaveLoadTest, AHandedOverDesignIsBuiltAtTheNextUpdateUnderItsOwnName) {
   Helper().SetPendingCreature(nlohmann::ordered_json::parse(kBase));
   EXPECT_EQ(window->Player(), first);

@@ -75,6 +75,7 @@ class NullVoiceLines : public IVoiceLines {
   void Build() override {}
   void LoadLineSet(const std::string& set) override { DataFileThere("lines/" + set + ".csv"); }
   bool QueuePassage(const std::string&) override { return false; }
+  void PlaceSubtitle(float height) override { controller.PlaceSubtitle(height); }
   void Update(IModeCanvas&) override {}
   void Draw(IModeCanvas&) override {}
   void ForgetQueued() override {}

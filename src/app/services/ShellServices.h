@@ -61,6 +61,8 @@ class IVoiceLines {
   // Queues the line of that name from the "passage" set to begin a second
   // later; false when the set has no such line.
   virtual bool QueuePassage(const std::string& name) = 0;
+  // Centres the subtitle at that fraction of the screen height.
+  virtual void PlaceSubtitle(float height) = 0;
   virtual void Update(IModeCanvas& canvas) = 0;
   // Draws the subtitle panel on the canvas's "hud" layer.
   virtual void Draw(IModeCanvas& canvas) = 0;

@@ -25,6 +25,12 @@ void LineController::Build(std::unique_ptr<ISubtitleView> view) {
   segmentTimer = NewTimer(0, true);
 }
 
+void LineController::PlaceSubtitle(float height) {
+  if (height == subtitleHeight) return;
+  subtitleHeight = height;
+  view_->Place(0.5f, height);
+}
+
 void LineController::QueueLine(const std::string& lineName, const std::string& setName, bool interrupt) {
   Enqueue(FindLine(lineName, setName.empty() ? defaultSet : setName), interrupt);
 }

@@ -48,6 +48,8 @@ class LineController {
 
   // Whether the "lines" channel plays (paused or stopped gives false).
   bool IsPlaying() const;
+  // Centres the subtitle at that fraction of the screen height.
+  void PlaceSubtitle(float height);
   // Shows segment n (clamped into 0..31) of the wrapped subtitle and times it.
   void ShowSegment(int n);
   // Empties the subtitle and pauses the segment timer.

@@ -50,6 +50,7 @@ ZelCanvas& MainMenuWindow::Zel() { return ZelCanvasOrSpare(*canvas); }
 
 void MainMenuWindow::Build() {
   pauseUnderModal = false;
+  subtitleHeight = kSubtitleHeight;
   background.SetHex(0x15211C);
   anim = std::make_unique<MainMenuAnim>(MainMenuAnimReads{reads_.objects});
   anim->Build();
@@ -330,6 +331,7 @@ void MainMenuWindow::Update() {
     if (b) layout_.Note(name, *b, zel);
   }
   if (backButton) layout_.Note("back", *backButton, zel);
+  subtitleHeight = state == kMenuOptions ? kSubtitleHeightUnderDialog : kSubtitleHeight;
 }
 
 void MainMenuWindow::HandleBack() {

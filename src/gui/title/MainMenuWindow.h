@@ -51,6 +51,13 @@ class MainMenuWindow : public MainMenuMode {
   static constexpr const char* kLoadingText = "( Loading, please wait... )";
   static constexpr const char* kPressAnyKeyText = "( press any key )";
   static constexpr const char* kTutorialLevel = "tutorials/full/level.mc";
+  // The voice lines' subtitle stands between the tutorial button and the
+  // foot row (BACK, exit, the prompt), below the credits panel, at every
+  // window height from 600 up.
+  static constexpr float kSubtitleHeight = 0.87f;
+  // With the options dialog open the foot row is empty: the subtitle stands
+  // there, below the dialog.
+  static constexpr float kSubtitleHeightUnderDialog = 0.93f;
 
   explicit MainMenuWindow(MainMenuReads reads);
   ~MainMenuWindow() override;

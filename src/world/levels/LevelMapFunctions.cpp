@@ -44,7 +44,7 @@ void LevelSetSubmapLevels(LevelScriptInterface& script, const VMArgs& arguments)
   dot->submap->levels.clear();
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string name = script.ResolveScriptPath(RawText(arguments, i), true);
-    if (CheckLevelPathName(name, "submap level")) dot->submap->levels.push_back(name);
+    if (script.CheckPathName(name, "submap level")) dot->submap->levels.push_back(name);
   }
 }
 
@@ -87,7 +87,7 @@ void LevelLoadRoom(LevelScriptInterface& script, const VMArgs& arguments) {
   DishEngine* dish = LevelGameDish(script, "load_room");
   if (dish == nullptr) return;
   const std::string file = script.ResolveScriptPath(StripExtension(RawText(arguments, 0)) + ".json", false);
-  if (!CheckLevelPathName(file, "room file")) return;
+  if (!script.CheckPathName(file, "room file")) return;
   // A missing file has been reported as an empty text, a broken one by the reader.
   std::unique_ptr<RoomGenerator> description = RoomGenerator::FromJsonText(LoadLevelText(LevelScriptPath(file)));
   if (description) {

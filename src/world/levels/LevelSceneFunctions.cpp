@@ -62,7 +62,7 @@ Ref<VMValue> LevelAddLayer(LevelScriptInterface& script, const VMArgs& arguments
   if (dish == nullptr) return {};
   std::string path = script.ResolveScriptPath(file, false);
   if (path.compare(0, 7, "levels/") != 0) path = "levels/" + path;
-  if (!CheckLevelPathName(path, "layer art")) return {};
+  if (!script.CheckPathName(path, "layer art")) return {};
 
   // Art comes from the game data only: LoadImageAsset and LoadSvgAsset read there.
   std::vector<std::unique_ptr<ZelSprite>> sprites;

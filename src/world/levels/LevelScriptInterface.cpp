@@ -296,13 +296,20 @@ void LevelScriptInterface::RunSubscript(const VMArgs& arguments) {
   scope->Run();
 }
 
+bool LevelScriptInterface::CheckPathName(const std::string& file, const std::string& what) {
+  if (IsLevelPathName(file)) return true;
+  SayRefusalOnce(RefusedNameLine(file, what));
+  return false;
+}
+
 void LevelScriptInterface::SayRefusalOnce(const std::string& line) {
-  // An update that runs the sub-script runs it every frame: each refusal is
-  // said once, and names that keep changing are cut off after a few.
+  // An update that asks for a file or runs a sub-script does so every frame:
+  // each refusal is said once, and names that keep changing are cut off
+  // after a few.
   const SaidOnce::Say say = refusalsSaid_.Note(line);
   if (say == SaidOnce::Say::kAgain) return;
   if (say == SaidOnce::Say::kTooMany) {
-    Log("ERROR: the level's sub-scripts of '" + name + "' keep being refused in new ways; no longer logged");
+    Log("ERROR: the names asked for by the level '" + name + "' keep being refused in new ways; no longer logged");
     return;
   }
   Log(line + " (not logged again)");

@@ -23,7 +23,8 @@ class LevelScriptInterface final : public VMNativeObject {
  public:
   // Sub-scripts may run sub-scripts this deep, no deeper.
   static constexpr int kMaxSubscriptDepth = 16;
-  // Distinct sub-script refusals logged before the rest go unsaid.
+  // Distinct refusals (sub-scripts, names of files) logged before the rest
+  // go unsaid.
   static constexpr size_t kMostRefusalsSaid = 64;
 
   // Its variables and functions reach the game through these.
@@ -44,6 +45,9 @@ class LevelScriptInterface final : public VMNativeObject {
   // A name with a folder stays relative to "levels/" unless always; else it
   // is taken in the running sub-script's folder, or the level's own.
   std::string ResolveScriptPath(const std::string& name, bool always) const;
+  // IsLevelPathName; a refused name is logged once per level (an update
+  // asks for the same file every frame), `what` saying what it named.
+  bool CheckPathName(const std::string& name, const std::string& what);
   // Lets go of the programs and the sub-scripts (their variables hold this).
   void Dispose();
 

@@ -73,7 +73,9 @@ void LevelDot::Refresh() {
 }
 
 std::string LevelDot::IconPath() {
-  if (CheckLevelPathName(info.icon, "map icon")) {
+  // Its level says a refusal once, however often the dot is built.
+  LevelScriptInterface* script = level_ ? level_->script.get() : nullptr;
+  if (script ? script->CheckPathName(info.icon, "map icon") : CheckLevelPathName(info.icon, "map icon")) {
     const std::string own = kIconFolder + info.icon;
     if (HasPart(own, "bottom")) return own;
     Log("ERROR: map icon '" + own + "' is missing or has no bottom drawing");

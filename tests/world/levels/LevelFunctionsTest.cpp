@@ -207,6 +207,31 @@ TEST_F(LevelFunctionsTest, LoadRoomBuildsTheRoomFileOfTheLevelFolder) {
   EXPECT_EQ(seen.Count("refused room file name"), 2);
 }
 
+// An update asks for its files every frame: a refused name is said once per
+// level, not every frame, and a fresh level says it again.
+TEST_F(LevelFunctionsTest, ARefusedFileNameIsSaidOncePerLevel) {
+  const struct {
+    const char* call;
+    const char* line;
+  } cases[] = {
+      {"level.load_room(\"../start\");", "ERROR: refused room file name '../start.json' from a level script"},
+      {"level.add_layer(\"../t/back.svg\", \"back\", -2);",
+       "ERROR: refused layer art name 'levels/../t/back.svg' from a level script"},
+      {"level.submap(\"sea\"); level.submap_levels(\"../up\");",
+       "ERROR: refused submap level name 't/../up' from a level script"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.call);
+    for (int fresh = 0; fresh < 2; ++fresh) {
+      WorldLog seen;
+      Load(std::string("level.load_room(\"start\");") + c.call);
+      for (int i = 0; i < 3; ++i) level->Update();
+      EXPECT_EQ(seen.Count(c.line), 1);
+      EXPECT_EQ(seen.Count(std::string(c.line) + " (not logged again)"), 1);
+    }
+  }
+}
+
 TEST_F(LevelFunctionsTest, WithoutAGameTheRoomAndSceneFunctionsOnlyLog) {
   const char* calls[] = {
       "level.load_room(\"start\")",           "level.add_layer(\"back.svg\", \"back\", -2)",
