@@ -143,12 +143,20 @@ class ZelSprite {
   // The sprite and its tree as JSON.
   nlohmann::ordered_json ToJson() const;
 
+  // First, beside the vtable pointer: what a creature's step sets on its
+  // muscles' lines and jets' limbs each step (scale, colour, the children),
+  // so that in a crowd the step loads fewer of such a sprite's lines.
+  float x = 0, y = 0;  // position in layer units
+  float rotation = 0;  // degrees; positive turns counter-clockwise on the y-down screen
+  float scale = 1;     // uniform scale (lines: thickness only)
+  ZelColor color;      // fill colour and opacity
+
+ private:
+  std::vector<std::unique_ptr<ZelSprite>> children_;
+
+ public:
   Vector2 size;                         // width and height, for the culling margin
-  float x = 0, y = 0;                   // position in layer units
-  float rotation = 0;                   // degrees; positive turns counter-clockwise on the y-down screen
-  float scale = 1;                      // uniform scale (lines: thickness only)
   std::string layerName;                // the draw layer the owner should use (JSON "layer")
-  ZelColor color;                       // fill colour and opacity
   int blendMode = SpriteBlend::Alpha;   // 1 alpha blending, 2 additive
   ZelColor tint{1, 1, 1, 0};            // mixed into `color` by its alpha
   DrawLayer* layer = nullptr;           // stored by the last Draw that named one (not owned)
@@ -173,7 +181,6 @@ class ZelSprite {
   bool fixtureBound_ = false;
   bool highlighted_ = false;  // one draw's highlight, handed to the children
   std::vector<std::string> behaviorNames_;
-  std::vector<std::unique_ptr<ZelSprite>> children_;
   ZelSprite* parent_ = nullptr;
   std::vector<std::unique_ptr<SpriteBehavior>> behaviors_;
   bool removed_ = false;
