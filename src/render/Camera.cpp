@@ -1,6 +1,7 @@
 #include "render/Camera.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/AppState.h"
 #include "app/Cursor.h"
@@ -140,8 +141,10 @@ void Camera::Frame() {
     }
   }
   targetBox.Shrink(550);
+  const Box followed = targetBox;
   if (added) BoxAroundPoints(targetBox, points_);
-  const Vector2 c = Vector2::Add(targetBox.pos, targetBox.size.ScaledCopy(0.5f));
+  Vector2 c = Vector2::Add(targetBox.pos, targetBox.size.ScaledCopy(0.5f));
+  if (added) c = KeepInView(c, followed);
   anchor.SubtractVector(Vector2::Subtract(anchor, c).MultiplyScalar(0.25f));
   if (targets.size() >= 2) {
     targetBox.Grow(130);
@@ -153,6 +156,22 @@ void Camera::Frame() {
       zoom -= 0.07f;
     }
   }
+}
+
+// An attractor pulls the framing only so far that the followed bodies stay
+// that margin inside the view: a lone creature far from a beacon would
+// otherwise sit at the edge of the screen or beyond it.
+Vector2 Camera::KeepInView(const Vector2& centre, const Box& followed) const {
+  constexpr float kMargin = 130;
+  const Vector2 middle = Vector2::Add(followed.pos, followed.size.ScaledCopy(0.5f));
+  auto limit = [](float c, float m, float view, float extent) {
+    view = std::fabs(view);
+    if (view == 0) return c;
+    const float reach = std::max(0.0f, (view - extent) * 0.5f - kMargin);
+    return std::clamp(c, m - reach, m + reach);
+  };
+  return {limit(centre.x, middle.x, viewBox_.size.x, followed.size.x),
+          limit(centre.y, middle.y, viewBox_.size.y, followed.size.y)};
 }
 
 void Camera::LogDebugLine() const {

@@ -76,6 +76,9 @@ class Camera {
   void DropDeadTargets();
   void ZoomInput(float rate);
   void Frame();
+  // The framing centre moved no further from the followed bodies' box than
+  // keeps it inside the view.
+  Vector2 KeepInView(const Vector2& centre, const Box& followed) const;
   void LogDebugLine() const;
   // 30 / the update rate: 1 at 30 updates per second, and while there is no clock.
   float RateFactor() const;

@@ -240,6 +240,25 @@ TEST_F(CameraTest, AttractorsNearTheTargetsAreFramedUntilTheirTimerRunsOut) {
   EXPECT_EQ(updates, 2500 / 33 + 1);
 }
 
+// A lone body far from an attractor in range: the framing leans toward the
+// attractor but keeps the body well inside the view, along either axis.
+TEST_F(CameraTest, AnAttractorNeverPullsALoneBodyOutOfView) {
+  canvas.pixelsPerUnit = 2;  // a view of 500 x 400 world units
+  for (const Vector2 at : {Vector2(520, 0), Vector2(0, 520), Vector2(-400, -400)}) {
+    FakeBody body({0, 0});
+    camera.SetTarget(&body);
+    CameraAttractor a;
+    a.position = at;
+    camera.attractors = {&a};
+    camera.anchor = Vector2();
+    camera.JumpNextUpdate();
+    for (int i = 0; i < 100; ++i) Step();
+    ASSERT_TRUE(a.active) << at.ToString(true);
+    EXPECT_GT(camera.anchor.x * at.x + camera.anchor.y * at.y, 0) << at.ToString(true);
+    EXPECT_TRUE(camera.ViewBox().ContainsBox(Box::NewFromVectors({-100, -100}, {200, 200}))) << at.ToString(true);
+  }
+}
+
 TEST_F(CameraTest, TwoTargetsZoomOutUntilTheyFitThenHold) {
   FakeBody a({0, 0}), b({3000, 0});
   camera.targets = {&a, &b};
