@@ -552,7 +552,7 @@ TEST_F(ShippedLevelsTest, TheSteeringAndSeeingTutorialsWantWhatTheyTeach) {
   };
   const Case cases[] = {
       {"tutorials/steer", "goal", "No key neuron wired to a jet: press Escape and finish the steps",
-       "Go live, then tap the arrow keys to steer over the wall", "You steered round the wall!", "Into the Light"},
+       "Go live, then tap the arrow keys to steer over the wall", "You steered over the wall!", "Into the Light"},
       {"tutorials/light", "light", "No eye wired to a jet: press Escape and finish the steps",
        "Go live: the eyes turn your creature toward the light", "You swam into the light!", "Grazing"},
   };
