@@ -68,7 +68,7 @@ void MathSolver::Setup(const std::vector<SolverNode>& nodes) {
   std::fill_n(C.data(), n, 0.0f);
   std::fill_n(E.data(), n, std::array<float, 2>{0.0f, 0.0f});
   std::fill_n(g.data(), n, std::array<float, 2>{0.0f, 0.0f});
-  std::fill_n(nb.data(), n, std::array<int, kMaxLinks>{});
+  std::fill_n(nb.data(), n, std::array<int16_t, kMaxLinks>{});
   std::fill_n(R.data(), n, std::array<float, kMaxLinks>{});
   std::fill_n(start.data(), n, 0.0f);
   for (size_t i = 0; i < n; ++i) {
@@ -80,12 +80,12 @@ void MathSolver::Setup(const std::vector<SolverNode>& nodes) {
     g[i] = node.conductance;
     int slot = 0;
     for (int k : node.neighbours) {
-      if (k < 0 || static_cast<size_t>(k) >= n) continue;
+      if (k < 0 || static_cast<size_t>(k) >= n || k > INT16_MAX) continue;
       if (slot == kMaxLinks) {
         Log("ERROR: biobit exceeds the maximum number of connections (6)");
         break;
       }
-      nb[i][static_cast<size_t>(slot)] = k;
+      nb[i][static_cast<size_t>(slot)] = static_cast<int16_t>(k);
       R[i][static_cast<size_t>(slot)] =
           AtLeastMinimum((node.resistance + nodes[static_cast<size_t>(k)].resistance) * 0.5f);
       ++slot;
@@ -113,7 +113,7 @@ inline void Currents(const MathSolver& s, float* currents) {
   for (size_t i = 0; i < n; ++i) {
     // Read once: the stores to the currents could otherwise stand for V to the compiler.
     const float vi = v[i];
-    const int* links = s.nb[i].data();
+    const int16_t* links = s.nb[i].data();
     const float* resistance = s.R[i].data();
     float current = 0.0f;
     for (size_t j = 0; j < MathSolver::kMaxLinks; ++j) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -53,7 +54,8 @@ class MathSolver {
 
   // Sizes every array for the nodes (node i = element i) and fills them:
   // starting voltages, capacitances, conductances and the links between
-  // nodes that are neighbours. A seventh neighbour is logged and ignored.
+  // nodes that are neighbours. A seventh neighbour is logged and ignored;
+  // a link to a node past 32,767 is ignored (a brain holds 552 at most).
   void Setup(const std::vector<SolverNode>& nodes);
   // Rewrites the reversal potentials and conductances of a node (an index
   // outside the solver is ignored).
@@ -77,8 +79,10 @@ class MathSolver {
   int count_ = 0;  // Count
 
  public:
-  SolverArray<float> V;                         // membrane voltage per node (mV)
-  SolverArray<std::array<int, kMaxLinks>> nb;   // neighbour nodes, -1 in free slots
+  SolverArray<float> V;  // membrane voltage per node (mV)
+  // Neighbour nodes, -1 in free slots; 16 bits hold any brain's nodes, and
+  // a node of a cell of one or two then takes one cache line of the block.
+  SolverArray<std::array<int16_t, kMaxLinks>> nb;
   SolverArray<std::array<float, kMaxLinks>> R;  // axial resistances, -1 in free slots
   SolverArray<std::array<float, 2>> E;          // reversal potential per node and ion
   SolverArray<std::array<float, 2>> g;          // conductance per node and ion
