@@ -619,13 +619,14 @@ inline __attribute__((always_inline)) void Biobit::SimulateOne(int step, It firs
       float g[2];
       UpdateChannelsAndSum(*this, first, last, step, g);
       const size_t node = static_cast<size_t>(solverNode_);
-      solver->E[node] = {cell_->reversal[0], cell_->reversal[1]};
-      solver->g[node] = {g[0], g[1]};
+      const MathSolver::Layout arrays = solver->Arrays();
+      arrays.E[node] = {cell_->reversal[0], cell_->reversal[1]};
+      arrays.g[node] = {g[0], g[1]};
     }
   }
   if (startsSpikes_ && voltage > -10.0f) spikeCounter = 7;
   // A tile the set-up gave no node keeps its voltage.
-  if (solver) voltage = solver->V[static_cast<size_t>(solverNode_)];
+  if (solver) voltage = solver->Arrays().V[static_cast<size_t>(solverNode_)];
   // The history grows to twice its length plus 10, so most substeps allocate nothing.
   voltageHistory_.push_back(voltage);
   TakeCollectedModulation();

@@ -76,8 +76,8 @@ class alignas(64) Cell {
   // Drops every occurrence of the biobit from the cell's list.
   void RemoveBiobit(const Biobit* biobit);
 
-  // What the substep and the frame update read, in the first line, then
-  // the solver's count and arrays in the second.
+  // What the substep and the frame update read, in the first line, with
+  // the solver's count and block (its array views follow).
   std::vector<Biobit*> biobits;    // its tiles in the order they were added
   Brain* brain = nullptr;          // the owning brain
   float reversal[2] = {0, 0};      // reversal potential per ion (mV)
@@ -86,7 +86,7 @@ class alignas(64) Cell {
   bool simulateAxons = false;      // every axon tile is a solver node of its own
   bool ablated = false;            // held at -70 mV like a ghost
   bool reportedNonFinite = false;  // its diverging voltage was logged since the last set-up
-  int id = 0;                      // the cell id its biobits share
   MathSolver solver;               // its compartment model
+  int id = 0;                      // the cell id its biobits share
   IonConcentration inside;         // concentrations inside the cell
 };

@@ -42,21 +42,15 @@ void MathSolver::Carve(size_t n) {
     block_.reset(::operator new(bytes, std::align_val_t(kBlockAlign)));
     blockBytes_ = bytes;
   }
-  auto* next = static_cast<std::byte*>(block_.get());
-  auto place = [&next, n](auto& array) {
-    using T = std::remove_reference_t<decltype(array[0])>;
-    static_assert(alignof(T) <= alignof(float) && sizeof(T) % alignof(float) == 0);
-    array.data_ = reinterpret_cast<T*>(next);
-    if (n > 0) next += n * sizeof(T);
-  };
-  place(V);
-  place(nb);
-  place(R);
-  place(E);
-  place(g);
-  place(I);
-  place(C);
-  place(start);
+  const Layout layout = LayoutOf(block_.get(), n);
+  V.data_ = layout.V;
+  nb.data_ = layout.nb;
+  R.data_ = layout.R;
+  E.data_ = layout.E;
+  g.data_ = layout.g;
+  I.data_ = layout.I;
+  C.data_ = layout.C;
+  start.data_ = layout.start;
   count_ = static_cast<int>(n);
 }
 
@@ -107,9 +101,10 @@ void MathSolver::UpdateConductances(int node, const std::array<float, 2>& revers
 namespace {
 
 // The currents of every node from the voltages before the step.
-inline void Currents(const MathSolver& s, float* currents) {
-  const auto n = static_cast<size_t>(s.Count());
-  const float* v = s.V.data();
+template <class Layout>
+inline void Currents(const Layout& s, size_t n) {
+  const float* v = s.V;
+  float* currents = s.I;
   for (size_t i = 0; i < n; ++i) {
     // Read once: the stores to the currents could otherwise stand for V to the compiler.
     const float vi = v[i];
@@ -134,17 +129,21 @@ inline void Currents(const MathSolver& s, float* currents) {
 }  // namespace
 
 void MathSolver::Step(float dt) {
-  Currents(*this, I.data());
-  for (size_t i = 0; i < static_cast<size_t>(count_); ++i) V[i] -= I[i] / C[i] * dt;
+  const Layout a = Arrays();
+  const auto n = static_cast<size_t>(count_);
+  Currents(a, n);
+  for (size_t i = 0; i < n; ++i) a.V[i] -= a.I[i] / a.C[i] * dt;
 }
 
 int MathSolver::StepAndReset(float dt) {
-  Currents(*this, I.data());
+  const Layout a = Arrays();
+  const auto n = static_cast<size_t>(count_);
+  Currents(a, n);
   int count = 0;
-  for (size_t i = 0; i < static_cast<size_t>(count_); ++i) {
-    V[i] -= I[i] / C[i] * dt;
-    if (!std::isfinite(V[i])) {
-      V[i] = start[i];
+  for (size_t i = 0; i < n; ++i) {
+    a.V[i] -= a.I[i] / a.C[i] * dt;
+    if (!std::isfinite(a.V[i])) {
+      a.V[i] = a.start[i];
       ++count;
     }
   }
