@@ -1,9 +1,8 @@
 #pragma once
 #include <array>
 #include <cstddef>
-#include <type_traits>
 #include <cstdint>
-#include <cstddef>
+#include <type_traits>
 #include <memory>
 #include <vector>
 
