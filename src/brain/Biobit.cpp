@@ -22,6 +22,7 @@
 namespace {
 
 std::atomic<uint64_t> linkEdits{0};
+std::atomic<uint64_t> channelListEdits{0};
 
 bool Contains(const std::vector<Biobit*>& list, const Biobit* b) {
   return std::find(list.begin(), list.end(), b) != list.end();
@@ -52,6 +53,10 @@ uint64_t BiobitLinkEdits() { return linkEdits.load(std::memory_order_relaxed); }
 
 void NoteBiobitLinkEdit() { linkEdits.fetch_add(1, std::memory_order_relaxed); }
 
+uint64_t ChannelListEdits() { return channelListEdits.load(std::memory_order_relaxed); }
+
+void NoteChannelListEdit() { channelListEdits.fetch_add(1, std::memory_order_relaxed); }
+
 Biobit::Biobit() = default;
 
 void* Biobit::operator new(std::size_t, std::align_val_t) { return PoolOf<Biobit>().Allocate(); }
@@ -59,6 +64,8 @@ void* Biobit::operator new(std::size_t, std::align_val_t) { return PoolOf<Biobit
 void Biobit::operator delete(void* biobit, std::align_val_t) { PoolOf<Biobit>().Free(biobit); }
 
 Biobit::~Biobit() {
+  // A walk made with its channels is not used again.
+  NoteChannelListEdit();
   if (bundle_) bundle_->Forget(this);
   // Its options go, and the pool may hand its address to another biobit.
   NoteOptionEdit();
@@ -101,6 +108,7 @@ void Biobit::MarkChanged() {
 
 void Biobit::SetCell(Cell* newCell) {
   if (newCell == cell_) return;
+  NoteChannelListEdit();
   if (cell_) cell_->RemoveBiobit(this);
   cell_ = newCell;
   if (cell_) cell_->biobits.push_back(this);
@@ -125,10 +133,14 @@ void Biobit::RestoreOptionsAndChannels(std::vector<std::shared_ptr<Choice>> oldO
                                        std::vector<std::shared_ptr<IonChannel>> oldChannels) {
   options_ = std::move(oldOptions);
   NoteOptionEdit();
+  NoteChannelListEdit();
   channels_ = std::move(oldChannels);
 }
 
-void Biobit::RemoveChannel(const std::shared_ptr<IonChannel>& channel) { EraseAll(channels_, channel); }
+void Biobit::RemoveChannel(const std::shared_ptr<IonChannel>& channel) {
+  NoteChannelListEdit();
+  EraseAll(channels_, channel);
+}
 
 Ganglion* Biobit::GetGanglion() const { return tile_ ? tile_->ganglion : nullptr; }
 
@@ -504,6 +516,7 @@ void Biobit::ResetChannels(const std::vector<std::shared_ptr<Choice>>* newOption
   NoteBrainChange(*this);
   membrane.capacitance = 0.5f;
   membrane.resistance = 5.0f;
+  NoteChannelListEdit();
   channels_.clear();
   voltage = membrane.startingVoltage;
   options_ = CopyChoices(newOptions);
@@ -556,8 +569,8 @@ float Biobit::GetIonConductance(int ion) const {
   if (ion == 0 && stimulation > 0) sum += 0.25f;
   if (ion == 1 && stimulation < 0) sum += 0.25f;
   Brain* brain = GetBrain();
-  if (brain && optoType == brain->optogeneticsLight) {
-    if ((optoType == 1 && ion == 0) || (optoType == 2 && ion == 1)) sum += 0.25f;
+  if (brain && optoType_ == brain->optogeneticsLight) {
+    if ((optoType_ == 1 && ion == 0) || (optoType_ == 2 && ion == 1)) sum += 0.25f;
   }
   return sum + 0.000001f;
 }
@@ -568,19 +581,22 @@ namespace {
 // pass, each in the same order as GetIonConductance. A channel's update
 // changes no other channel's conductance, scale, open level or switch, so
 // each is read as the separate passes read it.
-inline __attribute__((always_inline)) void UpdateChannelsAndSum(const Biobit& b, int step, float out[2]) {
+template <class It>
+inline __attribute__((always_inline)) void UpdateChannelsAndSum(const Biobit& b, It first, It last, int step,
+                                                                float out[2]) {
   float sums[2] = {0.0f, 0.0f};
-  IonChannel::UpdateAndSum(b.Channels(), step, sums);
+  IonChannel::UpdateAndSum(first, last, step, sums);
   float sum0 = sums[0];
   float sum1 = sums[1];
   if (b.stimulation > 0) sum0 += 0.25f;
   if (b.stimulation < 0) sum1 += 0.25f;
   // Only opto types 1 and 2 answer a light, so most biobits need no brain.
-  if (b.optoType == 1 || b.optoType == 2) {
+  if (b.AnswersLight()) {
     Brain* brain = b.GetCell() && b.GetCell()->brain ? b.GetCell()->brain : b.GetBrain();
-    if (brain && b.optoType == brain->optogeneticsLight) {
-      if (b.optoType == 1) sum0 += 0.25f;
-      if (b.optoType == 2) sum1 += 0.25f;
+    const int type = b.OptoType();
+    if (brain && type == brain->optogeneticsLight) {
+      if (type == 1) sum0 += 0.25f;
+      if (type == 2) sum1 += 0.25f;
     }
   }
   out[0] = sum0 + 0.000001f;
@@ -589,7 +605,8 @@ inline __attribute__((always_inline)) void UpdateChannelsAndSum(const Biobit& b,
 
 }  // namespace
 
-inline __attribute__((always_inline)) void Biobit::SimulateOne(int step) {
+template <class It>
+inline __attribute__((always_inline)) void Biobit::SimulateOne(int step, It first, It last) {
   MathSolver* solver = cell_ && cell_->solver.HasNode(solverNode_) ? &cell_->solver : nullptr;
   if (IsMirrored()) {
     if (hasSynapses_) {
@@ -597,18 +614,19 @@ inline __attribute__((always_inline)) void Biobit::SimulateOne(int step) {
     }
   } else {
     if (!solver) {
-      for (const auto& channel : channels_) channel->Update(step);
+      for (It c = first; c != last; ++c) (*c)->Update(step);
     } else {
       float g[2];
-      UpdateChannelsAndSum(*this, step, g);
+      UpdateChannelsAndSum(*this, first, last, step, g);
       const size_t node = static_cast<size_t>(solverNode_);
-      solver->E[node] = {cell_->reversal[0], cell_->reversal[1]};
-      solver->g[node] = {g[0], g[1]};
+      const MathSolver::Layout arrays = solver->Arrays();
+      arrays.E[node] = {cell_->reversal[0], cell_->reversal[1]};
+      arrays.g[node] = {g[0], g[1]};
     }
   }
   if (startsSpikes_ && voltage > -10.0f) spikeCounter = 7;
   // A tile the set-up gave no node keeps its voltage.
-  if (solver) voltage = solver->V[static_cast<size_t>(solverNode_)];
+  if (solver) voltage = solver->Arrays().V[static_cast<size_t>(solverNode_)];
   // The history grows to twice its length plus 10, so most substeps allocate nothing.
   voltageHistory_.push_back(voltage);
   TakeCollectedModulation();
@@ -616,8 +634,21 @@ inline __attribute__((always_inline)) void Biobit::SimulateOne(int step) {
 
 void Biobit::Simulate(float dt) { SimulateStep(ChannelStepFor(dt)); }
 
-void Biobit::SimulateStep(int step) { SimulateOne(step); }
+void Biobit::SimulateStep(int step) { SimulateOne(step, channels_.data(), channels_.data() + channels_.size()); }
 
 void Biobit::SimulateEach(const std::vector<Biobit*>& biobits, int step) {
-  for (Biobit* b : biobits) b->SimulateOne(step);
+  for (Biobit* b : biobits) b->SimulateOne(step, b->channels_.data(), b->channels_.data() + b->channels_.size());
+}
+
+void Biobit::SimulateEach(const std::vector<Biobit*>& biobits, int step, const ChannelWalkEntry* walk) {
+  for (Biobit* b : biobits) {
+    if (b->IsMirrored()) {
+      b->SimulateOne<IonChannel* const*>(step, nullptr, nullptr);
+      continue;
+    }
+    const size_t count = walk->count;
+    IonChannel* const* first = &walk[1].channel;
+    b->SimulateOne(step, first, first + count);
+    walk += 1 + count;
+  }
 }

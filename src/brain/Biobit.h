@@ -22,7 +22,14 @@ class HexTile;
 class IonChannel;
 class Synapse;
 class BiobitRelay;
+union ChannelWalkEntry;
 class CellScript;
+
+// Counts every change of a biobit's channel list, of a cell's biobit list
+// and of whether a biobit mirrors: a brain's channel walk (Brain::Simulate)
+// made at one count is current while the count stays.
+uint64_t ChannelListEdits();
+void NoteChannelListEdit();
 
 // The owner of a biobit's growth timer, used like a unique_ptr to it. It
 // also remembers that the timer was seen run out, so that the frame update
@@ -175,10 +182,12 @@ class Biobit final {
   bool IsMirrored() const { return mirrored_; }
   Biobit* MirrorSource() const { return mirrorSource_; }
   void Mirror(Biobit* source) {
+    NoteChannelListEdit();
     mirrored_ = true;
     mirrorSource_ = source;
   }
   void StopMirroring() {
+    NoteChannelListEdit();
     mirrored_ = false;
     mirrorSource_ = nullptr;
   }
@@ -290,6 +299,9 @@ class Biobit final {
   void SimulateStep(int step);
   // SimulateStep of each biobit in order, as the cell's substep runs them.
   static void SimulateEach(const std::vector<Biobit*>& biobits, int step);
+  // The same with the channels of every biobit that does not mirror read
+  // from the walk in order: its count, then its channels (ChannelWalkEntry).
+  static void SimulateEach(const std::vector<Biobit*>& biobits, int step, const ChannelWalkEntry* walk);
 
   // Read-only views of the state its methods keep.
   // Its ion channels: its cell script's (AddChannel) and one end channel of
@@ -315,9 +327,20 @@ class Biobit final {
   const std::vector<std::shared_ptr<Choice>>& Options() const { return options_; }
   // The body part using this soma, or none.
   BiobitRelay* GetRelay() const { return relay_; }
+  // The optogenetics light it answers (1 or 2; others answer none).
+  int OptoType() const { return optoType_; }
+  // The type is 1 or 2, read without loading it.
+  bool AnswersLight() const { return answersLight_; }
+  void SetOptoType(int type) {
+    optoType_ = type;
+    answersLight_ = type == 1 || type == 2;
+  }
 
   // A channel its cell script makes.
-  void AddChannel(std::shared_ptr<IonChannel> channel) { channels_.push_back(std::move(channel)); }
+  void AddChannel(std::shared_ptr<IonChannel> channel) {
+    NoteChannelListEdit();
+    channels_.push_back(std::move(channel));
+  }
   // Leaves its cell's list for the given cell's (or none's).
   void SetCell(Cell* newCell);
   // The cell's solver set-up gives it a node.
@@ -350,8 +373,11 @@ class Biobit final {
 
   // Takes every copy of the channel off it.
   void RemoveChannel(const std::shared_ptr<IonChannel>& channel);
-  // SimulateStep, inline in the cell's loop over its biobits.
-  void SimulateOne(int step);
+  // SimulateStep, inline in the cell's loop over its biobits, with its
+  // channels from [first, last) (pointers of either kind) when it does not
+  // mirror.
+  template <class It>
+  void SimulateOne(int step, It first, It last);
   // Update; with deeperKnown, a spike reaches the deeper neighbours through
   // deeperLink_ and manyDeeper_ instead of the links (the brain's update
   // knows them current).
@@ -398,17 +424,16 @@ class Biobit final {
   bool startsSpikes_ : 1 = false;
   // More than one link is to a deeper biobit: a spike walks the links.
   bool manyDeeper_ : 1 = false;
+  // The opto type is 1 or 2, the only ones that answer a light: the
+  // substep reads the type beyond this line only then.
+  bool answersLight_ : 1 = false;
   // The one link to a deeper biobit, when there is exactly one, as last
   // worked out (NoteDeeperLinks); valid while BiobitLinkEdits is as then.
   Biobit* deeperLink_ = nullptr;
   SubstepVoltages voltageHistory_;  // VoltageHistory
 
   alignas(64) std::vector<std::shared_ptr<IonChannel>> channels_;  // Channels
-
- public:
-  int optoType = 0;  // optogenetics light it answers
-
- private:
+  int optoType_ = 0;                                               // OptoType
   std::vector<std::unique_ptr<Synapse>> synapses_;  // outgoing synapses, each with its channels on both ends
   HexTile* tile_ = nullptr;                         // where it sits: PlaceOnTile, RemoveFromTile
   GrowthTimer growTimer_{growthSeenDone_};          // GrowTimer

@@ -122,10 +122,18 @@ void Brain::Simulate(float dt) {
   float substep = dt * 60.0f;
   const int channelStep = ChannelStepFor(substep);
   for (int step = 0; step < 3; ++step) {
+    if (walkAt_ != ChannelListEdits()) {
+      // Made again only after an edit: its capacity stays.
+      walk_.clear();
+      for (const auto& cell : cells_) cell->AppendWalk(walk_);
+      walkAt_ = ChannelListEdits();
+    }
+    ChannelWalk walk{walk_.data(), walk_.data() + walk_.size()};
     for (size_t i = 0; i < cells_.size(); ++i) {
       cells_[i]->Update(substep, channelStep, i + 1 < cells_.size() ? cells_[i + 1].get() : nullptr,
-                        i + 2 < cells_.size() ? cells_[i + 2].get() : nullptr);
+                        i + 2 < cells_.size() ? cells_[i + 2].get() : nullptr, &walk);
     }
+    if (walk.stale) walkAt_ = UINT64_MAX;
     for (const auto& cell : cells_) cell->TransmitSynapses();
   }
 }
@@ -142,6 +150,7 @@ void Brain::FreeBiobits(const std::vector<Biobit*>& removal) {
     for (Synapse* s : dead) b->RemoveSynapse(s);
     b->UnlinkLeaving(leaving);
   }
+  NoteChannelListEdit();
   for (const auto& cell : cells_) {
     auto& list = cell->biobits;
     list.erase(std::remove_if(list.begin(), list.end(), [&](Biobit* x) { return leaving.count(x) > 0; }), list.end());
@@ -428,6 +437,7 @@ void Brain::AddGanglionFromJson(Ganglion* ganglion, const nlohmann::ordered_json
       }
     }
   }
+  NoteChannelListEdit();
   for (const auto& cell : cells_) {
     auto& list = cell->biobits;
     list.erase(std::remove_if(list.begin(), list.end(), foreign), list.end());

@@ -10,6 +10,7 @@
 
 class Biobit;
 class Cell;
+union ChannelWalkEntry;
 class Ganglion;
 
 // The nervous system of one creature: it owns every biobit, every cell and
@@ -118,6 +119,10 @@ class Brain {
 
   std::vector<std::unique_ptr<Biobit>> biobits_;
   std::vector<std::unique_ptr<Cell>> cells_;
+  // The channels the substeps update, in their order (ChannelWalkEntry),
+  // as of the ChannelListEdits count walkAt_.
+  std::vector<ChannelWalkEntry> walk_;
+  uint64_t walkAt_ = UINT64_MAX;
   std::vector<std::unique_ptr<Ganglion>> ganglia_;
   Ganglion* currentGanglion_ = nullptr;
   std::vector<Biobit*> removalList_;

@@ -279,8 +279,8 @@ void DrawBiobit(Biobit& biobit, DrawLayer& layer, const Vector2& p, const Vector
     layer.SetColor(1, 1, 1, 1);
     layer.DrawText(text, ToIntChecked(p.x - 4.0f), ToIntChecked(p.y - 10.0f), FontName::kSmall, 0);
   }
-  if (!flat && (biobit.optoType == 1 || biobit.optoType == 2)) {
-    ImageRef icon = LoadImageAsset(biobit.optoType == 1 ? "gfx/brain/opto_blue.png" : "gfx/brain/opto_yellow.png");
+  if (!flat && (biobit.OptoType() == 1 || biobit.OptoType() == 2)) {
+    ImageRef icon = LoadImageAsset(biobit.OptoType() == 1 ? "gfx/brain/opto_blue.png" : "gfx/brain/opto_yellow.png");
     if (icon) {
       layer.SetColor(1, 1, 1, 1);
       layer.DrawImageTransformed(icon.get(), p.x + 6.0f, p.y - 32.0f, 0.0f, 0.7f, 0.7f);

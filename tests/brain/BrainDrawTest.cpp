@@ -320,7 +320,7 @@ TEST_F(BrainDrawTest, TheFlatMiniatureLeavesOutTheDetails) {
   Biobit* a = Soma(T(0, 0, 0));
   a->look.graphic = "cell_basic.svg";
   a->look.text = "A";
-  a->optoType = 1;
+  a->SetOptoType(1);
   Biobit* axon = Grow(a, T(1, -1, 0));
   Biobit* b = Soma(T(3, -3, 0));
   b->look.graphic = "cell_basic.svg";

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
 
 #include "DynamicsKit.h"
 #include "brain/channels/Ions.h"
@@ -167,13 +170,13 @@ TEST_F(CellSolverTest, ConductanceFromChannelsStimulationAndLight) {
   };
   for (const Row& r : rows) {
     soma->stimulation = r.stimulation;
-    soma->optoType = r.opto;
+    soma->SetOptoType(r.opto);
     brain.optogeneticsLight = r.light;
     EXPECT_FLOAT_EQ(soma->GetIonConductance(0), r.na) << r.stimulation << " " << r.opto << " " << r.light;
     EXPECT_FLOAT_EQ(soma->GetIonConductance(1), r.k) << r.stimulation << " " << r.opto << " " << r.light;
   }
   soma->stimulation = 0;
-  soma->optoType = 0;
+  soma->SetOptoType(0);
   brain.optogeneticsLight = 0;
   auto ch = IonChannel::CreateByName(soma, "leak", "");
   soma->AddChannel(ch);
@@ -281,4 +284,73 @@ TEST_F(CellSolverTest, PausedBrainSimulatesNothing) {
   brain.paused = false;
   brain.Simulate(1.0f / 60.0f);
   EXPECT_EQ(soma->VoltageHistory().size(), 3u);
+}
+
+// The brain's substeps read the channels from one walk made after the last
+// edit; after each kind of edit they must sum the channels the biobits list
+// now, as GetIonConductance does (rule-less channels, so the sums hold).
+TEST_F(CellSolverTest, SubstepsSumTheChannelsTheBiobitsListAfterEachEdit) {
+  struct Case {
+    const char* name;
+    std::function<void()> edit;
+  };
+  const Case cases[] = {
+      {"none", [] {}},
+      {"a channel added",
+       [this] {
+         auto extra = IonChannel::CreateByName(d1, "leak", "");
+         extra->SetConductance(0, 7.0f);
+         d1->AddChannel(extra);
+       }},
+      {"channels reset", [this] { soma->ResetChannels(nullptr); }},
+      {"channels restored",
+       [this] {
+         std::vector<std::shared_ptr<IonChannel>> old = d2->Channels();
+         old.push_back(IonChannel::CreateByName(d2, "leak", ""));
+         d2->RestoreOptionsAndChannels({}, old);
+       }},
+      {"a tile moved to another cell",
+       [this] {
+         Cell* other = brain.GetOrCreateCell(brain.NewCellId());
+         d2->SetCell(other);
+         Soma(T(3, -3, 0))->SetCell(other);
+       }},
+      {"axon tiles simulated",
+       [this] {
+         soma->GetCell()->simulateAxons = true;
+         soma->GetCell()->needsSetup = true;
+       }},
+      {"a tile freed",
+       [this] {
+         d2->Delete();
+         brain.Update();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    brain.DestroyAllBiobits();
+    brain.RemoveDeletedBiobits();
+    axon.clear();
+    BuildNeuron();
+    float conductance = 1.0f;
+    for (Biobit* b : soma->GetCell()->biobits) {
+      auto leak = IonChannel::CreateByName(b, "leak", "");
+      leak->SetConductance(0, conductance++);
+      b->AddChannel(leak);
+    }
+    SetupAll();
+    brain.Simulate(1.0f / 60.0f);
+    c.edit();
+    for (const auto& cell : brain.Cells()) {
+      if (cell->needsSetup) cell->SetupSolver();
+    }
+    brain.Simulate(1.0f / 60.0f);
+    for (const auto& b : brain.Biobits()) {
+      Cell* cell = b->GetCell();
+      if (b->IsDeleted() || b->IsMirrored() || !cell || !cell->solver.HasNode(b->SolverNode())) continue;
+      const auto& g = cell->solver.g[static_cast<size_t>(b->SolverNode())];
+      EXPECT_EQ(g[0], b->GetIonConductance(0)) << "biobit " << b->Id();
+      EXPECT_EQ(g[1], b->GetIonConductance(1)) << "biobit " << b->Id();
+    }
+  }
 }

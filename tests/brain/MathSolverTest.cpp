@@ -40,6 +40,17 @@ TEST(MathSolver, OneEulerStepFromTheVoltagesBeforeIt) {
   EXPECT_FLOAT_EQ(solver.g[1][0], 0.5f);
 }
 
+// Links are kept in 16 bits: one to a node past that range is left out
+// rather than kept as another node.
+TEST(MathSolver, ALinkPastSixteenBitsIsLeftOut) {
+  std::vector<SolverNode> nodes(32770, Node(-70, 1, 1, {}));
+  nodes[0].neighbours = {1, 32768};
+  MathSolver solver;
+  solver.Setup(nodes);
+  EXPECT_EQ(solver.nb[0][0], 1);
+  EXPECT_EQ(solver.nb[0][1], -1);
+}
+
 TEST(MathSolver, ClampsElectricalValuesCapsLinksAndResetsDivergence) {
   std::vector<std::string> logs;
   SetLogMirror([&logs](const std::string& line) { logs.push_back(line); });

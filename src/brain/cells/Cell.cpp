@@ -39,7 +39,28 @@ Cell* Cell::Init(int cellId, Brain* owner) {
   return this;
 }
 
-void Cell::Update(float dt, int step, const Cell* next, const Cell* afterNext) {
+namespace {
+
+// The cell's part of the walk, taken from its front; none when the part
+// there is not the cell's as it is now.
+const ChannelWalkEntry* TakeWalk(ChannelWalk& walk, const Cell& cell) {
+  if (walk.end - walk.at >= 2 && walk.at[0].cell == &cell && walk.at[1].count >> 32 == cell.biobits.size()) {
+    const ChannelWalkEntry* mine = walk.at + 2;
+    const uint64_t entries = walk.at[1].count & UINT32_MAX;
+    if (static_cast<uint64_t>(walk.end - mine) >= entries) {
+      walk.at = mine + entries;
+      return mine;
+    }
+  }
+  walk.stale = true;
+  walk.at = walk.end;
+  return nullptr;
+}
+
+}  // namespace
+
+void Cell::Update(float dt, int step, const Cell* next, const Cell* afterNext, ChannelWalk* walk) {
+  const ChannelWalkEntry* mine = walk ? TakeWalk(*walk, *this) : nullptr;
   // The walk below reads each biobit of the next cell: asked for a cell
   // earlier still, their lines are there by then, and the walk does not
   // wait on each in turn in a crowd whose brains the cache cannot hold.
@@ -51,19 +72,38 @@ void Cell::Update(float dt, int step, const Cell* next, const Cell* afterNext) {
   // in turn. Written out here: the compiler drops calls of a function that
   // does nothing but this, as it has no effect it can see.
   const Cell& ahead = next ? *next : *this;
-  // Their lists lie on a line of their own: asked for first, so that the
-  // walk below does not wait on each in turn either.
-  for (const Biobit* b : ahead.biobits) {
-    if (!b->IsMirrored() || b->HasSynapses()) b->PrefetchLists();
-  }
-  for (const Biobit* b : ahead.biobits) {
-    if (b->IsMirrored()) {
-      // A mirrored tile updates its synapses' channels (through the
-      // synapses), not its own.
-      if (!b->HasSynapses()) continue;
+  if (mine && next && walk->end - walk->at >= 2 && walk->at[0].cell == next) {
+    // The next cell's channels are listed in the walk: only a mirrored
+    // tile's synapses are reached through the tile.
+    const ChannelWalkEntry* at = walk->at + 2;
+    const ChannelWalkEntry* const end = at + std::min<uint64_t>(walk->at[1].count & UINT32_MAX, walk->end - at);
+    while (at < end) {
+      const uint64_t count = std::min<uint64_t>(at->count, end - at - 1);
+      for (const ChannelWalkEntry* c = at + 1; c <= at + count; ++c) __builtin_prefetch(c->channel);
+      at += 1 + count;
+    }
+    for (const Biobit* b : ahead.biobits) {
+      if (b->IsMirrored() && b->HasSynapses()) b->PrefetchLists();
+    }
+    for (const Biobit* b : ahead.biobits) {
+      if (!b->IsMirrored() || !b->HasSynapses()) continue;
       for (const auto& synapse : b->Synapses()) __builtin_prefetch(synapse.get());
-    } else {
-      for (const auto& channel : b->Channels()) __builtin_prefetch(channel.get());
+    }
+  } else {
+    // Their lists lie on a line of their own: asked for first, so that the
+    // walk below does not wait on each in turn either.
+    for (const Biobit* b : ahead.biobits) {
+      if (!b->IsMirrored() || b->HasSynapses()) b->PrefetchLists();
+    }
+    for (const Biobit* b : ahead.biobits) {
+      if (b->IsMirrored()) {
+        // A mirrored tile updates its synapses' channels (through the
+        // synapses), not its own.
+        if (!b->HasSynapses()) continue;
+        for (const auto& synapse : b->Synapses()) __builtin_prefetch(synapse.get());
+      } else {
+        for (const auto& channel : b->Channels()) __builtin_prefetch(channel.get());
+      }
     }
   }
   if (ghost || ablated) {
@@ -75,7 +115,30 @@ void Cell::Update(float dt, int step, const Cell* next, const Cell* afterNext) {
     Log("ERROR: the voltage of cell " + std::to_string(id) + " " + GetShortName(true) +
         " diverged; its diverging nodes were reset to their starting voltage");
   }
-  Biobit::SimulateEach(biobits, step);
+  if (mine) {
+    Biobit::SimulateEach(biobits, step, mine);
+  } else {
+    Biobit::SimulateEach(biobits, step);
+  }
+}
+
+void Cell::AppendWalk(std::vector<ChannelWalkEntry>& walk) const {
+  const size_t header = walk.size();
+  ChannelWalkEntry entry;
+  entry.cell = this;
+  walk.push_back(entry);
+  entry.count = 0;
+  walk.push_back(entry);
+  for (const Biobit* b : biobits) {
+    if (b->IsMirrored()) continue;
+    entry.count = b->Channels().size();
+    walk.push_back(entry);
+    for (const auto& channel : b->Channels()) {
+      entry.channel = channel.get();
+      walk.push_back(entry);
+    }
+  }
+  walk[header + 1].count = static_cast<uint64_t>(biobits.size()) << 32 | (walk.size() - header - 2);
 }
 
 void Cell::SetupSolver() {
@@ -176,5 +239,6 @@ void Cell::UpdateReversalPotentials() {
 }
 
 void Cell::RemoveBiobit(const Biobit* biobit) {
+  NoteChannelListEdit();
   biobits.erase(std::remove(biobits.begin(), biobits.end(), biobit), biobits.end());
 }

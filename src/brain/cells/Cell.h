@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,28 @@
 
 class Biobit;
 class Brain;
+class IonChannel;
+
+// One entry of a brain's channel walk: the channels its substeps update,
+// in the order they update them, in one block instead of a list per
+// biobit. Per cell a header (the cell, then its biobit count in the high
+// half and its entry count in the low), then per biobit that does not
+// mirror its channel count and its channels.
+union ChannelWalkEntry {
+  const Cell* cell;
+  uint64_t count;
+  IonChannel* channel;
+};
+
+// A brain's channel walk as its cells read it in turn: each cell takes its
+// entries from the front, or, when the walk is not its own (a list changed
+// without the edit count, see ChannelListEdits), reads its biobits' lists
+// and marks the walk stale.
+struct ChannelWalk {
+  const ChannelWalkEntry* at = nullptr;
+  const ChannelWalkEntry* end = nullptr;
+  bool stale = false;
+};
 
 // The step channel timers and rules advance by for a substep time dt (in
 // fixed steps): the number of whole fixed steps, at least 1 for any
@@ -28,7 +51,11 @@ class alignas(64) Cell {
   // With the cells updated next and after it, their memory is asked for
   // meanwhile: the biobits of the one after next, and through the biobits
   // (by then loaded) the channels and synapses of the next.
-  void Update(float dt, int step, const Cell* next = nullptr, const Cell* afterNext = nullptr);
+  // With a walk, the channels come from it (see ChannelWalk).
+  void Update(float dt, int step, const Cell* next = nullptr, const Cell* afterNext = nullptr,
+              ChannelWalk* walk = nullptr);
+  // Appends this cell's part of a channel walk.
+  void AppendWalk(std::vector<ChannelWalkEntry>& walk) const;
   // Numbers the solver nodes and rebuilds the solver, restarting every node
   // from its starting voltage; a cell without a soma stays marked.
   void SetupSolver();
@@ -49,8 +76,8 @@ class alignas(64) Cell {
   // Drops every occurrence of the biobit from the cell's list.
   void RemoveBiobit(const Biobit* biobit);
 
-  // What the substep and the frame update read, in the first line, then
-  // the solver's count and arrays in the second.
+  // What the substep and the frame update read, in the first line, with
+  // the solver's count and block (its array views follow).
   std::vector<Biobit*> biobits;    // its tiles in the order they were added
   Brain* brain = nullptr;          // the owning brain
   float reversal[2] = {0, 0};      // reversal potential per ion (mV)
@@ -59,7 +86,7 @@ class alignas(64) Cell {
   bool simulateAxons = false;      // every axon tile is a solver node of its own
   bool ablated = false;            // held at -70 mV like a ghost
   bool reportedNonFinite = false;  // its diverging voltage was logged since the last set-up
-  int id = 0;                      // the cell id its biobits share
   MathSolver solver;               // its compartment model
+  int id = 0;                      // the cell id its biobits share
   IonConcentration inside;         // concentrations inside the cell
 };

@@ -42,21 +42,15 @@ void MathSolver::Carve(size_t n) {
     block_.reset(::operator new(bytes, std::align_val_t(kBlockAlign)));
     blockBytes_ = bytes;
   }
-  auto* next = static_cast<std::byte*>(block_.get());
-  auto place = [&next, n](auto& array) {
-    using T = std::remove_reference_t<decltype(array[0])>;
-    static_assert(alignof(T) <= alignof(float) && sizeof(T) % alignof(float) == 0);
-    array.data_ = reinterpret_cast<T*>(next);
-    if (n > 0) next += n * sizeof(T);
-  };
-  place(V);
-  place(nb);
-  place(R);
-  place(E);
-  place(g);
-  place(I);
-  place(C);
-  place(start);
+  const Layout layout = LayoutOf(block_.get(), n);
+  V.data_ = layout.V;
+  nb.data_ = layout.nb;
+  R.data_ = layout.R;
+  E.data_ = layout.E;
+  g.data_ = layout.g;
+  I.data_ = layout.I;
+  C.data_ = layout.C;
+  start.data_ = layout.start;
   count_ = static_cast<int>(n);
 }
 
@@ -68,7 +62,7 @@ void MathSolver::Setup(const std::vector<SolverNode>& nodes) {
   std::fill_n(C.data(), n, 0.0f);
   std::fill_n(E.data(), n, std::array<float, 2>{0.0f, 0.0f});
   std::fill_n(g.data(), n, std::array<float, 2>{0.0f, 0.0f});
-  std::fill_n(nb.data(), n, std::array<int, kMaxLinks>{});
+  std::fill_n(nb.data(), n, std::array<int16_t, kMaxLinks>{});
   std::fill_n(R.data(), n, std::array<float, kMaxLinks>{});
   std::fill_n(start.data(), n, 0.0f);
   for (size_t i = 0; i < n; ++i) {
@@ -80,12 +74,12 @@ void MathSolver::Setup(const std::vector<SolverNode>& nodes) {
     g[i] = node.conductance;
     int slot = 0;
     for (int k : node.neighbours) {
-      if (k < 0 || static_cast<size_t>(k) >= n) continue;
+      if (k < 0 || static_cast<size_t>(k) >= n || k > INT16_MAX) continue;
       if (slot == kMaxLinks) {
         Log("ERROR: biobit exceeds the maximum number of connections (6)");
         break;
       }
-      nb[i][static_cast<size_t>(slot)] = k;
+      nb[i][static_cast<size_t>(slot)] = static_cast<int16_t>(k);
       R[i][static_cast<size_t>(slot)] =
           AtLeastMinimum((node.resistance + nodes[static_cast<size_t>(k)].resistance) * 0.5f);
       ++slot;
@@ -107,13 +101,14 @@ void MathSolver::UpdateConductances(int node, const std::array<float, 2>& revers
 namespace {
 
 // The currents of every node from the voltages before the step.
-inline void Currents(const MathSolver& s, float* currents) {
-  const auto n = static_cast<size_t>(s.Count());
-  const float* v = s.V.data();
+template <class Layout>
+inline void Currents(const Layout& s, size_t n) {
+  const float* v = s.V;
+  float* currents = s.I;
   for (size_t i = 0; i < n; ++i) {
     // Read once: the stores to the currents could otherwise stand for V to the compiler.
     const float vi = v[i];
-    const int* links = s.nb[i].data();
+    const int16_t* links = s.nb[i].data();
     const float* resistance = s.R[i].data();
     float current = 0.0f;
     for (size_t j = 0; j < MathSolver::kMaxLinks; ++j) {
@@ -134,17 +129,21 @@ inline void Currents(const MathSolver& s, float* currents) {
 }  // namespace
 
 void MathSolver::Step(float dt) {
-  Currents(*this, I.data());
-  for (size_t i = 0; i < static_cast<size_t>(count_); ++i) V[i] -= I[i] / C[i] * dt;
+  const Layout a = Arrays();
+  const auto n = static_cast<size_t>(count_);
+  Currents(a, n);
+  for (size_t i = 0; i < n; ++i) a.V[i] -= a.I[i] / a.C[i] * dt;
 }
 
 int MathSolver::StepAndReset(float dt) {
-  Currents(*this, I.data());
+  const Layout a = Arrays();
+  const auto n = static_cast<size_t>(count_);
+  Currents(a, n);
   int count = 0;
-  for (size_t i = 0; i < static_cast<size_t>(count_); ++i) {
-    V[i] -= I[i] / C[i] * dt;
-    if (!std::isfinite(V[i])) {
-      V[i] = start[i];
+  for (size_t i = 0; i < n; ++i) {
+    a.V[i] -= a.I[i] / a.C[i] * dt;
+    if (!std::isfinite(a.V[i])) {
+      a.V[i] = a.start[i];
       ++count;
     }
   }

@@ -1,6 +1,8 @@
 #pragma once
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <type_traits>
 #include <memory>
 #include <vector>
 
@@ -53,7 +55,8 @@ class MathSolver {
 
   // Sizes every array for the nodes (node i = element i) and fills them:
   // starting voltages, capacitances, conductances and the links between
-  // nodes that are neighbours. A seventh neighbour is logged and ignored.
+  // nodes that are neighbours. A seventh neighbour is logged and ignored;
+  // a link to a node past 32,767 is ignored (a brain holds 552 at most).
   void Setup(const std::vector<SolverNode>& nodes);
   // Rewrites the reversal potentials and conductances of a node (an index
   // outside the solver is ignored).
@@ -71,14 +74,21 @@ class MathSolver {
   // Whether index names a node.
   bool HasNode(int index) const { return index >= 0 && index < Count(); }
 
-  // The count comes first, so that the solver's pointers fill one line
-  // of the cell that holds it.
+  // The count and the block come first: a step finds its arrays from
+  // them (LayoutOf), in the first line of the cell that holds the solver,
+  // and leaves the views below to other readers.
  private:
+  struct FreeBlock {
+    void operator()(void* block) const;
+  };
   int count_ = 0;  // Count
+  std::unique_ptr<void, FreeBlock> block_;
 
  public:
-  SolverArray<float> V;                         // membrane voltage per node (mV)
-  SolverArray<std::array<int, kMaxLinks>> nb;   // neighbour nodes, -1 in free slots
+  SolverArray<float> V;  // membrane voltage per node (mV)
+  // Neighbour nodes, -1 in free slots; 16 bits hold any brain's nodes, and
+  // a node of a cell of one or two then takes one cache line of the block.
+  SolverArray<std::array<int16_t, kMaxLinks>> nb;
   SolverArray<std::array<float, kMaxLinks>> R;  // axial resistances, -1 in free slots
   SolverArray<std::array<float, 2>> E;          // reversal potential per node and ion
   SolverArray<std::array<float, 2>> g;          // conductance per node and ion
@@ -91,10 +101,47 @@ class MathSolver {
   // block is too small.
   void Carve(size_t n);
 
-  static constexpr size_t kBlockAlign = 64;  // a cache line
-  struct FreeBlock {
-    void operator()(void* block) const;
+ public:
+  // Where each array lies in a block of n nodes, in the order a step reads
+  // them.
+  struct Layout {
+    float* V;
+    std::array<int16_t, kMaxLinks>* nb;
+    std::array<float, kMaxLinks>* R;
+    std::array<float, 2>* E;
+    std::array<float, 2>* g;
+    float* I;
+    float* C;
+    float* start;
   };
-  std::unique_ptr<void, FreeBlock> block_;
+  static Layout LayoutOf(void* block, size_t n) {
+    // Each array follows the one before; every element's size is a
+    // multiple of a float's, so each starts aligned.
+    static_assert(sizeof(std::array<int16_t, kMaxLinks>) % alignof(float) == 0);
+    auto* base = static_cast<std::byte*>(block);
+    size_t at = 0;
+    auto next = [base, n, &at](auto* type) {
+      using T = std::remove_pointer_t<decltype(type)>;
+      auto* array = reinterpret_cast<T*>(base + at);
+      at += n * sizeof(T);
+      return array;
+    };
+    Layout layout;
+    layout.V = next(static_cast<float*>(nullptr));
+    layout.nb = next(static_cast<std::array<int16_t, kMaxLinks>*>(nullptr));
+    layout.R = next(static_cast<std::array<float, kMaxLinks>*>(nullptr));
+    layout.E = next(static_cast<std::array<float, 2>*>(nullptr));
+    layout.g = next(static_cast<std::array<float, 2>*>(nullptr));
+    layout.I = next(static_cast<float*>(nullptr));
+    layout.C = next(static_cast<float*>(nullptr));
+    layout.start = next(static_cast<float*>(nullptr));
+    return layout;
+  }
+  // The arrays found from the count and the block, as the step and the
+  // biobits' substeps read them (the views lie a line further on).
+  Layout Arrays() const { return LayoutOf(block_.get(), static_cast<size_t>(count_)); }
+
+ private:
+  static constexpr size_t kBlockAlign = 64;  // a cache line
   size_t blockBytes_ = 0;
 };

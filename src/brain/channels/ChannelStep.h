@@ -192,12 +192,12 @@ inline __attribute__((always_inline)) void IonChannel::UpdatePair(IonChannel* fi
   }
 }
 
-inline __attribute__((always_inline)) void IonChannel::UpdateAndSum(
-    const std::vector<std::shared_ptr<IonChannel>>& channels, int step, float sums[2]) {
+template <class It>
+inline __attribute__((always_inline)) void IonChannel::UpdateAndSum(It first, It last, int step, float sums[2]) {
   float sum0 = sums[0];
   float sum1 = sums[1];
-  for (const auto& channel : channels) {
-    IonChannel& c = *channel;
+  for (It it = first; it != last; ++it) {
+    IonChannel& c = **it;
     if (c.Has(kHasRules)) c.UpdateRulesInline(step);
     if (!c.Has(kEnabled)) continue;
     sum0 += c.conductance_[0] * c.scale_ * c.openLevel_;

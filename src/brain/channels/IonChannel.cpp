@@ -161,11 +161,13 @@ IonTrigger* IonChannel::AddTrigger(std::unique_ptr<IonTrigger> condition) {
   return rules_.back().get();
 }
 
-void IonChannel::AppendOp(const RuleOp& op) {
+bool IonChannel::AppendOp(const RuleOp& op) {
+  if (programSize_ == UINT16_MAX) return false;
   if (programSize_ < kInlineOps) programInline_[programSize_] = op;
   if (programSize_ == kInlineOps) programHeap_.assign(programInline_, programInline_ + kInlineOps);
   if (programSize_ >= kInlineOps) programHeap_.push_back(op);
   ++programSize_;
+  return true;
 }
 
 __attribute__((noinline)) void IonChannel::CompileRules() {
@@ -264,7 +266,7 @@ __attribute__((noinline)) void IonChannel::CompileRules() {
         op.release = effect.release;
         op.reset = effect.reset;
       }
-      AppendOp(op);
+      if (!AppendOp(op)) return;
     }
     if (folded) continue;
     for (size_t i = 0; i < holder->actions.size(); ++i) {
@@ -272,7 +274,7 @@ __attribute__((noinline)) void IonChannel::CompileRules() {
       const int code = holder->actions[i];
       op.code = code >= kActionClose && code <= kActionUnlock ? static_cast<uint8_t>(kFirstAction + code) : kNoAction;
       op.index = i < holder->actionArgs.size() ? holder->actionArgs[i] : 0;
-      AppendOp(op);
+      if (!AppendOp(op)) return;
     }
   }
   Put(kByObjects, false);

@@ -134,7 +134,9 @@ class alignas(64) IonChannel {
   // scale x open level to sums[ion] right after its update, as the cell's
   // solver reads them. Inline (channels/ChannelStep.h), so the biobit's
   // substep makes no call per channel.
-  static inline void UpdateAndSum(const std::vector<std::shared_ptr<IonChannel>>& channels, int step, float sums[2]);
+  // The channels are [first, last) of pointers of either kind.
+  template <class It>
+  static inline void UpdateAndSum(It first, It last, int step, float sums[2]);
   // Update on the first channel, then on the second (either may be none);
   // inline as well.
   static inline void UpdatePair(IonChannel* first, IonChannel* second, int step);
@@ -189,7 +191,8 @@ class alignas(64) IonChannel {
   inline unsigned RunCompiledRules(unsigned state, float voltage);
   // Works out, per lock and target state, where the rules are quiet.
   void CompileQuietBands();
-  void AppendOp(const RuleOp& op);
+  // False, adding nothing, when the program is full.
+  bool AppendOp(const RuleOp& op);
 
   // The flags in bits_.
   static constexpr uint16_t kEnabled = 1;      // off: no conductance, no rules
@@ -234,13 +237,19 @@ class alignas(64) IonChannel {
   uint8_t bandNeeds_ = 0;
   uint8_t bandState_ = kNoBand;  // the state the band is of, or none
   uint16_t bits_ = kEnabled | kOpen;
-  ChannelTimers timers_;  // made by timer conditions; the first's counting fields end the first line
+  // Ops in the compiled rules: rules that need more run through the objects.
+  uint16_t programSize_ = 0;
+  // Made by timer conditions; the first's counting fields end the first
+  // line, its name begins the second.
+  ChannelTimers timers_;
+  std::vector<RuleOp> programHeap_;  // all the ops when they do not fit inside
+  // The compiled rules when they fit, from the third line on: the rules of
+  // most channels (four ops or fewer) then take one line of their own,
+  // beside none of the colder fields.
+  alignas(64) RuleOp programInline_[kInlineOps];
 
-  float openingSpeed_ = 1.0f;         // 0..1
-  float closingSpeed_ = 1.0f;         // 0..1
-  uint32_t programSize_ = 0;          // ops in the compiled rules
-  RuleOp programInline_[kInlineOps];  // the compiled rules when they fit
-  std::vector<RuleOp> programHeap_;   // all of them when they do not
+  float openingSpeed_ = 1.0f;  // 0..1
+  float closingSpeed_ = 1.0f;  // 0..1
   // Per lock and target state (bit 0 locked, bit 1 open): while the voltage
   // lies in [low, high] and none of the transmitters of the state's four
   // bits here arrived, no rule that would change anything holds and every

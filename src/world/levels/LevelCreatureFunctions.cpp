@@ -255,7 +255,7 @@ Ref<VMValue> LevelCreatureResetOptogenetics(LevelScriptInterface& script, const 
   if (Brain* brain = PlayerBrain(script, "creature_reset_optogenetics")) {
     brain->optogeneticsLight = 0;
     for (const auto& biobit : brain->Biobits()) {
-      biobit->optoType = 0;
+      biobit->SetOptoType(0);
       biobit->MarkChanged();
     }
   }

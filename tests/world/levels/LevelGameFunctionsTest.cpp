@@ -238,7 +238,7 @@ TEST_F(LevelGameFunctionsTest, ThePlayersBodyAndBrainAreCountedAndSwitched) {
     cell->inside.Set(3.0f, 1);
     cell->ablated = true;
   }
-  motor->optoType = 2;
+  motor->SetOptoType(2);
   brain.optogeneticsLight = 1;
   Run("level.creature_reset_ions(); level.creature_unablate_neurons(); level.creature_reset_optogenetics();"
       "level.creature_jolt_neurons();");
@@ -252,7 +252,7 @@ TEST_F(LevelGameFunctionsTest, ThePlayersBodyAndBrainAreCountedAndSwitched) {
   EXPECT_EQ(brain.optogeneticsLight, 0);
   std::set<int> levels;
   for (const auto& biobit : brain.Biobits()) {
-    EXPECT_EQ(biobit->optoType, 0);
+    EXPECT_EQ(biobit->OptoType(), 0);
     levels.insert(biobit->stimulation);
   }
   EXPECT_TRUE(*levels.begin() >= 0 && *levels.rbegin() <= 2);
