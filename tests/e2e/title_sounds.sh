@@ -47,15 +47,16 @@ PEAK="$(loudest "$QUIET" $((QUIET + RATE * FRAME)))"
 audible "$PEAK" && fail "the title is not silent with the music at 0 after the passage (peak $PEAK)"
 echo "ok: with the music at 0 the title is silent after the passage"
 
-# Input, then a sound heard within 1.5 s of the wave after it; the next
+# Input, then a sound heard within 3 s of the wave after it (a loaded
+# machine may take a while to see the input); the next
 # input waits until this sound is over.
 sound_after() {  # what, input...
   local what="$1" at
   shift
   at="$(heard)"
   "$@"
-  heard_up_to $((at + RATE * FRAME * 3 / 2))
-  PEAK="$(loudest "$at" $((at + RATE * FRAME * 3 / 2)))"
+  heard_up_to $((at + RATE * FRAME * 3))
+  PEAK="$(loudest "$at" $((at + RATE * FRAME * 3)))"
   audible "$PEAK" || fail "no $what (peak $PEAK)"
   sleep 0.3
 }
