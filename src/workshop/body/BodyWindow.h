@@ -121,6 +121,10 @@ class BodyWindow {
   const PulseTimers& Pulses() const { return pulses_.Pulses(); }
   // The game's shared objects it was handed.
   const SharedObjects& Objects() const { return objects_; }
+  // Closes a row's icons up, overlapping a little, just enough that the row
+  // ends by `right` (screen x) when it stands at rest; a row that fits keeps
+  // its spacing.
+  static void FitRowBefore(ZelGuiMenubar& menu, float right);
 
  private:
   void BuildCategoryBar();
