@@ -371,6 +371,9 @@ void BodyWindow::Render(ZelCanvas& canvas) {
 }
 
 void BodyWindow::SetTool(BodyTool* tool) {
+  // A swipe released on its last mark goes on in click mode; another tool
+  // ends it, and its muscle is recorded as a click on water would.
+  if (muscleTool_ != nullptr && muscleTool_->HoldsOpenMuscle()) changed = true;
   DeactivateTools();
   currentTool = tool;
 }
