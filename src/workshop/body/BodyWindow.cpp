@@ -483,6 +483,12 @@ void BodyWindow::ResetToolsForLive() {
   if (muscleTool_ != nullptr) muscleTool_->Deactivate();
 }
 
+bool BodyWindow::EndOpenMuscle() {
+  if (muscleTool_ == nullptr || !muscleTool_->HoldsOpenMuscle()) return false;
+  muscleTool_->Deactivate();
+  return true;
+}
+
 void BodyWindow::PlayPlaceSound() const { PlaySampleInGroup(placeSound_, "gui", false, false, 1.0f); }
 
 void BodyWindow::PlayRemoveSound() const { PlaySampleInGroup(removeSound_, "gui", false, false, 1.0f); }

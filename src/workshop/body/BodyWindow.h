@@ -80,6 +80,8 @@ class BodyWindow {
   std::string GetCategoryName() const;
   // The limb tool drops its part and the muscle tool its swipe.
   void ResetToolsForLive();
+  // Ends a muscle chain still taking marks; true when it had made a muscle.
+  bool EndOpenMuscle();
   // The sub-menu of that limb category is out: its category is selected and
   // the brain editor's paint tool does not have the bottom row.
   bool CategoryMenuOpen(int index) const;
