@@ -47,6 +47,9 @@ class IBodyWindow {
   virtual bool Symmetry() const = 0;
   // While live: the limb tool drops its part, the muscle tool its swipe.
   virtual void ResetToolsForLive() = 0;
+  // A muscle chain still taking marks (click mode) ends; true when it had
+  // made a muscle, which no step holds yet.
+  virtual bool EndOpenMuscle() { return false; }
 
   // Screen width of the category bar at the bottom left (0 before it exists).
   virtual float CategoryBarWidth() const = 0;

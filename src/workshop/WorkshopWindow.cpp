@@ -262,6 +262,13 @@ void WorkshopWindow::RecordUndoStep() {
   AddStep(*creature->cachedJson);
 }
 
+void WorkshopWindow::RecordOpenEdits() {
+  Creature* creature = GetPlayerCreature();
+  if (creature == nullptr || !body_ || IsLive() || !body_->EndOpenMuscle()) return;
+  creature->cachedJson = CreatureDocument::ToJson(*creature);
+  AddStep(*creature->cachedJson);
+}
+
 void WorkshopWindow::HandleEscape() {
   if (navi_->CloseTopmost()) return;
   if (mode_ == kBodyMode) {
@@ -361,6 +368,7 @@ void WorkshopWindow::SetMode(int newMode, bool force) {
 void WorkshopWindow::ToggleMode() {
   if (!body_ || !circuit_) return;
   if (!circuit_->Active()) {
+    RecordOpenEdits();
     SetMode(kBrainMode, false);
     body_->ClearCategorySelection();
     circuit_->SelectPaintTool();

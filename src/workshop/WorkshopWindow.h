@@ -73,6 +73,7 @@ class WorkshopWindow final : public IGameWorkshop {
   void ShowLiveState(bool live) override;
   void ReselectBodyTool() override;
   void DeactivateTools() override;
+  void RecordOpenEdits() override;
   void KeepAtExit() override;
   void SetTimeSlider(float value) override;
   Files::CappedText ReadStepFile(size_t maxBytes) override;

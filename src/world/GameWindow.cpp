@@ -301,6 +301,9 @@ void GameWindow::ToggleLive(const SharedObjects& objects) {
 
 void GameWindow::SetLive(bool newLive) {
   if (!level || !level->GetFlag("can_toggle_live") || newLive == live) return;
+  // The live run hatches the recorded design: a muscle still taking marks
+  // is recorded first.
+  if (newLive && workshop) workshop->RecordOpenEdits();
   live = newLive;
   Log(live ? "[ going live ]" : "[ you are loved ]");
   if (dish) dish->live = live;

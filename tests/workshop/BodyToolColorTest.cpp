@@ -2,6 +2,7 @@
 // photophores; every swatch survives a save and a load.
 #include <array>
 #include <cmath>
+#include <utility>
 
 #include "BodyEditorKit.h"
 #include "body/muscles/Photophore.h"
@@ -87,6 +88,33 @@ TEST_F(ColourToolTest, TheMenusShowInDecorationWhileEditingAndOpenAndCloseTheSwa
   window->SetLive(true);
   Update();
   EXPECT_FALSE(Tool().paintMenu->IsVisible());
+}
+
+// Every swatch stands in the window and takes a click: at 800 x 600 the row
+// right of the brush sizes is wider than the room left, at 1024 x 768 the
+// swatches keep their spacing.
+TEST_F(ColourToolTest, EverySwatchStaysInReachInANarrowWindow) {
+  Start();
+  for (const auto& [w, h] : {std::pair{800, 600}, std::pair{1024, 768}, std::pair{800, 600}}) {
+    SCOPED_TRACE(testing::Message() << w << "x" << h);
+    Gfx::SetDeviceSize(w, h);
+    window->OnResize(static_cast<float>(w), static_cast<float>(h));
+    Open(0);
+    Update(30);
+    const std::vector<ZelGuiElement*>& swatches = Tool().swatchMenu->Items();
+    ASSERT_EQ(swatches.size(), 11u);
+    for (size_t i = 0; i < swatches.size(); ++i) {
+      SCOPED_TRACE(i);
+      const float left = swatches[i]->GetTopLeft().x;
+      if (w == 1024 && i > 0) {
+        EXPECT_EQ(left, swatches[i - 1]->GetTopLeft().x + 52);
+      }
+      EXPECT_LE(left + swatches[i]->size.x, static_cast<float>(w));
+      ClickElement(swatches[i]);
+      EXPECT_EQ(Tool().colorIndex, static_cast<int>(i));
+    }
+    ClickElement(Tool().menuItems["paint"]);  // closes the swatches for the next size
+  }
 }
 
 TEST_F(ColourToolTest, TheBrushReachesAlongTheOutlineOncePerBranchAndRecordsOnlyNewColours) {

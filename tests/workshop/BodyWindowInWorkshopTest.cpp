@@ -10,6 +10,7 @@
 
 #include "app/UndoStack.h"
 #include "bindings/CreatureDocument.h"
+#include "body/Creature.h"
 #include "body/limbs/Branch.h"
 #include "gui/ZelCanvas.h"
 #include "gui/widgets/ZelGuiGraphic.h"
@@ -17,6 +18,7 @@
 #include "gui/widgets/ZelGuiShape.h"
 #include "workshop/body/BodyWindow.h"
 #include "workshop/body/BodyToolColor.h"
+#include "workshop/body/BodyToolMuscle.h"
 #include "workshop/menus/NaviMenu.h"
 #include "workshop/WorkshopFixture.h"
 
@@ -160,6 +162,58 @@ TEST_F(BodyWindowInWorkshopTest, TheChosenCategorysToolComesBackAfterLiveAndBrai
 
 // What a level script asks of the body editor (the tutorial pointer's
 // targets, the selected category) comes from the editor's own bars.
+// A swipe released on its last mark leaves its chain open (click mode) and
+// its muscle in no step. Going live hatches the recorded design and opening
+// the brain leaves the body tools: each first records that muscle.
+TEST_F(BodyWindowInWorkshopTest, AnOpenMuscleChainIsRecordedBeforeLiveAndBrain) {
+  Start();
+  BodyWindow& editor = *realBodyWindow;
+  editor.SelectLimbIcon("fin");
+  const Vector2 c = Player()->GetPosition();
+  PointAt(Vector2(c.x + 30, c.y));
+  Tick();
+  Click();
+  ASSERT_EQ(Limbs(), 1);
+  struct Trip {
+    const char* name;
+    std::function<void()> go;
+  };
+  const Trip trips[] = {
+      {"a live run",
+       [&] {
+         window->SetLive(true);
+         Tick();
+         window->SetLive(false);
+       }},
+      {"the brain and back",
+       [&] {
+         workshop->ToggleMode();
+         Tick();
+         workshop->ToggleMode();
+       }},
+  };
+  for (const Trip& trip : trips) {
+    SCOPED_TRACE(trip.name);
+    editor.SelectMuscleTool();
+    Tick();
+    // A unit across the fin's joint, from a mark of its base to one of its blade.
+    Branch* base = Player()->baseBranch->Children().front();
+    Branch* blade = base->Children().front();
+    const size_t muscles = Player()->muscles.size();
+    BodyToolMuscle& tool = *editor.MuscleTool();
+    tool.currentMuscle =
+        Player()->AddMuscle(base->body, blade->body, *base->MuscleMarks()[0].local, *blade->MuscleMarks()[1].local);
+    tool.armed = true;
+    ASSERT_NE(tool.currentMuscle, nullptr);
+    trip.go();
+    Tick(2);
+    EXPECT_EQ(Player()->muscles.size(), muscles + 1);
+    const std::optional<nlohmann::ordered_json> design = workshop->CurrentDesign();
+    ASSERT_TRUE(design.has_value());
+    EXPECT_EQ(design->dump(), CreatureDocument::ToJson(*Player()).dump());
+  }
+}
+
 TEST_F(BodyWindowInWorkshopTest, LevelQueriesAnswerFromTheEditorsBars) {
   Start();
   BodyWindow& editor = *realBodyWindow;

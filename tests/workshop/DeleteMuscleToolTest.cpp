@@ -197,6 +197,33 @@ TEST_F(DeleteMuscleToolTest, ClickModeTakesOneMarkPerClickAndEndsOnWater) {
   EXPECT_EQ(Muscles().currentMuscle, nullptr);
 }
 
+// A swipe released on the mark it last reached goes on in click mode; a
+// click on another tool ends it there, and the muscle it made is recorded
+// (the autosave and a live run's egg take the recorded design).
+TEST_F(DeleteMuscleToolTest, AChainEndedByAnotherToolRecordsItsMuscle) {
+  StartWithTwoFins();
+  ChooseMuscleTool();
+  const size_t recorded = designs.size();
+  PointAt(Mark(right->branches.back(), 0));
+  Update();
+  Press();
+  Update();
+  PointAt(Mark(right->branches.front(), 0));
+  Update();
+  Release();
+  Update();
+  ASSERT_TRUE(Muscles().armed);
+  ASSERT_EQ(Player().muscles.size(), musclesBefore + 1);
+  EXPECT_EQ(designs.size(), recorded);
+  ClickElement(body->CategoryItems().at(0));
+  ASSERT_EQ(body->currentTool, body->LimbTool());
+  ASSERT_EQ(designs.size(), recorded + 1);
+  EXPECT_EQ(designs.back(), CreatureDocument::ToJsonText(Player()));
+  // Another switch records nothing more.
+  ClickElement(body->MusclesItem());
+  EXPECT_EQ(designs.size(), recorded + 1);
+}
+
 TEST_F(DeleteMuscleToolTest, TheNearestMarkWithinSevenIsTheOneUnderTheCursor) {
   StartWithTwoFins();
   Branch* blade = right->branches.back();

@@ -7,6 +7,7 @@
 #include "body/Creature.h"
 #include "body/muscles/Photophore.h"
 #include "geometry/VectorDistances.h"
+#include "gui/GuiFrame.h"
 #include "gui/ZelCanvas.h"
 #include "gui/widgets/ZelGuiButton.h"
 #include "gui/widgets/ZelGuiGraphic.h"
@@ -171,6 +172,8 @@ void BodyToolColor::UpdateMenu() {
   }
   swatchMenu->ShowNow();
   sizeMenu->ShowNow();
+  // Eleven swatches right of the brush sizes run past an 800 px window.
+  BodyWindow::FitRowBefore(*swatchMenu, GuiDeviceSize().x);
   for (ZelGuiElement* swatch : swatchMenu->Items()) {
     if (Pressed(swatch)) colorIndex = std::stoi(swatch->tag);
   }

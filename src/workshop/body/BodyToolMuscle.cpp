@@ -33,6 +33,11 @@ void BodyToolMuscle::Deactivate() {
   crossedMarks.clear();
 }
 
+bool BodyToolMuscle::HoldsOpenMuscle() const {
+  const Creature* creature = GetPlayerCreature();
+  return currentMuscle != nullptr && creature != nullptr && Holds(creature->muscles, currentMuscle);
+}
+
 std::optional<Vector2> BodyToolMuscle::MarkWorld(const MarkRef& mark) const {
   if (!IsBranchOf(GetPlayerCreature(), mark.branch) || mark.branch->body == nullptr) return std::nullopt;
   const auto& marks = mark.branch->MuscleMarks();

@@ -34,6 +34,9 @@ class BodyToolMuscle final : public BodyTool {
   void DrawMarks(ZelCanvas& canvas);
   void DrawActive(ZelCanvas& canvas, int x, int y, bool mirrored) override;
 
+  // A muscle made by a chain that is still taking marks, which no step
+  // holds yet.
+  bool HoldsOpenMuscle() const;
   // Where the mark is in the world now; none for a mark that is gone.
   std::optional<Vector2> MarkWorld(const MarkRef& mark) const;
 

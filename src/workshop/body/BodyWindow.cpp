@@ -257,17 +257,20 @@ void BodyWindow::UpdateCategoryMenus() {
 }
 
 void BodyWindow::FitCategoryMenuToWindow(ZelGuiMenubar& menu) {
-  // In a window too narrow for the row (800 px and Organs), the icons close
-  // up, overlapping a little, just enough that the last one ends before the
-  // brain button; where the row fits they keep their spacing.
+  // In a window too narrow for the row (800 px and Organs), the icons end
+  // before the brain button, which stands against the device's right edge
+  // as the bars do.
+  FitRowBefore(menu, GuiDeviceSize().x - static_cast<float>(kBrainButtonSize));
+}
+
+void BodyWindow::FitRowBefore(ZelGuiMenubar& menu, float right) {
   const std::vector<ZelGuiElement*>& items = menu.Items();
   if (items.empty()) return;
   const float s = static_cast<float>(menu.spacing);
   float natural = s;
   for (const ZelGuiElement* item : items) natural += item->size.x + s;
   const float restLeft = menu.GetTopLeft().x - menu.position.x;
-  // The brain button stands against the device's right edge, as the bars do.
-  const float room = GuiDeviceSize().x - static_cast<float>(kBrainButtonSize) - restLeft;
+  const float room = right - restLeft;
   float gap = s;
   if (natural > room && items.size() > 1) {
     const float tightest = -0.5f * items.front()->size.x;  // half of each icon still shows
@@ -368,6 +371,9 @@ void BodyWindow::Render(ZelCanvas& canvas) {
 }
 
 void BodyWindow::SetTool(BodyTool* tool) {
+  // A swipe released on its last mark goes on in click mode; another tool
+  // ends it, and its muscle is recorded as a click on water would.
+  if (muscleTool_ != nullptr && muscleTool_->HoldsOpenMuscle()) changed = true;
   DeactivateTools();
   currentTool = tool;
 }
@@ -475,6 +481,12 @@ std::string BodyWindow::GetCategoryName() const {
 void BodyWindow::ResetToolsForLive() {
   if (limbTool_ != nullptr) limbTool_->Deactivate();
   if (muscleTool_ != nullptr) muscleTool_->Deactivate();
+}
+
+bool BodyWindow::EndOpenMuscle() {
+  if (muscleTool_ == nullptr || !muscleTool_->HoldsOpenMuscle()) return false;
+  muscleTool_->Deactivate();
+  return true;
 }
 
 void BodyWindow::PlayPlaceSound() const { PlaySampleInGroup(placeSound_, "gui", false, false, 1.0f); }

@@ -80,6 +80,8 @@ class BodyWindow {
   std::string GetCategoryName() const;
   // The limb tool drops its part and the muscle tool its swipe.
   void ResetToolsForLive();
+  // Ends a muscle chain still taking marks; true when it had made a muscle.
+  bool EndOpenMuscle();
   // The sub-menu of that limb category is out: its category is selected and
   // the brain editor's paint tool does not have the bottom row.
   bool CategoryMenuOpen(int index) const;
@@ -121,6 +123,10 @@ class BodyWindow {
   const PulseTimers& Pulses() const { return pulses_.Pulses(); }
   // The game's shared objects it was handed.
   const SharedObjects& Objects() const { return objects_; }
+  // Closes a row's icons up, overlapping a little, just enough that the row
+  // ends by `right` (screen x) when it stands at rest; a row that fits keeps
+  // its spacing.
+  static void FitRowBefore(ZelGuiMenubar& menu, float right);
 
  private:
   void BuildCategoryBar();

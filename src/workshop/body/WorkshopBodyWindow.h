@@ -31,6 +31,7 @@ class WorkshopBodyWindow final : public IBodyWindow {
   void ToggleSymmetry() override { window_->ToggleSymmetry(); }
   bool Symmetry() const override { return window_->symmetry; }
   void ResetToolsForLive() override { window_->ResetToolsForLive(); }
+  bool EndOpenMuscle() override { return window_->EndOpenMuscle(); }
   float CategoryBarWidth() const override;
   const std::vector<Branch*>& HoveredBranches() const override { return window_->hoveredBranches; }
   const std::vector<ICreatureMuscle*>& HoveredMuscles() const override { return window_->hoveredMuscles; }
