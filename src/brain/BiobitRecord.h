@@ -43,8 +43,9 @@ nlohmann::ordered_json SaveBiobitsToJson(Brain& brain);
 // Most synapses a loaded brain keeps; the brain view makes a few per biobit.
 constexpr size_t kMaxSynapses = 4096;
 
-// Most links a loaded biobit keeps: a tile of the grid has six sides.
-constexpr size_t kMaxLinks = 6;
+// Most links a loaded biobit keeps: a tile of the grid has six sides, and
+// neurites sharing tiles may give a few more; far more only stalls the load.
+constexpr size_t kMaxLinks = 24;
 
 // Synapse records a load left out as repeated or past kMaxSynapses: the
 // index of the biobit record in section [4] and of the entry in its "syns",

@@ -153,7 +153,7 @@ TEST_F(BrainTest, LoadedSynapsesAreOnePerPostBiobitAndCapped) {
 
 // Loading walks each soma's neurites once per soma: a stranger's document
 // of 550 somas each linked to all the others stalled the game for seconds.
-TEST_F(BrainTest, LoadedLinksAreCappedAtATilesSides) {
+TEST_F(BrainTest, LoadedLinksAreCapped) {
   const int kSomas = 40;
   ordered_json records = ordered_json::array();
   for (int i = 0; i < kSomas; ++i) {
@@ -174,7 +174,8 @@ TEST_F(BrainTest, LoadedLinksAreCappedAtATilesSides) {
   size_t kept = 0;
   for (Biobit* biobit : list) kept += biobit->Neighbours().size();
   const size_t asked = kSomas * (kSomas - 1);  // each link asked from both ends
-  EXPECT_TRUE(Logged("ERROR: dropped " + std::to_string(asked - kept) + " links past the 6 a tile can have"));
+  EXPECT_TRUE(Logged("ERROR: dropped " + std::to_string(asked - kept) + " links past the " + std::to_string(kMaxLinks) +
+                     " a tile can have"));
 }
 
 TEST_F(BrainTest, NeuriteTilesTakeTheirSomasName) {
