@@ -263,7 +263,7 @@ std::vector<Biobit*> LoadBiobitsFromJson(const ordered_json& input, Brain& brain
 
   if (surplusLinks > 0)
     Log("ERROR: dropped " + std::to_string(surplusLinks) + " links past the " + std::to_string(kMaxLinks) +
-        " a tile can have");
+        " a loaded biobit keeps");
   std::vector<Biobit*> result;
   for (auto& entry : loaded) result.push_back(entry.first);
   for (Biobit* b : result) {

@@ -175,7 +175,7 @@ TEST_F(BrainTest, LoadedLinksAreCapped) {
   for (Biobit* biobit : list) kept += biobit->Neighbours().size();
   const size_t asked = kSomas * (kSomas - 1);  // each link asked from both ends
   EXPECT_TRUE(Logged("ERROR: dropped " + std::to_string(asked - kept) + " links past the " + std::to_string(kMaxLinks) +
-                     " a tile can have"));
+                     " a loaded biobit keeps"));
 }
 
 TEST_F(BrainTest, NeuriteTilesTakeTheirSomasName) {
