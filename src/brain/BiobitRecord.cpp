@@ -202,11 +202,19 @@ std::vector<Biobit*> LoadBiobitsFromJson(const ordered_json& input, Brain& brain
   std::vector<Biobit*> all;
   for (auto& entry : loaded) all.push_back(entry.first);
   size_t synapses = 0;
+  size_t surplusLinks = 0;  // said once: a line per biobit would flood the log
   for (size_t at = 0; at < loaded.size(); ++at) {
     auto& [b, def] = loaded[at];
+    // Each tile's walks over its neighbours (depth, neurites) grow with
+    // their number: a stranger's biobit linked to hundreds stalled the load.
     for (int id : def.links) {
       auto it = byId.find(id);
-      if (it != byId.end() && it->second != b) Biobit::Connect(b, it->second);
+      if (it == byId.end() || it->second == b || b->Neighbours().Contains(it->second)) continue;
+      if (b->Neighbours().size() >= kMaxLinks || it->second->Neighbours().size() >= kMaxLinks) {
+        ++surplusLinks;
+        continue;
+      }
+      Biobit::Connect(b, it->second);
     }
     if (def.synapses) {
       int repeated = 0;
@@ -253,6 +261,9 @@ std::vector<Biobit*> LoadBiobitsFromJson(const ordered_json& input, Brain& brain
     }
   }
 
+  if (surplusLinks > 0)
+    Log("ERROR: dropped " + std::to_string(surplusLinks) + " links past the " + std::to_string(kMaxLinks) +
+        " a loaded biobit keeps");
   std::vector<Biobit*> result;
   for (auto& entry : loaded) result.push_back(entry.first);
   for (Biobit* b : result) {

@@ -43,6 +43,10 @@ nlohmann::ordered_json SaveBiobitsToJson(Brain& brain);
 // Most synapses a loaded brain keeps; the brain view makes a few per biobit.
 constexpr size_t kMaxSynapses = 4096;
 
+// Most links a loaded biobit keeps: a tile of the grid has six sides, and
+// neurites sharing tiles may give a few more; far more only stalls the load.
+constexpr size_t kMaxLinks = 24;
+
 // Synapse records a load left out as repeated or past kMaxSynapses: the
 // index of the biobit record in section [4] and of the entry in its "syns",
 // in record order.
@@ -52,6 +56,7 @@ using DroppedSynapses = std::vector<std::pair<size_t, size_t>>;
 // the loaded biobits the brain's biobit list; returns them in record order.
 // More than 552 records are refused with an ERROR line (the brain is left
 // with one empty ganglion); records naming no ganglion are skipped. A
+// biobit's links past kMaxLinks are dropped with an ERROR line. A
 // synapse record filed under a biobit other than its pre biobit, one onto a
 // biobit its pre biobit already synapses onto and those past kMaxSynapses
 // are dropped with an ERROR line; the repeated ones and those past the cap

@@ -130,7 +130,8 @@ void PlayerSaveLoadHelper::SetPendingCreature(std::optional<nlohmann::ordered_js
 }
 
 void PlayerSaveLoadHelper::FailedLoad(const std::string& name, const std::string& reason) {
-  Log("ERROR: creature '" + PrintableText(name, 80) + "' was not loaded: " + reason);
+  // A parser's reason quotes the bytes it stopped at: a stranger's text.
+  Log("ERROR: creature '" + PrintableText(name, 80) + "' was not loaded: " + PrintableText(reason, 400));
   ShowText("Failed to load " + name + ".");
 }
 

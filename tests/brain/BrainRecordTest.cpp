@@ -151,6 +151,33 @@ TEST_F(BrainTest, LoadedSynapsesAreOnePerPostBiobitAndCapped) {
   }
 }
 
+// Loading walks each soma's neurites once per soma: a stranger's document
+// of 550 somas each linked to all the others stalled the game for seconds.
+TEST_F(BrainTest, LoadedLinksAreCapped) {
+  const int kSomas = 40;
+  ordered_json records = ordered_json::array();
+  for (int i = 0; i < kSomas; ++i) {
+    ordered_json soma = Record(0, i + 1, 10000 + i, i % 9 - 4, -(i / 9), (i / 9) - (i % 9 - 4), kSomaScript);
+    soma["cxns"] = ordered_json::array();
+    for (int k = 0; k < kSomas; ++k) soma["cxns"].push_back(10000 + k);
+    records.push_back(std::move(soma));
+  }
+  Brain b;
+  b.Init();
+  std::vector<Biobit*> list = LoadBiobitsFromJson(records, b);
+  ASSERT_EQ(list.size(), static_cast<size_t>(kSomas));
+  for (Biobit* biobit : list) {
+    EXPECT_LE(biobit->Neighbours().size(), kMaxLinks) << biobit->Id();
+    for (Biobit* n : biobit->Neighbours()) EXPECT_TRUE(n->Neighbours().Contains(biobit)) << biobit->Id();
+  }
+  EXPECT_EQ(list[0]->Neighbours().size(), kMaxLinks);
+  size_t kept = 0;
+  for (Biobit* biobit : list) kept += biobit->Neighbours().size();
+  const size_t asked = kSomas * (kSomas - 1);  // each link asked from both ends
+  EXPECT_TRUE(Logged("ERROR: dropped " + std::to_string(asked - kept) + " links past the " + std::to_string(kMaxLinks) +
+                     " a loaded biobit keeps"));
+}
+
 TEST_F(BrainTest, NeuriteTilesTakeTheirSomasName) {
   class Namer : public CellScriptRunner {
    public:

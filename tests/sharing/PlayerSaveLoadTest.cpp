@@ -356,6 +356,8 @@ TEST_F(PlayerSaveLoadTest, ADocumentThatMakesNoCreatureChangesNothing) {
   for (int i = 0; i <= 552; ++i) crowded[4].push_back({{"gang", 0}, {"cid", i + 1}, {"id", 10000 + i}});
   std::string withNan = kBase;
   withNan.replace(withNan.find("0.7.18") - 1, 8, "NaN");
+  std::string illFormed = kBase;
+  illFormed.replace(illFormed.find("0.7.18"), 6, "0.7\xff\xfe\x01");
   const auto tables = GameScriptTables();
 
   struct Case {
@@ -371,6 +373,7 @@ TEST_F(PlayerSaveLoadTest, ADocumentThatMakesNoCreatureChangesNothing) {
       {"truncated", Fixture("refused_truncated.json"), false},
       {"deep arrays", Fixture("refused_deep.json"), false},
       {"NaN", withNan, false},
+      {"ill-formed UTF-8", illFormed, false},
       {"not a creature", "[1, 2, 3]", false},
       {"a section of the wrong kind", Fixture("refused_section_not_array.json"), false},
       {"more biobits than a brain holds", crowded.dump(), false},
@@ -398,6 +401,10 @@ TEST_F(PlayerSaveLoadTest, ADocumentThatMakesNoCreatureChangesNothing) {
         EXPECT_EQ(window->Player(), before);
         EXPECT_EQ(Logged("Show: Failed to load odd."), 1);
         EXPECT_EQ(Logged("ERROR: creature 'odd' was not loaded: "), 1);
+        // The parser's reason quotes the text it read: a stranger's bytes.
+        for (const std::string& line : logLines) {
+          for (const char ch : line) EXPECT_TRUE(ch >= 32 && ch <= 126) << line;
+        }
       }
       EXPECT_EQ(LiveCreatures(), 1u);
       ExpectGameScriptsKept(tables);

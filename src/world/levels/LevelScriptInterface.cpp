@@ -178,8 +178,14 @@ Ref<VMValue> LevelScriptInterface::Get(VMScope& scope, const std::string& var) {
     if (it != level->variables.end()) return VMValue::FromString(it->second);
   }
   // `level.x = v` reads level.x first; only a real read of a missing one is a fault.
-  if (!scope.ReadingForAssignment())
-    Log("ERROR:  level trying to get variable " + var + " without it having been set!");
+  // An update reads its variables every frame: each missing one is said once.
+  if (!scope.ReadingForAssignment()) {
+    const SaidOnce::Say say = unsetReadsSaid_.Note(var);
+    if (say == SaidOnce::Say::kFirst)
+      Log("ERROR:  level trying to get variable " + var + " without it having been set! (not logged again)");
+    else if (say == SaidOnce::Say::kTooMany)
+      Log("ERROR: the level '" + name + "' keeps reading variables never set; no longer logged");
+  }
   return VMValue::FromString("");
 }
 

@@ -75,6 +75,7 @@ class LevelScriptInterface final : public VMNativeObject {
 
   LevelReads reads_;
   SaidOnce refusalsSaid_{kMostRefusalsSaid};
+  SaidOnce unsetReadsSaid_{kMostRefusalsSaid};  // variables read before being set
 };
 
 // registerlevel(): the interface of the level whose program runs.

@@ -299,6 +299,9 @@ TEST_F(LevelScriptTest, VariablesAreTextsAndNamedOnesReachTheLevelAndTheGame) {
   EXPECT_EQ(host.liveCalls, (std::vector<bool>{true, false, false}));
   EXPECT_EQ(level->variables["seen_event"], "menu_play");
   EXPECT_EQ(log.Count("Level script event: 'menu_play'"), 1);
+  // Read by each update, a missing variable is said once: a level whose
+  // initialize was stopped before setting one flooded the log every frame.
+  EXPECT_EQ(log.Count("without it having been set!"), 1);
 }
 
 TEST_F(LevelScriptTest, GameVariablesWithoutAGameReadZeroAndWriteNothing) {
