@@ -385,7 +385,9 @@ void Biobit::ReplaceGhostWith(Biobit* other) {
   other->Destroy();
 }
 
-void Biobit::Update() { UpdateFrame(false); }
+void Biobit::Update() {
+  if (UpdateFrame(false)) Log("ERROR: biobit ended up without a tile somehow, removing itself");
+}
 
 void Biobit::NoteDeeperLinks() {
   Biobit* only = nullptr;
@@ -401,7 +403,7 @@ void Biobit::NoteDeeperLinks() {
   manyDeeper_ = deeper > 1;
 }
 
-void Biobit::UpdateFrame(bool deeperKnown) {
+bool Biobit::UpdateFrame(bool deeperKnown) {
   // A grown biobit's timer stays run out until something touches it. The
   // mark is read here, on the first line; the timer's owner, which holds
   // a reference to it, lies on a line the update needs no other reason
@@ -424,10 +426,8 @@ void Biobit::UpdateFrame(bool deeperKnown) {
   } else if (stimulation < 0) {
     ++stimulation;
   }
-  if (!onTile_) {
-    Log("ERROR: biobit ended up without a tile somehow, removing itself");
-    Destroy();
-  }
+  const bool tileless = !onTile_;
+  if (tileless) Destroy();
   if (spikeCounter > 0) {
     --spikeCounter;
     if (deeperKnown && !manyDeeper_) {
@@ -442,6 +442,7 @@ void Biobit::UpdateFrame(bool deeperKnown) {
   voltageHistory_.clear();
   smoothedVoltage = (voltage + smoothedVoltage) * 0.5f;
   if (changeCounter_ > 0) --changeCounter_;
+  return tileless;
 }
 
 void Biobit::TakeSynapse(std::unique_ptr<Synapse> synapse) {

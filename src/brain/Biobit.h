@@ -380,8 +380,9 @@ class Biobit final {
   void SimulateOne(int step, It first, It last);
   // Update; with deeperKnown, a spike reaches the deeper neighbours through
   // deeperLink_ and manyDeeper_ instead of the links (the brain's update
-  // knows them current).
-  void UpdateFrame(bool deeperKnown);
+  // knows them current). True when it destroyed itself for want of a tile,
+  // which the caller says.
+  bool UpdateFrame(bool deeperKnown);
   // Works out deeperLink_ and manyDeeper_ from the links and depths.
   void NoteDeeperLinks();
   // Depth and type changed: startsSpikes_ follows them.

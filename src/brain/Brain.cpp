@@ -96,6 +96,9 @@ void Brain::Update() {
     deeperLinksAt_ = BiobitLinkEdits();
     deeperLinksChanges_ = changes_;
   }
+  // A document's tiles off the grid go at their first update: one line for
+  // all of them, not one each.
+  size_t tileless = 0;
   // Index-based: a biobit's update never adds to the list, but it may destroy others.
   for (size_t i = 0; i < biobits_.size(); ++i) {
     // Asked for a few biobits ahead, the frame update's loads overlap
@@ -106,10 +109,13 @@ void Brain::Update() {
       removalList_.push_back(b);
     } else {
       // A biobit destroyed in this loop changes links: the rest walk theirs.
-      b->UpdateFrame(deeperLinksAt_ == BiobitLinkEdits());
+      if (b->UpdateFrame(deeperLinksAt_ == BiobitLinkEdits())) ++tileless;
       b->placementBlocked_ = false;
     }
   }
+  if (tileless == 1) Log("ERROR: biobit ended up without a tile somehow, removing itself");
+  if (tileless > 1)
+    Log("ERROR: " + std::to_string(tileless) + " biobits ended up without a tile somehow, removing them");
   if (!removalList_.empty()) FreeBiobits(removalList_);
   removalList_.clear();
   for (const auto& cell : cells_) {

@@ -341,6 +341,22 @@ TEST_F(BiobitTest, DeleteMarksTheCellAndUpdateOfATilelessBiobitDestroysIt) {
   EXPECT_TRUE(a2->IsDeleted());
 }
 
+// A document whose tiles lie off the grid loses them all at the first
+// update: one line says how many, not a line each.
+TEST_F(BiobitTest, TilelessBiobitsOfOneUpdateAreSaidInOneLine) {
+  Biobit* other = Soma(T(2, 0, -2));
+  Biobit* third = Soma(T(-2, 0, 2));
+  a3->RemoveFromTile();
+  other->RemoveFromTile();
+  third->RemoveFromTile();
+  brain.Update();
+  EXPECT_TRUE(a3->IsDeleted() && other->IsDeleted() && third->IsDeleted());
+  const auto said = std::count_if(logs.begin(), logs.end(),
+                                  [](const std::string& l) { return l.find("without a tile") != std::string::npos; });
+  EXPECT_EQ(said, 1);
+  EXPECT_TRUE(Logged("ERROR: 3 biobits ended up without a tile somehow, removing them"));
+}
+
 TEST_F(BiobitTest, GhostIsReplacedByALivingSoma) {
   soma->GetCell()->ghost = true;
   soma->look.graphic = "old";
