@@ -65,11 +65,17 @@ TEST_F(BodyEditorTest, AFullBrainLogsTheCellsItCannotTakeAndLosesNothing) {
   Limb* left = AttachDirect("fin", Core(), 180.0f);
   Record();
   Brain& brain = *Player().brain;
+  // Neurite tiles, which share a tile freely: a tile keeps them through the
+  // frame updates, where a biobit off the grid would be removed.
+  HexTile* shared = brain.Ganglia().front()->GetTileAt(0, 3, -3);
+  ASSERT_NE(shared, nullptr);
   while (brain.Biobits().size() < 552) {
     auto b = std::make_unique<Biobit>();
     b->Setup();
+    b->SetNeuriteType(kDendrite);
     b->TakeNewId(brain);
     b->SetCell(brain.GetOrCreateCell(brain.NewCellId()));
+    b->PlaceOnTile(shared, true);
     if (brain.AddBiobit(std::move(b)) == nullptr) break;
   }
   ASSERT_EQ(brain.Biobits().size(), 552u);
